@@ -1,0 +1,32 @@
+# One static library per source folder: every .cpp/.h in the folder (not below it).
+function(quarvel_library name dir)
+  file(GLOB _src CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.h)
+  add_library(${name} STATIC ${_src})
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
+  target_link_libraries(${name} PUBLIC ${ARGN})
+  if(name STREQUAL "testkit")
+    target_precompile_headers(${name} PRIVATE <QtCore> <QtGui> <QtWidgets> <QtSql> <QtTest>)
+  elseif(name STREQUAL "platform_files")
+    target_precompile_headers(${name} PRIVATE <QtCore>)
+  elseif(name STREQUAL "platform_db")
+    target_precompile_headers(${name} PRIVATE <QtCore> <QtSql>)
+  else()
+    target_precompile_headers(${name} PRIVATE <QtCore> <QtGui> <QtWidgets> <QtSql>)
+  endif()
+endfunction()
+
+# One QTest executable per tests/<area>/tst_*.cpp, registered with CTest and run offscreen.
+function(quarvel_tests dir)
+  file(GLOB _tests CONFIGURE_DEPENDS ${dir}/tst_*.cpp)
+  file(GLOB _helpers CONFIGURE_DEPENDS ${dir}/*_fixture.cpp ${dir}/*_fixture.h)
+  foreach(_t ${_tests})
+    get_filename_component(_name ${_t} NAME_WE)
+    add_executable(${_name} ${_t} ${_helpers})
+    target_link_libraries(${_name} PRIVATE testkit ${ARGN})
+    target_precompile_headers(${_name} REUSE_FROM testkit)
+    add_test(NAME ${_name} COMMAND ${_name})
+    set_tests_properties(${_name} PROPERTIES
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QUARVEL_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
+      TIMEOUT 600)
+  endforeach()
+endfunction()

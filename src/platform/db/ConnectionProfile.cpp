@@ -1,0 +1,55 @@
+#include "platform/db/ConnectionProfile.h"
+
+#include <QFile>
+
+#include "platform/files/IniFile.h"
+#include "platform/files/Paths.h"
+
+namespace {
+const QString kMain = QStringLiteral("IVask");
+const QString kUsers = QStringLiteral("IVaskUsu");
+}
+
+QString ConnectionProfile::fileName() { return Paths::settingsFile("conexao.ini"); }
+
+bool ConnectionProfile::exists()
+{
+    const IniFile ini(fileName());
+    return ini.exists() && !ini.readString(kMain, "Servidor").trimmed().isEmpty();
+}
+
+ConnectionProfile ConnectionProfile::load()
+{
+    const IniFile ini(fileName());
+    ConnectionProfile p;
+    p.servidor = ini.readString(kMain, "Servidor");
+    p.usuario = ini.readString(kMain, "Usuario", "SYSDBA");
+    p.senhaPadrao = ini.readString(kMain, "Senha");
+    p.senhaAlternativa = ini.readString(kMain, "SenhaAlternativa");
+    p.servidorUsuarios = ini.readString(kUsers, "Servidor");
+    return p;
+}
+
+bool ConnectionProfile::save() const
+{
+    IniFile ini(fileName());
+    return ini.writeString(kMain, "Servidor", servidor) && ini.writeString(kMain, "Usuario", usuario)
+        && ini.writeString(kMain, "Senha", senhaPadrao)
+        && ini.writeString(kMain, "SenhaAlternativa", senhaAlternativa)
+        && ini.writeString(kUsers, "Servidor", servidorUsuarios)
+        && ini.writeString(kUsers, "Usuario", usuario)
+        // The file holds database passwords: only its owner may read it.
+        && QFile::setPermissions(fileName(), QFile::ReadOwner | QFile::WriteOwner);
+}
+
+bool ConnectionProfile::remove()
+{
+    IniFile ini(fileName());
+    return ini.eraseSection(kMain) && ini.eraseSection(kUsers);
+}
+
+QString ConnectionProfile::serverText(const QString &host, const QString &path)
+{
+    const QString h = host.trimmed();
+    return h.isEmpty() ? path.trimmed() : h + ":" + path.trimmed();
+}

@@ -1,0 +1,277 @@
+#include "platform/db/Database.h"
+
+#include <ibase.h>
+
+#include <QDir>
+#include <QFile>
+#include <QSqlError>
+#include <QRegularExpression>
+#include <QSqlRecord>
+
+#include "platform/db/DbError.h"
+#include "platform/db/EmbeddedEngine.h"
+
+namespace {
+ConnectionParams g_params;
+int g_depth = 0;
+
+QString statusText(const ISC_STATUS *status)
+{
+    QString text;
+    char buf[512];
+    const ISC_STATUS *p = status;
+    while (fb_interpret(buf, sizeof buf, &p)) {
+        if (!text.isEmpty())
+            text += '\n';
+        text += QString::fromUtf8(buf);
+    }
+    return text;
+}
+
+void prepareEngine()
+{
+    static bool done = false;
+    if (done)
+        return;
+    QString why;
+    if (EmbeddedEngine::prepare(&why).isEmpty())
+        throw DbError(why);
+    done = true;
+}
+}
+
+QString Database::connectionName() { return QStringLiteral("dbMain"); }
+
+void Database::open(const ConnectionParams &params)
+{
+    prepareEngine();
+    close();
+    QSqlDatabase db = QSqlDatabase::addDatabase("QIBASE", connectionName());
+    db.setDatabaseName(params.server.trimmed());
+    db.setUserName(params.user.isEmpty() ? QStringLiteral("SYSDBA") : params.user);
+    db.setPassword(params.password);
+    db.setConnectOptions("ISC_DPB_LC_CTYPE=UTF8;ISC_DPB_SQL_ROLE_NAME=");
+    if (!db.open()) {
+        const QSqlError err = db.lastError();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(connectionName());
+        throw DbError(err);
+    }
+    g_params = params;
+}
+
+void Database::close()
+{
+    if (!QSqlDatabase::contains(connectionName()))
+        return;
+    {
+        QSqlDatabase db = QSqlDatabase::database(connectionName(), false);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(connectionName());
+    g_depth = 0;
+}
+
+bool Database::isOpen()
+{
+    return QSqlDatabase::contains(connectionName()) && QSqlDatabase::database(connectionName(), false).isOpen();
+}
+
+QSqlDatabase Database::dbMain() { return QSqlDatabase::database(connectionName(), false); }
+
+ConnectionParams Database::currentParams() { return g_params; }
+
+QSqlQuery Database::query(const QSqlDatabase &db)
+{
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    return q;
+}
+
+QSqlQuery Database::exec(const QString &sql, const QVariantMap &params, const QSqlDatabase &db)
+{
+    QSqlQuery q = query(db);
+    if (!q.prepare(sql))
+        throw DbError(q.lastError(), sql);
+    for (auto it = params.begin(); it != params.end(); ++it)
+        q.bindValue(it.key().startsWith(':') ? it.key() : ":" + it.key(), it.value());
+    if (!q.exec())
+        throw DbError(q.lastError(), sql);
+    return q;
+}
+
+QVariant Database::scalar(const QString &sql, const QVariantMap &params, const QSqlDatabase &db)
+{
+    QSqlQuery q = exec(sql, params, db);
+    return q.next() ? cleaned(q.value(0)) : QVariant();
+}
+
+QVariant Database::cleaned(const QVariant &value)
+{
+    if (value.typeId() != QMetaType::QString)
+        return value;
+    QString s = value.toString();
+    qsizetype n = s.size();
+    while (n > 0 && s.at(n - 1) == QLatin1Char(' '))
+        --n;
+    if (n == s.size())
+        return value;
+    s.truncate(n);
+    return s;
+}
+
+void Database::createDatabaseFile(const QString &path, const QString &user, const QString &password)
+{
+    prepareEngine();
+    auto quoted = [](QString s) { return "'" + s.replace("'", "''") + "'"; };
+    const QByteArray sql = QStringLiteral("CREATE DATABASE %1 USER %2 PASSWORD %3 PAGE_SIZE 8192 "
+                                          "DEFAULT CHARACTER SET UTF8")
+                               .arg(quoted(QDir::toNativeSeparators(path)), quoted(user), quoted(password))
+                               .toUtf8();
+    ISC_STATUS_ARRAY status{};
+    isc_db_handle dbh = 0;
+    isc_tr_handle tr = 0;
+    if (isc_dsql_execute_immediate(status, &dbh, &tr, 0, sql.constData(), SQL_DIALECT_V6, nullptr))
+        throw DbError(QStringLiteral("Não foi possível criar o banco de dados %1: %2").arg(path, statusText(status)));
+    isc_detach_database(status, &dbh);
+}
+
+QStringList Database::splitScript(const QString &script)
+{
+    QStringList out;
+    QString term = QStringLiteral(";");
+    QString cur;
+    const qsizetype n = script.size();
+    qsizetype i = 0;
+    auto flush = [&] {
+        const QString s = cur.trimmed();
+        cur.clear();
+        if (s.isEmpty())
+            return;
+        static const QRegularExpression setTerm(R"(^SET\s+TERM\s+(\S+)$)", QRegularExpression::CaseInsensitiveOption);
+        const auto m = setTerm.match(s);
+        if (m.hasMatch()) {
+            term = m.captured(1);
+            return;
+        }
+        out << s;
+    };
+    while (i < n) {
+        const QChar c = script.at(i);
+        if (c == '-' && i + 1 < n && script.at(i + 1) == '-') {
+            while (i < n && script.at(i) != '\n')
+                ++i;
+            continue;
+        }
+        if (c == '/' && i + 1 < n && script.at(i + 1) == '*') {
+            const qsizetype end = script.indexOf(QStringLiteral("*/"), i + 2);
+            i = end < 0 ? n : end + 2;
+            cur += ' ';
+            continue;
+        }
+        if (c == '\'' || c == '"') {
+            qsizetype j = i + 1;
+            while (j < n) {
+                if (script.at(j) == c) {
+                    if (j + 1 < n && script.at(j + 1) == c) {
+                        j += 2;
+                        continue;
+                    }
+                    break;
+                }
+                ++j;
+            }
+            cur += script.mid(i, j - i + 1);
+            i = j + 1;
+            continue;
+        }
+        if (script.mid(i, term.size()) == term) {
+            flush();
+            i += term.size();
+            continue;
+        }
+        // "SET TERM x ;" ends with the current terminator, which may be a different one.
+        cur += c;
+        ++i;
+        static const QRegularExpression setTermOpen(R"(^\s*SET\s+TERM\s+\S+\s*$)", QRegularExpression::CaseInsensitiveOption);
+        if (c == ';' && term != ";" && setTermOpen.match(cur.chopped(1)).hasMatch()) {
+            cur.chop(1);
+            flush();
+        }
+    }
+    flush();
+    return out;
+}
+
+void Database::runScript(const QString &script, const QSqlDatabase &db)
+{
+    static const QRegularExpression commit(R"(^COMMIT(\s+WORK)?$)", QRegularExpression::CaseInsensitiveOption);
+    for (const QString &stmt : splitScript(script)) {
+        if (commit.match(stmt).hasMatch())
+            continue;
+        QSqlQuery q(db);
+        if (!q.exec(stmt))
+            throw DbError(q.lastError(), stmt);
+    }
+}
+
+void Database::runScriptDir(const QString &dir, const QSqlDatabase &db)
+{
+    const QDir d(dir);
+    for (const QString &f : d.entryList({"*.sql"}, QDir::Files, QDir::Name)) {
+        QFile file(d.filePath(f));
+        if (!file.open(QIODevice::ReadOnly))
+            throw DbError(QStringLiteral("Não foi possível ler %1").arg(file.fileName()));
+        try {
+            runScript(QString::fromUtf8(file.readAll()), db);
+        } catch (const DbError &e) {
+            throw DbError(QStringLiteral("%1: %2\n%3").arg(f, e.engineText(), e.statement()), e.sqlCode());
+        }
+    }
+}
+
+TransactionScope::TransactionScope()
+{
+    if (g_depth++ == 0) {
+        QSqlDatabase db = Database::dbMain();
+        if (!db.transaction()) {
+            --g_depth;
+            throw DbError(db.lastError());
+        }
+        m_owner = true;
+    }
+}
+
+TransactionScope::~TransactionScope()
+{
+    if (!m_done)
+        rollback();
+}
+
+void TransactionScope::commit()
+{
+    if (m_done)
+        return;
+    m_done = true;
+    --g_depth;
+    if (m_owner) {
+        QSqlDatabase db = Database::dbMain();
+        if (!db.commit()) {
+            const QSqlError err = db.lastError();
+            db.rollback();
+            throw DbError(err);
+        }
+    }
+}
+
+void TransactionScope::rollback()
+{
+    if (m_done)
+        return;
+    m_done = true;
+    --g_depth;
+    if (m_owner)
+        Database::dbMain().rollback();
+}
+
+bool TransactionScope::active() { return g_depth > 0; }

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <stdexcept>
+
+#include <QSqlError>
+#include <QString>
+
+/// A failure reported by the database engine, with Firebird's own code and text kept so
+/// that the error translation can classify it.
+class DbError : public std::runtime_error
+{
+public:
+    DbError(const QSqlError &error, const QString &statement = {});
+    DbError(const QString &message, int sqlCode = 0);
+
+    int sqlCode() const { return m_sqlCode; }          ///< SQLCODE, e.g. -803, -530, -625, -836
+    QString engineText() const { return m_engineText; } ///< the engine's own message
+    QString statement() const { return m_statement; }
+    QSqlError sqlError() const { return m_error; }
+
+private:
+    QSqlError m_error;
+    int m_sqlCode = 0;
+    QString m_engineText;
+    QString m_statement;
+};

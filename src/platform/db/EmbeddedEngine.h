@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+/// The embedded Firebird engine in SuperClassic mode, so that the program and the
+/// external programs it runs can open one database file at the same time.
+///
+/// The installed engine's files are linked into a folder of our own beside a firebird.conf
+/// that sets the mode; the FIREBIRD variable names that folder. Must run before the first
+/// connection of the process (the engine reads its configuration once).
+namespace EmbeddedEngine {
+/// Prepares the folder (idempotent, safe when several processes race) and sets FIREBIRD.
+/// Returns the folder, or an empty text with the reason in *error.
+QString prepare(QString *error = nullptr);
+/// The folder used: QUARVEL_FIREBIRD_ROOT when set, else a folder in the user's cache.
+QString rootDir();
+/// The installed engine's folder (plugins, intl, firebird.msg).
+QString engineDir();
+}

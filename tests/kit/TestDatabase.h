@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QString>
+#include <QTemporaryDir>
+
+/// A fresh embedded database made from the project's schema, opened as dbMain.
+///
+/// The schema is applied once per test process into a template file; each TestDatabase
+/// copies the template, so a test class (or a test case) starts from a clean database
+/// quickly. Settings and data folders point into the same temporary folder.
+class TestDatabase
+{
+public:
+    /// withDemo: also load db/demo. fixtureSql: a script run after the schema.
+    explicit TestDatabase(bool withDemo = false, const QString &fixtureSql = {});
+    ~TestDatabase();
+
+    QString file() const { return m_file; }
+    QString dir() const { return m_dir.path(); }
+
+    /// Closes dbMain and opens it again on the same file.
+    void reopen();
+    /// Runs a script on dbMain (each statement committed).
+    static void run(const QString &sql);
+
+    static QString schemaDir();
+    static QString demoDir();
+    static QString buildDir();
+
+private:
+    QTemporaryDir m_dir;
+    QString m_file;
+};
+
+/// Common start of every test process: offscreen platform, strict modal runner, a private
+/// engine folder; called by QUARVEL_TEST_MAIN before the test object runs.
+namespace TestKit {
+void initProcess();
+}
+
+#define QUARVEL_TEST_MAIN(TestClass)                                                                                   \
+    int main(int argc, char **argv)                                                                                    \
+    {                                                                                                                  \
+        qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen")                     \
+                                                                         : qgetenv("QT_QPA_PLATFORM"));                \
+        QApplication app(argc, argv);                                                                                  \
+        TestKit::initProcess();                                                                                        \
+        TestClass tc;                                                                                                  \
+        QTEST_SET_MAIN_SOURCE_PATH                                                                                     \
+        return QTest::qExec(&tc, argc, argv);                                                                          \
+    }

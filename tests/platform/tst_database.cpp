@@ -1,0 +1,99 @@
+#include <QProcess>
+#include <QtTest>
+
+#include "platform/db/Database.h"
+#include "platform/db/DbError.h"
+#include "platform/db/EmbeddedEngine.h"
+#include "TestDatabase.h"
+
+class TestDatabaseLayer : public QObject
+{
+    Q_OBJECT
+private slots:
+    void splitScript_data();
+    void splitScript();
+    void cleanedTrimsCharPadding();
+    void transactionRollsBackUnlessCommitted();
+    void engineErrorsKeepCodeAndText();
+    void twoProcessesShareTheFile();
+};
+
+void TestDatabaseLayer::splitScript_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QStringList>("statements");
+    QTest::newRow("plain") << "create table a (x integer);\ninsert into a values (1);"
+                           << QStringList{"create table a (x integer)", "insert into a values (1)"};
+    QTest::newRow("comments") << "-- one; two\n/* three; */ select 1 from rdb$database;"
+                              << QStringList{"select 1 from rdb$database"};
+    QTest::newRow("quotes") << "insert into a values ('x;y''z');" << QStringList{"insert into a values ('x;y''z')"};
+    QTest::newRow("set term")
+        << "SET TERM ^ ;\ncreate trigger t for a before insert as begin new.x = 1; end^\nSET TERM ; ^\nselect 1 from a;"
+        << QStringList{"create trigger t for a before insert as begin new.x = 1; end", "select 1 from a"};
+}
+
+void TestDatabaseLayer::splitScript()
+{
+    QFETCH(QString, script);
+    QFETCH(QStringList, statements);
+    QCOMPARE(Database::splitScript(script), statements);
+}
+
+void TestDatabaseLayer::cleanedTrimsCharPadding()
+{
+    TestDatabase db(false, "create table T1 (C char(10), V varchar(10));\ninsert into T1 values ('ab', 'cd  ');");
+    QSqlQuery q = Database::exec("select C, V from T1");
+    QVERIFY(q.next());
+    QCOMPARE(Database::cleaned(q.value(0)).toString(), QString("ab"));
+    QCOMPARE(Database::cleaned(q.value(1)).toString(), QString("cd"));
+}
+
+void TestDatabaseLayer::transactionRollsBackUnlessCommitted()
+{
+    TestDatabase db(false, "create table T2 (X integer);");
+    {
+        TransactionScope t;
+        Database::exec("insert into T2 values (:x)", {{"x", 1}});
+    }
+    QCOMPARE(Database::scalar("select count(*) from T2").toInt(), 0);
+    {
+        TransactionScope t;
+        Database::exec("insert into T2 values (:x)", {{"x", 2}});
+        t.commit();
+    }
+    QCOMPARE(Database::scalar("select sum(X) from T2").toInt(), 2);
+}
+
+void TestDatabaseLayer::engineErrorsKeepCodeAndText()
+{
+    TestDatabase db(false, "create table T3 (X integer not null primary key);\ninsert into T3 values (1);");
+    try {
+        Database::exec("insert into T3 values (1)");
+        QFAIL("duplicate accepted");
+    } catch (const DbError &e) {
+        QCOMPARE(e.sqlCode(), -803);
+        QVERIFY2(e.engineText().contains("violation of PRIMARY or UNIQUE KEY"), qPrintable(e.engineText()));
+    }
+}
+
+void TestDatabaseLayer::twoProcessesShareTheFile()
+{
+    TestDatabase db(false, "create table T4 (X integer);");
+    Database::exec("insert into T4 values (1)");
+    // A second process writes the same file while this one holds it open.
+    QProcess isql;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("FIREBIRD", EmbeddedEngine::rootDir());
+    isql.setProcessEnvironment(env);
+    isql.start("isql-fb", {"-q", "-user", "SYSDBA", db.file()});
+    QVERIFY(isql.waitForStarted());
+    isql.write("insert into T4 values (2); commit; select count(*) from T4;\n");
+    isql.closeWriteChannel();
+    QVERIFY(isql.waitForFinished(30000));
+    const QString out = QString::fromUtf8(isql.readAllStandardOutput() + isql.readAllStandardError());
+    QVERIFY2(!out.contains("Statement failed") && !out.contains("incompatible"), qPrintable(out));
+    QCOMPARE(Database::scalar("select count(*) from T4").toInt(), 2);
+}
+
+QUARVEL_TEST_MAIN(TestDatabaseLayer)
+#include "tst_database.moc"

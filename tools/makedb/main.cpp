@@ -1,0 +1,73 @@
+// Creates a database file from the project's schema, optionally with the demo data, and
+// can write the connection profile that points the program at it.
+//
+//   makedb [--demo DIR] [--profile] [--password P] [--alt-password P] SCHEMA_DIR DATABASE_FILE
+//   makedb --profile-only [--password P] [--alt-password P] DATABASE_FILE
+
+#include <cstdio>
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QFileInfo>
+
+#include "platform/db/ConnectionProfile.h"
+#include "platform/db/Database.h"
+#include "platform/db/DbError.h"
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QCommandLineParser p;
+    p.setApplicationDescription("Cria o banco de dados do Quarvel Faturamento a partir do esquema.");
+    p.addHelpOption();
+    p.addOption({"demo", "Pasta de dados de demonstração a carregar.", "dir"});
+    p.addOption({"profile", "Grava o perfil de conexão apontando para o banco criado."});
+    p.addOption({"password", "Senha padrão do banco (gravada no perfil).", "senha"});
+    p.addOption({"alt-password", "Senha alternativa do banco (gravada no perfil).", "senha"});
+    p.addOption({"force", "Substitui um banco existente."});
+    p.addOption({"profile-only", "Só grava o perfil de conexão para um banco já existente."});
+    p.addPositionalArgument("schema", "Pasta do esquema (arquivos .sql aplicados em ordem).");
+    p.addPositionalArgument("database", "Arquivo do banco a criar.");
+    p.process(app);
+    const QStringList args = p.positionalArguments();
+    auto writeProfile = [&](const QString &file) {
+        ConnectionProfile prof;
+        prof.servidor = file;
+        prof.servidorUsuarios = file;
+        prof.senhaPadrao = p.value("password");
+        prof.senhaAlternativa = p.value("alt-password");
+        if (prof.save())
+            return true;
+        std::fprintf(stderr, "Não foi possível gravar %s\n", qPrintable(ConnectionProfile::fileName()));
+        return false;
+    };
+    if (p.isSet("profile-only") && args.size() == 1)
+        return writeProfile(QFileInfo(args[0]).absoluteFilePath()) ? 0 : 1;
+    if (args.size() != 2)
+        p.showHelp(2);
+    const QString file = QFileInfo(args[1]).absoluteFilePath();
+    if (QFileInfo::exists(file)) {
+        if (!p.isSet("force")) {
+            std::fprintf(stderr, "O banco %s já existe.\n", qPrintable(file));
+            return 1;
+        }
+        QFile::remove(file);
+    }
+    try {
+        Database::createDatabaseFile(file, "SYSDBA", p.value("password"));
+        Database::open({file, "SYSDBA", p.value("password")});
+        Database::runScriptDir(args[0]);
+        if (p.isSet("demo"))
+            Database::runScriptDir(p.value("demo"));
+        Database::close();
+        if (p.isSet("profile") && !writeProfile(file))
+            return 1;
+    } catch (const DbError &e) {
+        Database::close();
+        QFile::remove(file);
+        std::fprintf(stderr, "%s\n", qPrintable(e.engineText()));
+        return 1;
+    }
+    std::printf("%s\n", qPrintable(file));
+    return 0;
+}
