@@ -3,6 +3,8 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include "platform/widgets/Application.h"
+
 /// A fresh embedded database made from the project's schema, opened as dbMain.
 ///
 /// The schema is applied once per test process into a template file; each TestDatabase
@@ -43,7 +45,7 @@ void initProcess();
     {                                                                                                                  \
         qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen")                     \
                                                                          : qgetenv("QT_QPA_PLATFORM"));                \
-        QApplication app(argc, argv);                                                                                  \
+        Application app(argc, argv);                                                                                  \
         TestKit::initProcess();                                                                                        \
         TestClass tc;                                                                                                  \
         QTEST_SET_MAIN_SOURCE_PATH                                                                                     \

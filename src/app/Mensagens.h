@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+/// Shows a modal message whose caption, icon and buttons follow the kind ("E" error,
+/// "I"/"J" information, "O" Sim/Não, "S" Ok/Cancela). 1 for Ok or Sim, 0 otherwise.
+int MostraMensagem(const QString &texto, const QString &tipo, int focoCancela = 0);
+
+/// Asks for the typed word SIM or NAO: "SIM", "NAO", or empty when closed without an answer.
+QString ConfirmaSimNao(const QString &texto, const QString &tipo);
+
+/// Shows the error, brings the control's tab page forward, focuses the control when it is an
+/// editable kind, and ends the current handler with the silent abort.
+[[noreturn]] void ErroNoCampo(const QString &texto, QWidget *campo = nullptr);
