@@ -1,24 +1,17 @@
-#include <QApplication>
-#include <QMainWindow>
-#include <QMessageBox>
-
-#include "platform/db/ConnectionProfile.h"
-#include "platform/db/Database.h"
-#include "platform/db/DbError.h"
+#include "app/Inicializacao.h"
+#include "app/TraducaoErros.h"
+#include "platform/widgets/Application.h"
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
-    app.setApplicationName("Quarvel Faturamento");
-    try {
-        const ConnectionProfile p = ConnectionProfile::load();
-        Database::open({p.servidor, p.usuario, p.senhaPadrao});
-    } catch (const DbError &e) {
-        QMessageBox::critical(nullptr, "Quarvel Faturamento", e.engineText());
+    Application app(argc, argv);
+    InstalaTratamentoErros();
+    InstalaEncerramentoPorSinal();
+    if (IniciaPrograma(app.arguments()) != Inicio::Pronto || EncerramentoPedido()) {
+        EncerraPrograma();
         return 1;
     }
-    QMainWindow w;
-    w.setWindowTitle("Quarvel Faturamento");
-    w.show();
-    return app.exec();
+    const int codigo = app.exec();
+    EncerraPrograma();
+    return codigo;
 }

@@ -14,3 +14,7 @@ QString ConfirmaSimNao(const QString &texto, const QString &tipo);
 /// Shows the error, brings the control's tab page forward, focuses the control when it is an
 /// editable kind, and ends the current handler with the silent abort.
 [[noreturn]] void ErroNoCampo(const QString &texto, QWidget *campo = nullptr);
+
+/// Makes the tab page that holds the control the current page of its tab widget (the
+/// nearest one up the parent chain).
+void TrazPaginaParaFrente(QWidget *campo);

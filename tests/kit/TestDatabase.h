@@ -3,6 +3,7 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include "app/TraducaoErros.h"
 #include "platform/widgets/Application.h"
 
 /// A fresh embedded database made from the project's schema, opened as dbMain.
@@ -47,6 +48,7 @@ void initProcess();
                                                                          : qgetenv("QT_QPA_PLATFORM"));                \
         Application app(argc, argv);                                                                                  \
         TestKit::initProcess();                                                                                        \
+        InstalaTratamentoErros();                                                                                      \
         TestClass tc;                                                                                                  \
         QTEST_SET_MAIN_SOURCE_PATH                                                                                     \
         return QTest::qExec(&tc, argc, argv);                                                                          \

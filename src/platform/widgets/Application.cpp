@@ -6,6 +6,7 @@
 
 namespace {
 Application::ErrorHandler g_handler;
+constexpr int kMaxHandlerDepth = 3;
 }
 
 Application::Application(int &argc, char **argv) : QApplication(argc, argv) {}
@@ -26,10 +27,25 @@ void Application::handleException(const std::exception &e)
 {
     if (dynamic_cast<const SilentAbort *>(&e))
         return;
-    if (g_handler)
-        g_handler(e);
-    else
+    if (!g_handler) {
         qWarning("Unhandled exception: %s", e.what());
+        return;
+    }
+    // The handler may end with the silent abort (it focused a field) or fail in turn (the
+    // message lookup lost its connection): the new exception is handled like any other,
+    // a few levels deep at most, and never leaves this function.
+    static int depth = 0;
+    if (depth >= kMaxHandlerDepth) {
+        qWarning("Exception while handling an exception: %s", e.what());
+        return;
+    }
+    ++depth;
+    try {
+        g_handler(e);
+    } catch (...) {
+        handleCurrentException();
+    }
+    --depth;
 }
 
 void Application::handleCurrentException()

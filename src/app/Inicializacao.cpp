@@ -1,0 +1,167 @@
+#include "app/Inicializacao.h"
+
+#include <csignal>
+#include <memory>
+
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QFile>
+#include <QLockFile>
+#include <QPointer>
+#include <QSocketNotifier>
+#include <QTimer>
+
+#include "app/AppInfo.h"
+#include "app/Globais.h"
+#include "app/Mensagens.h"
+#include "app/TfmManApl.h"
+#include "app/TfmManGDB.h"
+#include "app/TfmManPri.h"
+#include "platform/db/ConnectionProfile.h"
+#include "platform/db/Database.h"
+#include "platform/db/DbError.h"
+#include "platform/files/Paths.h"
+
+namespace {
+
+std::unique_ptr<QLockFile> &trava()
+{
+    static std::unique_ptr<QLockFile> t;
+    return t;
+}
+
+FabricaFormPrincipal &fabrica()
+{
+    static FabricaFormPrincipal f;
+    return f;
+}
+
+QPointer<QWidget> &formPrincipal()
+{
+    static QPointer<QWidget> f;
+    return f;
+}
+
+int g_sinal[2] = {-1, -1};
+volatile std::sig_atomic_t g_encerrar = 0;
+
+void aoSinal(int)
+{
+    g_encerrar = 1;
+    const char c = 1;
+    [[maybe_unused]] const ssize_t n = ::write(g_sinal[1], &c, 1);
+}
+
+QWidget *criaFormPrincipalPadrao() { return new TfmManPri; }
+
+}
+
+QString ArquivoMarcadorCopias() { return Paths::settingsFile(QStringLiteral("Quarvel.prg")); }
+
+bool AdquireInstanciaUnica()
+{
+    if (trava())
+        return true;
+    auto t = std::make_unique<QLockFile>(Paths::settingsDir() + "/" + TituloAplicacao() + ".lock");
+    t->setStaleLockTime(0);
+    if (!t->tryLock(0))
+        return false;
+    trava() = std::move(t);
+    return true;
+}
+
+void LiberaInstanciaUnica() { trava().reset(); }
+
+void InstalaEncerramentoPorSinal()
+{
+    if (g_sinal[0] >= 0 || ::socketpair(AF_UNIX, SOCK_STREAM, 0, g_sinal) != 0)
+        return;
+    auto *aviso = new QSocketNotifier(g_sinal[0], QSocketNotifier::Read, QCoreApplication::instance());
+    QObject::connect(aviso, &QSocketNotifier::activated, [] {
+        char c;
+        [[maybe_unused]] const ssize_t n = ::read(g_sinal[0], &c, 1);
+        // Closes whatever modal dialog is open (a closed one may lead its caller to open
+        // another) until the main event loop has ended.
+        auto *fecha = new QTimer(QCoreApplication::instance());
+        QObject::connect(fecha, &QTimer::timeout, [] {
+            if (QWidget *modal = QApplication::activeModalWidget()) {
+                if (auto *d = qobject_cast<QDialog *>(modal))
+                    d->reject();
+                else
+                    modal->close();
+            }
+            QCoreApplication::exit(0);
+        });
+        fecha->start(100);
+        QCoreApplication::exit(0);
+    });
+    struct sigaction acao = {};
+    acao.sa_handler = aoSinal;
+    sigemptyset(&acao.sa_mask);
+    acao.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &acao, nullptr);
+    sigaction(SIGINT, &acao, nullptr);
+}
+
+bool EncerramentoPedido() { return g_encerrar != 0; }
+
+void DefineFabricaFormPrincipal(FabricaFormPrincipal f) { fabrica() = std::move(f); }
+
+Inicio IniciaPrograma(const QStringList &argumentos)
+{
+    if (!QFile::exists(ArquivoMarcadorCopias()) && !AdquireInstanciaUnica()) {
+        MostraMensagem(QStringLiteral("Existe uma Cópia do Aplicativo em Execução no Momento."), QStringLiteral("I"));
+        return Inicio::OutraCopia;
+    }
+    QApplication::setApplicationName(TituloAplicacao());
+    QApplication::setApplicationDisplayName(TituloAplicacao());
+
+    QString resultado;
+    {
+        TfmManApl fmManApl;
+        fmManApl.show();
+        fmManApl.repaint();
+        resultado = fmManApl.Resultado;
+    }
+    if (resultado != QLatin1String("S")) {
+        LiberaInstanciaUnica();
+        return Inicio::SemAcesso;
+    }
+
+    const ConnectionProfile perfil = ConnectionProfile::load();
+    ArgumentosConexao args;
+    args.programa = argumentos.value(0);
+    args.primeiro = argumentos.value(1);
+    args.depurador = ExecutandoSobDepurador();
+    try {
+        fmManGDB = new TfmManGDB(perfil, args);
+    } catch (const DbError &e) {
+        Database::close();
+        LiberaInstanciaUnica();
+        MostraMensagem(QStringLiteral("Não foi possível conectar ao banco de dados \"%1\".\n\n%2\n\n"
+                                      "Verifique a configuração de acesso em %3.")
+                           .arg(gServidor.isEmpty() ? perfil.servidor : gServidor, e.engineText(),
+                                ConnectionProfile::fileName()),
+                       QStringLiteral("E"));
+        return Inicio::FalhaConexao;
+    }
+
+    // The one place where the main form is created.
+    QWidget *form = fabrica() ? fabrica()() : criaFormPrincipalPadrao();
+    formPrincipal() = form;
+    form->show();
+    return Inicio::Pronto;
+}
+
+void EncerraPrograma()
+{
+    delete formPrincipal().data();
+    formPrincipal() = nullptr;
+    delete fmManGDB;
+    fmManGDB = nullptr;
+    Database::close();
+    LiberaInstanciaUnica();
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <functional>
+
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+/// The program's start-up: single-instance rule, access check (splash), data module, main form.
+
+/// Results of IniciaPrograma.
+enum class Inicio {
+    Pronto,        ///< data module and main form exist; run the event loop
+    OutraCopia,    ///< another copy runs and the marker file is absent
+    SemAcesso,     ///< the database access is not configured
+    FalhaConexao,  ///< the database could not be opened (reported, nothing left open)
+};
+
+/// "Quarvel.prg" in the settings folder: its presence allows several copies at once.
+QString ArquivoMarcadorCopias();
+
+/// Takes the single-instance lock named after the application title; false when another
+/// copy holds it. Held until LiberaInstanciaUnica (or the end of the process).
+bool AdquireInstanciaUnica();
+void LiberaInstanciaUnica();
+
+/// Creates the main form; by default the program's main window. Tests replace it.
+using FabricaFormPrincipal = std::function<QWidget *()>;
+void DefineFabricaFormPrincipal(FabricaFormPrincipal fabrica); ///< empty: the default again
+
+/// Steps of the start-up up to the shown main form, answering every refusal with its message.
+Inicio IniciaPrograma(const QStringList &argumentos);
+/// SIGTERM and SIGINT end the program through its event loop. Install it before the first
+/// connection: the database library then keeps it beside its own handler, which closes the
+/// connections (left alone, that handler drops them and the program keeps running).
+void InstalaEncerramentoPorSinal();
+/// A termination signal arrived (also before the event loop runs).
+bool EncerramentoPedido();
+
+/// Frees the main form and the data module, closes dbMain and releases the lock.
+void EncerraPrograma();

@@ -1,0 +1,293 @@
+#include "app/TfmManLog.h"
+
+#include <QApplication>
+#include <QDate>
+#include <QFile>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPixmap>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QStatusBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "app/Globais.h"
+#include "app/Mensagens.h"
+#include "app/Senhas.h"
+#include "app/TfmManGDB.h"
+#include "app/TfmManPri.h"
+#include "platform/db/Database.h"
+#include "platform/db/DbError.h"
+#include "platform/files/Paths.h"
+#include "platform/files/Win1252.h"
+#include "platform/widgets/SilentAbort.h"
+
+namespace {
+
+/// The reserved support login, which reaches the database as SYSDBA.
+const char *const kLoginSuporte = "TECNICA";
+
+}
+
+bool CorDosRotulos(QColor &cor)
+{
+    QString texto;
+    if (!Win1252::readFile(Paths::dataFile(QStringLiteral("Config.ini")), texto))
+        return false;
+    static const QHash<QString, QColor> cores = {
+        {"CLAQUA", QColor(0, 255, 255)},    {"CLBLACK", QColor(0, 0, 0)},        {"CLBLUE", QColor(0, 0, 255)},
+        {"CLDKGRAY", QColor(128, 128, 128)}, {"CLFUCHSIA", QColor(255, 0, 255)}, {"CLGRAY", QColor(128, 128, 128)},
+        {"CLGREEN", QColor(0, 128, 0)},      {"CLLIME", QColor(0, 255, 0)},       {"CLLTGRAY", QColor(192, 192, 192)},
+        {"CLMAROON", QColor(128, 0, 0)},     {"CLNAVY", QColor(0, 0, 128)},       {"CLOLIVE", QColor(128, 128, 0)},
+        {"CLPURPLE", QColor(128, 0, 128)},   {"CLRED", QColor(255, 0, 0)},        {"CLSILVER", QColor(192, 192, 192)},
+        {"CLTEAL", QColor(0, 128, 128)},     {"CLWHITE", QColor(255, 255, 255)},  {"CLYELLOW", QColor(255, 255, 0)},
+    };
+    cor = QColor(0, 0, 0);
+    for (const QString &linha : Win1252::splitLines(texto)) {
+        if (!linha.contains(QLatin1String("color")))
+            continue;
+        const qsizetype igual = linha.indexOf(QLatin1Char('='));
+        const QString nome = igual < 0 ? QString() : linha.mid(igual + 1, 20).toUpper();
+        cor = cores.value(nome, QColor(0, 0, 0));
+        break;
+    }
+    return true;
+}
+
+void AplicaCorDosRotulos(const QList<QWidget *> &widgets)
+{
+    QColor cor;
+    if (!CorDosRotulos(cor))
+        return;
+    for (QWidget *w : widgets) {
+        QPalette p = w->palette();
+        p.setColor(QPalette::WindowText, cor);
+        p.setColor(QPalette::ButtonText, cor);
+        w->setPalette(p);
+    }
+}
+
+void CarregaImagemLogin(QLabel *imagem)
+{
+    QPixmap px;
+    if (px.load(Paths::dataFile(QStringLiteral("login.bmp")))) {
+        imagem->setPixmap(px);
+        imagem->setScaledContents(true);
+    }
+}
+
+void ForcaCaixa(QLineEdit *edit, bool maiusculas)
+{
+    QObject::connect(edit, &QLineEdit::textEdited, edit, [edit, maiusculas](const QString &t) {
+        const QString c = maiusculas ? t.toUpper() : t.toLower();
+        if (c != t) {
+            const int pos = edit->cursorPosition();
+            edit->setText(c);
+            edit->setCursorPosition(pos);
+        }
+    });
+}
+
+namespace {
+
+void moveFoco(QWidget *form, bool proximo)
+{
+    QWidget *atual = QApplication::focusWidget();
+    if (!atual || !form->isAncestorOf(atual))
+        return;
+    QWidget *w = atual;
+    do {
+        w = proximo ? w->nextInFocusChain() : w->previousInFocusChain();
+    } while (w != atual
+             && !(form->isAncestorOf(w) && w->isVisibleTo(form) && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)));
+    if (w != atual)
+        w->setFocus(proximo ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+}
+
+}
+
+bool MoveFocoPorTecla(QWidget *form, QEvent *ev)
+{
+    if (ev->type() != QEvent::KeyPress)
+        return false;
+    auto *k = static_cast<QKeyEvent *>(ev);
+    if (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
+        return false;
+    QWidget *foco = QApplication::focusWidget();
+    switch (k->key()) {
+    case Qt::Key_Up:
+        moveFoco(form, false);
+        return true;
+    case Qt::Key_Down:
+        moveFoco(form, true);
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (auto *b = qobject_cast<QPushButton *>(foco)) {
+            b->click();
+            return true;
+        }
+        moveFoco(form, true);
+        return true;
+    default:
+        return false;
+    }
+}
+
+void AcertaPadraoData()
+{
+    // Qt's Brazilian locale gives dd/MM/yyyy dates, "," decimals and "." thousands; the day
+    // and month names come from it too.
+    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+}
+
+TfmManLog::TfmManLog(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("fmManLog"));
+    setWindowTitle(QStringLiteral("Login"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+
+    Image1 = new QLabel(this);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Label3 = new QLabel(QStringLiteral("Digite um nome de usuário e senha válidos para acesso ao sistema."), this);
+    Label3->setObjectName(QStringLiteral("Label3"));
+    Label3->setWordWrap(true);
+    Label1 = new QLabel(QStringLiteral("Usuário:"), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label2 = new QLabel(QStringLiteral("Senha:"), this);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    EdUsuario = new QLineEdit(this);
+    EdUsuario->setObjectName(QStringLiteral("EdUsuario"));
+    EdUsuario->setMaxLength(15);
+    ForcaCaixa(EdUsuario, false);
+    EdSenha = new QLineEdit(this);
+    EdSenha->setObjectName(QStringLiteral("EdSenha"));
+    EdSenha->setMaxLength(8);
+    EdSenha->setEchoMode(QLineEdit::Password);
+    ForcaCaixa(EdSenha, true);
+    bConectar = new QPushButton(QStringLiteral("Co&nectar"), this);
+    bConectar->setObjectName(QStringLiteral("bConectar"));
+    bCancelar = new QPushButton(QStringLiteral("&Cancelar"), this);
+    bCancelar->setObjectName(QStringLiteral("bCancelar"));
+    for (QPushButton *b : {bConectar, bCancelar}) {
+        b->setAutoDefault(false);
+        b->setDefault(false);
+    }
+    connect(bConectar, &QPushButton::clicked, this, &TfmManLog::bConectarClick);
+    connect(bCancelar, &QPushButton::clicked, this, &TfmManLog::bCancelarClick);
+
+    QPalette navy = palette();
+    navy.setColor(QPalette::WindowText, QColor(0, 0, 128));
+    navy.setColor(QPalette::ButtonText, QColor(0, 0, 128));
+    for (QWidget *w : std::initializer_list<QWidget *>{Label3, Label1, Label2, bConectar, bCancelar})
+        w->setPalette(navy);
+
+    auto *grade = new QGridLayout;
+    grade->addWidget(Label1, 0, 0);
+    grade->addWidget(EdUsuario, 0, 1);
+    grade->addWidget(Label2, 1, 0);
+    grade->addWidget(EdSenha, 1, 1);
+    auto *botoes = new QHBoxLayout;
+    botoes->addStretch();
+    botoes->addWidget(bConectar);
+    botoes->addWidget(bCancelar);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(Image1);
+    layout->addWidget(Label3);
+    layout->addLayout(grade);
+    layout->addLayout(botoes);
+    setFixedSize(360, 200);
+    Image1->setMaximumHeight(40);
+
+    CarregaImagemLogin(Image1);
+    AplicaCorDosRotulos({Label3, Label1, Label2, bConectar, bCancelar});
+    setTabOrder(EdUsuario, EdSenha);
+    setTabOrder(EdSenha, bConectar);
+    setTabOrder(bConectar, bCancelar);
+    for (QWidget *w : std::initializer_list<QWidget *>{EdUsuario, EdSenha, bConectar, bCancelar})
+        w->installEventFilter(this);
+    EdUsuario->setFocus();
+}
+
+bool TfmManLog::eventFilter(QObject *obj, QEvent *ev)
+{
+    if (obj == EdSenha && ev->type() == QEvent::KeyPress) {
+        const int k = static_cast<QKeyEvent *>(ev)->key();
+        if ((k == Qt::Key_Return || k == Qt::Key_Enter) && !EdSenha->text().trimmed().isEmpty()) {
+            bConectarClick();
+            return true;
+        }
+    }
+    if (obj == EdSenha && ev->type() == QEvent::FocusOut) {
+        // Leaving the password by the keyboard logs in; a click on a button acts by itself.
+        const Qt::FocusReason r = static_cast<QFocusEvent *>(ev)->reason();
+        if ((r == Qt::TabFocusReason || r == Qt::BacktabFocusReason) && !EdSenha->text().trimmed().isEmpty()
+            && QApplication::focusWidget() != bCancelar)
+            QTimer::singleShot(0, this, [this] {
+                if (isVisible() && result() == 0)
+                    bConectarClick();
+            });
+    }
+    if (MoveFocoPorTecla(this, ev))
+        return true;
+    return QDialog::eventFilter(obj, ev);
+}
+
+void TfmManLog::bConectarClick()
+{
+    gTelaBloqueada = 0;
+    QCoreApplication::processEvents();
+    const QString usuario = EdUsuario->text().trimmed().toUpper();
+    if (usuario.isEmpty())
+        ErroNoCampo(QStringLiteral("Usuário Não Informado"), EdUsuario);
+
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const QString usuarioBanco = usuario == QLatin1String(kLoginSuporte) ? QStringLiteral("SYSDBA") : usuario;
+    try {
+        if (fmManGDB) {
+            fmManGDB->ConectaDbMain(usuarioBanco);
+        } else {
+            ConnectionParams p = Database::currentParams();
+            if (!gServidor.trimmed().isEmpty())
+                p.server = gServidor;
+            p.user = usuarioBanco;
+            p.password = gSenhaBanco;
+            Database::close();
+            Database::open(p);
+        }
+    } catch (const DbError &e) {
+        QApplication::restoreOverrideCursor();
+        MostraMensagem(e.engineText(), QStringLiteral("E"));
+        EdUsuario->setFocus();
+        throw SilentAbort();
+    }
+    QApplication::restoreOverrideCursor();
+
+    QSqlQuery q = Database::exec(QStringLiteral(" Select CodUsu, SenUsu From GerUsu Where GerUsu.LogUsu = :LogUsu"),
+                                 {{QStringLiteral("LogUsu"), usuario}});
+    const int codUsu = q.next() ? q.value(0).toInt() : 0;
+    if (codUsu < 1)
+        ErroNoCampo(QStringLiteral("Usuário Não Cadastrado"), EdUsuario);
+    if (CriptografaSenha(EdSenha->text()) != Database::cleaned(q.value(1)).toString())
+        ErroNoCampo(QStringLiteral("Senha Inválida"), EdSenha);
+
+    // The user and the user's company; a user without a company empties every company global.
+    CarregaUsuarioEmpresa(codUsu);
+    if (fmManPri)
+        fmManPri->definePainel(2, QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+    AcertaPadraoData();
+    gSeqImp = gFlgDel == QLatin1String("Sim") ? Database::scalar(QStringLiteral(" Select SEQIMP from GerPar")).toInt()
+                                              : 0;
+    accept();
+}
+
+void TfmManLog::bCancelarClick()
+{
+    LoginCancelado = QStringLiteral("S");
+    EncerraAplicacao();
+    QDialog::done(QDialog::Rejected);
+}

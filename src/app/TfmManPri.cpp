@@ -1,0 +1,485 @@
+#include "app/TfmManPri.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QContextMenuEvent>
+#include <QDate>
+#include <QFileInfo>
+#include <QHash>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLocale>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QSqlQuery>
+#include <QStatusBar>
+#include <QStatusTipEvent>
+#include <QTimer>
+
+#include "app/AppInfo.h"
+#include "app/Comandos.h"
+#include "app/Direitos.h"
+#include "app/FocusColor.h"
+#include "app/FormsRegistro.h"
+#include "app/Globais.h"
+#include "app/Mensagens.h"
+#include "app/TfmManAce.h"
+#include "app/TfmManDef.h"
+#include "app/TfmManGDB.h"
+#include "app/TfmManLog.h"
+#include "app/TfmManTSe.h"
+#include "app/TfmVerUsu.h"
+#include "platform/db/Database.h"
+#include "platform/widgets/ModalRunner.h"
+
+namespace {
+
+std::function<void()> &acaoEncerramento()
+{
+    static std::function<void()> acao;
+    return acao;
+}
+
+const int kLargurasPaineis[5] = {100, 250, 100, 200, 50};
+
+}
+
+void EncerraAplicacao()
+{
+    if (acaoEncerramento())
+        acaoEncerramento()();
+    else
+        QCoreApplication::exit(0);
+}
+
+void DefineEncerramento(std::function<void()> acao) { acaoEncerramento() = std::move(acao); }
+
+TfmManPri::TfmManPri(QWidget *parent) : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("fmManPri"));
+    fmManPri = this;
+    FocusColor = new TFocusColor(this);
+    // The forms of this library that the command table opens.
+    RegistraFormulariosAcesso();
+    setWindowTitle(TituloAplicacao());
+    setGeometry(0, 0, 800, 590);
+    setWindowState(Qt::WindowMaximized);
+
+    mdiArea = new QMdiArea(this);
+    mdiArea->setObjectName(QStringLiteral("mdiArea"));
+    mdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    mdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setCentralWidget(mdiArea);
+
+    mmMenu = menuBar();
+    mmMenu->setObjectName(QStringLiteral("mmMenu"));
+    montaMenu();
+
+    sbMain = statusBar();
+    sbMain->setObjectName(QStringLiteral("sbMain"));
+    sbMain->setSizeGripEnabled(false);
+    for (int i = 0; i < 5; ++i) {
+        auto *l = new QLabel(sbMain);
+        l->setObjectName(QStringLiteral("sbMainPanel%1").arg(i));
+        l->setFrameShape(QFrame::Panel);
+        l->setFrameShadow(QFrame::Sunken);
+        l->setMinimumWidth(kLargurasPaineis[i]);
+        if (i == 2)
+            l->setAlignment(Qt::AlignCenter);
+        else if (i == 3)
+            l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        sbMain->addWidget(l, i == 4 ? 1 : 0);
+        m_paineis << l;
+    }
+    definePainel(1, QStringLiteral(" Usuario :"));
+    definePainel(3, QStringLiteral("Data Hora  do Aplicativo"));
+
+    PopMenu = new QMenu(this);
+    PopMenu->setObjectName(QStringLiteral("PopMenu"));
+    mmPsqUsuario = PopMenu->addAction(QStringLiteral("&Mudar Usuario"), this, &TfmManPri::mmPsqUsuarioClick);
+    mmPsqUsuario->setObjectName(QStringLiteral("mmPsqUsuario"));
+    mmPsqUsuario->setStatusTip(QStringLiteral("Mudança de Usuarios"));
+    smManTSe = PopMenu->addAction(QStringLiteral("Mudar Senha"), this, &TfmManPri::smManTSeClick);
+    smManTSe->setObjectName(QStringLiteral("smManTSe"));
+    smManTSe->setStatusTip(QStringLiteral("Mudar Senha de Acesso ao Sistema"));
+    smLogin = PopMenu->addAction(QStringLiteral("Ativar Tela para Confirmação de Login"), this,
+                                 &TfmManPri::smLoginClick);
+    smLogin->setObjectName(QStringLiteral("smLogin"));
+    smLogin->setStatusTip(QStringLiteral("Ativar Tela para Confirmação de Login do Usuario Ativo"));
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    connect(Timer1, &QTimer::timeout, this, &TfmManPri::Timer1Timer);
+
+    gModulo = QStringLiteral("FAT");
+    const QVariant tmpLog = Database::scalar(QStringLiteral(" Select TmpLog From GerPar"));
+    gTmpLog = tmpLog.toInt();
+    defineIntervaloBloqueio(gTmpLog * 60000);
+
+    // Program-wide formats: dates dd/MM/yyyy, times hh:mm:ss, decimal ",", thousands ".".
+    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+
+    // Keys and clicks anywhere in the program restart the idle lock.
+    qApp->installEventFilter(this);
+}
+
+TfmManPri::~TfmManPri()
+{
+    qApp->removeEventFilter(this);
+    if (fmManPri == this)
+        fmManPri = nullptr;
+}
+
+void TfmManPri::montaMenu()
+{
+    QHash<QString, QMenu *> submenus;
+    for (const ItemMenu &item : TabelaComandos()) {
+        const QString nome = QString::fromLatin1(item.nome);
+        const QString pai = QString::fromLatin1(item.pai);
+        QMenu *menuPai = pai.isEmpty() ? nullptr : submenus.value(pai);
+        QAction *a = nullptr;
+        switch (item.tipo) {
+        case TipoItem::Submenu: {
+            QMenu *m = menuPai ? menuPai->addMenu(QString::fromUtf8(item.titulo))
+                               : mmMenu->addMenu(QString::fromUtf8(item.titulo));
+            m->setObjectName(nome);
+            submenus.insert(nome, m);
+            a = m->menuAction();
+            break;
+        }
+        case TipoItem::Separador:
+            a = menuPai ? menuPai->addSeparator() : mmMenu->addSeparator();
+            break;
+        case TipoItem::Comando:
+        case TipoItem::Sair:
+            a = new QAction(QString::fromUtf8(item.titulo), menuPai ? static_cast<QObject *>(menuPai) : mmMenu);
+            if (menuPai)
+                menuPai->addAction(a);
+            else
+                mmMenu->addAction(a);
+            if (item.tipo == TipoItem::Sair)
+                connect(a, &QAction::triggered, this, &TfmManPri::ABE0106Click);
+            else
+                connect(a, &QAction::triggered, this, [this, nome] { OpArquivos(nome); });
+            break;
+        }
+        a->setObjectName(nome);
+        a->setStatusTip(QString::fromUtf8(item.dica));
+        a->setVisible(!item.oculto);
+        a->setEnabled(!item.desabilitado);
+    }
+}
+
+QLabel *TfmManPri::painel(int indice) const { return m_paineis.value(indice); }
+
+void TfmManPri::definePainel(int indice, const QString &texto)
+{
+    if (QLabel *l = painel(indice))
+        l->setText(texto);
+}
+
+QAction *TfmManPri::acao(const QString &nome) const
+{
+    const QList<QAction *> todas = mmMenu->findChildren<QAction *>(nome);
+    for (QAction *a : todas)
+        if (a->objectName() == nome)
+            return a;
+    // A submenu's own action carries the name too, but belongs to its QMenu.
+    if (QMenu *m = mmMenu->findChild<QMenu *>(nome))
+        return m->menuAction();
+    return nullptr;
+}
+
+void TfmManPri::defineIntervaloBloqueio(int ms)
+{
+    m_intervaloBloqueio = qMax(0, ms);
+    Timer1->stop();
+    if (m_intervaloBloqueio > 0) {
+        Timer1->setInterval(m_intervaloBloqueio);
+        if (m_mostrado)
+            Timer1->start();
+    }
+}
+
+void TfmManPri::reiniciaBloqueio()
+{
+    Timer1->stop();
+    if (m_intervaloBloqueio > 0 && m_mostrado)
+        Timer1->start();
+}
+
+bool TfmManPri::eventFilter(QObject *obj, QEvent *ev)
+{
+    switch (ev->type()) {
+    case QEvent::KeyPress: {
+        // The same key reaches the filter once for every receiver it passes; recording it
+        // again is harmless.
+        static const QHash<int, QString> teclas = {
+            {Qt::Key_Tab, QStringLiteral("TAB")},      {Qt::Key_Backtab, QStringLiteral("TAB")},
+            {Qt::Key_Return, QStringLiteral("ENTER")}, {Qt::Key_Enter, QStringLiteral("ENTER")},
+            {Qt::Key_Escape, QStringLiteral("ESC")},   {Qt::Key_Left, QStringLiteral("LEFT")},
+            {Qt::Key_Up, QStringLiteral("UP")},        {Qt::Key_Right, QStringLiteral("RIGHT")},
+            {Qt::Key_Down, QStringLiteral("DOWN")},
+        };
+        const auto it = teclas.find(static_cast<QKeyEvent *>(ev)->key());
+        if (it != teclas.end())
+            gUltimaTecla = it.value();
+        reiniciaBloqueio();
+        break;
+    }
+    case QEvent::MouseButtonPress: {
+        const Qt::MouseButton b = static_cast<QMouseEvent *>(ev)->button();
+        if (b == Qt::LeftButton || b == Qt::RightButton)
+            reiniciaBloqueio();
+        break;
+    }
+    default:
+        break;
+    }
+    return QMainWindow::eventFilter(obj, ev);
+}
+
+bool TfmManPri::event(QEvent *ev)
+{
+    if (ev->type() == QEvent::StatusTip) {
+        definePainel(0, static_cast<QStatusTipEvent *>(ev)->tip());
+        return true;
+    }
+    return QMainWindow::event(ev);
+}
+
+void TfmManPri::changeEvent(QEvent *ev)
+{
+    QMainWindow::changeEvent(ev);
+    if (ev->type() == QEvent::ActivationChange && isActiveWindow())
+        QMetaObject::invokeMethod(this, &TfmManPri::FormActivate, Qt::QueuedConnection);
+}
+
+void TfmManPri::showEvent(QShowEvent *ev)
+{
+    QMainWindow::showEvent(ev);
+    if (!m_mostrado) {
+        m_mostrado = true;
+        FormShow();
+        reiniciaBloqueio();
+    }
+}
+
+void TfmManPri::FormShow()
+{
+    const QString formato = QStringLiteral("dd/MM/yyyy");
+    definePainel(2, QDate::currentDate().toString(formato));
+    definePainel(4, QStringLiteral("Caminho do Banco: ")
+                        + (fmManGDB ? fmManGDB->retornaCaminho(QStringLiteral("IVASK")) : Database::currentParams().server));
+    const QFileInfo programa(QCoreApplication::applicationFilePath());
+    definePainel(3, QStringLiteral("Gerado: ") + programa.lastModified().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")));
+}
+
+void TfmManPri::FormActivate()
+{
+    if (m_ativando)
+        return;
+    m_ativando = true;
+    struct Fim
+    {
+        bool &f;
+        ~Fim() { f = false; }
+    } fim{m_ativando};
+
+    definePopupAutomatico(true);
+    if (PrimeiraAtivacao == QLatin1String("F")) {
+        TfmManLog login(this);
+        ModalRunner::exec(&login);
+        PrimeiraAtivacao = login.LoginCancelado;
+        if (PrimeiraAtivacao == QLatin1String("N")) {
+            DefineAcessos();
+            AtualizaTituloEUsuario();
+        }
+    }
+    TrocaEmpresa();
+    QCoreApplication::processEvents();
+}
+
+void TfmManPri::DefineAcessos()
+{
+    DefineAcessosDoMenu(this, [this](const QString &nome, bool habilitado) {
+        if (QAction *a = acao(nome))
+            a->setEnabled(habilitado);
+    });
+}
+
+void TfmManPri::AtualizaTituloEUsuario()
+{
+    setWindowTitle(gApeEmp.trimmed().isEmpty() ? TituloAplicacao() + gSufixoTitulo
+                                               : TituloAplicacao() + QStringLiteral(" - ") + gApeEmp + gSufixoTitulo);
+    definePainel(1, gCodEmp >= 1 ? QStringLiteral(" Usuario : ") + gLogUsu : QStringLiteral(" Usuario : "));
+}
+
+void TfmManPri::TrocaEmpresa()
+{
+    const QString flgNfe = Database::scalar(QStringLiteral(" Select FLGNFE From GerEmp where codemp = :CodEmp"),
+                                            {{QStringLiteral("CodEmp"), gCodEmp}})
+                               .toString()
+                               .trimmed();
+    const bool nfe = flgNfe == QLatin1String("Sim");
+    for (const ItemMenu &item : TabelaComandos()) {
+        if (item.troca == TrocaEmpresa::Nenhuma)
+            continue;
+        QAction *a = acao(QString::fromLatin1(item.nome));
+        if (!a)
+            continue;
+        bool visivel = a->isVisible();
+        bool habilitado = a->isEnabled();
+        AplicaTrocaEmpresa(item, nfe, visivel, habilitado);
+        a->setVisible(visivel);
+        a->setEnabled(habilitado);
+    }
+    EmpresaNFe = nfe;
+}
+
+void TfmManPri::OpArquivos(const QString &nomeItem)
+{
+    if (DireitosAcesso(nomeItem).trimmed().isEmpty())
+        ErroNoCampo(QStringLiteral("Usuario não Possui Acesso a Opção"));
+    definePopupAutomatico(false);
+    if (gFlgDel != QLatin1String("Sim"))
+        CarregaFlgDel();
+    const ItemMenu *item = ItemDoMenu(nomeItem);
+    if (!item || item->tipo != TipoItem::Comando)
+        return;
+    CriarForm(QString::fromLatin1(item->classe), nomeItem);
+}
+
+QMdiSubWindow *TfmManPri::subJanela(QWidget *form)
+{
+    for (QWidget *w = form ? form->parentWidget() : nullptr; w; w = w->parentWidget())
+        if (auto *s = qobject_cast<QMdiSubWindow *>(w))
+            return s;
+    return nullptr;
+}
+
+void TfmManPri::centraliza(QWidget *janela)
+{
+    const QSize area = mdiArea->viewport()->size();
+    int x = (area.width() - janela->width()) / 2;
+    int y = (area.height() - janela->height()) / 2;
+    janela->move(qMax(0, x), qMax(0, y));
+}
+
+QWidget *TfmManPri::CriarForm(const QString &classe, const QString &comando)
+{
+    const FormularioRegistrado *reg = FormularioDaClasse(classe);
+    if (!reg)
+        return nullptr;
+    QPointer<QWidget> &instancia = *reg->instancia;
+    if (instancia) {
+        if (QMdiSubWindow *sub = subJanela(instancia)) {
+            sub->showNormal();
+            centraliza(sub);
+            mdiArea->setActiveSubWindow(sub);
+            sub->raise();
+        } else {
+            instancia->showNormal();
+            instancia->raise();
+            instancia->activateWindow();
+        }
+        return instancia;
+    }
+    const ItemMenu *item = ItemDoMenu(comando);
+    QWidget *form = CriaFormulario(classe, comando, item ? QString::fromUtf8(item->titulo) : QString(), this);
+    instancia = form;
+    form->setAttribute(Qt::WA_DeleteOnClose);
+    const QSize tamanho = form->testAttribute(Qt::WA_Resized) ? form->size() : QSize();
+    QMdiSubWindow *sub = subJanela(form);
+    if (!sub)
+        sub = mdiArea->addSubWindow(form);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    // A form that closes itself takes its frame with it.
+    connect(form, &QObject::destroyed, sub, [s = QPointer<QMdiSubWindow>(sub)] {
+        if (s)
+            s->close();
+    });
+    // The frame fits the size the form gave itself.
+    sub->adjustSize();
+    if (tamanho.isValid())
+        sub->resize(sub->size() + (tamanho.expandedTo(form->minimumSizeHint()) - form->size()));
+    centraliza(sub);
+    sub->show();
+    mdiArea->setActiveSubWindow(sub);
+    return form;
+}
+
+int TfmManPri::FormulariosAbertos() const
+{
+    int n = mdiArea->subWindowList().size();
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (w == this || !w->isVisible() || w->objectName().trimmed().isEmpty())
+            continue;
+        const Qt::WindowType tipo = w->windowType();
+        if (tipo == Qt::Window || tipo == Qt::Dialog)
+            ++n;
+    }
+    return n;
+}
+
+void TfmManPri::closeEvent(QCloseEvent *ev)
+{
+    const int abertos = FormulariosAbertos();
+    if (abertos > 0) {
+        ev->ignore();
+        ErroNoCampo(QStringLiteral("Existe(m) %1 Formulario(s) Aberto(s). Por Favor Feche-os.").arg(abertos));
+    }
+    ev->accept();
+}
+
+void TfmManPri::contextMenuEvent(QContextMenuEvent *ev)
+{
+    if (m_popupAutomatico)
+        PopMenu->popup(ev->globalPos());
+}
+
+void TfmManPri::ABE0106Click() { close(); }
+
+void TfmManPri::mmPsqUsuarioClick()
+{
+    {
+        TfmManLog login(this);
+        ModalRunner::exec(&login);
+    }
+    DefineAcessos();
+    AtualizaTituloEUsuario();
+    definePainel(2, QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+}
+
+void TfmManPri::smManTSeClick()
+{
+    if (gCodUsu > 0 && gTelaBloqueada == 0) {
+        TfmManTSe troca(this);
+        ModalRunner::exec(&troca);
+    }
+}
+
+void TfmManPri::mostraTelaBloqueio()
+{
+    TfmVerUsu tela(this);
+    m_telaBloqueio = &tela;
+    ModalRunner::exec(&tela);
+    m_telaBloqueio = nullptr;
+}
+
+void TfmManPri::smLoginClick()
+{
+    if (!m_telaBloqueio)
+        mostraTelaBloqueio();
+}
+
+void TfmManPri::Timer1Timer()
+{
+    if (gCodUsu > 0 && gTelaBloqueada == 0 && !m_telaBloqueio)
+        mostraTelaBloqueio();
+}
+
+void TfmManPri::ProcessaRetornoNFe(const QString &texto) { Q_UNUSED(texto); }

@@ -1,0 +1,34 @@
+#include "app/TfmNaoDisponivel.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+TfmNaoDisponivel::TfmNaoDisponivel(const QString &classe, const QString &comando, const QString &titulo,
+                                   QWidget *parent)
+    : TfmPadrao(parent), m_classe(classe), m_comando(comando)
+{
+    // The form's name follows the instance variable ("TfmManLno" -> "fmManLno").
+    setObjectName(classe.startsWith(QLatin1Char('T')) ? classe.mid(1) : classe);
+    setAttribute(Qt::WA_DeleteOnClose);
+    QString caption = titulo;
+    caption.remove(QLatin1Char('&'));
+    setWindowTitle(caption.trimmed());
+
+    lbMensagem = new QLabel(QStringLiteral("Opção ainda não disponível.\n\n%1 (%2)").arg(comando, classe), this);
+    lbMensagem->setObjectName(QStringLiteral("lbMensagem"));
+    lbMensagem->setAlignment(Qt::AlignCenter);
+    bFechar = new QPushButton(QStringLiteral("&Fechar"), this);
+    bFechar->setObjectName(QStringLiteral("bFechar"));
+    connect(bFechar, &QPushButton::clicked, this, &QWidget::close);
+
+    auto *botoes = new QHBoxLayout;
+    botoes->addStretch();
+    botoes->addWidget(bFechar);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(lbMensagem, 1);
+    layout->addLayout(botoes);
+    resize(420, 180);
+    FormCreate();
+}

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QDialog>
+#include <QList>
+#include <QWidget>
+
+class DataSource;
+class QKeyEvent;
+class ThDBNavigator;
+
+/// What both base forms share: the navigators found at creation, the Enter and arrow
+/// moves and the navigator shortcuts. Each form keeps its own count and data source, so
+/// closing one form leaves the shortcuts of the others intact.
+class FormularioBase
+{
+public:
+    virtual ~FormularioBase() = default;
+
+    int Tag = 0;                          ///< navigators counted at creation
+    DataSource *DataSourceNav = nullptr;  ///< data source of the last navigator met at creation
+    QList<ThDBNavigator *> Navegadores;   ///< the navigators that take the shortcuts
+
+    /// Up/Down and Enter focus moves, Esc to a navigator's cancel; true when the key was used.
+    bool FormKeyDown(QKeyEvent *e, QWidget *foco = nullptr);
+    /// Ctrl+I (insert), Ctrl+E (delete), Ctrl+S (save) to the navigator of the focused
+    /// control's data source; true when a navigator acted.
+    bool FormKeyPress(QKeyEvent *e, QWidget *foco = nullptr);
+
+    /// The base form that holds a widget (null when none).
+    static FormularioBase *de(QWidget *w);
+
+protected:
+    /// Counts the navigators, hands them the rights of gDireitos and sets the automatic editing
+    /// of their data sources (on when the second letter is "S").
+    void DistribuiDireitos(QWidget *form, bool todasAsClasses);
+    static void instalaPrevia();
+    virtual QWidget *widgetDoFormulario() = 0;
+    virtual bool enterFicaNaGrade() const = 0;
+    bool m_criado = false;
+};
+
+/// Base of the MDI child forms (lists, maintenance forms, reports).
+///
+/// A form builds its controls, queries and data sources in its constructor and then calls
+/// FormCreate(), which sets the Brazilian formats, opens the queries (except those named
+/// QUSQL, QUSQL1..3 or tagged 99; one that fails shows its error and the others still open)
+/// and hands the rights to the navigators.
+class TfmPadrao : public QWidget, public FormularioBase
+{
+    Q_OBJECT
+public:
+    explicit TfmPadrao(QWidget *parent = nullptr);
+    ~TfmPadrao() override;
+
+    void FormCreate();
+    void AbreDataSet();
+    void CentralizaForm();
+
+protected:
+    void showEvent(QShowEvent *e) override;
+    QWidget *widgetDoFormulario() override { return this; }
+    bool enterFicaNaGrade() const override { return true; }
+};
+
+/// Base of the dialogs and workflow steps. FormCreate() hands the rights to the
+/// navigators, gives the parameter PCODEMP of the queries tagged 0 the logged company and
+/// fills the edits EDPSQCODEMP and EDPSQAPEEMP; it opens nothing.
+class TfmShowPadrao : public QDialog, public FormularioBase
+{
+    Q_OBJECT
+public:
+    explicit TfmShowPadrao(QWidget *parent = nullptr);
+
+    void FormCreate();
+
+protected:
+    void showEvent(QShowEvent *e) override;
+    QWidget *widgetDoFormulario() override { return this; }
+    bool enterFicaNaGrade() const override { return false; }
+};

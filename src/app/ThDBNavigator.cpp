@@ -1,0 +1,379 @@
+#include "app/ThDBNavigator.h"
+
+#include <QKeyEvent>
+#include <QMdiSubWindow>
+#include <QRegularExpression>
+#include <QStyle>
+
+#include "app/Mensagens.h"
+#include "platform/widgets/Application.h"
+
+namespace {
+const QString kSemAcessoOpcao = QStringLiteral("Usuario Não Possui Acesso a Opcão");
+const QString kSemAcessoOpcao2 = QStringLiteral("Usuario Não Possui Acesso a Opção");
+}
+
+ThNavSpeed::ThNavSpeed(QWidget *parent) : QToolButton(parent)
+{
+    setAutoRaise(true);
+    setFocusPolicy(Qt::NoFocus);
+    setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
+}
+
+ThDBNavigator::ThDBNavigator(QWidget *parent) : ThDBNavigator(parent, true) {}
+
+ThDBNavigator::ThDBNavigator(QWidget *parent, bool comImpressao) : QFrame(parent), m_comImpressao(comImpressao)
+{
+    setFrameShape(QFrame::NoFrame);
+    cria();
+    m_enabledButtons = {nbAtualizar, nbInclui, nbExclui, nbSalva, nbCancela, nbNavega, nbFim};
+    if (m_comImpressao)
+        m_enabledButtons << nbImprime;
+    posiciona();
+    AtualizaBotoes();
+}
+
+ThDBNavigator::~ThDBNavigator() = default;
+
+ThDBNavSpeed::ThDBNavSpeed(QWidget *parent) : ThDBNavigator(parent, false) {}
+
+ThNavSpeed *ThDBNavigator::botao(const QString &nome, const QString &dica, int left,
+                                 void (ThDBNavigator::*acao)(QObject *))
+{
+    auto *b = new ThNavSpeed(this);
+    b->setObjectName(nome);
+    b->setToolTip(dica);
+    b->setGeometry(left, 6, 25, 25);
+    connect(b, &QToolButton::clicked, this, [this, b, acao] {
+        // Buttons are a boundary of their own: nothing is thrown through Qt's signals.
+        try {
+            (this->*acao)(b);
+        } catch (...) {
+            Application::handleCurrentException();
+        }
+    });
+    return b;
+}
+
+void ThDBNavigator::cria()
+{
+    const QStyle *s = style();
+    navAtualizar = botao("navAtualizar", "Atualizar Arquivos", 56, &ThDBNavigator::SBAtualizarClick);
+    navAtualizar->setIcon(s->standardIcon(QStyle::SP_BrowserReload));
+    sbInclui = botao("sbInclui", "Inclui novo registro", 81, &ThDBNavigator::SBIncluiClick);
+    sbInclui->setIcon(s->standardIcon(QStyle::SP_FileIcon));
+    sbExclui = botao("sbExclui", "Exclui registro indicado", 106, &ThDBNavigator::SBExcluiClick);
+    sbExclui->setIcon(s->standardIcon(QStyle::SP_TrashIcon));
+    sbSalva = botao("sbSalva", "Salva alterações", 131, &ThDBNavigator::SBSalvaClick);
+    sbSalva->setIcon(s->standardIcon(QStyle::SP_DialogSaveButton));
+    sbCancela = botao("sbCancela", "Cancela alterações", 156, &ThDBNavigator::SBCancelaClick);
+    sbCancela->setIcon(s->standardIcon(QStyle::SP_DialogCancelButton));
+    sbCancela->CancelaComEsc = true;
+    sbInicio = botao("sbInicio", "Início do Arquivo", 181, &ThDBNavigator::SBInicioClick);
+    sbInicio->setIcon(s->standardIcon(QStyle::SP_MediaSkipBackward));
+    sbAnterior = botao("sbAnterior", "Registro Anterior", 206, &ThDBNavigator::SBAnteriorClick);
+    sbAnterior->setIcon(s->standardIcon(QStyle::SP_MediaSeekBackward));
+    sbProximo = botao("sbProximo", "Próximo Registro", 231, &ThDBNavigator::SBProximoClick);
+    sbProximo->setIcon(s->standardIcon(QStyle::SP_MediaSeekForward));
+    sbUltimo = botao("sbUltimo", "Fim do Arquivo", 256, &ThDBNavigator::SBUltimoClick);
+    sbUltimo->setIcon(s->standardIcon(QStyle::SP_MediaSkipForward));
+    navImprime = nullptr;
+    if (m_comImpressao) {
+        navImprime = botao("navImprime", "Impressão", 281, &ThDBNavigator::SBImprimeClick);
+        navImprime->setIcon(QIcon::fromTheme("document-print", s->standardIcon(QStyle::SP_FileDialogContentsView)));
+    }
+    navFim = botao("navFim", "Fim", m_comImpressao ? 306 : 281, &ThDBNavigator::SBFimClick);
+    navFim->setIcon(s->standardIcon(QStyle::SP_DialogCloseButton));
+    navFim->setText(QStringLiteral("Fechar"));
+    navFim->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    navFim->resize(63, 25);
+
+    m_botoes = {{navAtualizar, nbAtualizar}, {sbInclui, nbInclui}, {sbExclui, nbExclui}, {sbSalva, nbSalva},
+                {sbCancela, nbCancela}, {sbInicio, nbNavega}, {sbAnterior, nbNavega}, {sbProximo, nbNavega},
+                {sbUltimo, nbNavega}};
+    if (navImprime)
+        m_botoes.append({navImprime, nbImprime});
+    m_botoes.append({navFim, nbFim});
+    setMinimumSize((m_comImpressao ? 306 : 281) + 63 + 4, 37);
+}
+
+void ThDBNavigator::SetEnabledButtons(const TnavButtons &buttons)
+{
+    m_enabledButtons = buttons;
+    posiciona();
+}
+
+/// Hidden buttons shrink to nothing in place; the others keep their positions.
+void ThDBNavigator::posiciona()
+{
+    for (const auto &[b, membro] : std::as_const(m_botoes)) {
+        const bool visivel = m_enabledButtons.contains(membro);
+        b->resize(visivel ? QSize(b == navFim ? 63 : 25, 25) : QSize(0, 0));
+    }
+}
+
+bool ThDBNavigator::direito(int letra) const
+{
+    return Permissao.size() >= letra && Permissao.at(letra - 1) == QLatin1Char('S');
+}
+
+void ThDBNavigator::recusa(const QString &texto) { ErroNoCampo(texto, nullptr); }
+
+Query *ThDBNavigator::queryAtiva() const { return query(); }
+
+void ThDBNavigator::dataEvent(DataEvent event, int, int)
+{
+    switch (event) {
+    case DataEvent::Reset:
+    case DataEvent::StateChanged:
+    case DataEvent::Scrolled:
+    case DataEvent::RowRemoved:
+    case DataEvent::RowInserted:
+        AtualizaBotoes();
+        break;
+    default:
+        break;
+    }
+}
+
+void ThDBNavigator::AtualizaBotoes()
+{
+    const ::DataSource *ds = dataSource();
+    Query *q = query();
+    const bool editando = ds && q && (ds->isEditing() || (q->isActive() && q->updatesPending()));
+    sbInclui->setEnabled(!editando && m_enabledButtons.contains(nbInclui));
+    sbExclui->setEnabled(!editando && m_enabledButtons.contains(nbExclui));
+    if (navImprime)
+        navImprime->setEnabled(!editando && m_enabledButtons.contains(nbImprime));
+    sbSalva->setEnabled(editando && m_enabledButtons.contains(nbSalva));
+    sbCancela->setEnabled(editando && m_enabledButtons.contains(nbCancela));
+    const bool ativo = q && q->isActive() && !q->isEmpty();
+    sbInicio->setEnabled(!editando && !(ativo && q->bof()));
+    sbAnterior->setEnabled(!editando && !(ativo && q->bof()));
+    sbProximo->setEnabled(!editando && !(ativo && q->eof()));
+    sbUltimo->setEnabled(!editando && !(ativo && q->eof()));
+    m_salvar = sbSalva->isEnabled();
+
+    // A record being changed without the right to do so loses its changes at once.
+    if (m_salvar && q && q->state() != Query::Browse) {
+        const bool recusado = q->state() == Query::Insert ? !direito(1) : !direito(2);
+        if (recusado) {
+            q->cancel();
+            q->cancelUpdates();
+            recusa(kSemAcessoOpcao);
+        }
+    }
+}
+
+QWidget *ThDBNavigator::formulario() const
+{
+    QWidget *w = const_cast<ThDBNavigator *>(this);
+    while (w->parentWidget() && !w->isWindow() && !qobject_cast<QMdiSubWindow *>(w->parentWidget()))
+        w = w->parentWidget();
+    return w;
+}
+
+void ThDBNavigator::SBAtualizarClick(QObject *)
+{
+    const QString nomes = BaseAtualizar.toUpper();
+    for (Query *q : formulario()->findChildren<Query *>()) {
+        if (q->objectName().isEmpty() || !nomes.contains(q->objectName().toUpper()))
+            continue;
+        q->close();
+        q->open();
+    }
+}
+
+void ThDBNavigator::SBIncluiClick(QObject *sender)
+{
+    if (!direito(1))
+        recusa(kSemAcessoOpcao);
+    if (OnInclui)
+        OnInclui(sender);
+    Query *q = queryAtiva();
+    if (!q)
+        return;
+    if (UsaAppend)
+        q->append();
+    else
+        q->insert();
+}
+
+void ThDBNavigator::SBExcluiClick(QObject *sender)
+{
+    if (!direito(3))
+        recusa(kSemAcessoOpcao2);
+    if (MostraMensagem(QStringLiteral("Confirma Exclusão ?"), QStringLiteral("S")) != 1)
+        return;
+    if (Tag == 333) {
+        if (OnExclui)
+            OnExclui(sender);
+        if (OnUpdates)
+            OnUpdates(sender);
+        return;
+    }
+    Query *q = queryAtiva();
+    if (!q)
+        return;
+    q->deleteRecord();
+    try {
+        q->applyUpdates();
+        q->close();
+        q->open();
+        if (OnExclui)
+            OnExclui(sender);
+        if (OnUpdates)
+            OnUpdates(sender);
+    } catch (...) {
+        // The record that could not be deleted shows again, as the database has it.
+        try {
+            q->cancelUpdates();
+            q->close();
+            q->open();
+        } catch (...) {
+        }
+        throw;
+    }
+}
+
+QPair<QString, QVariantList> ThDBNavigator::ChaveDoRegistro(const Query &q, bool inserindo, const QString &campoBusca)
+{
+    QStringList nomes;
+    const QString busca = campoBusca.trimmed();
+    if (inserindo && !busca.isEmpty()) {
+        if (q.insertSql().contains(busca, Qt::CaseInsensitive))
+            nomes << (busca.startsWith(':') ? busca.mid(1) : busca);
+    } else {
+        // Every ":OLD_" parameter of the delete statement is part of the key, wherever it stands.
+        static const QRegularExpression old(QStringLiteral(":OLD_(\\w+)"), QRegularExpression::CaseInsensitiveOption);
+        for (auto it = old.globalMatch(q.deleteSql()); it.hasNext();) {
+            const QString n = it.next().captured(1);
+            if (!nomes.contains(n, Qt::CaseInsensitive))
+                nomes << n;
+        }
+    }
+    QStringList achados;
+    QVariantList valores;
+    for (const QString &n : std::as_const(nomes))
+        if (const Field *f = q.findField(n); f && f->index() >= 0) {
+            achados << f->name();
+            valores << f->value();
+        }
+    return {achados.join(';'), valores};
+}
+
+void ThDBNavigator::SBSalvaClick(QObject *sender)
+{
+    if (!direito(1) && !direito(2))
+        recusa(kSemAcessoOpcao2);
+    if (!m_salvar)
+        return;
+    Query *q = queryAtiva();
+    if (!q)
+        return;
+    try {
+        q->updateRecord(); // the form validates what is on the screen
+        if (BeforeSalva)
+            BeforeSalva(sender);
+        const bool inserindo = q->state() == Query::Insert;
+        q->applyUpdates();
+        const auto chave = ChaveDoRegistro(*q, inserindo, CampoBusca);
+        q->close();
+        q->open();
+        q->last();
+        if (!chave.first.isEmpty())
+            q->locate(chave.first, chave.second.size() == 1 ? chave.second.first() : QVariant(chave.second));
+        if (OnSalva)
+            OnSalva(sender);
+        if (OnUpdates)
+            OnUpdates(sender);
+    } catch (...) {
+        // Back to editing with what was typed: the cached changes stay, the error goes on to
+        // the application's handler, which shows its translation once.
+        if (q->isActive() && q->state() == Query::Browse && q->updatesPending()) {
+            try {
+                q->edit();
+            } catch (...) {
+            }
+        }
+        throw;
+    }
+}
+
+void ThDBNavigator::SBCancelaClick(QObject *sender)
+{
+    if (BeforeCancela)
+        BeforeCancela(sender);
+    if (Query *q = queryAtiva()) {
+        q->cancel();
+        q->cancelUpdates();
+    }
+    if (OnCancela)
+        OnCancela(sender);
+}
+
+void ThDBNavigator::SBInicioClick(QObject *)
+{
+    if (Query *q = queryAtiva(); q && !q->bof())
+        q->first();
+    AtualizaBotoes();
+}
+
+void ThDBNavigator::SBAnteriorClick(QObject *)
+{
+    if (Query *q = queryAtiva())
+        q->prior();
+    AtualizaBotoes();
+}
+
+void ThDBNavigator::SBProximoClick(QObject *)
+{
+    if (Query *q = queryAtiva())
+        q->next();
+    AtualizaBotoes();
+}
+
+void ThDBNavigator::SBUltimoClick(QObject *)
+{
+    if (Query *q = queryAtiva(); q && !q->eof())
+        q->last();
+    AtualizaBotoes();
+}
+
+void ThDBNavigator::SBImprimeClick(QObject *sender)
+{
+    if (!direito(4))
+        recusa(kSemAcessoOpcao);
+    if (OnImprime)
+        OnImprime(sender);
+}
+
+void ThDBNavigator::SBUpdatesClick(QObject *sender)
+{
+    if (OnUpdates)
+        OnUpdates(sender);
+}
+
+void ThDBNavigator::SBFimClick(QObject *)
+{
+    const ::DataSource *ds = dataSource();
+    const Query *q = query();
+    const bool pendente = (q && q->isActive() && q->updatesPending()) || (ds && ds->isEditing());
+    if (pendente && MostraMensagem(QStringLiteral("Confirma Perda de Alterações?"), QStringLiteral("S")) != 1)
+        return;
+    QWidget *f = formulario();
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(f->parentWidget()))
+        sub->close();
+    else
+        f->close();
+}
+
+bool ThDBNavigator::TeclaEsc(const QKeyEvent *e)
+{
+    if (e->key() != Qt::Key_Escape || (e->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)))
+        return false;
+    if (!sbCancela->isEnabled())
+        return false;
+    SBCancelaClick(sbCancela);
+    return true;
+}

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <exception>
+#include <functional>
+#include <optional>
+
+#include <QString>
+
+class QWidget;
+
+/// A row of GerMsg: the message of a constraint for one table, and the column to focus.
+struct MensagemRestricao
+{
+    QString desMsg;
+    QString cmpMsg;
+};
+
+/// What the translation asks of the program around it; empty members answer "nothing".
+struct AmbienteTraducao
+{
+    /// GerMsg row of (constraint, table); may throw (the failure is handled in turn).
+    std::function<std::optional<MensagemRestricao>(const QString &codMsg, const QString &tabMsg)> buscaMensagem;
+    /// Display label of a column on the active form (the name itself when none).
+    std::function<QString(const QString &coluna)> rotuloDoCampo;
+    /// The active form writes this table (a modify statement of one of its queries names it).
+    std::function<bool(const QString &tabela)> tabelaGravadaNoForm;
+};
+
+/// The Portuguese message of an engine error and the column whose editor gets the focus.
+struct ErroTraduzido
+{
+    QString mensagem;
+    QString campo;
+};
+
+/// Translates a Firebird error (SQLCODE and the engine's text, its entries joined by " - ")
+/// into the message the user sees. Pure apart from what the environment answers.
+ErroTraduzido TraduzErroBanco(int sqlCode, const QString &textoMotor, const AmbienteTraducao &ambiente = {});
+
+/// A message and its MostraMensagem kind.
+struct AvisoErro
+{
+    QString mensagem;
+    QString tipo;
+};
+
+/// The message of an exception that is not an engine error (dataset layer, conversion,
+/// memory); nothing when the exception is to be shown with its own text.
+std::optional<AvisoErro> TraduzExcecao(const std::exception &e, const std::function<QString(const QString &)> &rotulo = {});
+
+/// The application's error handler: shows the Portuguese message of the exception; for an
+/// engine error that names a column it focuses the bound editor and ends with the silent
+/// abort (ErroNoCampo).
+void TrataExcecao(const std::exception &e);
+
+/// Installs TrataExcecao as the Application's error handler.
+void InstalaTratamentoErros();
+
+/// The form the translation works on: the active window, else the window of the focus.
+QWidget *FormAtivo();
+
+/// Display label of the column on the active form: the first query of the form that knows the
+/// column gives its label; the name itself when none does.
+QString RotuloDoCampo(const QString &nome);
+
+/// GerMsg row for a constraint and a table (bound parameters).
+std::optional<MensagemRestricao> BuscaMensagemRestricao(const QString &codMsg, const QString &tabMsg);
+
+/// The environment of the active form: GerMsg in dbMain, labels and modify statements of the
+/// form's queries.
+AmbienteTraducao AmbienteDoFormAtivo();

@@ -1,0 +1,342 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+#include <QDate>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include "platform/db/DbError.h"
+
+class Query;
+class DataSource;
+
+/// A required field left empty at post. The text keeps the dataset layer's wording
+/// ("Field 'NAME' must have a value") that the error translation recognises.
+class RequiredFieldError : public DbError
+{
+public:
+    explicit RequiredFieldError(const QString &fieldName);
+    QString fieldName() const { return m_field; }
+
+private:
+    QString m_field;
+};
+
+/// A text that cannot become the field's type (letters into a number or date field).
+class ConversionError : public std::runtime_error
+{
+public:
+    explicit ConversionError(const QString &message) : std::runtime_error(message.toStdString()) {}
+};
+
+/// One column of a Query: its settings (label, formats, required, hooks) live as long as the
+/// Query, across reopenings; its value is the one of the current record.
+class Field
+{
+public:
+    Field(Query *query, const QString &name);
+
+    QString name() const { return m_name; }
+    Query *query() const { return m_query; }
+    int index() const { return m_index; } ///< column in the result, -1 when not in it
+    QMetaType::Type type() const { return m_type; }
+    int size() const { return m_size; }   ///< characters of a text column
+    int scale() const { return m_scale; } ///< decimals of a NUMERIC/DECIMAL column
+    bool isText() const { return m_type == QMetaType::QString; }
+    bool isNumeric() const;
+    bool isDate() const;
+
+    QString displayLabel() const { return m_label.isEmpty() ? m_name : m_label; }
+    void setDisplayLabel(const QString &label) { m_label = label; }
+    /// Numbers: "###,###,##0.00" style ('0' digit, '#' optional digit, ',' groups, '.' decimals);
+    /// dates and times: a QDateTime format ("dd/MM/yyyy").
+    QString displayFormat() const { return m_displayFormat; }
+    void setDisplayFormat(const QString &format) { m_displayFormat = format; }
+    QString editFormat() const { return m_editFormat; }
+    void setEditFormat(const QString &format) { m_editFormat = format; }
+    bool isRequired() const { return m_required; }
+    void setRequired(bool required) { m_required = required; }
+    bool isReadOnly() const { return m_readOnly; }
+    void setReadOnly(bool readOnly) { m_readOnly = readOnly; }
+    /// Characters a text editor accepts (the column's size for text, else 0 = no limit).
+    int displayWidth() const { return isText() ? m_size : 0; }
+
+    QVariant value() const;
+    /// Writes the current record (the query must be in edit or insert state); texts are
+    /// converted to the field's type (pt_BR numbers and dd/MM/yyyy dates) and an empty text
+    /// becomes null. Runs onValidate before and onChange after the change.
+    void setValue(const QVariant &value);
+    void clear() { setValue(QVariant()); }
+    bool isNull() const;
+
+    QString asString() const;
+    int asInt() const;
+    qint64 asLargeInt() const;
+    double asDouble() const;
+    QDate asDate() const;
+    QDateTime asDateTime() const;
+    /// Text for showing: the display format applied.
+    QString displayText() const;
+    /// Text for editing: numbers without group separators, dates dd/MM/yyyy.
+    QString editText() const;
+
+    /// Called with the new value before it is stored; throw to refuse it.
+    std::function<void(Field &, const QVariant &)> onValidate;
+    /// Called after a new value has been stored.
+    std::function<void(Field &)> onChange;
+
+    QString displayTextOf(const QVariant &v) const;
+    QString editTextOf(const QVariant &v) const;
+    /// The value converted to the field's type; throws ConversionError.
+    QVariant converted(const QVariant &v) const;
+
+private:
+    friend class Query;
+    Query *m_query;
+    QString m_name;
+    QString m_label;
+    QString m_displayFormat;
+    QString m_editFormat;
+    int m_index = -1;
+    QMetaType::Type m_type = QMetaType::QString;
+    int m_size = 0;
+    int m_scale = 0;
+    bool m_trim = false; ///< CHAR column: the blanks that pad it are dropped on read
+    bool m_required = false;
+    bool m_readOnly = false;
+};
+
+/// What a Query tells the data sources linked to it. Plain calls, so that a listener may
+/// throw (a navigator refusing an edit) and the exception reaches whoever changed the query.
+enum class DataEvent {
+    AboutToReset,       ///< the whole set is about to change (open, close, refresh)
+    Reset,              ///< the whole set changed
+    RowAboutToInsert,   ///< row: the position of the new row
+    RowInserted,
+    RowAboutToRemove,   ///< row: the row about to go
+    RowRemoved,
+    RowChanged,         ///< row: values of that row changed (post, cancel, cached update undone)
+    FieldChanged,       ///< row, column: one value of the current record changed
+    Scrolled,           ///< the current record moved
+    StateChanged,       ///< browse / edit / insert / inactive
+    UpdateRecord,       ///< before post: bound controls write the values typed into them
+};
+
+class QueryListener
+{
+public:
+    virtual ~QueryListener() = default;
+    virtual void queryEvent(DataEvent event, int row, int column) = 0;
+};
+
+enum class UpdateStatus { Unmodified, Modified, Inserted, Deleted };
+
+/// A dataset over SQL text with named parameters.
+///
+/// Opening fetches every row into memory (a forward-only cursor underneath); the rows are then
+/// browsed with a current record, edited (edit, insert, post, cancel, delete) and the changes
+/// kept as cached updates until applyUpdates writes them in one transaction on dbMain through
+/// the insert, modify and delete statements, whose ":FIELD" parameters take the new values and
+/// ":OLD_FIELD" the values as fetched. Parameter values are always bound, never spliced.
+/// Without cached updates every post and delete is written at once.
+class Query : public QObject
+{
+    Q_OBJECT
+public:
+    enum State { Inactive, Browse, Edit, Insert };
+    enum LocateOption { NoOption = 0, CaseInsensitive = 1, PartialKey = 2 };
+    Q_DECLARE_FLAGS(LocateOptions, LocateOption)
+
+    explicit Query(QObject *parent = nullptr, const QString &name = {});
+    ~Query() override;
+
+    // --- statement and parameters
+    QString sql() const { return m_sql; }
+    /// Sets the statement (closes the query); ":NAME" marks a parameter (any letter case).
+    /// Values of parameters that keep their name are kept.
+    void setSql(const QString &sql);
+    QStringList paramNames() const; ///< upper case, in order of first appearance
+    bool hasParam(const QString &name) const;
+    void setParam(const QString &name, const QVariant &value); ///< throws DbError on an unknown name
+    QVariant param(const QString &name) const;
+
+    int tag() const { return m_tag; }
+    void setTag(int tag) { m_tag = tag; }
+
+    // --- opening
+    void open();  ///< throws DbError; the query stays closed on failure
+    void close(); ///< drops rows and cached updates
+    void refresh(); ///< close and open again
+    bool isActive() const { return m_state != Inactive; }
+    /// Runs a statement that returns no rows in its own transaction (or the open one);
+    /// the number of rows it touched.
+    int execSql();
+
+    // --- fields
+    const std::vector<std::unique_ptr<Field>> &fields() const { return m_fields; }
+    int fieldCount() const { return m_columns; }
+    Field *findField(const QString &name) const; ///< null when unknown
+    /// The field of that name (any case). Before the first opening it is declared, so labels,
+    /// formats and hooks can be set at construction; once open an unknown name throws DbError.
+    Field &field(const QString &name);
+    Field &field(int column) const;
+    QVariant value(const QString &name) const { return const_cast<Query *>(this)->field(name).value(); }
+    void setValue(const QString &name, const QVariant &value) { field(name).setValue(value); }
+
+    // --- cursor
+    int recordCount() const { return m_rows; }
+    bool isEmpty() const { return m_rows == 0; }
+    int recNo() const { return m_cur; } ///< 0-based current row, -1 when empty
+    void setRecNo(int row);
+    void first();
+    void last();
+    void next();
+    void prior();
+    void moveBy(int n);
+    bool bof() const { return m_bof; }
+    bool eof() const { return m_eof; }
+    /// Moves to the first record whose fields (names joined by ";") match the values (one value
+    /// or a QVariantList); PartialKey: texts match by their beginning. False leaves the cursor.
+    bool locate(const QString &fields, const QVariant &values, LocateOptions options = NoOption);
+    /// The result field of the first record matching, without moving; invalid when none.
+    QVariant lookup(const QString &fields, const QVariant &values, const QString &resultField) const;
+    int findRow(const QString &fields, const QVariant &values, LocateOptions options = NoOption) const;
+    /// A value of any row, without moving the cursor.
+    QVariant valueAt(int row, int column) const;
+
+    /// Silences the linked controls while code walks through the rows; enableControls tells
+    /// them once that everything may have changed. Calls nest.
+    void disableControls();
+    void enableControls();
+    bool controlsDisabled() const { return m_disabled > 0; }
+
+    // --- editing
+    State state() const { return m_state; }
+    void edit();
+    void insert(); ///< a new record before the current one
+    void append(); ///< a new record at the end
+    void post();
+    void cancel();
+    /// Asks the bound controls to write what was typed into them and not written yet.
+    void updateRecord() { notify(DataEvent::UpdateRecord, m_cur); }
+    void deleteRecord();
+    bool isModified() const { return m_modified; } ///< the record in edit has a changed value
+
+    bool cachedUpdates() const { return m_cached; }
+    void setCachedUpdates(bool on) { m_cached = on; }
+    QString insertSql() const { return m_insertSql; }
+    QString modifySql() const { return m_modifySql; }
+    QString deleteSql() const { return m_deleteSql; }
+    void setInsertSql(const QString &sql) { m_insertSql = sql; }
+    void setModifySql(const QString &sql) { m_modifySql = sql; }
+    void setDeleteSql(const QString &sql) { m_deleteSql = sql; }
+    bool hasUpdateSql() const;
+    /// Cached changes not written yet (a record in edit or insert does not count until posted).
+    bool updatesPending() const;
+    UpdateStatus updateStatus(int row) const;
+    UpdateStatus updateStatus() const { return updateStatus(m_cur); }
+    /// The value of a field of the current record as it was fetched (the ":OLD_" value).
+    QVariant oldValue(const QString &name) const;
+    /// Posts a pending edit, then writes the cached updates in one transaction (joining an open
+    /// one) and forgets them. On error the transaction is rolled back, the updates stay cached
+    /// and the error is raised again.
+    void applyUpdates();
+    /// Forgets every cached change (and a pending edit); the rows show their fetched values.
+    void cancelUpdates();
+
+    // --- events; each may throw to stop the operation
+    std::function<void(Query &)> beforeOpen;
+    std::function<void(Query &)> afterOpen;
+    std::function<void(Query &)> beforeClose;
+    std::function<void(Query &)> onNewRecord; ///< a new record: set its defaults
+    std::function<void(Query &)> beforeInsert;
+    std::function<void(Query &)> beforeEdit;
+    std::function<void(Query &)> beforePost;
+    std::function<void(Query &)> afterPost;
+    std::function<void(Query &)> beforeCancel;
+    std::function<void(Query &)> afterCancel;
+    std::function<void(Query &)> beforeDelete;
+    std::function<void(Query &)> afterDelete;
+    std::function<void(Query &)> afterScroll;
+
+    void addListener(QueryListener *l);
+    void removeListener(QueryListener *l);
+
+signals:
+    /// Qt side of the notifications, for code that only watches (never throws).
+    void stateChanged(Query::State state);
+    void scrolled(int row);
+
+private:
+    friend class Field;
+    struct Change
+    {
+        UpdateStatus kind;
+        QList<QVariant> original; ///< values as fetched (modified and deleted rows)
+        int deletedAt = -1;
+    };
+
+    QVariant &cell(int row, int column) { return m_data[qsizetype(row) * m_columns + column]; }
+    const QVariant &cell(int row, int column) const { return m_data[qsizetype(row) * m_columns + column]; }
+    QList<QVariant> rowValues(int row) const;
+    void setRowValues(int row, const QList<QVariant> &values);
+    void notify(DataEvent e, int row = -1, int column = -1);
+    void setState(State s);
+    void checkActive() const;
+    void checkEditing() const;
+    QString prefixed(const QString &text) const;
+    void scrolledTo(int row);
+    void insertRowAt(int row);
+    void removeRowAt(int row);
+    void markPosted();
+    void applyChange(const Change &change, int row);
+    void writeNow();
+    int changeOf(int row) const;
+    void setChangeOf(int row, int change);
+    QList<int> keyColumns(const QString &fields) const;
+
+    QString m_sql;
+    QString m_boundSql;           ///< with "?" in place of each parameter
+    QStringList m_paramOrder;     ///< parameter name of each "?"
+    QHash<QString, QVariant> m_params;
+    int m_tag = 0;
+
+    std::vector<std::unique_ptr<Field>> m_fields; ///< result columns first, in order
+    QHash<QString, int> m_fieldIndex;             ///< upper-case name -> position in m_fields
+    int m_columns = 0;
+
+    QList<QVariant> m_data; ///< rows one after the other, m_columns values each
+    int m_rows = 0;
+    int m_cur = -1;
+    bool m_bof = true;
+    bool m_eof = true;
+    State m_state = Inactive;
+
+    bool m_cached = false;
+    QString m_insertSql, m_modifySql, m_deleteSql;
+    std::vector<Change> m_changes;
+    std::vector<int> m_rowChange; ///< per row: index into m_changes or -1; empty while nothing changed
+
+    QList<QVariant> m_backup; ///< the record before edit, for cancel
+    bool m_newRow = false;    ///< the record in insert state is not in the rows' cache yet
+    bool m_modified = false;
+    int m_disabled = 0;
+    QList<QueryListener *> m_listeners;
+};
+
+Q_DECLARE_OPERATORS_FOR_FLAGS(Query::LocateOptions)
+
+/// Splits SQL text into its statement with "?" placeholders and the parameter name of each,
+/// skipping quoted text and comments (exposed for tests).
+QString bindableSql(const QString &sql, QStringList *names);
+
+/// Number text in the FormatFloat style of the forms ("###,###,##0.00"), pt_BR separators.
+QString formatNumber(double value, const QString &format);

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QLineEdit>
+#include <QVariant>
+
+/// Amount edit. Shows the amount with thousands separators ("1.234,50") while it does not
+/// have the focus and the plain number ("1234,50") while it is edited. The value is a
+/// double, or null while the edit is empty.
+class CurrencyEdit : public QLineEdit
+{
+    Q_OBJECT
+    Q_PROPERTY(QVariant value READ value WRITE setValue NOTIFY valueChanged USER true)
+    Q_PROPERTY(int decimals READ decimals WRITE setDecimals)
+public:
+    explicit CurrencyEdit(QWidget *parent = nullptr);
+
+    QVariant value() const { return m_value; }
+    void setValue(const QVariant &value);
+    int decimals() const { return m_decimals; }
+    void setDecimals(int decimals);
+
+    /// Number typed in Brazilian notation ("1.234,5", "-3"), or null when it is not one.
+    static QVariant parse(const QString &text);
+
+signals:
+    void valueChanged(const QVariant &value);
+
+protected:
+    void focusInEvent(QFocusEvent *e) override;
+    void focusOutEvent(QFocusEvent *e) override;
+
+private:
+    void onTextEdited(const QString &text);
+    void showValue(bool editing);
+
+    QVariant m_value;
+    int m_decimals = 2;
+};

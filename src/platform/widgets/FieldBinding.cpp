@@ -1,0 +1,292 @@
+#include "platform/widgets/FieldBinding.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QKeySequence>
+#include <QWidget>
+
+#include "platform/widgets/Application.h"
+
+namespace {
+/// A key that changes the text of an editor.
+bool isEditingKey(const QKeyEvent *e)
+{
+    if (e->matches(QKeySequence::Paste) || e->matches(QKeySequence::Cut) || e->matches(QKeySequence::Undo)
+        || e->matches(QKeySequence::Redo) || e->matches(QKeySequence::DeleteEndOfWord)
+        || e->matches(QKeySequence::DeleteStartOfWord))
+        return true;
+    if (e->key() == Qt::Key_Backspace || e->key() == Qt::Key_Delete)
+        return true;
+    if (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return false;
+    const QString t = e->text();
+    return !t.isEmpty() && t.at(0).isPrint();
+}
+}
+
+FieldBinding::FieldBinding(QWidget *widget, DataSource *source, const QString &fieldName)
+    : QObject(widget), m_widget(widget), m_fieldName(fieldName.toUpper())
+{
+    const QMetaObject *mo = widget->metaObject();
+    m_property = mo->userProperty();
+    if (!m_property.isValid()) {
+        m_property = mo->property(mo->indexOfProperty("text"));
+        m_displayOnly = true;
+    }
+    if (m_property.isValid() && m_property.hasNotifySignal() && !m_displayOnly) {
+        const QMetaMethod slot = metaObject()->method(metaObject()->indexOfSlot("widgetChanged()"));
+        connect(widget, m_property.notifySignal(), this, slot);
+    }
+    widget->installEventFilter(this);
+    for (QWidget *child : widget->findChildren<QWidget *>())
+        child->installEventFilter(this);
+    setDataSource(source);
+}
+
+FieldBinding::~FieldBinding() = default;
+
+FieldBinding *bindField(QWidget *widget, DataSource *source, const QString &fieldName)
+{
+    if (FieldBinding *old = widget->findChild<FieldBinding *>(QString(), Qt::FindDirectChildrenOnly))
+        delete old;
+    return new FieldBinding(widget, source, fieldName);
+}
+
+FieldBinding *FieldBinding::of(const QWidget *widget)
+{
+    for (const QWidget *w = widget; w; w = w->parentWidget()) {
+        if (auto *b = w->findChild<FieldBinding *>(QString(), Qt::FindDirectChildrenOnly))
+            return b;
+        if (w->isWindow())
+            break;
+    }
+    return nullptr;
+}
+
+Field *FieldBinding::field() const
+{
+    Query *q = query();
+    return q ? q->findField(m_fieldName) : nullptr;
+}
+
+bool FieldBinding::holdsText() const { return m_property.metaType().id() == QMetaType::QString; }
+
+bool FieldBinding::hasFocusWithin() const
+{
+    const QWidget *f = QApplication::focusWidget();
+    return m_widget && f && (f == m_widget || m_widget->isAncestorOf(f));
+}
+
+/// Texts reach the field when the person leaves the control, not at every key.
+bool FieldBinding::deferred() const
+{
+    if (!holdsText() || qobject_cast<QAbstractButton *>(m_widget))
+        return false;
+    if (auto *combo = qobject_cast<QComboBox *>(m_widget); combo && !combo->isEditable())
+        return false;
+    return hasFocusWithin();
+}
+
+void FieldBinding::setReadOnly(bool readOnly)
+{
+    m_readOnly = readOnly;
+    applyReadOnly();
+}
+
+void FieldBinding::applyReadOnly()
+{
+    if (!m_widget)
+        return;
+    const Field *f = field();
+    const bool ro = m_readOnly || m_displayOnly || (f && f->isReadOnly());
+    if (m_widget->metaObject()->indexOfProperty("readOnly") >= 0)
+        m_widget->setProperty("readOnly", ro);
+    else if (!m_displayOnly)
+        m_widget->setEnabled(!ro);
+}
+
+void FieldBinding::setCheckValues(const QVariant &checked, const QVariant &unchecked)
+{
+    m_checked = checked;
+    m_unchecked = unchecked;
+}
+
+QVariant FieldBinding::checkedValue(bool checked) const
+{
+    if (m_checked.isValid())
+        return checked ? m_checked : m_unchecked;
+    const Field *f = field();
+    if (f && f->isText())
+        return checked ? QStringLiteral("S") : QStringLiteral("N");
+    if (f && f->isNumeric())
+        return checked ? 1 : 0;
+    return checked;
+}
+
+void FieldBinding::refresh()
+{
+    if (!m_widget || !m_property.isValid())
+        return;
+    const Field *f = field();
+    const QVariant v = f ? f->value() : QVariant();
+    QVariant shown;
+    switch (m_property.metaType().id()) {
+    case QMetaType::QString:
+        shown = !f ? QString() : hasFocusWithin() ? f->editText() : f->displayText();
+        break;
+    case QMetaType::Bool:
+        shown = v.isValid() && !v.isNull() && v == checkedValue(true);
+        break;
+    case QMetaType::QVariant:
+        shown = v;
+        break;
+    case QMetaType::QDate:
+        shown = f ? f->asDate() : QDate();
+        break;
+    default:
+        shown = v;
+        if (!shown.isNull() && !shown.convert(m_property.metaType()))
+            shown = QVariant(m_property.metaType());
+        if (shown.isNull())
+            shown = QVariant(m_property.metaType());
+        break;
+    }
+    // Writing the same value again would lose the selection and cursor of the editor.
+    if (m_property.read(m_widget) != shown) {
+        m_updating = true;
+        m_property.write(m_widget, shown);
+        m_updating = false;
+    }
+    m_modified = false;
+    applyReadOnly();
+}
+
+void FieldBinding::updateRecord()
+{
+    if (!m_modified || !m_widget)
+        return;
+    Field *f = field();
+    if (!f)
+        return;
+    const QVariant v = m_property.read(m_widget);
+    m_modified = false;
+    try {
+        f->setValue(v.typeId() == QMetaType::Bool ? checkedValue(v.toBool()) : v);
+    } catch (...) {
+        m_modified = true;
+        throw;
+    }
+}
+
+bool FieldBinding::startEdit()
+{
+    DataSource *ds = dataSource();
+    // The control keeps what it shows (text, selection, cursor) while the edit starts: the key
+    // or change that started it acts on it as the person sees it.
+    const bool was = m_updating;
+    m_updating = true;
+    try {
+        const bool ok = ds && ds->edit();
+        m_updating = was;
+        return ok;
+    } catch (...) {
+        m_updating = was;
+        throw;
+    }
+}
+
+void FieldBinding::widgetChanged()
+{
+    if (m_updating)
+        return;
+    DataSource *ds = dataSource();
+    if (!ds || !ds->query() || !ds->query()->isActive())
+        return;
+    try {
+        if (!ds->isEditing() && !startEdit()) {
+            QApplication::beep();
+            refresh();
+            return;
+        }
+        m_modified = true;
+        if (!deferred())
+            updateRecord();
+    } catch (...) {
+        refresh();
+        Application::handleCurrentException();
+    }
+}
+
+bool FieldBinding::eventFilter(QObject *watched, QEvent *event)
+{
+    Q_UNUSED(watched);
+    switch (event->type()) {
+    case QEvent::KeyPress: {
+        DataSource *ds = dataSource();
+        auto *ke = static_cast<QKeyEvent *>(event);
+        if (!ds || !ds->query() || !ds->query()->isActive() || ds->isEditing() || m_readOnly || m_displayOnly
+            || !isEditingKey(ke))
+            return false;
+        if (!startEdit()) { // may throw: the key is lost and the error reaches the boundary
+            QApplication::beep();
+            return true;
+        }
+        return false;
+    }
+    case QEvent::FocusIn:
+        if (!m_modified)
+            refresh();
+        return false;
+    case QEvent::FocusOut: {
+        const auto reason = static_cast<QFocusEvent *>(event)->reason();
+        if (hasFocusWithin() || reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason)
+            return false;
+        if (m_modified) {
+            try {
+                updateRecord();
+            } catch (...) {
+                if (m_widget)
+                    m_widget->setFocus();
+                throw;
+            }
+        }
+        if (!m_modified)
+            refresh();
+        return false;
+    }
+    default:
+        return false;
+    }
+}
+
+void FieldBinding::dataEvent(DataEvent event, int row, int column)
+{
+    switch (event) {
+    case DataEvent::UpdateRecord:
+        updateRecord();
+        break;
+    case DataEvent::FieldChanged: {
+        const Field *f = field();
+        if (f && f->index() == column && !m_updating)
+            refresh();
+        break;
+    }
+    case DataEvent::RowChanged: {
+        const Query *q = query();
+        if (q && row == q->recNo() && !m_updating)
+            refresh();
+        break;
+    }
+    case DataEvent::Reset:
+    case DataEvent::Scrolled:
+    case DataEvent::StateChanged:
+        if (!m_updating)
+            refresh();
+        break;
+    default:
+        break;
+    }
+}

@@ -1,0 +1,41 @@
+#include "platform/widgets/PickEdit.h"
+
+#include <QKeyEvent>
+#include <QLineEdit>
+
+PickEdit::PickEdit(QWidget *parent) : QComboBox(parent)
+{
+    setEditable(true);
+    setInsertPolicy(QComboBox::NoInsert);
+    connect(this, &QComboBox::currentTextChanged, this, &PickEdit::textChanged);
+}
+
+void PickEdit::setReadOnly(bool readOnly)
+{
+    m_readOnly = readOnly;
+    if (lineEdit())
+        lineEdit()->setReadOnly(readOnly);
+}
+
+void PickEdit::showPopup()
+{
+    if (!m_readOnly)
+        QComboBox::showPopup();
+}
+
+void PickEdit::keyPressEvent(QKeyEvent *e)
+{
+    if (m_readOnly && (e->key() == Qt::Key_Up || e->key() == Qt::Key_Down || e->key() == Qt::Key_PageUp
+                       || e->key() == Qt::Key_PageDown || e->key() == Qt::Key_Home || e->key() == Qt::Key_End)) {
+        e->ignore();
+        return;
+    }
+    QComboBox::keyPressEvent(e);
+}
+
+void PickEdit::wheelEvent(QWheelEvent *e)
+{
+    if (m_readOnly)
+        return;
+    QComboBox::wheelEvent(e);
+}

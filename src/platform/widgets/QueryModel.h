@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QList>
+
+#include "platform/db/DataSource.h"
+
+/// A table model over the query of a data source: one row per record, one column per field
+/// (or per chosen column). Cells show the field's display text; editing a cell moves to its
+/// record, starts an edit through the data source and writes the field.
+class QueryModel : public QAbstractTableModel, public DataLink
+{
+    Q_OBJECT
+public:
+    struct Column
+    {
+        QString field;
+        QString title; ///< empty: the field's display label
+        int width = 0; ///< pixels; 0: the view decides
+    };
+
+    explicit QueryModel(DataSource *source = nullptr, QObject *parent = nullptr);
+
+    void setColumns(const QList<Column> &columns); ///< empty: every field of the query
+    QList<Column> columns() const { return m_columns; }
+    Field *fieldAt(int column) const;
+    int columnOf(const QString &fieldName) const; ///< -1 when not shown
+    bool isReadOnly() const { return m_readOnly; }
+    void setReadOnly(bool readOnly) { m_readOnly = readOnly; }
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
+
+signals:
+    void currentRowChanged(int row); ///< the query's current record moved
+    void editingChanged(bool editing);
+
+protected:
+    void dataEvent(DataEvent event, int row, int column) override;
+
+private:
+    void resolve();
+
+    QList<Column> m_columns;
+    QList<Field *> m_fields; ///< per shown column; null when the query lacks the field
+    bool m_readOnly = false;
+    bool m_resetting = false;
+};

@@ -1,0 +1,422 @@
+#include <set>
+
+#include <QAction>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QtTest>
+
+#include "Respostas.h"
+#include "TestDatabase.h"
+#include "app/Comandos.h"
+#include "app/FormsRegistro.h"
+#include "app/Globais.h"
+#include "app/TfmManPri.h"
+#include "app/TfmNaoDisponivel.h"
+#include "platform/widgets/SilentAbort.h"
+
+namespace {
+
+/// Visible in the menu: the entry and every submenu above it up to the menu bar.
+bool alcancavel(QAction *a)
+{
+    if (!a || !a->isVisible())
+        return false;
+    for (QObject *o : a->associatedObjects()) {
+        if (qobject_cast<QMenuBar *>(o))
+            return true;
+        if (auto *m = qobject_cast<QMenu *>(o))
+            return alcancavel(m->menuAction());
+    }
+    return false;
+}
+
+/// Captions of the visible entries of a submenu, separators as "-" (runs of separators and
+/// separators at the ends collapsed, as the menu shows them).
+QStringList itensVisiveis(TfmManPri &p, const QString &submenu)
+{
+    QStringList r;
+    for (QAction *a : p.acao(submenu)->menu()->actions()) {
+        if (!a->isVisible())
+            continue;
+        const QString t = a->isSeparator() ? QStringLiteral("-") : a->text();
+        if (t == QLatin1String("-") && (r.isEmpty() || r.last() == QLatin1String("-")))
+            continue;
+        r << t;
+    }
+    if (!r.isEmpty() && r.last() == QLatin1String("-"))
+        r.removeLast();
+    return r;
+}
+
+}
+
+class TestComandos : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void tabelaCompleta();
+    void comandos_data();
+    void comandos();
+    void submenusPorEmpresa_data();
+    void submenusPorEmpresa();
+    void dicas_data();
+    void dicas();
+    void cadaComandoAbreUmaVez();
+    void formularioRegistradoSubstituiOProvisorio();
+    void semDireitoNadaAbre();
+    void itensSairFecham();
+
+private:
+    void abrePrincipal(bool nfe);
+    TestDatabase *m_db = nullptr;
+    TfmManPri *m_pri = nullptr;
+};
+
+void TestComandos::init()
+{
+    m_db = new TestDatabase(true);
+    LimpaGlobais();
+    Respostas::limpa();
+    gCodUsu = 1; // every right
+    gCodGUs = 1;
+    gCodEmp = 1;
+}
+
+void TestComandos::cleanup()
+{
+    delete m_pri;
+    m_pri = nullptr;
+    delete m_db;
+    m_db = nullptr;
+    LimpaGlobais();
+}
+
+void TestComandos::abrePrincipal(bool nfe)
+{
+    TestDatabase::run(QStringLiteral("update GerEmp set FLGNFE = '%1' where CodEmp = 1;").arg(nfe ? "Sim" : "Nao"));
+    m_pri = new TfmManPri;
+    m_pri->PrimeiraAtivacao = QStringLiteral("N"); // logged in already
+    m_pri->TrocaEmpresa();
+}
+
+void TestComandos::tabelaCompleta()
+{
+    const auto comandos = ComandosDoMenu();
+    QCOMPARE(int(comandos.size()), 62);
+    std::set<QString> nomes, classes;
+    for (const ItemMenu &i : TabelaComandos()) {
+        QVERIFY2(nomes.insert(i.nome).second, i.nome);
+        if (*i.pai)
+            QVERIFY2(ItemDoMenu(i.pai) && ItemDoMenu(i.pai)->tipo == TipoItem::Submenu, i.nome);
+    }
+    for (const ItemMenu *c : comandos) {
+        QVERIFY2(FormularioDaClasse(c->classe), c->classe);
+        QVERIFY2(classes.insert(c->classe).second, c->classe);
+    }
+    QCOMPARE(int(FormulariosRegistrados().size()), 62);
+    // One instance variable per class, named after the form.
+    for (const FormularioRegistrado &f : FormulariosRegistrados())
+        QVERIFY(FormularioDaClasse(f.classe)->instancia == f.instancia);
+    QCOMPARE(FormularioDaClasse("TfmManLno")->instancia, &fmManLno);
+    QCOMPARE(FormularioDaClasse("TfrmPerfilDevolucao")->instancia, &frmPerfilDevolucao);
+    QVERIFY(!FormularioDaClasse("tfmmanlno")); // exact, case-sensitive
+}
+
+void TestComandos::comandos_data()
+{
+    QTest::addColumn<QString>("nome");
+    QTest::addColumn<QString>("classe");
+    QTest::addColumn<bool>("papel"); // shown for a paper company
+    QTest::addColumn<bool>("nfe");   // shown for an NF-e company
+    const struct
+    {
+        const char *nome, *classe;
+        bool papel, nfe;
+    } casos[] = {
+        {"FAT0104", "TfmManTxf", true, true},
+        {"FAT0102", "TfmManIpi", true, true},
+        {"FAT0103", "TfmManIcm", true, true},
+        {"FAT0105", "TfmManPfa_GERAL", true, true},
+        {"FAT0107", "TfmManStr2", true, true},
+        {"FAT020101", "TfmManLno", true, false},
+        {"FAT020102", "TfmManLn2", true, false},
+        {"FATCRIACAO_NFE", "TfmManLno_NFE", false, true},
+        {"FATENVIO_NFE", "TfmManLn7_NFE", false, true},
+        {"FATREIMPRIMIR_NFE", "TfmManLn8_NFE", false, true},
+        {"FAT020104", "TfmManLn5", true, true},
+        {"FAT0309", "TfmManLn7", true, true},
+        {"FAT020201", "TfmManGer", true, false},
+        {"FATOCRIACAO_NFE", "TfmManGer_NFE", false, true},
+        {"FATOENVIO_NFE", "TfmManGr1_NFE", false, true},
+        {"FATOREIMPRIMIR_NFE", "TfmManGr2_NFE", false, true},
+        {"FAT020103", "TfmManLn3", true, true},
+        {"FAT02030101", "TfmFatR02", true, true},
+        {"FAT02030102", "TfmFatR03", true, true},
+        {"FAT02030103", "TfmFatR09", true, true},
+        {"FAT02030201", "TfmFatR04", true, true},
+        {"FAT02030202", "TfmFatR05", true, true},
+        {"FAT020303", "TfmFatR06", true, true},
+        {"FAT020305", "TfmFatR10", true, true},
+        {"FAT02030601", "TfmFatR11", true, true},
+        {"FAT02030602", "TfmFatR01", true, true},
+        {"FAT02030603", "TfrmPerfilDevolucao", true, true},
+        {"FAT020307", "TfmFatR12", true, true},
+        {"FAT02030803", "TfmFatR16", true, true},
+        {"FAT02030801", "TfmFatR13", true, true},
+        {"FAT02030802", "TfmFatR14", true, true},
+        {"FAT02030804", "TfmFatR17", true, true},
+        {"FAT020309", "TfmManLn6", true, true},
+        {"FAT020310", "TfmFatR15", true, true},
+        {"FAT02040101", "TfmManEno", true, false},
+        {"FAT02040102", "TfmManDno", true, false},
+        {"FAT02040103", "TfmManEne", true, false},
+        {"FAT02040104", "TfmManDCl", false, false},
+        {"FATDITENS_NFE", "TfmManEno_NFE", false, true},
+        {"FATDCRIACAO_NFE", "TfmManDno_NFE", false, false},
+        {"FATDENVIO_NFE", "TfmManEn3_NFE", false, false},
+        {"FATDREIMPRIMIR_NFE", "TfmManEn4_NFE", false, false},
+        {"FAT020402", "TfmManCre", true, true},
+        {"FAT020403", "TfmManObs", true, true},
+        {"FAT020404", "TfmManDep", true, true},
+        {"FAT020501", "TfmManRom", false, false},
+        {"FAT020502", "TfmManLro", false, false},
+        {"FATRMASEFAZ", "TfmManLnRMA_NFE", false, false},
+        {"FAT020503", "TfmManLr2", false, false},
+        {"FAT020504", "TfmManLr3", false, false},
+        {"FAT02050501", "TfmCmpR15", false, false},
+        {"FAT02050502", "TfmCmpR16", false, false},
+        {"FAT02050503", "TfmCmpR12", false, false},
+        {"FAT02050504", "TfmCmpR18", false, false},
+        {"CONTROLE_NFE", "TfmControle_NFE", false, false},
+        {"FAT0206", "TfmManRes", false, false},
+        {"FAT0301", "TfmManAce", true, true},
+        {"FAT0303", "TfmManPar", true, true},
+        {"FAT030601", "TfmManSda", true, true},
+        {"FAT030602", "TfmManEnt", true, true},
+        {"FAT0307", "TfmManSin", true, true},
+        {"FAT0308", "TfmManNfp", true, true},
+    };
+    QCOMPARE(int(std::size(casos)), 62);
+    for (const auto &c : casos)
+        QTest::newRow(c.nome) << c.nome << c.classe << c.papel << c.nfe;
+}
+
+void TestComandos::comandos()
+{
+    QFETCH(QString, nome);
+    QFETCH(QString, classe);
+    QFETCH(bool, papel);
+    QFETCH(bool, nfe);
+    const ItemMenu *item = ItemDoMenu(nome);
+    QVERIFY(item);
+    QCOMPARE(item->tipo, TipoItem::Comando);
+    QCOMPARE(QString(item->classe), classe);
+
+    abrePrincipal(false);
+    QCOMPARE(alcancavel(m_pri->acao(nome)), papel);
+    QVERIFY(!m_pri->EmpresaNFe);
+    delete m_pri;
+    abrePrincipal(true);
+    QCOMPARE(alcancavel(m_pri->acao(nome)), nfe);
+    QVERIFY(m_pri->EmpresaNFe);
+}
+
+void TestComandos::submenusPorEmpresa_data()
+{
+    QTest::addColumn<bool>("nfe");
+    QTest::addColumn<QString>("submenu");
+    QTest::addColumn<QStringList>("itens");
+    QTest::newRow("papel, notas comerciais")
+        << false << "FAT0201"
+        << QStringList{"Emissão", "Reimpressão", "-", "Duplicatas", "Emissão de Boleto Bancário"};
+    QTest::newRow("nfe, notas comerciais")
+        << true << "FAT0201"
+        << QStringList{"Emissão da NF-e", "Envio da NF-e à SEFAZ", "Reimpressão do DANFE", "-", "Duplicatas",
+                       "Emissão de Boleto Bancário"};
+    QTest::newRow("papel, outros tipos") << false << "FAT0202" << QStringList{"Emissão"};
+    QTest::newRow("nfe, outros tipos")
+        << true << "FAT0202" << QStringList{"Emissão da NF-e", "Envio da NF-e à SEFAZ", "Reimpressão do DANFE"};
+    QTest::newRow("papel, devolucoes")
+        << false << "FAT020401"
+        << QStringList{"Itens Devolvidos - NF em papel", "Emissão da Nota Fiscal de Entrada",
+                       "Reimpressão da Nota Fiscal de Entrada"};
+    QTest::newRow("nfe, devolucoes") << true << "FAT020401" << QStringList{"&Itens Devolvidos - NF-e"};
+    QTest::newRow("papel, movimentacoes sem RMA nem controle")
+        << false << "FAT02"
+        << QStringList{"Notas Fiscais (Comercial)", "Outros Tipos de Notas Fiscais", "Cancelamento", "-", "Relatorios",
+                       "-", "Devoluções"};
+}
+
+void TestComandos::submenusPorEmpresa()
+{
+    QFETCH(bool, nfe);
+    QFETCH(QString, submenu);
+    QFETCH(QStringList, itens);
+    abrePrincipal(nfe);
+    QCOMPARE(itensVisiveis(*m_pri, submenu), itens);
+}
+
+void TestComandos::dicas_data()
+{
+    QTest::addColumn<QString>("nome");
+    QTest::addColumn<QString>("titulo");
+    QTest::addColumn<QString>("dica");
+    QTest::newRow("arquivos") << "FAT01"
+                              << "&Arquivos"
+                              << "Manutenções no Modulo de Cadastros do Sistema";
+    QTest::newRow("textos") << "FAT0104"
+                            << "Textos Fiscais"
+                            << "Manutenções no Arquivos de Textos Fiscais do Sistema";
+    QTest::newRow("sair") << "ABE05"
+                          << "&Sair"
+                          << "Sair da Aplicação e Retornar ao Ambiente Operacional";
+    QTest::newRow("sair de arquivos") << "ABE0106"
+                                      << "&Sair"
+                                      << "Sair da Aplicação e Retornar ao Ambiente Operacional";
+    QTest::newRow("resumo de saidas") << "FAT02030101"
+                                      << "Resumo de Notas de Saidas - Sintetico"
+                                      << "Relação de Notas Fiscais de Saida - Sintetico";
+    QTest::newRow("entrada nfe") << "FATDCRIACAO_NFE"
+                                 << "Emissão da NF-e"
+                                 << "Emissão da Nota Fiscal de Entrada dos Itens";
+    QTest::newRow("saidas contabilidade") << "FAT030601"
+                                          << "Notas emitidas - Saidas"
+                                          << "Notas emitidas - Saida";
+    QTest::newRow("repete o titulo") << "FAT020307"
+                                     << "Relação de Pedidos Faturados no Periodo"
+                                     << "Relação de Pedidos Faturados no Periodo";
+    QTest::newRow("sem dica") << "FAT0107"
+                              << "Regras ICMS Substituição"
+                              << "";
+    QTest::newRow("emissao sem dica") << "FAT020101"
+                                      << "Emissão"
+                                      << "";
+}
+
+void TestComandos::dicas()
+{
+    QFETCH(QString, nome);
+    QFETCH(QString, titulo);
+    QFETCH(QString, dica);
+    abrePrincipal(false);
+    QAction *a = m_pri->acao(nome);
+    QVERIFY(a);
+    QCOMPARE(a->text(), titulo);
+    QCOMPARE(a->statusTip(), dica);
+    // The hint reaches the first status panel when the entry is highlighted.
+    m_pri->definePainel(0, "x");
+    a->showStatusText(m_pri);
+    QCOMPARE(m_pri->painel(0)->text(), dica);
+}
+
+void TestComandos::cadaComandoAbreUmaVez()
+{
+    abrePrincipal(false);
+    m_pri->show();
+    int abertos = 0;
+    for (const ItemMenu *c : ComandosDoMenu()) {
+        const QString nome = c->nome;
+        QPointer<QWidget> &instancia = *FormularioDaClasse(c->classe)->instancia;
+        QVERIFY(!instancia);
+        // Entries that the company switch disables are opened by name.
+        if (m_pri->acao(nome)->isEnabled())
+            m_pri->acao(nome)->trigger();
+        else
+            m_pri->OpArquivos(nome);
+        ++abertos;
+        QVERIFY2(instancia, c->nome);
+        QCOMPARE(m_pri->mdiArea->subWindowList().size(), abertos);
+        QMdiSubWindow *sub = TfmManPri::subJanela(instancia);
+        QVERIFY(sub);
+        QCOMPARE(m_pri->mdiArea->activeSubWindow(), sub);
+        QString titulo = c->titulo;
+        QCOMPARE(instancia->windowTitle(), titulo.remove('&'));
+        if (!FormularioDisponivel(c->classe)) {
+            auto *nd = qobject_cast<TfmNaoDisponivel *>(instancia);
+            QVERIFY(nd);
+            QVERIFY(nd->lbMensagem->text().contains("Opção ainda não disponível"));
+            QVERIFY(nd->lbMensagem->text().contains(nome));
+        }
+    }
+    // Choosing a command again brings its window forward, restored, without a second one.
+    QWidget *primeiro = fmManTxf;
+    QMdiSubWindow *sub = TfmManPri::subJanela(primeiro);
+    sub->showMinimized();
+    m_pri->acao("FAT0104")->trigger();
+    QCOMPARE(QPointer<QWidget>(fmManTxf), QPointer<QWidget>(primeiro));
+    QCOMPARE(m_pri->mdiArea->subWindowList().size(), abertos);
+    QCOMPARE(m_pri->mdiArea->activeSubWindow(), sub);
+    QVERIFY(!sub->isMinimized());
+
+    // Closing a form frees it and empties its instance variable.
+    QPointer<QMdiSubWindow> s = sub;
+    qobject_cast<TfmNaoDisponivel *>(primeiro)->bFechar->click();
+    QTRY_VERIFY(!fmManTxf);
+    QTRY_VERIFY(!s);
+    QCOMPARE(m_pri->mdiArea->subWindowList().size(), abertos - 1);
+    m_pri->mdiArea->closeAllSubWindows();
+    QTRY_COMPARE(m_pri->mdiArea->subWindowList().size(), 0);
+}
+
+void TestComandos::formularioRegistradoSubstituiOProvisorio()
+{
+    abrePrincipal(false);
+    RegistraFormulario("TfmManSin", [](QWidget *parent) {
+        auto *w = new QWidget(parent);
+        w->setObjectName("fmManSin");
+        w->setWindowTitle("Sintegra de verdade");
+        return w;
+    });
+    m_pri->OpArquivos("FAT0307");
+    QVERIFY(fmManSin);
+    QVERIFY(!qobject_cast<TfmNaoDisponivel *>(fmManSin));
+    QCOMPARE(fmManSin->windowTitle(), QString("Sintegra de verdade"));
+    RegistraFormulario("TfmManSin", {});
+    QVERIFY(!FormularioDisponivel("TfmManSin"));
+    m_pri->mdiArea->closeAllSubWindows();
+    QTRY_VERIFY(!fmManSin);
+}
+
+void TestComandos::semDireitoNadaAbre()
+{
+    abrePrincipal(false);
+    gCodUsu = 50;
+    gCodGUs = 4; // a group without any rights row
+    Respostas::ok();
+    QVERIFY_THROWS_EXCEPTION(SilentAbort, m_pri->OpArquivos("FAT0104"));
+    QCOMPARE(Respostas::ultima().texto(), QString("Usuario não Possui Acesso a Opção"));
+    QVERIFY(!fmManTxf);
+    QCOMPARE(m_pri->mdiArea->subWindowList().size(), 0);
+    QVERIFY(m_pri->popupAutomatico());
+
+    // With a right the command opens and the pop-up menu stays closed meanwhile.
+    TestDatabase::run("insert into GerAce (CodGUs, CodTra, TipTra, TipAce, FlgTrg)"
+                      " values (4, 'FAT0104', 'FAT', '6-Somente Leitura', 'N');");
+    m_pri->OpArquivos("FAT0104");
+    QVERIFY(fmManTxf);
+    QCOMPARE(gDireitos, QString("NNNNS"));
+    QVERIFY(!m_pri->popupAutomatico());
+    QCOMPARE(gFlgDel, QString("Nao"));
+    m_pri->mdiArea->closeAllSubWindows();
+    QTRY_VERIFY(!fmManTxf);
+}
+
+void TestComandos::itensSairFecham()
+{
+    for (const char *sair : {"ABE05", "ABE0106"}) {
+        abrePrincipal(false);
+        m_pri->show();
+        QVERIFY(m_pri->isVisible());
+        m_pri->acao(sair)->trigger();
+        QVERIFY2(!m_pri->isVisible(), sair);
+        delete m_pri;
+        m_pri = nullptr;
+    }
+}
+
+QUARVEL_TEST_MAIN(TestComandos)
+#include "tst_comandos.moc"

@@ -1,0 +1,447 @@
+#include <QFrame>
+#include <QImage>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <QtTest>
+
+#include "app/FocusColor.h"
+#include "app/PintaDegrade.h"
+#include "app/ThDBEdit.h"
+#include "app/ThEditAlfa.h"
+#include "app/ThGrid.h"
+#include "platform/db/DataSource.h"
+#include "platform/db/Database.h"
+#include "platform/db/Query.h"
+#include "platform/widgets/EditKinds.h"
+#include "Respostas.h"
+#include "TestDatabase.h"
+
+namespace {
+const char *kFixture = R"(
+create table TSTITE (CODITE integer not null primary key, NOMITE varchar(10), OBSITE varchar(40),
+  PRCITE double precision, QTDITE double precision);
+insert into TSTITE values (1, 'PARAFUSO', '', 1.5, 2);
+insert into TSTITE values (2, 'PORCA', '', 0.25, 1);
+insert into TSTITE values (3, 'ARRUELA', '', 0.1, 3);
+)";
+
+const QString kRecusados = QString::fromUtf8("!#%&':;<=>?[\\]^_`{|}~áçÃé");
+
+void ativa(QWidget &w)
+{
+    w.show();
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+}
+
+QColor corNaPosicao(int x, int y, int largura, int altura, const QColor &cor)
+{
+    int k = 0;
+    for (int i = 0; i < 20; ++i)
+        if (x < largura - i * (largura / 20) && y < altura - i * (altura / 20))
+            k = i;
+    const int passo = (255 - cor.red()) / 20;
+    return QColor((cor.red() + k * passo) % 256, (cor.green() + k * passo) % 256, (cor.blue() + k * passo) % 256);
+}
+}
+
+class TestControles : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init() { Respostas::limpa(); }
+
+    void acceptedCharacters_data();
+    void acceptedCharacters();
+    void editFiltersAndUpperCases_data();
+    void editFiltersAndUpperCases();
+    void pastedTextIsUpperCased();
+    void decimalFit_data();
+    void decimalFit();
+    void dbEditWidthAndDecimals_data();
+    void dbEditWidthAndDecimals();
+
+    void gridFiltersAndUpperCases();
+    void gridKeepsTheEditedRecord();
+    void gridTabWhileEditingAndBrowsing();
+
+    void corDeFocoIsResetWhenShown();
+    void focusColours();
+    void focusColourComesBackAfterDeactivation();
+    void gridFocusColour();
+
+    void pintaDegradeNavy();
+    void pintaDegradeShapes_data();
+    void pintaDegradeShapes();
+    void headerPaintBox();
+};
+
+void TestControles::acceptedCharacters_data()
+{
+    QTest::addColumn<int>("codigo");
+    QTest::addColumn<bool>("aceito");
+    QTest::addColumn<bool>("comPercentual");
+    for (int c : std::initializer_list<int>{3, 8, 13, 22, 27, ' ', '"', '$', '(', ')', '*', '+', ',', '-', '.', '/', '0', '9', '@', 'A', 'Z', 'a', 'z'})
+        QTest::addRow("accepted %d", c) << c << true << true;
+    for (int c : std::initializer_list<int>{1, 9, 10, 24, 26, '!', '#', '&', '\'', ':', ';', '<', '=', '>', '?', '[', '\\', ']', '^', '_', '`', '{',
+                  '|', '}', '~', 127, 0xE1, 0xC7})
+        QTest::addRow("refused %d", c) << c << false << false;
+    QTest::newRow("percent") << int('%') << false << true;
+}
+
+void TestControles::acceptedCharacters()
+{
+    QFETCH(int, codigo);
+    QFETCH(bool, aceito);
+    QFETCH(bool, comPercentual);
+    QCOMPARE(CaractereAceito(QChar(codigo)), aceito);
+    QCOMPARE(CaractereAceito(QChar(codigo), true), comPercentual);
+}
+
+void TestControles::editFiltersAndUpperCases_data()
+{
+    QTest::addColumn<bool>("banco");
+    QTest::addColumn<QString>("digitado");
+    QTest::addColumn<QString>("texto");
+    for (bool banco : {false, true}) {
+        const char *n = banco ? "ThDBEdit" : "ThEditAlfa";
+        QTest::addRow("%s: letters upper-cased", n) << banco << "Nota fiscal" << "NOTA FISCAL";
+        QTest::addRow("%s: symbols", n) << banco << "a(1)*+,-./9\"$@" << "A(1)*+,-./9\"$@";
+        QTest::addRow("%s: refused dropped", n) << banco << QString("x") + kRecusados + "y" << (banco ? "X%Y" : "XY");
+        QTest::addRow("%s: accented letters", n) << banco << "Ação" << "AO";
+    }
+}
+
+void TestControles::editFiltersAndUpperCases()
+{
+    QFETCH(bool, banco);
+    QFETCH(QString, digitado);
+    QWidget form;
+    auto *lay = new QVBoxLayout(&form);
+    ThEditAlfa *ed = banco ? new ThDBEdit : new ThEditAlfa;
+    lay->addWidget(ed);
+    ativa(form);
+    ed->setFocus();
+    Respostas::teclas(ed, digitado);
+    QTEST(ed->text(), "texto");
+}
+
+void TestControles::pastedTextIsUpperCased()
+{
+    ThEditAlfa ed;
+    ed.show();
+    ed.insert("colado");
+    QCOMPARE(ed.text(), QString("COLADO"));
+}
+
+void TestControles::decimalFit_data()
+{
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<QString>("formato");
+    QTest::addColumn<bool>("cabe");
+    QTest::newRow("1234,5") << "1234,5" << "###,##0.00" << true;
+    QTest::newRow("1234,567") << "1234,567" << "###,##0.00" << false;
+    QTest::newRow("seven digits") << "1234567" << "###,##0.00" << true;
+    QTest::newRow("eight digits") << "12345678" << "###,##0.00" << false;
+    QTest::newRow("second comma") << "1,2," << "###,##0.00" << false;
+    QTest::newRow("comma without decimals in the format") << "1," << "###0" << false;
+    QTest::newRow("0.00: one integer") << "1" << "0.00" << true;
+    QTest::newRow("0.00: two integers") << "12" << "0.00" << false;
+    QTest::newRow("0.00: decimals") << "1,25" << "0.00" << true;
+    QTest::newRow("leading comma") << ",5" << "0.00" << true;
+}
+
+void TestControles::decimalFit()
+{
+    QFETCH(QString, texto);
+    QFETCH(QString, formato);
+    QTEST(CabeNoFormatoDecimal(texto, formato), "cabe");
+}
+
+void TestControles::dbEditWidthAndDecimals_data()
+{
+    QTest::addColumn<QString>("campo");
+    QTest::addColumn<QString>("formato");
+    QTest::addColumn<QString>("digitado");
+    QTest::addColumn<QString>("texto");
+    QTest::newRow("text of width 10") << "NOMITE" << "" << "ABCDEFGHIJKLMN" << "ABCDEFGHIJ";
+    QTest::newRow("0.00 refuses the second integer") << "PRCITE" << "0.00" << "12" << "1";
+    QTest::newRow("###,##0.00 takes 1234,5") << "PRCITE" << "###,##0.00" << "1234,5" << "1234,5";
+    QTest::newRow("###,##0.00 stops at two decimals") << "PRCITE" << "###,##0.00" << "1234,567" << "1234,56";
+    QTest::newRow("###,##0.00 stops at seven integers") << "PRCITE" << "###,##0.00" << "12345678" << "1234567";
+    QTest::newRow("no edit format: no check") << "QTDITE" << "" << "12345678,123" << "12345678,123";
+}
+
+void TestControles::dbEditWidthAndDecimals()
+{
+    QFETCH(QString, campo);
+    QFETCH(QString, formato);
+    QFETCH(QString, digitado);
+    TestDatabase db(false, kFixture);
+    QWidget form;
+    auto *lay = new QVBoxLayout(&form);
+    Query q(&form, "quIte");
+    q.setSql("select CODITE, NOMITE, PRCITE, QTDITE from TSTITE order by CODITE");
+    q.field(campo).setEditFormat(formato);
+    q.open();
+    DataSource ds(&form, &q, "dsIte");
+    auto *ed = new ThDBEdit;
+    lay->addWidget(ed);
+    lay->addWidget(new QLineEdit);
+    ed->setDataSource(&ds);
+    ed->setDataField(campo);
+    ativa(form);
+    ed->setFocus();
+    ed->selectAll();
+    ed->del();
+    Respostas::teclas(ed, digitado);
+    QTEST(ed->text(), "texto");
+}
+
+void TestControles::gridFiltersAndUpperCases()
+{
+    TestDatabase db(false, kFixture);
+    QWidget form;
+    auto *lay = new QVBoxLayout(&form);
+    Query q(&form, "quIte");
+    q.setSql("select CODITE, NOMITE, OBSITE from TSTITE order by CODITE");
+    q.setCachedUpdates(true);
+    q.setModifySql("update TSTITE set OBSITE = :OBSITE where CODITE = :OLD_CODITE");
+    q.open();
+    DataSource ds(&form, &q, "dsIte");
+    auto *g = new ThGrid;
+    lay->addWidget(g);
+    g->setDataSource(&ds);
+    ativa(form);
+    g->setFocus();
+    g->setCurrentIndex(g->model()->index(0, 2));
+    Respostas::teclas(g, QString::fromUtf8("á~"));
+    QCOMPARE(q.state(), Query::Browse);
+    QVERIFY(!g->isPersistentEditorOpen(g->currentIndex()));
+    Respostas::teclas(g, "x");
+    QWidget *editor = QApplication::focusWidget();
+    QVERIFY(editor && editor != g);
+    Respostas::teclas(editor, QString::fromUtf8("~áy%z"));
+    QCOMPARE(editor->property("text").toString(), QString("XYZ"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTRY_COMPARE(q.value("OBSITE").toString(), QString("XYZ"));
+}
+
+void TestControles::gridKeepsTheEditedRecord()
+{
+    TestDatabase db(false, kFixture);
+    QWidget form;
+    auto *lay = new QVBoxLayout(&form);
+    Query q(&form, "quIte");
+    q.setSql("select CODITE, NOMITE, OBSITE from TSTITE order by CODITE");
+    q.setModifySql("update TSTITE set NOMITE = :NOMITE where CODITE = :OLD_CODITE");
+    q.open();
+    DataSource ds(&form, &q, "dsIte");
+    auto *g = new ThGrid;
+    lay->addWidget(g);
+    g->setDataSource(&ds);
+    ativa(form);
+    g->setFocus();
+    g->setCurrentIndex(g->model()->index(0, 1));
+    QCOMPARE(q.recNo(), 0);
+
+    q.edit();
+    QVERIFY(g->registroEmEdicao());
+    QTest::keyClick(g, Qt::Key_Down);
+    QTest::keyClick(g, Qt::Key_PageDown);
+    QCOMPARE(g->currentIndex().row(), 0);
+    const QPoint outraLinha = g->visualRect(g->model()->index(2, 1)).center();
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, outraLinha);
+    QCOMPARE(g->currentIndex().row(), 0);
+    QCOMPARE(q.recNo(), 0);
+
+    q.post();
+    QVERIFY(!g->registroEmEdicao());
+    QTest::keyClick(g, Qt::Key_Down);
+    QCOMPARE(g->currentIndex().row(), 1);
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, outraLinha);
+    QCOMPARE(g->currentIndex().row(), 2);
+    QCOMPARE(q.recNo(), 2);
+}
+
+void TestControles::gridTabWhileEditingAndBrowsing()
+{
+    TestDatabase db(false, kFixture);
+    QWidget form;
+    auto *lay = new QVBoxLayout(&form);
+    Query q(&form, "quIte");
+    q.setSql("select CODITE, NOMITE, OBSITE from TSTITE order by CODITE");
+    q.open();
+    DataSource ds(&form, &q, "dsIte");
+    auto *g = new ThGrid;
+    g->setTabKeyNavigation(true);
+    lay->addWidget(g);
+    g->setDataSource(&ds);
+    ativa(form);
+    g->setFocus();
+    g->setCurrentIndex(g->model()->index(0, 2));
+    q.edit();
+    QTest::keyClick(g, Qt::Key_Tab);
+    QCOMPARE(g->currentIndex(), g->model()->index(0, 2));
+    g->setCurrentIndex(g->model()->index(0, 0));
+    QTest::keyClick(g, Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(g->currentIndex(), g->model()->index(0, 0));
+    QTest::keyClick(g, Qt::Key_Tab);
+    QCOMPARE(g->currentIndex(), g->model()->index(0, 1));
+    q.cancel();
+    g->setCurrentIndex(g->model()->index(0, 2));
+    QTest::keyClick(g, Qt::Key_Tab);
+    QCOMPARE(g->currentIndex(), g->model()->index(1, 0));
+}
+
+void TestControles::corDeFocoIsResetWhenShown()
+{
+    TdxDBColorEdit ed;
+    ed.setCorDeFoco(Qt::red);
+    setEditBackground(&ed, Qt::green);
+    ed.show();
+    QCOMPARE(ed.CorDeFoco(), infoBackground());
+    QCOMPARE(editBackground(&ed), CorFundoEditor());
+    ed.setCorDeFoco(Qt::red);
+    ed.hide();
+    ed.show();
+    QCOMPARE(ed.CorDeFoco(), QColor(Qt::red));
+}
+
+void TestControles::focusColours()
+{
+    QWidget form;
+    auto *lay = new QVBoxLayout(&form);
+    auto *plano = new QLineEdit;
+    auto *cor = new TdxDBColorEdit;
+    auto *botao = new QPushButton("Gravar");
+    auto *memo = new TdxDBColorMemo;
+    lay->addWidget(plano);
+    lay->addWidget(cor);
+    lay->addWidget(botao);
+    lay->addWidget(memo);
+    const QColor brancoOriginal = editBackground(plano);
+    const QColor corBotao = botao->palette().color(QPalette::Button);
+    TFocusColor foco(&form);
+    ativa(form);
+
+    plano->setFocus();
+    QCOMPARE(editBackground(plano), QColor(255, 255, 225));
+    cor->setFocus();
+    QCOMPARE(editBackground(plano), brancoOriginal);
+    QCOMPARE(editBackground(cor), QColor(255, 255, 225));
+    botao->setFocus();
+    QCOMPARE(editBackground(cor), CorFundoEditor());
+    QCOMPARE(botao->palette().color(QPalette::Button), corBotao);
+    memo->setFocus();
+    QCOMPARE(editBackground(memo), QColor(255, 255, 225));
+    plano->setFocus();
+    QCOMPARE(editBackground(memo), CorFundoEditor());
+    QCOMPARE(editBackground(plano), QColor(255, 255, 225));
+}
+
+void TestControles::focusColourComesBackAfterDeactivation()
+{
+    QWidget form;
+    auto *lay = new QVBoxLayout(&form);
+    auto *a = new QLineEdit;
+    auto *b = new QLineEdit;
+    lay->addWidget(a);
+    lay->addWidget(b);
+    TFocusColor foco(&form);
+    ativa(form);
+    const QColor original = editBackground(b);
+    a->setFocus();
+    foco.ScreenActiveControlChange(a, nullptr);
+    QCOMPARE(editBackground(a), original);
+    foco.ScreenActiveControlChange(nullptr, a);
+    QCOMPARE(editBackground(a), QColor(255, 255, 225));
+    b->setFocus();
+    QCOMPARE(editBackground(a), original);
+}
+
+void TestControles::gridFocusColour()
+{
+    QWidget form;
+    auto *lay = new QVBoxLayout(&form);
+    auto *ed = new QLineEdit;
+    auto *g = new ThGrid;
+    lay->addWidget(ed);
+    lay->addWidget(g);
+    ativa(form);
+    ed->setFocus();
+    QCOMPARE(editBackground(g), CorFundoEditor());
+    g->setFocus();
+    QCOMPARE(editBackground(g), infoBackground());
+    ed->setFocus();
+    QCOMPARE(editBackground(g), CorFundoEditor());
+}
+
+void TestControles::pintaDegradeNavy()
+{
+    QImage img(400, 40, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    {
+        QPainter p(&img);
+        PintaDegrade(p, QRect(0, 0, 400, 40), QColor(0, 0, 128));
+    }
+    QCOMPARE(img.pixelColor(399, 39), QColor(0, 0, 128));
+    QCOMPARE(img.pixelColor(380, 0), QColor(0, 0, 128));
+    QCOMPARE(img.pixelColor(379, 37), QColor(12, 12, 140));
+    QCOMPARE(img.pixelColor(0, 0), QColor(228, 228, 100));
+    QCOMPARE(img.pixelColor(19, 1), QColor(228, 228, 100));
+    QCOMPARE(img.pixelColor(20, 1), QColor(216, 216, 88));
+    // The tenth fill (step 10) is the first whose blue passed 255: 128 + 120 = 248, then 4.
+    QCOMPARE(img.pixelColor(400 - 10 * 20 - 1, 0), QColor(120, 120, 248));
+    QCOMPARE(img.pixelColor(400 - 11 * 20 - 1, 0), QColor(132, 132, 4));
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 400; ++x)
+            if (img.pixelColor(x, y) != corNaPosicao(x, y, 400, 40, QColor(0, 0, 128)))
+                QFAIL(qPrintable(QString("pixel %1,%2").arg(x).arg(y)));
+}
+
+void TestControles::pintaDegradeShapes_data()
+{
+    QTest::addColumn<QRect>("retangulo");
+    QTest::addColumn<QColor>("cor");
+    QTest::newRow("widths not a multiple of 20, offset") << QRect(3, 2, 45, 7) << QColor(0, 250, 30);
+    QTest::newRow("white: one colour") << QRect(0, 0, 60, 60) << QColor(255, 255, 255);
+    QTest::newRow("maroon") << QRect(5, 5, 100, 30) << QColor(128, 0, 0);
+    QTest::newRow("empty") << QRect(10, 10, 0, 30) << QColor(0, 0, 128);
+    QTest::newRow("inverted") << QRect(QPoint(50, 30), QPoint(10, 5)) << QColor(0, 0, 128);
+}
+
+void TestControles::pintaDegradeShapes()
+{
+    QFETCH(QRect, retangulo);
+    QFETCH(QColor, cor);
+    QImage img(120, 80, QImage::Format_RGB32);
+    img.fill(Qt::black);
+    {
+        QPainter p(&img);
+        PintaDegrade(p, retangulo, cor);
+    }
+    const int l = retangulo.left(), t = retangulo.top();
+    const int w = retangulo.width(), h = retangulo.height();
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) {
+            const bool dentro = w > 0 && h > 0 && x >= l && x < l + w && y >= t && y < t + h;
+            const QColor esperado = dentro ? corNaPosicao(x - l, y - t, w, h, cor) : QColor(Qt::black);
+            if (img.pixelColor(x, y) != esperado)
+                QFAIL(qPrintable(QString("pixel %1,%2").arg(x).arg(y)));
+        }
+}
+
+void TestControles::headerPaintBox()
+{
+    CabecalhoDegrade cab;
+    cab.resize(200, 20);
+    const QImage img = cab.grab().toImage();
+    QCOMPARE(img.pixelColor(199, 19), QColor(0, 0, 128));
+    QCOMPARE(img.pixelColor(0, 0), QColor(228, 228, 100));
+}
+
+QUARVEL_TEST_MAIN(TestControles)
+#include "tst_controles.moc"

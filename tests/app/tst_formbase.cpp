@@ -1,0 +1,227 @@
+#include <QtTest>
+
+#include "app/Globais.h"
+#include "formteste_fixture.h"
+#include "platform/widgets/ModalRunner.h"
+#include "Respostas.h"
+#include "TestDatabase.h"
+
+namespace {
+/// A dialog with its own navigator, an edit for the company and a query of the company.
+class TfmTstDlg : public TfmShowPadrao
+{
+public:
+    TfmTstDlg()
+    {
+        quDlg = new Query(this, "quDlg");
+        quDlg->setSql("select * from TstCli where CodCli = :pCodEmp");
+        dsDlg = new DataSource(this, quDlg, "dsDlg");
+        nav = new ThDBNavigator(this);
+        nav->setDataSource(dsDlg);
+        speed = new ThDBNavSpeed(this);
+        speed->setDataSource(dsDlg);
+        EdPsqCodEmp = new QLineEdit(this);
+        EdPsqCodEmp->setObjectName("EdPsqCodEmp");
+        EdPsqApeEmp = new QLineEdit(this);
+        EdPsqApeEmp->setObjectName("edpsqapeemp");
+        FormCreate();
+    }
+    Query *quDlg;
+    DataSource *dsDlg;
+    ThDBNavigator *nav;
+    ThDBNavSpeed *speed;
+    QLineEdit *EdPsqCodEmp, *EdPsqApeEmp;
+};
+
+void tecla(QWidget *w, Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) { QTest::keyClick(w, k, m); }
+}
+
+class TestFormBase : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void abreOsDataSets();
+    void dataSetQueFalhaNaoImpedeOForm();
+    void direitosDosNavegadores_data();
+    void direitosDosNavegadores();
+    void enterESetas();
+    void atalhosSeguemOControleFocado();
+    void fecharDialogoNaoQuebraOsAtalhos();
+    void dialogoRecebeAEmpresa();
+
+private:
+    TfmTstCli *mostra(TfmTstCli *f);
+    std::unique_ptr<TestDatabase> m_db;
+    std::unique_ptr<TfmTstCli> m_form;
+};
+
+void TestFormBase::init()
+{
+    m_db.reset(new TestDatabase(false, kFixtureTstCli));
+    Respostas::limpa();
+    gDireitos = "SSSSS";
+}
+
+void TestFormBase::cleanup()
+{
+    m_form.reset();
+    QCOMPARE(ModalRunner::pending(), 0);
+    m_db.reset();
+}
+
+TfmTstCli *TestFormBase::mostra(TfmTstCli *f)
+{
+    m_form.reset(f);
+    f->show();
+    f->activateWindow();
+    if (!QTest::qWaitForWindowActive(f))
+        qWarning("window not active");
+    return f;
+}
+
+void TestFormBase::abreOsDataSets()
+{
+    TfmTstCli &f = *mostra(new TfmTstCli);
+    QVERIFY(f.quCli->isActive());
+    QVERIFY(f.quAux->isActive());
+    QVERIFY(!f.quSql->isActive());   // named QuSql
+    QVERIFY(!f.quTag99->isActive()); // tagged 99
+    QVERIFY(!f.quVazio->isActive()); // no statement
+    QCOMPARE(f.EdNomCli->text(), QString("ALFA"));
+}
+
+void TestFormBase::dataSetQueFalhaNaoImpedeOForm()
+{
+    auto *f = new TfmTstCli(nullptr, false);
+    f->quCli->setSql("select * from TabelaQueNaoExiste");
+    Respostas::ok();
+    f->FormCreate();
+    QVERIFY2(Respostas::ultima().texto().contains("TABELAQUENAOEXISTE", Qt::CaseInsensitive),
+             qPrintable(Respostas::ultima().texto()));
+    QVERIFY(!f->quCli->isActive());
+    QVERIFY(f->quAux->isActive()); // the ones after it still open
+    QCOMPARE(f->Tag, 1);
+    mostra(f);
+}
+
+void TestFormBase::direitosDosNavegadores_data()
+{
+    QTest::addColumn<QString>("direitos");
+    QTest::addColumn<bool>("autoEdit");
+    QTest::newRow("read only") << "NNNNS" << false;
+    QTest::newRow("alter") << "SSNSS" << true;
+    QTest::newRow("insert only") << "SNNNS" << false;
+}
+
+void TestFormBase::direitosDosNavegadores()
+{
+    QFETCH(QString, direitos);
+    QFETCH(bool, autoEdit);
+    gDireitos = direitos;
+    TfmTstCli &f = *mostra(new TfmTstCli);
+    QCOMPARE(f.Tag, 1);
+    QCOMPARE(f.nav->Permissao, direitos);
+    QCOMPARE(f.nav->DatabaseName, QString("IVask"));
+    QCOMPARE(f.dsCli->autoEdit(), autoEdit);
+    QCOMPARE(f.DataSourceNav, f.dsCli);
+    f.EdNomCli->setFocus();
+    QTest::keyClicks(f.EdNomCli, "W");
+    QCOMPARE(f.quCli->state(), autoEdit ? Query::Edit : Query::Browse);
+    QCOMPARE(f.EdNomCli->text(), autoEdit ? QString("ALFAW") : QString("ALFA"));
+}
+
+void TestFormBase::enterESetas()
+{
+    TfmTstCli &f = *mostra(new TfmTstCli);
+    f.EdCodCli->setFocus();
+    tecla(f.EdCodCli, Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), f.EdNomCli);
+    tecla(f.EdNomCli, Qt::Key_Down);
+    QCOMPARE(QApplication::focusWidget(), f.EdUfCli);
+    // A combo keeps the arrows: Down picks the next item, the focus stays.
+    tecla(f.EdUfCli, Qt::Key_Down);
+    QCOMPARE(QApplication::focusWidget(), f.EdUfCli);
+    tecla(f.EdUfCli, Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), f.EdObsCli);
+    // A memo keeps Enter for a new line.
+    QTest::keyClicks(f.EdObsCli, "a");
+    tecla(f.EdObsCli, Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), f.EdObsCli);
+    QCOMPARE(f.EdObsCli->toPlainText(), QString("a\n"));
+    f.EdNomCli->setFocus();
+    tecla(f.EdNomCli, Qt::Key_Up);
+    QCOMPARE(QApplication::focusWidget(), f.EdCodCli);
+    // A grid keeps Enter and the arrows.
+    f.grCli->setFocus();
+    tecla(f.grCli, Qt::Key_Down);
+    QCOMPARE(QApplication::focusWidget(), f.grCli);
+    tecla(f.grCli, Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), f.grCli);
+}
+
+void TestFormBase::atalhosSeguemOControleFocado()
+{
+    TfmTstCli &f = *mostra(new TfmTstCli);
+    // An edit bound to a data source without a navigator: nothing happens.
+    f.EdAux->setFocus();
+    tecla(f.EdAux, Qt::Key_I, Qt::ControlModifier);
+    QCOMPARE(f.quCli->state(), Query::Browse);
+    QCOMPARE(f.quAux->state(), Query::Browse);
+    // Nothing to save: Ctrl+S does nothing.
+    f.EdNomCli->setFocus();
+    tecla(f.EdNomCli, Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(f.quCli->state(), Query::Browse);
+    // Tab in the grid moves on; it does not insert.
+    f.grCli->setFocus();
+    tecla(f.grCli, Qt::Key_Tab);
+    QCOMPARE(f.quCli->state(), Query::Browse);
+    // Ctrl+I in the grid and in a plain edit reach the form's navigator.
+    f.grCli->setFocus();
+    tecla(f.grCli, Qt::Key_I, Qt::ControlModifier);
+    QCOMPARE(f.quCli->state(), Query::Insert);
+    f.nav->SBCancelaClick();
+    f.EdPsq->setFocus();
+    tecla(f.EdPsq, Qt::Key_I, Qt::ControlModifier);
+    QCOMPARE(f.quCli->state(), Query::Insert);
+    QCOMPARE(f.quCli->recordCount(), 4);
+    // While inserting, Ctrl+I does not insert again.
+    tecla(f.EdPsq, Qt::Key_I, Qt::ControlModifier);
+    QCOMPARE(f.quCli->recordCount(), 4);
+}
+
+void TestFormBase::fecharDialogoNaoQuebraOsAtalhos()
+{
+    TfmTstCli &f = *mostra(new TfmTstCli);
+    {
+        TfmTstDlg dlg;
+        QCOMPARE(dlg.Tag, 1); // the speed navigator is not counted in a dialog
+        QCOMPARE(dlg.DataSourceNav, dlg.dsDlg);
+        QCOMPARE(dlg.speed->Permissao, QString());
+    }
+    f.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f));
+    f.EdPsq->setFocus();
+    tecla(f.EdPsq, Qt::Key_I, Qt::ControlModifier);
+    QCOMPARE(f.quCli->state(), Query::Insert);
+}
+
+void TestFormBase::dialogoRecebeAEmpresa()
+{
+    gCodEmp = 3;
+    gNomEmp = "EMPRESA TRES";
+    TfmTstDlg dlg;
+    QVERIFY(!dlg.quDlg->isActive()); // the dialog opens nothing itself
+    QCOMPARE(dlg.quDlg->param("PCODEMP").toInt(), 3);
+    QCOMPARE(dlg.EdPsqCodEmp->text(), QString("3"));
+    QCOMPARE(dlg.EdPsqApeEmp->text(), QString("EMPRESA TRES"));
+    dlg.quDlg->open();
+    QCOMPARE(dlg.quDlg->value("NOMCLI").toString(), QString("GAMA"));
+    gCodEmp = 0;
+    gNomEmp.clear();
+}
+
+QUARVEL_TEST_MAIN(TestFormBase)
+#include "tst_formbase.moc"

@@ -1,0 +1,318 @@
+#include <memory>
+
+#include <QComboBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLockFile>
+#include <QMainWindow>
+#include <QPushButton>
+#include <QtTest>
+
+#include "app/AppInfo.h"
+#include "app/Globais.h"
+#include "app/Inicializacao.h"
+#include "app/TfmManApl.h"
+#include "app/TfmManBDE.h"
+#include "app/TfmManGDB.h"
+#include "platform/db/ConnectionProfile.h"
+#include "platform/db/Database.h"
+#include "platform/files/Paths.h"
+#include "platform/files/Win1252.h"
+#include "platform/widgets/ModalRunner.h"
+#include "Respostas.h"
+#include "TestDatabase.h"
+
+namespace {
+
+const QString kPergunta = QStringLiteral("Caminho para os Arquivos não Configurados. Configurar?");
+const QString kSemAcesso = QStringLiteral("Caminho de Acesso aos Arquivos não Configurados,\n"
+                                          "Acesso as Opções do Sistema não podem ser realizados.");
+const QString kOutraCopia = QStringLiteral("Existe uma Cópia do Aplicativo em Execução no Momento.");
+
+QStringList textosMostrados()
+{
+    QStringList r;
+    for (const Respostas::Mensagem &m : Respostas::mostradas())
+        r << m.texto();
+    return r;
+}
+
+/// The answer to the set-up dialog: types the fields and presses Ok.
+void preencheConfiguracao(const QString &host, const QString &arquivo, const QString &usuarios)
+{
+    ModalRunner::enqueue([=](QDialog *d) {
+        auto *f = qobject_cast<TfmManBDE *>(d);
+        QVERIFY(f);
+        QCOMPARE(f->windowTitle(), QString("Quarvel - Configuração de Acesso"));
+        QTest::keyClicks(f->EdNumTcp, host);
+        QTest::keyClicks(f->EdNomArq, arquivo);
+        QTest::keyClicks(f->EdNomUsu, usuarios);
+        QTest::mouseClick(f->bCriar, Qt::LeftButton);
+    });
+}
+
+}
+
+class TestInicializacao : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void outraCopiaRecusada();
+    void marcadorPermiteVariasCopias();
+    void semPerfilPerguntaENaoEncerra();
+    void configuracaoGravaPerfilEConecta_data();
+    void configuracaoGravaPerfilEConecta();
+    void caminhoVazioRecusadoECancelarEncerra();
+    void arquivoDeConfiguracao_data();
+    void arquivoDeConfiguracao();
+    void botaoPesquisaLeArquivo();
+    void splashComFigura();
+    void falhaDeConexao();
+
+private:
+    std::unique_ptr<TestDatabase> m_db;
+    void gravaPerfil(const QString &servidor);
+};
+
+void TestInicializacao::init()
+{
+    LimpaGlobais();
+    Respostas::limpa();
+    m_db = std::make_unique<TestDatabase>(true);
+    DefineFabricaFormPrincipal([] {
+        auto *w = new QMainWindow;
+        w->setWindowTitle(TituloAplicacao());
+        return w;
+    });
+}
+
+void TestInicializacao::cleanup()
+{
+    EncerraPrograma();
+    DefineFabricaFormPrincipal({});
+    QCOMPARE(ModalRunner::pending(), 0);
+    Respostas::limpa();
+    m_db.reset();
+    LimpaGlobais();
+}
+
+void TestInicializacao::gravaPerfil(const QString &servidor)
+{
+    ConnectionProfile p;
+    p.servidor = servidor;
+    p.senhaPadrao = "test";
+    QVERIFY(p.save());
+}
+
+void TestInicializacao::outraCopiaRecusada()
+{
+    gravaPerfil(m_db->file());
+    QLockFile outra(Paths::settingsDir() + "/" + TituloAplicacao() + ".lock");
+    outra.setStaleLockTime(0);
+    QVERIFY(outra.tryLock(0));
+
+    Respostas::ok();
+    QCOMPARE(IniciaPrograma({"faturamento"}), Inicio::OutraCopia);
+    QCOMPARE(Respostas::ultima().texto(), kOutraCopia);
+    QVERIFY(!fmManGDB);
+
+    // Once the other copy is gone the program starts.
+    outra.unlock();
+    QCOMPARE(IniciaPrograma({"faturamento"}), Inicio::Pronto);
+    QVERIFY(fmManGDB);
+    QVERIFY(Database::isOpen());
+    QCOMPARE(QApplication::applicationName(), TituloAplicacao());
+}
+
+void TestInicializacao::marcadorPermiteVariasCopias()
+{
+    gravaPerfil(m_db->file());
+    QLockFile outra(Paths::settingsDir() + "/" + TituloAplicacao() + ".lock");
+    outra.setStaleLockTime(0);
+    QVERIFY(outra.tryLock(0));
+    QFile marcador(ArquivoMarcadorCopias());
+    QVERIFY(marcador.open(QIODevice::WriteOnly));
+    marcador.close();
+
+    QCOMPARE(IniciaPrograma({"faturamento"}), Inicio::Pronto);
+    QVERIFY(Respostas::mostradas().isEmpty());
+}
+
+void TestInicializacao::semPerfilPerguntaENaoEncerra()
+{
+    QVERIFY(!ConnectionProfile::exists());
+    Respostas::nao();
+    Respostas::ok();
+    QCOMPARE(IniciaPrograma({"faturamento"}), Inicio::SemAcesso);
+    QCOMPARE(textosMostrados(), QStringList({kPergunta, kSemAcesso}));
+    QCOMPARE(Respostas::mostradas().at(1).titulo, QString("Atenção"));
+    QVERIFY(!fmManGDB);
+    QVERIFY(!ConnectionProfile::exists());
+}
+
+void TestInicializacao::configuracaoGravaPerfilEConecta_data()
+{
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<QString>("usuarios");
+    QTest::addColumn<QString>("servidorUsuarios");
+    QTest::newRow("local") << "" << "/dados/Usuarios.fdb" << "/dados/Usuarios.fdb";
+    QTest::newRow("blank host, empty users") << "   " << "" << "";
+}
+
+void TestInicializacao::configuracaoGravaPerfilEConecta()
+{
+    QFETCH(QString, host);
+    QFETCH(QString, usuarios);
+    QFETCH(QString, servidorUsuarios);
+    Respostas::sim();
+    preencheConfiguracao(host, m_db->file(), usuarios);
+    // The profile keeps the passwords it already had.
+    {
+        ConnectionProfile p;
+        p.senhaPadrao = "test";
+        QVERIFY(p.save());
+    }
+
+    QCOMPARE(IniciaPrograma({"faturamento"}), Inicio::Pronto);
+    const ConnectionProfile p = ConnectionProfile::load();
+    QCOMPARE(p.servidor, m_db->file());
+    QCOMPARE(p.servidorUsuarios, servidorUsuarios);
+    QCOMPARE(p.senhaPadrao, QString("test"));
+    QVERIFY(fmManGDB);
+    QVERIFY(Database::isOpen());
+    QCOMPARE(Database::currentParams().server, m_db->file());
+}
+
+void TestInicializacao::caminhoVazioRecusadoECancelarEncerra()
+{
+    Respostas::sim();
+    ModalRunner::enqueue([](QDialog *d) {
+        auto *f = qobject_cast<TfmManBDE *>(d);
+        QVERIFY(f);
+        QCOMPARE(f->EdNomOpe->currentText(), QString("Windows"));
+        QTest::keyClicks(f->EdNumTcp, "srv");
+        QTest::mouseClick(f->bCriar, Qt::LeftButton);
+        // Refused: still open, nothing written, the path field has the focus.
+        QVERIFY(f->isVisible());
+        QCOMPARE(f->Resultado, QString("N"));
+        QVERIFY(!ConnectionProfile::exists());
+        QCOMPARE(f->focusWidget(), f->EdNomArq);
+        QTest::keyClick(f, Qt::Key_Escape);
+        QVERIFY(!f->isVisible());
+    });
+    Respostas::ok(); // "Campo com Conteudo Invalido"
+    Respostas::ok(); // no access: the program ends
+    QCOMPARE(IniciaPrograma({"faturamento"}), Inicio::SemAcesso);
+    QCOMPARE(textosMostrados(), QStringList({kPergunta, "Campo com Conteudo Invalido", kSemAcesso}));
+    QVERIFY(!ConnectionProfile::exists());
+    QVERIFY(!fmManGDB);
+}
+
+void TestInicializacao::arquivoDeConfiguracao_data()
+{
+    QTest::addColumn<QStringList>("linhas");
+    QTest::addColumn<QString>("so");
+    QTest::addColumn<QString>("ip");
+    QTest::addColumn<QString>("bco");
+    QTest::addColumn<QString>("usu");
+    QTest::newRow("one of each") << QStringList{"SO=Linux", "IP=192.168.0.10", "BCO=/dados/base.fdb",
+                                                "USU=/dados/usu.fdb"}
+                                 << "Linux" << "192.168.0.10" << "/dados/base.fdb" << "/dados/usu.fdb";
+    QTest::newRow("BCO line also has SO") << QStringList{"BCO=C:\\SOFT\\BASE.GDB"} << "C:\\SOFT\\BASE.GDB" << ""
+                                          << "C:\\SOFT\\BASE.GDB" << "";
+    QTest::newRow("no equals: whole line") << QStringList{"IP USU"} << "" << "IP USU" << "" << "IP USU";
+    QTest::newRow("case-sensitive") << QStringList{"ip=x", "bco=y"} << "" << "" << "" << "";
+    QTest::newRow("value after first equals") << QStringList{"IP=a=b"} << "" << "a=b" << "" << "";
+    QTest::newRow("later line wins") << QStringList{"IP=um", "IP=dois"} << "" << "dois" << "" << "";
+    QTest::newRow("cut to 100") << QStringList{"BCO=" + QString(150, 'x')} << "" << "" << QString(100, 'x') << "";
+}
+
+void TestInicializacao::arquivoDeConfiguracao()
+{
+    QFETCH(QStringList, linhas);
+    QFETCH(QString, so);
+    QFETCH(QString, ip);
+    QFETCH(QString, bco);
+    QFETCH(QString, usu);
+    const ArquivoConfiguracaoAcesso c = LeArquivoConfiguracaoAcesso(linhas);
+    QCOMPARE(c.sistemaOperacional, so);
+    QCOMPARE(c.servidor, ip);
+    QCOMPARE(c.banco, bco);
+    QCOMPARE(c.usuarios, usu);
+}
+
+void TestInicializacao::botaoPesquisaLeArquivo()
+{
+    const QString arquivo = m_db->dir() + "/acesso.ini";
+    QVERIFY(Win1252::writeLines(arquivo, {"SO=Linux", "IP=servidor", "BCO=/dados/Base.fdb", "USU=/dados/Usu.fdb"}));
+
+    TfmManBDE f;
+    f.show();
+    // Nothing chosen: nothing changes.
+    ModalRunner::enqueue([](QDialog *d) { d->reject(); });
+    QTest::mouseClick(f.BbPesq, Qt::LeftButton);
+    QCOMPARE(f.EdNumTcp->text(), QString());
+
+    ModalRunner::enqueue([&](QDialog *d) {
+        auto *dlg = qobject_cast<QFileDialog *>(d);
+        QVERIFY(dlg);
+        QCOMPARE(dlg->nameFilters(), QStringList("*.ini"));
+        auto *nome = dlg->findChild<QLineEdit *>("fileNameEdit");
+        QVERIFY(nome);
+        QTest::keyClicks(nome, arquivo);
+        QTest::keyClick(nome, Qt::Key_Return);
+    });
+    QTest::mouseClick(f.BbPesq, Qt::LeftButton);
+    QCOMPARE(f.EdNomOpe->currentText(), QString("Linux"));
+    QCOMPARE(f.EdNumTcp->text(), QString("servidor"));
+    QCOMPARE(f.EdNomArq->text(), QString("/dados/Base.fdb"));
+    QCOMPARE(f.EdNomUsu->text(), QString("/dados/Usu.fdb"));
+
+    QTest::mouseClick(f.bCriar, Qt::LeftButton);
+    QCOMPARE(f.Resultado, QString("S"));
+    const ConnectionProfile p = ConnectionProfile::load();
+    QCOMPARE(p.servidor, QString("servidor:/dados/Base.fdb"));
+    QCOMPARE(p.servidorUsuarios, QString("servidor:/dados/Usu.fdb"));
+}
+
+void TestInicializacao::splashComFigura()
+{
+    gravaPerfil(m_db->file());
+    {
+        TfmManApl splash;
+        QCOMPARE(splash.Resultado, QString("S"));
+        QVERIFY(!splash.Image1); // no picture
+        QCOMPARE(splash.Label1->text(), QString("Aguarde..."));
+        QCOMPARE(splash.size(), QSize(231, 189));
+    }
+    QImage figura(20, 10, QImage::Format_RGB32);
+    figura.fill(Qt::red);
+    QVERIFY(figura.save(Paths::dataDir() + "/splash.bmp", "BMP"));
+    TfmManApl splash;
+    QVERIFY(splash.Image1);
+    QCOMPARE(splash.Image1->pixmap().size(), QSize(20, 10));
+    QVERIFY(Respostas::mostradas().isEmpty());
+}
+
+void TestInicializacao::falhaDeConexao()
+{
+    gravaPerfil(m_db->dir() + "/nao-existe.fdb");
+    Respostas::ok();
+    QCOMPARE(IniciaPrograma({"faturamento"}), Inicio::FalhaConexao);
+    const Respostas::Mensagem m = Respostas::ultima();
+    QVERIFY2(m.texto().startsWith("Não foi possível conectar ao banco de dados"), qPrintable(m.texto()));
+    QVERIFY(m.texto().contains("nao-existe.fdb"));
+    QVERIFY(!fmManGDB);
+    QVERIFY(!Database::isOpen());
+    // The lock is released: the next start is not taken for a second copy.
+    QVERIFY(AdquireInstanciaUnica());
+}
+
+QUARVEL_TEST_MAIN(TestInicializacao)
+#include "tst_inicializacao.moc"

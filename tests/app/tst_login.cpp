@@ -1,0 +1,454 @@
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+
+#include "Respostas.h"
+#include "TestDatabase.h"
+#include "app/Globais.h"
+#include "app/Senhas.h"
+#include "app/TfmManLog.h"
+#include "app/TfmManPri.h"
+#include "app/TfmManTSe.h"
+#include "app/TfmVerUsu.h"
+#include "platform/db/Database.h"
+#include "platform/files/Paths.h"
+#include "platform/files/Win1252.h"
+#include "platform/widgets/ModalRunner.h"
+
+namespace {
+
+/// Users besides the demo one: the support login (password SENHA123) and a user without company
+/// (password X).
+const char *const kUsuarios = "insert into GerUsu (CodUsu, LogUsu, SenUsu, Se2Usu, CodEmp, CodGUs)"
+                              " values (20, 'TECNICA', 'iEfnCufq8yY', 'iEfnCufq8yY', 1, 1);\n"
+                              "insert into GerUsu (CodUsu, LogUsu, SenUsu, Se2Usu, CodEmp, CodGUs)"
+                              " values (30, 'SEMEMPRESA', 'RDlE.I8mptE', 'RDlE.I8mptE', 0, 2);\n";
+
+void digita(QLineEdit *e, const QString &texto)
+{
+    e->clear();
+    QTest::keyClicks(e, texto);
+}
+
+/// After a message box closes, the window under it is active again (as the desktop does).
+void reativa(QWidget *w)
+{
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+}
+
+void tentaLogin(TfmManLog *l, const QString &usuario, const QString &senha)
+{
+    digita(l->EdUsuario, usuario);
+    digita(l->EdSenha, senha);
+    QTest::keyClick(l->EdSenha, Qt::Key_Return);
+}
+
+QString senhaGravada(int codUsu, const char *coluna = "SenUsu")
+{
+    return Database::scalar(QStringLiteral("select %1 from GerUsu where CodUsu = :c").arg(coluna), {{"c", codUsu}})
+        .toString();
+}
+
+}
+
+class TestLogin : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void loginCarregaUsuarioEEmpresa();
+    void recusas_data();
+    void recusas();
+    void senhaErradaDepoisCerta();
+    void loginDeSuporteConectaComoSysdba();
+    void usuarioSemEmpresaLimpaEmpresa();
+    void modoRestritoLeSeqImp();
+    void falhaDeConexaoMostradaEDialogoFica();
+    void cancelarEncerraEEscNaoFecha();
+
+    void bloqueioSoComASenhaDoUsuario();
+    void bloqueioCancelarPedeConfirmacao();
+    void bloqueioAceitaSenhaTrocada();
+
+    void trocaSenhaGravaONovoHash();
+    void trocaSenhaVazia();
+
+    void corDosRotulos_data();
+    void corDosRotulos();
+
+private:
+    TestDatabase *m_db = nullptr;
+    int m_encerramentos = 0;
+};
+
+void TestLogin::init()
+{
+    m_db = new TestDatabase(true, kUsuarios);
+    LimpaGlobais();
+    Respostas::limpa();
+    ModalRunner::clear();
+    m_encerramentos = 0;
+    DefineEncerramento([this] { ++m_encerramentos; });
+}
+
+void TestLogin::cleanup()
+{
+    DefineEncerramento({});
+    delete m_db;
+    m_db = nullptr;
+    LimpaGlobais();
+}
+
+void TestLogin::loginCarregaUsuarioEEmpresa()
+{
+    TfmManLog login;
+    ModalRunner::enqueue([](QDialog *d) {
+        auto *l = qobject_cast<TfmManLog *>(d);
+        QTest::keyClicks(l->EdUsuario, "DeMo");
+        QCOMPARE(l->EdUsuario->text(), QString("demo")); // the user edit is lower case
+        QTest::keyClicks(l->EdSenha, "demo");
+        QCOMPARE(l->EdSenha->text(), QString("DEMO"));   // the password edit upper case
+        QCOMPARE(l->EdSenha->echoMode(), QLineEdit::Password);
+        QTest::keyClick(l->EdSenha, Qt::Key_Return);
+    });
+    QCOMPARE(ModalRunner::exec(&login), int(QDialog::Accepted));
+    QCOMPARE(login.LoginCancelado, QString("N"));
+    QCOMPARE(login.windowTitle(), QString("Login"));
+    QVERIFY(Respostas::mostradas().isEmpty());
+
+    // Connected under the user's own login, upper-cased.
+    QCOMPARE(Database::currentParams().user, QString("DEMO"));
+    QVERIFY(Database::isOpen());
+    QCOMPARE(gCodUsu, 10);
+    QCOMPARE(gLogUsu, QString("DEMO"));
+    QCOMPARE(gSenUsu, QString("fCEUXWlSsRc"));
+    QCOMPARE(gCodGUs, 2);
+    QCOMPARE(gCodEmp, 1);
+    QCOMPARE(gFoneUsu, QString("( 11 ) 3333-4446"));
+    QCOMPARE(gCodVen, 0);
+    QCOMPARE(gApeEmp, QString("DEMO"));
+    QCOMPARE(gEndEmp, QString("Rua das Indústrias,100 - Centro"));
+    QCOMPARE(gCidUfCepEmp, QString("São Paulo - SP CEP 01001-000"));
+    QCOMPARE(gUfEmp, QString("SP"));
+    QCOMPARE(gTelaBloqueada, 0);
+    QCOMPARE(gSeqImp, 0);
+    // The user reaches the tables through the grants of the demo database.
+    QCOMPARE(Database::scalar("select count(*) from GerUsu").toInt(), 3);
+}
+
+void TestLogin::recusas_data()
+{
+    QTest::addColumn<QString>("usuario");
+    QTest::addColumn<QString>("senha");
+    QTest::addColumn<QString>("mensagem");
+    QTest::addColumn<QString>("campo");
+    QTest::newRow("usuario em branco") << "   "
+                                       << "demo"
+                                       << "Usuário Não Informado"
+                                       << "EdUsuario";
+    QTest::newRow("usuario desconhecido") << "fulano"
+                                          << "demo"
+                                          << "Usuário Não Cadastrado"
+                                          << "EdUsuario";
+    QTest::newRow("senha errada") << "demo"
+                                  << "outra"
+                                  << "Senha Inválida"
+                                  << "EdSenha";
+}
+
+void TestLogin::recusas()
+{
+    QFETCH(QString, usuario);
+    QFETCH(QString, senha);
+    QFETCH(QString, mensagem);
+    QFETCH(QString, campo);
+    TfmManLog login;
+    ModalRunner::enqueue([&](QDialog *d) {
+        auto *l = qobject_cast<TfmManLog *>(d);
+        tentaLogin(l, usuario, senha);
+        QVERIFY(l->isVisible());
+        QCOMPARE(l->result(), 0);
+        QVERIFY(l->focusWidget());
+        QCOMPARE(l->focusWidget()->objectName(), campo);
+        QTest::mouseClick(l->bCancelar, Qt::LeftButton);
+    });
+    Respostas::ok();
+    QCOMPARE(ModalRunner::exec(&login), int(QDialog::Rejected));
+    QCOMPARE(Respostas::mostradas().size(), 1);
+    QCOMPARE(Respostas::ultima().texto(), mensagem);
+    QCOMPARE(Respostas::ultima().icone, QString("ERRO"));
+    QCOMPARE(gCodUsu, 0);
+    QCOMPARE(login.LoginCancelado, QString("S"));
+}
+
+void TestLogin::senhaErradaDepoisCerta()
+{
+    TfmManLog login;
+    ModalRunner::enqueue([](QDialog *d) {
+        auto *l = qobject_cast<TfmManLog *>(d);
+        tentaLogin(l, "demo", "errada");
+        QCOMPARE(l->result(), 0);
+        reativa(l);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(l->EdSenha));
+        // Leaving the password field with Tab logs in as Enter does.
+        digita(l->EdSenha, "demo");
+        QTest::keyClick(l->EdSenha, Qt::Key_Tab);
+        QTest::qWait(20);
+    });
+    Respostas::ok();
+    QCOMPARE(ModalRunner::exec(&login), int(QDialog::Accepted));
+    QCOMPARE(Respostas::mostradas().size(), 1);
+    QCOMPARE(gCodUsu, 10);
+}
+
+void TestLogin::loginDeSuporteConectaComoSysdba()
+{
+    TfmManLog login;
+    ModalRunner::enqueue([](QDialog *d) { tentaLogin(qobject_cast<TfmManLog *>(d), "tecnica", "senha123"); });
+    QCOMPARE(ModalRunner::exec(&login), int(QDialog::Accepted));
+    QCOMPARE(Database::currentParams().user, QString("SYSDBA"));
+    QCOMPARE(gCodUsu, 20);
+    QCOMPARE(gLogUsu, QString("TECNICA"));
+}
+
+void TestLogin::usuarioSemEmpresaLimpaEmpresa()
+{
+    gApeEmp = "OUTRA";
+    gNomEmp = "Outra Empresa";
+    gEndEmp = "Rua X";
+    gUfEmp = "RJ";
+    gCgcEmp = "11.222.333/0001-81";
+    TfmManLog login;
+    ModalRunner::enqueue([](QDialog *d) { tentaLogin(qobject_cast<TfmManLog *>(d), "sememPresa", "x"); });
+    QCOMPARE(ModalRunner::exec(&login), int(QDialog::Accepted));
+    QCOMPARE(gCodUsu, 30);
+    QCOMPARE(gCodEmp, 0);
+    for (const QString *g : {&gApeEmp, &gNomEmp, &gEndEmp, &gUfEmp, &gCgcEmp, &gCidUfCepEmp})
+        QVERIFY2(g->isEmpty(), qPrintable(*g));
+}
+
+void TestLogin::modoRestritoLeSeqImp()
+{
+    TestDatabase::run("update GerPar set FLGDEL = '*', SEQIMP = 7;");
+    gFlgDel = "Sim";
+    TfmManLog login;
+    ModalRunner::enqueue([](QDialog *d) { tentaLogin(qobject_cast<TfmManLog *>(d), "demo", "demo"); });
+    QCOMPARE(ModalRunner::exec(&login), int(QDialog::Accepted));
+    QCOMPARE(gSeqImp, 7);
+
+    gFlgDel = "Nao";
+    gSeqImp = 3;
+    TfmManLog outro;
+    ModalRunner::enqueue([](QDialog *d) { tentaLogin(qobject_cast<TfmManLog *>(d), "demo", "demo"); });
+    QCOMPARE(ModalRunner::exec(&outro), int(QDialog::Accepted));
+    QCOMPARE(gSeqImp, 0);
+}
+
+void TestLogin::falhaDeConexaoMostradaEDialogoFica()
+{
+    const QString arquivo = m_db->file();
+    gServidor = QDir(m_db->dir()).filePath("nao-existe.fdb");
+    TfmManLog login;
+    ModalRunner::enqueue([&](QDialog *d) {
+        auto *l = qobject_cast<TfmManLog *>(d);
+        tentaLogin(l, "demo", "demo");
+        QCOMPARE(l->result(), 0);
+        QCOMPARE(l->focusWidget(), static_cast<QWidget *>(l->EdUsuario));
+        gServidor = arquivo;
+        tentaLogin(l, "demo", "demo");
+    });
+    Respostas::ok();
+    QCOMPARE(ModalRunner::exec(&login), int(QDialog::Accepted));
+    QCOMPARE(Respostas::mostradas().size(), 1); // the engine's text once, no second error
+    QCOMPARE(Respostas::ultima().icone, QString("ERRO"));
+    QVERIFY(!Respostas::ultima().texto().isEmpty());
+    QCOMPARE(gCodUsu, 10);
+}
+
+void TestLogin::cancelarEncerraEEscNaoFecha()
+{
+    TfmManLog login;
+    ModalRunner::enqueue([&](QDialog *d) {
+        auto *l = qobject_cast<TfmManLog *>(d);
+        QTest::keyClick(l->EdUsuario, Qt::Key_Escape);
+        QTest::keyClick(l, Qt::Key_Escape);
+        QVERIFY(l->isVisible());
+        QCOMPARE(m_encerramentos, 0);
+        QTest::mouseClick(l->bCancelar, Qt::LeftButton);
+    });
+    QCOMPARE(ModalRunner::exec(&login), int(QDialog::Rejected));
+    QCOMPARE(login.LoginCancelado, QString("S"));
+    QCOMPARE(m_encerramentos, 1);
+    QVERIFY(Respostas::mostradas().isEmpty());
+}
+
+void TestLogin::bloqueioSoComASenhaDoUsuario()
+{
+    gLogUsu = "DEMO";
+    gCodUsu = 10;
+    TfmVerUsu tela;
+    QCOMPARE(tela.EdUsuario->text(), QString("demo"));
+    QVERIFY(!tela.EdUsuario->isEnabled());
+    QVERIFY(tela.windowFlags() & Qt::WindowStaysOnTopHint);
+    ModalRunner::enqueue([](QDialog *d) {
+        auto *t = qobject_cast<TfmVerUsu *>(d);
+        QCOMPARE(gTelaBloqueada, 1);
+        QTest::keyClick(t->EdSenha, Qt::Key_Escape);
+        QTest::keyClick(t, Qt::Key_Escape);
+        QVERIFY(t->isVisible());
+        QTest::keyClicks(t->EdSenha, "errada");
+        QTest::keyClick(t->EdSenha, Qt::Key_Return);
+        QCOMPARE(t->result(), 0);
+        QCOMPARE(t->focusWidget(), static_cast<QWidget *>(t->EdSenha));
+        t->EdSenha->clear();
+        QTest::keyClicks(t->EdSenha, "demo");
+        QTest::keyClick(t->EdSenha, Qt::Key_Down);
+    });
+    Respostas::ok();
+    QCOMPARE(ModalRunner::exec(&tela), int(QDialog::Accepted));
+    QCOMPARE(Respostas::mostradas().size(), 1);
+    QCOMPARE(Respostas::ultima().texto(), QString("Senha Inválida"));
+    QCOMPARE(gTelaBloqueada, 0);
+    QCOMPARE(m_encerramentos, 0);
+}
+
+void TestLogin::bloqueioCancelarPedeConfirmacao()
+{
+    gLogUsu = "DEMO";
+    TfmVerUsu tela;
+    ModalRunner::enqueue([&](QDialog *d) {
+        auto *t = qobject_cast<TfmVerUsu *>(d);
+        QTest::mouseClick(t->bCancelar, Qt::LeftButton); // answered Cancela: stays locked
+        QVERIFY(t->isVisible());
+        QCOMPARE(m_encerramentos, 0);
+        QCOMPARE(t->focusWidget(), static_cast<QWidget *>(t->EdSenha));
+        QTest::mouseClick(t->bCancelar, Qt::LeftButton); // answered Ok: the program ends
+    });
+    Respostas::cancela();
+    Respostas::ok();
+    QCOMPARE(ModalRunner::exec(&tela), int(QDialog::Rejected));
+    QCOMPARE(m_encerramentos, 1);
+    QCOMPARE(Respostas::mostradas().size(), 2);
+    QCOMPARE(Respostas::ultima().titulo, QString("Seleção"));
+    const QString texto = Respostas::ultima().linhas.join(QString());
+    QVERIFY2(texto.contains("Aplicação sera Finalizada."), qPrintable(texto));
+    QVERIFY(texto.contains("Todas as Operações em Execução no sistema serão Canceladas. Confirma?"));
+    QCOMPARE(TfmVerUsu::textoConfirmaSaida().indexOf("Aplicação"), 15);
+}
+
+void TestLogin::bloqueioAceitaSenhaTrocada()
+{
+    gLogUsu = "DEMO";
+    GravaSenhaUsuario(10, "NOVA");
+    TfmVerUsu tela;
+    ModalRunner::enqueue([](QDialog *d) {
+        auto *t = qobject_cast<TfmVerUsu *>(d);
+        QTest::keyClicks(t->EdSenha, "demo");
+        QTest::mouseClick(t->bConectar, Qt::LeftButton);
+        QCOMPARE(t->result(), 0);
+        t->EdSenha->clear();
+        QTest::keyClicks(t->EdSenha, "nova");
+        QTest::mouseClick(t->bConectar, Qt::LeftButton);
+    });
+    Respostas::ok();
+    QCOMPARE(ModalRunner::exec(&tela), int(QDialog::Accepted));
+    QCOMPARE(Respostas::mostradas().size(), 1);
+}
+
+void TestLogin::trocaSenhaGravaONovoHash()
+{
+    gCodUsu = 10;
+    gSenUsu = "fCEUXWlSsRc";
+    TfmManTSe troca;
+    QCOMPARE(troca.windowTitle(), QString("Trocar Senha de Acesso"));
+    ModalRunner::enqueue([](QDialog *d) {
+        auto *t = qobject_cast<TfmManTSe *>(d);
+        QTest::keyClicks(t->EdSenha1, "errada");
+        QTest::keyClicks(t->EdSenha2, "nova");
+        QTest::mouseClick(t->BbConf, Qt::LeftButton); // wrong current password
+        QCOMPARE(t->result(), 0);
+        QCOMPARE(t->focusWidget(), static_cast<QWidget *>(t->EdSenha1));
+        t->EdSenha1->clear();
+        QTest::keyClicks(t->EdSenha1, "demo");
+        QTest::mouseClick(t->BbConf, Qt::LeftButton); // confirmation answered Cancela: nothing stored
+        QCOMPARE(senhaGravada(10), QString("fCEUXWlSsRc"));
+        QVERIFY(t->isVisible());
+        QTest::mouseClick(t->BbConf, Qt::LeftButton); // confirmed
+    });
+    Respostas::ok();
+    Respostas::cancela();
+    Respostas::ok();
+    QCOMPARE(ModalRunner::exec(&troca), int(QDialog::Accepted));
+    QCOMPARE(Respostas::mostradas().size(), 3);
+    QCOMPARE(Respostas::mostradas().at(0).texto(), QString("Senha Anterior Incorreta"));
+    QCOMPARE(Respostas::mostradas().at(1).texto(), QString("Confirma Alteração"));
+    QCOMPARE(senhaGravada(10), CriptografaSenha("NOVA"));
+    QCOMPARE(senhaGravada(10, "Se2Usu"), QString("F45f4M1cRpY"));
+    QCOMPARE(gSenUsu, QString("fCEUXWlSsRc")); // not refreshed
+
+    // Sair leaves without a change.
+    TfmManTSe outra;
+    ModalRunner::enqueue([](QDialog *d) {
+        auto *t = qobject_cast<TfmManTSe *>(d);
+        QTest::keyClicks(t->EdSenha1, "nova");
+        QTest::keyClicks(t->EdSenha2, "outra");
+        t->BbCanc->click();
+    });
+    QCOMPARE(ModalRunner::exec(&outra), int(QDialog::Rejected));
+    QCOMPARE(senhaGravada(10), QString("F45f4M1cRpY"));
+}
+
+void TestLogin::trocaSenhaVazia()
+{
+    gCodUsu = 10;
+    TfmManTSe troca;
+    ModalRunner::enqueue([](QDialog *d) {
+        auto *t = qobject_cast<TfmManTSe *>(d);
+        QTest::keyClicks(t->EdSenha1, "demo");
+        // Enter moves on through the fields and presses the focused button.
+        QTest::keyClick(t->EdSenha1, Qt::Key_Return);
+        QCOMPARE(t->focusWidget(), static_cast<QWidget *>(t->EdSenha2));
+        QTest::keyClick(t->EdSenha2, Qt::Key_Return);
+        QCOMPARE(t->focusWidget(), static_cast<QWidget *>(t->BbConf));
+        QTest::keyClick(t->BbConf, Qt::Key_Return);
+    });
+    Respostas::ok();
+    QCOMPARE(ModalRunner::exec(&troca), int(QDialog::Accepted));
+    QCOMPARE(senhaGravada(10), QString("16N99JKlyhs"));
+}
+
+void TestLogin::corDosRotulos_data()
+{
+    QTest::addColumn<QString>("conteudo"); // "-" for no file
+    QTest::addColumn<QColor>("cor");
+    QTest::newRow("sem arquivo") << "-" << QColor(0, 0, 128);
+    QTest::newRow("amarelo") << "[Tela]\r\ncolor=clYellow\r\n" << QColor(255, 255, 0);
+    QTest::newRow("maiusculas no valor") << "color=CLRED" << QColor(255, 0, 0);
+    QTest::newRow("espacos em volta do igual") << "color = clLtGray" << QColor(0, 0, 0);
+    QTest::newRow("nome desconhecido") << "color=clOrange" << QColor(0, 0, 0);
+    QTest::newRow("so a primeira linha conta") << "fontcolor=clTeal\r\ncolor=clRed" << QColor(0, 128, 128);
+    QTest::newRow("Color maiusculo nao conta") << "Color=clRed" << QColor(0, 0, 0);
+}
+
+void TestLogin::corDosRotulos()
+{
+    QFETCH(QString, conteudo);
+    QFETCH(QColor, cor);
+    if (conteudo != QLatin1String("-"))
+        QVERIFY(Win1252::writeFile(Paths::dataFile("Config.ini"), conteudo));
+    TfmManLog login;
+    for (QWidget *w : std::initializer_list<QWidget *>{login.Label1, login.Label2, login.Label3})
+        QCOMPARE(w->palette().color(QPalette::WindowText), cor);
+    QCOMPARE(login.bConectar->palette().color(QPalette::ButtonText), cor);
+    gLogUsu = "DEMO";
+    TfmVerUsu tela;
+    QCOMPARE(tela.Label1->palette().color(QPalette::WindowText), cor);
+}
+
+QUARVEL_TEST_MAIN(TestLogin)
+#include "tst_login.moc"

@@ -1,0 +1,393 @@
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QtTest>
+
+#include "Respostas.h"
+#include "TestDatabase.h"
+#include "app/FormsRegistro.h"
+#include "app/Inicializacao.h"
+#include "app/Globais.h"
+#include "app/TfmManLog.h"
+#include "app/TfmManPri.h"
+#include "app/TfmVerUsu.h"
+#include "platform/db/ConnectionProfile.h"
+#include "platform/db/Database.h"
+#include "platform/widgets/ModalRunner.h"
+
+namespace {
+
+void entraComoDemo(QDialog *d)
+{
+    auto *l = qobject_cast<TfmManLog *>(d);
+    QVERIFY(l);
+    QTest::keyClicks(l->EdUsuario, "demo");
+    QTest::keyClicks(l->EdSenha, "demo");
+    QTest::keyClick(l->EdSenha, Qt::Key_Return);
+}
+
+/// Visible in the menu: the entry and every submenu above it.
+bool alcancavel(QAction *a)
+{
+    if (!a || !a->isVisible())
+        return false;
+    for (QObject *o : a->associatedObjects()) {
+        if (qobject_cast<QMenuBar *>(o))
+            return true;
+        if (auto *m = qobject_cast<QMenu *>(o))
+            return alcancavel(m->menuAction());
+    }
+    return false;
+}
+
+/// Colours met on a grid over the image: a blank picture has one.
+int distintas(const QImage &img)
+{
+    QSet<QRgb> cores;
+    for (int y = 0; y < img.height(); y += 7)
+        for (int x = 0; x < img.width(); x += 7)
+            cores.insert(img.pixel(x, y));
+    return int(cores.size());
+}
+
+int telasDeBloqueio() { return int(ModalRunner::history().count(QStringLiteral("Login"))); }
+
+}
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void loginMostraJanelaDaEmpresa();
+    void empresaNFeTrocaOMenu();
+    void loginCanceladoEncerra();
+    void mudarUsuarioRefazOLogin();
+    void bloqueioPorOciosidade();
+    void teclasAdiamOBloqueio();
+    void bloqueioCanceladoEncerra();
+    void semUsuarioNaoBloqueia();
+    void teclasRegistradas_data();
+    void teclasRegistradas();
+    void fechamentoRecusadoComFormulariosAbertos();
+    void imagens();
+    void inicioCriaAJanelaPrincipal();
+
+private:
+    /// The main window after the demo login at its first activation.
+    void abreLogado();
+    TestDatabase *m_db = nullptr;
+    TfmManPri *m_pri = nullptr;
+    int m_encerramentos = 0;
+};
+
+void TestMainWindow::init()
+{
+    m_db = new TestDatabase(true);
+    LimpaGlobais();
+    Respostas::limpa();
+    ModalRunner::clear();
+    m_encerramentos = 0;
+    DefineEncerramento([this] { ++m_encerramentos; });
+}
+
+void TestMainWindow::cleanup()
+{
+    if (m_pri)
+        m_pri->mdiArea->closeAllSubWindows();
+    delete m_pri;
+    m_pri = nullptr;
+    DefineEncerramento({});
+    ModalRunner::clear();
+    delete m_db;
+    m_db = nullptr;
+    LimpaGlobais();
+}
+
+void TestMainWindow::abreLogado()
+{
+    m_pri = new TfmManPri;
+    ModalRunner::enqueue(entraComoDemo);
+    m_pri->show();
+    QTRY_COMPARE(m_pri->PrimeiraAtivacao, QString("N"));
+    QCOMPARE(ModalRunner::pending(), 0);
+}
+
+void TestMainWindow::loginMostraJanelaDaEmpresa()
+{
+    abreLogado();
+    QCOMPARE(m_pri->windowTitle(), QString("Quarvel Faturamento - DEMO"));
+    QVERIFY(m_pri->windowState() & Qt::WindowMaximized);
+    QCOMPARE(gCodUsu, 10);
+    QCOMPARE(gModulo, QString("FAT"));
+    QCOMPARE(gTmpLog, 30);
+    QCOMPARE(m_pri->intervaloBloqueio(), 30 * 60000);
+
+    QCOMPARE(m_pri->painel(1)->text(), QString(" Usuario : DEMO"));
+    QCOMPARE(m_pri->painel(2)->text(), QDate::currentDate().toString("dd/MM/yyyy"));
+    QVERIFY(m_pri->painel(3)->text().startsWith("Gerado: "));
+    QCOMPARE(m_pri->painel(4)->text(), "Caminho do Banco: " + m_db->file());
+    QCOMPARE(m_pri->painel(2)->alignment() & Qt::AlignHCenter, Qt::AlignHCenter);
+    QCOMPARE(m_pri->painel(3)->alignment() & Qt::AlignRight, Qt::AlignRight);
+
+    // A paper company: the paper entries, not the NF-e ones.
+    QVERIFY(!m_pri->EmpresaNFe);
+    QVERIFY(alcancavel(m_pri->acao("FAT020101")));
+    QVERIFY(m_pri->acao("FAT020101")->isEnabled());
+    QVERIFY(alcancavel(m_pri->acao("FAT02040101")));
+    QVERIFY(!alcancavel(m_pri->acao("FATCRIACAO_NFE")));
+    QVERIFY(!m_pri->acao("FATCRIACAO_NFE")->isEnabled());
+    QVERIFY(!alcancavel(m_pri->acao("FATDITENS_NFE")));
+    // The pop-up menu.
+    QStringList popup;
+    for (QAction *a : m_pri->PopMenu->actions())
+        popup << a->text();
+    QCOMPARE(popup, (QStringList{"&Mudar Usuario", "Mudar Senha", "Ativar Tela para Confirmação de Login"}));
+}
+
+void TestMainWindow::empresaNFeTrocaOMenu()
+{
+    abreLogado();
+    TestDatabase::run("update GerEmp set FLGNFE = 'Sim' where CodEmp = 1;");
+    m_pri->FormActivate();
+    QVERIFY(m_pri->EmpresaNFe);
+    for (const char *nome : {"FATCRIACAO_NFE", "FATENVIO_NFE", "FATREIMPRIMIR_NFE", "FATDITENS_NFE", "FATOCRIACAO_NFE"})
+        QVERIFY2(alcancavel(m_pri->acao(nome)), nome);
+    QVERIFY(m_pri->acao("FATCRIACAO_NFE")->isEnabled());
+    for (const char *nome : {"FAT020101", "FAT020102", "FAT020201", "FAT02040101", "FATDCRIACAO_NFE"})
+        QVERIFY2(!alcancavel(m_pri->acao(nome)), nome);
+    QCOMPARE(ModalRunner::pending(), 0); // no second login
+
+    TestDatabase::run("update GerEmp set FLGNFE = 'Nao' where CodEmp = 1;");
+    m_pri->FormActivate();
+    QVERIFY(!m_pri->EmpresaNFe);
+    QVERIFY(alcancavel(m_pri->acao("FAT020101")));
+    QVERIFY(!alcancavel(m_pri->acao("FATCRIACAO_NFE")));
+}
+
+void TestMainWindow::loginCanceladoEncerra()
+{
+    m_pri = new TfmManPri;
+    ModalRunner::enqueue([](QDialog *d) {
+        QTest::mouseClick(qobject_cast<TfmManLog *>(d)->bCancelar, Qt::LeftButton);
+    });
+    m_pri->show();
+    QTRY_COMPARE(m_pri->PrimeiraAtivacao, QString("S"));
+    QCOMPARE(m_encerramentos, 1);
+    QCOMPARE(m_pri->windowTitle(), QString("Quarvel Faturamento"));
+    QCOMPARE(m_pri->painel(1)->text(), QString(" Usuario :"));
+}
+
+void TestMainWindow::mudarUsuarioRefazOLogin()
+{
+    TestDatabase::run("insert into GerEmp (CodEmp, ApeEmp, FlgNfe) values (2, 'FILIAL', 'Sim');\n"
+                      "insert into GerUsu (CodUsu, LogUsu, SenUsu, Se2Usu, CodEmp, CodGUs)"
+                      " values (40, 'OUTRO', 'RDlE.I8mptE', 'RDlE.I8mptE', 2, 1);");
+    abreLogado();
+    ModalRunner::enqueue([](QDialog *d) {
+        auto *l = qobject_cast<TfmManLog *>(d);
+        QTest::keyClicks(l->EdUsuario, "outro");
+        QTest::keyClicks(l->EdSenha, "x");
+        QTest::keyClick(l->EdSenha, Qt::Key_Return);
+    });
+    m_pri->mmPsqUsuario->trigger();
+    QCOMPARE(gCodUsu, 40);
+    QCOMPARE(m_pri->windowTitle(), QString("Quarvel Faturamento - FILIAL"));
+    QCOMPARE(m_pri->painel(1)->text(), QString(" Usuario : OUTRO"));
+    // The menu follows the new company at the next activation.
+    QVERIFY(!m_pri->EmpresaNFe);
+    m_pri->FormActivate();
+    QVERIFY(m_pri->EmpresaNFe);
+}
+
+void TestMainWindow::bloqueioPorOciosidade()
+{
+    abreLogado();
+    ModalRunner::clear();
+    bool bloqueado = false;
+    ModalRunner::enqueue([&](QDialog *d) {
+        auto *t = qobject_cast<TfmVerUsu *>(d);
+        QVERIFY(t);
+        bloqueado = true;
+        QCOMPARE(gTelaBloqueada, 1);
+        QCOMPARE(m_pri->telaBloqueio(), t);
+        QTest::keyClicks(t->EdSenha, "demo");
+        QTest::keyClick(t->EdSenha, Qt::Key_Return);
+    });
+    m_pri->defineIntervaloBloqueio(150);
+    QTRY_VERIFY(bloqueado);
+    QCOMPARE(gTelaBloqueada, 0);
+    QVERIFY(!m_pri->telaBloqueio());
+    QCOMPARE(telasDeBloqueio(), 1);
+    m_pri->defineIntervaloBloqueio(0);
+
+    // The pop-up entry shows the lock screen at once.
+    ModalRunner::enqueue([](QDialog *d) {
+        auto *t = qobject_cast<TfmVerUsu *>(d);
+        QTest::keyClicks(t->EdSenha, "demo");
+        QTest::keyClick(t->EdSenha, Qt::Key_Return);
+    });
+    m_pri->smLogin->trigger();
+    QCOMPARE(telasDeBloqueio(), 2);
+}
+
+void TestMainWindow::teclasAdiamOBloqueio()
+{
+    abreLogado();
+    ModalRunner::clear();
+    int bloqueios = 0;
+    ModalRunner::enqueue([&](QDialog *d) {
+        ++bloqueios;
+        auto *t = qobject_cast<TfmVerUsu *>(d);
+        QTest::keyClicks(t->EdSenha, "demo");
+        QTest::keyClick(t->EdSenha, Qt::Key_Return);
+    });
+    m_pri->defineIntervaloBloqueio(300);
+    // Keys and clicks more often than the interval keep the lock away.
+    QElapsedTimer relogio;
+    relogio.start();
+    int i = 0;
+    while (relogio.elapsed() < 900) {
+        if (i++ % 2)
+            QTest::keyClick(m_pri->mdiArea, Qt::Key_A);
+        else
+            QTest::mouseClick(m_pri->mdiArea->viewport(), Qt::LeftButton);
+        QTest::qWait(60);
+    }
+    QCOMPARE(bloqueios, 0);
+    // Then, left alone, the lock screen appears once.
+    QTRY_COMPARE(bloqueios, 1);
+    m_pri->defineIntervaloBloqueio(0);
+    QTest::qWait(50);
+    QCOMPARE(bloqueios, 1);
+}
+
+void TestMainWindow::bloqueioCanceladoEncerra()
+{
+    abreLogado();
+    ModalRunner::enqueue([](QDialog *d) {
+        QTest::mouseClick(qobject_cast<TfmVerUsu *>(d)->bCancelar, Qt::LeftButton);
+    });
+    Respostas::ok();
+    m_pri->defineIntervaloBloqueio(100);
+    QTRY_COMPARE(m_encerramentos, 1);
+    m_pri->defineIntervaloBloqueio(0);
+    QCOMPARE(Respostas::ultima().titulo, QString("Seleção"));
+}
+
+void TestMainWindow::semUsuarioNaoBloqueia()
+{
+    m_pri = new TfmManPri;
+    m_pri->PrimeiraAtivacao = "N";
+    m_pri->show();
+    m_pri->defineIntervaloBloqueio(50);
+    QTest::qWait(300); // a lock screen here would find no scripted answer and end the test
+    QCOMPARE(telasDeBloqueio(), 0);
+    // "Mudar Senha" needs a logged user too.
+    m_pri->smManTSe->trigger();
+    QVERIFY(ModalRunner::history().isEmpty());
+}
+
+void TestMainWindow::teclasRegistradas_data()
+{
+    QTest::addColumn<int>("tecla");
+    QTest::addColumn<QString>("registro");
+    QTest::newRow("tab") << int(Qt::Key_Tab) << "TAB";
+    QTest::newRow("enter") << int(Qt::Key_Return) << "ENTER";
+    QTest::newRow("esc") << int(Qt::Key_Escape) << "ESC";
+    QTest::newRow("esquerda") << int(Qt::Key_Left) << "LEFT";
+    QTest::newRow("cima") << int(Qt::Key_Up) << "UP";
+    QTest::newRow("direita") << int(Qt::Key_Right) << "RIGHT";
+    QTest::newRow("baixo") << int(Qt::Key_Down) << "DOWN";
+    QTest::newRow("letra nao muda") << int(Qt::Key_X) << "DOWN";
+}
+
+void TestMainWindow::teclasRegistradas()
+{
+    QFETCH(int, tecla);
+    QFETCH(QString, registro);
+    m_pri = new TfmManPri;
+    m_pri->PrimeiraAtivacao = "N";
+    auto *edit = new QLineEdit(m_pri->mdiArea);
+    gUltimaTecla = "DOWN";
+    QTest::keyClick(edit, Qt::Key(tecla));
+    QCOMPARE(gUltimaTecla, registro);
+}
+
+void TestMainWindow::fechamentoRecusadoComFormulariosAbertos()
+{
+    abreLogado();
+    m_pri->OpArquivos("FAT0104");
+    m_pri->OpArquivos("FAT0102");
+    Respostas::ok();
+    QVERIFY(!m_pri->close());
+    QVERIFY(m_pri->isVisible());
+    QCOMPARE(Respostas::ultima().texto(), QString("Existe(m) 2 Formulario(s) Aberto(s). Por Favor Feche-os."));
+    fmManTxf->close();
+    QTRY_COMPARE(m_pri->FormulariosAbertos(), 1);
+    Respostas::ok();
+    m_pri->acao("ABE05")->trigger();
+    QVERIFY(m_pri->isVisible());
+    QCOMPARE(Respostas::ultima().texto(), QString("Existe(m) 1 Formulario(s) Aberto(s). Por Favor Feche-os."));
+    m_pri->mdiArea->closeAllSubWindows();
+    QTRY_COMPARE(m_pri->FormulariosAbertos(), 0);
+    QVERIFY(m_pri->close());
+    QVERIFY(!m_pri->isVisible());
+}
+
+void TestMainWindow::imagens()
+{
+    abreLogado();
+    m_pri->OpArquivos("FAT0104");
+    m_pri->setWindowState(Qt::WindowNoState);
+    m_pri->resize(1024, 700);
+    QTest::qWait(50);
+    const QString pasta = QCoreApplication::applicationDirPath();
+
+    const QPixmap principal = m_pri->grab();
+    QVERIFY(!principal.isNull());
+    QCOMPARE(principal.size(), QSize(1024, 700));
+    QVERIFY(principal.save(QDir(pasta).filePath("tfmmanpri.png")));
+    QVERIFY(distintas(principal.toImage()) >= 4); // menu, work space, child form, status bar
+
+    TfmManLog login;
+    login.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&login));
+    const QPixmap tela = login.grab();
+    QVERIFY(!tela.isNull());
+    QCOMPARE(tela.size(), login.size());
+    QCOMPARE(tela.size(), QSize(360, 200));
+    QVERIFY(tela.save(QDir(pasta).filePath("tfmmanlog.png")));
+    QVERIFY(distintas(tela.toImage()) >= 3);
+    login.hide();
+}
+
+void TestMainWindow::inicioCriaAJanelaPrincipal()
+{
+    ConnectionProfile perfil;
+    perfil.servidor = m_db->file();
+    perfil.senhaPadrao = "test";
+    QVERIFY(perfil.save());
+    DefineFabricaFormPrincipal([] { return new TfmManPri; });
+    ModalRunner::enqueue(entraComoDemo);
+    QCOMPARE(IniciaPrograma({"faturamento"}), Inicio::Pronto);
+    QVERIFY(fmManPri);
+    QTRY_COMPARE(fmManPri->PrimeiraAtivacao, QString("N"));
+    QCOMPARE(fmManPri->windowTitle(), QString("Quarvel Faturamento - DEMO"));
+    QCOMPARE(Database::currentParams().user, QString("DEMO"));
+    QCOMPARE(fmManPri->painel(4)->text(), "Caminho do Banco: " + m_db->file());
+    EncerraPrograma();
+    QVERIFY(!fmManPri);
+    DefineFabricaFormPrincipal({});
+}
+
+QUARVEL_TEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"

@@ -1,0 +1,400 @@
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+#include <QtTest>
+
+#include "app/AvisoConfirmaLeitura.h"
+#include "app/Mensagens.h"
+#include "app/TfmMensag.h"
+#include "app/TfmMsgConf.h"
+#include "platform/widgets/CurrencyEdit.h"
+#include "platform/widgets/DateEdit.h"
+#include "platform/widgets/LookupCombo.h"
+#include "platform/widgets/MemoEdit.h"
+#include "platform/widgets/ModalRunner.h"
+#include "platform/widgets/PickEdit.h"
+#include "platform/widgets/SilentAbort.h"
+#include "platform/widgets/SpinEdit.h"
+#include "Respostas.h"
+#include "TestDatabase.h"
+
+using Acao = void (*)();
+
+class TestMensagens : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init() { Respostas::limpa(); }
+    void cleanup() { QCOMPARE(ModalRunner::pending(), 0); }
+
+    void kinds_data();
+    void kinds();
+    void escDoesNothingAndEnterPressesTheDefault();
+    void focoCancelaPutsEnterOnTheSecondButton();
+    void restoresTheNormalCursor();
+    void passwordRule_data();
+    void passwordRule();
+    void lineSplitting_data();
+    void lineSplitting();
+
+    void confirmaKinds_data();
+    void confirmaKinds();
+    void confirmaAnswers_data();
+    void confirmaAnswers();
+    void confirmaEnterInTheAnswerBox();
+
+    void erroNoCampoWithoutControl();
+    void erroNoCampoPageAndFocus_data();
+    void erroNoCampoPageAndFocus();
+    void erroNoCampoEndsTheHandler();
+
+    void avisoConfirmaLeitura();
+};
+
+void TestMensagens::kinds_data()
+{
+    QTest::addColumn<QString>("tipo");
+    QTest::addColumn<int>("resposta"); // 0 ok, 1 cancela, 2 enter, 3 fecha
+    QTest::addColumn<QString>("titulo");
+    QTest::addColumn<QString>("icone");
+    QTest::addColumn<QStringList>("botoes");
+    QTest::addColumn<int>("resultado");
+
+    const QStringList ok{"&Ok"}, simNao{"Sim", "Não"}, okCancela{"&Ok", "&Cancela"};
+    QTest::newRow("E ok") << "E" << 0 << "Alerta de Segurança" << "ERRO" << ok << 1;
+    QTest::newRow("E enter") << "E" << 2 << "Alerta de Segurança" << "ERRO" << ok << 1;
+    QTest::newRow("E closed") << "E" << 3 << "Alerta de Segurança" << "ERRO" << ok << 0;
+    QTest::newRow("I ok") << "I" << 0 << "Atenção" << "ATENCAO" << ok << 1;
+    QTest::newRow("J no buttons, closed") << "J" << 3 << "Atenção" << "ATENCAO" << QStringList() << 0;
+    QTest::newRow("J enter does nothing") << "J" << 2 << "Atenção" << "ATENCAO" << QStringList() << 0;
+    QTest::newRow("O sim") << "O" << 0 << "Seleção" << "SELECAO" << simNao << 1;
+    QTest::newRow("O nao") << "O" << 1 << "Seleção" << "SELECAO" << simNao << 0;
+    QTest::newRow("O enter is sim") << "O" << 2 << "Seleção" << "SELECAO" << simNao << 1;
+    QTest::newRow("O closed") << "O" << 3 << "Seleção" << "SELECAO" << simNao << 0;
+    QTest::newRow("S ok") << "S" << 0 << "Seleção" << "SELECAO" << okCancela << 1;
+    QTest::newRow("S cancela") << "S" << 1 << "Seleção" << "SELECAO" << okCancela << 0;
+    QTest::newRow("other kind keeps the layout, ok") << "X" << 0 << "Erro" << "" << okCancela << 1;
+    QTest::newRow("other kind keeps the layout, cancela") << "X" << 1 << "Erro" << "" << okCancela << 0;
+    QTest::newRow("lower-case kind is another kind") << "e" << 1 << "Erro" << "" << okCancela << 0;
+}
+
+void TestMensagens::kinds()
+{
+    QFETCH(QString, tipo);
+    QFETCH(int, resposta);
+    const Acao acoes[] = {Respostas::ok, Respostas::cancela, Respostas::enter, Respostas::fecha};
+    acoes[resposta]();
+    QTEST(MostraMensagem("Mensagem", tipo), "resultado");
+    const Respostas::Mensagem m = Respostas::ultima();
+    QCOMPARE(m.classe, QString("TfmMensag"));
+    QTEST(m.titulo, "titulo");
+    QTEST(m.icone, "icone");
+    QTEST(m.botoes, "botoes");
+    QCOMPARE(m.texto(), QString("Mensagem"));
+}
+
+void TestMensagens::escDoesNothingAndEnterPressesTheDefault()
+{
+    bool abertoAposEsc = false;
+    Respostas::responde([&](QDialog *d) {
+        QTest::keyClick(d->focusWidget() ? d->focusWidget() : d, Qt::Key_Escape);
+        abertoAposEsc = d->isVisible();
+        QTest::keyClick(d->focusWidget() ? d->focusWidget() : d, Qt::Key_Return);
+    });
+    QCOMPARE(MostraMensagem("Continuar?", "S"), 1);
+    QVERIFY(abertoAposEsc);
+}
+
+void TestMensagens::focoCancelaPutsEnterOnTheSecondButton()
+{
+    Respostas::enter();
+    QCOMPARE(MostraMensagem("Excluir?", "O", 1), 0);
+    Respostas::enter();
+    QCOMPARE(MostraMensagem("Excluir?", "O", 0), 1);
+}
+
+void TestMensagens::restoresTheNormalCursor()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    Respostas::ok();
+    MostraMensagem("Pronto", "I");
+    QVERIFY(!QApplication::overrideCursor());
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    Respostas::digita("sim");
+    ConfirmaSimNao("Cancelar a nota?", "O");
+    QVERIFY(!QApplication::overrideCursor());
+}
+
+void TestMensagens::passwordRule_data()
+{
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<QString>("mostrado");
+    QTest::addColumn<QString>("mostradoNaConfirmacao");
+    QTest::newRow("engine text") << "Your user name and password are not defined."
+                                 << "Senha Informada Esta Incorreta" << "Senha informada esta incorreta";
+    QTest::newRow("anywhere") << "xpasswordx" << "Senha Informada Esta Incorreta" << "Senha informada esta incorreta";
+    QTest::newRow("capital P unchanged") << "Password expired" << "Password expired" << "Password expired";
+    QTest::newRow("upper case unchanged") << "PASSWORD" << "PASSWORD" << "PASSWORD";
+}
+
+void TestMensagens::passwordRule()
+{
+    QFETCH(QString, texto);
+    Respostas::ok();
+    MostraMensagem(texto, "E");
+    QTEST(Respostas::ultima().texto(), "mostrado");
+    Respostas::digita("nao");
+    QCOMPARE(ConfirmaSimNao(texto, "E"), QString("NAO"));
+    QTEST(Respostas::ultima().texto(), "mostradoNaConfirmacao");
+}
+
+void TestMensagens::lineSplitting_data()
+{
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<QStringList>("linhas");
+    QTest::newRow("empty line between") << "A\n\nB" << QStringList{"A", "", "B"};
+    QTest::newRow("leading line feed") << "\nConexão" << QStringList{"", "Conexão"};
+    QTest::newRow("trailing line feed adds nothing") << "A\n" << QStringList{"A"};
+    QTest::newRow("empty text") << "" << QStringList{};
+    QTest::newRow("carriage return stays") << "A\r\nB" << QStringList{"A\r", "B"};
+    QTest::newRow("only a line feed") << "\n" << QStringList{""};
+}
+
+void TestMensagens::lineSplitting()
+{
+    QFETCH(QString, texto);
+    QFETCH(QStringList, linhas);
+    Respostas::ok();
+    MostraMensagem(texto, "I");
+    QCOMPARE(Respostas::ultima().linhas, linhas);
+    Respostas::digita("sim");
+    ConfirmaSimNao(texto, "I");
+    QCOMPARE(Respostas::ultima().linhas, linhas);
+}
+
+void TestMensagens::confirmaKinds_data()
+{
+    QTest::addColumn<QString>("tipo");
+    QTest::addColumn<QString>("titulo");
+    QTest::addColumn<QString>("icone");
+    QTest::newRow("E") << "E" << "Erro" << "ERRO";
+    QTest::newRow("I") << "I" << "Atenção" << "ATENCAO";
+    QTest::newRow("J") << "J" << "Atenção" << "ATENCAO";
+    QTest::newRow("O") << "O" << "Seleção" << "SELECAO";
+    QTest::newRow("S") << "S" << "Seleção" << "SELECAO";
+    QTest::newRow("other") << "Z" << "Erro" << "";
+}
+
+void TestMensagens::confirmaKinds()
+{
+    QFETCH(QString, tipo);
+    Respostas::digita("SIM");
+    QCOMPARE(ConfirmaSimNao("Confirma?", tipo), QString("SIM"));
+    const Respostas::Mensagem m = Respostas::ultima();
+    QCOMPARE(m.classe, QString("TfmMsgConf"));
+    QTEST(m.titulo, "titulo");
+    QTEST(m.icone, "icone");
+    QCOMPARE(m.botoes, QStringList{"&Ok"});
+}
+
+void TestMensagens::confirmaAnswers_data()
+{
+    QTest::addColumn<QStringList>("tentativas");
+    QTest::addColumn<QString>("resultado");
+    QTest::addColumn<QStringList>("recusadas");
+    QTest::newRow("sim") << QStringList{"sim"} << "SIM" << QStringList{};
+    QTest::newRow("NaO") << QStringList{"NaO"} << "NAO" << QStringList{};
+    QTest::newRow("refused, then sim")
+        << QStringList{"s", "não", "SIM ", "", "Sim"} << "SIM" << QStringList{"s", "não", "SIM ", ""};
+    QTest::newRow("closed without a valid answer") << QStringList{"s"} << "" << QStringList{"s"};
+    QTest::newRow("leading blank refused") << QStringList{" nao", "nao"} << "NAO" << QStringList{" nao"};
+}
+
+void TestMensagens::confirmaAnswers()
+{
+    QFETCH(QStringList, tentativas);
+    Respostas::digita(tentativas);
+    QTEST(ConfirmaSimNao("Cancelar a nota fiscal?", "O"), "resultado");
+    QTEST(Respostas::ultima().recusadas, "recusadas");
+}
+
+void TestMensagens::confirmaEnterInTheAnswerBox()
+{
+    bool aberto = true;
+    Respostas::responde([&](QDialog *d) {
+        auto *c = qobject_cast<TfmMsgConf *>(d);
+        QVERIFY(c);
+        QCOMPARE(c->focusWidget(), c->EdResp);
+        QTest::keyClicks(c->EdResp, "x");
+        QTest::keyClick(c->EdResp, Qt::Key_Return);
+        QVERIFY(c->isVisible());
+        QTest::keyClick(c->EdResp, Qt::Key_Escape);
+        QVERIFY(c->isVisible());
+        QTest::keyClick(c->EdResp, Qt::Key_Backspace);
+        QTest::keyClicks(c->EdResp, "nao");
+        QTest::keyClick(c->EdResp, Qt::Key_Return);
+        aberto = c->isVisible();
+    });
+    QCOMPARE(ConfirmaSimNao("Numerar fora da sequência?", "S"), QString("NAO"));
+    QVERIFY(!aberto);
+}
+
+void TestMensagens::erroNoCampoWithoutControl()
+{
+    QWidget form;
+    auto *a = new QLineEdit(&form);
+    auto *b = new QLineEdit(&form);
+    form.show();
+    a->setFocus();
+    Respostas::ok();
+    bool abortou = false;
+    try {
+        ErroNoCampo("Código inválido");
+    } catch (const SilentAbort &) {
+        abortou = true;
+    }
+    QVERIFY(abortou);
+    QCOMPARE(Respostas::ultima().titulo, QString("Alerta de Segurança"));
+    QCOMPARE(Respostas::ultima().texto(), QString("Código inválido"));
+    QCOMPARE(form.focusWidget(), a);
+    Q_UNUSED(b);
+}
+
+void TestMensagens::erroNoCampoPageAndFocus_data()
+{
+    QTest::addColumn<QString>("tipo");
+    QTest::addColumn<bool>("habilitado");
+    QTest::addColumn<bool>("focado");
+    QTest::newRow("line edit") << "line" << true << true;
+    QTest::newRow("disabled line edit") << "line" << false << false;
+    QTest::newRow("currency") << "currency" << true << true;
+    QTest::newRow("date") << "date" << true << true;
+    QTest::newRow("pick") << "pick" << true << true;
+    QTest::newRow("combo") << "combo" << true << true;
+    QTest::newRow("memo: page only") << "memo" << true << false;
+    QTest::newRow("lookup combo: page only") << "lookup" << true << false;
+    QTest::newRow("spin: page only") << "spin" << true << false;
+    QTest::newRow("check box: page only") << "check" << true << false;
+}
+
+void TestMensagens::erroNoCampoPageAndFocus()
+{
+    QFETCH(QString, tipo);
+    QFETCH(bool, habilitado);
+    QFETCH(bool, focado);
+
+    QWidget form;
+    auto *lay = new QVBoxLayout(&form);
+    auto *primeiro = new QLineEdit(&form);
+    lay->addWidget(primeiro);
+    auto *abas = new QTabWidget(&form);
+    lay->addWidget(abas);
+    abas->addTab(new QWidget, "Geral");
+    auto *pagina2 = new QWidget;
+    abas->addTab(pagina2, "Complemento");
+    auto *grupo = new QGroupBox("Valores", pagina2);
+    auto *glay = new QVBoxLayout(grupo);
+    QWidget *campo = nullptr;
+    if (tipo == "line")
+        campo = new QLineEdit;
+    else if (tipo == "currency")
+        campo = new CurrencyEdit;
+    else if (tipo == "date")
+        campo = new DateEdit;
+    else if (tipo == "pick")
+        campo = new PickEdit;
+    else if (tipo == "combo")
+        campo = new QComboBox;
+    else if (tipo == "memo")
+        campo = new MemoEdit;
+    else if (tipo == "lookup")
+        campo = new LookupCombo;
+    else if (tipo == "spin")
+        campo = new SpinEdit;
+    else
+        campo = new QCheckBox("Ativo");
+    glay->addWidget(new QLineEdit);
+    glay->addWidget(campo);
+    campo->setEnabled(habilitado);
+    form.show();
+    primeiro->setFocus();
+    QCOMPARE(abas->currentIndex(), 0);
+
+    Respostas::ok();
+    QVERIFY_THROWS_EXCEPTION(SilentAbort, ErroNoCampo("Valor obrigatório", campo));
+    QCOMPARE(abas->currentIndex(), 1);
+    QCOMPARE(form.focusWidget() == campo, focado);
+    if (!focado)
+        QCOMPARE(form.focusWidget(), primeiro);
+}
+
+/// A handler that calls ErroNoCampo ends there; the application boundary swallows the abort
+/// and no further dialog appears.
+void TestMensagens::erroNoCampoEndsTheHandler()
+{
+    QWidget form;
+    auto *ed = new QLineEdit(&form);
+    auto *bt = new QPushButton("Gravar", &form);
+    ed->move(0, 0);
+    bt->move(0, 40);
+    bool depois = false;
+    QObject::connect(bt, &QPushButton::clicked, [&] {
+        if (ed->text().isEmpty())
+            ErroNoCampo("Nome não informado", ed);
+        depois = true;
+    });
+    int tratados = 0;
+    Application::setErrorHandler([&](const std::exception &) { ++tratados; });
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    Respostas::ok();
+    QTest::mouseClick(bt, Qt::LeftButton);
+    QVERIFY(!depois);
+    QCOMPARE(tratados, 0);
+    QCOMPARE(Respostas::mostradas().size(), 1);
+    QCOMPARE(form.focusWidget(), ed);
+    Application::setErrorHandler({});
+}
+
+/// The box and the button unlock after the wait; OK without the tick shows the notice and
+/// locks them again; with the tick it closes.
+void TestMensagens::avisoConfirmaLeitura()
+{
+    DefineEsperaAvisoLeitura(150);
+    QStringList passos;
+    Respostas::responde([&](QDialog *d) {
+        auto *a = qobject_cast<TfmAvisoLeitura *>(d);
+        QVERIFY(a);
+        QCOMPARE(a->windowTitle(), QString("Validação de NFE"));
+        QVERIFY(a->lbMsg->text().startsWith("Continuar o processo"));
+        QVERIFY(!a->btnOk->isEnabled());
+        QVERIFY(!a->ckbli->isEnabled());
+        QTest::qWait(50);
+        QVERIFY(!a->btnOk->isEnabled());
+        QTRY_VERIFY(a->btnOk->isEnabled());
+        QVERIFY(a->ckbli->isEnabled());
+        Respostas::ok();
+        QTest::mouseClick(a->btnOk, Qt::LeftButton);
+        passos << Respostas::ultima().texto();
+        QVERIFY(a->isVisible());
+        QVERIFY(!a->btnOk->isEnabled());
+        QVERIFY(!a->ckbli->isEnabled());
+        QTRY_VERIFY(a->ckbli->isEnabled());
+        a->ckbli->click();
+        QTest::mouseClick(a->btnOk, Qt::LeftButton);
+        QVERIFY(!a->isVisible());
+        passos << "fechado";
+    });
+    QCOMPARE(AvisoConfirmaLeitura("Continuar o processo de faturamento poderá causar duplicidade de envio de NFe.",
+                                  "Validação de NFE"),
+             0);
+    QCOMPARE(passos, (QStringList{"Obrigatório confirmar leitura da mensagem.", "fechado"}));
+    DefineEsperaAvisoLeitura(8000);
+}
+
+QUARVEL_TEST_MAIN(TestMensagens)
+#include "tst_mensagens.moc"

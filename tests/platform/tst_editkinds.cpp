@@ -1,0 +1,234 @@
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMetaProperty>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QTextEdit>
+#include <QtTest>
+
+#include "platform/widgets/CurrencyEdit.h"
+#include "platform/widgets/DateEdit.h"
+#include "platform/widgets/EditKinds.h"
+#include "platform/widgets/LookupCombo.h"
+#include "platform/widgets/MaskEdit.h"
+#include "platform/widgets/MemoEdit.h"
+#include "platform/widgets/PickEdit.h"
+#include "platform/widgets/RichTextEdit.h"
+#include "platform/widgets/SpinEdit.h"
+#include "TestDatabase.h"
+
+Q_DECLARE_METATYPE(EditKind)
+
+namespace {
+QWidget *cria(const QString &tipo)
+{
+    if (tipo == "QLineEdit") return new QLineEdit;
+    if (tipo == "CurrencyEdit") return new CurrencyEdit;
+    if (tipo == "DateEdit") return new DateEdit;
+    if (tipo == "QDateEdit") return new QDateEdit;
+    if (tipo == "MaskEdit") return new MaskEdit;
+    if (tipo == "PickEdit") return new PickEdit;
+    if (tipo == "QComboBox") return new QComboBox;
+    if (tipo == "LookupCombo") return new LookupCombo;
+    if (tipo == "MemoEdit") return new MemoEdit;
+    if (tipo == "QPlainTextEdit") return new QPlainTextEdit;
+    if (tipo == "RichTextEdit") return new RichTextEdit;
+    if (tipo == "SpinEdit") return new SpinEdit;
+    if (tipo == "QTableView") return new QTableView;
+    if (tipo == "QPushButton") return new QPushButton;
+    if (tipo == "QCheckBox") return new QCheckBox;
+    return new QLabel;
+}
+}
+
+class TestEditKinds : public QObject
+{
+    Q_OBJECT
+private slots:
+    void classification_data();
+    void classification();
+    void bindingContract_data();
+    void bindingContract();
+    void currencyParse_data();
+    void currencyParse();
+    void currencyTypedAndShown();
+    void dateTypedAndCleared();
+    void lookupComboKeys();
+    void readOnlyCombosRefuseChanges();
+};
+
+void TestEditKinds::classification_data()
+{
+    QTest::addColumn<QString>("tipo");
+    QTest::addColumn<EditKind>("kind");
+    QTest::addColumn<bool>("arrows");
+    QTest::addColumn<bool>("enter");
+    QTest::addColumn<bool>("fieldError");
+    QTest::addColumn<bool>("background");
+    QTest::newRow("line edit") << "QLineEdit" << EditKind::Text << false << false << true << true;
+    QTest::newRow("currency") << "CurrencyEdit" << EditKind::Currency << false << false << true << true;
+    QTest::newRow("date") << "DateEdit" << EditKind::Date << false << false << true << true;
+    QTest::newRow("qt date") << "QDateEdit" << EditKind::Date << false << false << true << true;
+    QTest::newRow("mask") << "MaskEdit" << EditKind::Mask << false << false << true << true;
+    QTest::newRow("pick") << "PickEdit" << EditKind::Pick << true << false << true << true;
+    QTest::newRow("combo") << "QComboBox" << EditKind::Combo << true << false << true << true;
+    QTest::newRow("lookup combo") << "LookupCombo" << EditKind::LookupCombo << true << false << false << true;
+    QTest::newRow("memo") << "MemoEdit" << EditKind::Memo << true << true << false << true;
+    QTest::newRow("plain text") << "QPlainTextEdit" << EditKind::Memo << true << true << false << true;
+    QTest::newRow("rich text") << "RichTextEdit" << EditKind::RichText << true << false << false << true;
+    QTest::newRow("spin") << "SpinEdit" << EditKind::Spin << true << false << false << true;
+    QTest::newRow("grid") << "QTableView" << EditKind::Grid << true << false << false << true;
+    QTest::newRow("button") << "QPushButton" << EditKind::Button << false << false << false << false;
+    QTest::newRow("check box") << "QCheckBox" << EditKind::Button << false << false << false << false;
+    QTest::newRow("label") << "QLabel" << EditKind::Other << false << false << false << false;
+}
+
+void TestEditKinds::classification()
+{
+    QFETCH(QString, tipo);
+    std::unique_ptr<QWidget> w(cria(tipo));
+    QTEST(editKind(w.get()), "kind");
+    QTEST(keepsArrowKeys(w.get()), "arrows");
+    QTEST(keepsEnterKey(w.get()), "enter");
+    QTEST(focusedOnFieldError(w.get()), "fieldError");
+    QTEST(hasEditBackground(w.get()), "background");
+}
+
+void TestEditKinds::bindingContract_data()
+{
+    QTest::addColumn<QString>("tipo");
+    QTest::addColumn<QByteArray>("valor");
+    for (const auto &[t, v] : std::initializer_list<std::pair<const char *, const char *>>{
+             {"CurrencyEdit", "value"}, {"DateEdit", "date"}, {"MaskEdit", "text"}, {"PickEdit", "text"},
+             {"LookupCombo", "value"}, {"MemoEdit", "plainText"}, {"RichTextEdit", "html"}, {"SpinEdit", "value"}})
+        QTest::newRow(t) << QString(t) << QByteArray(v);
+}
+
+/// The data binding finds the value through the USER property and its NOTIFY signal, and
+/// makes the editor read-only through "readOnly".
+void TestEditKinds::bindingContract()
+{
+    QFETCH(QString, tipo);
+    QFETCH(QByteArray, valor);
+    std::unique_ptr<QWidget> w(cria(tipo));
+    const QMetaProperty p = w->metaObject()->userProperty();
+    QVERIFY(p.isValid());
+    QCOMPARE(QByteArray(p.name()), valor);
+    QVERIFY(p.hasNotifySignal());
+    QVERIFY(p.isWritable());
+    const int ro = w->metaObject()->indexOfProperty("readOnly");
+    QVERIFY(ro >= 0);
+    QVERIFY(w->setProperty("readOnly", true));
+    QCOMPARE(w->property("readOnly").toBool(), true);
+}
+
+void TestEditKinds::currencyParse_data()
+{
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<QVariant>("valor");
+    QTest::newRow("plain") << "1234,5" << QVariant(1234.5);
+    QTest::newRow("grouped") << "1.234,50" << QVariant(1234.5);
+    QTest::newRow("negative") << "-3" << QVariant(-3.0);
+    QTest::newRow("empty is null") << "" << QVariant();
+    QTest::newRow("minus alone is null") << "-" << QVariant();
+    QTest::newRow("letters are null") << "abc" << QVariant();
+}
+
+void TestEditKinds::currencyParse()
+{
+    QFETCH(QString, texto);
+    QTEST(CurrencyEdit::parse(texto), "valor");
+}
+
+void TestEditKinds::currencyTypedAndShown()
+{
+    QWidget form;
+    auto *c = new CurrencyEdit(&form);
+    auto *outro = new QLineEdit(&form);
+    outro->move(0, 40);
+    form.show();
+    form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    outro->setFocus();
+    QSignalSpy mudou(c, &CurrencyEdit::valueChanged);
+    c->setValue(1234.5);
+    QCOMPARE(c->text(), QString("1.234,50"));
+    c->setFocus();
+    QCOMPARE(c->text(), QString("1234,50"));
+    c->selectAll();
+    QTest::keyClicks(c, "98x7,25");
+    QCOMPARE(c->value(), QVariant(987.25));
+    outro->setFocus();
+    QCOMPARE(c->text(), QString("987,25"));
+    c->setValue(QVariant());
+    QCOMPARE(c->text(), QString());
+    QVERIFY(mudou.count() >= 3);
+    QVERIFY(c->value().isNull());
+}
+
+void TestEditKinds::dateTypedAndCleared()
+{
+    DateEdit d;
+    d.show();
+    QSignalSpy mudou(&d, &DateEdit::dateChanged);
+    d.setFocus();
+    d.setCursorPosition(0);
+    QTest::keyClicks(&d, "31122024");
+    QCOMPARE(d.date(), QDate(2024, 12, 31));
+    QCOMPARE(mudou.count(), 1);
+    d.setDate(QDate(2024, 2, 29));
+    QCOMPARE(d.text(), QString("29/02/2024"));
+    d.setDate(QDate());
+    QVERIFY(d.date().isNull());
+    d.setCursorPosition(0);
+    QTest::keyClicks(&d, "31022024");
+    QVERIFY(d.date().isNull());
+}
+
+void TestEditKinds::lookupComboKeys()
+{
+    LookupCombo c;
+    c.addItem("São Paulo", "SP");
+    c.addItem("Rio de Janeiro", "RJ");
+    QSignalSpy mudou(&c, &LookupCombo::valueChanged);
+    c.setValue("RJ");
+    QCOMPARE(c.currentText(), QString("Rio de Janeiro"));
+    QCOMPARE(c.value(), QVariant("RJ"));
+    QCOMPARE(mudou.count(), 1);
+    c.setValue(QVariant());
+    QVERIFY(c.value().isNull());
+    c.setValue("XX");
+    QVERIFY(c.value().isNull());
+}
+
+void TestEditKinds::readOnlyCombosRefuseChanges()
+{
+    LookupCombo c;
+    c.addItem("Um", 1);
+    c.addItem("Dois", 2);
+    c.setValue(1);
+    c.setReadOnly(true);
+    c.show();
+    QTest::keyClick(&c, Qt::Key_Down);
+    QCOMPARE(c.value(), QVariant(1));
+    c.setReadOnly(false);
+    QTest::keyClick(&c, Qt::Key_Down);
+    QCOMPARE(c.value(), QVariant(2));
+
+    PickEdit p;
+    p.addItems({"Sim", "Nao"});
+    p.setText("Sim");
+    p.setReadOnly(true);
+    p.show();
+    QTest::keyClick(&p, Qt::Key_Down);
+    QTest::keyClicks(p.lineEdit(), "x");
+    QCOMPARE(p.text(), QString("Sim"));
+}
+
+QUARVEL_TEST_MAIN(TestEditKinds)
+#include "tst_editkinds.moc"
