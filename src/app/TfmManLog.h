@@ -1,38 +1,26 @@
 #pragma once
 
 #include <QColor>
-#include <QDialog>
+
+#include "app/TfmJanelaLogin.h"
 
 class QLabel;
 class QLineEdit;
-class QPushButton;
 
 /// The login: connects dbMain under the user's own database login, checks the user and the
 /// password against GerUsu and loads the user and company globals.
-class TfmManLog : public QDialog
+class TfmManLog : public TfmJanelaLogin
 {
     Q_OBJECT
 public:
     explicit TfmManLog(QWidget *parent = nullptr);
 
-    QLabel *Image1;
-    QLabel *Label3;
-    QLabel *Label1;
-    QLabel *Label2;
-    QLineEdit *EdUsuario;
-    QLineEdit *EdSenha;
-    QPushButton *bConectar;
-    QPushButton *bCancelar;
-
     /// "N" after creation, "S" after Cancelar.
     QString LoginCancelado = QStringLiteral("N");
 
 public slots:
-    void bConectarClick();
-    void bCancelarClick();
-
-    /// Esc and the window's close do not leave the login: only Conectar or Cancelar do.
-    void reject() override {}
+    void bConectarClick() override;
+    void bCancelarClick() override;
 
 protected:
     bool eventFilter(QObject *obj, QEvent *ev) override;

@@ -1,16 +1,10 @@
 #pragma once
 
-#include <QDialog>
-#include <QStringList>
-
-class QFrame;
-class QLabel;
-class QPlainTextEdit;
-class QPushButton;
+#include "app/TfmBaseMensagem.h"
 
 /// The message box of MostraMensagem: icon, message lines, and one or two buttons.
 /// Esc does nothing here; only the buttons (or closing the window) end it.
-class TfmMensag : public QDialog
+class TfmMensag : public TfmBaseMensagem
 {
     Q_OBJECT
 public:
@@ -18,14 +12,7 @@ public:
 
     /// Caption, icon and buttons of a kind ("E", "I", "J", "O", "S"); other kinds keep the layout.
     void configuraTipo(const QString &tipo);
-    /// Fills the memo: one line per piece between line feeds (see LinhasDaMensagem).
-    void defineTexto(const QString &texto);
-    QStringList linhas() const { return m_linhas; }
-    QString icone() const { return m_icone; }
 
-    QFrame *Panel1;
-    QLabel *imIcone;
-    QPlainTextEdit *meTexto;
     QPushButton *sbOk;
     QPushButton *sbCancela;
 
@@ -34,14 +21,10 @@ public:
 
 protected:
     void showEvent(QShowEvent *e) override;
-    void keyPressEvent(QKeyEvent *e) override;
 
 private:
     void sbOkClick();
     void sbCancelaClick();
-
-    QStringList m_linhas;
-    QString m_icone;
 };
 
 /// The message cut at each line feed: a line feed at the start gives an empty first line,

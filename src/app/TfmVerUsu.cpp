@@ -1,13 +1,8 @@
 #include "app/TfmVerUsu.h"
 
-#include <QGridLayout>
-#include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QSqlQuery>
-#include <QVBoxLayout>
 
 #include "app/Globais.h"
 #include "app/Mensagens.h"
@@ -16,65 +11,11 @@
 #include "app/TfmManPri.h"
 #include "platform/db/Database.h"
 
-TfmVerUsu::TfmVerUsu(QWidget *parent) : QDialog(parent)
+TfmVerUsu::TfmVerUsu(QWidget *parent) : TfmJanelaLogin(parent, QStringLiteral("fmVerUsu"), Qt::WindowStaysOnTopHint)
 {
-    setObjectName(QStringLiteral("fmVerUsu"));
-    setWindowTitle(QStringLiteral("Login"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint);
-
-    Image1 = new QLabel(this);
-    Image1->setObjectName(QStringLiteral("Image1"));
-    Label3 = new QLabel(QStringLiteral("Digite um nome de usuário e senha válidos para acesso ao sistema."), this);
-    Label3->setObjectName(QStringLiteral("Label3"));
-    Label3->setWordWrap(true);
-    Label1 = new QLabel(QStringLiteral("Usuário:"), this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label2 = new QLabel(QStringLiteral("Senha:"), this);
-    Label2->setObjectName(QStringLiteral("Label2"));
-    EdUsuario = new QLineEdit(gLogUsu.toLower(), this);
-    EdUsuario->setObjectName(QStringLiteral("EdUsuario"));
+    EdUsuario->setText(gLogUsu.toLower());
     EdUsuario->setEnabled(false);
-    EdSenha = new QLineEdit(this);
-    EdSenha->setObjectName(QStringLiteral("EdSenha"));
     EdSenha->setMaxLength(15);
-    EdSenha->setEchoMode(QLineEdit::Password);
-    ForcaCaixa(EdSenha, true);
-    bConectar = new QPushButton(QStringLiteral("Co&nectar"), this);
-    bConectar->setObjectName(QStringLiteral("bConectar"));
-    bCancelar = new QPushButton(QStringLiteral("&Cancelar"), this);
-    bCancelar->setObjectName(QStringLiteral("bCancelar"));
-    for (QPushButton *b : {bConectar, bCancelar}) {
-        b->setAutoDefault(false);
-        b->setDefault(false);
-    }
-    connect(bConectar, &QPushButton::clicked, this, &TfmVerUsu::bConectarClick);
-    connect(bCancelar, &QPushButton::clicked, this, &TfmVerUsu::bCancelarClick);
-
-    QPalette navy = palette();
-    navy.setColor(QPalette::WindowText, QColor(0, 0, 128));
-    navy.setColor(QPalette::ButtonText, QColor(0, 0, 128));
-    for (QWidget *w : std::initializer_list<QWidget *>{Label3, Label1, Label2, bConectar, bCancelar})
-        w->setPalette(navy);
-
-    auto *grade = new QGridLayout;
-    grade->addWidget(Label1, 0, 0);
-    grade->addWidget(EdUsuario, 0, 1);
-    grade->addWidget(Label2, 1, 0);
-    grade->addWidget(EdSenha, 1, 1);
-    auto *botoes = new QHBoxLayout;
-    botoes->addStretch();
-    botoes->addWidget(bConectar);
-    botoes->addWidget(bCancelar);
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(Image1);
-    layout->addWidget(Label3);
-    layout->addLayout(grade);
-    layout->addLayout(botoes);
-    setFixedSize(360, 200);
-    Image1->setMaximumHeight(40);
-
-    CarregaImagemLogin(Image1);
-    AplicaCorDosRotulos({Label3, Label1, Label2, bConectar, bCancelar});
     EdSenha->installEventFilter(this);
     EdSenha->setFocus();
 }

@@ -9,6 +9,7 @@
 
 #include "Respostas.h"
 #include "TestDatabase.h"
+#include "menu_fixture.h"
 #include "app/Comandos.h"
 #include "app/FormsRegistro.h"
 #include "app/Globais.h"
@@ -17,20 +18,6 @@
 #include "platform/widgets/SilentAbort.h"
 
 namespace {
-
-/// Visible in the menu: the entry and every submenu above it up to the menu bar.
-bool alcancavel(QAction *a)
-{
-    if (!a || !a->isVisible())
-        return false;
-    for (QObject *o : a->associatedObjects()) {
-        if (qobject_cast<QMenuBar *>(o))
-            return true;
-        if (auto *m = qobject_cast<QMenu *>(o))
-            return alcancavel(m->menuAction());
-    }
-    return false;
-}
 
 /// Captions of the visible entries of a submenu, separators as "-" (runs of separators and
 /// separators at the ends collapsed, as the menu shows them).

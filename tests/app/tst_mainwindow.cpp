@@ -12,6 +12,7 @@
 
 #include "Respostas.h"
 #include "TestDatabase.h"
+#include "menu_fixture.h"
 #include "app/FormsRegistro.h"
 #include "app/Inicializacao.h"
 #include "app/Globais.h"
@@ -31,20 +32,6 @@ void entraComoDemo(QDialog *d)
     QTest::keyClicks(l->EdUsuario, "demo");
     QTest::keyClicks(l->EdSenha, "demo");
     QTest::keyClick(l->EdSenha, Qt::Key_Return);
-}
-
-/// Visible in the menu: the entry and every submenu above it.
-bool alcancavel(QAction *a)
-{
-    if (!a || !a->isVisible())
-        return false;
-    for (QObject *o : a->associatedObjects()) {
-        if (qobject_cast<QMenuBar *>(o))
-            return true;
-        if (auto *m = qobject_cast<QMenu *>(o))
-            return alcancavel(m->menuAction());
-    }
-    return false;
 }
 
 /// Colours met on a grid over the image: a blank picture has one.

@@ -960,40 +960,17 @@ void Query::edit()
     setState(updateStatus(m_cur) == UpdateStatus::Inserted ? Insert : Edit);
 }
 
-void Query::insert()
-{
-    checkActive();
-    checkBrowseMode(*this);
-    if (beforeInsert)
-        beforeInsert(*this);
-    const int row = m_cur < 0 ? 0 : m_cur;
-    notify(DataEvent::RowAboutToInsert, row);
-    insertRowAt(row);
-    m_newRow = true;
-    m_backup.clear();
-    m_cur = row;
-    m_bof = m_eof = false;
-    m_state = Insert;
-    notify(DataEvent::RowInserted, row);
-    notify(DataEvent::Scrolled, row);
-    setState(Insert);
-    try {
-        if (onNewRecord)
-            onNewRecord(*this);
-    } catch (...) {
-        cancel();
-        throw;
-    }
-    m_modified = false;
-}
+void Query::insert() { startInsert(false); }
 
-void Query::append()
+void Query::append() { startInsert(true); }
+
+void Query::startInsert(bool atEnd)
 {
     checkActive();
     checkBrowseMode(*this);
     if (beforeInsert)
         beforeInsert(*this);
-    const int row = m_rows;
+    const int row = atEnd ? m_rows : (m_cur < 0 ? 0 : m_cur);
     notify(DataEvent::RowAboutToInsert, row);
     insertRowAt(row);
     m_newRow = true;

@@ -296,6 +296,8 @@ private:
     void scrolledTo(int row);
     void insertRowAt(int row);
     void removeRowAt(int row);
+    /// insert() and append(): a new record before the current one, or at the end.
+    void startInsert(bool atEnd);
     void markPosted();
     void applyChange(const Change &change, int row);
     void writeNow();
