@@ -265,6 +265,13 @@ void TfmManPri::showEvent(QShowEvent *ev)
         m_mostrado = true;
         FormShow();
         reiniciaBloqueio();
+        // Without a window manager the window may never become active; the first login must
+        // not wait for an activation that does not come.
+        QTimer::singleShot(0, this, [this] {
+            activateWindow();
+            if (PrimeiraAtivacao == QLatin1String("F"))
+                FormActivate();
+        });
     }
 }
 
