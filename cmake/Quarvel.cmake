@@ -1,9 +1,24 @@
+# moc runs again only when a file it already read changes; when the glob brings a new
+# file, drop its stamp so that a new Q_OBJECT header is seen in the same build.
+function(quarvel_rerun_moc_when_files_change name files)
+  set(_list "${CMAKE_CURRENT_BINARY_DIR}/${name}_sources.txt")
+  set(_old "")
+  if(EXISTS "${_list}")
+    file(READ "${_list}" _old)
+  endif()
+  if(NOT _old STREQUAL "${files}")
+    file(WRITE "${_list}" "${files}")
+    file(REMOVE "${CMAKE_CURRENT_BINARY_DIR}/${name}_autogen/timestamp")
+  endif()
+endfunction()
+
 # One static library per source folder: every .cpp/.h in the folder (not below it).
 function(quarvel_library name dir)
   file(GLOB _src CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.h)
   add_library(${name} STATIC ${_src})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${ARGN})
+  quarvel_rerun_moc_when_files_change(${name} "${_src}")
   if(name STREQUAL "testkit")
     target_precompile_headers(${name} PRIVATE <QtCore> <QtGui> <QtWidgets> <QtSql> <QtTest>)
   elseif(name STREQUAL "platform_files")
