@@ -58,8 +58,12 @@ Field *ThDBEdit::field() const
 
 void ThDBEdit::aplicaCampo()
 {
-    if (Field *f = field(); f && f->isText() && f->displayWidth() > 0)
-        setMaxLength(f->displayWidth());
+    Field *f = field();
+    if (!f)
+        return;
+    // A control bound again to a field without a width loses the limit of the previous one.
+    constexpr int semLimite = 32767; // QLineEdit's own default
+    setMaxLength(f->isText() && f->displayWidth() > 0 ? f->displayWidth() : semLimite);
 }
 
 bool ThDBEdit::hDBEditKeyPress(QKeyEvent *e)

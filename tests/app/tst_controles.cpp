@@ -63,6 +63,7 @@ private slots:
     void dbEditWidthAndDecimals_data();
     void dbEditWidthAndDecimals();
 
+    void dbEditReboundDropsTextWidth();
     void gridFiltersAndUpperCases();
     void gridKeepsTheEditedRecord();
     void gridTabWhileEditingAndBrowsing();
@@ -198,6 +199,32 @@ void TestControles::dbEditWidthAndDecimals()
     ed->del();
     Respostas::teclas(ed, digitado);
     QTEST(ed->text(), "texto");
+}
+
+void TestControles::dbEditReboundDropsTextWidth()
+{
+    TestDatabase db(false, kFixture);
+    QWidget form;
+    auto *lay = new QVBoxLayout(&form);
+    Query q(&form, "quIte");
+    q.setSql("select CODITE, NOMITE, PRCITE, QTDITE from TSTITE order by CODITE");
+    q.open();
+    DataSource ds(&form, &q, "dsIte");
+    auto *ed = new ThDBEdit;
+    lay->addWidget(ed);
+    lay->addWidget(new QLineEdit);
+    ed->setDataSource(&ds);
+    ed->setDataField("NOMITE");
+    ativa(form);
+    ed->setFocus();
+    QCOMPARE(ed->maxLength(), 10);
+    ed->setDataField("QTDITE");
+    ed->clearFocus();
+    ed->setFocus();
+    ed->selectAll();
+    ed->del();
+    Respostas::teclas(ed, "12345678,123");
+    QCOMPARE(ed->text(), QString("12345678,123"));
 }
 
 void TestControles::gridFiltersAndUpperCases()
