@@ -65,6 +65,7 @@ private slots:
 
     void dbEditReboundDropsTextWidth();
     void gridFiltersAndUpperCases();
+    void gridCellTakesTheColumnWidth();
     void gridKeepsTheEditedRecord();
     void gridTabWhileEditingAndBrowsing();
 
@@ -254,6 +255,28 @@ void TestControles::gridFiltersAndUpperCases()
     QCOMPARE(editor->property("text").toString(), QString("XYZ"));
     QTest::keyClick(editor, Qt::Key_Return);
     QTRY_COMPARE(q.value("OBSITE").toString(), QString("XYZ"));
+}
+
+void TestControles::gridCellTakesTheColumnWidth()
+{
+    TestDatabase db(false, kFixture);
+    QWidget form;
+    auto *lay = new QVBoxLayout(&form);
+    Query q(&form, "quIte");
+    q.setSql("select CODITE, NOMITE from TSTITE order by CODITE");
+    q.open();
+    DataSource ds(&form, &q, "dsIte");
+    auto *g = new ThGrid;
+    lay->addWidget(g);
+    g->setDataSource(&ds);
+    ativa(form);
+    g->setFocus();
+    g->setCurrentIndex(g->model()->index(0, 1));
+    Respostas::teclas(g, "x");
+    QWidget *editor = QApplication::focusWidget();
+    QVERIFY(editor && editor != g);
+    Respostas::teclas(editor, "abcdefghijklm");
+    QCOMPARE(editor->property("text").toString(), QString("XABCDEFGHI"));
 }
 
 void TestControles::gridKeepsTheEditedRecord()

@@ -1,12 +1,37 @@
 #include "platform/widgets/DbGrid.h"
 
 #include <QHeaderView>
+#include <QLineEdit>
+#include <QStyledItemDelegate>
 
+#include "platform/db/Query.h"
 #include "platform/widgets/Application.h"
+
+namespace {
+/// Cell editors take no more characters than the text column holds.
+class FieldDelegate : public QStyledItemDelegate
+{
+public:
+    FieldDelegate(QueryModel *model, QObject *parent) : QStyledItemDelegate(parent), m_model(model) {}
+
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QWidget *editor = QStyledItemDelegate::createEditor(parent, option, index);
+        const Field *f = m_model->fieldAt(index.column());
+        if (auto *line = qobject_cast<QLineEdit *>(editor); line && f && f->isText() && f->displayWidth() > 0)
+            line->setMaxLength(f->displayWidth());
+        return editor;
+    }
+
+private:
+    QueryModel *m_model;
+};
+}
 
 DbGrid::DbGrid(QWidget *parent) : QTableView(parent), m_model(new QueryModel(nullptr, this))
 {
     setModel(m_model);
+    setItemDelegate(new FieldDelegate(m_model, this));
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
                     | QAbstractItemView::AnyKeyPressed);
