@@ -1,3 +1,5 @@
+#include <optional>
+
 #include <QFrame>
 #include <QImage>
 #include <QLineEdit>
@@ -35,6 +37,29 @@ void ativa(QWidget &w)
     w.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&w));
 }
+
+/// A shown, active form with a ThGrid over a query of TSTITE; the caller sets the query's
+/// statements, then `mostra` opens it and puts the grid on row 0 of a column.
+struct GradeTeste
+{
+    TestDatabase db{false, kFixture};
+    QWidget form;
+    Query q{&form, "quIte"};
+    std::optional<DataSource> ds;
+    ThGrid *g = new ThGrid;
+
+    void mostra(int coluna)
+    {
+        q.open();
+        ds.emplace(&form, &q, "dsIte");
+        auto *lay = new QVBoxLayout(&form);
+        lay->addWidget(g);
+        g->setDataSource(&*ds);
+        ativa(form);
+        g->setFocus();
+        g->setCurrentIndex(g->model()->index(0, coluna));
+    }
+};
 
 QColor corNaPosicao(int x, int y, int largura, int altura, const QColor &cor)
 {
@@ -230,21 +255,13 @@ void TestControles::dbEditReboundDropsTextWidth()
 
 void TestControles::gridFiltersAndUpperCases()
 {
-    TestDatabase db(false, kFixture);
-    QWidget form;
-    auto *lay = new QVBoxLayout(&form);
-    Query q(&form, "quIte");
-    q.setSql("select CODITE, NOMITE, OBSITE from TSTITE order by CODITE");
-    q.setCachedUpdates(true);
-    q.setModifySql("update TSTITE set OBSITE = :OBSITE where CODITE = :OLD_CODITE");
-    q.open();
-    DataSource ds(&form, &q, "dsIte");
-    auto *g = new ThGrid;
-    lay->addWidget(g);
-    g->setDataSource(&ds);
-    ativa(form);
-    g->setFocus();
-    g->setCurrentIndex(g->model()->index(0, 2));
+    GradeTeste t;
+    t.q.setSql("select CODITE, NOMITE, OBSITE from TSTITE order by CODITE");
+    t.q.setCachedUpdates(true);
+    t.q.setModifySql("update TSTITE set OBSITE = :OBSITE where CODITE = :OLD_CODITE");
+    t.mostra(2);
+    Query &q = t.q;
+    ThGrid *g = t.g;
     Respostas::teclas(g, QString::fromUtf8("á~"));
     QCOMPARE(q.state(), Query::Browse);
     QVERIFY(!g->isPersistentEditorOpen(g->currentIndex()));
@@ -259,19 +276,10 @@ void TestControles::gridFiltersAndUpperCases()
 
 void TestControles::gridCellTakesTheColumnWidth()
 {
-    TestDatabase db(false, kFixture);
-    QWidget form;
-    auto *lay = new QVBoxLayout(&form);
-    Query q(&form, "quIte");
-    q.setSql("select CODITE, NOMITE from TSTITE order by CODITE");
-    q.open();
-    DataSource ds(&form, &q, "dsIte");
-    auto *g = new ThGrid;
-    lay->addWidget(g);
-    g->setDataSource(&ds);
-    ativa(form);
-    g->setFocus();
-    g->setCurrentIndex(g->model()->index(0, 1));
+    GradeTeste t;
+    t.q.setSql("select CODITE, NOMITE from TSTITE order by CODITE");
+    t.mostra(1);
+    ThGrid *g = t.g;
     Respostas::teclas(g, "x");
     QWidget *editor = QApplication::focusWidget();
     QVERIFY(editor && editor != g);
@@ -281,20 +289,12 @@ void TestControles::gridCellTakesTheColumnWidth()
 
 void TestControles::gridKeepsTheEditedRecord()
 {
-    TestDatabase db(false, kFixture);
-    QWidget form;
-    auto *lay = new QVBoxLayout(&form);
-    Query q(&form, "quIte");
-    q.setSql("select CODITE, NOMITE, OBSITE from TSTITE order by CODITE");
-    q.setModifySql("update TSTITE set NOMITE = :NOMITE where CODITE = :OLD_CODITE");
-    q.open();
-    DataSource ds(&form, &q, "dsIte");
-    auto *g = new ThGrid;
-    lay->addWidget(g);
-    g->setDataSource(&ds);
-    ativa(form);
-    g->setFocus();
-    g->setCurrentIndex(g->model()->index(0, 1));
+    GradeTeste t;
+    t.q.setSql("select CODITE, NOMITE, OBSITE from TSTITE order by CODITE");
+    t.q.setModifySql("update TSTITE set NOMITE = :NOMITE where CODITE = :OLD_CODITE");
+    t.mostra(1);
+    Query &q = t.q;
+    ThGrid *g = t.g;
     QCOMPARE(q.recNo(), 0);
 
     q.edit();
@@ -318,20 +318,12 @@ void TestControles::gridKeepsTheEditedRecord()
 
 void TestControles::gridTabWhileEditingAndBrowsing()
 {
-    TestDatabase db(false, kFixture);
-    QWidget form;
-    auto *lay = new QVBoxLayout(&form);
-    Query q(&form, "quIte");
-    q.setSql("select CODITE, NOMITE, OBSITE from TSTITE order by CODITE");
-    q.open();
-    DataSource ds(&form, &q, "dsIte");
-    auto *g = new ThGrid;
-    g->setTabKeyNavigation(true);
-    lay->addWidget(g);
-    g->setDataSource(&ds);
-    ativa(form);
-    g->setFocus();
-    g->setCurrentIndex(g->model()->index(0, 2));
+    GradeTeste t;
+    t.q.setSql("select CODITE, NOMITE, OBSITE from TSTITE order by CODITE");
+    t.g->setTabKeyNavigation(true);
+    t.mostra(2);
+    Query &q = t.q;
+    ThGrid *g = t.g;
     q.edit();
     QTest::keyClick(g, Qt::Key_Tab);
     QCOMPARE(g->currentIndex(), g->model()->index(0, 2));
