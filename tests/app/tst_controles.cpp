@@ -48,6 +48,9 @@ struct GradeTeste
     std::optional<DataSource> ds;
     ThGrid *g = new ThGrid;
 
+    // The grid goes before the data source and the query it shows.
+    ~GradeTeste() { delete g; }
+
     void mostra(int coluna)
     {
         q.open();
