@@ -168,6 +168,11 @@ public:
     void setParam(const QString &name, const QVariant &value); ///< throws DbError on an unknown name
     QVariant param(const QString &name) const;
 
+    /// Columns that identify one row (names joined by ";"): a save reads its row again by
+    /// them, and pages are read after the last row by them.
+    QString keyFields() const { return m_keyFields; }
+    void setKeyFields(const QString &names) { m_keyFields = names; }
+
     int tag() const { return m_tag; }
     void setTag(int tag) { m_tag = tag; }
 
@@ -310,6 +315,7 @@ private:
     QStringList m_paramOrder;     ///< parameter name of each "?"
     QHash<QString, QVariant> m_params;
     int m_tag = 0;
+    QString m_keyFields;
 
     std::vector<std::unique_ptr<Field>> m_fields; ///< result columns first, in order
     QHash<QString, int> m_fieldIndex;             ///< upper-case name -> position in m_fields
