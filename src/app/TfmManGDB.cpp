@@ -180,9 +180,9 @@ QString TfmManGDB::BuscaSimples(const QString &tabela, const QString &campo, con
         return QString();
     switch (q.record().field(0).metaType().id()) {
     case QMetaType::QDate:
-        return v.toDate().toString(QStringLiteral("dd/MM/yyyy"));
+        return FormataData(v.toDate());
     case QMetaType::QDateTime:
-        return v.toDateTime().date().toString(QStringLiteral("dd/MM/yyyy"));
+        return FormataData(v.toDateTime().date());
     case QMetaType::QTime:
         return v.toTime().toString(QStringLiteral("hh:mm:ss"));
     case QMetaType::Double:

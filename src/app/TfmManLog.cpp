@@ -13,6 +13,7 @@
 #include <QStatusBar>
 #include <QTimer>
 
+#include "app/Funcoes.h"
 #include "app/Globais.h"
 #include "app/Mensagens.h"
 #include "app/Senhas.h"
@@ -138,8 +139,9 @@ bool MoveFocoPorTecla(QWidget *form, QEvent *ev)
 
 void AcertaPadraoData()
 {
-    // Qt's Brazilian locale gives dd/MM/yyyy dates, "," decimals and "." thousands; the day
-    // and month names come from it too.
+    // Qt's Brazilian locale gives dd/MM/yyyy dates, "," decimals and "." thousands. The day and
+    // month names are the program's own ("Dom", "Segunda", "Março"), written by FormataData and
+    // the fields' display formats, never the locale's ("dom.", "segunda-feira", "março").
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
 }
 
@@ -221,7 +223,7 @@ void TfmManLog::bConectarClick()
     // The user and the user's company; a user without a company empties every company global.
     CarregaUsuarioEmpresa(codUsu);
     if (fmManPri)
-        fmManPri->definePainel(2, QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+        fmManPri->definePainel(2, FormataData(QDate::currentDate()));
     AcertaPadraoData();
     gSeqImp = gFlgDel == QLatin1String("Sim") ? Database::scalar(QStringLiteral(" Select SEQIMP from GerPar")).toInt()
                                               : 0;

@@ -403,6 +403,8 @@ void TestLogin::trocaSenhaGravaONovoHash()
     QCOMPARE(senhaGravada(10), QString("F45f4M1cRpY"));
 }
 
+/// An empty or blank new password is refused: nothing is stored and the new-password field keeps
+/// the focus.
 void TestLogin::trocaSenhaVazia()
 {
     gCodUsu = 10;
@@ -416,10 +418,20 @@ void TestLogin::trocaSenhaVazia()
         QTest::keyClick(t->EdSenha2, Qt::Key_Return);
         QCOMPARE(t->focusWidget(), static_cast<QWidget *>(t->BbConf));
         QTest::keyClick(t->BbConf, Qt::Key_Return);
+        QCOMPARE(t->result(), 0);
+        QCOMPARE(t->focusWidget(), static_cast<QWidget *>(t->EdSenha2));
+        QTest::keyClicks(t->EdSenha2, "   ");
+        QTest::mouseClick(t->BbConf, Qt::LeftButton);
+        QCOMPARE(t->result(), 0);
+        t->BbCanc->click();
     });
     Respostas::ok();
-    QCOMPARE(ModalRunner::exec(&troca), int(QDialog::Accepted));
-    QCOMPARE(senhaGravada(10), QString("16N99JKlyhs"));
+    Respostas::ok();
+    QCOMPARE(ModalRunner::exec(&troca), int(QDialog::Rejected));
+    QCOMPARE(Respostas::mostradas().size(), 2);
+    QCOMPARE(Respostas::mostradas().at(0).texto(), QString("Nova Senha não Informada"));
+    QCOMPARE(Respostas::mostradas().at(1).texto(), QString("Nova Senha não Informada"));
+    QCOMPARE(senhaGravada(10), QString("fCEUXWlSsRc"));
 }
 
 void TestLogin::corDosRotulos_data()

@@ -33,6 +33,7 @@ insert into GerMsg values ('FKTSTPED_TSTCLI', 'TSTCLI', 'Cliente possui Pedidos'
 SET TERM ^ ;
 create trigger TSTPED_BI for TSTPED before insert as begin
   if (new.NUMRES = 99) then exception E_MENSAGEM '##Pedido bloqueado para faturamento##';
+  if (new.NUMRES = 98) then exception E_MENSAGEM '##Nota - ja emitida##';
 end^
 SET TERM ; ^
 )";
@@ -201,6 +202,12 @@ void TestTraducao::classifier_data()
     QTest::newRow("trigger text without marks")
         << -836 << "exception 3 - E_ESTOQUE - Estoque insuficiente - At procedure 'BAIXA' line: 9, col: 3"
         << QStringList() << "Estoque insuficiente" << "";
+    QTest::newRow("marks around a text holding a dash: one line")
+        << -836 << "exception 1 - E_MENSAGEM - ##Nota - ja emitida## - At trigger 'T_BI' line: 2, col: 25"
+        << QStringList() << "Nota - ja emitida" << "";
+    QTest::newRow("exception text holding a dash: one line")
+        << -836 << "exception 3 - E_ESTOQUE - Estoque - insuficiente - At procedure 'BAIXA' line: 9, col: 3"
+        << QStringList() << "Estoque - insuficiente" << "";
     QTest::newRow("one mark only: code and entries")
         << -836 << "exception 1 - E_MENSAGEM - ##Sem fim - At trigger 'T'" << QStringList()
         << "-836: exception 1\n\nE_MENSAGEM\n##Sem fim\nAt trigger 'T'" << "";
@@ -208,7 +215,7 @@ void TestTraducao::classifier_data()
                                          << "Item com Estrutura Cadastrada" << "";
     QTest::newRow("item orders rule") << -901 << "RR_ITMORD" << QStringList() << "Ordens Vinculadas ao Item" << "";
     QTest::newRow("unknown named rule: the whole text")
-        << -901 << "RR_OUTRAS - detalhe" << QStringList() << "RR_OUTRAS\ndetalhe" << "";
+        << -901 << "RR_OUTRAS - detalhe" << QStringList() << "RR_OUTRAS - detalhe" << "";
     QTest::newRow("TDL text up to the line end")
         << -901 << "falha - TDL_00000001Nota sem itens - fim" << QStringList() << "Nota sem itens" << "";
     QTest::newRow("TDL without a line end: code and entries")
@@ -308,6 +315,9 @@ void TestTraducao::realViolations_data()
         << QStringList{"Campo de Digitação Obrigatória não Informado: Empresa"} << 1 << "EdCodEmp";
     QTest::newRow("trigger exception") << "insert into TSTPED (NUMRES, CODCLI, CODEMP) values (99, 1, 1)"
                                        << QStringList{"Pedido bloqueado para faturamento"} << 0 << "bGravar";
+    QTest::newRow("trigger exception holding a dash")
+        << "insert into TSTPED (NUMRES, CODCLI, CODEMP) values (98, 1, 1)" << QStringList{"Nota - ja emitida"} << 0
+        << "bGravar";
     QTest::newRow("string too long") << "insert into TSTPED (NUMRES, CODEMP, OBSPED) values (4, 1, 'abcdefgh')"
                                      << QStringList{"Valor Inválido"} << 0 << "bGravar";
 }

@@ -1,0 +1,26 @@
+#include <QPointer>
+#include <QtTest>
+
+#include "app/TfmNaoDisponivel.h"
+
+class TestNaoDisponivel : public QObject
+{
+    Q_OBJECT
+private slots:
+    void escFecha();
+};
+
+/// The window of an option not built yet closes with Esc, from any of its controls.
+void TestNaoDisponivel::escFecha()
+{
+    QPointer<TfmNaoDisponivel> f = new TfmNaoDisponivel("TfmManLno", "FAT0105", "&Notas");
+    f->show();
+    f->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(f));
+    f->bFechar->setFocus();
+    QTest::keyClick(f->bFechar, Qt::Key_Escape);
+    QTRY_VERIFY(!f);
+}
+
+QTEST_MAIN(TestNaoDisponivel)
+#include "tst_naodisponivel.moc"
