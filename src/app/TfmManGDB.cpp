@@ -136,6 +136,7 @@ void TfmManGDB::ConectaDbMain(const QString &usuario)
     if (TrimTexto(p.user).isEmpty())
         p.user = QStringLiteral("SYSDBA");
     p.password = EscolheSenhaConexao(m_argumentos, primeira, {m_perfil.senhaPadrao, m_perfil.senhaAlternativa});
+    p.role = m_perfil.papel;
     Database::open(p);
 }
 
