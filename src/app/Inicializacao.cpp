@@ -20,6 +20,7 @@
 #include "app/TfmManApl.h"
 #include "app/TfmManGDB.h"
 #include "app/TfmManPri.h"
+#include "app/TraducaoErros.h"
 #include "platform/db/ConnectionProfile.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
@@ -141,10 +142,8 @@ Inicio IniciaPrograma(const QStringList &argumentos)
     } catch (const DbError &e) {
         Database::close();
         LiberaInstanciaUnica();
-        MostraMensagem(QStringLiteral("Não foi possível conectar ao banco de dados \"%1\".\n\n%2\n\n"
-                                      "Verifique a configuração de acesso em %3.")
-                           .arg(gServidor.isEmpty() ? perfil.servidor : gServidor, e.engineText(),
-                                ConnectionProfile::fileName()),
+        MostraMensagem(TraduzErroConexao(e.engineText(), {gServidor.isEmpty() ? perfil.servidor : gServidor,
+                                                          perfil.usuario, ConnectionProfile::fileName()}),
                        QStringLiteral("E"));
         return Inicio::FalhaConexao;
     }

@@ -19,6 +19,8 @@
 #include "app/Senhas.h"
 #include "app/TfmManGDB.h"
 #include "app/TfmManPri.h"
+#include "app/TraducaoErros.h"
+#include "platform/db/ConnectionProfile.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/files/Paths.h"
@@ -206,14 +208,27 @@ void TfmManLog::bConectarClick()
         }
     } catch (const DbError &e) {
         QApplication::restoreOverrideCursor();
-        MostraMensagem(e.engineText(), QStringLiteral("E"));
+        QString servidor = gServidor.trimmed();
+        if (servidor.isEmpty())
+            servidor = fmManGDB ? fmManGDB->perfil().servidor : Database::currentParams().server;
+        MostraMensagem(TraduzErroConexao(e.engineText(), {servidor, usuarioBanco, ConnectionProfile::fileName()}),
+                       QStringLiteral("E"));
         EdUsuario->setFocus();
         throw SilentAbort();
     }
     QApplication::restoreOverrideCursor();
 
-    QSqlQuery q = Database::exec(QStringLiteral(" Select CodUsu, SenUsu From GerUsu Where GerUsu.LogUsu = :LogUsu"),
-                                 {{QStringLiteral("LogUsu"), usuario}});
+    // The rights on the tables come with the role, which a login gets when its GerUsu row is
+    // created: a login the database does not know may not even read the users.
+    QSqlQuery q;
+    try {
+        q = Database::exec(QStringLiteral(" Select CodUsu, SenUsu From GerUsu Where GerUsu.LogUsu = :LogUsu"),
+                           {{QStringLiteral("LogUsu"), usuario}});
+    } catch (const DbError &e) {
+        if (e.sqlCode() != -551)
+            throw;
+        ErroNoCampo(QStringLiteral("Usuário Não Cadastrado"), EdUsuario);
+    }
     const int codUsu = q.next() ? q.value(0).toInt() : 0;
     if (codUsu < 1)
         ErroNoCampo(QStringLiteral("Usuário Não Cadastrado"), EdUsuario);

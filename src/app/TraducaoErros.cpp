@@ -242,6 +242,48 @@ ErroTraduzido TraduzErroBanco(int sqlCode, const QString &textoMotor, const Ambi
     return r;
 }
 
+QString TraduzErroConexao(const QString &textoMotor, const DestinoConexao &d)
+{
+    // "host:path" names a server; a path alone (or a drive letter) is a local file.
+    QString host, arquivo = d.servidor.trimmed();
+    if (const int dp = arquivo.indexOf(QLatin1Char(':')); dp > 1) {
+        host = arquivo.left(dp);
+        arquivo = arquivo.mid(dp + 1);
+    }
+    const QString usuario = d.usuario.trimmed().toUpper();
+    const QString t = textoMotor;
+    const auto tem = [&t](const char *s) { return t.contains(QLatin1String(s), Qt::CaseInsensitive); };
+
+    if (tem("user name and password are not defined") || tem("Your login") || tem("login is not defined"))
+        return QStringLiteral("O servidor do banco de dados não reconheceu o usuário %1 com a senha do banco.\n"
+                              "Verifique se o usuário %1 existe no servidor%2 e a senha gravada no perfil de "
+                              "conexão (%3).")
+            .arg(usuario, host.isEmpty() ? QString() : QStringLiteral(" ") + host, d.arquivoPerfil);
+    if (tem("Unable to complete network request") || tem("Connection refused") || tem("Failed to locate host"))
+        return QStringLiteral("O servidor do banco de dados %1 não responde.\n"
+                              "Verifique o nome do servidor e a rede, e se o Firebird está em execução nele.")
+            .arg(host.isEmpty() ? d.servidor.trimmed() : host);
+    if (tem("No such file or directory") || tem("database file appears corrupt") || tem("not a valid database")
+        || (tem("Error while trying to open file") && !tem("Permission denied")))
+        return QStringLiteral("Banco de dados não encontrado: %1\n"
+                              "Verifique o caminho do banco de dados (%1)%2.")
+            .arg(arquivo, host.isEmpty() ? QString() : QStringLiteral(" no servidor ") + host);
+    if (tem("read-write access to database") || tem("readonly database") || tem("read-only database")
+        || (tem("Permission denied") && tem("open")))
+        return QStringLiteral("O banco de dados %1 não pode ser gravado (arquivo somente para leitura ou sem "
+                              "permissão).\nVerifique as permissões do arquivo %1 e da sua pasta.")
+            .arg(arquivo);
+    if (tem("operating system directive access failed") || tem("lock manager"))
+        return QStringLiteral("O motor do banco de dados não pode usar a sua pasta de trabalho.\n"
+                              "Verifique as permissões das pastas do Firebird (/tmp/firebird e a pasta do motor).\n\n%1")
+            .arg(t);
+    if (tem("no permission for"))
+        return QStringLiteral("O usuário %1 não tem acesso ao banco de dados %2.\n"
+                              "Verifique se o usuário recebeu o papel do programa (GRANT %3 TO USER %1).")
+            .arg(usuario, arquivo, ConnectionParams::defaultRole());
+    return QStringLiteral("Não foi possível conectar ao banco de dados %1.\n\n%2").arg(d.servidor.trimmed(), t);
+}
+
 std::optional<AvisoErro> TraduzExcecao(const std::exception &e, const std::function<QString(const QString &)> &rotulo)
 {
     const QString texto = QString::fromUtf8(e.what());

@@ -65,6 +65,7 @@ private slots:
     void recusas_data();
     void recusas();
     void senhaErradaDepoisCerta();
+    void usuarioComAspaNoNome();
     void loginDeSuporteConectaComoSysdba();
     void usuarioSemEmpresaLimpaEmpresa();
     void modoRestritoLeSeqImp();
@@ -186,6 +187,21 @@ void TestLogin::recusas()
     QCOMPARE(login.LoginCancelado, QString("S"));
 }
 
+/// A login holding a quote reaches the engine and the users table as any other: the user
+/// created in GerUsu got the program's role.
+void TestLogin::usuarioComAspaNoNome()
+{
+    TestDatabase::run("insert into GerUsu (CodUsu, LogUsu, SenUsu, Se2Usu, CodEmp, CodGUs)"
+                      " values (40, 'O''BRIEN', 'RDlE.I8mptE', 'RDlE.I8mptE', 1, 2);");
+    TfmManLog login;
+    ModalRunner::enqueue([](QDialog *d) { tentaLogin(qobject_cast<TfmManLog *>(d), "o'brien", "x"); });
+    QCOMPARE(ModalRunner::exec(&login), int(QDialog::Accepted));
+    QVERIFY(Respostas::mostradas().isEmpty());
+    QCOMPARE(Database::currentParams().user, QString("O'BRIEN"));
+    QCOMPARE(gCodUsu, 40);
+    QCOMPARE(Database::scalar("select count(*) from GerAce").toInt() >= 0, true);
+}
+
 void TestLogin::senhaErradaDepoisCerta()
 {
     TfmManLog login;
@@ -264,9 +280,10 @@ void TestLogin::falhaDeConexaoMostradaEDialogoFica()
     });
     Respostas::ok();
     QCOMPARE(ModalRunner::exec(&login), int(QDialog::Accepted));
-    QCOMPARE(Respostas::mostradas().size(), 1); // the engine's text once, no second error
+    QCOMPARE(Respostas::mostradas().size(), 1); // the translated text once, no second error
     QCOMPARE(Respostas::ultima().icone, QString("ERRO"));
-    QVERIFY(!Respostas::ultima().texto().isEmpty());
+    QVERIFY2(Respostas::ultima().texto().startsWith("Banco de dados não encontrado: " + QDir(m_db->dir()).filePath("nao-existe.fdb")),
+             qPrintable(Respostas::ultima().texto()));
     QCOMPARE(gCodUsu, 10);
 }
 

@@ -129,6 +129,8 @@ private slots:
     void classifier();
     void otherExceptions_data();
     void otherExceptions();
+    void connectionErrors_data();
+    void connectionErrors();
 
     void realViolations_data();
     void realViolations();
@@ -294,6 +296,49 @@ void TestTraducao::otherExceptions()
         QCOMPARE(r->mensagem, mensagem);
         QTEST(r->tipo, "tipo");
     }
+}
+
+void TestTraducao::connectionErrors_data()
+{
+    QTest::addColumn<QString>("servidor");
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<QString>("mensagem");
+    const QString perfil = "/home/ana/.config/Quarvel/conexao.ini";
+    QTest::newRow("missing database")
+        << "/dados/base.fdb"
+        << R"(I/O error during "open" operation for file "/dados/base.fdb" - Error while trying to open file - No such file or directory)"
+        << "Banco de dados não encontrado: /dados/base.fdb\nVerifique o caminho do banco de dados (/dados/base.fdb).";
+    QTest::newRow("missing database on a server")
+        << "srv:/dados/base.fdb"
+        << R"(I/O error during "open" operation for file "/dados/base.fdb" - Error while trying to open file - No such file or directory)"
+        << "Banco de dados não encontrado: /dados/base.fdb\nVerifique o caminho do banco de dados (/dados/base.fdb) no servidor srv.";
+    QTest::newRow("read-only database")
+        << "/dados/base.fdb" << "no permission for read-write access to database /dados/base.fdb"
+        << "O banco de dados /dados/base.fdb não pode ser gravado (arquivo somente para leitura ou sem permissão).\n"
+           "Verifique as permissões do arquivo /dados/base.fdb e da sua pasta.";
+    QTest::newRow("unknown server user: the user and the profile")
+        << "srv:/dados/base.fdb"
+        << "Your user name and password are not defined. Ask your database administrator to set up a Firebird login."
+        << "O servidor do banco de dados não reconheceu o usuário O'BRIEN com a senha do banco.\n"
+           "Verifique se o usuário O'BRIEN existe no servidor srv e a senha gravada no perfil de conexão (" + perfil + ").";
+    QTest::newRow("server down")
+        << "srv:/dados/base.fdb" << R"(Unable to complete network request to host "srv". - Failed to establish a connection.)"
+        << "O servidor do banco de dados srv não responde.\n"
+           "Verifique o nome do servidor e a rede, e se o Firebird está em execução nele.";
+    QTest::newRow("no rights on the database")
+        << "/dados/base.fdb" << "no permission for SELECT access to TABLE GERUSU"
+        << "O usuário O'BRIEN não tem acesso ao banco de dados /dados/base.fdb.\n"
+           "Verifique se o usuário recebeu o papel do programa (GRANT QUARVEL TO USER O'BRIEN).";
+    QTest::newRow("anything else: the engine's text after a line of ours")
+        << "/dados/base.fdb" << "internal gds software consistency check"
+        << "Não foi possível conectar ao banco de dados /dados/base.fdb.\n\ninternal gds software consistency check";
+}
+
+void TestTraducao::connectionErrors()
+{
+    QFETCH(QString, servidor);
+    QFETCH(QString, texto);
+    QTEST(TraduzErroConexao(texto, {servidor, "o'brien", "/home/ana/.config/Quarvel/conexao.ini"}), "mensagem");
 }
 
 void TestTraducao::realViolations_data()
