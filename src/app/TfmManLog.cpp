@@ -17,6 +17,7 @@
 #include "app/Globais.h"
 #include "app/Mensagens.h"
 #include "app/Senhas.h"
+#include "app/TfmJanelaLogin.h"
 #include "app/TfmManGDB.h"
 #include "app/TfmManPri.h"
 #include "app/TraducaoErros.h"
@@ -74,8 +75,11 @@ void AplicaCorDosRotulos(const QList<QWidget *> &widgets)
 
 void CarregaImagemLogin(QLabel *imagem)
 {
+    // The picture the company put in the data folder, else the program's own band.
     QPixmap px;
-    if (px.load(Paths::dataFile(QStringLiteral("login.bmp")))) {
+    if (!px.load(Paths::dataFile(QStringLiteral("login.bmp"))))
+        px = ImagemDoPrograma(QStringLiteral("login.png"));
+    if (!px.isNull()) {
         imagem->setPixmap(px);
         imagem->setScaledContents(true);
     }

@@ -288,7 +288,8 @@ void TestInicializacao::splashComFigura()
     {
         TfmManApl splash;
         QCOMPARE(splash.Resultado, QString("S"));
-        QVERIFY(!splash.Image1); // no picture
+        QVERIFY(splash.Image1); // the program's own picture
+        QCOMPARE(splash.Image1->pixmap().size(), QSize(231, 150));
         QCOMPARE(splash.Label1->text(), QString("Aguarde..."));
         QCOMPARE(splash.size(), QSize(231, 189));
     }

@@ -121,6 +121,8 @@ void TestLogin::loginCarregaUsuarioEEmpresa()
     QCOMPARE(login.LoginCancelado, QString("N"));
     QCOMPARE(login.windowTitle(), QString("Login"));
     QVERIFY(Respostas::mostradas().isEmpty());
+    // Without a login.bmp of the company the band shows the program's own picture.
+    QCOMPARE(login.Image1->pixmap().size(), QSize(720, 80));
 
     // Connected under the user's own login, upper-cased.
     QCOMPARE(Database::currentParams().user, QString("DEMO"));
@@ -199,7 +201,7 @@ void TestLogin::usuarioComAspaNoNome()
     QVERIFY(Respostas::mostradas().isEmpty());
     QCOMPARE(Database::currentParams().user, QString("O'BRIEN"));
     QCOMPARE(gCodUsu, 40);
-    QCOMPARE(Database::scalar("select count(*) from GerAce").toInt() >= 0, true);
+    QCOMPARE(Database::scalar("select count(*) from GerUsu").toInt(), 4);
 }
 
 void TestLogin::senhaErradaDepoisCerta()
