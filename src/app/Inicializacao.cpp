@@ -24,6 +24,7 @@
 #include "platform/db/ConnectionProfile.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
+#include "platform/db/EmbeddedEngine.h"
 #include "platform/files/Paths.h"
 
 namespace {
@@ -111,6 +112,14 @@ bool EncerramentoPedido() { return g_encerrar != 0; }
 
 void DefineFabricaFormPrincipal(FabricaFormPrincipal f) { fabrica() = std::move(f); }
 
+void IniciaMotorDoBanco()
+{
+    if (!ConnectionProfile::exists())
+        return;
+    const ConnectionProfile perfil = ConnectionProfile::load();
+    EmbeddedEngine::startWarmUp(perfil.servidor, perfil.usuario, perfil.senhaPadrao);
+}
+
 Inicio IniciaPrograma(const QStringList &argumentos)
 {
     if (!QFile::exists(ArquivoMarcadorCopias()) && !AdquireInstanciaUnica()) {
@@ -119,6 +128,7 @@ Inicio IniciaPrograma(const QStringList &argumentos)
     }
     QApplication::setApplicationName(TituloAplicacao());
     QApplication::setApplicationDisplayName(TituloAplicacao());
+    IniciaMotorDoBanco();
 
     QString resultado;
     {

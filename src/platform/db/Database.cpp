@@ -45,6 +45,7 @@ QString Database::connectionName() { return QStringLiteral("dbMain"); }
 void Database::open(const ConnectionParams &params)
 {
     prepareEngine();
+    EmbeddedEngine::waitWarmUp();
     close();
     QSqlDatabase db = QSqlDatabase::addDatabase("QIBASE", connectionName());
     db.setDatabaseName(params.server.trimmed());

@@ -1,6 +1,10 @@
 #include "platform/db/EmbeddedEngine.h"
 
 #include <cstdio>
+#include <mutex>
+#include <thread>
+
+#include <ibase.h>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -107,4 +111,46 @@ QString EmbeddedEngine::prepare(QString *error)
     }
     qputenv("FIREBIRD", QFile::encodeName(root));
     return root;
+}
+
+namespace {
+std::mutex g_aquecimentoMutex;
+std::thread g_aquecimento;
+
+void adicionaTexto(std::string &dpb, char item, const std::string &valor)
+{
+    const size_t n = std::min<size_t>(valor.size(), 255);
+    dpb += item;
+    dpb += char(n);
+    dpb.append(valor, 0, n);
+}
+}
+
+void EmbeddedEngine::startWarmUp(const QString &path, const QString &user, const QString &password)
+{
+    const QString arquivo = path.trimmed();
+    // "host:path" goes to a server; "C:..." would be a drive letter, never on this system.
+    if (arquivo.isEmpty() || arquivo.indexOf(QLatin1Char(':')) > 1 || !QFileInfo::exists(arquivo))
+        return;
+    std::lock_guard<std::mutex> trava(g_aquecimentoMutex);
+    if (g_aquecimento.joinable() || prepare().isEmpty())
+        return;
+    std::string dpb(1, char(isc_dpb_version1));
+    adicionaTexto(dpb, isc_dpb_user_name, (user.trimmed().isEmpty() ? QStringLiteral("SYSDBA") : user).toStdString());
+    adicionaTexto(dpb, isc_dpb_password, password.toStdString());
+    adicionaTexto(dpb, isc_dpb_lc_ctype, "UTF8");
+    const QByteArray nome = QFile::encodeName(arquivo);
+    g_aquecimento = std::thread([nome, dpb] {
+        ISC_STATUS_ARRAY status;
+        isc_db_handle db = 0;
+        if (isc_attach_database(status, short(nome.size()), nome.constData(), &db, short(dpb.size()), dpb.data()) == 0)
+            isc_detach_database(status, &db);
+    });
+}
+
+void EmbeddedEngine::waitWarmUp()
+{
+    std::lock_guard<std::mutex> trava(g_aquecimentoMutex);
+    if (g_aquecimento.joinable())
+        g_aquecimento.join();
 }
