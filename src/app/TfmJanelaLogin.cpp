@@ -10,9 +10,8 @@
 
 #include "app/TfmManLog.h"
 
-namespace {
-void iniciaRecursos() { Q_INIT_RESOURCE(imagens); }
-}
+// Outside any namespace: the macro declares the resource's function where it stands.
+static void iniciaRecursos() { Q_INIT_RESOURCE(imagens); }
 
 QPixmap ImagemDoPrograma(const QString &nome)
 {

@@ -2,6 +2,7 @@
 #include <QtTest>
 
 #include "app/TfmNaoDisponivel.h"
+#include "TestDatabase.h"
 
 class TestNaoDisponivel : public QObject
 {
@@ -13,6 +14,7 @@ private slots:
 /// The window of an option not built yet closes with Esc, from any of its controls.
 void TestNaoDisponivel::escFecha()
 {
+    TestDatabase db;
     QPointer<TfmNaoDisponivel> f = new TfmNaoDisponivel("TfmManLno", "FAT0105", "&Notas");
     f->show();
     f->activateWindow();
@@ -22,5 +24,5 @@ void TestNaoDisponivel::escFecha()
     QTRY_VERIFY(!f);
 }
 
-QTEST_MAIN(TestNaoDisponivel)
+QUARVEL_TEST_MAIN(TestNaoDisponivel)
 #include "tst_naodisponivel.moc"

@@ -1,5 +1,7 @@
 #include "platform/db/DateFormat.h"
 
+#include <algorithm>
+
 namespace {
 // Sunday first, as the program lists them.
 const char *const kDiasCurtos[] = {"Dom", "Seg", "Ter", "Qua", "Qui", "Sex", "Sab"};

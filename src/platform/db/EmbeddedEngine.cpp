@@ -1,7 +1,9 @@
 #include "platform/db/EmbeddedEngine.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <mutex>
+#include <string>
 #include <thread>
 
 #include <ibase.h>
