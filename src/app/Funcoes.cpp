@@ -9,6 +9,7 @@
 
 #include "app/Globais.h"
 #include "platform/db/Database.h"
+#include "platform/db/DateFormat.h"
 
 namespace {
 
@@ -275,9 +276,13 @@ QString ValorExtenso(double valor)
     return r.mid(ini);
 }
 
+QString FormataData(const QDate &data, const QString &formato) { return DateFormat::toString(data, formato); }
+
+QString FormataData(const QDateTime &data, const QString &formato) { return DateFormat::toString(data, formato); }
+
 QString DataSQL(const QDate &data)
 {
-    return data.toString(QStringLiteral("MM/dd/yyyy"));
+    return FormataData(data, QStringLiteral("MM/dd/yyyy"));
 }
 
 QString MesExtenso(const QDate &data)
@@ -350,7 +355,7 @@ QString GeraSeqArq()
     // The tag has room for three digits of the user code; longer codes keep their last three
     // so that every tag is 22 characters, as the columns that hold it.
     const QString usuario = PreencheZeros(QString::number(gCodUsu), 3).right(3);
-    return agora.toString(QStringLiteral("ddMMyyyyhhmmss")) + usuario
+    return FormataData(agora, QStringLiteral("ddMMyyyyhhmmss")) + usuario
            + PreencheZeros(QString::number(numero), 5);
 }
 

@@ -37,6 +37,10 @@ QString ValorExtenso(double valor);
 
 // Dates.
 
+/// A date in a Qt format ("dd/MM/yyyy", "dddd, d 'de' MMMM"), with the program's day and month
+/// names ("Dom", "Segunda", "Mar", "Março"); every date the program writes goes through it.
+QString FormataData(const QDate &data, const QString &formato = QStringLiteral("dd/MM/yyyy"));
+QString FormataData(const QDateTime &data, const QString &formato);
 /// "mm/dd/yyyy".
 QString DataSQL(const QDate &data);
 QString MesExtenso(const QDate &data);

@@ -20,9 +20,11 @@
 #include "app/TfmManApl.h"
 #include "app/TfmManGDB.h"
 #include "app/TfmManPri.h"
+#include "app/TraducaoErros.h"
 #include "platform/db/ConnectionProfile.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
+#include "platform/db/EmbeddedEngine.h"
 #include "platform/files/Paths.h"
 
 namespace {
@@ -110,6 +112,14 @@ bool EncerramentoPedido() { return g_encerrar != 0; }
 
 void DefineFabricaFormPrincipal(FabricaFormPrincipal f) { fabrica() = std::move(f); }
 
+void IniciaMotorDoBanco()
+{
+    if (!ConnectionProfile::exists())
+        return;
+    const ConnectionProfile perfil = ConnectionProfile::load();
+    EmbeddedEngine::startWarmUp(perfil.servidor, perfil.usuario, perfil.senhaPadrao);
+}
+
 Inicio IniciaPrograma(const QStringList &argumentos)
 {
     if (!QFile::exists(ArquivoMarcadorCopias()) && !AdquireInstanciaUnica()) {
@@ -118,6 +128,7 @@ Inicio IniciaPrograma(const QStringList &argumentos)
     }
     QApplication::setApplicationName(TituloAplicacao());
     QApplication::setApplicationDisplayName(TituloAplicacao());
+    IniciaMotorDoBanco();
 
     QString resultado;
     {
@@ -141,10 +152,8 @@ Inicio IniciaPrograma(const QStringList &argumentos)
     } catch (const DbError &e) {
         Database::close();
         LiberaInstanciaUnica();
-        MostraMensagem(QStringLiteral("Não foi possível conectar ao banco de dados \"%1\".\n\n%2\n\n"
-                                      "Verifique a configuração de acesso em %3.")
-                           .arg(gServidor.isEmpty() ? perfil.servidor : gServidor, e.engineText(),
-                                ConnectionProfile::fileName()),
+        MostraMensagem(TraduzErroConexao(e.engineText(), {gServidor.isEmpty() ? perfil.servidor : gServidor,
+                                                          perfil.usuario, ConnectionProfile::fileName()}),
                        QStringLiteral("E"));
         return Inicio::FalhaConexao;
     }

@@ -29,6 +29,11 @@ void LiberaInstanciaUnica();
 using FabricaFormPrincipal = std::function<QWidget *()>;
 void DefineFabricaFormPrincipal(FabricaFormPrincipal fabrica); ///< empty: the default again
 
+/// Starts the embedded engine on a thread of its own against the profile's database, so that
+/// its start overlaps the building of the windows (IniciaPrograma calls it; calling it earlier,
+/// after InstalaEncerramentoPorSinal, only widens the overlap). Nothing for a server profile.
+void IniciaMotorDoBanco();
+
 /// Steps of the start-up up to the shown main form, answering every refusal with its message.
 Inicio IniciaPrograma(const QStringList &argumentos);
 /// SIGTERM and SIGINT end the program through its event loop. Install it before the first

@@ -4,10 +4,21 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 #include "app/TfmManLog.h"
+
+// Outside any namespace: the macro declares the resource's function where it stands.
+static void iniciaRecursos() { Q_INIT_RESOURCE(imagens); }
+
+QPixmap ImagemDoPrograma(const QString &nome)
+{
+    static const bool iniciado = (iniciaRecursos(), true);
+    Q_UNUSED(iniciado);
+    return QPixmap(QStringLiteral(":/imagens/") + nome);
+}
 
 TfmJanelaLogin::TfmJanelaLogin(QWidget *parent, const QString &nome, Qt::WindowFlags flags) : QDialog(parent)
 {
@@ -62,7 +73,7 @@ TfmJanelaLogin::TfmJanelaLogin(QWidget *parent, const QString &nome, Qt::WindowF
     layout->addLayout(grade);
     layout->addLayout(botoes);
     setFixedSize(360, 200);
-    Image1->setMaximumHeight(40);
+    Image1->setFixedHeight(38);
 
     CarregaImagemLogin(Image1);
     AplicaCorDosRotulos({Label3, Label1, Label2, bConectar, bCancelar});

@@ -3,6 +3,7 @@
 #include <QDialog>
 
 class QLabel;
+class QPixmap;
 class QLineEdit;
 class QPushButton;
 
@@ -31,3 +32,7 @@ protected:
     /// The window named `nome`, with `flags` added to the title-only dialog frame.
     TfmJanelaLogin(QWidget *parent, const QString &nome, Qt::WindowFlags flags = {});
 };
+
+/// A picture of the program's own, drawn for it and kept in its resources: "login.png" (the
+/// band of the login window) or "splash.png".
+QPixmap ImagemDoPrograma(const QString &nome);

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "app/Mensagens.h"
+#include "app/TfmJanelaLogin.h"
 #include "app/TfmManBDE.h"
 #include "platform/db/ConnectionProfile.h"
 #include "platform/files/Paths.h"
@@ -62,7 +63,10 @@ void TfmManApl::verificaAcesso()
     }
 
     if (Resultado == QLatin1String("S")) {
-        const QPixmap figura(Paths::dataFile(QStringLiteral("splash.bmp")));
+        // The company's splash.bmp in the data folder, else the program's own picture.
+        QPixmap figura(Paths::dataFile(QStringLiteral("splash.bmp")));
+        if (figura.isNull())
+            figura = ImagemDoPrograma(QStringLiteral("splash.png"));
         if (figura.isNull()) {
             delete Image1;
             Image1 = nullptr;

@@ -136,6 +136,7 @@ void TfmManGDB::ConectaDbMain(const QString &usuario)
     if (TrimTexto(p.user).isEmpty())
         p.user = QStringLiteral("SYSDBA");
     p.password = EscolheSenhaConexao(m_argumentos, primeira, {m_perfil.senhaPadrao, m_perfil.senhaAlternativa});
+    p.role = m_perfil.papel;
     Database::open(p);
 }
 
@@ -180,9 +181,9 @@ QString TfmManGDB::BuscaSimples(const QString &tabela, const QString &campo, con
         return QString();
     switch (q.record().field(0).metaType().id()) {
     case QMetaType::QDate:
-        return v.toDate().toString(QStringLiteral("dd/MM/yyyy"));
+        return FormataData(v.toDate());
     case QMetaType::QDateTime:
-        return v.toDateTime().date().toString(QStringLiteral("dd/MM/yyyy"));
+        return FormataData(v.toDateTime().date());
     case QMetaType::QTime:
         return v.toTime().toString(QStringLiteral("hh:mm:ss"));
     case QMetaType::Double:

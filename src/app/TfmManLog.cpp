@@ -13,11 +13,15 @@
 #include <QStatusBar>
 #include <QTimer>
 
+#include "app/Funcoes.h"
 #include "app/Globais.h"
 #include "app/Mensagens.h"
 #include "app/Senhas.h"
+#include "app/TfmJanelaLogin.h"
 #include "app/TfmManGDB.h"
 #include "app/TfmManPri.h"
+#include "app/TraducaoErros.h"
+#include "platform/db/ConnectionProfile.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/files/Paths.h"
@@ -71,8 +75,11 @@ void AplicaCorDosRotulos(const QList<QWidget *> &widgets)
 
 void CarregaImagemLogin(QLabel *imagem)
 {
+    // The picture the company put in the data folder, else the program's own band.
     QPixmap px;
-    if (px.load(Paths::dataFile(QStringLiteral("login.bmp")))) {
+    if (!px.load(Paths::dataFile(QStringLiteral("login.bmp"))))
+        px = ImagemDoPrograma(QStringLiteral("login.png"));
+    if (!px.isNull()) {
         imagem->setPixmap(px);
         imagem->setScaledContents(true);
     }
@@ -138,8 +145,9 @@ bool MoveFocoPorTecla(QWidget *form, QEvent *ev)
 
 void AcertaPadraoData()
 {
-    // Qt's Brazilian locale gives dd/MM/yyyy dates, "," decimals and "." thousands; the day
-    // and month names come from it too.
+    // Qt's Brazilian locale gives dd/MM/yyyy dates, "," decimals and "." thousands. The day and
+    // month names are the program's own ("Dom", "Segunda", "Março"), written by FormataData and
+    // the fields' display formats, never the locale's ("dom.", "segunda-feira", "março").
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
 }
 
@@ -204,14 +212,27 @@ void TfmManLog::bConectarClick()
         }
     } catch (const DbError &e) {
         QApplication::restoreOverrideCursor();
-        MostraMensagem(e.engineText(), QStringLiteral("E"));
+        QString servidor = gServidor.trimmed();
+        if (servidor.isEmpty())
+            servidor = fmManGDB ? fmManGDB->perfil().servidor : Database::currentParams().server;
+        MostraMensagem(TraduzErroConexao(e.engineText(), {servidor, usuarioBanco, ConnectionProfile::fileName()}),
+                       QStringLiteral("E"));
         EdUsuario->setFocus();
         throw SilentAbort();
     }
     QApplication::restoreOverrideCursor();
 
-    QSqlQuery q = Database::exec(QStringLiteral(" Select CodUsu, SenUsu From GerUsu Where GerUsu.LogUsu = :LogUsu"),
-                                 {{QStringLiteral("LogUsu"), usuario}});
+    // The rights on the tables come with the role, which a login gets when its GerUsu row is
+    // created: a login the database does not know may not even read the users.
+    QSqlQuery q;
+    try {
+        q = Database::exec(QStringLiteral(" Select CodUsu, SenUsu From GerUsu Where GerUsu.LogUsu = :LogUsu"),
+                           {{QStringLiteral("LogUsu"), usuario}});
+    } catch (const DbError &e) {
+        if (e.sqlCode() != -551)
+            throw;
+        ErroNoCampo(QStringLiteral("Usuário Não Cadastrado"), EdUsuario);
+    }
     const int codUsu = q.next() ? q.value(0).toInt() : 0;
     if (codUsu < 1)
         ErroNoCampo(QStringLiteral("Usuário Não Cadastrado"), EdUsuario);
@@ -221,7 +242,7 @@ void TfmManLog::bConectarClick()
     // The user and the user's company; a user without a company empties every company global.
     CarregaUsuarioEmpresa(codUsu);
     if (fmManPri)
-        fmManPri->definePainel(2, QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+        fmManPri->definePainel(2, FormataData(QDate::currentDate()));
     AcertaPadraoData();
     gSeqImp = gFlgDel == QLatin1String("Sim") ? Database::scalar(QStringLiteral(" Select SEQIMP from GerPar")).toInt()
                                               : 0;

@@ -82,6 +82,9 @@ void TfmManTSe::BbConfClick()
                                              {{QStringLiteral("CodUsu"), gCodUsu}});
     if (CriptografaSenha(EdSenha1->text()) != senUsu.toString())
         ErroNoCampo(QStringLiteral("Senha Anterior Incorreta"), EdSenha1);
+    // With an empty password anyone could log in as this user.
+    if (EdSenha2->text().trimmed().isEmpty())
+        ErroNoCampo(QStringLiteral("Nova Senha não Informada"), EdSenha2);
     if (MostraMensagem(QStringLiteral("Confirma Alteração"), QStringLiteral("S")) != 1)
         return;
     GravaSenhaUsuario(gCodUsu, EdSenha2->text());

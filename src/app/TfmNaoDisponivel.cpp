@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 TfmNaoDisponivel::TfmNaoDisponivel(const QString &classe, const QString &comando, const QString &titulo,
@@ -22,6 +23,9 @@ TfmNaoDisponivel::TfmNaoDisponivel(const QString &classe, const QString &comando
     bFechar = new QPushButton(QStringLiteral("&Fechar"), this);
     bFechar->setObjectName(QStringLiteral("bFechar"));
     connect(bFechar, &QPushButton::clicked, this, &QWidget::close);
+    // Nothing to cancel here: Esc closes the window, as Fechar does.
+    auto *esc = new QShortcut(QKeySequence(Qt::Key_Escape), this, this, &QWidget::close);
+    esc->setContext(Qt::WidgetWithChildrenShortcut);
 
     auto *botoes = new QHBoxLayout;
     botoes->addStretch();

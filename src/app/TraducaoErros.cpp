@@ -78,43 +78,42 @@ QString entreMarcas(const QString &s)
 }
 
 /// The message of an exception raised by a trigger or procedure, without its number, name and
-/// the "At trigger ..." place.
-QString textoDaExcecao(const QStringList &partes, const QString &inteira)
+/// the "At trigger ..." place; read on the engine's whole text, so a message holding " - " stays
+/// one line.
+QString textoDaExcecao(const QString &inteira)
 {
-    QStringList texto;
-    for (int i = 0; i < partes.size(); ++i) {
-        const QString &p = partes[i];
-        if (i == 0 && p.startsWith(QLatin1String("exception ")))
-            continue;
-        if (i == 1 && partes[0].startsWith(QLatin1String("exception ")) && !p.contains(QLatin1Char(' ')))
-            continue;
-        if (p.startsWith(QLatin1String("At ")))
-            break;
-        texto << p;
-    }
-    return texto.isEmpty() ? inteira : texto.join(QLatin1Char('\n'));
+    static const QRegularExpression cabeca(QStringLiteral(R"re(^exception \d+ - (?:[^\s]+ - )?)re"));
+    static const QRegularExpression lugar(QStringLiteral(R"re( - At (?:trigger|procedure|block|function|line)\b)re"));
+    QString texto = inteira;
+    if (const auto m = cabeca.match(texto); m.hasMatch())
+        texto = texto.mid(m.capturedLength());
+    if (const auto m = lugar.match(texto); m.hasMatch())
+        texto.truncate(m.capturedStart());
+    return texto.isEmpty() ? inteira : texto;
 }
 
-/// The rules of texts raised by the database's triggers, procedures and named rules.
-QString regraGeral(const QString &msg, const QStringList &partes, const AmbienteTraducao &amb)
+/// The rules of texts raised by the database's triggers, procedures and named rules. The "##",
+/// "exception", "ORA-20000" and "RR_" rules read the engine's whole text; the others its
+/// entries one per line.
+QString regraGeral(const QString &inteira, const QString &msg, const AmbienteTraducao &amb)
 {
-    if (msg.contains(QLatin1String("ORA-20000")) || msg.contains(QLatin1String("multiple"))
-        || msg.contains(QLatin1String("#R#")) || msg.contains(QLatin1String("exception"))) {
-        if (msg.contains(QLatin1String("##")))
-            return entreMarcas(msg);
-        if (msg.contains(QLatin1String("exception")))
-            return textoDaExcecao(partes, msg);
-        const int ora = msg.indexOf(QLatin1String("ORA-20000"));
+    if (inteira.contains(QLatin1String("ORA-20000")) || inteira.contains(QLatin1String("multiple"))
+        || inteira.contains(QLatin1String("#R#")) || inteira.contains(QLatin1String("exception"))) {
+        if (inteira.contains(QLatin1String("##")))
+            return entreMarcas(inteira);
+        if (inteira.contains(QLatin1String("exception")))
+            return textoDaExcecao(inteira);
+        const int ora = inteira.indexOf(QLatin1String("ORA-20000"));
         const int ini = ora < 0 ? 10 : ora + 11;
-        const int fim = msg.indexOf(QLatin1String("ORA"), ini);
-        return fim < 0 ? QString() : msg.mid(ini, fim - ini);
+        const int fim = inteira.indexOf(QLatin1String("ORA"), ini);
+        return fim < 0 ? QString() : inteira.mid(ini, fim - ini);
     }
-    if (const int rr = msg.indexOf(QLatin1String("RR_")); rr >= 0) {
-        const QString nome = msg.mid(rr, 9);
+    if (const int rr = inteira.indexOf(QLatin1String("RR_")); rr >= 0) {
+        const QString nome = inteira.mid(rr, 9);
         for (const auto &r : kRegrasRR)
             if (nome == QLatin1String(r.nome))
                 return QString::fromUtf8(r.mensagem);
-        return msg;
+        return inteira;
     }
     if (const int vc = msg.indexOf(QLatin1String("VC_")); vc >= 0) {
         const QString coluna = msg.mid(vc + 3, 4);
@@ -143,7 +142,7 @@ ErroTraduzido regraRestricao(const QString &texto, const QStringList &partes, co
     const QString restricao = m.hasMatch() ? m.captured(1) : QString();
     const int fk = restricao.indexOf(QLatin1String("FK"));
     if (fk < 0) {
-        const QString geral = regraGeral(texto, partes, amb);
+        const QString geral = regraGeral(texto, partes.join(QLatin1Char('\n')), amb);
         return {geral.isEmpty() ? kRegrasVioladas : geral, {}};
     }
     const QString codigo = restricao.mid(fk);
@@ -232,7 +231,7 @@ ErroTraduzido TraduzErroBanco(int sqlCode, const QString &textoMotor, const Ambi
         r.mensagem = kValorInvalido;
         break;
     case Regra::Geral:
-        r.mensagem = regraGeral(msg, partes, amb);
+        r.mensagem = regraGeral(textoMotor, msg, amb);
         break;
     }
     if (r.mensagem.isEmpty()) {
@@ -241,6 +240,48 @@ ErroTraduzido TraduzErroBanco(int sqlCode, const QString &textoMotor, const Ambi
             r.mensagem += QLatin1Char('\n') + partes[i];
     }
     return r;
+}
+
+QString TraduzErroConexao(const QString &textoMotor, const DestinoConexao &d)
+{
+    // "host:path" names a server; a path alone (or a drive letter) is a local file.
+    QString host, arquivo = d.servidor.trimmed();
+    if (const int dp = arquivo.indexOf(QLatin1Char(':')); dp > 1) {
+        host = arquivo.left(dp);
+        arquivo = arquivo.mid(dp + 1);
+    }
+    const QString usuario = d.usuario.trimmed().toUpper();
+    const QString t = textoMotor;
+    const auto tem = [&t](const char *s) { return t.contains(QLatin1String(s), Qt::CaseInsensitive); };
+
+    if (tem("user name and password are not defined") || tem("Your login") || tem("login is not defined"))
+        return QStringLiteral("O servidor do banco de dados não reconheceu o usuário %1 com a senha do banco.\n"
+                              "Verifique se o usuário %1 existe no servidor%2 e a senha gravada no perfil de "
+                              "conexão (%3).")
+            .arg(usuario, host.isEmpty() ? QString() : QStringLiteral(" ") + host, d.arquivoPerfil);
+    if (tem("Unable to complete network request") || tem("Connection refused") || tem("Failed to locate host"))
+        return QStringLiteral("O servidor do banco de dados %1 não responde.\n"
+                              "Verifique o nome do servidor e a rede, e se o Firebird está em execução nele.")
+            .arg(host.isEmpty() ? d.servidor.trimmed() : host);
+    if (tem("No such file or directory") || tem("database file appears corrupt") || tem("not a valid database")
+        || (tem("Error while trying to open file") && !tem("Permission denied")))
+        return QStringLiteral("Banco de dados não encontrado: %1\n"
+                              "Verifique o caminho do banco de dados (%1)%2.")
+            .arg(arquivo, host.isEmpty() ? QString() : QStringLiteral(" no servidor ") + host);
+    if (tem("read-write access to database") || tem("readonly database") || tem("read-only database")
+        || (tem("Permission denied") && tem("open")))
+        return QStringLiteral("O banco de dados %1 não pode ser gravado (arquivo somente para leitura ou sem "
+                              "permissão).\nVerifique as permissões do arquivo %1 e da sua pasta.")
+            .arg(arquivo);
+    if (tem("operating system directive access failed") || tem("lock manager"))
+        return QStringLiteral("O motor do banco de dados não pode usar a sua pasta de trabalho.\n"
+                              "Verifique as permissões das pastas do Firebird (/tmp/firebird e a pasta do motor).\n\n%1")
+            .arg(t);
+    if (tem("no permission for"))
+        return QStringLiteral("O usuário %1 não tem acesso ao banco de dados %2.\n"
+                              "Verifique se o usuário recebeu o papel do programa (GRANT %3 TO USER %1).")
+            .arg(usuario, arquivo, ConnectionParams::defaultRole());
+    return QStringLiteral("Não foi possível conectar ao banco de dados %1.\n\n%2").arg(d.servidor.trimmed(), t);
 }
 
 std::optional<AvisoErro> TraduzExcecao(const std::exception &e, const std::function<QString(const QString &)> &rotulo)

@@ -48,6 +48,21 @@ struct AvisoErro
 /// memory); nothing when the exception is to be shown with its own text.
 std::optional<AvisoErro> TraduzExcecao(const std::exception &e, const std::function<QString(const QString &)> &rotulo = {});
 
+/// Where a failed connection was going: the server text ("path" or "host:path"), the engine
+/// user and the connection profile's file (where the database password and role live).
+struct DestinoConexao
+{
+    QString servidor;
+    QString usuario;
+    QString arquivoPerfil;
+};
+
+/// The Portuguese message of an engine error while connecting or logging in, naming what to
+/// check: the database path when the database is missing or cannot be written, the server when
+/// it does not answer, the user and the profile when the server refuses the login. Other
+/// errors keep the engine's text after a Portuguese first line.
+QString TraduzErroConexao(const QString &textoMotor, const DestinoConexao &destino);
+
 /// The application's error handler: shows the Portuguese message of the exception; for an
 /// engine error that names a column it focuses the bound editor and ends with the silent
 /// abort (ErroNoCampo).

@@ -4,6 +4,7 @@
 
 #include "app/Funcoes.h"
 #include "app/Globais.h"
+#include "platform/db/Query.h"
 #include "TestDatabase.h"
 
 class TestFuncoes : public QObject
@@ -30,6 +31,9 @@ private slots:
     void valorExtenso_data();
     void valorExtenso();
     void datas();
+    void nomesDasDatas_data();
+    void nomesDasDatas();
+    void campoDeDataUsaOsNomes();
     void geraSeqArq_data();
     void geraSeqArq();
     void copiaParaAreaTransferencia();
@@ -283,6 +287,53 @@ void TestFuncoes::datas()
     QCOMPARE(MesExtenso(QDate(2024, 3, 31)), QString("Marco"));
     QCOMPARE(MesExtenso(QDate(2024, 1, 1)), QString("Janeiro"));
     QCOMPARE(MesExtenso(QDate(2024, 12, 1)), QString("Dezembro"));
+}
+
+void TestFuncoes::nomesDasDatas_data()
+{
+    QTest::addColumn<QDate>("data");
+    QTest::addColumn<QString>("formato");
+    QTest::addColumn<QString>("esperado");
+    // 1 March 2026 is a Sunday.
+    QTest::newRow("numbers only") << QDate(2026, 3, 1) << "dd/MM/yyyy" << "01/03/2026";
+    QTest::newRow("short day, Sunday") << QDate(2026, 3, 1) << "ddd dd/MM" << "Dom 01/03";
+    QTest::newRow("long day, Sunday") << QDate(2026, 3, 1) << "dddd" << "Domingo";
+    QTest::newRow("long day, Monday") << QDate(2026, 3, 2) << "dddd" << "Segunda";
+    QTest::newRow("long day, Tuesday") << QDate(2026, 3, 3) << "dddd" << "Terça";
+    QTest::newRow("short day, Saturday") << QDate(2026, 3, 7) << "ddd" << "Sab";
+    QTest::newRow("long day, Saturday") << QDate(2026, 3, 7) << "dddd" << "Sábado";
+    QTest::newRow("short month") << QDate(2026, 3, 7) << "MMM/yy" << "Mar/26";
+    QTest::newRow("long month with cedilla") << QDate(2026, 3, 7) << "MMMM" << "Março";
+    QTest::newRow("long month, December") << QDate(2026, 12, 7) << "MMMM" << "Dezembro";
+    QTest::newRow("quoted text kept") << QDate(2026, 3, 1) << "dddd, d 'de' MMMM 'de' yyyy"
+                                      << "Domingo, 1 de Março de 2026";
+    QTest::newRow("quoted letters are not names") << QDate(2026, 3, 1) << "'ddd MMMM' dd" << "ddd MMMM 01";
+    QTest::newRow("quote inside quotes") << QDate(2026, 3, 1) << "'d''agua' MMM" << "d'agua Mar";
+    QTest::newRow("five letters: long day then day") << QDate(2026, 3, 1) << "ddddd" << "Domingo1";
+    QTest::newRow("invalid date") << QDate() << "dddd" << "";
+}
+
+void TestFuncoes::nomesDasDatas()
+{
+    QFETCH(QDate, data);
+    QFETCH(QString, formato);
+    QTEST(FormataData(data, formato), "esperado");
+    QTEST(FormataData(data.startOfDay(), formato), "esperado");
+}
+
+/// A date column shown with a display format carries the program's names, not the locale's.
+void TestFuncoes::campoDeDataUsaOsNomes()
+{
+    TestDatabase db;
+    Query q(nullptr, "quData");
+    q.setSql("select cast('2026-03-02' as date) DATA, cast('2026-03-07 10:30:00' as timestamp) HORA from rdb$database");
+    q.open();
+    q.field("DATA").setDisplayFormat("ddd dd/MMM");
+    q.field("HORA").setDisplayFormat("dddd, dd 'de' MMMM hh:mm");
+    QCOMPARE(q.field("DATA").displayText(), QString("Seg 02/Mar"));
+    QCOMPARE(q.field("HORA").displayText(), QString("Sábado, 07 de Março 10:30"));
+    q.field("DATA").setDisplayFormat({});
+    QCOMPARE(q.field("DATA").displayText(), QString("02/03/2026"));
 }
 
 void TestFuncoes::geraSeqArq_data()

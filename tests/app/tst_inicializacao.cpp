@@ -73,6 +73,7 @@ private slots:
     void arquivoDeConfiguracao();
     void botaoPesquisaLeArquivo();
     void splashComFigura();
+    void falhaDeConexao_data();
     void falhaDeConexao();
 
 private:
@@ -287,7 +288,8 @@ void TestInicializacao::splashComFigura()
     {
         TfmManApl splash;
         QCOMPARE(splash.Resultado, QString("S"));
-        QVERIFY(!splash.Image1); // no picture
+        QVERIFY(splash.Image1); // the program's own picture
+        QCOMPARE(splash.Image1->pixmap().size(), QSize(231, 150));
         QCOMPARE(splash.Label1->text(), QString("Aguarde..."));
         QCOMPARE(splash.size(), QSize(231, 189));
     }
@@ -300,18 +302,37 @@ void TestInicializacao::splashComFigura()
     QVERIFY(Respostas::mostradas().isEmpty());
 }
 
+void TestInicializacao::falhaDeConexao_data()
+{
+    QTest::addColumn<QString>("caso");
+    QTest::addColumn<QString>("inicio");
+    QTest::newRow("missing database") << "falta" << "Banco de dados não encontrado: ";
+    QTest::newRow("read-only database") << "leitura" << "O banco de dados ";
+}
+
+/// The database is at fault: the message names its path (what to check), not the profile.
 void TestInicializacao::falhaDeConexao()
 {
-    gravaPerfil(m_db->dir() + "/nao-existe.fdb");
+    QFETCH(QString, caso);
+    QFETCH(QString, inicio);
+    QString arquivo = m_db->dir() + "/nao-existe.fdb";
+    if (caso == "leitura") {
+        arquivo = m_db->dir() + "/somente-leitura.fdb";
+        QVERIFY(QFile::copy(m_db->file(), arquivo));
+        QVERIFY(QFile::setPermissions(arquivo, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    }
+    gravaPerfil(arquivo);
     Respostas::ok();
     QCOMPARE(IniciaPrograma({"faturamento"}), Inicio::FalhaConexao);
     const Respostas::Mensagem m = Respostas::ultima();
-    QVERIFY2(m.texto().startsWith("Não foi possível conectar ao banco de dados"), qPrintable(m.texto()));
-    QVERIFY(m.texto().contains("nao-existe.fdb"));
+    QVERIFY2(m.texto().startsWith(inicio), qPrintable(m.texto()));
+    QVERIFY2(m.texto().contains(arquivo), qPrintable(m.texto()));
+    QVERIFY2(!m.texto().contains("conexao.ini"), qPrintable(m.texto()));
     QVERIFY(!fmManGDB);
     QVERIFY(!Database::isOpen());
     // The lock is released: the next start is not taken for a second copy.
     QVERIFY(AdquireInstanciaUnica());
+    QFile::setPermissions(arquivo, QFile::ReadOwner | QFile::WriteOwner);
 }
 
 QUARVEL_TEST_MAIN(TestInicializacao)

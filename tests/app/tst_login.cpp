@@ -65,6 +65,7 @@ private slots:
     void recusas_data();
     void recusas();
     void senhaErradaDepoisCerta();
+    void usuarioComAspaNoNome();
     void loginDeSuporteConectaComoSysdba();
     void usuarioSemEmpresaLimpaEmpresa();
     void modoRestritoLeSeqImp();
@@ -120,6 +121,8 @@ void TestLogin::loginCarregaUsuarioEEmpresa()
     QCOMPARE(login.LoginCancelado, QString("N"));
     QCOMPARE(login.windowTitle(), QString("Login"));
     QVERIFY(Respostas::mostradas().isEmpty());
+    // Without a login.bmp of the company the band shows the program's own picture.
+    QCOMPARE(login.Image1->pixmap().size(), QSize(720, 80));
 
     // Connected under the user's own login, upper-cased.
     QCOMPARE(Database::currentParams().user, QString("DEMO"));
@@ -184,6 +187,21 @@ void TestLogin::recusas()
     QCOMPARE(Respostas::ultima().icone, QString("ERRO"));
     QCOMPARE(gCodUsu, 0);
     QCOMPARE(login.LoginCancelado, QString("S"));
+}
+
+/// A login holding a quote reaches the engine and the users table as any other: the user
+/// created in GerUsu got the program's role.
+void TestLogin::usuarioComAspaNoNome()
+{
+    TestDatabase::run("insert into GerUsu (CodUsu, LogUsu, SenUsu, Se2Usu, CodEmp, CodGUs)"
+                      " values (40, 'O''BRIEN', 'RDlE.I8mptE', 'RDlE.I8mptE', 1, 2);");
+    TfmManLog login;
+    ModalRunner::enqueue([](QDialog *d) { tentaLogin(qobject_cast<TfmManLog *>(d), "o'brien", "x"); });
+    QCOMPARE(ModalRunner::exec(&login), int(QDialog::Accepted));
+    QVERIFY(Respostas::mostradas().isEmpty());
+    QCOMPARE(Database::currentParams().user, QString("O'BRIEN"));
+    QCOMPARE(gCodUsu, 40);
+    QCOMPARE(Database::scalar("select count(*) from GerUsu").toInt(), 4);
 }
 
 void TestLogin::senhaErradaDepoisCerta()
@@ -264,9 +282,10 @@ void TestLogin::falhaDeConexaoMostradaEDialogoFica()
     });
     Respostas::ok();
     QCOMPARE(ModalRunner::exec(&login), int(QDialog::Accepted));
-    QCOMPARE(Respostas::mostradas().size(), 1); // the engine's text once, no second error
+    QCOMPARE(Respostas::mostradas().size(), 1); // the translated text once, no second error
     QCOMPARE(Respostas::ultima().icone, QString("ERRO"));
-    QVERIFY(!Respostas::ultima().texto().isEmpty());
+    QVERIFY2(Respostas::ultima().texto().startsWith("Banco de dados não encontrado: " + QDir(m_db->dir()).filePath("nao-existe.fdb")),
+             qPrintable(Respostas::ultima().texto()));
     QCOMPARE(gCodUsu, 10);
 }
 
@@ -403,6 +422,8 @@ void TestLogin::trocaSenhaGravaONovoHash()
     QCOMPARE(senhaGravada(10), QString("F45f4M1cRpY"));
 }
 
+/// An empty or blank new password is refused: nothing is stored and the new-password field keeps
+/// the focus.
 void TestLogin::trocaSenhaVazia()
 {
     gCodUsu = 10;
@@ -416,10 +437,20 @@ void TestLogin::trocaSenhaVazia()
         QTest::keyClick(t->EdSenha2, Qt::Key_Return);
         QCOMPARE(t->focusWidget(), static_cast<QWidget *>(t->BbConf));
         QTest::keyClick(t->BbConf, Qt::Key_Return);
+        QCOMPARE(t->result(), 0);
+        QCOMPARE(t->focusWidget(), static_cast<QWidget *>(t->EdSenha2));
+        QTest::keyClicks(t->EdSenha2, "   ");
+        QTest::mouseClick(t->BbConf, Qt::LeftButton);
+        QCOMPARE(t->result(), 0);
+        t->BbCanc->click();
     });
     Respostas::ok();
-    QCOMPARE(ModalRunner::exec(&troca), int(QDialog::Accepted));
-    QCOMPARE(senhaGravada(10), QString("16N99JKlyhs"));
+    Respostas::ok();
+    QCOMPARE(ModalRunner::exec(&troca), int(QDialog::Rejected));
+    QCOMPARE(Respostas::mostradas().size(), 2);
+    QCOMPARE(Respostas::mostradas().at(0).texto(), QString("Nova Senha não Informada"));
+    QCOMPARE(Respostas::mostradas().at(1).texto(), QString("Nova Senha não Informada"));
+    QCOMPARE(senhaGravada(10), QString("fCEUXWlSsRc"));
 }
 
 void TestLogin::corDosRotulos_data()

@@ -33,6 +33,7 @@ insert into GerMsg values ('FKTSTPED_TSTCLI', 'TSTCLI', 'Cliente possui Pedidos'
 SET TERM ^ ;
 create trigger TSTPED_BI for TSTPED before insert as begin
   if (new.NUMRES = 99) then exception E_MENSAGEM '##Pedido bloqueado para faturamento##';
+  if (new.NUMRES = 98) then exception E_MENSAGEM '##Nota - ja emitida##';
 end^
 SET TERM ; ^
 )";
@@ -128,6 +129,8 @@ private slots:
     void classifier();
     void otherExceptions_data();
     void otherExceptions();
+    void connectionErrors_data();
+    void connectionErrors();
 
     void realViolations_data();
     void realViolations();
@@ -201,6 +204,12 @@ void TestTraducao::classifier_data()
     QTest::newRow("trigger text without marks")
         << -836 << "exception 3 - E_ESTOQUE - Estoque insuficiente - At procedure 'BAIXA' line: 9, col: 3"
         << QStringList() << "Estoque insuficiente" << "";
+    QTest::newRow("marks around a text holding a dash: one line")
+        << -836 << "exception 1 - E_MENSAGEM - ##Nota - ja emitida## - At trigger 'T_BI' line: 2, col: 25"
+        << QStringList() << "Nota - ja emitida" << "";
+    QTest::newRow("exception text holding a dash: one line")
+        << -836 << "exception 3 - E_ESTOQUE - Estoque - insuficiente - At procedure 'BAIXA' line: 9, col: 3"
+        << QStringList() << "Estoque - insuficiente" << "";
     QTest::newRow("one mark only: code and entries")
         << -836 << "exception 1 - E_MENSAGEM - ##Sem fim - At trigger 'T'" << QStringList()
         << "-836: exception 1\n\nE_MENSAGEM\n##Sem fim\nAt trigger 'T'" << "";
@@ -208,7 +217,7 @@ void TestTraducao::classifier_data()
                                          << "Item com Estrutura Cadastrada" << "";
     QTest::newRow("item orders rule") << -901 << "RR_ITMORD" << QStringList() << "Ordens Vinculadas ao Item" << "";
     QTest::newRow("unknown named rule: the whole text")
-        << -901 << "RR_OUTRAS - detalhe" << QStringList() << "RR_OUTRAS\ndetalhe" << "";
+        << -901 << "RR_OUTRAS - detalhe" << QStringList() << "RR_OUTRAS - detalhe" << "";
     QTest::newRow("TDL text up to the line end")
         << -901 << "falha - TDL_00000001Nota sem itens - fim" << QStringList() << "Nota sem itens" << "";
     QTest::newRow("TDL without a line end: code and entries")
@@ -289,6 +298,49 @@ void TestTraducao::otherExceptions()
     }
 }
 
+void TestTraducao::connectionErrors_data()
+{
+    QTest::addColumn<QString>("servidor");
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<QString>("mensagem");
+    const QString perfil = "/home/ana/.config/Quarvel/conexao.ini";
+    QTest::newRow("missing database")
+        << "/dados/base.fdb"
+        << R"(I/O error during "open" operation for file "/dados/base.fdb" - Error while trying to open file - No such file or directory)"
+        << "Banco de dados não encontrado: /dados/base.fdb\nVerifique o caminho do banco de dados (/dados/base.fdb).";
+    QTest::newRow("missing database on a server")
+        << "srv:/dados/base.fdb"
+        << R"(I/O error during "open" operation for file "/dados/base.fdb" - Error while trying to open file - No such file or directory)"
+        << "Banco de dados não encontrado: /dados/base.fdb\nVerifique o caminho do banco de dados (/dados/base.fdb) no servidor srv.";
+    QTest::newRow("read-only database")
+        << "/dados/base.fdb" << "no permission for read-write access to database /dados/base.fdb"
+        << "O banco de dados /dados/base.fdb não pode ser gravado (arquivo somente para leitura ou sem permissão).\n"
+           "Verifique as permissões do arquivo /dados/base.fdb e da sua pasta.";
+    QTest::newRow("unknown server user: the user and the profile")
+        << "srv:/dados/base.fdb"
+        << "Your user name and password are not defined. Ask your database administrator to set up a Firebird login."
+        << "O servidor do banco de dados não reconheceu o usuário O'BRIEN com a senha do banco.\n"
+           "Verifique se o usuário O'BRIEN existe no servidor srv e a senha gravada no perfil de conexão (" + perfil + ").";
+    QTest::newRow("server down")
+        << "srv:/dados/base.fdb" << R"(Unable to complete network request to host "srv". - Failed to establish a connection.)"
+        << "O servidor do banco de dados srv não responde.\n"
+           "Verifique o nome do servidor e a rede, e se o Firebird está em execução nele.";
+    QTest::newRow("no rights on the database")
+        << "/dados/base.fdb" << "no permission for SELECT access to TABLE GERUSU"
+        << "O usuário O'BRIEN não tem acesso ao banco de dados /dados/base.fdb.\n"
+           "Verifique se o usuário recebeu o papel do programa (GRANT QUARVEL TO USER O'BRIEN).";
+    QTest::newRow("anything else: the engine's text after a line of ours")
+        << "/dados/base.fdb" << "internal gds software consistency check"
+        << "Não foi possível conectar ao banco de dados /dados/base.fdb.\n\ninternal gds software consistency check";
+}
+
+void TestTraducao::connectionErrors()
+{
+    QFETCH(QString, servidor);
+    QFETCH(QString, texto);
+    QTEST(TraduzErroConexao(texto, {servidor, "o'brien", "/home/ana/.config/Quarvel/conexao.ini"}), "mensagem");
+}
+
 void TestTraducao::realViolations_data()
 {
     QTest::addColumn<QString>("sql");
@@ -308,6 +360,9 @@ void TestTraducao::realViolations_data()
         << QStringList{"Campo de Digitação Obrigatória não Informado: Empresa"} << 1 << "EdCodEmp";
     QTest::newRow("trigger exception") << "insert into TSTPED (NUMRES, CODCLI, CODEMP) values (99, 1, 1)"
                                        << QStringList{"Pedido bloqueado para faturamento"} << 0 << "bGravar";
+    QTest::newRow("trigger exception holding a dash")
+        << "insert into TSTPED (NUMRES, CODCLI, CODEMP) values (98, 1, 1)" << QStringList{"Nota - ja emitida"} << 0
+        << "bGravar";
     QTest::newRow("string too long") << "insert into TSTPED (NUMRES, CODEMP, OBSPED) values (4, 1, 'abcdefgh')"
                                      << QStringList{"Valor Inválido"} << 0 << "bGravar";
 }

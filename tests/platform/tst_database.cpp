@@ -16,6 +16,10 @@ private slots:
     void transactionRollsBackUnlessCommitted();
     void engineErrorsKeepCodeAndText();
     void twoProcessesShareTheFile();
+    void win1252IsInstalled();
+    void rightsComeFromTheRole_data();
+    void rightsComeFromTheRole();
+    void roleNameIsAPlainName();
 };
 
 void TestDatabaseLayer::splitScript_data()
@@ -93,6 +97,75 @@ void TestDatabaseLayer::twoProcessesShareTheFile()
     const QString out = QString::fromUtf8(isql.readAllStandardOutput() + isql.readAllStandardError());
     QVERIFY2(!out.contains("Statement failed") && !out.contains("incompatible"), qPrintable(out));
     QCOMPARE(Database::scalar("select count(*) from T4").toInt(), 2);
+}
+
+/// The intl module of the engine folder answers: WIN1252 texts (files of other programs, the
+/// WIN1252 databases) convert both ways.
+void TestDatabaseLayer::win1252IsInstalled()
+{
+    TestDatabase db;
+    const QString texto = QStringLiteral("Ação é Çà");
+    QCOMPARE(Database::scalar("select cast(cast(:t as varchar(20) character set win1252) as varchar(20)) from rdb$database",
+                              {{"t", texto}})
+                 .toString(),
+             texto);
+    QCOMPARE(Database::scalar("select octet_length(cast(:t as varchar(20) character set win1252)) from rdb$database",
+                              {{"t", texto}})
+                 .toInt(),
+             9);
+}
+
+void TestDatabaseLayer::rightsComeFromTheRole_data()
+{
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("role");
+    QTest::addColumn<bool>("reads");
+    QTest::newRow("user of GerUsu with the role") << "ANA" << "QUARVEL" << true;
+    QTest::newRow("role named in lower case") << "ANA" << "quarvel" << true;
+    QTest::newRow("user with a quote in the name") << "O'BRIEN" << "QUARVEL" << true;
+    QTest::newRow("user of GerUsu without naming the role") << "ANA" << "" << false;
+    QTest::newRow("engine user never created in GerUsu") << "ZE" << "QUARVEL" << false;
+}
+
+/// Every object is granted to the role, none to PUBLIC: an account of the server that was not
+/// given the role reads neither the password hashes nor the rights. Creating a user in GerUsu
+/// grants its login the role.
+void TestDatabaseLayer::rightsComeFromTheRole()
+{
+    QFETCH(QString, user);
+    QFETCH(QString, role);
+    QFETCH(bool, reads);
+    TestDatabase db(false, "insert into GerUsu (CodUsu, LogUsu, SenUsu) values (51, 'ANA', 'x');\n"
+                           "insert into GerUsu (CodUsu, LogUsu, SenUsu) values (52, 'O''BRIEN', 'y');");
+    QCOMPARE(Database::scalar("select count(*) from rdb$user_privileges where rdb$user = 'PUBLIC'"
+                              " and rdb$relation_name not starting with 'RDB$' and rdb$relation_name not starting with 'MON$'"
+                              " and rdb$relation_name not starting with 'SEC$'")
+                 .toInt(),
+             0);
+    Database::close();
+    Database::open({db.file(), user, QString(), role});
+    for (const char *sql : {"select count(*) from GerUsu", "select count(*) from GerAce",
+                            "update GerUsu set SenUsu = SenUsu where CodUsu = 51"}) {
+        bool leu = true;
+        try {
+            Database::exec(sql);
+        } catch (const DbError &e) {
+            leu = false;
+            QCOMPARE(e.sqlCode(), -551);
+        }
+        QVERIFY2(leu == reads, sql);
+    }
+    Database::close();
+    db.reopen();
+}
+
+void TestDatabaseLayer::roleNameIsAPlainName()
+{
+    TestDatabase db;
+    Database::close();
+    QVERIFY_THROWS_EXCEPTION(DbError, Database::open({db.file(), "ANA", QString(), "QUARVEL;ISC_DPB_USER_NAME=SYSDBA"}));
+    QVERIFY(!Database::isOpen());
+    db.reopen();
 }
 
 QUARVEL_TEST_MAIN(TestDatabaseLayer)

@@ -26,6 +26,7 @@ ConnectionProfile ConnectionProfile::load()
     p.usuario = ini.readString(kMain, "Usuario", "SYSDBA");
     p.senhaPadrao = ini.readString(kMain, "Senha");
     p.senhaAlternativa = ini.readString(kMain, "SenhaAlternativa");
+    p.papel = ini.readString(kMain, "Papel", p.papel);
     p.servidorUsuarios = ini.readString(kUsers, "Servidor");
     return p;
 }
@@ -36,6 +37,7 @@ bool ConnectionProfile::save() const
     return ini.writeString(kMain, "Servidor", servidor) && ini.writeString(kMain, "Usuario", usuario)
         && ini.writeString(kMain, "Senha", senhaPadrao)
         && ini.writeString(kMain, "SenhaAlternativa", senhaAlternativa)
+        && ini.writeString(kMain, "Papel", papel)
         && ini.writeString(kUsers, "Servidor", servidorUsuarios)
         && ini.writeString(kUsers, "Usuario", usuario)
         // The file holds database passwords: only its owner may read it.

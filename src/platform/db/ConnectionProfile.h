@@ -15,6 +15,7 @@ struct ConnectionProfile
     QString usuario = QStringLiteral("SYSDBA");
     QString senhaPadrao;       ///< default database password
     QString senhaAlternativa;  ///< alternative database password
+    QString papel = QStringLiteral("QUARVEL"); ///< SQL role granted the program's rights ("Papel")
 
     static QString fileName();  ///< full path of the profile file
     static bool exists();       ///< the main alias is configured

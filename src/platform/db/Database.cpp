@@ -45,12 +45,18 @@ QString Database::connectionName() { return QStringLiteral("dbMain"); }
 void Database::open(const ConnectionParams &params)
 {
     prepareEngine();
+    EmbeddedEngine::waitWarmUp();
     close();
     QSqlDatabase db = QSqlDatabase::addDatabase("QIBASE", connectionName());
     db.setDatabaseName(params.server.trimmed());
     db.setUserName(params.user.isEmpty() ? QStringLiteral("SYSDBA") : params.user);
     db.setPassword(params.password);
-    db.setConnectOptions("ISC_DPB_LC_CTYPE=UTF8;ISC_DPB_SQL_ROLE_NAME=");
+    // The role comes from the profile: only a plain name reaches the connection options.
+    static const QRegularExpression nomePapel(QStringLiteral("^[A-Za-z][A-Za-z0-9_$]{0,62}$"));
+    const QString role = params.role.trimmed().toUpper();
+    if (!role.isEmpty() && !nomePapel.match(role).hasMatch())
+        throw DbError(QStringLiteral("Papel de acesso inválido: %1").arg(params.role));
+    db.setConnectOptions("ISC_DPB_LC_CTYPE=UTF8;ISC_DPB_SQL_ROLE_NAME=" + role);
     if (!db.open()) {
         const QSqlError err = db.lastError();
         db = QSqlDatabase();

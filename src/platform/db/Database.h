@@ -5,12 +5,16 @@
 #include <QString>
 #include <QVariant>
 
-/// Parameters of one connection: server text ("path" or "host:path"), user and password.
+/// Parameters of one connection: server text ("path" or "host:path"), user, password and the
+/// SQL role that holds the program's rights on the database's objects.
 struct ConnectionParams
 {
     QString server;
     QString user = QStringLiteral("SYSDBA");
     QString password;
+    QString role = defaultRole();
+
+    static QString defaultRole() { return QStringLiteral("QUARVEL"); }
 };
 
 /// The program's shared connection `dbMain` and the few things done on it directly.

@@ -1,10 +1,56 @@
 #include "platform/db/EmbeddedEngine.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include <ibase.h>
+
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStandardPaths>
+
+namespace {
+/// The character sets of the intl module (WIN1252 among them). The engine reads the module's
+/// configuration from the installed folder, which names the module as $(root)/intl/fbintl, so
+/// the module must be in our folder; the engine refuses a module reached through a link to
+/// another folder ("CHARACTER SET WIN1252 is not installed"), so it is a copy, refreshed
+/// when the installed one changes. Several processes may race: each copies to a name of its
+/// own and renames it into place.
+bool prepareIntl(const QString &engine, const QString &root, QString *why)
+{
+    const QString source = engine + "/intl/libfbintl.so";
+    if (!QFileInfo::exists(source))
+        return true;
+    const QString dir = root + "/intl";
+    const QFileInfo info(dir);
+    if (info.isSymLink() && !QFile::remove(dir) && QFileInfo(dir).isSymLink()) {
+        *why = QStringLiteral("Não foi possível substituir o link %1").arg(dir);
+        return false;
+    }
+    if (!QDir().mkpath(dir)) {
+        *why = QStringLiteral("Não foi possível criar a pasta %1").arg(dir);
+        return false;
+    }
+    const QString target = dir + "/libfbintl.so";
+    const QFileInfo src(source), dst(target);
+    if (dst.exists() && !dst.isSymLink() && dst.size() == src.size() && dst.lastModified() >= src.lastModified())
+        return true;
+    const QString temp = target + "." + QString::number(QCoreApplication::applicationPid());
+    QFile::remove(temp);
+    if (!QFile::copy(source, temp) || std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(target).constData()) != 0) {
+        QFile::remove(temp);
+        *why = QStringLiteral("Não foi possível copiar %1 para %2").arg(source, dir);
+        return false;
+    }
+    return true;
+}
+}
 
 QString EmbeddedEngine::engineDir()
 {
@@ -32,13 +78,14 @@ QString EmbeddedEngine::prepare(QString *error)
             *error = why;
         return QString();
     };
+    QString motivo;
     if (!QFileInfo::exists(engine + "/plugins"))
         return fail(QStringLiteral("Motor do Firebird não encontrado em %1").arg(engine));
     if (!QDir().mkpath(root))
         return fail(QStringLiteral("Não foi possível criar a pasta %1").arg(root));
 
-    const QStringList linked = {"plugins", "lib", "intl", "UDF", "firebird.msg", "plugins.conf",
-                                "databases.conf", "fbtrace.conf"};
+    const QStringList linked = {"plugins", "lib", "UDF", "firebird.msg", "plugins.conf", "databases.conf",
+                                "fbtrace.conf"};
     for (const QString &name : linked) {
         const QString target = engine + "/" + name;
         const QString link = root + "/" + name;
@@ -48,6 +95,9 @@ QString EmbeddedEngine::prepare(QString *error)
         if (!QFile::link(target, link) && !QFileInfo(link).isSymLink())
             return fail(QStringLiteral("Não foi possível ligar %1").arg(link));
     }
+
+    if (!prepareIntl(engine, root, &motivo))
+        return fail(motivo);
 
     QByteArray conf;
     QFile base(engine + "/firebird.conf");
@@ -63,4 +113,46 @@ QString EmbeddedEngine::prepare(QString *error)
     }
     qputenv("FIREBIRD", QFile::encodeName(root));
     return root;
+}
+
+namespace {
+std::mutex g_aquecimentoMutex;
+std::thread g_aquecimento;
+
+void adicionaTexto(std::string &dpb, char item, const std::string &valor)
+{
+    const size_t n = std::min<size_t>(valor.size(), 255);
+    dpb += item;
+    dpb += char(n);
+    dpb.append(valor, 0, n);
+}
+}
+
+void EmbeddedEngine::startWarmUp(const QString &path, const QString &user, const QString &password)
+{
+    const QString arquivo = path.trimmed();
+    // "host:path" goes to a server; "C:..." would be a drive letter, never on this system.
+    if (arquivo.isEmpty() || arquivo.indexOf(QLatin1Char(':')) > 1 || !QFileInfo::exists(arquivo))
+        return;
+    std::lock_guard<std::mutex> trava(g_aquecimentoMutex);
+    if (g_aquecimento.joinable() || prepare().isEmpty())
+        return;
+    std::string dpb(1, char(isc_dpb_version1));
+    adicionaTexto(dpb, isc_dpb_user_name, (user.trimmed().isEmpty() ? QStringLiteral("SYSDBA") : user).toStdString());
+    adicionaTexto(dpb, isc_dpb_password, password.toStdString());
+    adicionaTexto(dpb, isc_dpb_lc_ctype, "UTF8");
+    const QByteArray nome = QFile::encodeName(arquivo);
+    g_aquecimento = std::thread([nome, dpb] {
+        ISC_STATUS_ARRAY status;
+        isc_db_handle db = 0;
+        if (isc_attach_database(status, short(nome.size()), nome.constData(), &db, short(dpb.size()), dpb.data()) == 0)
+            isc_detach_database(status, &db);
+    });
+}
+
+void EmbeddedEngine::waitWarmUp()
+{
+    std::lock_guard<std::mutex> trava(g_aquecimentoMutex);
+    if (g_aquecimento.joinable())
+        g_aquecimento.join();
 }

@@ -16,4 +16,12 @@ QString prepare(QString *error = nullptr);
 QString rootDir();
 /// The installed engine's folder (plugins, intl, firebird.msg).
 QString engineDir();
+
+/// Starts the engine on a thread of its own by attaching once to the database file `path`
+/// (a local file; a server text "host:path" is left alone), so that the engine's own start
+/// (loading its modules and finding the character-set library) runs while the windows are
+/// being built. Call it as early as possible; Database::open waits for it. Needs no Qt objects.
+void startWarmUp(const QString &path, const QString &user, const QString &password);
+/// Waits for the attach started by startWarmUp, if any.
+void waitWarmUp();
 }

@@ -2,6 +2,8 @@
 
 #include <QLocale>
 
+#include "platform/db/DateFormat.h"
+
 namespace {
 QLocale brLocale() { return QLocale(QLocale::Portuguese, QLocale::Brazil); }
 }
@@ -69,13 +71,13 @@ QString Field::displayTextOf(const QVariant &v) const
             return formatNumber(v.toDouble(), m_displayFormat);
         return QString::number(v.toLongLong());
     case QMetaType::QDate:
-        return v.toDate().toString(m_displayFormat.isEmpty() ? QStringLiteral("dd/MM/yyyy") : m_displayFormat);
+        return DateFormat::toString(v.toDate(), m_displayFormat.isEmpty() ? QStringLiteral("dd/MM/yyyy") : m_displayFormat);
     case QMetaType::QTime:
         return v.toTime().toString(m_displayFormat.isEmpty() ? QStringLiteral("hh:mm:ss") : m_displayFormat);
     case QMetaType::QDateTime: {
         const QDateTime dt = v.toDateTime();
         if (!m_displayFormat.isEmpty())
-            return dt.toString(m_displayFormat);
+            return DateFormat::toString(dt, m_displayFormat);
         return dt.time() == QTime(0, 0) ? dt.toString(QStringLiteral("dd/MM/yyyy"))
                                         : dt.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
     }

@@ -1,0 +1,175 @@
+// Time to the first window, as a person sees it: a fresh process of the program's start-up
+// (splash, data module connecting the embedded engine, main window) until the login window
+// shows, beside a fresh process that only shows an empty Qt window. Each iteration starts one
+// child process of this same program, which exits as soon as its window is shown; the counter
+// "vezes" of the login benchmark is its time over the empty window's.
+//
+//   build/bench/bench_inicio --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QWidget>
+
+#include "app/Inicializacao.h"
+#include "app/TraducaoErros.h"
+#include "platform/db/ConnectionProfile.h"
+#include "platform/db/Database.h"
+#include "platform/widgets/Application.h"
+#include "TestDatabase.h"
+
+namespace {
+/// Ends the child the moment a window named `nome` (or any window, for an empty name) is shown.
+class SaiAoMostrar : public QObject
+{
+public:
+    explicit SaiAoMostrar(QString nome) : m_nome(std::move(nome)) {}
+    bool eventFilter(QObject *obj, QEvent *e) override
+    {
+        if (e->type() == QEvent::Show && obj->isWidgetType() && static_cast<QWidget *>(obj)->isWindow()
+            && (m_nome.isEmpty() || obj->objectName() == m_nome)) {
+            std::fflush(stdout);
+            ::_exit(0);
+        }
+        return false;
+    }
+
+private:
+    QString m_nome;
+};
+
+int janelaVazia(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    SaiAoMostrar sai({});
+    app.installEventFilter(&sai);
+    QWidget w;
+    w.resize(400, 300);
+    w.show();
+    return app.exec();
+}
+
+int login(int argc, char **argv)
+{
+    Application app(argc, argv);
+    SaiAoMostrar sai(QStringLiteral("fmManLog"));
+    app.installEventFilter(&sai);
+    InstalaTratamentoErros();
+    if (IniciaPrograma({QStringLiteral("faturamento")}) != Inicio::Pronto)
+        return 1;
+    return app.exec();
+}
+
+/// The folders of the children: a demo database made once from the schema and its profile.
+struct Ambiente
+{
+    QTemporaryDir dir;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+
+    Ambiente()
+    {
+        const QString dados = dir.filePath("dados"), config = dir.filePath("config");
+        QDir().mkpath(dados);
+        QDir().mkpath(config);
+        qputenv("QUARVEL_DATA_DIR", QFile::encodeName(dados));
+        qputenv("QUARVEL_CONFIG_DIR", QFile::encodeName(config));
+        const QString base = dados + "/demo.fdb";
+        Database::createDatabaseFile(base, "SYSDBA", "masterkey");
+        Database::open({base, "SYSDBA", "masterkey"});
+        Database::runScriptDir(TestDatabase::schemaDir());
+        Database::runScriptDir(TestDatabase::demoDir());
+        Database::close();
+        ConnectionProfile p;
+        p.servidor = p.servidorUsuarios = base;
+        p.senhaPadrao = p.senhaAlternativa = "masterkey";
+        p.save();
+        QFile marcador(config + "/Quarvel.prg"); // several copies may run: no single-instance wait
+        marcador.open(QIODevice::WriteOnly);
+        env.insert("QUARVEL_DATA_DIR", dados);
+        env.insert("QUARVEL_CONFIG_DIR", config);
+        if (env.value("QT_QPA_PLATFORM").isEmpty())
+            env.insert("QT_QPA_PLATFORM", "offscreen");
+    }
+};
+
+Ambiente &ambiente()
+{
+    static Ambiente a;
+    return a;
+}
+
+double medeFilho(const char *modo)
+{
+    QProcess p;
+    p.setProcessEnvironment(ambiente().env);
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QElapsedTimer t;
+    t.start();
+    p.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(modo)});
+    if (!p.waitForFinished(60000) || p.exitCode() != 0)
+        return -1;
+    return t.nsecsElapsed() / 1e9;
+}
+
+double g_vazia = 0;
+
+void BM_JanelaVazia(benchmark::State &state)
+{
+    double total = 0;
+    for (auto _ : state) {
+        const double s = medeFilho("--janela-vazia");
+        if (s < 0) {
+            state.SkipWithError("a janela vazia não abriu");
+            return;
+        }
+        state.SetIterationTime(s);
+        total += s;
+    }
+    g_vazia = total / double(state.iterations());
+}
+
+void BM_JanelaLogin(benchmark::State &state)
+{
+    if (g_vazia <= 0)
+        g_vazia = medeFilho("--janela-vazia");
+    double total = 0;
+    for (auto _ : state) {
+        const double s = medeFilho("--login");
+        if (s < 0) {
+            state.SkipWithError("a janela de login não abriu");
+            return;
+        }
+        state.SetIterationTime(s);
+        total += s;
+    }
+    state.counters["vezes"] = g_vazia > 0 ? total / double(state.iterations()) / g_vazia : 0;
+}
+
+BENCHMARK(BM_JanelaVazia)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_JanelaLogin)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+}
+
+int main(int argc, char **argv)
+{
+    if (argc > 1 && std::strcmp(argv[1], "--janela-vazia") == 0)
+        return janelaVazia(argc, argv);
+    if (argc > 1 && std::strcmp(argv[1], "--login") == 0)
+        return login(argc, argv);
+    QCoreApplication app(argc, argv);
+    ambiente();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
