@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "app/TfmManLog.h"
+#include "platform/widgets/Application.h"
 
 TfmJanelaLogin::TfmJanelaLogin(QWidget *parent, const QString &nome, Qt::WindowFlags flags) : QDialog(parent)
 {
@@ -38,8 +39,8 @@ TfmJanelaLogin::TfmJanelaLogin(QWidget *parent, const QString &nome, Qt::WindowF
         b->setAutoDefault(false);
         b->setDefault(false);
     }
-    connect(bConectar, &QPushButton::clicked, this, &TfmJanelaLogin::bConectarClick);
-    connect(bCancelar, &QPushButton::clicked, this, &TfmJanelaLogin::bCancelarClick);
+    connectGuarded(bConectar, &QPushButton::clicked, this, &TfmJanelaLogin::bConectarClick);
+    connectGuarded(bCancelar, &QPushButton::clicked, this, &TfmJanelaLogin::bCancelarClick);
 
     QPalette navy = palette();
     navy.setColor(QPalette::WindowText, QColor(0, 0, 128));
