@@ -1,4 +1,5 @@
 #include "app/Inicializacao.h"
+#include "app/RegistroApp.h"
 #include "app/TraducaoErros.h"
 #include "platform/widgets/Application.h"
 
@@ -7,6 +8,8 @@ int main(int argc, char **argv)
     Application app(argc, argv);
     InstalaTratamentoErros();
     InstalaEncerramentoPorSinal();
+    // Each subsystem library registers the forms it builds under their command names.
+    RegistraFormulariosApp();
     if (IniciaPrograma(app.arguments()) != Inicio::Pronto || EncerramentoPedido()) {
         EncerraPrograma();
         return 1;

@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include "app/AppInfo.h"
+#include "platform/widgets/Application.h"
 #include "platform/widgets/ModalRunner.h"
 
 namespace {
@@ -58,7 +59,7 @@ TfmAvisoLeitura::TfmAvisoLeitura(const QString &mensagem, const QString &titulo,
         ckbli->setEnabled(true);
         btnOk->setEnabled(true);
     });
-    connect(btnOk, &QPushButton::clicked, this, &TfmAvisoLeitura::btnOkClick);
+    connectGuarded(btnOk, &QPushButton::clicked, this, &TfmAvisoLeitura::btnOkClick);
 }
 
 void TfmAvisoLeitura::trava()

@@ -27,7 +27,8 @@ enum class TrocaEmpresa
 };
 
 /// One entry of the main menu, which is the program's command table: the entry's name is also
-/// the transaction code of the rights check and the key of the form it opens.
+/// the transaction code of the rights check and the command under which a subsystem registers
+/// the form it opens (RegistraFormulario).
 struct ItemMenu
 {
     const char *nome;    ///< component name: "FAT020101", "N28", "ABE05"
@@ -35,7 +36,6 @@ struct ItemMenu
     TipoItem tipo;
     const char *titulo;  ///< caption ("&" marks the accelerator); "" for separators
     const char *dica;    ///< hint shown in the status bar; "" for none
-    const char *classe;  ///< form class opened by a command; "" otherwise
     bool oculto;         ///< stored state before the company switch
     bool desabilitado;   ///< stored state before the access definition
     TrocaEmpresa troca;

@@ -126,8 +126,8 @@ Inicio IniciaPrograma(const QStringList &argumentos)
         MostraMensagem(QStringLiteral("Existe uma Cópia do Aplicativo em Execução no Momento."), QStringLiteral("I"));
         return Inicio::OutraCopia;
     }
+    // No display name: the platform would append it to every window's own title.
     QApplication::setApplicationName(TituloAplicacao());
-    QApplication::setApplicationDisplayName(TituloAplicacao());
     IniciaMotorDoBanco();
 
     QString resultado;

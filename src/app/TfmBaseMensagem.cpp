@@ -1,5 +1,7 @@
 #include "app/TfmBaseMensagem.h"
 
+#include <QApplication>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
@@ -9,13 +11,19 @@
 #include "app/TfmMensag.h"
 #include "platform/widgets/EditKinds.h"
 
+namespace {
+/// Width of the title bar beyond the title's text: the frame's ends and the icon.
+constexpr int kFolgaTitulo = 96;
+}
+
 TfmBaseMensagem::TfmBaseMensagem(QWidget *parent, Qt::WindowFlags flags, const QString &nome, QSize tamanho,
                                  QRect areaIcone, QRect areaTexto)
     : QDialog(parent, flags)
 {
     setObjectName(nome);
-    setWindowTitle(QStringLiteral("Erro"));
+    m_larguraDesenho = tamanho.width();
     setFixedSize(tamanho);
+    setWindowTitle(QStringLiteral("Erro"));
 
     Panel1 = new QFrame(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
@@ -74,4 +82,23 @@ void TfmBaseMensagem::keyPressEvent(QKeyEvent *e)
         return;
     }
     QDialog::keyPressEvent(e);
+}
+
+void TfmBaseMensagem::changeEvent(QEvent *e)
+{
+    QDialog::changeEvent(e);
+    if (e->type() != QEvent::WindowTitleChange || m_larguraDesenho <= 0)
+        return;
+    // The title bar's font is the window system's: allow a bold one a size larger, and room for
+    // the frame's ends.
+    QFont fonte = QApplication::font();
+    fonte.setBold(true);
+    fonte.setPointSizeF(fonte.pointSizeF() * 1.25);
+    const int largura =
+        qMax(m_larguraDesenho, QFontMetrics(fonte).horizontalAdvance(windowTitle()) + kFolgaTitulo);
+    if (largura != width()) {
+        setFixedSize(largura, height());
+        if (Panel1)
+            Panel1->resize(largura, Panel1->height());
+    }
 }

@@ -19,9 +19,9 @@ public:
     QStringList linhas() const { return m_linhas; }
     QString icone() const { return m_icone; }
 
-    QFrame *Panel1;
-    QLabel *imIcone;
-    QPlainTextEdit *meTexto;
+    QFrame *Panel1 = nullptr;
+    QLabel *imIcone = nullptr;
+    QPlainTextEdit *meTexto = nullptr;
 
 protected:
     /// A window `tamanho` big with the icon and the memo at the given places on the panel.
@@ -32,7 +32,10 @@ protected:
     QPushButton *botaoMensagem(const QString &texto, const QString &nome, QPoint pos);
 
     void keyPressEvent(QKeyEvent *e) override;
+    /// A title change widens the window when the title would not fit its title bar.
+    void changeEvent(QEvent *e) override;
 
     QStringList m_linhas;
     QString m_icone;
+    int m_larguraDesenho = 0; ///< the designed width; a long title only widens the window
 };

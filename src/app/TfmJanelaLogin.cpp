@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "app/TfmManLog.h"
+#include "platform/widgets/Application.h"
 
 // Outside any namespace: the macro declares the resource's function where it stands.
 static void iniciaRecursos() { Q_INIT_RESOURCE(imagens); }
@@ -49,8 +50,8 @@ TfmJanelaLogin::TfmJanelaLogin(QWidget *parent, const QString &nome, Qt::WindowF
         b->setAutoDefault(false);
         b->setDefault(false);
     }
-    connect(bConectar, &QPushButton::clicked, this, &TfmJanelaLogin::bConectarClick);
-    connect(bCancelar, &QPushButton::clicked, this, &TfmJanelaLogin::bCancelarClick);
+    connectGuarded(bConectar, &QPushButton::clicked, this, &TfmJanelaLogin::bConectarClick);
+    connectGuarded(bCancelar, &QPushButton::clicked, this, &TfmJanelaLogin::bCancelarClick);
 
     QPalette navy = palette();
     navy.setColor(QPalette::WindowText, QColor(0, 0, 128));

@@ -10,12 +10,12 @@
 #include <QVBoxLayout>
 
 #include "app/Direitos.h"
-#include "app/FormsRegistro.h"
 #include "app/Globais.h"
 #include "app/PintaDegrade.h"
-#include "app/TfmManPar.h"
+#include "app/RegistroApp.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
+#include "platform/widgets/Application.h"
 #include "platform/widgets/DbGrid.h"
 
 QString DescricaoTransacao(const QString &nomTra, const QString &tipOut)
@@ -106,7 +106,7 @@ public:
             codTra && codTra->index() >= 0 ? m_acessos->valueAt(index.row(), codTra->index()).toString() : QString();
         cb->addItems(TiposAcessoDaTransacao(codigo));
         auto *self = const_cast<DelegateDireitos *>(this);
-        connect(cb, &QComboBox::activated, self, [self, cb] { emit self->commitData(cb); });
+        connectGuarded(cb, &QComboBox::activated, self, [self, cb] { emit self->commitData(cb); });
         return cb;
     }
     void setEditorData(QWidget *editor, const QModelIndex &index) const override
@@ -166,6 +166,7 @@ TfmManAce::TfmManAce(QWidget *parent) : TfmPadrao(parent)
     dbgGrupos->setDataSource(dsGrupos);
     dbgGrupos->setColumns({{QStringLiteral("NOMGUS"), QStringLiteral("Descrição"), 200},
                            {QStringLiteral("CODGUS"), QStringLiteral("Código"), 60}});
+    dbgGrupos->setStretchColumn(0);
     dbgGrupos->queryModel()->setReadOnly(true);
     dbgGrupos->setSelectionBehavior(QAbstractItemView::SelectRows);
     dbgGrupos->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -180,6 +181,7 @@ TfmManAce::TfmManAce(QWidget *parent) : TfmPadrao(parent)
     dbgAcessos->setDataSource(dsAcessos);
     dbgAcessos->setColumns({{QStringLiteral("NOMTRA"), QStringLiteral("Descrição do Programa"), 320},
                             {QStringLiteral("TIPACE"), QStringLiteral("Direitos"), 150}});
+    dbgAcessos->setStretchColumn(0);
     dbgAcessos->setItemDelegateForColumn(0, new DelegateDescricao(quAcessos, dbgAcessos));
     dbgAcessos->setItemDelegateForColumn(1, new DelegateDireitos(quAcessos, dbgAcessos));
     dbgAcessos->setEditTriggers(QAbstractItemView::AllEditTriggers);
@@ -199,10 +201,10 @@ TfmManAce::TfmManAce(QWidget *parent) : TfmPadrao(parent)
     botoes->addWidget(bFechar);
     layout->addLayout(botoes);
 
-    connect(bGravar, &QPushButton::clicked, this, &TfmManAce::bGravarClick);
-    connect(bCancelar, &QPushButton::clicked, this, &TfmManAce::bCancelarClick);
-    connect(bFechar, &QPushButton::clicked, this, &TfmManAce::bFecharClick);
-    connect(quAcessos, &Query::stateChanged, this, &TfmManAce::quAcessosStateChange);
+    connectGuarded(bGravar, &QPushButton::clicked, this, &TfmManAce::bGravarClick);
+    connectGuarded(bCancelar, &QPushButton::clicked, this, &TfmManAce::bCancelarClick);
+    connectGuarded(bFechar, &QPushButton::clicked, this, &TfmManAce::bFecharClick);
+    connectGuarded(quAcessos, &Query::stateChanged, this, &TfmManAce::quAcessosStateChange);
     quGrupos->afterScroll = [this](Query &) {
         if (quAcessos->isActive())
             AbreAcessos();
@@ -277,8 +279,4 @@ void TfmManAce::bFecharClick()
     close();
 }
 
-void RegistraFormulariosAcesso()
-{
-    RegistraFormulario(QStringLiteral("TfmManAce"), [](QWidget *parent) { return new TfmManAce(parent); });
-    RegistraFormulario(QStringLiteral("TfmManPar"), [](QWidget *parent) { return new TfmManPar(parent); });
-}
+void RegistraFormulariosAcesso() { RegistraFormulariosApp(); }

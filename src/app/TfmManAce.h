@@ -55,5 +55,5 @@ private:
     void FimDaAlteracao();
 };
 
-/// Registers the access and parameter forms with the command table (TfmManAce, TfmManPar).
+/// The registration of this library's forms under its former name (see RegistraFormulariosApp).
 void RegistraFormulariosAcesso();

@@ -17,6 +17,7 @@
 #include "app/Mensagens.h"
 #include "platform/db/ConnectionProfile.h"
 #include "platform/files/Win1252.h"
+#include "platform/widgets/Application.h"
 #include "platform/widgets/ModalRunner.h"
 
 ArquivoConfiguracaoAcesso LeArquivoConfiguracaoAcesso(const QStringList &linhas)
@@ -134,9 +135,9 @@ TfmManBDE::TfmManBDE(QWidget *parent) : QDialog(parent)
     setTabOrder(EdNomUsu, bCriar);
     setTabOrder(bCriar, bCancelar);
 
-    connect(bCriar, &QPushButton::clicked, this, &TfmManBDE::bCriarClick);
-    connect(bCancelar, &QPushButton::clicked, this, &TfmManBDE::bCancelarClick);
-    connect(BbPesq, &QPushButton::clicked, this, &TfmManBDE::BbPesqClick);
+    connectGuarded(bCriar, &QPushButton::clicked, this, &TfmManBDE::bCriarClick);
+    connectGuarded(bCancelar, &QPushButton::clicked, this, &TfmManBDE::bCancelarClick);
+    connectGuarded(BbPesq, &QPushButton::clicked, this, &TfmManBDE::BbPesqClick);
 }
 
 void TfmManBDE::showEvent(QShowEvent *event)

@@ -15,6 +15,7 @@
 #include "app/Mensagens.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
+#include "platform/widgets/Application.h"
 #include "platform/widgets/CurrencyEdit.h"
 #include "platform/widgets/DateEdit.h"
 #include "platform/widgets/FieldBinding.h"
@@ -203,8 +204,8 @@ TfmManPar::TfmManPar(QWidget *parent) : TfmPadrao(parent)
     botoes->addWidget(bSalvar);
     botoes->addWidget(bFechar);
     layout->addLayout(botoes);
-    connect(bSalvar, &QPushButton::clicked, this, &TfmManPar::bSalvarClick);
-    connect(bFechar, &QPushButton::clicked, this, &TfmManPar::bFecharClick);
+    connectGuarded(bSalvar, &QPushButton::clicked, this, &TfmManPar::bSalvarClick);
+    connectGuarded(bFechar, &QPushButton::clicked, this, &TfmManPar::bFecharClick);
 
     bindField(cbFlgCot, dsFatPar, QStringLiteral("FLGCOT"))->setCheckValues(QStringLiteral("Sim"), QStringLiteral("Nao"));
     bindField(EdCodTmo, dsFatPar, QStringLiteral("CODTMO"));

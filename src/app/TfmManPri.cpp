@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QFileInfo>
 #include <QHash>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
@@ -14,6 +15,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPixmap>
 #include <QSqlQuery>
 #include <QStatusBar>
 #include <QStatusTipEvent>
@@ -26,13 +28,14 @@
 #include "app/FormsRegistro.h"
 #include "app/Globais.h"
 #include "app/Mensagens.h"
-#include "app/TfmManAce.h"
 #include "app/TfmManDef.h"
 #include "app/TfmManGDB.h"
 #include "app/TfmManLog.h"
 #include "app/TfmManTSe.h"
+#include "app/TfmPadrao.h"
 #include "app/TfmVerUsu.h"
 #include "platform/db/Database.h"
+#include "platform/widgets/Application.h"
 #include "platform/widgets/ModalRunner.h"
 
 namespace {
@@ -62,8 +65,6 @@ TfmManPri::TfmManPri(QWidget *parent) : QMainWindow(parent)
     setObjectName(QStringLiteral("fmManPri"));
     fmManPri = this;
     FocusColor = new TFocusColor(this);
-    // The forms of this library that the command table opens.
-    RegistraFormulariosAcesso();
     setWindowTitle(TituloAplicacao());
     setGeometry(0, 0, 800, 590);
     setWindowState(Qt::WindowMaximized);
@@ -99,20 +100,22 @@ TfmManPri::TfmManPri(QWidget *parent) : QMainWindow(parent)
 
     PopMenu = new QMenu(this);
     PopMenu->setObjectName(QStringLiteral("PopMenu"));
-    mmPsqUsuario = PopMenu->addAction(QStringLiteral("&Mudar Usuario"), this, &TfmManPri::mmPsqUsuarioClick);
+    mmPsqUsuario = PopMenu->addAction(QStringLiteral("&Mudar Usuario"));
+    connectGuarded(mmPsqUsuario, &QAction::triggered, this, &TfmManPri::mmPsqUsuarioClick);
     mmPsqUsuario->setObjectName(QStringLiteral("mmPsqUsuario"));
     mmPsqUsuario->setStatusTip(QStringLiteral("Mudança de Usuarios"));
-    smManTSe = PopMenu->addAction(QStringLiteral("Mudar Senha"), this, &TfmManPri::smManTSeClick);
+    smManTSe = PopMenu->addAction(QStringLiteral("Mudar Senha"));
+    connectGuarded(smManTSe, &QAction::triggered, this, &TfmManPri::smManTSeClick);
     smManTSe->setObjectName(QStringLiteral("smManTSe"));
     smManTSe->setStatusTip(QStringLiteral("Mudar Senha de Acesso ao Sistema"));
-    smLogin = PopMenu->addAction(QStringLiteral("Ativar Tela para Confirmação de Login"), this,
-                                 &TfmManPri::smLoginClick);
+    smLogin = PopMenu->addAction(QStringLiteral("Ativar Tela para Confirmação de Login"));
+    connectGuarded(smLogin, &QAction::triggered, this, &TfmManPri::smLoginClick);
     smLogin->setObjectName(QStringLiteral("smLogin"));
     smLogin->setStatusTip(QStringLiteral("Ativar Tela para Confirmação de Login do Usuario Ativo"));
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
-    connect(Timer1, &QTimer::timeout, this, &TfmManPri::Timer1Timer);
+    connectGuarded(Timer1, &QTimer::timeout, this, &TfmManPri::Timer1Timer);
 
     gModulo = QStringLiteral("FAT");
     const QVariant tmpLog = Database::scalar(QStringLiteral(" Select TmpLog From GerPar"));
@@ -128,6 +131,10 @@ TfmManPri::TfmManPri(QWidget *parent) : QMainWindow(parent)
 
 TfmManPri::~TfmManPri()
 {
+    // The forms still open go with the frame, after the map.
+    for (const auto &[comando, form] : m_abertos)
+        if (form)
+            disconnect(form, &QObject::destroyed, this, nullptr);
     qApp->removeEventFilter(this);
     if (fmManPri == this)
         fmManPri = nullptr;
@@ -161,9 +168,9 @@ void TfmManPri::montaMenu()
             else
                 mmMenu->addAction(a);
             if (item.tipo == TipoItem::Sair)
-                connect(a, &QAction::triggered, this, &TfmManPri::ABE0106Click);
+                connectGuarded(a, &QAction::triggered, this, &TfmManPri::ABE0106Click);
             else
-                connect(a, &QAction::triggered, this, [this, nome] { OpArquivos(nome); });
+                connectGuarded(a, &QAction::triggered, this, [this, nome] { OpArquivos(nome); });
             break;
         }
         a->setObjectName(nome);
@@ -307,6 +314,10 @@ void TfmManPri::FormActivate()
         }
     }
     TrocaEmpresa();
+    // The frame's activation is also the activation of its active child form.
+    if (QMdiSubWindow *sub = mdiArea->activeSubWindow())
+        if (auto *form = qobject_cast<TfmPadrao *>(sub->widget()))
+            form->FormActivate();
     QCoreApplication::processEvents();
 }
 
@@ -357,7 +368,7 @@ void TfmManPri::OpArquivos(const QString &nomeItem)
     const ItemMenu *item = ItemDoMenu(nomeItem);
     if (!item || item->tipo != TipoItem::Comando)
         return;
-    CriarForm(QString::fromLatin1(item->classe), nomeItem);
+    CriarForm(nomeItem);
 }
 
 QMdiSubWindow *TfmManPri::subJanela(QWidget *form)
@@ -376,13 +387,18 @@ void TfmManPri::centraliza(QWidget *janela)
     janela->move(qMax(0, x), qMax(0, y));
 }
 
-QWidget *TfmManPri::CriarForm(const QString &classe, const QString &comando)
+QWidget *TfmManPri::formularioAberto(const QString &comando) const
 {
-    const FormularioRegistrado *reg = FormularioDaClasse(classe);
-    if (!reg)
+    const auto it = m_abertos.find(comando);
+    return it != m_abertos.end() ? it->second.data() : nullptr;
+}
+
+QWidget *TfmManPri::CriarForm(const QString &comando)
+{
+    const ItemMenu *item = ItemDoMenu(comando);
+    if (!item || item->tipo != TipoItem::Comando)
         return nullptr;
-    QPointer<QWidget> &instancia = *reg->instancia;
-    if (instancia) {
+    if (QWidget *instancia = formularioAberto(comando)) {
         if (QMdiSubWindow *sub = subJanela(instancia)) {
             sub->showNormal();
             centraliza(sub);
@@ -395,15 +411,29 @@ QWidget *TfmManPri::CriarForm(const QString &classe, const QString &comando)
         }
         return instancia;
     }
-    const ItemMenu *item = ItemDoMenu(comando);
-    QWidget *form = CriaFormulario(classe, comando, item ? QString::fromUtf8(item->titulo) : QString(), this);
-    instancia = form;
+    QWidget *form = CriaFormulario(comando, QString::fromUtf8(item->titulo), this);
+    m_abertos[comando] = form;
+    // A closed form leaves the map (unless the command already holds a newer instance).
+    connect(form, &QObject::destroyed, this, [this, comando, form] {
+        const auto it = m_abertos.find(comando);
+        if (it != m_abertos.end() && (it->second.isNull() || it->second.data() == form))
+            m_abertos.erase(it);
+    });
     form->setAttribute(Qt::WA_DeleteOnClose);
     const QSize tamanho = form->testAttribute(Qt::WA_Resized) ? form->size() : QSize();
     QMdiSubWindow *sub = subJanela(form);
     if (!sub)
         sub = mdiArea->addSubWindow(form);
     sub->setAttribute(Qt::WA_DeleteOnClose);
+    // The frame of a command form: system menu, minimise and close; no maximise. Without an
+    // icon of the program's own the system menu shows none (not the toolkit's logo).
+    sub->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                        | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    if (form->windowIcon().isNull()) {
+        QPixmap vazio(16, 16);
+        vazio.fill(Qt::transparent);
+        sub->setWindowIcon(QIcon(vazio));
+    }
     // A form that closes itself takes its frame with it.
     connect(form, &QObject::destroyed, sub, [s = QPointer<QMdiSubWindow>(sub)] {
         if (s)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 
 #include <QMainWindow>
 #include <QPointer>
@@ -66,8 +67,13 @@ public:
 
     /// The rights check and the opening of one command's form.
     void OpArquivos(const QString &nomeItem);
-    /// Brings the class's open form forward, or creates it as an MDI child.
-    QWidget *CriarForm(const QString &classe, const QString &comando = {});
+    /// Brings the command's open form forward, or creates it (RegistraFormulario's factory or
+    /// the placeholder) as an MDI child; null for a name that is not a command.
+    QWidget *CriarForm(const QString &comando);
+    /// The open form of a command (null when it is closed).
+    QWidget *formularioAberto(const QString &comando) const;
+    /// How many commands hold an open form.
+    int quantidadeAbertos() const { return int(m_abertos.size()); }
     /// The MDI frame window that holds a form (null for a form outside the MDI area).
     static QMdiSubWindow *subJanela(QWidget *form);
 
@@ -111,6 +117,8 @@ private:
     bool m_ativando = false;
     bool m_mostrado = false;
     QPointer<TfmVerUsu> m_telaBloqueio;
+    /// The open form of each command, by command name.
+    std::map<QString, QPointer<QWidget>> m_abertos;
 };
 
 /// Ends the program (the login's Cancelar, the lock screen's confirmed Cancelar).

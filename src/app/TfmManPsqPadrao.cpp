@@ -10,6 +10,7 @@
 #include "app/ThEditAlfa.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
+#include "platform/widgets/Application.h"
 #include "platform/widgets/DbGrid.h"
 #include "platform/widgets/ModalRunner.h"
 
@@ -72,8 +73,8 @@ TfmManPsqPadrao::TfmManPsqPadrao(QWidget *owner)
         w->installEventFilter(this);
     DBGrid1->viewport()->installEventFilter(this);
 
-    connect(edtCodigo, &QLineEdit::textChanged, this, [this](const QString &t) { filtra(CampoCodigo, t); });
-    connect(edtDescricao, &QLineEdit::textChanged, this, [this](const QString &t) { filtra(CampoDescricao, t); });
+    connectGuarded(edtCodigo, &QLineEdit::textChanged, this, [this](const QString &t) { filtra(CampoCodigo, t); });
+    connectGuarded(edtDescricao, &QLineEdit::textChanged, this, [this](const QString &t) { filtra(CampoDescricao, t); });
 }
 
 void TfmManPsqPadrao::DefineTitulos(const QString &titulo, const QString &rotuloCodigo, const QString &rotuloDescricao)

@@ -12,6 +12,7 @@
 #include "app/Senhas.h"
 #include "app/TfmManLog.h"
 #include "platform/db/Database.h"
+#include "platform/widgets/Application.h"
 
 void GravaSenhaUsuario(int codUsu, const QString &novaSenha)
 {
@@ -49,8 +50,8 @@ TfmManTSe::TfmManTSe(QWidget *parent) : QDialog(parent)
         b->setAutoDefault(false);
         b->installEventFilter(this);
     }
-    connect(BbConf, &QPushButton::clicked, this, &TfmManTSe::BbConfClick);
-    connect(BbCanc, &QPushButton::clicked, this, &QDialog::reject);
+    connectGuarded(BbConf, &QPushButton::clicked, this, &TfmManTSe::BbConfClick);
+    connectGuarded(BbCanc, &QPushButton::clicked, this, &QDialog::reject);
 
     auto *grade = new QGridLayout;
     grade->addWidget(l3, 0, 0);

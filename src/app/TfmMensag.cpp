@@ -4,6 +4,8 @@
 #include <QPushButton>
 #include <QStyle>
 
+#include "platform/widgets/Application.h"
+
 QStringList LinhasDaMensagem(const QString &texto)
 {
     if (texto.isEmpty())
@@ -42,8 +44,8 @@ TfmMensag::TfmMensag(QWidget *parent)
     sbOk->setDefault(true);
     sbCancela = botaoMensagem(QStringLiteral("&Cancela"), QStringLiteral("sbCancela"), QPoint(232, 155));
 
-    connect(sbOk, &QPushButton::clicked, this, &TfmMensag::sbOkClick);
-    connect(sbCancela, &QPushButton::clicked, this, &TfmMensag::sbCancelaClick);
+    connectGuarded(sbOk, &QPushButton::clicked, this, &TfmMensag::sbOkClick);
+    connectGuarded(sbCancela, &QPushButton::clicked, this, &TfmMensag::sbCancelaClick);
 }
 
 void TfmMensag::configuraTipo(const QString &tipo)

@@ -5,6 +5,7 @@
 #include <QPushButton>
 
 #include "app/TfmMensag.h"
+#include "platform/widgets/Application.h"
 
 TfmMsgConf::TfmMsgConf(QWidget *parent)
     : TfmBaseMensagem(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint,
@@ -22,7 +23,7 @@ TfmMsgConf::TfmMsgConf(QWidget *parent)
     sbOk->setDefault(true);
     sbOk->setAutoDefault(true);
 
-    connect(sbOk, &QPushButton::clicked, this, &TfmMsgConf::sbOkClick);
+    connectGuarded(sbOk, &QPushButton::clicked, this, &TfmMsgConf::sbOkClick);
 }
 
 void TfmMsgConf::configuraTipo(const QString &tipo)

@@ -6,23 +6,23 @@
 #include <QShortcut>
 #include <QVBoxLayout>
 
-TfmNaoDisponivel::TfmNaoDisponivel(const QString &classe, const QString &comando, const QString &titulo,
-                                   QWidget *parent)
-    : TfmPadrao(parent), m_classe(classe), m_comando(comando)
+#include "platform/widgets/Application.h"
+
+TfmNaoDisponivel::TfmNaoDisponivel(const QString &comando, const QString &titulo, QWidget *parent)
+    : TfmPadrao(parent), m_comando(comando)
 {
-    // The form's name follows the instance variable ("TfmManLno" -> "fmManLno").
-    setObjectName(classe.startsWith(QLatin1Char('T')) ? classe.mid(1) : classe);
+    setObjectName(QStringLiteral("fmNaoDisponivel_") + comando);
     setAttribute(Qt::WA_DeleteOnClose);
     QString caption = titulo;
     caption.remove(QLatin1Char('&'));
     setWindowTitle(caption.trimmed());
 
-    lbMensagem = new QLabel(QStringLiteral("Opção ainda não disponível.\n\n%1 (%2)").arg(comando, classe), this);
+    lbMensagem = new QLabel(QStringLiteral("Opção ainda não disponível.\n\n%1").arg(comando), this);
     lbMensagem->setObjectName(QStringLiteral("lbMensagem"));
     lbMensagem->setAlignment(Qt::AlignCenter);
     bFechar = new QPushButton(QStringLiteral("&Fechar"), this);
     bFechar->setObjectName(QStringLiteral("bFechar"));
-    connect(bFechar, &QPushButton::clicked, this, &QWidget::close);
+    connectGuarded(bFechar, &QPushButton::clicked, this, &QWidget::close);
     // Nothing to cancel here: Esc closes the window, as Fechar does.
     auto *esc = new QShortcut(QKeySequence(Qt::Key_Escape), this, this, &QWidget::close);
     esc->setContext(Qt::WidgetWithChildrenShortcut);

@@ -11,15 +11,13 @@ class TfmNaoDisponivel : public TfmPadrao
 {
     Q_OBJECT
 public:
-    TfmNaoDisponivel(const QString &classe, const QString &comando, const QString &titulo, QWidget *parent = nullptr);
+    TfmNaoDisponivel(const QString &comando, const QString &titulo, QWidget *parent = nullptr);
 
-    QString classe() const { return m_classe; }
     QString comando() const { return m_comando; }
 
     QLabel *lbMensagem;
     QPushButton *bFechar;
 
 private:
-    QString m_classe;
     QString m_comando;
 };

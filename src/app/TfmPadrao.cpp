@@ -12,6 +12,7 @@
 #include "app/TfmManPri.h"
 #include "app/ThDBNavigator.h"
 #include "platform/db/Query.h"
+#include "platform/widgets/Application.h"
 #include "platform/widgets/DbGrid.h"
 #include "platform/widgets/EditKinds.h"
 #include "platform/widgets/FieldBinding.h"
@@ -227,14 +228,9 @@ void TfmPadrao::AbreDataSet()
     for (Query *q : findChildren<Query *>()) {
         if (q->tag() == 99 || nomeQuSql(q->objectName()) || q->sql().trimmed().isEmpty() || q->isActive())
             continue;
-        try {
-            q->open();
-        } catch (const SilentAbort &) {
-        } catch (const std::exception &e) {
-            QMessageBox box(QMessageBox::Critical, QApplication::applicationName(), QString::fromStdString(e.what()),
-                            QMessageBox::Ok, this);
-            ModalRunner::exec(&box);
-        }
+        // A query that fails to open is reported by the error translation, like every other
+        // error; the others still open.
+        Application::guard([q] { q->open(); });
     }
 }
 
@@ -261,6 +257,12 @@ void TfmPadrao::CentralizaForm()
     alvo->move(left, top);
 }
 
+void TfmPadrao::FormActivate()
+{
+    if (fmManPri && fmManPri->popupAutomatico())
+        fmManPri->definePopupAutomatico(false);
+}
+
 void TfmPadrao::showEvent(QShowEvent *e)
 {
     if (!m_criado)
@@ -268,9 +270,25 @@ void TfmPadrao::showEvent(QShowEvent *e)
     QWidget::showEvent(e);
     if (!e->spontaneous()) {
         CentralizaForm();
-        if (fmManPri)
-            fmManPri->definePopupAutomatico(false);
+        FormActivate();
+        // Every activation of the MDI frame that holds the form is an activation of the form.
+        if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()); sub && !m_ativacaoLigada) {
+            m_ativacaoLigada = true;
+            connectGuarded(sub, &QMdiSubWindow::windowStateChanged, this,
+                           [this](Qt::WindowStates antes, Qt::WindowStates agora) {
+                               if ((agora & Qt::WindowActive) && !(antes & Qt::WindowActive))
+                                   FormActivate();
+                           });
+        }
     }
+}
+
+void TfmPadrao::changeEvent(QEvent *e)
+{
+    QWidget::changeEvent(e);
+    // A form shown as a window of its own is activated with its window.
+    if (e->type() == QEvent::ActivationChange && isWindow() && isActiveWindow())
+        FormActivate();
 }
 
 // ---------------------------------------------------------------- TfmShowPadrao

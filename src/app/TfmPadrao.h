@@ -55,11 +55,17 @@ public:
     void FormCreate();
     void AbreDataSet();
     void CentralizaForm();
+    /// On every activation of the form: the main form's pop-up menu stays closed meanwhile.
+    void FormActivate();
 
 protected:
     void showEvent(QShowEvent *e) override;
+    void changeEvent(QEvent *e) override;
     QWidget *widgetDoFormulario() override { return this; }
     bool enterFicaNaGrade() const override { return true; }
+
+private:
+    bool m_ativacaoLigada = false;
 };
 
 /// Base of the dialogs and workflow steps. FormCreate() hands the rights to the

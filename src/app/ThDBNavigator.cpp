@@ -147,11 +147,9 @@ void ThDBNavigator::AtualizaBotoes()
         navImprime->setEnabled(!editando && m_enabledButtons.contains(nbImprime));
     sbSalva->setEnabled(editando && m_enabledButtons.contains(nbSalva));
     sbCancela->setEnabled(editando && m_enabledButtons.contains(nbCancela));
-    const bool ativo = q && q->isActive() && !q->isEmpty();
-    sbInicio->setEnabled(!editando && !(ativo && q->bof()));
-    sbAnterior->setEnabled(!editando && !(ativo && q->bof()));
-    sbProximo->setEnabled(!editando && !(ativo && q->eof()));
-    sbUltimo->setEnabled(!editando && !(ativo && q->eof()));
+    // Moving is possible whenever no record is being changed, wherever the cursor stands.
+    for (ThNavSpeed *b : {sbInicio, sbAnterior, sbProximo, sbUltimo})
+        b->setEnabled(!editando);
     m_salvar = sbSalva->isEnabled();
 
     // A record being changed without the right to do so loses its changes at once.
@@ -312,25 +310,44 @@ void ThDBNavigator::SBCancelaClick(QObject *sender)
         OnCancela(sender);
 }
 
+namespace {
+/// After a move by the navigator's own buttons: the buttons towards an end just reached are
+/// disabled until the data changes again (any other move enables them all).
+void defineNavegacao(ThDBNavigator &nav, bool paraInicio, bool paraFim)
+{
+    if (!nav.sbInicio->isEnabled())
+        return; // a record is being changed: the refresh rule has disabled them all
+    nav.sbInicio->setEnabled(paraInicio);
+    nav.sbAnterior->setEnabled(paraInicio);
+    nav.sbProximo->setEnabled(paraFim);
+    nav.sbUltimo->setEnabled(paraFim);
+}
+}
+
 void ThDBNavigator::SBInicioClick(QObject *)
 {
     if (Query *q = queryAtiva(); q && !q->bof())
         q->first();
     AtualizaBotoes();
+    defineNavegacao(*this, false, true);
 }
 
 void ThDBNavigator::SBAnteriorClick(QObject *)
 {
-    if (Query *q = queryAtiva())
+    Query *q = queryAtiva();
+    if (q)
         q->prior();
     AtualizaBotoes();
+    defineNavegacao(*this, !(q && q->bof()), true);
 }
 
 void ThDBNavigator::SBProximoClick(QObject *)
 {
-    if (Query *q = queryAtiva())
+    Query *q = queryAtiva();
+    if (q)
         q->next();
     AtualizaBotoes();
+    defineNavegacao(*this, true, !(q && q->eof()));
 }
 
 void ThDBNavigator::SBUltimoClick(QObject *)
@@ -338,6 +355,7 @@ void ThDBNavigator::SBUltimoClick(QObject *)
     if (Query *q = queryAtiva(); q && !q->eof())
         q->last();
     AtualizaBotoes();
+    defineNavegacao(*this, true, false);
 }
 
 void ThDBNavigator::SBImprimeClick(QObject *sender)

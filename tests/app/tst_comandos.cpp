@@ -1,4 +1,5 @@
 #include <set>
+#include <stdexcept>
 
 #include <QAction>
 #include <QMdiArea>
@@ -15,6 +16,8 @@
 #include "app/Globais.h"
 #include "app/TfmManPri.h"
 #include "app/TfmNaoDisponivel.h"
+#include "app/TraducaoErros.h"
+#include "platform/widgets/Application.h"
 #include "platform/widgets/SilentAbort.h"
 
 namespace {
@@ -53,7 +56,8 @@ private slots:
     void dicas_data();
     void dicas();
     void cadaComandoAbreUmaVez();
-    void formularioRegistradoSubstituiOProvisorio();
+    void formularioRegistradoPorComando();
+    void formularioQueFalhaNaoAtravessaOMenu();
     void semDireitoNadaAbre();
     void itensSairFecham();
 
@@ -75,6 +79,7 @@ void TestComandos::init()
 
 void TestComandos::cleanup()
 {
+    RegistraFormulario("FAT0307", {});
     delete m_pri;
     m_pri = nullptr;
     delete m_db;
@@ -94,34 +99,28 @@ void TestComandos::tabelaCompleta()
 {
     const auto comandos = ComandosDoMenu();
     QCOMPARE(int(comandos.size()), 62);
-    std::set<QString> nomes, classes;
+    std::set<QString> nomes;
     for (const ItemMenu &i : TabelaComandos()) {
         QVERIFY2(nomes.insert(i.nome).second, i.nome);
         if (*i.pai)
             QVERIFY2(ItemDoMenu(i.pai) && ItemDoMenu(i.pai)->tipo == TipoItem::Submenu, i.nome);
     }
-    for (const ItemMenu *c : comandos) {
-        QVERIFY2(FormularioDaClasse(c->classe), c->classe);
-        QVERIFY2(classes.insert(c->classe).second, c->classe);
-    }
-    QCOMPARE(int(FormulariosRegistrados().size()), 62);
-    // One instance variable per class, named after the form.
-    for (const FormularioRegistrado &f : FormulariosRegistrados())
-        QVERIFY(FormularioDaClasse(f.classe)->instancia == f.instancia);
-    QCOMPARE(FormularioDaClasse("TfmManLno")->instancia, &fmManLno);
-    QCOMPARE(FormularioDaClasse("TfrmPerfilDevolucao")->instancia, &frmPerfilDevolucao);
-    QVERIFY(!FormularioDaClasse("tfmmanlno")); // exact, case-sensitive
+    QVERIFY(ItemDoMenu("FAT0301"));
+    QVERIFY(!ItemDoMenu("fat0301")); // exact, case-sensitive
+    // The framework's own library registers nothing unless main (or a test) asks it to.
+    for (const ItemMenu *c : comandos)
+        QVERIFY2(!FormularioDisponivel(c->nome), c->nome);
 }
 
 void TestComandos::comandos_data()
 {
     QTest::addColumn<QString>("nome");
-    QTest::addColumn<QString>("classe");
     QTest::addColumn<bool>("papel"); // shown for a paper company
     QTest::addColumn<bool>("nfe");   // shown for an NF-e company
     const struct
     {
-        const char *nome, *classe;
+        const char *nome;
+        const char *classe; ///< the form that the command's subsystem registers under its name
         bool papel, nfe;
     } casos[] = {
         {"FAT0104", "TfmManTxf", true, true},
@@ -189,19 +188,17 @@ void TestComandos::comandos_data()
     };
     QCOMPARE(int(std::size(casos)), 62);
     for (const auto &c : casos)
-        QTest::newRow(c.nome) << c.nome << c.classe << c.papel << c.nfe;
+        QTest::newRow(c.nome) << c.nome << c.papel << c.nfe;
 }
 
 void TestComandos::comandos()
 {
     QFETCH(QString, nome);
-    QFETCH(QString, classe);
     QFETCH(bool, papel);
     QFETCH(bool, nfe);
     const ItemMenu *item = ItemDoMenu(nome);
     QVERIFY(item);
     QCOMPARE(item->tipo, TipoItem::Comando);
-    QCOMPARE(QString(item->classe), classe);
 
     abrePrincipal(false);
     QCOMPARE(alcancavel(m_pri->acao(nome)), papel);
@@ -307,65 +304,128 @@ void TestComandos::cadaComandoAbreUmaVez()
     int abertos = 0;
     for (const ItemMenu *c : ComandosDoMenu()) {
         const QString nome = c->nome;
-        QPointer<QWidget> &instancia = *FormularioDaClasse(c->classe)->instancia;
-        QVERIFY(!instancia);
+        QVERIFY(!m_pri->formularioAberto(nome));
         // Entries that the company switch disables are opened by name.
         if (m_pri->acao(nome)->isEnabled())
             m_pri->acao(nome)->trigger();
         else
             m_pri->OpArquivos(nome);
         ++abertos;
+        QWidget *instancia = m_pri->formularioAberto(nome);
         QVERIFY2(instancia, c->nome);
+        QCOMPARE(m_pri->quantidadeAbertos(), abertos);
         QCOMPARE(m_pri->mdiArea->subWindowList().size(), abertos);
         QMdiSubWindow *sub = TfmManPri::subJanela(instancia);
         QVERIFY(sub);
         QCOMPARE(m_pri->mdiArea->activeSubWindow(), sub);
         QString titulo = c->titulo;
         QCOMPARE(instancia->windowTitle(), titulo.remove('&'));
-        if (!FormularioDisponivel(c->classe)) {
-            auto *nd = qobject_cast<TfmNaoDisponivel *>(instancia);
-            QVERIFY(nd);
-            QVERIFY(nd->lbMensagem->text().contains("Opção ainda não disponível"));
-            QVERIFY(nd->lbMensagem->text().contains(nome));
-        }
+        // No form is registered here: every command shows the placeholder naming it.
+        auto *nd = qobject_cast<TfmNaoDisponivel *>(instancia);
+        QVERIFY(nd);
+        QCOMPARE(nd->comando(), nome);
+        QVERIFY(nd->lbMensagem->text().contains("Opção ainda não disponível"));
+        QVERIFY(nd->lbMensagem->text().contains(nome));
     }
     // Choosing a command again brings its window forward, restored, without a second one.
-    QWidget *primeiro = fmManTxf;
+    QWidget *primeiro = m_pri->formularioAberto("FAT0104");
     QMdiSubWindow *sub = TfmManPri::subJanela(primeiro);
     sub->showMinimized();
     m_pri->acao("FAT0104")->trigger();
-    QCOMPARE(QPointer<QWidget>(fmManTxf), QPointer<QWidget>(primeiro));
+    QCOMPARE(m_pri->formularioAberto("FAT0104"), primeiro);
     QCOMPARE(m_pri->mdiArea->subWindowList().size(), abertos);
     QCOMPARE(m_pri->mdiArea->activeSubWindow(), sub);
     QVERIFY(!sub->isMinimized());
 
-    // Closing a form frees it and empties its instance variable.
+    // Closing a form frees it and takes it out of the open forms.
     QPointer<QMdiSubWindow> s = sub;
+    QPointer<QWidget> p = primeiro;
     qobject_cast<TfmNaoDisponivel *>(primeiro)->bFechar->click();
-    QTRY_VERIFY(!fmManTxf);
+    QTRY_VERIFY(!p);
     QTRY_VERIFY(!s);
+    QVERIFY(!m_pri->formularioAberto("FAT0104"));
+    QCOMPARE(m_pri->quantidadeAbertos(), abertos - 1);
     QCOMPARE(m_pri->mdiArea->subWindowList().size(), abertos - 1);
     m_pri->mdiArea->closeAllSubWindows();
     QTRY_COMPARE(m_pri->mdiArea->subWindowList().size(), 0);
+    QTRY_COMPARE(m_pri->quantidadeAbertos(), 0);
 }
 
-void TestComandos::formularioRegistradoSubstituiOProvisorio()
+/// A subsystem registers its form's factory under the command's name: the menu entry opens
+/// it, choosing the entry again brings the same instance forward, closing it frees the command.
+void TestComandos::formularioRegistradoPorComando()
 {
-    abrePrincipal(false);
-    RegistraFormulario("TfmManSin", [](QWidget *parent) {
+    int criados = 0;
+    RegistraFormulario("FAT0307", [&criados](QWidget *parent) {
+        ++criados;
         auto *w = new QWidget(parent);
         w->setObjectName("fmManSin");
         w->setWindowTitle("Sintegra de verdade");
         return w;
     });
-    m_pri->OpArquivos("FAT0307");
-    QVERIFY(fmManSin);
-    QVERIFY(!qobject_cast<TfmNaoDisponivel *>(fmManSin));
-    QCOMPARE(fmManSin->windowTitle(), QString("Sintegra de verdade"));
-    RegistraFormulario("TfmManSin", {});
-    QVERIFY(!FormularioDisponivel("TfmManSin"));
+    QVERIFY(FormularioDisponivel("FAT0307"));
+    QVERIFY(!FormularioDisponivel("FAT0308"));
+    abrePrincipal(false);
+    m_pri->show();
+
+    m_pri->acao("FAT0307")->trigger();
+    QPointer<QWidget> form = m_pri->formularioAberto("FAT0307");
+    QVERIFY(form);
+    QVERIFY(!qobject_cast<TfmNaoDisponivel *>(form));
+    QCOMPARE(form->windowTitle(), QString("Sintegra de verdade"));
+    QCOMPARE(criados, 1);
+
+    // Another form in front; the command brings the registered one back.
+    m_pri->acao("FAT0308")->trigger();
+    QVERIFY(qobject_cast<TfmNaoDisponivel *>(m_pri->formularioAberto("FAT0308")));
+    QCOMPARE(m_pri->mdiArea->activeSubWindow(), TfmManPri::subJanela(m_pri->formularioAberto("FAT0308")));
+    m_pri->acao("FAT0307")->trigger();
+    QCOMPARE(criados, 1);
+    QCOMPARE(m_pri->formularioAberto("FAT0307"), form.data());
+    QCOMPARE(m_pri->mdiArea->activeSubWindow(), TfmManPri::subJanela(form));
+    QCOMPARE(m_pri->quantidadeAbertos(), 2);
+
+    // Closed, it leaves the map; the command then makes a new one.
+    TfmManPri::subJanela(form)->close();
+    QTRY_VERIFY(!form);
+    QVERIFY(!m_pri->formularioAberto("FAT0307"));
+    QCOMPARE(m_pri->quantidadeAbertos(), 1);
+    m_pri->acao("FAT0307")->trigger();
+    QCOMPARE(criados, 2);
+    QVERIFY(m_pri->formularioAberto("FAT0307"));
+
+    // Without the factory the command shows the placeholder again.
     m_pri->mdiArea->closeAllSubWindows();
-    QTRY_VERIFY(!fmManSin);
+    QTRY_COMPARE(m_pri->quantidadeAbertos(), 0);
+    RegistraFormulario("FAT0307", {});
+    QVERIFY(!FormularioDisponivel("FAT0307"));
+    m_pri->acao("FAT0307")->trigger();
+    QVERIFY(qobject_cast<TfmNaoDisponivel *>(m_pri->formularioAberto("FAT0307")));
+    m_pri->mdiArea->closeAllSubWindows();
+    QTRY_COMPARE(m_pri->quantidadeAbertos(), 0);
+}
+
+/// A menu command's handler that fails stops at the command: the error reaches the error
+/// handler once, the silent abort nothing, and the menu goes on working.
+void TestComandos::formularioQueFalhaNaoAtravessaOMenu()
+{
+    RegistraFormulario("FAT0307", [](QWidget *) -> QWidget * { throw std::runtime_error("falha ao abrir"); });
+    QStringList tratados;
+    Application::setErrorHandler([&](const std::exception &e) { tratados << QString::fromUtf8(e.what()); });
+    abrePrincipal(false);
+    m_pri->acao("FAT0307")->trigger(); // nothing thrown out of trigger()
+    QCOMPARE(tratados, QStringList{"falha ao abrir"});
+    QVERIFY(!m_pri->formularioAberto("FAT0307"));
+
+    // Without the right: the refusal is shown, and its silent abort stops at the command.
+    gCodUsu = 50;
+    gCodGUs = 4; // a group without any rights row
+    Respostas::ok();
+    m_pri->acao("FAT0308")->trigger();
+    QCOMPARE(Respostas::ultima().texto(), QString("Usuario não Possui Acesso a Opção"));
+    QCOMPARE(tratados.size(), 1);
+    QCOMPARE(m_pri->quantidadeAbertos(), 0);
+    InstalaTratamentoErros();
 }
 
 void TestComandos::semDireitoNadaAbre()
@@ -376,7 +436,7 @@ void TestComandos::semDireitoNadaAbre()
     Respostas::ok();
     QVERIFY_THROWS_EXCEPTION(SilentAbort, m_pri->OpArquivos("FAT0104"));
     QCOMPARE(Respostas::ultima().texto(), QString("Usuario não Possui Acesso a Opção"));
-    QVERIFY(!fmManTxf);
+    QVERIFY(!m_pri->formularioAberto("FAT0104"));
     QCOMPARE(m_pri->mdiArea->subWindowList().size(), 0);
     QVERIFY(m_pri->popupAutomatico());
 
@@ -384,12 +444,12 @@ void TestComandos::semDireitoNadaAbre()
     TestDatabase::run("insert into GerAce (CodGUs, CodTra, TipTra, TipAce, FlgTrg)"
                       " values (4, 'FAT0104', 'FAT', '6-Somente Leitura', 'N');");
     m_pri->OpArquivos("FAT0104");
-    QVERIFY(fmManTxf);
+    QVERIFY(m_pri->formularioAberto("FAT0104"));
     QCOMPARE(gDireitos, QString("NNNNS"));
     QVERIFY(!m_pri->popupAutomatico());
     QCOMPARE(gFlgDel, QString("Nao"));
     m_pri->mdiArea->closeAllSubWindows();
-    QTRY_VERIFY(!fmManTxf);
+    QTRY_VERIFY(!m_pri->formularioAberto("FAT0104"));
 }
 
 void TestComandos::itensSairFecham()

@@ -270,15 +270,15 @@ void TestDireitos::menuDoGrupo()
 void TestDireitos::menuSeisNiveis()
 {
     const std::vector<ItemMenu> tabela = {
-        {"N1", "", TipoItem::Submenu, "1", "", "", false, false, TrocaEmpresa::Nenhuma},
-        {"N2", "N1", TipoItem::Submenu, "2", "", "", false, false, TrocaEmpresa::Nenhuma},
-        {"N3", "N2", TipoItem::Submenu, "3", "", "", false, false, TrocaEmpresa::Nenhuma},
-        {"N4", "N3", TipoItem::Submenu, "4", "", "", false, false, TrocaEmpresa::Nenhuma},
-        {"N5", "N4", TipoItem::Submenu, "5", "", "", false, false, TrocaEmpresa::Nenhuma},
-        {"N6", "N5", TipoItem::Submenu, "6", "", "", false, false, TrocaEmpresa::Nenhuma},
-        {"N7", "N6", TipoItem::Comando, "7", "", "X", false, false, TrocaEmpresa::Nenhuma},
-        {"F6", "N5", TipoItem::Comando, "6b", "", "X", false, false, TrocaEmpresa::Nenhuma},
-        {"T2", "", TipoItem::Comando, "t", "", "X", false, false, TrocaEmpresa::Nenhuma},
+        {"N1", "", TipoItem::Submenu, "1", "", false, false, TrocaEmpresa::Nenhuma},
+        {"N2", "N1", TipoItem::Submenu, "2", "", false, false, TrocaEmpresa::Nenhuma},
+        {"N3", "N2", TipoItem::Submenu, "3", "", false, false, TrocaEmpresa::Nenhuma},
+        {"N4", "N3", TipoItem::Submenu, "4", "", false, false, TrocaEmpresa::Nenhuma},
+        {"N5", "N4", TipoItem::Submenu, "5", "", false, false, TrocaEmpresa::Nenhuma},
+        {"N6", "N5", TipoItem::Submenu, "6", "", false, false, TrocaEmpresa::Nenhuma},
+        {"N7", "N6", TipoItem::Comando, "7", "", false, false, TrocaEmpresa::Nenhuma},
+        {"F6", "N5", TipoItem::Comando, "6b", "", false, false, TrocaEmpresa::Nenhuma},
+        {"T2", "", TipoItem::Comando, "t", "", false, false, TrocaEmpresa::Nenhuma},
     };
     gCodUsu = 999;
     const std::vector<AcessoDoItem> a = AcessosDoMenu(tabela, {});

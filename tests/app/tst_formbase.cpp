@@ -1,7 +1,9 @@
 #include <QtTest>
 
 #include "app/Globais.h"
+#include "app/TraducaoErros.h"
 #include "formteste_fixture.h"
+#include "platform/widgets/Application.h"
 #include "platform/widgets/ModalRunner.h"
 #include "Respostas.h"
 #include "TestDatabase.h"
@@ -95,6 +97,18 @@ void TestFormBase::abreOsDataSets()
 
 void TestFormBase::dataSetQueFalhaNaoImpedeOForm()
 {
+    // The error goes to the application's error handler (the translation), once.
+    {
+        TfmTstCli outro(nullptr, false);
+        outro.quCli->setSql("select * from TabelaQueNaoExiste");
+        QStringList tratados;
+        Application::setErrorHandler([&](const std::exception &e) { tratados << QString::fromUtf8(e.what()); });
+        outro.FormCreate();
+        InstalaTratamentoErros();
+        QCOMPARE(tratados.size(), 1);
+        QVERIFY(tratados.first().contains("TABELAQUENAOEXISTE", Qt::CaseInsensitive));
+        QVERIFY(outro.quAux->isActive());
+    }
     auto *f = new TfmTstCli(nullptr, false);
     f->quCli->setSql("select * from TabelaQueNaoExiste");
     Respostas::ok();

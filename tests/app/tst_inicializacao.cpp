@@ -129,6 +129,11 @@ void TestInicializacao::outraCopiaRecusada()
     QVERIFY(fmManGDB);
     QVERIFY(Database::isOpen());
     QCOMPARE(QApplication::applicationName(), TituloAplicacao());
+    // No display name of its own (it follows the name), so the window system shows each
+    // window's title alone, without " — Quarvel Faturamento" appended.
+    QApplication::setApplicationName("outro nome");
+    QCOMPARE(QApplication::applicationDisplayName(), QString("outro nome"));
+    QApplication::setApplicationName(TituloAplicacao());
 }
 
 void TestInicializacao::marcadorPermiteVariasCopias()

@@ -65,6 +65,7 @@ private slots:
     void teclasRegistradas_data();
     void teclasRegistradas();
     void fechamentoRecusadoComFormulariosAbertos();
+    void popupFechadoEmCadaAtivacaoDeFormulario();
     void imagens();
     void inicioCriaAJanelaPrincipal();
 
@@ -309,6 +310,41 @@ void TestMainWindow::teclasRegistradas()
     QCOMPARE(gUltimaTecla, registro);
 }
 
+/// The pop-up menu of the main form pops up on its own only while no command form is active:
+/// every activation of a form switches it off again, not only the form's first show.
+void TestMainWindow::popupFechadoEmCadaAtivacaoDeFormulario()
+{
+    abreLogado();
+    QVERIFY(m_pri->popupAutomatico());
+    m_pri->OpArquivos("FAT0104");
+    m_pri->OpArquivos("FAT0102");
+    QVERIFY(!m_pri->popupAutomatico());
+    QMdiSubWindow *txf = TfmManPri::subJanela(m_pri->formularioAberto("FAT0104"));
+    QMdiSubWindow *ipi = TfmManPri::subJanela(m_pri->formularioAberto("FAT0102"));
+    QCOMPARE(m_pri->mdiArea->activeSubWindow(), ipi);
+
+    // The main form's activation switches it on; the form it activates switches it off.
+    m_pri->definePopupAutomatico(true);
+    m_pri->FormActivate();
+    QVERIFY(!m_pri->popupAutomatico());
+
+    // Going from one form to another activates the second one.
+    m_pri->definePopupAutomatico(true);
+    m_pri->mdiArea->setActiveSubWindow(txf);
+    QVERIFY(!m_pri->popupAutomatico());
+    m_pri->definePopupAutomatico(true);
+    m_pri->mdiArea->activatePreviousSubWindow();
+    QCOMPARE(m_pri->mdiArea->activeSubWindow(), ipi);
+    QVERIFY(!m_pri->popupAutomatico());
+
+    // With no form left the main form's activation leaves it on.
+    m_pri->mdiArea->closeAllSubWindows();
+    QTRY_COMPARE(m_pri->quantidadeAbertos(), 0); // the forms are gone, not only their frames
+    QVERIFY(m_pri->popupAutomatico());
+    m_pri->FormActivate();
+    QVERIFY(m_pri->popupAutomatico());
+}
+
 void TestMainWindow::fechamentoRecusadoComFormulariosAbertos()
 {
     abreLogado();
@@ -318,7 +354,7 @@ void TestMainWindow::fechamentoRecusadoComFormulariosAbertos()
     QVERIFY(!m_pri->close());
     QVERIFY(m_pri->isVisible());
     QCOMPARE(Respostas::ultima().texto(), QString("Existe(m) 2 Formulario(s) Aberto(s). Por Favor Feche-os."));
-    fmManTxf->close();
+    m_pri->formularioAberto("FAT0104")->close();
     QTRY_COMPARE(m_pri->FormulariosAbertos(), 1);
     Respostas::ok();
     m_pri->acao("ABE05")->trigger();

@@ -2,13 +2,16 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QtTest>
 
 #include "app/Direitos.h"
 #include "app/FormsRegistro.h"
 #include "app/Globais.h"
+#include "app/RegistroApp.h"
 #include "app/TfmManAce.h"
 #include "app/TfmManDef.h"
 #include "app/TfmManPar.h"
@@ -16,6 +19,7 @@
 #include "app/TraducaoErros.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
+#include "platform/widgets/Application.h"
 #include "platform/widgets/DbGrid.h"
 #include "platform/widgets/ModalRunner.h"
 #include "platform/widgets/SilentAbort.h"
@@ -68,6 +72,9 @@ private slots:
     void trocaDeGrupoMantemATransacao();
     void naoPrendeTransacaoNaConexao();
     void menuNegadoRecusaOpcao();
+    void gradesCabemNoFormulario_data();
+    void gradesCabemNoFormulario();
+    void falhaAoGravarNaoAtravessaOBotao();
 
 private:
     TfmManAce *abre();
@@ -284,7 +291,7 @@ void TestManAce::menuNegadoRecusaOpcao()
     m_db = std::make_unique<TestDatabase>(false, kFixture);
     TestDatabase::run("insert into GerPar (ID_GERPAR, TMPLOG) values (1, 0);\n"
                       "insert into GerAce (CodGUs, CodTra, TipTra, TipAce) values (2, 'FAT03', 'FAT', '8-Livre');");
-    RegistraFormulariosAcesso();
+    RegistraFormulariosApp();
     gCodUsu = 7;
     gCodGUs = 2;
     auto *pri = new TfmManPri;
@@ -300,15 +307,67 @@ void TestManAce::menuNegadoRecusaOpcao()
     Respostas::ok();
     QVERIFY_THROWS_EXCEPTION(SilentAbort, pri->OpArquivos("FAT0301"));
     QCOMPARE(Respostas::ultima().texto(), QString("Usuario não Possui Acesso a Opção"));
-    QVERIFY(fmManAce.isNull());
+    QVERIFY(!pri->formularioAberto("FAT0301"));
 
     // Read-only rights open the form with "NNNNS".
     pri->OpArquivos("FAT0303");
-    QVERIFY(!fmManPar.isNull());
-    QVERIFY(qobject_cast<TfmManPar *>(fmManPar.data()));
+    QVERIFY(qobject_cast<TfmManPar *>(pri->formularioAberto("FAT0303")));
     QCOMPARE(gDireitos, QString("NNNNS"));
-    delete fmManPar.data();
+    delete pri->formularioAberto("FAT0303");
+    QVERIFY(!pri->formularioAberto("FAT0303"));
     delete pri;
+}
+
+void TestManAce::gradesCabemNoFormulario_data()
+{
+    QTest::addColumn<QSize>("tamanho");
+    QTest::newRow("as built") << QSize();
+    QTest::newRow("wide") << QSize(1200, 600);
+    QTest::newRow("narrower") << QSize(640, 400);
+}
+
+/// Every column shows its whole title; the first column takes the room that is left, so the
+/// grids do not scroll sideways while the form is wide enough for the titles.
+void TestManAce::gradesCabemNoFormulario()
+{
+    QFETCH(QSize, tamanho);
+    TfmManAce *f = abre();
+    if (tamanho.isValid())
+        f->resize(tamanho);
+    for (DbGrid *g : {f->dbgGrupos, f->dbgAcessos}) {
+        QTRY_COMPARE(g->horizontalScrollBar()->maximum(), 0);
+        QHeaderView *h = g->horizontalHeader();
+        int soma = 0;
+        for (int c = 0; c < h->count(); ++c) {
+            QVERIFY2(g->columnWidth(c) >= h->sectionSizeHint(c), qPrintable(g->objectName()));
+            soma += g->columnWidth(c);
+        }
+        QCOMPARE(soma, g->viewport()->width());
+    }
+    // The rights column keeps at least the width the form asks for, enough for every kind.
+    QVERIFY(f->dbgAcessos->columnWidth(1) >= 150);
+    QVERIFY(f->dbgAcessos->columnWidth(1) > f->dbgAcessos->fontMetrics().horizontalAdvance("2-Inserir e Alterar"));
+}
+
+/// A save that fails is shown by the error translation once; nothing is thrown out of the
+/// button's signal, and the changes stay to be saved again.
+void TestManAce::falhaAoGravarNaoAtravessaOBotao()
+{
+    TfmManAce *f = abre();
+    escolhe(f, "FAT0303", Qt::Key_End);
+    {
+        TransactionScope t;
+        Database::exec("delete from GerAce where CodGUs = 2 and CodTra = 'FAT0303'");
+        t.commit();
+    }
+    QStringList tratados;
+    Application::setErrorHandler([&](const std::exception &e) { tratados << QString::fromUtf8(e.what()); });
+    f->bGravar->click(); // emits clicked() directly, with no event boundary around it
+    InstalaTratamentoErros();
+    QCOMPARE(tratados.size(), 1);
+    QVERIFY(f->bGravar->isEnabled());
+    QVERIFY(f->quAcessos->updatesPending());
+    QVERIFY(!TransactionScope::active());
 }
 
 QUARVEL_TEST_MAIN(TestManAce)

@@ -1,4 +1,5 @@
 #include <QCheckBox>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -33,6 +34,8 @@ private slots:
     void kinds_data();
     void kinds();
     void escDoesNothingAndEnterPressesTheDefault();
+    void titleShownWhole_data();
+    void titleShownWhole();
     void focoCancelaPutsEnterOnTheSecondButton();
     void restoresTheNormalCursor();
     void passwordRule_data();
@@ -394,6 +397,40 @@ void TestMensagens::avisoConfirmaLeitura()
              0);
     QCOMPARE(passos, (QStringList{"Obrigatório confirmar leitura da mensagem.", "fechado"}));
     DefineEsperaAvisoLeitura(8000);
+}
+
+void TestMensagens::titleShownWhole_data()
+{
+    QTest::addColumn<QString>("tipo");
+    QTest::addColumn<QString>("titulo");
+    QTest::newRow("E") << "E" << "Alerta de Segurança";
+    QTest::newRow("I") << "I" << "Atenção";
+    QTest::newRow("O") << "O" << "Seleção";
+    QTest::newRow("long") << "" << "Um título bem mais comprido do que a janela de mensagem desenhada";
+}
+
+/// The dialogs keep their designed size for their own titles and grow with a title that would
+/// not fit the title bar; the title is the dialog's own, nothing appended.
+void TestMensagens::titleShownWhole()
+{
+    QFETCH(QString, tipo);
+    QFETCH(QString, titulo);
+    TfmMensag m;
+    m.configuraTipo(tipo);
+    if (tipo.isEmpty())
+        m.setWindowTitle(titulo);
+    QCOMPARE(m.windowTitle(), titulo);
+    QFont fonte = QApplication::font();
+    fonte.setBold(true);
+    const int texto = QFontMetrics(fonte).horizontalAdvance(titulo);
+    QVERIFY(m.width() >= 335);
+    QVERIFY2(m.width() > texto + 48, qPrintable(QString::number(m.width())));
+    QCOMPARE(m.Panel1->width(), m.width());
+    if (!tipo.isEmpty())
+        QCOMPARE(m.size(), QSize(335, 187));
+    TfmMsgConf c;
+    c.setWindowTitle(titulo);
+    QVERIFY(c.width() > texto + 48);
 }
 
 QUARVEL_TEST_MAIN(TestMensagens)

@@ -15,7 +15,7 @@ private slots:
 void TestNaoDisponivel::escFecha()
 {
     TestDatabase db;
-    QPointer<TfmNaoDisponivel> f = new TfmNaoDisponivel("TfmManLno", "FAT0105", "&Notas");
+    QPointer<TfmNaoDisponivel> f = new TfmNaoDisponivel("FAT0105", "&Notas");
     f->show();
     f->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(f));

@@ -349,6 +349,23 @@ void TestNavegadores::navegacao()
     f.grCli->setCurrentIndex(f.grCli->model()->index(2, 1));
     QCOMPARE(f.quCli->recNo(), 2);
     QCOMPARE(f.EdNomCli->text(), QString("GAMA"));
+
+    // Whenever no record is being changed the four moves are enabled, at either end, except
+    // right after the navigator's own move to that end.
+    const auto movimentos = [&] {
+        return QList<bool>{f.nav->sbInicio->isEnabled(), f.nav->sbAnterior->isEnabled(),
+                           f.nav->sbProximo->isEnabled(), f.nav->sbUltimo->isEnabled()};
+    };
+    const QList<bool> todos{true, true, true, true}, nenhum{false, false, false, false};
+    QCOMPARE(movimentos(), todos); // on the last row, reached through the grid
+    f.quCli->first();
+    QCOMPARE(movimentos(), todos);
+    f.nav->SBAnteriorClick(); // already at the start
+    QCOMPARE(movimentos(), (QList<bool>{false, false, true, true}));
+    f.quCli->edit();
+    QCOMPARE(movimentos(), nenhum);
+    f.nav->SBCancelaClick();
+    QCOMPARE(movimentos(), todos);
 }
 
 void TestNavegadores::beforeSalvaPodeAbandonar()

@@ -2,6 +2,8 @@
 
 #include <exception>
 #include <functional>
+#include <type_traits>
+#include <utility>
 
 #include <QApplication>
 
@@ -24,4 +26,52 @@ public:
     /// Hands an exception to the error handler (for code that catches at its own boundary).
     static void handleException(const std::exception &e);
     static void handleCurrentException(); ///< inside a catch block: classifies and handles it
+
+    /// Runs `f` as a boundary of its own: the silent abort ends it without a word, every other
+    /// exception goes to the error handler. Nothing leaves this function.
+    template <typename F>
+    static void guard(F &&f) noexcept
+    {
+        try {
+            std::forward<F>(f)();
+        } catch (...) {
+            try {
+                handleCurrentException();
+            } catch (...) {
+            }
+        }
+    }
 };
+
+namespace guarded_detail {
+template <typename Receiver, typename Handler, typename... Args>
+void invoke(Receiver *receiver, Handler &handler, Args &&...args)
+{
+    if constexpr (std::is_member_function_pointer_v<Handler>) {
+        if constexpr (std::is_invocable_v<Handler &, Receiver *, Args...>)
+            (receiver->*handler)(std::forward<Args>(args)...);
+        else
+            (receiver->*handler)();
+    } else {
+        if constexpr (std::is_invocable_v<Handler &, Args...>)
+            handler(std::forward<Args>(args)...);
+        else
+            handler();
+    }
+}
+}
+
+/// Connects a signal to a handler (a member function of `receiver` or a callable) so that no
+/// exception crosses the signal's emission: the handler runs inside Application::guard. The
+/// handler takes all of the signal's arguments or none. The connection ends with `receiver`.
+template <typename Sender, typename Signal, typename Receiver, typename Handler>
+QMetaObject::Connection connectGuarded(Sender *sender, Signal signal, Receiver *receiver, Handler handler,
+                                       Qt::ConnectionType type = Qt::AutoConnection)
+{
+    return QObject::connect(
+        sender, signal, receiver,
+        [receiver, handler](auto &&...args) mutable {
+            Application::guard([&] { guarded_detail::invoke(receiver, handler, std::forward<decltype(args)>(args)...); });
+        },
+        type);
+}

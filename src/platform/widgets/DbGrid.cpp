@@ -63,6 +63,41 @@ void DbGrid::applyWidths()
     for (int c = 0; c < cols.size(); ++c)
         if (cols[c].width > 0)
             setColumnWidth(c, cols[c].width);
+    fitColumns();
+}
+
+void DbGrid::setStretchColumn(int column)
+{
+    m_stretchColumn = column;
+    fitColumns();
+}
+
+void DbGrid::fitColumns()
+{
+    const int n = m_model->columnCount();
+    if (m_stretchColumn < 0 || m_stretchColumn >= n)
+        return;
+    QHeaderView *h = horizontalHeader();
+    const auto cols = m_model->columns();
+    int used = 0;
+    for (int c = 0; c < n; ++c) {
+        if (c == m_stretchColumn || isColumnHidden(c))
+            continue;
+        int w = qMax(h->sectionSizeHint(c), sizeHintForColumn(c));
+        if (c < cols.size())
+            w = qMax(w, cols[c].width);
+        setColumnWidth(c, w);
+        used += w;
+    }
+    setColumnWidth(m_stretchColumn, qMax(h->sectionSizeHint(m_stretchColumn), viewport()->width() - used));
+}
+
+bool DbGrid::viewportEvent(QEvent *event)
+{
+    const bool r = QTableView::viewportEvent(event);
+    if (event->type() == QEvent::Resize)
+        fitColumns();
+    return r;
 }
 
 void DbGrid::followQuery(int row)

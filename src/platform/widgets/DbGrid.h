@@ -19,8 +19,19 @@ public:
     /// The field of the current column (null when none).
     Field *selectedField() const;
 
+    /// Fits the columns to the grid: every other column as wide as its title and the rows shown
+    /// (at least the width its Column asks for), and `column` takes the width that is left (at
+    /// least its title's), so the grid scrolls sideways only when it is too narrow for that.
+    /// -1, the default, keeps the widths the columns give.
+    void setStretchColumn(int column);
+    int stretchColumn() const { return m_stretchColumn; }
+    /// Fits the columns again (after the rows changed, for instance); nothing without a
+    /// stretch column.
+    void fitColumns();
+
 protected:
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+    bool viewportEvent(QEvent *event) override;
 
 private:
     void followQuery(int row);
@@ -28,4 +39,5 @@ private:
 
     QueryModel *m_model;
     bool m_following = false;
+    int m_stretchColumn = -1;
 };
