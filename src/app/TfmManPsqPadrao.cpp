@@ -6,12 +6,21 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QTimer>
 
 #include "app/ThEditAlfa.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
 #include "platform/widgets/DbGrid.h"
 #include "platform/widgets/ModalRunner.h"
+
+namespace {
+int gPausaPesquisaMs = 300;
+}
+
+int PausaPesquisaMs() { return gPausaPesquisaMs; }
+
+void DefinePausaPesquisaMs(int ms) { gPausaPesquisaMs = ms; }
 
 TfmManPsqPadrao::TfmManPsqPadrao(QWidget *owner)
     : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint)
@@ -72,8 +81,31 @@ TfmManPsqPadrao::TfmManPsqPadrao(QWidget *owner)
         w->installEventFilter(this);
     DBGrid1->viewport()->installEventFilter(this);
 
-    connect(edtCodigo, &QLineEdit::textChanged, this, [this](const QString &t) { filtra(CampoCodigo, t); });
-    connect(edtDescricao, &QLineEdit::textChanged, this, [this](const QString &t) { filtra(CampoDescricao, t); });
+    m_pausa = new QTimer(this);
+    m_pausa->setSingleShot(true);
+    connect(m_pausa, &QTimer::timeout, this, [this] { filtra(m_colunaPendente, m_textoPendente); });
+    connect(edtCodigo, &QLineEdit::textChanged, this, [this](const QString &t) { agenda(CampoCodigo, t); });
+    connect(edtDescricao, &QLineEdit::textChanged, this, [this](const QString &t) { agenda(CampoDescricao, t); });
+}
+
+void TfmManPsqPadrao::agenda(const QString &coluna, const QString &texto)
+{
+    // The box changed last decides; the list is read again once the person pauses.
+    m_colunaPendente = coluna;
+    m_textoPendente = texto;
+    const int pausa = PausaPesquisaMs();
+    if (pausa <= 0 || !isVisible()) {
+        filtra(coluna, texto);
+        return;
+    }
+    m_pausa->start(pausa);
+}
+
+void TfmManPsqPadrao::fecha()
+{
+    if (m_pausa->isActive())
+        filtra(m_colunaPendente, m_textoPendente);
+    accept();
 }
 
 void TfmManPsqPadrao::DefineTitulos(const QString &titulo, const QString &rotuloCodigo, const QString &rotuloDescricao)
@@ -92,6 +124,7 @@ void TfmManPsqPadrao::AbreConsulta()
 
 void TfmManPsqPadrao::filtra(const QString &coluna, const QString &texto)
 {
+    m_pausa->stop();
     if (coluna.isEmpty())
         return;
     SQLQuery->close();
@@ -122,11 +155,11 @@ bool TfmManPsqPadrao::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::KeyPress) {
         const int k = static_cast<QKeyEvent *>(event)->key();
         if (k == Qt::Key_Return || k == Qt::Key_Enter || k == Qt::Key_Escape) {
-            accept();
+            fecha();
             return true;
         }
     } else if (event->type() == QEvent::MouseButtonDblClick && watched == DBGrid1->viewport()) {
-        accept();
+        fecha();
         return true;
     }
     return QDialog::eventFilter(watched, event);
@@ -135,7 +168,7 @@ bool TfmManPsqPadrao::eventFilter(QObject *watched, QEvent *event)
 void TfmManPsqPadrao::keyPressEvent(QKeyEvent *e)
 {
     if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Escape) {
-        accept();
+        fecha();
         return;
     }
     QDialog::keyPressEvent(e);
