@@ -150,7 +150,6 @@ void Dialogo::monta()
     const int h = m_descricao.tamanho.height();
     const bool largo = m_descricao.layout == Layout::Largo;
     const bool comRadio = m_descricao.busca.size() > 1;
-    setToolTipDuration(m_descricao.dicas ? -1 : 0);
 
     PaintBox = new CabecalhoDegrade(this);
     PaintBox->setObjectName(QStringLiteral("PaintBox"));
@@ -213,7 +212,8 @@ void Dialogo::monta()
     grade->setSelectionBehavior(QAbstractItemView::SelectRows);
     grade->setSelectionMode(QAbstractItemView::SingleSelection);
     grade->verticalHeader()->hide();
-    grade->setToolTip(QStringLiteral("Clicando Duas Vezes Sobre o Grid o Registro é Selecionado"));
+    if (m_descricao.dicas)
+        grade->setToolTip(QStringLiteral("Clicando Duas Vezes Sobre o Grid o Registro é Selecionado"));
     if (!largo)
         grade->setFocusPolicy(Qt::ClickFocus);
     const QFontMetrics fg(grade->font());

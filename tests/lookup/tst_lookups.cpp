@@ -370,13 +370,13 @@ void TestLookups::restrictedCompanyMode_data()
     QTest::addColumn<int>("seqimp");
     QTest::addColumn<QStringList>("empresas");
     QTest::addColumn<QString>("modo");
-    const QStringList todas{"3", "1", "2", "4"}; // by name
+    const QStringList todas{"33", "1", "32", "34"}; // by name
     QTest::newRow("off") << QString() << 0 << todas << "Nao";
-    QTest::newRow("'S' is not the flag") << "S" << 3 << todas << "Nao";
-    QTest::newRow("'**' is not the flag") << "**" << 3 << todas << "Nao";
-    QTest::newRow("on, no single company: branches") << "*" << 0 << QStringList{"2", "4"} << "Sim";
-    QTest::newRow("on, negative: branches") << "*" << -5 << QStringList{"2", "4"} << "Sim";
-    QTest::newRow("on with blanks, company 3") << " * " << 3 << QStringList{"3"} << "Sim";
+    QTest::newRow("'S' is not the flag") << "S" << 33 << todas << "Nao";
+    QTest::newRow("'**' is not the flag") << "**" << 33 << todas << "Nao";
+    QTest::newRow("on, no single company: branches") << "*" << 0 << QStringList{"32", "34"} << "Sim";
+    QTest::newRow("on, negative: branches") << "*" << -5 << QStringList{"32", "34"} << "Sim";
+    QTest::newRow("on with blanks, company 33") << " * " << 33 << QStringList{"33"} << "Sim";
     QTest::newRow("on, company that does not exist") << "*" << 77 << QStringList{} << "Sim";
 }
 
@@ -403,12 +403,12 @@ void TestLookups::restrictedModeIsReadOnceSwitchedOn()
     TestDatabase::run("update GerPar set FLGDEL = '*', SEQIMP = 0;");
     {
         TfmPsqEmp d;
-        QCOMPARE(valores(*d.consulta, "CodEmp"), (QStringList{"2", "4"}));
+        QCOMPARE(valores(*d.consulta, "CodEmp"), (QStringList{"32", "34"}));
         executa(d, [](Pesquisa::Dialogo &f) {
             QTest::keyClicks(f.Edpesquisa, "FILIAL R");
             QTest::keyClick(f.Edpesquisa, Qt::Key_Return);
         });
-        QCOMPARE(d.CodEmp(), 4);
+        QCOMPARE(d.CodEmp(), 34);
         QCOMPARE(d.ApeEmp(), QString("FILIAL RECIFE"));
         QCOMPARE(d.NomEmp(), QString("Quarvel Filial Recife Ltda"));
     }
