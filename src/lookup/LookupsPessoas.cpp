@@ -139,6 +139,7 @@ PSQ_DEFINE(TfmPsqTra, {
     .busca = {{QStringLiteral("Razão Social"), QStringLiteral("NomTra")},
               {QStringLiteral("Fantasia"), QStringLiteral("ApeTra")},
               {QStringLiteral("CNPJ"), QStringLiteral("CgcTra")}},
+    .radioDepoisDaGrade = true,
     .colunas = {{QStringLiteral("NomTra"), 40}, {QStringLiteral("ApeTra"), 20}, {QStringLiteral("CgcTra"), 18},
                 {QStringLiteral("SigUfe"), 2}, {QStringLiteral("CodTra"), 10}},
     .resultados = {Int("CodTra"), Txt("NomTra"), Txt("SigUfe")},

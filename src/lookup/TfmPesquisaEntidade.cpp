@@ -242,10 +242,15 @@ void Dialogo::monta()
     lbSair->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     lbSair->setGeometry(w / 2, h - 26, w / 2 - 8, 20);
 
-    // Tab order: the search box first, then the radio group and the grid.
-    QWidget::setTabOrder(Edpesquisa, rgBusca ? static_cast<QWidget *>(rgBusca->botao(0)) : grade);
-    if (rgBusca)
-        QWidget::setTabOrder(rgBusca->botao(rgBusca->quantidade() - 1), grade);
+    // Tab order: the search box first, then the radio group and the grid (or the grid first).
+    if (rgBusca && m_descricao.radioDepoisDaGrade) {
+        QWidget::setTabOrder(Edpesquisa, grade);
+        QWidget::setTabOrder(grade, rgBusca->botao(0));
+    } else {
+        QWidget::setTabOrder(Edpesquisa, rgBusca ? static_cast<QWidget *>(rgBusca->botao(0)) : grade);
+        if (rgBusca)
+            QWidget::setTabOrder(rgBusca->botao(rgBusca->quantidade() - 1), grade);
+    }
 
     m_filtrados << Edpesquisa << grade << grade->viewport();
     if (rgBusca)

@@ -98,6 +98,7 @@ struct Descricao
     QList<ItemBusca> busca;     ///< one item: no radio group
     int buscaPadrao = 0;
     int colunasRadio = 3;
+    bool radioDepoisDaGrade = false; ///< tab order: search box, grid, radio group
     QList<Coluna> colunas;
     QStringList ocultas; ///< columns the statement must deliver besides the grid's and the results'
     QList<Resultado> resultados;

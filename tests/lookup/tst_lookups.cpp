@@ -104,6 +104,7 @@ private slots:
     void chartLevelFourReturnsEveryLevel();
     void portsReturnTheirCodeOrTheirKey();
     void callerStatementMissingAColumnFailsToOpen();
+    void callerReopeningAStoredListSeesOnlyItsRows();
     void formatCgcCpf_data();
     void formatCgcCpf();
     void prefixStatementUsesAnIndex_data();
@@ -603,6 +604,24 @@ void TestLookups::callerStatementMissingAColumnFailsToOpen()
     QVERIFY(!d.consulta->isActive());
     d.AbreCom("Select CmpTer.*, FormatCgcCpf(CmpTer.CgcTer) as CgcCpf From CmpTer Where CmpTer.ApeTer like 'PIN%'");
     QCOMPARE(d.consulta->recordCount(), 1);
+}
+
+void TestLookups::callerReopeningAStoredListSeesOnlyItsRows()
+{
+    TfmPsqCli d;
+    QCOMPARE(d.consulta->recordCount(), 6);
+    d.consulta->close();
+    d.consulta->setSql(d.consulta->sql().replace("Order by", "Where UffCli = :Uf Order by"));
+    d.consulta->setParam("Uf", "SP");
+    d.consulta->open();
+    executa(d, [](Pesquisa::Dialogo &f) {
+        QCOMPARE(valores(*f.consulta, "CodCli"), (QStringList{"101", "104"}));
+        QTest::keyClicks(f.Edpesquisa, "J");
+        QTest::keyClick(f.Edpesquisa, Qt::Key_Return);
+    });
+    QCOMPARE(d.CodCli(), 104);
+    QCOMPARE(d.CgcCli(), QString("12345678909"));
+    QCOMPARE(d.UffCli(), QString("SP"));
 }
 
 void TestLookups::formatCgcCpf_data()
