@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QTimer>
 
 #include "app/ThEditAlfa.h"
 #include "platform/db/DataSource.h"
@@ -13,6 +14,14 @@
 #include "platform/widgets/Application.h"
 #include "platform/widgets/DbGrid.h"
 #include "platform/widgets/ModalRunner.h"
+
+namespace {
+int gPausaPesquisaMs = 300;
+}
+
+int PausaPesquisaMs() { return gPausaPesquisaMs; }
+
+void DefinePausaPesquisaMs(int ms) { gPausaPesquisaMs = ms; }
 
 TfmManPsqPadrao::TfmManPsqPadrao(QWidget *owner)
     : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint)
@@ -73,8 +82,31 @@ TfmManPsqPadrao::TfmManPsqPadrao(QWidget *owner)
         w->installEventFilter(this);
     DBGrid1->viewport()->installEventFilter(this);
 
-    connectGuarded(edtCodigo, &QLineEdit::textChanged, this, [this](const QString &t) { filtra(CampoCodigo, t); });
-    connectGuarded(edtDescricao, &QLineEdit::textChanged, this, [this](const QString &t) { filtra(CampoDescricao, t); });
+    m_pausa = new QTimer(this);
+    m_pausa->setSingleShot(true);
+    connectGuarded(m_pausa, &QTimer::timeout, this, [this] { filtra(m_colunaPendente, m_textoPendente); });
+    connectGuarded(edtCodigo, &QLineEdit::textChanged, this, [this](const QString &t) { agenda(CampoCodigo, t); });
+    connectGuarded(edtDescricao, &QLineEdit::textChanged, this, [this](const QString &t) { agenda(CampoDescricao, t); });
+}
+
+void TfmManPsqPadrao::agenda(const QString &coluna, const QString &texto)
+{
+    // The box changed last decides; the list is read again once the person pauses.
+    m_colunaPendente = coluna;
+    m_textoPendente = texto;
+    const int pausa = PausaPesquisaMs();
+    if (pausa <= 0 || !isVisible()) {
+        filtra(coluna, texto);
+        return;
+    }
+    m_pausa->start(pausa);
+}
+
+void TfmManPsqPadrao::fecha()
+{
+    if (m_pausa->isActive())
+        filtra(m_colunaPendente, m_textoPendente);
+    accept();
 }
 
 void TfmManPsqPadrao::DefineTitulos(const QString &titulo, const QString &rotuloCodigo, const QString &rotuloDescricao)
@@ -93,6 +125,7 @@ void TfmManPsqPadrao::AbreConsulta()
 
 void TfmManPsqPadrao::filtra(const QString &coluna, const QString &texto)
 {
+    m_pausa->stop();
     if (coluna.isEmpty())
         return;
     SQLQuery->close();
@@ -123,11 +156,11 @@ bool TfmManPsqPadrao::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::KeyPress) {
         const int k = static_cast<QKeyEvent *>(event)->key();
         if (k == Qt::Key_Return || k == Qt::Key_Enter || k == Qt::Key_Escape) {
-            accept();
+            fecha();
             return true;
         }
     } else if (event->type() == QEvent::MouseButtonDblClick && watched == DBGrid1->viewport()) {
-        accept();
+        fecha();
         return true;
     }
     return QDialog::eventFilter(watched, event);
@@ -136,7 +169,7 @@ bool TfmManPsqPadrao::eventFilter(QObject *watched, QEvent *event)
 void TfmManPsqPadrao::keyPressEvent(QKeyEvent *e)
 {
     if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Escape) {
-        accept();
+        fecha();
         return;
     }
     QDialog::keyPressEvent(e);

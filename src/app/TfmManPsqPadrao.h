@@ -5,15 +5,22 @@
 
 class DataSource;
 class DbGrid;
+class QTimer;
 class QFrame;
 class QLabel;
 class QLineEdit;
 class Query;
 
+/// Milliseconds a lookup waits after the last change of its search box before it searches
+/// (the person has paused typing); 0 or less searches at every change.
+int PausaPesquisaMs();
+void DefinePausaPesquisaMs(int ms);
+
 /// The general code-and-description lookup: the caller gives a base SELECT that ends in a
 /// WHERE clause, an ORDER BY, and the code and description columns; the user narrows the list
 /// by typing part of the code or of the description (the box changed last filters, as a bound
-/// "contains" pattern, ignoring case). Enter, Esc or a double click close it; the caller takes
+/// "contains" pattern, ignoring case) and the list is read again once the person pauses
+/// typing (PausaPesquisaMs); closing runs a search still pending first. Enter, Esc or a double click close it; the caller takes
 /// the current row whenever the list is not empty.
 class TfmManPsqPadrao : public QDialog
 {
@@ -49,6 +56,12 @@ protected:
 
 private:
     void filtra(const QString &coluna, const QString &texto);
+    void agenda(const QString &coluna, const QString &texto);
+    void fecha();
+
+    QTimer *m_pausa = nullptr;
+    QString m_colunaPendente;
+    QString m_textoPendente;
 };
 
 /// The caller's protocol in one call: sets the statement, opens it, puts the search text into

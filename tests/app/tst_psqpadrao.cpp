@@ -50,6 +50,7 @@ class TestPsqPadrao : public QObject
 private slots:
     void init()
     {
+        DefinePausaPesquisaMs(0);
         Respostas::limpa();
         m_db = std::make_unique<TestDatabase>(false, kFixture);
     }
@@ -67,6 +68,7 @@ private slots:
     void enterEscAndDoubleClickTakeTheCurrentRow();
     void searchTextMatchingNothingGivesNothing();
     void emptyCodeColumnDisablesItsBox();
+    void typingReadsTheListAgainOncePaused();
 
 private:
     std::unique_ptr<TestDatabase> m_db;
@@ -184,6 +186,28 @@ void TestPsqPadrao::emptyCodeColumnDisablesItsBox()
     }, "");
     QVERIFY(!codigoHabilitado);
     QVERIFY(descricaoHabilitada);
+}
+
+void TestPsqPadrao::typingReadsTheListAgainOncePaused()
+{
+    // A long pause: the keys change nothing until the person stops; Enter runs the search
+    // still pending before the row is taken.
+    DefinePausaPesquisaMs(60000);
+    QStringList durante;
+    const QVariant r = pesquisa({}, [&](TfmManPsqPadrao *f) {
+        Respostas::teclas(f->edtDescricao, "em");
+        durante = codigos(f);
+        QTest::keyClick(f->edtDescricao, Qt::Key_Return);
+    });
+    QCOMPARE(durante, (QStringList{"001", "002", "003", "004", "010"}));
+    QCOMPARE(r, QVariant("010"));
+
+    DefinePausaPesquisaMs(20);
+    pesquisa({}, [&](TfmManPsqPadrao *f) {
+        Respostas::teclas(f->edtDescricao, "ria");
+        QTRY_COMPARE(codigos(f), (QStringList{"001", "002"}));
+        QTest::keyClick(f->edtDescricao, Qt::Key_Escape);
+    });
 }
 
 QUARVEL_TEST_MAIN(TestPsqPadrao)

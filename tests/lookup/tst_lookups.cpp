@@ -1,0 +1,686 @@
+#include <QLineEdit>
+#include <QPointer>
+#include <QRadioButton>
+#include <QtTest>
+
+#include "app/FocusColor.h"
+#include "app/Globais.h"
+#include "app/TfmManPsqPadrao.h"
+#include "app/ThGrid.h"
+#include "lookup/Lookups.h"
+#include "lookup/PesquisaPrefixo.h"
+#include "platform/db/Database.h"
+#include "platform/db/Query.h"
+#include "platform/widgets/ModalRunner.h"
+#include "platform/widgets/QueryModel.h"
+#include "Respostas.h"
+#include "TestDatabase.h"
+
+namespace {
+/// What the caller of each dialog does before showing it: the parameters of the lists the
+/// caller opens (the demo values select some rows).
+void prepara(Pesquisa::Dialogo &d)
+{
+    Query &q = *d.consulta;
+    const QString classe = d.descricao().classe;
+    if (q.isActive())
+        return;
+    if (classe == "TfmPsqPcp") {
+        q.setParam("CodVen", 2);
+        q.setParam("CodRep", 1);
+    } else if (classe == "TfmPsqRep") {
+        q.setParam("CodVen", 2);
+    } else if (classe == "TfmPsqPfa") {
+        q.setParam("TipPfa", "Saida");
+    } else if (classe == "TfmPsqIcms") {
+        q.setParam("TipIcm", "Saida");
+    } else if (classe == "TfmPsqIpi") {
+        q.setParam("TipIpi", "Saida");
+    } else if (classe == "TfmPsqCie") {
+        q.setParam("Id_FinUfe", 35);
+    }
+    if (classe == "TfmPsqVei")
+        return; // opens itself when shown
+    q.open();
+}
+
+/// Runs the dialog with a scripted person.
+void executa(Pesquisa::Dialogo &d, const std::function<void(Pesquisa::Dialogo &)> &acao)
+{
+    ModalRunner::enqueue([&d, acao](QDialog *) { acao(d); });
+    d.Executa();
+}
+
+QStringList valores(Query &q, const QString &nome)
+{
+    QStringList r;
+    const int c = q.field(nome).index();
+    for (int i = 0; i < q.recordCount(); ++i)
+        r << q.valueAt(i, c).toString();
+    return r;
+}
+
+QString atual(Pesquisa::Dialogo &d, const QString &nome) { return d.consulta->value(nome).toString(); }
+
+QLineEdit *caixa(Pesquisa::Dialogo &d, const QString &nome) { return d.findChild<QLineEdit *>(nome); }
+} // namespace
+
+class TestLookups : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { m_db = std::make_unique<TestDatabase>(true); }
+    void init()
+    {
+        DefinePausaPesquisaMs(0);
+        gFlgDel.clear();
+        gSeqImp = 0;
+        TestDatabase::run("update GerPar set FLGDEL = null, SEQIMP = 0;");
+    }
+    void cleanup() { QCOMPARE(ModalRunner::pending(), 0); }
+    void cleanupTestCase() { m_db.reset(); }
+
+    void everyDialogListsItsColumnsAndReturnsTheTakenRow_data();
+    void everyDialogListsItsColumnsAndReturnsTheTakenRow();
+    void escLeavesTheResultsEmpty_data();
+    void escLeavesTheResultsEmpty();
+    void enterOnAnEmptyListReturnsNothing();
+
+    void typingMovesToTheFirstRowBeginningWithTheText_data();
+    void typingMovesToTheFirstRowBeginningWithTheText();
+    void theRadioGroupChoosesTheSearchedColumnFromTheNextChange();
+    void typingWaitsForThePause();
+    void pageAndArrowKeysMoveTheList();
+    void doubleClickTakesTheRow();
+
+    void restrictedCompanyMode_data();
+    void restrictedCompanyMode();
+    void restrictedModeIsReadOnceSwitchedOn();
+    void banksBranchesAndAccounts_data();
+    void banksBranchesAndAccounts();
+    void branchAndAccountBoxes();
+
+    void infoBoxesFollowTheCurrentRow();
+    void chartLevelFourReturnsEveryLevel();
+    void portsReturnTheirCodeOrTheirKey();
+    void callerStatementMissingAColumnFailsToOpen();
+    void callerReopeningAStoredListSeesOnlyItsRows();
+    void formatCgcCpf_data();
+    void formatCgcCpf();
+    void prefixStatementUsesAnIndex_data();
+    void prefixStatementUsesAnIndex();
+
+private:
+    std::unique_ptr<TestDatabase> m_db;
+};
+
+void TestLookups::everyDialogListsItsColumnsAndReturnsTheTakenRow_data()
+{
+    QTest::addColumn<QString>("classe");
+    for (const QString &c : ClassesPesquisa())
+        QTest::newRow(qPrintable(c)) << c;
+}
+
+void TestLookups::everyDialogListsItsColumnsAndReturnsTheTakenRow()
+{
+    QFETCH(QString, classe);
+    std::unique_ptr<Pesquisa::Dialogo> d(CriaPesquisa(classe));
+    QVERIFY(d);
+    QCOMPARE(d->windowTitle().isEmpty(), false);
+    QCOMPARE(d->size(), d->descricao().tamanho);
+    prepara(*d);
+
+    QVariantMap esperado;
+    executa(*d, [&](Pesquisa::Dialogo &f) {
+        QCOMPARE(f.focusWidget(), f.Edpesquisa);
+        QVERIFY2(f.consulta->isActive(), "the list is open when shown");
+        QVERIFY2(f.consulta->recordCount() > 0, "the demo data gives rows");
+        // The grid shows the declared columns, every one found in the query.
+        const QueryModel *m = f.grade->queryModel();
+        QCOMPARE(m->columnCount(), int(f.descricao().colunas.size()));
+        for (int c = 0; c < m->columnCount(); ++c)
+            QVERIFY2(m->fieldAt(c), qPrintable(f.descricao().colunas.at(c).campo));
+        QCOMPARE(f.grade->objectName(), "gr" + f.descricao().entidade);
+        QCOMPARE(f.consulta->objectName(), f.descricao().tabela);
+        // Take the last row: its result columns come back.
+        QTest::keyClick(f.Edpesquisa, Qt::Key_End);
+        for (const Pesquisa::Resultado &r : f.descricao().resultados)
+            esperado.insert(r.nome, f.consulta->value(r.coluna));
+        QTest::keyClick(f.Edpesquisa, Qt::Key_Return);
+        QVERIFY(!f.isVisible());
+    });
+    QVERIFY(d->registroTomado());
+    for (const Pesquisa::Resultado &r : d->descricao().resultados) {
+        const QVariant v = esperado.value(r.nome);
+        switch (r.tipo) {
+        case Pesquisa::Tipo::Inteiro:
+            QCOMPARE(d->inteiro(r.nome), v.toLongLong());
+            break;
+        case Pesquisa::Tipo::Real:
+            QCOMPARE(d->real(r.nome), v.toDouble());
+            break;
+        case Pesquisa::Tipo::Texto:
+            QCOMPARE(d->texto(r.nome), v.toString());
+            break;
+        }
+    }
+    // The code field (the first integer, else the first text) tells the caller a row was taken.
+    const auto &rs = d->descricao().resultados;
+    const auto codigo = std::find_if(rs.begin(), rs.end(), [](const auto &r) { return r.tipo == Pesquisa::Tipo::Inteiro; });
+    if (codigo != rs.end())
+        QVERIFY(d->inteiro(codigo->nome) > 0 || codigo->nome == "CodBan" || codigo->nome.startsWith("Con"));
+    else
+        QVERIFY(!d->texto(rs.first().nome).trimmed().isEmpty());
+}
+
+void TestLookups::escLeavesTheResultsEmpty_data()
+{
+    QTest::addColumn<QString>("classe");
+    QTest::addColumn<int>("tecla");
+    QTest::newRow("clients, Esc") << "TfmPsqCli" << int(Qt::Key_Escape);
+    QTest::newRow("suppliers, Esc") << "TfmPsqFor" << int(Qt::Key_Escape);
+    QTest::newRow("ICMS, Esc") << "TfmPsqIcms" << int(Qt::Key_Escape);
+    QTest::newRow("chart 6, Esc") << "TfmPsqCt6" << int(Qt::Key_Escape);
+    QTest::newRow("units, close box") << "TfmPsqUnd" << 0;
+}
+
+void TestLookups::escLeavesTheResultsEmpty()
+{
+    QFETCH(QString, classe);
+    QFETCH(int, tecla);
+    std::unique_ptr<Pesquisa::Dialogo> d(CriaPesquisa(classe));
+    prepara(*d);
+    int resultado = -1;
+    ModalRunner::enqueue([&](QDialog *f) {
+        QTest::keyClick(d->Edpesquisa, Qt::Key_Down);
+        if (tecla)
+            QTest::keyClick(d->Edpesquisa, Qt::Key(tecla));
+        else
+            f->close();
+    });
+    resultado = d->Executa();
+    QCOMPARE(resultado, 0);
+    QVERIFY(!d->registroTomado());
+    for (const Pesquisa::Resultado &r : d->descricao().resultados) {
+        if (r.tipo == Pesquisa::Tipo::Texto)
+            QCOMPARE(d->texto(r.nome), QString());
+        else
+            QCOMPARE(d->real(r.nome), 0.0);
+    }
+    // The list stays open on the row the person left it on.
+    QCOMPARE(d->consulta->recNo(), 1);
+}
+
+void TestLookups::enterOnAnEmptyListReturnsNothing()
+{
+    TfmPsqRep d;
+    d.consulta->setParam("CodVen", 999);
+    d.consulta->open();
+    executa(d, [](Pesquisa::Dialogo &f) { QTest::keyClick(f.Edpesquisa, Qt::Key_Return); });
+    QCOMPARE(d.CodRep(), 0);
+    QCOMPARE(d.NomRep(), QString());
+}
+
+void TestLookups::typingMovesToTheFirstRowBeginningWithTheText_data()
+{
+    QTest::addColumn<QString>("digitado");
+    QTest::addColumn<QString>("nome");
+    QTest::newRow("first letter") << "b" << "BOA VISTA COMERCIO DE FERRAGENS LTDA";
+    QTest::newRow("several letters") << "pan" << "PANIFICADORA ESTRELA DO NORTE LTDA";
+    QTest::newRow("no row begins with it: the row stays") << "casx" << "CASA DAS TINTAS IPIRANGA LTDA";
+    QTest::newRow("stored in mixed case: only its capital matches") << "mer" << "Mercearia Santa Rita";
+    QTest::newRow("deleting everything goes to the first row") << "j\b" << "ALVORADA MATERIAIS DE CONSTRUCAO LTDA";
+}
+
+void TestLookups::typingMovesToTheFirstRowBeginningWithTheText()
+{
+    QFETCH(QString, digitado);
+    TfmPsqCli d;
+    QString nome;
+    QString texto;
+    executa(d, [&](Pesquisa::Dialogo &f) {
+        for (const QChar c : digitado) {
+            if (c == '\b')
+                QTest::keyClick(f.Edpesquisa, Qt::Key_Backspace);
+            else
+                QTest::keyClicks(f.Edpesquisa, QString(c));
+        }
+        texto = f.Edpesquisa->text();
+        nome = atual(f, "NomCli");
+        QTest::keyClick(f.Edpesquisa, Qt::Key_Return);
+    });
+    QTEST(nome, "nome");
+    QCOMPARE(texto, digitado.contains('\b') ? QString() : digitado.toUpper());
+    // Enter returns the current row, not one matching the text.
+    QCOMPARE(d.NomCli(), nome);
+}
+
+void TestLookups::theRadioGroupChoosesTheSearchedColumnFromTheNextChange()
+{
+    // Suppliers by nickname: EMBALAPAR, QUIMILITORAL, VALE DO ACO.
+    TfmPsqFor d;
+    QStringList vistos;
+    executa(d, [&](Pesquisa::Dialogo &f) {
+        QVERIFY(f.rgBusca);
+        QCOMPARE(f.rgBusca->itemIndex(), 1); // "Fantasia"
+        QTest::keyClicks(f.Edpesquisa, "QUI");
+        vistos << atual(f, "ApeFor");
+        QRadioButton *cnpj = f.rgBusca->botao(2);
+        QTest::mouseClick(cnpj, Qt::LeftButton, {}, QPoint(6, cnpj->height() / 2));
+        QCOMPARE(f.rgBusca->itemIndex(), 2);
+        vistos << atual(f, "ApeFor"); // choosing the item moves nothing
+        for (int i = 0; i < 3; ++i)
+            QTest::keyClick(f.Edpesquisa, Qt::Key_Backspace);
+        vistos << atual(f, "ApeFor"); // an empty text: the first row
+        QTest::keyClicks(f.Edpesquisa, "67"); // the stored CNPJ, not the shown one
+        vistos << atual(f, "ApeFor") << atual(f, "CgcCpf");
+        QTest::keyClick(f.Edpesquisa, Qt::Key_Return);
+    });
+    QCOMPARE(vistos, (QStringList{"QUIMILITORAL", "QUIMILITORAL", "EMBALAPAR", "VALE DO ACO", "67.890.123/0001-40"}));
+    QCOMPARE(d.ApeFor(), QString("VALE DO ACO"));
+    QCOMPARE(d.CodFor(), 1);
+    QCOMPARE(d.SigUfe(), QString("MG"));
+    QCOMPARE(d.ConPlc(), 20);
+    QCOMPARE(d.SubPlc(), 201);
+}
+
+void TestLookups::typingWaitsForThePause()
+{
+    DefinePausaPesquisaMs(60000);
+    TfmPsqCli d;
+    QString antes;
+    executa(d, [&](Pesquisa::Dialogo &f) {
+        QTest::keyClicks(f.Edpesquisa, "TIN", Qt::NoModifier);
+        antes = atual(f, "NomCli");
+        // Enter before the pause runs the pending search first.
+        QTest::keyClick(f.Edpesquisa, Qt::Key_Return);
+    });
+    QCOMPARE(antes, QString("ALVORADA MATERIAIS DE CONSTRUCAO LTDA"));
+    QCOMPARE(d.CodCli(), 101); // no client name begins with TIN: the row stayed
+
+    TfmPsqCli d2;
+    executa(d2, [&](Pesquisa::Dialogo &f) {
+        f.rgBusca->setItemIndex(1);
+        QTest::keyClicks(f.Edpesquisa, "TIN");
+        QTest::keyClick(f.Edpesquisa, Qt::Key_Return);
+    });
+    QCOMPARE(d2.CodCli(), 103);
+
+    DefinePausaPesquisaMs(20);
+    TfmPsqCli d3;
+    executa(d3, [&](Pesquisa::Dialogo &f) {
+        QTest::keyClicks(f.Edpesquisa, "PAN");
+        QTRY_COMPARE(atual(f, "CodCli"), QString("106"));
+        QTest::keyClick(f.Edpesquisa, Qt::Key_Escape);
+    });
+}
+
+void TestLookups::pageAndArrowKeysMoveTheList()
+{
+    TfmPsqFor d;
+    // Twelve suppliers, in nickname order.
+    for (int i = 10; i < 20; ++i)
+        Database::exec("insert into FinFor (CodFor, NomFor, ApeFor, FlgAti) values (:c, :n, :a, 'Sim')",
+                       {{"c", i}, {"n", QString("EXTRA %1").arg(i)}, {"a", QString("X%1").arg(i)}});
+    d.consulta->refresh();
+    QList<int> linhas;
+    executa(d, [&](Pesquisa::Dialogo &f) {
+        QCOMPARE(f.consulta->recordCount(), 13);
+        QTest::keyClick(f.Edpesquisa, Qt::Key_PageDown);
+        linhas << f.consulta->recNo();
+        QTest::keyClick(f.Edpesquisa, Qt::Key_PageDown);
+        linhas << f.consulta->recNo(); // stops at the last row
+        QTest::keyClick(f.Edpesquisa, Qt::Key_Up);
+        linhas << f.consulta->recNo();
+        QTest::keyClick(f.Edpesquisa, Qt::Key_PageUp);
+        linhas << f.consulta->recNo();
+        QTest::keyClick(f.Edpesquisa, Qt::Key_PageUp);
+        linhas << f.consulta->recNo(); // stops at the first row
+        QTest::keyClick(f.Edpesquisa, Qt::Key_End);
+        linhas << f.consulta->recNo();
+        QTest::keyClick(f.Edpesquisa, Qt::Key_Home);
+        linhas << f.consulta->recNo();
+        QTest::keyClick(f.Edpesquisa, Qt::Key_Down);
+        linhas << f.consulta->recNo();
+        // Enter with the focus in the radio group still takes the row.
+        f.rgBusca->botao(0)->setFocus();
+        QTest::keyClick(f.rgBusca->botao(0), Qt::Key_Return);
+    });
+    QCOMPARE(linhas, (QList<int>{10, 12, 11, 1, 0, 12, 0, 1}));
+    QCOMPARE(d.ApeFor(), QString("QUIMILITORAL"));
+    TestDatabase::run("delete from FinFor where CodFor >= 10;");
+}
+
+void TestLookups::doubleClickTakesTheRow()
+{
+    TfmPsqVen d;
+    executa(d, [&](Pesquisa::Dialogo &f) {
+        const QModelIndex i = f.grade->model()->index(2, 0);
+        const QRect r = f.grade->visualRect(i);
+        QTest::mouseClick(f.grade->viewport(), Qt::LeftButton, {}, r.center());
+        QTest::mouseDClick(f.grade->viewport(), Qt::LeftButton, {}, r.center());
+    });
+    // Sellers by nickname: JULIANA, MARCOS, ROBERTO, VENDEDOR DEMO.
+    QCOMPARE(d.ApeVen(), QString("ROBERTO"));
+    QCOMPARE(d.CodVen(), 4);
+}
+
+void TestLookups::restrictedCompanyMode_data()
+{
+    QTest::addColumn<QString>("flgdel");
+    QTest::addColumn<int>("seqimp");
+    QTest::addColumn<QStringList>("empresas");
+    QTest::addColumn<QString>("modo");
+    const QStringList todas{"33", "1", "32", "34"}; // by name
+    QTest::newRow("off") << QString() << 0 << todas << "Nao";
+    QTest::newRow("'S' is not the flag") << "S" << 33 << todas << "Nao";
+    QTest::newRow("'**' is not the flag") << "**" << 33 << todas << "Nao";
+    QTest::newRow("on, no single company: branches") << "*" << 0 << QStringList{"32", "34"} << "Sim";
+    QTest::newRow("on, negative: branches") << "*" << -5 << QStringList{"32", "34"} << "Sim";
+    QTest::newRow("on with blanks, company 33") << " * " << 33 << QStringList{"33"} << "Sim";
+    QTest::newRow("on, company that does not exist") << "*" << 77 << QStringList{} << "Sim";
+}
+
+void TestLookups::restrictedCompanyMode()
+{
+    QFETCH(QString, flgdel);
+    QFETCH(int, seqimp);
+    QFETCH(QStringList, empresas);
+    Database::exec("update GerPar set FLGDEL = :f, SEQIMP = :s",
+                   {{"f", flgdel.isNull() ? QVariant() : QVariant(flgdel)}, {"s", seqimp}});
+    TfmPsqEmp d;
+    QTEST(gFlgDel, "modo");
+    QCOMPARE(valores(*d.consulta, "CodEmp"), empresas);
+    executa(d, [](Pesquisa::Dialogo &f) { QTest::keyClick(f.Edpesquisa, Qt::Key_Return); });
+    QCOMPARE(d.CodEmp(), empresas.isEmpty() ? 0 : empresas.first().toInt());
+}
+
+void TestLookups::restrictedModeIsReadOnceSwitchedOn()
+{
+    {
+        TfmPsqEmp d;
+        QCOMPARE(d.consulta->recordCount(), 4);
+    }
+    TestDatabase::run("update GerPar set FLGDEL = '*', SEQIMP = 0;");
+    {
+        TfmPsqEmp d;
+        QCOMPARE(valores(*d.consulta, "CodEmp"), (QStringList{"32", "34"}));
+        executa(d, [](Pesquisa::Dialogo &f) {
+            QTest::keyClicks(f.Edpesquisa, "FILIAL R");
+            QTest::keyClick(f.Edpesquisa, Qt::Key_Return);
+        });
+        QCOMPARE(d.CodEmp(), 34);
+        QCOMPARE(d.ApeEmp(), QString("FILIAL RECIFE"));
+        QCOMPARE(d.NomEmp(), QString("Quarvel Filial Recife Ltda"));
+    }
+    // Switched off while the program runs: the mode stays.
+    TestDatabase::run("update GerPar set FLGDEL = null;");
+    TfmPsqEmp d;
+    QCOMPARE(d.consulta->recordCount(), 2);
+}
+
+void TestLookups::banksBranchesAndAccounts_data()
+{
+    QTest::addColumn<bool>("restrito");
+    QTest::addColumn<QStringList>("bancos");
+    QTest::addColumn<QStringList>("agencias");
+    QTest::addColumn<QStringList>("contas");
+    QTest::newRow("mode off: everything") << false << QStringList{"1", "237", "341"}
+                                          << QStringList{"AGENCIA CAMPINAS", "AGENCIA CENTRO SP", "AGENCIA COOPERATIVA",
+                                                         "AGENCIA PAULISTA", "CAIXA DA EMPRESA"}
+                                          << QStringList{"BB COBRANCA INTERNA", "BRADESCO COBRANCA", "ITAU COBRANCA",
+                                                         "ITAU SEM AGENCIA"};
+    // Bank 1 has only an internal account: missing among the banks, present among the accounts.
+    QTest::newRow("mode on") << true << QStringList{"237", "341"}
+                             << QStringList{"AGENCIA CAMPINAS", "AGENCIA PAULISTA"}
+                             << QStringList{"BB COBRANCA INTERNA", "ITAU SEM AGENCIA"};
+}
+
+void TestLookups::banksBranchesAndAccounts()
+{
+    QFETCH(bool, restrito);
+    if (restrito)
+        TestDatabase::run("update GerPar set FLGDEL = '*', SEQIMP = 1;");
+    TfmPsqBan ban;
+    QStringList bancos = valores(*ban.consulta, "CodBan");
+    bancos.sort();
+    QTEST(bancos, "bancos");
+    TfmPsqAgb agb;
+    QTEST(valores(*agb.consulta, "NomAgb"), "agencias");
+    TfmPsqCnb cnb;
+    QTEST(valores(*cnb.consulta, "NomCnb"), "contas");
+
+    executa(ban, [](Pesquisa::Dialogo &f) {
+        QTest::keyClicks(f.Edpesquisa, "ITA");
+        QTest::keyClick(f.Edpesquisa, Qt::Key_Return);
+    });
+    QCOMPARE(ban.CodBan(), 341);
+    QCOMPARE(ban.NomBan(), QString("ITAU UNIBANCO"));
+}
+
+void TestLookups::branchAndAccountBoxes()
+{
+    TfmPsqAgb agb;
+    QStringList vistos;
+    executa(agb, [&](Pesquisa::Dialogo &f) {
+        QLineEdit *banco = caixa(f, "EdNomBan");
+        QVERIFY(banco);
+        vistos << banco->text(); // AGENCIA CAMPINAS, bank 341
+        QTest::keyClicks(f.Edpesquisa, "AGENCIA CO");
+        vistos << banco->text(); // bank 756 has no row
+        for (int i = 0; i < 10; ++i)
+            QTest::keyClick(f.Edpesquisa, Qt::Key_Backspace);
+        QTest::keyClicks(f.Edpesquisa, "CAIXA");
+        vistos << banco->text(); // bank 0
+        QTest::keyClick(f.Edpesquisa, Qt::Key_Return);
+    });
+    QCOMPARE(vistos, (QStringList{"341 - ITAU UNIBANCO", "756 - ", " "}));
+    QCOMPARE(agb.CodBan(), 0);
+    QCOMPARE(agb.CodAgb(), QString("0000"));
+
+    TfmPsqCnb cnb;
+    vistos.clear();
+    executa(cnb, [&](Pesquisa::Dialogo &f) {
+        vistos << caixa(f, "EdNomBan")->text() << caixa(f, "EdNomAgb")->text();
+        QTest::keyClicks(f.Edpesquisa, "ITAU S");
+        vistos << caixa(f, "EdNomBan")->text() << caixa(f, "EdNomAgb")->text();
+        QTest::keyClick(f.Edpesquisa, Qt::Key_Return);
+    });
+    // An account with a blank branch has no branch row, so no bank name either.
+    QCOMPARE(vistos, (QStringList{"1 - BANCO DO BRASIL", "0001 - AGENCIA CENTRO SP", "341 - ", " "}));
+    QCOMPARE(cnb.CodCnb(), QString("00001-0"));
+    QCOMPARE(cnb.CodAgb(), QString());
+    QCOMPARE(cnb.CodBan(), 341);
+}
+
+void TestLookups::infoBoxesFollowTheCurrentRow()
+{
+    // Sub-accounts: by account name (FORNECEDORES, SEM CONTA, DESPESAS ... in name order).
+    TfmPsqSpl spl;
+    spl.consulta->open();
+    QStringList contas;
+    executa(spl, [&](Pesquisa::Dialogo &f) {
+        QLineEdit *conta = caixa(f, "EdNomPlc");
+        QTest::keyClicks(f.Edpesquisa, "AVUL");
+        contas << conta->text();
+        QTest::keyClick(f.Edpesquisa, Qt::Key_Backspace);
+        QTest::keyClick(f.Edpesquisa, Qt::Key_Backspace);
+        QTest::keyClick(f.Edpesquisa, Qt::Key_Backspace);
+        QTest::keyClick(f.Edpesquisa, Qt::Key_Backspace);
+        QTest::keyClicks(f.Edpesquisa, "ALU");
+        contas << conta->text();
+        QTest::keyClick(f.Edpesquisa, Qt::Key_Return);
+    });
+    QCOMPARE(contas, (QStringList{" ", " 7 - DESPESAS ADMINISTRATIVAS"}));
+    QCOMPARE(spl.SubPlc(), 72);
+    QCOMPARE(spl.ConPlc(), 7);
+    QCOMPARE(spl.NomPlc(), QString("DESPESAS ADMINISTRATIVAS"));
+
+    // Billing profiles: the six boxes change with the row.
+    TfmPsqPfa pfa;
+    pfa.consulta->setParam("TipPfa", "Saida");
+    pfa.consulta->open();
+    pfa.FlgChamador = true;
+    QStringList caixas;
+    executa(pfa, [&](Pesquisa::Dialogo &f) {
+        const QStringList nomes{"EdCfop1", "EdIntFin", "EdConSum", "EdCfop2", "EdAtuEst", "EdModPfa"};
+        for (const QString &n : nomes)
+            caixas << caixa(f, n)->text();
+        QTest::keyClick(f.Edpesquisa, Qt::Key_Down);
+        for (const QString &n : nomes)
+            caixas << caixa(f, n)->text();
+        QTest::keyClick(f.Edpesquisa, Qt::Key_Return);
+    });
+    QCOMPARE(caixas, (QStringList{"5910", "Nao", "Sim", "6910", "Sim", "Outras", "5915", "Nao", "Nao", "6915", "Nao",
+                                  "Remessa"}));
+    QCOMPARE(pfa.CodPfa(), QString("5915"));
+    QCOMPARE(pfa.DscPfa(), QString("REMESSA PARA CONSERTO"));
+    QVERIFY(pfa.FlgChamador);
+    QCOMPARE(pfa.consulta->value("IntFin").toString(), QString("Nao"));
+
+    // Subgroups: the group of the current subgroup.
+    TfmPsqSub sub;
+    sub.consulta->open();
+    QStringList grupos;
+    executa(sub, [&](Pesquisa::Dialogo &f) {
+        grupos << caixa(f, "EdNomGru")->text();
+        QTest::keyClick(f.Edpesquisa, Qt::Key_Down);
+        grupos << caixa(f, "EdNomGru")->text();
+        QTest::keyClick(f.Edpesquisa, Qt::Key_Escape);
+    });
+    // Only subgroups with items: DOBRADICAS, ESMALTES, PARAFUSOS.
+    QCOMPARE(grupos, (QStringList{"001 - FERRAGENS", "002 - TINTAS"}));
+    QCOMPARE(sub.consulta->recordCount(), 3);
+}
+
+void TestLookups::chartLevelFourReturnsEveryLevel()
+{
+    TfmPsqCt4 d;
+    QStringList caixas;
+    executa(d, [&](Pesquisa::Dialogo &f) {
+        QCOMPARE(f.caixas.size(), 3);
+        for (QLineEdit *c : f.caixas)
+            caixas << c->text();
+        QTest::keyClick(f.Edpesquisa, Qt::Key_Down);
+        for (QLineEdit *c : f.caixas)
+            caixas << c->text();
+        QTest::keyClick(f.Edpesquisa, Qt::Key_Return);
+    });
+    QCOMPARE(caixas, (QStringList{"ATIVO", "ATIVO CIRCULANTE", "DISPONIVEL", "PASSIVO", "PASSIVO CIRCULANTE",
+                                  "OBRIGACOES"}));
+    QCOMPARE(d.Id_FinCt4(), 2111);
+    QCOMPARE(d.Id_FinCt3(), 211);
+    QCOMPARE(d.Id_FinCt2(), 21);
+    QCOMPARE(d.Id_FinCtb(), 2);
+    QCOMPARE(d.NomCt4(), QString("FORNECEDORES NACIONAIS"));
+    QCOMPARE(d.NomCtb(), QString("PASSIVO"));
+}
+
+void TestLookups::portsReturnTheirCodeOrTheirKey()
+{
+    TfmPsqPor por;
+    por.consulta->open();
+    executa(por, [](Pesquisa::Dialogo &f) {
+        QTest::keyClicks(f.Edpesquisa, "PARA");
+        QTest::keyClick(f.Edpesquisa, Qt::Key_Return);
+    });
+    QCOMPARE(por.CodPor(), 2);
+    TfmPsqPo1 po1;
+    po1.consulta->open();
+    executa(po1, [](Pesquisa::Dialogo &f) {
+        QTest::keyClicks(f.Edpesquisa, "PARA");
+        QTest::keyClick(f.Edpesquisa, Qt::Key_Return);
+    });
+    QCOMPARE(po1.Id_CmpPor(), 11);
+    QCOMPARE(po1.ApePor(), QString("PARANAGUA"));
+    QCOMPARE(po1.SigUfe(), QString("PR"));
+}
+
+void TestLookups::callerStatementMissingAColumnFailsToOpen()
+{
+    TfmPsqTer d;
+    QVERIFY_THROWS_EXCEPTION(DbError, d.AbreCom("Select CmpTer.NomTer, CmpTer.ApeTer, CmpTer.CodTer, CmpTer.SigUfe, "
+                                                "FormatCgcCpf(CmpTer.CgcTer) as CgcCpf From CmpTer"));
+    QVERIFY(!d.consulta->isActive());
+    d.AbreCom("Select CmpTer.*, FormatCgcCpf(CmpTer.CgcTer) as CgcCpf From CmpTer Where CmpTer.ApeTer like 'PIN%'");
+    QCOMPARE(d.consulta->recordCount(), 1);
+}
+
+void TestLookups::callerReopeningAStoredListSeesOnlyItsRows()
+{
+    TfmPsqCli d;
+    QCOMPARE(d.consulta->recordCount(), 6);
+    d.consulta->close();
+    d.consulta->setSql(d.consulta->sql().replace("Order by", "Where UffCli = :Uf Order by"));
+    d.consulta->setParam("Uf", "SP");
+    d.consulta->open();
+    executa(d, [](Pesquisa::Dialogo &f) {
+        QCOMPARE(valores(*f.consulta, "CodCli"), (QStringList{"101", "104"}));
+        QTest::keyClicks(f.Edpesquisa, "J");
+        QTest::keyClick(f.Edpesquisa, Qt::Key_Return);
+    });
+    QCOMPARE(d.CodCli(), 104);
+    QCOMPARE(d.CgcCli(), QString("12345678909"));
+    QCOMPARE(d.UffCli(), QString("SP"));
+}
+
+void TestLookups::formatCgcCpf_data()
+{
+    QTest::addColumn<QVariant>("documento");
+    QTest::addColumn<QVariant>("formatado");
+    QTest::newRow("CNPJ") << QVariant("12345678000195") << QVariant("12.345.678/0001-95");
+    QTest::newRow("CPF") << QVariant("12345678909") << QVariant("123.456.789-09");
+    QTest::newRow("already formatted") << QVariant("12.345.678/0001-95") << QVariant("12.345.678/0001-95");
+    QTest::newRow("other length") << QVariant("1234") << QVariant("1234");
+    QTest::newRow("letters") << QVariant("1234567800019X") << QVariant("1234567800019X");
+    QTest::newRow("empty") << QVariant("") << QVariant("");
+    QTest::newRow("null") << QVariant() << QVariant();
+}
+
+void TestLookups::formatCgcCpf()
+{
+    QFETCH(QVariant, documento);
+    QFETCH(QVariant, formatado);
+    const QVariant v = Database::cleaned(
+        Database::scalar("select FormatCgcCpf(cast(:d as varchar(20))) from rdb$database", {{"d", documento}}));
+    QCOMPARE(v.isNull(), formatado.isNull());
+    if (!formatado.isNull())
+        QCOMPARE(v.toString(), formatado.toString());
+}
+
+void TestLookups::prefixStatementUsesAnIndex_data()
+{
+    QTest::addColumn<QString>("selecao");
+    QTest::addColumn<QString>("coluna");
+    QTest::addColumn<QString>("indice");
+    QTest::addColumn<QString>("prefixo");
+    QTest::addColumn<QStringList>("linhas");
+    QTest::newRow("clients by name") << "Select NomCli,ApeCli,CodCli From FinCli" << "NomCli" << "IX_FINCLI_NOMCLI"
+                                     << "CASA" << QStringList{"CASA DAS TINTAS IPIRANGA LTDA"};
+    QTest::newRow("clients by nickname") << "Select NomCli,ApeCli,CodCli From FinCli" << "ApeCli"
+                                         << "IX_FINCLI_APECLI" << "" << QStringList{"ALVORADA", "BOA VISTA"};
+    QTest::newRow("clients by document") << "Select NomCli,ApeCli,CodCli,CgcCli From FinCli" << "CgcCli"
+                                         << "IX_FINCLI_CGCCLI" << "1234567" << QStringList{"12345678000195", "12345678909"};
+    QTest::newRow("active suppliers by nickname")
+        << "Select NomFor,ApeFor,CodFor From FinFor Where FinFor.FlgAti = 'Sim'" << "ApeFor" << "IX_FINFOR_APEFOR"
+        << "E" << QStringList{"EMBALAPAR"};
+}
+
+void TestLookups::prefixStatementUsesAnIndex()
+{
+    QFETCH(QString, selecao);
+    QFETCH(QString, coluna);
+    QFETCH(QString, indice);
+    QFETCH(QString, prefixo);
+    const QString sql = SqlPorPrefixo(selecao, coluna, 2);
+    const QString plano = PlanoDaConsulta(sql);
+    QVERIFY2(plano.contains(indice, Qt::CaseInsensitive), qPrintable(plano));
+    Query q;
+    q.setSql(sql);
+    q.setParam("PREFIXO", prefixo);
+    q.open();
+    QTEST(valores(q, coluna), "linhas");
+}
+
+QUARVEL_TEST_MAIN(TestLookups)
+#include "tst_lookups.moc"
