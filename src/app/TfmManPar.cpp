@@ -235,8 +235,9 @@ TfmManPar::TfmManPar(QWidget *parent) : TfmPadrao(parent)
 
     FormCreate();
 
-    for (FinTmo->first(); !FinTmo->eof(); FinTmo->next())
-        cbNomTmo->addItem(FinTmo->value(QStringLiteral("NOMTMO")).toString(), FinTmo->value(QStringLiteral("CODTMO")));
+    // The currency list shows its name and its code.
+    if (FinTmo->isActive())
+        cbNomTmo->fillFrom(*FinTmo, QStringLiteral("CODTMO"), QStringLiteral("NOMTMO;CODTMO"));
     for (GerUsu->first(); !GerUsu->eof(); GerUsu->next())
         cbLogUsu->addItem(GerUsu->value(QStringLiteral("LOGUSU")).toString(), GerUsu->value(QStringLiteral("CODUSU")));
     FatPar->open();

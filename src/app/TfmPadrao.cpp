@@ -180,7 +180,7 @@ bool FormularioBase::FormKeyPress(QKeyEvent *e, QWidget *foco)
         return false;
 
     for (ThDBNavigator *nav : std::as_const(Navegadores)) {
-        if (qobject_cast<ThDBNavSpeed *>(nav) || nav->dataSource() != ds)
+        if (!nav || qobject_cast<ThDBNavSpeed *>(nav) || nav->dataSource() != ds)
             continue;
         const TnavButtons botoes = nav->EnabledButtons();
         if (!nav->Salvar()) {

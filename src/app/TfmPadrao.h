@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QList>
+#include <QPointer>
 #include <QWidget>
 
 class DataSource;
@@ -17,8 +18,8 @@ public:
     virtual ~FormularioBase() = default;
 
     int Tag = 0;                          ///< navigators counted at creation
-    DataSource *DataSourceNav = nullptr;  ///< data source of the last navigator met at creation
-    QList<ThDBNavigator *> Navegadores;   ///< the navigators that take the shortcuts
+    QPointer<DataSource> DataSourceNav;           ///< data source of the last navigator met at creation
+    QList<QPointer<ThDBNavigator>> Navegadores;   ///< the navigators that take the shortcuts (null once gone)
 
     /// Up/Down and Enter focus moves, Esc to a navigator's cancel; true when the key was used.
     bool FormKeyDown(QKeyEvent *e, QWidget *foco = nullptr);

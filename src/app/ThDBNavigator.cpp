@@ -33,7 +33,7 @@ ThDBNavigator::ThDBNavigator(QWidget *parent, bool comImpressao) : QFrame(parent
     AtualizaBotoes();
 }
 
-ThDBNavigator::~ThDBNavigator() = default;
+ThDBNavigator::~ThDBNavigator() { desligaQuery(); }
 
 ThDBNavSpeed::ThDBNavSpeed(QWidget *parent) : ThDBNavigator(parent, false) {}
 
@@ -121,10 +121,48 @@ void ThDBNavigator::recusa(const QString &texto) { ErroNoCampo(texto, nullptr); 
 
 Query *ThDBNavigator::queryAtiva() const { return query(); }
 
+void ThDBNavigator::ligaQuery()
+{
+    Query *q = query();
+    if (q == m_ligada)
+        return;
+    desligaQuery();
+    m_ligada = q;
+    if (!q)
+        return;
+    q->beforeInsert.add(this, [this](Query &qq) { confereDireito(qq, true); });
+    q->beforeEdit.add(this, [this](Query &qq) { confereDireito(qq, qq.updateStatus() == UpdateStatus::Inserted); });
+}
+
+void ThDBNavigator::desligaQuery()
+{
+    if (m_ligada) {
+        m_ligada->beforeInsert.remove(this);
+        m_ligada->beforeEdit.remove(this);
+    }
+    m_ligada = nullptr;
+}
+
+/// A record may be changed only with the right to: letter 1 for a new record (or one inserted
+/// and not yet saved), letter 2 for another. The refusal comes before the query changes
+/// anything, drops the changes not yet saved and ends the action silently. A navigator
+/// without the save button leaves the checks to others.
+void ThDBNavigator::confereDireito(Query &q, bool inserindo)
+{
+    if (!m_enabledButtons.contains(nbSalva) || direito(inserindo ? 1 : 2))
+        return;
+    if (q.isActive() && q.updatesPending())
+        q.cancelUpdates();
+    recusa(kSemAcessoOpcao);
+}
+
 void ThDBNavigator::dataEvent(DataEvent event, int, int)
 {
     switch (event) {
     case DataEvent::Reset:
+        ligaQuery();
+        AtualizaBotoes();
+        break;
     case DataEvent::StateChanged:
     case DataEvent::Scrolled:
     case DataEvent::RowRemoved:
@@ -151,16 +189,6 @@ void ThDBNavigator::AtualizaBotoes()
     for (ThNavSpeed *b : {sbInicio, sbAnterior, sbProximo, sbUltimo})
         b->setEnabled(!editando);
     m_salvar = sbSalva->isEnabled();
-
-    // A record being changed without the right to do so loses its changes at once.
-    if (m_salvar && q && q->state() != Query::Browse) {
-        const bool recusado = q->state() == Query::Insert ? !direito(1) : !direito(2);
-        if (recusado) {
-            q->cancel();
-            q->cancelUpdates();
-            recusa(kSemAcessoOpcao);
-        }
-    }
 }
 
 QWidget *ThDBNavigator::formulario() const

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include <QFrame>
+#include <QPointer>
 #include <QSet>
 #include <QToolButton>
 #include <QVariant>
@@ -28,7 +29,9 @@ public:
 ///
 /// Every action that changes data tests the rights string `Permissao` (letters 1 insert,
 /// 2 alter, 3 delete, 4 print); a refusal shows its message and ends the handler with the
-/// silent abort. Each save and each delete is one transaction of its own on dbMain; after a
+/// silent abort. Changing a record needs letter 1 (a new one) or 2 (another): the navigator
+/// checks it in the query's beforeInsert and beforeEdit, so a refusal comes before the query
+/// changes. Each save and each delete is one transaction of its own on dbMain; after a
 /// save the query is reopened and the saved record found again by its key (the ":OLD_"
 /// parameters of the delete statement, or `CampoBusca` for a new record).
 class ThDBNavigator : public QFrame, public DataLink
@@ -100,6 +103,12 @@ private:
     [[noreturn]] void recusa(const QString &texto);
     Query *queryAtiva() const;
     ThNavSpeed *botao(const QString &nome, const QString &dica, int left, void (ThDBNavigator::*acao)(QObject *));
+
+    // --- rights checked before the query changes (its beforeInsert and beforeEdit)
+    void ligaQuery();
+    void desligaQuery();
+    void confereDireito(Query &q, bool inserindo);
+    QPointer<Query> m_ligada; ///< the query that carries this navigator's checks
 
     bool m_comImpressao;
     bool m_salvar = false;

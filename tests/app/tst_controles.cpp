@@ -1,5 +1,6 @@
 #include <optional>
 
+#include <QAbstractItemModelTester>
 #include <QFrame>
 #include <QImage>
 #include <QLineEdit>
@@ -47,9 +48,9 @@ struct GradeTeste
     Query q{&form, "quIte"};
     std::optional<DataSource> ds;
     ThGrid *g = new ThGrid;
-
-    // The grid goes before the data source and the query it shows.
-    ~GradeTeste() { delete g; }
+    // The data source and the query go before the form and its grid, as members do; the
+    // model tester watches the grid's model all along.
+    QAbstractItemModelTester tester{g->model(), QAbstractItemModelTester::FailureReportingMode::QtTest};
 
     void mostra(int coluna)
     {
@@ -96,6 +97,8 @@ private slots:
     void gridCellTakesTheColumnWidth();
     void gridKeepsTheEditedRecord();
     void gridTabWhileEditingAndBrowsing();
+    void gridOutlivesItsQuery_data();
+    void gridOutlivesItsQuery();
 
     void corDeFocoIsResetWhenShown();
     void focusColours();
@@ -339,6 +342,42 @@ void TestControles::gridTabWhileEditingAndBrowsing()
     g->setCurrentIndex(g->model()->index(0, 2));
     QTest::keyClick(g, Qt::Key_Tab);
     QCOMPARE(g->currentIndex(), g->model()->index(1, 0));
+}
+
+void TestControles::gridOutlivesItsQuery_data()
+{
+    QTest::addColumn<bool>("inserindo");
+    QTest::addColumn<bool>("editorAberto");
+    for (bool inserindo : {false, true})
+        for (bool editor : {false, true})
+            QTest::addRow("%s%s", inserindo ? "insert" : "edit", editor ? ", cell editor open" : "") << inserindo << editor;
+}
+
+/// The query and data source of a form go before the grid that shows them while a record is
+/// being typed: the grid lets go of them, and hiding and destroying it reads nothing freed.
+void TestControles::gridOutlivesItsQuery()
+{
+    QFETCH(bool, inserindo);
+    QFETCH(bool, editorAberto);
+    auto t = std::make_unique<GradeTeste>();
+    t->q.setSql("select CODITE, NOMITE, OBSITE from TSTITE order by CODITE");
+    t->mostra(1);
+    ThGrid *g = t->g;
+    if (inserindo)
+        t->q.insert();
+    else
+        t->q.edit();
+    if (editorAberto) {
+        Respostas::teclas(g, "x");
+        QWidget *editor = QApplication::focusWidget();
+        QVERIFY(editor && editor != g);
+    }
+    QVERIFY(g->registroEmEdicao());
+    t->ds.reset();
+    QVERIFY(!g->registroEmEdicao());
+    QCOMPARE(g->model()->rowCount(), 0);
+    QVERIFY(!g->selectedField());
+    t.reset(); // the query goes, then the form with the grid
 }
 
 void TestControles::corDeFocoIsResetWhenShown()

@@ -102,6 +102,11 @@ void TestManPar::abreEmEdicao()
     QVERIFY(f->cbFlgCot->isChecked());
     QCOMPARE(f->EdCodTmo->text(), QString("2"));
     QCOMPARE(f->cbNomTmo->currentText(), QString("Dolar"));
+    // The currency list shows the name and the code of each currency.
+    QCOMPARE(f->cbNomTmo->listColumnCount(), 2);
+    QCOMPARE(f->cbNomTmo->textAt(f->cbNomTmo->currentIndex(), 0), QString("Dolar"));
+    QCOMPARE(f->cbNomTmo->textAt(f->cbNomTmo->currentIndex(), 1), QString("2"));
+    QCOMPARE(f->cbNomTmo->textAt(0, 1), QString("1"));
     QCOMPARE(f->cbTipTmo->currentText(), QString("Paralelo"));
     QCOMPARE(f->EdValCot->value().toDouble(), 5.1234);
     QCOMPARE(f->EdValCot->text(), QString("5,1234"));

@@ -1,3 +1,4 @@
+#include <QAbstractItemModelTester>
 #include <QtTest>
 
 #include "app/Globais.h"
@@ -35,6 +36,11 @@ private slots:
     void direitos();
     void escCancelaEdicao();
     void edicaoRecusadaDescartaAlteracoes();
+    void recusaAntesDeMudarAQuery_data();
+    void recusaAntesDeMudarAQuery();
+    void doisTratadoresDeBeforeEdit();
+    void formularioDestruidoComAQueryEmEdicao_data();
+    void formularioDestruidoComAQueryEmEdicao();
     void salvarReencontraORegistro();
     void falhaAoSalvarMantemOQueFoiDigitado();
     void falhaAoExcluirMostraORegistro();
@@ -193,6 +199,137 @@ void TestNavegadores::edicaoRecusadaDescartaAlteracoes()
     f.quCli->setValue("NOMCLI", "NOVO");
     f.nav->SBSalvaClick();
     QVERIFY(nomes().contains("9-NOVO"));
+}
+
+void TestNavegadores::recusaAntesDeMudarAQuery_data()
+{
+    QTest::addColumn<QString>("direitos");
+    QTest::addColumn<QString>("acao");
+    QTest::newRow("insert without letter 1") << "NSNSS" << "insert";
+    QTest::newRow("append without letter 1") << "NSNSS" << "append";
+    QTest::newRow("edit without letter 2") << "SNNNS" << "edit";
+    QTest::newRow("typing without letter 2") << "SNNNS" << "typing";
+    QTest::newRow("edit of a cached insert without letter 1") << "NSNSS" << "edit cached insert";
+}
+
+/// A refusal for rights comes before the query changes: the query stays as it was and the
+/// grid that shows it sees no half change (the model tester fails the case on any).
+void TestNavegadores::recusaAntesDeMudarAQuery()
+{
+    QFETCH(QString, direitos);
+    QFETCH(QString, acao);
+    abre(direitos);
+    TfmTstCli &f = *m_form;
+    QAbstractItemModelTester tester(f.grCli->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+    if (acao == "edit cached insert") {
+        // A record inserted in the cache (as code may do) needs the insert right to be changed.
+        gDireitos = "SSSSS";
+        f.nav->Permissao = "SSSSS";
+        f.quCli->append();
+        f.quCli->setValue("CODCLI", 8);
+        f.quCli->setValue("NOMCLI", "OITO");
+        f.quCli->post();
+        f.nav->Permissao = direitos;
+        QVERIFY(f.quCli->updatesPending());
+    }
+    const int linhas = f.quCli->recordCount();
+    Respostas::ok();
+    if (acao == "insert")
+        QVERIFY_THROWS_EXCEPTION(SilentAbort, f.quCli->insert());
+    else if (acao == "append")
+        QVERIFY_THROWS_EXCEPTION(SilentAbort, f.quCli->append());
+    else if (acao == "typing") {
+        f.dsCli->setAutoEdit(true); // as if the form had left automatic editing on
+        QTest::keyClicks(f.EdNomCli, "X");
+        QCOMPARE(f.EdNomCli->text(), QString("BETA"));
+    } else
+        QVERIFY_THROWS_EXCEPTION(SilentAbort, f.quCli->edit());
+    QCOMPARE(Respostas::ultima().texto(), QString("Usuario Não Possui Acesso a Opcão"));
+    QCOMPARE(f.quCli->state(), Query::Browse);
+    QVERIFY(!f.nav->Salvar());
+    // The changes not saved are dropped with the refusal.
+    QVERIFY(!f.quCli->updatesPending());
+    QCOMPARE(f.quCli->recordCount(), acao == "edit cached insert" ? linhas - 1 : linhas);
+    QCOMPARE(f.grCli->model()->rowCount(), f.quCli->recordCount());
+    QCOMPARE(nomes(), (QStringList{"1-ALFA", "2-BETA", "3-GAMA"}));
+}
+
+/// The form's own beforeEdit and the navigator's check both run; the navigator's goes with it.
+void TestNavegadores::doisTratadoresDeBeforeEdit()
+{
+    abre("SSSSS");
+    TfmTstCli &f = *m_form;
+    int doFormulario = 0;
+    f.quCli->beforeEdit = [&](Query &) { ++doFormulario; };
+    QCOMPARE(f.quCli->beforeEdit.count(), 2);
+    f.quCli->edit();
+    QCOMPARE(doFormulario, 1);
+    f.quCli->cancel();
+
+    // Without the alter right the navigator refuses first: the form's handler does not run.
+    f.nav->Permissao = "SNNNS";
+    Respostas::ok();
+    QVERIFY_THROWS_EXCEPTION(SilentAbort, f.quCli->edit());
+    QCOMPARE(doFormulario, 1);
+
+    // Bound to another data source, the navigator checks that one's query only.
+    f.nav->setDataSource(f.dsAux);
+    QCOMPARE(f.quCli->beforeEdit.count(), 1);
+    QCOMPARE(f.quAux->beforeEdit.count(), 1);
+    f.quCli->edit();
+    QCOMPARE(doFormulario, 2);
+    f.quCli->cancel();
+    f.nav->setDataSource(f.dsCli);
+
+    // The navigator goes: its check goes with it.
+    delete f.nav;
+    f.nav = nullptr;
+    QCOMPARE(f.quCli->beforeEdit.count(), 1);
+    f.quCli->edit();
+    QCOMPARE(f.quCli->state(), Query::Edit);
+    QCOMPARE(doFormulario, 3);
+    f.quCli->cancel();
+}
+
+void TestNavegadores::formularioDestruidoComAQueryEmEdicao_data()
+{
+    QTest::addColumn<QString>("estado");
+    QTest::addColumn<QString>("primeiro");
+    for (const char *estado : {"edit", "insert"})
+        for (const char *primeiro : {"query", "datasource", "navigator"})
+            QTest::addRow("%s, %s first", estado, primeiro) << QString(estado) << QString(primeiro);
+}
+
+/// A form whose query and data source go before the navigator, edits and grid that show
+/// them, with a record being typed: nothing reads them once gone.
+void TestNavegadores::formularioDestruidoComAQueryEmEdicao()
+{
+    QFETCH(QString, estado);
+    QFETCH(QString, primeiro);
+    abre("SSSSS");
+    TfmTstCli &f = *m_form;
+    QAbstractItemModelTester tester(f.grCli->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+    if (estado == "insert")
+        f.nav->SBIncluiClick();
+    f.EdNomCli->setFocus();
+    QTest::keyClicks(f.EdNomCli, "X");
+    QVERIFY(f.quCli->state() == Query::Edit || f.quCli->state() == Query::Insert);
+    if (primeiro == "query") {
+        delete f.quCli;
+        delete f.dsCli;
+    } else if (primeiro == "datasource") {
+        delete f.dsCli;
+        delete f.quCli;
+    } else {
+        delete f.nav;
+        f.nav = nullptr;
+        delete f.quCli;
+    }
+    QCOMPARE(f.grCli->model()->rowCount(), 0);
+    QVERIFY(!f.grCli->selectedField());
+    QVERIFY(!FieldBinding::of(f.EdNomCli)->field());
+    f.EdCodCli->setFocus(); // leaving the edit writes nothing anywhere
+    m_form.reset();
 }
 
 void TestNavegadores::salvarReencontraORegistro()

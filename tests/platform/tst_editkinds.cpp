@@ -9,6 +9,7 @@
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTextEdit>
+#include <QTreeView>
 #include <QtTest>
 
 #include "platform/widgets/CurrencyEdit.h"
@@ -59,6 +60,7 @@ private slots:
     void currencyTypedAndShown();
     void dateTypedAndCleared();
     void lookupComboKeys();
+    void lookupComboTwoColumns();
     void readOnlyCombosRefuseChanges();
 };
 
@@ -204,6 +206,40 @@ void TestEditKinds::lookupComboKeys()
     QVERIFY(c.value().isNull());
     c.setValue("XX");
     QVERIFY(c.value().isNull());
+}
+
+void TestEditKinds::lookupComboTwoColumns()
+{
+    LookupCombo c;
+    c.setListColumnCount(2);
+    c.addRow({"Real", "1"}, 1);
+    c.addRow({"Dolar", "2"}, 2);
+    c.addRow({"Euro"}, 3);
+    QSignalSpy mudou(&c, &LookupCombo::valueChanged);
+    c.setValue(2);
+    QCOMPARE(mudou.count(), 1);
+    QCOMPARE(c.currentText(), QString("Dolar")); // the closed combo shows the first column
+    QCOMPARE(c.value(), QVariant(2));
+    QCOMPARE(c.textAt(1, 1), QString("2"));
+    QCOMPARE(c.textAt(2, 1), QString());
+    c.show();
+    QTest::keyClick(&c, Qt::Key_Down);
+    QCOMPARE(c.value(), QVariant(3));
+    // The drop-down list shows both columns side by side.
+    auto *lista = qobject_cast<QTreeView *>(c.view());
+    QVERIFY(lista);
+    QCOMPARE(lista->model()->columnCount(), 2);
+    QVERIFY(!lista->isColumnHidden(1));
+    c.showPopup();
+    QVERIFY(lista->isVisible());
+    QVERIFY(lista->columnWidth(1) > 0);
+    QVERIFY(lista->width() >= lista->columnWidth(0) + lista->columnWidth(1));
+    c.hidePopup();
+    // Back to one column: the items go.
+    c.setListColumnCount(1);
+    QCOMPARE(c.count(), 0);
+    c.addRow({"Um", "x"}, 1);
+    QCOMPARE(c.currentText(), QString("Um"));
 }
 
 void TestEditKinds::readOnlyCombosRefuseChanges()

@@ -32,8 +32,11 @@ DataSource::DataSource(QObject *parent, Query *query, const QString &name) : QOb
 DataSource::~DataSource()
 {
     detach();
-    for (DataLink *l : std::as_const(m_links))
-        l->m_source = nullptr;
+    // Every link lets go and resets what it shows while the query and its fields still exist.
+    const QList<DataLink *> links = m_links;
+    for (DataLink *l : links)
+        if (m_links.contains(l))
+            l->setDataSource(nullptr);
 }
 
 void DataSource::detach()
@@ -51,16 +54,8 @@ void DataSource::setQuery(Query *query)
         disconnect(m_query, nullptr, this, nullptr);
     queryEvent(DataEvent::AboutToReset, -1, -1);
     m_query = query;
-    if (m_query) {
-        m_query->addListener(this);
-        // A query that goes away leaves its links empty.
-        connect(m_query, &QObject::destroyed, this, [this] {
-            queryEvent(DataEvent::AboutToReset, -1, -1);
-            m_query = nullptr;
-            queryEvent(DataEvent::Reset, -1, -1);
-            queryEvent(DataEvent::StateChanged, -1, -1);
-        });
-    }
+    if (m_query)
+        m_query->addListener(this); // a query that goes away says so first (queryDestroyed)
     queryEvent(DataEvent::Reset, -1, -1);
     queryEvent(DataEvent::StateChanged, -1, -1);
 }
@@ -80,7 +75,25 @@ bool DataSource::edit()
 void DataSource::queryEvent(DataEvent event, int row, int column)
 {
     const QList<DataLink *> links = m_links;
-    for (DataLink *l : links)
-        if (m_links.contains(l))
+    for (DataLink *l : links) {
+        if (!m_links.contains(l))
+            continue;
+        // Only the request for typed values may refuse (see DataEvent); a change already
+        // made reaches every link.
+        if (event == DataEvent::UpdateRecord) {
             l->dataEvent(event, row, column);
+            continue;
+        }
+        try {
+            l->dataEvent(event, row, column);
+        } catch (...) {
+            qCritical("%s: a control failed on a notification of its query", qPrintable(objectName()));
+        }
+    }
+}
+
+void DataSource::queryDestroyed(Query *query)
+{
+    if (query == m_query)
+        setQuery(nullptr);
 }

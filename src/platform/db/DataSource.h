@@ -22,7 +22,8 @@ public:
     Query *query() const; ///< the query of the data source, or null
 
 protected:
-    /// The query's notifications, and Reset when the data source changes its query.
+    /// The query's notifications, and Reset when the data source changes its query or goes
+    /// (the query then still exists). A link does not throw from here (see DataEvent).
     virtual void dataEvent(DataEvent event, int row, int column) = 0;
 
 private:
@@ -55,6 +56,7 @@ public:
     const QList<DataLink *> &links() const { return m_links; }
 
     void queryEvent(DataEvent event, int row, int column) override;
+    void queryDestroyed(Query *query) override;
 
 private:
     friend class DataLink;

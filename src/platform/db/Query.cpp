@@ -90,7 +90,18 @@ Query::Query(QObject *parent, const QString &name) : QObject(parent)
         setObjectName(name);
 }
 
-Query::~Query() = default;
+Query::~Query()
+{
+    // The data sources let go of this query, and reset what they show, while its fields exist.
+    while (!m_listeners.isEmpty()) {
+        QueryListener *l = m_listeners.takeFirst();
+        try {
+            l->queryDestroyed(this);
+        } catch (...) {
+            qCritical("%s", qPrintable(prefixed(QStringLiteral("a listener failed while the query was destroyed"))));
+        }
+    }
+}
 
 QString Query::prefixed(const QString &text) const
 {
@@ -156,9 +167,27 @@ void Query::notify(DataEvent e, int row, int column)
         }
     }
     const QList<QueryListener *> listeners = m_listeners;
-    for (QueryListener *l : listeners)
-        if (m_listeners.contains(l))
+    // A request for the values typed: nothing has changed yet, so a refusal may stop the post.
+    if (e == DataEvent::UpdateRecord) {
+        for (QueryListener *l : listeners)
+            if (m_listeners.contains(l))
+                l->queryEvent(e, row, column);
+        return;
+    }
+    // A change already made reaches every listener, whatever one of them does: a listener
+    // that stopped the others would leave them (a grid's begin/end pairs) half told.
+    for (QueryListener *l : listeners) {
+        if (!m_listeners.contains(l))
+            continue;
+        try {
             l->queryEvent(e, row, column);
+        } catch (const std::exception &ex) {
+            qCritical("%s", qPrintable(prefixed(QStringLiteral("a listener failed on a notification: %1")
+                                                    .arg(QString::fromUtf8(ex.what())))));
+        } catch (...) {
+            qCritical("%s", qPrintable(prefixed(QStringLiteral("a listener failed on a notification"))));
+        }
+    }
 }
 
 void Query::disableControls() { ++m_disabled; }

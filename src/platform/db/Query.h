@@ -13,6 +13,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include "platform/db/DataEvents.h"
 #include "platform/db/DbError.h"
 
 class Query;
@@ -114,8 +115,10 @@ private:
     bool m_readOnly = false;
 };
 
-/// What a Query tells the data sources linked to it. Plain calls, so that a listener may
-/// throw (a navigator refusing an edit) and the exception reaches whoever changed the query.
+/// What a Query tells the data sources linked to it. A notification reports a change already
+/// made, so listeners do not throw (a refusal belongs in a "before" event, decided before the
+/// query changes); only UpdateRecord, a request made before a post changes anything, passes
+/// a listener's exception on to whoever posts.
 enum class DataEvent {
     AboutToReset,       ///< the whole set is about to change (open, close, refresh)
     Reset,              ///< the whole set changed
@@ -135,6 +138,11 @@ class QueryListener
 public:
     virtual ~QueryListener() = default;
     virtual void queryEvent(DataEvent event, int row, int column) = 0;
+
+    // --- lifetime
+    /// The query is being destroyed; its fields still exist. Called once, after which the
+    /// query forgets the listener.
+    virtual void queryDestroyed(Query *query) { Q_UNUSED(query); }
 };
 
 enum class UpdateStatus { Unmodified, Modified, Inserted, Deleted };
@@ -257,20 +265,21 @@ public:
     /// Forgets every cached change (and a pending edit); the rows show their fetched values.
     void cancelUpdates();
 
-    // --- events; each may throw to stop the operation
-    std::function<void(Query &)> beforeOpen;
-    std::function<void(Query &)> afterOpen;
-    std::function<void(Query &)> beforeClose;
-    std::function<void(Query &)> onNewRecord; ///< a new record: set its defaults
-    std::function<void(Query &)> beforeInsert;
-    std::function<void(Query &)> beforeEdit;
-    std::function<void(Query &)> beforePost;
-    std::function<void(Query &)> afterPost;
-    std::function<void(Query &)> beforeCancel;
-    std::function<void(Query &)> afterCancel;
-    std::function<void(Query &)> beforeDelete;
-    std::function<void(Query &)> afterDelete;
-    std::function<void(Query &)> afterScroll;
+    // --- events; each may throw to stop the operation. "q.beforeEdit = fn" sets the form's
+    // own handler; "q.beforeEdit.add(owner, fn)" adds one more that goes with its owner.
+    DataSetEvent beforeOpen;
+    DataSetEvent afterOpen;
+    DataSetEvent beforeClose;
+    DataSetEvent onNewRecord; ///< a new record: set its defaults
+    DataSetEvent beforeInsert;
+    DataSetEvent beforeEdit;
+    DataSetEvent beforePost;
+    DataSetEvent afterPost;
+    DataSetEvent beforeCancel;
+    DataSetEvent afterCancel;
+    DataSetEvent beforeDelete;
+    DataSetEvent afterDelete;
+    DataSetEvent afterScroll;
 
     void addListener(QueryListener *l);
     void removeListener(QueryListener *l);

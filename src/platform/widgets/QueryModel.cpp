@@ -19,6 +19,7 @@ void QueryModel::resolve()
 {
     m_fields.clear();
     Query *q = query();
+    m_fieldsOf = q;
     if (m_columns.isEmpty()) {
         if (q && q->isActive())
             for (int c = 0; c < q->fieldCount(); ++c)
@@ -29,12 +30,17 @@ void QueryModel::resolve()
         m_fields << (q ? q->findField(c.field) : nullptr);
 }
 
-Field *QueryModel::fieldAt(int column) const { return column >= 0 && column < m_fields.size() ? m_fields[column] : nullptr; }
+Field *QueryModel::fieldAt(int column) const
+{
+    if (column < 0 || column >= m_fields.size() || !m_fieldsOf || m_fieldsOf != query())
+        return nullptr;
+    return m_fields[column];
+}
 
 int QueryModel::columnOf(const QString &fieldName) const
 {
     for (int c = 0; c < m_fields.size(); ++c)
-        if (m_fields[c] && m_fields[c]->name().compare(fieldName, Qt::CaseInsensitive) == 0)
+        if (const Field *f = fieldAt(c); f && f->name().compare(fieldName, Qt::CaseInsensitive) == 0)
             return c;
     return -1;
 }
@@ -115,6 +121,9 @@ void QueryModel::dataEvent(DataEvent event, int row, int column)
             m_resetting = true;
             beginResetModel();
         }
+        // The fields may go (the query closes, changes or is destroyed): none is kept.
+        m_fields.fill(nullptr);
+        m_fieldsOf = nullptr;
         break;
     case DataEvent::Reset:
         if (!m_resetting)
@@ -141,7 +150,7 @@ void QueryModel::dataEvent(DataEvent event, int row, int column)
         break;
     case DataEvent::FieldChanged:
         for (int c = 0; c < m_fields.size(); ++c)
-            if (m_fields[c] && m_fields[c]->index() == column)
+            if (const Field *f = fieldAt(c); f && f->index() == column)
                 emit dataChanged(index(row, c), index(row, c));
         break;
     case DataEvent::Scrolled:

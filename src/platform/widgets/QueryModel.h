@@ -2,6 +2,7 @@
 
 #include <QAbstractTableModel>
 #include <QList>
+#include <QPointer>
 
 #include "platform/db/DataSource.h"
 
@@ -46,7 +47,10 @@ private:
     void resolve();
 
     QList<Column> m_columns;
-    QList<Field *> m_fields; ///< per shown column; null when the query lacks the field
+    /// Per shown column; null when the query lacks the field. Valid only for the query they
+    /// were found in (m_fieldsOf), between two resets: dropped when a reset begins.
+    QList<Field *> m_fields;
+    QPointer<Query> m_fieldsOf;
     bool m_readOnly = false;
     bool m_resetting = false;
 };
