@@ -1,5 +1,7 @@
 #include "app/TfmPadrao.h"
 
+#include <memory>
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -11,6 +13,7 @@
 #include "app/Globais.h"
 #include "app/TfmManPri.h"
 #include "app/ThDBNavigator.h"
+#include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/widgets/DbGrid.h"
 #include "platform/widgets/EditKinds.h"
@@ -224,18 +227,38 @@ void TfmPadrao::FormCreate()
 
 void TfmPadrao::AbreDataSet()
 {
+    // Masters first: a detail opens once, on its master's current record. The queries share
+    // one short read transaction, ended before an error is shown.
+    QList<Query *> fila;
+    QList<Query *> detalhes;
     for (Query *q : findChildren<Query *>()) {
-        if (q->tag() == 99 || nomeQuSql(q->objectName()) || q->sql().trimmed().isEmpty() || q->isActive())
+        if (q->tag() == 99 || nomeQuSql(q->objectName()) || q->sql().trimmed().isEmpty())
+            continue;
+        (q->master() ? detalhes : fila) << q;
+    }
+    fila += detalhes;
+    const bool compartilha = !fila.isEmpty() && Database::isOpen() && !TransactionScope::active();
+    std::unique_ptr<TransactionScope> transacao;
+    if (compartilha)
+        transacao = std::make_unique<TransactionScope>();
+    for (Query *q : std::as_const(fila)) {
+        if (q->isActive())
             continue;
         try {
             q->open();
         } catch (const SilentAbort &) {
         } catch (const std::exception &e) {
+            if (transacao)
+                transacao->commit();
             QMessageBox box(QMessageBox::Critical, QApplication::applicationName(), QString::fromStdString(e.what()),
                             QMessageBox::Ok, this);
             ModalRunner::exec(&box);
+            if (compartilha)
+                transacao = std::make_unique<TransactionScope>();
         }
     }
+    if (transacao)
+        transacao->commit();
 }
 
 void TfmPadrao::CentralizaForm()

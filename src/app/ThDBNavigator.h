@@ -29,8 +29,7 @@ public:
 /// Every action that changes data tests the rights string `Permissao` (letters 1 insert,
 /// 2 alter, 3 delete, 4 print); a refusal shows its message and ends the handler with the
 /// silent abort. Each save and each delete is one transaction of its own on dbMain; after a
-/// save the query is reopened and the saved record found again by its key (the ":OLD_"
-/// parameters of the delete statement, or `CampoBusca` for a new record).
+/// save only the saved row is read again by its key and stays the current record.
 class ThDBNavigator : public QFrame, public DataLink
 {
     Q_OBJECT
