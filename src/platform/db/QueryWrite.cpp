@@ -2,6 +2,8 @@
 // changes made by other desks, keys read back through RETURNING, the refresh of one row by its
 // key, prepared statements reused within a transaction, and the link of a detail to its master.
 
+#include <functional>
+
 #include <QPointer>
 #include <QRegularExpression>
 #include <QSet>
@@ -365,6 +367,65 @@ void Query::takeMasterValues(int row)
 // ---------------------------------------------------------------- writing
 
 namespace {
+/// A declaration for a value of the field's type.
+QString sqlTypeOf(const Field &f)
+{
+    switch (f.type()) {
+    case QMetaType::Short:
+        return QStringLiteral("SMALLINT");
+    case QMetaType::Int:
+        return QStringLiteral("INTEGER");
+    case QMetaType::LongLong:
+        return QStringLiteral("BIGINT");
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return QStringLiteral("DOUBLE PRECISION");
+    case QMetaType::QDate:
+        return QStringLiteral("DATE");
+    case QMetaType::QTime:
+        return QStringLiteral("TIME");
+    case QMetaType::QDateTime:
+        return QStringLiteral("TIMESTAMP");
+    case QMetaType::QByteArray:
+        return QStringLiteral("BLOB");
+    case QMetaType::QString:
+        return f.size() > 0 ? QStringLiteral("VARCHAR(%1)").arg(f.size()) : QStringLiteral("BLOB SUB_TYPE TEXT");
+    default:
+        return QStringLiteral("VARCHAR(64)"); // exact decimals travel as text
+    }
+}
+
+/// Replaces each "?" placeholder (outside quotes and comments) by what next() gives.
+QString replacePlaceholders(const QString &sql, const std::function<QString()> &next)
+{
+    QString out;
+    const qsizetype n = sql.size();
+    for (qsizetype i = 0; i < n;) {
+        const QChar c = sql.at(i);
+        qsizetype j = i + 1;
+        if (c == '\'' || c == '"') {
+            while (j < n && sql.at(j) != c)
+                ++j;
+            out += sql.mid(i, qMin(j + 1, n) - i);
+            i = j + 1;
+        } else if (c == '-' && j < n && sql.at(j) == '-') {
+            j = sql.indexOf('\n', i);
+            j = j < 0 ? n : j;
+            out += sql.mid(i, j - i);
+            i = j;
+        } else if (c == '/' && j < n && sql.at(j) == '*') {
+            j = sql.indexOf(QStringLiteral("*/"), i + 2);
+            j = j < 0 ? n : j + 2;
+            out += sql.mid(i, j - i);
+            i = j;
+        } else {
+            out += c == '?' ? next() : QString(c);
+            ++i;
+        }
+    }
+    return out;
+}
+
 /// Fields whose column can be compared with what was read: not blobs, and not times, whose
 /// fraction of a second the driver rounds.
 bool guardable(const Field &f)
@@ -456,7 +517,7 @@ void Query::applyChange(const Change &change, int row)
             for (const QString &a : p.assignments) {
                 const QString lhs = bareName(a.section('=', 0, 0));
                 QStringList names;
-                bindableSql(a.section('=', 1), &names);
+                bindableSql(a.mid(a.indexOf('=') + 1), &names);
                 bool keep = names.isEmpty();
                 for (const QString &n : std::as_const(names)) {
                     const Field *f = findField(n.startsWith(QLatin1String("OLD_")) ? n.mid(4) : n);
@@ -483,12 +544,41 @@ void Query::applyChange(const Change &change, int row)
         }
     }
 
-    if (change.kind == UpdateStatus::Inserted && !m_keyFields.trimmed().isEmpty()) {
-        // Keys the database makes (a trigger, a generator) come back into the record.
+    QStringList names;
+    QString bound = bindableSql(sql, &names);
+    if (change.kind == UpdateStatus::Inserted && !m_keyFields.trimmed().isEmpty() && row >= 0) {
+        // Keys the database makes (a trigger, a generator) come back into the record. The
+        // driver gives back no values of a plain INSERT ... RETURNING, so the insert runs in
+        // a selectable block that hands them on.
         const QList<Word> words = topLevelWords(sql);
-        if (!words.isEmpty() && words[0].upper == QLatin1String("INSERT") && indexOfWord(words, QStringLiteral("RETURNING")) < 0
-            && (indexOfWord(words, QStringLiteral("VALUES")) >= 0 || indexOfWord(words, QStringLiteral("DEFAULT")) >= 0))
-            sql += QStringLiteral(" returning ") + keys.join(QStringLiteral(", "));
+        if (!words.isEmpty() && words[0].upper == QLatin1String("INSERT")
+            && indexOfWord(words, QStringLiteral("RETURNING")) < 0 && indexOfWord(words, QStringLiteral("SELECT")) < 0) {
+            QStringList inputs, outputs, targets;
+            bool typed = true;
+            for (int i = 0; i < names.size() && typed; ++i) {
+                const QString &n = names.at(i);
+                const Field *f = findField(n.startsWith(QLatin1String("OLD_")) ? n.mid(4) : n);
+                typed = f && f->m_index >= 0;
+                if (typed)
+                    inputs << QStringLiteral("P$%1 %2 = ?").arg(i).arg(sqlTypeOf(*f));
+            }
+            for (int i = 0; i < keys.size() && typed; ++i) {
+                const Field *f = findField(keys.at(i));
+                typed = f && f->m_index >= 0;
+                if (typed) {
+                    outputs << QStringLiteral("%1 %2").arg(keys.at(i), sqlTypeOf(*f));
+                    targets << QLatin1Char(':') + keys.at(i);
+                }
+            }
+            if (typed) {
+                int next = 0;
+                const QString body = replacePlaceholders(bound, [&] { return QStringLiteral(":P$%1").arg(next++); });
+                bound = QStringLiteral("execute block") + (inputs.isEmpty() ? QString() : QStringLiteral(" (") + inputs.join(QStringLiteral(", ")) + QLatin1Char(')'))
+                        + QStringLiteral(" returns (") + outputs.join(QStringLiteral(", ")) + QStringLiteral(") as begin\n")
+                        + body + QStringLiteral("\nreturning ") + keys.join(QStringLiteral(", ")) + QStringLiteral(" into ")
+                        + targets.join(QStringLiteral(", ")) + QStringLiteral(";\nsuspend;\nend");
+            }
+        }
     }
 
     auto bind = [&](QSqlQuery &q, const QStringList &names) {
@@ -509,8 +599,6 @@ void Query::applyChange(const Change &change, int row)
         }
     };
 
-    QStringList names;
-    const QString bound = bindableSql(sql, &names);
     QSqlQuery &q = w.statements.prepared(bound, sql);
     bind(q, names);
     if (!q.exec())
