@@ -57,6 +57,7 @@ void PreparaAcessos(Query &quAcessos)
                                     "and GerAce.CodGUs = :CodGUs\n"
                                     "Order by GerTra.SeqTra"));
     quAcessos.setCachedUpdates(true);
+    quAcessos.setKeyFields(QStringLiteral("CODGUS;CODTRA;TIPTRA"));
     quAcessos.setModifySql(QStringLiteral("update GerAce\n"
                                           "set\n"
                                           "TIPACE = :TIPACE,\n"
@@ -145,7 +146,9 @@ TfmManAce::TfmManAce(QWidget *parent) : TfmPadrao(parent)
     PreparaGrupos(*quGrupos);
     quAcessos = new Query(this, QStringLiteral("quAcessos"));
     PreparaAcessos(*quAcessos);
-    quAcessos->setTag(99); // opened on show, for the selected group
+    // The rights follow the selected group; the base form opens the groups first.
+    quAcessos->setParam(QStringLiteral("TipTra"), gModulo);
+    quAcessos->setMaster(quGrupos, QStringLiteral("CODGUS"));
     for (const char *c : {"CODGUS", "CODTRA", "TIPTRA", "FLGTRG", "NOMTRA", "MENTRA", "ACEDEF", "SEQTRA", "OUTTRA",
                           "TIPOUT"})
         quAcessos->field(QString::fromLatin1(c)).setReadOnly(true);
@@ -205,9 +208,18 @@ TfmManAce::TfmManAce(QWidget *parent) : TfmPadrao(parent)
     connectGuarded(bCancelar, &QPushButton::clicked, this, &TfmManAce::bCancelarClick);
     connectGuarded(bFechar, &QPushButton::clicked, this, &TfmManAce::bFecharClick);
     connectGuarded(quAcessos, &Query::stateChanged, this, &TfmManAce::quAcessosStateChange);
-    quGrupos->afterScroll = [this](Query &) {
-        if (quAcessos->isActive())
-            AbreAcessos();
+    // Another group: the row of the same transaction stays current.
+    quAcessos->beforeClose = [this](Query &q) {
+        m_codTra.clear();
+        m_tipTra.clear();
+        if (!q.isEmpty()) {
+            m_codTra = q.value(QStringLiteral("CODTRA")).toString().trimmed();
+            m_tipTra = q.value(QStringLiteral("TIPTRA")).toString().trimmed();
+        }
+    };
+    quAcessos->afterOpen = [this](Query &q) {
+        if (!m_codTra.isEmpty())
+            q.locate(QStringLiteral("CODTRA;TIPTRA"), QVariantList{m_codTra, m_tipTra}, Query::PartialKey);
     };
 
     FormCreate();
@@ -221,27 +233,6 @@ void TfmManAce::showEvent(QShowEvent *e)
     if (e->spontaneous())
         return;
     dbgGrupos->setFocus();
-    if (!quAcessos->isActive())
-        AbreAcessos();
-}
-
-void TfmManAce::AbreAcessos()
-{
-    const QVariant codGUs = quGrupos->isActive() && !quGrupos->isEmpty() ? quGrupos->value(QStringLiteral("CODGUS"))
-                                                                         : QVariant(0);
-    if (quAcessos->isActive() && quAcessos->param(QStringLiteral("CodGUs")).toInt() == codGUs.toInt())
-        return;
-    QString codTra, tipTra;
-    if (quAcessos->isActive() && !quAcessos->isEmpty()) {
-        codTra = quAcessos->value(QStringLiteral("CODTRA")).toString().trimmed();
-        tipTra = quAcessos->value(QStringLiteral("TIPTRA")).toString().trimmed();
-    }
-    quAcessos->close();
-    quAcessos->setParam(QStringLiteral("TipTra"), gModulo);
-    quAcessos->setParam(QStringLiteral("CodGUs"), codGUs.toInt());
-    quAcessos->open();
-    if (!codTra.isEmpty())
-        quAcessos->locate(QStringLiteral("CODTRA;TIPTRA"), QVariantList{codTra, tipTra}, Query::PartialKey);
 }
 
 void TfmManAce::quAcessosStateChange()
@@ -263,7 +254,8 @@ void TfmManAce::FimDaAlteracao()
 
 void TfmManAce::bGravarClick()
 {
-    quAcessos->applyUpdates();
+    // The groups and their rights are written in one transaction.
+    quGrupos->applyUpdates();
     FimDaAlteracao();
 }
 

@@ -16,7 +16,8 @@ QString DescricaoTransacao(const QString &nomTra, const QString &tipOut);
 /// Sets up the user groups offered for editing (every group but 1).
 void PreparaGrupos(Query &quGrupos);
 /// Sets up the rights rows of one group in a module (parameters TipTra and CodGUs), with
-/// cached updates whose change statement writes TipAce and FlgTrg of the row as fetched.
+/// cached updates whose change statement writes TipAce and FlgTrg of the row as fetched
+/// (only what changed); the key CodGUs, CodTra, TipTra reads a saved row again.
 void PreparaAcessos(Query &quAcessos);
 
 /// "Acessos": the rights of each user group per transaction of the module.
@@ -49,10 +50,10 @@ protected:
     void showEvent(QShowEvent *e) override;
 
 private:
-    /// Opens the rights of the selected group, keeping the row of the same transaction.
-    void AbreAcessos();
     void quAcessosStateChange();
     void FimDaAlteracao();
+    QString m_codTra; ///< the transaction shown before the rights of another group open
+    QString m_tipTra;
 };
 
 /// The registration of this library's forms under its former name (see RegistraFormulariosApp).

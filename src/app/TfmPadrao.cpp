@@ -1,5 +1,7 @@
 #include "app/TfmPadrao.h"
 
+#include <memory>
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -11,6 +13,7 @@
 #include "app/Globais.h"
 #include "app/TfmManPri.h"
 #include "app/ThDBNavigator.h"
+#include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/widgets/Application.h"
 #include "platform/widgets/DbGrid.h"
@@ -225,13 +228,42 @@ void TfmPadrao::FormCreate()
 
 void TfmPadrao::AbreDataSet()
 {
+    // Masters first: a detail opens once, on its master's current record. The queries share
+    // one short read transaction, ended before an error is shown.
+    QList<Query *> fila;
+    QList<Query *> detalhes;
     for (Query *q : findChildren<Query *>()) {
-        if (q->tag() == 99 || nomeQuSql(q->objectName()) || q->sql().trimmed().isEmpty() || q->isActive())
+        if (q->tag() == 99 || nomeQuSql(q->objectName()) || q->sql().trimmed().isEmpty())
+            continue;
+        (q->master() ? detalhes : fila) << q;
+    }
+    fila += detalhes;
+    const bool compartilha = !fila.isEmpty() && Database::isOpen() && !TransactionScope::active();
+    std::unique_ptr<TransactionScope> transacao;
+    if (compartilha)
+        transacao = std::make_unique<TransactionScope>();
+    for (Query *q : std::as_const(fila)) {
+        if (q->isActive())
             continue;
         // A query that fails to open is reported by the error translation, like every other
-        // error; the others still open.
-        Application::guard([q] { q->open(); });
+        // error; the read transaction ends before the message shows, and the others still open.
+        bool falhou = false;
+        Application::guard([&] {
+            try {
+                q->open();
+            } catch (...) {
+                falhou = true;
+                if (transacao)
+                    transacao->commit();
+                transacao.reset();
+                throw;
+            }
+        });
+        if (falhou && compartilha)
+            transacao = std::make_unique<TransactionScope>();
     }
+    if (transacao)
+        transacao->commit();
 }
 
 void TfmPadrao::CentralizaForm()

@@ -241,11 +241,11 @@ void ThDBNavigator::SBExcluiClick(QObject *sender)
     Query *q = queryAtiva();
     if (!q)
         return;
+    const int linha = q->recNo();
     q->deleteRecord();
     try {
+        // The row is gone from the query already; only the database is written.
         q->applyUpdates();
-        q->close();
-        q->open();
         if (OnExclui)
             OnExclui(sender);
         if (OnUpdates)
@@ -254,8 +254,8 @@ void ThDBNavigator::SBExcluiClick(QObject *sender)
         // The record that could not be deleted shows again, as the database has it.
         try {
             q->cancelUpdates();
-            q->close();
-            q->open();
+            q->setRecNo(linha);
+            q->refreshRecord();
         } catch (...) {
         }
         throw;
@@ -301,14 +301,9 @@ void ThDBNavigator::SBSalvaClick(QObject *sender)
         q->updateRecord(); // the form validates what is on the screen
         if (BeforeSalva)
             BeforeSalva(sender);
-        const bool inserindo = q->state() == Query::Insert;
+        // The saved row is read again by its key and stays the current record; the rest of
+        // the query is not read again.
         q->applyUpdates();
-        const auto chave = ChaveDoRegistro(*q, inserindo, CampoBusca);
-        q->close();
-        q->open();
-        q->last();
-        if (!chave.first.isEmpty())
-            q->locate(chave.first, chave.second.size() == 1 ? chave.second.first() : QVariant(chave.second));
         if (OnSalva)
             OnSalva(sender);
         if (OnUpdates)

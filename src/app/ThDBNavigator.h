@@ -31,9 +31,8 @@ public:
 /// 2 alter, 3 delete, 4 print); a refusal shows its message and ends the handler with the
 /// silent abort. Changing a record needs letter 1 (a new one) or 2 (another): the navigator
 /// checks it in the query's beforeInsert and beforeEdit, so a refusal comes before the query
-/// changes. Each save and each delete is one transaction of its own on dbMain; after a
-/// save the query is reopened and the saved record found again by its key (the ":OLD_"
-/// parameters of the delete statement, or `CampoBusca` for a new record).
+/// changes. Each save and each delete is one transaction of its own on dbMain; after a save
+/// only the saved row is read again by its key and stays the current record.
 class ThDBNavigator : public QFrame, public DataLink
 {
     Q_OBJECT

@@ -71,6 +71,7 @@ private slots:
     void fecharDescarta();
     void trocaDeGrupoMantemATransacao();
     void naoPrendeTransacaoNaConexao();
+    void gravarEUmaTransacaoSemSobrescrever();
     void menuNegadoRecusaOpcao();
     void gradesCabemNoFormulario_data();
     void gradesCabemNoFormulario();
@@ -282,6 +283,32 @@ void TestManAce::naoPrendeTransacaoNaConexao()
     QCOMPARE(Database::scalar("select count(*) from GerGUs where CODGUS = 9").toInt(), 1);
     m_db->reopen(); // what a fresh connection sees
     QCOMPARE(Database::scalar("select count(*) from GerGUs where CODGUS = 9").toInt(), 1);
+}
+
+void TestManAce::gravarEUmaTransacaoSemSobrescrever()
+{
+    // Two rows changed here; another desk changed one of them meanwhile: nothing is written,
+    // the conflict is shown and both changes stay to be decided.
+    TfmManAce *f = abre();
+    QCOMPARE(f->quAcessos->master(), f->quGrupos);
+    escolhe(f, "FAT0303", Qt::Key_End);
+    escolhe(f, "FAT0104", Qt::Key_Home);
+    Database::exec("update GerAce set TipAce = '4-Alterar' where CodGUs = 2 and CodTra = 'FAT0104'");
+    Respostas::ok();
+    QTest::mouseClick(f->bGravar, Qt::LeftButton);
+    QCOMPARE(Respostas::ultima().texto(), QString("Registro alterado por outro usuário"));
+    QVERIFY(!TransactionScope::active());
+    QCOMPARE(tipAce(2, "FAT0303"), QString("6-Somente Leitura"));
+    QCOMPARE(tipAce(2, "FAT0104"), QString("4-Alterar"));
+    QVERIFY(f->quAcessos->updatesPending());
+    QVERIFY(f->bGravar->isEnabled());
+    // Only the other row: it saves, and the row shows what the database holds.
+    f->bCancelarClick();
+    escolhe(f, "FAT0303", Qt::Key_End);
+    QTest::mouseClick(f->bGravar, Qt::LeftButton);
+    QCOMPARE(tipAce(2, "FAT0303"), QString("8-Livre"));
+    QCOMPARE(f->quAcessos->value("TIPACE").toString(), QString("8-Livre"));
+    QVERIFY(!f->quAcessos->updatesPending());
 }
 
 void TestManAce::menuNegadoRecusaOpcao()

@@ -59,6 +59,8 @@ private slots:
     void checkBoxesGravamSeusValores_data();
     void checkBoxesGravamSeusValores();
     void erroDoBancoMantemOsValores();
+    void duasMesas_data();
+    void duasMesas();
 
 private:
     TfmManPar *abre();
@@ -247,8 +249,8 @@ void TestManPar::checkBoxesGravamSeusValores_data()
     QTest::newRow("CONSPEDXNOTA") << "cbConsPedxNota" << "CONSPEDXNOTA" << QVariant(1) << QVariant(0);
     QTest::newRow("FLG_PLAN_IMPORT") << "cbFlgPlanImport" << "FLG_PLAN_IMPORT" << QVariant("N") << QVariant("S");
     QTest::newRow("FLGDIFAL") << "cbFlgDifal" << "FLGDIFAL" << QVariant("N") << QVariant("S");
-    // A blank is stored as null, as every empty text is.
-    QTest::newRow("FLG_DEL_TITULOS") << "cbFlgDelTitulos" << "FLG_DEL_TITULOS" << QVariant("*") << QVariant();
+    // Unchecked is one blank, stored as the form writes it (only an empty text is null).
+    QTest::newRow("FLG_DEL_TITULOS") << "cbFlgDelTitulos" << "FLG_DEL_TITULOS" << QVariant("*") << QVariant(" ");
     QTest::newRow("SUPRIMIR_ZEROS") << "cbSuprimirZeros" << "SUPRIMIR_ZEROS" << QVariant(0) << QVariant(1);
 }
 
@@ -266,8 +268,60 @@ void TestManPar::checkBoxesGravamSeusValores()
     QTest::keyClick(c, Qt::Key_Space);
     Respostas::ok();
     QTest::mouseClick(f->bSalvar, Qt::LeftButton);
-    QCOMPARE(Database::scalar(QString("select %1 from FatPar where ID_FATPAR = 1").arg(coluna)).toString(),
-             depois.toString());
+    QSqlQuery gravado = Database::exec(QString("select %1 from FatPar where ID_FATPAR = 1").arg(coluna));
+    QVERIFY(gravado.next());
+    QVERIFY(!gravado.value(0).isNull());
+    QCOMPARE(gravado.value(0).toString(), depois.toString());
+}
+
+void TestManPar::duasMesas_data()
+{
+    QTest::addColumn<QString>("outraMesa");
+    QTest::addColumn<bool>("conflito");
+    QTest::newRow("other desk changed the note lines") << "update FatPar set QTDNOT = 70 where ID_FATPAR = 1" << false;
+    QTest::newRow("other desk changed the item lines") << "update FatPar set QTDLIN = 21 where ID_FATPAR = 1" << true;
+}
+
+void TestManPar::duasMesas()
+{
+    // Two desks open "Parametros"; the other one saves first.
+    QFETCH(QString, outraMesa);
+    QFETCH(bool, conflito);
+    TfmManPar *f = abre();
+    {
+        const ConnectionParams p = Database::currentParams();
+        QSqlDatabase db = QSqlDatabase::addDatabase("QIBASE", "outraMesa");
+        db.setDatabaseName(p.server);
+        db.setUserName(p.user);
+        db.setPassword(p.password);
+        db.setConnectOptions("ISC_DPB_LC_CTYPE=UTF8");
+        QVERIFY(db.open());
+        db.transaction();
+        QSqlQuery q(db);
+        QVERIFY(q.exec(outraMesa));
+        q.finish();
+        db.commit();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("outraMesa");
+    f->EdQtdLin->setFocus();
+    f->EdQtdLin->selectAll();
+    QTest::keyClicks(f->EdQtdLin, "25");
+    Respostas::ok(); // confirm
+    if (conflito)
+        Respostas::ok(); // the conflict
+    QTest::mouseClick(f->bSalvar, Qt::LeftButton);
+    QVERIFY(!TransactionScope::active());
+    if (!conflito) {
+        QCOMPARE(coluna("QTDLIN").toInt(), 25);
+        QCOMPARE(coluna("QTDNOT").toInt(), 70); // not reverted
+        QCOMPARE(f->EdQtdNot->text(), QString("70")); // and shown
+        return;
+    }
+    QCOMPARE(Respostas::ultima().texto(), QString("Registro alterado por outro usuário"));
+    QCOMPARE(coluna("QTDLIN").toInt(), 21);
+    QCOMPARE(f->FatPar->state(), Query::Edit);
+    QCOMPARE(f->EdQtdLin->text(), QString("25"));
 }
 
 void TestManPar::erroDoBancoMantemOsValores()

@@ -42,6 +42,7 @@ private slots:
     void formularioDestruidoComAQueryEmEdicao_data();
     void formularioDestruidoComAQueryEmEdicao();
     void salvarReencontraORegistro();
+    void salvarReleSoORegistro();
     void falhaAoSalvarMantemOQueFoiDigitado();
     void falhaAoExcluirMostraORegistro();
     void chaveDoRegistro_data();
@@ -347,10 +348,38 @@ void TestNavegadores::salvarReencontraORegistro()
     f.nav->SBSalvaClick(f.nav->sbSalva);
     QCOMPARE(salvos, 1);
     QCOMPARE(updates, 1);
-    // The key is read after the write: the record is found under its new code.
+    // The row is read again under its new code and stays the current record, where it was.
     QCOMPARE(f.quCli->value("CODCLI").toInt(), 20);
     QCOMPARE(f.quCli->value("NOMCLI").toString(), QString("BETA"));
-    QCOMPARE(f.quCli->recNo(), 2);
+    QCOMPARE(f.quCli->recNo(), 1);
+    QCOMPARE(f.EdCodCli->text(), QString("20"));
+}
+
+void TestNavegadores::salvarReleSoORegistro()
+{
+    abre("SSSSS");
+    TfmTstCli &f = *m_form;
+    // Written by another desk after this one read the table.
+    TestDatabase::run("SET TERM ^ ;\n"
+                      "create trigger TstCli_Uf for TstCli before update as begin new.UfCli = 'XX'; end^\n"
+                      "SET TERM ; ^\n"
+                      "insert into TstCli values (4, 'DELTA', 'SP', null);\n"
+                      "update TstCli set NomCli = 'ALFA 2' where CodCli = 1;");
+    QTest::keyClicks(f.EdNomCli, "X");
+    tecla(f.EdNomCli, Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(f.quCli->state(), Query::Browse);
+    QCOMPARE(f.quCli->value("CODCLI").toInt(), 2);
+    QCOMPARE(f.quCli->value("UFCLI").toString(), QString("XX")); // what the database made of the row
+    QCOMPARE(f.quCli->recordCount(), 3);                           // the table was not read again
+    QCOMPARE(f.quCli->valueAt(0, 1).toString(), QString("ALFA"));
+    QCOMPARE(nomes(), (QStringList{"1-ALFA 2", "2-BETAX", "3-GAMA", "4-DELTA"}));
+
+    // A delete reads nothing either; the next record becomes current.
+    Respostas::sim();
+    tecla(f.EdNomCli, Qt::Key_E, Qt::ControlModifier);
+    QCOMPARE(f.quCli->recordCount(), 2);
+    QCOMPARE(f.quCli->value("CODCLI").toInt(), 3);
+    QCOMPARE(nomes(), (QStringList{"1-ALFA 2", "3-GAMA", "4-DELTA"}));
 }
 
 void TestNavegadores::falhaAoSalvarMantemOQueFoiDigitado()

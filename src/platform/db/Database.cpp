@@ -10,10 +10,12 @@
 
 #include "platform/db/DbError.h"
 #include "platform/db/EmbeddedEngine.h"
+#include "platform/db/StatementCache.h"
 
 namespace {
 ConnectionParams g_params;
 int g_depth = 0;
+bool g_rollbackOnly = false;
 
 QString statusText(const ISC_STATUS *status)
 {
@@ -70,12 +72,14 @@ void Database::close()
 {
     if (!QSqlDatabase::contains(connectionName()))
         return;
+    if (g_depth > 0)
+        throw DbError(QStringLiteral("Não é possível fechar a conexão com o banco de dados: há uma transação em andamento"));
+    StatementCache::releaseAll();
     {
         QSqlDatabase db = QSqlDatabase::database(connectionName(), false);
         db.close();
     }
     QSqlDatabase::removeDatabase(connectionName());
-    g_depth = 0;
 }
 
 bool Database::isOpen()
@@ -244,6 +248,7 @@ TransactionScope::TransactionScope()
             --g_depth;
             throw DbError(db.lastError());
         }
+        g_rollbackOnly = false;
         m_owner = true;
     }
 }
@@ -260,13 +265,20 @@ void TransactionScope::commit()
         return;
     m_done = true;
     --g_depth;
-    if (m_owner) {
-        QSqlDatabase db = Database::dbMain();
-        if (!db.commit()) {
-            const QSqlError err = db.lastError();
-            db.rollback();
-            throw DbError(err);
-        }
+    if (!m_owner)
+        return;
+    // Statements prepared in this transaction cannot run in the next one.
+    StatementCache::releaseAll();
+    QSqlDatabase db = Database::dbMain();
+    if (g_rollbackOnly) {
+        g_rollbackOnly = false;
+        db.rollback();
+        throw DbError(QStringLiteral("Transação desfeita: uma etapa interna da gravação foi cancelada"));
+    }
+    if (!db.commit()) {
+        const QSqlError err = db.lastError();
+        db.rollback();
+        throw DbError(err);
     }
 }
 
@@ -276,8 +288,15 @@ void TransactionScope::rollback()
         return;
     m_done = true;
     --g_depth;
-    if (m_owner)
-        Database::dbMain().rollback();
+    if (!m_owner) {
+        g_rollbackOnly = true;
+        return;
+    }
+    g_rollbackOnly = false;
+    StatementCache::releaseAll();
+    Database::dbMain().rollback();
 }
 
 bool TransactionScope::active() { return g_depth > 0; }
+
+bool TransactionScope::rollbackOnly() { return g_rollbackOnly; }

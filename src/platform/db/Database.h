@@ -53,7 +53,9 @@ void runScriptDir(const QString &dir, const QSqlDatabase &db = dbMain());
 }
 
 /// One transaction on dbMain: begun on construction, rolled back on destruction unless
-/// committed. Nested scopes join the outer transaction.
+/// committed. Nested scopes join the outer transaction; an inner scope that rolls back (or is
+/// left without commit) marks the transaction rollback-only, and the outer commit then rolls
+/// everything back and throws DbError.
 class TransactionScope
 {
 public:
@@ -66,6 +68,8 @@ public:
     void rollback();
 
     static bool active();
+    /// An inner scope rolled back: the outermost scope can only roll back.
+    static bool rollbackOnly();
 
 private:
     bool m_owner = false;

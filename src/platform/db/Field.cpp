@@ -118,7 +118,9 @@ QVariant Field::converted(const QVariant &v) const
         return {};
     const bool isString = v.typeId() == QMetaType::QString;
     const QString s = isString ? v.toString() : QString();
-    if (isString && s.trimmed().isEmpty())
+    // Only an empty text is null; a text field keeps any other text as written (one blank
+    // stays one blank), while blanks alone in a number or date field mean no value.
+    if (isString && (s.isEmpty() || (m_type != QMetaType::QString && s.trimmed().isEmpty())))
         return {};
     auto refuse = [&] {
         throw ConversionError(QStringLiteral("'%1' não é um valor válido para o campo %2").arg(v.toString(), m_name));

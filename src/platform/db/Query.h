@@ -18,6 +18,13 @@
 
 class Query;
 class DataSource;
+struct QueryWriteState;
+
+/// Frees the write-side state of a Query (defined beside the write code).
+struct QueryWriteStateDeleter
+{
+    void operator()(QueryWriteState *state) const;
+};
 
 /// A required field left empty at post. The text keeps the dataset layer's wording
 /// ("Field 'NAME' must have a value") that the error translation recognises.
@@ -36,6 +43,14 @@ class ConversionError : public std::runtime_error
 {
 public:
     explicit ConversionError(const QString &message) : std::runtime_error(message.toStdString()) {}
+};
+
+/// A save that found its row changed by another desk since it was read (a column being written
+/// no longer holds what was read), or gone.
+class UpdateConflictError : public DbError
+{
+public:
+    explicit UpdateConflictError(const QString &message) : DbError(message) {}
 };
 
 /// One column of a Query: its settings (label, formats, required, hooks) live as long as the
@@ -284,6 +299,32 @@ public:
     void addListener(QueryListener *l);
     void removeListener(QueryListener *l);
 
+    // --- writing: changed columns only, keys read back, refresh by key, master and details
+    /// The table the generated statements write when no insert, modify or delete text is set
+    /// (with keyFields() naming its key). A modify statement, written or generated, sets only
+    /// the columns changed in the record and requires each of them to hold still what was read;
+    /// when another desk changed one meanwhile the write fails with "Registro alterado por
+    /// outro usuário" and the record keeps what was typed.
+    QString updateTable() const;
+    void setUpdateTable(const QString &table);
+    /// The key in effect: keyFields(), else the ":OLD_" parameters of the delete statement,
+    /// else those of the modify statement.
+    QString effectiveKeyFields() const;
+    /// Reads the current record again from the database by its key, through this query's own
+    /// statement; false when there is no key or the row is not found (the record stays as is).
+    bool refreshRecord();
+    /// Makes this query a detail of master: each parameter of params ("CODGUS", or
+    /// "PARAM=MASTERFIELD", several joined by ";") takes the value of the master's field in its
+    /// current record, and an open detail reopens when those values change (unless it holds
+    /// changes not yet written). A new detail record takes the values into its fields of the
+    /// parameters' names; applyUpdates of the master writes its details in the same transaction.
+    /// A null master unlinks.
+    void setMaster(Query *master, const QString &params);
+    Query *master() const;
+    QList<Query *> details() const;
+    /// Statements this query prepared for writing and refreshing (for tests and benchmarks).
+    int preparedStatements() const;
+
 signals:
     /// Qt side of the notifications, for code that only watches (never throws).
     void stateChanged(Query::State state);
@@ -347,6 +388,21 @@ private:
     bool m_modified = false;
     int m_disabled = 0;
     QList<QueryListener *> m_listeners;
+
+    // --- writing (QueryWrite.cpp)
+    friend struct QueryWriteState;
+    QueryWriteState &writeState() const;
+    /// Writes the cached changes of this query inside the open transaction; rows whose
+    /// cells the write changed (keys read back, refresh) are noted in touched with their
+    /// values before, so that a failure can put them back. fromMaster: new records first
+    /// take the link values of the master, whose own key may just have come back.
+    void writeChanges(QList<QPair<int, QList<QVariant>>> &touched, bool fromMaster = false);
+    /// Reads row again by its key inside the open transaction; false when not found.
+    bool refreshRow(int row);
+    /// Gives the link fields of the master to a new detail record (or every inserted one).
+    void takeMasterValues(int row);
+    void forgetChanges();
+    mutable std::unique_ptr<QueryWriteState, QueryWriteStateDeleter> m_write;
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(Query::LocateOptions)

@@ -104,6 +104,7 @@ void Query::startInsert(bool atEnd)
     const int row = atEnd ? m_rows : (m_cur < 0 ? 0 : m_cur);
     notify(DataEvent::RowAboutToInsert, row);
     insertRowAt(row);
+    takeMasterValues(row);
     m_newRow = true;
     m_backup.clear();
     m_cur = row;
@@ -207,7 +208,9 @@ void Query::deleteRecord()
     }
     if (m_rows == 0)
         throw DbError(prefixed(QStringLiteral("Cannot perform this operation on an empty dataset")));
-    if (m_state == Edit)
+    // A record in edit, or a cached insert edited again, goes back to what it held before the
+    // delete takes it: the edit's backup must not outlive its row.
+    if (m_state == Edit || m_state == Insert)
         cancel();
     if (beforeDelete)
         beforeDelete(*this);
@@ -237,8 +240,7 @@ void Query::deleteRecord()
                 m_changes.resize(changesBefore);
             throw;
         }
-        m_changes.clear();
-        m_rowChange.clear();
+        forgetChanges();
     }
     notify(DataEvent::RowAboutToRemove, row);
     removeRowAt(row);
@@ -252,58 +254,23 @@ void Query::deleteRecord()
         afterDelete(*this);
 }
 
-void Query::applyChange(const Change &change, int row)
-{
-    const QString *sql = nullptr;
-    switch (change.kind) {
-    case UpdateStatus::Inserted:
-        sql = &m_insertSql;
-        break;
-    case UpdateStatus::Modified:
-        sql = &m_modifySql;
-        break;
-    case UpdateStatus::Deleted:
-        sql = &m_deleteSql;
-        break;
-    case UpdateStatus::Unmodified:
-        return;
-    }
-    if (sql->trimmed().isEmpty())
-        throw DbError(prefixed(QStringLiteral("Não há instrução de gravação para esta operação")));
-    QStringList names;
-    const QString bound = bindableSql(*sql, &names);
-    QSqlQuery q(Database::dbMain());
-    if (!q.prepare(bound))
-        throw DbError(q.lastError(), *sql);
-    for (int i = 0; i < names.size(); ++i) {
-        const QString &n = names.at(i);
-        const bool old = n.startsWith(QLatin1String("OLD_"));
-        Field *f = findField(old ? n.mid(4) : n);
-        if (!f || f->m_index < 0)
-            throw DbError(prefixed(QStringLiteral("Parameter '%1' has no field").arg(n)), 0);
-        QVariant v;
-        if (change.kind == UpdateStatus::Deleted || (old && change.kind == UpdateStatus::Modified))
-            v = change.original.value(f->m_index);
-        else if (!old)
-            v = cell(row, f->m_index);
-        q.bindValue(i, v);
-    }
-    if (!q.exec())
-        throw DbError(q.lastError(), *sql);
-    const QString verb = sql->trimmed().section(QRegularExpression(QStringLiteral("\\s")), 0, 0).toUpper();
-    if ((verb == "UPDATE" || verb == "DELETE") && q.numRowsAffected() == 0)
-        throw DbError(prefixed(QStringLiteral("Registro não encontrado para gravação: alterado ou excluído por outro usuário")));
-}
-
 void Query::writeNow()
 {
-    TransactionScope t;
     const int c = changeOf(m_cur);
-    if (c >= 0)
+    if (c < 0)
+        return;
+    const QList<QVariant> before = rowValues(m_cur);
+    try {
+        TransactionScope t;
         applyChange(m_changes[c], m_cur);
-    t.commit();
-    m_changes.clear();
-    m_rowChange.clear();
+        if (m_changes[c].kind != UpdateStatus::Deleted)
+            refreshRow(m_cur);
+        t.commit();
+    } catch (...) {
+        setRowValues(m_cur, before);
+        throw;
+    }
+    forgetChanges();
 }
 
 void Query::applyUpdates()
@@ -311,20 +278,46 @@ void Query::applyUpdates()
     checkActive();
     if (m_state == Edit || m_state == Insert)
         post();
-    if (!updatesPending())
+    const QList<Query *> linked = details();
+    for (Query *d : linked)
+        if (d->isActive() && (d->state() == Edit || d->state() == Insert))
+            d->post();
+    QList<Query *> pendingDetails;
+    for (Query *d : linked)
+        if (d->isActive() && d->updatesPending())
+            pendingDetails << d;
+    if (!updatesPending() && pendingDetails.isEmpty())
         return;
-    std::vector<int> rowOf(m_changes.size(), -1);
-    for (int r = 0; r < int(m_rowChange.size()); ++r)
-        if (m_rowChange[r] >= 0)
-            rowOf[m_rowChange[r]] = r;
-    {
+
+    // One transaction for this query and its details; on failure every row the write changed
+    // gets its values back and the changes stay cached.
+    QList<QPair<int, QList<QVariant>>> touched;
+    std::vector<QList<QPair<int, QList<QVariant>>>> touchedDetails(size_t(pendingDetails.size()));
+    try {
         TransactionScope t;
-        for (size_t i = 0; i < m_changes.size(); ++i)
-            applyChange(m_changes[i], rowOf[i]);
+        writeChanges(touched);
+        for (int i = 0; i < pendingDetails.size(); ++i)
+            pendingDetails[i]->writeChanges(touchedDetails[size_t(i)], true);
         t.commit();
+    } catch (...) {
+        for (auto it = touched.crbegin(); it != touched.crend(); ++it)
+            setRowValues(it->first, it->second);
+        for (int i = 0; i < pendingDetails.size(); ++i)
+            for (auto it = touchedDetails[size_t(i)].crbegin(); it != touchedDetails[size_t(i)].crend(); ++it)
+                pendingDetails[i]->setRowValues(it->first, it->second);
+        throw;
     }
-    m_changes.clear();
-    m_rowChange.clear();
+    // Details first: a detail without pending changes follows its master's new key.
+    for (int i = 0; i < pendingDetails.size(); ++i) {
+        Query *d = pendingDetails[i];
+        d->forgetChanges();
+        for (const auto &[row, values] : touchedDetails[size_t(i)])
+            d->notify(DataEvent::RowChanged, row);
+        d->notify(DataEvent::StateChanged, d->m_cur);
+    }
+    forgetChanges();
+    for (const auto &[row, values] : touched)
+        notify(DataEvent::RowChanged, row);
     notify(DataEvent::StateChanged, m_cur);
 }
 
