@@ -161,6 +161,9 @@ void TestDecimal::livesInQVariant()
     QVERIFY(v != QVariant::fromValue(dec("1234.51")));
     QCOMPARE(QVariant::compare(v, QVariant::fromValue(dec("1234.51"))), QPartialOrdering::Less);
     QCOMPARE(*Decimal::fromVariant(QVariant(3)), Decimal(3));
+    QCOMPARE(Decimal::fromVariant(QVariant(1234.5))->toString(), QString("1234.5"));
+    QCOMPARE(Decimal::fromVariant(QVariant(0.07))->toString(), QString("0.07"));
+    QCOMPARE(Decimal::fromVariant(QVariant(1e15))->toString(), QString("1000000000000000"));
     QCOMPARE(Decimal::fromVariant(QVariant("1.234,5"))->toString(), QString("1234.5"));
     QVERIFY(!Decimal::fromVariant(QVariant()));
 }

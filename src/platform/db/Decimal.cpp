@@ -277,12 +277,13 @@ std::optional<Decimal> Decimal::fromVariant(const QVariant &v)
     case QMetaType::LongLong:
         return Decimal(qint64(v.toLongLong()));
     case QMetaType::Double:
-    case QMetaType::Float:
-        try {
-            return fromDouble(v.toDouble(), MaxScale);
-        } catch (const std::overflow_error &) {
+    case QMetaType::Float: {
+        // The decimals the double was written with (the shortest text that reads back as it).
+        const double d = v.toDouble();
+        if (!std::isfinite(d))
             return std::nullopt;
-        }
+        return fromC(QString::number(d, 'g', QLocale::FloatingPointShortest));
+    }
     case QMetaType::QString:
     case QMetaType::QByteArray:
         return parse(v.toString());

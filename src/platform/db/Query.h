@@ -155,8 +155,8 @@ enum class UpdateStatus { Unmodified, Modified, Inserted, Deleted };
 
 /// A dataset over SQL text with named parameters.
 ///
-/// Opening fetches every row into memory (a forward-only cursor underneath); the rows are then
-/// browsed with a current record, edited (edit, insert, post, cancel, delete) and the changes
+/// Opening fetches every row into memory, or with a page size its first page (see
+/// setPageSize); the rows are then browsed with a current record, edited (edit, insert, post, cancel, delete) and the changes
 /// kept as cached updates until applyUpdates writes them in one transaction on dbMain through
 /// the insert, modify and delete statements, whose ":FIELD" parameters take the new values and
 /// ":OLD_FIELD" the values as fetched. Parameter values are always bound, never spliced.
