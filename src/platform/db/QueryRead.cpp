@@ -242,8 +242,15 @@ Query::ReadStatement Query::readStatement(const QList<QVariant> *after, const QL
         }
         conds << afterCondition(sort, *after, 0, st.values);
     }
-    if (upTo && !upTo->isEmpty())
+    if (upTo && !upTo->isEmpty()) {
+        // And one that ends the walk at the row sought.
+        if (!sort.first().desc && !upTo->first().isNull()) {
+            const bool nullsRead = after && !after->isEmpty() && !after->first().isNull();
+            conds << (nullsRead ? sort.first().name + " <= ?" : "(" + sort.first().name + " <= ? or " + sort.first().name + " is null)");
+            st.values << upTo->first();
+        }
         conds << upToCondition(sort, *upTo, 0, st.values);
+    }
     if (!where.isEmpty()) {
         conds << "(" + where + ")";
         st.values << whereValues;
@@ -290,6 +297,10 @@ int Query::fetchRows(QSqlQuery &q, QList<QVariant> &into) const
     return rows;
 }
 
+// A page is a statement of its own, prepared for that page: Qt's Firebird driver starts a
+// transaction when a statement is prepared and ends it only when the statement is prepared again
+// or freed, so a statement kept prepared between pages would keep a transaction open while the
+// person looks at the grid.
 int Query::readRows(const ReadStatement &st, QList<QVariant> &into) const
 {
     QSqlQuery q(Database::dbMain());
