@@ -73,7 +73,7 @@ bool ThDBEdit::hDBEditKeyPress(QKeyEvent *e)
         return true;
     bool aceito = CaractereAceito(c, true);
     Field *f = field();
-    if (aceito && c.unicode() >= 32 && f && f->type() == QMetaType::Double && !f->editFormat().isEmpty()) {
+    if (aceito && c.unicode() >= 32 && f && (f->type() == QMetaType::Double || f->isDecimal()) && !f->editFormat().isEmpty()) {
         int ini = cursorPosition(), tam = 0;
         if (hasSelectedText()) {
             ini = selectionStart();

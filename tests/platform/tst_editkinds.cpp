@@ -12,6 +12,7 @@
 #include <QTreeView>
 #include <QtTest>
 
+#include "platform/db/Decimal.h"
 #include "platform/widgets/CurrencyEdit.h"
 #include "platform/widgets/DateEdit.h"
 #include "platform/widgets/EditKinds.h"
@@ -133,9 +134,9 @@ void TestEditKinds::currencyParse_data()
 {
     QTest::addColumn<QString>("texto");
     QTest::addColumn<QVariant>("valor");
-    QTest::newRow("plain") << "1234,5" << QVariant(1234.5);
-    QTest::newRow("grouped") << "1.234,50" << QVariant(1234.5);
-    QTest::newRow("negative") << "-3" << QVariant(-3.0);
+    QTest::newRow("plain") << "1234,5" << QVariant::fromValue(Decimal::fromUnits(12345, 1));
+    QTest::newRow("grouped") << "1.234,50" << QVariant::fromValue(Decimal::fromUnits(123450, 2));
+    QTest::newRow("negative") << "-3" << QVariant::fromValue(Decimal(-3));
     QTest::newRow("empty is null") << "" << QVariant();
     QTest::newRow("minus alone is null") << "-" << QVariant();
     QTest::newRow("letters are null") << "abc" << QVariant();
@@ -164,7 +165,8 @@ void TestEditKinds::currencyTypedAndShown()
     QCOMPARE(c->text(), QString("1234,50"));
     c->selectAll();
     QTest::keyClicks(c, "98x7,25");
-    QCOMPARE(c->value(), QVariant(987.25));
+    QCOMPARE(c->value(), QVariant::fromValue(Decimal::fromUnits(98725, 2)));
+    QCOMPARE(c->value().toDouble(), 987.25);
     outro->setFocus();
     QCOMPARE(c->text(), QString("987,25"));
     c->setValue(QVariant());

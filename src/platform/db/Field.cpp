@@ -22,7 +22,7 @@ bool Field::isNumeric() const
     case QMetaType::ULongLong:
         return true;
     default:
-        return false;
+        return isDecimal();
     }
 }
 
@@ -35,7 +35,7 @@ QVariant Field::value() const
 {
     if (m_index < 0 || m_query->m_state == Query::Inactive || m_query->m_cur < 0)
         return {};
-    return m_query->cell(m_query->m_cur, m_index);
+    return m_query->valueAt(m_query->m_cur, m_index);
 }
 
 bool Field::isNull() const { return value().isNull(); }
@@ -43,6 +43,11 @@ QString Field::asString() const { return value().toString(); }
 int Field::asInt() const { return value().toInt(); }
 qint64 Field::asLargeInt() const { return value().toLongLong(); }
 double Field::asDouble() const { return value().toDouble(); }
+Decimal Field::asDecimal() const
+{
+    const std::optional<Decimal> d = Decimal::fromVariant(value());
+    return d ? *d : Decimal::fromUnits(0, m_scale);
+}
 QDate Field::asDate() const
 {
     const QVariant v = value();
@@ -56,6 +61,14 @@ QString Field::displayTextOf(const QVariant &v) const
 {
     if (v.isNull())
         return {};
+    if (isDecimal()) {
+        const std::optional<Decimal> d = Decimal::fromVariant(v);
+        if (!d)
+            return v.toString();
+        if (!m_displayFormat.isEmpty())
+            return formatNumber(*d, m_displayFormat);
+        return d->rounded(qMax(m_scale, 0)).toBrazilian(true);
+    }
     switch (m_type) {
     case QMetaType::Double:
     case QMetaType::Float:
@@ -90,6 +103,14 @@ QString Field::editTextOf(const QVariant &v) const
 {
     if (v.isNull())
         return {};
+    if (isDecimal()) {
+        const std::optional<Decimal> d = Decimal::fromVariant(v);
+        if (!d)
+            return v.toString();
+        if (!m_editFormat.isEmpty())
+            return formatNumber(*d, QString(m_editFormat).remove(','));
+        return d->rounded(qMax(m_scale, 0)).toBrazilian(false);
+    }
     switch (m_type) {
     case QMetaType::Double:
     case QMetaType::Float: {
@@ -125,6 +146,17 @@ QVariant Field::converted(const QVariant &v) const
     auto refuse = [&] {
         throw ConversionError(QStringLiteral("'%1' não é um valor válido para o campo %2").arg(v.toString(), m_name));
     };
+    if (isDecimal()) {
+        // Rounded to the column's decimals, half away from zero, as the database stores it.
+        const std::optional<Decimal> d = isString ? Decimal::parse(s.trimmed()) : Decimal::fromVariant(v);
+        if (!d)
+            refuse();
+        try {
+            return QVariant::fromValue(d->rounded(m_scale));
+        } catch (const std::overflow_error &) {
+            refuse();
+        }
+    }
     switch (m_type) {
     case QMetaType::QString:
         return v.toString();
@@ -217,7 +249,7 @@ void Field::setValue(const QVariant &value)
     q->checkEditing();
     if (m_index < 0)
         throw DbError(q->prefixed(QStringLiteral("Field '%1' not found").arg(m_name)));
-    if (m_readOnly)
+    if (m_readOnly || isCalculated())
         throw DbError(q->prefixed(QStringLiteral("Field '%1' cannot be modified").arg(m_name)));
     QVariant v = converted(value);
     if (onValidate)
@@ -228,6 +260,7 @@ void Field::setValue(const QVariant &value)
     cell = v;
     q->m_modified = true;
     q->notify(DataEvent::FieldChanged, q->m_cur, m_index);
+    q->afterFieldChanged(q->m_cur);
     if (onChange)
         onChange(*this);
 }

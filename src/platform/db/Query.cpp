@@ -12,6 +12,15 @@
 #include "platform/db/Database.h"
 
 namespace {
+struct ColumnInfo
+{
+    QString name;
+    QMetaType::Type type = QMetaType::UnknownType;
+    int size = 0;  ///< characters of a text column
+    int scale = 0; ///< decimals of a NUMERIC/DECIMAL column
+    bool trim = false;
+};
+
 /// Bytes per character of a Firebird character set (by its id). The engine describes the
 /// length of a text column in bytes of its set: a VARCHAR(10) is 40 bytes in UTF8.
 int bytesPerCharacter(int charsetId)
@@ -33,38 +42,107 @@ int bytesPerCharacter(int charsetId)
     return bytes;
 }
 
-/// The character set of each column of an executed statement as the engine describes it to
-/// this connection: the connection's own set, except for columns in NONE or OCTETS, which
-/// are not converted. -1 for a column that is not text, and for every column when the
-/// driver gives no statement to describe (the texts then have no size).
-QList<int> describedCharsets(const QSqlQuery &query, int columns)
+/// Builds the fields' description from the engine's own description of a prepared
+/// statement (isc_dsql_describe), as the driver would but without its catalogue query per
+/// NUMERIC column (QSqlQuery::record() runs one for every scaled column).
+/// Texts are sized in characters of their set: the connection's own set, except for columns in
+/// NONE or OCTETS, which are not converted.
+QList<ColumnInfo> describeColumns(const QSqlQuery &query)
 {
-    QList<int> sets(columns, -1);
+    QList<ColumnInfo> out;
     const QVariant handle = query.result() ? query.result()->handle() : QVariant();
-    if (columns <= 0 || !handle.isValid() || handle.metaType().sizeOf() != sizeof(isc_stmt_handle))
-        return sets;
+    if (!handle.isValid() || handle.metaType().sizeOf() != sizeof(isc_stmt_handle))
+        return out;
     isc_stmt_handle stmt = *static_cast<const isc_stmt_handle *>(handle.constData());
-    std::vector<char> buffer(XSQLDA_LENGTH(columns));
-    auto *da = reinterpret_cast<XSQLDA *>(buffer.data());
-    da->version = SQLDA_VERSION1;
-    da->sqln = short(columns);
+    if (!stmt)
+        return out;
     ISC_STATUS_ARRAY status;
-    if (!stmt || isc_dsql_describe(status, &stmt, SQL_DIALECT_V6, da) != 0 || da->sqld != columns)
-        return sets;
-    for (int c = 0; c < columns; ++c) {
-        const int type = da->sqlvar[c].sqltype & ~1;
-        if (type == SQL_TEXT || type == SQL_VARYING)
-            sets[c] = da->sqlvar[c].sqlsubtype & 0xFF;
+    short columns = 20;
+    std::vector<char> buffer;
+    XSQLDA *da = nullptr;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        buffer.assign(XSQLDA_LENGTH(columns), 0);
+        da = reinterpret_cast<XSQLDA *>(buffer.data());
+        da->version = SQLDA_VERSION1;
+        da->sqln = columns;
+        if (isc_dsql_describe(status, &stmt, SQL_DIALECT_V6, da) != 0)
+            return out;
+        if (da->sqld <= da->sqln)
+            break;
+        columns = da->sqld;
     }
-    return sets;
+    if (da->sqld > da->sqln)
+        return out;
+    for (int c = 0; c < da->sqld; ++c) {
+        const XSQLVAR &v = da->sqlvar[c];
+        ColumnInfo info;
+        info.name = QString::fromUtf8(v.aliasname, v.aliasname_length).simplified().toUpper();
+        const int type = v.sqltype & ~1;
+        info.scale = v.sqlscale < 0 ? -v.sqlscale : 0;
+        switch (type) {
+        case SQL_TEXT:
+        case SQL_VARYING: {
+            info.type = QMetaType::QString;
+            info.trim = type == SQL_TEXT;
+            info.size = v.sqllen > 0 ? v.sqllen / bytesPerCharacter(v.sqlsubtype & 0xFF) : 0;
+            break;
+        }
+        case SQL_SHORT:
+        case SQL_LONG:
+            info.type = info.scale > 0 ? QMetaType::Type(Decimal::metaTypeId()) : QMetaType::Int;
+            break;
+        case SQL_INT64:
+            info.type = info.scale > 0 ? QMetaType::Type(Decimal::metaTypeId()) : QMetaType::LongLong;
+            break;
+        case SQL_FLOAT:
+        case SQL_DOUBLE:
+        case SQL_D_FLOAT:
+            info.type = QMetaType::Double;
+            break;
+        case SQL_TIMESTAMP:
+            info.type = QMetaType::QDateTime;
+            break;
+        case SQL_TYPE_TIME:
+            info.type = QMetaType::QTime;
+            break;
+        case SQL_TYPE_DATE:
+            info.type = QMetaType::QDate;
+            break;
+        case SQL_ARRAY:
+            info.type = QMetaType::QVariantList;
+            break;
+        case SQL_BLOB:
+            info.type = QMetaType::QByteArray;
+            break;
+        case SQL_BOOLEAN:
+            info.type = QMetaType::Bool;
+            break;
+        default:
+            info.type = QMetaType::UnknownType;
+            break;
+        }
+        out << info;
+    }
+    return out;
 }
 
-QString trimRight(const QString &s)
+/// The same description from the driver's record (a driver without a statement handle).
+QList<ColumnInfo> recordColumns(const QSqlQuery &query)
 {
-    qsizetype n = s.size();
-    while (n > 0 && s.at(n - 1) == QLatin1Char(' '))
-        --n;
-    return n == s.size() ? s : s.left(n);
+    QList<ColumnInfo> out;
+    const QSqlRecord rec = query.record();
+    for (int c = 0; c < rec.count(); ++c) {
+        const QSqlField f = rec.field(c);
+        ColumnInfo info;
+        info.name = f.name().toUpper();
+        info.type = QMetaType::Type(f.metaType().id());
+        info.scale = f.precision() > 0 ? int(f.precision()) : 0;
+        if (info.type == QMetaType::Double && info.scale > 0)
+            info.type = QMetaType::Type(Decimal::metaTypeId());
+        info.trim = info.type == QMetaType::QString;
+        out << info;
+    }
+    return out;
 }
 
 QList<QVariant> toValueList(const QVariant &values, int count)
@@ -117,6 +195,8 @@ void Query::setSql(const QString &sql)
     m_paramOrder = names;
     QHash<QString, QVariant> kept;
     for (const QString &n : names)
+        kept.insert(n, m_params.value(n));
+    for (const QString &n : std::as_const(m_filterParams))
         kept.insert(n, m_params.value(n));
     m_params = kept;
 }
@@ -229,69 +309,78 @@ void Query::open()
         beforeOpen(*this);
     if (m_sql.trimmed().isEmpty())
         throw DbError(prefixed(QStringLiteral("No SQL statement available")));
+    if (paged() && keyFields().trimmed().isEmpty())
+        throw DbError(prefixed(QStringLiteral("Leitura em páginas sem campos chave")));
 
+    // The statement is described before its rows are read: the fields and the sort of a
+    // paged query need the names of the columns.
+    // One statement: the whole result, or its first page in the sort order.
+    ReadStatement st;
+    if (needsWrap()) {
+        st = readStatement(nullptr, nullptr, {}, {}, paged() ? m_pageSize : -1);
+    } else {
+        st.sql = m_boundSql;
+        for (const QString &n : std::as_const(m_paramOrder))
+            st.values << m_params.value(n);
+    }
     QSqlQuery q(Database::dbMain());
     q.setForwardOnly(true);
-    if (!q.prepare(m_boundSql))
+    if (!q.prepare(st.sql))
         throw DbError(q.lastError(), m_sql);
-    for (int i = 0; i < m_paramOrder.size(); ++i)
-        q.bindValue(i, m_params.value(m_paramOrder.at(i)));
+    QList<ColumnInfo> columns = describeColumns(q);
+    for (int i = 0; i < st.values.size(); ++i)
+        q.bindValue(i, st.values.at(i));
     if (!q.exec())
         throw DbError(q.lastError(), m_sql);
+    if (columns.isEmpty())
+        columns = recordColumns(q);
+    const int cols = int(columns.size());
 
-    const QSqlRecord rec = q.record();
-    const int cols = rec.count();
-    const QList<int> charsets = describedCharsets(q, cols);
-    QList<int> trimmed;
-    for (int c = 0; c < cols; ++c) {
-        const QSqlField f = rec.field(c);
-        // CHAR columns (the low bit of the type marks a nullable column)
-        if (f.metaType().id() == QMetaType::QString && ((f.typeID() & ~1) == SQL_TEXT || f.typeID() <= 0))
-            trimmed << c;
-    }
-
-    QList<QVariant> data;
-    int rows = 0;
-    while (q.next()) {
-        for (int c = 0; c < cols; ++c)
-            data.emplace_back(q.value(c));
-        const qsizetype base = qsizetype(rows) * cols;
-        for (int c : trimmed) {
-            QVariant &v = data[base + c];
-            if (!v.isNull()) {
-                const QString s = v.toString();
-                if (!s.isEmpty() && s.back() == QLatin1Char(' '))
-                    v = trimRight(s);
-            }
+    // Fields named before the first opening must be columns of the result.
+    for (const auto &f : m_fields)
+        if (f->m_declared && !f->isCalculated()) {
+            bool found = false;
+            for (const ColumnInfo &c : std::as_const(columns))
+                found = found || c.name.compare(f->m_name, Qt::CaseInsensitive) == 0;
+            if (!found)
+                throw DbError(prefixed(QStringLiteral("Field '%1' not found").arg(f->m_name)));
         }
-        ++rows;
+
+    std::vector<ReadColumn> read(static_cast<size_t>(cols));
+    for (int c = 0; c < cols; ++c) {
+        read[size_t(c)].trim = columns.at(c).trim;
+        read[size_t(c)].decimals = int(columns.at(c).type) == Decimal::metaTypeId() ? columns.at(c).scale : -1;
     }
-    if (q.lastError().isValid())
-        throw DbError(q.lastError(), m_sql);
 
     notify(DataEvent::AboutToReset);
-    // Result columns first, in order; fields declared before opening keep their settings.
+    // Result columns first, in order, then calculated fields; fields known before keep their
+    // settings.
     std::vector<std::unique_ptr<Field>> fields;
     std::vector<std::unique_ptr<Field>> old = std::move(m_fields);
     for (int c = 0; c < cols; ++c) {
-        const QSqlField sf = rec.field(c);
+        const ColumnInfo &info = columns.at(c);
         std::unique_ptr<Field> f;
         for (auto &o : old)
-            if (o && o->m_name.compare(sf.name(), Qt::CaseInsensitive) == 0) {
+            if (o && !o->isCalculated() && o->m_name.compare(info.name, Qt::CaseInsensitive) == 0) {
                 f = std::move(o);
                 break;
             }
         if (!f)
-            f = std::make_unique<Field>(this, sf.name().toUpper());
+            f = std::make_unique<Field>(this, info.name);
         f->m_index = c;
-        f->m_type = QMetaType::Type(sf.metaType().id());
-        // Characters of CHAR and VARCHAR; a text blob has no limit.
-        const bool sized = f->m_type == QMetaType::QString && charsets.at(c) >= 0 && sf.length() > 0;
-        f->m_size = sized ? int(sf.length()) / bytesPerCharacter(charsets.at(c)) : 0;
-        f->m_scale = sf.precision() > 0 ? int(sf.precision()) : 0;
-        f->m_trim = trimmed.contains(c);
+        f->m_type = info.type;
+        f->m_size = info.size;
+        f->m_scale = info.scale;
+        f->m_trim = info.trim;
+        f->m_declared = false;
         fields.push_back(std::move(f));
     }
+    int virtualFields = 0;
+    for (auto &o : old)
+        if (o && o->isCalculated()) {
+            o->m_index = cols + virtualFields++;
+            fields.push_back(std::move(o));
+        }
     for (auto &o : old)
         if (o) {
             o->m_index = -1;
@@ -300,10 +389,32 @@ void Query::open()
     m_fields = std::move(fields);
     m_fieldIndex.clear();
     for (int i = 0; i < int(m_fields.size()); ++i)
-        m_fieldIndex.insert(m_fields[i]->m_name.toUpper(), i);
+        if (!m_fieldIndex.contains(m_fields[i]->m_name.toUpper()))
+            m_fieldIndex.insert(m_fields[i]->m_name.toUpper(), i);
     m_columns = cols;
+    m_virtual = virtualFields;
+    m_read = std::move(read);
+    m_opened = true;
+    m_data.clear();
+    m_rows = 0;
+
+    // The rows: all of them, or the first page.
+    QList<QVariant> data;
+    int rows = 0;
+    try {
+        rows = fetchRows(q, data);
+    } catch (...) {
+        m_columns = 0;
+        m_virtual = 0;
+        notify(DataEvent::Reset);
+        throw;
+    }
     m_data = std::move(data);
     m_rows = rows;
+    m_allFetched = !paged() || rows < m_pageSize;
+    rememberLastRead();
+    if (!paged() && !m_sortFields.isEmpty())
+        sortInMemory();
     m_cur = rows > 0 ? 0 : -1;
     m_bof = true;
     m_eof = rows == 0;
@@ -329,6 +440,8 @@ void Query::close()
     notify(DataEvent::AboutToReset);
     m_data.clear();
     m_rows = 0;
+    m_allFetched = true;
+    m_lastRead.clear();
     m_cur = -1;
     m_bof = m_eof = true;
     m_changes.clear();
@@ -373,19 +486,39 @@ Field &Query::field(const QString &name)
 {
     if (Field *f = findField(name))
         return *f;
-    if (m_state != Inactive || m_columns > 0)
+    if (m_state != Inactive || m_opened)
         throw DbError(prefixed(QStringLiteral("Field '%1' not found").arg(name)));
+    // Declared for its settings; the first opening checks that the result has it.
     m_fields.push_back(std::make_unique<Field>(this, name.toUpper()));
+    m_fields.back()->m_declared = true;
     m_fieldIndex.insert(name.toUpper(), int(m_fields.size()) - 1);
     return *m_fields.back();
+}
+
+QVariant Query::value(const QString &name) const
+{
+    const Field *f = findField(name);
+    if (!f)
+        throw DbError(prefixed(QStringLiteral("Field '%1' not found").arg(name)));
+    return f->value();
+}
+
+void Query::setValue(const QString &name, const QVariant &value)
+{
+    Field *f = findField(name);
+    if (!f)
+        throw DbError(prefixed(QStringLiteral("Field '%1' not found").arg(name)));
+    f->setValue(value);
 }
 
 Field &Query::field(int column) const { return *m_fields.at(column); }
 
 QVariant Query::valueAt(int row, int column) const
 {
-    if (row < 0 || row >= m_rows || column < 0 || column >= m_columns)
+    if (row < 0 || row >= m_rows || column < 0)
         return {};
+    if (column >= m_columns)
+        return virtualValue(row, column);
     return cell(row, column);
 }
 
@@ -429,6 +562,8 @@ void Query::setRecNo(int row)
     checkActive();
     if (m_rows == 0)
         return;
+    if (row >= m_rows && m_state == Browse)
+        fetchUpTo(row);
     row = qBound(0, row, m_rows - 1);
     if (row == m_cur)
         return;
@@ -450,6 +585,7 @@ void Query::last()
 {
     checkActive();
     checkBrowseMode(*this);
+    fetchAll(); // the last row of a paged query is the last of the result
     m_eof = true;
     m_bof = m_rows == 0;
     scrolledTo(m_rows - 1);
@@ -459,6 +595,8 @@ void Query::next()
 {
     checkActive();
     checkBrowseMode(*this);
+    if (m_cur >= m_rows - 1)
+        fetchMore();
     if (m_cur < m_rows - 1) {
         m_bof = m_eof = false;
         scrolledTo(m_cur + 1);
@@ -486,6 +624,8 @@ void Query::moveBy(int n)
         return;
     const int target = m_cur + n;
     checkBrowseMode(*this);
+    if (target >= m_rows)
+        fetchUpTo(target);
     m_bof = target < 0;
     m_eof = target >= m_rows;
     scrolledTo(qBound(0, target, m_rows - 1));
@@ -496,7 +636,7 @@ QList<int> Query::keyColumns(const QString &fields) const
     QList<int> cols;
     for (const QString &name : fields.split(';', Qt::SkipEmptyParts)) {
         Field *f = findField(name.trimmed());
-        if (!f || f->m_index < 0)
+        if (!f || f->m_index < 0 || f->m_index >= m_columns)
             throw DbError(prefixed(QStringLiteral("Field '%1' not found").arg(name.trimmed())));
         cols << f->m_index;
     }
@@ -548,7 +688,9 @@ bool Query::locate(const QString &fields, const QVariant &values, LocateOptions 
 {
     checkActive();
     checkBrowseMode(*this);
-    const int row = findRow(fields, values, options);
+    int row = findRow(fields, values, options);
+    if (row < 0 && canFetchMore())
+        row = locateInDatabase(fields, values, options);
     if (row < 0)
         return false;
     m_bof = m_eof = false;
@@ -564,5 +706,5 @@ QVariant Query::lookup(const QString &fields, const QVariant &values, const QStr
     Field *f = findField(resultField);
     if (!f || f->m_index < 0)
         throw DbError(prefixed(QStringLiteral("Field '%1' not found").arg(resultField)));
-    return cell(row, f->m_index);
+    return valueAt(row, f->m_index);
 }

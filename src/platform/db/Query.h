@@ -15,6 +15,7 @@
 
 #include "platform/db/DataEvents.h"
 #include "platform/db/DbError.h"
+#include "platform/db/Decimal.h"
 
 class Query;
 class DataSource;
@@ -25,6 +26,7 @@ struct QueryWriteStateDeleter
 {
     void operator()(QueryWriteState *state) const;
 };
+class QSqlQuery;
 
 /// A required field left empty at post. The text keeps the dataset layer's wording
 /// ("Field 'NAME' must have a value") that the error translation recognises.
@@ -69,6 +71,10 @@ public:
     bool isText() const { return m_type == QMetaType::QString; }
     bool isNumeric() const;
     bool isDate() const;
+    /// NUMERIC/DECIMAL: the value is a Decimal with scale() decimals.
+    bool isDecimal() const { return int(m_type) == Decimal::metaTypeId(); }
+    /// Calculated and lookup fields: not columns of the result, computed for each row.
+    bool isCalculated() const { return m_calc != nullptr; }
 
     QString displayLabel() const { return m_label.isEmpty() ? m_name : m_label; }
     void setDisplayLabel(const QString &label) { m_label = label; }
@@ -97,6 +103,9 @@ public:
     int asInt() const;
     qint64 asLargeInt() const;
     double asDouble() const;
+    /// The exact value of a NUMERIC field (any number converts; null and texts that are not
+    /// numbers give zero).
+    Decimal asDecimal() const;
     QDate asDate() const;
     QDateTime asDateTime() const;
     /// Text for showing: the display format applied.
@@ -128,6 +137,9 @@ private:
     bool m_trim = false; ///< CHAR column: the blanks that pad it are dropped on read
     bool m_required = false;
     bool m_readOnly = false;
+    bool m_declared = false; ///< named before the first opening: must be a column then
+    /// Calculated and lookup fields: the value of a row.
+    std::function<QVariant(const Query &, int row)> m_calc;
 };
 
 /// What a Query tells the data sources linked to it. A notification reports a change already
@@ -146,6 +158,8 @@ enum class DataEvent {
     Scrolled,           ///< the current record moved
     StateChanged,       ///< browse / edit / insert / inactive
     UpdateRecord,       ///< before post: bound controls write the values typed into them
+    RowsAboutToAppend,  ///< row: first row of a page about to be added at the end; column: its last row
+    RowsAppended,
 };
 
 class QueryListener
@@ -164,8 +178,8 @@ enum class UpdateStatus { Unmodified, Modified, Inserted, Deleted };
 
 /// A dataset over SQL text with named parameters.
 ///
-/// Opening fetches every row into memory (a forward-only cursor underneath); the rows are then
-/// browsed with a current record, edited (edit, insert, post, cancel, delete) and the changes
+/// Opening fetches every row into memory, or with a page size its first page (see
+/// setPageSize); the rows are then browsed with a current record, edited (edit, insert, post, cancel, delete) and the changes
 /// kept as cached updates until applyUpdates writes them in one transaction on dbMain through
 /// the insert, modify and delete statements, whose ":FIELD" parameters take the new values and
 /// ":OLD_FIELD" the values as fetched. Parameter values are always bound, never spliced.
@@ -210,14 +224,16 @@ public:
 
     // --- fields
     const std::vector<std::unique_ptr<Field>> &fields() const { return m_fields; }
-    int fieldCount() const { return m_columns; }
+    int fieldCount() const { return m_columns + m_virtual; } ///< result columns, then calculated ones
     Field *findField(const QString &name) const; ///< null when unknown
     /// The field of that name (any case). Before the first opening it is declared, so labels,
     /// formats and hooks can be set at construction; once open an unknown name throws DbError.
     Field &field(const QString &name);
     Field &field(int column) const;
-    QVariant value(const QString &name) const { return const_cast<Query *>(this)->field(name).value(); }
-    void setValue(const QString &name, const QVariant &value) { field(name).setValue(value); }
+    /// The value of a field of the current record; an unknown name throws DbError (also while
+    /// the query is closed: a name is never declared by reading it).
+    QVariant value(const QString &name) const;
+    void setValue(const QString &name, const QVariant &value);
 
     // --- cursor
     int recordCount() const { return m_rows; }
@@ -239,6 +255,46 @@ public:
     int findRow(const QString &fields, const QVariant &values, LocateOptions options = NoOption) const;
     /// A value of any row, without moving the cursor.
     QVariant valueAt(int row, int column) const;
+
+    // --- reading in pages, sort and filter
+    /// Rows read at a time: 0 (the default) reads every row at open; n > 0 reads n rows at
+    /// open and the next n when the grid scrolls to the end (fetchMore) or the cursor moves past
+    /// the last row read. Each page is one short statement of its own: the rows after the last
+    /// one read in the sort order (sortFields() plus keyFields(), which paging needs), so no
+    /// cursor and no transaction stays open between pages. last() reads every remaining row.
+    int pageSize() const { return m_pageSize; }
+    void setPageSize(int rows) { m_pageSize = qMax(0, rows); }
+    /// Every row of the result has been read (always true without pages).
+    bool isAllFetched() const { return m_allFetched; }
+    bool canFetchMore() const { return m_state != Inactive && !m_allFetched && !m_fetching; }
+    /// Reads the next page; the number of rows read.
+    int fetchMore();
+    /// Reads every row not read yet, in one statement.
+    void fetchAll();
+    /// Order of the rows: names of result columns joined by ";", each optionally followed by
+    /// " DESC". Empty: the statement's own ORDER BY (simple column names). Changing it on an
+    /// open query sorts the rows again and keeps the current record.
+    QString sortFields() const { return m_sortFields; }
+    void setSortFields(const QString &fields);
+    /// An SQL condition over the result columns (by their names) that the rows must meet;
+    /// ":NAME" marks a parameter set through setParam like those of the statement. Changing it
+    /// on an open query reads the rows again and keeps the current record when it still passes.
+    QString filter() const { return m_filter; }
+    void setFilter(const QString &condition);
+    /// Reads one row again by its key (keyFields()) and shows its new values; false (and
+    /// nothing changed) when the row is gone from the database.
+    bool refreshRow(int row);
+
+    // --- calculated and lookup fields
+    /// A read-only field computed for each row from the others (declared before the first
+    /// opening; kept across reopenings). It is shown by grids and bound edits like any field.
+    Field &addCalculatedField(const QString &name, QMetaType::Type type,
+                              std::function<QVariant(const Query &, int row)> compute);
+    /// A read-only field that shows resultField of the row of `source` whose lookupKeys
+    /// (names joined by ";") match this query's keyFields of the same row (the description of a
+    /// code). The source is not owned; it must outlive this query's views.
+    Field &addLookupField(const QString &name, const QString &keyFields, Query *source, const QString &lookupKeys,
+                          const QString &resultField);
 
     /// Silences the linked controls while code walks through the rows; enableControls tells
     /// them once that everything may have changed. Calls nest.
@@ -403,6 +459,58 @@ private:
     void takeMasterValues(int row);
     void forgetChanges();
     mutable std::unique_ptr<QueryWriteState, QueryWriteStateDeleter> m_write;
+    // reading (pages, sort, filter, calculated fields)
+    struct ReadColumn
+    {
+        bool trim = false;  ///< CHAR: drop the padding blanks
+        int decimals = -1;  ///< NUMERIC: scale of the Decimal made of the driver's value
+    };
+    struct SortColumn
+    {
+        QString name;
+        int column = -1;
+        bool desc = false;
+    };
+    /// Text and values of a read statement over the result: filter, rows after `after` (sort
+    /// and key values) and up to `upTo`, match conditions, ORDER BY, ROWS.
+    struct ReadStatement
+    {
+        QString sql;
+        QList<QVariant> values;
+    };
+    ReadStatement readStatement(const QList<QVariant> *after, const QList<QVariant> *upTo, const QString &where,
+                                const QList<QVariant> &whereValues, int rows, const QString &select = {}) const;
+    QList<SortColumn> sortColumns(bool withKey) const;
+    QList<QVariant> sortValues(int row, const QList<SortColumn> &sort) const;
+    bool paged() const { return m_pageSize > 0; }
+    bool needsWrap() const { return paged() || !m_filter.trimmed().isEmpty(); }
+    /// Runs a read statement (a statement of its own, in a transaction of its own unless one
+    /// is open) and appends its rows to `into`; the number of rows.
+    int readRows(const ReadStatement &st, QList<QVariant> &into) const;
+    /// Appends the rows of an executed statement, converted as the fields read them.
+    int fetchRows(QSqlQuery &q, QList<QVariant> &into) const;
+    void appendRows(QList<QVariant> &&rows, int count);
+    int readAfterLast(int rows, const QList<QVariant> *upTo);
+    bool fetchUpTo(int row);
+    /// The first row matching, read with every row before it; -1 when none.
+    int locateInDatabase(const QString &fields, const QVariant &values, LocateOptions options);
+    void rememberLastRead();
+    QVariant virtualValue(int row, int column) const;
+    void afterFieldChanged(int row);
+    void sortInMemory();
+    void reopenKeeping();
+
+    int m_pageSize = 0;
+    bool m_allFetched = true;
+    bool m_fetching = false; ///< a page is being added: views asking for more meanwhile get nothing
+    QList<QVariant> m_lastRead; ///< sort and key values of the last row read from the database
+    QString m_sortFields;
+    QString m_filter;
+    QString m_boundFilter;
+    QStringList m_filterParams;
+    std::vector<ReadColumn> m_read; ///< per result column
+    int m_virtual = 0;              ///< calculated fields after the result columns
+    bool m_opened = false;          ///< opened once: the names of the fields are known
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(Query::LocateOptions)

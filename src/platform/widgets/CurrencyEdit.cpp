@@ -1,7 +1,8 @@
 #include "platform/widgets/CurrencyEdit.h"
 
-#include <QLocale>
 #include <QRegularExpressionValidator>
+
+#include "platform/db/Decimal.h"
 
 CurrencyEdit::CurrencyEdit(QWidget *parent) : QLineEdit(parent)
 {
@@ -16,15 +17,14 @@ QVariant CurrencyEdit::parse(const QString &text)
     if (t.isEmpty() || t == QLatin1String("-"))
         return {};
     t.remove(QLatin1Char('.'));
-    t.replace(QLatin1Char(','), QLatin1Char('.'));
-    bool ok = false;
-    const double d = t.toDouble(&ok);
-    return ok ? QVariant(d) : QVariant();
+    const std::optional<Decimal> d = Decimal::fromBrazilian(t);
+    return d ? QVariant::fromValue(*d) : QVariant();
 }
 
 void CurrencyEdit::setValue(const QVariant &value)
 {
-    const QVariant v = value.isNull() || !value.isValid() ? QVariant() : QVariant(value.toDouble());
+    const std::optional<Decimal> d = Decimal::fromVariant(value);
+    const QVariant v = d ? QVariant::fromValue(*d) : QVariant();
     if (v == m_value && !(v.isNull() && !text().isEmpty()))
         return;
     m_value = v;
@@ -53,11 +53,8 @@ void CurrencyEdit::showValue(bool editing)
         setText(QString());
         return;
     }
-    const QLocale br(QLocale::Portuguese, QLocale::Brazil);
-    QString s = br.toString(m_value.toDouble(), 'f', m_decimals);
-    if (editing)
-        s.remove(br.groupSeparator());
-    setText(s);
+    const std::optional<Decimal> d = Decimal::fromVariant(m_value);
+    setText(d ? d->rounded(m_decimals).toBrazilian(!editing) : QString());
 }
 
 void CurrencyEdit::focusInEvent(QFocusEvent *e)

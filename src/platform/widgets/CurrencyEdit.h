@@ -4,8 +4,8 @@
 #include <QVariant>
 
 /// Amount edit. Shows the amount with thousands separators ("1.234,50") while it does not
-/// have the focus and the plain number ("1234,50") while it is edited. The value is a
-/// double, or null while the edit is empty.
+/// have the focus and the plain number ("1234,50") while it is edited. The value is an exact
+/// Decimal (any number given to setValue is taken as one), or null while the edit is empty.
 class CurrencyEdit : public QLineEdit
 {
     Q_OBJECT

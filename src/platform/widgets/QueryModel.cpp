@@ -113,9 +113,46 @@ bool QueryModel::setData(const QModelIndex &index, const QVariant &value, int ro
     }
 }
 
+bool QueryModel::canFetchMore(const QModelIndex &parent) const
+{
+    const Query *q = query();
+    return !parent.isValid() && !m_endingReset && !m_resetting && q && q->canFetchMore() && q->state() == Query::Browse;
+}
+
+void QueryModel::fetchMore(const QModelIndex &parent)
+{
+    Query *q = query();
+    if (!canFetchMore(parent))
+        return;
+    try {
+        q->fetchMore();
+    } catch (...) {
+        Application::handleCurrentException();
+    }
+}
+
+void QueryModel::sort(int column, Qt::SortOrder order)
+{
+    const Field *f = fieldAt(column);
+    Query *q = query();
+    if (!f || !q || f->isCalculated())
+        return;
+    try {
+        q->setSortFields(f->name() + (order == Qt::DescendingOrder ? QStringLiteral(" DESC") : QString()));
+    } catch (...) {
+        Application::handleCurrentException();
+    }
+}
+
 void QueryModel::dataEvent(DataEvent event, int row, int column)
 {
     switch (event) {
+    case DataEvent::RowsAboutToAppend:
+        beginInsertRows({}, row, column);
+        break;
+    case DataEvent::RowsAppended:
+        endInsertRows();
+        break;
     case DataEvent::AboutToReset:
         if (!m_resetting) {
             m_resetting = true;
@@ -130,7 +167,9 @@ void QueryModel::dataEvent(DataEvent event, int row, int column)
             beginResetModel();
         resolve();
         m_resetting = false;
+        m_endingReset = true;
         endResetModel();
+        m_endingReset = false;
         break;
     case DataEvent::RowAboutToInsert:
         beginInsertRows({}, row, row);

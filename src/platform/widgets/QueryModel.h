@@ -35,6 +35,11 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
     bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
+    /// A query read in pages gives the view its next page when the view scrolls to its end.
+    bool canFetchMore(const QModelIndex &parent = {}) const override;
+    void fetchMore(const QModelIndex &parent = {}) override;
+    /// Sorts the query by the column's field, keeping its current record.
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
 
 signals:
     void currentRowChanged(int row); ///< the query's current record moved
@@ -53,4 +58,5 @@ private:
     QPointer<Query> m_fieldsOf;
     bool m_readOnly = false;
     bool m_resetting = false;
+    bool m_endingReset = false; ///< views that ask for more rows while told of a reset get none
 };

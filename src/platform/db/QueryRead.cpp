@@ -1,0 +1,635 @@
+// Reading rows: pages in the sort order, locate in the database, sort, filter, one row again
+// by its key, calculated and lookup fields.
+
+#include <algorithm>
+#include <numeric>
+
+#include <QPointer>
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include "platform/db/Database.h"
+#include "platform/db/Query.h"
+
+namespace {
+bool isIdentifier(const QString &name)
+{
+    static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_$]*$"));
+    return re.match(name).hasMatch();
+}
+
+/// The text with quoted text and comments blanked out (same length), for finding keywords.
+QString masked(const QString &sql)
+{
+    QString out = sql;
+    const qsizetype n = sql.size();
+    qsizetype i = 0;
+    while (i < n) {
+        const QChar c = sql.at(i);
+        qsizetype stop = i + 1;
+        if (c == '\'' || c == '"') {
+            stop = sql.indexOf(c, i + 1);
+            while (stop >= 0 && stop + 1 < n && sql.at(stop + 1) == c)
+                stop = sql.indexOf(c, stop + 2);
+            stop = stop < 0 ? n : stop + 1;
+        } else if (c == '-' && i + 1 < n && sql.at(i + 1) == '-') {
+            stop = sql.indexOf('\n', i);
+            stop = stop < 0 ? n : stop;
+        } else if (c == '/' && i + 1 < n && sql.at(i + 1) == '*') {
+            stop = sql.indexOf(QStringLiteral("*/"), i + 2);
+            stop = stop < 0 ? n : stop + 2;
+        } else {
+            ++i;
+            continue;
+        }
+        for (qsizetype j = i; j < stop; ++j)
+            out[j] = ' ';
+        i = stop;
+    }
+    return out;
+}
+
+/// Where the statement's own top-level ORDER BY starts and its column list begins; -1 when
+/// it has none.
+qsizetype topLevelOrderBy(const QString &m, qsizetype *list)
+{
+    static const QRegularExpression orderBy(QStringLiteral("\\border\\s+by\\b"), QRegularExpression::CaseInsensitiveOption);
+    qsizetype at = -1;
+    int depth = 0;
+    qsizetype scanned = 0;
+    for (auto it = orderBy.globalMatch(m); it.hasNext();) {
+        const auto match = it.next();
+        for (; scanned < match.capturedStart(); ++scanned)
+            depth += m.at(scanned) == '(' ? 1 : m.at(scanned) == ')' ? -1 : 0;
+        if (depth == 0) {
+            at = match.capturedStart();
+            *list = match.capturedEnd();
+        }
+    }
+    return at;
+}
+
+/// The sort of a statement's own ORDER BY as "A;B DESC", when it is a list of plain (or
+/// qualified) column names; empty otherwise.
+QString orderByOf(const QString &sql)
+{
+    const QString m = masked(sql);
+    qsizetype list = 0;
+    if (topLevelOrderBy(m, &list) < 0)
+        return {};
+    QString tail = m.mid(list);
+    static const QRegularExpression end(QStringLiteral("\\b(rows|for\\s+update|with\\s+lock|plan)\\b|;|\\)"),
+                                        QRegularExpression::CaseInsensitiveOption);
+    const auto e = end.match(tail);
+    if (e.hasMatch())
+        tail = tail.left(e.capturedStart());
+    static const QRegularExpression item(
+        QStringLiteral("^\\s*(?:[A-Za-z_][A-Za-z0-9_$]*\\.)?([A-Za-z_][A-Za-z0-9_$]*)\\s*(asc|ascending|desc|descending)?\\s*$"),
+        QRegularExpression::CaseInsensitiveOption);
+    QStringList out;
+    for (const QString &part : tail.split(',')) {
+        const auto mi = item.match(part);
+        if (!mi.hasMatch())
+            return {};
+        out << mi.captured(1).toUpper() + (mi.captured(2).toLower().startsWith(QLatin1String("desc")) ? " DESC" : "");
+    }
+    return out.join(';');
+}
+
+/// The statement without its own ORDER BY, which the outer statement replaces (the engine
+/// would sort twice); kept when FIRST, SKIP or ROWS make the order choose the rows.
+QString withoutOrderBy(const QString &sql)
+{
+    const QString m = masked(sql);
+    static const QRegularExpression limits(QStringLiteral("\\b(first|skip|rows|union)\\b"), QRegularExpression::CaseInsensitiveOption);
+    if (m.contains(limits))
+        return sql;
+    qsizetype list = 0;
+    const qsizetype at = topLevelOrderBy(m, &list);
+    return at < 0 ? sql : sql.left(at);
+}
+
+QString trimRight(const QString &s)
+{
+    qsizetype n = s.size();
+    while (n > 0 && s.at(n - 1) == QLatin1Char(' '))
+        --n;
+    return n == s.size() ? s : s.left(n);
+}
+}
+
+// ---------------------------------------------------------------- statements
+
+QList<Query::SortColumn> Query::sortColumns(bool withKey) const
+{
+    QList<SortColumn> out;
+    const QString spec = m_sortFields.trimmed().isEmpty() ? orderByOf(m_sql) : m_sortFields;
+    auto add = [&](const QString &text, bool fromKey) {
+        const QStringList parts = text.simplified().split(' ');
+        SortColumn s;
+        s.name = parts.value(0).section('.', -1).toUpper();
+        s.desc = parts.size() > 1 && parts.at(1).toUpper().startsWith(QLatin1String("DESC"));
+        if (!isIdentifier(s.name))
+            throw DbError(prefixed(QStringLiteral("Campo de ordenação inválido: '%1'").arg(text)));
+        for (const SortColumn &o : std::as_const(out))
+            if (o.name == s.name)
+                return;
+        if (fromKey)
+            s.desc = false;
+        const Field *f = findField(s.name);
+        s.column = f && f->m_index >= 0 && f->m_index < m_columns ? f->m_index : -1;
+        out << s;
+    };
+    for (const QString &part : spec.split(';', Qt::SkipEmptyParts))
+        add(part, false);
+    if (withKey)
+        for (const QString &part : m_keyFields.split(';', Qt::SkipEmptyParts))
+            add(part, true);
+    return out;
+}
+
+QList<QVariant> Query::sortValues(int row, const QList<SortColumn> &sort) const
+{
+    QList<QVariant> out;
+    for (const SortColumn &s : sort) {
+        if (s.column < 0)
+            throw DbError(prefixed(QStringLiteral("Field '%1' not found").arg(s.name)));
+        out << cell(row, s.column);
+    }
+    return out;
+}
+
+namespace {
+/// Rows after `v` in the order of `sort` (ascending with nulls first, descending with nulls
+/// last, as the ORDER BY says), from column i on.
+template <typename Sort>
+QString afterCondition(const Sort &sort, const QList<QVariant> &v, int i, QList<QVariant> &values)
+{
+    const QString c = sort.at(i).name;
+    const bool last = i == sort.size() - 1;
+    const bool isNull = v.at(i).isNull();
+    QString rest;
+    auto next = [&] { return afterCondition(sort, v, i + 1, values); };
+    if (!sort.at(i).desc) {
+        if (isNull)
+            return last ? c + " is not null" : "(" + c + " is not null or (" + c + " is null and " + next() + "))";
+        values << v.at(i);
+        if (last)
+            return c + " > ?";
+        values << v.at(i);
+        return "(" + c + " > ? or (" + c + " = ? and " + next() + "))";
+    }
+    if (isNull)
+        return last ? QStringLiteral("1 = 0") : "(" + c + " is null and " + next() + ")";
+    values << v.at(i);
+    if (last)
+        return "(" + c + " < ? or " + c + " is null)";
+    values << v.at(i);
+    return "(" + c + " < ? or " + c + " is null or (" + c + " = ? and " + next() + "))";
+}
+
+/// Rows up to and including `v` in the order of `sort`.
+template <typename Sort>
+QString upToCondition(const Sort &sort, const QList<QVariant> &v, int i, QList<QVariant> &values)
+{
+    const QString c = sort.at(i).name;
+    const bool last = i == sort.size() - 1;
+    const bool isNull = v.at(i).isNull();
+    auto next = [&] { return upToCondition(sort, v, i + 1, values); };
+    if (!sort.at(i).desc) {
+        if (isNull)
+            return last ? c + " is null" : "(" + c + " is null and " + next() + ")";
+        values << v.at(i);
+        if (last)
+            return "(" + c + " is null or " + c + " <= ?)";
+        values << v.at(i);
+        return "(" + c + " is null or " + c + " < ? or (" + c + " = ? and " + next() + "))";
+    }
+    if (isNull)
+        return last ? QStringLiteral("1 = 1") : "(" + c + " is not null or " + next() + ")";
+    values << v.at(i);
+    if (last)
+        return c + " >= ?";
+    values << v.at(i);
+    return "(" + c + " > ? or (" + c + " = ? and " + next() + "))";
+}
+}
+
+Query::ReadStatement Query::readStatement(const QList<QVariant> *after, const QList<QVariant> *upTo,
+                                          const QString &where, const QList<QVariant> &whereValues, int rows,
+                                          const QString &select) const
+{
+    const QList<SortColumn> sort = sortColumns(true);
+    ReadStatement st;
+    // The outer ORDER BY replaces the statement's own when that one is known.
+    const bool ownOrderKnown = !m_sortFields.trimmed().isEmpty() || !orderByOf(m_sql).isEmpty();
+    st.sql = "select " + (select.isEmpty() ? QStringLiteral("*") : select) + " from (\n"
+             + (ownOrderKnown ? withoutOrderBy(m_boundSql) : m_boundSql) + "\n) QRY";
+    for (const QString &n : m_paramOrder)
+        st.values << m_params.value(n);
+    QStringList conds;
+    if (!m_filter.trimmed().isEmpty()) {
+        conds << "(" + m_boundFilter + ")";
+        for (const QString &n : m_filterParams)
+            st.values << m_params.value(n);
+    }
+    if (after && !after->isEmpty()) {
+        // A bound on the first column lets the engine start its index walk at the last row.
+        if (!sort.first().desc && !after->first().isNull()) {
+            conds << sort.first().name + " >= ?";
+            st.values << after->first();
+        }
+        conds << afterCondition(sort, *after, 0, st.values);
+    }
+    if (upTo && !upTo->isEmpty()) {
+        // And one that ends the walk at the row sought.
+        if (!sort.first().desc && !upTo->first().isNull()) {
+            const bool nullsRead = after && !after->isEmpty() && !after->first().isNull();
+            conds << (nullsRead ? sort.first().name + " <= ?" : "(" + sort.first().name + " <= ? or " + sort.first().name + " is null)");
+            st.values << upTo->first();
+        }
+        conds << upToCondition(sort, *upTo, 0, st.values);
+    }
+    if (!where.isEmpty()) {
+        conds << "(" + where + ")";
+        st.values << whereValues;
+    }
+    if (!conds.isEmpty())
+        st.sql += "\nwhere " + conds.join("\n  and ");
+    if (!sort.isEmpty()) {
+        QStringList items;
+        for (const SortColumn &s : sort)
+            items << s.name + (s.desc ? " desc" : ""); // the engine's own: nulls first going up, last going down
+        st.sql += "\norder by " + items.join(", ");
+    }
+    if (rows >= 0) {
+        st.sql += "\nrows ?";
+        st.values << rows;
+    }
+    return st;
+}
+
+int Query::fetchRows(QSqlQuery &q, QList<QVariant> &into) const
+{
+    const int cols = m_columns;
+    int rows = 0;
+    while (q.next()) {
+        for (int c = 0; c < cols; ++c) {
+            QVariant v = q.value(c);
+            const ReadColumn &rc = m_read[size_t(c)];
+            if (v.isNull()) {
+                if (rc.decimals >= 0)
+                    v = QVariant();
+            } else if (rc.decimals >= 0) {
+                v = QVariant::fromValue(Decimal::fromDouble(v.toDouble(), rc.decimals));
+            } else if (rc.trim) {
+                const QString s = v.toString();
+                if (!s.isEmpty() && s.back() == QLatin1Char(' '))
+                    v = trimRight(s);
+            }
+            into.append(std::move(v));
+        }
+        ++rows;
+    }
+    if (q.lastError().isValid())
+        throw DbError(q.lastError(), m_sql);
+    return rows;
+}
+
+// A page is a statement of its own, prepared for that page: Qt's Firebird driver starts a
+// transaction when a statement is prepared and ends it only when the statement is prepared again
+// or freed, so a statement kept prepared between pages would keep a transaction open while the
+// person looks at the grid.
+int Query::readRows(const ReadStatement &st, QList<QVariant> &into) const
+{
+    QSqlQuery q(Database::dbMain());
+    q.setForwardOnly(true);
+    if (!q.prepare(st.sql))
+        throw DbError(q.lastError(), m_sql);
+    for (int i = 0; i < st.values.size(); ++i)
+        q.bindValue(i, st.values.at(i));
+    if (!q.exec())
+        throw DbError(q.lastError(), m_sql);
+    return fetchRows(q, into);
+}
+
+// ---------------------------------------------------------------- pages
+
+void Query::appendRows(QList<QVariant> &&rows, int count)
+{
+    if (count <= 0)
+        return;
+    const int first = m_rows;
+    notify(DataEvent::RowsAboutToAppend, first, first + count - 1);
+    m_data.append(std::move(rows));
+    m_rows += count;
+    if (!m_rowChange.empty())
+        m_rowChange.resize(size_t(m_rows), -1);
+    if (m_eof && m_cur == first - 1 && m_cur >= 0)
+        m_eof = false;
+    notify(DataEvent::RowsAppended, first, first + count - 1);
+}
+
+int Query::readAfterLast(int rows, const QList<QVariant> *upTo)
+{
+    if (m_fetching)
+        return 0;
+    struct Fetching
+    {
+        bool &flag;
+        explicit Fetching(bool &f) : flag(f) { flag = true; }
+        ~Fetching() { flag = false; }
+    } fetching(m_fetching);
+    const QList<SortColumn> sort = sortColumns(true);
+    const ReadStatement st = readStatement(m_lastRead.isEmpty() ? nullptr : &m_lastRead, upTo, {}, {}, rows);
+    QList<QVariant> data;
+    const int n = readRows(st, data);
+    if (n > 0) {
+        QList<QVariant> last;
+        const qsizetype base = qsizetype(n - 1) * m_columns;
+        for (const SortColumn &s : sort)
+            last << (s.column >= 0 ? data.at(base + s.column) : QVariant());
+        m_lastRead = last;
+    }
+    if (!upTo && (rows < 0 || n < rows))
+        m_allFetched = true;
+    appendRows(std::move(data), n);
+    return n;
+}
+
+int Query::fetchMore()
+{
+    if (!canFetchMore() || m_state != Browse)
+        return 0;
+    return readAfterLast(m_pageSize, nullptr);
+}
+
+void Query::fetchAll()
+{
+    if (!canFetchMore() || (m_state != Browse && m_state != Inactive))
+        return;
+    readAfterLast(-1, nullptr);
+}
+
+bool Query::fetchUpTo(int row)
+{
+    while (row >= m_rows && canFetchMore() && m_state == Browse)
+        if (fetchMore() == 0)
+            break;
+    return row < m_rows;
+}
+
+void Query::rememberLastRead()
+{
+    m_lastRead.clear();
+    if (!paged() || m_rows == 0)
+        return;
+    m_lastRead = sortValues(m_rows - 1, sortColumns(true));
+}
+
+int Query::locateInDatabase(const QString &fields, const QVariant &values, LocateOptions options)
+{
+    const QList<int> cols = keyColumns(fields);
+    const QList<QVariant> raw = values.typeId() == QMetaType::QVariantList && cols.size() > 1 ? values.toList()
+                                                                                             : QList<QVariant>{values};
+    if (raw.size() != cols.size())
+        return -1;
+    QStringList conds;
+    QList<QVariant> binds;
+    for (int i = 0; i < cols.size(); ++i) {
+        const Field &f = field(cols[i]);
+        if (!isIdentifier(f.m_name))
+            return -1;
+        QVariant k;
+        try {
+            k = f.isText() ? QVariant(raw[i].isNull() ? QString() : raw[i].toString()) : f.converted(raw[i]);
+        } catch (const ConversionError &) {
+            return -1;
+        }
+        if (k.isNull() && !f.isText()) {
+            conds << f.m_name + " is null";
+            continue;
+        }
+        const bool ci = f.isText() && (options & CaseInsensitive);
+        const QString lhs = ci ? "upper(" + f.m_name + ")" : f.m_name;
+        const QString rhs = ci ? QStringLiteral("upper(?)") : QStringLiteral("?");
+        const bool partial = f.isText() && (options & PartialKey);
+        conds << lhs + (partial ? " starting with " : " = ") + rhs;
+        binds << k;
+    }
+    const QList<SortColumn> sort = sortColumns(true);
+    QStringList select;
+    for (const SortColumn &s : sort)
+        select << s.name;
+    const ReadStatement st = readStatement(nullptr, nullptr, conds.join(" and "), binds, 1, select.join(", "));
+    QList<QVariant> target;
+    {
+        QSqlQuery q(Database::dbMain());
+        q.setForwardOnly(true);
+        if (!q.prepare(st.sql))
+            throw DbError(q.lastError(), m_sql);
+        for (int i = 0; i < st.values.size(); ++i)
+            q.bindValue(i, st.values.at(i));
+        if (!q.exec())
+            throw DbError(q.lastError(), m_sql);
+        if (!q.next())
+            return -1;
+        for (int i = 0; i < sort.size(); ++i)
+            target << q.value(i);
+    }
+    // Every row up to the one found, in one statement, so that it takes its place in the order.
+    readAfterLast(-1, &target);
+    return findRow(fields, values, options);
+}
+
+// ---------------------------------------------------------------- sort and filter
+
+void Query::setSortFields(const QString &fields)
+{
+    const QString old = m_sortFields;
+    m_sortFields = fields;
+    try {
+        const QList<SortColumn> sort = sortColumns(false); // refuses names that are not names
+        if (isActive())
+            for (const SortColumn &s : sort)
+                if (s.column < 0)
+                    throw DbError(prefixed(QStringLiteral("Field '%1' not found").arg(s.name)));
+    } catch (...) {
+        m_sortFields = old;
+        throw;
+    }
+    if (!isActive())
+        return;
+    if (m_state == Edit || m_state == Insert)
+        post();
+    if (!paged() || m_allFetched) {
+        notify(DataEvent::AboutToReset);
+        sortInMemory();
+        notify(DataEvent::Reset);
+        notify(DataEvent::Scrolled, m_cur);
+        emit scrolled(m_cur);
+        return;
+    }
+    reopenKeeping();
+}
+
+void Query::sortInMemory()
+{
+    const QList<SortColumn> sort = sortColumns(true); // the key orders rows of equal values
+    if (sort.isEmpty() || m_rows < 2)
+        return;
+    for (const SortColumn &s : sort)
+        if (s.column < 0)
+            throw DbError(prefixed(QStringLiteral("Field '%1' not found").arg(s.name)));
+    std::vector<int> order(static_cast<size_t>(m_rows));
+    std::iota(order.begin(), order.end(), 0);
+    auto compare = [&](const QVariant &a, const QVariant &b) {
+        if (a.isNull() || b.isNull())
+            return a.isNull() == b.isNull() ? 0 : a.isNull() ? -1 : 1;
+        if (a.typeId() == QMetaType::QString && b.typeId() == QMetaType::QString)
+            return a.toString().compare(b.toString());
+        const QPartialOrdering o = QVariant::compare(a, b);
+        return o == QPartialOrdering::Less ? -1 : o == QPartialOrdering::Greater ? 1 : 0;
+    };
+    std::stable_sort(order.begin(), order.end(), [&](int x, int y) {
+        for (const SortColumn &s : sort) {
+            int c = compare(cell(x, s.column), cell(y, s.column));
+            if (s.desc)
+                c = -c;
+            if (c != 0)
+                return c < 0;
+        }
+        return false;
+    });
+    QList<QVariant> data;
+    data.reserve(m_data.size());
+    std::vector<int> changes;
+    int cur = m_cur;
+    for (int i = 0; i < m_rows; ++i) {
+        const int from = order[size_t(i)];
+        for (int c = 0; c < m_columns; ++c)
+            data.append(cell(from, c));
+        if (!m_rowChange.empty())
+            changes.push_back(m_rowChange[size_t(from)]);
+        if (from == m_cur)
+            cur = i;
+    }
+    m_data = std::move(data);
+    if (!m_rowChange.empty())
+        m_rowChange = std::move(changes);
+    m_cur = cur;
+}
+
+void Query::setFilter(const QString &condition)
+{
+    if (condition == m_filter)
+        return;
+    QStringList names;
+    const QString bound = bindableSql(condition, &names);
+    m_filter = condition;
+    m_boundFilter = bound;
+    m_filterParams = names;
+    for (const QString &n : std::as_const(names))
+        if (!m_params.contains(n))
+            m_params.insert(n, QVariant());
+    if (isActive())
+        reopenKeeping();
+}
+
+void Query::reopenKeeping()
+{
+    if (m_state == Edit || m_state == Insert)
+        post();
+    if (updatesPending())
+        throw DbError(prefixed(QStringLiteral("Há alterações não gravadas")));
+    QList<QVariant> key;
+    if (!m_keyFields.trimmed().isEmpty() && m_cur >= 0)
+        for (int c : keyColumns(m_keyFields))
+            key << cell(m_cur, c);
+    close();
+    open();
+    if (!key.isEmpty())
+        locate(m_keyFields, key.size() == 1 ? key.first() : QVariant(key));
+}
+
+bool Query::refreshRow(int row)
+{
+    checkActive();
+    if (row < 0 || row >= m_rows)
+        return false;
+    const QList<int> cols = keyColumns(m_keyFields);
+    if (cols.isEmpty())
+        throw DbError(prefixed(QStringLiteral("Leitura por chave sem campos chave")));
+    QStringList conds;
+    QList<QVariant> binds;
+    for (int c : cols) {
+        const Field &f = field(c);
+        conds << f.m_name + " = ?";
+        binds << cell(row, c);
+    }
+    QList<QVariant> data;
+    if (readRows(readStatement(nullptr, nullptr, conds.join(" and "), binds, 1), data) == 0)
+        return false;
+    setRowValues(row, data);
+    notify(DataEvent::RowChanged, row);
+    return true;
+}
+
+// ---------------------------------------------------------------- calculated fields
+
+Field &Query::addCalculatedField(const QString &name, QMetaType::Type type,
+                                 std::function<QVariant(const Query &, int row)> compute)
+{
+    if (m_state != Inactive)
+        throw DbError(prefixed(QStringLiteral("Campo calculado '%1' declarado com a consulta aberta").arg(name)));
+    if (findField(name))
+        throw DbError(prefixed(QStringLiteral("Field '%1' already exists").arg(name)));
+    auto f = std::make_unique<Field>(this, name.toUpper());
+    f->m_type = type;
+    f->m_readOnly = true;
+    f->m_calc = std::move(compute);
+    m_fields.push_back(std::move(f));
+    m_fieldIndex.insert(name.toUpper(), int(m_fields.size()) - 1);
+    return *m_fields.back();
+}
+
+Field &Query::addLookupField(const QString &name, const QString &keyFields, Query *source, const QString &lookupKeys,
+                             const QString &resultField)
+{
+    const Field *result = source ? source->findField(resultField) : nullptr;
+    const QMetaType::Type type = result && result->m_index >= 0 ? result->type() : QMetaType::QString;
+    QPointer<Query> src(source);
+    return addCalculatedField(name, type, [src, keyFields, lookupKeys, resultField](const Query &q, int row) -> QVariant {
+        if (!src || !src->isActive())
+            return {};
+        QList<QVariant> keys;
+        for (int c : q.keyColumns(keyFields)) {
+            const QVariant v = q.valueAt(row, c);
+            if (v.isNull())
+                return {};
+            keys << v;
+        }
+        return src->lookup(lookupKeys, keys.size() == 1 ? keys.first() : QVariant(keys), resultField);
+    });
+}
+
+QVariant Query::virtualValue(int row, int column) const
+{
+    if (row < 0 || row >= m_rows || column < m_columns || column >= m_columns + m_virtual)
+        return {};
+    const Field &f = *m_fields[size_t(column)];
+    if (!f.m_calc)
+        return {};
+    try {
+        return f.m_calc(*this, row);
+    } catch (...) {
+        return {}; // shown while painting: a value that cannot be computed shows empty
+    }
+}
+
+void Query::afterFieldChanged(int row)
+{
+    for (int c = m_columns; c < m_columns + m_virtual; ++c)
+        notify(DataEvent::FieldChanged, row, c);
+}

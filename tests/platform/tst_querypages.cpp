@@ -1,0 +1,497 @@
+#include <QtTest>
+
+#include <QAbstractItemModelTester>
+#include <QLineEdit>
+#include <QTableView>
+
+#include "platform/db/DataSource.h"
+#include "platform/db/Database.h"
+#include "platform/db/Query.h"
+#include "platform/widgets/FieldBinding.h"
+#include "platform/widgets/QueryModel.h"
+#include "TestDatabase.h"
+
+namespace {
+// 5,000 items: names repeat every 700 rows and every 13th has none, so the order of a page
+// depends on the key as well; values of ten cents add up exactly only as decimals.
+const char *kFixture = R"(
+create table PagGrp (CodGrp integer not null primary key, NomGrp varchar(30));
+insert into PagGrp values (1, 'Ferragens');
+insert into PagGrp values (2, 'Tintas');
+insert into PagGrp values (3, 'Madeiras');
+create table PagIte (CodIte integer not null primary key, NomIte varchar(40), VlrIte numeric(15,2),
+                     QtdIte numeric(15,4), GrpIte integer);
+SET TERM ^ ;
+execute block as
+  declare i integer = 1;
+begin
+  while (i <= 5000) do
+  begin
+    insert into PagIte values (:i,
+      iif(mod(:i, 13) = 0, null, 'Item ' || lpad(mod(:i * 7, 700), 3, '0')),
+      0.10 + mod(:i, 3) * 0.01, mod(:i, 9) * 0.125, mod(:i, 3) + 1);
+    i = i + 1;
+  end
+end^
+SET TERM ; ^
+)";
+
+const QString kSql = QStringLiteral("select CodIte, NomIte, VlrIte, QtdIte, GrpIte from PagIte order by NomIte");
+
+QList<int> codesInDatabase(const QString &orderBy, const QString &where = {})
+{
+    QList<int> out;
+    QSqlQuery q = Database::exec("select CodIte from PagIte " + where + " order by " + orderBy);
+    while (q.next())
+        out << q.value(0).toInt();
+    return out;
+}
+
+QList<int> codesOf(const Query &q)
+{
+    QList<int> out;
+    const int c = const_cast<Query &>(q).field("CODITE").index();
+    for (int r = 0; r < q.recordCount(); ++r)
+        out << q.valueAt(r, c).toInt();
+    return out;
+}
+
+void paged(Query &q, int pageSize = 100)
+{
+    q.setSql(kSql);
+    q.setKeyFields("CODITE");
+    q.setPageSize(pageSize);
+}
+}
+
+class TestQueryPages : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { m_db.reset(new TestDatabase(false, kFixture)); }
+    void cleanupTestCase() { m_db.reset(); }
+
+    void openReadsOnePage();
+    void pagesFollowTheOrder_data();
+    void pagesFollowTheOrder();
+    void cursorReadsOnWhenItPassesTheEnd();
+    void gridFetchesAsItScrolls();
+    void locateOfAnUnreadKeyAsksTheDatabase_data();
+    void locateOfAnUnreadKeyAsksTheDatabase();
+    void sortKeepsTheCurrentRecord_data();
+    void sortKeepsTheCurrentRecord();
+    void filterCondition_data();
+    void filterCondition();
+    void refreshRowReadsOneRowByKey();
+    void unknownFieldNamesAreErrors();
+    void numericColumnsAreExactDecimals();
+    void openRunsNoCatalogueQueryPerNumericColumn();
+    void calculatedAndLookupFields();
+
+private:
+    std::unique_ptr<TestDatabase> m_db;
+};
+
+void TestQueryPages::openReadsOnePage()
+{
+    Query q;
+    paged(q);
+    q.open();
+    QCOMPARE(q.recordCount(), 100);
+    QVERIFY(!q.isAllFetched());
+    QVERIFY(q.canFetchMore());
+    QCOMPARE(codesOf(q), codesInDatabase("NomIte asc nulls first, CodIte").mid(0, 100));
+
+    // Without a page size every row is read at open, as before.
+    Query all;
+    all.setSql(kSql);
+    all.open();
+    QCOMPARE(all.recordCount(), 5000);
+    QVERIFY(all.isAllFetched());
+
+    Query noKey;
+    noKey.setSql(kSql);
+    noKey.setPageSize(100);
+    QVERIFY_THROWS_EXCEPTION(DbError, noKey.open());
+    QVERIFY(!noKey.isActive());
+}
+
+void TestQueryPages::pagesFollowTheOrder_data()
+{
+    QTest::addColumn<QString>("sort");
+    QTest::addColumn<QString>("orderBy");
+    QTest::newRow("statement's order") << "" << "NomIte asc nulls first, CodIte";
+    QTest::newRow("descending with nulls") << "NOMITE DESC" << "NomIte desc nulls last, CodIte";
+    QTest::newRow("decimal column") << "VLRITE DESC" << "VlrIte desc, CodIte";
+    QTest::newRow("two columns") << "GRPITE;NOMITE DESC" << "GrpIte, NomIte desc nulls last, CodIte";
+}
+
+void TestQueryPages::pagesFollowTheOrder()
+{
+    QFETCH(QString, sort);
+    QFETCH(QString, orderBy);
+    Query q;
+    paged(q, 333);
+    q.setSortFields(sort);
+    q.open();
+    int pages = 1;
+    while (q.canFetchMore()) {
+        QVERIFY(q.fetchMore() > 0 || q.isAllFetched());
+        ++pages;
+    }
+    QCOMPARE(pages, 16); // 15 full pages and the one that finds the end
+    QCOMPARE(codesOf(q), codesInDatabase(orderBy));
+}
+
+void TestQueryPages::cursorReadsOnWhenItPassesTheEnd()
+{
+    Query q;
+    paged(q);
+    q.open();
+    q.setRecNo(99);
+    q.next();
+    QCOMPARE(q.recNo(), 100);
+    QCOMPARE(q.recordCount(), 200);
+    q.moveBy(250);
+    QCOMPARE(q.recNo(), 350);
+    QCOMPARE(q.recordCount(), 400);
+    q.last(); // reads the rest
+    QCOMPARE(q.recordCount(), 5000);
+    QVERIFY(q.isAllFetched());
+    QVERIFY(q.eof());
+    QCOMPARE(q.value("CODITE").toInt(), codesInDatabase("NomIte asc nulls first, CodIte").last());
+}
+
+void TestQueryPages::gridFetchesAsItScrolls()
+{
+    Query q;
+    paged(q);
+    DataSource ds(nullptr, &q);
+    QueryModel model(&ds);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    q.open();
+    QCOMPARE(model.rowCount(), 100);
+    QVERIFY(model.canFetchMore({}));
+    model.fetchMore({});
+    QCOMPARE(model.rowCount(), 200);
+    QCOMPARE(model.data(model.index(150, 0)).toString(), QString::number(codesOf(q).at(150)));
+
+    QTableView view;
+    view.setModel(&model);
+    view.resize(400, 300);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    view.scrollToBottom();
+    QTRY_VERIFY(model.rowCount() > 200);
+    QCOMPARE(q.recordCount(), model.rowCount());
+    q.close();
+}
+
+void TestQueryPages::locateOfAnUnreadKeyAsksTheDatabase_data()
+{
+    QTest::addColumn<QString>("fields");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<int>("options");
+    QTest::addColumn<int>("expected"); ///< CodIte found; 0: none
+    QTest::newRow("key") << "CODITE" << QVariant(4321) << 0 << 4321;
+    QTest::newRow("key given as text") << "CODITE" << QVariant("4000") << 0 << 4000;
+    QTest::newRow("missing key") << "CODITE" << QVariant(999999) << 0 << 0;
+    // The first in the order among the items named 'Item 650'.
+    QTest::newRow("start of a name") << "NOMITE" << QVariant("item 65") << int(Query::PartialKey | Query::CaseInsensitive)
+                                     << codesInDatabase("NomIte, CodIte", "where NomIte starting with 'Item 65'").first();
+}
+
+void TestQueryPages::locateOfAnUnreadKeyAsksTheDatabase()
+{
+    QFETCH(QString, fields);
+    QFETCH(QVariant, value);
+    QFETCH(int, options);
+    QFETCH(int, expected);
+    Query q;
+    paged(q);
+    DataSource ds(nullptr, &q);
+    QueryModel model(&ds);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    q.open();
+    const bool found = q.locate(fields, value, Query::LocateOptions(options));
+    QCOMPARE(found, expected != 0);
+    const QList<int> order = codesInDatabase("NomIte asc nulls first, CodIte");
+    if (!found) {
+        QCOMPARE(q.recordCount(), 100); // nothing read for a key that is not there
+        QCOMPARE(q.recNo(), 0);
+        return;
+    }
+    QCOMPARE(q.value("CODITE").toInt(), expected);
+    // Every row before it has been read, in order, and the grid shows them.
+    QCOMPARE(q.recNo(), int(order.indexOf(expected)));
+    QCOMPARE(codesOf(q), order.mid(0, q.recordCount()));
+    QCOMPARE(model.rowCount(), q.recordCount());
+    QVERIFY(!q.isAllFetched() || q.recordCount() == 5000);
+    // Paging goes on after what was read.
+    if (q.canFetchMore()) {
+        q.fetchMore();
+        QCOMPARE(codesOf(q), order.mid(0, q.recordCount()));
+    }
+}
+
+void TestQueryPages::sortKeepsTheCurrentRecord_data()
+{
+    QTest::addColumn<int>("pageSize");
+    QTest::newRow("all rows in memory") << 0;
+    QTest::newRow("pages") << 100;
+}
+
+void TestQueryPages::sortKeepsTheCurrentRecord()
+{
+    QFETCH(int, pageSize);
+    Query q;
+    paged(q, pageSize);
+    DataSource ds(nullptr, &q);
+    QueryModel model(&ds);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    q.open();
+    QVERIFY(q.locate("CODITE", 77));
+    q.setSortFields("VLRITE DESC");
+    QCOMPARE(q.value("CODITE").toInt(), 77);
+    const QList<int> order = codesInDatabase("VlrIte desc, CodIte");
+    QCOMPARE(codesOf(q), order.mid(0, q.recordCount()));
+    QCOMPARE(q.recNo(), int(order.indexOf(77)));
+
+    // Through the grid's header: ascending by code.
+    model.sort(model.columnOf("CODITE"), Qt::AscendingOrder);
+    QCOMPARE(q.value("CODITE").toInt(), 77);
+    QCOMPARE(q.recNo(), 76);
+    QCOMPARE(q.sortFields(), QString("CODITE"));
+    QVERIFY_THROWS_EXCEPTION(DbError, q.setSortFields("NAOEXISTE"));
+    QVERIFY_THROWS_EXCEPTION(DbError, q.setSortFields("CODITE; drop table PagIte"));
+    QCOMPARE(q.sortFields(), QString("CODITE"));
+}
+
+void TestQueryPages::filterCondition_data()
+{
+    QTest::addColumn<int>("pageSize");
+    QTest::newRow("all rows in memory") << 0;
+    QTest::newRow("pages") << 100;
+}
+
+void TestQueryPages::filterCondition()
+{
+    QFETCH(int, pageSize);
+    Query q;
+    paged(q, pageSize);
+    q.open();
+    QVERIFY(q.locate("CODITE", 6)); // group 1
+    q.setFilter("GrpIte = :GRP and VlrIte >= :MINIMO");
+    q.setParam("GRP", 1);
+    q.setParam("MINIMO", QVariant::fromValue(*Decimal::fromC(u"0.10")));
+    q.refresh();
+    QVERIFY(q.locate("CODITE", 6));
+    q.fetchAll();
+    const QList<int> expected = codesInDatabase("NomIte asc nulls first, CodIte", "where GrpIte = 1");
+    QCOMPARE(codesOf(q), expected);
+
+    // A filter changed on the open query keeps the current record when it still passes.
+    q.setParam("GRP", 1);
+    q.setFilter("GrpIte = :GRP or CodIte = 5");
+    QCOMPARE(q.value("CODITE").toInt(), 6);
+    q.setFilter("");
+    QCOMPARE(q.value("CODITE").toInt(), 6);
+    q.fetchAll();
+    QCOMPARE(q.recordCount(), 5000);
+    // A value typed by a person is bound, never part of the statement.
+    q.setFilter("NomIte = :NOME");
+    q.setParam("NOME", "x' or 1=1 --");
+    q.refresh();
+    QCOMPARE(q.recordCount(), 0);
+}
+
+void TestQueryPages::refreshRowReadsOneRowByKey()
+{
+    Query q;
+    paged(q);
+    q.open();
+    QVERIFY(q.locate("CODITE", 2));
+    const int row = q.recNo();
+    const int rows = q.recordCount();
+    Database::exec("update PagIte set VlrIte = 99.99 where CodIte = 2");
+    QCOMPARE(q.field("VLRITE").asDecimal().toString(), QString("0.12"));
+    const bool read = q.refreshRow(row);
+    Database::exec("update PagIte set VlrIte = 0.12 where CodIte = 2");
+    QVERIFY(read);
+    QCOMPARE(q.field("VLRITE").asDecimal().toString(), QString("99.99"));
+    QCOMPARE(q.recordCount(), rows);
+    QCOMPARE(q.recNo(), row);
+    Database::exec("delete from PagIte where CodIte = 1");
+    QVERIFY(q.locate("CODITE", 1));
+    QVERIFY(!q.refreshRow(q.recNo())); // gone: nothing changes
+    QCOMPARE(q.value("CODITE").toInt(), 1);
+    Database::exec("insert into PagIte values (1, 'Item 007', 0.11, 0.125, 2)");
+}
+
+void TestQueryPages::unknownFieldNamesAreErrors()
+{
+    Query q;
+    q.setSql(kSql);
+    // Reading never declares a field: a misspelt name is an error while closed...
+    QVERIFY_THROWS_EXCEPTION(DbError, q.value("NOMITEE"));
+    // ...and a field named for its settings before the first opening must be in the result.
+    q.field("NOMITE").setDisplayLabel("Nome");
+    q.field("VLRITEE").setDisplayFormat("###,###,##0.00");
+    QVERIFY_THROWS_EXCEPTION(DbError, q.open());
+    QVERIFY(!q.isActive());
+
+    Query ok;
+    ok.setSql(kSql);
+    ok.field("NOMITE").setDisplayLabel("Nome");
+    ok.open();
+    QCOMPARE(ok.field("NOMITE").displayLabel(), QString("Nome"));
+    QVERIFY_THROWS_EXCEPTION(DbError, ok.value("NOMITEE"));
+    ok.close();
+    QVERIFY_THROWS_EXCEPTION(DbError, ok.field("NOMITEE"));
+    QVERIFY_THROWS_EXCEPTION(DbError, ok.value("NOMITEE"));
+    QVERIFY(ok.value("NOMITE").isNull()); // a known field of a closed query reads null
+}
+
+void TestQueryPages::numericColumnsAreExactDecimals()
+{
+    Query q;
+    q.setSql(kSql);
+    q.field("VLRITE").setDisplayFormat("###,###,##0.00");
+    q.open();
+    Field &vlr = q.field("VLRITE");
+    QVERIFY(vlr.isDecimal());
+    QVERIFY(vlr.isNumeric());
+    QCOMPARE(vlr.scale(), 2);
+    QCOMPARE(q.field("QTDITE").scale(), 4);
+    QCOMPARE(vlr.value().typeId(), Decimal::metaTypeId());
+
+    Decimal total = Decimal::fromUnits(0, 2);
+    Decimal quantities = Decimal::fromUnits(0, 4);
+    double drifting = 0;
+    const int v = vlr.index(), t = q.field("QTDITE").index();
+    for (int r = 0; r < q.recordCount(); ++r) {
+        total += *Decimal::fromVariant(q.valueAt(r, v));
+        quantities += *Decimal::fromVariant(q.valueAt(r, t));
+        drifting += q.valueAt(r, v).toDouble();
+    }
+    QCOMPARE(total.toString(), Database::scalar("select cast(sum(VlrIte) as varchar(30)) from PagIte").toString());
+    QCOMPARE(quantities.toString(), Database::scalar("select cast(sum(QtdIte) as varchar(30)) from PagIte").toString());
+    QVERIFY(drifting != total.toDouble()); // the same sum in doubles is off
+
+    // Texts as before, and what is typed is rounded as the column stores it.
+    QVERIFY(q.locate("CODITE", 2));
+    QCOMPARE(vlr.displayText(), QString("0,12"));
+    QCOMPARE(vlr.editText(), QString("0,12"));
+    QCOMPARE(vlr.asDouble(), 0.12);
+    QCOMPARE(vlr.asDecimal(), *Decimal::fromC(u"0.12"));
+    q.setCachedUpdates(true);
+    q.edit();
+    vlr.setValue("1.234,565");
+    QCOMPARE(vlr.asDecimal().toString(), QString("1234.57"));
+    QCOMPARE(vlr.displayText(), QString("1.234,57"));
+    vlr.setValue(2.675); // a double is taken as the number it was written as
+    QCOMPARE(vlr.asDecimal().toString(), QString("2.68"));
+    QVERIFY_THROWS_EXCEPTION(ConversionError, vlr.setValue("doze"));
+    q.cancel();
+}
+
+void TestQueryPages::openRunsNoCatalogueQueryPerNumericColumn()
+{
+    // Record reads of this connection, as the engine counts them.
+    auto reads = [] {
+        return Database::scalar("select r.MON$RECORD_SEQ_READS + r.MON$RECORD_IDX_READS from MON$ATTACHMENTS a "
+                                "join MON$RECORD_STATS r on r.MON$STAT_ID = a.MON$STAT_ID "
+                                "where a.MON$ATTACHMENT_ID = current_connection")
+            .toLongLong();
+    };
+    const QString sql = QStringLiteral("select VlrIte, QtdIte, VlrIte * 2 as Dobro, QtdIte + 1 as Mais, "
+                                       "cast(VlrIte as numeric(9,3)) as Outro from PagIte where CodIte = 1");
+    auto bare = [&] {
+        QSqlQuery b(Database::dbMain());
+        b.setForwardOnly(true);
+        b.exec(sql);
+        while (b.next())
+            ;
+    };
+    bare(); // the engine knows the tables from here on
+    qint64 before = reads();
+    bare();
+    const qint64 bareReads = reads() - before;
+
+    Query q;
+    q.setSql(sql);
+    before = reads();
+    q.open();
+    const qint64 openReads = reads() - before;
+    QCOMPARE(q.recordCount(), 1);
+    QCOMPARE(openReads, bareReads);
+
+    // What the driver's record description costs, for comparison.
+    before = reads();
+    {
+        QSqlQuery r(Database::dbMain());
+        r.setForwardOnly(true);
+        r.exec(sql);
+        r.record();
+        while (r.next())
+            ;
+    }
+    QVERIFY(reads() - before > bareReads);
+}
+
+void TestQueryPages::calculatedAndLookupFields()
+{
+    Query grupos;
+    grupos.setSql("select CodGrp, NomGrp from PagGrp order by CodGrp");
+    Query q;
+    paged(q);
+    q.setCachedUpdates(true);
+    q.setModifySql("update PagIte set GrpIte = :GRPITE where CodIte = :OLD_CODITE");
+    q.addCalculatedField("VLRTOT", QMetaType::Type(Decimal::metaTypeId()), [](const Query &qq, int row) -> QVariant {
+        const auto vlr = Decimal::fromVariant(qq.valueAt(row, 2));
+        const auto qtd = Decimal::fromVariant(qq.valueAt(row, 3));
+        if (!vlr || !qtd)
+            return {};
+        return QVariant::fromValue((*vlr * *qtd).rounded(2));
+    }).setDisplayFormat("###,###,##0.00");
+    q.addLookupField("NOMGRP", "GRPITE", &grupos, "CODGRP", "NOMGRP").setDisplayLabel("Grupo");
+    QVERIFY_THROWS_EXCEPTION(DbError, q.addCalculatedField("VLRTOT", QMetaType::Int, {}));
+    grupos.open();
+    q.open();
+    QVERIFY(q.locate("CODITE", 5)); // 0.12 x 0.625, group 3
+    QCOMPARE(q.field("VLRTOT").displayText(), QString("0,08"));
+    QCOMPARE(q.value("NOMGRP").toString(), QString("Madeiras"));
+    QVERIFY(q.field("NOMGRP").isCalculated());
+
+    // The grid shows them like any field: every field, and chosen columns.
+    DataSource ds(nullptr, &q);
+    QueryModel all(&ds);
+    QAbstractItemModelTester tester(&all, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QCOMPARE(all.columnCount(), 7);
+    QCOMPARE(all.headerData(6, Qt::Horizontal).toString(), QString("Grupo"));
+    QCOMPARE(all.data(all.index(q.recNo(), 6)).toString(), QString("Madeiras"));
+    QueryModel chosen(&ds);
+    chosen.setColumns({{"CODITE"}, {"NOMGRP"}, {"VLRTOT"}});
+    QCOMPARE(chosen.data(chosen.index(q.recNo(), 1)).toString(), QString("Madeiras"));
+    QCOMPARE(chosen.data(chosen.index(q.recNo(), 2)).toString(), QString("0,08"));
+    QVERIFY(!(chosen.flags(chosen.index(q.recNo(), 1)) & Qt::ItemIsEditable));
+
+    // A bound edit shows it, and follows the code it depends on.
+    QWidget form;
+    auto *edit = new QLineEdit(&form);
+    bindField(edit, &ds, "NOMGRP");
+    QCOMPARE(edit->text(), QString("Madeiras"));
+    QSignalSpy changed(&chosen, &QAbstractItemModel::dataChanged);
+    q.edit();
+    q.setValue("GRPITE", 2);
+    QCOMPARE(edit->text(), QString("Tintas"));
+    QVERIFY(!changed.isEmpty());
+    QCOMPARE(chosen.data(chosen.index(q.recNo(), 1)).toString(), QString("Tintas"));
+    QVERIFY_THROWS_EXCEPTION(DbError, q.setValue("NOMGRP", "x"));
+    q.cancel();
+    QCOMPARE(edit->text(), QString("Madeiras"));
+    q.close();
+}
+
+QUARVEL_TEST_MAIN(TestQueryPages)
+#include "tst_querypages.moc"
