@@ -1,11 +1,13 @@
 #include <set>
 
 #include <QAction>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
-#include <QtTest>
+#include <QPushButton>
+#include <QTest>
 
 #include "Respostas.h"
 #include "TestDatabase.h"

@@ -4,7 +4,7 @@
 #include <QComboBox>
 #include <QPointer>
 #include <QPushButton>
-#include <QtTest>
+#include <QTest>
 
 #include "app/Direitos.h"
 #include "app/FormsRegistro.h"

@@ -1,10 +1,11 @@
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
-#include <QtTest>
+#include <QTest>
 
 #include "app/AvisoConfirmaLeitura.h"
 #include "app/Mensagens.h"

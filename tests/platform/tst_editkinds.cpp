@@ -9,7 +9,7 @@
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTextEdit>
-#include <QtTest>
+#include <QTest>
 
 #include "platform/widgets/CurrencyEdit.h"
 #include "platform/widgets/DateEdit.h"

@@ -1,4 +1,4 @@
-#include <QtTest>
+#include <QTest>
 
 #include "platform/db/DataSource.h"
 #include "platform/db/Database.h"
