@@ -21,14 +21,15 @@ function(quarvel_library name dir)
   quarvel_rerun_moc_when_files_change(${name} "${_src}")
 endfunction()
 
-# One QTest executable per tests/<area>/tst_*.cpp, registered with CTest and run offscreen.
-function(quarvel_tests dir)
+# One QTest executable per tests/<area>/tst_*.cpp, linked with the given test kit, registered
+# with CTest and run offscreen.
+function(quarvel_tests dir kit)
   file(GLOB _tests CONFIGURE_DEPENDS ${dir}/tst_*.cpp)
   file(GLOB _helpers CONFIGURE_DEPENDS ${dir}/*_fixture.cpp ${dir}/*_fixture.h)
   foreach(_t ${_tests})
     get_filename_component(_name ${_t} NAME_WE)
     add_executable(${_name} ${_t} ${_helpers})
-    target_link_libraries(${_name} PRIVATE testkit ${ARGN})
+    target_link_libraries(${_name} PRIVATE ${kit} ${ARGN})
     add_test(NAME ${_name} COMMAND ${_name})
     set_tests_properties(${_name} PROPERTIES
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QUARVEL_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
