@@ -104,7 +104,8 @@ TfmManAce *TestManAce::abre()
     m_form = new TfmManAce;
     m_form->show();
     QApplication::setActiveWindow(m_form);
-    QTest::qWaitForWindowActive(m_form);
+    if (!QTest::qWaitForWindowActive(m_form))
+        qWarning("TfmManAce did not become the active window");
     return m_form;
 }
 
