@@ -19,26 +19,17 @@ function(quarvel_library name dir)
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${ARGN})
   quarvel_rerun_moc_when_files_change(${name} "${_src}")
-  if(name STREQUAL "testkit")
-    target_precompile_headers(${name} PRIVATE <QtCore> <QtGui> <QtWidgets> <QtSql> <QtTest>)
-  elseif(name STREQUAL "platform_files")
-    target_precompile_headers(${name} PRIVATE <QtCore>)
-  elseif(name STREQUAL "platform_db")
-    target_precompile_headers(${name} PRIVATE <QtCore> <QtSql>)
-  else()
-    target_precompile_headers(${name} PRIVATE <QtCore> <QtGui> <QtWidgets> <QtSql>)
-  endif()
 endfunction()
 
-# One QTest executable per tests/<area>/tst_*.cpp, registered with CTest and run offscreen.
-function(quarvel_tests dir)
+# One QTest executable per tests/<area>/tst_*.cpp, linked with the given test kit, registered
+# with CTest and run offscreen.
+function(quarvel_tests dir kit)
   file(GLOB _tests CONFIGURE_DEPENDS ${dir}/tst_*.cpp)
   file(GLOB _helpers CONFIGURE_DEPENDS ${dir}/*_fixture.cpp ${dir}/*_fixture.h)
   foreach(_t ${_tests})
     get_filename_component(_name ${_t} NAME_WE)
     add_executable(${_name} ${_t} ${_helpers})
-    target_link_libraries(${_name} PRIVATE testkit ${ARGN})
-    target_precompile_headers(${_name} REUSE_FROM testkit)
+    target_link_libraries(${_name} PRIVATE ${kit} ${ARGN})
     add_test(NAME ${_name} COMMAND ${_name})
     set_tests_properties(${_name} PROPERTIES
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QUARVEL_SOURCE_DIR=${CMAKE_SOURCE_DIR}"

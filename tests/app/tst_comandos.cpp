@@ -2,11 +2,13 @@
 #include <stdexcept>
 
 #include <QAction>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
-#include <QtTest>
+#include <QPushButton>
+#include <QTest>
 
 #include "Respostas.h"
 #include "TestDatabase.h"

@@ -7,7 +7,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <QtTest>
+#include <QTest>
 
 #include "app/FocusColor.h"
 #include "app/PintaDegrade.h"

@@ -3,7 +3,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
-#include <QtTest>
+#include <QTest>
 
 #include "app/Globais.h"
 #include "app/TfmManGDB.h"

@@ -1,6 +1,8 @@
 #include <memory>
 
-#include <QtTest>
+#include <QLabel>
+#include <QProgressBar>
+#include <QTest>
 
 #include "app/Direitos.h"
 #include "app/TfmManDef.h"

@@ -6,7 +6,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
-#include <QtTest>
+#include <QTest>
 
 #include "Respostas.h"
 #include "TestDatabase.h"

@@ -1,6 +1,6 @@
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QtTest>
+#include <QTest>
 
 #include "app/Funcoes.h"
 #include "app/Globais.h"

@@ -9,7 +9,7 @@
 #include <QLockFile>
 #include <QMainWindow>
 #include <QPushButton>
-#include <QtTest>
+#include <QTest>
 
 #include "app/AppInfo.h"
 #include "app/Globais.h"

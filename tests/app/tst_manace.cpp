@@ -6,7 +6,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QtTest>
+#include <QTest>
 
 #include "app/Direitos.h"
 #include "app/FormsRegistro.h"
@@ -112,7 +112,8 @@ TfmManAce *TestManAce::abre()
     m_form = new TfmManAce;
     m_form->show();
     QApplication::setActiveWindow(m_form);
-    QTest::qWaitForWindowActive(m_form);
+    if (!QTest::qWaitForWindowActive(m_form))
+        qWarning("TfmManAce did not become the active window");
     return m_form;
 }
 

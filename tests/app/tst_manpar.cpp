@@ -4,7 +4,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QtTest>
+#include <QTest>
 
 #include "app/Globais.h"
 #include "app/TfmManPar.h"

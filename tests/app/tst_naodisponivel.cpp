@@ -1,5 +1,5 @@
 #include <QPointer>
-#include <QtTest>
+#include <QTest>
 
 #include "app/TfmNaoDisponivel.h"
 #include "TestDatabase.h"

@@ -1,5 +1,5 @@
 #include <QAbstractItemModelTester>
-#include <QtTest>
+#include <QTest>
 
 #include "app/Globais.h"
 #include "app/ThDBEdit.h"

@@ -1,5 +1,6 @@
+#include <QLabel>
 #include <QLineEdit>
-#include <QtTest>
+#include <QTest>
 
 #include "app/TfmManPsqPadrao.h"
 #include "platform/db/Query.h"

@@ -1,6 +1,6 @@
 #include <stdexcept>
 
-#include <QtTest>
+#include <QTest>
 
 #include "TestDatabase.h"
 #include "app/Senhas.h"

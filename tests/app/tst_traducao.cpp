@@ -5,7 +5,7 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <QtTest>
+#include <QTest>
 
 #include "app/Mensagens.h"
 #include "app/ThDBEdit.h"

@@ -4,7 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLocale>
-#include <QtTest>
+#include <QTest>
 
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"

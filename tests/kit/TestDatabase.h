@@ -3,7 +3,6 @@
 #include <QString>
 #include <QTemporaryDir>
 
-#include "app/TraducaoErros.h"
 #include "platform/widgets/Application.h"
 
 /// A fresh embedded database made from the project's schema, opened as dbMain.
@@ -39,7 +38,16 @@ private:
 /// engine folder; called by QUARVEL_TEST_MAIN before the test object runs.
 namespace TestKit {
 void initProcess();
+/// What the program installs at start (the error translation): only in the application's
+/// test kit (tests/kit/app), which defines QUARVEL_APP_TESTKIT.
+void initApplication();
 }
+
+#ifdef QUARVEL_APP_TESTKIT
+#define QUARVEL_TEST_INIT_APPLICATION() TestKit::initApplication()
+#else
+#define QUARVEL_TEST_INIT_APPLICATION()
+#endif
 
 #define QUARVEL_TEST_MAIN(TestClass)                                                                                   \
     int main(int argc, char **argv)                                                                                    \
@@ -48,7 +56,7 @@ void initProcess();
                                                                          : qgetenv("QT_QPA_PLATFORM"));                \
         Application app(argc, argv);                                                                                  \
         TestKit::initProcess();                                                                                        \
-        InstalaTratamentoErros();                                                                                      \
+        QUARVEL_TEST_INIT_APPLICATION();                                                                               \
         TestClass tc;                                                                                                  \
         QTEST_SET_MAIN_SOURCE_PATH                                                                                     \
         return QTest::qExec(&tc, argc, argv);                                                                          \

@@ -1,7 +1,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QRadioButton>
-#include <QtTest>
+#include <QTest>
 
 #include "app/FocusColor.h"
 #include "app/Globais.h"

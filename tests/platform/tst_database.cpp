@@ -1,5 +1,5 @@
 #include <QProcess>
-#include <QtTest>
+#include <QTest>
 
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"

@@ -1,4 +1,4 @@
-#include <QtTest>
+#include <QTest>
 
 #include "platform/db/Decimal.h"
 #include "platform/db/Query.h"

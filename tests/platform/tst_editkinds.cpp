@@ -9,8 +9,8 @@
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTextEdit>
+#include <QTest>
 #include <QTreeView>
-#include <QtTest>
 
 #include "platform/db/Decimal.h"
 #include "platform/widgets/CurrencyEdit.h"

@@ -1,5 +1,5 @@
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 #include "platform/files/IniFile.h"
 #include "platform/files/Paths.h"

@@ -3,7 +3,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QVBoxLayout>
-#include <QtTest>
+#include <QTest>
 
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"

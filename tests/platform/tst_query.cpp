@@ -1,4 +1,6 @@
-#include <QtTest>
+#include <utility>
+
+#include <QTest>
 
 #include "platform/db/DataSource.h"
 #include "platform/db/Database.h"
@@ -147,7 +149,7 @@ void TestQuery::textSizeIsInCharacters()
     Query q;
     q.setSql("select " + expressao + " from TstIte where CodIte = 1");
     q.open();
-    const Field &f = q.field(0);
+    const Field &f = std::as_const(q).field(0); // 0 would also convert to the QString of field(name)
     QCOMPARE(f.displayWidth(), largura);
     if (f.isText())
         QCOMPARE(f.size(), largura);

@@ -2,8 +2,9 @@
 
 #include <functional>
 
+#include <QStringList>
+
 class QDialog;
-class QString;
 
 /// Runs every modal dialog of the program.
 ///

@@ -6,7 +6,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QtTest>
+#include <QTest>
 
 #include "app/TfmMensag.h"
 #include "app/TfmMsgConf.h"

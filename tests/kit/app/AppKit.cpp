@@ -1,0 +1,5 @@
+#include "TestDatabase.h"
+
+#include "app/TraducaoErros.h"
+
+void TestKit::initApplication() { InstalaTratamentoErros(); }
