@@ -1,4 +1,5 @@
 #include <QPointer>
+#include <QPushButton>
 #include <QTest>
 
 #include "app/TfmNaoDisponivel.h"

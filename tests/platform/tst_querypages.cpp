@@ -1,3 +1,5 @@
+#include <QSignalSpy>
+#include <QSqlRecord>
 #include <QTest>
 
 #include <QAbstractItemModelTester>

@@ -281,8 +281,9 @@ public:
     /// on an open query reads the rows again and keeps the current record when it still passes.
     QString filter() const { return m_filter; }
     void setFilter(const QString &condition);
-    /// Reads one row again by its key (keyFields()) and shows its new values; false (and
-    /// nothing changed) when the row is gone from the database.
+    /// Reads one row again by its key (keyFields(), or the ":OLD_" parameters of the modify or
+    /// delete statement) inside the open transaction or one of its own, and shows its new
+    /// values; false (and nothing changed) when the row is gone or has no key.
     bool refreshRow(int row);
 
     // --- calculated and lookup fields
@@ -453,8 +454,6 @@ private:
     /// values before, so that a failure can put them back. fromMaster: new records first
     /// take the link values of the master, whose own key may just have come back.
     void writeChanges(QList<QPair<int, QList<QVariant>>> &touched, bool fromMaster = false);
-    /// Reads row again by its key inside the open transaction; false when not found.
-    bool refreshRow(int row);
     /// Gives the link fields of the master to a new detail record (or every inserted one).
     void takeMasterValues(int row);
     void forgetChanges();

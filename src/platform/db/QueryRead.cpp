@@ -553,29 +553,6 @@ void Query::reopenKeeping()
         locate(m_keyFields, key.size() == 1 ? key.first() : QVariant(key));
 }
 
-bool Query::refreshRow(int row)
-{
-    checkActive();
-    if (row < 0 || row >= m_rows)
-        return false;
-    const QList<int> cols = keyColumns(m_keyFields);
-    if (cols.isEmpty())
-        throw DbError(prefixed(QStringLiteral("Leitura por chave sem campos chave")));
-    QStringList conds;
-    QList<QVariant> binds;
-    for (int c : cols) {
-        const Field &f = field(c);
-        conds << f.m_name + " = ?";
-        binds << cell(row, c);
-    }
-    QList<QVariant> data;
-    if (readRows(readStatement(nullptr, nullptr, conds.join(" and "), binds, 1), data) == 0)
-        return false;
-    setRowValues(row, data);
-    notify(DataEvent::RowChanged, row);
-    return true;
-}
-
 // ---------------------------------------------------------------- calculated fields
 
 Field &Query::addCalculatedField(const QString &name, QMetaType::Type type,

@@ -665,25 +665,14 @@ bool Query::refreshRow(int row)
         q->bindValue(i++, v);
     if (!q->exec())
         throw DbError(q->lastError(), sql);
-    if (!q->next() || q->record().count() != m_columns) {
-        q->finish();
-        return false;
-    }
-    for (const auto &f : m_fields) {
-        if (f->m_index < 0)
-            continue;
-        QVariant v = q->value(f->m_index);
-        if (f->m_trim)
-            v = Database::cleaned(v);
-        else if (!v.isNull() && v.metaType().id() != int(f->m_type)) {
-            try {
-                v = f->converted(v);
-            } catch (const ConversionError &) {
-            }
-        }
-        cell(row, f->m_index) = v;
-    }
+    // The values are converted as the query's own reading converts them (decimals, CHAR padding).
+    QList<QVariant> data;
+    const int found = fetchRows(*q, data);
     q->finish();
+    if (found == 0)
+        return false;
+    setRowValues(row, data.mid(0, m_columns));
+    notify(DataEvent::RowChanged, row);
     return true;
 }
 
