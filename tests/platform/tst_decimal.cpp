@@ -203,6 +203,10 @@ void TestDecimal::formatsAsTheDoubleFormatter_data()
     QTest::newRow("rounded half away") << 2.345 << "0.00" << "2,35";
     QTest::newRow("whole") << 42.0 << "###0" << "42";
     QTest::newRow("prefix") << 10.0 << "R$ #,##0.00" << "R$ 10,00";
+    // Doubles whose shortest text is written with an exponent ("1e-07") are still numbers.
+    QTest::newRow("tiny") << 1e-7 << "###,###,##0.00" << "0,00";
+    QTest::newRow("tiny negative") << -4e-9 << "0.0000" << "0,0000";
+    QTest::newRow("large") << 1e12 << "###,###,##0.00" << "1.000.000.000.000,00";
 }
 
 void TestDecimal::formatsAsTheDoubleFormatter()

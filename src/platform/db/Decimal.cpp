@@ -140,7 +140,7 @@ Decimal Decimal::fromDouble(double value, int scale)
             return fromUnits(qint64(r), scale);
     }
     // The shortest text that reads back as the same double is the decimal that was meant.
-    const QString text = QString::number(value, 'g', QLocale::FloatingPointShortest);
+    const QString text = QString::number(value, 'f', QLocale::FloatingPointShortest);
     const std::optional<Decimal> d = fromC(text);
     if (!d)
         throw std::overflow_error("Decimal: valor fora do limite");
@@ -282,7 +282,7 @@ std::optional<Decimal> Decimal::fromVariant(const QVariant &v)
         const double d = v.toDouble();
         if (!std::isfinite(d))
             return std::nullopt;
-        return fromC(QString::number(d, 'g', QLocale::FloatingPointShortest));
+        return fromC(QString::number(d, 'f', QLocale::FloatingPointShortest));
     }
     case QMetaType::QString:
     case QMetaType::QByteArray:

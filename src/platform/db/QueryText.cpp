@@ -1,6 +1,10 @@
 #include "platform/db/Query.h"
 
-#include <cmath>
+#include <optional>
+
+#include <QLocale>
+
+#include "platform/db/Decimal.h"
 
 namespace {
 bool isIdentChar(QChar c) { return c.isLetterOrNumber() || c == '_' || c == '$'; }
@@ -56,54 +60,12 @@ QString bindableSql(const QString &sql, QStringList *names)
 
 QString formatNumber(double value, const QString &format)
 {
-    QString fmt = format.section(';', 0, 0);
-    qsizetype first = -1, last = -1;
-    for (qsizetype i = 0; i < fmt.size(); ++i) {
-        const QChar c = fmt.at(i);
-        if (c == '0' || c == '#' || c == ',' || c == '.') {
-            if (first < 0)
-                first = i;
-            last = i;
-        }
+    // The decimal the double was written with, formatted as exact amounts are.
+    try {
+        if (const std::optional<Decimal> d = Decimal::fromVariant(value))
+            return formatNumber(*d, format);
+    } catch (const std::exception &) {
     }
-    if (first < 0)
-        return fmt;
-    const QString prefix = fmt.left(first);
-    const QString suffix = fmt.mid(last + 1);
-    const QString body = fmt.mid(first, last - first + 1);
-    const qsizetype dot = body.indexOf('.');
-    const QString intPart = dot < 0 ? body : body.left(dot);
-    const QString decPart = dot < 0 ? QString() : body.mid(dot + 1);
-    const int minInt = int(intPart.count('0'));
-    const bool group = intPart.contains(',');
-    const int minDec = int(decPart.count('0'));
-    const int maxDec = minDec + int(decPart.count('#'));
-
-    // Half away from zero, as the forms' amounts are rounded.
-    const double scale = std::pow(10.0, maxDec);
-    double rounded = std::round(std::fabs(value) * scale + 1e-9) / scale;
-    QString digits = QString::number(rounded, 'f', maxDec);
-    QString ip = dot < 0 && maxDec == 0 ? digits : digits.section('.', 0, 0);
-    QString dp = maxDec > 0 ? digits.section('.', 1, 1) : QString();
-    while (dp.size() > minDec && dp.endsWith('0'))
-        dp.chop(1);
-    if (ip == "0" && minInt == 0)
-        ip.clear();
-    while (ip.size() < minInt)
-        ip.prepend('0');
-    if (group && ip.size() > 3) {
-        QString g;
-        int k = 0;
-        for (qsizetype i = ip.size() - 1; i >= 0; --i) {
-            g.prepend(ip.at(i));
-            if (++k % 3 == 0 && i > 0)
-                g.prepend('.');
-        }
-        ip = g;
-    }
-    QString out = ip;
-    if (!dp.isEmpty())
-        out += ',' + dp;
-    const bool zero = rounded == 0.0;
-    return (value < 0 && !zero ? QStringLiteral("-") : QString()) + prefix + out + suffix;
+    // Beyond the exact range (no amount of the forms gets there).
+    return QLocale(QLocale::Portuguese, QLocale::Brazil).toString(value, 'f', 2);
 }
