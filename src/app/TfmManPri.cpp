@@ -434,10 +434,11 @@ QWidget *TfmManPri::CriarForm(const QString &comando)
         vazio.fill(Qt::transparent);
         sub->setWindowIcon(QIcon(vazio));
     }
-    // A form that closes itself takes its frame with it.
-    connect(form, &QObject::destroyed, sub, [s = QPointer<QMdiSubWindow>(sub)] {
-        if (s)
-            s->close();
+    // A form that closes itself takes its frame with it. When the frame itself is going (it
+    // deletes the form as its child), it is no longer a frame: the cast then finds nothing.
+    connect(form, &QObject::destroyed, sub, [s = QPointer<QObject>(sub)] {
+        if (auto *frame = qobject_cast<QMdiSubWindow *>(s.data()))
+            frame->close();
     });
     // The frame fits the size the form gave itself.
     sub->adjustSize();
