@@ -10,7 +10,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/widgets/QueryModel.h"
-#include "TestDatabase.h"
+#include "BenchKit.h"
 
 namespace {
 const char *kFixture = R"(
@@ -43,15 +43,7 @@ void BM_BareFirstPage(benchmark::State &state)
         q.prepare(QString(kSql) + ", CodIte rows ?");
         q.bindValue(0, kPage);
         q.exec();
-        int rows = 0;
-        while (q.next()) {
-            for (int c = 0; c < 6; ++c) {
-                QVariant v = q.value(c);
-                benchmark::DoNotOptimize(v);
-            }
-            ++rows;
-        }
-        if (rows != kPage)
+        if (BenchKit::readRows(q, 6) != kPage)
             state.SkipWithError("wrong row count");
     }
 }
@@ -63,15 +55,7 @@ void BM_BareAllRows(benchmark::State &state)
         QSqlQuery q(Database::dbMain());
         q.setForwardOnly(true);
         q.exec(kSql);
-        int rows = 0;
-        while (q.next()) {
-            for (int c = 0; c < 6; ++c) {
-                QVariant v = q.value(c);
-                benchmark::DoNotOptimize(v);
-            }
-            ++rows;
-        }
-        if (rows != 200000)
+        if (BenchKit::readRows(q, 6) != 200000)
             state.SkipWithError("wrong row count");
     }
 }
@@ -145,14 +129,4 @@ BENCHMARK(BM_GridNextPage)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LocateFarKey)->Arg(1)->Arg(150000)->Unit(benchmark::kMillisecond);
 }
 
-int main(int argc, char **argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    Application app(argc, argv);
-    TestKit::initProcess();
-    TestDatabase db(false, kFixture);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char **argv) { return BenchKit::main(argc, argv, kFixture); }

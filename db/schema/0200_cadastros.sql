@@ -29,6 +29,8 @@ ALTER TABLE FinCli ADD UFFCLI VARCHAR(2);          -- state
 ALTER TABLE FinCli ADD CGCCLI VARCHAR(18);         -- CNPJ or CPF, digits as typed
 ALTER TABLE FinCli ADD TIPPFA VARCHAR(10);         -- kind of the billing profile
 CREATE INDEX IX_FINCLI_NOMCLI ON FinCli (NOMCLI);
+-- The lookup's order with the key, which its pages follow: the first page reads the index alone.
+CREATE INDEX IX_FINCLI_NOMCLI_CODCLI ON FinCli (NOMCLI, CODCLI);
 CREATE INDEX IX_FINCLI_APECLI ON FinCli (APECLI);
 CREATE INDEX IX_FINCLI_CGCCLI ON FinCli (CGCCLI);
 

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QTimer>
 
 #include "app/ThEditAlfa.h"
@@ -17,7 +18,18 @@
 
 namespace {
 int gPausaPesquisaMs = 300;
+constexpr int kLinhasPorPagina = 100;
+
+/// An ORDER BY of plain (or qualified) column names only: the order pages can follow.
+bool ordemSimples(const QString &ordem)
+{
+    static const QRegularExpression simples(
+        QStringLiteral("^\\s*order\\s+by\\s+(?:[A-Za-z_][A-Za-z0-9_$]*\\.)?[A-Za-z_][A-Za-z0-9_$]*(?:\\s+(?:asc|desc))?"
+                       "(?:\\s*,\\s*(?:[A-Za-z_][A-Za-z0-9_$]*\\.)?[A-Za-z_][A-Za-z0-9_$]*(?:\\s+(?:asc|desc))?)*\\s*$"),
+        QRegularExpression::CaseInsensitiveOption);
+    return simples.match(ordem).hasMatch();
 }
+} // namespace
 
 int PausaPesquisaMs() { return gPausaPesquisaMs; }
 
@@ -116,9 +128,18 @@ void TfmManPsqPadrao::DefineTitulos(const QString &titulo, const QString &rotulo
     lblObjeto->setText(rotuloDescricao);
 }
 
+void TfmManPsqPadrao::paginas()
+{
+    // With a code column and a plain order the list is read in pages; otherwise all at once.
+    const bool pagina = !CampoCodigo.isEmpty() && ordemSimples(SqlOrdem);
+    SQLQuery->setKeyFields(pagina ? CampoCodigo : QString());
+    SQLQuery->setPageSize(pagina ? kLinhasPorPagina : 0);
+}
+
 void TfmManPsqPadrao::AbreConsulta()
 {
     SQLQuery->close();
+    paginas();
     SQLQuery->setSql(SqlBase + SqlOrdem);
     SQLQuery->open();
 }
@@ -133,6 +154,7 @@ void TfmManPsqPadrao::filtra(const QString &coluna, const QString &texto)
     SQLQuery->setSql(SqlBase + QStringLiteral(" and UPPER(") + coluna
                      + QStringLiteral(") like cast(:PESQUISA_PADRAO as varchar(200))") + SqlOrdem);
     SQLQuery->setParam(QStringLiteral("PESQUISA_PADRAO"), QString(QLatin1Char('%') + texto.toUpper() + QLatin1Char('%')));
+    paginas();
     SQLQuery->open();
 }
 

@@ -58,6 +58,8 @@ private:
     void filtra(const QString &coluna, const QString &texto);
     void agenda(const QString &coluna, const QString &texto);
     void fecha();
+    /// Pages when the caller gives a code column and a plain ORDER BY (SqlOrdem).
+    void paginas();
 
     QTimer *m_pausa = nullptr;
     QString m_colunaPendente;

@@ -20,6 +20,7 @@ PSQ_DEFINE(TfmPsqCli, {
     .tamanho = {744, 363},
     .sql = QStringLiteral("Select NomCli,ApeCli,CodCli,CodVen,CodAtd,UffCli,CgcCli,CodPfa,TipPfa From FinCli\n"
                           "Order by NomCli"),
+    .chave = QStringLiteral("CodCli"),
     .abreNaCriacao = true,
     .busca = kBuscaCliente,
     .colunas = kColunasCliente,
@@ -48,6 +49,7 @@ PSQ_DEFINE(TfmPsqVen, {
     .titulo = QStringLiteral("Vendedores"), .dicaEnter = QStringLiteral("Enter - Confirmar Vendedor"),
     .tamanho = {674, 364},
     .sql = QStringLiteral("Select NomVen,ApeVen,CodVen From FinVen\nOrder by ApeVen"),
+    .chave = QStringLiteral("CodVen"),
     .abreNaCriacao = true,
     .busca = {{QStringLiteral("Nome/Razão Social"), QStringLiteral("NomVen")},
               {QStringLiteral("Apelido/Fantasia"), QStringLiteral("ApeVen")}},
@@ -120,6 +122,7 @@ PSQ_DEFINE(TfmPsqFor, {
     .sql = QStringLiteral("Select FinFor.NomFor, FinFor.ApeFor, FinFor.CodFor, FinFor.SigUfe, FinFor.ConPlc,\n"
                           "       FinFor.SubPlc, FinFor.CgcFor, FormatCgcCpf(CgcFor) as CgcCpf\n"
                           "From FinFor\nWhere FinFor.FlgAti = 'Sim'\nOrder by ApeFor"),
+    .chave = QStringLiteral("CodFor"),
     .abreNaCriacao = true,
     .busca = {{QStringLiteral("Razão Social"), QStringLiteral("NomFor")},
               {QStringLiteral("Fantasia"), QStringLiteral("ApeFor")},
@@ -135,6 +138,7 @@ PSQ_DEFINE(TfmPsqTra, {
     .titulo = QStringLiteral("Transportadoras"), .dicaEnter = QStringLiteral("Enter - Confirmar Transportadora"),
     .tamanho = {673, 365},
     .sql = QStringLiteral("Select * From FinTra\nWhere FinTra.FlgAti = 'Sim'\nOrder by NomTra"),
+    .chave = QStringLiteral("CodTra"),
     .abreNaCriacao = true,
     .busca = {{QStringLiteral("Razão Social"), QStringLiteral("NomTra")},
               {QStringLiteral("Fantasia"), QStringLiteral("ApeTra")},

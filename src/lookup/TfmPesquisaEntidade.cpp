@@ -117,6 +117,11 @@ Dialogo::Dialogo(const Descricao &descricao, QWidget *owner)
     ds = new DataSource(this, consulta, QStringLiteral("Ds") + m_descricao.entidade);
     ds->setAutoEdit(false);
     consulta->setSql(m_descricao.sql);
+    if (!m_descricao.chave.isEmpty()) {
+        // Long lists open at once: typing searches the rows not read yet in the database.
+        consulta->setKeyFields(m_descricao.chave);
+        consulta->setPageSize(kLinhasPorPagina);
+    }
     for (const Coluna &c : m_descricao.colunas)
         if (!c.formato.isEmpty())
             consulta->field(c.campo).setDisplayFormat(c.formato);

@@ -93,6 +93,10 @@ struct Descricao
     Layout layout = Layout::Largo;
     QSize tamanho;
     QString sql;
+    /// The column that identifies a row (the code result, "CodCli"): set, the list is read in
+    /// pages in the order of the statement's ORDER BY, which must name plain columns of the
+    /// result, each column named once. Empty: every row is read at open.
+    QString chave = {};
     bool abreNaCriacao = false;
     bool abreAoMostrar = false; ///< opens the list on show when the caller left it closed
     QList<ItemBusca> busca;     ///< one item: no radio group
@@ -128,6 +132,9 @@ class Dialogo : public QDialog
 {
     Q_OBJECT
 public:
+    /// Rows read at a time by lists with a key column.
+    static constexpr int kLinhasPorPagina = 100;
+
     Dialogo(const Descricao &descricao, QWidget *owner = nullptr);
     ~Dialogo() override;
 

@@ -18,6 +18,18 @@ insert into TSTTME values ('003', 'Caixa d''agua', 'S');
 insert into TSTTME values ('004', null, 'S');
 insert into TSTTME values ('010', 'Embalagem', 'S');
 insert into TSTTME values ('099', 'Inativo', 'N');
+create table TSTLNG (CODLNG integer not null primary key, DESLNG varchar(40));
+SET TERM ^ ;
+execute block as
+  declare i integer = 1;
+begin
+  while (i <= 250) do
+  begin
+    insert into TSTLNG values (:i, 'ITEM ' || lpad(:i, 3, '0'));
+    i = i + 1;
+  end
+end^
+SET TERM ; ^
 )";
 
 const QString kBase = "select CODTME, DESTME from TSTTME where ATVTME = 'S'";
@@ -70,6 +82,8 @@ private slots:
     void searchTextMatchingNothingGivesNothing();
     void emptyCodeColumnDisablesItsBox();
     void typingReadsTheListAgainOncePaused();
+    void longListsAreReadInPages_data();
+    void longListsAreReadInPages();
 
 private:
     std::unique_ptr<TestDatabase> m_db;
@@ -209,6 +223,42 @@ void TestPsqPadrao::typingReadsTheListAgainOncePaused()
         QTRY_COMPARE(codigos(f), (QStringList{"001", "002"}));
         QTest::keyClick(f->edtDescricao, Qt::Key_Escape);
     });
+}
+
+void TestPsqPadrao::longListsAreReadInPages_data()
+{
+    QTest::addColumn<QString>("codigo");
+    QTest::addColumn<QString>("ordem");
+    QTest::addColumn<int>("abertas");
+    QTest::addColumn<int>("primeiro");
+    QTest::newRow("code column and plain order: one page") << "CODLNG" << " order by DESLNG" << 100 << 20;
+    QTest::newRow("qualified and descending") << "CODLNG" << " ORDER BY TSTLNG.DESLNG DESC, CODLNG" << 100 << 29;
+    QTest::newRow("no code column: every row") << "" << " order by DESLNG" << 250 << 20;
+    QTest::newRow("an expression in the order: every row") << "CODLNG" << " order by upper(DESLNG)" << 250 << 20;
+}
+
+void TestPsqPadrao::longListsAreReadInPages()
+{
+    QFETCH(QString, codigo);
+    QFETCH(QString, ordem);
+    QFETCH(int, abertas);
+    QFETCH(int, primeiro);
+    TfmManPsqPadrao f;
+    f.SqlBase = "select CODLNG, DESLNG from TSTLNG where CODLNG > 0";
+    f.SqlOrdem = ordem;
+    f.CampoCodigo = codigo;
+    f.CampoDescricao = "DESLNG";
+    f.AbreConsulta();
+    QCOMPARE(f.SQLQuery->recordCount(), abertas);
+    QCOMPARE(f.SQLQuery->isAllFetched(), abertas == 250);
+    // The search keeps the order and finds every row it should.
+    f.edtDescricao->setText("item 02");
+    QVERIFY(f.SQLQuery->isActive());
+    QCOMPARE(f.SQLQuery->recordCount(), 10);
+    QVERIFY(f.SQLQuery->isAllFetched());
+    QCOMPARE(f.SQLQuery->value("CODLNG").toInt(), primeiro);
+    f.SQLQuery->last();
+    QCOMPARE(f.SQLQuery->recordCount(), 10);
 }
 
 QUARVEL_TEST_MAIN(TestPsqPadrao)

@@ -1,6 +1,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QTest>
 
 #include "app/FocusColor.h"
@@ -90,6 +91,7 @@ private slots:
     void typingMovesToTheFirstRowBeginningWithTheText();
     void theRadioGroupChoosesTheSearchedColumnFromTheNextChange();
     void typingWaitsForThePause();
+    void aLongClientListOpensWithOnePageAndTypingFindsRowsNotReadYet();
     void pageAndArrowKeysMoveTheList();
     void doubleClickTakesTheRow();
 
@@ -282,6 +284,42 @@ void TestLookups::theRadioGroupChoosesTheSearchedColumnFromTheNextChange()
     QCOMPARE(d.SigUfe(), QString("MG"));
     QCOMPARE(d.ConPlc(), 20);
     QCOMPARE(d.SubPlc(), 201);
+}
+
+void TestLookups::aLongClientListOpensWithOnePageAndTypingFindsRowsNotReadYet()
+{
+    TestDatabase::run(R"(
+SET TERM ^ ;
+execute block as
+  declare i integer = 1;
+begin
+  while (i <= 5000) do
+  begin
+    insert into FinCli (CodCli, NomCli, ApeCli) values (100000 + :i, 'ZCLI' || lpad(:i, 5, '0'), 'Z' || :i);
+    i = i + 1;
+  end
+end^
+SET TERM ; ^
+)");
+    const auto limpa = qScopeGuard([] { TestDatabase::run("delete from FinCli where CodCli > 100000;"); });
+    TfmPsqCli d;
+    QVERIFY(d.consulta->isActive());
+    QCOMPARE(d.consulta->recordCount(), Pesquisa::Dialogo::kLinhasPorPagina);
+    QVERIFY(!d.consulta->isAllFetched());
+    QString nome;
+    int lidas = 0;
+    executa(d, [&](Pesquisa::Dialogo &f) {
+        QTest::keyClicks(f.Edpesquisa, "ZCLI0432");
+        nome = atual(f, "NomCli");
+        lidas = f.consulta->recordCount();
+        QTest::keyClick(f.Edpesquisa, Qt::Key_Return);
+    });
+    QCOMPARE(nome, QString("ZCLI04320"));
+    QVERIFY(lidas > Pesquisa::Dialogo::kLinhasPorPagina);
+    QVERIFY(lidas < 5000);
+    QVERIFY(!d.consulta->isAllFetched());
+    QCOMPARE(d.CodCli(), 104320);
+    QCOMPARE(d.NomCli(), QString("ZCLI04320"));
 }
 
 void TestLookups::typingWaitsForThePause()

@@ -1,0 +1,44 @@
+#pragma once
+
+// What the benchmarks share: reading a bare QSqlQuery's rows the way a hand-written form
+// would, and the program's start (an offscreen application over a fresh database made with
+// the benchmark's fixture).
+
+#include <benchmark/benchmark.h>
+
+#include <QSqlQuery>
+#include <QVariant>
+
+#include "TestDatabase.h"
+
+namespace BenchKit {
+
+/// Reads every row of an executed statement, each of its first `columns` values; the rows read.
+inline int readRows(QSqlQuery &q, int columns)
+{
+    int rows = 0;
+    while (q.next()) {
+        for (int c = 0; c < columns; ++c) {
+            QVariant v = q.value(c);
+            benchmark::DoNotOptimize(v);
+        }
+        ++rows;
+    }
+    return rows;
+}
+
+/// The benchmark program: runs the registered benchmarks against a database made with the
+/// fixture (and the demo data when asked).
+inline int main(int argc, char **argv, const char *fixture, bool withDemo = false)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    Application app(argc, argv);
+    TestKit::initProcess();
+    TestDatabase db(withDemo, QString::fromUtf8(fixture));
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
+
+} // namespace BenchKit

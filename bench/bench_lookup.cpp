@@ -1,0 +1,138 @@
+// The client lookup over 100,000 clients: opening its list (the first page shown in the grid)
+// and the search of a typed five-character prefix once the person pauses, each against a bare
+// QSqlQuery reading the same rows by hand.
+
+#include <QLineEdit>
+#include <QSqlQuery>
+
+#include "app/FocusColor.h"
+#include "app/TfmManPsqPadrao.h"
+#include "app/ThGrid.h"
+#include "lookup/Lookups.h"
+#include "platform/db/Database.h"
+#include "platform/db/Query.h"
+#include "platform/widgets/QueryModel.h"
+#include "BenchKit.h"
+
+namespace {
+const char *kFixture = R"(
+SET TERM ^ ;
+execute block as
+  declare i integer = 1;
+begin
+  while (i <= 100000) do
+  begin
+    insert into FinCli (CodCli, NomCli, ApeCli, UffCli, CgcCli)
+      values (:i, 'N' || lpad(mod(:i * 7919, 100000), 5, '0') || ' COMERCIO LTDA', 'AP' || :i, 'SP',
+              lpad(:i, 14, '0'));
+    i = i + 1;
+  end
+end^
+SET TERM ; ^
+)";
+
+const QString kColumns = QStringLiteral("NomCli,ApeCli,CodCli,CodVen,CodAtd,UffCli,CgcCli,CodPfa,TipPfa");
+constexpr int kPage = Pesquisa::Dialogo::kLinhasPorPagina;
+constexpr int kShown = 30; ///< rows the grid shows
+/// Prefixes typed: one near the top of the list, one 43% down it.
+const char *const kPrefixes[] = {"N0012", "N4321"};
+
+/// What the grid asks for the rows it shows.
+void readShown(QueryModel &model)
+{
+    for (int r = 0; r < kShown; ++r)
+        for (int c = 0; c < model.columnCount(); ++c) {
+            QVariant v = model.data(model.index(r, c));
+            benchmark::DoNotOptimize(v);
+        }
+}
+
+/// The first page as a hand-written statement would read it.
+void BM_BareFirstPage(benchmark::State &state)
+{
+    QSqlQuery q(Database::dbMain());
+    q.setForwardOnly(true);
+    q.prepare("select " + kColumns + " from FinCli order by NomCli, CodCli rows ?");
+    for (auto _ : state) {
+        q.bindValue(0, kPage);
+        q.exec();
+        if (BenchKit::readRows(q, 9) != kPage)
+            state.SkipWithError("wrong row count");
+        q.finish();
+    }
+}
+
+/// The lookup created (it opens its list) and its grid showing the first rows.
+void BM_LookupCreate(benchmark::State &state)
+{
+    for (auto _ : state) {
+        TfmPsqCli d;
+        readShown(*d.grade->queryModel());
+        if (d.consulta->recordCount() != kPage)
+            state.SkipWithError("wrong row count");
+    }
+}
+
+/// The lookup's list opened again in the created dialog: the list alone, without the widgets.
+void BM_LookupReopen(benchmark::State &state)
+{
+    TfmPsqCli d;
+    for (auto _ : state) {
+        d.consulta->close();
+        d.consulta->open();
+        readShown(*d.grade->queryModel());
+        if (d.consulta->recordCount() != kPage)
+            state.SkipWithError("wrong row count");
+    }
+}
+
+/// A prefix searched by hand: the first page of the rows beginning with it.
+void BM_BarePrefix(benchmark::State &state)
+{
+    const QString prefix = QString::fromLatin1(kPrefixes[state.range(0)]);
+    QSqlQuery q(Database::dbMain());
+    q.setForwardOnly(true);
+    q.prepare("select " + kColumns + " from FinCli where NomCli starting with ? order by NomCli, CodCli rows 100");
+    for (auto _ : state) {
+        q.bindValue(0, prefix);
+        q.exec();
+        if (BenchKit::readRows(q, 9) != 10)
+            state.SkipWithError("wrong row count");
+        q.finish();
+    }
+}
+
+/// The prefix typed in the lookup, searched once the person pauses, on a list just opened:
+/// the database finds the row and every row up to it is read into the list.
+void BM_LookupPrefix(benchmark::State &state)
+{
+    const QString prefix = QString::fromLatin1(kPrefixes[state.range(0)]);
+    TfmPsqCli d;
+    for (auto _ : state) {
+        state.PauseTiming();
+        d.consulta->close();
+        d.consulta->open();
+        {
+            const QSignalBlocker quieto(d.Edpesquisa);
+            d.Edpesquisa->setText(prefix);
+        }
+        state.ResumeTiming();
+        d.Pesquisa();
+        if (!d.consulta->value("NomCli").toString().startsWith(prefix))
+            state.SkipWithError("not found");
+    }
+    state.counters["rows"] = d.consulta->recordCount();
+}
+
+BENCHMARK(BM_BareFirstPage)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LookupCreate)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LookupReopen)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BarePrefix)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LookupPrefix)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+} // namespace
+
+int main(int argc, char **argv)
+{
+    DefinePausaPesquisaMs(0);
+    return BenchKit::main(argc, argv, kFixture);
+}
