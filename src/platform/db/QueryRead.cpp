@@ -11,6 +11,7 @@
 
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
+#include "platform/db/QuerySql.h"
 
 namespace {
 bool isIdentifier(const QString &name)
@@ -97,9 +98,18 @@ QString orderByOf(const QString &sql)
     return out.join(';');
 }
 
+QString trimRight(const QString &s)
+{
+    qsizetype n = s.size();
+    while (n > 0 && s.at(n - 1) == QLatin1Char(' '))
+        --n;
+    return n == s.size() ? s : s.left(n);
+}
+}
+
 /// The statement without its own ORDER BY, which the outer statement replaces (the engine
 /// would sort twice); kept when FIRST, SKIP or ROWS make the order choose the rows.
-QString withoutOrderBy(const QString &sql)
+QString QuerySql::withoutOrderBy(const QString &sql)
 {
     const QString m = masked(sql);
     static const QRegularExpression limits(QStringLiteral("\\b(first|skip|rows|union)\\b"), QRegularExpression::CaseInsensitiveOption);
@@ -108,15 +118,6 @@ QString withoutOrderBy(const QString &sql)
     qsizetype list = 0;
     const qsizetype at = topLevelOrderBy(m, &list);
     return at < 0 ? sql : sql.left(at);
-}
-
-QString trimRight(const QString &s)
-{
-    qsizetype n = s.size();
-    while (n > 0 && s.at(n - 1) == QLatin1Char(' '))
-        --n;
-    return n == s.size() ? s : s.left(n);
-}
 }
 
 // ---------------------------------------------------------------- statements
@@ -225,7 +226,7 @@ Query::ReadStatement Query::readStatement(const QList<QVariant> *after, const QL
     // The outer ORDER BY replaces the statement's own when that one is known.
     const bool ownOrderKnown = !m_sortFields.trimmed().isEmpty() || !orderByOf(m_sql).isEmpty();
     st.sql = "select " + (select.isEmpty() ? QStringLiteral("*") : select) + " from (\n"
-             + (ownOrderKnown ? withoutOrderBy(m_boundSql) : m_boundSql) + "\n) QRY";
+             + (ownOrderKnown ? QuerySql::withoutOrderBy(m_boundSql) : m_boundSql) + "\n) QRY";
     for (const QString &n : m_paramOrder)
         st.values << m_params.value(n);
     QStringList conds;

@@ -5,10 +5,11 @@
 #include <QLocale>
 
 #include "platform/db/Decimal.h"
+#include "platform/db/QuerySql.h"
 
-namespace {
-bool isIdentChar(QChar c) { return c.isLetterOrNumber() || c == '_' || c == '$'; }
-}
+bool QuerySql::isIdentChar(QChar c) { return c.isLetterOrNumber() || c == '_' || c == '$'; }
+
+using QuerySql::isIdentChar;
 
 QString bindableSql(const QString &sql, QStringList *names)
 {

@@ -13,12 +13,13 @@
 
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
+#include "platform/db/QuerySql.h"
 #include "platform/db/StatementCache.h"
 
 namespace {
 
 bool isIdentStart(QChar c) { return c.isLetter() || c == '_'; }
-bool isIdentChar(QChar c) { return c.isLetterOrNumber() || c == '_' || c == '$'; }
+using QuerySql::isIdentChar;
 
 /// A word of SQL text outside quotes, comments and parentheses.
 struct Word
@@ -140,22 +141,6 @@ ParsedUpdate parseUpdate(const QString &sql)
         p.returning = sql.mid(words[returning].begin);
     p.ok = true;
     return p;
-}
-
-/// The text without a last top-level ORDER BY (one row needs no order, and a sort would keep
-/// the engine from going straight to the row by its key).
-QString withoutOrderBy(const QString &sql)
-{
-    const QList<Word> words = topLevelWords(sql);
-    for (int i = int(words.size()) - 2; i >= 0; --i)
-        if (words[i].upper == QLatin1String("ORDER") && words[i + 1].upper == QLatin1String("BY")) {
-            // Only a trailing ORDER BY: nothing but its own items may follow.
-            for (int k = i + 2; k < words.size(); ++k)
-                if (words[k].upper == QLatin1String("ROWS") || words[k].upper == QLatin1String("UNION"))
-                    return sql;
-            return sql.left(words[i].begin);
-        }
-    return sql;
 }
 
 bool sameValue(const QVariant &a, const QVariant &b)
@@ -649,7 +634,7 @@ bool Query::refreshRow(int row)
         where << QStringLiteral("Q$REG.") + k + QStringLiteral(" = ?");
     }
     QStringList names;
-    const QString inner = bindableSql(withoutOrderBy(m_sql), &names);
+    const QString inner = bindableSql(QuerySql::withoutOrderBy(m_sql), &names);
     const QString sql = QStringLiteral("select * from (") + inner + QStringLiteral("\n) Q$REG where ")
                         + where.join(QStringLiteral(" and "));
     QSqlQuery *q = nullptr;
