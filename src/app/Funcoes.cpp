@@ -14,7 +14,7 @@
 namespace {
 
 bool foraDoTrim(QChar c) { return c.unicode() <= 32; }
-bool visivel(QChar c) { return c.unicode() >= 33 && c.unicode() <= 126; }
+bool caractereVisivel(QChar c) { return c.unicode() >= 33 && c.unicode() <= 126; }
 
 bool soDigitos(const QString &s)
 {
@@ -104,13 +104,13 @@ QString RemoveEspacos(const QString &texto)
 QString LimpaBordas(const QString &texto)
 {
     qsizetype ini = 0;
-    while (ini < texto.size() && !visivel(texto.at(ini)))
+    while (ini < texto.size() && !caractereVisivel(texto.at(ini)))
         ++ini;
     if (ini >= texto.size())
         return QString();
     QString parte = texto.mid(ini, 255);
     qsizetype fim = parte.size();
-    while (fim > 0 && !visivel(parte.at(fim - 1)))
+    while (fim > 0 && !caractereVisivel(parte.at(fim - 1)))
         --fim;
     parte.truncate(fim);
     return parte;
