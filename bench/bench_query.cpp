@@ -10,6 +10,7 @@
 #include "platform/db/DataSource.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
+#include "BenchKit.h"
 #include "TestDatabase.h"
 
 namespace {
@@ -111,14 +112,4 @@ BENCHMARK(BM_QueryOpen)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NavigatorSave)->Unit(benchmark::kMillisecond);
 }
 
-int main(int argc, char **argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    Application app(argc, argv);
-    TestKit::initProcess();
-    TestDatabase db(false, kFixture);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char **argv) { return BenchKit::main(argc, argv, kFixture); }
