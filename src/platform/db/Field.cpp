@@ -57,18 +57,24 @@ QDateTime Field::asDateTime() const { return value().toDateTime(); }
 QString Field::displayText() const { return displayTextOf(value()); }
 QString Field::editText() const { return editTextOf(value()); }
 
+/// A decimal value as text: in the format when there is one, else with the column's decimals
+/// (grouped for showing, plain for editing).
+QString Field::decimalText(const QVariant &v, const QString &format, bool grouped) const
+{
+    const std::optional<Decimal> d = Decimal::fromVariant(v);
+    if (!d)
+        return v.toString();
+    if (!format.isEmpty())
+        return formatNumber(*d, format);
+    return d->rounded(qMax(m_scale, 0)).toBrazilian(grouped);
+}
+
 QString Field::displayTextOf(const QVariant &v) const
 {
     if (v.isNull())
         return {};
-    if (isDecimal()) {
-        const std::optional<Decimal> d = Decimal::fromVariant(v);
-        if (!d)
-            return v.toString();
-        if (!m_displayFormat.isEmpty())
-            return formatNumber(*d, m_displayFormat);
-        return d->rounded(qMax(m_scale, 0)).toBrazilian(true);
-    }
+    if (isDecimal())
+        return decimalText(v, m_displayFormat, true);
     switch (m_type) {
     case QMetaType::Double:
     case QMetaType::Float:
@@ -103,14 +109,8 @@ QString Field::editTextOf(const QVariant &v) const
 {
     if (v.isNull())
         return {};
-    if (isDecimal()) {
-        const std::optional<Decimal> d = Decimal::fromVariant(v);
-        if (!d)
-            return v.toString();
-        if (!m_editFormat.isEmpty())
-            return formatNumber(*d, QString(m_editFormat).remove(','));
-        return d->rounded(qMax(m_scale, 0)).toBrazilian(false);
-    }
+    if (isDecimal())
+        return decimalText(v, QString(m_editFormat).remove(','), false);
     switch (m_type) {
     case QMetaType::Double:
     case QMetaType::Float: {

@@ -125,6 +125,7 @@ public:
 
 private:
     friend class Query;
+    QString decimalText(const QVariant &v, const QString &format, bool grouped) const;
     Query *m_query;
     QString m_name;
     QString m_label;

@@ -27,20 +27,8 @@ QString masked(const QString &sql)
     const qsizetype n = sql.size();
     qsizetype i = 0;
     while (i < n) {
-        const QChar c = sql.at(i);
-        qsizetype stop = i + 1;
-        if (c == '\'' || c == '"') {
-            stop = sql.indexOf(c, i + 1);
-            while (stop >= 0 && stop + 1 < n && sql.at(stop + 1) == c)
-                stop = sql.indexOf(c, stop + 2);
-            stop = stop < 0 ? n : stop + 1;
-        } else if (c == '-' && i + 1 < n && sql.at(i + 1) == '-') {
-            stop = sql.indexOf('\n', i);
-            stop = stop < 0 ? n : stop;
-        } else if (c == '/' && i + 1 < n && sql.at(i + 1) == '*') {
-            stop = sql.indexOf(QStringLiteral("*/"), i + 2);
-            stop = stop < 0 ? n : stop + 2;
-        } else {
+        const qsizetype stop = QuerySql::endOfQuotedOrComment(sql, i, n);
+        if (stop == i) {
             ++i;
             continue;
         }

@@ -11,6 +11,34 @@ bool QuerySql::isIdentChar(QChar c) { return c.isLetterOrNumber() || c == '_' ||
 
 using QuerySql::isIdentChar;
 
+qsizetype QuerySql::endOfQuotedOrComment(const QString &sql, qsizetype i, qsizetype n)
+{
+    const QChar c = sql.at(i);
+    if (c == '\'' || c == '"') {
+        qsizetype j = i + 1;
+        while (j < n) {
+            if (sql.at(j) == c) {
+                if (j + 1 < n && sql.at(j + 1) == c) {
+                    j += 2;
+                    continue;
+                }
+                break;
+            }
+            ++j;
+        }
+        return qMin(j + 1, n);
+    }
+    if (c == '-' && i + 1 < n && sql.at(i + 1) == '-') {
+        const qsizetype end = sql.indexOf('\n', i);
+        return end < 0 || end > n ? n : end;
+    }
+    if (c == '/' && i + 1 < n && sql.at(i + 1) == '*') {
+        const qsizetype end = sql.indexOf(QStringLiteral("*/"), i + 2);
+        return end < 0 || end + 2 > n ? n : end + 2;
+    }
+    return i;
+}
+
 QString bindableSql(const QString &sql, QStringList *names)
 {
     QString out;
@@ -19,28 +47,7 @@ QString bindableSql(const QString &sql, QStringList *names)
     qsizetype i = 0;
     while (i < n) {
         const QChar c = sql.at(i);
-        if (c == '\'' || c == '"') {
-            qsizetype j = i + 1;
-            while (j < n) {
-                if (sql.at(j) == c) {
-                    if (j + 1 < n && sql.at(j + 1) == c) {
-                        j += 2;
-                        continue;
-                    }
-                    break;
-                }
-                ++j;
-            }
-            out += QStringView(sql).mid(i, qMin(j + 1, n) - i);
-            i = j + 1;
-        } else if (c == '-' && i + 1 < n && sql.at(i + 1) == '-') {
-            const qsizetype end = sql.indexOf('\n', i);
-            const qsizetype stop = end < 0 ? n : end;
-            out += QStringView(sql).mid(i, stop - i);
-            i = stop;
-        } else if (c == '/' && i + 1 < n && sql.at(i + 1) == '*') {
-            const qsizetype end = sql.indexOf(QStringLiteral("*/"), i + 2);
-            const qsizetype stop = end < 0 ? n : end + 2;
+        if (const qsizetype stop = QuerySql::endOfQuotedOrComment(sql, i, n); stop != i) {
             out += QStringView(sql).mid(i, stop - i);
             i = stop;
         } else if (c == ':' && i + 1 < n && isIdentChar(sql.at(i + 1)) && (i == 0 || !isIdentChar(sql.at(i - 1)))) {

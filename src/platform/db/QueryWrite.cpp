@@ -40,25 +40,8 @@ QList<Word> topLevelWords(const QString &sql, QList<qsizetype> *commas = nullptr
     qsizetype i = from;
     while (i < n) {
         const QChar c = sql.at(i);
-        if (c == '\'' || c == '"') {
-            qsizetype j = i + 1;
-            while (j < n) {
-                if (sql.at(j) == c) {
-                    if (j + 1 < n && sql.at(j + 1) == c) {
-                        j += 2;
-                        continue;
-                    }
-                    break;
-                }
-                ++j;
-            }
-            i = j + 1;
-        } else if (c == '-' && i + 1 < n && sql.at(i + 1) == '-') {
-            const qsizetype end = sql.indexOf('\n', i);
-            i = end < 0 ? n : end;
-        } else if (c == '/' && i + 1 < n && sql.at(i + 1) == '*') {
-            const qsizetype end = sql.indexOf(QStringLiteral("*/"), i + 2);
-            i = end < 0 ? n : end + 2;
+        if (const qsizetype stop = QuerySql::endOfQuotedOrComment(sql, i, n); stop != i) {
+            i = stop;
         } else if (c == '(') {
             ++depth;
             ++i;
