@@ -24,10 +24,12 @@ AS
 BEGIN
   IF (N IS NULL) THEN
     RETURN '';
-  t = CAST(ABS(N) AS VARCHAR(40));
+  t = TRIM(CAST(ABS(N) AS VARCHAR(40)));
   IF (CHAR_LENGTH(t) < LARGURA) THEN
     t = LPAD(t, LARGURA, '0');
-  RETURN IIF(N < 0, '-', '') || t;
+  IF (N < 0) THEN
+    t = '-' || t;
+  RETURN t;
 END^
 
 -- Sheets of a paper note: FatPar.QTDLIN item lines a sheet (all on one when it is not set).
@@ -346,9 +348,9 @@ CREATE TRIGGER FATPED_DEPOIS FOR FatPed ACTIVE AFTER INSERT OR UPDATE OR DELETE 
 BEGIN
   -- The number registry follows the note's number and family.
   IF (NOT INSERTING) THEN
-    famold = IIF(OLD.FLGNFE = 'Sim', 'NFE', 'NF');
+    famold = TRIM(IIF(OLD.FLGNFE = 'Sim', 'NFE', 'NF'));
   IF (NOT DELETING) THEN
-    famnew = IIF(NEW.FLGNFE = 'Sim', 'NFE', 'NF');
+    famnew = TRIM(IIF(NEW.FLGNFE = 'Sim', 'NFE', 'NF'));
   IF (DELETING OR (UPDATING AND (NEW.NRONFS IS DISTINCT FROM OLD.NRONFS OR famnew <> famold))) THEN
     DELETE FROM FatNum
      WHERE CODEMP = OLD.CODEMP AND FAMNFS = :famold AND NRONFS = OLD.NRONFS
