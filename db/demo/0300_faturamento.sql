@@ -6,13 +6,14 @@
 --   1004  SANTA RITA (BA): 22 items, a note of two sheets (19 item lines a sheet); the state
 --         has two rates (7 and 12 %), the lower is proposed.
 
-UPDATE EstPro SET IPISAI = 'IPI05', ICMSAI = 'ICM18', CODUNS = 'PC', PSBPRO = 0.025, PSLPRO = 0.02,
+-- The item's own rates (which the invoice editor proposes for an item it adds) agree with its rules.
+UPDATE EstPro SET IPISAI = 'IPI05', ICMSAI = 'ICM18', SAIIPI = 5, SAIICM = 18, CLFSAI = '73181500', CODUNS = 'PC', PSBPRO = 0.025, PSLPRO = 0.02,
                   CODST1 = '0', CODST2 = '00', REFPRO = 'PAR-14X2'
  WHERE CODCLP = 'A' AND CODGRU = '001' AND CODSUB = '0001' AND CODPRO = '00001';
-UPDATE EstPro SET IPISAI = 'IPI08', ICMSAI = 'ICM18', CODUNS = 'PC', PSBPRO = 0.12, PSLPRO = 0.1,
+UPDATE EstPro SET IPISAI = 'IPI08', ICMSAI = 'ICM18', SAIIPI = 8, SAIICM = 18, CLFSAI = '83021000', CODUNS = 'PC', PSBPRO = 0.12, PSLPRO = 0.1,
                   CODST1 = '0', CODST2 = '00', REFPRO = 'DOB-3CR'
  WHERE CODCLP = 'A' AND CODGRU = '001' AND CODSUB = '0002' AND CODPRO = '00001';
-UPDATE EstPro SET IPISAI = 'IPI10', ICMSAI = 'ICM18', CODUNS = 'GL', PSBPRO = 3.9, PSLPRO = 3.6,
+UPDATE EstPro SET IPISAI = 'IPI10', ICMSAI = 'ICM18', SAIIPI = 10, SAIICM = 18, CLFSAI = '32081010', CODUNS = 'GL', PSBPRO = 3.9, PSLPRO = 3.6,
                   CODST1 = '0', CODST2 = '00', REFPRO = 'ESM-BR36'
  WHERE CODCLP = 'M' AND CODGRU = '002' AND CODSUB = '0001' AND CODPRO = '00001';
 
@@ -26,9 +27,6 @@ INSERT INTO GerIcm (SIGUFE, PERICM) VALUES ('MG', 12);
 INSERT INTO GerIcm (SIGUFE, PERICM) VALUES ('BA', 7);
 INSERT INTO GerIcm (SIGUFE, PERICM) VALUES ('BA', 12);
 INSERT INTO GerIcm (SIGUFE, PERICM) VALUES ('PE', 7);
-
--- The company's own portfolio, the bank every new instalment starts with.
-INSERT INTO FinBan (CODBAN, NOMBAN) VALUES (888, 'CARTEIRA');
 
 INSERT INTO EstQte (CODEMP, CODCLP, CODGRU, CODSUB, CODPRO, QTDQTE, QTRQTE, QTAQTE) VALUES (1, 'A', '001', '0001', '00001', 5000, 0, 5000);
 INSERT INTO EstQte (CODEMP, CODCLP, CODGRU, CODSUB, CODPRO, QTDQTE, QTRQTE, QTAQTE) VALUES (1, 'A', '001', '0002', '00001', 300, 0, 300);

@@ -101,6 +101,7 @@ private slots:
     void funcoesDeTexto_data();
     void funcoesDeTexto();
     void demoProntaParaFaturar();
+    void usuarioDoPapelFatura();
 
 private:
     std::unique_ptr<TestDatabase> m_db;
@@ -623,6 +624,23 @@ void TestFaturamento::demoProntaParaFaturar()
     QCOMPARE(Database::scalar("select count(*) from FatPe2 where NUMRES = 1004 and ICMPE2 = 7").toInt(), 22);
     Database::exec("update FatPed set NRONFS = 1, FLGNFS = '*' where NUMRES = 1004");
     QCOMPARE(Database::scalar("select QTDNFS from FatPed" + chave, {{"n", 1004}}).toInt(), 2);
+}
+
+void TestFaturamento::usuarioDoPapelFatura()
+{
+    // A user of the program (not the database's owner) reaches every table the rules write
+    // through the program's role, and is named as the invoicing's responsible.
+    Database::exec("insert into GerUsu (CodUsu, LogUsu, SenUsu) values (51, 'ANA', 'x')");
+    Database::close();
+    Database::open({m_db->file(), "ANA", QString(), ConnectionParams::defaultRole()});
+    fatrMudaLiberacao(500, "Faturando");
+    QCOMPARE(fatCampo(500, "CODUSU").toInt(), 51);
+    fatExec("insert into FatPe3 (CODEMP, DTERES, NUMRES, SEQLIB, SEQFAT, PRAPE3, VLPPE3, CODBAN) "
+            "values (:e, :d, :n, :l, :f, 30, 507.30, 237)", 500);
+    fatExec(QStringLiteral("update FatPed set NRONFS = 101, FLGNFS = '*'") + kFatOnde, 500);
+    fatExec(QStringLiteral("update FatPed set SITFAT = 'Faturado'") + kFatOnde, 500);
+    QCOMPARE(Database::scalar("select count(*) from FinCrp").toInt(), 1);
+    QCOMPARE(Database::scalar("select QTDNFS from GerEmp where CODEMP = 1").toInt(), 101);
 }
 
 QUARVEL_TEST_MAIN(TestFaturamento)
