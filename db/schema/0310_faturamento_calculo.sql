@@ -107,6 +107,19 @@ AS
   DECLARE basicm NUMERIC(15,2);
   DECLARE toticm NUMERIC(15,2);
   DECLARE totser NUMERIC(15,2);
+  DECLARE t_dsr NUMERIC(15,2);
+  DECLARE t_basipi NUMERIC(15,2);
+  DECLARE t_ipi NUMERIC(15,2);
+  DECLARE t_basicm NUMERIC(15,2);
+  DECLARE t_icm NUMERIC(15,2);
+  DECLARE t_bassub NUMERIC(15,2);
+  DECLARE t_sub NUMERIC(15,2);
+  DECLARE t_pis NUMERIC(15,2);
+  DECLARE t_cof NUMERIC(15,2);
+  DECLARE t_brt NUMERIC(15,4);
+  DECLARE t_liq NUMERIC(15,4);
+  DECLARE t_qti INTEGER;
+  DECLARE t_seqite INTEGER;
   DECLARE antes VARCHAR(255);
   DECLARE x INTEGER;
 BEGIN
@@ -178,43 +191,23 @@ BEGIN
          AND SEQPE2 = :seq;
     END
 
-    SELECT COALESCE(SUM(LIQPE2), 0) FROM FatPe2
+    SELECT COALESCE(SUM(VDRPE2), 0), COALESCE(SUM(BASIPI), 0), COALESCE(SUM(TOTIPI), 0),
+           COALESCE(SUM(BASICM), 0), COALESCE(SUM(TOTICM), 0), COALESCE(SUM(BASSUB), 0), COALESCE(SUM(TOTSUB), 0),
+           COALESCE(SUM(TOTPIS), 0), COALESCE(SUM(TOTCOF), 0), COALESCE(SUM(TOTBRT), 0), COALESCE(SUM(TOTLIQ), 0),
+           COALESCE(MAX(NROPE2), 0), COALESCE(MAX(SEQPE2), 0),
+           COALESCE(SUM(IIF(CODCLP = 'S', LIQPE2, 0)), 0)
+      FROM FatPe2
      WHERE CODEMP = :PE AND DTERES = :PD AND NUMRES = :PN AND SEQLIB = :PL AND SEQFAT = :PF
-       AND CODCLP = 'S'
-      INTO :totser;
-    UPDATE FatPed f SET
-        TOTFAT = :totprod,
-        TOTDSR = (SELECT COALESCE(SUM(VDRPE2), 0) FROM FatPe2 i WHERE i.CODEMP = f.CODEMP AND i.DTERES = f.DTERES
-                   AND i.NUMRES = f.NUMRES AND i.SEQLIB = f.SEQLIB AND i.SEQFAT = f.SEQFAT),
-        BASIPI = (SELECT COALESCE(SUM(BASIPI), 0) FROM FatPe2 i WHERE i.CODEMP = f.CODEMP AND i.DTERES = f.DTERES
-                   AND i.NUMRES = f.NUMRES AND i.SEQLIB = f.SEQLIB AND i.SEQFAT = f.SEQFAT),
-        TOTIPI = (SELECT COALESCE(SUM(TOTIPI), 0) FROM FatPe2 i WHERE i.CODEMP = f.CODEMP AND i.DTERES = f.DTERES
-                   AND i.NUMRES = f.NUMRES AND i.SEQLIB = f.SEQLIB AND i.SEQFAT = f.SEQFAT),
-        BASICM = (SELECT COALESCE(SUM(BASICM), 0) FROM FatPe2 i WHERE i.CODEMP = f.CODEMP AND i.DTERES = f.DTERES
-                   AND i.NUMRES = f.NUMRES AND i.SEQLIB = f.SEQLIB AND i.SEQFAT = f.SEQFAT),
-        TOTICM = (SELECT COALESCE(SUM(TOTICM), 0) FROM FatPe2 i WHERE i.CODEMP = f.CODEMP AND i.DTERES = f.DTERES
-                   AND i.NUMRES = f.NUMRES AND i.SEQLIB = f.SEQLIB AND i.SEQFAT = f.SEQFAT),
-        BASSUB = (SELECT COALESCE(SUM(BASSUB), 0) FROM FatPe2 i WHERE i.CODEMP = f.CODEMP AND i.DTERES = f.DTERES
-                   AND i.NUMRES = f.NUMRES AND i.SEQLIB = f.SEQLIB AND i.SEQFAT = f.SEQFAT),
-        TOTSUB = (SELECT COALESCE(SUM(TOTSUB), 0) FROM FatPe2 i WHERE i.CODEMP = f.CODEMP AND i.DTERES = f.DTERES
-                   AND i.NUMRES = f.NUMRES AND i.SEQLIB = f.SEQLIB AND i.SEQFAT = f.SEQFAT),
-        TOTPIS = (SELECT COALESCE(SUM(TOTPIS), 0) FROM FatPe2 i WHERE i.CODEMP = f.CODEMP AND i.DTERES = f.DTERES
-                   AND i.NUMRES = f.NUMRES AND i.SEQLIB = f.SEQLIB AND i.SEQFAT = f.SEQFAT),
-        TOTCOF = (SELECT COALESCE(SUM(TOTCOF), 0) FROM FatPe2 i WHERE i.CODEMP = f.CODEMP AND i.DTERES = f.DTERES
-                   AND i.NUMRES = f.NUMRES AND i.SEQLIB = f.SEQLIB AND i.SEQFAT = f.SEQFAT),
-        TOTBRT = (SELECT COALESCE(SUM(TOTBRT), 0) FROM FatPe2 i WHERE i.CODEMP = f.CODEMP AND i.DTERES = f.DTERES
-                   AND i.NUMRES = f.NUMRES AND i.SEQLIB = f.SEQLIB AND i.SEQFAT = f.SEQFAT),
-        TOTLIQ = (SELECT COALESCE(SUM(TOTLIQ), 0) FROM FatPe2 i WHERE i.CODEMP = f.CODEMP AND i.DTERES = f.DTERES
-                   AND i.NUMRES = f.NUMRES AND i.SEQLIB = f.SEQLIB AND i.SEQFAT = f.SEQFAT),
-        QTIFAT = (SELECT COALESCE(MAX(NROPE2), 0) FROM FatPe2 i WHERE i.CODEMP = f.CODEMP AND i.DTERES = f.DTERES
-                   AND i.NUMRES = f.NUMRES AND i.SEQLIB = f.SEQLIB AND i.SEQFAT = f.SEQFAT),
-        SEQITE = (SELECT COALESCE(MAX(SEQPE2), 0) FROM FatPe2 i WHERE i.CODEMP = f.CODEMP AND i.DTERES = f.DTERES
-                   AND i.NUMRES = f.NUMRES AND i.SEQLIB = f.SEQLIB AND i.SEQFAT = f.SEQFAT),
-        TOTVOL = :n,                     -- one volume per item line: a starting figure the user corrects
-        TOTSER = :totser,
-        TOTISS = ROUND(:totser * :periss / 100, 2)
-     WHERE CODEMP = :PE AND DTERES = :PD AND NUMRES = :PN AND SEQLIB = :PL AND SEQFAT = :PF;
-    UPDATE FatPed SET TOTGER = TOTFAT - TOTDSR + TOTFRT + TOTSEG + TOTDES + TOTIPI + TOTSUB
+      INTO :t_dsr, :t_basipi, :t_ipi, :t_basicm, :t_icm, :t_bassub, :t_sub, :t_pis, :t_cof, :t_brt, :t_liq,
+           :t_qti, :t_seqite, :totser;
+    UPDATE FatPed SET TOTFAT = :totprod, TOTDSR = :t_dsr, BASIPI = :t_basipi, TOTIPI = :t_ipi,
+                      BASICM = :t_basicm, TOTICM = :t_icm, BASSUB = :t_bassub, TOTSUB = :t_sub,
+                      TOTPIS = :t_pis, TOTCOF = :t_cof, TOTBRT = :t_brt, TOTLIQ = :t_liq,
+                      QTIFAT = :t_qti, SEQITE = :t_seqite,
+                      TOTVOL = :n,       -- one volume per item line: a starting figure the user corrects
+                      TOTSER = :totser, TOTISS = ROUND(:totser * :periss / 100, 2),
+                      TOTGER = :totprod - :t_dsr + COALESCE(TOTFRT, 0) + COALESCE(TOTSEG, 0) + COALESCE(TOTDES, 0)
+                               + :t_ipi + :t_sub
      WHERE CODEMP = :PE AND DTERES = :PD AND NUMRES = :PN AND SEQLIB = :PL AND SEQFAT = :PF;
 
     EXECUTE PROCEDURE FAT_RESUMO_PARCELAS (:PE, :PD, :PN, :PL, :PF);
