@@ -1,0 +1,390 @@
+-- The invoicing's life: created when a release goes to "Faturando", removed when it goes back
+-- or is abandoned, split into sheets when the note is generated (FLGNFS "*"), posted when it
+-- becomes "Faturado", and its number kept unique per company and family. Also the text
+-- functions the lists use.
+
+SET TERM ^ ;
+
+-- Texts joined, each without the blanks that pad it; a null counts as empty.
+CREATE FUNCTION TextoOcor (T1 VARCHAR(250), T2 VARCHAR(250), T3 VARCHAR(250), T4 VARCHAR(250),
+                           T5 VARCHAR(250), T6 VARCHAR(250), T7 VARCHAR(250)) RETURNS VARCHAR(1750)
+AS
+BEGIN
+  RETURN TRIM(TRAILING FROM COALESCE(T1, '')) || TRIM(TRAILING FROM COALESCE(T2, ''))
+      || TRIM(TRAILING FROM COALESCE(T3, '')) || TRIM(TRAILING FROM COALESCE(T4, ''))
+      || TRIM(TRAILING FROM COALESCE(T5, '')) || TRIM(TRAILING FROM COALESCE(T6, ''))
+      || TRIM(TRAILING FROM COALESCE(T7, ''));
+END^
+
+-- A whole number left-padded with zeros to a width ("0000123"); a longer number is kept
+-- whole, a negative one keeps its sign in front, null gives an empty text.
+CREATE FUNCTION IntStrZeros (N BIGINT, LARGURA INTEGER) RETURNS VARCHAR(40)
+AS
+  DECLARE t VARCHAR(40);
+BEGIN
+  IF (N IS NULL) THEN
+    RETURN '';
+  t = TRIM(CAST(ABS(N) AS VARCHAR(40)));
+  IF (CHAR_LENGTH(t) < LARGURA) THEN
+    t = LPAD(t, LARGURA, '0');
+  IF (N < 0) THEN
+    t = '-' || t;
+  RETURN t;
+END^
+
+-- Sheets of a paper note: FatPar.QTDLIN item lines a sheet (all on one when it is not set).
+-- Each item gets its sheet (SEQNFS) and its line in that sheet's table of IPI classes (SEQCLF,
+-- FatClf, classes in the order the items first show them); FatIcm sums bases and taxes by
+-- ICMS rate; FatSer lists the service items (class "S").
+ALTER PROCEDURE FAT_GERA_FOLHAS (PE INTEGER, PD DATE, PN INTEGER, PL INTEGER, PF INTEGER)
+AS
+  DECLARE qtdlin INTEGER;
+  DECLARE nronfs INTEGER;
+  DECLARE seq INTEGER;
+  DECLARE nro INTEGER;
+  DECLARE cls VARCHAR(10);
+  DECLARE folha INTEGER;
+  DECLARE clf INTEGER;
+  DECLARE folhas INTEGER = 1;
+  DECLARE antes VARCHAR(255);
+  DECLARE x INTEGER;
+BEGIN
+  SELECT COALESCE(NRONFS, 0) FROM FatPed
+   WHERE CODEMP = :PE AND DTERES = :PD AND NUMRES = :PN AND SEQLIB = :PL AND SEQFAT = :PF
+    INTO :nronfs;
+  IF (ROW_COUNT = 0) THEN
+    EXIT;
+  SELECT QTDLIN FROM FAT_PARAMETROS INTO :qtdlin;
+
+  antes = RDB$GET_CONTEXT('USER_TRANSACTION', 'FAT_CALC');
+  x = RDB$SET_CONTEXT('USER_TRANSACTION', 'FAT_CALC', '1');
+  DELETE FROM FatClf WHERE CODEMP = :PE AND DTERES = :PD AND NUMRES = :PN AND SEQLIB = :PL AND SEQFAT = :PF;
+  DELETE FROM FatIcm WHERE CODEMP = :PE AND DTERES = :PD AND NUMRES = :PN AND SEQLIB = :PL AND SEQFAT = :PF;
+  DELETE FROM FatSer WHERE CODEMP = :PE AND DTERES = :PD AND NUMRES = :PN AND SEQLIB = :PL AND SEQFAT = :PF;
+
+  FOR SELECT SEQPE2, NROPE2, NULLIF(TRIM(CLSIPI), '') FROM FatPe2
+       WHERE CODEMP = :PE AND DTERES = :PD AND NUMRES = :PN AND SEQLIB = :PL AND SEQFAT = :PF
+       ORDER BY NROPE2, SEQPE2
+        INTO :seq, :nro, :cls DO
+  BEGIN
+    folha = IIF(qtdlin > 0, (nro - 1) / qtdlin + 1, 1);
+    IF (folha > folhas) THEN folhas = folha;
+    clf = 0;
+    IF (cls IS NOT NULL) THEN
+    BEGIN
+      SELECT SEQCLF FROM FatClf
+       WHERE CODEMP = :PE AND DTERES = :PD AND NUMRES = :PN AND SEQLIB = :PL AND SEQFAT = :PF
+         AND SEQNFS = :folha AND CLSIPI = :cls
+        INTO :clf;
+      IF (clf IS NULL OR clf = 0) THEN
+      BEGIN
+        SELECT COALESCE(MAX(SEQCLF), 0) + 1 FROM FatClf
+         WHERE CODEMP = :PE AND DTERES = :PD AND NUMRES = :PN AND SEQLIB = :PL AND SEQFAT = :PF
+           AND SEQNFS = :folha INTO :clf;
+        INSERT INTO FatClf (CODEMP, DTERES, NUMRES, SEQLIB, SEQFAT, SEQNFS, SEQCLF, CLSIPI)
+        VALUES (:PE, :PD, :PN, :PL, :PF, :folha, :clf, :cls);
+      END
+    END
+    UPDATE FatPe2 SET SEQNFS = :folha, SEQCLF = :clf, NRONFS = :nronfs
+     WHERE CODEMP = :PE AND DTERES = :PD AND NUMRES = :PN AND SEQLIB = :PL AND SEQFAT = :PF
+       AND SEQPE2 = :seq;
+  END
+
+  INSERT INTO FatIcm (CODEMP, DTERES, NUMRES, SEQLIB, SEQFAT, PERICM, BASICM, TOTICM)
+  SELECT :PE, :PD, :PN, :PL, :PF, ICMPE2, SUM(BASICM), SUM(TOTICM) FROM FatPe2
+   WHERE CODEMP = :PE AND DTERES = :PD AND NUMRES = :PN AND SEQLIB = :PL AND SEQFAT = :PF
+     AND ICMPE2 > 0
+   GROUP BY ICMPE2;
+
+  seq = 0;
+  FOR SELECT NROPE2 FROM FatPe2
+       WHERE CODEMP = :PE AND DTERES = :PD AND NUMRES = :PN AND SEQLIB = :PL AND SEQFAT = :PF
+         AND CODCLP = 'S'
+       ORDER BY NROPE2 INTO :nro DO
+  BEGIN
+    seq = seq + 1;
+    INSERT INTO FatSer (CODEMP, DTERES, NUMRES, SEQLIB, SEQFAT, SEQSER, CODGRU, CODSUB, CODPRO,
+                        DESSER, CODUND, QTPSER, VLUSER, TOTSER)
+    SELECT CODEMP, DTERES, NUMRES, SEQLIB, SEQFAT, :seq, CODGRU, CODSUB, CODPRO,
+           DESPE2, CODUND, QTPPE2, VLQPE2, LIQPE2
+      FROM FatPe2
+     WHERE CODEMP = :PE AND DTERES = :PD AND NUMRES = :PN AND SEQLIB = :PL AND SEQFAT = :PF
+       AND NROPE2 = :nro;
+  END
+
+  UPDATE FatPed SET QTDNFS = :folhas
+   WHERE CODEMP = :PE AND DTERES = :PD AND NUMRES = :PN AND SEQLIB = :PL AND SEQFAT = :PF;
+  x = RDB$SET_CONTEXT('USER_TRANSACTION', 'FAT_CALC', antes);
+  WHEN ANY DO
+  BEGIN
+    x = RDB$SET_CONTEXT('USER_TRANSACTION', 'FAT_CALC', antes);
+    EXCEPTION;
+  END
+END^
+
+-- The invoicing of a release that went to "Faturando": header from the order (PedRes), the
+-- client (FinCli), the billing profile (EstPfa) and the carrier (FinTra); items from the
+-- released lines with a quantity (PedLb2); then taxes and totals. Nothing when the release
+-- already has an open invoicing.
+CREATE PROCEDURE FAT_CRIA (PE INTEGER, PD DATE, PN INTEGER, PL INTEGER)
+AS
+  DECLARE seqfat INTEGER;
+  DECLARE codcli INTEGER;
+  DECLARE codven INTEGER;
+  DECLARE codtra INTEGER;
+  DECLARE codpfa VARCHAR(10);
+  DECLARE tippfa VARCHAR(10);
+  DECLARE ufdest VARCHAR(2);
+  DECLARE ufemp VARCHAR(2);
+  DECLARE cf1 VARCHAR(5);
+  DECLARE cf2 VARCHAR(5);
+  DECLARE i INTEGER = 0;
+  DECLARE antes VARCHAR(255);
+  DECLARE x INTEGER;
+BEGIN
+  IF (EXISTS (SELECT 1 FROM FatPed WHERE CODEMP = :PE AND DTERES = :PD AND NUMRES = :PN AND SEQLIB = :PL
+                                     AND SITFAT = 'Nao Concluido')) THEN
+    EXIT;
+  SELECT r.CODCLI, COALESCE(NULLIF(r.CODVEN, 0), c.CODVEN, 0), COALESCE(r.CODTRA, 0),
+         COALESCE(NULLIF(TRIM(r.CODPFA), ''), c.CODPFA), COALESCE(NULLIF(TRIM(r.TIPPFA), ''), c.TIPPFA, 'Saida'),
+         COALESCE(NULLIF(TRIM(r.UFERES), ''), c.UFFCLI)
+    FROM PedRes r LEFT JOIN FinCli c ON c.CODCLI = r.CODCLI
+   WHERE r.CODEMP = :PE AND r.DTERES = :PD AND r.NUMRES = :PN
+    INTO :codcli, :codven, :codtra, :codpfa, :tippfa, :ufdest;
+  IF (ROW_COUNT = 0) THEN
+    EXCEPTION E_MENSAGEM '##Pedido ' || :PN || ' não encontrado para o faturamento.##';
+  SELECT SIGUFE FROM GerEmp WHERE CODEMP = :PE INTO :ufemp;
+  SELECT CODCF1, CODCF2 FROM EstPfa WHERE CODPFA = :codpfa AND TIPPFA = :tippfa INTO :cf1, :cf2;
+  SELECT COALESCE(MAX(SEQFAT), 0) + 1 FROM FatPed
+   WHERE CODEMP = :PE AND DTERES = :PD AND NUMRES = :PN AND SEQLIB = :PL INTO :seqfat;
+
+  antes = RDB$GET_CONTEXT('USER_TRANSACTION', 'FAT_CALC');
+  x = RDB$SET_CONTEXT('USER_TRANSACTION', 'FAT_CALC', '1');
+  INSERT INTO FatPed (CODEMP, DTERES, NUMRES, SEQLIB, SEQFAT, DTEFAT, HREFAT, SITFAT, NRONFS, CODUSU,
+                      CODCLI, CODVEN, CODTRA, CODPFA, TIPPFA, MODPFA, ATUEST, INTFIN, UFEFAT, FLGSAI, FLGENT,
+                      DESNAT, CODCF1, FRTFAT, TIPFRT,
+                      NOMTRA, CGCTRA, UFETRA,
+                      NOMENT, CGECLI, INECLI, TENCLI, ENDCLI, NUMCLI, REFCLI, BAICLI, CIDCLI, UFECLI, CEPCLI,
+                      FLGNFE)
+  SELECT :PE, :PD, :PN, :PL, :seqfat, CURRENT_DATE, SUBSTRING(CAST(CURRENT_TIME AS VARCHAR(20)) FROM 1 FOR 8),
+         'Nao Concluido', 0,
+         COALESCE((SELECT FIRST 1 u.CODUSU FROM GerUsu u WHERE u.LOGUSU = CURRENT_USER), 0),
+         :codcli, :codven, :codtra, :codpfa, :tippfa, r.MODPFA,
+         COALESCE(p.ATUEST, 'Nao'), COALESCE(p.INTFIN, 'Nao'), :ufdest,
+         IIF(:tippfa = 'Entrada', ' ', 'X'), IIF(:tippfa = 'Entrada', 'X', ' '),
+         p.DSCPFA,
+         CASE WHEN :ufdest = 'EX' THEN '7' || SUBSTRING(TRIM(:cf1) FROM 2)
+              WHEN :ufdest IS DISTINCT FROM :ufemp THEN :cf2 ELSE :cf1 END,
+         COALESCE(r.FRTRES, 'CIF'), IIF(COALESCE(r.FRTRES, 'CIF') = 'FOB', '2', '1'),
+         t.NOMTRA, t.CGCTRA, t.SIGUFE,
+         r.NOMENT, r.CGECLI, r.INECLI, r.TENCLI, r.ENDCLI, r.NUMCLI, r.REFCLI, r.BAICLI, r.CIDCLI,
+         r.UFECLI, r.CEPCLI,
+         IIF(e.FLGNFE = 'Sim', 'Sim', 'Nao')
+    FROM PedRes r
+    LEFT JOIN EstPfa p ON p.CODPFA = :codpfa AND p.TIPPFA = :tippfa
+    LEFT JOIN FinTra t ON t.CODTRA = :codtra
+    LEFT JOIN GerEmp e ON e.CODEMP = r.CODEMP
+   WHERE r.CODEMP = :PE AND r.DTERES = :PD AND r.NUMRES = :PN;
+
+  INSERT INTO FatPe2 (CODEMP, DTERES, NUMRES, SEQLIB, SEQFAT, SEQPE2, NROPE2, CODEIT,
+                      CODCLP, CODGRU, CODSUB, CODPRO, CODTAM, CODCOR, DESPE2, OBSPE2,
+                      QTPPE2, VLUPE2, VLQPE2, IPIPE2, ICMPE2,
+                      FLASEQ, FLGLIB, FLGREQ, FLGDUP)
+  SELECT CODEMP, DTERES, NUMRES, SEQLIB, :seqfat, SEQLB2, SEQLB2, NULLIF(CODEIT, 0),
+         CODCLP, CODGRU, CODSUB, CODPRO, COALESCE(CODTAM, 'UN'), COALESCE(CODCOR, 'UN'), DESLB2, OBSLB2,
+         ULTQTS, VLULB2, IIF(COALESCE(VLQLB2, 0) = 0, VLULB2, VLQLB2), NULL, NULL,
+         ' ', ' ', 'Nao', 'Nao'
+    FROM PedLb2
+   WHERE CODEMP = :PE AND DTERES = :PD AND NUMRES = :PN AND SEQLIB = :PL AND ULTQTS > 0;
+  -- Lines numbered 1..n whatever gaps the release's own numbering has.
+  FOR SELECT SEQPE2 FROM FatPe2
+       WHERE CODEMP = :PE AND DTERES = :PD AND NUMRES = :PN AND SEQLIB = :PL AND SEQFAT = :seqfat
+       ORDER BY SEQPE2 INTO :x DO
+  BEGIN
+    i = i + 1;
+    UPDATE FatPe2 SET SEQPE2 = :i, NROPE2 = :i
+     WHERE CODEMP = :PE AND DTERES = :PD AND NUMRES = :PN AND SEQLIB = :PL AND SEQFAT = :seqfat
+       AND SEQPE2 = :x;
+  END
+  x = RDB$SET_CONTEXT('USER_TRANSACTION', 'FAT_CALC', antes);
+  EXECUTE PROCEDURE FAT_RECALCULA (:PE, :PD, :PN, :PL, :seqfat);
+  WHEN ANY DO
+  BEGIN
+    x = RDB$SET_CONTEXT('USER_TRANSACTION', 'FAT_CALC', antes);
+    EXCEPTION;
+  END
+END^
+
+-- Issue postings of an invoicing that became "Faturado": stock out (AtuEst "Sim"; services do
+-- not move stock; a missing stock row is created), one receivable title with an instalment per
+-- FatPe3 row, or one for the whole note when it has none (IntFin "Sim"), the company's note
+-- counter (never moved back by a number below it), and the release marked "Faturado".
+CREATE PROCEDURE FAT_LANCA (PE INTEGER, PD DATE, PN INTEGER, PL INTEGER, PF INTEGER)
+AS
+  DECLARE atuest VARCHAR(3);
+  DECLARE intfin VARCHAR(3);
+  DECLARE nronfs INTEGER;
+  DECLARE codcli INTEGER;
+  DECLARE codven INTEGER;
+  DECLARE dtefat DATE;
+  DECLARE totger NUMERIC(15,2);
+  DECLARE codeit INTEGER;
+  DECLARE clp VARCHAR(1);
+  DECLARE gru VARCHAR(3);
+  DECLARE sub VARCHAR(4);
+  DECLARE pro VARCHAR(5);
+  DECLARE qtd NUMERIC(15,4);
+  DECLARE id INTEGER;
+  DECLARE nro INTEGER;
+  DECLARE dtv DATE;
+  DECLARE vlp NUMERIC(15,2);
+  DECLARE ban INTEGER;
+  DECLARE n INTEGER = 0;
+BEGIN
+  SELECT ATUEST, INTFIN, COALESCE(NRONFS, 0), CODCLI, CODVEN, COALESCE(DTEFAT, CURRENT_DATE), COALESCE(TOTGER, 0)
+    FROM FatPed
+   WHERE CODEMP = :PE AND DTERES = :PD AND NUMRES = :PN AND SEQLIB = :PL AND SEQFAT = :PF
+    INTO :atuest, :intfin, :nronfs, :codcli, :codven, :dtefat, :totger;
+
+  IF (atuest = 'Sim') THEN
+    FOR SELECT COALESCE(NULLIF(CODEIT, 0), CODEMP), CODCLP, CODGRU, CODSUB, CODPRO, SUM(QTPPE2)
+          FROM FatPe2
+         WHERE CODEMP = :PE AND DTERES = :PD AND NUMRES = :PN AND SEQLIB = :PL AND SEQFAT = :PF
+           AND CODCLP <> 'S'
+         GROUP BY 1, 2, 3, 4, 5
+          INTO :codeit, :clp, :gru, :sub, :pro, :qtd DO
+    BEGIN
+      UPDATE EstQte SET QTDQTE = QTDQTE - :qtd
+       WHERE CODEMP = :codeit AND CODCLP = :clp AND CODGRU = :gru AND CODSUB = :sub AND CODPRO = :pro;
+      IF (ROW_COUNT = 0) THEN
+        INSERT INTO EstQte (CODEMP, CODCLP, CODGRU, CODSUB, CODPRO, QTDQTE)
+        VALUES (:codeit, :clp, :gru, :sub, :pro, -:qtd);
+    END
+
+  IF (intfin = 'Sim' AND totger > 0
+      AND NOT EXISTS (SELECT 1 FROM FinCre WHERE CODEMP = :PE AND DTERES = :PD AND NUMRES = :PN
+                                             AND SEQLIB = :PL AND SEQFAT = :PF)) THEN
+  BEGIN
+    id = GEN_ID(GEN_FINCRE, 1);
+    INSERT INTO FinCre (ID_FINCRE, CODEMP, CODCLI, CODVEN, NRONFS, DTEEMI, VALCRE, SITCRE, ORICRE,
+                        DTERES, NUMRES, SEQLIB, SEQFAT)
+    VALUES (:id, :PE, :codcli, :codven, :nronfs, :dtefat, :totger, 'Aberto', 'FP', :PD, :PN, :PL, :PF);
+    FOR SELECT NROPE3, DTVPE3, VLPPE3, CODBAN FROM FatPe3
+         WHERE CODEMP = :PE AND DTERES = :PD AND NUMRES = :PN AND SEQLIB = :PL AND SEQFAT = :PF
+         ORDER BY NROPE3, SEQPE3
+          INTO :nro, :dtv, :vlp, :ban DO
+    BEGIN
+      n = n + 1;
+      INSERT INTO FinCrp (ID_FINCRE, SEQCRP, NUMCRP, DTVCRP, VLPCRP, SLDCRP, CODBAN)
+      VALUES (:id, :n, IntStrZeros(:nronfs, 6) || '/' || IntStrZeros(:n, 3), :dtv, :vlp, :vlp, :ban);
+    END
+    IF (n = 0) THEN
+      INSERT INTO FinCrp (ID_FINCRE, SEQCRP, NUMCRP, DTVCRP, VLPCRP, SLDCRP, CODBAN)
+      VALUES (:id, 1, IntStrZeros(:nronfs, 6) || '/001', :dtefat, :totger, :totger, NULL);
+  END
+
+  UPDATE GerEmp SET QTDNFS = :nronfs WHERE CODEMP = :PE AND COALESCE(QTDNFS, 0) < :nronfs;
+  UPDATE PedLib SET SITLIB = 'Faturado'
+   WHERE CODEMP = :PE AND DTERES = :PD AND NUMRES = :PN AND SEQLIB = :PL AND SITLIB = 'Faturando';
+END^
+
+-- Release status changes: to "Faturando" creates the invoicing; back to "Nao Concluido"
+-- removes the open one (its items and summaries go with it).
+CREATE TRIGGER PEDLIB_FATURAMENTO FOR PedLib ACTIVE AFTER UPDATE POSITION 0 AS
+BEGIN
+  IF (NEW.SITLIB IS NOT DISTINCT FROM OLD.SITLIB) THEN
+    EXIT;
+  IF (NEW.SITLIB = 'Faturando' AND OLD.SITLIB = 'Concluido') THEN
+    EXECUTE PROCEDURE FAT_CRIA (NEW.CODEMP, NEW.DTERES, NEW.NUMRES, NEW.SEQLIB);
+  ELSE IF (NEW.SITLIB = 'Nao Concluido') THEN
+    DELETE FROM FatPed
+     WHERE CODEMP = NEW.CODEMP AND DTERES = NEW.DTERES AND NUMRES = NEW.NUMRES AND SEQLIB = NEW.SEQLIB
+       AND SITFAT = 'Nao Concluido';
+END^
+
+-- Note numbers: the number of a note is registered in FatNum under its company and family; a
+-- number taken by another note is refused (also when the other desk has not committed yet).
+CREATE PROCEDURE FAT_REGISTRA_NUMERO (PE INTEGER, PD DATE, PN INTEGER, PL INTEGER, PF INTEGER,
+                                      FAMILIA VARCHAR(3), NUMERO INTEGER)
+AS
+BEGIN
+  INSERT INTO FatNum (CODEMP, FAMNFS, NRONFS, DTERES, NUMRES, SEQLIB, SEQFAT)
+  VALUES (:PE, :FAMILIA, :NUMERO, :PD, :PN, :PL, :PF);
+  WHEN GDSCODE unique_key_violation, GDSCODE no_dup, GDSCODE lock_conflict, GDSCODE deadlock DO
+    EXCEPTION E_MENSAGEM '##Número de Nota Fiscal ' || :NUMERO || ' já utilizado em outra nota fiscal da empresa. Informe outro número.##';
+END^
+
+CREATE TRIGGER FATPED_ANTES FOR FatPed ACTIVE BEFORE UPDATE OR DELETE POSITION 0 AS
+  DECLARE x INTEGER;
+BEGIN
+  IF (UPDATING) THEN
+  BEGIN
+    IF (NEW.SITFAT = 'Faturado' AND OLD.SITFAT IS DISTINCT FROM 'Faturado' AND COALESCE(NEW.NRONFS, 0) < 1) THEN
+      EXCEPTION E_MENSAGEM '##Número da Nota Fiscal não Informado.##';
+    EXIT;
+  END
+  -- Deleting: an issued note stays; an open one takes its rows along.
+  IF (OLD.SITFAT IN ('Faturado', 'Cancelado')) THEN
+    EXCEPTION E_MENSAGEM '##Nota Fiscal já emitida não pode ser excluída.##';
+  x = RDB$SET_CONTEXT('USER_TRANSACTION', 'FAT_CALC', '1');
+  DELETE FROM FatPe2 WHERE CODEMP = OLD.CODEMP AND DTERES = OLD.DTERES AND NUMRES = OLD.NUMRES
+                       AND SEQLIB = OLD.SEQLIB AND SEQFAT = OLD.SEQFAT;
+  DELETE FROM FatPe3 WHERE CODEMP = OLD.CODEMP AND DTERES = OLD.DTERES AND NUMRES = OLD.NUMRES
+                       AND SEQLIB = OLD.SEQLIB AND SEQFAT = OLD.SEQFAT;
+  DELETE FROM FatPe4 WHERE CODEMP = OLD.CODEMP AND DTERES = OLD.DTERES AND NUMRES = OLD.NUMRES
+                       AND SEQLIB = OLD.SEQLIB AND SEQFAT = OLD.SEQFAT;
+  DELETE FROM FatClf WHERE CODEMP = OLD.CODEMP AND DTERES = OLD.DTERES AND NUMRES = OLD.NUMRES
+                       AND SEQLIB = OLD.SEQLIB AND SEQFAT = OLD.SEQFAT;
+  DELETE FROM FatIcm WHERE CODEMP = OLD.CODEMP AND DTERES = OLD.DTERES AND NUMRES = OLD.NUMRES
+                       AND SEQLIB = OLD.SEQLIB AND SEQFAT = OLD.SEQFAT;
+  DELETE FROM FatSer WHERE CODEMP = OLD.CODEMP AND DTERES = OLD.DTERES AND NUMRES = OLD.NUMRES
+                       AND SEQLIB = OLD.SEQLIB AND SEQFAT = OLD.SEQFAT;
+  x = RDB$SET_CONTEXT('USER_TRANSACTION', 'FAT_CALC', NULL);
+END^
+
+CREATE TRIGGER FATPED_DEPOIS FOR FatPed ACTIVE AFTER INSERT OR UPDATE OR DELETE POSITION 0 AS
+  DECLARE famold VARCHAR(3);
+  DECLARE famnew VARCHAR(3);
+BEGIN
+  -- The number registry follows the note's number and family.
+  IF (NOT INSERTING) THEN
+    famold = TRIM(IIF(OLD.FLGNFE = 'Sim', 'NFE', 'NF'));
+  IF (NOT DELETING) THEN
+    famnew = TRIM(IIF(NEW.FLGNFE = 'Sim', 'NFE', 'NF'));
+  IF (DELETING OR (UPDATING AND (NEW.NRONFS IS DISTINCT FROM OLD.NRONFS OR famnew <> famold))) THEN
+    DELETE FROM FatNum
+     WHERE CODEMP = OLD.CODEMP AND FAMNFS = :famold AND NRONFS = OLD.NRONFS
+       AND DTERES = OLD.DTERES AND NUMRES = OLD.NUMRES AND SEQLIB = OLD.SEQLIB AND SEQFAT = OLD.SEQFAT;
+  IF (NOT DELETING AND COALESCE(NEW.NRONFS, 0) > 0
+      AND (INSERTING OR NEW.NRONFS IS DISTINCT FROM OLD.NRONFS OR famnew <> famold)) THEN
+    EXECUTE PROCEDURE FAT_REGISTRA_NUMERO (NEW.CODEMP, NEW.DTERES, NEW.NUMRES, NEW.SEQLIB, NEW.SEQFAT,
+                                           :famnew, NEW.NRONFS);
+
+  IF (DELETING) THEN
+  BEGIN
+    -- An abandoned invoicing gives its release back, ready to be invoiced again.
+    IF (OLD.SITFAT = 'Nao Concluido'
+        AND NOT EXISTS (SELECT 1 FROM FatPed WHERE CODEMP = OLD.CODEMP AND DTERES = OLD.DTERES
+                          AND NUMRES = OLD.NUMRES AND SEQLIB = OLD.SEQLIB AND SITFAT = 'Nao Concluido')) THEN
+      UPDATE PedLib SET SITLIB = 'Concluido'
+       WHERE CODEMP = OLD.CODEMP AND DTERES = OLD.DTERES AND NUMRES = OLD.NUMRES AND SEQLIB = OLD.SEQLIB
+         AND SITLIB = 'Faturando';
+    EXIT;
+  END
+  IF (INSERTING OR RDB$GET_CONTEXT('USER_TRANSACTION', 'FAT_CALC') IS NOT NULL) THEN
+    EXIT;
+
+  -- Typed amounts that are spread over the items, or computed columns written from outside.
+  IF (NEW.DSCNOT IS DISTINCT FROM OLD.DSCNOT OR NEW.TOTFRT IS DISTINCT FROM OLD.TOTFRT
+      OR NEW.TOTSEG IS DISTINCT FROM OLD.TOTSEG OR NEW.TOTDES IS DISTINCT FROM OLD.TOTDES
+      OR NEW.TOTGER IS DISTINCT FROM OLD.TOTGER OR NEW.TOTFAT IS DISTINCT FROM OLD.TOTFAT) THEN
+    EXECUTE PROCEDURE FAT_RECALCULA (NEW.CODEMP, NEW.DTERES, NEW.NUMRES, NEW.SEQLIB, NEW.SEQFAT);
+  ELSE IF (NEW.FLGNFS = '*' AND (OLD.FLGNFS IS DISTINCT FROM '*' OR NEW.NRONFS IS DISTINCT FROM OLD.NRONFS
+                                 OR (NEW.SITFAT = 'Faturado' AND OLD.SITFAT IS DISTINCT FROM 'Faturado'))) THEN
+    EXECUTE PROCEDURE FAT_GERA_FOLHAS (NEW.CODEMP, NEW.DTERES, NEW.NUMRES, NEW.SEQLIB, NEW.SEQFAT);
+
+  IF (NEW.SITFAT = 'Faturado' AND OLD.SITFAT IS DISTINCT FROM 'Faturado') THEN
+    EXECUTE PROCEDURE FAT_LANCA (NEW.CODEMP, NEW.DTERES, NEW.NUMRES, NEW.SEQLIB, NEW.SEQFAT);
+END^
+
+SET TERM ; ^
