@@ -156,6 +156,10 @@ void TestNFeUtil::chavesPublicas_data()
     // example (state 35, 15/03/2024, number 1234).
     QTest::newRow("manual") << "52060433009911002506550120000007800267301615";
     QTest::newRow("sp 2024") << "35240312345678000195550010000012340003018828";
+    // Keys published as examples of the layout (NFC-e, contingency and normal issue).
+    QTest::newRow("am nfc-e") << "13181017921427000125650010000000309887251170";
+    QTest::newRow("rj") << "33150308370779000149550010001100931002410775";
+    QTest::newRow("rs") << "43171207364617000135550000000120141000120146";
 }
 
 void TestNFeUtil::chavesPublicas()
