@@ -1,6 +1,7 @@
 #include "lookup/TfmPsqCro.h"
 
 #include <QLabel>
+#include <QAbstractItemView>
 #include <QLineEdit>
 
 #include "platform/db/Query.h"
@@ -44,6 +45,7 @@ TfmPsqCro::TfmPsqCro(const QString &colunaObs, const QString &colunaUsu, QWidget
     cbLogUsu->setObjectName(QStringLiteral("cbLogUsu"));
     cbLogUsu->setEnabled(false);
     cbLogUsu->setGeometry(area.left() + 200, area.top(), 200, 24);
+    cbLogUsu->view()->setMinimumWidth(400);
     reObs = new RichTextEdit(this);
     reObs->setObjectName(QStringLiteral("re") + colunaObs);
     reObs->setReadOnly(true);
