@@ -185,6 +185,7 @@ void TestColunas::indicadores_data()
     QTest::newRow("presenca 99 espera") << "" << 21 << "99" << "escolhePresenca2" << ok << QVariant("0") << QVariant("2") << 0;
     QTest::newRow("ok sem presenca fica") << "" << 21 << "99" << "okOkEscolhe" << ok << QVariant("0") << QVariant("1") << 1;
     QTest::newRow("ok sem presenca e cancela") << "" << 21 << "99" << "okCancela" << abort << QVariant("0") << QVariant() << 1;
+    QTest::newRow("enter e saida da presenca") << "" << 21 << "99" << "enterSai" << ok << QVariant("0") << QVariant("2") << 0;
     QTest::newRow("cancelar limpa") << "" << 21 << "99" << "cancelar" << abort << QVariant() << QVariant() << 0;
 }
 
@@ -215,6 +216,7 @@ void TestColunas::indicadores()
     d.Liga(&ds);
     QCOMPARE(d.edIndicPresenca->count(), 2); // 99 is never offered
     int vistos = 0;
+    QWidget *focoDepoisDoEnter = nullptr;
     ModalRunner::enqueue([&](QDialog *) {
         if (acao == "escolhePresenca2") {
             d.edIndicPresenca->setValue(2);
@@ -228,6 +230,14 @@ void TestColunas::indicadores()
         } else if (acao == "okCancela") {
             Respostas::cancela();
             d.sbOk->click();
+        } else if (acao == "enterSai") {
+            // Enter goes to the other lookup; leaving the presence lookup with both set presses OK.
+            d.edIndicCF->setFocus();
+            QTest::keyClick(d.edIndicCF, Qt::Key_Return);
+            focoDepoisDoEnter = QApplication::focusWidget();
+            d.edIndicPresenca->setValue(2);
+            d.edIndicCF->setFocus();
+            QTest::qWait(20);
         } else if (acao == "cancelar") {
             d.sbCancel->click();
         }
@@ -248,6 +258,8 @@ void TestColunas::indicadores()
     }
     if (acao == "okOkEscolhe")
         QCOMPARE(vistos, 1);
+    if (acao == "enterSai")
+        QCOMPARE(focoDepoisDoEnter, static_cast<QWidget *>(d.edIndicPresenca));
 }
 
 QUARVEL_TEST_MAIN(TestColunas)
