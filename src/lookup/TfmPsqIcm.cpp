@@ -1,0 +1,59 @@
+#include "lookup/TfmPsqIcm.h"
+
+#include <QHeaderView>
+
+#include "app/ThGrid.h"
+#include "platform/db/DataSource.h"
+#include "platform/db/Query.h"
+
+TfmPsqIcm::TfmPsqIcm(QWidget *parent)
+    : PopupPadrao(QStringLiteral("Pedidos"), QStringLiteral("Aliquotas de Icms"),
+                  QStringLiteral("Enter-Confirmar Aliquota"), QStringLiteral("ESC-Sair"), 300, 280, parent)
+{
+    setObjectName(QStringLiteral("fmPsqIcm"));
+    GerIcm = new Query(this, QStringLiteral("GerIcm"));
+    GerIcm->setSql(QStringLiteral("Select *  From GerIcm\nWhere SigUfe = :SigUfe"));
+    GerIcm->setParam(QStringLiteral("SigUfe"), QStringLiteral("SP"));
+    GerIcm->field(QStringLiteral("PERICM")).setDisplayFormat(QStringLiteral("###,###,##0.00"));
+    DsIcm = new DataSource(this, GerIcm, QStringLiteral("DsIcm"));
+
+    grIcm = new ThGrid(this);
+    grIcm->setObjectName(QStringLiteral("grIcm"));
+    grIcm->setGeometry(areaUtil());
+    grIcm->setDataSource(DsIcm);
+    grIcm->queryModel()->setReadOnly(true);
+    grIcm->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grIcm->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grIcm->setSelectionMode(QAbstractItemView::SingleSelection);
+    grIcm->verticalHeader()->hide();
+    grIcm->setColumns({{QStringLiteral("PERICM"), QStringLiteral("PERICM"),
+                        QFontMetrics(grIcm->font()).averageCharWidth() * 31 + 10}});
+    escolhaPelaGrade(grIcm);
+
+    // The stored list is open when the form is created.
+    GerIcm->open();
+    FormCreate();
+    Cancelado = QStringLiteral("S");
+}
+
+void TfmPsqIcm::AbreAliquotas(const QString &uf)
+{
+    GerIcm->close();
+    GerIcm->setParam(QStringLiteral("SigUfe"), uf);
+    GerIcm->open();
+}
+
+void TfmPsqIcm::showEvent(QShowEvent *e)
+{
+    PopupPadrao::showEvent(e);
+    grIcm->setFocus();
+}
+
+void TfmPsqIcm::Escolhe()
+{
+    if (!GerIcm->isActive() || GerIcm->isEmpty())
+        return;
+    PerIcm = GerIcm->field(QStringLiteral("PERICM")).asDouble();
+    Cancelado = QStringLiteral("N");
+    accept();
+}

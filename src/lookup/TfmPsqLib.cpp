@@ -1,0 +1,144 @@
+#include "lookup/TfmPsqLib.h"
+
+#include <QHeaderView>
+#include <QLabel>
+
+#include "app/ThGrid.h"
+#include "platform/db/DataSource.h"
+#include "platform/db/Query.h"
+
+namespace {
+struct PsqLibColuna
+{
+    const char *campo;
+    int largura;
+    const char *titulo;
+};
+
+/// A grid without titles; the captions stand as labels above it.
+void psqLibMontaGrade(QWidget *form, ThGrid *grade, const QRect &area, std::initializer_list<PsqLibColuna> colunas)
+{
+    grade->setGeometry(area.adjusted(0, 18, 0, 0));
+    grade->queryModel()->setReadOnly(true);
+    grade->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grade->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grade->setSelectionMode(QAbstractItemView::SingleSelection);
+    grade->verticalHeader()->hide();
+    grade->horizontalHeader()->hide();
+    const int c = QFontMetrics(grade->font()).averageCharWidth();
+    QList<QueryModel::Column> lista;
+    int x = area.left() + 2;
+    for (const PsqLibColuna &col : colunas) {
+        const int largura = c * col.largura + 10;
+        lista << QueryModel::Column{QString::fromLatin1(col.campo), QString::fromUtf8(col.titulo), largura};
+        auto *rotulo = new QLabel(QString::fromUtf8(col.titulo), form);
+        rotulo->setObjectName(QStringLiteral("lb") + QString::fromLatin1(col.campo) + grade->objectName());
+        rotulo->setStyleSheet(QStringLiteral("color: white"));
+        rotulo->setGeometry(x, area.top(), largura, 16);
+        x += largura;
+    }
+    grade->setColumns(lista);
+}
+}
+
+TfmPsqLib::TfmPsqLib(QWidget *parent)
+    : PopupPadrao(QStringLiteral("Quarvel"), QStringLiteral("Liberações Realizadas para o Pedido"),
+                  QStringLiteral("Enter - Confirmar Liberação"), QStringLiteral("Esc-Sair"), 760, 460, parent)
+{
+    setObjectName(QStringLiteral("fmPsqLib"));
+    PedLib = new Query(this, QStringLiteral("PedLib"));
+    PedLib->setSql(QStringLiteral("Select CodEmp,DteRes,NumRes,SeqLib,DteLib,HreLib,TotLib,TotGer,TotIcm,TotIpi\n"
+                                  "From PedLib\n"
+                                  "Where CodEmp = :CodEmp\n"
+                                  "and DteRes = :DteRes\n"
+                                  "and NumRes = :NumRes\n"
+                                  "and SitLib = 'Faturado'\n"
+                                  "Order by CodEmp,DteRes,NumRes,SeqLib"));
+    for (const char *c : {"TOTLIB", "TOTIPI", "TOTICM", "TOTGER"})
+        PedLib->field(QString::fromLatin1(c)).setDisplayFormat(QStringLiteral("###,###,##0.00"));
+    PedLib->field(QStringLiteral("DTELIB")).setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    DsLib = new DataSource(this, PedLib, QStringLiteral("DsLib"));
+
+    // The subgroup is named with its table: EstPro has a column of the same name.
+    PedLb2 = new Query(this, QStringLiteral("PedLb2"));
+    PedLb2->setSql(QStringLiteral(
+        "Select PedLb2.CodEmp,PedLb2.DteRes,PedLb2.NumRes,PedLb2.SeqLib,PedLb2.SeqLb2,PedLb2.UltQts,PedLb2.QtdLb2,\n"
+        "PedLb2.CodClp || ' - ' || PedLb2.CodGru || '.' || PedLb2.CodSub || '.' || PedLb2.CodPro as CodIte,DscPro\n"
+        "From PedLb2 INNER JOIN EstPro ON (PedLb2.CodClp = EstPro.CodClp)\n"
+        "AND (PedLb2.CodGru = EstPro.CodGru)\n"
+        "AND (PedLb2.CodSub = EstPro.CodSub)\n"
+        "AND (PedLb2.CodPro = EstPro.CodPro)\n"
+        "Where PedLb2.CodEmp = :CodEmp\n"
+        "and PedLb2.DteRes = :DteRes\n"
+        "and PedLb2.NumRes = :NumRes\n"
+        "and PedLb2.SeqLib = :SeqLib\n"
+        "Order by PedLb2.CodEmp,PedLb2.DteRes,PedLb2.NumRes,PedLb2.SeqLib,PedLb2.SeqLb2"));
+    for (const char *c : {"ULTQTS", "QTDLB2"})
+        PedLb2->field(QString::fromLatin1(c)).setDisplayFormat(QStringLiteral("###,###,##0.0000"));
+    PedLb2->setMaster(PedLib, QStringLiteral("CodEmp;DteRes;NumRes;SeqLib"));
+    DsLb2 = new DataSource(this, PedLb2, QStringLiteral("DsLb2"));
+
+    const QRect area = areaUtil();
+    const int metade = (area.height() - 24) / 2;
+    grLib = new ThGrid(this);
+    grLib->setObjectName(QStringLiteral("grLib"));
+    grLib->setDataSource(DsLib);
+    psqLibMontaGrade(this, grLib, QRect(area.left(), area.top(), area.width(), metade),
+                     {{"SEQLIB", 18, "Sequencia Liberação"},
+                      {"DTELIB", 10, "Emissão"},
+                      {"HRELIB", 8, "Hora"},
+                      {"TOTLIB", 15, "Total Itens"},
+                      {"TOTIPI", 12, "Total IPI"},
+                      {"TOTICM", 12, "Total ICMS"},
+                      {"TOTGER", 15, "Total da Nota"}});
+
+    lbItens = new QLabel(QStringLiteral("Itens Emitidos para a Liberação"), this);
+    lbItens->setObjectName(QStringLiteral("lbItens"));
+    QFont f = lbItens->font();
+    f.setBold(true);
+    lbItens->setFont(f);
+    lbItens->setStyleSheet(QStringLiteral("color: white"));
+    lbItens->setGeometry(area.left(), area.top() + metade + 2, area.width(), 20);
+
+    grLb2 = new ThGrid(this);
+    grLb2->setObjectName(QStringLiteral("grLb2"));
+    grLb2->setDataSource(DsLb2);
+    psqLibMontaGrade(this, grLb2, QRect(area.left(), area.top() + metade + 24, area.width(), metade),
+                     {{"CODITE", 19, "Nosso Codigo"},
+                      {"DSCPRO", 42, "Descrição do Item"},
+                      {"ULTQTS", 15, "Qtd. Faturada"},
+                      {"QTDLB2", 15, "Qtd. Devolvida"}});
+    escolhaPelaGrade(grLib);
+    escolhaPelaGrade(grLb2);
+    FormCreate();
+}
+
+void TfmPsqLib::AbreLiberacoes(int codEmp, const QDateTime &dteRes, int numRes)
+{
+    PedLib->close();
+    PedLib->setParam(QStringLiteral("CodEmp"), codEmp);
+    PedLib->setParam(QStringLiteral("DteRes"), dteRes);
+    PedLib->setParam(QStringLiteral("NumRes"), numRes);
+    PedLib->open();
+    PedLb2->close();
+    PedLb2->open();
+}
+
+void TfmPsqLib::showEvent(QShowEvent *e)
+{
+    PopupPadrao::showEvent(e);
+    if (PedLib->isActive() && !PedLb2->isActive())
+        PedLb2->open();
+    grLib->setFocus();
+}
+
+void TfmPsqLib::Escolhe()
+{
+    if (PedLib->isActive() && !PedLib->isEmpty()) {
+        CodEmp = PedLib->field(QStringLiteral("CODEMP")).asInt();
+        DteRes = PedLib->field(QStringLiteral("DTERES")).asDateTime();
+        NumRes = PedLib->field(QStringLiteral("NUMRES")).asInt();
+        SeqLib = PedLib->field(QStringLiteral("SEQLIB")).asInt();
+    }
+    accept();
+}
