@@ -15,16 +15,16 @@
 #include "platform/widgets/ModalRunner.h"
 
 namespace {
-constexpr char ESC = 0x1B;
+constexpr char TP_ESC = 0x1B;
 
-QByteArray escPitch(int cpi)
+QByteArray textPrintPitchCodes(int cpi)
 {
     // 10 and 12 cpi are the pica and elite pitches; 17 and 20 are the same in condensed mode.
     switch (cpi) {
-    case 10: return QByteArray() + ESC + 'P' + char(0x12);
-    case 12: return QByteArray() + ESC + 'M' + char(0x12);
-    case 20: return QByteArray() + ESC + 'M' + char(0x0F);
-    default: return QByteArray() + ESC + 'P' + char(0x0F);
+    case 10: return QByteArray() + TP_ESC + 'P' + char(0x12);
+    case 12: return QByteArray() + TP_ESC + 'M' + char(0x12);
+    case 20: return QByteArray() + TP_ESC + 'M' + char(0x0F);
+    default: return QByteArray() + TP_ESC + 'P' + char(0x0F);
     }
 }
 
@@ -65,10 +65,10 @@ QByteArray TextPrint::encodeEscP(const TextPrintJob &job)
     const TextPrintSettings &st = job.settings();
     const int pitch = textPrintPitchOk(st.defaultPitch);
     QByteArray out;
-    out += QByteArray() + ESC + '@';
-    out += st.linesPerInch == 6 ? QByteArray() + ESC + '2' : QByteArray() + ESC + '0';
-    out += QByteArray() + ESC + 'C' + char(qBound(1, st.pageLength, 127));
-    out += escPitch(pitch);
+    out += QByteArray() + TP_ESC + '@';
+    out += st.linesPerInch == 6 ? QByteArray() + TP_ESC + '2' : QByteArray() + TP_ESC + '0';
+    out += QByteArray() + TP_ESC + 'C' + char(qBound(1, st.pageLength, 127));
+    out += textPrintPitchCodes(pitch);
     for (const TextPage &page : job.pages()) {
         int lastRow = 0;
         for (const TextItem &it : page.items)
@@ -90,17 +90,17 @@ QByteArray TextPrint::encodeEscP(const TextPrintJob &job)
                 if (text.isEmpty())
                     continue;
                 const int pos = int(std::lround(double(it.column - 1) * 60.0 / pitch));
-                out += QByteArray() + ESC + '$' + char(pos & 0xFF) + char((pos >> 8) & 0xFF);
+                out += QByteArray() + TP_ESC + '$' + char(pos & 0xFF) + char((pos >> 8) & 0xFF);
                 if (it.style == TextStyle::BoldExpanded)
-                    out += escPitch(17) + ESC + 'W' + char(1) + ESC + 'E';
+                    out += textPrintPitchCodes(17) + TP_ESC + 'W' + char(1) + TP_ESC + 'E';
                 else if (cpi != pitch)
-                    out += escPitch(cpi);
+                    out += textPrintPitchCodes(cpi);
                 QByteArray bytes = TextPrint::transliterate(text).toLatin1();
                 out += bytes;
                 if (it.style == TextStyle::BoldExpanded)
-                    out += QByteArray() + ESC + 'F' + ESC + 'W' + char(0);
+                    out += QByteArray() + TP_ESC + 'F' + TP_ESC + 'W' + char(0);
                 if (cpi != pitch || it.style == TextStyle::BoldExpanded)
-                    out += escPitch(pitch);
+                    out += textPrintPitchCodes(pitch);
             }
             out += "\r\n";
         }
