@@ -46,20 +46,14 @@ bool FonteNotaBanco::carrega(const ChaveFaturamento &k)
     ped = peds.isEmpty() ? RegistroNota() : peds.first();
 
     const QList<RegistroNota> clis = fnbLinhas(
-        QStringLiteral("Select NomCli, CgcCli, InsCli, TefCli, TecCli, EnfCli, EncCli, RfcCli, NrfCli, NrcCli, BafCli,"
-                       " BacCli, CifCli, CicCli, UffCli, UfcCli, CefCli, CecCli, Pt1Cli, Fo1Cli"
-                       " From FinCli Where CodCli = :CodCli"),
+        QStringLiteral("Select * From FinCli Where CodCli = :CodCli"),
         {{QStringLiteral("CodCli"), ped.valor(QStringLiteral("CODCLI"))}}, true);
     cli = clis.isEmpty() ? RegistroNota() : clis.first();
 
     const QList<RegistroNota> pars = fnbLinhas(QStringLiteral("Select ImpRef, QtdLin, QtdNot From FatPar"), {});
     par = pars.isEmpty() ? RegistroNota() : pars.first();
 
-    itens = fnbLinhas(QStringLiteral("Select NroPe2, CodClp, CodGru, CodSub, CodPro, SeqNfs, DesPe2, ObsPe2, RefPe2, SeqClf,"
-                                     " ClsIpi, CodSt1, CodSt2, CodCfo, CodUnd, QtpPe2, VlqPe2, TotPe2, TrbIcm, IcmPe2,"
-                                     " TrbIpi, IpiPe2, TotIpi From FatPe2")
-                          + FNB_CHAVE + QStringLiteral(" Order by NroPe2"),
-                      chave);
+    itens = fnbLinhas(QStringLiteral("Select * From FatPe2") + FNB_CHAVE + QStringLiteral(" Order by NroPe2"), chave);
     pe3 = fnbLinhas(QStringLiteral("Select NroPe3, DtvPe3, VlpPe3 From FatPe3") + FNB_CHAVE + QStringLiteral(" Order by NroPe3"),
                     chave);
     ser = fnbLinhas(QStringLiteral("Select * From FatSer") + FNB_CHAVE, chave);
