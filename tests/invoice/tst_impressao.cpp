@@ -6,7 +6,9 @@
 #include "invoice/print/ImpressaoNota.h"
 #include "platform/files/Paths.h"
 #include "platform/files/Win1252.h"
+#include "platform/textprint/TextPreview.h"
 #include "platform/textprint/TextPrintOutput.h"
+#include "platform/widgets/ModalRunner.h"
 #include "TestDatabase.h"
 
 namespace {
@@ -188,6 +190,7 @@ private slots:
     void badLayoutAbandonsJob();
     void secondCopyRange();
     void layoutFoundWithoutCaseAndPrintedToFile();
+    void previewOfNote();
     void settings();
 };
 
@@ -463,6 +466,29 @@ void TestImpressao::layoutFoundWithoutCaseAndPrintedToFile()
     QVERIFY(out.open(QIODevice::ReadOnly));
     QVERIFY(want.open(QIODevice::ReadOnly));
     QCOMPARE(out.readAll(), want.readAll());
+}
+
+void TestImpressao::previewOfNote()
+{
+    QTemporaryDir dir;
+    Paths::setDataDir(dir.path());
+    QVERIFY(QFile::copy(dataDir() + "/LINCOL.TXT", dir.filePath("LinCol.Txt")));
+    FonteNotaMemoria fonte = fixture(2);
+    int pages = 0;
+    QString text;
+    ModalRunner::enqueue([&](QDialog *d) {
+        auto *p = qobject_cast<TextPreview *>(d);
+        QVERIFY(p);
+        pages = p->pageCount();
+        text = p->pageText();
+        d->accept();
+    });
+    TextOutputSettings saida;
+    saida.kind = TextOutputSettings::Preview;
+    ImprimeNota(fonte, saida);
+    QCOMPARE(ModalRunner::pending(), 0);
+    QCOMPARE(pages, 2);
+    QCOMPARE(text.split(QLatin1Char('\n')), fileRows(dataDir() + "/nota2.txt").mid(0, 40));
 }
 
 void TestImpressao::settings()
