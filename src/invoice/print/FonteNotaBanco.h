@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QDate>
+
+#include "invoice/print/FonteNota.h"
+
+/// The key of one invoicing (FatPed).
+struct ChaveFaturamento
+{
+    int codEmp = 0;
+    QDate dteRes;
+    int numRes = 0;
+    int seqLib = 0;
+    int seqFat = 0;
+};
+
+/// The invoice as the database holds it: FatPed and its order and client, FatPar, the items
+/// (FatPe2), instalments (FatPe3), services (FatSer), ICMS summary (FatIcm) and classification
+/// lines (FatClf). Everything is read once by carrega(), so the print runs on one consistent
+/// picture of the invoice and no statement runs while the job is built. Whole rows are read:
+/// the fields name the columns they print (FinCli: NomCli, CgcCli, InsCli, TefCli, EnfCli,
+/// NrfCli, BafCli, CefCli, CifCli, Pt1Cli, Fo1Cli, UffCli and the collection address TecCli,
+/// EncCli, NrcCli, RfcCli, BacCli, CicCli, UfcCli, CecCli; FatPe2: the item columns), and a
+/// column the row lacks prints as empty.
+class FonteNotaBanco : public FonteNotaMemoria
+{
+public:
+    /// Reads the invoicing; throws DbError. False when FatPed has no such row.
+    bool carrega(const ChaveFaturamento &chave);
+};

@@ -1,0 +1,47 @@
+#include "invoice/print/ImpressaoNota.h"
+
+#include "platform/files/IniFile.h"
+#include "platform/files/Paths.h"
+
+QString ConfiguracaoImpressaoNota::secao() { return QStringLiteral("ImpressaoNota"); }
+
+TextOutputSettings ConfiguracaoImpressaoNota::saida()
+{
+    return TextOutputSettings::fromIni(IniFile(Paths::settingsFile(QStringLiteral("Config.ini"))), secao());
+}
+
+bool ConfiguracaoImpressaoNota::segundaViaNaTela()
+{
+    const IniFile ini(Paths::settingsFile(QStringLiteral("Config.ini")));
+    return ini.readString(secao(), QStringLiteral("SegundaViaNaTela")).trimmed().compare(QLatin1String("Sim"), Qt::CaseInsensitive)
+           == 0;
+}
+
+TextOutputSettings ConfiguracaoImpressaoNota::saidaSegundaVia()
+{
+    TextOutputSettings s = saida();
+    if (segundaViaNaTela())
+        s.kind = TextOutputSettings::Preview;
+    return s;
+}
+
+QString MensagemLayoutNaoEncontrado()
+{
+    return QStringLiteral("Arquivo de Configuração da Nota Fiscal não Encontrado. Consulte o Administrador do Sistema "
+                          "para Maiores Informações");
+}
+
+void ImprimeNota(FonteNota &fonte, const TextOutputSettings &saida, const FaixaFolhas &faixa,
+                 std::unique_ptr<PreenchimentoNota> preenchimento, QWidget *parent)
+{
+    const QString arquivo = LayoutNota::arquivo();
+    LayoutNota layout;
+    if (arquivo.isEmpty() || !layout.carrega(arquivo))
+        throw ErroLayoutNota(MensagemLayoutNaoEncontrado());
+    ImpressaoLayoutNota motor(fonte, layout, std::move(preenchimento));
+    motor.setFaixa(faixa);
+    TextPrintJob job;
+    job.settings().title = QStringLiteral("Nota Fiscal");
+    motor.imprime(job);
+    TextPrint::deliver(job, saida, parent);
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "invoice/print/ImpressaoLayoutNota.h"
+#include "platform/textprint/TextPrintOutput.h"
+
+class QWidget;
+
+/// Where paper notes are printed: Config.ini of the settings folder, section [ImpressaoNota]:
+/// Destino ("Impressora", "Visualizar" or "Arquivo"), Impressora (the raw queue; empty: the
+/// system's default), Programa (the queue's submit program, "lp"), Arquivo (the file of the
+/// "Arquivo" destination), and SegundaViaNaTela ("Sim": second copies go to the preview).
+namespace ConfiguracaoImpressaoNota {
+QString secao();
+TextOutputSettings saida();
+bool segundaViaNaTela();
+/// saida(), sent to the preview when SegundaViaNaTela is "Sim".
+TextOutputSettings saidaSegundaVia();
+}
+
+/// Message of a missing layout file.
+QString MensagemLayoutNaoEncontrado();
+
+/// Prints an invoicing: reads LINCOL.TXT of the data folder, lays the sheets of the range out
+/// and delivers the job. Throws ErroLayoutNota (missing or unreadable layout, bad line),
+/// TextPrintError (delivery) or the source's DbError; nothing is printed on an error.
+void ImprimeNota(FonteNota &fonte, const TextOutputSettings &saida, const FaixaFolhas &faixa = {},
+                 std::unique_ptr<PreenchimentoNota> preenchimento = nullptr, QWidget *parent = nullptr);
