@@ -96,6 +96,7 @@ CREATE TABLE PedLib (
     HRELIB     VARCHAR(8),
     TOTLIB     NUMERIC(15,2) DEFAULT 0,  -- items
     TOTIPI     NUMERIC(15,2) DEFAULT 0,
+    TOTICM     NUMERIC(15,2) DEFAULT 0,
     TOTGER     NUMERIC(15,2) DEFAULT 0,
     QTSLIB     INTEGER DEFAULT 0,        -- number of items
     CODCLI     INTEGER,
@@ -123,6 +124,7 @@ CREATE TABLE PedLb2 (
     DESLB2     VARCHAR(70),
     OBSLB2     VARCHAR(100),
     ULTQTS     NUMERIC(15,4) DEFAULT 0,  -- quantity released
+    QTDLB2     NUMERIC(15,4) DEFAULT 0,  -- quantity returned
     VLULB2     NUMERIC(15,4) DEFAULT 0,  -- gross unit price
     DSCLB2     NUMERIC(9,4) DEFAULT 0,   -- discount, percent
     DSPLB2     NUMERIC(9,4) DEFAULT 0,   -- further discount, percent

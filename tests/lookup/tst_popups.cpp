@@ -90,6 +90,7 @@ void TestPopups::initTestCase()
     poe("FINCLI", {"CODCLI", "NOMCLI", "OBSCLI"}, {10, "CLIENTE COM NOTAS", "Paga em dia.\nEntrega pela manhã."});
     poe("FINCLI", {"CODCLI", "NOMCLI"}, {11, "CLIENTE SEM NOTAS"});
     poe("PEDRES", {"CODEMP", "DTERES", "NUMRES", "OBSRES"}, {1, kDteRes.date(), 500, "Reservar o lote 7"});
+    poe("PEDRES", {"CODEMP", "DTERES", "NUMRES"}, {1, kDteRes.date(), 501});
     poe("GERICM", {"SIGUFE", "PERICM"}, {"SP", 7.0});
     poe("GERICM", {"SIGUFE", "PERICM"}, {"SP", 12.0});
     poe("GERICM", {"SIGUFE", "PERICM"}, {"SP", 18.0});
@@ -112,7 +113,7 @@ void TestPopups::initTestCase()
         {1, kDteNfs.date(), 1, "Cancelado a pedido do cliente", 7, "Saldo fica para a próxima", 7});
     poe("CMPNFS", {"CODEMP", "DTENFS", "SEQNFS", "OBCNFS"}, {1, kDteNfs.date(), 2, "Sem usuário"});
     if (!recusadas.isEmpty())
-        QSKIP(qPrintable("the fixture no longer fits the tables " + recusadas.join(", ")));
+        QFAIL(qPrintable("the fixture no longer fits the tables " + recusadas.join(", ")));
 }
 
 void TestPopups::cleanup()
