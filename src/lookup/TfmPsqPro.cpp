@@ -4,6 +4,7 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QVBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QShowEvent>
@@ -48,7 +49,11 @@ PainelItem::PainelItem(QWidget *parent, int colunas) : QWidget(parent)
         g->setVerticalSpacing(1);
         g->setHorizontalSpacing(4);
         g->setColumnStretch(1, 1);
-        fora->addLayout(g, 1);
+        // Rows stay together at the top; the names need the widest column.
+        auto *coluna = new QVBoxLayout;
+        coluna->addLayout(g);
+        coluna->addStretch(1);
+        fora->addLayout(coluna, i == 0 ? 4 : 3);
         m_colunas << g;
     }
 }
@@ -87,8 +92,10 @@ PainelItem::Linha PainelItem::adiciona(int coluna, const QString &nome, const QS
 
 void PainelItem::escreve(const QString &nome, const QString &texto) const
 {
-    if (QLineEdit *ed = findChild<QLineEdit *>(nome))
+    if (QLineEdit *ed = findChild<QLineEdit *>(nome)) {
         ed->setText(texto);
+        ed->setCursorPosition(0); // a long name shows its beginning
+    }
 }
 
 QString PainelItem::texto(const QString &nome) const

@@ -1,6 +1,7 @@
 // The item lookups: the price, promotional and cost rows as rules, the panel of stock and
 // prices on the demo catalogue, the reserved quantity procedure and the prefix indexes.
 
+#include <functional>
 #include <memory>
 
 #include <QLineEdit>
