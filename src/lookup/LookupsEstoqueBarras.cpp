@@ -38,12 +38,15 @@ std::optional<ChaveItem> ItemPorCodigoBarras(const QString &codBar)
     if (codBar.trimmed().isEmpty())
         return std::nullopt;
     Query bar(nullptr, QStringLiteral("quSql"));
-    bar.setSql(QStringLiteral("Select CodClp, CodGru, CodSub, CodPro From EstBar Where CodBar = cast(:CodBar as varchar(100))"));
+    // Bound as a long text: a scanned code longer than the column finds nothing.
+    bar.setSql(QStringLiteral("Select CodClp, CodGru, CodSub, CodPro From EstBar"
+                              " Where CodBar = cast(:CodBar as varchar(100))"));
     bar.setParam(QStringLiteral("CodBar"), codBar.trimmed());
     if (auto k = BarrasPrimeiraChave(bar))
         return k;
     Query pro(nullptr, QStringLiteral("quSql"));
-    pro.setSql(QStringLiteral("Select CodClp, CodGru, CodSub, CodPro From EstPro Where CbaPro = cast(:CodBar as varchar(100)) and FlbPro = ' '"
+    pro.setSql(QStringLiteral("Select CodClp, CodGru, CodSub, CodPro From EstPro"
+                              " Where CbaPro = cast(:CodBar as varchar(100)) and FlbPro = ' '"
                               " Order by CodClp, CodGru, CodSub, CodPro"));
     pro.setParam(QStringLiteral("CodBar"), codBar.trimmed());
     return BarrasPrimeiraChave(pro);

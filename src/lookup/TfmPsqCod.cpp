@@ -185,14 +185,18 @@ void TfmPsqCod::showEvent(QShowEvent *e)
     if (trava(EdCodMrc, CodMrc))
         EdCodMrcExit();
     if (trava(EdCodGru, CodGru))
-        EdNomGru->setText(nomeSql(QStringLiteral("Select NomGru From EstGru Where EstGru.CodGru = cast(:CodGru as varchar(70))"), {CodGru}));
+        EdNomGru->setText(nomeSql(
+            QStringLiteral("Select NomGru From EstGru Where EstGru.CodGru = cast(:CodGru as varchar(70))"), {CodGru}));
     if (trava(EdCodSub, CodSub))
         EdNomSub->setText(nomeSql(
-            QStringLiteral("Select NomSub From EstSub Where EstSub.CodGru = cast(:CodGru as varchar(70)) and EstSub.CodSub = cast(:CodSub as varchar(70))"),
+            QStringLiteral("Select NomSub From EstSub Where EstSub.CodGru = cast(:CodGru as varchar(70))"
+                           " and EstSub.CodSub = cast(:CodSub as varchar(70))"),
             {CodGru, CodSub}));
     if (trava(EdCodPro, CodPro))
-        EdDscPro->setText(nomeSql(QStringLiteral("Select DscPro From EstPro Where EstPro.CodGru = cast(:CodGru as varchar(70))"
-                                                 " and EstPro.CodSub = cast(:CodSub as varchar(70)) and EstPro.CodPro = cast(:CodPro as varchar(70))"),
+        EdDscPro->setText(nomeSql(QStringLiteral("Select DscPro From EstPro"
+                                                 " Where EstPro.CodGru = cast(:CodGru as varchar(70))"
+                                                 " and EstPro.CodSub = cast(:CodSub as varchar(70))"
+                                                 " and EstPro.CodPro = cast(:CodPro as varchar(70))"),
                                   {CodGru, CodSub, CodPro}));
     for (QLineEdit *c : {EdCodGru, EdCodSub, EdCodPro, EdCodSt1, EdCodCat, EdCodTip, EdCodMrc})
         if (c->isEnabled()) {
@@ -201,6 +205,8 @@ void TfmPsqCod::showEvent(QShowEvent *e)
         }
 }
 
+// The typed codes are bound as text of the box's width (cast), so that a code longer than its
+// column finds no row instead of failing the statement.
 QString TfmPsqCod::nomeSql(const QString &sql, const QVariantList &valores)
 {
     quSql->close();
@@ -221,7 +227,8 @@ void TfmPsqCod::EdCodGruExit()
         return;
     }
     EdCodGru->setText(PreencheZeros(EdCodGru->text(), 3));
-    EdNomGru->setText(nomeSql(QStringLiteral("Select NomGru From EstGru Where CodGru = cast(:CodGru as varchar(70))"), {EdCodGru->text()}));
+    EdNomGru->setText(nomeSql(QStringLiteral("Select NomGru From EstGru Where CodGru = cast(:CodGru as varchar(70))"),
+                              {EdCodGru->text()}));
 }
 
 void TfmPsqCod::EdCodSubExit()
@@ -231,7 +238,8 @@ void TfmPsqCod::EdCodSubExit()
         return;
     }
     EdCodSub->setText(PreencheZeros(EdCodSub->text(), 4));
-    EdNomSub->setText(nomeSql(QStringLiteral("Select NomSub From EstSub Where CodGru = cast(:CodGru as varchar(70))\n   and CodSub = cast(:CodSub as varchar(70))"),
+    EdNomSub->setText(nomeSql(QStringLiteral("Select NomSub From EstSub Where CodGru = cast(:CodGru as varchar(70))\n"
+                                             "   and CodSub = cast(:CodSub as varchar(70))"),
                               {EdCodGru->text(), EdCodSub->text()}));
 }
 
@@ -242,12 +250,14 @@ void TfmPsqCod::EdCodProExit()
         QString sql = QStringLiteral(" Select DscPro From EstPro");
         QVariantList valores;
         if (!PsqCodVazio(CodClp)) {
-            sql += QStringLiteral(" Where EstPro.CodClp = cast(:CodClp as varchar(70))\n   and EstPro.CodGru = cast(:CodGru as varchar(70))");
+            sql += QStringLiteral(" Where EstPro.CodClp = cast(:CodClp as varchar(70))\n"
+                                  "   and EstPro.CodGru = cast(:CodGru as varchar(70))");
             valores << CodClp;
         } else {
             sql += QStringLiteral(" Where EstPro.CodGru = cast(:CodGru as varchar(70))");
         }
-        sql += QStringLiteral("\n   and EstPro.CodSub = cast(:CodSub as varchar(70))\n   and EstPro.CodPro = cast(:CodPro as varchar(70))");
+        sql += QStringLiteral("\n   and EstPro.CodSub = cast(:CodSub as varchar(70))\n"
+                              "   and EstPro.CodPro = cast(:CodPro as varchar(70))");
         valores << EdCodGru->text() << EdCodSub->text() << EdCodPro->text();
         EdDscPro->setText(nomeSql(sql, valores));
     } else {
@@ -297,7 +307,8 @@ void TfmPsqCod::EdCodSt1Exit()
 {
     EdNomSt1->setText(PsqCodVazio(EdCodSt1->text())
                           ? QString()
-                          : nomeSql(QStringLiteral("Select NomSt1 From EstSt1 Where CodSt1 = cast(:CodSt1 as varchar(70))"), {EdCodSt1->text()}));
+                          : nomeSql(QStringLiteral("Select NomSt1 From EstSt1 Where CodSt1 = cast(:CodSt1 as varchar(70))"),
+                                    {EdCodSt1->text()}));
 }
 
 void TfmPsqCod::saida(QLineEdit *caixa)

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QShowEvent>
 
+#include "app/FocusColor.h"
 #include "app/Globais.h"
 #include "app/ThGrid.h"
 #include "platform/db/DataSource.h"
@@ -170,7 +171,8 @@ TfmPsqProBase::TfmPsqProBase(const Pesquisa::Descricao &descricao, bool codigoAn
 {
     m_quClp = sqlNome(QStringLiteral("Select NomClp From EstClp Where EstClp.CodClp = :CodClp"));
     m_quGru = sqlNome(QStringLiteral("Select NomGru From EstGru Where EstGru.CodGru = :CodGru"));
-    m_quSub = sqlNome(QStringLiteral("Select NomSub From EstSub Where EstSub.CodGru = :CodGru and EstSub.CodSub = :CodSub"));
+    m_quSub = sqlNome(
+        QStringLiteral("Select NomSub From EstSub Where EstSub.CodGru = :CodGru and EstSub.CodSub = :CodSub"));
     m_quCat = sqlNome(QStringLiteral("Select NomCat From EstCat Where EstCat.CodCat = :CodCat"));
     m_quTip = sqlNome(QStringLiteral("Select NomTip From EstTip Where EstTip.CodTip = :CodTip"));
     m_quMrc = sqlNome(QStringLiteral("Select NomMrc From EstMrc Where EstMrc.CodMrc = :CodMrc"));
@@ -237,24 +239,28 @@ TfmPsqProBase::TfmPsqProBase(const Pesquisa::Descricao &descricao, bool codigoAn
 
     montaPainel(3, 176);
     PainelItem &p = *painel;
+    // Captions the old-code lookup writes otherwise.
+    const auto rotulo = [this](const char *antigo, const char *normal) {
+        return QString::fromUtf8(m_antigo ? antigo : normal);
+    };
     p.adiciona(0, QStringLiteral("EdNomCat"), QStringLiteral("Categoria"), false);
     p.adiciona(0, QStringLiteral("EdNomTip"), QStringLiteral("Tipo "), false);
     p.adiciona(0, QStringLiteral("EdNomMrc"), QStringLiteral("Marca "), false);
     p.adiciona(0, QStringLiteral("EdNomGru"), QStringLiteral("Grupo "), false);
     p.adiciona(0, QStringLiteral("EdNomSub"), QStringLiteral("Sub-Grupo "), false);
     p.adiciona(0, QStringLiteral("EdRefPro"), QStringLiteral("Referência"), false);
-    p.adiciona(0, QStringLiteral("EdLocPro"), m_antigo ? QStringLiteral("Localização :") : QStringLiteral("Localização"), false);
+    p.adiciona(0, QStringLiteral("EdLocPro"), rotulo("Localização :", "Localização"), false);
     p.adiciona(0, QStringLiteral("EdCodUns"), QStringLiteral("Unidade"), false);
     p.adiciona(0, QStringLiteral("EdClfSai"),
-               m_antigo ? QStringLiteral("Classificação Fiscal :") : QStringLiteral("Classificação fiscal"), false);
+               rotulo("Classificação Fiscal :", "Classificação fiscal"), false);
     if (!m_antigo)
         p.adiciona(0, QStringLiteral("EdCodSt1"), QStringLiteral("Origem do Produto:"), false);
-    p.adiciona(1, QStringLiteral("EdQtdEmb"), m_antigo ? QStringLiteral("Embalagem :") : QStringLiteral("Embalagem"), true);
+    p.adiciona(1, QStringLiteral("EdQtdEmb"), rotulo("Embalagem :", "Embalagem"), true);
     p.adiciona(1, QStringLiteral("EdQtmIte"), QStringLiteral("Estoque Minimo"), true);
     p.adiciona(1, QStringLiteral("EdQtdIte"), QStringLiteral("Estoque Atual"), true);
     p.adiciona(1, QStringLiteral("EdQtrIte"), QStringLiteral("Estoque Reservado"), true);
-    p.adiciona(1, QStringLiteral("EdQtaIte"), m_antigo ? QStringLiteral("Estoque Adquirido :") : QStringLiteral("Estoque adquirido"), true);
-    p.adiciona(1, QStringLiteral("EdSldIte"), m_antigo ? QStringLiteral("Saldo Disponivel :") : QStringLiteral("Saldo disponivel"), true);
+    p.adiciona(1, QStringLiteral("EdQtaIte"), rotulo("Estoque Adquirido :", "Estoque adquirido"), true);
+    p.adiciona(1, QStringLiteral("EdSldIte"), rotulo("Saldo Disponivel :", "Saldo disponivel"), true);
     if (!m_antigo)
         p.adiciona(1, QStringLiteral("EdQtdRma"), QStringLiteral("RMA"), true);
     for (int i = 1; i <= 5; ++i)
