@@ -388,7 +388,14 @@ void TfmPsqCod::pesquisa(QLineEdit *caixa, bool contem, bool botao)
         if (!PsqCodVazio(valor))
             f.insert(nome, valor);
     };
-    const auto texto = [](const QVariantHash &r, const char *nome) { return r.value(QLatin1String(nome)).toString(); };
+    // The search form's fields, by name in any letter case.
+    const auto campo = [](const QVariantHash &r, const char *nome) {
+        for (auto it = r.cbegin(); it != r.cend(); ++it)
+            if (it.key().compare(QLatin1String(nome), Qt::CaseInsensitive) == 0)
+                return it.value();
+        return QVariant();
+    };
+    const auto texto = [&campo](const QVariantHash &r, const char *nome) { return campo(r, nome).toString(); };
 
     if (caixa == EdCodGru) {
         p.chave = QStringLiteral("G");
@@ -450,18 +457,18 @@ void TfmPsqCod::pesquisa(QLineEdit *caixa, bool contem, bool botao)
     } else if (caixa == EdCodCat) {
         p.chave = QStringLiteral("Categoria");
         const QVariantHash r = busca(p, this);
-        if (r.value(QStringLiteral("CodCat")).toLongLong() > 0) {
+        if (campo(r, "CodCat").toLongLong() > 0) {
             EdNomCat->setText(texto(r, "NomCat"));
-            EdCodCat->setText(QString::number(r.value(QStringLiteral("CodCat")).toLongLong()));
+            EdCodCat->setText(QString::number(campo(r, "CodCat").toLongLong()));
         }
         EdCodCat->setFocus();
     } else if (caixa == EdCodTip) {
         p.chave = QStringLiteral("Tipo");
         PsqCodInteiro(f, QStringLiteral("CodCat"), EdCodCat);
         const QVariantHash r = busca(p, this);
-        if (r.value(QStringLiteral("CodTip")).toLongLong() > 0) {
+        if (campo(r, "CodTip").toLongLong() > 0) {
             EdNomTip->setText(texto(r, "NomTip"));
-            EdCodTip->setText(QString::number(r.value(QStringLiteral("CodTip")).toLongLong()));
+            EdCodTip->setText(QString::number(campo(r, "CodTip").toLongLong()));
         }
         EdCodTip->setFocus();
     } else if (caixa == EdCodMrc) {
@@ -469,9 +476,9 @@ void TfmPsqCod::pesquisa(QLineEdit *caixa, bool contem, bool botao)
         PsqCodInteiro(f, QStringLiteral("CodCat"), EdCodCat);
         PsqCodInteiro(f, QStringLiteral("CodTip"), EdCodTip);
         const QVariantHash r = busca(p, this);
-        if (r.value(QStringLiteral("CodMrc")).toLongLong() > 0) {
+        if (campo(r, "CodMrc").toLongLong() > 0) {
             EdNomMrc->setText(texto(r, "NomMrc"));
-            EdCodMrc->setText(QString::number(r.value(QStringLiteral("CodMrc")).toLongLong()));
+            EdCodMrc->setText(QString::number(campo(r, "CodMrc").toLongLong()));
         }
         EdCodMrc->setFocus();
     } else if (caixa == EdCodSt1) {

@@ -51,6 +51,9 @@ private:
 class TfmPsqItem : public Pesquisa::Dialogo
 {
     Q_OBJECT
+    // The keyed searches hand both inputs over by name.
+    Q_PROPERTY(QString ExibePrecos MEMBER ExibePrecos)
+    Q_PROPERTY(QString TabPreco MEMBER TabPreco)
 public:
     /// "NAO" (any letter case) shows only the user's table's price; set before showing.
     QString ExibePrecos;

@@ -359,15 +359,16 @@ void TestItens::priceRowsOfTheDialogAtShow()
     });
     QCOMPARE(visiveis, QString("00100"));
 
+    // The keyed searches set both inputs by name.
     TfmPsqCAn c;
-    c.ExibePrecos = "NAO";
-    c.TabPreco = "01 Tabela 01";
+    c.setProperty("ExibePrecos", "NAO");
+    c.setProperty("TabPreco", "04 Tabela 04");
     c.consulta->open();
     executaItens(c, [&] {
         visiveis = linhas(c.precosVisiveis());
         c.done(0);
     });
-    QCOMPARE(visiveis, QString("11111"));
+    QCOMPARE(visiveis, QString("00010"));
 }
 
 void TestItens::oldCodeLookupUsesTheHeadCompanyStockAndReturnsTheOldCode()

@@ -250,7 +250,7 @@ void TestItensCodigo::searchesHandOverTheirFilters()
         QVERIFY(!q.filtros.contains("CodSub"));
 
         // Category, type and brand searches.
-        m_busca->escolha = {{"CodTip", 2}, {"NomTip", "FABRICACAO PROPRIA"}};
+        m_busca->escolha = {{"CODTIP", 2}, {"NOMTIP", "FABRICACAO PROPRIA"}}; // any letter case
         d.EdCodTip->setFocus();
         QTest::keyClick(d.EdCodTip, Qt::Key_F1);
         QCOMPARE(m_busca->pedidos.last().chave, QString("Tipo"));
