@@ -1,4 +1,5 @@
 #include "lookup/Lookups.h"
+#include "lookup/TfmPsqPro.h"
 
 #include <functional>
 #include <utility>
@@ -83,5 +84,5 @@ Pesquisa::Dialogo *CriaPesquisa(const QString &classe, QWidget *owner)
     for (const auto &f : fabricas())
         if (f.first == classe)
             return f.second(owner);
-    return nullptr;
+    return CriaPesquisaItens(classe, owner);
 }

@@ -711,5 +711,6 @@ public:
 
 /// The class names of every entity lookup.
 QStringList ClassesPesquisa();
-/// Makes the lookup of a class ("TfmPsqCli"); null when unknown.
+/// Makes the lookup of a class ("TfmPsqCli"), the item lookups included ("TfmPsqPro", see
+/// ClassesPesquisaItens); null when unknown.
 Pesquisa::Dialogo *CriaPesquisa(const QString &classe, QWidget *owner = nullptr);

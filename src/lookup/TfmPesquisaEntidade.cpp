@@ -320,7 +320,7 @@ void Dialogo::TomaRegistro()
     const bool temLinha = consulta->isActive() && !consulta->isEmpty() && consulta->recNo() >= 0;
     for (const Resultado &r : m_descricao.resultados) {
         QVariant v = vazio(r.tipo);
-        if (temLinha) {
+        if (temLinha && !r.coluna.isEmpty()) {
             const QVariant bruto = consulta->value(r.coluna);
             if (!bruto.isNull()) {
                 switch (r.tipo) {
@@ -339,6 +339,7 @@ void Dialogo::TomaRegistro()
         m_resultados.insert(r.nome, v);
     }
     m_tomado = temLinha;
+    aoTomarRegistro(temLinha);
     done(0);
 }
 
@@ -356,7 +357,8 @@ void Dialogo::verificaColunas()
         exigidas << c.campo;
     exigidas << m_descricao.ocultas;
     for (const Resultado &r : m_descricao.resultados)
-        exigidas << r.coluna;
+        if (!r.coluna.isEmpty())
+            exigidas << r.coluna;
     for (const ItemBusca &b : m_descricao.busca)
         exigidas << b.coluna;
     for (const QString &nome : exigidas) {
@@ -374,6 +376,7 @@ void Dialogo::atualizaCaixas()
     for (int i = 0; i < caixas.size() && i < m_descricao.caixas.size(); ++i)
         caixas.at(i)->setText(temLinha && m_descricao.caixas.at(i).texto ? m_descricao.caixas.at(i).texto(*consulta)
                                                                         : QString());
+    linhaMudou();
 }
 
 bool Dialogo::FormKeyDown(QKeyEvent *e)

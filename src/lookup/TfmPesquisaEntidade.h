@@ -51,7 +51,7 @@ enum class Layout { Largo, Compacto };
 struct Resultado
 {
     QString nome;
-    QString coluna;
+    QString coluna; ///< empty: the dialog fills the field itself (aoTomarRegistro)
     Tipo tipo;
 };
 
@@ -181,6 +181,12 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void keyPressEvent(QKeyEvent *e) override;
     void showEvent(QShowEvent *e) override;
+    /// Runs after the information boxes whenever the current row (or the whole list) changes.
+    virtual void linhaMudou() {}
+    /// Runs when a row is taken, after the result fields were copied from it and before closing.
+    virtual void aoTomarRegistro(bool temLinha) { Q_UNUSED(temLinha); }
+    /// Sets a result field that no column of the row gives.
+    void defineResultado(const QString &nome, const QVariant &valor) { m_resultados.insert(nome, valor); }
 
 private:
     friend class ::VinculoCaixas;

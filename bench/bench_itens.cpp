@@ -1,0 +1,112 @@
+// The item lookup over a catalogue of 200,000 items: a typed prefix of the description
+// answered through the description's index, by a bare QSqlQuery and by the item lookup (its
+// list replaced by the prefix statement, first page shown, side panel filled for the first
+// item: names and the stock row with RESERVAS).
+
+#include <QSqlQuery>
+
+#include "app/Globais.h"
+#include "app/TfmManPsqPadrao.h"
+#include "app/ThGrid.h"
+#include "lookup/PesquisaPrefixo.h"
+#include "lookup/TfmPsqPro.h"
+#include "platform/db/Database.h"
+#include "platform/db/Query.h"
+#include "platform/widgets/QueryModel.h"
+#include "BenchKit.h"
+
+namespace {
+const char *kFixture = R"(
+INSERT INTO EstClp (CODCLP, NOMCLP) VALUES ('1', 'REVENDA');
+INSERT INTO GerEmp (CODEMP, APEEMP, EXIEST) VALUES (1, 'MATRIZ', 'Sim');
+SET TERM ^ ;
+execute block as
+  declare i integer = 0;
+begin
+  while (i < 1000) do
+  begin
+    insert into EstGru (CodGru, NomGru) values (lpad(:i, 3, '0'), 'GRUPO ' || :i);
+    i = i + 1;
+  end
+  i = 1;
+  while (i <= 200000) do
+  begin
+    insert into EstPro (CodClp, CodGru, CodSub, CodPro, DscPro, RefPro, NumPro, CodTip, CodCat, CodMrc, FlgPro)
+      values ('1', lpad(mod(:i, 1000), 3, '0'), lpad(:i / 1000, 4, '0'), '00001',
+              'ITEM ' || lpad(mod(:i * 7919, 200000), 6, '0') || ' ACO INOX', 'R' || :i, 'P' || :i, 0, 0, 0, 'Nao');
+    if (mod(:i, 10) = 0) then
+    begin
+      insert into EstIte (CodEmp, CodClp, CodGru, CodSub, CodPro, QtdIte, Vb1Ite)
+        values (1, '1', lpad(mod(:i, 1000), 3, '0'), lpad(:i / 1000, 4, '0'), '00001', 10, 1.5);
+      insert into EstQte (CodEmp, CodClp, CodGru, CodSub, CodPro, QtdQte, QtrQte)
+        values (1, '1', lpad(mod(:i, 1000), 3, '0'), lpad(:i / 1000, 4, '0'), '00001', 10, 2);
+    end
+    i = i + 1;
+  end
+end^
+SET TERM ; ^
+)";
+
+const QString kBase = QStringLiteral(
+    "Select CodClp, CodGru, CodSt1, CodSub, CodPro, DscPro, RefPro, SimPro, CbaPro, NumPro, CodUns, ClfSai, SaiIpi,"
+    " SaiIcm, QtdEmb, CodTip, CodCat, FlgPro, LocPro, CodAnt, CodMrc, CodGru || '.' || CodSub || '.' || CodPro as CodIte"
+    " From EstPro Where FlbPro = ' '");
+constexpr int kShown = 30;
+/// Prefixes typed: near the top of the catalogue, 43% down it, and one that matches nothing.
+const char *const kPrefixes[] = {"ITEM 0012", "ITEM 0860", "ITEM 9"};
+
+void readShownItens(QueryModel &model)
+{
+    for (int r = 0; r < kShown && r < model.rowCount(); ++r)
+        for (int c = 0; c < model.columnCount(); ++c) {
+            QVariant v = model.data(model.index(r, c));
+            benchmark::DoNotOptimize(v);
+        }
+}
+
+/// The first 100 items of the prefix, read by hand.
+void BM_BarePrefix(benchmark::State &state)
+{
+    const QString prefix = QString::fromLatin1(kPrefixes[state.range(0)]);
+    QSqlQuery q(Database::dbMain());
+    q.setForwardOnly(true);
+    q.prepare(SqlPorPrefixo(kBase, QStringLiteral("DscPro"), 100).replace(QStringLiteral(":PREFIXO"), QStringLiteral("?")));
+    int rows = 0;
+    for (auto _ : state) {
+        q.bindValue(0, prefix);
+        q.exec();
+        rows = BenchKit::readRows(q, 22);
+        q.finish();
+    }
+    state.counters["rows"] = rows;
+}
+
+/// The item lookup's list replaced by the prefix statement and opened: first page in the
+/// grid, panel of the first item (names, stock row, RESERVAS).
+void BM_LookupPrefix(benchmark::State &state)
+{
+    const QString prefix = QString::fromLatin1(kPrefixes[state.range(0)]);
+    TfmPsqPro d;
+    const QString sql = SqlPorPrefixo(kBase, QStringLiteral("DscPro"), 0);
+    for (auto _ : state) {
+        d.consulta->close();
+        d.consulta->setSql(sql);
+        d.consulta->setParam(QStringLiteral("PREFIXO"), prefix);
+        d.consulta->open();
+        readShownItens(*d.grade->queryModel());
+        if (!d.consulta->isEmpty() && !d.consulta->value(QStringLiteral("DscPro")).toString().startsWith(prefix))
+            state.SkipWithError("wrong row");
+    }
+    state.counters["rows"] = d.consulta->recordCount();
+}
+
+BENCHMARK(BM_BarePrefix)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LookupPrefix)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+} // namespace
+
+int main(int argc, char **argv)
+{
+    DefinePausaPesquisaMs(0);
+    gCodEmp = 1;
+    return BenchKit::main(argc, argv, kFixture);
+}
