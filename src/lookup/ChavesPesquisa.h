@@ -32,7 +32,7 @@ class QWidget;
     X(CgcCon) X(NomCon) X(NomTra) X(SigUfeTra) X(CodCf1) X(DscPfa) X(NomPlc) X(NomSub) X(NomTla) X(ApeFor) X(SigUfe)  \
     X(ApeImp) X(ApePor) X(ApeAge) X(ApeDes) X(ApeTer) X(NomOpe) X(LogUsu) X(NomCie) X(SigNfe) X(ModVei) X(MarVei)     \
     X(PlcVei) X(UfeVei) X(ApeCon) X(CodMaq) X(CodUnd) X(NomUnd) X(CodIcm) X(NomIcm) X(CodSt2) X(CodIpi) X(NomIpi)     \
-    X(CodStr) X(NomStr) X(Id_Regra_Fcp) X(NomSt1) X(NomCat) X(NomTip) X(NomMrc) X(NomClp) X(CodPro) X(NomGru)         \
+    X(CodStr) X(NomStr) X(NomTen) X(Id_Regra_Fcp) X(NomSt1) X(NomCat) X(NomTip) X(NomMrc) X(NomClp) X(CodPro) X(NomGru)         \
     X(DscPro) X(CbaPro) X(SimPro) X(CodAnt) X(NomUfe) X(NomCnd) X(NomBan) X(NomAgb) X(CodCnb) X(NomCnb) X(NomPai)     \
     X(NomCtb) X(NomCt2) X(NomCt3) X(NomCt4) X(NomCt5) X(NomCt6) X(CodTxf) X(CodTme) X(CodTCl)
 

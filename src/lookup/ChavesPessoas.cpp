@@ -132,9 +132,12 @@ Instrucao chvPesParte(const Contexto &x, const QString &tabela, const QString &s
                       const QString &cgc)
 {
     Montador m(x.forma, x.texto);
+    const bool fornecedor = tabela == QLatin1String("FinFor");
     m << QStringLiteral(" Select %1.Nom%2,        %1.Ape%2,        %1.%3,        %1.SigUfe,        %1.%4,"
                         "        FormatCgcCpf(%5) as CgcCpf From %1")
-             .arg(tabela, sufixo, codigo, cgc, tabela == QLatin1String("FinFor") ? cgc : tabela + '.' + cgc);
+             .arg(tabela, sufixo, codigo,
+                  fornecedor ? QStringLiteral("ConPlc,        FinFor.SubPlc,        FinFor.") + cgc : cgc,
+                  fornecedor ? cgc : tabela + '.' + cgc);
     m.condicaoTexto(QStringLiteral(" Where %1.Ape%2 LIKE ").arg(tabela, sufixo),
                     QStringLiteral("   and %1.Ape%2 LIKE ").arg(tabela, sufixo), true);
     m << (m.temWhere() ? QStringLiteral(" and %1.FlgAti = ") : QStringLiteral(" Where %1.FlgAti = ")).arg(tabela);
