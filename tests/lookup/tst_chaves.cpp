@@ -121,6 +121,8 @@ private slots:
     void barcodeStatement();
     void everyKeyOpensInItsDialog_data();
     void everyKeyOpensInItsDialog();
+    void itemKeysRunOnTheStockTables_data();
+    void itemKeysRunOnTheStockTables();
     void rowsFound_data();
     void rowsFound();
 
@@ -582,8 +584,11 @@ void TestChaves::everyKeyOpensInItsDialog_data()
     QTest::addColumn<QString>("chave");
     QTest::addColumn<QString>("texto");
     for (const Chaves::Chave &c : Chaves::Registro()) {
-        if (kChvTstChavesDeEstoque.contains(c.nome))
-            continue; // their database runs need the stock tables of the item lookups
+        // The items' own dialogs come with the stock tables; itemKeysRunOnTheStockTables
+        // runs their statements meanwhile.
+        if (kChvTstChavesDeEstoque.contains(c.nome)
+            && !std::unique_ptr<Pesquisa::Dialogo>(CriaPesquisa(c.dialogoIniciais)))
+            continue;
         for (Forma f : {Forma::Iniciais, Forma::Inteligente}) {
             if (!c.atende(f))
                 continue;
@@ -619,6 +624,59 @@ void TestChaves::everyKeyOpensInItsDialog()
     }
     QVERIFY(d);
     QVERIFY(d->consulta->isActive());
+}
+
+void TestChaves::itemKeysRunOnTheStockTables_data()
+{
+    QTest::addColumn<Forma>("forma");
+    QTest::addColumn<QString>("chave");
+    QTest::addColumn<QVariantMap>("entradas");
+    QTest::addColumn<QString>("texto");
+    const QVariantMap todos{{"ComSimPro", "S"}, {"CodSt1", "0"}, {"CodCat", 1}, {"CodTip", 1}, {"CodMrc", 1},
+                            {"CodClp", "A"}, {"CodGru", "001"}, {"CodSub", "0001"}, {"ExcluiPcpTm2", "Sim"}};
+    for (const QString &k : kChvTstChavesDeEstoque + QStringList{"G", "S"})
+        for (Forma f : {Forma::Iniciais, Forma::Inteligente}) {
+            const QString nome = (f == Forma::Iniciais ? "ini " : "psq ") + k;
+            QTest::newRow(qPrintable(nome)) << f << k << QVariantMap{} << "A#B";
+            QTest::newRow(qPrintable(nome + " every filter")) << f << k << todos << "PAR";
+        }
+}
+
+void TestChaves::itemKeysRunOnTheStockTables()
+{
+    QFETCH(Forma, forma);
+    QFETCH(QString, chave);
+    QFETCH(QVariantMap, entradas);
+    QFETCH(QString, texto);
+    {
+        Query t(nullptr, "quTabela");
+        t.setSql("select count(*) from RDB$RELATIONS where RDB$RELATION_NAME in ('ESTITE', 'ESTBAR', 'PCPTM2')");
+        t.open();
+        if (t.field(0).asInt() < 3)
+            QSKIP("the stock tables of the item lookups are not in this schema");
+    }
+    const Chaves::Instrucao ins = Chaves::MontaInstrucao(forma, chave, campos(entradas), texto, 1);
+    Query q(nullptr, "EstPro");
+    q.setSql(ins.sql);
+    for (int i = 0; i < ins.valores.size(); ++i)
+        q.setParam(QStringLiteral("P%1").arg(i + 1), ins.valores.at(i));
+    try {
+        q.open();
+        CamposAuxPesquisa c = campos(entradas);
+        c.CodPro = "00001";
+        for (const QString &flg : {"", "Sim"}) {
+            c.FlgInt = flg;
+            const Chaves::Instrucao b = Chaves::InstrucaoCodigoDeBarras(c);
+            Query qb(nullptr, "quSql");
+            qb.setSql(b.sql);
+            for (int i = 0; i < b.valores.size(); ++i)
+                qb.setParam(QStringLiteral("P%1").arg(i + 1), b.valores.at(i));
+            qb.open();
+        }
+    } catch (const std::exception &e) {
+        QFAIL(e.what());
+    }
+    QVERIFY(q.isActive());
 }
 
 void TestChaves::rowsFound_data()
