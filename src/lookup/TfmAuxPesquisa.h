@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QDialog>
 
 #include "lookup/ChavesPesquisa.h"
@@ -50,3 +52,14 @@ private:
 
     Chaves::Forma m_forma;
 };
+
+/// The keyed search that a function key opens in a code or name field: F1 "Iniciais" (starts
+/// with), F2 "Inteligente" (contains); null for any other key. The caller owns the form.
+TfmAuxPesquisa *CriaPesquisaPorTecla(int tecla, QWidget *owner = nullptr);
+
+/// The caller's protocol in one call: F1 or F2 creates the search of `chave`, `prepara` sets
+/// its inputs, the person searches, `le` reads the results, and the form is freed (also when
+/// an exception passes). False, and nothing shown, for any other key.
+bool PesquisaPorTecla(int tecla, QWidget *owner, const QString &chave,
+                      const std::function<void(CamposAuxPesquisa &)> &prepara,
+                      const std::function<void(const CamposAuxPesquisa &)> &le);

@@ -135,6 +135,7 @@ private slots:
     void escInTheDialogKeepsTheFormOpen();
     void escWithoutSearchLeavesEveryResultEmpty();
     void aDialogNotRegisteredIsReported();
+    void functionKeysOpenTheTwoForms();
 
 private:
     std::unique_ptr<TestDatabase> m_db;
@@ -910,6 +911,42 @@ void TestChaves::aDialogNotRegisteredIsReported()
     f.Executa();
     QCOMPARE(Respostas::ultima().texto(), QStringLiteral("Tela de Pesquisa não Disponível: TfmPsqPro"));
     QCOMPARE(f.CodPro, QString());
+}
+
+void TestChaves::functionKeysOpenTheTwoForms()
+{
+    QVERIFY(!PesquisaPorTecla(Qt::Key_F3, nullptr, "V", {}, {}));
+    int codVen = 0;
+    QString apeVen;
+    QColor antes, durante;
+    ModalRunner::enqueue([&](QDialog *d) {
+        auto *f = qobject_cast<TfmAuxPesquisa *>(d);
+        QVERIFY(qobject_cast<TfmAuxIni *>(d));
+        digitaEnter(f, "JUL");
+    });
+    ModalRunner::enqueue([&](QDialog *d) {
+        auto *f = qobject_cast<TfmAuxPesquisa *>(d->parentWidget());
+        QVERIFY(f);
+        durante = f->EdPsqTexto->palette().color(QPalette::Base);
+        escolhe(d, "CodVen", "3");
+    });
+    QVERIFY(PesquisaPorTecla(
+        Qt::Key_F1, nullptr, "V", [](CamposAuxPesquisa &c) { c.CodCve = 0; },
+        [&](const CamposAuxPesquisa &c) {
+            codVen = c.CodVen;
+            apeVen = c.ApeVen;
+            antes = static_cast<const TfmAuxPesquisa &>(c).EdPsqTexto->palette().color(QPalette::Base);
+        }));
+    QCOMPARE(codVen, 3);
+    QCOMPARE(apeVen, QStringLiteral("JULIANA"));
+    // The seller key shows the box in its normal colour while the list is up, then in its focus colour.
+    QCOMPARE(durante, CorFundoEditor());
+    QCOMPARE(antes, CorFocoPadrao());
+
+    std::unique_ptr<TfmAuxPesquisa> psq(CriaPesquisaPorTecla(Qt::Key_F2));
+    QVERIFY(qobject_cast<TfmAuxPsq *>(psq.get()));
+    QCOMPARE(psq->windowTitle(), QStringLiteral("Inteligente"));
+    QCOMPARE(psq->size(), QSize(679, 35));
 }
 
 QUARVEL_TEST_MAIN(TestChaves)
