@@ -1,5 +1,6 @@
 #include "lookup/ChavesPesquisa.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include <QHash>

@@ -136,6 +136,7 @@ private slots:
     void escWithoutSearchLeavesEveryResultEmpty();
     void aDialogNotRegisteredIsReported();
     void functionKeysOpenTheTwoForms();
+    void aDatabaseErrorKeepsTheFormOpen();
 
 private:
     std::unique_ptr<TestDatabase> m_db;
@@ -947,6 +948,27 @@ void TestChaves::functionKeysOpenTheTwoForms()
     QVERIFY(qobject_cast<TfmAuxPsq *>(psq.get()));
     QCOMPARE(psq->windowTitle(), QStringLiteral("Inteligente"));
     QCOMPARE(psq->size(), QSize(679, 35));
+}
+
+void TestChaves::aDatabaseErrorKeepsTheFormOpen()
+{
+    TfmAuxIni f;
+    f.TipoPesquisa = "STR";
+    f.TipStr = QString(300, 'X'); // longer than any text a statement takes
+    f.CodStr = "ST-SP";
+    QStringList classes;
+    ModalRunner::enqueue([&](QDialog *) {
+        Respostas::responde([&](QDialog *d) {
+            classes << d->metaObject()->className();
+            d->done(0);
+        });
+        digitaEnter(&f, "SUB");
+        QVERIFY(f.isVisible());
+    });
+    f.Executa();
+    QCOMPARE(classes.size(), 1);
+    QVERIFY2(!classes.first().startsWith("TfmPsq"), qPrintable(classes.first()));
+    QCOMPARE(f.CodStr, QStringLiteral("ST-SP"));
 }
 
 QUARVEL_TEST_MAIN(TestChaves)
