@@ -183,8 +183,8 @@ void TestChaves::theRegistryAnswersEachFormsKeysInItsOrder()
 
 void TestChaves::keysAreComparedInAnyLetterCase()
 {
-    for (const QString &k : {"Tipo", "Marca", "Cls", "municipios", "c"})
-        QCOMPARE(Chaves::Procura(Forma::Iniciais, k), Chaves::Procura(Forma::Iniciais, k.toUpper()));
+    for (const char *k : {"Tipo", "Marca", "Cls", "municipios", "c"})
+        QCOMPARE(Chaves::Procura(Forma::Iniciais, k), Chaves::Procura(Forma::Iniciais, QString(k).toUpper()));
     QVERIFY(!Chaves::Procura(Forma::Iniciais, "NAO EXISTE"));
 }
 
@@ -654,7 +654,7 @@ void TestChaves::itemKeysRunOnTheStockTables()
         Query t(nullptr, "quTabela");
         t.setSql("select count(*) from RDB$RELATIONS where RDB$RELATION_NAME in ('ESTITE', 'ESTBAR', 'PCPTM2')");
         t.open();
-        if (t.field(0).asInt() < 3)
+        if (t.valueAt(0, 0).toInt() < 3)
             QSKIP("the stock tables of the item lookups are not in this schema");
     }
     const Chaves::Instrucao ins = Chaves::MontaInstrucao(forma, chave, campos(entradas), texto, 1);
@@ -666,8 +666,8 @@ void TestChaves::itemKeysRunOnTheStockTables()
         q.open();
         CamposAuxPesquisa c = campos(entradas);
         c.CodPro = "00001";
-        for (const QString &flg : {"", "Sim"}) {
-            c.FlgInt = flg;
+        for (const char *flg : {"", "Sim"}) {
+            c.FlgInt = QString::fromLatin1(flg);
             const Chaves::Instrucao b = Chaves::InstrucaoCodigoDeBarras(c);
             Query qb(nullptr, "quSql");
             qb.setSql(b.sql);
