@@ -113,6 +113,7 @@ private slots:
 
     void theRegistryAnswersEachFormsKeysInItsOrder();
     void keysAreComparedInAnyLetterCase();
+    void everyCopyReadsAResultOfTheDialog();
     void fieldsAreReadAndWrittenByName();
     void textIsSplitAtTheFirstHash_data();
     void textIsSplitAtTheFirstHash();
@@ -179,6 +180,30 @@ void TestChaves::theRegistryAnswersEachFormsKeysInItsOrder()
     QVERIFY(!Chaves::Procura(Forma::Inteligente, "CFOP"));
     QVERIFY(!Chaves::Procura(Forma::Inteligente, "CODITECLI"));
     QVERIFY(Chaves::Procura(Forma::Inteligente, "ORIGEM"));
+}
+
+void TestChaves::everyCopyReadsAResultOfTheDialog()
+{
+    for (const Chaves::Chave &c : Chaves::Registro()) {
+        if (!c.padrao.base.isEmpty())
+            continue;
+        for (Forma f : {Forma::Iniciais, Forma::Inteligente}) {
+            if (!c.atende(f))
+                continue;
+            std::unique_ptr<Pesquisa::Dialogo> d(CriaPesquisa(c.dialogo(f)));
+            if (!d)
+                continue; // the item lookups come with the stock tables
+            QStringList nomes;
+            for (const QString &n : d->nomesResultados())
+                nomes << n.toUpper();
+            QVERIFY2(nomes.contains(c.campoEscolha(f).toUpper()), qPrintable(c.nome));
+            if (c.copia)
+                continue;
+            for (const Chaves::Copia &k : c.copias)
+                QVERIFY2(nomes.contains((k.resultado.isEmpty() ? k.campo : k.resultado).toUpper()),
+                         qPrintable(c.nome + ": " + k.campo));
+        }
+    }
 }
 
 void TestChaves::keysAreComparedInAnyLetterCase()
