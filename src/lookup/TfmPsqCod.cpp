@@ -1,4 +1,5 @@
 #include "lookup/TfmPsqCod.h"
+#include "lookup/TfmAuxPesquisa.h"
 
 #include <utility>
 
@@ -18,9 +19,25 @@
 #include "platform/widgets/ModalRunner.h"
 
 namespace {
+/// The keyed searches of the program: "Iniciais" or "Inteligente" with the key and the filters
+/// of the box, answering every field of the search form once it closed.
+QVariantHash PsqCodBuscaPorChave(const PedidoBuscaCodigo &p, QWidget *owner)
+{
+    TfmAuxPesquisa f(p.forma == QLatin1String("TfmAuxPsq") ? Chaves::Forma::Inteligente : Chaves::Forma::Iniciais,
+                     owner);
+    f.defineCampo(QStringLiteral("TipoPesquisa"), p.chave);
+    for (auto it = p.filtros.cbegin(); it != p.filtros.cend(); ++it)
+        f.defineCampo(it.key(), it.value());
+    f.Executa();
+    QVariantHash r;
+    for (const QString &n : CamposAuxPesquisa::nomes())
+        r.insert(n, f.campo(n));
+    return r;
+}
+
 BuscaCodigo &PsqCodBusca()
 {
-    static BuscaCodigo busca;
+    static BuscaCodigo busca = PsqCodBuscaPorChave;
     return busca;
 }
 

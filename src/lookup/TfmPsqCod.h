@@ -40,8 +40,8 @@ public:
     explicit TfmPsqCod(QWidget *parent = nullptr);
     ~TfmPsqCod() override;
 
-    /// The keyed searches that F1, F2 and the buttons open (installed by the program at start;
-    /// without one the keys do nothing).
+    /// The keyed searches that F1, F2 and the buttons open: "Iniciais" and "Inteligente" unless
+    /// another routine is installed (the tests install doubles).
     static void DefineBusca(BuscaCodigo busca);
     static const BuscaCodigo &Busca();
 
