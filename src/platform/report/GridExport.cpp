@@ -12,6 +12,8 @@
 #include <xlsxwriter.h>
 
 #include "platform/db/Decimal.h"
+#include "platform/db/Query.h"
+#include "platform/widgets/QueryModel.h"
 
 namespace GridExport {
 namespace {
@@ -34,6 +36,17 @@ QString gexTitle(const QAbstractItemModel &m, int c)
 QString gexText(const QAbstractItemModel &m, int r, int c)
 {
     return m.data(m.index(r, c), Qt::DisplayRole).toString();
+}
+
+/// The cell's value with its type: a query grid's field value, else the model's edit value.
+QVariant gexValue(const QAbstractItemModel &m, int r, int c)
+{
+    if (const auto *qm = qobject_cast<const QueryModel *>(&m)) {
+        const Field *f = qm->fieldAt(c);
+        if (f && f->index() >= 0 && qm->query())
+            return qm->query()->valueAt(r, f->index());
+    }
+    return m.data(m.index(r, c), Qt::EditRole);
 }
 
 void gexFetchAll(const QAbstractItemModel &m)
@@ -132,7 +145,7 @@ bool gexXlsx(const QAbstractItemModel &m, const QString &path, const QString &ti
         for (int i = 0; i < cols.size(); ++i) {
             const auto row = lxw_row_t(r + 1);
             const auto col = lxw_col_t(i);
-            const QVariant v = m.data(m.index(r, cols[i]), Qt::EditRole);
+            const QVariant v = gexValue(m, r, cols[i]);
             const int t = v.userType();
             if (v.isNull() || !v.isValid()) {
                 continue;
