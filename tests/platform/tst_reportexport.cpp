@@ -14,6 +14,7 @@
 #include "platform/db/Decimal.h"
 #include "platform/db/Query.h"
 #include "platform/report/GridExport.h"
+#include "platform/report/GridReport.h"
 #include "platform/widgets/QueryModel.h"
 #include "TestDatabase.h"
 
@@ -146,6 +147,7 @@ private slots:
     void roundTrip_data();
     void roundTrip();
     void unwritableFolder();
+    void printedGrid();
 
 private:
     ExpGrid shown() const;
@@ -253,6 +255,25 @@ void TestReportExport::unwritableFolder()
         QVERIFY(!error.isEmpty());
         QVERIFY(!QFile::exists(path));
     }
+}
+
+void TestReportExport::printedGrid()
+{
+    const Report r = GridReport(*m_view, QStringLiteral("Clientes"));
+    const ReportDocument doc = r.build();
+    QCOMPARE(doc.pageCount(), 1);
+    const QStringList t = doc.texts(0);
+    const ExpGrid grade = shown();
+    // The titles, then every cell as the grid shows it, in the grid's order.
+    const int inicio = t.indexOf(grade[0][0]);
+    QVERIFY(inicio > 0);
+    QStringList esperado;
+    for (const QStringList &linha : grade)
+        esperado += linha;
+    QCOMPARE(t.mid(inicio, esperado.size()), esperado);
+    QVERIFY(!t.contains(QStringLiteral("oculta")));
+    QCOMPARE(t[t.indexOf(QStringLiteral("Registros:")) + 1], QStringLiteral("4"));
+    QVERIFY(t.contains(QStringLiteral("Página 1 de 1")));
 }
 
 QUARVEL_TEST_MAIN(TestReportExport)
