@@ -8,10 +8,12 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTcpSocket>
 #include <QTimer>
 #include <QUrl>
 
+#include "app/Globais.h"
 #include "app/TfmManGDB.h"
 #include "platform/files/IniFile.h"
 #include "platform/files/Paths.h"
@@ -306,4 +308,17 @@ void SocketNFe::gravaArquivo(const QString &pasta, const QString &nome, bool abr
         else
             QDesktopServices::openUrl(QUrl::fromLocalFile(destino));
     }
+}
+
+SocketNFe &SocketNFePrincipal()
+{
+    static QPointer<SocketNFe> s;
+    if (!s) {
+        s = new SocketNFe(QCoreApplication::instance());
+        if (fmManGDB) {
+            s->pastaDanfe = fmManGDB->pathDanfe();
+            s->pastaRetorno = fmManGDB->pathRetorno();
+        }
+    }
+    return *s;
 }

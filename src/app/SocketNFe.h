@@ -107,3 +107,8 @@ private:
     QFile m_recebendo;
     QTimer *m_pausa;
 };
+
+/// The program's NF-e socket, created on first use with the DANFE and reply folders of the
+/// data module. The start-up configures it (ConfiguraSocketNFe) once the data module exists;
+/// the senders write on its CliSocket and call ConectaSocket when it is not connected.
+SocketNFe &SocketNFePrincipal();
