@@ -90,6 +90,7 @@ private slots:
     void bandsStayInsidePages();
     void pdfReadsBack();
     void emptyReport();
+    void computedItemsAndGrowingMemos();
 
 private:
     /// Sales by seller with their items, a sum and count per seller and for the report, and
@@ -296,6 +297,61 @@ void TestReport::emptyReport()
     QCOMPARE(t[at + 1], QStringLiteral("0"));
     QCOMPARE(t[at + 2], QStringLiteral("0,00"));
     QVERIFY(!t.contains(QStringLiteral("Vendedor:")));
+}
+
+/// A summary computed from hidden sums, a detail value computed from the row, and header memos
+/// whose lines grow the page header.
+void TestReport::computedItemsAndGrowingMemos()
+{
+    Query ven;
+    ven.setSql(QStringLiteral("select NumVen, VlrVen from RptVen where NumVen <= 4 order by NumVen"));
+    Report r;
+    r.dataset = &ven;
+    ReportBand &ph = r.addBand(BandKind::PageHeader, 10);
+    ReportItem &legendas = ph.add(ReportItem::Label, {0, 2, 60, 5}, QStringLiteral("Empresa\nCliente\nPeríodo"));
+    legendas.multiLine = true;
+    legendas.bold = true;
+    ReportItem &valores = ph.add(ReportItem::Computed, {60, 2, 100, 5});
+    valores.multiLine = true;
+    valores.compute = [](const ReportTotals &) { return QStringLiteral("001 - Matriz\n00012 - Cliente 12"); };
+    ReportBand &d = r.addBand(BandKind::Detail, 5);
+    d.add(ReportItem::FieldText, {0, 0, 20, 5}, QStringLiteral("NUMVEN"));
+    d.add(ReportItem::Computed, {30, 0, 30, 5}).compute = [&ven](const ReportTotals &) {
+        return formatNumber(ven.field(QStringLiteral("VLRVEN")).asDecimal() * Decimal(2), QStringLiteral("###,###,##0.00"));
+    };
+    ReportBand &s = r.addBand(BandKind::Summary, 10);
+    ReportItem &soma = s.add(ReportItem::Sum, {0, 0, 10, 5}, QStringLiteral("VLRVEN"));
+    soma.name = QStringLiteral("Total");
+    soma.visible = false;
+    ReportItem &n = s.add(ReportItem::Count, {0, 0, 10, 5});
+    n.name = QStringLiteral("Vendas");
+    n.visible = false;
+    s.add(ReportItem::Computed, {0, 0, 40, 5}).compute = [](const ReportTotals &t) {
+        return t.count(QStringLiteral("Vendas")) > 0
+                   ? formatNumber(t.sum(QStringLiteral("Total")).divided(Decimal(t.count(QStringLiteral("Vendas"))), 2),
+                                  QStringLiteral("###,###,##0.00"))
+                   : QStringLiteral("0,00");
+    };
+    const ReportDocument doc = r.build();
+    QCOMPARE(doc.pageCount(), 1);
+    const QStringList t = doc.texts(0);
+    // 10,08 20,09 30,10 40,11: doubled, and their mean 25,095 rounded half away from zero.
+    QCOMPARE(t, QStringList({"Empresa\nCliente\nPeríodo", "001 - Matriz\n00012 - Cliente 12", "1", "20,16", "2",
+                             "40,18", "3", "60,20", "4", "80,22", "25,10"}));
+    // Three lines of 9 points do not fit the 5 mm the memo was given: the header grows, and the
+    // first detail row starts below it.
+    const double linha = 9 * 25.4 / 72.0 * 1.25;
+    const PlacedItem &memo = doc.pages[0].items[0];
+    QCOMPARE(memo.rect.height(), 3 * linha);
+    const PlacedItem &primeira = doc.pages[0].items[2];
+    QCOMPARE(primeira.rect.top(), doc.page.margins.top() + 10 + 3 * linha - 5);
+    // Both memos print every line.
+    const QString pdf = m_dir.filePath(QStringLiteral("memos.pdf"));
+    QVERIFY(doc.writePdf(pdf));
+    std::unique_ptr<Poppler::Document> read = Poppler::Document::load(pdf);
+    const QString texto = read->page(0)->text(QRectF());
+    for (const char *l : {"Empresa", "Cliente", "Período", "001 - Matriz", "00012 - Cliente 12", "25,10"})
+        QVERIFY2(texto.contains(QString::fromUtf8(l)), l);
 }
 
 QUARVEL_TEST_MAIN(TestReport)

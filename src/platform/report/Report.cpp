@@ -51,7 +51,13 @@ struct RptTotal
     qint64 count = 0;
 };
 
-class RptBuilder
+/// Height of one line of text, millimetres.
+double rptLineHeight(double points)
+{
+    return points * 25.4 / 72.0 * 1.25;
+}
+
+class RptBuilder : public ReportTotals
 {
 public:
     explicit RptBuilder(const Report &r) : m_r(r)
@@ -64,6 +70,21 @@ public:
         m_doc.title = r.title;
         m_doc.page = r.page;
         m_paper = r.page.sizeMm();
+    }
+
+    Decimal sum(const QString &name) const override
+    {
+        for (const RptTotal &t : m_totals)
+            if (t.item->name.compare(name, Qt::CaseInsensitive) == 0)
+                return t.item->kind == ReportItem::Count ? Decimal(t.count) : t.sum;
+        return Decimal();
+    }
+    qint64 count(const QString &name) const override
+    {
+        for (const RptTotal &t : m_totals)
+            if (t.item->name.compare(name, Qt::CaseInsensitive) == 0)
+                return t.count;
+        return 0;
     }
 
     ReportDocument run()
@@ -192,7 +213,7 @@ private:
         case ReportItem::PageNumber:
             return it.text;
         case ReportItem::Computed:
-            return it.compute ? it.compute() : QString();
+            return it.compute ? it.compute(*this) : QString();
         case ReportItem::Sum:
         case ReportItem::Count:
             return totalText(it);
@@ -214,24 +235,52 @@ private:
         return m_paper.height() - m_r.page.margins.bottom() - (m_footer ? m_footer->height : 0);
     }
 
+    /// The band's items with their texts, and the band's height once multi-line texts grew it.
+    std::vector<PlacedItem> resolveBand(const ReportBand &b, double &height) const
+    {
+        std::vector<PlacedItem> out;
+        height = b.height;
+        for (const ReportItem &it : b.items) {
+            PlacedItem p{it, it.rect, resolve(b, it)};
+            if (it.multiLine) {
+                const int lines = int(p.text.count(QLatin1Char('\n'))) + 1;
+                p.rect.setHeight(qMax(it.rect.height(), lines * rptLineHeight(it.fontSize)));
+                height = qMax(height, b.height + p.rect.height() - it.rect.height());
+            }
+            if (it.visible)
+                out.push_back(std::move(p));
+        }
+        return out;
+    }
+
     void put(const ReportBand &b)
     {
+        double height = 0;
+        std::vector<PlacedItem> items = resolveBand(b, height);
+        putResolved(items, height);
+    }
+
+    void putResolved(std::vector<PlacedItem> &items, double height)
+    {
         ReportPage &page = m_doc.pages.back();
-        for (const ReportItem &it : b.items)
-            page.items.push_back(
-                PlacedItem{it, it.rect.translated(m_r.page.margins.left(), m_y), resolve(b, it)});
-        m_y += b.height;
+        for (PlacedItem &p : items) {
+            p.rect.translate(m_r.page.margins.left(), m_y);
+            page.items.push_back(std::move(p));
+        }
+        m_y += height;
     }
 
     void place(const ReportBand *b)
     {
         if (!b)
             return;
-        if (m_y + b->height > bottom() + 1e-6 && m_y > m_top + 1e-6) {
+        double height = 0;
+        std::vector<PlacedItem> items = resolveBand(*b, height);
+        if (m_y + height > bottom() + 1e-6 && m_y > m_top + 1e-6) {
             finishPage();
             newPage();
         }
-        put(*b);
+        putResolved(items, height);
     }
 
     void newPage()
@@ -358,7 +407,7 @@ void ReportDocument::paintPage(QPainter &painter, int index) const
             painter.setFont(QFont(f, painter.device()));
             painter.setPen(Qt::black);
             const QString text = it.kind == ReportItem::PageNumber ? rptPageText(p, index, pageCount()) : p.text;
-            painter.drawText(r, int(it.align) | Qt::TextSingleLine, text);
+            painter.drawText(r, int(it.align) | (it.multiLine ? 0 : int(Qt::TextSingleLine)), text);
         }
         }
     }
@@ -465,11 +514,12 @@ bool ReportDocument::writeHtml(const QString &path) const
                 const QString align = it.align & Qt::AlignRight ? QStringLiteral("right")
                                       : it.align & Qt::AlignHCenter ? QStringLiteral("center")
                                                                     : QStringLiteral("left");
+                const double lineHeight = it.multiLine ? rptLineHeight(it.fontSize) : p.rect.height();
                 h += QStringLiteral("<span style=\"%1font-size:%2pt;%3text-align:%4;line-height:%5mm\">%6</span>\n")
                          .arg(pos(p.rect))
                          .arg(it.fontSize, 0, 'f', 1)
                          .arg(it.bold ? QStringLiteral("font-weight:bold;") : QString(), align)
-                         .arg(p.rect.height(), 0, 'f', 2)
+                         .arg(lineHeight, 0, 'f', 2)
                          .arg(rptHtmlEscape(text));
             }
             }

@@ -12,9 +12,21 @@
 #include <QString>
 #include <QStringList>
 
+#include "platform/db/Decimal.h"
+
 class QPagedPaintDevice;
 class QPainter;
 class Query;
+
+/// The running sums and counts a computed item may read, by the names given to them.
+class ReportTotals
+{
+public:
+    virtual ~ReportTotals() = default;
+    /// The sum named `name` as it stands when the item is placed (zero for an unknown name).
+    virtual Decimal sum(const QString &name) const = 0;
+    virtual qint64 count(const QString &name) const = 0;
+};
 
 /// The bands of a banded report, in the order they may appear on a page.
 enum class BandKind {
@@ -35,7 +47,7 @@ struct ReportItem
     enum Kind {
         Label,      ///< text
         FieldText,  ///< the value of `field` in the band's dataset, formatted
-        Computed,   ///< the text `compute` returns for the current rows
+        Computed,   ///< the text `compute` returns for the current rows and totals
         Sum,        ///< the sum of `field` over the detail (or sub-detail) rows of the scope
         Count,      ///< the number of detail rows of the scope
         PageNumber, ///< `text` with %1 the page number and %2 the number of pages
@@ -57,7 +69,13 @@ struct ReportItem
     int group = -1;
     QImage image;
     double penWidth = 0.2; ///< lines and boxes, millimetres
-    std::function<QString()> compute;
+    /// Sum and Count: the name computed items read them by.
+    QString name;
+    /// False: not drawn (a sum that only computed items read).
+    bool visible = true;
+    /// The text's lines ("\n") grow the item and its band downwards.
+    bool multiLine = false;
+    std::function<QString(const ReportTotals &)> compute;
 };
 
 struct ReportBand
