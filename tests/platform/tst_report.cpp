@@ -91,6 +91,7 @@ private slots:
     void pdfReadsBack();
     void emptyReport();
     void computedItemsAndGrowingMemos();
+    void onePagePerRow();
 
 private:
     /// Sales by seller with their items, a sum and count per seller and for the report, and
@@ -352,6 +353,29 @@ void TestReport::computedItemsAndGrowingMemos()
     const QString texto = read->page(0)->text(QRectF());
     for (const char *l : {"Empresa", "Cliente", "Período", "001 - Matriz", "00012 - Cliente 12", "25,10"})
         QVERIFY2(texto.contains(QString::fromUtf8(l)), l);
+}
+
+/// Bank slips: one detail row per page, the barcode of each row's own digits.
+void TestReport::onePagePerRow()
+{
+    Query ven;
+    ven.setSql(QStringLiteral("select NumVen, lpad(NumVen, 8, '0') CodBar from RptVen where NumVen <= 3 order by NumVen"));
+    Report r;
+    r.dataset = &ven;
+    ReportBand &d = r.addBand(BandKind::Detail, 40);
+    d.newPageAfter = true;
+    d.add(ReportItem::FieldText, {0, 0, 20, 5}, QStringLiteral("NUMVEN"));
+    d.add(ReportItem::Barcode, {0, 10, 103, 13}, QStringLiteral("CODBAR"));
+    r.addBand(BandKind::Summary, 5).add(ReportItem::Label, {0, 0, 20, 5}, QStringLiteral("Fim"));
+    const ReportDocument doc = r.build();
+    QCOMPARE(doc.pageCount(), 4);
+    for (int i = 0; i < 3; ++i) {
+        QCOMPARE(doc.texts(i), QStringList({QString::number(i + 1), QStringLiteral("0000000%1").arg(i + 1)}));
+        const QRectF bc = doc.pages[size_t(i)].items[1].rect;
+        const QString modules = Barcode::interleaved2of5(QStringLiteral("0000000%1").arg(i + 1));
+        QCOMPARE(rptModulesInImage(doc.pageImage(i, 300), bc, 300, modules.size()), modules);
+    }
+    QCOMPARE(doc.texts(3), QStringList({"Fim"}));
 }
 
 QUARVEL_TEST_MAIN(TestReport)

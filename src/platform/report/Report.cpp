@@ -276,11 +276,13 @@ private:
             return;
         double height = 0;
         std::vector<PlacedItem> items = resolveBand(*b, height);
-        if (m_y + height > bottom() + 1e-6 && m_y > m_top + 1e-6) {
+        if (m_breakPending || (m_y + height > bottom() + 1e-6 && m_y > m_top + 1e-6)) {
             finishPage();
             newPage();
         }
+        m_breakPending = false;
         putResolved(items, height);
+        m_breakPending = b->newPageAfter;
     }
 
     void newPage()
@@ -312,6 +314,7 @@ private:
     QSizeF m_paper;
     double m_y = 0;
     double m_top = 0;
+    bool m_breakPending = false; ///< the last band asked for a new page before the next one
 };
 
 QRectF rptToDevice(const QRectF &mm, double dpiX, double dpiY)

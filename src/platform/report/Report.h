@@ -83,6 +83,8 @@ struct ReportBand
     BandKind kind = BandKind::Detail;
     double height = 5; ///< millimetres
     int group = -1;    ///< group headers and footers: the group's index
+    /// The next band starts a new page (one bank slip per page).
+    bool newPageAfter = false;
     std::vector<ReportItem> items;
 
     ReportItem &add(ReportItem::Kind kind, const QRectF &rect, const QString &textOrField = {});
