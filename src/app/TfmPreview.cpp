@@ -13,6 +13,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "app/TFormSendMailOptions.h"
 #include "platform/widgets/Application.h"
 #include "platform/widgets/ModalRunner.h"
 
@@ -70,6 +71,8 @@ TfmPreview::TfmPreview(QWidget *parent) : QDialog(parent)
                       QStringLiteral("150%"), QStringLiteral("200%"), QStringLiteral("Largura da Página"),
                       QStringLiteral("Página Inteira")});
     sbImpressao = prvBotao(paBarra, QStringLiteral("sbImpressao"), QStringLiteral("Imprimir"), QStringLiteral("Impressão"));
+    sbEnviar = prvBotao(paBarra, QStringLiteral("sbEnviar"), QStringLiteral("E-mail"), QStringLiteral("Enviar por e-mail"));
+    sbEnviar->setVisible(false);
     bbFim = new QPushButton(QStringLiteral("&Fechar"), paBarra);
     bbFim->setObjectName(QStringLiteral("bbFim"));
     bbFim->setToolTip(QStringLiteral("Fim"));
@@ -78,7 +81,8 @@ TfmPreview::TfmPreview(QWidget *parent) : QDialog(parent)
     for (QWidget *w : {static_cast<QWidget *>(sbPrimeira), static_cast<QWidget *>(sbAnterior),
                        static_cast<QWidget *>(edPagina), static_cast<QWidget *>(sbProxima),
                        static_cast<QWidget *>(sbUltima), static_cast<QWidget *>(cbZoom),
-                       static_cast<QWidget *>(sbImpressao), static_cast<QWidget *>(bbFim)})
+                       static_cast<QWidget *>(sbImpressao), static_cast<QWidget *>(sbEnviar),
+                       static_cast<QWidget *>(bbFim)})
         barra->addWidget(w);
     barra->addStretch();
 
@@ -99,6 +103,7 @@ TfmPreview::TfmPreview(QWidget *parent) : QDialog(parent)
     connectGuarded(sbProxima, &QToolButton::clicked, ppViewer, &ReportViewer::nextPage);
     connectGuarded(sbUltima, &QToolButton::clicked, ppViewer, &ReportViewer::lastPage);
     connectGuarded(sbImpressao, &QToolButton::clicked, this, &TfmPreview::sbImpressaoClick);
+    connectGuarded(sbEnviar, &QToolButton::clicked, this, &TfmPreview::sbEnviarClick);
     connectGuarded(bbFim, &QPushButton::clicked, this, &TfmPreview::bbFimClick);
     connectGuarded(edPagina, &QLineEdit::returnPressed, this, &TfmPreview::edPaginaEnter);
     connectGuarded(cbZoom, &QComboBox::activated, this, &TfmPreview::cbZoomChange);
@@ -119,10 +124,12 @@ void TfmPreview::defineRelatorio(const ReportDocument *documento)
     edPagina->setText(QString::number(ppViewer->page()));
 }
 
-void TfmPreview::Visualiza(const ReportDocument &documento, QWidget *dono, const std::function<void()> &aposImprimir)
+void TfmPreview::Visualiza(const ReportDocument &documento, QWidget *dono, const std::function<void()> &aposImprimir,
+                           bool comEnvio)
 {
     auto *f = new TfmPreview(dono);
     f->defineRelatorio(&documento);
+    f->sbEnviar->setVisible(comEnvio);
     f->setWindowState(f->windowState() | Qt::WindowMaximized);
     ModalRunner::exec(f);
     if (aposImprimir)
@@ -199,6 +206,12 @@ void TfmPreview::sbImpressaoClick()
         imprime(*ppViewer);
     else
         prvImprimePadrao(*ppViewer);
+}
+
+void TfmPreview::sbEnviarClick()
+{
+    if (ppViewer->document() && !ppViewer->printing())
+        TFormSendMailOptions::EnviaRelatorioEmail(*ppViewer->document());
 }
 
 void TfmPreview::bbFimClick()

@@ -26,6 +26,8 @@ public:
     QToolButton *sbProxima;
     QToolButton *sbUltima;
     QToolButton *sbImpressao;
+    /// "Enviar por e-mail": the report by mail (shown only when the caller offers it).
+    QToolButton *sbEnviar;
     QPushButton *bbFim;
     QLineEdit *edPagina;
     QComboBox *cbZoom;
@@ -37,7 +39,9 @@ public:
 
     /// The report forms' preview: the window owned by `dono`, shown modally, then the report's
     /// after-print step when given.
-    static void Visualiza(const ReportDocument &documento, QWidget *dono, const std::function<void()> &aposImprimir = {});
+    /// `comEnvio` offers "Enviar por e-mail" (TFormSendMailOptions::EnviaRelatorioEmail).
+    static void Visualiza(const ReportDocument &documento, QWidget *dono, const std::function<void()> &aposImprimir = {},
+                          bool comEnvio = false);
 
     /// Chooses the printer and prints; tests replace it (the default runs the print dialog).
     static void definePrinter(std::function<bool(ReportViewer &)> imprime);
@@ -50,6 +54,7 @@ private:
     void edPaginaEnter();
     void cbZoomChange(int indice);
     void sbImpressaoClick();
+    void sbEnviarClick();
     void bbFimClick();
     void estadoImpressao(bool imprimindo);
 };

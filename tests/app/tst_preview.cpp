@@ -57,6 +57,7 @@ private slots:
     void mailsTheReport_data();
     void mailsTheReport();
     void mailCancelledSendsNothing();
+    void mailFromThePreview();
     void fileNameFromSubject_data();
     void fileNameFromSubject();
 
@@ -234,6 +235,28 @@ void TestPreview::mailCancelledSendsNothing()
     QCOMPARE(envios, 0);
     QVERIFY(!deixado.isEmpty());
     QVERIFY(!QFile::exists(deixado));
+}
+
+void TestPreview::mailFromThePreview()
+{
+    QStringList enviados;
+    TFormSendMailOptions::defineEnvio([&](const MensagemAnexo &m) { enviados << QFileInfo(m.arquivo).fileName(); });
+    ModalRunner::enqueue([](QDialog *d) {
+        auto *f = qobject_cast<TfmPreview *>(d);
+        QVERIFY(f->sbEnviar->isVisible());
+        ModalRunner::enqueue([](QDialog *m) { qobject_cast<TFormSendMailOptions *>(m)->BitBtnEnviar->click(); });
+        f->sbEnviar->click();
+        f->bbFim->click();
+    });
+    TfmPreview::Visualiza(m_doc, nullptr, {}, true);
+    QCOMPARE(enviados, QStringList({"Linhas.pdf"}));
+    // The report forms of the other pack offer no mail button.
+    ModalRunner::enqueue([](QDialog *d) {
+        auto *f = qobject_cast<TfmPreview *>(d);
+        QVERIFY(!f->sbEnviar->isVisible());
+        f->bbFim->click();
+    });
+    TfmPreview::Visualiza(m_doc, nullptr);
 }
 
 void TestPreview::fileNameFromSubject_data()
