@@ -28,6 +28,7 @@
 #include "app/FormsRegistro.h"
 #include "app/Globais.h"
 #include "app/Mensagens.h"
+#include "app/SocketNFe.h"
 #include "app/TfmManDef.h"
 #include "app/TfmManGDB.h"
 #include "app/TfmManLog.h"
@@ -520,4 +521,4 @@ void TfmManPri::Timer1Timer()
         mostraTelaBloqueio();
 }
 
-void TfmManPri::ProcessaRetornoNFe(const QString &texto) { Q_UNUSED(texto); }
+void TfmManPri::ProcessaRetornoNFe(const QString &texto) { ::ProcessaRetornoNFe(texto); }

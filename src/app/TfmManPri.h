@@ -84,8 +84,8 @@ public:
     /// Caption and user panel after a login.
     void AtualizaTituloEUsuario();
 
-    /// NF-e service notifications arrive here; the service socket is not connected by this
-    /// program, so nothing is done with them yet.
+    /// NF-e service notifications: refreshes the open send form of the kind or shows the
+    /// message (SocketNFe.h).
     void ProcessaRetornoNFe(const QString &texto);
 
 public slots:

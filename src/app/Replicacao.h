@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+/// Copies fiscal rules and their reference rows from the main database into a branch
+/// database, through the branch database's own procedures (REPLIC_ESTSTR, REPLIC_GERUFE, ...).
+///
+/// The branch database is reached by the connection named after its alias ("Quarvel_01");
+/// this program configures no such connection, and the main form's switch ReplicacaoAtiva is
+/// never on, so no replication takes place. The members keep their gates: without the branch
+/// connection, or with EstPar.REPLICA_REGRAS other than "1" for the rule members, they return
+/// without doing anything and without a message.
+namespace Replicacao {
+/// The branch connection of the alias is configured (a named connection of that name).
+bool AliasExiste(const QString &alias);
+/// EstPar's switch ("REPLICA_REGRAS" or "REPLICA_PRECOS") is "1".
+bool ChaveAtiva(const QString &campo);
+
+/// A substitution rule (code, operation type).
+void ReplicSTR(const QString &codStr, const QString &tipStr);
+/// A state row of a substitution rule with what it points to, in one branch transaction;
+/// an error rolls it back silently.
+void ReplicaUFE(const QString &sigUfe, const QString &codStr, const QString &tipStr);
+void ReplicaIPI(const QString &codIpi, const QString &tipIpi);
+void ReplicaICM(const QString &codIcm, const QString &tipIcm);
+void ReplicaGerUfe(const QString &sigUfe);
+
+/// What the substitution-rule form calls after saving a rule or one of its state rows:
+/// the members above when the main form's ReplicacaoAtiva is on, nothing otherwise.
+void AposGravarRegra(const QString &codStr, const QString &tipStr);
+void AposGravarEstadoRegra(const QString &sigUfe, const QString &codStr, const QString &tipStr);
+
+/// How many members ran since the start (for tests) and how many procedures they called.
+int membrosChamados();
+int procedimentosExecutados();
+}

@@ -1,0 +1,282 @@
+#include <memory>
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPdfWriter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+#include "app/TFormSendMailOptions.h"
+#include "app/TfmPreview.h"
+#include "platform/db/Query.h"
+#include "platform/report/Report.h"
+#include "platform/widgets/ModalRunner.h"
+#include "Respostas.h"
+#include "TestDatabase.h"
+
+namespace {
+const char *kPrvFixture = R"(
+create table PrvLin (NumLin integer not null primary key, DscLin varchar(30));
+SET TERM ^ ;
+execute block as
+  declare i integer = 1;
+begin
+  while (i <= 100) do
+  begin
+    insert into PrvLin values (:i, 'Linha ' || :i);
+    i = i + 1;
+  end
+end^
+SET TERM ; ^
+)";
+}
+
+class TestPreview : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init() { Respostas::limpa(); }
+    void cleanup()
+    {
+        QCOMPARE(ModalRunner::pending(), 0);
+        TfmPreview::definePrinter({});
+        TFormSendMailOptions::defineEnvio({});
+    }
+
+    void pagesThroughWithKeys();
+    void printShowsCancelAndCancels();
+    void mailsTheReport_data();
+    void mailsTheReport();
+    void mailCancelledSendsNothing();
+    void mailFromThePreview();
+    void fileNameFromSubject_data();
+    void fileNameFromSubject();
+
+private:
+    std::unique_ptr<TestDatabase> m_db;
+    std::unique_ptr<Query> m_query;
+    ReportDocument m_doc;
+};
+
+void TestPreview::initTestCase()
+{
+    m_db = std::make_unique<TestDatabase>(false, kPrvFixture);
+    m_query = std::make_unique<Query>();
+    m_query->setSql(QStringLiteral("select NumLin, DscLin from PrvLin order by NumLin"));
+    Report r;
+    r.title = QStringLiteral("Linhas");
+    r.dataset = m_query.get();
+    r.addBand(BandKind::PageHeader, 10).add(ReportItem::Label, {0, 0, 100, 8}, QStringLiteral("Linhas"));
+    r.addBand(BandKind::Detail, 6).add(ReportItem::FieldText, {0, 0, 100, 6}, QStringLiteral("DSCLIN"));
+    r.addBand(BandKind::PageFooter, 8).add(ReportItem::PageNumber, {0, 0, 100, 6});
+    m_doc = r.build();
+    QCOMPARE(m_doc.pageCount(), 3);
+}
+
+void TestPreview::cleanupTestCase()
+{
+    m_query.reset();
+    m_db.reset();
+}
+
+void TestPreview::pagesThroughWithKeys()
+{
+    bool depois = false;
+    QStringList vistos;
+    ModalRunner::enqueue([&](QDialog *d) {
+        auto *f = qobject_cast<TfmPreview *>(d);
+        QVERIFY(f);
+        QCOMPARE(f->cbZoom->currentText(), QStringLiteral("100%"));
+        QCOMPARE(f->ppViewer->zoom(), 100);
+        QCOMPARE(f->edPagina->text(), QStringLiteral("1"));
+        const auto tecla = [&](Qt::Key k) {
+            QTest::keyClick(f->edPagina, k);
+            vistos << f->edPagina->text();
+        };
+        tecla(Qt::Key_End);
+        tecla(Qt::Key_Home);
+        tecla(Qt::Key_Right);
+        tecla(Qt::Key_PageDown);
+        tecla(Qt::Key_Down);   // stays on the last page
+        tecla(Qt::Key_Left);
+        tecla(Qt::Key_Up);
+        tecla(Qt::Key_PageUp); // stays on the first page
+        f->edPagina->setText(QStringLiteral("3"));
+        QTest::keyClick(f->edPagina, Qt::Key_Return);
+        vistos << f->edPagina->text();
+        QCOMPARE(f->sbPreview->currentMessage(), QStringLiteral("Página 3 de 3"));
+        f->sbPrimeira->click();
+        vistos << f->edPagina->text();
+        f->sbUltima->click();
+        f->sbAnterior->click();
+        vistos << f->edPagina->text();
+        f->cbZoom->setCurrentIndex(0);
+        emit f->cbZoom->activated(0);
+        QCOMPARE(f->ppViewer->zoom(), 50);
+        f->bbFim->click();
+    });
+    TfmPreview::Visualiza(m_doc, nullptr, [&] { depois = true; });
+    QCOMPARE(vistos, QStringList({"3", "1", "2", "3", "3", "2", "1", "1", "3", "1", "2"}));
+    QVERIFY(depois);
+}
+
+void TestPreview::printShowsCancelAndCancels()
+{
+    QTemporaryDir dir;
+    QStringList legendas;
+    bool imprimiu = true;
+    TfmPreview *janela = nullptr;
+    TfmPreview::definePrinter([&](ReportViewer &v) {
+        QPdfWriter pdf(dir.filePath(QStringLiteral("impresso.pdf")));
+        auto c = QObject::connect(&v, &ReportViewer::statusChanged, &v, [&](const QString &s) {
+            legendas << janela->bbFim->text() + QLatin1Char(':') + QString::number(janela->edPagina->isEnabled());
+            if (s == QStringLiteral("Imprimindo página 2 de 3"))
+                janela->bbFim->click(); // cancels the job, does not close the window
+        });
+        imprimiu = v.print(pdf);
+        QObject::disconnect(c);
+        return imprimiu;
+    });
+    ModalRunner::enqueue([&](QDialog *d) {
+        janela = qobject_cast<TfmPreview *>(d);
+        janela->sbImpressao->click();
+        QVERIFY(janela->isVisible());
+        QCOMPARE(janela->bbFim->text(), QStringLiteral("&Fim"));
+        QVERIFY(janela->edPagina->isEnabled());
+        QCOMPARE(janela->sbPreview->currentMessage(), QStringLiteral("Impressão cancelada"));
+        janela->bbFim->click();
+    });
+    TfmPreview::Visualiza(m_doc, nullptr);
+    QVERIFY(!imprimiu);
+    QCOMPARE(legendas.first(), QStringLiteral("&Cancela:0"));
+}
+
+void TestPreview::mailsTheReport_data()
+{
+    QTest::addColumn<bool>("html");
+    QTest::addColumn<QString>("assunto");
+    QTest::addColumn<QString>("arquivo");
+    QTest::addColumn<QByteArray>("inicio");
+    QTest::newRow("pdf") << false << QStringLiteral("Vendas Mensais") << QStringLiteral("Vendas Mensais.pdf")
+                         << QByteArray("%PDF");
+    QTest::newRow("html") << true << QStringLiteral("Vendas Mensais") << QStringLiteral("Vendas Mensais.htm")
+                          << QByteArray("<!DOCTYPE html>");
+    QTest::newRow("subject with folders") << false << QStringLiteral("../../etc/Relatório: março")
+                                          << QStringLiteral("_.._etc_Relatório_ março.pdf") << QByteArray("%PDF");
+}
+
+void TestPreview::mailsTheReport()
+{
+    QFETCH(bool, html);
+    QFETCH(QString, assunto);
+    QFETCH(QString, arquivo);
+    QFETCH(QByteArray, inicio);
+    QList<MensagemAnexo> enviadas;
+    QByteArray conteudo;
+    TFormSendMailOptions::defineEnvio([&](const MensagemAnexo &m) {
+        enviadas << m;
+        QFile f(m.arquivo);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        conteudo = f.readAll();
+    });
+    ModalRunner::enqueue([&](QDialog *d) {
+        auto *f = qobject_cast<TFormSendMailOptions *>(d);
+        QVERIFY(f);
+        QCOMPARE(f->EditAssunto->text(), QStringLiteral("Linhas"));
+        QVERIFY(!f->RadioButtonEXE->isEnabled());
+        QVERIFY(!f->RadioButtonRTF->isEnabled());
+        QVERIFY(f->RadioButtonPDF->isChecked());
+        QCOMPARE(QApplication::focusWidget(), f->EditDestinatarios);
+        f->EditDestinatarios->setText(QStringLiteral("a@b.com.br;c@d.com.br"));
+        f->EditAssunto->setText(assunto);
+        if (html)
+            f->RadioButtonHTM->click();
+        f->BitBtnEnviar->click();
+    });
+    QVERIFY(TFormSendMailOptions::EnviaRelatorioEmail(m_doc));
+    QCOMPARE(enviadas.size(), 1);
+    const MensagemAnexo &m = enviadas.first();
+    QCOMPARE(m.assunto, assunto);
+    QCOMPARE(m.destinatario, QStringLiteral("a@b.com.br;c@d.com.br"));
+    QVERIFY(m.corpo.isEmpty());
+    QCOMPARE(QFileInfo(m.arquivo).fileName(), arquivo);
+    QVERIFY(QFileInfo(m.arquivo).absolutePath().startsWith(QDir::tempPath()));
+    QVERIFY(QFileInfo(m.arquivo).absolutePath() != QDir::currentPath());
+    QVERIFY(conteudo.startsWith(inicio));
+    if (html)
+        QVERIFY(conteudo.contains("Linha 100") && conteudo.contains("Página 3 de 3"));
+    QVERIFY(!QFile::exists(m.arquivo));
+    QVERIFY(!QFileInfo::exists(QFileInfo(m.arquivo).absolutePath()));
+}
+
+void TestPreview::mailCancelledSendsNothing()
+{
+    int envios = 0;
+    TFormSendMailOptions::defineEnvio([&](const MensagemAnexo &) { ++envios; });
+    ModalRunner::enqueue([](QDialog *d) { qobject_cast<TFormSendMailOptions *>(d)->BitBtnCancelar->click(); });
+    QVERIFY(!TFormSendMailOptions::EnviaRelatorioEmail(m_doc));
+    // A mail routine that fails still leaves no file behind.
+    QString deixado;
+    TFormSendMailOptions::defineEnvio([&](const MensagemAnexo &m) {
+        deixado = m.arquivo;
+        throw std::runtime_error("falha no envio");
+    });
+    ModalRunner::enqueue([](QDialog *d) { qobject_cast<TFormSendMailOptions *>(d)->BitBtnEnviar->click(); });
+    QVERIFY_THROWS_EXCEPTION(std::runtime_error, TFormSendMailOptions::EnviaRelatorioEmail(m_doc));
+    QCOMPARE(envios, 0);
+    QVERIFY(!deixado.isEmpty());
+    QVERIFY(!QFile::exists(deixado));
+}
+
+void TestPreview::mailFromThePreview()
+{
+    QStringList enviados;
+    TFormSendMailOptions::defineEnvio([&](const MensagemAnexo &m) { enviados << QFileInfo(m.arquivo).fileName(); });
+    ModalRunner::enqueue([](QDialog *d) {
+        auto *f = qobject_cast<TfmPreview *>(d);
+        QVERIFY(f->sbEnviar->isVisible());
+        ModalRunner::enqueue([](QDialog *m) { qobject_cast<TFormSendMailOptions *>(m)->BitBtnEnviar->click(); });
+        f->sbEnviar->click();
+        f->bbFim->click();
+    });
+    TfmPreview::Visualiza(m_doc, nullptr, {}, true);
+    QCOMPARE(enviados, QStringList({"Linhas.pdf"}));
+    // The report forms of the other pack offer no mail button.
+    ModalRunner::enqueue([](QDialog *d) {
+        auto *f = qobject_cast<TfmPreview *>(d);
+        QVERIFY(!f->sbEnviar->isVisible());
+        f->bbFim->click();
+    });
+    TfmPreview::Visualiza(m_doc, nullptr);
+}
+
+void TestPreview::fileNameFromSubject_data()
+{
+    QTest::addColumn<QString>("assunto");
+    QTest::addColumn<QString>("nome");
+    QTest::newRow("plain") << "Vendas Mensais" << "Vendas Mensais";
+    QTest::newRow("slashes") << "a/b\\c" << "a_b_c";
+    QTest::newRow("dots only") << ".." << "Relatorio";
+    QTest::newRow("empty") << "" << "Relatorio";
+    QTest::newRow("reserved") << "x<y>z|?*\"" << "x_y_z____";
+    QTest::newRow("accents") << "Preços de março" << "Preços de março";
+}
+
+void TestPreview::fileNameFromSubject()
+{
+    QFETCH(QString, assunto);
+    QFETCH(QString, nome);
+    QCOMPARE(NomeArquivoDoAssunto(assunto), nome);
+}
+
+QUARVEL_TEST_MAIN(TestPreview)
+#include "tst_preview.moc"
