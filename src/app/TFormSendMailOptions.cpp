@@ -1,5 +1,7 @@
 #include "app/TFormSendMailOptions.h"
 
+#include "app/EmailAnexo.h"
+
 #include <stdexcept>
 
 #include <QCheckBox>
@@ -13,7 +15,6 @@
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 
-#include "app/Email.h"
 #include "app/Globais.h"
 #include "platform/report/Report.h"
 #include "platform/widgets/ModalRunner.h"
@@ -25,9 +26,10 @@ EnvioAnexo &smoEnvio()
     return envio;
 }
 
+// The report goes to the person's own mail program, which shows the message before sending.
 void smoEnvioPadrao(const MensagemAnexo &m)
 {
-    EnviaEmail(1, m.assunto, m.corpo, m.destinatario, {m.arquivo});
+    EnviaEmailAnexo(m.assunto, m.corpo, m.arquivo, m.nomeRemetente, m.remetente, m.nomeDestinatario, m.destinatario);
 }
 }
 

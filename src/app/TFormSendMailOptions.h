@@ -53,7 +53,8 @@ public:
     /// Throws when the file cannot be written (nothing is sent then).
     static bool EnviaRelatorioEmail(const ReportDocument &storage);
 
-    /// The mail routine; an empty function restores the default (the SMTP sender of Email.h).
+    /// The mail routine; an empty function restores the default (the person's mail program,
+    /// EnviaEmailAnexo).
     static void defineEnvio(EnvioAnexo envio);
 
 protected:
