@@ -3,10 +3,8 @@
 #include <cstdio>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QTextStream>
-
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QTest>
 

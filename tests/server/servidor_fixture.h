@@ -6,8 +6,10 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include "ServerFixture.h"
+#include "TestDatabase.h"
 #include "platform/db/ConnectionProfile.h"
 
 /// The demo database on a Firebird server of the test's own, reached as the program reaches a
