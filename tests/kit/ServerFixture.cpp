@@ -169,22 +169,8 @@ bool ServerFixture::prepare()
     }
     if (!gravaArquivo(d + "/databases.conf", "# the databases of this test server are named by path\n"))
         return fail(QStringLiteral("Não foi possível gravar databases.conf"));
-    m_port = portoLivre();
-    if (m_port <= 0)
-        return fail(QStringLiteral("Nenhuma porta livre no endereço local"));
-    if (!gravaArquivo(d + "/firebird.conf",
-                      QStringLiteral("# A test server: this folder, the loopback address, a port of its own.\n"
-                                     "RemoteServicePort = %1\n"
-                                     "RemoteBindAddress = 127.0.0.1\n"
-                                     "RemoteAuxPort = 0\n"
-                                     "ServerMode = Super\n"
-                                     "SecurityDatabase = %2/security3.fdb\n"
-                                     "TempDirectories = %2/tmp\n"
-                                     "GuardianOption = 0\n")
-                          .arg(m_port)
-                          .arg(d)
-                          .toUtf8()))
-        return fail(QStringLiteral("Não foi possível gravar firebird.conf"));
+    if (!escolhePorta())
+        return false;
 
     QProcess isql;
     isql.setProcessEnvironment(ambienteDoServidor(d));
@@ -205,6 +191,27 @@ bool ServerFixture::prepare()
     return true;
 }
 
+bool ServerFixture::escolhePorta()
+{
+    m_port = portoLivre();
+    if (m_port <= 0)
+        return fail(QStringLiteral("Nenhuma porta livre no endereço local"));
+    if (!gravaArquivo(dir() + "/firebird.conf",
+                      QStringLiteral("# A test server: this folder, the loopback address, a port of its own.\n"
+                                     "RemoteServicePort = %1\n"
+                                     "RemoteBindAddress = 127.0.0.1\n"
+                                     "RemoteAuxPort = 0\n"
+                                     "ServerMode = Super\n"
+                                     "SecurityDatabase = %2/security3.fdb\n"
+                                     "TempDirectories = %2/tmp\n"
+                                     "GuardianOption = 0\n")
+                          .arg(m_port)
+                          .arg(dir())
+                          .toUtf8()))
+        return fail(QStringLiteral("Não foi possível gravar firebird.conf"));
+    return true;
+}
+
 bool ServerFixture::start()
 {
     m_error.clear();
@@ -212,7 +219,18 @@ bool ServerFixture::start()
         return true;
     if (!prepare())
         return false;
-    return startOnce();
+    if (m_started)
+        return startOnce(); // a restart keeps its port: the desks' profiles name it
+    // The first start: another program may take the port between its choice and the start.
+    for (int tentativa = 0; tentativa < 3; ++tentativa) {
+        if (tentativa > 0 && !escolhePorta())
+            return false;
+        if (startOnce()) {
+            m_started = true;
+            return true;
+        }
+    }
+    return false;
 }
 
 bool ServerFixture::startOnce()
@@ -236,8 +254,13 @@ bool ServerFixture::startOnce()
     while (relogio.elapsed() < 30000) {
         if (m_server.state() == QProcess::NotRunning)
             return fail(QStringLiteral("O servidor Firebird terminou ao iniciar (porta %1):\n%2").arg(m_port).arg(log()));
-        if (portoAtende(m_port))
-            return true;
+        if (portoAtende(m_port)) {
+            // A server that could not take the port ends at once; the one answering is ours.
+            QThread::msleep(100);
+            if (m_server.state() != QProcess::NotRunning)
+                return true;
+            continue;
+        }
         QThread::msleep(20);
     }
     stop(true);

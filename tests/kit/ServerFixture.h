@@ -63,6 +63,7 @@ public:
 private:
     bool prepare();
     bool startOnce();
+    bool escolhePorta(); ///< a free port, written into firebird.conf
     bool fail(const QString &why);
     bool asSysdba(const QString &fileName, const std::function<void(const QSqlDatabase &)> &work);
     QString log() const;
@@ -73,4 +74,5 @@ private:
     QString m_error;
     int m_port = 0;
     bool m_prepared = false;
+    bool m_started = false;
 };
