@@ -3,10 +3,12 @@
 #include "platform/db/Database.h"
 
 namespace {
-const QString kConexaoPerdida =
-    QStringLiteral("A conexão com o banco de dados foi perdida (o servidor parou ou a rede caiu).\n"
-                   "A operação não foi concluída e o que não foi gravado continua na tela.\n"
-                   "Repita a operação: o sistema se conecta de novo ao servidor.");
+QString mensagemConexaoPerdida()
+{
+    return QStringLiteral("A conexão com o banco de dados foi perdida (o servidor parou ou a rede caiu).\n"
+                          "A operação não foi concluída e o que não foi gravado continua na tela.\n"
+                          "Repita a operação: o sistema se conecta de novo ao servidor.");
+}
 
 QString textoDoMotor(const QSqlError &error)
 {
@@ -20,7 +22,7 @@ bool conexaoPerdida(const QSqlError &error)
 {
     static const char *const marcas[] = {
         "Error reading data from the connection", "Error writing data to the connection",
-        "connection shutdown", "Connection lost to database", "connection lost to database",
+        "connection shutdown", "Connection lost to database",
     };
     const QString texto = textoDoMotor(error);
     for (const char *m : marcas)
@@ -31,14 +33,19 @@ bool conexaoPerdida(const QSqlError &error)
 }
 
 DbError::DbError(const QSqlError &error, const QString &statement)
-    : std::runtime_error((conexaoPerdida(error) ? kConexaoPerdida : textoDoMotor(error)).toStdString()),
-      m_error(error),
-      m_sqlCode(conexaoPerdida(error) ? 0 : error.nativeErrorCode().toInt()),
-      m_engineText(conexaoPerdida(error) ? kConexaoPerdida : textoDoMotor(error)),
-      m_statement(statement),
-      m_connectionLost(conexaoPerdida(error))
+    : DbError(error, statement, conexaoPerdida(error))
 {
-    if (m_connectionLost)
+}
+
+DbError::DbError(const QSqlError &error, const QString &statement, bool lost)
+    : std::runtime_error((lost ? mensagemConexaoPerdida() : textoDoMotor(error)).toStdString()),
+      m_error(error),
+      m_sqlCode(lost ? 0 : error.nativeErrorCode().toInt()),
+      m_engineText(lost ? mensagemConexaoPerdida() : textoDoMotor(error)),
+      m_statement(statement),
+      m_connectionLost(lost)
+{
+    if (lost)
         Database::noteConnectionLost();
 }
 
@@ -49,7 +56,7 @@ DbError::DbError(const QString &message, int sqlCode)
 
 DbError DbError::lostConnection(const QString &message, const QSqlError &error)
 {
-    DbError e(message.isEmpty() ? kConexaoPerdida : message);
+    DbError e(message.isEmpty() ? mensagemConexaoPerdida() : message);
     e.m_error = error;
     e.m_connectionLost = true;
     Database::noteConnectionLost();

@@ -27,6 +27,8 @@ public:
     bool connectionLost() const { return m_connectionLost; }
 
 private:
+    DbError(const QSqlError &error, const QString &statement, bool lost);
+
     QSqlError m_error;
     int m_sqlCode = 0;
     QString m_engineText;
