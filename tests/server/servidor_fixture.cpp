@@ -69,11 +69,11 @@ int EntraComo(const QString &usuario, const QString &senha, int mensagens)
         auto *l = qobject_cast<TfmManLog *>(d);
         QTest::keyClicks(l->EdUsuario, usuario);
         QTest::keyClicks(l->EdSenha, senha);
-        Respostas::okVarias(mensagens);
         QTest::keyClick(l->EdSenha, Qt::Key_Return);
         if (l->isVisible() && l->result() == 0)
             QTest::mouseClick(l->bCancelar, Qt::LeftButton); // refused: the test reads the message
     });
+    Respostas::okVarias(mensagens); // the messages open while the login is being answered
     return ModalRunner::exec(&login);
 }
 
