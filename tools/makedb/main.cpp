@@ -3,6 +3,10 @@
 //
 //   makedb [--demo DIR] [--profile] [--password P] [--alt-password P] SCHEMA_DIR DATABASE_FILE
 //   makedb --profile-only [--password P] [--alt-password P] DATABASE_FILE
+//
+// DATABASE_FILE may name a database on a Firebird server, "host:/path/base.fdb" or
+// "host/port:/path/base.fdb": it is then created through that server (the password is its
+// SYSDBA's) and left as written.
 
 #include <cstdio>
 
@@ -41,12 +45,18 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "Não foi possível gravar %s\n", qPrintable(ConnectionProfile::fileName()));
         return false;
     };
+    // "host:path" names a server and stays as written; a path alone (or a drive letter) is a local file.
+    auto noServidor = [](const QString &arg) { return arg.indexOf(QLatin1Char(':')) > 1; };
+    auto destino = [&](const QString &arg) {
+        return noServidor(arg) ? arg.trimmed() : QFileInfo(arg).absoluteFilePath();
+    };
     if (p.isSet("profile-only") && args.size() == 1)
-        return writeProfile(QFileInfo(args[0]).absoluteFilePath()) ? 0 : 1;
+        return writeProfile(destino(args[0])) ? 0 : 1;
     if (args.size() != 2)
         p.showHelp(2);
-    const QString file = QFileInfo(args[1]).absoluteFilePath();
-    if (QFileInfo::exists(file)) {
+    const bool servidor = noServidor(args[1]);
+    const QString file = destino(args[1]);
+    if (!servidor && QFileInfo::exists(file)) {
         if (!p.isSet("force")) {
             std::fprintf(stderr, "O banco %s já existe.\n", qPrintable(file));
             return 1;
@@ -64,7 +74,8 @@ int main(int argc, char **argv)
             return 1;
     } catch (const DbError &e) {
         Database::close();
-        QFile::remove(file);
+        if (!servidor)
+            QFile::remove(file);
         std::fprintf(stderr, "%s\n", qPrintable(e.engineText()));
         return 1;
     }

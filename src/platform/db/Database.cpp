@@ -16,6 +16,30 @@ namespace {
 ConnectionParams g_params;
 int g_depth = 0;
 bool g_rollbackOnly = false;
+bool g_perdida = false; ///< dbMain lost its server and was not opened again yet
+
+/// dbMain as it is, never reopened (for the ends of a transaction).
+QSqlDatabase conexaoAtual() { return QSqlDatabase::database(Database::connectionName(), false); }
+
+/// Drops dbMain and its prepared statements, whatever state the connection is in.
+void fechaConexao()
+{
+    if (!QSqlDatabase::contains(Database::connectionName()))
+        return;
+    StatementCache::releaseAll();
+    {
+        QSqlDatabase db = conexaoAtual();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(Database::connectionName());
+}
+
+/// The server's name in a server text ("host/port:path" gives "host/port"), or the text itself.
+QString nomeDoServidor(const QString &servidor)
+{
+    const qsizetype dp = servidor.indexOf(QLatin1Char(':'));
+    return dp > 1 ? servidor.left(dp) : servidor;
+}
 
 QString statusText(const ISC_STATUS *status)
 {
@@ -66,20 +90,19 @@ void Database::open(const ConnectionParams &params)
         throw DbError(err);
     }
     g_params = params;
+    g_perdida = false;
 }
 
 void Database::close()
 {
-    if (!QSqlDatabase::contains(connectionName()))
+    if (!QSqlDatabase::contains(connectionName())) {
+        g_perdida = false;
         return;
+    }
     if (g_depth > 0)
         throw DbError(QStringLiteral("Não é possível fechar a conexão com o banco de dados: há uma transação em andamento"));
-    StatementCache::releaseAll();
-    {
-        QSqlDatabase db = QSqlDatabase::database(connectionName(), false);
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(connectionName());
+    fechaConexao();
+    g_perdida = false;
 }
 
 bool Database::isOpen()
@@ -87,9 +110,41 @@ bool Database::isOpen()
     return QSqlDatabase::contains(connectionName()) && QSqlDatabase::database(connectionName(), false).isOpen();
 }
 
-QSqlDatabase Database::dbMain() { return QSqlDatabase::database(connectionName(), false); }
+QSqlDatabase Database::dbMain()
+{
+    if (g_perdida && g_depth == 0)
+        reconnect();
+    return conexaoAtual();
+}
 
 ConnectionParams Database::currentParams() { return g_params; }
+
+bool Database::connectionLost() { return g_perdida; }
+
+void Database::noteConnectionLost() { g_perdida = true; }
+
+void Database::reconnect()
+{
+    if (g_depth > 0)
+        throw DbError(QStringLiteral("Não é possível reconectar ao banco de dados: há uma transação em andamento"));
+    // The old attachment is dead: only the client's side of it is dropped.
+    fechaConexao();
+    try {
+        open(g_params);
+    } catch (const DbError &e) {
+        noteConnectionLost(); // tried again at the next use
+        const QString motor = e.engineText();
+        if (!motor.contains(QLatin1String("Unable to complete network request"), Qt::CaseInsensitive)
+            && !motor.contains(QLatin1String("Connection refused"), Qt::CaseInsensitive)
+            && !e.connectionLost())
+            throw;
+        throw DbError::lostConnection(
+            QStringLiteral("A conexão com o banco de dados foi perdida e o servidor %1 ainda não responde.\n"
+                           "O que não foi gravado continua na tela: repita a operação quando o servidor voltar.")
+                .arg(nomeDoServidor(g_params.server.trimmed())),
+            e.sqlError());
+    }
+}
 
 QSqlQuery Database::query(const QSqlDatabase &db)
 {
@@ -242,8 +297,10 @@ void Database::runScriptDir(const QString &dir, const QSqlDatabase &db)
 
 TransactionScope::TransactionScope()
 {
+    if (g_depth == 0 && g_perdida)
+        Database::reconnect();
     if (g_depth++ == 0) {
-        QSqlDatabase db = Database::dbMain();
+        QSqlDatabase db = conexaoAtual();
         if (!db.transaction()) {
             --g_depth;
             throw DbError(db.lastError());
@@ -269,7 +326,7 @@ void TransactionScope::commit()
         return;
     // Statements prepared in this transaction cannot run in the next one.
     StatementCache::releaseAll();
-    QSqlDatabase db = Database::dbMain();
+    QSqlDatabase db = conexaoAtual();
     if (g_rollbackOnly) {
         g_rollbackOnly = false;
         db.rollback();
@@ -294,7 +351,7 @@ void TransactionScope::rollback()
     }
     g_rollbackOnly = false;
     StatementCache::releaseAll();
-    Database::dbMain().rollback();
+    conexaoAtual().rollback();
 }
 
 bool TransactionScope::active() { return g_depth > 0; }

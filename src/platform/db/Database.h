@@ -27,8 +27,21 @@ QString connectionName(); ///< "dbMain"
 void open(const ConnectionParams &params);
 void close();
 bool isOpen();
+/// The shared connection. After a lost connection (below) it is first opened again, outside a
+/// transaction; that throws DbError (connectionLost()) while the server does not answer.
 QSqlDatabase dbMain();
 ConnectionParams currentParams();
+
+/// The server of dbMain went away while it was open (stopped, restarted, network down): a
+/// DbError with connectionLost() was raised and dbMain has not been opened again yet.
+bool connectionLost();
+/// Opens dbMain again with the parameters of the last open (server, user, password, role), so
+/// the program goes on without a restart; what the forms hold in memory stays. Throws DbError
+/// (connectionLost(), a Portuguese message) while the server does not answer, and DbError when
+/// a transaction is in progress. dbMain() and TransactionScope call it by themselves.
+void reconnect();
+/// Marks dbMain as lost (DbError does it when the engine reports a lost connection).
+void noteConnectionLost();
 
 /// A prepared query on dbMain (or on the given connection).
 QSqlQuery query(const QSqlDatabase &db = dbMain());

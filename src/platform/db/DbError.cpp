@@ -1,15 +1,64 @@
 #include "platform/db/DbError.h"
 
-DbError::DbError(const QSqlError &error, const QString &statement)
-    : std::runtime_error((error.databaseText().isEmpty() ? error.text() : error.databaseText()).toStdString()),
-      m_error(error),
-      m_sqlCode(error.nativeErrorCode().toInt()),
-      m_engineText(error.databaseText().isEmpty() ? error.text() : error.databaseText()),
-      m_statement(statement)
+#include "platform/db/Database.h"
+
+namespace {
+QString mensagemConexaoPerdida()
 {
+    return QStringLiteral("A conexão com o banco de dados foi perdida (o servidor parou ou a rede caiu).\n"
+                          "A operação não foi concluída e o que não foi gravado continua na tela.\n"
+                          "Repita a operação: o sistema se conecta de novo ao servidor.");
+}
+
+QString textoDoMotor(const QSqlError &error)
+{
+    return error.databaseText().isEmpty() ? error.text() : error.databaseText();
+}
+
+/// What the Firebird client says when an attachment that was working loses its server. A
+/// connection refused at open ("Unable to complete network request") is not one of them: the
+/// login explains that one itself.
+bool conexaoPerdida(const QSqlError &error)
+{
+    static const char *const marcas[] = {
+        "Error reading data from the connection", "Error writing data to the connection",
+        "connection shutdown", "Connection lost to database",
+    };
+    const QString texto = textoDoMotor(error);
+    for (const char *m : marcas)
+        if (texto.contains(QLatin1String(m), Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+}
+
+DbError::DbError(const QSqlError &error, const QString &statement)
+    : DbError(error, statement, conexaoPerdida(error))
+{
+}
+
+DbError::DbError(const QSqlError &error, const QString &statement, bool lost)
+    : std::runtime_error((lost ? mensagemConexaoPerdida() : textoDoMotor(error)).toStdString()),
+      m_error(error),
+      m_sqlCode(lost ? 0 : error.nativeErrorCode().toInt()),
+      m_engineText(lost ? mensagemConexaoPerdida() : textoDoMotor(error)),
+      m_statement(statement),
+      m_connectionLost(lost)
+{
+    if (lost)
+        Database::noteConnectionLost();
 }
 
 DbError::DbError(const QString &message, int sqlCode)
     : std::runtime_error(message.toStdString()), m_sqlCode(sqlCode), m_engineText(message)
 {
+}
+
+DbError DbError::lostConnection(const QString &message, const QSqlError &error)
+{
+    DbError e(message.isEmpty() ? mensagemConexaoPerdida() : message);
+    e.m_error = error;
+    e.m_connectionLost = true;
+    Database::noteConnectionLost();
+    return e;
 }

@@ -13,14 +13,25 @@ public:
     DbError(const QSqlError &error, const QString &statement = {});
     DbError(const QString &message, int sqlCode = 0);
 
+    /// A lost connection (server stopped or network down) is not classified further: sqlCode()
+    /// is 0, the message is the Portuguese text shown to the user as it stands, and the engine's
+    /// own error stays in sqlError(). Constructing one tells Database that dbMain must be opened
+    /// again (see Database::reconnect).
+    static DbError lostConnection(const QString &message, const QSqlError &error = {});
+
     int sqlCode() const { return m_sqlCode; }          ///< SQLCODE, e.g. -803, -530, -625, -836
     QString engineText() const { return m_engineText; } ///< the engine's own message
     QString statement() const { return m_statement; }
     QSqlError sqlError() const { return m_error; }
+    /// The connection to the server was lost while working (not a refused connection).
+    bool connectionLost() const { return m_connectionLost; }
 
 private:
+    DbError(const QSqlError &error, const QString &statement, bool lost);
+
     QSqlError m_error;
     int m_sqlCode = 0;
     QString m_engineText;
     QString m_statement;
+    bool m_connectionLost = false;
 };
