@@ -2,6 +2,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSet>
 #include <QSqlQuery>
 #include <QTest>
@@ -72,6 +73,25 @@ int TarefaDaMesa(const QStringList &args)
             for (int i = 0, n = args.at(3).toInt(); i < n; ++i)
                 MesaResponde(QString::number(TomaNumeroGerEmp(&conflitos)));
             MesaResponde(QStringLiteral("conflitos %1").arg(conflitos));
+            return 0;
+        }
+        if (args.at(0) == QLatin1String("emite")) {
+            // Issues the open invoicing of a demo release with the number the issue step
+            // proposes (the company's counter plus one), as two desks do when they press the
+            // button at the same moment.
+            const int numRes = args.at(3).toInt();
+            const int proposto = Database::scalar(QStringLiteral("select QtdNfs + 1 from GerEmp where CodEmp = 1")).toInt();
+            MesaPronta();
+            try {
+                TransactionScope t;
+                Database::exec(QStringLiteral("update FatPed set NroNfs = :n, SitFat = 'Faturado' "
+                                              "where CodEmp = 1 and NumRes = :r and SitFat = 'Nao Concluido'"),
+                               {{QStringLiteral("n"), proposto}, {QStringLiteral("r"), numRes}});
+                t.commit();
+                MesaResponde(QStringLiteral("emitida %1").arg(proposto));
+            } catch (const DbError &e) {
+                MesaResponde(QStringLiteral("recusada %1 %2").arg(proposto).arg(e.engineText().simplified()));
+            }
             return 0;
         }
         if (args.at(0) == QLatin1String("parametros") && args.size() == 5) {
@@ -236,15 +256,42 @@ void TestServidorMesas::numeroTomadoPorDuasMesasNuncaRepete()
     QCOMPARE(valor("select QtdNfs from GerEmp where CodEmp = 1").toInt(), antes + 2 * porMesa);
 }
 
-/// To be enabled once the invoicing schema (FatPed and the database's numbering of notes by
-/// GerEmp.QtdNfs) is on this branch: two desks issue a note each for the same company at once
-/// (FatPed.SitFat set to "Faturado" through the invoicing's own statement, each in a program of
-/// its own as in numeroTomadoPorDuasMesasNuncaRepete); the two notes get different numbers,
-/// GerEmp.QtdNfs ends at the higher one, and a desk that loses the race is told, not given the
-/// same number.
+/// Two desks issue a note each for company 1 at the same moment, both proposing the same next
+/// number: the database gives it to one of them and tells the other, so no two notes share it;
+/// the counter ends at that number.
 void TestServidorMesas::numeroDaNotaFiscalPorDuasMesas_GerEmpQtdNfs()
 {
-    QSKIP("Numeração de notas por GerEmp.QtdNfs: habilitar quando o esquema de faturamento (FatPed) estiver no ramo");
+    // Two open invoicings, as F4 on two released orders makes them.
+    QVERIFY(m_base.servidor.runAsSysdba(BaseNoServidor::arquivo(),
+                                        "update PedLib set SitLib = 'Faturando' where CodEmp = 1 and NumRes in (1001, 1002);"));
+    const int antes = valor("select QtdNfs from GerEmp where CodEmp = 1").toInt();
+    const QString servidor = m_base.servidor.serverText(BaseNoServidor::arquivo());
+    OutraMesa a, b;
+    a.inicia("emite", {servidor, "DEMO", "1001"}, m_base.senhaBanco());
+    b.inicia("emite", {servidor, "CAIXA2", "1002"}, m_base.senhaBanco());
+    QVERIFY2(a.esperaPronta(), qPrintable(a.saida()));
+    QVERIFY2(b.esperaPronta(), qPrintable(b.saida()));
+    a.prossegue();
+    b.prossegue();
+    QVERIFY2(a.termina(), qPrintable(a.saida()));
+    QVERIFY2(b.termina(), qPrintable(b.saida()));
+
+    QStringList resultados;
+    for (const OutraMesa *m : {&a, &b})
+        for (const QString &linha : m->linhas())
+            if (linha != "pronta")
+                resultados << linha;
+    QCOMPARE(resultados.size(), 2);
+    const int emitidas = int(resultados.filter(QRegularExpression("^emitida ")).size());
+    QCOMPARE(emitidas, 1);
+    const QString recusa = resultados.filter(QRegularExpression("^recusada ")).value(0);
+    QVERIFY2(recusa.contains(QStringLiteral("já utilizado")) || recusa.contains("update conflicts")
+                 || recusa.contains("deadlock"),
+             qPrintable(recusa));
+    const int numero = antes + 1;
+    QCOMPARE(valor(QStringLiteral("select count(*) from FatPed where CodEmp = 1 and NroNfs = %1").arg(numero)).toInt(), 1);
+    QCOMPARE(valor("select count(*) from FatPed where CodEmp = 1 and SitFat = 'Faturado'").toInt(), 1);
+    QCOMPARE(valor("select QtdNfs from GerEmp where CodEmp = 1").toInt(), numero);
 }
 
 QUARVEL_SERVIDOR_TEST_MAIN(TestServidorMesas, TarefaDaMesa)
