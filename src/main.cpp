@@ -1,6 +1,7 @@
 #include "app/Inicializacao.h"
 #include "app/RegistroApp.h"
 #include "app/TraducaoErros.h"
+#include "invoice/RegistroFaturamento.h"
 #include "platform/widgets/Application.h"
 
 int main(int argc, char **argv)
@@ -10,6 +11,7 @@ int main(int argc, char **argv)
     InstalaEncerramentoPorSinal();
     // Each subsystem library registers the forms it builds under their command names.
     RegistraFormulariosApp();
+    RegistraFormulariosFaturamento();
     if (IniciaPrograma(app.arguments()) != Inicio::Pronto || EncerramentoPedido()) {
         EncerraPrograma();
         return 1;
