@@ -49,14 +49,18 @@ void initApplication();
 #define QUARVEL_TEST_INIT_APPLICATION()
 #endif
 
+/// The start of every test program's main: the platform, the application object `app`, the kit.
+#define QUARVEL_TEST_START(argc, argv)                                                                                 \
+    qputenv("QT_QPA_PLATFORM",                                                                                         \
+            qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));           \
+    Application app(argc, argv);                                                                                       \
+    TestKit::initProcess();                                                                                            \
+    QUARVEL_TEST_INIT_APPLICATION()
+
 #define QUARVEL_TEST_MAIN(TestClass)                                                                                   \
     int main(int argc, char **argv)                                                                                    \
     {                                                                                                                  \
-        qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen")                     \
-                                                                         : qgetenv("QT_QPA_PLATFORM"));                \
-        Application app(argc, argv);                                                                                  \
-        TestKit::initProcess();                                                                                        \
-        QUARVEL_TEST_INIT_APPLICATION();                                                                               \
+        QUARVEL_TEST_START(argc, argv);                                                                                \
         TestClass tc;                                                                                                  \
         QTEST_SET_MAIN_SOURCE_PATH                                                                                     \
         return QTest::qExec(&tc, argc, argv);                                                                          \

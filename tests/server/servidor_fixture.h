@@ -90,11 +90,7 @@ void MesaResponde(const QString &linha);
 #define QUARVEL_SERVIDOR_TEST_MAIN(TestClass, funcaoMesa)                                                             \
     int main(int argc, char **argv)                                                                                    \
     {                                                                                                                  \
-        qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen")                     \
-                                                                         : qgetenv("QT_QPA_PLATFORM"));                \
-        Application app(argc, argv);                                                                                  \
-        TestKit::initProcess();                                                                                        \
-        QUARVEL_TEST_INIT_APPLICATION();                                                                               \
+        QUARVEL_TEST_START(argc, argv);                                                                                \
         if (argc > 2 && qstrcmp(argv[1], "--mesa") == 0) {                                                             \
             std::function<int(const QStringList &)> mesa = funcaoMesa;                                                 \
             return mesa ? mesa(QCoreApplication::arguments().mid(2)) : 2;                                             \
