@@ -306,20 +306,28 @@ SET TERM ; ^
     QVERIFY(d.consulta->isActive());
     QCOMPARE(d.consulta->recordCount(), Pesquisa::Dialogo::kLinhasPorPagina);
     QVERIFY(!d.consulta->isAllFetched());
-    QString nome;
+    QString nome, acima;
     int lidas = 0;
+    bool doInicio = true;
     executa(d, [&](Pesquisa::Dialogo &f) {
         QTest::keyClicks(f.Edpesquisa, "ZCLI0432");
         nome = atual(f, "NomCli");
         lidas = f.consulta->recordCount();
+        doInicio = f.consulta->isStartFetched();
+        // Page Up goes on above the rows read: they are read as it goes.
+        for (int i = 0; i < 6; ++i)
+            QTest::keyClick(f.Edpesquisa, Qt::Key_PageUp);
+        acima = atual(f, "NomCli");
         QTest::keyClick(f.Edpesquisa, Qt::Key_Return);
     });
     QCOMPARE(nome, QString("ZCLI04320"));
-    QVERIFY(lidas > Pesquisa::Dialogo::kLinhasPorPagina);
-    QVERIFY(lidas < 5000);
+    // Far down the list: a window around the row found, not every row before it.
+    QVERIFY(!doInicio);
+    QVERIFY(lidas <= Pesquisa::Dialogo::kLinhasPorPagina * 3 / 2 + 1);
+    QCOMPARE(acima, QString("ZCLI04260"));
     QVERIFY(!d.consulta->isAllFetched());
-    QCOMPARE(d.CodCli(), 104320);
-    QCOMPARE(d.NomCli(), QString("ZCLI04320"));
+    QCOMPARE(d.CodCli(), 104260);
+    QCOMPARE(d.NomCli(), QString("ZCLI04260"));
 }
 
 void TestLookups::typingWaitsForThePause()

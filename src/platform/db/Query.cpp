@@ -230,6 +230,25 @@ void Query::addListener(QueryListener *l)
 
 void Query::removeListener(QueryListener *l) { m_listeners.removeAll(l); }
 
+namespace {
+Query::NotificationErrorHandler &notificationErrorHandler()
+{
+    static Query::NotificationErrorHandler handler;
+    return handler;
+}
+
+void reportNotificationError(std::exception_ptr error)
+{
+    if (const auto &handler = notificationErrorHandler()) {
+        try {
+            handler(error);
+        } catch (...) {
+            qCritical("the handler of a notification's failure failed in turn");
+        }
+    }
+}
+}
+
 void Query::notify(DataEvent e, int row, int column)
 {
     if (m_disabled > 0) {
@@ -264,10 +283,17 @@ void Query::notify(DataEvent e, int row, int column)
         } catch (const std::exception &ex) {
             qCritical("%s", qPrintable(prefixed(QStringLiteral("a listener failed on a notification: %1")
                                                     .arg(QString::fromUtf8(ex.what())))));
+            reportNotificationError(std::current_exception());
         } catch (...) {
             qCritical("%s", qPrintable(prefixed(QStringLiteral("a listener failed on a notification"))));
+            reportNotificationError(std::current_exception());
         }
     }
+}
+
+void Query::setNotificationErrorHandler(NotificationErrorHandler handler)
+{
+    notificationErrorHandler() = std::move(handler);
 }
 
 void Query::disableControls() { ++m_disabled; }

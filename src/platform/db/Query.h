@@ -368,6 +368,12 @@ public:
 
     void addListener(QueryListener *l);
     void removeListener(QueryListener *l);
+    /// Where a listener's failure during a notification goes, besides the log (a detail that
+    /// could not be read again when its master moved, and is left closed): a notification
+    /// cannot raise it, so the application takes it over to show it once the notification is
+    /// over. Empty (the default): the log only.
+    using NotificationErrorHandler = std::function<void(std::exception_ptr)>;
+    static void setNotificationErrorHandler(NotificationErrorHandler handler);
 
     // --- writing: changed columns only, keys read back, refresh by key, master and details
     /// The table the generated statements write when no insert, modify or delete text is set
