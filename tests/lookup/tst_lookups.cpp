@@ -286,6 +286,17 @@ void TestLookups::theRadioGroupChoosesTheSearchedColumnFromTheNextChange()
     QCOMPARE(d.SubPlc(), 201);
 }
 
+namespace {
+/// Records this connection has read, as the engine counts them.
+qint64 leiturasDoEngine()
+{
+    return Database::scalar("select r.MON$RECORD_SEQ_READS + r.MON$RECORD_IDX_READS from MON$ATTACHMENTS a "
+                            "join MON$RECORD_STATS r on r.MON$STAT_ID = a.MON$STAT_ID "
+                            "where a.MON$ATTACHMENT_ID = current_connection")
+        .toLongLong();
+}
+}
+
 void TestLookups::aLongClientListOpensWithOnePageAndTypingFindsRowsNotReadYet()
 {
     TestDatabase::run(R"(
@@ -325,9 +336,18 @@ SET TERM ; ^
     QVERIFY(!doInicio);
     QVERIFY(lidas <= Pesquisa::Dialogo::kLinhasPorPagina * 3 / 2 + 1);
     QCOMPARE(acima, QString("ZCLI04260"));
+
     QVERIFY(!d.consulta->isAllFetched());
     QCOMPARE(d.CodCli(), 104260);
     QCOMPARE(d.NomCli(), QString("ZCLI04260"));
+    // The rows above are read nearest first from an index: the engine reads about a page of
+    // records, not every row before them.
+    QVERIFY(!d.consulta->isStartFetched());
+    d.consulta->setRecNo(0);
+    const qint64 antes = leiturasDoEngine();
+    d.consulta->prior();
+    const qint64 leituras = leiturasDoEngine() - antes;
+    QVERIFY2(leituras < 1000, qPrintable(QString::number(leituras)));
 }
 
 void TestLookups::typingWaitsForThePause()
