@@ -4,7 +4,10 @@
 #include <QDir>
 #include <QFile>
 #include <QLocale>
+#include <QSqlDatabase>
 #include <QTest>
+
+#include <ibase.h>
 
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
@@ -41,6 +44,13 @@ void TestKit::initProcess()
 {
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     ModalRunner::setStrict(true);
+}
+
+void TestKit::endProcess()
+{
+    if (QSqlDatabase::contains(Database::connectionName()))
+        Database::dbMain().close();
+    fb_shutdown(0, fb_shutrsn_app_stopped);
 }
 
 TestDatabase::TestDatabase(bool withDemo, const QString &fixtureSql)

@@ -3,6 +3,7 @@
 #include <QRadioButton>
 #include <QScopeGuard>
 #include <QTest>
+#include <QToolTip>
 
 #include "app/FocusColor.h"
 #include "app/Globais.h"
@@ -94,6 +95,7 @@ private slots:
     void aLongClientListOpensWithOnePageAndTypingFindsRowsNotReadYet();
     void pageAndArrowKeysMoveTheList();
     void doubleClickTakesTheRow();
+    void clientsOfARepresentativePaintTheirFocusColours();
 
     void restrictedCompanyMode_data();
     void restrictedCompanyMode();
@@ -429,6 +431,30 @@ void TestLookups::doubleClickTakesTheRow()
     // Sellers by nickname: JULIANA, MARCOS, ROBERTO, VENDEDOR DEMO.
     QCOMPARE(d.ApeVen(), QString("ROBERTO"));
     QCOMPARE(d.CodVen(), 4);
+}
+
+/// The clients of a seller and representative paint the focus colours themselves, on the
+/// release of a key or a mouse button over the search box or the grid.
+void TestLookups::clientsOfARepresentativePaintTheirFocusColours()
+{
+    TfmPsqPcp d;
+    prepara(d);
+    const QColor azul(237, 244, 252);
+    const QColor info = QToolTip::palette().color(QPalette::ToolTipBase);
+    QColor buscaNaBusca, gradeNaBusca, buscaNaGrade, gradeNaGrade;
+    executa(d, [&](Pesquisa::Dialogo &f) {
+        QTest::keyClick(f.grade, Qt::Key_Down);
+        buscaNaGrade = f.Edpesquisa->palette().color(QPalette::Base);
+        gradeNaGrade = f.grade->palette().color(QPalette::Base);
+        QTest::mouseClick(f.Edpesquisa, Qt::LeftButton);
+        buscaNaBusca = f.Edpesquisa->palette().color(QPalette::Base);
+        gradeNaBusca = f.grade->palette().color(QPalette::Base);
+        QTest::keyClick(f.Edpesquisa, Qt::Key_Escape);
+    });
+    QCOMPARE(buscaNaGrade, azul);
+    QCOMPARE(gradeNaGrade, info);
+    QCOMPARE(buscaNaBusca, info);
+    QCOMPARE(gradeNaBusca, azul);
 }
 
 void TestLookups::restrictedCompanyMode_data()

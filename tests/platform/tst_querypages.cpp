@@ -293,7 +293,8 @@ void TestQueryPages::windowAroundAFarRow()
     if (window) {
         QCOMPARE(q.recNo(), qMin(50, position));
         QCOMPARE(q.recordCount(), q.recNo() + 1 + qMin(100, 4999 - position));
-        QCOMPARE(q.isAllFetched(), position + 100 >= 4999);
+        QCOMPARE(q.canFetchMore(), position + 100 < 4999);
+        QVERIFY(!q.isAllFetched());
     }
 
     // The cursor going up past the first row reads the rows above; the record stays.

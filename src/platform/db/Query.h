@@ -268,7 +268,7 @@ public:
     int pageSize() const { return m_pageSize; }
     void setPageSize(int rows) { m_pageSize = qMax(0, rows); }
     /// Every row of the result has been read (always true without pages).
-    bool isAllFetched() const { return m_allFetched; }
+    bool isAllFetched() const { return m_allFetched && m_startFetched; }
     bool canFetchMore() const { return m_state != Inactive && !m_allFetched && !m_fetching; }
     /// Reads the next page; the number of rows read.
     int fetchMore();
