@@ -4,13 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLocale>
-#include <QSqlDatabase>
 #include <QTest>
-
-#include <ibase.h>
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
 
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
@@ -47,19 +41,6 @@ void TestKit::initProcess()
 {
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     ModalRunner::setStrict(true);
-}
-
-void TestKit::endProcess()
-{
-    if (QSqlDatabase::contains(Database::connectionName()))
-        Database::dbMain().close();
-    fb_shutdown(0, fb_shutrsn_app_stopped);
-#if defined(__SANITIZE_ADDRESS__)
-    // The leak check, while every library is still loaded: at exit it would run after the
-    // client library's own end, with its threads still about, and LeakSanitizer's thread
-    // walk would crash on them.
-    __lsan_do_leak_check();
-#endif
 }
 
 TestDatabase::TestDatabase(bool withDemo, const QString &fixtureSql)

@@ -41,9 +41,6 @@ void initProcess();
 /// What the program installs at start (the error translation): only in the application's
 /// test kit (tests/kit/app), which defines QUARVEL_APP_TESTKIT.
 void initApplication();
-/// Common end: the embedded engine stops its threads before the process exits (threads still
-/// ending while the process exits crash LeakSanitizer's end-of-process check).
-void endProcess();
 }
 
 #ifdef QUARVEL_APP_TESTKIT
@@ -60,12 +57,7 @@ void endProcess();
         Application app(argc, argv);                                                                                  \
         TestKit::initProcess();                                                                                        \
         QUARVEL_TEST_INIT_APPLICATION();                                                                               \
-        int rc = 0;                                                                                                    \
-        {                                                                                                              \
-            TestClass tc;                                                                                              \
-            QTEST_SET_MAIN_SOURCE_PATH                                                                                 \
-            rc = QTest::qExec(&tc, argc, argv);                                                                        \
-        }                                                                                                              \
-        TestKit::endProcess();                                                                                         \
-        return rc;                                                                                                     \
+        TestClass tc;                                                                                                  \
+        QTEST_SET_MAIN_SOURCE_PATH                                                                                     \
+        return QTest::qExec(&tc, argc, argv);                                                                          \
     }
