@@ -103,7 +103,8 @@ void BM_BarePrefix(benchmark::State &state)
 }
 
 /// The prefix typed in the lookup, searched once the person pauses, on a list just opened:
-/// the database finds the row and every row up to it is read into the list.
+/// the database finds the row; near the rows read they are read on up to it, far from them
+/// the list becomes a window around it.
 void BM_LookupPrefix(benchmark::State &state)
 {
     const QString prefix = QString::fromLatin1(kPrefixes[state.range(0)]);
@@ -124,11 +125,35 @@ void BM_LookupPrefix(benchmark::State &state)
     state.counters["rows"] = d.consulta->recordCount();
 }
 
+/// Page Up pressed past the top of the window around a row found far down: the rows above
+/// are read a page at a time.
+void BM_LookupPageAbove(benchmark::State &state)
+{
+    TfmPsqCli d;
+    for (auto _ : state) {
+        state.PauseTiming();
+        d.consulta->close();
+        d.consulta->open();
+        {
+            const QSignalBlocker quieto(d.Edpesquisa);
+            d.Edpesquisa->setText(QString::fromLatin1(kPrefixes[1]));
+        }
+        d.Pesquisa();
+        d.consulta->setRecNo(0);
+        const int antes = d.consulta->recordCount();
+        state.ResumeTiming();
+        d.consulta->prior(); // past the first row read: the page above is read
+        if (d.consulta->recordCount() != antes + kPage)
+            state.SkipWithError("no page read above");
+    }
+}
+
 BENCHMARK(BM_BareFirstPage)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LookupCreate)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LookupReopen)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BarePrefix)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LookupPrefix)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LookupPageAbove)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char **argv)

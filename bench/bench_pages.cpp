@@ -17,6 +17,7 @@ const char *kFixture = R"(
 create table BchPag (CodIte integer not null primary key, NomIte varchar(40), SigIte char(6),
                      VlrIte numeric(15,2), QtdIte numeric(15,4), DtaIte date);
 create index BchPagNom on BchPag (NomIte, CodIte);
+create descending index BchPagNomD on BchPag (NomIte, CodIte);
 SET TERM ^ ;
 execute block as
   declare i integer = 0;
@@ -105,7 +106,8 @@ void BM_GridNextPage(benchmark::State &state)
     }
 }
 
-/// Locating a key far from the rows read: the database finds it, every row up to it is read.
+/// Locating a key far from the rows read: the database finds it, and the rows read become a
+/// window around it (half a page before it, a page after it).
 void BM_LocateFarKey(benchmark::State &state)
 {
     Query q;
@@ -122,11 +124,36 @@ void BM_LocateFarKey(benchmark::State &state)
     }
 }
 
+/// Scrolling up from a row found far down: the page above the rows read.
+void BM_GridPreviousPage(benchmark::State &state)
+{
+    Query q;
+    q.setSql(kSql);
+    q.setKeyFields("CODITE");
+    q.setPageSize(kPage);
+    DataSource ds(nullptr, &q);
+    QueryModel model(&ds);
+    q.open();
+    for (auto _ : state) {
+        if (!model.canFetchPrevious()) {
+            state.PauseTiming();
+            q.close();
+            q.open();
+            if (!q.locate("CODITE", 150000))
+                state.SkipWithError("not found");
+            state.ResumeTiming();
+        }
+        if (model.fetchPrevious() <= 0)
+            state.SkipWithError("nothing read above");
+    }
+}
+
 BENCHMARK(BM_BareFirstPage)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GridOpen)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareAllRows)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GridNextPage)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LocateFarKey)->Arg(1)->Arg(150000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GridPreviousPage)->Unit(benchmark::kMillisecond);
 }
 
 int main(int argc, char **argv) { return BenchKit::main(argc, argv, kFixture); }

@@ -52,9 +52,17 @@ public:
                 ke->accept();
             return false;
         }
-        if (form->FormKeyDown(ke, w))
+        // The form's key handlers end with the silent abort or an error: handled here, as a
+        // boundary of its own, so that nothing unwinds through Qt's key delivery (which
+        // would leave its own guards of the receiver behind), and the key goes no further.
+        try {
+            if (form->FormKeyDown(ke, w))
+                return true;
+            return form->FormKeyPress(ke, w);
+        } catch (...) {
+            Application::handleCurrentException();
             return true;
-        return form->FormKeyPress(ke, w);
+        }
     }
 };
 

@@ -42,6 +42,7 @@ PSQ_DEFINE(TfmPsqPcp, {
     .colunas = kColunasCliente,
     .resultados = {Int("CodCli"), Int("CodVen"), Int("CodAtd"), Int("CodRep"), Txt("NomCli"), Txt("UffCli"),
                    Txt("CgcCli"), Txt("CodPfa"), Txt("TipPfa")},
+    .coresDeFocoEmuladas = true,
 })
 
 PSQ_DEFINE(TfmPsqVen, {

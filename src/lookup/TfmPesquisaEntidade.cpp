@@ -23,6 +23,7 @@
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
 #include "platform/widgets/Application.h"
+#include "platform/widgets/EditKinds.h"
 #include "platform/widgets/ModalRunner.h"
 
 /// Rewrites the information boxes whenever the current row (or the whole list) changes.
@@ -421,6 +422,15 @@ bool Dialogo::FormKeyDown(QKeyEvent *e)
 
 bool Dialogo::eventFilter(QObject *watched, QEvent *event)
 {
+    if (m_descricao.coresDeFocoEmuladas
+        && (event->type() == QEvent::KeyRelease || event->type() == QEvent::MouseButtonRelease)) {
+        // EdpesquisaKeyUp / EdpesquisaMouseUp and grKeyUp / grMouseUp.
+        const bool naBusca = watched == Edpesquisa;
+        if (naBusca || watched == grade || watched == grade->viewport()) {
+            setEditBackground(Edpesquisa, naBusca ? infoBackground() : CorFundoEditor());
+            setEditBackground(grade, naBusca ? CorFundoEditor() : infoBackground());
+        }
+    }
     if (event->type() == QEvent::KeyPress && watched != grade->viewport()) {
         auto *e = static_cast<QKeyEvent *>(event);
         if (FormKeyDown(e))

@@ -109,6 +109,10 @@ struct Descricao
     QList<Caixa> caixas;
     int caixasPorLinha = 1;
     bool pintaFundo = true;
+    /// The dialog paints the focus colours itself: a key or mouse button released over the
+    /// search box paints it in the info-background colour and the grid light blue; over the
+    /// grid, the other way round.
+    bool coresDeFocoEmuladas = false;
     bool dicas = true;
     /// Runs after the stored list has been opened (the form's create handler).
     std::function<void(Dialogo &)> aoCriar;

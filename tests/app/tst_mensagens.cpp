@@ -12,6 +12,7 @@
 #include "app/Mensagens.h"
 #include "app/TfmMensag.h"
 #include "app/TfmMsgConf.h"
+#include "platform/widgets/Application.h"
 #include "platform/widgets/CurrencyEdit.h"
 #include "platform/widgets/DateEdit.h"
 #include "platform/widgets/LookupCombo.h"
@@ -346,7 +347,9 @@ void TestMensagens::erroNoCampoEndsTheHandler()
     ed->move(0, 0);
     bt->move(0, 40);
     bool depois = false;
-    QObject::connect(bt, &QPushButton::clicked, [&] {
+    // As the forms connect their buttons: the abort ends the handler inside its guard, and
+    // nothing unwinds through the button's own code.
+    connectGuarded(bt, &QPushButton::clicked, &form, [&] {
         if (ed->text().isEmpty())
             ErroNoCampo("Nome não informado", ed);
         depois = true;

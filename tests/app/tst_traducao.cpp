@@ -1,3 +1,6 @@
+#include <functional>
+
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QGroupBox>
 #include <QMessageBox>
@@ -81,7 +84,9 @@ public:
         grl->addWidget(EdCodCli);
         grl->addWidget(EdCodEmp);
         abas->addTab(outros, "Outros");
-        QObject::connect(bGravar, &QPushButton::clicked, [this] {
+        // Connected as the forms connect their buttons: the error meets the guard, not Qt's
+        // button code.
+        connectGuarded(bGravar, &QPushButton::clicked, this, [this] {
             if (acao)
                 acao();
             depoisDoErro = true;
@@ -116,6 +121,36 @@ struct AmbienteFalso
         return a;
     }
 };
+}
+
+namespace {
+/// Throws from its own event handler, run by the event loop: the exception meets the
+/// application's boundary with no Qt code between them but the delivery of the event (Qt's
+/// widget and timer code is not made to be unwound through, and would leave its temporaries
+/// behind).
+class LancadorTraducao : public QObject
+{
+public:
+    explicit LancadorTraducao(std::function<void()> acao) : m_acao(std::move(acao)) {}
+
+protected:
+    bool event(QEvent *e) override
+    {
+        if (e->type() != QEvent::User)
+            return QObject::event(e);
+        deleteLater();
+        m_acao();
+        return true;
+    }
+
+private:
+    std::function<void()> m_acao;
+};
+
+void lancaDoLaco(std::function<void()> acao)
+{
+    QCoreApplication::postEvent(new LancadorTraducao(std::move(acao)), new QEvent(QEvent::User));
+}
 }
 
 class TestTraducao : public QObject
@@ -439,10 +474,10 @@ void TestTraducao::silentAbortPassesEveryLayer()
     bool depois = false;
     // The handler opens a dialog whose own handler aborts; the abort ends that inner handler
     // only, and the outer one goes on.
-    QObject::connect(b, &QPushButton::clicked, [&] {
+    connectGuarded(b, &QPushButton::clicked, &form, [&] {
         Respostas::responde([](QDialog *d) {
             auto *interno = new QPushButton("Ok", d);
-            QObject::connect(interno, &QPushButton::clicked, [] { throw SilentAbort(); });
+            connectGuarded(interno, &QPushButton::clicked, d, [] { throw SilentAbort(); });
             interno->show();
             QTest::mouseClick(interno, Qt::LeftButton);
             d->accept();
@@ -451,7 +486,7 @@ void TestTraducao::silentAbortPassesEveryLayer()
         d.setWindowTitle("Interno");
         ModalRunner::exec(&d);
         depois = true;
-        QTimer::singleShot(0, [] { throw SilentAbort(); });
+        lancaDoLaco([] { throw SilentAbort(); });
         QTest::qWait(20);
         throw SilentAbort();
     });
@@ -465,9 +500,9 @@ void TestTraducao::silentAbortPassesEveryLayer()
 void TestTraducao::nothingEscapesTheEventLoop()
 {
     QEventLoop loop;
-    QTimer::singleShot(0, [] { throw std::runtime_error("Falha ao ler LINCOL.TXT"); });
-    QTimer::singleShot(0, [] { throw 42; });
-    QTimer::singleShot(0, [] { throw DbError("Cannot perform this operation on a closed dataset"); });
+    lancaDoLaco([] { throw std::runtime_error("Falha ao ler LINCOL.TXT"); });
+    lancaDoLaco([] { throw 42; });
+    lancaDoLaco([] { throw DbError("Cannot perform this operation on a closed dataset"); });
     QTimer::singleShot(10, &loop, &QEventLoop::quit);
     Respostas::okVarias(3);
     loop.exec();
@@ -491,7 +526,7 @@ void TestTraducao::failingHandlerIsBounded()
         throw std::runtime_error("o tratamento falhou");
     });
     QEventLoop loop;
-    QTimer::singleShot(0, [] { throw std::runtime_error("erro"); });
+    lancaDoLaco([] { throw std::runtime_error("erro"); });
     QTimer::singleShot(10, &loop, &QEventLoop::quit);
     loop.exec();
     QVERIFY(chamadas >= 2);

@@ -3,6 +3,7 @@
 #include <QRadioButton>
 #include <QScopeGuard>
 #include <QTest>
+#include <QToolTip>
 
 #include "app/FocusColor.h"
 #include "app/Globais.h"
@@ -94,6 +95,7 @@ private slots:
     void aLongClientListOpensWithOnePageAndTypingFindsRowsNotReadYet();
     void pageAndArrowKeysMoveTheList();
     void doubleClickTakesTheRow();
+    void clientsOfARepresentativePaintTheirFocusColours();
 
     void restrictedCompanyMode_data();
     void restrictedCompanyMode();
@@ -286,6 +288,17 @@ void TestLookups::theRadioGroupChoosesTheSearchedColumnFromTheNextChange()
     QCOMPARE(d.SubPlc(), 201);
 }
 
+namespace {
+/// Records this connection has read, as the engine counts them.
+qint64 leiturasDoEngine()
+{
+    return Database::scalar("select r.MON$RECORD_SEQ_READS + r.MON$RECORD_IDX_READS from MON$ATTACHMENTS a "
+                            "join MON$RECORD_STATS r on r.MON$STAT_ID = a.MON$STAT_ID "
+                            "where a.MON$ATTACHMENT_ID = current_connection")
+        .toLongLong();
+}
+}
+
 void TestLookups::aLongClientListOpensWithOnePageAndTypingFindsRowsNotReadYet()
 {
     TestDatabase::run(R"(
@@ -306,20 +319,37 @@ SET TERM ; ^
     QVERIFY(d.consulta->isActive());
     QCOMPARE(d.consulta->recordCount(), Pesquisa::Dialogo::kLinhasPorPagina);
     QVERIFY(!d.consulta->isAllFetched());
-    QString nome;
+    QString nome, acima;
     int lidas = 0;
+    bool doInicio = true;
     executa(d, [&](Pesquisa::Dialogo &f) {
         QTest::keyClicks(f.Edpesquisa, "ZCLI0432");
         nome = atual(f, "NomCli");
         lidas = f.consulta->recordCount();
+        doInicio = f.consulta->isStartFetched();
+        // Page Up goes on above the rows read: they are read as it goes.
+        for (int i = 0; i < 6; ++i)
+            QTest::keyClick(f.Edpesquisa, Qt::Key_PageUp);
+        acima = atual(f, "NomCli");
         QTest::keyClick(f.Edpesquisa, Qt::Key_Return);
     });
     QCOMPARE(nome, QString("ZCLI04320"));
-    QVERIFY(lidas > Pesquisa::Dialogo::kLinhasPorPagina);
-    QVERIFY(lidas < 5000);
+    // Far down the list: a window around the row found, not every row before it.
+    QVERIFY(!doInicio);
+    QVERIFY(lidas <= Pesquisa::Dialogo::kLinhasPorPagina * 3 / 2 + 1);
+    QCOMPARE(acima, QString("ZCLI04260"));
+
     QVERIFY(!d.consulta->isAllFetched());
-    QCOMPARE(d.CodCli(), 104320);
-    QCOMPARE(d.NomCli(), QString("ZCLI04320"));
+    QCOMPARE(d.CodCli(), 104260);
+    QCOMPARE(d.NomCli(), QString("ZCLI04260"));
+    // The rows above are read nearest first from an index: the engine reads about a page of
+    // records, not every row before them.
+    QVERIFY(!d.consulta->isStartFetched());
+    d.consulta->setRecNo(0);
+    const qint64 antes = leiturasDoEngine();
+    d.consulta->prior();
+    const qint64 leituras = leiturasDoEngine() - antes;
+    QVERIFY2(leituras < 1000, qPrintable(QString::number(leituras)));
 }
 
 void TestLookups::typingWaitsForThePause()
@@ -401,6 +431,30 @@ void TestLookups::doubleClickTakesTheRow()
     // Sellers by nickname: JULIANA, MARCOS, ROBERTO, VENDEDOR DEMO.
     QCOMPARE(d.ApeVen(), QString("ROBERTO"));
     QCOMPARE(d.CodVen(), 4);
+}
+
+/// The clients of a seller and representative paint the focus colours themselves, on the
+/// release of a key or a mouse button over the search box or the grid.
+void TestLookups::clientsOfARepresentativePaintTheirFocusColours()
+{
+    TfmPsqPcp d;
+    prepara(d);
+    const QColor azul(237, 244, 252);
+    const QColor info = QToolTip::palette().color(QPalette::ToolTipBase);
+    QColor buscaNaBusca, gradeNaBusca, buscaNaGrade, gradeNaGrade;
+    executa(d, [&](Pesquisa::Dialogo &f) {
+        QTest::keyClick(f.grade, Qt::Key_Down);
+        buscaNaGrade = f.Edpesquisa->palette().color(QPalette::Base);
+        gradeNaGrade = f.grade->palette().color(QPalette::Base);
+        QTest::mouseClick(f.Edpesquisa, Qt::LeftButton);
+        buscaNaBusca = f.Edpesquisa->palette().color(QPalette::Base);
+        gradeNaBusca = f.grade->palette().color(QPalette::Base);
+        QTest::keyClick(f.Edpesquisa, Qt::Key_Escape);
+    });
+    QCOMPARE(buscaNaGrade, azul);
+    QCOMPARE(gradeNaGrade, info);
+    QCOMPARE(buscaNaBusca, info);
+    QCOMPARE(gradeNaBusca, azul);
 }
 
 void TestLookups::restrictedCompanyMode_data()

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include <QSignalSpy>
 #include <QSqlRecord>
 #include <QTest>
@@ -9,6 +11,7 @@
 #include "platform/db/DataSource.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
+#include "platform/widgets/DbGrid.h"
 #include "platform/widgets/FieldBinding.h"
 #include "platform/widgets/QueryModel.h"
 #include "TestDatabase.h"
@@ -80,6 +83,10 @@ private slots:
     void gridFetchesAsItScrolls();
     void locateOfAnUnreadKeyAsksTheDatabase_data();
     void locateOfAnUnreadKeyAsksTheDatabase();
+    void windowAroundAFarRow_data();
+    void windowAroundAFarRow();
+    void windowWithPendingChangesReadsUpToTheRow();
+    void gridReadsTheRowsAboveAtItsTop();
     void sortKeepsTheCurrentRecord_data();
     void sortKeepsTheCurrentRecord();
     void filterCondition_data();
@@ -224,16 +231,157 @@ void TestQueryPages::locateOfAnUnreadKeyAsksTheDatabase()
         return;
     }
     QCOMPARE(q.value("CODITE").toInt(), expected);
-    // Every row before it has been read, in order, and the grid shows them.
-    QCOMPARE(q.recNo(), int(order.indexOf(expected)));
-    QCOMPARE(codesOf(q), order.mid(0, q.recordCount()));
+    // The rows read are a run of the result around it (a window of a page and a half when it
+    // lies far down), and the grid shows them.
+    const int first = int(order.indexOf(expected)) - q.recNo();
+    QCOMPARE(codesOf(q), order.mid(first, q.recordCount()));
+    QCOMPARE(q.isStartFetched(), first == 0);
+    QVERIFY(q.recordCount() <= 100 + 50 + 1);
     QCOMPARE(model.rowCount(), q.recordCount());
-    QVERIFY(!q.isAllFetched() || q.recordCount() == 5000);
-    // Paging goes on after what was read.
+    // Paging goes on after what was read, and before it.
     if (q.canFetchMore()) {
         q.fetchMore();
-        QCOMPARE(codesOf(q), order.mid(0, q.recordCount()));
+        QCOMPARE(codesOf(q), order.mid(first, q.recordCount()));
     }
+    while (q.canFetchPrevious())
+        QVERIFY(q.fetchPrevious() > 0 || q.isStartFetched());
+    QCOMPARE(codesOf(q), order.mid(0, q.recordCount()));
+    QCOMPARE(q.value("CODITE").toInt(), expected);
+    QCOMPARE(q.recNo(), int(order.indexOf(expected)));
+    QCOMPARE(model.rowCount(), q.recordCount());
+}
+
+void TestQueryPages::windowAroundAFarRow_data()
+{
+    QTest::addColumn<QString>("sort");
+    QTest::addColumn<QString>("orderBy");
+    QTest::addColumn<int>("position"); ///< of the row sought in the order
+    QTest::addColumn<bool>("window");  ///< the rows read become a window (else read on up to it)
+    QTest::newRow("near: read on") << "" << "NomIte asc nulls first, CodIte" << 150 << false;
+    QTest::newRow("among the unnamed") << "" << "NomIte asc nulls first, CodIte" << 300 << true;
+    QTest::newRow("just after the unnamed") << "" << "NomIte asc nulls first, CodIte" << 420 << true;
+    QTest::newRow("far") << "" << "NomIte asc nulls first, CodIte" << 4000 << true;
+    QTest::newRow("last row") << "" << "NomIte asc nulls first, CodIte" << 4999 << true;
+    QTest::newRow("descending with nulls") << "NOMITE DESC" << "NomIte desc nulls last, CodIte" << 4800 << true;
+    QTest::newRow("two columns") << "GRPITE;NOMITE DESC" << "GrpIte, NomIte desc nulls last, CodIte" << 2500 << true;
+}
+
+void TestQueryPages::windowAroundAFarRow()
+{
+    QFETCH(QString, sort);
+    QFETCH(QString, orderBy);
+    QFETCH(int, position);
+    QFETCH(bool, window);
+    const QList<int> order = codesInDatabase(orderBy);
+    const int code = order.at(position);
+    Query q;
+    paged(q);
+    q.setSortFields(sort);
+    DataSource ds(nullptr, &q);
+    QueryModel model(&ds);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QList<int> scrolledTo;
+    connect(&q, &Query::scrolled, this, [&](int row) { scrolledTo << row; });
+    q.open();
+    QVERIFY(q.locate("CODITE", code));
+    QCOMPARE(q.value("CODITE").toInt(), code);
+    QCOMPARE(scrolledTo.size(), 1);
+    QCOMPARE(scrolledTo.last(), q.recNo());
+    QCOMPARE(q.isStartFetched(), !window);
+    const int first = position - q.recNo();
+    QCOMPARE(codesOf(q), order.mid(first, q.recordCount()));
+    if (window) {
+        QCOMPARE(q.recNo(), qMin(50, position));
+        QCOMPARE(q.recordCount(), q.recNo() + 1 + qMin(100, 4999 - position));
+        QCOMPARE(q.canFetchMore(), position + 100 < 4999);
+        QVERIFY(!q.isAllFetched());
+    }
+
+    // The cursor going up past the first row reads the rows above; the record stays.
+    q.setRecNo(0);
+    const int top = q.value("CODITE").toInt();
+    q.prior();
+    QCOMPARE(q.bof(), first == 0);
+    QCOMPARE(q.value("CODITE").toInt(), first == 0 ? top : order.at(first - 1));
+    QCOMPARE(codesOf(q), order.mid(int(order.indexOf(q.value("CODITE").toInt())) - q.recNo(), q.recordCount()));
+    const int at = qMax(0, qMax(0, first - 1) - 1000);
+    q.moveBy(-1000);
+    QCOMPARE(q.value("CODITE").toInt(), order.at(at));
+    QCOMPARE(codesOf(q), order.mid(at - q.recNo(), q.recordCount()));
+    QCOMPARE(model.rowCount(), q.recordCount());
+
+    // The first match in the order is found, also when it lies before the rows read and one
+    // among them matches too (every name begins "Item "; every 13th item has none).
+    QVERIFY(q.locate("CODITE", code));
+    QVERIFY(q.locate("NOMITE", "Item ", Query::PartialKey));
+    const int firstNamed = *std::find_if(order.begin(), order.end(), [](int c) { return c % 13 != 0; });
+    QCOMPARE(q.value("CODITE").toInt(), firstNamed);
+    QCOMPARE(codesOf(q), order.mid(int(order.indexOf(firstNamed)) - q.recNo(), q.recordCount()));
+
+    // first() reads the first page again in place of the window.
+    q.first();
+    QVERIFY(q.isStartFetched());
+    QCOMPARE(q.recNo(), 0);
+    QCOMPARE(codesOf(q), order.mid(0, q.recordCount()));
+    QCOMPARE(model.rowCount(), q.recordCount());
+}
+
+void TestQueryPages::windowWithPendingChangesReadsUpToTheRow()
+{
+    Query q;
+    paged(q);
+    q.setCachedUpdates(true);
+    q.setInsertSql("insert into PagIte (CodIte) values (:CODITE)");
+    q.setModifySql("update PagIte set VlrIte = :VLRITE where CodIte = :OLD_CODITE");
+    q.setDeleteSql("delete from PagIte where CodIte = :OLD_CODITE");
+    q.open();
+    q.edit();
+    q.setValue("VLRITE", "9,99");
+    q.post();
+    const QList<int> order = codesInDatabase("NomIte asc nulls first, CodIte");
+    QVERIFY(q.locate("CODITE", order.at(3000)));
+    // A change not written yet keeps its row: every row up to the one sought is read.
+    QVERIFY(q.isStartFetched());
+    QCOMPARE(q.recNo(), 3000);
+    QCOMPARE(codesOf(q), order.mid(0, q.recordCount()));
+    QCOMPARE(q.updateStatus(0), UpdateStatus::Modified);
+    q.cancelUpdates();
+}
+
+void TestQueryPages::gridReadsTheRowsAboveAtItsTop()
+{
+    Query q;
+    paged(q);
+    DataSource ds(nullptr, &q);
+    DbGrid grid;
+    grid.setDataSource(&ds);
+    QAbstractItemModelTester tester(grid.queryModel(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+    grid.resize(400, 300);
+    grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    q.open();
+    const QList<int> order = codesInDatabase("NomIte asc nulls first, CodIte");
+    QVERIFY(q.locate("CODITE", order.at(3000)));
+    QVERIFY(!q.isStartFetched());
+    QCOMPARE(grid.currentIndex().row(), q.recNo());
+    const int rows = q.recordCount();
+
+    // Scrolled to its top, the grid reads the page above; the rows shown stay on the screen.
+    grid.scrollToTop();
+    QTRY_VERIFY(q.recordCount() > rows);
+    QVERIFY(grid.rowAt(0) > 0);
+    QCOMPARE(q.value("CODITE").toInt(), order.at(3000));
+    QCOMPARE(grid.currentIndex().row(), q.recNo());
+    QCOMPARE(codesOf(q), order.mid(3000 - q.recNo(), q.recordCount()));
+
+    // Up from the first row does the same.
+    grid.setCurrentIndex(grid.queryModel()->index(0, 0));
+    const int firstCode = q.value("CODITE").toInt();
+    QTest::keyClick(&grid, Qt::Key_Up);
+    QCOMPARE(q.value("CODITE").toInt(), order.at(int(order.indexOf(firstCode)) - 1));
+    QCOMPARE(grid.currentIndex().row(), q.recNo());
+    QCOMPARE(codesOf(q), order.mid(int(order.indexOf(firstCode)) - 1 - q.recNo(), q.recordCount()));
+    q.close();
 }
 
 void TestQueryPages::sortKeepsTheCurrentRecord_data()

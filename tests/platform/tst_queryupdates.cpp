@@ -1,9 +1,12 @@
 #include <QTest>
 
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSqlError>
 
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
+#include "platform/widgets/Application.h"
 #include "TestDatabase.h"
 
 namespace {
@@ -114,6 +117,7 @@ private slots:
     void chaveFeitaPeloBancoVolta();
     void comandoPreparadoUmaVezPorGravacao();
     void detalheSegueOMestre();
+    void detalheQueNaoReabreMostraOErro();
     void mestreEDetalhesNumaTransacao();
     void falhaNoDetalheDesfazOMestre();
 
@@ -449,6 +453,39 @@ void TestQueryUpdates::detalheSegueOMestre()
     }
     QCOMPARE(mestre.details().size(), 1);
     mestre.next();
+}
+
+/// A detail that fails to read again when its master moves is left closed, and the error
+/// reaches the person through the application's error path once the move is over (a
+/// notification never throws).
+void TestQueryUpdates::detalheQueNaoReabreMostraOErro()
+{
+    QStringList mostrados;
+    Application::setErrorHandler([&](const std::exception &e) { mostrados << QString::fromUtf8(e.what()); });
+    const auto restaura = qScopeGuard([] { Application::setErrorHandler({}); });
+    Query mestre;
+    mestre.setSql("select CodPed, NomPed from TstPed order by CodPed");
+    Query itens(nullptr, "quItens");
+    // Order -1's items divide by zero as they are read.
+    itens.setSql("select CodPed, SeqItp, 1 / (CodPed + 1) as Div from TstItp where CodPed = :CodPed");
+    itens.setMaster(&mestre, "CODPED");
+    mestre.open();
+    itens.open();
+    QCOMPARE(itens.recordCount(), 1);
+    QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("a listener failed on a notification"));
+    mestre.next(); // to order -1: the detail cannot be read
+    QCOMPARE(mestre.value("CODPED").toInt(), -1);
+    QVERIFY(!itens.isActive());
+    QVERIFY(mostrados.isEmpty()); // not inside the notification
+    QTRY_COMPARE(mostrados.size(), 1);
+    QVERIFY2(mostrados.first().contains("divide", Qt::CaseInsensitive)
+                 || mostrados.first().contains("zero", Qt::CaseInsensitive),
+             qPrintable(mostrados.first()));
+    // The master goes on; the detail stays closed until opened again.
+    mestre.prior();
+    QVERIFY(!itens.isActive());
+    itens.open();
+    QCOMPARE(itens.recordCount(), 1);
 }
 
 void TestQueryUpdates::mestreEDetalhesNumaTransacao()

@@ -230,6 +230,25 @@ void Query::addListener(QueryListener *l)
 
 void Query::removeListener(QueryListener *l) { m_listeners.removeAll(l); }
 
+namespace {
+Query::NotificationErrorHandler &notificationErrorHandler()
+{
+    static Query::NotificationErrorHandler handler;
+    return handler;
+}
+
+void reportNotificationError(std::exception_ptr error)
+{
+    if (const auto &handler = notificationErrorHandler()) {
+        try {
+            handler(error);
+        } catch (...) {
+            qCritical("the handler of a notification's failure failed in turn");
+        }
+    }
+}
+}
+
 void Query::notify(DataEvent e, int row, int column)
 {
     if (m_disabled > 0) {
@@ -264,10 +283,17 @@ void Query::notify(DataEvent e, int row, int column)
         } catch (const std::exception &ex) {
             qCritical("%s", qPrintable(prefixed(QStringLiteral("a listener failed on a notification: %1")
                                                     .arg(QString::fromUtf8(ex.what())))));
+            reportNotificationError(std::current_exception());
         } catch (...) {
             qCritical("%s", qPrintable(prefixed(QStringLiteral("a listener failed on a notification"))));
+            reportNotificationError(std::current_exception());
         }
     }
+}
+
+void Query::setNotificationErrorHandler(NotificationErrorHandler handler)
+{
+    notificationErrorHandler() = std::move(handler);
 }
 
 void Query::disableControls() { ++m_disabled; }
@@ -412,6 +438,8 @@ void Query::open()
     m_data = std::move(data);
     m_rows = rows;
     m_allFetched = !paged() || rows < m_pageSize;
+    m_startFetched = true;
+    m_firstRead.clear();
     rememberLastRead();
     if (!paged() && !m_sortFields.isEmpty())
         sortInMemory();
@@ -442,6 +470,8 @@ void Query::close()
     m_rows = 0;
     m_allFetched = true;
     m_lastRead.clear();
+    m_startFetched = true;
+    m_firstRead.clear();
     m_cur = -1;
     m_bof = m_eof = true;
     m_changes.clear();
@@ -535,9 +565,9 @@ void Query::setRowValues(int row, const QList<QVariant> &values)
 
 // ---------------------------------------------------------------- cursor
 
-void Query::scrolledTo(int row)
+void Query::scrolledTo(int row, bool force)
 {
-    const bool moved = row != m_cur;
+    const bool moved = force || row != m_cur;
     m_cur = row;
     if (!moved)
         return;
@@ -564,6 +594,15 @@ void Query::setRecNo(int row)
         return;
     if (row >= m_rows && m_state == Browse)
         fetchUpTo(row);
+    if (row < 0 && canFetchPrevious()) {
+        // Rows before the window: read them until the row exists or the result begins.
+        while (row < 0 && canFetchPrevious()) {
+            const int n = fetchPrevious();
+            row += n;
+            if (n == 0)
+                break;
+        }
+    }
     row = qBound(0, row, m_rows - 1);
     if (row == m_cur)
         return;
@@ -576,6 +615,13 @@ void Query::first()
 {
     checkActive();
     checkBrowseMode(*this);
+    if (!m_startFetched && m_state == Browse) {
+        readFirstPage();
+        m_bof = true;
+        m_eof = m_rows == 0;
+        scrolledTo(m_rows > 0 ? 0 : -1, true);
+        return;
+    }
     m_bof = true;
     m_eof = m_rows == 0;
     scrolledTo(m_rows > 0 ? 0 : -1);
@@ -585,7 +631,8 @@ void Query::last()
 {
     checkActive();
     checkBrowseMode(*this);
-    fetchAll(); // the last row of a paged query is the last of the result
+    if (canFetchMore() && m_state == Browse)
+        readAfterLast(-1, nullptr); // the last row of a paged query is the last of the result
     m_eof = true;
     m_bof = m_rows == 0;
     scrolledTo(m_rows - 1);
@@ -609,6 +656,8 @@ void Query::prior()
 {
     checkActive();
     checkBrowseMode(*this);
+    if (m_cur == 0 && canFetchPrevious())
+        fetchPrevious();
     if (m_cur > 0) {
         m_bof = m_eof = false;
         scrolledTo(m_cur - 1);
@@ -622,10 +671,16 @@ void Query::moveBy(int n)
     checkActive();
     if (m_rows == 0 || n == 0)
         return;
-    const int target = m_cur + n;
+    int target = m_cur + n;
     checkBrowseMode(*this);
     if (target >= m_rows)
         fetchUpTo(target);
+    while (target < 0 && canFetchPrevious()) {
+        const int read = fetchPrevious();
+        target += read;
+        if (read == 0)
+            break;
+    }
     m_bof = target < 0;
     m_eof = target >= m_rows;
     scrolledTo(qBound(0, target, m_rows - 1));
@@ -689,12 +744,19 @@ bool Query::locate(const QString &fields, const QVariant &values, LocateOptions 
     checkActive();
     checkBrowseMode(*this);
     int row = findRow(fields, values, options);
-    if (row < 0 && canFetchMore())
-        row = locateInDatabase(fields, values, options);
+    // Rows not read yet may hold it, or (when the rows read are a window) an earlier match.
+    const quint64 windows = m_windows;
+    const bool windowed = !m_startFetched && m_state == Browse;
+    if ((row < 0 && (canFetchMore() || windowed)) || (row >= 0 && windowed)) {
+        const int inDatabase = locateInDatabase(fields, values, options);
+        if (inDatabase >= 0 || m_windows != windows)
+            row = inDatabase;
+    }
     if (row < 0)
         return false;
     m_bof = m_eof = false;
-    scrolledTo(row);
+    // A window moved may keep the old row number: the record changed all the same.
+    scrolledTo(row, m_windows != windows);
     return true;
 }
 

@@ -161,6 +161,8 @@ enum class DataEvent {
     UpdateRecord,       ///< before post: bound controls write the values typed into them
     RowsAboutToAppend,  ///< row: first row of a page about to be added at the end; column: its last row
     RowsAppended,
+    RowsAboutToPrepend, ///< rows 0 (row) to column about to be added before the first row
+    RowsPrepended,
 };
 
 class QueryListener
@@ -266,12 +268,22 @@ public:
     int pageSize() const { return m_pageSize; }
     void setPageSize(int rows) { m_pageSize = qMax(0, rows); }
     /// Every row of the result has been read (always true without pages).
-    bool isAllFetched() const { return m_allFetched; }
+    bool isAllFetched() const { return m_allFetched && m_startFetched; }
     bool canFetchMore() const { return m_state != Inactive && !m_allFetched && !m_fetching; }
     /// Reads the next page; the number of rows read.
     int fetchMore();
-    /// Reads every row not read yet, in one statement.
+    /// Reads every row not read yet (after the rows read, in one statement, and before them).
     void fetchAll();
+    /// The rows read begin with the first row of the result. False once a locate of a row far
+    /// after (or before) the rows read moved the rows read to a window around that row; the
+    /// rows before the window are then read a page at a time, before the first row (the grid
+    /// asks for them when it scrolls to its top; the cursor when it moves before the first
+    /// row; first() reads the first page again).
+    bool isStartFetched() const { return m_startFetched; }
+    bool canFetchPrevious() const { return m_state == Browse && !m_startFetched && !m_fetching; }
+    /// Reads the page before the first row read and puts it before that row (the current record
+    /// stays the same record, its row number grows); the number of rows read.
+    int fetchPrevious();
     /// Order of the rows: names of result columns joined by ";", each optionally followed by
     /// " DESC". Empty: the statement's own ORDER BY (simple column names). Changing it on an
     /// open query sorts the rows again and keeps the current record.
@@ -356,6 +368,12 @@ public:
 
     void addListener(QueryListener *l);
     void removeListener(QueryListener *l);
+    /// Where a listener's failure during a notification goes, besides the log (a detail that
+    /// could not be read again when its master moved, and is left closed): a notification
+    /// cannot raise it, so the application takes it over to show it once the notification is
+    /// over. Empty (the default): the log only.
+    using NotificationErrorHandler = std::function<void(std::exception_ptr)>;
+    static void setNotificationErrorHandler(NotificationErrorHandler handler);
 
     // --- writing: changed columns only, keys read back, refresh by key, master and details
     /// The table the generated statements write when no insert, modify or delete text is set
@@ -406,7 +424,7 @@ private:
     void checkActive() const;
     void checkEditing() const;
     QString prefixed(const QString &text) const;
-    void scrolledTo(int row);
+    void scrolledTo(int row, bool force = false);
     void insertRowAt(int row);
     void removeRowAt(int row);
     /// insert() and append(): a new record before the current one, or at the end.
@@ -479,7 +497,8 @@ private:
         QList<QVariant> values;
     };
     ReadStatement readStatement(const QList<QVariant> *after, const QList<QVariant> *upTo, const QString &where,
-                                const QList<QVariant> &whereValues, int rows, const QString &select = {}) const;
+                                const QList<QVariant> &whereValues, int rows, const QString &select = {},
+                                bool backwards = false) const;
     QList<SortColumn> sortColumns(bool withKey) const;
     QList<QVariant> sortValues(int row, const QList<SortColumn> &sort) const;
     bool paged() const { return m_pageSize > 0; }
@@ -492,6 +511,16 @@ private:
     void appendRows(QList<QVariant> &&rows, int count);
     int readAfterLast(int rows, const QList<QVariant> *upTo);
     bool fetchUpTo(int row);
+    /// Reads up to `rows` rows (-1: all) before the first row read and puts them first.
+    int readBeforeFirst(int rows);
+    void prependRows(QList<QVariant> &&rows, int count);
+    /// Replaces the rows read by a window around one row of the result (its values given as
+    /// read): rows before it, it, and a page after it. The row number of that row.
+    int moveWindowTo(const QList<QVariant> &row);
+    /// The row whose sort and key values are `values`; -1 when not read.
+    int rowWithSortValues(const QList<QVariant> &values, const QList<SortColumn> &sort) const;
+    /// The first page again, in place of the rows read (first() of a window far down).
+    void readFirstPage();
     /// The first row matching, read with every row before it; -1 when none.
     int locateInDatabase(const QString &fields, const QVariant &values, LocateOptions options);
     void rememberLastRead();
@@ -504,6 +533,9 @@ private:
     bool m_allFetched = true;
     bool m_fetching = false; ///< a page is being added: views asking for more meanwhile get nothing
     QList<QVariant> m_lastRead; ///< sort and key values of the last row read from the database
+    QList<QVariant> m_firstRead; ///< and of the first one, while the rows do not start at the result's first
+    bool m_startFetched = true;
+    quint64 m_windows = 0; ///< times the rows read were replaced by another window
     QString m_sortFields;
     QString m_filter;
     QString m_boundFilter;

@@ -86,6 +86,14 @@ QString orderByOf(const QString &sql)
     return out.join(';');
 }
 
+/// Marks a page being read: views asking for more meanwhile get nothing.
+struct PageReadGuard
+{
+    bool &flag;
+    explicit PageReadGuard(bool &f) : flag(f) { flag = true; }
+    ~PageReadGuard() { flag = false; }
+};
+
 QString trimRight(const QString &s)
 {
     qsizetype n = s.size();
@@ -207,9 +215,13 @@ QString upToCondition(const Sort &sort, const QList<QVariant> &v, int i, QList<Q
 
 Query::ReadStatement Query::readStatement(const QList<QVariant> *after, const QList<QVariant> *upTo,
                                           const QString &where, const QList<QVariant> &whereValues, int rows,
-                                          const QString &select) const
+                                          const QString &select, bool backwards) const
 {
-    const QList<SortColumn> sort = sortColumns(true);
+    QList<SortColumn> sort = sortColumns(true);
+    // Backwards: the rows before `after`, nearest first (the order turned round).
+    if (backwards)
+        for (SortColumn &s : sort)
+            s.desc = !s.desc;
     ReadStatement st;
     // The outer ORDER BY replaces the statement's own when that one is known.
     const bool ownOrderKnown = !m_sortFields.trimmed().isEmpty() || !orderByOf(m_sql).isEmpty();
@@ -227,6 +239,11 @@ Query::ReadStatement Query::readStatement(const QList<QVariant> *after, const QL
         // A bound on the first column lets the engine start its index walk at the last row.
         if (!sort.first().desc && !after->first().isNull()) {
             conds << sort.first().name + " >= ?";
+            st.values << after->first();
+        } else if (backwards && !after->first().isNull()) {
+            // Going back over an ascending column: the rows with a value only; the nulls, which
+            // come first, are read apart (readBeforeFirst).
+            conds << sort.first().name + " <= ?";
             st.values << after->first();
         }
         conds << afterCondition(sort, *after, 0, st.values);
@@ -324,12 +341,7 @@ int Query::readAfterLast(int rows, const QList<QVariant> *upTo)
 {
     if (m_fetching)
         return 0;
-    struct Fetching
-    {
-        bool &flag;
-        explicit Fetching(bool &f) : flag(f) { flag = true; }
-        ~Fetching() { flag = false; }
-    } fetching(m_fetching);
+    PageReadGuard fetching(m_fetching);
     const QList<SortColumn> sort = sortColumns(true);
     const ReadStatement st = readStatement(m_lastRead.isEmpty() ? nullptr : &m_lastRead, upTo, {}, {}, rows);
     QList<QVariant> data;
@@ -347,6 +359,142 @@ int Query::readAfterLast(int rows, const QList<QVariant> *upTo)
     return n;
 }
 
+void Query::prependRows(QList<QVariant> &&rows, int count)
+{
+    if (count <= 0)
+        return;
+    notify(DataEvent::RowsAboutToPrepend, 0, count - 1);
+    rows.append(std::move(m_data));
+    m_data = std::move(rows);
+    m_rows += count;
+    if (!m_rowChange.empty())
+        m_rowChange.insert(m_rowChange.begin(), size_t(count), -1);
+    for (Change &c : m_changes)
+        if (c.deletedAt >= 0)
+            c.deletedAt += count;
+    if (m_cur >= 0)
+        m_cur += count;
+    m_bof = false;
+    notify(DataEvent::RowsPrepended, 0, count - 1);
+}
+
+int Query::readBeforeFirst(int rows)
+{
+    if (m_fetching || m_startFetched || m_firstRead.isEmpty())
+        return 0;
+    PageReadGuard fetching(m_fetching);
+    const QList<SortColumn> sort = sortColumns(true);
+    QList<QVariant> data;
+    int n = readRows(readStatement(&m_firstRead, nullptr, {}, {}, rows, {}, true), data);
+    // An ascending first column: its nulls come before every value and were left out above.
+    if ((rows < 0 || n < rows) && !sort.first().desc && !m_firstRead.first().isNull())
+        n += readRows(readStatement(nullptr, nullptr, sort.first().name + " is null", {}, rows < 0 ? -1 : rows - n, {}, true),
+                      data);
+    if (rows < 0 || n < rows)
+        m_startFetched = true;
+    if (n == 0)
+        return 0;
+    // Read nearest first: put them in the order of the result.
+    QList<QVariant> ordered;
+    ordered.reserve(data.size());
+    for (int r = n - 1; r >= 0; --r)
+        for (int c = 0; c < m_columns; ++c)
+            ordered.append(std::move(data[qsizetype(r) * m_columns + c]));
+    QList<QVariant> first;
+    for (const SortColumn &s : sort)
+        first << (s.column >= 0 ? ordered.at(s.column) : QVariant());
+    m_firstRead = first;
+    prependRows(std::move(ordered), n);
+    return n;
+}
+
+int Query::fetchPrevious()
+{
+    if (!canFetchPrevious())
+        return 0;
+    return readBeforeFirst(m_pageSize);
+}
+
+int Query::rowWithSortValues(const QList<QVariant> &values, const QList<SortColumn> &sort) const
+{
+    for (int r = 0; r < m_rows; ++r) {
+        bool same = true;
+        for (int i = 0; i < sort.size() && same; ++i) {
+            const QVariant &v = cell(r, sort.at(i).column);
+            const QVariant &k = values.at(i);
+            same = v.isNull() || k.isNull() ? v.isNull() && k.isNull() : v == k;
+        }
+        if (same)
+            return r;
+    }
+    return -1;
+}
+
+int Query::moveWindowTo(const QList<QVariant> &row)
+{
+    const QList<SortColumn> sort = sortColumns(true);
+    QList<QVariant> target;
+    for (const SortColumn &s : sort)
+        target << row.at(s.column);
+    // Half a page before it (the grid shows some rows above the one found), a page after it.
+    PageReadGuard fetching(m_fetching);
+    const int back = qMax(1, m_pageSize / 2);
+    QList<QVariant> before;
+    int nBefore = readRows(readStatement(&target, nullptr, {}, {}, back, {}, true), before);
+    if (nBefore < back && !sort.first().desc && !target.first().isNull())
+        nBefore += readRows(readStatement(nullptr, nullptr, sort.first().name + " is null", {}, back - nBefore, {}, true), before);
+    QList<QVariant> after;
+    const int nAfter = readRows(readStatement(&target, nullptr, {}, {}, m_pageSize), after);
+
+    QList<QVariant> data;
+    data.reserve(qsizetype(nBefore + 1 + nAfter) * m_columns);
+    for (int r = nBefore - 1; r >= 0; --r)
+        for (int c = 0; c < m_columns; ++c)
+            data.append(before.at(qsizetype(r) * m_columns + c));
+    data.append(row);
+    data.append(std::move(after));
+    const int rows = nBefore + 1 + nAfter;
+
+    notify(DataEvent::AboutToReset);
+    m_data = std::move(data);
+    m_rows = rows;
+    m_rowChange.clear();
+    m_startFetched = nBefore < back;
+    m_allFetched = nAfter < m_pageSize;
+    m_firstRead = sortValues(0, sort);
+    m_lastRead = sortValues(m_rows - 1, sort);
+    m_cur = nBefore;
+    ++m_windows;
+    notify(DataEvent::Reset);
+    return nBefore;
+}
+
+void Query::readFirstPage()
+{
+    if (updatesPending() || m_newRow) {
+        // Changes not written yet stay with their rows: read every row before them instead.
+        readBeforeFirst(-1);
+        return;
+    }
+    QList<QVariant> data;
+    int n = 0;
+    {
+        PageReadGuard fetching(m_fetching);
+        n = readRows(readStatement(nullptr, nullptr, {}, {}, m_pageSize), data);
+    }
+    notify(DataEvent::AboutToReset);
+    m_data = std::move(data);
+    m_rows = n;
+    m_rowChange.clear();
+    m_startFetched = true;
+    m_firstRead.clear();
+    m_allFetched = n < m_pageSize;
+    rememberLastRead();
+    m_cur = n > 0 ? 0 : -1;
+    ++m_windows;
+    notify(DataEvent::Reset);
+}
+
 int Query::fetchMore()
 {
     if (!canFetchMore() || m_state != Browse)
@@ -356,9 +504,12 @@ int Query::fetchMore()
 
 void Query::fetchAll()
 {
-    if (!canFetchMore() || (m_state != Browse && m_state != Inactive))
+    if (m_state != Browse && m_state != Inactive)
         return;
-    readAfterLast(-1, nullptr);
+    if (canFetchMore())
+        readAfterLast(-1, nullptr);
+    if (canFetchPrevious())
+        readBeforeFirst(-1);
 }
 
 bool Query::fetchUpTo(int row)
@@ -407,29 +558,37 @@ int Query::locateInDatabase(const QString &fields, const QVariant &values, Locat
         conds << lhs + (partial ? " starting with " : " = ") + rhs;
         binds << k;
     }
+    // The first match in the order, the whole row, converted as the rows read are.
+    QList<QVariant> found;
+    if (readRows(readStatement(nullptr, nullptr, conds.join(" and "), binds, 1), found) == 0)
+        return -1;
     const QList<SortColumn> sort = sortColumns(true);
-    QStringList select;
-    for (const SortColumn &s : sort)
-        select << s.name;
-    const ReadStatement st = readStatement(nullptr, nullptr, conds.join(" and "), binds, 1, select.join(", "));
     QList<QVariant> target;
-    {
-        QSqlQuery q(Database::dbMain());
-        q.setForwardOnly(true);
-        if (!q.prepare(st.sql))
-            throw DbError(q.lastError(), m_sql);
-        for (int i = 0; i < st.values.size(); ++i)
-            q.bindValue(i, st.values.at(i));
-        if (!q.exec())
-            throw DbError(q.lastError(), m_sql);
-        if (!q.next())
-            return -1;
-        for (int i = 0; i < sort.size(); ++i)
-            target << q.value(i);
+    for (const SortColumn &s : sort) {
+        if (s.column < 0)
+            throw DbError(prefixed(QStringLiteral("Field '%1' not found").arg(s.name)));
+        target << found.at(s.column);
     }
-    // Every row up to the one found, in one statement, so that it takes its place in the order.
-    readAfterLast(-1, &target);
-    return findRow(fields, values, options);
+    int row = rowWithSortValues(target, sort);
+    if (row >= 0)
+        return row;
+    // A little after the rows read: read on up to it, one page at most, so the rows stay whole.
+    if (canFetchMore()) {
+        readAfterLast(m_pageSize, &target);
+        if ((row = rowWithSortValues(target, sort)) >= 0)
+            return row;
+    }
+    // Farther: the rows read become a window around it, and the rows before it are read when
+    // the grid or the cursor goes up to them.
+    if (m_state == Browse && !updatesPending() && !m_newRow)
+        return moveWindowTo(found);
+    // Changes not written yet stay with their rows: read every row up to it, after or before.
+    if (canFetchMore())
+        readAfterLast(-1, &target);
+    while ((row = rowWithSortValues(target, sort)) < 0 && canFetchPrevious())
+        if (fetchPrevious() == 0)
+            break;
+    return row;
 }
 
 // ---------------------------------------------------------------- sort and filter

@@ -2,6 +2,9 @@
 
 #include <stdexcept>
 
+#include <QMetaObject>
+
+#include "platform/db/Query.h"
 #include "platform/widgets/SilentAbort.h"
 
 namespace {
@@ -9,7 +12,17 @@ Application::ErrorHandler g_handler;
 constexpr int kMaxHandlerDepth = 3;
 }
 
-Application::Application(int &argc, char **argv) : QApplication(argc, argv) {}
+Application::Application(int &argc, char **argv) : QApplication(argc, argv)
+{
+    // A failure inside a dataset's notification (a detail that could not be read again) is
+    // shown like any other error, once the notification and the views it told are done.
+    Query::setNotificationErrorHandler([this](std::exception_ptr error) {
+        QMetaObject::invokeMethod(
+            this, [error] { guard([&] { std::rethrow_exception(error); }); }, Qt::QueuedConnection);
+    });
+}
+
+Application::~Application() { Query::setNotificationErrorHandler({}); }
 
 bool Application::notify(QObject *receiver, QEvent *event)
 {

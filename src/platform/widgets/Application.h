@@ -19,6 +19,7 @@ public:
     using ErrorHandler = std::function<void(const std::exception &)>;
 
     Application(int &argc, char **argv);
+    ~Application() override;
 
     bool notify(QObject *receiver, QEvent *event) override;
 

@@ -2,6 +2,7 @@
 
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 
 #include "platform/db/Query.h"
@@ -38,6 +39,7 @@ DbGrid::DbGrid(QWidget *parent) : QTableView(parent), m_model(new QueryModel(nul
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     connect(m_model, &QueryModel::currentRowChanged, this, &DbGrid::followQuery);
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &DbGrid::fetchAboveWhenAtTop);
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
         applyWidths();
         if (const Query *q = m_model->query())
@@ -98,6 +100,33 @@ bool DbGrid::viewportEvent(QEvent *event)
     if (event->type() == QEvent::Resize)
         fitColumns();
     return r;
+}
+
+void DbGrid::fetchAboveWhenAtTop()
+{
+    QScrollBar *bar = verticalScrollBar();
+    if (m_fetchingAbove || bar->value() > bar->minimum() || !m_model->canFetchPrevious())
+        return;
+    m_fetchingAbove = true;
+    const int top = rowAt(0);
+    // The rows already shown stay where they are on the screen: the new ones go above them.
+    const int added = m_model->fetchPrevious(); // handles its own errors
+    if (added > 0 && top >= 0)
+        scrollTo(m_model->index(top + added, qMax(0, currentIndex().column())), QAbstractItemView::PositionAtTop);
+    m_fetchingAbove = false;
+}
+
+QModelIndex DbGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
+{
+    // Up from the first row of a window far down the result: the rows above are read first.
+    if ((action == MoveUp || action == MovePageUp) && currentIndex().row() == 0 && m_model->canFetchPrevious()) {
+        const QModelIndex current = currentIndex();
+        const int added = m_model->fetchPrevious();
+        if (added > 0)
+            return m_model->index(action == MoveUp ? added - 1 : qMax(0, added - qMax(1, rowAt(viewport()->height() - 1) - rowAt(0))),
+                                  qMax(0, current.column()));
+    }
+    return QTableView::moveCursor(action, modifiers);
 }
 
 void DbGrid::followQuery(int row)

@@ -32,12 +32,16 @@ public:
 protected:
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
     bool viewportEvent(QEvent *event) override;
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
 
 private:
     void followQuery(int row);
+    /// Scrolled to the top of a window of rows far down the result: reads the rows above.
+    void fetchAboveWhenAtTop();
     void applyWidths();
 
     QueryModel *m_model;
     bool m_following = false;
+    bool m_fetchingAbove = false;
     int m_stretchColumn = -1;
 };

@@ -230,8 +230,15 @@ bool FieldBinding::eventFilter(QObject *watched, QEvent *event)
         if (!ds || !ds->query() || !ds->query()->isActive() || ds->isEditing() || m_readOnly || m_displayOnly
             || !isEditingKey(ke))
             return false;
-        if (!startEdit()) { // may throw: the key is lost and the error reaches the boundary
-            QApplication::beep();
+        // A refusal (rights, a dataset event) loses the key. It is handled here, not left to
+        // unwind through Qt's key delivery, which would leave its guards of the widget behind.
+        try {
+            if (!startEdit()) {
+                QApplication::beep();
+                return true;
+            }
+        } catch (...) {
+            Application::handleCurrentException();
             return true;
         }
         return false;
@@ -248,9 +255,12 @@ bool FieldBinding::eventFilter(QObject *watched, QEvent *event)
             try {
                 updateRecord();
             } catch (...) {
+                // The value is refused: the focus goes back to the control and the error is
+                // shown here (a focus change is Qt's own code, not to be unwound through).
                 if (m_widget)
                     m_widget->setFocus();
-                throw;
+                Application::handleCurrentException();
+                return false;
             }
         }
         if (!m_modified)

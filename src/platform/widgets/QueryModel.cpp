@@ -131,6 +131,25 @@ void QueryModel::fetchMore(const QModelIndex &parent)
     }
 }
 
+bool QueryModel::canFetchPrevious() const
+{
+    const Query *q = query();
+    return !m_endingReset && !m_resetting && q && q->canFetchPrevious();
+}
+
+int QueryModel::fetchPrevious()
+{
+    Query *q = query();
+    if (!canFetchPrevious())
+        return 0;
+    try {
+        return q->fetchPrevious();
+    } catch (...) {
+        Application::handleCurrentException();
+        return 0;
+    }
+}
+
 void QueryModel::sort(int column, Qt::SortOrder order)
 {
     const Field *f = fieldAt(column);
@@ -151,6 +170,12 @@ void QueryModel::dataEvent(DataEvent event, int row, int column)
         beginInsertRows({}, row, column);
         break;
     case DataEvent::RowsAppended:
+        endInsertRows();
+        break;
+    case DataEvent::RowsAboutToPrepend:
+        beginInsertRows({}, row, column);
+        break;
+    case DataEvent::RowsPrepended:
         endInsertRows();
         break;
     case DataEvent::AboutToReset:

@@ -38,6 +38,10 @@ public:
     /// A query read in pages gives the view its next page when the view scrolls to its end.
     bool canFetchMore(const QModelIndex &parent = {}) const override;
     void fetchMore(const QModelIndex &parent = {}) override;
+    /// A query whose rows read are a window far down the result gives the rows before its
+    /// first row (the grid asks when it scrolls to its top); the number of rows added at the top.
+    bool canFetchPrevious() const;
+    int fetchPrevious();
     /// Sorts the query by the column's field, keeping its current record.
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
 
