@@ -22,7 +22,9 @@ Decimal sepDecimal(const QSqlQuery &q, const char *coluna)
         return Decimal();
     if (v.userType() == Decimal::metaTypeId())
         return v.value<Decimal>();
-    return Decimal::parse(v.toString()).value_or(Decimal());
+    if (v.typeId() == QMetaType::Double)
+        return Decimal::fromDouble(v.toDouble(), 4);
+    return Decimal::fromC(v.toString().trimmed()).value_or(Decimal());
 }
 
 QString sepNum(const Decimal &v, const char *formato, int largura)

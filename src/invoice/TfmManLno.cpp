@@ -73,6 +73,7 @@ TfmManLno::TfmManLno(QWidget *parent, VarianteNota variante) : TfmPadrao(parent)
     grLib = new ThGrid(this);
     grLib->setObjectName(QStringLiteral("grLib"));
     grLib->setDataSource(DsLib);
+    grLib->installEventFilter(this);
     grLib->setColumns({{QStringLiteral("NUMRES"), QStringLiteral("No. Pedido")}, {QStringLiteral("DTELIB"), QStringLiteral("Emissão")},
                        {QStringLiteral("HRELIB"), QStringLiteral("Hora")}, {QStringLiteral("NOMCLI"), QStringLiteral("Cliente")},
                        {QStringLiteral("TOTLIB"), QStringLiteral("Total Itens")},
@@ -86,6 +87,7 @@ TfmManLno::TfmManLno(QWidget *parent, VarianteNota variante) : TfmPadrao(parent)
     grFat = new ThGrid(this);
     grFat->setObjectName(QStringLiteral("grFat"));
     grFat->setDataSource(DsFat);
+    grFat->installEventFilter(this);
     grFat->setColumns({{QStringLiteral("SEQFAT"), QStringLiteral("No. Liberação ")}, {QStringLiteral("DTEFAT"), QStringLiteral("Emissão")},
                        {QStringLiteral("LOGUSU"), QStringLiteral("Responsavel")},
                        {QStringLiteral("TOTGER"), QStringLiteral("Total Faturado")}});
@@ -112,7 +114,6 @@ TfmManLno::TfmManLno(QWidget *parent, VarianteNota variante) : TfmPadrao(parent)
     connectGuarded(bEmitir, &QPushButton::clicked, this, &TfmManLno::Mu);
     connectGuarded(bImprimir, &QPushButton::clicked, this, &TfmManLno::bImprimirClick);
     connectGuarded(bObservar, &QPushButton::clicked, this, &TfmManLno::bObservarClick);
-    connectGuarded(EdPsqNumRes, &QLineEdit::returnPressed, this, &TfmManLno::bAtualizarClick);
     PedLib->afterScroll = [this](Query &) { AtualizaPainelCliente(); };
     FatPed->afterScroll = [this](Query &q) {
         pnSitFat->setText(q.isEmpty() ? QString() : q.value(QStringLiteral("SITFAT")).toString().trimmed());
@@ -182,6 +183,7 @@ bool TfmManLno::ReconsultaChave(const ChaveLiberacao &c)
 void TfmManLno::Reabre(const ChaveLiberacao &localiza)
 {
     PedLib->refresh();
+    FatPed->refresh();
     if (localiza.codEmp > 0)
         PedLib->locate(QStringLiteral("CODEMP;DTERES;NUMRES;SEQLIB"),
                        QVariantList{localiza.codEmp, localiza.dteRes, localiza.numRes, localiza.seqLib});
@@ -231,9 +233,11 @@ void TfmManLno::Mu()
         r = LiberacoesFaturamento::iniciaFaturamento(c);
     } catch (...) {
         PedLib->refresh();
+        FatPed->refresh();
         throw;
     }
     PedLib->refresh();
+    FatPed->refresh();
     // The release may have moved on at another desk since this list was read.
     if (r == LiberacoesFaturamento::Inicio::Faturando)
         ErroNoCampo(emAberto);
@@ -319,27 +323,48 @@ void TfmManLno::bImprimirClick()
 
 bool TfmManLno::eventFilter(QObject *o, QEvent *e)
 {
-    // The order-number box takes digits only.
-    if (o == EdPsqNumRes && e->type() == QEvent::KeyPress) {
+    if (e->type() == QEvent::KeyPress && (o == EdPsqNumRes || o == grLib || o == grFat)) {
         auto *k = static_cast<QKeyEvent *>(e);
-        const QString t = k->text();
-        if (!t.isEmpty() && t.at(0).isPrint() && !(t.at(0) >= QLatin1Char('0') && t.at(0) <= QLatin1Char('9')))
+        // The action keys act from any control of the list (the grids keep F2 for themselves).
+        switch (k->key()) {
+        case Qt::Key_F2:
+        case Qt::Key_F3:
+        case Qt::Key_F4:
+        case Qt::Key_F5:
+        case Qt::Key_F6:
+        case Qt::Key_Escape:
+            Application::guard([&] { TeclaAcao(k->key()); });
             return true;
+        default:
+            break;
+        }
+        if (o == EdPsqNumRes) {
+            // The order-number box takes digits only.
+            const QString t = k->text();
+            if (!t.isEmpty() && t.at(0).isPrint() && !(t.at(0) >= QLatin1Char('0') && t.at(0) <= QLatin1Char('9')))
+                return true;
+        }
     }
     return TfmPadrao::eventFilter(o, e);
 }
 
+bool TfmManLno::TeclaAcao(int tecla)
+{
+    switch (tecla) {
+    case Qt::Key_Escape: close(); return true;
+    case Qt::Key_F2: bLiberarClick(); return true;
+    case Qt::Key_F3: bEditarClick(); return true;
+    case Qt::Key_F4: Mu(); return true;
+    case Qt::Key_F5: bImprimirClick(); return true;
+    case Qt::Key_F6: bObservarClick(); return true;
+    default: return false;
+    }
+}
+
 void TfmManLno::keyPressEvent(QKeyEvent *e)
 {
-    switch (e->key()) {
-    case Qt::Key_Escape: close(); return;
-    case Qt::Key_F2: bLiberarClick(); return;
-    case Qt::Key_F3: bEditarClick(); return;
-    case Qt::Key_F4: Mu(); return;
-    case Qt::Key_F5: bImprimirClick(); return;
-    case Qt::Key_F6: bObservarClick(); return;
-    default: break;
-    }
+    if (TeclaAcao(e->key()))
+        return;
     if (!FormularioBase::FormKeyDown(e))
         TfmPadrao::keyPressEvent(e);
 }

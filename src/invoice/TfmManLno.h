@@ -77,6 +77,8 @@ private:
     bool ReconsultaChave(const ChaveLiberacao &c);
     void AbreEditor();
     void AtualizaPainelCliente();
+    /// Runs the action of an F-key or Esc; false for any other key.
+    bool TeclaAcao(int tecla);
 
     VarianteNota m_variante;
 };
