@@ -1,0 +1,138 @@
+#include "invoice/LiberacoesFaturamento.h"
+
+#include <QSqlQuery>
+
+#include "app/Funcoes.h"
+#include "app/Globais.h"
+#include "platform/db/Database.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Query.h"
+#include "platform/textprint/TextPrintJob.h"
+
+namespace {
+
+const QString kLnoSelect = QStringLiteral(
+    "Select PedLib.CodEmp, PedLib.DteRes, PedLib.NumRes, PedLib.SeqLib, PedLib.DteLib, PedLib.HreLib,\n"
+    " PedLib.TotLib, PedLib.TotGer, PedLib.QtsLib, PedLib.CodCli, PedLib.PedTip, PedLib.SitLib, FinCli.NomCli\n"
+    "From PedLib LEFT JOIN FinCli ON (PedLib.CodCli = FinCli.CodCli)\n"
+    "Where (PedLib.SitLib = 'Concluido' or PedLib.SitLib = 'Faturando')");
+
+/// The restricted company mode, as the company lists apply it.
+QString lnoCondicaoEmpresa()
+{
+    CarregaFlgDel();
+    if (gFlgDel != QLatin1String("Sim"))
+        return {};
+    if (gSeqImp > 0)
+        return QStringLiteral(" and PedLib.CodEmp = :SeqImp");
+    return QStringLiteral(" and Exists(Select 1 From GerEmp Where GerEmp.CodEmp = PedLib.CodEmp and GerEmp.CodFil > 0)");
+}
+
+QVariantMap lnoParametros(const ChaveLiberacao &c)
+{
+    return {{QStringLiteral("CodEmp"), c.codEmp}, {QStringLiteral("DteRes"), c.dteRes},
+            {QStringLiteral("NumRes"), c.numRes}, {QStringLiteral("SeqLib"), c.seqLib}};
+}
+
+const char *const kLnoOnde = " where CodEmp = :CodEmp and DteRes = :DteRes and NumRes = :NumRes and SeqLib = :SeqLib";
+
+bool lnoConflito(const DbError &e)
+{
+    const QString t = e.engineText().toLower();
+    return t.contains(QLatin1String("lock conflict")) || t.contains(QLatin1String("deadlock"))
+        || t.contains(QLatin1String("update conflicts"));
+}
+} // namespace
+
+namespace LiberacoesFaturamento {
+
+void preparaLista(Query &q, const QString &numRes)
+{
+    q.close();
+    const QString n = numRes.trimmed();
+    const QString emp = lnoCondicaoEmpresa();
+    q.setSql(kLnoSelect + (n.isEmpty() ? QString() : QStringLiteral(" and PedLib.NumRes = :PsqNumRes")) + emp
+             + QStringLiteral("\nOrder by PedLib.NumRes"));
+    if (q.hasParam(QStringLiteral("SeqImp")))
+        q.setParam(QStringLiteral("SeqImp"), gSeqImp);
+    if (!n.isEmpty()) {
+        bool ok = false;
+        const qint64 v = n.toLongLong(&ok);
+        // Only digits reach the box; a number too long for an order matches nothing.
+        q.setParam(QStringLiteral("PsqNumRes"), ok && v >= 0 && v <= 2147483647 ? QVariant(int(v)) : QVariant(-1));
+    }
+}
+
+void preparaChave(Query &q, const ChaveLiberacao &c)
+{
+    q.close();
+    q.setSql(kLnoSelect
+             + QStringLiteral("\n and PedLib.CodEmp = :CodEmp and PedLib.DteRes = :DteRes"
+                              " and PedLib.NumRes = :NumRes and PedLib.SeqLib = :SeqLib"));
+    q.setParam(QStringLiteral("CodEmp"), c.codEmp);
+    q.setParam(QStringLiteral("DteRes"), c.dteRes);
+    q.setParam(QStringLiteral("NumRes"), c.numRes);
+    q.setParam(QStringLiteral("SeqLib"), c.seqLib);
+}
+
+QString sqlFaturamentos()
+{
+    return QStringLiteral(
+        "Select FatPed.CodEmp, FatPed.DteRes, FatPed.NumRes, FatPed.SeqLib, FatPed.SeqFat, FatPed.DteFat,\n"
+        " FatPed.TotGer, FatPed.SitFat, GerUsu.LogUsu\n"
+        "From FatPed LEFT JOIN GerUsu ON (FatPed.CodUsu = GerUsu.CodUsu)\n"
+        "Where FatPed.CodEmp = :CodEmp and FatPed.DteRes = :DteRes and FatPed.NumRes = :NumRes\n"
+        " and FatPed.SeqLib = :SeqLib and FatPed.SitFat = 'Nao Concluido'\n"
+        "Order by FatPed.SeqFat");
+}
+
+QString situacao(const ChaveLiberacao &c)
+{
+    return Database::cleaned(Database::scalar(QStringLiteral("select SitLib from PedLib") + kLnoOnde, lnoParametros(c)))
+        .toString()
+        .trimmed();
+}
+
+Inicio iniciaFaturamento(const ChaveLiberacao &c)
+{
+    int feitas = 0;
+    try {
+        TransactionScope t;
+        QSqlQuery q = Database::exec(
+            QStringLiteral("update PedLib set PedTip = 1, SitLib = 'Faturando'") + kLnoOnde
+                + QStringLiteral(" and SitLib = 'Concluido'"),
+            lnoParametros(c));
+        feitas = q.numRowsAffected();
+        t.commit();
+    } catch (const DbError &e) {
+        // Another desk holds the release in its own F4 right now.
+        if (lnoConflito(e))
+            return Inicio::Faturando;
+        throw;
+    }
+    if (feitas > 0)
+        return Inicio::Iniciado;
+    const QString s = situacao(c);
+    if (s == QLatin1String("Faturando"))
+        return Inicio::Faturando;
+    if (s == QLatin1String("Faturado"))
+        return Inicio::Faturado;
+    return Inicio::Outro;
+}
+
+void retornaLiberacao(const ChaveLiberacao &c)
+{
+    TransactionScope t;
+    Database::exec(QStringLiteral("update PedLib set SitLib = 'Nao Concluido'") + kLnoOnde, lnoParametros(c));
+    t.commit();
+}
+
+int faturamentoAberto(const ChaveLiberacao &c)
+{
+    return Database::scalar(QStringLiteral("select max(SeqFat) from FatPed") + kLnoOnde
+                                + QStringLiteral(" and SitFat = 'Nao Concluido'"),
+                            lnoParametros(c))
+        .toInt();
+}
+
+} // namespace LiberacoesFaturamento

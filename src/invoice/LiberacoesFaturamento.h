@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+
+#include "platform/db/Decimal.h"
+
+class Query;
+class TextPrintJob;
+
+/// Which chain an invoicing form belongs to: paper notes or NF-e. The forms of both chains are
+/// one class each; the variant picks the few texts and steps that differ.
+enum class VarianteNota { Papel, NFe };
+
+/// The key of one release of an order (PedLib).
+struct ChaveLiberacao
+{
+    int codEmp = 0;
+    QDate dteRes;
+    int numRes = 0;
+    int seqLib = 0;
+};
+
+/// The statements of the released-orders list, kept apart from its window so that they are
+/// tested without one. Every value typed or chosen reaches SQL as a bound parameter.
+namespace LiberacoesFaturamento {
+
+/// The list's statement: releases "Concluido" or "Faturando", with the client's name, limited
+/// to the allowed companies in the restricted company mode (gFlgDel "Sim": companies with
+/// CodFil > 0, or only gSeqImp when it is above 0). `numRes` blank lists every release;
+/// otherwise only that order number (digits only). Sets text and parameters of the query.
+void preparaLista(Query &q, const QString &numRes);
+/// The list narrowed to one release (the keyed re-query of the actions).
+void preparaChave(Query &q, const ChaveLiberacao &chave);
+/// The open invoicings of the current release, as the detail of the list.
+QString sqlFaturamentos();
+
+enum class Inicio {
+    Iniciado,   ///< this desk moved the release to "Faturando": the database made the invoicing
+    Faturando,  ///< already being invoiced (by this or another desk)
+    Faturado,   ///< already invoiced
+    Outro       ///< any other state (or the release is gone): nothing to do
+};
+/// Starts the invoicing of a release "Concluido": sets PedTip 1 and SitLib "Faturando" in one
+/// transaction, only while the release is still "Concluido" (two desks pressing F4 together
+/// make one invoicing; the second gets Faturando). Throws DbError on other failures.
+Inicio iniciaFaturamento(const ChaveLiberacao &chave);
+/// Sends a release back to "Nao Concluido" (the database removes its open invoicing).
+void retornaLiberacao(const ChaveLiberacao &chave);
+/// The SitLib of a release (empty when it is gone).
+QString situacao(const ChaveLiberacao &chave);
+/// SeqFat of the release's open invoicing ("Nao Concluido"), 0 when none.
+int faturamentoAberto(const ChaveLiberacao &chave);
+
+/// Composes the picking list "PEDIDO SEPARADO" of a release into an opened job (136 columns,
+/// 6 lines per inch, 17 cpi, 66 rows a page). An order without instalments (QtpRes 0) prints
+/// no instalment value and an average term of 0. Throws DbError.
+void compoeSeparacao(TextPrintJob &job, const ChaveLiberacao &chave);
+}

@@ -1,0 +1,381 @@
+#include "invoice/TfmManLno.h"
+
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "app/Funcoes.h"
+#include "app/Globais.h"
+#include "app/Mensagens.h"
+#include "app/TfmManPri.h"
+#include "app/ThGrid.h"
+#include "invoice/TfmManNot.h"
+#include "invoice/TfmManObp.h"
+#include "platform/db/DataSource.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Query.h"
+#include "platform/textprint/TextPrintJob.h"
+#include "platform/widgets/Application.h"
+
+QPointer<TfmManLno> fmManLno;
+
+namespace {
+QPushButton *lnoBotao(QWidget *pai, const char *nome, const QString &texto, const QString &dica, QHBoxLayout *lay)
+{
+    auto *b = new QPushButton(texto, pai);
+    b->setObjectName(QString::fromLatin1(nome));
+    b->setToolTip(dica);
+    b->setFlat(true);
+    b->setFocusPolicy(Qt::NoFocus);
+    lay->addWidget(b);
+    return b;
+}
+} // namespace
+
+TfmManLno::TfmManLno(QWidget *parent, VarianteNota variante) : TfmPadrao(parent), m_variante(variante)
+{
+    setObjectName(variante == VarianteNota::Papel ? QStringLiteral("fmManLno") : QStringLiteral("fmManLno_NFE"));
+    setWindowTitle(variante == VarianteNota::Papel ? QStringLiteral("Notas fiscais (Comercial)")
+                                                   : QStringLiteral("Notas fiscais Eletrônicas (Comercial)"));
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    PedLib = new Query(this, QStringLiteral("PedLib"));
+    LiberacoesFaturamento::preparaLista(*PedLib, {});
+    PedLib->setKeyFields(QStringLiteral("CODEMP;DTERES;NUMRES;SEQLIB"));
+    PedLib->field(QStringLiteral("TOTLIB")).setDisplayFormat(QStringLiteral("###,###,##0.00"));
+    PedLib->field(QStringLiteral("TOTGER")).setDisplayFormat(QStringLiteral("###,###,##0.00"));
+    DsLib = new DataSource(this, PedLib, QStringLiteral("DsLib"));
+    FatPed = new Query(this, QStringLiteral("FatPed"));
+    FatPed->setSql(LiberacoesFaturamento::sqlFaturamentos());
+    FatPed->setMaster(PedLib, QStringLiteral("CodEmp;DteRes;NumRes;SeqLib"));
+    FatPed->field(QStringLiteral("TOTGER")).setDisplayFormat(QStringLiteral("###,###,##0.00"));
+    DsFat = new DataSource(this, FatPed, QStringLiteral("DsFat"));
+
+    auto *lay = new QVBoxLayout(this);
+    auto *topo = new QHBoxLayout;
+    topo->addWidget(new QLabel(QStringLiteral(" No. Pedido :"), this));
+    EdPsqNumRes = new QLineEdit(this);
+    EdPsqNumRes->setObjectName(QStringLiteral("EdPsqNumRes"));
+    EdPsqNumRes->installEventFilter(this);
+    topo->addWidget(EdPsqNumRes);
+    bAtualizar = new QPushButton(QStringLiteral("&Localizar o Pedido"), this);
+    bAtualizar->setObjectName(QStringLiteral("bAtualizar"));
+    bAtualizar->setDefault(true);
+    topo->addWidget(bAtualizar);
+    lay->addLayout(topo);
+    lay->addWidget(new QLabel(QStringLiteral("Pedidos Selecionados"), this));
+    grLib = new ThGrid(this);
+    grLib->setObjectName(QStringLiteral("grLib"));
+    grLib->setDataSource(DsLib);
+    grLib->installEventFilter(this);
+    grLib->setColumns({{QStringLiteral("NUMRES"), QStringLiteral("No. Pedido")}, {QStringLiteral("DTELIB"), QStringLiteral("Emissão")},
+                       {QStringLiteral("HRELIB"), QStringLiteral("Hora")}, {QStringLiteral("NOMCLI"), QStringLiteral("Cliente")},
+                       {QStringLiteral("TOTLIB"), QStringLiteral("Total Itens")},
+                       {QStringLiteral("TOTGER"), QStringLiteral("Total Liberado")},
+                       {QStringLiteral("QTSLIB"), QStringLiteral("Qtd. Itens")}});
+    lay->addWidget(grLib, 2);
+    pnCodCli = new QLabel(this);
+    pnCodCli->setObjectName(QStringLiteral("pnCodCli"));
+    lay->addWidget(pnCodCli);
+    lay->addWidget(new QLabel(QStringLiteral("Notas Emitidas"), this));
+    grFat = new ThGrid(this);
+    grFat->setObjectName(QStringLiteral("grFat"));
+    grFat->setDataSource(DsFat);
+    grFat->installEventFilter(this);
+    grFat->setColumns({{QStringLiteral("SEQFAT"), QStringLiteral("No. Liberação ")}, {QStringLiteral("DTEFAT"), QStringLiteral("Emissão")},
+                       {QStringLiteral("LOGUSU"), QStringLiteral("Responsavel")},
+                       {QStringLiteral("TOTGER"), QStringLiteral("Total Faturado")}});
+    lay->addWidget(grFat, 1);
+    pnSitFat = new QLabel(this);
+    pnSitFat->setObjectName(QStringLiteral("pnSitFat"));
+    lay->addWidget(pnSitFat);
+    auto *botoes = new QHBoxLayout;
+    bLiberar = lnoBotao(this, "bLiberar", QStringLiteral("F2 - Voltar para Liberação"),
+                        QStringLiteral("Retornar o Pedido para a Liberação para Possiveis Alterações"), botoes);
+    bEditar = lnoBotao(this, "bEditar", QStringLiteral("F3-Editar Nota"),
+                       QStringLiteral("Editar Notas Fiscais Existentes para a Liberação Pendente"), botoes);
+    bEmitir = lnoBotao(this, "bEmitir", QStringLiteral("F4 - Emitir Nota"),
+                       QStringLiteral("Emitir Nota Fiscal para Liberação Pendente"), botoes);
+    bImprimir = lnoBotao(this, "bImprimir", QStringLiteral("F5 - Imprimir"),
+                         QStringLiteral("Imprimir Via de Separação dos Itens do Pedido"), botoes);
+    bObservar = lnoBotao(this, "bObservar", QStringLiteral("F6 - Observações"),
+                         QStringLiteral("Verificar observações do pedido"), botoes);
+    lay->addLayout(botoes);
+
+    connectGuarded(bAtualizar, &QPushButton::clicked, this, &TfmManLno::bAtualizarClick);
+    connectGuarded(bLiberar, &QPushButton::clicked, this, &TfmManLno::bLiberarClick);
+    connectGuarded(bEditar, &QPushButton::clicked, this, &TfmManLno::bEditarClick);
+    connectGuarded(bEmitir, &QPushButton::clicked, this, &TfmManLno::Mu);
+    connectGuarded(bImprimir, &QPushButton::clicked, this, &TfmManLno::bImprimirClick);
+    connectGuarded(bObservar, &QPushButton::clicked, this, &TfmManLno::bObservarClick);
+    PedLib->afterScroll = [this](Query &) { AtualizaPainelCliente(); };
+    FatPed->afterScroll = [this](Query &q) {
+        pnSitFat->setText(q.isEmpty() ? QString() : q.value(QStringLiteral("SITFAT")).toString().trimmed());
+    };
+
+    FormCreate();
+    AtualizaPainelCliente();
+    fmManLno = this;
+    EdPsqNumRes->setFocus();
+}
+
+TfmManLno::~TfmManLno()
+{
+    if (fmManLno == this)
+        fmManLno = nullptr;
+}
+
+TextOutputSettings &TfmManLno::SaidaSeparacao()
+{
+    static TextOutputSettings s;
+    return s;
+}
+
+TfmManNot *TfmManLno::editorAberto() const
+{
+    return fmManNot && fmManNot->variante() == m_variante ? fmManNot.data() : nullptr;
+}
+
+void TfmManLno::AtualizaPainelCliente()
+{
+    const int cod = PedLib->isActive() && !PedLib->isEmpty() ? PedLib->value(QStringLiteral("CODCLI")).toInt() : 0;
+    pnCodCli->setText(QStringLiteral(" Código do Cliente : ")
+                      + (cod > 0 ? PreencheZeros(QString::number(cod), 7) : QString()));
+}
+
+ChaveLiberacao TfmManLno::chaveAtual() const
+{
+    if (!PedLib->isActive() || PedLib->isEmpty())
+        return {};
+    return {PedLib->value(QStringLiteral("CODEMP")).toInt(), PedLib->value(QStringLiteral("DTERES")).toDate(),
+            PedLib->value(QStringLiteral("NUMRES")).toInt(), PedLib->value(QStringLiteral("SEQLIB")).toInt()};
+}
+
+bool TfmManLno::GuardaEditor()
+{
+    TfmManNot *ed = editorAberto();
+    if (!ed)
+        return false;
+    QWidget *janela = TfmManPri::subJanela(ed) ? static_cast<QWidget *>(TfmManPri::subJanela(ed)) : ed;
+    janela->showNormal();
+    janela->raise();
+    ed->activateWindow();
+    return true;
+}
+
+bool TfmManLno::ReconsultaChave(const ChaveLiberacao &c)
+{
+    CodEmpSel = c.codEmp;
+    DteResSel = c.dteRes;
+    NumResSel = c.numRes;
+    SeqLibSel = c.seqLib;
+    LiberacoesFaturamento::preparaChave(*PedLib, c);
+    PedLib->open();
+    return !PedLib->isEmpty() && PedLib->value(QStringLiteral("CODEMP")).toInt() > 0;
+}
+
+void TfmManLno::Reabre(const ChaveLiberacao &localiza)
+{
+    PedLib->refresh();
+    FatPed->refresh();
+    if (localiza.codEmp > 0)
+        PedLib->locate(QStringLiteral("CODEMP;DTERES;NUMRES;SEQLIB"),
+                       QVariantList{localiza.codEmp, localiza.dteRes, localiza.numRes, localiza.seqLib});
+    AtualizaPainelCliente();
+}
+
+void TfmManLno::bAtualizarClick()
+{
+    LiberacoesFaturamento::preparaLista(*PedLib, EdPsqNumRes->text());
+    PedLib->open();
+    AtualizaPainelCliente();
+}
+
+void TfmManLno::AbreEditor()
+{
+    auto *ed = new TfmManNot(nullptr, m_variante, {CodEmpSel, DteResSel, NumResSel, SeqLibSel}, SeqFatSel);
+    QMdiArea *mdi = fmManPri ? fmManPri->mdiArea : nullptr;
+    if (mdi) {
+        mdi->addSubWindow(ed)->show();
+    } else {
+        ed->show();
+    }
+}
+
+void TfmManLno::Mu()
+{
+    if (GuardaEditor())
+        return;
+    const ChaveLiberacao c = chaveAtual();
+    if (c.codEmp <= 0)
+        return;
+    const QString sit = PedLib->value(QStringLiteral("SITLIB")).toString().trimmed();
+    const QString emAberto = QStringLiteral(
+        "Operação não Pode ser Realizada. Liberação do Pedido com Faturamento em Aberto. Verifique F3 para alterar NF.[");
+    const QString faturado =
+        QStringLiteral("Operação não Pode ser Realizada. Liberação do Pedido com Faturamento já Realizado.");
+    if (sit == QLatin1String("Faturando"))
+        ErroNoCampo(emAberto);
+    if (sit == QLatin1String("Faturado"))
+        ErroNoCampo(faturado);
+    if (sit != QLatin1String("Concluido"))
+        return;
+    if (!ReconsultaChave(c))
+        return;
+    LiberacoesFaturamento::Inicio r;
+    try {
+        r = LiberacoesFaturamento::iniciaFaturamento(c);
+    } catch (...) {
+        PedLib->refresh();
+        FatPed->refresh();
+        throw;
+    }
+    PedLib->refresh();
+    FatPed->refresh();
+    // The release may have moved on at another desk since this list was read.
+    if (r == LiberacoesFaturamento::Inicio::Faturando)
+        ErroNoCampo(emAberto);
+    if (r == LiberacoesFaturamento::Inicio::Faturado)
+        ErroNoCampo(faturado);
+    if (r != LiberacoesFaturamento::Inicio::Iniciado)
+        return;
+    SeqFatSel = FatPed->isActive() && !FatPed->isEmpty() ? FatPed->value(QStringLiteral("SEQFAT")).toInt() : 0;
+    if (SeqFatSel > 0)
+        AbreEditor();
+}
+
+void TfmManLno::bEditarClick()
+{
+    if (GuardaEditor())
+        return;
+    if (!FatPed->isActive() || FatPed->isEmpty() || FatPed->value(QStringLiteral("NUMRES")).toInt() <= 0)
+        return;
+    const ChaveLiberacao c{FatPed->value(QStringLiteral("CODEMP")).toInt(), FatPed->value(QStringLiteral("DTERES")).toDate(),
+                           FatPed->value(QStringLiteral("NUMRES")).toInt(), FatPed->value(QStringLiteral("SEQLIB")).toInt()};
+    SeqFatSel = FatPed->value(QStringLiteral("SEQFAT")).toInt();
+    if (ReconsultaChave(c))
+        AbreEditor();
+}
+
+void TfmManLno::bLiberarClick()
+{
+    if (GuardaEditor())
+        return;
+    const ChaveLiberacao c = chaveAtual();
+    if (c.codEmp <= 0)
+        return;
+    if (MostraMensagem(QStringLiteral("Confirma Retorno do Pedido para a Liberação ?"), QStringLiteral("S")) != 1)
+        return;
+    if (!ReconsultaChave(c))
+        return;
+    try {
+        LiberacoesFaturamento::retornaLiberacao(c);
+    } catch (...) {
+        grLib->setFocus();
+        throw;
+    }
+    PedLib->refresh();
+    grLib->setFocus();
+}
+
+void TfmManLno::bObservarClick()
+{
+    const ChaveLiberacao c = chaveAtual();
+    if (c.codEmp <= 0)
+        return;
+    TfmManObp dlg(this);
+    dlg.PedRes->close();
+    dlg.PedRes->setParam(QStringLiteral("CodEmp"), c.codEmp);
+    dlg.PedRes->setParam(QStringLiteral("DteRes"), c.dteRes);
+    dlg.PedRes->setParam(QStringLiteral("NumRes"), c.numRes);
+    dlg.PedRes->open();
+    dlg.Mostra();
+    dlg.Executa();
+}
+
+void TfmManLno::bImprimirClick()
+{
+    if (GuardaEditor())
+        return;
+    const ChaveLiberacao c = chaveAtual();
+    if (c.codEmp <= 0 || !ReconsultaChave(c))
+        return;
+    if (MostraMensagem(QStringLiteral("Confirma Impressão do Pedido ?"), QStringLiteral("O")) != 1)
+        return;
+    TextPrintSettings s;
+    s.columns = 136;
+    s.linesPerInch = 6;
+    s.defaultPitch = 17;
+    s.pageLength = 66;
+    s.title = QStringLiteral("Emissão de Notas Fiscais");
+    TextPrintJob job(s);
+    job.open();
+    LiberacoesFaturamento::compoeSeparacao(job, c);
+    job.close();
+    TextPrint::deliver(job, SaidaSeparacao(), this);
+}
+
+bool TfmManLno::eventFilter(QObject *o, QEvent *e)
+{
+    if (e->type() == QEvent::KeyPress && (o == EdPsqNumRes || o == grLib || o == grFat)) {
+        auto *k = static_cast<QKeyEvent *>(e);
+        // The action keys act from any control of the list (the grids keep F2 for themselves).
+        switch (k->key()) {
+        case Qt::Key_F2:
+        case Qt::Key_F3:
+        case Qt::Key_F4:
+        case Qt::Key_F5:
+        case Qt::Key_F6:
+        case Qt::Key_Escape:
+            Application::guard([&] { TeclaAcao(k->key()); });
+            return true;
+        default:
+            break;
+        }
+        if (o == EdPsqNumRes) {
+            // The order-number box takes digits only.
+            const QString t = k->text();
+            if (!t.isEmpty() && t.at(0).isPrint() && !(t.at(0) >= QLatin1Char('0') && t.at(0) <= QLatin1Char('9')))
+                return true;
+        }
+    }
+    return TfmPadrao::eventFilter(o, e);
+}
+
+bool TfmManLno::TeclaAcao(int tecla)
+{
+    switch (tecla) {
+    case Qt::Key_Escape: close(); return true;
+    case Qt::Key_F2: bLiberarClick(); return true;
+    case Qt::Key_F3: bEditarClick(); return true;
+    case Qt::Key_F4: Mu(); return true;
+    case Qt::Key_F5: bImprimirClick(); return true;
+    case Qt::Key_F6: bObservarClick(); return true;
+    default: return false;
+    }
+}
+
+void TfmManLno::keyPressEvent(QKeyEvent *e)
+{
+    if (TeclaAcao(e->key()))
+        return;
+    if (!FormularioBase::FormKeyDown(e))
+        TfmPadrao::keyPressEvent(e);
+}
+
+void TfmManLno::closeEvent(QCloseEvent *e)
+{
+    if (editorAberto()) {
+        e->ignore();
+        Application::guard(
+            [] { ErroNoCampo(QStringLiteral("Existem Emissões de Nota em Andamento. Por Favor Feche o Formulario.")); });
+        return;
+    }
+    e->accept();
+}

@@ -1,0 +1,379 @@
+// The released-orders list driven by keys on the demo database: search, restricted company
+// mode, F4 (start invoicing, also from two desks at once), the editor-open guard, F2, F5 (the
+// picking list against an expected page file) and F6.
+
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTextEdit>
+
+#include "Respostas.h"
+#include "TestDatabase.h"
+#include "app/Globais.h"
+#include "app/ThGrid.h"
+#include "invoice/LiberacoesFaturamento.h"
+#include "invoice/TfmManLno.h"
+#include "invoice/TfmManNot.h"
+#include "invoice/TfmManObp.h"
+#include "platform/db/Database.h"
+#include "platform/db/Query.h"
+#include "platform/textprint/TextPrintJob.h"
+#include "platform/textprint/TextPrintOutput.h"
+#include "platform/widgets/ModalRunner.h"
+
+namespace {
+QString lnoDataDir() { return qEnvironmentVariable("QUARVEL_SOURCE_DIR") + QStringLiteral("/tests/invoice/data"); }
+
+ChaveLiberacao lnoChave(int numRes) { return {1, QDate(2026, 12, 10), numRes, 1}; }
+
+QString lnoSitLib(int numRes) { return LiberacoesFaturamento::situacao(lnoChave(numRes)); }
+
+int lnoFaturamentos(int numRes)
+{
+    return Database::scalar(QStringLiteral("select count(*) from FatPed where CodEmp = 1 and NumRes = :n"),
+                            {{QStringLiteral("n"), numRes}})
+        .toInt();
+}
+
+QList<int> lnoPedidos(Query &q)
+{
+    QList<int> r;
+    for (int i = 0; i < q.recordCount(); ++i)
+        r << q.valueAt(i, q.field(QStringLiteral("NUMRES")).index()).toInt();
+    return r;
+}
+
+/// Moves the list to an order and gives the grid the focus.
+void lnoVaiPara(TfmManLno &f, int numRes)
+{
+    QVERIFY(f.PedLib->locate(QStringLiteral("NUMRES"), numRes));
+    f.grLib->setFocus();
+}
+} // namespace
+
+class TestLno : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void busca_data();
+    void busca();
+    void buscaSoDigitos();
+    void empresaRestrita_data();
+    void empresaRestrita();
+    void f4IniciaFaturamentoEAbreEditor();
+    void f4Recusada_data();
+    void f4Recusada();
+    void f4DuasMesas();
+    void f4OutraMesaJaIniciou();
+    void guardaEditorAberto();
+    void f2RetornaLiberacao();
+    void f6Observacoes();
+    void f5Separacao();
+    void separacaoSemParcelas();
+
+private:
+    std::unique_ptr<TestDatabase> m_db;
+    std::unique_ptr<TfmManLno> m_form;
+    TfmManLno &abre();
+};
+
+void TestLno::init()
+{
+    LimpaGlobais();
+    m_db = std::make_unique<TestDatabase>(true);
+    gCodEmp = 1;
+    gUfEmp = QStringLiteral("SP");
+    TfmManLno::SaidaSeparacao() = TextOutputSettings();
+    TfmManLno::SaidaSeparacao().kind = TextOutputSettings::File;
+    TfmManLno::SaidaSeparacao().file = m_db->dir() + QStringLiteral("/separacao.txt");
+}
+
+void TestLno::cleanup()
+{
+    if (fmManNot) {
+        fmManNot->EmissaoConcluida = QStringLiteral("S");
+        delete fmManNot.data();
+    }
+    m_form.reset();
+    ModalRunner::clear();
+    Respostas::limpa();
+    m_db.reset();
+    LimpaGlobais();
+}
+
+TfmManLno &TestLno::abre()
+{
+    m_form = std::make_unique<TfmManLno>();
+    m_form->show();
+    return *m_form;
+}
+
+void TestLno::busca_data()
+{
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<QList<int>>("pedidos");
+    QTest::newRow("vazio lista todos") << "" << QList<int>{1001, 1002, 1003, 1004};
+    QTest::newRow("um pedido") << "1002" << QList<int>{1002};
+    QTest::newRow("inexistente") << "999" << QList<int>{};
+    QTest::newRow("longo demais") << "99999999999999" << QList<int>{};
+}
+
+void TestLno::busca()
+{
+    QFETCH(QString, texto);
+    QFETCH(QList<int>, pedidos);
+    TfmManLno &f = abre();
+    f.EdPsqNumRes->setText(texto);
+    QTest::mouseClick(f.bAtualizar, Qt::LeftButton);
+    QCOMPARE(lnoPedidos(*f.PedLib), pedidos);
+}
+
+void TestLno::buscaSoDigitos()
+{
+    TfmManLno &f = abre();
+    f.EdPsqNumRes->setFocus();
+    QTest::keyClicks(f.EdPsqNumRes, "10'0 3");
+    QCOMPARE(f.EdPsqNumRes->text(), QStringLiteral("1003"));
+    QTest::mouseClick(f.bAtualizar, Qt::LeftButton);
+    QCOMPARE(lnoPedidos(*f.PedLib), QList<int>{1003});
+    QCOMPARE(f.pnCodCli->text(), QStringLiteral(" Código do Cliente : 0000104"));
+}
+
+void TestLno::empresaRestrita_data()
+{
+    QTest::addColumn<QString>("flgDel");
+    QTest::addColumn<int>("seqImp");
+    QTest::addColumn<int>("codFil");
+    QTest::addColumn<int>("linhas");
+    QTest::newRow("modo normal") << "" << 0 << 0 << 4;
+    QTest::newRow("restrito, so a empresa 1") << "*" << 1 << 0 << 4;
+    QTest::newRow("restrito, outra empresa") << "*" << 2 << 0 << 0;
+    QTest::newRow("restrito, filiais; 1 nao e filial") << "*" << 0 << 0 << 0;
+    QTest::newRow("restrito, filiais; 1 e filial") << "*" << 0 << 5 << 4;
+}
+
+void TestLno::empresaRestrita()
+{
+    QFETCH(QString, flgDel);
+    QFETCH(int, seqImp);
+    QFETCH(int, codFil);
+    QFETCH(int, linhas);
+    Database::exec(QStringLiteral("update GerPar set FlgDel = :f, SeqImp = :s"),
+                   {{QStringLiteral("f"), flgDel.isEmpty() ? QVariant() : QVariant(flgDel)}, {QStringLiteral("s"), seqImp}});
+    Database::exec(QStringLiteral("update GerEmp set CodFil = :c where CodEmp = 1"), {{QStringLiteral("c"), codFil}});
+    TfmManLno &f = abre();
+    QCOMPARE(f.PedLib->recordCount(), linhas);
+}
+
+void TestLno::f4IniciaFaturamentoEAbreEditor()
+{
+    TfmManLno &f = abre();
+    lnoVaiPara(f, 1001);
+    QTest::keyClick(f.grLib, Qt::Key_F4);
+    QCOMPARE(lnoSitLib(1001), QStringLiteral("Faturando"));
+    QCOMPARE(lnoFaturamentos(1001), 1);
+    QVERIFY(fmManNot);
+    QCOMPARE(f.SeqFatSel, 1);
+    QCOMPARE(f.NumResSel, 1001);
+    // The list holds only the chosen release, with its open invoicing below.
+    QCOMPARE(lnoPedidos(*f.PedLib), QList<int>{1001});
+    QCOMPARE(f.FatPed->recordCount(), 1);
+    QCOMPARE(f.pnSitFat->text(), QStringLiteral("Nao Concluido"));
+    // The editor shows the invoicing the database made, its totals exact.
+    QCOMPARE(fmManNot->FatPe2->recordCount(), 3);
+    QCOMPARE(fmManNot->totais.value(QStringLiteral("TOTFAT"))->text(),
+             formatNumber(fmManNot->FatPed->field(QStringLiteral("TOTFAT")).asDecimal(), QStringLiteral("###,###,##0.00")));
+    QVERIFY(fmManNot->FatPed->field(QStringLiteral("TOTFAT")).asDecimal() > Decimal());
+    QCOMPARE(fmManNot->pnNroPe2->text(), QStringLiteral("0001/0003"));
+
+    // Esc in the editor asks to abandon; Sim removes the open invoicing and refreshes the list.
+    Respostas::sim();
+    QTest::keyClick(fmManNot->grPe2, Qt::Key_Escape);
+    QCOMPARE(Respostas::ultima().texto(), QStringLiteral("Deseja Realmente Abandonar a Emissão da Nota Fiscal ?"));
+    QTRY_VERIFY(!fmManNot);
+    QCOMPARE(lnoFaturamentos(1001), 0);
+    QCOMPARE(f.FatPed->recordCount(), 0);
+}
+
+void TestLno::f4Recusada_data()
+{
+    QTest::addColumn<QString>("situacao");
+    QTest::addColumn<QString>("mensagem");
+    QTest::newRow("faturando") << "Faturando"
+                               << "Operação não Pode ser Realizada. Liberação do Pedido com Faturamento em Aberto. "
+                                  "Verifique F3 para alterar NF.[";
+    // Invoiced meanwhile: the keyed re-query no longer finds it, and the action ends silently.
+    QTest::newRow("faturado") << "Faturado" << "";
+}
+
+void TestLno::f4Recusada()
+{
+    QFETCH(QString, situacao);
+    QFETCH(QString, mensagem);
+    // "Faturando" through the database's own road, so the release has its open invoicing. A
+    // "Faturado" release is no longer listed: the list read it while it was "Concluido".
+    const bool antes = situacao == QLatin1String("Faturando");
+    auto muda = [&] {
+        QCOMPARE(LiberacoesFaturamento::iniciaFaturamento(lnoChave(1002)), LiberacoesFaturamento::Inicio::Iniciado);
+        if (!antes)
+            Database::exec(QStringLiteral("update PedLib set SitLib = 'Faturado' where NumRes = 1002"));
+    };
+    if (antes)
+        muda();
+    TfmManLno &f = abre();
+    lnoVaiPara(f, 1002);
+    if (!antes)
+        muda();
+    Respostas::ok();
+    QTest::keyClick(f.grLib, Qt::Key_F4);
+    QCOMPARE(Respostas::ultima().texto(), mensagem);
+    if (mensagem.isEmpty()) {
+        Respostas::limpa();
+        QCOMPARE(f.PedLib->recordCount(), 0);
+    }
+    QVERIFY(!fmManNot);
+    QCOMPARE(lnoSitLib(1002), situacao);
+    QCOMPARE(lnoFaturamentos(1002), 1);
+    if (situacao == QLatin1String("Faturando")) {
+        // F3 opens the open invoicing instead.
+        QTest::keyClick(f.grLib, Qt::Key_F3);
+        QVERIFY(fmManNot);
+        QCOMPARE(fmManNot->FatPed->value(QStringLiteral("NUMRES")).toInt(), 1002);
+    }
+}
+
+void TestLno::f4DuasMesas()
+{
+    using LiberacoesFaturamento::Inicio;
+    QCOMPARE(LiberacoesFaturamento::iniciaFaturamento(lnoChave(1003)), Inicio::Iniciado);
+    QCOMPARE(LiberacoesFaturamento::iniciaFaturamento(lnoChave(1003)), Inicio::Faturando);
+    QCOMPARE(lnoFaturamentos(1003), 1);
+    QCOMPARE(LiberacoesFaturamento::iniciaFaturamento({1, QDate(2026, 12, 10), 4711, 1}), Inicio::Outro);
+}
+
+void TestLno::f4OutraMesaJaIniciou()
+{
+    // Both desks read the release while it was "Concluido"; the other desk presses F4 first.
+    TfmManLno &f = abre();
+    lnoVaiPara(f, 1001);
+    QCOMPARE(LiberacoesFaturamento::iniciaFaturamento(lnoChave(1001)), LiberacoesFaturamento::Inicio::Iniciado);
+    QCOMPARE(f.PedLib->value(QStringLiteral("SITLIB")).toString(), QStringLiteral("Concluido"));
+    Respostas::ok();
+    QTest::keyClick(f.grLib, Qt::Key_F4);
+    QVERIFY(Respostas::ultima().texto().contains(QStringLiteral("Faturamento em Aberto")));
+    QVERIFY(!fmManNot);
+    QCOMPARE(lnoFaturamentos(1001), 1);
+}
+
+void TestLno::guardaEditorAberto()
+{
+    TfmManLno &f = abre();
+    lnoVaiPara(f, 1001);
+    QTest::keyClick(f.grLib, Qt::Key_F4);
+    QVERIFY(fmManNot);
+    QPointer<TfmManNot> editor = fmManNot;
+    f.EdPsqNumRes->clear();
+    f.bAtualizarClick();
+    lnoVaiPara(f, 1002);
+    // F4, F2 and F5 only bring the open editor forward: no dialog, nothing changes.
+    for (Qt::Key k : {Qt::Key_F4, Qt::Key_F2, Qt::Key_F5, Qt::Key_F3})
+        QTest::keyClick(f.grLib, k);
+    QCOMPARE(Respostas::mostradas().size(), 0);
+    QCOMPARE(fmManNot.data(), editor.data());
+    QCOMPARE(lnoSitLib(1002), QStringLiteral("Concluido"));
+    QVERIFY(!QFile::exists(TfmManLno::SaidaSeparacao().file));
+    // The list does not close while the editor is open.
+    Respostas::ok();
+    QTest::keyClick(f.grLib, Qt::Key_Escape);
+    QCOMPARE(Respostas::ultima().texto(), QStringLiteral("Existem Emissões de Nota em Andamento. Por Favor Feche o Formulario."));
+    QVERIFY(f.isVisible());
+}
+
+void TestLno::f2RetornaLiberacao()
+{
+    QCOMPARE(LiberacoesFaturamento::iniciaFaturamento(lnoChave(1002)), LiberacoesFaturamento::Inicio::Iniciado);
+    TfmManLno &f = abre();
+    lnoVaiPara(f, 1002);
+    Respostas::cancela();
+    QTest::keyClick(f.grLib, Qt::Key_F2);
+    QCOMPARE(Respostas::ultima().texto(), QStringLiteral("Confirma Retorno do Pedido para a Liberação ?"));
+    QCOMPARE(lnoSitLib(1002), QStringLiteral("Faturando"));
+    Respostas::ok();
+    QTest::keyClick(f.grLib, Qt::Key_F2);
+    QCOMPARE(lnoSitLib(1002), QStringLiteral("Nao Concluido"));
+    QCOMPARE(lnoFaturamentos(1002), 0);
+    QCOMPARE(f.PedLib->recordCount(), 0);
+    QCOMPARE(f.focusWidget(), f.grLib);
+    f.bAtualizarClick();
+    QCOMPARE(lnoPedidos(*f.PedLib), (QList<int>{1001, 1003, 1004}));
+}
+
+void TestLno::f6Observacoes()
+{
+    TfmManLno &f = abre();
+    lnoVaiPara(f, 1001);
+    QString texto;
+    Respostas::responde([&texto](QDialog *d) {
+        texto = d->findChild<QTextEdit *>(QStringLiteral("dbObsRes"))->toPlainText();
+        QTest::keyClick(d, Qt::Key_Escape);
+    });
+    QTest::keyClick(f.grLib, Qt::Key_F6);
+    QCOMPARE(texto, QStringLiteral("ENTREGAR NO PERIODO DA MANHA"));
+}
+
+void TestLno::f5Separacao()
+{
+    Database::exec(QStringLiteral("update FinTra set TenTra = 'RUA', EndTra = 'DO PORTO', NumTra = '12', BaiTra = 'CENTRO', "
+                                  "CidTra = 'SANTOS', CepTra = '11010000', PrtTra = '13', FonTra = '3222-1000' "
+                                  "where CodTra = 1"));
+    TfmManLno &f = abre();
+    lnoVaiPara(f, 1001);
+    Respostas::nao();
+    QTest::keyClick(f.grLib, Qt::Key_F5);
+    QCOMPARE(Respostas::ultima().texto(), QStringLiteral("Confirma Impressão do Pedido ?"));
+    QVERIFY(!QFile::exists(TfmManLno::SaidaSeparacao().file));
+    Respostas::sim();
+    QTest::keyClick(f.grLib, Qt::Key_F5);
+    QFile saida(TfmManLno::SaidaSeparacao().file);
+    QVERIFY(saida.open(QIODevice::ReadOnly));
+    const QByteArray escp = saida.readAll();
+    // The page as text, compared with the expected page.
+    TextPrintSettings s;
+    s.linesPerInch = 6;
+    s.defaultPitch = 17;
+    TextPrintJob job(s);
+    job.open();
+    LiberacoesFaturamento::compoeSeparacao(job, lnoChave(1001));
+    job.close();
+    QVERIFY(escp.contains("PEDIDO SEPARADO"));
+    QFile esperado(lnoDataDir() + QStringLiteral("/separacao1001.txt"));
+    const QByteArray obtido = TextPrint::pageText(job);
+    if (!esperado.exists() && qEnvironmentVariableIsSet("QUARVEL_GRAVA_ESPERADO")) {
+        QVERIFY(esperado.open(QIODevice::WriteOnly));
+        esperado.write(obtido);
+        esperado.close();
+    }
+    QVERIFY(esperado.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromLatin1(obtido), QString::fromLatin1(esperado.readAll()));
+}
+
+void TestLno::separacaoSemParcelas()
+{
+    // An order without instalments: no division by zero, an average term of 0.
+    Database::exec(QStringLiteral("update PedRes set QtpRes = 0 where NumRes = 1004"));
+    TextPrintJob job;
+    job.open();
+    LiberacoesFaturamento::compoeSeparacao(job, lnoChave(1004));
+    job.close();
+    const QString texto = QString::fromLatin1(TextPrint::pageText(job));
+    QVERIFY(texto.contains(QStringLiteral("Prazo Medio : 0,00 Dias")));
+    QVERIFY(texto.contains(QStringLiteral("Transportadora :       3 - ")));
+}
+
+QUARVEL_TEST_MAIN(TestLno)
+#include "tst_lno.moc"
