@@ -106,6 +106,7 @@ CREATE TABLE FatDev (
     DTEDEV     DATE,
     HREDEV     VARCHAR(8),
     FLGIMP     VARCHAR(3) DEFAULT 'Nao',         -- print confirmed
+    FLGNFE     VARCHAR(3) DEFAULT 'Nao',         -- entry note issued as NF-e
     FLGSIN     VARCHAR(3) DEFAULT 'Nao',         -- document checked
     FLGATU     VARCHAR(1),
     FLGSAI     VARCHAR(1),

@@ -1,10 +1,12 @@
 #include "invoice/RegistroFaturamento.h"
 
 #include "app/FormsRegistro.h"
+#include "invoice/TfmManEne.h"
 #include "invoice/TfmManLn5.h"
 
 void RegistraFormulariosFaturamento()
 {
     // One line per form: RegistraFormulario(QStringLiteral("FAT0201.."), [](QWidget *p) { return new TfmMan...(p); });
     RegistraFormulario(QStringLiteral("FAT020104"), [](QWidget *p) { return new TfmManLn5(p); });
+    RegistraFormulario(QStringLiteral("FAT02040103"), [](QWidget *p) { return new TfmManEne(p); });
 }

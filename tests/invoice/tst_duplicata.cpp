@@ -121,6 +121,7 @@ void TestDuplicata::init()
     gCodUsu = 5;
     gFlgDel = QStringLiteral("Nao");
     gSeqImp = 0;
+    Paths::setSettingsDir(m_dir.path());
     Paths::setDataDir(dupDataDir());
 }
 
