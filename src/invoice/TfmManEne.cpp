@@ -291,6 +291,9 @@ TfmManEne::TfmManEne(QWidget *parent) : TfmPadrao(parent)
         e->installEventFilter(this);
     for (QLineEdit *e : {EdPsqNumRes, EdPsqNumNfs, EdPsqNfsCli, EdPsqNroNfs})
         connectGuarded(e, &QLineEdit::editingFinished, this, [this, e] { NumeroExit(e); });
+    connectGuarded(EdPsqCodEmp, &QLineEdit::editingFinished, this, &TfmManEne::EdPsqCodEmpExit);
+    connectGuarded(EdPsqCodCli, &QLineEdit::editingFinished, this, &TfmManEne::EdPsqCodCliExit);
+    connectGuarded(EdPsqCodVen, &QLineEdit::editingFinished, this, &TfmManEne::EdPsqCodVenExit);
     connectGuarded(bSelecionar, &QPushButton::clicked, this, &TfmManEne::bSelecionarClick);
     connectGuarded(BitBtn1, &QPushButton::clicked, this, &TfmManEne::BitBtn1Click);
     auto *ligacao = new EneStatusLink(this);
@@ -363,6 +366,52 @@ void TfmManEne::NumeroExit(QLineEdit *ed)
     EdPsqUfeDev->setCurrentIndex(0);
     EdPsqTotDv1->setText(QStringLiteral("0,00"));
     EdPsqTotDv2->setText(QStringLiteral("0,00"));
+}
+
+void TfmManEne::EdPsqCodEmpExit()
+{
+    if (EdPsqCodEmp->text().trimmed().isEmpty()) {
+        EdPsqApeEmp->clear();
+        return;
+    }
+    if (gFlgDel != QLatin1String("Sim"))
+        CarregaFlgDel();
+    QString sql = QStringLiteral("Select ApeEmp From GerEmp Where GerEmp.CodEmp = :Cod");
+    QVariantMap p{{QStringLiteral("Cod"), EdPsqCodEmp->text().trimmed().toLongLong()}};
+    if (gFlgDel == QLatin1String("Sim")) {
+        if (gSeqImp <= 0)
+            sql += QStringLiteral(" and GerEmp.CodFil > 0");
+        else {
+            sql += QStringLiteral(" and GerEmp.CodEmp = :SeqImp");
+            p.insert(QStringLiteral("SeqImp"), gSeqImp);
+        }
+    }
+    const QString ape = Database::scalar(sql, p).toString().trimmed();
+    if (ape.isEmpty()) {
+        EdPsqApeEmp->clear();
+        ErroNoCampo(QStringLiteral("Empresa Informada não Encontrada."), EdPsqCodEmp);
+    }
+    EdPsqApeEmp->setText(ape);
+}
+
+void TfmManEne::EdPsqCodCliExit()
+{
+    const QString c = EdPsqCodCli->text().trimmed();
+    EdPsqNomCli->setText(c.isEmpty() ? QString()
+                                     : Database::scalar(QStringLiteral("Select NomCli From FinCli Where CodCli = :Cod"),
+                                                        {{QStringLiteral("Cod"), c.toLongLong()}})
+                                           .toString()
+                                           .trimmed());
+}
+
+void TfmManEne::EdPsqCodVenExit()
+{
+    const QString c = EdPsqCodVen->text().trimmed();
+    EdPsqNomVen->setText(c.isEmpty() ? QString()
+                                     : Database::scalar(QStringLiteral("Select NomVen From FinVen Where CodVen = :Cod"),
+                                                        {{QStringLiteral("Cod"), c.toLongLong()}})
+                                           .toString()
+                                           .trimmed());
 }
 
 void TfmManEne::DsDevDataChange()

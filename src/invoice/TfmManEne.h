@@ -82,6 +82,9 @@ public:
     void NumeroExit(QLineEdit *ed);
     void DsDevDataChange();
     ChaveDevolucao chaveAtual() const;
+    void EdPsqCodEmpExit();
+    void EdPsqCodCliExit();
+    void EdPsqCodVenExit();
     void grDevKeyDown(int key);
     void pnDadosNotaExit();
     void FormKeyDown(int key);

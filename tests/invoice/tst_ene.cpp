@@ -16,6 +16,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/widgets/DbGrid.h"
+#include "platform/widgets/SilentAbort.h"
 #include "platform/files/Paths.h"
 #include "platform/files/Win1252.h"
 #include "platform/textprint/TextPrintOutput.h"
@@ -93,6 +94,7 @@ private slots:
     void rangeChecks_data();
     void rangeChecks();
     void notePanel();
+    void codeNames();
 
 private:
     std::unique_ptr<TestDatabase> m_db;
@@ -346,6 +348,27 @@ void TestEne::notePanel()
     QCOMPARE(Database::scalar("Select FlgSin || UfeDev || CodCf1 From FatDev Where SeqDev = 2").toString(), QString("SimRJ2.202"));
     QCOMPARE(Database::scalar("Select Cast(TotGer as VarChar(20)) From FatDev Where SeqDev = 2").toString(), QString("151.00"));
     QCOMPARE(fm->FatDev->value("SEQDEV").toInt(), 2);
+    fm->close();
+}
+
+void TestEne::codeNames()
+{
+    auto *fm = new TfmManEne;
+    fm->show();
+    fm->EdPsqCodCli->setText("1");
+    fm->EdPsqCodCliExit();
+    QCOMPARE(fm->EdPsqNomCli->text(), QString("CLIENTE PAULISTA LTDA"));
+    fm->EdPsqCodVen->setText("99");
+    fm->EdPsqCodVenExit();
+    QCOMPARE(fm->EdPsqNomVen->text(), QString());
+    fm->EdPsqCodEmp->setText("1");
+    fm->EdPsqCodEmpExit();
+    QCOMPARE(fm->EdPsqApeEmp->text(), QString("EMPRESA"));
+    fm->EdPsqCodEmp->setText("9");
+    Respostas::ok();
+    QVERIFY_THROWS_EXCEPTION(SilentAbort, fm->EdPsqCodEmpExit());
+    QCOMPARE(Respostas::ultima().texto(), QString("Empresa Informada não Encontrada."));
+    QCOMPARE(fm->EdPsqApeEmp->text(), QString());
     fm->close();
 }
 
