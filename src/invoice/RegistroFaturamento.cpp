@@ -2,9 +2,13 @@
 
 #include "app/FormsRegistro.h"
 #include "invoice/TfmManLno.h"
+#include "invoice/TfmManEne.h"
+#include "invoice/TfmManLn5.h"
 
 void RegistraFormulariosFaturamento()
 {
     // One line per form: RegistraFormulario(QStringLiteral("FAT0201.."), [](QWidget *p) { return new TfmMan...(p); });
     RegistraFormulario(QStringLiteral("FAT020101"), [](QWidget *p) { return new TfmManLno(p); });
+    RegistraFormulario(QStringLiteral("FAT020104"), [](QWidget *p) { return new TfmManLn5(p); });
+    RegistraFormulario(QStringLiteral("FAT02040103"), [](QWidget *p) { return new TfmManEne(p); });
 }

@@ -1,0 +1,312 @@
+-- Returns of sales invoices and the duplicata work table.
+--
+-- FatDev holds one row per return of a sales invoice (key: the invoicing's key plus SEQDEV);
+-- FatDv2 its returned items, FatDv3 the IPI classification lines of each sheet of the entry
+-- note, FatDv4 the ICMS base and amount by rate, FatDse the returned services. The returns
+-- workflow writes them; the entry-note reprint reads them and writes only FLGSIN, UFEDEV,
+-- CODCF1, DTEDEV (note-data panel) and FLGIMP, FLGATU (print confirmation).
+--
+-- Receivables (FinCre/FinCrp of the invoicing schema) gain the columns the duplicata print
+-- reads. FinCre is the title (document NUMCRE of date DTECRE), FinCrp its instalments; the
+-- instalment is addressed by CODEMP, DTECRE, NUMCRE and SEQCRP. A title written without them
+-- takes DTECRE = DTEEMI, NUMCRE = ID_FINCRE, TOTCRE = VALCRE, RESFAT = NUMRES; an instalment
+-- takes its title's company, date, number, client and seller, NROCRP = SEQCRP and
+-- VLSCRP = SLDCRP.
+--
+-- FatDup is the work table of the duplicata print: the instalments one opening of the form
+-- selected, under the opening's own key ARQDUP. Every opening registers its key in FatDupAbe
+-- with the attachment that made it; FATDUP_LIMPA removes the rows of openings that ended
+-- (their key was unregistered, or their attachment is gone), and never those of an opening
+-- still alive on another desk.
+
+-- Client address columns the notes and duplicatas print.
+ALTER TABLE FinCli ADD TEFCLI VARCHAR(10);  -- billing address: street type
+ALTER TABLE FinCli ADD ENFCLI VARCHAR(70);  -- street
+ALTER TABLE FinCli ADD NRFCLI VARCHAR(10);  -- number
+ALTER TABLE FinCli ADD BAFCLI VARCHAR(20);  -- district
+ALTER TABLE FinCli ADD CIFCLI VARCHAR(20);  -- city
+ALTER TABLE FinCli ADD CEFCLI VARCHAR(8);   -- CEP
+ALTER TABLE FinCli ADD TECCLI VARCHAR(10);  -- collection address: street type
+ALTER TABLE FinCli ADD ENCCLI VARCHAR(70);  -- street
+ALTER TABLE FinCli ADD NRCCLI VARCHAR(10);  -- number
+ALTER TABLE FinCli ADD RFCCLI VARCHAR(40);  -- reference
+ALTER TABLE FinCli ADD BACCLI VARCHAR(20);  -- district
+ALTER TABLE FinCli ADD CICCLI VARCHAR(20);  -- city
+ALTER TABLE FinCli ADD UFCCLI VARCHAR(2);   -- state
+ALTER TABLE FinCli ADD CECCLI VARCHAR(8);   -- CEP
+ALTER TABLE FinCli ADD INSCLI VARCHAR(18);  -- state registration
+ALTER TABLE FinCli ADD PT1CLI VARCHAR(4);   -- phone area code
+ALTER TABLE FinCli ADD FO1CLI VARCHAR(15);  -- phone
+
+ALTER TABLE FinCre ADD DTECRE DATE;
+ALTER TABLE FinCre ADD NUMCRE INTEGER;
+ALTER TABLE FinCre ADD TOTCRE NUMERIC(15,2) DEFAULT 0;
+ALTER TABLE FinCre ADD RESFAT INTEGER;
+ALTER TABLE FinCre ADD RESORC INTEGER;
+CREATE INDEX IX_FINCRE_DOCUMENTO ON FinCre (CODEMP, DTECRE, NUMCRE);
+
+ALTER TABLE FinCrp ADD CODEMP INTEGER;
+ALTER TABLE FinCrp ADD DTECRE DATE;
+ALTER TABLE FinCrp ADD NUMCRE INTEGER;
+ALTER TABLE FinCrp ADD NROCRP INTEGER;
+ALTER TABLE FinCrp ADD PRACRP INTEGER;
+ALTER TABLE FinCrp ADD VPPCRP NUMERIC(15,2) DEFAULT 0;  -- paid
+ALTER TABLE FinCrp ADD VJPCRP NUMERIC(15,2) DEFAULT 0;  -- interest
+ALTER TABLE FinCrp ADD VDSCRP NUMERIC(15,2) DEFAULT 0;  -- discounts
+ALTER TABLE FinCrp ADD DULCRP DATE;                     -- last payment
+ALTER TABLE FinCrp ADD VLSCRP NUMERIC(15,2);            -- open balance
+ALTER TABLE FinCrp ADD CODCLI INTEGER;
+ALTER TABLE FinCrp ADD CODVEN INTEGER;
+ALTER TABLE FinCrp ADD FLGDEV VARCHAR(1) DEFAULT ' ';   -- "*": returned
+ALTER TABLE FinCrp ADD FLGDEL VARCHAR(1) DEFAULT ' ';   -- "*": cancelled
+ALTER TABLE FinCrp ADD FLPCRP VARCHAR(1) DEFAULT ' ';   -- "*": received
+CREATE INDEX IX_FINCRP_DOCUMENTO ON FinCrp (CODEMP, DTECRE, NUMCRE, SEQCRP);
+
+SET TERM ^ ;
+
+CREATE TRIGGER FINCRE_DOCUMENTO FOR FinCre ACTIVE BEFORE INSERT POSITION 10 AS
+BEGIN
+  NEW.DTECRE = COALESCE(NEW.DTECRE, NEW.DTEEMI);
+  NEW.NUMCRE = COALESCE(NEW.NUMCRE, NEW.ID_FINCRE);
+  IF (NEW.TOTCRE IS NULL OR NEW.TOTCRE = 0) THEN
+    NEW.TOTCRE = COALESCE(NEW.VALCRE, 0);
+  NEW.RESFAT = COALESCE(NEW.RESFAT, NEW.NUMRES);
+END^
+
+CREATE TRIGGER FINCRP_DOCUMENTO FOR FinCrp ACTIVE BEFORE INSERT POSITION 10 AS
+BEGIN
+  SELECT COALESCE(NEW.CODEMP, CODEMP), COALESCE(NEW.DTECRE, DTECRE), COALESCE(NEW.NUMCRE, NUMCRE),
+         COALESCE(NEW.CODCLI, CODCLI), COALESCE(NEW.CODVEN, CODVEN)
+    FROM FinCre WHERE ID_FINCRE = NEW.ID_FINCRE
+    INTO NEW.CODEMP, NEW.DTECRE, NEW.NUMCRE, NEW.CODCLI, NEW.CODVEN;
+  NEW.NROCRP = COALESCE(NEW.NROCRP, NEW.SEQCRP);
+  NEW.VLSCRP = COALESCE(NEW.VLSCRP, NEW.SLDCRP, NEW.VLPCRP);
+  IF (NEW.PRACRP IS NULL AND NEW.DTVCRP IS NOT NULL AND NEW.DTECRE IS NOT NULL) THEN
+    NEW.PRACRP = NEW.DTVCRP - NEW.DTECRE;
+END^
+
+SET TERM ; ^
+
+CREATE TABLE FatDev (
+    CODEMP     INTEGER NOT NULL,
+    DTERES     DATE NOT NULL,
+    NUMRES     INTEGER NOT NULL,
+    SEQLIB     INTEGER NOT NULL,
+    SEQFAT     INTEGER NOT NULL,
+    SEQDEV     INTEGER NOT NULL,
+    SITDEV     VARCHAR(20) DEFAULT 'Em Aberto',  -- "Em Aberto", "Devolvido"
+    NRONFS     INTEGER DEFAULT 0,                -- entry note; below 1: none issued
+    QTDNFS     INTEGER DEFAULT 0,                -- sheets of the entry note
+    NUMNFS     INTEGER,                          -- the sales invoice returned
+    NFSCLI     INTEGER,                          -- the note the customer issued
+    UFEDEV     VARCHAR(2),
+    CODCLI     INTEGER,
+    CODVEN     INTEGER,
+    CODPFA     VARCHAR(10),
+    DTEDEV     DATE,
+    HREDEV     VARCHAR(8),
+    FLGIMP     VARCHAR(3) DEFAULT 'Nao',         -- print confirmed
+    FLGNFE     VARCHAR(3) DEFAULT 'Nao',         -- entry note issued as NF-e
+    FLGSIN     VARCHAR(3) DEFAULT 'Nao',         -- document checked
+    FLGATU     VARCHAR(1),
+    FLGSAI     VARCHAR(1),
+    FLGENT     VARCHAR(1),
+    DESNAT     VARCHAR(60),
+    CODCF1     VARCHAR(10),
+    CODCF2     VARCHAR(10),
+    INSSUB     VARCHAR(20),
+    NOMENT     VARCHAR(70),
+    TENCLI     VARCHAR(10),
+    ENDCLI     VARCHAR(70),
+    NUMCLI     VARCHAR(10),
+    REFCLI     VARCHAR(40),
+    BAICLI     VARCHAR(20),
+    CIDCLI     VARCHAR(20),
+    UFECLI     VARCHAR(2),
+    CEPCLI     VARCHAR(8),
+    CGECLI     VARCHAR(18),
+    TXFIPI     VARCHAR(200),
+    TXFICM     VARCHAR(200),
+    BASICM     NUMERIC(15,2) DEFAULT 0,
+    TOTICM     NUMERIC(15,2) DEFAULT 0,
+    BASSUB     NUMERIC(15,2) DEFAULT 0,
+    TOTSUB     NUMERIC(15,2) DEFAULT 0,
+    TOTDEV     NUMERIC(15,2) DEFAULT 0,          -- goods
+    TOTFRT     NUMERIC(15,2) DEFAULT 0,
+    TOTSEG     NUMERIC(15,2) DEFAULT 0,
+    TOTDES     NUMERIC(15,2) DEFAULT 0,
+    TOTIPI     NUMERIC(15,4) DEFAULT 0,
+    TOTGER     NUMERIC(15,2) DEFAULT 0,          -- the return's total
+    TOTDSR     NUMERIC(15,2) DEFAULT 0,
+    DESREG     VARCHAR(100),
+    TOTISS     NUMERIC(15,2) DEFAULT 0,
+    TOTDSE     NUMERIC(15,2) DEFAULT 0,          -- services
+    NOMTRA     VARCHAR(60),
+    TIPFRT     VARCHAR(1),
+    PLCTRA     VARCHAR(10),
+    UFEPLC     VARCHAR(2),
+    CGCTRA     VARCHAR(18),
+    TENTRA     VARCHAR(10),
+    ENDTRA     VARCHAR(70),
+    NUMTRA     VARCHAR(10),
+    BAITRA     VARCHAR(20),
+    CIDTRA     VARCHAR(20),
+    UFETRA     VARCHAR(2),
+    INSTRA     VARCHAR(18),
+    QTDVOL     INTEGER DEFAULT 0,
+    ESPDEV     VARCHAR(20),
+    MARDEV     VARCHAR(20),
+    NRODEV     VARCHAR(20),
+    INFBRT     NUMERIC(15,4) DEFAULT 0,
+    INFLIQ     NUMERIC(15,4) DEFAULT 0,
+    OB1DEV     VARCHAR(100),
+    OB2DEV     VARCHAR(100),
+    OB3DEV     VARCHAR(100),
+    OB4DEV     VARCHAR(100),
+    OB5DEV     VARCHAR(100),
+    OB6DEV     VARCHAR(100),
+    OB7DEV     VARCHAR(100),
+    OB8DEV     VARCHAR(100),
+    OBSDEV     VARCHAR(500),
+    CONSTRAINT PK_FATDEV PRIMARY KEY (CODEMP, DTERES, NUMRES, SEQLIB, SEQFAT, SEQDEV)
+);
+CREATE INDEX IX_FATDEV_DTEDEV ON FatDev (DTEDEV);
+CREATE INDEX IX_FATDEV_NRONFS ON FatDev (NRONFS);
+
+CREATE TABLE FatDv2 (
+    CODEMP     INTEGER NOT NULL,
+    DTERES     DATE NOT NULL,
+    NUMRES     INTEGER NOT NULL,
+    SEQLIB     INTEGER NOT NULL,
+    SEQFAT     INTEGER NOT NULL,
+    SEQDEV     INTEGER NOT NULL,
+    SEQDV2     INTEGER NOT NULL,
+    NRODV2     INTEGER,                          -- item number, print order
+    SEQNFD     INTEGER,                          -- sheet of the entry note
+    NRONFS     INTEGER,
+    CODCLP     VARCHAR(1),
+    CODGRU     VARCHAR(3),
+    CODSUB     VARCHAR(4),
+    CODPRO     VARCHAR(5),
+    DESDV2     VARCHAR(70),
+    OBSDV2     VARCHAR(100),
+    REFDV2     VARCHAR(20),
+    SEQDV3     INTEGER,
+    CLSIPI     VARCHAR(12),
+    CODST1     VARCHAR(1),
+    CODST2     VARCHAR(2),
+    CODUND     VARCHAR(3),
+    ULTQTD     NUMERIC(15,4) DEFAULT 0,          -- quantity returned
+    VLQDV2     NUMERIC(15,4) DEFAULT 0,
+    TOTDV2     NUMERIC(15,2) DEFAULT 0,
+    TRBICM     VARCHAR(3),
+    ICMDV2     NUMERIC(5,2) DEFAULT 0,
+    TRBIPI     VARCHAR(3),
+    IPIDV2     NUMERIC(5,2) DEFAULT 0,
+    TOTIPI     NUMERIC(15,4) DEFAULT 0,
+    CONSTRAINT PK_FATDV2 PRIMARY KEY (CODEMP, DTERES, NUMRES, SEQLIB, SEQFAT, SEQDEV, SEQDV2),
+    CONSTRAINT FK_FATDV2_FATDEV FOREIGN KEY (CODEMP, DTERES, NUMRES, SEQLIB, SEQFAT, SEQDEV)
+        REFERENCES FatDev (CODEMP, DTERES, NUMRES, SEQLIB, SEQFAT, SEQDEV) ON DELETE CASCADE
+);
+
+CREATE TABLE FatDv3 (
+    CODEMP     INTEGER NOT NULL,
+    DTERES     DATE NOT NULL,
+    NUMRES     INTEGER NOT NULL,
+    SEQLIB     INTEGER NOT NULL,
+    SEQFAT     INTEGER NOT NULL,
+    SEQDEV     INTEGER NOT NULL,
+    SEQNFD     INTEGER NOT NULL,
+    SEQDV3     INTEGER NOT NULL,
+    CLSIPI     VARCHAR(12),
+    CONSTRAINT PK_FATDV3 PRIMARY KEY (CODEMP, DTERES, NUMRES, SEQLIB, SEQFAT, SEQDEV, SEQNFD, SEQDV3),
+    CONSTRAINT FK_FATDV3_FATDEV FOREIGN KEY (CODEMP, DTERES, NUMRES, SEQLIB, SEQFAT, SEQDEV)
+        REFERENCES FatDev (CODEMP, DTERES, NUMRES, SEQLIB, SEQFAT, SEQDEV) ON DELETE CASCADE
+);
+
+CREATE TABLE FatDv4 (
+    CODEMP     INTEGER NOT NULL,
+    DTERES     DATE NOT NULL,
+    NUMRES     INTEGER NOT NULL,
+    SEQLIB     INTEGER NOT NULL,
+    SEQFAT     INTEGER NOT NULL,
+    SEQDEV     INTEGER NOT NULL,
+    SEQDV4     INTEGER NOT NULL,
+    PERICM     NUMERIC(5,2) DEFAULT 0,
+    BASICM     NUMERIC(15,2) DEFAULT 0,
+    TOTICM     NUMERIC(15,2) DEFAULT 0,
+    CONSTRAINT PK_FATDV4 PRIMARY KEY (CODEMP, DTERES, NUMRES, SEQLIB, SEQFAT, SEQDEV, SEQDV4),
+    CONSTRAINT FK_FATDV4_FATDEV FOREIGN KEY (CODEMP, DTERES, NUMRES, SEQLIB, SEQFAT, SEQDEV)
+        REFERENCES FatDev (CODEMP, DTERES, NUMRES, SEQLIB, SEQFAT, SEQDEV) ON DELETE CASCADE
+);
+
+CREATE TABLE FatDse (
+    CODEMP     INTEGER NOT NULL,
+    DTERES     DATE NOT NULL,
+    NUMRES     INTEGER NOT NULL,
+    SEQLIB     INTEGER NOT NULL,
+    SEQFAT     INTEGER NOT NULL,
+    SEQDEV     INTEGER NOT NULL,
+    SEQDSE     INTEGER NOT NULL,
+    CODGRU     VARCHAR(3),
+    CODSUB     VARCHAR(4),
+    CODPRO     VARCHAR(5),
+    DESDSE     VARCHAR(70),
+    CODUND     VARCHAR(3),
+    ULTQTD     NUMERIC(15,4) DEFAULT 0,
+    VLUDSE     NUMERIC(15,4) DEFAULT 0,
+    TOTDSE     NUMERIC(15,2) DEFAULT 0,
+    CONSTRAINT PK_FATDSE PRIMARY KEY (CODEMP, DTERES, NUMRES, SEQLIB, SEQFAT, SEQDEV, SEQDSE),
+    CONSTRAINT FK_FATDSE_FATDEV FOREIGN KEY (CODEMP, DTERES, NUMRES, SEQLIB, SEQFAT, SEQDEV)
+        REFERENCES FatDev (CODEMP, DTERES, NUMRES, SEQLIB, SEQFAT, SEQDEV) ON DELETE CASCADE
+);
+
+-- Openings of the duplicata print that may hold FatDup rows.
+CREATE TABLE FatDupAbe (
+    ARQDUP     VARCHAR(22) NOT NULL,
+    CODUSU     INTEGER,
+    CONEXAO    BIGINT,                           -- CURRENT_CONNECTION of the opening
+    USUBCO     VARCHAR(63),                      -- CURRENT_USER of the opening
+    ABERTA     TIMESTAMP DEFAULT CURRENT_TIMESTAMP,
+    CONSTRAINT PK_FATDUPABE PRIMARY KEY (ARQDUP)
+);
+
+CREATE TABLE FatDup (
+    ARQDUP     VARCHAR(22) NOT NULL,
+    CODEMP     INTEGER NOT NULL,
+    DTECRE     DATE NOT NULL,
+    NUMCRE     INTEGER NOT NULL,
+    NUMCRP     INTEGER NOT NULL,                 -- FinCrp.SEQCRP
+    NROCRP     INTEGER,
+    PRACRP     INTEGER,
+    DTVCRP     DATE,
+    VLPCRP     NUMERIC(15,2),
+    VPPCRP     NUMERIC(15,2),
+    VJPCRP     NUMERIC(15,2),
+    VDSCRP     NUMERIC(15,2),
+    DULCRP     DATE,
+    CODBAN     INTEGER,
+    NRONFS     INTEGER,
+    RESFAT     INTEGER,
+    RESORC     INTEGER,
+    NUMRES     INTEGER,
+    CODUSU     INTEGER,
+    FLGIMP     VARCHAR(1),                       -- "*": print
+    CONSTRAINT PK_FATDUP PRIMARY KEY (ARQDUP, CODEMP, DTECRE, NUMCRE, NUMCRP)
+);
+
+SET TERM ^ ;
+
+-- Removes the work rows of duplicata openings that ended: rows whose key is not registered,
+-- and registrations of this database user whose attachment is gone. Openings of other database
+-- users are only cleaned by themselves (their attachments are not visible here).
+CREATE PROCEDURE FATDUP_LIMPA AS
+BEGIN
+  DELETE FROM FatDupAbe a
+   WHERE a.USUBCO = CURRENT_USER AND a.CONEXAO IS NOT NULL
+     AND NOT EXISTS (SELECT 1 FROM MON$ATTACHMENTS m WHERE m.MON$ATTACHMENT_ID = a.CONEXAO);
+  DELETE FROM FatDup d
+   WHERE NOT EXISTS (SELECT 1 FROM FatDupAbe a WHERE a.ARQDUP = d.ARQDUP);
+END^
+
+SET TERM ; ^

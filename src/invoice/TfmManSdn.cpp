@@ -1,0 +1,121 @@
+#include "invoice/TfmManSdn.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "app/Mensagens.h"
+#include "invoice/print/ImpressaoNota.h"
+#include "platform/db/Database.h"
+#include "platform/widgets/Application.h"
+
+void ConfirmaImpressaoDevolucao(const ChaveDevolucao &k)
+{
+    TransactionScope tr;
+    Database::exec(QStringLiteral("Update FatDev Set FlgAtu = '*', FlgImp = 'Sim'"
+                                  " Where CodEmp = :CodEmp and DteRes = :DteRes and NumRes = :NumRes"
+                                  " and SeqLib = :SeqLib and SeqFat = :SeqFat and SeqDev = :SeqDev"),
+                   {{QStringLiteral("CodEmp"), k.codEmp}, {QStringLiteral("DteRes"), k.dteRes},
+                    {QStringLiteral("NumRes"), k.numRes}, {QStringLiteral("SeqLib"), k.seqLib},
+                    {QStringLiteral("SeqFat"), k.seqFat}, {QStringLiteral("SeqDev"), k.seqDev}});
+    tr.commit();
+}
+
+TfmManSdn::TfmManSdn(const ChaveDevolucao &chave, QWidget *parent) : TfmShowPadrao(parent), m_chave(chave)
+{
+    setObjectName(QStringLiteral("fmManSdn"));
+    setWindowTitle(QStringLiteral("Reimpressão de Nota Fiscal"));
+    auto *l = new QVBoxLayout(this);
+    for (const char *t : {"Digite o Número da Nota a Iniciar a Reimpressão, ", "Obedecendo a Sequência Informada abaixo com",
+                          "Os Números das Notas Emitidas para o Pedido Informado."})
+        l->addWidget(new QLabel(QString::fromUtf8(t), this));
+    auto *g = new QGridLayout;
+    EdSeqIni = new QLineEdit(this);
+    EdSeqIni->setObjectName(QStringLiteral("EdSeqIni"));
+    EdSeqFin = new QLineEdit(this);
+    EdSeqFin->setObjectName(QStringLiteral("EdSeqFin"));
+    EdQtdNfs = new QLabel(this);
+    EdQtdNfs->setObjectName(QStringLiteral("EdQtdNfs"));
+    g->addWidget(new QLabel(QStringLiteral("Sequencia Inicial"), this), 0, 0);
+    g->addWidget(EdSeqIni, 0, 1);
+    g->addWidget(new QLabel(QStringLiteral("Sequencia Final"), this), 1, 0);
+    g->addWidget(EdSeqFin, 1, 1);
+    g->addWidget(new QLabel(QStringLiteral("Quantidade de Notas Emitidas :"), this), 2, 0);
+    g->addWidget(EdQtdNfs, 2, 1);
+    l->addLayout(g);
+    auto *b = new QHBoxLayout;
+    bcontinuar = new QPushButton(QStringLiteral("&Confirmar"), this);
+    bcontinuar->setObjectName(QStringLiteral("bcontinuar"));
+    bretornar = new QPushButton(QStringLiteral("&Retornar"), this);
+    bretornar->setObjectName(QStringLiteral("bretornar"));
+    b->addWidget(bcontinuar);
+    b->addWidget(bretornar);
+    l->addLayout(b);
+    connectGuarded(bcontinuar, &QPushButton::clicked, this, &TfmManSdn::bcontinuarClick);
+    connectGuarded(bretornar, &QPushButton::clicked, this, &TfmManSdn::bretornarClick);
+
+    saida = ConfiguracaoImpressaoNota::saidaSegundaVia();
+    const QVariantMap p{{QStringLiteral("CodEmp"), chave.codEmp}, {QStringLiteral("DteRes"), chave.dteRes},
+                        {QStringLiteral("NumRes"), chave.numRes}, {QStringLiteral("SeqLib"), chave.seqLib},
+                        {QStringLiteral("SeqFat"), chave.seqFat}, {QStringLiteral("SeqDev"), chave.seqDev}};
+    const QString onde = QStringLiteral(" From FatDev Where CodEmp = :CodEmp and DteRes = :DteRes and NumRes = :NumRes"
+                                        " and SeqLib = :SeqLib and SeqFat = :SeqFat and SeqDev = :SeqDev");
+    m_qtdNfs = Database::scalar(QStringLiteral("Select QtdNfs") + onde, p).toInt();
+    m_flgImp = Database::scalar(QStringLiteral("Select FlgImp") + onde, p).toString().trimmed();
+    EdQtdNfs->setText(QString::number(m_qtdNfs));
+    EdSeqIni->setText(QStringLiteral("1"));
+    EdSeqFin->setText(QString::number(m_qtdNfs));
+    FormCreate();
+}
+
+void TfmManSdn::showEvent(QShowEvent *e)
+{
+    TfmShowPadrao::showEvent(e);
+    EdSeqIni->setFocus();
+}
+
+void TfmManSdn::bcontinuarClick()
+{
+    const int ini = EdSeqIni->text().trimmed().toInt();
+    const int fin = EdSeqFin->text().trimmed().toInt();
+    if (ini <= 0)
+        ErroNoCampo(QStringLiteral("Número de Sequencia Inicial de Nota Fiscal Informado Fora da Sequencia de Notas Impressas "
+                                   "para o Pedido."),
+                    EdSeqIni);
+    if (fin <= 0)
+        ErroNoCampo(QStringLiteral("Número de Sequencia Final de Nota Fiscal Informado Fora da Sequencia de Notas Impressas "
+                                   "para o Pedido."),
+                    EdSeqFin);
+    if (ini < 1 || fin > m_qtdNfs)
+        ErroNoCampo(QStringLiteral("Sequencias Informadas estão Incorretas para as Notas Emitidas para o Pedido."), EdSeqIni);
+    if (ini > fin)
+        ErroNoCampo(QStringLiteral("Sequencia Final Informado é Menor que a Sequencia Inicial."), EdSeqFin);
+    if (MostraMensagem(QStringLiteral("Confirma Emissão da 2ª Via da Nota Fiscal Informada ?"), QStringLiteral("O")) != 1)
+        return;
+    if (LayoutNota::arquivo().isEmpty())
+        ErroNoCampo(MensagemLayoutNaoEncontrado(), EdSeqIni);
+
+    FonteNotaDevolucao fonte;
+    if (!fonte.carrega(m_chave))
+        return;
+    ImprimeNota(fonte, saida, FaixaFolhas{ini, fin}, std::make_unique<PreenchimentoDevolucao>(), this);
+
+    if (m_flgImp != QLatin1String("Nao")) {
+        accept();
+        return;
+    }
+    if (MostraMensagem(QStringLiteral("Nota Impressa Corretamente"), QStringLiteral("O")) != 1) {
+        EdSeqIni->setFocus();
+        return;
+    }
+    try {
+        ConfirmaImpressaoDevolucao(m_chave);
+    } catch (...) {
+        EdSeqIni->setFocus();
+        throw;
+    }
+    impressaoConfirmada = true;
+    accept();
+}

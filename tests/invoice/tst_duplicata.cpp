@@ -1,0 +1,412 @@
+#include <QFile>
+#include <QTemporaryDir>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include "app/Globais.h"
+#include "invoice/TfmManLn5.h"
+#include "invoice/print/LayoutDuplicata.h"
+#include "platform/db/Database.h"
+#include "platform/db/FiltroLista.h"
+#include "platform/widgets/DbGrid.h"
+#include "platform/db/Query.h"
+#include "platform/files/Paths.h"
+#include "platform/textprint/TextPrintOutput.h"
+#include "platform/widgets/ModalRunner.h"
+#include "Respostas.h"
+#include "TestDatabase.h"
+
+namespace {
+Decimal dupDec(const char *t) { return *Decimal::fromC(QString::fromLatin1(t)); }
+
+QString dupDataDir() { return qEnvironmentVariable("QUARVEL_SOURCE_DIR") + QStringLiteral("/tests/invoice/data"); }
+
+QStringList dupFileRows(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    QString t = QString::fromLatin1(f.readAll());
+    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    QStringList rows = t.split(QLatin1Char('\n'));
+    while (!rows.isEmpty() && rows.constLast().isEmpty())
+        rows.removeLast();
+    return rows;
+}
+
+QStringList dupJobRows(const TextPrintJob &job)
+{
+    QString t = QString::fromLatin1(TextPrint::pageText(job));
+    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    QStringList rows = t.split(QLatin1Char('\n'));
+    while (!rows.isEmpty() && rows.constLast().isEmpty())
+        rows.removeLast();
+    return rows;
+}
+
+RegistroNota dupLinha()
+{
+    return RegistroNota{{"DTECRE", QDate(2026, 3, 5)},
+                        {"TOTCRE", QVariant::fromValue(dupDec("3703.68"))},
+                        {"NRONFS", 1234},
+                        {"NUMRES", 0},
+                        {"VLPCRP", QVariant::fromValue(dupDec("1234.56"))},
+                        {"VLSCRP", QVariant::fromValue(dupDec("34.56"))},
+                        {"NROCRP", 2},
+                        {"DTVCRP", QDate(2026, 4, 4)},
+                        {"NOMCLI", "CLIENTE PAULISTA LTDA"},
+                        {"CODCLI", 1},
+                        {"TECCLI", "RUA"},
+                        {"ENCCLI", "DAS FLORES"},
+                        {"NRCCLI", "100"},
+                        {"RFCCLI", "FUNDOS"},
+                        {"BACCLI", "CENTRO"},
+                        {"CICCLI", "SAO PAULO"},
+                        {"UFCCLI", "SP"},
+                        {"CECCLI", "01001000"},
+                        {"CGCCLI", "12.345.678/0001-95"},
+                        {"INSCLI", "110042490114"}};
+}
+
+const char *const DUP_FIXTURE = R"sql(
+INSERT INTO GerEmp (CODEMP, APEEMP, NOMEMP, SIGUFE) VALUES (1, 'EMPRESA', 'Empresa de Teste', 'SP');
+INSERT INTO FinCli (CODCLI, NOMCLI, APECLI, CGCCLI, TECCLI, ENCCLI, NRCCLI, RFCCLI, BACCLI, CICCLI, UFCCLI, CECCLI, INSCLI) VALUES (1, 'CLIENTE PAULISTA LTDA', 'PAULISTA', '12345678000195', 'RUA', 'DAS FLORES', '100', 'FUNDOS', 'CENTRO', 'SAO PAULO', 'SP', '01001000', '110042490114');
+INSERT INTO FinCli (CODCLI, NOMCLI, APECLI, CGCCLI) VALUES (2, 'JOSE DA SILVA', 'JOSE', '12345678909');
+INSERT INTO FinCre (ID_FINCRE, CODEMP, CODCLI, CODVEN, NRONFS, DTEEMI, VALCRE, NUMRES) VALUES (1, 1, 1, 7, 1234, '2026-03-05', 3703.68, 500);
+INSERT INTO FinCrp (ID_FINCRE, SEQCRP, NUMCRP, DTVCRP, VLPCRP, SLDCRP) VALUES (1, 1, '001234/001', '2026-04-04', 1234.56, 1234.56);
+INSERT INTO FinCrp (ID_FINCRE, SEQCRP, NUMCRP, DTVCRP, VLPCRP, SLDCRP) VALUES (1, 2, '001234/002', '2026-05-04', 1234.56, 1234.56);
+INSERT INTO FinCrp (ID_FINCRE, SEQCRP, NUMCRP, DTVCRP, VLPCRP, SLDCRP) VALUES (1, 3, '001234/003', '2026-06-03', 1234.56, 1234.56);
+INSERT INTO FinCrp (ID_FINCRE, SEQCRP, NUMCRP, DTVCRP, VLPCRP, SLDCRP, FLGDEL) VALUES (1, 4, '001234/004', '2026-07-03', 10, 10, '*');
+INSERT INTO FinCre (ID_FINCRE, CODEMP, CODCLI, CODVEN, NRONFS, DTEEMI, VALCRE, NUMRES) VALUES (2, 1, 2, 7, 1300, '2026-03-10', 50, 501);
+INSERT INTO FinCrp (ID_FINCRE, SEQCRP, NUMCRP, DTVCRP, VLPCRP, SLDCRP, FLPCRP) VALUES (2, 1, '001300/001', '2026-04-09', 50, 0, '*');
+)sql";
+} // namespace
+
+class TestDuplicata : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void lineKinds_data();
+    void lineKinds();
+    void walk_data();
+    void walk();
+    void badLineLeavesNothing_data();
+    void badLineLeavesNothing();
+    void slotFilling_data();
+    void slotFilling();
+    void receivablesFilledByDatabase();
+    void selectMarkAndPrintThree();
+    void filterValuesAreBound();
+    void secondOpeningKeepsFirstRows();
+    void endedOpeningsCleaned();
+    void missingLayoutRefused();
+
+private:
+    std::unique_ptr<TestDatabase> m_db;
+    QTemporaryDir m_dir;
+};
+
+void TestDuplicata::initTestCase()
+{
+    Paths::setSettingsDir(m_dir.path());
+}
+
+void TestDuplicata::init()
+{
+    m_db = std::make_unique<TestDatabase>(false, QString::fromUtf8(DUP_FIXTURE));
+    gCodUsu = 5;
+    gFlgDel = QStringLiteral("Nao");
+    gSeqImp = 0;
+    Paths::setSettingsDir(m_dir.path());
+    Paths::setDataDir(dupDataDir());
+}
+
+void TestDuplicata::cleanup()
+{
+    Respostas::limpa();
+    m_db.reset();
+}
+
+void TestDuplicata::lineKinds_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<int>("kind");
+    using T = LayoutDuplicata::Tipo;
+    QTest::newRow("salto") << "salto=003,001 Sim" << int(T::Salto);
+    QTest::newRow("campo") << "#00007=002,010 Sim sacado" << int(T::Campo);
+    QTest::newRow("#00040 e campo comum") << "#00040=001,010 Sim" << int(T::Campo);
+    QTest::newRow("NotaCab e campo comum") << "NotaCab=001,010 Sim" << int(T::Campo);
+    QTest::newRow("desligada") << "#00007=002,010 Nao" << int(T::Ignorada);
+    QTest::newRow("minusculas") << "#00007=002,010 sim" << int(T::Ignorada);
+    QTest::newRow("em branco") << "   " << int(T::Ignorada);
+    QTest::newRow("comentario com salto") << "#00007=002,010 Sim salto" << int(T::Salto);
+}
+
+void TestDuplicata::lineKinds()
+{
+    QFETCH(QString, line);
+    QFETCH(int, kind);
+    QCOMPARE(int(LayoutDuplicata::tipo(line)), kind);
+}
+
+void TestDuplicata::walk_data()
+{
+    QTest::addColumn<QStringList>("layout");
+    QTest::addColumn<QStringList>("placed"); // "row,col,slot"
+    QTest::newRow("campos somam linhas")
+        << QStringList{"#00005=002,010 Sim", "#00006=001,020 Sim", "#00007=000,030 Sim"}
+        << QStringList{"2,10,5", "3,20,6", "3,30,7"};
+    QTest::newRow("salto avanca sem imprimir") << QStringList{"salto=004,001 Sim", "#00005=001,010 Sim"}
+                                               << QStringList{"5,10,5"};
+    QTest::newRow("linha desligada nao conta") << QStringList{"salto=004,001 Nao", "#00005=001,010 Sim"}
+                                               << QStringList{"1,10,5"};
+    QTest::newRow("slot sem fonte conta linhas") << QStringList{"#00040=002,010 Sim", "#00005=001,010 Sim"}
+                                                 << QStringList{"3,10,5"};
+    QTest::newRow("slot fora de 1..127") << QStringList{"#00128=001,010 Sim", "#00000=001,010 Sim", "#00005=001,010 Sim"}
+                                         << QStringList{"3,10,5"};
+    QTest::newRow("linha e coluna zero ainda imprimem") << QStringList{"#00005=001,010 Sim", "#00006=000,000 Sim"}
+                                                        << QStringList{"1,10,5"};
+    QTest::newRow("linha acima de 999") << QStringList{"#00005=999,999 Sim", "#00006=001,010 Sim"}
+                                        << QStringList{"999,999,5"};
+}
+
+void TestDuplicata::walk()
+{
+    QFETCH(QStringList, layout);
+    QFETCH(QStringList, placed);
+    CamposDuplicata c;
+    PreencheDuplicata(c, dupLinha(), false);
+    QStringList got;
+    for (const PosicaoDuplicata &p : LayoutDuplicata(layout).percorre(c)) {
+        got << QStringLiteral("%1,%2,%3").arg(p.linha).arg(p.coluna).arg(p.slot);
+        QCOMPARE(p.texto, c.texto(p.slot));
+    }
+    QCOMPARE(got, placed);
+}
+
+void TestDuplicata::badLineLeavesNothing_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<int>("lineNumber");
+    QTest::newRow("linhas nao numericas") << "#00005=0x2,010 Sim" << 2;
+    QTest::newRow("coluna nao numerica") << "#00005=002,abc Sim" << 2;
+    QTest::newRow("slot nao numerico") << "#0a005=002,010 Sim" << 2;
+    QTest::newRow("sem igual") << "#00005 002,010 Sim" << 2;
+    QTest::newRow("salto sem virgula") << "salto=002 Sim" << 2;
+}
+
+void TestDuplicata::badLineLeavesNothing()
+{
+    QFETCH(QString, line);
+    QFETCH(int, lineNumber);
+    CamposDuplicata c;
+    PreencheDuplicata(c, dupLinha(), false);
+    const LayoutDuplicata layout(QStringList{"#00007=001,010 Sim", line, "#00008=001,010 Sim"});
+    try {
+        layout.percorre(c);
+        QFAIL("no error");
+    } catch (const ErroLayoutNota &e) {
+        QVERIFY2(e.mensagem().contains(QStringLiteral("linha %1").arg(lineNumber)), qPrintable(e.mensagem()));
+    }
+    TextPrintJob job;
+    QVERIFY_THROWS_EXCEPTION(ErroLayoutNota, ImprimeDuplicatas(job, layout, {c, c}));
+    QVERIFY(job.pages().isEmpty());
+    QVERIFY(!job.isOpen());
+}
+
+void TestDuplicata::slotFilling_data()
+{
+    QTest::addColumn<bool>("naoRecebidos");
+    QTest::addColumn<QString>("cgc");
+    QTest::addColumn<int>("nota");
+    QTest::addColumn<int>("pedido");
+    QTest::addColumn<QString>("slot3");
+    QTest::addColumn<QString>("slot4");
+    QTest::addColumn<QString>("slot13");
+    QTest::newRow("parcela, CNPJ, nota") << false << "12.345.678/0001-95" << 1234 << 0 << "    1234" << "  1.234,56"
+                                         << "12.345.678/0001-95";
+    QTest::newRow("saldo, CPF, pedido") << true << "123.456.789-09" << 0 << 98765 << "   98765" << "     34,56"
+                                        << "123.456.789-09";
+    QTest::newRow("sem nota nem pedido") << false << "12345678909" << 0 << 0 << "" << "  1.234,56" << "123.456.789-09";
+}
+
+void TestDuplicata::slotFilling()
+{
+    QFETCH(bool, naoRecebidos);
+    QFETCH(QString, cgc);
+    QFETCH(int, nota);
+    QFETCH(int, pedido);
+    RegistroNota r = dupLinha();
+    r.set("CGCCLI", cgc);
+    r.set("NRONFS", nota);
+    r.set("NUMRES", pedido);
+    CamposDuplicata c;
+    PreencheDuplicata(c, r, naoRecebidos);
+    QCOMPARE(c.texto(1), QString("05 de Marco de 2026"));
+    QCOMPARE(c.texto(2), QString("  3.703,68"));
+    QTEST(c.texto(3), "slot3");
+    QTEST(c.texto(4), "slot4");
+    QCOMPARE(c.texto(5), QString("002"));
+    QCOMPARE(c.texto(6), QString("04/04/2026"));
+    QCOMPARE(c.texto(7), QString("CLIENTE PAULISTA LTDA"));
+    QCOMPARE(c.texto(8), QString("0000000001"));
+    QCOMPARE(c.texto(9), QString("RUA DAS FLORES,100 FUNDOS CENTRO"));
+    QCOMPARE(c.texto(12), QString("01001-000"));
+    QTEST(c.texto(13), "slot13");
+    QCOMPARE(c.texto(15), QString(" "));
+    for (int s = 1; s <= 15; ++s)
+        QCOMPARE(c.fonte(s), QString("Comp12"));
+    QCOMPARE(c.fonte(16), QString("Comp20"));
+    QCOMPARE(c.fonte(17), QString("Comp20"));
+    QVERIFY(c.fonte(18).isEmpty());
+    // The amount in words, padded with "*" to 150 and split 75 / 75.
+    const QString extenso = c.texto(16) + c.texto(17);
+    QCOMPARE(extenso.size(), 150);
+    QCOMPARE(c.texto(16).size(), 75);
+    QVERIFY(extenso.endsWith(QLatin1Char('*')));
+    const QString palavras = naoRecebidos ? QStringLiteral("TRINTA E QUATRO") : QStringLiteral("MIL");
+    QVERIFY2(extenso.contains(palavras), qPrintable(extenso));
+}
+
+void TestDuplicata::receivablesFilledByDatabase()
+{
+    Query q;
+    q.setSql("Select CodEmp, DteCre, NumCre, NroCrp, PraCrp, VlsCrp, CodCli From FinCrp Where ID_FINCRE = 1 and SeqCrp = 2");
+    q.open();
+    QCOMPARE(q.value("CODEMP").toInt(), 1);
+    QCOMPARE(q.value("DTECRE").toDate(), QDate(2026, 3, 5));
+    QCOMPARE(q.value("NUMCRE").toInt(), 1);
+    QCOMPARE(q.value("NROCRP").toInt(), 2);
+    QCOMPARE(q.value("PRACRP").toInt(), 60);
+    QCOMPARE(q.value("CODCLI").toInt(), 1);
+    QCOMPARE(Database::scalar("Select Cast(TotCre as VarChar(20)) From FinCre Where ID_FINCRE = 1").toString(), QString("3703.68"));
+}
+
+void TestDuplicata::selectMarkAndPrintThree()
+{
+    auto *fm = new TfmManLn5;
+    fm->show();
+    fm->saida.kind = TextOutputSettings::File;
+    fm->saida.file = m_dir.filePath("dup.prn");
+    QVERIFY(!fm->bImprimir->isEnabled());
+    QTest::mouseClick(fm->bSelecionar, Qt::LeftButton);
+    // Not received and neither cancelled nor returned: instalments 1 to 3 of note 1234.
+    QCOMPARE(fm->FatDup->recordCount(), 3);
+    QVERIFY(fm->bImprimir->isEnabled());
+
+    // Space unmarks the second row and marks it again; the mark reaches the database.
+    fm->grDup->setFocus();
+    fm->FatDup->setRecNo(1);
+    QTest::keyClick(fm->grDup, Qt::Key_Space);
+    QCOMPARE(Database::scalar("Select Count(*) From FatDup Where ArqDup = :K and FlgImp = '*'", {{"K", fm->ChaveDup}}).toInt(), 2);
+    QTest::keyClick(fm->grDup, Qt::Key_Space);
+    QCOMPARE(Database::scalar("Select Count(*) From FatDup Where ArqDup = :K and FlgImp = '*'", {{"K", fm->ChaveDup}}).toInt(), 3);
+
+    Respostas::sim();
+    QTest::keyClick(fm->grDup, Qt::Key_F4);
+    QCOMPARE(ModalRunner::pending(), 0);
+    QVERIFY(QFile::exists(fm->saida.file));
+    QCOMPARE(fm->ultimaImpressao.pages().size(), 3);
+    const QStringList rows = dupJobRows(fm->ultimaImpressao);
+    const QString expected = dupDataDir() + "/dup3.txt";
+    if (qEnvironmentVariableIsSet("QUARVEL_WRITE_EXPECTED")) {
+        QFile f(expected);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(TextPrint::pageText(fm->ultimaImpressao));
+    }
+    QCOMPARE(rows, dupFileRows(expected));
+
+    // An unmarked row is skipped: two pages.
+    fm->FatDup->setRecNo(0);
+    QTest::keyClick(fm->grDup, Qt::Key_Space);
+    Respostas::sim();
+    QTest::keyClick(fm->grDup, Qt::Key_F4);
+    QCOMPARE(fm->ultimaImpressao.pages().size(), 2);
+    fm->close();
+}
+
+void TestDuplicata::filterValuesAreBound()
+{
+    auto *fm = new TfmManLn5;
+    fm->show();
+    fm->rbTipoTodos->setChecked(true);
+    fm->rbStatusTodos->setChecked(true);
+    FiltroDuplicatas f = fm->filtro();
+    f.totFat1 = "3.703,68";
+    f.totFat2 = "3.703,68";
+    QCOMPARE(DuplicatasTrabalho::seleciona(fm->ChaveDup, gCodUsu, f), 4);
+    f.totFat1 = "3.703,69";
+    QCOMPARE(DuplicatasTrabalho::seleciona(fm->ChaveDup, gCodUsu, f), 0);
+    f = fm->filtro();
+    f.status = FiltroDuplicatas::Canceladas;
+    QCOMPARE(DuplicatasTrabalho::seleciona(fm->ChaveDup, gCodUsu, f), 1);
+    f.status = FiltroDuplicatas::StatusTodos;
+    f.tipo = FiltroDuplicatas::Recebidas;
+    QCOMPARE(DuplicatasTrabalho::seleciona(fm->ChaveDup, gCodUsu, f), 1);
+    f = fm->filtro();
+    f.dteFat1 = "06/03/2026";
+    f.dteFat2 = "  /  /    ";
+    QCOMPARE(DuplicatasTrabalho::seleciona(fm->ChaveDup, gCodUsu, f), 1);
+    f = fm->filtro();
+    f.codCli = "1' or '1'='1";
+    QVERIFY_THROWS_EXCEPTION(FiltroLista::ValorInvalido, DuplicatasTrabalho::seleciona(fm->ChaveDup, gCodUsu, f));
+    fm->close();
+}
+
+void TestDuplicata::secondOpeningKeepsFirstRows()
+{
+    auto *a = new TfmManLn5;
+    a->show();
+    QTest::mouseClick(a->bSelecionar, Qt::LeftButton);
+    QCOMPARE(a->FatDup->recordCount(), 3);
+    auto *b = new TfmManLn5; // the same user on another desk
+    b->show();
+    QVERIFY(a->ChaveDup != b->ChaveDup);
+    QCOMPARE(Database::scalar("Select Count(*) From FatDup Where ArqDup = :K", {{"K", a->ChaveDup}}).toInt(), 3);
+    QTest::mouseClick(b->bSelecionar, Qt::LeftButton);
+    QCOMPARE(b->FatDup->recordCount(), 3);
+    b->close();
+    QCOMPARE(Database::scalar("Select Count(*) From FatDup Where ArqDup = :K", {{"K", a->ChaveDup}}).toInt(), 3);
+    QCOMPARE(Database::scalar("Select Count(*) From FatDup").toInt(), 3);
+    const QString chave = a->ChaveDup;
+    a->close();
+    QCOMPARE(Database::scalar("Select Count(*) From FatDup Where ArqDup = :K", {{"K", chave}}).toInt(), 0);
+}
+
+void TestDuplicata::endedOpeningsCleaned()
+{
+    // Rows of an opening whose attachment is gone, and rows nobody registered.
+    TestDatabase::run("INSERT INTO FatDupAbe (ArqDup, CodUsu, Conexao, UsuBco) VALUES ('MORTA', 5, -1, CURRENT_USER)");
+    TestDatabase::run("INSERT INTO FatDup (ArqDup, CodEmp, DteCre, NumCre, NumCrp, CodUsu, FlgImp) VALUES ('MORTA', 1, '2026-03-05', 1, 1, 5, '*')");
+    TestDatabase::run("INSERT INTO FatDup (ArqDup, CodEmp, DteCre, NumCre, NumCrp, CodUsu, FlgImp) VALUES ('SOLTA', 1, '2026-03-05', 1, 1, 9, '*')");
+    auto *fm = new TfmManLn5;
+    QCOMPARE(Database::scalar("Select Count(*) From FatDup").toInt(), 0);
+    QCOMPARE(Database::scalar("Select Count(*) From FatDupAbe").toInt(), 1);
+    fm->close();
+    delete fm;
+    QCOMPARE(Database::scalar("Select Count(*) From FatDupAbe").toInt(), 0);
+}
+
+void TestDuplicata::missingLayoutRefused()
+{
+    QTemporaryDir vazio;
+    Paths::setDataDir(vazio.path());
+    auto *fm = new TfmManLn5;
+    fm->show();
+    fm->saida.kind = TextOutputSettings::File;
+    fm->saida.file = m_dir.filePath("nada.prn");
+    QTest::mouseClick(fm->bSelecionar, Qt::LeftButton);
+    Respostas::sim();
+    Respostas::ok();
+    QTest::keyClick(fm->grDup, Qt::Key_F4);
+    QCOMPARE(Respostas::ultima().texto(), LayoutDuplicata::mensagemNaoEncontrado());
+    QVERIFY(!QFile::exists(fm->saida.file));
+    fm->close();
+}
+
+QUARVEL_TEST_MAIN(TestDuplicata)
+#include "tst_duplicata.moc"

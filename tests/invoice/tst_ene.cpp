@@ -1,0 +1,376 @@
+#include <QFile>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "app/Globais.h"
+#include "invoice/TfmManEne.h"
+#include "invoice/TfmManSdn.h"
+#include "invoice/print/FonteNotaDevolucao.h"
+#include "invoice/print/ImpressaoLayoutNota.h"
+#include "platform/db/Database.h"
+#include "platform/db/Query.h"
+#include "platform/widgets/DbGrid.h"
+#include "platform/widgets/SilentAbort.h"
+#include "platform/files/Paths.h"
+#include "platform/files/Win1252.h"
+#include "platform/textprint/TextPrintOutput.h"
+#include "platform/widgets/ModalRunner.h"
+#include "Respostas.h"
+#include "TestDatabase.h"
+
+namespace {
+QString eneDataDir() { return qEnvironmentVariable("QUARVEL_SOURCE_DIR") + QStringLiteral("/tests/invoice/data"); }
+
+QStringList eneRows(QString t)
+{
+    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    QStringList rows = t.split(QLatin1Char('\n'));
+    while (!rows.isEmpty() && rows.constLast().isEmpty())
+        rows.removeLast();
+    return rows;
+}
+
+QStringList eneFileRows(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? eneRows(QString::fromLatin1(f.readAll())) : QStringList();
+}
+
+const char *const ENE_FIXTURE = R"sql(
+INSERT INTO GerEmp (CODEMP, APEEMP, NOMEMP, SIGUFE) VALUES (1, 'EMPRESA', 'Empresa de Teste', 'SP');
+INSERT INTO FatPar (ID_FATPAR, QTDLIN, QTDNOT, IMPREF) VALUES (1, 12, 66, 'Nao');
+INSERT INTO FinVen (CODVEN, APEVEN, NOMVEN) VALUES (7, 'VENDEDOR', 'Vendedor de Teste');
+INSERT INTO FinCli (CODCLI, NOMCLI, APECLI, CGCCLI, TEFCLI, ENFCLI, NRFCLI, BAFCLI, CIFCLI, UFFCLI, CEFCLI, INSCLI, PT1CLI, FO1CLI, TECCLI, ENCCLI, NRCCLI, BACCLI, CICCLI, UFCCLI, CECCLI) VALUES (1, 'CLIENTE PAULISTA LTDA', 'PAULISTA', '12345678000195', 'RUA', 'DAS FLORES', '100', 'CENTRO', 'SAO PAULO', 'SP', '01001000', '110042490114', '11', '32221100', 'AV', 'PAULISTA', '900', 'BELA VISTA', 'SAO PAULO', 'SP', '01310100');
+INSERT INTO FatDev (CODEMP, DTERES, NUMRES, SEQLIB, SEQFAT, SEQDEV, SITDEV, NRONFS, QTDNFS, NUMNFS, UFEDEV, CODCLI, CODVEN, CODPFA, DTEDEV, HREDEV, FLGIMP, FLGSAI, FLGENT, DESNAT, CODCF1, INSSUB, TOTDEV, TOTGER, BASICM, TOTICM, TOTIPI, TOTFRT, NOMTRA, QTDVOL, ESPDEV, INFBRT, INFLIQ, OB1DEV, ENDCLI, NUMCLI, BAICLI, CIDCLI, UFECLI, CEPCLI, CGECLI)
+VALUES (1, '2026-03-01', 500, 1, 1, 1, 'Devolvido', 12345, 1, 1200, 'SP', 1, 7, '5102', CURRENT_DATE, '10:15:00', 'Nao', '', 'X', 'DEVOLUCAO DE VENDA', '1.202', '', 300, 310.50, 300, 46, 10.5, 0, 'TRANSPORTES LIGEIRO', 2, 'CAIXA', 12.5, 11, 'DEVOLUCAO POR AVARIA', 'RUA DAS FLORES', '100', 'CENTRO', 'SAO PAULO', 'SP', '01001000', '12345678000195');
+INSERT INTO FatDv2 (CODEMP, DTERES, NUMRES, SEQLIB, SEQFAT, SEQDEV, SEQDV2, NRODV2, SEQNFD, CODCLP, CODGRU, CODSUB, CODPRO, DESDV2, OBSDV2, CLSIPI, CODST1, CODST2, CODUND, ULTQTD, VLQDV2, TOTDV2, TRBICM, ICMDV2, TRBIPI, IPIDV2, TOTIPI, SEQDV3)
+VALUES (1, '2026-03-01', 500, 1, 1, 1, 1, 1, 1, '1', '001', '0001', '00001', 'PARAFUSO SEXTAVADO', 'LOTE 12 COM AVARIA NA EMBALAGEM', '7318.15.00', '0', '00', 'PC', 100, 2, 200, 'Sim', 18, 'Sim', 5, 10, 1);
+INSERT INTO FatDv2 (CODEMP, DTERES, NUMRES, SEQLIB, SEQFAT, SEQDEV, SEQDV2, NRODV2, SEQNFD, CODCLP, CODGRU, CODSUB, CODPRO, DESDV2, CLSIPI, CODST1, CODST2, CODUND, ULTQTD, VLQDV2, TOTDV2, TRBICM, ICMDV2, TRBIPI, IPIDV2, TOTIPI, SEQDV3)
+VALUES (1, '2026-03-01', 500, 1, 1, 1, 2, 2, 1, '1', '002', '0001', '00001', 'TINTA ACRILICA', '3208.10.10', '0', '00', 'GL', 2.5, 40, 100, 'Sim', 7, 'Nao', 0, 0, 2);
+INSERT INTO FatDv3 (CODEMP, DTERES, NUMRES, SEQLIB, SEQFAT, SEQDEV, SEQNFD, SEQDV3, CLSIPI) VALUES (1, '2026-03-01', 500, 1, 1, 1, 1, 1, '7318.15.00');
+INSERT INTO FatDv3 (CODEMP, DTERES, NUMRES, SEQLIB, SEQFAT, SEQDEV, SEQNFD, SEQDV3, CLSIPI) VALUES (1, '2026-03-01', 500, 1, 1, 1, 1, 2, '3208.10.10');
+INSERT INTO FatDv4 (CODEMP, DTERES, NUMRES, SEQLIB, SEQFAT, SEQDEV, SEQDV4, PERICM, BASICM, TOTICM) VALUES (1, '2026-03-01', 500, 1, 1, 1, 1, 18, 200, 36);
+INSERT INTO FatDv4 (CODEMP, DTERES, NUMRES, SEQLIB, SEQFAT, SEQDEV, SEQDV4, PERICM, BASICM, TOTICM) VALUES (1, '2026-03-01', 500, 1, 1, 1, 2, 7, 100, 7);
+INSERT INTO FatDev (CODEMP, DTERES, NUMRES, SEQLIB, SEQFAT, SEQDEV, SITDEV, NRONFS, QTDNFS, CODCLI, CODVEN, DTEDEV, HREDEV, FLGIMP, DESNAT, CODCF1, TOTDEV, TOTGER, BASICM, TOTICM, OBSDEV)
+VALUES (1, '2026-03-01', 500, 1, 1, 2, 'Devolvido', 1234, 2, 1, 7, CURRENT_DATE, '11:00:00', 'Sim', 'DEVOLUCAO DE VENDA', '6.411', 150, 150, 150, 18, 'MERCADORIA DEVOLVIDA PELO CLIENTE CONFORME NOTA FISCAL DO CLIENTE NUMERO 4411 DE PRIMEIRO DE MARCO');
+INSERT INTO FatDv2 (CODEMP, DTERES, NUMRES, SEQLIB, SEQFAT, SEQDEV, SEQDV2, NRODV2, SEQNFD, CODCLP, CODGRU, CODSUB, CODPRO, DESDV2, CODUND, ULTQTD, VLQDV2, TOTDV2, TRBICM, ICMDV2, TRBIPI)
+VALUES (1, '2026-03-01', 500, 1, 1, 2, 1, 1, 1, '1', '001', '0001', '00001', 'PARAFUSO SEXTAVADO', 'PC', 50, 1, 50, 'Sim', 12, 'Nao');
+INSERT INTO FatDv2 (CODEMP, DTERES, NUMRES, SEQLIB, SEQFAT, SEQDEV, SEQDV2, NRODV2, SEQNFD, CODCLP, CODGRU, CODSUB, CODPRO, DESDV2, CODUND, ULTQTD, VLQDV2, TOTDV2, TRBICM, ICMDV2, TRBIPI)
+VALUES (1, '2026-03-01', 500, 1, 1, 2, 2, 2, 1, '1', '001', '0001', '00002', 'PORCA SEXTAVADA', 'PC', 50, 1, 50, 'Sim', 12, 'Nao');
+INSERT INTO FatDv2 (CODEMP, DTERES, NUMRES, SEQLIB, SEQFAT, SEQDEV, SEQDV2, NRODV2, SEQNFD, CODCLP, CODGRU, CODSUB, CODPRO, DESDV2, CODUND, ULTQTD, VLQDV2, TOTDV2, TRBICM, ICMDV2, TRBIPI)
+VALUES (1, '2026-03-01', 500, 1, 1, 2, 3, 3, 2, '1', '001', '0001', '00003', 'ARRUELA LISA', 'PC', 50, 1, 50, 'Sim', 12, 'Nao');
+INSERT INTO FatDev (CODEMP, DTERES, NUMRES, SEQLIB, SEQFAT, SEQDEV, SITDEV, NRONFS, QTDNFS, CODCLI, DTEDEV, TOTGER) VALUES (1, '2026-03-01', 500, 1, 1, 3, 'Em Aberto', 0, 0, 1, CURRENT_DATE, 20);
+INSERT INTO FatDev (CODEMP, DTERES, NUMRES, SEQLIB, SEQFAT, SEQDEV, SITDEV, NRONFS, QTDNFS, CODCLI, DTEDEV, TOTGER) VALUES (1, '2026-03-01', 500, 1, 1, 4, 'Devolvido', 0, 0, 1, CURRENT_DATE, 30);
+INSERT INTO FatDev (CODEMP, DTERES, NUMRES, SEQLIB, SEQFAT, SEQDEV, SITDEV, NRONFS, QTDNFS, CODCLI, DTEDEV, TOTGER) VALUES (1, '2026-03-01', 500, 1, 1, 5, 'Devolvido', 777, 1, 1, CURRENT_DATE - 3, 40);
+)sql";
+
+ChaveDevolucao eneChave(int seqDev) { return ChaveDevolucao{1, QDate(2026, 3, 1), 500, 1, 1, seqDev}; }
+} // namespace
+
+class TestEne : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void pagesOfEntryNote_data();
+    void pagesOfEntryNote();
+    void noteNumber_data();
+    void noteNumber();
+    void refusals_data();
+    void refusals();
+    void listOfToday();
+    void filtersBound();
+    void printRefusedFromForm_data();
+    void printRefusedFromForm();
+    void printAndConfirm();
+    void rangeChecks_data();
+    void rangeChecks();
+    void notePanel();
+    void codeNames();
+
+private:
+    std::unique_ptr<TestDatabase> m_db;
+    QTemporaryDir m_dir;
+};
+
+void TestEne::initTestCase()
+{
+    Paths::setSettingsDir(m_dir.path());
+    QVERIFY(Win1252::writeFile(m_dir.filePath("Config.ini"), "[ImpressaoNota]\r\nDestino=Arquivo\r\nArquivo="
+                                                                 + m_dir.filePath("nota.prn") + "\r\n"));
+}
+
+void TestEne::init()
+{
+    m_db = std::make_unique<TestDatabase>(false, QString::fromUtf8(ENE_FIXTURE));
+    gCodUsu = 5;
+    gFlgDel = QStringLiteral("Nao");
+    Paths::setSettingsDir(m_dir.path());
+    Paths::setDataDir(eneDataDir());
+    QFile::remove(m_dir.filePath("nota.prn"));
+}
+
+void TestEne::cleanup()
+{
+    Respostas::limpa();
+    m_db.reset();
+}
+
+void TestEne::pagesOfEntryNote_data()
+{
+    QTest::addColumn<int>("seqDev");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("uma folha") << 1 << "ene1.txt";
+    QTest::newRow("duas folhas") << 2 << "ene2.txt";
+}
+
+void TestEne::pagesOfEntryNote()
+{
+    QFETCH(int, seqDev);
+    QFETCH(QString, expected);
+    Database::exec("Update FatDev Set DteDev = '2026-03-02' Where SeqDev = :S", {{"S", seqDev}}); // fixed pages
+    FonteNotaDevolucao fonte;
+    QVERIFY(fonte.carrega(eneChave(seqDev)));
+    LayoutNota layout;
+    QVERIFY(layout.carrega(eneDataDir() + "/LINCOL.TXT"));
+    ImpressaoLayoutNota motor(fonte, layout, std::make_unique<PreenchimentoDevolucao>());
+    TextPrintJob job;
+    motor.imprime(job);
+    const QString arquivo = eneDataDir() + "/" + expected;
+    if (qEnvironmentVariableIsSet("QUARVEL_WRITE_EXPECTED")) {
+        QFile f(arquivo);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(TextPrint::pageText(job));
+    }
+    QCOMPARE(eneRows(QString::fromLatin1(TextPrint::pageText(job))), eneFileRows(arquivo));
+    // Fields that differ from a sales invoice.
+    const CamposNota &c = motor.campos();
+    QCOMPARE(c.texto(131), QString(" "));
+    QVERIFY(c.fonte(209).isEmpty());
+    if (seqDev == 2) {
+        QCOMPARE(c.texto(57), QString(" ")); // CFOP 6.411
+        QCOMPARE(c.texto(187), QString("MERCADORIA DEVOLVIDA PELO CLIENTE CONFORME NOTA FISCAL DO CLIENTE NUMERO").left(70));
+        QCOMPARE(c.texto(194), QString(" "));
+    } else {
+        QCOMPARE(c.texto(38), QString("AV PAULISTA No. 900 BELA VISTA - SAO PAULO SP Cep 01310100"));
+        QVERIFY(c.texto(208).startsWith("Base 7% R$"));
+    }
+}
+
+void TestEne::noteNumber_data()
+{
+    QTest::addColumn<int>("numero");
+    QTest::addColumn<QString>("texto");
+    QTest::newRow("12345") << 12345 << "12.345";
+    QTest::newRow("1234") << 1234 << " 1.234";
+    QTest::newRow("123") << 123 << "   123";
+}
+
+void TestEne::noteNumber()
+{
+    QFETCH(int, numero);
+    FonteNotaMemoria f;
+    f.cab = RegistroNota{{"NRONFS", numero}, {"TOTGER", 0}};
+    PreenchimentoDevolucao p;
+    CamposNota c;
+    p.fixos(c, f);
+    QTEST(p.numeroNota(), "texto");
+}
+
+void TestEne::refusals_data()
+{
+    QTest::addColumn<QString>("sit");
+    QTest::addColumn<int>("nro");
+    QTest::addColumn<QString>("msg");
+    QTest::newRow("em aberto") << "Em Aberto" << 0 << "Operação não Pode ser Realizada. Devolução não Confirmada.";
+    QTest::newRow("sem nota") << "Devolvido" << 0 << "Operação não Pode ser Realizada. Devolução sem Emissão de Nota de Entrada.";
+    QTest::newRow("com nota") << "Devolvido" << 5 << "";
+}
+
+void TestEne::refusals()
+{
+    QFETCH(QString, sit);
+    QFETCH(int, nro);
+    QTEST(ListaEntradas::recusaImpressao(sit, nro), "msg");
+}
+
+void TestEne::listOfToday()
+{
+    auto *fm = new TfmManEne;
+    fm->show();
+    QCOMPARE(fmManEne, fm);
+    // Today's returns with an entry note, by note number.
+    QCOMPARE(fm->FatDev->recordCount(), 2);
+    QCOMPARE(fm->FatDev->valueAt(0, fm->FatDev->field("NRONFS").index()).toInt(), 1234);
+    QCOMPARE(fm->FatDev->value("CLIENTE").toString().trimmed(), QString("0000001-PAULISTA"));
+    QCOMPARE(fm->FatDv2->recordCount(), 3);
+    // A note number clears the other filters, dates included: any date.
+    fm->EdPsqNroNfs->setText("777");
+    fm->NumeroExit(fm->EdPsqNroNfs);
+    QVERIFY(!fm->EdPsqDteDv1->text().contains(QRegularExpression("[0-9]")));
+    QTest::mouseClick(fm->bSelecionar, Qt::LeftButton);
+    QCOMPARE(fm->FatDev->recordCount(), 1);
+    fm->close();
+    QTRY_VERIFY(fmManEne == nullptr);
+}
+
+void TestEne::filtersBound()
+{
+    Query q;
+    FiltroEntradas f;
+    f.totDev1 = "150,00";
+    f.totDev2 = "310,50";
+    ListaEntradas::seleciona(q, f);
+    QCOMPARE(q.recordCount(), 2);
+    f.totDev1 = "150,01";
+    ListaEntradas::seleciona(q, f);
+    QCOMPARE(q.recordCount(), 1);
+    f = FiltroEntradas();
+    f.impresso = FiltroEntradas::Nao;
+    ListaEntradas::seleciona(q, f);
+    QCOMPARE(q.recordCount(), 2); // 12345 and 777
+    f.ufeDev = "S'";
+    ListaEntradas::seleciona(q, f);
+    QCOMPARE(q.recordCount(), 0);
+}
+
+void TestEne::printRefusedFromForm_data()
+{
+    QTest::addColumn<int>("seqDev");
+    QTest::addColumn<QString>("msg");
+    QTest::newRow("em aberto") << 3 << "Operação não Pode ser Realizada. Devolução não Confirmada.";
+    QTest::newRow("sem nota") << 4 << "Operação não Pode ser Realizada. Devolução sem Emissão de Nota de Entrada.";
+}
+
+void TestEne::printRefusedFromForm()
+{
+    QFETCH(int, seqDev);
+    QFETCH(QString, msg);
+    auto *fm = new TfmManEne;
+    fm->show();
+    fm->FatDev->close();
+    fm->FatDev->setSql("Select FatDev.* From FatDev Where SeqDev = :S");
+    fm->FatDev->setParam("S", seqDev);
+    fm->FatDev->open();
+    Respostas::ok();
+    QTest::mouseClick(fm->BitBtn1, Qt::LeftButton);
+    QCOMPARE(Respostas::ultima().texto(), msg);
+    QVERIFY(!QFile::exists(m_dir.filePath("nota.prn")));
+    fm->close();
+}
+
+void TestEne::printAndConfirm()
+{
+    auto *fm = new TfmManEne;
+    fm->show();
+    fm->rbImpNao->setChecked(true);
+    QTest::mouseClick(fm->bSelecionar, Qt::LeftButton);
+    QCOMPARE(fm->FatDev->recordCount(), 1);
+    QCOMPARE(fm->FatDev->value("NRONFS").toInt(), 12345);
+    Respostas::responde([](QDialog *d) {
+        auto *b = d->findChild<QPushButton *>("bcontinuar");
+        QVERIFY(b);
+        b->click();
+    });
+    Respostas::sim(); // Confirma Emissão da 2ª Via
+    Respostas::sim(); // Nota Impressa Corretamente
+    QTest::mouseClick(fm->BitBtn1, Qt::LeftButton);
+    QCOMPARE(ModalRunner::pending(), 0);
+    QVERIFY(QFile::exists(m_dir.filePath("nota.prn")));
+    QCOMPARE(Database::scalar("Select FlgImp From FatDev Where SeqDev = 1").toString(), QString("Sim"));
+    QCOMPARE(Database::scalar("Select FlgAtu From FatDev Where SeqDev = 1").toString(), QString("*"));
+    fm->close();
+}
+
+void TestEne::rangeChecks_data()
+{
+    QTest::addColumn<QString>("ini");
+    QTest::addColumn<QString>("fin");
+    QTest::addColumn<QString>("msg");
+    QTest::newRow("final acima") << "1" << "3" << "Sequencias Informadas estão Incorretas para as Notas Emitidas para o Pedido.";
+    QTest::newRow("invertida") << "2" << "1" << "Sequencia Final Informado é Menor que a Sequencia Inicial.";
+    QTest::newRow("inicial zero") << "0" << "2"
+                                  << "Número de Sequencia Inicial de Nota Fiscal Informado Fora da Sequencia de Notas Impressas para o Pedido.";
+}
+
+void TestEne::rangeChecks()
+{
+    QFETCH(QString, ini);
+    QFETCH(QString, fin);
+    QFETCH(QString, msg);
+    TfmManSdn dlg(eneChave(2));
+    dlg.show();
+    QCOMPARE(dlg.EdSeqFin->text(), QString("2"));
+    dlg.EdSeqIni->setText(ini);
+    dlg.EdSeqFin->setText(fin);
+    Respostas::ok();
+    QTest::mouseClick(dlg.bcontinuar, Qt::LeftButton);
+    QCOMPARE(Respostas::ultima().texto(), msg);
+    QVERIFY(!QFile::exists(m_dir.filePath("nota.prn")));
+}
+
+void TestEne::notePanel()
+{
+    auto *fm = new TfmManEne;
+    fm->show();
+    QCOMPARE(fm->FatDev->value("NRONFS").toInt(), 1234);
+    fm->grDev->setFocus();
+    QTest::keyClick(fm->grDev, Qt::Key_Space);
+    QVERIFY(fm->pnDadosNota->isVisible());
+    QCOMPARE(fm->EdCodCfo->text(), QString("6.411"));
+    // Esc drops the edits without a question.
+    fm->EdCodCfo->setText("9.999");
+    fm->FormKeyDown(Qt::Key_Escape);
+    QVERIFY(!fm->pnDadosNota->isVisible());
+    QCOMPARE(Database::scalar("Select CodCf1 From FatDev Where SeqDev = 2").toString(), QString("6.411"));
+    QVERIFY(fm->isVisible());
+
+    // Leaving the panel asks; Ok writes the four columns only.
+    Database::exec("Update FatDev Set TotGer = 151 Where SeqDev = 2"); // changed elsewhere meanwhile
+    QTest::keyClick(fm->grDev, Qt::Key_Space);
+    fm->EdFlgSin->setChecked(true);
+    fm->EdUfeFat->setText("RJ");
+    fm->EdCodCfo->setText("2.202");
+    Respostas::cancela();
+    fm->pnDadosNotaExit();
+    QVERIFY(fm->pnDadosNota->isVisible());
+    Respostas::ok();
+    fm->pnDadosNotaExit();
+    QVERIFY(!fm->pnDadosNota->isVisible());
+    QCOMPARE(Database::scalar("Select FlgSin || UfeDev || CodCf1 From FatDev Where SeqDev = 2").toString(), QString("SimRJ2.202"));
+    QCOMPARE(Database::scalar("Select Cast(TotGer as VarChar(20)) From FatDev Where SeqDev = 2").toString(), QString("151.00"));
+    QCOMPARE(fm->FatDev->value("SEQDEV").toInt(), 2);
+    fm->close();
+}
+
+void TestEne::codeNames()
+{
+    auto *fm = new TfmManEne;
+    fm->show();
+    fm->EdPsqCodCli->setText("1");
+    fm->EdPsqCodCliExit();
+    QCOMPARE(fm->EdPsqNomCli->text(), QString("CLIENTE PAULISTA LTDA"));
+    fm->EdPsqCodVen->setText("99");
+    fm->EdPsqCodVenExit();
+    QCOMPARE(fm->EdPsqNomVen->text(), QString());
+    fm->EdPsqCodEmp->setText("1");
+    fm->EdPsqCodEmpExit();
+    QCOMPARE(fm->EdPsqApeEmp->text(), QString("EMPRESA"));
+    fm->EdPsqCodEmp->setText("9");
+    Respostas::ok();
+    QVERIFY_THROWS_EXCEPTION(SilentAbort, fm->EdPsqCodEmpExit());
+    QCOMPARE(Respostas::ultima().texto(), QString("Empresa Informada não Encontrada."));
+    QCOMPARE(fm->EdPsqApeEmp->text(), QString());
+    fm->close();
+}
+
+QUARVEL_TEST_MAIN(TestEne)
+#include "tst_ene.moc"
