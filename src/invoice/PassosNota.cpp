@@ -1,6 +1,7 @@
 #include "invoice/PassosNota.h"
 
 #include "invoice/TfmManImp.h"
+#include "invoice/TfmManVencimentos.h"
 
 namespace PassosNota {
 
@@ -13,6 +14,8 @@ bool ExecutaEmissao(const ChaveFaturamento &chave, QWidget *parent)
 
 bool Executa(const ChaveFaturamento &chave, QWidget *parent)
 {
-    return ExecutaEmissao(chave, parent);
+    TfmManNt3 fm(chave, parent);
+    fm.Executa();
+    return fm.EmissaoConcluida;
 }
 }
