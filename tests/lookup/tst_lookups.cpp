@@ -517,7 +517,7 @@ void TestLookups::banksBranchesAndAccounts_data()
     QTest::addColumn<QStringList>("bancos");
     QTest::addColumn<QStringList>("agencias");
     QTest::addColumn<QStringList>("contas");
-    QTest::newRow("mode off: everything") << false << QStringList{"1", "237", "341"}
+    QTest::newRow("mode off: everything") << false << QStringList{"1", "237", "341", "888"}
                                           << QStringList{"AGENCIA CAMPINAS", "AGENCIA CENTRO SP", "AGENCIA COOPERATIVA",
                                                          "AGENCIA PAULISTA", "CAIXA DA EMPRESA"}
                                           << QStringList{"BB COBRANCA INTERNA", "BRADESCO COBRANCA", "ITAU COBRANCA",

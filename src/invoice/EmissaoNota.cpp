@@ -1,0 +1,107 @@
+#include "invoice/EmissaoNota.h"
+
+#include <QDateTime>
+#include <QStringList>
+
+#include "platform/db/Database.h"
+
+namespace {
+const QString EMN_ONDE = QStringLiteral(" where CODEMP = :CodEmp and DTERES = :DteRes and NUMRES = :NumRes"
+                                        " and SEQLIB = :SeqLib and SEQFAT = :SeqFat");
+
+QVariantMap emnChave(const ChaveFaturamento &k)
+{
+    return {{QStringLiteral("CodEmp"), k.codEmp}, {QStringLiteral("DteRes"), k.dteRes},
+            {QStringLiteral("NumRes"), k.numRes}, {QStringLiteral("SeqLib"), k.seqLib},
+            {QStringLiteral("SeqFat"), k.seqFat}};
+}
+
+bool emnSim(const QVariant &v) { return Database::cleaned(v).toString().trimmed() == QLatin1String("Sim"); }
+}
+
+namespace EmissaoNota {
+
+Situacao le(const ChaveFaturamento &chave)
+{
+    QSqlQuery q = Database::exec(
+        QStringLiteral("select SITFAT, NRONFS, ATUEST, INTFIN, FLGIMP from FatPed") + EMN_ONDE, emnChave(chave));
+    Situacao s;
+    if (!q.next())
+        return s;
+    s.existe = true;
+    s.sitFat = Database::cleaned(q.value(0)).toString().trimmed();
+    s.nroNfs = q.value(1).toInt();
+    s.atuEst = emnSim(q.value(2));
+    s.intFin = emnSim(q.value(3));
+    s.impressa = emnSim(q.value(4));
+    return s;
+}
+
+int proximoNumero(int codEmp)
+{
+    return Database::scalar(QStringLiteral("select coalesce(QTDNFS, 0) from GerEmp where CODEMP = :CodEmp"),
+                            {{QStringLiteral("CodEmp"), codEmp}})
+               .toInt()
+           + 1;
+}
+
+QString nomeCliente(const ChaveFaturamento &chave)
+{
+    return Database::cleaned(
+               Database::scalar(QStringLiteral("select c.NOMCLI from PedRes r join FinCli c on c.CODCLI = r.CODCLI"
+                                               " where r.CODEMP = :CodEmp and r.DTERES = :DteRes and r.NUMRES = :NumRes"),
+                                {{QStringLiteral("CodEmp"), chave.codEmp},
+                                 {QStringLiteral("DteRes"), chave.dteRes},
+                                 {QStringLiteral("NumRes"), chave.numRes}}))
+        .toString()
+        .trimmed();
+}
+
+QString textoConfirmacao(bool atuEst, bool intFin)
+{
+    QStringList l;
+    l << QString(14, QLatin1Char(' ')) + QStringLiteral("Confirma Nota Fiscal?") << QString()
+      << QStringLiteral(" Ao Confirmar Ocorrerão os Seguintes Lançamentos :") << QString();
+    if (atuEst)
+        l << QStringLiteral(" . Baixas nos Estoques dos Itens Faturados;");
+    if (intFin)
+        l << QStringLiteral(" . Lançamentos dos Titulos no Contas a Receber.");
+    l << QString();
+    for (QString &s : l)
+        s = s.leftJustified(50, QLatin1Char(' '), true);
+    return l.join(QLatin1Char('\n'));
+}
+
+void fatura(const ChaveFaturamento &chave, int numero)
+{
+    QVariantMap p = emnChave(chave);
+    TransactionScope t;
+    p.insert(QStringLiteral("NroNfs"), numero);
+    Database::exec(QStringLiteral("update FatPed set NRONFS = :NroNfs, FLGNFS = '*'") + EMN_ONDE
+                       + QStringLiteral(" and SITFAT = 'Nao Concluido'"),
+                   p);
+    p.remove(QStringLiteral("NroNfs"));
+    Database::exec(QStringLiteral("update FatPed set SITFAT = 'Faturado'") + EMN_ONDE
+                       + QStringLiteral(" and SITFAT = 'Nao Concluido'"),
+                   p);
+    t.commit();
+}
+
+void marcaImpressa(const ChaveFaturamento &chave)
+{
+    QVariantMap p = emnChave(chave);
+    p.insert(QStringLiteral("Agora"), QDateTime::currentDateTime());
+    TransactionScope t;
+    Database::exec(QStringLiteral("update FatPed set FLGATU = 'F', FLGIMP = 'Sim', DATA_IMPRESSAO = :Agora") + EMN_ONDE, p);
+    t.commit();
+}
+
+void retiraNumero(const ChaveFaturamento &chave)
+{
+    TransactionScope t;
+    Database::exec(QStringLiteral("update FatPed set NRONFS = 0") + EMN_ONDE
+                       + QStringLiteral(" and SITFAT = 'Nao Concluido' and coalesce(NRONFS, 0) <> 0"),
+                   emnChave(chave));
+    t.commit();
+}
+}

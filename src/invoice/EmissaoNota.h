@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QString>
+
+#include "invoice/print/FonteNotaBanco.h"
+
+/// The database side of issuing a paper note. The database registers the number (a number
+/// used by another note of the company is refused), splits the note into sheets on FlgNfs "*"
+/// and posts stock, receivables and the company's note counter on "Faturado".
+namespace EmissaoNota {
+
+struct Situacao
+{
+    bool existe = false;
+    QString sitFat; ///< "Nao Concluido", "Faturado", ...
+    int nroNfs = 0;
+    bool atuEst = false; ///< AtuEst "Sim": stock postings
+    bool intFin = false; ///< IntFin "Sim": receivable titles
+    bool impressa = false; ///< FlgImp "Sim"
+};
+
+Situacao le(const ChaveFaturamento &chave);
+
+/// The company's next paper note number: GerEmp.QtdNfs + 1.
+int proximoNumero(int codEmp);
+
+/// The client's name of the invoicing's order (PedRes.CodCli -> FinCli.NomCli), trimmed;
+/// empty when the order or the client is missing.
+QString nomeCliente(const ChaveFaturamento &chave);
+
+/// The confirmation shown before the note is set "Faturado": lines of 50 characters.
+QString textoConfirmacao(bool atuEst, bool intFin);
+
+/// Numbers the note, generates its sheets and sets it "Faturado", in one transaction: on any
+/// error (a number already used, a posting refused) nothing stays written. Throws DbError.
+void fatura(const ChaveFaturamento &chave, int numero);
+
+/// The print came out right: FlgAtu "F", FlgImp "Sim", DATA_IMPRESSAO now.
+void marcaImpressa(const ChaveFaturamento &chave);
+
+/// Retornar before the note was issued: an open invoicing gives its number back (0).
+void retiraNumero(const ChaveFaturamento &chave);
+}

@@ -1,0 +1,189 @@
+#include "invoice/TfmManImp.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QIntValidator>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "app/Mensagens.h"
+#include "invoice/EmissaoNota.h"
+#include "invoice/print/ImpressaoNota.h"
+#include "platform/widgets/Application.h"
+#include "platform/widgets/ModalRunner.h"
+
+TfmManImp::TfmManImp(const ChaveFaturamento &chave, QWidget *parent)
+    : TfmShowPadrao(parent)
+    , m_chave(chave)
+{
+    setObjectName(QStringLiteral("fmManImp"));
+    setWindowTitle(QStringLiteral("Emissão de Notas Fiscais"));
+    auto *lay = new QVBoxLayout(this);
+    auto *titulo = new QLabel(QStringLiteral("Documento Fiscal"), this);
+    QFont f = titulo->font();
+    f.setBold(true);
+    titulo->setFont(f);
+    lay->addWidget(titulo);
+    auto *regua = new QFrame(this);
+    regua->setFrameShape(QFrame::HLine);
+    lay->addWidget(regua);
+    auto *linha = new QHBoxLayout;
+    linha->addWidget(new QLabel(QStringLiteral("Próxima Nota Fiscal a Ser Emitida :"), this));
+    EdNroNfs = new QLineEdit(this);
+    EdNroNfs->setObjectName(QStringLiteral("EdNroNfs"));
+    EdNroNfs->setAlignment(Qt::AlignRight);
+    EdNroNfs->setToolTip(QStringLiteral("Número do Documento Fiscal"));
+    EdNroNfs->setValidator(new QIntValidator(0, 999999999, EdNroNfs));
+    linha->addWidget(EdNroNfs);
+    lay->addLayout(linha);
+    auto *botoes = new QHBoxLayout;
+    bretornar = new QPushButton(QStringLiteral("&Retornar"), this);
+    bretornar->setObjectName(QStringLiteral("bretornar"));
+    bcontinuar = new QPushButton(QStringLiteral("&Confirmar"), this);
+    bcontinuar->setObjectName(QStringLiteral("bcontinuar"));
+    bretornar->setAutoDefault(false);
+    bcontinuar->setAutoDefault(false);
+    botoes->addStretch();
+    botoes->addWidget(bretornar);
+    botoes->addWidget(bcontinuar);
+    lay->addLayout(botoes);
+    connectGuarded(bretornar, &QPushButton::clicked, this, &TfmManImp::bretornarClick);
+    connectGuarded(bcontinuar, &QPushButton::clicked, this, &TfmManImp::bcontinuarClick);
+    FormCreate();
+}
+
+int TfmManImp::Executa() { return ModalRunner::exec(this); }
+
+void TfmManImp::showEvent(QShowEvent *e)
+{
+    TfmShowPadrao::showEvent(e);
+    Application::guard([this] { FormShow(); });
+}
+
+void TfmManImp::abreNumero(bool aberto)
+{
+    m_numeroAberto = aberto;
+    EdNroNfs->setEnabled(aberto);
+    EdNroNfs->setReadOnly(!aberto);
+}
+
+void TfmManImp::FormShow()
+{
+    abreNumero(false);
+    const EmissaoNota::Situacao s = EmissaoNota::le(m_chave);
+    if (s.sitFat == QLatin1String("Nao Concluido")) {
+        // The number is proposed again on every showing: it is written only with "Faturado".
+        abreNumero(true);
+        const int n = EmissaoNota::proximoNumero(m_chave.codEmp);
+        EdNroNfs->setText(QString::number(qMax(0, n)));
+    } else {
+        EdNroNfs->setText(QString::number(s.nroNfs));
+    }
+    if (m_numeroAberto) {
+        EdNroNfs->setFocus();
+        EdNroNfs->selectAll();
+    } else {
+        bcontinuar->setFocus();
+    }
+}
+
+void TfmManImp::keyPressEvent(QKeyEvent *e)
+{
+    if (FormKeyDown(e))
+        return;
+    if (e->key() == Qt::Key_Escape) {
+        Application::guard([this] { bretornarClick(); });
+        return;
+    }
+    if (e->key() == Qt::Key_F12) {
+        Application::guard([this] { bcontinuarClick(); });
+        return;
+    }
+    TfmShowPadrao::keyPressEvent(e);
+}
+
+void TfmManImp::bretornarClick()
+{
+    const EmissaoNota::Situacao s = EmissaoNota::le(m_chave);
+    if (s.sitFat == QLatin1String("Faturado"))
+        EmissaoConcluida = true;
+    else if (s.sitFat == QLatin1String("Nao Concluido"))
+        EmissaoNota::retiraNumero(m_chave);
+    reject();
+}
+
+void TfmManImp::bcontinuarClick()
+{
+    try {
+        confirmar();
+    } catch (...) {
+        if (m_numeroAberto)
+            EdNroNfs->setFocus();
+        throw;
+    }
+}
+
+void TfmManImp::confirmar()
+{
+    QWidget *campo = m_numeroAberto ? EdNroNfs : nullptr;
+    EmissaoNota::Situacao s = EmissaoNota::le(m_chave);
+    const bool aberta = s.sitFat == QLatin1String("Nao Concluido");
+    int numero = aberta ? EdNroNfs->text().trimmed().toInt() : s.nroNfs;
+
+    // 1. A number is required.
+    if (numero < 1) {
+        if (m_numeroAberto) {
+            const int proximo = EmissaoNota::proximoNumero(m_chave.codEmp);
+            EdNroNfs->setText(QString::number(proximo));
+            ErroNoCampo(QStringLiteral("Número da Nota Fiscal não Informado. Próximo No. ") + QString::number(proximo),
+                        EdNroNfs);
+        }
+        return;
+    }
+    // 2. Out of sequence only when confirmed.
+    if (aberta) {
+        const int proximo = EmissaoNota::proximoNumero(m_chave.codEmp);
+        if (numero != proximo) {
+            const QString r = ConfirmaSimNao(QStringLiteral("Nota Fiscal Informada Fora de Sequencia. Proxima ")
+                                                  + QString::number(proximo) + QStringLiteral(". Confirma ?"),
+                                              QStringLiteral("E"));
+            if (r != QLatin1String("SIM")) {
+                if (numero > proximo)
+                    EdNroNfs->setText(QString::number(proximo));
+                if (campo)
+                    campo->setFocus();
+                return;
+            }
+        }
+    }
+    // 3. The layout of the form.
+    if (LayoutNota::arquivo().isEmpty())
+        ErroNoCampo(MensagemLayoutNaoEncontrado(), campo);
+    // 5. The client.
+    if (EmissaoNota::nomeCliente(m_chave).isEmpty())
+        ErroNoCampo(QStringLiteral("Cliente Informado para a Emissão da Nota Fiscal não Encontrado."), campo);
+    // 6. Confirmation; number, sheets and "Faturado" in one transaction.
+    if (aberta) {
+        if (MostraMensagem(EmissaoNota::textoConfirmacao(s.atuEst, s.intFin), QStringLiteral("O")) != 1) {
+            abreNumero(false);
+            bcontinuar->setFocus();
+            return;
+        }
+        EmissaoNota::fatura(m_chave, numero);
+        abreNumero(false);
+    }
+    // 7-9. Print and its confirmation.
+    MostraMensagem(QStringLiteral("Posicione Nota Fiscal e Pressione ENTER"), QStringLiteral("E"));
+    FonteNotaBanco fonte;
+    if (!fonte.carrega(m_chave))
+        return;
+    ImprimeNota(fonte, ConfiguracaoImpressaoNota::saida(), {}, nullptr, this);
+    if (MostraMensagem(QStringLiteral("Nota Impressa Corretamente"), QStringLiteral("O")) == 1) {
+        EmissaoNota::marcaImpressa(m_chave);
+        EmissaoConcluida = true;
+        accept();
+    }
+}

@@ -1,0 +1,450 @@
+#include "invoice/TfmManVencimentos.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QIntValidator>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include "app/Mensagens.h"
+#include "invoice/TfmManImp.h"
+#include "invoice/VencimentosNota.h"
+#include "platform/db/Database.h"
+#include "platform/db/Decimal.h"
+#include "platform/widgets/Application.h"
+#include "platform/widgets/ModalRunner.h"
+
+namespace {
+const QString TMV_ONDE = QStringLiteral(" where CODEMP = :CodEmp and DTERES = :DteRes and NUMRES = :NumRes"
+                                        " and SEQLIB = :SeqLib and SEQFAT = :SeqFat");
+
+QVariantMap tmvChave(const ChaveFaturamento &k)
+{
+    return {{QStringLiteral("CodEmp"), k.codEmp}, {QStringLiteral("DteRes"), k.dteRes},
+            {QStringLiteral("NumRes"), k.numRes}, {QStringLiteral("SeqLib"), k.seqLib},
+            {QStringLiteral("SeqFat"), k.seqFat}};
+}
+
+QString tmvValor(const QVariant &v)
+{
+    const std::optional<Decimal> d = Decimal::fromVariant(v);
+    return formatNumber(d ? *d : Decimal(), QStringLiteral("###,###,##0.00"));
+}
+
+QDate tmvData(const QString &texto) { return QDate::fromString(texto.trimmed(), QStringLiteral("dd/MM/yyyy")); }
+QString tmvTexto(const QDate &d) { return d.toString(QStringLiteral("dd/MM/yyyy")); }
+
+const QString TMV_BANCO = QStringLiteral("Banco Informado não Encontrado");
+}
+
+TfmManVencimentos::TfmManVencimentos(const ChaveFaturamento &chave, const ColunasVencimento &colunas, QWidget *parent)
+    : TfmShowPadrao(parent)
+    , m_chave(chave)
+    , m_c(colunas)
+{
+    setWindowTitle(QStringLiteral("Notas fiscais (Comercial)  - Emissão"));
+    auto *lay = new QVBoxLayout(this);
+    auto *topo = new QHBoxLayout;
+    auto *titulo = new QLabel(m_c.titulo, this);
+    QFont f = titulo->font();
+    f.setBold(true);
+    titulo->setFont(f);
+    topo->addWidget(titulo);
+    topo->addStretch();
+    auto totalRotulo = [&](const QString &rotulo, QLabel *&valor, const char *nome) {
+        topo->addWidget(new QLabel(rotulo, this));
+        valor = new QLabel(this);
+        valor->setObjectName(QLatin1String(nome));
+        valor->setStyleSheet(QStringLiteral("color: red"));
+        topo->addWidget(valor);
+    };
+    totalRotulo(m_c.rotuloTotal, lbTotal, "lbTotal");
+    totalRotulo(QStringLiteral("Total lançado:"), lbLancado, "lbLancado");
+    totalRotulo(QStringLiteral("Saldo restante:"), lbSaldo, "lbSaldo");
+    lay->addLayout(topo);
+
+    grade = new QTableWidget(0, 4, this);
+    grade->setObjectName(m_c.tabela == QLatin1String("FatPe3") ? QStringLiteral("grPe3") : QStringLiteral("grPe4"));
+    grade->setHorizontalHeaderLabels({QStringLiteral("Prazo"), QStringLiteral("Vencimento"), QStringLiteral("Valor"),
+                                      QStringLiteral("Banco")});
+    grade->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grade->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grade->setSelectionMode(QAbstractItemView::SingleSelection);
+    grade->horizontalHeader()->setStretchLastSection(true);
+    grade->installEventFilter(this);
+    lay->addWidget(grade);
+
+    auto *linha = new QHBoxLayout;
+    const QString sufixo = m_c.tabela.right(3);
+    auto editor = [&](const QString &nome, const QString &dica) {
+        auto *e = new QLineEdit(this);
+        e->setObjectName(nome);
+        e->setToolTip(dica);
+        e->installEventFilter(this);
+        linha->addWidget(e);
+        return e;
+    };
+    EdPra = editor(QStringLiteral("EdPra") + sufixo, QStringLiteral("Prazo para o Vencimento"));
+    EdPra->setValidator(new QIntValidator(0, 99999, EdPra));
+    EdDtv = editor(QStringLiteral("EdDtv") + sufixo, QStringLiteral("Data de Vencimento"));
+    EdDtv->setInputMask(QStringLiteral("99/99/9999;_"));
+    EdVlp = editor(QStringLiteral("EdVlp") + sufixo, QStringLiteral("Valor da Parcela"));
+    EdCodBan = editor(QStringLiteral("EdCodBan"), QStringLiteral("Banco"));
+    EdCodBan->setValidator(new QIntValidator(0, 99999, EdCodBan));
+    EdNomBan = new QLineEdit(this);
+    EdNomBan->setObjectName(QStringLiteral("EdNomBan"));
+    EdNomBan->setReadOnly(true);
+    EdNomBan->setFocusPolicy(Qt::NoFocus);
+    linha->addWidget(EdNomBan);
+    lay->addLayout(linha);
+
+    auto *botoes = new QHBoxLayout;
+    bRetornar = new QPushButton(QStringLiteral("ESC - Retornar"), this);
+    bRetornar->setObjectName(QStringLiteral("bRetornar"));
+    bRetornar->setToolTip(QStringLiteral("Retornar a Tela Anterior"));
+    bContinuar = new QPushButton(QStringLiteral("F12 - Continuar"), this);
+    bContinuar->setObjectName(QStringLiteral("bContinuar"));
+    bContinuar->setToolTip(QStringLiteral("Continuar Emissão da Nota Fiscal"));
+    for (QPushButton *b : {bRetornar, bContinuar}) {
+        b->setAutoDefault(false);
+        b->setFocusPolicy(Qt::NoFocus);
+        botoes->addWidget(b);
+    }
+    lay->addLayout(botoes);
+    connectGuarded(bRetornar, &QPushButton::clicked, this, &TfmManVencimentos::bRetornarClick);
+    connectGuarded(bContinuar, &QPushButton::clicked, this, &TfmManVencimentos::bContinuarClick);
+    connectGuarded(EdPra, &QLineEdit::editingFinished, this, &TfmManVencimentos::EdPraExit);
+    connectGuarded(EdDtv, &QLineEdit::editingFinished, this, &TfmManVencimentos::EdDtvExit);
+    // Leaving the entry line for another control of the step saves the line.
+    connectGuarded(qApp, &QApplication::focusChanged, this, [this](QWidget *antes, QWidget *agora) {
+        const QList<QWidget *> linha{EdPra, EdDtv, EdVlp, EdCodBan};
+        if (m_emLinha && !m_saindo && linha.contains(antes) && agora && !linha.contains(agora) && agora->window() == this) {
+            if (antes == EdCodBan)
+                EdCodBanExit();
+            SalvaLinha();
+        }
+    });
+    FormCreate();
+    saiDaLinha();
+}
+
+int TfmManVencimentos::Executa() { return ModalRunner::exec(this); }
+
+void TfmManVencimentos::showEvent(QShowEvent *e)
+{
+    TfmShowPadrao::showEvent(e);
+    Application::guard([this] { FormShow(); });
+}
+
+void TfmManVencimentos::FormShow()
+{
+    recarrega();
+    if (m_qtd <= 0)
+        novaLinha();
+    else
+        grade->setFocus();
+}
+
+void TfmManVencimentos::recarrega()
+{
+    const QVariantMap k = tmvChave(m_chave);
+    QSqlQuery cab = Database::exec(QStringLiteral("select DTEFAT, %1, %2, %3, coalesce(%4, 0), coalesce(%5, 0) from FatPed")
+                                           .arg(m_c.total, m_c.lancado, m_c.saldo, m_c.qtd, m_c.ultimo)
+                                       + TMV_ONDE,
+                                   k);
+    if (cab.next()) {
+        m_dteFat = cab.value(0).toDate();
+        lbTotal->setText(tmvValor(cab.value(1)));
+        lbLancado->setText(tmvValor(cab.value(2)));
+        lbSaldo->setText(tmvValor(cab.value(3)));
+        m_qtd = cab.value(4).toInt();
+        m_ultimo = cab.value(5).toInt();
+    }
+    QSqlQuery q = Database::exec(
+        QStringLiteral("select t.%1, t.%2, t.%3, t.%4, t.%5, t.CODBAN || ' - ' || b.NOMBAN from %6 t"
+                       " inner join FinBan b on b.CODBAN = t.CODBAN"
+                       " where t.CODEMP = :CodEmp and t.DTERES = :DteRes and t.NUMRES = :NumRes"
+                       " and t.SEQLIB = :SeqLib and t.SEQFAT = :SeqFat order by t.%2")
+            .arg(m_c.seq, m_c.nro, m_c.pra, m_c.dtv, m_c.vlp, m_c.tabela),
+        k);
+    const int atual = grade->currentRow();
+    grade->setRowCount(0);
+    m_seqs.clear();
+    m_nros.clear();
+    while (q.next()) {
+        const int r = grade->rowCount();
+        grade->insertRow(r);
+        m_seqs << q.value(0).toInt();
+        m_nros << q.value(1).toInt();
+        grade->setItem(r, 0, new QTableWidgetItem(QString::number(q.value(2).toInt())));
+        grade->setItem(r, 1, new QTableWidgetItem(tmvTexto(q.value(3).toDate())));
+        grade->setItem(r, 2, new QTableWidgetItem(tmvValor(q.value(4))));
+        grade->setItem(r, 3, new QTableWidgetItem(Database::cleaned(q.value(5)).toString()));
+    }
+    if (grade->rowCount() > 0)
+        grade->setCurrentCell(qBound(0, atual, grade->rowCount() - 1), 0);
+}
+
+void TfmManVencimentos::novaLinha()
+{
+    m_emLinha = true;
+    m_seqEditada = 0;
+    EdPra->setText(QStringLiteral("0"));
+    EdDtv->setText(tmvTexto(m_dteFat));
+    EdVlp->setText(QStringLiteral("0,00"));
+    EdCodBan->setText(QStringLiteral("888"));
+    EdNomBan->clear();
+    for (QLineEdit *e : {EdPra, EdDtv, EdVlp, EdCodBan})
+        e->setEnabled(true);
+    EdPra->setFocus();
+    EdPra->selectAll();
+}
+
+void TfmManVencimentos::editaLinha()
+{
+    const int r = grade->currentRow();
+    if (r < 0)
+        return;
+    m_emLinha = true;
+    m_seqEditada = m_seqs.at(r);
+    EdPra->setText(grade->item(r, 0)->text());
+    EdDtv->setText(grade->item(r, 1)->text());
+    EdVlp->setText(grade->item(r, 2)->text());
+    EdCodBan->setText(grade->item(r, 3)->text().section(QLatin1Char(' '), 0, 0));
+    for (QLineEdit *e : {EdPra, EdDtv, EdVlp, EdCodBan})
+        e->setEnabled(true);
+    EdPra->setFocus();
+}
+
+void TfmManVencimentos::saiDaLinha()
+{
+    m_emLinha = false;
+    for (QLineEdit *e : {EdPra, EdDtv, EdVlp, EdCodBan})
+        e->setEnabled(false);
+    grade->setFocus();
+}
+
+void TfmManVencimentos::EdPraExit()
+{
+    if (!m_emLinha)
+        return;
+    EdDtv->setText(tmvTexto(m_dteFat.addDays(EdPra->text().toInt())));
+}
+
+void TfmManVencimentos::EdDtvExit()
+{
+    if (!m_emLinha)
+        return;
+    const QDate d = tmvData(EdDtv->text());
+    if (!d.isValid())
+        return;
+    if (d < m_dteFat)
+        ErroNoCampo(QStringLiteral("Data de Vencimento Inferior a Data de Emissao do Faturamento."), EdDtv);
+    EdPra->setText(QString::number(qMax<qint64>(0, m_dteFat.daysTo(d))));
+}
+
+void TfmManVencimentos::EdCodBanExit()
+{
+    QSqlQuery q = Database::exec(QStringLiteral("select NOMBAN from FinBan where CODBAN = :CodBan"),
+                                 {{QStringLiteral("CodBan"), EdCodBan->text().toInt()}});
+    if (!q.next()) {
+        EdNomBan->clear();
+        ErroNoCampo(TMV_BANCO, EdCodBan);
+    }
+    EdNomBan->setText(Database::cleaned(q.value(0)).toString());
+}
+
+void TfmManVencimentos::SalvaLinha()
+{
+    if (!m_emLinha)
+        return;
+    const int banco = EdCodBan->text().toInt();
+    if (!Database::scalar(QStringLiteral("select 1 from FinBan where CODBAN = :CodBan"), {{QStringLiteral("CodBan"), banco}})
+             .isValid())
+        ErroNoCampo(TMV_BANCO, EdCodBan);
+    confereLinha();
+    const QDate dtv = tmvData(EdDtv->text());
+    if (!dtv.isValid() || dtv < m_dteFat)
+        ErroNoCampo(QStringLiteral("Data de Vencimento Informada Inferior a Data de Faturamento."), EdDtv);
+    const std::optional<Decimal> valor = Decimal::fromBrazilian(EdVlp->text().trimmed());
+    QVariantMap p = tmvChave(m_chave);
+    p.insert(QStringLiteral("Pra"), EdPra->text().toInt());
+    p.insert(QStringLiteral("Dtv"), dtv);
+    p.insert(QStringLiteral("Vlp"), QVariant::fromValue(valor ? *valor : Decimal()));
+    p.insert(QStringLiteral("Ban"), banco);
+    const bool nova = m_seqEditada == 0;
+    const int seq = nova ? m_ultimo + 1 : m_seqEditada;
+    p.insert(QStringLiteral("Seq"), seq);
+    {
+        TransactionScope t;
+        if (nova) {
+            p.insert(QStringLiteral("Nro"), m_qtd + 1);
+            Database::exec(QStringLiteral("insert into %1 (CODEMP, DTERES, NUMRES, SEQLIB, SEQFAT, %2, %3, %4, %5, CODBAN, %6, FLGINT)"
+                                          " values (:CodEmp, :DteRes, :NumRes, :SeqLib, :SeqFat, :Seq, :Pra, :Dtv, :Vlp, :Ban, :Nro, ' ')")
+                               .arg(m_c.tabela, m_c.seq, m_c.pra, m_c.dtv, m_c.vlp, m_c.nro),
+                           p);
+        } else {
+            Database::exec(QStringLiteral("update %1 set %2 = :Pra, %3 = :Dtv, %4 = :Vlp, CODBAN = :Ban")
+                                   .arg(m_c.tabela, m_c.pra, m_c.dtv, m_c.vlp)
+                               + TMV_ONDE + QStringLiteral(" and %1 = :Seq").arg(m_c.seq),
+                           p);
+        }
+        t.commit();
+    }
+    recarrega();
+    if (nova) {
+        novaLinha();
+    } else {
+        const int r = m_seqs.indexOf(seq);
+        if (r >= 0)
+            grade->setCurrentCell(r, 0);
+        saiDaLinha();
+    }
+}
+
+void TfmManVencimentos::excluiLinha()
+{
+    const int r = grade->currentRow();
+    if (r < 0)
+        return;
+    const int seq = m_seqs.at(r);
+    QVariantMap p = tmvChave(m_chave);
+    p.insert(QStringLiteral("Seq"), seq);
+    {
+        TransactionScope t;
+        Database::exec(QStringLiteral("delete from %1").arg(m_c.tabela) + TMV_ONDE + QStringLiteral(" and %1 = :Seq").arg(m_c.seq), p);
+        t.commit();
+    }
+    recarrega();
+    if (m_qtd <= 0)
+        novaLinha();
+}
+
+bool TfmManVencimentos::executaEmissao()
+{
+    TfmManImp fm(m_chave, this);
+    fm.Executa();
+    return fm.EmissaoConcluida;
+}
+
+void TfmManVencimentos::bContinuarClick()
+{
+    if (m_emLinha) {
+        if (salvaAoContinuar())
+            SalvaLinha();
+        m_saindo = true;
+        saiDaLinha();
+        m_saindo = false;
+    }
+    const VencimentosNota::Totais t = VencimentosNota::le(m_chave);
+    const QString erro = m_c.tabela == QLatin1String("FatPe3") ? VencimentosNota::confereParcelas(t)
+                                                               : VencimentosNota::confereBoletos(t);
+    if (!erro.isEmpty())
+        ErroNoCampo(erro);
+    continua();
+    if (EmissaoConcluida)
+        accept();
+    else
+        grade->setFocus();
+}
+
+void TfmManVencimentos::bRetornarClick()
+{
+    if (m_emLinha) {
+        m_saindo = true;
+        saiDaLinha();
+        m_saindo = false;
+        return;
+    }
+    reject();
+}
+
+bool TfmManVencimentos::eventFilter(QObject *o, QEvent *e)
+{
+    if (e->type() != QEvent::KeyPress)
+        return TfmShowPadrao::eventFilter(o, e);
+    auto *k = static_cast<QKeyEvent *>(e);
+    bool usado = false;
+    Application::guard([&] {
+        if (o == grade) {
+            if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+                editaLinha();
+                usado = true;
+            } else if (k->key() == Qt::Key_Down && grade->currentRow() >= 0
+                       && m_nros.value(grade->currentRow()) == m_qtd) {
+                novaLinha();
+                usado = true;
+            } else if (k->key() == Qt::Key_Delete) {
+                excluiLinha();
+                usado = true;
+            }
+        }
+    });
+    return usado || TfmShowPadrao::eventFilter(o, e);
+}
+
+void TfmManVencimentos::keyPressEvent(QKeyEvent *e)
+{
+    if (e->key() == Qt::Key_Escape) {
+        Application::guard([this] { bRetornarClick(); });
+        return;
+    }
+    if (e->key() == Qt::Key_F12) {
+        Application::guard([this] { bContinuarClick(); });
+        return;
+    }
+    if (FormKeyDown(e))
+        return;
+    TfmShowPadrao::keyPressEvent(e);
+}
+
+TfmManNt3::TfmManNt3(const ChaveFaturamento &chave, QWidget *parent)
+    : TfmManVencimentos(chave,
+                        {QStringLiteral("FatPe3"), QStringLiteral("SEQPE3"), QStringLiteral("NROPE3"), QStringLiteral("PRAPE3"),
+                         QStringLiteral("DTVPE3"), QStringLiteral("VLPPE3"), QStringLiteral("TOTGER"), QStringLiteral("LANNOT"),
+                         QStringLiteral("SLDNOT"), QStringLiteral("QTPNOT"), QStringLiteral("STPNOT"),
+                         QStringLiteral("Vencimentos"), QStringLiteral("Total da nota fiscal:")},
+                        parent)
+{
+    setObjectName(QStringLiteral("fmManNt3"));
+}
+
+void TfmManNt3::confereLinha()
+{
+    const std::optional<Decimal> v = Decimal::fromBrazilian(EdVlp->text().trimmed());
+    if (!v || v->isZero())
+        ErroNoCampo(QStringLiteral("Valor da Parcela para o Vencimento não Informado"), EdVlp);
+}
+
+void TfmManNt3::continua()
+{
+    if (VencimentosNota::le(m_chave).totDup != 0) {
+        TfmManNt4 fm(m_chave, this);
+        fm.Executa();
+        EmissaoConcluida = fm.EmissaoConcluida;
+    } else if (MostraMensagem(QStringLiteral("Imprime documento fiscal ?"), QStringLiteral("S")) == 1) {
+        EmissaoConcluida = executaEmissao();
+    }
+}
+
+TfmManNt4::TfmManNt4(const ChaveFaturamento &chave, QWidget *parent)
+    : TfmManVencimentos(chave,
+                        {QStringLiteral("FatPe4"), QStringLiteral("SEQPE4"), QStringLiteral("NROPE4"), QStringLiteral("PRAPE4"),
+                         QStringLiteral("DTVPE4"), QStringLiteral("VLPPE4"), QStringLiteral("TOTDUP"), QStringLiteral("LANDUP"),
+                         QStringLiteral("SLDDUP"), QStringLiteral("QTPDUP"), QStringLiteral("STPDUP"),
+                         QStringLiteral("Boletos"), QStringLiteral("Total boletos:")},
+                        parent)
+{
+    setObjectName(QStringLiteral("fmManNt4"));
+}
+
+void TfmManNt4::continua()
+{
+    if (MostraMensagem(QStringLiteral("Imprime Documento Fiscal ?"), QStringLiteral("S")) == 1)
+        EmissaoConcluida = executaEmissao();
+}

@@ -1,0 +1,110 @@
+#pragma once
+
+#include <QDate>
+
+#include "app/TfmPadrao.h"
+#include "invoice/print/FonteNotaBanco.h"
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableWidget;
+
+/// What tells the instalment step from the bank-slip step: the table, its columns and the
+/// invoicing's summary columns that the database keeps for it.
+struct ColunasVencimento
+{
+    QString tabela, seq, nro, pra, dtv, vlp; ///< FatPe3: SEQPE3, NROPE3, PRAPE3, DTVPE3, VLPPE3
+    QString total, lancado, saldo, qtd, ultimo; ///< FatPed: TOTGER, LANNOT, SLDNOT, QTPNOT, STPNOT
+    QString titulo, rotuloTotal;
+};
+
+/// The entry of due dates line by line in a grid, shared by the instalment step (TfmManNt3)
+/// and the bank-slip step (TfmManNt4): each line is saved or deleted in a transaction of its
+/// own, and the invoicing's sums are read back after every write.
+///
+/// Keys: Enter on the grid edits the line, Down on the last line starts a new one, Delete
+/// removes the line; in the line, the term gives the due date and the due date the term;
+/// leaving the line (Enter past the bank) saves it; Esc leaves the line, then the step; F12
+/// goes on.
+class TfmManVencimentos : public TfmShowPadrao
+{
+    Q_OBJECT
+public:
+    TfmManVencimentos(const ChaveFaturamento &chave, const ColunasVencimento &colunas, QWidget *parent);
+
+    int Executa();
+
+    bool EmissaoConcluida = false; ///< the note was issued further on: the chain closes
+
+    QTableWidget *grade;
+    QLabel *lbTotal, *lbLancado, *lbSaldo;
+    QLineEdit *EdPra, *EdDtv, *EdVlp, *EdCodBan, *EdNomBan;
+    QPushButton *bRetornar, *bContinuar;
+
+    void EdPraExit();
+    void EdDtvExit();
+    void EdCodBanExit();
+    void SalvaLinha();
+    void bContinuarClick();
+    void bRetornarClick();
+    bool emLinha() const { return m_emLinha; }
+
+protected:
+    void keyPressEvent(QKeyEvent *e) override;
+    bool eventFilter(QObject *o, QEvent *e) override;
+    void showEvent(QShowEvent *e) override;
+    /// Enter on the grid edits the line instead of moving on.
+    bool enterFicaNaGrade() const override { return true; }
+
+    /// The step's own checks of a line (the value for the instalments).
+    virtual void confereLinha() {}
+    /// After the totals agree: the next step; true when the note was issued.
+    virtual void continua() = 0;
+    /// A half-typed line when F12 is pressed: saved (instalments) or dropped (bank slips).
+    virtual bool salvaAoContinuar() const = 0;
+
+    void FormShow();
+    void recarrega();
+    void novaLinha();
+    void editaLinha();
+    void excluiLinha();
+    void saiDaLinha();
+    bool executaEmissao();
+
+    ChaveFaturamento m_chave;
+    ColunasVencimento m_c;
+    QDate m_dteFat;
+    int m_qtd = 0;
+    int m_ultimo = 0;
+    bool m_emLinha = false;
+    bool m_saindo = false; ///< Esc or Continuar is leaving the line: it is not saved on the way
+    int m_seqEditada = 0; ///< 0: a new line
+    QList<int> m_seqs;    ///< SEQ of each grid row
+    QList<int> m_nros;
+};
+
+/// "Vencimentos": the instalments of the invoice, which must add up to its total.
+class TfmManNt3 : public TfmManVencimentos
+{
+    Q_OBJECT
+public:
+    explicit TfmManNt3(const ChaveFaturamento &chave, QWidget *parent = nullptr);
+
+protected:
+    void confereLinha() override;
+    void continua() override;
+    bool salvaAoContinuar() const override { return true; }
+};
+
+/// "Boletos": the bank slips, which must add up to the amount they cover (FatPed.TotDup).
+class TfmManNt4 : public TfmManVencimentos
+{
+    Q_OBJECT
+public:
+    explicit TfmManNt4(const ChaveFaturamento &chave, QWidget *parent = nullptr);
+
+protected:
+    void continua() override;
+    bool salvaAoContinuar() const override { return false; }
+};

@@ -1,0 +1,41 @@
+#include "invoice/VencimentosNota.h"
+
+#include "platform/db/Database.h"
+
+namespace VencimentosNota {
+
+Totais le(const ChaveFaturamento &k)
+{
+    QSqlQuery q = Database::exec(
+        QStringLiteral("select cast(round(coalesce(TOTGER, 0) * 100) as bigint), cast(round(coalesce(LANNOT, 0) * 100) as bigint),"
+                       " cast(round(coalesce(TOTDUP, 0) * 100) as bigint), cast(round(coalesce(LANDUP, 0) * 100) as bigint)"
+                       " from FatPed where CODEMP = :CodEmp and DTERES = :DteRes and NUMRES = :NumRes"
+                       " and SEQLIB = :SeqLib and SEQFAT = :SeqFat"),
+        {{QStringLiteral("CodEmp"), k.codEmp}, {QStringLiteral("DteRes"), k.dteRes}, {QStringLiteral("NumRes"), k.numRes},
+         {QStringLiteral("SeqLib"), k.seqLib}, {QStringLiteral("SeqFat"), k.seqFat}});
+    Totais t;
+    if (q.next()) {
+        t.totGer = q.value(0).toLongLong();
+        t.lanNot = q.value(1).toLongLong();
+        t.totDup = q.value(2).toLongLong();
+        t.lanDup = q.value(3).toLongLong();
+    }
+    return t;
+}
+
+QString confereParcelas(const Totais &t)
+{
+    if (t.lanNot == t.totGer)
+        return {};
+    return t.totGer > t.lanNot ? QStringLiteral("Total de vencimentos informados é menor que o total a ser lançado.")
+                               : QStringLiteral("Total de vencimentos informados é maior que o total a ser lançado.");
+}
+
+QString confereBoletos(const Totais &t)
+{
+    if (t.lanDup == t.totDup)
+        return {};
+    return t.totDup > t.lanDup ? QStringLiteral("Total de Boletos é Menor que o Valor a ser Lançado.")
+                               : QStringLiteral("Total de Boletos é Maior que o Total a ser Lançado.");
+}
+}

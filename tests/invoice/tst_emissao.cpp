@@ -1,0 +1,342 @@
+// The issue of a paper note: number proposed and checked, postings confirmed, number and
+// "Faturado" in one transaction, the note printed through LINCOL.TXT and marked printed.
+
+#include <memory>
+
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include "invoice/EmissaoNota.h"
+#include "invoice/PassosNota.h"
+#include "invoice/TfmManImp.h"
+#include "invoice/VencimentosNota.h"
+#include "invoice/print/ImpressaoNota.h"
+#include "platform/db/Database.h"
+#include "platform/db/DbError.h"
+#include "platform/files/IniFile.h"
+#include "platform/files/Paths.h"
+#include "platform/widgets/ModalRunner.h"
+#include "Respostas.h"
+#include "TestDatabase.h"
+
+namespace {
+
+QString emDados() { return qEnvironmentVariable("QUARVEL_SOURCE_DIR") + QStringLiteral("/tests/invoice/data"); }
+
+ChaveFaturamento emChave(int numres) { return {1, QDate(2026, 12, 10), numres, 1, 1}; }
+
+const char *const kEmOnde = " where CODEMP = 1 and DTERES = '2026-12-10' and NUMRES = :n and SEQLIB = 1 and SEQFAT = 1";
+
+QVariant emCampo(int numres, const QString &coluna)
+{
+    return Database::cleaned(Database::scalar("select " + coluna + " from FatPed" + kEmOnde, {{"n", numres}}));
+}
+
+void emFatura(int numres)
+{
+    Database::exec("update PedLib set PEDTIP = 1, SITLIB = 'Faturando' where CODEMP = 1 and NUMRES = :n", {{"n", numres}});
+}
+
+QString emSaida() { return QDir(Paths::settingsDir()).filePath("nota.prn"); }
+
+/// Prints to a file; the layout in the data folder when asked.
+void emPrepara(bool comLayout)
+{
+    QDir().mkpath(Paths::dataDir());
+    QDir().mkpath(Paths::settingsDir());
+    QFile::remove(QDir(Paths::dataDir()).filePath("LINCOL.TXT"));
+    if (comLayout)
+        QVERIFY(QFile::copy(emDados() + "/LINCOL.TXT", QDir(Paths::dataDir()).filePath("LINCOL.TXT")));
+    IniFile ini(Paths::settingsFile("Config.ini"));
+    ini.writeString(ConfiguracaoImpressaoNota::secao(), "Destino", "Arquivo");
+    ini.writeString(ConfiguracaoImpressaoNota::secao(), "Arquivo", emSaida());
+    QFile::remove(emSaida());
+}
+
+/// Runs the issue step; `acao` drives it once shown.
+bool emRoda(int numres, const std::function<void(TfmManImp &)> &acao)
+{
+    ModalRunner::enqueue([acao](QDialog *d) { acao(*static_cast<TfmManImp *>(d)); });
+    return PassosNota::ExecutaEmissao(emChave(numres));
+}
+
+QStringList emTextos()
+{
+    QStringList t;
+    for (const Respostas::Mensagem &m : Respostas::mostradas())
+        t << m.texto();
+    return t;
+}
+}
+
+class TestEmissao : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void notaEmitidaImpressaELancada();
+    void foraDeSequencia_data();
+    void foraDeSequencia();
+    void semLayoutNadaSeGrava();
+    void recusarConfirmacaoNadaGrava();
+    void retornarAntesEDepoisDeFaturar();
+    void impressaoRecusadaImprimeDeNovo();
+    void numeroUsadoNaoDeixaNotaPelaMetade();
+    void textoDaConfirmacao();
+    void vencimentosConferidosEmCentavos_data();
+    void vencimentosConferidosEmCentavos();
+
+private:
+    std::unique_ptr<TestDatabase> m_db;
+};
+
+void TestEmissao::init()
+{
+    m_db = std::make_unique<TestDatabase>(true);
+    Respostas::limpa();
+    emFatura(1001);
+    emPrepara(true);
+}
+
+void TestEmissao::cleanup()
+{
+    QCOMPARE(ModalRunner::pending(), 0);
+    ModalRunner::clear();
+    Respostas::limpa();
+    m_db.reset();
+}
+
+void TestEmissao::notaEmitidaImpressaELancada()
+{
+    const qint64 estoqueAntes = Database::scalar("select cast(sum(QTDQTE) * 10000 as bigint) from EstQte where CODEMP = 1").toLongLong();
+    const qint64 itens = Database::scalar("select cast(sum(QTPPE2) * 10000 as bigint) from FatPe2" + QString(kEmOnde),
+                                          {{"n", 1001}}).toLongLong();
+    QVERIFY(itens > 0);
+    // The printed date is the invoicing's, fixed so the expected page does not age.
+    Database::exec("update FatPed set DTEFAT = '2026-12-14'" + QString(kEmOnde), {{"n", 1001}});
+    QString proposto;
+    const bool emitida = emRoda(1001, [&](TfmManImp &f) {
+        proposto = f.EdNroNfs->text();
+        Respostas::sim(); // confirmation
+        Respostas::ok();  // position the form
+        Respostas::sim(); // printed right
+        QTest::keyClick(&f, Qt::Key_F12);
+    });
+    QVERIFY(emitida);
+    QCOMPARE(proposto, QString("1"));
+    const QStringList t = emTextos();
+    QCOMPARE(t.size(), 3);
+    QVERIFY(t.at(0).contains("Confirma Nota Fiscal?"));
+    QCOMPARE(t.at(1), QString("Posicione Nota Fiscal e Pressione ENTER"));
+    QCOMPARE(t.at(2), QString("Nota Impressa Corretamente"));
+    QCOMPARE(emCampo(1001, "SITFAT").toString(), QString("Faturado"));
+    QCOMPARE(emCampo(1001, "NRONFS").toInt(), 1);
+    QCOMPARE(emCampo(1001, "FLGIMP").toString(), QString("Sim"));
+    QCOMPARE(emCampo(1001, "FLGATU").toString(), QString("F"));
+    QVERIFY(!emCampo(1001, "DATA_IMPRESSAO").isNull());
+    QCOMPARE(Database::scalar("select QTDNFS from GerEmp where CODEMP = 1").toInt(), 1);
+    // Stock out, and the receivable of the note.
+    const qint64 estoqueDepois = Database::scalar("select cast(sum(QTDQTE) * 10000 as bigint) from EstQte where CODEMP = 1").toLongLong();
+    QCOMPARE(estoqueAntes - estoqueDepois, itens);
+    QCOMPARE(Database::scalar("select cast(sum(p.VLPCRP) * 100 as bigint) from FinCrp p join FinCre c on c.ID_FINCRE = p.ID_FINCRE"
+                              " where c.CODEMP = 1 and c.NRONFS = 1").toLongLong(),
+             50730LL);
+    // The printed pages.
+    QFile got(emSaida()), want(emDados() + "/emissao1001.escp");
+    QVERIFY(got.open(QIODevice::ReadOnly));
+    QVERIFY2(want.open(QIODevice::ReadOnly), "expected page missing");
+    QCOMPARE(got.readAll(), want.readAll());
+}
+
+void TestEmissao::foraDeSequencia_data()
+{
+    QTest::addColumn<int>("digitado");
+    QTest::addColumn<QString>("resposta");
+    QTest::addColumn<QString>("campoDepois");
+    QTest::addColumn<int>("numeroGravado");
+    // One above the next number: refused puts the next back; "sim" in any case goes on.
+    QTest::newRow("acima recusado") << 7 << "NAO" << "1" << 0;
+    QTest::newRow("acima aceito") << 7 << "sim" << "" << 7;
+}
+
+void TestEmissao::foraDeSequencia()
+{
+    QFETCH(int, digitado);
+    QFETCH(QString, resposta);
+    QFETCH(QString, campoDepois);
+    QFETCH(int, numeroGravado);
+    QString campo;
+    emRoda(1001, [&](TfmManImp &f) {
+        f.EdNroNfs->setText(QString::number(digitado));
+        Respostas::digita(resposta);
+        if (resposta.toUpper() == "SIM") {
+            Respostas::sim();
+            Respostas::ok();
+            Respostas::sim();
+        }
+        f.bcontinuar->click();
+        campo = f.EdNroNfs->text();
+        if (f.isVisible())
+            f.reject();
+    });
+    QVERIFY(emTextos().first().startsWith("Nota Fiscal Informada Fora de Sequencia. Proxima 1. Confirma ?"));
+    if (!campoDepois.isEmpty())
+        QCOMPARE(campo, campoDepois);
+    QCOMPARE(emCampo(1001, "NRONFS").toInt(), numeroGravado);
+}
+
+void TestEmissao::semLayoutNadaSeGrava()
+{
+    emPrepara(false);
+    emRoda(1001, [&](TfmManImp &f) {
+        Respostas::ok();
+        f.bcontinuar->click();
+        QVERIFY(f.isVisible());
+        f.reject();
+    });
+    QCOMPARE(emTextos(), QStringList{MensagemLayoutNaoEncontrado()});
+    QCOMPARE(emCampo(1001, "SITFAT").toString(), QString("Nao Concluido"));
+    QCOMPARE(emCampo(1001, "NRONFS").toInt(), 0);
+    QVERIFY(!QFile::exists(emSaida()));
+}
+
+void TestEmissao::recusarConfirmacaoNadaGrava()
+{
+    emRoda(1001, [&](TfmManImp &f) {
+        Respostas::nao();
+        f.bcontinuar->click();
+        QVERIFY(!f.EdNroNfs->isEnabled());
+        // Confirmar asks again with the same number.
+        Respostas::nao();
+        f.bcontinuar->click();
+        QCOMPARE(f.EdNroNfs->text(), QString("1"));
+        f.reject();
+    });
+    QCOMPARE(emTextos().size(), 2);
+    QCOMPARE(emCampo(1001, "SITFAT").toString(), QString("Nao Concluido"));
+    QCOMPARE(emCampo(1001, "NRONFS").toInt(), 0);
+    QCOMPARE(Database::scalar("select count(*) from FatNum where CODEMP = 1").toInt(), 0);
+}
+
+void TestEmissao::retornarAntesEDepoisDeFaturar()
+{
+    // Before: the number is given back and proposed again next time.
+    Database::exec("update FatPed set NRONFS = 5" + QString(kEmOnde), {{"n", 1001}});
+    bool concluida = emRoda(1001, [&](TfmManImp &f) { QTest::keyClick(&f, Qt::Key_Escape); });
+    QVERIFY(!concluida);
+    QCOMPARE(emCampo(1001, "NRONFS").toInt(), 0);
+    // After "Faturado" but before a good print: the chain closes, the note is not marked printed.
+    concluida = emRoda(1001, [&](TfmManImp &f) {
+        QCOMPARE(f.EdNroNfs->text(), QString("1"));
+        Respostas::sim();
+        Respostas::ok();
+        Respostas::nao();
+        f.bcontinuar->click();
+        QVERIFY(f.isVisible());
+        f.bretornar->click();
+    });
+    QVERIFY(concluida);
+    QCOMPARE(emCampo(1001, "SITFAT").toString(), QString("Faturado"));
+    QVERIFY(emCampo(1001, "FLGIMP").toString() != "Sim");
+}
+
+void TestEmissao::impressaoRecusadaImprimeDeNovo()
+{
+    const bool concluida = emRoda(1001, [&](TfmManImp &f) {
+        Respostas::sim();
+        Respostas::ok();
+        Respostas::nao();
+        f.bcontinuar->click();
+        QFile::remove(emSaida());
+        // Again: no confirmation, the same note printed.
+        Respostas::ok();
+        Respostas::sim();
+        f.bcontinuar->click();
+    });
+    QVERIFY(concluida);
+    QVERIFY(QFile::exists(emSaida()));
+    QCOMPARE(emTextos().size(), 5);
+    QCOMPARE(emCampo(1001, "FLGIMP").toString(), QString("Sim"));
+    QCOMPARE(emCampo(1001, "NRONFS").toInt(), 1);
+}
+
+void TestEmissao::numeroUsadoNaoDeixaNotaPelaMetade()
+{
+    emFatura(1002);
+    EmissaoNota::fatura(emChave(1002), 1);
+    const qint64 estoque = Database::scalar("select cast(sum(QTDQTE) * 10000 as bigint) from EstQte").toLongLong();
+    const int titulos = Database::scalar("select count(*) from FinCre").toInt();
+    QVERIFY_THROWS_EXCEPTION(DbError, EmissaoNota::fatura(emChave(1001), 1));
+    QCOMPARE(emCampo(1001, "SITFAT").toString(), QString("Nao Concluido"));
+    QCOMPARE(emCampo(1001, "NRONFS").toInt(), 0);
+    QVERIFY(emCampo(1001, "FLGNFS").toString() != "*");
+    QCOMPARE(Database::scalar("select cast(sum(QTDQTE) * 10000 as bigint) from EstQte").toLongLong(), estoque);
+    QCOMPARE(Database::scalar("select count(*) from FinCre").toInt(), titulos);
+    // Through the form: the refusal is shown, the note stays open and issues with the next number.
+    emRoda(1001, [&](TfmManImp &f) {
+        QCOMPARE(f.EdNroNfs->text(), QString("2"));
+        f.EdNroNfs->setText("1");
+        Respostas::digita("SIM");
+        Respostas::sim();
+        Respostas::ok(); // the database's refusal
+        f.bcontinuar->click();
+        QCOMPARE(emCampo(1001, "SITFAT").toString(), QString("Nao Concluido"));
+        f.reject();
+    });
+    QVERIFY2(emTextos().last().contains("já utilizado"), qPrintable(emTextos().join('|')));
+}
+
+void TestEmissao::textoDaConfirmacao()
+{
+    const QStringList l = EmissaoNota::textoConfirmacao(true, false).split('\n');
+    QCOMPARE(l.size(), 6);
+    for (const QString &s : l)
+        QCOMPARE(s.size(), 50);
+    QCOMPARE(l.at(0).trimmed(), QString("Confirma Nota Fiscal?"));
+    QCOMPARE(l.at(4).trimmed(), QString(". Baixas nos Estoques dos Itens Faturados;"));
+    QCOMPARE(EmissaoNota::textoConfirmacao(false, false).split('\n').size(), 5);
+}
+
+void TestEmissao::vencimentosConferidosEmCentavos_data()
+{
+    QTest::addColumn<QString>("diferenca");
+    QTest::addColumn<QString>("parcelas");
+    QTest::addColumn<QString>("boletos");
+    QTest::newRow("exato") << "0" << "" << "";
+    QTest::newRow("um centavo a menos") << "-0.01" << "Total de vencimentos informados é menor que o total a ser lançado."
+                                        << "Total de Boletos é Menor que o Valor a ser Lançado.";
+    QTest::newRow("um centavo a mais") << "0.01" << "Total de vencimentos informados é maior que o total a ser lançado."
+                                       << "Total de Boletos é Maior que o Total a ser Lançado.";
+}
+
+void TestEmissao::vencimentosConferidosEmCentavos()
+{
+    QFETCH(QString, diferenca);
+    QFETCH(QString, parcelas);
+    QFETCH(QString, boletos);
+    // Three instalments of a third of the total each (the last takes the rounding) plus the
+    // difference; all on bank slips (bank 237 stands for a collecting bank).
+    Database::exec("delete from FatPe3" + QString(kEmOnde), {{"n", 1001}});
+    for (int i = 1; i <= 3; ++i)
+        Database::exec("insert into FatPe3 (CODEMP, DTERES, NUMRES, SEQLIB, SEQFAT, SEQPE3, NROPE3, VLPPE3)"
+                       " select CODEMP, DTERES, NUMRES, SEQLIB, SEQFAT, :s, :r, "
+                           + QString(i < 3 ? "cast(TOTGER / 3 as numeric(15,2))"
+                                           : "TOTGER - 2 * cast(TOTGER / 3 as numeric(15,2)) + cast(:d as numeric(15,2))")
+                           + " from FatPed" + QString(kEmOnde),
+                       i < 3 ? QVariantMap{{"n", 1001}, {"s", i}, {"r", i}}
+                             : QVariantMap{{"n", 1001}, {"s", i}, {"r", i}, {"d", diferenca}});
+    const VencimentosNota::Totais t = VencimentosNota::le(emChave(1001));
+    QCOMPARE(t.totGer, 50730LL);
+    QCOMPARE(VencimentosNota::confereParcelas(t), parcelas);
+    VencimentosNota::Totais b = t;
+    b.totDup = t.totGer;
+    b.lanDup = t.lanNot;
+    QCOMPARE(VencimentosNota::confereBoletos(b), boletos);
+}
+
+QUARVEL_TEST_MAIN(TestEmissao)
+#include "tst_emissao.moc"

@@ -1,0 +1,276 @@
+// The instalment and bank-slip steps, and the paper road from a released order to the
+// printed note: instalments, bank slips, number, "Faturado", print, postings.
+
+#include <memory>
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QApplication>
+#include <QTest>
+
+#include "invoice/PassosNota.h"
+#include "invoice/TfmManImp.h"
+#include "invoice/TfmManVencimentos.h"
+#include "invoice/print/ImpressaoNota.h"
+#include "platform/db/Database.h"
+#include "platform/db/Decimal.h"
+#include "platform/files/IniFile.h"
+#include "platform/files/Paths.h"
+#include "platform/widgets/ModalRunner.h"
+#include "Respostas.h"
+#include "TestDatabase.h"
+
+namespace {
+
+QString psDados() { return qEnvironmentVariable("QUARVEL_SOURCE_DIR") + QStringLiteral("/tests/invoice/data"); }
+
+const ChaveFaturamento kPsChave{1, QDate(2026, 12, 10), 1001, 1, 1};
+const char *const kPsOnde = " where CODEMP = 1 and DTERES = '2026-12-10' and NUMRES = 1001 and SEQLIB = 1 and SEQFAT = 1";
+
+QVariant psCampo(const QString &coluna)
+{
+    return Database::cleaned(Database::scalar("select " + coluna + " from FatPed" + kPsOnde));
+}
+
+QString psSaida() { return QDir(Paths::settingsDir()).filePath("nota.prn"); }
+
+/// Types one line of the step as a person does: term, then value and bank, saved on leaving.
+void psLinha(TfmManVencimentos &f, const QString &prazo, const QString &valor, const QString &banco)
+{
+    QApplication::setActiveWindow(&f);
+    f.EdPra->setFocus();
+    f.EdPra->setText(prazo);
+    f.EdVlp->setFocus(); // leaving the term sets the due date
+    f.EdVlp->setText(valor);
+    f.EdCodBan->setFocus();
+    f.EdCodBan->setText(banco);
+    QTest::keyClick(f.EdCodBan, Qt::Key_Return);
+}
+
+QStringList psTextos()
+{
+    QStringList t;
+    for (const Respostas::Mensagem &m : Respostas::mostradas())
+        t << m.texto();
+    return t;
+}
+}
+
+class TestPassos : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void estradaDoPapel();
+    void parcelaComValorZeroRecusada();
+    void vencimentoAntesDoFaturamento();
+    void totaisQueNaoFecham_data();
+    void totaisQueNaoFecham();
+    void bancoDesconhecido();
+    void excluirEEditar();
+
+private:
+    std::unique_ptr<TestDatabase> m_db;
+};
+
+void TestPassos::init()
+{
+    m_db = std::make_unique<TestDatabase>(true);
+    Respostas::limpa();
+    Database::exec("update PedLib set PEDTIP = 1, SITLIB = 'Faturando' where CODEMP = 1 and NUMRES = 1001");
+    Database::exec("delete from FatPe3" + QString(kPsOnde));
+    Database::exec("update FatPed set DTEFAT = '2026-12-14'" + QString(kPsOnde));
+    QDir().mkpath(Paths::dataDir());
+    QDir().mkpath(Paths::settingsDir());
+    QVERIFY(QFile::copy(psDados() + "/LINCOL.TXT", QDir(Paths::dataDir()).filePath("LINCOL.TXT")));
+    IniFile ini(Paths::settingsFile("Config.ini"));
+    ini.writeString(ConfiguracaoImpressaoNota::secao(), "Destino", "Arquivo");
+    ini.writeString(ConfiguracaoImpressaoNota::secao(), "Arquivo", psSaida());
+}
+
+void TestPassos::cleanup()
+{
+    const int pendentes = ModalRunner::pending();
+    ModalRunner::clear();
+    Respostas::limpa();
+    m_db.reset();
+    QCOMPARE(pendentes, 0);
+}
+
+void TestPassos::estradaDoPapel()
+{
+    const qint64 estoque = Database::scalar("select cast(sum(QTDQTE) * 10000 as bigint) from EstQte where CODEMP = 1").toLongLong();
+    // Instalments: 200,00 in 30 days in the company's wallet and 307,30 in 60 days by bank slip.
+    ModalRunner::enqueue([&](QDialog *d) {
+        auto &nt3 = *static_cast<TfmManNt3 *>(d);
+        QVERIFY(nt3.emLinha());
+        QCOMPARE(nt3.EdPra->text(), QString("0"));
+        QCOMPARE(nt3.EdDtv->text(), QString("14/12/2026"));
+        QCOMPARE(nt3.EdCodBan->text(), QString("888"));
+        QCOMPARE(nt3.lbTotal->text(), QString("507,30"));
+        psLinha(nt3, "30", "200,00", "888");
+        QCOMPARE(nt3.grade->rowCount(), 1);
+        QCOMPARE(nt3.grade->item(0, 1)->text(), QString("13/01/2027"));
+        QVERIFY(nt3.emLinha()); // the next line opens at once
+        QCOMPARE(nt3.lbSaldo->text(), QString("307,30"));
+        psLinha(nt3, "60", "307,30", "237");
+        QCOMPARE(nt3.lbSaldo->text(), QString("0,00"));
+        QTest::keyClick(&nt3, Qt::Key_Escape); // leaves the empty line
+        QVERIFY(!nt3.emLinha());
+        QVERIFY(nt3.isVisible());
+        // The bank slips.
+        ModalRunner::enqueue([&](QDialog *d4) {
+            auto &nt4 = *static_cast<TfmManNt4 *>(d4);
+            QCOMPARE(nt4.lbTotal->text(), QString("307,30"));
+            QVERIFY(nt4.emLinha());
+            psLinha(nt4, "15", "107,30", "237");
+            psLinha(nt4, "45", "200,00", "237");
+            QCOMPARE(nt4.lbSaldo->text(), QString("0,00"));
+            Respostas::ok(); // Imprime Documento Fiscal ?
+            ModalRunner::enqueue([&](QDialog *di) {
+                auto &imp = *static_cast<TfmManImp *>(di);
+                QCOMPARE(imp.EdNroNfs->text(), QString("1"));
+                Respostas::sim();
+                Respostas::ok();
+                Respostas::sim();
+                QTest::keyClick(&imp, Qt::Key_F12);
+            });
+            QTest::keyClick(&nt4, Qt::Key_F12); // drops the half line, goes on
+        });
+        QTest::keyClick(&nt3, Qt::Key_F12);
+    });
+    QVERIFY(PassosNota::Executa(kPsChave));
+    QCOMPARE(psCampo("SITFAT").toString(), QString("Faturado"));
+    QCOMPARE(psCampo("FLGIMP").toString(), QString("Sim"));
+    QCOMPARE(Database::scalar("select count(*) from FatPe4" + QString(kPsOnde)).toInt(), 2);
+    QVERIFY(Database::scalar("select cast(sum(QTDQTE) * 10000 as bigint) from EstQte where CODEMP = 1").toLongLong() < estoque);
+    // The receivable title: one instalment per FatPe3 row.
+    QSqlQuery q = Database::exec("select p.DTVCRP, cast(p.VLPCRP * 100 as bigint) from FinCrp p join FinCre c on c.ID_FINCRE = p.ID_FINCRE"
+                                 " where c.CODEMP = 1 and c.NRONFS = 1 order by p.SEQCRP");
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toDate(), QDate(2027, 1, 13));
+    QCOMPARE(q.value(1).toLongLong(), 20000LL);
+    QVERIFY(q.next());
+    QCOMPARE(q.value(1).toLongLong(), 30730LL);
+    QVERIFY(!q.next());
+    QVERIFY(QFile::exists(psSaida()));
+}
+
+void TestPassos::parcelaComValorZeroRecusada()
+{
+    ModalRunner::enqueue([&](QDialog *d) {
+        auto &nt3 = *static_cast<TfmManNt3 *>(d);
+        Respostas::ok();
+        psLinha(nt3, "10", "0,00", "888");
+        QCOMPARE(nt3.grade->rowCount(), 0);
+        // A negative value passes.
+        psLinha(nt3, "10", "-5,00", "888");
+        QCOMPARE(nt3.grade->rowCount(), 1);
+        nt3.reject();
+    });
+    PassosNota::Executa(kPsChave);
+    QCOMPARE(psTextos(), QStringList{"Valor da Parcela para o Vencimento não Informado"});
+}
+
+void TestPassos::vencimentoAntesDoFaturamento()
+{
+    ModalRunner::enqueue([&](QDialog *d) {
+        auto &nt3 = *static_cast<TfmManNt3 *>(d);
+        QApplication::setActiveWindow(&nt3);
+        // Typing a due date gives the term.
+        nt3.EdDtv->setFocus();
+        nt3.EdDtv->setText("28/01/2027");
+        nt3.EdVlp->setFocus();
+        QCOMPARE(nt3.EdPra->text(), QString("45"));
+        Respostas::ok();
+        nt3.EdDtv->setFocus();
+        nt3.EdDtv->setText("13/12/2026");
+        nt3.EdVlp->setFocus();
+        QApplication::setActiveWindow(&nt3); // back from the message
+        QCOMPARE(QApplication::focusWidget(), nt3.EdDtv);
+        Respostas::ok();
+        nt3.EdVlp->setText("10,00");
+        Application::guard([&] { nt3.SalvaLinha(); });
+        QCOMPARE(nt3.grade->rowCount(), 0);
+        nt3.reject();
+    });
+    PassosNota::Executa(kPsChave);
+    QCOMPARE(psTextos(), (QStringList{"Data de Vencimento Inferior a Data de Emissao do Faturamento.",
+                                      "Data de Vencimento Informada Inferior a Data de Faturamento."}));
+}
+
+void TestPassos::totaisQueNaoFecham_data()
+{
+    QTest::addColumn<QString>("valor");
+    QTest::addColumn<QString>("mensagem");
+    QTest::newRow("menor") << "507,29" << "Total de vencimentos informados é menor que o total a ser lançado.";
+    QTest::newRow("maior") << "507,31" << "Total de vencimentos informados é maior que o total a ser lançado.";
+}
+
+void TestPassos::totaisQueNaoFecham()
+{
+    QFETCH(QString, valor);
+    QFETCH(QString, mensagem);
+    ModalRunner::enqueue([&](QDialog *d) {
+        auto &nt3 = *static_cast<TfmManNt3 *>(d);
+        psLinha(nt3, "30", valor, "888");
+        QTest::keyClick(&nt3, Qt::Key_Escape);
+        Respostas::ok();
+        QTest::keyClick(&nt3, Qt::Key_F12);
+        QVERIFY(nt3.isVisible());
+        // Esc in the grid closes the step.
+        QTest::keyClick(&nt3, Qt::Key_Escape);
+    });
+    QVERIFY(!PassosNota::Executa(kPsChave));
+    QCOMPARE(psTextos(), QStringList{mensagem});
+    QCOMPARE(psCampo("SITFAT").toString(), QString("Nao Concluido"));
+}
+
+void TestPassos::bancoDesconhecido()
+{
+    ModalRunner::enqueue([&](QDialog *d) {
+        auto &nt3 = *static_cast<TfmManNt3 *>(d);
+        Respostas::ok();
+        psLinha(nt3, "30", "10,00", "999");
+        QCOMPARE(nt3.grade->rowCount(), 0);
+        nt3.reject();
+    });
+    PassosNota::Executa(kPsChave);
+    QCOMPARE(psTextos(), QStringList{"Banco Informado não Encontrado"});
+}
+
+void TestPassos::excluirEEditar()
+{
+    ModalRunner::enqueue([&](QDialog *d) {
+        auto &nt3 = *static_cast<TfmManNt3 *>(d);
+        psLinha(nt3, "30", "100,00", "888");
+        psLinha(nt3, "60", "407,30", "888");
+        QTest::keyClick(&nt3, Qt::Key_Escape);
+        QCOMPARE(nt3.grade->rowCount(), 2);
+        // Edit the first line: saving returns to the grid on it.
+        nt3.grade->setCurrentCell(0, 0);
+        QTest::keyClick(nt3.grade, Qt::Key_Return);
+        QVERIFY(nt3.emLinha());
+        nt3.EdVlp->setText("150,00");
+        nt3.EdCodBan->setFocus();
+        QTest::keyClick(nt3.EdCodBan, Qt::Key_Return);
+        QVERIFY(!nt3.emLinha());
+        QCOMPARE(nt3.grade->currentRow(), 0);
+        QCOMPARE(nt3.grade->item(0, 2)->text(), QString("150,00"));
+        // Delete removes it at once.
+        QTest::keyClick(nt3.grade, Qt::Key_Delete);
+        QCOMPARE(nt3.grade->rowCount(), 1);
+        QCOMPARE(nt3.lbLancado->text(), QString("407,30"));
+        nt3.reject();
+    });
+    PassosNota::Executa(kPsChave);
+    QVERIFY(psTextos().isEmpty());
+}
+
+QUARVEL_TEST_MAIN(TestPassos)
+#include "tst_passos.moc"
