@@ -19,24 +19,7 @@
 -- (their key was unregistered, or their attachment is gone), and never those of an opening
 -- still alive on another desk.
 
--- Client address columns the notes and duplicatas print.
-ALTER TABLE FinCli ADD TEFCLI VARCHAR(10);  -- billing address: street type
-ALTER TABLE FinCli ADD ENFCLI VARCHAR(70);  -- street
-ALTER TABLE FinCli ADD NRFCLI VARCHAR(10);  -- number
-ALTER TABLE FinCli ADD BAFCLI VARCHAR(20);  -- district
-ALTER TABLE FinCli ADD CIFCLI VARCHAR(20);  -- city
-ALTER TABLE FinCli ADD CEFCLI VARCHAR(8);   -- CEP
-ALTER TABLE FinCli ADD TECCLI VARCHAR(10);  -- collection address: street type
-ALTER TABLE FinCli ADD ENCCLI VARCHAR(70);  -- street
-ALTER TABLE FinCli ADD NRCCLI VARCHAR(10);  -- number
-ALTER TABLE FinCli ADD RFCCLI VARCHAR(40);  -- reference
-ALTER TABLE FinCli ADD BACCLI VARCHAR(20);  -- district
-ALTER TABLE FinCli ADD CICCLI VARCHAR(20);  -- city
-ALTER TABLE FinCli ADD UFCCLI VARCHAR(2);   -- state
-ALTER TABLE FinCli ADD CECCLI VARCHAR(8);   -- CEP
-ALTER TABLE FinCli ADD INSCLI VARCHAR(18);  -- state registration
-ALTER TABLE FinCli ADD PT1CLI VARCHAR(4);   -- phone area code
-ALTER TABLE FinCli ADD FO1CLI VARCHAR(15);  -- phone
+-- The client's address columns the notes and duplicatas print are made by 0330_faturamento_impressao.sql.
 
 ALTER TABLE FinCre ADD DTECRE DATE;
 ALTER TABLE FinCre ADD NUMCRE INTEGER;
