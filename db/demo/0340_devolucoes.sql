@@ -1,10 +1,6 @@
--- Demo returns and receivables: addresses of two clients, a receivable of three instalments
+-- Demo returns and receivables (the clients' addresses come from 0330): a receivable of three instalments
 -- (one already received) for the duplicata print, and two returns of company 1 confirmed
 -- today with their entry notes (500: one sheet; 501: two sheets), plus one still open.
-UPDATE FinCli SET TECCLI = 'RUA', ENCCLI = 'DAS PALMEIRAS', NRCCLI = '250', BACCLI = 'CENTRO', CICCLI = 'SAO PAULO',
-                  UFCCLI = 'SP', CECCLI = '01010000', INSCLI = '110042490114',
-                  TEFCLI = 'RUA', ENFCLI = 'DAS PALMEIRAS', NRFCLI = '250', BAFCLI = 'CENTRO', CIFCLI = 'SAO PAULO', CEFCLI = '01010000'
- WHERE CODCLI = 101;
 
 INSERT INTO FinCre (ID_FINCRE, CODEMP, CODCLI, CODVEN, NRONFS, DTEEMI, VALCRE, NUMRES) VALUES (900001, 1, 101, 2, 880, CURRENT_DATE - 10, 1500, 880);
 INSERT INTO FinCrp (ID_FINCRE, SEQCRP, NUMCRP, DTVCRP, VLPCRP, SLDCRP) VALUES (900001, 1, '000880/001', CURRENT_DATE + 20, 500, 500);
