@@ -21,6 +21,7 @@
 #include "app/ThGrid.h"
 #include "invoice/ReimpressaoNota.h"
 #include "invoice/TfmManSeg.h"
+#include "lookup/Lookups.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
@@ -124,15 +125,28 @@ TfmManLn2::TfmManLn2(QWidget *parent) : TfmPadrao(parent)
     g->addWidget(EdPsqUfeFat, r, 3);
     g->addWidget(new QLabel(QStringLiteral("No. da Nota Fiscal :"), filtro), r, 4);
     g->addWidget(EdPsqNroNfs, r++, 5);
+    auto botao = [filtro](const char *nome, const char *dica) {
+        auto *b = new QPushButton(QStringLiteral("..."), filtro);
+        b->setObjectName(QString::fromLatin1(nome));
+        b->setToolTip(QString::fromUtf8(dica));
+        b->setFocusPolicy(Qt::NoFocus);
+        return b;
+    };
+    BbPsqEmp = botao("BbPsqEmp", "Pesquisar Empresas Existentes");
+    BbPsqCli = botao("BbPsqCli", "Pesquisar Clientes Existentes");
+    BbPsqVen = botao("BbPsqVen", "Pesquisar Vendedores Existentes");
     g->addWidget(new QLabel(QStringLiteral("Empresa"), filtro), r, 0);
     g->addWidget(EdPsqCodEmp, r, 1);
-    g->addWidget(EdPsqNomEmp, r++, 2, 1, 4);
+    g->addWidget(BbPsqEmp, r, 2);
+    g->addWidget(EdPsqNomEmp, r++, 3, 1, 3);
     g->addWidget(new QLabel(QStringLiteral("Cliente"), filtro), r, 0);
     g->addWidget(EdPsqCodCli, r, 1);
-    g->addWidget(EdPsqNomCli, r++, 2, 1, 4);
+    g->addWidget(BbPsqCli, r, 2);
+    g->addWidget(EdPsqNomCli, r++, 3, 1, 3);
     g->addWidget(new QLabel(QStringLiteral("Vendedor"), filtro), r, 0);
     g->addWidget(EdPsqCodVen, r, 1);
-    g->addWidget(EdPsqNomVen, r++, 2, 1, 4);
+    g->addWidget(BbPsqVen, r, 2);
+    g->addWidget(EdPsqNomVen, r++, 3, 1, 3);
     g->addWidget(new QLabel(QStringLiteral("Emitido Em"), filtro), r, 0);
     g->addWidget(EdPsqDteres1, r, 1);
     g->addWidget(new QLabel(QStringLiteral("a"), filtro), r, 2);
@@ -255,6 +269,9 @@ TfmManLn2::TfmManLn2(QWidget *parent) : TfmPadrao(parent)
     connectGuarded(EdPsqCodEmp, &QLineEdit::editingFinished, this, &TfmManLn2::EdPsqCodEmpExit);
     connectGuarded(EdPsqCodCli, &QLineEdit::editingFinished, this, &TfmManLn2::EdPsqCodCliExit);
     connectGuarded(EdPsqCodVen, &QLineEdit::editingFinished, this, &TfmManLn2::EdPsqCodVenExit);
+    connectGuarded(BbPsqEmp, &QPushButton::clicked, this, &TfmManLn2::BbPsqEmpClick);
+    connectGuarded(BbPsqCli, &QPushButton::clicked, this, &TfmManLn2::BbPsqCliClick);
+    connectGuarded(BbPsqVen, &QPushButton::clicked, this, &TfmManLn2::BbPsqVenClick);
     connectGuarded(qApp, &QApplication::focusChanged, this, &TfmManLn2::focoMudou);
     auto *acompanha = new Ln2Acompanha(this);
     acompanha->setDataSource(DsPed);
@@ -379,6 +396,39 @@ void TfmManLn2::EdPsqCodVenExit()
                                        : Database::cleaned(Database::scalar(QStringLiteral("Select NomVen From FinVen Where CodVen = :c"),
                                                                             {{QStringLiteral("c"), cod.toInt()}}))
                                              .toString());
+}
+
+void TfmManLn2::BbPsqEmpClick()
+{
+    TfmPsqEmp psq(this);
+    psq.Executa();
+    if (psq.CodEmp() > 0) {
+        EdPsqNomEmp->setText(psq.NomEmp());
+        EdPsqCodEmp->setText(QString::number(psq.CodEmp()));
+    }
+    EdPsqCodEmp->setFocus();
+}
+
+void TfmManLn2::BbPsqCliClick()
+{
+    TfmPsqCli psq(this);
+    psq.Executa();
+    if (psq.CodCli() > 0) {
+        EdPsqCodCli->setText(QString::number(psq.CodCli()));
+        EdPsqNomCli->setText(psq.NomCli());
+    }
+    EdPsqCodCli->setFocus();
+}
+
+void TfmManLn2::BbPsqVenClick()
+{
+    TfmPsqVen psq(this);
+    psq.Executa();
+    if (psq.CodVen() > 0) {
+        EdPsqCodVen->setText(QString::number(psq.CodVen()));
+        EdPsqNomVen->setText(psq.ApeVen());
+    }
+    EdPsqCodVen->setFocus();
 }
 
 bool TfmManLn2::podeAlterar()
@@ -512,6 +562,11 @@ bool TfmManLn2::eventFilter(QObject *obj, QEvent *ev)
         }
         if (k->key() == Qt::Key_Space && obj == grPe2) {
             Application::guard([this] { AbreImpostos(); });
+            return true;
+        }
+        if (k->key() == Qt::Key_F1 && (obj == EdPsqCodEmp || obj == EdPsqCodCli || obj == EdPsqCodVen)) {
+            QPushButton *b = obj == EdPsqCodEmp ? BbPsqEmp : obj == EdPsqCodCli ? BbPsqCli : BbPsqVen;
+            Application::guard([b] { b->click(); });
             return true;
         }
         if (obj != grPed && obj != grPe2 && k->key() == Qt::Key_Backspace)

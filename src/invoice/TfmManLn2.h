@@ -42,6 +42,9 @@ public:
     QLineEdit *EdPsqNomCli = nullptr;
     QLineEdit *EdPsqCodVen = nullptr;
     QLineEdit *EdPsqNomVen = nullptr;
+    QPushButton *BbPsqEmp = nullptr;
+    QPushButton *BbPsqCli = nullptr;
+    QPushButton *BbPsqVen = nullptr;
     DateEdit *EdPsqDteres1 = nullptr;
     DateEdit *EdPsqDteres2 = nullptr;
     DateEdit *EdPsqDtfRes1 = nullptr;
@@ -72,6 +75,9 @@ public:
     void EdPsqCodEmpExit();
     void EdPsqCodCliExit();
     void EdPsqCodVenExit();
+    void BbPsqEmpClick();
+    void BbPsqCliClick();
+    void BbPsqVenClick();
     /// Space on the invoice grid: the note-data panel (alter right, company code above 0, not
     /// in the restricted company mode).
     void AbreDadosNota();

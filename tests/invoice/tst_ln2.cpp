@@ -84,6 +84,7 @@ private slots:
     void recusaNaoFaturada();
     void faixaDeFolhas_data();
     void faixaDeFolhas();
+    void fonteDoBancoNasTabelas();
     void segundaViaFolhas2a3();
     void segundaViaUltimaFolhaParcelasEmOrdem();
     void confirmacaoMarcaImpressa();
@@ -263,6 +264,34 @@ void TestLn2::faixaDeFolhas()
     const QString m = ReimpressaoNota::validaFaixa(inicial, final, qtdNfs, c);
     QVERIFY2(inicioDaMensagem.isEmpty() ? m.isEmpty() : m.startsWith(inicioDaMensagem), qPrintable(m));
     QCOMPARE(c, campo);
+}
+
+void TestLn2::fonteDoBancoNasTabelas()
+{
+    // The first print's source over the real tables: every statement runs and finds its rows.
+    FonteNotaBanco fonte;
+    QVERIFY(fonte.carrega(ln2Chave(502)));
+    QVERIFY(!fonte.carrega(ln2Chave(999)));
+    QVERIFY(fonte.carrega(ln2Chave(502)));
+    QCOMPARE(fonte.cabecalho().inteiro("NRONFS"), 102);
+    QCOMPARE(fonte.cabecalho().inteiro("QTDNFS"), 3);
+    QCOMPARE(fonte.pedido().inteiro("CODCLI"), 1);
+    QCOMPARE(fonte.pedido().inteiro("CODVEN"), 7);
+    QCOMPARE(fonte.cliente().texto("NOMCLI"), QString("CLIENTE PAULISTA LTDA"));
+    QCOMPARE(fonte.parametros().inteiro("QTDLIN"), 12);
+    QCOMPARE(fonte.parametros().inteiro("QTDNOT"), 66);
+    QCOMPARE(fonte.itens.size(), 30);
+    QCOMPARE(fonte.qtdItensFolha(1), 12);
+    QCOMPARE(fonte.primeiroItemFolha(2), 13);
+    QCOMPARE(fonte.item(13)->inteiro("SEQNFS"), 2);
+    QCOMPARE(fonte.classificacoes(2).size(), 3);
+    QCOMPARE(fonte.classificacoes(2).at(1).aparado("CLSIPI"), QString("32081010"));
+    QCOMPARE(fonte.icms().size(), 1);
+    QCOMPARE(fonte.icms().at(0).decimal("TOTICM").rounded(2).toString(), QString("52.20"));
+    QCOMPARE(fonte.servicos().size(), 1);
+    QCOMPARE(fonte.servicos().at(0).aparado("DESSER"), QString("MONTAGEM"));
+    QCOMPARE(fonte.parcelas().size(), 2);
+    QCOMPARE(fonte.parcelas().at(0).inteiro("NROPE3"), 1);
 }
 
 void TestLn2::segundaViaFolhas2a3()

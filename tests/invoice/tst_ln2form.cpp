@@ -19,6 +19,11 @@
 #include "app/ThGrid.h"
 #include "invoice/TfmManLn2.h"
 #include "invoice/TfmManSeg.h"
+#include "invoice/RegistroFaturamento.h"
+#include "app/FormsRegistro.h"
+#include "app/FocusColor.h"
+#include "app/TfmManPsqPadrao.h"
+#include "lookup/TfmPesquisaEntidade.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/files/Paths.h"
@@ -77,6 +82,8 @@ private slots:
     void cleanup();
 
     void listaDoDiaESelecao();
+    void comandoAbreOFormulario();
+    void pesquisaDeVendedorPorF1();
     void painelDadosNotaPeloFoco();
     void painelRecusado_data();
     void painelRecusado();
@@ -143,6 +150,37 @@ void TestLn2Form::listaDoDiaESelecao()
     f.bSelecionar->click();
     QCOMPARE(f.FatPed->recordCount(), 1);
     QCOMPARE(f.FatPe2->recordCount(), 30);
+}
+
+void TestLn2Form::comandoAbreOFormulario()
+{
+    RegistraFormulariosFaturamento();
+    QVERIFY(FormularioDisponivel("FAT020102"));
+    std::unique_ptr<QWidget> w(CriaFormulario("FAT020102", "Reimpressão", nullptr));
+    QVERIFY(qobject_cast<TfmManLn2 *>(w.get()));
+    QCOMPARE(fmManLn2.data(), w.get());
+    w.reset();
+    QVERIFY(fmManLn2.isNull());
+}
+
+void TestLn2Form::pesquisaDeVendedorPorF1()
+{
+    DefinePausaPesquisaMs(0);
+    TfmManLn2 &f = abre();
+    Respostas::responde([](QDialog *dlg) {
+        auto *d = qobject_cast<Pesquisa::Dialogo *>(dlg);
+        QVERIFY(d);
+        QVERIFY(d->consulta->locate("CodVen", 7));
+        QTest::keyClick(d->Edpesquisa, Qt::Key_Return);
+    });
+    f.EdPsqCodVen->setFocus();
+    QTest::keyClick(f.EdPsqCodVen, Qt::Key_F1);
+    QCOMPARE(f.EdPsqCodVen->text(), QString("7"));
+    QCOMPARE(f.EdPsqNomVen->text(), QString("VENDEDOR"));
+    // Backspace does not erase in the numeric filters.
+    QTest::keyClick(f.EdPsqCodVen, Qt::Key_End);
+    QTest::keyClick(f.EdPsqCodVen, Qt::Key_Backspace);
+    QCOMPARE(f.EdPsqCodVen->text(), QString("7"));
 }
 
 void TestLn2Form::painelDadosNotaPeloFoco()
