@@ -68,6 +68,9 @@ TfmManLn2::TfmManLn2(QWidget *parent) : TfmPadrao(parent)
     FatPed = new Query(this, QStringLiteral("FatPed"));
     FatPed->setTag(99);
     FatPed->setKeyFields(QStringLiteral("CODEMP;DTERES;NUMRES;SEQLIB;SEQFAT"));
+    for (const char *c : {"TOTFAT", "TOTIPI", "TOTGER"})
+        FatPed->field(QString::fromLatin1(c)).setDisplayFormat(QStringLiteral("###,###,##0.00"));
+    FatPed->field(QStringLiteral("DTEFAT")).setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     DsPed = new DataSource(this, FatPed, QStringLiteral("DsPed"));
     FatPe2 = new Query(this, QStringLiteral("FatPe2"));
     FatPe2->setTag(99);
@@ -84,6 +87,10 @@ TfmManLn2::TfmManLn2(QWidget *parent) : TfmPadrao(parent)
         return gru + '.' + q.valueAt(row, const_cast<Query &>(q).field(QStringLiteral("CODSUB")).index()).toString().trimmed() + '.'
                + q.valueAt(row, const_cast<Query &>(q).field(QStringLiteral("CODPRO")).index()).toString().trimmed();
     });
+    for (const char *c : {"QTPPE2", "VLQPE2"})
+        FatPe2->field(QString::fromLatin1(c)).setDisplayFormat(QStringLiteral("###,###,##0.0000"));
+    FatPe2->field(QStringLiteral("ICMPE2")).setDisplayFormat(QStringLiteral("##0"));
+    FatPe2->field(QStringLiteral("TOTPE2")).setDisplayFormat(QStringLiteral("###,###,##0.00"));
     DsPe2 = new DataSource(this, FatPe2, QStringLiteral("DsPe2"));
 
     auto *raiz = new QVBoxLayout(this);

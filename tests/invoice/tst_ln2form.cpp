@@ -140,6 +140,9 @@ void TestLn2Form::listaDoDiaESelecao()
     QCOMPARE(f.windowTitle(), QString("Reimpressão de Nota Fiscal"));
     QCOMPARE(f.FatPed->recordCount(), 2); // today's, "Faturado"
     QCOMPARE(f.FatPe2->recordCount(), 3);
+    QCOMPARE(f.grPe2->model()->index(0, 0).data().toString(), QString("001.0001.00001"));
+    QCOMPARE(f.grPe2->model()->index(0, 3).data().toString(), QString("2,5000"));
+    QCOMPARE(f.grPed->model()->index(0, 8).data().toString(), QString("507,30"));
     QCOMPARE(f.pnNomCli->text(), QString(" Cliente : CLIENTE PAULISTA LTDA"));
     QCOMPARE(f.pnSitImp->text(), QString(" Impressão Confirmada (Sim/Nao) : Nao"));
     f.bSelecionar->click();
