@@ -4,6 +4,7 @@
 #include "invoice/TfmManLno.h"
 #include "invoice/TfmManEne.h"
 #include "invoice/TfmManLn5.h"
+#include "invoice/TfmManLn2.h"
 
 void RegistraFormulariosFaturamento()
 {
@@ -11,4 +12,5 @@ void RegistraFormulariosFaturamento()
     RegistraFormulario(QStringLiteral("FAT020101"), [](QWidget *p) { return new TfmManLno(p); });
     RegistraFormulario(QStringLiteral("FAT020104"), [](QWidget *p) { return new TfmManLn5(p); });
     RegistraFormulario(QStringLiteral("FAT02040103"), [](QWidget *p) { return new TfmManEne(p); });
+    RegistraFormulario(QStringLiteral("FAT020102"), [](QWidget *p) { return new TfmManLn2(p); });
 }

@@ -1,0 +1,184 @@
+#include "invoice/ReimpressaoNota.h"
+
+#include "app/Globais.h"
+#include "platform/db/Database.h"
+#include "platform/db/Query.h"
+
+namespace {
+const QString RN_CHAVE = QStringLiteral(" Where CodEmp = :e and DteRes = :d and NumRes = :n and SeqLib = :l and SeqFat = :f");
+
+QVariantMap rnChave(const ChaveFaturamento &k)
+{
+    return {{QStringLiteral("e"), k.codEmp}, {QStringLiteral("d"), k.dteRes}, {QStringLiteral("n"), k.numRes},
+            {QStringLiteral("l"), k.seqLib}, {QStringLiteral("f"), k.seqFat}};
+}
+
+void rnAbre(Query &q, const QString &sql, const QList<QPair<QString, QVariant>> &params)
+{
+    q.close();
+    q.setSql(sql);
+    for (const auto &p : params)
+        q.setParam(p.first, p.second);
+    if (q.hasParam(QStringLiteral("R_SEQIMP")))
+        q.setParam(QStringLiteral("R_SEQIMP"), gSeqImp);
+    q.open();
+}
+}
+
+namespace ReimpressaoNota {
+
+QString selectBase()
+{
+    return QStringLiteral(" Select FatPed.*,        FinCli.NomCli,        FinVen.ApeVen From FatPed,FinCli,FinVen"
+                          " Where FatPed.CodCli = FinCli.CodCli   and FatPed.CodVen = FinVen.CodVen");
+}
+
+FiltroLista filtros()
+{
+    FiltroLista f;
+    f.adiciona(QStringLiteral("FLGIMP"), QStringLiteral("FatPed.FlgImp"), FiltroLista::Igual, FiltroLista::Texto);
+    f.adiciona(QStringLiteral("NUMRES"), QStringLiteral("FatPed.NumRes"), FiltroLista::Igual, FiltroLista::Inteiro)
+        .rotula(QStringLiteral("NUMRES"), QStringLiteral("Número do Pedido"));
+    f.adiciona(QStringLiteral("CODEMP"), QStringLiteral("FatPed.CodEmp"), FiltroLista::Igual, FiltroLista::Inteiro)
+        .rotula(QStringLiteral("CODEMP"), QStringLiteral("Empresa"));
+    f.adiciona(QStringLiteral("CODCLI"), QStringLiteral("FatPed.CodCli"), FiltroLista::Igual, FiltroLista::Inteiro)
+        .rotula(QStringLiteral("CODCLI"), QStringLiteral("Cliente"));
+    f.adiciona(QStringLiteral("CODVEN"), QStringLiteral("FatPed.CodVen"), FiltroLista::Igual, FiltroLista::Inteiro)
+        .rotula(QStringLiteral("CODVEN"), QStringLiteral("Vendedor"));
+    f.adiciona(QStringLiteral("UFEFAT"), QStringLiteral("FatPed.UfeFat"), FiltroLista::Igual, FiltroLista::Texto);
+    f.adiciona(QStringLiteral("NRONFS"), QStringLiteral("FatPed.NroNfs"), FiltroLista::Igual, FiltroLista::Inteiro)
+        .rotula(QStringLiteral("NRONFS"), QStringLiteral("No. da Nota Fiscal"));
+    f.adiciona(QStringLiteral("DTERES1"), QStringLiteral("FatPed.DteRes"), FiltroLista::MaiorIgual, FiltroLista::Data);
+    f.adiciona(QStringLiteral("DTERES2"), QStringLiteral("FatPed.DteRes"), FiltroLista::MenorIgual, FiltroLista::Data);
+    f.adiciona(QStringLiteral("DTEFAT1"), QStringLiteral("FatPed.DteFat"), FiltroLista::MaiorIgual, FiltroLista::Data);
+    f.adiciona(QStringLiteral("DTEFAT2"), QStringLiteral("FatPed.DteFat"), FiltroLista::MenorIgual, FiltroLista::Data);
+    return f;
+}
+
+QString ordem(int exibidoPor)
+{
+    switch (exibidoPor) {
+    case 0:
+        return QStringLiteral(" Order by FatPed.CodCli,FatPed.NroNfs");
+    case 1:
+        return QStringLiteral(" Order by FatPed.CodVen,FatPed.NroNfs");
+    case 2:
+        return QStringLiteral(" Order by FatPed.DteFat,FatPed.NroNfs");
+    default:
+        return QStringLiteral(" Order by FatPed.NroNfs");
+    }
+}
+
+QString condicaoEmpresa()
+{
+    CarregaFlgDel();
+    if (gFlgDel != QLatin1String("Sim"))
+        return {};
+    if (gSeqImp > 0)
+        return QStringLiteral(" and FatPed.CodEmp = :R_SEQIMP");
+    return QStringLiteral(" and FatPed.CodEmp in (Select GerEmp.CodEmp From GerEmp Where GerEmp.CodFil > 0)");
+}
+
+void abreLista(Query &q, const FiltroLista &f, int exibidoPor)
+{
+    rnAbre(q, selectBase() + condicaoEmpresa() + f.condicao() + ordem(exibidoPor), f.parametros());
+}
+
+void abreListaDoDia(Query &q, const QDate &dia)
+{
+    rnAbre(q,
+           selectBase() + condicaoEmpresa()
+               + QStringLiteral(" and FatPed.DteFat = :DteFat and FatPed.SitFat = 'Faturado'"
+                                " Order by FatPed.DteFat,FatPed.NroNfs"),
+           {{QStringLiteral("DteFat"), dia}});
+}
+
+void abreFaturamento(Query &q, const ChaveFaturamento &k)
+{
+    rnAbre(q,
+           selectBase() + condicaoEmpresa()
+               + QStringLiteral(" and FatPed.CodEmp = :CodEmp and FatPed.DteRes = :DteRes and FatPed.NumRes = :NumRes"
+                                " and FatPed.SeqLib = :SeqLib and FatPed.SeqFat = :SeqFat"),
+           {{QStringLiteral("CodEmp"), k.codEmp},
+            {QStringLiteral("DteRes"), k.dteRes},
+            {QStringLiteral("NumRes"), k.numRes},
+            {QStringLiteral("SeqLib"), k.seqLib},
+            {QStringLiteral("SeqFat"), k.seqFat}});
+}
+
+ChaveFaturamento chaveAtual(const Query &q)
+{
+    ChaveFaturamento k;
+    if (!q.isActive() || q.isEmpty())
+        return k;
+    k.codEmp = q.value(QStringLiteral("CODEMP")).toInt();
+    k.dteRes = q.value(QStringLiteral("DTERES")).toDate();
+    k.numRes = q.value(QStringLiteral("NUMRES")).toInt();
+    k.seqLib = q.value(QStringLiteral("SEQLIB")).toInt();
+    k.seqFat = q.value(QStringLiteral("SEQFAT")).toInt();
+    return k;
+}
+
+void gravaDadosNota(const ChaveFaturamento &chave, const QString &flgSin, const QString &ufeFat, const QString &codCf1)
+{
+    QVariantMap p = rnChave(chave);
+    p.insert(QStringLiteral("s"), flgSin);
+    p.insert(QStringLiteral("u"), ufeFat.trimmed().toUpper());
+    p.insert(QStringLiteral("c"), codCf1.trimmed().toUpper());
+    TransactionScope t;
+    Database::exec(QStringLiteral("update FatPed set FLGSIN = :s, UFEFAT = :u, CODCF1 = :c") + RN_CHAVE, p);
+    t.commit();
+}
+
+void gravaAliquotaIcms(const ChaveFaturamento &chave, int seqPe2, const Decimal &icmPe2)
+{
+    QVariantMap p = rnChave(chave);
+    p.insert(QStringLiteral("q"), seqPe2);
+    p.insert(QStringLiteral("i"), icmPe2.toString()); // exact: the engine reads the text as NUMERIC
+    TransactionScope t;
+    Database::exec(QStringLiteral("update FatPe2 set ICMPE2 = :i") + RN_CHAVE + QStringLiteral(" and SeqPe2 = :q"), p);
+    t.commit();
+}
+
+bool confirmaImpressao(const ChaveFaturamento &chave)
+{
+    TransactionScope t;
+    QSqlQuery q = Database::exec(QStringLiteral("update FatPed set FLGATU = 'F', FLGIMP = 'Sim'") + RN_CHAVE
+                                     + QStringLiteral(" and FLGIMP = 'Nao'"),
+                                 rnChave(chave));
+    const bool mudou = q.numRowsAffected() > 0;
+    t.commit();
+    return mudou;
+}
+
+QString motivoRecusa(const QString &sitFat)
+{
+    const QString s = sitFat.trimmed();
+    if (s == QLatin1String("Faturado"))
+        return {};
+    if (s == QLatin1String("Cancelado"))
+        return QStringLiteral("Nota Fiscal Cancelada não pode ser Reimpressa.");
+    return QStringLiteral("Nota Fiscal ainda não Faturada (Situação: %1) não pode ser Reimpressa.").arg(s);
+}
+
+QString validaFaixa(int inicial, int final, int qtdNfs, int &campo)
+{
+    campo = 0;
+    if (inicial <= 0)
+        return QStringLiteral("Número de Sequencia Inicial de Nota Fiscal Informado Fora da Sequencia de Notas "
+                              "Impressas para o Pedido.");
+    if (final <= 0) {
+        campo = 1;
+        return QStringLiteral("Número de Sequencia Final de Nota Fiscal Informado Fora da Sequencia de Notas "
+                              "Impressas para o Pedido.");
+    }
+    if (inicial < 1 || final > qtdNfs)
+        return QStringLiteral("Sequencias Informadas estão Incorretas para as Notas Emitidas para o Pedido.");
+    if (inicial > final) {
+        campo = 1;
+        return QStringLiteral("Sequencia Final Informado é Menor que a Sequencia Inicial.");
+    }
+    return {};
+}
+
+} // namespace ReimpressaoNota

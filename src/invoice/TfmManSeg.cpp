@@ -1,0 +1,99 @@
+#include "invoice/TfmManSeg.h"
+
+#include <QGridLayout>
+#include <QIntValidator>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "app/Mensagens.h"
+#include "invoice/ReimpressaoNota.h"
+#include "invoice/SegundaViaNota.h"
+#include "invoice/print/LayoutNota.h"
+#include "platform/db/Query.h"
+#include "platform/widgets/Application.h"
+
+TfmManSeg::TfmManSeg(Query *lista, QWidget *parent) : TfmShowPadrao(parent), m_lista(lista)
+{
+    setObjectName(QStringLiteral("fmManSeg"));
+    setWindowTitle(QStringLiteral("Reimpressão de Nota Fiscal"));
+    auto *g = new QGridLayout(this);
+    g->addWidget(new QLabel(QStringLiteral("Digite o Número da Nota a Iniciar a Reimpressão, "), this), 0, 0, 1, 2);
+    g->addWidget(new QLabel(QStringLiteral("Obedecendo a Sequência Informada abaixo com"), this), 1, 0, 1, 2);
+    g->addWidget(new QLabel(QStringLiteral("Os Números das Notas Emitidas para o Pedido Informado."), this), 2, 0, 1, 2);
+    g->addWidget(new QLabel(QStringLiteral("Quantidade de Notas Emitidas :"), this), 3, 0);
+    EdQtdNfs = new QLabel(this);
+    EdQtdNfs->setObjectName(QStringLiteral("EdQtdNfs"));
+    g->addWidget(EdQtdNfs, 3, 1);
+    EdSeqIni = new QLineEdit(this);
+    EdSeqIni->setObjectName(QStringLiteral("EdSeqIni"));
+    EdSeqIni->setValidator(new QIntValidator(-99999999, 99999999, EdSeqIni));
+    EdSeqFin = new QLineEdit(this);
+    EdSeqFin->setObjectName(QStringLiteral("EdSeqFin"));
+    EdSeqFin->setValidator(new QIntValidator(-99999999, 99999999, EdSeqFin));
+    g->addWidget(new QLabel(QStringLiteral("Sequencia Inicial"), this), 4, 0);
+    g->addWidget(EdSeqIni, 4, 1);
+    g->addWidget(new QLabel(QStringLiteral("Sequencia Final"), this), 5, 0);
+    g->addWidget(EdSeqFin, 5, 1);
+    bcontinuar = new QPushButton(QStringLiteral("&Confirmar"), this);
+    bcontinuar->setObjectName(QStringLiteral("bcontinuar"));
+    bretornar = new QPushButton(QStringLiteral("&Retornar"), this);
+    bretornar->setObjectName(QStringLiteral("bretornar"));
+    g->addWidget(bcontinuar, 6, 0);
+    g->addWidget(bretornar, 6, 1);
+    setTabOrder(EdSeqIni, EdSeqFin);
+    setTabOrder(EdSeqFin, bcontinuar);
+    setTabOrder(bcontinuar, bretornar);
+    connectGuarded(bcontinuar, &QPushButton::clicked, this, &TfmManSeg::bcontinuarClick);
+    connect(bretornar, &QPushButton::clicked, this, &QDialog::reject);
+
+    m_chave = ReimpressaoNota::chaveAtual(*m_lista);
+    m_qtdNfs = m_lista->isEmpty() ? 0 : m_lista->value(QStringLiteral("QTDNFS")).toInt();
+    EdQtdNfs->setText(QString::number(m_qtdNfs));
+    EdSeqIni->setText(QStringLiteral("1"));
+    EdSeqFin->setText(QString::number(m_qtdNfs));
+    FormCreate();
+}
+
+void TfmManSeg::showEvent(QShowEvent *e)
+{
+    TfmShowPadrao::showEvent(e);
+    EdSeqIni->setFocus();
+}
+
+void TfmManSeg::bcontinuarClick()
+{
+    const int ini = EdSeqIni->text().trimmed().toInt();
+    const int fin = EdSeqFin->text().trimmed().toInt();
+    int campo = 0;
+    const QString erro = ReimpressaoNota::validaFaixa(ini, fin, m_qtdNfs, campo);
+    if (!erro.isEmpty())
+        ErroNoCampo(erro, campo == 0 ? EdSeqIni : EdSeqFin);
+    if (MostraMensagem(QStringLiteral("Confirma Emissão da 2ª Via da Nota Fiscal Informada ?"), QStringLiteral("O")) != 1)
+        return;
+    if (LayoutNota::arquivo().isEmpty())
+        ErroNoCampo(MensagemLayoutNaoEncontrado(), EdSeqIni);
+    try {
+        ImprimeSegundaVia(m_chave, ini, fin, this);
+    } catch (const ErroLayoutNota &e) {
+        ErroNoCampo(e.mensagem(), EdSeqIni);
+    }
+
+    if (m_lista->value(QStringLiteral("FLGIMP")).toString().trimmed() != QLatin1String("Nao")) {
+        accept();
+        return;
+    }
+    if (MostraMensagem(QStringLiteral("Nota Impressa Corretamente"), QStringLiteral("O")) != 1) {
+        EdSeqIni->setFocus();
+        return;
+    }
+    try {
+        ReimpressaoNota::confirmaImpressao(m_chave);
+    } catch (...) {
+        ReimpressaoNota::abreFaturamento(*m_lista, m_chave);
+        EdSeqIni->setFocus();
+        throw;
+    }
+    ReimpressaoNota::abreFaturamento(*m_lista, m_chave);
+    accept();
+}

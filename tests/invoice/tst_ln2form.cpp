@@ -1,0 +1,353 @@
+// The reprint list form driven as a person drives it: the list at start and after a selection,
+// the Space panels (rights, restricted company mode, Esc), the refusal of a note not issued and
+// the second copy through its dialog, printed to a file or shown on screen, with the
+// confirmation of the first print.
+
+#include <memory>
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "app/Globais.h"
+#include "app/ThGrid.h"
+#include "invoice/TfmManLn2.h"
+#include "invoice/TfmManSeg.h"
+#include "invoice/RegistroFaturamento.h"
+#include "app/FormsRegistro.h"
+#include "app/FocusColor.h"
+#include "app/TfmManPsqPadrao.h"
+#include "lookup/TfmPesquisaEntidade.h"
+#include "platform/db/Database.h"
+#include "platform/db/Query.h"
+#include "platform/files/Paths.h"
+#include "platform/files/Win1252.h"
+#include "platform/widgets/DateEdit.h"
+#include "platform/textprint/TextPreview.h"
+#include "faturamento_fixture.h"
+#include "Respostas.h"
+#include "TestDatabase.h"
+
+namespace {
+
+QString lnfDataDir() { return qEnvironmentVariable("QUARVEL_SOURCE_DIR") + QStringLiteral("/tests/invoice/data"); }
+
+QVariantMap lnfParams(int numres)
+{
+    return {{"e", 1}, {"d", QDate(2026, 12, 1)}, {"n", numres}, {"l", 1}, {"f", 1}};
+}
+
+const char *const kLnfOnde = " where CODEMP = :e and DTERES = :d and NUMRES = :n and SEQLIB = :l and SEQFAT = :f";
+
+QVariant lnfCampo(int numres, const QString &sql)
+{
+    return Database::cleaned(Database::scalar(sql + kLnfOnde, lnfParams(numres)));
+}
+
+void lnfLibera(int numres)
+{
+    Database::exec("update PedLib set PEDTIP = 1, SITLIB = 'Faturando' where CODEMP = 1 and DTERES = '2026-12-01' "
+                   "and NUMRES = :n and SEQLIB = 1",
+                   {{"n", numres}});
+    Database::exec(QStringLiteral("update FatPed set DTEFAT = current_date") + kLnfOnde, lnfParams(numres));
+}
+
+void lnfEmite(int numres, int nota)
+{
+    lnfLibera(numres);
+    QVariantMap p = lnfParams(numres);
+    p.insert("nfs", nota);
+    Database::exec(QStringLiteral("update FatPed set NRONFS = :nfs, FLGNFS = '*'") + kLnfOnde, p);
+    Database::exec(QStringLiteral("update FatPed set SITFAT = 'Faturado', FLGIMP = 'Nao'") + kLnfOnde, lnfParams(numres));
+}
+
+bool lnfVaiPara(TfmManLn2 &f, int numres)
+{
+    return f.FatPed->locate(QStringLiteral("NUMRES"), numres);
+}
+
+} // namespace
+
+class TestLn2Form : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void listaDoDiaESelecao();
+    void comandoAbreOFormulario();
+    void pesquisaDeVendedorPorF1();
+    void painelDadosNotaPeloFoco();
+    void painelRecusado_data();
+    void painelRecusado();
+    void escDescarta();
+    void aliquotaVaiParaOProximo();
+    void naoFaturadaNaoReimprime();
+    void segundaViaEmArquivoConfirmada();
+    void segundaViaNaTelaSemConfirmar();
+
+private:
+    std::unique_ptr<TestDatabase> m_db;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QPointer<TfmManLn2> m_form;
+    TfmManLn2 &abre();
+};
+
+void TestLn2Form::init()
+{
+    m_db = std::make_unique<TestDatabase>(false, faturamentoFixture());
+    LimpaGlobais();
+    gDireitos = QStringLiteral("SSSSS");
+    gFlgDel = QStringLiteral("Nao");
+    lnfEmite(500, 101);
+    lnfEmite(502, 102);
+    lnfLibera(501); // "Faturando": listed by a selection only
+    m_dir = std::make_unique<QTemporaryDir>();
+    Paths::setDataDir(m_dir->path());
+    Paths::setSettingsDir(m_dir->path());
+    QVERIFY(QFile::copy(lnfDataDir() + "/LINCOL.TXT", m_dir->filePath("LINCOL.TXT")));
+    Respostas::limpa();
+}
+
+void TestLn2Form::cleanup()
+{
+    delete m_form;
+    Respostas::limpa();
+    m_db.reset();
+    m_dir.reset();
+    LimpaGlobais();
+}
+
+TfmManLn2 &TestLn2Form::abre()
+{
+    m_form = new TfmManLn2;
+    m_form->show();
+    QApplication::setActiveWindow(m_form);
+    (void)QTest::qWaitForWindowActive(m_form);
+    return *m_form;
+}
+
+void TestLn2Form::listaDoDiaESelecao()
+{
+    TfmManLn2 &f = abre();
+    QCOMPARE(f.windowTitle(), QString("Reimpressão de Nota Fiscal"));
+    QCOMPARE(f.FatPed->recordCount(), 2); // today's, "Faturado"
+    QCOMPARE(f.FatPe2->recordCount(), 3);
+    QCOMPARE(f.grPe2->model()->index(0, 0).data().toString(), QString("001.0001.00001"));
+    QCOMPARE(f.grPe2->model()->index(0, 3).data().toString(), QString("2,5000"));
+    QCOMPARE(f.grPed->model()->index(0, 8).data().toString(), QString("507,30"));
+    QCOMPARE(f.pnNomCli->text(), QString(" Cliente : CLIENTE PAULISTA LTDA"));
+    QCOMPARE(f.pnSitImp->text(), QString(" Impressão Confirmada (Sim/Nao) : Nao"));
+    f.bSelecionar->click();
+    QCOMPARE(f.FatPed->recordCount(), 3); // every state
+    f.EdPsqNroNfs->setText("102");
+    f.EdPsqNroNfsExit();
+    QVERIFY(f.EdPsqDtfRes1->date().isNull());
+    f.bSelecionar->click();
+    QCOMPARE(f.FatPed->recordCount(), 1);
+    QCOMPARE(f.FatPe2->recordCount(), 30);
+}
+
+void TestLn2Form::comandoAbreOFormulario()
+{
+    RegistraFormulariosFaturamento();
+    QVERIFY(FormularioDisponivel("FAT020102"));
+    std::unique_ptr<QWidget> w(CriaFormulario("FAT020102", "Reimpressão", nullptr));
+    QVERIFY(qobject_cast<TfmManLn2 *>(w.get()));
+    QCOMPARE(fmManLn2.data(), w.get());
+    w.reset();
+    QVERIFY(fmManLn2.isNull());
+}
+
+void TestLn2Form::pesquisaDeVendedorPorF1()
+{
+    DefinePausaPesquisaMs(0);
+    TfmManLn2 &f = abre();
+    Respostas::responde([](QDialog *dlg) {
+        auto *d = qobject_cast<Pesquisa::Dialogo *>(dlg);
+        QVERIFY(d);
+        QVERIFY(d->consulta->locate("CodVen", 7));
+        QTest::keyClick(d->Edpesquisa, Qt::Key_Return);
+    });
+    f.EdPsqCodVen->setFocus();
+    QTest::keyClick(f.EdPsqCodVen, Qt::Key_F1);
+    QCOMPARE(f.EdPsqCodVen->text(), QString("7"));
+    QCOMPARE(f.EdPsqNomVen->text(), QString("VENDEDOR"));
+    // Backspace does not erase in the numeric filters.
+    QTest::keyClick(f.EdPsqCodVen, Qt::Key_End);
+    QTest::keyClick(f.EdPsqCodVen, Qt::Key_Backspace);
+    QCOMPARE(f.EdPsqCodVen->text(), QString("7"));
+}
+
+void TestLn2Form::painelDadosNotaPeloFoco()
+{
+    TfmManLn2 &f = abre();
+    QVERIFY(lnfVaiPara(f, 500));
+    f.grPed->setFocus();
+    QTest::keyClick(f.grPed, Qt::Key_Space);
+    QVERIFY(f.pnDadosNota->isVisible());
+    // Somebody else changes the note's observation after the list was read.
+    Database::exec(QStringLiteral("update FatPed set OBSFAT = 'OUTRO'") + kLnfOnde, lnfParams(500));
+    f.EdUfeFat->setText("RJ");
+    f.EdCodCfo->setText("6.102");
+    f.EdFlgSin->setChecked(true);
+    Respostas::ok();
+    f.grPe2->setFocus(); // leaving the panel asks and writes
+    QCOMPARE(Respostas::ultima().texto(), QString("Confirma Alteração da CFOP ?"));
+    QVERIFY(!f.pnDadosNota->isVisible());
+    QCOMPARE(lnfCampo(500, "select UFEFAT from FatPed").toString(), QString("RJ"));
+    QCOMPARE(lnfCampo(500, "select CODCF1 from FatPed").toString(), QString("6.102"));
+    QCOMPARE(lnfCampo(500, "select FLGSIN from FatPed").toString(), QString("Sim"));
+    QCOMPARE(lnfCampo(500, "select OBSFAT from FatPed").toString(), QString("OUTRO"));
+    QCOMPARE(f.FatPed->value("NUMRES").toInt(), 500);
+    QCOMPARE(f.FatPed->value("UFEFAT").toString(), QString("RJ"));
+}
+
+void TestLn2Form::painelRecusado_data()
+{
+    QTest::addColumn<QString>("direitos");
+    QTest::addColumn<QString>("flgDel");
+    QTest::newRow("sem direito de alterar") << "SNSSS" << "Nao";
+    QTest::newRow("modo restrito") << "SSSSS" << "Sim";
+}
+
+void TestLn2Form::painelRecusado()
+{
+    QFETCH(QString, direitos);
+    QFETCH(QString, flgDel);
+    gDireitos = direitos;
+    gFlgDel = flgDel;
+    gSeqImp = 1;
+    TfmManLn2 &f = abre();
+    QVERIFY(!f.FatPed->isEmpty());
+    f.grPed->setFocus();
+    QTest::keyClick(f.grPed, Qt::Key_Space);
+    QVERIFY(!f.pnDadosNota->isVisible());
+    f.grPe2->setFocus();
+    QTest::keyClick(f.grPe2, Qt::Key_Space);
+    QVERIFY(!f.pnImpostos->isVisible());
+}
+
+void TestLn2Form::escDescarta()
+{
+    TfmManLn2 &f = abre();
+    QVERIFY(lnfVaiPara(f, 500));
+    f.grPed->setFocus();
+    QTest::keyClick(f.grPed, Qt::Key_Space);
+    QVERIFY(f.pnDadosNota->isVisible());
+    f.EdUfeFat->setText("XX");
+    QTest::keyClick(f.EdUfeFat, Qt::Key_Escape);
+    QVERIFY(!f.pnDadosNota->isVisible());
+    QVERIFY(Respostas::mostradas().isEmpty());
+    QCOMPARE(lnfCampo(500, "select UFEFAT from FatPed").toString(), QString("SP"));
+    QVERIFY(f.isVisible());
+}
+
+void TestLn2Form::aliquotaVaiParaOProximo()
+{
+    TfmManLn2 &f = abre();
+    QVERIFY(lnfVaiPara(f, 500));
+    QCOMPARE(f.FatPe2->recNo(), 0);
+    f.grPe2->setFocus();
+    QTest::keyClick(f.grPe2, Qt::Key_Space);
+    QVERIFY(f.pnImpostos->isVisible());
+    f.EdIcmPe2->setText("12");
+    Respostas::ok();
+    f.grPed->setFocus();
+    QCOMPARE(Respostas::ultima().texto(), QString("Confirma Alteração da Aliquota de ICMS ?"));
+    QVERIFY(!f.pnImpostos->isVisible());
+    QCOMPARE(Database::scalar(QStringLiteral("select cast(ICMPE2 as integer) from FatPe2") + kLnfOnde + " and NROPE2 = 1",
+                              lnfParams(500)).toInt(),
+             12);
+    QCOMPARE(f.FatPe2->recNo(), 1);
+}
+
+void TestLn2Form::naoFaturadaNaoReimprime()
+{
+    TfmManLn2 &f = abre();
+    f.bSelecionar->click();
+    QVERIFY(lnfVaiPara(f, 501));
+    Respostas::ok();
+    f.bImprimir->click();
+    QCOMPARE(Respostas::ultima().texto(),
+             QString("Nota Fiscal ainda não Faturada (Situação: Nao Concluido) não pode ser Reimpressa."));
+    QCOMPARE(f.FatPed->recordCount(), 1);
+}
+
+void TestLn2Form::segundaViaEmArquivoConfirmada()
+{
+    const QString saida = m_dir->filePath("nota.prn");
+    QVERIFY(Win1252::writeFile(m_dir->filePath("Config.ini"),
+                               "[ImpressaoNota]\r\nDestino=Arquivo\r\nArquivo=" + saida + "\r\n"));
+    TfmManLn2 &f = abre();
+    QVERIFY(lnfVaiPara(f, 502));
+    QString qtd, ini, fin;
+    Respostas::responde([&](QDialog *d) {
+        auto *seg = qobject_cast<TfmManSeg *>(d);
+        QVERIFY(seg);
+        qtd = seg->EdQtdNfs->text();
+        ini = seg->EdSeqIni->text();
+        fin = seg->EdSeqFin->text();
+        seg->EdSeqIni->setText("2");
+        seg->EdSeqFin->setText("3");
+        Respostas::sim(); // "Confirma Emissão da 2ª Via ..."
+        Respostas::sim(); // "Nota Impressa Corretamente"
+        seg->bcontinuar->click();
+        if (d->isVisible())
+            d->reject();
+    });
+    f.bImprimir->click();
+    QCOMPARE(qtd, QString("3"));
+    QCOMPARE(ini, QString("1"));
+    QCOMPARE(fin, QString("3"));
+    QStringList textos;
+    for (const Respostas::Mensagem &m : Respostas::mostradas())
+        textos << m.texto();
+    QVERIFY(textos.contains("Confirma Emissão da 2ª Via da Nota Fiscal Informada ?"));
+    QVERIFY(textos.contains("Nota Impressa Corretamente"));
+    QFile out(saida);
+    QVERIFY(out.open(QIODevice::ReadOnly));
+    QVERIFY(out.readAll().contains("Continua 2/3"));
+    QCOMPARE(lnfCampo(502, "select FLGIMP from FatPed").toString(), QString("Sim"));
+    QCOMPARE(lnfCampo(502, "select FLGATU from FatPed").toString(), QString("F"));
+    // The list stays on that invoice, read again.
+    QCOMPARE(f.FatPed->recordCount(), 1);
+    QCOMPARE(f.FatPed->value("FLGIMP").toString(), QString("Sim"));
+}
+
+void TestLn2Form::segundaViaNaTelaSemConfirmar()
+{
+    QVERIFY(Win1252::writeFile(m_dir->filePath("Config.ini"), "[ImpressaoNota]\r\nSegundaViaNaTela=Sim\r\n"));
+    TfmManLn2 &f = abre();
+    QVERIFY(lnfVaiPara(f, 502));
+    int paginas = 0;
+    Respostas::responde([&](QDialog *d) {
+        auto *seg = qobject_cast<TfmManSeg *>(d);
+        QVERIFY(seg);
+        seg->EdSeqIni->setText("3");
+        Respostas::sim();
+        Respostas::responde([&](QDialog *p) {
+            auto *pre = qobject_cast<TextPreview *>(p);
+            QVERIFY(pre);
+            paginas = pre->pageCount();
+            p->accept();
+        });
+        Respostas::nao(); // not printed correctly: nothing is written, the dialog stays
+        seg->bcontinuar->click();
+        QVERIFY(d->isVisible() || !d->isHidden());
+        d->reject();
+    });
+    f.bImprimir->click();
+    QCOMPARE(paginas, 1);
+    QCOMPARE(lnfCampo(502, "select FLGIMP from FatPed").toString(), QString("Nao"));
+}
+
+QUARVEL_TEST_MAIN(TestLn2Form)
+#include "tst_ln2form.moc"
