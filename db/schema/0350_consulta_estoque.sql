@@ -4,6 +4,7 @@
 
 ALTER TABLE EstPro ADD OBSPRO BLOB SUB_TYPE TEXT;      -- the item's characteristics (rich text)
 ALTER TABLE FinCli ADD EM1CLI VARCHAR(70);             -- the client's first e-mail address
+ALTER TABLE EstIte ADD QTDRMA NUMERIC(15,4) DEFAULT 0 NOT NULL; -- in RMA, as the item row keeps it
 
 -- Order header columns the reservations pop-up shows.
 ALTER TABLE PedRes ADD DTFRES DATE;                    -- expected invoicing date

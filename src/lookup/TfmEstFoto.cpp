@@ -106,6 +106,8 @@ QUrl FotoItem::EnderecoWeb(const QString &texto)
         return {};
     const bool comEsquema = t.startsWith(QStringLiteral("http://"), Qt::CaseInsensitive)
                             || t.startsWith(QStringLiteral("https://"), Qt::CaseInsensitive);
+    if (!comEsquema && t.contains(QStringLiteral("://")))
+        return {}; // another scheme
     const QUrl url(comEsquema ? t : QStringLiteral("http://") + t, QUrl::StrictMode);
     static const QRegularExpression host(QStringLiteral("^[A-Za-z0-9]([A-Za-z0-9-]*[A-Za-z0-9])?"
                                                         "(\\.[A-Za-z0-9]([A-Za-z0-9-]*[A-Za-z0-9])?)*$"));
