@@ -27,6 +27,28 @@
 #include "platform/widgets/RichTextEdit.h"
 
 namespace {
+/// Items of class 1, the class the inquiry's searches list.
+const char *const kFixtureClasse1 =
+    "INSERT INTO EstClp (CODCLP, NOMCLP) VALUES ('1', 'PRODUTOS');\n"
+    "INSERT INTO EstPro (CODCLP, CODGRU, CODSUB, CODPRO, DSCPRO, CODTIP, CODMRC, CODCAT, REFPRO, NUMPRO, CODST1, CODUNS,\n"
+    "    CLFSAI, SAIIPI, SAIICM, QTDEMB, FLGPRO, LOCPRO, CBAPRO, WEBPRO, SIMPRO)\n"
+    "  VALUES ('1', '001', '0001', '00010', 'ARRUELA LISA 1/4', 1, 1, 1, 'AR-014', 'FX-7001-14', '0', 'UN', '73182200', 5, 18,\n"
+    "    100, 'Nao', 'A-03-01', '7890000000109', 'www.fortex.com.br', 'ARR-14');\n"
+    "INSERT INTO EstPro (CODCLP, CODGRU, CODSUB, CODPRO, DSCPRO, CODTIP, CODMRC, CODCAT, REFPRO, NUMPRO, CODST1, CODUNS,\n"
+    "    CLFSAI, SAIIPI, SAIICM, QTDEMB, FLGPRO, LOCPRO, SIMPRO)\n"
+    "  VALUES ('1', '001', '0001', '00011', 'ARRUELA PRESSAO 1/4', 1, 1, 1, 'AP-014', 'FX-7002-14', '0', 'UN', '73182100', 5, 18,\n"
+    "    100, 'Sim', 'A-03-02', 'ARR-14');\n"
+    "INSERT INTO EstIte (CODEMP, CODCLP, CODGRU, CODSUB, CODPRO, QTDITE, QTRITE, QTMITE, VB1ITE, VB2ITE, VB3ITE, VB4ITE, VB5ITE,\n"
+    "    VP1ITE, VP2ITE, VP3ITE, VP4ITE, VP5ITE)\n"
+    "  VALUES (1, '1', '001', '0001', '00010', 900, 0, 100, 0.12, 0.11, 0.10, 0.10, 0.09, 0, 0, 0, 0, 0);\n"
+    "INSERT INTO EstIte (CODEMP, CODCLP, CODGRU, CODSUB, CODPRO, QTDITE, QTRITE, QTMITE, VB1ITE, VB2ITE, VB3ITE, VB4ITE, VB5ITE,\n"
+    "    VP1ITE, VP2ITE, VP3ITE, VP4ITE, VP5ITE)\n"
+    "  VALUES (1, '1', '001', '0001', '00011', 400, 0, 50, 0.15, 0.14, 0.13, 0.12, 0.11, 0.13, 0.12, 0.11, 0.10, 0.09);\n"
+    "INSERT INTO EstQte (CODEMP, CODCLP, CODGRU, CODSUB, CODPRO, QTDQTE, QTRQTE, QTMQTE, QTAQTE, QTDRMA)\n"
+    "  VALUES (1, '1', '001', '0001', '00010', 900, 10, 100, 0, 0);\n"
+    "INSERT INTO EstQte (CODEMP, CODCLP, CODGRU, CODSUB, CODPRO, QTDQTE, QTRQTE, QTMQTE, QTAQTE, QTDRMA)\n"
+    "  VALUES (1, '1', '001', '0001', '00011', 400, 0, 50, 0, 0);\n";
+
 const ChaveItem kParafuso{"A", "001", "0001", "00001"};
 const ChaveItem kEsmalte{"M", "002", "0001", "00001"};
 const ChaveItem kArruela{"1", "001", "0001", "00010"};
@@ -71,7 +93,7 @@ private:
 
 void TestConsultaEstoque::initTestCase()
 {
-    m_db = std::make_unique<TestDatabase>(true);
+    m_db = std::make_unique<TestDatabase>(true, QString::fromLatin1(kFixtureClasse1));
     m_dir = m_db->dir() + "/correio";
     QDir().mkpath(m_dir);
     Paths::setSettingsDir(m_db->dir() + "/config");
