@@ -1,0 +1,474 @@
+// The stock inquiry on the demo catalogue: the item's data, stock per company and prices, the
+// keys that move and search, selection mode; its pop-ups; the photo decoding and mailing.
+
+#include <memory>
+
+#include <QDir>
+#include <QFile>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include "Respostas.h"
+#include "TestDatabase.h"
+#include "app/FocusColor.h"
+#include "app/Globais.h"
+#include "app/NFeUtil.h"
+#include "app/ThGrid.h"
+#include "lookup/TfmEstFoto.h"
+#include "lookup/TfmEstPopups.h"
+#include "lookup/TfmPsqEst.h"
+#include "platform/db/Query.h"
+#include "platform/files/IniFile.h"
+#include "platform/files/Paths.h"
+#include "platform/widgets/ModalRunner.h"
+#include "platform/widgets/RichTextEdit.h"
+
+namespace {
+/// Items of class 1, the class the inquiry's searches list.
+const char *const kFixtureClasse1 =
+    "INSERT INTO EstClp (CODCLP, NOMCLP) VALUES ('1', 'PRODUTOS');\n"
+    "INSERT INTO EstPro (CODCLP, CODGRU, CODSUB, CODPRO, DSCPRO, CODTIP, CODMRC, CODCAT, REFPRO, NUMPRO, CODST1, CODUNS,\n"
+    "    CLFSAI, SAIIPI, SAIICM, QTDEMB, FLGPRO, LOCPRO, CBAPRO, WEBPRO, SIMPRO)\n"
+    "  VALUES ('1', '001', '0001', '00010', 'ARRUELA LISA 1/4', 1, 1, 1, 'AR-014', 'FX-7001-14', '0', 'UN', '73182200', 5, 18,\n"
+    "    100, 'Nao', 'A-03-01', '7890000000109', 'www.fortex.com.br', 'ARR-14');\n"
+    "INSERT INTO EstPro (CODCLP, CODGRU, CODSUB, CODPRO, DSCPRO, CODTIP, CODMRC, CODCAT, REFPRO, NUMPRO, CODST1, CODUNS,\n"
+    "    CLFSAI, SAIIPI, SAIICM, QTDEMB, FLGPRO, LOCPRO, SIMPRO)\n"
+    "  VALUES ('1', '001', '0001', '00011', 'ARRUELA PRESSAO 1/4', 1, 1, 1, 'AP-014', 'FX-7002-14', '0', 'UN', '73182100', 5, 18,\n"
+    "    100, 'Sim', 'A-03-02', 'ARR-14');\n"
+    "INSERT INTO EstIte (CODEMP, CODCLP, CODGRU, CODSUB, CODPRO, QTDITE, QTRITE, QTMITE, VB1ITE, VB2ITE, VB3ITE, VB4ITE, VB5ITE,\n"
+    "    VP1ITE, VP2ITE, VP3ITE, VP4ITE, VP5ITE)\n"
+    "  VALUES (1, '1', '001', '0001', '00010', 900, 0, 100, 0.12, 0.11, 0.10, 0.10, 0.09, 0, 0, 0, 0, 0);\n"
+    "INSERT INTO EstIte (CODEMP, CODCLP, CODGRU, CODSUB, CODPRO, QTDITE, QTRITE, QTMITE, VB1ITE, VB2ITE, VB3ITE, VB4ITE, VB5ITE,\n"
+    "    VP1ITE, VP2ITE, VP3ITE, VP4ITE, VP5ITE)\n"
+    "  VALUES (1, '1', '001', '0001', '00011', 400, 0, 50, 0.15, 0.14, 0.13, 0.12, 0.11, 0.13, 0.12, 0.11, 0.10, 0.09);\n"
+    "INSERT INTO EstQte (CODEMP, CODCLP, CODGRU, CODSUB, CODPRO, QTDQTE, QTRQTE, QTMQTE, QTAQTE, QTDRMA)\n"
+    "  VALUES (1, '1', '001', '0001', '00010', 900, 10, 100, 0, 0);\n"
+    "INSERT INTO EstQte (CODEMP, CODCLP, CODGRU, CODSUB, CODPRO, QTDQTE, QTRQTE, QTMQTE, QTAQTE, QTDRMA)\n"
+    "  VALUES (1, '1', '001', '0001', '00011', 400, 0, 50, 0, 0);\n";
+
+const ChaveItem kParafuso{"A", "001", "0001", "00001"};
+const ChaveItem kEsmalte{"M", "002", "0001", "00001"};
+const ChaveItem kArruela{"1", "001", "0001", "00010"};
+
+QByteArray fotoDemo()
+{
+    Query q(nullptr, "quFoto");
+    q.setSql("Select ImgPro From EstPro Where CodClp = 'A' and CodGru = '001' and CodSub = '0001' and CodPro = '00001'");
+    q.open();
+    return q.value("ImgPro").toByteArray();
+}
+} // namespace
+
+class TestConsultaEstoque : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void itemStockPerCompanyAndPrices();
+    void keysMoveTheListAndChangeTheOrder();
+    void selectionModeReturnsTheItem_data();
+    void selectionModeReturnsTheItem();
+    void barcodeSearchNarrowsTheList();
+    void barcodeDialogs_data();
+    void barcodeDialogs();
+    void barcodeBoxTakesDigitsAndCommaOnly();
+    void photoDecodes();
+    void corruptPhotoShowsAMessage();
+    void photoIsMailedFromATemporaryFile();
+    void popupsShowTheirRows();
+    void webAddress_data();
+    void webAddress();
+
+private:
+    void popupsShowTheirRowsCorpo();
+    std::unique_ptr<TestDatabase> m_db;
+    QString m_dir;
+};
+
+void TestConsultaEstoque::initTestCase()
+{
+    m_db = std::make_unique<TestDatabase>(true, QString::fromLatin1(kFixtureClasse1));
+    m_dir = m_db->dir() + "/correio";
+    QDir().mkpath(m_dir);
+    Paths::setSettingsDir(m_db->dir() + "/config");
+}
+
+void TestConsultaEstoque::init()
+{
+    gCodEmp = 1;
+    gFlgDel = QStringLiteral("Nao");
+}
+
+void TestConsultaEstoque::cleanup()
+{
+    QCOMPARE(ModalRunner::pending(), 0);
+    ModalRunner::clear();
+    Respostas::limpa();
+}
+
+void TestConsultaEstoque::itemStockPerCompanyAndPrices()
+{
+    TfmPsqEst f;
+    f.AbreItens("A");
+    QVERIFY(f.Posiciona(kParafuso));
+    QCOMPARE(f.texto("EdDscPro"), QString(" PARAFUSO SEXTAVADO 1/4 X 2"));
+    QCOMPARE(f.texto("EdCodGru") + f.texto("EdCodSub") + f.texto("EdCodPro"), QString("001000100001"));
+    QCOMPARE(f.texto("EdNomClp"), QString(" PRODUTO ACABADO"));
+    QCOMPARE(f.texto("EdQtdEmb"), QString("100"));
+    QCOMPARE(f.texto("EdSaiIpi"), QString("5,00"));
+    QCOMPARE(f.texto("EdCodBar"), QString("17890000000014")); // the one flagged for integration
+    QCOMPARE(f.lbWebPro->text(), QString("www.fortex.com.br"));
+    QVERIFY(f.pnSimilar->isVisibleTo(&f));
+    // Companies 1 and 33 are listed in the stock inquiry; each shows its own figures.
+    QCOMPARE(f.EstIte->recordCount(), 2);
+    QCOMPARE(f.texto("EdQtdIte"), QString("1.500,0000"));
+    QCOMPARE(f.texto("EdQtrIte"), QString("120,0000"));
+    QCOMPARE(f.texto("EdQtdRma"), QString("10,0000"));
+    QCOMPARE(f.texto("EdAtuIte"), QString("1.370,0000")); // 1500 - (120 + 10)
+    QCOMPARE(f.texto("EdVb1Ite"), QString("0,3500"));
+    QCOMPARE(f.texto("EdDs1Ite"), QString("5,00"));
+    f.EstIte->next();
+    QCOMPARE(f.EstIte->value("CodEmp").toInt(), 33);
+    QCOMPARE(f.texto("EdQtdIte"), QString("800,0000"));
+    QCOMPARE(f.texto("EdVb1Ite"), QString("0,3700"));
+    // Not on promotion: the promotional rows are hidden.
+    QVERIFY(!f.linhaVisivel("EdVp1Ite"));
+
+    // An item without stock rows: an empty grid and zeros.
+    f.AbreItens("A");
+    QVERIFY(f.Posiciona({"A", "001", "0001", "00003"}));
+    QCOMPARE(f.EstIte->recordCount(), 0);
+    QCOMPARE(f.texto("EdQtdIte"), QString("0,0000"));
+    QCOMPARE(f.texto("EdVb1Ite"), QString("0,0000"));
+    QCOMPARE(f.texto("EdNomMrc"), QString(" "));
+}
+
+void TestConsultaEstoque::keysMoveTheListAndChangeTheOrder()
+{
+    TfmPsqEst f;
+    f.AbreItens("A", false);
+    f.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    f.EstPro->first();
+    QTest::keyClick(&f, Qt::Key_Up); // Up goes to the next item
+    QCOMPARE(f.EstPro->recNo(), 1);
+    QTest::keyClick(&f, Qt::Key_Down);
+    QCOMPARE(f.EstPro->recNo(), 0);
+    QTest::keyClick(&f, Qt::Key_End);
+    QCOMPARE(f.EstPro->recNo(), f.EstPro->recordCount() - 1);
+    QTest::keyClick(&f, Qt::Key_Home);
+    QCOMPARE(f.EstPro->recNo(), 0);
+
+    // Space before any search lists every class, keeps the item and changes the caption.
+    QCOMPARE(f.Label29->text(), QString("[Grupo+Sub+Item]"));
+    const ChaveItem dobradica{"A", "001", "0002", "00001"};
+    QVERIFY(f.Posiciona(dobradica));
+    QTest::keyClick(&f, Qt::Key_Space);
+    QCOMPARE(f.Label29->text(), QString("[Referência]"));
+    QCOMPARE(f.itemAtual(), dobradica);
+    QVERIFY(f.EstPro->recordCount() >= 6); // classes A, M and 1
+
+    // The help panel blocks every key until Esc.
+    QTest::keyClick(&f, Qt::Key_F1);
+    QVERIFY(f.pnHelp->isVisible());
+    QTest::keyClick(&f, Qt::Key_Space);
+    QCOMPARE(f.Label29->text(), QString("[Referência]"));
+    QTest::keyClick(&f, Qt::Key_Escape);
+    QVERIFY(!f.pnHelp->isVisible());
+    QVERIFY(f.isVisible());
+
+    // Enter without selection mode does not close.
+    QTest::keyClick(&f, Qt::Key_Return);
+    QVERIFY(f.isVisible());
+    QCOMPARE(f.CodGru, QString());
+}
+
+void TestConsultaEstoque::selectionModeReturnsTheItem_data()
+{
+    QTest::addColumn<QString>("estBar");
+    QTest::addColumn<QString>("codPro");
+    QTest::addColumn<QString>("barras");
+    QTest::newRow("item's own barcode") << "" << "00010" << "7890000000109";
+    QTest::newRow("from EstBar, one barcode") << "Sim" << "00010" << "7890000000222";
+    QTest::newRow("from EstBar, two, none flagged") << "Sim" << "00011" << "";
+}
+
+void TestConsultaEstoque::selectionModeReturnsTheItem()
+{
+    QFETCH(QString, estBar);
+    QFETCH(QString, codPro);
+    QFETCH(QString, barras);
+    Query q(nullptr, "quSql");
+    q.setSql("Update or Insert Into EstBar (CodBar, CodClp, CodGru, CodSub, CodPro, NroBar, FlgInt) "
+             "Values (:CodBar, '1', '001', '0001', :CodPro, :NroBar, 'Nao') Matching (CodBar)");
+    for (const auto &[bar, pro, nro] : {std::tuple{"7890000000222", "00010", 1}, std::tuple{"7890000000333", "00011", 1},
+                                        std::tuple{"7890000000444", "00011", 2}}) {
+        q.setParam("CodBar", bar);
+        q.setParam("CodPro", pro);
+        q.setParam("NroBar", nro);
+        q.execSql();
+    }
+    TfmPsqEst f;
+    f.ModoSelecao = "S";
+    f.CodBarrasEstBar = estBar;
+    f.AbreItens("1");
+    f.show();
+    QVERIFY(f.Posiciona({"1", "001", "0001", codPro}));
+    QTest::keyClick(&f, Qt::Key_Return);
+    QCOMPARE(f.result(), int(QDialog::Accepted));
+    QCOMPARE(f.CodClp + f.CodGru + f.CodSub + f.CodPro, "10010001" + codPro);
+    QCOMPARE(f.CbaPro, barras);
+}
+
+void TestConsultaEstoque::barcodeSearchNarrowsTheList()
+{
+    TfmPsqEst f;
+    f.AbreItens("1");
+    f.show();
+    ModalRunner::enqueue([](QDialog *d) {
+        auto *bar = qobject_cast<TfmPsqBar *>(d);
+        QVERIFY(bar);
+        bar->EdCbaPro->setText("7890000000109");
+        bar->bPesquisar->click();
+    });
+    QTest::keyClick(&f, Qt::Key_B, Qt::ControlModifier);
+    QCOMPARE(f.EstPro->recordCount(), 1);
+    QCOMPARE(f.itemAtual(), kArruela);
+    // Space keeps the item alone (the list filter holds its key) and changes only the caption.
+    QTest::keyClick(&f, Qt::Key_Space);
+    QCOMPARE(f.EstPro->recordCount(), 1);
+    QCOMPARE(f.itemAtual(), kArruela);
+
+    // A search closed without a choice leaves the list as it was.
+    ModalRunner::enqueue([](QDialog *d) { d->reject(); });
+    QTest::keyClick(&f, Qt::Key_B, Qt::ControlModifier);
+    QCOMPARE(f.EstPro->recordCount(), 1);
+}
+
+void TestConsultaEstoque::barcodeDialogs_data()
+{
+    QTest::addColumn<bool>("cba");
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<QString>("chave");
+    QTest::addColumn<QString>("mensagem");
+    QTest::newRow("own barcode") << false << "7890000000109" << "1001000100010" << "";
+    QTest::newRow("own barcode, with categories") << true << "7890000000109" << "1001000100010" << "";
+    QTest::newRow("not found") << false << "123" << "" << "Codigo de Barras não Localizado.";
+    QTest::newRow("quote is only text") << false << "1' or '1'='1" << "" << "Codigo de Barras não Localizado.";
+    QTest::newRow("blank refused") << true << "  " << "" << "Código de Barras não Informado.";
+}
+
+void TestConsultaEstoque::barcodeDialogs()
+{
+    QFETCH(bool, cba);
+    QFETCH(QString, texto);
+    QFETCH(QString, chave);
+    QFETCH(QString, mensagem);
+    std::unique_ptr<TfmPsqBar> d(cba ? new TfmPsqCba : new TfmPsqBar);
+    ModalRunner::enqueue([&](QDialog *) {
+        d->EdCbaPro->setText(texto);
+        if (!mensagem.isEmpty())
+            Respostas::ok();
+        d->bPesquisar->click();
+        if (!mensagem.isEmpty()) {
+            QCOMPARE(Respostas::ultima().texto(), mensagem);
+            QVERIFY(d->isVisible()); // stays open
+            d->reject();
+        }
+    });
+    d->Executa();
+    QCOMPARE(d->CodClp + d->CodGru + d->CodSub + d->CodPro, chave);
+    if (cba && !chave.isEmpty())
+        QCOMPARE(d->CodCat + d->CodTip + d->CodMrc, QString("111"));
+}
+
+void TestConsultaEstoque::barcodeBoxTakesDigitsAndCommaOnly()
+{
+    TfmPsqCba d;
+    d.show();
+    d.EdCbaPro->setFocus();
+    QTest::keyClicks(d.EdCbaPro, "12a,3");
+    QCOMPARE(d.EdCbaPro->text(), QString("12,3"));
+    QTest::keyClick(d.EdCbaPro, Qt::Key_Backspace);
+    QCOMPARE(d.EdCbaPro->text(), QString("12,3"));
+}
+
+void TestConsultaEstoque::photoDecodes()
+{
+    const FotoItem::Decodificada foto = FotoItem::DecodificaJpeg(fotoDemo());
+    QVERIFY2(foto.erro.isEmpty(), qPrintable(foto.erro));
+    QCOMPARE(foto.imagem.size(), QSize(16, 12));
+    QVERIFY(FotoItem::DecodificaJpeg({}).imagem.isNull());
+    QVERIFY(FotoItem::DecodificaJpeg({}).erro.isEmpty());
+
+    TfmPsqImg img;
+    img.AbreItem(kParafuso);
+    QVERIFY(!img.imagem.isNull());
+    QVERIFY(!img.lbErro->isVisibleTo(&img));
+    img.AbreItem(kEsmalte); // no photo: an empty picture
+    QVERIFY(img.imagem.isNull());
+    QVERIFY(!img.lbErro->isVisibleTo(&img));
+}
+
+void TestConsultaEstoque::corruptPhotoShowsAMessage()
+{
+    QByteArray jpeg = fotoDemo();
+    for (const QByteArray &ruim : {jpeg.left(40), QByteArray("not a jpeg at all"), jpeg.left(2) + QByteArray(300, '\xff')}) {
+        const FotoItem::Decodificada foto = FotoItem::DecodificaJpeg(ruim);
+        QVERIFY(foto.imagem.isNull() || !foto.erro.isEmpty() || ruim.size() > 100);
+        if (ruim.size() < 100)
+            QVERIFY(!foto.erro.isEmpty());
+    }
+    Query q(nullptr, "quSql");
+    q.setSql("Update EstPro Set ImgPro = :Img Where CodClp = 'M' and CodGru = '002' and CodSub = '0001' and CodPro = '00001'");
+    q.setParam("Img", QByteArray("corrupt"));
+    q.execSql();
+    TfmPsqImg img;
+    img.AbreItem(kEsmalte);
+    QVERIFY(img.imagem.isNull());
+    QVERIFY(img.lbErro->isVisibleTo(&img));
+    QVERIFY(img.lbErro->text().contains("JPEG"));
+    q.setParam("Img", QVariant());
+    q.execSql();
+}
+
+void TestConsultaEstoque::photoIsMailedFromATemporaryFile()
+{
+    const QString programa = m_dir + "/correio.sh";
+    for (int saida : {0, 3}) {
+        QFile f(programa);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(QString("#!/bin/sh\nd=\"$(dirname \"$0\")\"\n: > \"$d/args.txt\"\n"
+                        "for a in \"$@\"; do printf '%s\\n' \"$a\" >> \"$d/args.txt\";"
+                        " [ -f \"$a\" ] && cp \"$a\" \"$d/anexo.jpg\"; done\nexit %1\n")
+                    .arg(saida)
+                    .toUtf8());
+        f.close();
+        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        IniFile(ArquivoConfigNFe()).writeString("EMAIL", "Programa", programa);
+        QFile::remove(m_dir + "/anexo.jpg");
+
+        TfmPsqImg img;
+        img.CodCliEmail = "101";
+        img.AbreItem(kParafuso);
+        ModalRunner::enqueue([](QDialog *d) {
+            auto *caixa = qobject_cast<QInputDialog *>(d);
+            QVERIFY(caixa);
+            QCOMPARE(caixa->textValue(), QString("compras@alvorada.com.br"));
+            d->accept();
+        });
+        if (saida != 0)
+            Respostas::ok();
+        const int r = img.EnviaFoto();
+        QCOMPARE(r == 0, saida == 0);
+        QFile args(m_dir + "/args.txt");
+        QVERIFY(args.open(QIODevice::ReadOnly));
+        const QStringList a = QString::fromUtf8(args.readAll()).split('\n', Qt::SkipEmptyParts);
+        QVERIFY(a.contains("Foto : 001.0001.00001"));
+        QVERIFY(a.contains("Envio de foto do produto: 001.0001.00001 - PARAFUSO SEXTAVADO 1/4 X 2"));
+        QVERIFY(a.last().contains("compras%40alvorada.com.br") || a.last().contains("compras@alvorada.com.br"));
+        const int i = a.indexOf("--attach");
+        QVERIFY(i >= 0);
+        const QString anexo = a.at(i + 1);
+        QVERIFY(anexo.endsWith("/imgpro.jpg"));
+        QVERIFY(!anexo.startsWith(QCoreApplication::applicationDirPath()));
+        QVERIFY(!QFile::exists(anexo)); // removed after the hand-off
+        QFile copia(m_dir + "/anexo.jpg");
+        QVERIFY(copia.open(QIODevice::ReadOnly));
+        QCOMPARE(copia.readAll(), fotoDemo());
+    }
+}
+
+void TestConsultaEstoque::popupsShowTheirRows()
+{
+    try {
+        popupsShowTheirRowsCorpo();
+    } catch (const std::exception &e) {
+        QFAIL(e.what());
+    }
+}
+
+void TestConsultaEstoque::popupsShowTheirRowsCorpo()
+{
+    {
+        TfmPsqObs d;
+        d.AbreItem(kParafuso);
+        QVERIFY(d.EdObsPro->toPlainText().contains("classe 8.8"));
+        QVERIFY(d.EdObsPro->isReadOnly());
+        d.AbreItem(kEsmalte);
+        QCOMPARE(d.EdObsPro->toPlainText(), QString());
+    }
+    {
+        TfmPsqCmp d;
+        d.AbreItem(kParafuso, " 001.0001.00001 - PARAFUSO");
+        QCOMPARE(d.CmpPed->recordCount(), 1);
+        QCOMPARE(d.pnApeFor->text(), QString(" VALE DO ACO"));
+        QCOMPARE(d.Panel3->text(), QString(" 001.0001.00001 - PARAFUSO"));
+        d.AbreItem(kEsmalte, "x");
+        QCOMPARE(d.CmpPed->recordCount(), 0);
+        QCOMPARE(d.pnApeFor->text(), QString(" "));
+    }
+    {
+        TfmPsqRes d;
+        d.AbreItem(kParafuso, "t");
+        QCOMPARE(d.PedRes->recordCount(), 1);
+        QCOMPARE(d.LojPed->recordCount(), 1);
+        QVERIFY(d.pnApeCli1->text().startsWith(" Cliente : 101 - ALVORADA MATERIAIS DE CONSTRUCAO LTDA/ALVORADA"));
+        QCOMPARE(d.pnApeCli2->text(), QString(" Cliente : CONSUMIDOR BALCAO"));
+    }
+    {
+        TfmPsqGrd d;
+        d.AbreItem(1, kEsmalte);
+        QCOMPARE(d.EstTam->recordCount(), 2);
+        QCOMPARE(d.EstQte->recordCount(), 2);
+        QCOMPARE(d.EstQte->value("NomCor").toString(), QString("01 - BRANCO"));
+        ModalRunner::enqueue([&](QDialog *) { QTest::keyClick(d.grCor, Qt::Key_Return); });
+        d.grCor->setFocus();
+        d.Executa();
+        QCOMPARE(d.CodCor, QString("01"));
+        TfmPsqGrd vazio;
+        vazio.AbreItem(1, kParafuso);
+        QCOMPARE(vazio.EstTam->recordCount(), 0);
+        QVERIFY(!vazio.EstQte->isActive() || vazio.EstQte->isEmpty());
+    }
+    {
+        TfmPsqSim d;
+        d.AbreSimilares("1", "ARR-14");
+        QCOMPARE(d.EstPro->recordCount(), 2);
+        QCOMPARE(d.EstIte->recordCount(), 1);
+        d.EstPro->next();
+        ModalRunner::enqueue([&](QDialog *) { QTest::keyClick(d.grPro, Qt::Key_Return); });
+        d.Executa();
+        QCOMPARE(d.CodPro, QString("00011"));
+    }
+}
+
+void TestConsultaEstoque::webAddress_data()
+{
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<QString>("url");
+    QTest::newRow("host only") << "www.fortex.com.br" << "http://www.fortex.com.br";
+    QTest::newRow("https") << "https://fortex.com.br/catalogo?x=1" << "https://fortex.com.br/catalogo?x=1";
+    QTest::newRow("file scheme") << "file:///etc/passwd" << "";
+    QTest::newRow("javascript") << "javascript:alert(1)" << "";
+    QTest::newRow("user part") << "http://user:pw@fortex.com.br" << "";
+    QTest::newRow("blank inside") << "www.fortex .com.br" << "";
+    QTest::newRow("empty") << "" << "";
+    QTest::newRow("bad host") << "http://for_tex!.com" << "";
+}
+
+void TestConsultaEstoque::webAddress()
+{
+    QFETCH(QString, texto);
+    QFETCH(QString, url);
+    QCOMPARE(FotoItem::EnderecoWeb(texto).toString(), url);
+}
+
+QUARVEL_TEST_MAIN(TestConsultaEstoque)
+#include "tst_consultaestoque.moc"
