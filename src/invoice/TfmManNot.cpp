@@ -1,5 +1,7 @@
 #include "invoice/TfmManNot.h"
 
+#include "invoice/PassosNota.h"
+
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -153,6 +155,26 @@ void TfmManNot::keyPressEvent(QKeyEvent *e)
 {
     if (e->key() == Qt::Key_Escape) {
         close();
+        return;
+    }
+    // F12 from the item grid, with items on the note: the next steps of the wizard; the editor
+    // closes once the note was issued there.
+    if (e->key() == Qt::Key_F12) {
+        if (focusWidget() == grPe2 && FatPed->isActive() && !FatPed->isEmpty()
+            && FatPed->field(QStringLiteral("TOTFAT")).asDecimal() > Decimal(0)) {
+            ChaveFaturamento chave;
+            chave.codEmp = FatPed->value(QStringLiteral("CODEMP")).toInt();
+            chave.dteRes = FatPed->value(QStringLiteral("DTERES")).toDate();
+            chave.numRes = FatPed->value(QStringLiteral("NUMRES")).toInt();
+            chave.seqLib = FatPed->value(QStringLiteral("SEQLIB")).toInt();
+            chave.seqFat = FatPed->value(QStringLiteral("SEQFAT")).toInt();
+            bool emitida = false;
+            Application::guard([&] { emitida = PassosNota::Executa(chave, this); });
+            if (emitida) {
+                EmissaoConcluida = QStringLiteral("S");
+                close();
+            }
+        }
         return;
     }
     if (!FormularioBase::FormKeyDown(e))

@@ -22,6 +22,7 @@
 #include "platform/textprint/TextPrintJob.h"
 #include "platform/textprint/TextPrintOutput.h"
 #include "platform/widgets/ModalRunner.h"
+#include <QDialog>
 
 namespace {
 QString lnoDataDir() { return qEnvironmentVariable("QUARVEL_SOURCE_DIR") + QStringLiteral("/tests/invoice/data"); }
@@ -66,6 +67,7 @@ private slots:
     void empresaRestrita_data();
     void empresaRestrita();
     void f4IniciaFaturamentoEAbreEditor();
+    void f12NoEditorSegueParaOsPassos();
     void f4Recusada_data();
     void f4Recusada();
     void f4DuasMesas();
@@ -198,6 +200,25 @@ void TestLno::f4IniciaFaturamentoEAbreEditor()
     QTRY_VERIFY(!fmManNot);
     QCOMPARE(lnoFaturamentos(1001), 0);
     QCOMPARE(f.FatPed->recordCount(), 0);
+}
+
+void TestLno::f12NoEditorSegueParaOsPassos()
+{
+    TfmManLno &f = abre();
+    lnoVaiPara(f, 1001);
+    QTest::keyClick(f.grLib, Qt::Key_F4);
+    QVERIFY(fmManNot);
+    QString passo;
+    ModalRunner::enqueue([&](QDialog *d) {
+        passo = QString::fromLatin1(d->metaObject()->className());
+        d->reject();
+    });
+    fmManNot->grPe2->setFocus();
+    QTest::keyClick(fmManNot->grPe2, Qt::Key_F12);
+    QCOMPARE(passo, QStringLiteral("TfmManNt3"));
+    // Leaving the steps without issuing keeps the editor open on its invoicing.
+    QVERIFY(fmManNot);
+    QCOMPARE(fmManNot->EmissaoConcluida, QStringLiteral("N"));
 }
 
 void TestLno::f4Recusada_data()
