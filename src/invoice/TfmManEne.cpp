@@ -1,4 +1,5 @@
 #include "invoice/TfmManEne.h"
+#include "invoice/FiltroEmpresa.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -368,31 +369,7 @@ void TfmManEne::NumeroExit(QLineEdit *ed)
     EdPsqTotDv2->setText(QStringLiteral("0,00"));
 }
 
-void TfmManEne::EdPsqCodEmpExit()
-{
-    if (EdPsqCodEmp->text().trimmed().isEmpty()) {
-        EdPsqApeEmp->clear();
-        return;
-    }
-    if (gFlgDel != QLatin1String("Sim"))
-        CarregaFlgDel();
-    QString sql = QStringLiteral("Select ApeEmp From GerEmp Where GerEmp.CodEmp = :Cod");
-    QVariantMap p{{QStringLiteral("Cod"), EdPsqCodEmp->text().trimmed().toLongLong()}};
-    if (gFlgDel == QLatin1String("Sim")) {
-        if (gSeqImp <= 0)
-            sql += QStringLiteral(" and GerEmp.CodFil > 0");
-        else {
-            sql += QStringLiteral(" and GerEmp.CodEmp = :SeqImp");
-            p.insert(QStringLiteral("SeqImp"), gSeqImp);
-        }
-    }
-    const QString ape = Database::scalar(sql, p).toString().trimmed();
-    if (ape.isEmpty()) {
-        EdPsqApeEmp->clear();
-        ErroNoCampo(QStringLiteral("Empresa Informada não Encontrada."), EdPsqCodEmp);
-    }
-    EdPsqApeEmp->setText(ape);
-}
+void TfmManEne::EdPsqCodEmpExit() { ConfereEmpresaDoFiltro(EdPsqCodEmp, EdPsqApeEmp, QStringLiteral("ApeEmp")); }
 
 void TfmManEne::EdPsqCodCliExit()
 {

@@ -1,4 +1,5 @@
 #include "invoice/TfmManLn2.h"
+#include "invoice/FiltroEmpresa.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -361,31 +362,7 @@ void TfmManLn2::EdPsqNroNfsExit()
     EdPsqNroNfs->setText(nota);
 }
 
-void TfmManLn2::EdPsqCodEmpExit()
-{
-    const QString cod = EdPsqCodEmp->text().trimmed();
-    if (cod.isEmpty()) {
-        EdPsqNomEmp->clear();
-        return;
-    }
-    QString sql = QStringLiteral("Select NomEmp From GerEmp Where GerEmp.CodEmp = :CodEmp");
-    QVariantMap p{{QStringLiteral("CodEmp"), cod.toInt()}};
-    CarregaFlgDel();
-    if (gFlgDel == QLatin1String("Sim")) {
-        if (gSeqImp <= 0) {
-            sql += QStringLiteral(" and GerEmp.CodFil > 0");
-        } else {
-            sql += QStringLiteral(" and GerEmp.CodEmp = :SeqImp");
-            p.insert(QStringLiteral("SeqImp"), gSeqImp);
-        }
-    }
-    const QString nome = Database::cleaned(Database::scalar(sql, p)).toString().trimmed();
-    if (nome.isEmpty()) {
-        EdPsqNomEmp->clear();
-        ErroNoCampo(QStringLiteral("Empresa Informada não Encontrada."), EdPsqCodEmp);
-    }
-    EdPsqNomEmp->setText(nome);
-}
+void TfmManLn2::EdPsqCodEmpExit() { ConfereEmpresaDoFiltro(EdPsqCodEmp, EdPsqNomEmp, QStringLiteral("NomEmp")); }
 
 void TfmManLn2::EdPsqCodCliExit()
 {

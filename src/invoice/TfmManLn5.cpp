@@ -1,4 +1,5 @@
 #include "invoice/TfmManLn5.h"
+#include "invoice/FiltroEmpresa.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -441,31 +442,7 @@ void TfmManLn5::bImprimirClick()
     TextPrint::deliver(job, saida, this);
 }
 
-void TfmManLn5::EdPsqCodEmpExit()
-{
-    if (EdPsqCodEmp->text().trimmed().isEmpty()) {
-        EdPsqApeEmp->clear();
-        return;
-    }
-    if (gFlgDel != QLatin1String("Sim"))
-        CarregaFlgDel();
-    QString sql = QStringLiteral(" Select ApeEmp From GerEmp Where GerEmp.CodEmp = :Cod");
-    QVariantMap p{{QStringLiteral("Cod"), EdPsqCodEmp->text().trimmed().toLongLong()}};
-    if (gFlgDel == QLatin1String("Sim")) {
-        if (gSeqImp <= 0)
-            sql += QStringLiteral(" and GerEmp.CodFil > 0");
-        else {
-            sql += QStringLiteral(" and GerEmp.CodEmp = :SeqImp");
-            p.insert(QStringLiteral("SeqImp"), gSeqImp);
-        }
-    }
-    const QString ape = Database::scalar(sql, p).toString().trimmed();
-    if (ape.isEmpty()) {
-        EdPsqApeEmp->clear();
-        ErroNoCampo(QStringLiteral("Empresa Informada não Encontrada."), EdPsqCodEmp);
-    }
-    EdPsqApeEmp->setText(ape);
-}
+void TfmManLn5::EdPsqCodEmpExit() { ConfereEmpresaDoFiltro(EdPsqCodEmp, EdPsqApeEmp, QStringLiteral("ApeEmp")); }
 
 void TfmManLn5::EdPsqCodCliExit()
 {

@@ -1,0 +1,10 @@
+#pragma once
+
+class QLineEdit;
+class QString;
+
+/// Leaving the company code of a list's filter: a blank code clears the name; otherwise the
+/// company's `coluna` (NomEmp or ApeEmp) is shown, within the restricted company mode (only the
+/// branch companies, or only the mode's company), and an unknown code fails with
+/// "Empresa Informada não Encontrada." on the code box.
+void ConfereEmpresaDoFiltro(QLineEdit *codigo, QLineEdit *nome, const QString &coluna);
