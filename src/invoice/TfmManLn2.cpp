@@ -1,5 +1,6 @@
 #include "invoice/TfmManLn2.h"
 #include "invoice/FiltroEmpresa.h"
+#include "lookup/TfmAuxPesquisa.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -546,6 +547,25 @@ bool TfmManLn2::eventFilter(QObject *obj, QEvent *ev)
         }
         if (k->key() == Qt::Key_Space && obj == grPe2) {
             Application::guard([this] { AbreImpostos(); });
+            return true;
+        }
+        if (k->key() == Qt::Key_F2 && (obj == EdPsqCodCli || obj == EdPsqCodVen)) {
+            // The contains search: clients by key "C", sellers by key "V".
+            const bool cliente = obj == EdPsqCodCli;
+            Application::guard([this, cliente] {
+                PesquisaPorTecla(
+                    Qt::Key_F2, this, cliente ? QStringLiteral("C") : QStringLiteral("V"), [](CamposAuxPesquisa &) {},
+                    [this, cliente](const CamposAuxPesquisa &r) {
+                        if (cliente && r.CodCli > 0) {
+                            EdPsqCodCli->setText(QString::number(r.CodCli));
+                            EdPsqNomCli->setText(r.NomCli);
+                        } else if (!cliente && r.CodVen > 0) {
+                            EdPsqCodVen->setText(QString::number(r.CodVen));
+                            EdPsqNomVen->setText(r.ApeVen);
+                        }
+                    });
+                (cliente ? EdPsqCodCli : EdPsqCodVen)->setFocus();
+            });
             return true;
         }
         if (k->key() == Qt::Key_F1 && (obj == EdPsqCodEmp || obj == EdPsqCodCli || obj == EdPsqCodVen)) {

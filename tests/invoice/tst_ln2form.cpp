@@ -18,6 +18,7 @@
 #include "app/Globais.h"
 #include "app/ThGrid.h"
 #include "invoice/TfmManLn2.h"
+#include "lookup/TfmAuxPesquisa.h"
 #include "invoice/TfmManSeg.h"
 #include "invoice/RegistroFaturamento.h"
 #include "app/FormsRegistro.h"
@@ -84,6 +85,7 @@ private slots:
     void listaDoDiaESelecao();
     void comandoAbreOFormulario();
     void pesquisaDeVendedorPorF1();
+    void pesquisaDeClientePorF2();
     void painelDadosNotaPeloFoco();
     void painelRecusado_data();
     void painelRecusado();
@@ -184,6 +186,26 @@ void TestLn2Form::pesquisaDeVendedorPorF1()
     QTest::keyClick(f.EdPsqCodVen, Qt::Key_End);
     QTest::keyClick(f.EdPsqCodVen, Qt::Key_Backspace);
     QCOMPARE(f.EdPsqCodVen->text(), QString("7"));
+}
+
+void TestLn2Form::pesquisaDeClientePorF2()
+{
+    TfmManLn2 &f = abre();
+    QString chave;
+    Respostas::responde([&chave](QDialog *dlg) {
+        auto *a = dynamic_cast<TfmAuxPesquisa *>(dlg);
+        QVERIFY(a);
+        QCOMPARE(a->forma(), Chaves::Forma::Inteligente);
+        chave = a->campo("TipoPesquisa").toString();
+        a->defineCampo("CodCli", 42);
+        a->defineCampo("NomCli", "CLIENTE ACHADO");
+        dlg->reject();
+    });
+    f.EdPsqCodCli->setFocus();
+    QTest::keyClick(f.EdPsqCodCli, Qt::Key_F2);
+    QCOMPARE(chave, QString("C"));
+    QCOMPARE(f.EdPsqCodCli->text(), QString("42"));
+    QCOMPARE(f.EdPsqNomCli->text(), QString("CLIENTE ACHADO"));
 }
 
 void TestLn2Form::painelDadosNotaPeloFoco()
