@@ -34,3 +34,12 @@ void ConfereEmpresaDoFiltro(QLineEdit *codigo, QLineEdit *nome, const QString &c
     }
     nome->setText(texto);
 }
+
+void MostraNomeDoCodigo(QLineEdit *codigo, QLineEdit *nome, const QString &sql)
+{
+    const QString cod = codigo->text().trimmed();
+    nome->setText(cod.isEmpty() ? QString()
+                                : Database::cleaned(Database::scalar(sql, {{QStringLiteral("Cod"), cod.toLongLong()}}))
+                                      .toString()
+                                      .trimmed());
+}

@@ -8,3 +8,7 @@ class QString;
 /// branch companies, or only the mode's company), and an unknown code fails with
 /// "Empresa Informada não Encontrada." on the code box.
 void ConfereEmpresaDoFiltro(QLineEdit *codigo, QLineEdit *nome, const QString &coluna);
+
+/// Leaving a code box of a list's filter: the name box shows what `sql` (one parameter, :Cod,
+/// the code as a number) answers, or nothing for a blank code or an unknown one.
+void MostraNomeDoCodigo(QLineEdit *codigo, QLineEdit *nome, const QString &sql);

@@ -371,25 +371,9 @@ void TfmManEne::NumeroExit(QLineEdit *ed)
 
 void TfmManEne::EdPsqCodEmpExit() { ConfereEmpresaDoFiltro(EdPsqCodEmp, EdPsqApeEmp, QStringLiteral("ApeEmp")); }
 
-void TfmManEne::EdPsqCodCliExit()
-{
-    const QString c = EdPsqCodCli->text().trimmed();
-    EdPsqNomCli->setText(c.isEmpty() ? QString()
-                                     : Database::scalar(QStringLiteral("Select NomCli From FinCli Where CodCli = :Cod"),
-                                                        {{QStringLiteral("Cod"), c.toLongLong()}})
-                                           .toString()
-                                           .trimmed());
-}
+void TfmManEne::EdPsqCodCliExit() { MostraNomeDoCodigo(EdPsqCodCli, EdPsqNomCli, QStringLiteral("Select NomCli From FinCli Where CodCli = :Cod")); }
 
-void TfmManEne::EdPsqCodVenExit()
-{
-    const QString c = EdPsqCodVen->text().trimmed();
-    EdPsqNomVen->setText(c.isEmpty() ? QString()
-                                     : Database::scalar(QStringLiteral("Select NomVen From FinVen Where CodVen = :Cod"),
-                                                        {{QStringLiteral("Cod"), c.toLongLong()}})
-                                           .toString()
-                                           .trimmed());
-}
+void TfmManEne::EdPsqCodVenExit() { MostraNomeDoCodigo(EdPsqCodVen, EdPsqNomVen, QStringLiteral("Select NomVen From FinVen Where CodVen = :Cod")); }
 
 void TfmManEne::DsDevDataChange()
 {

@@ -365,23 +365,9 @@ void TfmManLn2::EdPsqNroNfsExit()
 
 void TfmManLn2::EdPsqCodEmpExit() { ConfereEmpresaDoFiltro(EdPsqCodEmp, EdPsqNomEmp, QStringLiteral("NomEmp")); }
 
-void TfmManLn2::EdPsqCodCliExit()
-{
-    const QString cod = EdPsqCodCli->text().trimmed();
-    EdPsqNomCli->setText(cod.isEmpty() ? QString()
-                                       : Database::cleaned(Database::scalar(QStringLiteral("Select NomCli From FinCli Where CodCli = :c"),
-                                                                            {{QStringLiteral("c"), cod.toInt()}}))
-                                             .toString());
-}
+void TfmManLn2::EdPsqCodCliExit() { MostraNomeDoCodigo(EdPsqCodCli, EdPsqNomCli, QStringLiteral("Select NomCli From FinCli Where CodCli = :Cod")); }
 
-void TfmManLn2::EdPsqCodVenExit()
-{
-    const QString cod = EdPsqCodVen->text().trimmed();
-    EdPsqNomVen->setText(cod.isEmpty() ? QString()
-                                       : Database::cleaned(Database::scalar(QStringLiteral("Select NomVen From FinVen Where CodVen = :c"),
-                                                                            {{QStringLiteral("c"), cod.toInt()}}))
-                                             .toString());
-}
+void TfmManLn2::EdPsqCodVenExit() { MostraNomeDoCodigo(EdPsqCodVen, EdPsqNomVen, QStringLiteral("Select NomVen From FinVen Where CodVen = :Cod")); }
 
 void TfmManLn2::BbPsqEmpClick()
 {

@@ -60,11 +60,6 @@ QLineEdit *ln5Edit(QWidget *pai, const char *nome, bool leitura = false)
     return e;
 }
 
-QString ln5Nome(const QString &sql, const QString &codigo)
-{
-    return Database::scalar(sql, {{QStringLiteral("Cod"), codigo.trimmed().toLongLong()}}).toString().trimmed();
-}
-
 } // namespace
 
 QString DuplicatasTrabalho::abre(int codUsu)
@@ -444,23 +439,13 @@ void TfmManLn5::bImprimirClick()
 
 void TfmManLn5::EdPsqCodEmpExit() { ConfereEmpresaDoFiltro(EdPsqCodEmp, EdPsqApeEmp, QStringLiteral("ApeEmp")); }
 
-void TfmManLn5::EdPsqCodCliExit()
-{
-    EdPsqNomCli->setText(EdPsqCodCli->text().trimmed().isEmpty()
-                             ? QString() : ln5Nome(QStringLiteral("Select NomCli From FinCli Where CodCli = :Cod"), EdPsqCodCli->text()));
-}
+void TfmManLn5::EdPsqCodCliExit() { MostraNomeDoCodigo(EdPsqCodCli, EdPsqNomCli, QStringLiteral("Select NomCli From FinCli Where CodCli = :Cod")); }
 
-void TfmManLn5::EdPsqCodVenExit()
-{
-    EdPsqNomVen->setText(EdPsqCodVen->text().trimmed().isEmpty()
-                             ? QString() : ln5Nome(QStringLiteral("Select NomVen From FinVen Where CodVen = :Cod"), EdPsqCodVen->text()));
-}
+void TfmManLn5::EdPsqCodVenExit() { MostraNomeDoCodigo(EdPsqCodVen, EdPsqNomVen, QStringLiteral("Select NomVen From FinVen Where CodVen = :Cod")); }
 
 void TfmManLn5::EdPsqCodBanExit()
 {
-    EdPsqNomBan->setText(EdPsqCodBan->text().trimmed().isEmpty()
-                             ? QString()
-                             : ln5Nome(QStringLiteral(" Select NomBan From FinBan Where FinBan.CodBan = :Cod"), EdPsqCodBan->text()));
+    MostraNomeDoCodigo(EdPsqCodBan, EdPsqNomBan, QStringLiteral(" Select NomBan From FinBan Where FinBan.CodBan = :Cod"));
 }
 
 void TfmManLn5::keyPressEvent(QKeyEvent *e)
