@@ -295,6 +295,8 @@ TfmManLn2::TfmManLn2(QWidget *parent) : TfmPadrao(parent)
 
 TfmManLn2::~TfmManLn2()
 {
+    // Focus moves while the widgets go away: this form no longer hears them.
+    disconnect(qApp, nullptr, this, nullptr);
     if (fmManLn2 == this)
         fmManLn2 = nullptr;
 }

@@ -448,3 +448,9 @@ void TfmManNt4::continua()
     if (MostraMensagem(QStringLiteral("Imprime Documento Fiscal ?"), QStringLiteral("S")) == 1)
         EmissaoConcluida = executaEmissao();
 }
+
+TfmManVencimentos::~TfmManVencimentos()
+{
+    // Focus moves while the widgets go away: this form no longer hears them.
+    disconnect(qApp, nullptr, this, nullptr);
+}

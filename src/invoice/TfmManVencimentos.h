@@ -32,6 +32,7 @@ class TfmManVencimentos : public TfmShowPadrao
     Q_OBJECT
 public:
     TfmManVencimentos(const ChaveFaturamento &chave, const ColunasVencimento &colunas, QWidget *parent);
+    ~TfmManVencimentos() override;
 
     int Executa();
 

@@ -788,26 +788,23 @@ bool TfmPsqEst::FormKeyDownEst(QKeyEvent *e, QWidget *foco)
         pendenteDe(d->CodClp, d->CodGru, d->CodSub, d->CodPro);
     };
 
-    const auto move = [&](void (Query::*acao)()) {
-        if (EstPro->isActive())
-            (EstPro->*acao)();
-    };
+    const bool ativo = EstPro->isActive();
     switch (k) {
-    case Qt::Key_End: move(&Query::last); break;
-    case Qt::Key_Home: move(&Query::first); break;
-    case Qt::Key_Left: move(&Query::prior); break;
-    case Qt::Key_Right: move(&Query::next); break;
+    case Qt::Key_End: if (ativo) EstPro->last(); break;
+    case Qt::Key_Home: if (ativo) EstPro->first(); break;
+    case Qt::Key_Left: if (ativo) EstPro->prior(); break;
+    case Qt::Key_Right: if (ativo) EstPro->next(); break;
     case Qt::Key_Up:
         if (naGrade)
             usada = false;
         else
-            move(&Query::next);
+            if (ativo) EstPro->next();
         break;
     case Qt::Key_Down:
         if (naGrade)
             usada = false;
         else
-            move(&Query::prior);
+            if (ativo) EstPro->prior();
         break;
     case Qt::Key_G: {
         auto d = std::make_unique<TfmPsqGrd>(this);
