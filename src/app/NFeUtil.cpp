@@ -271,6 +271,7 @@ QList<NotaUtilizada> NotasComNumero(int numero, int codEmp)
         q.addBindValue(numero);
         q.addBindValue(codEmp);
     }
+    Database::countStatement();
     if (!q.exec())
         throw DbError(q.lastError(), sql);
     while (q.next())

@@ -35,6 +35,7 @@ void repExecuta(const QString &procedimento, const QStringList &parametros, cons
             coluna = coluna.mid(1);
         q.addBindValue(linha.indexOf(coluna) >= 0 ? Database::cleaned(linha.value(coluna)) : QVariant());
     }
+    Database::countStatement();
     if (!q.exec())
         throw DbError(q.lastError().databaseText());
     ++g_repProcedimentos;

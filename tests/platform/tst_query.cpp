@@ -57,6 +57,7 @@ private slots:
     void failedApplyKeepsTheCache();
     void cancelUpdatesRestoresEverything();
     void withoutCacheEveryPostIsWritten();
+    void statementsAreCounted();
     void requiredFieldAndConversionErrors();
     void locate_data();
     void locate();
@@ -311,6 +312,27 @@ void TestQuery::withoutCacheEveryPostIsWritten()
     q.post();
     q.deleteRecord();
     QCOMPARE(Database::scalar("select count(*) from TstIte where CodIte = 8").toInt(), 0);
+}
+
+// Benchmarks read the counter around a piece of work: every statement sent counts, the failed
+// ones too, whichever way it was sent.
+void TestQuery::statementsAreCounted()
+{
+    const quint64 antes = Database::statementsRun();
+    Database::exec("select count(*) from TstIte");
+    QCOMPARE(Database::statementsRun(), antes + 1);
+    QVERIFY_THROWS_EXCEPTION(DbError, Database::exec("insert into TstIte (CodIte, NomIte) values (1, 'x')"));
+    QCOMPARE(Database::statementsRun(), antes + 2);
+    Query q;
+    prepara(q);
+    q.setCachedUpdates(false);
+    q.open();
+    const quint64 aberta = Database::statementsRun();
+    QVERIFY(aberta > antes + 2);
+    q.edit();
+    q.setValue("NOMITE", "Contado");
+    q.post();
+    QVERIFY(Database::statementsRun() > aberta);
 }
 
 void TestQuery::requiredFieldAndConversionErrors()

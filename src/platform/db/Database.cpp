@@ -2,6 +2,8 @@
 
 #include <ibase.h>
 
+#include <atomic>
+
 #include <QDir>
 #include <QFile>
 #include <QSqlError>
@@ -153,6 +155,20 @@ QSqlQuery Database::query(const QSqlDatabase &db)
     return q;
 }
 
+namespace {
+std::atomic<quint64> g_statementsRun{0};
+}
+
+quint64 Database::statementsRun()
+{
+    return g_statementsRun.load(std::memory_order_relaxed);
+}
+
+void Database::countStatement()
+{
+    g_statementsRun.fetch_add(1, std::memory_order_relaxed);
+}
+
 QSqlQuery Database::exec(const QString &sql, const QVariantMap &params, const QSqlDatabase &db)
 {
     QSqlQuery q = query(db);
@@ -160,6 +176,7 @@ QSqlQuery Database::exec(const QString &sql, const QVariantMap &params, const QS
         throw DbError(q.lastError(), sql);
     for (auto it = params.begin(); it != params.end(); ++it)
         q.bindValue(it.key().startsWith(':') ? it.key() : ":" + it.key(), it.value());
+    Database::countStatement();
     if (!q.exec())
         throw DbError(q.lastError(), sql);
     return q;
@@ -275,6 +292,7 @@ void Database::runScript(const QString &script, const QSqlDatabase &db)
         if (commit.match(stmt).hasMatch())
             continue;
         QSqlQuery q(db);
+        Database::countStatement();
         if (!q.exec(stmt))
             throw DbError(q.lastError(), stmt);
     }

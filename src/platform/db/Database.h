@@ -50,6 +50,12 @@ QSqlQuery exec(const QString &sql, const QVariantMap &params = {}, const QSqlDat
 /// First column of the first row, or an invalid QVariant when no row comes back.
 QVariant scalar(const QString &sql, const QVariantMap &params = {}, const QSqlDatabase &db = dbMain());
 
+/// Statements this process has sent to the engine (executions, not preparations) since it
+/// started: benchmarks read it before and after a piece of work to show how chatty it is.
+quint64 statementsRun();
+/// Counts one execution; every place of the program that runs a statement calls it.
+void countStatement();
+
 /// Text read from the engine: strings lose the blanks that pad CHAR columns.
 QVariant cleaned(const QVariant &value);
 

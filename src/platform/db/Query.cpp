@@ -35,6 +35,7 @@ int bytesPerCharacter(int charsetId)
                                   "where RDB$CHARACTER_SET_ID = ?")))
         return 1;
     q.addBindValue(charsetId);
+    Database::countStatement();
     if (!q.exec() || !q.next())
         return 1;
     const int bytes = qMax(1, q.value(0).toInt());
@@ -356,6 +357,7 @@ void Query::open()
     QList<ColumnInfo> columns = describeColumns(q);
     for (int i = 0; i < st.values.size(); ++i)
         q.bindValue(i, st.values.at(i));
+    Database::countStatement();
     if (!q.exec())
         throw DbError(q.lastError(), m_sql);
     if (columns.isEmpty())
@@ -498,6 +500,7 @@ int Query::execSql()
         throw DbError(q.lastError(), m_sql);
     for (int i = 0; i < m_paramOrder.size(); ++i)
         q.bindValue(i, m_params.value(m_paramOrder.at(i)));
+    Database::countStatement();
     if (!q.exec())
         throw DbError(q.lastError(), m_sql);
     const int n = q.numRowsAffected();

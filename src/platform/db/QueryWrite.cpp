@@ -225,6 +225,7 @@ struct QueryWriteState
             QSqlQuery &q = statements.prepared(QStringLiteral("select trim(RDB$FIELD_NAME) from RDB$RELATION_FIELDS "
                                                               "where RDB$RELATION_NAME = ?"));
             q.bindValue(0, updateTable.toUpper());
+            Database::countStatement();
             if (!q.exec())
                 throw DbError(q.lastError());
             while (q.next())
@@ -569,6 +570,7 @@ void Query::applyChange(const Change &change, int row)
 
     QSqlQuery &q = w.statements.prepared(bound, sql);
     bind(q, names);
+    Database::countStatement();
     if (!q.exec())
         throw DbError(q.lastError(), sql);
     const int affected = q.isSelect() ? -1 : q.numRowsAffected();
@@ -588,6 +590,7 @@ void Query::applyChange(const Change &change, int row)
             const QString existsBound = bindableSql(existsSql, &existsNames);
             QSqlQuery &e = w.statements.prepared(existsBound, existsSql);
             bind(e, existsNames);
+            Database::countStatement();
             if (!e.exec())
                 throw DbError(e.lastError(), existsSql);
             const bool exists = e.next();
@@ -631,6 +634,7 @@ bool Query::refreshRow(int row)
         q->bindValue(i++, m_params.value(n));
     for (const QVariant &v : std::as_const(keyValues))
         q->bindValue(i++, v);
+    Database::countStatement();
     if (!q->exec())
         throw DbError(q->lastError(), sql);
     // The values are converted as the query's own reading converts them (decimals, CHAR padding).
