@@ -65,6 +65,7 @@ private slots:
     void teclasRegistradas_data();
     void teclasRegistradas();
     void fechamentoRecusadoComFormulariosAbertos();
+    void formularioAbertoPorOutroLevaSuaMoldura();
     void popupFechadoEmCadaAtivacaoDeFormulario();
     void imagens();
     void inicioCriaAJanelaPrincipal();
@@ -364,6 +365,24 @@ void TestMainWindow::fechamentoRecusadoComFormulariosAbertos()
     QTRY_COMPARE(m_pri->FormulariosAbertos(), 0);
     QVERIFY(m_pri->close());
     QVERIFY(!m_pri->isVisible());
+}
+
+// A form that another form opens (an editor from its list) is framed as the command forms
+// are, and closing itself takes the frame with it: no empty frame stays in the work area.
+void TestMainWindow::formularioAbertoPorOutroLevaSuaMoldura()
+{
+    abreLogado();
+    auto *form = new QWidget;
+    form->setWindowTitle("Editor");
+    QMdiSubWindow *sub = m_pri->MostraNaArea(form);
+    QVERIFY(sub);
+    QCOMPARE(m_pri->mdiArea->subWindowList().size(), 1);
+    QCOMPARE(m_pri->mdiArea->activeSubWindow(), sub);
+    QVERIFY(!(sub->windowFlags() & Qt::WindowMaximizeButtonHint));
+    QPointer<QMdiSubWindow> moldura(sub);
+    form->close();
+    QTRY_VERIFY(moldura.isNull());
+    QCOMPARE(m_pri->mdiArea->subWindowList().size(), 0);
 }
 
 void TestMainWindow::imagens()
