@@ -1,3 +1,4 @@
+#include <QApplication>
 #include <QFile>
 #include <QCheckBox>
 #include <QGroupBox>
@@ -9,6 +10,10 @@
 #include <QTest>
 
 #include "app/Globais.h"
+#include "app/FocusColor.h"
+#include "app/TfmManPsqPadrao.h"
+#include "lookup/TfmAuxPesquisa.h"
+#include "lookup/TfmPesquisaEntidade.h"
 #include "invoice/TfmManEne.h"
 #include "invoice/TfmManSdn.h"
 #include "invoice/print/FonteNotaDevolucao.h"
@@ -95,6 +100,8 @@ private slots:
     void rangeChecks();
     void notePanel();
     void codeNames();
+    void codeLookups_data();
+    void codeLookups();
 
 private:
     std::unique_ptr<TestDatabase> m_db;
@@ -369,6 +376,76 @@ void TestEne::codeNames()
     QVERIFY_THROWS_EXCEPTION(SilentAbort, fm->EdPsqCodEmpExit());
     QCOMPARE(Respostas::ultima().texto(), QString("Empresa Informada não Encontrada."));
     QCOMPARE(fm->EdPsqApeEmp->text(), QString());
+    fm->close();
+}
+
+void TestEne::codeLookups_data()
+{
+    QTest::addColumn<QString>("editor");   // the code editor, or the button beside it
+    QTest::addColumn<int>("key");          // 0: the button is clicked
+    QTest::addColumn<QString>("dialog");   // "entity", "C" / "V" (contains search), "" (none)
+    QTest::addColumn<int>("choose");       // the code chosen; 0: the dialog is left with nothing
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("company F1") << "EdPsqCodEmp" << int(Qt::Key_F1) << "entity" << 1 << "1" << "EMPRESA";
+    QTest::newRow("company F1, left") << "EdPsqCodEmp" << int(Qt::Key_F1) << "entity" << 0 << "" << "";
+    QTest::newRow("company button") << "BbPsqEmp" << 0 << "entity" << 1 << "1" << "EMPRESA";
+    QTest::newRow("company F2: nothing") << "EdPsqCodEmp" << int(Qt::Key_F2) << "" << 0 << "" << "";
+    QTest::newRow("client F1") << "EdPsqCodCli" << int(Qt::Key_F1) << "entity" << 1 << "1" << "CLIENTE PAULISTA LTDA";
+    QTest::newRow("client button") << "BbPsqCli" << 0 << "entity" << 1 << "1" << "CLIENTE PAULISTA LTDA";
+    QTest::newRow("client F2") << "EdPsqCodCli" << int(Qt::Key_F2) << "C" << 1 << "1" << "CLIENTE PAULISTA LTDA";
+    QTest::newRow("client F2, left") << "EdPsqCodCli" << int(Qt::Key_F2) << "C" << 0 << "" << "";
+    QTest::newRow("seller F1: short name") << "EdPsqCodVen" << int(Qt::Key_F1) << "entity" << 7 << "7" << "VENDEDOR";
+    QTest::newRow("seller button") << "BbPsqVen" << 0 << "entity" << 7 << "7" << "VENDEDOR";
+    QTest::newRow("seller F2") << "EdPsqCodVen" << int(Qt::Key_F2) << "V" << 7 << "7" << "VENDEDOR";
+}
+
+void TestEne::codeLookups()
+{
+    QFETCH(QString, editor);
+    QFETCH(int, key);
+    QFETCH(QString, dialog);
+    QFETCH(int, choose);
+    QFETCH(QString, code);
+    QFETCH(QString, name);
+    DefinePausaPesquisaMs(0);
+    auto *fm = new TfmManEne;
+    fm->show();
+    QApplication::setActiveWindow(fm);
+    QLineEdit *cod = editor.endsWith("Emp") ? fm->EdPsqCodEmp : editor.endsWith("Cli") ? fm->EdPsqCodCli : fm->EdPsqCodVen;
+    QLineEdit *nome = editor.endsWith("Emp") ? fm->EdPsqApeEmp : editor.endsWith("Cli") ? fm->EdPsqNomCli : fm->EdPsqNomVen;
+    const QString coluna = editor.endsWith("Emp") ? "CodEmp" : editor.endsWith("Cli") ? "CodCli" : "CodVen";
+    QString shown;
+    if (!dialog.isEmpty())
+        Respostas::responde([&](QDialog *d) {
+            if (auto *e = qobject_cast<Pesquisa::Dialogo *>(d)) {
+                shown = "entity";
+                if (choose > 0) {
+                    QVERIFY(e->consulta->locate(coluna, choose));
+                    QTest::keyClick(e->Edpesquisa, Qt::Key_Return);
+                } else {
+                    QTest::keyClick(e->Edpesquisa, Qt::Key_Escape);
+                }
+            } else if (auto *a = dynamic_cast<TfmAuxPesquisa *>(d)) {
+                QCOMPARE(a->forma(), Chaves::Forma::Inteligente);
+                shown = a->campo("TipoPesquisa").toString();
+                if (choose > 0) {
+                    a->defineCampo(coluna, choose);
+                    a->defineCampo(coluna == "CodCli" ? "NomCli" : "ApeVen", name);
+                }
+                d->reject();
+            }
+        });
+    cod->setFocus();
+    if (key)
+        QTest::keyClick(cod, Qt::Key(key));
+    else
+        QTest::mouseClick(fm->findChild<QPushButton *>(editor), Qt::LeftButton);
+    QCOMPARE(ModalRunner::pending(), 0);
+    QCOMPARE(shown, dialog);
+    QCOMPARE(cod->text(), code);
+    QCOMPARE(nome->text(), name);
+    QCOMPARE(fm->focusWidget(), cod); // the focus goes back to the code
     fm->close();
 }
 
