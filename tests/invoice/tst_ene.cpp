@@ -96,6 +96,7 @@ private slots:
     void printRefusedFromForm_data();
     void printRefusedFromForm();
     void printAndConfirm();
+    void failedPrintMarksNothing();
     void rangeChecks_data();
     void rangeChecks();
     void notePanel();
@@ -294,6 +295,41 @@ void TestEne::printAndConfirm()
     QVERIFY(QFile::exists(m_dir.filePath("nota.prn")));
     QCOMPARE(Database::scalar("Select FlgImp From FatDev Where SeqDev = 1").toString(), QString("Sim"));
     QCOMPARE(Database::scalar("Select FlgAtu From FatDev Where SeqDev = 1").toString(), QString("*"));
+    fm->close();
+}
+
+void TestEne::failedPrintMarksNothing()
+{
+    // The queue's server is not there: the job is an error, never a print to confirm.
+    QTemporaryDir outro;
+    QVERIFY(Win1252::writeFile(outro.filePath("Config.ini"),
+                               "[ImpressaoNota]\r\nDestino=Impressora\r\nImpressora=lx300\r\nServidor=/nonexistent/quarvel/cups.sock\r\n"));
+    Paths::setSettingsDir(outro.path());
+    auto *fm = new TfmManEne;
+    fm->show();
+    fm->rbImpNao->setChecked(true);
+    QTest::mouseClick(fm->bSelecionar, Qt::LeftButton);
+    QCOMPARE(fm->FatDev->recordCount(), 1);
+    bool aberto = false;
+    Respostas::responde([&aberto](QDialog *d) {
+        auto *b = d->findChild<QPushButton *>("bcontinuar");
+        QVERIFY(b);
+        b->click();
+        aberto = d->isVisible(); // the dialog stays for another try
+        d->reject();
+    });
+    Respostas::sim(); // Confirma Emissão da 2ª Via
+    Respostas::ok();  // the error
+    QTest::mouseClick(fm->BitBtn1, Qt::LeftButton);
+    QCOMPARE(ModalRunner::pending(), 0);
+    QVERIFY(aberto);
+    bool erro = false;
+    for (const Respostas::Mensagem &m : Respostas::mostradas()) {
+        erro = erro || m.texto().contains("não respondeu");
+        QVERIFY(!m.texto().contains("Nota Impressa Corretamente"));
+    }
+    QVERIFY(erro);
+    QCOMPARE(Database::scalar("Select FlgImp From FatDev Where SeqDev = 1").toString(), QString("Nao"));
     fm->close();
 }
 
