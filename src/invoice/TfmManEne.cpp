@@ -165,6 +165,11 @@ TfmManEne::TfmManEne(QWidget *parent) : TfmPadrao(parent)
         " and SeqDev = :SeqDev and FatDv2.UltQtd > 0 Order by CodEmp, DteRes, NumRes, SeqLib, SeqFat, SeqDev, SeqDv2"));
     FatDv2->setMaster(FatDev, QStringLiteral("CODEMP;DTERES;NUMRES;SEQLIB;SEQFAT;SEQDEV"));
     DsDv2 = new DataSource(this, FatDv2, QStringLiteral("DsDv2"));
+    FatDev->field(QStringLiteral("TOTGER")).setDisplayFormat(QStringLiteral("###,###,##0.00"));
+    FatDv2->field(QStringLiteral("VLQDV2")).setDisplayFormat(QStringLiteral("###,###,##0.0000"));
+    FatDv2->field(QStringLiteral("IPIDV2")).setDisplayFormat(QStringLiteral("###0"));
+    FatDv2->field(QStringLiteral("ICMDV2")).setDisplayFormat(QStringLiteral("###0"));
+    FatDv2->field(QStringLiteral("TOTDV2")).setDisplayFormat(QStringLiteral("###,###,##0.00"));
 
     auto *layout = new QVBoxLayout(this);
     auto *cab = new CabecalhoDegrade(this);

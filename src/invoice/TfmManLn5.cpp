@@ -201,6 +201,8 @@ TfmManLn5::TfmManLn5(QWidget *parent) : TfmPadrao(parent)
     FatDup->setModifySql(QStringLiteral("update FatDup set FLGIMP = :FLGIMP where ARQDUP = :OLD_ARQDUP and CODEMP = :OLD_CODEMP"
                                         " and DTECRE = :OLD_DTECRE and NUMCRE = :OLD_NUMCRE and NUMCRP = :OLD_NUMCRP"));
     DsDup = new DataSource(this, FatDup, QStringLiteral("DsDup"));
+    for (const char *c : {"VLPCRP", "VPPCRP", "VJPCRP", "VDSCRP"})
+        FatDup->field(QString::fromLatin1(c)).setDisplayFormat(QStringLiteral("###,###,##0.00"));
 
     auto *layout = new QVBoxLayout(this);
     auto *cab = new CabecalhoDegrade(this);

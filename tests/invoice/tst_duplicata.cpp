@@ -474,6 +474,8 @@ void TestDuplicata::markShownAsCheckBox()
     auto marca = [&](int row) { return MarcaImpressaoDelegate::estado(fm->grDup->model()->index(row, coluna)); };
     for (int row = 0; row < 3; ++row)
         QCOMPARE(marca(row), Qt::Checked);
+    const QModelIndex valor = fm->grDup->model()->index(0, fm->grDup->queryModel()->columnOf("VLPCRP"));
+    QCOMPARE(valor.data().toString(), QString("1.234,56"));
     fm->grDup->setFocus();
     fm->FatDup->setRecNo(2);
     QTest::keyClick(fm->grDup, Qt::Key_Space);

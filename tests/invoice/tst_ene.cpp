@@ -220,6 +220,16 @@ void TestEne::listOfToday()
     QCOMPARE(fm->FatDev->valueAt(0, fm->FatDev->field("NRONFS").index()).toInt(), 1234);
     QCOMPARE(fm->FatDev->value("CLIENTE").toString().trimmed(), QString("0000001-PAULISTA"));
     QCOMPARE(fm->FatDv2->recordCount(), 3);
+    // The grids show amounts and rates in their formats.
+    auto celula = [](DbGrid *g, int row, const char *campo) {
+        return g->model()->index(row, g->queryModel()->columnOf(QString::fromLatin1(campo))).data().toString();
+    };
+    QCOMPARE(celula(fm->grDev, 0, "TOTGER"), QString("150,00"));
+    QCOMPARE(celula(fm->grDev, 1, "TOTGER"), QString("310,50"));
+    QCOMPARE(celula(fm->grDv2, 0, "VLQDV2"), QString("1,0000"));
+    QCOMPARE(celula(fm->grDv2, 0, "ICMDV2"), QString("12"));
+    QCOMPARE(celula(fm->grDv2, 0, "IPIDV2"), QString("0"));
+    QCOMPARE(celula(fm->grDv2, 0, "TOTDV2"), QString("50,00"));
     // A note number clears the other filters, dates included: any date.
     fm->EdPsqNroNfs->setText("777");
     fm->NumeroExit(fm->EdPsqNroNfs);
