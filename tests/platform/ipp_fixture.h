@@ -18,11 +18,11 @@
 /// A print server for the tests of the raw queue: listens on 127.0.0.1 and answers the IPP
 /// operations a raw job takes (CUPS-Get-Default, CUPS-Get-Printers, Create-Job, Send-Document,
 /// Cancel-Job), recording each request and the document bytes. It can be told to refuse the
-/// job or the document, or to take connections and never answer.
+/// job or the document, to ask for a password, or to take connections and never answer.
 class FakeIppServer
 {
 public:
-    enum Mode { Accept, RefuseJob, RefuseDocument, Silent };
+    enum Mode { Accept, RefuseJob, RefuseDocument, AskPassword, Silent };
 
     struct Request
     {
@@ -229,6 +229,10 @@ inline void FakeIppServer::serve(int fd)
         {
             std::lock_guard<std::mutex> l(m_mutex);
             m_requests.append(r);
+        }
+        if (m_mode == AskPassword) {
+            ippSendAll(fd, "HTTP/1.1 401 Unauthorized\r\nWWW-Authenticate: Basic realm=\"CUPS\"\r\nContent-Length: 0\r\n\r\n");
+            continue;
         }
         const QByteArray ipp = answer(r, id);
         ippSendAll(fd, "HTTP/1.1 200 OK\r\nContent-Type: application/ipp\r\nContent-Length: " + QByteArray::number(ipp.size())

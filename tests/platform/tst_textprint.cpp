@@ -211,6 +211,7 @@ void TestTextPrint::rawQueueErrors_data()
     QTest::newRow("queue refuses the job") << "nenhuma" << int(FakeIppServer::RefuseJob) << "The printer or class does not exist." << 1;
     QTest::newRow("queue refuses the document") << "lx300" << int(FakeIppServer::RefuseDocument)
                                                 << QStringLiteral("recusou o trabalho") << 3; // the job is cancelled
+    QTest::newRow("server asks for a password") << "lx300" << int(FakeIppServer::AskPassword) << QStringLiteral("recusou o trabalho") << 1;
     QTest::newRow("option as name") << "-h" << int(FakeIppServer::Accept) << QStringLiteral("Nome de impressora inválido") << 0;
     QTest::newRow("blank in name") << "a b" << int(FakeIppServer::Accept) << QStringLiteral("Nome de impressora inválido") << 0;
     QTest::newRow("path in name") << "../admin" << int(FakeIppServer::Accept) << QStringLiteral("Nome de impressora inválido") << 0;

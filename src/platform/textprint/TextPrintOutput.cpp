@@ -149,6 +149,8 @@ struct TextPrintCups
     }
 
     static int giveUp(http_t *, void *) { return 0; }
+    /// A server that asks for a password gets none: no prompt may wait on a terminal.
+    static const char *noPassword(const char *, http_t *, const char *, const char *, void *) { return nullptr; }
 
     bool connect()
     {
@@ -170,6 +172,7 @@ struct TextPrintCups
             host = s.left(colon).toUtf8();
         }
         const QString shown = QString::fromUtf8(host);
+        cupsSetPasswordCB2(&TextPrintCups::noPassword, nullptr);
         int cancel = 0;
         http = httpConnect2(host.constData(), port, nullptr, AF_UNSPEC, cupsEncryption(), 1, qMax(1, timeoutMs), &cancel);
         if (!http) {
