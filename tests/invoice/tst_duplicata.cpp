@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QComboBox>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QPushButton>
@@ -22,6 +23,7 @@
 #include "platform/widgets/ModalRunner.h"
 #include "Respostas.h"
 #include "TestDatabase.h"
+#include "../platform/ipp_fixture.h"
 
 namespace {
 Decimal dupDec(const char *t) { return *Decimal::fromC(QString::fromLatin1(t)); }
@@ -115,6 +117,7 @@ private slots:
     void setupCancelledPrintsNothing_data();
     void setupCancelledPrintsNothing();
     void markShownAsCheckBox();
+    void printToQueueChosenInSetup();
     void codeLookups_data();
     void codeLookups();
 
@@ -459,6 +462,42 @@ void TestDuplicata::setupCancelledPrintsNothing()
     QVERIFY(fm->ultimaImpressao.pages().isEmpty());
     // Printing leaves the marks as they were.
     QCOMPARE(Database::scalar("Select Count(*) From FatDup Where ArqDup = :K and FlgImp = '*'", {{"K", fm->ChaveDup}}).toInt(), 3);
+    fm->close();
+}
+
+void TestDuplicata::printToQueueChosenInSetup()
+{
+    FakeIppServer server;
+    auto *fm = new TfmManLn5;
+    fm->show();
+    fm->saida.kind = TextOutputSettings::Printer;
+    fm->saida.server = server.address();
+    fm->saida.printer = "matricial";
+    QTest::mouseClick(fm->bSelecionar, Qt::LeftButton);
+    QCOMPARE(fm->FatDup->recordCount(), 3);
+    Respostas::sim();
+    QStringList filas;
+    Respostas::responde([&filas](QDialog *d) {
+        auto *setup = qobject_cast<TextPrintSetup *>(d);
+        QVERIFY(setup);
+        QCOMPARE(setup->cbImpressora->currentText(), QString("matricial"));
+        for (int i = 0; i < setup->cbImpressora->count(); ++i)
+            filas << setup->cbImpressora->itemText(i);
+        setup->cbImpressora->setCurrentText("fila_b");
+        QTest::mouseClick(setup->bOk, Qt::LeftButton);
+    });
+    QTest::keyClick(fm->grDup, Qt::Key_F4);
+    QCOMPARE(ModalRunner::pending(), 0);
+    QCOMPARE(filas, QStringList({"", "fila_a", "fila_b"}));
+    QCOMPARE(fm->ultimaImpressao.pages().size(), 3);
+    const QList<FakeIppServer::Request> r = server.requests();
+    QCOMPARE(r.size(), 4); // the queues of the set-up (default and list), the job, its document
+    QCOMPARE(r.at(2).operation, 0x0005);
+    QCOMPARE(r.at(2).resource, QString("/printers/fila_b"));
+    QCOMPARE(r.at(2).attrs.value("job-name"), QByteArray("Impressão de Duplicatas"));
+    QCOMPARE(r.at(3).attrs.value("document-format"), QByteArray("application/vnd.cups-raw"));
+    QCOMPARE(r.at(3).document, TextPrint::encodeEscP(fm->ultimaImpressao));
+    QCOMPARE(fm->saida.printer, QString("matricial")); // the choice holds for that print only
     fm->close();
 }
 
