@@ -232,15 +232,20 @@ void ReplicaUFE(const QString &sigUfe, const QString &codStr, const QString &tip
     }
 }
 
+bool Ativa()
+{
+    return fmManPri && fmManPri->ReplicacaoAtiva;
+}
+
 void AposGravarRegra(const QString &codStr, const QString &tipStr)
 {
-    if (fmManPri && fmManPri->ReplicacaoAtiva)
+    if (Ativa())
         ReplicSTR(codStr, tipStr);
 }
 
 void AposGravarEstadoRegra(const QString &sigUfe, const QString &codStr, const QString &tipStr)
 {
-    if (fmManPri && fmManPri->ReplicacaoAtiva)
+    if (Ativa())
         ReplicaUFE(sigUfe, codStr, tipStr);
 }
 

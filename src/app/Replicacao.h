@@ -36,6 +36,10 @@ void ReplicaIPI(const QString &codIpi, const QString &tipIpi);
 void ReplicaICM(const QString &codIcm, const QString &tipIcm);
 void ReplicaGerUfe(const QString &sigUfe);
 
+/// The main form's switch ReplicacaoAtiva: it guards the rule members below and the direct
+/// copies that the IPI-rule and fiscal-text forms make into the branch databases. Off.
+bool Ativa();
+
 /// What the substitution-rule form calls after saving a rule or one of its state rows:
 /// the members above when the main form's ReplicacaoAtiva is on, nothing otherwise.
 void AposGravarRegra(const QString &codStr, const QString &tipStr);

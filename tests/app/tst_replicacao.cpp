@@ -42,6 +42,7 @@ void TestReplicacao::switchOffCallsNothing()
     QCOMPARE(Replicacao::membrosChamados(), antes); // no main form
     m_pri = new TfmManPri;
     QVERIFY(!m_pri->ReplicacaoAtiva);
+    QVERIFY(!Replicacao::Ativa());
     Replicacao::AposGravarRegra(QStringLiteral("001"), QStringLiteral("S"));
     Replicacao::AposGravarEstadoRegra(QStringLiteral("SP"), QStringLiteral("001"), QStringLiteral("S"));
     QCOMPARE(Replicacao::membrosChamados(), antes);
@@ -114,6 +115,8 @@ void TestReplicacao::branchNamedInTheProfile()
     TestDatabase::run("update EstPar set REPLICA_REGRAS = '1';\n");
     Replicacao::AposGravarRegra("900", "Saida");
     Replicacao::AposGravarRegra("999", "Saida"); // no such rule: nothing
+    // A state row whose replication fails is rolled back without a word.
+    Replicacao::AposGravarEstadoRegra("SP", "900", "Saida");
     m_pri->ReplicacaoAtiva = false;
     QCOMPARE(Replicacao::procedimentosExecutados(), antes + 1);
     QCOMPARE(recebidas(), 1);
