@@ -64,6 +64,9 @@ void TestIcu::otherIcuNamesAreNotSearched_data()
 void TestIcu::otherIcuNamesAreNotSearched()
 {
     QFETCH(QString, prefixo);
+#ifndef QUARVEL_ICU_AUDIT
+    QSKIP("built without the loader audit module (sanitizer build)");
+#endif
     const QString carregado = caminhoCarregado(prefixo.toLatin1().constData());
     if (carregado.isEmpty())
         QSKIP("ICU is not in this process (Qt built without ICU)");
