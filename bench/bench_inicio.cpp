@@ -2,16 +2,19 @@
 // (splash, data module connecting the embedded engine, main window) until the login window
 // shows, beside a fresh process that only shows an empty Qt window. Each iteration starts one
 // child process of this same program, which exits as soon as its window is shown; the counter
-// "vezes" of the login benchmark is its time over the empty window's.
+// "vezes" of the login benchmark is its time over the empty window's. BM_LoginSobreVazia starts
+// the two in turns, so that a change in the machine's load weighs on both alike.
 //
 //   build/bench/bench_inicio --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <unistd.h>
+#include <vector>
 
 #include <QApplication>
 #include <QDir>
@@ -156,8 +159,39 @@ void BM_JanelaLogin(benchmark::State &state)
     state.counters["vezes"] = g_vazia > 0 ? total / double(state.iterations()) / g_vazia : 0;
 }
 
+double mediana(std::vector<double> v)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    const size_t m = v.size() / 2;
+    return v.size() % 2 ? v[m] : (v[m - 1] + v[m]) / 2;
+}
+
+/// One empty window and one login window per iteration. The time is the login window's;
+/// "vezes" is the median login time over the median empty-window time of the same iterations.
+void BM_LoginSobreVazia(benchmark::State &state)
+{
+    std::vector<double> vazia, login;
+    for (auto _ : state) {
+        const double v = medeFilho("--janela-vazia");
+        const double l = medeFilho("--login");
+        if (v < 0 || l < 0) {
+            state.SkipWithError("uma das janelas não abriu");
+            return;
+        }
+        vazia.push_back(v);
+        login.push_back(l);
+        state.SetIterationTime(l);
+    }
+    const double mv = mediana(vazia);
+    state.counters["vezes"] = mv > 0 ? mediana(login) / mv : 0;
+    state.counters["vazia_ms"] = mv * 1000;
+}
+
 BENCHMARK(BM_JanelaVazia)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_JanelaLogin)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_LoginSobreVazia)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 }
 
 int main(int argc, char **argv)
