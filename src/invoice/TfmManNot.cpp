@@ -772,6 +772,7 @@ void TfmManNot::FatPe2NewRecord()
     editoresItem(true);
     EdCodGru->setFocus();
     entrouEm(EdCodGru);
+    DsPe2DataChange();
 }
 
 void TfmManNot::NovoItem()
@@ -1146,10 +1147,19 @@ void TfmManNot::PesquisaItem(QWidget *editor, int tecla)
             NotSilencio s(m_silencio);
             escreveCodigos(f->CodClp.trimmed(), rGru, f->CodSub.trimmed(), f->CodPro.trimmed());
         }
-        if (!textoItem("CODPRO").isEmpty() && FatPe2->state() != Query::Browse)
-            EdQtpPe2->setFocus();
-        else
+        if (!textoItem("CODPRO").isEmpty() && FatPe2->state() != Query::Browse) {
+            // The item's exit checks run on the code found (they read it and show its stock).
+            {
+                NotSilencio s(m_silencio);
+                EdQtpPe2->setFocus();
+            }
+            gUltimaTecla = tecla == Qt::Key_F1 ? QStringLiteral("F1") : QStringLiteral("F2");
+            NotSilencio s(m_silencio);
+            EdCodProExit();
+            entrouEm(EdQtpPe2);
+        } else {
             editor->setFocus();
+        }
         return;
     }
     // F3 and F5 take the whole item; F6 and F7 its class, group and subgroup only.
