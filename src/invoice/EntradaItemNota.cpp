@@ -17,6 +17,12 @@ QString entradaTexto(const QSqlQuery &q, int coluna)
     return Database::cleaned(q.value(coluna)).toString().trimmed();
 }
 
+/// A code longer than its column cannot be on file (and would only make the engine complain).
+bool entradaCabe(const QString &clp, const QString &gru, const QString &sub, const QString &pro)
+{
+    return clp.size() <= 1 && gru.size() <= 3 && sub.size() <= 4 && pro.size() <= 5;
+}
+
 QVariantMap entradaChaveItem(const QString &codClp, const QString &codGru, const QString &codSub, const QString &codPro)
 {
     return {{QStringLiteral("CodClp"), codClp}, {QStringLiteral("CodGru"), codGru},
@@ -54,6 +60,8 @@ QString EntradaItemNota::formataItem(const QString &codPro) { return FormataCodi
 
 bool EntradaItemNota::grupoExiste(const QString &codGru) const
 {
+    if (!entradaCabe({}, codGru, {}, {}))
+        return false;
     return Database::scalar(QStringLiteral("Select Count(*) as Reg From EstGru Where CodGru = :CodGru"),
                             {{QStringLiteral("CodGru"), codGru}})
                .toInt()
@@ -62,6 +70,8 @@ bool EntradaItemNota::grupoExiste(const QString &codGru) const
 
 bool EntradaItemNota::subGrupoExiste(const QString &codGru, const QString &codSub) const
 {
+    if (!entradaCabe({}, codGru, codSub, {}))
+        return false;
     return Database::scalar(QStringLiteral("Select Count(*) as Reg From EstSub Where CodGru = :CodGru and CodSub = :CodSub"),
                             {{QStringLiteral("CodGru"), codGru}, {QStringLiteral("CodSub"), codSub}})
                .toInt()
@@ -72,6 +82,8 @@ bool EntradaItemNota::itemDuplicado(const ChaveFaturamento &c, const QString &co
                                     const QString &codSub, const QString &codPro, const QString &codTam,
                                     const QString &codCor) const
 {
+    if (!entradaCabe(codClp, codGru, codSub, codPro) || codTam.size() > 10 || codCor.size() > 10)
+        return false;
     QVariantMap p = entradaChaveItem(codClp, codGru, codSub, codPro);
     p.insert(QStringLiteral("CodEmp"), c.codEmp);
     p.insert(QStringLiteral("DteRes"), c.dteRes);
@@ -93,6 +105,8 @@ bool EntradaItemNota::itemDuplicado(const ChaveFaturamento &c, const QString &co
 std::optional<EntradaItemNota::Produto> EntradaItemNota::leProduto(const QString &codClp, const QString &codGru,
                                                                  const QString &codSub, const QString &codPro) const
 {
+    if (!entradaCabe(codClp, codGru, codSub, codPro))
+        return std::nullopt;
     QSqlQuery q = Database::exec(QStringLiteral("Select EstPro.CodPro, DscPro, SaiIcm, SaiIpi, CodUns, CodSt1, CodSt2"
                                                 " From EstPro Where CodClp = :CodClp and CodGru = :CodGru"
                                                 " and CodSub = :CodSub and CodPro = :CodPro and FlbPro = ' '"),
@@ -113,6 +127,8 @@ std::optional<EntradaItemNota::Estoque> EntradaItemNota::leEstoque(int codEmp, c
                                                                  const QString &codGru, const QString &codSub,
                                                                  const QString &codPro) const
 {
+    if (!entradaCabe(codClp, codGru, codSub, codPro))
+        return std::nullopt;
     QVariantMap p = entradaChaveItem(codClp, codGru, codSub, codPro);
     p.insert(QStringLiteral("CodEmp"), codEmp);
     QSqlQuery q = Database::exec(QStringLiteral("Select CodEmp, QtdQte, QtrQte, QtaQte, QtdRma From EstQte"

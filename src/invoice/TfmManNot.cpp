@@ -243,6 +243,9 @@ TfmManNot::TfmManNot(QWidget *parent, VarianteNota variante, const ChaveLiberaca
     const QRegularExpression soDigitos(QStringLiteral("[0-9]*"));
     EdCodGru->setValidator(new QRegularExpressionValidator(soDigitos, EdCodGru));
     EdCodSub->setValidator(new QRegularExpressionValidator(soDigitos, EdCodSub));
+    EdCodGru->setMaxLength(3);
+    EdCodSub->setMaxLength(4);
+    EdCodPro->setMaxLength(5);
     EdQtpPe2 = notEditor<TdxDBColorCurrencyEdit>(Panel3, "EdQtpPe2", DsPe2, "QTPPE2", QStringLiteral("Quantidade Pedida do Item"));
     EdVluPe2 = notEditor<TdxDBColorCurrencyEdit>(Panel3, "EdVluPe2", DsPe2, "VLUPE2", QStringLiteral("Preço Praticado para o Item"));
     EdIpiPe2 = notEditor<TdxDBColorCurrencyEdit>(Panel3, "EdIpiPe2", DsPe2, "IPIPE2", QStringLiteral("Aliquota de IPI"));

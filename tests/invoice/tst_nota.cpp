@@ -337,6 +337,7 @@ void TestNota::codigosPreenchidos_data()
     QTest::addColumn<QString>("valor");
     QTest::addColumn<QString>("mensagem");
     QTest::newRow("grupo 7") << "7" << "" << "" << "CODGRU" << "007" << "Grupo Informado não Encontrado.";
+    QTest::newRow("grupo longo") << "0001" << "" << "" << "CODGRU" << "000" << "Grupo Informado não Encontrado.";
     QTest::newRow("grupo vazio") << "" << "" << "" << "CODGRU" << "" << "Grupo Informado não Encontrado";
     QTest::newRow("subgrupo 12") << "1" << "12" << "" << "CODSUB" << "0012" << "Grupo e Sub-Grupo Informado não Encontrado.";
     QTest::newRow("subgrupo vazio") << "1" << "" << "" << "CODSUB" << "" << "Sub-Grupo Informado não Encontrado.";
