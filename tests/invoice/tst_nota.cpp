@@ -39,6 +39,13 @@ INSERT INTO EstPro (CODCLP, CODGRU, CODSUB, CODPRO, DSCPRO, SAIICM, SAIIPI, CODU
 INSERT INTO EstQte (CODEMP, CODCLP, CODGRU, CODSUB, CODPRO, QTDQTE, QTRQTE, QTAQTE, QTDRMA) VALUES (1, '1', '001', '0001', '00001', 100, 30, 50, 0);
 INSERT INTO EstQte (CODEMP, CODCLP, CODGRU, CODSUB, CODPRO, QTDQTE, QTRQTE, QTAQTE, QTDRMA) VALUES (1, '1', '001', '0002', '00001', 5, 8.5, 0, 0);
 INSERT INTO EstQte (CODEMP, CODCLP, CODGRU, CODSUB, CODPRO, QTDQTE, QTRQTE, QTAQTE, QTDRMA) VALUES (1, '1', '001', '0001', 'AB1', 10, 0, 0, 0);
+SET TERM ^ ;
+CREATE TRIGGER TST_NOTA_RECUSA FOR FatPe2 ACTIVE BEFORE INSERT OR UPDATE POSITION 99 AS
+BEGIN
+  IF (NEW.QTPPE2 = 777 AND RDB$GET_CONTEXT('USER_TRANSACTION', 'FAT_CALC') IS NULL) THEN
+    EXCEPTION E_MENSAGEM '##Quantidade recusada.##';
+END^
+SET TERM ; ^
 )sql";
 
 const QDate kNotaData(2026, 12, 10);
@@ -118,6 +125,8 @@ private slots:
     void f12SemTotalOuForaDaGrade();
     void f12IndicadoresDesistencia();
     void notaJaEmitida();
+    void cotacaoComFlgCot();
+    void falhaAoGravarItem();
     void listaEnterBusca();
 
 private:
@@ -836,6 +845,60 @@ void TestNota::notaJaEmitida()
     QCOMPARE(Respostas::ultima().texto(), QStringLiteral("Operação não Pode ser Realizada. Nota Fiscal já Emitida."));
     QCOMPARE(Respostas::mostradas().size(), 1);
     QCOMPARE(notaValor(QStringLiteral("select count(*) from FatPed where NumRes = 1003")).toInt(), 1);
+}
+
+void TestNota::cotacaoComFlgCot()
+{
+    Database::exec(QStringLiteral("update FatPar set FlgCot = 'Sim'"));
+    TfmManNot *ed = abre(1001);
+    QVERIFY(ed);
+    QVERIFY(ed->EdValTmo->isEnabled());
+    QVERIFY(!ed->EdDtcTmo->isEnabled());
+    notaEnter(ed->EdDteFat);
+    notaEnter(ed->EdFrtFat);
+    QCOMPARE(notaFoco(), static_cast<QWidget *>(ed->EdValTmo));
+    notaDigita(ed->EdValTmo, QStringLiteral("5,4321"));
+    notaEnter(ed->EdValTmo);
+    QCOMPARE(notaFoco(), static_cast<QWidget *>(ed->grPe2));
+    QCOMPARE(notaDec(notaValor(QStringLiteral("select ValTmo from FatPed where NumRes = 1001"))), Decimal::fromUnits(54321, 4));
+    QVERIFY(!ed->EdValTmo->isEnabled());
+}
+
+void TestNota::falhaAoGravarItem()
+{
+    TfmManNot *ed = abreNaGrade(1001);
+    QVERIFY(ed);
+    // The database refuses the new item: nothing of it stays, the item is still being typed.
+    Respostas::ok();
+    novoItem(ed, QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("777"), QStringLiteral("2"));
+    QVERIFY(Respostas::ultima().texto().contains(QStringLiteral("Quantidade recusada.")));
+    QCOMPARE(notaItens(1001), 3);
+    QVERIFY(ed->FatPe2->state() == Query::Edit || ed->FatPe2->state() == Query::Insert);
+    QCOMPARE(notaFoco(), static_cast<QWidget *>(ed->EdCodGru));
+    // Corrected, it is written once.
+    QTest::mouseClick(notaAtiva(ed->EdQtpPe2), Qt::LeftButton);
+    notaDigita(ed->EdQtpPe2, QStringLiteral("2"));
+    notaEnter(ed->EdQtpPe2);
+    notaEnter(ed->EdVluPe2);
+    notaEnter(ed->EdIpiPe2);
+    notaEnter(ed->EdIcmPe2);
+    QCOMPARE(notaItens(1001), 4);
+    QCOMPARE(notaDec(notaValor(QStringLiteral("select QtpPe2 from FatPe2 where NumRes = 1001 and NroPe2 = 4"))), Decimal(2));
+    // A changed item refused: the database keeps what it had.
+    notaTecla(ed->EdCodGru, Qt::Key_Escape);
+    ed->FatPe2->first();
+    notaTecla(ed->grPe2, Qt::Key_Return);
+    QTest::mouseClick(notaAtiva(ed->EdQtpPe2), Qt::LeftButton);
+    notaDigita(ed->EdQtpPe2, QStringLiteral("777"));
+    notaEnter(ed->EdQtpPe2);
+    notaEnter(ed->EdVluPe2);
+    notaEnter(ed->EdIpiPe2);
+    Respostas::ok();
+    notaEnter(ed->EdIcmPe2);
+    QVERIFY(Respostas::ultima().texto().contains(QStringLiteral("Quantidade recusada.")));
+    QCOMPARE(notaDec(notaValor(QStringLiteral("select QtpPe2 from FatPe2 where NumRes = 1001 and NroPe2 = 1"))), Decimal(100));
+    QCOMPARE(ed->FatPe2->state(), Query::Edit);
+    QCOMPARE(notaFoco(), static_cast<QWidget *>(ed->EdQtpPe2));
 }
 
 void TestNota::listaEnterBusca()
