@@ -1275,8 +1275,13 @@ void TfmManNot::closeEvent(QCloseEvent *e)
                 }
             }
         }
-        if (fmManLno)
+        if (fmManLno) {
+            // An issued note leaves the list without its order-number search.
+            if (EmissaoConcluida == QLatin1String("S") && FatPed->isActive() && !FatPed->isEmpty()
+                && FatPed->value(QStringLiteral("SITFAT")).toString().trimmed() == QLatin1String("Faturado"))
+                fmManLno->EdPsqNumRes->clear();
             fmManLno->Reabre(localiza);
+        }
     });
     if (!fecha) {
         e->ignore();

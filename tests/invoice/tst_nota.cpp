@@ -122,6 +122,7 @@ private slots:
     void consultaEstoqueF4();
     void dicasAoEntrar();
     void escNovoItemVoltaAGrade();
+    void cimaVoltaAGrade();
     void f12SemTotalOuForaDaGrade();
     void f12IndicadoresDesistencia();
     void notaJaEmitida();
@@ -779,6 +780,29 @@ void TestNota::escNovoItemVoltaAGrade()
     notaTecla(ed->grPe2, Qt::Key_Escape);
     QCOMPARE(Respostas::ultima().texto(), QStringLiteral("Deseja Realmente Abandonar a Emissão da Nota Fiscal ?"));
     QVERIFY(fmManNot);
+    QCOMPARE(notaItens(1001), 3);
+}
+
+void TestNota::cimaVoltaAGrade()
+{
+    TfmManNot *ed = abre(1001);
+    QVERIFY(ed);
+    // Up in the date stays there: the header is not left.
+    notaTecla(ed->EdDteFat, Qt::Key_Up);
+    QCOMPARE(notaFoco(), static_cast<QWidget *>(ed->EdDteFat));
+    QCOMPARE(ed->FatPed->state(), Query::Edit);
+    notaEnter(ed->EdDteFat);
+    notaEnter(ed->EdFrtFat);
+    // Up in the group of a new item drops it and goes back to the grid.
+    ed->FatPe2->last();
+    notaTecla(ed->grPe2, Qt::Key_Down);
+    QCOMPARE(ed->FatPe2->state(), Query::Insert);
+    notaTecla(ed->EdCodGru, Qt::Key_Up);
+    QCOMPARE(Respostas::mostradas().size(), 0);
+    QCOMPARE(ed->FatPe2->state(), Query::Browse);
+    QCOMPARE(ed->FatPe2->recordCount(), 3);
+    QVERIFY(!ed->EdCodGru->isEnabled());
+    QCOMPARE(notaFoco(), static_cast<QWidget *>(ed->grPe2));
     QCOMPARE(notaItens(1001), 3);
 }
 
