@@ -45,6 +45,16 @@ BEGIN
   IF (NEW.QTPPE2 = 777 AND RDB$GET_CONTEXT('USER_TRANSACTION', 'FAT_CALC') IS NULL) THEN
     EXCEPTION E_MENSAGEM '##Quantidade recusada.##';
 END^
+CREATE TRIGGER TST_NOTA_NAO_APAGA FOR FatPe2 ACTIVE BEFORE DELETE POSITION 99 AS
+BEGIN
+  IF (OLD.DESPE2 = 'NAO APAGAR' AND RDB$GET_CONTEXT('USER_TRANSACTION', 'FAT_CALC') IS NULL) THEN
+    EXCEPTION E_MENSAGEM '##Item preso.##';
+END^
+CREATE TRIGGER TST_NOTA_COTACAO FOR FatPed ACTIVE BEFORE UPDATE POSITION 99 AS
+BEGIN
+  IF (NEW.VALTMO = 777) THEN
+    EXCEPTION E_MENSAGEM '##Cotacao recusada.##';
+END^
 SET TERM ; ^
 )sql";
 
@@ -128,6 +138,8 @@ private slots:
     void notaJaEmitida();
     void cotacaoComFlgCot();
     void falhaAoGravarItem();
+    void falhaAoExcluirItem();
+    void falhaAoGravarCabecalho();
     void listaEnterBusca();
 
 private:
@@ -923,6 +935,49 @@ void TestNota::falhaAoGravarItem()
     QCOMPARE(notaDec(notaValor(QStringLiteral("select QtpPe2 from FatPe2 where NumRes = 1001 and NroPe2 = 1"))), Decimal(100));
     QCOMPARE(ed->FatPe2->state(), Query::Edit);
     QCOMPARE(notaFoco(), static_cast<QWidget *>(ed->EdQtpPe2));
+}
+
+void TestNota::falhaAoExcluirItem()
+{
+    TfmManNot *ed = abreNaGrade(1001);
+    QVERIFY(ed);
+    Database::exec(QStringLiteral("update FatPe2 set DesPe2 = 'NAO APAGAR' where NumRes = 1001 and NroPe2 = 2"));
+    QVERIFY(ed->FatPe2->locate(QStringLiteral("NROPE2"), 2));
+    Respostas::ok();
+    notaTecla(ed->grPe2, Qt::Key_Delete);
+    QVERIFY(Respostas::ultima().texto().contains(QStringLiteral("Item preso.")));
+    QCOMPARE(notaItens(1001), 3);
+    QCOMPARE(ed->FatPe2->recordCount(), 3);
+    QCOMPARE(ed->FatPe2->state(), Query::Browse);
+    QVERIFY(!ed->FatPe2->updatesPending());
+    QCOMPARE(notaFoco(), static_cast<QWidget *>(ed->grPe2));
+    // The next item still goes.
+    QVERIFY(ed->FatPe2->locate(QStringLiteral("NROPE2"), 3));
+    notaTecla(ed->grPe2, Qt::Key_Delete);
+    QCOMPARE(notaItens(1001), 2);
+}
+
+void TestNota::falhaAoGravarCabecalho()
+{
+    Database::exec(QStringLiteral("update FatPar set FlgCot = 'Sim'"));
+    TfmManNot *ed = abre(1001);
+    QVERIFY(ed);
+    notaEnter(ed->EdDteFat);
+    notaEnter(ed->EdFrtFat);
+    notaDigita(ed->EdValTmo, QStringLiteral("777"));
+    Respostas::ok();
+    notaEnter(ed->EdValTmo);
+    QVERIFY(Respostas::ultima().texto().contains(QStringLiteral("Cotacao recusada.")));
+    // Back in the header, still being edited, nothing written.
+    QCOMPARE(ed->FatPed->state(), Query::Edit);
+    QCOMPARE(notaFoco(), static_cast<QWidget *>(ed->EdDteFat));
+    QVERIFY(notaDec(notaValor(QStringLiteral("select ValTmo from FatPed where NumRes = 1001"))).isZero());
+    notaEnter(ed->EdDteFat);
+    notaEnter(ed->EdFrtFat);
+    notaDigita(ed->EdValTmo, QStringLiteral("2"));
+    notaEnter(ed->EdValTmo);
+    QCOMPARE(notaFoco(), static_cast<QWidget *>(ed->grPe2));
+    QCOMPARE(notaDec(notaValor(QStringLiteral("select ValTmo from FatPed where NumRes = 1001"))), Decimal(2));
 }
 
 void TestNota::listaEnterBusca()
