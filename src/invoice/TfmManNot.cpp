@@ -668,7 +668,12 @@ bool TfmManNot::TeclaControle(QWidget *w, QKeyEvent *k)
     switch (tecla) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        AlteraItem();
+        // A second Enter takes the person from the grid into the item being changed (the grid
+        // keeps the keyboard on a record being edited).
+        if (FatPe2->state() == Query::Edit && EdQtpPe2->isEnabled())
+            EdQtpPe2->setFocus();
+        else
+            AlteraItem();
         return true;
     case Qt::Key_D:
         AlteraDescricao();

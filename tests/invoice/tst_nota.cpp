@@ -768,7 +768,10 @@ void TestNota::dicasAoEntrar()
     QCOMPARE(ed->LbText->text(), QStringLiteral("D-Descrição/Obs F4-Estoque"));
     ed->FatPe2->first();
     notaTecla(ed->grPe2, Qt::Key_Return);
-    QTest::mouseClick(notaAtiva(ed->EdQtpPe2), Qt::LeftButton);
+    QCOMPARE(notaFoco(), static_cast<QWidget *>(ed->grPe2));
+    // A second Enter goes into the quantity.
+    notaTecla(ed->grPe2, Qt::Key_Return);
+    QCOMPARE(notaFoco(), static_cast<QWidget *>(ed->EdQtpPe2));
     QCOMPARE(ed->LbText->text(), QStringLiteral("F4-Estoque"));
     QVERIFY(ed->pnEstoque->isVisible());
     QCOMPARE(ed->SelecionaItem, QStringLiteral("N"));
