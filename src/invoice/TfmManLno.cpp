@@ -1,5 +1,6 @@
 #include "invoice/TfmManLno.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -121,12 +122,15 @@ TfmManLno::TfmManLno(QWidget *parent, VarianteNota variante) : TfmPadrao(parent)
 
     FormCreate();
     AtualizaPainelCliente();
+    // Enter in the order-number box searches: the key is taken before the base form's focus move.
+    qApp->installEventFilter(this);
     fmManLno = this;
     EdPsqNumRes->setFocus();
 }
 
 TfmManLno::~TfmManLno()
 {
+    qApp->removeEventFilter(this);
     if (fmManLno == this)
         fmManLno = nullptr;
 }
@@ -321,6 +325,13 @@ void TfmManLno::bImprimirClick()
 
 bool TfmManLno::eventFilter(QObject *o, QEvent *e)
 {
+    if (o == EdPsqNumRes && e->type() == QEvent::KeyPress) {
+        const int k = static_cast<QKeyEvent *>(e)->key();
+        if (k == Qt::Key_Return || k == Qt::Key_Enter) {
+            Application::guard([this] { bAtualizarClick(); });
+            return true;
+        }
+    }
     if (e->type() == QEvent::KeyPress && (o == EdPsqNumRes || o == grLib || o == grFat)) {
         auto *k = static_cast<QKeyEvent *>(e);
         // The action keys act from any control of the list (the grids keep F2 for themselves).

@@ -2,21 +2,36 @@
 
 #include "invoice/PassosNota.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QFrame>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QRegularExpressionValidator>
+#include <QSqlQuery>
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "app/FocusColor.h"
+#include "app/Globais.h"
 #include "app/Mensagens.h"
+#include "app/PintaDegrade.h"
+#include "app/TfrmIndicadores.h"
 #include "app/ThGrid.h"
 #include "invoice/TfmManLno.h"
+#include "lookup/TfmAuxIni.h"
+#include "lookup/TfmAuxPsq.h"
+#include "lookup/TfmPsqEst.h"
+#include "lookup/TfmPsqIcm.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Database.h"
 #include "platform/db/Decimal.h"
 #include "platform/db/Query.h"
 #include "platform/widgets/Application.h"
+#include "platform/widgets/FieldBinding.h"
 
 QPointer<TfmManNot> fmManNot;
 
@@ -29,10 +44,83 @@ const struct { const char *coluna; const char *rotulo; } kNotTotais[] = {
     {"BASSUB", "Base de Cálculo do ICMS Substituição"}, {"TOTSUB", "Valor do ICMS Substituição"},
     {"TOTFAT", "Valor Total dos Produtos"}, {"TOTFRT", "Valor do Frete"}, {"TOTSEG", "Valor do Seguro"},
     {"TOTDES", "Outras Despesas Acessórias"}, {"TOTIPI", "Valor Total do IPI"}, {"TOTGER", "Valor Total da Nota"}};
+
+const QString kNotDicaCodigos = QStringLiteral("F1-Ini F2-Int F3-Descr F4-Estoque F5-Ref F6-Int/Descr F7-Int/Ref");
+const QString kNotDicaEstoque = QStringLiteral("F4-Estoque");
+const QString kNotDicaGrade = QStringLiteral("D-Descrição/Obs F4-Estoque");
+const QString kNotObrigatorio = QStringLiteral("Campo de Preenchimento Obrigatorio.");
+const QString kNotObrigatorioNaoInformado = QStringLiteral("Campo de Preenchimento Obrigatorio não Informado.");
+
+/// Exit handlers stay quiet while the editor moves the focus itself.
+struct NotSilencio
+{
+    explicit NotSilencio(int &n) : m_n(n) { ++m_n; }
+    ~NotSilencio() { --m_n; }
+    int &m_n;
+};
+
+QLabel *notPainel(QWidget *pai, const char *nome)
+{
+    auto *l = new QLabel(pai);
+    l->setObjectName(QString::fromLatin1(nome));
+    l->setFrameShape(QFrame::Panel);
+    l->setFrameShadow(QFrame::Sunken);
+    return l;
+}
+
+QFrame *notMoldura(QWidget *pai, const char *nome)
+{
+    auto *f = new QFrame(pai);
+    f->setObjectName(QString::fromLatin1(nome));
+    f->setFrameShape(QFrame::StyledPanel);
+    return f;
+}
+
+template <typename T>
+T *notEditor(QWidget *pai, const char *nome, DataSource *ds, const char *campo, const QString &dica)
+{
+    auto *e = new T(pai);
+    e->setObjectName(QString::fromLatin1(nome));
+    e->setToolTip(dica);
+    if (ds)
+        bindField(e, ds, QString::fromLatin1(campo));
+    return e;
+}
+
+QLineEdit *notCaixaEstoque(QWidget *pai, const char *nome)
+{
+    auto *e = new QLineEdit(pai);
+    e->setObjectName(QString::fromLatin1(nome));
+    e->setReadOnly(true);
+    e->setFocusPolicy(Qt::NoFocus);
+    e->setAlignment(Qt::AlignRight);
+    return e;
+}
+
+Decimal notDecimal(const Query &q, const char *campo)
+{
+    return Decimal::fromVariant(q.value(QString::fromLatin1(campo))).value_or(Decimal());
+}
+
+QString notTeclaNomeada(int tecla)
+{
+    switch (tecla) {
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: return QStringLiteral("TAB");
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return QStringLiteral("ENTER");
+    case Qt::Key_Escape: return QStringLiteral("ESC");
+    case Qt::Key_Left: return QStringLiteral("LEFT");
+    case Qt::Key_Up: return QStringLiteral("UP");
+    case Qt::Key_Right: return QStringLiteral("RIGHT");
+    case Qt::Key_Down: return QStringLiteral("DOWN");
+    default: return {};
+    }
+}
 } // namespace
 
 TfmManNot::TfmManNot(QWidget *parent, VarianteNota variante, const ChaveLiberacao &chave, int seqFat)
-    : TfmPadrao(parent), m_variante(variante), m_chave(chave)
+    : TfmPadrao(parent), m_variante(variante), m_chave(chave), m_seqFat(seqFat), m_entrada(variante)
 {
     setObjectName(variante == VarianteNota::Papel ? QStringLiteral("fmManNot") : QStringLiteral("fmManNot_NFE"));
     setWindowTitle(QStringLiteral("Emissão de Notas Fiscais"));
@@ -48,7 +136,10 @@ TfmManNot::TfmManNot(QWidget *parent, VarianteNota variante, const ChaveLiberaca
     FatPed->setParam(QStringLiteral("NumRes"), chave.numRes);
     FatPed->setParam(QStringLiteral("SeqLib"), chave.seqLib);
     FatPed->setParam(QStringLiteral("SeqFat"), seqFat);
+    FatPed->field(QStringLiteral("VALTMO")).setDisplayFormat(QStringLiteral("###,###,##0.0000"));
+    FatPed->field(QStringLiteral("DSCNOT")).setDisplayFormat(QStringLiteral("###,###,##0.00"));
     DsFat = new DataSource(this, FatPed, QStringLiteral("DsFat"));
+    DsFat->setAutoEdit(false);
 
     FatPe2 = new Query(this, QStringLiteral("FatPe2"));
     FatPe2->setSql(QStringLiteral("Select * From FatPe2") + kNotChave + QStringLiteral(" Order by FatPe2.NroPe2"));
@@ -56,14 +147,77 @@ TfmManNot::TfmManNot(QWidget *parent, VarianteNota variante, const ChaveLiberaca
     FatPe2->setCachedUpdates(true);
     FatPe2->setUpdateTable(QStringLiteral("FatPe2"));
     FatPe2->setMaster(FatPed, QStringLiteral("CodEmp;DteRes;NumRes;SeqLib;SeqFat"));
+    for (const char *c : {"QTPPE2", "VLUPE2"})
+        FatPe2->field(QString::fromLatin1(c)).setDisplayFormat(QStringLiteral("###,###,##0.0000"));
+    for (const char *c : {"IPIPE2", "ICMPE2"})
+        FatPe2->field(QString::fromLatin1(c)).setDisplayFormat(QStringLiteral("##0.00"));
+    FatPe2->field(QStringLiteral("TOTPE2")).setDisplayFormat(QStringLiteral("###,###,##0.00"));
     DsPe2 = new DataSource(this, FatPe2, QStringLiteral("DsPe2"));
+    DsPe2->setAutoEdit(false);
 
+    FatPar = new Query(this, QStringLiteral("FatPar"));
+    FatPar->setSql(QStringLiteral("Select FlgCot,LerObs From FatPar"));
+
+    // --- header
     auto *lay = new QVBoxLayout(this);
-    pnNumRes = new QLabel(this);
-    pnNumRes->setObjectName(QStringLiteral("pnNumRes"));
-    lay->addWidget(pnNumRes);
+    PaintBox1 = new CabecalhoDegrade(this);
+    PaintBox1->setObjectName(QStringLiteral("PaintBox1"));
+    PaintBox1->setFixedHeight(6);
+    lay->addWidget(PaintBox1);
+    Panel1 = notMoldura(this, "Panel1");
+    auto *g1 = new QGridLayout(Panel1);
+    pnNumRes = notPainel(Panel1, "pnNumRes");
+    pnCodEmp = notPainel(Panel1, "pnCodEmp");
+    pnNomEmp = notPainel(Panel1, "pnNomEmp");
+    EdDteFat = notEditor<TdxDBColorDateEdit>(Panel1, "EdDteFat", DsFat, "DTEFAT", QStringLiteral("Data de Emissão da Nota Fiscal"));
+    pnCodCli = notPainel(Panel1, "pnCodCli");
+    pnNomCli = notPainel(Panel1, "pnNomCli");
+    pnUfeFat = notPainel(Panel1, "pnUfeFat");
+    pnCodVen = notPainel(Panel1, "pnCodVen");
+    pnNomVen = notPainel(Panel1, "pnNomVen");
+    EdFrtFat = new TdxDBColorPickEdit(Panel1);
+    EdFrtFat->setObjectName(QStringLiteral("EdFrtFat"));
+    EdFrtFat->addItems({QStringLiteral("CIF"), QStringLiteral("FOB")});
+    EdFrtFat->setToolTip(QStringLiteral("Tipo de Frete ( CIF - Emitente ou FOB - Destinatario )"));
+    bindField(EdFrtFat, DsFat, QStringLiteral("FRTFAT"));
+    pnCodPfa = notPainel(Panel1, "pnCodPfa");
+    pnNomPfa = notPainel(Panel1, "pnNomPfa");
+    EdDtcTmo = notEditor<TdxDBColorDateEdit>(Panel1, "EdDtcTmo", DsFat, "DTCTMO", {});
+    EdDtcTmo->setEnabled(false);
+    EdDtcTmo->setFocusPolicy(Qt::NoFocus);
+    EdValTmo = notEditor<TdxDBColorCurrencyEdit>(Panel1, "EdValTmo", DsFat, "VALTMO", {});
+    EdValTmo->setDecimals(4);
+    auto rotulo = [&](const char *t) { return new QLabel(QString::fromUtf8(t), Panel1); };
+    g1->addWidget(rotulo("Número do Pedido"), 0, 0);
+    g1->addWidget(pnNumRes, 0, 1);
+    g1->addWidget(rotulo("Empresa"), 0, 2);
+    g1->addWidget(pnCodEmp, 0, 3);
+    g1->addWidget(pnNomEmp, 0, 4);
+    g1->addWidget(rotulo("Emissão"), 0, 5);
+    g1->addWidget(EdDteFat, 0, 6);
+    g1->addWidget(rotulo("Cliente"), 1, 0);
+    g1->addWidget(pnCodCli, 1, 1);
+    g1->addWidget(pnNomCli, 1, 2, 1, 3);
+    g1->addWidget(rotulo("Destino"), 1, 5);
+    g1->addWidget(pnUfeFat, 1, 6);
+    g1->addWidget(rotulo("Vendedor"), 2, 0);
+    g1->addWidget(pnCodVen, 2, 1);
+    g1->addWidget(pnNomVen, 2, 2, 1, 3);
+    g1->addWidget(rotulo("Frete"), 2, 5);
+    g1->addWidget(EdFrtFat, 2, 6);
+    g1->addWidget(rotulo("Padrao Faturamento"), 3, 0);
+    g1->addWidget(pnCodPfa, 3, 1);
+    g1->addWidget(pnNomPfa, 3, 2, 1, 3);
+    g1->addWidget(rotulo("Última Cotação"), 4, 0);
+    g1->addWidget(EdDtcTmo, 4, 1);
+    g1->addWidget(rotulo("Valor Cotação"), 4, 2);
+    g1->addWidget(EdValTmo, 4, 3);
+    lay->addWidget(Panel1);
+
+    // --- items
     grPe2 = new ThGrid(this);
     grPe2->setObjectName(QStringLiteral("grPe2"));
+    grPe2->setSelectionBehavior(QAbstractItemView::SelectRows);
     grPe2->setDataSource(DsPe2);
     grPe2->setColumns({{QStringLiteral("CODGRU"), QStringLiteral("Nosso Código")}, {QStringLiteral("CODSUB"), {}},
                        {QStringLiteral("CODPRO"), {}}, {QStringLiteral("CODCFO"), QStringLiteral("CFOP")},
@@ -71,35 +225,141 @@ TfmManNot::TfmManNot(QWidget *parent, VarianteNota variante, const ChaveLiberaca
                        {QStringLiteral("CODST2"), QStringLiteral("ST2")}, {QStringLiteral("QTPPE2"), QStringLiteral("Quantidade")},
                        {QStringLiteral("VLUPE2"), QStringLiteral("Valor Unit")}, {QStringLiteral("IPIPE2"), QStringLiteral("IPI")},
                        {QStringLiteral("ICMPE2"), QStringLiteral("ICMS")}, {QStringLiteral("TOTPE2"), QStringLiteral("Total Item")}});
-    lay->addWidget(grPe2, 1);
-    pnNroPe2 = new QLabel(this);
-    pnNroPe2->setObjectName(QStringLiteral("pnNroPe2"));
-    lay->addWidget(pnNroPe2);
+    auto *linhaGrade = new QHBoxLayout;
+    linhaGrade->addWidget(grPe2, 1);
+    auto *itens = new QVBoxLayout;
+    itens->addWidget(new QLabel(QStringLiteral("Itens"), this));
+    pnNroPe2 = notPainel(this, "pnNroPe2");
+    itens->addWidget(pnNroPe2);
+    itens->addStretch();
+    linhaGrade->addLayout(itens);
+    lay->addLayout(linhaGrade, 1);
+
+    Panel3 = notMoldura(this, "Panel3");
+    auto *g3 = new QHBoxLayout(Panel3);
+    EdCodGru = notEditor<TdxDBColorEdit>(Panel3, "EdCodGru", DsPe2, "CODGRU", QStringLiteral("Grupo do Item"));
+    EdCodSub = notEditor<TdxDBColorEdit>(Panel3, "EdCodSub", DsPe2, "CODSUB", QStringLiteral("Sub-Grupo do Item"));
+    EdCodPro = notEditor<TdxDBColorEdit>(Panel3, "EdCodPro", DsPe2, "CODPRO", QStringLiteral("Código do Item"));
+    const QRegularExpression soDigitos(QStringLiteral("[0-9]*"));
+    EdCodGru->setValidator(new QRegularExpressionValidator(soDigitos, EdCodGru));
+    EdCodSub->setValidator(new QRegularExpressionValidator(soDigitos, EdCodSub));
+    EdCodGru->setMaxLength(3);
+    EdCodSub->setMaxLength(4);
+    EdCodPro->setMaxLength(5);
+    EdQtpPe2 = notEditor<TdxDBColorCurrencyEdit>(Panel3, "EdQtpPe2", DsPe2, "QTPPE2", QStringLiteral("Quantidade Pedida do Item"));
+    EdVluPe2 = notEditor<TdxDBColorCurrencyEdit>(Panel3, "EdVluPe2", DsPe2, "VLUPE2", QStringLiteral("Preço Praticado para o Item"));
+    EdIpiPe2 = notEditor<TdxDBColorCurrencyEdit>(Panel3, "EdIpiPe2", DsPe2, "IPIPE2", QStringLiteral("Aliquota de IPI"));
+    EdIcmPe2 = notEditor<TdxDBColorCurrencyEdit>(Panel3, "EdIcmPe2", DsPe2, "ICMPE2", QStringLiteral("Aliquota de ICMS"));
+    for (auto *e : {EdQtpPe2, EdVluPe2, EdIpiPe2, EdIcmPe2})
+        e->setDecimals(4);
+    EdCodCfo = notEditor<TdxDBColorEdit>(Panel3, "EdCodCfo", DsPe2, "CODCFO", {});
+    EdClsIpi = notEditor<TdxDBColorEdit>(Panel3, "EdClsIpi", DsPe2, "CLSIPI", {});
+    EdCodSt1 = notEditor<TdxDBColorEdit>(Panel3, "EdCodSt1", DsPe2, "CODST1", {});
+    EdCodSt2 = notEditor<TdxDBColorEdit>(Panel3, "EdCodSt2", DsPe2, "CODST2", {});
+    EdTotPe2 = notEditor<TdxDBColorCurrencyEdit>(Panel3, "EdTotPe2", DsPe2, "TOTPE2", {});
+    for (QWidget *e : {static_cast<QWidget *>(EdCodCfo), static_cast<QWidget *>(EdClsIpi), static_cast<QWidget *>(EdCodSt1),
+                       static_cast<QWidget *>(EdCodSt2), static_cast<QWidget *>(EdTotPe2)}) {
+        FieldBinding::of(e)->setReadOnly(true);
+        e->setFocusPolicy(Qt::NoFocus);
+    }
+    for (QWidget *e : {static_cast<QWidget *>(EdCodGru), static_cast<QWidget *>(EdCodSub), static_cast<QWidget *>(EdCodPro),
+                       static_cast<QWidget *>(EdQtpPe2), static_cast<QWidget *>(EdVluPe2), static_cast<QWidget *>(EdIpiPe2),
+                       static_cast<QWidget *>(EdIcmPe2), static_cast<QWidget *>(EdCodCfo), static_cast<QWidget *>(EdClsIpi),
+                       static_cast<QWidget *>(EdCodSt1), static_cast<QWidget *>(EdCodSt2), static_cast<QWidget *>(EdTotPe2)})
+        g3->addWidget(e);
+    lay->addWidget(Panel3);
+
+    Panel2 = notMoldura(this, "Panel2");
+    auto *g2 = new QGridLayout(Panel2);
+    EdDesPe2 = notEditor<TdxDBColorEdit>(Panel2, "EdDesPe2", DsPe2, "DESPE2", QStringLiteral("Descrição do Item"));
+    EdObsPe2 = notEditor<TdxDBColorEdit>(Panel2, "EdObsPe2", DsPe2, "OBSPE2", QStringLiteral("Observações Sobre o Item"));
+    pnDesPe2 = notPainel(Panel2, "pnDesPe2");
+    pnObsPe2 = notPainel(Panel2, "pnObsPe2");
+    g2->addWidget(EdDesPe2, 0, 0);
+    g2->addWidget(pnDesPe2, 0, 0);
+    g2->addWidget(EdObsPe2, 1, 0);
+    g2->addWidget(pnObsPe2, 1, 0);
+    lay->addWidget(Panel2);
+
     auto *grade = new QGridLayout;
     int i = 0;
     for (const auto &t : kNotTotais) {
-        auto *valor = new QLabel(this);
+        auto *valor = notPainel(this, "");
         valor->setObjectName(QStringLiteral("pn") + QString::fromLatin1(t.coluna));
+        valor->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         grade->addWidget(new QLabel(QString::fromUtf8(t.rotulo), this), (i / 5) * 2, i % 5);
         grade->addWidget(valor, (i / 5) * 2 + 1, i % 5);
         totais.insert(QString::fromLatin1(t.coluna), valor);
         ++i;
     }
     lay->addLayout(grade);
-    auto *dicas = new QLabel(QStringLiteral("F12-Cont Esc-Sair"), this);
-    lay->addWidget(dicas);
+
+    pnEstoque = notMoldura(this, "pnEstoque");
+    auto *ge = new QGridLayout(pnEstoque);
+    ge->addWidget(new QLabel(QStringLiteral(" Posição de Estoque"), pnEstoque), 0, 0, 1, 4);
+    EdQtaIte = notCaixaEstoque(pnEstoque, "EdQtaIte");
+    EdQtdIte = notCaixaEstoque(pnEstoque, "EdQtdIte");
+    EdQtrIte = notCaixaEstoque(pnEstoque, "EdQtrIte");
+    EdSldIte = notCaixaEstoque(pnEstoque, "EdSldIte");
+    ge->addWidget(new QLabel(QStringLiteral("Estoque Adquirido"), pnEstoque), 1, 0);
+    ge->addWidget(EdQtaIte, 1, 1);
+    ge->addWidget(new QLabel(QStringLiteral("Estoque Atual"), pnEstoque), 1, 2);
+    ge->addWidget(EdQtdIte, 1, 3);
+    ge->addWidget(new QLabel(QStringLiteral("Estoque Reservado"), pnEstoque), 2, 0);
+    ge->addWidget(EdQtrIte, 2, 1);
+    ge->addWidget(new QLabel(QStringLiteral("Estoque Disponivel"), pnEstoque), 2, 2);
+    ge->addWidget(EdSldIte, 2, 3);
+    pnEstoque->hide();
+    lay->addWidget(pnEstoque);
+
+    pnDscNot = notMoldura(this, "pnDscNot");
+    auto *gd = new QHBoxLayout(pnDscNot);
+    gd->addWidget(new QLabel(QStringLiteral("Desconto Praticado para a Nota Fiscal  : "), pnDscNot));
+    EdDscNot = notEditor<TdxDBColorCurrencyEdit>(pnDscNot, "EdDscNot", DsFat, "DSCNOT", {});
+    EdDscNot->setDecimals(2);
+    EdDscNot->setEnabled(false);
+    gd->addWidget(EdDscNot);
+    pnDscNot->hide();
+    lay->addWidget(pnDscNot);
+
+    auto *rodape = new QHBoxLayout;
+    LbText = new QLabel(QStringLiteral("F1-Iniciais F2-Inteligente"), this);
+    LbText->setObjectName(QStringLiteral("LbText"));
+    rodape->addWidget(LbText, 1);
+    rodape->addWidget(new QLabel(QStringLiteral("F12-Cont Esc-Sair"), this));
+    lay->addLayout(rodape);
+    PaintBox2 = new CabecalhoDegrade(this);
+    PaintBox2->setObjectName(QStringLiteral("PaintBox2"));
+    PaintBox2->setFixedHeight(6);
+    lay->addWidget(PaintBox2);
+
+    editoresCabecalho(false);
+    editoresItem(false);
+    editoresDescricao(false);
+
+    m_controles = {EdDteFat, EdFrtFat, EdValTmo, grPe2, EdCodGru, EdCodSub, EdCodPro, EdQtpPe2,
+                   EdVluPe2, EdIpiPe2, EdIcmPe2, EdDesPe2, EdObsPe2, EdDscNot};
 
     FatPed->afterScroll = [this](Query &) { DsPe2DataChange(); };
     FatPe2->afterScroll = [this](Query &) { DsPe2DataChange(); };
+    FatPe2->onNewRecord = [this](Query &) { FatPe2NewRecord(); };
+    connect(FatPe2, &Query::stateChanged, this, [this] { Application::guard([this] { DsPe2DataChange(); }); });
+    m_foco = connectGuarded(qApp, &QApplication::focusChanged, this,
+                            [this](QWidget *antes, QWidget *agora) { focoMudou(antes, agora); });
+    qApp->installEventFilter(this);
     FormCreate();
     fmManNot = this;
 }
 
 TfmManNot::~TfmManNot()
 {
+    QObject::disconnect(m_foco);
+    qApp->removeEventFilter(this);
     if (fmManNot == this)
         fmManNot = nullptr;
 }
+
+// ---------------------------------------------------------------- opening
 
 void TfmManNot::showEvent(QShowEvent *e)
 {
@@ -107,20 +367,73 @@ void TfmManNot::showEvent(QShowEvent *e)
     if (m_ativado)
         return;
     m_ativado = true;
-    Application::guard([this] {
-        if (!FatPed->isActive())
-            FatPed->open();
-        if (!FatPe2->isActive())
-            FatPe2->open();
-        pnNumRes->setText(QString::number(FatPed->value(QStringLiteral("NUMRES")).toInt()));
-        const QString sit = FatPed->value(QStringLiteral("SITFAT")).toString().trimmed();
-        if (FatPed->isEmpty() || sit != QLatin1String("Nao Concluido"))
-            NotaFechada = QStringLiteral("S");
-        DsPe2DataChange();
+    Application::guard([this] { FormShow(); });
+}
+
+void TfmManNot::FormShow()
+{
+    NotSilencio s(m_silencio);
+    if (!FatPed->isActive())
+        FatPed->open();
+    if (!FatPe2->isActive())
+        FatPe2->open();
+    leCabecalho();
+    const QString sit = FatPed->isEmpty() ? QString() : FatPed->value(QStringLiteral("SITFAT")).toString().trimmed();
+    if (FatPed->isEmpty() || sit != QLatin1String("Nao Concluido"))
+        NotaFechada = QStringLiteral("S");
+    DsPe2DataChange();
+    if (NotaFechada == QLatin1String("S")) {
         grPe2->setFocus();
-        if (NotaFechada == QLatin1String("S"))
-            QTimer::singleShot(0, this, [this] { Application::guard([this] { FormActivate(); }); });
-    });
+        QTimer::singleShot(0, this, [this] { Application::guard([this] { FormActivate(); }); });
+        return;
+    }
+    FatPar->open();
+    EdValTmo->setEnabled(!FatPar->isEmpty()
+                         && FatPar->value(QStringLiteral("FLGCOT")).toString().trimmed() == QLatin1String("Sim"));
+    EdDteFat->setEnabled(true);
+    EdFrtFat->setEnabled(true);
+    for (QWidget *w : {static_cast<QWidget *>(EdDteFat), static_cast<QWidget *>(EdFrtFat), static_cast<QWidget *>(EdValTmo)}) {
+        QFont f = w->font();
+        f.setBold(!w->isEnabled());
+        w->setFont(f);
+    }
+    FatPed->edit();
+    EdDteFat->setFocus();
+    entrouEm(EdDteFat);
+}
+
+void TfmManNot::leCabecalho()
+{
+    if (FatPed->isEmpty())
+        return;
+    CarregaFlgDel();
+    const int codEmp = FatPed->value(QStringLiteral("CODEMP")).toInt();
+    pnCodEmp->setText(QString::number(codEmp));
+    pnNumRes->setText(QString::number(FatPed->value(QStringLiteral("NUMRES")).toInt()));
+    pnUfeFat->setText(FatPed->value(QStringLiteral("UFEFAT")).toString().trimmed());
+    // The order's client, seller and billing standard with their names, in one reading.
+    const QString empresa = gFlgDel == QLatin1String("Sim") ? QStringLiteral(" and e.CodFil > 0") : QString();
+    QSqlQuery q = Database::exec(
+        QStringLiteral("Select r.CodCli, r.CodVen, r.CodPfa, r.TipPfa, r.ModPfa, c.NomCli, v.ApeVen, p.DsrPfa,"
+                       " (Select e.NomEmp From GerEmp e Where e.CodEmp = r.CodEmp")
+            + empresa
+            + QStringLiteral(") From PedRes r"
+                             " Left Join FinCli c On c.CodCli = r.CodCli"
+                             " Left Join FinVen v On v.CodVen = r.CodVen"
+                             " Left Join EstPfa p On p.CodPfa = r.CodPfa and p.TipPfa = r.TipPfa"
+                             " Where r.CodEmp = :CodEmp and r.DteRes = :DteRes and r.NumRes = :NumRes"),
+        {{QStringLiteral("CodEmp"), codEmp}, {QStringLiteral("DteRes"), FatPed->value(QStringLiteral("DTERES"))},
+         {QStringLiteral("NumRes"), FatPed->value(QStringLiteral("NUMRES"))}});
+    auto texto = [&](int c) { return Database::cleaned(q.value(c)).toString().trimmed(); };
+    if (q.next()) {
+        pnCodCli->setText(texto(0));
+        pnCodVen->setText(texto(1));
+        pnCodPfa->setText(texto(2));
+        pnNomCli->setText(texto(5));
+        pnNomVen->setText(texto(6));
+        pnNomPfa->setText(texto(7));
+        pnNomEmp->setText(texto(8));
+    }
 }
 
 void TfmManNot::FormActivate()
@@ -134,6 +447,8 @@ void TfmManNot::FormActivate()
     close();
 }
 
+// ---------------------------------------------------------------- display
+
 void TfmManNot::DsPe2DataChange()
 {
     if (!FatPed->isActive() || FatPed->isEmpty())
@@ -142,48 +457,805 @@ void TfmManNot::DsPe2DataChange()
         it.value()->setText(formatNumber(FatPed->field(it.key()).asDecimal(), QStringLiteral("###,###,##0.00")));
     const int qti = FatPed->value(QStringLiteral("QTIFAT")).toInt();
     if (!FatPe2->isActive() || FatPe2->isEmpty()) {
-        pnNroPe2->setText(QStringLiteral("0000/") + QString::number(qti).rightJustified(4, QLatin1Char('0')));
+        pnNroPe2->setText(EntradaItemNota::contador(0, qti, false));
+        pnDesPe2->clear();
+        pnObsPe2->clear();
         return;
     }
-    const int nro = FatPe2->value(QStringLiteral("NROPE2")).toInt();
     const bool novo = FatPe2->state() == Query::Insert;
-    pnNroPe2->setText(QString::number(nro).rightJustified(4, QLatin1Char('0')) + QLatin1Char('/')
-                      + QString::number(novo ? qti + 1 : qti).rightJustified(4, QLatin1Char('0')));
+    pnNroPe2->setText(EntradaItemNota::contador(FatPe2->value(QStringLiteral("NROPE2")).toInt(), qti, novo));
+    pnDesPe2->setText(textoItem("DESPE2"));
+    pnObsPe2->setText(textoItem("OBSPE2"));
+    if (FatPe2->state() == Query::Browse)
+        UltimoPreco = notDecimal(*FatPe2, "VLUPE2");
+}
+
+QString TfmManNot::textoItem(const char *campo) const
+{
+    return FatPe2->value(QString::fromLatin1(campo)).toString().trimmed();
+}
+
+ChaveFaturamento TfmManNot::chave() const
+{
+    ChaveFaturamento c;
+    c.codEmp = FatPed->value(QStringLiteral("CODEMP")).toInt();
+    c.dteRes = FatPed->value(QStringLiteral("DTERES")).toDate();
+    c.numRes = FatPed->value(QStringLiteral("NUMRES")).toInt();
+    c.seqLib = FatPed->value(QStringLiteral("SEQLIB")).toInt();
+    c.seqFat = FatPed->value(QStringLiteral("SEQFAT")).toInt();
+    return c;
+}
+
+void TfmManNot::editoresCabecalho(bool ligados)
+{
+    for (QWidget *w : {static_cast<QWidget *>(EdDteFat), static_cast<QWidget *>(EdFrtFat), static_cast<QWidget *>(EdValTmo)}) {
+        w->setEnabled(ligados && (w != EdValTmo || EdValTmo->isEnabled()));
+        QFont f = w->font();
+        f.setBold(!ligados);
+        w->setFont(f);
+    }
+}
+
+void TfmManNot::editoresItem(bool ligados, bool comCodigos)
+{
+    for (QWidget *w : {static_cast<QWidget *>(EdCodGru), static_cast<QWidget *>(EdCodSub), static_cast<QWidget *>(EdCodPro)})
+        w->setEnabled(ligados && comCodigos);
+    for (QWidget *w : {static_cast<QWidget *>(EdQtpPe2), static_cast<QWidget *>(EdVluPe2), static_cast<QWidget *>(EdIpiPe2),
+                       static_cast<QWidget *>(EdIcmPe2)})
+        w->setEnabled(ligados);
+}
+
+bool TfmManNot::editorItemLigado() const
+{
+    for (QWidget *w : {static_cast<QWidget *>(EdCodGru), static_cast<QWidget *>(EdCodSub), static_cast<QWidget *>(EdCodPro),
+                       static_cast<QWidget *>(EdQtpPe2), static_cast<QWidget *>(EdVluPe2), static_cast<QWidget *>(EdIcmPe2),
+                       static_cast<QWidget *>(EdIpiPe2)})
+        if (w->isEnabled())
+            return true;
+    return false;
+}
+
+void TfmManNot::editoresDescricao(bool ligados)
+{
+    EdDesPe2->setEnabled(ligados);
+    EdObsPe2->setEnabled(ligados);
+    EdDesPe2->setVisible(ligados);
+    EdObsPe2->setVisible(ligados);
+    pnDesPe2->setVisible(!ligados);
+    pnObsPe2->setVisible(!ligados);
+}
+
+void TfmManNot::mostraEstoque(const EntradaItemNota::Estoque &e)
+{
+    EdQtdIte->setText(EntradaItemNota::textoEstoque(e.qtdQte));
+    EdQtrIte->setText(EntradaItemNota::textoEstoque(e.qtrQte));
+    EdQtaIte->setText(EntradaItemNota::textoEstoque(e.qtaQte));
+    const Decimal saldo = e.disponivel();
+    EdSldIte->setText(EntradaItemNota::textoEstoque(saldo));
+    QPalette p = EdSldIte->palette();
+    p.setColor(QPalette::Text, saldo.isNegative() ? QColor(Qt::red) : QColor(0, 0, 128));
+    EdSldIte->setPalette(p);
+    pnEstoque->show();
+}
+
+void TfmManNot::releCabecalho()
+{
+    FatPed->refreshRecord();
+    DsPe2DataChange();
+}
+
+void TfmManNot::reabreItens()
+{
+    FatPe2->refresh();
+    DsPe2DataChange();
+}
+
+bool TfmManNot::localizaItem(int nroPe2)
+{
+    return FatPe2->locate(QStringLiteral("NROPE2"), nroPe2);
+}
+
+// ---------------------------------------------------------------- focus and keys
+
+void TfmManNot::entrouEm(QWidget *w)
+{
+    if (!w)
+        return;
+    if (w == EdCodGru || w == EdCodSub || w == EdCodPro) {
+        SelecionaItem = QStringLiteral("S");
+        pnEstoque->hide();
+        LbText->setText(kNotDicaCodigos);
+    } else if (w == EdQtpPe2 || w == EdVluPe2) {
+        SelecionaItem = QStringLiteral("N");
+        pnEstoque->show();
+        LbText->setText(kNotDicaEstoque);
+    } else if (w == EdDteFat || w == EdIpiPe2 || w == EdIcmPe2 || w == EdCodSt1 || w == EdCodSt2) {
+        SelecionaItem = QStringLiteral("N");
+        pnEstoque->hide();
+        LbText->setText(kNotDicaEstoque);
+    } else if (w == grPe2) {
+        SelecionaItem = QStringLiteral("N");
+        pnEstoque->hide();
+        LbText->setText(kNotDicaGrade);
+    }
+}
+
+void TfmManNot::focoMudou(QWidget *antes, QWidget *agora)
+{
+    if (m_silencio > 0 || !agora || !isAncestorOf(agora) || NotaFechada == QLatin1String("S"))
+        return;
+    if (antes && isAncestorOf(antes)) {
+        NotSilencio s(m_silencio);
+        if (antes == EdDteFat)
+            EdDteFatExit();
+        else if (antes == EdCodGru)
+            EdCodGruExit();
+        else if (antes == EdCodSub)
+            EdCodSubExit();
+        else if (antes == EdCodPro)
+            EdCodProExit();
+        else if (antes == EdQtpPe2)
+            EdQtpPe2Exit();
+        else if (antes == EdVluPe2)
+            EdVluPe2Exit();
+        else if (antes == EdDesPe2 && gUltimaTecla == QLatin1String("UP"))
+            Panel2Exit();
+        QWidget *foco = QApplication::focusWidget();
+        if (foco && foco != agora)
+            agora = foco;
+        if (Panel1->isAncestorOf(antes) && !Panel1->isAncestorOf(agora))
+            Panel1Exit();
+        else if (Panel3->isAncestorOf(antes) && !Panel3->isAncestorOf(agora))
+            Panel3Exit();
+        else if (Panel2->isAncestorOf(antes) && !Panel2->isAncestorOf(agora) && EdDesPe2->isEnabled())
+            Panel2Exit();
+        else if (pnDscNot->isAncestorOf(antes) && !pnDscNot->isAncestorOf(agora) && pnDscNot->isVisible())
+            pnDscNotExit();
+    }
+    entrouEm(QApplication::focusWidget());
+}
+
+bool TfmManNot::eventFilter(QObject *o, QEvent *e)
+{
+    if (e->type() == QEvent::KeyPress && o->isWidgetType()) {
+        auto *w = static_cast<QWidget *>(o);
+        if (m_controles.contains(w) && isAncestorOf(w)) {
+            auto *k = static_cast<QKeyEvent *>(e);
+            const QString nome = notTeclaNomeada(k->key());
+            if (!nome.isEmpty())
+                gUltimaTecla = nome;
+            bool usada = false;
+            Application::guard([&] { usada = TeclaControle(w, k); });
+            if (usada)
+                return true;
+        }
+    }
+    return TfmPadrao::eventFilter(o, e);
+}
+
+bool TfmManNot::TeclaControle(QWidget *w, QKeyEvent *k)
+{
+    const int tecla = k->key();
+    const bool ctrl = k->modifiers() & Qt::ControlModifier;
+    if (tecla == Qt::Key_Escape) {
+        TeclaEsc();
+        return true;
+    }
+    if (NotaFechada == QLatin1String("S"))
+        return false;
+    if (tecla == Qt::Key_F4) {
+        ConsultaEstoque();
+        return true;
+    }
+    const bool codigo = w == EdCodGru || w == EdCodSub || w == EdCodPro;
+    if (codigo && tecla >= Qt::Key_F1 && tecla <= Qt::Key_F7) {
+        PesquisaItem(w, tecla);
+        return true;
+    }
+    if (w != grPe2)
+        return false;
+    if (tecla == Qt::Key_F12) {
+        Continua();
+        return true;
+    }
+    if (ctrl && tecla == Qt::Key_V) {
+        if (FatPe2->state() == Query::Browse)
+            MostraDesconto();
+        return true;
+    }
+    if (ctrl)
+        return false;
+    switch (tecla) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        // A second Enter takes the person from the grid into the item being changed (the grid
+        // keeps the keyboard on a record being edited).
+        if (FatPe2->state() == Query::Edit && EdQtpPe2->isEnabled())
+            EdQtpPe2->setFocus();
+        else
+            AlteraItem();
+        return true;
+    case Qt::Key_D:
+        AlteraDescricao();
+        return true;
+    case Qt::Key_Delete:
+        ExcluiItem();
+        return true;
+    case Qt::Key_Down:
+        if (FatPe2->state() == Query::Browse && FatPe2->isActive()
+            && (FatPe2->isEmpty() || FatPe2->recNo() == FatPe2->recordCount() - 1)) {
+            NovoItem();
+            return true;
+        }
+        return false;
+    default:
+        return false;
+    }
 }
 
 void TfmManNot::keyPressEvent(QKeyEvent *e)
 {
+    // Keys that reach the form itself (its controls let them through).
     if (e->key() == Qt::Key_Escape) {
-        close();
+        Application::guard([this] { TeclaEsc(); });
         return;
     }
-    // F12 from the item grid, with items on the note: the next steps of the wizard; the editor
-    // closes once the note was issued there.
-    if (e->key() == Qt::Key_F12) {
-        if (focusWidget() == grPe2 && FatPed->isActive() && !FatPed->isEmpty()
-            && FatPed->field(QStringLiteral("TOTFAT")).asDecimal() > Decimal(0)) {
-            ChaveFaturamento chave;
-            chave.codEmp = FatPed->value(QStringLiteral("CODEMP")).toInt();
-            chave.dteRes = FatPed->value(QStringLiteral("DTERES")).toDate();
-            chave.numRes = FatPed->value(QStringLiteral("NUMRES")).toInt();
-            chave.seqLib = FatPed->value(QStringLiteral("SEQLIB")).toInt();
-            chave.seqFat = FatPed->value(QStringLiteral("SEQFAT")).toInt();
-            bool emitida = false;
-            Application::guard([&] { emitida = PassosNota::Executa(chave, this); });
-            if (emitida) {
-                EmissaoConcluida = QStringLiteral("S");
-                close();
-            }
-        }
+    if (e->key() == Qt::Key_F4 && NotaFechada != QLatin1String("S")) {
+        Application::guard([this] { ConsultaEstoque(); });
         return;
     }
     if (!FormularioBase::FormKeyDown(e))
         TfmPadrao::keyPressEvent(e);
 }
 
+void TfmManNot::TeclaEsc()
+{
+    NotSilencio s(m_silencio);
+    if (pnDscNot->isVisible()) {
+        if (FatPed->state() == Query::Edit)
+            FatPed->cancel();
+        EdDscNot->setEnabled(false);
+        pnDscNot->hide();
+        grPe2->setFocus();
+        return;
+    }
+    if (FatPed->state() != Query::Browse) {
+        close();
+        return;
+    }
+    if (FatPe2->state() == Query::Edit || FatPe2->state() == Query::Insert)
+        FatPe2->cancel();
+    if (editorItemLigado()) {
+        editoresItem(false);
+        pnEstoque->hide();
+        grPe2->setFocus();
+        entrouEm(grPe2);
+    } else if (EdDesPe2->isEnabled()) {
+        editoresDescricao(false);
+        grPe2->setFocus();
+        entrouEm(grPe2);
+    } else {
+        close();
+    }
+}
+
+// ---------------------------------------------------------------- header
+
+void TfmManNot::EdDteFatExit()
+{
+    if (gUltimaTecla == QLatin1String("UP"))
+        EdDteFat->setFocus();
+}
+
+void TfmManNot::Panel1Exit()
+{
+    if (FatPed->isEmpty())
+        return;
+    if (FatPed->value(QStringLiteral("DTEFAT")).isNull())
+        ErroNoCampo(QStringLiteral("Campo de Preenchimento Obrigatorio não Informado"), EdDteFat);
+    if (FatPed->state() == Query::Browse) {
+        editoresCabecalho(false);
+        grPe2->setFocus();
+        return;
+    }
+    try {
+        FatPed->applyUpdates();
+    } catch (...) {
+        FatPed->edit();
+        EdDteFat->setFocus();
+        throw;
+    }
+    QtdAliquotasIcm = m_entrada.qtdAliquotasIcm(FatPed->value(QStringLiteral("UFEFAT")).toString(), gUfEmp);
+    DsPe2DataChange();
+    editoresCabecalho(false);
+    grPe2->setFocus();
+}
+
+// ---------------------------------------------------------------- items
+
+void TfmManNot::FatPe2NewRecord()
+{
+    m_entrada.novoItem(*FatPe2, *FatPed);
+    UltimoPreco = Decimal();
+    editoresItem(true);
+    EdCodGru->setFocus();
+    entrouEm(EdCodGru);
+    DsPe2DataChange();
+}
+
+void TfmManNot::NovoItem()
+{
+    NotSilencio s(m_silencio);
+    FatPe2->append();
+    DsPe2DataChange();
+}
+
+void TfmManNot::EdCodGruExit()
+{
+    QWidget *foco = QApplication::focusWidget();
+    if (foco == EdDteFat || foco == EdFrtFat || gUltimaTecla == QLatin1String("ESC"))
+        return;
+    if (gUltimaTecla == QLatin1String("UP")) {
+        if (FatPed->value(QStringLiteral("QTIFAT")).toInt() <= 0) {
+            EdCodGru->setFocus();
+            return;
+        }
+        editoresItem(false);
+        if (FatPe2->state() == Query::Edit || FatPe2->state() == Query::Insert)
+            FatPe2->cancel();
+        else if (FatPe2->recNo() > 0)
+            FatPe2->prior();
+        grPe2->setFocus();
+        return;
+    }
+    const QString gru = textoItem("CODGRU");
+    if (FatPe2->state() == Query::Browse) {
+        if (EdCodGru->isEnabled() && gru.isEmpty())
+            ErroNoCampo(QStringLiteral("Grupo Informado não Encontrado."), EdCodGru);
+        return;
+    }
+    if (gru.isEmpty())
+        ErroNoCampo(QStringLiteral("Grupo Informado não Encontrado"), EdCodGru);
+    const QString cod = EntradaItemNota::formataGrupo(gru);
+    FatPe2->setValue(QStringLiteral("CODGRU"), cod);
+    if (!m_entrada.grupoExiste(cod))
+        ErroNoCampo(QStringLiteral("Grupo Informado não Encontrado."), EdCodGru);
+}
+
+void TfmManNot::EdCodSubExit()
+{
+    if (QApplication::focusWidget() == EdCodGru || gUltimaTecla == QLatin1String("ESC")
+        || gUltimaTecla == QLatin1String("UP"))
+        return;
+    const QString sub = textoItem("CODSUB");
+    if (sub.isEmpty())
+        ErroNoCampo(QStringLiteral("Sub-Grupo Informado não Encontrado."), EdCodSub);
+    if (FatPe2->state() == Query::Browse)
+        return;
+    const QString cod = EntradaItemNota::formataSubGrupo(sub);
+    FatPe2->setValue(QStringLiteral("CODSUB"), cod);
+    if (!m_entrada.subGrupoExiste(textoItem("CODGRU"), cod))
+        ErroNoCampo(QStringLiteral("Grupo e Sub-Grupo Informado não Encontrado."), EdCodGru);
+}
+
+void TfmManNot::EdCodProExit()
+{
+    QWidget *foco = QApplication::focusWidget();
+    if (foco == EdCodGru || foco == EdCodSub || gUltimaTecla == QLatin1String("ESC")
+        || gUltimaTecla == QLatin1String("UP"))
+        return;
+    const QString pro = textoItem("CODPRO");
+    if (pro.isEmpty())
+        ErroNoCampo(QStringLiteral("Item Informado não Encontrado."), EdCodPro);
+    if (FatPe2->state() == Query::Browse)
+        return;
+    const QString cod = EntradaItemNota::formataItem(pro);
+    FatPe2->setValue(QStringLiteral("CODPRO"), cod);
+    const QString clp = textoItem("CODCLP"), gru = textoItem("CODGRU"), sub = textoItem("CODSUB");
+    if (FatPe2->state() == Query::Insert
+        && m_entrada.itemDuplicado(chave(), clp, gru, sub, cod, textoItem("CODTAM"), textoItem("CODCOR")))
+        ErroNoCampo(QStringLiteral("Item Duplicado."), EdCodPro);
+    const auto produto = m_entrada.leProduto(clp, gru, sub, cod);
+    if (!produto)
+        ErroNoCampo(QStringLiteral("Item Informado não Encontrado."), EdCodPro);
+    FatPe2->setValue(QStringLiteral("ICMPE2"), QVariant::fromValue(produto->saiIcm));
+    FatPe2->setValue(QStringLiteral("IPIPE2"), QVariant::fromValue(produto->saiIpi));
+    FatPe2->setValue(QStringLiteral("CODUND"), produto->codUns);
+    FatPe2->setValue(QStringLiteral("CODST1"), produto->codSt1);
+    FatPe2->setValue(QStringLiteral("CODST2"), produto->codSt2);
+    FatPe2->setValue(QStringLiteral("DESPE2"), produto->dscPro);
+    if (QtdAliquotasIcm == 1)
+        FatPe2->setValue(QStringLiteral("ICMPE2"),
+                         QVariant::fromValue(m_entrada.aliquotaDoEstado(FatPed->value(QStringLiteral("UFEFAT")).toString())));
+    const auto estoque = m_entrada.leEstoque(FatPe2->value(QStringLiteral("CODEIT")).toInt(), clp, gru, sub, cod);
+    if (!estoque)
+        ErroNoCampo(QStringLiteral("Item Informado não Encontrado na Empresa."), EdCodPro);
+    mostraEstoque(*estoque);
+    DsPe2DataChange();
+    EdQtpPe2->setFocus();
+}
+
+void TfmManNot::EdQtpPe2Exit()
+{
+    QWidget *foco = QApplication::focusWidget();
+    if (foco == EdCodGru || foco == EdCodSub || foco == EdCodPro)
+        return;
+    pnEstoque->hide();
+    if (FatPe2->state() == Query::Browse || gUltimaTecla == QLatin1String("ESC") || gUltimaTecla == QLatin1String("UP"))
+        return;
+    const Decimal qtd = notDecimal(*FatPe2, "QTPPE2");
+    if (qtd <= Decimal())
+        ErroNoCampo(kNotObrigatorio, EdQtpPe2);
+    FatPe2->setValue(QStringLiteral("TOTPE2"), QVariant::fromValue(EntradaItemNota::totalLinha(qtd, notDecimal(*FatPe2, "VLQPE2"))));
+    EdVluPe2->setFocus();
+}
+
+void TfmManNot::EdVluPe2Exit()
+{
+    QWidget *foco = QApplication::focusWidget();
+    if (foco == EdQtpPe2 || foco == EdCodGru || foco == EdCodSub || foco == EdCodPro)
+        return;
+    if (FatPe2->state() == Query::Browse || gUltimaTecla == QLatin1String("ESC") || gUltimaTecla == QLatin1String("UP"))
+        return;
+    const Decimal preco = notDecimal(*FatPe2, "VLUPE2");
+    if (preco <= Decimal())
+        ErroNoCampo(kNotObrigatorio, EdVluPe2);
+    if (preco == UltimoPreco)
+        return;
+    FatPe2->setValue(QStringLiteral("VLQPE2"), QVariant::fromValue(preco));
+    UltimoPreco = preco;
+    FatPe2->setValue(QStringLiteral("TOTPE2"),
+                     QVariant::fromValue(EntradaItemNota::totalLinha(notDecimal(*FatPe2, "QTPPE2"), preco)));
+    if (QtdAliquotasIcm <= 1)
+        return;
+    TfmPsqIcm icm(this);
+    icm.AbreAliquotas(FatPed->value(QStringLiteral("UFEFAT")).toString().trimmed());
+    icm.Executa();
+    FatPe2->setValue(QStringLiteral("ICMPE2"), QVariant::fromValue(icm.Cancelado == QLatin1String("N")
+                                                                       ? Decimal::fromDouble(icm.PerIcm, 4)
+                                                                       : Decimal()));
+    if (icm.Cancelado == QLatin1String("N"))
+        EdVluPe2->setFocus();
+}
+
+void TfmManNot::Panel3Exit()
+{
+    if (FatPe2->state() == Query::Browse) {
+        editoresItem(false);
+        grPe2->setFocus();
+        return;
+    }
+    if (gUltimaTecla == QLatin1String("ESC"))
+        return;
+    if (notDecimal(*FatPe2, "QTPPE2").isZero())
+        ErroNoCampo(kNotObrigatorioNaoInformado, EdQtpPe2);
+    if (notDecimal(*FatPe2, "VLUPE2").isZero())
+        ErroNoCampo(kNotObrigatorioNaoInformado, EdVluPe2->isEnabled() ? static_cast<QWidget *>(EdVluPe2) : EdQtpPe2);
+    const bool novo = FatPe2->state() == Query::Insert;
+    const int nro = FatPe2->value(QStringLiteral("NROPE2")).toInt();
+    try {
+        FatPe2->applyUpdates();
+    } catch (...) {
+        FatPe2->edit();
+        (novo ? static_cast<QWidget *>(EdCodGru) : EdQtpPe2)->setFocus();
+        throw;
+    }
+    releCabecalho();
+    if (novo) {
+        FatPe2->append();
+        return;
+    }
+    localizaItem(nro);
+    if (nro >= FatPed->value(QStringLiteral("QTIFAT")).toInt()) {
+        FatPe2->append();
+        return;
+    }
+    FatPe2->next();
+    editoresItem(false);
+    grPe2->setFocus();
+}
+
+void TfmManNot::AlteraItem()
+{
+    if (FatPe2->isEmpty() || FatPe2->state() != Query::Browse || FatPe2->value(QStringLiteral("CODEMP")).toInt() <= 0)
+        return;
+    FatPe2->edit();
+    UltimoPreco = notDecimal(*FatPe2, "VLUPE2");
+    editoresItem(true, false);
+}
+
+void TfmManNot::AlteraDescricao()
+{
+    if (FatPe2->isEmpty() || FatPe2->state() != Query::Browse || FatPe2->value(QStringLiteral("CODEMP")).toInt() <= 0)
+        return;
+    NotSilencio s(m_silencio);
+    FatPe2->edit();
+    editoresDescricao(true);
+    EdDesPe2->setFocus();
+}
+
+void TfmManNot::Panel2Exit()
+{
+    if (!EdDesPe2->isEnabled())
+        return;
+    if (FatPe2->state() == Query::Browse || !FatPe2->isModified()) {
+        if (FatPe2->state() == Query::Edit)
+            FatPe2->cancel();
+        editoresDescricao(false);
+        return;
+    }
+    const int nro = FatPe2->value(QStringLiteral("NROPE2")).toInt();
+    try {
+        FatPe2->applyUpdates();
+    } catch (...) {
+        FatPe2->edit();
+        (EdCodGru->isEnabled() ? static_cast<QWidget *>(EdCodGru) : EdQtpPe2)->setFocus();
+        throw;
+    }
+    releCabecalho();
+    localizaItem(nro);
+    editoresDescricao(false);
+    DsPe2DataChange();
+    grPe2->setFocus();
+}
+
+void TfmManNot::ExcluiItem()
+{
+    if (FatPe2->isEmpty() || FatPe2->state() != Query::Browse || textoItem("CODCLP").isEmpty())
+        return;
+    NotSilencio s(m_silencio);
+    const int nro = FatPe2->value(QStringLiteral("NROPE2")).toInt();
+    try {
+        FatPe2->deleteRecord();
+        FatPe2->applyUpdates();
+    } catch (...) {
+        FatPe2->cancelUpdates();
+        grPe2->setFocus();
+        throw;
+    }
+    // The database renumbers the lines after the one deleted: the items are read again.
+    releCabecalho();
+    reabreItens();
+    const int qti = FatPed->value(QStringLiteral("QTIFAT")).toInt();
+    if (nro < qti)
+        localizaItem(nro);
+    else if (!FatPe2->isEmpty())
+        FatPe2->last();
+    else
+        FatPe2->append();
+}
+
+void TfmManNot::MostraDesconto()
+{
+    CarregaFlgDel();
+    if (gFlgDel != QLatin1String("Nao"))
+        return;
+    NotSilencio s(m_silencio);
+    FatPed->edit();
+    pnDscNot->show();
+    EdDscNot->setEnabled(true);
+    EdDscNot->setFocus();
+}
+
+void TfmManNot::pnDscNotExit()
+{
+    if (FatPed->state() == Query::Browse || !FatPed->isModified()) {
+        if (FatPed->state() == Query::Edit)
+            FatPed->cancel();
+        EdDscNot->setEnabled(false);
+        pnDscNot->hide();
+        return;
+    }
+    // A discount of the whole note goes from 0 to 100 %.
+    const Decimal dsc = notDecimal(*FatPed, "DSCNOT");
+    if (dsc < Decimal())
+        FatPed->setValue(QStringLiteral("DSCNOT"), QVariant::fromValue(Decimal()));
+    else if (dsc > Decimal(100))
+        FatPed->setValue(QStringLiteral("DSCNOT"), QVariant::fromValue(Decimal(100)));
+    try {
+        FatPed->applyUpdates();
+    } catch (...) {
+        FatPed->edit();
+        EdDscNot->setFocus();
+        throw;
+    }
+    // The database spread the discount over the items.
+    reabreItens();
+    EdDscNot->setEnabled(false);
+    pnDscNot->hide();
+    grPe2->setFocus();
+}
+
+// ---------------------------------------------------------------- searches
+
+void TfmManNot::garanteEdicaoItem()
+{
+    if (FatPe2->state() != Query::Browse)
+        return;
+    if (FatPe2->isEmpty() || textoItem("CODCLP").isEmpty())
+        FatPe2->append();
+    else
+        FatPe2->edit();
+}
+
+void TfmManNot::escreveCodigos(const QString &clp, const QString &gru, const QString &sub, const QString &pro)
+{
+    garanteEdicaoItem();
+    if (!clp.isEmpty())
+        FatPe2->setValue(QStringLiteral("CODCLP"), clp);
+    if (!gru.isEmpty())
+        FatPe2->setValue(QStringLiteral("CODGRU"), gru);
+    if (!sub.isEmpty())
+        FatPe2->setValue(QStringLiteral("CODSUB"), sub);
+    if (!pro.isEmpty())
+        FatPe2->setValue(QStringLiteral("CODPRO"), pro);
+}
+
+void TfmManNot::PesquisaItem(QWidget *editor, int tecla)
+{
+    const bool iniciais = tecla == Qt::Key_F1 || tecla == Qt::Key_F3 || tecla == Qt::Key_F5;
+    if (tecla == Qt::Key_F4)
+        return;
+    std::unique_ptr<TfmAuxPesquisa> f;
+    if (iniciais)
+        f = std::make_unique<TfmAuxIni>(this);
+    else
+        f = std::make_unique<TfmAuxPsq>(this);
+    const QString clp = textoItem("CODCLP"), gru = textoItem("CODGRU"), sub = textoItem("CODSUB");
+    const QString classe = EntradaItemNota::classeItens();
+    const bool codigoDoEditor = tecla == Qt::Key_F1 || tecla == Qt::Key_F2;
+    if (codigoDoEditor && editor == EdCodGru) {
+        f->CodClp = classe;
+        f->TipoPesquisa = QStringLiteral("G");
+    } else if (codigoDoEditor && editor == EdCodSub) {
+        f->CodClp = classe;
+        f->CodGru = gru;
+        f->TipoPesquisa = QStringLiteral("S");
+    } else if (tecla == Qt::Key_F2) {
+        f->CodClp = classe;
+        f->CodGru = gru;
+        f->CodSub = sub;
+        f->TipoPesquisa = QStringLiteral("I");
+    } else {
+        f->CodClp = clp.isEmpty() ? classe : clp;
+        f->CodGru = gru;
+        f->CodSub = sub;
+        f->TipoPesquisa = tecla == Qt::Key_F5 || tecla == Qt::Key_F7 ? QStringLiteral("R") : QStringLiteral("I");
+    }
+    {
+        NotSilencio s(m_silencio);
+        f->Executa();
+    }
+    const QString rGru = f->CodGru.trimmed();
+    const bool escolheu = !rGru.isEmpty();
+    if (codigoDoEditor && editor == EdCodGru) {
+        if (!rGru.isEmpty()) {
+            NotSilencio s(m_silencio);
+            escreveCodigos({}, rGru, {}, {});
+        }
+        if (!textoItem("CODGRU").isEmpty() && EdCodSub->isEnabled())
+            EdCodSub->setFocus();
+        else
+            editor->setFocus();
+        return;
+    }
+    if (codigoDoEditor && editor == EdCodSub) {
+        if (!rGru.isEmpty()) {
+            NotSilencio s(m_silencio);
+            escreveCodigos({}, rGru, f->CodSub.trimmed(), {});
+        }
+        if (!textoItem("CODSUB").isEmpty() && EdCodPro->isEnabled())
+            EdCodPro->setFocus();
+        else
+            editor->setFocus();
+        return;
+    }
+    if (codigoDoEditor) { // F1 and F2 on the item code
+        if (escolheu && (tecla == Qt::Key_F2 || EdCodGru->isEnabled())) {
+            NotSilencio s(m_silencio);
+            escreveCodigos(f->CodClp.trimmed(), rGru, f->CodSub.trimmed(), f->CodPro.trimmed());
+        }
+        if (!textoItem("CODPRO").isEmpty() && FatPe2->state() != Query::Browse) {
+            // The item's exit checks run on the code found (they read it and show its stock).
+            {
+                NotSilencio s(m_silencio);
+                EdQtpPe2->setFocus();
+            }
+            gUltimaTecla = tecla == Qt::Key_F1 ? QStringLiteral("F1") : QStringLiteral("F2");
+            NotSilencio s(m_silencio);
+            EdCodProExit();
+            entrouEm(EdQtpPe2);
+        } else {
+            editor->setFocus();
+        }
+        return;
+    }
+    // F3 and F5 take the whole item; F6 and F7 its class, group and subgroup only.
+    if (escolheu) {
+        NotSilencio s(m_silencio);
+        if (tecla == Qt::Key_F3 || tecla == Qt::Key_F5)
+            escreveCodigos(f->CodClp.trimmed(), rGru, f->CodSub.trimmed(), f->CodPro.trimmed());
+        else if (tecla == Qt::Key_F7 || EdCodGru->isEnabled())
+            escreveCodigos(f->CodClp.trimmed(), rGru, f->CodSub.trimmed(), {});
+    }
+    NotSilencio s(m_silencio);
+    editor->setFocus();
+}
+
+void TfmManNot::ConsultaEstoque()
+{
+    QWidget *antes = QApplication::focusWidget();
+    TfmPsqEst est(this);
+    est.ModoSelecao = SelecionaItem;
+    est.CodClpFiltro = EntradaItemNota::classeItens();
+    est.AbreItens(EntradaItemNota::classeItens());
+    if (FatPe2->isActive() && !FatPe2->isEmpty()) {
+        const QString gru = textoItem("CODGRU");
+        if (!gru.isEmpty())
+            est.Posiciona({textoItem("CODCLP"), gru, textoItem("CODSUB"), textoItem("CODPRO")});
+    }
+    {
+        NotSilencio s(m_silencio);
+        est.Executa();
+    }
+    if (SelecionaItem == QLatin1String("S") && !est.CodGru.trimmed().isEmpty() && EdCodGru->isEnabled()) {
+        NotSilencio s(m_silencio);
+        escreveCodigos(est.CodClp.trimmed(), est.CodGru.trimmed(), est.CodSub.trimmed(), est.CodPro.trimmed());
+    }
+    if (!textoItem("CODPRO").isEmpty() && EdCodPro->isEnabled()) {
+        {
+            NotSilencio s(m_silencio);
+            EdCodPro->setFocus();
+        }
+        gUltimaTecla = QStringLiteral("F4");
+        NotSilencio s(m_silencio);
+        EdCodProExit();
+        return;
+    }
+    if (antes && isAncestorOf(antes)) {
+        NotSilencio s(m_silencio);
+        antes->setFocus();
+    }
+}
+
+// ---------------------------------------------------------------- next step and closing
+
+void TfmManNot::Continua()
+{
+    if (focusWidget() != grPe2 || FatPed->isEmpty() || FatPed->field(QStringLiteral("TOTFAT")).asDecimal() <= Decimal())
+        return;
+    // The operation indicators of the header come first; without them the note goes no further.
+    {
+        NotSilencio s(m_silencio);
+        FatPed->edit();
+        TfrmIndicadores ind(this);
+        ind.Liga(DsFat);
+        if (ind.Executa() != QDialog::Accepted) {
+            FatPed->cancel();
+            grPe2->setFocus();
+            return;
+        }
+        try {
+            FatPed->applyUpdates();
+        } catch (...) {
+            FatPed->cancel();
+            grPe2->setFocus();
+            throw;
+        }
+        grPe2->setFocus();
+    }
+    bool emitida = false;
+    Application::guard([&] { emitida = PassosNota::Executa(chave(), this); });
+    if (emitida) {
+        EmissaoConcluida = QStringLiteral("S");
+        close();
+    }
+}
+
 void TfmManNot::closeEvent(QCloseEvent *e)
 {
     bool fecha = true;
+    NotSilencio s(m_silencio);
     Application::guard([&] {
         ChaveLiberacao localiza = m_chave;
         if (EmissaoConcluida != QLatin1String("S")) {
@@ -191,6 +1263,10 @@ void TfmManNot::closeEvent(QCloseEvent *e)
                 fecha = false;
                 return;
             }
+            if (FatPe2->state() == Query::Edit || FatPe2->state() == Query::Insert)
+                FatPe2->cancel();
+            if (FatPed->state() == Query::Edit)
+                FatPed->cancel();
             if (FatPed->isActive() && !FatPed->isEmpty() && FatPed->value(QStringLiteral("NUMRES")).toInt() > 0
                 && FatPed->value(QStringLiteral("SITFAT")).toString().trimmed() == QLatin1String("Nao Concluido")) {
                 try {
@@ -204,8 +1280,13 @@ void TfmManNot::closeEvent(QCloseEvent *e)
                 }
             }
         }
-        if (fmManLno)
+        if (fmManLno) {
+            // An issued note leaves the list without its order-number search.
+            if (EmissaoConcluida == QLatin1String("S") && FatPed->isActive() && !FatPed->isEmpty()
+                && FatPed->value(QStringLiteral("SITFAT")).toString().trimmed() == QLatin1String("Faturado"))
+                fmManLno->EdPsqNumRes->clear();
             fmManLno->Reabre(localiza);
+        }
     });
     if (!fecha) {
         e->ignore();
@@ -213,5 +1294,6 @@ void TfmManNot::closeEvent(QCloseEvent *e)
     }
     if (fmManNot == this)
         fmManNot = nullptr;
+    QObject::disconnect(m_foco);
     e->accept();
 }

@@ -2,18 +2,30 @@
 
 #include <QMap>
 #include <QPointer>
+#include <QSet>
 
 #include "app/TfmPadrao.h"
+#include "invoice/EntradaItemNota.h"
 #include "invoice/LiberacoesFaturamento.h"
+#include "platform/db/Decimal.h"
 
+class CabecalhoDegrade;
 class DataSource;
 class Query;
+class QFrame;
 class QLabel;
+class QLineEdit;
 class ThGrid;
+class TdxDBColorCurrencyEdit;
+class TdxDBColorDateEdit;
+class TdxDBColorEdit;
+class TdxDBColorPickEdit;
 
 /// The invoice editor: the header of one open invoicing (FatPed) and its items (FatPe2, a
 /// detail of the header), with the totals the database keeps. Opened by the released-orders
-/// list on the key of its public fields.
+/// list on the key of its public fields. Every header, item or discount change is written at
+/// once in a transaction of its own; the database computes taxes and totals, the editor only
+/// the line total of the item being typed.
 class TfmManNot : public TfmPadrao
 {
     Q_OBJECT
@@ -26,29 +38,125 @@ public:
     QString EmissaoConcluida = QStringLiteral("N");
     QString ObsGeradas = QStringLiteral("N");
     QString NotaFechada = QStringLiteral("N");
+    /// "S" while one of the item-code editors has the focus.
+    QString SelecionaItem = QStringLiteral("N");
+    /// The last unit price seen on the current item.
+    Decimal UltimoPreco;
+    /// ICMS rates of the destination state when it is not the company's state, else 0.
+    int QtdAliquotasIcm = 0;
 
     Query *FatPed;
     Query *FatPe2;
+    Query *FatPar;
     DataSource *DsFat;
     DataSource *DsPe2;
+
+    CabecalhoDegrade *PaintBox1;
+    CabecalhoDegrade *PaintBox2;
+    QFrame *Panel1;
+    QLabel *pnNumRes, *pnCodEmp, *pnNomEmp, *pnCodCli, *pnNomCli, *pnUfeFat, *pnCodVen, *pnNomVen, *pnCodPfa,
+        *pnNomPfa;
+    TdxDBColorDateEdit *EdDteFat;
+    TdxDBColorPickEdit *EdFrtFat;
+    TdxDBColorDateEdit *EdDtcTmo;
+    TdxDBColorCurrencyEdit *EdValTmo;
+
     ThGrid *grPe2;
-    QLabel *pnNumRes;
     QLabel *pnNroPe2;
+
+    QFrame *Panel3;
+    TdxDBColorEdit *EdCodGru, *EdCodSub, *EdCodPro;
+    TdxDBColorCurrencyEdit *EdQtpPe2, *EdVluPe2, *EdIpiPe2, *EdIcmPe2;
+    TdxDBColorEdit *EdCodCfo, *EdClsIpi, *EdCodSt1, *EdCodSt2;
+    TdxDBColorCurrencyEdit *EdTotPe2;
+
+    QFrame *Panel2;
+    TdxDBColorEdit *EdDesPe2, *EdObsPe2;
+    QLabel *pnDesPe2, *pnObsPe2;
+
     /// The total panels by column name (TOTFAT, TOTGER, BASICM, ...).
     QMap<QString, QLabel *> totais;
 
+    QFrame *pnEstoque;
+    QLineEdit *EdQtaIte, *EdQtdIte, *EdQtrIte, *EdSldIte;
+
+    QFrame *pnDscNot;
+    TdxDBColorCurrencyEdit *EdDscNot;
+
+    QLabel *LbText;
+
+    EntradaItemNota &entrada() { return m_entrada; }
+
+    // Handlers (the entry checks and the posting of the item).
     void DsPe2DataChange();
+    void FatPe2NewRecord();
+    void Panel1Exit();
+    void EdDteFatExit();
+    void EdCodGruExit();
+    void EdCodSubExit();
+    void EdCodProExit();
+    void EdQtpPe2Exit();
+    void EdVluPe2Exit();
+    void Panel3Exit();
+    void Panel2Exit();
+    void pnDscNotExit();
+    /// Enter on the grid: the current item's quantity, price and rates become editable.
+    void AlteraItem();
+    /// D on the grid: the current item's description and remark.
+    void AlteraDescricao();
+    /// Down on the last item: a new item.
+    void NovoItem();
+    /// Delete on the grid, without confirmation.
+    void ExcluiItem();
+    /// Ctrl+V on the grid: the discount panel (not in the restricted company mode).
+    void MostraDesconto();
+    /// F4: the stock inquiry.
+    void ConsultaEstoque();
+    /// F1/F2 on a code editor, F3/F5/F6/F7 on any of them.
+    void PesquisaItem(QWidget *editor, int tecla);
+    /// F12 from the grid with products on the note: the indicators, then the next steps.
+    void Continua();
 
 protected:
     void showEvent(QShowEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;
     void closeEvent(QCloseEvent *e) override;
+    bool eventFilter(QObject *o, QEvent *e) override;
 
 private:
+    void FormShow();
     void FormActivate();
+    /// Esc: steps back from the current entry mode, or closes.
+    void TeclaEsc();
+    bool TeclaControle(QWidget *w, QKeyEvent *k);
+    void focoMudou(QWidget *antes, QWidget *agora);
+    void entrouEm(QWidget *w);
+    void leCabecalho();
+    /// Re-reads the header by its key (the totals the database computed).
+    void releCabecalho();
+    /// Reopens the items (after a deletion or a discount), keeping the header.
+    void reabreItens();
+    bool localizaItem(int nroPe2);
+    void editoresItem(bool ligados, bool comCodigos = true);
+    void editoresCabecalho(bool ligados);
+    void editoresDescricao(bool ligados);
+    bool editorItemLigado() const;
+    void mostraEstoque(const EntradaItemNota::Estoque &e);
+    /// Writes codes chosen in a search into the item (which is first put into edit, or a new
+    /// item started); an empty code is left as it is.
+    void escreveCodigos(const QString &clp, const QString &gru, const QString &sub, const QString &pro);
+    void garanteEdicaoItem();
+    ChaveFaturamento chave() const;
+    QString textoItem(const char *campo) const;
+
     VarianteNota m_variante;
     ChaveLiberacao m_chave;
+    int m_seqFat;
+    EntradaItemNota m_entrada;
     bool m_ativado = false;
+    int m_silencio = 0; ///< the editor moves the focus itself: exit handlers do not run
+    QSet<QWidget *> m_controles;
+    QMetaObject::Connection m_foco;
 };
 
 /// The editor open now (null when none).

@@ -12,6 +12,7 @@
 #include "Respostas.h"
 #include "TestDatabase.h"
 #include "app/Globais.h"
+#include "app/TfrmIndicadores.h"
 #include "app/ThGrid.h"
 #include "invoice/LiberacoesFaturamento.h"
 #include "invoice/TfmManLno.h"
@@ -21,6 +22,7 @@
 #include "platform/db/Query.h"
 #include "platform/textprint/TextPrintJob.h"
 #include "platform/textprint/TextPrintOutput.h"
+#include "platform/widgets/LookupCombo.h"
 #include "platform/widgets/ModalRunner.h"
 #include <QDialog>
 
@@ -209,6 +211,14 @@ void TestLno::f12NoEditorSegueParaOsPassos()
     QTest::keyClick(f.grLib, Qt::Key_F4);
     QVERIFY(fmManNot);
     QString passo;
+    // The operation indicators of the header come first.
+    ModalRunner::enqueue([](QDialog *d) {
+        auto *ind = qobject_cast<TfrmIndicadores *>(d);
+        QVERIFY(ind);
+        ind->edIndicCF->setValue(0);
+        ind->edIndicPresenca->setValue(1);
+        ind->sbOkClick();
+    });
     ModalRunner::enqueue([&](QDialog *d) {
         passo = QString::fromLatin1(d->metaObject()->className());
         d->reject();

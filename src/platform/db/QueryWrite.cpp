@@ -574,7 +574,12 @@ void Query::applyChange(const Change &change, int row)
     if (!q.exec())
         throw DbError(q.lastError(), sql);
     const int affected = q.isSelect() ? -1 : q.numRowsAffected();
-    if (q.isSelect() && row >= 0 && q.next()) {
+    const bool returned = q.isSelect() && q.next();
+    // A selectable statement (the insert block that hands back the keys) runs its body when
+    // its row is fetched: an error raised there (a trigger's refusal) comes with the fetch.
+    if (q.isSelect() && !returned && q.lastError().isValid())
+        throw DbError(q.lastError(), sql);
+    if (returned && row >= 0) {
         // RETURNING: the values the database gave the row.
         const QSqlRecord rec = q.record();
         for (int c = 0; c < rec.count(); ++c)

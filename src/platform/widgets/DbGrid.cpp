@@ -139,6 +139,14 @@ void DbGrid::followQuery(int row)
     m_following = false;
 }
 
+void DbGrid::rowsAboutToBeRemoved(const QModelIndex &parent, int start, int end)
+{
+    const bool antes = m_following;
+    m_following = true;
+    QTableView::rowsAboutToBeRemoved(parent, start, end);
+    m_following = antes;
+}
+
 void DbGrid::currentChanged(const QModelIndex &current, const QModelIndex &previous)
 {
     QTableView::currentChanged(current, previous);

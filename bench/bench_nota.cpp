@@ -1,0 +1,125 @@
+// A 30-item release invoiced from the released-orders list: F4 (the database makes the header
+// and its 30 items, the editor opens on them), the header left with Enter (written once), one
+// item changed and posted. Reports the statements the client sent for that work, besides the
+// time; the release is put back between runs.
+
+#include <QApplication>
+#include <QTest>
+
+#include "app/FocusColor.h"
+#include "app/Globais.h"
+#include "app/ThGrid.h"
+#include "invoice/TfmManLno.h"
+#include "invoice/TfmManNot.h"
+#include "platform/db/Database.h"
+#include "platform/db/Query.h"
+#include "platform/widgets/ModalRunner.h"
+#include "BenchKit.h"
+
+namespace {
+const char *kFixture = R"(
+INSERT INTO PedRes (CODEMP, DTERES, NUMRES, HRERES, UFERES, CODCLI, CODVEN, CODTRA, CODPFA, TIPPFA, MODPFA, FRTRES,
+                    TENCLI, ENDCLI, NUMCLI, BAICLI, CIDCLI, UFECLI, CEPCLI, QTPRES)
+VALUES (1, '2026-12-10', 3001, '09:00:00', 'SP', 101, 2, 1, '5102', 'Saida', 'Venda', 'CIF',
+        'RUA', 'DOS PINHEIROS', '1500', 'PINHEIROS', 'SAO PAULO', 'SP', '05422001', 1);
+INSERT INTO PedRe3 (CODEMP, DTERES, NUMRES, NRORE3, PRARE3) VALUES (1, '2026-12-10', 3001, 1, 30);
+INSERT INTO PedLib (CODEMP, DTERES, NUMRES, SEQLIB, DTELIB, HRELIB, CODCLI, PEDTIP, SITLIB)
+VALUES (1, '2026-12-10', 3001, 1, '2026-12-11', '10:00:00', 101, 0, 'Concluido');
+SET TERM ^ ;
+EXECUTE BLOCK AS
+  DECLARE i INTEGER = 1;
+BEGIN
+  WHILE (i <= 30) DO
+  BEGIN
+    INSERT INTO PedLb2 (CODEMP, DTERES, NUMRES, SEQLIB, SEQLB2, CODCLP, CODGRU, CODSUB, CODPRO, DESLB2,
+                        ULTQTS, VLULB2, VLQLB2, TOTLB2)
+    SELECT 1, '2026-12-10', 3001, 1, :i, CODCLP, CODGRU, CODSUB, CODPRO, DSCPRO,
+           :i, 10 + :i * 0.25, 10 + :i * 0.25, ROUND(:i * (10 + :i * 0.25), 2)
+      FROM EstPro
+     WHERE CODPRO = '00001'
+       AND ((MOD(:i, 3) = 1 AND CODCLP = 'A' AND CODGRU = '001' AND CODSUB = '0001')
+         OR (MOD(:i, 3) = 2 AND CODCLP = 'A' AND CODGRU = '001' AND CODSUB = '0002')
+         OR (MOD(:i, 3) = 0 AND CODCLP = 'M' AND CODGRU = '002' AND CODSUB = '0001'));
+    i = i + 1;
+  END
+END^
+SET TERM ; ^
+)";
+
+void notaAtiva(QWidget *w)
+{
+    if (!w->window()->isActiveWindow()) {
+        w->window()->activateWindow();
+        QTest::qWaitForWindowActive(w->window());
+    }
+}
+
+void notaEnter(QWidget *w)
+{
+    notaAtiva(w);
+    QTest::keyClick(w, Qt::Key_Return);
+}
+
+/// The release back to "Concluido" without its invoicing, as before F4.
+void notaReinicia()
+{
+    Database::exec(QStringLiteral("delete from FatPed where NumRes = 3001"));
+    Database::exec(QStringLiteral("update PedLib set SitLib = 'Concluido', PedTip = 0 where NumRes = 3001"));
+}
+
+void BM_NotaDoF4AoItemGravado(benchmark::State &state)
+{
+    gCodEmp = 1;
+    gUfEmp = QStringLiteral("SP");
+    ModalRunner::setStrict(true);
+    quint64 total = 0;
+    quint64 vezes = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        notaReinicia();
+        auto lista = std::make_unique<TfmManLno>();
+        lista->show();
+        lista->EdPsqNumRes->setText(QStringLiteral("3001"));
+        lista->bAtualizarClick();
+        lista->grLib->setFocus();
+        notaAtiva(lista->grLib);
+        state.ResumeTiming();
+
+        const quint64 antes = Database::statementsRun();
+        QTest::keyClick(lista->grLib, Qt::Key_F4);
+        TfmManNot *ed = fmManNot;
+        if (!ed || ed->FatPe2->recordCount() != 30) {
+            state.SkipWithError("the editor did not open on 30 items");
+            break;
+        }
+        notaAtiva(ed);
+        notaEnter(ed->EdDteFat);
+        notaEnter(ed->EdFrtFat);
+        ed->FatPe2->setRecNo(14);
+        QTest::keyClick(ed->grPe2, Qt::Key_Return);
+        QTest::mouseClick(ed->EdQtpPe2, Qt::LeftButton);
+        QTest::keyClick(ed->EdQtpPe2, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(ed->EdQtpPe2, "99");
+        notaEnter(ed->EdQtpPe2);
+        notaEnter(ed->EdVluPe2);
+        notaEnter(ed->EdIpiPe2);
+        notaEnter(ed->EdIcmPe2);
+        const quint64 feitas = Database::statementsRun() - antes;
+
+        state.PauseTiming();
+        if (Database::scalar(QStringLiteral("select QtpPe2 from FatPe2 where NumRes = 3001 and NroPe2 = 15")).toInt() != 99)
+            state.SkipWithError("the changed item was not saved");
+        total += feitas;
+        ++vezes;
+        ed->EmissaoConcluida = QStringLiteral("S");
+        delete ed;
+        lista.reset();
+        state.ResumeTiming();
+    }
+    if (vezes > 0)
+        state.counters["statements"] = benchmark::Counter(double(total) / double(vezes));
+}
+BENCHMARK(BM_NotaDoF4AoItemGravado)->Unit(benchmark::kMillisecond)->Iterations(5);
+} // namespace
+
+int main(int argc, char **argv) { return BenchKit::main(argc, argv, kFixture, true); }

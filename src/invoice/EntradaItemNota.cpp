@@ -1,0 +1,184 @@
+#include "invoice/EntradaItemNota.h"
+
+#include <QSqlQuery>
+
+#include "app/Funcoes.h"
+#include "platform/db/Database.h"
+#include "platform/db/Query.h"
+
+namespace {
+Decimal entradaDecimal(const QVariant &v)
+{
+    return Decimal::fromVariant(v).value_or(Decimal());
+}
+
+QString entradaTexto(const QSqlQuery &q, int coluna)
+{
+    return Database::cleaned(q.value(coluna)).toString().trimmed();
+}
+
+/// A code longer than its column cannot be on file (and would only make the engine complain).
+bool entradaCabe(const QString &clp, const QString &gru, const QString &sub, const QString &pro)
+{
+    return clp.size() <= 1 && gru.size() <= 3 && sub.size() <= 4 && pro.size() <= 5;
+}
+
+QVariantMap entradaChaveItem(const QString &codClp, const QString &codGru, const QString &codSub, const QString &codPro)
+{
+    return {{QStringLiteral("CodClp"), codClp}, {QStringLiteral("CodGru"), codGru},
+            {QStringLiteral("CodSub"), codSub}, {QStringLiteral("CodPro"), codPro}};
+}
+} // namespace
+
+void EntradaItemNota::novoItem(Query &fatPe2, const Query &fatPed) const
+{
+    auto hdr = [&](const char *nome) { return fatPed.value(QString::fromLatin1(nome)); };
+    auto poe = [&](const char *nome, const QVariant &v) { fatPe2.setValue(QString::fromLatin1(nome), v); };
+    for (const char *c : {"CODEMP", "DTERES", "NUMRES", "SEQLIB", "SEQFAT"})
+        poe(c, hdr(c));
+    poe("SEQPE2", hdr("SEQITE").toInt() + 1);
+    poe("NROPE2", hdr("QTIFAT").toInt() + 1);
+    poe("CODEIT", hdr("CODEMP"));
+    poe("CODCLP", classeItens());
+    poe("CODTAM", QStringLiteral("UN"));
+    poe("CODCOR", QStringLiteral("UN"));
+    poe("DESPE2", QStringLiteral(" "));
+    poe("OBSPE2", QStringLiteral(" "));
+    for (const char *c : {"QTPPE2", "VLUPE2", "VLQPE2", "IPIPE2", "ICMPE2", "TOTPE2", "LIQPE2", "BASIPI", "TOTIPI",
+                          "BASICM", "TOTICM", "TOTGE2", "TOTBRT", "TOTLIQ", "TOTPIS", "TOTCOF"})
+        poe(c, QVariant::fromValue(Decimal()));
+    poe("NRONFS", 0);
+    poe("FLASEQ", QStringLiteral(" "));
+    poe("FLGLIB", QStringLiteral(" "));
+    poe("FLGREQ", QStringLiteral("Nao"));
+    poe("FLGDUP", QStringLiteral("Nao"));
+}
+
+QString EntradaItemNota::formataGrupo(const QString &codGru) { return PreencheZeros(codGru, 3); }
+QString EntradaItemNota::formataSubGrupo(const QString &codSub) { return PreencheZeros(codSub, 4); }
+QString EntradaItemNota::formataItem(const QString &codPro) { return FormataCodigo(codPro.trimmed()); }
+
+bool EntradaItemNota::grupoExiste(const QString &codGru) const
+{
+    if (!entradaCabe({}, codGru, {}, {}))
+        return false;
+    return Database::scalar(QStringLiteral("Select Count(*) as Reg From EstGru Where CodGru = :CodGru"),
+                            {{QStringLiteral("CodGru"), codGru}})
+               .toInt()
+        > 0;
+}
+
+bool EntradaItemNota::subGrupoExiste(const QString &codGru, const QString &codSub) const
+{
+    if (!entradaCabe({}, codGru, codSub, {}))
+        return false;
+    return Database::scalar(QStringLiteral("Select Count(*) as Reg From EstSub Where CodGru = :CodGru and CodSub = :CodSub"),
+                            {{QStringLiteral("CodGru"), codGru}, {QStringLiteral("CodSub"), codSub}})
+               .toInt()
+        > 0;
+}
+
+bool EntradaItemNota::itemDuplicado(const ChaveFaturamento &c, const QString &codClp, const QString &codGru,
+                                    const QString &codSub, const QString &codPro, const QString &codTam,
+                                    const QString &codCor) const
+{
+    if (!entradaCabe(codClp, codGru, codSub, codPro) || codTam.size() > 10 || codCor.size() > 10)
+        return false;
+    QVariantMap p = entradaChaveItem(codClp, codGru, codSub, codPro);
+    p.insert(QStringLiteral("CodEmp"), c.codEmp);
+    p.insert(QStringLiteral("DteRes"), c.dteRes);
+    p.insert(QStringLiteral("NumRes"), c.numRes);
+    p.insert(QStringLiteral("SeqLib"), c.seqLib);
+    p.insert(QStringLiteral("SeqFat"), c.seqFat);
+    p.insert(QStringLiteral("CodTam"), codTam);
+    p.insert(QStringLiteral("CodCor"), codCor);
+    return Database::scalar(QStringLiteral("Select Count(*) as Reg From FatPe2"
+                                           " Where CodEmp = :CodEmp and DteRes = :DteRes and NumRes = :NumRes"
+                                           " and SeqLib = :SeqLib and SeqFat = :SeqFat and CodClp = :CodClp"
+                                           " and CodGru = :CodGru and CodSub = :CodSub and CodPro = :CodPro"
+                                           " and CodTam = :CodTam and CodCor = :CodCor"),
+                            p)
+               .toInt()
+        > 0;
+}
+
+std::optional<EntradaItemNota::Produto> EntradaItemNota::leProduto(const QString &codClp, const QString &codGru,
+                                                                 const QString &codSub, const QString &codPro) const
+{
+    if (!entradaCabe(codClp, codGru, codSub, codPro))
+        return std::nullopt;
+    QSqlQuery q = Database::exec(QStringLiteral("Select EstPro.CodPro, DscPro, SaiIcm, SaiIpi, CodUns, CodSt1, CodSt2"
+                                                " From EstPro Where CodClp = :CodClp and CodGru = :CodGru"
+                                                " and CodSub = :CodSub and CodPro = :CodPro and FlbPro = ' '"),
+                                 entradaChaveItem(codClp, codGru, codSub, codPro));
+    if (!q.next())
+        return std::nullopt;
+    Produto p;
+    p.dscPro = entradaTexto(q, 1);
+    p.saiIcm = entradaDecimal(q.value(2));
+    p.saiIpi = entradaDecimal(q.value(3));
+    p.codUns = entradaTexto(q, 4);
+    p.codSt1 = entradaTexto(q, 5);
+    p.codSt2 = entradaTexto(q, 6);
+    return p;
+}
+
+std::optional<EntradaItemNota::Estoque> EntradaItemNota::leEstoque(int codEmp, const QString &codClp,
+                                                                 const QString &codGru, const QString &codSub,
+                                                                 const QString &codPro) const
+{
+    if (!entradaCabe(codClp, codGru, codSub, codPro))
+        return std::nullopt;
+    QVariantMap p = entradaChaveItem(codClp, codGru, codSub, codPro);
+    p.insert(QStringLiteral("CodEmp"), codEmp);
+    QSqlQuery q = Database::exec(QStringLiteral("Select CodEmp, QtdQte, QtrQte, QtaQte, QtdRma From EstQte"
+                                                " Where CodEmp = :CodEmp and CodClp = :CodClp and CodGru = :CodGru"
+                                                " and CodSub = :CodSub and CodPro = :CodPro"),
+                                 p);
+    if (!q.next() || q.value(0).toInt() <= 0)
+        return std::nullopt;
+    Estoque e;
+    e.codEmp = q.value(0).toInt();
+    e.qtdQte = entradaDecimal(q.value(1));
+    e.qtrQte = entradaDecimal(q.value(2));
+    e.qtaQte = entradaDecimal(q.value(3));
+    e.qtdRma = entradaDecimal(q.value(4));
+    return e;
+}
+
+int EntradaItemNota::qtdAliquotasIcm(const QString &ufeFat, const QString &ufEmp) const
+{
+    if (ufeFat.trimmed() == ufEmp.trimmed())
+        return 0;
+    return Database::scalar(QStringLiteral("Select Count(*) as Reg from GerIcm Where GerIcm.SigUfe = :SigUfe"),
+                            {{QStringLiteral("SigUfe"), ufeFat.trimmed()}})
+        .toInt();
+}
+
+Decimal EntradaItemNota::aliquotaDoEstado(const QString &ufeFat) const
+{
+    return entradaDecimal(Database::scalar(QStringLiteral("Select GerIcm.PerIcm From GerIcm Where GerIcm.SigUfe = :SigUfe"),
+                                           {{QStringLiteral("SigUfe"), ufeFat.trimmed()}}));
+}
+
+QString EntradaItemNota::sqlAliquotas()
+{
+    return QStringLiteral("Select * From GerIcm Where GerIcm.SigUfe = :SigUfe");
+}
+
+Decimal EntradaItemNota::totalLinha(const Decimal &quantidade, const Decimal &precoLiquido)
+{
+    return (quantidade * precoLiquido).rounded(2);
+}
+
+QString EntradaItemNota::contador(int nroPe2, int qtiFat, bool novo)
+{
+    const QLatin1Char zero('0');
+    return QString::number(nroPe2).rightJustified(4, zero) + QLatin1Char('/')
+        + QString::number(novo ? qtiFat + 1 : qtiFat).rightJustified(4, zero);
+}
+
+QString EntradaItemNota::textoEstoque(const Decimal &quantidade)
+{
+    return formatNumber(quantidade, QStringLiteral("###,###,##0.0000")) + QLatin1Char(' ');
+}

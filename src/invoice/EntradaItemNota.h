@@ -1,0 +1,89 @@
+#pragma once
+
+#include <optional>
+
+#include <QString>
+
+#include "invoice/LiberacoesFaturamento.h"
+#include "invoice/print/FonteNotaBanco.h"
+#include "platform/db/Decimal.h"
+
+class Query;
+
+/// The item entry of the invoice editor without its widgets: the defaults of a new item, the
+/// checks of group, subgroup and item against the product tables, the item's tax proposal and
+/// stock, and the line total. Every value typed reaches SQL as a bound parameter.
+///
+/// One controller serves both chains; the variant picks what differs between them.
+class EntradaItemNota
+{
+public:
+    explicit EntradaItemNota(VarianteNota variante = VarianteNota::Papel) : m_variante(variante) {}
+
+    VarianteNota variante() const { return m_variante; }
+
+    /// The class of the items the entry adds and searches.
+    static QString classeItens() { return QStringLiteral("1"); }
+
+    /// The product data an item takes when it is entered.
+    struct Produto
+    {
+        QString dscPro;
+        Decimal saiIcm;
+        Decimal saiIpi;
+        QString codUns;
+        QString codSt1;
+        QString codSt2;
+    };
+
+    /// The stock of an item in one company (EstQte).
+    struct Estoque
+    {
+        int codEmp = 0;
+        Decimal qtdQte; ///< current
+        Decimal qtrQte; ///< reserved
+        Decimal qtaQte; ///< acquired
+        Decimal qtdRma;
+        /// Current less reserved, to four decimals.
+        Decimal disponivel() const { return (qtdQte - qtrQte).rounded(4); }
+    };
+
+    /// The defaults of a new item (the record in insert state) from the header's current row.
+    void novoItem(Query &fatPe2, const Query &fatPed) const;
+
+    /// A group typed "7" is "007"; a subgroup "12" is "0012"; an all-digit item code is
+    /// zero-padded to 5, any other code stays as typed.
+    static QString formataGrupo(const QString &codGru);
+    static QString formataSubGrupo(const QString &codSub);
+    static QString formataItem(const QString &codPro);
+
+    bool grupoExiste(const QString &codGru) const;
+    bool subGrupoExiste(const QString &codGru, const QString &codSub) const;
+    /// This invoicing already holds an item with these codes, size and colour.
+    bool itemDuplicado(const ChaveFaturamento &chave, const QString &codClp, const QString &codGru,
+                       const QString &codSub, const QString &codPro, const QString &codTam,
+                       const QString &codCor) const;
+    /// The active item (FlbPro one blank); nothing when there is none.
+    std::optional<Produto> leProduto(const QString &codClp, const QString &codGru, const QString &codSub,
+                                     const QString &codPro) const;
+    /// The stock of the item in the company; nothing when the company has no row for it.
+    std::optional<Estoque> leEstoque(int codEmp, const QString &codClp, const QString &codGru,
+                                     const QString &codSub, const QString &codPro) const;
+
+    /// ICMS rates of the destination state when it differs from the company's state, else 0.
+    int qtdAliquotasIcm(const QString &ufeFat, const QString &ufEmp) const;
+    /// The rate of a state that has exactly one (the first one read).
+    Decimal aliquotaDoEstado(const QString &ufeFat) const;
+    /// The statement of the rate choice for a state (its parameter :SigUfe).
+    static QString sqlAliquotas();
+
+    /// Quantity times net price, rounded half away from zero to cents.
+    static Decimal totalLinha(const Decimal &quantidade, const Decimal &precoLiquido);
+    /// The item counter: "0002/0003"; a new item counts one more item on the note.
+    static QString contador(int nroPe2, int qtiFat, bool novo);
+    /// A stock quantity as the stock panel shows it ("###,###,##0.0000" and one blank).
+    static QString textoEstoque(const Decimal &quantidade);
+
+private:
+    VarianteNota m_variante;
+};

@@ -1,0 +1,1004 @@
+// The invoice editor driven by keys on the demo database, from F4 of the released-orders list:
+// the header, new, changed and deleted items with their checks, the searches and the stock
+// inquiry, the ICMS rate choice, the discount, the totals, the operation indicators at F12, and
+// the closing rules.
+
+#include <QComboBox>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include "Respostas.h"
+#include "TestDatabase.h"
+#include "app/FocusColor.h"
+#include "app/Globais.h"
+#include "app/TfrmIndicadores.h"
+#include "app/ThGrid.h"
+#include "invoice/LiberacoesFaturamento.h"
+#include "invoice/TfmManLno.h"
+#include "invoice/TfmManNot.h"
+#include "lookup/TfmAuxPesquisa.h"
+#include "lookup/TfmPsqEst.h"
+#include "lookup/TfmPsqIcm.h"
+#include "platform/db/Database.h"
+#include "platform/db/Query.h"
+#include "platform/widgets/LookupCombo.h"
+#include "platform/widgets/ModalRunner.h"
+
+namespace {
+/// Items of class 1 (the class the editor adds) with their stock in company 1: one with stock
+/// to spare, one whose reservations exceed the stock, one code with a letter, and one item no
+/// company stocks.
+const char *kNotaFixture = R"sql(
+INSERT INTO EstPro (CODCLP, CODGRU, CODSUB, CODPRO, DSCPRO, SAIICM, SAIIPI, CODUNS, CODST1, CODST2, CLFSAI) VALUES ('1', '001', '0001', '00001', 'PARAFUSO CLASSE UM', 18, 5, 'PC', '0', '00', '73181500');
+INSERT INTO EstPro (CODCLP, CODGRU, CODSUB, CODPRO, DSCPRO, SAIICM, SAIIPI, CODUNS, CODST1, CODST2, CLFSAI) VALUES ('1', '001', '0002', '00001', 'DOBRADICA CLASSE UM', 18, 8, 'PC', '0', '00', '83021000');
+INSERT INTO EstPro (CODCLP, CODGRU, CODSUB, CODPRO, DSCPRO, SAIICM, SAIIPI, CODUNS, CODST1, CODST2, CLFSAI) VALUES ('1', '002', '0001', '00001', 'ESMALTE CLASSE UM', 18, 10, 'GL', '0', '00', '32081010');
+INSERT INTO EstPro (CODCLP, CODGRU, CODSUB, CODPRO, DSCPRO, SAIICM, SAIIPI, CODUNS, CODST1, CODST2, CLFSAI) VALUES ('1', '001', '0001', 'AB1', 'PARAFUSO COM LETRA', 18, 5, 'PC', '0', '00', '73181500');
+INSERT INTO EstQte (CODEMP, CODCLP, CODGRU, CODSUB, CODPRO, QTDQTE, QTRQTE, QTAQTE, QTDRMA) VALUES (1, '1', '001', '0001', '00001', 100, 30, 50, 0);
+INSERT INTO EstQte (CODEMP, CODCLP, CODGRU, CODSUB, CODPRO, QTDQTE, QTRQTE, QTAQTE, QTDRMA) VALUES (1, '1', '001', '0002', '00001', 5, 8.5, 0, 0);
+INSERT INTO EstQte (CODEMP, CODCLP, CODGRU, CODSUB, CODPRO, QTDQTE, QTRQTE, QTAQTE, QTDRMA) VALUES (1, '1', '001', '0001', 'AB1', 10, 0, 0, 0);
+SET TERM ^ ;
+CREATE TRIGGER TST_NOTA_RECUSA FOR FatPe2 ACTIVE BEFORE INSERT OR UPDATE POSITION 99 AS
+BEGIN
+  IF (NEW.QTPPE2 = 777 AND RDB$GET_CONTEXT('USER_TRANSACTION', 'FAT_CALC') IS NULL) THEN
+    EXCEPTION E_MENSAGEM '##Quantidade recusada.##';
+END^
+CREATE TRIGGER TST_NOTA_NAO_APAGA FOR FatPe2 ACTIVE BEFORE DELETE POSITION 99 AS
+BEGIN
+  IF (OLD.DESPE2 = 'NAO APAGAR' AND RDB$GET_CONTEXT('USER_TRANSACTION', 'FAT_CALC') IS NULL) THEN
+    EXCEPTION E_MENSAGEM '##Item preso.##';
+END^
+CREATE TRIGGER TST_NOTA_COTACAO FOR FatPed ACTIVE BEFORE UPDATE POSITION 99 AS
+BEGIN
+  IF (NEW.VALTMO = 777) THEN
+    EXCEPTION E_MENSAGEM '##Cotacao recusada.##';
+END^
+SET TERM ; ^
+)sql";
+
+const QDate kNotaData(2026, 12, 10);
+
+QVariant notaValor(const QString &sql, const QVariantMap &p = {}) { return Database::scalar(sql, p); }
+
+int notaItens(int numRes)
+{
+    return notaValor(QStringLiteral("select count(*) from FatPe2 where NumRes = :n"), {{QStringLiteral("n"), numRes}}).toInt();
+}
+
+Decimal notaDec(const QVariant &v) { return Decimal::fromVariant(v).value_or(Decimal()); }
+
+/// The window of a control is the active one again once a dialog answered by the script closed
+/// (as it is for a person): keys then move the focus the way they do on the screen.
+QWidget *notaAtiva(QWidget *w)
+{
+    QWidget *janela = w->window();
+    if (!janela->isActiveWindow()) {
+        janela->activateWindow();
+        QTest::qWaitForWindowActive(janela);
+    }
+    return w;
+}
+
+void notaTecla(QWidget *w, int tecla, Qt::KeyboardModifiers mod = Qt::NoModifier)
+{
+    QTest::keyClick(notaAtiva(w), Qt::Key(tecla), mod);
+}
+
+/// Selects what a control holds and types the text over it.
+void notaDigita(QWidget *w, const QString &texto)
+{
+    notaTecla(w, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(w, texto);
+}
+
+void notaEnter(QWidget *w) { notaTecla(w, Qt::Key_Return); }
+
+QWidget *notaFoco()
+{
+    if (fmManNot)
+        notaAtiva(fmManNot);
+    return QApplication::focusWidget();
+}
+} // namespace
+
+class TestNota : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void cabecalhoPostaUmaVez();
+    void novoItemCompleto();
+    void itemDuplicado();
+    void codigosPreenchidos_data();
+    void codigosPreenchidos();
+    void itemSemEstoqueNaEmpresa();
+    void estoqueNegativoEmVermelho();
+    void aliquotaIcm_data();
+    void aliquotaIcm();
+    void escolhaAliquotaNaoReabreComMesmoPreco();
+    void alteraItem();
+    void alteraUltimoItemIniciaNovo();
+    void excluiItem();
+    void excluiUnicoItemIniciaNovo();
+    void descricaoEObservacao();
+    void desconto();
+    void descontoModoRestrito();
+    void pesquisasF1F2();
+    void pesquisaF6PreencheSoGrupo();
+    void consultaEstoqueF4();
+    void dicasAoEntrar();
+    void escNovoItemVoltaAGrade();
+    void cimaVoltaAGrade();
+    void f12SemTotalOuForaDaGrade();
+    void f12IndicadoresDesistencia();
+    void notaJaEmitida();
+    void cotacaoComFlgCot();
+    void falhaAoGravarItem();
+    void falhaAoExcluirItem();
+    void falhaAoGravarCabecalho();
+    void listaEnterBusca();
+
+private:
+    std::unique_ptr<TestDatabase> m_db;
+    std::unique_ptr<TfmManLno> m_lista;
+    TfmManNot *abre(int numRes);
+    /// Opens the editor and leaves its header with Enter: the grid has the focus.
+    TfmManNot *abreNaGrade(int numRes);
+    /// From the grid: a new item typed key by key and posted (Enter through to the grid).
+    void novoItem(TfmManNot *ed, const QString &gru, const QString &sub, const QString &pro, const QString &qtd,
+                  const QString &preco);
+};
+
+void TestNota::init()
+{
+    LimpaGlobais();
+    m_db = std::make_unique<TestDatabase>(true, QString::fromUtf8(kNotaFixture));
+    gCodEmp = 1;
+    gUfEmp = QStringLiteral("SP");
+    ModalRunner::setStrict(true);
+}
+
+void TestNota::cleanup()
+{
+    if (fmManNot) {
+        fmManNot->EmissaoConcluida = QStringLiteral("S");
+        delete fmManNot.data();
+    }
+    m_lista.reset();
+    ModalRunner::clear();
+    Respostas::limpa();
+    m_db.reset();
+    LimpaGlobais();
+}
+
+TfmManNot *TestNota::abre(int numRes)
+{
+    m_lista = std::make_unique<TfmManLno>();
+    m_lista->show();
+    if (!m_lista->PedLib->locate(QStringLiteral("NUMRES"), numRes))
+        return nullptr;
+    m_lista->grLib->setFocus();
+    QTest::keyClick(m_lista->grLib, Qt::Key_F4);
+    if (!fmManNot)
+        return nullptr;
+    fmManNot->activateWindow();
+    if (!QTest::qWaitForWindowActive(fmManNot))
+        return nullptr;
+    return fmManNot;
+}
+
+TfmManNot *TestNota::abreNaGrade(int numRes)
+{
+    TfmManNot *ed = abre(numRes);
+    if (!ed || notaFoco() != ed->EdDteFat)
+        return nullptr;
+    notaEnter(ed->EdDteFat);
+    notaEnter(ed->EdFrtFat);
+    return notaFoco() == ed->grPe2 ? ed : nullptr;
+}
+
+void TestNota::novoItem(TfmManNot *ed, const QString &gru, const QString &sub, const QString &pro, const QString &qtd,
+                        const QString &preco)
+{
+    if (notaFoco() == ed->grPe2) {
+        ed->FatPe2->last();
+        notaTecla(ed->grPe2, Qt::Key_Down);
+    }
+    QCOMPARE(notaFoco(), ed->EdCodGru);
+    notaDigita(ed->EdCodGru, gru);
+    notaEnter(ed->EdCodGru);
+    notaDigita(ed->EdCodSub, sub);
+    notaEnter(ed->EdCodSub);
+    notaDigita(ed->EdCodPro, pro);
+    notaEnter(ed->EdCodPro);
+    QCOMPARE(notaFoco(), ed->EdQtpPe2);
+    notaDigita(ed->EdQtpPe2, qtd);
+    notaEnter(ed->EdQtpPe2);
+    notaDigita(ed->EdVluPe2, preco);
+    notaEnter(ed->EdVluPe2);
+    notaEnter(ed->EdIpiPe2);
+    notaEnter(ed->EdIcmPe2);
+}
+
+void TestNota::cabecalhoPostaUmaVez()
+{
+    TfmManNot *ed = abre(1001);
+    QVERIFY(ed);
+    QCOMPARE(ed->windowTitle(), QStringLiteral("Emissão de Notas Fiscais"));
+    QCOMPARE(ed->pnNumRes->text(), QStringLiteral("1001"));
+    QCOMPARE(ed->pnNomCli->text(), QStringLiteral("ALVORADA MATERIAIS DE CONSTRUCAO LTDA"));
+    QCOMPARE(ed->pnUfeFat->text(), QStringLiteral("SP"));
+    QVERIFY(!ed->pnNomEmp->text().isEmpty());
+    QCOMPARE(ed->FatPed->state(), Query::Edit);
+    QVERIFY(ed->EdDteFat->isEnabled());
+    QVERIFY(!ed->EdValTmo->isEnabled()); // the billing parameters ask for no quotation
+    // The freight type, then the grid: the header is written once and its editors stay off.
+    notaEnter(ed->EdDteFat);
+    QCOMPARE(notaFoco(), static_cast<QWidget *>(ed->EdFrtFat));
+    ed->EdFrtFat->setCurrentText(QStringLiteral("FOB"));
+    const quint64 antes = Database::statementsRun();
+    notaEnter(ed->EdFrtFat);
+    QCOMPARE(notaFoco(), static_cast<QWidget *>(ed->grPe2));
+    QVERIFY2(Database::statementsRun() - antes <= 3, QByteArray::number(Database::statementsRun() - antes));
+    QCOMPARE(ed->FatPed->state(), Query::Browse);
+    QVERIFY(!ed->EdDteFat->isEnabled());
+    QVERIFY(!ed->EdFrtFat->isEnabled());
+    QCOMPARE(notaValor(QStringLiteral("select FrtFat from FatPed where NumRes = 1001")).toString(), QStringLiteral("FOB"));
+    QCOMPARE(ed->QtdAliquotasIcm, 0);
+    QCOMPARE(ed->LbText->text(), QStringLiteral("D-Descrição/Obs F4-Estoque"));
+    // Browsing: the counter of the second item of three.
+    notaTecla(ed->grPe2, Qt::Key_Down);
+    QCOMPARE(ed->pnNroPe2->text(), QStringLiteral("0002/0003"));
+}
+
+void TestNota::novoItemCompleto()
+{
+    TfmManNot *ed = abreNaGrade(1001);
+    QVERIFY(ed);
+    const Decimal totAntes = ed->FatPed->field(QStringLiteral("TOTFAT")).asDecimal();
+    ed->FatPe2->last();
+    notaTecla(ed->grPe2, Qt::Key_Down);
+    QCOMPARE(ed->FatPe2->state(), Query::Insert);
+    QCOMPARE(ed->pnNroPe2->text(), QStringLiteral("0004/0004"));
+    QCOMPARE(notaFoco(), static_cast<QWidget *>(ed->EdCodGru));
+    QCOMPARE(ed->SelecionaItem, QStringLiteral("S"));
+    QCOMPARE(ed->LbText->text(), QStringLiteral("F1-Ini F2-Int F3-Descr F4-Estoque F5-Ref F6-Int/Descr F7-Int/Ref"));
+    QCOMPARE(ed->FatPe2->value(QStringLiteral("CODCLP")).toString(), QStringLiteral("1"));
+    QCOMPARE(ed->FatPe2->value(QStringLiteral("CODTAM")).toString(), QStringLiteral("UN"));
+    QCOMPARE(ed->FatPe2->value(QStringLiteral("SEQPE2")).toInt(), 4);
+
+    notaDigita(ed->EdCodGru, QStringLiteral("1"));
+    notaEnter(ed->EdCodGru);
+    notaDigita(ed->EdCodSub, QStringLiteral("1"));
+    notaEnter(ed->EdCodSub);
+    notaDigita(ed->EdCodPro, QStringLiteral("1"));
+    notaEnter(ed->EdCodPro);
+    QCOMPARE(Respostas::mostradas().size(), 0);
+    QCOMPARE(notaFoco(), static_cast<QWidget *>(ed->EdQtpPe2));
+    QCOMPARE(ed->FatPe2->value(QStringLiteral("DESPE2")).toString(), QStringLiteral("PARAFUSO CLASSE UM"));
+    QCOMPARE(notaDec(ed->FatPe2->value(QStringLiteral("ICMPE2"))), Decimal(18));
+    QCOMPARE(notaDec(ed->FatPe2->value(QStringLiteral("IPIPE2"))), Decimal(5));
+    QCOMPARE(ed->FatPe2->value(QStringLiteral("CODUND")).toString(), QStringLiteral("PC"));
+    QVERIFY(ed->pnEstoque->isVisible());
+    QCOMPARE(ed->EdQtdIte->text(), QStringLiteral("100,0000 "));
+    QCOMPARE(ed->EdQtrIte->text(), QStringLiteral("30,0000 "));
+    QCOMPARE(ed->EdQtaIte->text(), QStringLiteral("50,0000 "));
+    QCOMPARE(ed->EdSldIte->text(), QStringLiteral("70,0000 "));
+
+    // Quantity 0 is refused.
+    Respostas::ok();
+    notaDigita(ed->EdQtpPe2, QStringLiteral("0"));
+    notaEnter(ed->EdQtpPe2);
+    QCOMPARE(Respostas::ultima().texto(), QStringLiteral("Campo de Preenchimento Obrigatorio."));
+    QCOMPARE(notaFoco(), static_cast<QWidget *>(ed->EdQtpPe2));
+    notaDigita(ed->EdQtpPe2, QStringLiteral("3"));
+    notaEnter(ed->EdQtpPe2);
+    QVERIFY(!ed->pnEstoque->isVisible() || notaFoco() == ed->EdVluPe2);
+    notaDigita(ed->EdVluPe2, QStringLiteral("3,3333"));
+    notaEnter(ed->EdVluPe2);
+    // The line total in exact decimals: 3 x 3,3333 = 9,9999 -> 10,00.
+    QCOMPARE(notaDec(ed->FatPe2->value(QStringLiteral("TOTPE2"))), Decimal::fromUnits(1000, 2));
+    QCOMPARE(notaDec(ed->FatPe2->value(QStringLiteral("VLQPE2"))), Decimal::fromUnits(33333, 4));
+    notaEnter(ed->EdIpiPe2);
+    notaEnter(ed->EdIcmPe2);
+    // Posted: the database has it, the header's totals follow, and the next new item is ready.
+    QCOMPARE(notaItens(1001), 4);
+    QCOMPARE(notaDec(notaValor(QStringLiteral("select TotPe2 from FatPe2 where NumRes = 1001 and NroPe2 = 4"))),
+             Decimal::fromUnits(1000, 2));
+    QCOMPARE(ed->FatPed->field(QStringLiteral("TOTFAT")).asDecimal(), totAntes + Decimal(10));
+    QCOMPARE(ed->totais.value(QStringLiteral("TOTFAT"))->text(),
+             formatNumber(totAntes + Decimal(10), QStringLiteral("###,###,##0.00")));
+    QCOMPARE(ed->FatPe2->state(), Query::Insert);
+    QCOMPARE(ed->pnNroPe2->text(), QStringLiteral("0005/0005"));
+    QCOMPARE(notaFoco(), static_cast<QWidget *>(ed->EdCodGru));
+}
+
+void TestNota::itemDuplicado()
+{
+    TfmManNot *ed = abreNaGrade(1001);
+    QVERIFY(ed);
+    novoItem(ed, QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("4"));
+    QCOMPARE(notaItens(1001), 4);
+    Respostas::ok();
+    notaDigita(ed->EdCodGru, QStringLiteral("001"));
+    notaEnter(ed->EdCodGru);
+    notaDigita(ed->EdCodSub, QStringLiteral("0001"));
+    notaEnter(ed->EdCodSub);
+    notaDigita(ed->EdCodPro, QStringLiteral("1"));
+    notaEnter(ed->EdCodPro);
+    QCOMPARE(Respostas::ultima().texto(), QStringLiteral("Item Duplicado."));
+    QCOMPARE(notaFoco(), static_cast<QWidget *>(ed->EdCodPro));
+    // Changing the item already on the note never runs the check.
+    Respostas::limpa();
+    notaTecla(ed->EdCodPro, Qt::Key_Escape);
+    QCOMPARE(notaFoco(), static_cast<QWidget *>(ed->grPe2));
+    QCOMPARE(ed->FatPe2->state(), Query::Browse);
+    QVERIFY(!ed->FatPe2->updatesPending());
+    ed->FatPe2->last();
+    notaTecla(ed->grPe2, Qt::Key_Return);
+    QTest::mouseClick(notaAtiva(ed->EdQtpPe2), Qt::LeftButton);
+    notaDigita(ed->EdQtpPe2, QStringLiteral("5"));
+    notaEnter(ed->EdQtpPe2);
+    notaEnter(ed->EdVluPe2);
+    notaEnter(ed->EdIpiPe2);
+    notaEnter(ed->EdIcmPe2);
+    QCOMPARE(Respostas::mostradas().size(), 0);
+    QCOMPARE(notaDec(notaValor(QStringLiteral("select QtpPe2 from FatPe2 where NumRes = 1001 and NroPe2 = 4"))), Decimal(5));
+}
+
+void TestNota::codigosPreenchidos_data()
+{
+    QTest::addColumn<QString>("gru");
+    QTest::addColumn<QString>("sub");
+    QTest::addColumn<QString>("pro");
+    QTest::addColumn<QString>("campo");
+    QTest::addColumn<QString>("valor");
+    QTest::addColumn<QString>("mensagem");
+    QTest::newRow("grupo 7") << "7" << "" << "" << "CODGRU" << "007" << "Grupo Informado não Encontrado.";
+    QTest::newRow("grupo longo") << "0001" << "" << "" << "CODGRU" << "000" << "Grupo Informado não Encontrado.";
+    QTest::newRow("grupo vazio") << "" << "" << "" << "CODGRU" << "" << "Grupo Informado não Encontrado";
+    QTest::newRow("subgrupo 12") << "1" << "12" << "" << "CODSUB" << "0012" << "Grupo e Sub-Grupo Informado não Encontrado.";
+    QTest::newRow("subgrupo vazio") << "1" << "" << "" << "CODSUB" << "" << "Sub-Grupo Informado não Encontrado.";
+    QTest::newRow("item 45") << "1" << "1" << "45" << "CODPRO" << "00045" << "Item Informado não Encontrado.";
+    QTest::newRow("item com letra") << "1" << "1" << "AB1" << "CODPRO" << "AB1" << "";
+}
+
+void TestNota::codigosPreenchidos()
+{
+    QFETCH(QString, gru);
+    QFETCH(QString, sub);
+    QFETCH(QString, pro);
+    QFETCH(QString, campo);
+    QFETCH(QString, valor);
+    QFETCH(QString, mensagem);
+    TfmManNot *ed = abreNaGrade(1001);
+    QVERIFY(ed);
+    ed->FatPe2->last();
+    notaTecla(ed->grPe2, Qt::Key_Down);
+    Respostas::ok();
+    notaDigita(ed->EdCodGru, gru);
+    notaEnter(ed->EdCodGru);
+    if (campo != QLatin1String("CODGRU")) {
+        notaDigita(ed->EdCodSub, sub);
+        notaEnter(ed->EdCodSub);
+    }
+    if (campo == QLatin1String("CODPRO")) {
+        notaDigita(ed->EdCodPro, pro);
+        notaEnter(ed->EdCodPro);
+    }
+    QCOMPARE(ed->FatPe2->value(campo).toString(), valor);
+    if (mensagem.isEmpty()) {
+        Respostas::limpa();
+        QCOMPARE(notaFoco(), static_cast<QWidget *>(ed->EdQtpPe2));
+    } else {
+        QCOMPARE(Respostas::ultima().texto(), mensagem);
+    }
+}
+
+void TestNota::itemSemEstoqueNaEmpresa()
+{
+    TfmManNot *ed = abreNaGrade(1001);
+    QVERIFY(ed);
+    ed->FatPe2->last();
+    notaTecla(ed->grPe2, Qt::Key_Down);
+    Respostas::ok();
+    notaDigita(ed->EdCodGru, QStringLiteral("2"));
+    notaEnter(ed->EdCodGru);
+    notaDigita(ed->EdCodSub, QStringLiteral("1"));
+    notaEnter(ed->EdCodSub);
+    notaDigita(ed->EdCodPro, QStringLiteral("1"));
+    notaEnter(ed->EdCodPro);
+    QCOMPARE(Respostas::ultima().texto(), QStringLiteral("Item Informado não Encontrado na Empresa."));
+    QCOMPARE(notaFoco(), static_cast<QWidget *>(ed->EdCodPro));
+}
+
+void TestNota::estoqueNegativoEmVermelho()
+{
+    TfmManNot *ed = abreNaGrade(1001);
+    QVERIFY(ed);
+    ed->FatPe2->last();
+    notaTecla(ed->grPe2, Qt::Key_Down);
+    notaDigita(ed->EdCodGru, QStringLiteral("1"));
+    notaEnter(ed->EdCodGru);
+    notaDigita(ed->EdCodSub, QStringLiteral("2"));
+    notaEnter(ed->EdCodSub);
+    notaDigita(ed->EdCodPro, QStringLiteral("1"));
+    notaEnter(ed->EdCodPro);
+    QCOMPARE(ed->EdSldIte->text(), QStringLiteral("-3,5000 "));
+    QCOMPARE(ed->EdSldIte->palette().color(QPalette::Text), QColor(Qt::red));
+}
+
+void TestNota::aliquotaIcm_data()
+{
+    QTest::addColumn<int>("numRes");
+    QTest::addColumn<int>("aliquotas");
+    QTest::addColumn<bool>("escolha");
+    QTest::addColumn<Decimal>("icms");
+    QTest::newRow("mesmo estado: a do item") << 1001 << 0 << false << Decimal(18);
+    QTest::newRow("RJ, uma aliquota") << 1002 << 1 << false << Decimal(12);
+    QTest::newRow("BA, duas: escolhida") << 1004 << 2 << true << Decimal(7);
+    QTest::newRow("BA, duas: Esc deixa 0") << 1004 << 2 << true << Decimal();
+}
+
+void TestNota::aliquotaIcm()
+{
+    QFETCH(int, numRes);
+    QFETCH(int, aliquotas);
+    QFETCH(bool, escolha);
+    QFETCH(Decimal, icms);
+    TfmManNot *ed = abreNaGrade(numRes);
+    QVERIFY(ed);
+    QCOMPARE(ed->QtdAliquotasIcm, aliquotas);
+    bool abriu = false;
+    if (escolha) {
+        ModalRunner::enqueue([&](QDialog *d) {
+            auto *icm = qobject_cast<TfmPsqIcm *>(d);
+            QVERIFY(icm);
+            abriu = true;
+            QCOMPARE(icm->GerIcm->recordCount(), 2);
+            if (icms.isZero()) {
+                QTest::keyClick(icm->grIcm, Qt::Key_Escape);
+            } else {
+                icm->GerIcm->locate(QStringLiteral("PERICM"), QVariant::fromValue(icms));
+                QTest::keyClick(icm->grIcm, Qt::Key_Return);
+            }
+        });
+    }
+    ed->FatPe2->last();
+    notaTecla(ed->grPe2, Qt::Key_Down);
+    notaDigita(ed->EdCodGru, QStringLiteral("1"));
+    notaEnter(ed->EdCodGru);
+    notaDigita(ed->EdCodSub, QStringLiteral("1"));
+    notaEnter(ed->EdCodSub);
+    notaDigita(ed->EdCodPro, QStringLiteral("1"));
+    notaEnter(ed->EdCodPro);
+    notaDigita(ed->EdQtpPe2, QStringLiteral("2"));
+    notaEnter(ed->EdQtpPe2);
+    notaDigita(ed->EdVluPe2, QStringLiteral("10"));
+    notaEnter(ed->EdVluPe2);
+    QCOMPARE(abriu, escolha);
+    QCOMPARE(notaDec(ed->FatPe2->value(QStringLiteral("ICMPE2"))), icms);
+    // A rate taken brings the focus back to the price.
+    QCOMPARE(notaFoco(), static_cast<QWidget *>(escolha && !icms.isZero() ? ed->EdVluPe2 : ed->EdIpiPe2));
+}
+
+void TestNota::escolhaAliquotaNaoReabreComMesmoPreco()
+{
+    TfmManNot *ed = abreNaGrade(1004);
+    QVERIFY(ed);
+    ModalRunner::enqueue([](QDialog *d) { QTest::keyClick(qobject_cast<TfmPsqIcm *>(d)->grIcm, Qt::Key_Return); });
+    ed->FatPe2->last();
+    notaTecla(ed->grPe2, Qt::Key_Down);
+    notaDigita(ed->EdCodGru, QStringLiteral("1"));
+    notaEnter(ed->EdCodGru);
+    notaDigita(ed->EdCodSub, QStringLiteral("1"));
+    notaEnter(ed->EdCodSub);
+    notaDigita(ed->EdCodPro, QStringLiteral("1"));
+    notaEnter(ed->EdCodPro);
+    notaDigita(ed->EdQtpPe2, QStringLiteral("2"));
+    notaEnter(ed->EdQtpPe2);
+    notaDigita(ed->EdVluPe2, QStringLiteral("10"));
+    notaEnter(ed->EdVluPe2);
+    QCOMPARE(ModalRunner::pending(), 0);
+    QCOMPARE(notaFoco(), static_cast<QWidget *>(ed->EdVluPe2));
+    // The same price again: no second choice (a dialog without an answer would end the test).
+    notaDigita(ed->EdVluPe2, QStringLiteral("10"));
+    notaEnter(ed->EdVluPe2);
+    QCOMPARE(notaFoco(), static_cast<QWidget *>(ed->EdIpiPe2));
+    QCOMPARE(notaDec(ed->FatPe2->value(QStringLiteral("ICMPE2"))), Decimal(7));
+}
+
+void TestNota::alteraItem()
+{
+    TfmManNot *ed = abreNaGrade(1001);
+    QVERIFY(ed);
+    ed->FatPe2->first();
+    notaTecla(ed->grPe2, Qt::Key_Return);
+    QCOMPARE(ed->FatPe2->state(), Query::Edit);
+    QVERIFY(!ed->EdCodGru->isEnabled());
+    QVERIFY(ed->EdQtpPe2->isEnabled());
+    QCOMPARE(notaFoco(), static_cast<QWidget *>(ed->grPe2));
+    QTest::mouseClick(notaAtiva(ed->EdQtpPe2), Qt::LeftButton);
+    QCOMPARE(notaFoco(), static_cast<QWidget *>(ed->EdQtpPe2));
+    notaDigita(ed->EdQtpPe2, QStringLiteral("200"));
+    notaEnter(ed->EdQtpPe2);
+    notaEnter(ed->EdVluPe2);
+    notaEnter(ed->EdIpiPe2);
+    const quint64 antes = Database::statementsRun();
+    notaEnter(ed->EdIcmPe2);
+    // One update, the row and the header read again by their keys (and, on the first write, the
+    // table's columns).
+    QVERIFY2(Database::statementsRun() - antes <= 4, QByteArray::number(Database::statementsRun() - antes));
+    QCOMPARE(notaDec(notaValor(QStringLiteral("select TotPe2 from FatPe2 where NumRes = 1001 and NroPe2 = 1"))), Decimal(500));
+    QCOMPARE(ed->FatPe2->state(), Query::Browse);
+    QCOMPARE(ed->FatPe2->value(QStringLiteral("NROPE2")).toInt(), 2);
+    QVERIFY(!ed->EdQtpPe2->isEnabled());
+    QCOMPARE(notaFoco(), static_cast<QWidget *>(ed->grPe2));
+    QCOMPARE(ed->FatPed->field(QStringLiteral("TOTFAT")).asDecimal(),
+             notaDec(notaValor(QStringLiteral("select TotFat from FatPed where NumRes = 1001"))));
+}
+
+void TestNota::alteraUltimoItemIniciaNovo()
+{
+    TfmManNot *ed = abreNaGrade(1001);
+    QVERIFY(ed);
+    ed->FatPe2->last();
+    notaTecla(ed->grPe2, Qt::Key_Return);
+    QTest::mouseClick(notaAtiva(ed->EdQtpPe2), Qt::LeftButton);
+    notaDigita(ed->EdQtpPe2, QStringLiteral("8"));
+    notaEnter(ed->EdQtpPe2);
+    notaEnter(ed->EdVluPe2);
+    notaEnter(ed->EdIpiPe2);
+    notaEnter(ed->EdIcmPe2);
+    QCOMPARE(ed->FatPe2->state(), Query::Insert);
+    QCOMPARE(ed->pnNroPe2->text(), QStringLiteral("0004/0004"));
+    QCOMPARE(notaFoco(), static_cast<QWidget *>(ed->EdCodGru));
+}
+
+void TestNota::excluiItem()
+{
+    TfmManNot *ed = abreNaGrade(1001);
+    QVERIFY(ed);
+    ed->FatPe2->first();
+    notaTecla(ed->grPe2, Qt::Key_Delete);
+    QCOMPARE(Respostas::mostradas().size(), 0);
+    QCOMPARE(notaItens(1001), 2);
+    // The lines were renumbered: the grid stands on the item that now has number 1.
+    QCOMPARE(ed->FatPe2->recordCount(), 2);
+    QCOMPARE(ed->FatPe2->value(QStringLiteral("NROPE2")).toInt(), 1);
+    QCOMPARE(ed->pnNroPe2->text(), QStringLiteral("0001/0002"));
+    QCOMPARE(ed->FatPed->value(QStringLiteral("QTIFAT")).toInt(), 2);
+    // The last one: the grid goes to the new last item.
+    ed->FatPe2->last();
+    notaTecla(ed->grPe2, Qt::Key_Delete);
+    QCOMPARE(ed->FatPe2->value(QStringLiteral("NROPE2")).toInt(), 1);
+    QCOMPARE(ed->FatPe2->state(), Query::Browse);
+}
+
+void TestNota::excluiUnicoItemIniciaNovo()
+{
+    TfmManNot *ed = abreNaGrade(1001);
+    QVERIFY(ed);
+    for (int i = 0; i < 3; ++i) {
+        QCOMPARE(ed->FatPe2->state(), Query::Browse);
+        notaTecla(ed->grPe2, Qt::Key_Delete);
+    }
+    QCOMPARE(notaItens(1001), 0);
+    QCOMPARE(ed->FatPe2->state(), Query::Insert);
+    QCOMPARE(ed->pnNroPe2->text(), QStringLiteral("0001/0001"));
+    QCOMPARE(notaFoco(), static_cast<QWidget *>(ed->EdCodGru));
+    QCOMPARE(ed->FatPed->field(QStringLiteral("TOTFAT")).asDecimal(), Decimal());
+}
+
+void TestNota::descricaoEObservacao()
+{
+    TfmManNot *ed = abreNaGrade(1001);
+    QVERIFY(ed);
+    ed->FatPe2->first();
+    notaTecla(ed->grPe2, Qt::Key_D);
+    QCOMPARE(notaFoco(), static_cast<QWidget *>(ed->EdDesPe2));
+    QVERIFY(!ed->pnDesPe2->isVisible());
+    notaDigita(ed->EdDesPe2, QStringLiteral("PARAFUSO ESPECIAL"));
+    notaEnter(ed->EdDesPe2);
+    QCOMPARE(notaFoco(), static_cast<QWidget *>(ed->EdObsPe2));
+    notaDigita(ed->EdObsPe2, QStringLiteral("LOTE 7"));
+    notaEnter(ed->EdObsPe2);
+    QCOMPARE(notaFoco(), static_cast<QWidget *>(ed->grPe2));
+    QCOMPARE(notaValor(QStringLiteral("select DesPe2 || '|' || ObsPe2 from FatPe2 where NumRes = 1001 and NroPe2 = 1")).toString(),
+             QStringLiteral("PARAFUSO ESPECIAL|LOTE 7"));
+    QVERIFY(ed->pnDesPe2->isVisible());
+    QCOMPARE(ed->pnDesPe2->text(), QStringLiteral("PARAFUSO ESPECIAL"));
+    QVERIFY(!ed->EdDesPe2->isEnabled());
+}
+
+void TestNota::desconto()
+{
+    TfmManNot *ed = abreNaGrade(1001);
+    QVERIFY(ed);
+    const Decimal totFat = ed->FatPed->field(QStringLiteral("TOTFAT")).asDecimal();
+    const Decimal totGer = ed->FatPed->field(QStringLiteral("TOTGER")).asDecimal();
+    notaTecla(ed->grPe2, Qt::Key_V, Qt::ControlModifier);
+    QVERIFY(ed->pnDscNot->isVisible());
+    QCOMPARE(notaFoco(), static_cast<QWidget *>(ed->EdDscNot));
+    notaDigita(ed->EdDscNot, QStringLiteral("10"));
+    notaEnter(ed->EdDscNot);
+    QVERIFY(!ed->pnDscNot->isVisible());
+    QCOMPARE(notaFoco(), static_cast<QWidget *>(ed->grPe2));
+    QCOMPARE(notaDec(notaValor(QStringLiteral("select DscNot from FatPed where NumRes = 1001"))), Decimal(10));
+    // The database spread it over the items, and the totals follow.
+    const Decimal dsr = notaDec(notaValor(QStringLiteral("select sum(VdrPe2) from FatPe2 where NumRes = 1001")));
+    QVERIFY(dsr > Decimal());
+    QCOMPARE(notaDec(ed->FatPe2->value(QStringLiteral("DSRPE2"))), Decimal(10));
+    QVERIFY(ed->FatPed->field(QStringLiteral("TOTGER")).asDecimal() < totGer);
+    QCOMPARE(ed->FatPed->field(QStringLiteral("TOTFAT")).asDecimal(), totFat);
+    // More than 100 % is taken as 100 %.
+    notaTecla(ed->grPe2, Qt::Key_V, Qt::ControlModifier);
+    notaDigita(ed->EdDscNot, QStringLiteral("150"));
+    notaEnter(ed->EdDscNot);
+    QCOMPARE(notaDec(notaValor(QStringLiteral("select DscNot from FatPed where NumRes = 1001"))), Decimal(100));
+    // Esc leaves the panel without writing.
+    notaTecla(ed->grPe2, Qt::Key_V, Qt::ControlModifier);
+    notaDigita(ed->EdDscNot, QStringLiteral("5"));
+    notaTecla(ed->EdDscNot, Qt::Key_Escape);
+    QVERIFY(!ed->pnDscNot->isVisible());
+    QCOMPARE(notaDec(notaValor(QStringLiteral("select DscNot from FatPed where NumRes = 1001"))), Decimal(100));
+    QVERIFY(ed->isVisible());
+}
+
+void TestNota::descontoModoRestrito()
+{
+    Database::exec(QStringLiteral("update GerPar set FlgDel = '*', SeqImp = 1"));
+    TfmManNot *ed = abreNaGrade(1001);
+    QVERIFY(ed);
+    notaTecla(ed->grPe2, Qt::Key_V, Qt::ControlModifier);
+    QVERIFY(!ed->pnDscNot->isVisible());
+    QCOMPARE(notaFoco(), static_cast<QWidget *>(ed->grPe2));
+}
+
+void TestNota::pesquisasF1F2()
+{
+    TfmManNot *ed = abreNaGrade(1001);
+    QVERIFY(ed);
+    ed->FatPe2->last();
+    notaTecla(ed->grPe2, Qt::Key_Down);
+    QStringList chaves;
+    auto responde = [&](const char *gru, const char *sub, const char *pro) {
+        ModalRunner::enqueue([&chaves, gru, sub, pro](QDialog *d) {
+            auto *f = qobject_cast<TfmAuxPesquisa *>(d);
+            QVERIFY(f);
+            chaves << QStringLiteral("%1:%2:%3%4")
+                          .arg(f->forma() == Chaves::Forma::Iniciais ? QStringLiteral("Ini") : QStringLiteral("Int"),
+                               f->TipoPesquisa, f->CodClp, f->CodGru);
+            f->CodClp = QStringLiteral("1");
+            f->CodGru = QString::fromLatin1(gru);
+            f->CodSub = QString::fromLatin1(sub);
+            f->CodPro = QString::fromLatin1(pro);
+            d->accept();
+        });
+    };
+    responde("001", "", "");
+    notaTecla(ed->EdCodGru, Qt::Key_F1);
+    QCOMPARE(ed->FatPe2->value(QStringLiteral("CODGRU")).toString(), QStringLiteral("001"));
+    QCOMPARE(notaFoco(), static_cast<QWidget *>(ed->EdCodSub));
+    responde("001", "0002", "");
+    notaTecla(ed->EdCodSub, Qt::Key_F2);
+    QCOMPARE(ed->FatPe2->value(QStringLiteral("CODSUB")).toString(), QStringLiteral("0002"));
+    QCOMPARE(notaFoco(), static_cast<QWidget *>(ed->EdCodPro));
+    responde("001", "0002", "00001");
+    notaTecla(ed->EdCodPro, Qt::Key_F1);
+    QCOMPARE(chaves, (QStringList{QStringLiteral("Ini:G:1"), QStringLiteral("Int:S:1001"), QStringLiteral("Ini:I:1001")}));
+    // The item's exit checks ran: the item is read and the quantity has the focus.
+    QCOMPARE(notaFoco(), static_cast<QWidget *>(ed->EdQtpPe2));
+    QCOMPARE(ed->FatPe2->value(QStringLiteral("DESPE2")).toString(), QStringLiteral("DOBRADICA CLASSE UM"));
+    QCOMPARE(ed->FatPe2->value(QStringLiteral("CODPRO")).toString(), QStringLiteral("00001"));
+}
+
+void TestNota::pesquisaF6PreencheSoGrupo()
+{
+    TfmManNot *ed = abreNaGrade(1001);
+    QVERIFY(ed);
+    ed->FatPe2->last();
+    notaTecla(ed->grPe2, Qt::Key_Down);
+    notaDigita(ed->EdCodGru, QStringLiteral("1"));
+    notaEnter(ed->EdCodGru);
+    notaDigita(ed->EdCodSub, QStringLiteral("1"));
+    notaEnter(ed->EdCodSub);
+    notaDigita(ed->EdCodPro, QStringLiteral("AB1"));
+    QString tipo;
+    ModalRunner::enqueue([&](QDialog *d) {
+        auto *f = qobject_cast<TfmAuxPesquisa *>(d);
+        tipo = f->TipoPesquisa + (f->forma() == Chaves::Forma::Inteligente ? QStringLiteral("/Int") : QString());
+        f->CodClp = QStringLiteral("1");
+        f->CodGru = QStringLiteral("002");
+        f->CodSub = QStringLiteral("0001");
+        f->CodPro = QStringLiteral("00001");
+        d->accept();
+    });
+    notaTecla(ed->EdCodPro, Qt::Key_F6);
+    QCOMPARE(tipo, QStringLiteral("I/Int"));
+    QCOMPARE(ed->FatPe2->value(QStringLiteral("CODGRU")).toString(), QStringLiteral("002"));
+    QCOMPARE(ed->FatPe2->value(QStringLiteral("CODSUB")).toString(), QStringLiteral("0001"));
+    QCOMPARE(ed->EdCodPro->text(), QStringLiteral("AB1"));
+    QCOMPARE(notaFoco(), static_cast<QWidget *>(ed->EdCodPro));
+}
+
+void TestNota::consultaEstoqueF4()
+{
+    TfmManNot *ed = abreNaGrade(1001);
+    QVERIFY(ed);
+    ed->FatPe2->last();
+    notaTecla(ed->grPe2, Qt::Key_Down);
+    QString modo;
+    ModalRunner::enqueue([&](QDialog *d) {
+        auto *est = qobject_cast<TfmPsqEst *>(d);
+        QVERIFY(est);
+        modo = est->ModoSelecao + est->CodClpFiltro;
+        QVERIFY(est->Posiciona({QStringLiteral("1"), QStringLiteral("001"), QStringLiteral("0002"), QStringLiteral("00001")}));
+        QTest::keyClick(est->grPro, Qt::Key_Return);
+    });
+    notaTecla(ed->EdCodGru, Qt::Key_F4);
+    QCOMPARE(modo, QStringLiteral("S1"));
+    QCOMPARE(ed->FatPe2->value(QStringLiteral("CODSUB")).toString(), QStringLiteral("0002"));
+    // The item's checks ran at once: the stock panel and the quantity.
+    QCOMPARE(notaFoco(), static_cast<QWidget *>(ed->EdQtpPe2));
+    QCOMPARE(ed->FatPe2->value(QStringLiteral("DESPE2")).toString(), QStringLiteral("DOBRADICA CLASSE UM"));
+    QVERIFY(ed->pnEstoque->isVisible());
+    // From the grid F4 only shows the stock: nothing is taken.
+    notaTecla(ed->EdQtpPe2, Qt::Key_Escape);
+    ModalRunner::enqueue([&](QDialog *d) {
+        modo = qobject_cast<TfmPsqEst *>(d)->ModoSelecao;
+        d->reject();
+    });
+    notaTecla(ed->grPe2, Qt::Key_F4);
+    QCOMPARE(modo, QStringLiteral("N"));
+    QCOMPARE(notaFoco(), static_cast<QWidget *>(ed->grPe2));
+}
+
+void TestNota::dicasAoEntrar()
+{
+    TfmManNot *ed = abre(1001);
+    QVERIFY(ed);
+    QCOMPARE(ed->LbText->text(), QStringLiteral("F4-Estoque"));
+    notaEnter(ed->EdDteFat);
+    notaEnter(ed->EdFrtFat);
+    QCOMPARE(ed->LbText->text(), QStringLiteral("D-Descrição/Obs F4-Estoque"));
+    ed->FatPe2->first();
+    notaTecla(ed->grPe2, Qt::Key_Return);
+    QCOMPARE(notaFoco(), static_cast<QWidget *>(ed->grPe2));
+    // A second Enter goes into the quantity.
+    notaTecla(ed->grPe2, Qt::Key_Return);
+    QCOMPARE(notaFoco(), static_cast<QWidget *>(ed->EdQtpPe2));
+    QCOMPARE(ed->LbText->text(), QStringLiteral("F4-Estoque"));
+    QVERIFY(ed->pnEstoque->isVisible());
+    QCOMPARE(ed->SelecionaItem, QStringLiteral("N"));
+}
+
+void TestNota::escNovoItemVoltaAGrade()
+{
+    TfmManNot *ed = abreNaGrade(1001);
+    QVERIFY(ed);
+    ed->FatPe2->last();
+    notaTecla(ed->grPe2, Qt::Key_Down);
+    notaDigita(ed->EdCodGru, QStringLiteral("1"));
+    notaTecla(ed->EdCodGru, Qt::Key_Escape);
+    QCOMPARE(Respostas::mostradas().size(), 0);
+    QCOMPARE(ed->FatPe2->state(), Query::Browse);
+    QCOMPARE(ed->FatPe2->recordCount(), 3);
+    QVERIFY(!ed->EdCodGru->isEnabled());
+    QCOMPARE(notaFoco(), static_cast<QWidget *>(ed->grPe2));
+    // Esc in the grid asks whether to abandon; Não keeps the editor.
+    Respostas::nao();
+    notaTecla(ed->grPe2, Qt::Key_Escape);
+    QCOMPARE(Respostas::ultima().texto(), QStringLiteral("Deseja Realmente Abandonar a Emissão da Nota Fiscal ?"));
+    QVERIFY(fmManNot);
+    QCOMPARE(notaItens(1001), 3);
+}
+
+void TestNota::cimaVoltaAGrade()
+{
+    TfmManNot *ed = abre(1001);
+    QVERIFY(ed);
+    // Up in the date stays there: the header is not left.
+    notaTecla(ed->EdDteFat, Qt::Key_Up);
+    QCOMPARE(notaFoco(), static_cast<QWidget *>(ed->EdDteFat));
+    QCOMPARE(ed->FatPed->state(), Query::Edit);
+    notaEnter(ed->EdDteFat);
+    notaEnter(ed->EdFrtFat);
+    // Up in the group of a new item drops it and goes back to the grid.
+    ed->FatPe2->last();
+    notaTecla(ed->grPe2, Qt::Key_Down);
+    QCOMPARE(ed->FatPe2->state(), Query::Insert);
+    notaTecla(ed->EdCodGru, Qt::Key_Up);
+    QCOMPARE(Respostas::mostradas().size(), 0);
+    QCOMPARE(ed->FatPe2->state(), Query::Browse);
+    QCOMPARE(ed->FatPe2->recordCount(), 3);
+    QVERIFY(!ed->EdCodGru->isEnabled());
+    QCOMPARE(notaFoco(), static_cast<QWidget *>(ed->grPe2));
+    QCOMPARE(notaItens(1001), 3);
+}
+
+void TestNota::f12SemTotalOuForaDaGrade()
+{
+    TfmManNot *ed = abre(1001);
+    QVERIFY(ed);
+    // Still in the header: nothing happens (a dialog without an answer would end the test).
+    notaTecla(ed->EdDteFat, Qt::Key_F12);
+    notaEnter(ed->EdDteFat);
+    notaEnter(ed->EdFrtFat);
+    for (int i = 0; i < 3; ++i)
+        notaTecla(ed->grPe2, Qt::Key_Delete);
+    notaTecla(ed->EdCodGru, Qt::Key_Escape);
+    QCOMPARE(notaFoco(), static_cast<QWidget *>(ed->grPe2));
+    QCOMPARE(ed->FatPed->field(QStringLiteral("TOTFAT")).asDecimal(), Decimal());
+    notaTecla(ed->grPe2, Qt::Key_F12);
+    QCOMPARE(ModalRunner::history().size(), 0);
+}
+
+void TestNota::f12IndicadoresDesistencia()
+{
+    TfmManNot *ed = abreNaGrade(1001);
+    QVERIFY(ed);
+    QString classe;
+    ModalRunner::enqueue([&](QDialog *d) {
+        classe = QString::fromLatin1(d->metaObject()->className());
+        QTest::mouseClick(d->findChild<QPushButton *>(QStringLiteral("sbCancel")), Qt::LeftButton);
+    });
+    notaTecla(ed->grPe2, Qt::Key_F12);
+    QCOMPARE(classe, QStringLiteral("TfrmIndicadores"));
+    // Abort: the editor stays on the grid, nothing further opened.
+    QCOMPARE(ModalRunner::history().size(), 1);
+    QVERIFY(fmManNot);
+    QCOMPARE(ed->FatPed->state(), Query::Browse);
+    QCOMPARE(notaFoco(), static_cast<QWidget *>(ed->grPe2));
+    // Both indicators chosen: written on the header, then the next step opens.
+    ModalRunner::enqueue([](QDialog *d) {
+        auto *ind = qobject_cast<TfrmIndicadores *>(d);
+        ind->edIndicCF->setValue(1);
+        ind->edIndicPresenca->setValue(1);
+        QTest::mouseClick(ind->sbOk, Qt::LeftButton);
+    });
+    QString passo;
+    ModalRunner::enqueue([&](QDialog *d) {
+        passo = QString::fromLatin1(d->metaObject()->className());
+        d->reject();
+    });
+    notaTecla(ed->grPe2, Qt::Key_F12);
+    QVERIFY(!passo.isEmpty());
+    QCOMPARE(notaValor(QStringLiteral("select Indic_Cf || '/' || Indic_Presenca from FatPed where NumRes = 1001")).toString(),
+             QStringLiteral("1/1"));
+}
+
+void TestNota::notaJaEmitida()
+{
+    QCOMPARE(LiberacoesFaturamento::iniciaFaturamento({1, kNotaData, 1003, 1}), LiberacoesFaturamento::Inicio::Iniciado);
+    Database::exec(QStringLiteral("update FatPed set SitFat = 'Faturado', NroNfs = 900 where NumRes = 1003"));
+    Respostas::ok();
+    QPointer<TfmManNot> ed = new TfmManNot(nullptr, VarianteNota::Papel, {1, kNotaData, 1003, 1}, 1);
+    ed->show();
+    QTRY_VERIFY(!ed);
+    QVERIFY(!fmManNot);
+    QCOMPARE(Respostas::ultima().texto(), QStringLiteral("Operação não Pode ser Realizada. Nota Fiscal já Emitida."));
+    QCOMPARE(Respostas::mostradas().size(), 1);
+    QCOMPARE(notaValor(QStringLiteral("select count(*) from FatPed where NumRes = 1003")).toInt(), 1);
+}
+
+void TestNota::cotacaoComFlgCot()
+{
+    Database::exec(QStringLiteral("update FatPar set FlgCot = 'Sim'"));
+    TfmManNot *ed = abre(1001);
+    QVERIFY(ed);
+    QVERIFY(ed->EdValTmo->isEnabled());
+    QVERIFY(!ed->EdDtcTmo->isEnabled());
+    notaEnter(ed->EdDteFat);
+    notaEnter(ed->EdFrtFat);
+    QCOMPARE(notaFoco(), static_cast<QWidget *>(ed->EdValTmo));
+    notaDigita(ed->EdValTmo, QStringLiteral("5,4321"));
+    notaEnter(ed->EdValTmo);
+    QCOMPARE(notaFoco(), static_cast<QWidget *>(ed->grPe2));
+    QCOMPARE(notaDec(notaValor(QStringLiteral("select ValTmo from FatPed where NumRes = 1001"))), Decimal::fromUnits(54321, 4));
+    QVERIFY(!ed->EdValTmo->isEnabled());
+}
+
+void TestNota::falhaAoGravarItem()
+{
+    TfmManNot *ed = abreNaGrade(1001);
+    QVERIFY(ed);
+    // The database refuses the new item: nothing of it stays, the item is still being typed.
+    Respostas::ok();
+    novoItem(ed, QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("777"), QStringLiteral("2"));
+    QVERIFY(Respostas::ultima().texto().contains(QStringLiteral("Quantidade recusada.")));
+    QCOMPARE(notaItens(1001), 3);
+    QVERIFY(ed->FatPe2->state() == Query::Edit || ed->FatPe2->state() == Query::Insert);
+    QCOMPARE(notaFoco(), static_cast<QWidget *>(ed->EdCodGru));
+    // Corrected, it is written once.
+    QTest::mouseClick(notaAtiva(ed->EdQtpPe2), Qt::LeftButton);
+    notaDigita(ed->EdQtpPe2, QStringLiteral("2"));
+    notaEnter(ed->EdQtpPe2);
+    notaEnter(ed->EdVluPe2);
+    notaEnter(ed->EdIpiPe2);
+    notaEnter(ed->EdIcmPe2);
+    QCOMPARE(notaItens(1001), 4);
+    QCOMPARE(notaDec(notaValor(QStringLiteral("select QtpPe2 from FatPe2 where NumRes = 1001 and NroPe2 = 4"))), Decimal(2));
+    // A changed item refused: the database keeps what it had.
+    notaTecla(ed->EdCodGru, Qt::Key_Escape);
+    ed->FatPe2->first();
+    notaTecla(ed->grPe2, Qt::Key_Return);
+    QTest::mouseClick(notaAtiva(ed->EdQtpPe2), Qt::LeftButton);
+    notaDigita(ed->EdQtpPe2, QStringLiteral("777"));
+    notaEnter(ed->EdQtpPe2);
+    notaEnter(ed->EdVluPe2);
+    notaEnter(ed->EdIpiPe2);
+    Respostas::ok();
+    notaEnter(ed->EdIcmPe2);
+    QVERIFY(Respostas::ultima().texto().contains(QStringLiteral("Quantidade recusada.")));
+    QCOMPARE(notaDec(notaValor(QStringLiteral("select QtpPe2 from FatPe2 where NumRes = 1001 and NroPe2 = 1"))), Decimal(100));
+    QCOMPARE(ed->FatPe2->state(), Query::Edit);
+    QCOMPARE(notaFoco(), static_cast<QWidget *>(ed->EdQtpPe2));
+}
+
+void TestNota::falhaAoExcluirItem()
+{
+    TfmManNot *ed = abreNaGrade(1001);
+    QVERIFY(ed);
+    Database::exec(QStringLiteral("update FatPe2 set DesPe2 = 'NAO APAGAR' where NumRes = 1001 and NroPe2 = 2"));
+    QVERIFY(ed->FatPe2->locate(QStringLiteral("NROPE2"), 2));
+    Respostas::ok();
+    notaTecla(ed->grPe2, Qt::Key_Delete);
+    QVERIFY(Respostas::ultima().texto().contains(QStringLiteral("Item preso.")));
+    QCOMPARE(notaItens(1001), 3);
+    QCOMPARE(ed->FatPe2->recordCount(), 3);
+    QCOMPARE(ed->FatPe2->state(), Query::Browse);
+    QVERIFY(!ed->FatPe2->updatesPending());
+    QCOMPARE(notaFoco(), static_cast<QWidget *>(ed->grPe2));
+    // The next item still goes.
+    QVERIFY(ed->FatPe2->locate(QStringLiteral("NROPE2"), 3));
+    notaTecla(ed->grPe2, Qt::Key_Delete);
+    QCOMPARE(notaItens(1001), 2);
+}
+
+void TestNota::falhaAoGravarCabecalho()
+{
+    Database::exec(QStringLiteral("update FatPar set FlgCot = 'Sim'"));
+    TfmManNot *ed = abre(1001);
+    QVERIFY(ed);
+    notaEnter(ed->EdDteFat);
+    notaEnter(ed->EdFrtFat);
+    notaDigita(ed->EdValTmo, QStringLiteral("777"));
+    Respostas::ok();
+    notaEnter(ed->EdValTmo);
+    QVERIFY(Respostas::ultima().texto().contains(QStringLiteral("Cotacao recusada.")));
+    // Back in the header, still being edited, nothing written.
+    QCOMPARE(ed->FatPed->state(), Query::Edit);
+    QCOMPARE(notaFoco(), static_cast<QWidget *>(ed->EdDteFat));
+    QVERIFY(notaDec(notaValor(QStringLiteral("select ValTmo from FatPed where NumRes = 1001"))).isZero());
+    notaEnter(ed->EdDteFat);
+    notaEnter(ed->EdFrtFat);
+    notaDigita(ed->EdValTmo, QStringLiteral("2"));
+    notaEnter(ed->EdValTmo);
+    QCOMPARE(notaFoco(), static_cast<QWidget *>(ed->grPe2));
+    QCOMPARE(notaDec(notaValor(QStringLiteral("select ValTmo from FatPed where NumRes = 1001"))), Decimal(2));
+}
+
+void TestNota::listaEnterBusca()
+{
+    m_lista = std::make_unique<TfmManLno>();
+    m_lista->show();
+    m_lista->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_lista.get()));
+    m_lista->EdPsqNumRes->setFocus();
+    QTest::keyClicks(m_lista->EdPsqNumRes, "1003");
+    QTest::keyClick(m_lista->EdPsqNumRes, Qt::Key_Return);
+    QCOMPARE(m_lista->PedLib->recordCount(), 1);
+    QCOMPARE(m_lista->PedLib->value(QStringLiteral("NUMRES")).toInt(), 1003);
+    // A text that would break a statement built from it finds nothing and breaks nothing.
+    m_lista->EdPsqNumRes->setText(QStringLiteral("1' or '1'='1"));
+    QTest::keyClick(m_lista->EdPsqNumRes, Qt::Key_Enter);
+    QCOMPARE(m_lista->PedLib->recordCount(), 0);
+}
+
+QUARVEL_TEST_MAIN(TestNota)
+#include "tst_nota.moc"
