@@ -7,6 +7,7 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,6 +15,8 @@
 #include <QSqlQuery>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <utility>
 
 #include "app/FocusColor.h"
 #include "app/Globais.h"
@@ -66,6 +69,12 @@ QLabel *notPainel(QWidget *pai, const char *nome)
     l->setFrameShape(QFrame::Panel);
     l->setFrameShadow(QFrame::Sunken);
     return l;
+}
+
+/// Width of a box that shows about that many characters of its font.
+int notLargura(const QWidget *w, int caracteres)
+{
+    return w->fontMetrics().averageCharWidth() * caracteres + 14;
 }
 
 QFrame *notMoldura(QWidget *pai, const char *nome)
@@ -188,6 +197,16 @@ TfmManNot::TfmManNot(QWidget *parent, VarianteNota variante, const ChaveLiberaca
     EdValTmo = notEditor<TdxDBColorCurrencyEdit>(Panel1, "EdValTmo", DsFat, "VALTMO", {});
     EdValTmo->setDecimals(4);
     auto rotulo = [&](const char *t) { return new QLabel(QString::fromUtf8(t), Panel1); };
+    // Codes and dates as wide as they need; the names take the rest, so the editor fits the
+    // work area of a 1366 x 768 screen.
+    for (QWidget *w : {static_cast<QWidget *>(pnNumRes), static_cast<QWidget *>(pnCodEmp), static_cast<QWidget *>(pnCodCli),
+                       static_cast<QWidget *>(pnCodVen), static_cast<QWidget *>(pnCodPfa)})
+        w->setFixedWidth(notLargura(w, 10));
+    for (QWidget *w : {static_cast<QWidget *>(EdDteFat), static_cast<QWidget *>(EdDtcTmo), static_cast<QWidget *>(pnUfeFat),
+                       static_cast<QWidget *>(EdFrtFat)})
+        w->setFixedWidth(notLargura(w, 12));
+    EdValTmo->setFixedWidth(notLargura(EdValTmo, 16));
+    g1->setColumnStretch(4, 1);
     g1->addWidget(rotulo("Número do Pedido"), 0, 0);
     g1->addWidget(pnNumRes, 0, 1);
     g1->addWidget(rotulo("Empresa"), 0, 2);
@@ -219,12 +238,19 @@ TfmManNot::TfmManNot(QWidget *parent, VarianteNota variante, const ChaveLiberaca
     grPe2->setObjectName(QStringLiteral("grPe2"));
     grPe2->setSelectionBehavior(QAbstractItemView::SelectRows);
     grPe2->setDataSource(DsPe2);
-    grPe2->setColumns({{QStringLiteral("CODGRU"), QStringLiteral("Nosso Código")}, {QStringLiteral("CODSUB"), {}},
-                       {QStringLiteral("CODPRO"), {}}, {QStringLiteral("CODCFO"), QStringLiteral("CFOP")},
-                       {QStringLiteral("CLSIPI"), QStringLiteral("Cl. Fisc.")}, {QStringLiteral("CODST1"), QStringLiteral("ST1")},
-                       {QStringLiteral("CODST2"), QStringLiteral("ST2")}, {QStringLiteral("QTPPE2"), QStringLiteral("Quantidade")},
-                       {QStringLiteral("VLUPE2"), QStringLiteral("Valor Unit")}, {QStringLiteral("IPIPE2"), QStringLiteral("IPI")},
-                       {QStringLiteral("ICMPE2"), QStringLiteral("ICMS")}, {QStringLiteral("TOTPE2"), QStringLiteral("Total Item")}});
+    {
+        // The item code reads as one column under "Nosso Código" (group, subgroup, item).
+        const struct { const char *campo, *titulo; int largura; } colunas[] = {
+            {"CODGRU", "Nosso Código", 5}, {"CODSUB", " ", 6}, {"CODPRO", " ", 7}, {"CODCFO", "CFOP", 7},
+            {"CLSIPI", "Cl. Fisc.", 10}, {"CODST1", "ST1", 4}, {"CODST2", "ST2", 4}, {"QTPPE2", "Quantidade", 12},
+            {"VLUPE2", "Valor Unit", 11}, {"IPIPE2", "IPI", 7}, {"ICMPE2", "ICMS", 7}, {"TOTPE2", "Total Item", 12}};
+        QList<QueryModel::Column> lista;
+        for (const auto &c : colunas)
+            lista.append({QString::fromLatin1(c.campo), QString::fromUtf8(c.titulo),
+                          qMax(notLargura(grPe2, c.largura),
+                               grPe2->horizontalHeader()->fontMetrics().horizontalAdvance(QString::fromUtf8(c.titulo)) + 16)});
+        grPe2->setColumns(lista);
+    }
     auto *linhaGrade = new QHBoxLayout;
     linhaGrade->addWidget(grPe2, 1);
     auto *itens = new QVBoxLayout;
@@ -267,6 +293,14 @@ TfmManNot::TfmManNot(QWidget *parent, VarianteNota variante, const ChaveLiberaca
                        static_cast<QWidget *>(EdIcmPe2), static_cast<QWidget *>(EdCodCfo), static_cast<QWidget *>(EdClsIpi),
                        static_cast<QWidget *>(EdCodSt1), static_cast<QWidget *>(EdCodSt2), static_cast<QWidget *>(EdTotPe2)})
         g3->addWidget(e);
+    {
+        const std::pair<QWidget *, int> larguras[] = {{EdCodGru, 5}, {EdCodSub, 6}, {EdCodPro, 7}, {EdQtpPe2, 12},
+                                                      {EdVluPe2, 12}, {EdIpiPe2, 8}, {EdIcmPe2, 8}, {EdCodCfo, 7},
+                                                      {EdClsIpi, 10}, {EdCodSt1, 4}, {EdCodSt2, 4}, {EdTotPe2, 13}};
+        for (const auto &[e, n] : larguras)
+            e->setFixedWidth(notLargura(e, n));
+    }
+    g3->addStretch();
     lay->addWidget(Panel3);
 
     Panel2 = notMoldura(this, "Panel2");
