@@ -169,7 +169,7 @@ void TfmManNot::keyPressEvent(QKeyEvent *e)
             chave.seqLib = FatPed->value(QStringLiteral("SEQLIB")).toInt();
             chave.seqFat = FatPed->value(QStringLiteral("SEQFAT")).toInt();
             bool emitida = false;
-            Application::guard([&] { emitida = PassosNota::Executa(chave, this); });
+            Application::guard([&] { emitida = PassosNota::Executa(*this); });
             if (emitida) {
                 EmissaoConcluida = QStringLiteral("S");
                 close();

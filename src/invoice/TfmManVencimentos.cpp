@@ -13,6 +13,11 @@
 
 #include "app/Mensagens.h"
 #include "invoice/TfmManImp.h"
+#include "lookup/Lookups.h"
+#include "lookup/TfmAuxPsq.h"
+#include "lookup/TfmObsCli.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Query.h"
 #include "invoice/VencimentosNota.h"
 #include "platform/db/Database.h"
 #include "platform/db/Decimal.h"
@@ -150,13 +155,24 @@ void TfmManVencimentos::FormShow()
         grade->setFocus();
 }
 
+QSqlQuery &TfmManVencimentos::executa(const QString &sql, const QVariantMap &params)
+{
+    QSqlQuery &q = m_sql.prepared(sql);
+    for (auto it = params.begin(); it != params.end(); ++it)
+        q.bindValue(QLatin1Char(':') + it.key(), it.value());
+    Database::countStatement();
+    if (!q.exec())
+        throw DbError(q.lastError(), sql);
+    return q;
+}
+
 void TfmManVencimentos::recarrega()
 {
     const QVariantMap k = tmvChave(m_chave);
-    QSqlQuery cab = Database::exec(QStringLiteral("select DTEFAT, %1, %2, %3, coalesce(%4, 0), coalesce(%5, 0) from FatPed")
-                                           .arg(m_c.total, m_c.lancado, m_c.saldo, m_c.qtd, m_c.ultimo)
-                                       + TMV_ONDE,
-                                   k);
+    QSqlQuery &cab = executa(QStringLiteral("select DTEFAT, %1, %2, %3, coalesce(%4, 0), coalesce(%5, 0) from FatPed")
+                                     .arg(m_c.total, m_c.lancado, m_c.saldo, m_c.qtd, m_c.ultimo)
+                                 + TMV_ONDE,
+                             k);
     if (cab.next()) {
         m_dteFat = cab.value(0).toDate();
         lbTotal->setText(tmvValor(cab.value(1)));
@@ -165,7 +181,7 @@ void TfmManVencimentos::recarrega()
         m_qtd = cab.value(4).toInt();
         m_ultimo = cab.value(5).toInt();
     }
-    QSqlQuery q = Database::exec(
+    QSqlQuery &q = executa(
         QStringLiteral("select t.%1, t.%2, t.%3, t.%4, t.%5, t.CODBAN || ' - ' || b.NOMBAN from %6 t"
                        " inner join FinBan b on b.CODBAN = t.CODBAN"
                        " where t.CODEMP = :CodEmp and t.DTERES = :DteRes and t.NUMRES = :NumRes"
@@ -250,13 +266,44 @@ void TfmManVencimentos::EdDtvExit()
 
 void TfmManVencimentos::EdCodBanExit()
 {
-    QSqlQuery q = Database::exec(QStringLiteral("select NOMBAN from FinBan where CODBAN = :CodBan"),
-                                 {{QStringLiteral("CodBan"), EdCodBan->text().toInt()}});
+    const int banco = EdCodBan->text().toInt();
+    if (banco == m_bancoConferido && !EdNomBan->text().isEmpty())
+        return;
+    m_bancoConferido = -1;
+    QSqlQuery &q = executa(QStringLiteral("select NOMBAN from FinBan where CODBAN = :CodBan"), {{QStringLiteral("CodBan"), banco}});
     if (!q.next()) {
         EdNomBan->clear();
         ErroNoCampo(TMV_BANCO, EdCodBan);
     }
     EdNomBan->setText(Database::cleaned(q.value(0)).toString());
+    m_bancoConferido = banco;
+}
+
+void TfmManVencimentos::EdCodBanPesquisa(int tecla)
+{
+    if (!m_emLinha)
+        return;
+    int codigo = 0;
+    QString nome;
+    if (tecla == Qt::Key_F1) {
+        TfmPsqBan d(this);
+        if (d.Executa() > 0 && d.CodBan() > 0) {
+            codigo = int(d.CodBan());
+            nome = d.NomBan();
+        }
+    } else {
+        PesquisaPorTecla(tecla, this, QStringLiteral("B"), [](CamposAuxPesquisa &) {},
+                         [&](const CamposAuxPesquisa &r) {
+                             codigo = r.CodBan;
+                             nome = r.NomBan;
+                         });
+    }
+    if (codigo > 0) {
+        EdCodBan->setText(QString::number(codigo));
+        EdNomBan->setText(nome.trimmed());
+        m_bancoConferido = codigo;
+    }
+    EdCodBan->setFocus();
 }
 
 void TfmManVencimentos::SalvaLinha()
@@ -264,9 +311,9 @@ void TfmManVencimentos::SalvaLinha()
     if (!m_emLinha)
         return;
     const int banco = EdCodBan->text().toInt();
-    if (!Database::scalar(QStringLiteral("select 1 from FinBan where CODBAN = :CodBan"), {{QStringLiteral("CodBan"), banco}})
-             .isValid())
-        ErroNoCampo(TMV_BANCO, EdCodBan);
+    // The bank found when it was left needs no second look.
+    if (banco != m_bancoConferido)
+        EdCodBanExit();
     confereLinha();
     const QDate dtv = tmvData(EdDtv->text());
     if (!dtv.isValid() || dtv < m_dteFat)
@@ -280,23 +327,26 @@ void TfmManVencimentos::SalvaLinha()
     const bool nova = m_seqEditada == 0;
     const int seq = nova ? m_ultimo + 1 : m_seqEditada;
     p.insert(QStringLiteral("Seq"), seq);
-    {
+    try {
         TransactionScope t;
         if (nova) {
             p.insert(QStringLiteral("Nro"), m_qtd + 1);
-            Database::exec(QStringLiteral("insert into %1 (CODEMP, DTERES, NUMRES, SEQLIB, SEQFAT, %2, %3, %4, %5, CODBAN, %6, FLGINT)"
-                                          " values (:CodEmp, :DteRes, :NumRes, :SeqLib, :SeqFat, :Seq, :Pra, :Dtv, :Vlp, :Ban, :Nro, ' ')")
-                               .arg(m_c.tabela, m_c.seq, m_c.pra, m_c.dtv, m_c.vlp, m_c.nro),
-                           p);
+            executa(QStringLiteral("insert into %1 (CODEMP, DTERES, NUMRES, SEQLIB, SEQFAT, %2, %3, %4, %5, CODBAN, %6, FLGINT)"
+                                   " values (:CodEmp, :DteRes, :NumRes, :SeqLib, :SeqFat, :Seq, :Pra, :Dtv, :Vlp, :Ban, :Nro, ' ')")
+                        .arg(m_c.tabela, m_c.seq, m_c.pra, m_c.dtv, m_c.vlp, m_c.nro),
+                    p);
         } else {
-            Database::exec(QStringLiteral("update %1 set %2 = :Pra, %3 = :Dtv, %4 = :Vlp, CODBAN = :Ban")
-                                   .arg(m_c.tabela, m_c.pra, m_c.dtv, m_c.vlp)
-                               + TMV_ONDE + QStringLiteral(" and %1 = :Seq").arg(m_c.seq),
-                           p);
+            executa(QStringLiteral("update %1 set %2 = :Pra, %3 = :Dtv, %4 = :Vlp, CODBAN = :Ban")
+                            .arg(m_c.tabela, m_c.pra, m_c.dtv, m_c.vlp)
+                        + TMV_ONDE + QStringLiteral(" and %1 = :Seq").arg(m_c.seq),
+                    p);
         }
+        recarrega();
         t.commit();
+    } catch (...) {
+        EdPra->setFocus();
+        throw;
     }
-    recarrega();
     if (nova) {
         novaLinha();
     } else {
@@ -317,10 +367,10 @@ void TfmManVencimentos::excluiLinha()
     p.insert(QStringLiteral("Seq"), seq);
     {
         TransactionScope t;
-        Database::exec(QStringLiteral("delete from %1").arg(m_c.tabela) + TMV_ONDE + QStringLiteral(" and %1 = :Seq").arg(m_c.seq), p);
+        executa(QStringLiteral("delete from %1").arg(m_c.tabela) + TMV_ONDE + QStringLiteral(" and %1 = :Seq").arg(m_c.seq), p);
+        recarrega();
         t.commit();
     }
-    recarrega();
     if (m_qtd <= 0)
         novaLinha();
 }
@@ -341,6 +391,7 @@ void TfmManVencimentos::bContinuarClick()
         saiDaLinha();
         m_saindo = false;
     }
+    confereContinuar();
     const VencimentosNota::Totais t = VencimentosNota::le(m_chave);
     const QString erro = m_c.tabela == QLatin1String("FatPe3") ? VencimentosNota::confereParcelas(t)
                                                                : VencimentosNota::confereBoletos(t);
@@ -371,7 +422,10 @@ bool TfmManVencimentos::eventFilter(QObject *o, QEvent *e)
     auto *k = static_cast<QKeyEvent *>(e);
     bool usado = false;
     Application::guard([&] {
-        if (o == grade) {
+        if (o == EdCodBan && (k->key() == Qt::Key_F1 || k->key() == Qt::Key_F2)) {
+            usado = true;
+            EdCodBanPesquisa(k->key());
+        } else if (o == grade) {
             if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
                 editaLinha();
                 usado = true;
@@ -398,6 +452,12 @@ void TfmManVencimentos::keyPressEvent(QKeyEvent *e)
         Application::guard([this] { bContinuarClick(); });
         return;
     }
+    if (e->key() == Qt::Key_F8) {
+        bool usado = false;
+        Application::guard([&] { usado = teclaF8(); });
+        if (usado)
+            return;
+    }
     if (FormKeyDown(e))
         return;
     TfmShowPadrao::keyPressEvent(e);
@@ -412,6 +472,56 @@ TfmManNt3::TfmManNt3(const ChaveFaturamento &chave, QWidget *parent)
                         parent)
 {
     setObjectName(QStringLiteral("fmManNt3"));
+    pnObsCli = new QLabel(QStringLiteral("F8 - LER OBSERVAÇÔES SOBRE O CLIENTE"), this);
+    pnObsCli->setObjectName(QStringLiteral("pnObsCli"));
+    pnObsCli->setStyleSheet(QStringLiteral("background: red; color: white; font-weight: bold"));
+    pnObsCli->setAlignment(Qt::AlignCenter);
+    pnObsCli->hide();
+    if (auto *lay = qobject_cast<QVBoxLayout *>(layout()))
+        lay->insertWidget(1, pnObsCli);
+}
+
+void TfmManNt3::showEvent(QShowEvent *e)
+{
+    ObsLida = 0;
+    Application::guard([this] {
+        // The billing parameter and the client's remark in one read.
+        QSqlQuery q = Database::exec(QStringLiteral("select (select first 1 LEROBS from FatPar), c.OBSCLI, f.CODCLI from FatPed f"
+                                                    " left join FinCli c on c.CODCLI = f.CODCLI"
+                                                    " where f.CODEMP = :CodEmp and f.DTERES = :DteRes and f.NUMRES = :NumRes"
+                                                    " and f.SEQLIB = :SeqLib and f.SEQFAT = :SeqFat"),
+                                     tmvChave(m_chave));
+        LerObs.clear();
+        ObsCliente.clear();
+        if (q.next()) {
+            LerObs = Database::cleaned(q.value(0)).toString().trimmed();
+            const QVariant obs = q.value(1);
+            ObsCliente = obs.typeId() == QMetaType::QByteArray ? QString::fromUtf8(obs.toByteArray()) : obs.toString();
+            m_codCli = q.value(2).toInt();
+        }
+        pnObsCli->setVisible(LerObs == QLatin1String("Sim") && !ObsCliente.trimmed().isEmpty());
+    });
+    TfmManVencimentos::showEvent(e);
+}
+
+bool TfmManNt3::teclaF8()
+{
+    if (LerObs != QLatin1String("Sim") || ObsCliente.trimmed().isEmpty())
+        return true;
+    ObsLida = 1;
+    TfmObsCli d(this);
+    d.FinCli->close();
+    d.FinCli->setParam(QStringLiteral("NUMRES"), m_chave.numRes);
+    d.FinCli->setParam(QStringLiteral("CodCli"), m_codCli);
+    d.FinCli->open();
+    d.Executa();
+    return true;
+}
+
+void TfmManNt3::confereContinuar()
+{
+    if (LerObs == QLatin1String("Sim") && !ObsCliente.trimmed().isEmpty() && ObsLida == 0)
+        ErroNoCampo(QStringLiteral("Por favor leia as observações sobre o cliente antes de prosseguir."));
 }
 
 void TfmManNt3::confereLinha()

@@ -144,7 +144,7 @@ void TestPassos::estradaDoPapel()
         });
         QTest::keyClick(&nt3, Qt::Key_F12);
     });
-    QVERIFY(PassosNota::Executa(kPsChave));
+    QVERIFY(PassosNota::ExecutaVencimentos(kPsChave));
     QCOMPARE(psCampo("SITFAT").toString(), QString("Faturado"));
     QCOMPARE(psCampo("FLGIMP").toString(), QString("Sim"));
     QCOMPARE(Database::scalar("select count(*) from FatPe4" + QString(kPsOnde)).toInt(), 2);
@@ -173,7 +173,7 @@ void TestPassos::parcelaComValorZeroRecusada()
         QCOMPARE(nt3.grade->rowCount(), 1);
         nt3.reject();
     });
-    PassosNota::Executa(kPsChave);
+    PassosNota::ExecutaVencimentos(kPsChave);
     QCOMPARE(psTextos(), QStringList{"Valor da Parcela para o Vencimento não Informado"});
 }
 
@@ -199,7 +199,7 @@ void TestPassos::vencimentoAntesDoFaturamento()
         QCOMPARE(nt3.grade->rowCount(), 0);
         nt3.reject();
     });
-    PassosNota::Executa(kPsChave);
+    PassosNota::ExecutaVencimentos(kPsChave);
     QCOMPARE(psTextos(), (QStringList{"Data de Vencimento Inferior a Data de Emissao do Faturamento.",
                                       "Data de Vencimento Informada Inferior a Data de Faturamento."}));
 }
@@ -226,7 +226,7 @@ void TestPassos::totaisQueNaoFecham()
         // Esc in the grid closes the step.
         QTest::keyClick(&nt3, Qt::Key_Escape);
     });
-    QVERIFY(!PassosNota::Executa(kPsChave));
+    QVERIFY(!PassosNota::ExecutaVencimentos(kPsChave));
     QCOMPARE(psTextos(), QStringList{mensagem});
     QCOMPARE(psCampo("SITFAT").toString(), QString("Nao Concluido"));
 }
@@ -240,7 +240,7 @@ void TestPassos::bancoDesconhecido()
         QCOMPARE(nt3.grade->rowCount(), 0);
         nt3.reject();
     });
-    PassosNota::Executa(kPsChave);
+    PassosNota::ExecutaVencimentos(kPsChave);
     QCOMPARE(psTextos(), QStringList{"Banco Informado não Encontrado"});
 }
 
@@ -268,7 +268,7 @@ void TestPassos::excluirEEditar()
         QCOMPARE(nt3.lbLancado->text(), QString("407,30"));
         nt3.reject();
     });
-    PassosNota::Executa(kPsChave);
+    PassosNota::ExecutaVencimentos(kPsChave);
     QVERIFY(psTextos().isEmpty());
 }
 
