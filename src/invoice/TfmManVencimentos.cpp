@@ -287,7 +287,8 @@ void TfmManVencimentos::EdCodBanPesquisa(int tecla)
     QString nome;
     if (tecla == Qt::Key_F1) {
         TfmPsqBan d(this);
-        if (d.Executa() > 0 && d.CodBan() > 0) {
+        d.Executa();
+        if (d.CodBan() > 0) {
             codigo = int(d.CodBan());
             nome = d.NomBan();
         }
