@@ -16,6 +16,9 @@
 #include "invoice/TfmManImp.h"
 #include "invoice/TfmManVencimentos.h"
 #include "invoice/print/ImpressaoNota.h"
+#include "lookup/TfmAuxPesquisa.h"
+#include "lookup/TfmObsCli.h"
+#include "platform/widgets/MemoEdit.h"
 #include "platform/db/Database.h"
 #include "platform/db/Decimal.h"
 #include "platform/files/IniFile.h"
@@ -73,6 +76,9 @@ private slots:
     void totaisQueNaoFecham();
     void bancoDesconhecido();
     void excluirEEditar();
+    void observacoesDoCliente_data();
+    void observacoesDoCliente();
+    void bancoPelaPesquisaInteligente();
 
 private:
     std::unique_ptr<TestDatabase> m_db;
@@ -270,6 +276,88 @@ void TestPassos::excluirEEditar()
     });
     PassosNota::ExecutaVencimentos(kPsChave);
     QVERIFY(psTextos().isEmpty());
+}
+
+void TestPassos::observacoesDoCliente_data()
+{
+    QTest::addColumn<QString>("lerObs");
+    QTest::addColumn<QString>("obsCli");
+    QTest::addColumn<bool>("exige");
+    QTest::newRow("ler e com observacao") << "Sim" << "PAGA SO NO BOLETO" << true;
+    QTest::newRow("observacao em branco") << "Sim" << "   " << false;
+    QTest::newRow("sem leitura exigida") << "Nao" << "PAGA SO NO BOLETO" << false;
+}
+
+void TestPassos::observacoesDoCliente()
+{
+    QFETCH(QString, lerObs);
+    QFETCH(QString, obsCli);
+    QFETCH(bool, exige);
+    Database::exec("update FatPar set LEROBS = :l", {{"l", lerObs}});
+    Database::exec("update FinCli set OBSCLI = :o where CODCLI = (select CODCLI from FatPed" + QString(kPsOnde) + ")",
+                   {{"o", obsCli}});
+    QString mostrado;
+    ModalRunner::enqueue([&](QDialog *d) {
+        auto &nt3 = *static_cast<TfmManNt3 *>(d);
+        QCOMPARE(nt3.pnObsCli->isVisible(), exige);
+        psLinha(nt3, "30", "507,30", "888");
+        QTest::keyClick(&nt3, Qt::Key_Escape);
+        if (exige) {
+            // Continuar is refused until the remarks were opened once.
+            Respostas::ok();
+            QTest::keyClick(nt3.grade, Qt::Key_F12);
+            QVERIFY(nt3.isVisible());
+            ModalRunner::enqueue([&](QDialog *o) {
+                mostrado = static_cast<TfmObsCli *>(o)->mmObs->toPlainText();
+                o->reject();
+            });
+        }
+        // With nothing to read, F8 opens nothing.
+        QTest::keyClick(&nt3, Qt::Key_F8);
+        QCOMPARE(nt3.ObsLida, exige ? 1 : 0);
+        Respostas::cancela(); // Imprime documento fiscal ?
+        QTest::keyClick(nt3.grade, Qt::Key_F12);
+        QVERIFY(nt3.isVisible());
+        nt3.reject();
+    });
+    PassosNota::ExecutaVencimentos(kPsChave);
+    QStringList esperado;
+    if (exige)
+        esperado << "Por favor leia as observações sobre o cliente antes de prosseguir.";
+    esperado << "Imprime documento fiscal ?";
+    QCOMPARE(psTextos(), esperado);
+    // The remarks dialog shows the client's remark and the order's.
+    QCOMPARE(mostrado.startsWith(obsCli), exige);
+    QCOMPARE(mostrado.contains("ENTREGAR NO PERIODO DA MANHA"), exige);
+}
+
+void TestPassos::bancoPelaPesquisaInteligente()
+{
+    ModalRunner::enqueue([&](QDialog *d) {
+        auto &nt3 = *static_cast<TfmManNt3 *>(d);
+        QApplication::setActiveWindow(&nt3);
+        nt3.EdCodBan->setFocus();
+        QString chave;
+        Respostas::responde([&chave](QDialog *dlg) {
+            auto *a = dynamic_cast<TfmAuxPesquisa *>(dlg);
+            QVERIFY(a);
+            QCOMPARE(a->forma(), Chaves::Forma::Inteligente);
+            chave = a->campo("TipoPesquisa").toString();
+            a->defineCampo("CodBan", 237);
+            a->defineCampo("NomBan", "BRADESCO");
+            dlg->reject();
+        });
+        QTest::keyClick(nt3.EdCodBan, Qt::Key_F2);
+        QCOMPARE(chave, QString("B"));
+        QCOMPARE(nt3.EdCodBan->text(), QString("237"));
+        QCOMPARE(nt3.EdNomBan->text(), QString("BRADESCO"));
+        // Nothing chosen: the bank stays.
+        Respostas::responde([](QDialog *dlg) { dlg->reject(); });
+        QTest::keyClick(nt3.EdCodBan, Qt::Key_F2);
+        QCOMPARE(nt3.EdCodBan->text(), QString("237"));
+        nt3.reject();
+    });
+    PassosNota::ExecutaVencimentos(kPsChave);
 }
 
 QUARVEL_TEST_MAIN(TestPassos)
