@@ -168,39 +168,50 @@ QSqlQuery &TfmManVencimentos::executa(const QString &sql, const QVariantMap &par
 
 void TfmManVencimentos::recarrega()
 {
-    const QVariantMap k = tmvChave(m_chave);
-    QSqlQuery &cab = executa(QStringLiteral("select DTEFAT, %1, %2, %3, coalesce(%4, 0), coalesce(%5, 0) from FatPed")
-                                     .arg(m_c.total, m_c.lancado, m_c.saldo, m_c.qtd, m_c.ultimo)
-                                 + TMV_ONDE,
-                             k);
-    if (cab.next()) {
-        m_dteFat = cab.value(0).toDate();
-        lbTotal->setText(tmvValor(cab.value(1)));
-        lbLancado->setText(tmvValor(cab.value(2)));
-        lbSaldo->setText(tmvValor(cab.value(3)));
-        m_qtd = cab.value(4).toInt();
-        m_ultimo = cab.value(5).toInt();
-    }
+    // The invoicing's sums and its lines in one read: a line whose bank is not in FinBan is
+    // not listed.
     QSqlQuery &q = executa(
-        QStringLiteral("select t.%1, t.%2, t.%3, t.%4, t.%5, t.CODBAN || ' - ' || b.NOMBAN from %6 t"
-                       " inner join FinBan b on b.CODBAN = t.CODBAN"
-                       " where t.CODEMP = :CodEmp and t.DTERES = :DteRes and t.NUMRES = :NumRes"
-                       " and t.SEQLIB = :SeqLib and t.SEQFAT = :SeqFat order by t.%2")
-            .arg(m_c.seq, m_c.nro, m_c.pra, m_c.dtv, m_c.vlp, m_c.tabela),
-        k);
+        QStringLiteral("select f.DTEFAT, f.%1, f.%2, f.%3, coalesce(f.%4, 0), coalesce(f.%5, 0),"
+                       " cast(round(coalesce(f.TOTGER, 0) * 100) as bigint), cast(round(coalesce(f.LANNOT, 0) * 100) as bigint),"
+                       " cast(round(coalesce(f.TOTDUP, 0) * 100) as bigint), cast(round(coalesce(f.LANDUP, 0) * 100) as bigint),"
+                       " t.%6, t.%7, t.%8, t.%9, t.%10, b.CODBAN || ' - ' || b.NOMBAN"
+                       " from FatPed f left join %11 t on t.CODEMP = f.CODEMP and t.DTERES = f.DTERES"
+                       " and t.NUMRES = f.NUMRES and t.SEQLIB = f.SEQLIB and t.SEQFAT = f.SEQFAT"
+                       " left join FinBan b on b.CODBAN = t.CODBAN"
+                       " where f.CODEMP = :CodEmp and f.DTERES = :DteRes and f.NUMRES = :NumRes"
+                       " and f.SEQLIB = :SeqLib and f.SEQFAT = :SeqFat order by t.%7")
+            .arg(m_c.total, m_c.lancado, m_c.saldo, m_c.qtd, m_c.ultimo, m_c.seq, m_c.nro, m_c.pra, m_c.dtv)
+            .arg(m_c.vlp, m_c.tabela),
+        tmvChave(m_chave));
     const int atual = grade->currentRow();
     grade->setRowCount(0);
     m_seqs.clear();
     m_nros.clear();
+    bool cabecalho = true;
     while (q.next()) {
+        if (cabecalho) {
+            m_dteFat = q.value(0).toDate();
+            lbTotal->setText(tmvValor(q.value(1)));
+            lbLancado->setText(tmvValor(q.value(2)));
+            lbSaldo->setText(tmvValor(q.value(3)));
+            m_qtd = q.value(4).toInt();
+            m_ultimo = q.value(5).toInt();
+            m_totais.totGer = q.value(6).toLongLong();
+            m_totais.lanNot = q.value(7).toLongLong();
+            m_totais.totDup = q.value(8).toLongLong();
+            m_totais.lanDup = q.value(9).toLongLong();
+            cabecalho = false;
+        }
+        if (q.value(10).isNull() || q.value(15).isNull())
+            continue;
         const int r = grade->rowCount();
         grade->insertRow(r);
-        m_seqs << q.value(0).toInt();
-        m_nros << q.value(1).toInt();
-        grade->setItem(r, 0, new QTableWidgetItem(QString::number(q.value(2).toInt())));
-        grade->setItem(r, 1, new QTableWidgetItem(tmvTexto(q.value(3).toDate())));
-        grade->setItem(r, 2, new QTableWidgetItem(tmvValor(q.value(4))));
-        grade->setItem(r, 3, new QTableWidgetItem(Database::cleaned(q.value(5)).toString()));
+        m_seqs << q.value(10).toInt();
+        m_nros << q.value(11).toInt();
+        grade->setItem(r, 0, new QTableWidgetItem(QString::number(q.value(12).toInt())));
+        grade->setItem(r, 1, new QTableWidgetItem(tmvTexto(q.value(13).toDate())));
+        grade->setItem(r, 2, new QTableWidgetItem(tmvValor(q.value(14))));
+        grade->setItem(r, 3, new QTableWidgetItem(Database::cleaned(q.value(15)).toString()));
     }
     if (grade->rowCount() > 0)
         grade->setCurrentCell(qBound(0, atual, grade->rowCount() - 1), 0);
@@ -393,7 +404,8 @@ void TfmManVencimentos::bContinuarClick()
         m_saindo = false;
     }
     confereContinuar();
-    const VencimentosNota::Totais t = VencimentosNota::le(m_chave);
+    // The sums as the last write read them back.
+    const VencimentosNota::Totais &t = m_totais;
     const QString erro = m_c.tabela == QLatin1String("FatPe3") ? VencimentosNota::confereParcelas(t)
                                                                : VencimentosNota::confereBoletos(t);
     if (!erro.isEmpty())
@@ -534,7 +546,7 @@ void TfmManNt3::confereLinha()
 
 void TfmManNt3::continua()
 {
-    if (VencimentosNota::le(m_chave).totDup != 0) {
+    if (m_totais.totDup != 0) {
         TfmManNt4 fm(m_chave, this);
         fm.Executa();
         EmissaoConcluida = fm.EmissaoConcluida;

@@ -4,6 +4,7 @@
 
 #include "app/TfmPadrao.h"
 #include "invoice/print/FonteNotaBanco.h"
+#include "invoice/VencimentosNota.h"
 #include "platform/db/StatementCache.h"
 
 class QLabel;
@@ -91,6 +92,7 @@ protected:
     QDate m_dteFat;
     int m_qtd = 0;
     int m_ultimo = 0;
+    VencimentosNota::Totais m_totais; ///< in cents, as last read
     bool m_emLinha = false;
     bool m_saindo = false; ///< Esc or Continuar is leaving the line: it is not saved on the way
     int m_seqEditada = 0; ///< 0: a new line
