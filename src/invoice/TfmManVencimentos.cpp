@@ -45,6 +45,25 @@ QDate tmvData(const QString &texto) { return QDate::fromString(texto.trimmed(), 
 QString tmvTexto(const QDate &d) { return d.toString(QStringLiteral("dd/MM/yyyy")); }
 
 const QString TMV_BANCO = QStringLiteral("Banco Informado não Encontrado");
+
+/// Up in the term: seen before the forms' own key preview, which would move the focus out of
+/// the line (and so save it).
+class TmvTeclaAcima : public QObject
+{
+public:
+    TmvTeclaAcima(TfmManVencimentos *form) : QObject(form), m_form(form) {}
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() != QEvent::KeyPress || o != m_form->EdPra || static_cast<QKeyEvent *>(e)->key() != Qt::Key_Up
+            || (static_cast<QKeyEvent *>(e)->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier)))
+            return false;
+        Application::guard([this] { m_form->EdPraAcima(); });
+        return true;
+    }
+
+private:
+    TfmManVencimentos *m_form;
+};
 }
 
 TfmManVencimentos::TfmManVencimentos(const ChaveFaturamento &chave, const ColunasVencimento &colunas, QWidget *parent)
@@ -134,8 +153,23 @@ TfmManVencimentos::TfmManVencimentos(const ChaveFaturamento &chave, const Coluna
             SalvaLinha();
         }
     });
+    qApp->installEventFilter(new TmvTeclaAcima(this));
     FormCreate();
     saiDaLinha();
+}
+
+void TfmManVencimentos::EdPraAcima()
+{
+    if (!m_emLinha || m_saindo)
+        return;
+    // No line to go back to: the term keeps the focus.
+    if (m_qtd <= 0) {
+        EdPra->setFocus();
+        return;
+    }
+    m_saindo = true;
+    saiDaLinha();
+    m_saindo = false;
 }
 
 int TfmManVencimentos::Executa() { return ModalRunner::exec(this); }

@@ -50,6 +50,8 @@ public:
 
     void EdPraExit();
     void EdDtvExit();
+    /// Up in the term: the line is left unsaved (with no line saved yet, the term keeps the focus).
+    void EdPraAcima();
     void EdCodBanExit();
     /// F1 or F2 in the bank: the bank chosen in the lookup goes into the line.
     void EdCodBanPesquisa(int tecla);

@@ -76,6 +76,7 @@ private slots:
     void totaisQueNaoFecham();
     void bancoDesconhecido();
     void excluirEEditar();
+    void acimaNoPrazo();
     void observacoesDoCliente_data();
     void observacoesDoCliente();
     void bancoPelaPesquisaInteligente();
@@ -272,6 +273,28 @@ void TestPassos::excluirEEditar()
         QTest::keyClick(nt3.grade, Qt::Key_Delete);
         QCOMPARE(nt3.grade->rowCount(), 1);
         QCOMPARE(nt3.lbLancado->text(), QString("407,30"));
+        nt3.reject();
+    });
+    PassosNota::ExecutaVencimentos(kPsChave);
+    QVERIFY(psTextos().isEmpty());
+}
+
+void TestPassos::acimaNoPrazo()
+{
+    ModalRunner::enqueue([&](QDialog *d) {
+        auto &nt3 = *static_cast<TfmManNt3 *>(d);
+        QApplication::setActiveWindow(&nt3);
+        // No instalment yet: Up keeps the term.
+        QTest::keyClick(nt3.EdPra, Qt::Key_Up);
+        QVERIFY(nt3.emLinha());
+        QCOMPARE(QApplication::focusWidget(), nt3.EdPra);
+        psLinha(nt3, "30", "100,00", "888");
+        // The next line, half typed, left with Up: not saved, back in the grid.
+        QTest::keyClicks(nt3.EdPra, "45");
+        QTest::keyClick(nt3.EdPra, Qt::Key_Up);
+        QVERIFY(!nt3.emLinha());
+        QCOMPARE(QApplication::focusWidget(), nt3.grade);
+        QCOMPARE(nt3.grade->rowCount(), 1);
         nt3.reject();
     });
     PassosNota::ExecutaVencimentos(kPsChave);
