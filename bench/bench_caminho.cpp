@@ -71,7 +71,8 @@ void bcLinha(TfmManVencimentos &f)
     f.EdPra->selectAll();
     QTest::keyClicks(f.EdPra, "30");
     QTest::keyClick(f.EdPra, Qt::Key_Return);
-    QTest::keyClick(f.EdDtv, Qt::Key_Return);
+    if (QApplication::focusWidget() == f.EdDtv)
+        QTest::keyClick(f.EdDtv, Qt::Key_Return);
     f.EdVlp->selectAll();
     QTest::keyClicks(f.EdVlp, valor);
     QTest::keyClick(f.EdVlp, Qt::Key_Return);

@@ -295,6 +295,9 @@ void TfmManVencimentos::EdPraExit()
     if (!m_emLinha)
         return;
     EdDtv->setText(tmvTexto(m_dteFat.addDays(EdPra->text().toInt())));
+    // Going on from a term: the bank slips skip the due date it gave.
+    if (pulaVencimento() && EdPra->text().toInt() != 0 && QApplication::focusWidget() == EdDtv)
+        EdVlp->setFocus();
 }
 
 void TfmManVencimentos::EdDtvExit()
@@ -393,10 +396,10 @@ void TfmManVencimentos::SalvaLinha()
         EdPra->setFocus();
         throw;
     }
-    if (nova) {
+    const int r = m_seqs.indexOf(seq);
+    if (nova || (novaAposAUltima() && r >= 0 && m_nros.at(r) == m_qtd)) {
         novaLinha();
     } else {
-        const int r = m_seqs.indexOf(seq);
         if (r >= 0)
             grade->setCurrentCell(r, 0);
         saiDaLinha();

@@ -71,6 +71,10 @@ protected:
     virtual void confereLinha() {}
     /// The step's own check before the totals are compared on Continuar.
     virtual void confereContinuar() {}
+    /// A term other than 0 goes straight on to the value (bank slips).
+    virtual bool pulaVencimento() const { return false; }
+    /// Saving the last line after a change opens a new line (bank slips).
+    virtual bool novaAposAUltima() const { return false; }
     /// F8 on the step; false when the step has no use for it.
     virtual bool teclaF8() { return false; }
     /// After the totals agree: the next step; true when the note was issued.
@@ -140,4 +144,6 @@ public:
 protected:
     void continua() override;
     bool salvaAoContinuar() const override { return false; }
+    bool pulaVencimento() const override { return true; }
+    bool novaAposAUltima() const override { return true; }
 };

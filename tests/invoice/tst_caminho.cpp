@@ -70,8 +70,13 @@ void cmLinha(TfmManVencimentos &f, const QString &prazo, const QString &valor, c
     f.EdPra->selectAll();
     QTest::keyClicks(f.EdPra, prazo);
     QTest::keyClick(f.EdPra, Qt::Key_Return);
-    QCOMPARE(QApplication::focusWidget(), f.EdDtv);
-    QTest::keyClick(f.EdDtv, Qt::Key_Return);
+    // The bank slips go from a term straight on to the value.
+    if (dynamic_cast<TfmManNt4 *>(&f) && prazo.toInt() != 0) {
+        QCOMPARE(QApplication::focusWidget(), f.EdVlp);
+    } else {
+        QCOMPARE(QApplication::focusWidget(), f.EdDtv);
+        QTest::keyClick(f.EdDtv, Qt::Key_Return);
+    }
     f.EdVlp->selectAll();
     QTest::keyClicks(f.EdVlp, valor);
     QTest::keyClick(f.EdVlp, Qt::Key_Return);
@@ -104,12 +109,12 @@ void cmCorrige(TfmManVencimentos &f, int linha, const QString &valor)
     QTest::keyClick(f.grade, Qt::Key_Return);
     QVERIFY(f.emLinha());
     QTest::keyClick(f.EdPra, Qt::Key_Return);
-    QTest::keyClick(f.EdDtv, Qt::Key_Return);
+    if (QApplication::focusWidget() == f.EdDtv)
+        QTest::keyClick(f.EdDtv, Qt::Key_Return);
     f.EdVlp->selectAll();
     QTest::keyClicks(f.EdVlp, valor);
     QTest::keyClick(f.EdVlp, Qt::Key_Return);
     QTest::keyClick(f.EdCodBan, Qt::Key_Return);
-    QVERIFY(!f.emLinha());
 }
 }
 
@@ -225,6 +230,8 @@ void TestCaminho::caminhoDoPapel()
                 QTest::keyClick(nt3.grade, Qt::Key_F12);
                 QVERIFY(nt3.isVisible());
                 cmCorrige(nt3, 1, "307,30");
+                QVERIFY(!nt3.emLinha()); // back in the grid on the line
+                QCOMPARE(nt3.grade->currentRow(), 1);
                 QCOMPARE(nt3.lbSaldo->text(), QString("0,00"));
                 ModalRunner::enqueue([&](QDialog *d4) {
                     // Bank slips for the instalment of the collecting bank.
@@ -236,6 +243,9 @@ void TestCaminho::caminhoDoPapel()
                     Respostas::ok(); // short by a cent
                     QTest::keyClick(nt4.grade, Qt::Key_F12);
                     cmCorrige(nt4, 1, "200,00");
+                    // The last slip changed: a new slip line opens; Esc leaves it.
+                    QVERIFY(nt4.emLinha());
+                    QTest::keyClick(&nt4, Qt::Key_Escape);
                     // Cancela on the question keeps the step as it is.
                     Respostas::cancela();
                     QTest::keyClick(nt4.grade, Qt::Key_F12);
