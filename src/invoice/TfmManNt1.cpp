@@ -278,8 +278,12 @@ void TfmManNt1::FormShow()
     EdCgeCliExit();
     EdCgcTraExit();
 
-    const QString obs = fat.field(QStringLiteral("OBSFAT")).asString();
-    const QString comIcms = ObservacaoComIcms(obs, fat.field(QStringLiteral("TOTICM")).asDecimal());
+    // The amount is wider than the marker: an observation near the column's width keeps to it.
+    Field &obsFat = fat.field(QStringLiteral("OBSFAT"));
+    const QString obs = obsFat.asString();
+    QString comIcms = ObservacaoComIcms(obs, fat.field(QStringLiteral("TOTICM")).asDecimal());
+    if (obsFat.size() > 0 && comIcms.size() > obsFat.size())
+        comIcms.truncate(obsFat.size());
     if (comIcms != obs)
         fat.setValue(QStringLiteral("OBSFAT"), comIcms);
     EdDesNat->setFocus();
@@ -372,6 +376,13 @@ void TfmManNt1::bcontinuarClick()
 }
 
 void TfmManNt1::bRetornarClick() { reject(); }
+
+TfmManNt1::~TfmManNt1()
+{
+    // The document boxes lose the focus while the form goes: it no longer hears them.
+    EdCgeCli->removeEventFilter(this);
+    EdCgcTra->removeEventFilter(this);
+}
 
 void TfmManNt1::FormClose()
 {

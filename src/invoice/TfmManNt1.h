@@ -42,6 +42,7 @@ class TfmManNt1 : public TfmShowPadrao
     Q_OBJECT
 public:
     TfmManNt1(TfmManNot &editor, QWidget *parent = nullptr);
+    ~TfmManNt1() override;
 
     int Executa();
     void done(int r) override;

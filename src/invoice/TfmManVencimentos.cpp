@@ -153,7 +153,8 @@ TfmManVencimentos::TfmManVencimentos(const ChaveFaturamento &chave, const Coluna
             SalvaLinha();
         }
     });
-    qApp->installEventFilter(new TmvTeclaAcima(this));
+    m_teclaAcima = new TmvTeclaAcima(this);
+    qApp->installEventFilter(m_teclaAcima);
     FormCreate();
     saiDaLinha();
 }
@@ -611,6 +612,7 @@ void TfmManNt4::continua()
 
 TfmManVencimentos::~TfmManVencimentos()
 {
-    // Focus moves while the widgets go away: this form no longer hears them.
+    // Focus moves and keys while the widgets go away: this form no longer hears them.
     disconnect(qApp, nullptr, this, nullptr);
+    qApp->removeEventFilter(m_teclaAcima);
 }

@@ -104,6 +104,7 @@ protected:
     int m_seqEditada = 0; ///< 0: a new line
     int m_bancoConferido = -1; ///< the bank code last found in FinBan (leaving the bank)
     StatementCache m_sql;
+    QObject *m_teclaAcima = nullptr; ///< Up in the term, seen before the key preview
     QList<int> m_seqs;    ///< SEQ of each grid row
     QList<int> m_nros;
 };

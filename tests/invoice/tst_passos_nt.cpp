@@ -65,6 +65,7 @@ private slots:
     void cfops_data();
     void cfops();
     void pesosEMarcaDoIcms();
+    void observacaoNoLimiteDaColuna();
     void observacaoComIcms_data();
     void observacaoComIcms();
     void mascarasDosDocumentos_data();
@@ -175,6 +176,27 @@ void TestPassosNt::pesosEMarcaDoIcms()
     });
     PassosNota::Executa(ed);
     QCOMPARE(ntCampo(1001, "INFBRT").toString(), QString("0"));
+}
+
+void TestPassosNt::observacaoNoLimiteDaColuna()
+{
+    // 416 characters with the marker: the amount makes it longer than the column's 420, which
+    // the save would refuse; it keeps to the column and F12 goes on.
+    const QString obs = ntPeca(400) + " ##TOTICM## FIM.";
+    QCOMPARE(obs.size(), 416);
+    ntExec("update FatPed set OBSFAT = '" + obs + "'", 1001);
+    TfmManNot &ed = editor(1001);
+    ModalRunner::enqueue([&](QDialog *d) {
+        auto &nt1 = *static_cast<TfmManNt1 *>(d);
+        QCOMPARE(ed.FatPed->field("OBSFAT").asString().size(), 420);
+        QVERIFY(ed.FatPed->field("OBSFAT").asString().startsWith(ntPeca(400) + " "));
+        ModalRunner::enqueue([](QDialog *d2) { d2->reject(); });
+        QTest::keyClick(&nt1, Qt::Key_F12);
+        nt1.reject();
+    });
+    PassosNota::Executa(ed);
+    QVERIFY(ntTextos().isEmpty());
+    QCOMPARE(ntCampo(1001, "OBSFAT").toString().size(), 420);
 }
 
 void TestPassosNt::observacaoComIcms_data()
