@@ -316,8 +316,12 @@ void TfmManVencimentos::EdDtvExit()
 void TfmManVencimentos::EdCodBanExit()
 {
     const int banco = EdCodBan->text().toInt();
-    if (banco == m_bancoConferido && !EdNomBan->text().isEmpty())
+    // A bank found once in this step is not looked up again.
+    if (const auto it = m_bancos.constFind(banco); it != m_bancos.cend()) {
+        EdNomBan->setText(*it);
+        m_bancoConferido = banco;
         return;
+    }
     m_bancoConferido = -1;
     QSqlQuery &q = executa(QStringLiteral("select NOMBAN from FinBan where CODBAN = :CodBan"), {{QStringLiteral("CodBan"), banco}});
     if (!q.next()) {
@@ -325,6 +329,7 @@ void TfmManVencimentos::EdCodBanExit()
         ErroNoCampo(TMV_BANCO, EdCodBan);
     }
     EdNomBan->setText(Database::cleaned(q.value(0)).toString());
+    m_bancos.insert(banco, EdNomBan->text());
     m_bancoConferido = banco;
 }
 
@@ -351,6 +356,7 @@ void TfmManVencimentos::EdCodBanPesquisa(int tecla)
     if (codigo > 0) {
         EdCodBan->setText(QString::number(codigo));
         EdNomBan->setText(nome.trimmed());
+        m_bancos.insert(codigo, EdNomBan->text());
         m_bancoConferido = codigo;
     }
     EdCodBan->setFocus();

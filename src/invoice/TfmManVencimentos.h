@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDate>
+#include <QHash>
 
 #include "app/TfmPadrao.h"
 #include "invoice/print/FonteNotaBanco.h"
@@ -103,6 +104,7 @@ protected:
     bool m_saindo = false; ///< Esc or Continuar is leaving the line: it is not saved on the way
     int m_seqEditada = 0; ///< 0: a new line
     int m_bancoConferido = -1; ///< the bank code last found in FinBan (leaving the bank)
+    QHash<int, QString> m_bancos; ///< banks found in this step, by code
     StatementCache m_sql;
     QObject *m_teclaAcima = nullptr; ///< Up in the term, seen before the key preview
     QList<int> m_seqs;    ///< SEQ of each grid row
