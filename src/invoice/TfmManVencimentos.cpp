@@ -13,14 +13,14 @@
 
 #include "app/Mensagens.h"
 #include "invoice/TfmManImp.h"
+#include "invoice/VencimentosNota.h"
 #include "lookup/Lookups.h"
 #include "lookup/TfmAuxPsq.h"
 #include "lookup/TfmObsCli.h"
-#include "platform/db/DbError.h"
-#include "platform/db/Query.h"
-#include "invoice/VencimentosNota.h"
 #include "platform/db/Database.h"
+#include "platform/db/DbError.h"
 #include "platform/db/Decimal.h"
+#include "platform/db/Query.h"
 #include "platform/widgets/Application.h"
 #include "platform/widgets/ModalRunner.h"
 

@@ -304,11 +304,11 @@ void TestPassosNt::f12GravaAparadoEEscDescarta()
         QVERIFY(nt1.isVisible());
         QCOMPARE(ed.FatPed->state(), Query::Edit);
         QCOMPARE(nt1.focusWidget(), static_cast<QWidget *>(nt1.EdDesNat));
-        // Typed after the save and left with Esc: dropped.
+        // Typed after the save and left with Esc from the box: dropped.
+        QApplication::setActiveWindow(&nt1);
         nt1.EdEspFat->setFocus();
         QTest::keyClicks(nt1.EdEspFat, "CAIXAS");
-        nt1.EdDesNat->setFocus();
-        QTest::keyClick(&nt1, Qt::Key_Escape);
+        QTest::keyClick(nt1.EdEspFat, Qt::Key_Escape);
     });
     QVERIFY(!PassosNota::Executa(ed));
     QCOMPARE(ntCampo(1001, "DESNAT").toString(), QString("VENDA DE MERCADORIA"));
@@ -320,6 +320,8 @@ void TestPassosNt::f12GravaAparadoEEscDescarta()
     QCOMPARE(ed.totais.value("TOTFRT")->text(), QString("10,00"));
     QCOMPARE(ed.totais.value("TOTGER")->text(), formatNumber(ed.FatPed->field("TOTGER").asDecimal(), "###,###,##0.00"));
     QVERIFY(ed.FatPed->field("ESPFAT").asString().isEmpty());
+    QCOMPARE(ed.FatPed->state(), Query::Browse);
+    QVERIFY(!ed.FatPed->updatesPending());
     QCOMPARE(ed.EmissaoConcluida, QString("N"));
 }
 
