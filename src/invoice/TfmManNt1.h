@@ -1,9 +1,11 @@
 #pragma once
 
-#include <QMap>
+#include <QDate>
+#include <QStringList>
 
 #include "app/FocusColor.h"
 #include "app/TfmPadrao.h"
+#include "platform/db/Decimal.h"
 
 class CabecalhoDegrade;
 class QPushButton;
