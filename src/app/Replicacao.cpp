@@ -8,12 +8,15 @@
 #include "app/Globais.h"
 #include "app/TfmManGDB.h"
 #include "app/TfmManPri.h"
+#include "platform/db/ConnectionProfile.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
+#include "platform/files/IniFile.h"
 
 namespace Replicacao {
 namespace {
 const QString kRepAlias = QStringLiteral("Quarvel_01");
+const QString kRepAlias2 = QStringLiteral("Quarvel_02");
 int g_repMembros = 0;
 int g_repProcedimentos = 0;
 
@@ -53,6 +56,38 @@ bool repRegrasLiberadas()
     return AliasExiste(kRepAlias) && ChaveAtiva(QStringLiteral("REPLICA_REGRAS"));
 }
 } // namespace
+
+void ConfiguraFiliais(const ConnectionProfile &perfil)
+{
+    DesligaFiliais();
+    const IniFile ini(ConnectionProfile::fileName());
+    if (!ini.exists())
+        return;
+    for (const QString &alias : {kRepAlias, kRepAlias2}) {
+        const QString servidor = ini.readString(alias, QStringLiteral("Servidor")).trimmed();
+        if (servidor.isEmpty())
+            continue;
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), alias);
+        db.setDatabaseName(servidor);
+        db.setUserName(QStringLiteral("SYSDBA"));
+        db.setPassword(alias == kRepAlias ? perfil.senhaAlternativa : ini.readString(alias, QStringLiteral("Senha")));
+        db.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
+    }
+}
+
+void DesligaFiliais()
+{
+    for (const QString &alias : {kRepAlias, kRepAlias2}) {
+        if (!QSqlDatabase::contains(alias))
+            continue;
+        {
+            QSqlDatabase db = QSqlDatabase::database(alias, false);
+            if (db.isOpen())
+                db.close();
+        }
+        QSqlDatabase::removeDatabase(alias);
+    }
+}
 
 bool AliasExiste(const QString &alias)
 {
@@ -198,15 +233,20 @@ void ReplicaUFE(const QString &sigUfe, const QString &codStr, const QString &tip
     }
 }
 
+bool Ativa()
+{
+    return fmManPri && fmManPri->ReplicacaoAtiva;
+}
+
 void AposGravarRegra(const QString &codStr, const QString &tipStr)
 {
-    if (fmManPri && fmManPri->ReplicacaoAtiva)
+    if (Ativa())
         ReplicSTR(codStr, tipStr);
 }
 
 void AposGravarEstadoRegra(const QString &sigUfe, const QString &codStr, const QString &tipStr)
 {
-    if (fmManPri && fmManPri->ReplicacaoAtiva)
+    if (Ativa())
         ReplicaUFE(sigUfe, codStr, tipStr);
 }
 

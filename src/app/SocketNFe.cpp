@@ -312,13 +312,11 @@ void SocketNFe::gravaArquivo(const QString &pasta, const QString &nome, bool abr
 
 SocketNFe &SocketNFePrincipal()
 {
+    if (fmManGDB)
+        return *fmManGDB->socketNFe();
+    // Without the data module (tools, tests): one socket of the process, without folders.
     static QPointer<SocketNFe> s;
-    if (!s) {
+    if (!s)
         s = new SocketNFe(QCoreApplication::instance());
-        if (fmManGDB) {
-            s->pastaDanfe = fmManGDB->pathDanfe();
-            s->pastaRetorno = fmManGDB->pathRetorno();
-        }
-    }
     return *s;
 }

@@ -108,7 +108,7 @@ private:
     QTimer *m_pausa;
 };
 
-/// The program's NF-e socket, created on first use with the DANFE and reply folders of the
-/// data module. The start-up configures it (ConfiguraSocketNFe) once the data module exists;
-/// the senders write on its CliSocket and call ConectaSocket when it is not connected.
+/// The program's NF-e socket: the data module's (configured when the module is made, with its
+/// DANFE and reply folders); without a data module, one socket of the process. The senders
+/// write on its CliSocket and call ConectaSocket when it is not connected.
 SocketNFe &SocketNFePrincipal();

@@ -6,6 +6,7 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -49,6 +50,18 @@ QString NomeArquivoDoAssunto(const QString &assunto)
     while (!nome.isEmpty() && (nome.back() == QLatin1Char('.') || nome.back().isSpace()))
         nome.chop(1);
     return nome.isEmpty() ? QStringLiteral("Relatorio") : nome;
+}
+
+bool GravaRelatorio(const ReportDocument &documento, const QString &caminho)
+{
+    const QString sufixo = QFileInfo(caminho).suffix().toLower();
+    if (sufixo == QLatin1String("pdf"))
+        return documento.writePdf(caminho);
+    if (sufixo == QLatin1String("rtf"))
+        return documento.writeRtf(caminho);
+    if (sufixo == QLatin1String("htm") || sufixo == QLatin1String("html"))
+        return documento.writeHtml(caminho);
+    return false;
 }
 
 TFormSendMailOptions::TFormSendMailOptions(QWidget *parent) : QDialog(parent)
@@ -102,9 +115,8 @@ TFormSendMailOptions::TFormSendMailOptions(QWidget *parent) : QDialog(parent)
     corpo->addLayout(botoes);
     corpo->setSizeConstraint(QLayout::SetFixedSize);
 
-    // The self-printing file is left out and RichText has no writer; PDF and HTML remain.
+    // The self-printing file is left out; the report layer writes PDF, RichText and HTML.
     RadioButtonEXE->setEnabled(false);
-    RadioButtonRTF->setEnabled(false);
     RadioButtonPDF->setChecked(true);
 }
 
@@ -130,6 +142,8 @@ bool TFormSendMailOptions::EnviaRelatorioEmail(const ReportDocument &storage)
     QString extensao;
     if (dialogo.RadioButtonPDF->isEnabled() && dialogo.RadioButtonPDF->isChecked())
         extensao = QStringLiteral(".pdf");
+    else if (dialogo.RadioButtonRTF->isEnabled() && dialogo.RadioButtonRTF->isChecked())
+        extensao = QStringLiteral(".rtf");
     else if (dialogo.RadioButtonHTM->isEnabled() && dialogo.RadioButtonHTM->isChecked())
         extensao = QStringLiteral(".htm");
     if (extensao.isEmpty())
@@ -139,8 +153,7 @@ bool TFormSendMailOptions::EnviaRelatorioEmail(const ReportDocument &storage)
     if (!pasta.isValid())
         throw std::runtime_error("Não foi possível criar a pasta temporária do relatório.");
     const QString arquivo = pasta.filePath(NomeArquivoDoAssunto(dialogo.EditAssunto->text()) + extensao);
-    const bool gravado = extensao == QLatin1String(".pdf") ? storage.writePdf(arquivo) : storage.writeHtml(arquivo);
-    if (!gravado)
+    if (!GravaRelatorio(storage, arquivo))
         throw std::runtime_error(QStringLiteral("Não foi possível gravar o arquivo %1.").arg(arquivo).toStdString());
 
     MensagemAnexo m;

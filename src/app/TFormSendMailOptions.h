@@ -27,8 +27,8 @@ using EnvioAnexo = std::function<void(const MensagemAnexo &)>;
 
 /// "Enviar relatório via E-mail": recipients, subject and format of a report to be mailed.
 /// The self-printing format (a viewer program in front of the pages) is not offered: this
-/// program does not ship an executable to recipients. PDF and HTML are written by the report
-/// layer; RichText has no writer and stays disabled.
+/// program does not ship an executable to recipients. PDF, RichText and HTML are written by
+/// the report layer.
 class TFormSendMailOptions : public QDialog
 {
     Q_OBJECT
@@ -64,3 +64,7 @@ protected:
 /// A file name made from a subject: characters a file name cannot hold become "_", folder
 /// parts are impossible, blanks and dots at the ends go; "Relatorio" when nothing is left.
 QString NomeArquivoDoAssunto(const QString &assunto);
+
+/// Writes the report in the format its extension names (".pdf", ".rtf", ".htm" or ".html");
+/// false for another extension or when the file cannot be written.
+bool GravaRelatorio(const ReportDocument &documento, const QString &caminho);

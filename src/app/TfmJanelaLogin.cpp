@@ -21,6 +21,11 @@ QPixmap ImagemDoPrograma(const QString &nome)
     return QPixmap(QStringLiteral(":/imagens/") + nome);
 }
 
+void TfmJanelaLogin::conectaGuardado()
+{
+    Application::guard([this] { bConectarClick(); });
+}
+
 TfmJanelaLogin::TfmJanelaLogin(QWidget *parent, const QString &nome, Qt::WindowFlags flags) : QDialog(parent)
 {
     setObjectName(nome);

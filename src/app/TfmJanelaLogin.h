@@ -29,6 +29,9 @@ public slots:
     void reject() override {}
 
 protected:
+    /// Conectar from a key or a timer: its refusal (a message and the silent abort) or error
+    /// is handled here, so that nothing unwinds through Qt's key and timer delivery.
+    void conectaGuardado();
     /// The window named `nome`, with `flags` added to the title-only dialog frame.
     TfmJanelaLogin(QWidget *parent, const QString &nome, Qt::WindowFlags flags = {});
 };

@@ -14,10 +14,13 @@
 
 #include "app/Funcoes.h"
 #include "app/Globais.h"
+#include "app/Replicacao.h"
+#include "app/SocketNFe.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "platform/files/IniFile.h"
 #include "platform/files/Paths.h"
+#include "platform/widgets/Application.h"
 
 QString EscolheSenhaConexao(const ArgumentosConexao &a, bool primeiraConexao, const SenhasBanco &s)
 {
@@ -93,7 +96,11 @@ TfmManGDB::TfmManGDB(const ConnectionProfile &perfil, const ArgumentosConexao &a
 {
     setObjectName(QStringLiteral("fmManGDB"));
     ConectaDbMain();
+    // Made after the first connection: its hook then waits for the settings to be read.
+    m_socket = new SocketNFe(this);
     try {
+        // A bad port in the socket's settings is reported; the rest of the module is still made.
+        Application::guard([this] { ConfiguraSocketNFe(); });
         if (LePastasNFeAoIniciar())
             LePastasNFe();
         gModoEnvioNFe.clear();
@@ -110,7 +117,9 @@ TfmManGDB::TfmManGDB(const ConnectionProfile &perfil, const ArgumentosConexao &a
             "select codst2, nomst2, codst2 ||' - '|| nomst2 CodNom from estst2"
             " where cast(codst2 as integer) >= 100 order by codst2"));
         m_pis = carregaLista(QStringLiteral("select signfe, nompis, signfe ||' - '|| nompis CodNom from estpis"));
+        Replicacao::ConfiguraFiliais(m_perfil);
     } catch (...) {
+        Replicacao::DesligaFiliais();
         Database::close();
         throw;
     }
@@ -118,8 +127,21 @@ TfmManGDB::TfmManGDB(const ConnectionProfile &perfil, const ArgumentosConexao &a
 
 TfmManGDB::~TfmManGDB()
 {
+    Replicacao::DesligaFiliais();
     if (fmManGDB == this)
         fmManGDB = nullptr;
+}
+
+void TfmManGDB::ConfiguraSocketNFe()
+{
+    if (!QFile::exists(Paths::settingsFile(QStringLiteral("Config.ini"))))
+        return;
+    m_socket->ConfiguraSocketNFe();
+}
+
+void TfmManGDB::ConectaSocket()
+{
+    m_socket->ConectaSocket();
 }
 
 void TfmManGDB::ConectaDbMain(const QString &usuario)
@@ -138,6 +160,9 @@ void TfmManGDB::ConectaDbMain(const QString &usuario)
     p.password = EscolheSenhaConexao(m_argumentos, primeira, {m_perfil.senhaPadrao, m_perfil.senhaAlternativa});
     p.role = m_perfil.papel;
     Database::open(p);
+    // After every connection, as the socket's hook asks.
+    if (m_socket)
+        m_socket->ConectaSocket();
 }
 
 void TfmManGDB::leLoginTxt()
@@ -336,6 +361,8 @@ void TfmManGDB::LePastasNFe()
     m_pathXML = ini.readString(QStringLiteral("Geral"), QStringLiteral("PathXML"));
     m_pathDanfe = ini.readString(QStringLiteral("Geral"), QStringLiteral("PathDanfe"));
     m_pathRetorno = ini.readString(QStringLiteral("Geral"), QStringLiteral("PathRetorno"));
+    m_socket->pastaDanfe = m_pathDanfe;
+    m_socket->pastaRetorno = m_pathRetorno;
 }
 
 bool TfmManGDB::LePastasNFeAoIniciar()

@@ -10,6 +10,7 @@
 
 class QComboBox;
 class Query;
+class SocketNFe;
 
 /// One entry of a tax-code list: the code, its name and "code - name" as the combos show it.
 struct ItemCodigo
@@ -110,7 +111,8 @@ public:
     /// The server text of the alias "IVask" (main) or "IVaskUsu" (users), at most 255 characters.
     QString retornaCaminho(const QString &alias) const;
 
-    /// Reads PathXML, PathDanfe, PathRetorno of NFeQuarvel2.ini [Geral] in the settings folder.
+    /// Reads PathXML, PathDanfe, PathRetorno of NFeQuarvel2.ini [Geral] in the settings folder;
+    /// the NF-e socket stores the files the service streams in the DANFE and reply folders.
     void LePastasNFe();
     QString pathXML() const { return m_pathXML; }
     QString pathDanfe() const { return m_pathDanfe; }
@@ -118,6 +120,15 @@ public:
 
     bool ImpressoraPadraoMatricial() const { return true; }
     void CheckExecutavelAtu() {}
+
+    /// The NF-e service socket (CliSocket, TimeSocket), alive as long as the module.
+    SocketNFe *socketNFe() const { return m_socket; }
+    /// Reads the socket's settings (Config.ini [SERVNFE]) and connects when they enable the
+    /// service. The module's creation calls it; without Config.ini it leaves the socket as it is
+    /// and says nothing, since the service is optional and the file may not exist at all.
+    void ConfiguraSocketNFe();
+    /// Connects the socket when the settings enable the service and it is not connected.
+    void ConectaSocket();
 
     const ConnectionProfile &perfil() const { return m_perfil; }
     const ArgumentosConexao &argumentos() const { return m_argumentos; }
@@ -135,4 +146,5 @@ private:
     ListaCodigos m_st2, m_ipi, m_pis, m_cof;
     QString m_pathXML, m_pathDanfe, m_pathRetorno;
     int m_consultas = 0;
+    SocketNFe *m_socket = nullptr;
 };

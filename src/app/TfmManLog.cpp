@@ -169,7 +169,7 @@ bool TfmManLog::eventFilter(QObject *obj, QEvent *ev)
     if (obj == EdSenha && ev->type() == QEvent::KeyPress) {
         const int k = static_cast<QKeyEvent *>(ev)->key();
         if ((k == Qt::Key_Return || k == Qt::Key_Enter) && !EdSenha->text().trimmed().isEmpty()) {
-            bConectarClick();
+            conectaGuardado();
             return true;
         }
     }
@@ -180,7 +180,7 @@ bool TfmManLog::eventFilter(QObject *obj, QEvent *ev)
             && QApplication::focusWidget() != bCancelar)
             QTimer::singleShot(0, this, [this] {
                 if (isVisible() && result() == 0)
-                    bConectarClick();
+                    conectaGuardado();
             });
     }
     if (MoveFocoPorTecla(this, ev))

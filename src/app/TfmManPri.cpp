@@ -420,6 +420,12 @@ QWidget *TfmManPri::CriarForm(const QString &comando)
         if (it != m_abertos.end() && (it->second.isNull() || it->second.data() == form))
             m_abertos.erase(it);
     });
+    MostraNaArea(form);
+    return form;
+}
+
+QMdiSubWindow *TfmManPri::MostraNaArea(QWidget *form)
+{
     form->setAttribute(Qt::WA_DeleteOnClose);
     const QSize tamanho = form->testAttribute(Qt::WA_Resized) ? form->size() : QSize();
     QMdiSubWindow *sub = subJanela(form);
@@ -448,7 +454,7 @@ QWidget *TfmManPri::CriarForm(const QString &comando)
     centraliza(sub);
     sub->show();
     mdiArea->setActiveSubWindow(sub);
-    return form;
+    return sub;
 }
 
 int TfmManPri::FormulariosAbertos() const

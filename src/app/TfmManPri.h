@@ -70,6 +70,10 @@ public:
     /// Brings the command's open form forward, or creates it (RegistraFormulario's factory or
     /// the placeholder) as an MDI child; null for a name that is not a command.
     QWidget *CriarForm(const QString &comando);
+    /// Shows a form as a child window of the work area, framed as the command forms are (no
+    /// maximise, no toolkit logo, centred, sized to the form); the frame goes when the form
+    /// closes itself. Forms opened by other forms (an editor opened from its list) come here too.
+    QMdiSubWindow *MostraNaArea(QWidget *form);
     /// The open form of a command (null when it is closed).
     QWidget *formularioAberto(const QString &comando) const;
     /// How many commands hold an open form.

@@ -2,8 +2,11 @@
 
 #include <memory>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QKeySequence>
+#include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMdiArea>
@@ -24,6 +27,28 @@
 #include "platform/widgets/SilentAbort.h"
 
 namespace {
+/// The control of the form that Alt+letter names: a button (push, radio, check) whose caption
+/// marks that letter with "&", or the control a marked label stands for. Only Alt alone.
+QWidget *controleDoMnemonico(QWidget *form, const QKeyEvent *ke)
+{
+    if (!form || (ke->modifiers() & ~Qt::KeypadModifier) != Qt::AltModifier || ke->key() < Qt::Key_0
+        || ke->key() > Qt::Key_Z)
+        return nullptr;
+    const int tecla = QKeyCombination(Qt::AltModifier, Qt::Key(ke->key())).toCombined();
+    auto nomeia = [&](const QString &texto) {
+        const QKeySequence m = QKeySequence::mnemonic(texto);
+        return !m.isEmpty() && m[0].toCombined() == tecla;
+    };
+    auto utilizavel = [&](QWidget *w) { return w && w->isEnabled() && w->isVisibleTo(form) && w->window() == form->window(); };
+    for (QAbstractButton *b : form->findChildren<QAbstractButton *>())
+        if (utilizavel(b) && nomeia(b->text()))
+            return b;
+    for (QLabel *l : form->findChildren<QLabel *>())
+        if (l->buddy() && utilizavel(l->buddy()) && l->isVisibleTo(form) && nomeia(l->text()))
+            return l->buddy();
+    return nullptr;
+}
+
 /// Key preview: every key reaches the base form of the focused control before the control.
 class PreviaDeTeclas : public QObject
 {
@@ -50,7 +75,17 @@ public:
                 && (ke->key() == Qt::Key_I || ke->key() == Qt::Key_E || ke->key() == Qt::Key_S);
             if (atalho && form->Tag > 0)
                 ke->accept();
+            // So do the form's own "&" letters: Alt+S on a form with "&Selecionar" selects,
+            // it does not open the main menu's "&Sair".
+            if (controleDoMnemonico(dynamic_cast<QWidget *>(form), ke))
+                ke->accept();
             return false;
+        }
+        if (QWidget *alvo = controleDoMnemonico(dynamic_cast<QWidget *>(form), ke)) {
+            alvo->setFocus(Qt::ShortcutFocusReason);
+            if (auto *b = qobject_cast<QAbstractButton *>(alvo))
+                b->animateClick();
+            return true;
         }
         // The form's key handlers end with the silent abort or an error: handled here, as a
         // boundary of its own, so that nothing unwinds through Qt's key delivery (which

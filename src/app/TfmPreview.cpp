@@ -2,6 +2,8 @@
 
 #include <QComboBox>
 #include <QCursor>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QIntValidator>
 #include <QKeyEvent>
@@ -13,6 +15,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "app/Mensagens.h"
 #include "app/TFormSendMailOptions.h"
 #include "platform/widgets/Application.h"
 #include "platform/widgets/ModalRunner.h"
@@ -71,6 +74,7 @@ TfmPreview::TfmPreview(QWidget *parent) : QDialog(parent)
                       QStringLiteral("150%"), QStringLiteral("200%"), QStringLiteral("Largura da Página"),
                       QStringLiteral("Página Inteira")});
     sbImpressao = prvBotao(paBarra, QStringLiteral("sbImpressao"), QStringLiteral("Imprimir"), QStringLiteral("Impressão"));
+    sbSalvar = prvBotao(paBarra, QStringLiteral("sbSalvar"), QStringLiteral("Salvar"), QStringLiteral("Salvar em arquivo"));
     sbEnviar = prvBotao(paBarra, QStringLiteral("sbEnviar"), QStringLiteral("E-mail"), QStringLiteral("Enviar por e-mail"));
     sbEnviar->setVisible(false);
     bbFim = new QPushButton(QStringLiteral("&Fechar"), paBarra);
@@ -81,7 +85,8 @@ TfmPreview::TfmPreview(QWidget *parent) : QDialog(parent)
     for (QWidget *w : {static_cast<QWidget *>(sbPrimeira), static_cast<QWidget *>(sbAnterior),
                        static_cast<QWidget *>(edPagina), static_cast<QWidget *>(sbProxima),
                        static_cast<QWidget *>(sbUltima), static_cast<QWidget *>(cbZoom),
-                       static_cast<QWidget *>(sbImpressao), static_cast<QWidget *>(sbEnviar),
+                       static_cast<QWidget *>(sbImpressao), static_cast<QWidget *>(sbSalvar),
+                       static_cast<QWidget *>(sbEnviar),
                        static_cast<QWidget *>(bbFim)})
         barra->addWidget(w);
     barra->addStretch();
@@ -103,6 +108,7 @@ TfmPreview::TfmPreview(QWidget *parent) : QDialog(parent)
     connectGuarded(sbProxima, &QToolButton::clicked, ppViewer, &ReportViewer::nextPage);
     connectGuarded(sbUltima, &QToolButton::clicked, ppViewer, &ReportViewer::lastPage);
     connectGuarded(sbImpressao, &QToolButton::clicked, this, &TfmPreview::sbImpressaoClick);
+    connectGuarded(sbSalvar, &QToolButton::clicked, this, &TfmPreview::sbSalvarClick);
     connectGuarded(sbEnviar, &QToolButton::clicked, this, &TfmPreview::sbEnviarClick);
     connectGuarded(bbFim, &QPushButton::clicked, this, &TfmPreview::bbFimClick);
     connectGuarded(edPagina, &QLineEdit::returnPressed, this, &TfmPreview::edPaginaEnter);
@@ -206,6 +212,50 @@ void TfmPreview::sbImpressaoClick()
         imprime(*ppViewer);
     else
         prvImprimePadrao(*ppViewer);
+}
+
+void TfmPreview::sbSalvarClick()
+{
+    const ReportDocument *documento = ppViewer->document();
+    if (!documento || ppViewer->printing())
+        return;
+    static const struct
+    {
+        const char *filtro;
+        const char *extensao;
+    } formatos[] = {{"Documento PDF (*.pdf)", "pdf"},
+                    {"Formato RichText (*.rtf)", "rtf"},
+                    {"Página Web (*.htm *.html)", "htm"}};
+    QFileDialog dialogo(this, QStringLiteral("Salvar relatório"));
+    dialogo.setObjectName(QStringLiteral("SaveDialog1"));
+    dialogo.setAcceptMode(QFileDialog::AcceptSave);
+    dialogo.setOption(QFileDialog::DontUseNativeDialog);
+    // Replacing a file is asked below, in the program's own words.
+    dialogo.setOption(QFileDialog::DontConfirmOverwrite);
+    QStringList filtros;
+    for (const auto &f : formatos)
+        filtros << QString::fromUtf8(f.filtro);
+    dialogo.setNameFilters(filtros);
+    dialogo.setDefaultSuffix(QStringLiteral("pdf"));
+    connect(&dialogo, &QFileDialog::filterSelected, &dialogo, [&dialogo, filtros](const QString &filtro) {
+        dialogo.setDefaultSuffix(QString::fromLatin1(formatos[qMax(0, int(filtros.indexOf(filtro)))].extensao));
+    });
+    dialogo.selectFile(NomeArquivoDoAssunto(documento->title) + QStringLiteral(".pdf"));
+    if (ModalRunner::exec(&dialogo) != QDialog::Accepted || dialogo.selectedFiles().isEmpty())
+        return;
+    QString caminho = dialogo.selectedFiles().constFirst();
+    const QString sufixo = QFileInfo(caminho).suffix().toLower();
+    if (sufixo != QLatin1String("pdf") && sufixo != QLatin1String("rtf") && sufixo != QLatin1String("htm") &&
+        sufixo != QLatin1String("html"))
+        caminho += QLatin1Char('.') +
+                   QString::fromLatin1(formatos[qMax(0, int(filtros.indexOf(dialogo.selectedNameFilter())))].extensao);
+    if (QFileInfo::exists(caminho) &&
+        MostraMensagem(QStringLiteral("O arquivo %1 já existe. Substituir?").arg(caminho), QStringLiteral("O"), 1) != 1)
+        return;
+    if (GravaRelatorio(*documento, caminho))
+        sbPreview->showMessage(QStringLiteral("Relatório gravado em %1").arg(caminho));
+    else
+        MostraMensagem(QStringLiteral("Não foi possível gravar o arquivo %1.").arg(caminho), QStringLiteral("E"));
 }
 
 void TfmPreview::sbEnviarClick()

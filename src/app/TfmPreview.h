@@ -26,6 +26,8 @@ public:
     QToolButton *sbProxima;
     QToolButton *sbUltima;
     QToolButton *sbImpressao;
+    /// "Salvar em arquivo": the report as PDF, RichText or HTML.
+    QToolButton *sbSalvar;
     /// "Enviar por e-mail": the report by mail (shown only when the caller offers it).
     QToolButton *sbEnviar;
     QPushButton *bbFim;
@@ -54,6 +56,7 @@ private:
     void edPaginaEnter();
     void cbZoomChange(int indice);
     void sbImpressaoClick();
+    void sbSalvarClick();
     void sbEnviarClick();
     void bbFimClick();
     void estadoImpressao(bool imprimindo);

@@ -31,7 +31,7 @@ bool TfmVerUsu::eventFilter(QObject *obj, QEvent *ev)
     if (obj == EdSenha && ev->type() == QEvent::KeyPress) {
         const int k = static_cast<QKeyEvent *>(ev)->key();
         if (k == Qt::Key_Return || k == Qt::Key_Enter || k == Qt::Key_Down) {
-            bConectarClick();
+            conectaGuardado();
             return true;
         }
     }

@@ -1,5 +1,6 @@
 #include "invoice/TfmManEne.h"
 #include "invoice/FiltroEmpresa.h"
+#include "invoice/PesquisaFiltro.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -164,6 +165,11 @@ TfmManEne::TfmManEne(QWidget *parent) : TfmPadrao(parent)
         " and SeqDev = :SeqDev and FatDv2.UltQtd > 0 Order by CodEmp, DteRes, NumRes, SeqLib, SeqFat, SeqDev, SeqDv2"));
     FatDv2->setMaster(FatDev, QStringLiteral("CODEMP;DTERES;NUMRES;SEQLIB;SEQFAT;SEQDEV"));
     DsDv2 = new DataSource(this, FatDv2, QStringLiteral("DsDv2"));
+    FatDev->field(QStringLiteral("TOTGER")).setDisplayFormat(QStringLiteral("###,###,##0.00"));
+    FatDv2->field(QStringLiteral("VLQDV2")).setDisplayFormat(QStringLiteral("###,###,##0.0000"));
+    FatDv2->field(QStringLiteral("IPIDV2")).setDisplayFormat(QStringLiteral("###0"));
+    FatDv2->field(QStringLiteral("ICMDV2")).setDisplayFormat(QStringLiteral("###0"));
+    FatDv2->field(QStringLiteral("TOTDV2")).setDisplayFormat(QStringLiteral("###,###,##0.00"));
 
     auto *layout = new QVBoxLayout(this);
     auto *cab = new CabecalhoDegrade(this);
@@ -178,11 +184,24 @@ TfmManEne::TfmManEne(QWidget *parent) : TfmPadrao(parent)
         e = eneEdit(gb, n);
         g->addWidget(e, linha++, 1);
     };
-    auto dois = [&](const QString &rotulo, QLineEdit *&a, const char *na, QLineEdit *&b, const char *nb, bool leitura) {
+    auto dois = [&](const QString &rotulo, QLineEdit *&a, const char *na, QLineEdit *&b, const char *nb, bool leitura,
+                    QPushButton **botao = nullptr, const char *nbotao = nullptr, const char *dica = nullptr) {
         g->addWidget(new QLabel(rotulo, gb), linha, 0);
         a = eneEdit(gb, na);
         b = eneEdit(gb, nb, leitura);
-        g->addWidget(a, linha, 1);
+        if (botao) {
+            auto *h = new QHBoxLayout;
+            h->setContentsMargins(0, 0, 0, 0);
+            *botao = new QPushButton(QStringLiteral("..."), gb);
+            (*botao)->setObjectName(QString::fromLatin1(nbotao));
+            (*botao)->setToolTip(QString::fromUtf8(dica));
+            (*botao)->setFocusPolicy(Qt::NoFocus);
+            h->addWidget(a);
+            h->addWidget(*botao);
+            g->addLayout(h, linha, 1);
+        } else {
+            g->addWidget(a, linha, 1);
+        }
         g->addWidget(b, linha++, 2);
     };
     um(QStringLiteral("Número do Pedido"), EdPsqNumRes, "EdPsqNumRes");
@@ -196,9 +215,12 @@ TfmManEne::TfmManEne(QWidget *parent) : TfmPadrao(parent)
     um(QStringLiteral("No. da Nota Fiscal de Venda :"), EdPsqNumNfs, "EdPsqNumNfs");
     um(QStringLiteral("Nota Fiscal\\Cliente"), EdPsqNfsCli, "EdPsqNfsCli");
     um(QStringLiteral("No. da Nota Fiscal de Entrada :"), EdPsqNroNfs, "EdPsqNroNfs");
-    dois(QStringLiteral("Empresa"), EdPsqCodEmp, "EdPsqCodEmp", EdPsqApeEmp, "EdPsqApeEmp", true);
-    dois(QStringLiteral("Cliente"), EdPsqCodCli, "EdPsqCodCli", EdPsqNomCli, "EdPsqNomCli", true);
-    dois(QStringLiteral("Vendedor"), EdPsqCodVen, "EdPsqCodVen", EdPsqNomVen, "EdPsqNomVen", true);
+    dois(QStringLiteral("Empresa"), EdPsqCodEmp, "EdPsqCodEmp", EdPsqApeEmp, "EdPsqApeEmp", true, &BbPsqEmp, "BbPsqEmp",
+         "Pesquisar Empresas Existentes");
+    dois(QStringLiteral("Cliente"), EdPsqCodCli, "EdPsqCodCli", EdPsqNomCli, "EdPsqNomCli", true, &BbPsqCli, "BbPsqCli",
+         "Pesquisar Clientes Existentes");
+    dois(QStringLiteral("Vendedor"), EdPsqCodVen, "EdPsqCodVen", EdPsqNomVen, "EdPsqNomVen", true, &BbPsqVen, "BbPsqVen",
+         "Pesquisar Vendedores Existentes");
     dois(QStringLiteral("Realizada Em :"), EdPsqDteDv1, "EdPsqDteDv1", EdPsqDteDv2, "EdPsqDteDv2", false);
     dois(QStringLiteral("Valor da Devolução"), EdPsqTotDv1, "EdPsqTotDv1", EdPsqTotDv2, "EdPsqTotDv2", false);
     EdPsqDteDv1->setInputMask(QStringLiteral("99/99/9999"));
@@ -295,6 +317,9 @@ TfmManEne::TfmManEne(QWidget *parent) : TfmPadrao(parent)
     connectGuarded(EdPsqCodEmp, &QLineEdit::editingFinished, this, &TfmManEne::EdPsqCodEmpExit);
     connectGuarded(EdPsqCodCli, &QLineEdit::editingFinished, this, &TfmManEne::EdPsqCodCliExit);
     connectGuarded(EdPsqCodVen, &QLineEdit::editingFinished, this, &TfmManEne::EdPsqCodVenExit);
+    connectGuarded(BbPsqEmp, &QPushButton::clicked, this, &TfmManEne::BbPsqEmpClick);
+    connectGuarded(BbPsqCli, &QPushButton::clicked, this, &TfmManEne::BbPsqCliClick);
+    connectGuarded(BbPsqVen, &QPushButton::clicked, this, &TfmManEne::BbPsqVenClick);
     connectGuarded(bSelecionar, &QPushButton::clicked, this, &TfmManEne::bSelecionarClick);
     connectGuarded(BitBtn1, &QPushButton::clicked, this, &TfmManEne::BitBtn1Click);
     auto *ligacao = new EneStatusLink(this);
@@ -374,6 +399,22 @@ void TfmManEne::EdPsqCodEmpExit() { ConfereEmpresaDoFiltro(EdPsqCodEmp, EdPsqApe
 void TfmManEne::EdPsqCodCliExit() { MostraNomeDoCodigo(EdPsqCodCli, EdPsqNomCli, QStringLiteral("Select NomCli From FinCli Where CodCli = :Cod")); }
 
 void TfmManEne::EdPsqCodVenExit() { MostraNomeDoCodigo(EdPsqCodVen, EdPsqNomVen, QStringLiteral("Select NomVen From FinVen Where CodVen = :Cod")); }
+
+void TfmManEne::BbPsqEmpClick() { PesquisaFiltro::empresa(this, EdPsqCodEmp, EdPsqApeEmp); }
+
+void TfmManEne::BbPsqCliClick() { PesquisaFiltro::cliente(this, Qt::Key_F1, EdPsqCodCli, EdPsqNomCli); }
+
+void TfmManEne::BbPsqVenClick() { PesquisaFiltro::vendedor(this, Qt::Key_F1, EdPsqCodVen, EdPsqNomVen); }
+
+void TfmManEne::CodigoKeyDown(QLineEdit *ed, int key)
+{
+    if (ed == EdPsqCodEmp && key == Qt::Key_F1)
+        BbPsqEmpClick();
+    else if (ed == EdPsqCodCli)
+        PesquisaFiltro::cliente(this, key, EdPsqCodCli, EdPsqNomCli);
+    else if (ed == EdPsqCodVen)
+        PesquisaFiltro::vendedor(this, key, EdPsqCodVen, EdPsqNomVen);
+}
 
 void TfmManEne::DsDevDataChange()
 {
@@ -511,6 +552,13 @@ bool TfmManEne::eventFilter(QObject *o, QEvent *e)
     }
     if (e->type() == QEvent::KeyPress && o != EdUfeFat && o != EdCodCfo && o != EdDteDev && qobject_cast<QLineEdit *>(o)) {
         auto *k = static_cast<QKeyEvent *>(e);
+        if ((k->key() == Qt::Key_F1 || k->key() == Qt::Key_F2)
+            && (o == EdPsqCodEmp || o == EdPsqCodCli || o == EdPsqCodVen)) {
+            auto *ed = static_cast<QLineEdit *>(o);
+            const int key = k->key();
+            Application::guard([this, ed, key] { CodigoKeyDown(ed, key); });
+            return true;
+        }
         // Only digits; Backspace is dropped too.
         if (k->key() == Qt::Key_Backspace)
             return true;

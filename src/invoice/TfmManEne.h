@@ -59,6 +59,7 @@ public:
     QLineEdit *EdPsqCodEmp = nullptr, *EdPsqApeEmp = nullptr;
     QLineEdit *EdPsqCodCli = nullptr, *EdPsqNomCli = nullptr;
     QLineEdit *EdPsqCodVen = nullptr, *EdPsqNomVen = nullptr;
+    QPushButton *BbPsqEmp = nullptr, *BbPsqCli = nullptr, *BbPsqVen = nullptr;
     QLineEdit *EdPsqDteDv1 = nullptr, *EdPsqDteDv2 = nullptr;
     QLineEdit *EdPsqTotDv1 = nullptr, *EdPsqTotDv2 = nullptr;
     QRadioButton *rbCliente = nullptr, *rbVendedor = nullptr, *rbData = nullptr, *rbNota = nullptr;
@@ -85,6 +86,11 @@ public:
     void EdPsqCodEmpExit();
     void EdPsqCodCliExit();
     void EdPsqCodVenExit();
+    void BbPsqEmpClick();
+    void BbPsqCliClick();
+    void BbPsqVenClick();
+    /// F1 and F2 in the company, client and seller codes: their lookups.
+    void CodigoKeyDown(QLineEdit *ed, int key);
     void grDevKeyDown(int key);
     void pnDadosNotaExit();
     void FormKeyDown(int key);

@@ -1,5 +1,6 @@
 #include "invoice/TfmManLn5.h"
 #include "invoice/FiltroEmpresa.h"
+#include "invoice/PesquisaFiltro.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -200,6 +201,8 @@ TfmManLn5::TfmManLn5(QWidget *parent) : TfmPadrao(parent)
     FatDup->setModifySql(QStringLiteral("update FatDup set FLGIMP = :FLGIMP where ARQDUP = :OLD_ARQDUP and CODEMP = :OLD_CODEMP"
                                         " and DTECRE = :OLD_DTECRE and NUMCRE = :OLD_NUMCRE and NUMCRP = :OLD_NUMCRP"));
     DsDup = new DataSource(this, FatDup, QStringLiteral("DsDup"));
+    for (const char *c : {"VLPCRP", "VPPCRP", "VJPCRP", "VDSCRP"})
+        FatDup->field(QString::fromLatin1(c)).setDisplayFormat(QStringLiteral("###,###,##0.00"));
 
     auto *layout = new QVBoxLayout(this);
     auto *cab = new CabecalhoDegrade(this);
@@ -219,20 +222,33 @@ TfmManLn5::TfmManLn5(QWidget *parent) : TfmPadrao(parent)
         g->addWidget(b, linha, 3);
         ++linha;
     };
-    auto codigo = [&](const QString &rotulo, QLineEdit *&c, const char *nc, QLineEdit *&n, const char *nn) {
+    auto codigo = [&](const QString &rotulo, QLineEdit *&c, const char *nc, QLineEdit *&n, const char *nn, QPushButton *&b,
+                      const char *nb, const char *dica) {
         g->addWidget(new QLabel(rotulo, gb), linha, 0);
         c = ln5Edit(gb, nc);
         n = ln5Edit(gb, nn, true);
-        g->addWidget(c, linha, 1);
+        b = new QPushButton(QStringLiteral("..."), gb);
+        b->setObjectName(QString::fromLatin1(nb));
+        b->setToolTip(QString::fromUtf8(dica));
+        b->setFocusPolicy(Qt::NoFocus);
+        auto *h = new QHBoxLayout;
+        h->setContentsMargins(0, 0, 0, 0);
+        h->addWidget(c);
+        h->addWidget(b);
+        g->addLayout(h, linha, 1);
         g->addWidget(n, linha, 2, 1, 2);
         ++linha;
     };
     faixa(QStringLiteral("Número do Pedido"), EdPsqNumRes1, "EdPsqNumRes1", EdPsqNumRes2, "EdPsqNumRes2");
     faixa(QStringLiteral("Nota Fiscal :"), EdPsqNroNfs1, "EdPsqNroNfs1", EdPsqNroNfs2, "EdPsqNroNfs2");
-    codigo(QStringLiteral("Empresa"), EdPsqCodEmp, "EdPsqCodEmp", EdPsqApeEmp, "EdPsqApeEmp");
-    codigo(QStringLiteral("Cliente"), EdPsqCodCli, "EdPsqCodCli", EdPsqNomCli, "EdPsqNomCli");
-    codigo(QStringLiteral("Vendedor"), EdPsqCodVen, "EdPsqCodVen", EdPsqNomVen, "EdPsqNomVen");
-    codigo(QStringLiteral("Local de Cobrança"), EdPsqCodBan, "EdPsqCodBan", EdPsqNomBan, "EdPsqNomBan");
+    codigo(QStringLiteral("Empresa"), EdPsqCodEmp, "EdPsqCodEmp", EdPsqApeEmp, "EdPsqApeEmp", BbPsqEmp, "BbPsqEmp",
+           "Pesquisar Empresas Existentes");
+    codigo(QStringLiteral("Cliente"), EdPsqCodCli, "EdPsqCodCli", EdPsqNomCli, "EdPsqNomCli", BbPsqCli, "BbPsqCli",
+           "Pesquisar Clientes Existentes");
+    codigo(QStringLiteral("Vendedor"), EdPsqCodVen, "EdPsqCodVen", EdPsqNomVen, "EdPsqNomVen", BbPsqVen, "BbPsqVen",
+           "Pesquisar Vendedores Existentes");
+    codigo(QStringLiteral("Local de Cobrança"), EdPsqCodBan, "EdPsqCodBan", EdPsqNomBan, "EdPsqNomBan", bPsqBan, "bPsqBan",
+           "Pesquisar Locais de Cobrança Existentes");
     faixa(QStringLiteral("Faturado Em"), EdPsqDteFat1, "EdPsqDteFat1", EdPsqDteFat2, "EdPsqDteFat2");
     faixa(QStringLiteral("Valor da Nota"), EdPsqTotFat1, "EdPsqTotFat1", EdPsqTotFat2, "EdPsqTotFat2");
     EdPsqDteFat1->setInputMask(QStringLiteral("99/99/9999"));
@@ -286,6 +302,7 @@ TfmManLn5::TfmManLn5(QWidget *parent) : TfmPadrao(parent)
                        {QStringLiteral("VDSCRP"), QStringLiteral("Descontos"), 80},
                        {QStringLiteral("FLGIMP"), QStringLiteral("E"), 30},
                        {QStringLiteral("NUMCRP"), QStringLiteral("NUMCRP"), 50}});
+    grDup->setItemDelegateForColumn(9, new MarcaImpressaoDelegate(grDup));
     grDup->queryModel()->setReadOnly(true);
     grDup->setSelectionBehavior(QAbstractItemView::SelectRows);
     grDup->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -296,8 +313,10 @@ TfmManLn5::TfmManLn5(QWidget *parent) : TfmPadrao(parent)
     for (QLineEdit *e : {EdPsqNumRes1, EdPsqNumRes2, EdPsqNroNfs1, EdPsqNroNfs2, EdPsqCodEmp, EdPsqCodCli, EdPsqCodVen,
                          EdPsqCodBan})
         e->installEventFilter(this);
-    for (QLineEdit *e : {EdPsqCodEmp, EdPsqCodCli, EdPsqCodVen, EdPsqCodBan})
-        e->installEventFilter(this);
+    connectGuarded(BbPsqEmp, &QPushButton::clicked, this, [this] { CodigoKeyDown(EdPsqCodEmp, Qt::Key_F1); });
+    connectGuarded(BbPsqCli, &QPushButton::clicked, this, [this] { CodigoKeyDown(EdPsqCodCli, Qt::Key_F1); });
+    connectGuarded(BbPsqVen, &QPushButton::clicked, this, [this] { CodigoKeyDown(EdPsqCodVen, Qt::Key_F1); });
+    connectGuarded(bPsqBan, &QPushButton::clicked, this, [this] { CodigoKeyDown(EdPsqCodBan, Qt::Key_F1); });
 
     connectGuarded(bSelecionar, &QPushButton::clicked, this, &TfmManLn5::bSelecionarClick);
     connectGuarded(bImprimir, &QPushButton::clicked, this, &TfmManLn5::bImprimirClick);
@@ -426,6 +445,10 @@ void TfmManLn5::bImprimirClick()
     }
     TextPrintJob job;
     job.settings().title = QStringLiteral("Impressão de Duplicatas");
+    // The printer set-up comes before anything is laid out: cancelled, nothing is printed.
+    TextOutputSettings destino = saida;
+    if (!TextPrint::setup(destino, job.settings().title, this))
+        return;
     try {
         ImprimeDuplicatas(job, layout, duplicatas);
     } catch (const ErroLayoutNota &e) {
@@ -433,8 +456,8 @@ void TfmManLn5::bImprimirClick()
         MostraMensagem(e.mensagem(), QStringLiteral("E"));
         return;
     }
+    TextPrint::deliver(job, destino, this);
     ultimaImpressao = job;
-    TextPrint::deliver(job, saida, this);
 }
 
 void TfmManLn5::EdPsqCodEmpExit() { ConfereEmpresaDoFiltro(EdPsqCodEmp, EdPsqApeEmp, QStringLiteral("ApeEmp")); }
@@ -446,6 +469,32 @@ void TfmManLn5::EdPsqCodVenExit() { MostraNomeDoCodigo(EdPsqCodVen, EdPsqNomVen,
 void TfmManLn5::EdPsqCodBanExit()
 {
     MostraNomeDoCodigo(EdPsqCodBan, EdPsqNomBan, QStringLiteral(" Select NomBan From FinBan Where FinBan.CodBan = :Cod"));
+}
+
+void TfmManLn5::CodigoKeyDown(QLineEdit *ed, int key)
+{
+    if (ed == EdPsqCodEmp && key == Qt::Key_F1)
+        PesquisaFiltro::empresa(this, EdPsqCodEmp, EdPsqApeEmp);
+    else if (ed == EdPsqCodCli)
+        PesquisaFiltro::cliente(this, key, EdPsqCodCli, EdPsqNomCli);
+    else if (ed == EdPsqCodVen)
+        PesquisaFiltro::vendedor(this, key, EdPsqCodVen, EdPsqNomVen);
+    else if (ed == EdPsqCodBan && key == Qt::Key_F1)
+        PesquisaFiltro::banco(this, EdPsqCodBan, EdPsqNomBan);
+}
+
+Qt::CheckState MarcaImpressaoDelegate::estado(const QModelIndex &index)
+{
+    return index.data(Qt::DisplayRole).toString().trimmed() == QLatin1String("*") ? Qt::Checked : Qt::Unchecked;
+}
+
+void MarcaImpressaoDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const
+{
+    QStyledItemDelegate::initStyleOption(option, index);
+    option->features |= QStyleOptionViewItem::HasCheckIndicator;
+    option->checkState = estado(index);
+    option->text.clear();
+    option->displayAlignment = Qt::AlignCenter;
 }
 
 void TfmManLn5::keyPressEvent(QKeyEvent *e)
@@ -474,35 +523,8 @@ bool TfmManLn5::eventFilter(QObject *o, QEvent *e)
     if (!ed || o == grDup)
         return TfmPadrao::eventFilter(o, e);
     if (k->key() == Qt::Key_F1 || k->key() == Qt::Key_F2) {
-        const bool f1 = k->key() == Qt::Key_F1;
-        Application::guard([this, ed, f1] {
-            if (ed == EdPsqCodEmp && f1) {
-                TfmPsqEmp d(this);
-                if (d.Executa() > 0 && d.CodEmp() > 0) {
-                    EdPsqCodEmp->setText(QString::number(d.CodEmp()));
-                    EdPsqApeEmp->setText(d.ApeEmp());
-                }
-                EdPsqCodEmp->setFocus();
-            } else if (ed == EdPsqCodCli && f1) {
-                TfmPsqCli d(this);
-                if (d.Executa() > 0 && d.CodCli() > 0) {
-                    EdPsqCodCli->setText(QString::number(d.CodCli()));
-                    EdPsqNomCli->setText(d.NomCli());
-                }
-            } else if (ed == EdPsqCodVen && f1) {
-                TfmPsqVen d(this);
-                if (d.Executa() > 0 && d.CodVen() > 0) {
-                    EdPsqCodVen->setText(QString::number(d.CodVen()));
-                    EdPsqNomVen->setText(d.ApeVen());
-                }
-            } else if (ed == EdPsqCodBan && f1) {
-                TfmPsqBan d(this);
-                if (d.Executa() > 0 && d.CodBan() > 0) {
-                    EdPsqCodBan->setText(QString::number(d.CodBan()));
-                    EdPsqNomBan->setText(d.NomBan());
-                }
-            }
-        });
+        const int key = k->key();
+        Application::guard([this, ed, key] { CodigoKeyDown(ed, key); });
         return true;
     }
     // The number and code editors take digits only; Backspace is dropped too.

@@ -7,6 +7,8 @@
 #include "platform/textprint/TextPrintJob.h"
 #include "platform/textprint/TextPrintOutput.h"
 
+#include <QStyledItemDelegate>
+
 class DataSource;
 class DbGrid;
 class QLineEdit;
@@ -39,6 +41,18 @@ int seleciona(const QString &chave, int codUsu, const FiltroDuplicatas &filtro);
 QString sqlLista();
 }
 
+/// The print mark of the duplicata list as a check box: ticked when the row's mark is "*".
+class MarcaImpressaoDelegate : public QStyledItemDelegate
+{
+    Q_OBJECT
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    static Qt::CheckState estado(const QModelIndex &index);
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override;
+};
+
 /// "Impressão de Duplicatas": selects receivable instalments into the work table FatDup under
 /// this opening's own key, lets the person unmark rows with Space and prints one duplicata per
 /// marked row from DUPCOL.TXT on the text printer.
@@ -55,6 +69,7 @@ public:
     QLineEdit *EdPsqCodCli = nullptr, *EdPsqNomCli = nullptr;
     QLineEdit *EdPsqCodVen = nullptr, *EdPsqNomVen = nullptr;
     QLineEdit *EdPsqCodBan = nullptr, *EdPsqNomBan = nullptr;
+    QPushButton *BbPsqEmp = nullptr, *BbPsqCli = nullptr, *BbPsqVen = nullptr, *bPsqBan = nullptr;
     QLineEdit *EdPsqDteFat1 = nullptr, *EdPsqDteFat2 = nullptr;
     QLineEdit *EdPsqTotFat1 = nullptr, *EdPsqTotFat2 = nullptr;
     QRadioButton *rbNaoCanc = nullptr, *rbCanc = nullptr, *rbStatusTodos = nullptr;
@@ -67,7 +82,7 @@ public:
 
     QString ChaveDup;            ///< this opening's work-table key
     TextOutputSettings saida;    ///< where the duplicatas go (Config.ini [ImpressaoDuplicata])
-    TextPrintJob ultimaImpressao; ///< the last job printed
+    TextPrintJob ultimaImpressao; ///< the last job printed (delivered)
 
     void bSelecionarClick();
     void bImprimirClick();
@@ -76,6 +91,9 @@ public:
     void EdPsqCodCliExit();
     void EdPsqCodVenExit();
     void EdPsqCodBanExit();
+    /// F1 in the company, client, seller and bank codes, F2 in the client and seller codes:
+    /// their lookups.
+    void CodigoKeyDown(QLineEdit *ed, int key);
     FiltroDuplicatas filtro() const;
 
 protected:

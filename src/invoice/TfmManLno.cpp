@@ -200,12 +200,10 @@ void TfmManLno::bAtualizarClick()
 void TfmManLno::AbreEditor()
 {
     auto *ed = new TfmManNot(nullptr, m_variante, {CodEmpSel, DteResSel, NumResSel, SeqLibSel}, SeqFatSel);
-    QMdiArea *mdi = fmManPri ? fmManPri->mdiArea : nullptr;
-    if (mdi) {
-        mdi->addSubWindow(ed)->show();
-    } else {
+    if (fmManPri)
+        fmManPri->MostraNaArea(ed);
+    else
         ed->show();
-    }
 }
 
 void TfmManLno::Mu()

@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include "app/Globais.h"
+#include "app/SocketNFe.h"
 #include "app/TfmManGDB.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
@@ -532,6 +533,9 @@ void TestDataModule::pastasNFe()
     QCOMPARE(dm().pathXML(), QString("/nfe/xml"));
     QCOMPARE(dm().pathDanfe(), QString("/nfe/danfe"));
     QCOMPARE(dm().pathRetorno(), QString());
+    // The NF-e socket stores the streamed files in those folders.
+    QCOMPARE(dm().socketNFe()->pastaDanfe, QString("/nfe/danfe"));
+    QCOMPARE(dm().socketNFe()->pastaRetorno, QString());
 }
 
 void TestDataModule::falhaDeConexaoNaoDeixaNadaAberto()

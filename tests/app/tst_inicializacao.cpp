@@ -9,16 +9,21 @@
 #include <QLockFile>
 #include <QMainWindow>
 #include <QPushButton>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
+#include <QTimer>
 
 #include "app/AppInfo.h"
 #include "app/Globais.h"
 #include "app/Inicializacao.h"
+#include "app/SocketNFe.h"
 #include "app/TfmManApl.h"
 #include "app/TfmManBDE.h"
 #include "app/TfmManGDB.h"
 #include "platform/db/ConnectionProfile.h"
 #include "platform/db/Database.h"
+#include "platform/files/IniFile.h"
 #include "platform/files/Paths.h"
 #include "platform/files/Win1252.h"
 #include "platform/widgets/ModalRunner.h"
@@ -75,6 +80,8 @@ private slots:
     void splashComFigura();
     void falhaDeConexao_data();
     void falhaDeConexao();
+    void socketDoServicoNFe_data();
+    void socketDoServicoNFe();
 
 private:
     std::unique_ptr<TestDatabase> m_db;
@@ -338,6 +345,70 @@ void TestInicializacao::falhaDeConexao()
     // The lock is released: the next start is not taken for a second copy.
     QVERIFY(AdquireInstanciaUnica());
     QFile::setPermissions(arquivo, QFile::ReadOwner | QFile::WriteOwner);
+}
+
+void TestInicializacao::socketDoServicoNFe_data()
+{
+    QTest::addColumn<QString>("config"); // Config.ini; "-" for no file
+    QTest::addColumn<bool>("conecta");
+    QTest::addColumn<QString>("mensagem");
+    const QString servico = QStringLiteral("[SERVNFE]\nIP=127.0.0.1\nPORTA=%1\n");
+    QTest::newRow("service enabled") << servico + "CONECTAR=Sim\n" << true << "";
+    QTest::newRow("service not enabled") << servico << false << "";
+    QTest::newRow("enabling switched off") << servico + "CONECTAR=Nao\n" << false << "";
+    QTest::newRow("no settings file: no message") << "-" << false << "";
+    // A bad port is reported (as a conversion error) and the start goes on, the socket as it was.
+    QTest::newRow("bad port") << "[SERVNFE]\nIP=127.0.0.1\nPORTA=6x\nCONECTAR=Sim\n" << false
+                              << "Conteúdo Inválido";
+}
+
+/// The data module's creation reads the NF-e service's settings and connects only when they
+/// enable the service.
+void TestInicializacao::socketDoServicoNFe()
+{
+    QFETCH(QString, config);
+    QFETCH(bool, conecta);
+    QFETCH(QString, mensagem);
+    QTcpServer servico;
+    QVERIFY(servico.listen(QHostAddress::LocalHost));
+    if (config != "-")
+        QVERIFY(Win1252::writeFile(Paths::settingsDir() + "/Config.ini", config.arg(servico.serverPort())));
+    gravaPerfil(m_db->file());
+    if (!mensagem.isEmpty())
+        Respostas::ok();
+
+    QCOMPARE(IniciaPrograma({"faturamento"}), Inicio::Pronto);
+    QVERIFY(fmManGDB);
+    SocketNFe &socket = SocketNFePrincipal();
+    QCOMPARE(&socket, fmManGDB->socketNFe());
+    QVERIFY(!socket.TimeSocket->isActive());
+    if (mensagem.isEmpty())
+        QVERIFY(Respostas::mostradas().isEmpty());
+    else
+        QVERIFY2(Respostas::ultima().texto().contains(mensagem), qPrintable(Respostas::ultima().texto()));
+    QVERIFY(!gSenhaBanco.isEmpty() || mensagem.isEmpty()); // the module's later steps ran
+
+    if (conecta) {
+        QCOMPARE(socket.servidor(), QString("127.0.0.1"));
+        QCOMPARE(socket.porta(), servico.serverPort());
+        QVERIFY(servico.waitForNewConnection(5000));
+        QTRY_COMPARE(socket.CliSocket->state(), QAbstractSocket::ConnectedState);
+        // A notification of the service reaches the program.
+        QTcpSocket *par = servico.nextPendingConnection();
+        Respostas::ok();
+        par->write("ORDAVIA||AQUI||Servi\xe7o ativo||");
+        QVERIFY(par->waitForBytesWritten(5000));
+        QTRY_COMPARE(Respostas::mostradas().size(), 1);
+        QCOMPARE(Respostas::ultima().texto(), QString("Serviço ativo"));
+        // Reconnecting the database (the login) keeps the one connection.
+        fmManGDB->ConectaDbMain();
+        QTest::qWait(100);
+        QVERIFY(!servico.hasPendingConnections());
+        QCOMPARE(socket.CliSocket->state(), QAbstractSocket::ConnectedState);
+    } else {
+        QVERIFY(!servico.waitForNewConnection(300));
+        QCOMPARE(socket.CliSocket->state(), QAbstractSocket::UnconnectedState);
+    }
 }
 
 QUARVEL_TEST_MAIN(TestInicializacao)

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include "Respostas.h"
 #include "TestDatabase.h"
@@ -18,6 +19,7 @@
 #include "app/Globais.h"
 #include "app/TfmManLog.h"
 #include "app/TfmManPri.h"
+#include "app/TfmPadrao.h"
 #include "app/TfmVerUsu.h"
 #include "platform/db/ConnectionProfile.h"
 #include "platform/db/Database.h"
@@ -65,6 +67,8 @@ private slots:
     void teclasRegistradas_data();
     void teclasRegistradas();
     void fechamentoRecusadoComFormulariosAbertos();
+    void formularioAbertoPorOutroLevaSuaMoldura();
+    void letraDoFormularioVenceOMenu();
     void popupFechadoEmCadaAtivacaoDeFormulario();
     void imagens();
     void inicioCriaAJanelaPrincipal();
@@ -364,6 +368,58 @@ void TestMainWindow::fechamentoRecusadoComFormulariosAbertos()
     QTRY_COMPARE(m_pri->FormulariosAbertos(), 0);
     QVERIFY(m_pri->close());
     QVERIFY(!m_pri->isVisible());
+}
+
+// A form that another form opens (an editor from its list) is framed as the command forms
+// are, and closing itself takes the frame with it: no empty frame stays in the work area.
+void TestMainWindow::formularioAbertoPorOutroLevaSuaMoldura()
+{
+    abreLogado();
+    auto *form = new QWidget;
+    form->setWindowTitle("Editor");
+    QMdiSubWindow *sub = m_pri->MostraNaArea(form);
+    QVERIFY(sub);
+    QCOMPARE(m_pri->mdiArea->subWindowList().size(), 1);
+    QCOMPARE(m_pri->mdiArea->activeSubWindow(), sub);
+    QVERIFY(!(sub->windowFlags() & Qt::WindowMaximizeButtonHint));
+    QPointer<QMdiSubWindow> moldura(sub);
+    form->close();
+    QTRY_VERIFY(moldura.isNull());
+    QCOMPARE(m_pri->mdiArea->subWindowList().size(), 0);
+}
+
+// Alt with a letter that a button of the focused form marks ("&Selecionar") works that button,
+// not the main menu's entry with the same letter ("&Sair"); a marked label takes the focus to
+// its control; a letter the form does not mark still opens the menu.
+void TestMainWindow::letraDoFormularioVenceOMenu()
+{
+    abreLogado();
+    auto *form = new TfmPadrao;
+    auto *lay = new QVBoxLayout(form);
+    auto *ed = new QLineEdit(form);
+    auto *rotulo = new QLabel("&Cliente", form);
+    auto *edCli = new QLineEdit(form);
+    rotulo->setBuddy(edCli);
+    auto *b = new QPushButton("&Selecionar", form);
+    lay->addWidget(ed);
+    lay->addWidget(rotulo);
+    lay->addWidget(edCli);
+    lay->addWidget(b);
+    int cliques = 0;
+    connect(b, &QPushButton::clicked, form, [&] { ++cliques; });
+    m_pri->MostraNaArea(form);
+    m_pri->activateWindow();
+    ed->setFocus();
+    QTRY_VERIFY(ed->hasFocus());
+    const int mensagens = int(ModalRunner::history().size());
+    QTest::keyClick(ed, Qt::Key_S, Qt::AltModifier);
+    QTRY_COMPARE(cliques, 1);
+    QCOMPARE(int(ModalRunner::history().size()), mensagens); // "Existe(m) ... Formulario(s) Aberto(s)" not asked
+    QVERIFY(m_pri->isVisible());
+    QTest::keyClick(ed, Qt::Key_C, Qt::AltModifier);
+    QTRY_VERIFY(edCli->hasFocus());
+    QCOMPARE(ed->text(), QString());
+    form->close();
 }
 
 void TestMainWindow::imagens()

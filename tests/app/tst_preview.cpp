@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QFileDialog>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -11,6 +12,8 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <poppler-qt6.h>
 #include <QToolButton>
 
 #include "app/TFormSendMailOptions.h"
@@ -58,6 +61,9 @@ private slots:
     void mailsTheReport();
     void mailCancelledSendsNothing();
     void mailFromThePreview();
+    void savesToFile_data();
+    void savesToFile();
+    void savingOverAFileAsks();
     void fileNameFromSubject_data();
     void fileNameFromSubject();
 
@@ -162,21 +168,23 @@ void TestPreview::printShowsCancelAndCancels()
 
 void TestPreview::mailsTheReport_data()
 {
-    QTest::addColumn<bool>("html");
+    QTest::addColumn<QString>("formato");
     QTest::addColumn<QString>("assunto");
     QTest::addColumn<QString>("arquivo");
     QTest::addColumn<QByteArray>("inicio");
-    QTest::newRow("pdf") << false << QStringLiteral("Vendas Mensais") << QStringLiteral("Vendas Mensais.pdf")
+    QTest::newRow("pdf") << "pdf" << QStringLiteral("Vendas Mensais") << QStringLiteral("Vendas Mensais.pdf")
                          << QByteArray("%PDF");
-    QTest::newRow("html") << true << QStringLiteral("Vendas Mensais") << QStringLiteral("Vendas Mensais.htm")
+    QTest::newRow("html") << "htm" << QStringLiteral("Vendas Mensais") << QStringLiteral("Vendas Mensais.htm")
                           << QByteArray("<!DOCTYPE html>");
-    QTest::newRow("subject with folders") << false << QStringLiteral("../../etc/Relatório: março")
+    QTest::newRow("rtf") << "rtf" << QStringLiteral("Vendas Mensais") << QStringLiteral("Vendas Mensais.rtf")
+                         << QByteArray("{\\rtf1");
+    QTest::newRow("subject with folders") << "pdf" << QStringLiteral("../../etc/Relatório: março")
                                           << QStringLiteral("_.._etc_Relatório_ março.pdf") << QByteArray("%PDF");
 }
 
 void TestPreview::mailsTheReport()
 {
-    QFETCH(bool, html);
+    QFETCH(QString, formato);
     QFETCH(QString, assunto);
     QFETCH(QString, arquivo);
     QFETCH(QByteArray, inicio);
@@ -193,13 +201,15 @@ void TestPreview::mailsTheReport()
         QVERIFY(f);
         QCOMPARE(f->EditAssunto->text(), QStringLiteral("Linhas"));
         QVERIFY(!f->RadioButtonEXE->isEnabled());
-        QVERIFY(!f->RadioButtonRTF->isEnabled());
+        QVERIFY(f->RadioButtonRTF->isEnabled() && f->RadioButtonHTM->isEnabled());
         QVERIFY(f->RadioButtonPDF->isChecked());
         QCOMPARE(QApplication::focusWidget(), f->EditDestinatarios);
         f->EditDestinatarios->setText(QStringLiteral("a@b.com.br;c@d.com.br"));
         f->EditAssunto->setText(assunto);
-        if (html)
+        if (formato == "htm")
             f->RadioButtonHTM->click();
+        else if (formato == "rtf")
+            f->RadioButtonRTF->click();
         f->BitBtnEnviar->click();
     });
     QVERIFY(TFormSendMailOptions::EnviaRelatorioEmail(m_doc));
@@ -212,8 +222,10 @@ void TestPreview::mailsTheReport()
     QVERIFY(QFileInfo(m.arquivo).absolutePath().startsWith(QDir::tempPath()));
     QVERIFY(QFileInfo(m.arquivo).absolutePath() != QDir::currentPath());
     QVERIFY(conteudo.startsWith(inicio));
-    if (html)
+    if (formato == "htm")
         QVERIFY(conteudo.contains("Linha 100") && conteudo.contains("Página 3 de 3"));
+    else if (formato == "rtf")
+        QVERIFY(conteudo.contains("Linha 100") && conteudo.contains("P\\u225?gina 3 de 3"));
     QVERIFY(!QFile::exists(m.arquivo));
     QVERIFY(!QFileInfo::exists(QFileInfo(m.arquivo).absolutePath()));
 }
@@ -257,6 +269,111 @@ void TestPreview::mailFromThePreview()
         f->bbFim->click();
     });
     TfmPreview::Visualiza(m_doc, nullptr);
+}
+
+namespace {
+/// Answers the preview's save dialog as a person would: picks the file type in its list,
+/// types the name and presses Enter.
+void prvRespondeSalvar(const QString &caminho, int tipo)
+{
+    ModalRunner::enqueue([=](QDialog *d) {
+        auto *dlg = qobject_cast<QFileDialog *>(d);
+        QVERIFY(dlg);
+        QCOMPARE(dlg->acceptMode(), QFileDialog::AcceptSave);
+        QCOMPARE(dlg->nameFilters(), QStringList({"Documento PDF (*.pdf)", "Formato RichText (*.rtf)",
+                                                  "Página Web (*.htm *.html)"}));
+        auto *nome = dlg->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        QVERIFY(nome);
+        QCOMPARE(nome->text(), QStringLiteral("Linhas.pdf")); // named after the report
+        auto *tipos = dlg->findChild<QComboBox *>(QStringLiteral("fileTypeCombo"));
+        QVERIFY(tipos);
+        for (int i = 0; i < tipo; ++i)
+            QTest::keyClick(tipos, Qt::Key_Down);
+        nome->clear();
+        QTest::keyClicks(nome, caminho);
+        QTest::keyClick(nome, Qt::Key_Return);
+    });
+}
+
+QByteArray prvLeArquivo(const QString &caminho)
+{
+    QFile f(caminho);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+}
+
+void TestPreview::savesToFile_data()
+{
+    QTest::addColumn<int>("tipo");
+    QTest::addColumn<QString>("nome");
+    QTest::addColumn<QString>("arquivo");
+    QTest::newRow("pdf") << 0 << "linhas" << "linhas.pdf";
+    QTest::newRow("rtf") << 1 << "linhas" << "linhas.rtf";
+    QTest::newRow("html") << 2 << "linhas" << "linhas.htm";
+    QTest::newRow("extension typed") << 0 << "linhas.html" << "linhas.html";
+}
+
+/// The preview writes the report to a file of the chosen type; each is read back.
+void TestPreview::savesToFile()
+{
+    QFETCH(int, tipo);
+    QFETCH(QString, nome);
+    QFETCH(QString, arquivo);
+    QTemporaryDir dir;
+    ModalRunner::enqueue([&](QDialog *d) {
+        auto *f = qobject_cast<TfmPreview *>(d);
+        QVERIFY(f->sbSalvar->isVisible());
+        QCOMPARE(f->sbSalvar->toolTip(), QStringLiteral("Salvar em arquivo"));
+        prvRespondeSalvar(dir.filePath(nome), tipo);
+        f->sbSalvar->click();
+        QCOMPARE(f->sbPreview->currentMessage(), QStringLiteral("Relatório gravado em %1").arg(dir.filePath(arquivo)));
+        f->bbFim->click();
+    });
+    TfmPreview::Visualiza(m_doc, nullptr);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList({arquivo}));
+    const QString caminho = dir.filePath(arquivo);
+    const QByteArray conteudo = prvLeArquivo(caminho);
+    if (arquivo.endsWith(".pdf")) {
+        std::unique_ptr<Poppler::Document> pdf = Poppler::Document::load(caminho);
+        QVERIFY(pdf);
+        QCOMPARE(pdf->numPages(), 3);
+        const QString ultima = pdf->page(2)->text(QRectF());
+        QVERIFY2(ultima.contains("Linha 100") && ultima.contains("Página 3 de 3"), qPrintable(ultima));
+    } else if (arquivo.endsWith(".rtf")) {
+        QVERIFY(conteudo.startsWith("{\\rtf1"));
+        QCOMPARE(conteudo.count("\\page"), 2);
+        QVERIFY(conteudo.contains("Linha 100") && conteudo.contains("P\\u225?gina 3 de 3"));
+    } else {
+        QVERIFY(conteudo.startsWith("<!DOCTYPE html>"));
+        QVERIFY(conteudo.contains("Linha 100") && conteudo.contains("Página 3 de 3"));
+    }
+}
+
+/// An existing file is replaced only when the person says so.
+void TestPreview::savingOverAFileAsks()
+{
+    QTemporaryDir dir;
+    const QString caminho = dir.filePath(QStringLiteral("linhas.pdf"));
+    {
+        QFile f(caminho);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("anterior");
+    }
+    ModalRunner::enqueue([&](QDialog *d) {
+        auto *f = qobject_cast<TfmPreview *>(d);
+        prvRespondeSalvar(caminho, 0);
+        Respostas::nao();
+        f->sbSalvar->click();
+        QCOMPARE(prvLeArquivo(caminho), QByteArray("anterior"));
+        prvRespondeSalvar(caminho, 0);
+        Respostas::sim();
+        f->sbSalvar->click();
+        f->bbFim->click();
+    });
+    TfmPreview::Visualiza(m_doc, nullptr);
+    QCOMPARE(Respostas::mostradas().size(), 2);
+    QCOMPARE(Respostas::ultima().texto(), QStringLiteral("O arquivo %1 já existe. Substituir?").arg(caminho));
+    QVERIFY(prvLeArquivo(caminho).startsWith("%PDF"));
 }
 
 void TestPreview::fileNameFromSubject_data()

@@ -1,10 +1,16 @@
+#include <QApplication>
+#include <QComboBox>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
 
+#include "app/FocusColor.h"
 #include "app/Globais.h"
+#include "app/TfmManPsqPadrao.h"
+#include "lookup/TfmAuxPesquisa.h"
+#include "lookup/TfmPesquisaEntidade.h"
 #include "invoice/TfmManLn5.h"
 #include "invoice/print/LayoutDuplicata.h"
 #include "platform/db/Database.h"
@@ -13,9 +19,11 @@
 #include "platform/db/Query.h"
 #include "platform/files/Paths.h"
 #include "platform/textprint/TextPrintOutput.h"
+#include "platform/textprint/TextPrintSetup.h"
 #include "platform/widgets/ModalRunner.h"
 #include "Respostas.h"
 #include "TestDatabase.h"
+#include "../platform/ipp_fixture.h"
 
 namespace {
 Decimal dupDec(const char *t) { return *Decimal::fromC(QString::fromLatin1(t)); }
@@ -71,6 +79,8 @@ RegistroNota dupLinha()
 
 const char *const DUP_FIXTURE = R"sql(
 INSERT INTO GerEmp (CODEMP, APEEMP, NOMEMP, SIGUFE) VALUES (1, 'EMPRESA', 'Empresa de Teste', 'SP');
+INSERT INTO FinVen (CODVEN, APEVEN, NOMVEN) VALUES (7, 'VENDEDOR', 'Vendedor de Teste');
+INSERT INTO FinBan (CODBAN, NOMBAN) VALUES (341, 'BANCO DE TESTE');
 INSERT INTO FinCli (CODCLI, NOMCLI, APECLI, CGCCLI, TECCLI, ENCCLI, NRCCLI, RFCCLI, BACCLI, CICCLI, UFCCLI, CECCLI, INSCLI) VALUES (1, 'CLIENTE PAULISTA LTDA', 'PAULISTA', '12345678000195', 'RUA', 'DAS FLORES', '100', 'FUNDOS', 'CENTRO', 'SAO PAULO', 'SP', '01001000', '110042490114');
 INSERT INTO FinCli (CODCLI, NOMCLI, APECLI, CGCCLI) VALUES (2, 'JOSE DA SILVA', 'JOSE', '12345678909');
 INSERT INTO FinCre (ID_FINCRE, CODEMP, CODCLI, CODVEN, NRONFS, DTEEMI, VALCRE, NUMRES) VALUES (1, 1, 1, 7, 1234, '2026-03-05', 3703.68, 500);
@@ -104,6 +114,12 @@ private slots:
     void secondOpeningKeepsFirstRows();
     void endedOpeningsCleaned();
     void missingLayoutRefused();
+    void setupCancelledPrintsNothing_data();
+    void setupCancelledPrintsNothing();
+    void markShownAsCheckBox();
+    void printToQueueChosenInSetup();
+    void codeLookups_data();
+    void codeLookups();
 
 private:
     std::unique_ptr<TestDatabase> m_db;
@@ -307,8 +323,10 @@ void TestDuplicata::selectMarkAndPrintThree()
     QCOMPARE(Database::scalar("Select Count(*) From FatDup Where ArqDup = :K and FlgImp = '*'", {{"K", fm->ChaveDup}}).toInt(), 3);
 
     Respostas::sim();
+    Respostas::ok(); // the printer set-up
     QTest::keyClick(fm->grDup, Qt::Key_F4);
     QCOMPARE(ModalRunner::pending(), 0);
+    QCOMPARE(Respostas::ultima().classe, QString("TextPrintSetup"));
     QVERIFY(QFile::exists(fm->saida.file));
     QCOMPARE(fm->ultimaImpressao.pages().size(), 3);
     const QStringList rows = dupJobRows(fm->ultimaImpressao);
@@ -324,6 +342,7 @@ void TestDuplicata::selectMarkAndPrintThree()
     fm->FatDup->setRecNo(0);
     QTest::keyClick(fm->grDup, Qt::Key_Space);
     Respostas::sim();
+    Respostas::ok();
     QTest::keyClick(fm->grDup, Qt::Key_F4);
     QCOMPARE(fm->ultimaImpressao.pages().size(), 2);
     fm->close();
@@ -405,6 +424,179 @@ void TestDuplicata::missingLayoutRefused()
     QTest::keyClick(fm->grDup, Qt::Key_F4);
     QCOMPARE(Respostas::ultima().texto(), LayoutDuplicata::mensagemNaoEncontrado());
     QVERIFY(!QFile::exists(fm->saida.file));
+    fm->close();
+}
+
+void TestDuplicata::setupCancelledPrintsNothing_data()
+{
+    QTest::addColumn<int>("answer"); // how the set-up is left
+    QTest::newRow("Cancelar") << 0;
+    QTest::newRow("Esc") << 1;
+    QTest::newRow("close box") << 2;
+}
+
+void TestDuplicata::setupCancelledPrintsNothing()
+{
+    QFETCH(int, answer);
+    auto *fm = new TfmManLn5;
+    fm->show();
+    fm->saida.kind = TextOutputSettings::File;
+    fm->saida.file = m_dir.filePath("cancelada.prn");
+    QFile::remove(fm->saida.file);
+    QTest::mouseClick(fm->bSelecionar, Qt::LeftButton);
+    QCOMPARE(fm->FatDup->recordCount(), 3);
+    Respostas::sim();
+    Respostas::responde([answer](QDialog *d) {
+        auto *setup = qobject_cast<TextPrintSetup *>(d);
+        QVERIFY(setup);
+        if (answer == 0)
+            QTest::mouseClick(setup->bCancelar, Qt::LeftButton);
+        else if (answer == 1)
+            QTest::keyClick(setup, Qt::Key_Escape);
+        else
+            setup->close();
+    });
+    QTest::keyClick(fm->grDup, Qt::Key_F4);
+    QCOMPARE(ModalRunner::pending(), 0);
+    QVERIFY(!QFile::exists(fm->saida.file));
+    QVERIFY(fm->ultimaImpressao.pages().isEmpty());
+    // Printing leaves the marks as they were.
+    QCOMPARE(Database::scalar("Select Count(*) From FatDup Where ArqDup = :K and FlgImp = '*'", {{"K", fm->ChaveDup}}).toInt(), 3);
+    fm->close();
+}
+
+void TestDuplicata::printToQueueChosenInSetup()
+{
+    FakeIppServer server;
+    auto *fm = new TfmManLn5;
+    fm->show();
+    fm->saida.kind = TextOutputSettings::Printer;
+    fm->saida.server = server.address();
+    fm->saida.printer = "matricial";
+    QTest::mouseClick(fm->bSelecionar, Qt::LeftButton);
+    QCOMPARE(fm->FatDup->recordCount(), 3);
+    Respostas::sim();
+    QStringList filas;
+    Respostas::responde([&filas](QDialog *d) {
+        auto *setup = qobject_cast<TextPrintSetup *>(d);
+        QVERIFY(setup);
+        QCOMPARE(setup->cbImpressora->currentText(), QString("matricial"));
+        for (int i = 0; i < setup->cbImpressora->count(); ++i)
+            filas << setup->cbImpressora->itemText(i);
+        setup->cbImpressora->setCurrentText("fila_b");
+        QTest::mouseClick(setup->bOk, Qt::LeftButton);
+    });
+    QTest::keyClick(fm->grDup, Qt::Key_F4);
+    QCOMPARE(ModalRunner::pending(), 0);
+    QCOMPARE(filas, QStringList({"", "fila_a", "fila_b"}));
+    QCOMPARE(fm->ultimaImpressao.pages().size(), 3);
+    const QList<FakeIppServer::Request> r = server.requests();
+    QCOMPARE(r.size(), 4); // the queues of the set-up (default and list), the job, its document
+    QCOMPARE(r.at(2).operation, 0x0005);
+    QCOMPARE(r.at(2).resource, QString("/printers/fila_b"));
+    QCOMPARE(r.at(2).attrs.value("job-name"), QByteArray("Impressão de Duplicatas"));
+    QCOMPARE(r.at(3).attrs.value("document-format"), QByteArray("application/vnd.cups-raw"));
+    QCOMPARE(r.at(3).document, TextPrint::encodeEscP(fm->ultimaImpressao));
+    QCOMPARE(fm->saida.printer, QString("matricial")); // the choice holds for that print only
+    fm->close();
+}
+
+void TestDuplicata::markShownAsCheckBox()
+{
+    auto *fm = new TfmManLn5;
+    fm->show();
+    QTest::mouseClick(fm->bSelecionar, Qt::LeftButton);
+    const int coluna = fm->grDup->queryModel()->columnOf("FLGIMP");
+    QCOMPARE(coluna, 9);
+    QCOMPARE(fm->grDup->queryModel()->headerData(coluna, Qt::Horizontal).toString(), QString("E"));
+    QVERIFY(qobject_cast<MarcaImpressaoDelegate *>(fm->grDup->itemDelegateForColumn(coluna)));
+    auto marca = [&](int row) { return MarcaImpressaoDelegate::estado(fm->grDup->model()->index(row, coluna)); };
+    for (int row = 0; row < 3; ++row)
+        QCOMPARE(marca(row), Qt::Checked);
+    const QModelIndex valor = fm->grDup->model()->index(0, fm->grDup->queryModel()->columnOf("VLPCRP"));
+    QCOMPARE(valor.data().toString(), QString("1.234,56"));
+    fm->grDup->setFocus();
+    fm->FatDup->setRecNo(2);
+    QTest::keyClick(fm->grDup, Qt::Key_Space);
+    QCOMPARE(marca(2), Qt::Unchecked);
+    QCOMPARE(marca(1), Qt::Checked);
+    QCOMPARE(fm->FatDup->recNo(), 2); // the grid stays on the row
+    QCOMPARE(fm->focusWidget(), static_cast<QWidget *>(fm->grDup));
+    QTest::keyClick(fm->grDup, Qt::Key_Space);
+    QCOMPARE(marca(2), Qt::Checked);
+    fm->close();
+}
+
+void TestDuplicata::codeLookups_data()
+{
+    QTest::addColumn<QString>("editor");  // the code editor, or the button beside it
+    QTest::addColumn<int>("key");         // 0: the button is clicked
+    QTest::addColumn<QString>("dialog");  // "entity", "C" / "V" (contains search), "" (none)
+    QTest::addColumn<int>("choose");      // the code chosen; 0: the dialog is left with nothing
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("company F1") << "EdPsqCodEmp" << int(Qt::Key_F1) << "entity" << 1 << "1" << "EMPRESA";
+    QTest::newRow("company button") << "BbPsqEmp" << 0 << "entity" << 1 << "1" << "EMPRESA";
+    QTest::newRow("client F1") << "EdPsqCodCli" << int(Qt::Key_F1) << "entity" << 2 << "2" << "JOSE DA SILVA";
+    QTest::newRow("client F2") << "EdPsqCodCli" << int(Qt::Key_F2) << "C" << 2 << "2" << "JOSE DA SILVA";
+    QTest::newRow("client F2, left") << "EdPsqCodCli" << int(Qt::Key_F2) << "C" << 0 << "" << "";
+    QTest::newRow("seller F1: short name") << "EdPsqCodVen" << int(Qt::Key_F1) << "entity" << 7 << "7" << "VENDEDOR";
+    QTest::newRow("seller F2") << "EdPsqCodVen" << int(Qt::Key_F2) << "V" << 7 << "7" << "VENDEDOR";
+    QTest::newRow("bank F1") << "EdPsqCodBan" << int(Qt::Key_F1) << "entity" << 341 << "341" << "BANCO DE TESTE";
+    QTest::newRow("bank button") << "bPsqBan" << 0 << "entity" << 341 << "341" << "BANCO DE TESTE";
+    QTest::newRow("bank F1, left") << "EdPsqCodBan" << int(Qt::Key_F1) << "entity" << 0 << "" << "";
+    QTest::newRow("bank F2: nothing") << "EdPsqCodBan" << int(Qt::Key_F2) << "" << 0 << "" << "";
+    QTest::newRow("company F2: nothing") << "EdPsqCodEmp" << int(Qt::Key_F2) << "" << 0 << "" << "";
+}
+
+void TestDuplicata::codeLookups()
+{
+    QFETCH(QString, editor);
+    QFETCH(int, key);
+    QFETCH(QString, dialog);
+    QFETCH(int, choose);
+    QFETCH(QString, code);
+    QFETCH(QString, name);
+    DefinePausaPesquisaMs(0);
+    auto *fm = new TfmManLn5;
+    fm->show();
+    QApplication::setActiveWindow(fm);
+    const QString ent = editor.right(3);
+    QLineEdit *cod = fm->findChild<QLineEdit *>("EdPsqCod" + ent);
+    QLineEdit *nome = fm->findChild<QLineEdit *>(ent == "Emp" ? "EdPsqApeEmp" : "EdPsqNom" + ent);
+    QVERIFY(cod && nome);
+    const QString coluna = "Cod" + ent;
+    QString shown;
+    if (!dialog.isEmpty())
+        Respostas::responde([&](QDialog *d) {
+            if (auto *e = qobject_cast<Pesquisa::Dialogo *>(d)) {
+                shown = "entity";
+                if (choose > 0) {
+                    QVERIFY(e->consulta->locate(coluna, choose));
+                    QTest::keyClick(e->Edpesquisa, Qt::Key_Return);
+                } else {
+                    QTest::keyClick(e->Edpesquisa, Qt::Key_Escape);
+                }
+            } else if (auto *a = dynamic_cast<TfmAuxPesquisa *>(d)) {
+                QCOMPARE(a->forma(), Chaves::Forma::Inteligente);
+                shown = a->campo("TipoPesquisa").toString();
+                if (choose > 0) {
+                    a->defineCampo(coluna, choose);
+                    a->defineCampo(coluna == "CodCli" ? "NomCli" : "ApeVen", name);
+                }
+                d->reject();
+            }
+        });
+    cod->setFocus();
+    if (key)
+        QTest::keyClick(cod, Qt::Key(key));
+    else
+        QTest::mouseClick(fm->findChild<QPushButton *>(editor), Qt::LeftButton);
+    QCOMPARE(ModalRunner::pending(), 0);
+    QCOMPARE(shown, dialog);
+    QCOMPARE(cod->text(), code);
+    QCOMPARE(nome->text(), name);
+    QCOMPARE(fm->focusWidget(), cod);
     fm->close();
 }
 

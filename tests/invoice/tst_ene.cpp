@@ -1,3 +1,4 @@
+#include <QApplication>
 #include <QFile>
 #include <QCheckBox>
 #include <QGroupBox>
@@ -9,6 +10,10 @@
 #include <QTest>
 
 #include "app/Globais.h"
+#include "app/FocusColor.h"
+#include "app/TfmManPsqPadrao.h"
+#include "lookup/TfmAuxPesquisa.h"
+#include "lookup/TfmPesquisaEntidade.h"
 #include "invoice/TfmManEne.h"
 #include "invoice/TfmManSdn.h"
 #include "invoice/print/FonteNotaDevolucao.h"
@@ -91,10 +96,13 @@ private slots:
     void printRefusedFromForm_data();
     void printRefusedFromForm();
     void printAndConfirm();
+    void failedPrintMarksNothing();
     void rangeChecks_data();
     void rangeChecks();
     void notePanel();
     void codeNames();
+    void codeLookups_data();
+    void codeLookups();
 
 private:
     std::unique_ptr<TestDatabase> m_db;
@@ -212,6 +220,16 @@ void TestEne::listOfToday()
     QCOMPARE(fm->FatDev->valueAt(0, fm->FatDev->field("NRONFS").index()).toInt(), 1234);
     QCOMPARE(fm->FatDev->value("CLIENTE").toString().trimmed(), QString("0000001-PAULISTA"));
     QCOMPARE(fm->FatDv2->recordCount(), 3);
+    // The grids show amounts and rates in their formats.
+    auto celula = [](DbGrid *g, int row, const char *campo) {
+        return g->model()->index(row, g->queryModel()->columnOf(QString::fromLatin1(campo))).data().toString();
+    };
+    QCOMPARE(celula(fm->grDev, 0, "TOTGER"), QString("150,00"));
+    QCOMPARE(celula(fm->grDev, 1, "TOTGER"), QString("310,50"));
+    QCOMPARE(celula(fm->grDv2, 0, "VLQDV2"), QString("1,0000"));
+    QCOMPARE(celula(fm->grDv2, 0, "ICMDV2"), QString("12"));
+    QCOMPARE(celula(fm->grDv2, 0, "IPIDV2"), QString("0"));
+    QCOMPARE(celula(fm->grDv2, 0, "TOTDV2"), QString("50,00"));
     // A note number clears the other filters, dates included: any date.
     fm->EdPsqNroNfs->setText("777");
     fm->NumeroExit(fm->EdPsqNroNfs);
@@ -287,6 +305,41 @@ void TestEne::printAndConfirm()
     QVERIFY(QFile::exists(m_dir.filePath("nota.prn")));
     QCOMPARE(Database::scalar("Select FlgImp From FatDev Where SeqDev = 1").toString(), QString("Sim"));
     QCOMPARE(Database::scalar("Select FlgAtu From FatDev Where SeqDev = 1").toString(), QString("*"));
+    fm->close();
+}
+
+void TestEne::failedPrintMarksNothing()
+{
+    // The queue's server is not there: the job is an error, never a print to confirm.
+    QTemporaryDir outro;
+    QVERIFY(Win1252::writeFile(outro.filePath("Config.ini"),
+                               "[ImpressaoNota]\r\nDestino=Impressora\r\nImpressora=lx300\r\nServidor=/nonexistent/quarvel/cups.sock\r\n"));
+    Paths::setSettingsDir(outro.path());
+    auto *fm = new TfmManEne;
+    fm->show();
+    fm->rbImpNao->setChecked(true);
+    QTest::mouseClick(fm->bSelecionar, Qt::LeftButton);
+    QCOMPARE(fm->FatDev->recordCount(), 1);
+    bool aberto = false;
+    Respostas::responde([&aberto](QDialog *d) {
+        auto *b = d->findChild<QPushButton *>("bcontinuar");
+        QVERIFY(b);
+        b->click();
+        aberto = d->isVisible(); // the dialog stays for another try
+        d->reject();
+    });
+    Respostas::sim(); // Confirma Emissão da 2ª Via
+    Respostas::ok();  // the error
+    QTest::mouseClick(fm->BitBtn1, Qt::LeftButton);
+    QCOMPARE(ModalRunner::pending(), 0);
+    QVERIFY(aberto);
+    bool erro = false;
+    for (const Respostas::Mensagem &m : Respostas::mostradas()) {
+        erro = erro || m.texto().contains("não respondeu");
+        QVERIFY(!m.texto().contains("Nota Impressa Corretamente"));
+    }
+    QVERIFY(erro);
+    QCOMPARE(Database::scalar("Select FlgImp From FatDev Where SeqDev = 1").toString(), QString("Nao"));
     fm->close();
 }
 
@@ -369,6 +422,76 @@ void TestEne::codeNames()
     QVERIFY_THROWS_EXCEPTION(SilentAbort, fm->EdPsqCodEmpExit());
     QCOMPARE(Respostas::ultima().texto(), QString("Empresa Informada não Encontrada."));
     QCOMPARE(fm->EdPsqApeEmp->text(), QString());
+    fm->close();
+}
+
+void TestEne::codeLookups_data()
+{
+    QTest::addColumn<QString>("editor");   // the code editor, or the button beside it
+    QTest::addColumn<int>("key");          // 0: the button is clicked
+    QTest::addColumn<QString>("dialog");   // "entity", "C" / "V" (contains search), "" (none)
+    QTest::addColumn<int>("choose");       // the code chosen; 0: the dialog is left with nothing
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("company F1") << "EdPsqCodEmp" << int(Qt::Key_F1) << "entity" << 1 << "1" << "EMPRESA";
+    QTest::newRow("company F1, left") << "EdPsqCodEmp" << int(Qt::Key_F1) << "entity" << 0 << "" << "";
+    QTest::newRow("company button") << "BbPsqEmp" << 0 << "entity" << 1 << "1" << "EMPRESA";
+    QTest::newRow("company F2: nothing") << "EdPsqCodEmp" << int(Qt::Key_F2) << "" << 0 << "" << "";
+    QTest::newRow("client F1") << "EdPsqCodCli" << int(Qt::Key_F1) << "entity" << 1 << "1" << "CLIENTE PAULISTA LTDA";
+    QTest::newRow("client button") << "BbPsqCli" << 0 << "entity" << 1 << "1" << "CLIENTE PAULISTA LTDA";
+    QTest::newRow("client F2") << "EdPsqCodCli" << int(Qt::Key_F2) << "C" << 1 << "1" << "CLIENTE PAULISTA LTDA";
+    QTest::newRow("client F2, left") << "EdPsqCodCli" << int(Qt::Key_F2) << "C" << 0 << "" << "";
+    QTest::newRow("seller F1: short name") << "EdPsqCodVen" << int(Qt::Key_F1) << "entity" << 7 << "7" << "VENDEDOR";
+    QTest::newRow("seller button") << "BbPsqVen" << 0 << "entity" << 7 << "7" << "VENDEDOR";
+    QTest::newRow("seller F2") << "EdPsqCodVen" << int(Qt::Key_F2) << "V" << 7 << "7" << "VENDEDOR";
+}
+
+void TestEne::codeLookups()
+{
+    QFETCH(QString, editor);
+    QFETCH(int, key);
+    QFETCH(QString, dialog);
+    QFETCH(int, choose);
+    QFETCH(QString, code);
+    QFETCH(QString, name);
+    DefinePausaPesquisaMs(0);
+    auto *fm = new TfmManEne;
+    fm->show();
+    QApplication::setActiveWindow(fm);
+    QLineEdit *cod = editor.endsWith("Emp") ? fm->EdPsqCodEmp : editor.endsWith("Cli") ? fm->EdPsqCodCli : fm->EdPsqCodVen;
+    QLineEdit *nome = editor.endsWith("Emp") ? fm->EdPsqApeEmp : editor.endsWith("Cli") ? fm->EdPsqNomCli : fm->EdPsqNomVen;
+    const QString coluna = editor.endsWith("Emp") ? "CodEmp" : editor.endsWith("Cli") ? "CodCli" : "CodVen";
+    QString shown;
+    if (!dialog.isEmpty())
+        Respostas::responde([&](QDialog *d) {
+            if (auto *e = qobject_cast<Pesquisa::Dialogo *>(d)) {
+                shown = "entity";
+                if (choose > 0) {
+                    QVERIFY(e->consulta->locate(coluna, choose));
+                    QTest::keyClick(e->Edpesquisa, Qt::Key_Return);
+                } else {
+                    QTest::keyClick(e->Edpesquisa, Qt::Key_Escape);
+                }
+            } else if (auto *a = dynamic_cast<TfmAuxPesquisa *>(d)) {
+                QCOMPARE(a->forma(), Chaves::Forma::Inteligente);
+                shown = a->campo("TipoPesquisa").toString();
+                if (choose > 0) {
+                    a->defineCampo(coluna, choose);
+                    a->defineCampo(coluna == "CodCli" ? "NomCli" : "ApeVen", name);
+                }
+                d->reject();
+            }
+        });
+    cod->setFocus();
+    if (key)
+        QTest::keyClick(cod, Qt::Key(key));
+    else
+        QTest::mouseClick(fm->findChild<QPushButton *>(editor), Qt::LeftButton);
+    QCOMPARE(ModalRunner::pending(), 0);
+    QCOMPARE(shown, dialog);
+    QCOMPARE(cod->text(), code);
+    QCOMPARE(nome->text(), name);
+    QCOMPARE(fm->focusWidget(), cod); // the focus goes back to the code
     fm->close();
 }
 

@@ -497,7 +497,7 @@ void TestImpressao::settings()
     Paths::setSettingsDir(dir.path());
     QVERIFY(!ConfiguracaoImpressaoNota::segundaViaNaTela());
     QCOMPARE(int(ConfiguracaoImpressaoNota::saida().kind), int(TextOutputSettings::Printer));
-    QCOMPARE(ConfiguracaoImpressaoNota::saida().program, QString("lp"));
+    QVERIFY(ConfiguracaoImpressaoNota::saida().server.isEmpty());
     QVERIFY(Win1252::writeFile(dir.filePath("config.ini"),
                                "[impressaonota]\r\nImpressora=matricial_1\r\nSegundaViaNaTela=sim\r\n"));
     QVERIFY(ConfiguracaoImpressaoNota::segundaViaNaTela());

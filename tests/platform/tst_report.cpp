@@ -1,6 +1,9 @@
+#include <cctype>
 #include <memory>
 
 #include <QDir>
+#include <QFile>
+#include <QRegularExpression>
 #include <QImage>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -75,6 +78,112 @@ QString rptModulesInImage(const QImage &img, const QRectF &mm, double dpi, int c
 }
 
 const QRectF kRptBarcodeRect(20, 10, 90, 12);
+
+/// Where the tests leave the pages and files they made, for a person to look at:
+/// QUARVEL_REPORT_PNG, or test-output/tst_report in the build folder.
+QString rptPastaSaida()
+{
+    const QString pasta = qEnvironmentVariableIsEmpty("QUARVEL_REPORT_PNG")
+                              ? TestDatabase::buildDir() + QStringLiteral("/test-output/tst_report")
+                              : qEnvironmentVariable("QUARVEL_REPORT_PNG");
+    QDir().mkpath(pasta);
+    return pasta;
+}
+
+/// What a RichText file says, read the way a word processor would: the text of each page
+/// (table rows a line each, cells apart by tabs) and the pictures (PNG bytes).
+struct RptRtfLido
+{
+    QStringList paginas;
+    QList<QByteArray> figuras;
+    bool equilibrado = true; ///< every group closed, none closed too often
+};
+
+RptRtfLido rptLeRtf(const QByteArray &rtf)
+{
+    RptRtfLido r;
+    r.paginas << QString();
+    struct Grupo
+    {
+        bool ignora = false;
+        bool figura = false;
+    };
+    QList<Grupo> pilha{Grupo{}};
+    QByteArray hex;
+    for (qsizetype i = 0; i < rtf.size(); ++i) {
+        const char c = rtf[i];
+        Grupo &g = pilha.last();
+        if (c == '{') {
+            pilha.append(g);
+            continue;
+        }
+        if (c == '}') {
+            if (pilha.last().figura && (pilha.size() < 2 || !pilha[pilha.size() - 2].figura)) {
+                r.figuras << QByteArray::fromHex(hex);
+                hex.clear();
+            }
+            pilha.removeLast();
+            if (pilha.isEmpty()) {
+                r.equilibrado = i == rtf.trimmed().size() - 1;
+                pilha.append(Grupo{true});
+            }
+            continue;
+        }
+        if (c == '\\') {
+            const char n = i + 1 < rtf.size() ? rtf[i + 1] : 0;
+            if (n == '\\' || n == '{' || n == '}') {
+                if (!g.ignora)
+                    r.paginas.last() += QLatin1Char(n);
+                ++i;
+                continue;
+            }
+            qsizetype j = i + 1;
+            while (j < rtf.size() && std::isalpha(uchar(rtf[j])))
+                ++j;
+            const QByteArray palavra = rtf.mid(i + 1, j - i - 1);
+            qsizetype k = j;
+            if (k < rtf.size() && (rtf[k] == '-' || std::isdigit(uchar(rtf[k]))))
+                ++k;
+            while (k < rtf.size() && std::isdigit(uchar(rtf[k])))
+                ++k;
+            const int numero = rtf.mid(j, k - j).toInt();
+            if (k < rtf.size() && rtf[k] == ' ')
+                ++k;
+            i = k - 1;
+            if (palavra == "fonttbl" || palavra == "info")
+                g.ignora = true;
+            else if (palavra == "pict")
+                g.ignora = g.figura = true;
+            if (g.ignora)
+                continue;
+            QString &t = r.paginas.last();
+            if (palavra == "cell" || palavra == "tab")
+                t += QLatin1Char('\t');
+            else if (palavra == "row") {
+                if (t.endsWith(QLatin1Char('\t')))
+                    t.chop(1);
+                t += QLatin1Char('\n');
+            } else if (palavra == "par")
+                t += QLatin1Char('\n');
+            else if (palavra == "line")
+                t += QLatin1Char(' ');
+            else if (palavra == "page")
+                r.paginas << QString();
+            else if (palavra == "u") {
+                t += QChar(ushort(qint16(numero)));
+                ++i; // the stand-in character for readers without Unicode
+            }
+            continue;
+        }
+        if (c == '\r' || c == '\n')
+            continue;
+        if (g.figura)
+            hex += c;
+        else if (!g.ignora)
+            r.paginas.last() += QLatin1Char(c);
+    }
+    return r;
+}
 }
 
 class TestReport : public QObject
@@ -89,6 +198,7 @@ private slots:
     void pagesAndTotals();
     void bandsStayInsidePages();
     void pdfReadsBack();
+    void rtfReadsBack();
     void emptyReport();
     void computedItemsAndGrowingMemos();
     void onePagePerRow();
@@ -278,11 +388,68 @@ void TestReport::pdfReadsBack()
     QCOMPARE(rptModulesInImage(viewed, bcRect, dpi, modules.size()), modules);
     const QImage drawn = doc.pageImage(2, dpi);
     QCOMPARE(rptModulesInImage(drawn, bcRect, dpi, modules.size()), modules);
-    if (!qEnvironmentVariableIsEmpty("QUARVEL_REPORT_PNG")) {
-        for (int i = 0; i < read->numPages(); ++i)
-            read->page(i)->renderToImage(100, 100).save(
-                QDir(qEnvironmentVariable("QUARVEL_REPORT_PNG")).filePath(QStringLiteral("pagina%1.png").arg(i + 1)));
+    // The pages as a viewer shows them, and the files, for a person to look at.
+    const QString saida = rptPastaSaida();
+    for (int i = 0; i < read->numPages(); ++i)
+        QVERIFY(read->page(i)->renderToImage(100, 100).save(QDir(saida).filePath(QStringLiteral("pagina%1.png").arg(i + 1))));
+    QFile::remove(QDir(saida).filePath(QStringLiteral("vendas.pdf")));
+    QVERIFY(QFile::copy(pdf, QDir(saida).filePath(QStringLiteral("vendas.pdf"))));
+}
+
+void TestReport::rtfReadsBack()
+{
+    Query ven, ite;
+    Report r;
+    makeReport(r, ven, ite);
+    const ReportDocument doc = r.build();
+    const QString arquivo = m_dir.filePath(QStringLiteral("vendas.rtf"));
+    QVERIFY(doc.writeRtf(arquivo));
+    QFile f(arquivo);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray rtf = f.readAll();
+    QVERIFY(rtf.startsWith("{\\rtf1\\ansi"));
+    QFile::remove(QDir(rptPastaSaida()).filePath(QStringLiteral("vendas.rtf")));
+    QFile::copy(arquivo, QDir(rptPastaSaida()).filePath(QStringLiteral("vendas.rtf")));
+    const RptRtfLido lido = rptLeRtf(rtf);
+    QVERIFY(lido.equilibrado);
+    QCOMPARE(lido.paginas.size(), 3);
+
+    for (int i = 0; i < 3; ++i) {
+        // Every text of the page, once, in its table cells (the barcode is a picture).
+        QStringList celulas = lido.paginas[i].split(QRegularExpression(QStringLiteral("[\t\n]")), Qt::SkipEmptyParts);
+        QStringList textos = doc.texts(i);
+        textos.removeAll(QStringLiteral("87654321"));
+        celulas.sort();
+        textos.sort();
+        QCOMPARE(celulas, textos);
     }
+    // A line of the report is one row: the count and the grand total beside their label.
+    const QStringList linhas = lido.paginas[2].split(QLatin1Char('\n'));
+    QString total;
+    for (const QString &l : linhas)
+        if (l.contains(QStringLiteral("Total geral")))
+            total = l;
+    QStringList celulasTotal = total.split(QLatin1Char('\t'), Qt::SkipEmptyParts);
+    const QStringList t = doc.texts(2);
+    const int at = t.indexOf(QStringLiteral("Total geral"));
+    QCOMPARE(celulasTotal, QStringList({t[at], t[at + 1], t[at + 2]}));
+    QVERIFY(lido.paginas[0].contains(QStringLiteral("Peça 1-1")));
+
+    // The logo of each page and the barcode, whose bars are the modules zint encoded.
+    QCOMPARE(lido.figuras.size(), 4);
+    const QString modules = Barcode::interleaved2of5(QStringLiteral("87654321"));
+    QImage barras;
+    for (const QByteArray &png : lido.figuras) {
+        const QImage img = QImage::fromData(png, "PNG");
+        QVERIFY(!img.isNull());
+        if (img.width() == modules.size() * 3)
+            barras = img;
+    }
+    QVERIFY(!barras.isNull());
+    QString lidos;
+    for (int m = 0; m < modules.size(); ++m)
+        lidos += qGray(barras.pixel(m * 3 + 1, barras.height() / 2)) < 128 ? QLatin1Char('1') : QLatin1Char('0');
+    QCOMPARE(lidos, modules);
 }
 
 void TestReport::emptyReport()

@@ -1,4 +1,6 @@
+#include <QComboBox>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
@@ -9,30 +11,13 @@
 #include "platform/files/Win1252.h"
 #include "platform/textprint/TextPreview.h"
 #include "platform/textprint/TextPrintOutput.h"
+#include "platform/textprint/TextPrintSetup.h"
 #include "platform/widgets/ModalRunner.h"
 #include "TestDatabase.h"
+#include "ipp_fixture.h"
 
 namespace {
 QByteArray esc(const char *s) { return QByteArray("\x1b") + s; }
-
-/// A stand-in for the queue's submit program: records its arguments and its input.
-QString standIn(const QTemporaryDir &dir, int exitCode)
-{
-    const QString path = dir.filePath(QStringLiteral("lp-%1").arg(exitCode));
-    QFile f(path);
-    f.open(QIODevice::WriteOnly);
-    f.write(QStringLiteral("#!/bin/sh\n"
-                           "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > '%1/args'\n"
-                           "cat > '%1/input'\n"
-                           "[ %2 -eq 0 ] || echo 'lp: The printer or class does not exist.' >&2\n"
-                           "exit %2\n")
-                .arg(dir.path())
-                .arg(exitCode)
-                .toUtf8());
-    f.close();
-    f.setPermissions(f.permissions() | QFile::ExeOwner);
-    return path;
-}
 
 QByteArray readAll(const QString &path)
 {
@@ -53,9 +38,13 @@ private slots:
     void abandonDropsPages();
     void escpBytes();
     void escpCutsAtMargin();
-    void rawQueueGetsArgumentList();
+    void rawQueueGetsRawJob();
     void rawQueueErrors_data();
     void rawQueueErrors();
+    void unreachableServerAnswersPromptly_data();
+    void unreachableServerAnswersPromptly();
+    void setupChoosesOrCancels_data();
+    void setupChoosesOrCancels();
     void deliverToFile();
     void settingsFromIni();
     void preview();
@@ -184,52 +173,156 @@ void TestTextPrint::escpCutsAtMargin()
     QVERIFY(!out.contains("ABCD"));
 }
 
-void TestTextPrint::rawQueueGetsArgumentList()
+void TestTextPrint::rawQueueGetsRawJob()
 {
-    QTemporaryDir dir;
+    FakeIppServer server;
     TextOutputSettings s;
-    s.program = standIn(dir, 0);
+    s.server = server.address();
     s.printer = "Epson_LX-350";
-    const QByteArray bytes("\x1b@raw bytes; $(rm -rf /) \x0c", 25);
+    s.timeoutMs = 5000;
+    QByteArray bytes("\x1b@raw bytes; $(rm -rf /) \x0c", 25);
+    bytes += QByteArray(20000, 'x'); // more than one write
     TextPrint::sendRaw(bytes, s, QStringLiteral("Nota Fiscal 'x'; echo"));
-    QCOMPARE(readAll(dir.filePath("args")), QByteArray("-o\nraw\n-d\nEpson_LX-350\n-t\nNota Fiscal 'x'; echo\n"));
-    QCOMPARE(readAll(dir.filePath("input")), bytes);
+    QList<FakeIppServer::Request> r = server.requests();
+    QCOMPARE(r.size(), 2);
+    QCOMPARE(r[0].operation, 0x0005); // Create-Job on the queue named
+    QCOMPARE(r[0].resource, QString("/printers/Epson_LX-350"));
+    QCOMPARE(r[0].attrs.value("job-name"), QByteArray("Nota Fiscal 'x'; echo"));
+    QCOMPARE(r[1].operation, 0x0006); // its document, raw, as it was given
+    QCOMPARE(r[1].attrs.value("document-format"), QByteArray("application/vnd.cups-raw"));
+    QCOMPARE(r[1].document, bytes);
 
-    s.printer.clear(); // the default queue
+    s.printer.clear(); // the server's default queue
     TextPrint::sendRaw("x", s);
-    QCOMPARE(readAll(dir.filePath("args")), QByteArray("-o\nraw\n"));
+    r = server.requests();
+    QCOMPARE(r.size(), 5);
+    QCOMPARE(r[2].operation, 0x4001);
+    QCOMPARE(r[3].resource, QString("/printers/fila_padrao"));
+    QCOMPARE(r[4].document, QByteArray("x"));
+    QCOMPARE(TextPrint::queues(s), QStringList({"fila_a", "fila_b"}));
 }
 
 void TestTextPrint::rawQueueErrors_data()
 {
     QTest::addColumn<QString>("printer");
-    QTest::addColumn<int>("exitCode");
-    QTest::addColumn<bool>("missingProgram");
+    QTest::addColumn<int>("mode");
     QTest::addColumn<QString>("message");
-    QTest::newRow("queue refuses") << "nenhuma" << 1 << false << "The printer or class does not exist.";
-    QTest::newRow("option as name") << "-h" << 0 << false << QStringLiteral("Nome de impressora inválido");
-    QTest::newRow("blank in name") << "a b" << 0 << false << QStringLiteral("Nome de impressora inválido");
-    QTest::newRow("no program") << "x" << 0 << true << QStringLiteral("Não foi possível iniciar");
+    QTest::addColumn<int>("requests");
+    QTest::newRow("queue refuses the job") << "nenhuma" << int(FakeIppServer::RefuseJob) << "The printer or class does not exist." << 1;
+    QTest::newRow("queue refuses the document") << "lx300" << int(FakeIppServer::RefuseDocument)
+                                                << QStringLiteral("recusou o trabalho") << 3; // the job is cancelled
+    QTest::newRow("server asks for a password") << "lx300" << int(FakeIppServer::AskPassword) << QStringLiteral("recusou o trabalho") << 1;
+    QTest::newRow("option as name") << "-h" << int(FakeIppServer::Accept) << QStringLiteral("Nome de impressora inválido") << 0;
+    QTest::newRow("blank in name") << "a b" << int(FakeIppServer::Accept) << QStringLiteral("Nome de impressora inválido") << 0;
+    QTest::newRow("path in name") << "../admin" << int(FakeIppServer::Accept) << QStringLiteral("Nome de impressora inválido") << 0;
 }
 
 void TestTextPrint::rawQueueErrors()
 {
     QFETCH(QString, printer);
-    QFETCH(int, exitCode);
-    QFETCH(bool, missingProgram);
+    QFETCH(int, mode);
     QFETCH(QString, message);
-    QTemporaryDir dir;
+    QFETCH(int, requests);
+    FakeIppServer server{FakeIppServer::Mode(mode)};
     TextOutputSettings s;
-    s.program = missingProgram ? dir.filePath("none") : standIn(dir, exitCode);
+    s.server = server.address();
     s.printer = printer;
+    s.timeoutMs = 5000;
     try {
         TextPrint::sendRaw("x", s);
         QFAIL("no error");
     } catch (const TextPrintError &e) {
         QVERIFY2(e.message().contains(message), qPrintable(e.message()));
     }
-    if (exitCode == 0)
-        QVERIFY(!QFile::exists(dir.filePath("input"))); // the program never ran
+    QCOMPARE(server.requests().size(), requests);
+    if (requests == 3)
+        QCOMPARE(server.requests().at(2).operation, 0x0008);
+}
+
+void TestTextPrint::unreachableServerAnswersPromptly_data()
+{
+    QTest::addColumn<QString>("server");
+    QTest::addColumn<QString>("printer");
+    QTest::addColumn<QString>("message");
+    QTemporaryDir dir;
+    int closedPort = 0;
+    {
+        FakeIppServer gone(FakeIppServer::Silent);
+        closedPort = gone.port();
+    }
+    QTest::newRow("nothing on the port") << QStringLiteral("127.0.0.1:%1").arg(closedPort) << "lx300"
+                                         << QStringLiteral("não respondeu");
+    QTest::newRow("no socket, default queue") << "/nonexistent/quarvel/cups.sock" << "" << QStringLiteral("não respondeu");
+    QTest::newRow("server takes the connection and never answers") << "silent" << "lx300" << "";
+    QTest::newRow("port not a number") << "localhost:abc" << "lx300" << QStringLiteral("Servidor de impressão inválido");
+}
+
+void TestTextPrint::unreachableServerAnswersPromptly()
+{
+    QFETCH(QString, server);
+    QFETCH(QString, printer);
+    QFETCH(QString, message);
+    FakeIppServer silent(FakeIppServer::Silent);
+    TextOutputSettings s;
+    s.server = server == "silent" ? silent.address() : server;
+    s.printer = printer;
+    s.timeoutMs = 1500;
+    QElapsedTimer t;
+    t.start();
+    try {
+        TextPrint::sendRaw("x", s);
+        QFAIL("no error");
+    } catch (const TextPrintError &e) {
+        QVERIFY2(e.message().contains(message), qPrintable(e.message()));
+        QVERIFY(!e.message().isEmpty());
+    }
+    QVERIFY2(t.elapsed() < 10000, qPrintable(QString::number(t.elapsed())));
+}
+
+void TestTextPrint::setupChoosesOrCancels_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<bool>("accept");
+    QTest::addColumn<bool>("shown");
+    QTest::addColumn<QString>("printer");
+    QTest::newRow("printer, another queue") << int(TextOutputSettings::Printer) << true << true << "fila_b";
+    QTest::newRow("printer, cancelled") << int(TextOutputSettings::Printer) << false << true << "lx300";
+    QTest::newRow("file, cancelled") << int(TextOutputSettings::File) << false << true << "lx300";
+    QTest::newRow("file, ok") << int(TextOutputSettings::File) << true << true << "lx300";
+    QTest::newRow("preview: nothing to set up") << int(TextOutputSettings::Preview) << true << false << "lx300";
+}
+
+void TestTextPrint::setupChoosesOrCancels()
+{
+    QFETCH(int, kind);
+    QFETCH(bool, accept);
+    QFETCH(bool, shown);
+    QFETCH(QString, printer);
+    FakeIppServer server;
+    TextOutputSettings s;
+    s.kind = TextOutputSettings::Kind(kind);
+    s.server = server.address();
+    s.printer = "lx300";
+    s.file = "/tmp/x.prn";
+    QStringList offered;
+    bool seen = false;
+    ModalRunner::enqueue([&](QDialog *d) {
+        seen = true;
+        auto *setup = qobject_cast<TextPrintSetup *>(d);
+        QVERIFY(setup);
+        for (int i = 0; i < setup->cbImpressora->count(); ++i)
+            offered << setup->cbImpressora->itemText(i);
+        if (setup->cbImpressora->isEnabled())
+            setup->cbImpressora->setCurrentText("fila_b");
+        QTest::mouseClick(accept ? setup->bOk : setup->bCancelar, Qt::LeftButton);
+    });
+    QCOMPARE(TextPrint::setup(s, "Impressão de Duplicatas"), accept);
+    QCOMPARE(seen, shown);
+    if (!shown)
+        ModalRunner::clear();
+    if (kind == TextOutputSettings::Printer)
+        QCOMPARE(offered, QStringList({"", "fila_a", "fila_b"}));
+    QCOMPARE(s.printer, printer);
 }
 
 void TestTextPrint::deliverToFile()
@@ -254,16 +347,16 @@ void TestTextPrint::settingsFromIni()
     QTemporaryDir dir;
     const QString path = dir.filePath("Config.ini");
     QVERIFY(Win1252::writeFile(path, "[Impressao]\r\ndestino=Visualizar\r\nIMPRESSORA= lx300 \r\n[Outra]\r\nDestino=Arquivo\r\n"
-                                     "Arquivo=/tmp/x.prn\r\nPrograma=\r\n"));
+                                     "Arquivo=/tmp/x.prn\r\nServidor= /run/cups/cups.sock \r\n"));
     const IniFile ini(path);
     const TextOutputSettings a = TextOutputSettings::fromIni(ini, "impressao");
     QCOMPARE(int(a.kind), int(TextOutputSettings::Preview));
     QCOMPARE(a.printer, QString("lx300"));
-    QCOMPARE(a.program, QString("lp"));
+    QVERIFY(a.server.isEmpty());
     const TextOutputSettings b = TextOutputSettings::fromIni(ini, "Outra");
     QCOMPARE(int(b.kind), int(TextOutputSettings::File));
     QCOMPARE(b.file, QString("/tmp/x.prn"));
-    QCOMPARE(b.program, QString("lp"));
+    QCOMPARE(b.server, QString("/run/cups/cups.sock"));
     QCOMPARE(int(TextOutputSettings::fromIni(ini, "Nenhuma").kind), int(TextOutputSettings::Printer));
 }
 

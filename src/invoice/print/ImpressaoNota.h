@@ -7,7 +7,7 @@ class QWidget;
 
 /// Where paper notes are printed: Config.ini of the settings folder, section [ImpressaoNota]:
 /// Destino ("Impressora", "Visualizar" or "Arquivo"), Impressora (the raw queue; empty: the
-/// system's default), Programa (the queue's submit program, "lp"), Arquivo (the file of the
+/// system's default), Servidor (the print server; empty: the system's), Arquivo (the file of the
 /// "Arquivo" destination), and SegundaViaNaTela ("Sim": second copies go to the preview).
 namespace ConfiguracaoImpressaoNota {
 QString secao();

@@ -116,8 +116,21 @@ QString EmbeddedEngine::prepare(QString *error)
 }
 
 namespace {
+/// The warm-up's thread. A program that ends before its first connection (the access check
+/// refused it, the data module failed) waits here for the attach to end: a thread still
+/// joinable when its std::thread is destroyed ends the process with std::terminate.
+struct EmbeddedEngineAquecimento
+{
+    std::thread thread;
+    ~EmbeddedEngineAquecimento()
+    {
+        if (thread.joinable())
+            thread.join();
+    }
+};
+
 std::mutex g_aquecimentoMutex;
-std::thread g_aquecimento;
+EmbeddedEngineAquecimento g_aquecimento;
 
 void adicionaTexto(std::string &dpb, char item, const std::string &valor)
 {
@@ -135,14 +148,14 @@ void EmbeddedEngine::startWarmUp(const QString &path, const QString &user, const
     if (arquivo.isEmpty() || arquivo.indexOf(QLatin1Char(':')) > 1 || !QFileInfo::exists(arquivo))
         return;
     std::lock_guard<std::mutex> trava(g_aquecimentoMutex);
-    if (g_aquecimento.joinable() || prepare().isEmpty())
+    if (g_aquecimento.thread.joinable() || prepare().isEmpty())
         return;
     std::string dpb(1, char(isc_dpb_version1));
     adicionaTexto(dpb, isc_dpb_user_name, (user.trimmed().isEmpty() ? QStringLiteral("SYSDBA") : user).toStdString());
     adicionaTexto(dpb, isc_dpb_password, password.toStdString());
     adicionaTexto(dpb, isc_dpb_lc_ctype, "UTF8");
     const QByteArray nome = QFile::encodeName(arquivo);
-    g_aquecimento = std::thread([nome, dpb] {
+    g_aquecimento.thread = std::thread([nome, dpb] {
         ISC_STATUS_ARRAY status;
         isc_db_handle db = 0;
         if (isc_attach_database(status, short(nome.size()), nome.constData(), &db, short(dpb.size()), dpb.data()) == 0)
@@ -153,6 +166,6 @@ void EmbeddedEngine::startWarmUp(const QString &path, const QString &user, const
 void EmbeddedEngine::waitWarmUp()
 {
     std::lock_guard<std::mutex> trava(g_aquecimentoMutex);
-    if (g_aquecimento.joinable())
-        g_aquecimento.join();
+    if (g_aquecimento.thread.joinable())
+        g_aquecimento.thread.join();
 }

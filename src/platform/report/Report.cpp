@@ -1,5 +1,6 @@
 #include "platform/report/Report.h"
 
+#include <algorithm>
 #include <map>
 
 #include <QBuffer>
@@ -334,6 +335,53 @@ QString rptHtmlEscape(const QString &s)
     return s.toHtmlEscaped().replace(QLatin1Char('\n'), QLatin1String("<br>"));
 }
 
+/// Millimetres as twips (RTF's unit, 1/1440 inch).
+int rptTwips(double mm)
+{
+    return qRound(mm * 1440.0 / rptMmPerInch);
+}
+
+/// Text for RTF: the control characters escaped, anything past ASCII as \uN with "?" for
+/// readers without Unicode, line breaks as \line.
+QString rptRtfText(const QString &s)
+{
+    QString out;
+    for (const QChar c : s) {
+        const ushort u = c.unicode();
+        if (c == QLatin1Char('\\') || c == QLatin1Char('{') || c == QLatin1Char('}'))
+            out += QLatin1Char('\\') + QString(c);
+        else if (c == QLatin1Char('\n'))
+            out += QLatin1String("\\line ");
+        else if (u == '\t')
+            out += QLatin1String("\\tab ");
+        else if (u < 32)
+            continue;
+        else if (u < 128)
+            out += c;
+        else
+            out += QStringLiteral("\\u%1?").arg(int(qint16(u)));
+    }
+    return out;
+}
+
+/// An image as an RTF picture (PNG) of the given size in millimetres.
+QString rptRtfPicture(const QImage &img, const QSizeF &mm)
+{
+    QByteArray bytes;
+    QBuffer buf(&bytes);
+    buf.open(QIODevice::WriteOnly);
+    img.save(&buf, "PNG");
+    QString hex = QString::fromLatin1(bytes.toHex());
+    for (qsizetype i = 128; i < hex.size(); i += 129)
+        hex.insert(i, QLatin1Char('\n'));
+    return QStringLiteral("{\\pict\\pngblip\\picw%1\\pich%2\\picwgoal%3\\pichgoal%4\n%5}")
+        .arg(img.width())
+        .arg(img.height())
+        .arg(rptTwips(mm.width()))
+        .arg(rptTwips(mm.height()))
+        .arg(hex);
+}
+
 } // namespace
 
 ReportItem &ReportBand::add(ReportItem::Kind kind, const QRectF &rect, const QString &textOrField)
@@ -534,6 +582,118 @@ bool ReportDocument::writeHtml(const QString &path) const
     if (!f.open(QIODevice::WriteOnly))
         return false;
     f.write(h.toUtf8());
+    return f.commit();
+}
+
+bool ReportDocument::writeRtf(const QString &path) const
+{
+    const QSizeF mm = page.sizeMm();
+    // The pages' items keep their places from the paper's corner; the document's margins are
+    // the report's, the bottom one halved so that rounding never pushes a row onto a new page.
+    const double left = page.margins.left();
+    const double top = page.margins.top();
+    QString r;
+    r += QStringLiteral("{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1{\\fonttbl{\\f0\\fswiss DejaVu Sans;}}\n");
+    r += QStringLiteral("{\\info{\\title %1}}\n").arg(rptRtfText(title));
+    r += QStringLiteral("\\paperw%1\\paperh%2\\margl%3\\margr%4\\margt%5\\margb%6%7\n")
+             .arg(rptTwips(mm.width()))
+             .arg(rptTwips(mm.height()))
+             .arg(rptTwips(left))
+             .arg(rptTwips(page.margins.right()))
+             .arg(rptTwips(top))
+             .arg(rptTwips(page.margins.bottom() / 2))
+             .arg(page.orientation == QPageLayout::Landscape ? QStringLiteral("\\landscape") : QString());
+
+    for (int i = 0; i < pageCount(); ++i) {
+        // The items that carry content, top to bottom, left to right; lines and boxes stay out.
+        std::vector<const PlacedItem *> itens;
+        for (const PlacedItem &p : pages[size_t(i)].items)
+            if (p.item.kind != ReportItem::Line && p.item.kind != ReportItem::Box && p.item.visible &&
+                !(p.item.kind == ReportItem::Image && p.item.image.isNull()))
+                itens.push_back(&p);
+        std::stable_sort(itens.begin(), itens.end(), [](const PlacedItem *a, const PlacedItem *b) {
+            return a->rect.top() < b->rect.top();
+        });
+        if (i > 0)
+            r += QStringLiteral("\\pard\\plain\\f0\\fs2\\page\\par\n");
+        double y = top;
+        for (size_t k = 0; k < itens.size();) {
+            // One row of a table: the items whose tops lie within a millimetre of the first.
+            const double rowTop = itens[k]->rect.top();
+            std::vector<const PlacedItem *> linha;
+            while (k < itens.size() && itens[k]->rect.top() < rowTop + 1.0)
+                linha.push_back(itens[k++]);
+            std::stable_sort(linha.begin(), linha.end(), [](const PlacedItem *a, const PlacedItem *b) {
+                return a->rect.left() < b->rect.left();
+            });
+            double altura = 0;
+            for (const PlacedItem *p : linha)
+                altura = qMax(altura, p->rect.height());
+            if (rowTop - y > 0.2)
+                r += QStringLiteral("\\pard\\plain\\f0\\fs2\\sl-%1\\slmult0\\par\n").arg(rptTwips(rowTop - y));
+            y = qMax(y, rowTop) + altura;
+
+            // Cells: a gap before an item is an empty cell; an item starting inside the one
+            // before joins its cell.
+            struct Celula
+            {
+                double right;
+                QString conteudo;
+            };
+            std::vector<Celula> celulas;
+            double x = left;
+            for (const PlacedItem *p : linha) {
+                const ReportItem &it = p->item;
+                QString conteudo;
+                if (it.kind == ReportItem::Image) {
+                    conteudo = rptRtfPicture(it.image, QSizeF(it.image.size()).scaled(p->rect.size(), Qt::KeepAspectRatio));
+                } else if (it.kind == ReportItem::Barcode) {
+                    const QString modules = Barcode::interleaved2of5(p->text);
+                    if (modules.isEmpty())
+                        continue;
+                    // Three pixels a module, so that no reader blurs the bars when it scales them.
+                    QImage img(modules.size() * 3, 60, QImage::Format_RGB32);
+                    img.fill(Qt::white);
+                    QPainter pintor(&img);
+                    Barcode::paint(pintor, QRectF(0, 0, img.width(), img.height()), modules);
+                    pintor.end();
+                    conteudo = rptRtfPicture(img, p->rect.size());
+                } else {
+                    const QString texto = it.kind == ReportItem::PageNumber ? rptPageText(*p, i, pageCount()) : p->text;
+                    const QString alinhamento = it.align & Qt::AlignRight     ? QStringLiteral("\\qr")
+                                                : it.align & Qt::AlignHCenter ? QStringLiteral("\\qc")
+                                                                              : QStringLiteral("\\ql");
+                    conteudo = QStringLiteral("%1\\fs%2%3 %4").arg(alinhamento).arg(qRound(it.fontSize * 2))
+                                   .arg(it.bold ? QStringLiteral("\\b") : QString(), rptRtfText(texto));
+                }
+                if (p->rect.left() < x - 0.1 && !celulas.empty()) {
+                    celulas.back().conteudo += QStringLiteral("\\line ") + conteudo;
+                    celulas.back().right = qMax(celulas.back().right, p->rect.right());
+                    x = celulas.back().right;
+                    continue;
+                }
+                if (p->rect.left() > x + 0.1)
+                    celulas.push_back({p->rect.left(), QString()});
+                x = qMax(p->rect.right(), qMax(x, p->rect.left()) + 1.0);
+                celulas.push_back({x, conteudo});
+            }
+            if (celulas.empty())
+                continue;
+            r += QStringLiteral("\\trowd\\trgaph0\\trleft0\\trrh-%1\\trpaddl0\\trpaddr0\\trpaddfl3\\trpaddfr3")
+                     .arg(rptTwips(altura));
+            for (const Celula &c : celulas)
+                r += QStringLiteral("\\cellx%1").arg(rptTwips(c.right - left));
+            r += QLatin1Char('\n');
+            for (const Celula &c : celulas)
+                r += QStringLiteral("\\pard\\intbl\\plain\\f0\\fs18 %1\\cell\n").arg(c.conteudo);
+            r += QStringLiteral("\\row\n");
+        }
+    }
+    r += QStringLiteral("\\pard\\plain\\f0\\fs2\\par}\n");
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    f.write(r.toLatin1());
     return f.commit();
 }
 

@@ -165,6 +165,10 @@ public:
     bool writePdf(const QString &path) const;
     /// Writes the pages as one HTML page of positioned pages. False when it cannot be written.
     bool writeHtml(const QString &path) const;
+    /// Writes the pages as RichText: each line of a page a table row whose cells hold its
+    /// texts, images and barcodes (lines and boxes are left out), a page break between pages.
+    /// False when it cannot be written.
+    bool writeRtf(const QString &path) const;
     /// All text of the pages, one item a line (for searches and tests).
     QStringList texts(int index) const;
 };

@@ -3,15 +3,17 @@
 #include <algorithm>
 #include <cmath>
 
+#include <cups/cups.h>
+
 #include <QEventLoop>
 #include <QFile>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QSaveFile>
-#include <QTimer>
+#include <QThread>
 
 #include "platform/files/IniFile.h"
 #include "platform/textprint/TextPreview.h"
+#include "platform/textprint/TextPrintSetup.h"
 #include "platform/widgets/ModalRunner.h"
 
 namespace {
@@ -53,10 +55,8 @@ TextOutputSettings TextOutputSettings::fromIni(const IniFile &ini, const QString
     else if (destino.compare(QLatin1String("Arquivo"), Qt::CaseInsensitive) == 0)
         s.kind = File;
     s.printer = ini.readString(section, QStringLiteral("Impressora"), s.printer).trimmed();
-    s.program = ini.readString(section, QStringLiteral("Programa"), s.program).trimmed();
+    s.server = ini.readString(section, QStringLiteral("Servidor"), s.server).trimmed();
     s.file = ini.readString(section, QStringLiteral("Arquivo"), s.file).trimmed();
-    if (s.program.isEmpty())
-        s.program = QStringLiteral("lp");
     return s;
 }
 
@@ -132,49 +132,179 @@ void TextPrint::writeFile(const QString &path, const QByteArray &bytes)
         throw TextPrintError(QStringLiteral("Não foi possível gravar o arquivo de impressão %1.").arg(path));
 }
 
+namespace {
+/// One conversation with the print server, run off the GUI thread. Every wait is bounded: the
+/// connection by the settings' timeout, and each answer too (the timeout callback gives up).
+struct TextPrintCups
+{
+    QString server;
+    int timeoutMs = 30000;
+    http_t *http = nullptr;
+    QString error;
+
+    ~TextPrintCups()
+    {
+        if (http)
+            httpClose(http);
+    }
+
+    static int giveUp(http_t *, void *) { return 0; }
+    /// A server that asks for a password gets none: no prompt may wait on a terminal.
+    static const char *noPassword(const char *, http_t *, const char *, const char *, void *) { return nullptr; }
+
+    bool connect()
+    {
+        QByteArray host;
+        int port = ippPort();
+        const QString s = server.trimmed();
+        if (s.isEmpty()) {
+            host = cupsServer();
+        } else if (s.startsWith(QLatin1Char('/')) || s.count(QLatin1Char(':')) != 1) {
+            host = s.toUtf8();
+        } else {
+            const int colon = int(s.indexOf(QLatin1Char(':')));
+            bool ok = false;
+            port = s.mid(colon + 1).toInt(&ok);
+            if (!ok || port <= 0 || port > 65535) {
+                error = QStringLiteral("Servidor de impressão inválido: %1").arg(s);
+                return false;
+            }
+            host = s.left(colon).toUtf8();
+        }
+        const QString shown = QString::fromUtf8(host);
+        cupsSetPasswordCB2(&TextPrintCups::noPassword, nullptr);
+        int cancel = 0;
+        http = httpConnect2(host.constData(), port, nullptr, AF_UNSPEC, cupsEncryption(), 1, qMax(1, timeoutMs), &cancel);
+        if (!http) {
+            error = QStringLiteral("O servidor de impressão %1 não respondeu.").arg(shown);
+            return false;
+        }
+        httpSetTimeout(http, qMax(1, timeoutMs) / 1000.0, &TextPrintCups::giveUp, nullptr);
+        return true;
+    }
+
+    QString lastError() const { return QString::fromUtf8(cupsLastErrorString()); }
+
+    /// Create-Job on the queue, straight to the server that was connected: answers the job's
+    /// number, 0 when refused.
+    int createJob(const QByteArray &queue, const QByteArray &name)
+    {
+        char uri[HTTP_MAX_URI];
+        httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(), "/printers/%s",
+                         queue.constData());
+        ipp_t *request = ippNewRequest(IPP_OP_CREATE_JOB);
+        ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+        ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+        ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, name.constData());
+        const QByteArray resource = "/printers/" + queue;
+        ipp_t *response = cupsDoRequest(http, request, resource.constData()); // frees the request
+        int job = 0;
+        if (response && int(cupsLastError()) <= 0xFF)
+            if (ipp_attribute_t *id = ippFindAttribute(response, "job-id", IPP_TAG_INTEGER))
+                job = ippGetInteger(id, 0);
+        ippDelete(response);
+        return job;
+    }
+
+    bool send(const QByteArray &bytes, QString printer, const QString &title)
+    {
+        if (!connect())
+            return false;
+        if (printer.isEmpty()) {
+            const char *dflt = cupsGetDefault2(http);
+            if (!dflt || !*dflt) {
+                error = QStringLiteral("Nenhuma impressora padrão definida no servidor de impressão.");
+                return false;
+            }
+            printer = QString::fromUtf8(dflt);
+        }
+        const QByteArray queue = printer.toUtf8();
+        const QByteArray name = title.isEmpty() ? QByteArrayLiteral("Impressao") : title.toUtf8();
+        const int job = createJob(queue, name);
+        if (job <= 0) {
+            error = QStringLiteral("A impressora %1 recusou o trabalho: %2").arg(printer, lastError());
+            return false;
+        }
+        bool ok = cupsStartDocument(http, queue.constData(), job, name.constData(), CUPS_FORMAT_RAW, 1) == HTTP_STATUS_CONTINUE;
+        for (qsizetype at = 0; ok && at < bytes.size(); at += 8192) {
+            const qsizetype n = qMin<qsizetype>(8192, bytes.size() - at);
+            ok = cupsWriteRequestData(http, bytes.constData() + at, size_t(n)) == HTTP_STATUS_CONTINUE;
+        }
+        const ipp_status_t fim = cupsFinishDocument(http, queue.constData());
+        if (!ok || int(fim) > 0xFF) {
+            error = QStringLiteral("A impressora %1 recusou o trabalho: %2").arg(printer, lastError());
+            // A job that stays without its document would hold the queue.
+            cupsCancelJob2(http, queue.constData(), job, 0);
+            return false;
+        }
+        return true;
+    }
+
+    QStringList list()
+    {
+        QStringList out;
+        if (!connect())
+            return out;
+        cups_dest_t *dests = nullptr;
+        const int n = cupsGetDests2(http, &dests);
+        for (int i = 0; i < n; ++i)
+            if (!dests[i].instance)
+                out.append(QString::fromUtf8(dests[i].name));
+        cupsFreeDests(n, dests);
+        return out;
+    }
+};
+
+/// Runs f on a thread of its own while the window keeps painting.
+template<class F>
+void textPrintOffThread(F f)
+{
+    QEventLoop loop;
+    QThread *t = QThread::create(std::move(f));
+    QObject::connect(t, &QThread::finished, &loop, &QEventLoop::quit);
+    t->start();
+    if (!t->isFinished())
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    t->wait();
+    delete t;
+}
+}
+
 void TextPrint::sendRaw(const QByteArray &bytes, const TextOutputSettings &settings, const QString &title)
 {
-    static const QRegularExpression queueName(QStringLiteral("^[A-Za-z0-9_][A-Za-z0-9_.@/-]*$"));
-    QStringList args{QStringLiteral("-o"), QStringLiteral("raw")};
-    if (!settings.printer.isEmpty()) {
-        // A name that starts with "-" or holds blanks would be read as options by the program.
-        if (!queueName.match(settings.printer).hasMatch())
-            throw TextPrintError(QStringLiteral("Nome de impressora inválido: %1").arg(settings.printer));
-        args << QStringLiteral("-d") << settings.printer;
-    }
-    if (!title.isEmpty())
-        args << QStringLiteral("-t") << title;
+    static const QRegularExpression queueName(QStringLiteral("^[A-Za-z0-9_][A-Za-z0-9_.@-]*$"));
+    // A name that starts with "-", holds blanks, "/" or "#" is no queue of the server.
+    if (!settings.printer.isEmpty() && !queueName.match(settings.printer).hasMatch())
+        throw TextPrintError(QStringLiteral("Nome de impressora inválido: %1").arg(settings.printer));
+    TextPrintCups cups;
+    cups.server = settings.server;
+    cups.timeoutMs = settings.timeoutMs;
+    bool ok = false;
+    textPrintOffThread([&] { ok = cups.send(bytes, settings.printer, title); });
+    if (!ok)
+        throw TextPrintError(cups.error);
+}
 
-    QProcess proc;
-    proc.setProgram(settings.program);
-    proc.setArguments(args);
-    QEventLoop loop;
-    QTimer timer;
-    timer.setSingleShot(true);
-    QObject::connect(&proc, &QProcess::finished, &loop, &QEventLoop::quit);
-    QObject::connect(&proc, &QProcess::errorOccurred, &loop, &QEventLoop::quit);
-    QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
-    proc.start();
-    if (!proc.waitForStarted(10000))
-        throw TextPrintError(QStringLiteral("Não foi possível iniciar o programa de impressão %1: %2")
-                                 .arg(settings.program, proc.errorString()));
-    proc.write(bytes);
-    proc.closeWriteChannel();
-    timer.start(settings.timeoutMs);
-    // The window keeps painting while the queue takes the job.
-    if (proc.state() != QProcess::NotRunning)
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-    if (proc.state() != QProcess::NotRunning) {
-        proc.kill();
-        proc.waitForFinished(2000);
-        throw TextPrintError(QStringLiteral("O programa de impressão %1 não respondeu.").arg(settings.program));
-    }
-    if (proc.exitStatus() != QProcess::NormalExit || proc.exitCode() != 0) {
-        const QString err = QString::fromLocal8Bit(proc.readAllStandardError()).trimmed();
-        throw TextPrintError(QStringLiteral("A impressora recusou o trabalho (%1): %2")
-                                 .arg(proc.exitCode())
-                                 .arg(err.isEmpty() ? proc.errorString() : err));
-    }
+QStringList TextPrint::queues(const TextOutputSettings &settings)
+{
+    TextPrintCups cups;
+    cups.server = settings.server;
+    cups.timeoutMs = qMin(settings.timeoutMs, 5000);
+    QStringList out;
+    textPrintOffThread([&] { out = cups.list(); });
+    return out;
+}
+
+bool TextPrint::setup(TextOutputSettings &settings, const QString &title, QWidget *parent)
+{
+    if (settings.kind == TextOutputSettings::Preview)
+        return true; // the preview has nothing to set up
+    const QStringList filas = settings.kind == TextOutputSettings::Printer ? queues(settings) : QStringList();
+    TextPrintSetup dialog(settings, title, filas, parent);
+    if (ModalRunner::exec(&dialog) != QDialog::Accepted)
+        return false;
+    settings = dialog.settings();
+    return true;
 }
 
 void TextPrint::preview(const TextPrintJob &job, QWidget *parent)

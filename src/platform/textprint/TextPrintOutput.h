@@ -24,12 +24,12 @@ struct TextOutputSettings
 {
     enum Kind { Printer, Preview, File };
     Kind kind = Printer;
-    QString printer;                        ///< queue name; empty: the system's default queue
-    QString program = QStringLiteral("lp"); ///< the queue's submit program
-    QString file;                           ///< Kind File: path of the raw output
-    int timeoutMs = 60000;                  ///< longest wait for the submit program
+    QString printer; ///< queue name; empty: the system's default queue
+    QString server;  ///< print server, "host[:port]" or a socket path; empty: the system's (CUPS_SERVER, client.conf)
+    QString file;    ///< Kind File: path of the raw output
+    int timeoutMs = 30000; ///< longest wait for the print server, to connect and for each answer
 
-    /// Reads Destino ("Impressora", "Visualizar", "Arquivo"), Impressora, Programa and Arquivo
+    /// Reads Destino ("Impressora", "Visualizar", "Arquivo"), Impressora, Servidor and Arquivo
     /// from a section of an ini file; missing keys keep the defaults.
     static TextOutputSettings fromIni(const IniFile &ini, const QString &section);
 };
@@ -47,10 +47,21 @@ QByteArray pageText(const TextPrintJob &job);
 /// Writes bytes to a file; throws TextPrintError.
 void writeFile(const QString &path, const QByteArray &bytes);
 
-/// Sends raw bytes to a printer queue: runs the submit program with the argument list
-/// "-o raw [-d printer] [-t title]" and the bytes on its input. Throws TextPrintError when the
-/// program cannot start, fails, or the printer name is not a plain queue name.
+/// Sends raw bytes to a printer queue through the print server (libcups): one job on the queue
+/// the settings name (or the default queue) whose document is in the raw format, so the
+/// printer gets the bytes as they are. The window keeps painting meanwhile. Throws
+/// TextPrintError when the printer name is not a plain queue name, the server cannot be reached
+/// or does not answer in time, there is no queue, or the server refuses the job: a job the
+/// server did not take is never reported as printed.
 void sendRaw(const QByteArray &bytes, const TextOutputSettings &settings, const QString &title = {});
+
+/// The queues the print server offers (empty when it cannot be reached).
+QStringList queues(const TextOutputSettings &settings);
+
+/// The printer set-up shown before a job is laid out: the person sees where the job goes and
+/// may choose another queue. False when cancelled: nothing is to be printed. Accepted, a queue
+/// chosen replaces settings.printer for this job.
+bool setup(TextOutputSettings &settings, const QString &title, QWidget *parent = nullptr);
 
 /// Shows the pages in the preview dialog (through the modal runner).
 void preview(const TextPrintJob &job, QWidget *parent = nullptr);

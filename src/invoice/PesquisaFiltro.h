@@ -1,0 +1,19 @@
+#pragma once
+
+class QLineEdit;
+class QWidget;
+
+/// The lookups of a list's code filters. Each fills the code editor and its name field only
+/// when an entry was chosen (code above 0); otherwise both stay as they were. The focus
+/// returns to the code editor.
+namespace PesquisaFiltro {
+/// F1 or the button beside the company code: the company lookup.
+void empresa(QWidget *owner, QLineEdit *codigo, QLineEdit *nome);
+/// F1 (or the button): the client lookup; F2: the contains search of key "C". Other keys: nothing.
+void cliente(QWidget *owner, int tecla, QLineEdit *codigo, QLineEdit *nome);
+/// F1 (or the button): the seller lookup; F2: the contains search of key "V". The name field
+/// gets the seller's short name.
+void vendedor(QWidget *owner, int tecla, QLineEdit *codigo, QLineEdit *nome);
+/// F1 or the button: the bank lookup (narrowed by the restricted company mode).
+void banco(QWidget *owner, QLineEdit *codigo, QLineEdit *nome);
+}
