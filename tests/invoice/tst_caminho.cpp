@@ -1,9 +1,10 @@
 // The paper road of one invoice, driven by keys on the demo database: F4 on a released order,
 // the editor, F12 through the CFOP and transport step, the observation lines, the instalments
 // and the bank slips to the issue, the number (the next one proposed, another confirmed with
-// "SIM"), "Faturado", the print through the demo LINCOL.TXT into a captured file, confirmed
-// as printed; then the stock, the receivables and the printed page. Also the road that
-// steps back from the issue before and after the number.
+// "SIM"), "Faturado", the print through the demo LINCOL.TXT to a capture printer (a print
+// server of the test that keeps the raw job), confirmed as printed; then the stock, the
+// receivables and the printed page. Also the road that steps back from the issue before and
+// after the number.
 
 #include <memory>
 
@@ -36,13 +37,13 @@
 #include "platform/widgets/ModalRunner.h"
 #include "Respostas.h"
 #include "TestDatabase.h"
+#include "../platform/ipp_fixture.h"
 
 namespace {
 const char *const kCmOnde = " where CODEMP = 1 and DTERES = '2026-12-10' and NUMRES = 1001 and SEQLIB = 1 and SEQFAT = 1";
 
 QString cmDados() { return qEnvironmentVariable("QUARVEL_SOURCE_DIR") + QStringLiteral("/tests/invoice/data"); }
 QString cmLayout() { return QDir(Paths::dataDir()).filePath("LINCOL.TXT"); }
-QString cmSaida() { return QDir(Paths::settingsDir()).filePath("caminho.prn"); }
 
 QVariant cmCampo(const QString &coluna) { return Database::cleaned(Database::scalar("select " + coluna + " from FatPed" + kCmOnde)); }
 
@@ -57,6 +58,16 @@ QStringList cmTextos()
     for (const Respostas::Mensagem &m : Respostas::mostradas())
         t << m.texto();
     return t;
+}
+
+/// The raw jobs the capture printer took: the document of each Send-Document.
+QList<QByteArray> cmTrabalhos(const FakeIppServer &impressora)
+{
+    QList<QByteArray> r;
+    for (const FakeIppServer::Request &q : impressora.requests())
+        if (q.operation == 0x0006)
+            r << q.document;
+    return r;
 }
 
 /// One line of the instalments or bank slips typed as a person does: the term, Enter (the due
@@ -129,6 +140,7 @@ private slots:
 
 private:
     std::unique_ptr<TestDatabase> m_db;
+    std::unique_ptr<FakeIppServer> m_impressora;
     std::unique_ptr<TfmManLno> m_lista;
     /// F4 on order 1001 of the list: the editor, with the issue date typed in its header.
     TfmManNot &abreEditor();
@@ -145,11 +157,12 @@ void TestCaminho::init()
     QDir().mkpath(Paths::settingsDir());
     QFile::remove(cmLayout());
     QVERIFY(QFile::copy(TestDatabase::demoDir() + "/LINCOL.TXT", cmLayout()));
-    // The capture printer: the raw job goes to a file.
+    // The capture printer: the queue "matricial" of a print server of the test.
+    m_impressora = std::make_unique<FakeIppServer>();
     IniFile ini(Paths::settingsFile("Config.ini"));
-    ini.writeString(ConfiguracaoImpressaoNota::secao(), "Destino", "Arquivo");
-    ini.writeString(ConfiguracaoImpressaoNota::secao(), "Arquivo", cmSaida());
-    QFile::remove(cmSaida());
+    ini.writeString(ConfiguracaoImpressaoNota::secao(), "Destino", "Impressora");
+    ini.writeString(ConfiguracaoImpressaoNota::secao(), "Impressora", "matricial");
+    ini.writeString(ConfiguracaoImpressaoNota::secao(), "Servidor", m_impressora->address());
 }
 
 void TestCaminho::cleanup()
@@ -159,6 +172,7 @@ void TestCaminho::cleanup()
         delete fmManNot.data();
     }
     m_lista.reset();
+    m_impressora.reset();
     const int pendentes = ModalRunner::pending();
     ModalRunner::clear();
     Respostas::limpa();
@@ -269,7 +283,7 @@ void TestCaminho::caminhoDoPapel()
                         Respostas::ok();
                         QTest::keyClick(&imp, Qt::Key_F12);
                         QCOMPARE(cmCampo("SITFAT").toString(), QString("Nao Concluido"));
-                        QVERIFY(!QFile::exists(cmSaida()));
+                        QVERIFY(m_impressora->requests().isEmpty());
                         QFile::rename(cmLayout() + ".fora", cmLayout());
                         // Now: confirmed, positioned, printed, printed right.
                         Respostas::digita("SIM");
@@ -343,10 +357,16 @@ void TestCaminho::caminhoDoPapel()
     QCOMPARE(q.value(2).toInt(), 237);
     QVERIFY(!q.next());
 
-    // The printed page, byte for byte.
-    QFile got(cmSaida()), want(cmDados() + "/caminho1001.escp");
-    QVERIFY(got.open(QIODevice::ReadOnly));
-    const QByteArray impresso = got.readAll();
+    // One raw job on the queue, its page byte for byte.
+    QStringList filas;
+    for (const FakeIppServer::Request &r : m_impressora->requests())
+        if (r.operation == 0x0005) // Create-Job
+            filas << r.resource;
+    QCOMPARE(filas, QStringList{"/printers/matricial"});
+    const QList<QByteArray> trabalhos = cmTrabalhos(*m_impressora);
+    QCOMPARE(trabalhos.size(), 1);
+    QFile want(cmDados() + "/caminho1001.escp");
+    const QByteArray impresso = trabalhos.first();
     if (!want.open(QIODevice::ReadOnly)) {
         QFile novo(QDir(QDir::tempPath()).filePath("caminho1001.escp"));
         QVERIFY(novo.open(QIODevice::WriteOnly));
@@ -405,7 +425,7 @@ void TestCaminho::retornarAntesEDepoisDoNumero()
     QCOMPARE(cmCampo("SITFAT").toString(), QString("Faturado"));
     QCOMPARE(cmCampo("NRONFS").toInt(), 1);
     QVERIFY(cmCampo("FLGIMP").toString() != "Sim");
-    QVERIFY(QFile::exists(cmSaida()));
+    QCOMPARE(cmTrabalhos(*m_impressora).size(), 1);
     // One title for the whole note, in 28 days.
     QCOMPARE(Database::scalar("select count(*) from FinCrp p join FinCre c on c.ID_FINCRE = p.ID_FINCRE"
                               " where c.CODEMP = 1 and c.NRONFS = 1 and p.DTVCRP = '2027-01-11'")
