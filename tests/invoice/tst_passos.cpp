@@ -77,6 +77,7 @@ private slots:
     void bancoDesconhecido();
     void excluirEEditar();
     void acimaNoPrazo();
+    void boletos();
     void observacoesDoCliente_data();
     void observacoesDoCliente();
     void bancoPelaPesquisaInteligente();
@@ -299,6 +300,37 @@ void TestPassos::acimaNoPrazo()
     });
     PassosNota::ExecutaVencimentos(kPsChave);
     QVERIFY(psTextos().isEmpty());
+}
+
+void TestPassos::boletos()
+{
+    // An instalment on the collecting bank gives the amount to cover with bank slips.
+    Database::exec("insert into FatPe3 (CODEMP, DTERES, NUMRES, SEQLIB, SEQFAT, SEQPE3, NROPE3, PRAPE3, VLPPE3, CODBAN)"
+                   " select CODEMP, DTERES, NUMRES, SEQLIB, SEQFAT, 1, 1, 30, TOTGER, 237 from FatPed" + QString(kPsOnde));
+    TfmManNt4 fm(kPsChave);
+    ModalRunner::enqueue([&](QDialog *) {
+        QApplication::setActiveWindow(&fm);
+        QVERIFY(fm.emLinha());
+        // A term of 0 goes on to the due date; a slip of value 0 is saved.
+        QTest::keyClick(fm.EdPra, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), fm.EdDtv);
+        QTest::keyClick(fm.EdDtv, Qt::Key_Return);
+        QTest::keyClick(fm.EdVlp, Qt::Key_Return);
+        QTest::keyClick(fm.EdCodBan, Qt::Key_Return);
+        QCOMPARE(fm.grade->rowCount(), 1);
+        QCOMPARE(fm.grade->item(0, 2)->text(), QString("0,00"));
+        // Continuar by the mouse with a line half typed: the line is dropped.
+        QVERIFY(fm.emLinha());
+        QTest::keyClicks(fm.EdPra, "10");
+        Respostas::ok();
+        fm.bContinuar->click();
+        QVERIFY(!fm.emLinha());
+        QCOMPARE(fm.grade->rowCount(), 1);
+        fm.reject();
+    });
+    fm.Executa();
+    QCOMPARE(psTextos(), QStringList{"Total de Boletos é Menor que o Valor a ser Lançado."});
+    QCOMPARE(Database::scalar("select count(*) from FatPe4" + QString(kPsOnde)).toInt(), 1);
 }
 
 void TestPassos::observacoesDoCliente_data()
