@@ -259,7 +259,8 @@ void TfmManNt1::FormShow()
     const struct { const char *informado, *calculado; } pesos[] = {
         {"INFBRT", "TOTBRT"}, {"INFLIQ", "TOTLIQ"}, {"ALTVOL", "TOTVOL"}};
     for (const auto &p : pesos)
-        if (fat.field(QLatin1String(p.informado)).asDecimal().isZero())
+        if (fat.field(QLatin1String(p.informado)).asDecimal().isZero()
+            && !fat.field(QLatin1String(p.calculado)).asDecimal().isZero())
             fat.setValue(QLatin1String(p.informado), fat.value(QLatin1String(p.calculado)));
 
     // The most and the second most frequent item CFOP; the second stays as it was when all
