@@ -505,8 +505,11 @@ void TfmManVencimentos::keyPressEvent(QKeyEvent *e)
         Application::guard([this] { bRetornarClick(); });
         return;
     }
+    // F12 goes on from the grid; from a line being typed it does nothing (the button, by the
+    // mouse, leaves the line first).
     if (e->key() == Qt::Key_F12) {
-        Application::guard([this] { bContinuarClick(); });
+        if (!m_emLinha && focusWidget() == grade)
+            Application::guard([this] { bContinuarClick(); });
         return;
     }
     if (e->key() == Qt::Key_F8) {

@@ -29,7 +29,7 @@ struct ColunasVencimento
 /// Keys: Enter on the grid edits the line, Down on the last line starts a new one, Delete
 /// removes the line; in the line, the term gives the due date and the due date the term, F1
 /// (bank lookup) and F2 (contains search of banks) in the bank; leaving the line (Enter past
-/// the bank) saves it; Esc leaves the line, then the step; F12 goes on.
+/// the bank) saves it; Esc leaves the line, then the step; F12 from the grid goes on.
 ///
 /// A line's write and the reading back of the invoicing's sums and lines run in one
 /// transaction, through statements the step prepares for it.

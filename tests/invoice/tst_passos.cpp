@@ -148,7 +148,10 @@ void TestPassos::estradaDoPapel()
                 Respostas::sim();
                 QTest::keyClick(&imp, Qt::Key_F12);
             });
-            QTest::keyClick(&nt4, Qt::Key_F12); // drops the half line, goes on
+            // F12 from the half line does nothing; the button by the mouse drops it and goes on.
+            QTest::keyClick(&nt4, Qt::Key_F12);
+            QVERIFY(nt4.emLinha());
+            nt4.bContinuar->click();
         });
         QTest::keyClick(&nt3, Qt::Key_F12);
     });
