@@ -24,7 +24,13 @@ namespace EmissaoNota {
 Situacao le(const ChaveFaturamento &chave)
 {
     QSqlQuery q = Database::exec(
-        QStringLiteral("select SITFAT, NRONFS, ATUEST, INTFIN, FLGIMP from FatPed") + EMN_ONDE, emnChave(chave));
+        QStringLiteral("select f.SITFAT, f.NRONFS, f.ATUEST, f.INTFIN, f.FLGIMP,"
+                       " (select coalesce(g.QTDNFS, 0) from GerEmp g where g.CODEMP = f.CODEMP),"
+                       " (select c.NOMCLI from PedRes r join FinCli c on c.CODCLI = r.CODCLI"
+                       " where r.CODEMP = f.CODEMP and r.DTERES = f.DTERES and r.NUMRES = f.NUMRES)"
+                       " from FatPed f where f.CODEMP = :CodEmp and f.DTERES = :DteRes and f.NUMRES = :NumRes"
+                       " and f.SEQLIB = :SeqLib and f.SEQFAT = :SeqFat"),
+        emnChave(chave));
     Situacao s;
     if (!q.next())
         return s;
@@ -34,6 +40,8 @@ Situacao le(const ChaveFaturamento &chave)
     s.atuEst = emnSim(q.value(2));
     s.intFin = emnSim(q.value(3));
     s.impressa = emnSim(q.value(4));
+    s.proximo = q.value(5).toInt() + 1;
+    s.nomeCliente = Database::cleaned(q.value(6)).toString().trimmed();
     return s;
 }
 

@@ -17,8 +17,11 @@ struct Situacao
     bool atuEst = false; ///< AtuEst "Sim": stock postings
     bool intFin = false; ///< IntFin "Sim": receivable titles
     bool impressa = false; ///< FlgImp "Sim"
+    int proximo = 0;       ///< the company's next note number (proximoNumero)
+    QString nomeCliente;   ///< the order's client (nomeCliente)
 };
 
+/// The invoicing, the company's next number and the client's name, in one read.
 Situacao le(const ChaveFaturamento &chave);
 
 /// The company's next paper note number: GerEmp.QtdNfs + 1.

@@ -1,7 +1,10 @@
 #include "invoice/PassosNota.h"
 
 #include "invoice/TfmManImp.h"
+#include "invoice/TfmManNot.h"
+#include "invoice/TfmManNt1.h"
 #include "invoice/TfmManVencimentos.h"
+#include "platform/db/Query.h"
 
 namespace PassosNota {
 
@@ -12,10 +15,44 @@ bool ExecutaEmissao(const ChaveFaturamento &chave, QWidget *parent)
     return fm.EmissaoConcluida;
 }
 
-bool Executa(const ChaveFaturamento &chave, QWidget *parent)
+bool ExecutaVencimentos(const ChaveFaturamento &chave, QWidget *parent)
 {
     TfmManNt3 fm(chave, parent);
     fm.Executa();
     return fm.EmissaoConcluida;
+}
+
+bool Executa(TfmManNot &editor)
+{
+    {
+        TfmManNt1 fm(editor, &editor);
+        fm.Executa();
+    }
+    return editor.EmissaoConcluida == QLatin1String("S");
+}
+
+ChaveFaturamento chaveDe(const TfmManNot &editor)
+{
+    const Query &q = *editor.FatPed;
+    ChaveFaturamento c;
+    if (!q.isActive() || q.isEmpty())
+        return c;
+    c.codEmp = q.value(QStringLiteral("CODEMP")).toInt();
+    c.dteRes = q.value(QStringLiteral("DTERES")).toDate();
+    c.numRes = q.value(QStringLiteral("NUMRES")).toInt();
+    c.seqLib = q.value(QStringLiteral("SEQLIB")).toInt();
+    c.seqFat = q.value(QStringLiteral("SEQFAT")).toInt();
+    return c;
+}
+
+void releCabecalho(TfmManNot &editor)
+{
+    Query &q = *editor.FatPed;
+    if (!q.isActive() || q.isEmpty())
+        return;
+    if (q.state() != Query::Browse || q.updatesPending())
+        q.cancelUpdates();
+    q.refreshRecord();
+    editor.DsPe2DataChange();
 }
 }

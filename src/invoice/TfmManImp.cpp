@@ -77,8 +77,7 @@ void TfmManImp::FormShow()
     if (s.sitFat == QLatin1String("Nao Concluido")) {
         // The number is proposed again on every showing: it is written only with "Faturado".
         abreNumero(true);
-        const int n = EmissaoNota::proximoNumero(m_chave.codEmp);
-        EdNroNfs->setText(QString::number(qMax(0, n)));
+        EdNroNfs->setText(QString::number(qMax(0, s.proximo)));
     } else {
         EdNroNfs->setText(QString::number(s.nroNfs));
     }
@@ -136,7 +135,7 @@ void TfmManImp::confirmar()
     // 1. A number is required.
     if (numero < 1) {
         if (m_numeroAberto) {
-            const int proximo = EmissaoNota::proximoNumero(m_chave.codEmp);
+            const int proximo = s.proximo;
             EdNroNfs->setText(QString::number(proximo));
             ErroNoCampo(QStringLiteral("Número da Nota Fiscal não Informado. Próximo No. ") + QString::number(proximo),
                         EdNroNfs);
@@ -145,7 +144,7 @@ void TfmManImp::confirmar()
     }
     // 2. Out of sequence only when confirmed.
     if (aberta) {
-        const int proximo = EmissaoNota::proximoNumero(m_chave.codEmp);
+        const int proximo = s.proximo;
         if (numero != proximo) {
             const QString r = ConfirmaSimNao(QStringLiteral("Nota Fiscal Informada Fora de Sequencia. Proxima ")
                                                   + QString::number(proximo) + QStringLiteral(". Confirma ?"),
@@ -163,7 +162,7 @@ void TfmManImp::confirmar()
     if (LayoutNota::arquivo().isEmpty())
         ErroNoCampo(MensagemLayoutNaoEncontrado(), campo);
     // 5. The client.
-    if (EmissaoNota::nomeCliente(m_chave).isEmpty())
+    if (s.nomeCliente.isEmpty())
         ErroNoCampo(QStringLiteral("Cliente Informado para a Emissão da Nota Fiscal não Encontrado."), campo);
     // 6. Confirmation; number, sheets and "Faturado" in one transaction.
     if (aberta) {

@@ -1279,7 +1279,7 @@ void TfmManNot::Continua()
         grPe2->setFocus();
     }
     bool emitida = false;
-    Application::guard([&] { emitida = PassosNota::Executa(chave(), this); });
+    Application::guard([&] { emitida = PassosNota::Executa(*this); });
     if (emitida) {
         EmissaoConcluida = QStringLiteral("S");
         close();

@@ -14,8 +14,13 @@
 #include "app/Mensagens.h"
 #include "invoice/TfmManImp.h"
 #include "invoice/VencimentosNota.h"
+#include "lookup/Lookups.h"
+#include "lookup/TfmAuxPsq.h"
+#include "lookup/TfmObsCli.h"
 #include "platform/db/Database.h"
+#include "platform/db/DbError.h"
 #include "platform/db/Decimal.h"
+#include "platform/db/Query.h"
 #include "platform/widgets/Application.h"
 #include "platform/widgets/ModalRunner.h"
 
@@ -40,6 +45,25 @@ QDate tmvData(const QString &texto) { return QDate::fromString(texto.trimmed(), 
 QString tmvTexto(const QDate &d) { return d.toString(QStringLiteral("dd/MM/yyyy")); }
 
 const QString TMV_BANCO = QStringLiteral("Banco Informado não Encontrado");
+
+/// Up in the term: seen before the forms' own key preview, which would move the focus out of
+/// the line (and so save it).
+class TmvTeclaAcima : public QObject
+{
+public:
+    TmvTeclaAcima(TfmManVencimentos *form) : QObject(form), m_form(form) {}
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() != QEvent::KeyPress || o != m_form->EdPra || static_cast<QKeyEvent *>(e)->key() != Qt::Key_Up
+            || (static_cast<QKeyEvent *>(e)->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier)))
+            return false;
+        Application::guard([this] { m_form->EdPraAcima(); });
+        return true;
+    }
+
+private:
+    TfmManVencimentos *m_form;
+};
 }
 
 TfmManVencimentos::TfmManVencimentos(const ChaveFaturamento &chave, const ColunasVencimento &colunas, QWidget *parent)
@@ -129,8 +153,24 @@ TfmManVencimentos::TfmManVencimentos(const ChaveFaturamento &chave, const Coluna
             SalvaLinha();
         }
     });
+    m_teclaAcima = new TmvTeclaAcima(this);
+    qApp->installEventFilter(m_teclaAcima);
     FormCreate();
     saiDaLinha();
+}
+
+void TfmManVencimentos::EdPraAcima()
+{
+    if (!m_emLinha || m_saindo)
+        return;
+    // No line to go back to: the term keeps the focus.
+    if (m_qtd <= 0) {
+        EdPra->setFocus();
+        return;
+    }
+    m_saindo = true;
+    saiDaLinha();
+    m_saindo = false;
 }
 
 int TfmManVencimentos::Executa() { return ModalRunner::exec(this); }
@@ -150,41 +190,63 @@ void TfmManVencimentos::FormShow()
         grade->setFocus();
 }
 
+QSqlQuery &TfmManVencimentos::executa(const QString &sql, const QVariantMap &params)
+{
+    QSqlQuery &q = m_sql.prepared(sql);
+    for (auto it = params.begin(); it != params.end(); ++it)
+        q.bindValue(QLatin1Char(':') + it.key(), it.value());
+    Database::countStatement();
+    if (!q.exec())
+        throw DbError(q.lastError(), sql);
+    return q;
+}
+
 void TfmManVencimentos::recarrega()
 {
-    const QVariantMap k = tmvChave(m_chave);
-    QSqlQuery cab = Database::exec(QStringLiteral("select DTEFAT, %1, %2, %3, coalesce(%4, 0), coalesce(%5, 0) from FatPed")
-                                           .arg(m_c.total, m_c.lancado, m_c.saldo, m_c.qtd, m_c.ultimo)
-                                       + TMV_ONDE,
-                                   k);
-    if (cab.next()) {
-        m_dteFat = cab.value(0).toDate();
-        lbTotal->setText(tmvValor(cab.value(1)));
-        lbLancado->setText(tmvValor(cab.value(2)));
-        lbSaldo->setText(tmvValor(cab.value(3)));
-        m_qtd = cab.value(4).toInt();
-        m_ultimo = cab.value(5).toInt();
-    }
-    QSqlQuery q = Database::exec(
-        QStringLiteral("select t.%1, t.%2, t.%3, t.%4, t.%5, t.CODBAN || ' - ' || b.NOMBAN from %6 t"
-                       " inner join FinBan b on b.CODBAN = t.CODBAN"
-                       " where t.CODEMP = :CodEmp and t.DTERES = :DteRes and t.NUMRES = :NumRes"
-                       " and t.SEQLIB = :SeqLib and t.SEQFAT = :SeqFat order by t.%2")
-            .arg(m_c.seq, m_c.nro, m_c.pra, m_c.dtv, m_c.vlp, m_c.tabela),
-        k);
+    // The invoicing's sums and its lines in one read: a line whose bank is not in FinBan is
+    // not listed.
+    QSqlQuery &q = executa(
+        QStringLiteral("select f.DTEFAT, f.%1, f.%2, f.%3, coalesce(f.%4, 0), coalesce(f.%5, 0),"
+                       " cast(round(coalesce(f.TOTGER, 0) * 100) as bigint), cast(round(coalesce(f.LANNOT, 0) * 100) as bigint),"
+                       " cast(round(coalesce(f.TOTDUP, 0) * 100) as bigint), cast(round(coalesce(f.LANDUP, 0) * 100) as bigint),"
+                       " t.%6, t.%7, t.%8, t.%9, t.%10, b.CODBAN || ' - ' || b.NOMBAN"
+                       " from FatPed f left join %11 t on t.CODEMP = f.CODEMP and t.DTERES = f.DTERES"
+                       " and t.NUMRES = f.NUMRES and t.SEQLIB = f.SEQLIB and t.SEQFAT = f.SEQFAT"
+                       " left join FinBan b on b.CODBAN = t.CODBAN"
+                       " where f.CODEMP = :CodEmp and f.DTERES = :DteRes and f.NUMRES = :NumRes"
+                       " and f.SEQLIB = :SeqLib and f.SEQFAT = :SeqFat order by t.%7")
+            .arg(m_c.total, m_c.lancado, m_c.saldo, m_c.qtd, m_c.ultimo, m_c.seq, m_c.nro, m_c.pra, m_c.dtv)
+            .arg(m_c.vlp, m_c.tabela),
+        tmvChave(m_chave));
     const int atual = grade->currentRow();
     grade->setRowCount(0);
     m_seqs.clear();
     m_nros.clear();
+    bool cabecalho = true;
     while (q.next()) {
+        if (cabecalho) {
+            m_dteFat = q.value(0).toDate();
+            lbTotal->setText(tmvValor(q.value(1)));
+            lbLancado->setText(tmvValor(q.value(2)));
+            lbSaldo->setText(tmvValor(q.value(3)));
+            m_qtd = q.value(4).toInt();
+            m_ultimo = q.value(5).toInt();
+            m_totais.totGer = q.value(6).toLongLong();
+            m_totais.lanNot = q.value(7).toLongLong();
+            m_totais.totDup = q.value(8).toLongLong();
+            m_totais.lanDup = q.value(9).toLongLong();
+            cabecalho = false;
+        }
+        if (q.value(10).isNull() || q.value(15).isNull())
+            continue;
         const int r = grade->rowCount();
         grade->insertRow(r);
-        m_seqs << q.value(0).toInt();
-        m_nros << q.value(1).toInt();
-        grade->setItem(r, 0, new QTableWidgetItem(QString::number(q.value(2).toInt())));
-        grade->setItem(r, 1, new QTableWidgetItem(tmvTexto(q.value(3).toDate())));
-        grade->setItem(r, 2, new QTableWidgetItem(tmvValor(q.value(4))));
-        grade->setItem(r, 3, new QTableWidgetItem(Database::cleaned(q.value(5)).toString()));
+        m_seqs << q.value(10).toInt();
+        m_nros << q.value(11).toInt();
+        grade->setItem(r, 0, new QTableWidgetItem(QString::number(q.value(12).toInt())));
+        grade->setItem(r, 1, new QTableWidgetItem(tmvTexto(q.value(13).toDate())));
+        grade->setItem(r, 2, new QTableWidgetItem(tmvValor(q.value(14))));
+        grade->setItem(r, 3, new QTableWidgetItem(Database::cleaned(q.value(15)).toString()));
     }
     if (grade->rowCount() > 0)
         grade->setCurrentCell(qBound(0, atual, grade->rowCount() - 1), 0);
@@ -234,6 +296,9 @@ void TfmManVencimentos::EdPraExit()
     if (!m_emLinha)
         return;
     EdDtv->setText(tmvTexto(m_dteFat.addDays(EdPra->text().toInt())));
+    // Going on from a term: the bank slips skip the due date it gave.
+    if (pulaVencimento() && EdPra->text().toInt() != 0 && QApplication::focusWidget() == EdDtv)
+        EdVlp->setFocus();
 }
 
 void TfmManVencimentos::EdDtvExit()
@@ -250,13 +315,51 @@ void TfmManVencimentos::EdDtvExit()
 
 void TfmManVencimentos::EdCodBanExit()
 {
-    QSqlQuery q = Database::exec(QStringLiteral("select NOMBAN from FinBan where CODBAN = :CodBan"),
-                                 {{QStringLiteral("CodBan"), EdCodBan->text().toInt()}});
+    const int banco = EdCodBan->text().toInt();
+    // A bank found once in this step is not looked up again.
+    if (const auto it = m_bancos.constFind(banco); it != m_bancos.cend()) {
+        EdNomBan->setText(*it);
+        m_bancoConferido = banco;
+        return;
+    }
+    m_bancoConferido = -1;
+    QSqlQuery &q = executa(QStringLiteral("select NOMBAN from FinBan where CODBAN = :CodBan"), {{QStringLiteral("CodBan"), banco}});
     if (!q.next()) {
         EdNomBan->clear();
         ErroNoCampo(TMV_BANCO, EdCodBan);
     }
     EdNomBan->setText(Database::cleaned(q.value(0)).toString());
+    m_bancos.insert(banco, EdNomBan->text());
+    m_bancoConferido = banco;
+}
+
+void TfmManVencimentos::EdCodBanPesquisa(int tecla)
+{
+    if (!m_emLinha)
+        return;
+    int codigo = 0;
+    QString nome;
+    if (tecla == Qt::Key_F1) {
+        TfmPsqBan d(this);
+        d.Executa();
+        if (d.CodBan() > 0) {
+            codigo = int(d.CodBan());
+            nome = d.NomBan();
+        }
+    } else {
+        PesquisaPorTecla(tecla, this, QStringLiteral("B"), [](CamposAuxPesquisa &) {},
+                         [&](const CamposAuxPesquisa &r) {
+                             codigo = r.CodBan;
+                             nome = r.NomBan;
+                         });
+    }
+    if (codigo > 0) {
+        EdCodBan->setText(QString::number(codigo));
+        EdNomBan->setText(nome.trimmed());
+        m_bancos.insert(codigo, EdNomBan->text());
+        m_bancoConferido = codigo;
+    }
+    EdCodBan->setFocus();
 }
 
 void TfmManVencimentos::SalvaLinha()
@@ -264,9 +367,9 @@ void TfmManVencimentos::SalvaLinha()
     if (!m_emLinha)
         return;
     const int banco = EdCodBan->text().toInt();
-    if (!Database::scalar(QStringLiteral("select 1 from FinBan where CODBAN = :CodBan"), {{QStringLiteral("CodBan"), banco}})
-             .isValid())
-        ErroNoCampo(TMV_BANCO, EdCodBan);
+    // The bank found when it was left needs no second look.
+    if (banco != m_bancoConferido)
+        EdCodBanExit();
     confereLinha();
     const QDate dtv = tmvData(EdDtv->text());
     if (!dtv.isValid() || dtv < m_dteFat)
@@ -280,27 +383,30 @@ void TfmManVencimentos::SalvaLinha()
     const bool nova = m_seqEditada == 0;
     const int seq = nova ? m_ultimo + 1 : m_seqEditada;
     p.insert(QStringLiteral("Seq"), seq);
-    {
+    try {
         TransactionScope t;
         if (nova) {
             p.insert(QStringLiteral("Nro"), m_qtd + 1);
-            Database::exec(QStringLiteral("insert into %1 (CODEMP, DTERES, NUMRES, SEQLIB, SEQFAT, %2, %3, %4, %5, CODBAN, %6, FLGINT)"
-                                          " values (:CodEmp, :DteRes, :NumRes, :SeqLib, :SeqFat, :Seq, :Pra, :Dtv, :Vlp, :Ban, :Nro, ' ')")
-                               .arg(m_c.tabela, m_c.seq, m_c.pra, m_c.dtv, m_c.vlp, m_c.nro),
-                           p);
+            executa(QStringLiteral("insert into %1 (CODEMP, DTERES, NUMRES, SEQLIB, SEQFAT, %2, %3, %4, %5, CODBAN, %6, FLGINT)"
+                                   " values (:CodEmp, :DteRes, :NumRes, :SeqLib, :SeqFat, :Seq, :Pra, :Dtv, :Vlp, :Ban, :Nro, ' ')")
+                        .arg(m_c.tabela, m_c.seq, m_c.pra, m_c.dtv, m_c.vlp, m_c.nro),
+                    p);
         } else {
-            Database::exec(QStringLiteral("update %1 set %2 = :Pra, %3 = :Dtv, %4 = :Vlp, CODBAN = :Ban")
-                                   .arg(m_c.tabela, m_c.pra, m_c.dtv, m_c.vlp)
-                               + TMV_ONDE + QStringLiteral(" and %1 = :Seq").arg(m_c.seq),
-                           p);
+            executa(QStringLiteral("update %1 set %2 = :Pra, %3 = :Dtv, %4 = :Vlp, CODBAN = :Ban")
+                            .arg(m_c.tabela, m_c.pra, m_c.dtv, m_c.vlp)
+                        + TMV_ONDE + QStringLiteral(" and %1 = :Seq").arg(m_c.seq),
+                    p);
         }
+        recarrega();
         t.commit();
+    } catch (...) {
+        EdPra->setFocus();
+        throw;
     }
-    recarrega();
-    if (nova) {
+    const int r = m_seqs.indexOf(seq);
+    if (nova || (novaAposAUltima() && r >= 0 && m_nros.at(r) == m_qtd)) {
         novaLinha();
     } else {
-        const int r = m_seqs.indexOf(seq);
         if (r >= 0)
             grade->setCurrentCell(r, 0);
         saiDaLinha();
@@ -317,10 +423,10 @@ void TfmManVencimentos::excluiLinha()
     p.insert(QStringLiteral("Seq"), seq);
     {
         TransactionScope t;
-        Database::exec(QStringLiteral("delete from %1").arg(m_c.tabela) + TMV_ONDE + QStringLiteral(" and %1 = :Seq").arg(m_c.seq), p);
+        executa(QStringLiteral("delete from %1").arg(m_c.tabela) + TMV_ONDE + QStringLiteral(" and %1 = :Seq").arg(m_c.seq), p);
+        recarrega();
         t.commit();
     }
-    recarrega();
     if (m_qtd <= 0)
         novaLinha();
 }
@@ -341,7 +447,9 @@ void TfmManVencimentos::bContinuarClick()
         saiDaLinha();
         m_saindo = false;
     }
-    const VencimentosNota::Totais t = VencimentosNota::le(m_chave);
+    confereContinuar();
+    // The sums as the last write read them back.
+    const VencimentosNota::Totais &t = m_totais;
     const QString erro = m_c.tabela == QLatin1String("FatPe3") ? VencimentosNota::confereParcelas(t)
                                                                : VencimentosNota::confereBoletos(t);
     if (!erro.isEmpty())
@@ -371,7 +479,10 @@ bool TfmManVencimentos::eventFilter(QObject *o, QEvent *e)
     auto *k = static_cast<QKeyEvent *>(e);
     bool usado = false;
     Application::guard([&] {
-        if (o == grade) {
+        if (o == EdCodBan && (k->key() == Qt::Key_F1 || k->key() == Qt::Key_F2)) {
+            usado = true;
+            EdCodBanPesquisa(k->key());
+        } else if (o == grade) {
             if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
                 editaLinha();
                 usado = true;
@@ -394,9 +505,18 @@ void TfmManVencimentos::keyPressEvent(QKeyEvent *e)
         Application::guard([this] { bRetornarClick(); });
         return;
     }
+    // F12 goes on from the grid; from a line being typed it does nothing (the button, by the
+    // mouse, leaves the line first).
     if (e->key() == Qt::Key_F12) {
-        Application::guard([this] { bContinuarClick(); });
+        if (!m_emLinha && focusWidget() == grade)
+            Application::guard([this] { bContinuarClick(); });
         return;
+    }
+    if (e->key() == Qt::Key_F8) {
+        bool usado = false;
+        Application::guard([&] { usado = teclaF8(); });
+        if (usado)
+            return;
     }
     if (FormKeyDown(e))
         return;
@@ -412,6 +532,56 @@ TfmManNt3::TfmManNt3(const ChaveFaturamento &chave, QWidget *parent)
                         parent)
 {
     setObjectName(QStringLiteral("fmManNt3"));
+    pnObsCli = new QLabel(QStringLiteral("F8 - LER OBSERVAÇÔES SOBRE O CLIENTE"), this);
+    pnObsCli->setObjectName(QStringLiteral("pnObsCli"));
+    pnObsCli->setStyleSheet(QStringLiteral("background: red; color: white; font-weight: bold"));
+    pnObsCli->setAlignment(Qt::AlignCenter);
+    pnObsCli->hide();
+    if (auto *lay = qobject_cast<QVBoxLayout *>(layout()))
+        lay->insertWidget(1, pnObsCli);
+}
+
+void TfmManNt3::showEvent(QShowEvent *e)
+{
+    ObsLida = 0;
+    Application::guard([this] {
+        // The billing parameter and the client's remark in one read.
+        QSqlQuery q = Database::exec(QStringLiteral("select (select first 1 LEROBS from FatPar), c.OBSCLI, f.CODCLI from FatPed f"
+                                                    " left join FinCli c on c.CODCLI = f.CODCLI"
+                                                    " where f.CODEMP = :CodEmp and f.DTERES = :DteRes and f.NUMRES = :NumRes"
+                                                    " and f.SEQLIB = :SeqLib and f.SEQFAT = :SeqFat"),
+                                     tmvChave(m_chave));
+        LerObs.clear();
+        ObsCliente.clear();
+        if (q.next()) {
+            LerObs = Database::cleaned(q.value(0)).toString().trimmed();
+            const QVariant obs = q.value(1);
+            ObsCliente = obs.typeId() == QMetaType::QByteArray ? QString::fromUtf8(obs.toByteArray()) : obs.toString();
+            m_codCli = q.value(2).toInt();
+        }
+        pnObsCli->setVisible(LerObs == QLatin1String("Sim") && !ObsCliente.trimmed().isEmpty());
+    });
+    TfmManVencimentos::showEvent(e);
+}
+
+bool TfmManNt3::teclaF8()
+{
+    if (LerObs != QLatin1String("Sim") || ObsCliente.trimmed().isEmpty())
+        return true;
+    ObsLida = 1;
+    TfmObsCli d(this);
+    d.FinCli->close();
+    d.FinCli->setParam(QStringLiteral("NUMRES"), m_chave.numRes);
+    d.FinCli->setParam(QStringLiteral("CodCli"), m_codCli);
+    d.FinCli->open();
+    d.Executa();
+    return true;
+}
+
+void TfmManNt3::confereContinuar()
+{
+    if (LerObs == QLatin1String("Sim") && !ObsCliente.trimmed().isEmpty() && ObsLida == 0)
+        ErroNoCampo(QStringLiteral("Por favor leia as observações sobre o cliente antes de prosseguir."));
 }
 
 void TfmManNt3::confereLinha()
@@ -423,7 +593,7 @@ void TfmManNt3::confereLinha()
 
 void TfmManNt3::continua()
 {
-    if (VencimentosNota::le(m_chave).totDup != 0) {
+    if (m_totais.totDup != 0) {
         TfmManNt4 fm(m_chave, this);
         fm.Executa();
         EmissaoConcluida = fm.EmissaoConcluida;
@@ -451,6 +621,7 @@ void TfmManNt4::continua()
 
 TfmManVencimentos::~TfmManVencimentos()
 {
-    // Focus moves while the widgets go away: this form no longer hears them.
+    // Focus moves and keys while the widgets go away: this form no longer hears them.
     disconnect(qApp, nullptr, this, nullptr);
+    qApp->removeEventFilter(m_teclaAcima);
 }

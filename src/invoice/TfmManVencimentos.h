@@ -1,9 +1,12 @@
 #pragma once
 
 #include <QDate>
+#include <QHash>
 
 #include "app/TfmPadrao.h"
 #include "invoice/print/FonteNotaBanco.h"
+#include "invoice/VencimentosNota.h"
+#include "platform/db/StatementCache.h"
 
 class QLabel;
 class QLineEdit;
@@ -24,9 +27,12 @@ struct ColunasVencimento
 /// own, and the invoicing's sums are read back after every write.
 ///
 /// Keys: Enter on the grid edits the line, Down on the last line starts a new one, Delete
-/// removes the line; in the line, the term gives the due date and the due date the term;
-/// leaving the line (Enter past the bank) saves it; Esc leaves the line, then the step; F12
-/// goes on.
+/// removes the line; in the line, the term gives the due date and the due date the term, F1
+/// (bank lookup) and F2 (contains search of banks) in the bank; leaving the line (Enter past
+/// the bank) saves it; Esc leaves the line, then the step; F12 from the grid goes on.
+///
+/// A line's write and the reading back of the invoicing's sums and lines run in one
+/// transaction, through statements the step prepares for it.
 class TfmManVencimentos : public TfmShowPadrao
 {
     Q_OBJECT
@@ -45,7 +51,11 @@ public:
 
     void EdPraExit();
     void EdDtvExit();
+    /// Up in the term: the line is left unsaved (with no line saved yet, the term keeps the focus).
+    void EdPraAcima();
     void EdCodBanExit();
+    /// F1 or F2 in the bank: the bank chosen in the lookup goes into the line.
+    void EdCodBanPesquisa(int tecla);
     void SalvaLinha();
     void bContinuarClick();
     void bRetornarClick();
@@ -60,6 +70,14 @@ protected:
 
     /// The step's own checks of a line (the value for the instalments).
     virtual void confereLinha() {}
+    /// The step's own check before the totals are compared on Continuar.
+    virtual void confereContinuar() {}
+    /// A term other than 0 goes straight on to the value (bank slips).
+    virtual bool pulaVencimento() const { return false; }
+    /// Saving the last line after a change opens a new line (bank slips).
+    virtual bool novaAposAUltima() const { return false; }
+    /// F8 on the step; false when the step has no use for it.
+    virtual bool teclaF8() { return false; }
     /// After the totals agree: the next step; true when the note was issued.
     virtual void continua() = 0;
     /// A half-typed line when F12 is pressed: saved (instalments) or dropped (bank slips).
@@ -67,6 +85,9 @@ protected:
 
     void FormShow();
     void recarrega();
+    /// Runs a statement of the step through its prepared statements (kept while the line's
+    /// transaction lasts); throws DbError.
+    QSqlQuery &executa(const QString &sql, const QVariantMap &params);
     void novaLinha();
     void editaLinha();
     void excluiLinha();
@@ -78,9 +99,14 @@ protected:
     QDate m_dteFat;
     int m_qtd = 0;
     int m_ultimo = 0;
+    VencimentosNota::Totais m_totais; ///< in cents, as last read
     bool m_emLinha = false;
     bool m_saindo = false; ///< Esc or Continuar is leaving the line: it is not saved on the way
     int m_seqEditada = 0; ///< 0: a new line
+    int m_bancoConferido = -1; ///< the bank code last found in FinBan (leaving the bank)
+    QHash<int, QString> m_bancos; ///< banks found in this step, by code
+    StatementCache m_sql;
+    QObject *m_teclaAcima = nullptr; ///< Up in the term, seen before the key preview
     QList<int> m_seqs;    ///< SEQ of each grid row
     QList<int> m_nros;
 };
@@ -92,8 +118,21 @@ class TfmManNt3 : public TfmManVencimentos
 public:
     explicit TfmManNt3(const ChaveFaturamento &chave, QWidget *parent = nullptr);
 
+    /// "F8 - LER OBSERVAÇÔES SOBRE O CLIENTE": shown when the billing parameters ask for the
+    /// client's remarks to be read (FatPar.LerObs "Sim") and the client has one.
+    QLabel *pnObsCli;
+    QString LerObs;     ///< FatPar.LerObs
+    QString ObsCliente; ///< the client's remark
+    int ObsLida = 0;    ///< 1 once the remarks were opened in this showing
+
 protected:
+    void showEvent(QShowEvent *e) override;
     void confereLinha() override;
+    void confereContinuar() override;
+    bool teclaF8() override;
+
+private:
+    int m_codCli = 0;
     void continua() override;
     bool salvaAoContinuar() const override { return true; }
 };
@@ -108,4 +147,6 @@ public:
 protected:
     void continua() override;
     bool salvaAoContinuar() const override { return false; }
+    bool pulaVencimento() const override { return true; }
+    bool novaAposAUltima() const override { return true; }
 };

@@ -225,7 +225,7 @@ void TestLno::f12NoEditorSegueParaOsPassos()
     });
     fmManNot->grPe2->setFocus();
     QTest::keyClick(fmManNot->grPe2, Qt::Key_F12);
-    QCOMPARE(passo, QStringLiteral("TfmManNt3"));
+    QCOMPARE(passo, QStringLiteral("TfmManNt1"));
     // Leaving the steps without issuing keeps the editor open on its invoicing.
     QVERIFY(fmManNot);
     QCOMPARE(fmManNot->EmissaoConcluida, QStringLiteral("N"));

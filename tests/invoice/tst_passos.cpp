@@ -16,6 +16,9 @@
 #include "invoice/TfmManImp.h"
 #include "invoice/TfmManVencimentos.h"
 #include "invoice/print/ImpressaoNota.h"
+#include "lookup/TfmAuxPesquisa.h"
+#include "lookup/TfmObsCli.h"
+#include "platform/widgets/MemoEdit.h"
 #include "platform/db/Database.h"
 #include "platform/db/Decimal.h"
 #include "platform/files/IniFile.h"
@@ -73,6 +76,11 @@ private slots:
     void totaisQueNaoFecham();
     void bancoDesconhecido();
     void excluirEEditar();
+    void acimaNoPrazo();
+    void boletos();
+    void observacoesDoCliente_data();
+    void observacoesDoCliente();
+    void bancoPelaPesquisaInteligente();
 
 private:
     std::unique_ptr<TestDatabase> m_db;
@@ -140,11 +148,14 @@ void TestPassos::estradaDoPapel()
                 Respostas::sim();
                 QTest::keyClick(&imp, Qt::Key_F12);
             });
-            QTest::keyClick(&nt4, Qt::Key_F12); // drops the half line, goes on
+            // F12 from the half line does nothing; the button by the mouse drops it and goes on.
+            QTest::keyClick(&nt4, Qt::Key_F12);
+            QVERIFY(nt4.emLinha());
+            nt4.bContinuar->click();
         });
         QTest::keyClick(&nt3, Qt::Key_F12);
     });
-    QVERIFY(PassosNota::Executa(kPsChave));
+    QVERIFY(PassosNota::ExecutaVencimentos(kPsChave));
     QCOMPARE(psCampo("SITFAT").toString(), QString("Faturado"));
     QCOMPARE(psCampo("FLGIMP").toString(), QString("Sim"));
     QCOMPARE(Database::scalar("select count(*) from FatPe4" + QString(kPsOnde)).toInt(), 2);
@@ -173,7 +184,7 @@ void TestPassos::parcelaComValorZeroRecusada()
         QCOMPARE(nt3.grade->rowCount(), 1);
         nt3.reject();
     });
-    PassosNota::Executa(kPsChave);
+    PassosNota::ExecutaVencimentos(kPsChave);
     QCOMPARE(psTextos(), QStringList{"Valor da Parcela para o Vencimento não Informado"});
 }
 
@@ -199,7 +210,7 @@ void TestPassos::vencimentoAntesDoFaturamento()
         QCOMPARE(nt3.grade->rowCount(), 0);
         nt3.reject();
     });
-    PassosNota::Executa(kPsChave);
+    PassosNota::ExecutaVencimentos(kPsChave);
     QCOMPARE(psTextos(), (QStringList{"Data de Vencimento Inferior a Data de Emissao do Faturamento.",
                                       "Data de Vencimento Informada Inferior a Data de Faturamento."}));
 }
@@ -226,7 +237,7 @@ void TestPassos::totaisQueNaoFecham()
         // Esc in the grid closes the step.
         QTest::keyClick(&nt3, Qt::Key_Escape);
     });
-    QVERIFY(!PassosNota::Executa(kPsChave));
+    QVERIFY(!PassosNota::ExecutaVencimentos(kPsChave));
     QCOMPARE(psTextos(), QStringList{mensagem});
     QCOMPARE(psCampo("SITFAT").toString(), QString("Nao Concluido"));
 }
@@ -240,7 +251,7 @@ void TestPassos::bancoDesconhecido()
         QCOMPARE(nt3.grade->rowCount(), 0);
         nt3.reject();
     });
-    PassosNota::Executa(kPsChave);
+    PassosNota::ExecutaVencimentos(kPsChave);
     QCOMPARE(psTextos(), QStringList{"Banco Informado não Encontrado"});
 }
 
@@ -268,8 +279,143 @@ void TestPassos::excluirEEditar()
         QCOMPARE(nt3.lbLancado->text(), QString("407,30"));
         nt3.reject();
     });
-    PassosNota::Executa(kPsChave);
+    PassosNota::ExecutaVencimentos(kPsChave);
     QVERIFY(psTextos().isEmpty());
+}
+
+void TestPassos::acimaNoPrazo()
+{
+    ModalRunner::enqueue([&](QDialog *d) {
+        auto &nt3 = *static_cast<TfmManNt3 *>(d);
+        QApplication::setActiveWindow(&nt3);
+        // No instalment yet: Up keeps the term.
+        QTest::keyClick(nt3.EdPra, Qt::Key_Up);
+        QVERIFY(nt3.emLinha());
+        QCOMPARE(QApplication::focusWidget(), nt3.EdPra);
+        psLinha(nt3, "30", "100,00", "888");
+        // The next line, half typed, left with Up: not saved, back in the grid.
+        QTest::keyClicks(nt3.EdPra, "45");
+        QTest::keyClick(nt3.EdPra, Qt::Key_Up);
+        QVERIFY(!nt3.emLinha());
+        QCOMPARE(QApplication::focusWidget(), nt3.grade);
+        QCOMPARE(nt3.grade->rowCount(), 1);
+        nt3.reject();
+    });
+    PassosNota::ExecutaVencimentos(kPsChave);
+    QVERIFY(psTextos().isEmpty());
+}
+
+void TestPassos::boletos()
+{
+    // An instalment on the collecting bank gives the amount to cover with bank slips.
+    Database::exec("insert into FatPe3 (CODEMP, DTERES, NUMRES, SEQLIB, SEQFAT, SEQPE3, NROPE3, PRAPE3, VLPPE3, CODBAN)"
+                   " select CODEMP, DTERES, NUMRES, SEQLIB, SEQFAT, 1, 1, 30, TOTGER, 237 from FatPed" + QString(kPsOnde));
+    TfmManNt4 fm(kPsChave);
+    ModalRunner::enqueue([&](QDialog *) {
+        QApplication::setActiveWindow(&fm);
+        QVERIFY(fm.emLinha());
+        // A term of 0 goes on to the due date; a slip of value 0 is saved.
+        QTest::keyClick(fm.EdPra, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), fm.EdDtv);
+        QTest::keyClick(fm.EdDtv, Qt::Key_Return);
+        QTest::keyClick(fm.EdVlp, Qt::Key_Return);
+        QTest::keyClick(fm.EdCodBan, Qt::Key_Return);
+        QCOMPARE(fm.grade->rowCount(), 1);
+        QCOMPARE(fm.grade->item(0, 2)->text(), QString("0,00"));
+        // Continuar by the mouse with a line half typed: the line is dropped.
+        QVERIFY(fm.emLinha());
+        QTest::keyClicks(fm.EdPra, "10");
+        Respostas::ok();
+        fm.bContinuar->click();
+        QVERIFY(!fm.emLinha());
+        QCOMPARE(fm.grade->rowCount(), 1);
+        fm.reject();
+    });
+    fm.Executa();
+    QCOMPARE(psTextos(), QStringList{"Total de Boletos é Menor que o Valor a ser Lançado."});
+    QCOMPARE(Database::scalar("select count(*) from FatPe4" + QString(kPsOnde)).toInt(), 1);
+}
+
+void TestPassos::observacoesDoCliente_data()
+{
+    QTest::addColumn<QString>("lerObs");
+    QTest::addColumn<QString>("obsCli");
+    QTest::addColumn<bool>("exige");
+    QTest::newRow("ler e com observacao") << "Sim" << "PAGA SO NO BOLETO" << true;
+    QTest::newRow("observacao em branco") << "Sim" << "   " << false;
+    QTest::newRow("sem leitura exigida") << "Nao" << "PAGA SO NO BOLETO" << false;
+}
+
+void TestPassos::observacoesDoCliente()
+{
+    QFETCH(QString, lerObs);
+    QFETCH(QString, obsCli);
+    QFETCH(bool, exige);
+    Database::exec("update FatPar set LEROBS = :l", {{"l", lerObs}});
+    Database::exec("update FinCli set OBSCLI = :o where CODCLI = (select CODCLI from FatPed" + QString(kPsOnde) + ")",
+                   {{"o", obsCli}});
+    QString mostrado;
+    ModalRunner::enqueue([&](QDialog *d) {
+        auto &nt3 = *static_cast<TfmManNt3 *>(d);
+        QCOMPARE(nt3.pnObsCli->isVisible(), exige);
+        psLinha(nt3, "30", "507,30", "888");
+        QTest::keyClick(&nt3, Qt::Key_Escape);
+        if (exige) {
+            // Continuar is refused until the remarks were opened once.
+            Respostas::ok();
+            QTest::keyClick(nt3.grade, Qt::Key_F12);
+            QVERIFY(nt3.isVisible());
+            ModalRunner::enqueue([&](QDialog *o) {
+                mostrado = static_cast<TfmObsCli *>(o)->mmObs->toPlainText();
+                o->reject();
+            });
+        }
+        // With nothing to read, F8 opens nothing.
+        QTest::keyClick(&nt3, Qt::Key_F8);
+        QCOMPARE(nt3.ObsLida, exige ? 1 : 0);
+        Respostas::cancela(); // Imprime documento fiscal ?
+        QTest::keyClick(nt3.grade, Qt::Key_F12);
+        QVERIFY(nt3.isVisible());
+        nt3.reject();
+    });
+    PassosNota::ExecutaVencimentos(kPsChave);
+    QStringList esperado;
+    if (exige)
+        esperado << "Por favor leia as observações sobre o cliente antes de prosseguir.";
+    esperado << "Imprime documento fiscal ?";
+    QCOMPARE(psTextos(), esperado);
+    // The remarks dialog shows the client's remark and the order's.
+    QCOMPARE(mostrado.startsWith(obsCli), exige);
+    QCOMPARE(mostrado.contains("ENTREGAR NO PERIODO DA MANHA"), exige);
+}
+
+void TestPassos::bancoPelaPesquisaInteligente()
+{
+    ModalRunner::enqueue([&](QDialog *d) {
+        auto &nt3 = *static_cast<TfmManNt3 *>(d);
+        QApplication::setActiveWindow(&nt3);
+        nt3.EdCodBan->setFocus();
+        QString chave;
+        Respostas::responde([&chave](QDialog *dlg) {
+            auto *a = dynamic_cast<TfmAuxPesquisa *>(dlg);
+            QVERIFY(a);
+            QCOMPARE(a->forma(), Chaves::Forma::Inteligente);
+            chave = a->campo("TipoPesquisa").toString();
+            a->defineCampo("CodBan", 237);
+            a->defineCampo("NomBan", "BRADESCO");
+            dlg->reject();
+        });
+        QTest::keyClick(nt3.EdCodBan, Qt::Key_F2);
+        QCOMPARE(chave, QString("B"));
+        QCOMPARE(nt3.EdCodBan->text(), QString("237"));
+        QCOMPARE(nt3.EdNomBan->text(), QString("BRADESCO"));
+        // Nothing chosen: the bank stays.
+        Respostas::responde([](QDialog *dlg) { dlg->reject(); });
+        QTest::keyClick(nt3.EdCodBan, Qt::Key_F2);
+        QCOMPARE(nt3.EdCodBan->text(), QString("237"));
+        nt3.reject();
+    });
+    PassosNota::ExecutaVencimentos(kPsChave);
 }
 
 QUARVEL_TEST_MAIN(TestPassos)

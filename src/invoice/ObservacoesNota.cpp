@@ -1,0 +1,142 @@
+#include "invoice/ObservacoesNota.h"
+
+#include <QSqlQuery>
+
+#include "platform/db/Database.h"
+
+namespace {
+QVariantMap obnChave(const ChaveFaturamento &k)
+{
+    return {{QStringLiteral("CodEmp"), k.codEmp}, {QStringLiteral("DteRes"), k.dteRes},
+            {QStringLiteral("NumRes"), k.numRes}, {QStringLiteral("SeqLib"), k.seqLib},
+            {QStringLiteral("SeqFat"), k.seqFat}};
+}
+
+const QString OBN_ONDE = QStringLiteral(" where CODEMP = :CodEmp and DTERES = :DteRes and NUMRES = :NumRes"
+                                        " and SEQLIB = :SeqLib and SEQFAT = :SeqFat");
+
+/// The CFOPs are written with or without the dot ("6.403", "6403").
+bool obnSubstituicao(const QString &cfop)
+{
+    const QString c = cfop.trimmed();
+    return c == QLatin1String("6.403") || c == QLatin1String("6.411") || c == QLatin1String("6403")
+        || c == QLatin1String("6411");
+}
+
+QString obnTexto(const QVariant &v) { return Database::cleaned(v).toString(); }
+}
+
+namespace ObservacoesNota {
+
+void Linhas::coloca(const QString &peca, const QString &separador)
+{
+    while (m_n <= kLinhas && m_l.at(m_n - 1).size() + 1 + peca.size() > kLargura)
+        ++m_n;
+    if (m_n > kLinhas)
+        return;
+    QString &l = m_l[m_n - 1];
+    if (l.trimmed().isEmpty())
+        l = peca;
+    else
+        l += separador + peca;
+}
+
+void Linhas::colocaPalavras(const QString &texto)
+{
+    // Split at every blank, so two blanks in a row give an empty word.
+    for (const QString &palavra : texto.split(QLatin1Char(' ')))
+        coloca(palavra, QStringLiteral(" "));
+}
+
+void Linhas::acrescentaBranco()
+{
+    if (m_n <= kLinhas)
+        m_l[m_n - 1] += QLatin1Char(' ');
+}
+
+bool Linhas::naPrimeiraVazia(const QString &texto, int primeira)
+{
+    for (int i = qMax(1, primeira); i <= kLinhas; ++i) {
+        if (m_l.at(i - 1).trimmed().isEmpty()) {
+            m_l[i - 1] = texto;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool operacaoPropria(const QString &codCf1, const QString &codCf2)
+{
+    return obnSubstituicao(codCf1) || obnSubstituicao(codCf2);
+}
+
+QStringList compoe(const QList<TextoFiscal> &textos, const QString &obsFat, const Decimal &baseIcm,
+                   const Decimal &valorIcm)
+{
+    Linhas l;
+    for (const TextoFiscal &t : textos) {
+        if (t.codigo.trimmed().isEmpty() || t.classes.isEmpty() || t.classes.first().trimmed().isEmpty())
+            continue;
+        for (int i = 0; i < t.classes.size(); ++i)
+            l.coloca(t.classes.at(i).trimmed(), i == 0 ? QStringLiteral(" ") : QStringLiteral("/"));
+        l.acrescentaBranco();
+        l.colocaPalavras(t.texto.trimmed());
+    }
+    if (!obsFat.trimmed().isEmpty())
+        l.colocaPalavras(obsFat);
+    if (baseIcm > Decimal() || valorIcm > Decimal()) {
+        const QString formato = QStringLiteral("###,###,##0.00");
+        l.naPrimeiraVazia(QStringLiteral("OPERACAO PROPRIA"), 1);
+        l.naPrimeiraVazia(QStringLiteral("BASE DE CALCULO = ") + formatNumber(baseIcm, formato), 2);
+        l.naPrimeiraVazia(QStringLiteral("VALOR DO ICMS = ") + formatNumber(valorIcm, formato), 3);
+    }
+    return l.linhas();
+}
+
+QList<TextoFiscal> textosFiscais(const ChaveFaturamento &chave)
+{
+    // The distinct classes of each text, a blank class first (it leaves the text out), with the
+    // text beside them.
+    QSqlQuery q = Database::exec(
+        QStringLiteral("select g.CODTXF, g.CLSIPI, t.DSCTXF from (select distinct CODTXF, CLSIPI from FatPe2")
+            + OBN_ONDE
+            + QStringLiteral(") g left join EstTxf t on t.CODTXF = g.CODTXF"
+                             " order by g.CODTXF nulls first, g.CLSIPI nulls first"),
+        obnChave(chave));
+    QList<TextoFiscal> r;
+    bool primeiro = true;
+    QString codigoAnterior;
+    while (q.next()) {
+        const QString codigo = obnTexto(q.value(0));
+        if (primeiro || codigo != codigoAnterior) {
+            r.append({codigo, {}, obnTexto(q.value(2))});
+            codigoAnterior = codigo;
+            primeiro = false;
+        }
+        r.last().classes << obnTexto(q.value(1));
+    }
+    return r;
+}
+
+void icmsOperacaoPropria(const ChaveFaturamento &chave, Decimal &base, Decimal &valor)
+{
+    QSqlQuery q = Database::exec(QStringLiteral("select cast(round(coalesce(sum(BASICM), 0) * 100) as bigint),"
+                                                    " cast(round(coalesce(sum(TOTICM), 0) * 100) as bigint) from FatPe2") + OBN_ONDE
+                                     + QStringLiteral(" and CODCFO in ('6.403', '6.411', '6403', '6411')"),
+                                 obnChave(chave));
+    base = Decimal();
+    valor = Decimal();
+    if (q.next()) {
+        base = Decimal::fromUnits(q.value(0).toLongLong(), 2);
+        valor = Decimal::fromUnits(q.value(1).toLongLong(), 2);
+    }
+}
+
+QStringList compoe(const ChaveFaturamento &chave, const QString &obsFat, const QString &codCf1, const QString &codCf2)
+{
+    Decimal base, valor;
+    if (operacaoPropria(codCf1, codCf2))
+        icmsOperacaoPropria(chave, base, valor);
+    return compoe(textosFiscais(chave), obsFat, base, valor);
+}
+}

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include "invoice/print/FonteNotaBanco.h"
+#include "platform/db/Decimal.h"
+
+/// The observation lines of a paper note (FatPed.OB1FAT to OB8FAT, 80 characters each) as the
+/// observation step composes them the first time it is shown: the IPI classes of the items of
+/// each fiscal text followed by the text, the header's free observation, and the ICMS of the
+/// seller's own operation on an interstate sale under tax substitution.
+namespace ObservacoesNota {
+
+constexpr int kLinhas = 8;
+constexpr int kLargura = 80;
+
+/// Eight line buffers and the line being filled. A piece goes on the current line when it
+/// fits (the line, one blank and the piece within 80 characters), else on the next one that
+/// it fits; once past the eighth line everything is dropped.
+class Linhas
+{
+public:
+    /// Places a piece: it starts an empty line, or follows the line's text after `separador`.
+    void coloca(const QString &peca, const QString &separador);
+    /// Places the words of a text (split at each blank; two blanks in a row give an empty
+    /// word, which places one more blank), each after one blank.
+    void colocaPalavras(const QString &texto);
+    /// One blank after the current line's text (while a line is open).
+    void acrescentaBranco();
+    /// Writes a text into the first line from `primeira` (1 to 8) that is empty when trimmed;
+    /// false when there is none.
+    bool naPrimeiraVazia(const QString &texto, int primeira);
+
+    int atual() const { return m_n; } ///< 1 to 8; 9 once every line is closed
+    const QStringList &linhas() const { return m_l; }
+
+private:
+    QStringList m_l = QStringList(kLinhas);
+    int m_n = 1;
+};
+
+/// A fiscal text of the note's items: its code, the distinct IPI classes of its items in the
+/// order read (a blank first class leaves the text out) and the text itself (empty when the
+/// code has none).
+struct TextoFiscal
+{
+    QString codigo;
+    QStringList classes;
+    QString texto;
+};
+
+/// The CFOPs of an interstate sale under tax substitution: the note then shows the ICMS of the
+/// seller's own operation.
+bool operacaoPropria(const QString &codCf1, const QString &codCf2);
+
+/// The eight lines from the texts, the free observation (kept as typed, blanks included) and
+/// the own operation's ICMS base and value (nothing added when both are zero).
+QStringList compoe(const QList<TextoFiscal> &textos, const QString &obsFat, const Decimal &baseIcm,
+                   const Decimal &valorIcm);
+
+/// Reads the fiscal texts of the invoicing's items (one statement).
+QList<TextoFiscal> textosFiscais(const ChaveFaturamento &chave);
+/// Sums the ICMS base and value of the items under the substitution CFOPs (one statement).
+void icmsOperacaoPropria(const ChaveFaturamento &chave, Decimal &base, Decimal &valor);
+
+/// The lines of an invoicing: its texts, the observation and, when the CFOPs ask for it, the
+/// own operation's ICMS.
+QStringList compoe(const ChaveFaturamento &chave, const QString &obsFat, const QString &codCf1, const QString &codCf2);
+}

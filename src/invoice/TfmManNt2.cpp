@@ -1,0 +1,185 @@
+#include "invoice/TfmManNt2.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "app/PintaDegrade.h"
+#include "invoice/ObservacoesNota.h"
+#include "invoice/PassosNota.h"
+#include "invoice/TfmManNot.h"
+#include "platform/db/Query.h"
+#include "platform/widgets/Application.h"
+#include "platform/widgets/FieldBinding.h"
+#include "platform/widgets/ModalRunner.h"
+
+namespace {
+const char *const kNt2Colunas[] = {"OB1FAT", "OB2FAT", "OB3FAT", "OB4FAT", "OB5FAT", "OB6FAT", "OB7FAT", "OB8FAT"};
+}
+
+TfmManNt2::TfmManNt2(TfmManNot &editor, QWidget *parent) : TfmShowPadrao(parent), m_editor(editor)
+{
+    setObjectName(QStringLiteral("fmManNt2"));
+    setWindowTitle(QStringLiteral("Emissão de Notas Fiscais"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+
+    auto *lay = new QVBoxLayout(this);
+    PaintBox = new CabecalhoDegrade(this);
+    PaintBox->setObjectName(QStringLiteral("PaintBox"));
+    PaintBox->setMinimumHeight(8);
+    lay->addWidget(PaintBox);
+    auto *titulo = new QLabel(QStringLiteral("Informações Complementares"), this);
+    QFont negrito = titulo->font();
+    negrito.setBold(true);
+    titulo->setFont(negrito);
+    lay->addWidget(titulo);
+
+    // The buttons come first in the focus order, the eight lines after them.
+    auto *botoes = new QHBoxLayout;
+    botoes->addStretch();
+    bcontinuar = new QPushButton(QStringLiteral("F12 - Continuar"), this);
+    bcontinuar->setObjectName(QStringLiteral("bcontinuar"));
+    bcontinuar->setToolTip(QStringLiteral("Continuar avançando para Emissão da Nota Fiscal"));
+    bretornar = new QPushButton(QStringLiteral("Esc - Retornar"), this);
+    bretornar->setObjectName(QStringLiteral("bretornar"));
+    bretornar->setToolTip(QStringLiteral("Retornar a Tela Anterior"));
+    for (QPushButton *b : {bcontinuar, bretornar}) {
+        b->setAutoDefault(false);
+        botoes->addWidget(b);
+    }
+
+    QFont fonte(QStringLiteral("Tahoma"));
+    fonte.setPixelSize(15);
+    TdxDBColorMemo **memos[] = {&EdOB1FAT, &EdOB2Fat, &EdOB3Fat, &EdOB4Fat, &EdOB5Fat, &EdOB6Fat, &EdOB7Fat, &EdOB8Fat};
+    const char *const nomes[] = {"EdOB1FAT", "EdOB2Fat", "EdOB3Fat", "EdOB4Fat", "EdOB5Fat", "EdOB6Fat", "EdOB7Fat", "EdOB8Fat"};
+    for (int i = 0; i < ObservacoesNota::kLinhas; ++i) {
+        auto *m = new TdxDBColorMemo(this);
+        m->setObjectName(QLatin1String(nomes[i]));
+        m->setFont(fonte);
+        m->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        m->setTabChangesFocus(true);
+        m->setFixedHeight(QFontMetrics(fonte).height() * 2 + 8);
+        m->setMinimumWidth(QFontMetrics(fonte).horizontalAdvance(QString(ObservacoesNota::kLargura, QLatin1Char('M'))) / 2);
+        bindField(m, editor.DsFat, QLatin1String(kNt2Colunas[i]));
+        *memos[i] = m;
+    }
+    lay->addLayout(botoes);
+    for (TdxDBColorMemo *m : linhas())
+        lay->addWidget(m);
+    setTabOrder(bcontinuar, bretornar);
+    setTabOrder(bretornar, EdOB1FAT);
+    connectGuarded(bcontinuar, &QPushButton::clicked, this, &TfmManNt2::bContinuarClick);
+    connectGuarded(bretornar, &QPushButton::clicked, this, &TfmManNt2::bRetornarClick);
+    FormCreate();
+}
+
+QList<TdxDBColorMemo *> TfmManNt2::linhas() const
+{
+    return {EdOB1FAT, EdOB2Fat, EdOB3Fat, EdOB4Fat, EdOB5Fat, EdOB6Fat, EdOB7Fat, EdOB8Fat};
+}
+
+int TfmManNt2::Executa() { return ModalRunner::exec(this); }
+
+void TfmManNt2::editaCabecalho()
+{
+    Query *fat = m_editor.FatPed;
+    if (fat->isActive() && !fat->isEmpty() && fat->state() == Query::Browse)
+        fat->edit();
+}
+
+void TfmManNt2::showEvent(QShowEvent *e)
+{
+    TfmShowPadrao::showEvent(e);
+    if (m_mostrado)
+        return;
+    m_mostrado = true;
+    Application::guard([this] { FormShow(); });
+}
+
+void TfmManNt2::FormShow()
+{
+    Query &fat = *m_editor.FatPed;
+    if (!fat.isActive() || fat.isEmpty())
+        return;
+    editaCabecalho();
+    // The lines are composed once per opening of the invoicing in the editor, and only while
+    // the first one is empty.
+    if (m_editor.ObsGeradas == QLatin1String("N")) {
+        m_editor.ObsGeradas = QStringLiteral("S");
+        if (fat.field(QStringLiteral("OB1FAT")).asString().trimmed().isEmpty()) {
+            const QStringList l = ObservacoesNota::compoe(PassosNota::chaveDe(m_editor),
+                                                          fat.field(QStringLiteral("OBSFAT")).asString(),
+                                                          fat.field(QStringLiteral("CODCF1")).asString(),
+                                                          fat.field(QStringLiteral("CODCF2")).asString());
+            for (int i = 0; i < ObservacoesNota::kLinhas; ++i)
+                if (fat.field(QLatin1String(kNt2Colunas[i])).asString() != l.at(i))
+                    fat.setValue(QLatin1String(kNt2Colunas[i]), l.at(i));
+        }
+    }
+    EdOB1FAT->setFocus();
+}
+
+void TfmManNt2::keyPressEvent(QKeyEvent *e)
+{
+    if (FormKeyDown(e))
+        return;
+    if (e->key() == Qt::Key_Escape) {
+        Application::guard([this] { bRetornarClick(); });
+        return;
+    }
+    if (e->key() == Qt::Key_F12) {
+        Application::guard([this] { bContinuarClick(); });
+        return;
+    }
+    TfmShowPadrao::keyPressEvent(e);
+}
+
+void TfmManNt2::bContinuarClick()
+{
+    Query &fat = *m_editor.FatPed;
+    if (QWidget *f = focusWidget())
+        f->clearFocus();
+    fat.updateRecord();
+    editaCabecalho();
+    for (const char *c : kNt2Colunas) {
+        Field &f = fat.field(QLatin1String(c));
+        const QString v = f.asString();
+        if (v.trimmed() != v)
+            f.setValue(v.trimmed());
+    }
+    try {
+        fat.applyUpdates();
+    } catch (...) {
+        editaCabecalho();
+        EdOB1FAT->setFocus();
+        throw;
+    }
+    const bool emitida = PassosNota::ExecutaVencimentos(PassosNota::chaveDe(m_editor), this);
+    if (emitida)
+        m_editor.EmissaoConcluida = QStringLiteral("S");
+    // The instalments, the number and the status were written by the next steps.
+    PassosNota::releCabecalho(m_editor);
+    if (m_editor.EmissaoConcluida == QLatin1String("S")) {
+        accept();
+        return;
+    }
+    editaCabecalho();
+    EdOB1FAT->setFocus();
+}
+
+void TfmManNt2::bRetornarClick() { reject(); }
+
+void TfmManNt2::FormClose()
+{
+    Query &fat = *m_editor.FatPed;
+    if (fat.isActive() && (fat.state() != Query::Browse || fat.updatesPending()))
+        fat.cancelUpdates();
+}
+
+void TfmManNt2::done(int r)
+{
+    Application::guard([this] { FormClose(); });
+    TfmShowPadrao::done(r);
+}
