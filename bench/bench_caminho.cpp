@@ -12,7 +12,9 @@
 #include <QTableWidget>
 #include <QTest>
 
+#include "app/FocusColor.h"
 #include "app/Globais.h"
+#include "app/TfrmIndicadores.h"
 #include "app/ThGrid.h"
 #include "invoice/TfmManImp.h"
 #include "invoice/TfmManLno.h"
@@ -23,6 +25,7 @@
 #include "platform/db/Query.h"
 #include "platform/files/IniFile.h"
 #include "platform/files/Paths.h"
+#include "platform/widgets/LookupCombo.h"
 #include "platform/widgets/ModalRunner.h"
 #include "BenchKit.h"
 #include "Respostas.h"
@@ -115,7 +118,19 @@ void BM_CaminhoDoPapel(benchmark::State &state)
             state.SkipWithError("the editor did not open on 30 items");
             break;
         }
+        // The header as a person leaves it: Enter through the date and the freight to the grid.
+        ed->activateWindow();
+        QApplication::setActiveWindow(ed);
+        QTest::keyClick(ed->EdDteFat, Qt::Key_Return);
+        QTest::keyClick(ed->EdFrtFat, Qt::Key_Return);
         const quint64 editor = Database::statementsRun();
+        // F12 asks the operation indicators first.
+        ModalRunner::enqueue([](QDialog *d) {
+            auto *ind = static_cast<TfrmIndicadores *>(d);
+            ind->edIndicCF->setValue(0);
+            ind->edIndicPresenca->setValue(1);
+            ind->sbOkClick();
+        });
         ModalRunner::enqueue([&](QDialog *nt1) {
             ModalRunner::enqueue([&](QDialog *nt2) {
                 ModalRunner::enqueue([&](QDialog *d3) {
@@ -140,8 +155,6 @@ void BM_CaminhoDoPapel(benchmark::State &state)
             });
             QTest::keyClick(nt1, Qt::Key_F12);
         });
-        QApplication::setActiveWindow(ed);
-        ed->grPe2->setFocus();
         QTest::keyClick(ed->grPe2, Qt::Key_F12);
         const quint64 fim = Database::statementsRun();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

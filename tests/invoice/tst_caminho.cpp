@@ -20,6 +20,7 @@
 #include <QTest>
 
 #include "app/Globais.h"
+#include "app/TfrmIndicadores.h"
 #include "app/ThGrid.h"
 #include "invoice/PassosNota.h"
 #include "invoice/TfmManImp.h"
@@ -193,12 +194,25 @@ TfmManNot &TestCaminho::abreEditor()
         QVERIFY(ed);
         QCOMPARE(ed->FatPe2->recordCount(), 3);
     }();
-    // The issue date as the header takes it (fixed, so the printed page does not age).
-    ed->FatPed->edit();
+    // The issue date as the header takes it (fixed, so the printed page does not age), then
+    // Enter through the date and the freight to the grid, which writes the header.
+    ed->activateWindow();
+    [&] { QVERIFY(QTest::qWaitForWindowActive(ed)); }();
     ed->FatPed->setValue("DTEFAT", QDate(2026, 12, 14));
-    ed->FatPed->applyUpdates();
-    QApplication::setActiveWindow(ed);
-    ed->grPe2->setFocus();
+    QTest::keyClick(ed->EdDteFat, Qt::Key_Return);
+    QTest::keyClick(ed->EdFrtFat, Qt::Key_Return);
+    [&] {
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(ed->grPe2));
+        QCOMPARE(ed->FatPed->state(), Query::Browse);
+    }();
+    // F12 asks the operation indicators before the steps.
+    ModalRunner::enqueue([](QDialog *d) {
+        auto *ind = qobject_cast<TfrmIndicadores *>(d);
+        QVERIFY(ind);
+        ind->edIndicCF->setValue(0);
+        ind->edIndicPresenca->setValue(1);
+        ind->sbOkClick();
+    });
     return *ed;
 }
 
