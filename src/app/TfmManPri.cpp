@@ -263,7 +263,7 @@ void TfmManPri::changeEvent(QEvent *ev)
 {
     QMainWindow::changeEvent(ev);
     if (ev->type() == QEvent::ActivationChange && isActiveWindow())
-        QMetaObject::invokeMethod(this, &TfmManPri::FormActivate, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, [this] { Application::guard([this] { FormActivate(); }); }, Qt::QueuedConnection);
 }
 
 void TfmManPri::showEvent(QShowEvent *ev)
@@ -278,7 +278,7 @@ void TfmManPri::showEvent(QShowEvent *ev)
         QTimer::singleShot(0, this, [this] {
             activateWindow();
             if (PrimeiraAtivacao == QLatin1String("F"))
-                FormActivate();
+                Application::guard([this] { FormActivate(); });
         });
     }
 }
@@ -474,8 +474,12 @@ void TfmManPri::closeEvent(QCloseEvent *ev)
 {
     const int abertos = FormulariosAbertos();
     if (abertos > 0) {
+        // The refusal ends with the silent abort: handled here, not unwound through the close.
         ev->ignore();
-        ErroNoCampo(QStringLiteral("Existe(m) %1 Formulario(s) Aberto(s). Por Favor Feche-os.").arg(abertos));
+        Application::guard([abertos] {
+            ErroNoCampo(QStringLiteral("Existe(m) %1 Formulario(s) Aberto(s). Por Favor Feche-os.").arg(abertos));
+        });
+        return;
     }
     ev->accept();
 }

@@ -177,12 +177,13 @@ bool TfmManPsqPadrao::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::KeyPress) {
         const int k = static_cast<QKeyEvent *>(event)->key();
+        // Closing reads a search still pending: its error is shown here and the list stays.
         if (k == Qt::Key_Return || k == Qt::Key_Enter || k == Qt::Key_Escape) {
-            fecha();
+            Application::guard([this] { fecha(); });
             return true;
         }
     } else if (event->type() == QEvent::MouseButtonDblClick && watched == DBGrid1->viewport()) {
-        fecha();
+        Application::guard([this] { fecha(); });
         return true;
     }
     return QDialog::eventFilter(watched, event);
@@ -191,7 +192,7 @@ bool TfmManPsqPadrao::eventFilter(QObject *watched, QEvent *event)
 void TfmManPsqPadrao::keyPressEvent(QKeyEvent *e)
 {
     if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Escape) {
-        fecha();
+        Application::guard([this] { fecha(); });
         return;
     }
     QDialog::keyPressEvent(e);

@@ -341,8 +341,10 @@ void TfmPadrao::FormActivate()
 
 void TfmPadrao::showEvent(QShowEvent *e)
 {
+    // Opening the datasets may fail as a whole (the connection lost): the error is shown
+    // here and the form shows what it has.
     if (!m_criado)
-        FormCreate();
+        Application::guard([this] { FormCreate(); });
     QWidget::showEvent(e);
     if (!e->spontaneous()) {
         CentralizaForm();

@@ -294,18 +294,23 @@ void TfmPsqGrd::showEvent(QShowEvent *e)
 void TfmPsqGrd::keyPressEvent(QKeyEvent *e)
 {
     const bool grade = grTam->hasFocus() || grCor->hasFocus();
-    if (EstQte->isActive()) {
+    // Moving the list may read rows: an error is shown here and the key is used up.
+    const bool usada = Application::guardedEvent([&] {
+        if (!EstQte->isActive())
+            return false;
         switch (e->key()) {
-        case Qt::Key_PageUp: EstQte->moveBy(-10); return;
-        case Qt::Key_PageDown: EstQte->moveBy(10); return;
-        case Qt::Key_End: if (!grade) { EstQte->last(); return; } break;
-        case Qt::Key_Home: if (!grade) { EstQte->first(); return; } break;
-        case Qt::Key_Down: if (!grade) { EstQte->next(); return; } break;
-        case Qt::Key_Up: if (!grade) { EstQte->prior(); return; } break;
+        case Qt::Key_PageUp: EstQte->moveBy(-10); return true;
+        case Qt::Key_PageDown: EstQte->moveBy(10); return true;
+        case Qt::Key_End: if (!grade) { EstQte->last(); return true; } break;
+        case Qt::Key_Home: if (!grade) { EstQte->first(); return true; } break;
+        case Qt::Key_Down: if (!grade) { EstQte->next(); return true; } break;
+        case Qt::Key_Up: if (!grade) { EstQte->prior(); return true; } break;
         default: break;
         }
-    }
-    PopupPadrao::keyPressEvent(e);
+        return false;
+    });
+    if (!usada)
+        PopupPadrao::keyPressEvent(e);
 }
 
 void TfmPsqGrd::Escolhe()
@@ -717,7 +722,9 @@ void TfmPsqSim::showEvent(QShowEvent *e)
 void TfmPsqSim::keyPressEvent(QKeyEvent *e)
 {
     if (EstPro->isActive() && (e->key() == Qt::Key_PageUp || e->key() == Qt::Key_PageDown)) {
-        EstPro->moveBy(e->key() == Qt::Key_PageUp ? -10 : 10);
+        // The item's stock and prices follow the row (read from the database): an error shows here.
+        const int passo = e->key() == Qt::Key_PageUp ? -10 : 10;
+        Application::guard([this, passo] { EstPro->moveBy(passo); });
         return;
     }
     if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {

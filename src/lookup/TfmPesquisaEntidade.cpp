@@ -433,7 +433,9 @@ bool Dialogo::eventFilter(QObject *watched, QEvent *event)
     }
     if (event->type() == QEvent::KeyPress && watched != grade->viewport()) {
         auto *e = static_cast<QKeyEvent *>(event);
-        if (FormKeyDown(e))
+        // Taking the row or moving the list may ask the database (and a dialog's own taking
+        // may refuse): handled here, the key then goes no further.
+        if (Application::guardedEvent([&] { return FormKeyDown(e); }))
             return true;
         // Page keys moved the list already; the grid, when it has the focus, pages as usual.
         if ((e->key() == Qt::Key_PageUp || e->key() == Qt::Key_PageDown) && watched != grade)
@@ -450,7 +452,7 @@ void Dialogo::keyPressEvent(QKeyEvent *e)
         e->ignore();
         return;
     }
-    if (!FormKeyDown(e))
+    if (!Application::guardedEvent([&] { return FormKeyDown(e); }))
         QDialog::keyPressEvent(e);
 }
 
@@ -458,7 +460,7 @@ void Dialogo::showEvent(QShowEvent *e)
 {
     QDialog::showEvent(e);
     if (m_descricao.abreAoMostrar && !consulta->isActive())
-        consulta->open();
+        Application::guard([this] { consulta->open(); }); // an error shows; the dialog stays, empty
     if (parentWidget()) {
         const QRect r = parentWidget()->window()->geometry();
         move(r.center() - rect().center());

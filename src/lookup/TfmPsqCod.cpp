@@ -71,10 +71,13 @@ public:
         auto *e = static_cast<QKeyEvent *>(event);
         if (e->key() != Qt::Key_Return && e->key() != Qt::Key_Enter)
             return false;
-        if (obj == m_dialogo->EdCodPro)
-            m_dialogo->EdCodProExit();
-        m_dialogo->copiaCaixas();
-        m_dialogo->accept();
+        // The item's name is read first: when that fails the error shows and the dialog stays.
+        Application::guard([this, obj] {
+            if (obj == m_dialogo->EdCodPro)
+                m_dialogo->EdCodProExit();
+            m_dialogo->copiaCaixas();
+            m_dialogo->accept();
+        });
         return true;
     }
 
@@ -185,41 +188,45 @@ void TfmPsqCod::showEvent(QShowEvent *e)
     if (m_preparado)
         return;
     m_preparado = true;
-    const auto trava = [](QLineEdit *caixa, const QString &valor) {
-        if (PsqCodVazio(valor))
-            return false;
-        caixa->setEnabled(false);
-        QFont f = caixa->font();
-        f.setBold(true);
-        caixa->setFont(f);
-        caixa->setText(valor);
-        return true;
-    };
-    if (trava(EdCodCat, CodCat))
-        EdCodCatExit();
-    if (trava(EdCodTip, CodTip))
-        EdCodTipExit();
-    if (trava(EdCodMrc, CodMrc))
-        EdCodMrcExit();
-    if (trava(EdCodGru, CodGru))
-        EdNomGru->setText(nomeSql(
-            QStringLiteral("Select NomGru From EstGru Where EstGru.CodGru = cast(:CodGru as varchar(70))"), {CodGru}));
-    if (trava(EdCodSub, CodSub))
-        EdNomSub->setText(nomeSql(
-            QStringLiteral("Select NomSub From EstSub Where EstSub.CodGru = cast(:CodGru as varchar(70))"
-                           " and EstSub.CodSub = cast(:CodSub as varchar(70))"),
-            {CodGru, CodSub}));
-    if (trava(EdCodPro, CodPro))
-        EdDscPro->setText(nomeSql(QStringLiteral("Select DscPro From EstPro"
-                                                 " Where EstPro.CodGru = cast(:CodGru as varchar(70))"
-                                                 " and EstPro.CodSub = cast(:CodSub as varchar(70))"
-                                                 " and EstPro.CodPro = cast(:CodPro as varchar(70))"),
-                                  {CodGru, CodSub, CodPro}));
-    for (QLineEdit *c : {EdCodGru, EdCodSub, EdCodPro, EdCodSt1, EdCodCat, EdCodTip, EdCodMrc})
-        if (c->isEnabled()) {
-            c->setFocus();
-            break;
-        }
+    // The names of the codes handed in are read here: an error shows and the dialog stays.
+    Application::guard([&] {
+        const auto trava = [](QLineEdit *caixa, const QString &valor) {
+            if (PsqCodVazio(valor))
+                return false;
+            caixa->setEnabled(false);
+            QFont f = caixa->font();
+            f.setBold(true);
+            caixa->setFont(f);
+            caixa->setText(valor);
+            return true;
+        };
+        if (trava(EdCodCat, CodCat))
+            EdCodCatExit();
+        if (trava(EdCodTip, CodTip))
+            EdCodTipExit();
+        if (trava(EdCodMrc, CodMrc))
+            EdCodMrcExit();
+        if (trava(EdCodGru, CodGru))
+            EdNomGru->setText(
+                nomeSql(QStringLiteral("Select NomGru From EstGru Where EstGru.CodGru = cast(:CodGru as varchar(70))"),
+                        {CodGru}));
+        if (trava(EdCodSub, CodSub))
+            EdNomSub->setText(nomeSql(
+                QStringLiteral("Select NomSub From EstSub Where EstSub.CodGru = cast(:CodGru as varchar(70))"
+                               " and EstSub.CodSub = cast(:CodSub as varchar(70))"),
+                {CodGru, CodSub}));
+        if (trava(EdCodPro, CodPro))
+            EdDscPro->setText(nomeSql(QStringLiteral("Select DscPro From EstPro"
+                                                     " Where EstPro.CodGru = cast(:CodGru as varchar(70))"
+                                                     " and EstPro.CodSub = cast(:CodSub as varchar(70))"
+                                                     " and EstPro.CodPro = cast(:CodPro as varchar(70))"),
+                                      {CodGru, CodSub, CodPro}));
+        for (QLineEdit *c : {EdCodGru, EdCodSub, EdCodPro, EdCodSt1, EdCodCat, EdCodTip, EdCodMrc})
+            if (c->isEnabled()) {
+                c->setFocus();
+                break;
+            }
+    });
 }
 
 // The typed codes are bound as text of the box's width (cast), so that a code longer than its
@@ -366,14 +373,15 @@ bool TfmPsqCod::eventFilter(QObject *watched, QEvent *event)
         // Leaving the box for another control of the dialog (not for another window).
         const auto razao = static_cast<QFocusEvent *>(event)->reason();
         if (razao != Qt::ActiveWindowFocusReason && razao != Qt::PopupFocusReason && isVisible())
-            saida(caixa);
+            Application::guard([this, caixa] { saida(caixa); }); // the name is read: its error shows here
         return false;
     }
     if (event->type() != QEvent::KeyPress)
         return false;
     auto *e = static_cast<QKeyEvent *>(event);
     if (e->key() == Qt::Key_F1 || e->key() == Qt::Key_F2) {
-        pesquisa(caixa, e->key() == Qt::Key_F2, false);
+        const bool contem = e->key() == Qt::Key_F2;
+        Application::guard([this, caixa, contem] { pesquisa(caixa, contem, false); });
         return true;
     }
     // Every box but the item box takes only digits and the comma (Backspace is dropped too).

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 
 #include "platform/db/Query.h"
+#include "platform/widgets/Application.h"
 #include "platform/widgets/LookupCombo.h"
 #include "platform/widgets/RichTextEdit.h"
 
@@ -70,8 +71,11 @@ void TfmPsqCro::showEvent(QShowEvent *e)
     const QVariant usuario = temLinha ? CmpNfs->value(m_colunaUsu) : QVariant();
     GerUsu->close();
     GerUsu->setParam(QStringLiteral("CodUsu"), usuario.isNull() ? QVariant() : QVariant(usuario.toInt()));
-    GerUsu->open();
-    cbLogUsu->fillFrom(*GerUsu, QStringLiteral("CODUSU"), QStringLiteral("LOGUSU"));
+    // The user's name is read here: an error shows and the note is still shown.
+    Application::guard([this] {
+        GerUsu->open();
+        cbLogUsu->fillFrom(*GerUsu, QStringLiteral("CODUSU"), QStringLiteral("LOGUSU"));
+    });
     cbLogUsu->setValue(usuario.isNull() ? QVariant() : QVariant(usuario.toInt()));
     EdUsuario->setText(usuario.isNull() ? QString() : QString::number(usuario.toInt()));
     reObs->setPlainText(temLinha ? CmpNfs->value(m_colunaObs).toString() : QString());

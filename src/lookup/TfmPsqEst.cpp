@@ -76,9 +76,8 @@ public:
         const QWidget *foco = QApplication::focusWidget();
         if (!w || (w != foco && foco && foco->window() == w->window()) || (w != m_form && w->window() != m_form))
             return false;
-        bool usada = false;
-        Application::guard([&] { usada = m_form->FormKeyDownEst(static_cast<QKeyEvent *>(event), w); });
-        return usada;
+        // A key whose handler failed is used up, as the base forms' preview does.
+        return Application::guardedEvent([&] { return m_form->FormKeyDownEst(static_cast<QKeyEvent *>(event), w); });
     }
 
 private:

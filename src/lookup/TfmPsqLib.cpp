@@ -6,6 +6,7 @@
 #include "app/ThGrid.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
+#include "platform/widgets/Application.h"
 
 namespace {
 struct PsqLibColuna
@@ -128,7 +129,7 @@ void TfmPsqLib::showEvent(QShowEvent *e)
 {
     PopupPadrao::showEvent(e);
     if (PedLib->isActive() && !PedLb2->isActive())
-        PedLb2->open();
+        Application::guard([this] { PedLb2->open(); }); // an error shows; the list stays empty
     grLib->setFocus();
 }
 

@@ -354,8 +354,11 @@ void TestMainWindow::fechamentoRecusadoComFormulariosAbertos()
     abreLogado();
     m_pri->OpArquivos("FAT0104");
     m_pri->OpArquivos("FAT0102");
+    const int escapadas = Application::exceptionsThroughEventDelivery();
     Respostas::ok();
     QVERIFY(!m_pri->close());
+    // The refusal is handled in the close handler, not unwound through Qt's close.
+    QCOMPARE(Application::exceptionsThroughEventDelivery(), escapadas);
     QVERIFY(m_pri->isVisible());
     QCOMPARE(Respostas::ultima().texto(), QString("Existe(m) 2 Formulario(s) Aberto(s). Por Favor Feche-os."));
     m_pri->formularioAberto("FAT0104")->close();

@@ -9,6 +9,7 @@
 
 namespace {
 Application::ErrorHandler g_handler;
+int g_applicationEscapes = 0;
 constexpr int kMaxHandlerDepth = 3;
 }
 
@@ -29,10 +30,13 @@ bool Application::notify(QObject *receiver, QEvent *event)
     try {
         return QApplication::notify(receiver, event);
     } catch (...) {
+        ++g_applicationEscapes;
         handleCurrentException();
     }
     return false;
 }
+
+int Application::exceptionsThroughEventDelivery() { return g_applicationEscapes; }
 
 void Application::setErrorHandler(ErrorHandler handler) { g_handler = std::move(handler); }
 

@@ -27,6 +27,9 @@ public:
     /// Hands an exception to the error handler (for code that catches at its own boundary).
     static void handleException(const std::exception &e);
     static void handleCurrentException(); ///< inside a catch block: classifies and handles it
+    /// Exceptions that reached notify() through Qt's own delivery of an event (a handler that
+    /// is not a boundary of its own): the tests expect none.
+    static int exceptionsThroughEventDelivery();
 
     /// Runs `f` as a boundary of its own: the silent abort ends it without a word, every other
     /// exception goes to the error handler. Nothing leaves this function.
@@ -40,6 +43,31 @@ public:
                 handleCurrentException();
             } catch (...) {
             }
+        }
+    }
+
+    /// Runs an event handler (an event filter, an `event()` or a key, focus or show handler)
+    /// as a boundary of its own, as `guard` does, so that nothing unwinds through Qt's event
+    /// delivery (which would leave its guards of the receiver behind). Returns what `f`
+    /// returns (false when it returns nothing); when `f` ended with the silent abort or an
+    /// error, that is handled here and the answer is true: the event is consumed, as a
+    /// refused key is.
+    template <typename F>
+    static bool guardedEvent(F &&f) noexcept
+    {
+        try {
+            if constexpr (std::is_void_v<std::invoke_result_t<F &>>) {
+                f();
+                return false;
+            } else {
+                return static_cast<bool>(f());
+            }
+        } catch (...) {
+            try {
+                handleCurrentException();
+            } catch (...) {
+            }
+            return true;
         }
     }
 };
