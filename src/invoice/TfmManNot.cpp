@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
+#include <QScrollBar>
 #include <QSqlQuery>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -250,6 +251,12 @@ TfmManNot::TfmManNot(QWidget *parent, VarianteNota variante, const ChaveLiberaca
                           qMax(notLargura(grPe2, c.largura),
                                grPe2->horizontalHeader()->fontMetrics().horizontalAdvance(QString::fromUtf8(c.titulo)) + 16)});
         grPe2->setColumns(lista);
+        // Wide enough to show every column without scrolling sideways.
+        int largura = grPe2->verticalHeader()->sizeHint().width() + grPe2->verticalScrollBar()->sizeHint().width()
+                      + 2 * grPe2->frameWidth() + 4;
+        for (const auto &c : lista)
+            largura += c.width;
+        grPe2->setMinimumWidth(largura);
     }
     auto *linhaGrade = new QHBoxLayout;
     linhaGrade->addWidget(grPe2, 1);

@@ -45,11 +45,13 @@ TfmAuxPesquisa::TfmAuxPesquisa(Chaves::Forma forma, QWidget *owner)
     Label4->setObjectName(QStringLiteral("Label4"));
     Label4->setFont(auxFonte(15, true));
     Label4->setAttribute(Qt::WA_TranslucentBackground);
-    Label4->setGeometry(4, 4, 240, 24);
+    // The prompt as wide as this system's font draws it; the text box takes the rest.
+    const int larguraRotulo = qMax(240, Label4->fontMetrics().horizontalAdvance(Label4->text()) + 6);
+    Label4->setGeometry(4, 4, larguraRotulo, 24);
 
     EdPsqTexto = new TdxColorEdit(this);
     EdPsqTexto->setObjectName(QStringLiteral("EdPsqTexto"));
-    EdPsqTexto->setGeometry(245, 4, 433, 25);
+    EdPsqTexto->setGeometry(larguraRotulo + 5, 4, 679 - larguraRotulo - 6, 25);
     EdPsqTexto->setFont(auxFonte(15, true));
     EdPsqTexto->setStyleSheet(QStringLiteral("QLineEdit { color: grey; border: 1px solid #6dbce2; }"));
     EdPsqTexto->setMaxLength(70);

@@ -58,7 +58,14 @@ class TestItens : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase() { m_db = std::make_unique<TestDatabase>(true); }
+    // The demo catalogue without the sales-class items the demo adds for the invoice editor:
+    // the rows and counts below are those of the catalogue's classes "A" and "M".
+    void initTestCase()
+    {
+        m_db = std::make_unique<TestDatabase>(true, QStringLiteral("delete from EstIte where CodClp = '1';\n"
+                                                                  "delete from EstQte where CodClp = '1';\n"
+                                                                  "delete from EstPro where CodClp = '1';\n"));
+    }
     void init()
     {
         DefinePausaPesquisaMs(0);
