@@ -8,6 +8,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPalette>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -106,6 +107,15 @@ TfmPsqEst::TfmPsqEst(QWidget *parent) : TfmShowPadrao(parent)
     setObjectName(QStringLiteral("fmPsqEst"));
     setWindowTitle(QStringLiteral("Estoque"));
     resize(750, 450);
+    // White titles and the yellow link read on a dark panel, as the inquiry has always looked;
+    // the boxes keep their light base.
+    {
+        QPalette p = palette();
+        p.setColor(QPalette::Window, QColor(0x1f, 0x3f, 0x66));
+        p.setColor(QPalette::WindowText, Qt::white);
+        setPalette(p);
+        setAutoFillBackground(true);
+    }
 
     EstPro = new Query(this, QStringLiteral("EstPro"));
     EstIte = new Query(this, QStringLiteral("EstIte"));
