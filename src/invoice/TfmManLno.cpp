@@ -21,6 +21,8 @@
 #include "platform/db/DataSource.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
+#include "platform/files/Paths.h"
+#include "platform/files/IniFile.h"
 #include "platform/textprint/TextPrintJob.h"
 #include "platform/widgets/Application.h"
 
@@ -137,7 +139,10 @@ TfmManLno::~TfmManLno()
 
 TextOutputSettings &TfmManLno::SaidaSeparacao()
 {
-    static TextOutputSettings s;
+    // Read once from the settings (section [ImpressaoSeparacao], the keys of the note's); the
+    // printer set-up of each print may choose another queue for that print only.
+    static TextOutputSettings s = TextOutputSettings::fromIni(IniFile(Paths::settingsFile(QStringLiteral("Config.ini"))),
+                                                              QStringLiteral("ImpressaoSeparacao"));
     return s;
 }
 
@@ -316,11 +321,15 @@ void TfmManLno::bImprimirClick()
     s.defaultPitch = 17;
     s.pageLength = 66;
     s.title = QStringLiteral("Emissão de Notas Fiscais");
+    // The printer set-up before anything is laid out: cancelled, nothing is printed.
+    TextOutputSettings destino = SaidaSeparacao();
+    if (!TextPrint::setup(destino, s.title, this))
+        return;
     TextPrintJob job(s);
     job.open();
     LiberacoesFaturamento::compoeSeparacao(job, c);
     job.close();
-    TextPrint::deliver(job, SaidaSeparacao(), this);
+    TextPrint::deliver(job, destino, this);
 }
 
 bool TfmManLno::eventFilter(QObject *o, QEvent *e)

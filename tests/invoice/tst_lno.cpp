@@ -23,6 +23,7 @@
 #include "platform/textprint/TextPrintJob.h"
 #include "platform/textprint/TextPrintOutput.h"
 #include "platform/widgets/LookupCombo.h"
+#include "platform/textprint/TextPrintSetup.h"
 #include "platform/widgets/ModalRunner.h"
 #include <QDialog>
 
@@ -368,8 +369,24 @@ void TestLno::f5Separacao()
     QTest::keyClick(f.grLib, Qt::Key_F5);
     QCOMPARE(Respostas::ultima().texto(), QStringLiteral("Confirma Impressão do Pedido ?"));
     QVERIFY(!QFile::exists(TfmManLno::SaidaSeparacao().file));
+    // The printer set-up comes next: cancelled, nothing is printed.
     Respostas::sim();
+    Respostas::responde([](QDialog *d) {
+        auto *setup = qobject_cast<TextPrintSetup *>(d);
+        QVERIFY(setup);
+        QTest::mouseClick(setup->bCancelar, Qt::LeftButton);
+    });
     QTest::keyClick(f.grLib, Qt::Key_F5);
+    QCOMPARE(ModalRunner::pending(), 0);
+    QVERIFY(!QFile::exists(TfmManLno::SaidaSeparacao().file));
+    Respostas::sim();
+    Respostas::responde([](QDialog *d) {
+        auto *setup = qobject_cast<TextPrintSetup *>(d);
+        QVERIFY(setup);
+        QTest::mouseClick(setup->bOk, Qt::LeftButton);
+    });
+    QTest::keyClick(f.grLib, Qt::Key_F5);
+    QCOMPARE(ModalRunner::pending(), 0);
     QFile saida(TfmManLno::SaidaSeparacao().file);
     QVERIFY(saida.open(QIODevice::ReadOnly));
     const QByteArray escp = saida.readAll();
