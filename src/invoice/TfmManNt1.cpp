@@ -98,10 +98,12 @@ TfmManNt1::TfmManNt1(TfmManNot &editor, QWidget *parent) : TfmShowPadrao(parent)
         coluna = 0;
     };
     // One control bound to its column, with its label, in focus order.
-    auto liga = [&](auto *ed, const char *nome, const char *campo, const QString &rotulo, bool editavel) {
+    // Long texts (names, streets, the nature of the operation) take several columns.
+    auto liga = [&](auto *ed, const char *nome, const char *campo, const QString &rotulo, bool editavel, int colunas = 1) {
         ed->setObjectName(QLatin1String(nome));
         grade->addWidget(new QLabel(rotulo, this), linha, coluna++);
-        grade->addWidget(ed, linha, coluna++);
+        grade->addWidget(ed, linha, coluna, 1, colunas);
+        coluna += colunas;
         FieldBinding *b = bindField(ed, ds, QLatin1String(campo));
         if (!editavel) {
             b->setReadOnly(true);
@@ -109,12 +111,12 @@ TfmManNt1::TfmManNt1(TfmManNot &editor, QWidget *parent) : TfmShowPadrao(parent)
         }
         return ed;
     };
-    auto texto = [&](const char *nome, const char *campo, const QString &rotulo, bool editavel = true) {
+    auto texto = [&](const char *nome, const char *campo, const QString &rotulo, bool editavel = true, int colunas = 1) {
         auto *ed = new TdxDBColorEdit(this);
         ed->setValidator(ValidadorMaiusculas(ed));
         if (const Field *f = fat->findField(QLatin1String(campo)); f && f->isText() && f->size() > 0)
             ed->setMaxLength(f->size());
-        return liga(ed, nome, campo, rotulo, editavel);
+        return liga(ed, nome, campo, rotulo, editavel, colunas);
     };
     auto valor = [&](const char *nome, const char *campo, const QString &rotulo) {
         auto *ed = new TdxDBColorCurrencyEdit(this);
@@ -134,7 +136,7 @@ TfmManNt1::TfmManNt1(TfmManNot &editor, QWidget *parent) : TfmShowPadrao(parent)
     EdCodCf1 = texto("EdCodCf1", "CODCF1", QStringLiteral("CFOP 1 :"), false);
     EdCodCf2 = texto("EdCodCf2", "CODCF2", QStringLiteral("CFOP 2 :"), false);
     proximaLinha();
-    EdDesNat = texto("EdDesNat", "DESNAT", QStringLiteral("Nat. Operação :"));
+    EdDesNat = texto("EdDesNat", "DESNAT", QStringLiteral("Nat. Operação :"), true, 3);
     EdInsSub = texto("EdInsSub", "INSSUB", QStringLiteral("Inscr. do Sub. Trib.:"));
 
     secao(QStringLiteral("Cálculo do Imposto"));
@@ -143,12 +145,12 @@ TfmManNt1::TfmManNt1(TfmManNot &editor, QWidget *parent) : TfmShowPadrao(parent)
     EdTotDes = valor("EdTotDes", "TOTDES", QStringLiteral("Outras Despesas Acessórias :"));
 
     secao(QStringLiteral("Transportador/Volumes Transportados"));
-    EdNomTra = texto("EdNomTra", "NOMTRA", QStringLiteral("Nome/Razão Social :"));
+    EdNomTra = texto("EdNomTra", "NOMTRA", QStringLiteral("Nome/Razão Social :"), true, 3);
     EdCgcTra = documento("EdCgcTra", "CGCTRA", QStringLiteral("C.N.P.J :"));
     EdInsTra = texto("EdInsTra", "INSTRA", QStringLiteral("Inscrição Estadual :"));
     proximaLinha();
     EdTenTra = texto("EdTenTra", "TENTRA", QStringLiteral("Endereço:"));
-    EdEndTra = texto("EdEndTra", "ENDTRA", QStringLiteral("Endereço:"));
+    EdEndTra = texto("EdEndTra", "ENDTRA", QStringLiteral("Endereço:"), true, 3);
     EdNumTra = texto("EdNumTra", "NUMTRA", QStringLiteral("No :"));
     proximaLinha();
     EdBaiTra = texto("EdBaiTra", "BAITRA", QStringLiteral("Bairro :"));
@@ -171,10 +173,10 @@ TfmManNt1::TfmManNt1(TfmManNot &editor, QWidget *parent) : TfmShowPadrao(parent)
     EdInfLiq = valor("EdInfLiq", "INFLIQ", QStringLiteral("Peso Liquido :"));
 
     secao(QStringLiteral("Informações para Entrega"));
-    EdNomEnt = texto("EdNomEnt", "NOMENT", QStringLiteral("Razão Social :"));
+    EdNomEnt = texto("EdNomEnt", "NOMENT", QStringLiteral("Razão Social :"), true, 5);
     proximaLinha();
     EdTenCli = texto("EdTenCli", "TENCLI", QStringLiteral("Endereço:"));
-    EdEndCli = texto("EdEndCli", "ENDCLI", QStringLiteral("Endereço:"));
+    EdEndCli = texto("EdEndCli", "ENDCLI", QStringLiteral("Endereço:"), true, 3);
     EdNumCli = texto("EdNumCli", "NUMCLI", QStringLiteral("No :"));
     proximaLinha();
     EdCgeCli = documento("EdCgeCli", "CGECLI", QStringLiteral("C.N.P.J :"));

@@ -260,7 +260,8 @@ void TfmManVencimentos::novaLinha()
     EdDtv->setText(tmvTexto(m_dteFat));
     EdVlp->setText(QStringLiteral("0,00"));
     EdCodBan->setText(QStringLiteral("888"));
-    EdNomBan->clear();
+    // The bank's name when this step has already met it (no statement for it).
+    EdNomBan->setText(m_bancos.value(888));
     for (QLineEdit *e : {EdPra, EdDtv, EdVlp, EdCodBan})
         e->setEnabled(true);
     EdPra->setFocus();
@@ -278,6 +279,7 @@ void TfmManVencimentos::editaLinha()
     EdDtv->setText(grade->item(r, 1)->text());
     EdVlp->setText(grade->item(r, 2)->text());
     EdCodBan->setText(grade->item(r, 3)->text().section(QLatin1Char(' '), 0, 0));
+    EdNomBan->setText(grade->item(r, 3)->text().section(QStringLiteral(" - "), 1));
     for (QLineEdit *e : {EdPra, EdDtv, EdVlp, EdCodBan})
         e->setEnabled(true);
     EdPra->setFocus();
