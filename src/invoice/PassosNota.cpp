@@ -1,5 +1,8 @@
 #include "invoice/PassosNota.h"
 
+#include <QApplication>
+#include <QWidget>
+
 #include "invoice/TfmManImp.h"
 #include "invoice/TfmManNot.h"
 #include "invoice/TfmManNt1.h"
@@ -54,5 +57,36 @@ void releCabecalho(TfmManNot &editor)
         q.cancelUpdates();
     q.refreshRecord();
     editor.DsPe2DataChange();
+}
+
+void editaCabecalho(TfmManNot &editor)
+{
+    Query *fat = editor.FatPed;
+    if (fat->isActive() && !fat->isEmpty() && fat->state() == Query::Browse)
+        fat->edit();
+}
+
+void gravaCabecalho(TfmManNot &editor, std::span<const char *const> aparadas, QWidget *foco)
+{
+    Query &fat = *editor.FatPed;
+    // The control being edited hands its value to its column.
+    if (QWidget *w = QApplication::focusWidget())
+        w->clearFocus();
+    fat.updateRecord();
+    editaCabecalho(editor);
+    for (const char *c : aparadas) {
+        Field &f = fat.field(QLatin1String(c));
+        const QString v = f.asString();
+        if (v.trimmed() != v)
+            f.setValue(v.trimmed());
+    }
+    try {
+        fat.applyUpdates();
+    } catch (...) {
+        editaCabecalho(editor);
+        if (foco)
+            foco->setFocus();
+        throw;
+    }
 }
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <span>
+
 #include "invoice/print/FonteNotaBanco.h"
 
 class QWidget;
@@ -23,4 +25,10 @@ ChaveFaturamento chaveDe(const TfmManNot &editor);
 /// Reads the editor's header row again by its key (the later steps write the instalments,
 /// the number and the status straight to the database) and shows its totals again.
 void releCabecalho(TfmManNot &editor);
+/// Puts the editor's header row into edit (when it is browsing).
+void editaCabecalho(TfmManNot &editor);
+/// Saves what a step typed into the editor's header row, in one transaction: the control being
+/// edited hands its value over, the texts of `aparadas` lose their outer blanks, the row is
+/// applied. On failure the row goes back into edit, `foco` gets the focus and the error goes on.
+void gravaCabecalho(TfmManNot &editor, std::span<const char *const> aparadas, QWidget *foco);
 }

@@ -12,6 +12,7 @@
 #include "app/Funcoes.h"
 #include "app/PintaDegrade.h"
 #include "app/ThEditAlfa.h"
+#include "invoice/PassosNota.h"
 #include "invoice/TfmManNot.h"
 #include "invoice/TfmManNt2.h"
 #include "platform/db/DataSource.h"
@@ -211,9 +212,7 @@ int TfmManNt1::Executa() { return ModalRunner::exec(this); }
 
 void TfmManNt1::editaCabecalho()
 {
-    Query *fat = m_editor.FatPed;
-    if (fat->isActive() && !fat->isEmpty() && fat->state() == Query::Browse)
-        fat->edit();
+    PassosNota::editaCabecalho(m_editor);
 }
 
 void TfmManNt1::showEvent(QShowEvent *e)
@@ -344,24 +343,7 @@ void TfmManNt1::keyPressEvent(QKeyEvent *e)
 void TfmManNt1::bcontinuarClick()
 {
     Query &fat = *m_editor.FatPed;
-    // The control being edited hands its value to its column.
-    if (QWidget *f = focusWidget())
-        f->clearFocus();
-    fat.updateRecord();
-    editaCabecalho();
-    for (const char *c : kNt1Aparados) {
-        Field &f = fat.field(QLatin1String(c));
-        const QString v = f.asString();
-        if (v.trimmed() != v)
-            f.setValue(v.trimmed());
-    }
-    try {
-        fat.applyUpdates();
-    } catch (...) {
-        editaCabecalho();
-        EdDesNat->setFocus();
-        throw;
-    }
+    PassosNota::gravaCabecalho(m_editor, kNt1Aparados, EdDesNat);
     // The columns the database works out were read back with the row.
     for (const char *c : kNt1Totais)
         if (QLabel *l = m_editor.totais.value(QLatin1String(c)))

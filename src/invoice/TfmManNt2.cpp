@@ -84,9 +84,7 @@ int TfmManNt2::Executa() { return ModalRunner::exec(this); }
 
 void TfmManNt2::editaCabecalho()
 {
-    Query *fat = m_editor.FatPed;
-    if (fat->isActive() && !fat->isEmpty() && fat->state() == Query::Browse)
-        fat->edit();
+    PassosNota::editaCabecalho(m_editor);
 }
 
 void TfmManNt2::showEvent(QShowEvent *e)
@@ -138,24 +136,7 @@ void TfmManNt2::keyPressEvent(QKeyEvent *e)
 
 void TfmManNt2::bContinuarClick()
 {
-    Query &fat = *m_editor.FatPed;
-    if (QWidget *f = focusWidget())
-        f->clearFocus();
-    fat.updateRecord();
-    editaCabecalho();
-    for (const char *c : kNt2Colunas) {
-        Field &f = fat.field(QLatin1String(c));
-        const QString v = f.asString();
-        if (v.trimmed() != v)
-            f.setValue(v.trimmed());
-    }
-    try {
-        fat.applyUpdates();
-    } catch (...) {
-        editaCabecalho();
-        EdOB1FAT->setFocus();
-        throw;
-    }
+    PassosNota::gravaCabecalho(m_editor, kNt2Colunas, EdOB1FAT);
     const bool emitida = PassosNota::ExecutaVencimentos(PassosNota::chaveDe(m_editor), this);
     if (emitida)
         m_editor.EmissaoConcluida = QStringLiteral("S");
