@@ -22,6 +22,7 @@
 #include "platform/textprint/TextPrintSetup.h"
 #include "platform/widgets/ModalRunner.h"
 #include "Respostas.h"
+#include "pesquisa_filtro_teste.h"
 #include "TestDatabase.h"
 #include "../platform/ipp_fixture.h"
 
@@ -566,37 +567,7 @@ void TestDuplicata::codeLookups()
     QLineEdit *nome = fm->findChild<QLineEdit *>(ent == "Emp" ? "EdPsqApeEmp" : "EdPsqNom" + ent);
     QVERIFY(cod && nome);
     const QString coluna = "Cod" + ent;
-    QString shown;
-    if (!dialog.isEmpty())
-        Respostas::responde([&](QDialog *d) {
-            if (auto *e = qobject_cast<Pesquisa::Dialogo *>(d)) {
-                shown = "entity";
-                if (choose > 0) {
-                    QVERIFY(e->consulta->locate(coluna, choose));
-                    QTest::keyClick(e->Edpesquisa, Qt::Key_Return);
-                } else {
-                    QTest::keyClick(e->Edpesquisa, Qt::Key_Escape);
-                }
-            } else if (auto *a = dynamic_cast<TfmAuxPesquisa *>(d)) {
-                QCOMPARE(a->forma(), Chaves::Forma::Inteligente);
-                shown = a->campo("TipoPesquisa").toString();
-                if (choose > 0) {
-                    a->defineCampo(coluna, choose);
-                    a->defineCampo(coluna == "CodCli" ? "NomCli" : "ApeVen", name);
-                }
-                d->reject();
-            }
-        });
-    cod->setFocus();
-    if (key)
-        QTest::keyClick(cod, Qt::Key(key));
-    else
-        QTest::mouseClick(fm->findChild<QPushButton *>(editor), Qt::LeftButton);
-    QCOMPARE(ModalRunner::pending(), 0);
-    QCOMPARE(shown, dialog);
-    QCOMPARE(cod->text(), code);
-    QCOMPARE(nome->text(), name);
-    QCOMPARE(fm->focusWidget(), cod);
+    conferePesquisaDoFiltro(fm, cod, nome, coluna, editor, key, dialog, choose, code, name);
     fm->close();
 }
 

@@ -27,6 +27,7 @@
 #include "platform/textprint/TextPrintOutput.h"
 #include "platform/widgets/ModalRunner.h"
 #include "Respostas.h"
+#include "pesquisa_filtro_teste.h"
 #include "TestDatabase.h"
 
 namespace {
@@ -461,37 +462,7 @@ void TestEne::codeLookups()
     QLineEdit *cod = editor.endsWith("Emp") ? fm->EdPsqCodEmp : editor.endsWith("Cli") ? fm->EdPsqCodCli : fm->EdPsqCodVen;
     QLineEdit *nome = editor.endsWith("Emp") ? fm->EdPsqApeEmp : editor.endsWith("Cli") ? fm->EdPsqNomCli : fm->EdPsqNomVen;
     const QString coluna = editor.endsWith("Emp") ? "CodEmp" : editor.endsWith("Cli") ? "CodCli" : "CodVen";
-    QString shown;
-    if (!dialog.isEmpty())
-        Respostas::responde([&](QDialog *d) {
-            if (auto *e = qobject_cast<Pesquisa::Dialogo *>(d)) {
-                shown = "entity";
-                if (choose > 0) {
-                    QVERIFY(e->consulta->locate(coluna, choose));
-                    QTest::keyClick(e->Edpesquisa, Qt::Key_Return);
-                } else {
-                    QTest::keyClick(e->Edpesquisa, Qt::Key_Escape);
-                }
-            } else if (auto *a = dynamic_cast<TfmAuxPesquisa *>(d)) {
-                QCOMPARE(a->forma(), Chaves::Forma::Inteligente);
-                shown = a->campo("TipoPesquisa").toString();
-                if (choose > 0) {
-                    a->defineCampo(coluna, choose);
-                    a->defineCampo(coluna == "CodCli" ? "NomCli" : "ApeVen", name);
-                }
-                d->reject();
-            }
-        });
-    cod->setFocus();
-    if (key)
-        QTest::keyClick(cod, Qt::Key(key));
-    else
-        QTest::mouseClick(fm->findChild<QPushButton *>(editor), Qt::LeftButton);
-    QCOMPARE(ModalRunner::pending(), 0);
-    QCOMPARE(shown, dialog);
-    QCOMPARE(cod->text(), code);
-    QCOMPARE(nome->text(), name);
-    QCOMPARE(fm->focusWidget(), cod); // the focus goes back to the code
+    conferePesquisaDoFiltro(fm, cod, nome, coluna, editor, key, dialog, choose, code, name);
     fm->close();
 }
 
