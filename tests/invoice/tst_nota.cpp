@@ -151,6 +151,9 @@ private:
     /// From the grid: a new item typed key by key and posted (Enter through to the grid).
     void novoItem(TfmManNot *ed, const QString &gru, const QString &sub, const QString &pro, const QString &qtd,
                   const QString &preco);
+    /// From the grid: Down on the last item and a new item typed up to its price (Enter past it).
+    void ateOPreco(TfmManNot *ed, const QString &gru, const QString &sub, const QString &pro, const QString &qtd,
+                   const QString &preco);
 };
 
 void TestNota::init()
@@ -199,6 +202,23 @@ TfmManNot *TestNota::abreNaGrade(int numRes)
     notaEnter(ed->EdDteFat);
     notaEnter(ed->EdFrtFat);
     return notaFoco() == ed->grPe2 ? ed : nullptr;
+}
+
+void TestNota::ateOPreco(TfmManNot *ed, const QString &gru, const QString &sub, const QString &pro, const QString &qtd,
+                         const QString &preco)
+{
+    ed->FatPe2->last();
+    notaTecla(ed->grPe2, Qt::Key_Down);
+    notaDigita(ed->EdCodGru, gru);
+    notaEnter(ed->EdCodGru);
+    notaDigita(ed->EdCodSub, sub);
+    notaEnter(ed->EdCodSub);
+    notaDigita(ed->EdCodPro, pro);
+    notaEnter(ed->EdCodPro);
+    notaDigita(ed->EdQtpPe2, qtd);
+    notaEnter(ed->EdQtpPe2);
+    notaDigita(ed->EdVluPe2, preco);
+    notaEnter(ed->EdVluPe2);
 }
 
 void TestNota::novoItem(TfmManNot *ed, const QString &gru, const QString &sub, const QString &pro, const QString &qtd,
@@ -468,18 +488,7 @@ void TestNota::aliquotaIcm()
             }
         });
     }
-    ed->FatPe2->last();
-    notaTecla(ed->grPe2, Qt::Key_Down);
-    notaDigita(ed->EdCodGru, QStringLiteral("1"));
-    notaEnter(ed->EdCodGru);
-    notaDigita(ed->EdCodSub, QStringLiteral("1"));
-    notaEnter(ed->EdCodSub);
-    notaDigita(ed->EdCodPro, QStringLiteral("1"));
-    notaEnter(ed->EdCodPro);
-    notaDigita(ed->EdQtpPe2, QStringLiteral("2"));
-    notaEnter(ed->EdQtpPe2);
-    notaDigita(ed->EdVluPe2, QStringLiteral("10"));
-    notaEnter(ed->EdVluPe2);
+    ateOPreco(ed, QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("10"));
     QCOMPARE(abriu, escolha);
     QCOMPARE(notaDec(ed->FatPe2->value(QStringLiteral("ICMPE2"))), icms);
     // A rate taken brings the focus back to the price.
@@ -491,18 +500,7 @@ void TestNota::escolhaAliquotaNaoReabreComMesmoPreco()
     TfmManNot *ed = abreNaGrade(1004);
     QVERIFY(ed);
     ModalRunner::enqueue([](QDialog *d) { QTest::keyClick(qobject_cast<TfmPsqIcm *>(d)->grIcm, Qt::Key_Return); });
-    ed->FatPe2->last();
-    notaTecla(ed->grPe2, Qt::Key_Down);
-    notaDigita(ed->EdCodGru, QStringLiteral("1"));
-    notaEnter(ed->EdCodGru);
-    notaDigita(ed->EdCodSub, QStringLiteral("1"));
-    notaEnter(ed->EdCodSub);
-    notaDigita(ed->EdCodPro, QStringLiteral("1"));
-    notaEnter(ed->EdCodPro);
-    notaDigita(ed->EdQtpPe2, QStringLiteral("2"));
-    notaEnter(ed->EdQtpPe2);
-    notaDigita(ed->EdVluPe2, QStringLiteral("10"));
-    notaEnter(ed->EdVluPe2);
+    ateOPreco(ed, QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("10"));
     QCOMPARE(ModalRunner::pending(), 0);
     QCOMPARE(notaFoco(), static_cast<QWidget *>(ed->EdVluPe2));
     // The same price again: no second choice (a dialog without an answer would end the test).
