@@ -40,6 +40,23 @@
 #include "platform/widgets/ModalRunner.h"
 
 namespace {
+// A hidden action reads as disabled and ignores being enabled (the toolkit's rule), so an entry
+// that the rights enabled while the company switch kept it hidden came back disabled when the
+// switch showed it. The state the rights and the switch give each entry is kept apart from the
+// action's own and handed to it whenever it changes.
+const char *const kHabilitado = "quarvelHabilitado";
+
+void defineHabilitado(QAction *a, bool habilitado)
+{
+    a->setProperty(kHabilitado, habilitado);
+    a->setEnabled(habilitado);
+}
+
+bool habilitadoDe(const QAction *a)
+{
+    const QVariant v = a->property(kHabilitado);
+    return v.isValid() ? v.toBool() : a->isEnabled();
+}
 
 std::function<void()> &acaoEncerramento()
 {
@@ -177,7 +194,7 @@ void TfmManPri::montaMenu()
         a->setObjectName(nome);
         a->setStatusTip(QString::fromUtf8(item.dica));
         a->setVisible(!item.oculto);
-        a->setEnabled(!item.desabilitado);
+        defineHabilitado(a, !item.desabilitado);
     }
 }
 
@@ -326,7 +343,7 @@ void TfmManPri::DefineAcessos()
 {
     DefineAcessosDoMenu(this, [this](const QString &nome, bool habilitado) {
         if (QAction *a = acao(nome))
-            a->setEnabled(habilitado);
+            defineHabilitado(a, habilitado);
     });
 }
 
@@ -351,10 +368,10 @@ void TfmManPri::TrocaEmpresa()
         if (!a)
             continue;
         bool visivel = a->isVisible();
-        bool habilitado = a->isEnabled();
+        bool habilitado = habilitadoDe(a);
         AplicaTrocaEmpresa(item, nfe, visivel, habilitado);
         a->setVisible(visivel);
-        a->setEnabled(habilitado);
+        defineHabilitado(a, habilitado);
     }
     EmpresaNFe = nfe;
 }

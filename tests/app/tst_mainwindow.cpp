@@ -69,6 +69,7 @@ private slots:
     void fechamentoRecusadoComFormulariosAbertos();
     void formularioAbertoPorOutroLevaSuaMoldura();
     void letraDoFormularioVenceOMenu();
+    void comandosConstruidosAoAlcanceDoDemo();
     void popupFechadoEmCadaAtivacaoDeFormulario();
     void imagens();
     void inicioCriaAJanelaPrincipal();
@@ -423,6 +424,19 @@ void TestMainWindow::letraDoFormularioVenceOMenu()
     QTRY_VERIFY(edCli->hasFocus());
     QCOMPARE(ed->text(), QString());
     form->close();
+}
+
+// The demo user reaches the commands whose forms are built: visible and enabled after the login
+// on the demo's paper company.
+void TestMainWindow::comandosConstruidosAoAlcanceDoDemo()
+{
+    abreLogado();
+    for (const char *c : {"FAT020101", "FAT020102", "FAT020104", "FAT02040103"}) {
+        QAction *a = m_pri->acao(QString::fromLatin1(c));
+        QVERIFY2(a, c);
+        QVERIFY2(a->isVisible(), c);
+        QVERIFY2(a->isEnabled(), c);
+    }
 }
 
 void TestMainWindow::imagens()
