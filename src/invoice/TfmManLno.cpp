@@ -77,11 +77,13 @@ TfmManLno::TfmManLno(QWidget *parent, VarianteNota variante) : TfmPadrao(parent)
     grLib->setObjectName(QStringLiteral("grLib"));
     grLib->setDataSource(DsLib);
     grLib->installEventFilter(this);
-    grLib->setColumns({{QStringLiteral("NUMRES"), QStringLiteral("No. Pedido")}, {QStringLiteral("DTELIB"), QStringLiteral("Emissão")},
-                       {QStringLiteral("HRELIB"), QStringLiteral("Hora")}, {QStringLiteral("NOMCLI"), QStringLiteral("Cliente")},
-                       {QStringLiteral("TOTLIB"), QStringLiteral("Total Itens")},
-                       {QStringLiteral("TOTGER"), QStringLiteral("Total Liberado")},
-                       {QStringLiteral("QTSLIB"), QStringLiteral("Qtd. Itens")}});
+    grLib->setColumnsInCharacters({{QStringLiteral("NUMRES"), QStringLiteral("No. Pedido"), 12},
+                                   {QStringLiteral("DTELIB"), QStringLiteral("Emissão"), 10},
+                                   {QStringLiteral("HRELIB"), QStringLiteral("Hora"), 8},
+                                   {QStringLiteral("NOMCLI"), QStringLiteral("Cliente"), 36},
+                                   {QStringLiteral("TOTLIB"), QStringLiteral("Total Itens"), 12},
+                                   {QStringLiteral("TOTGER"), QStringLiteral("Total Liberado"), 12},
+                                   {QStringLiteral("QTSLIB"), QStringLiteral("Qtd. Itens"), 10}});
     lay->addWidget(grLib, 2);
     pnCodCli = new QLabel(this);
     pnCodCli->setObjectName(QStringLiteral("pnCodCli"));
@@ -91,9 +93,10 @@ TfmManLno::TfmManLno(QWidget *parent, VarianteNota variante) : TfmPadrao(parent)
     grFat->setObjectName(QStringLiteral("grFat"));
     grFat->setDataSource(DsFat);
     grFat->installEventFilter(this);
-    grFat->setColumns({{QStringLiteral("SEQFAT"), QStringLiteral("No. Liberação ")}, {QStringLiteral("DTEFAT"), QStringLiteral("Emissão")},
-                       {QStringLiteral("LOGUSU"), QStringLiteral("Responsavel")},
-                       {QStringLiteral("TOTGER"), QStringLiteral("Total Faturado")}});
+    grFat->setColumnsInCharacters({{QStringLiteral("SEQFAT"), QStringLiteral("No. Liberação "), 14},
+                                   {QStringLiteral("DTEFAT"), QStringLiteral("Emissão"), 10},
+                                   {QStringLiteral("LOGUSU"), QStringLiteral("Responsavel"), 59},
+                                   {QStringLiteral("TOTGER"), QStringLiteral("Total Faturado"), 10}});
     lay->addWidget(grFat, 1);
     pnSitFat = new QLabel(this);
     pnSitFat->setObjectName(QStringLiteral("pnSitFat"));

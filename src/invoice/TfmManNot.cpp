@@ -7,12 +7,10 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
-#include <QScrollBar>
 #include <QSqlQuery>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -239,25 +237,19 @@ TfmManNot::TfmManNot(QWidget *parent, VarianteNota variante, const ChaveLiberaca
     grPe2->setObjectName(QStringLiteral("grPe2"));
     grPe2->setSelectionBehavior(QAbstractItemView::SelectRows);
     grPe2->setDataSource(DsPe2);
-    {
-        // The item code reads as one column under "Nosso Código" (group, subgroup, item).
-        const struct { const char *campo, *titulo; int largura; } colunas[] = {
-            {"CODGRU", "Nosso Código", 5}, {"CODSUB", " ", 6}, {"CODPRO", " ", 7}, {"CODCFO", "CFOP", 7},
-            {"CLSIPI", "Cl. Fisc.", 10}, {"CODST1", "ST1", 4}, {"CODST2", "ST2", 4}, {"QTPPE2", "Quantidade", 12},
-            {"VLUPE2", "Valor Unit", 11}, {"IPIPE2", "IPI", 7}, {"ICMPE2", "ICMS", 7}, {"TOTPE2", "Total Item", 12}};
-        QList<QueryModel::Column> lista;
-        for (const auto &c : colunas)
-            lista.append({QString::fromLatin1(c.campo), QString::fromUtf8(c.titulo),
-                          qMax(notLargura(grPe2, c.largura),
-                               grPe2->horizontalHeader()->fontMetrics().horizontalAdvance(QString::fromUtf8(c.titulo)) + 16)});
-        grPe2->setColumns(lista);
-        // Wide enough to show every column without scrolling sideways.
-        int largura = grPe2->verticalHeader()->sizeHint().width() + grPe2->verticalScrollBar()->sizeHint().width()
-                      + 2 * grPe2->frameWidth() + 4;
-        for (const auto &c : lista)
-            largura += c.width;
-        grPe2->setMinimumWidth(largura);
-    }
+    // The item code reads as one column under "Nosso Código" (group, subgroup, item).
+    grPe2->setColumnsInCharacters({{QStringLiteral("CODGRU"), QStringLiteral("Nosso Código"), 5},
+                                   {QStringLiteral("CODSUB"), QStringLiteral(" "), 6},
+                                   {QStringLiteral("CODPRO"), QStringLiteral(" "), 7},
+                                   {QStringLiteral("CODCFO"), QStringLiteral("CFOP"), 7},
+                                   {QStringLiteral("CLSIPI"), QStringLiteral("Cl. Fisc."), 10},
+                                   {QStringLiteral("CODST1"), QStringLiteral("ST1"), 4},
+                                   {QStringLiteral("CODST2"), QStringLiteral("ST2"), 4},
+                                   {QStringLiteral("QTPPE2"), QStringLiteral("Quantidade"), 12},
+                                   {QStringLiteral("VLUPE2"), QStringLiteral("Valor Unit"), 11},
+                                   {QStringLiteral("IPIPE2"), QStringLiteral("IPI"), 7},
+                                   {QStringLiteral("ICMPE2"), QStringLiteral("ICMS"), 7},
+                                   {QStringLiteral("TOTPE2"), QStringLiteral("Total Item"), 12}});
     auto *linhaGrade = new QHBoxLayout;
     linhaGrade->addWidget(grPe2, 1);
     auto *itens = new QVBoxLayout;

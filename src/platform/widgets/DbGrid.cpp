@@ -1,5 +1,6 @@
 #include "platform/widgets/DbGrid.h"
 
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QScrollBar>
@@ -55,6 +56,21 @@ void DbGrid::setDataSource(DataSource *source)
 void DbGrid::setColumns(const QList<QueryModel::Column> &columns)
 {
     m_model->setColumns(columns);
+}
+
+void DbGrid::setColumnsInCharacters(const QList<TextColumn> &columns)
+{
+    const QFontMetrics texto = fontMetrics();
+    const QFontMetrics titulo = horizontalHeader()->fontMetrics();
+    QList<QueryModel::Column> lista;
+    int largura = verticalHeader()->sizeHint().width() + verticalScrollBar()->sizeHint().width() + 2 * frameWidth() + 4;
+    for (const TextColumn &c : columns) {
+        const int w = qMax(texto.averageCharWidth() * c.characters + 14, titulo.horizontalAdvance(c.title) + 16);
+        lista.append({c.field, c.title, w});
+        largura += w;
+    }
+    setColumns(lista);
+    setMinimumWidth(largura);
 }
 
 Field *DbGrid::selectedField() const { return m_model->fieldAt(currentIndex().column()); }

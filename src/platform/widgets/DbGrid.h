@@ -16,6 +16,16 @@ public:
     void setDataSource(DataSource *source);
     QueryModel *queryModel() const { return m_model; }
     void setColumns(const QList<QueryModel::Column> &columns);
+    /// A column sized in characters of the grid's font.
+    struct TextColumn
+    {
+        QString field;
+        QString title; ///< empty: the field's display label
+        int characters = 10;
+    };
+    /// Columns as wide as that many characters (never narrower than their titles); the grid then
+    /// asks for the width that shows them all without scrolling sideways.
+    void setColumnsInCharacters(const QList<TextColumn> &columns);
     /// The field of the current column (null when none).
     Field *selectedField() const;
 
