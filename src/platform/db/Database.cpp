@@ -27,7 +27,7 @@ namespace {
 ConnectionParams g_params;
 
 /// Connection options of dbMain for a role, or false when the role is not a plain name.
-bool opcoesDaConexao(const QString &papel, QString *opcoes)
+bool databaseOpcoesConexao(const QString &papel, QString *opcoes)
 {
     static const QRegularExpression nomePapel(QStringLiteral("^[A-Za-z][A-Za-z0-9_$]{0,62}$"));
     const QString role = papel.trimmed().toUpper();
@@ -37,7 +37,7 @@ bool opcoesDaConexao(const QString &papel, QString *opcoes)
     return true;
 }
 
-bool mesmosParametros(const ConnectionParams &a, const ConnectionParams &b)
+bool databaseMesmosParametros(const ConnectionParams &a, const ConnectionParams &b)
 {
     return a.server.trimmed() == b.server.trimmed() && a.user == b.user && a.password == b.password
            && a.role.trimmed().toUpper() == b.role.trimmed().toUpper();
@@ -58,7 +58,7 @@ struct DatabaseAbertura
     }
 };
 
-DatabaseAbertura &abertura()
+DatabaseAbertura &databaseAbertura()
 {
     static DatabaseAbertura a;
     return a;
@@ -66,9 +66,9 @@ DatabaseAbertura &abertura()
 
 /// Waits for the opening ahead and takes its driver, when it is open with these parameters;
 /// any other is closed. Returns null when there is none to take.
-QSqlDriver *tomaAbertura(const ConnectionParams *params)
+QSqlDriver *databaseTomaAbertura(const ConnectionParams *params)
 {
-    DatabaseAbertura &a = abertura();
+    DatabaseAbertura &a = databaseAbertura();
     if (a.thread.joinable())
         a.thread.join();
     QSqlDriver *d = nullptr;
@@ -76,7 +76,7 @@ QSqlDriver *tomaAbertura(const ConnectionParams *params)
         std::lock_guard<std::mutex> trava(a.mutex);
         std::swap(d, a.driver);
     }
-    if (d && (!params || !d->isOpen() || !mesmosParametros(*params, a.params))) {
+    if (d && (!params || !d->isOpen() || !databaseMesmosParametros(*params, a.params))) {
         d->close();
         delete d;
         d = nullptr;
@@ -142,7 +142,7 @@ void Database::open(const ConnectionParams &params)
     prepareEngine();
     EmbeddedEngine::waitWarmUp();
     close();
-    QSqlDriver *pronto = tomaAbertura(&params);
+    QSqlDriver *pronto = databaseTomaAbertura(&params);
     QSqlDatabase db = pronto ? QSqlDatabase::addDatabase(pronto, connectionName())
                              : QSqlDatabase::addDatabase("QIBASE", connectionName());
     db.setDatabaseName(params.server.trimmed());
@@ -150,7 +150,7 @@ void Database::open(const ConnectionParams &params)
     db.setPassword(params.password);
     // The role comes from the profile: only a plain name reaches the connection options.
     QString opcoes;
-    if (!opcoesDaConexao(params.role, &opcoes)) {
+    if (!databaseOpcoesConexao(params.role, &opcoes)) {
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(connectionName());
         throw DbError(QStringLiteral("Papel de acesso inválido: %1").arg(params.role));
@@ -174,9 +174,9 @@ void Database::openAhead(const ConnectionParams &params)
     QString opcoes;
     // "host:path" goes to a server; "C:..." would be a drive letter, never on this system.
     if (!app || arquivo.isEmpty() || arquivo.indexOf(QLatin1Char(':')) > 1 || !QFileInfo::exists(arquivo)
-        || !opcoesDaConexao(params.role, &opcoes))
+        || !databaseOpcoesConexao(params.role, &opcoes))
         return;
-    DatabaseAbertura &a = abertura();
+    DatabaseAbertura &a = databaseAbertura();
     if (a.thread.joinable() || a.driver)
         return;
     try {
@@ -188,7 +188,7 @@ void Database::openAhead(const ConnectionParams &params)
     if (!rotina) {
         rotina = true;
         // Never taken (the program ended first): closed while the application object still is.
-        qAddPostRoutine([] { tomaAbertura(nullptr); });
+        qAddPostRoutine([] { databaseTomaAbertura(nullptr); });
     }
     a.params = params;
     QThread *principal = app->thread();
@@ -206,8 +206,8 @@ void Database::openAhead(const ConnectionParams &params)
         if (plugin->thread() == QThread::currentThread())
             plugin->moveToThread(principal);
         d->moveToThread(principal);
-        std::lock_guard<std::mutex> trava(abertura().mutex);
-        abertura().driver = d;
+        std::lock_guard<std::mutex> trava(databaseAbertura().mutex);
+        databaseAbertura().driver = d;
     });
 }
 
