@@ -112,12 +112,25 @@ bool EncerramentoPedido() { return g_encerrar != 0; }
 
 void DefineFabricaFormPrincipal(FabricaFormPrincipal f) { fabrica() = std::move(f); }
 
-void IniciaMotorDoBanco()
+void IniciaMotorDoBanco() { IniciaMotorDoBanco(QCoreApplication::arguments()); }
+
+void IniciaMotorDoBanco(const QStringList &argumentos)
 {
     if (!ConnectionProfile::exists())
         return;
     const ConnectionProfile perfil = ConnectionProfile::load();
-    EmbeddedEngine::startWarmUp(perfil.servidor, perfil.usuario, perfil.senhaPadrao);
+    ArgumentosConexao args;
+    args.programa = argumentos.value(0);
+    args.primeiro = argumentos.value(1);
+    // With a key of login.txt the server is known only once the data module has read it.
+    if (!args.primeiro.trimmed().isEmpty()) {
+        EmbeddedEngine::startWarmUp(perfil.servidor, perfil.usuario, perfil.senhaPadrao);
+        return;
+    }
+    args.depurador = ExecutandoSobDepurador();
+    // The data module's first connection, made while the splash is up; it takes it when its
+    // parameters turn out the same.
+    Database::openAhead(ParametrosConexao(perfil, args, {}, gLoginTxtLido.isEmpty()));
 }
 
 Inicio IniciaPrograma(const QStringList &argumentos)
@@ -128,7 +141,7 @@ Inicio IniciaPrograma(const QStringList &argumentos)
     }
     // No display name: the platform would append it to every window's own title.
     QApplication::setApplicationName(TituloAplicacao());
-    IniciaMotorDoBanco();
+    IniciaMotorDoBanco(argumentos);
 
     QString resultado;
     {

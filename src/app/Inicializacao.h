@@ -32,6 +32,10 @@ void DefineFabricaFormPrincipal(FabricaFormPrincipal fabrica); ///< empty: the d
 /// Starts the embedded engine on a thread of its own against the profile's database, so that
 /// its start overlaps the building of the windows (IniciaPrograma calls it; calling it earlier,
 /// after InstalaEncerramentoPorSinal, only widens the overlap). Nothing for a server profile.
+/// Without a login.txt key among the arguments the thread makes the data module's connection
+/// itself (Database::openAhead), with the parameters the module will ask for.
+void IniciaMotorDoBanco(const QStringList &argumentos);
+/// The same with the application's own arguments.
 void IniciaMotorDoBanco();
 
 /// Steps of the start-up up to the shown main form, answering every refusal with its message.

@@ -43,6 +43,19 @@ QString EscolheSenhaBanco(const ArgumentosConexao &a, const SenhasBanco &s)
     return senha;
 }
 
+ConnectionParams ParametrosConexao(const ConnectionProfile &perfil, const ArgumentosConexao &a,
+                                   const QString &usuario, bool primeiraConexao)
+{
+    ConnectionParams p;
+    p.server = gServidor.isEmpty() ? perfil.servidor : gServidor;
+    p.user = TrimTexto(usuario).isEmpty() ? perfil.usuario : usuario;
+    if (TrimTexto(p.user).isEmpty())
+        p.user = QStringLiteral("SYSDBA");
+    p.password = EscolheSenhaConexao(a, primeiraConexao, {perfil.senhaPadrao, perfil.senhaAlternativa});
+    p.role = perfil.papel;
+    return p;
+}
+
 EntradaLoginTxt LeEntradaLoginTxt(const QStringList &linhas, const QString &chave)
 {
     EntradaLoginTxt r;
@@ -107,6 +120,8 @@ TfmManGDB::TfmManGDB(const ConnectionProfile &perfil, const ArgumentosConexao &a
         gSenhaBanco = EscolheSenhaBanco(m_argumentos, {m_perfil.senhaPadrao, m_perfil.senhaAlternativa});
 
         // The lists as the module keeps them before the editors ask for theirs.
+        // Read in one transaction: each transaction's end is a synchronous write of the engine.
+        TransactionScope leitura;
         m_cof = carregaLista(QStringLiteral(
             "select signfe, nomcof, signfe ||' - '|| nomcof CodNom from estcof"
             " where cast(signfe as integer) < 100 order by signfe"));
@@ -117,6 +132,7 @@ TfmManGDB::TfmManGDB(const ConnectionProfile &perfil, const ArgumentosConexao &a
             "select codst2, nomst2, codst2 ||' - '|| nomst2 CodNom from estst2"
             " where cast(codst2 as integer) >= 100 order by codst2"));
         m_pis = carregaLista(QStringLiteral("select signfe, nompis, signfe ||' - '|| nompis CodNom from estpis"));
+        leitura.commit();
         Replicacao::ConfiguraFiliais(m_perfil);
     } catch (...) {
         Replicacao::DesligaFiliais();
@@ -152,14 +168,7 @@ void TfmManGDB::ConectaDbMain(const QString &usuario)
         gLoginTxtLido = QStringLiteral("S");
         leLoginTxt();
     }
-    ConnectionParams p;
-    p.server = gServidor.isEmpty() ? m_perfil.servidor : gServidor;
-    p.user = TrimTexto(usuario).isEmpty() ? m_perfil.usuario : usuario;
-    if (TrimTexto(p.user).isEmpty())
-        p.user = QStringLiteral("SYSDBA");
-    p.password = EscolheSenhaConexao(m_argumentos, primeira, {m_perfil.senhaPadrao, m_perfil.senhaAlternativa});
-    p.role = m_perfil.papel;
-    Database::open(p);
+    Database::open(ParametrosConexao(m_perfil, m_argumentos, usuario, primeira));
     // After every connection, as the socket's hook asks.
     if (m_socket)
         m_socket->ConectaSocket();

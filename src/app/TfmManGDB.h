@@ -29,6 +29,11 @@ struct ArgumentosConexao
     bool depurador = false;
 };
 
+/// The parameters of dbMain: the server of login.txt (gServidor) or the profile's, the given
+/// user (else the profile's, else SYSDBA), the password the arguments choose, the profile's role.
+ConnectionParams ParametrosConexao(const ConnectionProfile &perfil, const ArgumentosConexao &a,
+                                   const QString &usuario, bool primeiraConexao);
+
 /// The two database passwords of the connection profile.
 struct SenhasBanco
 {

@@ -20,6 +20,8 @@ private slots:
     void rightsComeFromTheRole_data();
     void rightsComeFromTheRole();
     void roleNameIsAPlainName();
+    void openAheadIsTakenOnlyAsAsked_data();
+    void openAheadIsTakenOnlyAsAsked();
 };
 
 void TestDatabaseLayer::splitScript_data()
@@ -166,6 +168,34 @@ void TestDatabaseLayer::roleNameIsAPlainName()
     QVERIFY_THROWS_EXCEPTION(DbError, Database::open({db.file(), "ANA", QString(), "QUARVEL;ISC_DPB_USER_NAME=SYSDBA"}));
     QVERIFY(!Database::isOpen());
     db.reopen();
+}
+
+void TestDatabaseLayer::openAheadIsTakenOnlyAsAsked_data()
+{
+    QTest::addColumn<QString>("userAhead");
+    QTest::addColumn<QString>("roleAhead");
+    QTest::newRow("same parameters") << "ANA" << "QUARVEL";
+    QTest::newRow("role in another case") << "ANA" << "quarvel";
+    QTest::newRow("another user") << "SYSDBA" << "QUARVEL";
+    QTest::newRow("no role") << "ANA" << "";
+}
+
+/// The connection opened ahead on a thread is the one dbMain uses when open() asks for the same
+/// parameters; any other is closed, and open() connects as asked.
+void TestDatabaseLayer::openAheadIsTakenOnlyAsAsked()
+{
+    QFETCH(QString, userAhead);
+    QFETCH(QString, roleAhead);
+    TestDatabase db(false, "insert into GerUsu (CodUsu, LogUsu, SenUsu) values (51, 'ANA', 'x');");
+    Database::close();
+    Database::openAhead({db.file(), userAhead, QString(), roleAhead});
+    Database::open({db.file(), "ANA", QString(), "QUARVEL"});
+    QCOMPARE(Database::scalar("select trim(current_user) || '/' || trim(current_role) from rdb$database").toString(),
+             QString("ANA/QUARVEL"));
+    QCOMPARE(Database::scalar("select count(*) from GerUsu").toInt(), 1);
+    // Nothing else stays attached.
+    db.reopen();
+    QCOMPARE(Database::scalar("select count(*) from mon$attachments where mon$system_flag = 0").toInt(), 1);
 }
 
 QUARVEL_TEST_MAIN(TestDatabaseLayer)

@@ -3,9 +3,18 @@
 #include <ibase.h>
 
 #include <atomic>
+#include <mutex>
+#include <thread>
+
+#include <QCoreApplication>
+#include <QPluginLoader>
+#include <QSqlDriver>
+#include <QSqlDriverPlugin>
+#include <QThread>
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlError>
 #include <QRegularExpression>
 #include <QSqlRecord>
@@ -16,6 +25,64 @@
 
 namespace {
 ConnectionParams g_params;
+
+/// Connection options of dbMain for a role, or false when the role is not a plain name.
+bool databaseOpcoesConexao(const QString &papel, QString *opcoes)
+{
+    static const QRegularExpression nomePapel(QStringLiteral("^[A-Za-z][A-Za-z0-9_$]{0,62}$"));
+    const QString role = papel.trimmed().toUpper();
+    if (!role.isEmpty() && !nomePapel.match(role).hasMatch())
+        return false;
+    *opcoes = "ISC_DPB_LC_CTYPE=UTF8;ISC_DPB_SQL_ROLE_NAME=" + role;
+    return true;
+}
+
+bool databaseMesmosParametros(const ConnectionParams &a, const ConnectionParams &b)
+{
+    return a.server.trimmed() == b.server.trimmed() && a.user == b.user && a.password == b.password
+           && a.role.trimmed().toUpper() == b.role.trimmed().toUpper();
+}
+
+/// The opening ahead: its thread, and the driver it left open (handed to the GUI thread).
+struct DatabaseAbertura
+{
+    std::mutex mutex;
+    std::thread thread;
+    ConnectionParams params;
+    QSqlDriver *driver = nullptr;
+    // A process that ends without its application object: the thread must not stay joinable.
+    ~DatabaseAbertura()
+    {
+        if (thread.joinable())
+            thread.join();
+    }
+};
+
+DatabaseAbertura &databaseAbertura()
+{
+    static DatabaseAbertura a;
+    return a;
+}
+
+/// Waits for the opening ahead and takes its driver, when it is open with these parameters;
+/// any other is closed. Returns null when there is none to take.
+QSqlDriver *databaseTomaAbertura(const ConnectionParams *params)
+{
+    DatabaseAbertura &a = databaseAbertura();
+    if (a.thread.joinable())
+        a.thread.join();
+    QSqlDriver *d = nullptr;
+    {
+        std::lock_guard<std::mutex> trava(a.mutex);
+        std::swap(d, a.driver);
+    }
+    if (d && (!params || !d->isOpen() || !databaseMesmosParametros(*params, a.params))) {
+        d->close();
+        delete d;
+        d = nullptr;
+    }
+    return d;
+}
 int g_depth = 0;
 bool g_rollbackOnly = false;
 bool g_perdida = false; ///< dbMain lost its server and was not opened again yet
@@ -75,17 +142,22 @@ void Database::open(const ConnectionParams &params)
     prepareEngine();
     EmbeddedEngine::waitWarmUp();
     close();
-    QSqlDatabase db = QSqlDatabase::addDatabase("QIBASE", connectionName());
+    QSqlDriver *pronto = databaseTomaAbertura(&params);
+    QSqlDatabase db = pronto ? QSqlDatabase::addDatabase(pronto, connectionName())
+                             : QSqlDatabase::addDatabase("QIBASE", connectionName());
     db.setDatabaseName(params.server.trimmed());
     db.setUserName(params.user.isEmpty() ? QStringLiteral("SYSDBA") : params.user);
     db.setPassword(params.password);
     // The role comes from the profile: only a plain name reaches the connection options.
-    static const QRegularExpression nomePapel(QStringLiteral("^[A-Za-z][A-Za-z0-9_$]{0,62}$"));
-    const QString role = params.role.trimmed().toUpper();
-    if (!role.isEmpty() && !nomePapel.match(role).hasMatch())
+    QString opcoes;
+    if (!databaseOpcoesConexao(params.role, &opcoes)) {
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(connectionName());
         throw DbError(QStringLiteral("Papel de acesso inválido: %1").arg(params.role));
-    db.setConnectOptions("ISC_DPB_LC_CTYPE=UTF8;ISC_DPB_SQL_ROLE_NAME=" + role);
-    if (!db.open()) {
+    }
+    db.setConnectOptions(opcoes);
+    const bool aberta = pronto || db.open();
+    if (!aberta) {
         const QSqlError err = db.lastError();
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(connectionName());
@@ -93,6 +165,50 @@ void Database::open(const ConnectionParams &params)
     }
     g_params = params;
     g_perdida = false;
+}
+
+void Database::openAhead(const ConnectionParams &params)
+{
+    QCoreApplication *app = QCoreApplication::instance();
+    const QString arquivo = params.server.trimmed();
+    QString opcoes;
+    // "host:path" goes to a server; "C:..." would be a drive letter, never on this system.
+    if (!app || arquivo.isEmpty() || arquivo.indexOf(QLatin1Char(':')) > 1 || !QFileInfo::exists(arquivo)
+        || !databaseOpcoesConexao(params.role, &opcoes))
+        return;
+    DatabaseAbertura &a = databaseAbertura();
+    if (a.thread.joinable() || a.driver)
+        return;
+    try {
+        prepareEngine();
+    } catch (const DbError &) {
+        return; // open() reports it
+    }
+    static bool rotina = false;
+    if (!rotina) {
+        rotina = true;
+        // Never taken (the program ended first): closed while the application object still is.
+        qAddPostRoutine([] { databaseTomaAbertura(nullptr); });
+    }
+    a.params = params;
+    QThread *principal = app->thread();
+    const QString usuario = params.user.isEmpty() ? QStringLiteral("SYSDBA") : params.user;
+    a.thread = std::thread([arquivo, usuario, senha = params.password, opcoes, principal] {
+        QPluginLoader carregador(QStringLiteral("sqldrivers/qsqlibase"));
+        auto *plugin = qobject_cast<QSqlDriverPlugin *>(carregador.instance());
+        if (!plugin)
+            return;
+        QSqlDriver *d = plugin->create(QStringLiteral("QIBASE"));
+        if (!d)
+            return;
+        d->open(arquivo, usuario, senha, QString(), -1, opcoes);
+        // The GUI thread uses it from now on; the plugin's object goes along when it is ours.
+        if (plugin->thread() == QThread::currentThread())
+            plugin->moveToThread(principal);
+        d->moveToThread(principal);
+        std::lock_guard<std::mutex> trava(databaseAbertura().mutex);
+        databaseAbertura().driver = d;
+    });
 }
 
 void Database::close()

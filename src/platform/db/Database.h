@@ -24,7 +24,14 @@ namespace Database {
 QString connectionName(); ///< "dbMain"
 
 /// Opens the shared connection (embedded engine prepared first); throws DbError.
+/// When an opening ahead (below) was started with the same parameters, its connection is
+/// taken as it is; otherwise it is dropped and the connection is made here.
 void open(const ConnectionParams &params);
+/// Starts opening the shared connection on a thread of its own (a local file only), so that
+/// the engine's start and the attach run while the windows are built. Nothing is reported
+/// from there: open() decides, and reports its own errors as always. Needs the application
+/// object; a connection never taken is closed when the application object goes.
+void openAhead(const ConnectionParams &params);
 void close();
 bool isOpen();
 /// The shared connection. After a lost connection (below) it is first opened again, outside a
