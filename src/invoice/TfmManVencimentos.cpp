@@ -481,7 +481,11 @@ bool TfmManVencimentos::eventFilter(QObject *o, QEvent *e)
     auto *k = static_cast<QKeyEvent *>(e);
     bool usado = false;
     Application::guard([&] {
-        if (o == EdCodBan && (k->key() == Qt::Key_F1 || k->key() == Qt::Key_F2)) {
+        if (o == EdPra && k->key() == Qt::Key_Backspace) {
+            // The term takes digits only: every other character, Backspace included, is dropped
+            // (the whole term is selected on entry, so a digit typed replaces it).
+            usado = true;
+        } else if (o == EdCodBan && (k->key() == Qt::Key_F1 || k->key() == Qt::Key_F2)) {
             usado = true;
             EdCodBanPesquisa(k->key());
         } else if (o == grade) {

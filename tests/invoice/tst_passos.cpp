@@ -293,8 +293,12 @@ void TestPassos::acimaNoPrazo()
         QVERIFY(nt3.emLinha());
         QCOMPARE(QApplication::focusWidget(), nt3.EdPra);
         psLinha(nt3, "30", "100,00", "888");
+        // The term takes digits only, Backspace included among the keys it drops.
+        QTest::keyClicks(nt3.EdPra, "4");
+        QTest::keyClick(nt3.EdPra, Qt::Key_Backspace);
+        QTest::keyClicks(nt3.EdPra, "x5");
+        QCOMPARE(nt3.EdPra->text(), QStringLiteral("45"));
         // The next line, half typed, left with Up: not saved, back in the grid.
-        QTest::keyClicks(nt3.EdPra, "45");
         QTest::keyClick(nt3.EdPra, Qt::Key_Up);
         QVERIFY(!nt3.emLinha());
         QCOMPARE(QApplication::focusWidget(), nt3.grade);
