@@ -5,8 +5,9 @@
 namespace {
 const QString FNB_CHAVE = QStringLiteral(" Where CodEmp = :CodEmp and DteRes = :DteRes and NumRes = :NumRes"
                                          " and SeqLib = :SeqLib and SeqFat = :SeqFat");
+}
 
-QList<RegistroNota> fnbLinhas(const QString &sql, const QVariantMap &params, bool aparaTextos = false)
+QList<RegistroNota> LinhasDoBanco(const QString &sql, const QVariantMap &params, bool aparaTextos)
 {
     Query q;
     q.setSql(sql);
@@ -28,37 +29,36 @@ QList<RegistroNota> fnbLinhas(const QString &sql, const QVariantMap &params, boo
     }
     return out;
 }
-}
 
 bool FonteNotaBanco::carrega(const ChaveFaturamento &k)
 {
     const QVariantMap chave{{QStringLiteral("CodEmp"), k.codEmp}, {QStringLiteral("DteRes"), k.dteRes},
                             {QStringLiteral("NumRes"), k.numRes}, {QStringLiteral("SeqLib"), k.seqLib},
                             {QStringLiteral("SeqFat"), k.seqFat}};
-    const QList<RegistroNota> cabs = fnbLinhas(QStringLiteral("Select * From FatPed") + FNB_CHAVE, chave);
+    const QList<RegistroNota> cabs = LinhasDoBanco(QStringLiteral("Select * From FatPed") + FNB_CHAVE, chave);
     if (cabs.isEmpty())
         return false;
     cab = cabs.first();
 
-    const QList<RegistroNota> peds = fnbLinhas(
+    const QList<RegistroNota> peds = LinhasDoBanco(
         QStringLiteral("Select CodCli, CodVen From PedRes Where CodEmp = :CodEmp and DteRes = :DteRes and NumRes = :NumRes"),
         chave);
     ped = peds.isEmpty() ? RegistroNota() : peds.first();
 
-    const QList<RegistroNota> clis = fnbLinhas(
+    const QList<RegistroNota> clis = LinhasDoBanco(
         QStringLiteral("Select * From FinCli Where CodCli = :CodCli"),
         {{QStringLiteral("CodCli"), ped.valor(QStringLiteral("CODCLI"))}}, true);
     cli = clis.isEmpty() ? RegistroNota() : clis.first();
 
-    const QList<RegistroNota> pars = fnbLinhas(QStringLiteral("Select ImpRef, QtdLin, QtdNot From FatPar"), {});
+    const QList<RegistroNota> pars = LinhasDoBanco(QStringLiteral("Select ImpRef, QtdLin, QtdNot From FatPar"), {});
     par = pars.isEmpty() ? RegistroNota() : pars.first();
 
-    itens = fnbLinhas(QStringLiteral("Select * From FatPe2") + FNB_CHAVE + QStringLiteral(" Order by NroPe2"), chave);
-    pe3 = fnbLinhas(QStringLiteral("Select NroPe3, DtvPe3, VlpPe3 From FatPe3") + FNB_CHAVE + QStringLiteral(" Order by NroPe3"),
+    itens = LinhasDoBanco(QStringLiteral("Select * From FatPe2") + FNB_CHAVE + QStringLiteral(" Order by NroPe2"), chave);
+    pe3 = LinhasDoBanco(QStringLiteral("Select NroPe3, DtvPe3, VlpPe3 From FatPe3") + FNB_CHAVE + QStringLiteral(" Order by NroPe3"),
                     chave);
-    ser = fnbLinhas(QStringLiteral("Select * From FatSer") + FNB_CHAVE, chave);
-    icm = fnbLinhas(QStringLiteral("Select PerIcm, BasIcm, TotIcm From FatIcm") + FNB_CHAVE, chave);
-    clf = fnbLinhas(QStringLiteral("Select SeqNfs, SeqClf, ClsIpi From FatClf") + FNB_CHAVE + QStringLiteral(" Order by SeqNfs, SeqClf"),
+    ser = LinhasDoBanco(QStringLiteral("Select * From FatSer") + FNB_CHAVE, chave);
+    icm = LinhasDoBanco(QStringLiteral("Select PerIcm, BasIcm, TotIcm From FatIcm") + FNB_CHAVE, chave);
+    clf = LinhasDoBanco(QStringLiteral("Select SeqNfs, SeqClf, ClsIpi From FatClf") + FNB_CHAVE + QStringLiteral(" Order by SeqNfs, SeqClf"),
                     chave);
     return true;
 }

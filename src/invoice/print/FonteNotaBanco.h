@@ -4,6 +4,10 @@
 
 #include "invoice/print/FonteNota.h"
 
+/// The rows of a statement (bound parameters: those of `params` that the text names), as
+/// note rows; texts trimmed when asked. Every note source reads the database through it.
+QList<RegistroNota> LinhasDoBanco(const QString &sql, const QVariantMap &params, bool aparaTextos = false);
+
 /// The key of one invoicing (FatPed).
 struct ChaveFaturamento
 {

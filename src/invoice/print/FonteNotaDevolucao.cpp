@@ -1,6 +1,7 @@
 #include "invoice/print/FonteNotaDevolucao.h"
 
 #include "app/Funcoes.h"
+#include "invoice/print/FonteNotaBanco.h"
 #include "platform/db/Query.h"
 
 namespace {
@@ -10,29 +11,6 @@ const QString FND_BRANCO = QStringLiteral(" ");
 const QString FND_CHAVE = QStringLiteral(" Where CodEmp = :CodEmp and DteRes = :DteRes and NumRes = :NumRes"
                                          " and SeqLib = :SeqLib and SeqFat = :SeqFat and SeqDev = :SeqDev");
 
-QList<RegistroNota> fndLinhas(const QString &sql, const QVariantMap &params, bool aparaTextos = false)
-{
-    Query q;
-    q.setSql(sql);
-    for (auto it = params.begin(); it != params.end(); ++it)
-        if (q.hasParam(it.key()))
-            q.setParam(it.key(), it.value());
-    q.open();
-    QList<RegistroNota> out;
-    for (q.first(); !q.eof(); q.next()) {
-        RegistroNota r;
-        for (int c = 0; c < q.fieldCount(); ++c) {
-            const Field &f = q.field(c);
-            QVariant v = q.value(f.name());
-            if (aparaTextos && v.metaType().id() == QMetaType::QString)
-                v = v.toString().trimmed();
-            r.set(f.name(), v);
-        }
-        out.append(r);
-    }
-    return out;
-}
-
 void fndAlias(RegistroNota &r, const char *nome, const char *de) { r.set(QLatin1String(nome), r.valor(QLatin1String(de))); }
 }
 
@@ -41,7 +19,7 @@ bool FonteNotaDevolucao::carrega(const ChaveDevolucao &k)
     const QVariantMap chave{{QStringLiteral("CodEmp"), k.codEmp}, {QStringLiteral("DteRes"), k.dteRes},
                             {QStringLiteral("NumRes"), k.numRes}, {QStringLiteral("SeqLib"), k.seqLib},
                             {QStringLiteral("SeqFat"), k.seqFat}, {QStringLiteral("SeqDev"), k.seqDev}};
-    const QList<RegistroNota> cabs = fndLinhas(QStringLiteral("Select * From FatDev") + FND_CHAVE, chave);
+    const QList<RegistroNota> cabs = LinhasDoBanco(QStringLiteral("Select * From FatDev") + FND_CHAVE, chave);
     if (cabs.isEmpty())
         return false;
     cab = cabs.first();
@@ -57,26 +35,26 @@ bool FonteNotaDevolucao::carrega(const ChaveDevolucao &k)
         cab.set(QStringLiteral("OB%1FAT").arg(i), cab.valor(QStringLiteral("OB%1DEV").arg(i)));
     ped = RegistroNota{{"CODCLI", cab.valor(QStringLiteral("CODCLI"))}, {"CODVEN", cab.valor(QStringLiteral("CODVEN"))}};
 
-    const QList<RegistroNota> clis = fndLinhas(QStringLiteral("Select * From FinCli Where CodCli = :CodCli"),
+    const QList<RegistroNota> clis = LinhasDoBanco(QStringLiteral("Select * From FinCli Where CodCli = :CodCli"),
                                                {{QStringLiteral("CodCli"), cab.valor(QStringLiteral("CODCLI"))}}, true);
     cli = clis.isEmpty() ? RegistroNota() : clis.first();
-    const QList<RegistroNota> pars = fndLinhas(QStringLiteral("Select ImpRef, QtdLin, QtdNot From FatPar"), {});
+    const QList<RegistroNota> pars = LinhasDoBanco(QStringLiteral("Select ImpRef, QtdLin, QtdNot From FatPar"), {});
     par = pars.isEmpty() ? RegistroNota() : pars.first();
 
-    itens = fndLinhas(QStringLiteral("Select * From FatDv2") + FND_CHAVE + QStringLiteral(" Order by NroDv2"), chave);
+    itens = LinhasDoBanco(QStringLiteral("Select * From FatDv2") + FND_CHAVE + QStringLiteral(" Order by NroDv2"), chave);
     for (RegistroNota &i : itens)
         fndAlias(i, "SEQNFS", "SEQNFD");
     ser.clear();
-    for (RegistroNota s : fndLinhas(QStringLiteral("Select * From FatDse") + FND_CHAVE + QStringLiteral(" and FatDse.UltQtd > 0"), chave)) {
+    for (RegistroNota s : LinhasDoBanco(QStringLiteral("Select * From FatDse") + FND_CHAVE + QStringLiteral(" and FatDse.UltQtd > 0"), chave)) {
         fndAlias(s, "DESSER", "DESDSE");
         fndAlias(s, "QTPSER", "ULTQTD");
         fndAlias(s, "VLUSER", "VLUDSE");
         fndAlias(s, "TOTSER", "TOTDSE");
         ser.append(s);
     }
-    icm = fndLinhas(QStringLiteral("Select PerIcm, BasIcm, TotIcm From FatDv4") + FND_CHAVE, chave);
+    icm = LinhasDoBanco(QStringLiteral("Select PerIcm, BasIcm, TotIcm From FatDv4") + FND_CHAVE, chave);
     clf.clear();
-    for (RegistroNota l : fndLinhas(QStringLiteral("Select SeqNfd, SeqDv3, ClsIpi From FatDv3") + FND_CHAVE
+    for (RegistroNota l : LinhasDoBanco(QStringLiteral("Select SeqNfd, SeqDv3, ClsIpi From FatDv3") + FND_CHAVE
                                         + QStringLiteral(" Order by SeqNfd, SeqDv3"),
                                     chave)) {
         fndAlias(l, "SEQNFS", "SEQNFD");
