@@ -12,6 +12,7 @@
 #include "app/Globais.h"
 #include "app/Mensagens.h"
 #include "app/ThGrid.h"
+#include "lookup/GradeRotulada.h"
 #include "lookup/TfmEstFoto.h"
 #include "lookup/TfmPsqProRegras.h"
 #include "platform/db/DataSource.h"
@@ -23,38 +24,6 @@
 
 namespace {
 const QString kEstPopQtd = QStringLiteral("###,###,##0.0000");
-
-struct EstPopColuna
-{
-    const char *campo;
-    int largura;
-    const char *titulo;
-};
-
-/// A grid without titles; the captions stand as labels above it.
-void estPopGrade(QWidget *form, ThGrid *grade, const QRect &area, std::initializer_list<EstPopColuna> colunas)
-{
-    grade->setGeometry(area.adjusted(0, 18, 0, 0));
-    grade->queryModel()->setReadOnly(true);
-    grade->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grade->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grade->setSelectionMode(QAbstractItemView::SingleSelection);
-    grade->verticalHeader()->hide();
-    grade->horizontalHeader()->hide();
-    const int c = QFontMetrics(grade->font()).averageCharWidth();
-    QList<QueryModel::Column> lista;
-    int x = area.left() + 2;
-    for (const EstPopColuna &col : colunas) {
-        const int largura = c * col.largura + 10;
-        lista << QueryModel::Column{QString::fromLatin1(col.campo), QString::fromUtf8(col.titulo), largura};
-        auto *rotulo = new QLabel(QString::fromUtf8(col.titulo), form);
-        rotulo->setObjectName(QStringLiteral("lb") + QString::fromLatin1(col.campo) + grade->objectName());
-        rotulo->setStyleSheet(QStringLiteral("color: white"));
-        rotulo->setGeometry(x, area.top(), largura, 16);
-        x += largura;
-    }
-    grade->setColumns(lista);
-}
 
 ThGrid *estPopNovaGrade(QWidget *form, const char *nome, DataSource *ds)
 {
@@ -249,9 +218,9 @@ TfmPsqGrd::TfmPsqGrd(QWidget *parent)
     DsQte = new DataSource(this, EstQte, QStringLiteral("DsQte"));
     const QRect a = areaUtil();
     grTam = estPopNovaGrade(this, "grTam", DsTam);
-    estPopGrade(this, grTam, QRect(a.left(), a.top(), 130, a.height()), {{"CODTAM", 12, "Tamanhos"}});
+    MontaGradeRotulada(this, grTam, QRect(a.left(), a.top(), 130, a.height()), {{"CODTAM", 12, "Tamanhos"}});
     grCor = estPopNovaGrade(this, "grCor", DsQte);
-    estPopGrade(this, grCor, QRect(a.left() + 136, a.top(), a.width() - 136, a.height()),
+    MontaGradeRotulada(this, grCor, QRect(a.left() + 136, a.top(), a.width() - 136, a.height()),
                 {{"NOMCOR", 40, "Cor"}, {"QTDQTE", 12, "Estoque Atual"}, {"QTRQTE", 12, "Reservado"},
                  {"QTDATU", 12, "Disponivel"}});
     escolhaPelaGrade(grTam);
@@ -343,7 +312,7 @@ TfmPsqCmp::TfmPsqCmp(QWidget *parent)
     const QRect a = areaUtil();
     Panel3 = estPopFaixa(this, "Panel3", QRect(a.left(), a.top(), a.width(), 20));
     grPed = estPopNovaGrade(this, "grPed", DsPed);
-    estPopGrade(this, grPed, QRect(a.left(), a.top() + 24, a.width(), a.height() - 50),
+    MontaGradeRotulada(this, grPed, QRect(a.left(), a.top() + 24, a.width(), a.height() - 50),
                 {{"NUMPED", 7, "Pedido"}, {"DTEPED", 10, "Emissão"}, {"HREPED", 10, "Hora"}, {"DPEPED", 10, "Entrega"},
                  {"QTPPE2", 20, "Comprado"}, {"QTRPE2", 20, "Entregue"}, {"SLDPE2", 15, "A Receber"}});
     pnApeFor = estPopFaixa(this, "pnApeFor", QRect(a.left(), a.bottom() - 22, a.width(), 20));
@@ -409,7 +378,7 @@ TfmPsqRes::TfmPsqRes(QWidget *parent)
     comercial->setStyleSheet(QStringLiteral("color: white; font-weight: bold"));
     comercial->setGeometry(a.left(), a.top() + 22, 200, 16);
     grRes = estPopNovaGrade(this, "grRes", DsRes);
-    estPopGrade(this, grRes, QRect(a.left(), a.top() + 38, a.width(), metade - 42),
+    MontaGradeRotulada(this, grRes, QRect(a.left(), a.top() + 38, a.width(), metade - 42),
                 {{"NUMRES", 9, "Pedido"}, {"DTERES", 10, "Emissão"}, {"DTFRES", 10, "Prev. Fat."},
                  {"APEVEN", 20, "Vendedor"}, {"SLDRE2", 15, "Qtde Reservado"}, {"SITRES", 40, "Situação"}});
     pnApeCli1 = estPopFaixa(this, "pnApeCli1", QRect(a.left(), a.top() + 24 + metade - 4, a.width(), 20));
@@ -418,7 +387,7 @@ TfmPsqRes::TfmPsqRes(QWidget *parent)
     loja->setStyleSheet(QStringLiteral("color: white; font-weight: bold"));
     loja->setGeometry(a.left(), y2, 200, 16);
     grPed = estPopNovaGrade(this, "grPed", DsPed);
-    estPopGrade(this, grPed, QRect(a.left(), y2 + 16, a.width(), a.bottom() - y2 - 40),
+    MontaGradeRotulada(this, grPed, QRect(a.left(), y2 + 16, a.width(), a.bottom() - y2 - 40),
                 {{"NUMPED", 9, "Comanda"}, {"DTEPED", 10, "Emissão"}, {"APEVEN", 35, "Vendedor"},
                  {"QTPPE2", 10, "Reservado"}, {"SITPED", 40, "Situação"}});
     pnApeCli2 = estPopFaixa(this, "pnApeCli2", QRect(a.left(), a.bottom() - 20, a.width(), 20));
@@ -616,7 +585,7 @@ TfmPsqSim::TfmPsqSim(QWidget *parent)
     const QRect a = areaUtil();
     pnSimPro = estPopFaixa(this, "pnSimPro", QRect(a.right() - 200, 4, 200, 22));
     grPro = estPopNovaGrade(this, "grPro", DsPro);
-    estPopGrade(this, grPro, QRect(a.left(), a.top(), a.width(), 150),
+    MontaGradeRotulada(this, grPro, QRect(a.left(), a.top(), a.width(), 150),
                 {{"DSCPRO", 40, "Descrição"}, {"REFPRO", 20, "Referência"}, {"NUMPRO", 30, "PartNumber"},
                  {"CODANT", 14, "Código Antigo"}});
     painel = new PainelItem(this, 2);
@@ -628,7 +597,7 @@ TfmPsqSim::TfmPsqSim(QWidget *parent)
         painel->adiciona(1, QStringLiteral("EdVb%1Ite").arg(i), QStringLiteral("Preço %1 :").arg(i), true,
                          QStringLiteral("EdDs%1Ite").arg(i));
     grIte = estPopNovaGrade(this, "grIte", DsIte);
-    estPopGrade(this, grIte, QRect(a.left(), a.top() + 284, a.width(), a.height() - 284),
+    MontaGradeRotulada(this, grIte, QRect(a.left(), a.top() + 284, a.width(), a.height() - 284),
                 {{"APEEMP", 15, "Empresa"}, {"QTMITE", 15, "Mínimo"}, {"QTDITE", 15, "Estoque"},
                  {"QTRITE", 15, "Reservado"}, {"QTAITE", 10, "Adquirido"}, {"QTDRMA", 15, "RMA"},
                  {"QSDITE", 17, "Disponivel"}});

@@ -4,43 +4,10 @@
 #include <QLabel>
 
 #include "app/ThGrid.h"
+#include "lookup/GradeRotulada.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
 #include "platform/widgets/Application.h"
-
-namespace {
-struct PsqLibColuna
-{
-    const char *campo;
-    int largura;
-    const char *titulo;
-};
-
-/// A grid without titles; the captions stand as labels above it.
-void psqLibMontaGrade(QWidget *form, ThGrid *grade, const QRect &area, std::initializer_list<PsqLibColuna> colunas)
-{
-    grade->setGeometry(area.adjusted(0, 18, 0, 0));
-    grade->queryModel()->setReadOnly(true);
-    grade->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grade->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grade->setSelectionMode(QAbstractItemView::SingleSelection);
-    grade->verticalHeader()->hide();
-    grade->horizontalHeader()->hide();
-    const int c = QFontMetrics(grade->font()).averageCharWidth();
-    QList<QueryModel::Column> lista;
-    int x = area.left() + 2;
-    for (const PsqLibColuna &col : colunas) {
-        const int largura = c * col.largura + 10;
-        lista << QueryModel::Column{QString::fromLatin1(col.campo), QString::fromUtf8(col.titulo), largura};
-        auto *rotulo = new QLabel(QString::fromUtf8(col.titulo), form);
-        rotulo->setObjectName(QStringLiteral("lb") + QString::fromLatin1(col.campo) + grade->objectName());
-        rotulo->setStyleSheet(QStringLiteral("color: white"));
-        rotulo->setGeometry(x, area.top(), largura, 16);
-        x += largura;
-    }
-    grade->setColumns(lista);
-}
-}
 
 TfmPsqLib::TfmPsqLib(QWidget *parent)
     : PopupPadrao(QStringLiteral("Quarvel"), QStringLiteral("Liberações Realizadas para o Pedido"),
@@ -84,7 +51,7 @@ TfmPsqLib::TfmPsqLib(QWidget *parent)
     grLib = new ThGrid(this);
     grLib->setObjectName(QStringLiteral("grLib"));
     grLib->setDataSource(DsLib);
-    psqLibMontaGrade(this, grLib, QRect(area.left(), area.top(), area.width(), metade),
+    MontaGradeRotulada(this, grLib, QRect(area.left(), area.top(), area.width(), metade),
                      {{"SEQLIB", 18, "Sequencia Liberação"},
                       {"DTELIB", 10, "Emissão"},
                       {"HRELIB", 8, "Hora"},
@@ -104,7 +71,7 @@ TfmPsqLib::TfmPsqLib(QWidget *parent)
     grLb2 = new ThGrid(this);
     grLb2->setObjectName(QStringLiteral("grLb2"));
     grLb2->setDataSource(DsLb2);
-    psqLibMontaGrade(this, grLb2, QRect(area.left(), area.top() + metade + 24, area.width(), metade),
+    MontaGradeRotulada(this, grLb2, QRect(area.left(), area.top() + metade + 24, area.width(), metade),
                      {{"CODITE", 19, "Nosso Codigo"},
                       {"DSCPRO", 42, "Descrição do Item"},
                       {"ULTQTS", 15, "Qtd. Faturada"},
