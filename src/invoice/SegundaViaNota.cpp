@@ -7,17 +7,6 @@ namespace {
 const QString SVN_C12 = QStringLiteral("Comp12");
 const QString SVN_C20 = QStringLiteral("Comp20");
 const QString SVN_BRANCO = QStringLiteral(" ");
-
-QString svnJunta(const QStringList &partes, const QStringList &separadores)
-{
-    QString out;
-    for (int i = 0; i < partes.size(); ++i) {
-        const QString p = partes.at(i).trimmed();
-        if (!p.isEmpty())
-            out += separadores.at(i) + p;
-    }
-    return out;
-}
 }
 
 bool FonteSegundaVia::carrega(const ChaveFaturamento &chave)
@@ -58,12 +47,12 @@ void PreenchimentoSegundaVia::fixos(CamposNota &c, FonteNota &fonte)
     c.set(18, exterior ? SVN_BRANCO : cli.texto(QStringLiteral("INSCLI")), SVN_C12);
     c.set(19, QString(), QString());
     c.set(38, (cl("TECCLI").isEmpty() ? cl("ENCCLI") : cl("TECCLI") + ' ' + cl("ENCCLI"))
-                  + svnJunta({cl("NRCCLI"), cl("RFCCLI"), cl("BACCLI"), cl("CICCLI"), cl("UFCCLI"), cl("CECCLI")},
+                  + JuntaPartes({cl("NRCCLI"), cl("RFCCLI"), cl("BACCLI"), cl("CICCLI"), cl("UFCCLI"), cl("CECCLI")},
                              {", ", " ", " ", " - ", " ", " Cep "}),
           SVN_C20);
     if (fa("NOMENT").isEmpty()) {
         const QString entrega = (fa("TENCLI").isEmpty() ? fa("ENDCLI") : fa("TENCLI") + ' ' + fa("ENDCLI"))
-                                + svnJunta({fa("NUMCLI"), fa("REFCLI"), fa("BAICLI"), fa("CIDCLI"), fa("UFECLI"),
+                                + JuntaPartes({fa("NUMCLI"), fa("REFCLI"), fa("BAICLI"), fa("CIDCLI"), fa("UFECLI"),
                                             fa("CEPCLI").isEmpty() ? QString() : mascaraCep(fa("CEPCLI"))},
                                            {", ", ", ", " ", " - ", " - ", " Cep "});
         c.set(55, QStringLiteral("Entrega: ") + entrega, SVN_C20);

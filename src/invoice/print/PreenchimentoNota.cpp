@@ -12,9 +12,10 @@ const QString PN_ASTERISCOS = QStringLiteral("***,***,***.**");
 
 QString preNotaBrancoSeVazio(const QString &t) { return t.isEmpty() ? PN_BRANCO : t; }
 
-QString preNotaJunta(const QStringList &partes, const QStringList &separadores)
+}
+
+QString JuntaPartes(const QStringList &partes, const QStringList &separadores)
 {
-    // Each part (trimmed) only when not empty, after its separator.
     QString out;
     for (int i = 0; i < partes.size(); ++i) {
         const QString p = partes.at(i).trimmed();
@@ -22,7 +23,6 @@ QString preNotaJunta(const QStringList &partes, const QStringList &separadores)
             out += separadores.at(i) + p;
     }
     return out;
-}
 }
 
 QString PreenchimentoNota::valor(const Decimal &v)
@@ -86,7 +86,7 @@ void PreenchimentoNota::fixos(CamposNota &c, FonteNota &fonte)
     c.set(18, exterior ? PN_BRANCO : cl("INSCLI"), PN_C12);
     c.set(19, PN_BRANCO, PN_C12);
     const QString cobranca = (cl("TECCLI").isEmpty() ? cl("ENCCLI") : cl("TECCLI") + ' ' + cl("ENCCLI"))
-                             + preNotaJunta({cl("NRCCLI"), cl("RFCCLI"), cl("BACCLI"), cl("CICCLI"), cl("UFCCLI"),
+                             + JuntaPartes({cl("NRCCLI"), cl("RFCCLI"), cl("BACCLI"), cl("CICCLI"), cl("UFCCLI"),
                                              cl("CECCLI").isEmpty() ? QString() : mascaraCep(cl("CECCLI"))},
                                             {", ", " ", " ", " - ", " ", " Cep "});
     c.set(38, cobranca, PN_C20);
@@ -96,7 +96,7 @@ void PreenchimentoNota::fixos(CamposNota &c, FonteNota &fonte)
     c.set(53, f.texto(QStringLiteral("TXFIPI")), PN_C20);
     c.set(54, f.texto(QStringLiteral("TXFICM")), PN_C20);
     const QString entrega = (fa("TENCLI").isEmpty() ? fa("ENDCLI") : fa("TENCLI") + ' ' + fa("ENDCLI"))
-                            + preNotaJunta({fa("NUMCLI"), fa("REFCLI"), fa("BAICLI"), fa("CIDCLI"), fa("UFECLI"),
+                            + JuntaPartes({fa("NUMCLI"), fa("REFCLI"), fa("BAICLI"), fa("CIDCLI"), fa("UFECLI"),
                                             fa("CEPCLI").isEmpty() ? QString() : mascaraCep(fa("CEPCLI"))},
                                            {", ", " ", " ", " - ", " - ", " Cep "});
     QString linhaA, linhaB;

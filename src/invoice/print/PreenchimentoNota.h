@@ -7,6 +7,10 @@
 
 /// Fills the note fields of an invoice from its source. The reprints and the return entry
 /// note change a few fields by overriding the step that fills them.
+/// The parts of an address line: each part, without outer blanks, after its separator, and only
+/// when it is not empty.
+QString JuntaPartes(const QStringList &partes, const QStringList &separadores);
+
 class PreenchimentoNota
 {
 public:
