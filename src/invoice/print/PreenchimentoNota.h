@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include "invoice/print/CamposNota.h"
 #include "invoice/print/FonteNota.h"
