@@ -70,12 +70,6 @@ QLabel *notPainel(QWidget *pai, const char *nome)
     return l;
 }
 
-/// Width of a box that shows about that many characters of its font.
-int notLargura(const QWidget *w, int caracteres)
-{
-    return w->fontMetrics().averageCharWidth() * caracteres + 14;
-}
-
 QFrame *notMoldura(QWidget *pai, const char *nome)
 {
     auto *f = new QFrame(pai);
@@ -200,11 +194,11 @@ TfmManNot::TfmManNot(QWidget *parent, VarianteNota variante, const ChaveLiberaca
     // work area of a 1366 x 768 screen.
     for (QWidget *w : {static_cast<QWidget *>(pnNumRes), static_cast<QWidget *>(pnCodEmp), static_cast<QWidget *>(pnCodCli),
                        static_cast<QWidget *>(pnCodVen), static_cast<QWidget *>(pnCodPfa)})
-        w->setFixedWidth(notLargura(w, 10));
+        w->setFixedWidth(widthForCharacters(w, 10));
     for (QWidget *w : {static_cast<QWidget *>(EdDteFat), static_cast<QWidget *>(EdDtcTmo), static_cast<QWidget *>(pnUfeFat),
                        static_cast<QWidget *>(EdFrtFat)})
-        w->setFixedWidth(notLargura(w, 12));
-    EdValTmo->setFixedWidth(notLargura(EdValTmo, 16));
+        w->setFixedWidth(widthForCharacters(w, 12));
+    EdValTmo->setFixedWidth(widthForCharacters(EdValTmo, 16));
     g1->setColumnStretch(4, 1);
     g1->addWidget(rotulo("Número do Pedido"), 0, 0);
     g1->addWidget(pnNumRes, 0, 1);
@@ -297,7 +291,7 @@ TfmManNot::TfmManNot(QWidget *parent, VarianteNota variante, const ChaveLiberaca
                                                       {EdVluPe2, 12}, {EdIpiPe2, 8}, {EdIcmPe2, 8}, {EdCodCfo, 7},
                                                       {EdClsIpi, 10}, {EdCodSt1, 4}, {EdCodSt2, 4}, {EdTotPe2, 13}};
         for (const auto &[e, n] : larguras)
-            e->setFixedWidth(notLargura(e, n));
+            e->setFixedWidth(widthForCharacters(e, n));
     }
     g3->addStretch();
     lay->addWidget(Panel3);

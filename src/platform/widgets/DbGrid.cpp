@@ -58,14 +58,18 @@ void DbGrid::setColumns(const QList<QueryModel::Column> &columns)
     m_model->setColumns(columns);
 }
 
+int widthForCharacters(const QWidget *w, int characters)
+{
+    return w->fontMetrics().averageCharWidth() * characters + 14;
+}
+
 void DbGrid::setColumnsInCharacters(const QList<TextColumn> &columns)
 {
-    const QFontMetrics texto = fontMetrics();
     const QFontMetrics titulo = horizontalHeader()->fontMetrics();
     QList<QueryModel::Column> lista;
     int largura = verticalHeader()->sizeHint().width() + verticalScrollBar()->sizeHint().width() + 2 * frameWidth() + 4;
     for (const TextColumn &c : columns) {
-        const int w = qMax(texto.averageCharWidth() * c.characters + 14, titulo.horizontalAdvance(c.title) + 16);
+        const int w = qMax(widthForCharacters(this, c.characters), titulo.horizontalAdvance(c.title) + 16);
         lista.append({c.field, c.title, w});
         largura += w;
     }

@@ -4,6 +4,9 @@
 
 #include "platform/widgets/QueryModel.h"
 
+/// Width of a box or column that shows about that many characters of the widget's font.
+int widthForCharacters(const QWidget *w, int characters);
+
 /// A grid over a data source: its current row follows the query's current record and
 /// choosing a row moves the query there.
 class DbGrid : public QTableView
