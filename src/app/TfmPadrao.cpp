@@ -248,6 +248,12 @@ bool FormularioBase::FormKeyPress(QKeyEvent *e, QWidget *foco)
     return false;
 }
 
+const ContextoLogin &FormularioBase::contextoComModo()
+{
+    AtualizaModoRestrito(m_contexto);
+    return m_contexto;
+}
+
 // ---------------------------------------------------------------- TfmPadrao
 
 TfmPadrao::TfmPadrao(QWidget *parent) : QWidget(parent)
