@@ -172,6 +172,12 @@ void CarregaUsuarioEmpresa(ContextoLogin &c, int codUsu)
         DefineEmpresa(c, e);
 }
 
+const ContextoLogin &ContextoAtualComModo()
+{
+    AtualizaModoRestrito(ContextoAtual());
+    return ContextoAtual();
+}
+
 void AtualizaModoRestrito(ContextoLogin &c)
 {
     if (c.modoRestrito())

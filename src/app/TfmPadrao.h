@@ -32,8 +32,8 @@ public:
     /// The base form that holds a widget (null when none).
     static FormularioBase *de(QWidget *w);
 
-    /// The login this form works for: the session's as it stood when the form was made, or
-    /// the one its opener handed over. The form passes it to the statements it builds.
+    /// The login this form works for: its owner form's, else the session's as it stood when
+    /// the form was made, or the one its opener handed over. The form passes it to the statements it builds.
     const ContextoLogin &contexto() const { return m_contexto; }
     void defineContexto(const ContextoLogin &c) { m_contexto = c; }
     /// The context with its restricted company mode read again from the parameters (it may
@@ -45,6 +45,8 @@ protected:
     /// of their data sources (on when the second letter is "S").
     void DistribuiDireitos(QWidget *form, bool todasAsClasses);
     static void instalaPrevia();
+    /// A form opened by another form works for that form's login.
+    void herdaContexto(QWidget *dono);
     virtual QWidget *widgetDoFormulario() = 0;
     virtual bool enterFicaNaGrade() const = 0;
     bool m_criado = false;

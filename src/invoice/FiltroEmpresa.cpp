@@ -3,28 +3,26 @@
 #include <QLineEdit>
 #include <QVariantMap>
 
-#include "app/Globais.h"
+#include "app/ContextoLogin.h"
 #include "app/Mensagens.h"
 #include "platform/db/Database.h"
 
-void ConfereEmpresaDoFiltro(QLineEdit *codigo, QLineEdit *nome, const QString &coluna)
+void ConfereEmpresaDoFiltro(const ContextoLogin &contexto, QLineEdit *codigo, QLineEdit *nome, const QString &coluna)
 {
     const QString cod = codigo->text().trimmed();
     if (cod.isEmpty()) {
         nome->clear();
         return;
     }
-    if (gFlgDel != QLatin1String("Sim"))
-        CarregaFlgDel();
     // The column is one of the program's own names, never typed text.
     QString sql = QStringLiteral("Select %1 From GerEmp Where GerEmp.CodEmp = :Cod").arg(coluna);
     QVariantMap p{{QStringLiteral("Cod"), cod.toLongLong()}};
-    if (gFlgDel == QLatin1String("Sim")) {
-        if (gSeqImp <= 0) {
+    if (contexto.modoRestrito()) {
+        if (contexto.seqImp <= 0) {
             sql += QStringLiteral(" and GerEmp.CodFil > 0");
         } else {
             sql += QStringLiteral(" and GerEmp.CodEmp = :SeqImp");
-            p.insert(QStringLiteral("SeqImp"), gSeqImp);
+            p.insert(QStringLiteral("SeqImp"), contexto.seqImp);
         }
     }
     const QString texto = Database::cleaned(Database::scalar(sql, p)).toString().trimmed();

@@ -3,7 +3,7 @@
 #include <QSqlQuery>
 
 #include "app/Funcoes.h"
-#include "app/Globais.h"
+#include "app/ContextoLogin.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
@@ -18,12 +18,11 @@ const QString kLnoSelect = QStringLiteral(
     "Where (PedLib.SitLib = 'Concluido' or PedLib.SitLib = 'Faturando')");
 
 /// The restricted company mode, as the company lists apply it.
-QString lnoCondicaoEmpresa()
+QString lnoCondicaoEmpresa(const ContextoLogin &contexto)
 {
-    CarregaFlgDel();
-    if (gFlgDel != QLatin1String("Sim"))
+    if (!contexto.modoRestrito())
         return {};
-    if (gSeqImp > 0)
+    if (contexto.seqImp > 0)
         return QStringLiteral(" and PedLib.CodEmp = :SeqImp");
     return QStringLiteral(" and Exists(Select 1 From GerEmp Where GerEmp.CodEmp = PedLib.CodEmp and GerEmp.CodFil > 0)");
 }
@@ -46,15 +45,15 @@ bool lnoConflito(const DbError &e)
 
 namespace LiberacoesFaturamento {
 
-void preparaLista(Query &q, const QString &numRes)
+void preparaLista(Query &q, const QString &numRes, const ContextoLogin &contexto)
 {
     q.close();
     const QString n = numRes.trimmed();
-    const QString emp = lnoCondicaoEmpresa();
+    const QString emp = lnoCondicaoEmpresa(contexto);
     q.setSql(kLnoSelect + (n.isEmpty() ? QString() : QStringLiteral(" and PedLib.NumRes = :PsqNumRes")) + emp
              + QStringLiteral("\nOrder by PedLib.NumRes"));
     if (q.hasParam(QStringLiteral("SeqImp")))
-        q.setParam(QStringLiteral("SeqImp"), gSeqImp);
+        q.setParam(QStringLiteral("SeqImp"), contexto.seqImp);
     if (!n.isEmpty()) {
         bool ok = false;
         const qint64 v = n.toLongLong(&ok);

@@ -6,6 +6,7 @@
 #include "platform/db/Decimal.h"
 
 class Query;
+struct ContextoLogin;
 class TextPrintJob;
 
 /// Which chain an invoicing form belongs to: paper notes or NF-e. The forms of both chains are
@@ -26,10 +27,10 @@ struct ChaveLiberacao
 namespace LiberacoesFaturamento {
 
 /// The list's statement: releases "Concluido" or "Faturando", with the client's name, limited
-/// to the allowed companies in the restricted company mode (gFlgDel "Sim": companies with
-/// CodFil > 0, or only gSeqImp when it is above 0). `numRes` blank lists every release;
+/// to the allowed companies in the restricted company mode of `contexto` (companies with
+/// CodFil > 0, or only its seqImp when it is above 0). `numRes` blank lists every release;
 /// otherwise only that order number (digits only). Sets text and parameters of the query.
-void preparaLista(Query &q, const QString &numRes);
+void preparaLista(Query &q, const QString &numRes, const ContextoLogin &contexto);
 /// The list narrowed to one release (the keyed re-query of the actions).
 void preparaChave(Query &q, const ChaveLiberacao &chave);
 /// The open invoicings of the current release, as the detail of the list.

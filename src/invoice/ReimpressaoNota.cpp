@@ -1,6 +1,6 @@
 #include "invoice/ReimpressaoNota.h"
 
-#include "app/Globais.h"
+#include "app/ContextoLogin.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 
@@ -13,14 +13,14 @@ QVariantMap rnChave(const ChaveFaturamento &k)
             {QStringLiteral("l"), k.seqLib}, {QStringLiteral("f"), k.seqFat}};
 }
 
-void rnAbre(Query &q, const QString &sql, const QList<QPair<QString, QVariant>> &params)
+void rnAbre(Query &q, const QString &sql, const QList<QPair<QString, QVariant>> &params, const ContextoLogin &contexto)
 {
     q.close();
     q.setSql(sql);
     for (const auto &p : params)
         q.setParam(p.first, p.second);
     if (q.hasParam(QStringLiteral("R_SEQIMP")))
-        q.setParam(QStringLiteral("R_SEQIMP"), gSeqImp);
+        q.setParam(QStringLiteral("R_SEQIMP"), contexto.seqImp);
     q.open();
 }
 }
@@ -69,41 +69,41 @@ QString ordem(int exibidoPor)
     }
 }
 
-QString condicaoEmpresa()
+QString condicaoEmpresa(const ContextoLogin &contexto)
 {
-    CarregaFlgDel();
-    if (gFlgDel != QLatin1String("Sim"))
+    if (!contexto.modoRestrito())
         return {};
-    if (gSeqImp > 0)
+    if (contexto.seqImp > 0)
         return QStringLiteral(" and FatPed.CodEmp = :R_SEQIMP");
     return QStringLiteral(" and FatPed.CodEmp in (Select GerEmp.CodEmp From GerEmp Where GerEmp.CodFil > 0)");
 }
 
-void abreLista(Query &q, const FiltroLista &f, int exibidoPor)
+void abreLista(Query &q, const FiltroLista &f, int exibidoPor, const ContextoLogin &contexto)
 {
-    rnAbre(q, selectBase() + condicaoEmpresa() + f.condicao() + ordem(exibidoPor), f.parametros());
+    rnAbre(q, selectBase() + condicaoEmpresa(contexto) + f.condicao() + ordem(exibidoPor), f.parametros(), contexto);
 }
 
-void abreListaDoDia(Query &q, const QDate &dia)
+void abreListaDoDia(Query &q, const QDate &dia, const ContextoLogin &contexto)
 {
     rnAbre(q,
-           selectBase() + condicaoEmpresa()
+           selectBase() + condicaoEmpresa(contexto)
                + QStringLiteral(" and FatPed.DteFat = :DteFat and FatPed.SitFat = 'Faturado'"
                                 " Order by FatPed.DteFat,FatPed.NroNfs"),
-           {{QStringLiteral("DteFat"), dia}});
+           {{QStringLiteral("DteFat"), dia}}, contexto);
 }
 
-void abreFaturamento(Query &q, const ChaveFaturamento &k)
+void abreFaturamento(Query &q, const ChaveFaturamento &k, const ContextoLogin &contexto)
 {
     rnAbre(q,
-           selectBase() + condicaoEmpresa()
+           selectBase() + condicaoEmpresa(contexto)
                + QStringLiteral(" and FatPed.CodEmp = :CodEmp and FatPed.DteRes = :DteRes and FatPed.NumRes = :NumRes"
                                 " and FatPed.SeqLib = :SeqLib and FatPed.SeqFat = :SeqFat"),
            {{QStringLiteral("CodEmp"), k.codEmp},
             {QStringLiteral("DteRes"), k.dteRes},
             {QStringLiteral("NumRes"), k.numRes},
             {QStringLiteral("SeqLib"), k.seqLib},
-            {QStringLiteral("SeqFat"), k.seqFat}});
+            {QStringLiteral("SeqFat"), k.seqFat}},
+           contexto);
 }
 
 ChaveFaturamento chaveAtual(const Query &q)

@@ -7,6 +7,7 @@
 #include "platform/db/FiltroLista.h"
 
 class Query;
+struct ContextoLogin;
 
 /// The statements of the invoice reprint list (TfmManLn2) and its writes. The list narrows
 /// FatPed by filters given as data; the corrections write only the columns they change, each
@@ -20,16 +21,16 @@ QString selectBase();
 FiltroLista filtros();
 /// " Order by ..." of the "Exibido por" choice (0 Cliente, 1 Vendedor, 2 Data, 3 Número).
 QString ordem(int exibidoPor);
-/// The restricted company mode (gFlgDel "Sim"): the single company of the mode, else the branch
+/// The restricted company mode of `contexto`: the single company of the mode, else the branch
 /// companies; empty outside the mode. Its company is bound as :R_SEQIMP.
-QString condicaoEmpresa();
+QString condicaoEmpresa(const ContextoLogin &contexto);
 
 /// Opens the list: base + restricted mode + filters + ordering, every value bound.
-void abreLista(Query &q, const FiltroLista &f, int exibidoPor);
+void abreLista(Query &q, const FiltroLista &f, int exibidoPor, const ContextoLogin &contexto);
 /// The list at start: today's (or the given day's) invoices that are "Faturado".
-void abreListaDoDia(Query &q, const QDate &dia);
+void abreListaDoDia(Query &q, const QDate &dia, const ContextoLogin &contexto);
 /// The list narrowed to one invoicing.
-void abreFaturamento(Query &q, const ChaveFaturamento &chave);
+void abreFaturamento(Query &q, const ChaveFaturamento &chave, const ContextoLogin &contexto);
 
 /// The key of the list's current row.
 ChaveFaturamento chaveAtual(const Query &q);

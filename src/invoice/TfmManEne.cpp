@@ -15,7 +15,6 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "app/Globais.h"
 #include "app/Mensagens.h"
 #include "app/PintaDegrade.h"
 #include "invoice/TfmManSdn.h"
@@ -26,8 +25,6 @@
 #include "platform/widgets/Application.h"
 #include "platform/widgets/DbGrid.h"
 #include "platform/widgets/ModalRunner.h"
-
-TfmManEne *fmManEne = nullptr;
 
 namespace {
 bool eneTemDigito(const QString &t)
@@ -147,7 +144,6 @@ QString ListaEntradas::recusaImpressao(const QString &sitDev, int nroNfs)
 
 TfmManEne::TfmManEne(QWidget *parent) : TfmPadrao(parent)
 {
-    fmManEne = this;
     setObjectName(QStringLiteral("fmManEne"));
     setWindowTitle(QStringLiteral("Reimpressão de Notas Fiscais"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -336,8 +332,6 @@ TfmManEne::~TfmManEne()
     // Nothing may reach this form's handlers while its children go.
     QObject::disconnect(m_foco);
     delete m_status;
-    if (fmManEne == this)
-        fmManEne = nullptr;
 }
 
 void TfmManEne::showEvent(QShowEvent *e)
@@ -394,7 +388,7 @@ void TfmManEne::NumeroExit(QLineEdit *ed)
     EdPsqTotDv2->setText(QStringLiteral("0,00"));
 }
 
-void TfmManEne::EdPsqCodEmpExit() { ConfereEmpresaDoFiltro(EdPsqCodEmp, EdPsqApeEmp, QStringLiteral("ApeEmp")); }
+void TfmManEne::EdPsqCodEmpExit() { ConfereEmpresaDoFiltro(contextoComModo(), EdPsqCodEmp, EdPsqApeEmp, QStringLiteral("ApeEmp")); }
 
 void TfmManEne::EdPsqCodCliExit() { MostraNomeDoCodigo(EdPsqCodCli, EdPsqNomCli, QStringLiteral("Select NomCli From FinCli Where CodCli = :Cod")); }
 
@@ -465,9 +459,7 @@ void TfmManEne::grDevKeyDown(int key)
     if (key != Qt::Key_Space || pnDadosNota->isVisible() || !FatDev->isActive() || FatDev->isEmpty()
         || FatDev->value(QStringLiteral("CODEMP")).toInt() <= 0)
         return;
-    if (gFlgDel != QLatin1String("Sim"))
-        CarregaFlgDel();
-    if (gFlgDel != QLatin1String("Nao"))
+    if (contextoComModo().flgDel != QLatin1String("Nao"))
         return;
     m_chavePainel = chaveAtual();
     EdFlgSin->setChecked(FatDev->value(QStringLiteral("FLGSIN")).toString().trimmed() == QLatin1String("Sim"));

@@ -108,4 +108,3 @@ private:
     ChaveDevolucao m_chavePainel;
 };
 
-extern TfmManEne *fmManEne;

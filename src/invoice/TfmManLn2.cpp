@@ -32,8 +32,6 @@
 #include "platform/widgets/ModalRunner.h"
 #include "platform/widgets/SilentAbort.h"
 
-QPointer<TfmManLn2> fmManLn2;
-
 namespace {
 /// Follows the current invoice: the status panels.
 class Ln2Acompanha : public DataLink
@@ -287,18 +285,15 @@ TfmManLn2::TfmManLn2(QWidget *parent) : TfmPadrao(parent)
     connect(this, &QObject::destroyed, this, [acompanha] { delete acompanha; });
 
     FormCreate();
-    ReimpressaoNota::abreListaDoDia(*FatPed, QDate::currentDate());
+    ReimpressaoNota::abreListaDoDia(*FatPed, QDate::currentDate(), contextoComModo());
     FatPe2->open();
     DsPedDataChange();
-    fmManLn2 = this;
 }
 
 TfmManLn2::~TfmManLn2()
 {
     // Focus moves while the widgets go away: this form no longer hears them.
     disconnect(qApp, nullptr, this, nullptr);
-    if (fmManLn2 == this)
-        fmManLn2 = nullptr;
 }
 
 void TfmManLn2::DsPedDataChange()
@@ -334,7 +329,7 @@ void TfmManLn2::bSelecionarClick()
     f.define(QStringLiteral("DTEFAT1"), EdPsqDtfRes1->date());
     f.define(QStringLiteral("DTEFAT2"), EdPsqDtfRes2->date());
     FatPe2->close();
-    ReimpressaoNota::abreLista(*FatPed, f, rgOrdem->checkedId());
+    ReimpressaoNota::abreLista(*FatPed, f, rgOrdem->checkedId(), contextoComModo());
     FatPe2->open();
     DsPedDataChange();
     grPed->setFocus();
@@ -365,7 +360,7 @@ void TfmManLn2::EdPsqNroNfsExit()
     EdPsqNroNfs->setText(nota);
 }
 
-void TfmManLn2::EdPsqCodEmpExit() { ConfereEmpresaDoFiltro(EdPsqCodEmp, EdPsqNomEmp, QStringLiteral("NomEmp")); }
+void TfmManLn2::EdPsqCodEmpExit() { ConfereEmpresaDoFiltro(contextoComModo(), EdPsqCodEmp, EdPsqNomEmp, QStringLiteral("NomEmp")); }
 
 void TfmManLn2::EdPsqCodCliExit() { MostraNomeDoCodigo(EdPsqCodCli, EdPsqNomCli, QStringLiteral("Select NomCli From FinCli Where CodCli = :Cod")); }
 
@@ -408,8 +403,8 @@ bool TfmManLn2::podeAlterar()
 {
     if (pnDadosNota->isVisible() || pnImpostos->isVisible() || !m_podeAlterar)
         return false;
-    CarregaFlgDel();
-    return gFlgDel == QLatin1String("Nao") || gFlgDel.isEmpty();
+    const QString &modo = contextoComModo().flgDel;
+    return modo == QLatin1String("Nao") || modo.isEmpty();
 }
 
 void TfmManLn2::AbreDadosNota()
@@ -511,7 +506,7 @@ void TfmManLn2::bImprimirClick()
         return;
     const ChaveFaturamento k = ReimpressaoNota::chaveAtual(*FatPed);
     FatPe2->close();
-    ReimpressaoNota::abreFaturamento(*FatPed, k);
+    ReimpressaoNota::abreFaturamento(*FatPed, k, contextoComModo());
     FatPe2->open();
     DsPedDataChange();
     if (FatPed->isEmpty() || FatPed->value(QStringLiteral("CODEMP")).toInt() <= 0)

@@ -101,4 +101,3 @@ private:
     bool m_perguntando = false;
 };
 
-extern QPointer<TfmManLn2> fmManLn2;

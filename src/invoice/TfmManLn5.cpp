@@ -14,7 +14,6 @@
 #include <QVBoxLayout>
 
 #include "app/Funcoes.h"
-#include "app/Globais.h"
 #include "app/Mensagens.h"
 #include "app/PintaDegrade.h"
 #include "invoice/print/LayoutDuplicata.h"
@@ -84,7 +83,7 @@ void DuplicatasTrabalho::encerra(const QString &chave)
     tr.commit();
 }
 
-int DuplicatasTrabalho::seleciona(const QString &chave, int codUsu, const FiltroDuplicatas &f)
+int DuplicatasTrabalho::seleciona(const QString &chave, const ContextoLogin &contexto, const FiltroDuplicatas &f)
 {
     FiltroLista fl;
     fl.adiciona(QStringLiteral("CODEMP"), QStringLiteral("FinCrp.CodEmp"), FiltroLista::Igual, FiltroLista::Inteiro)
@@ -133,11 +132,11 @@ int DuplicatasTrabalho::seleciona(const QString &chave, int codUsu, const Filtro
     }
 
     QString extra;
-    if (gFlgDel == QLatin1String("Sim")) {
-        if (gSeqImp < 1)
+    if (contexto.modoRestrito()) {
+        if (contexto.seqImp < 1)
             extra += QStringLiteral(" and GerEmp.CodFil > 0");
         else
-            fl.define(QStringLiteral("SEQIMP"), gSeqImp);
+            fl.define(QStringLiteral("SEQIMP"), contexto.seqImp);
     }
     switch (f.status) {
     case FiltroDuplicatas::NaoCanceladas:
@@ -161,7 +160,7 @@ int DuplicatasTrabalho::seleciona(const QString &chave, int codUsu, const Filtro
         break;
     }
 
-    QVariantMap params{{QStringLiteral("ArqDup"), chave}, {QStringLiteral("CodUsu"), codUsu}};
+    QVariantMap params{{QStringLiteral("ArqDup"), chave}, {QStringLiteral("CodUsu"), contexto.codUsu}};
     for (const auto &[nome, valor] : fl.parametros())
         params.insert(nome, valor);
     TransactionScope tr;
@@ -328,7 +327,7 @@ TfmManLn5::TfmManLn5(QWidget *parent) : TfmPadrao(parent)
     saida = TextOutputSettings::fromIni(IniFile(Paths::settingsFile(QStringLiteral("Config.ini"))),
                                         QStringLiteral("ImpressaoDuplicata"));
     FormCreate();
-    ChaveDup = DuplicatasTrabalho::abre(gCodUsu);
+    ChaveDup = DuplicatasTrabalho::abre(contexto().codUsu);
 }
 
 TfmManLn5::~TfmManLn5()
@@ -382,10 +381,8 @@ void TfmManLn5::bSelecionarClick()
 {
     if (QWidget *w = focusWidget(); w && w != grDup)
         bSelecionar->setFocus();
-    if (gFlgDel != QLatin1String("Sim"))
-        CarregaFlgDel();
     try {
-        DuplicatasTrabalho::seleciona(ChaveDup, gCodUsu, filtro());
+        DuplicatasTrabalho::seleciona(ChaveDup, contextoComModo(), filtro());
     } catch (const FiltroLista::ValorInvalido &v) {
         MostraMensagem(v.mensagem, QStringLiteral("E"));
         return;
@@ -460,7 +457,7 @@ void TfmManLn5::bImprimirClick()
     ultimaImpressao = job;
 }
 
-void TfmManLn5::EdPsqCodEmpExit() { ConfereEmpresaDoFiltro(EdPsqCodEmp, EdPsqApeEmp, QStringLiteral("ApeEmp")); }
+void TfmManLn5::EdPsqCodEmpExit() { ConfereEmpresaDoFiltro(contextoComModo(), EdPsqCodEmp, EdPsqApeEmp, QStringLiteral("ApeEmp")); }
 
 void TfmManLn5::EdPsqCodCliExit() { MostraNomeDoCodigo(EdPsqCodCli, EdPsqNomCli, QStringLiteral("Select NomCli From FinCli Where CodCli = :Cod")); }
 

@@ -112,7 +112,7 @@ void TestLn2::cleanup()
 void TestLn2::listaComItens()
 {
     Query ped(nullptr, QStringLiteral("FatPed"));
-    ReimpressaoNota::abreListaDoDia(ped, QDate(2026, 12, 10));
+    ReimpressaoNota::abreListaDoDia(ped, QDate(2026, 12, 10), ContextoAtual());
     QCOMPARE(ped.recordCount(), 2);
     QCOMPARE(ped.value("NRONFS").toInt(), 101);
     QCOMPARE(ped.value("NOMCLI").toString(), QString("CLIENTE PAULISTA LTDA"));
@@ -131,7 +131,7 @@ void TestLn2::listaComItens()
     QCOMPARE(pe2.recordCount(), 30);
 
     // Another day: nothing.
-    ReimpressaoNota::abreListaDoDia(ped, QDate(2026, 12, 15));
+    ReimpressaoNota::abreListaDoDia(ped, QDate(2026, 12, 15), ContextoAtual());
     QCOMPARE(ped.recordCount(), 0);
 }
 
@@ -160,7 +160,7 @@ void TestLn2::filtros()
     for (auto it = valores.begin(); it != valores.end(); ++it)
         f.define(it.key(), it.value());
     Query q;
-    ReimpressaoNota::abreLista(q, f, ordem);
+    ReimpressaoNota::abreLista(q, f, ordem, ContextoAtual());
     QStringList got;
     for (q.first(); !q.eof(); q.next())
         got << QString::number(q.value("NRONFS").toInt());
@@ -175,17 +175,17 @@ void TestLn2::modoRestrito()
     gFlgDel = QStringLiteral("Sim");
     gSeqImp = 2;
     Query q;
-    ReimpressaoNota::abreLista(q, ReimpressaoNota::filtros(), 3);
+    ReimpressaoNota::abreLista(q, ReimpressaoNota::filtros(), 3, ContextoAtual());
     QCOMPARE(q.recordCount(), 0); // only company 2
     gSeqImp = 1;
-    ReimpressaoNota::abreLista(q, ReimpressaoNota::filtros(), 3);
+    ReimpressaoNota::abreLista(q, ReimpressaoNota::filtros(), 3, ContextoAtual());
     QCOMPARE(q.recordCount(), 3);
 }
 
 void TestLn2::dadosDaNotaGravaSoSuasColunas()
 {
     Query q;
-    ReimpressaoNota::abreListaDoDia(q, QDate(2026, 12, 10));
+    ReimpressaoNota::abreListaDoDia(q, QDate(2026, 12, 10), ContextoAtual());
     const ChaveFaturamento k = ReimpressaoNota::chaveAtual(q);
     QCOMPARE(k.numRes, 500);
     // Somebody else changes the observation and the freight after the list was read.

@@ -17,6 +17,7 @@
 #include "invoice/LiberacoesFaturamento.h"
 #include "invoice/TfmManLno.h"
 #include "invoice/TfmManNot.h"
+#include "editor_fixture.h"
 #include "invoice/TfmManObp.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
@@ -100,10 +101,7 @@ void TestLno::init()
 
 void TestLno::cleanup()
 {
-    if (fmManNot) {
-        fmManNot->EmissaoConcluida = QStringLiteral("S");
-        delete fmManNot.data();
-    }
+    DescartaEditor();
     m_form.reset();
     ModalRunner::clear();
     Respostas::limpa();
@@ -182,7 +180,7 @@ void TestLno::f4IniciaFaturamentoEAbreEditor()
     QTest::keyClick(f.grLib, Qt::Key_F4);
     QCOMPARE(lnoSitLib(1001), QStringLiteral("Faturando"));
     QCOMPARE(lnoFaturamentos(1001), 1);
-    QVERIFY(fmManNot);
+    QVERIFY(m_form->editorAberto());
     QCOMPARE(f.SeqFatSel, 1);
     QCOMPARE(f.NumResSel, 1001);
     // The list holds only the chosen release, with its open invoicing below.
@@ -190,17 +188,17 @@ void TestLno::f4IniciaFaturamentoEAbreEditor()
     QCOMPARE(f.FatPed->recordCount(), 1);
     QCOMPARE(f.pnSitFat->text(), QStringLiteral("Nao Concluido"));
     // The editor shows the invoicing the database made, its totals exact.
-    QCOMPARE(fmManNot->FatPe2->recordCount(), 3);
-    QCOMPARE(fmManNot->totais.value(QStringLiteral("TOTFAT"))->text(),
-             formatNumber(fmManNot->FatPed->field(QStringLiteral("TOTFAT")).asDecimal(), QStringLiteral("###,###,##0.00")));
-    QVERIFY(fmManNot->FatPed->field(QStringLiteral("TOTFAT")).asDecimal() > Decimal());
-    QCOMPARE(fmManNot->pnNroPe2->text(), QStringLiteral("0001/0003"));
+    QCOMPARE(m_form->editorAberto()->FatPe2->recordCount(), 3);
+    QCOMPARE(m_form->editorAberto()->totais.value(QStringLiteral("TOTFAT"))->text(),
+             formatNumber(m_form->editorAberto()->FatPed->field(QStringLiteral("TOTFAT")).asDecimal(), QStringLiteral("###,###,##0.00")));
+    QVERIFY(m_form->editorAberto()->FatPed->field(QStringLiteral("TOTFAT")).asDecimal() > Decimal());
+    QCOMPARE(m_form->editorAberto()->pnNroPe2->text(), QStringLiteral("0001/0003"));
 
     // Esc in the editor asks to abandon; Sim removes the open invoicing and refreshes the list.
     Respostas::sim();
-    QTest::keyClick(fmManNot->grPe2, Qt::Key_Escape);
+    QTest::keyClick(m_form->editorAberto()->grPe2, Qt::Key_Escape);
     QCOMPARE(Respostas::ultima().texto(), QStringLiteral("Deseja Realmente Abandonar a Emissão da Nota Fiscal ?"));
-    QTRY_VERIFY(!fmManNot);
+    QTRY_VERIFY(!m_form->editorAberto());
     QCOMPARE(lnoFaturamentos(1001), 0);
     QCOMPARE(f.FatPed->recordCount(), 0);
 }
@@ -210,7 +208,7 @@ void TestLno::f12NoEditorSegueParaOsPassos()
     TfmManLno &f = abre();
     lnoVaiPara(f, 1001);
     QTest::keyClick(f.grLib, Qt::Key_F4);
-    QVERIFY(fmManNot);
+    QVERIFY(m_form->editorAberto());
     QString passo;
     // The operation indicators of the header come first.
     ModalRunner::enqueue([](QDialog *d) {
@@ -224,12 +222,12 @@ void TestLno::f12NoEditorSegueParaOsPassos()
         passo = QString::fromLatin1(d->metaObject()->className());
         d->reject();
     });
-    fmManNot->grPe2->setFocus();
-    QTest::keyClick(fmManNot->grPe2, Qt::Key_F12);
+    m_form->editorAberto()->grPe2->setFocus();
+    QTest::keyClick(m_form->editorAberto()->grPe2, Qt::Key_F12);
     QCOMPARE(passo, QStringLiteral("TfmManNt1"));
     // Leaving the steps without issuing keeps the editor open on its invoicing.
-    QVERIFY(fmManNot);
-    QCOMPARE(fmManNot->EmissaoConcluida, QStringLiteral("N"));
+    QVERIFY(m_form->editorAberto());
+    QCOMPARE(m_form->editorAberto()->EmissaoConcluida, QStringLiteral("N"));
 }
 
 void TestLno::f4Recusada_data()
@@ -268,14 +266,14 @@ void TestLno::f4Recusada()
         Respostas::limpa();
         QCOMPARE(f.PedLib->recordCount(), 0);
     }
-    QVERIFY(!fmManNot);
+    QVERIFY(!m_form->editorAberto());
     QCOMPARE(lnoSitLib(1002), situacao);
     QCOMPARE(lnoFaturamentos(1002), 1);
     if (situacao == QLatin1String("Faturando")) {
         // F3 opens the open invoicing instead.
         QTest::keyClick(f.grLib, Qt::Key_F3);
-        QVERIFY(fmManNot);
-        QCOMPARE(fmManNot->FatPed->value(QStringLiteral("NUMRES")).toInt(), 1002);
+        QVERIFY(m_form->editorAberto());
+        QCOMPARE(m_form->editorAberto()->FatPed->value(QStringLiteral("NUMRES")).toInt(), 1002);
     }
 }
 
@@ -298,7 +296,7 @@ void TestLno::f4OutraMesaJaIniciou()
     Respostas::ok();
     QTest::keyClick(f.grLib, Qt::Key_F4);
     QVERIFY(Respostas::ultima().texto().contains(QStringLiteral("Faturamento em Aberto")));
-    QVERIFY(!fmManNot);
+    QVERIFY(!m_form->editorAberto());
     QCOMPARE(lnoFaturamentos(1001), 1);
 }
 
@@ -307,8 +305,8 @@ void TestLno::guardaEditorAberto()
     TfmManLno &f = abre();
     lnoVaiPara(f, 1001);
     QTest::keyClick(f.grLib, Qt::Key_F4);
-    QVERIFY(fmManNot);
-    QPointer<TfmManNot> editor = fmManNot;
+    QVERIFY(m_form->editorAberto());
+    QPointer<TfmManNot> editor = m_form->editorAberto();
     f.EdPsqNumRes->clear();
     f.bAtualizarClick();
     lnoVaiPara(f, 1002);
@@ -316,7 +314,7 @@ void TestLno::guardaEditorAberto()
     for (Qt::Key k : {Qt::Key_F4, Qt::Key_F2, Qt::Key_F5, Qt::Key_F3})
         QTest::keyClick(f.grLib, k);
     QCOMPARE(Respostas::mostradas().size(), 0);
-    QCOMPARE(fmManNot.data(), editor.data());
+    QCOMPARE(m_form->editorAberto(), editor.data());
     QCOMPARE(lnoSitLib(1002), QStringLiteral("Concluido"));
     QVERIFY(!QFile::exists(TfmManLno::SaidaSeparacao().file));
     // The list does not close while the editor is open.
