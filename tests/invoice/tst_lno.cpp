@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTextEdit>
@@ -77,6 +78,7 @@ private slots:
     void f4DuasMesas();
     void f4OutraMesaJaIniciou();
     void guardaEditorAberto();
+    void duasVariantesLadoALado();
     void f2RetornaLiberacao();
     void f6Observacoes();
     void f5Separacao();
@@ -322,6 +324,106 @@ void TestLno::guardaEditorAberto()
     QTest::keyClick(f.grLib, Qt::Key_Escape);
     QCOMPARE(Respostas::ultima().texto(), QStringLiteral("Existem Emissões de Nota em Andamento. Por Favor Feche o Formulario."));
     QVERIFY(f.isVisible());
+}
+
+namespace {
+/// Company 33 issues NF-e and has one release of its own, order 3003 (a copy of 1003).
+void lnoEmpresaNFe()
+{
+    Database::exec(QStringLiteral("update GerEmp set FlgNFe = 'Sim' where CodEmp = 33"));
+    Database::exec(QStringLiteral(
+        "insert into PedRes (CODEMP, DTERES, NUMRES, HRERES, UFERES, CODCLI, CODVEN, CODTRA, CODPFA, TIPPFA, MODPFA,"
+        " FRTRES, TENCLI, ENDCLI, NUMCLI, BAICLI, CIDCLI, UFECLI, CEPCLI, QTPRES)"
+        " select 33, DTERES, 3003, HRERES, UFERES, CODCLI, CODVEN, CODTRA, CODPFA, TIPPFA, MODPFA, FRTRES, TENCLI,"
+        " ENDCLI, NUMCLI, BAICLI, CIDCLI, UFECLI, CEPCLI, QTPRES from PedRes where CODEMP = 1 and NUMRES = 1003"));
+    Database::exec(QStringLiteral("insert into PedRe3 (CODEMP, DTERES, NUMRES, NRORE3, PRARE3)"
+                                  " select 33, DTERES, 3003, NRORE3, PRARE3 from PedRe3 where CODEMP = 1 and NUMRES = 1003"));
+    Database::exec(QStringLiteral(
+        "insert into PedLib (CODEMP, DTERES, NUMRES, SEQLIB, DTELIB, HRELIB, TOTLIB, TOTIPI, TOTGER, QTSLIB, CODCLI,"
+        " PEDTIP, SITLIB) select 33, DTERES, 3003, SEQLIB, DTELIB, HRELIB, TOTLIB, TOTIPI, TOTGER, QTSLIB, CODCLI,"
+        " PEDTIP, SITLIB from PedLib where CODEMP = 1 and NUMRES = 1003"));
+    Database::exec(QStringLiteral(
+        "insert into PedLb2 (CODEMP, DTERES, NUMRES, SEQLIB, SEQLB2, CODCLP, CODGRU, CODSUB, CODPRO, DESLB2, ULTQTS,"
+        " VLULB2, VLQLB2, TOTLB2) select 33, DTERES, 3003, SEQLIB, SEQLB2, CODCLP, CODGRU, CODSUB, CODPRO, DESLB2,"
+        " ULTQTS, VLULB2, VLQLB2, TOTLB2 from PedLb2 where CODEMP = 1 and NUMRES = 1003"));
+}
+
+/// A list working for one company only (the restricted mode of its login).
+std::unique_ptr<TfmManLno> lnoListaDaEmpresa(VarianteNota variante, int codEmp)
+{
+    ContextoLogin c = ContextoAtual();
+    c.codEmp = codEmp;
+    c.flgDel = QStringLiteral("Sim");
+    c.seqImp = codEmp;
+    ContextoAtual() = c;
+    auto f = std::make_unique<TfmManLno>(nullptr, variante);
+    f->show();
+    return f;
+}
+} // namespace
+
+void TestLno::duasVariantesLadoALado()
+{
+    lnoEmpresaNFe();
+    auto papel = lnoListaDaEmpresa(VarianteNota::Papel, 1);
+    auto nfe = lnoListaDaEmpresa(VarianteNota::NFe, 33);
+    QCOMPARE(papel->objectName(), QStringLiteral("fmManLno"));
+    QCOMPARE(nfe->objectName(), QStringLiteral("fmManLno_NFE"));
+    // Each list reads the releases of its own login's company.
+    QCOMPARE(lnoPedidos(*papel->PedLib), (QList<int>{1001, 1002, 1003, 1004}));
+    QCOMPARE(lnoPedidos(*nfe->PedLib), QList<int>{3003});
+
+    // F4 on both: two editors at once, each of its list's variant and company.
+    lnoVaiPara(*papel, 1001);
+    QTest::keyClick(papel->grLib, Qt::Key_F4);
+    lnoVaiPara(*nfe, 3003);
+    QTest::keyClick(nfe->grLib, Qt::Key_F4);
+    QPointer<TfmManNot> edPapel = papel->editorAberto();
+    QPointer<TfmManNot> edNFe = nfe->editorAberto();
+    QVERIFY(edPapel && edNFe && edPapel != edNFe);
+    QCOMPARE(edPapel->variante(), VarianteNota::Papel);
+    QCOMPARE(edNFe->variante(), VarianteNota::NFe);
+    QCOMPARE(edPapel->contexto().codEmp, 1);
+    QCOMPARE(edNFe->contexto().codEmp, 33);
+    QCOMPARE(edPapel->FatPed->value(QStringLiteral("NUMRES")).toInt(), 1001);
+    QCOMPARE(edNFe->FatPed->value(QStringLiteral("CODEMP")).toInt(), 33);
+
+    // Each guard brings its own editor forward and starts nothing.
+    papel->bAtualizarClick();
+    lnoVaiPara(*papel, 1002);
+    QTest::keyClick(papel->grLib, Qt::Key_F4);
+    QCOMPARE(Respostas::mostradas().size(), 0);
+    QCOMPARE(papel->editorAberto(), edPapel.data());
+    QCOMPARE(nfe->editorAberto(), edNFe.data());
+    QCOMPARE(lnoSitLib(1002), QStringLiteral("Concluido"));
+
+    // Abandoning the NF-e editor frees the NF-e list alone; its row is read again.
+    Respostas::sim();
+    QTest::keyClick(edNFe->grPe2, Qt::Key_Escape);
+    QCOMPARE(Respostas::ultima().texto(), QStringLiteral("Deseja Realmente Abandonar a Emissão da Nota Fiscal ?"));
+    QTRY_VERIFY(!edNFe);
+    QVERIFY(!nfe->editorAberto());
+    QCOMPARE(papel->editorAberto(), edPapel.data());
+    QCOMPARE(Database::scalar(QStringLiteral("select count(*) from FatPed where CodEmp = 33")).toInt(), 0);
+    QCOMPARE(lnoPedidos(*nfe->PedLib), QList<int>{3003});
+    QCOMPARE(nfe->FatPed->recordCount(), 0);
+
+    // The paper list still refuses to close; the NF-e list closes.
+    Respostas::limpa();
+    Respostas::ok();
+    QTest::keyClick(papel->grLib, Qt::Key_Escape);
+    QCOMPARE(Respostas::ultima().texto(), QStringLiteral("Existem Emissões de Nota em Andamento. Por Favor Feche o Formulario."));
+    QVERIFY(papel->isVisible());
+    QPointer<TfmManLno> listaNFe = nfe.release(); // it goes when it closes
+    QTest::keyClick(listaNFe->grLib, Qt::Key_Escape);
+    QTRY_VERIFY(!listaNFe);
+
+    // Closing the paper editor frees the paper list.
+    Respostas::sim();
+    QTest::keyClick(edPapel->grPe2, Qt::Key_Escape);
+    QTRY_VERIFY(!edPapel);
+    QVERIFY(!papel->editorAberto());
+    QCOMPARE(lnoFaturamentos(1001), 0);
 }
 
 void TestLno::f2RetornaLiberacao()
