@@ -160,7 +160,7 @@ bool TFormSendMailOptions::EnviaRelatorioEmail(const ReportDocument &storage)
     m.assunto = dialogo.EditAssunto->text();
     m.arquivo = arquivo;
     m.destinatario = dialogo.EditDestinatarios->text();
-    m.remetente = gEmaUsu;
+    m.remetente = ContextoAtual().emaUsu;
     // The folder and the file go when `pasta` does, also when the mail routine throws.
     if (smoEnvio())
         smoEnvio()(m);

@@ -18,6 +18,7 @@
 #include <utility>
 
 #include "app/FocusColor.h"
+#include "app/Funcoes.h"
 #include "app/Mensagens.h"
 #include "app/PintaDegrade.h"
 #include "app/TfrmIndicadores.h"
@@ -101,21 +102,6 @@ Decimal notDecimal(const Query &q, const char *campo)
     return Decimal::fromVariant(q.value(QString::fromLatin1(campo))).value_or(Decimal());
 }
 
-QString notTeclaNomeada(int tecla)
-{
-    switch (tecla) {
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab: return QStringLiteral("TAB");
-    case Qt::Key_Return:
-    case Qt::Key_Enter: return QStringLiteral("ENTER");
-    case Qt::Key_Escape: return QStringLiteral("ESC");
-    case Qt::Key_Left: return QStringLiteral("LEFT");
-    case Qt::Key_Up: return QStringLiteral("UP");
-    case Qt::Key_Right: return QStringLiteral("RIGHT");
-    case Qt::Key_Down: return QStringLiteral("DOWN");
-    default: return {};
-    }
-}
 } // namespace
 
 TfmManNot::TfmManNot(QWidget *parent, VarianteNota variante, const ChaveLiberacao &chave, int seqFat)
@@ -645,7 +631,7 @@ bool TfmManNot::eventFilter(QObject *o, QEvent *e)
         auto *w = static_cast<QWidget *>(o);
         if (m_controles.contains(w) && isAncestorOf(w)) {
             auto *k = static_cast<QKeyEvent *>(e);
-            const QString nome = notTeclaNomeada(k->key());
+            const QString nome = NomeTeclaNavegacao(k->key());
             if (!nome.isEmpty())
                 m_ultimaTecla = nome;
             bool usada = false;

@@ -138,7 +138,7 @@ void TfmAuxPesquisa::executaChave(const Chaves::Chave &chave)
         dialogo->setProperty("TabPreco", TabPreco);
     }
     const Chaves::Instrucao instrucao =
-        chave.instrucao(Chaves::Contexto{m_forma, *this, EdPsqTexto->text(), gCodEmp});
+        chave.instrucao(Chaves::Contexto{m_forma, *this, EdPsqTexto->text(), ContextoAtual().codEmp});
     Query &q = *dialogo->consulta;
     q.close();
     q.setSql(instrucao.sql);

@@ -224,8 +224,8 @@ void TestFormBase::fecharDialogoNaoQuebraOsAtalhos()
 
 void TestFormBase::dialogoRecebeAEmpresa()
 {
-    gCodEmp = 3;
-    gNomEmp = "EMPRESA TRES";
+    ContextoAtual().codEmp = 3;
+    ContextoAtual().nomEmp = "EMPRESA TRES";
     TfmTstDlg dlg;
     QVERIFY(!dlg.quDlg->isActive()); // the dialog opens nothing itself
     QCOMPARE(dlg.quDlg->param("PCODEMP").toInt(), 3);
@@ -233,8 +233,8 @@ void TestFormBase::dialogoRecebeAEmpresa()
     QCOMPARE(dlg.EdPsqApeEmp->text(), QString("EMPRESA TRES"));
     dlg.quDlg->open();
     QCOMPARE(dlg.quDlg->value("NOMCLI").toString(), QString("GAMA"));
-    gCodEmp = 0;
-    gNomEmp.clear();
+    ContextoAtual().codEmp = 0;
+    ContextoAtual().nomEmp.clear();
 }
 
 QUARVEL_TEST_MAIN(TestFormBase)

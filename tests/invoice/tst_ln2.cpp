@@ -172,12 +172,12 @@ void TestLn2::filtros()
 
 void TestLn2::modoRestrito()
 {
-    gFlgDel = QStringLiteral("Sim");
-    gSeqImp = 2;
+    ContextoAtual().flgDel = QStringLiteral("Sim");
+    ContextoAtual().seqImp = 2;
     Query q;
     ReimpressaoNota::abreLista(q, ReimpressaoNota::filtros(), 3, ContextoAtual());
     QCOMPARE(q.recordCount(), 0); // only company 2
-    gSeqImp = 1;
+    ContextoAtual().seqImp = 1;
     ReimpressaoNota::abreLista(q, ReimpressaoNota::filtros(), 3, ContextoAtual());
     QCOMPARE(q.recordCount(), 3);
 }
