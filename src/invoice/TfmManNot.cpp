@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFocusEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -624,8 +625,10 @@ void TfmManNot::focoMudou(QWidget *antes, QWidget *agora)
 
 bool TfmManNot::eventFilter(QObject *o, QEvent *e)
 {
-    // A click moves the focus too: the exit checks of the box left run in full.
-    if (e->type() == QEvent::MouseButtonPress && o->isWidgetType() && isAncestorOf(static_cast<QWidget *>(o)))
+    // A click moves the focus too (before the click itself is delivered): the exit checks
+    // of the box it left run in full.
+    if (e->type() == QEvent::FocusOut && static_cast<QFocusEvent *>(e)->reason() == Qt::MouseFocusReason
+        && o->isWidgetType() && isAncestorOf(static_cast<QWidget *>(o)))
         m_ultimaTecla = QStringLiteral("MOUSE");
     if (e->type() == QEvent::KeyPress && o->isWidgetType()) {
         auto *w = static_cast<QWidget *>(o);

@@ -134,6 +134,7 @@ private slots:
     void dicasAoEntrar();
     void escNovoItemVoltaAGrade();
     void cimaVoltaAGrade();
+    void cliqueDepoisDeCimaConfereOCampo();
     void f12SemTotalOuForaDaGrade();
     void f12IndicadoresDesistencia();
     void notaJaEmitida();
@@ -161,8 +162,8 @@ void TestNota::init()
 {
     LimpaGlobais();
     m_db = std::make_unique<TestDatabase>(true, QString::fromUtf8(kNotaFixture));
-    gCodEmp = 1;
-    gUfEmp = QStringLiteral("SP");
+    ContextoAtual().codEmp = 1;
+    ContextoAtual().ufEmp = QStringLiteral("SP");
     ModalRunner::setStrict(true);
 }
 
@@ -815,6 +816,29 @@ void TestNota::cimaVoltaAGrade()
     QVERIFY(!ed->EdCodGru->isEnabled());
     QCOMPARE(notaFoco(), static_cast<QWidget *>(ed->grPe2));
     QCOMPARE(notaItens(1001), 3);
+}
+
+void TestNota::cliqueDepoisDeCimaConfereOCampo()
+{
+    TfmManNot *ed = abreNaGrade(1001);
+    QVERIFY(ed);
+    ed->FatPe2->last();
+    notaTecla(ed->grPe2, Qt::Key_Down);
+    notaDigita(ed->EdCodGru, QStringLiteral("1"));
+    notaEnter(ed->EdCodGru);
+    QCOMPARE(notaFoco(), static_cast<QWidget *>(ed->EdCodSub));
+    // Up steps back to the group without checking the subgroup.
+    notaTecla(ed->EdCodSub, Qt::Key_Up);
+    QCOMPARE(notaFoco(), static_cast<QWidget *>(ed->EdCodGru));
+    QCOMPARE(Respostas::mostradas().size(), 0);
+    // A group that does not exist, left with a click: the group is checked (the Up before
+    // does not make the click a step back that drops the item).
+    notaDigita(ed->EdCodGru, QStringLiteral("999"));
+    Respostas::ok();
+    QTest::mouseClick(notaAtiva(ed->EdCodSub), Qt::LeftButton);
+    QCOMPARE(Respostas::ultima().texto(), QStringLiteral("Grupo Informado não Encontrado."));
+    QCOMPARE(ed->FatPe2->state(), Query::Insert);
+    QCOMPARE(notaFoco(), static_cast<QWidget *>(ed->EdCodGru));
 }
 
 void TestNota::f12SemTotalOuForaDaGrade()
