@@ -1285,10 +1285,10 @@ void TfmManNot::closeEvent(QCloseEvent *e)
                     FatPed->deleteRecord();
                     FatPed->applyUpdates();
                 } catch (...) {
-                    // The header stays: the editor stays open without a message.
+                    // The header stays, and so does the editor: the person is told why.
                     FatPed->cancelUpdates();
                     fecha = false;
-                    return;
+                    throw;
                 }
             }
         }

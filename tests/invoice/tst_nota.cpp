@@ -51,6 +51,11 @@ BEGIN
   IF (OLD.DESPE2 = 'NAO APAGAR' AND RDB$GET_CONTEXT('USER_TRANSACTION', 'FAT_CALC') IS NULL) THEN
     EXCEPTION E_MENSAGEM '##Item preso.##';
 END^
+CREATE TRIGGER TST_NOTA_PRENDE FOR FatPed ACTIVE BEFORE DELETE POSITION 99 AS
+BEGIN
+  IF (RDB$GET_CONTEXT('USER_SESSION', 'TST_PRENDE') = '1') THEN
+    EXCEPTION E_MENSAGEM '##Faturamento preso.##';
+END^
 CREATE TRIGGER TST_NOTA_COTACAO FOR FatPed ACTIVE BEFORE UPDATE POSITION 99 AS
 BEGIN
   IF (NEW.VALTMO = 777) THEN
@@ -135,6 +140,7 @@ private slots:
     void escNovoItemVoltaAGrade();
     void cimaVoltaAGrade();
     void cliqueDepoisDeCimaConfereOCampo();
+    void abandonoRecusadoAvisa();
     void f12SemTotalOuForaDaGrade();
     void f12IndicadoresDesistencia();
     void notaJaEmitida();
@@ -839,6 +845,25 @@ void TestNota::cliqueDepoisDeCimaConfereOCampo()
     QCOMPARE(Respostas::ultima().texto(), QStringLiteral("Grupo Informado não Encontrado."));
     QCOMPARE(ed->FatPe2->state(), Query::Insert);
     QCOMPARE(notaFoco(), static_cast<QWidget *>(ed->EdCodGru));
+}
+
+void TestNota::abandonoRecusadoAvisa()
+{
+    TfmManNot *ed = abreNaGrade(1001);
+    QVERIFY(ed);
+    // The database refuses to remove the invoicing.
+    notaValor(QStringLiteral("select rdb$set_context('USER_SESSION', 'TST_PRENDE', '1') from rdb$database"));
+    Respostas::sim();
+    Respostas::ok();
+    notaTecla(ed->grPe2, Qt::Key_Escape);
+    QCOMPARE(Respostas::mostradas().size(), 2);
+    QCOMPARE(Respostas::mostradas().first().texto(), QStringLiteral("Deseja Realmente Abandonar a Emissão da Nota Fiscal ?"));
+    QVERIFY(Respostas::ultima().texto().contains(QStringLiteral("Faturamento preso.")));
+    QVERIFY(ed->isVisible());
+    QCOMPARE(EditorAberto(), ed);
+    QCOMPARE(notaValor(QStringLiteral("select count(*) from FatPed where NumRes = 1001")).toInt(), 1);
+    QCOMPARE(notaItens(1001), 3);
+    notaValor(QStringLiteral("select rdb$set_context('USER_SESSION', 'TST_PRENDE', null) from rdb$database"));
 }
 
 void TestNota::f12SemTotalOuForaDaGrade()
