@@ -17,6 +17,7 @@
 
 #include "app/FocusColor.h"
 #include "app/PintaDegrade.h"
+#include "app/TfmPadrao.h"
 #include "app/TfmManPsqPadrao.h"
 #include "app/ThEditAlfa.h"
 #include "app/ThGrid.h"
@@ -103,10 +104,17 @@ QVariant vazio(Tipo tipo)
 }
 } // namespace
 
+const ContextoLogin &Dialogo::contextoComModo()
+{
+    AtualizaModoRestritoPelaSessao(m_contexto);
+    return m_contexto;
+}
+
 Dialogo::Dialogo(const Descricao &descricao, QWidget *owner)
     : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                          | Qt::WindowCloseButtonHint)
     , m_descricao(descricao)
+    , m_contexto(ContextoDe(owner))
 {
     setObjectName(QStringLiteral("fm") + m_descricao.classe.mid(3));
     setWindowTitle(m_descricao.legenda);

@@ -367,10 +367,10 @@ void TfmPsqProBase::atualizaNomes()
 int TfmPsqProBase::empresaDoEstoque()
 {
     // A branch that posts its stock to its head company shows the head company's stock.
-    const int fil = nome(m_quFil, {ContextoAtual().codEmp}).toInt();
+    const int fil = nome(m_quFil, {contexto().codEmp}).toInt();
     if (fil > 0 && nome(m_quLan, {fil}) == QStringLiteral("Sim"))
         return fil;
-    return ContextoAtual().codEmp;
+    return contexto().codEmp;
 }
 
 void TfmPsqProBase::atualizaEstoque()
@@ -380,7 +380,7 @@ void TfmPsqProBase::atualizaEstoque()
     static const QStringList chaves{QStringLiteral("CodClp"), QStringLiteral("CodGru"), QStringLiteral("CodSub"),
                                     QStringLiteral("CodPro")};
     if (!m_antigo) {
-        bool igual = EstIte->isActive() && EstIte->param(QStringLiteral("CodEmp")).toInt() == ContextoAtual().codEmp;
+        bool igual = EstIte->isActive() && EstIte->param(QStringLiteral("CodEmp")).toInt() == contexto().codEmp;
         for (int i = 0; igual && i < 4; ++i)
             igual = EstIte->param(chaves.at(i)).toString() == item.at(i).toString();
         if (igual)
@@ -388,7 +388,7 @@ void TfmPsqProBase::atualizaEstoque()
         EstIte->close();
         for (int i = 0; i < 4; ++i)
             EstIte->setParam(chaves.at(i), item.at(i).toString());
-        EstIte->setParam(QStringLiteral("CodEmp"), ContextoAtual().codEmp);
+        EstIte->setParam(QStringLiteral("CodEmp"), contexto().codEmp);
         EstIte->open();
         return;
     }

@@ -481,7 +481,7 @@ void TestLookups::restrictedCompanyMode()
     Database::exec("update GerPar set FLGDEL = :f, SEQIMP = :s",
                    {{"f", flgdel.isNull() ? QVariant() : QVariant(flgdel)}, {"s", seqimp}});
     TfmPsqEmp d;
-    QTEST(ContextoAtual().flgDel, "modo");
+    QTEST(d.contexto().flgDel, "modo");
     QCOMPARE(valores(*d.consulta, "CodEmp"), empresas);
     executa(d, [](Pesquisa::Dialogo &f) { QTest::keyClick(f.Edpesquisa, Qt::Key_Return); });
     QCOMPARE(d.CodEmp(), empresas.isEmpty() ? 0 : empresas.first().toInt());
