@@ -41,7 +41,7 @@ QPushButton *lnoBotao(QWidget *pai, const char *nome, const QString &texto, cons
 }
 } // namespace
 
-TfmManLno::TfmManLno(QWidget *parent, VarianteNota variante) : TfmPadrao(parent), m_variante(variante)
+TfmManLno::TfmManLno(QWidget *parent, VarianteNota variante) : TfmListaFiltrada(parent), m_variante(variante)
 {
     setObjectName(variante == VarianteNota::Papel ? QStringLiteral("fmManLno") : QStringLiteral("fmManLno_NFE"));
     setWindowTitle(variante == VarianteNota::Papel ? QStringLiteral("Notas fiscais (Comercial)")
@@ -49,7 +49,7 @@ TfmManLno::TfmManLno(QWidget *parent, VarianteNota variante) : TfmPadrao(parent)
     setAttribute(Qt::WA_DeleteOnClose);
 
     PedLib = new Query(this, QStringLiteral("PedLib"));
-    LiberacoesFaturamento::preparaLista(*PedLib, {});
+    LiberacoesFaturamento::preparaLista(*PedLib, {}, RestricaoEmpresa::doLogin());
     PedLib->setKeyFields(QStringLiteral("CODEMP;DTERES;NUMRES;SEQLIB"));
     PedLib->field(QStringLiteral("TOTLIB")).setDisplayFormat(QStringLiteral("###,###,##0.00"));
     PedLib->field(QStringLiteral("TOTGER")).setDisplayFormat(QStringLiteral("###,###,##0.00"));
@@ -63,9 +63,7 @@ TfmManLno::TfmManLno(QWidget *parent, VarianteNota variante) : TfmPadrao(parent)
     auto *lay = new QVBoxLayout(this);
     auto *topo = new QHBoxLayout;
     topo->addWidget(new QLabel(QStringLiteral(" No. Pedido :"), this));
-    EdPsqNumRes = new QLineEdit(this);
-    EdPsqNumRes->setObjectName(QStringLiteral("EdPsqNumRes"));
-    EdPsqNumRes->installEventFilter(this);
+    EdPsqNumRes = campoNumero(this, "EdPsqNumRes");
     topo->addWidget(EdPsqNumRes);
     bAtualizar = new QPushButton(QStringLiteral("&Localizar o Pedido"), this);
     bAtualizar->setObjectName(QStringLiteral("bAtualizar"));
@@ -85,6 +83,7 @@ TfmManLno::TfmManLno(QWidget *parent, VarianteNota variante) : TfmPadrao(parent)
                                    {QStringLiteral("TOTGER"), QStringLiteral("Total Liberado"), 12},
                                    {QStringLiteral("QTSLIB"), QStringLiteral("Qtd. Itens"), 10}});
     lay->addWidget(grLib, 2);
+    defineLista(PedLib, grLib, windowTitle());
     pnCodCli = new QLabel(this);
     pnCodCli->setObjectName(QStringLiteral("pnCodCli"));
     lay->addWidget(pnCodCli);
@@ -204,7 +203,7 @@ void TfmManLno::Reabre(const ChaveLiberacao &localiza)
 
 void TfmManLno::bAtualizarClick()
 {
-    LiberacoesFaturamento::preparaLista(*PedLib, EdPsqNumRes->text());
+    LiberacoesFaturamento::preparaLista(*PedLib, EdPsqNumRes->text(), RestricaoEmpresa::doLogin());
     PedLib->open();
     AtualizaPainelCliente();
 }
@@ -359,14 +358,8 @@ bool TfmManLno::eventFilter(QObject *o, QEvent *e)
         default:
             break;
         }
-        if (o == EdPsqNumRes) {
-            // The order-number box takes digits only.
-            const QString t = k->text();
-            if (!t.isEmpty() && t.at(0).isPrint() && !(t.at(0) >= QLatin1Char('0') && t.at(0) <= QLatin1Char('9')))
-                return true;
-        }
     }
-    return TfmPadrao::eventFilter(o, e);
+    return TfmListaFiltrada::eventFilter(o, e);
 }
 
 bool TfmManLno::TeclaAcao(int tecla)
