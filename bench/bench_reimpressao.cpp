@@ -46,13 +46,19 @@ constexpr int kNotas = 100000;
 void BM_PaginaDireta(benchmark::State &state)
 {
     const QString sql = ReimpressaoNota::selectBase() + ReimpressaoNota::ordem(3) + QStringLiteral(" rows ?");
+    // The number of columns, once: Qt's record() asks the system tables about every column.
+    int colunas = 0;
+    {
+        QSqlQuery q(Database::dbMain());
+        q.prepare(sql);
+        colunas = q.record().count();
+    }
     for (auto _ : state) {
         QSqlQuery q(Database::dbMain());
         q.setForwardOnly(true);
         q.prepare(sql);
         q.bindValue(0, TfmListaFiltrada::kPagina);
         q.exec();
-        const int colunas = q.record().count();
         if (BenchKit::readRows(q, colunas) != TfmListaFiltrada::kPagina)
             state.SkipWithError("wrong row count");
     }
@@ -70,14 +76,27 @@ void BM_ListaSemFiltros(benchmark::State &state)
     for (DateEdit *d : {lista.EdPsqDtfRes1, lista.EdPsqDtfRes2})
         d->setDate(QDate());
     for (auto _ : state) {
+        const quint64 antes = Database::statementsRun();
         lista.bSelecionarClick();
-        QCoreApplication::processEvents();
+        QCoreApplication::processEvents(); // the grids painted
+        state.counters["statements"] = double(Database::statementsRun() - antes);
         if (lista.FatPed->recordCount() != TfmListaFiltrada::kPagina || lista.FatPed->value("NRONFS").toInt() != kNotas)
             state.SkipWithError("wrong first page");
     }
 }
+/// What the list read before it read in pages: every note of the statement.
+void BM_TodasAsNotas(benchmark::State &state)
+{
+    Query ped;
+    for (auto _ : state) {
+        ReimpressaoNota::abreLista(ped, ReimpressaoNota::filtros(), 3, {});
+        if (ped.recordCount() != kNotas)
+            state.SkipWithError("wrong row count");
+    }
+}
 } // namespace
 
+BENCHMARK(BM_TodasAsNotas)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_PaginaDireta)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ListaSemFiltros)->Unit(benchmark::kMillisecond);
 

@@ -47,7 +47,7 @@ private:
 };
 }
 
-TfmListaFiltrada::TfmListaFiltrada(QWidget *parent) : TfmPadrao(parent)
+TfmListaFiltrada::TfmListaFiltrada(QWidget *parent) : TfmPadrao(parent), m_empresas(RestricaoEmpresa::doLogin())
 {
     m_foco = connectGuarded(qApp, &QApplication::focusChanged, this, &TfmListaFiltrada::focoMudou);
 }
@@ -103,17 +103,18 @@ QComboBox *TfmListaFiltrada::campoEstado(QWidget *pai, const char *nome)
     return c;
 }
 
-TfmListaFiltrada::CampoCodigo TfmListaFiltrada::campoCodigo(QWidget *pai, Entidade entidade, const char *codigo,
-                                                            const char *nome, const char *botao,
+TfmListaFiltrada::CampoCodigo TfmListaFiltrada::campoCodigo(QWidget *pai, Entidade entidade, QLineEdit *&codigo,
+                                                            const char *nomeCodigo, QLineEdit *&nome, const char *nomeNome,
+                                                            QPushButton *&botao, const char *nomeBotao,
                                                             const QString &colunaEmpresa)
 {
     static const char *const dicas[] = {"Pesquisar Empresas Existentes", "Pesquisar Clientes Existentes",
                                         "Pesquisar Vendedores Existentes", "Pesquisar Locais de Cobrança Existentes"};
     CampoCodigo c;
-    c.codigo = campoNumero(pai, codigo);
-    c.nome = campoTexto(pai, nome, true);
-    c.botao = new QPushButton(QStringLiteral("..."), pai);
-    c.botao->setObjectName(QString::fromLatin1(botao));
+    c.codigo = codigo = campoNumero(pai, nomeCodigo);
+    c.nome = nome = campoTexto(pai, nomeNome, true);
+    c.botao = botao = new QPushButton(QStringLiteral("..."), pai);
+    c.botao->setObjectName(QString::fromLatin1(nomeBotao));
     c.botao->setToolTip(QString::fromUtf8(dicas[int(entidade)]));
     c.botao->setFocusPolicy(Qt::NoFocus);
     m_codigos.append({entidade, c});
@@ -149,7 +150,7 @@ void TfmListaFiltrada::codigoTecla(QLineEdit *codigo, int tecla)
     }
 }
 
-QButtonGroup *TfmListaFiltrada::grupoOpcoes(QWidget *pai, const QString &titulo, const QStringList &itens, int padrao,
+QButtonGroup *TfmListaFiltrada::grupoOpcoes(QWidget *pai, const QString &titulo, const QList<Opcao> &opcoes, int padrao,
                                             const char *nome, QGroupBox **caixa, bool emLinha)
 {
     auto *box = new QGroupBox(titulo, pai);
@@ -157,14 +158,42 @@ QButtonGroup *TfmListaFiltrada::grupoOpcoes(QWidget *pai, const QString &titulo,
     QBoxLayout *l = emLinha ? static_cast<QBoxLayout *>(new QHBoxLayout(box)) : new QVBoxLayout(box);
     auto *grupo = new QButtonGroup(box);
     grupo->setObjectName(QString::fromLatin1(nome));
-    for (int i = 0; i < itens.size(); ++i) {
-        auto *b = new QRadioButton(itens.at(i), box);
+    for (int i = 0; i < opcoes.size(); ++i) {
+        auto *b = new QRadioButton(opcoes.at(i).texto, box);
         grupo->addButton(b, i);
         l->addWidget(b);
         b->setChecked(i == padrao);
+        if (opcoes.at(i).botao)
+            *opcoes.at(i).botao = b;
     }
     *caixa = box;
     return grupo;
+}
+
+void TfmListaFiltrada::LinhasFiltro::campo(const QString &rotulo, QWidget *controle)
+{
+    grade->addWidget(new QLabel(rotulo, pai), linha, 0);
+    grade->addWidget(controle, linha++, 1);
+}
+
+void TfmListaFiltrada::LinhasFiltro::faixa(const QString &rotulo, QWidget *de, QWidget *ate, bool comA)
+{
+    grade->addWidget(new QLabel(rotulo, pai), linha, 0);
+    grade->addWidget(de, linha, 1);
+    if (comA)
+        grade->addWidget(new QLabel(QStringLiteral("a"), pai), linha, 2);
+    grade->addWidget(ate, linha++, comA ? 3 : 2);
+}
+
+void TfmListaFiltrada::LinhasFiltro::codigo(const QString &rotulo, const CampoCodigo &c, int colunasNome)
+{
+    grade->addWidget(new QLabel(rotulo, pai), linha, 0);
+    auto *h = new QHBoxLayout;
+    h->setContentsMargins(0, 0, 0, 0);
+    h->addWidget(c.codigo);
+    h->addWidget(c.botao);
+    grade->addLayout(h, linha, 1);
+    grade->addWidget(c.nome, linha++, 2, 1, colunasNome);
 }
 
 QLabel *TfmListaFiltrada::rotuloStatus(QHBoxLayout *linha, const char *nome)
@@ -237,8 +266,10 @@ bool TfmListaFiltrada::ExportaLista(const QString &arquivo)
         formato = GridExport::Format::Html;
     else if (sufixo == QLatin1String("xml"))
         formato = GridExport::Format::Xml;
-    else if (sufixo != QLatin1String("xlsx"))
-        ErroNoCampo(QStringLiteral("Formato de arquivo não reconhecido: use .xlsx, .htm ou .xml."));
+    else if (sufixo != QLatin1String("xlsx")) {
+        MostraMensagem(QStringLiteral("Formato de arquivo não reconhecido: use .xlsx, .htm ou .xml."), QStringLiteral("E"));
+        return false;
+    }
     // Every row, not only the pages read so far.
     m_lista->fetchAll();
     QString erro;

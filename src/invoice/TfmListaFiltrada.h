@@ -21,6 +21,7 @@ class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QRadioButton;
 class Query;
 
 /// Base of the filtered lists: a filter area whose controls are declared one call each (number
@@ -48,6 +49,9 @@ public:
     bool ExportaLista(const QString &arquivo = {});
     /// The grid that is printed and exported.
     DbGrid *gradeLista() const { return m_grade; }
+    /// The companies the login sees, as the list's statements narrow them (taken when the
+    /// list opens).
+    const RestricaoEmpresa &empresas() const { return m_empresas; }
 
     using Entidade = EntidadeFiltro;
     struct CampoCodigo
@@ -71,12 +75,35 @@ protected:
     /// A code box (digits only), its read-only name and the button of its lookup. Leaving the
     /// code shows the name (the company's `colunaEmpresa`, NomEmp or ApeEmp); F1 and the button
     /// open the lookup, F2 the contains search of clients and sellers.
-    CampoCodigo campoCodigo(QWidget *pai, Entidade entidade, const char *codigo, const char *nome, const char *botao,
+    /// The three controls are also put where the form keeps them.
+    CampoCodigo campoCodigo(QWidget *pai, Entidade entidade, QLineEdit *&codigo, const char *nomeCodigo, QLineEdit *&nome,
+                            const char *nomeNome, QPushButton *&botao, const char *nomeBotao,
                             const QString &colunaEmpresa = QStringLiteral("ApeEmp"));
+    /// One option of a group: its text, and where the form keeps its button (when it does).
+    struct Opcao
+    {
+        Opcao(const QString &t, QRadioButton **b = nullptr) : texto(t), botao(b) {}
+        QString texto;
+        QRadioButton **botao;
+    };
     /// A group of options (one checked, `padrao`) in its own titled box, laid out in a row or a
-    /// column.
-    QButtonGroup *grupoOpcoes(QWidget *pai, const QString &titulo, const QStringList &itens, int padrao, const char *nome,
+    /// column; the option ids are their positions.
+    QButtonGroup *grupoOpcoes(QWidget *pai, const QString &titulo, const QList<Opcao> &opcoes, int padrao, const char *nome,
                               QGroupBox **caixa, bool emLinha = true);
+    /// Lays the filter controls out a row at a time on the grid of the filter area: the label
+    /// in the first column, the controls after it.
+    struct LinhasFiltro
+    {
+        QGridLayout *grade;
+        QWidget *pai;
+        int linha = 0;
+        /// A label and one control.
+        void campo(const QString &rotulo, QWidget *controle);
+        /// A label, the lower and the upper bound (with "a" between them when `comA`).
+        void faixa(const QString &rotulo, QWidget *de, QWidget *ate, bool comA = false);
+        /// A label, the code with its lookup button, the name over `colunasNome` columns.
+        void codigo(const QString &rotulo, const CampoCodigo &c, int colunasNome = 1);
+    };
     /// A status label under the list.
     QLabel *rotuloStatus(QHBoxLayout *linha, const char *nome);
     /// Empties the boxes, chooses the blank state and clears the dates.
@@ -137,6 +164,7 @@ private:
     Query *m_lista = nullptr;
     DbGrid *m_grade = nullptr;
     QString m_titulo;
+    RestricaoEmpresa m_empresas;
     QMetaObject::Connection m_foco;
     bool m_fechandoPainel = false;
     bool m_perguntando = false;

@@ -53,67 +53,41 @@ TfmManEne::TfmManEne(QWidget *parent) : TfmListaFiltrada(parent)
     layout->addWidget(cab);
     QGridLayout *g = nullptr;
     QGroupBox *gb = areaFiltros(&g);
-    int linha = 0;
-    auto rotulo = [&](const char *texto) { g->addWidget(new QLabel(QString::fromUtf8(texto), gb), linha, 0); };
-    auto numero = [&](const char *texto, QLineEdit *&e, const char *nome) {
-        rotulo(texto);
-        e = campoNumero(gb, nome);
-        g->addWidget(e, linha++, 1);
-    };
-    auto codigo = [&](const char *texto, Entidade entidade, QLineEdit *&c, const char *nc, QLineEdit *&n, const char *nn,
-                      QPushButton *&b, const char *nb) {
-        rotulo(texto);
-        const CampoCodigo campos = campoCodigo(gb, entidade, nc, nn, nb);
-        c = campos.codigo;
-        n = campos.nome;
-        b = campos.botao;
-        auto *h = new QHBoxLayout;
-        h->setContentsMargins(0, 0, 0, 0);
-        h->addWidget(c);
-        h->addWidget(b);
-        g->addLayout(h, linha, 1);
-        g->addWidget(n, linha++, 2);
-    };
-    auto faixa = [&](const char *texto, QLineEdit *a, QLineEdit *b) {
-        rotulo(texto);
-        g->addWidget(a, linha, 1);
-        g->addWidget(b, linha++, 2);
-    };
-    numero("Número do Pedido", EdPsqNumRes, "EdPsqNumRes");
-    rotulo("Estado de :");
+    LinhasFiltro linhas{g, gb};
+    EdPsqNumRes = campoNumero(gb, "EdPsqNumRes");
     EdPsqUfeDev = campoEstado(gb, "EdPsqUfeDev");
-    g->addWidget(EdPsqUfeDev, linha++, 1);
-    numero("No. da Nota Fiscal de Venda :", EdPsqNumNfs, "EdPsqNumNfs");
-    numero("Nota Fiscal\\Cliente", EdPsqNfsCli, "EdPsqNfsCli");
-    numero("No. da Nota Fiscal de Entrada :", EdPsqNroNfs, "EdPsqNroNfs");
-    codigo("Empresa", Entidade::Empresa, EdPsqCodEmp, "EdPsqCodEmp", EdPsqApeEmp, "EdPsqApeEmp", BbPsqEmp, "BbPsqEmp");
-    codigo("Cliente", Entidade::Cliente, EdPsqCodCli, "EdPsqCodCli", EdPsqNomCli, "EdPsqNomCli", BbPsqCli, "BbPsqCli");
-    codigo("Vendedor", Entidade::Vendedor, EdPsqCodVen, "EdPsqCodVen", EdPsqNomVen, "EdPsqNomVen", BbPsqVen, "BbPsqVen");
+    EdPsqNumNfs = campoNumero(gb, "EdPsqNumNfs");
+    EdPsqNfsCli = campoNumero(gb, "EdPsqNfsCli");
+    EdPsqNroNfs = campoNumero(gb, "EdPsqNroNfs");
+    linhas.campo(QStringLiteral("Número do Pedido"), EdPsqNumRes);
+    linhas.campo(QStringLiteral("Estado de :"), EdPsqUfeDev);
+    linhas.campo(QStringLiteral("No. da Nota Fiscal de Venda :"), EdPsqNumNfs);
+    linhas.campo(QStringLiteral("Nota Fiscal\\Cliente"), EdPsqNfsCli);
+    linhas.campo(QStringLiteral("No. da Nota Fiscal de Entrada :"), EdPsqNroNfs);
+    linhas.codigo(QStringLiteral("Empresa"),
+                  campoCodigo(gb, Entidade::Empresa, EdPsqCodEmp, "EdPsqCodEmp", EdPsqApeEmp, "EdPsqApeEmp", BbPsqEmp, "BbPsqEmp"));
+    linhas.codigo(QStringLiteral("Cliente"),
+                  campoCodigo(gb, Entidade::Cliente, EdPsqCodCli, "EdPsqCodCli", EdPsqNomCli, "EdPsqNomCli", BbPsqCli, "BbPsqCli"));
+    linhas.codigo(QStringLiteral("Vendedor"),
+                  campoCodigo(gb, Entidade::Vendedor, EdPsqCodVen, "EdPsqCodVen", EdPsqNomVen, "EdPsqNomVen", BbPsqVen, "BbPsqVen"));
     EdPsqDteDv1 = campoData(gb, "EdPsqDteDv1");
     EdPsqDteDv2 = campoData(gb, "EdPsqDteDv2");
-    faixa("Realizada Em :", EdPsqDteDv1, EdPsqDteDv2);
+    linhas.faixa(QStringLiteral("Realizada Em :"), EdPsqDteDv1, EdPsqDteDv2);
     EdPsqTotDv1 = campoTexto(gb, "EdPsqTotDv1");
     EdPsqTotDv2 = campoTexto(gb, "EdPsqTotDv2");
-    faixa("Valor da Devolução", EdPsqTotDv1, EdPsqTotDv2);
+    linhas.faixa(QStringLiteral("Valor da Devolução"), EdPsqTotDv1, EdPsqTotDv2);
     EdPsqDteDv1->setText(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
     EdPsqDteDv2->setText(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
 
     QGroupBox *gbOrdem = nullptr;
     QGroupBox *gbImp = nullptr;
-    QButtonGroup *ordem = grupoOpcoes(gb, QStringLiteral(" Exibido por "),
-                                      {QStringLiteral("Cliente"), QStringLiteral("Vendedor"), QStringLiteral("Data de Devolução"),
-                                       QStringLiteral("Número da Nota Fiscal")},
-                                      3, "rgOrdem", &gbOrdem, false);
-    QButtonGroup *impresso = grupoOpcoes(gb, QStringLiteral(" Impressão Confirmada ? "),
-                                         {QStringLiteral("Sim"), QStringLiteral("Nao"), QStringLiteral("Todos")}, 2,
-                                         "rgImpresso", &gbImp, false);
-    rbCliente = static_cast<QRadioButton *>(ordem->button(0));
-    rbVendedor = static_cast<QRadioButton *>(ordem->button(1));
-    rbData = static_cast<QRadioButton *>(ordem->button(2));
-    rbNota = static_cast<QRadioButton *>(ordem->button(3));
-    rbImpSim = static_cast<QRadioButton *>(impresso->button(0));
-    rbImpNao = static_cast<QRadioButton *>(impresso->button(1));
-    rbImpTodos = static_cast<QRadioButton *>(impresso->button(2));
+    grupoOpcoes(gb, QStringLiteral(" Exibido por "),
+                {{QStringLiteral("Cliente"), &rbCliente}, {QStringLiteral("Vendedor"), &rbVendedor},
+                 {QStringLiteral("Data de Devolução"), &rbData}, {QStringLiteral("Número da Nota Fiscal"), &rbNota}},
+                3, "rgOrdem", &gbOrdem, false);
+    grupoOpcoes(gb, QStringLiteral(" Impressão Confirmada ? "),
+                {{QStringLiteral("Sim"), &rbImpSim}, {QStringLiteral("Nao"), &rbImpNao}, {QStringLiteral("Todos"), &rbImpTodos}},
+                2, "rgImpresso", &gbImp, false);
     g->addWidget(gbOrdem, 0, 3, 5, 1);
     g->addWidget(gbImp, 5, 3, 5, 1);
     layout->addWidget(gb);

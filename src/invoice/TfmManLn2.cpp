@@ -21,6 +21,7 @@
 #include "invoice/ReimpressaoNota.h"
 #include "invoice/TfmManSeg.h"
 #include "platform/db/DataSource.h"
+#include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/widgets/Application.h"
 #include "platform/widgets/DateEdit.h"
@@ -63,19 +64,12 @@ TfmManLn2::TfmManLn2(QWidget *parent) : TfmListaFiltrada(parent)
     EdPsqNumRes = campoNumero(filtro, "EdPsqNumRes");
     EdPsqUfeFat = campoEstado(filtro, "EdPsqUfeFat");
     EdPsqNroNfs = campoNumero(filtro, "EdPsqNroNfs");
-    const CampoCodigo emp = campoCodigo(filtro, Entidade::Empresa, "EdPsqCodEmp", "EdPsqNomEmp", "BbPsqEmp",
-                                        QStringLiteral("NomEmp"));
-    const CampoCodigo cli = campoCodigo(filtro, Entidade::Cliente, "EdPsqCodCli", "EdPsqNomCli", "BbPsqCli");
-    const CampoCodigo ven = campoCodigo(filtro, Entidade::Vendedor, "EdPsqCodVen", "EdPsqNomVen", "BbPsqVen");
-    EdPsqCodEmp = emp.codigo;
-    EdPsqNomEmp = emp.nome;
-    BbPsqEmp = emp.botao;
-    EdPsqCodCli = cli.codigo;
-    EdPsqNomCli = cli.nome;
-    BbPsqCli = cli.botao;
-    EdPsqCodVen = ven.codigo;
-    EdPsqNomVen = ven.nome;
-    BbPsqVen = ven.botao;
+    const CampoCodigo emp = campoCodigo(filtro, Entidade::Empresa, EdPsqCodEmp, "EdPsqCodEmp", EdPsqNomEmp, "EdPsqNomEmp",
+                                        BbPsqEmp, "BbPsqEmp", QStringLiteral("NomEmp"));
+    const CampoCodigo cli = campoCodigo(filtro, Entidade::Cliente, EdPsqCodCli, "EdPsqCodCli", EdPsqNomCli, "EdPsqNomCli",
+                                        BbPsqCli, "BbPsqCli");
+    const CampoCodigo ven = campoCodigo(filtro, Entidade::Vendedor, EdPsqCodVen, "EdPsqCodVen", EdPsqNomVen, "EdPsqNomVen",
+                                        BbPsqVen, "BbPsqVen");
     auto data = [filtro](const char *nome) {
         auto *d = new DateEdit(filtro);
         d->setObjectName(QString::fromLatin1(nome));
@@ -198,7 +192,7 @@ TfmManLn2::TfmManLn2(QWidget *parent) : TfmListaFiltrada(parent)
     acompanhaLinha(DsPed, [this] { DsPedDataChange(); });
 
     FormCreate();
-    ReimpressaoNota::abreListaDoDia(*FatPed, QDate::currentDate(), RestricaoEmpresa::doLogin());
+    ReimpressaoNota::abreListaDoDia(*FatPed, QDate::currentDate(), empresas());
     FatPe2->open();
     DsPedDataChange();
     fmManLn2 = this;
@@ -242,9 +236,14 @@ void TfmManLn2::bSelecionarClick()
     f.define(QStringLiteral("DTERES2"), EdPsqDteres2->date());
     f.define(QStringLiteral("DTEFAT1"), EdPsqDtfRes1->date());
     f.define(QStringLiteral("DTEFAT2"), EdPsqDtfRes2->date());
-    FatPe2->close();
-    ReimpressaoNota::abreLista(*FatPed, f, rgOrdem->checkedId(), RestricaoEmpresa::doLogin());
-    FatPe2->open();
+    {
+        // The first page and the items of its first invoice in one short transaction.
+        TransactionScope leitura;
+        FatPe2->close();
+        ReimpressaoNota::abreLista(*FatPed, f, rgOrdem->checkedId(), empresas());
+        FatPe2->open();
+        leitura.commit();
+    }
     DsPedDataChange();
     grPed->setFocus();
 }
@@ -311,7 +310,7 @@ void TfmManLn2::bImprimirClick()
         return;
     const ChaveFaturamento k = ReimpressaoNota::chaveAtual(*FatPed);
     FatPe2->close();
-    ReimpressaoNota::abreFaturamento(*FatPed, k, RestricaoEmpresa::doLogin());
+    ReimpressaoNota::abreFaturamento(*FatPed, k, empresas());
     FatPe2->open();
     DsPedDataChange();
     if (FatPed->isEmpty() || FatPed->value(QStringLiteral("CODEMP")).toInt() <= 0)

@@ -50,61 +50,38 @@ TfmManLn5::TfmManLn5(QWidget *parent) : TfmListaFiltrada(parent)
 
     QGridLayout *g = nullptr;
     QGroupBox *gb = areaFiltros(&g);
-    int linha = 0;
-    auto faixa = [&](const char *rotulo, QLineEdit *a, QLineEdit *b) {
-        g->addWidget(new QLabel(QString::fromUtf8(rotulo), gb), linha, 0);
-        g->addWidget(a, linha, 1);
-        g->addWidget(new QLabel(QStringLiteral("a"), gb), linha, 2);
-        g->addWidget(b, linha, 3);
-        ++linha;
-    };
-    auto codigo = [&](const char *rotulo, Entidade entidade, QLineEdit *&c, const char *nc, QLineEdit *&n, const char *nn,
-                      QPushButton *&b, const char *nb) {
-        g->addWidget(new QLabel(QString::fromUtf8(rotulo), gb), linha, 0);
-        const CampoCodigo campos = campoCodigo(gb, entidade, nc, nn, nb);
-        c = campos.codigo;
-        n = campos.nome;
-        b = campos.botao;
-        auto *h = new QHBoxLayout;
-        h->setContentsMargins(0, 0, 0, 0);
-        h->addWidget(c);
-        h->addWidget(b);
-        g->addLayout(h, linha, 1);
-        g->addWidget(n, linha, 2, 1, 2);
-        ++linha;
-    };
+    LinhasFiltro linhas{g, gb};
     EdPsqNumRes1 = campoNumero(gb, "EdPsqNumRes1");
     EdPsqNumRes2 = campoNumero(gb, "EdPsqNumRes2");
-    faixa("Número do Pedido", EdPsqNumRes1, EdPsqNumRes2);
+    linhas.faixa(QStringLiteral("Número do Pedido"), EdPsqNumRes1, EdPsqNumRes2, true);
     EdPsqNroNfs1 = campoNumero(gb, "EdPsqNroNfs1");
     EdPsqNroNfs2 = campoNumero(gb, "EdPsqNroNfs2");
-    faixa("Nota Fiscal :", EdPsqNroNfs1, EdPsqNroNfs2);
-    codigo("Empresa", Entidade::Empresa, EdPsqCodEmp, "EdPsqCodEmp", EdPsqApeEmp, "EdPsqApeEmp", BbPsqEmp, "BbPsqEmp");
-    codigo("Cliente", Entidade::Cliente, EdPsqCodCli, "EdPsqCodCli", EdPsqNomCli, "EdPsqNomCli", BbPsqCli, "BbPsqCli");
-    codigo("Vendedor", Entidade::Vendedor, EdPsqCodVen, "EdPsqCodVen", EdPsqNomVen, "EdPsqNomVen", BbPsqVen, "BbPsqVen");
-    codigo("Local de Cobrança", Entidade::Banco, EdPsqCodBan, "EdPsqCodBan", EdPsqNomBan, "EdPsqNomBan", bPsqBan, "bPsqBan");
+    linhas.faixa(QStringLiteral("Nota Fiscal :"), EdPsqNroNfs1, EdPsqNroNfs2, true);
+    linhas.codigo(QStringLiteral("Empresa"),
+                  campoCodigo(gb, Entidade::Empresa, EdPsqCodEmp, "EdPsqCodEmp", EdPsqApeEmp, "EdPsqApeEmp", BbPsqEmp, "BbPsqEmp"), 2);
+    linhas.codigo(QStringLiteral("Cliente"),
+                  campoCodigo(gb, Entidade::Cliente, EdPsqCodCli, "EdPsqCodCli", EdPsqNomCli, "EdPsqNomCli", BbPsqCli, "BbPsqCli"), 2);
+    linhas.codigo(QStringLiteral("Vendedor"),
+                  campoCodigo(gb, Entidade::Vendedor, EdPsqCodVen, "EdPsqCodVen", EdPsqNomVen, "EdPsqNomVen", BbPsqVen, "BbPsqVen"), 2);
+    linhas.codigo(QStringLiteral("Local de Cobrança"),
+                  campoCodigo(gb, Entidade::Banco, EdPsqCodBan, "EdPsqCodBan", EdPsqNomBan, "EdPsqNomBan", bPsqBan, "bPsqBan"), 2);
     EdPsqDteFat1 = campoData(gb, "EdPsqDteFat1");
     EdPsqDteFat2 = campoData(gb, "EdPsqDteFat2");
-    faixa("Faturado Em", EdPsqDteFat1, EdPsqDteFat2);
+    linhas.faixa(QStringLiteral("Faturado Em"), EdPsqDteFat1, EdPsqDteFat2, true);
     EdPsqTotFat1 = campoTexto(gb, "EdPsqTotFat1");
     EdPsqTotFat2 = campoTexto(gb, "EdPsqTotFat2");
-    faixa("Valor da Nota", EdPsqTotFat1, EdPsqTotFat2);
+    linhas.faixa(QStringLiteral("Valor da Nota"), EdPsqTotFat1, EdPsqTotFat2, true);
 
     QGroupBox *gbStatus = nullptr;
     QGroupBox *gbTipo = nullptr;
-    QButtonGroup *status = grupoOpcoes(gb, QStringLiteral(" Status "),
-                                       {QStringLiteral("Nao Canc/Devolvidos"), QStringLiteral("Canc/Devolvidos"),
-                                        QStringLiteral("Todos")},
-                                       0, "rgStatus", &gbStatus, false);
-    QButtonGroup *tipo = grupoOpcoes(gb, QStringLiteral(" Tipo "),
-                                     {QStringLiteral("Recebidos"), QStringLiteral("Não Recebidos"), QStringLiteral("Todos")}, 1,
-                                     "rgTipo", &gbTipo, false);
-    rbNaoCanc = static_cast<QRadioButton *>(status->button(0));
-    rbCanc = static_cast<QRadioButton *>(status->button(1));
-    rbStatusTodos = static_cast<QRadioButton *>(status->button(2));
-    rbRecebidos = static_cast<QRadioButton *>(tipo->button(0));
-    rbNaoRecebidos = static_cast<QRadioButton *>(tipo->button(1));
-    rbTipoTodos = static_cast<QRadioButton *>(tipo->button(2));
+    grupoOpcoes(gb, QStringLiteral(" Status "),
+                {{QStringLiteral("Nao Canc/Devolvidos"), &rbNaoCanc}, {QStringLiteral("Canc/Devolvidos"), &rbCanc},
+                 {QStringLiteral("Todos"), &rbStatusTodos}},
+                0, "rgStatus", &gbStatus, false);
+    grupoOpcoes(gb, QStringLiteral(" Tipo "),
+                {{QStringLiteral("Recebidos"), &rbRecebidos}, {QStringLiteral("Não Recebidos"), &rbNaoRecebidos},
+                 {QStringLiteral("Todos"), &rbTipoTodos}},
+                1, "rgTipo", &gbTipo, false);
     g->addWidget(gbStatus, 0, 4, 4, 1);
     g->addWidget(gbTipo, 4, 4, 4, 1);
     layout->addWidget(gb);
@@ -208,7 +185,7 @@ void TfmManLn5::bSelecionarClick()
     if (QWidget *w = focusWidget(); w && w != grDup)
         bSelecionar->setFocus();
     try {
-        DuplicatasTrabalho::seleciona(ChaveDup, gCodUsu, filtro(), RestricaoEmpresa::doLogin());
+        DuplicatasTrabalho::seleciona(ChaveDup, gCodUsu, filtro(), empresas());
     } catch (const FiltroLista::ValorInvalido &v) {
         MostraMensagem(v.mensagem, QStringLiteral("E"));
         return;

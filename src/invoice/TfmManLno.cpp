@@ -49,7 +49,7 @@ TfmManLno::TfmManLno(QWidget *parent, VarianteNota variante) : TfmListaFiltrada(
     setAttribute(Qt::WA_DeleteOnClose);
 
     PedLib = new Query(this, QStringLiteral("PedLib"));
-    LiberacoesFaturamento::preparaLista(*PedLib, {}, RestricaoEmpresa::doLogin());
+    LiberacoesFaturamento::preparaLista(*PedLib, {}, empresas());
     PedLib->setKeyFields(QStringLiteral("CODEMP;DTERES;NUMRES;SEQLIB"));
     PedLib->field(QStringLiteral("TOTLIB")).setDisplayFormat(QStringLiteral("###,###,##0.00"));
     PedLib->field(QStringLiteral("TOTGER")).setDisplayFormat(QStringLiteral("###,###,##0.00"));
@@ -203,7 +203,7 @@ void TfmManLno::Reabre(const ChaveLiberacao &localiza)
 
 void TfmManLno::bAtualizarClick()
 {
-    LiberacoesFaturamento::preparaLista(*PedLib, EdPsqNumRes->text(), RestricaoEmpresa::doLogin());
+    LiberacoesFaturamento::preparaLista(*PedLib, EdPsqNumRes->text(), empresas());
     PedLib->open();
     AtualizaPainelCliente();
 }
