@@ -2,6 +2,7 @@
 
 #include <QSqlQuery>
 
+#include "app/ContextoLogin.h"
 #include "app/Funcoes.h"
 #include "platform/db/Database.h"
 #include "platform/db/FiltroLista.h"
@@ -44,8 +45,7 @@ void DuplicatasTrabalho::encerra(const QString &chave)
     tr.commit();
 }
 
-int DuplicatasTrabalho::seleciona(const QString &chave, int codUsu, const FiltroDuplicatas &f,
-                                   const RestricaoEmpresa &empresas)
+int DuplicatasTrabalho::seleciona(const QString &chave, const ContextoLogin &contexto, const FiltroDuplicatas &f)
 {
     FiltroLista fl;
     fl.adiciona(QStringLiteral("CODEMP"), QStringLiteral("FinCrp.CodEmp"), FiltroLista::Igual, FiltroLista::Inteiro)
@@ -88,11 +88,11 @@ int DuplicatasTrabalho::seleciona(const QString &chave, int codUsu, const Filtro
     DefineValorAcimaDeZero(fl, QStringLiteral("TOTCRE2"), f.totFat2);
 
     QString extra;
-    if (empresas.restrito) {
-        if (empresas.seqImp < 1)
+    if (contexto.modoRestrito()) {
+        if (contexto.seqImp < 1)
             extra += QStringLiteral(" and GerEmp.CodFil > 0");
         else
-            fl.define(QStringLiteral("SEQIMP"), empresas.seqImp);
+            fl.define(QStringLiteral("SEQIMP"), contexto.seqImp);
     }
     switch (f.status) {
     case FiltroDuplicatas::NaoCanceladas:
@@ -116,7 +116,7 @@ int DuplicatasTrabalho::seleciona(const QString &chave, int codUsu, const Filtro
         break;
     }
 
-    QVariantMap params{{QStringLiteral("ArqDup"), chave}, {QStringLiteral("CodUsu"), codUsu}};
+    QVariantMap params{{QStringLiteral("ArqDup"), chave}, {QStringLiteral("CodUsu"), contexto.codUsu}};
     for (const auto &[nome, valor] : fl.parametros())
         params.insert(nome, valor);
     TransactionScope tr;

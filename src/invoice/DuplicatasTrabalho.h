@@ -23,9 +23,10 @@ QString abre(int codUsu);
 /// Removes this opening's rows and registration, then the rows of other openings that ended.
 void encerra(const QString &chave);
 /// Replaces this opening's rows by the instalments that the filter selects, each marked for
-/// printing; every typed value is a bound parameter. Answers the rows copied. Throws
+/// printing, for the user of `contexto` and within its restricted company mode; every typed
+/// value is a bound parameter. Answers the rows copied. Throws
 /// FiltroLista::ValorInvalido for a value that does not read, DbError from the database.
-int seleciona(const QString &chave, int codUsu, const FiltroDuplicatas &filtro, const RestricaoEmpresa &empresas);
+int seleciona(const QString &chave, const ContextoLogin &contexto, const FiltroDuplicatas &filtro);
 /// The statement of the work list (parameter ArqDup).
 QString sqlLista();
 }

@@ -3,53 +3,44 @@
 #include <QLineEdit>
 #include <QVariantMap>
 
-#include "app/Globais.h"
+#include "app/ContextoLogin.h"
 #include "app/Mensagens.h"
 #include "platform/db/Database.h"
 #include "platform/db/Decimal.h"
 #include "platform/db/FiltroLista.h"
 #include "platform/db/Query.h"
 
-RestricaoEmpresa RestricaoEmpresa::doLogin()
+QString CondicaoEmpresa(const ContextoLogin &contexto, const QString &coluna)
 {
-    if (gFlgDel != QLatin1String("Sim"))
-        CarregaFlgDel();
-    return {gFlgDel == QLatin1String("Sim"), gSeqImp};
-}
-
-QString RestricaoEmpresa::condicao(const QString &coluna) const
-{
-    if (!restrito)
+    if (!contexto.modoRestrito())
         return {};
-    if (seqImp > 0)
+    if (contexto.seqImp > 0)
         return QStringLiteral(" and %1 = :R_SEQIMP").arg(coluna);
     return QStringLiteral(" and %1 in (Select GerEmp.CodEmp From GerEmp Where GerEmp.CodFil > 0)").arg(coluna);
 }
 
-void RestricaoEmpresa::vincula(Query &q) const
+void VinculaEmpresa(Query &q, const ContextoLogin &contexto)
 {
     if (q.hasParam(QStringLiteral("R_SEQIMP")))
-        q.setParam(QStringLiteral("R_SEQIMP"), seqImp);
+        q.setParam(QStringLiteral("R_SEQIMP"), contexto.seqImp);
 }
 
-void ConfereEmpresaDoFiltro(QLineEdit *codigo, QLineEdit *nome, const QString &coluna)
+void ConfereEmpresaDoFiltro(const ContextoLogin &contexto, QLineEdit *codigo, QLineEdit *nome, const QString &coluna)
 {
     const QString cod = codigo->text().trimmed();
     if (cod.isEmpty()) {
         nome->clear();
         return;
     }
-    if (gFlgDel != QLatin1String("Sim"))
-        CarregaFlgDel();
     // The column is one of the program's own names, never typed text.
     QString sql = QStringLiteral("Select %1 From GerEmp Where GerEmp.CodEmp = :Cod").arg(coluna);
     QVariantMap p{{QStringLiteral("Cod"), cod.toLongLong()}};
-    if (gFlgDel == QLatin1String("Sim")) {
-        if (gSeqImp <= 0) {
+    if (contexto.modoRestrito()) {
+        if (contexto.seqImp <= 0) {
             sql += QStringLiteral(" and GerEmp.CodFil > 0");
         } else {
             sql += QStringLiteral(" and GerEmp.CodEmp = :SeqImp");
-            p.insert(QStringLiteral("SeqImp"), gSeqImp);
+            p.insert(QStringLiteral("SeqImp"), contexto.seqImp);
         }
     }
     const QString texto = Database::cleaned(Database::scalar(sql, p)).toString().trimmed();
@@ -69,11 +60,12 @@ void MostraNomeDoCodigo(QLineEdit *codigo, QLineEdit *nome, const QString &sql)
                                       .trimmed());
 }
 
-void MostraNomeDaEntidade(EntidadeFiltro entidade, QLineEdit *codigo, QLineEdit *nome, const QString &colunaEmpresa)
+void MostraNomeDaEntidade(const ContextoLogin &contexto, EntidadeFiltro entidade, QLineEdit *codigo, QLineEdit *nome,
+                          const QString &colunaEmpresa)
 {
     switch (entidade) {
     case EntidadeFiltro::Empresa:
-        ConfereEmpresaDoFiltro(codigo, nome, colunaEmpresa);
+        ConfereEmpresaDoFiltro(contexto, codigo, nome, colunaEmpresa);
         return;
     case EntidadeFiltro::Cliente:
         MostraNomeDoCodigo(codigo, nome, QStringLiteral("Select NomCli From FinCli Where CodCli = :Cod"));

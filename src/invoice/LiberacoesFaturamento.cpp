@@ -2,6 +2,7 @@
 
 #include <QSqlQuery>
 
+#include "app/ContextoLogin.h"
 #include "app/Funcoes.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
@@ -35,7 +36,7 @@ bool lnoConflito(const DbError &e)
 
 namespace LiberacoesFaturamento {
 
-void preparaLista(Query &q, const QString &numRes, const RestricaoEmpresa &empresas)
+void preparaLista(Query &q, const QString &numRes, const ContextoLogin &contexto)
 {
     q.close();
     FiltroLista filtros;
@@ -46,11 +47,11 @@ void preparaLista(Query &q, const QString &numRes, const RestricaoEmpresa &empre
     // Only digits reach the box; a number too long for an order matches nothing.
     if (!n.isEmpty())
         filtros.define(QStringLiteral("NUMRES"), ok && v >= 0 && v <= 2147483647 ? int(v) : -1);
-    q.setSql(kLnoSelect + filtros.condicao() + empresas.condicao(QStringLiteral("PedLib.CodEmp"))
+    q.setSql(kLnoSelect + filtros.condicao() + CondicaoEmpresa(contexto, QStringLiteral("PedLib.CodEmp"))
              + QStringLiteral("\nOrder by PedLib.NumRes"));
     for (const auto &[nome, valor] : filtros.parametros())
         q.setParam(nome, valor);
-    empresas.vincula(q);
+    VinculaEmpresa(q, contexto);
 }
 
 void preparaChave(Query &q, const ChaveLiberacao &c)

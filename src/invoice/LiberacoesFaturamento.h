@@ -29,7 +29,7 @@ namespace LiberacoesFaturamento {
 /// The list's statement: releases "Concluido" or "Faturando", with the client's name, limited
 /// to the login's companies. `numRes` blank lists every release; otherwise only that order
 /// number (digits only). Sets text and parameters of the query.
-void preparaLista(Query &q, const QString &numRes, const RestricaoEmpresa &empresas);
+void preparaLista(Query &q, const QString &numRes, const ContextoLogin &contexto);
 /// The list narrowed to one release (the keyed re-query of the actions).
 void preparaChave(Query &q, const ChaveLiberacao &chave);
 /// The open invoicings of the current release, as the detail of the list.

@@ -1,5 +1,6 @@
 #include "invoice/ReimpressaoNota.h"
 
+#include "app/ContextoLogin.h"
 #include "invoice/GravaLinha.h"
 
 #include "platform/db/Database.h"
@@ -14,13 +15,13 @@ QVariantMap rnChave(const ChaveFaturamento &k)
             {QStringLiteral("l"), k.seqLib}, {QStringLiteral("f"), k.seqFat}};
 }
 
-void rnAbre(Query &q, const QString &sql, const QList<QPair<QString, QVariant>> &params, const RestricaoEmpresa &empresas)
+void rnAbre(Query &q, const QString &sql, const QList<QPair<QString, QVariant>> &params, const ContextoLogin &contexto)
 {
     q.close();
     q.setSql(sql);
     for (const auto &p : params)
         q.setParam(p.first, p.second);
-    empresas.vincula(q);
+    VinculaEmpresa(q, contexto);
     q.open();
 }
 }
@@ -90,25 +91,25 @@ void preparaLista(Query &lista, Query &itens)
     itens.setMaster(&lista, QStringLiteral("CodEmp;DteRes;NumRes;SeqLib;SeqFat"));
 }
 
-void abreLista(Query &q, const FiltroLista &f, int exibidoPor, const RestricaoEmpresa &empresas)
+void abreLista(Query &q, const FiltroLista &f, int exibidoPor, const ContextoLogin &contexto)
 {
-    rnAbre(q, selectBase() + empresas.condicao(QStringLiteral("FatPed.CodEmp")) + f.condicao() + ordem(exibidoPor),
-           f.parametros(), empresas);
+    rnAbre(q, selectBase() + CondicaoEmpresa(contexto, QStringLiteral("FatPed.CodEmp")) + f.condicao() + ordem(exibidoPor),
+           f.parametros(), contexto);
 }
 
-void abreListaDoDia(Query &q, const QDate &dia, const RestricaoEmpresa &empresas)
+void abreListaDoDia(Query &q, const QDate &dia, const ContextoLogin &contexto)
 {
     rnAbre(q,
-           selectBase() + empresas.condicao(QStringLiteral("FatPed.CodEmp"))
+           selectBase() + CondicaoEmpresa(contexto, QStringLiteral("FatPed.CodEmp"))
                + QStringLiteral(" and FatPed.DteFat = :DteFat and FatPed.SitFat = 'Faturado'"
                                 " Order by FatPed.DteFat,FatPed.NroNfs"),
-           {{QStringLiteral("DteFat"), dia}}, empresas);
+           {{QStringLiteral("DteFat"), dia}}, contexto);
 }
 
-void abreFaturamento(Query &q, const ChaveFaturamento &k, const RestricaoEmpresa &empresas)
+void abreFaturamento(Query &q, const ChaveFaturamento &k, const ContextoLogin &contexto)
 {
     rnAbre(q,
-           selectBase() + empresas.condicao(QStringLiteral("FatPed.CodEmp"))
+           selectBase() + CondicaoEmpresa(contexto, QStringLiteral("FatPed.CodEmp"))
                + QStringLiteral(" and FatPed.CodEmp = :CodEmp and FatPed.DteRes = :DteRes and FatPed.NumRes = :NumRes"
                                 " and FatPed.SeqLib = :SeqLib and FatPed.SeqFat = :SeqFat"),
            {{QStringLiteral("CodEmp"), k.codEmp},
@@ -116,7 +117,7 @@ void abreFaturamento(Query &q, const ChaveFaturamento &k, const RestricaoEmpresa
             {QStringLiteral("NumRes"), k.numRes},
             {QStringLiteral("SeqLib"), k.seqLib},
             {QStringLiteral("SeqFat"), k.seqFat}},
-           empresas);
+           contexto);
 }
 
 ChaveFaturamento chaveAtual(const Query &q)

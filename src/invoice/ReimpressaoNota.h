@@ -30,11 +30,11 @@ QString sqlItens();
 void preparaLista(Query &lista, Query &itens);
 
 /// Opens the list: base + the login's companies + filters + ordering, every value bound.
-void abreLista(Query &q, const FiltroLista &f, int exibidoPor, const RestricaoEmpresa &empresas);
+void abreLista(Query &q, const FiltroLista &f, int exibidoPor, const ContextoLogin &contexto);
 /// The list at start: the given day's invoices that are "Faturado".
-void abreListaDoDia(Query &q, const QDate &dia, const RestricaoEmpresa &empresas);
+void abreListaDoDia(Query &q, const QDate &dia, const ContextoLogin &contexto);
 /// The list narrowed to one invoicing.
-void abreFaturamento(Query &q, const ChaveFaturamento &chave, const RestricaoEmpresa &empresas);
+void abreFaturamento(Query &q, const ChaveFaturamento &chave, const ContextoLogin &contexto);
 
 /// The key of the list's current row.
 ChaveFaturamento chaveAtual(const Query &q);

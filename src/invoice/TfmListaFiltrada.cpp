@@ -17,7 +17,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "app/Globais.h"
+#include "app/ContextoLogin.h"
 #include "app/Mensagens.h"
 #include "app/TfmPreview.h"
 #include "invoice/PesquisaFiltro.h"
@@ -47,8 +47,9 @@ private:
 };
 }
 
-TfmListaFiltrada::TfmListaFiltrada(QWidget *parent) : TfmPadrao(parent), m_empresas(RestricaoEmpresa::doLogin())
+TfmListaFiltrada::TfmListaFiltrada(QWidget *parent) : TfmPadrao(parent)
 {
+    contextoComModo();
     m_foco = connectGuarded(qApp, &QApplication::focusChanged, this, &TfmListaFiltrada::focoMudou);
 }
 
@@ -118,8 +119,8 @@ TfmListaFiltrada::CampoCodigo TfmListaFiltrada::campoCodigo(QWidget *pai, Entida
     c.botao->setToolTip(QString::fromUtf8(dicas[int(entidade)]));
     c.botao->setFocusPolicy(Qt::NoFocus);
     m_codigos.append({entidade, c});
-    connectGuarded(c.codigo, &QLineEdit::editingFinished, this, [entidade, c, colunaEmpresa] {
-        MostraNomeDaEntidade(entidade, c.codigo, c.nome, colunaEmpresa);
+    connectGuarded(c.codigo, &QLineEdit::editingFinished, this, [this, entidade, c, colunaEmpresa] {
+        MostraNomeDaEntidade(contextoComModo(), entidade, c.codigo, c.nome, colunaEmpresa);
     });
     connectGuarded(c.botao, &QPushButton::clicked, this, [this, c] { codigoTecla(c.codigo, Qt::Key_F1); });
     return c;
@@ -306,13 +307,12 @@ bool TfmListaFiltrada::painelAberto() const
     return false;
 }
 
-bool TfmListaFiltrada::podeAbrirPainel(const Query &q) const
+bool TfmListaFiltrada::podeAbrirPainel(const Query &q)
 {
     if (painelAberto() || !q.isActive() || q.isEmpty() || q.value(QStringLiteral("CODEMP")).toInt() <= 0)
         return false;
-    if (gFlgDel != QLatin1String("Sim"))
-        CarregaFlgDel();
-    return gFlgDel == QLatin1String("Nao") || gFlgDel.isEmpty();
+    const QString &modo = contextoComModo().flgDel;
+    return modo == QLatin1String("Nao") || modo.isEmpty();
 }
 
 void TfmListaFiltrada::mostraPainel(QWidget *painel)

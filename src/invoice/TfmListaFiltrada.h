@@ -31,7 +31,8 @@ class Query;
 /// and the printing and export of the list, reached from the list's pop-up menu.
 ///
 /// A list declares its controls, its grid and its panels in its constructor; its statements
-/// come from a repository of its own, which builds them from a FiltroLista.
+/// come from a repository of its own, which builds them from a FiltroLista and the login
+/// context (whose restricted company mode is read when the list opens).
 class TfmListaFiltrada : public TfmPadrao
 {
     Q_OBJECT
@@ -49,9 +50,6 @@ public:
     bool ExportaLista(const QString &arquivo = {});
     /// The grid that is printed and exported.
     DbGrid *gradeLista() const { return m_grade; }
-    /// The companies the login sees, as the list's statements narrow them (taken when the
-    /// list opens).
-    const RestricaoEmpresa &empresas() const { return m_empresas; }
 
     using Entidade = EntidadeFiltro;
     struct CampoCodigo
@@ -123,7 +121,7 @@ protected:
                         std::function<void()> sai);
     /// Whether Space may open a panel on the current row of `q`: no panel open, a row with a
     /// company code above 0, and the login not in the restricted company mode.
-    bool podeAbrirPainel(const Query &q) const;
+    bool podeAbrirPainel(const Query &q);
     /// Shows the panel and focuses its first control.
     void mostraPainel(QWidget *painel);
     /// Leaving a panel: asks `pergunta` ("S": Ok / Cancela). Cancela returns to its first
@@ -164,7 +162,6 @@ private:
     Query *m_lista = nullptr;
     DbGrid *m_grade = nullptr;
     QString m_titulo;
-    RestricaoEmpresa m_empresas;
     QMetaObject::Connection m_foco;
     bool m_fechandoPainel = false;
     bool m_perguntando = false;

@@ -23,11 +23,8 @@
 #include "platform/widgets/DbGrid.h"
 #include "platform/widgets/ModalRunner.h"
 
-TfmManEne *fmManEne = nullptr;
-
 TfmManEne::TfmManEne(QWidget *parent) : TfmListaFiltrada(parent)
 {
-    fmManEne = this;
     setObjectName(QStringLiteral("fmManEne"));
     setWindowTitle(QStringLiteral("Reimpressão de Notas Fiscais"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -156,11 +153,7 @@ TfmManEne::TfmManEne(QWidget *parent) : TfmListaFiltrada(parent)
     DsDevDataChange();
 }
 
-TfmManEne::~TfmManEne()
-{
-    if (fmManEne == this)
-        fmManEne = nullptr;
-}
+TfmManEne::~TfmManEne() = default;
 
 void TfmManEne::showEvent(QShowEvent *e)
 {
@@ -218,11 +211,11 @@ void TfmManEne::NumeroExit(QLineEdit *ed)
     EdPsqTotDv2->setText(QStringLiteral("0,00"));
 }
 
-void TfmManEne::EdPsqCodEmpExit() { MostraNomeDaEntidade(Entidade::Empresa, EdPsqCodEmp, EdPsqApeEmp, QStringLiteral("ApeEmp")); }
+void TfmManEne::EdPsqCodEmpExit() { MostraNomeDaEntidade(contextoComModo(), Entidade::Empresa, EdPsqCodEmp, EdPsqApeEmp, QStringLiteral("ApeEmp")); }
 
-void TfmManEne::EdPsqCodCliExit() { MostraNomeDaEntidade(Entidade::Cliente, EdPsqCodCli, EdPsqNomCli, {}); }
+void TfmManEne::EdPsqCodCliExit() { MostraNomeDaEntidade(contextoComModo(), Entidade::Cliente, EdPsqCodCli, EdPsqNomCli, {}); }
 
-void TfmManEne::EdPsqCodVenExit() { MostraNomeDaEntidade(Entidade::Vendedor, EdPsqCodVen, EdPsqNomVen, {}); }
+void TfmManEne::EdPsqCodVenExit() { MostraNomeDaEntidade(contextoComModo(), Entidade::Vendedor, EdPsqCodVen, EdPsqNomVen, {}); }
 
 void TfmManEne::DsDevDataChange()
 {

@@ -67,4 +67,3 @@ protected:
     void keyPressEvent(QKeyEvent *e) override;
 };
 
-extern TfmManEne *fmManEne;

@@ -27,8 +27,6 @@
 #include "platform/widgets/DateEdit.h"
 #include "platform/widgets/ModalRunner.h"
 
-QPointer<TfmManLn2> fmManLn2;
-
 TfmManLn2::TfmManLn2(QWidget *parent) : TfmListaFiltrada(parent)
 {
     setObjectName(QStringLiteral("fmManLn2"));
@@ -192,17 +190,12 @@ TfmManLn2::TfmManLn2(QWidget *parent) : TfmListaFiltrada(parent)
     acompanhaLinha(DsPed, [this] { DsPedDataChange(); });
 
     FormCreate();
-    ReimpressaoNota::abreListaDoDia(*FatPed, QDate::currentDate(), empresas());
+    ReimpressaoNota::abreListaDoDia(*FatPed, QDate::currentDate(), contexto());
     FatPe2->open();
     DsPedDataChange();
-    fmManLn2 = this;
 }
 
-TfmManLn2::~TfmManLn2()
-{
-    if (fmManLn2 == this)
-        fmManLn2 = nullptr;
-}
+TfmManLn2::~TfmManLn2() = default;
 
 void TfmManLn2::DsPedDataChange()
 {
@@ -240,7 +233,7 @@ void TfmManLn2::bSelecionarClick()
         // The first page and the items of its first invoice in one short transaction.
         TransactionScope leitura;
         FatPe2->close();
-        ReimpressaoNota::abreLista(*FatPed, f, rgOrdem->checkedId(), empresas());
+        ReimpressaoNota::abreLista(*FatPed, f, rgOrdem->checkedId(), contexto());
         FatPe2->open();
         leitura.commit();
     }
@@ -264,7 +257,7 @@ void TfmManLn2::EdPsqNroNfsExit()
            EdPsqDteres1, EdPsqDteres2, EdPsqDtfRes1, EdPsqDtfRes2});
 }
 
-bool TfmManLn2::podeAlterar(const Query &q) const
+bool TfmManLn2::podeAlterar(const Query &q)
 {
     return m_podeAlterar && q.isActive() && podeAbrirPainel(q);
 }
@@ -310,7 +303,7 @@ void TfmManLn2::bImprimirClick()
         return;
     const ChaveFaturamento k = ReimpressaoNota::chaveAtual(*FatPed);
     FatPe2->close();
-    ReimpressaoNota::abreFaturamento(*FatPed, k, empresas());
+    ReimpressaoNota::abreFaturamento(*FatPed, k, contexto());
     FatPe2->open();
     DsPedDataChange();
     if (FatPed->isEmpty() || FatPed->value(QStringLiteral("CODEMP")).toInt() <= 0)

@@ -85,9 +85,8 @@ protected:
     void keyPressEvent(QKeyEvent *e) override;
 
 private:
-    bool podeAlterar(const Query &q) const;
+    bool podeAlterar(const Query &q);
 
     bool m_podeAlterar = false;
 };
 
-extern QPointer<TfmManLn2> fmManLn2;

@@ -130,7 +130,7 @@ TfmManLn5::TfmManLn5(QWidget *parent) : TfmListaFiltrada(parent)
     saida = TextOutputSettings::fromIni(IniFile(Paths::settingsFile(QStringLiteral("Config.ini"))),
                                         QStringLiteral("ImpressaoDuplicata"));
     FormCreate();
-    ChaveDup = DuplicatasTrabalho::abre(gCodUsu);
+    ChaveDup = DuplicatasTrabalho::abre(contexto().codUsu);
 }
 
 TfmManLn5::~TfmManLn5()
@@ -185,7 +185,7 @@ void TfmManLn5::bSelecionarClick()
     if (QWidget *w = focusWidget(); w && w != grDup)
         bSelecionar->setFocus();
     try {
-        DuplicatasTrabalho::seleciona(ChaveDup, gCodUsu, filtro(), empresas());
+        DuplicatasTrabalho::seleciona(ChaveDup, contexto(), filtro());
     } catch (const FiltroLista::ValorInvalido &v) {
         MostraMensagem(v.mensagem, QStringLiteral("E"));
         return;

@@ -12,9 +12,8 @@
 #include <QVBoxLayout>
 
 #include "app/Funcoes.h"
-#include "app/Globais.h"
 #include "app/Mensagens.h"
-#include "app/TfmManPri.h"
+#include "app/JanelaPrincipal.h"
 #include "app/ThGrid.h"
 #include "invoice/TfmManNot.h"
 #include "invoice/TfmManObp.h"
@@ -25,8 +24,6 @@
 #include "platform/files/IniFile.h"
 #include "platform/textprint/TextPrintJob.h"
 #include "platform/widgets/Application.h"
-
-QPointer<TfmManLno> fmManLno;
 
 namespace {
 QPushButton *lnoBotao(QWidget *pai, const char *nome, const QString &texto, const QString &dica, QHBoxLayout *lay)
@@ -49,7 +46,7 @@ TfmManLno::TfmManLno(QWidget *parent, VarianteNota variante) : TfmListaFiltrada(
     setAttribute(Qt::WA_DeleteOnClose);
 
     PedLib = new Query(this, QStringLiteral("PedLib"));
-    LiberacoesFaturamento::preparaLista(*PedLib, {}, empresas());
+    LiberacoesFaturamento::preparaLista(*PedLib, {}, contextoComModo());
     PedLib->setKeyFields(QStringLiteral("CODEMP;DTERES;NUMRES;SEQLIB"));
     PedLib->field(QStringLiteral("TOTLIB")).setDisplayFormat(QStringLiteral("###,###,##0.00"));
     PedLib->field(QStringLiteral("TOTGER")).setDisplayFormat(QStringLiteral("###,###,##0.00"));
@@ -128,15 +125,12 @@ TfmManLno::TfmManLno(QWidget *parent, VarianteNota variante) : TfmListaFiltrada(
     AtualizaPainelCliente();
     // Enter in the order-number box searches: the key is taken before the base form's focus move.
     qApp->installEventFilter(this);
-    fmManLno = this;
     EdPsqNumRes->setFocus();
 }
 
 TfmManLno::~TfmManLno()
 {
     qApp->removeEventFilter(this);
-    if (fmManLno == this)
-        fmManLno = nullptr;
 }
 
 TextOutputSettings &TfmManLno::SaidaSeparacao()
@@ -150,7 +144,7 @@ TextOutputSettings &TfmManLno::SaidaSeparacao()
 
 TfmManNot *TfmManLno::editorAberto() const
 {
-    return fmManNot && fmManNot->variante() == m_variante ? fmManNot.data() : nullptr;
+    return m_editor.data();
 }
 
 void TfmManLno::AtualizaPainelCliente()
@@ -173,7 +167,9 @@ bool TfmManLno::GuardaEditor()
     TfmManNot *ed = editorAberto();
     if (!ed)
         return false;
-    QWidget *janela = TfmManPri::subJanela(ed) ? static_cast<QWidget *>(TfmManPri::subJanela(ed)) : ed;
+    QWidget *janela = ed;
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(ed->parentWidget()))
+        janela = sub;
     janela->showNormal();
     janela->raise();
     ed->activateWindow();
@@ -201,9 +197,26 @@ void TfmManLno::Reabre(const ChaveLiberacao &localiza)
     AtualizaPainelCliente();
 }
 
+void TfmManLno::NotaFechada(const ChaveLiberacao &c, bool emitida)
+{
+    if (emitida)
+        EdPsqNumRes->clear();
+    const QString chave = QStringLiteral("CODEMP;DTERES;NUMRES;SEQLIB");
+    const QVariantList valores{c.codEmp, c.dteRes, c.numRes, c.seqLib};
+    const int linha = PedLib->isActive() ? PedLib->findRow(chave, valores) : -1;
+    if (linha < 0 || !PedLib->refreshRow(linha)) {
+        // Not read yet, or no longer listed: the list is read again.
+        Reabre(c);
+        return;
+    }
+    PedLib->locate(chave, valores);
+    FatPed->refresh();
+    AtualizaPainelCliente();
+}
+
 void TfmManLno::bAtualizarClick()
 {
-    LiberacoesFaturamento::preparaLista(*PedLib, EdPsqNumRes->text(), empresas());
+    LiberacoesFaturamento::preparaLista(*PedLib, EdPsqNumRes->text(), contextoComModo());
     PedLib->open();
     AtualizaPainelCliente();
 }
@@ -211,10 +224,13 @@ void TfmManLno::bAtualizarClick()
 void TfmManLno::AbreEditor()
 {
     auto *ed = new TfmManNot(nullptr, m_variante, {CodEmpSel, DteResSel, NumResSel, SeqLibSel}, SeqFatSel);
-    if (fmManPri)
-        fmManPri->MostraNaArea(ed);
-    else
-        ed->show();
+    ed->defineContexto(contexto());
+    m_editor = ed;
+    connectGuarded(ed, &TfmManNot::fechado, this, [this](const ChaveLiberacao &c, bool emitida) {
+        m_editor = nullptr;
+        NotaFechada(c, emitida);
+    });
+    MostraFormulario(ed);
 }
 
 void TfmManLno::Mu()

@@ -59,10 +59,13 @@ public:
 
     /// Where the picking list goes (the text printer's settings; tests send it to a file).
     static TextOutputSettings &SaidaSeparacao();
-    /// The editor of this list's kind that is open (null when none).
+    /// The editor this list opened, while it is open (null when none).
     TfmManNot *editorAberto() const;
     /// Re-reads the list and the invoicings, keeping the release when it is still listed.
     void Reabre(const ChaveLiberacao &localiza = {});
+    /// The editor of a release closed: its row is read again by its key (a release invoiced
+    /// leaves the list), and an issued note clears the order-number search.
+    void NotaFechada(const ChaveLiberacao &chave, bool emitida);
 
 protected:
     void keyPressEvent(QKeyEvent *e) override;
@@ -81,6 +84,6 @@ private:
     bool TeclaAcao(int tecla);
 
     VarianteNota m_variante;
+    /// The editor opened from this list; the editor-open guard looks at it alone.
+    QPointer<TfmManNot> m_editor;
 };
-
-extern QPointer<TfmManLno> fmManLno;

@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -215,8 +216,8 @@ void TestEne::refusals()
 void TestEne::listOfToday()
 {
     auto *fm = new TfmManEne;
+    QPointer<TfmManEne> aberto = fm;
     fm->show();
-    QCOMPARE(fmManEne, fm);
     // Today's returns with an entry note, by note number.
     QCOMPARE(fm->FatDev->recordCount(), 2);
     QCOMPARE(fm->FatDev->valueAt(0, fm->FatDev->field("NRONFS").index()).toInt(), 1234);
@@ -239,7 +240,7 @@ void TestEne::listOfToday()
     QTest::mouseClick(fm->bSelecionar, Qt::LeftButton);
     QCOMPARE(fm->FatDev->recordCount(), 1);
     fm->close();
-    QTRY_VERIFY(fmManEne == nullptr);
+    QTRY_VERIFY(aberto.isNull());
 }
 
 void TestEne::filtersBound()

@@ -9,6 +9,7 @@
 #include <QSqlQuery>
 #include <QTest>
 
+#include "app/ContextoLogin.h"
 #include "app/Globais.h"
 #include "invoice/ReimpressaoNota.h"
 #include "invoice/SegundaViaNota.h"
@@ -173,16 +174,15 @@ void TestLn2::filtros()
 
 void TestLn2::modoRestrito()
 {
+    ContextoLogin contexto;
+    contexto.flgDel = QStringLiteral("Sim");
+    contexto.seqImp = 2;
     Query q;
-    ReimpressaoNota::abreLista(q, ReimpressaoNota::filtros(), 3, RestricaoEmpresa{true, 2});
+    ReimpressaoNota::abreLista(q, ReimpressaoNota::filtros(), 3, contexto);
     QCOMPARE(q.recordCount(), 0); // only company 2
-    ReimpressaoNota::abreLista(q, ReimpressaoNota::filtros(), 3, RestricaoEmpresa{true, 1});
+    contexto.seqImp = 1;
+    ReimpressaoNota::abreLista(q, ReimpressaoNota::filtros(), 3, contexto);
     QCOMPARE(q.recordCount(), 3);
-    // The login's mode, read from the parameters.
-    gFlgDel = QStringLiteral("Sim");
-    gSeqImp = 2;
-    ReimpressaoNota::abreLista(q, ReimpressaoNota::filtros(), 3, RestricaoEmpresa::doLogin());
-    QCOMPARE(q.recordCount(), 0);
 }
 
 void TestLn2::dadosDaNotaGravaSoSuasColunas()

@@ -164,9 +164,7 @@ void TestLn2Form::comandoAbreOFormulario()
     QVERIFY(FormularioDisponivel("FAT020102"));
     std::unique_ptr<QWidget> w(CriaFormulario("FAT020102", "Reimpressão", nullptr));
     QVERIFY(qobject_cast<TfmManLn2 *>(w.get()));
-    QCOMPARE(fmManLn2.data(), w.get());
-    w.reset();
-    QVERIFY(fmManLn2.isNull());
+    QCOMPARE(w->objectName(), QStringLiteral("fmManLn2"));
 }
 
 void TestLn2Form::pesquisaDeVendedorPorF1()
