@@ -36,7 +36,9 @@ QString selectBase()
 FiltroLista filtros()
 {
     FiltroLista f;
-    f.adiciona(QStringLiteral("FLGIMP"), QStringLiteral("FatPed.FlgImp"), FiltroLista::Igual, FiltroLista::Texto);
+    // A note without the mark was never confirmed: it reads as "Nao".
+    f.adiciona(QStringLiteral("FLGIMP"), QStringLiteral("Coalesce(FatPed.FlgImp, 'Nao')"), FiltroLista::Igual,
+               FiltroLista::Texto);
     f.adiciona(QStringLiteral("NUMRES"), QStringLiteral("FatPed.NumRes"), FiltroLista::Igual, FiltroLista::Inteiro)
         .rotula(QStringLiteral("NUMRES"), QStringLiteral("Número do Pedido"));
     f.adiciona(QStringLiteral("CODEMP"), QStringLiteral("FatPed.CodEmp"), FiltroLista::Igual, FiltroLista::Inteiro)
@@ -144,7 +146,7 @@ bool confirmaImpressao(const ChaveFaturamento &chave)
 {
     TransactionScope t;
     QSqlQuery q = Database::exec(QStringLiteral("update FatPed set FLGATU = 'F', FLGIMP = 'Sim'") + RN_CHAVE
-                                     + QStringLiteral(" and FLGIMP = 'Nao'"),
+                                     + QStringLiteral(" and Coalesce(FLGIMP, 'Nao') = 'Nao'"),
                                  rnChave(chave));
     const bool mudou = q.numRowsAffected() > 0;
     t.commit();
