@@ -314,11 +314,11 @@ BEGIN
   BEGIN
     NEW.REGIPI = regipi; NEW.TIPIPI = 'Saida';
   END
-  IF (novoitem = 1 OR NEW.CODTXF IS NULL) THEN NEW.CODTXF = txf;
   ELSE
   BEGIN
-    taxa = saiipi; cls = clfsai;
+    taxa = saiipi; cls = clfsai; txf = NULL;
   END
+  IF (novoitem = 1 OR NEW.CODTXF IS NULL) THEN NEW.CODTXF = txf;
   IF (novoitem = 1 OR NEW.CLSIPI IS NULL) THEN NEW.CLSIPI = cls;
   IF (NEW.IPIPE2 IS NULL) THEN NEW.IPIPE2 = IIF(NEW.CODCLP = 'S', 0, COALESCE(taxa, 0));
 

@@ -36,9 +36,8 @@ QString selectBase()
 FiltroLista filtros()
 {
     FiltroLista f;
-    // A note without the mark was never confirmed: it reads as "Nao".
-    f.adiciona(QStringLiteral("FLGIMP"), QStringLiteral("Coalesce(FatPed.FlgImp, 'Nao')"), FiltroLista::Igual,
-               FiltroLista::Texto);
+    // The database keeps the mark "Sim" or "Nao", never unset (trigger FATPED_FLGIMP).
+    f.adiciona(QStringLiteral("FLGIMP"), QStringLiteral("FatPed.FlgImp"), FiltroLista::Igual, FiltroLista::Texto);
     f.adiciona(QStringLiteral("NUMRES"), QStringLiteral("FatPed.NumRes"), FiltroLista::Igual, FiltroLista::Inteiro)
         .rotula(QStringLiteral("NUMRES"), QStringLiteral("Número do Pedido"));
     f.adiciona(QStringLiteral("CODEMP"), QStringLiteral("FatPed.CodEmp"), FiltroLista::Igual, FiltroLista::Inteiro)

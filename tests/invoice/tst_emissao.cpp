@@ -85,6 +85,9 @@ private slots:
     void recusarConfirmacaoNadaGrava();
     void retornarAntesEDepoisDeFaturar();
     void impressaoRecusadaImprimeDeNovo();
+    void naoCabeRecusadoAntesDoNumero_data();
+    void naoCabeRecusadoAntesDoNumero();
+    void textosCopiadosDoPedido();
     void numeroUsadoNaoDeixaNotaPelaMetade();
     void textoDaConfirmacao();
     void vencimentosConferidosEmCentavos_data();
@@ -241,7 +244,68 @@ void TestEmissao::retornarAntesEDepoisDeFaturar()
     });
     QVERIFY(concluida);
     QCOMPARE(emCampo(1001, "SITFAT").toString(), QString("Faturado"));
-    QVERIFY(emCampo(1001, "FLGIMP").toString() != "Sim");
+    // Issued and not confirmed: the mark says so (it stayed unset before, so the second copy
+    // never asked and the list's filter "Nao" did not find the note).
+    QCOMPARE(emCampo(1001, "FLGIMP").toString(), QString("Nao"));
+    Database::exec("update FatPed set FLGIMP = NULL" + QString(kEmOnde), {{"n", 1001}});
+    QCOMPARE(emCampo(1001, "FLGIMP").toString(), QString("Nao"));
+}
+
+void TestEmissao::naoCabeRecusadoAntesDoNumero_data()
+{
+    QTest::addColumn<QString>("mudanca");
+    QTest::addColumn<QString>("mensagem");
+    QTest::newRow("itens alem das linhas do formulario") << "update FatPar set QTDLIN = 2"
+                                                        << "Os itens da folha 1 da nota fiscal ocupam";
+    QTest::newRow("codigo maior que a coluna") << "update FatPar set IMPREF = 'Sim'"
+                                              << "Item 1 da nota fiscal: código \"PS-1420-0000000001\" não cabe";
+}
+
+void TestEmissao::naoCabeRecusadoAntesDoNumero()
+{
+    // What the form cannot hold is found before the note takes its number: the note stays
+    // open, unnumbered, for the person to change; nothing is posted or printed.
+    QFETCH(QString, mudanca);
+    QFETCH(QString, mensagem);
+    Database::exec(mudanca);
+    Database::exec("update FatPe2 set REFPE2 = 'PS-1420-0000000001'" + QString(kEmOnde) + " and NROPE2 = 1", {{"n", 1001}});
+    const bool emitida = emRoda(1001, [&](TfmManImp &f) {
+        Respostas::ok();
+        QTest::keyClick(&f, Qt::Key_F12);
+        f.reject();
+    });
+    QVERIFY(!emitida);
+    const QStringList t = emTextos();
+    QCOMPARE(t.size(), 1);
+    QVERIFY2(t.at(0).startsWith(mensagem), qPrintable(t.at(0)));
+    QCOMPARE(emCampo(1001, "SITFAT").toString(), QString("Nao Concluido"));
+    QCOMPARE(emCampo(1001, "NRONFS").toInt(), 0);
+    QCOMPARE(Database::scalar("select count(*) from FatNum").toInt(), 0);
+    QCOMPARE(Database::scalar("select coalesce(QTDNFS, 0) from GerEmp where CODEMP = 1").toInt(), 0);
+    QVERIFY(!QFile::exists(emSaida()));
+}
+
+void TestEmissao::textosCopiadosDoPedido()
+{
+    // The invoicing takes the order's observation and the fiscal texts its billing standard
+    // names; each item the fiscal text of its IPI rule (before, the ICMS rule's code, which no
+    // fiscal text has).
+    Database::exec("update EstPfa set TXFIPI = 'IP01', TXFICM = 'ST01'");
+    Database::exec("update EstIpi set CODTXF = 'IP01' where CODIPI = 'IPI05'");
+    Database::exec("update PedRes set OBSRES = 'ENTREGAR NA PORTARIA' where NUMRES = 1003");
+    emFatura(1003);
+    QCOMPARE(emCampo(1003, "OBSFAT").toString(), QString("ENTREGAR NA PORTARIA"));
+    QCOMPARE(emCampo(1003, "TXFIPI").toString(), QString("SAIDA COM SUSPENSAO DO IPI"));
+    QCOMPARE(emCampo(1003, "TXFICM").toString(), QString("ICMS RECOLHIDO ANTECIPADAMENTE POR SUBSTITUICAO TRIBUTARIA"));
+    QSqlQuery q = Database::exec("select CODGRU || '.' || CODSUB, CODTXF from FatPe2" + QString(kEmOnde) + " order by NROPE2",
+                                 {{"n", 1003}});
+    int comTexto = 0;
+    while (q.next()) {
+        const bool parafuso = Database::cleaned(q.value(0)).toString() == "001.0001";
+        QCOMPARE(Database::cleaned(q.value(1)).toString(), parafuso ? QString("IP01") : QString());
+        comTexto += parafuso ? 1 : 0;
+    }
+    QVERIFY(comTexto > 0);
 }
 
 void TestEmissao::impressaoRecusadaImprimeDeNovo()
