@@ -187,17 +187,19 @@ void TestPassosNt::observacaoNoLimiteDaColuna()
     QCOMPARE(obs.size(), 416);
     ntExec("update FatPed set OBSFAT = '" + obs + "'", 1001);
     TfmManNot &ed = editor(1001);
-    Respostas::ok();
     ModalRunner::enqueue([&](QDialog *d) {
         auto &nt1 = *static_cast<TfmManNt1 *>(d);
         QCOMPARE(ed.FatPed->field("OBSFAT").asString(), obs);
         ModalRunner::enqueue([](QDialog *d2) { d2->reject(); });
+        Respostas::ok(); // the observation lines cannot hold its 400-character word either
         QTest::keyClick(&nt1, Qt::Key_F12);
         nt1.reject();
     });
+    Respostas::ok(); // shown while the step opens
     PassosNota::Executa(ed);
-    QCOMPARE(ntTextos().size(), 1);
+    QCOMPARE(ntTextos().size(), 2);
     QVERIFY(ntTextos().at(0).contains("Passa de 420 Caracteres"));
+    QVERIFY(ntTextos().at(1).contains("Não Incluído:\n" + ntPeca(400) + " ##TOTICM## FIM."));
     QCOMPARE(ntCampo(1001, "OBSFAT").toString(), obs);
 }
 
