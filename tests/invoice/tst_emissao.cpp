@@ -7,17 +7,20 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSqlQuery>
 #include <QTest>
 
 #include "invoice/EmissaoNota.h"
 #include "invoice/PassosNota.h"
 #include "invoice/TfmManImp.h"
 #include "invoice/VencimentosNota.h"
+#include "invoice/print/ImpressaoLayoutNota.h"
 #include "invoice/print/ImpressaoNota.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/files/IniFile.h"
 #include "platform/files/Paths.h"
+#include "platform/textprint/TextPrintOutput.h"
 #include "platform/widgets/ModalRunner.h"
 #include "Respostas.h"
 #include "TestDatabase.h"
@@ -88,6 +91,7 @@ private slots:
     void naoCabeRecusadoAntesDoNumero_data();
     void naoCabeRecusadoAntesDoNumero();
     void textosCopiadosDoPedido();
+    void notaDeDuasFolhasDaDemonstracao();
     void numeroUsadoNaoDeixaNotaPelaMetade();
     void textoDaConfirmacao();
     void vencimentosConferidosEmCentavos_data();
@@ -400,6 +404,55 @@ void TestEmissao::vencimentosConferidosEmCentavos()
     b.totDup = t.totGer;
     b.lanDup = t.lanNot;
     QCOMPARE(VencimentosNota::confereBoletos(b), boletos);
+}
+
+void TestEmissao::notaDeDuasFolhasDaDemonstracao()
+{
+    // Order 1004 of the demo: 22 items, 19 on the first sheet (FatPar.QtdLin) and 3 on the
+    // second, three instalments, through the demo's layout, whose item area has the 19 rows
+    // the split fills. Before, the layout reserved 8 rows and the rows below the items printed
+    // over items 11 to 19, and the second sheet began in the middle of a page.
+    QFile::remove(QDir(Paths::dataDir()).filePath("LINCOL.TXT"));
+    QVERIFY(QFile::copy(TestDatabase::demoDir() + "/LINCOL.TXT", QDir(Paths::dataDir()).filePath("LINCOL.TXT")));
+    emFatura(1004);
+    Database::exec("update FatPed set DTEFAT = '2026-12-14'" + QString(kEmOnde), {{"n", 1004}});
+    const char *const parcelas[][2] = {{"2027-01-13", "1247.26"}, {"2027-02-12", "1247.26"}, {"2027-03-14", "1247.27"}};
+    for (const auto &p : parcelas)
+        Database::exec("insert into FatPe3 (CODEMP, DTERES, NUMRES, SEQLIB, SEQFAT, DTVPE3, VLPPE3)"
+                       " values (1, '2026-12-10', 1004, 1, 1, :d, :v)",
+                       {{"d", QString::fromLatin1(p[0])}, {"v", QString::fromLatin1(p[1])}});
+    EmissaoNota::geraFolhas(emChave(1004));
+    FonteNotaBanco previa;
+    QVERIFY(previa.carrega(emChave(1004)));
+    QCOMPARE(VerificaNota(previa), QString());
+    EmissaoNota::fatura(emChave(1004), 1);
+    QCOMPARE(emCampo(1004, "QTDNFS").toInt(), 2);
+
+    FonteNotaBanco fonte;
+    QVERIFY(fonte.carrega(emChave(1004)));
+    LayoutNota layout;
+    QVERIFY(layout.carrega(LayoutNota::arquivo()));
+    ImpressaoLayoutNota motor(fonte, layout);
+    TextPrintJob job;
+    motor.imprime(job);
+    QCOMPARE(job.pages().size(), 2);
+    QCOMPARE(job.cut(), 0);
+    QFile want(emDados() + "/nota1004.txt");
+    QVERIFY(want.open(QIODevice::ReadOnly));
+    const QStringList esperado = QString::fromUtf8(want.readAll()).split("\r\n");
+    const QStringList obtido = QString::fromUtf8(TextPrint::pageText(job)).split("\r\n");
+    for (int r = 0; r < qMin(esperado.size(), obtido.size()); ++r)
+        QVERIFY2(obtido.at(r) == esperado.at(r),
+                 qPrintable(QStringLiteral("row %1\n got: [%2]\nwant: [%3]").arg(r + 1).arg(obtido.at(r), esperado.at(r))));
+    QCOMPARE(obtido.size(), esperado.size());
+
+    // A layout whose item rows do not hold a sheet's items is refused: the sample layout
+    // prints each reference on a row of its own, 38 rows for the 19 items of the first sheet.
+    QFile::remove(QDir(Paths::dataDir()).filePath("LINCOL.TXT"));
+    QVERIFY(QFile::copy(emDados() + "/LINCOL.TXT", QDir(Paths::dataDir()).filePath("LINCOL.TXT")));
+    QCOMPARE(VerificaNota(fonte), QString("Os itens da folha 1 da nota fiscal ocupam 38 linhas e o formulário reserva 19 "
+                                          "linhas para os itens (Parâmetros do Faturamento, quantidade de linhas de "
+                                          "itens). Ajuste o arquivo de configuração da nota fiscal ou os parâmetros."));
 }
 
 QUARVEL_TEST_MAIN(TestEmissao)
