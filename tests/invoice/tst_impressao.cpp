@@ -197,6 +197,8 @@ private slots:
     void amountInWordsBreaksBetweenWords();
     void numbersLoseOnlyTheirPadding();
     void laterInstalmentsOnLastSheetOnly();
+    void demoLayoutPlacesEveryField_data();
+    void demoLayoutPlacesEveryField();
     void badLayoutAbandonsJob_data();
     void badLayoutAbandonsJob();
     void secondCopyRange();
@@ -578,6 +580,39 @@ void TestImpressao::laterInstalmentsOnLastSheetOnly()
                                                "salto=063,000 Sim"});
     QCOMPARE(rowsHolding(job, "001234/009"), QList<int>{66 + 1});
     QCOMPARE(rowsHolding(job, "VIDE ULTIMA NOTA FISCAL"), QList<int>{2});
+}
+
+void TestImpressao::demoLayoutPlacesEveryField_data()
+{
+    // The demo form has a place for every observation line (it printed 3 of the 8), every
+    // instalment, every classification line and the fiscal texts.
+    QTest::addColumn<QList<int>>("campos");
+    QList<int> observacoes, parcelas, classificacoes;
+    for (int c = 187; c <= 194; ++c)
+        observacoes << c;
+    for (int c = 131; c <= 138; ++c)
+        parcelas << c << c + 10 << c + 20;
+    for (int c = 195; c <= 206; ++c)
+        parcelas << c;
+    for (int c = 88; c <= 115; ++c)
+        classificacoes << c;
+    QTest::newRow("observacoes") << observacoes;
+    QTest::newRow("parcelas") << parcelas;
+    QTest::newRow("classificacoes") << classificacoes;
+    QTest::newRow("textos fiscais e desconto") << QList<int>{53, 54, 126, 127};
+}
+
+void TestImpressao::demoLayoutPlacesEveryField()
+{
+    QFETCH(QList<int>, campos);
+    LayoutNota layout;
+    QVERIFY(layout.carrega(qEnvironmentVariable("QUARVEL_SOURCE_DIR") + "/db/demo/LINCOL.TXT"));
+    QList<int> colocados;
+    for (int i = 0; i < layout.quantidade(); ++i)
+        if (LayoutNota::tipo(layout.linha(i)) == LayoutNota::Tipo::Campo)
+            colocados << LayoutNota::campo(layout.linha(i), i);
+    for (int c : campos)
+        QVERIFY2(colocados.contains(c), qPrintable(QString::number(c)));
 }
 
 void TestImpressao::badLayoutAbandonsJob_data()
