@@ -38,7 +38,7 @@ QPushButton *lnoBotao(QWidget *pai, const char *nome, const QString &texto, cons
 }
 } // namespace
 
-TfmManLno::TfmManLno(QWidget *parent, VarianteNota variante) : TfmPadrao(parent), m_variante(variante)
+TfmManLno::TfmManLno(QWidget *parent, VarianteNota variante) : TfmListaFiltrada(parent), m_variante(variante)
 {
     setObjectName(variante == VarianteNota::Papel ? QStringLiteral("fmManLno") : QStringLiteral("fmManLno_NFE"));
     setWindowTitle(variante == VarianteNota::Papel ? QStringLiteral("Notas fiscais (Comercial)")
@@ -60,9 +60,7 @@ TfmManLno::TfmManLno(QWidget *parent, VarianteNota variante) : TfmPadrao(parent)
     auto *lay = new QVBoxLayout(this);
     auto *topo = new QHBoxLayout;
     topo->addWidget(new QLabel(QStringLiteral(" No. Pedido :"), this));
-    EdPsqNumRes = new QLineEdit(this);
-    EdPsqNumRes->setObjectName(QStringLiteral("EdPsqNumRes"));
-    EdPsqNumRes->installEventFilter(this);
+    EdPsqNumRes = campoNumero(this, "EdPsqNumRes");
     topo->addWidget(EdPsqNumRes);
     bAtualizar = new QPushButton(QStringLiteral("&Localizar o Pedido"), this);
     bAtualizar->setObjectName(QStringLiteral("bAtualizar"));
@@ -82,6 +80,7 @@ TfmManLno::TfmManLno(QWidget *parent, VarianteNota variante) : TfmPadrao(parent)
                                    {QStringLiteral("TOTGER"), QStringLiteral("Total Liberado"), 12},
                                    {QStringLiteral("QTSLIB"), QStringLiteral("Qtd. Itens"), 10}});
     lay->addWidget(grLib, 2);
+    defineLista(PedLib, grLib, windowTitle());
     pnCodCli = new QLabel(this);
     pnCodCli->setObjectName(QStringLiteral("pnCodCli"));
     lay->addWidget(pnCodCli);
@@ -334,12 +333,7 @@ void TfmManLno::bImprimirClick()
         return;
     if (MostraMensagem(QStringLiteral("Confirma Impressão do Pedido ?"), QStringLiteral("O")) != 1)
         return;
-    TextPrintSettings s;
-    s.columns = 136;
-    s.linesPerInch = 6;
-    s.defaultPitch = 17;
-    s.pageLength = 66;
-    s.title = QStringLiteral("Emissão de Notas Fiscais");
+    const TextPrintSettings s = LiberacoesFaturamento::configuracaoSeparacao();
     // The printer set-up before anything is laid out: cancelled, nothing is printed.
     TextOutputSettings destino = SaidaSeparacao();
     if (!TextPrint::setup(destino, s.title, this))
@@ -375,14 +369,8 @@ bool TfmManLno::eventFilter(QObject *o, QEvent *e)
         default:
             break;
         }
-        if (o == EdPsqNumRes) {
-            // The order-number box takes digits only.
-            const QString t = k->text();
-            if (!t.isEmpty() && t.at(0).isPrint() && !(t.at(0) >= QLatin1Char('0') && t.at(0) <= QLatin1Char('9')))
-                return true;
-        }
     }
-    return TfmPadrao::eventFilter(o, e);
+    return TfmListaFiltrada::eventFilter(o, e);
 }
 
 bool TfmManLno::TeclaAcao(int tecla)

@@ -3,7 +3,7 @@
 #include <QDate>
 #include <QPointer>
 
-#include "app/TfmPadrao.h"
+#include "invoice/TfmListaFiltrada.h"
 #include "invoice/LiberacoesFaturamento.h"
 #include "platform/textprint/TextPrintOutput.h"
 
@@ -18,7 +18,7 @@ class TfmManNot;
 /// Released orders for invoicing: the releases ready to be invoiced or being invoiced, the
 /// open invoicing of the selected one, and the actions F2 (back to release), F3 (edit the open
 /// invoicing), F4 (start invoicing), F5 (picking list), F6 (order remarks).
-class TfmManLno : public TfmPadrao
+class TfmManLno : public TfmListaFiltrada
 {
     Q_OBJECT
 public:
