@@ -180,7 +180,10 @@ int TfmPsqImg::EnviaFoto()
         FotoItem::RemoveFotoTemporaria(arquivo);
         throw;
     }
-    FotoItem::RemoveFotoTemporaria(arquivo);
+    // Handed over, the photo waits for the mail program, which reads it later (the hand-off
+    // returns at once); the program's end clears it. A hand-off that failed leaves nothing.
+    if (r != 0)
+        FotoItem::RemoveFotoTemporaria(arquivo);
     return r;
 }
 
@@ -498,9 +501,9 @@ void TfmPsqBar::bPesquisarClick()
     quSql->close();
     quSql->setSql(m_categorias ? QStringLiteral(" Select EstPro.CodClp,        EstPro.CodGru,        EstPro.CodSub,"
                                                 "        EstPro.CodPro,        EstPro.CodCat,        EstPro.CodTip,"
-                                                "        EstPro.CodMrc From EstPro Where EstPro.CbaPro = :CodBar")
+                                                "        EstPro.CodMrc From EstPro Where EstPro.CbaPro = cast(:CodBar as varchar(70))")
                                : QStringLiteral(" Select EstPro.CodClp,        EstPro.CodGru,        EstPro.CodSub,"
-                                                "        EstPro.CodPro From EstPro Where EstPro.CbaPro = :CodBar"));
+                                                "        EstPro.CodPro From EstPro Where EstPro.CbaPro = cast(:CodBar as varchar(70))"));
     quSql->setParam(QStringLiteral("CodBar"), texto);
     quSql->open();
     copia(*quSql);
@@ -516,7 +519,7 @@ void TfmPsqBar::bPesquisarClick()
     }
     quSql->close();
     quSql->setSql(QStringLiteral(" Select EstBar.CodClp,        EstBar.CodGru,        EstBar.CodSub,        EstBar.CodPro"
-                                 " From EstBar Where EstBar.CodBar = :CodBar"));
+                                 " From EstBar Where EstBar.CodBar = cast(:CodBar as varchar(70))"));
     quSql->setParam(QStringLiteral("CodBar"), texto);
     quSql->open();
     copia(*quSql);

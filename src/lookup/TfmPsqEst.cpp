@@ -37,6 +37,20 @@ QString consEstNumero(const QVariant &v, const QString &formato)
     return formatNumber(Decimal::fromVariant(v).value_or(Decimal(0)), formato);
 }
 
+/// The comparison of an item column with a searched value. A text longer than its column
+/// finds no item instead of being refused by the engine (the parameter is as wide as the
+/// search boxes); a code that is no whole number finds none either.
+QString consEstCondicao(const QString &coluna, const QString &parametro, const QString &valor)
+{
+    static const QStringList inteiros{QStringLiteral("CodCat"), QStringLiteral("CodTip"), QStringLiteral("CodMrc")};
+    if (inteiros.contains(coluna, Qt::CaseInsensitive)) {
+        bool ok = false;
+        valor.trimmed().toInt(&ok);
+        return ok ? QStringLiteral(" and EstPro.%1 = :%2").arg(coluna, parametro) : QStringLiteral(" and 1 = 0");
+    }
+    return QStringLiteral(" and EstPro.%1 = cast(:%2 as varchar(70))").arg(coluna, parametro);
+}
+
 const QString kConsEstMulti = QStringLiteral(
     "Select EstIte.CodEmp,\nGerEmp.ApeEmp,\nEstIte.CodClp,\nEstIte.CodGru,\nEstIte.CodSub,\nEstIte.CodPro,\n"
     "EstQte.qtdqte QtdIte,\nEstIte.QtmIte,\nEstIte.QmaIte,\n"
@@ -455,8 +469,10 @@ void TfmPsqEst::showEvent(QShowEvent *e)
 
 void TfmPsqEst::DsProDataChange()
 {
-    if (!EstPro->isActive() || EstPro->isEmpty())
+    if (!EstPro->isActive() || EstPro->isEmpty()) {
+        LimpaItem();
         return;
+    }
     const auto v = [this](const char *c) { return EstPro->value(QString::fromLatin1(c)); };
     const auto t = [&](const char *c) { return v(c).toString(); };
     const QString b = QStringLiteral(" ");
@@ -530,6 +546,26 @@ void TfmPsqEst::DsProDataChange()
     m_quBar->open();
     escreve(QStringLiteral("EdCodBar"), m_quBar->isEmpty() ? QString() : m_quBar->value(QStringLiteral("CodBar")).toString().trimmed());
     m_quBar->close();
+}
+
+void TfmPsqEst::LimpaItem()
+{
+    // No item: nothing of the one shown before stays (names, codes, stock, prices).
+    EstIte->close();
+    m_itemEstoque = {};
+    for (const char *p : {"CodClp", "CodGru", "CodSub", "CodPro"})
+        EstIte->setParam(QString::fromLatin1(p), QString());
+    EstIte->open();
+    m_estoqueAberto = true;
+    for (QLineEdit *e : std::as_const(m_caixas))
+        e->clear();
+    lbWebPro->clear();
+    pnSimilar->hide();
+    m_clp.clear();
+    m_gru.clear();
+    m_subGru.clear();
+    m_sub.clear();
+    m_cat = m_tip = m_mrc = -1;
 }
 
 void TfmPsqEst::DsIteDataChange()
@@ -622,8 +658,10 @@ void TfmPsqEst::reconstroi(bool soCodigos)
         if (valor.trimmed().isEmpty())
             return;
         const QString p = QStringLiteral("P%1").arg(valores.size() + 1);
-        sql += QStringLiteral(" and EstPro.") + QLatin1String(coluna) + QStringLiteral(" = :") + p;
-        valores << std::pair{p, valor};
+        const QString condicao = consEstCondicao(QLatin1String(coluna), p, valor);
+        sql += condicao;
+        if (condicao.contains(QLatin1Char(':')))
+            valores << std::pair{p, valor};
     };
     if (!soCodigos) {
         condicao("CodSt1", m_pendSt1);
@@ -662,7 +700,7 @@ void TfmPsqEst::proximaOrdem()
                                         std::pair{"CodSub", m_filtroLista.CodSub}, std::pair{"CodPro", m_filtroLista.CodPro}}) {
         if (valor.trimmed().isEmpty())
             continue;
-        sql += QStringLiteral(" and EstPro.") + QLatin1String(coluna) + QStringLiteral(" = :") + QLatin1String(coluna);
+        sql += consEstCondicao(QLatin1String(coluna), QLatin1String(coluna), valor);
         valores << std::pair{QString::fromLatin1(coluna), valor};
     }
     EstPro->close();

@@ -77,6 +77,7 @@ protected:
 
 private:
     void DsProDataChange();
+    void LimpaItem();
     void DsIteDataChange();
     void mostraLinha(const QString &nome, bool visivel);
     void escreve(const QString &nome, const QString &texto);
