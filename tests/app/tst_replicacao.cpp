@@ -40,6 +40,8 @@ private slots:
     void membrosCopiamSuasLinhas();
     void chavesDesligadasNaoCopiam_data();
     void chavesDesligadasNaoCopiam();
+    void erroMostradoComOTextoDoMotor_data();
+    void erroMostradoComOTextoDoMotor();
     void estadoDaRegraComOQueElaAponta();
     void estadoDaRegraQueFalhaNaoDeixaNada();
     void produtoInteiroERegras();
@@ -383,6 +385,27 @@ void TestReplicacao::chavesDesligadasNaoCopiam()
     if (!consulta.isEmpty())
         QCOMPARE(naFilial(consulta), QString("0"));
     QCOMPARE(ModalRunner::history().size(), 0); // and no message
+}
+
+void TestReplicacao::erroMostradoComOTextoDoMotor_data()
+{
+    QTest::addColumn<QString>("membro");
+    QTest::addColumn<QString>("procedimento");
+    QTest::newRow("item type") << "ReplicaTipoItem" << "REPLIC_TIPOITENS";
+    QTest::newRow("state") << "ReplicaGerUfe" << "REPLIC_GERUFE";
+    QTest::newRow("prices") << "ReplicaEstIte" << "REPLIC_ESTITE";
+}
+
+/// Three members end with the engine's own text in a message box; nothing else is written.
+void TestReplicacao::erroMostradoComOTextoDoMotor()
+{
+    QFETCH(QString, membro);
+    QFETCH(QString, procedimento);
+    naFilialExecuta("drop procedure " + procedimento);
+    Respostas::ok();
+    membros().value(membro)();
+    QVERIFY2(Respostas::ultima().texto().contains(procedimento, Qt::CaseInsensitive),
+             qPrintable(Respostas::ultima().texto()));
 }
 
 /// A state row of a substitution rule takes along its fiscal text, goods and client types, the
