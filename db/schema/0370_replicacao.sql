@@ -246,7 +246,7 @@ BEGIN
     MATCHING (CODSTR, TIPSTR, SIGUFE);
 END^
 
--- The fiscal rules of a product the branch has already.
+-- The fiscal rules of a product the branch has already; a product it lacks is refused.
 CREATE PROCEDURE ATUALIZA_REGRAS__ESTPRO (VCODPRO VARCHAR(5), VICMSAI VARCHAR(10), VICMENT VARCHAR(10),
                                           VIPISAI VARCHAR(10), VIPIENT VARCHAR(10), VCODSTS VARCHAR(10),
                                           VCODSTE VARCHAR(10), VSAIICM NUMERIC(9,2), VENTICM NUMERIC(9,2),
@@ -260,6 +260,8 @@ BEGIN
                     SAIIPI = :VSAIIPI, ENTIPI = :VENTIPI, CODST1 = :VCODST1, CODST2 = :VCODST2,
                     CLFSAI = :VCLFSAI, CLFENT = :VCLFENT
    WHERE CODCLP = :VCODCLP AND CODGRU = :VCODGRU AND CODSUB = :VCODSUB AND CODPRO = :VCODPRO;
+  IF (ROW_COUNT = 0) THEN
+    EXCEPTION E_MENSAGEM '##Produto não cadastrado na filial##';
 END^
 
 CREATE PROCEDURE REPLICA_ESTPRO (VCODSUB VARCHAR(4), VCODGRU VARCHAR(3), VDSCPRO VARCHAR(70), VCODPRO VARCHAR(5),

@@ -488,6 +488,10 @@ void TestReplicacao::produtoQueFalhaNaoDeixaNada()
 
 void TestReplicacao::regrasSemFilialAvisam()
 {
+    // A branch without the product: its rules have nowhere to go.
+    Respostas::ok();
+    QVERIFY(!Replicacao::AtualizaRegras(kProduto));
+    QCOMPARE(Respostas::ultima().texto(), QString("Regras não replicadas"));
     Replicacao::DesligaFiliais();
     Respostas::ok();
     QVERIFY(!Replicacao::AtualizaRegras(kProduto));
