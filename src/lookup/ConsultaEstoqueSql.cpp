@@ -31,7 +31,7 @@ QString EstoquePorEmpresa()
         "and EstIte.CodSub = :CodSub\nand EstIte.CodPro = :CodPro\nand GerEmp.ExiEst = 'Sim'\nOrder by EstIte.CodEmp");
 }
 
-QString EstoqueUmaEmpresa(bool modoRestrito, int codEmpRestrita)
+QString EstoqueUmaEmpresa(bool modoRestrito, bool daEmpresaRestrita)
 {
     QString s = QStringLiteral(
         " Select ite.CodEmp, GerEmp.ApeEmp, ite.CodClp, ite.CodGru, ite.CodSub, ite.CodPro, ite.QtdIte, ite.QtmIte,"
@@ -46,8 +46,7 @@ QString EstoqueUmaEmpresa(bool modoRestrito, int codEmpRestrita)
         " LEFT JOIN GerEmp ON (ite.CodEmp = GerEmp.CodEmp)  Where ite.CodClp = :CodClp   and ite.CodGru = :CodGru"
         "   and ite.CodSub = :CodSub   and ite.CodPro = :CodPro");
     if (modoRestrito)
-        s += codEmpRestrita < 1 ? QStringLiteral(" and GerEmp.CodFil > 0")
-                                : QStringLiteral(" and ite.CodEmp = ") + QString::number(codEmpRestrita);
+        s += daEmpresaRestrita ? QStringLiteral(" and ite.CodEmp = :SeqImp") : QStringLiteral(" and GerEmp.CodFil > 0");
     return s + QStringLiteral(" Order by ite.CodEmp");
 }
 

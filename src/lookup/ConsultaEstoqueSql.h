@@ -7,9 +7,9 @@ namespace ConsultaEstoqueSql {
 /// The item's stock and prices in every company listed in the inquiry (parameters CodClp,
 /// CodGru, CodSub, CodPro).
 QString EstoquePorEmpresa();
-/// The same from the item rows of one company: all of them, the branches only (restricted
-/// company mode without a company) or the restricted mode's company.
-QString EstoqueUmaEmpresa(bool modoRestrito, int codEmpRestrita);
+/// The same from the item rows: of every company, or in the restricted company mode of its
+/// company (parameter SeqImp) or of the branches when it names none.
+QString EstoqueUmaEmpresa(bool modoRestrito, bool daEmpresaRestrita);
 QString QuantasEmpresas();
 /// One name by its code (parameters named after the codes).
 QString NomeClasse();

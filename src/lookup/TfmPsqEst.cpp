@@ -13,7 +13,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/Globais.h"
 #include "app/Mensagens.h"
 #include "app/ThGrid.h"
 #include "lookup/TfmAuxIni.h"
@@ -305,9 +304,11 @@ TfmPsqEst::TfmPsqEst(QWidget *parent) : TfmShowPadrao(parent)
     quSql->open();
     const int empresas = quSql->value(QStringLiteral("QtdReg")).toInt();
     quSql->close();
-    CarregaFlgDel();
-    if (empresas == 1 || gFlgDel == QStringLiteral("Sim")) {
-        EstIte->setSql(ConsultaEstoqueSql::EstoqueUmaEmpresa(gFlgDel == QStringLiteral("Sim"), gSeqImp));
+    const ContextoLogin &ctx = contextoComModo();
+    if (empresas == 1 || ctx.modoRestrito()) {
+        EstIte->setSql(ConsultaEstoqueSql::EstoqueUmaEmpresa(ctx.modoRestrito(), ctx.seqImp >= 1));
+        if (EstIte->hasParam(QStringLiteral("SeqImp")))
+            EstIte->setParam(QStringLiteral("SeqImp"), ctx.seqImp);
         for (const char *c2 : {"QTMITE", "QTDITE", "QTRITE", "QTAITE", "QTDRMA", "ATUITE"})
             EstIte->field(QString::fromLatin1(c2)).setDisplayFormat(kConsEstQtd);
         for (const char *p : {"CodClp", "CodGru", "CodSub", "CodPro"})
