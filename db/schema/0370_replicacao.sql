@@ -55,7 +55,6 @@ ALTER TABLE EstIpi ADD REDIPI NUMERIC(9,4) DEFAULT 0;  -- base reduction, percen
 ALTER TABLE EstIpi ADD RECIPI NUMERIC(9,4) DEFAULT 0;  -- recoverable, percent
 ALTER TABLE EstIpi ADD BASIPI NUMERIC(9,4) DEFAULT 0;  -- base, percent
 ALTER TABLE EstIpi ADD PERIMP NUMERIC(9,4) DEFAULT 0;  -- import rate, percent
-ALTER TABLE EstIpi ADD CODTXF VARCHAR(10);             -- fiscal text (EstTxf)
 ALTER TABLE EstIpi ADD ID_ESTNCM INTEGER;              -- NCM (EstNcm)
 
 ALTER TABLE EstIcm ADD TRBICM VARCHAR(10);             -- taxation
