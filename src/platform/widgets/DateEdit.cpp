@@ -1,5 +1,9 @@
 #include "platform/widgets/DateEdit.h"
 
+#include <QFocusEvent>
+
+#include "platform/widgets/EditKinds.h"
+
 DateEdit::DateEdit(QWidget *parent) : QLineEdit(parent)
 {
     setInputMask(QStringLiteral("99/99/9999;_"));
@@ -12,11 +16,34 @@ void DateEdit::setDate(const QDate &date)
     onTextChanged(text());
 }
 
+bool DateEdit::isBlank() const
+{
+    for (const QChar c : text())
+        if (c.isDigit())
+            return false;
+    return true;
+}
+
+QVariant DateEdit::entered() const
+{
+    if (m_date.isValid())
+        return m_date;
+    return isBlank() ? QVariant() : QVariant(text());
+}
+
+void DateEdit::focusInEvent(QFocusEvent *e)
+{
+    QLineEdit::focusInEvent(e);
+    selectOnEntry(this, e->reason());
+}
+
 void DateEdit::onTextChanged(const QString &text)
 {
     const QDate d = QDate::fromString(text, QStringLiteral("dd/MM/yyyy"));
     const QDate v = d.isValid() ? d : QDate();
-    if (v == m_date)
+    // Digits that make no date yet are news too: whoever shows the box's value learns that it
+    // holds no date now.
+    if (v == m_date && v.isValid())
         return;
     m_date = v;
     emit dateChanged(m_date);
