@@ -120,8 +120,16 @@ void ListaEntradas::seleciona(Query &q, const FiltroEntradas &f)
     fl.aplica(q, sqlBase(), QString::fromLatin1(ordens[f.ordem]));
 }
 
+QString ListaEntradas::confereDadosNota(const DadosNotaEntrada &d)
+{
+    return d.emissao.isValid() ? QString() : QStringLiteral("Data de Emissão Inválida ou não Informada.");
+}
+
 void ListaEntradas::GravaDadosNota(const ChaveDevolucao &k, const DadosNotaEntrada &d)
 {
+    // The entry note always keeps a date: a refused one never reaches the row.
+    if (const QString erro = confereDadosNota(d); !erro.isEmpty())
+        throw RefusedValueError(erro);
     TransactionScope tr;
     Database::exec(QStringLiteral("Update FatDev Set FlgSin = :FlgSin, UfeDev = :UfeDev, CodCf1 = :CodCf1, DteDev = :DteDev"
                                   " Where CodEmp = :CodEmp and DteRes = :DteRes and NumRes = :NumRes"
@@ -151,7 +159,8 @@ TfmManEne::TfmManEne(QWidget *parent) : TfmPadrao(parent)
     setObjectName(QStringLiteral("fmManEne"));
     setWindowTitle(QStringLiteral("Reimpressão de Notas Fiscais"));
     setAttribute(Qt::WA_DeleteOnClose);
-    resize(900, 600);
+    // Wide and low enough for the workspace of a 1366 x 768 screen, with both grids in view.
+    resize(1120, 600);
 
     FatDev = new Query(this, QStringLiteral("FatDev"));
     FatDev->setSql(ListaEntradas::sqlBase() + QStringLiteral(" and FatDev.DteDev = :DteDev Order by FatDev.NroNfs"));
@@ -172,6 +181,7 @@ TfmManEne::TfmManEne(QWidget *parent) : TfmPadrao(parent)
     FatDv2->field(QStringLiteral("TOTDV2")).setDisplayFormat(QStringLiteral("###,###,##0.00"));
 
     auto *layout = new QVBoxLayout(this);
+    layout->setSpacing(3);
     auto *cab = new CabecalhoDegrade(this);
     cab->setObjectName(QStringLiteral("PaintBox"));
     cab->setFixedHeight(30);
@@ -204,16 +214,25 @@ TfmManEne::TfmManEne(QWidget *parent) : TfmPadrao(parent)
         }
         g->addWidget(b, linha++, 2);
     };
+    // Two short boxes share a line, so the form fits the workspace of a 1366 x 768 screen.
+    g->setVerticalSpacing(3);
+    auto aoLado = [&](const QString &rotulo, QWidget *w) {
+        auto *h = new QHBoxLayout;
+        h->setContentsMargins(0, 0, 0, 0);
+        h->addWidget(new QLabel(rotulo, gb));
+        h->addWidget(w, 1);
+        g->addLayout(h, linha - 1, 2);
+    };
     um(QStringLiteral("Número do Pedido"), EdPsqNumRes, "EdPsqNumRes");
-    g->addWidget(new QLabel(QStringLiteral("Estado de :"), gb), linha, 0);
     EdPsqUfeDev = new QComboBox(gb);
     EdPsqUfeDev->setObjectName(QStringLiteral("EdPsqUfeDev"));
     EdPsqUfeDev->addItem(QString());
     EdPsqUfeDev->addItems(QStringList{"AC", "AL", "AM", "AP", "BA", "CE", "DF", "ES", "GO", "MA", "MG", "MS", "MT", "PA",
                                       "PB", "PE", "PI", "PR", "RJ", "RN", "RO", "RR", "RS", "SC", "SE", "SP", "TO"});
-    g->addWidget(EdPsqUfeDev, linha++, 1);
+    aoLado(QStringLiteral("Estado de :"), EdPsqUfeDev);
     um(QStringLiteral("No. da Nota Fiscal de Venda :"), EdPsqNumNfs, "EdPsqNumNfs");
-    um(QStringLiteral("Nota Fiscal\\Cliente"), EdPsqNfsCli, "EdPsqNfsCli");
+    EdPsqNfsCli = eneEdit(gb, "EdPsqNfsCli");
+    aoLado(QStringLiteral("Nota Fiscal\\Cliente"), EdPsqNfsCli);
     um(QStringLiteral("No. da Nota Fiscal de Entrada :"), EdPsqNroNfs, "EdPsqNroNfs");
     dois(QStringLiteral("Empresa"), EdPsqCodEmp, "EdPsqCodEmp", EdPsqApeEmp, "EdPsqApeEmp", true, &BbPsqEmp, "BbPsqEmp",
          "Pesquisar Empresas Existentes");
@@ -238,18 +257,20 @@ TfmManEne::TfmManEne(QWidget *parent) : TfmPadrao(parent)
     for (auto *r : {rbCliente, rbVendedor, rbData, rbNota})
         lo->addWidget(r);
     auto *gbImp = new QGroupBox(QStringLiteral(" Impressão Confirmada ? "), gb);
-    auto *li = new QVBoxLayout(gbImp);
+    auto *li = new QHBoxLayout(gbImp); // the three answers on one line: the form stays low
     rbImpSim = new QRadioButton(QStringLiteral("Sim"), gbImp);
     rbImpNao = new QRadioButton(QStringLiteral("Nao"), gbImp);
     rbImpTodos = new QRadioButton(QStringLiteral("Todos"), gbImp);
     rbImpTodos->setChecked(true);
     for (auto *r : {rbImpSim, rbImpNao, rbImpTodos})
         li->addWidget(r);
-    g->addWidget(gbOrdem, 0, 3, 5, 1);
-    g->addWidget(gbImp, 5, 3, 5, 1);
+    g->addWidget(gbOrdem, 0, 3, 4, 1);
+    g->addWidget(gbImp, 4, 3, 3, 1);
     layout->addWidget(gb);
 
+    // The buttons close the search, under its choices.
     auto *botoes = new QHBoxLayout;
+    g->addLayout(botoes, 7, 3);
     bSelecionar = new QPushButton(QStringLiteral("&Selecionar"), this);
     bSelecionar->setObjectName(QStringLiteral("bSelecionar"));
     bSelecionar->setDefault(true);
@@ -258,7 +279,6 @@ TfmManEne::TfmManEne(QWidget *parent) : TfmPadrao(parent)
     botoes->addStretch();
     botoes->addWidget(bSelecionar);
     botoes->addWidget(BitBtn1);
-    layout->addLayout(botoes);
 
     grDev = new DbGrid(this);
     grDev->setObjectName(QStringLiteral("grDev"));
@@ -304,7 +324,7 @@ TfmManEne::TfmManEne(QWidget *parent) : TfmPadrao(parent)
     grDv2 = new DbGrid(this);
     grDv2->setObjectName(QStringLiteral("grDv2"));
     grDv2->setDataSource(DsDv2);
-    grDv2->setColumns({{"DSCPRO", "Item", 380}, {"ULTQTD", "Qtde. devolvida", 80}, {"VLQDV2", "Unitario", 90},
+    grDv2->setColumns({{"DSCPRO", "Item", 380}, {"ULTQTD", "Qtde. devolvida", 110}, {"VLQDV2", "Unitario", 90},
                        {"IPIDV2", "IPI", 40}, {"ICMDV2", "ICMS", 40}, {"TOTDV2", "Total Item", 100}});
     grDv2->queryModel()->setReadOnly(true);
     grDv2->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -491,6 +511,13 @@ void TfmManEne::pnDadosNotaExit()
 {
     if (m_fechando)
         return;
+    ListaEntradas::DadosNotaEntrada d;
+    d.conferido = EdFlgSin->isChecked();
+    d.ufe = EdUfeFat->text();
+    d.cfo = EdCodCfo->text();
+    d.emissao = QDate::fromString(EdDteDev->text(), QStringLiteral("dd/MM/yyyy"));
+    if (const QString erro = ListaEntradas::confereDadosNota(d); !erro.isEmpty())
+        ErroNoCampo(erro, EdDteDev);
     m_fechando = true; // the question's own window takes the focus
     const int r = MostraMensagem(QStringLiteral("Confirma Alterações ?"), QStringLiteral("S"));
     m_fechando = false;
@@ -498,11 +525,6 @@ void TfmManEne::pnDadosNotaExit()
         EdFlgSin->setFocus();
         return;
     }
-    ListaEntradas::DadosNotaEntrada d;
-    d.conferido = EdFlgSin->isChecked();
-    d.ufe = EdUfeFat->text();
-    d.cfo = EdCodCfo->text();
-    d.emissao = QDate::fromString(EdDteDev->text(), QStringLiteral("dd/MM/yyyy"));
     try {
         ListaEntradas::GravaDadosNota(m_chavePainel, d);
     } catch (...) {

@@ -41,6 +41,8 @@ struct DadosNotaEntrada
 /// Writes those four columns of one return (and nothing else) in one short transaction.
 /// Throws DbError.
 void GravaDadosNota(const ChaveDevolucao &chave, const DadosNotaEntrada &dados);
+/// Empty when the panel's data may be written; else why not (an empty or invalid date).
+QString confereDadosNota(const DadosNotaEntrada &dados);
 /// The refusal of "Imprimir" for a return in that state; empty when it may print.
 QString recusaImpressao(const QString &sitDev, int nroNfs);
 }

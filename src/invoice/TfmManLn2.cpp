@@ -236,6 +236,9 @@ TfmManLn2::TfmManLn2(QWidget *parent) : TfmPadrao(parent)
                        {QStringLiteral("ICMPE2"), QStringLiteral("ICMS")},
                        {QStringLiteral("TOTPE2"), QStringLiteral("Total Item")}});
     raiz->addWidget(grPe2, 1);
+    // Wide and low enough for the workspace of a 1366 x 768 screen: every column of the notes
+    // in view, and the items below them.
+    resize(1120, 600);
 
     pnDadosNota = new QFrame(this);
     pnDadosNota->setObjectName(QStringLiteral("pnDadosNota"));
@@ -326,13 +329,13 @@ void TfmManLn2::bSelecionarClick()
         f.define(QStringLiteral("CODVEN"), EdPsqCodVen->text().trimmed());
         f.define(QStringLiteral("UFEFAT"), EdPsqUfeFat->currentText().trimmed());
         f.define(QStringLiteral("NRONFS"), EdPsqNroNfs->text().trimmed());
+        f.define(QStringLiteral("DTERES1"), EdPsqDteres1->entered());
+        f.define(QStringLiteral("DTERES2"), EdPsqDteres2->entered());
+        f.define(QStringLiteral("DTEFAT1"), EdPsqDtfRes1->entered());
+        f.define(QStringLiteral("DTEFAT2"), EdPsqDtfRes2->entered());
     } catch (const FiltroLista::ValorInvalido &e) {
         ErroNoCampo(e.mensagem, bSelecionar);
     }
-    f.define(QStringLiteral("DTERES1"), EdPsqDteres1->date());
-    f.define(QStringLiteral("DTERES2"), EdPsqDteres2->date());
-    f.define(QStringLiteral("DTEFAT1"), EdPsqDtfRes1->date());
-    f.define(QStringLiteral("DTEFAT2"), EdPsqDtfRes2->date());
     FatPe2->close();
     ReimpressaoNota::abreLista(*FatPed, f, rgOrdem->checkedId());
     FatPe2->open();

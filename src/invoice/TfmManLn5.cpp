@@ -27,6 +27,7 @@
 #include "platform/files/Paths.h"
 #include "platform/widgets/Application.h"
 #include "platform/widgets/DbGrid.h"
+#include "platform/widgets/EditKinds.h"
 
 namespace {
 
@@ -301,7 +302,7 @@ TfmManLn5::TfmManLn5(QWidget *parent) : TfmPadrao(parent)
                        {QStringLiteral("VJPCRP"), QStringLiteral("Juros"), 80},
                        {QStringLiteral("VDSCRP"), QStringLiteral("Descontos"), 80},
                        {QStringLiteral("FLGIMP"), QStringLiteral("E"), 30},
-                       {QStringLiteral("NUMCRP"), QStringLiteral("NUMCRP"), 50}});
+                       {QStringLiteral("NUMCRP"), QStringLiteral("Parcela"), 50}});
     grDup->setItemDelegateForColumn(9, new MarcaImpressaoDelegate(grDup));
     grDup->queryModel()->setReadOnly(true);
     grDup->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -499,7 +500,7 @@ void MarcaImpressaoDelegate::initStyleOption(QStyleOptionViewItem *option, const
 
 void TfmManLn5::keyPressEvent(QKeyEvent *e)
 {
-    if (e->key() == Qt::Key_F4) {
+    if (e->key() == Qt::Key_F4 && isPlainKey(e)) {
         Application::guard([this] { bImprimirClick(); });
         return;
     }
@@ -515,7 +516,7 @@ bool TfmManLn5::eventFilter(QObject *o, QEvent *e)
         Application::guard([this] { grDupKeyDown(Qt::Key_Space); });
         return true;
     }
-    if (o == grDup && k->key() == Qt::Key_F4) {
+    if (o == grDup && k->key() == Qt::Key_F4 && isPlainKey(k)) {
         Application::guard([this] { bImprimirClick(); });
         return true;
     }

@@ -9,6 +9,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "app/Funcoes.h"
@@ -25,6 +26,7 @@
 #include "platform/files/IniFile.h"
 #include "platform/textprint/TextPrintJob.h"
 #include "platform/widgets/Application.h"
+#include "platform/widgets/EditKinds.h"
 
 QPointer<TfmManLno> fmManLno;
 
@@ -194,12 +196,28 @@ bool TfmManLno::ReconsultaChave(const ChaveLiberacao &c)
 
 void TfmManLno::Reabre(const ChaveLiberacao &localiza)
 {
-    PedLib->refresh();
-    FatPed->refresh();
+    // The editor was opened on its order alone: the list reads every released order again
+    // (or those of the number searched for) and stands on the order that was edited.
+    LiberacoesFaturamento::preparaLista(*PedLib, EdPsqNumRes->text());
+    PedLib->open();
     if (localiza.codEmp > 0)
         PedLib->locate(QStringLiteral("CODEMP;DTERES;NUMRES;SEQLIB"),
                        QVariantList{localiza.codEmp, localiza.dteRes, localiza.numRes, localiza.seqLib});
     AtualizaPainelCliente();
+    // The keyboard comes back to the list once the editor's window is gone.
+    QTimer::singleShot(0, this, [this] { Application::guard([this] { RetomaFoco(); }); });
+}
+
+void TfmManLno::RetomaFoco()
+{
+    if (editorAberto())
+        return;
+    if (QMdiSubWindow *janela = TfmManPri::subJanela(this)) {
+        if (QMdiArea *area = janela->mdiArea())
+            area->setActiveSubWindow(janela);
+    }
+    activateWindow();
+    grLib->setFocus(Qt::OtherFocusReason);
 }
 
 void TfmManLno::bAtualizarClick()
@@ -344,7 +362,8 @@ bool TfmManLno::eventFilter(QObject *o, QEvent *e)
             return true;
         }
     }
-    if (e->type() == QEvent::KeyPress && (o == EdPsqNumRes || o == grLib || o == grFat)) {
+    if (e->type() == QEvent::KeyPress && (o == EdPsqNumRes || o == grLib || o == grFat)
+        && isPlainKey(static_cast<QKeyEvent *>(e))) {
         auto *k = static_cast<QKeyEvent *>(e);
         // The action keys act from any control of the list (the grids keep F2 for themselves).
         switch (k->key()) {
@@ -384,7 +403,7 @@ bool TfmManLno::TeclaAcao(int tecla)
 
 void TfmManLno::keyPressEvent(QKeyEvent *e)
 {
-    if (TeclaAcao(e->key()))
+    if (isPlainKey(e) && TeclaAcao(e->key()))
         return;
     if (!FormularioBase::FormKeyDown(e))
         TfmPadrao::keyPressEvent(e);

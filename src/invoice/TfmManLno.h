@@ -63,6 +63,8 @@ public:
     TfmManNot *editorAberto() const;
     /// Re-reads the list and the invoicings, keeping the release when it is still listed.
     void Reabre(const ChaveLiberacao &localiza = {});
+    /// The list's window is the active one again, with the keyboard on the orders.
+    void RetomaFoco();
 
 protected:
     void keyPressEvent(QKeyEvent *e) override;

@@ -20,6 +20,7 @@
 #include "invoice/print/ImpressaoLayoutNota.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
+#include "platform/widgets/Application.h"
 #include "platform/widgets/DbGrid.h"
 #include "platform/widgets/SilentAbort.h"
 #include "platform/files/Paths.h"
@@ -101,6 +102,8 @@ private slots:
     void rangeChecks_data();
     void rangeChecks();
     void notePanel();
+    void notePanelDateRefused_data();
+    void notePanelDateRefused();
     void codeNames();
     void codeLookups_data();
     void codeLookups();
@@ -402,6 +405,39 @@ void TestEne::notePanel()
     QCOMPARE(Database::scalar("Select FlgSin || UfeDev || CodCf1 From FatDev Where SeqDev = 2").toString(), QString("SimRJ2.202"));
     QCOMPARE(Database::scalar("Select Cast(TotGer as VarChar(20)) From FatDev Where SeqDev = 2").toString(), QString("151.00"));
     QCOMPARE(fm->FatDev->value("SEQDEV").toInt(), 2);
+    fm->close();
+}
+
+void TestEne::notePanelDateRefused_data()
+{
+    QTest::addColumn<QString>("date");
+    QTest::newRow("cleared") << "";
+    QTest::newRow("half typed") << "12/12";
+    QTest::newRow("no such day") << "31/02/2026";
+}
+
+void TestEne::notePanelDateRefused()
+{
+    QFETCH(QString, date);
+    auto *fm = new TfmManEne;
+    fm->setAttribute(Qt::WA_DeleteOnClose);
+    fm->show();
+    const QDate before = Database::scalar("Select DteDev From FatDev Where SeqDev = 2").toDate();
+    QVERIFY(before.isValid());
+    fm->grDev->setFocus();
+    QTest::keyClick(fm->grDev, Qt::Key_Space);
+    QVERIFY(fm->pnDadosNota->isVisible());
+    fm->EdDteDev->setText(date);
+    fm->EdUfeFat->setText("RJ");
+    Respostas::okVarias(2);
+    Application::guard([fm] { fm->pnDadosNotaExit(); });
+    QCOMPARE(Respostas::mostradas().first().texto(), QString("Data de Emissão Inválida ou não Informada."));
+    QVERIFY(fm->pnDadosNota->isVisible());
+    QCOMPARE(Database::scalar("Select DteDev From FatDev Where SeqDev = 2").toDate(), before);
+    QVERIFY(Database::scalar("Select UfeDev From FatDev Where SeqDev = 2").toString().trimmed() != "RJ");
+    // The write itself refuses such a date.
+    QVERIFY_THROWS_EXCEPTION(RefusedValueError, ListaEntradas::GravaDadosNota({}, ListaEntradas::DadosNotaEntrada{}));
+    fm->FormKeyDown(Qt::Key_Escape);
     fm->close();
 }
 
