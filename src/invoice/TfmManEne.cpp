@@ -181,6 +181,7 @@ TfmManEne::TfmManEne(QWidget *parent) : TfmPadrao(parent)
     FatDv2->field(QStringLiteral("TOTDV2")).setDisplayFormat(QStringLiteral("###,###,##0.00"));
 
     auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(6, 4, 6, 4);
     layout->setSpacing(3);
     auto *cab = new CabecalhoDegrade(this);
     cab->setObjectName(QStringLiteral("PaintBox"));
@@ -206,6 +207,7 @@ TfmManEne::TfmManEne(QWidget *parent) : TfmPadrao(parent)
             (*botao)->setObjectName(QString::fromLatin1(nbotao));
             (*botao)->setToolTip(QString::fromUtf8(dica));
             (*botao)->setFocusPolicy(Qt::NoFocus);
+            (*botao)->setFixedHeight(a->sizeHint().height()); // no taller than its box
             h->addWidget(a);
             h->addWidget(*botao);
             g->addLayout(h, linha, 1);
@@ -248,14 +250,17 @@ TfmManEne::TfmManEne(QWidget *parent) : TfmPadrao(parent)
     EdPsqDteDv2->setText(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
 
     auto *gbOrdem = new QGroupBox(QStringLiteral(" Exibido por "), gb);
-    auto *lo = new QVBoxLayout(gbOrdem);
+    auto *lo = new QGridLayout(gbOrdem); // two answers a line: the form stays low
     rbCliente = new QRadioButton(QStringLiteral("Cliente"), gbOrdem);
     rbVendedor = new QRadioButton(QStringLiteral("Vendedor"), gbOrdem);
     rbData = new QRadioButton(QStringLiteral("Data de Devolução"), gbOrdem);
     rbNota = new QRadioButton(QStringLiteral("Número da Nota Fiscal"), gbOrdem);
     rbNota->setChecked(true);
-    for (auto *r : {rbCliente, rbVendedor, rbData, rbNota})
-        lo->addWidget(r);
+    int i = 0;
+    for (auto *r : {rbCliente, rbVendedor, rbData, rbNota}) {
+        lo->addWidget(r, i / 2, i % 2);
+        ++i;
+    }
     auto *gbImp = new QGroupBox(QStringLiteral(" Impressão Confirmada ? "), gb);
     auto *li = new QHBoxLayout(gbImp); // the three answers on one line: the form stays low
     rbImpSim = new QRadioButton(QStringLiteral("Sim"), gbImp);

@@ -96,8 +96,12 @@ TfmManLn2::TfmManLn2(QWidget *parent) : TfmPadrao(parent)
     DsPe2 = new DataSource(this, FatPe2, QStringLiteral("DsPe2"));
 
     auto *raiz = new QVBoxLayout(this);
+    // Close lines, so the filters and both grids fit the workspace of a 1366 x 768 screen.
+    raiz->setContentsMargins(6, 4, 6, 4);
+    raiz->setSpacing(3);
     auto *filtro = new QGroupBox(QStringLiteral("Informações para Pesquisa"), this);
     auto *g = new QGridLayout(filtro);
+    g->setVerticalSpacing(3);
     EdPsqNumRes = ln2Numerico(filtro, "EdPsqNumRes");
     EdPsqUfeFat = new QComboBox(filtro);
     EdPsqUfeFat->setObjectName(QStringLiteral("EdPsqUfeFat"));

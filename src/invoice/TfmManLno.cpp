@@ -203,6 +203,7 @@ void TfmManLno::Reabre(const ChaveLiberacao &localiza)
     if (localiza.codEmp > 0)
         PedLib->locate(QStringLiteral("CODEMP;DTERES;NUMRES;SEQLIB"),
                        QVariantList{localiza.codEmp, localiza.dteRes, localiza.numRes, localiza.seqLib});
+    FatPed->refresh();
     AtualizaPainelCliente();
     // The keyboard comes back to the list once the editor's window is gone.
     QTimer::singleShot(0, this, [this] { Application::guard([this] { RetomaFoco(); }); });

@@ -16,9 +16,12 @@
 #include "app/Globais.h"
 #include "app/TfmManPar.h"
 #include "app/TfmManPri.h"
+#include "app/ThGrid.h"
 #include "invoice/TfmManEne.h"
 #include "invoice/TfmManLn2.h"
 #include "invoice/TfmManLn5.h"
+#include "invoice/TfmManLno.h"
+#include "invoice/TfmManNot.h"
 #include "platform/widgets/DbGrid.h"
 
 class TestTelas : public QObject
@@ -31,6 +34,7 @@ private slots:
     void cabeNaAreaDeTrabalho();
     void titulosLegiveis();
     void emailDaContabilidadeInteiro();
+    void editorDaNotaCabe();
 
 private:
     QMdiSubWindow *mostra(QWidget *form, const QString &nome);
@@ -64,6 +68,13 @@ void TestTelas::cleanup()
     LimpaGlobais();
 }
 
+/// The workspace of the main window on 1366 x 768 (the test screen may be smaller: the
+/// window's own bars are taken off the size it would have).
+static QSize telasArea(const TfmManPri *pri)
+{
+    return QSize(1366, 768 - 64) - (pri->size() - pri->mdiArea->viewport()->size());
+}
+
 QMdiSubWindow *TestTelas::mostra(QWidget *form, const QString &nome)
 {
     QMdiSubWindow *sub = m_pri->MostraNaArea(form);
@@ -91,9 +102,7 @@ void TestTelas::cabeNaAreaDeTrabalho()
                     : tela == 2 ? static_cast<QWidget *>(new TfmManLn5)
                                 : static_cast<QWidget *>(new TfmManPar);
     QMdiSubWindow *sub = mostra(form, QString::fromLatin1(QTest::currentDataTag()).replace(' ', '_'));
-    // The workspace of the main window at that size (the test screen may be smaller: the
-    // window's own bars are taken off the size it would have).
-    const QSize area = QSize(1366, 768 - 64) - (m_pri->size() - m_pri->mdiArea->viewport()->size());
+    const QSize area = telasArea(m_pri);
     QVERIFY2(sub->width() <= area.width() && sub->height() <= area.height(),
              qPrintable(QStringLiteral("%1x%2 in %3x%4").arg(sub->width()).arg(sub->height()).arg(area.width()).arg(area.height())));
     // Every grid shows all its columns and a few rows.
@@ -135,6 +144,27 @@ void TestTelas::emailDaContabilidadeInteiro()
     email->setText(endereco);
     QVERIFY2(email->fontMetrics().horizontalAdvance(endereco) < email->contentsRect().width(),
              qPrintable(QString::number(email->contentsRect().width())));
+}
+
+void TestTelas::editorDaNotaCabe()
+{
+    auto *lista = new TfmManLno;
+    mostra(lista, QStringLiteral("pedidos_liberados"));
+    QVERIFY(lista->PedLib->locate(QStringLiteral("NUMRES"), 1001));
+    lista->grLib->setFocus();
+    QTest::keyClick(lista->grLib, Qt::Key_F4);
+    QVERIFY(fmManNot);
+    QCoreApplication::processEvents();
+    QMdiSubWindow *sub = TfmManPri::subJanela(fmManNot);
+    QVERIFY(sub);
+    const QString pasta = qEnvironmentVariable("QUARVEL_TELAS");
+    if (!pasta.isEmpty())
+        m_pri->grab().save(QDir(pasta).filePath(QStringLiteral("emissao_de_notas.png")));
+    const QSize area = telasArea(m_pri);
+    QVERIFY2(sub->width() <= area.width() && sub->height() <= area.height(),
+             qPrintable(QStringLiteral("%1x%2 in %3x%4").arg(sub->width()).arg(sub->height()).arg(area.width()).arg(area.height())));
+    fmManNot->EmissaoConcluida = QStringLiteral("S");
+    fmManNot->close();
 }
 
 QUARVEL_TEST_MAIN(TestTelas)

@@ -41,9 +41,7 @@ void DateEdit::onTextChanged(const QString &text)
 {
     const QDate d = QDate::fromString(text, QStringLiteral("dd/MM/yyyy"));
     const QDate v = d.isValid() ? d : QDate();
-    // Digits that make no date yet are news too: whoever shows the box's value learns that it
-    // holds no date now.
-    if (v == m_date && v.isValid())
+    if (v == m_date)
         return;
     m_date = v;
     emit dateChanged(m_date);

@@ -77,6 +77,10 @@ FieldBinding::FieldBinding(QWidget *widget, DataSource *source, const QString &f
         const QMetaMethod slot = metaObject()->method(metaObject()->indexOfSlot("widgetChanged()"));
         connect(widget, m_property.notifySignal(), this, slot);
     }
+    // A date box also tells of digits that make no date yet (its date stays null meanwhile):
+    // they are checked when the box is left.
+    if (auto *data = qobject_cast<DateEdit *>(widget))
+        connect(data, &QLineEdit::textEdited, this, &FieldBinding::widgetChanged);
     widget->installEventFilter(this);
     for (QWidget *child : widget->findChildren<QWidget *>())
         child->installEventFilter(this);
