@@ -117,7 +117,7 @@ void BM_CaminhoDoPapel(benchmark::State &state)
         lista.PedLib->locate("NUMRES", pedido);
         lista.grLib->setFocus();
         QTest::keyClick(lista.grLib, Qt::Key_F4);
-        TfmManNot *ed = fmManNot.data();
+        TfmManNot *ed = lista.editorAberto();
         if (!ed || ed->FatPe2->recordCount() != 30) {
             state.SkipWithError("the editor did not open on 30 items");
             break;
@@ -162,7 +162,7 @@ void BM_CaminhoDoPapel(benchmark::State &state)
         QTest::keyClick(ed->grPe2, Qt::Key_F12);
         const quint64 fim = Database::statementsRun();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        if (fmManNot || ModalRunner::pending() != 0
+        if (lista.editorAberto() || ModalRunner::pending() != 0
             || Database::cleaned(Database::scalar("select FLGIMP from FatPed where CODEMP = 1 and NUMRES = :n",
                                                   {{"n", pedido}}))
                    .toString()

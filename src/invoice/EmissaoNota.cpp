@@ -80,6 +80,17 @@ QString textoConfirmacao(bool atuEst, bool intFin)
     return l.join(QLatin1Char('\n'));
 }
 
+void geraFolhas(const ChaveFaturamento &chave)
+{
+    // Cleared first, so that a note split before (and changed since) is split again.
+    TransactionScope t;
+    Database::exec(QStringLiteral("update FatPed set FLGNFS = NULL") + EMN_ONDE + QStringLiteral(" and SITFAT = 'Nao Concluido'"),
+                   emnChave(chave));
+    Database::exec(QStringLiteral("update FatPed set FLGNFS = '*'") + EMN_ONDE + QStringLiteral(" and SITFAT = 'Nao Concluido'"),
+                   emnChave(chave));
+    t.commit();
+}
+
 void fatura(const ChaveFaturamento &chave, int numero)
 {
     QVariantMap p = emnChave(chave);
@@ -89,7 +100,7 @@ void fatura(const ChaveFaturamento &chave, int numero)
                        + QStringLiteral(" and SITFAT = 'Nao Concluido'"),
                    p);
     p.remove(QStringLiteral("NroNfs"));
-    Database::exec(QStringLiteral("update FatPed set SITFAT = 'Faturado'") + EMN_ONDE
+    Database::exec(QStringLiteral("update FatPed set SITFAT = 'Faturado', FLGIMP = 'Nao'") + EMN_ONDE
                        + QStringLiteral(" and SITFAT = 'Nao Concluido'"),
                    p);
     t.commit();

@@ -19,6 +19,7 @@
 #include "invoice/LiberacoesFaturamento.h"
 #include "invoice/TfmManLno.h"
 #include "invoice/TfmManNot.h"
+#include "editor_fixture.h"
 #include "lookup/TfmAuxPesquisa.h"
 #include "lookup/TfmPsqEst.h"
 #include "lookup/TfmPsqIcm.h"
@@ -97,8 +98,8 @@ void notaEnter(QWidget *w) { notaTecla(w, Qt::Key_Return); }
 
 QWidget *notaFoco()
 {
-    if (fmManNot)
-        notaAtiva(fmManNot);
+    if (EditorAberto())
+        notaAtiva(EditorAberto());
     return QApplication::focusWidget();
 }
 } // namespace
@@ -183,10 +184,7 @@ void TestNota::init()
 
 void TestNota::cleanup()
 {
-    if (fmManNot) {
-        fmManNot->EmissaoConcluida = QStringLiteral("S");
-        delete fmManNot.data();
-    }
+    DescartaEditor();
     m_lista.reset();
     ModalRunner::clear();
     Respostas::limpa();
@@ -202,12 +200,12 @@ TfmManNot *TestNota::abre(int numRes)
         return nullptr;
     m_lista->grLib->setFocus();
     QTest::keyClick(m_lista->grLib, Qt::Key_F4);
-    if (!fmManNot)
+    if (!EditorAberto())
         return nullptr;
-    fmManNot->activateWindow();
-    if (!QTest::qWaitForWindowActive(fmManNot))
+    EditorAberto()->activateWindow();
+    if (!QTest::qWaitForWindowActive(EditorAberto()))
         return nullptr;
-    return fmManNot;
+    return EditorAberto();
 }
 
 TfmManNot *TestNota::abreNaGrade(int numRes)
@@ -814,7 +812,7 @@ void TestNota::escNovoItemVoltaAGrade()
     Respostas::nao();
     notaTecla(ed->grPe2, Qt::Key_Escape);
     QCOMPARE(Respostas::ultima().texto(), QStringLiteral("Deseja Realmente Abandonar a Emissão da Nota Fiscal ?"));
-    QVERIFY(fmManNot);
+    QVERIFY(EditorAberto());
     QCOMPARE(notaItens(1001), 3);
 }
 
@@ -871,7 +869,7 @@ void TestNota::f12IndicadoresDesistencia()
     QCOMPARE(classe, QStringLiteral("TfrmIndicadores"));
     // Abort: the editor stays on the grid, nothing further opened.
     QCOMPARE(ModalRunner::history().size(), 1);
-    QVERIFY(fmManNot);
+    QVERIFY(EditorAberto());
     QCOMPARE(ed->FatPed->state(), Query::Browse);
     QCOMPARE(notaFoco(), static_cast<QWidget *>(ed->grPe2));
     // Both indicators chosen: written on the header, then the next step opens.
@@ -900,7 +898,7 @@ void TestNota::notaJaEmitida()
     QPointer<TfmManNot> ed = new TfmManNot(nullptr, VarianteNota::Papel, {1, kNotaData, 1003, 1}, 1);
     ed->show();
     QTRY_VERIFY(!ed);
-    QVERIFY(!fmManNot);
+    QVERIFY(!EditorAberto());
     QCOMPARE(Respostas::ultima().texto(), QStringLiteral("Operação não Pode ser Realizada. Nota Fiscal já Emitida."));
     QCOMPARE(Respostas::mostradas().size(), 1);
     QCOMPARE(notaValor(QStringLiteral("select count(*) from FatPed where NumRes = 1003")).toInt(), 1);
@@ -1250,7 +1248,7 @@ void TestNota::listaDepoisDoEditor()
         ed->EmissaoConcluida = QStringLiteral("S");
         ed->close();
     }
-    QTRY_VERIFY(!fmManNot);
+    QTRY_VERIFY(!EditorAberto());
     // Every released order again, the edited one current, and the keyboard on the list.
     QCOMPARE(m_lista->PedLib->recordCount(), pedidos);
     QCOMPARE(m_lista->PedLib->value(QStringLiteral("NUMRES")).toInt(), 1001);
@@ -1266,7 +1264,7 @@ void TestNota::ctrlF4FechaAJanela()
     Respostas::nao();
     notaTecla(ed->grPe2, Qt::Key_F4, Qt::ControlModifier);
     QCOMPARE(Respostas::ultima().texto(), QStringLiteral("Deseja Realmente Abandonar a Emissão da Nota Fiscal ?"));
-    QVERIFY(fmManNot);
+    QVERIFY(EditorAberto());
     notaTecla(ed->grPe2, Qt::Key_F4, Qt::AltModifier);
     QCOMPARE(ModalRunner::history().size(), 1);
 }

@@ -153,9 +153,10 @@ void TestTelas::editorDaNotaCabe()
     QVERIFY(lista->PedLib->locate(QStringLiteral("NUMRES"), 1001));
     lista->grLib->setFocus();
     QTest::keyClick(lista->grLib, Qt::Key_F4);
-    QVERIFY(fmManNot);
     QCoreApplication::processEvents();
-    QMdiSubWindow *sub = TfmManPri::subJanela(fmManNot);
+    auto *ed = m_pri->findChild<TfmManNot *>();
+    QVERIFY(ed);
+    auto *sub = qobject_cast<QMdiSubWindow *>(ed->parentWidget());
     QVERIFY(sub);
     const QString pasta = qEnvironmentVariable("QUARVEL_TELAS");
     if (!pasta.isEmpty())
@@ -163,8 +164,8 @@ void TestTelas::editorDaNotaCabe()
     const QSize area = telasArea(m_pri);
     QVERIFY2(sub->width() <= area.width() && sub->height() <= area.height(),
              qPrintable(QStringLiteral("%1x%2 in %3x%4").arg(sub->width()).arg(sub->height()).arg(area.width()).arg(area.height())));
-    fmManNot->EmissaoConcluida = QStringLiteral("S");
-    fmManNot->close();
+    ed->EmissaoConcluida = QStringLiteral("S");
+    ed->close();
 }
 
 QUARVEL_TEST_MAIN(TestTelas)
