@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -41,7 +42,7 @@ QString tmvValor(const QVariant &v)
     return formatNumber(d ? *d : Decimal(), QStringLiteral("###,###,##0.00"));
 }
 
-QDate tmvData(const QString &texto) { return QDate::fromString(texto.trimmed(), QStringLiteral("dd/MM/yyyy")); }
+QDate tmvData(const QString &texto) { return VencimentosNota::leData(texto); }
 QString tmvTexto(const QDate &d) { return d.toString(QStringLiteral("dd/MM/yyyy")); }
 
 const QString TMV_BANCO = QStringLiteral("Banco Informado não Encontrado");
@@ -308,8 +309,12 @@ void TfmManVencimentos::EdDtvExit()
     if (!m_emLinha)
         return;
     const QDate d = tmvData(EdDtv->text());
-    if (!d.isValid())
+    if (!d.isValid()) {
+        // Digits that make no date are refused as such; an empty box waits for the save.
+        if (EdDtv->text().contains(QRegularExpression(QStringLiteral("[0-9]"))))
+            ErroNoCampo(VencimentosNota::DataInvalida, EdDtv);
         return;
+    }
     if (d < m_dteFat)
         ErroNoCampo(QStringLiteral("Data de Vencimento Inferior a Data de Emissao do Faturamento."), EdDtv);
     EdPra->setText(QString::number(qMax<qint64>(0, m_dteFat.daysTo(d))));
@@ -374,9 +379,14 @@ void TfmManVencimentos::SalvaLinha()
         EdCodBanExit();
     confereLinha();
     const QDate dtv = tmvData(EdDtv->text());
-    if (!dtv.isValid() || dtv < m_dteFat)
+    if (!dtv.isValid())
+        ErroNoCampo(VencimentosNota::DataInvalida, EdDtv);
+    if (dtv < m_dteFat)
         ErroNoCampo(QStringLiteral("Data de Vencimento Informada Inferior a Data de Faturamento."), EdDtv);
-    const std::optional<Decimal> valor = Decimal::fromBrazilian(EdVlp->text().trimmed());
+    const VencimentosNota::Valor lido = VencimentosNota::leValor(EdVlp->text());
+    if (!lido.erro.isEmpty())
+        ErroNoCampo(lido.erro, EdVlp);
+    const std::optional<Decimal> valor = lido.valor;
     QVariantMap p = tmvChave(m_chave);
     p.insert(QStringLiteral("Pra"), EdPra->text().toInt());
     p.insert(QStringLiteral("Dtv"), dtv);

@@ -70,7 +70,9 @@ private slots:
     void init();
     void cleanup();
     void estradaDoPapel();
-    void parcelaComValorZeroRecusada();
+    void parcelaRecusada_data();
+    void parcelaRecusada();
+    void parcelaArredondadaUmaVez();
     void vencimentoAntesDoFaturamento();
     void totaisQueNaoFecham_data();
     void totaisQueNaoFecham();
@@ -172,20 +174,55 @@ void TestPassos::estradaDoPapel()
     QVERIFY(QFile::exists(psSaida()));
 }
 
-void TestPassos::parcelaComValorZeroRecusada()
+void TestPassos::parcelaRecusada_data()
 {
+    QTest::addColumn<QString>("vencimento"); ///< typed over the one the term gave; empty: that one
+    QTest::addColumn<QString>("valor");
+    QTest::addColumn<QString>("mensagem");
+    QTest::addColumn<int>("vezes"); ///< on leaving the box and again on saving the line
+    QTest::newRow("valor zero") << "" << "0,00" << "Valor da Parcela para o Vencimento não Informado" << 1;
+    QTest::newRow("valor negativo") << "" << "-5,00" << "Valor da Parcela não Pode ser Negativo." << 1;
+    QTest::newRow("alem do que a coluna guarda") << "" << "99.999.999.999.999,99" << "Valor da Parcela Excede o Limite Permitido." << 1;
+    QTest::newRow("31 de fevereiro") << "31/02/2027" << "10,00" << "Data de Vencimento Inválida." << 2;
+}
+
+void TestPassos::parcelaRecusada()
+{
+    QFETCH(QString, vencimento);
+    QFETCH(QString, valor);
+    QFETCH(QString, mensagem);
+    QFETCH(int, vezes);
     ModalRunner::enqueue([&](QDialog *d) {
         auto &nt3 = *static_cast<TfmManNt3 *>(d);
-        Respostas::ok();
-        psLinha(nt3, "10", "0,00", "888");
+        Respostas::okVarias(vezes);
+        QApplication::setActiveWindow(&nt3);
+        nt3.EdPra->setFocus();
+        nt3.EdPra->setText("10");
+        nt3.EdDtv->setFocus(); // leaving the term sets the due date
+        if (!vencimento.isEmpty())
+            nt3.EdDtv->setText(vencimento);
+        nt3.EdVlp->setFocus();
+        nt3.EdVlp->setText(valor);
+        nt3.EdCodBan->setText("888");
+        Application::guard([&] { nt3.SalvaLinha(); });
         QCOMPARE(nt3.grade->rowCount(), 0);
-        // A negative value passes.
-        psLinha(nt3, "10", "-5,00", "888");
-        QCOMPARE(nt3.grade->rowCount(), 1);
         nt3.reject();
     });
     PassosNota::ExecutaVencimentos(kPsChave);
-    QCOMPARE(psTextos(), QStringList{"Valor da Parcela para o Vencimento não Informado"});
+    QCOMPARE(psTextos(), QStringList(vezes, mensagem));
+    QCOMPARE(Database::scalar("select count(*) from FatPe3").toInt(), 0);
+}
+
+void TestPassos::parcelaArredondadaUmaVez()
+{
+    ModalRunner::enqueue([&](QDialog *d) {
+        auto &nt3 = *static_cast<TfmManNt3 *>(d);
+        psLinha(nt3, "10", "1.000,005", "888");
+        nt3.reject();
+    });
+    PassosNota::ExecutaVencimentos(kPsChave);
+    QCOMPARE(psTextos(), QStringList());
+    QCOMPARE(Database::scalar("select cast(VlpPe3 * 100 as bigint) from FatPe3").toLongLong(), 100001);
 }
 
 void TestPassos::vencimentoAntesDoFaturamento()
