@@ -35,8 +35,11 @@ QString nomeCliente(const ChaveFaturamento &chave);
 QString textoConfirmacao(bool atuEst, bool intFin);
 
 /// Numbers the note, generates its sheets and sets it "Faturado", in one transaction: on any
-/// error (a number already used, a posting refused) nothing stays written. Throws DbError.
+/// error (a number already used, a posting refused) nothing stays written. Throws DbError;
+/// an invoicing no longer open (issued by another desk meanwhile) gives mensagemJaEmitida().
 void fatura(const ChaveFaturamento &chave, int numero);
+/// "Nota já emitida por outro usuário".
+QString mensagemJaEmitida();
 
 /// The print came out right: FlgAtu "F", FlgImp "Sim", DATA_IMPRESSAO now.
 void marcaImpressa(const ChaveFaturamento &chave);
