@@ -222,6 +222,9 @@ void TfmManLog::bConectarClick()
         }
     } catch (const DbError &e) {
         QApplication::restoreOverrideCursor();
+        // With personal accounts the server checks the typed password itself.
+        if (pessoal && e.engineText().contains(QLatin1String("user name and password are not defined"), Qt::CaseInsensitive))
+            ErroNoCampo(QStringLiteral("Senha Inválida"), EdSenha);
         QString servidor = gServidor.trimmed();
         if (servidor.isEmpty())
             servidor = fmManGDB ? fmManGDB->perfil().servidor : Database::currentParams().server;

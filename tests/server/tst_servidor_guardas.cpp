@@ -262,7 +262,8 @@ void TestServidorGuardas::registroEmUsoPorOutraMesa()
     QTest::mouseClick(m_form->bSalvar, Qt::LeftButton);
     const qint64 esperou = relogio.elapsed();
     QCOMPARE(Respostas::ultima().texto(), QString("Registro em uso por outro usuário"));
-    QVERIFY2(esperou >= 1500 && esperou < 8000, qPrintable(QString::number(esperou)));
+    // It waited (the engine counts the time-out in whole seconds), and not for the other desk.
+    QVERIFY2(esperou >= 500 && esperou < 8000, qPrintable(QString::number(esperou)));
     QVERIFY(!TransactionScope::active());
     QCOMPARE(m_form->FatPar->state(), Query::Edit);
     QCOMPARE(m_form->EdQtdLin->text(), QString("25"));

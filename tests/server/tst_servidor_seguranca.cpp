@@ -317,7 +317,7 @@ void TestServidorSeguranca::contaPessoal()
         QCOMPARE(gCodUsu, 40);
     } else {
         QCOMPARE(gCodUsu, 0);
-        QVERIFY(Respostas::ultima().texto().contains("PESSOA"));
+        QCOMPARE(Respostas::ultima().texto(), QString("Senha Inválida"));
     }
 }
 
