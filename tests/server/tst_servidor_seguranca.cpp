@@ -310,7 +310,7 @@ void TestServidorSeguranca::contaPessoal()
     QVERIFY(m_base.servidor.createAccount(BaseNoServidor::arquivo(), "PESSOA", senhaNoServidor));
     fmManGDB = new TfmManGDB(ConnectionProfile::load(), ArgumentosConexao{});
     QCOMPARE(usuarioAtual(), QString("ACESSO/QUARVEL")); // the first connection: never SYSDBA
-    const int r = EntraComo("pessoa", digitada, entra ? 0 : 1);
+    const int r = EntraComo("pessoa", digitada, 1); // a refusal's message is answered, never left waiting
     QCOMPARE(r, int(entra ? QDialog::Accepted : QDialog::Rejected));
     if (entra) {
         QCOMPARE(usuarioAtual(), QString("PESSOA/QUARVEL"));
@@ -326,7 +326,8 @@ void TestServidorSeguranca::trocaDeSenhaMudaAsDuas()
 {
     perfilPessoal();
     QVERIFY(m_base.servidor.createAccount(BaseNoServidor::arquivo(), "PESSOA", "X"));
-    QCOMPARE(EntraComo("pessoa", "x"), int(QDialog::Accepted));
+    QCOMPARE(EntraComo("pessoa", "x", 1), int(QDialog::Accepted));
+    Respostas::limpa(); // the answer kept for a refusal
     TfmManTSe troca;
     ModalRunner::enqueue([&](QDialog *d) {
         auto &t = *static_cast<TfmManTSe *>(d);
@@ -343,7 +344,7 @@ void TestServidorSeguranca::trocaDeSenhaMudaAsDuas()
     QCOMPARE(EntraComo("pessoa", "x", 1), int(QDialog::Rejected)); // the old one no longer opens the server
     Sai();
     LimpaGlobais();
-    QCOMPARE(EntraComo("pessoa", "nova"), int(QDialog::Accepted));
+    QCOMPARE(EntraComo("pessoa", "nova", 1), int(QDialog::Accepted));
     QCOMPARE(usuarioAtual(), QString("PESSOA/QUARVEL"));
     QVERIFY(comoSysdba("update GerUsu set SenUsu = 'RDlE.I8mptE', Se2Usu = 'RDlE.I8mptE' where LogUsu = 'PESSOA';"));
 }
