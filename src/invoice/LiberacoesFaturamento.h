@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QString>
 
+#include "invoice/FiltroEmpresa.h"
 #include "platform/db/Decimal.h"
 
 class Query;
@@ -26,10 +27,9 @@ struct ChaveLiberacao
 namespace LiberacoesFaturamento {
 
 /// The list's statement: releases "Concluido" or "Faturando", with the client's name, limited
-/// to the allowed companies in the restricted company mode (gFlgDel "Sim": companies with
-/// CodFil > 0, or only gSeqImp when it is above 0). `numRes` blank lists every release;
-/// otherwise only that order number (digits only). Sets text and parameters of the query.
-void preparaLista(Query &q, const QString &numRes);
+/// to the login's companies. `numRes` blank lists every release; otherwise only that order
+/// number (digits only). Sets text and parameters of the query.
+void preparaLista(Query &q, const QString &numRes, const ContextoLogin &contexto);
 /// The list narrowed to one release (the keyed re-query of the actions).
 void preparaChave(Query &q, const ChaveLiberacao &chave);
 /// The open invoicings of the current release, as the detail of the list.

@@ -90,10 +90,10 @@ void TfmManSeg::bcontinuarClick()
     try {
         ReimpressaoNota::confirmaImpressao(m_chave);
     } catch (...) {
-        ReimpressaoNota::abreFaturamento(*m_lista, m_chave);
+        m_lista->refreshRecord();
         EdSeqIni->setFocus();
         throw;
     }
-    ReimpressaoNota::abreFaturamento(*m_lista, m_chave);
+    m_lista->refreshRecord();
     accept();
 }
