@@ -288,6 +288,12 @@ void ServerFixture::stop(bool kill)
 
 bool ServerFixture::isRunning() const { return m_server.state() != QProcess::NotRunning; }
 
+void ServerFixture::freeze(bool frozen)
+{
+    if (isRunning())
+        ::kill(pid_t(m_server.processId()), frozen ? SIGSTOP : SIGCONT);
+}
+
 bool ServerFixture::makeDatabase(const QString &fileName, bool withDemo)
 {
     m_error.clear();

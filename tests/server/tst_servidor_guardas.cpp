@@ -49,6 +49,22 @@ QStringList textos()
 /// transaction open that long before it rolls back.
 int TarefaDaMesa(const QStringList &args)
 {
+    if (args.size() == 3 && args.at(0) == QLatin1String("conecta")) {
+        // Connects to a server that does not answer: how long it took and what it says.
+        ConnectionParams p;
+        p.server = args.at(1);
+        p.user = args.at(2);
+        p.password = SenhaDaMesa();
+        QElapsedTimer relogio;
+        relogio.start();
+        try {
+            Database::open(p);
+            MesaResponde(QStringLiteral("conectou"));
+        } catch (const DbError &e) {
+            MesaResponde(QStringLiteral("recusada %1 %2").arg(relogio.elapsed()).arg(e.engineText().simplified()));
+        }
+        return 0;
+    }
     if (args.size() < 4 || args.at(0) != QLatin1String("segura"))
         return 2;
     try {
@@ -85,6 +101,7 @@ private slots:
     void conflitoPorTipoDeColuna_data();
     void conflitoPorTipoDeColuna();
     void registroEmUsoPorOutraMesa();
+    void servidorCongeladoNaoPrendeAMesa();
 
 private:
     QVariant valor(const QString &sql) { return m_base.servidor.valueAsSysdba(BaseNoServidor::arquivo(), sql); }
@@ -271,6 +288,24 @@ void TestServidorGuardas::registroEmUsoPorOutraMesa()
     QVERIFY2(outra.termina(), qPrintable(outra.saida()));
     QCOMPARE(valor("select QtdLin from FatPar where ID_FATPAR = 1").toInt(), 19); // the other desk rolled back
     QVERIFY(m_base.perfil().save());
+}
+
+/// A server that takes the connection and never answers (frozen): a desk that connects to it is
+/// told so within the connection time-out of the program's engine settings, instead of waiting
+/// for as long as the server stays frozen.
+void TestServidorGuardas::servidorCongeladoNaoPrendeAMesa()
+{
+    m_base.servidor.freeze(true);
+    OutraMesa mesa;
+    mesa.inicia("conecta", {m_base.servidor.serverText(BaseNoServidor::arquivo()), "CAIXA2"}, m_base.senhaBanco());
+    const bool terminou = mesa.termina(60000);
+    m_base.servidor.freeze(false);
+    QVERIFY2(terminou, qPrintable("the desk still waited after 60 s: " + mesa.saida()));
+    const QString resposta = mesa.linhas().value(0);
+    QVERIFY2(resposta.startsWith("recusada "), qPrintable(mesa.saida()));
+    const int esperou = resposta.section(' ', 1, 1).toInt();
+    QVERIFY2(esperou < ConnectionProfile().tempoConexao * 1000 + 10000, qPrintable(resposta));
+    QCOMPARE(valor("select count(*) from rdb$database").toInt(), 1); // the server goes on
 }
 
 QUARVEL_SERVIDOR_TEST_MAIN(TestServidorGuardas, TarefaDaMesa)
