@@ -81,6 +81,17 @@ QString textoConfirmacao(bool atuEst, bool intFin)
     return l.join(QLatin1Char('\n'));
 }
 
+void geraFolhas(const ChaveFaturamento &chave)
+{
+    // Cleared first, so that a note split before (and changed since) is split again.
+    TransactionScope t;
+    Database::exec(QStringLiteral("update FatPed set FLGNFS = NULL") + EMN_ONDE + QStringLiteral(" and SITFAT = 'Nao Concluido'"),
+                   emnChave(chave));
+    Database::exec(QStringLiteral("update FatPed set FLGNFS = '*'") + EMN_ONDE + QStringLiteral(" and SITFAT = 'Nao Concluido'"),
+                   emnChave(chave));
+    t.commit();
+}
+
 void fatura(const ChaveFaturamento &chave, int numero)
 {
     QVariantMap p = emnChave(chave);
@@ -94,7 +105,7 @@ void fatura(const ChaveFaturamento &chave, int numero)
     };
     umaLinha(QStringLiteral("update FatPed set NRONFS = :NroNfs, FLGNFS = '*'"));
     p.remove(QStringLiteral("NroNfs"));
-    umaLinha(QStringLiteral("update FatPed set SITFAT = 'Faturado'"));
+    umaLinha(QStringLiteral("update FatPed set SITFAT = 'Faturado', FLGIMP = 'Nao'"));
     t.commit();
 }
 

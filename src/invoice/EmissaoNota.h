@@ -16,7 +16,7 @@ struct Situacao
     int nroNfs = 0;
     bool atuEst = false; ///< AtuEst "Sim": stock postings
     bool intFin = false; ///< IntFin "Sim": receivable titles
-    bool impressa = false; ///< FlgImp "Sim"
+    bool impressa = false; ///< FlgImp "Sim" (an unset mark reads as "Nao")
     int proximo = 0;       ///< the company's next note number (proximoNumero)
     QString nomeCliente;   ///< the order's client (nomeCliente)
 };
@@ -34,9 +34,14 @@ QString nomeCliente(const ChaveFaturamento &chave);
 /// The confirmation shown before the note is set "Faturado": lines of 50 characters.
 QString textoConfirmacao(bool atuEst, bool intFin);
 
-/// Numbers the note, generates its sheets and sets it "Faturado", in one transaction: on any
-/// error (a number already used, a posting refused) nothing stays written. Throws DbError;
-/// an invoicing no longer open (issued by another desk meanwhile) gives mensagemJaEmitida().
+/// Splits the open note into its sheets (FlgNfs "*"), before it has a number, so that its
+/// print can be checked against the form. Throws DbError.
+void geraFolhas(const ChaveFaturamento &chave);
+
+/// Numbers the note, generates its sheets and sets it "Faturado", not yet printed (FlgImp
+/// "Nao"), in one transaction: on any error (a number already used, a posting refused)
+/// nothing stays written. Throws DbError; an invoicing no longer open (issued by another desk
+/// meanwhile) gives mensagemJaEmitida().
 void fatura(const ChaveFaturamento &chave, int numero);
 /// "Nota já emitida por outro usuário".
 QString mensagemJaEmitida();

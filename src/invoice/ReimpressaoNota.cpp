@@ -37,6 +37,7 @@ QString selectBase()
 FiltroLista filtros()
 {
     FiltroLista f;
+    // The database keeps the mark "Sim" or "Nao", never unset (trigger FATPED_FLGIMP).
     f.adiciona(QStringLiteral("FLGIMP"), QStringLiteral("FatPed.FlgImp"), FiltroLista::Igual, FiltroLista::Texto);
     f.adiciona(QStringLiteral("NUMRES"), QStringLiteral("FatPed.NumRes"), FiltroLista::Igual, FiltroLista::Inteiro)
         .rotula(QStringLiteral("NUMRES"), QStringLiteral("Número do Pedido"));
@@ -149,7 +150,7 @@ bool confirmaImpressao(const ChaveFaturamento &chave)
 {
     TransactionScope t;
     QSqlQuery q = Database::exec(QStringLiteral("update FatPed set FLGATU = 'F', FLGIMP = 'Sim'") + RN_CHAVE
-                                     + QStringLiteral(" and FLGIMP = 'Nao'"),
+                                     + QStringLiteral(" and Coalesce(FLGIMP, 'Nao') = 'Nao'"),
                                  rnChave(chave));
     const bool mudou = q.numRowsAffected() > 0;
     t.commit();

@@ -333,12 +333,7 @@ void TfmManLno::bImprimirClick()
         return;
     if (MostraMensagem(QStringLiteral("Confirma Impressão do Pedido ?"), QStringLiteral("O")) != 1)
         return;
-    TextPrintSettings s;
-    s.columns = 136;
-    s.linesPerInch = 6;
-    s.defaultPitch = 17;
-    s.pageLength = 66;
-    s.title = QStringLiteral("Emissão de Notas Fiscais");
+    const TextPrintSettings s = LiberacoesFaturamento::configuracaoSeparacao();
     // The printer set-up before anything is laid out: cancelled, nothing is printed.
     TextOutputSettings destino = SaidaSeparacao();
     if (!TextPrint::setup(destino, s.title, this))

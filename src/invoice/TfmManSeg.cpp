@@ -79,7 +79,9 @@ void TfmManSeg::bcontinuarClick()
         ErroNoCampo(e.mensagem(), EdSeqIni);
     }
 
-    if (m_lista->value(QStringLiteral("FLGIMP")).toString().trimmed() != QLatin1String("Nao")) {
+    // A note issued before the mark was written at issue has none: it was not confirmed.
+    const QString flgImp = m_lista->value(QStringLiteral("FLGIMP")).toString().trimmed();
+    if (!flgImp.isEmpty() && flgImp != QLatin1String("Nao")) {
         accept();
         return;
     }

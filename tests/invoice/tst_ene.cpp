@@ -17,6 +17,7 @@
 #include "lookup/TfmPesquisaEntidade.h"
 #include "invoice/TfmManEne.h"
 #include "invoice/TfmManSdn.h"
+#include "invoice/print/ImpressaoNota.h"
 #include "invoice/print/FonteNotaDevolucao.h"
 #include "invoice/print/ImpressaoLayoutNota.h"
 #include "platform/db/Database.h"
@@ -101,6 +102,7 @@ private slots:
     void failedPrintMarksNothing();
     void rangeChecks_data();
     void rangeChecks();
+    void vanishedReturnIsReported();
     void notePanel();
     void notePanelConflict();
     void codeNames();
@@ -370,6 +372,21 @@ void TestEne::rangeChecks()
     Respostas::ok();
     QTest::mouseClick(dlg.bcontinuar, Qt::LeftButton);
     QCOMPARE(Respostas::ultima().texto(), msg);
+    QVERIFY(!QFile::exists(m_dir.filePath("nota.prn")));
+}
+
+void TestEne::vanishedReturnIsReported()
+{
+    // The return removed at another desk while the dialog is open: the person reads why
+    // nothing printed (before, the dialog went quiet).
+    TfmManSdn dlg(eneChave(2));
+    dlg.show();
+    Database::exec("delete from FatDv2 where SeqDev = 2");
+    Database::exec("delete from FatDev where SeqDev = 2");
+    Respostas::sim(); // Confirma Emissão da 2ª Via
+    Respostas::ok();
+    QTest::mouseClick(dlg.bcontinuar, Qt::LeftButton);
+    QCOMPARE(Respostas::ultima().texto(), MensagemNotaNaoEncontrada());
     QVERIFY(!QFile::exists(m_dir.filePath("nota.prn")));
 }
 

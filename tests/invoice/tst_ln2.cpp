@@ -56,7 +56,8 @@ void ln2Emite(int numres, int nota, const QList<QPair<int, double>> &parcelas = 
     QVariantMap p = ln2Params(numres);
     p.insert("nfs", nota);
     Database::exec(QStringLiteral("update FatPed set NRONFS = :nfs, FLGNFS = '*', DTEFAT = '2026-12-10'") + kLn2Onde, p);
-    Database::exec(QStringLiteral("update FatPed set SITFAT = 'Faturado', FLGIMP = 'Nao'") + kLn2Onde, ln2Params(numres));
+    // An issued note carries the print mark "Nao" until its print is confirmed, without being told.
+    Database::exec(QStringLiteral("update FatPed set SITFAT = 'Faturado'") + kLn2Onde, ln2Params(numres));
 }
 
 QStringList ln2Linhas(const QByteArray &texto)

@@ -65,7 +65,8 @@ void lnfEmite(int numres, int nota)
     QVariantMap p = lnfParams(numres);
     p.insert("nfs", nota);
     Database::exec(QStringLiteral("update FatPed set NRONFS = :nfs, FLGNFS = '*'") + kLnfOnde, p);
-    Database::exec(QStringLiteral("update FatPed set SITFAT = 'Faturado', FLGIMP = 'Nao'") + kLnfOnde, lnfParams(numres));
+    // An issued note carries the print mark "Nao" until its print is confirmed, without being told.
+    Database::exec(QStringLiteral("update FatPed set SITFAT = 'Faturado'") + kLnfOnde, lnfParams(numres));
 }
 
 bool lnfVaiPara(TfmManLn2 &f, int numres)

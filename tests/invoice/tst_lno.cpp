@@ -491,14 +491,21 @@ void TestLno::f5Separacao()
     QVERIFY(saida.open(QIODevice::ReadOnly));
     const QByteArray escp = saida.readAll();
     // The page as text, compared with the expected page.
-    TextPrintSettings s;
-    s.linesPerInch = 6;
-    s.defaultPitch = 17;
-    TextPrintJob job(s);
+    TextPrintJob job(LiberacoesFaturamento::configuracaoSeparacao());
     job.open();
     LiberacoesFaturamento::compoeSeparacao(job, lnoChave(1001));
     job.close();
     QVERIFY(escp.contains("PEDIDO SEPARADO"));
+    // The raw page holds what the layout places: the last digit of each item total, the whole
+    // page number in 10 cpi, and the lines in bold 10 cpi in bold.
+    const QByteArray esc("\x1b");
+    QVERIFY(escp.contains("250,00"));
+    QVERIFY(escp.contains("Total Item"));
+    QVERIFY(escp.contains(esc + "P\x12" + "Pagina No. 001" + esc + "P\x0f"));
+    QVERIFY(escp.contains(esc + "P\x12" + esc + "EPedido       :    1001" + esc + "F"));
+    QVERIFY(escp.contains(esc + "E" + "INFORMACOES ADICIONAIS:" + esc + "F"));
+    QVERIFY(escp.contains(esc + "W\x01" + "PEDIDO SEPARADO" + esc + "W"));
+    QCOMPARE(job.cut(), 0);
     QFile esperado(lnoDataDir() + QStringLiteral("/separacao1001.txt"));
     const QByteArray obtido = TextPrint::pageText(job);
     if (!esperado.exists() && qEnvironmentVariableIsSet("QUARVEL_GRAVA_ESPERADO")) {
