@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include "platform/db/Database.h"
+#include "platform/db/DbError.h"
 
 namespace {
 const QString EMN_ONDE = QStringLiteral(" where CODEMP = :CodEmp and DTERES = :DteRes and NUMRES = :NumRes"
@@ -96,15 +97,19 @@ void fatura(const ChaveFaturamento &chave, int numero)
     QVariantMap p = emnChave(chave);
     TransactionScope t;
     p.insert(QStringLiteral("NroNfs"), numero);
-    Database::exec(QStringLiteral("update FatPed set NRONFS = :NroNfs, FLGNFS = '*'") + EMN_ONDE
-                       + QStringLiteral(" and SITFAT = 'Nao Concluido'"),
-                   p);
+    // Each step must find the invoicing still open: another desk that issued it meanwhile
+    // leaves no row to change, and nothing of this issue is kept.
+    const auto umaLinha = [&](const QString &sql) {
+        if (Database::exec(sql + EMN_ONDE + QStringLiteral(" and SITFAT = 'Nao Concluido'"), p).numRowsAffected() != 1)
+            throw DbError(mensagemJaEmitida());
+    };
+    umaLinha(QStringLiteral("update FatPed set NRONFS = :NroNfs, FLGNFS = '*'"));
     p.remove(QStringLiteral("NroNfs"));
-    Database::exec(QStringLiteral("update FatPed set SITFAT = 'Faturado', FLGIMP = 'Nao'") + EMN_ONDE
-                       + QStringLiteral(" and SITFAT = 'Nao Concluido'"),
-                   p);
+    umaLinha(QStringLiteral("update FatPed set SITFAT = 'Faturado', FLGIMP = 'Nao'"));
     t.commit();
 }
+
+QString mensagemJaEmitida() { return QStringLiteral("Nota já emitida por outro usuário"); }
 
 void marcaImpressa(const ChaveFaturamento &chave)
 {

@@ -40,8 +40,11 @@ void geraFolhas(const ChaveFaturamento &chave);
 
 /// Numbers the note, generates its sheets and sets it "Faturado", not yet printed (FlgImp
 /// "Nao"), in one transaction: on any error (a number already used, a posting refused)
-/// nothing stays written. Throws DbError.
+/// nothing stays written. Throws DbError; an invoicing no longer open (issued by another desk
+/// meanwhile) gives mensagemJaEmitida().
 void fatura(const ChaveFaturamento &chave, int numero);
+/// "Nota já emitida por outro usuário".
+QString mensagemJaEmitida();
 
 /// The print came out right: FlgAtu "F", FlgImp "Sim", DATA_IMPRESSAO now.
 void marcaImpressa(const ChaveFaturamento &chave);

@@ -196,8 +196,9 @@ void TestLn2::dadosDaNotaGravaSoSuasColunas()
     ReimpressaoNota::abreListaDoDia(q, QDate(2026, 12, 10), {});
     const ChaveFaturamento k = ReimpressaoNota::chaveAtual(q);
     QCOMPARE(k.numRes, 500);
-    // Somebody else changes the observation and the freight after the list was read.
-    Database::exec(QStringLiteral("update FatPed set OBSFAT = 'MUDADO POR OUTRO', TOTFRT = 10") + kLn2Onde,
+    // Somebody else changes the observation after the list was read (the freight of an issued
+    // note no longer changes: the database keeps its fiscal columns).
+    Database::exec(QStringLiteral("update FatPed set OBSFAT = 'MUDADO POR OUTRO'") + kLn2Onde,
                    ln2Params(500));
     const QVariant totGer = ln2Campo(500, "select cast(TOTGER * 100 as bigint) from FatPed");
     ReimpressaoNota::gravaDadosNota(q, QStringLiteral("Sim"), QStringLiteral("rj"), QStringLiteral("6.102"));
