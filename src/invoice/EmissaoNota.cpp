@@ -4,6 +4,8 @@
 #include <QStringList>
 
 #include "platform/db/Database.h"
+#include "platform/db/EscritaGuardada.h"
+#include "platform/db/Query.h"
 
 namespace {
 const QString EMN_ONDE = QStringLiteral(" where CODEMP = :CodEmp and DTERES = :DteRes and NUMRES = :NumRes"
@@ -15,6 +17,19 @@ QVariantMap emnChave(const ChaveFaturamento &k)
             {QStringLiteral("NumRes"), k.numRes}, {QStringLiteral("SeqLib"), k.seqLib},
             {QStringLiteral("SeqFat"), k.seqFat}};
 }
+
+EscritaGuardada emnEscrita(const ChaveFaturamento &chave)
+{
+    EscritaGuardada e(QStringLiteral("FatPed"));
+    e.chave(QStringLiteral("CODEMP"), chave.codEmp)
+        .chave(QStringLiteral("DTERES"), chave.dteRes)
+        .chave(QStringLiteral("NUMRES"), chave.numRes)
+        .chave(QStringLiteral("SEQLIB"), chave.seqLib)
+        .chave(QStringLiteral("SEQFAT"), chave.seqFat);
+    return e;
+}
+
+QString emnJaEmitida() { return QStringLiteral("Nota já emitida por outro usuário"); }
 
 bool emnSim(const QVariant &v) { return Database::cleaned(v).toString().trimmed() == QLatin1String("Sim"); }
 }
@@ -82,34 +97,53 @@ QString textoConfirmacao(bool atuEst, bool intFin)
 
 void fatura(const ChaveFaturamento &chave, int numero)
 {
-    QVariantMap p = emnChave(chave);
     TransactionScope t;
-    p.insert(QStringLiteral("NroNfs"), numero);
-    Database::exec(QStringLiteral("update FatPed set NRONFS = :NroNfs, FLGNFS = '*'") + EMN_ONDE
-                       + QStringLiteral(" and SITFAT = 'Nao Concluido'"),
-                   p);
-    p.remove(QStringLiteral("NroNfs"));
-    Database::exec(QStringLiteral("update FatPed set SITFAT = 'Faturado'") + EMN_ONDE
-                       + QStringLiteral(" and SITFAT = 'Nao Concluido'"),
-                   p);
+    QSqlQuery q = Database::exec(QStringLiteral("select NRONFS, FLGNFS from FatPed") + EMN_ONDE, emnChave(chave));
+    const QVariant nroLido = q.next() ? q.value(0) : QVariant();
+    const QVariant flgNfsLido = Database::cleaned(q.value(1));
+    q.finish();
+    // The number first (the sheets are made on FlgNfs "*"), then the status that posts them.
+    emnEscrita(chave)
+        .exige(QStringLiteral("SITFAT"), QStringLiteral("Nao Concluido"))
+        .mensagemConflito(emnJaEmitida())
+        .altera(QStringLiteral("NRONFS"), nroLido, numero)
+        .altera(QStringLiteral("FLGNFS"), flgNfsLido, QStringLiteral("*"))
+        .atualiza();
+    emnEscrita(chave)
+        .mensagemConflito(emnJaEmitida())
+        .altera(QStringLiteral("SITFAT"), QStringLiteral("Nao Concluido"), QStringLiteral("Faturado"))
+        .atualiza();
     t.commit();
 }
 
 void marcaImpressa(const ChaveFaturamento &chave)
 {
-    QVariantMap p = emnChave(chave);
-    p.insert(QStringLiteral("Agora"), QDateTime::currentDateTime());
     TransactionScope t;
-    Database::exec(QStringLiteral("update FatPed set FLGATU = 'F', FLGIMP = 'Sim', DATA_IMPRESSAO = :Agora") + EMN_ONDE, p);
+    QSqlQuery q = Database::exec(QStringLiteral("select FLGATU, FLGIMP, DATA_IMPRESSAO from FatPed") + EMN_ONDE,
+                                 emnChave(chave));
+    const bool achou = q.next();
+    const QVariant flgAtu = Database::cleaned(q.value(0)), flgImp = Database::cleaned(q.value(1)),
+                   data = q.value(2);
+    q.finish();
+    if (!achou)
+        throw UpdateConflictError(UpdateConflictError::naoEncontrado());
+    emnEscrita(chave)
+        .exige(QStringLiteral("SITFAT"), QStringLiteral("Faturado"))
+        .altera(QStringLiteral("FLGATU"), flgAtu, QStringLiteral("F"))
+        .altera(QStringLiteral("FLGIMP"), flgImp, QStringLiteral("Sim"))
+        .altera(QStringLiteral("DATA_IMPRESSAO"), data, QDateTime::currentDateTime())
+        .atualiza();
     t.commit();
 }
 
-void retiraNumero(const ChaveFaturamento &chave)
+void retiraNumero(const ChaveFaturamento &chave, int nroLido)
 {
-    TransactionScope t;
-    Database::exec(QStringLiteral("update FatPed set NRONFS = 0") + EMN_ONDE
-                       + QStringLiteral(" and SITFAT = 'Nao Concluido' and coalesce(NRONFS, 0) <> 0"),
-                   emnChave(chave));
-    t.commit();
+    if (nroLido == 0)
+        return;
+    emnEscrita(chave)
+        .exige(QStringLiteral("SITFAT"), QStringLiteral("Nao Concluido"))
+        .mensagemConflito(emnJaEmitida())
+        .altera(QStringLiteral("NRONFS"), nroLido, 0)
+        .atualiza();
 }
 }

@@ -35,12 +35,16 @@ QString nomeCliente(const ChaveFaturamento &chave);
 QString textoConfirmacao(bool atuEst, bool intFin);
 
 /// Numbers the note, generates its sheets and sets it "Faturado", in one transaction: on any
-/// error (a number already used, a posting refused) nothing stays written. Throws DbError.
+/// error (a number already used, a posting refused) nothing stays written. A note no longer
+/// "Nao Concluido" (issued meanwhile by another desk) is refused with "Nota já emitida por outro
+/// usuário", a vanished invoicing as not found (UpdateConflictError). Throws DbError.
 void fatura(const ChaveFaturamento &chave, int numero);
 
-/// The print came out right: FlgAtu "F", FlgImp "Sim", DATA_IMPRESSAO now.
+/// The print came out right: FlgAtu "F", FlgImp "Sim", DATA_IMPRESSAO now, on a "Faturado" note
+/// (UpdateConflictError otherwise).
 void marcaImpressa(const ChaveFaturamento &chave);
 
-/// Retornar before the note was issued: an open invoicing gives its number back (0).
-void retiraNumero(const ChaveFaturamento &chave);
+/// Retornar before the note was issued: an open invoicing gives back the number `nroLido` that
+/// this desk read (nothing to do for 0). A note issued meanwhile is reported, not touched.
+void retiraNumero(const ChaveFaturamento &chave, int nroLido);
 }

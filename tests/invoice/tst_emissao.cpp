@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include <QAbstractButton>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -19,6 +20,7 @@
 #include "platform/files/IniFile.h"
 #include "platform/files/Paths.h"
 #include "platform/widgets/ModalRunner.h"
+#include "OutraMesa.h"
 #include "Respostas.h"
 #include "TestDatabase.h"
 
@@ -86,6 +88,7 @@ private slots:
     void retornarAntesEDepoisDeFaturar();
     void impressaoRecusadaImprimeDeNovo();
     void numeroUsadoNaoDeixaNotaPelaMetade();
+    void outraMesaEmitiuAntes();
     void textoDaConfirmacao();
     void vencimentosConferidosEmCentavos_data();
     void vencimentosConferidosEmCentavos();
@@ -288,6 +291,35 @@ void TestEmissao::numeroUsadoNaoDeixaNotaPelaMetade()
         f.reject();
     });
     QVERIFY2(emTextos().last().contains("já utilizado"), qPrintable(emTextos().join('|')));
+}
+
+void TestEmissao::outraMesaEmitiuAntes()
+{
+    // This desk proposed the number; another desk issues the note while the confirmation is on
+    // the screen.
+    emRoda(1001, [&](TfmManImp &f) {
+        QCOMPARE(f.EdNroNfs->text(), QString("1"));
+        Respostas::responde([](QDialog *d) {
+            {
+                OutraMesa mesa;
+                mesa.executa("update FatPed set NRONFS = 7, FLGNFS = '*'" + QString(kEmOnde).replace(":n", "1001"));
+                mesa.executa("update FatPed set SITFAT = 'Faturado'" + QString(kEmOnde).replace(":n", "1001"));
+            }
+            d->findChild<QAbstractButton *>("sbOk")->click();
+        });
+        Respostas::ok(); // the refusal
+        f.bcontinuar->click();
+        QCOMPARE(emTextos().last(), QString("Nota já emitida por outro usuário"));
+        QCOMPARE(emCampo(1001, "NRONFS").toInt(), 7);
+        QVERIFY(!QFile::exists(emSaida()));
+        // Returning leaves the other desk's number as it is.
+        f.bretornar->click();
+    });
+    QCOMPARE(emCampo(1001, "NRONFS").toInt(), 7);
+    QCOMPARE(emCampo(1001, "SITFAT").toString(), QString("Faturado"));
+    // Without the form: a note issued meanwhile is refused, not numbered again.
+    QVERIFY_THROWS_EXCEPTION(DbError, EmissaoNota::fatura(emChave(1001), 8));
+    QCOMPARE(emCampo(1001, "NRONFS").toInt(), 7);
 }
 
 void TestEmissao::textoDaConfirmacao()

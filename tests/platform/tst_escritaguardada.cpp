@@ -79,6 +79,8 @@ void TestEscritaGuardada::outraMesaAntes_data()
                                              << "" << "250.00";
     QTest::newRow("state changed") << "update TstVen set SitVen = 'Pago' where SeqVen = 2" << "Aberto"
                                    << "Parcela já paga por outro usuário" << "200.00";
+    QTest::newRow("state kept, column changed") << "update TstVen set VlpVen = 300 where SeqVen = 2" << "Aberto"
+                                                << alterado << "300.00";
 }
 
 void TestEscritaGuardada::outraMesaAntes()

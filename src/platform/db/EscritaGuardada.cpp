@@ -85,12 +85,21 @@ void EscritaGuardada::confereLinha(int afetadas) const
         return;
     if (afetadas > 1) // a key that is not one: nothing of it may stay
         throw DbError(QStringLiteral("Mais de um registro de %1 com a mesma chave").arg(m_tabela));
-    QVariantMap soChave;
-    const QString w = onde(soChave, false);
-    const bool existe = Database::scalar(QStringLiteral("select 1 from ") + m_tabela + w, soChave).isValid();
-    throw UpdateConflictError(!existe                ? UpdateConflictError::naoEncontrado()
-                              : m_conflito.isEmpty() ? UpdateConflictError::alterado()
-                                                     : m_conflito);
+    // Why no row matched: gone, a demanded state that changed, or a column being written.
+    QVariantMap p;
+    const QString w = onde(p, false);
+    QStringList exigidas;
+    for (int i = 0; i < m_exige.size(); ++i) {
+        exigidas << m_exige.at(i).nome + QStringLiteral(" is not distinct from :E%1").arg(i);
+        p.insert(QStringLiteral("E%1").arg(i), m_exige.at(i).antigo);
+    }
+    const QString estado = exigidas.isEmpty() ? QStringLiteral("1")
+                                              : QStringLiteral("iif(") + exigidas.join(QStringLiteral(" and "))
+                                                    + QStringLiteral(", 1, 0)");
+    const QVariant r = Database::scalar(QStringLiteral("select ") + estado + QStringLiteral(" from ") + m_tabela + w, p);
+    if (!r.isValid())
+        throw UpdateConflictError(UpdateConflictError::naoEncontrado());
+    throw UpdateConflictError(r.toInt() == 0 && !m_conflito.isEmpty() ? m_conflito : UpdateConflictError::alterado());
 }
 
 bool EscritaGuardada::atualiza() const

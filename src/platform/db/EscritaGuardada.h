@@ -30,8 +30,8 @@ public:
     EscritaGuardada &altera(const QString &coluna, const QVariant &antigo, const QVariant &novo);
     /// A column not written that must still hold `valor` (a state the write depends on).
     EscritaGuardada &exige(const QString &coluna, const QVariant &valor);
-    /// The message when the row is there but a guard failed; UpdateConflictError::alterado()
-    /// unless told.
+    /// The message when the row is there but a demanded value (exige) is not;
+    /// UpdateConflictError::alterado() unless told, and for a changed column being written.
     EscritaGuardada &mensagemConflito(const QString &mensagem);
 
     /// Whether a column changes (altera with a new value).
@@ -39,8 +39,9 @@ public:
 
     /// Updates the row: writes the changed columns where the key, the old values and the
     /// demanded values still match. Returns false when nothing changed (no statement sent).
-    /// Throws UpdateConflictError when no row matched (the conflict message when the key still
-    /// finds the row, UpdateConflictError::naoEncontrado() otherwise), DbError for the rest.
+    /// Throws UpdateConflictError when no row matched (UpdateConflictError::naoEncontrado() when
+    /// the key finds none, the conflict message when a demanded value changed,
+    /// UpdateConflictError::alterado() otherwise), DbError for the rest.
     bool atualiza() const;
     /// Deletes the row where the key and the guards (the old values of `altera`, the `exige`
     /// values) still match; reports as atualiza() does.
