@@ -18,16 +18,7 @@ QVariantMap emnChave(const ChaveFaturamento &k)
             {QStringLiteral("SeqFat"), k.seqFat}};
 }
 
-EscritaGuardada emnEscrita(const ChaveFaturamento &chave)
-{
-    EscritaGuardada e(QStringLiteral("FatPed"));
-    e.chave(QStringLiteral("CODEMP"), chave.codEmp)
-        .chave(QStringLiteral("DTERES"), chave.dteRes)
-        .chave(QStringLiteral("NUMRES"), chave.numRes)
-        .chave(QStringLiteral("SEQLIB"), chave.seqLib)
-        .chave(QStringLiteral("SEQFAT"), chave.seqFat);
-    return e;
-}
+EscritaGuardada emnEscrita(const ChaveFaturamento &chave) { return EmissaoNota::escrita(QStringLiteral("FatPed"), chave); }
 
 QString emnJaEmitida() { return QStringLiteral("Nota já emitida por outro usuário"); }
 
@@ -35,6 +26,17 @@ bool emnSim(const QVariant &v) { return Database::cleaned(v).toString().trimmed(
 }
 
 namespace EmissaoNota {
+
+EscritaGuardada escrita(const QString &tabela, const ChaveFaturamento &chave)
+{
+    EscritaGuardada e(tabela);
+    e.chave(QStringLiteral("CODEMP"), chave.codEmp)
+        .chave(QStringLiteral("DTERES"), chave.dteRes)
+        .chave(QStringLiteral("NUMRES"), chave.numRes)
+        .chave(QStringLiteral("SEQLIB"), chave.seqLib)
+        .chave(QStringLiteral("SEQFAT"), chave.seqFat);
+    return e;
+}
 
 Situacao le(const ChaveFaturamento &chave)
 {

@@ -3,11 +3,16 @@
 #include <QString>
 
 #include "invoice/print/FonteNotaBanco.h"
+#include "platform/db/EscritaGuardada.h"
 
 /// The database side of issuing a paper note. The database registers the number (a number
 /// used by another note of the company is refused), splits the note into sheets on FlgNfs "*"
 /// and posts stock, receivables and the company's note counter on "Faturado".
 namespace EmissaoNota {
+
+/// A guarded write of the row of `tabela` (FatPed, or with one more key column FatPe3, FatPe4)
+/// of the invoicing `chave`.
+EscritaGuardada escrita(const QString &tabela, const ChaveFaturamento &chave);
 
 struct Situacao
 {
