@@ -16,7 +16,7 @@
 
 namespace {
 /// The paper issue: the NF-e one is a strategy of its own (CadeiaNota).
-const VariantePasso kImpVariantes[] = {{VarianteNota::Papel, "fmManImp", "Emissão de Notas Fiscais"}};
+const TextosVariante kImpVariantes[] = {{VarianteNota::Papel, "fmManImp", "Emissão de Notas Fiscais"}};
 }
 
 TfmManImp::TfmManImp(const ChaveFaturamento &chave, QWidget *parent)

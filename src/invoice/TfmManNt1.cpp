@@ -26,7 +26,7 @@ const char *const kNt1Aparados[] = {"CODCF1", "CODCF2", "DESNAT", "INSSUB", "NOM
                                     "NROFAT", "PLCTRA", "UFEPLC", "NOMENT", "TENCLI", "ENDCLI", "NUMCLI",
                                     "CGECLI", "INECLI", "BAICLI", "CIDCLI", "UFECLI", "CEPCLI"};
 
-const VariantePasso kNt1Variantes[] = {
+const TextosVariante kNt1Variantes[] = {
     {VarianteNota::Papel, "fmManNt1", "Emissão de Notas Fiscais"},
     {VarianteNota::NFe, "fmManNt1_NFE", "Notas fiscais (Comercial)"},
 };

@@ -16,7 +16,7 @@
 namespace {
 const char *const kNt2Colunas[] = {"OB1FAT", "OB2FAT", "OB3FAT", "OB4FAT", "OB5FAT", "OB6FAT", "OB7FAT", "OB8FAT"};
 
-const VariantePasso kNt2Variantes[] = {
+const TextosVariante kNt2Variantes[] = {
     {VarianteNota::Papel, "fmManNt2", "Emissão de Notas Fiscais"},
     {VarianteNota::NFe, "fmManNt2_NFE", "Emissão de Notas Fiscais"},
 };

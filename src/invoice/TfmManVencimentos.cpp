@@ -66,7 +66,7 @@ private:
 }
 
 TfmManVencimentos::TfmManVencimentos(const CadeiaNota &cadeia, const ColunasVencimento &colunas,
-                                     std::span<const VariantePasso> variantes, QWidget *parent)
+                                     std::span<const TextosVariante> variantes, QWidget *parent)
     : TfmPassoNota(cadeia, variantes, parent)
     , m_chave(cadeia.chave())
     , m_c(colunas)
@@ -527,11 +527,11 @@ bool TfmManVencimentos::continuaPorTecla() const { return !m_emLinha && focusWid
 bool TfmManVencimentos::teclaDoPasso(QKeyEvent *e) { return e->key() == Qt::Key_F8 && teclaF8(); }
 
 namespace {
-const VariantePasso kNt3Variantes[] = {
+const TextosVariante kNt3Variantes[] = {
     {VarianteNota::Papel, "fmManNt3", "Notas fiscais (Comercial)  - Emissão", "Imprime documento fiscal ?"},
     {VarianteNota::NFe, "fmManNt3_NFE", "Notas fiscais (Comercial)  - Emissão", "Imprime documento fiscal ?"},
 };
-const VariantePasso kNt4Variantes[] = {
+const TextosVariante kNt4Variantes[] = {
     {VarianteNota::Papel, "fmManNt4", "Notas fiscais (Comercial)  - Emissão", "Imprime Documento Fiscal ?"},
     {VarianteNota::NFe, "fmManNt4_NFE", "Notas fiscais (Comercial)  - Emissão", "Imprime Documento Fiscal ?"},
 };

@@ -40,7 +40,7 @@ class TfmManVencimentos : public TfmPassoNota
     Q_OBJECT
 public:
     TfmManVencimentos(const CadeiaNota &cadeia, const ColunasVencimento &colunas,
-                      std::span<const VariantePasso> variantes, QWidget *parent);
+                      std::span<const TextosVariante> variantes, QWidget *parent);
     ~TfmManVencimentos() override;
 
     bool EmissaoConcluida = false; ///< the note was issued further on: the chain closes

@@ -1,27 +1,15 @@
 #include "invoice/TfmPassoNota.h"
 
-#include <stdexcept>
-
 #include <QKeyEvent>
 
 #include "invoice/NotaEmEmissao.h"
 #include "platform/widgets/Application.h"
 #include "platform/widgets/ModalRunner.h"
 
-namespace {
-const VariantePasso &tpnLinha(std::span<const VariantePasso> variantes, VarianteNota v)
-{
-    for (const VariantePasso &l : variantes)
-        if (l.variante == v)
-            return l;
-    throw std::logic_error("step form without a row for the note variant");
-}
-}
-
-TfmPassoNota::TfmPassoNota(const CadeiaNota &cadeia, std::span<const VariantePasso> variantes, QWidget *parent)
+TfmPassoNota::TfmPassoNota(const CadeiaNota &cadeia, std::span<const TextosVariante> variantes, QWidget *parent)
     : TfmShowPadrao(parent)
     , m_cadeia(cadeia)
-    , m_textos(tpnLinha(variantes, cadeia.variante()))
+    , m_textos(textosDe(variantes, cadeia.variante()))
 {
     setObjectName(QLatin1String(m_textos.nome));
     setWindowTitle(QString::fromUtf8(m_textos.titulo));

@@ -4,15 +4,7 @@
 
 #include "app/TfmPadrao.h"
 #include "invoice/CadeiaNota.h"
-
-/// What a step form shows differently per variant: one row per variant in the form's table.
-struct VariantePasso
-{
-    VarianteNota variante;
-    const char *nome;   ///< objectName
-    const char *titulo; ///< caption
-    const char *pergunta = nullptr; ///< the question before the issue, for the steps that ask it
-};
+#include "invoice/TextosVariante.h"
 
 /// The base of the step forms of a note chain: the variant's texts, the modal run, and the keys
 /// every step shares (Esc returns, F12 goes on); a step gives its two actions and may keep F12 to
@@ -25,10 +17,10 @@ public:
     const CadeiaNota &cadeia() const { return m_cadeia; }
 
 protected:
-    TfmPassoNota(const CadeiaNota &cadeia, std::span<const VariantePasso> variantes, QWidget *parent);
+    TfmPassoNota(const CadeiaNota &cadeia, std::span<const TextosVariante> variantes, QWidget *parent);
 
     /// This variant's row of the form's table.
-    const VariantePasso &textos() const { return m_textos; }
+    const TextosVariante &textos() const { return m_textos; }
     /// Esc and F12.
     virtual void teclaRetornar() = 0;
     virtual void teclaContinuar() = 0;
@@ -45,5 +37,5 @@ protected:
     CadeiaNota m_cadeia;
 
 private:
-    VariantePasso m_textos;
+    TextosVariante m_textos;
 };
