@@ -1,11 +1,10 @@
 #pragma once
 
 #include <QPointer>
+#include <QTableView>
 #include <QTreeWidget>
 
 #include "app/TfmPadrao.h"
-
-class QTableView;
 
 /// The list of "Colunas": rows dragged onto another row of the same list only; a drop puts the
 /// dragged row before the target row.

@@ -11,6 +11,7 @@
 #include "Respostas.h"
 #include "lookup/TfmAuxPesquisa.h"
 #include "lookup/TfmPesquisaEntidade.h"
+#include "platform/db/Query.h"
 #include "platform/widgets/ModalRunner.h"
 
 /// Opens the lookup of `cod` (key, or the button named `botao` when key is 0), answers it (takes
