@@ -20,8 +20,8 @@
 #include "platform/files/IniFile.h"
 #include "platform/files/Paths.h"
 #include "platform/widgets/ModalRunner.h"
-#include "OutraMesa.h"
 #include "Respostas.h"
+#include "SegundaConexao.h"
 #include "TestDatabase.h"
 
 namespace {
@@ -301,7 +301,7 @@ void TestEmissao::outraMesaEmitiuAntes()
         QCOMPARE(f.EdNroNfs->text(), QString("1"));
         Respostas::responde([](QDialog *d) {
             {
-                OutraMesa mesa;
+                SegundaConexao mesa;
                 mesa.executa("update FatPed set NRONFS = 7, FLGNFS = '*'" + QString(kEmOnde).replace(":n", "1001"));
                 mesa.executa("update FatPed set SITFAT = 'Faturado'" + QString(kEmOnde).replace(":n", "1001"));
             }

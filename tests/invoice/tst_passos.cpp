@@ -24,8 +24,8 @@
 #include "platform/files/IniFile.h"
 #include "platform/files/Paths.h"
 #include "platform/widgets/ModalRunner.h"
-#include "OutraMesa.h"
 #include "Respostas.h"
+#include "SegundaConexao.h"
 #include "TestDatabase.h"
 
 namespace {
@@ -316,7 +316,7 @@ void TestPassos::outraMesaNaMesmaParcela()
         QTest::keyClick(&nt3, Qt::Key_Escape);
         nt3.grade->setCurrentCell(0, 0);
         {
-            OutraMesa mesa; // after this desk read the line
+            SegundaConexao mesa; // after this desk read the line
             mesa.executa(outra);
         }
         if (!erro.isEmpty())

@@ -7,7 +7,7 @@
 #include "platform/db/Decimal.h"
 #include "platform/db/EscritaGuardada.h"
 #include "platform/db/Query.h"
-#include "OutraMesa.h"
+#include "SegundaConexao.h"
 #include "TestDatabase.h"
 
 namespace {
@@ -93,7 +93,7 @@ void TestEscritaGuardada::outraMesaAntes()
     if (!exigeSit.isEmpty())
         e.exige("SitVen", exigeSit).mensagemConflito("Parcela já paga por outro usuário");
     if (!outra.isEmpty()) {
-        OutraMesa mesa;
+        SegundaConexao mesa;
         mesa.executa(outra); // after this desk read the row
     }
     try {
@@ -126,7 +126,7 @@ void TestEscritaGuardada::exclusaoGuardada()
     QFETCH(int, restam);
     const EscritaGuardada e = tegSegunda();
     if (!outra.isEmpty()) {
-        OutraMesa mesa;
+        SegundaConexao mesa;
         mesa.executa(outra);
     }
     try {
@@ -151,7 +151,7 @@ void TestEscritaGuardada::guardaDeNulo()
     EscritaGuardada e("TstVen");
     e.chave("CodEmp", 1).chave("SeqVen", 1).altera("ObsVen", QVariant(), "Minha; drop table TstVen");
     {
-        OutraMesa mesa;
+        SegundaConexao mesa;
         mesa.executa("update TstVen set ObsVen = 'Dela' where SeqVen = 1");
     }
     QVERIFY_THROWS_EXCEPTION(UpdateConflictError, e.atualiza());
@@ -168,7 +168,7 @@ void TestEscritaGuardada::conflitoDesfazOTrabalhoInteiro()
     EscritaGuardada primeira("TstVen");
     primeira.chave("CodEmp", 1).chave("SeqVen", 1).altera("SitVen", "Aberto", "Pago");
     {
-        OutraMesa mesa;
+        SegundaConexao mesa;
         mesa.executa("update TstVen set VlpVen = 300 where SeqVen = 2");
     }
     try {

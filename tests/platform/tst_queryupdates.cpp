@@ -7,7 +7,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/widgets/Application.h"
-#include "OutraMesa.h"
+#include "SegundaConexao.h"
 #include "TestDatabase.h"
 
 namespace {
@@ -242,7 +242,7 @@ void TestQueryUpdates::alteracaoDeOutraMesa()
     q.open();
     q.locate("CODPRO", 2);
     {
-        OutraMesa mesa;
+        SegundaConexao mesa;
         mesa.executa(outra); // after this desk read the row
     }
     q.edit();
@@ -299,7 +299,7 @@ void TestQueryUpdates::releituraPelaChaveMantemORegistro()
     q.open();
     q.locate("CODPRO", 3);
     {
-        OutraMesa mesa;
+        SegundaConexao mesa;
         mesa.executa("update TstPro set QtdPro = 77 where CodPro = 1");
         mesa.executa("insert into TstPro (CodPro, NomPro) values (8, 'Novo da outra mesa')");
     }

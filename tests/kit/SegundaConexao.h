@@ -5,13 +5,13 @@
 
 /// Another desk: a second connection to the database dbMain has open, with transactions of its
 /// own, to change rows behind the back of the desk under test.
-class OutraMesa
+class SegundaConexao
 {
 public:
-    explicit OutraMesa(const QString &nome = QStringLiteral("outraMesa"));
-    ~OutraMesa();
-    OutraMesa(const OutraMesa &) = delete;
-    OutraMesa &operator=(const OutraMesa &) = delete;
+    explicit SegundaConexao(const QString &nome = QStringLiteral("outraMesa"));
+    ~SegundaConexao();
+    SegundaConexao(const SegundaConexao &) = delete;
+    SegundaConexao &operator=(const SegundaConexao &) = delete;
 
     /// Runs one statement in a transaction of its own; a failure stops the test program.
     void executa(const QString &sql);

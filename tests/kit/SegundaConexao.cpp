@@ -1,4 +1,4 @@
-#include "OutraMesa.h"
+#include "SegundaConexao.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -6,7 +6,7 @@
 
 #include "platform/db/Database.h"
 
-OutraMesa::OutraMesa(const QString &nome) : m_nome(nome)
+SegundaConexao::SegundaConexao(const QString &nome) : m_nome(nome)
 {
     const ConnectionParams p = Database::currentParams();
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), m_nome);
@@ -18,13 +18,13 @@ OutraMesa::OutraMesa(const QString &nome) : m_nome(nome)
         qFatal("second connection: %s", qPrintable(db.lastError().text()));
 }
 
-OutraMesa::~OutraMesa()
+SegundaConexao::~SegundaConexao()
 {
     QSqlDatabase::database(m_nome, false).close();
     QSqlDatabase::removeDatabase(m_nome);
 }
 
-void OutraMesa::executa(const QString &sql)
+void SegundaConexao::executa(const QString &sql)
 {
     QSqlDatabase db = QSqlDatabase::database(m_nome, false);
     db.transaction();
