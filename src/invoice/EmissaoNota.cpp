@@ -20,8 +20,6 @@ QVariantMap emnChave(const ChaveFaturamento &k)
 
 EscritaGuardada emnEscrita(const ChaveFaturamento &chave) { return EmissaoNota::escrita(QStringLiteral("FatPed"), chave); }
 
-QString emnJaEmitida() { return QStringLiteral("Nota já emitida por outro usuário"); }
-
 bool emnSim(const QVariant &v) { return Database::cleaned(v).toString().trimmed() == QLatin1String("Sim"); }
 }
 
@@ -107,16 +105,18 @@ void fatura(const ChaveFaturamento &chave, int numero)
     // The number first (the sheets are made on FlgNfs "*"), then the status that posts them.
     emnEscrita(chave)
         .exige(QStringLiteral("SITFAT"), QStringLiteral("Nao Concluido"))
-        .mensagemConflito(emnJaEmitida())
+        .mensagemConflito(mensagemJaEmitida())
         .altera(QStringLiteral("NRONFS"), nroLido, numero)
         .altera(QStringLiteral("FLGNFS"), flgNfsLido, QStringLiteral("*"))
         .atualiza();
     emnEscrita(chave)
-        .mensagemConflito(emnJaEmitida())
+        .mensagemConflito(mensagemJaEmitida())
         .altera(QStringLiteral("SITFAT"), QStringLiteral("Nao Concluido"), QStringLiteral("Faturado"))
         .atualiza();
     t.commit();
 }
+
+QString mensagemJaEmitida() { return QStringLiteral("Nota já emitida por outro usuário"); }
 
 void marcaImpressa(const ChaveFaturamento &chave)
 {
@@ -144,7 +144,7 @@ void retiraNumero(const ChaveFaturamento &chave, int nroLido)
         return;
     emnEscrita(chave)
         .exige(QStringLiteral("SITFAT"), QStringLiteral("Nao Concluido"))
-        .mensagemConflito(emnJaEmitida())
+        .mensagemConflito(mensagemJaEmitida())
         .altera(QStringLiteral("NRONFS"), nroLido, 0)
         .atualiza();
 }

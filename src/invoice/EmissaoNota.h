@@ -44,6 +44,8 @@ QString textoConfirmacao(bool atuEst, bool intFin);
 /// "Nao Concluido" (issued meanwhile by another desk) is refused with "Nota já emitida por outro
 /// usuário", a vanished invoicing as not found (UpdateConflictError). Throws DbError.
 void fatura(const ChaveFaturamento &chave, int numero);
+/// "Nota já emitida por outro usuário".
+QString mensagemJaEmitida();
 
 /// The print came out right: FlgAtu "F", FlgImp "Sim", DATA_IMPRESSAO now, on a "Faturado" note
 /// (UpdateConflictError otherwise).
