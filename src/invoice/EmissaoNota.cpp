@@ -98,10 +98,17 @@ QString textoConfirmacao(bool atuEst, bool intFin)
 void fatura(const ChaveFaturamento &chave, int numero)
 {
     TransactionScope t;
-    QSqlQuery q = Database::exec(QStringLiteral("select NRONFS, FLGNFS from FatPed") + EMN_ONDE, emnChave(chave));
-    const QVariant nroLido = q.next() ? q.value(0) : QVariant();
+    QSqlQuery q = Database::exec(QStringLiteral("select NRONFS, FLGNFS, SITFAT from FatPed") + EMN_ONDE, emnChave(chave));
+    if (!q.next())
+        throw UpdateConflictError(UpdateConflictError::naoEncontrado());
+    const QVariant nroLido = q.value(0);
     const QVariant flgNfsLido = Database::cleaned(q.value(1));
+    // Another desk that issued it meanwhile may have taken this very number: nothing would
+    // change in the first write, so the state is looked at first.
+    const bool aberta = Database::cleaned(q.value(2)).toString() == QLatin1String("Nao Concluido");
     q.finish();
+    if (!aberta)
+        throw UpdateConflictError(mensagemJaEmitida());
     // The number first (the sheets are made on FlgNfs "*"), then the status that posts them.
     emnEscrita(chave)
         .exige(QStringLiteral("SITFAT"), QStringLiteral("Nao Concluido"))
@@ -110,6 +117,7 @@ void fatura(const ChaveFaturamento &chave, int numero)
         .altera(QStringLiteral("FLGNFS"), flgNfsLido, QStringLiteral("*"))
         .atualiza();
     emnEscrita(chave)
+        .exige(QStringLiteral("SITFAT"), QStringLiteral("Nao Concluido"))
         .mensagemConflito(mensagemJaEmitida())
         .altera(QStringLiteral("SITFAT"), QStringLiteral("Nao Concluido"), QStringLiteral("Faturado"))
         .atualiza();

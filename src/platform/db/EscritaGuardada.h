@@ -38,7 +38,8 @@ public:
     bool alteraAlgo() const;
 
     /// Updates the row: writes the changed columns where the key, the old values and the
-    /// demanded values still match. Returns false when nothing changed (no statement sent).
+    /// demanded values still match. Returns false when nothing changed: no statement is sent, so
+    /// the demanded values are not looked at either.
     /// Throws UpdateConflictError when no row matched (UpdateConflictError::naoEncontrado() when
     /// the key finds none, the conflict message when a demanded value changed,
     /// UpdateConflictError::alterado() otherwise), DbError for the rest.
