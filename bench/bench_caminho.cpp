@@ -32,16 +32,19 @@
 
 namespace {
 constexpr int kPrimeiroPedido = 2001;
-constexpr int kPedidos = 40;
+constexpr int kPedidos = 100;
+/// The next order not invoiced yet: each repetition takes orders of its own.
+int g_proximoPedido = kPrimeiroPedido;
 
-/// Orders 2001 to 2040 of the demo client ALVORADA, each released with 30 items.
+/// Orders 2001 to 2100 of the demo client ALVORADA, each released with 30 items (ten
+/// repetitions of ten roads).
 const char *kFixture = R"(
 SET TERM ^ ;
 EXECUTE BLOCK AS
   DECLARE n INTEGER = 2001;
   DECLARE i INTEGER;
 BEGIN
-  WHILE (n < 2041) DO
+  WHILE (n < 2101) DO
   BEGIN
     INSERT INTO PedRes (CODEMP, DTERES, NUMRES, HRERES, UFERES, CODCLI, CODVEN, CODTRA, CODPFA, TIPPFA, MODPFA, FRTRES,
                         TENCLI, ENDCLI, NUMCLI, BAICLI, CIDCLI, UFECLI, CEPCLI, QTPRES)
@@ -98,7 +101,8 @@ void BM_CaminhoDoPapel(benchmark::State &state)
 
     TfmManLno lista;
     lista.show();
-    int pedido = kPrimeiroPedido;
+    const int primeiro = g_proximoPedido;
+    int pedido = primeiro;
     quint64 total = 0, f4 = 0, passos = 0, emissao = 0;
     for (auto _ : state) {
         if (pedido >= kPrimeiroPedido + kPedidos) {
@@ -113,7 +117,7 @@ void BM_CaminhoDoPapel(benchmark::State &state)
         lista.PedLib->locate("NUMRES", pedido);
         lista.grLib->setFocus();
         QTest::keyClick(lista.grLib, Qt::Key_F4);
-        TfmManNot *ed = fmManNot.data();
+        TfmManNot *ed = lista.editorAberto();
         if (!ed || ed->FatPe2->recordCount() != 30) {
             state.SkipWithError("the editor did not open on 30 items");
             break;
@@ -158,7 +162,7 @@ void BM_CaminhoDoPapel(benchmark::State &state)
         QTest::keyClick(ed->grPe2, Qt::Key_F12);
         const quint64 fim = Database::statementsRun();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        if (fmManNot || ModalRunner::pending() != 0
+        if (lista.editorAberto() || ModalRunner::pending() != 0
             || Database::cleaned(Database::scalar("select FLGIMP from FatPed where CODEMP = 1 and NUMRES = :n",
                                                   {{"n", pedido}}))
                    .toString()
@@ -172,7 +176,8 @@ void BM_CaminhoDoPapel(benchmark::State &state)
         emissao += fim - antesDaEmissao;
         ++pedido;
     }
-    const double n = double(qMax(1, pedido - kPrimeiroPedido));
+    g_proximoPedido = pedido;
+    const double n = double(qMax(1, pedido - primeiro));
     state.counters["statements"] = double(total) / n;
     state.counters["f4_editor"] = double(f4) / n;
     state.counters["steps"] = double(passos) / n;

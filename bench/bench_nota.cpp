@@ -87,7 +87,7 @@ void BM_NotaDoF4AoItemGravado(benchmark::State &state)
 
         const quint64 antes = Database::statementsRun();
         QTest::keyClick(lista->grLib, Qt::Key_F4);
-        TfmManNot *ed = fmManNot;
+        TfmManNot *ed = lista->editorAberto();
         if (!ed || ed->FatPe2->recordCount() != 30) {
             state.SkipWithError("the editor did not open on 30 items");
             break;

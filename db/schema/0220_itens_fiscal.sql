@@ -77,6 +77,8 @@ CREATE TABLE EstPfa (
     CONSUM     VARCHAR(3),               -- "Sim": for consumption
     MODPFA     VARCHAR(20),              -- classification
     LOCPFA     VARCHAR(20),              -- location
+    TXFIPI     VARCHAR(10),              -- fiscal texts (EstTxf) the note prints for IPI and ICMS
+    TXFICM     VARCHAR(10),
     CONSTRAINT PK_ESTPFA PRIMARY KEY (CODPFA, TIPPFA)
 );
 CREATE INDEX IX_ESTPFA_TIP_DSCPFA ON EstPfa (TIPPFA, DSCPFA);
@@ -110,6 +112,7 @@ CREATE TABLE EstIpi (
     PERIPI     NUMERIC(9,4) DEFAULT 0,
     CLSIPI     VARCHAR(10),              -- NCM classification
     FLGATIVO   SMALLINT,                 -- 1 or null: active
+    CODTXF     VARCHAR(10),              -- fiscal text (EstTxf) of the items under the rule
     CONSTRAINT PK_ESTIPI PRIMARY KEY (CODIPI, TIPIPI)
 );
 CREATE INDEX IX_ESTIPI_NOMIPI ON EstIpi (NOMIPI);

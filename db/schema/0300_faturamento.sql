@@ -277,7 +277,7 @@ CREATE TABLE FatPe2 (
     CODST2     VARCHAR(3),
     CODCFO     VARCHAR(5),
     CLSIPI     VARCHAR(10),
-    CODTXF     VARCHAR(10),              -- fiscal text: the ICMS rule that gave the rate
+    CODTXF     VARCHAR(10),              -- fiscal text (EstTxf) of the item's IPI rule
     QTPPE2     NUMERIC(15,4) DEFAULT 0,
     VLUPE2     NUMERIC(15,4) DEFAULT 0,
     VLQPE2     NUMERIC(15,4) DEFAULT 0,

@@ -243,6 +243,7 @@ CREATE TRIGGER FATPE2_REGRAS FOR FatPe2 ACTIVE BEFORE INSERT OR UPDATE POSITION 
   DECLARE psl NUMERIC(15,4);
   DECLARE taxa NUMERIC(9,4);
   DECLARE cls VARCHAR(10);
+  DECLARE txf VARCHAR(10);
   DECLARE achou INTEGER;
   DECLARE novoitem SMALLINT;
 BEGIN
@@ -305,17 +306,19 @@ BEGIN
 
   -- IPI: the item's rule, else the item's own rate and class.
   achou = 0;
-  SELECT FIRST 1 PERIPI, CLSIPI, 1 FROM EstIpi
+  -- The fiscal text of the item is the one its IPI rule names (EstIpi.CODTXF), if any.
+  SELECT FIRST 1 PERIPI, CLSIPI, NULLIF(TRIM(CODTXF), ''), 1 FROM EstIpi
    WHERE CODIPI = :regipi AND TIPIPI = 'Saida' AND COALESCE(FLGATIVO, 1) <> 0
-    INTO :taxa, :cls, :achou;
+    INTO :taxa, :cls, :txf, :achou;
   IF (achou = 1) THEN
   BEGIN
     NEW.REGIPI = regipi; NEW.TIPIPI = 'Saida';
   END
   ELSE
   BEGIN
-    taxa = saiipi; cls = clfsai;
+    taxa = saiipi; cls = clfsai; txf = NULL;
   END
+  IF (novoitem = 1 OR NEW.CODTXF IS NULL) THEN NEW.CODTXF = txf;
   IF (novoitem = 1 OR NEW.CLSIPI IS NULL) THEN NEW.CLSIPI = cls;
   IF (NEW.IPIPE2 IS NULL) THEN NEW.IPIPE2 = IIF(NEW.CODCLP = 'S', 0, COALESCE(taxa, 0));
 
@@ -327,7 +330,7 @@ BEGIN
     INTO :taxa, :st1, :st2, :achou;
   IF (achou = 1) THEN
   BEGIN
-    NEW.REGICM = regicm; NEW.TIPICM = 'Saida'; NEW.CODTXF = regicm;
+    NEW.REGICM = regicm; NEW.TIPICM = 'Saida';
   END
   ELSE
     taxa = saiicm;

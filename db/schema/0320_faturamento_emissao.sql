@@ -122,8 +122,9 @@ BEGIN
   END
 END^
 
--- The invoicing of a release that went to "Faturando": header from the order (PedRes), the
--- client (FinCli), the billing profile (EstPfa) and the carrier (FinTra); items from the
+-- The invoicing of a release that went to "Faturando": header from the order (PedRes, its
+-- observation too), the client (FinCli), the billing profile (EstPfa, and the fiscal texts it
+-- names) and the carrier (FinTra); items from the
 -- released lines with a quantity (PedLb2); then taxes and totals. Nothing when the release
 -- already has an open invoicing.
 CREATE PROCEDURE FAT_CRIA (PE INTEGER, PD DATE, PN INTEGER, PL INTEGER)
@@ -165,7 +166,7 @@ BEGIN
                       DESNAT, CODCF1, FRTFAT, TIPFRT,
                       NOMTRA, CGCTRA, UFETRA,
                       NOMENT, CGECLI, INECLI, TENCLI, ENDCLI, NUMCLI, REFCLI, BAICLI, CIDCLI, UFECLI, CEPCLI,
-                      FLGNFE)
+                      FLGNFE, OBSFAT, TXFIPI, TXFICM)
   SELECT :PE, :PD, :PN, :PL, :seqfat, CURRENT_DATE, SUBSTRING(CAST(CURRENT_TIME AS VARCHAR(20)) FROM 1 FOR 8),
          'Nao Concluido', 0,
          COALESCE((SELECT FIRST 1 u.CODUSU FROM GerUsu u WHERE u.LOGUSU = CURRENT_USER), 0),
@@ -179,7 +180,10 @@ BEGIN
          t.NOMTRA, t.CGCTRA, t.SIGUFE,
          r.NOMENT, r.CGECLI, r.INECLI, r.TENCLI, r.ENDCLI, r.NUMCLI, r.REFCLI, r.BAICLI, r.CIDCLI,
          r.UFECLI, r.CEPCLI,
-         IIF(e.FLGNFE = 'Sim', 'Sim', 'Nao')
+         IIF(e.FLGNFE = 'Sim', 'Sim', 'Nao'),
+         r.OBSRES,
+         (SELECT x.DSCTXF FROM EstTxf x WHERE x.CODTXF = p.TXFIPI),
+         (SELECT x.DSCTXF FROM EstTxf x WHERE x.CODTXF = p.TXFICM)
     FROM PedRes r
     LEFT JOIN EstPfa p ON p.CODPFA = :codpfa AND p.TIPPFA = :tippfa
     LEFT JOIN FinTra t ON t.CODTRA = :codtra

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include "app/ContextoLogin.h"
+
 class TfmManGDB;
 class TfmManPri;
 
@@ -12,51 +14,51 @@ extern TfmManGDB *fmManGDB; ///< the data module, created at start-up
 extern TfmManPri *fmManPri; ///< the main form; null again when it is destroyed
 
 // The logged user (set by the login at every successful login).
-extern int gCodUsu;      ///< GerUsu.CodUsu; 1 and 999 have every right
-extern QString gLogUsu;  ///< GerUsu.LogUsu, the login name
-extern QString gSenUsu;  ///< GerUsu.SenUsu, the stored password hash
-extern int gCodGUs;      ///< GerUsu.CodGUs, the user's group; group 1 has every right
-extern int gCodSup;
-extern QString gFlgGer;  ///< "Sim" marks a manager
-extern QString gExiNot;
-extern QString gEmaUsu;
-extern QString gFoneUsu; ///< "( " + PrtUsu + " ) " + FonUsu, or FonUsu alone
-extern QString gFaxUsu;  ///< the same with PrfUsu and FaxUsu
-extern int gCodVen;      ///< the seller the user acts as (0 = none)
-extern QString gApeVen;
-extern QString gClpVen;
-extern int gCodRep;
-extern QString gApeRep;
-extern int gCodAtd;
-extern QString gApeAtd;
-extern int gCodEmp;      ///< GerUsu.CodEmp, the user's company
+extern int &gCodUsu;      ///< GerUsu.CodUsu; 1 and 999 have every right
+extern QString &gLogUsu;  ///< GerUsu.LogUsu, the login name
+extern QString &gSenUsu;  ///< GerUsu.SenUsu, the stored password hash
+extern int &gCodGUs;      ///< GerUsu.CodGUs, the user's group; group 1 has every right
+extern int &gCodSup;
+extern QString &gFlgGer;  ///< "Sim" marks a manager
+extern QString &gExiNot;
+extern QString &gEmaUsu;
+extern QString &gFoneUsu; ///< "( " + PrtUsu + " ) " + FonUsu, or FonUsu alone
+extern QString &gFaxUsu;  ///< the same with PrfUsu and FaxUsu
+extern int &gCodVen;      ///< the seller the user acts as (0 = none)
+extern QString &gApeVen;
+extern QString &gClpVen;
+extern int &gCodRep;
+extern QString &gApeRep;
+extern int &gCodAtd;
+extern QString &gApeAtd;
+extern int &gCodEmp;      ///< GerUsu.CodEmp, the user's company
 
 // The user's company (GerEmp where CodEmp = gCodEmp), formatted for printing.
-extern QString gInsEmp;
-extern QString gApeEmp;
-extern QString gNomEmp;
-extern QString gCgcEmp;       ///< CgcEmp through FormataCNPJCPF
-extern QString gEndEmp;       ///< "Rua X,123 - Bairro" (see DefineEmpresa)
-extern QString gCidEmp;
-extern QString gUfEmp;
-extern QString gCidUfCepEmp;  ///< "Cidade - UF CEP 12345-678"
-extern QString gFoneEmp;      ///< "(" + PrtEmp + ") " + FonEmp, or FonEmp alone
-extern QString gFaxEmp;
-extern QString gCepEmp;       ///< "12345-678", or one blank
-extern QString gWebEmp;
-extern QString gEmaEmp;
-extern int gIdFinPai;
+extern QString &gInsEmp;
+extern QString &gApeEmp;
+extern QString &gNomEmp;
+extern QString &gCgcEmp;       ///< CgcEmp through FormataCNPJCPF
+extern QString &gEndEmp;       ///< "Rua X,123 - Bairro" (see DefineEmpresa)
+extern QString &gCidEmp;
+extern QString &gUfEmp;
+extern QString &gCidUfCepEmp;  ///< "Cidade - UF CEP 12345-678"
+extern QString &gFoneEmp;      ///< "(" + PrtEmp + ") " + FonEmp, or FonEmp alone
+extern QString &gFaxEmp;
+extern QString &gCepEmp;       ///< "12345-678", or one blank
+extern QString &gWebEmp;
+extern QString &gEmaEmp;
+extern int &gIdFinPai;
 
 // Framework state.
 extern QString gDireitos;       ///< five letters S/N of the menu option being opened
-extern QString gModulo;         ///< "FAT"
-extern int gTmpLog;             ///< GerPar.TmpLog, idle minutes before the lock screen
+extern QString &gModulo;         ///< "FAT"
+extern int &gTmpLog;             ///< GerPar.TmpLog, idle minutes before the lock screen
 extern QString gUltimaTecla;    ///< "TAB", "ENTER", "ESC", "LEFT", "UP", "RIGHT", "DOWN", "MOUSE"
 extern int gTelaBloqueada;      ///< 1 while the lock screen is shown
 extern int gQtdNavegadores;
 extern QString gDataSourceNav;
-extern QString gFlgDel;         ///< restricted company mode: "Sim", "Nao", empty = not read yet
-extern int gSeqImp;             ///< the only company in restricted mode (0 = branches / off)
+extern QString &gFlgDel;         ///< restricted company mode: "Sim", "Nao", empty = not read yet
+extern int &gSeqImp;             ///< the only company in restricted mode (0 = branches / off)
 extern QString gFlgPedCmp;      ///< purchase-order pop-up flag; never set, compared with "Nao"
 extern QString gFlgResPed;      ///< reservation pop-up flag; never set, compared with "Nao"
 
@@ -68,54 +70,6 @@ extern QString gLoginTxtLido;   ///< "S" once the first connection has processed
 extern QString gModoEnvioNFe;   ///< always empty
 extern QString gPrefixoSocket;  ///< always empty
 
-/// One GerUsu row with the names of the seller, representative and attendant it points to.
-struct LinhaUsuario
-{
-    int codUsu = 0;
-    QString logUsu;
-    QString senUsu;
-    int codGUs = 0;
-    int codSup = 0;
-    QString flgGer;
-    QString exiNot;
-    QString emaUsu;
-    QString prtUsu;
-    QString fonUsu;
-    QString prfUsu;
-    QString faxUsu;
-    int codVen = 0;
-    QString apeVen;
-    QString clpVen;
-    int codRep = 0;
-    QString apeRep;
-    int codAtd = 0;
-    QString apeAtd;
-    int codEmp = 0;
-};
-
-/// One GerEmp row, values as stored.
-struct LinhaEmpresa
-{
-    QString insEmp;
-    QString apeEmp;
-    QString nomEmp;
-    QString cgcEmp;
-    QString tenEmp;
-    QString endEmp;
-    QString numEmp;
-    QString baiEmp;
-    QString cidEmp;
-    QString sigUfe;
-    QString cepEmp;
-    QString prtEmp;
-    QString fonEmp;
-    QString prfEmp;
-    QString faxEmp;
-    QString webEmp;
-    QString emaEmp;
-    int idFinPai = 0;
-};
-
 /// Replaces the user block (gCodUsu .. gCodEmp). Does not touch the company block.
 void DefineUsuario(const LinhaUsuario &u);
 /// Empties the user block.
@@ -125,12 +79,6 @@ void LimpaUsuario();
 void DefineEmpresa(const LinhaEmpresa &e);
 /// Empties every company global (gInsEmp .. gEmaEmp, gIdFinPai).
 void LimpaEmpresa();
-
-/// Reads GerUsu (and FinVen, FinRep, FinAtd) for the user; empty optional fields when the
-/// user does not exist. Throws DbError.
-LinhaUsuario LeUsuario(int codUsu);
-/// Reads GerEmp for the company; false when there is no such company. Throws DbError.
-bool LeEmpresa(int codEmp, LinhaEmpresa &e);
 
 /// Sets the user block from GerUsu and then the company block from GerEmp; a user without
 /// a company (or whose company does not exist) leaves every company global empty, so no value

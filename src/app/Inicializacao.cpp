@@ -10,6 +10,7 @@
 #include <QDialog>
 #include <QFile>
 #include <QLockFile>
+#include <QMdiArea>
 #include <QPointer>
 #include <QSocketNotifier>
 #include <QTimer>
@@ -77,6 +78,39 @@ bool AdquireInstanciaUnica()
 
 void LiberaInstanciaUnica() { trava().reset(); }
 
+namespace {
+/// SIGINT or SIGTERM while the program runs: it ends as closing the main window ends it. The
+/// dialogs open at that moment are left (Cancel) first; then every form is closed as its own
+/// close does (a form may still ask); then the main window closes and the program ends. A form
+/// or a close that refuses keeps the program running, as it would for the person.
+void encerraPorSinal()
+{
+    static bool emCurso = false;
+    if (emCurso)
+        return;
+    emCurso = true;
+    auto *passo = new QTimer(QCoreApplication::instance());
+    QObject::connect(passo, &QTimer::timeout, passo, [passo] {
+        if (QWidget *modal = QApplication::activeModalWidget()) {
+            if (auto *d = qobject_cast<QDialog *>(modal))
+                d->reject();
+            else
+                modal->close();
+            return;
+        }
+        passo->stop();
+        passo->deleteLater();
+        QWidget *principal = formPrincipal();
+        if (auto *pri = qobject_cast<TfmManPri *>(principal))
+            pri->mdiArea->closeAllSubWindows();
+        if (!principal || principal->close())
+            QCoreApplication::exit(0);
+        emCurso = false;
+    });
+    passo->start(50);
+}
+}
+
 void InstalaEncerramentoPorSinal()
 {
     if (g_sinal[0] >= 0 || ::socketpair(AF_UNIX, SOCK_STREAM, 0, g_sinal) != 0)
@@ -85,20 +119,7 @@ void InstalaEncerramentoPorSinal()
     QObject::connect(aviso, &QSocketNotifier::activated, [] {
         char c;
         [[maybe_unused]] const ssize_t n = ::read(g_sinal[0], &c, 1);
-        // Closes whatever modal dialog is open (a closed one may lead its caller to open
-        // another) until the main event loop has ended.
-        auto *fecha = new QTimer(QCoreApplication::instance());
-        QObject::connect(fecha, &QTimer::timeout, [] {
-            if (QWidget *modal = QApplication::activeModalWidget()) {
-                if (auto *d = qobject_cast<QDialog *>(modal))
-                    d->reject();
-                else
-                    modal->close();
-            }
-            QCoreApplication::exit(0);
-        });
-        fecha->start(100);
-        QCoreApplication::exit(0);
+        encerraPorSinal();
     });
     struct sigaction acao = {};
     acao.sa_handler = aoSinal;
@@ -106,6 +127,8 @@ void InstalaEncerramentoPorSinal()
     acao.sa_flags = SA_RESTART;
     sigaction(SIGTERM, &acao, nullptr);
     sigaction(SIGINT, &acao, nullptr);
+    // The database client takes these signals over once it is loaded; it hands them here.
+    EmbeddedEngine::interceptSignalShutdown([] { aoSinal(0); });
 }
 
 bool EncerramentoPedido() { return g_encerrar != 0; }

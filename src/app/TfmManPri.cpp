@@ -82,6 +82,7 @@ TfmManPri::TfmManPri(QWidget *parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("fmManPri"));
     fmManPri = this;
+    defineAtual(this);
     FocusColor = new TFocusColor(this);
     setWindowTitle(TituloAplicacao());
     setGeometry(0, 0, 800, 590);
@@ -156,6 +157,8 @@ TfmManPri::~TfmManPri()
     qApp->removeEventFilter(this);
     if (fmManPri == this)
         fmManPri = nullptr;
+    if (atual() == this)
+        defineAtual(nullptr);
 }
 
 void TfmManPri::montaMenu()

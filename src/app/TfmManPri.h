@@ -6,6 +6,7 @@
 #include <QMainWindow>
 #include <QPointer>
 
+#include "app/JanelaPrincipal.h"
 #include "app/TfmVerUsu.h"
 
 class QLabel;
@@ -18,7 +19,7 @@ struct ItemMenu;
 
 /// The program's main window: an MDI frame with the command menu, the status bar, the pop-up
 /// menu of user, password and lock, the idle lock, and the dispatch of the menu's commands.
-class TfmManPri : public QMainWindow
+class TfmManPri : public QMainWindow, public JanelaPrincipal
 {
     Q_OBJECT
 public:
@@ -51,8 +52,9 @@ public:
     QAction *acao(const QString &nome) const;
 
     /// The pop-up menu's automatic pop-up; the base forms switch it off while they are active.
-    bool popupAutomatico() const { return m_popupAutomatico; }
-    void definePopupAutomatico(bool ligado) { m_popupAutomatico = ligado; }
+    bool popupAutomatico() const override { return m_popupAutomatico; }
+    void definePopupAutomatico(bool ligado) override { m_popupAutomatico = ligado; }
+    QWidget *widgetPrincipal() override { return this; }
 
     /// Idle time before the lock screen, in milliseconds (GerPar.TmpLog minutes by default;
     /// 0 never locks). Tests shorten it.
@@ -73,7 +75,7 @@ public:
     /// Shows a form as a child window of the work area, framed as the command forms are (no
     /// maximise, no toolkit logo, centred, sized to the form); the frame goes when the form
     /// closes itself. Forms opened by other forms (an editor opened from its list) come here too.
-    QMdiSubWindow *MostraNaArea(QWidget *form);
+    QMdiSubWindow *MostraNaArea(QWidget *form) override;
     /// The open form of a command (null when it is closed).
     QWidget *formularioAberto(const QString &comando) const;
     /// How many commands hold an open form.

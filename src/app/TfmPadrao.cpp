@@ -15,7 +15,7 @@
 #include <QScreen>
 
 #include "app/Globais.h"
-#include "app/TfmManPri.h"
+#include "app/JanelaPrincipal.h"
 #include "app/ThDBNavigator.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
@@ -248,18 +248,31 @@ bool FormularioBase::FormKeyPress(QKeyEvent *e, QWidget *foco)
     return false;
 }
 
+void FormularioBase::herdaContexto(QWidget *dono)
+{
+    if (FormularioBase *f = de(dono))
+        m_contexto = f->m_contexto;
+}
+
+const ContextoLogin &FormularioBase::contextoComModo()
+{
+    AtualizaModoRestrito(m_contexto);
+    return m_contexto;
+}
+
 // ---------------------------------------------------------------- TfmPadrao
 
 TfmPadrao::TfmPadrao(QWidget *parent) : QWidget(parent)
 {
     setFont(QFont(QStringLiteral("Tahoma"), 8));
     instalaPrevia();
+    herdaContexto(parent);
 }
 
 TfmPadrao::~TfmPadrao()
 {
-    if (fmManPri)
-        fmManPri->definePopupAutomatico(true);
+    if (JanelaPrincipal *j = JanelaPrincipal::atual())
+        j->definePopupAutomatico(true);
 }
 
 void TfmPadrao::FormCreate()
@@ -322,7 +335,7 @@ void TfmPadrao::CentralizaForm()
         top = (principal.height() - (alvo->height() + 90)) / 2;
     } else {
         const QRect tela = screen() ? screen()->availableGeometry() : QRect(0, 0, 1024, 768);
-        principal = fmManPri ? reinterpret_cast<QWidget *>(fmManPri)->size() : tela.size();
+        principal = JanelaPrincipal::atual() ? JanelaPrincipal::atual()->widgetPrincipal()->size() : tela.size();
         left = (tela.width() - width()) / 2;
         top = (tela.height() - height()) / 2;
     }
@@ -335,8 +348,9 @@ void TfmPadrao::CentralizaForm()
 
 void TfmPadrao::FormActivate()
 {
-    if (fmManPri && fmManPri->popupAutomatico())
-        fmManPri->definePopupAutomatico(false);
+    JanelaPrincipal *j = JanelaPrincipal::atual();
+    if (j && j->popupAutomatico())
+        j->definePopupAutomatico(false);
 }
 
 void TfmPadrao::showEvent(QShowEvent *e)
@@ -375,6 +389,7 @@ TfmShowPadrao::TfmShowPadrao(QWidget *parent) : QDialog(parent)
 {
     setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
     instalaPrevia();
+    herdaContexto(parent);
 }
 
 void TfmShowPadrao::FormCreate()
@@ -383,13 +398,13 @@ void TfmShowPadrao::FormCreate()
     DistribuiDireitos(this, false);
     for (Query *q : findChildren<Query *>())
         if (q->tag() == 0 && q->hasParam(QStringLiteral("PCODEMP")))
-            q->setParam(QStringLiteral("PCODEMP"), gCodEmp);
+            q->setParam(QStringLiteral("PCODEMP"), m_contexto.codEmp);
     for (QLineEdit *ed : findChildren<QLineEdit *>()) {
         const QString nome = ed->objectName().toUpper();
         if (nome == "EDPSQCODEMP")
-            ed->setText(QString::number(gCodEmp));
+            ed->setText(QString::number(m_contexto.codEmp));
         else if (nome == "EDPSQAPEEMP")
-            ed->setText(gNomEmp);
+            ed->setText(m_contexto.nomEmp);
     }
 }
 

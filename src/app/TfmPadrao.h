@@ -5,6 +5,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "app/ContextoLogin.h"
+
 class DataSource;
 class QKeyEvent;
 class ThDBNavigator;
@@ -30,14 +32,25 @@ public:
     /// The base form that holds a widget (null when none).
     static FormularioBase *de(QWidget *w);
 
+    /// The login this form works for: its owner form's, else the session's as it stood when
+    /// the form was made, or the one its opener handed over. The form passes it to the statements it builds.
+    const ContextoLogin &contexto() const { return m_contexto; }
+    void defineContexto(const ContextoLogin &c) { m_contexto = c; }
+    /// The context with its restricted company mode read again from the parameters (it may
+    /// have been switched on since the login). Throws DbError.
+    const ContextoLogin &contextoComModo();
+
 protected:
     /// Counts the navigators, hands them the rights of gDireitos and sets the automatic editing
     /// of their data sources (on when the second letter is "S").
     void DistribuiDireitos(QWidget *form, bool todasAsClasses);
     static void instalaPrevia();
+    /// A form opened by another form works for that form's login.
+    void herdaContexto(QWidget *dono);
     virtual QWidget *widgetDoFormulario() = 0;
     virtual bool enterFicaNaGrade() const = 0;
     bool m_criado = false;
+    ContextoLogin m_contexto = ContextoAtual();
 };
 
 /// Base of the MDI child forms (lists, maintenance forms, reports).

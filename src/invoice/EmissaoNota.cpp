@@ -95,10 +95,30 @@ QString textoConfirmacao(bool atuEst, bool intFin)
     return l.join(QLatin1Char('\n'));
 }
 
+void geraFolhas(const ChaveFaturamento &chave)
+{
+    // Cleared first, so that a note split before (and changed since) is split again.
+    TransactionScope t;
+    const QVariant flgNfsLido = Database::cleaned(
+        Database::scalar(QStringLiteral("select FLGNFS from FatPed") + EMN_ONDE, emnChave(chave)));
+    emnEscrita(chave)
+        .exige(QStringLiteral("SITFAT"), QStringLiteral("Nao Concluido"))
+        .mensagemConflito(mensagemJaEmitida())
+        .altera(QStringLiteral("FLGNFS"), flgNfsLido, QVariant())
+        .atualiza();
+    emnEscrita(chave)
+        .exige(QStringLiteral("SITFAT"), QStringLiteral("Nao Concluido"))
+        .mensagemConflito(mensagemJaEmitida())
+        .altera(QStringLiteral("FLGNFS"), QVariant(), QStringLiteral("*"))
+        .atualiza();
+    t.commit();
+}
+
 void fatura(const ChaveFaturamento &chave, int numero)
 {
     TransactionScope t;
-    QSqlQuery q = Database::exec(QStringLiteral("select NRONFS, FLGNFS, SITFAT from FatPed") + EMN_ONDE, emnChave(chave));
+    QSqlQuery q = Database::exec(QStringLiteral("select NRONFS, FLGNFS, SITFAT, FLGIMP from FatPed") + EMN_ONDE,
+                                 emnChave(chave));
     if (!q.next())
         throw UpdateConflictError(UpdateConflictError::naoEncontrado());
     const QVariant nroLido = q.value(0);
@@ -106,6 +126,7 @@ void fatura(const ChaveFaturamento &chave, int numero)
     // Another desk that issued it meanwhile may have taken this very number: nothing would
     // change in the first write, so the state is looked at first.
     const bool aberta = Database::cleaned(q.value(2)).toString() == QLatin1String("Nao Concluido");
+    const QVariant flgImpLido = Database::cleaned(q.value(3));
     q.finish();
     if (!aberta)
         throw UpdateConflictError(mensagemJaEmitida());
@@ -120,6 +141,7 @@ void fatura(const ChaveFaturamento &chave, int numero)
         .exige(QStringLiteral("SITFAT"), QStringLiteral("Nao Concluido"))
         .mensagemConflito(mensagemJaEmitida())
         .altera(QStringLiteral("SITFAT"), QStringLiteral("Nao Concluido"), QStringLiteral("Faturado"))
+        .altera(QStringLiteral("FLGIMP"), flgImpLido, QStringLiteral("Nao"))
         .atualiza();
     t.commit();
 }

@@ -21,7 +21,7 @@ struct Situacao
     int nroNfs = 0;
     bool atuEst = false; ///< AtuEst "Sim": stock postings
     bool intFin = false; ///< IntFin "Sim": receivable titles
-    bool impressa = false; ///< FlgImp "Sim"
+    bool impressa = false; ///< FlgImp "Sim" (an unset mark reads as "Nao")
     int proximo = 0;       ///< the company's next note number (proximoNumero)
     QString nomeCliente;   ///< the order's client (nomeCliente)
 };
@@ -39,10 +39,16 @@ QString nomeCliente(const ChaveFaturamento &chave);
 /// The confirmation shown before the note is set "Faturado": lines of 50 characters.
 QString textoConfirmacao(bool atuEst, bool intFin);
 
-/// Numbers the note, generates its sheets and sets it "Faturado", in one transaction: on any
-/// error (a number already used, a posting refused) nothing stays written. A note no longer
-/// "Nao Concluido" (issued meanwhile by another desk) is refused with "Nota já emitida por outro
-/// usuário", a vanished invoicing as not found (UpdateConflictError). Throws DbError.
+/// Splits the open note into its sheets (FlgNfs "*"), before it has a number, so that its
+/// print can be checked against the form. A note issued meanwhile is refused as fatura() does.
+/// Throws DbError.
+void geraFolhas(const ChaveFaturamento &chave);
+
+/// Numbers the note, generates its sheets and sets it "Faturado", not yet printed (FlgImp
+/// "Nao"), in one transaction: on any error (a number already used, a posting refused) nothing
+/// stays written. A note no longer "Nao Concluido" (issued meanwhile by another desk) is
+/// refused with "Nota já emitida por outro usuário", a vanished invoicing as not found
+/// (UpdateConflictError). Throws DbError.
 void fatura(const ChaveFaturamento &chave, int numero);
 /// "Nota já emitida por outro usuário".
 QString mensagemJaEmitida();

@@ -2,10 +2,11 @@
 
 #include <QSqlQuery>
 
+#include "app/ContextoLogin.h"
 #include "app/Funcoes.h"
-#include "app/Globais.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
+#include "platform/db/FiltroLista.h"
 #include "platform/db/Query.h"
 #include "platform/textprint/TextPrintJob.h"
 
@@ -16,17 +17,6 @@ const QString kLnoSelect = QStringLiteral(
     " PedLib.TotLib, PedLib.TotGer, PedLib.QtsLib, PedLib.CodCli, PedLib.PedTip, PedLib.SitLib, FinCli.NomCli\n"
     "From PedLib LEFT JOIN FinCli ON (PedLib.CodCli = FinCli.CodCli)\n"
     "Where (PedLib.SitLib = 'Concluido' or PedLib.SitLib = 'Faturando')");
-
-/// The restricted company mode, as the company lists apply it.
-QString lnoCondicaoEmpresa()
-{
-    CarregaFlgDel();
-    if (gFlgDel != QLatin1String("Sim"))
-        return {};
-    if (gSeqImp > 0)
-        return QStringLiteral(" and PedLib.CodEmp = :SeqImp");
-    return QStringLiteral(" and Exists(Select 1 From GerEmp Where GerEmp.CodEmp = PedLib.CodEmp and GerEmp.CodFil > 0)");
-}
 
 QVariantMap lnoParametros(const ChaveLiberacao &c)
 {
@@ -46,21 +36,22 @@ bool lnoConflito(const DbError &e)
 
 namespace LiberacoesFaturamento {
 
-void preparaLista(Query &q, const QString &numRes)
+void preparaLista(Query &q, const QString &numRes, const ContextoLogin &contexto)
 {
     q.close();
+    FiltroLista filtros;
+    filtros.adiciona(QStringLiteral("NUMRES"), QStringLiteral("PedLib.NumRes"), FiltroLista::Igual, FiltroLista::Inteiro);
     const QString n = numRes.trimmed();
-    const QString emp = lnoCondicaoEmpresa();
-    q.setSql(kLnoSelect + (n.isEmpty() ? QString() : QStringLiteral(" and PedLib.NumRes = :PsqNumRes")) + emp
+    bool ok = false;
+    const qint64 v = n.toLongLong(&ok);
+    // Only digits reach the box; a number too long for an order matches nothing.
+    if (!n.isEmpty())
+        filtros.define(QStringLiteral("NUMRES"), ok && v >= 0 && v <= 2147483647 ? int(v) : -1);
+    q.setSql(kLnoSelect + filtros.condicao() + CondicaoEmpresa(contexto, QStringLiteral("PedLib.CodEmp"))
              + QStringLiteral("\nOrder by PedLib.NumRes"));
-    if (q.hasParam(QStringLiteral("SeqImp")))
-        q.setParam(QStringLiteral("SeqImp"), gSeqImp);
-    if (!n.isEmpty()) {
-        bool ok = false;
-        const qint64 v = n.toLongLong(&ok);
-        // Only digits reach the box; a number too long for an order matches nothing.
-        q.setParam(QStringLiteral("PsqNumRes"), ok && v >= 0 && v <= 2147483647 ? QVariant(int(v)) : QVariant(-1));
-    }
+    for (const auto &[nome, valor] : filtros.parametros())
+        q.setParam(nome, valor);
+    VinculaEmpresa(q, contexto);
 }
 
 void preparaChave(Query &q, const ChaveLiberacao &c)

@@ -3,10 +3,12 @@
 #include <QDate>
 #include <QString>
 
+#include "invoice/FiltroEmpresa.h"
 #include "platform/db/Decimal.h"
 
 class Query;
 class TextPrintJob;
+struct TextPrintSettings;
 
 /// Which chain an invoicing form belongs to: paper notes or NF-e. The forms of both chains are
 /// one class each; the variant picks the few texts and steps that differ.
@@ -26,10 +28,9 @@ struct ChaveLiberacao
 namespace LiberacoesFaturamento {
 
 /// The list's statement: releases "Concluido" or "Faturando", with the client's name, limited
-/// to the allowed companies in the restricted company mode (gFlgDel "Sim": companies with
-/// CodFil > 0, or only gSeqImp when it is above 0). `numRes` blank lists every release;
-/// otherwise only that order number (digits only). Sets text and parameters of the query.
-void preparaLista(Query &q, const QString &numRes);
+/// to the login's companies. `numRes` blank lists every release; otherwise only that order
+/// number (digits only). Sets text and parameters of the query.
+void preparaLista(Query &q, const QString &numRes, const ContextoLogin &contexto);
 /// The list narrowed to one release (the keyed re-query of the actions).
 void preparaChave(Query &q, const ChaveLiberacao &chave);
 /// The open invoicings of the current release, as the detail of the list.
@@ -52,8 +53,11 @@ QString situacao(const ChaveLiberacao &chave);
 /// SeqFat of the release's open invoicing ("Nao Concluido"), 0 when none.
 int faturamentoAberto(const ChaveLiberacao &chave);
 
-/// Composes the picking list "PEDIDO SEPARADO" of a release into an opened job (136 columns,
-/// 6 lines per inch, 17 cpi, 66 rows a page). An order without instalments (QtpRes 0) prints
+/// The picking list's job: 137 columns of 17 cpi (the width of the paper, which its layout
+/// fills), 6 lines per inch, 66 rows a page.
+TextPrintSettings configuracaoSeparacao();
+/// Composes the picking list "PEDIDO SEPARADO" of a release into an opened job set up by
+/// configuracaoSeparacao(). An order without instalments (QtpRes 0) prints
 /// no instalment value and an average term of 0. Throws DbError.
 void compoeSeparacao(TextPrintJob &job, const ChaveLiberacao &chave);
 }

@@ -32,8 +32,11 @@ void Linhas::coloca(const QString &peca, const QString &separador)
 {
     while (m_n <= kLinhas && m_l.at(m_n - 1).size() + 1 + peca.size() > kLargura)
         ++m_n;
-    if (m_n > kLinhas)
+    if (m_n > kLinhas) {
+        if (!peca.trimmed().isEmpty())
+            m_sobras << peca.trimmed();
         return;
+    }
     QString &l = m_l[m_n - 1];
     if (l.trimmed().isEmpty())
         l = peca;
@@ -62,6 +65,7 @@ bool Linhas::naPrimeiraVazia(const QString &texto, int primeira)
             return true;
         }
     }
+    m_sobras << texto;
     return false;
 }
 
@@ -71,7 +75,7 @@ bool operacaoPropria(const QString &codCf1, const QString &codCf2)
 }
 
 QStringList compoe(const QList<TextoFiscal> &textos, const QString &obsFat, const Decimal &baseIcm,
-                   const Decimal &valorIcm)
+                   const Decimal &valorIcm, QStringList *sobras)
 {
     Linhas l;
     for (const TextoFiscal &t : textos) {
@@ -90,7 +94,17 @@ QStringList compoe(const QList<TextoFiscal> &textos, const QString &obsFat, cons
         l.naPrimeiraVazia(QStringLiteral("BASE DE CALCULO = ") + formatNumber(baseIcm, formato), 2);
         l.naPrimeiraVazia(QStringLiteral("VALOR DO ICMS = ") + formatNumber(valorIcm, formato), 3);
     }
+    if (sobras)
+        *sobras = l.sobras();
     return l.linhas();
+}
+
+QString mensagemSobras(const QStringList &sobras)
+{
+    return QStringLiteral("Os Textos Fiscais e as Observações não Couberam nas %1 Linhas de Informações Complementares. "
+                          "Não Incluído:\n%2\nConfira e Complete as Linhas.")
+        .arg(kLinhas)
+        .arg(sobras.join(QLatin1Char(' ')));
 }
 
 QList<TextoFiscal> textosFiscais(const ChaveFaturamento &chave)
@@ -132,11 +146,12 @@ void icmsOperacaoPropria(const ChaveFaturamento &chave, Decimal &base, Decimal &
     }
 }
 
-QStringList compoe(const ChaveFaturamento &chave, const QString &obsFat, const QString &codCf1, const QString &codCf2)
+QStringList compoe(const ChaveFaturamento &chave, const QString &obsFat, const QString &codCf1, const QString &codCf2,
+                   QStringList *sobras)
 {
     Decimal base, valor;
     if (operacaoPropria(codCf1, codCf2))
         icmsOperacaoPropria(chave, base, valor);
-    return compoe(textosFiscais(chave), obsFat, base, valor);
+    return compoe(textosFiscais(chave), obsFat, base, valor, sobras);
 }
 }

@@ -18,7 +18,8 @@ constexpr int kLargura = 80;
 
 /// Eight line buffers and the line being filled. A piece goes on the current line when it
 /// fits (the line, one blank and the piece within 80 characters), else on the next one that
-/// it fits; once past the eighth line everything is dropped.
+/// it fits; once past the eighth line nothing more is placed, and what is left is kept aside
+/// (sobras) for the person to be told.
 class Linhas
 {
 public:
@@ -35,9 +36,12 @@ public:
 
     int atual() const { return m_n; } ///< 1 to 8; 9 once every line is closed
     const QStringList &linhas() const { return m_l; }
+    /// What found no room, in the order it came (empty when everything fits).
+    const QStringList &sobras() const { return m_sobras; }
 
 private:
     QStringList m_l = QStringList(kLinhas);
+    QStringList m_sobras;
     int m_n = 1;
 };
 
@@ -58,7 +62,7 @@ bool operacaoPropria(const QString &codCf1, const QString &codCf2);
 /// The eight lines from the texts, the free observation (kept as typed, blanks included) and
 /// the own operation's ICMS base and value (nothing added when both are zero).
 QStringList compoe(const QList<TextoFiscal> &textos, const QString &obsFat, const Decimal &baseIcm,
-                   const Decimal &valorIcm);
+                   const Decimal &valorIcm, QStringList *sobras = nullptr);
 
 /// Reads the fiscal texts of the invoicing's items (one statement).
 QList<TextoFiscal> textosFiscais(const ChaveFaturamento &chave);
@@ -67,5 +71,9 @@ void icmsOperacaoPropria(const ChaveFaturamento &chave, Decimal &base, Decimal &
 
 /// The lines of an invoicing: its texts, the observation and, when the CFOPs ask for it, the
 /// own operation's ICMS.
-QStringList compoe(const ChaveFaturamento &chave, const QString &obsFat, const QString &codCf1, const QString &codCf2);
+QStringList compoe(const ChaveFaturamento &chave, const QString &obsFat, const QString &codCf1, const QString &codCf2,
+                   QStringList *sobras = nullptr);
+
+/// The message that tells what did not fit in the eight lines.
+QString mensagemSobras(const QStringList &sobras);
 }

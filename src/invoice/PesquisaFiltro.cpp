@@ -5,12 +5,12 @@
 #include "lookup/Lookups.h"
 #include "lookup/TfmAuxPesquisa.h"
 
-void PesquisaFiltro::empresa(QWidget *owner, QLineEdit *codigo, QLineEdit *nome)
+void PesquisaFiltro::empresa(QWidget *owner, QLineEdit *codigo, QLineEdit *nome, bool nomeCompleto)
 {
     TfmPsqEmp d(owner);
     d.Executa();
     if (d.CodEmp() > 0) {
-        nome->setText(d.ApeEmp());
+        nome->setText(nomeCompleto ? d.NomEmp() : d.ApeEmp());
         codigo->setText(QString::number(d.CodEmp()));
     }
     codigo->setFocus();

@@ -7,8 +7,9 @@ class QWidget;
 /// when an entry was chosen (code above 0); otherwise both stay as they were. The focus
 /// returns to the code editor.
 namespace PesquisaFiltro {
-/// F1 or the button beside the company code: the company lookup.
-void empresa(QWidget *owner, QLineEdit *codigo, QLineEdit *nome);
+/// F1 or the button beside the company code: the company lookup; the name field gets the
+/// company's short name, or its full name when `nomeCompleto`.
+void empresa(QWidget *owner, QLineEdit *codigo, QLineEdit *nome, bool nomeCompleto = false);
 /// F1 (or the button): the client lookup; F2: the contains search of key "C". Other keys: nothing.
 void cliente(QWidget *owner, int tecla, QLineEdit *codigo, QLineEdit *nome);
 /// F1 (or the button): the seller lookup; F2: the contains search of key "V". The name field

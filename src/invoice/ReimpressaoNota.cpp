@@ -1,6 +1,8 @@
 #include "invoice/ReimpressaoNota.h"
 
-#include "app/Globais.h"
+#include "app/ContextoLogin.h"
+#include "invoice/GravaLinha.h"
+
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 
@@ -13,14 +15,13 @@ QVariantMap rnChave(const ChaveFaturamento &k)
             {QStringLiteral("l"), k.seqLib}, {QStringLiteral("f"), k.seqFat}};
 }
 
-void rnAbre(Query &q, const QString &sql, const QList<QPair<QString, QVariant>> &params)
+void rnAbre(Query &q, const QString &sql, const QList<QPair<QString, QVariant>> &params, const ContextoLogin &contexto)
 {
     q.close();
     q.setSql(sql);
     for (const auto &p : params)
         q.setParam(p.first, p.second);
-    if (q.hasParam(QStringLiteral("R_SEQIMP")))
-        q.setParam(QStringLiteral("R_SEQIMP"), gSeqImp);
+    VinculaEmpresa(q, contexto);
     q.open();
 }
 }
@@ -36,6 +37,7 @@ QString selectBase()
 FiltroLista filtros()
 {
     FiltroLista f;
+    // The database keeps the mark "Sim" or "Nao", never unset (trigger FATPED_FLGIMP).
     f.adiciona(QStringLiteral("FLGIMP"), QStringLiteral("FatPed.FlgImp"), FiltroLista::Igual, FiltroLista::Texto);
     f.adiciona(QStringLiteral("NUMRES"), QStringLiteral("FatPed.NumRes"), FiltroLista::Igual, FiltroLista::Inteiro)
         .rotula(QStringLiteral("NUMRES"), QStringLiteral("Número do Pedido"));
@@ -65,45 +67,58 @@ QString ordem(int exibidoPor)
     case 2:
         return QStringLiteral(" Order by FatPed.DteFat,FatPed.NroNfs");
     default:
-        return QStringLiteral(" Order by FatPed.NroNfs");
+        // The newest first: the first page of a list without filters is the last notes issued.
+        return QStringLiteral(" Order by FatPed.NroNfs desc, FatPed.CodEmp desc, FatPed.DteRes desc,"
+                              " FatPed.NumRes desc, FatPed.SeqLib desc, FatPed.SeqFat desc");
     }
 }
 
-QString condicaoEmpresa()
+QString sqlItens()
 {
-    CarregaFlgDel();
-    if (gFlgDel != QLatin1String("Sim"))
-        return {};
-    if (gSeqImp > 0)
-        return QStringLiteral(" and FatPed.CodEmp = :R_SEQIMP");
-    return QStringLiteral(" and FatPed.CodEmp in (Select GerEmp.CodEmp From GerEmp Where GerEmp.CodFil > 0)");
+    return QStringLiteral(
+        "Select FatPe2.CodEmp, FatPe2.DteRes, FatPe2.NumRes, FatPe2.SeqLib, FatPe2.SeqFat, FatPe2.SeqPe2, "
+        "FatPe2.CodGru, FatPe2.CodSub, FatPe2.CodPro, FatPe2.DesPe2, FatPe2.QtpPe2, FatPe2.VlqPe2, FatPe2.IcmPe2, "
+        "FatPe2.TotPe2 From FatPe2 Where FatPe2.CodEmp = :CodEmp and FatPe2.DteRes = :DteRes and "
+        "FatPe2.NumRes = :NumRes and FatPe2.SeqLib = :SeqLib and FatPe2.SeqFat = :SeqFat Order by FatPe2.NroPe2");
 }
 
-void abreLista(Query &q, const FiltroLista &f, int exibidoPor)
+void preparaLista(Query &lista, Query &itens)
 {
-    rnAbre(q, selectBase() + condicaoEmpresa() + f.condicao() + ordem(exibidoPor), f.parametros());
+    lista.setKeyFields(QStringLiteral("CODEMP;DTERES;NUMRES;SEQLIB;SEQFAT"));
+    lista.setUpdateTable(QStringLiteral("FatPed"));
+    itens.setSql(sqlItens());
+    itens.setKeyFields(QStringLiteral("CODEMP;DTERES;NUMRES;SEQLIB;SEQFAT;SEQPE2"));
+    itens.setUpdateTable(QStringLiteral("FatPe2"));
+    itens.setMaster(&lista, QStringLiteral("CodEmp;DteRes;NumRes;SeqLib;SeqFat"));
 }
 
-void abreListaDoDia(Query &q, const QDate &dia)
+void abreLista(Query &q, const FiltroLista &f, int exibidoPor, const ContextoLogin &contexto)
+{
+    rnAbre(q, selectBase() + CondicaoEmpresa(contexto, QStringLiteral("FatPed.CodEmp")) + f.condicao() + ordem(exibidoPor),
+           f.parametros(), contexto);
+}
+
+void abreListaDoDia(Query &q, const QDate &dia, const ContextoLogin &contexto)
 {
     rnAbre(q,
-           selectBase() + condicaoEmpresa()
+           selectBase() + CondicaoEmpresa(contexto, QStringLiteral("FatPed.CodEmp"))
                + QStringLiteral(" and FatPed.DteFat = :DteFat and FatPed.SitFat = 'Faturado'"
                                 " Order by FatPed.DteFat,FatPed.NroNfs"),
-           {{QStringLiteral("DteFat"), dia}});
+           {{QStringLiteral("DteFat"), dia}}, contexto);
 }
 
-void abreFaturamento(Query &q, const ChaveFaturamento &k)
+void abreFaturamento(Query &q, const ChaveFaturamento &k, const ContextoLogin &contexto)
 {
     rnAbre(q,
-           selectBase() + condicaoEmpresa()
+           selectBase() + CondicaoEmpresa(contexto, QStringLiteral("FatPed.CodEmp"))
                + QStringLiteral(" and FatPed.CodEmp = :CodEmp and FatPed.DteRes = :DteRes and FatPed.NumRes = :NumRes"
                                 " and FatPed.SeqLib = :SeqLib and FatPed.SeqFat = :SeqFat"),
            {{QStringLiteral("CodEmp"), k.codEmp},
             {QStringLiteral("DteRes"), k.dteRes},
             {QStringLiteral("NumRes"), k.numRes},
             {QStringLiteral("SeqLib"), k.seqLib},
-            {QStringLiteral("SeqFat"), k.seqFat}});
+            {QStringLiteral("SeqFat"), k.seqFat}},
+           contexto);
 }
 
 ChaveFaturamento chaveAtual(const Query &q)
@@ -119,32 +134,23 @@ ChaveFaturamento chaveAtual(const Query &q)
     return k;
 }
 
-void gravaDadosNota(const ChaveFaturamento &chave, const QString &flgSin, const QString &ufeFat, const QString &codCf1)
+void gravaDadosNota(Query &lista, const QString &flgSin, const QString &ufeFat, const QString &codCf1)
 {
-    QVariantMap p = rnChave(chave);
-    p.insert(QStringLiteral("s"), flgSin);
-    p.insert(QStringLiteral("u"), ufeFat.trimmed().toUpper());
-    p.insert(QStringLiteral("c"), codCf1.trimmed().toUpper());
-    TransactionScope t;
-    Database::exec(QStringLiteral("update FatPed set FLGSIN = :s, UFEFAT = :u, CODCF1 = :c") + RN_CHAVE, p);
-    t.commit();
+    GravaNaLinha(lista, {{QStringLiteral("FLGSIN"), flgSin},
+                    {QStringLiteral("UFEFAT"), ufeFat.trimmed().toUpper()},
+                    {QStringLiteral("CODCF1"), codCf1.trimmed().toUpper()}});
 }
 
-void gravaAliquotaIcms(const ChaveFaturamento &chave, int seqPe2, const Decimal &icmPe2)
+void gravaAliquotaIcms(Query &itens, const Decimal &icmPe2)
 {
-    QVariantMap p = rnChave(chave);
-    p.insert(QStringLiteral("q"), seqPe2);
-    p.insert(QStringLiteral("i"), icmPe2.toString()); // exact: the engine reads the text as NUMERIC
-    TransactionScope t;
-    Database::exec(QStringLiteral("update FatPe2 set ICMPE2 = :i") + RN_CHAVE + QStringLiteral(" and SeqPe2 = :q"), p);
-    t.commit();
+    GravaNaLinha(itens, {{QStringLiteral("ICMPE2"), QVariant::fromValue(icmPe2)}});
 }
 
 bool confirmaImpressao(const ChaveFaturamento &chave)
 {
     TransactionScope t;
     QSqlQuery q = Database::exec(QStringLiteral("update FatPed set FLGATU = 'F', FLGIMP = 'Sim'") + RN_CHAVE
-                                     + QStringLiteral(" and FLGIMP = 'Nao'"),
+                                     + QStringLiteral(" and Coalesce(FLGIMP, 'Nao') = 'Nao'"),
                                  rnChave(chave));
     const bool mudou = q.numRowsAffected() > 0;
     t.commit();

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include "invoice/FiltroEmpresa.h"
 #include "invoice/print/FonteNotaBanco.h"
 #include "platform/db/Decimal.h"
 #include "platform/db/FiltroLista.h"
@@ -9,8 +10,10 @@
 class Query;
 
 /// The statements of the invoice reprint list (TfmManLn2) and its writes. The list narrows
-/// FatPed by filters given as data; the corrections write only the columns they change, each
-/// in one short transaction, so a column somebody else changed meanwhile keeps its value.
+/// FatPed by filters given as data and is read a page at a time; the corrections go through
+/// the list's own rows: each writes only the columns it changes, guarded by the values read
+/// (a column somebody else changed meanwhile is reported, not overwritten), and reads its row
+/// again.
 namespace ReimpressaoNota {
 
 /// FatPed with the client's name and the seller's short name.
@@ -18,27 +21,30 @@ QString selectBase();
 /// The filters of the list, in the order their conditions are joined: FLGIMP, NUMRES, CODEMP,
 /// CODCLI, CODVEN, UFEFAT, NRONFS, DTERES1, DTERES2, DTEFAT1, DTEFAT2.
 FiltroLista filtros();
-/// " Order by ..." of the "Exibido por" choice (0 Cliente, 1 Vendedor, 2 Data, 3 Número).
+/// " Order by ..." of the "Exibido por" choice (0 Cliente, 1 Vendedor, 2 Data, 3 Número). By
+/// number the newest notes come first.
 QString ordem(int exibidoPor);
-/// The restricted company mode (gFlgDel "Sim"): the single company of the mode, else the branch
-/// companies; empty outside the mode. Its company is bound as :R_SEQIMP.
-QString condicaoEmpresa();
+/// The items of the list's current invoicing (parameters: its key).
+QString sqlItens();
+/// Prepares the list and its items for paged reading and for writing their corrections.
+void preparaLista(Query &lista, Query &itens);
 
-/// Opens the list: base + restricted mode + filters + ordering, every value bound.
-void abreLista(Query &q, const FiltroLista &f, int exibidoPor);
-/// The list at start: today's (or the given day's) invoices that are "Faturado".
-void abreListaDoDia(Query &q, const QDate &dia);
+/// Opens the list: base + the login's companies + filters + ordering, every value bound.
+void abreLista(Query &q, const FiltroLista &f, int exibidoPor, const ContextoLogin &contexto);
+/// The list at start: the given day's invoices that are "Faturado".
+void abreListaDoDia(Query &q, const QDate &dia, const ContextoLogin &contexto);
 /// The list narrowed to one invoicing.
-void abreFaturamento(Query &q, const ChaveFaturamento &chave);
+void abreFaturamento(Query &q, const ChaveFaturamento &chave, const ContextoLogin &contexto);
 
 /// The key of the list's current row.
 ChaveFaturamento chaveAtual(const Query &q);
 
-/// Writes the document-checked flag, the state and the first CFOP of the invoicing, and
-/// nothing else. Throws DbError (rolled back).
-void gravaDadosNota(const ChaveFaturamento &chave, const QString &flgSin, const QString &ufeFat, const QString &codCf1);
-/// Writes the ICMS rate of one item, and nothing else. Throws DbError (rolled back).
-void gravaAliquotaIcms(const ChaveFaturamento &chave, int seqPe2, const Decimal &icmPe2);
+/// Writes the document-checked flag, the state and the first CFOP of the list's current
+/// invoicing, and nothing else. Throws DbError (rolled back; the row keeps what was read),
+/// UpdateConflictError when another desk changed one of them since the list read it.
+void gravaDadosNota(Query &lista, const QString &flgSin, const QString &ufeFat, const QString &codCf1);
+/// Writes the ICMS rate of the current item, and nothing else; throws as gravaDadosNota.
+void gravaAliquotaIcms(Query &itens, const Decimal &icmPe2);
 /// The first print confirmed: FLGIMP "Sim" and FLGATU "F" where FLGIMP is still "Nao". True when
 /// the row was changed. Throws DbError (rolled back).
 bool confirmaImpressao(const ChaveFaturamento &chave);

@@ -46,15 +46,15 @@ void PreenchimentoSegundaVia::fixos(CamposNota &c, FonteNota &fonte)
     c.set(17, exterior ? SVN_BRANCO : cli.texto(QStringLiteral("UFFCLI")), SVN_C12);
     c.set(18, exterior ? SVN_BRANCO : cli.texto(QStringLiteral("INSCLI")), SVN_C12);
     c.set(19, QString(), QString());
-    c.set(38, (cl("TECCLI").isEmpty() ? cl("ENCCLI") : cl("TECCLI") + ' ' + cl("ENCCLI"))
-                  + JuntaPartes({cl("NRCCLI"), cl("RFCCLI"), cl("BACCLI"), cl("CICCLI"), cl("UFCCLI"), cl("CECCLI")},
-                             {", ", " ", " ", " - ", " ", " Cep "}),
+    c.set(38, JuntaNaoVazias({cl("TECCLI"), cl("ENCCLI"), cl("NRCCLI"), cl("RFCCLI"), cl("BACCLI"), cl("CICCLI"),
+                              cl("UFCCLI"), cl("CECCLI")},
+                             {QString(), " ", ", ", " ", " ", " - ", " ", " Cep "}),
           SVN_C20);
     if (fa("NOMENT").isEmpty()) {
-        const QString entrega = (fa("TENCLI").isEmpty() ? fa("ENDCLI") : fa("TENCLI") + ' ' + fa("ENDCLI"))
-                                + JuntaPartes({fa("NUMCLI"), fa("REFCLI"), fa("BAICLI"), fa("CIDCLI"), fa("UFECLI"),
-                                            fa("CEPCLI").isEmpty() ? QString() : mascaraCep(fa("CEPCLI"))},
-                                           {", ", ", ", " ", " - ", " - ", " Cep "});
+        const QString entrega = JuntaNaoVazias({fa("TENCLI"), fa("ENDCLI"), fa("NUMCLI"), fa("REFCLI"), fa("BAICLI"),
+                                                fa("CIDCLI"), fa("UFECLI"),
+                                                fa("CEPCLI").isEmpty() ? QString() : mascaraCep(fa("CEPCLI"))},
+                                               {QString(), " ", ", ", ", ", " ", " - ", " - ", " Cep "});
         c.set(55, QStringLiteral("Entrega: ") + entrega, SVN_C20);
     }
     c.set(117, QString::number(f.inteiro(QStringLiteral("CODCLI"))), SVN_C12);

@@ -79,6 +79,20 @@ private:
 
 namespace LiberacoesFaturamento {
 
+TextPrintSettings configuracaoSeparacao()
+{
+    TextPrintSettings s;
+    // 8 inches of paper at the condensed pitch of 17.1 characters per inch: 137 characters, as
+    // the layout needs (the item total ends at column 137; "Pagina No. 001" in 10 cpi at
+    // column 114 ends at 137.8 columns of 17 cpi, within the 8 inches).
+    s.columns = 137;
+    s.linesPerInch = 6;
+    s.defaultPitch = 17;
+    s.pageLength = 66;
+    s.title = QStringLiteral("Emissão de Notas Fiscais");
+    return s;
+}
+
 void compoeSeparacao(TextPrintJob &job, const ChaveLiberacao &c)
 {
     const QVariantMap chave{{QStringLiteral("e"), c.codEmp}, {QStringLiteral("d"), c.dteRes},
@@ -124,16 +138,16 @@ void compoeSeparacao(TextPrintJob &job, const ChaveLiberacao &c)
     const QString hreRes = sepTexto(res, "HRERES");
     const QString ufeRes = sepTexto(res, "UFERES");
     SepPagina p(job, [&](SepPagina &pg) {
-        pg.imprimeEm(1, 1, QStringLiteral("PEDIDO SEPARADO"), TextStyle::BoldExpanded);
+        pg.imprimeEm(1, 1, QStringLiteral("PEDIDO SEPARADO"), TextStyle::Expanded);
         pg.imprimeEm(2, 1, hifens80, TextStyle::Cpi10);
-        pg.imprimeEm(3, 1, "Pedido       : " + PreencheEspacos(numRes, 7), TextStyle::Cpi10);
+        pg.imprimeEm(3, 1, "Pedido       : " + PreencheEspacos(numRes, 7), TextStyle::Cpi10Bold);
         pg.imprimeEm(3, 75, "Data : " + dteRes, TextStyle::Cpi10);
         pg.imprimeEm(3, 111, "Hora : " + hreRes, TextStyle::Cpi10);
         pg.imprimeEm(4, 1, "Vendedor     : " + PreencheEspacos(QString::number(codVen), 7) + " - " + apeVen,
                      TextStyle::Cpi10);
         pg.imprimeEm(5, 1, "Cliente      : " + PreencheEspacos(QString::number(codCli), 7) + " - " + nomCli.left(40),
-                     TextStyle::Cpi10);
-        pg.imprimeEm(5, 120, ufeRes, TextStyle::BoldExpanded);
+                     TextStyle::Cpi10Bold);
+        pg.imprimeEm(5, 120, ufeRes, TextStyle::Expanded);
         pg.imprimeEm(6, 1, "Entrega      : " + entrega1, TextStyle::Cpi10);
         pg.imprimeEm(7, 1, QString(15, QLatin1Char(' ')) + entrega2, TextStyle::Cpi10);
         pg.imprimeEm(7, 114, "Pagina No. " + PreencheZeros(QString::number(pg.pagina()), 3), TextStyle::Cpi10);
@@ -183,17 +197,16 @@ void compoeSeparacao(TextPrintJob &job, const ChaveLiberacao &c)
     }
     p.proxima(3);
     p.imprime(1, "Total de Itens        : " + PreencheEspacos(QString::number(lib.value(QStringLiteral("QTSLIB")).toInt()), 8),
-              TextStyle::Cpi10);
+              TextStyle::Cpi10Bold);
     p.proxima();
     p.imprime(1, hifens80, TextStyle::Cpi10);
     p.proxima();
-    p.imprime(1, QStringLiteral("INFORMACOES ADICIONAIS:"), TextStyle::Cpi10);
+    p.imprime(1, QStringLiteral("INFORMACOES ADICIONAIS:"), TextStyle::Cpi10Bold);
     p.proxima(2);
-    p.imprime(1, QStringLiteral("Cond. de Pagto.:"), TextStyle::Cpi10);
-    p.imprime(31, QStringLiteral("Prazo"), TextStyle::Cpi10);
-    p.imprime(42, QStringLiteral("Valor Parcela"), TextStyle::Cpi10);
-    p.imprime(72, QStringLiteral("Prazo"), TextStyle::Cpi10);
-    p.imprime(83, QStringLiteral("Valor Parcela"), TextStyle::Cpi10);
+    const struct { int coluna; const char *titulo; } titulos[] = {
+        {1, "Cond. de Pagto.:"}, {31, "Prazo"}, {42, "Valor Parcela"}, {72, "Prazo"}, {83, "Valor Parcela"}};
+    for (const auto &t : titulos)
+        p.imprime(t.coluna, QString::fromLatin1(t.titulo), TextStyle::Cpi10Bold);
     p.proxima(2);
 
     // An order without instalments (QtpRes 0) has no instalment value and an average term of 0.
@@ -206,8 +219,8 @@ void compoeSeparacao(TextPrintJob &job, const ChaveLiberacao &c)
     qint64 somaPrazos = 0;
     while (prazos.next()) {
         const int prazo = prazos.value(0).toInt();
-        p.imprime(coluna, PreencheEspacos(QString::number(prazo), 5), TextStyle::Cpi10);
-        p.imprime(coluna + 9, sepNum(parcela, "###,###,##0.00", 14), TextStyle::Cpi10);
+        p.imprime(coluna, PreencheEspacos(QString::number(prazo), 5), TextStyle::Cpi10Bold);
+        p.imprime(coluna + 9, sepNum(parcela, "###,###,##0.00", 14), TextStyle::Cpi10Bold);
         somaPrazos += prazo;
         if (coluna == 31) {
             coluna = 72;
@@ -218,15 +231,15 @@ void compoeSeparacao(TextPrintJob &job, const ChaveLiberacao &c)
     }
     p.proxima(2);
     const Decimal medio = qtpRes > 0 ? Decimal(somaPrazos).divided(Decimal(qtpRes), 2) : Decimal();
-    p.imprime(1, "Prazo Medio : " + formatNumber(medio, QStringLiteral("##0.00")) + " Dias", TextStyle::Cpi10);
+    p.imprime(1, "Prazo Medio : " + formatNumber(medio, QStringLiteral("##0.00")) + " Dias", TextStyle::Cpi10Bold);
     p.proxima(2);
     if (codTra < 1) {
-        p.imprime(1, QStringLiteral("Transportadora : "), TextStyle::Cpi10);
+        p.imprime(1, QStringLiteral("Transportadora : "), TextStyle::Cpi10Bold);
     } else {
-        p.imprime(1, "Transportadora : " + PreencheEspacos(QString::number(codTra), 7) + " - " + nomTra, TextStyle::Cpi10);
+        p.imprime(1, "Transportadora : " + PreencheEspacos(QString::number(codTra), 7) + " - " + nomTra, TextStyle::Cpi10Bold);
         for (const QString &l : {traA, traB, traC}) {
             p.proxima();
-            p.imprime(1, QString(17, QLatin1Char(' ')) + l, TextStyle::Cpi10);
+            p.imprime(1, QString(17, QLatin1Char(' ')) + l, TextStyle::Cpi10Bold);
         }
     }
 }

@@ -149,6 +149,14 @@ void TfmManImp::confirmar()
     // 5. The client.
     if (s.nomeCliente.isEmpty())
         ErroNoCampo(QStringLiteral("Cliente Informado para a Emissão da Nota Fiscal não Encontrado."), campo);
+    // The sheets must fit the form before the note takes its number.
+    if (aberta) {
+        EmissaoNota::geraFolhas(m_chave);
+        FonteNotaBanco previa;
+        const QString naoCabe = previa.carrega(m_chave) ? VerificaNota(previa) : MensagemNotaNaoEncontrada();
+        if (!naoCabe.isEmpty())
+            ErroNoCampo(naoCabe, campo);
+    }
     // 6. Confirmation; number, sheets and "Faturado" in one transaction.
     if (aberta) {
         if (MostraMensagem(EmissaoNota::textoConfirmacao(s.atuEst, s.intFin), QStringLiteral("O")) != 1) {
@@ -163,7 +171,7 @@ void TfmManImp::confirmar()
     MostraMensagem(QStringLiteral("Posicione Nota Fiscal e Pressione ENTER"), QStringLiteral("E"));
     FonteNotaBanco fonte;
     if (!fonte.carrega(m_chave))
-        return;
+        ErroNoCampo(MensagemNotaNaoEncontrada(), campo);
     ImprimeNota(fonte, ConfiguracaoImpressaoNota::saida(), {}, nullptr, this);
     if (MostraMensagem(QStringLiteral("Nota Impressa Corretamente"), QStringLiteral("O")) == 1) {
         EmissaoNota::marcaImpressa(m_chave);

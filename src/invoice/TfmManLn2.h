@@ -2,7 +2,7 @@
 
 #include <QPointer>
 
-#include "app/TfmPadrao.h"
+#include "invoice/TfmListaFiltrada.h"
 #include "invoice/print/FonteNotaBanco.h"
 
 class DataSource;
@@ -21,7 +21,7 @@ class ThGrid;
 /// by filters; Space on a grid opens a panel that corrects the invoice's CFOP, state and
 /// checked flag, or an item's ICMS rate (each write touches only those columns); "&Imprimir"
 /// opens the second copy of the current invoice.
-class TfmManLn2 : public TfmPadrao
+class TfmManLn2 : public TfmListaFiltrada
 {
     Q_OBJECT
 public:
@@ -72,12 +72,6 @@ public:
     void bImprimirClick();
     void EdPsqNumResExit();
     void EdPsqNroNfsExit();
-    void EdPsqCodEmpExit();
-    void EdPsqCodCliExit();
-    void EdPsqCodVenExit();
-    void BbPsqEmpClick();
-    void BbPsqCliClick();
-    void BbPsqVenClick();
     /// Space on the invoice grid: the note-data panel (alter right, company code above 0, not
     /// in the restricted company mode).
     void AbreDadosNota();
@@ -88,17 +82,11 @@ public:
     void DsPedDataChange();
 
 protected:
-    bool eventFilter(QObject *obj, QEvent *ev) override;
     void keyPressEvent(QKeyEvent *e) override;
 
 private:
-    bool podeAlterar();
-    void fechaPainel();
-    void focoMudou(QWidget *antes, QWidget *agora);
+    bool podeAlterar(const Query &q);
 
     bool m_podeAlterar = false;
-    bool m_fechandoPainel = false;
-    bool m_perguntando = false;
 };
 
-extern QPointer<TfmManLn2> fmManLn2;

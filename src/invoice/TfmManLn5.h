@@ -3,7 +3,8 @@
 #include <QList>
 #include <QString>
 
-#include "app/TfmPadrao.h"
+#include "invoice/DuplicatasTrabalho.h"
+#include "invoice/TfmListaFiltrada.h"
 #include "platform/textprint/TextPrintJob.h"
 #include "platform/textprint/TextPrintOutput.h"
 
@@ -15,31 +16,6 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class Query;
-
-/// The filters of a duplicata selection, as typed. Blank fields are not used.
-struct FiltroDuplicatas
-{
-    QString numRes1, numRes2, nroNfs1, nroNfs2;
-    QString codEmp, codCli, codVen, codBan;
-    QString dteFat1, dteFat2; ///< dd/MM/yyyy; a text without digits is not used
-    QString totFat1, totFat2; ///< amounts as typed ("1.234,56"); 0 is not used
-    enum Status { NaoCanceladas, Canceladas, StatusTodos } status = NaoCanceladas;
-    enum Tipo { Recebidas, NaoRecebidas, TipoTodos } tipo = NaoRecebidas;
-};
-
-namespace DuplicatasTrabalho {
-/// Registers a new opening of the duplicata print under its work key (GeraSeqArq) and removes
-/// the work rows of openings that ended. Answers the key.
-QString abre(int codUsu);
-/// Removes this opening's rows and registration, then the rows of other openings that ended.
-void encerra(const QString &chave);
-/// Replaces this opening's rows by the instalments that the filter selects, each marked for
-/// printing; every typed value is a bound parameter. Answers the rows copied. Throws
-/// FiltroLista::ValorInvalido for a value that does not read, DbError from the database.
-int seleciona(const QString &chave, int codUsu, const FiltroDuplicatas &filtro);
-/// The statement of the work list (parameter ArqDup).
-QString sqlLista();
-}
 
 /// The print mark of the duplicata list as a check box: ticked when the row's mark is "*".
 class MarcaImpressaoDelegate : public QStyledItemDelegate
@@ -56,7 +32,7 @@ protected:
 /// "Impressão de Duplicatas": selects receivable instalments into the work table FatDup under
 /// this opening's own key, lets the person unmark rows with Space and prints one duplicata per
 /// marked row from DUPCOL.TXT on the text printer.
-class TfmManLn5 : public TfmPadrao
+class TfmManLn5 : public TfmListaFiltrada
 {
     Q_OBJECT
 public:
@@ -87,13 +63,6 @@ public:
     void bSelecionarClick();
     void bImprimirClick();
     void grDupKeyDown(int key);
-    void EdPsqCodEmpExit();
-    void EdPsqCodCliExit();
-    void EdPsqCodVenExit();
-    void EdPsqCodBanExit();
-    /// F1 in the company, client, seller and bank codes, F2 in the client and seller codes:
-    /// their lookups.
-    void CodigoKeyDown(QLineEdit *ed, int key);
     FiltroDuplicatas filtro() const;
 
 protected:

@@ -12,9 +12,8 @@
 #include <QVBoxLayout>
 
 #include "app/Funcoes.h"
-#include "app/Globais.h"
 #include "app/Mensagens.h"
-#include "app/TfmManPri.h"
+#include "app/JanelaPrincipal.h"
 #include "app/ThGrid.h"
 #include "invoice/TfmManNot.h"
 #include "invoice/TfmManObp.h"
@@ -25,8 +24,6 @@
 #include "platform/files/IniFile.h"
 #include "platform/textprint/TextPrintJob.h"
 #include "platform/widgets/Application.h"
-
-QPointer<TfmManLno> fmManLno;
 
 namespace {
 QPushButton *lnoBotao(QWidget *pai, const char *nome, const QString &texto, const QString &dica, QHBoxLayout *lay)
@@ -41,7 +38,7 @@ QPushButton *lnoBotao(QWidget *pai, const char *nome, const QString &texto, cons
 }
 } // namespace
 
-TfmManLno::TfmManLno(QWidget *parent, VarianteNota variante) : TfmPadrao(parent), m_variante(variante)
+TfmManLno::TfmManLno(QWidget *parent, VarianteNota variante) : TfmListaFiltrada(parent), m_variante(variante)
 {
     setObjectName(variante == VarianteNota::Papel ? QStringLiteral("fmManLno") : QStringLiteral("fmManLno_NFE"));
     setWindowTitle(variante == VarianteNota::Papel ? QStringLiteral("Notas fiscais (Comercial)")
@@ -49,7 +46,7 @@ TfmManLno::TfmManLno(QWidget *parent, VarianteNota variante) : TfmPadrao(parent)
     setAttribute(Qt::WA_DeleteOnClose);
 
     PedLib = new Query(this, QStringLiteral("PedLib"));
-    LiberacoesFaturamento::preparaLista(*PedLib, {});
+    LiberacoesFaturamento::preparaLista(*PedLib, {}, contextoComModo());
     PedLib->setKeyFields(QStringLiteral("CODEMP;DTERES;NUMRES;SEQLIB"));
     PedLib->field(QStringLiteral("TOTLIB")).setDisplayFormat(QStringLiteral("###,###,##0.00"));
     PedLib->field(QStringLiteral("TOTGER")).setDisplayFormat(QStringLiteral("###,###,##0.00"));
@@ -63,9 +60,7 @@ TfmManLno::TfmManLno(QWidget *parent, VarianteNota variante) : TfmPadrao(parent)
     auto *lay = new QVBoxLayout(this);
     auto *topo = new QHBoxLayout;
     topo->addWidget(new QLabel(QStringLiteral(" No. Pedido :"), this));
-    EdPsqNumRes = new QLineEdit(this);
-    EdPsqNumRes->setObjectName(QStringLiteral("EdPsqNumRes"));
-    EdPsqNumRes->installEventFilter(this);
+    EdPsqNumRes = campoNumero(this, "EdPsqNumRes");
     topo->addWidget(EdPsqNumRes);
     bAtualizar = new QPushButton(QStringLiteral("&Localizar o Pedido"), this);
     bAtualizar->setObjectName(QStringLiteral("bAtualizar"));
@@ -85,6 +80,7 @@ TfmManLno::TfmManLno(QWidget *parent, VarianteNota variante) : TfmPadrao(parent)
                                    {QStringLiteral("TOTGER"), QStringLiteral("Total Liberado"), 12},
                                    {QStringLiteral("QTSLIB"), QStringLiteral("Qtd. Itens"), 10}});
     lay->addWidget(grLib, 2);
+    defineLista(PedLib, grLib, windowTitle());
     pnCodCli = new QLabel(this);
     pnCodCli->setObjectName(QStringLiteral("pnCodCli"));
     lay->addWidget(pnCodCli);
@@ -129,15 +125,12 @@ TfmManLno::TfmManLno(QWidget *parent, VarianteNota variante) : TfmPadrao(parent)
     AtualizaPainelCliente();
     // Enter in the order-number box searches: the key is taken before the base form's focus move.
     qApp->installEventFilter(this);
-    fmManLno = this;
     EdPsqNumRes->setFocus();
 }
 
 TfmManLno::~TfmManLno()
 {
     qApp->removeEventFilter(this);
-    if (fmManLno == this)
-        fmManLno = nullptr;
 }
 
 TextOutputSettings &TfmManLno::SaidaSeparacao()
@@ -151,7 +144,7 @@ TextOutputSettings &TfmManLno::SaidaSeparacao()
 
 TfmManNot *TfmManLno::editorAberto() const
 {
-    return fmManNot && fmManNot->variante() == m_variante ? fmManNot.data() : nullptr;
+    return m_editor.data();
 }
 
 void TfmManLno::AtualizaPainelCliente()
@@ -174,7 +167,9 @@ bool TfmManLno::GuardaEditor()
     TfmManNot *ed = editorAberto();
     if (!ed)
         return false;
-    QWidget *janela = TfmManPri::subJanela(ed) ? static_cast<QWidget *>(TfmManPri::subJanela(ed)) : ed;
+    QWidget *janela = ed;
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(ed->parentWidget()))
+        janela = sub;
     janela->showNormal();
     janela->raise();
     ed->activateWindow();
@@ -202,9 +197,26 @@ void TfmManLno::Reabre(const ChaveLiberacao &localiza)
     AtualizaPainelCliente();
 }
 
+void TfmManLno::NotaFechada(const ChaveLiberacao &c, bool emitida)
+{
+    if (emitida)
+        EdPsqNumRes->clear();
+    const QString chave = QStringLiteral("CODEMP;DTERES;NUMRES;SEQLIB");
+    const QVariantList valores{c.codEmp, c.dteRes, c.numRes, c.seqLib};
+    const int linha = PedLib->isActive() ? PedLib->findRow(chave, valores) : -1;
+    if (linha < 0 || !PedLib->refreshRow(linha)) {
+        // Not read yet, or no longer listed: the list is read again.
+        Reabre(c);
+        return;
+    }
+    PedLib->locate(chave, valores);
+    FatPed->refresh();
+    AtualizaPainelCliente();
+}
+
 void TfmManLno::bAtualizarClick()
 {
-    LiberacoesFaturamento::preparaLista(*PedLib, EdPsqNumRes->text());
+    LiberacoesFaturamento::preparaLista(*PedLib, EdPsqNumRes->text(), contextoComModo());
     PedLib->open();
     AtualizaPainelCliente();
 }
@@ -212,10 +224,13 @@ void TfmManLno::bAtualizarClick()
 void TfmManLno::AbreEditor()
 {
     auto *ed = new TfmManNot(nullptr, m_variante, {CodEmpSel, DteResSel, NumResSel, SeqLibSel}, SeqFatSel);
-    if (fmManPri)
-        fmManPri->MostraNaArea(ed);
-    else
-        ed->show();
+    ed->defineContexto(contexto());
+    m_editor = ed;
+    connectGuarded(ed, &TfmManNot::fechado, this, [this](const ChaveLiberacao &c, bool emitida) {
+        m_editor = nullptr;
+        NotaFechada(c, emitida);
+    });
+    MostraFormulario(ed);
 }
 
 void TfmManLno::Mu()
@@ -318,12 +333,7 @@ void TfmManLno::bImprimirClick()
         return;
     if (MostraMensagem(QStringLiteral("Confirma Impressão do Pedido ?"), QStringLiteral("O")) != 1)
         return;
-    TextPrintSettings s;
-    s.columns = 136;
-    s.linesPerInch = 6;
-    s.defaultPitch = 17;
-    s.pageLength = 66;
-    s.title = QStringLiteral("Emissão de Notas Fiscais");
+    const TextPrintSettings s = LiberacoesFaturamento::configuracaoSeparacao();
     // The printer set-up before anything is laid out: cancelled, nothing is printed.
     TextOutputSettings destino = SaidaSeparacao();
     if (!TextPrint::setup(destino, s.title, this))
@@ -359,14 +369,8 @@ bool TfmManLno::eventFilter(QObject *o, QEvent *e)
         default:
             break;
         }
-        if (o == EdPsqNumRes) {
-            // The order-number box takes digits only.
-            const QString t = k->text();
-            if (!t.isEmpty() && t.at(0).isPrint() && !(t.at(0) >= QLatin1Char('0') && t.at(0) <= QLatin1Char('9')))
-                return true;
-        }
     }
-    return TfmPadrao::eventFilter(o, e);
+    return TfmListaFiltrada::eventFilter(o, e);
 }
 
 bool TfmManLno::TeclaAcao(int tecla)

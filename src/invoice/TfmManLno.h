@@ -3,7 +3,7 @@
 #include <QDate>
 #include <QPointer>
 
-#include "app/TfmPadrao.h"
+#include "invoice/TfmListaFiltrada.h"
 #include "invoice/LiberacoesFaturamento.h"
 #include "platform/textprint/TextPrintOutput.h"
 
@@ -18,7 +18,7 @@ class TfmManNot;
 /// Released orders for invoicing: the releases ready to be invoiced or being invoiced, the
 /// open invoicing of the selected one, and the actions F2 (back to release), F3 (edit the open
 /// invoicing), F4 (start invoicing), F5 (picking list), F6 (order remarks).
-class TfmManLno : public TfmPadrao
+class TfmManLno : public TfmListaFiltrada
 {
     Q_OBJECT
 public:
@@ -59,10 +59,13 @@ public:
 
     /// Where the picking list goes (the text printer's settings; tests send it to a file).
     static TextOutputSettings &SaidaSeparacao();
-    /// The editor of this list's kind that is open (null when none).
+    /// The editor this list opened, while it is open (null when none).
     TfmManNot *editorAberto() const;
     /// Re-reads the list and the invoicings, keeping the release when it is still listed.
     void Reabre(const ChaveLiberacao &localiza = {});
+    /// The editor of a release closed: its row is read again by its key (a release invoiced
+    /// leaves the list), and an issued note clears the order-number search.
+    void NotaFechada(const ChaveLiberacao &chave, bool emitida);
 
 protected:
     void keyPressEvent(QKeyEvent *e) override;
@@ -81,6 +84,6 @@ private:
     bool TeclaAcao(int tecla);
 
     VarianteNota m_variante;
+    /// The editor opened from this list; the editor-open guard looks at it alone.
+    QPointer<TfmManNot> m_editor;
 };
-
-extern QPointer<TfmManLno> fmManLno;

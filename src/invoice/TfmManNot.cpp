@@ -18,13 +18,11 @@
 #include <utility>
 
 #include "app/FocusColor.h"
-#include "app/Globais.h"
 #include "app/Mensagens.h"
 #include "app/PintaDegrade.h"
 #include "app/TfrmIndicadores.h"
 #include "app/ThGrid.h"
 #include "invoice/TextosVariante.h"
-#include "invoice/TfmManLno.h"
 #include "lookup/TfmAuxIni.h"
 #include "lookup/TfmAuxPsq.h"
 #include "lookup/TfmPsqEst.h"
@@ -36,7 +34,6 @@
 #include "platform/widgets/Application.h"
 #include "platform/widgets/FieldBinding.h"
 
-QPointer<TfmManNot> fmManNot;
 
 namespace {
 const char *const kNotChave =
@@ -382,15 +379,12 @@ TfmManNot::TfmManNot(QWidget *parent, VarianteNota variante, const ChaveLiberaca
                             [this](QWidget *antes, QWidget *agora) { focoMudou(antes, agora); });
     qApp->installEventFilter(this);
     FormCreate();
-    fmManNot = this;
 }
 
 TfmManNot::~TfmManNot()
 {
     QObject::disconnect(m_foco);
     qApp->removeEventFilter(this);
-    if (fmManNot == this)
-        fmManNot = nullptr;
 }
 
 // ---------------------------------------------------------------- opening
@@ -440,13 +434,13 @@ void TfmManNot::leCabecalho()
 {
     if (FatPed->isEmpty())
         return;
-    CarregaFlgDel();
+    const ContextoLogin &ctx = contextoComModo();
     const int codEmp = FatPed->value(QStringLiteral("CODEMP")).toInt();
     pnCodEmp->setText(QString::number(codEmp));
     pnNumRes->setText(QString::number(FatPed->value(QStringLiteral("NUMRES")).toInt()));
     pnUfeFat->setText(FatPed->value(QStringLiteral("UFEFAT")).toString().trimmed());
     // The order's client, seller and billing standard with their names, in one reading.
-    const QString empresa = gFlgDel == QLatin1String("Sim") ? QStringLiteral(" and e.CodFil > 0") : QString();
+    const QString empresa = ctx.modoRestrito() ? QStringLiteral(" and e.CodFil > 0") : QString();
     QSqlQuery q = Database::exec(
         QStringLiteral("Select r.CodCli, r.CodVen, r.CodPfa, r.TipPfa, r.ModPfa, c.NomCli, v.ApeVen, p.DsrPfa,"
                        " (Select e.NomEmp From GerEmp e Where e.CodEmp = r.CodEmp")
@@ -632,7 +626,7 @@ void TfmManNot::focoMudou(QWidget *antes, QWidget *agora)
             EdQtpPe2Exit();
         else if (antes == EdVluPe2)
             EdVluPe2Exit();
-        else if (antes == EdDesPe2 && gUltimaTecla == QLatin1String("UP"))
+        else if (antes == EdDesPe2 && m_ultimaTecla == QLatin1String("UP"))
             Panel2Exit();
         QWidget *foco = QApplication::focusWidget();
         if (foco && foco != agora)
@@ -651,13 +645,16 @@ void TfmManNot::focoMudou(QWidget *antes, QWidget *agora)
 
 bool TfmManNot::eventFilter(QObject *o, QEvent *e)
 {
+    // A click moves the focus too: the exit checks of the box left run in full.
+    if (e->type() == QEvent::MouseButtonPress && o->isWidgetType() && isAncestorOf(static_cast<QWidget *>(o)))
+        m_ultimaTecla = QStringLiteral("MOUSE");
     if (e->type() == QEvent::KeyPress && o->isWidgetType()) {
         auto *w = static_cast<QWidget *>(o);
         if (m_controles.contains(w) && isAncestorOf(w)) {
             auto *k = static_cast<QKeyEvent *>(e);
             const QString nome = notTeclaNomeada(k->key());
             if (!nome.isEmpty())
-                gUltimaTecla = nome;
+                m_ultimaTecla = nome;
             bool usada = false;
             Application::guard([&] { usada = TeclaControle(w, k); });
             if (usada)
@@ -777,7 +774,7 @@ void TfmManNot::TeclaEsc()
 
 void TfmManNot::EdDteFatExit()
 {
-    if (gUltimaTecla == QLatin1String("UP"))
+    if (m_ultimaTecla == QLatin1String("UP"))
         EdDteFat->setFocus();
 }
 
@@ -799,7 +796,7 @@ void TfmManNot::Panel1Exit()
         EdDteFat->setFocus();
         throw;
     }
-    QtdAliquotasIcm = m_entrada.qtdAliquotasIcm(FatPed->value(QStringLiteral("UFEFAT")).toString(), gUfEmp);
+    QtdAliquotasIcm = m_entrada.qtdAliquotasIcm(FatPed->value(QStringLiteral("UFEFAT")).toString(), contexto().ufEmp);
     DsPe2DataChange();
     editoresCabecalho(false);
     grPe2->setFocus();
@@ -827,9 +824,9 @@ void TfmManNot::NovoItem()
 void TfmManNot::EdCodGruExit()
 {
     QWidget *foco = QApplication::focusWidget();
-    if (foco == EdDteFat || foco == EdFrtFat || gUltimaTecla == QLatin1String("ESC"))
+    if (foco == EdDteFat || foco == EdFrtFat || m_ultimaTecla == QLatin1String("ESC"))
         return;
-    if (gUltimaTecla == QLatin1String("UP")) {
+    if (m_ultimaTecla == QLatin1String("UP")) {
         if (FatPed->value(QStringLiteral("QTIFAT")).toInt() <= 0) {
             EdCodGru->setFocus();
             return;
@@ -858,8 +855,8 @@ void TfmManNot::EdCodGruExit()
 
 void TfmManNot::EdCodSubExit()
 {
-    if (QApplication::focusWidget() == EdCodGru || gUltimaTecla == QLatin1String("ESC")
-        || gUltimaTecla == QLatin1String("UP"))
+    if (QApplication::focusWidget() == EdCodGru || m_ultimaTecla == QLatin1String("ESC")
+        || m_ultimaTecla == QLatin1String("UP"))
         return;
     const QString sub = textoItem("CODSUB");
     if (sub.isEmpty())
@@ -875,8 +872,8 @@ void TfmManNot::EdCodSubExit()
 void TfmManNot::EdCodProExit()
 {
     QWidget *foco = QApplication::focusWidget();
-    if (foco == EdCodGru || foco == EdCodSub || gUltimaTecla == QLatin1String("ESC")
-        || gUltimaTecla == QLatin1String("UP"))
+    if (foco == EdCodGru || foco == EdCodSub || m_ultimaTecla == QLatin1String("ESC")
+        || m_ultimaTecla == QLatin1String("UP"))
         return;
     const QString pro = textoItem("CODPRO");
     if (pro.isEmpty())
@@ -915,7 +912,7 @@ void TfmManNot::EdQtpPe2Exit()
     if (foco == EdCodGru || foco == EdCodSub || foco == EdCodPro)
         return;
     pnEstoque->hide();
-    if (FatPe2->state() == Query::Browse || gUltimaTecla == QLatin1String("ESC") || gUltimaTecla == QLatin1String("UP"))
+    if (FatPe2->state() == Query::Browse || m_ultimaTecla == QLatin1String("ESC") || m_ultimaTecla == QLatin1String("UP"))
         return;
     const Decimal qtd = notDecimal(*FatPe2, "QTPPE2");
     if (qtd <= Decimal())
@@ -929,7 +926,7 @@ void TfmManNot::EdVluPe2Exit()
     QWidget *foco = QApplication::focusWidget();
     if (foco == EdQtpPe2 || foco == EdCodGru || foco == EdCodSub || foco == EdCodPro)
         return;
-    if (FatPe2->state() == Query::Browse || gUltimaTecla == QLatin1String("ESC") || gUltimaTecla == QLatin1String("UP"))
+    if (FatPe2->state() == Query::Browse || m_ultimaTecla == QLatin1String("ESC") || m_ultimaTecla == QLatin1String("UP"))
         return;
     const Decimal preco = notDecimal(*FatPe2, "VLUPE2");
     if (preco <= Decimal())
@@ -959,7 +956,7 @@ void TfmManNot::Panel3Exit()
         grPe2->setFocus();
         return;
     }
-    if (gUltimaTecla == QLatin1String("ESC"))
+    if (m_ultimaTecla == QLatin1String("ESC"))
         return;
     if (notDecimal(*FatPe2, "QTPPE2").isZero())
         ErroNoCampo(kNotObrigatorioNaoInformado, EdQtpPe2);
@@ -1061,8 +1058,7 @@ void TfmManNot::ExcluiItem()
 
 void TfmManNot::MostraDesconto()
 {
-    CarregaFlgDel();
-    if (gFlgDel != QLatin1String("Nao"))
+    if (contextoComModo().flgDel != QLatin1String("Nao"))
         return;
     NotSilencio s(m_silencio);
     FatPed->edit();
@@ -1195,7 +1191,7 @@ void TfmManNot::PesquisaItem(QWidget *editor, int tecla)
                 NotSilencio s(m_silencio);
                 EdQtpPe2->setFocus();
             }
-            gUltimaTecla = tecla == Qt::Key_F1 ? QStringLiteral("F1") : QStringLiteral("F2");
+            m_ultimaTecla = tecla == Qt::Key_F1 ? QStringLiteral("F1") : QStringLiteral("F2");
             NotSilencio s(m_silencio);
             EdCodProExit();
             entrouEm(EdQtpPe2);
@@ -1241,7 +1237,7 @@ void TfmManNot::ConsultaEstoque()
             NotSilencio s(m_silencio);
             EdCodPro->setFocus();
         }
-        gUltimaTecla = QStringLiteral("F4");
+        m_ultimaTecla = QStringLiteral("F4");
         NotSilencio s(m_silencio);
         EdCodProExit();
         return;
@@ -1289,9 +1285,9 @@ void TfmManNot::Continua()
 void TfmManNot::closeEvent(QCloseEvent *e)
 {
     bool fecha = true;
+    bool emitida = false;
     NotSilencio s(m_silencio);
     Application::guard([&] {
-        ChaveLiberacao localiza = m_chave;
         if (EmissaoConcluida != QLatin1String("S")) {
             if (MostraMensagem(QStringLiteral("Deseja Realmente Abandonar a Emissão da Nota Fiscal ?"), QStringLiteral("O")) != 1) {
                 fecha = false;
@@ -1314,20 +1310,14 @@ void TfmManNot::closeEvent(QCloseEvent *e)
                 }
             }
         }
-        if (fmManLno) {
-            // An issued note leaves the list without its order-number search.
-            if (EmissaoConcluida == QLatin1String("S") && FatPed->isActive() && !FatPed->isEmpty()
-                && FatPed->value(QStringLiteral("SITFAT")).toString().trimmed() == QLatin1String("Faturado"))
-                fmManLno->EdPsqNumRes->clear();
-            fmManLno->Reabre(localiza);
-        }
+        emitida = EmissaoConcluida == QLatin1String("S") && FatPed->isActive() && !FatPed->isEmpty()
+            && FatPed->value(QStringLiteral("SITFAT")).toString().trimmed() == QLatin1String("Faturado");
     });
     if (!fecha) {
         e->ignore();
         return;
     }
-    if (fmManNot == this)
-        fmManNot = nullptr;
     QObject::disconnect(m_foco);
     e->accept();
+    emit fechado(m_chave, emitida);
 }

@@ -127,6 +127,10 @@ public:
     /// F12 from the grid with products on the note: the indicators, then the next steps.
     void Continua();
 
+signals:
+    /// The editor closed: the invoicing of `chave` was abandoned, or issued (`emitida`).
+    void fechado(const ChaveLiberacao &chave, bool emitida);
+
 protected:
     void showEvent(QShowEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;
@@ -167,7 +171,9 @@ private:
     int m_silencio = 0; ///< the editor moves the focus itself: exit handlers do not run
     QSet<QWidget *> m_controles;
     QMetaObject::Connection m_foco;
+    /// How the focus left the last box: "TAB", "ENTER", "ESC", "LEFT", "UP", "RIGHT", "DOWN",
+    /// "MOUSE", or the search key ("F1", "F2", "F4") that filled it. The exit checks skip
+    /// what a step back ("ESC", "UP") does not need.
+    QString m_ultimaTecla;
 };
 
-/// The editor open now (null when none).
-extern QPointer<TfmManNot> fmManNot;

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "app/Funcoes.h"
+#include "app/Mensagens.h"
 #include "app/PintaDegrade.h"
 #include "app/ThEditAlfa.h"
 #include "invoice/NotaEmEmissao.h"
@@ -237,9 +238,11 @@ QString TfmManNt1::ObservacaoComIcms(const QString &obsFat, const Decimal &totIc
     const qsizetype p = obsFat.indexOf(marca);
     if (p < 0)
         return obsFat;
-    // The character after the marker gives its place to the blank after the amount.
+    // Every character of the text stays; a blank keeps the amount apart from a word that
+    // follows the marker at once.
+    const QString resto = obsFat.mid(p + marca.size());
     return obsFat.left(p) + PreencheEspacos(formatNumber(totIcm, QStringLiteral("###,###,##0.00")), 15)
-        + QLatin1Char(' ') + obsFat.mid(p + marca.size() + 1);
+        + (resto.isEmpty() || resto.startsWith(QLatin1Char(' ')) ? QString() : QStringLiteral(" ")) + resto;
 }
 
 void TfmManNt1::FormShow()
@@ -266,19 +269,25 @@ void TfmManNt1::FormShow()
     const QString cf1 = cfops.value(0);
     if (fat.field(QStringLiteral("CODCF1")).asString() != cf1)
         fat.setValue(QStringLiteral("CODCF1"), cf1);
-    if (cfops.size() > 1 && cfops.at(1) != cf1 && fat.field(QStringLiteral("CODCF2")).asString() != cfops.at(1))
-        fat.setValue(QStringLiteral("CODCF2"), cfops.at(1));
+    // A second CFOP only when the items have one: a note of one CFOP prints no other.
+    const QString cf2 = cfops.size() > 1 && cfops.at(1) != cf1 ? cfops.at(1) : QString();
+    if (fat.field(QStringLiteral("CODCF2")).asString() != cf2)
+        fat.setValue(QStringLiteral("CODCF2"), cf2);
 
     EdCgeCliExit();
     EdCgcTraExit();
 
-    // The amount is wider than the marker: an observation near the column's width keeps to it.
+    // The amount is wider than the marker: an observation near the column's width would not
+    // hold it, and is left as typed, marker included, for the person to shorten.
     Field &obsFat = fat.field(QStringLiteral("OBSFAT"));
     const QString obs = obsFat.asString();
-    QString comIcms = ObservacaoComIcms(obs, fat.field(QStringLiteral("TOTICM")).asDecimal());
+    const QString comIcms = ObservacaoComIcms(obs, fat.field(QStringLiteral("TOTICM")).asDecimal());
     if (obsFat.size() > 0 && comIcms.size() > obsFat.size())
-        comIcms.truncate(obsFat.size());
-    if (comIcms != obs)
+        MostraMensagem(QStringLiteral("A Observação da Nota Fiscal com o Valor do ICMS Passa de %1 Caracteres. "
+                                      "A Marca ##TOTICM## foi Mantida: Reduza o Texto da Observação.")
+                           .arg(obsFat.size()),
+                       QStringLiteral("E"));
+    else if (comIcms != obs)
         fat.setValue(QStringLiteral("OBSFAT"), comIcms);
     EdDesNat->setFocus();
 }

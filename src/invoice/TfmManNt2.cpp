@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "app/Mensagens.h"
 #include "app/PintaDegrade.h"
 #include "invoice/ObservacoesNota.h"
 #include "invoice/NotaEmEmissao.h"
@@ -103,13 +104,16 @@ void TfmManNt2::FormShow()
     if (!m_nota.observacoesGeradas()) {
         m_nota.marcaObservacoesGeradas();
         if (fat.field(QStringLiteral("OB1FAT")).asString().trimmed().isEmpty()) {
+            QStringList sobras;
             const QStringList l = ObservacoesNota::compoe(m_nota.chaveNota(),
                                                           fat.field(QStringLiteral("OBSFAT")).asString(),
                                                           fat.field(QStringLiteral("CODCF1")).asString(),
-                                                          fat.field(QStringLiteral("CODCF2")).asString());
+                                                          fat.field(QStringLiteral("CODCF2")).asString(), &sobras);
             for (int i = 0; i < ObservacoesNota::kLinhas; ++i)
                 if (fat.field(QLatin1String(kNt2Colunas[i])).asString() != l.at(i))
                     fat.setValue(QLatin1String(kNt2Colunas[i]), l.at(i));
+            if (!sobras.isEmpty())
+                MostraMensagem(ObservacoesNota::mensagemSobras(sobras), QStringLiteral("E"));
         }
     }
     EdOB1FAT->setFocus();

@@ -63,7 +63,7 @@ TfmManSdn::TfmManSdn(const ChaveDevolucao &chave, QWidget *parent) : TfmShowPadr
     const QString onde = QStringLiteral(" From FatDev Where CodEmp = :CodEmp and DteRes = :DteRes and NumRes = :NumRes"
                                         " and SeqLib = :SeqLib and SeqFat = :SeqFat and SeqDev = :SeqDev");
     m_qtdNfs = Database::scalar(QStringLiteral("Select QtdNfs") + onde, p).toInt();
-    m_flgImp = Database::scalar(QStringLiteral("Select FlgImp") + onde, p).toString().trimmed();
+    m_flgImp = Database::scalar(QStringLiteral("Select Coalesce(FlgImp, 'Nao')") + onde, p).toString().trimmed();
     EdQtdNfs->setText(QString::number(m_qtdNfs));
     EdSeqIni->setText(QStringLiteral("1"));
     EdSeqFin->setText(QString::number(m_qtdNfs));
@@ -99,7 +99,7 @@ void TfmManSdn::bcontinuarClick()
 
     FonteNotaDevolucao fonte;
     if (!fonte.carrega(m_chave))
-        return;
+        ErroNoCampo(MensagemNotaNaoEncontrada(), EdSeqIni);
     ImprimeNota(fonte, saida, FaixaFolhas{ini, fin}, std::make_unique<PreenchimentoDevolucao>(), this);
 
     if (m_flgImp != QLatin1String("Nao")) {

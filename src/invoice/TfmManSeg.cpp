@@ -79,7 +79,9 @@ void TfmManSeg::bcontinuarClick()
         ErroNoCampo(e.mensagem(), EdSeqIni);
     }
 
-    if (m_lista->value(QStringLiteral("FLGIMP")).toString().trimmed() != QLatin1String("Nao")) {
+    // A note issued before the mark was written at issue has none: it was not confirmed.
+    const QString flgImp = m_lista->value(QStringLiteral("FLGIMP")).toString().trimmed();
+    if (!flgImp.isEmpty() && flgImp != QLatin1String("Nao")) {
         accept();
         return;
     }
@@ -90,10 +92,10 @@ void TfmManSeg::bcontinuarClick()
     try {
         ReimpressaoNota::confirmaImpressao(m_chave);
     } catch (...) {
-        ReimpressaoNota::abreFaturamento(*m_lista, m_chave);
+        m_lista->refreshRecord();
         EdSeqIni->setFocus();
         throw;
     }
-    ReimpressaoNota::abreFaturamento(*m_lista, m_chave);
+    m_lista->refreshRecord();
     accept();
 }

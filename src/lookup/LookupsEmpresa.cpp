@@ -1,6 +1,6 @@
 // The company lookup and the restricted company mode it applies.
 
-#include "app/Globais.h"
+#include "app/ContextoLogin.h"
 #include "lookup/DescricoesComuns.h"
 
 using namespace Pesquisa;
@@ -10,15 +10,15 @@ namespace {
 /// branch companies. The company comes from the parameters and is bound, not spliced.
 void RestringeEmpresas(Dialogo &d)
 {
-    CarregaFlgDel();
-    if (gFlgDel != QLatin1String("Sim"))
+    const ContextoLogin &ctx = ContextoAtualComModo();
+    if (!ctx.modoRestrito())
         return;
     Query &q = *d.consulta;
     q.close();
-    if (gSeqImp > 0) {
+    if (ctx.seqImp > 0) {
         q.setSql(QStringLiteral(" Select NomEmp,ApeEmp,CodEmp From GerEmp\n Where GerEmp.CodEmp = :SeqImp\n"
                                 " Order by GerEmp.NomEmp"));
-        q.setParam(QStringLiteral("SeqImp"), gSeqImp);
+        q.setParam(QStringLiteral("SeqImp"), ctx.seqImp);
     } else {
         q.setSql(QStringLiteral(" Select NomEmp,ApeEmp,CodEmp From GerEmp\n Where GerEmp.CodFil > 0\n"
                                 " Order by GerEmp.NomEmp"));

@@ -1,6 +1,6 @@
 // Banks, branches, collection accounts and payment conditions.
 
-#include "app/Globais.h"
+#include "app/ContextoLogin.h"
 #include "lookup/DescricoesComuns.h"
 
 using namespace Pesquisa;
@@ -8,8 +8,7 @@ using namespace Pesquisa;
 namespace {
 bool ModoRestrito()
 {
-    CarregaFlgDel();
-    return gFlgDel == QLatin1String("Sim");
+    return ContextoAtualComModo().modoRestrito();
 }
 
 /// Restricted mode: only banks with a collection account that is not internal.

@@ -13,7 +13,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/Globais.h"
 #include "app/Mensagens.h"
 #include "app/ThGrid.h"
 #include "lookup/TfmAuxIni.h"
@@ -344,13 +343,14 @@ TfmPsqEst::TfmPsqEst(QWidget *parent) : TfmShowPadrao(parent)
     quSql->open();
     const int empresas = quSql->value(QStringLiteral("QtdReg")).toInt();
     quSql->close();
-    CarregaFlgDel();
-    if (empresas == 1 || gFlgDel == QStringLiteral("Sim")) {
+    const ContextoLogin &ctx = contextoComModo();
+    if (empresas == 1 || ctx.modoRestrito()) {
         QString s = kConsEstUnica;
-        if (gFlgDel == QStringLiteral("Sim"))
-            s += gSeqImp < 1 ? QStringLiteral(" and GerEmp.CodFil > 0")
-                             : QStringLiteral(" and ite.CodEmp = ") + QString::number(gSeqImp);
+        if (ctx.modoRestrito())
+            s += ctx.seqImp < 1 ? QStringLiteral(" and GerEmp.CodFil > 0") : QStringLiteral(" and ite.CodEmp = :SeqImp");
         EstIte->setSql(s + QStringLiteral(" Order by ite.CodEmp"));
+        if (EstIte->hasParam(QStringLiteral("SeqImp")))
+            EstIte->setParam(QStringLiteral("SeqImp"), ctx.seqImp);
         for (const char *c2 : {"QTMITE", "QTDITE", "QTRITE", "QTAITE", "QTDRMA", "ATUITE"})
             EstIte->field(QString::fromLatin1(c2)).setDisplayFormat(kConsEstQtd);
         for (const char *p : {"CodClp", "CodGru", "CodSub", "CodPro"})

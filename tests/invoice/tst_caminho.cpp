@@ -26,6 +26,7 @@
 #include "invoice/TfmManImp.h"
 #include "invoice/TfmManLno.h"
 #include "invoice/TfmManNot.h"
+#include "editor_fixture.h"
 #include "invoice/TfmManNt1.h"
 #include "invoice/TfmManNt2.h"
 #include "invoice/TfmManVencimentos.h"
@@ -168,10 +169,7 @@ void TestCaminho::init()
 
 void TestCaminho::cleanup()
 {
-    if (fmManNot) {
-        fmManNot->EmissaoConcluida = QStringLiteral("S");
-        delete fmManNot.data();
-    }
+    DescartaEditor();
     m_lista.reset();
     m_impressora.reset();
     const int pendentes = ModalRunner::pending();
@@ -189,7 +187,7 @@ TfmManNot &TestCaminho::abreEditor()
     [&] { QVERIFY(m_lista->PedLib->locate("NUMRES", 1001)); }();
     m_lista->grLib->setFocus();
     QTest::keyClick(m_lista->grLib, Qt::Key_F4);
-    TfmManNot *ed = fmManNot.data();
+    TfmManNot *ed = EditorAberto();
     [&] {
         QVERIFY(ed);
         QCOMPARE(ed->FatPe2->recordCount(), 3);
@@ -318,7 +316,7 @@ void TestCaminho::caminhoDoPapel()
     QTest::keyClick(ed.grPe2, Qt::Key_F12);
 
     // The chain closed from the issue back to the editor, which closed and refreshed the list.
-    QTRY_VERIFY(!fmManNot);
+    QTRY_VERIFY(!EditorAberto());
     QCOMPARE(numeroProposto, QString("1"));
     QCOMPARE(numeroNoCampo, QString("5"));
     QCOMPARE(m_lista->PedLib->findRow("NUMRES", 1001), -1);
@@ -435,7 +433,7 @@ void TestCaminho::retornarAntesEDepoisDoNumero()
     });
     QTest::keyClick(ed.grPe2, Qt::Key_F12);
     QVERIFY(voltouAoVencimento);
-    QTRY_VERIFY(!fmManNot);
+    QTRY_VERIFY(!EditorAberto());
     QCOMPARE(cmCampo("SITFAT").toString(), QString("Faturado"));
     QCOMPARE(cmCampo("NRONFS").toInt(), 1);
     QVERIFY(cmCampo("FLGIMP").toString() != "Sim");

@@ -358,22 +358,22 @@ void TestDuplicata::filterValuesAreBound()
     FiltroDuplicatas f = fm->filtro();
     f.totFat1 = "3.703,68";
     f.totFat2 = "3.703,68";
-    QCOMPARE(DuplicatasTrabalho::seleciona(fm->ChaveDup, gCodUsu, f), 4);
+    QCOMPARE(DuplicatasTrabalho::seleciona(fm->ChaveDup, fm->contexto(), f), 4);
     f.totFat1 = "3.703,69";
-    QCOMPARE(DuplicatasTrabalho::seleciona(fm->ChaveDup, gCodUsu, f), 0);
+    QCOMPARE(DuplicatasTrabalho::seleciona(fm->ChaveDup, fm->contexto(), f), 0);
     f = fm->filtro();
     f.status = FiltroDuplicatas::Canceladas;
-    QCOMPARE(DuplicatasTrabalho::seleciona(fm->ChaveDup, gCodUsu, f), 1);
+    QCOMPARE(DuplicatasTrabalho::seleciona(fm->ChaveDup, fm->contexto(), f), 1);
     f.status = FiltroDuplicatas::StatusTodos;
     f.tipo = FiltroDuplicatas::Recebidas;
-    QCOMPARE(DuplicatasTrabalho::seleciona(fm->ChaveDup, gCodUsu, f), 1);
+    QCOMPARE(DuplicatasTrabalho::seleciona(fm->ChaveDup, fm->contexto(), f), 1);
     f = fm->filtro();
     f.dteFat1 = "06/03/2026";
     f.dteFat2 = "  /  /    ";
-    QCOMPARE(DuplicatasTrabalho::seleciona(fm->ChaveDup, gCodUsu, f), 1);
+    QCOMPARE(DuplicatasTrabalho::seleciona(fm->ChaveDup, fm->contexto(), f), 1);
     f = fm->filtro();
     f.codCli = "1' or '1'='1";
-    QVERIFY_THROWS_EXCEPTION(FiltroLista::ValorInvalido, DuplicatasTrabalho::seleciona(fm->ChaveDup, gCodUsu, f));
+    QVERIFY_THROWS_EXCEPTION(FiltroLista::ValorInvalido, DuplicatasTrabalho::seleciona(fm->ChaveDup, fm->contexto(), f));
     fm->close();
 }
 

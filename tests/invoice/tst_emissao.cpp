@@ -8,17 +8,20 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSqlQuery>
 #include <QTest>
 
 #include "invoice/EmissaoNota.h"
 #include "invoice/PassosNota.h"
 #include "invoice/TfmManImp.h"
 #include "invoice/VencimentosNota.h"
+#include "invoice/print/ImpressaoLayoutNota.h"
 #include "invoice/print/ImpressaoNota.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/files/IniFile.h"
 #include "platform/files/Paths.h"
+#include "platform/textprint/TextPrintOutput.h"
 #include "platform/widgets/ModalRunner.h"
 #include "Respostas.h"
 #include "SegundaConexao.h"
@@ -87,6 +90,10 @@ private slots:
     void recusarConfirmacaoNadaGrava();
     void retornarAntesEDepoisDeFaturar();
     void impressaoRecusadaImprimeDeNovo();
+    void naoCabeRecusadoAntesDoNumero_data();
+    void naoCabeRecusadoAntesDoNumero();
+    void textosCopiadosDoPedido();
+    void notaDeDuasFolhasDaDemonstracao();
     void numeroUsadoNaoDeixaNotaPelaMetade();
     void outraMesaEmitiuAntes_data();
     void outraMesaEmitiuAntes();
@@ -245,7 +252,68 @@ void TestEmissao::retornarAntesEDepoisDeFaturar()
     });
     QVERIFY(concluida);
     QCOMPARE(emCampo(1001, "SITFAT").toString(), QString("Faturado"));
-    QVERIFY(emCampo(1001, "FLGIMP").toString() != "Sim");
+    // Issued and not confirmed: the mark says so (it stayed unset before, so the second copy
+    // never asked and the list's filter "Nao" did not find the note).
+    QCOMPARE(emCampo(1001, "FLGIMP").toString(), QString("Nao"));
+    Database::exec("update FatPed set FLGIMP = NULL" + QString(kEmOnde), {{"n", 1001}});
+    QCOMPARE(emCampo(1001, "FLGIMP").toString(), QString("Nao"));
+}
+
+void TestEmissao::naoCabeRecusadoAntesDoNumero_data()
+{
+    QTest::addColumn<QString>("mudanca");
+    QTest::addColumn<QString>("mensagem");
+    QTest::newRow("itens alem das linhas do formulario") << "update FatPar set QTDLIN = 2"
+                                                        << "Os itens da folha 1 da nota fiscal ocupam";
+    QTest::newRow("codigo maior que a coluna") << "update FatPar set IMPREF = 'Sim'"
+                                              << "Item 1 da nota fiscal: código \"PS-1420-0000000001\" não cabe";
+}
+
+void TestEmissao::naoCabeRecusadoAntesDoNumero()
+{
+    // What the form cannot hold is found before the note takes its number: the note stays
+    // open, unnumbered, for the person to change; nothing is posted or printed.
+    QFETCH(QString, mudanca);
+    QFETCH(QString, mensagem);
+    Database::exec(mudanca);
+    Database::exec("update FatPe2 set REFPE2 = 'PS-1420-0000000001'" + QString(kEmOnde) + " and NROPE2 = 1", {{"n", 1001}});
+    const bool emitida = emRoda(1001, [&](TfmManImp &f) {
+        Respostas::ok();
+        QTest::keyClick(&f, Qt::Key_F12);
+        f.reject();
+    });
+    QVERIFY(!emitida);
+    const QStringList t = emTextos();
+    QCOMPARE(t.size(), 1);
+    QVERIFY2(t.at(0).startsWith(mensagem), qPrintable(t.at(0)));
+    QCOMPARE(emCampo(1001, "SITFAT").toString(), QString("Nao Concluido"));
+    QCOMPARE(emCampo(1001, "NRONFS").toInt(), 0);
+    QCOMPARE(Database::scalar("select count(*) from FatNum").toInt(), 0);
+    QCOMPARE(Database::scalar("select coalesce(QTDNFS, 0) from GerEmp where CODEMP = 1").toInt(), 0);
+    QVERIFY(!QFile::exists(emSaida()));
+}
+
+void TestEmissao::textosCopiadosDoPedido()
+{
+    // The invoicing takes the order's observation and the fiscal texts its billing standard
+    // names; each item the fiscal text of its IPI rule (before, the ICMS rule's code, which no
+    // fiscal text has).
+    Database::exec("update EstPfa set TXFIPI = 'IP01', TXFICM = 'ST01'");
+    Database::exec("update EstIpi set CODTXF = 'IP01' where CODIPI = 'IPI05'");
+    Database::exec("update PedRes set OBSRES = 'ENTREGAR NA PORTARIA' where NUMRES = 1003");
+    emFatura(1003);
+    QCOMPARE(emCampo(1003, "OBSFAT").toString(), QString("ENTREGAR NA PORTARIA"));
+    QCOMPARE(emCampo(1003, "TXFIPI").toString(), QString("SAIDA COM SUSPENSAO DO IPI"));
+    QCOMPARE(emCampo(1003, "TXFICM").toString(), QString("ICMS RECOLHIDO ANTECIPADAMENTE POR SUBSTITUICAO TRIBUTARIA"));
+    QSqlQuery q = Database::exec("select CODGRU || '.' || CODSUB, CODTXF from FatPe2" + QString(kEmOnde) + " order by NROPE2",
+                                 {{"n", 1003}});
+    int comTexto = 0;
+    while (q.next()) {
+        const bool parafuso = Database::cleaned(q.value(0)).toString() == "001.0001";
+        QCOMPARE(Database::cleaned(q.value(1)).toString(), parafuso ? QString("IP01") : QString());
+        comTexto += parafuso ? 1 : 0;
+    }
+    QVERIFY(comTexto > 0);
 }
 
 void TestEmissao::impressaoRecusadaImprimeDeNovo()
@@ -378,6 +446,55 @@ void TestEmissao::vencimentosConferidosEmCentavos()
     b.totDup = t.totGer;
     b.lanDup = t.lanNot;
     QCOMPARE(VencimentosNota::confereBoletos(b), boletos);
+}
+
+void TestEmissao::notaDeDuasFolhasDaDemonstracao()
+{
+    // Order 1004 of the demo: 22 items, 19 on the first sheet (FatPar.QtdLin) and 3 on the
+    // second, three instalments, through the demo's layout, whose item area has the 19 rows
+    // the split fills. Before, the layout reserved 8 rows and the rows below the items printed
+    // over items 11 to 19, and the second sheet began in the middle of a page.
+    QFile::remove(QDir(Paths::dataDir()).filePath("LINCOL.TXT"));
+    QVERIFY(QFile::copy(TestDatabase::demoDir() + "/LINCOL.TXT", QDir(Paths::dataDir()).filePath("LINCOL.TXT")));
+    emFatura(1004);
+    Database::exec("update FatPed set DTEFAT = '2026-12-14'" + QString(kEmOnde), {{"n", 1004}});
+    const char *const parcelas[][2] = {{"2027-01-13", "1247.26"}, {"2027-02-12", "1247.26"}, {"2027-03-14", "1247.27"}};
+    for (const auto &p : parcelas)
+        Database::exec("insert into FatPe3 (CODEMP, DTERES, NUMRES, SEQLIB, SEQFAT, DTVPE3, VLPPE3)"
+                       " values (1, '2026-12-10', 1004, 1, 1, :d, :v)",
+                       {{"d", QString::fromLatin1(p[0])}, {"v", QString::fromLatin1(p[1])}});
+    EmissaoNota::geraFolhas(emChave(1004));
+    FonteNotaBanco previa;
+    QVERIFY(previa.carrega(emChave(1004)));
+    QCOMPARE(VerificaNota(previa), QString());
+    EmissaoNota::fatura(emChave(1004), 1);
+    QCOMPARE(emCampo(1004, "QTDNFS").toInt(), 2);
+
+    FonteNotaBanco fonte;
+    QVERIFY(fonte.carrega(emChave(1004)));
+    LayoutNota layout;
+    QVERIFY(layout.carrega(LayoutNota::arquivo()));
+    ImpressaoLayoutNota motor(fonte, layout);
+    TextPrintJob job;
+    motor.imprime(job);
+    QCOMPARE(job.pages().size(), 2);
+    QCOMPARE(job.cut(), 0);
+    QFile want(emDados() + "/nota1004.txt");
+    QVERIFY(want.open(QIODevice::ReadOnly));
+    const QStringList esperado = QString::fromUtf8(want.readAll()).split("\r\n");
+    const QStringList obtido = QString::fromUtf8(TextPrint::pageText(job)).split("\r\n");
+    for (int r = 0; r < qMin(esperado.size(), obtido.size()); ++r)
+        QVERIFY2(obtido.at(r) == esperado.at(r),
+                 qPrintable(QStringLiteral("row %1\n got: [%2]\nwant: [%3]").arg(r + 1).arg(obtido.at(r), esperado.at(r))));
+    QCOMPARE(obtido.size(), esperado.size());
+
+    // A layout whose item rows do not hold a sheet's items is refused: the sample layout
+    // prints each reference on a row of its own, 38 rows for the 19 items of the first sheet.
+    QFile::remove(QDir(Paths::dataDir()).filePath("LINCOL.TXT"));
+    QVERIFY(QFile::copy(emDados() + "/LINCOL.TXT", QDir(Paths::dataDir()).filePath("LINCOL.TXT")));
+    QCOMPARE(VerificaNota(fonte), QString("Os itens da folha 1 da nota fiscal ocupam 38 linhas e o formulário reserva 19 "
+                                          "linhas para os itens (Parâmetros do Faturamento, quantidade de linhas de "
+                                          "itens). Ajuste o arquivo de configuração da nota fiscal ou os parâmetros."));
 }
 
 QUARVEL_TEST_MAIN(TestEmissao)

@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -16,6 +17,7 @@
 #include "lookup/TfmPesquisaEntidade.h"
 #include "invoice/TfmManEne.h"
 #include "invoice/TfmManSdn.h"
+#include "invoice/print/ImpressaoNota.h"
 #include "invoice/print/FonteNotaDevolucao.h"
 #include "invoice/print/ImpressaoLayoutNota.h"
 #include "platform/db/Database.h"
@@ -100,7 +102,9 @@ private slots:
     void failedPrintMarksNothing();
     void rangeChecks_data();
     void rangeChecks();
+    void vanishedReturnIsReported();
     void notePanel();
+    void notePanelConflict();
     void codeNames();
     void codeLookups_data();
     void codeLookups();
@@ -214,8 +218,8 @@ void TestEne::refusals()
 void TestEne::listOfToday()
 {
     auto *fm = new TfmManEne;
+    QPointer<TfmManEne> aberto = fm;
     fm->show();
-    QCOMPARE(fmManEne, fm);
     // Today's returns with an entry note, by note number.
     QCOMPARE(fm->FatDev->recordCount(), 2);
     QCOMPARE(fm->FatDev->valueAt(0, fm->FatDev->field("NRONFS").index()).toInt(), 1234);
@@ -238,7 +242,7 @@ void TestEne::listOfToday()
     QTest::mouseClick(fm->bSelecionar, Qt::LeftButton);
     QCOMPARE(fm->FatDev->recordCount(), 1);
     fm->close();
-    QTRY_VERIFY(fmManEne == nullptr);
+    QTRY_VERIFY(aberto.isNull());
 }
 
 void TestEne::filtersBound()
@@ -371,6 +375,21 @@ void TestEne::rangeChecks()
     QVERIFY(!QFile::exists(m_dir.filePath("nota.prn")));
 }
 
+void TestEne::vanishedReturnIsReported()
+{
+    // The return removed at another desk while the dialog is open: the person reads why
+    // nothing printed (before, the dialog went quiet).
+    TfmManSdn dlg(eneChave(2));
+    dlg.show();
+    Database::exec("delete from FatDv2 where SeqDev = 2");
+    Database::exec("delete from FatDev where SeqDev = 2");
+    Respostas::sim(); // Confirma Emissão da 2ª Via
+    Respostas::ok();
+    QTest::mouseClick(dlg.bcontinuar, Qt::LeftButton);
+    QCOMPARE(Respostas::ultima().texto(), MensagemNotaNaoEncontrada());
+    QVERIFY(!QFile::exists(m_dir.filePath("nota.prn")));
+}
+
 void TestEne::notePanel()
 {
     auto *fm = new TfmManEne;
@@ -402,6 +421,32 @@ void TestEne::notePanel()
     QCOMPARE(Database::scalar("Select FlgSin || UfeDev || CodCf1 From FatDev Where SeqDev = 2").toString(), QString("SimRJ2.202"));
     QCOMPARE(Database::scalar("Select Cast(TotGer as VarChar(20)) From FatDev Where SeqDev = 2").toString(), QString("151.00"));
     QCOMPARE(fm->FatDev->value("SEQDEV").toInt(), 2);
+    fm->close();
+}
+
+void TestEne::notePanelConflict()
+{
+    auto *fm = new TfmManEne;
+    fm->show();
+    QCOMPARE(fm->FatDev->value("SEQDEV").toInt(), 2);
+    fm->grDev->setFocus();
+    QTest::keyClick(fm->grDev, Qt::Key_Space);
+    QVERIFY(fm->pnDadosNota->isVisible());
+    fm->EdCodCfo->setText("2.202");
+    // Another desk corrects the CFOP while the panel is open: its value is not overwritten.
+    Database::exec("Update FatDev Set CodCf1 = '1.202' Where SeqDev = 2");
+    Respostas::ok();
+    QVERIFY_THROWS_EXCEPTION(UpdateConflictError, fm->pnDadosNotaExit());
+    QCOMPARE(Database::scalar("Select CodCf1 From FatDev Where SeqDev = 2").toString(), QString("1.202"));
+    // The panel stays with what was typed; the list shows what the other desk wrote.
+    QVERIFY(fm->pnDadosNota->isVisible());
+    QCOMPARE(fm->EdCodCfo->text(), QString("2.202"));
+    QCOMPARE(fm->FatDev->value("CODCF1").toString(), QString("1.202"));
+    // Confirming again, knowing it, writes.
+    Respostas::ok();
+    fm->pnDadosNotaExit();
+    QVERIFY(!fm->pnDadosNota->isVisible());
+    QCOMPARE(Database::scalar("Select CodCf1 From FatDev Where SeqDev = 2").toString(), QString("2.202"));
     fm->close();
 }
 

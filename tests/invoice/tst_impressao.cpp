@@ -1,3 +1,5 @@
+#include <functional>
+
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -186,6 +188,17 @@ private slots:
     void sheetsRunOnAndInicio();
     void blockKeepsReservedRows_data();
     void blockKeepsReservedRows();
+    void whatTheFormCannotHold_data();
+    void whatTheFormCannotHold();
+    void documents_data();
+    void documents();
+    void addressesWithoutParts();
+    void amountInWordsBreaksBetweenWords_data();
+    void amountInWordsBreaksBetweenWords();
+    void numbersLoseOnlyTheirPadding();
+    void laterInstalmentsOnLastSheetOnly();
+    void demoLayoutPlacesEveryField_data();
+    void demoLayoutPlacesEveryField();
     void badLayoutAbandonsJob_data();
     void badLayoutAbandonsJob();
     void secondCopyRange();
@@ -303,9 +316,9 @@ void TestImpressao::itemFields()
 void TestImpressao::headerFields()
 {
     FonteNotaMemoria fonte = fixture(2);
-    // Thirteen instalments place twelve; a single ICMS rate leaves field 208 blank; all
-    // observation lines empty: the long text goes in pieces of 70.
-    for (int i = 3; i <= 13; ++i)
+    // Twelve instalments, the last four in 195 to 206; a single ICMS rate leaves field 208
+    // blank; all observation lines empty: the long text goes in pieces of 70.
+    for (int i = 3; i <= 12; ++i)
         fonte.pe3 << RegistroNota{{"NROPE3", i}, {"DTVPE3", QDate(2027, 1, i)}, {"VLPPE3", QVariant::fromValue(dec("1"))}};
     fonte.icm.removeLast();
     fonte.cab.set("OB1FAT", "  ");
@@ -328,6 +341,7 @@ void TestImpressao::headerFields()
     QCOMPARE(c.texto(193), QString(" "));
     QCOMPARE(c.fonte(194), QString());
     QCOMPARE(c.texto(123), QString("ZERO") + QString(46, '*'));
+    QCOMPARE(c.texto(124), QString(50, '*'));
     QCOMPARE(c.texto(125), QString(50, '*'));
     QCOMPARE(c.texto(9), QString(" "));
     QCOMPARE(c.texto(17), QString(" "));
@@ -376,7 +390,7 @@ void TestImpressao::blockKeepsReservedRows_data()
     QTest::addColumn<int>("items");
     QTest::addColumn<int>("footerRow");
     QTest::newRow("5 itens em 8 linhas") << 5 << 1 + 8 + 1;
-    QTest::newRow("10 itens em 8 linhas") << 10 << 1 + 8 + 1;
+    QTest::newRow("8 itens em 8 linhas") << 8 << 1 + 8 + 1;
 }
 
 void TestImpressao::blockKeepsReservedRows()
@@ -396,6 +410,209 @@ void TestImpressao::blockKeepsReservedRows()
     for (int i = 1; i <= items; ++i)
         QCOMPARE(rowsHolding(job, QStringLiteral("ITEM%1").arg(i, 2, 10, QLatin1Char('0'))), QList<int>{1 + i});
     QCOMPARE(rowsHolding(job, "1.180,50"), QList<int>{footerRow});
+}
+
+/// A fixture changed by a case, for the refusals of what the form cannot hold.
+using Mudanca = std::function<void(FonteNotaMemoria &)>;
+Q_DECLARE_METATYPE(Mudanca)
+
+void TestImpressao::whatTheFormCannotHold_data()
+{
+    // Each is refused before anything is printed, with a message that says what does not fit;
+    // before, the extra rows were dropped without a word or the rows after the items printed
+    // over them.
+    QTest::addColumn<Mudanca>("mudanca");
+    QTest::addColumn<QString>("mensagem");
+    QTest::newRow("13 parcelas") << Mudanca([](FonteNotaMemoria &f) {
+        for (int i = 3; i <= 13; ++i)
+            f.pe3 << RegistroNota{{"NROPE3", i}, {"DTVPE3", QDate(2027, 1, i)}, {"VLPPE3", QVariant::fromValue(dec("1"))}};
+    }) << "A nota fiscal tem 13 parcelas e o formulário imprime até 12.";
+    QTest::newRow("5 servicos") << Mudanca([](FonteNotaMemoria &f) {
+        for (int i = 1; i <= 5; ++i)
+            f.ser << RegistroNota{{"CODGRU", "888"}, {"DESSER", "MONTAGEM"}, {"TOTSER", QVariant::fromValue(dec("1"))}};
+    }) << "A nota fiscal tem 5 serviços e o formulário imprime até 4.";
+    QTest::newRow("29 classificacoes numa folha") << Mudanca([](FonteNotaMemoria &f) {
+        f.clf.clear();
+        for (int i = 1; i <= 29; ++i)
+            f.clf << RegistroNota{{"SEQNFS", 1}, {"SEQCLF", i}, {"CLSIPI", QStringLiteral("7318.%1.00").arg(i)}};
+    }) << "A folha 1 da nota fiscal tem 29 classificações fiscais e o formulário imprime até 28.";
+    QTest::newRow("itens alem das linhas reservadas") << Mudanca([](FonteNotaMemoria &f) { f.par.set("QTDLIN", 7); })
+        << "Os itens da folha 1 da nota fiscal ocupam 8 linhas e o formulário reserva 7 linhas para os itens";
+    QTest::newRow("codigo maior que a coluna") << Mudanca([](FonteNotaMemoria &f) {
+        f.itens[0].set("REFPE2", "REF-0000000000001");
+    }) << "Item 1 da nota fiscal: código \"REF-0000000000001\" não cabe nas 16 posições";
+    QTest::newRow("quantidade maior que a coluna") << Mudanca([](FonteNotaMemoria &f) {
+        f.itens[2].set("QTPPE2", QVariant::fromValue(dec("1234567890123")));
+    }) << "Item 3 da nota fiscal: quantidade \"1.234.567.890.123\" não cabe nas 12 posições";
+}
+
+void TestImpressao::whatTheFormCannotHold()
+{
+    QFETCH(Mudanca, mudanca);
+    QFETCH(QString, mensagem);
+    FonteNotaMemoria fonte = fixture(1);
+    mudanca(fonte);
+    const LayoutNota layout = sampleLayout();
+    ImpressaoLayoutNota motor(fonte, layout);
+    TextPrintJob job;
+    try {
+        motor.imprime(job);
+        QFAIL("printed what the form cannot hold");
+    } catch (const ErroLayoutNota &e) {
+        QVERIFY2(e.mensagem().startsWith(mensagem), qPrintable(e.mensagem()));
+    }
+    QVERIFY(!job.isClosed());
+    QVERIFY(job.pages().isEmpty());
+}
+
+void TestImpressao::documents_data()
+{
+    // The client's document (field 9) and the delivery document (second delivery line, 56).
+    QTest::addColumn<QString>("documento");
+    QTest::addColumn<QString>("campo9");
+    QTest::addColumn<QString>("campo56");
+    QTest::newRow("cnpj") << "12345678000195" << "12.345.678/0001-95" << "         C.N.P.J.:12.345.678/0001-95";
+    QTest::newRow("cnpj com mascara") << "12.345.678/0001-95" << "12.345.678/0001-95" << "         C.N.P.J.:12.345.678/0001-95";
+    QTest::newRow("cpf") << "12345678909" << "123.456.789-09" << "         C.P.F.:123.456.789-09";
+    QTest::newRow("cpf com mascara") << "123.456.789-09" << "123.456.789-09" << "         C.P.F.:123.456.789-09";
+    QTest::newRow("vazio") << "" << " " << "         ";
+    QTest::newRow("so a mascara") << "  .   .   /    -  " << " " << "         ";
+}
+
+void TestImpressao::documents()
+{
+    QFETCH(QString, documento);
+    QFETCH(QString, campo9);
+    QFETCH(QString, campo56);
+    FonteNotaMemoria fonte = fixture(1);
+    fonte.cli.set("CGCCLI", documento);
+    fonte.cab.set("CGECLI", documento);
+    PreenchimentoNota p;
+    CamposNota c;
+    p.fixos(c, fonte);
+    QCOMPARE(c.texto(9), campo9);
+    QCOMPARE(c.texto(56), campo56);
+    // To another receiver the document follows its name, labelled by its kind.
+    fonte.cab.set("NOMENT", "Deposito Central");
+    p.fixos(c, fonte);
+    const QString rotulo = campo56.contains("C.P.F") ? " C.P.F :" : " C.N.P.J :";
+    QCOMPARE(c.texto(55), "Entrega: Deposito Central" + (documento.trimmed().size() > 0 && campo9 != " "
+                                                                  ? rotulo + campo9 : QString()));
+}
+
+void TestImpressao::addressesWithoutParts()
+{
+    // A client registered without address prints nothing there, not " ,"; parts that are
+    // missing leave no separator behind.
+    FonteNotaMemoria fonte = fixture(1);
+    for (const char *col : {"TEFCLI", "ENFCLI", "NRFCLI"})
+        fonte.cli.set(col, "");
+    for (const char *col : {"TENCLI", "ENDCLI", "NUMCLI"})
+        fonte.cab.set(col, "");
+    fonte.cli.set("ENCCLI", "");
+    fonte.cli.set("NRCCLI", "45");
+    fonte.cli.set("CICCLI", "Campinas");
+    for (const char *col : {"TENTRA", "ENDTRA", "NUMTRA", "BAITRA"})
+        fonte.cab.set(col, "");
+    PreenchimentoNota p;
+    CamposNota c;
+    p.fixos(c, fonte);
+    QCOMPARE(c.texto(11), QString());
+    QCOMPARE(c.texto(38), QString("45 - Campinas"));
+    QCOMPARE(c.texto(55), QString("Entrega: Centro - Campinas - SP Cep 13010-100"));
+    QCOMPARE(c.texto(72), QString());
+    fonte.cli.set("NRFCLI", "1500");
+    p.fixos(c, fonte);
+    QCOMPARE(c.texto(11), QString("1500"));
+}
+
+void TestImpressao::amountInWordsBreaksBetweenWords_data()
+{
+    QTest::addColumn<QString>("extenso");
+    QTest::addColumn<QStringList>("linhas");
+    QTest::newRow("uma linha") << "ZERO" << QStringList{"ZERO" + QString(46, '*'), QString(50, '*'), QString(50, '*')};
+    QTest::newRow("palavra na divisa") << "UM MIL E CENTO E OITENTA REAIS E CINCOENTA CENTAVOS"
+                                       << QStringList{"UM MIL E CENTO E OITENTA REAIS E CINCOENTA" + QString(8, '*'),
+                                                      "CENTAVOS" + QString(42, '*'), QString(50, '*')};
+    QTest::newRow("linha cheia") << QString(49, 'A') + " B"
+                                 << QStringList{QString(49, 'A') + '*', "B" + QString(49, '*'), QString(50, '*')};
+    QTest::newRow("exata") << QString(50, 'A') << QStringList{QString(50, 'A'), QString(50, '*'), QString(50, '*')};
+    QTest::newRow("nao cabe") << QString(45, 'A') + ' ' + QString(45, 'B') + ' ' + QString(45, 'C') + ' ' + QString(5, 'D') << QStringList();
+    QTest::newRow("palavra maior que a linha") << QString(51, 'A') << QStringList();
+}
+
+void TestImpressao::amountInWordsBreaksBetweenWords()
+{
+    QFETCH(QString, extenso);
+    QFETCH(QStringList, linhas);
+    if (linhas.isEmpty()) {
+        QVERIFY_THROWS_EXCEPTION(ErroLayoutNota, PreenchimentoNota::extensoEmLinhas(extenso));
+        return;
+    }
+    QCOMPARE(PreenchimentoNota::extensoEmLinhas(extenso), linhas);
+}
+
+void TestImpressao::numbersLoseOnlyTheirPadding()
+{
+    // A quantity right-justified in 12 printed in a column of 8 loses blanks on its left, never
+    // digits; the item code of 16 characters prints whole in the sample layout.
+    FonteNotaMemoria fonte = fixture(1);
+    fonte.par.set("IMPREF", "Nao");
+    fonte.itens = {item(1, 1, "", "A", "1234", "1", "1", "Nao", "0")};
+    fonte.itens[0].set("CODCLP", "A");
+    QStringList layout{"salto=001,000 Sim", "#00040016=001,002 Sim", "#00046008=000,030 Sim"};
+    for (int i = 0; i < 17; ++i)
+        layout << "#00000000=000,000 Nao";
+    const TextPrintJob job = printWith(fonte, layout);
+    QCOMPARE(rowsHolding(job, "A-010.0020.00001"), QList<int>{2});
+    QCOMPARE(job.pageRows(0).at(1).mid(29), QString("   1.234"));
+}
+
+void TestImpressao::laterInstalmentsOnLastSheetOnly()
+{
+    // The ninth instalment (field 195) is replaced on the sheets before the last, as the
+    // first eight are.
+    FonteNotaMemoria fonte = fixture(2);
+    for (int i = 3; i <= 9; ++i)
+        fonte.pe3 << RegistroNota{{"NROPE3", i}, {"DTVPE3", QDate(2027, 1, i)}, {"VLPPE3", QVariant::fromValue(dec("1"))}};
+    fonte.par.set("QTDNOT", 66);
+    const TextPrintJob job = printWith(fonte, {"salto=001,000 Sim Inicio", "#00195=000,002 Sim", "#00151=001,002 Sim",
+                                               "salto=063,000 Sim"});
+    QCOMPARE(rowsHolding(job, "001234/009"), QList<int>{66 + 1});
+    QCOMPARE(rowsHolding(job, "VIDE ULTIMA NOTA FISCAL"), QList<int>{2});
+}
+
+void TestImpressao::demoLayoutPlacesEveryField_data()
+{
+    // The demo form has a place for every observation line (it printed 3 of the 8), every
+    // instalment, every classification line and the fiscal texts.
+    QTest::addColumn<QList<int>>("campos");
+    QList<int> observacoes, parcelas, classificacoes;
+    for (int c = 187; c <= 194; ++c)
+        observacoes << c;
+    for (int c = 131; c <= 138; ++c)
+        parcelas << c << c + 10 << c + 20;
+    for (int c = 195; c <= 206; ++c)
+        parcelas << c;
+    for (int c = 88; c <= 115; ++c)
+        classificacoes << c;
+    QTest::newRow("observacoes") << observacoes;
+    QTest::newRow("parcelas") << parcelas;
+    QTest::newRow("classificacoes") << classificacoes;
+    QTest::newRow("textos fiscais e desconto") << QList<int>{53, 54, 126, 127};
+}
+
+void TestImpressao::demoLayoutPlacesEveryField()
+{
+    QFETCH(QList<int>, campos);
+    LayoutNota layout;
+    QVERIFY(layout.carrega(qEnvironmentVariable("QUARVEL_SOURCE_DIR") + "/db/demo/LINCOL.TXT"));
+    QList<int> colocados;
+    for (int i = 0; i < layout.quantidade(); ++i)
+        if (LayoutNota::tipo(layout.linha(i)) == LayoutNota::Tipo::Campo)
+            colocados << LayoutNota::campo(layout.linha(i), i);
+    for (int c : campos)
+        QVERIFY2(colocados.contains(c), qPrintable(QString::number(c)));
 }
 
 void TestImpressao::badLayoutAbandonsJob_data()

@@ -9,6 +9,7 @@
 #include <QSqlQuery>
 #include <QTest>
 
+#include "app/ContextoLogin.h"
 #include "app/Globais.h"
 #include "invoice/ReimpressaoNota.h"
 #include "invoice/SegundaViaNota.h"
@@ -55,7 +56,8 @@ void ln2Emite(int numres, int nota, const QList<QPair<int, double>> &parcelas = 
     QVariantMap p = ln2Params(numres);
     p.insert("nfs", nota);
     Database::exec(QStringLiteral("update FatPed set NRONFS = :nfs, FLGNFS = '*', DTEFAT = '2026-12-10'") + kLn2Onde, p);
-    Database::exec(QStringLiteral("update FatPed set SITFAT = 'Faturado', FLGIMP = 'Nao'") + kLn2Onde, ln2Params(numres));
+    // An issued note carries the print mark "Nao" until its print is confirmed, without being told.
+    Database::exec(QStringLiteral("update FatPed set SITFAT = 'Faturado'") + kLn2Onde, ln2Params(numres));
 }
 
 QStringList ln2Linhas(const QByteArray &texto)
@@ -79,6 +81,7 @@ private slots:
     void filtros();
     void modoRestrito();
     void dadosDaNotaGravaSoSuasColunas();
+    void dadosDaNotaMudadosPorOutraMesa();
     void aliquotaGravaSoSuaColuna();
     void recusaNaoFaturada_data();
     void recusaNaoFaturada();
@@ -112,7 +115,7 @@ void TestLn2::cleanup()
 void TestLn2::listaComItens()
 {
     Query ped(nullptr, QStringLiteral("FatPed"));
-    ReimpressaoNota::abreListaDoDia(ped, QDate(2026, 12, 10));
+    ReimpressaoNota::abreListaDoDia(ped, QDate(2026, 12, 10), {});
     QCOMPARE(ped.recordCount(), 2);
     QCOMPARE(ped.value("NRONFS").toInt(), 101);
     QCOMPARE(ped.value("NOMCLI").toString(), QString("CLIENTE PAULISTA LTDA"));
@@ -131,7 +134,7 @@ void TestLn2::listaComItens()
     QCOMPARE(pe2.recordCount(), 30);
 
     // Another day: nothing.
-    ReimpressaoNota::abreListaDoDia(ped, QDate(2026, 12, 15));
+    ReimpressaoNota::abreListaDoDia(ped, QDate(2026, 12, 15), {});
     QCOMPARE(ped.recordCount(), 0);
 }
 
@@ -160,7 +163,7 @@ void TestLn2::filtros()
     for (auto it = valores.begin(); it != valores.end(); ++it)
         f.define(it.key(), it.value());
     Query q;
-    ReimpressaoNota::abreLista(q, f, ordem);
+    ReimpressaoNota::abreLista(q, f, ordem, {});
     QStringList got;
     for (q.first(); !q.eof(); q.next())
         got << QString::number(q.value("NRONFS").toInt());
@@ -172,42 +175,69 @@ void TestLn2::filtros()
 
 void TestLn2::modoRestrito()
 {
-    gFlgDel = QStringLiteral("Sim");
-    gSeqImp = 2;
+    ContextoLogin contexto;
+    contexto.flgDel = QStringLiteral("Sim");
+    contexto.seqImp = 2;
     Query q;
-    ReimpressaoNota::abreLista(q, ReimpressaoNota::filtros(), 3);
+    ReimpressaoNota::abreLista(q, ReimpressaoNota::filtros(), 3, contexto);
     QCOMPARE(q.recordCount(), 0); // only company 2
-    gSeqImp = 1;
-    ReimpressaoNota::abreLista(q, ReimpressaoNota::filtros(), 3);
+    contexto.seqImp = 1;
+    ReimpressaoNota::abreLista(q, ReimpressaoNota::filtros(), 3, contexto);
     QCOMPARE(q.recordCount(), 3);
 }
 
 void TestLn2::dadosDaNotaGravaSoSuasColunas()
 {
-    Query q;
-    ReimpressaoNota::abreListaDoDia(q, QDate(2026, 12, 10));
+    Query q, itens;
+    ReimpressaoNota::preparaLista(q, itens);
+    ReimpressaoNota::abreListaDoDia(q, QDate(2026, 12, 10), {});
     const ChaveFaturamento k = ReimpressaoNota::chaveAtual(q);
     QCOMPARE(k.numRes, 500);
     // Somebody else changes the observation and the freight after the list was read.
     Database::exec(QStringLiteral("update FatPed set OBSFAT = 'MUDADO POR OUTRO', TOTFRT = 10") + kLn2Onde,
                    ln2Params(500));
     const QVariant totGer = ln2Campo(500, "select cast(TOTGER * 100 as bigint) from FatPed");
-    ReimpressaoNota::gravaDadosNota(k, QStringLiteral("Sim"), QStringLiteral("rj"), QStringLiteral("6.102"));
+    ReimpressaoNota::gravaDadosNota(q, QStringLiteral("Sim"), QStringLiteral("rj"), QStringLiteral("6.102"));
     QCOMPARE(ln2Campo(500, "select FLGSIN from FatPed").toString(), QString("Sim"));
     QCOMPARE(ln2Campo(500, "select UFEFAT from FatPed").toString(), QString("RJ"));
     QCOMPARE(ln2Campo(500, "select CODCF1 from FatPed").toString(), QString("6.102"));
     QCOMPARE(ln2Campo(500, "select OBSFAT from FatPed").toString(), QString("MUDADO POR OUTRO"));
     QCOMPARE(ln2Campo(500, "select cast(TOTGER * 100 as bigint) from FatPed"), totGer);
     QCOMPARE(ln2Campo(500, "select SITFAT from FatPed").toString(), QString("Faturado"));
+    // The list row was read again.
+    QCOMPARE(q.value("UFEFAT").toString(), QString("RJ"));
+    QCOMPARE(q.value("OBSFAT").toString(), QString("MUDADO POR OUTRO"));
+}
+
+void TestLn2::dadosDaNotaMudadosPorOutraMesa()
+{
+    Query q, itens;
+    ReimpressaoNota::preparaLista(q, itens);
+    ReimpressaoNota::abreListaDoDia(q, QDate(2026, 12, 10), {});
+    QCOMPARE(q.value("NUMRES").toInt(), 500);
+    const QVariant cfop = ln2Campo(500, "select CODCF1 from FatPed");
+    // Another desk corrects the state after this list was read: it is not overwritten.
+    Database::exec(QStringLiteral("update FatPed set UFEFAT = 'MG'") + kLn2Onde, ln2Params(500));
+    QVERIFY_THROWS_EXCEPTION(UpdateConflictError, ReimpressaoNota::gravaDadosNota(q, QStringLiteral("Sim"),
+                                                                                 QStringLiteral("RJ"),
+                                                                                 QStringLiteral("6.102")));
+    QCOMPARE(ln2Campo(500, "select UFEFAT from FatPed").toString(), QString("MG"));
+    QCOMPARE(ln2Campo(500, "select CODCF1 from FatPed"), cfop);
+    QCOMPARE(q.state(), Query::Browse);
+    QCOMPARE(q.value("UFEFAT").toString(), QString("MG")); // the list shows what the other desk wrote
 }
 
 void TestLn2::aliquotaGravaSoSuaColuna()
 {
-    const ChaveFaturamento k = ln2Chave(500);
     QVariantMap p = ln2Params(500);
+    Query ped, itens;
+    ReimpressaoNota::preparaLista(ped, itens);
+    ReimpressaoNota::abreListaDoDia(ped, QDate(2026, 12, 10), {});
+    itens.open();
+    QVERIFY(itens.locate("SEQPE2", 1));
     // Somebody else changes the item's description meanwhile.
     Database::exec(QStringLiteral("update FatPe2 set DESPE2 = 'OUTRA DESCRICAO'") + kLn2Onde + " and SEQPE2 = 1", p);
-    ReimpressaoNota::gravaAliquotaIcms(k, 1, *Decimal::fromC(u"12"));
+    ReimpressaoNota::gravaAliquotaIcms(itens, *Decimal::fromC(u"12"));
     QCOMPARE(Database::scalar(QStringLiteral("select cast(ICMPE2 as integer) from FatPe2") + kLn2Onde + " and SEQPE2 = 1",
                               p).toInt(),
              12);

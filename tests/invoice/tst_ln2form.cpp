@@ -65,7 +65,8 @@ void lnfEmite(int numres, int nota)
     QVariantMap p = lnfParams(numres);
     p.insert("nfs", nota);
     Database::exec(QStringLiteral("update FatPed set NRONFS = :nfs, FLGNFS = '*'") + kLnfOnde, p);
-    Database::exec(QStringLiteral("update FatPed set SITFAT = 'Faturado', FLGIMP = 'Nao'") + kLnfOnde, lnfParams(numres));
+    // An issued note carries the print mark "Nao" until its print is confirmed, without being told.
+    Database::exec(QStringLiteral("update FatPed set SITFAT = 'Faturado'") + kLnfOnde, lnfParams(numres));
 }
 
 bool lnfVaiPara(TfmManLn2 &f, int numres)
@@ -94,6 +95,7 @@ private slots:
     void naoFaturadaNaoReimprime();
     void segundaViaEmArquivoConfirmada();
     void segundaViaNaTelaSemConfirmar();
+    void listaExportada();
 
 private:
     std::unique_ptr<TestDatabase> m_db;
@@ -163,9 +165,7 @@ void TestLn2Form::comandoAbreOFormulario()
     QVERIFY(FormularioDisponivel("FAT020102"));
     std::unique_ptr<QWidget> w(CriaFormulario("FAT020102", "Reimpressão", nullptr));
     QVERIFY(qobject_cast<TfmManLn2 *>(w.get()));
-    QCOMPARE(fmManLn2.data(), w.get());
-    w.reset();
-    QVERIFY(fmManLn2.isNull());
+    QCOMPARE(w->objectName(), QStringLiteral("fmManLn2"));
 }
 
 void TestLn2Form::pesquisaDeVendedorPorF1()
@@ -369,6 +369,25 @@ void TestLn2Form::segundaViaNaTelaSemConfirmar()
     f.bImprimir->click();
     QCOMPARE(paginas, 1);
     QCOMPARE(lnfCampo(502, "select FLGIMP from FatPed").toString(), QString("Nao"));
+}
+
+void TestLn2Form::listaExportada()
+{
+    TfmManLn2 &f = abre();
+    f.bSelecionar->click();
+    QCOMPARE(f.FatPed->pageSize(), TfmListaFiltrada::kPagina);
+    const QString arquivo = m_dir->filePath("lista.htm");
+    QVERIFY(f.ExportaLista(arquivo));
+    QFile html(arquivo);
+    QVERIFY(html.open(QIODevice::ReadOnly));
+    const QString texto = QString::fromUtf8(html.readAll());
+    QVERIFY(texto.contains("Nota Fiscal"));
+    QVERIFY(texto.contains("Reimpressão de Nota Fiscal"));
+    QVERIFY(texto.indexOf(">102<") >= 0 && texto.indexOf(">101<") > texto.indexOf(">102<")); // the newest first
+    // A name without a known extension is refused, nothing written.
+    Respostas::ok();
+    QVERIFY(!f.ExportaLista(m_dir->filePath("lista.txt")));
+    QVERIFY(!QFile::exists(m_dir->filePath("lista.txt")));
 }
 
 QUARVEL_TEST_MAIN(TestLn2Form)

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTextEdit>
@@ -17,6 +18,7 @@
 #include "invoice/LiberacoesFaturamento.h"
 #include "invoice/TfmManLno.h"
 #include "invoice/TfmManNot.h"
+#include "editor_fixture.h"
 #include "invoice/TfmManObp.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
@@ -76,6 +78,7 @@ private slots:
     void f4DuasMesas();
     void f4OutraMesaJaIniciou();
     void guardaEditorAberto();
+    void duasVariantesLadoALado();
     void f2RetornaLiberacao();
     void f6Observacoes();
     void f5Separacao();
@@ -100,10 +103,7 @@ void TestLno::init()
 
 void TestLno::cleanup()
 {
-    if (fmManNot) {
-        fmManNot->EmissaoConcluida = QStringLiteral("S");
-        delete fmManNot.data();
-    }
+    DescartaEditor();
     m_form.reset();
     ModalRunner::clear();
     Respostas::limpa();
@@ -182,7 +182,7 @@ void TestLno::f4IniciaFaturamentoEAbreEditor()
     QTest::keyClick(f.grLib, Qt::Key_F4);
     QCOMPARE(lnoSitLib(1001), QStringLiteral("Faturando"));
     QCOMPARE(lnoFaturamentos(1001), 1);
-    QVERIFY(fmManNot);
+    QVERIFY(m_form->editorAberto());
     QCOMPARE(f.SeqFatSel, 1);
     QCOMPARE(f.NumResSel, 1001);
     // The list holds only the chosen release, with its open invoicing below.
@@ -190,17 +190,17 @@ void TestLno::f4IniciaFaturamentoEAbreEditor()
     QCOMPARE(f.FatPed->recordCount(), 1);
     QCOMPARE(f.pnSitFat->text(), QStringLiteral("Nao Concluido"));
     // The editor shows the invoicing the database made, its totals exact.
-    QCOMPARE(fmManNot->FatPe2->recordCount(), 3);
-    QCOMPARE(fmManNot->totais.value(QStringLiteral("TOTFAT"))->text(),
-             formatNumber(fmManNot->FatPed->field(QStringLiteral("TOTFAT")).asDecimal(), QStringLiteral("###,###,##0.00")));
-    QVERIFY(fmManNot->FatPed->field(QStringLiteral("TOTFAT")).asDecimal() > Decimal());
-    QCOMPARE(fmManNot->pnNroPe2->text(), QStringLiteral("0001/0003"));
+    QCOMPARE(m_form->editorAberto()->FatPe2->recordCount(), 3);
+    QCOMPARE(m_form->editorAberto()->totais.value(QStringLiteral("TOTFAT"))->text(),
+             formatNumber(m_form->editorAberto()->FatPed->field(QStringLiteral("TOTFAT")).asDecimal(), QStringLiteral("###,###,##0.00")));
+    QVERIFY(m_form->editorAberto()->FatPed->field(QStringLiteral("TOTFAT")).asDecimal() > Decimal());
+    QCOMPARE(m_form->editorAberto()->pnNroPe2->text(), QStringLiteral("0001/0003"));
 
     // Esc in the editor asks to abandon; Sim removes the open invoicing and refreshes the list.
     Respostas::sim();
-    QTest::keyClick(fmManNot->grPe2, Qt::Key_Escape);
+    QTest::keyClick(m_form->editorAberto()->grPe2, Qt::Key_Escape);
     QCOMPARE(Respostas::ultima().texto(), QStringLiteral("Deseja Realmente Abandonar a Emissão da Nota Fiscal ?"));
-    QTRY_VERIFY(!fmManNot);
+    QTRY_VERIFY(!m_form->editorAberto());
     QCOMPARE(lnoFaturamentos(1001), 0);
     QCOMPARE(f.FatPed->recordCount(), 0);
 }
@@ -210,7 +210,7 @@ void TestLno::f12NoEditorSegueParaOsPassos()
     TfmManLno &f = abre();
     lnoVaiPara(f, 1001);
     QTest::keyClick(f.grLib, Qt::Key_F4);
-    QVERIFY(fmManNot);
+    QVERIFY(m_form->editorAberto());
     QString passo;
     // The operation indicators of the header come first.
     ModalRunner::enqueue([](QDialog *d) {
@@ -224,12 +224,12 @@ void TestLno::f12NoEditorSegueParaOsPassos()
         passo = QString::fromLatin1(d->metaObject()->className());
         d->reject();
     });
-    fmManNot->grPe2->setFocus();
-    QTest::keyClick(fmManNot->grPe2, Qt::Key_F12);
+    m_form->editorAberto()->grPe2->setFocus();
+    QTest::keyClick(m_form->editorAberto()->grPe2, Qt::Key_F12);
     QCOMPARE(passo, QStringLiteral("TfmManNt1"));
     // Leaving the steps without issuing keeps the editor open on its invoicing.
-    QVERIFY(fmManNot);
-    QCOMPARE(fmManNot->EmissaoConcluida, QStringLiteral("N"));
+    QVERIFY(m_form->editorAberto());
+    QCOMPARE(m_form->editorAberto()->EmissaoConcluida, QStringLiteral("N"));
 }
 
 void TestLno::f4Recusada_data()
@@ -268,14 +268,14 @@ void TestLno::f4Recusada()
         Respostas::limpa();
         QCOMPARE(f.PedLib->recordCount(), 0);
     }
-    QVERIFY(!fmManNot);
+    QVERIFY(!m_form->editorAberto());
     QCOMPARE(lnoSitLib(1002), situacao);
     QCOMPARE(lnoFaturamentos(1002), 1);
     if (situacao == QLatin1String("Faturando")) {
         // F3 opens the open invoicing instead.
         QTest::keyClick(f.grLib, Qt::Key_F3);
-        QVERIFY(fmManNot);
-        QCOMPARE(fmManNot->FatPed->value(QStringLiteral("NUMRES")).toInt(), 1002);
+        QVERIFY(m_form->editorAberto());
+        QCOMPARE(m_form->editorAberto()->FatPed->value(QStringLiteral("NUMRES")).toInt(), 1002);
     }
 }
 
@@ -298,7 +298,7 @@ void TestLno::f4OutraMesaJaIniciou()
     Respostas::ok();
     QTest::keyClick(f.grLib, Qt::Key_F4);
     QVERIFY(Respostas::ultima().texto().contains(QStringLiteral("Faturamento em Aberto")));
-    QVERIFY(!fmManNot);
+    QVERIFY(!m_form->editorAberto());
     QCOMPARE(lnoFaturamentos(1001), 1);
 }
 
@@ -307,8 +307,8 @@ void TestLno::guardaEditorAberto()
     TfmManLno &f = abre();
     lnoVaiPara(f, 1001);
     QTest::keyClick(f.grLib, Qt::Key_F4);
-    QVERIFY(fmManNot);
-    QPointer<TfmManNot> editor = fmManNot;
+    QVERIFY(m_form->editorAberto());
+    QPointer<TfmManNot> editor = m_form->editorAberto();
     f.EdPsqNumRes->clear();
     f.bAtualizarClick();
     lnoVaiPara(f, 1002);
@@ -316,7 +316,7 @@ void TestLno::guardaEditorAberto()
     for (Qt::Key k : {Qt::Key_F4, Qt::Key_F2, Qt::Key_F5, Qt::Key_F3})
         QTest::keyClick(f.grLib, k);
     QCOMPARE(Respostas::mostradas().size(), 0);
-    QCOMPARE(fmManNot.data(), editor.data());
+    QCOMPARE(m_form->editorAberto(), editor.data());
     QCOMPARE(lnoSitLib(1002), QStringLiteral("Concluido"));
     QVERIFY(!QFile::exists(TfmManLno::SaidaSeparacao().file));
     // The list does not close while the editor is open.
@@ -324,6 +324,106 @@ void TestLno::guardaEditorAberto()
     QTest::keyClick(f.grLib, Qt::Key_Escape);
     QCOMPARE(Respostas::ultima().texto(), QStringLiteral("Existem Emissões de Nota em Andamento. Por Favor Feche o Formulario."));
     QVERIFY(f.isVisible());
+}
+
+namespace {
+/// Company 33 issues NF-e and has one release of its own, order 3003 (a copy of 1003).
+void lnoEmpresaNFe()
+{
+    Database::exec(QStringLiteral("update GerEmp set FlgNFe = 'Sim' where CodEmp = 33"));
+    Database::exec(QStringLiteral(
+        "insert into PedRes (CODEMP, DTERES, NUMRES, HRERES, UFERES, CODCLI, CODVEN, CODTRA, CODPFA, TIPPFA, MODPFA,"
+        " FRTRES, TENCLI, ENDCLI, NUMCLI, BAICLI, CIDCLI, UFECLI, CEPCLI, QTPRES)"
+        " select 33, DTERES, 3003, HRERES, UFERES, CODCLI, CODVEN, CODTRA, CODPFA, TIPPFA, MODPFA, FRTRES, TENCLI,"
+        " ENDCLI, NUMCLI, BAICLI, CIDCLI, UFECLI, CEPCLI, QTPRES from PedRes where CODEMP = 1 and NUMRES = 1003"));
+    Database::exec(QStringLiteral("insert into PedRe3 (CODEMP, DTERES, NUMRES, NRORE3, PRARE3)"
+                                  " select 33, DTERES, 3003, NRORE3, PRARE3 from PedRe3 where CODEMP = 1 and NUMRES = 1003"));
+    Database::exec(QStringLiteral(
+        "insert into PedLib (CODEMP, DTERES, NUMRES, SEQLIB, DTELIB, HRELIB, TOTLIB, TOTIPI, TOTGER, QTSLIB, CODCLI,"
+        " PEDTIP, SITLIB) select 33, DTERES, 3003, SEQLIB, DTELIB, HRELIB, TOTLIB, TOTIPI, TOTGER, QTSLIB, CODCLI,"
+        " PEDTIP, SITLIB from PedLib where CODEMP = 1 and NUMRES = 1003"));
+    Database::exec(QStringLiteral(
+        "insert into PedLb2 (CODEMP, DTERES, NUMRES, SEQLIB, SEQLB2, CODCLP, CODGRU, CODSUB, CODPRO, DESLB2, ULTQTS,"
+        " VLULB2, VLQLB2, TOTLB2) select 33, DTERES, 3003, SEQLIB, SEQLB2, CODCLP, CODGRU, CODSUB, CODPRO, DESLB2,"
+        " ULTQTS, VLULB2, VLQLB2, TOTLB2 from PedLb2 where CODEMP = 1 and NUMRES = 1003"));
+}
+
+/// A list working for one company only (the restricted mode of its login).
+std::unique_ptr<TfmManLno> lnoListaDaEmpresa(VarianteNota variante, int codEmp)
+{
+    ContextoLogin c = ContextoAtual();
+    c.codEmp = codEmp;
+    c.flgDel = QStringLiteral("Sim");
+    c.seqImp = codEmp;
+    ContextoAtual() = c;
+    auto f = std::make_unique<TfmManLno>(nullptr, variante);
+    f->show();
+    return f;
+}
+} // namespace
+
+void TestLno::duasVariantesLadoALado()
+{
+    lnoEmpresaNFe();
+    auto papel = lnoListaDaEmpresa(VarianteNota::Papel, 1);
+    auto nfe = lnoListaDaEmpresa(VarianteNota::NFe, 33);
+    QCOMPARE(papel->objectName(), QStringLiteral("fmManLno"));
+    QCOMPARE(nfe->objectName(), QStringLiteral("fmManLno_NFE"));
+    // Each list reads the releases of its own login's company.
+    QCOMPARE(lnoPedidos(*papel->PedLib), (QList<int>{1001, 1002, 1003, 1004}));
+    QCOMPARE(lnoPedidos(*nfe->PedLib), QList<int>{3003});
+
+    // F4 on both: two editors at once, each of its list's variant and company.
+    lnoVaiPara(*papel, 1001);
+    QTest::keyClick(papel->grLib, Qt::Key_F4);
+    lnoVaiPara(*nfe, 3003);
+    QTest::keyClick(nfe->grLib, Qt::Key_F4);
+    QPointer<TfmManNot> edPapel = papel->editorAberto();
+    QPointer<TfmManNot> edNFe = nfe->editorAberto();
+    QVERIFY(edPapel && edNFe && edPapel != edNFe);
+    QCOMPARE(edPapel->variante(), VarianteNota::Papel);
+    QCOMPARE(edNFe->variante(), VarianteNota::NFe);
+    QCOMPARE(edPapel->contexto().codEmp, 1);
+    QCOMPARE(edNFe->contexto().codEmp, 33);
+    QCOMPARE(edPapel->FatPed->value(QStringLiteral("NUMRES")).toInt(), 1001);
+    QCOMPARE(edNFe->FatPed->value(QStringLiteral("CODEMP")).toInt(), 33);
+
+    // Each guard brings its own editor forward and starts nothing.
+    papel->bAtualizarClick();
+    lnoVaiPara(*papel, 1002);
+    QTest::keyClick(papel->grLib, Qt::Key_F4);
+    QCOMPARE(Respostas::mostradas().size(), 0);
+    QCOMPARE(papel->editorAberto(), edPapel.data());
+    QCOMPARE(nfe->editorAberto(), edNFe.data());
+    QCOMPARE(lnoSitLib(1002), QStringLiteral("Concluido"));
+
+    // Abandoning the NF-e editor frees the NF-e list alone; its row is read again.
+    Respostas::sim();
+    QTest::keyClick(edNFe->grPe2, Qt::Key_Escape);
+    QCOMPARE(Respostas::ultima().texto(), QStringLiteral("Deseja Realmente Abandonar a Emissão da Nota Fiscal ?"));
+    QTRY_VERIFY(!edNFe);
+    QVERIFY(!nfe->editorAberto());
+    QCOMPARE(papel->editorAberto(), edPapel.data());
+    QCOMPARE(Database::scalar(QStringLiteral("select count(*) from FatPed where CodEmp = 33")).toInt(), 0);
+    QCOMPARE(lnoPedidos(*nfe->PedLib), QList<int>{3003});
+    QCOMPARE(nfe->FatPed->recordCount(), 0);
+
+    // The paper list still refuses to close; the NF-e list closes.
+    Respostas::limpa();
+    Respostas::ok();
+    QTest::keyClick(papel->grLib, Qt::Key_Escape);
+    QCOMPARE(Respostas::ultima().texto(), QStringLiteral("Existem Emissões de Nota em Andamento. Por Favor Feche o Formulario."));
+    QVERIFY(papel->isVisible());
+    QPointer<TfmManLno> listaNFe = nfe.release(); // it goes when it closes
+    QTest::keyClick(listaNFe->grLib, Qt::Key_Escape);
+    QTRY_VERIFY(!listaNFe);
+
+    // Closing the paper editor frees the paper list.
+    Respostas::sim();
+    QTest::keyClick(edPapel->grPe2, Qt::Key_Escape);
+    QTRY_VERIFY(!edPapel);
+    QVERIFY(!papel->editorAberto());
+    QCOMPARE(lnoFaturamentos(1001), 0);
 }
 
 void TestLno::f2RetornaLiberacao()
@@ -391,14 +491,21 @@ void TestLno::f5Separacao()
     QVERIFY(saida.open(QIODevice::ReadOnly));
     const QByteArray escp = saida.readAll();
     // The page as text, compared with the expected page.
-    TextPrintSettings s;
-    s.linesPerInch = 6;
-    s.defaultPitch = 17;
-    TextPrintJob job(s);
+    TextPrintJob job(LiberacoesFaturamento::configuracaoSeparacao());
     job.open();
     LiberacoesFaturamento::compoeSeparacao(job, lnoChave(1001));
     job.close();
     QVERIFY(escp.contains("PEDIDO SEPARADO"));
+    // The raw page holds what the layout places: the last digit of each item total, the whole
+    // page number in 10 cpi, and the lines in bold 10 cpi in bold.
+    const QByteArray esc("\x1b");
+    QVERIFY(escp.contains("250,00"));
+    QVERIFY(escp.contains("Total Item"));
+    QVERIFY(escp.contains(esc + "P\x12" + "Pagina No. 001" + esc + "P\x0f"));
+    QVERIFY(escp.contains(esc + "P\x12" + esc + "EPedido       :    1001" + esc + "F"));
+    QVERIFY(escp.contains(esc + "E" + "INFORMACOES ADICIONAIS:" + esc + "F"));
+    QVERIFY(escp.contains(esc + "W\x01" + "PEDIDO SEPARADO" + esc + "W"));
+    QCOMPARE(job.cut(), 0);
     QFile esperado(lnoDataDir() + QStringLiteral("/separacao1001.txt"));
     const QByteArray obtido = TextPrint::pageText(job);
     if (!esperado.exists() && qEnvironmentVariableIsSet("QUARVEL_GRAVA_ESPERADO")) {

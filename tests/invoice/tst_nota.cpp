@@ -19,6 +19,7 @@
 #include "invoice/LiberacoesFaturamento.h"
 #include "invoice/TfmManLno.h"
 #include "invoice/TfmManNot.h"
+#include "editor_fixture.h"
 #include "lookup/TfmAuxPesquisa.h"
 #include "lookup/TfmPsqEst.h"
 #include "lookup/TfmPsqIcm.h"
@@ -97,8 +98,8 @@ void notaEnter(QWidget *w) { notaTecla(w, Qt::Key_Return); }
 
 QWidget *notaFoco()
 {
-    if (fmManNot)
-        notaAtiva(fmManNot);
+    if (EditorAberto())
+        notaAtiva(EditorAberto());
     return QApplication::focusWidget();
 }
 } // namespace
@@ -167,10 +168,7 @@ void TestNota::init()
 
 void TestNota::cleanup()
 {
-    if (fmManNot) {
-        fmManNot->EmissaoConcluida = QStringLiteral("S");
-        delete fmManNot.data();
-    }
+    DescartaEditor();
     m_lista.reset();
     ModalRunner::clear();
     Respostas::limpa();
@@ -186,12 +184,12 @@ TfmManNot *TestNota::abre(int numRes)
         return nullptr;
     m_lista->grLib->setFocus();
     QTest::keyClick(m_lista->grLib, Qt::Key_F4);
-    if (!fmManNot)
+    if (!EditorAberto())
         return nullptr;
-    fmManNot->activateWindow();
-    if (!QTest::qWaitForWindowActive(fmManNot))
+    EditorAberto()->activateWindow();
+    if (!QTest::qWaitForWindowActive(EditorAberto()))
         return nullptr;
-    return fmManNot;
+    return EditorAberto();
 }
 
 TfmManNot *TestNota::abreNaGrade(int numRes)
@@ -792,7 +790,7 @@ void TestNota::escNovoItemVoltaAGrade()
     Respostas::nao();
     notaTecla(ed->grPe2, Qt::Key_Escape);
     QCOMPARE(Respostas::ultima().texto(), QStringLiteral("Deseja Realmente Abandonar a Emissão da Nota Fiscal ?"));
-    QVERIFY(fmManNot);
+    QVERIFY(EditorAberto());
     QCOMPARE(notaItens(1001), 3);
 }
 
@@ -849,7 +847,7 @@ void TestNota::f12IndicadoresDesistencia()
     QCOMPARE(classe, QStringLiteral("TfrmIndicadores"));
     // Abort: the editor stays on the grid, nothing further opened.
     QCOMPARE(ModalRunner::history().size(), 1);
-    QVERIFY(fmManNot);
+    QVERIFY(EditorAberto());
     QCOMPARE(ed->FatPed->state(), Query::Browse);
     QCOMPARE(notaFoco(), static_cast<QWidget *>(ed->grPe2));
     // Both indicators chosen: written on the header, then the next step opens.
@@ -878,7 +876,7 @@ void TestNota::notaJaEmitida()
     QPointer<TfmManNot> ed = new TfmManNot(nullptr, VarianteNota::Papel, {1, kNotaData, 1003, 1}, 1);
     ed->show();
     QTRY_VERIFY(!ed);
-    QVERIFY(!fmManNot);
+    QVERIFY(!EditorAberto());
     QCOMPARE(Respostas::ultima().texto(), QStringLiteral("Operação não Pode ser Realizada. Nota Fiscal já Emitida."));
     QCOMPARE(Respostas::mostradas().size(), 1);
     QCOMPARE(notaValor(QStringLiteral("select count(*) from FatPed where NumRes = 1003")).toInt(), 1);

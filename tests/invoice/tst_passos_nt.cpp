@@ -123,11 +123,12 @@ void TestPassosNt::cfops_data()
     QTest::addColumn<QString>("cf1");
     QTest::addColumn<QString>("cf2");
     QTest::newRow("dois cfops") << QStringList{"5102", "5405", "5102", "5102"} << "" << "5102" << "5405";
-    QTest::newRow("um so cfop guarda o segundo") << QStringList{"5102", "5102", "5102", "5102"} << "6102" << "5102" << "6102";
+    // A second CFOP left from an earlier pass would print a CFOP the note does not have.
+    QTest::newRow("um so cfop limpa o segundo") << QStringList{"5102", "5102", "5102", "5102"} << "6102" << "5102" << "";
     QTest::newRow("tres cfops, os dois mais frequentes")
         << QStringList{"5405", "5102", "5910", "5102", "5405", "5102"} << "" << "5102" << "5405";
     QTest::newRow("empate na ordem dos codigos") << QStringList{"5910", "5405", "5910", "5405"} << "" << "5405" << "5910";
-    QTest::newRow("sem itens") << QStringList{} << "6102" << "" << "6102";
+    QTest::newRow("sem itens") << QStringList{} << "6102" << "" << "";
 }
 
 void TestPassosNt::cfops()
@@ -171,7 +172,7 @@ void TestPassosNt::pesosEMarcaDoIcms()
         QCOMPARE(nt1.EdInfBrt->text(), QString("12,25"));
         QCOMPARE(nt1.EdInfLiq->text(), QString("7,50")); // typed earlier: kept
         QCOMPARE(nt1.EdAltVol->text(), QString("3"));
-        QCOMPARE(ed.FatPed->field("OBSFAT").asString(), "ICMS " + totIcm.rightJustified(15) + " RECOLHIDO");
+        QCOMPARE(ed.FatPed->field("OBSFAT").asString(), "ICMS " + totIcm.rightJustified(15) + " XRECOLHIDO");
         nt1.reject();
     });
     PassosNota::Executa(ed);
@@ -180,23 +181,26 @@ void TestPassosNt::pesosEMarcaDoIcms()
 
 void TestPassosNt::observacaoNoLimiteDaColuna()
 {
-    // 416 characters with the marker: the amount makes it longer than the column's 420, which
-    // the save would refuse; it keeps to the column and F12 goes on.
+    // 416 characters with the marker: the amount makes it longer than the column's 420. Cut,
+    // the end of the text was lost; the person is told and the text stays as typed.
     const QString obs = ntPeca(400) + " ##TOTICM## FIM.";
     QCOMPARE(obs.size(), 416);
     ntExec("update FatPed set OBSFAT = '" + obs + "'", 1001);
     TfmManNot &ed = editor(1001);
     ModalRunner::enqueue([&](QDialog *d) {
         auto &nt1 = *static_cast<TfmManNt1 *>(d);
-        QCOMPARE(ed.FatPed->field("OBSFAT").asString().size(), 420);
-        QVERIFY(ed.FatPed->field("OBSFAT").asString().startsWith(ntPeca(400) + " "));
+        QCOMPARE(ed.FatPed->field("OBSFAT").asString(), obs);
         ModalRunner::enqueue([](QDialog *d2) { d2->reject(); });
+        Respostas::ok(); // the observation lines cannot hold its 400-character word either
         QTest::keyClick(&nt1, Qt::Key_F12);
         nt1.reject();
     });
+    Respostas::ok(); // shown while the step opens
     PassosNota::Executa(ed);
-    QVERIFY(ntTextos().isEmpty());
-    QCOMPARE(ntCampo(1001, "OBSFAT").toString().size(), 420);
+    QCOMPARE(ntTextos().size(), 2);
+    QVERIFY(ntTextos().at(0).contains("Passa de 420 Caracteres"));
+    QVERIFY(ntTextos().at(1).contains("Não Incluído:\n" + ntPeca(400) + " ##TOTICM## FIM."));
+    QCOMPARE(ntCampo(1001, "OBSFAT").toString(), obs);
 }
 
 void TestPassosNt::observacaoComIcms_data()
@@ -204,8 +208,8 @@ void TestPassosNt::observacaoComIcms_data()
     QTest::addColumn<QString>("obs");
     QTest::addColumn<QString>("esperado");
     QTest::newRow("entre palavras") << "BASE ##TOTICM## RETIDO" << "BASE        1.234,50 RETIDO";
-    QTest::newRow("no fim") << "VALOR ##TOTICM##" << "VALOR        1.234,50 ";
-    QTest::newRow("come o caractere seguinte") << "A##TOTICM##XB" << "A       1.234,50 B";
+    QTest::newRow("no fim") << "VALOR ##TOTICM##" << "VALOR        1.234,50";
+    QTest::newRow("guarda o caractere seguinte") << "A##TOTICM##XB" << "A       1.234,50 XB";
     QTest::newRow("so a primeira") << "##TOTICM## E ##TOTICM##" << "       1.234,50 E ##TOTICM##";
     QTest::newRow("sem marca") << "SEM MARCA" << "SEM MARCA";
 }
@@ -356,24 +360,25 @@ void TestPassosNt::linhas_data()
     QTest::addColumn<QList<TextoFiscal>>("textos");
     QTest::addColumn<QString>("obs");
     QTest::addColumn<QStringList>("esperado"); // the first lines; the rest empty
+    QTest::addColumn<QStringList>("sobras");   // what found no room: the person is told
 
     QTest::newRow("classes, texto, outro codigo")
         << QList<TextoFiscal>{{"A", {"X", "Y"}, "DOIS TERMOS"}, {"B", {"Z"}, "UM"}} << ""
-        << QStringList{"X/Y  DOIS TERMOS Z  UM"};
+        << QStringList{"X/Y  DOIS TERMOS Z  UM"} << QStringList{};
     QTest::newRow("primeira classe em branco descarta o codigo")
-        << QList<TextoFiscal>{{"A", {" ", "Y"}, "TEXTO"}, {"B", {"Z"}, "UM"}} << "" << QStringList{"Z  UM"};
-    QTest::newRow("codigo em branco descartado") << QList<TextoFiscal>{{" ", {"X"}, "TEXTO"}} << "" << QStringList{};
-    QTest::newRow("codigo sem texto: dois brancos") << QList<TextoFiscal>{{"A", {"X"}, ""}} << "" << QStringList{"X  "};
+        << QList<TextoFiscal>{{"A", {" ", "Y"}, "TEXTO"}, {"B", {"Z"}, "UM"}} << "" << QStringList{"Z  UM"} << QStringList{};
+    QTest::newRow("codigo em branco descartado") << QList<TextoFiscal>{{" ", {"X"}, "TEXTO"}} << "" << QStringList{} << QStringList{};
+    QTest::newRow("codigo sem texto: dois brancos") << QList<TextoFiscal>{{"A", {"X"}, ""}} << "" << QStringList{"X  "} << QStringList{};
     QTest::newRow("observacao segue na mesma linha") << QList<TextoFiscal>{{"A", {"X"}, "T"}} << "PAGAR  EM DIA"
-                                                     << QStringList{"X  T PAGAR  EM DIA"};
-    QTest::newRow("sem nada") << QList<TextoFiscal>{} << "   " << QStringList{};
+                                                     << QStringList{"X  T PAGAR  EM DIA"} << QStringList{};
+    QTest::newRow("sem nada") << QList<TextoFiscal>{} << "   " << QStringList{} << QStringList{};
     QTest::newRow("quebra de linha") << QList<TextoFiscal>{} << ntPeca(70) + " " + ntPeca(10, 'B') + " C"
-                                     << QStringList{ntPeca(70), ntPeca(10, 'B') + " C"};
+                                     << QStringList{ntPeca(70), ntPeca(10, 'B') + " C"} << QStringList{};
     // 79 characters plus a blank and the next word do not fit 80.
     QTest::newRow("oitenta no limite") << QList<TextoFiscal>{{"A", {ntPeca(79)}, "P"}} << ""
-                                       << QStringList{ntPeca(79) + " ", "P"};
+                                       << QStringList{ntPeca(79) + " ", "P"} << QStringList{};
     QTest::newRow("palavra de oitenta some com o resto") << QList<TextoFiscal>{} << "ANTES " + ntPeca(80) + " DEPOIS"
-                                                         << QStringList{"ANTES"};
+                                                         << QStringList{"ANTES"} << QStringList{ntPeca(80), "DEPOIS"};
 }
 
 void TestPassosNt::linhas()
@@ -381,11 +386,14 @@ void TestPassosNt::linhas()
     QFETCH(QList<ObservacoesNota::TextoFiscal>, textos);
     QFETCH(QString, obs);
     QFETCH(QStringList, esperado);
-    QStringList l = ObservacoesNota::compoe(textos, obs, Decimal(), Decimal());
+    QFETCH(QStringList, sobras);
+    QStringList sobrou;
+    QStringList l = ObservacoesNota::compoe(textos, obs, Decimal(), Decimal(), &sobrou);
     QCOMPARE(l.size(), 8);
     while (esperado.size() < 8)
         esperado << QString();
     QCOMPARE(l, esperado);
+    QCOMPARE(sobrou, sobras);
 }
 
 void TestPassosNt::operacaoPropria_data()
@@ -411,7 +419,11 @@ void TestPassosNt::operacaoPropria()
         esperado << palavra;
     }
     esperado << acrescentadas;
-    QCOMPARE(ObservacoesNota::compoe({}, texto, *Decimal::fromC(u"1234.56"), *Decimal::fromC(u"148.15")), esperado);
+    QStringList sobrou;
+    QCOMPARE(ObservacoesNota::compoe({}, texto, *Decimal::fromC(u"1234.56"), *Decimal::fromC(u"148.15"), &sobrou),
+             esperado);
+    // With every line used the own operation's lines have no room: the person is told.
+    QCOMPARE(sobrou.size(), acrescentadas.isEmpty() ? 3 : 0);
     QVERIFY(ObservacoesNota::operacaoPropria("5102", " 6.403 "));
     QVERIFY(ObservacoesNota::operacaoPropria("6411", ""));
     QVERIFY(!ObservacoesNota::operacaoPropria("5403", "6102"));

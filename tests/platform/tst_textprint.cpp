@@ -38,6 +38,9 @@ private slots:
     void abandonDropsPages();
     void escpBytes();
     void escpCutsAtMargin();
+    void roomCountsPitch_data();
+    void roomCountsPitch();
+    void boldAndExpandedBytes();
     void rawQueueGetsRawJob();
     void rawQueueErrors_data();
     void rawQueueErrors();
@@ -171,6 +174,59 @@ void TestTextPrint::escpCutsAtMargin()
     QVERIFY(!out.contains("abc"));
     QVERIFY(out.contains("ABC" + esc("P")));
     QVERIFY(!out.contains("ABCD"));
+}
+
+void TestTextPrint::roomCountsPitch_data()
+{
+    // The room left on a row of 137 columns of 17 cpi, in characters of the text's own style:
+    // the page and the printer cut a text at the same place.
+    QTest::addColumn<int>("column");
+    QTest::addColumn<int>("style");
+    QTest::addColumn<int>("room");
+    QTest::newRow("17 cpi ao fim") << 126 << int(TextStyle::Default) << 12;
+    QTest::newRow("10 cpi na coluna 114") << 114 << int(TextStyle::Cpi10) << 14;
+    QTest::newRow("10 cpi negrito") << 114 << int(TextStyle::Cpi10Bold) << 14;
+    QTest::newRow("10 cpi da margem") << 1 << int(TextStyle::Cpi10) << 80;
+    QTest::newRow("20 cpi") << 128 << int(TextStyle::Cpi20) << 11;
+    QTest::newRow("expandido") << 120 << int(TextStyle::Expanded) << 9;
+    QTest::newRow("fora da margem") << 138 << int(TextStyle::Default) << 0;
+}
+
+void TestTextPrint::roomCountsPitch()
+{
+    QFETCH(int, column);
+    QFETCH(int, style);
+    QFETCH(int, room);
+    TextPrintSettings st;
+    st.columns = 137;
+    QCOMPARE(TextPrint::room(st, column, TextStyle(style)), room);
+    TextPrintJob job(st);
+    job.open();
+    job.print(1, column, QString(room + 1, 'x'), TextStyle(style));
+    QCOMPARE(job.cut(), 1);
+    QCOMPARE(job.pageRows(0).at(0).count('x'), room);
+    job.print(2, column, QString(room, 'y'), TextStyle(style));
+    QCOMPARE(job.cut(), 1);
+}
+
+void TestTextPrint::boldAndExpandedBytes()
+{
+    TextPrintSettings st;
+    st.pageLength = 2;
+    TextPrintJob job(st);
+    job.open();
+    job.print(1, 1, "Pedido", TextStyle::Cpi10Bold);
+    job.print(2, 1, "SP", TextStyle::Expanded);
+    job.close();
+    QByteArray want = esc("@") + esc("0") + esc("C") + '\x02' + esc("P") + '\x0f';
+    // 10 cpi in bold, and back to the default pitch.
+    want += esc("$") + QByteArray("\x00\x00", 2) + esc("P") + '\x12' + esc("E") + "Pedido" + esc("F") + esc("P") + '\x0f';
+    want += "\r\n";
+    // Double width over the condensed pitch, not bold.
+    want += esc("$") + QByteArray("\x00\x00", 2) + esc("P") + '\x0f' + esc("W") + '\x01' + "SP" + esc("W")
+            + QByteArray(1, '\0') + esc("P") + '\x0f';
+    want += "\r\n\f";
+    QCOMPARE(TextPrint::encodeEscP(job).toHex(' '), want.toHex(' '));
 }
 
 void TestTextPrint::rawQueueGetsRawJob()

@@ -109,10 +109,10 @@ void PreenchimentoDevolucao::fixos(CamposNota &c, FonteNota &fonte)
     if (!fa("NUMCLI").isEmpty())
         entrega += ", " + fa("NUMCLI");
     entrega += ' ' + fa("BAICLI") + " - " + fa("CIDCLI") + ' ' + fa("UFECLI") + " Cep " + fa("CEPCLI");
-    const QString cnpj = mascaraCnpj(fa("CGECLI"));
-    const bool entregaOutro = !fa("NOMENT").isEmpty();
-    c.set(55, QStringLiteral("Entrega: ") + (entregaOutro ? fa("NOMENT") + " C.N.P.J :" + cnpj : entrega), FND_C20);
-    c.set(56, QString(9, QLatin1Char(' ')) + (entregaOutro ? entrega : "C.N.P.J.:" + cnpj), FND_C20);
+    QString linhaA, linhaB;
+    linhasEntrega(fa("NOMENT"), entrega, fa("CGECLI"), linhaA, linhaB);
+    c.set(55, QStringLiteral("Entrega: ") + linhaA, FND_C20);
+    c.set(56, QString(9, QLatin1Char(' ')) + linhaB, FND_C20);
 
     c.set(117, QString::number(f.inteiro(QStringLiteral("CODCLI"))), FND_C12);
     c.set(118, PreencheZeros(fa("CODVEN"), 3), FND_C12);

@@ -2,6 +2,24 @@
 
 namespace {
 const QString IMP_VIDE = QStringLiteral("VIDE ULTIMA NOTA FISCAL");
+
+/// Item columns whose text is a code or a number: cut, it would print another value.
+QString impNomeCampoInteiro(int campo)
+{
+    switch (campo) {
+    case 40: return QStringLiteral("código");
+    case 42: return QStringLiteral("classificação fiscal");
+    case 46: return QStringLiteral("quantidade");
+    case 47: return QStringLiteral("valor unitário");
+    case 48: return QStringLiteral("valor total");
+    case 49: return QStringLiteral("alíquota de ICMS");
+    case 50: return QStringLiteral("alíquota de IPI");
+    case 51: return QStringLiteral("valor do IPI");
+    case 207: return QStringLiteral("linha da classificação");
+    case 209: return QStringLiteral("CFOP");
+    default: return {};
+    }
+}
 }
 
 ImpressaoLayoutNota::ImpressaoLayoutNota(FonteNota &fonte, const LayoutNota &layout,
@@ -109,6 +127,16 @@ int ImpressaoLayoutNota::blocoItens(TextPrintJob &job, int i, int folha, Estado 
         if (!item || item->inteiro(QStringLiteral("SEQNFS")) != folha) {
             --m_item;
             estado = item ? Estado::AposQuebra : Estado::Fora;
+            // The rows after the block would print over the items that passed the rows the
+            // form reserves for them.
+            if (m_linha - m_inicioBloco > m_qtdLin)
+                throw ErroLayoutNota(QStringLiteral("Os itens da folha %1 da nota fiscal ocupam %2 linhas e o formulário "
+                                                    "reserva %3 linhas para os itens (Parâmetros do Faturamento, "
+                                                    "quantidade de linhas de itens). Ajuste o arquivo de configuração "
+                                                    "da nota fiscal ou os parâmetros.")
+                                         .arg(folha)
+                                         .arg(m_linha - m_inicioBloco)
+                                         .arg(m_qtdLin));
             m_linha = m_inicioBloco + m_qtdLin;
             return fim;
         }
@@ -154,17 +182,35 @@ int ImpressaoLayoutNota::blocoItens(TextPrintJob &job, int i, int folha, Estado 
                 }
                 break;
             default:
-                imprimeCampo(job, campo, col, m_campos.texto(campo).left(largura));
+                imprimeCampo(job, campo, col, textoColuna(campo, largura));
                 break;
             }
         }
     }
 }
 
+QString ImpressaoLayoutNota::textoColuna(int campo, int largura) const
+{
+    const QString t = m_campos.texto(campo);
+    const QString nome = impNomeCampoInteiro(campo);
+    if (t.size() <= largura || nome.isEmpty())
+        return t.left(largura);
+    // A number right-justified wider than its column loses only the blanks on its left.
+    if (t.left(t.size() - largura).trimmed().isEmpty())
+        return t.right(largura);
+    throw ErroLayoutNota(QStringLiteral("Item %1 da nota fiscal: %2 \"%3\" não cabe nas %4 posições da sua coluna no "
+                                        "arquivo de configuração da nota fiscal.")
+                             .arg(m_item)
+                             .arg(nome, t.trimmed())
+                             .arg(largura));
+}
+
 QString ImpressaoLayoutNota::textoCampo(int campo, int folha, bool ultima, Estado estado) const
 {
     if (!ultima) {
-        if (estado == Estado::Fora && campo >= 131 && campo <= 160)
+        // The instalments print on the last sheet only, the ninth to the twelfth (195 to 206)
+        // as the first eight.
+        if (estado == Estado::Fora && ((campo >= 131 && campo <= 160) || (campo >= 195 && campo <= 206)))
             return campo == 151 ? IMP_VIDE : QStringLiteral(" ");
         if (estado == Estado::AposQuebra) {
             if (campo == 67)

@@ -23,7 +23,11 @@ struct FaixaFolhas
 /// The rows run on from one sheet to the next (continuous forms); an "Inicio" salto line moves
 /// one row more on every sheet after the first. On the sheets before the last, totals read
 /// "***,***,***.**" and instalments, carrier and observations are replaced by continuation
-/// marks. Any error abandons the job (nothing is left to print) and goes on to the caller.
+/// marks. Any error abandons the job (nothing is left to print) and goes on to the caller,
+/// among them what the form cannot hold: items of a sheet that need more rows than the form
+/// reserves (FatPar.QtdLin), an item code or number wider than its column, more instalments,
+/// services or classification lines than the form has places for, an amount in words longer
+/// than its three lines.
 class ImpressaoLayoutNota
 {
 public:
@@ -47,6 +51,9 @@ private:
     int blocoItens(TextPrintJob &job, int i, int folha, Estado &estado);
     void imprimeCampo(TextPrintJob &job, int campo, int coluna, const QString &texto);
     QString textoCampo(int campo, int folha, bool ultima, Estado estado) const;
+    /// The text of an item column of `largura` characters; a code or number that does not fit
+    /// is refused (ErroLayoutNota), a description is cut to the column.
+    QString textoColuna(int campo, int largura) const;
 
     FonteNota &m_fonte;
     const LayoutNota &m_layout;

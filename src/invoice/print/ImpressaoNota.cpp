@@ -31,6 +31,28 @@ QString MensagemLayoutNaoEncontrado()
                           "para Maiores Informações");
 }
 
+QString MensagemNotaNaoEncontrada()
+{
+    return QStringLiteral("Nota Fiscal não Encontrada para a Impressão. Ela pode ter sido Alterada ou Excluída em "
+                          "Outra Estação; Consulte-a Novamente.");
+}
+
+QString VerificaNota(FonteNota &fonte)
+{
+    const QString arquivo = LayoutNota::arquivo();
+    LayoutNota layout;
+    if (arquivo.isEmpty() || !layout.carrega(arquivo))
+        return MensagemLayoutNaoEncontrado();
+    ImpressaoLayoutNota motor(fonte, layout);
+    TextPrintJob rascunho;
+    try {
+        motor.imprime(rascunho);
+    } catch (const ErroLayoutNota &e) {
+        return e.mensagem();
+    }
+    return {};
+}
+
 void ImprimeNota(FonteNota &fonte, const TextOutputSettings &saida, const FaixaFolhas &faixa,
                  std::unique_ptr<PreenchimentoNota> preenchimento, QWidget *parent)
 {

@@ -19,6 +19,13 @@ TextOutputSettings saidaSegundaVia();
 
 /// Message of a missing layout file.
 QString MensagemLayoutNaoEncontrado();
+/// Message of a note whose rows could not be read for its print.
+QString MensagemNotaNaoEncontrada();
+
+/// Lays the whole invoicing out on LINCOL.TXT of the data folder without printing it: what the
+/// form cannot hold (see ImpressaoLayoutNota) comes back as its message; empty when the note
+/// fits. Throws the source's DbError.
+QString VerificaNota(FonteNota &fonte);
 
 /// Prints an invoicing: reads LINCOL.TXT of the data folder, lays the sheets of the range out
 /// and delivers the job. Throws ErroLayoutNota (missing or unreadable layout, bad line),

@@ -3,6 +3,7 @@
 #include <map>
 
 #include "app/Funcoes.h"
+#include "invoice/print/LayoutNota.h"
 
 namespace {
 const QString PN_C12 = QStringLiteral("Comp12");
@@ -14,15 +15,63 @@ QString preNotaBrancoSeVazio(const QString &t) { return t.isEmpty() ? PN_BRANCO 
 
 }
 
-QString JuntaPartes(const QStringList &partes, const QStringList &separadores)
+QString JuntaNaoVazias(const QStringList &partes, const QStringList &separadores)
 {
     QString out;
     for (int i = 0; i < partes.size(); ++i) {
         const QString p = partes.at(i).trimmed();
         if (!p.isEmpty())
-            out += separadores.at(i) + p;
+            out += (out.isEmpty() ? QString() : separadores.at(i)) + p;
     }
     return out;
+}
+
+QString PreenchimentoNota::documento(const QString &t)
+{
+    const QString d = SoNumeros(t);
+    if (d.size() == 14)
+        return mascaraCnpj(d);
+    if (d.size() == 11)
+        return mascaraCpf(d);
+    return d.isEmpty() ? QString() : t.trimmed();
+}
+
+void PreenchimentoNota::linhasEntrega(const QString &nomEnt, const QString &endereco, const QString &cgeCli,
+                                      QString &linhaA, QString &linhaB)
+{
+    const QString doc = documento(cgeCli);
+    const bool cpf = SoNumeros(cgeCli).size() == 11;
+    if (!nomEnt.trimmed().isEmpty()) {
+        linhaA = nomEnt.trimmed() + (doc.isEmpty() ? QString() : (cpf ? " C.P.F :" : " C.N.P.J :") + doc);
+        linhaB = endereco;
+    } else {
+        linhaA = endereco;
+        linhaB = doc.isEmpty() ? QString() : (cpf ? "C.P.F.:" : "C.N.P.J.:") + doc;
+    }
+}
+
+QStringList PreenchimentoNota::extensoEmLinhas(const QString &extenso)
+{
+    constexpr int largura = 50;
+    QStringList linhas{QString()};
+    for (const QString &palavra : extenso.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        QString &l = linhas.last();
+        if (l.isEmpty() || l.size() + 1 + palavra.size() <= largura) {
+            l += (l.isEmpty() ? QString() : QStringLiteral(" ")) + palavra;
+        } else {
+            linhas.append(palavra);
+        }
+        if (linhas.size() > 3 || linhas.last().size() > largura)
+            throw ErroLayoutNota(QStringLiteral("O valor por extenso não cabe nas 3 linhas de %1 caracteres da nota "
+                                                "fiscal:\n%2")
+                                     .arg(largura)
+                                     .arg(extenso.trimmed()));
+    }
+    while (linhas.size() < 3)
+        linhas.append(QString());
+    for (QString &l : linhas)
+        l = l.leftJustified(largura, QLatin1Char('*'));
+    return linhas;
 }
 
 QString PreenchimentoNota::valor(const Decimal &v)
@@ -73,10 +122,9 @@ void PreenchimentoNota::fixos(CamposNota &c, FonteNota &fonte)
     c.set(6, QString(), PN_C12);
     c.set(7, fa("INSSUB"), PN_C12);
     c.set(8, cl("NOMCLI"), PN_C12);
-    const QString doc = SoNumeros(cl("CGCCLI"));
-    c.set(9, exterior ? PN_BRANCO : doc.size() > 11 ? mascaraCnpj(doc) : mascaraCpf(doc), PN_C12);
+    c.set(9, exterior ? PN_BRANCO : preNotaBrancoSeVazio(documento(cl("CGCCLI"))), PN_C12);
     c.set(10, f.texto(QStringLiteral("DTEFAT")), PN_C12);
-    c.set(11, cl("TEFCLI") + ' ' + cl("ENFCLI") + ", " + cl("NRFCLI"), PN_C12);
+    c.set(11, JuntaNaoVazias({cl("TEFCLI"), cl("ENFCLI"), cl("NRFCLI")}, {QString(), " ", ", "}), PN_C12);
     c.set(12, cl("BAFCLI"), PN_C12);
     c.set(13, cl("CEFCLI").isEmpty() ? PN_BRANCO : mascaraCep(cl("CEFCLI")), PN_C12);
     c.set(14, QString(), QString());
@@ -85,28 +133,22 @@ void PreenchimentoNota::fixos(CamposNota &c, FonteNota &fonte)
     c.set(17, exterior ? PN_BRANCO : cl("UFFCLI"), PN_C12);
     c.set(18, exterior ? PN_BRANCO : cl("INSCLI"), PN_C12);
     c.set(19, PN_BRANCO, PN_C12);
-    const QString cobranca = (cl("TECCLI").isEmpty() ? cl("ENCCLI") : cl("TECCLI") + ' ' + cl("ENCCLI"))
-                             + JuntaPartes({cl("NRCCLI"), cl("RFCCLI"), cl("BACCLI"), cl("CICCLI"), cl("UFCCLI"),
+    const QString cobranca = JuntaNaoVazias({cl("TECCLI"), cl("ENCCLI"), cl("NRCCLI"), cl("RFCCLI"), cl("BACCLI"),
+                                             cl("CICCLI"), cl("UFCCLI"),
                                              cl("CECCLI").isEmpty() ? QString() : mascaraCep(cl("CECCLI"))},
-                                            {", ", " ", " ", " - ", " ", " Cep "});
+                                            {QString(), " ", ", ", " ", " ", " - ", " ", " Cep "});
     c.set(38, cobranca, PN_C20);
     c.set(39, QString(), PN_C20);
 
     // Fiscal texts and delivery.
     c.set(53, f.texto(QStringLiteral("TXFIPI")), PN_C20);
     c.set(54, f.texto(QStringLiteral("TXFICM")), PN_C20);
-    const QString entrega = (fa("TENCLI").isEmpty() ? fa("ENDCLI") : fa("TENCLI") + ' ' + fa("ENDCLI"))
-                            + JuntaPartes({fa("NUMCLI"), fa("REFCLI"), fa("BAICLI"), fa("CIDCLI"), fa("UFECLI"),
+    const QString entrega = JuntaNaoVazias({fa("TENCLI"), fa("ENDCLI"), fa("NUMCLI"), fa("REFCLI"), fa("BAICLI"),
+                                            fa("CIDCLI"), fa("UFECLI"),
                                             fa("CEPCLI").isEmpty() ? QString() : mascaraCep(fa("CEPCLI"))},
-                                           {", ", " ", " ", " - ", " - ", " Cep "});
+                                           {QString(), " ", ", ", " ", " ", " - ", " - ", " Cep "});
     QString linhaA, linhaB;
-    if (!fa("NOMENT").isEmpty()) {
-        linhaA = fa("NOMENT") + " C.N.P.J :" + mascaraCnpj(f.texto(QStringLiteral("CGECLI")));
-        linhaB = entrega;
-    } else {
-        linhaA = entrega;
-        linhaB = "C.N.P.J.:" + mascaraCnpj(f.texto(QStringLiteral("CGECLI")));
-    }
+    linhasEntrega(fa("NOMENT"), entrega, fa("CGECLI"), linhaA, linhaB);
     c.set(55, QStringLiteral("Entrega: ") + linhaA, PN_C20);
     c.set(56, QString(9, QLatin1Char(' ')) + linhaB, PN_C20);
 
@@ -116,7 +158,8 @@ void PreenchimentoNota::fixos(CamposNota &c, FonteNota &fonte)
     c.set(69, f.texto(QStringLiteral("PLCTRA")), PN_C12);
     c.set(70, f.texto(QStringLiteral("UFEPLC")), PN_C12);
     c.set(71, fa("CGCTRA").isEmpty() ? PN_BRANCO : mascaraCnpj(fa("CGCTRA")), PN_C12);
-    c.set(72, fa("TENTRA") + ' ' + fa("ENDTRA") + ", " + fa("NUMTRA") + ' ' + fa("BAITRA"), PN_C12);
+    c.set(72, JuntaNaoVazias({fa("TENTRA"), fa("ENDTRA"), fa("NUMTRA"), fa("BAITRA")}, {QString(), " ", ", ", " "}),
+          PN_C12);
     c.set(73, f.texto(QStringLiteral("CIDTRA")), PN_C12);
     c.set(74, f.texto(QStringLiteral("UFETRA")), PN_C12);
     c.set(75, f.texto(QStringLiteral("INSTRA")), PN_C12);
@@ -130,6 +173,9 @@ void PreenchimentoNota::fixos(CamposNota &c, FonteNota &fonte)
 
     // Instalments: the first 8 in 131.., 141.., 151..; 9 to 12 in 195.., 199.., 203...
     const QList<RegistroNota> parcelas = fonte.parcelas();
+    if (parcelas.size() > 12)
+        throw ErroLayoutNota(QStringLiteral("A nota fiscal tem %1 parcelas e o formulário imprime até 12.")
+                                 .arg(parcelas.size()));
     const QString nro = PreencheZeros(fa("NRONFS"), 6);
     for (int i = 0; i < parcelas.size() && i < 12; ++i) {
         const RegistroNota &p = parcelas.at(i);
@@ -142,6 +188,9 @@ void PreenchimentoNota::fixos(CamposNota &c, FonteNota &fonte)
 
     // Services: four rows of six fields.
     const QList<RegistroNota> servicos = fonte.servicos();
+    if (servicos.size() > 4)
+        throw ErroLayoutNota(QStringLiteral("A nota fiscal tem %1 serviços e o formulário imprime até 4.")
+                                 .arg(servicos.size()));
     for (int k = 1; k <= 4 && k <= servicos.size(); ++k) {
         const RegistroNota &s = servicos.at(k - 1);
         const QString gru = s.aparado(QStringLiteral("CODGRU"));
@@ -183,12 +232,9 @@ void PreenchimentoNota::fixos(CamposNota &c, FonteNota &fonte)
     c.set(122, QStringLiteral("NumNot"), PN_C20);
 
     // Amount in words, in three pieces of 50.
-    QString extenso = ValorExtenso(f.decimal(QStringLiteral("TOTGER")).rounded(2).toDouble()).trimmed();
-    if (extenso.size() < 150)
-        extenso += RepeteTexto(QStringLiteral("*"), 150 - int(extenso.size()));
-    m_extenso = extenso;
+    m_extenso = extensoEmLinhas(ValorExtenso(f.decimal(QStringLiteral("TOTGER")).rounded(2).toDouble()));
     for (int i = 0; i < 3; ++i)
-        c.set(123 + i, extenso.mid(50 * i, 50), PN_C12);
+        c.set(123 + i, m_extenso.at(i), PN_C12);
 }
 
 void PreenchimentoNota::folha(CamposNota &c, FonteNota &fonte, int folha, bool ultima)
@@ -202,7 +248,7 @@ void PreenchimentoNota::folha(CamposNota &c, FonteNota &fonte, int folha, bool u
         c.set(57 + i, !ultima ? PN_ASTERISCOS : sempre ? valor(v) : valorOuBranco(v), PN_C12);
     }
     for (int i = 0; i < 3; ++i)
-        c.set(123 + i, m_extenso.mid(50 * i, 50), PN_C12);
+        c.set(123 + i, m_extenso.value(i), PN_C12);
 
     const Decimal dsr = f.decimal(QStringLiteral("TOTDSR"));
     c.set(126, ultima ? f.texto(QStringLiteral("DESREG")) : PN_BRANCO, PN_C20);
@@ -235,6 +281,11 @@ void PreenchimentoNota::folha(CamposNota &c, FonteNota &fonte, int folha, bool u
     for (int n = 88; n <= 115; ++n)
         c.set(n, PN_BRANCO, PN_C20);
     const QList<RegistroNota> linhas = fonte.classificacoes(folha);
+    if (linhas.size() > 28)
+        throw ErroLayoutNota(QStringLiteral("A folha %1 da nota fiscal tem %2 classificações fiscais e o formulário "
+                                            "imprime até 28.")
+                                 .arg(folha)
+                                 .arg(linhas.size()));
     for (int i = 0; i < linhas.size() && i < 28; ++i) {
         const RegistroNota &l = linhas.at(i);
         c.set(88 + i, l.aparado(QStringLiteral("CLSIPI")).isEmpty()

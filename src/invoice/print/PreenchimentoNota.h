@@ -6,12 +6,13 @@
 #include "invoice/print/CamposNota.h"
 #include "invoice/print/FonteNota.h"
 
+/// The parts of an address line: each part, without outer blanks, after its separator, only
+/// when it is not empty, and with no separator before the first part written (no " ," of an
+/// address without street).
+QString JuntaNaoVazias(const QStringList &partes, const QStringList &separadores);
+
 /// Fills the note fields of an invoice from its source. The reprints and the return entry
 /// note change a few fields by overriding the step that fills them.
-/// The parts of an address line: each part, without outer blanks, after its separator, and only
-/// when it is not empty.
-QString JuntaPartes(const QStringList &partes, const QStringList &separadores);
-
 class PreenchimentoNota
 {
 public:
@@ -39,9 +40,20 @@ public:
     static QString mascaraCnpj(const QString &t);    ///< 99.999.999/9999-99
     static QString mascaraCpf(const QString &t);     ///< 999.999.999-99
     static QString mascaraCep(const QString &t);     ///< 99999-999
+    /// A CNPJ (14 digits) or CPF (11 digits) with its mask; empty when there is no digit; any
+    /// other count of digits as typed, since no mask fits it.
+    static QString documento(const QString &t);
+    /// The delivery lines (fields 55 and 56 without their lead): to another receiver (nomEnt)
+    /// its name and document, then the address; else the address, then the document. The
+    /// document is labelled by its kind ("C.N.P.J", "C.P.F") and left out when empty.
+    static void linhasEntrega(const QString &nomEnt, const QString &endereco, const QString &cgeCli, QString &linhaA,
+                              QString &linhaB);
+    /// The amount in words in the three slots of 50 characters, broken between words, each
+    /// slot filled up with "*"; throws ErroLayoutNota when the words do not fit the slots.
+    static QStringList extensoEmLinhas(const QString &extenso);
 
 protected:
     RegistroNota m_cab;
     RegistroNota m_par;
-    QString m_extenso; ///< the amount in words, 150 characters
+    QStringList m_extenso; ///< the amount in words, three slots of 50 characters
 };

@@ -1,6 +1,7 @@
 #include "platform/db/EmbeddedEngine.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <mutex>
 #include <string>
@@ -168,4 +169,26 @@ void EmbeddedEngine::waitWarmUp()
     std::lock_guard<std::mutex> trava(g_aquecimentoMutex);
     if (g_aquecimento.thread.joinable())
         g_aquecimento.thread.join();
+}
+
+namespace {
+std::atomic<void (*)()> g_avisoSinal{nullptr};
+
+int aoDesligamentoDoMotor(const int motivo, const int, void *)
+{
+    void (*aviso)() = g_avisoSinal.load();
+    if (motivo != fb_shutrsn_signal || !aviso)
+        return 0;
+    aviso();
+    return 1; // not zero: the shutdown is refused and the program ends itself
+}
+}
+
+void EmbeddedEngine::interceptSignalShutdown(void (*aviso)())
+{
+    const bool primeira = g_avisoSinal.exchange(aviso) == nullptr;
+    if (!primeira)
+        return;
+    ISC_STATUS_ARRAY status;
+    fb_shutdown_callback(status, aoDesligamentoDoMotor, fb_shut_confirmation, nullptr);
 }

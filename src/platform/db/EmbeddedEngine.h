@@ -24,4 +24,11 @@ QString engineDir();
 void startWarmUp(const QString &path, const QString &user, const QString &password);
 /// Waits for the attach started by startWarmUp, if any.
 void waitWarmUp();
+
+/// The Firebird client answers SIGINT and SIGTERM itself: it shuts the engine down and every
+/// connection of the process dies under the program, which then reports a lost connection.
+/// This refuses that shutdown and calls `aviso` instead (on the engine's own thread: it must
+/// only do what a signal handler may, such as writing to a pipe), so the program ends the way
+/// it chooses. Other shutdowns (the end of the process) go on as before.
+void interceptSignalShutdown(void (*aviso)());
 }

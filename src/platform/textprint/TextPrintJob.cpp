@@ -6,6 +6,7 @@ void TextPrintJob::open()
 {
     m_pages.clear();
     m_refused = 0;
+    m_cut = 0;
     m_open = true;
     m_closed = false;
 }
@@ -25,6 +26,8 @@ bool TextPrintJob::print(int row, int column, const QString &text, TextStyle sty
     item.column = column;
     item.text = m_settings.transliterate ? TextPrint::transliterate(text) : text;
     item.style = style;
+    if (item.text.size() > TextPrint::room(m_settings, column, style))
+        ++m_cut;
     m_pages[page].items.append(item);
     return true;
 }
@@ -50,9 +53,9 @@ QStringList TextPrintJob::pageRows(int page) const
         return QStringList();
     for (const TextItem &it : m_pages.at(page).items) {
         QString &r = rows[it.row - 1];
-        if (it.column > m_settings.columns)
+        const QString text = it.text.left(TextPrint::room(m_settings, it.column, it.style));
+        if (text.isEmpty())
             continue;
-        const QString text = it.text.left(m_settings.columns - it.column + 1);
         const int end = it.column - 1 + int(text.size());
         if (r.size() < end)
             r = r.leftJustified(end, QLatin1Char(' '));
@@ -65,6 +68,33 @@ QStringList TextPrintJob::pageRows(int page) const
         out.append(r);
     }
     return out;
+}
+
+int TextPrint::cpiOf(TextStyle style, int defaultPitch)
+{
+    switch (style) {
+    case TextStyle::Cpi10:
+    case TextStyle::Cpi10Bold: return 10;
+    case TextStyle::Cpi12: return 12;
+    case TextStyle::Cpi17:
+    case TextStyle::BoldExpanded:
+    case TextStyle::Expanded: return 17;
+    case TextStyle::Cpi20: return 20;
+    case TextStyle::Default: break;
+    }
+    return defaultPitch == 10 || defaultPitch == 12 || defaultPitch == 20 ? defaultPitch : 17;
+}
+
+int TextPrint::room(const TextPrintSettings &settings, int column, TextStyle style)
+{
+    const int pitch = cpiOf(TextStyle::Default, settings.defaultPitch);
+    const int left = settings.columns - column + 1;
+    if (left <= 0)
+        return 0;
+    // In whole characters: left columns of 1/pitch inch hold left * cpi / pitch characters of
+    // 1/cpi inch (of 2/cpi when doubled); exact in integers.
+    const int wide = style == TextStyle::BoldExpanded || style == TextStyle::Expanded ? 2 : 1;
+    return left * cpiOf(style, pitch) / (pitch * wide);
 }
 
 QString TextPrint::transliterate(const QString &text)

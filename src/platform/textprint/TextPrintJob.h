@@ -13,6 +13,8 @@ enum class TextStyle {
     Cpi17,
     Cpi20,
     BoldExpanded, ///< bold, double width over the condensed pitch
+    Cpi10Bold,    ///< 10 cpi, bold
+    Expanded,     ///< double width over the condensed pitch
 };
 
 struct TextPrintSettings
@@ -66,9 +68,12 @@ public:
 
     const QList<TextPage> &pages() const { return m_pages; }
     int refused() const { return m_refused; }
+    /// Texts that run past the right margin, pitch counted: the paper holds only their start.
+    int cut() const { return m_cut; }
 
     /// The page as text: pageLength rows of one character per column, each text written over
-    /// what lies below it, cut at the right margin, trailing blanks removed.
+    /// what lies below it, cut where the paper ends (its pitch counted: a 10 cpi character
+    /// takes 1.7 columns of 17 cpi), trailing blanks removed.
     QStringList pageRows(int page) const;
 
 private:
@@ -77,10 +82,17 @@ private:
     bool m_open = false;
     bool m_closed = false;
     int m_refused = 0;
+    int m_cut = 0;
 };
 
 namespace TextPrint {
 /// Accented letters as their plain letters ("Ação" -> "Acao"); what is still outside ASCII
 /// becomes "?". Control characters become blanks.
 QString transliterate(const QString &text);
+/// Characters per inch of a style in a job whose default pitch is `defaultPitch`.
+int cpiOf(TextStyle style, int defaultPitch);
+/// Characters of a style that the row holds from `column` to the right margin: the margin is
+/// `columns` characters of the default pitch, and a character of another pitch (or a double
+/// width one) takes its own width.
+int room(const TextPrintSettings &settings, int column, TextStyle style);
 }

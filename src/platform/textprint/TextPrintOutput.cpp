@@ -30,19 +30,6 @@ QByteArray textPrintPitchCodes(int cpi)
     }
 }
 
-int textPrintCpiOf(TextStyle style, int defaultPitch)
-{
-    switch (style) {
-    case TextStyle::Cpi10: return 10;
-    case TextStyle::Cpi12: return 12;
-    case TextStyle::Cpi17: return 17;
-    case TextStyle::Cpi20: return 20;
-    case TextStyle::BoldExpanded: return 17;
-    case TextStyle::Default: break;
-    }
-    return defaultPitch;
-}
-
 int textPrintPitchOk(int cpi) { return cpi == 10 || cpi == 12 || cpi == 20 ? cpi : 17; }
 }
 
@@ -81,25 +68,26 @@ QByteArray TextPrint::encodeEscP(const TextPrintJob &job)
             std::stable_sort(items.begin(), items.end(),
                              [](const TextItem &a, const TextItem &b) { return a.column < b.column; });
             for (const TextItem &it : items) {
-                if (it.column > st.columns)
-                    continue;
-                const int cpi = textPrintCpiOf(it.style, pitch);
-                // Room left on the row, in characters of this text's pitch.
-                const int room = int(std::floor(double(st.columns - it.column + 1) * cpi / pitch + 1e-9));
-                const QString text = it.text.left(room);
+                const int cpi = TextPrint::cpiOf(it.style, pitch);
+                const QString text = it.text.left(TextPrint::room(st, it.column, it.style));
                 if (text.isEmpty())
                     continue;
+                const bool doubled = it.style == TextStyle::BoldExpanded || it.style == TextStyle::Expanded;
+                const bool bold = it.style == TextStyle::BoldExpanded || it.style == TextStyle::Cpi10Bold;
                 const int pos = int(std::lround(double(it.column - 1) * 60.0 / pitch));
                 out += QByteArray() + TP_ESC + '$' + char(pos & 0xFF) + char((pos >> 8) & 0xFF);
-                if (it.style == TextStyle::BoldExpanded)
-                    out += textPrintPitchCodes(17) + TP_ESC + 'W' + char(1) + TP_ESC + 'E';
+                if (doubled)
+                    out += textPrintPitchCodes(17) + TP_ESC + 'W' + char(1);
                 else if (cpi != pitch)
                     out += textPrintPitchCodes(cpi);
-                QByteArray bytes = TextPrint::transliterate(text).toLatin1();
-                out += bytes;
-                if (it.style == TextStyle::BoldExpanded)
-                    out += QByteArray() + TP_ESC + 'F' + TP_ESC + 'W' + char(0);
-                if (cpi != pitch || it.style == TextStyle::BoldExpanded)
+                if (bold)
+                    out += QByteArray() + TP_ESC + 'E';
+                out += TextPrint::transliterate(text).toLatin1();
+                if (bold)
+                    out += QByteArray() + TP_ESC + 'F';
+                if (doubled)
+                    out += QByteArray() + TP_ESC + 'W' + char(0);
+                if (cpi != pitch || doubled)
                     out += textPrintPitchCodes(pitch);
             }
             out += "\r\n";

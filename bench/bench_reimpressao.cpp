@@ -1,0 +1,103 @@
+// The reprint list over 100,000 issued notes: "Selecionar" with every filter blank (the newest
+// notes first, a page at a time) against a bare QSqlQuery reading the same first page.
+
+#include <QApplication>
+
+#include <QButtonGroup>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include "app/Globais.h"
+#include "invoice/ReimpressaoNota.h"
+#include "invoice/TfmManLn2.h"
+#include "invoice/TfmListaFiltrada.h"
+#include "platform/db/Database.h"
+#include "platform/db/Query.h"
+#include "platform/widgets/DateEdit.h"
+#include "BenchKit.h"
+
+namespace {
+const char *kFixture = R"(
+INSERT INTO GerEmp (CODEMP, APEEMP, NOMEMP, SIGUFE, QTDNFS, FLGNFE) VALUES (1, 'EMPRESA', 'Empresa de Teste', 'SP', 100, 'Nao');
+INSERT INTO FinVen (CODVEN, APEVEN, NOMVEN) VALUES (7, 'VENDEDOR', 'Vendedor de Teste');
+INSERT INTO FinCli (CODCLI, NOMCLI, APECLI, CODPFA, CODVEN, UFFCLI, TIPPFA) VALUES (1, 'CLIENTE PAULISTA LTDA', 'PAULISTA', '5102', 7, 'SP', 'Saida');
+INSERT INTO FinCli (CODCLI, NOMCLI, APECLI, CODPFA, CODVEN, UFFCLI, TIPPFA) VALUES (2, 'CLIENTE MINEIRO LTDA', 'MINEIRO', '5102', 7, 'MG', 'Saida');
+SET TERM ^ ;
+EXECUTE BLOCK AS
+  DECLARE i INTEGER = 1;
+BEGIN
+  WHILE (i <= 100000) DO
+  BEGIN
+    INSERT INTO FatPed (CODEMP, DTERES, NUMRES, SEQLIB, SEQFAT, DTEFAT, HREFAT, SITFAT, CODCLI, CODVEN, UFEFAT,
+                        CODCF1, TOTFAT, TOTIPI, TOTGER, NRONFS, QTDNFS, FLGIMP)
+    VALUES (1, DATEADD(-(:i / 100) DAY TO DATE '2026-12-10'), :i, 1, 1,
+            DATEADD(-(:i / 100) DAY TO DATE '2026-12-10'), '10:00:00', 'Faturado', 1 + MOD(:i, 2), 7,
+            IIF(MOD(:i, 2) = 0, 'SP', 'MG'), '5.102', :i * 1.25, 0, :i * 1.25, :i, 1, 'Sim');
+    i = i + 1;
+  END
+END^
+SET TERM ; ^
+)";
+
+constexpr int kNotas = 100000;
+
+/// The first page as a hand-written statement would read it: the list's own statement and
+/// order, ROWS of one page, every column read.
+void BM_PaginaDireta(benchmark::State &state)
+{
+    const QString sql = ReimpressaoNota::selectBase() + ReimpressaoNota::ordem(3) + QStringLiteral(" rows ?");
+    // The number of columns, once: Qt's record() asks the system tables about every column.
+    int colunas = 0;
+    {
+        QSqlQuery q(Database::dbMain());
+        q.prepare(sql);
+        colunas = q.record().count();
+    }
+    for (auto _ : state) {
+        QSqlQuery q(Database::dbMain());
+        q.setForwardOnly(true);
+        q.prepare(sql);
+        q.bindValue(0, TfmListaFiltrada::kPagina);
+        q.exec();
+        if (BenchKit::readRows(q, colunas) != TfmListaFiltrada::kPagina)
+            state.SkipWithError("wrong row count");
+    }
+}
+
+/// The reprint list with every filter blank: "Selecionar" reads the first page of the notes
+/// (the newest first) and the items of the first one, and the grid shows them.
+void BM_ListaSemFiltros(benchmark::State &state)
+{
+    LimpaGlobais();
+    gDireitos = QStringLiteral("SSSSS");
+    gFlgDel = QStringLiteral("Nao");
+    TfmManLn2 lista;
+    lista.show();
+    for (DateEdit *d : {lista.EdPsqDtfRes1, lista.EdPsqDtfRes2})
+        d->setDate(QDate());
+    for (auto _ : state) {
+        const quint64 antes = Database::statementsRun();
+        lista.bSelecionarClick();
+        QCoreApplication::processEvents(); // the grids painted
+        state.counters["statements"] = double(Database::statementsRun() - antes);
+        if (lista.FatPed->recordCount() != TfmListaFiltrada::kPagina || lista.FatPed->value("NRONFS").toInt() != kNotas)
+            state.SkipWithError("wrong first page");
+    }
+}
+/// What the list read before it read in pages: every note of the statement.
+void BM_TodasAsNotas(benchmark::State &state)
+{
+    Query ped;
+    for (auto _ : state) {
+        ReimpressaoNota::abreLista(ped, ReimpressaoNota::filtros(), 3, {});
+        if (ped.recordCount() != kNotas)
+            state.SkipWithError("wrong row count");
+    }
+}
+} // namespace
+
+BENCHMARK(BM_TodasAsNotas)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_PaginaDireta)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListaSemFiltros)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char **argv) { return BenchKit::main(argc, argv, kFixture); }

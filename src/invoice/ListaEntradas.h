@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+
+#include "invoice/print/FonteNotaDevolucao.h"
+
+class Query;
+
+/// The filters of the entry-note list, as typed; blank ones are not used.
+struct FiltroEntradas
+{
+    QString numRes, ufeDev, numNfs, nfsCli, nroNfs, codEmp, codCli, codVen;
+    QString dteDev1, dteDev2; ///< dd/MM/yyyy; a text without digits is not used
+    QString totDev1, totDev2; ///< amounts as typed; 0 is not used
+    enum Ordem { PorCliente, PorVendedor, PorData, PorNota } ordem = PorNota;
+    enum Impresso { Sim, Nao, Todos } impresso = Todos;
+};
+
+/// The statements of the return entry-note list (TfmManEne) and its write.
+namespace ListaEntradas {
+QString sqlBase();
+/// The list at start: the day's returns, by entry-note number.
+QString sqlDoDia();
+/// The returned items of the list's current return (parameters: its key).
+QString sqlItens();
+/// Prepares the list and its items for paged reading and for writing the note data.
+void preparaLista(Query &lista, Query &itens);
+/// Runs the list on q with every typed value bound. Throws FiltroLista::ValorInvalido, DbError.
+void seleciona(Query &q, const FiltroEntradas &f);
+/// The note data the list's panel edits: "Documento Conferido ?", state, CFOP and issue date.
+struct DadosNotaEntrada
+{
+    bool conferido = false;
+    QString ufe;
+    QString cfo;
+    QDate emissao;
+};
+/// Writes those four columns of the list's current return, and nothing else, each guarded by
+/// the value the list read (GravaNaLinha). Throws UpdateConflictError, DbError.
+void GravaDadosNota(Query &lista, const DadosNotaEntrada &dados);
+/// The refusal of "Imprimir" for a return in that state; empty when it may print.
+QString recusaImpressao(const QString &sitDev, int nroNfs);
+}

@@ -1,0 +1,168 @@
+#pragma once
+
+#include <functional>
+
+#include <QList>
+#include <QMetaObject>
+#include <QString>
+#include <QStringList>
+
+#include "app/TfmPadrao.h"
+#include "invoice/FiltroEmpresa.h"
+
+class DataLink;
+class DataSource;
+class DbGrid;
+class QButtonGroup;
+class QComboBox;
+class QGridLayout;
+class QGroupBox;
+class QHBoxLayout;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class Query;
+
+/// Base of the filtered lists: a filter area whose controls are declared one call each (number
+/// boxes that take digits only, code boxes with their name and lookups, state lists, option
+/// groups), the list read a page at a time, the panels that correct the current row (opened by
+/// Space on their grid, asked about and written when the focus leaves them, dropped by Esc),
+/// and the printing and export of the list, reached from the list's pop-up menu.
+///
+/// A list declares its controls, its grid and its panels in its constructor; its statements
+/// come from a repository of its own, which builds them from a FiltroLista and the login
+/// context (whose restricted company mode is read when the list opens).
+class TfmListaFiltrada : public TfmPadrao
+{
+    Q_OBJECT
+public:
+    explicit TfmListaFiltrada(QWidget *parent = nullptr);
+    ~TfmListaFiltrada() override;
+
+    /// Rows read at a time by the list.
+    static constexpr int kPagina = 100;
+
+    /// The list as a report in the preview (every row, as the grid shows them).
+    void ImprimeLista();
+    /// The list written to a file: HTML, .xlsx or XML by the name's extension (.htm, .html,
+    /// .xlsx, .xml). Asks for the name when none is given; false when nothing was written.
+    bool ExportaLista(const QString &arquivo = {});
+    /// The grid that is printed and exported.
+    DbGrid *gradeLista() const { return m_grade; }
+
+    using Entidade = EntidadeFiltro;
+    struct CampoCodigo
+    {
+        QLineEdit *codigo = nullptr;
+        QLineEdit *nome = nullptr;
+        QPushButton *botao = nullptr;
+    };
+
+protected:
+    // --- the filter area
+    /// "Informações para Pesquisa": the group box and the grid layout of the filter controls.
+    QGroupBox *areaFiltros(QGridLayout **grade);
+    /// A box that takes the digits only (Backspace is dropped as well).
+    QLineEdit *campoNumero(QWidget *pai, const char *nome);
+    QLineEdit *campoTexto(QWidget *pai, const char *nome, bool somenteLeitura = false);
+    /// A date typed as dd/mm/yyyy.
+    QLineEdit *campoData(QWidget *pai, const char *nome);
+    /// Blank and the 27 state codes.
+    QComboBox *campoEstado(QWidget *pai, const char *nome);
+    /// A code box (digits only), its read-only name and the button of its lookup. Leaving the
+    /// code shows the name (the company's `colunaEmpresa`, NomEmp or ApeEmp); F1 and the button
+    /// open the lookup, F2 the contains search of clients and sellers.
+    /// The three controls are also put where the form keeps them.
+    CampoCodigo campoCodigo(QWidget *pai, Entidade entidade, QLineEdit *&codigo, const char *nomeCodigo, QLineEdit *&nome,
+                            const char *nomeNome, QPushButton *&botao, const char *nomeBotao,
+                            const QString &colunaEmpresa = QStringLiteral("ApeEmp"));
+    /// One option of a group: its text, and where the form keeps its button (when it does).
+    struct Opcao
+    {
+        Opcao(const QString &t, QRadioButton **b = nullptr) : texto(t), botao(b) {}
+        QString texto;
+        QRadioButton **botao;
+    };
+    /// A group of options (one checked, `padrao`) in its own titled box, laid out in a row or a
+    /// column; the option ids are their positions.
+    QButtonGroup *grupoOpcoes(QWidget *pai, const QString &titulo, const QList<Opcao> &opcoes, int padrao, const char *nome,
+                              QGroupBox **caixa, bool emLinha = true);
+    /// Lays the filter controls out a row at a time on the grid of the filter area: the label
+    /// in the first column, the controls after it.
+    struct LinhasFiltro
+    {
+        QGridLayout *grade;
+        QWidget *pai;
+        int linha = 0;
+        /// A label and one control.
+        void campo(const QString &rotulo, QWidget *controle);
+        /// A label, the lower and the upper bound (with "a" between them when `comA`).
+        void faixa(const QString &rotulo, QWidget *de, QWidget *ate, bool comA = false);
+        /// A label, the code with its lookup button, the name over `colunasNome` columns.
+        void codigo(const QString &rotulo, const CampoCodigo &c, int colunasNome = 1);
+    };
+    /// A status label under the list.
+    QLabel *rotuloStatus(QHBoxLayout *linha, const char *nome);
+    /// Empties the boxes, chooses the blank state and clears the dates.
+    static void limpa(const QList<QWidget *> &campos);
+
+    // --- the list
+    /// The list that the base reads in pages, prints and exports, and its grid.
+    void defineLista(Query *lista, DbGrid *grade, const QString &titulo);
+    /// Runs `mudou` whenever the current row of `fonte` or its values change (the status
+    /// labels under a list).
+    void acompanhaLinha(DataSource *fonte, std::function<void()> mudou);
+
+    // --- the panels that correct the current row
+    /// Space on `grade` runs `abre`; leaving the panel for another control of this form runs
+    /// `sai` (which normally calls SaiDoPainel).
+    void registraPainel(QWidget *painel, QWidget *primeiro, DbGrid *grade, std::function<void()> abre,
+                        std::function<void()> sai);
+    /// Whether Space may open a panel on the current row of `q`: no panel open, a row with a
+    /// company code above 0, and the login not in the restricted company mode.
+    bool podeAbrirPainel(const Query &q);
+    /// Shows the panel and focuses its first control.
+    void mostraPainel(QWidget *painel);
+    /// Leaving a panel: asks `pergunta` ("S": Ok / Cancela). Cancela returns to its first
+    /// control; Ok runs `grava`, then hides the panel and focuses its grid. A failed write
+    /// leaves the panel open with what was typed, the focus on its first control, and passes
+    /// the error on.
+    void SaiDoPainel(QWidget *painel, const QString &pergunta, const std::function<void()> &grava);
+    bool painelAberto() const;
+    /// Esc: hides an open panel without asking or writing, the focus back on its grid; false
+    /// when no panel was open.
+    bool fechaPainelAberto();
+
+    bool eventFilter(QObject *o, QEvent *e) override;
+
+private:
+    struct Painel
+    {
+        QWidget *painel;
+        QWidget *primeiro;
+        DbGrid *grade;
+        std::function<void()> abre;
+        std::function<void()> sai;
+    };
+    const Painel *painelDe(const QWidget *painel) const;
+    void focoMudou(QWidget *antes, QWidget *agora);
+    void escondePainel(const Painel &p);
+    void codigoTecla(QLineEdit *codigo, int tecla);
+
+    struct Codigo
+    {
+        Entidade entidade;
+        CampoCodigo campos;
+    };
+    QList<QLineEdit *> m_numeros;
+    QList<Codigo> m_codigos;
+    QList<Painel> m_paineis;
+    QList<DataLink *> m_acompanha;
+    Query *m_lista = nullptr;
+    DbGrid *m_grade = nullptr;
+    QString m_titulo;
+    QMetaObject::Connection m_foco;
+    bool m_fechandoPainel = false;
+    bool m_perguntando = false;
+};
