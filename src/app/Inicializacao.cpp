@@ -18,6 +18,7 @@
 #include "app/AppInfo.h"
 #include "app/Globais.h"
 #include "app/Mensagens.h"
+#include "app/PastaAnexos.h"
 #include "app/TfmManApl.h"
 #include "app/TfmManGDB.h"
 #include "app/TfmManPri.h"
@@ -162,6 +163,8 @@ Inicio IniciaPrograma(const QStringList &argumentos)
         MostraMensagem(QStringLiteral("Existe uma Cópia do Aplicativo em Execução no Momento."), QStringLiteral("I"));
         return Inicio::OutraCopia;
     }
+    // Attachments an earlier run left for the mail program are no longer waited for.
+    PastaAnexos::LimpaAnteriores();
     // No display name: the platform would append it to every window's own title.
     QApplication::setApplicationName(TituloAplicacao());
     IniciaMotorDoBanco(argumentos);
@@ -208,5 +211,6 @@ void EncerraPrograma()
     delete fmManGDB;
     fmManGDB = nullptr;
     Database::close();
+    PastaAnexos::LimpaAoTerminar();
     LiberaInstanciaUnica();
 }

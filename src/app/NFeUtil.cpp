@@ -13,6 +13,7 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QTextBlock>
 
@@ -121,11 +122,27 @@ QString GeraChaveNFe(int codigoUf, const QString &cnpj, int modelo, const QDate 
                      int naoUsado)
 {
     Q_UNUSED(naoUsado);
-    QString doc = cnpj;
+    QString doc = cnpj.trimmed();
     doc.remove(QLatin1Char('.')).remove(QLatin1Char('-')).remove(QLatin1Char('/'));
+    static const QRegularExpression catorzeDigitos(QStringLiteral("^[0-9]{14}$"));
+    if (!catorzeDigitos.match(doc).hasMatch())
+        throw ErroChaveNFe(QStringLiteral("CNPJ do Emitente Inválido para a Chave de Acesso: \"%1\". "
+                                          "Informe os 14 dígitos do CNPJ.")
+                               .arg(cnpj));
+    if (codigoUf < 10 || codigoUf > 99)
+        throw ErroChaveNFe(QStringLiteral("Código da UF do Emitente Inválido para a Chave de Acesso: %1.").arg(codigoUf));
+    if (!emissao.isValid() || emissao.year() < 2000 || emissao.year() > 2099)
+        throw ErroChaveNFe(QStringLiteral("Data de Emissão Inválida para a Chave de Acesso."));
+    if (modelo < 0 || modelo > 99)
+        throw ErroChaveNFe(QStringLiteral("Modelo da Nota Inválido para a Chave de Acesso: %1.").arg(modelo));
+    if (serie < 0 || serie > 999)
+        throw ErroChaveNFe(QStringLiteral("Série da Nota Inválida para a Chave de Acesso: %1.").arg(serie));
+    if (numero < 1 || numero > 999999999)
+        throw ErroChaveNFe(QStringLiteral("Número da Nota Inválido para a Chave de Acesso: %1.").arg(numero));
     const qint64 dataDdMmAa = emissao.day() * 10000LL + emissao.month() * 100LL + emissao.year() % 100;
-    const qint64 codigo = qint64(numero) + 2 * dataDdMmAa;
-    const QString chave = QString::number(codigoUf) + nfeZeros(emissao.year() % 100, 2) + nfeZeros(emissao.month(), 2)
+    // The numeric code keeps its nine places: a high note number would push it to ten.
+    const qint64 codigo = (qint64(numero) + 2 * dataDdMmAa) % 1000000000LL;
+    const QString chave = nfeZeros(codigoUf, 2) + nfeZeros(emissao.year() % 100, 2) + nfeZeros(emissao.month(), 2)
                           + doc + nfeZeros(modelo, 2) + nfeZeros(serie, 3) + nfeZeros(numero, 9) + nfeZeros(codigo, 9);
     return chave + DigitoMod11(chave);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <stdexcept>
+
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -17,9 +19,20 @@ struct TNFeDados
 
 // Access key and check digit.
 
+/// Input that cannot make a 44-digit access key; the text says what is wrong.
+class ErroChaveNFe : public std::runtime_error
+{
+public:
+    explicit ErroChaveNFe(const QString &mensagem) : std::runtime_error(mensagem.toStdString()) {}
+    QString mensagem() const { return QString::fromStdString(what()); }
+};
+
 /// The provisional 44-digit access key: state, year and month of the date, the CNPJ's
-/// digits, model, series, number, a numeric code (number + 2 × ddMMyy) and the check digit.
-/// The last argument is kept for the callers' protocol and not used.
+/// digits, model, series, number, a numeric code (number + 2 × ddMMyy, its last nine digits)
+/// and the check digit. The CNPJ may carry ".", "-" and "/" and must hold 14 digits; the state
+/// code has two digits, the model at most two, the series at most three, the number one to
+/// nine. Anything else throws ErroChaveNFe. The last argument is kept for the callers'
+/// protocol and not used.
 QString GeraChaveNFe(int codigoUf, const QString &cnpj, int modelo, const QDate &emissao, int serie, int numero,
                      int naoUsado = 0);
 /// Modulus 11 with weights 2..9 from the right: "0".."9"; "0" for an empty text and "X"

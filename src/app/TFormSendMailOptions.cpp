@@ -5,7 +5,6 @@
 #include <stdexcept>
 
 #include <QCheckBox>
-#include <QDir>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -13,10 +12,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTemporaryDir>
 #include <QVBoxLayout>
 
 #include "app/Globais.h"
+#include "app/PastaAnexos.h"
 #include "platform/report/Report.h"
 #include "platform/widgets/ModalRunner.h"
 
@@ -149,10 +148,11 @@ bool TFormSendMailOptions::EnviaRelatorioEmail(const ReportDocument &storage)
     if (extensao.isEmpty())
         return false;
 
-    QTemporaryDir pasta(QDir::temp().filePath(QStringLiteral("quarvel-relatorio-XXXXXX")));
-    if (!pasta.isValid())
+    // The mail program reads the file after the hand-off returns: it stays in the folder of
+    // this run's attachments until the program ends.
+    const QString arquivo = PastaAnexos::NovoArquivo(NomeArquivoDoAssunto(dialogo.EditAssunto->text()) + extensao);
+    if (arquivo.isEmpty())
         throw std::runtime_error("Não foi possível criar a pasta temporária do relatório.");
-    const QString arquivo = pasta.filePath(NomeArquivoDoAssunto(dialogo.EditAssunto->text()) + extensao);
     if (!GravaRelatorio(storage, arquivo))
         throw std::runtime_error(QStringLiteral("Não foi possível gravar o arquivo %1.").arg(arquivo).toStdString());
 
@@ -161,10 +161,14 @@ bool TFormSendMailOptions::EnviaRelatorioEmail(const ReportDocument &storage)
     m.arquivo = arquivo;
     m.destinatario = dialogo.EditDestinatarios->text();
     m.remetente = gEmaUsu;
-    // The folder and the file go when `pasta` does, also when the mail routine throws.
-    if (smoEnvio())
-        smoEnvio()(m);
-    else
-        smoEnvioPadrao(m);
+    try {
+        if (smoEnvio())
+            smoEnvio()(m);
+        else
+            smoEnvioPadrao(m);
+    } catch (...) {
+        PastaAnexos::Descarta(arquivo); // never handed over
+        throw;
+    }
     return true;
 }

@@ -60,7 +60,7 @@ struct Coluna
 {
     QString campo;
     int largura;
-    QString titulo = {};  ///< empty: the column's name in capitals
+    QString titulo = {};  ///< empty: TituloDaColuna
     QString formato = {}; ///< number display format ("###,###,##0.00")
 };
 
@@ -80,6 +80,12 @@ struct Caixa
 };
 
 class Dialogo;
+
+/// The caption of a grid column that the description leaves without one, read from the
+/// column's name: the lookup's own name and code are "Nome" and "Código"; a name or code of
+/// another table is that table's caption ("NomGru" in an item list: "Grupo"); "ApeCli":
+/// "Apelido"; "CgcCpf": "CNPJ/CPF"; "SigUfe": "UF". `tabela` is the lookup's table ("EstGru").
+QString TituloDaColuna(const QString &campo, const QString &tabela);
 
 struct Descricao
 {

@@ -317,6 +317,10 @@ void TestItensCodigo::aCategoryThatIsNoNumberFailsTheSearch()
         // Leaving the box with such a code finds no name and shows no error.
         d.EdCodCatExit();
         QCOMPARE(d.EdNomCat->text(), QString());
+        // Nor with a number past the integer column's range.
+        d.EdCodCat->setText("99999999999");
+        d.EdCodCatExit();
+        QCOMPARE(d.EdNomCat->text(), QString());
         d.reject();
     });
 }
