@@ -22,6 +22,7 @@
 #include "app/PintaDegrade.h"
 #include "app/TfrmIndicadores.h"
 #include "app/ThGrid.h"
+#include "invoice/TextosVariante.h"
 #include "lookup/TfmAuxIni.h"
 #include "lookup/TfmAuxPsq.h"
 #include "lookup/TfmPsqEst.h"
@@ -117,13 +118,19 @@ QString notTeclaNomeada(int tecla)
     default: return {};
     }
 }
+
+const TextosVariante kNotVariantes[] = {
+    {VarianteNota::Papel, "fmManNot", "Emissão de Notas Fiscais"},
+    {VarianteNota::NFe, "fmManNot_NFE", "Notas fiscais (Comercial)"},
+};
 } // namespace
 
 TfmManNot::TfmManNot(QWidget *parent, VarianteNota variante, const ChaveLiberacao &chave, int seqFat)
     : TfmPadrao(parent), m_variante(variante), m_chave(chave), m_seqFat(seqFat), m_entrada(variante)
 {
-    setObjectName(variante == VarianteNota::Papel ? QStringLiteral("fmManNot") : QStringLiteral("fmManNot_NFE"));
-    setWindowTitle(QStringLiteral("Emissão de Notas Fiscais"));
+    const TextosVariante &textos = textosDe(kNotVariantes, variante);
+    setObjectName(QLatin1String(textos.nome));
+    setWindowTitle(QString::fromUtf8(textos.titulo));
     setAttribute(Qt::WA_DeleteOnClose);
 
     FatPed = new Query(this, QStringLiteral("FatPed"));

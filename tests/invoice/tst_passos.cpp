@@ -25,6 +25,7 @@
 #include "platform/files/Paths.h"
 #include "platform/widgets/ModalRunner.h"
 #include "Respostas.h"
+#include "SegundaConexao.h"
 #include "TestDatabase.h"
 
 namespace {
@@ -78,6 +79,8 @@ private slots:
     void totaisQueNaoFecham();
     void bancoDesconhecido();
     void excluirEEditar();
+    void outraMesaNaMesmaParcela_data();
+    void outraMesaNaMesmaParcela();
     void acimaNoPrazo();
     void boletos();
     void observacoesDoCliente_data();
@@ -318,6 +321,58 @@ void TestPassos::excluirEEditar()
     });
     PassosNota::ExecutaVencimentos(kPsChave);
     QVERIFY(psTextos().isEmpty());
+}
+
+void TestPassos::outraMesaNaMesmaParcela_data()
+{
+    QTest::addColumn<QString>("outra");
+    QTest::addColumn<bool>("exclui");
+    QTest::addColumn<QString>("erro");
+    QTest::addColumn<QString>("valorNoBanco");
+    const QString mudou = "update FatPe3 set VLPPE3 = 120" + QString(kPsOnde) + " and SEQPE3 = 1";
+    const QString sumiu = "delete from FatPe3" + QString(kPsOnde) + " and SEQPE3 = 1";
+    const QString outroBanco = "update FatPe3 set PRAPE3 = PRAPE3" + QString(kPsOnde) + " and SEQPE3 = 1";
+    QTest::newRow("edit, value changed") << mudou << false << "Registro alterado por outro usuário" << "120.00";
+    QTest::newRow("edit, line deleted")
+        << sumiu << false << "Registro não encontrado para gravação: alterado ou excluído por outro usuário" << "";
+    QTest::newRow("edit, same values written") << outroBanco << false << "" << "150.00";
+    QTest::newRow("delete, value changed") << mudou << true << "Registro alterado por outro usuário" << "120.00";
+    QTest::newRow("delete, line deleted")
+        << sumiu << true << "Registro não encontrado para gravação: alterado ou excluído por outro usuário" << "";
+}
+
+void TestPassos::outraMesaNaMesmaParcela()
+{
+    QFETCH(QString, outra);
+    QFETCH(bool, exclui);
+    QFETCH(QString, erro);
+    QFETCH(QString, valorNoBanco);
+    ModalRunner::enqueue([&](QDialog *d) {
+        auto &nt3 = *static_cast<TfmManNt3 *>(d);
+        psLinha(nt3, "30", "100,00", "888");
+        QTest::keyClick(&nt3, Qt::Key_Escape);
+        nt3.grade->setCurrentCell(0, 0);
+        {
+            SegundaConexao mesa; // after this desk read the line
+            mesa.executa(outra);
+        }
+        if (!erro.isEmpty())
+            Respostas::ok(); // the conflict
+        if (exclui) {
+            QTest::keyClick(nt3.grade, Qt::Key_Delete);
+        } else {
+            QTest::keyClick(nt3.grade, Qt::Key_Return);
+            nt3.EdVlp->setText("150,00");
+            nt3.EdCodBan->setFocus();
+            QTest::keyClick(nt3.EdCodBan, Qt::Key_Return);
+        }
+        nt3.reject();
+    });
+    PassosNota::ExecutaVencimentos(kPsChave);
+    QCOMPARE(psTextos(), erro.isEmpty() ? QStringList() : QStringList{erro});
+    const QVariant valor = Database::scalar("select cast(VLPPE3 as varchar(20)) from FatPe3" + QString(kPsOnde)
+                                            + " and SEQPE3 = 1");
+    QCOMPARE(Database::cleaned(valor).toString(), valorNoBanco);
 }
 
 void TestPassos::acimaNoPrazo()

@@ -61,6 +61,14 @@ class UpdateConflictError : public DbError
 {
 public:
     explicit UpdateConflictError(const QString &message) : DbError(message) {}
+
+    /// The row is there, but a column being written no longer holds what was read.
+    static QString alterado() { return QStringLiteral("Registro alterado por outro usuário"); }
+    /// No row has the key any more.
+    static QString naoEncontrado()
+    {
+        return QStringLiteral("Registro não encontrado para gravação: alterado ou excluído por outro usuário");
+    }
 };
 
 /// One column of a Query: its settings (label, formats, required, hooks) live as long as the

@@ -606,10 +606,9 @@ void Query::applyChange(const Change &change, int row)
             const bool exists = e.next();
             e.finish();
             if (exists)
-                throw UpdateConflictError(QStringLiteral("Registro alterado por outro usuário"));
+                throw UpdateConflictError(UpdateConflictError::alterado());
         }
-        throw UpdateConflictError(
-            QStringLiteral("Registro não encontrado para gravação: alterado ou excluído por outro usuário"));
+        throw UpdateConflictError(UpdateConflictError::naoEncontrado());
     }
 }
 
