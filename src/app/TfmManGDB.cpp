@@ -53,6 +53,7 @@ ConnectionParams ParametrosConexao(const ConnectionProfile &perfil, const Argume
         p.user = QStringLiteral("SYSDBA");
     p.password = EscolheSenhaConexao(a, primeiraConexao, {perfil.senhaPadrao, perfil.senhaAlternativa});
     p.role = perfil.papel;
+    p.lockTimeout = perfil.esperaBloqueio;
     return p;
 }
 
@@ -160,7 +161,7 @@ void TfmManGDB::ConectaSocket()
     m_socket->ConectaSocket();
 }
 
-void TfmManGDB::ConectaDbMain(const QString &usuario)
+void TfmManGDB::ConectaDbMain(const QString &usuario, const QString &senhaPessoal)
 {
     Database::close();
     const bool primeira = gLoginTxtLido.isEmpty();
@@ -168,7 +169,10 @@ void TfmManGDB::ConectaDbMain(const QString &usuario)
         gLoginTxtLido = QStringLiteral("S");
         leLoginTxt();
     }
-    Database::open(ParametrosConexao(m_perfil, m_argumentos, usuario, primeira));
+    ConnectionParams p = ParametrosConexao(m_perfil, m_argumentos, usuario, primeira);
+    if (!senhaPessoal.isEmpty())
+        p.password = senhaPessoal;
+    Database::open(p);
     // After every connection, as the socket's hook asks.
     if (m_socket)
         m_socket->ConectaSocket();

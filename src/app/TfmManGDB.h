@@ -75,7 +75,10 @@ public:
     /// (Re)opens dbMain as the user (empty: the profile's user), on gServidor when login.txt
     /// named one, else on the profile's server; the password follows EscolheSenhaConexao.
     /// The first call of the run also reads login.txt. Throws DbError.
-    void ConectaDbMain(const QString &usuario = {});
+    /// Connects dbMain under the user's login (the profile's first account when empty), with
+    /// the database password, or with the person's own password when one is given (the
+    /// profile's personal accounts).
+    void ConectaDbMain(const QString &usuario = {}, const QString &senhaPessoal = {});
 
     /// " select " + campo + " From " + tabela + " Where 1 = 1 and " + condicao (or sql when
     /// given): the first column of the first row as text (dates dd/MM/yyyy, floats "0,00",

@@ -196,22 +196,35 @@ void TfmManLog::bConectarClick()
     if (usuario.isEmpty())
         ErroNoCampo(QStringLiteral("Usuário Não Informado"), EdUsuario);
 
+    // With an empty password anyone who knows a login could enter: the button refuses it as
+    // Enter does.
+    if (EdSenha->text().trimmed().isEmpty())
+        ErroNoCampo(QStringLiteral("Senha Não Informada"), EdSenha);
+
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const QString usuarioBanco = usuario == QLatin1String(kLoginSuporte) ? QStringLiteral("SYSDBA") : usuario;
+    // Personal accounts: the server checks the person's own password, and the support login
+    // is an account like any other; otherwise every login shares the database password.
+    const bool pessoal = fmManGDB ? fmManGDB->perfil().contaPessoal : ConnectionProfile::load().contaPessoal;
+    const QString senhaPessoal = pessoal ? EdSenha->text() : QString();
+    const QString usuarioBanco =
+        usuario == QLatin1String(kLoginSuporte) && !pessoal ? QStringLiteral("SYSDBA") : usuario;
     try {
         if (fmManGDB) {
-            fmManGDB->ConectaDbMain(usuarioBanco);
+            fmManGDB->ConectaDbMain(usuarioBanco, senhaPessoal);
         } else {
             ConnectionParams p = Database::currentParams();
             if (!gServidor.trimmed().isEmpty())
                 p.server = gServidor;
             p.user = usuarioBanco;
-            p.password = gSenhaBanco;
+            p.password = pessoal ? senhaPessoal : gSenhaBanco;
             Database::close();
             Database::open(p);
         }
     } catch (const DbError &e) {
         QApplication::restoreOverrideCursor();
+        // With personal accounts the server checks the typed password itself.
+        if (pessoal && e.engineText().contains(QLatin1String("user name and password are not defined"), Qt::CaseInsensitive))
+            ErroNoCampo(QStringLiteral("Senha Inválida"), EdSenha);
         QString servidor = gServidor.trimmed();
         if (servidor.isEmpty())
             servidor = fmManGDB ? fmManGDB->perfil().servidor : Database::currentParams().server;

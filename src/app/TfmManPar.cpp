@@ -18,6 +18,7 @@
 #include "platform/widgets/Application.h"
 #include "platform/widgets/CurrencyEdit.h"
 #include "platform/widgets/DateEdit.h"
+#include "platform/widgets/DbGrid.h"
 #include "platform/widgets/FieldBinding.h"
 #include "platform/widgets/LookupCombo.h"
 #include "platform/widgets/PickEdit.h"
@@ -175,6 +176,8 @@ TfmManPar::TfmManPar(QWidget *parent) : TfmPadrao(parent)
     fNotas->addRow(cbFlgDelTitulos);
     EdEmailContabilidade = cria<QLineEdit>(gbNotas, "EdEmailContabilidade");
     EdEmailContabilidade->setMaxLength(70);
+    // Wide enough to show a whole address of the usual length, not only its end.
+    EdEmailContabilidade->setMinimumWidth(widthForCharacters(EdEmailContabilidade, 60));
     connect(EdEmailContabilidade, &QLineEdit::textEdited, this, [this](const QString &t) {
         if (t == t.toLower())
             return;

@@ -10,16 +10,29 @@
 #include "app/Globais.h"
 #include "app/Mensagens.h"
 #include "app/Senhas.h"
+#include "app/TfmManGDB.h"
 #include "app/TfmManLog.h"
+#include "platform/db/ConnectionProfile.h"
 #include "platform/db/Database.h"
+#include "platform/db/DbError.h"
 #include "platform/widgets/Application.h"
 
-void GravaSenhaUsuario(int codUsu, const QString &novaSenha)
+void GravaSenhaUsuario(int codUsu, const QString &novaSenha, bool contaPessoal)
 {
     const QString hash = CriptografaSenha(novaSenha);
     TransactionScope t;
-    Database::exec(QStringLiteral(" Update GerUsu set SenUsu = :SenUsu, Se2Usu = :Se2Usu Where CodUsu = :CodUsu"),
-                   {{QStringLiteral("SenUsu"), hash}, {QStringLiteral("Se2Usu"), hash}, {QStringLiteral("CodUsu"), codUsu}});
+    const QSqlQuery q = Database::exec(
+        QStringLiteral(" Update GerUsu set SenUsu = :SenUsu, Se2Usu = :Se2Usu Where CodUsu = :CodUsu"),
+        {{QStringLiteral("SenUsu"), hash}, {QStringLiteral("Se2Usu"), hash}, {QStringLiteral("CodUsu"), codUsu}});
+    if (q.numRowsAffected() != 1)
+        throw DbError(QStringLiteral("Usuário não encontrado: a senha não foi alterada"));
+    // The person's own server account changes with it, in the same transaction. The statement
+    // takes no parameters: the password goes as a quoted literal.
+    if (contaPessoal) {
+        QString literal = novaSenha;
+        literal.replace(QLatin1Char('\''), QStringLiteral("''"));
+        Database::exec(QStringLiteral("alter current user set password '%1'").arg(literal));
+    }
     t.commit();
 }
 
@@ -88,6 +101,7 @@ void TfmManTSe::BbConfClick()
         ErroNoCampo(QStringLiteral("Nova Senha não Informada"), EdSenha2);
     if (MostraMensagem(QStringLiteral("Confirma Alteração"), QStringLiteral("S")) != 1)
         return;
-    GravaSenhaUsuario(ContextoAtual().codUsu, EdSenha2->text());
+    GravaSenhaUsuario(ContextoAtual().codUsu, EdSenha2->text(),
+                      fmManGDB ? fmManGDB->perfil().contaPessoal : ConnectionProfile::load().contaPessoal);
     accept();
 }

@@ -25,5 +25,6 @@ protected:
     bool eventFilter(QObject *obj, QEvent *ev) override;
 };
 
-/// Stores the hash of a new password in SenUsu and Se2Usu of the user (one transaction).
-void GravaSenhaUsuario(int codUsu, const QString &novaSenha);
+/// Stores the hash of a new password in SenUsu and Se2Usu of the user and, with personal
+/// server accounts, sets the same password on the logged person's account (one transaction).
+void GravaSenhaUsuario(int codUsu, const QString &novaSenha, bool contaPessoal = false);

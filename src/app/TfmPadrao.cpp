@@ -12,6 +12,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QScreen>
 
 #include "app/Globais.h"
@@ -186,15 +187,34 @@ bool FormularioBase::FormKeyDown(QKeyEvent *e, QWidget *foco)
         moveFoco(form, foco, key == Qt::Key_Down);
         return true;
     }
+    if (key == Qt::Key_F4 && (e->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier) {
+        FechaJanela(form);
+        return true;
+    }
     if ((key == Qt::Key_Return || key == Qt::Key_Enter) && semModificador) {
         if (keepsEnterKey(foco))
             return false;
+        // Enter presses the focused button, as its caption promises.
+        if (auto *botao = qobject_cast<QPushButton *>(foco); botao && botao->isEnabled()) {
+            botao->click();
+            return true;
+        }
         if (enterFicaNaGrade() && editKind(foco) == EditKind::Grid)
             return false;
         moveFoco(form, foco, true);
         return true;
     }
     return false;
+}
+
+void FormularioBase::FechaJanela(QWidget *form)
+{
+    for (QWidget *w = form->parentWidget(); w; w = w->parentWidget())
+        if (auto *janela = qobject_cast<QMdiSubWindow *>(w)) {
+            janela->close();
+            return;
+        }
+    form->close();
 }
 
 bool FormularioBase::FormKeyPress(QKeyEvent *e, QWidget *foco)

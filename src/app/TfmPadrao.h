@@ -23,11 +23,15 @@ public:
     QPointer<DataSource> DataSourceNav;           ///< data source of the last navigator met at creation
     QList<QPointer<ThDBNavigator>> Navegadores;   ///< the navigators that take the shortcuts (null once gone)
 
-    /// Up/Down and Enter focus moves, Esc to a navigator's cancel; true when the key was used.
+    /// Up/Down and Enter focus moves (Enter presses a focused button), Esc to a navigator's
+    /// cancel, Ctrl+F4 closes the form's window; true when the key was used.
     bool FormKeyDown(QKeyEvent *e, QWidget *foco = nullptr);
     /// Ctrl+I (insert), Ctrl+E (delete), Ctrl+S (save) to the navigator of the focused
     /// control's data source; true when a navigator acted.
     bool FormKeyPress(QKeyEvent *e, QWidget *foco = nullptr);
+
+    /// Closes the form as its window's close box does (its MDI window, or the dialog).
+    static void FechaJanela(QWidget *form);
 
     /// The base form that holds a widget (null when none).
     static FormularioBase *de(QWidget *w);

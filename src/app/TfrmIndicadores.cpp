@@ -31,6 +31,9 @@ TfrmIndicadores::TfrmIndicadores(QWidget *parent) : QDialog(parent)
     edIndicPresenca = new LookupCombo(this);
     edIndicPresenca->setObjectName(QStringLiteral("edIndicPresenca"));
     edIndicPresenca->installEventFilter(this);
+    // A value changes only where the person sees it: the arrows open the list.
+    edIndicCF->setArrowsOpenList(true);
+    edIndicPresenca->setArrowsOpenList(true);
     sbOk = new QPushButton(QStringLiteral("&OK"), this);
     sbOk->setObjectName(QStringLiteral("sbOk"));
     sbOk->setFocusPolicy(Qt::NoFocus);
@@ -144,7 +147,9 @@ void TfrmIndicadores::FormShow()
         if (ambosInformados())
             QTimer::singleShot(0, this, [this] { Application::guard([this] { sbOkClick(); }); });
     }
-    edIndicCF->setFocus();
+    // Entered from the keyboard, so the style draws where the focus is.
+    setAttribute(Qt::WA_KeyboardFocusChange);
+    edIndicCF->setFocus(Qt::TabFocusReason);
 }
 
 void TfrmIndicadores::sbOkClick()
@@ -194,8 +199,8 @@ bool TfrmIndicadores::eventFilter(QObject *watched, QEvent *event)
 void TfrmIndicadores::keyPressEvent(QKeyEvent *e)
 {
     if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
-        // The previous control: with the two lookups as the only stops, the other one.
-        focusNextPrevChild(false);
+        // The next control, as Enter moves everywhere (the two lookups are the only stops).
+        focusNextPrevChild(true);
         return;
     }
     QDialog::keyPressEvent(e);

@@ -295,6 +295,8 @@ std::optional<AvisoErro> TraduzExcecao(const std::exception &e, const std::funct
                              + QStringLiteral("]"),
                          QStringLiteral("E")};
     }
+    if (dynamic_cast<const RefusedValueError *>(&e))
+        return AvisoErro{texto, QStringLiteral("E")};
     if (dynamic_cast<const ConversionError *>(&e) || dynamic_cast<const std::invalid_argument *>(&e))
         return AvisoErro{QStringLiteral("Conteúdo Inválido"), QStringLiteral("I")};
     if (dynamic_cast<const std::bad_alloc *>(&e))

@@ -1,3 +1,4 @@
+#include <QPushButton>
 #include <QTest>
 
 #include "app/Globais.h"
@@ -54,6 +55,9 @@ private slots:
     void fecharDialogoNaoQuebraOsAtalhos();
     void dialogoRecebeAEmpresa();
     void dialogoDeUmFormTrabalhaPeloLoginDele();
+    void enterPressionaOBotao_data();
+    void enterPressionaOBotao();
+    void ctrlF4FechaOFormulario();
 
 private:
     TfmTstCli *mostra(TfmTstCli *f);
@@ -257,6 +261,45 @@ void TestFormBase::dialogoDeUmFormTrabalhaPeloLoginDele()
     QCOMPARE(solto.contexto().codEmp, 5);
     QCOMPARE(ContextoDe(nullptr).codEmp, 5);
     ContextoAtual() = ContextoLogin{};
+}
+
+void TestFormBase::enterPressionaOBotao_data()
+{
+    QTest::addColumn<bool>("dialogo");
+    QTest::newRow("formulario") << false;
+    QTest::newRow("dialogo") << true;
+}
+
+void TestFormBase::enterPressionaOBotao()
+{
+    QFETCH(bool, dialogo);
+    std::unique_ptr<TfmTstDlg> dlg;
+    QWidget *form = nullptr;
+    if (dialogo) {
+        dlg = std::make_unique<TfmTstDlg>();
+        dlg->show();
+        form = dlg.get();
+    } else {
+        form = mostra(new TfmTstCli);
+    }
+    auto *confirmar = new QPushButton(QStringLiteral("&Confirmar"), form);
+    confirmar->setAutoDefault(false);
+    confirmar->show();
+    int cliques = 0;
+    QObject::connect(confirmar, &QPushButton::clicked, [&] { ++cliques; });
+    confirmar->setFocus();
+    tecla(confirmar, Qt::Key_Return);
+    QCOMPARE(cliques, 1);
+    tecla(confirmar, Qt::Key_Enter);
+    QCOMPARE(cliques, 2);
+}
+
+void TestFormBase::ctrlF4FechaOFormulario()
+{
+    TfmTstCli &f = *mostra(new TfmTstCli);
+    f.EdCodCli->setFocus();
+    tecla(f.EdCodCli, Qt::Key_F4, Qt::ControlModifier);
+    QVERIFY(!f.isVisible());
 }
 
 QUARVEL_TEST_MAIN(TestFormBase)

@@ -4,6 +4,7 @@
 #include <QTemporaryDir>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QPointer>
 #include <QTest>
 
 #include "app/FocusColor.h"
@@ -346,7 +347,17 @@ void TestDuplicata::selectMarkAndPrintThree()
     Respostas::ok();
     QTest::keyClick(fm->grDup, Qt::Key_F4);
     QCOMPARE(fm->ultimaImpressao.pages().size(), 2);
-    fm->close();
+    // F4 with Alt or Ctrl prints nothing (a print would ask for the printer, unanswered here);
+    // Ctrl+F4 closes the window.
+    const int dialogos = ModalRunner::history().size();
+    QTest::keyClick(fm->grDup, Qt::Key_F4, Qt::AltModifier);
+    QCOMPARE(ModalRunner::history().size(), dialogos);
+    QPointer<TfmManLn5> form = fm;
+    QTest::keyClick(fm->grDup, Qt::Key_F4, Qt::ControlModifier);
+    QCOMPARE(ModalRunner::history().size(), dialogos);
+    QTRY_VERIFY(!form || !form->isVisible());
+    if (form)
+        form->close();
 }
 
 void TestDuplicata::filterValuesAreBound()

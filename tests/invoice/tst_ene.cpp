@@ -22,6 +22,7 @@
 #include "invoice/print/ImpressaoLayoutNota.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
+#include "platform/widgets/Application.h"
 #include "platform/widgets/DbGrid.h"
 #include "platform/widgets/SilentAbort.h"
 #include "platform/files/Paths.h"
@@ -104,6 +105,8 @@ private slots:
     void rangeChecks();
     void vanishedReturnIsReported();
     void notePanel();
+    void notePanelDateRefused_data();
+    void notePanelDateRefused();
     void notePanelConflict();
     void codeNames();
     void codeLookups_data();
@@ -421,6 +424,40 @@ void TestEne::notePanel()
     QCOMPARE(Database::scalar("Select FlgSin || UfeDev || CodCf1 From FatDev Where SeqDev = 2").toString(), QString("SimRJ2.202"));
     QCOMPARE(Database::scalar("Select Cast(TotGer as VarChar(20)) From FatDev Where SeqDev = 2").toString(), QString("151.00"));
     QCOMPARE(fm->FatDev->value("SEQDEV").toInt(), 2);
+    fm->close();
+}
+
+void TestEne::notePanelDateRefused_data()
+{
+    QTest::addColumn<QString>("date");
+    QTest::newRow("cleared") << "";
+    QTest::newRow("half typed") << "12/12";
+    QTest::newRow("no such day") << "31/02/2026";
+}
+
+void TestEne::notePanelDateRefused()
+{
+    QFETCH(QString, date);
+    auto *fm = new TfmManEne;
+    fm->setAttribute(Qt::WA_DeleteOnClose);
+    fm->show();
+    const QDate before = Database::scalar("Select DteDev From FatDev Where SeqDev = 2").toDate();
+    QVERIFY(before.isValid());
+    fm->grDev->setFocus();
+    QTest::keyClick(fm->grDev, Qt::Key_Space);
+    QVERIFY(fm->pnDadosNota->isVisible());
+    fm->EdDteDev->setText(date);
+    fm->EdUfeFat->setText("RJ");
+    // Confirmed, and refused: the panel stays with what was typed.
+    Respostas::okVarias(2);
+    Application::guard([fm] { fm->pnDadosNotaExit(); });
+    QCOMPARE(Respostas::ultima().texto(), QString("Data de Emissão Inválida ou não Informada."));
+    QVERIFY(fm->pnDadosNota->isVisible());
+    QCOMPARE(Database::scalar("Select DteDev From FatDev Where SeqDev = 2").toDate(), before);
+    QVERIFY(Database::scalar("Select UfeDev From FatDev Where SeqDev = 2").toString().trimmed() != "RJ");
+    // The write itself refuses such a date.
+    QVERIFY_THROWS_EXCEPTION(RefusedValueError, ListaEntradas::GravaDadosNota(*fm->FatDev, ListaEntradas::DadosNotaEntrada{}));
+    fm->FormKeyDown(Qt::Key_Escape);
     fm->close();
 }
 

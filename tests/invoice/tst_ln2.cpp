@@ -45,6 +45,9 @@ void ln2Emite(int numres, int nota, const QList<QPair<int, double>> &parcelas = 
     Database::exec("update PedLib set PEDTIP = 1, SITLIB = 'Faturando' where CODEMP = 1 and DTERES = '2026-12-01' "
                    "and NUMRES = :n and SEQLIB = 1",
                    {{"n", numres}});
+    // The invoicing opened on 14/12/2026, whatever day the test runs: its instalments fall due
+    // from that date.
+    Database::exec(QStringLiteral("update FatPed set DTEFAT = '2026-12-14'") + kLn2Onde, ln2Params(numres));
     int seq = 0;
     for (const auto &[nro, valor] : parcelas) {
         QVariantMap p = ln2Params(numres);
@@ -195,8 +198,9 @@ void TestLn2::dadosDaNotaGravaSoSuasColunas()
     ReimpressaoNota::abreListaDoDia(q, QDate(2026, 12, 10), {});
     const ChaveFaturamento k = ReimpressaoNota::chaveAtual(q);
     QCOMPARE(k.numRes, 500);
-    // Somebody else changes the observation and the freight after the list was read.
-    Database::exec(QStringLiteral("update FatPed set OBSFAT = 'MUDADO POR OUTRO', TOTFRT = 10") + kLn2Onde,
+    // Somebody else changes the observation after the list was read (the freight of an issued
+    // note no longer changes: the database keeps its fiscal columns).
+    Database::exec(QStringLiteral("update FatPed set OBSFAT = 'MUDADO POR OUTRO'") + kLn2Onde,
                    ln2Params(500));
     const QVariant totGer = ln2Campo(500, "select cast(TOTGER * 100 as bigint) from FatPed");
     ReimpressaoNota::gravaDadosNota(q, QStringLiteral("Sim"), QStringLiteral("rj"), QStringLiteral("6.102"));

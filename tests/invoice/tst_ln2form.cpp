@@ -157,6 +157,12 @@ void TestLn2Form::listaDoDiaESelecao()
     f.bSelecionar->click();
     QCOMPARE(f.FatPed->recordCount(), 1);
     QCOMPARE(f.FatPe2->recordCount(), 30);
+    // A date that does not exist is refused, not left out of the search.
+    Respostas::ok();
+    f.EdPsqDtfRes2->setText("31/02/2027");
+    f.bSelecionar->click();
+    QVERIFY(Respostas::ultima().texto().contains("valor inválido"));
+    QCOMPARE(f.FatPed->recordCount(), 1);
 }
 
 void TestLn2Form::comandoAbreOFormulario()
