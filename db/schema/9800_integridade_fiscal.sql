@@ -52,6 +52,13 @@ BEGIN
     EXCEPTION E_MENSAGEM '##Dados fiscais de Nota Fiscal já emitida não podem ser alterados.##';
 END^
 
+-- An invoicing abandoned in the editor goes whole; an issued note's header never does.
+CREATE TRIGGER FATPED_EXCLUSAO FOR FatPed ACTIVE BEFORE DELETE POSITION 5 AS
+BEGIN
+  IF (OLD.SITFAT IN ('Faturado', 'Cancelado')) THEN
+    EXCEPTION E_MENSAGEM '##Nota Fiscal já emitida não pode ser excluída.##';
+END^
+
 CREATE TRIGGER FATPE2_FISCAL FOR FatPe2 ACTIVE BEFORE INSERT OR UPDATE OR DELETE POSITION 5 AS
   DECLARE emitida INTEGER;
 BEGIN

@@ -27,9 +27,10 @@ BEGIN
       EXECUTE STATEMENT 'GRANT SELECT ON "' || nome || '" TO ROLE QUARVEL';
     ELSE
       EXECUTE STATEMENT 'GRANT SELECT, INSERT, UPDATE, REFERENCES ON "' || nome || '" TO ROLE QUARVEL';
-    -- The tables whose rows the program deletes: an item of the note editor, instalments and
-    -- bank slips of a note, the duplicata print's work rows.
-    IF (nome IN ('FATPE2', 'FATPE3', 'FATPE4', 'FATDUP', 'FATDUPABE')) THEN
+    -- The tables whose rows the program deletes: the header of an invoicing abandoned in the
+    -- note editor (an issued note's header is refused by FATPED_EXCLUSAO), an item of the note
+    -- editor, instalments and bank slips of a note, the duplicata print's work rows.
+    IF (nome IN ('FATPED', 'FATPE2', 'FATPE3', 'FATPE4', 'FATDUP', 'FATDUPABE')) THEN
       EXECUTE STATEMENT 'GRANT DELETE ON "' || nome || '" TO ROLE QUARVEL';
   END
   -- Each trigger, procedure and function gets every right on the tables, procedures and

@@ -75,6 +75,7 @@ private slots:
     void notaEmitidaProtegida_data();
     void notaEmitidaProtegida();
     void caminhosDepoisDaEmissao();
+    void abandonoDeFaturamentoAberto();
     void usuarioRetiradoPerdeOPapel_data();
     void usuarioRetiradoPerdeOPapel();
     void senhaVaziaRecusadaPeloBanco_data();
@@ -145,7 +146,9 @@ void TestServidorSeguranca::notaEmitidaProtegida_data()
                                             << "não pode ser alterada";
     QTest::newRow("rewrite its total") << "DEMO" << "update FatPed set TotGer = 1" + kNota << "não podem ser alterados";
     QTest::newRow("rewrite its date") << "DEMO" << "update FatPed set DteFat = DteFat + 1" + kNota << "não podem ser alterados";
-    QTest::newRow("delete the issued note") << "DEMO" << "delete from FatPed" + kNota << "no permission for DELETE";
+    QTest::newRow("delete the issued note") << "DEMO" << "delete from FatPed" + kNota << "não pode ser excluída";
+    QTest::newRow("the owner deletes the issued note") << "SYSDBA" << "delete from FatPed" + kNota
+                                                       << "não pode ser excluída";
     QTest::newRow("delete one of its items") << "DEMO" << "delete from FatPe2" + kNota << "não podem ser alterados";
     QTest::newRow("change an item's quantity") << "DEMO" << "update FatPe2 set QtpPe2 = QtpPe2 + 1" + kNota
                                                << "não podem ser alterados";
@@ -195,6 +198,17 @@ void TestServidorSeguranca::caminhosDepoisDaEmissao()
     QVERIFY2(!recusa("update FatPed set SitFat = 'Faturado'" + kNota).isEmpty(), "a cancelled note came back");
     QVERIFY(comoSysdba("alter trigger FATPED_FISCAL inactive; update FatPed set SitFat = 'Faturado'" + kNota
                        + "; alter trigger FATPED_FISCAL active;"));
+}
+
+/// The editor's abandon, as a holder of the role: the header of an invoicing still open goes
+/// (and the order returns to the released list), as it does on the embedded database.
+void TestServidorSeguranca::abandonoDeFaturamentoAberto()
+{
+    QVERIFY(comoSysdba("update PedLib set SitLib = 'Faturando' where CodEmp = 1 and NumRes = 1003;"));
+    QCOMPARE(valor("select count(*) from FatPed where CodEmp = 1 and NumRes = 1003").toInt(), 1);
+    Database::open(m_base.parametros("DEMO"));
+    QCOMPARE(recusa("delete from FatPed where CodEmp = 1 and NumRes = 1003 and SitFat = 'Nao Concluido'"), QString());
+    QCOMPARE(valor("select count(*) from FatPed where CodEmp = 1 and NumRes = 1003").toInt(), 0);
 }
 
 void TestServidorSeguranca::usuarioRetiradoPerdeOPapel_data()
