@@ -192,7 +192,7 @@ BENCHMARK(BM_CaminhoDoPapel)->Iterations(10)->Unit(benchmark::kMillisecond);
 int main(int argc, char **argv)
 {
     LimpaGlobais();
-    gCodEmp = 1;
-    gUfEmp = QStringLiteral("SP");
+    ContextoAtual().codEmp = 1;
+    ContextoAtual().ufEmp = QStringLiteral("SP");
     return BenchKit::main(argc, argv, kFixture, true);
 }

@@ -107,6 +107,6 @@ BENCHMARK(BM_LookupPrefix)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond
 int main(int argc, char **argv)
 {
     DefinePausaPesquisaMs(0);
-    gCodEmp = 1;
+    ContextoAtual().codEmp = 1;
     return BenchKit::main(argc, argv, kFixture);
 }

@@ -69,8 +69,8 @@ void notaReinicia()
 
 void BM_NotaDoF4AoItemGravado(benchmark::State &state)
 {
-    gCodEmp = 1;
-    gUfEmp = QStringLiteral("SP");
+    ContextoAtual().codEmp = 1;
+    ContextoAtual().ufEmp = QStringLiteral("SP");
     ModalRunner::setStrict(true);
     quint64 total = 0;
     quint64 vezes = 0;

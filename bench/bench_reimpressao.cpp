@@ -70,7 +70,7 @@ void BM_ListaSemFiltros(benchmark::State &state)
 {
     LimpaGlobais();
     gDireitos = QStringLiteral("SSSSS");
-    gFlgDel = QStringLiteral("Nao");
+    ContextoAtual().flgDel = QStringLiteral("Nao");
     TfmManLn2 lista;
     lista.show();
     for (DateEdit *d : {lista.EdPsqDtfRes1, lista.EdPsqDtfRes2})

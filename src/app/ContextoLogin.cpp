@@ -172,10 +172,14 @@ void CarregaUsuarioEmpresa(ContextoLogin &c, int codUsu)
         DefineEmpresa(c, e);
 }
 
-const ContextoLogin &ContextoAtualComModo()
+void AtualizaModoRestritoPelaSessao(ContextoLogin &copia)
 {
-    AtualizaModoRestrito(ContextoAtual());
-    return ContextoAtual();
+    if (copia.modoRestrito())
+        return;
+    ContextoLogin &sessao = ContextoAtual();
+    AtualizaModoRestrito(sessao);
+    copia.flgDel = sessao.flgDel;
+    copia.seqImp = sessao.seqImp;
 }
 
 void AtualizaModoRestrito(ContextoLogin &c)

@@ -128,6 +128,6 @@ void CarregaUsuarioEmpresa(ContextoLogin &c, int codUsu);
 /// Refreshes the restricted company mode of `c` from GerPar (FLGDEL "*" = restricted). Once
 /// "Sim", never read again: the mode can be switched on during a run, not off. Throws DbError.
 void AtualizaModoRestrito(ContextoLogin &c);
-/// The session's context with its restricted company mode read again, for the dialogs that
-/// are not base forms (lookups). Throws DbError.
-const ContextoLogin &ContextoAtualComModo();
+/// The same for a form's copy: the session's context reads the mode (so that, once on, it
+/// stays on for the whole run) and the copy takes it, unless the copy's is on already.
+void AtualizaModoRestritoPelaSessao(ContextoLogin &copia);

@@ -12,9 +12,9 @@ bool ehItemAberto(const QString &codigo)
     return codigo.startsWith(QLatin1String("ABE"));
 }
 
-bool ehUsuarioReservado()
+bool ehUsuarioReservado(const ContextoLogin &c)
 {
-    return gCodGUs == 1 || gCodUsu == 1 || gCodUsu == 999;
+    return c.codGUs == 1 || c.codUsu == 1 || c.codUsu == 999;
 }
 
 QString modulo(const QString &codigo)
@@ -75,21 +75,21 @@ bool TransacaoDoModulo(const QString &codigo)
     return n.toInt() > 0;
 }
 
-QString DireitosAcesso(const QString &nomeItem)
+QString DireitosAcesso(const QString &nomeItem, const ContextoLogin &contexto)
 {
-    if (ehItemAberto(nomeItem) || ehUsuarioReservado()) {
+    if (ehItemAberto(nomeItem) || ehUsuarioReservado(contexto)) {
         gDireitos = kTudo;
         return QStringLiteral("S");
     }
     gDireitos.clear();
     // A user outside every group has none of a group's rights.
-    if (gCodGUs < 1 || !TransacaoDoModulo(nomeItem.toUpper()))
+    if (contexto.codGUs < 1 || !TransacaoDoModulo(nomeItem.toUpper()))
         return {};
 
     const QVariant tipAce = Database::scalar(
         QStringLiteral("select TipAce from GerAce"
                        " where CodGUs = :CodGUs and trim(CodTra) = :CodTra and trim(TipTra) = :TipTra"),
-        {{QStringLiteral("CodGUs"), gCodGUs},
+        {{QStringLiteral("CodGUs"), contexto.codGUs},
          {QStringLiteral("CodTra"), nomeItem.toUpper()},
          {QStringLiteral("TipTra"), modulo(nomeItem)}});
     if (!tipAce.isValid())
@@ -110,11 +110,12 @@ QHash<QString, QString> AcessosDoGrupo(int codGUs, const QString &modulo)
     return acessos;
 }
 
-bool ItemMenuPermitido(const QString &codigo, const QHash<QString, QString> &acessosDoGrupo)
+bool ItemMenuPermitido(const QString &codigo, const QHash<QString, QString> &acessosDoGrupo,
+                       const ContextoLogin &contexto)
 {
-    if (ehItemAberto(codigo) || ehUsuarioReservado())
+    if (ehItemAberto(codigo) || ehUsuarioReservado(contexto))
         return true;
-    if (gCodGUs < 1)
+    if (contexto.codGUs < 1)
         return false;
     const QString tipAce = acessosDoGrupo.value(codigo);
     return !tipAce.isEmpty() && tipAce != QLatin1String("0-Negado");

@@ -4,13 +4,15 @@
 #include <QString>
 #include <QStringList>
 
+#include "app/ContextoLogin.h"
+
 /// Rights of the logged-in user per transaction code (a menu item's name or a guarded
 /// button's code). Leaves the five-letter rights string ("S"/"N": insert, alter, delete,
 /// print, always "S") in gDireitos and returns it; returns "S" (gDireitos "SSSSS") for the
 /// reserved cases (an "ABE" code, group 1, users 1 and 999) and the empty text when the user
 /// has no access. A user without a group (code 0) has no access beyond the reserved cases.
-/// Throws DbError.
-QString DireitosAcesso(const QString &nomeItem);
+/// The user and group are those of `contexto` (the session's by default). Throws DbError.
+QString DireitosAcesso(const QString &nomeItem, const ContextoLogin &contexto = ContextoAtual());
 
 /// True when the code begins with "ABE" or GerTra holds it (in upper case) for the module
 /// named by its first three letters. Throws DbError.
@@ -31,6 +33,7 @@ QStringList TiposAcessoDaTransacao(const QString &codTra);
 QHash<QString, QString> AcessosDoGrupo(int codGUs, const QString &modulo);
 
 /// Whether the access definition enables the menu item `codigo` for the logged user
-/// (gCodUsu, gCodGUs): "ABE" items and the reserved user and group codes always; otherwise
+/// (the session's codUsu and codGUs): "ABE" items and the reserved user and group codes always; otherwise
 /// when the group's row of that exact code holds a kind other than empty or "0-Negado".
-bool ItemMenuPermitido(const QString &codigo, const QHash<QString, QString> &acessosDoGrupo);
+bool ItemMenuPermitido(const QString &codigo, const QHash<QString, QString> &acessosDoGrupo,
+                       const ContextoLogin &contexto = ContextoAtual());

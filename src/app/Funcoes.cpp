@@ -354,7 +354,7 @@ QString GeraSeqArq()
     const int numero = sorteio() ? sorteio()(50000) : int(QRandomGenerator::global()->bounded(50000));
     // The tag has room for three digits of the user code; longer codes keep their last three
     // so that every tag is 22 characters, as the columns that hold it.
-    const QString usuario = PreencheZeros(QString::number(gCodUsu), 3).right(3);
+    const QString usuario = PreencheZeros(QString::number(ContextoAtual().codUsu), 3).right(3);
     return FormataData(agora, QStringLiteral("ddMMyyyyhhmmss")) + usuario
            + PreencheZeros(QString::number(numero), 5);
 }
@@ -362,3 +362,19 @@ QString GeraSeqArq()
 void DefineRelogio(std::function<QDateTime()> f) { relogio() = std::move(f); }
 
 void DefineSorteio(std::function<int(int)> f) { sorteio() = std::move(f); }
+
+QString NomeTeclaNavegacao(int tecla)
+{
+    switch (tecla) {
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: return QStringLiteral("TAB");
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return QStringLiteral("ENTER");
+    case Qt::Key_Escape: return QStringLiteral("ESC");
+    case Qt::Key_Left: return QStringLiteral("LEFT");
+    case Qt::Key_Up: return QStringLiteral("UP");
+    case Qt::Key_Right: return QStringLiteral("RIGHT");
+    case Qt::Key_Down: return QStringLiteral("DOWN");
+    default: return {};
+    }
+}

@@ -63,3 +63,7 @@ QString GeraSeqArq();
 /// the default (current time, QRandomGenerator::global()).
 void DefineRelogio(std::function<QDateTime()> relogio);
 void DefineSorteio(std::function<int(int limite)> sorteio);
+
+/// The name an entry form records for a navigation key, to tell how the focus left a box:
+/// "TAB", "ENTER", "ESC", "LEFT", "UP", "RIGHT", "DOWN"; empty for any other key.
+QString NomeTeclaNavegacao(int tecla);

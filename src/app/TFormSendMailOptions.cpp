@@ -160,7 +160,7 @@ bool TFormSendMailOptions::EnviaRelatorioEmail(const ReportDocument &storage)
     m.assunto = dialogo.EditAssunto->text();
     m.arquivo = arquivo;
     m.destinatario = dialogo.EditDestinatarios->text();
-    m.remetente = gEmaUsu;
+    m.remetente = ContextoAtual().emaUsu;
     try {
         if (smoEnvio())
             smoEnvio()(m);

@@ -147,7 +147,7 @@ TfmManAce::TfmManAce(QWidget *parent) : TfmPadrao(parent)
     quAcessos = new Query(this, QStringLiteral("quAcessos"));
     PreparaAcessos(*quAcessos);
     // The rights follow the selected group; the base form opens the groups first.
-    quAcessos->setParam(QStringLiteral("TipTra"), gModulo);
+    quAcessos->setParam(QStringLiteral("TipTra"), ContextoAtual().modulo);
     quAcessos->setMaster(quGrupos, QStringLiteral("CODGUS"));
     for (const char *c : {"CODGUS", "CODTRA", "TIPTRA", "FLGTRG", "NOMTRA", "MENTRA", "ACEDEF", "SEQTRA", "OUTTRA",
                           "TIPOUT"})

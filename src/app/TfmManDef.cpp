@@ -74,7 +74,7 @@ TfmManDef::TfmManDef(QWidget *principal)
 
 void TfmManDef::Executa(const HabilitaItem &habilita)
 {
-    const QHash<QString, QString> acessos = AcessosDoGrupo(gCodGUs, gModulo);
+    const QHash<QString, QString> acessos = AcessosDoGrupo(ContextoAtual().codGUs, ContextoAtual().modulo);
     const std::vector<ItemMenu> &tabela = TabelaComandos();
 
     int topos = 0;

@@ -24,7 +24,7 @@ struct AcessoDoItem
 };
 
 /// The entries of the menu table whose enabled state the access definition sets, in menu
-/// order, for the logged user (gCodUsu, gCodGUs) and the group's rights. A submenu is
+/// order, for the logged user (the session's codUsu and codGUs) and the group's rights. A submenu is
 /// enabled when allowed and then its entries are decided the same way; a denied submenu is
 /// disabled and its entries are left out (left as they are). The descent stops at the sixth
 /// level, where only entries without sub-entries are set.
@@ -33,7 +33,7 @@ std::vector<AcessoDoItem> AcessosDoMenu(const std::vector<ItemMenu> &tabela,
 
 /// "Aguarde. Definindo Acessos ...": a borderless window over the main window with a
 /// progress bar, shown while every main-menu entry is enabled or disabled by the rights of
-/// the logged user's group (gCodGUs) in the module gModulo.
+/// the logged user's group in the session's module.
 class TfmManDef : public QWidget
 {
     Q_OBJECT

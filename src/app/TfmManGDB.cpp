@@ -275,7 +275,7 @@ void TfmManGDB::DadosEmpresa(int codEmp)
     LinhaEmpresa e;
     if (!LeEmpresa(codEmp, e) || codEmp <= 0)
         return;
-    DefineEmpresa(e);
+    DefineEmpresa(ContextoAtual(), e);
 }
 
 ListaCodigos TfmManGDB::carregaLista(const QString &sql)

@@ -252,13 +252,16 @@ void TfmManLog::bConectarClick()
     if (CriptografaSenha(EdSenha->text()) != Database::cleaned(q.value(1)).toString())
         ErroNoCampo(QStringLiteral("Senha Inválida"), EdSenha);
 
-    // The user and the user's company; a user without a company empties every company global.
-    CarregaUsuarioEmpresa(codUsu);
+    // The session's new context: the user and the user's company (a user without a company
+    // leaves the company block empty), the frame's settings and the restricted mode read so far.
+    ContextoLogin contexto = ContextoAtual();
+    CarregaUsuarioEmpresa(contexto, codUsu);
+    contexto.seqImp =
+        contexto.modoRestrito() ? Database::scalar(QStringLiteral(" Select SEQIMP from GerPar")).toInt() : 0;
+    ContextoAtual() = contexto;
     if (fmManPri)
         fmManPri->definePainel(2, FormataData(QDate::currentDate()));
     AcertaPadraoData();
-    gSeqImp = gFlgDel == QLatin1String("Sim") ? Database::scalar(QStringLiteral(" Select SEQIMP from GerPar")).toInt()
-                                              : 0;
     accept();
 }
 

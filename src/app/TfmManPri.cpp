@@ -7,7 +7,6 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QIcon>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
 #include <QMdiArea>
@@ -136,10 +135,10 @@ TfmManPri::TfmManPri(QWidget *parent) : QMainWindow(parent)
     Timer1->setObjectName(QStringLiteral("Timer1"));
     connectGuarded(Timer1, &QTimer::timeout, this, &TfmManPri::Timer1Timer);
 
-    gModulo = QStringLiteral("FAT");
+    ContextoAtual().modulo = QStringLiteral("FAT");
     const QVariant tmpLog = Database::scalar(QStringLiteral(" Select TmpLog From GerPar"));
-    gTmpLog = tmpLog.toInt();
-    defineIntervaloBloqueio(gTmpLog * 60000);
+    ContextoAtual().tmpLog = tmpLog.toInt();
+    defineIntervaloBloqueio(ContextoAtual().tmpLog * 60000);
 
     // Program-wide formats: dates dd/MM/yyyy, times hh:mm:ss, decimal ",", thousands ".".
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
@@ -242,22 +241,9 @@ void TfmManPri::reiniciaBloqueio()
 bool TfmManPri::eventFilter(QObject *obj, QEvent *ev)
 {
     switch (ev->type()) {
-    case QEvent::KeyPress: {
-        // The same key reaches the filter once for every receiver it passes; recording it
-        // again is harmless.
-        static const QHash<int, QString> teclas = {
-            {Qt::Key_Tab, QStringLiteral("TAB")},      {Qt::Key_Backtab, QStringLiteral("TAB")},
-            {Qt::Key_Return, QStringLiteral("ENTER")}, {Qt::Key_Enter, QStringLiteral("ENTER")},
-            {Qt::Key_Escape, QStringLiteral("ESC")},   {Qt::Key_Left, QStringLiteral("LEFT")},
-            {Qt::Key_Up, QStringLiteral("UP")},        {Qt::Key_Right, QStringLiteral("RIGHT")},
-            {Qt::Key_Down, QStringLiteral("DOWN")},
-        };
-        const auto it = teclas.find(static_cast<QKeyEvent *>(ev)->key());
-        if (it != teclas.end())
-            gUltimaTecla = it.value();
+    case QEvent::KeyPress:
         reiniciaBloqueio();
         break;
-    }
     case QEvent::MouseButtonPress: {
         const Qt::MouseButton b = static_cast<QMouseEvent *>(ev)->button();
         if (b == Qt::LeftButton || b == Qt::RightButton)
@@ -352,15 +338,16 @@ void TfmManPri::DefineAcessos()
 
 void TfmManPri::AtualizaTituloEUsuario()
 {
-    setWindowTitle(gApeEmp.trimmed().isEmpty() ? TituloAplicacao() + gSufixoTitulo
-                                               : TituloAplicacao() + QStringLiteral(" - ") + gApeEmp + gSufixoTitulo);
-    definePainel(1, gCodEmp >= 1 ? QStringLiteral(" Usuario : ") + gLogUsu : QStringLiteral(" Usuario : "));
+    const ContextoLogin &c = ContextoAtual();
+    setWindowTitle(c.apeEmp.trimmed().isEmpty() ? TituloAplicacao() + gSufixoTitulo
+                                                : TituloAplicacao() + QStringLiteral(" - ") + c.apeEmp + gSufixoTitulo);
+    definePainel(1, c.codEmp >= 1 ? QStringLiteral(" Usuario : ") + c.logUsu : QStringLiteral(" Usuario : "));
 }
 
 void TfmManPri::TrocaEmpresa()
 {
     const QString flgNfe = Database::scalar(QStringLiteral(" Select FLGNFE From GerEmp where codemp = :CodEmp"),
-                                            {{QStringLiteral("CodEmp"), gCodEmp}})
+                                            {{QStringLiteral("CodEmp"), ContextoAtual().codEmp}})
                                .toString()
                                .trimmed();
     const bool nfe = flgNfe == QLatin1String("Sim");
@@ -384,8 +371,7 @@ void TfmManPri::OpArquivos(const QString &nomeItem)
     if (DireitosAcesso(nomeItem).trimmed().isEmpty())
         ErroNoCampo(QStringLiteral("Usuario não Possui Acesso a Opção"));
     definePopupAutomatico(false);
-    if (gFlgDel != QLatin1String("Sim"))
-        CarregaFlgDel();
+    AtualizaModoRestrito(ContextoAtual());
     const ItemMenu *item = ItemDoMenu(nomeItem);
     if (!item || item->tipo != TipoItem::Comando)
         return;
@@ -525,7 +511,7 @@ void TfmManPri::mmPsqUsuarioClick()
 
 void TfmManPri::smManTSeClick()
 {
-    if (gCodUsu > 0 && gTelaBloqueada == 0) {
+    if (ContextoAtual().codUsu > 0 && gTelaBloqueada == 0) {
         TfmManTSe troca(this);
         ModalRunner::exec(&troca);
     }
@@ -547,7 +533,7 @@ void TfmManPri::smLoginClick()
 
 void TfmManPri::Timer1Timer()
 {
-    if (gCodUsu > 0 && gTelaBloqueada == 0 && !m_telaBloqueio)
+    if (ContextoAtual().codUsu > 0 && gTelaBloqueada == 0 && !m_telaBloqueio)
         mostraTelaBloqueio();
 }
 

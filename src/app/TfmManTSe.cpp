@@ -93,7 +93,7 @@ bool TfmManTSe::eventFilter(QObject *obj, QEvent *ev)
 void TfmManTSe::BbConfClick()
 {
     const QVariant senUsu = Database::scalar(QStringLiteral(" Select SenUsu From GerUsu where CodUsu = :CodUsu"),
-                                             {{QStringLiteral("CodUsu"), gCodUsu}});
+                                             {{QStringLiteral("CodUsu"), ContextoAtual().codUsu}});
     if (CriptografaSenha(EdSenha1->text()) != senUsu.toString())
         ErroNoCampo(QStringLiteral("Senha Anterior Incorreta"), EdSenha1);
     // With an empty password anyone could log in as this user.
@@ -101,7 +101,7 @@ void TfmManTSe::BbConfClick()
         ErroNoCampo(QStringLiteral("Nova Senha não Informada"), EdSenha2);
     if (MostraMensagem(QStringLiteral("Confirma Alteração"), QStringLiteral("S")) != 1)
         return;
-    GravaSenhaUsuario(gCodUsu, EdSenha2->text(),
+    GravaSenhaUsuario(ContextoAtual().codUsu, EdSenha2->text(),
                       fmManGDB ? fmManGDB->perfil().contaPessoal : ConnectionProfile::load().contaPessoal);
     accept();
 }

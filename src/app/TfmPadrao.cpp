@@ -268,6 +268,13 @@ bool FormularioBase::FormKeyPress(QKeyEvent *e, QWidget *foco)
     return false;
 }
 
+const ContextoLogin &ContextoDe(QWidget *w)
+{
+    if (FormularioBase *f = FormularioBase::de(w))
+        return f->contexto();
+    return ContextoAtual();
+}
+
 void FormularioBase::herdaContexto(QWidget *dono)
 {
     if (FormularioBase *f = de(dono))
@@ -276,7 +283,7 @@ void FormularioBase::herdaContexto(QWidget *dono)
 
 const ContextoLogin &FormularioBase::contextoComModo()
 {
-    AtualizaModoRestrito(m_contexto);
+    AtualizaModoRestritoPelaSessao(m_contexto);
     return m_contexto;
 }
 

@@ -57,6 +57,10 @@ protected:
     ContextoLogin m_contexto = ContextoAtual();
 };
 
+/// The login context of the base form that holds a widget (a dialog opened by a form works for
+/// that form's login), else the session's.
+const ContextoLogin &ContextoDe(QWidget *w);
+
 /// Base of the MDI child forms (lists, maintenance forms, reports).
 ///
 /// A form builds its controls, queries and data sources in its constructor and then calls

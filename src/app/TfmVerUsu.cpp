@@ -13,7 +13,7 @@
 
 TfmVerUsu::TfmVerUsu(QWidget *parent) : TfmJanelaLogin(parent, QStringLiteral("fmVerUsu"), Qt::WindowStaysOnTopHint)
 {
-    EdUsuario->setText(gLogUsu.toLower());
+    EdUsuario->setText(ContextoAtual().logUsu.toLower());
     EdUsuario->setEnabled(false);
     EdSenha->setMaxLength(15);
     EdSenha->installEventFilter(this);

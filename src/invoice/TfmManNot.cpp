@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFocusEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -18,6 +19,7 @@
 #include <utility>
 
 #include "app/FocusColor.h"
+#include "app/Funcoes.h"
 #include "app/Mensagens.h"
 #include "app/PintaDegrade.h"
 #include "app/TfrmIndicadores.h"
@@ -101,22 +103,6 @@ QLineEdit *notCaixaEstoque(QWidget *pai, const char *nome)
 Decimal notDecimal(const Query &q, const char *campo)
 {
     return Decimal::fromVariant(q.value(QString::fromLatin1(campo))).value_or(Decimal());
-}
-
-QString notTeclaNomeada(int tecla)
-{
-    switch (tecla) {
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab: return QStringLiteral("TAB");
-    case Qt::Key_Return:
-    case Qt::Key_Enter: return QStringLiteral("ENTER");
-    case Qt::Key_Escape: return QStringLiteral("ESC");
-    case Qt::Key_Left: return QStringLiteral("LEFT");
-    case Qt::Key_Up: return QStringLiteral("UP");
-    case Qt::Key_Right: return QStringLiteral("RIGHT");
-    case Qt::Key_Down: return QStringLiteral("DOWN");
-    default: return {};
-    }
 }
 
 const TextosVariante kNotVariantes[] = {
@@ -653,14 +639,16 @@ void TfmManNot::focoMudou(QWidget *antes, QWidget *agora)
 
 bool TfmManNot::eventFilter(QObject *o, QEvent *e)
 {
-    // A click moves the focus too: the exit checks of the box left run in full.
-    if (e->type() == QEvent::MouseButtonPress && o->isWidgetType() && isAncestorOf(static_cast<QWidget *>(o)))
+    // A click moves the focus too (before the click itself is delivered): the exit checks
+    // of the box it left run in full.
+    if (e->type() == QEvent::FocusOut && static_cast<QFocusEvent *>(e)->reason() == Qt::MouseFocusReason
+        && o->isWidgetType() && isAncestorOf(static_cast<QWidget *>(o)))
         m_ultimaTecla = QStringLiteral("MOUSE");
     if (e->type() == QEvent::KeyPress && o->isWidgetType()) {
         auto *w = static_cast<QWidget *>(o);
         if (m_controles.contains(w) && isAncestorOf(w)) {
             auto *k = static_cast<QKeyEvent *>(e);
-            const QString nome = notTeclaNomeada(k->key());
+            const QString nome = NomeTeclaNavegacao(k->key());
             if (!nome.isEmpty())
                 m_ultimaTecla = nome;
             bool usada = false;
@@ -1322,10 +1310,10 @@ void TfmManNot::closeEvent(QCloseEvent *e)
                     FatPed->deleteRecord();
                     FatPed->applyUpdates();
                 } catch (...) {
-                    // The header stays: the editor stays open without a message.
+                    // The header stays, and so does the editor: the person is told why.
                     FatPed->cancelUpdates();
                     fecha = false;
-                    return;
+                    throw;
                 }
             }
         }

@@ -8,10 +8,10 @@
 #include <QShowEvent>
 
 #include "app/FocusColor.h"
-#include "app/Globais.h"
 #include "app/Mensagens.h"
 #include "app/PintaDegrade.h"
 #include "app/TfmManPsqPadrao.h"
+#include "app/TfmPadrao.h"
 #include "app/ThEditAlfa.h"
 #include "lookup/Lookups.h"
 #include "platform/db/Query.h"
@@ -138,7 +138,7 @@ void TfmAuxPesquisa::executaChave(const Chaves::Chave &chave)
         dialogo->setProperty("TabPreco", TabPreco);
     }
     const Chaves::Instrucao instrucao =
-        chave.instrucao(Chaves::Contexto{m_forma, *this, EdPsqTexto->text(), gCodEmp});
+        chave.instrucao(Chaves::Contexto{m_forma, *this, EdPsqTexto->text(), ContextoDe(parentWidget()).codEmp});
     Query &q = *dialogo->consulta;
     q.close();
     q.setSql(instrucao.sql);

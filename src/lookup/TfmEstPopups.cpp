@@ -175,7 +175,7 @@ int TfmPsqImg::EnviaFoto()
         r = EnviaEmailAnexo(QStringLiteral("Foto : ") + codigo,
                             QStringLiteral("Envio de foto do produto: ") + codigo + QStringLiteral(" - ")
                                 + EstPro->value(QStringLiteral("DscPro")).toString(),
-                            arquivo, gApeVen, gEmaUsu, nome, email);
+                            arquivo, contexto().apeVen, contexto().emaUsu, nome, email);
     } catch (...) {
         FotoItem::RemoveFotoTemporaria(arquivo);
         throw;

@@ -18,6 +18,7 @@
 
 #include "app/FocusColor.h"
 #include "app/PintaDegrade.h"
+#include "app/TfmPadrao.h"
 #include "app/TfmManPsqPadrao.h"
 #include "app/ThEditAlfa.h"
 #include "app/ThGrid.h"
@@ -104,6 +105,12 @@ QVariant vazio(Tipo tipo)
 }
 } // namespace
 
+const ContextoLogin &Dialogo::contextoComModo()
+{
+    AtualizaModoRestritoPelaSessao(m_contexto);
+    return m_contexto;
+}
+
 QString TituloDaColuna(const QString &campo, const QString &tabela)
 {
     // Whole names first, then the kind of column (its first three letters) and the table it
@@ -163,6 +170,7 @@ Dialogo::Dialogo(const Descricao &descricao, QWidget *owner)
     : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                          | Qt::WindowCloseButtonHint)
     , m_descricao(descricao)
+    , m_contexto(ContextoDe(owner))
 {
     setObjectName(QStringLiteral("fm") + m_descricao.classe.mid(3));
     setWindowTitle(m_descricao.legenda);

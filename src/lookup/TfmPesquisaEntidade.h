@@ -11,6 +11,8 @@
 #include <QStringList>
 #include <QVariant>
 
+#include "app/ContextoLogin.h"
+
 class CabecalhoDegrade;
 class DataSource;
 class QButtonGroup;
@@ -149,6 +151,10 @@ public:
     ~Dialogo() override;
 
     const Descricao &descricao() const { return m_descricao; }
+    /// The login this search works for: its owner form's, else the session's.
+    const ContextoLogin &contexto() const { return m_contexto; }
+    /// The same with the restricted company mode read again. Throws DbError.
+    const ContextoLogin &contextoComModo();
 
     /// Shows the dialog modally through the modal runner.
     int Executa();
@@ -208,6 +214,7 @@ private:
     void monta();
 
     Descricao m_descricao;
+    ContextoLogin m_contexto;
     QHash<QString, QVariant> m_resultados;
     bool m_tomado = false;
     QTimer *m_pausa = nullptr;

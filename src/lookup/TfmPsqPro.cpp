@@ -314,10 +314,10 @@ void TfmPsqProBase::atualizaNomes()
 int TfmPsqProBase::empresaDoEstoque()
 {
     // A branch that posts its stock to its head company shows the head company's stock.
-    const int fil = nome(m_quFil, {gCodEmp}).toInt();
+    const int fil = nome(m_quFil, {contexto().codEmp}).toInt();
     if (fil > 0 && nome(m_quLan, {fil}) == QStringLiteral("Sim"))
         return fil;
-    return gCodEmp;
+    return contexto().codEmp;
 }
 
 void TfmPsqProBase::atualizaEstoque()
@@ -327,7 +327,7 @@ void TfmPsqProBase::atualizaEstoque()
     static const QStringList chaves{QStringLiteral("CodClp"), QStringLiteral("CodGru"), QStringLiteral("CodSub"),
                                     QStringLiteral("CodPro")};
     if (!m_antigo) {
-        bool igual = EstIte->isActive() && EstIte->param(QStringLiteral("CodEmp")).toInt() == gCodEmp;
+        bool igual = EstIte->isActive() && EstIte->param(QStringLiteral("CodEmp")).toInt() == contexto().codEmp;
         for (int i = 0; igual && i < 4; ++i)
             igual = EstIte->param(chaves.at(i)).toString() == item.at(i).toString();
         if (igual)
@@ -335,7 +335,7 @@ void TfmPsqProBase::atualizaEstoque()
         EstIte->close();
         for (int i = 0; i < 4; ++i)
             EstIte->setParam(chaves.at(i), item.at(i).toString());
-        EstIte->setParam(QStringLiteral("CodEmp"), gCodEmp);
+        EstIte->setParam(QStringLiteral("CodEmp"), contexto().codEmp);
         EstIte->open();
         return;
     }

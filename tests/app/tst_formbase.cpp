@@ -14,7 +14,7 @@ namespace {
 class TfmTstDlg : public TfmShowPadrao
 {
 public:
-    TfmTstDlg()
+    explicit TfmTstDlg(QWidget *dono = nullptr) : TfmShowPadrao(dono)
     {
         quDlg = new Query(this, "quDlg");
         quDlg->setSql("select * from TstCli where CodCli = :pCodEmp");
@@ -54,6 +54,7 @@ private slots:
     void atalhosSeguemOControleFocado();
     void fecharDialogoNaoQuebraOsAtalhos();
     void dialogoRecebeAEmpresa();
+    void dialogoDeUmFormTrabalhaPeloLoginDele();
     void enterPressionaOBotao_data();
     void enterPressionaOBotao();
     void ctrlF4FechaOFormulario();
@@ -228,8 +229,8 @@ void TestFormBase::fecharDialogoNaoQuebraOsAtalhos()
 
 void TestFormBase::dialogoRecebeAEmpresa()
 {
-    gCodEmp = 3;
-    gNomEmp = "EMPRESA TRES";
+    ContextoAtual().codEmp = 3;
+    ContextoAtual().nomEmp = "EMPRESA TRES";
     TfmTstDlg dlg;
     QVERIFY(!dlg.quDlg->isActive()); // the dialog opens nothing itself
     QCOMPARE(dlg.quDlg->param("PCODEMP").toInt(), 3);
@@ -237,8 +238,29 @@ void TestFormBase::dialogoRecebeAEmpresa()
     QCOMPARE(dlg.EdPsqApeEmp->text(), QString("EMPRESA TRES"));
     dlg.quDlg->open();
     QCOMPARE(dlg.quDlg->value("NOMCLI").toString(), QString("GAMA"));
-    gCodEmp = 0;
-    gNomEmp.clear();
+    ContextoAtual().codEmp = 0;
+    ContextoAtual().nomEmp.clear();
+}
+
+void TestFormBase::dialogoDeUmFormTrabalhaPeloLoginDele()
+{
+    // A form made for company 3 while the session has moved on to company 5.
+    ContextoAtual().codEmp = 3;
+    ContextoAtual().nomEmp = "EMPRESA TRES";
+    auto *f = new TfmTstCli(nullptr, false);
+    m_form.reset(f);
+    ContextoAtual().codEmp = 5;
+    ContextoAtual().nomEmp = "EMPRESA CINCO";
+    QCOMPARE(f->contexto().codEmp, 3);
+    TfmTstDlg dlg(f);
+    QCOMPARE(dlg.contexto().codEmp, 3);
+    QCOMPARE(dlg.quDlg->param("PCODEMP").toInt(), 3);
+    QCOMPARE(dlg.EdPsqApeEmp->text(), QString("EMPRESA TRES"));
+    QCOMPARE(ContextoDe(dlg.EdPsqCodEmp).codEmp, 3);
+    TfmTstDlg solto;
+    QCOMPARE(solto.contexto().codEmp, 5);
+    QCOMPARE(ContextoDe(nullptr).codEmp, 5);
+    ContextoAtual() = ContextoLogin{};
 }
 
 void TestFormBase::enterPressionaOBotao_data()

@@ -93,8 +93,8 @@ void TestManAce::initTestCase()
 void TestManAce::init()
 {
     m_db = std::make_unique<TestDatabase>(false, kFixture);
-    gModulo = "FAT";
-    gCodUsu = 1;
+    ContextoAtual().modulo = "FAT";
+    ContextoAtual().codUsu = 1;
     gDireitos = "SSSSS";
     Respostas::limpa();
 }
@@ -209,8 +209,8 @@ void TestManAce::gravaAlteracaoFeitaPeloTeclado()
     QVERIFY(!TransactionScope::active());
 
     // The new right is what the rights check gives the group.
-    gCodUsu = 7;
-    gCodGUs = 2;
+    ContextoAtual().codUsu = 7;
+    ContextoAtual().codGUs = 2;
     QCOMPARE(DireitosAcesso("FAT0303"), QString("SSSSS"));
 }
 
@@ -320,8 +320,8 @@ void TestManAce::menuNegadoRecusaOpcao()
     TestDatabase::run("insert into GerPar (ID_GERPAR, TMPLOG) values (1, 0);\n"
                       "insert into GerAce (CodGUs, CodTra, TipTra, TipAce) values (2, 'FAT03', 'FAT', '8-Livre');");
     RegistraFormulariosApp();
-    gCodUsu = 7;
-    gCodGUs = 2;
+    ContextoAtual().codUsu = 7;
+    ContextoAtual().codGUs = 2;
     auto *pri = new TfmManPri;
     pri->PrimeiraAtivacao = "N"; // logged in already
     DefineAcessosDoMenu(pri, [pri](const QString &nome, bool habilitado) {

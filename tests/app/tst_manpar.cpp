@@ -71,7 +71,7 @@ private:
 void TestManPar::init()
 {
     m_db = std::make_unique<TestDatabase>(false, kFixture);
-    gCodUsu = 1;
+    ContextoAtual().codUsu = 1;
     gDireitos = "SSSSS";
     Respostas::limpa();
 }

@@ -152,8 +152,8 @@ void TestCaminho::init()
 {
     LimpaGlobais();
     m_db = std::make_unique<TestDatabase>(true);
-    gCodEmp = 1;
-    gUfEmp = QStringLiteral("SP");
+    ContextoAtual().codEmp = 1;
+    ContextoAtual().ufEmp = QStringLiteral("SP");
     Respostas::limpa();
     QDir().mkpath(Paths::dataDir());
     QDir().mkpath(Paths::settingsDir());

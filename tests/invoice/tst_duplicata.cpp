@@ -136,9 +136,9 @@ void TestDuplicata::initTestCase()
 void TestDuplicata::init()
 {
     m_db = std::make_unique<TestDatabase>(false, QString::fromUtf8(DUP_FIXTURE));
-    gCodUsu = 5;
-    gFlgDel = QStringLiteral("Nao");
-    gSeqImp = 0;
+    ContextoAtual().codUsu = 5;
+    ContextoAtual().flgDel = QStringLiteral("Nao");
+    ContextoAtual().seqImp = 0;
     Paths::setSettingsDir(m_dir.path());
     Paths::setDataDir(dupDataDir());
 }

@@ -127,8 +127,8 @@ void TestEne::initTestCase()
 void TestEne::init()
 {
     m_db = std::make_unique<TestDatabase>(false, QString::fromUtf8(ENE_FIXTURE));
-    gCodUsu = 5;
-    gFlgDel = QStringLiteral("Nao");
+    ContextoAtual().codUsu = 5;
+    ContextoAtual().flgDel = QStringLiteral("Nao");
     Paths::setSettingsDir(m_dir.path());
     Paths::setDataDir(eneDataDir());
     QFile::remove(m_dir.filePath("nota.prn"));

@@ -51,9 +51,11 @@ void ln2Emite(int numres, int nota, const QList<QPair<int, double>> &parcelas = 
     int seq = 0;
     for (const auto &[nro, valor] : parcelas) {
         QVariantMap p = ln2Params(numres);
-        p.insert({{"s", ++seq}, {"r", nro}, {"v", valor}});
+        p.insert({{"s", ++seq}, {"r", nro}, {"v", valor}, {"dv", QDate(2026, 12, 14).addDays(30 * nro)}});
+        // Due dates of their own: the database would count them from the invoicing's date,
+        // which is the day the test runs.
         Database::exec(QStringLiteral("insert into FatPe3 (CODEMP, DTERES, NUMRES, SEQLIB, SEQFAT, SEQPE3, NROPE3, "
-                                      "PRAPE3, VLPPE3, CODBAN) values (:e, :d, :n, :l, :f, :s, :r, 30 * :r, :v, 888)"),
+                                      "PRAPE3, VLPPE3, CODBAN, DTVPE3) values (:e, :d, :n, :l, :f, :s, :r, 30 * :r, :v, 888, :dv)"),
                        p);
     }
     QVariantMap p = ln2Params(numres);

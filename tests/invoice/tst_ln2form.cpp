@@ -109,7 +109,7 @@ void TestLn2Form::init()
     m_db = std::make_unique<TestDatabase>(false, faturamentoFixture());
     LimpaGlobais();
     gDireitos = QStringLiteral("SSSSS");
-    gFlgDel = QStringLiteral("Nao");
+    ContextoAtual().flgDel = QStringLiteral("Nao");
     lnfEmite(500, 101);
     lnfEmite(502, 102);
     lnfLibera(501); // "Faturando": listed by a selection only
@@ -251,8 +251,8 @@ void TestLn2Form::painelRecusado()
     QFETCH(QString, direitos);
     QFETCH(QString, flgDel);
     gDireitos = direitos;
-    gFlgDel = flgDel;
-    gSeqImp = 1;
+    ContextoAtual().flgDel = flgDel;
+    ContextoAtual().seqImp = 1;
     TfmManLn2 &f = abre();
     QVERIFY(!f.FatPed->isEmpty());
     f.grPed->setFocus();

@@ -94,8 +94,8 @@ void TestLno::init()
 {
     LimpaGlobais();
     m_db = std::make_unique<TestDatabase>(true);
-    gCodEmp = 1;
-    gUfEmp = QStringLiteral("SP");
+    ContextoAtual().codEmp = 1;
+    ContextoAtual().ufEmp = QStringLiteral("SP");
     TfmManLno::SaidaSeparacao() = TextOutputSettings();
     TfmManLno::SaidaSeparacao().kind = TextOutputSettings::File;
     TfmManLno::SaidaSeparacao().file = m_db->dir() + QStringLiteral("/separacao.txt");

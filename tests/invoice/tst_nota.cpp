@@ -51,6 +51,11 @@ BEGIN
   IF (OLD.DESPE2 = 'NAO APAGAR' AND RDB$GET_CONTEXT('USER_TRANSACTION', 'FAT_CALC') IS NULL) THEN
     EXCEPTION E_MENSAGEM '##Item preso.##';
 END^
+CREATE TRIGGER TST_NOTA_PRENDE FOR FatPed ACTIVE BEFORE DELETE POSITION 99 AS
+BEGIN
+  IF (RDB$GET_CONTEXT('USER_SESSION', 'TST_PRENDE') = '1') THEN
+    EXCEPTION E_MENSAGEM '##Faturamento preso.##';
+END^
 CREATE TRIGGER TST_NOTA_COTACAO FOR FatPed ACTIVE BEFORE UPDATE POSITION 99 AS
 BEGIN
   IF (NEW.VALTMO = 777) THEN
@@ -134,6 +139,8 @@ private slots:
     void dicasAoEntrar();
     void escNovoItemVoltaAGrade();
     void cimaVoltaAGrade();
+    void cliqueDepoisDeCimaConfereOCampo();
+    void abandonoRecusadoAvisa();
     void f12SemTotalOuForaDaGrade();
     void f12IndicadoresDesistencia();
     void notaJaEmitida();
@@ -177,8 +184,8 @@ void TestNota::init()
 {
     LimpaGlobais();
     m_db = std::make_unique<TestDatabase>(true, QString::fromUtf8(kNotaFixture));
-    gCodEmp = 1;
-    gUfEmp = QStringLiteral("SP");
+    ContextoAtual().codEmp = 1;
+    ContextoAtual().ufEmp = QStringLiteral("SP");
     ModalRunner::setStrict(true);
 }
 
@@ -837,6 +844,48 @@ void TestNota::cimaVoltaAGrade()
     QVERIFY(!ed->EdCodGru->isEnabled());
     QCOMPARE(notaFoco(), static_cast<QWidget *>(ed->grPe2));
     QCOMPARE(notaItens(1001), 3);
+}
+
+void TestNota::cliqueDepoisDeCimaConfereOCampo()
+{
+    TfmManNot *ed = abreNaGrade(1001);
+    QVERIFY(ed);
+    ed->FatPe2->last();
+    notaTecla(ed->grPe2, Qt::Key_Down);
+    notaDigita(ed->EdCodGru, QStringLiteral("1"));
+    notaEnter(ed->EdCodGru);
+    QCOMPARE(notaFoco(), static_cast<QWidget *>(ed->EdCodSub));
+    // Up steps back to the group without checking the subgroup.
+    notaTecla(ed->EdCodSub, Qt::Key_Up);
+    QCOMPARE(notaFoco(), static_cast<QWidget *>(ed->EdCodGru));
+    QCOMPARE(Respostas::mostradas().size(), 0);
+    // A group that does not exist, left with a click: the group is checked (the Up before
+    // does not make the click a step back that drops the item).
+    notaDigita(ed->EdCodGru, QStringLiteral("999"));
+    Respostas::ok();
+    QTest::mouseClick(notaAtiva(ed->EdCodSub), Qt::LeftButton);
+    QCOMPARE(Respostas::ultima().texto(), QStringLiteral("Grupo Informado não Encontrado."));
+    QCOMPARE(ed->FatPe2->state(), Query::Insert);
+    QCOMPARE(notaFoco(), static_cast<QWidget *>(ed->EdCodGru));
+}
+
+void TestNota::abandonoRecusadoAvisa()
+{
+    TfmManNot *ed = abreNaGrade(1001);
+    QVERIFY(ed);
+    // The database refuses to remove the invoicing.
+    notaValor(QStringLiteral("select rdb$set_context('USER_SESSION', 'TST_PRENDE', '1') from rdb$database"));
+    Respostas::sim();
+    Respostas::ok();
+    notaTecla(ed->grPe2, Qt::Key_Escape);
+    QCOMPARE(Respostas::mostradas().size(), 2);
+    QCOMPARE(Respostas::mostradas().first().texto(), QStringLiteral("Deseja Realmente Abandonar a Emissão da Nota Fiscal ?"));
+    QVERIFY(Respostas::ultima().texto().contains(QStringLiteral("Faturamento preso.")));
+    QVERIFY(ed->isVisible());
+    QCOMPARE(EditorAberto(), ed);
+    QCOMPARE(notaValor(QStringLiteral("select count(*) from FatPed where NumRes = 1001")).toInt(), 1);
+    QCOMPARE(notaItens(1001), 3);
+    notaValor(QStringLiteral("select rdb$set_context('USER_SESSION', 'TST_PRENDE', null) from rdb$database"));
 }
 
 void TestNota::f12SemTotalOuForaDaGrade()

@@ -46,9 +46,9 @@ void TestTelas::init()
 {
     m_db = std::make_unique<TestDatabase>(true);
     LimpaGlobais();
-    gCodUsu = 1;
-    gCodGUs = 1;
-    gCodEmp = 1;
+    ContextoAtual().codUsu = 1;
+    ContextoAtual().codGUs = 1;
+    ContextoAtual().codEmp = 1;
     gDireitos = QStringLiteral("SSSSS");
     m_pri = new TfmManPri;
     m_pri->PrimeiraAtivacao = QStringLiteral("N");

@@ -40,7 +40,7 @@ CamposAuxPesquisa campos(const QVariantMap &entradas)
 {
     CamposAuxPesquisa c;
     for (auto it = entradas.cbegin(); it != entradas.cend(); ++it)
-        if (it.key() != QLatin1String("gCodEmp"))
+        if (it.key() != QLatin1String("ContextoAtual().codEmp"))
             c.defineCampo(it.key(), it.value());
     return c;
 }
@@ -66,7 +66,7 @@ std::unique_ptr<Pesquisa::Dialogo> abre(Forma forma, const QString &chave, const
     if (!d)
         return {};
     const Chaves::Instrucao ins =
-        Chaves::MontaInstrucao(forma, chave, campos(entradas), texto, entradas.value("gCodEmp").toInt());
+        Chaves::MontaInstrucao(forma, chave, campos(entradas), texto, entradas.value("ContextoAtual().codEmp").toInt());
     d->consulta->close();
     d->consulta->setSql(ins.sql);
     for (int i = 0; i < ins.valores.size(); ++i)

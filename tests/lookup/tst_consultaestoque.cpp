@@ -105,8 +105,8 @@ void TestConsultaEstoque::initTestCase()
 
 void TestConsultaEstoque::init()
 {
-    gCodEmp = 1;
-    gFlgDel = QStringLiteral("Nao");
+    ContextoAtual().codEmp = 1;
+    ContextoAtual().flgDel = QStringLiteral("Nao");
 }
 
 void TestConsultaEstoque::cleanup()

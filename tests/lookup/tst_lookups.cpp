@@ -85,8 +85,8 @@ private slots:
     void init()
     {
         DefinePausaPesquisaMs(0);
-        gFlgDel.clear();
-        gSeqImp = 0;
+        ContextoAtual().flgDel.clear();
+        ContextoAtual().seqImp = 0;
         TestDatabase::run("update GerPar set FLGDEL = null, SEQIMP = 0;");
     }
     void cleanup() { QCOMPARE(ModalRunner::pending(), 0); }
@@ -603,7 +603,7 @@ void TestLookups::restrictedCompanyMode()
     Database::exec("update GerPar set FLGDEL = :f, SEQIMP = :s",
                    {{"f", flgdel.isNull() ? QVariant() : QVariant(flgdel)}, {"s", seqimp}});
     TfmPsqEmp d;
-    QTEST(gFlgDel, "modo");
+    QTEST(d.contexto().flgDel, "modo");
     QCOMPARE(valores(*d.consulta, "CodEmp"), empresas);
     executa(d, [](Pesquisa::Dialogo &f) { QTest::keyClick(f.Edpesquisa, Qt::Key_Return); });
     QCOMPARE(d.CodEmp(), empresas.isEmpty() ? 0 : empresas.first().toInt());

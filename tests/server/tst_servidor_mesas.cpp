@@ -95,7 +95,7 @@ int TarefaDaMesa(const QStringList &args)
             return 0;
         }
         if (args.at(0) == QLatin1String("parametros") && args.size() == 5) {
-            gCodUsu = 32;
+            ContextoAtual().codUsu = 32;
             gDireitos = QStringLiteral("SSSSS");
             auto *form = new TfmManPar;
             form->show();

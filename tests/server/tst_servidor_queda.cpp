@@ -125,7 +125,7 @@ void TestServidorQueda::quedaAoGravarParametros()
     QCOMPARE(valor("select QtdLin from FatPar where ID_FATPAR = 1").toInt(), 24);
     QVERIFY(!Database::connectionLost());
     QCOMPARE(usuarioEPapel(), QString("DEMO/QUARVEL"));
-    QCOMPARE(gCodUsu, 10); // the same run: nobody logged in again
+    QCOMPARE(ContextoAtual().codUsu, 10); // the same run: nobody logged in again
     QCOMPARE(m_form->FatPar->state(), Query::Edit);
     QVERIFY(m_base.servidor.runAsSysdba(BaseNoServidor::arquivo(), "update FatPar set QtdLin = 19;"));
 }

@@ -280,10 +280,10 @@ void TestServidorSeguranca::senhaVaziaRecusadaPeloBotao()
 {
     QCOMPARE(EntraPeloBotao("caixa2", ""), int(QDialog::Rejected));
     QCOMPARE(Respostas::mostradas().value(0).texto(), QString("Senha Não Informada"));
-    QCOMPARE(gCodUsu, 0);
+    QCOMPARE(ContextoAtual().codUsu, 0);
     Respostas::limpa();
     QCOMPARE(EntraPeloBotao("caixa2", "x"), int(QDialog::Accepted)); // the button still logs in
-    QCOMPARE(gCodUsu, 32);
+    QCOMPARE(ContextoAtual().codUsu, 32);
 }
 
 /// The profile of a site with personal server accounts: the first connection under an account
@@ -328,9 +328,9 @@ void TestServidorSeguranca::contaPessoal()
     QCOMPARE(r, int(entra ? QDialog::Accepted : QDialog::Rejected));
     if (entra) {
         QCOMPARE(usuarioAtual(), QString("PESSOA/QUARVEL"));
-        QCOMPARE(gCodUsu, 40);
+        QCOMPARE(ContextoAtual().codUsu, 40);
     } else {
-        QCOMPARE(gCodUsu, 0);
+        QCOMPARE(ContextoAtual().codUsu, 0);
         QCOMPARE(Respostas::ultima().texto(), QString("Senha Inválida"));
     }
 }
