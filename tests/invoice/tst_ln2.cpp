@@ -45,9 +45,6 @@ void ln2Emite(int numres, int nota, const QList<QPair<int, double>> &parcelas = 
     Database::exec("update PedLib set PEDTIP = 1, SITLIB = 'Faturando' where CODEMP = 1 and DTERES = '2026-12-01' "
                    "and NUMRES = :n and SEQLIB = 1",
                    {{"n", numres}});
-    // The invoicing opened on 14/12/2026, whatever day the test runs: its instalments fall due
-    // from that date.
-    Database::exec(QStringLiteral("update FatPed set DTEFAT = '2026-12-14'") + kLn2Onde, ln2Params(numres));
     int seq = 0;
     for (const auto &[nro, valor] : parcelas) {
         QVariantMap p = ln2Params(numres);
