@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "app/Mensagens.h"
+#include "controls/Mensagens.h"
 #include "invoice/NotaEmEmissao.h"
 #include "invoice/TfmManImp.h"
 #include "invoice/TfmManNt1.h"

@@ -2,9 +2,9 @@
 
 #include <QSqlQuery>
 
-#include "app/Funcoes.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
+#include "services/Funcoes.h"
 
 namespace {
 Decimal entradaDecimal(const QVariant &v)

@@ -13,8 +13,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "app/Mensagens.h"
-#include "app/PintaDegrade.h"
+#include "controls/Mensagens.h"
+#include "controls/PintaDegrade.h"
 #include "invoice/TfmManSdn.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/FiltroLista.h"

@@ -9,7 +9,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/Mensagens.h"
+#include "controls/Mensagens.h"
 #include "invoice/EmissaoNota.h"
 #include "invoice/print/ImpressaoNota.h"
 #include "platform/widgets/Application.h"

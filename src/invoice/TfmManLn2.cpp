@@ -15,9 +15,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/Globais.h"
-#include "app/Mensagens.h"
-#include "app/ThGrid.h"
+#include "controls/Mensagens.h"
+#include "controls/ThGrid.h"
 #include "invoice/ReimpressaoNota.h"
 #include "invoice/TfmManSeg.h"
 #include "platform/db/DataSource.h"
@@ -26,6 +25,7 @@
 #include "platform/widgets/Application.h"
 #include "platform/widgets/DateEdit.h"
 #include "platform/widgets/ModalRunner.h"
+#include "services/Globais.h"
 
 TfmManLn2::TfmManLn2(QWidget *parent) : TfmListaFiltrada(parent)
 {

@@ -12,9 +12,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "app/Globais.h"
-#include "app/Mensagens.h"
-#include "app/PintaDegrade.h"
+#include "controls/Mensagens.h"
+#include "controls/PintaDegrade.h"
 #include "invoice/print/LayoutDuplicata.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/FiltroLista.h"
@@ -24,6 +23,7 @@
 #include "platform/widgets/Application.h"
 #include "platform/widgets/DbGrid.h"
 #include "platform/widgets/EditKinds.h"
+#include "services/Globais.h"
 
 TfmManLn5::TfmManLn5(QWidget *parent) : TfmListaFiltrada(parent)
 {

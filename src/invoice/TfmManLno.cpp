@@ -12,20 +12,20 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "app/Funcoes.h"
-#include "app/Mensagens.h"
-#include "app/JanelaPrincipal.h"
-#include "app/ThGrid.h"
+#include "controls/Mensagens.h"
+#include "controls/ThGrid.h"
+#include "frame/JanelaPrincipal.h"
 #include "invoice/TfmManNot.h"
 #include "invoice/TfmManObp.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
-#include "platform/files/Paths.h"
 #include "platform/files/IniFile.h"
+#include "platform/files/Paths.h"
 #include "platform/textprint/TextPrintJob.h"
 #include "platform/widgets/Application.h"
 #include "platform/widgets/EditKinds.h"
+#include "services/Funcoes.h"
 
 namespace {
 QPushButton *lnoBotao(QWidget *pai, const char *nome, const QString &texto, const QString &dica, QHBoxLayout *lay)

@@ -18,13 +18,12 @@
 
 #include <utility>
 
-#include "app/FocusColor.h"
-#include "app/Funcoes.h"
-#include "app/Mensagens.h"
-#include "app/PintaDegrade.h"
-#include "app/TfrmIndicadores.h"
-#include "app/ThGrid.h"
+#include "controls/FocusColor.h"
+#include "controls/Mensagens.h"
+#include "controls/PintaDegrade.h"
+#include "controls/ThGrid.h"
 #include "invoice/TextosVariante.h"
+#include "invoice/TfrmIndicadores.h"
 #include "lookup/TfmAuxIni.h"
 #include "lookup/TfmAuxPsq.h"
 #include "lookup/TfmPsqEst.h"
@@ -36,6 +35,7 @@
 #include "platform/widgets/Application.h"
 #include "platform/widgets/EditKinds.h"
 #include "platform/widgets/FieldBinding.h"
+#include "services/Funcoes.h"
 
 
 namespace {

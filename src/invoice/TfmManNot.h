@@ -4,7 +4,7 @@
 #include <QPointer>
 #include <QSet>
 
-#include "app/TfmPadrao.h"
+#include "frame/TfmPadrao.h"
 #include "invoice/EntradaItemNota.h"
 #include "invoice/LiberacoesFaturamento.h"
 #include "invoice/NotaEmEmissao.h"

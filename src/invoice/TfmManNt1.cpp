@@ -9,16 +9,16 @@
 #include <QSqlQuery>
 #include <QVBoxLayout>
 
-#include "app/Funcoes.h"
-#include "app/Mensagens.h"
-#include "app/PintaDegrade.h"
-#include "app/ThEditAlfa.h"
+#include "controls/Mensagens.h"
+#include "controls/PintaDegrade.h"
+#include "controls/ThEditAlfa.h"
 #include "invoice/NotaEmEmissao.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/widgets/Application.h"
 #include "platform/widgets/FieldBinding.h"
+#include "services/Funcoes.h"
 
 namespace {
 /// The columns that F12 writes back trimmed, in this order.

@@ -3,7 +3,7 @@
 #include <QDate>
 #include <QStringList>
 
-#include "app/FocusColor.h"
+#include "controls/FocusColor.h"
 #include "invoice/TfmPassoNota.h"
 #include "platform/db/Decimal.h"
 

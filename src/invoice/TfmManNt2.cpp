@@ -6,10 +6,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/Mensagens.h"
-#include "app/PintaDegrade.h"
-#include "invoice/ObservacoesNota.h"
+#include "controls/Mensagens.h"
+#include "controls/PintaDegrade.h"
 #include "invoice/NotaEmEmissao.h"
+#include "invoice/ObservacoesNota.h"
 #include "platform/db/Query.h"
 #include "platform/widgets/Application.h"
 #include "platform/widgets/FieldBinding.h"

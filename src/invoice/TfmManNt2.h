@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/FocusColor.h"
+#include "controls/FocusColor.h"
 #include "invoice/TfmPassoNota.h"
 
 class CabecalhoDegrade;

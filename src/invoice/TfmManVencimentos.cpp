@@ -12,7 +12,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-#include "app/Mensagens.h"
+#include "controls/Mensagens.h"
 #include "invoice/EmissaoNota.h"
 #include "invoice/VencimentosNota.h"
 #include "lookup/Lookups.h"

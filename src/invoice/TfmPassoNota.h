@@ -2,7 +2,7 @@
 
 #include <span>
 
-#include "app/TfmPadrao.h"
+#include "frame/TfmPadrao.h"
 #include "invoice/CadeiaNota.h"
 #include "invoice/TextosVariante.h"
 

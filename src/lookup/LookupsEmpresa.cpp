@@ -1,7 +1,7 @@
 // The company lookup and the restricted company mode it applies.
 
-#include "app/ContextoLogin.h"
 #include "lookup/DescricoesComuns.h"
+#include "services/ContextoLogin.h"
 
 using namespace Pesquisa;
 

@@ -1,7 +1,7 @@
 // Banks, branches, collection accounts and payment conditions.
 
-#include "app/ContextoLogin.h"
 #include "lookup/DescricoesComuns.h"
+#include "services/ContextoLogin.h"
 
 using namespace Pesquisa;
 

@@ -7,12 +7,12 @@
 #include <QPalette>
 #include <QShowEvent>
 
-#include "app/FocusColor.h"
-#include "app/Mensagens.h"
-#include "app/PintaDegrade.h"
-#include "app/TfmManPsqPadrao.h"
-#include "app/TfmPadrao.h"
-#include "app/ThEditAlfa.h"
+#include "controls/FocusColor.h"
+#include "controls/Mensagens.h"
+#include "controls/PintaDegrade.h"
+#include "controls/ThEditAlfa.h"
+#include "frame/TfmManPsqPadrao.h"
+#include "frame/TfmPadrao.h"
 #include "lookup/Lookups.h"
 #include "platform/db/Query.h"
 #include "platform/widgets/Application.h"

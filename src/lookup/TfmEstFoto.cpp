@@ -8,7 +8,7 @@
 
 #include <jpeglib.h>
 
-#include "app/PastaAnexos.h"
+#include "services/PastaAnexos.h"
 
 namespace {
 struct EstFotoErro

@@ -7,11 +7,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "app/EmailAnexo.h"
-#include "app/FocusColor.h"
-#include "app/Globais.h"
-#include "app/Mensagens.h"
-#include "app/ThGrid.h"
+#include "controls/FocusColor.h"
+#include "controls/Mensagens.h"
+#include "controls/ThGrid.h"
 #include "lookup/ConsultaEstoqueSql.h"
 #include "lookup/EstoquePopupsSql.h"
 #include "lookup/GradeRotulada.h"
@@ -23,6 +21,8 @@
 #include "platform/widgets/Application.h"
 #include "platform/widgets/ModalRunner.h"
 #include "platform/widgets/RichTextEdit.h"
+#include "services/EmailAnexo.h"
+#include "services/Globais.h"
 
 namespace {
 const QString kEstPopQtd = QStringLiteral("###,###,##0.0000");

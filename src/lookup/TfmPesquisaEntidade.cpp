@@ -16,12 +16,12 @@
 #include <QShowEvent>
 #include <QTimer>
 
-#include "app/FocusColor.h"
-#include "app/PintaDegrade.h"
-#include "app/TfmPadrao.h"
-#include "app/TfmManPsqPadrao.h"
-#include "app/ThEditAlfa.h"
-#include "app/ThGrid.h"
+#include "controls/FocusColor.h"
+#include "controls/PintaDegrade.h"
+#include "controls/ThEditAlfa.h"
+#include "controls/ThGrid.h"
+#include "frame/TfmManPsqPadrao.h"
+#include "frame/TfmPadrao.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
 #include "platform/widgets/Application.h"

@@ -11,7 +11,7 @@
 #include <QStringList>
 #include <QVariant>
 
-#include "app/ContextoLogin.h"
+#include "services/ContextoLogin.h"
 
 class CabecalhoDegrade;
 class DataSource;

@@ -13,12 +13,12 @@
 #include <QShowEvent>
 #include <QToolButton>
 
-#include "app/Funcoes.h"
-#include "app/ThEditAlfa.h"
+#include "controls/ThEditAlfa.h"
 #include "lookup/CodigosItemSql.h"
 #include "platform/db/Query.h"
 #include "platform/widgets/Application.h"
 #include "platform/widgets/ModalRunner.h"
+#include "services/Funcoes.h"
 
 namespace {
 /// The keyed searches of the program: "Iniciais" or "Inteligente" with the key and the filters

@@ -13,8 +13,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/Mensagens.h"
-#include "app/ThGrid.h"
+#include "controls/Mensagens.h"
+#include "controls/ThGrid.h"
 #include "lookup/TfmAuxIni.h"
 #include "lookup/TfmAuxPsq.h"
 #include "lookup/TfmEstFoto.h"

@@ -3,7 +3,7 @@
 #include <QHash>
 #include <QString>
 
-#include "app/TfmPadrao.h"
+#include "frame/TfmPadrao.h"
 #include "lookup/ConsultaEstoqueSql.h"
 #include "lookup/TfmPsqPro.h"
 

@@ -2,7 +2,7 @@
 
 #include <QHeaderView>
 
-#include "app/ThGrid.h"
+#include "controls/ThGrid.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
 

@@ -3,7 +3,7 @@
 #include <QHeaderView>
 #include <QLabel>
 
-#include "app/ThGrid.h"
+#include "controls/ThGrid.h"
 #include "lookup/GradeRotulada.h"
 #include "lookup/PopupsPedidoSql.h"
 #include "platform/db/DataSource.h"

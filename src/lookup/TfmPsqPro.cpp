@@ -9,14 +9,14 @@
 #include <QLineEdit>
 #include <QShowEvent>
 
-#include "app/FocusColor.h"
-#include "app/Globais.h"
-#include "app/ThGrid.h"
+#include "controls/FocusColor.h"
+#include "controls/ThGrid.h"
 #include "lookup/ConsultaEstoqueSql.h"
 #include "lookup/PesquisaItensSql.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Decimal.h"
 #include "platform/db/Query.h"
+#include "services/Globais.h"
 
 namespace {
 const QString kProFmtQtd = QStringLiteral("###,###,##0.0000");

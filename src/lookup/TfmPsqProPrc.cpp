@@ -6,10 +6,10 @@
 #include <QDate>
 #include <QShowEvent>
 
-#include "app/Funcoes.h"
-#include "app/Globais.h"
 #include "platform/db/Decimal.h"
 #include "platform/db/Query.h"
+#include "services/Funcoes.h"
+#include "services/Globais.h"
 
 namespace {
 const QString kPrcFmtQtd = QStringLiteral("###,###,##0.0000");

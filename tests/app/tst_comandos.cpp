@@ -12,15 +12,15 @@
 
 #include "Respostas.h"
 #include "TestDatabase.h"
+#include "frame/Comandos.h"
+#include "frame/FormsRegistro.h"
+#include "frame/TfmManPri.h"
+#include "frame/TfmNaoDisponivel.h"
 #include "menu_fixture.h"
-#include "app/Comandos.h"
-#include "app/FormsRegistro.h"
-#include "app/Globais.h"
-#include "app/TfmManPri.h"
-#include "app/TfmNaoDisponivel.h"
-#include "app/TraducaoErros.h"
 #include "platform/widgets/Application.h"
 #include "platform/widgets/SilentAbort.h"
+#include "services/Globais.h"
+#include "services/TraducaoErros.h"
 
 namespace {
 

@@ -5,15 +5,15 @@
 #include <QFile>
 #include <QTest>
 
-#include "app/Globais.h"
-#include "app/SocketNFe.h"
-#include "app/TfmManGDB.h"
+#include "TestDatabase.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "platform/files/IniFile.h"
 #include "platform/files/Paths.h"
-#include "TestDatabase.h"
+#include "services/Globais.h"
+#include "services/SocketNFe.h"
+#include "services/TfmManGDB.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 #include <QProgressBar>
 #include <QTest>
 
-#include "app/Direitos.h"
-#include "app/TfmManDef.h"
-#include "app/Globais.h"
-#include "platform/db/Database.h"
 #include "TestDatabase.h"
+#include "frame/Direitos.h"
+#include "frame/TfmManDef.h"
+#include "platform/db/Database.h"
+#include "services/Globais.h"
 
 namespace {
 // Group 2 and group 3 of the billing module; FAT9999 has rights rows but is not a

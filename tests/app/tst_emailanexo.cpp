@@ -7,12 +7,12 @@
 
 #include "Respostas.h"
 #include "TestDatabase.h"
-#include "app/EmailAnexo.h"
-#include "app/NFeUtil.h"
-#include "app/PastaAnexos.h"
 #include "platform/files/IniFile.h"
 #include "platform/files/Paths.h"
 #include "platform/widgets/ModalRunner.h"
+#include "services/EmailAnexo.h"
+#include "services/NFeUtil.h"
+#include "services/PastaAnexos.h"
 
 /// The mail routines against a stand-in of the desktop mail program: a script that records
 /// each argument it receives on a line of its own and ends with the exit code it is told.

@@ -1,13 +1,13 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "app/Globais.h"
-#include "app/TraducaoErros.h"
+#include "Respostas.h"
+#include "TestDatabase.h"
 #include "formteste_fixture.h"
 #include "platform/widgets/Application.h"
 #include "platform/widgets/ModalRunner.h"
-#include "Respostas.h"
-#include "TestDatabase.h"
+#include "services/Globais.h"
+#include "services/TraducaoErros.h"
 
 namespace {
 /// A dialog with its own navigator, an edit for the company and a query of the company.

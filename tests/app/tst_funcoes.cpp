@@ -2,10 +2,10 @@
 #include <QGuiApplication>
 #include <QTest>
 
-#include "app/Funcoes.h"
-#include "app/Globais.h"
-#include "platform/db/Query.h"
 #include "TestDatabase.h"
+#include "platform/db/Query.h"
+#include "services/Funcoes.h"
+#include "services/Globais.h"
 
 class TestFuncoes : public QObject
 {

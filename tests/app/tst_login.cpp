@@ -6,16 +6,16 @@
 
 #include "Respostas.h"
 #include "TestDatabase.h"
-#include "app/Globais.h"
-#include "app/Senhas.h"
-#include "app/TfmManLog.h"
-#include "app/TfmManPri.h"
-#include "app/TfmManTSe.h"
-#include "app/TfmVerUsu.h"
+#include "frame/TfmManLog.h"
+#include "frame/TfmManPri.h"
+#include "frame/TfmManTSe.h"
+#include "frame/TfmVerUsu.h"
 #include "platform/db/Database.h"
 #include "platform/files/Paths.h"
 #include "platform/files/Win1252.h"
 #include "platform/widgets/ModalRunner.h"
+#include "services/Globais.h"
+#include "services/Senhas.h"
 
 namespace {
 

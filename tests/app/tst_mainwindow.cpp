@@ -13,17 +13,17 @@
 
 #include "Respostas.h"
 #include "TestDatabase.h"
+#include "frame/FormsRegistro.h"
+#include "frame/Inicializacao.h"
+#include "frame/TfmManLog.h"
+#include "frame/TfmManPri.h"
+#include "frame/TfmPadrao.h"
+#include "frame/TfmVerUsu.h"
 #include "menu_fixture.h"
-#include "app/FormsRegistro.h"
-#include "app/Inicializacao.h"
-#include "app/Globais.h"
-#include "app/TfmManLog.h"
-#include "app/TfmManPri.h"
-#include "app/TfmPadrao.h"
-#include "app/TfmVerUsu.h"
 #include "platform/db/ConnectionProfile.h"
 #include "platform/db/Database.h"
 #include "platform/widgets/ModalRunner.h"
+#include "services/Globais.h"
 
 namespace {
 

@@ -8,23 +8,23 @@
 #include <QScrollBar>
 #include <QTest>
 
-#include "app/Direitos.h"
-#include "app/FormsRegistro.h"
-#include "app/Globais.h"
-#include "app/RegistroApp.h"
-#include "app/TfmManAce.h"
-#include "app/TfmManDef.h"
-#include "app/TfmManPar.h"
-#include "app/TfmManPri.h"
-#include "app/TraducaoErros.h"
+#include "Respostas.h"
+#include "TestDatabase.h"
+#include "frame/Direitos.h"
+#include "frame/FormsRegistro.h"
+#include "frame/RegistroApp.h"
+#include "frame/TfmManAce.h"
+#include "frame/TfmManDef.h"
+#include "frame/TfmManPar.h"
+#include "frame/TfmManPri.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/widgets/Application.h"
 #include "platform/widgets/DbGrid.h"
 #include "platform/widgets/ModalRunner.h"
 #include "platform/widgets/SilentAbort.h"
-#include "Respostas.h"
-#include "TestDatabase.h"
+#include "services/Globais.h"
+#include "services/TraducaoErros.h"
 
 namespace {
 const char *kFixture = R"(

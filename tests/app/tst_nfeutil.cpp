@@ -13,12 +13,12 @@
 #include "Respostas.h"
 #include "TabelasDeOutrasAreas.h"
 #include "TestDatabase.h"
-#include "app/NFeUtil.h"
 #include "platform/db/Database.h"
 #include "platform/files/Paths.h"
 #include "platform/files/Win1252.h"
 #include "platform/widgets/ModalRunner.h"
 #include "platform/widgets/SilentAbort.h"
+#include "services/NFeUtil.h"
 
 namespace {
 

@@ -16,14 +16,14 @@
 #include <poppler-qt6.h>
 #include <QToolButton>
 
-#include "app/PastaAnexos.h"
-#include "app/TFormSendMailOptions.h"
-#include "app/TfmPreview.h"
+#include "Respostas.h"
+#include "TestDatabase.h"
+#include "frame/TfmPreview.h"
 #include "platform/db/Query.h"
 #include "platform/report/Report.h"
 #include "platform/widgets/ModalRunner.h"
-#include "Respostas.h"
-#include "TestDatabase.h"
+#include "services/PastaAnexos.h"
+#include "services/TFormSendMailOptions.h"
 
 namespace {
 const char *kPrvFixture = R"(

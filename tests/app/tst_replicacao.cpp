@@ -7,16 +7,16 @@
 #include <QSqlRecord>
 #include <QTest>
 
-#include "app/Globais.h"
-#include "app/Replicacao.h"
-#include "app/TfmManGDB.h"
-#include "app/TfmManPri.h"
+#include "Respostas.h"
+#include "TestDatabase.h"
+#include "frame/TfmManPri.h"
 #include "platform/db/ConnectionProfile.h"
 #include "platform/db/Database.h"
 #include "platform/files/IniFile.h"
 #include "platform/widgets/ModalRunner.h"
-#include "Respostas.h"
-#include "TestDatabase.h"
+#include "services/Globais.h"
+#include "services/Replicacao.h"
+#include "services/TfmManGDB.h"
 
 class TestReplicacao : public QObject
 {

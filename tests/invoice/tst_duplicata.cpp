@@ -7,25 +7,25 @@
 #include <QPointer>
 #include <QTest>
 
-#include "app/FocusColor.h"
-#include "app/Globais.h"
-#include "app/TfmManPsqPadrao.h"
-#include "lookup/TfmAuxPesquisa.h"
-#include "lookup/TfmPesquisaEntidade.h"
+#include "../platform/ipp_fixture.h"
+#include "Respostas.h"
+#include "TestDatabase.h"
+#include "controls/FocusColor.h"
+#include "frame/TfmManPsqPadrao.h"
 #include "invoice/TfmManLn5.h"
 #include "invoice/print/LayoutDuplicata.h"
+#include "lookup/TfmAuxPesquisa.h"
+#include "lookup/TfmPesquisaEntidade.h"
+#include "pesquisa_filtro_teste.h"
 #include "platform/db/Database.h"
 #include "platform/db/FiltroLista.h"
-#include "platform/widgets/DbGrid.h"
 #include "platform/db/Query.h"
 #include "platform/files/Paths.h"
 #include "platform/textprint/TextPrintOutput.h"
 #include "platform/textprint/TextPrintSetup.h"
+#include "platform/widgets/DbGrid.h"
 #include "platform/widgets/ModalRunner.h"
-#include "Respostas.h"
-#include "pesquisa_filtro_teste.h"
-#include "TestDatabase.h"
-#include "../platform/ipp_fixture.h"
+#include "services/Globais.h"
 
 namespace {
 Decimal dupDec(const char *t) { return *Decimal::fromC(QString::fromLatin1(t)); }

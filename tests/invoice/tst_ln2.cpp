@@ -9,8 +9,8 @@
 #include <QSqlQuery>
 #include <QTest>
 
-#include "app/ContextoLogin.h"
-#include "app/Globais.h"
+#include "TestDatabase.h"
+#include "faturamento_fixture.h"
 #include "invoice/ReimpressaoNota.h"
 #include "invoice/SegundaViaNota.h"
 #include "invoice/print/LayoutNota.h"
@@ -18,8 +18,8 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "platform/textprint/TextPrintOutput.h"
-#include "faturamento_fixture.h"
-#include "TestDatabase.h"
+#include "services/ContextoLogin.h"
+#include "services/Globais.h"
 
 namespace {
 

@@ -15,25 +15,25 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "app/Globais.h"
-#include "app/ThGrid.h"
-#include "invoice/TfmManLn2.h"
-#include "lookup/TfmAuxPesquisa.h"
-#include "invoice/TfmManSeg.h"
+#include "Respostas.h"
+#include "TestDatabase.h"
+#include "controls/FocusColor.h"
+#include "controls/ThGrid.h"
+#include "faturamento_fixture.h"
+#include "frame/FormsRegistro.h"
+#include "frame/TfmManPsqPadrao.h"
 #include "invoice/RegistroFaturamento.h"
-#include "app/FormsRegistro.h"
-#include "app/FocusColor.h"
-#include "app/TfmManPsqPadrao.h"
+#include "invoice/TfmManLn2.h"
+#include "invoice/TfmManSeg.h"
+#include "lookup/TfmAuxPesquisa.h"
 #include "lookup/TfmPesquisaEntidade.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/files/Paths.h"
 #include "platform/files/Win1252.h"
-#include "platform/widgets/DateEdit.h"
 #include "platform/textprint/TextPreview.h"
-#include "faturamento_fixture.h"
-#include "Respostas.h"
-#include "TestDatabase.h"
+#include "platform/widgets/DateEdit.h"
+#include "services/Globais.h"
 
 namespace {
 

@@ -12,14 +12,13 @@
 
 #include "Respostas.h"
 #include "TestDatabase.h"
-#include "app/FocusColor.h"
-#include "app/Globais.h"
-#include "app/TfrmIndicadores.h"
-#include "app/ThGrid.h"
+#include "controls/FocusColor.h"
+#include "controls/ThGrid.h"
+#include "editor_fixture.h"
 #include "invoice/LiberacoesFaturamento.h"
 #include "invoice/TfmManLno.h"
 #include "invoice/TfmManNot.h"
-#include "editor_fixture.h"
+#include "invoice/TfrmIndicadores.h"
 #include "lookup/TfmAuxPesquisa.h"
 #include "lookup/TfmPsqEst.h"
 #include "lookup/TfmPsqIcm.h"
@@ -27,6 +26,7 @@
 #include "platform/db/Query.h"
 #include "platform/widgets/LookupCombo.h"
 #include "platform/widgets/ModalRunner.h"
+#include "services/Globais.h"
 
 namespace {
 /// Items of class 1 (the class the editor adds) with their stock in company 1: one with stock

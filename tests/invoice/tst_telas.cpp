@@ -13,16 +13,16 @@
 
 #include "Respostas.h"
 #include "TestDatabase.h"
-#include "app/Globais.h"
-#include "app/TfmManPar.h"
-#include "app/TfmManPri.h"
-#include "app/ThGrid.h"
+#include "controls/ThGrid.h"
+#include "frame/TfmManPar.h"
+#include "frame/TfmManPri.h"
 #include "invoice/TfmManEne.h"
 #include "invoice/TfmManLn2.h"
 #include "invoice/TfmManLn5.h"
 #include "invoice/TfmManLno.h"
 #include "invoice/TfmManNot.h"
 #include "platform/widgets/DbGrid.h"
+#include "services/Globais.h"
 
 class TestTelas : public QObject
 {

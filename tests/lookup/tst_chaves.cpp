@@ -4,16 +4,16 @@
 #include <QSet>
 #include <QTest>
 
-#include "app/FocusColor.h"
-#include "app/TfmManPsqPadrao.h"
+#include "Respostas.h"
+#include "TestDatabase.h"
+#include "controls/FocusColor.h"
+#include "frame/TfmManPsqPadrao.h"
 #include "lookup/ChavesPesquisa.h"
 #include "lookup/Lookups.h"
 #include "lookup/TfmAuxIni.h"
 #include "lookup/TfmAuxPsq.h"
 #include "platform/db/Query.h"
 #include "platform/widgets/ModalRunner.h"
-#include "Respostas.h"
-#include "TestDatabase.h"
 
 using Chaves::Forma;
 

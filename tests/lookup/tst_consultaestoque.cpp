@@ -13,11 +13,8 @@
 
 #include "Respostas.h"
 #include "TestDatabase.h"
-#include "app/FocusColor.h"
-#include "app/Globais.h"
-#include "app/NFeUtil.h"
-#include "app/PastaAnexos.h"
-#include "app/ThGrid.h"
+#include "controls/FocusColor.h"
+#include "controls/ThGrid.h"
 #include "lookup/TfmEstFoto.h"
 #include "lookup/TfmEstPopups.h"
 #include "lookup/TfmPsqCod.h"
@@ -27,6 +24,9 @@
 #include "platform/files/Paths.h"
 #include "platform/widgets/ModalRunner.h"
 #include "platform/widgets/RichTextEdit.h"
+#include "services/Globais.h"
+#include "services/NFeUtil.h"
+#include "services/PastaAnexos.h"
 
 namespace {
 /// Items of class 1, the class the inquiry's searches list.

@@ -7,10 +7,10 @@
 #include <QLineEdit>
 #include <QTest>
 
-#include "app/FocusColor.h"
-#include "app/Globais.h"
-#include "app/TfmManPsqPadrao.h"
-#include "app/ThGrid.h"
+#include "TestDatabase.h"
+#include "controls/FocusColor.h"
+#include "controls/ThGrid.h"
+#include "frame/TfmManPsqPadrao.h"
 #include "lookup/Lookups.h"
 #include "lookup/PesquisaPrefixo.h"
 #include "lookup/TfmPsqPro.h"
@@ -19,7 +19,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "platform/widgets/ModalRunner.h"
-#include "TestDatabase.h"
+#include "services/Globais.h"
 
 namespace {
 QString linhas(const RegrasItens::Linhas &l)

@@ -7,12 +7,12 @@
 #include <QTest>
 #include <QToolButton>
 
-#include "app/Globais.h"
+#include "TestDatabase.h"
 #include "lookup/TfmPsqCod.h"
 #include "platform/db/Query.h"
 #include "platform/widgets/Application.h"
 #include "platform/widgets/ModalRunner.h"
-#include "TestDatabase.h"
+#include "services/Globais.h"
 
 /// A stand-in for the keyed searches: records each request and answers the search form's
 /// fields (the filters as set, overwritten by the chosen row when there is one).

@@ -5,18 +5,18 @@
 #include <QTest>
 #include <QToolTip>
 
-#include "app/FocusColor.h"
-#include "app/Globais.h"
-#include "app/TfmManPsqPadrao.h"
-#include "app/ThGrid.h"
+#include "Respostas.h"
+#include "TestDatabase.h"
+#include "controls/FocusColor.h"
+#include "controls/ThGrid.h"
+#include "frame/TfmManPsqPadrao.h"
 #include "lookup/Lookups.h"
 #include "lookup/PesquisaPrefixo.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/widgets/ModalRunner.h"
 #include "platform/widgets/QueryModel.h"
-#include "Respostas.h"
-#include "TestDatabase.h"
+#include "services/Globais.h"
 
 namespace {
 /// What the caller of each dialog does before showing it: the parameters of the lists the

@@ -9,11 +9,11 @@
 #include <QTest>
 #include <QThread>
 
-#include "app/Globais.h"
-#include "app/TfmManPar.h"
-#include "app/TfmManPri.h"
-#include "app/TfmMensag.h"
-#include "app/TraducaoErros.h"
+#include "Respostas.h"
+#include "TestDatabase.h"
+#include "controls/TfmMensag.h"
+#include "frame/TfmManPar.h"
+#include "frame/TfmManPri.h"
 #include "invoice/TfmManImp.h"
 #include "invoice/print/ImpressaoNota.h"
 #include "platform/db/Database.h"
@@ -22,8 +22,8 @@
 #include "platform/files/IniFile.h"
 #include "platform/files/Paths.h"
 #include "platform/widgets/ModalRunner.h"
-#include "Respostas.h"
-#include "TestDatabase.h"
+#include "services/Globais.h"
+#include "services/TraducaoErros.h"
 #include "servidor_fixture.h"
 
 namespace {

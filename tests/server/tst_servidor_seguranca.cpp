@@ -5,18 +5,18 @@
 #include <QSqlQuery>
 #include <QTest>
 
-#include "app/Globais.h"
-#include "app/Senhas.h"
-#include "app/TfmManGDB.h"
-#include "app/TfmManLog.h"
-#include "app/TfmManPri.h"
-#include "app/TfmManTSe.h"
-#include "app/TraducaoErros.h"
+#include "Respostas.h"
+#include "TestDatabase.h"
+#include "frame/TfmManLog.h"
+#include "frame/TfmManPri.h"
+#include "frame/TfmManTSe.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/widgets/ModalRunner.h"
-#include "Respostas.h"
-#include "TestDatabase.h"
+#include "services/Globais.h"
+#include "services/Senhas.h"
+#include "services/TfmManGDB.h"
+#include "services/TraducaoErros.h"
 #include "servidor_fixture.h"
 
 namespace {
