@@ -4,6 +4,7 @@
 #include <QWidget>
 
 #include "invoice/TfmManNot.h"
+#include "platform/db/Database.h"
 
 /// The invoice editor open on screen (null when none): a closed editor is hidden at once.
 inline TfmManNot *EditorAberto()
@@ -21,4 +22,12 @@ inline void DescartaEditor()
         ed->EmissaoConcluida = QStringLiteral("S");
         delete ed;
     }
+}
+
+/// The demo without the releases of its NF-e company (40), for the tests that read every
+/// release of the paper company's demo.
+inline void SemPedidosDaEmpresaNFe()
+{
+    for (const char *t : {"PedLib", "PedRe3", "PedRes"})
+        Database::exec(QStringLiteral("delete from %1 where CodEmp = 40").arg(QLatin1String(t)));
 }
