@@ -30,6 +30,7 @@
 #include "lookup/TfmAuxPsq.h"
 #include "lookup/TfmPsqEst.h"
 #include "lookup/TfmPsqIcm.h"
+#include "lookup/TfmPsqTab.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Database.h"
 #include "platform/db/Decimal.h"
@@ -815,7 +816,8 @@ bool TfmManNot::TeclaControle(QWidget *w, QKeyEvent *k)
         AlteraDescricao();
         return true;
     case Qt::Key_Delete:
-        ExcluiItem();
+        if (m_entrada.excluiItens())
+            ExcluiItem();
         return true;
     case Qt::Key_Down:
         if (FatPe2->state() == Query::Browse && FatPe2->isActive()
@@ -1001,7 +1003,7 @@ void TfmManNot::EdCodProExit()
     FatPe2->setValue(QStringLiteral("CODUND"), produto->codUns);
     FatPe2->setValue(QStringLiteral("CODST1"), produto->codSt1);
     FatPe2->setValue(QStringLiteral("CODST2"), produto->codSt2);
-    FatPe2->setValue(QStringLiteral("DESPE2"), produto->dscPro);
+    FatPe2->setValue(QStringLiteral("DESPE2"), m_entrada.descricaoItem(*produto));
     if (QtdAliquotasIcm == 1)
         FatPe2->setValue(QStringLiteral("ICMPE2"),
                          QVariant::fromValue(m_entrada.aliquotaDoEstado(FatPed->value(QStringLiteral("UFEFAT")).toString())));
@@ -1025,7 +1027,32 @@ void TfmManNot::EdQtpPe2Exit()
     if (qtd <= Decimal())
         ErroNoCampo(kNotObrigatorio, EdQtpPe2);
     FatPe2->setValue(QStringLiteral("TOTPE2"), QVariant::fromValue(EntradaItemNota::totalLinha(qtd, notDecimal(*FatPe2, "VLQPE2"))));
+    if (FatPe2->state() == Query::Insert && m_entrada.ofereceTabelas() && !EscolheTabelaPreco(qtd))
+        return;
     EdVluPe2->setFocus();
+}
+
+bool TfmManNot::EscolheTabelaPreco(const Decimal &qtd)
+{
+    const auto precos = m_entrada.precosTabela(FatPe2->value(QStringLiteral("CODEIT")).toInt(), textoItem("CODCLP"),
+                                               textoItem("CODGRU"), textoItem("CODSUB"), textoItem("CODPRO"));
+    TfmPsqTab fm(this);
+    for (int i = 0; i < 5; ++i)
+        fm.PreencheLinha(i, QStringLiteral("TABELA %1").arg(i + 1, 2, 10, QLatin1Char('0')),
+                         formatNumber(precos[i], QStringLiteral("###,###,##0.0000")));
+    fm.Executa();
+    if (fm.NumTabela <= 0) {
+        EdQtpPe2->setFocus();
+        return false;
+    }
+    const Decimal preco = precos[std::min(fm.NumTabela, 5) - 1];
+    FatPe2->setValue(QStringLiteral("VLUPE2"), QVariant::fromValue(preco));
+    FatPe2->setValue(QStringLiteral("VLQPE2"), QVariant::fromValue(preco));
+    UltimoPreco = preco;
+    FatPe2->setValue(QStringLiteral("TOTPE2"), QVariant::fromValue(EntradaItemNota::totalLinha(qtd, preco)));
+    if (!EdVluPe2->isEnabled() && preco == Decimal())
+        ErroNoCampo(QStringLiteral("Item sem Preço Únitario Informado."), EdQtpPe2);
+    return true;
 }
 
 void TfmManNot::EdVluPe2Exit()

@@ -147,6 +147,8 @@ private:
     void CopiaEnderecoCobranca();
     /// "Informar Lotes": the lots of the current item.
     void Button1Click();
+    /// The price tables of a new item: false (focus kept on the quantity) when none is taken.
+    bool EscolheTabelaPreco(const Decimal &qtd);
     void FormActivate();
     /// Esc: steps back from the current entry mode, or closes.
     void TeclaEsc();

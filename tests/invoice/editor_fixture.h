@@ -1,9 +1,13 @@
 #pragma once
 
 #include <QApplication>
+#include <QTest>
 #include <QWidget>
 
 #include "invoice/TfmManNot.h"
+#include "invoice/TfrmIndicadores.h"
+#include "platform/widgets/LookupCombo.h"
+#include "platform/widgets/ModalRunner.h"
 #include "platform/db/Database.h"
 
 /// The invoice editor open on screen (null when none): a closed editor is hidden at once.
@@ -30,4 +34,17 @@ inline void SemPedidosDaEmpresaNFe()
 {
     for (const char *t : {"PedLib", "PedRe3", "PedRes"})
         Database::exec(QStringLiteral("delete from %1 where CodEmp = 40").arg(QLatin1String(t)));
+}
+
+/// Answers the operation indicators that F12 of the editor asks first: not a final consumer,
+/// buyer present.
+inline void RespondeIndicadores()
+{
+    ModalRunner::enqueue([](QDialog *d) {
+        auto *ind = qobject_cast<TfrmIndicadores *>(d);
+        QVERIFY(ind);
+        ind->edIndicCF->setValue(0);
+        ind->edIndicPresenca->setValue(1);
+        ind->sbOkClick();
+    });
 }

@@ -17,6 +17,9 @@
 #include "invoice/TfmLote.h"
 #include "invoice/TfmManLno.h"
 #include "invoice/TfmManNot.h"
+#include "invoice/TfrmIndicadores.h"
+#include "lookup/TfmPsqTab.h"
+#include <QTableWidget>
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/widgets/FieldBinding.h"
@@ -132,6 +135,8 @@ private slots:
     void loteGravacaoRecusada_data();
     void loteGravacaoRecusada();
     void lotesPeloEditor();
+    void itemComTabelaDePreco_data();
+    void itemComTabelaDePreco();
 
 private:
     std::unique_ptr<TestDatabase> m_db;
@@ -418,6 +423,76 @@ void TestNfe::lotesPeloEditor()
     QTest::keyClick(ed->grPe2, Qt::Key_Escape);
     QTRY_VERIFY(!EditorAberto());
     QCOMPARE(nfeLotes(TfmLote::Tipo::Lote), 0);
+}
+
+void TestNfe::itemComTabelaDePreco_data()
+{
+    QTest::addColumn<int>("tabela"); // 0: Esc
+    QTest::newRow("tabela 3") << 3;
+    QTest::newRow("nenhuma tabela") << 0;
+}
+
+/// The NF-e chain by keys: F4 on a release, the header, a new item whose price comes from its
+/// price table, its lots, Delete deleting nothing, F12 to the indicators and the first step.
+void TestNfe::itemComTabelaDePreco()
+{
+    QFETCH(int, tabela);
+    m_lista = nfeLista();
+    TfmManNot *ed = nfeF4(*m_lista, 2001);
+    QVERIFY(ed);
+    QVERIFY(nfeSaiCabecalho(ed));
+    const int itens = ed->FatPe2->recordCount();
+    ed->FatPe2->last();
+    QTest::keyClick(ed->grPe2, Qt::Key_Down);
+    QCOMPARE(ed->FatPe2->state(), Query::Insert);
+    for (auto [campo, texto] : {std::pair{ed->EdCodGru, "4"}, {ed->EdCodSub, "1"}, {ed->EdCodPro, "2"}}) {
+        QTest::keyClick(campo, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(campo, QString::fromLatin1(texto));
+        QTest::keyClick(campo, Qt::Key_Return);
+    }
+    QCOMPARE(ed->FatPe2->value(QStringLiteral("DESPE2")).toString(),
+             QStringLiteral("AMOXICILINA 500MG CX 21 CAPS").leftJustified(40) + QStringLiteral(" MED-0002"));
+    QString linhas;
+    ModalRunner::enqueue([&](QDialog *d) {
+        auto *t = qobject_cast<TfmPsqTab *>(d);
+        QVERIFY(t);
+        for (int i = 0; i < 5; ++i)
+            linhas += t->StrTab->item(i, 0)->text() + QLatin1Char('=') + t->StrTab->item(i, 1)->text().trimmed() + QLatin1Char(';');
+        if (tabela == 0) {
+            QTest::keyClick(t->StrTab, Qt::Key_Escape);
+            return;
+        }
+        t->StrTab->setCurrentCell(tabela - 1, 0);
+        QTest::keyClick(t->StrTab, Qt::Key_Return);
+    });
+    QTest::keyClick(ed->EdQtpPe2, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(ed->EdQtpPe2, QStringLiteral("10"));
+    QTest::keyClick(ed->EdQtpPe2, Qt::Key_Return);
+    QCOMPARE(linhas, QStringLiteral("TABELA 01=19,9000;TABELA 02=19,5000;TABELA 03=19,0000;TABELA 04=18,5000;TABELA 05=18,0000;"));
+    if (tabela == 0) {
+        QCOMPARE(ed->focusWidget(), static_cast<QWidget *>(ed->EdQtpPe2));
+        return;
+    }
+    QCOMPARE(ed->FatPe2->value(QStringLiteral("VLUPE2")).toDouble(), 19.0);
+    QCOMPARE(ed->FatPe2->value(QStringLiteral("VLQPE2")).toDouble(), 19.0);
+    QCOMPARE(ed->focusWidget(), static_cast<QWidget *>(ed->EdVluPe2));
+    // The item is dropped (the posting of an item is the paper entry's, tested there).
+    ed->FatPe2->cancel();
+    ed->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(ed));
+    // Delete on the grid deletes nothing in the NF-e editor.
+    ed->grPe2->setFocus();
+    QTest::keyClick(ed->grPe2, Qt::Key_Delete);
+    QCOMPARE(nfeValor(QStringLiteral("select count(*) from FatPe2 where CodEmp = 40 and NumRes = 2001")).toInt(), itens);
+    // F12: the operation indicators, then the first step.
+    QString passo;
+    RespondeIndicadores();
+    ModalRunner::enqueue([&](QDialog *d) {
+        passo = QString::fromLatin1(d->metaObject()->className());
+        d->reject();
+    });
+    QTest::keyClick(ed->grPe2, Qt::Key_F12);
+    QCOMPARE(passo, QStringLiteral("TfmManNt1"));
 }
 
 QTEST_MAIN(TestNfe)
