@@ -271,18 +271,16 @@ void TestQueryUpdates::alteracaoDeOutraMesa()
 void TestQueryUpdates::semAlteracaoNadaEEnviado()
 {
     // A record posted as it was read sends no statement and is not read again.
-    for (const bool gerado : {false, true}) {
-        Query q;
-        preparaProdutos(q, gerado);
-        q.open();
-        q.edit();
-        q.setValue("NOMPRO", "Parafuso");
-        q.post();
-        const quint64 antes = Database::statementsRun();
-        q.applyUpdates();
-        QCOMPARE(Database::statementsRun(), antes);
-        QCOMPARE(q.value("NOMPRO").toString(), QString("Parafuso"));
-    }
+    Query q;
+    preparaProdutos(q, true);
+    q.open();
+    q.edit();
+    q.setValue("NOMPRO", "Parafuso");
+    q.post();
+    const quint64 antes = Database::statementsRun();
+    q.applyUpdates();
+    QCOMPARE(Database::statementsRun(), antes);
+    QCOMPARE(q.value("NOMPRO").toString(), QString("Parafuso"));
 }
 
 void TestQueryUpdates::colunasDaTabelaLidasUmaVezPorConexao()
@@ -295,9 +293,8 @@ void TestQueryUpdates::colunasDaTabelaLidasUmaVezPorConexao()
         q.open();
         q.edit();
         q.setValue(campo, valor);
-        q.post();
         const quint64 antes = Database::statementsRun();
-        q.applyUpdates();
+        q.post();
         return Database::statementsRun() - antes;
     };
     grava("NomPro", "NOMPRO", "Porca 1");

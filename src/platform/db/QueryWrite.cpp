@@ -2,6 +2,7 @@
 // changes made by other desks, keys read back through RETURNING, the refresh of one row by its
 // key, prepared statements reused within a transaction, and the link of a detail to its master.
 
+#include <algorithm>
 #include <functional>
 
 #include <QPointer>
@@ -427,6 +428,9 @@ bool Query::applyChange(const Change &change, int row)
     if (sql.trimmed().isEmpty() && !w.updateTable.isEmpty() && !keys.isEmpty()) {
         // Statements of the update table: its columns among the fields, found by the key.
         generated = true;
+        if (change.kind == UpdateStatus::Modified
+            && std::none_of(m_fields.begin(), m_fields.end(), [&](const auto &f) { return f->m_index >= 0 && changed(*f); }))
+            return false; // nothing changed: not even the catalogue is asked
         const QSet<QString> columns = Database::tableColumns(w.updateTable);
         QStringList where;
         for (const QString &k : keys)
