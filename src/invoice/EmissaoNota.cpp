@@ -43,7 +43,7 @@ Situacao le(const ChaveFaturamento &chave)
         QStringLiteral("select f.SITFAT, f.NRONFS, f.ATUEST, f.INTFIN, f.FLGIMP,"
                        " (select coalesce(g.QTDNFS, 0) from GerEmp g where g.CODEMP = f.CODEMP),"
                        " (select c.NOMCLI from PedRes r join FinCli c on c.CODCLI = r.CODCLI"
-                       " where r.CODEMP = f.CODEMP and r.DTERES = f.DTERES and r.NUMRES = f.NUMRES)"
+                       " where r.CODEMP = f.CODEMP and r.DTERES = f.DTERES and r.NUMRES = f.NUMRES), f.FLGNFS"
                        " from FatPed f where f.CODEMP = :CodEmp and f.DTERES = :DteRes and f.NUMRES = :NumRes"
                        " and f.SEQLIB = :SeqLib and f.SEQFAT = :SeqFat"),
         emnChave(chave));
@@ -58,6 +58,7 @@ Situacao le(const ChaveFaturamento &chave)
     s.impressa = emnSim(q.value(4));
     s.proximo = q.value(5).toInt() + 1;
     s.nomeCliente = Database::cleaned(q.value(6)).toString().trimmed();
+    s.flgNfs = Database::cleaned(q.value(7));
     return s;
 }
 
@@ -98,14 +99,21 @@ QString textoConfirmacao(bool atuEst, bool intFin)
 
 void geraFolhas(const ChaveFaturamento &chave)
 {
+    TransactionScope t;
+    Situacao lida;
+    lida.flgNfs = Database::cleaned(Database::scalar(QStringLiteral("select FLGNFS from FatPed") + EMN_ONDE, emnChave(chave)));
+    geraFolhas(chave, lida);
+    t.commit();
+}
+
+void geraFolhas(const ChaveFaturamento &chave, const Situacao &lida)
+{
     // Cleared first, so that a note split before (and changed since) is split again.
     TransactionScope t;
-    const QVariant flgNfsLido = Database::cleaned(
-        Database::scalar(QStringLiteral("select FLGNFS from FatPed") + EMN_ONDE, emnChave(chave)));
     emnEscrita(chave)
         .exige(QStringLiteral("SITFAT"), QStringLiteral("Nao Concluido"))
         .mensagemConflito(mensagemJaEmitida())
-        .altera(QStringLiteral("FLGNFS"), flgNfsLido, QVariant())
+        .altera(QStringLiteral("FLGNFS"), lida.flgNfs, QVariant())
         .atualiza();
     emnEscrita(chave)
         .exige(QStringLiteral("SITFAT"), QStringLiteral("Nao Concluido"))

@@ -26,6 +26,7 @@ struct Situacao
     bool impressa = false; ///< FlgImp "Sim" (an unset mark reads as "Nao")
     int proximo = 0;       ///< the company's next note number (proximoNumero)
     QString nomeCliente;   ///< the order's client (nomeCliente)
+    QVariant flgNfs;       ///< FlgNfs as read ("*" once split into sheets)
 };
 
 /// The invoicing, the company's next number and the client's name, in one read.
@@ -45,6 +46,9 @@ QString textoConfirmacao(bool atuEst, bool intFin);
 /// print can be checked against the form. A note issued meanwhile is refused as fatura() does.
 /// Throws DbError.
 void geraFolhas(const ChaveFaturamento &chave);
+/// The same, guarding FlgNfs against `lida` (the note as this desk last read it) instead of
+/// reading it first.
+void geraFolhas(const ChaveFaturamento &chave, const Situacao &lida);
 
 /// Numbers the note, generates its sheets and sets it "Faturado", not yet printed (FlgImp
 /// "Nao"), in one transaction: on any error (a number already used, a posting refused) nothing

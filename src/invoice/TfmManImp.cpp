@@ -161,7 +161,7 @@ void TfmManImp::confirmar()
     // The sheets must fit the form before the note takes its number.
     FonteNotaBanco previa;
     if (aberta) {
-        EmissaoNota::geraFolhas(m_chave);
+        EmissaoNota::geraFolhas(m_chave, s);
         const QString naoCabe = previa.carrega(m_chave) ? VerificaNota(previa) : MensagemNotaNaoEncontrada();
         if (!naoCabe.isEmpty())
             ErroNoCampo(naoCabe, campo);
