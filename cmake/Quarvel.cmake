@@ -24,6 +24,9 @@ function(quarvel_library name dir)
   else()
     add_library(${name} STATIC ${_src})
   endif()
+  # In unity builds (scripts/test) up to 16 sources make one compilation: on two cores, a third
+  # less compile time for the libraries than CMake's 8, with no compilation over 20 s.
+  set_target_properties(${name} PROPERTIES UNITY_BUILD_BATCH_SIZE 16)
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${ARGN})
   quarvel_rerun_moc_when_files_change(${name} "${_src}")
