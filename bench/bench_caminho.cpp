@@ -12,14 +12,15 @@
 #include <QTableWidget>
 #include <QTest>
 
-#include "app/FocusColor.h"
-#include "app/Globais.h"
-#include "app/TfrmIndicadores.h"
-#include "app/ThGrid.h"
+#include "BenchKit.h"
+#include "Respostas.h"
+#include "controls/FocusColor.h"
+#include "controls/ThGrid.h"
 #include "invoice/TfmManImp.h"
 #include "invoice/TfmManLno.h"
 #include "invoice/TfmManNot.h"
 #include "invoice/TfmManVencimentos.h"
+#include "invoice/TfrmIndicadores.h"
 #include "invoice/print/ImpressaoNota.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
@@ -27,8 +28,7 @@
 #include "platform/files/Paths.h"
 #include "platform/widgets/LookupCombo.h"
 #include "platform/widgets/ModalRunner.h"
-#include "BenchKit.h"
-#include "Respostas.h"
+#include "services/Globais.h"
 
 namespace {
 constexpr int kPrimeiroPedido = 2001;
@@ -192,7 +192,7 @@ BENCHMARK(BM_CaminhoDoPapel)->Iterations(10)->Unit(benchmark::kMillisecond);
 int main(int argc, char **argv)
 {
     LimpaGlobais();
-    gCodEmp = 1;
-    gUfEmp = QStringLiteral("SP");
+    ContextoAtual().codEmp = 1;
+    ContextoAtual().ufEmp = QStringLiteral("SP");
     return BenchKit::main(argc, argv, kFixture, true);
 }

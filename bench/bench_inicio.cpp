@@ -25,12 +25,12 @@
 #include <QTimer>
 #include <QWidget>
 
-#include "app/Inicializacao.h"
-#include "app/TraducaoErros.h"
+#include "TestDatabase.h"
+#include "frame/Inicializacao.h"
 #include "platform/db/ConnectionProfile.h"
 #include "platform/db/Database.h"
 #include "platform/widgets/Application.h"
-#include "TestDatabase.h"
+#include "services/TraducaoErros.h"
 
 namespace {
 /// Ends the child the moment a window named `nome` (or any window, for an empty name) is shown.

@@ -5,15 +5,15 @@
 
 #include <QSqlQuery>
 
-#include "app/Globais.h"
-#include "app/TfmManPsqPadrao.h"
-#include "app/ThGrid.h"
+#include "BenchKit.h"
+#include "controls/ThGrid.h"
+#include "frame/TfmManPsqPadrao.h"
 #include "lookup/PesquisaPrefixo.h"
 #include "lookup/TfmPsqPro.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/widgets/QueryModel.h"
-#include "BenchKit.h"
+#include "services/Globais.h"
 
 namespace {
 const char *kFixture = R"(
@@ -107,6 +107,6 @@ BENCHMARK(BM_LookupPrefix)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond
 int main(int argc, char **argv)
 {
     DefinePausaPesquisaMs(0);
-    gCodEmp = 1;
+    ContextoAtual().codEmp = 1;
     return BenchKit::main(argc, argv, kFixture);
 }

@@ -5,14 +5,14 @@
 #include <QLineEdit>
 #include <QSqlQuery>
 
-#include "app/FocusColor.h"
-#include "app/TfmManPsqPadrao.h"
-#include "app/ThGrid.h"
+#include "BenchKit.h"
+#include "controls/FocusColor.h"
+#include "controls/ThGrid.h"
+#include "frame/TfmManPsqPadrao.h"
 #include "lookup/Lookups.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/widgets/QueryModel.h"
-#include "BenchKit.h"
 
 namespace {
 const char *kFixture = R"(

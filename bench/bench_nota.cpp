@@ -6,15 +6,15 @@
 #include <QApplication>
 #include <QTest>
 
-#include "app/FocusColor.h"
-#include "app/Globais.h"
-#include "app/ThGrid.h"
+#include "BenchKit.h"
+#include "controls/FocusColor.h"
+#include "controls/ThGrid.h"
 #include "invoice/TfmManLno.h"
 #include "invoice/TfmManNot.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/widgets/ModalRunner.h"
-#include "BenchKit.h"
+#include "services/Globais.h"
 
 namespace {
 const char *kFixture = R"(
@@ -69,8 +69,8 @@ void notaReinicia()
 
 void BM_NotaDoF4AoItemGravado(benchmark::State &state)
 {
-    gCodEmp = 1;
-    gUfEmp = QStringLiteral("SP");
+    ContextoAtual().codEmp = 1;
+    ContextoAtual().ufEmp = QStringLiteral("SP");
     ModalRunner::setStrict(true);
     quint64 total = 0;
     quint64 vezes = 0;

@@ -5,13 +5,13 @@
 
 #include <QSqlQuery>
 
-#include "app/Globais.h"
-#include "app/ThDBNavigator.h"
+#include "BenchKit.h"
+#include "TestDatabase.h"
+#include "controls/ThDBNavigator.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
-#include "BenchKit.h"
-#include "TestDatabase.h"
+#include "services/Globais.h"
 
 namespace {
 const char *kFixture = R"(

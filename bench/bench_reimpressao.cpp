@@ -7,14 +7,14 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
-#include "app/Globais.h"
+#include "BenchKit.h"
 #include "invoice/ReimpressaoNota.h"
-#include "invoice/TfmManLn2.h"
 #include "invoice/TfmListaFiltrada.h"
+#include "invoice/TfmManLn2.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/widgets/DateEdit.h"
-#include "BenchKit.h"
+#include "services/Globais.h"
 
 namespace {
 const char *kFixture = R"(
@@ -70,7 +70,7 @@ void BM_ListaSemFiltros(benchmark::State &state)
 {
     LimpaGlobais();
     gDireitos = QStringLiteral("SSSSS");
-    gFlgDel = QStringLiteral("Nao");
+    ContextoAtual().flgDel = QStringLiteral("Nao");
     TfmManLn2 lista;
     lista.show();
     for (DateEdit *d : {lista.EdPsqDtfRes1, lista.EdPsqDtfRes2})

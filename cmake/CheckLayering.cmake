@@ -1,15 +1,47 @@
-# cmake -DROOT=<source dir> -P CheckLayering.cmake: fails when src/platform, the platform
-# test kit or tests/platform include a header of src/app or of the application's test kit.
-file(GLOB_RECURSE _files ${ROOT}/src/platform/*.cpp ${ROOT}/src/platform/*.h
-                         ${ROOT}/tests/platform/*.cpp ${ROOT}/tests/platform/*.h)
-file(GLOB _kit ${ROOT}/tests/kit/*.cpp ${ROOT}/tests/kit/*.h)
+# cmake -DROOT=<source dir> -P CheckLayering.cmake: fails when a library includes a header of a
+# library above it. The layers, lowest first:
+#   platform < controls < services < frame < lookup < invoice
+# A source folder may include its own headers and those of the layers below. The platform's
+# tests and test kit include only the platform; the application's test kit and tests may include
+# everything.
+set(_layers platform controls services frame lookup invoice)
+
+# The layer of an include path such as "frame/TfmPadrao.h"; -1 for Qt, the standard library and
+# the test kits.
+function(_layer_of path out)
+  set(_n -1)
+  string(REGEX MATCH "^[a-z]+" _top "${path}")
+  list(FIND _layers "${_top}" _n)
+  set(${out} ${_n} PARENT_SCOPE)
+endfunction()
+
 set(_bad "")
-foreach(_f ${_files} ${_kit})
-  file(STRINGS ${_f} _lines REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<](app/|Respostas\\.h)")
-  if(_lines)
-    string(APPEND _bad "  ${_f}: ${_lines}\n")
-  endif()
+function(_check files level what)
+  foreach(_f ${files})
+    file(STRINGS ${_f} _lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+    foreach(_l ${_lines})
+      string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\".*" "\\1" _inc "${_l}")
+      _layer_of("${_inc}" _n)
+      if(_n GREATER level OR (level EQUAL 0 AND _inc MATCHES "^Respostas\\.h$"))
+        string(APPEND _bad "  ${_f} (${what}): ${_inc}\n")
+      endif()
+    endforeach()
+  endforeach()
+  set(_bad "${_bad}" PARENT_SCOPE)
+endfunction()
+
+set(_i 0)
+foreach(_layer ${_layers})
+  file(GLOB_RECURSE _files ${ROOT}/src/${_layer}/*.cpp ${ROOT}/src/${_layer}/*.h)
+  _check("${_files}" ${_i} ${_layer})
+  math(EXPR _i "${_i} + 1")
 endforeach()
+
+# The platform's tests and their kit build without the application.
+file(GLOB_RECURSE _files ${ROOT}/tests/platform/*.cpp ${ROOT}/tests/platform/*.h)
+file(GLOB _kit ${ROOT}/tests/kit/*.cpp ${ROOT}/tests/kit/*.h)
+_check("${_files};${_kit}" 0 "platform tests")
+
 if(_bad)
-  message(FATAL_ERROR "the platform layer includes application headers:\n${_bad}")
+  message(FATAL_ERROR "includes that reach a layer above their own:\n${_bad}")
 endif()

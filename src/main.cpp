@@ -1,8 +1,8 @@
-#include "app/Inicializacao.h"
-#include "app/RegistroApp.h"
-#include "app/TraducaoErros.h"
+#include "frame/Inicializacao.h"
+#include "frame/RegistroApp.h"
 #include "invoice/RegistroFaturamento.h"
 #include "platform/widgets/Application.h"
+#include "services/TraducaoErros.h"
 
 int main(int argc, char **argv)
 {

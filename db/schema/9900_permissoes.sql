@@ -1,18 +1,54 @@
--- Runs last. Every object of the schema is granted to the program's role QUARVEL, never to
--- PUBLIC: on a shared server every account of the server could otherwise read the password
--- hashes and the certificate password and rewrite the access rights. Each user reaches the
--- database under its own login and names the role when it connects (the connection profile's
--- "Papel", QUARVEL by default); a login gets the role when its GerUsu row is created (below)
--- or from the administrator: GRANT QUARVEL TO USER name.
+-- Runs last. The program's rights belong to the role QUARVEL, never to PUBLIC: on a shared
+-- server every account of the server could otherwise read the password hashes and the
+-- certificate password and rewrite the access rights. Each user reaches the database under its
+-- own login and names the role when it connects (the connection profile's "Papel", QUARVEL by
+-- default); a login gets the role when its GerUsu row is created (below) or from the
+-- administrator: GRANT QUARVEL TO USER name.
+--
+-- The role gets what the program does and no more: it reads, inserts and changes rows, deletes
+-- rows only of the tables listed below (the ones the program deletes from), and has no rights on
+-- the schema itself (only the database's owner changes it). The registry of note numbers
+-- (FatNum) is only read: the database's own triggers and procedures keep it. Those triggers and
+-- procedures get every right on the tables, so what they do for a user of the role does not
+-- depend on the role's narrower rights.
 CREATE ROLE QUARVEL;
 
 SET TERM ^ ;
 EXECUTE BLOCK AS
   DECLARE nome VARCHAR(63);
+  DECLARE modulo VARCHAR(63);
+  DECLARE tipo VARCHAR(10);
+  DECLARE objeto SMALLINT;
 BEGIN
   FOR SELECT TRIM(RDB$RELATION_NAME) FROM RDB$RELATIONS
       WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 INTO :nome DO
-    EXECUTE STATEMENT 'GRANT ALL ON "' || nome || '" TO ROLE QUARVEL';
+  BEGIN
+    IF (nome = 'FATNUM') THEN
+      EXECUTE STATEMENT 'GRANT SELECT ON "' || nome || '" TO ROLE QUARVEL';
+    ELSE
+      EXECUTE STATEMENT 'GRANT SELECT, INSERT, UPDATE, REFERENCES ON "' || nome || '" TO ROLE QUARVEL';
+    -- The tables whose rows the program deletes: the header of an invoicing abandoned in the
+    -- note editor (an issued note's header is refused by FATPED_EXCLUSAO), an item of the note
+    -- editor, instalments and bank slips of a note, the duplicata print's work rows.
+    IF (nome IN ('FATPED', 'FATPE2', 'FATPE3', 'FATPE4', 'FATDUP', 'FATDUPABE')) THEN
+      EXECUTE STATEMENT 'GRANT DELETE ON "' || nome || '" TO ROLE QUARVEL';
+  END
+  -- Each trigger, procedure and function gets every right on the tables, procedures and
+  -- exceptions it names.
+  FOR SELECT DISTINCT TRIM(d.RDB$DEPENDED_ON_NAME), d.RDB$DEPENDED_ON_TYPE, TRIM(d.RDB$DEPENDENT_NAME),
+             DECODE(d.RDB$DEPENDENT_TYPE, 2, 'TRIGGER', 5, 'PROCEDURE', 15, 'FUNCTION')
+        FROM RDB$DEPENDENCIES d
+       WHERE d.RDB$DEPENDENT_TYPE IN (2, 5, 15) AND d.RDB$DEPENDED_ON_TYPE IN (0, 5, 7)
+         AND d.RDB$PACKAGE_NAME IS NULL
+         AND NOT d.RDB$DEPENDED_ON_NAME STARTING WITH 'RDB$' AND NOT d.RDB$DEPENDED_ON_NAME STARTING WITH 'MON$'
+         AND NOT d.RDB$DEPENDENT_NAME STARTING WITH 'RDB$'
+        INTO :nome, :objeto, :modulo, :tipo DO
+    IF (objeto = 0) THEN
+      EXECUTE STATEMENT 'GRANT ALL ON "' || nome || '" TO ' || tipo || ' "' || modulo || '"';
+    ELSE IF (objeto = 5) THEN
+      EXECUTE STATEMENT 'GRANT EXECUTE ON PROCEDURE "' || nome || '" TO ' || tipo || ' "' || modulo || '"';
+    ELSE
+      EXECUTE STATEMENT 'GRANT USAGE ON EXCEPTION "' || nome || '" TO ' || tipo || ' "' || modulo || '"';
   FOR SELECT TRIM(RDB$PROCEDURE_NAME) FROM RDB$PROCEDURES
       WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 AND RDB$PACKAGE_NAME IS NULL INTO :nome DO
     EXECUTE STATEMENT 'GRANT EXECUTE ON PROCEDURE "' || nome || '" TO ROLE QUARVEL';
@@ -28,11 +64,15 @@ BEGIN
 END^
 
 -- Creating a user (or renaming its login) grants the login the role, so the new user can
--- connect and work. Granting needs a connection that may grant the role (the database's
--- owner, SYSDBA, or a user given it WITH ADMIN OPTION); any other fails the insert.
-CREATE TRIGGER GERUSU_PAPEL FOR GerUsu ACTIVE AFTER INSERT OR UPDATE POSITION 0 AS
+-- connect and work; deleting a user (or renaming it) takes the role from the old login, which
+-- can then no longer reach the program's tables. Granting and revoking need a connection that
+-- may grant the role (the database's owner, SYSDBA, or a user given it WITH ADMIN OPTION); any
+-- other fails the change.
+CREATE TRIGGER GERUSU_PAPEL FOR GerUsu ACTIVE AFTER INSERT OR UPDATE OR DELETE POSITION 0 AS
 BEGIN
-  IF (INSERTING OR NEW.LOGUSU IS DISTINCT FROM OLD.LOGUSU) THEN
+  IF (DELETING OR (UPDATING AND NEW.LOGUSU IS DISTINCT FROM OLD.LOGUSU)) THEN
+    EXECUTE STATEMENT 'REVOKE QUARVEL FROM USER "' || REPLACE(UPPER(TRIM(OLD.LOGUSU)), '"', '""') || '"';
+  IF (INSERTING OR (UPDATING AND NEW.LOGUSU IS DISTINCT FROM OLD.LOGUSU)) THEN
     EXECUTE STATEMENT 'GRANT QUARVEL TO USER "' || REPLACE(UPPER(TRIM(NEW.LOGUSU)), '"', '""') || '"';
 END^
 SET TERM ; ^

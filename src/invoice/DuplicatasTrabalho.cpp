@@ -2,10 +2,10 @@
 
 #include <QSqlQuery>
 
-#include "app/ContextoLogin.h"
-#include "app/Funcoes.h"
 #include "platform/db/Database.h"
 #include "platform/db/FiltroLista.h"
+#include "services/ContextoLogin.h"
+#include "services/Funcoes.h"
 
 namespace {
 

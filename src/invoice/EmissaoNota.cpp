@@ -4,6 +4,8 @@
 #include <QStringList>
 
 #include "platform/db/Database.h"
+#include "platform/db/EscritaGuardada.h"
+#include "platform/db/Query.h"
 
 namespace {
 const QString EMN_ONDE = QStringLiteral(" where CODEMP = :CodEmp and DTERES = :DteRes and NUMRES = :NumRes"
@@ -16,10 +18,23 @@ QVariantMap emnChave(const ChaveFaturamento &k)
             {QStringLiteral("SeqFat"), k.seqFat}};
 }
 
+EscritaGuardada emnEscrita(const ChaveFaturamento &chave) { return EmissaoNota::escrita(QStringLiteral("FatPed"), chave); }
+
 bool emnSim(const QVariant &v) { return Database::cleaned(v).toString().trimmed() == QLatin1String("Sim"); }
 }
 
 namespace EmissaoNota {
+
+EscritaGuardada escrita(const QString &tabela, const ChaveFaturamento &chave)
+{
+    EscritaGuardada e(tabela);
+    e.chave(QStringLiteral("CODEMP"), chave.codEmp)
+        .chave(QStringLiteral("DTERES"), chave.dteRes)
+        .chave(QStringLiteral("NUMRES"), chave.numRes)
+        .chave(QStringLiteral("SEQLIB"), chave.seqLib)
+        .chave(QStringLiteral("SEQFAT"), chave.seqFat);
+    return e;
+}
 
 Situacao le(const ChaveFaturamento &chave)
 {
@@ -84,43 +99,83 @@ void geraFolhas(const ChaveFaturamento &chave)
 {
     // Cleared first, so that a note split before (and changed since) is split again.
     TransactionScope t;
-    Database::exec(QStringLiteral("update FatPed set FLGNFS = NULL") + EMN_ONDE + QStringLiteral(" and SITFAT = 'Nao Concluido'"),
-                   emnChave(chave));
-    Database::exec(QStringLiteral("update FatPed set FLGNFS = '*'") + EMN_ONDE + QStringLiteral(" and SITFAT = 'Nao Concluido'"),
-                   emnChave(chave));
+    const QVariant flgNfsLido = Database::cleaned(
+        Database::scalar(QStringLiteral("select FLGNFS from FatPed") + EMN_ONDE, emnChave(chave)));
+    emnEscrita(chave)
+        .exige(QStringLiteral("SITFAT"), QStringLiteral("Nao Concluido"))
+        .mensagemConflito(mensagemJaEmitida())
+        .altera(QStringLiteral("FLGNFS"), flgNfsLido, QVariant())
+        .atualiza();
+    emnEscrita(chave)
+        .exige(QStringLiteral("SITFAT"), QStringLiteral("Nao Concluido"))
+        .mensagemConflito(mensagemJaEmitida())
+        .altera(QStringLiteral("FLGNFS"), QVariant(), QStringLiteral("*"))
+        .atualiza();
     t.commit();
 }
 
 void fatura(const ChaveFaturamento &chave, int numero)
 {
-    QVariantMap p = emnChave(chave);
     TransactionScope t;
-    p.insert(QStringLiteral("NroNfs"), numero);
-    Database::exec(QStringLiteral("update FatPed set NRONFS = :NroNfs, FLGNFS = '*'") + EMN_ONDE
-                       + QStringLiteral(" and SITFAT = 'Nao Concluido'"),
-                   p);
-    p.remove(QStringLiteral("NroNfs"));
-    Database::exec(QStringLiteral("update FatPed set SITFAT = 'Faturado', FLGIMP = 'Nao'") + EMN_ONDE
-                       + QStringLiteral(" and SITFAT = 'Nao Concluido'"),
-                   p);
+    QSqlQuery q = Database::exec(QStringLiteral("select NRONFS, FLGNFS, SITFAT, FLGIMP from FatPed") + EMN_ONDE,
+                                 emnChave(chave));
+    if (!q.next())
+        throw UpdateConflictError(UpdateConflictError::naoEncontrado());
+    const QVariant nroLido = q.value(0);
+    const QVariant flgNfsLido = Database::cleaned(q.value(1));
+    // Another desk that issued it meanwhile may have taken this very number: nothing would
+    // change in the first write, so the state is looked at first.
+    const bool aberta = Database::cleaned(q.value(2)).toString() == QLatin1String("Nao Concluido");
+    const QVariant flgImpLido = Database::cleaned(q.value(3));
+    q.finish();
+    if (!aberta)
+        throw UpdateConflictError(mensagemJaEmitida());
+    // The number first (the sheets are made on FlgNfs "*"), then the status that posts them.
+    emnEscrita(chave)
+        .exige(QStringLiteral("SITFAT"), QStringLiteral("Nao Concluido"))
+        .mensagemConflito(mensagemJaEmitida())
+        .altera(QStringLiteral("NRONFS"), nroLido, numero)
+        .altera(QStringLiteral("FLGNFS"), flgNfsLido, QStringLiteral("*"))
+        .atualiza();
+    emnEscrita(chave)
+        .exige(QStringLiteral("SITFAT"), QStringLiteral("Nao Concluido"))
+        .mensagemConflito(mensagemJaEmitida())
+        .altera(QStringLiteral("SITFAT"), QStringLiteral("Nao Concluido"), QStringLiteral("Faturado"))
+        .altera(QStringLiteral("FLGIMP"), flgImpLido, QStringLiteral("Nao"))
+        .atualiza();
     t.commit();
 }
+
+QString mensagemJaEmitida() { return QStringLiteral("Nota já emitida por outro usuário"); }
 
 void marcaImpressa(const ChaveFaturamento &chave)
 {
-    QVariantMap p = emnChave(chave);
-    p.insert(QStringLiteral("Agora"), QDateTime::currentDateTime());
     TransactionScope t;
-    Database::exec(QStringLiteral("update FatPed set FLGATU = 'F', FLGIMP = 'Sim', DATA_IMPRESSAO = :Agora") + EMN_ONDE, p);
+    QSqlQuery q = Database::exec(QStringLiteral("select FLGATU, FLGIMP, DATA_IMPRESSAO from FatPed") + EMN_ONDE,
+                                 emnChave(chave));
+    const bool achou = q.next();
+    const QVariant flgAtu = Database::cleaned(q.value(0)), flgImp = Database::cleaned(q.value(1)),
+                   data = q.value(2);
+    q.finish();
+    if (!achou)
+        throw UpdateConflictError(UpdateConflictError::naoEncontrado());
+    emnEscrita(chave)
+        .exige(QStringLiteral("SITFAT"), QStringLiteral("Faturado"))
+        .altera(QStringLiteral("FLGATU"), flgAtu, QStringLiteral("F"))
+        .altera(QStringLiteral("FLGIMP"), flgImp, QStringLiteral("Sim"))
+        .altera(QStringLiteral("DATA_IMPRESSAO"), data, QDateTime::currentDateTime())
+        .atualiza();
     t.commit();
 }
 
-void retiraNumero(const ChaveFaturamento &chave)
+void retiraNumero(const ChaveFaturamento &chave, int nroLido)
 {
-    TransactionScope t;
-    Database::exec(QStringLiteral("update FatPed set NRONFS = 0") + EMN_ONDE
-                       + QStringLiteral(" and SITFAT = 'Nao Concluido' and coalesce(NRONFS, 0) <> 0"),
-                   emnChave(chave));
-    t.commit();
+    if (nroLido == 0)
+        return;
+    emnEscrita(chave)
+        .exige(QStringLiteral("SITFAT"), QStringLiteral("Nao Concluido"))
+        .mensagemConflito(mensagemJaEmitida())
+        .altera(QStringLiteral("NRONFS"), nroLido, 0)
+        .atualiza();
 }
 }

@@ -3,11 +3,16 @@
 #include <QString>
 
 #include "invoice/print/FonteNotaBanco.h"
+#include "platform/db/EscritaGuardada.h"
 
 /// The database side of issuing a paper note. The database registers the number (a number
 /// used by another note of the company is refused), splits the note into sheets on FlgNfs "*"
 /// and posts stock, receivables and the company's note counter on "Faturado".
 namespace EmissaoNota {
+
+/// A guarded write of the row of `tabela` (FatPed, or with one more key column FatPe3, FatPe4)
+/// of the invoicing `chave`.
+EscritaGuardada escrita(const QString &tabela, const ChaveFaturamento &chave);
 
 struct Situacao
 {
@@ -35,17 +40,24 @@ QString nomeCliente(const ChaveFaturamento &chave);
 QString textoConfirmacao(bool atuEst, bool intFin);
 
 /// Splits the open note into its sheets (FlgNfs "*"), before it has a number, so that its
-/// print can be checked against the form. Throws DbError.
+/// print can be checked against the form. A note issued meanwhile is refused as fatura() does.
+/// Throws DbError.
 void geraFolhas(const ChaveFaturamento &chave);
 
 /// Numbers the note, generates its sheets and sets it "Faturado", not yet printed (FlgImp
-/// "Nao"), in one transaction: on any error (a number already used, a posting refused)
-/// nothing stays written. Throws DbError.
+/// "Nao"), in one transaction: on any error (a number already used, a posting refused) nothing
+/// stays written. A note no longer "Nao Concluido" (issued meanwhile by another desk) is
+/// refused with "Nota já emitida por outro usuário", a vanished invoicing as not found
+/// (UpdateConflictError). Throws DbError.
 void fatura(const ChaveFaturamento &chave, int numero);
+/// "Nota já emitida por outro usuário".
+QString mensagemJaEmitida();
 
-/// The print came out right: FlgAtu "F", FlgImp "Sim", DATA_IMPRESSAO now.
+/// The print came out right: FlgAtu "F", FlgImp "Sim", DATA_IMPRESSAO now, on a "Faturado" note
+/// (UpdateConflictError otherwise).
 void marcaImpressa(const ChaveFaturamento &chave);
 
-/// Retornar before the note was issued: an open invoicing gives its number back (0).
-void retiraNumero(const ChaveFaturamento &chave);
+/// Retornar before the note was issued: an open invoicing gives back the number `nroLido` that
+/// this desk read (nothing to do for 0). A note issued meanwhile is reported, not touched.
+void retiraNumero(const ChaveFaturamento &chave, int nroLido);
 }

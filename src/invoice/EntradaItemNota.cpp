@@ -2,9 +2,9 @@
 
 #include <QSqlQuery>
 
-#include "app/Funcoes.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
+#include "services/Funcoes.h"
 
 namespace {
 Decimal entradaDecimal(const QVariant &v)
@@ -168,7 +168,26 @@ QString EntradaItemNota::sqlAliquotas()
 
 Decimal EntradaItemNota::totalLinha(const Decimal &quantidade, const Decimal &precoLiquido)
 {
-    return (quantidade * precoLiquido).rounded(2);
+    return quantidade.multiplied(precoLiquido, 2);
+}
+
+QString EntradaItemNota::confereTotal(const Decimal &quantidade, const Decimal &precoLiquido)
+{
+    const Decimal total = totalLinha(quantidade, precoLiquido);
+    if (!total.fits(2, DigitosTotal + 2))
+        return QStringLiteral("Total do Item Excede o Limite Permitido.");
+    if (total.isZero() && !quantidade.isZero() && !precoLiquido.isZero())
+        return QStringLiteral("Total do Item Zerado. Verifique a Quantidade e o Preço.");
+    return {};
+}
+
+QString EntradaItemNota::confereDesconto(const Decimal &percentual)
+{
+    if (percentual.isNegative())
+        return QStringLiteral("Desconto não Pode ser Negativo.");
+    if (percentual > Decimal(100))
+        return QStringLiteral("Desconto Superior a 100% do Valor da Nota.");
+    return {};
 }
 
 QString EntradaItemNota::contador(int nroPe2, int qtiFat, bool novo)

@@ -79,6 +79,17 @@ public:
 
     /// Quantity times net price, rounded half away from zero to cents.
     static Decimal totalLinha(const Decimal &quantidade, const Decimal &precoLiquido);
+
+    /// Digits before the comma of a quantity and of a unit price ("9.999.999,9999"), and of a
+    /// line total ("99.999.999.999,99"): what the editor's boxes and grid show whole.
+    static constexpr int DigitosQuantidade = 7;
+    static constexpr int DigitosPreco = 7;
+    static constexpr int DigitosTotal = 11;
+    /// Empty when the line total of a quantity and a net price can be posted; else why not
+    /// (a total rounded to nothing, or wider than its column shows).
+    static QString confereTotal(const Decimal &quantidade, const Decimal &precoLiquido);
+    /// Empty when a discount of the whole note (percent) is taken; else why not.
+    static QString confereDesconto(const Decimal &percentual);
     /// The item counter: "0002/0003"; a new item counts one more item on the note.
     static QString contador(int nroPe2, int qtiFat, bool novo);
     /// A stock quantity as the stock panel shows it ("###,###,##0.0000" and one blank).

@@ -3,12 +3,12 @@
 #include <QLineEdit>
 #include <QVariantMap>
 
-#include "app/ContextoLogin.h"
-#include "app/Mensagens.h"
+#include "controls/Mensagens.h"
 #include "platform/db/Database.h"
 #include "platform/db/Decimal.h"
 #include "platform/db/FiltroLista.h"
 #include "platform/db/Query.h"
+#include "services/ContextoLogin.h"
 
 QString CondicaoEmpresa(const ContextoLogin &contexto, const QString &coluna)
 {

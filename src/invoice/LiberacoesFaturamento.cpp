@@ -2,13 +2,13 @@
 
 #include <QSqlQuery>
 
-#include "app/ContextoLogin.h"
-#include "app/Funcoes.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/db/FiltroLista.h"
 #include "platform/db/Query.h"
 #include "platform/textprint/TextPrintJob.h"
+#include "services/ContextoLogin.h"
+#include "services/Funcoes.h"
 
 namespace {
 

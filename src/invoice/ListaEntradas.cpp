@@ -78,8 +78,16 @@ void ListaEntradas::seleciona(Query &q, const FiltroEntradas &f)
     fl.aplica(q, sqlBase(), QString::fromLatin1(ordens[f.ordem]));
 }
 
+QString ListaEntradas::confereDadosNota(const DadosNotaEntrada &d)
+{
+    return d.emissao.isValid() ? QString() : QStringLiteral("Data de Emissão Inválida ou não Informada.");
+}
+
 void ListaEntradas::GravaDadosNota(Query &lista, const DadosNotaEntrada &d)
 {
+    // The entry note always keeps a date: a refused one never reaches the row.
+    if (const QString erro = confereDadosNota(d); !erro.isEmpty())
+        throw RefusedValueError(erro);
     GravaNaLinha(lista, {{QStringLiteral("FLGSIN"), d.conferido ? QStringLiteral("Sim") : QStringLiteral("Nao")},
                          {QStringLiteral("UFEDEV"), d.ufe.trimmed()},
                          {QStringLiteral("CODCF1"), d.cfo.trimmed()},

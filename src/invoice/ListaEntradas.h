@@ -36,8 +36,11 @@ struct DadosNotaEntrada
     QString cfo;
     QDate emissao;
 };
+/// Empty when the panel's data may be written; else why not (an empty or invalid date).
+QString confereDadosNota(const DadosNotaEntrada &dados);
 /// Writes those four columns of the list's current return, and nothing else, each guarded by
-/// the value the list read (GravaNaLinha). Throws UpdateConflictError, DbError.
+/// the value the list read (GravaNaLinha). Refuses data confereDadosNota refuses
+/// (RefusedValueError). Throws UpdateConflictError, DbError.
 void GravaDadosNota(Query &lista, const DadosNotaEntrada &dados);
 /// The refusal of "Imprimir" for a return in that state; empty when it may print.
 QString recusaImpressao(const QString &sitDev, int nroNfs);

@@ -1,10 +1,10 @@
 #include "invoice/RegistroFaturamento.h"
 
-#include "app/FormsRegistro.h"
-#include "invoice/TfmManLno.h"
+#include "frame/FormsRegistro.h"
 #include "invoice/TfmManEne.h"
-#include "invoice/TfmManLn5.h"
 #include "invoice/TfmManLn2.h"
+#include "invoice/TfmManLn5.h"
+#include "invoice/TfmManLno.h"
 
 void RegistraFormulariosFaturamento()
 {

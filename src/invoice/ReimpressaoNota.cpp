@@ -1,7 +1,7 @@
 #include "invoice/ReimpressaoNota.h"
 
-#include "app/ContextoLogin.h"
 #include "invoice/GravaLinha.h"
+#include "services/ContextoLogin.h"
 
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"

@@ -1,7 +1,7 @@
 #include "invoice/SegundaViaNota.h"
 
-#include "app/Funcoes.h"
 #include "platform/db/Query.h"
+#include "services/Funcoes.h"
 
 namespace {
 const QString SVN_C12 = QStringLiteral("Comp12");

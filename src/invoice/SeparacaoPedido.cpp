@@ -2,11 +2,11 @@
 
 #include <QSqlQuery>
 
-#include "app/Funcoes.h"
 #include "invoice/LiberacoesFaturamento.h"
 #include "platform/db/Database.h"
 #include "platform/db/Decimal.h"
 #include "platform/textprint/TextPrintJob.h"
+#include "services/Funcoes.h"
 
 namespace {
 

@@ -17,9 +17,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "app/ContextoLogin.h"
-#include "app/Mensagens.h"
-#include "app/TfmPreview.h"
+#include "controls/Mensagens.h"
+#include "frame/TfmPreview.h"
 #include "invoice/PesquisaFiltro.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
@@ -29,6 +28,7 @@
 #include "platform/widgets/DateEdit.h"
 #include "platform/widgets/DbGrid.h"
 #include "platform/widgets/ModalRunner.h"
+#include "services/ContextoLogin.h"
 
 namespace {
 bool lfDentro(const QWidget *painel, const QWidget *w) { return w && (w == painel || painel->isAncestorOf(w)); }

@@ -7,7 +7,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "app/TfmPadrao.h"
+#include "frame/TfmPadrao.h"
 #include "invoice/FiltroEmpresa.h"
 
 class DataLink;

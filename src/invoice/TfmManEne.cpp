@@ -13,8 +13,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "app/Mensagens.h"
-#include "app/PintaDegrade.h"
+#include "controls/Mensagens.h"
+#include "controls/PintaDegrade.h"
 #include "invoice/TfmManSdn.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/FiltroLista.h"
@@ -28,7 +28,8 @@ TfmManEne::TfmManEne(QWidget *parent) : TfmListaFiltrada(parent)
     setObjectName(QStringLiteral("fmManEne"));
     setWindowTitle(QStringLiteral("Reimpressão de Notas Fiscais"));
     setAttribute(Qt::WA_DeleteOnClose);
-    resize(900, 600);
+    // Wide and low enough for the workspace of a 1366 x 768 screen, with both grids in view.
+    resize(1120, 600);
 
     FatDev = new Query(this, QStringLiteral("FatDev"));
     FatDev->setSql(ListaEntradas::sqlDoDia());
@@ -44,22 +45,33 @@ TfmManEne::TfmManEne(QWidget *parent) : TfmListaFiltrada(parent)
     FatDv2->field(QStringLiteral("TOTDV2")).setDisplayFormat(QStringLiteral("###,###,##0.00"));
 
     auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(6, 4, 6, 4);
+    layout->setSpacing(3);
     auto *cab = new CabecalhoDegrade(this);
     cab->setObjectName(QStringLiteral("PaintBox"));
     cab->setFixedHeight(30);
     layout->addWidget(cab);
     QGridLayout *g = nullptr;
     QGroupBox *gb = areaFiltros(&g);
+    g->setVerticalSpacing(3);
     LinhasFiltro linhas{g, gb};
     EdPsqNumRes = campoNumero(gb, "EdPsqNumRes");
     EdPsqUfeDev = campoEstado(gb, "EdPsqUfeDev");
     EdPsqNumNfs = campoNumero(gb, "EdPsqNumNfs");
     EdPsqNfsCli = campoNumero(gb, "EdPsqNfsCli");
     EdPsqNroNfs = campoNumero(gb, "EdPsqNroNfs");
+    // Two short boxes share a line, so the form fits the workspace of a 1366 x 768 screen.
+    auto aoLado = [&](const QString &rotulo, QWidget *w) {
+        auto *h = new QHBoxLayout;
+        h->setContentsMargins(0, 0, 0, 0);
+        h->addWidget(new QLabel(rotulo, gb));
+        h->addWidget(w, 1);
+        g->addLayout(h, linhas.linha - 1, 2);
+    };
     linhas.campo(QStringLiteral("Número do Pedido"), EdPsqNumRes);
-    linhas.campo(QStringLiteral("Estado de :"), EdPsqUfeDev);
+    aoLado(QStringLiteral("Estado de :"), EdPsqUfeDev);
     linhas.campo(QStringLiteral("No. da Nota Fiscal de Venda :"), EdPsqNumNfs);
-    linhas.campo(QStringLiteral("Nota Fiscal\\Cliente"), EdPsqNfsCli);
+    aoLado(QStringLiteral("Nota Fiscal\\Cliente"), EdPsqNfsCli);
     linhas.campo(QStringLiteral("No. da Nota Fiscal de Entrada :"), EdPsqNroNfs);
     linhas.codigo(QStringLiteral("Empresa"),
                   campoCodigo(gb, Entidade::Empresa, EdPsqCodEmp, "EdPsqCodEmp", EdPsqApeEmp, "EdPsqApeEmp", BbPsqEmp, "BbPsqEmp"));
@@ -81,15 +93,17 @@ TfmManEne::TfmManEne(QWidget *parent) : TfmListaFiltrada(parent)
     grupoOpcoes(gb, QStringLiteral(" Exibido por "),
                 {{QStringLiteral("Cliente"), &rbCliente}, {QStringLiteral("Vendedor"), &rbVendedor},
                  {QStringLiteral("Data de Devolução"), &rbData}, {QStringLiteral("Número da Nota Fiscal"), &rbNota}},
-                3, "rgOrdem", &gbOrdem, false);
+                3, "rgOrdem", &gbOrdem);
     grupoOpcoes(gb, QStringLiteral(" Impressão Confirmada ? "),
                 {{QStringLiteral("Sim"), &rbImpSim}, {QStringLiteral("Nao"), &rbImpNao}, {QStringLiteral("Todos"), &rbImpTodos}},
-                2, "rgImpresso", &gbImp, false);
-    g->addWidget(gbOrdem, 0, 3, 5, 1);
-    g->addWidget(gbImp, 5, 3, 5, 1);
+                2, "rgImpresso", &gbImp);
+    g->addWidget(gbOrdem, 0, 3, 4, 1);
+    g->addWidget(gbImp, 4, 3, 3, 1);
     layout->addWidget(gb);
 
+    // The buttons close the search, under its choices.
     auto *botoes = new QHBoxLayout;
+    g->addLayout(botoes, 7, 3);
     bSelecionar = new QPushButton(QStringLiteral("&Selecionar"), this);
     bSelecionar->setObjectName(QStringLiteral("bSelecionar"));
     bSelecionar->setDefault(true);
@@ -98,7 +112,6 @@ TfmManEne::TfmManEne(QWidget *parent) : TfmListaFiltrada(parent)
     botoes->addStretch();
     botoes->addWidget(bSelecionar);
     botoes->addWidget(BitBtn1);
-    layout->addLayout(botoes);
 
     grDev = new DbGrid(this);
     grDev->setObjectName(QStringLiteral("grDev"));

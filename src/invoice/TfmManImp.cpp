@@ -9,18 +9,20 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/Mensagens.h"
+#include "controls/Mensagens.h"
 #include "invoice/EmissaoNota.h"
 #include "invoice/print/ImpressaoNota.h"
 #include "platform/widgets/Application.h"
-#include "platform/widgets/ModalRunner.h"
+
+namespace {
+/// The paper issue: the NF-e one is a strategy of its own (CadeiaNota).
+const TextosVariante kImpVariantes[] = {{VarianteNota::Papel, "fmManImp", "Emissão de Notas Fiscais"}};
+}
 
 TfmManImp::TfmManImp(const ChaveFaturamento &chave, QWidget *parent)
-    : TfmShowPadrao(parent)
+    : TfmPassoNota(CadeiaNota(VarianteNota::Papel, chave), kImpVariantes, parent)
     , m_chave(chave)
 {
-    setObjectName(QStringLiteral("fmManImp"));
-    setWindowTitle(QStringLiteral("Emissão de Notas Fiscais"));
     auto *lay = new QVBoxLayout(this);
     auto *titulo = new QLabel(QStringLiteral("Documento Fiscal"), this);
     QFont f = titulo->font();
@@ -55,11 +57,9 @@ TfmManImp::TfmManImp(const ChaveFaturamento &chave, QWidget *parent)
     FormCreate();
 }
 
-int TfmManImp::Executa() { return ModalRunner::exec(this); }
-
 void TfmManImp::showEvent(QShowEvent *e)
 {
-    TfmShowPadrao::showEvent(e);
+    TfmPassoNota::showEvent(e);
     Application::guard([this] { FormShow(); });
 }
 
@@ -89,28 +89,13 @@ void TfmManImp::FormShow()
     }
 }
 
-void TfmManImp::keyPressEvent(QKeyEvent *e)
-{
-    if (FormKeyDown(e))
-        return;
-    if (e->key() == Qt::Key_Escape) {
-        Application::guard([this] { bretornarClick(); });
-        return;
-    }
-    if (e->key() == Qt::Key_F12) {
-        Application::guard([this] { bcontinuarClick(); });
-        return;
-    }
-    TfmShowPadrao::keyPressEvent(e);
-}
-
 void TfmManImp::bretornarClick()
 {
     const EmissaoNota::Situacao s = EmissaoNota::le(m_chave);
     if (s.sitFat == QLatin1String("Faturado"))
         EmissaoConcluida = true;
     else if (s.sitFat == QLatin1String("Nao Concluido"))
-        EmissaoNota::retiraNumero(m_chave);
+        EmissaoNota::retiraNumero(m_chave, s.nroNfs);
     reject();
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/TfmPadrao.h"
+#include "invoice/TfmPassoNota.h"
 #include "invoice/print/FonteNotaBanco.h"
 
 class QLabel;
@@ -13,13 +13,11 @@ class QPushButton;
 /// LINCOL.TXT and records that the print came out right.
 ///
 /// Caller: create it with the invoicing's key, run it (Executa), read EmissaoConcluida.
-class TfmManImp : public TfmShowPadrao
+class TfmManImp : public TfmPassoNota
 {
     Q_OBJECT
 public:
     TfmManImp(const ChaveFaturamento &chave, QWidget *parent = nullptr);
-
-    int Executa();
 
     /// The note was issued and printed (or left after it was already "Faturado").
     bool EmissaoConcluida = false;
@@ -33,7 +31,8 @@ public:
     void bretornarClick();
 
 protected:
-    void keyPressEvent(QKeyEvent *e) override;
+    void teclaRetornar() override { bretornarClick(); }
+    void teclaContinuar() override { bcontinuarClick(); }
     void showEvent(QShowEvent *e) override;
 
 private:

@@ -15,9 +15,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/Globais.h"
-#include "app/Mensagens.h"
-#include "app/ThGrid.h"
+#include "controls/Mensagens.h"
+#include "controls/ThGrid.h"
 #include "invoice/ReimpressaoNota.h"
 #include "invoice/TfmManSeg.h"
 #include "platform/db/DataSource.h"
@@ -26,6 +25,7 @@
 #include "platform/widgets/Application.h"
 #include "platform/widgets/DateEdit.h"
 #include "platform/widgets/ModalRunner.h"
+#include "services/Globais.h"
 
 TfmManLn2::TfmManLn2(QWidget *parent) : TfmListaFiltrada(parent)
 {
@@ -57,8 +57,12 @@ TfmManLn2::TfmManLn2(QWidget *parent) : TfmListaFiltrada(parent)
     DsPe2 = new DataSource(this, FatPe2, QStringLiteral("DsPe2"));
 
     auto *raiz = new QVBoxLayout(this);
+    // Close lines, so the filters and both grids fit the workspace of a 1366 x 768 screen.
+    raiz->setContentsMargins(6, 4, 6, 4);
+    raiz->setSpacing(3);
     QGridLayout *g = nullptr;
     QGroupBox *filtro = areaFiltros(&g);
+    g->setVerticalSpacing(3);
     EdPsqNumRes = campoNumero(filtro, "EdPsqNumRes");
     EdPsqUfeFat = campoEstado(filtro, "EdPsqUfeFat");
     EdPsqNroNfs = campoNumero(filtro, "EdPsqNroNfs");
@@ -154,6 +158,9 @@ TfmManLn2::TfmManLn2(QWidget *parent) : TfmListaFiltrada(parent)
                                    {QStringLiteral("ICMPE2"), QStringLiteral("ICMS"), 4},
                                    {QStringLiteral("TOTPE2"), QStringLiteral("Total Item"), 12}});
     raiz->addWidget(grPe2, 1);
+    // Wide and low enough for the workspace of a 1366 x 768 screen: every column of the notes
+    // in view, and the items below them.
+    resize(1120, 600);
 
     pnDadosNota = new QFrame(this);
     pnDadosNota->setObjectName(QStringLiteral("pnDadosNota"));
@@ -222,13 +229,14 @@ void TfmManLn2::bSelecionarClick()
         f.define(QStringLiteral("CODVEN"), EdPsqCodVen->text().trimmed());
         f.define(QStringLiteral("UFEFAT"), EdPsqUfeFat->currentText().trimmed());
         f.define(QStringLiteral("NRONFS"), EdPsqNroNfs->text().trimmed());
+        // A date that does not exist is refused, not left out of the search.
+        f.define(QStringLiteral("DTERES1"), EdPsqDteres1->entered());
+        f.define(QStringLiteral("DTERES2"), EdPsqDteres2->entered());
+        f.define(QStringLiteral("DTEFAT1"), EdPsqDtfRes1->entered());
+        f.define(QStringLiteral("DTEFAT2"), EdPsqDtfRes2->entered());
     } catch (const FiltroLista::ValorInvalido &e) {
         ErroNoCampo(e.mensagem, bSelecionar);
     }
-    f.define(QStringLiteral("DTERES1"), EdPsqDteres1->date());
-    f.define(QStringLiteral("DTERES2"), EdPsqDteres2->date());
-    f.define(QStringLiteral("DTEFAT1"), EdPsqDtfRes1->date());
-    f.define(QStringLiteral("DTEFAT2"), EdPsqDtfRes2->date());
     {
         // The first page and the items of its first invoice in one short transaction.
         TransactionScope leitura;

@@ -12,9 +12,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "app/Globais.h"
-#include "app/Mensagens.h"
-#include "app/PintaDegrade.h"
+#include "controls/Mensagens.h"
+#include "controls/PintaDegrade.h"
 #include "invoice/print/LayoutDuplicata.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/FiltroLista.h"
@@ -23,6 +22,8 @@
 #include "platform/files/Paths.h"
 #include "platform/widgets/Application.h"
 #include "platform/widgets/DbGrid.h"
+#include "platform/widgets/EditKinds.h"
+#include "services/Globais.h"
 
 TfmManLn5::TfmManLn5(QWidget *parent) : TfmListaFiltrada(parent)
 {
@@ -113,7 +114,7 @@ TfmManLn5::TfmManLn5(QWidget *parent) : TfmListaFiltrada(parent)
                                    {QStringLiteral("VJPCRP"), QStringLiteral("Juros"), 10},
                                    {QStringLiteral("VDSCRP"), QStringLiteral("Descontos"), 10},
                                    {QStringLiteral("FLGIMP"), QStringLiteral("E"), 2},
-                                   {QStringLiteral("NUMCRP"), QStringLiteral("NUMCRP"), 5}});
+                                   {QStringLiteral("NUMCRP"), QStringLiteral("Parcela"), 7}});
     grDup->setItemDelegateForColumn(9, new MarcaImpressaoDelegate(grDup));
     grDup->queryModel()->setReadOnly(true);
     grDup->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -276,7 +277,7 @@ void MarcaImpressaoDelegate::initStyleOption(QStyleOptionViewItem *option, const
 
 void TfmManLn5::keyPressEvent(QKeyEvent *e)
 {
-    if (e->key() == Qt::Key_F4) {
+    if (e->key() == Qt::Key_F4 && isPlainKey(e)) {
         Application::guard([this] { bImprimirClick(); });
         return;
     }
@@ -291,7 +292,8 @@ bool TfmManLn5::eventFilter(QObject *o, QEvent *e)
             Application::guard([this] { grDupKeyDown(Qt::Key_Space); });
             return true;
         }
-        if (tecla == Qt::Key_F4) {
+        // F4 alone prints; with Ctrl or Alt it is the window's key (Ctrl+F4 closes it).
+        if (tecla == Qt::Key_F4 && isPlainKey(static_cast<QKeyEvent *>(e))) {
             Application::guard([this] { bImprimirClick(); });
             return true;
         }

@@ -9,21 +9,23 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
-#include "app/Funcoes.h"
-#include "app/Mensagens.h"
-#include "app/JanelaPrincipal.h"
-#include "app/ThGrid.h"
+#include "controls/Mensagens.h"
+#include "controls/ThGrid.h"
+#include "frame/JanelaPrincipal.h"
 #include "invoice/TfmManNot.h"
 #include "invoice/TfmManObp.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
-#include "platform/files/Paths.h"
 #include "platform/files/IniFile.h"
+#include "platform/files/Paths.h"
 #include "platform/textprint/TextPrintJob.h"
 #include "platform/widgets/Application.h"
+#include "platform/widgets/EditKinds.h"
+#include "services/Funcoes.h"
 
 namespace {
 QPushButton *lnoBotao(QWidget *pai, const char *nome, const QString &texto, const QString &dica, QHBoxLayout *lay)
@@ -184,28 +186,50 @@ bool TfmManLno::ReconsultaChave(const ChaveLiberacao &c)
     SeqLibSel = c.seqLib;
     LiberacoesFaturamento::preparaChave(*PedLib, c);
     PedLib->open();
+    m_soUmaLiberacao = true;
     return !PedLib->isEmpty() && PedLib->value(QStringLiteral("CODEMP")).toInt() > 0;
 }
 
 void TfmManLno::Reabre(const ChaveLiberacao &localiza)
 {
-    PedLib->refresh();
-    FatPed->refresh();
+    // Every released order again (or those of the number searched for), standing on the one
+    // that was edited.
+    LiberacoesFaturamento::preparaLista(*PedLib, EdPsqNumRes->text(), contextoComModo());
+    PedLib->open();
+    m_soUmaLiberacao = false;
     if (localiza.codEmp > 0)
         PedLib->locate(QStringLiteral("CODEMP;DTERES;NUMRES;SEQLIB"),
                        QVariantList{localiza.codEmp, localiza.dteRes, localiza.numRes, localiza.seqLib});
+    FatPed->refresh();
     AtualizaPainelCliente();
+}
+
+void TfmManLno::RetomaFoco()
+{
+    QTimer::singleShot(0, this, [this] {
+        Application::guard([this] {
+            if (editorAberto())
+                return;
+            if (auto *janela = qobject_cast<QMdiSubWindow *>(parentWidget())) {
+                if (QMdiArea *area = janela->mdiArea())
+                    area->setActiveSubWindow(janela);
+            }
+            activateWindow();
+            grLib->setFocus(Qt::OtherFocusReason);
+        });
+    });
 }
 
 void TfmManLno::NotaFechada(const ChaveLiberacao &c, bool emitida)
 {
     if (emitida)
         EdPsqNumRes->clear();
+    RetomaFoco();
     const QString chave = QStringLiteral("CODEMP;DTERES;NUMRES;SEQLIB");
     const QVariantList valores{c.codEmp, c.dteRes, c.numRes, c.seqLib};
-    const int linha = PedLib->isActive() ? PedLib->findRow(chave, valores) : -1;
+    const int linha = PedLib->isActive() && !m_soUmaLiberacao ? PedLib->findRow(chave, valores) : -1;
     if (linha < 0 || !PedLib->refreshRow(linha)) {
-        // Not read yet, or no longer listed: the list is read again.
+        // Opened on that release alone, not read yet, or no longer listed: the list is read again.
         Reabre(c);
         return;
     }
@@ -218,6 +242,7 @@ void TfmManLno::bAtualizarClick()
 {
     LiberacoesFaturamento::preparaLista(*PedLib, EdPsqNumRes->text(), contextoComModo());
     PedLib->open();
+    m_soUmaLiberacao = false;
     AtualizaPainelCliente();
 }
 
@@ -354,7 +379,8 @@ bool TfmManLno::eventFilter(QObject *o, QEvent *e)
             return true;
         }
     }
-    if (e->type() == QEvent::KeyPress && (o == EdPsqNumRes || o == grLib || o == grFat)) {
+    if (e->type() == QEvent::KeyPress && (o == EdPsqNumRes || o == grLib || o == grFat)
+        && isPlainKey(static_cast<QKeyEvent *>(e))) {
         auto *k = static_cast<QKeyEvent *>(e);
         // The action keys act from any control of the list (the grids keep F2 for themselves).
         switch (k->key()) {
@@ -388,7 +414,7 @@ bool TfmManLno::TeclaAcao(int tecla)
 
 void TfmManLno::keyPressEvent(QKeyEvent *e)
 {
-    if (TeclaAcao(e->key()))
+    if (isPlainKey(e) && TeclaAcao(e->key()))
         return;
     if (!FormularioBase::FormKeyDown(e))
         TfmPadrao::keyPressEvent(e);

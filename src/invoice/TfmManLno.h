@@ -64,8 +64,13 @@ public:
     /// Re-reads the list and the invoicings, keeping the release when it is still listed.
     void Reabre(const ChaveLiberacao &localiza = {});
     /// The editor of a release closed: its row is read again by its key (a release invoiced
-    /// leaves the list), and an issued note clears the order-number search.
+    /// leaves the list), or, when the list held that release alone, every released order is
+    /// read again; an issued note clears the order-number search. The keyboard comes back to
+    /// the list.
     void NotaFechada(const ChaveLiberacao &chave, bool emitida);
+    /// Once the editor's window is gone, the list's window is the active one again, with the
+    /// keyboard on the orders.
+    void RetomaFoco();
 
 protected:
     void keyPressEvent(QKeyEvent *e) override;
@@ -86,4 +91,5 @@ private:
     VarianteNota m_variante;
     /// The editor opened from this list; the editor-open guard looks at it alone.
     QPointer<TfmManNot> m_editor;
+    bool m_soUmaLiberacao = false; ///< the list holds the release the editor was opened on, alone
 };

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFocusEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -17,11 +18,12 @@
 
 #include <utility>
 
-#include "app/FocusColor.h"
-#include "app/Mensagens.h"
-#include "app/PintaDegrade.h"
-#include "app/TfrmIndicadores.h"
-#include "app/ThGrid.h"
+#include "controls/FocusColor.h"
+#include "controls/Mensagens.h"
+#include "controls/PintaDegrade.h"
+#include "controls/ThGrid.h"
+#include "invoice/TextosVariante.h"
+#include "invoice/TfrmIndicadores.h"
 #include "lookup/TfmAuxIni.h"
 #include "lookup/TfmAuxPsq.h"
 #include "lookup/TfmPsqEst.h"
@@ -31,7 +33,9 @@
 #include "platform/db/Decimal.h"
 #include "platform/db/Query.h"
 #include "platform/widgets/Application.h"
+#include "platform/widgets/EditKinds.h"
 #include "platform/widgets/FieldBinding.h"
+#include "services/Funcoes.h"
 
 
 namespace {
@@ -101,28 +105,18 @@ Decimal notDecimal(const Query &q, const char *campo)
     return Decimal::fromVariant(q.value(QString::fromLatin1(campo))).value_or(Decimal());
 }
 
-QString notTeclaNomeada(int tecla)
-{
-    switch (tecla) {
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab: return QStringLiteral("TAB");
-    case Qt::Key_Return:
-    case Qt::Key_Enter: return QStringLiteral("ENTER");
-    case Qt::Key_Escape: return QStringLiteral("ESC");
-    case Qt::Key_Left: return QStringLiteral("LEFT");
-    case Qt::Key_Up: return QStringLiteral("UP");
-    case Qt::Key_Right: return QStringLiteral("RIGHT");
-    case Qt::Key_Down: return QStringLiteral("DOWN");
-    default: return {};
-    }
-}
+const TextosVariante kNotVariantes[] = {
+    {VarianteNota::Papel, "fmManNot", "Emissão de Notas Fiscais"},
+    {VarianteNota::NFe, "fmManNot_NFE", "Notas fiscais (Comercial)"},
+};
 } // namespace
 
 TfmManNot::TfmManNot(QWidget *parent, VarianteNota variante, const ChaveLiberacao &chave, int seqFat)
     : TfmPadrao(parent), m_variante(variante), m_chave(chave), m_seqFat(seqFat), m_entrada(variante)
 {
-    setObjectName(variante == VarianteNota::Papel ? QStringLiteral("fmManNot") : QStringLiteral("fmManNot_NFE"));
-    setWindowTitle(QStringLiteral("Emissão de Notas Fiscais"));
+    const TextosVariante &textos = textosDe(kNotVariantes, variante);
+    setObjectName(QLatin1String(textos.nome));
+    setWindowTitle(QString::fromUtf8(textos.titulo));
     setAttribute(Qt::WA_DeleteOnClose);
 
     FatPed = new Query(this, QStringLiteral("FatPed"));
@@ -178,6 +172,7 @@ TfmManNot::TfmManNot(QWidget *parent, VarianteNota variante, const ChaveLiberaca
     EdFrtFat->setObjectName(QStringLiteral("EdFrtFat"));
     EdFrtFat->addItems({QStringLiteral("CIF"), QStringLiteral("FOB")});
     EdFrtFat->setToolTip(QStringLiteral("Tipo de Frete ( CIF - Emitente ou FOB - Destinatario )"));
+    EdFrtFat->setListOnly(true);
     bindField(EdFrtFat, DsFat, QStringLiteral("FRTFAT"));
     pnCodPfa = notPainel(Panel1, "pnCodPfa");
     pnNomPfa = notPainel(Panel1, "pnNomPfa");
@@ -236,11 +231,11 @@ TfmManNot::TfmManNot(QWidget *parent, VarianteNota variante, const ChaveLiberaca
                                    {QStringLiteral("CLSIPI"), QStringLiteral("Cl. Fisc."), 10},
                                    {QStringLiteral("CODST1"), QStringLiteral("ST1"), 4},
                                    {QStringLiteral("CODST2"), QStringLiteral("ST2"), 4},
-                                   {QStringLiteral("QTPPE2"), QStringLiteral("Quantidade"), 12},
-                                   {QStringLiteral("VLUPE2"), QStringLiteral("Valor Unit"), 11},
+                                   {QStringLiteral("QTPPE2"), QStringLiteral("Quantidade"), 15},
+                                   {QStringLiteral("VLUPE2"), QStringLiteral("Valor Unit"), 15},
                                    {QStringLiteral("IPIPE2"), QStringLiteral("IPI"), 7},
                                    {QStringLiteral("ICMPE2"), QStringLiteral("ICMS"), 7},
-                                   {QStringLiteral("TOTPE2"), QStringLiteral("Total Item"), 12}});
+                                   {QStringLiteral("TOTPE2"), QStringLiteral("Total Item"), 18}});
     auto *linhaGrade = new QHBoxLayout;
     linhaGrade->addWidget(grPe2, 1);
     auto *itens = new QVBoxLayout;
@@ -268,6 +263,12 @@ TfmManNot::TfmManNot(QWidget *parent, VarianteNota variante, const ChaveLiberaca
     EdIcmPe2 = notEditor<TdxDBColorCurrencyEdit>(Panel3, "EdIcmPe2", DsPe2, "ICMPE2", QStringLiteral("Aliquota de ICMS"));
     for (auto *e : {EdQtpPe2, EdVluPe2, EdIpiPe2, EdIcmPe2})
         e->setDecimals(4);
+    // Boxes and grid columns are as wide as the largest value they take ("9.999.999,9999",
+    // rates up to "999,9999", a line total up to "99.999.999.999,99").
+    EdQtpPe2->setIntegerDigits(EntradaItemNota::DigitosQuantidade);
+    EdVluPe2->setIntegerDigits(EntradaItemNota::DigitosPreco);
+    EdIpiPe2->setIntegerDigits(3);
+    EdIcmPe2->setIntegerDigits(3);
     EdCodCfo = notEditor<TdxDBColorEdit>(Panel3, "EdCodCfo", DsPe2, "CODCFO", {});
     EdClsIpi = notEditor<TdxDBColorEdit>(Panel3, "EdClsIpi", DsPe2, "CLSIPI", {});
     EdCodSt1 = notEditor<TdxDBColorEdit>(Panel3, "EdCodSt1", DsPe2, "CODST1", {});
@@ -284,9 +285,9 @@ TfmManNot::TfmManNot(QWidget *parent, VarianteNota variante, const ChaveLiberaca
                        static_cast<QWidget *>(EdCodSt1), static_cast<QWidget *>(EdCodSt2), static_cast<QWidget *>(EdTotPe2)})
         g3->addWidget(e);
     {
-        const std::pair<QWidget *, int> larguras[] = {{EdCodGru, 5}, {EdCodSub, 6}, {EdCodPro, 7}, {EdQtpPe2, 12},
-                                                      {EdVluPe2, 12}, {EdIpiPe2, 8}, {EdIcmPe2, 8}, {EdCodCfo, 7},
-                                                      {EdClsIpi, 10}, {EdCodSt1, 4}, {EdCodSt2, 4}, {EdTotPe2, 13}};
+        const std::pair<QWidget *, int> larguras[] = {{EdCodGru, 5}, {EdCodSub, 6}, {EdCodPro, 7}, {EdQtpPe2, 15},
+                                                      {EdVluPe2, 15}, {EdIpiPe2, 9}, {EdIcmPe2, 9}, {EdCodCfo, 7},
+                                                      {EdClsIpi, 10}, {EdCodSt1, 4}, {EdCodSt2, 4}, {EdTotPe2, 18}};
         for (const auto &[e, n] : larguras)
             e->setFixedWidth(widthForCharacters(e, n));
     }
@@ -638,14 +639,16 @@ void TfmManNot::focoMudou(QWidget *antes, QWidget *agora)
 
 bool TfmManNot::eventFilter(QObject *o, QEvent *e)
 {
-    // A click moves the focus too: the exit checks of the box left run in full.
-    if (e->type() == QEvent::MouseButtonPress && o->isWidgetType() && isAncestorOf(static_cast<QWidget *>(o)))
+    // A click moves the focus too (before the click itself is delivered): the exit checks
+    // of the box it left run in full.
+    if (e->type() == QEvent::FocusOut && static_cast<QFocusEvent *>(e)->reason() == Qt::MouseFocusReason
+        && o->isWidgetType() && isAncestorOf(static_cast<QWidget *>(o)))
         m_ultimaTecla = QStringLiteral("MOUSE");
     if (e->type() == QEvent::KeyPress && o->isWidgetType()) {
         auto *w = static_cast<QWidget *>(o);
         if (m_controles.contains(w) && isAncestorOf(w)) {
             auto *k = static_cast<QKeyEvent *>(e);
-            const QString nome = notTeclaNomeada(k->key());
+            const QString nome = NomeTeclaNavegacao(k->key());
             if (!nome.isEmpty())
                 m_ultimaTecla = nome;
             bool usada = false;
@@ -666,6 +669,9 @@ bool TfmManNot::TeclaControle(QWidget *w, QKeyEvent *k)
         return true;
     }
     if (NotaFechada == QLatin1String("S"))
+        return false;
+    // The function keys act alone; with Ctrl or Alt they are the window's (Ctrl+F4 closes it).
+    if (tecla >= Qt::Key_F1 && tecla <= Qt::Key_F12 && !isPlainKey(k))
         return false;
     if (tecla == Qt::Key_F4) {
         ConsultaEstoque();
@@ -724,7 +730,7 @@ void TfmManNot::keyPressEvent(QKeyEvent *e)
         Application::guard([this] { TeclaEsc(); });
         return;
     }
-    if (e->key() == Qt::Key_F4 && NotaFechada != QLatin1String("S")) {
+    if (e->key() == Qt::Key_F4 && isPlainKey(e) && NotaFechada != QLatin1String("S")) {
         Application::guard([this] { ConsultaEstoque(); });
         return;
     }
@@ -777,6 +783,8 @@ void TfmManNot::Panel1Exit()
         return;
     if (FatPed->value(QStringLiteral("DTEFAT")).isNull())
         ErroNoCampo(QStringLiteral("Campo de Preenchimento Obrigatorio não Informado"), EdDteFat);
+    if (FatPed->field(QStringLiteral("DTEFAT")).asDate() < FatPed->field(QStringLiteral("DTERES")).asDate())
+        ErroNoCampo(QStringLiteral("Data de Emissão Inferior a Data do Pedido."), EdDteFat);
     if (FatPed->state() == Query::Browse) {
         editoresCabecalho(false);
         grPe2->setFocus();
@@ -935,11 +943,11 @@ void TfmManNot::EdVluPe2Exit()
     TfmPsqIcm icm(this);
     icm.AbreAliquotas(FatPed->value(QStringLiteral("UFEFAT")).toString().trimmed());
     icm.Executa();
-    FatPe2->setValue(QStringLiteral("ICMPE2"), QVariant::fromValue(icm.Cancelado == QLatin1String("N")
-                                                                       ? Decimal::fromDouble(icm.PerIcm, 4)
-                                                                       : Decimal()));
-    if (icm.Cancelado == QLatin1String("N"))
-        EdVluPe2->setFocus();
+    // Leaving the choice keeps the rate the item had.
+    if (icm.Cancelado != QLatin1String("N"))
+        return;
+    FatPe2->setValue(QStringLiteral("ICMPE2"), QVariant::fromValue(Decimal::fromDouble(icm.PerIcm, 4)));
+    EdVluPe2->setFocus();
 }
 
 void TfmManNot::Panel3Exit()
@@ -955,6 +963,9 @@ void TfmManNot::Panel3Exit()
         ErroNoCampo(kNotObrigatorioNaoInformado, EdQtpPe2);
     if (notDecimal(*FatPe2, "VLUPE2").isZero())
         ErroNoCampo(kNotObrigatorioNaoInformado, EdVluPe2->isEnabled() ? static_cast<QWidget *>(EdVluPe2) : EdQtpPe2);
+    const QString erroTotal = EntradaItemNota::confereTotal(notDecimal(*FatPe2, "QTPPE2"), notDecimal(*FatPe2, "VLQPE2"));
+    if (!erroTotal.isEmpty())
+        ErroNoCampo(erroTotal, EdQtpPe2);
     const bool novo = FatPe2->state() == Query::Insert;
     const int nro = FatPe2->value(QStringLiteral("NROPE2")).toInt();
     try {
@@ -1069,12 +1080,10 @@ void TfmManNot::pnDscNotExit()
         pnDscNot->hide();
         return;
     }
-    // A discount of the whole note goes from 0 to 100 %.
-    const Decimal dsc = notDecimal(*FatPed, "DSCNOT");
-    if (dsc < Decimal())
-        FatPed->setValue(QStringLiteral("DSCNOT"), QVariant::fromValue(Decimal()));
-    else if (dsc > Decimal(100))
-        FatPed->setValue(QStringLiteral("DSCNOT"), QVariant::fromValue(Decimal(100)));
+    // A discount of the whole note goes from 0 to 100 %; anything else is refused, not capped.
+    const QString erroDesconto = EntradaItemNota::confereDesconto(notDecimal(*FatPed, "DSCNOT"));
+    if (!erroDesconto.isEmpty())
+        ErroNoCampo(erroDesconto, EdDscNot);
     try {
         FatPed->applyUpdates();
     } catch (...) {
@@ -1210,13 +1219,14 @@ void TfmManNot::ConsultaEstoque()
     QWidget *antes = QApplication::focusWidget();
     TfmPsqEst est(this);
     est.ModoSelecao = SelecionaItem;
-    est.CodClpFiltro = EntradaItemNota::classeItens();
-    est.AbreItens(EntradaItemNota::classeItens());
-    if (FatPe2->isActive() && !FatPe2->isEmpty()) {
-        const QString gru = textoItem("CODGRU");
-        if (!gru.isEmpty())
-            est.Posiciona({textoItem("CODCLP"), gru, textoItem("CODSUB"), textoItem("CODPRO")});
-    }
+    // The list of the row's own class, so the row's item is the one shown (items of the order
+    // may be of another class than the ones the entry adds).
+    const bool linha = FatPe2->isActive() && !FatPe2->isEmpty() && !textoItem("CODGRU").isEmpty();
+    const QString classe = linha && !textoItem("CODCLP").isEmpty() ? textoItem("CODCLP") : EntradaItemNota::classeItens();
+    est.CodClpFiltro = classe;
+    est.AbreItens(classe);
+    if (linha)
+        est.Posiciona({classe, textoItem("CODGRU"), textoItem("CODSUB"), textoItem("CODPRO")});
     {
         NotSilencio s(m_silencio);
         est.Executa();
@@ -1246,6 +1256,10 @@ void TfmManNot::ConsultaEstoque()
 void TfmManNot::Continua()
 {
     if (focusWidget() != grPe2 || FatPed->isEmpty() || FatPed->field(QStringLiteral("TOTFAT")).asDecimal() <= Decimal())
+        return;
+    // A note of no value (a whole discount) is issued only when the person says so.
+    if (FatPed->field(QStringLiteral("TOTGER")).asDecimal() <= Decimal()
+        && MostraMensagem(QStringLiteral("Valor Total da Nota Zerado. Deseja Continuar a Emissão ?"), QStringLiteral("O")) != 1)
         return;
     // The operation indicators of the header come first; without them the note goes no further.
     {
@@ -1296,10 +1310,10 @@ void TfmManNot::closeEvent(QCloseEvent *e)
                     FatPed->deleteRecord();
                     FatPed->applyUpdates();
                 } catch (...) {
-                    // The header stays: the editor stays open without a message.
+                    // The header stays, and so does the editor: the person is told why.
                     FatPed->cancelUpdates();
                     fecha = false;
-                    return;
+                    throw;
                 }
             }
         }

@@ -4,9 +4,10 @@
 #include <QPointer>
 #include <QSet>
 
-#include "app/TfmPadrao.h"
+#include "frame/TfmPadrao.h"
 #include "invoice/EntradaItemNota.h"
 #include "invoice/LiberacoesFaturamento.h"
+#include "invoice/NotaEmEmissao.h"
 #include "platform/db/Decimal.h"
 
 class CabecalhoDegrade;
@@ -25,15 +26,24 @@ class TdxDBColorPickEdit;
 /// detail of the header), with the totals the database keeps. Opened by the released-orders
 /// list on the key of its public fields. Every header, item or discount change is written at
 /// once in a transaction of its own; the database computes taxes and totals, the editor only
-/// the line total of the item being typed.
-class TfmManNot : public TfmPadrao
+/// the line total of the item being typed. The steps after it see it as the note being issued.
+class TfmManNot : public TfmPadrao, public NotaEmEmissao
 {
     Q_OBJECT
 public:
     TfmManNot(QWidget *parent, VarianteNota variante, const ChaveLiberacao &chave, int seqFat);
     ~TfmManNot() override;
 
-    VarianteNota variante() const { return m_variante; }
+    VarianteNota variante() const override { return m_variante; }
+
+    // The note being issued, as the steps see it.
+    Query &cabecalho() override { return *FatPed; }
+    DataSource *fonteCabecalho() override { return DsFat; }
+    void mostraTotais() override { DsPe2DataChange(); }
+    bool observacoesGeradas() const override { return ObsGeradas == QLatin1String("S"); }
+    void marcaObservacoesGeradas() override { ObsGeradas = QStringLiteral("S"); }
+    bool emitida() const override { return EmissaoConcluida == QLatin1String("S"); }
+    void marcaEmitida() override { EmissaoConcluida = QStringLiteral("S"); }
 
     QString EmissaoConcluida = QStringLiteral("N");
     QString ObsGeradas = QStringLiteral("N");

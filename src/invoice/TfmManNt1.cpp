@@ -9,19 +9,16 @@
 #include <QSqlQuery>
 #include <QVBoxLayout>
 
-#include "app/Funcoes.h"
-#include "app/Mensagens.h"
-#include "app/PintaDegrade.h"
-#include "app/ThEditAlfa.h"
-#include "invoice/PassosNota.h"
-#include "invoice/TfmManNot.h"
-#include "invoice/TfmManNt2.h"
+#include "controls/Mensagens.h"
+#include "controls/PintaDegrade.h"
+#include "controls/ThEditAlfa.h"
+#include "invoice/NotaEmEmissao.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/widgets/Application.h"
 #include "platform/widgets/FieldBinding.h"
-#include "platform/widgets/ModalRunner.h"
+#include "services/Funcoes.h"
 
 namespace {
 /// The columns that F12 writes back trimmed, in this order.
@@ -30,8 +27,10 @@ const char *const kNt1Aparados[] = {"CODCF1", "CODCF2", "DESNAT", "INSSUB", "NOM
                                     "NROFAT", "PLCTRA", "UFEPLC", "NOMENT", "TENCLI", "ENDCLI", "NUMCLI",
                                     "CGECLI", "INECLI", "BAICLI", "CIDCLI", "UFECLI", "CEPCLI"};
 
-const char *const kNt1Totais[] = {"BASICM", "TOTICM", "BASSUB", "TOTSUB", "TOTFAT",
-                                  "TOTFRT", "TOTSEG", "TOTDES", "TOTIPI", "TOTGER"};
+const TextosVariante kNt1Variantes[] = {
+    {VarianteNota::Papel, "fmManNt1", "Emissão de Notas Fiscais"},
+    {VarianteNota::NFe, "fmManNt1_NFE", "Notas fiscais (Comercial)"},
+};
 
 QLabel *nt1Titulo(const QString &texto, QWidget *pai)
 {
@@ -72,13 +71,13 @@ void EdDocumento::setMascara(const QString &mascara)
 
 // ---------------------------------------------------------------- TfmManNt1
 
-TfmManNt1::TfmManNt1(TfmManNot &editor, QWidget *parent) : TfmShowPadrao(parent), m_editor(editor)
+TfmManNt1::TfmManNt1(const CadeiaNota &cadeia, QWidget *parent)
+    : TfmPassoNota(cadeia, kNt1Variantes, parent)
+    , m_nota(*cadeia.nota())
 {
-    setObjectName(QStringLiteral("fmManNt1"));
-    setWindowTitle(QStringLiteral("Emissão de Notas Fiscais"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    DataSource *ds = editor.DsFat;
-    Query *fat = editor.FatPed;
+    DataSource *ds = m_nota.fonteCabecalho();
+    Query *fat = &m_nota.cabecalho();
 
     auto *lay = new QVBoxLayout(this);
     PaintBox = new CabecalhoDegrade(this);
@@ -206,19 +205,12 @@ TfmManNt1::TfmManNt1(TfmManNot &editor, QWidget *parent) : TfmShowPadrao(parent)
     connectGuarded(bretornar, &QPushButton::clicked, this, &TfmManNt1::bRetornarClick);
 
     FormCreate();
-    editaCabecalho();
-}
-
-int TfmManNt1::Executa() { return ModalRunner::exec(this); }
-
-void TfmManNt1::editaCabecalho()
-{
-    PassosNota::editaCabecalho(m_editor);
+    m_nota.edita();
 }
 
 void TfmManNt1::showEvent(QShowEvent *e)
 {
-    TfmShowPadrao::showEvent(e);
+    TfmPassoNota::showEvent(e);
     if (m_mostrado)
         return;
     m_mostrado = true;
@@ -255,10 +247,10 @@ QString TfmManNt1::ObservacaoComIcms(const QString &obsFat, const Decimal &totIc
 
 void TfmManNt1::FormShow()
 {
-    Query &fat = *m_editor.FatPed;
+    Query &fat = m_nota.cabecalho();
     if (!fat.isActive() || fat.isEmpty())
         return;
-    editaCabecalho();
+    m_nota.edita();
     // Weights and volumes start from what the database worked out.
     const struct { const char *informado, *calculado; } pesos[] = {
         {"INFBRT", "TOTBRT"}, {"INFLIQ", "TOTLIQ"}, {"ALTVOL", "TOTVOL"}};
@@ -331,41 +323,19 @@ bool TfmManNt1::eventFilter(QObject *o, QEvent *e)
             ed->setMascara(QString());
         }
     }
-    return TfmShowPadrao::eventFilter(o, e);
-}
-
-void TfmManNt1::keyPressEvent(QKeyEvent *e)
-{
-    if (FormKeyDown(e))
-        return;
-    if (e->key() == Qt::Key_Escape) {
-        Application::guard([this] { bRetornarClick(); });
-        return;
-    }
-    if (e->key() == Qt::Key_F12) {
-        Application::guard([this] { bcontinuarClick(); });
-        return;
-    }
-    TfmShowPadrao::keyPressEvent(e);
+    return TfmPassoNota::eventFilter(o, e);
 }
 
 void TfmManNt1::bcontinuarClick()
 {
-    Query &fat = *m_editor.FatPed;
-    PassosNota::gravaCabecalho(m_editor, kNt1Aparados, EdDesNat);
+    m_nota.grava(kNt1Aparados, EdDesNat);
     // The columns the database works out were read back with the row.
-    for (const char *c : kNt1Totais)
-        if (QLabel *l = m_editor.totais.value(QLatin1String(c)))
-            l->setText(formatNumber(fat.field(QLatin1String(c)).asDecimal(), QStringLiteral("###,###,##0.00")));
-    {
-        TfmManNt2 fm(m_editor, this);
-        fm.Executa();
-    }
-    if (m_editor.EmissaoConcluida == QLatin1String("S")) {
+    m_nota.mostraTotais();
+    if (segue(PassoNota::Cabecalho)) {
         accept();
         return;
     }
-    editaCabecalho();
+    m_nota.edita();
     EdDesNat->setFocus();
 }
 
@@ -378,16 +348,9 @@ TfmManNt1::~TfmManNt1()
     EdCgcTra->removeEventFilter(this);
 }
 
-void TfmManNt1::FormClose()
-{
-    // What was typed since the last save is dropped: the row reads as it was saved.
-    Query &fat = *m_editor.FatPed;
-    if (fat.isActive() && (fat.state() != Query::Browse || fat.updatesPending()))
-        fat.cancelUpdates();
-}
-
 void TfmManNt1::done(int r)
 {
-    Application::guard([this] { FormClose(); });
-    TfmShowPadrao::done(r);
+    // What was typed since the last save is dropped.
+    Application::guard([this] { m_nota.descarta(); });
+    TfmPassoNota::done(r);
 }

@@ -3,13 +3,13 @@
 #include <QDate>
 #include <QStringList>
 
-#include "app/FocusColor.h"
-#include "app/TfmPadrao.h"
+#include "controls/FocusColor.h"
+#include "invoice/TfmPassoNota.h"
 #include "platform/db/Decimal.h"
 
 class CabecalhoDegrade;
+class NotaEmEmissao;
 class QPushButton;
-class TfmManNot;
 
 /// The edit of a CNPJ or CPF column: under a mask ("000.000.000-00" for a CPF, "00.000.000/0000-00"
 /// for a CNPJ) the column receives the digits only; without one, the text as typed.
@@ -33,20 +33,19 @@ signals:
     void documentoEditado();
 };
 
-/// "Emissão de Notas Fiscais", the CFOP and transport step: the header of the note that the
-/// editor holds open (its FatPed row, through its data source DsFat). Shows the two CFOPs
+/// "Emissão de Notas Fiscais", the CFOP and transport step: the header of the note being issued
+/// (its FatPed row, through the data source the note gives). Shows the two CFOPs
 /// worked out from the items and takes the nature of the operation, freight, insurance and
 /// other expenses, the carrier, the volumes and the delivery address. F12 saves the header and
 /// goes on to the observation lines; Esc returns to the editor and drops what was typed since
 /// the last save.
-class TfmManNt1 : public TfmShowPadrao
+class TfmManNt1 : public TfmPassoNota
 {
     Q_OBJECT
 public:
-    TfmManNt1(TfmManNot &editor, QWidget *parent = nullptr);
+    TfmManNt1(const CadeiaNota &cadeia, QWidget *parent = nullptr);
     ~TfmManNt1() override;
 
-    int Executa();
     void done(int r) override;
 
     CabecalhoDegrade *PaintBox;
@@ -72,14 +71,12 @@ public:
     static QString ObservacaoComIcms(const QString &obsFat, const Decimal &totIcm);
 
 protected:
-    void keyPressEvent(QKeyEvent *e) override;
+    void teclaRetornar() override { bRetornarClick(); }
+    void teclaContinuar() override { bcontinuarClick(); }
     void showEvent(QShowEvent *e) override;
     bool eventFilter(QObject *o, QEvent *e) override;
 
 private:
-    void FormClose();
-    void editaCabecalho();
-
-    TfmManNot &m_editor;
+    NotaEmEmissao &m_nota;
     bool m_mostrado = false;
 };

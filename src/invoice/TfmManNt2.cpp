@@ -6,24 +6,27 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/Mensagens.h"
-#include "app/PintaDegrade.h"
+#include "controls/Mensagens.h"
+#include "controls/PintaDegrade.h"
+#include "invoice/NotaEmEmissao.h"
 #include "invoice/ObservacoesNota.h"
-#include "invoice/PassosNota.h"
-#include "invoice/TfmManNot.h"
 #include "platform/db/Query.h"
 #include "platform/widgets/Application.h"
 #include "platform/widgets/FieldBinding.h"
-#include "platform/widgets/ModalRunner.h"
 
 namespace {
 const char *const kNt2Colunas[] = {"OB1FAT", "OB2FAT", "OB3FAT", "OB4FAT", "OB5FAT", "OB6FAT", "OB7FAT", "OB8FAT"};
+
+const TextosVariante kNt2Variantes[] = {
+    {VarianteNota::Papel, "fmManNt2", "Emissão de Notas Fiscais"},
+    {VarianteNota::NFe, "fmManNt2_NFE", "Emissão de Notas Fiscais"},
+};
 }
 
-TfmManNt2::TfmManNt2(TfmManNot &editor, QWidget *parent) : TfmShowPadrao(parent), m_editor(editor)
+TfmManNt2::TfmManNt2(const CadeiaNota &cadeia, QWidget *parent)
+    : TfmPassoNota(cadeia, kNt2Variantes, parent)
+    , m_nota(*cadeia.nota())
 {
-    setObjectName(QStringLiteral("fmManNt2"));
-    setWindowTitle(QStringLiteral("Emissão de Notas Fiscais"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
 
     auto *lay = new QVBoxLayout(this);
@@ -63,7 +66,7 @@ TfmManNt2::TfmManNt2(TfmManNot &editor, QWidget *parent) : TfmShowPadrao(parent)
         m->setTabChangesFocus(true);
         m->setFixedHeight(QFontMetrics(fonte).height() * 2 + 8);
         m->setMinimumWidth(QFontMetrics(fonte).horizontalAdvance(QString(ObservacoesNota::kLargura, QLatin1Char('M'))) / 2);
-        bindField(m, editor.DsFat, QLatin1String(kNt2Colunas[i]));
+        bindField(m, m_nota.fonteCabecalho(), QLatin1String(kNt2Colunas[i]));
         *memos[i] = m;
     }
     lay->addLayout(botoes);
@@ -81,16 +84,9 @@ QList<TdxDBColorMemo *> TfmManNt2::linhas() const
     return {EdOB1FAT, EdOB2Fat, EdOB3Fat, EdOB4Fat, EdOB5Fat, EdOB6Fat, EdOB7Fat, EdOB8Fat};
 }
 
-int TfmManNt2::Executa() { return ModalRunner::exec(this); }
-
-void TfmManNt2::editaCabecalho()
-{
-    PassosNota::editaCabecalho(m_editor);
-}
-
 void TfmManNt2::showEvent(QShowEvent *e)
 {
-    TfmShowPadrao::showEvent(e);
+    TfmPassoNota::showEvent(e);
     if (m_mostrado)
         return;
     m_mostrado = true;
@@ -99,17 +95,17 @@ void TfmManNt2::showEvent(QShowEvent *e)
 
 void TfmManNt2::FormShow()
 {
-    Query &fat = *m_editor.FatPed;
+    Query &fat = m_nota.cabecalho();
     if (!fat.isActive() || fat.isEmpty())
         return;
-    editaCabecalho();
+    m_nota.edita();
     // The lines are composed once per opening of the invoicing in the editor, and only while
     // the first one is empty.
-    if (m_editor.ObsGeradas == QLatin1String("N")) {
-        m_editor.ObsGeradas = QStringLiteral("S");
+    if (!m_nota.observacoesGeradas()) {
+        m_nota.marcaObservacoesGeradas();
         if (fat.field(QStringLiteral("OB1FAT")).asString().trimmed().isEmpty()) {
             QStringList sobras;
-            const QStringList l = ObservacoesNota::compoe(PassosNota::chaveDe(m_editor),
+            const QStringList l = ObservacoesNota::compoe(m_nota.chaveNota(),
                                                           fat.field(QStringLiteral("OBSFAT")).asString(),
                                                           fat.field(QStringLiteral("CODCF1")).asString(),
                                                           fat.field(QStringLiteral("CODCF2")).asString(), &sobras);
@@ -123,48 +119,24 @@ void TfmManNt2::FormShow()
     EdOB1FAT->setFocus();
 }
 
-void TfmManNt2::keyPressEvent(QKeyEvent *e)
-{
-    if (FormKeyDown(e))
-        return;
-    if (e->key() == Qt::Key_Escape) {
-        Application::guard([this] { bRetornarClick(); });
-        return;
-    }
-    if (e->key() == Qt::Key_F12) {
-        Application::guard([this] { bContinuarClick(); });
-        return;
-    }
-    TfmShowPadrao::keyPressEvent(e);
-}
-
 void TfmManNt2::bContinuarClick()
 {
-    PassosNota::gravaCabecalho(m_editor, kNt2Colunas, EdOB1FAT);
-    const bool emitida = PassosNota::ExecutaVencimentos(PassosNota::chaveDe(m_editor), this);
-    if (emitida)
-        m_editor.EmissaoConcluida = QStringLiteral("S");
+    m_nota.grava(kNt2Colunas, EdOB1FAT);
+    const bool emitida = segue(PassoNota::Observacoes);
     // The instalments, the number and the status were written by the next steps.
-    PassosNota::releCabecalho(m_editor);
-    if (m_editor.EmissaoConcluida == QLatin1String("S")) {
+    m_nota.rele();
+    if (emitida || m_nota.emitida()) {
         accept();
         return;
     }
-    editaCabecalho();
+    m_nota.edita();
     EdOB1FAT->setFocus();
 }
 
 void TfmManNt2::bRetornarClick() { reject(); }
 
-void TfmManNt2::FormClose()
-{
-    Query &fat = *m_editor.FatPed;
-    if (fat.isActive() && (fat.state() != Query::Browse || fat.updatesPending()))
-        fat.cancelUpdates();
-}
-
 void TfmManNt2::done(int r)
 {
-    Application::guard([this] { FormClose(); });
-    TfmShowPadrao::done(r);
+    Application::guard([this] { m_nota.descarta(); });
+    TfmPassoNota::done(r);
 }

@@ -1,25 +1,24 @@
 #pragma once
 
-#include "app/FocusColor.h"
-#include "app/TfmPadrao.h"
+#include "controls/FocusColor.h"
+#include "invoice/TfmPassoNota.h"
 
 class CabecalhoDegrade;
+class NotaEmEmissao;
 class QPushButton;
-class TfmManNot;
 
 /// "Emissão de Notas Fiscais", the observation lines step ("Informações Complementares"):
-/// the eight lines OB1FAT to OB8FAT of the header that the editor holds open. The first
-/// showing for an invoicing opened in the editor composes them when the first line is empty
+/// the eight lines OB1FAT to OB8FAT of the header of the note being issued. The first
+/// showing for a note opened in the editor composes them when the first line is empty
 /// (fiscal texts of the items with their IPI classes, the free observation, the ICMS of the
 /// own operation); the person may correct them. F12 saves them and goes on to the instalments;
 /// Esc returns to the previous step.
-class TfmManNt2 : public TfmShowPadrao
+class TfmManNt2 : public TfmPassoNota
 {
     Q_OBJECT
 public:
-    TfmManNt2(TfmManNot &editor, QWidget *parent = nullptr);
+    TfmManNt2(const CadeiaNota &cadeia, QWidget *parent = nullptr);
 
-    int Executa();
     void done(int r) override;
 
     CabecalhoDegrade *PaintBox;
@@ -32,13 +31,11 @@ public:
     void bRetornarClick();
 
 protected:
-    void keyPressEvent(QKeyEvent *e) override;
+    void teclaRetornar() override { bRetornarClick(); }
+    void teclaContinuar() override { bContinuarClick(); }
     void showEvent(QShowEvent *e) override;
 
 private:
-    void FormClose();
-    void editaCabecalho();
-
-    TfmManNot &m_editor;
+    NotaEmEmissao &m_nota;
     bool m_mostrado = false;
 };

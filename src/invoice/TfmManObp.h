@@ -2,7 +2,7 @@
 
 #include <QPointer>
 
-#include "app/TfmPadrao.h"
+#include "frame/TfmPadrao.h"
 
 class Query;
 class QTextEdit;

@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/Mensagens.h"
+#include "controls/Mensagens.h"
 #include "invoice/print/ImpressaoNota.h"
 #include "platform/db/Database.h"
 #include "platform/widgets/Application.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/TfmPadrao.h"
+#include "frame/TfmPadrao.h"
 #include "invoice/print/FonteNotaDevolucao.h"
 #include "platform/textprint/TextPrintJob.h"
 #include "platform/textprint/TextPrintOutput.h"

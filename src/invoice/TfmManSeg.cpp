@@ -6,7 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "app/Mensagens.h"
+#include "controls/Mensagens.h"
 #include "invoice/ReimpressaoNota.h"
 #include "invoice/SegundaViaNota.h"
 #include "invoice/print/LayoutNota.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/TfmPadrao.h"
+#include "frame/TfmPadrao.h"
 #include "invoice/print/FonteNotaBanco.h"
 
 class QLabel;

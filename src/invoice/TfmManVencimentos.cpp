@@ -8,11 +8,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-#include "app/Mensagens.h"
-#include "invoice/TfmManImp.h"
+#include "controls/Mensagens.h"
+#include "invoice/EmissaoNota.h"
 #include "invoice/VencimentosNota.h"
 #include "lookup/Lookups.h"
 #include "lookup/TfmAuxPsq.h"
@@ -22,7 +23,6 @@
 #include "platform/db/Decimal.h"
 #include "platform/db/Query.h"
 #include "platform/widgets/Application.h"
-#include "platform/widgets/ModalRunner.h"
 
 namespace {
 const QString TMV_ONDE = QStringLiteral(" where CODEMP = :CodEmp and DTERES = :DteRes and NUMRES = :NumRes"
@@ -41,7 +41,7 @@ QString tmvValor(const QVariant &v)
     return formatNumber(d ? *d : Decimal(), QStringLiteral("###,###,##0.00"));
 }
 
-QDate tmvData(const QString &texto) { return QDate::fromString(texto.trimmed(), QStringLiteral("dd/MM/yyyy")); }
+QDate tmvData(const QString &texto) { return VencimentosNota::leData(texto); }
 QString tmvTexto(const QDate &d) { return d.toString(QStringLiteral("dd/MM/yyyy")); }
 
 const QString TMV_BANCO = QStringLiteral("Banco Informado não Encontrado");
@@ -66,12 +66,12 @@ private:
 };
 }
 
-TfmManVencimentos::TfmManVencimentos(const ChaveFaturamento &chave, const ColunasVencimento &colunas, QWidget *parent)
-    : TfmShowPadrao(parent)
-    , m_chave(chave)
+TfmManVencimentos::TfmManVencimentos(const CadeiaNota &cadeia, const ColunasVencimento &colunas,
+                                     std::span<const TextosVariante> variantes, QWidget *parent)
+    : TfmPassoNota(cadeia, variantes, parent)
+    , m_chave(cadeia.chave())
     , m_c(colunas)
 {
-    setWindowTitle(QStringLiteral("Notas fiscais (Comercial)  - Emissão"));
     auto *lay = new QVBoxLayout(this);
     auto *topo = new QHBoxLayout;
     auto *titulo = new QLabel(m_c.titulo, this);
@@ -173,11 +173,9 @@ void TfmManVencimentos::EdPraAcima()
     m_saindo = false;
 }
 
-int TfmManVencimentos::Executa() { return ModalRunner::exec(this); }
-
 void TfmManVencimentos::showEvent(QShowEvent *e)
 {
-    TfmShowPadrao::showEvent(e);
+    TfmPassoNota::showEvent(e);
     Application::guard([this] { FormShow(); });
 }
 
@@ -209,7 +207,7 @@ void TfmManVencimentos::recarrega()
         QStringLiteral("select f.DTEFAT, f.%1, f.%2, f.%3, coalesce(f.%4, 0), coalesce(f.%5, 0),"
                        " cast(round(coalesce(f.TOTGER, 0) * 100) as bigint), cast(round(coalesce(f.LANNOT, 0) * 100) as bigint),"
                        " cast(round(coalesce(f.TOTDUP, 0) * 100) as bigint), cast(round(coalesce(f.LANDUP, 0) * 100) as bigint),"
-                       " t.%6, t.%7, t.%8, t.%9, t.%10, b.CODBAN || ' - ' || b.NOMBAN"
+                       " t.%6, t.%7, t.%8, t.%9, t.%10, b.CODBAN || ' - ' || b.NOMBAN, t.CODBAN"
                        " from FatPed f left join %11 t on t.CODEMP = f.CODEMP and t.DTERES = f.DTERES"
                        " and t.NUMRES = f.NUMRES and t.SEQLIB = f.SEQLIB and t.SEQFAT = f.SEQFAT"
                        " left join FinBan b on b.CODBAN = t.CODBAN"
@@ -222,6 +220,7 @@ void TfmManVencimentos::recarrega()
     grade->setRowCount(0);
     m_seqs.clear();
     m_nros.clear();
+    m_lidos.clear();
     bool cabecalho = true;
     while (q.next()) {
         if (cabecalho) {
@@ -243,6 +242,7 @@ void TfmManVencimentos::recarrega()
         grade->insertRow(r);
         m_seqs << q.value(10).toInt();
         m_nros << q.value(11).toInt();
+        m_lidos << QVariantList{q.value(12), q.value(13), q.value(14), q.value(16)};
         grade->setItem(r, 0, new QTableWidgetItem(QString::number(q.value(12).toInt())));
         grade->setItem(r, 1, new QTableWidgetItem(tmvTexto(q.value(13).toDate())));
         grade->setItem(r, 2, new QTableWidgetItem(tmvValor(q.value(14))));
@@ -308,8 +308,12 @@ void TfmManVencimentos::EdDtvExit()
     if (!m_emLinha)
         return;
     const QDate d = tmvData(EdDtv->text());
-    if (!d.isValid())
+    if (!d.isValid()) {
+        // Digits that make no date are refused as such; an empty box waits for the save.
+        if (EdDtv->text().contains(QRegularExpression(QStringLiteral("[0-9]"))))
+            ErroNoCampo(VencimentosNota::DataInvalida, EdDtv);
         return;
+    }
     if (d < m_dteFat)
         ErroNoCampo(QStringLiteral("Data de Vencimento Inferior a Data de Emissao do Faturamento."), EdDtv);
     EdPra->setText(QString::number(qMax<qint64>(0, m_dteFat.daysTo(d))));
@@ -374,9 +378,14 @@ void TfmManVencimentos::SalvaLinha()
         EdCodBanExit();
     confereLinha();
     const QDate dtv = tmvData(EdDtv->text());
-    if (!dtv.isValid() || dtv < m_dteFat)
+    if (!dtv.isValid())
+        ErroNoCampo(VencimentosNota::DataInvalida, EdDtv);
+    if (dtv < m_dteFat)
         ErroNoCampo(QStringLiteral("Data de Vencimento Informada Inferior a Data de Faturamento."), EdDtv);
-    const std::optional<Decimal> valor = Decimal::fromBrazilian(EdVlp->text().trimmed());
+    const VencimentosNota::Valor lido = VencimentosNota::leValor(EdVlp->text());
+    if (!lido.erro.isEmpty())
+        ErroNoCampo(lido.erro, EdVlp);
+    const std::optional<Decimal> valor = lido.valor;
     QVariantMap p = tmvChave(m_chave);
     p.insert(QStringLiteral("Pra"), EdPra->text().toInt());
     p.insert(QStringLiteral("Dtv"), dtv);
@@ -394,10 +403,17 @@ void TfmManVencimentos::SalvaLinha()
                         .arg(m_c.tabela, m_c.seq, m_c.pra, m_c.dtv, m_c.vlp, m_c.nro),
                     p);
         } else {
-            executa(QStringLiteral("update %1 set %2 = :Pra, %3 = :Dtv, %4 = :Vlp, CODBAN = :Ban")
-                            .arg(m_c.tabela, m_c.pra, m_c.dtv, m_c.vlp)
-                        + TMV_ONDE + QStringLiteral(" and %1 = :Seq").arg(m_c.seq),
-                    p);
+            // Only what changed is written, and only over what this desk read.
+            const int r = m_seqs.indexOf(seq);
+            if (r < 0)
+                throw UpdateConflictError(UpdateConflictError::naoEncontrado());
+            const QVariantList &lido = m_lidos.at(r);
+            escritaLinha(r)
+                .altera(m_c.pra, lido.at(0), p.value(QStringLiteral("Pra")))
+                .altera(m_c.dtv, lido.at(1), p.value(QStringLiteral("Dtv")))
+                .altera(m_c.vlp, lido.at(2), p.value(QStringLiteral("Vlp")))
+                .altera(QStringLiteral("CODBAN"), lido.at(3), p.value(QStringLiteral("Ban")))
+                .atualiza();
         }
         recarrega();
         t.commit();
@@ -420,12 +436,15 @@ void TfmManVencimentos::excluiLinha()
     const int r = grade->currentRow();
     if (r < 0)
         return;
-    const int seq = m_seqs.at(r);
-    QVariantMap p = tmvChave(m_chave);
-    p.insert(QStringLiteral("Seq"), seq);
+    const QVariantList &lido = m_lidos.at(r);
     {
         TransactionScope t;
-        executa(QStringLiteral("delete from %1").arg(m_c.tabela) + TMV_ONDE + QStringLiteral(" and %1 = :Seq").arg(m_c.seq), p);
+        escritaLinha(r)
+            .exige(m_c.pra, lido.at(0))
+            .exige(m_c.dtv, lido.at(1))
+            .exige(m_c.vlp, lido.at(2))
+            .exige(QStringLiteral("CODBAN"), lido.at(3))
+            .exclui();
         recarrega();
         t.commit();
     }
@@ -433,11 +452,19 @@ void TfmManVencimentos::excluiLinha()
         novaLinha();
 }
 
-bool TfmManVencimentos::executaEmissao()
+EscritaGuardada TfmManVencimentos::escritaLinha(int r) const
 {
-    TfmManImp fm(m_chave, this);
-    fm.Executa();
-    return fm.EmissaoConcluida;
+    EscritaGuardada e = EmissaoNota::escrita(m_c.tabela, m_chave);
+    e.chave(m_c.seq, m_seqs.at(r));
+    return e;
+}
+
+void TfmManVencimentos::continua()
+{
+    const PassoNota proximo = m_cadeia.seguinte(m_c.passo, m_totais.totDup != 0);
+    if (proximo == PassoNota::Emissao && MostraMensagem(QString::fromUtf8(textos().pergunta), QStringLiteral("S")) != 1)
+        return;
+    EmissaoConcluida = segue(m_c.passo, m_totais.totDup != 0);
 }
 
 void TfmManVencimentos::bContinuarClick()
@@ -477,7 +504,7 @@ void TfmManVencimentos::bRetornarClick()
 bool TfmManVencimentos::eventFilter(QObject *o, QEvent *e)
 {
     if (e->type() != QEvent::KeyPress)
-        return TfmShowPadrao::eventFilter(o, e);
+        return TfmPassoNota::eventFilter(o, e);
     auto *k = static_cast<QKeyEvent *>(e);
     bool usado = false;
     Application::guard([&] {
@@ -502,42 +529,37 @@ bool TfmManVencimentos::eventFilter(QObject *o, QEvent *e)
             }
         }
     });
-    return usado || TfmShowPadrao::eventFilter(o, e);
+    return usado || TfmPassoNota::eventFilter(o, e);
 }
 
-void TfmManVencimentos::keyPressEvent(QKeyEvent *e)
-{
-    if (e->key() == Qt::Key_Escape) {
-        Application::guard([this] { bRetornarClick(); });
-        return;
-    }
-    // F12 goes on from the grid; from a line being typed it does nothing (the button, by the
-    // mouse, leaves the line first).
-    if (e->key() == Qt::Key_F12) {
-        if (!m_emLinha && focusWidget() == grade)
-            Application::guard([this] { bContinuarClick(); });
-        return;
-    }
-    if (e->key() == Qt::Key_F8) {
-        bool usado = false;
-        Application::guard([&] { usado = teclaF8(); });
-        if (usado)
-            return;
-    }
-    if (FormKeyDown(e))
-        return;
-    TfmShowPadrao::keyPressEvent(e);
+bool TfmManVencimentos::continuaPorTecla() const { return !m_emLinha && focusWidget() == grade; }
+
+bool TfmManVencimentos::teclaDoPasso(QKeyEvent *e) { return e->key() == Qt::Key_F8 && teclaF8(); }
+
+namespace {
+const TextosVariante kNt3Variantes[] = {
+    {VarianteNota::Papel, "fmManNt3", "Notas fiscais (Comercial)  - Emissão", "Imprime documento fiscal ?"},
+    {VarianteNota::NFe, "fmManNt3_NFE", "Notas fiscais (Comercial)  - Emissão", "Imprime documento fiscal ?"},
+};
+const TextosVariante kNt4Variantes[] = {
+    {VarianteNota::Papel, "fmManNt4", "Notas fiscais (Comercial)  - Emissão", "Imprime Documento Fiscal ?"},
+    {VarianteNota::NFe, "fmManNt4_NFE", "Notas fiscais (Comercial)  - Emissão", "Imprime Documento Fiscal ?"},
+};
 }
 
 TfmManNt3::TfmManNt3(const ChaveFaturamento &chave, QWidget *parent)
-    : TfmManVencimentos(chave,
+    : TfmManNt3(CadeiaNota(VarianteNota::Papel, chave), parent)
+{
+}
+
+TfmManNt3::TfmManNt3(const CadeiaNota &cadeia, QWidget *parent)
+    : TfmManVencimentos(cadeia,
                         {QStringLiteral("FatPe3"), QStringLiteral("SEQPE3"), QStringLiteral("NROPE3"), QStringLiteral("PRAPE3"),
                          QStringLiteral("DTVPE3"), QStringLiteral("VLPPE3"), QStringLiteral("TOTGER"), QStringLiteral("LANNOT"),
                          QStringLiteral("SLDNOT"), QStringLiteral("QTPNOT"), QStringLiteral("STPNOT"),
-                         QStringLiteral("Vencimentos"), QStringLiteral("Total da nota fiscal:")},
-                        parent)
+                         QStringLiteral("Vencimentos"), QStringLiteral("Total da nota fiscal:"), PassoNota::Vencimentos},
+                        kNt3Variantes, parent)
 {
-    setObjectName(QStringLiteral("fmManNt3"));
     pnObsCli = new QLabel(QStringLiteral("F8 - LER OBSERVAÇÔES SOBRE O CLIENTE"), this);
     pnObsCli->setObjectName(QStringLiteral("pnObsCli"));
     pnObsCli->setStyleSheet(QStringLiteral("background: red; color: white; font-weight: bold"));
@@ -597,32 +619,19 @@ void TfmManNt3::confereLinha()
         ErroNoCampo(QStringLiteral("Valor da Parcela para o Vencimento não Informado"), EdVlp);
 }
 
-void TfmManNt3::continua()
+TfmManNt4::TfmManNt4(const ChaveFaturamento &chave, QWidget *parent)
+    : TfmManNt4(CadeiaNota(VarianteNota::Papel, chave), parent)
 {
-    if (m_totais.totDup != 0) {
-        TfmManNt4 fm(m_chave, this);
-        fm.Executa();
-        EmissaoConcluida = fm.EmissaoConcluida;
-    } else if (MostraMensagem(QStringLiteral("Imprime documento fiscal ?"), QStringLiteral("S")) == 1) {
-        EmissaoConcluida = executaEmissao();
-    }
 }
 
-TfmManNt4::TfmManNt4(const ChaveFaturamento &chave, QWidget *parent)
-    : TfmManVencimentos(chave,
+TfmManNt4::TfmManNt4(const CadeiaNota &cadeia, QWidget *parent)
+    : TfmManVencimentos(cadeia,
                         {QStringLiteral("FatPe4"), QStringLiteral("SEQPE4"), QStringLiteral("NROPE4"), QStringLiteral("PRAPE4"),
                          QStringLiteral("DTVPE4"), QStringLiteral("VLPPE4"), QStringLiteral("TOTDUP"), QStringLiteral("LANDUP"),
                          QStringLiteral("SLDDUP"), QStringLiteral("QTPDUP"), QStringLiteral("STPDUP"),
-                         QStringLiteral("Boletos"), QStringLiteral("Total boletos:")},
-                        parent)
+                         QStringLiteral("Boletos"), QStringLiteral("Total boletos:"), PassoNota::Boletos},
+                        kNt4Variantes, parent)
 {
-    setObjectName(QStringLiteral("fmManNt4"));
-}
-
-void TfmManNt4::continua()
-{
-    if (MostraMensagem(QStringLiteral("Imprime Documento Fiscal ?"), QStringLiteral("S")) == 1)
-        EmissaoConcluida = executaEmissao();
 }
 
 TfmManVencimentos::~TfmManVencimentos()

@@ -3,9 +3,10 @@
 #include <QDate>
 #include <QHash>
 
-#include "app/TfmPadrao.h"
+#include "invoice/TfmPassoNota.h"
 #include "invoice/print/FonteNotaBanco.h"
 #include "invoice/VencimentosNota.h"
+#include "platform/db/EscritaGuardada.h"
 #include "platform/db/StatementCache.h"
 
 class QLabel;
@@ -20,6 +21,7 @@ struct ColunasVencimento
     QString tabela, seq, nro, pra, dtv, vlp; ///< FatPe3: SEQPE3, NROPE3, PRAPE3, DTVPE3, VLPPE3
     QString total, lancado, saldo, qtd, ultimo; ///< FatPed: TOTGER, LANNOT, SLDNOT, QTPNOT, STPNOT
     QString titulo, rotuloTotal;
+    PassoNota passo; ///< its place in the note's chain
 };
 
 /// The entry of due dates line by line in a grid, shared by the instalment step (TfmManNt3)
@@ -33,14 +35,13 @@ struct ColunasVencimento
 ///
 /// A line's write and the reading back of the invoicing's sums and lines run in one
 /// transaction, through statements the step prepares for it.
-class TfmManVencimentos : public TfmShowPadrao
+class TfmManVencimentos : public TfmPassoNota
 {
     Q_OBJECT
 public:
-    TfmManVencimentos(const ChaveFaturamento &chave, const ColunasVencimento &colunas, QWidget *parent);
+    TfmManVencimentos(const CadeiaNota &cadeia, const ColunasVencimento &colunas,
+                      std::span<const TextosVariante> variantes, QWidget *parent);
     ~TfmManVencimentos() override;
-
-    int Executa();
 
     bool EmissaoConcluida = false; ///< the note was issued further on: the chain closes
 
@@ -62,7 +63,12 @@ public:
     bool emLinha() const { return m_emLinha; }
 
 protected:
-    void keyPressEvent(QKeyEvent *e) override;
+    void teclaRetornar() override { bRetornarClick(); }
+    void teclaContinuar() override { bContinuarClick(); }
+    /// F12 goes on from the grid; from a line being typed it does nothing (the button, by the
+    /// mouse, leaves the line first).
+    bool continuaPorTecla() const override;
+    bool teclaDoPasso(QKeyEvent *e) override;
     bool eventFilter(QObject *o, QEvent *e) override;
     void showEvent(QShowEvent *e) override;
     /// Enter on the grid edits the line instead of moving on.
@@ -78,8 +84,9 @@ protected:
     virtual bool novaAposAUltima() const { return false; }
     /// F8 on the step; false when the step has no use for it.
     virtual bool teclaF8() { return false; }
-    /// After the totals agree: the next step; true when the note was issued.
-    virtual void continua() = 0;
+    /// After the totals agree: the next step of the chain (the bank slips when the note has an
+    /// amount for them), the issue after the step's question.
+    void continua();
     /// A half-typed line when F12 is pressed: saved (instalments) or dropped (bank slips).
     virtual bool salvaAoContinuar() const = 0;
 
@@ -92,7 +99,6 @@ protected:
     void editaLinha();
     void excluiLinha();
     void saiDaLinha();
-    bool executaEmissao();
 
     ChaveFaturamento m_chave;
     ColunasVencimento m_c;
@@ -109,6 +115,10 @@ protected:
     QObject *m_teclaAcima = nullptr; ///< Up in the term, seen before the key preview
     QList<int> m_seqs;    ///< SEQ of each grid row
     QList<int> m_nros;
+    /// Term, due date, value and bank of each grid row as read: they guard its update and delete.
+    QList<QVariantList> m_lidos;
+    /// The write of the grid row `r` by its key, guarded by what was read.
+    EscritaGuardada escritaLinha(int r) const;
 };
 
 /// "Vencimentos": the instalments of the invoice, which must add up to its total.
@@ -116,6 +126,8 @@ class TfmManNt3 : public TfmManVencimentos
 {
     Q_OBJECT
 public:
+    TfmManNt3(const CadeiaNota &cadeia, QWidget *parent);
+    /// The paper chain from the instalments on.
     explicit TfmManNt3(const ChaveFaturamento &chave, QWidget *parent = nullptr);
 
     /// "F8 - LER OBSERVAÇÔES SOBRE O CLIENTE": shown when the billing parameters ask for the
@@ -133,7 +145,6 @@ protected:
 
 private:
     int m_codCli = 0;
-    void continua() override;
     bool salvaAoContinuar() const override { return true; }
 };
 
@@ -142,10 +153,10 @@ class TfmManNt4 : public TfmManVencimentos
 {
     Q_OBJECT
 public:
+    TfmManNt4(const CadeiaNota &cadeia, QWidget *parent);
     explicit TfmManNt4(const ChaveFaturamento &chave, QWidget *parent = nullptr);
 
 protected:
-    void continua() override;
     bool salvaAoContinuar() const override { return false; }
     bool pulaVencimento() const override { return true; }
     bool novaAposAUltima() const override { return true; }

@@ -23,6 +23,25 @@ Totais le(const ChaveFaturamento &k)
     return t;
 }
 
+const QString DataInvalida = QStringLiteral("Data de Vencimento Inválida.");
+
+Valor leValor(const QString &texto)
+{
+    const QString t = texto.trimmed();
+    if (t.isEmpty())
+        return {Decimal::fromUnits(0, 2), {}};
+    const std::optional<Decimal> d = Decimal::fromBrazilian(t);
+    if (!d)
+        return {{}, QStringLiteral("Valor da Parcela Inválido.")};
+    if (d->isNegative())
+        return {{}, QStringLiteral("Valor da Parcela não Pode ser Negativo.")};
+    if (!d->fits(2))
+        return {{}, QStringLiteral("Valor da Parcela Excede o Limite Permitido.")};
+    return {d->rounded(2), {}};
+}
+
+QDate leData(const QString &texto) { return QDate::fromString(texto.trimmed(), QStringLiteral("dd/MM/yyyy")); }
+
 QString confereParcelas(const Totais &t)
 {
     if (t.lanNot == t.totGer)

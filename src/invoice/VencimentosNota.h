@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QDate>
 #include <QString>
 
 #include "invoice/print/FonteNotaBanco.h"
+#include "platform/db/Decimal.h"
 
 /// The checks of the instalment and bank-slip steps before the wizard goes on. The database
 /// keeps the sums (FatPed.LanNot, LanDup) as rows change; they are compared with the totals
@@ -18,6 +20,20 @@ struct Totais
 };
 
 Totais le(const ChaveFaturamento &chave);
+
+/// A value typed for an instalment or a bank slip: rounded once to cents, or refused with
+/// the message in `erro` (a negative value, one beyond what the column keeps exactly, or no
+/// number). An empty box is zero.
+struct Valor
+{
+    Decimal valor;
+    QString erro;
+};
+Valor leValor(const QString &texto);
+
+/// The due date typed ("dd/mm/aaaa"); invalid when the digits make no date.
+QDate leData(const QString &texto);
+extern const QString DataInvalida;
 
 /// Empty when the instalments add up to the note's total; else the step's message.
 QString confereParcelas(const Totais &t);

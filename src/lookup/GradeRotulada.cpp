@@ -4,7 +4,7 @@
 #include <QHeaderView>
 #include <QLabel>
 
-#include "app/ThGrid.h"
+#include "controls/ThGrid.h"
 
 void MontaGradeRotulada(QWidget *form, ThGrid *grade, const QRect &area, std::initializer_list<ColunaRotulada> colunas)
 {

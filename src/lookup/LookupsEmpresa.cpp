@@ -1,7 +1,7 @@
 // The company lookup and the restricted company mode it applies.
 
-#include "app/ContextoLogin.h"
 #include "lookup/DescricoesComuns.h"
+#include "services/ContextoLogin.h"
 
 using namespace Pesquisa;
 
@@ -10,7 +10,7 @@ namespace {
 /// branch companies. The company comes from the parameters and is bound, not spliced.
 void RestringeEmpresas(Dialogo &d)
 {
-    const ContextoLogin &ctx = ContextoAtualComModo();
+    const ContextoLogin &ctx = d.contextoComModo();
     if (!ctx.modoRestrito())
         return;
     Query &q = *d.consulta;

@@ -1,20 +1,20 @@
 // Banks, branches, collection accounts and payment conditions.
 
-#include "app/ContextoLogin.h"
 #include "lookup/DescricoesComuns.h"
+#include "services/ContextoLogin.h"
 
 using namespace Pesquisa;
 
 namespace {
-bool ModoRestrito()
+bool ModoRestrito(Dialogo &d)
 {
-    return ContextoAtualComModo().modoRestrito();
+    return d.contextoComModo().modoRestrito();
 }
 
 /// Restricted mode: only banks with a collection account that is not internal.
 void RestringeBancos(Dialogo &d)
 {
-    if (!ModoRestrito())
+    if (!ModoRestrito(d))
         return;
     d.AbreCom(QStringLiteral(" Select * From FinBan Where Exists(Select * From FinCnb Where FinCnb.CodBan = "
                              "FinBan.CodBan and FinCnb.FlgInt = 'Nao' ) Order by FinBan.NomBan"));
@@ -22,7 +22,7 @@ void RestringeBancos(Dialogo &d)
 
 void MontaAgencias(Dialogo &d)
 {
-    const bool restrito = ModoRestrito();
+    const bool restrito = ModoRestrito(d);
     QString sql = QStringLiteral(" Select FinAgb.CodBan,        FinAgb.CodAgb,        FinAgb.NomAgb,        "
                                  "FinBan.NomBan From FinAgb LEFT JOIN FinBan ON (FinAgb.CodBan = FinBan.CodBan)");
     if (restrito)
@@ -34,7 +34,7 @@ void MontaAgencias(Dialogo &d)
 
 void MontaContas(Dialogo &d)
 {
-    const bool restrito = ModoRestrito();
+    const bool restrito = ModoRestrito(d);
     QString sql = QStringLiteral(
         " Select FinCnb.CodBan,        FinCnb.CodAgb,        FinCnb.CodCnb,        FinCnb.NomCnb,        "
         "FinBan.NomBan,        FinAgb.NomAgb From FinCnb LEFT JOIN FinAgb ON (FinCnb.CodBan = FinAgb.CodBan       "

@@ -4,7 +4,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 
-#include "app/PintaDegrade.h"
+#include "controls/PintaDegrade.h"
 #include "platform/widgets/Application.h"
 #include "platform/widgets/ModalRunner.h"
 

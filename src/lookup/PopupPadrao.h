@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "app/TfmPadrao.h"
+#include "frame/TfmPadrao.h"
 
 class CabecalhoDegrade;
 class QLabel;

@@ -7,12 +7,12 @@
 #include <QPalette>
 #include <QShowEvent>
 
-#include "app/FocusColor.h"
-#include "app/Globais.h"
-#include "app/Mensagens.h"
-#include "app/PintaDegrade.h"
-#include "app/TfmManPsqPadrao.h"
-#include "app/ThEditAlfa.h"
+#include "controls/FocusColor.h"
+#include "controls/Mensagens.h"
+#include "controls/PintaDegrade.h"
+#include "controls/ThEditAlfa.h"
+#include "frame/TfmManPsqPadrao.h"
+#include "frame/TfmPadrao.h"
 #include "lookup/Lookups.h"
 #include "platform/db/Query.h"
 #include "platform/widgets/Application.h"
@@ -138,7 +138,7 @@ void TfmAuxPesquisa::executaChave(const Chaves::Chave &chave)
         dialogo->setProperty("TabPreco", TabPreco);
     }
     const Chaves::Instrucao instrucao =
-        chave.instrucao(Chaves::Contexto{m_forma, *this, EdPsqTexto->text(), gCodEmp});
+        chave.instrucao(Chaves::Contexto{m_forma, *this, EdPsqTexto->text(), ContextoDe(parentWidget()).codEmp});
     Query &q = *dialogo->consulta;
     q.close();
     q.setSql(instrucao.sql);

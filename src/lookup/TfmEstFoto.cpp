@@ -3,14 +3,12 @@
 #include <csetjmp>
 #include <cstdio>
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QRegularExpression>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 
 #include <jpeglib.h>
+
+#include "services/PastaAnexos.h"
 
 namespace {
 struct EstFotoErro
@@ -74,30 +72,20 @@ FotoItem::Decodificada FotoItem::DecodificaJpeg(const QByteArray &jpeg)
 
 QString FotoItem::GravaFotoTemporaria(const QByteArray &jpeg)
 {
-    QString base = QStandardPaths::writableLocation(QStandardPaths::TempLocation);
-    if (base.isEmpty())
-        base = QDir::tempPath();
-    QTemporaryDir pasta(base + QStringLiteral("/quarvel-foto-XXXXXX"));
-    if (!pasta.isValid())
+    const QString caminho = PastaAnexos::NovoArquivo(QStringLiteral("imgpro.jpg"));
+    if (caminho.isEmpty())
         return {};
-    QFile::setPermissions(pasta.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    const QString caminho = pasta.path() + QStringLiteral("/imgpro.jpg");
     QFile f(caminho);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly) || f.write(jpeg) != jpeg.size() || !f.flush())
+    if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly) || f.write(jpeg) != jpeg.size() || !f.flush()) {
+        f.close();
+        PastaAnexos::Descarta(caminho);
         return {};
+    }
     f.close();
-    pasta.setAutoRemove(false);
     return caminho;
 }
 
-void FotoItem::RemoveFotoTemporaria(const QString &caminho)
-{
-    if (caminho.isEmpty())
-        return;
-    const QFileInfo info(caminho);
-    QFile::remove(caminho);
-    QDir().rmdir(info.absolutePath());
-}
+void FotoItem::RemoveFotoTemporaria(const QString &caminho) { PastaAnexos::Descarta(caminho); }
 
 QUrl FotoItem::EnderecoWeb(const QString &texto)
 {

@@ -18,9 +18,10 @@ struct Decodificada
 };
 Decodificada DecodificaJpeg(const QByteArray &jpeg);
 
-/// Writes the photo as "imgpro.jpg" into a new folder of its own under the user's temporary
-/// folder (readable by the user only). The path, or empty when it could not be written; the
-/// caller removes it with RemoveFotoTemporaria.
+/// Writes the photo as "imgpro.jpg" into a new folder of its own in this run's folder of mail
+/// attachments (readable by the user only), where it stays for the mail program until the
+/// program ends. The path, or empty when it could not be written. RemoveFotoTemporaria removes
+/// one that was never handed over.
 QString GravaFotoTemporaria(const QByteArray &jpeg);
 void RemoveFotoTemporaria(const QString &caminho);
 

@@ -7,11 +7,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "app/EmailAnexo.h"
-#include "app/FocusColor.h"
-#include "app/Globais.h"
-#include "app/Mensagens.h"
-#include "app/ThGrid.h"
+#include "controls/FocusColor.h"
+#include "controls/Mensagens.h"
+#include "controls/ThGrid.h"
+#include "lookup/ConsultaEstoqueSql.h"
+#include "lookup/EstoquePopupsSql.h"
 #include "lookup/GradeRotulada.h"
 #include "lookup/TfmEstFoto.h"
 #include "lookup/TfmPsqProRegras.h"
@@ -21,6 +21,8 @@
 #include "platform/widgets/Application.h"
 #include "platform/widgets/ModalRunner.h"
 #include "platform/widgets/RichTextEdit.h"
+#include "services/EmailAnexo.h"
+#include "services/Globais.h"
 
 namespace {
 const QString kEstPopQtd = QStringLiteral("###,###,##0.0000");
@@ -61,8 +63,6 @@ void estPopFormato(Query *q, std::initializer_list<const char *> campos, const Q
         q->field(QString::fromLatin1(c)).setDisplayFormat(formato);
 }
 
-const QString kEstPopItemWhere = QStringLiteral("Where CodClp = :CodClp\nand CodGru = :CodGru\n"
-                                                "and CodSub = :CodSub\nand CodPro = :CodPro");
 } // namespace
 
 // ---------------------------------------------------------------- notes
@@ -73,7 +73,7 @@ TfmPsqObs::TfmPsqObs(QWidget *parent)
 {
     setObjectName(QStringLiteral("fmPsqObs"));
     EstPro = new Query(this, QStringLiteral("EstPro"));
-    EstPro->setSql(QStringLiteral("Select ObsPro From EstPro\n") + kEstPopItemWhere);
+    EstPro->setSql(EstoquePopupsSql::ObservacaoDoItem());
     EdObsPro = new RichTextEdit(this);
     EdObsPro->setObjectName(QStringLiteral("EdObsPro"));
     EdObsPro->setReadOnly(true);
@@ -100,7 +100,7 @@ TfmPsqImg::TfmPsqImg(QWidget *parent)
 {
     setObjectName(QStringLiteral("fmPsqImg"));
     EstPro = new Query(this, QStringLiteral("EstPro"));
-    EstPro->setSql(QStringLiteral("Select CodClp, CodGru, CodSub, CodPro, DscPro, ImgPro From EstPro\n") + kEstPopItemWhere);
+    EstPro->setSql(EstoquePopupsSql::FotoDoItem());
     auto *quadro = new QLabel(QStringLiteral("Imagem de 226 x 144"), this);
     quadro->setObjectName(QStringLiteral("GroupBox1"));
     quadro->setStyleSheet(QStringLiteral("color: white"));
@@ -145,7 +145,7 @@ int TfmPsqImg::EnviaFoto()
     QString email, nome;
     if (!CodCliEmail.trimmed().isEmpty()) {
         Query cli(nullptr, QStringLiteral("quCli"));
-        cli.setSql(QStringLiteral("Select Em1Cli, NomCli From FinCli Where CodCli = :CodCli"));
+        cli.setSql(EstoquePopupsSql::EmailDoCliente());
         cli.setParam(QStringLiteral("CodCli"), CodCliEmail.trimmed().toInt());
         cli.open();
         if (!cli.isEmpty()) {
@@ -175,12 +175,15 @@ int TfmPsqImg::EnviaFoto()
         r = EnviaEmailAnexo(QStringLiteral("Foto : ") + codigo,
                             QStringLiteral("Envio de foto do produto: ") + codigo + QStringLiteral(" - ")
                                 + EstPro->value(QStringLiteral("DscPro")).toString(),
-                            arquivo, gApeVen, gEmaUsu, nome, email);
+                            arquivo, contexto().apeVen, contexto().emaUsu, nome, email);
     } catch (...) {
         FotoItem::RemoveFotoTemporaria(arquivo);
         throw;
     }
-    FotoItem::RemoveFotoTemporaria(arquivo);
+    // Handed over, the photo waits for the mail program, which reads it later (the hand-off
+    // returns at once); the program's end clears it. A hand-off that failed leaves nothing.
+    if (r != 0)
+        FotoItem::RemoveFotoTemporaria(arquivo);
     return r;
 }
 
@@ -201,18 +204,10 @@ TfmPsqGrd::TfmPsqGrd(QWidget *parent)
 {
     setObjectName(QStringLiteral("fmPsqGrd"));
     EstTam = new Query(this, QStringLiteral("EstTam"));
-    EstTam->setSql(QStringLiteral("Select CodEmp,CodClp,CodGru,CodSub,CodPro,CodTam From EstTam\n"
-                                  "Where CodEmp = :CodEmp\n") + kEstPopItemWhere.mid(6).prepend(QStringLiteral("and "))
-                   + QStringLiteral("\nOrder by CodTam"));
+    EstTam->setSql(EstoquePopupsSql::TamanhosDoItem());
     // The stock per colour of the item in the company.
     EstQte = new Query(this, QStringLiteral("EstQte"));
-    EstQte->setSql(QStringLiteral(
-        "Select EstQtc.CodCor,EstQtc.CodEmp,EstQtc.CodClp,EstQtc.CodGru,EstQtc.CodSub,\n"
-        "EstQtc.CodPro,EstQtc.QtdQte,EstQtc.QtrQte,Round(EstQtc.QtdQte - EstQtc.QtrQte,4) as QtdAtu,\n"
-        "EstQtc.CodCor || ' - ' || EstCor.NomCor as NomCor\n"
-        "From EstQtc INNER JOIN EstCor ON (EstQtc.CodCor = EstCor.CodCor)\n"
-        "Where EstQtc.CodEmp = :CodEmp\nand EstQtc.CodClp = :CodClp\nand EstQtc.CodGru = :CodGru\n"
-        "and EstQtc.CodSub = :CodSub\nand EstQtc.CodPro = :CodPro\nOrder by EstQtc.CodCor"));
+    EstQte->setSql(EstoquePopupsSql::EstoquePorCor());
     estPopFormato(EstQte, {"QTDQTE", "QTRQTE", "QTDATU"}, kEstPopQtd);
     DsTam = new DataSource(this, EstTam, QStringLiteral("DsTam"));
     DsQte = new DataSource(this, EstQte, QStringLiteral("DsQte"));
@@ -299,13 +294,7 @@ TfmPsqCmp::TfmPsqCmp(QWidget *parent)
 {
     setObjectName(QStringLiteral("fmPsqCmp"));
     CmpPed = new Query(this, QStringLiteral("CmpPed"));
-    CmpPed->setSql(QStringLiteral(
-        "Select CmpPed.NumPed,\nCmpPed.DtePed,\nCmpPed.DpePed,\nCmpPed.HrePed,\nCmpPed.CodFor,\nCmpPe2.QtpPe2,\n"
-        "CmpPe2.QtrPe2,\nCmpPe2.SldPe2,\n(Select FinFor.ApeFor From FinFor Where FinFor.CodFor = CmpPed.CodFor) as ApeFor\n"
-        "From CmpPe2,CmpPed\nWhere CmpPe2.CodEmp = CmpPed.CodEmp\nand CmpPe2.DtePed = CmpPed.DtePed\n"
-        "and CmpPe2.NumPed = CmpPed.NumPed\nand CmpPe2.CodClp = :CodClp\nand CmpPe2.CodGru = :CodGru\n"
-        "and CmpPe2.CodSub = :CodSub\nand CmpPe2.CodPro = :CodPro\nand CmpPe2.SldPe2 > 0\n"
-        "and CmpPed.SitPed <> 'Nao Concluido'\nOrder by CmpPe2.NumPed"));
+    CmpPed->setSql(EstoquePopupsSql::PedidosDeCompra());
     estPopFormato(CmpPed, {"QTPPE2", "QTRPE2", "SLDPE2"}, QStringLiteral("###,###,##0"));
     estPopFormato(CmpPed, {"DTEPED", "DPEPED"}, QStringLiteral("dd/MM/yyyy"));
     DsPed = new DataSource(this, CmpPed, QStringLiteral("DsPed"));
@@ -348,25 +337,11 @@ TfmPsqRes::TfmPsqRes(QWidget *parent)
 {
     setObjectName(QStringLiteral("fmPsqRes"));
     PedRes = new Query(this, QStringLiteral("PedRes"));
-    PedRes->setSql(QStringLiteral(
-        "Select PedRe2.NumRes,\nPedRe2.DteRes,\nPedRes.DtfRes,\nPedRe2.SldRe2,\nPedRe2.CodEmp,\nPedRes.CodCli,\n"
-        "PedRes.SitRes,\n(Select FinCli.ApeCli From FinCli Where FinCli.CodCli = PedRes.CodCli) as ApeCli,\n"
-        "(Select FinCli.NomCli From FinCli Where FinCli.CodCli = PedRes.CodCli) as NomCli,\n"
-        "(Select FinVen.ApeVen From FinVen Where FinVen.CodVen = PedRes.CodVen) as ApeVen\n"
-        "From PedRe2,PedRes\nWhere PedRe2.CodEmp = PedRes.CodEmp\nand PedRe2.DteRes = PedRes.DteRes\n"
-        "and PedRe2.NumRes = PedRes.NumRes\nand PedRe2.CodClp = :CodClp\nand PedRe2.CodGru = :CodGru\n"
-        "and PedRe2.CodSub = :CodSub\nand PedRe2.CodPro = :CodPro\nand PedRe2.FlgRes = 'Sim'\n"
-        "and PedRe2.SldRe2 > 0\nOrder by PedRe2.NumRes"));
+    PedRes->setSql(EstoquePopupsSql::Reservas());
     estPopFormato(PedRes, {"SLDRE2"}, kEstPopQtd);
     estPopFormato(PedRes, {"DTERES", "DTFRES"}, QStringLiteral("dd/MM/yyyy"));
     LojPed = new Query(this, QStringLiteral("LojPed"));
-    LojPed->setSql(QStringLiteral(
-        "Select LojPe2.NumPed,\nLojPe2.DtePed,\nLojPe2.QtpPe2,\nLojPe2.CodEmp,\nLojPed.SitPed,\nLojPed.NomCli,\n"
-        "(Select FinVen.ApeVen From FinVen Where FinVen.CodVen = LojPed.CodVen) as ApeVen\n"
-        "From LojPe2,LojPed\nWhere LojPe2.CodEmp = LojPed.CodEmp\nand LojPe2.DtePed = LojPed.DtePed\n"
-        "and LojPe2.NumPed = LojPed.NumPed\nand LojPe2.CodClp = :CodClp\nand LojPe2.CodGru = :CodGru\n"
-        "and LojPe2.CodSub = :CodSub\nand LojPe2.CodPro = :CodPro\nand LojPed.FlgRes = 'Sim'\n"
-        "Order by LojPe2.NumPed"));
+    LojPed->setSql(EstoquePopupsSql::PedidosDaLoja());
     estPopFormato(LojPed, {"QTPPE2"}, kEstPopQtd);
     estPopFormato(LojPed, {"DTEPED"}, QStringLiteral("dd/MM/yyyy"));
     DsRes = new DataSource(this, PedRes, QStringLiteral("DsRes"));
@@ -496,11 +471,7 @@ void TfmPsqBar::bPesquisarClick()
         CodPro = q.value(QStringLiteral("CodPro")).toString();
     };
     quSql->close();
-    quSql->setSql(m_categorias ? QStringLiteral(" Select EstPro.CodClp,        EstPro.CodGru,        EstPro.CodSub,"
-                                                "        EstPro.CodPro,        EstPro.CodCat,        EstPro.CodTip,"
-                                                "        EstPro.CodMrc From EstPro Where EstPro.CbaPro = :CodBar")
-                               : QStringLiteral(" Select EstPro.CodClp,        EstPro.CodGru,        EstPro.CodSub,"
-                                                "        EstPro.CodPro From EstPro Where EstPro.CbaPro = :CodBar"));
+    quSql->setSql(EstoquePopupsSql::ItemPeloCodigoDeBarras(m_categorias));
     quSql->setParam(QStringLiteral("CodBar"), texto);
     quSql->open();
     copia(*quSql);
@@ -515,8 +486,7 @@ void TfmPsqBar::bPesquisarClick()
         return;
     }
     quSql->close();
-    quSql->setSql(QStringLiteral(" Select EstBar.CodClp,        EstBar.CodGru,        EstBar.CodSub,        EstBar.CodPro"
-                                 " From EstBar Where EstBar.CodBar = :CodBar"));
+    quSql->setSql(EstoquePopupsSql::ItemPelasBarras());
     quSql->setParam(QStringLiteral("CodBar"), texto);
     quSql->open();
     copia(*quSql);
@@ -524,9 +494,7 @@ void TfmPsqBar::bPesquisarClick()
         ErroNoCampo(QStringLiteral("Codigo de Barras não Localizado."), EdCbaPro);
     if (m_categorias) {
         quSql->close();
-        quSql->setSql(QStringLiteral(" Select EstPro.CodCat,        EstPro.CodTip,        EstPro.CodMrc From EstPro"
-                                     " Where EstPro.CodClp = :CodClp   and EstPro.CodGru = :CodGru"
-                                     "   and EstPro.CodSub = :CodSub   and EstPro.CodPro = :CodPro"));
+        quSql->setSql(EstoquePopupsSql::CategoriasDoItem());
         estPopItem(quSql, ChaveItem{CodClp, CodGru, CodSub, CodPro});
         CodCat = numero(quSql->isEmpty() ? QVariant() : quSql->value(QStringLiteral("CodCat")));
         CodTip = numero(quSql->isEmpty() ? QVariant() : quSql->value(QStringLiteral("CodTip")));
@@ -559,28 +527,17 @@ TfmPsqSim::TfmPsqSim(QWidget *parent)
     EstPro = new Query(this, QStringLiteral("EstPro"));
     EstIte = new Query(this, QStringLiteral("EstIte"));
     Query conta(nullptr, QStringLiteral("quSql"));
-    conta.setSql(QStringLiteral(" Select Count(*) as QtdReg From GerEmp"));
+    conta.setSql(ConsultaEstoqueSql::QuantasEmpresas());
     conta.open();
     const bool varias = conta.value(QStringLiteral("QtdReg")).toInt() > 1;
-    EstIte->setSql(QStringLiteral(
-                       " Select EstIte.CodEmp,        GerEmp.ApeEmp,        EstIte.CodClp,        EstIte.CodGru,"
-                       "        EstIte.CodSub,        EstIte.CodPro,        EstIte.QtdIte,        EstIte.QtmIte,"
-                       "        EstIte.QtrIte,        EstIte.Vb1Ite,        EstIte.Vb2Ite,        EstIte.Vb3Ite,"
-                       "        EstIte.Vb4Ite,        EstIte.Vb5Ite,        EstIte.QtaIte,        EstIte.Ds1Ite,"
-                       "        EstIte.Ds2Ite,        EstIte.Ds3Ite,        EstIte.Ds4Ite,        EstIte.Ds5Ite,"
-                       "        EstIte.QtdRma,        Round(EstIte.QtdIte - (EstIte.QtrIte + EstIte.QtdRma),4) as QsdIte"
-                       " From EstIte LEFT JOIN GerEmp ON (EstIte.CodEmp = GerEmp.CodEmp)"
-                       " Where EstIte.CodClp = :CodClp   and EstIte.CodGru = :CodGru   and EstIte.CodSub = :CodSub"
-                       "   and EstIte.CodPro = :CodPro")
-                   + (varias ? QStringLiteral("   and GerEmp.ExiEst = 'Sim'") : QString())
-                   + QStringLiteral(" Order by EstIte.CodEmp"));
+    EstIte->setSql(EstoquePopupsSql::EstoqueDoSimilar(varias));
     estPopFormato(EstIte, {"QTMITE", "QTDITE", "QTRITE", "QTAITE", "QTDRMA", "QSDITE"}, kEstPopQtd);
     DsPro = new DataSource(this, EstPro, QStringLiteral("DsPro"));
     DsIte = new DataSource(this, EstIte, QStringLiteral("DsIte"));
     m_quGru = new Query(this, QStringLiteral("quGru"));
-    m_quGru->setSql(QStringLiteral("Select NomGru From EstGru Where CodGru = :CodGru"));
+    m_quGru->setSql(ConsultaEstoqueSql::NomeGrupo());
     m_quSub = new Query(this, QStringLiteral("quSub"));
-    m_quSub->setSql(QStringLiteral("Select NomSub From EstSub Where CodGru = :CodGru and CodSub = :CodSub"));
+    m_quSub->setSql(ConsultaEstoqueSql::NomeSubGrupo());
 
     const QRect a = areaUtil();
     pnSimPro = estPopFaixa(this, "pnSimPro", QRect(a.right() - 200, 4, 200, 22));
@@ -611,16 +568,7 @@ TfmPsqSim::TfmPsqSim(QWidget *parent)
 void TfmPsqSim::AbreSimilares(const QString &codClp, const QString &simPro)
 {
     EstPro->close();
-    QString sql = QStringLiteral(
-        " Select EstPro.CodClp, EstPro.CodGru, EstPro.CodSub, EstPro.CodPro, EstPro.DscPro, EstPro.RefPro,"
-        " EstPro.LocPro, EstPro.CodUne, EstPro.CodUns, EstPro.QtePro, EstPro.QtsPro, EstPro.SaiIpi, EstPro.ClfSai,"
-        " EstPro.SaiIcm, EstPro.SimPro, EstPro.CodSt1, EstPro.CodSt2, EstPro.QtdEmb, EstPro.CbaPro,"
-        " EstPro.WebPro, EstPro.CodCat, EstPro.CodTip, EstPro.CodMrc, EstPro.FlgPro, EstPro.NumPro, EstPro.CodAnt,"
-        " EstPro.QtdVol, EstPro.CODNCM, EstPro.IdePro From EstPro Where EstPro.FlbPro = ' '");
-    if (!codClp.trimmed().isEmpty())
-        sql += QStringLiteral(" and EstPro.CodClp = :CodClp");
-    sql += QStringLiteral(" and EstPro.SimPro = :SimPro Order by EstPro.CodClp,EstPro.CodGru,EstPro.CodSub,EstPro.CodPro");
-    EstPro->setSql(sql);
+    EstPro->setSql(EstoquePopupsSql::Similares(!codClp.trimmed().isEmpty()));
     if (!codClp.trimmed().isEmpty())
         EstPro->setParam(QStringLiteral("CodClp"), codClp);
     EstPro->setParam(QStringLiteral("SimPro"), simPro);

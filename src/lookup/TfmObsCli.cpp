@@ -1,5 +1,6 @@
 #include "lookup/TfmObsCli.h"
 
+#include "lookup/PopupsPedidoSql.h"
 #include "platform/db/Query.h"
 #include "platform/widgets/MemoEdit.h"
 
@@ -9,10 +10,7 @@ TfmObsCli::TfmObsCli(QWidget *parent)
 {
     setObjectName(QStringLiteral("fmObsCli"));
     FinCli = new Query(this, QStringLiteral("FinCli"));
-    FinCli->setSql(QStringLiteral("Select ObsCli,\n"
-                                  "(select obsres from pedres where numres = :NUMRES) as OBSRES\n"
-                                  "From FinCli\n"
-                                  "Where CodCli = :CodCli"));
+    FinCli->setSql(PopupsPedidoSql::ObservacoesDoCliente());
     FinCli->afterOpen = [this](Query &) { FinCliAfterOpen(); };
 
     mmObs = new MemoEdit(this);

@@ -5,6 +5,7 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QFrame>
+#include <QHash>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -15,11 +16,12 @@
 #include <QShowEvent>
 #include <QTimer>
 
-#include "app/FocusColor.h"
-#include "app/PintaDegrade.h"
-#include "app/TfmManPsqPadrao.h"
-#include "app/ThEditAlfa.h"
-#include "app/ThGrid.h"
+#include "controls/FocusColor.h"
+#include "controls/PintaDegrade.h"
+#include "controls/ThEditAlfa.h"
+#include "controls/ThGrid.h"
+#include "frame/TfmManPsqPadrao.h"
+#include "frame/TfmPadrao.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
 #include "platform/widgets/Application.h"
@@ -103,10 +105,72 @@ QVariant vazio(Tipo tipo)
 }
 } // namespace
 
+const ContextoLogin &Dialogo::contextoComModo()
+{
+    AtualizaModoRestritoPelaSessao(m_contexto);
+    return m_contexto;
+}
+
+QString TituloDaColuna(const QString &campo, const QString &tabela)
+{
+    // Whole names first, then the kind of column (its first three letters) and the table it
+    // belongs to (the last three).
+    static const QHash<QString, QString> nomes{
+        {QStringLiteral("SIGUFE"), QStringLiteral("UF")},         {QStringLiteral("UFFCLI"), QStringLiteral("UF")},
+        {QStringLiteral("UFEVEI"), QStringLiteral("UF")},         {QStringLiteral("CGCCPF"), QStringLiteral("CNPJ/CPF")},
+        {QStringLiteral("REFPRO"), QStringLiteral("Referência")}, {QStringLiteral("CBAPRO"), QStringLiteral("Código de Barras")},
+        {QStringLiteral("CODITE"), QStringLiteral("Item")},       {QStringLiteral("DSCPRO"), QStringLiteral("Descrição")},
+        {QStringLiteral("CLSIPI"), QStringLiteral("Classificação Fiscal")},
+        {QStringLiteral("PERICM"), QStringLiteral("Percentual")}, {QStringLiteral("PERIPI"), QStringLiteral("Percentual")},
+        {QStringLiteral("MODVEI"), QStringLiteral("Modelo")},     {QStringLiteral("MARVEI"), QStringLiteral("Marca")},
+        {QStringLiteral("PLCVEI"), QStringLiteral("Placa")},      {QStringLiteral("CONPLC"), QStringLiteral("Conta")},
+        {QStringLiteral("SUBPLC"), QStringLiteral("Sub-Conta")},  {QStringLiteral("LOGUSU"), QStringLiteral("Usuário")},
+        {QStringLiteral("TIP_FCP"), QStringLiteral("Tipo")},      {QStringLiteral("COD_REGRA_FCP"), QStringLiteral("Regra")},
+        {QStringLiteral("NOMREGTRIB"), QStringLiteral("Regime Tributário")},
+    };
+    static const QHash<QString, QString> tabelas{
+        {QStringLiteral("GRU"), QStringLiteral("Grupo")},        {QStringLiteral("SUB"), QStringLiteral("Sub-Grupo")},
+        {QStringLiteral("CLP"), QStringLiteral("Classificação")}, {QStringLiteral("CAT"), QStringLiteral("Categoria")},
+        {QStringLiteral("TIP"), QStringLiteral("Tipo")},         {QStringLiteral("MRC"), QStringLiteral("Marca")},
+        {QStringLiteral("UND"), QStringLiteral("Unidade")},      {QStringLiteral("UFE"), QStringLiteral("UF")},
+        {QStringLiteral("CLI"), QStringLiteral("Cliente")},      {QStringLiteral("VEN"), QStringLiteral("Vendedor")},
+        {QStringLiteral("REP"), QStringLiteral("Preposto")},     {QStringLiteral("ATD"), QStringLiteral("Atendente")},
+        {QStringLiteral("TRA"), QStringLiteral("Transportadora")}, {QStringLiteral("FOR"), QStringLiteral("Fornecedor")},
+        {QStringLiteral("EMP"), QStringLiteral("Empresa")},      {QStringLiteral("BAN"), QStringLiteral("Banco")},
+        {QStringLiteral("AGB"), QStringLiteral("Agência")},      {QStringLiteral("CNB"), QStringLiteral("Conta")},
+        {QStringLiteral("CIE"), QStringLiteral("Município")},    {QStringLiteral("PAI"), QStringLiteral("País")},
+        {QStringLiteral("PRO"), QStringLiteral("Item")},         {QStringLiteral("ICM"), QStringLiteral("Regra de ICMS")},
+        {QStringLiteral("IPI"), QStringLiteral("Regra de IPI")}, {QStringLiteral("STR"), QStringLiteral("Regra")},
+        {QStringLiteral("PFA"), QStringLiteral("Padrão")},       {QStringLiteral("ST1"), QStringLiteral("Origem")},
+        {QStringLiteral("ST2"), QStringLiteral("Situação")},     {QStringLiteral("CON"), QStringLiteral("Consumidor")},
+    };
+    const QString c = campo.toUpper();
+    if (const auto it = nomes.constFind(c); it != nomes.constEnd())
+        return it.value();
+    const QString propria = tabela.right(3).toUpper();
+    const bool id = c.startsWith(QLatin1String("ID_"));
+    const QString tipo = id ? QStringLiteral("ID_") : c.left(3);
+    const QString dona = c.right(3);
+    const bool daPropria = dona == propria;
+    if (tipo == QLatin1String("NOM") || tipo == QLatin1String("DSC"))
+        return daPropria || !tabelas.contains(dona) ? (tipo == QLatin1String("NOM") ? QStringLiteral("Nome")
+                                                                                   : QStringLiteral("Descrição"))
+                                                    : tabelas.value(dona);
+    if (tipo == QLatin1String("COD") || id)
+        return daPropria || !tabelas.contains(dona) ? QStringLiteral("Código") : tabelas.value(dona);
+    if (tipo == QLatin1String("APE"))
+        return QStringLiteral("Apelido");
+    if (tipo == QLatin1String("CGC"))
+        return QStringLiteral("CNPJ/CPF");
+    // Nothing better known: the name as a word ("Nomcnd" reads better than "NOMCND").
+    return c.left(1) + c.mid(1).toLower();
+}
+
 Dialogo::Dialogo(const Descricao &descricao, QWidget *owner)
     : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                          | Qt::WindowCloseButtonHint)
     , m_descricao(descricao)
+    , m_contexto(ContextoDe(owner))
 {
     setObjectName(QStringLiteral("fm") + m_descricao.classe.mid(3));
     setWindowTitle(m_descricao.legenda);
@@ -226,7 +290,7 @@ void Dialogo::monta()
     const QFontMetrics fg(grade->font());
     QList<QueryModel::Column> colunas;
     for (const Coluna &c : m_descricao.colunas)
-        colunas << QueryModel::Column{c.campo, c.titulo.isEmpty() ? c.campo.toUpper() : c.titulo,
+        colunas << QueryModel::Column{c.campo, c.titulo.isEmpty() ? TituloDaColuna(c.campo, m_descricao.tabela) : c.titulo,
                                       fg.averageCharWidth() * c.largura + 10};
     grade->setColumns(colunas);
     connectGuarded(grade, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &) { TomaRegistro(); });

@@ -11,6 +11,8 @@
 #include <QStringList>
 #include <QVariant>
 
+#include "services/ContextoLogin.h"
+
 class CabecalhoDegrade;
 class DataSource;
 class QButtonGroup;
@@ -60,7 +62,7 @@ struct Coluna
 {
     QString campo;
     int largura;
-    QString titulo = {};  ///< empty: the column's name in capitals
+    QString titulo = {};  ///< empty: TituloDaColuna
     QString formato = {}; ///< number display format ("###,###,##0.00")
 };
 
@@ -80,6 +82,12 @@ struct Caixa
 };
 
 class Dialogo;
+
+/// The caption of a grid column that the description leaves without one, read from the
+/// column's name: the lookup's own name and code are "Nome" and "Código"; a name or code of
+/// another table is that table's caption ("NomGru" in an item list: "Grupo"); "ApeCli":
+/// "Apelido"; "CgcCpf": "CNPJ/CPF"; "SigUfe": "UF". `tabela` is the lookup's table ("EstGru").
+QString TituloDaColuna(const QString &campo, const QString &tabela);
 
 struct Descricao
 {
@@ -143,6 +151,10 @@ public:
     ~Dialogo() override;
 
     const Descricao &descricao() const { return m_descricao; }
+    /// The login this search works for: its owner form's, else the session's.
+    const ContextoLogin &contexto() const { return m_contexto; }
+    /// The same with the restricted company mode read again. Throws DbError.
+    const ContextoLogin &contextoComModo();
 
     /// Shows the dialog modally through the modal runner.
     int Executa();
@@ -202,6 +214,7 @@ private:
     void monta();
 
     Descricao m_descricao;
+    ContextoLogin m_contexto;
     QHash<QString, QVariant> m_resultados;
     bool m_tomado = false;
     QTimer *m_pausa = nullptr;

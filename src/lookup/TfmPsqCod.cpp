@@ -1,6 +1,7 @@
 #include "lookup/TfmPsqCod.h"
 #include "lookup/TfmAuxPesquisa.h"
 
+#include <limits>
 #include <utility>
 
 #include <QApplication>
@@ -12,11 +13,12 @@
 #include <QShowEvent>
 #include <QToolButton>
 
-#include "app/Funcoes.h"
-#include "app/ThEditAlfa.h"
+#include "controls/ThEditAlfa.h"
+#include "lookup/CodigosItemSql.h"
 #include "platform/db/Query.h"
 #include "platform/widgets/Application.h"
 #include "platform/widgets/ModalRunner.h"
+#include "services/Funcoes.h"
 
 namespace {
 /// The keyed searches of the program: "Iniciais" or "Inteligente" with the key and the filters
@@ -208,19 +210,11 @@ void TfmPsqCod::showEvent(QShowEvent *e)
             EdCodMrcExit();
         if (trava(EdCodGru, CodGru))
             EdNomGru->setText(
-                nomeSql(QStringLiteral("Select NomGru From EstGru Where EstGru.CodGru = cast(:CodGru as varchar(70))"),
-                        {CodGru}));
+                nomeSql(CodigosItemSql::NomeGrupo(), {CodGru}));
         if (trava(EdCodSub, CodSub))
-            EdNomSub->setText(nomeSql(
-                QStringLiteral("Select NomSub From EstSub Where EstSub.CodGru = cast(:CodGru as varchar(70))"
-                               " and EstSub.CodSub = cast(:CodSub as varchar(70))"),
-                {CodGru, CodSub}));
+            EdNomSub->setText(nomeSql(CodigosItemSql::NomeSubGrupo(), {CodGru, CodSub}));
         if (trava(EdCodPro, CodPro))
-            EdDscPro->setText(nomeSql(QStringLiteral("Select DscPro From EstPro"
-                                                     " Where EstPro.CodGru = cast(:CodGru as varchar(70))"
-                                                     " and EstPro.CodSub = cast(:CodSub as varchar(70))"
-                                                     " and EstPro.CodPro = cast(:CodPro as varchar(70))"),
-                                      {CodGru, CodSub, CodPro}));
+            EdDscPro->setText(nomeSql(CodigosItemSql::DescricaoDoItem(false), {CodGru, CodSub, CodPro}));
         for (QLineEdit *c : {EdCodGru, EdCodSub, EdCodPro, EdCodSt1, EdCodCat, EdCodTip, EdCodMrc})
             if (c->isEnabled()) {
                 c->setFocus();
@@ -251,8 +245,7 @@ void TfmPsqCod::EdCodGruExit()
         return;
     }
     EdCodGru->setText(PreencheZeros(EdCodGru->text(), 3));
-    EdNomGru->setText(nomeSql(QStringLiteral("Select NomGru From EstGru Where CodGru = cast(:CodGru as varchar(70))"),
-                              {EdCodGru->text()}));
+    EdNomGru->setText(nomeSql(CodigosItemSql::NomeGrupo(), {EdCodGru->text()}));
 }
 
 void TfmPsqCod::EdCodSubExit()
@@ -262,28 +255,19 @@ void TfmPsqCod::EdCodSubExit()
         return;
     }
     EdCodSub->setText(PreencheZeros(EdCodSub->text(), 4));
-    EdNomSub->setText(nomeSql(QStringLiteral("Select NomSub From EstSub Where CodGru = cast(:CodGru as varchar(70))\n"
-                                             "   and CodSub = cast(:CodSub as varchar(70))"),
-                              {EdCodGru->text(), EdCodSub->text()}));
+    EdNomSub->setText(nomeSql(CodigosItemSql::NomeSubGrupo(), {EdCodGru->text(), EdCodSub->text()}));
 }
 
 void TfmPsqCod::EdCodProExit()
 {
     if (!PsqCodVazio(EdCodPro->text())) {
         EdCodPro->setText(FormataCodigo(EdCodPro->text()));
-        QString sql = QStringLiteral(" Select DscPro From EstPro");
+        const bool daClasse = !PsqCodVazio(CodClp);
         QVariantList valores;
-        if (!PsqCodVazio(CodClp)) {
-            sql += QStringLiteral(" Where EstPro.CodClp = cast(:CodClp as varchar(70))\n"
-                                  "   and EstPro.CodGru = cast(:CodGru as varchar(70))");
+        if (daClasse)
             valores << CodClp;
-        } else {
-            sql += QStringLiteral(" Where EstPro.CodGru = cast(:CodGru as varchar(70))");
-        }
-        sql += QStringLiteral("\n   and EstPro.CodSub = cast(:CodSub as varchar(70))\n"
-                              "   and EstPro.CodPro = cast(:CodPro as varchar(70))");
         valores << EdCodGru->text() << EdCodSub->text() << EdCodPro->text();
-        EdDscPro->setText(nomeSql(sql, valores));
+        EdDscPro->setText(nomeSql(CodigosItemSql::DescricaoDoItem(daClasse), valores));
     } else {
         EdDscPro->clear();
     }
@@ -299,7 +283,8 @@ bool PsqCodNumero(const QString &t, qint64 *n)
 {
     bool ok = false;
     *n = t.trimmed().toLongLong(&ok);
-    return ok;
+    // Past the integer columns' range no row can have it (sent, the engine would refuse it).
+    return ok && *n >= std::numeric_limits<qint32>::min() && *n <= std::numeric_limits<qint32>::max();
 }
 } // namespace
 
@@ -307,7 +292,7 @@ void TfmPsqCod::EdCodCatExit()
 {
     qint64 n = 0;
     EdNomCat->setText(PsqCodNumero(EdCodCat->text(), &n)
-                          ? nomeSql(QStringLiteral("Select NomCat From EstCat Where CodCat = :CodCat"), {n})
+                          ? nomeSql(CodigosItemSql::NomeCategoria(), {n})
                           : QString());
 }
 
@@ -315,7 +300,7 @@ void TfmPsqCod::EdCodTipExit()
 {
     qint64 n = 0;
     EdNomTip->setText(PsqCodNumero(EdCodTip->text(), &n)
-                          ? nomeSql(QStringLiteral("Select NomTip From EstTip Where CodTip = :CodTip"), {n})
+                          ? nomeSql(CodigosItemSql::NomeTipo(), {n})
                           : QString());
 }
 
@@ -323,7 +308,7 @@ void TfmPsqCod::EdCodMrcExit()
 {
     qint64 n = 0;
     EdNomMrc->setText(PsqCodNumero(EdCodMrc->text(), &n)
-                          ? nomeSql(QStringLiteral("Select NomMrc From EstMrc Where CodMrc = :CodMrc"), {n})
+                          ? nomeSql(CodigosItemSql::NomeMarca(), {n})
                           : QString());
 }
 
@@ -331,8 +316,7 @@ void TfmPsqCod::EdCodSt1Exit()
 {
     EdNomSt1->setText(PsqCodVazio(EdCodSt1->text())
                           ? QString()
-                          : nomeSql(QStringLiteral("Select NomSt1 From EstSt1 Where CodSt1 = cast(:CodSt1 as varchar(70))"),
-                                    {EdCodSt1->text()}));
+                          : nomeSql(CodigosItemSql::NomeOrigem(), {EdCodSt1->text()}));
 }
 
 void TfmPsqCod::saida(QLineEdit *caixa)

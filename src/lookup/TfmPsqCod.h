@@ -6,7 +6,7 @@
 #include <QString>
 #include <QVariant>
 
-#include "app/TfmPadrao.h"
+#include "frame/TfmPadrao.h"
 
 class QLabel;
 class QLineEdit;

@@ -4,6 +4,7 @@
 #include <QAbstractItemView>
 #include <QLineEdit>
 
+#include "lookup/PopupsPedidoSql.h"
 #include "platform/db/Query.h"
 #include "platform/widgets/Application.h"
 #include "platform/widgets/LookupCombo.h"
@@ -20,15 +21,9 @@ TfmPsqCro::TfmPsqCro(const QString &colunaObs, const QString &colunaUsu, QWidget
       m_colunaObs(colunaObs.toUpper()), m_colunaUsu(colunaUsu.toUpper())
 {
     CmpNfs = new Query(this, QStringLiteral("CmpNfs"));
-    CmpNfs->setSql(QStringLiteral("Select CmpNfs.%1,\n"
-                                  "CmpNfs.%2\n"
-                                  "From CmpNfs\n"
-                                  "Where CmpNfs.CodEmp = :CodEmp\n"
-                                  "and CmpNfs.DteNfs = :DteNfs\n"
-                                  "and CmpNfs.SeqNfs = :SeqNfs")
-                       .arg(colunaObs, colunaUsu));
+    CmpNfs->setSql(PopupsPedidoSql::ObservacaoDoRomaneio(colunaObs, colunaUsu));
     GerUsu = new Query(this, QStringLiteral("GerUsu"));
-    GerUsu->setSql(QStringLiteral("Select * From GerUsu\nWhere CodUsu = :CodUsu"));
+    GerUsu->setSql(PopupsPedidoSql::Usuario());
 
     const QRect area = areaUtil();
     auto *rotulo = new QLabel(QStringLiteral("Usuario Responsavel"), this);

@@ -13,8 +13,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/Mensagens.h"
-#include "app/ThGrid.h"
+#include "controls/Mensagens.h"
+#include "controls/ThGrid.h"
 #include "lookup/TfmAuxIni.h"
 #include "lookup/TfmAuxPsq.h"
 #include "lookup/TfmEstFoto.h"
@@ -35,33 +35,6 @@ QString consEstNumero(const QVariant &v, const QString &formato)
 {
     return formatNumber(Decimal::fromVariant(v).value_or(Decimal(0)), formato);
 }
-
-const QString kConsEstMulti = QStringLiteral(
-    "Select EstIte.CodEmp,\nGerEmp.ApeEmp,\nEstIte.CodClp,\nEstIte.CodGru,\nEstIte.CodSub,\nEstIte.CodPro,\n"
-    "EstQte.qtdqte QtdIte,\nEstIte.QtmIte,\nEstIte.QmaIte,\n"
-    "(SELECT QTD_RESERVADA FROM RESERVAS(EstQte.CODEMP,EstQte.CODCLP,EstQte.CODGRU,EstQte.CODSUB,EstQte.CODPRO)) QtrIte,\n"
-    "EstIte.Ds1Ite,\nEstIte.Ds2Ite,\nEstIte.Ds3Ite,\nEstIte.Ds4Ite,\nEstIte.Ds5Ite,\n"
-    "EstIte.Dp1Ite,\nEstIte.Dp2Ite,\nEstIte.Dp3Ite,\nEstIte.Dp4Ite,\nEstIte.Dp5Ite,\n"
-    "EstIte.Vb1Ite,\nEstIte.Vb2Ite,\nEstIte.Vb3Ite,\nEstIte.Vb4Ite,\nEstIte.Vb5Ite,\n"
-    "EstIte.Vp1Ite,\nEstIte.Vp2Ite,\nEstIte.Vp3Ite,\nEstIte.Vp4Ite,\nEstIte.Vp5Ite,\n"
-    "EstIte.VcrIte,\nEstQte.qtaqte QtaIte,\nEstQte.qtdrma QtdRma,\n"
-    "Round(EstQte.QtdQte - ((SELECT QTD_RESERVADA FROM RESERVAS(EstQte.CODEMP,EstQte.CODCLP,EstQte.CODGRU,EstQte.CODSUB,"
-    "EstQte.CODPRO)) + EstQte.QtdRma),4) as AtuIte\n"
-    "From EstIte\nLEFT JOIN GerEmp ON (EstIte.CodEmp = GerEmp.CodEmp)\nJoin EstQte on EstIte.CodEmp = EstQte.CodEmp\n"
-    "and EstIte.CodClp = EstQte.CodClp\nand EstIte.CodGru = EstQte.CodGru\nand EstIte.CodSub = EstQte.CodSub\n"
-    "and EstIte.CodPro = EstQte.CodPro\nWhere EstIte.CodClp = :CodClp\nand EstIte.CodGru = :CodGru\n"
-    "and EstIte.CodSub = :CodSub\nand EstIte.CodPro = :CodPro\nand GerEmp.ExiEst = 'Sim'\nOrder by EstIte.CodEmp");
-
-const QString kConsEstUnica = QStringLiteral(
-    " Select ite.CodEmp, GerEmp.ApeEmp, ite.CodClp, ite.CodGru, ite.CodSub, ite.CodPro, ite.QtdIte, ite.QtmIte,"
-    " ite.QmaIte, ite.QtrIte, ite.Ds1Ite, ite.Ds2Ite, ite.Ds3Ite, ite.Ds4Ite, ite.Ds5Ite, ite.Dp1Ite, ite.Dp2Ite,"
-    " ite.Dp3Ite, ite.Dp4Ite, ite.Dp5Ite, ite.Vb1Ite, ite.Vb2Ite, ite.Vb3Ite, ite.Vb4Ite, ite.Vb5Ite, ite.Vp1Ite,"
-    " ite.Vp2Ite, ite.Vp3Ite, ite.Vp4Ite, ite.Vp5Ite, ite.VcrIte, qte.qtaqte QtaIte, qte.qtdrma QtdRma,"
-    " Round(qte.qtdqte - ((SELECT QTD_RESERVADA FROM RESERVAS(QTE.CODEMP,QTE.CODCLP,QTE.CODGRU,QTE.CODSUB,QTE.CODPRO))"
-    " + qte.QtdRma),4) as AtuIte  From EstIte ite join estqte qte on qte.codemp = ite.codemp  and qte.codclp = ite.codclp"
-    "  and qte.codgru = ite.codgru  and qte.codsub = ite.codsub  and qte.codpro = ite.codpro "
-    " LEFT JOIN GerEmp ON (ite.CodEmp = GerEmp.CodEmp)  Where ite.CodClp = :CodClp   and ite.CodGru = :CodGru"
-    "   and ite.CodSub = :CodSub   and ite.CodPro = :CodPro");
 
 /// Keys reach the screen before the focused control (its key preview).
 class ConsEstPrevia : public QObject
@@ -91,16 +64,6 @@ struct ConsEstAjuda
 };
 } // namespace
 
-QString TfmPsqEst::ColunasItem()
-{
-    return QStringLiteral(
-        " Select EstPro.CodClp, EstPro.CodGru, EstPro.CodSub, EstPro.CodPro, EstPro.DscPro, EstPro.RefPro,"
-        " EstPro.LocPro, EstPro.CodUne, EstPro.CodUns, EstPro.QtePro, EstPro.QtsPro, EstPro.SaiIpi, EstPro.ClfSai,"
-        " EstPro.SaiIcm, EstPro.SimPro, EstPro.CodSt1, EstPro.CodSt2, EstPro.QtdEmb, EstPro.ImgPro, EstPro.CbaPro,"
-        " EstPro.WebPro, EstPro.CodCat, EstPro.CodTip, EstPro.CodMrc, EstPro.FlgPro, EstPro.NumPro, EstPro.QtdVol,"
-        " EstPro.CODNCM, EstPro.CodAnt From EstPro");
-}
-
 TfmPsqEst::TfmPsqEst(QWidget *parent) : TfmShowPadrao(parent)
 {
     setObjectName(QStringLiteral("fmPsqEst"));
@@ -121,7 +84,7 @@ TfmPsqEst::TfmPsqEst(QWidget *parent) : TfmShowPadrao(parent)
     quSql = new Query(this, QStringLiteral("quSql"));
     DsPro = new DataSource(this, EstPro, QStringLiteral("DsPro"));
     DsIte = new DataSource(this, EstIte, QStringLiteral("DsIte"));
-    EstIte->setSql(kConsEstMulti);
+    EstIte->setSql(ConsultaEstoqueSql::EstoquePorEmpresa());
     for (const char *c : {"QTMITE", "QTDITE", "QTRITE", "QTAITE", "QTDRMA", "ATUITE"})
         EstIte->field(QString::fromLatin1(c)).setDisplayFormat(kConsEstQtd);
     const auto sql = [this](const QString &s) {
@@ -129,15 +92,13 @@ TfmPsqEst::TfmPsqEst(QWidget *parent) : TfmShowPadrao(parent)
         q->setSql(s);
         return q;
     };
-    m_quClp = sql(QStringLiteral("Select NomClp From EstClp Where EstClp.CodClp = :CodClp"));
-    m_quGru = sql(QStringLiteral("Select NomGru From EstGru Where EstGru.CodGru = :CodGru"));
-    m_quSub = sql(QStringLiteral("Select NomSub From EstSub Where EstSub.CodGru = :CodGru and EstSub.CodSub = :CodSub"));
-    m_quCat = sql(QStringLiteral("Select NomCat From EstCat Where EstCat.CodCat = :CodCat"));
-    m_quTip = sql(QStringLiteral("Select NomTip From EstTip Where EstTip.CodTip = :CodTip"));
-    m_quMrc = sql(QStringLiteral("Select NomMrc From EstMrc Where EstMrc.CodMrc = :CodMrc"));
-    m_quBar = sql(QStringLiteral(" Select EstBar.CodBar From EstBar  Where EstBar.CodClp = :CodClp"
-                                 "   and EstBar.CodGru = :CodGru   and EstBar.CodSub = :CodSub"
-                                 "   and EstBar.CodPro = :CodPro   and EstBar.FlgInt = :FlgInt"));
+    m_quClp = sql(ConsultaEstoqueSql::NomeClasse());
+    m_quGru = sql(ConsultaEstoqueSql::NomeGrupo());
+    m_quSub = sql(ConsultaEstoqueSql::NomeSubGrupo());
+    m_quCat = sql(ConsultaEstoqueSql::NomeCategoria());
+    m_quTip = sql(ConsultaEstoqueSql::NomeTipo());
+    m_quMrc = sql(ConsultaEstoqueSql::NomeMarca());
+    m_quBar = sql(ConsultaEstoqueSql::BarrasDeIntegracao());
 
     // ---- boxes
     const auto caixaNova = [this](const QString &nome, bool numero, int largura = 0) {
@@ -339,16 +300,13 @@ TfmPsqEst::TfmPsqEst(QWidget *parent) : TfmShowPadrao(parent)
     qApp->installEventFilter(m_filtro);
 
     // The stock of one company (or of the restricted company mode) comes from the item rows.
-    quSql->setSql(QStringLiteral(" Select Count(*) as QtdReg From GerEmp"));
+    quSql->setSql(ConsultaEstoqueSql::QuantasEmpresas());
     quSql->open();
     const int empresas = quSql->value(QStringLiteral("QtdReg")).toInt();
     quSql->close();
     const ContextoLogin &ctx = contextoComModo();
     if (empresas == 1 || ctx.modoRestrito()) {
-        QString s = kConsEstUnica;
-        if (ctx.modoRestrito())
-            s += ctx.seqImp < 1 ? QStringLiteral(" and GerEmp.CodFil > 0") : QStringLiteral(" and ite.CodEmp = :SeqImp");
-        EstIte->setSql(s + QStringLiteral(" Order by ite.CodEmp"));
+        EstIte->setSql(ConsultaEstoqueSql::EstoqueUmaEmpresa(ctx.modoRestrito(), ctx.seqImp >= 1));
         if (EstIte->hasParam(QStringLiteral("SeqImp")))
             EstIte->setParam(QStringLiteral("SeqImp"), ctx.seqImp);
         for (const char *c2 : {"QTMITE", "QTDITE", "QTRITE", "QTAITE", "QTDRMA", "ATUITE"})
@@ -375,9 +333,7 @@ int TfmPsqEst::Executa() { return ModalRunner::exec(this); }
 void TfmPsqEst::AbreItens(const QString &codClp, bool porDescricao)
 {
     EstPro->close();
-    EstPro->setSql(ColunasItem() + QStringLiteral(" Where EstPro.CodClp = :CodClp and EstPro.FlbPro = ' '")
-                   + (porDescricao ? QStringLiteral(" Order by EstPro.DscPro")
-                                   : QStringLiteral(" Order by EstPro.CodClp,EstPro.CodGru,EstPro.CodSub,EstPro.CodPro")));
+    EstPro->setSql(ConsultaEstoqueSql::ItensDaClasse(porDescricao));
     EstPro->setParam(QStringLiteral("CodClp"), codClp);
     EstPro->open();
 }
@@ -455,8 +411,10 @@ void TfmPsqEst::showEvent(QShowEvent *e)
 
 void TfmPsqEst::DsProDataChange()
 {
-    if (!EstPro->isActive() || EstPro->isEmpty())
+    if (!EstPro->isActive() || EstPro->isEmpty()) {
+        LimpaItem();
         return;
+    }
     const auto v = [this](const char *c) { return EstPro->value(QString::fromLatin1(c)); };
     const auto t = [&](const char *c) { return v(c).toString(); };
     const QString b = QStringLiteral(" ");
@@ -532,6 +490,26 @@ void TfmPsqEst::DsProDataChange()
     m_quBar->close();
 }
 
+void TfmPsqEst::LimpaItem()
+{
+    // No item: nothing of the one shown before stays (names, codes, stock, prices).
+    EstIte->close();
+    m_itemEstoque = {};
+    for (const char *p : {"CodClp", "CodGru", "CodSub", "CodPro"})
+        EstIte->setParam(QString::fromLatin1(p), QString());
+    EstIte->open();
+    m_estoqueAberto = true;
+    for (QLineEdit *e : std::as_const(m_caixas))
+        e->clear();
+    lbWebPro->clear();
+    pnSimilar->hide();
+    m_clp.clear();
+    m_gru.clear();
+    m_subGru.clear();
+    m_sub.clear();
+    m_cat = m_tip = m_mrc = -1;
+}
+
 void TfmPsqEst::DsIteDataChange()
 {
     const bool tem = EstIte->isActive() && !EstIte->isEmpty();
@@ -595,35 +573,20 @@ bool TfmPsqEst::pendente() const
     return false;
 }
 
-QString TfmPsqEst::ordem() const
-{
-    switch (OrdemExibicao) {
-    case 2: return QStringLiteral(" Order by EstPro.RefPro");
-    case 3: return QStringLiteral(" Order by EstPro.NumPro");
-    case 4: return QStringLiteral(" Order by EstPro.CodClp,EstPro.CodGru,EstPro.CodSub,EstPro.CodPro");
-    default: return QStringLiteral(" Order by EstPro.DscPro");
-    }
-}
-
 void TfmPsqEst::reconstroi(bool soCodigos)
 {
     // The searches list the items of class "1"; the values found reach SQL as parameters.
-    QString sql = soCodigos
-        ? QStringLiteral(" Select EstPro.CodClp, EstPro.CodGru, EstPro.CodSub, EstPro.CodPro, EstPro.DscPro,"
-                         " EstPro.RefPro, EstPro.LocPro, EstPro.CodUne, EstPro.CodUns, EstPro.QtePro, EstPro.QtsPro,"
-                         " EstPro.EntIpi, EstPro.SaiIpi, EstPro.ClfSai, EstPro.ClfEnt, EstPro.EntIcm, EstPro.SaiIcm,"
-                         " EstPro.SimPro, EstPro.CodSt1, EstPro.CodSt2, EstPro.QtdEmb, EstPro.ImgPro, EstPro.CbaPro,"
-                         " EstPro.WebPro, EstPro.CodCat, EstPro.CodTip, EstPro.CodMrc, EstPro.FlgPro, EstPro.NumPro,"
-                         " EstPro.CodAnt, EstPro.QtdVol, EstPro.CODNCM, EstPro.IdePro From EstPro")
-        : ColunasItem();
+    QString sql = soCodigos ? ConsultaEstoqueSql::ColunasCodigos() : ConsultaEstoqueSql::ColunasItem();
     sql += QStringLiteral(" Where EstPro.CodClp = '1'   and EstPro.FlbPro = ' '");
     QList<std::pair<QString, QString>> valores;
     const auto condicao = [&](const char *coluna, const QString &valor) {
         if (valor.trimmed().isEmpty())
             return;
         const QString p = QStringLiteral("P%1").arg(valores.size() + 1);
-        sql += QStringLiteral(" and EstPro.") + QLatin1String(coluna) + QStringLiteral(" = :") + p;
-        valores << std::pair{p, valor};
+        const QString condicao = ConsultaEstoqueSql::Condicao(QLatin1String(coluna), p, valor);
+        sql += condicao;
+        if (condicao.contains(QLatin1Char(':')))
+            valores << std::pair{p, valor};
     };
     if (!soCodigos) {
         condicao("CodSt1", m_pendSt1);
@@ -634,7 +597,7 @@ void TfmPsqEst::reconstroi(bool soCodigos)
     condicao("CodGru", m_pend.CodGru);
     condicao("CodSub", m_pend.CodSub);
     condicao("CodPro", m_pend.CodPro);
-    sql += ordem();
+    sql += ConsultaEstoqueSql::Ordem(OrdemExibicao);
     EstPro->close();
     EstPro->setSql(sql);
     for (const auto &[p, v] : valores)
@@ -656,17 +619,17 @@ void TfmPsqEst::proximaOrdem()
     static const char *const legendas[] = {"[Descrição]", "[Referência]", "[Part Number]", "[Grupo+Sub+Item]"};
     Label29->setText(QString::fromUtf8(legendas[OrdemExibicao - 1]));
     const ChaveItem lembrado = itemAtual();
-    QString sql = ColunasItem() + QStringLiteral(" Where EstPro.FlbPro = ' '");
+    QString sql = ConsultaEstoqueSql::ColunasItem() + QStringLiteral(" Where EstPro.FlbPro = ' '");
     QList<std::pair<QString, QString>> valores;
     for (const auto &[coluna, valor] : {std::pair{"CodClp", m_filtroLista.CodClp}, std::pair{"CodGru", m_filtroLista.CodGru},
                                         std::pair{"CodSub", m_filtroLista.CodSub}, std::pair{"CodPro", m_filtroLista.CodPro}}) {
         if (valor.trimmed().isEmpty())
             continue;
-        sql += QStringLiteral(" and EstPro.") + QLatin1String(coluna) + QStringLiteral(" = :") + QLatin1String(coluna);
+        sql += ConsultaEstoqueSql::Condicao(QLatin1String(coluna), QLatin1String(coluna), valor);
         valores << std::pair{QString::fromLatin1(coluna), valor};
     }
     EstPro->close();
-    EstPro->setSql(sql + ordem());
+    EstPro->setSql(sql + ConsultaEstoqueSql::Ordem(OrdemExibicao));
     for (const auto &[p, v] : valores)
         EstPro->setParam(p, v);
     EstPro->open();
@@ -685,8 +648,6 @@ void TfmPsqEst::tomaItem()
     CodPro = item.CodPro;
     CbaPro = EstPro->isActive() && !EstPro->isEmpty() ? EstPro->value(QStringLiteral("CbaPro")).toString() : QString();
     if (CodBarrasEstBar.trimmed() == QStringLiteral("Sim")) {
-        const QString onde = QStringLiteral(" From EstBar Where EstBar.CodClp = :CodClp   and EstBar.CodGru = :CodGru"
-                                            "   and EstBar.CodSub = :CodSub   and EstBar.CodPro = :CodPro");
         const auto abre = [&](const QString &s) {
             quSql->close();
             quSql->setSql(s);
@@ -695,16 +656,15 @@ void TfmPsqEst::tomaItem()
             quSql->setParam(QStringLiteral("CodSub"), CodSub);
             quSql->setParam(QStringLiteral("CodPro"), CodPro);
         };
-        abre(QStringLiteral(" Select Count(*) as QtdReg") + onde);
+        abre(ConsultaEstoqueSql::ContaBarrasDoItem());
         quSql->open();
         const int n = quSql->value(QStringLiteral("QtdReg")).toInt();
         if (n == 1) {
-            abre(QStringLiteral(" Select EstBar.CodBar") + onde);
+            abre(ConsultaEstoqueSql::BarraDoItem(false));
             quSql->open();
             CbaPro = quSql->value(QStringLiteral("CodBar")).toString();
         } else if (n > 1) {
-            abre(QStringLiteral(" Select EstBar.CodBar") + onde
-                 + QStringLiteral("   and EstBar.FlgInt = :FlgInt Order by EstBar.NroBar"));
+            abre(ConsultaEstoqueSql::BarraDoItem(true));
             quSql->setParam(QStringLiteral("FlgInt"), QStringLiteral("Sim"));
             quSql->open();
             CbaPro = quSql->isEmpty() ? QString() : quSql->value(QStringLiteral("CodBar")).toString();

@@ -3,7 +3,8 @@
 #include <QHash>
 #include <QString>
 
-#include "app/TfmPadrao.h"
+#include "frame/TfmPadrao.h"
+#include "lookup/ConsultaEstoqueSql.h"
 #include "lookup/TfmPsqPro.h"
 
 class DataSource;
@@ -37,7 +38,7 @@ public:
     QString CodClp, CodGru, CodSub, CodPro, CbaPro;
 
     /// The columns every statement of the item list delivers (the base column list).
-    static QString ColunasItem();
+    static QString ColunasItem() { return ConsultaEstoqueSql::ColunasItem(); }
     /// Lists the items of a class (FlbPro one blank), by description or by key.
     void AbreItens(const QString &codClp, bool porDescricao = true);
     /// Moves the list to an item, or to the first of a leading part of its key (blank parts
@@ -77,6 +78,7 @@ protected:
 
 private:
     void DsProDataChange();
+    void LimpaItem();
     void DsIteDataChange();
     void mostraLinha(const QString &nome, bool visivel);
     void escreve(const QString &nome, const QString &texto);
@@ -86,7 +88,6 @@ private:
     void tomaItem();
     void pendenteDe(const QString &clp, const QString &gru, const QString &sub, const QString &pro);
     bool pendente() const;
-    QString ordem() const;
 
     QHash<QString, QLineEdit *> m_caixas;
     QHash<QString, QList<QWidget *>> m_linhas;

@@ -2,7 +2,7 @@
 
 #include <QHeaderView>
 
-#include "app/ThGrid.h"
+#include "controls/ThGrid.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
 
@@ -26,7 +26,7 @@ TfmPsqIcm::TfmPsqIcm(QWidget *parent)
     grIcm->setSelectionBehavior(QAbstractItemView::SelectRows);
     grIcm->setSelectionMode(QAbstractItemView::SingleSelection);
     grIcm->verticalHeader()->hide();
-    grIcm->setColumns({{QStringLiteral("PERICM"), QStringLiteral("PERICM"),
+    grIcm->setColumns({{QStringLiteral("PERICM"), QStringLiteral("Percentual"),
                         QFontMetrics(grIcm->font()).averageCharWidth() * 31 + 10}});
     escolhaPelaGrade(grIcm);
 

@@ -3,8 +3,9 @@
 #include <QHeaderView>
 #include <QLabel>
 
-#include "app/ThGrid.h"
+#include "controls/ThGrid.h"
 #include "lookup/GradeRotulada.h"
+#include "lookup/PopupsPedidoSql.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
 #include "platform/widgets/Application.h"
@@ -15,13 +16,7 @@ TfmPsqLib::TfmPsqLib(QWidget *parent)
 {
     setObjectName(QStringLiteral("fmPsqLib"));
     PedLib = new Query(this, QStringLiteral("PedLib"));
-    PedLib->setSql(QStringLiteral("Select CodEmp,DteRes,NumRes,SeqLib,DteLib,HreLib,TotLib,TotGer,TotIcm,TotIpi\n"
-                                  "From PedLib\n"
-                                  "Where CodEmp = :CodEmp\n"
-                                  "and DteRes = :DteRes\n"
-                                  "and NumRes = :NumRes\n"
-                                  "and SitLib = 'Faturado'\n"
-                                  "Order by CodEmp,DteRes,NumRes,SeqLib"));
+    PedLib->setSql(PopupsPedidoSql::LiberacoesFaturadas());
     for (const char *c : {"TOTLIB", "TOTIPI", "TOTICM", "TOTGER"})
         PedLib->field(QString::fromLatin1(c)).setDisplayFormat(QStringLiteral("###,###,##0.00"));
     PedLib->field(QStringLiteral("DTELIB")).setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
@@ -29,18 +24,7 @@ TfmPsqLib::TfmPsqLib(QWidget *parent)
 
     // The subgroup is named with its table: EstPro has a column of the same name.
     PedLb2 = new Query(this, QStringLiteral("PedLb2"));
-    PedLb2->setSql(QStringLiteral(
-        "Select PedLb2.CodEmp,PedLb2.DteRes,PedLb2.NumRes,PedLb2.SeqLib,PedLb2.SeqLb2,PedLb2.UltQts,PedLb2.QtdLb2,\n"
-        "PedLb2.CodClp || ' - ' || PedLb2.CodGru || '.' || PedLb2.CodSub || '.' || PedLb2.CodPro as CodIte,DscPro\n"
-        "From PedLb2 INNER JOIN EstPro ON (PedLb2.CodClp = EstPro.CodClp)\n"
-        "AND (PedLb2.CodGru = EstPro.CodGru)\n"
-        "AND (PedLb2.CodSub = EstPro.CodSub)\n"
-        "AND (PedLb2.CodPro = EstPro.CodPro)\n"
-        "Where PedLb2.CodEmp = :CodEmp\n"
-        "and PedLb2.DteRes = :DteRes\n"
-        "and PedLb2.NumRes = :NumRes\n"
-        "and PedLb2.SeqLib = :SeqLib\n"
-        "Order by PedLb2.CodEmp,PedLb2.DteRes,PedLb2.NumRes,PedLb2.SeqLib,PedLb2.SeqLb2"));
+    PedLb2->setSql(PopupsPedidoSql::ItensDaLiberacao());
     for (const char *c : {"ULTQTS", "QTDLB2"})
         PedLb2->field(QString::fromLatin1(c)).setDisplayFormat(QStringLiteral("###,###,##0.0000"));
     PedLb2->setMaster(PedLib, QStringLiteral("CodEmp;DteRes;NumRes;SeqLib"));

@@ -9,12 +9,14 @@
 #include <QLineEdit>
 #include <QShowEvent>
 
-#include "app/FocusColor.h"
-#include "app/Globais.h"
-#include "app/ThGrid.h"
+#include "controls/FocusColor.h"
+#include "controls/ThGrid.h"
+#include "lookup/ConsultaEstoqueSql.h"
+#include "lookup/PesquisaItensSql.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Decimal.h"
 #include "platform/db/Query.h"
+#include "services/Globais.h"
 
 namespace {
 const QString kProFmtQtd = QStringLiteral("###,###,##0.0000");
@@ -169,73 +171,18 @@ Query *TfmPsqItem::sqlNome(const QString &sql)
 TfmPsqProBase::TfmPsqProBase(const Pesquisa::Descricao &descricao, bool codigoAntigo, QWidget *owner)
     : TfmPsqItem(descricao, owner), m_antigo(codigoAntigo)
 {
-    m_quClp = sqlNome(QStringLiteral("Select NomClp From EstClp Where EstClp.CodClp = :CodClp"));
-    m_quGru = sqlNome(QStringLiteral("Select NomGru From EstGru Where EstGru.CodGru = :CodGru"));
-    m_quSub = sqlNome(
-        QStringLiteral("Select NomSub From EstSub Where EstSub.CodGru = :CodGru and EstSub.CodSub = :CodSub"));
-    m_quCat = sqlNome(QStringLiteral("Select NomCat From EstCat Where EstCat.CodCat = :CodCat"));
-    m_quTip = sqlNome(QStringLiteral("Select NomTip From EstTip Where EstTip.CodTip = :CodTip"));
-    m_quMrc = sqlNome(QStringLiteral("Select NomMrc From EstMrc Where EstMrc.CodMrc = :CodMrc"));
-    m_quFil = sqlNome(QStringLiteral("Select GerEmp.CodFil From GerEmp Where GerEmp.CodEmp = :CodEmp"));
-    m_quLan = sqlNome(QStringLiteral("Select GerEmp.LanEst From GerEmp Where GerEmp.CodEmp = :CodEmp"));
+    m_quClp = sqlNome(ConsultaEstoqueSql::NomeClasse());
+    m_quGru = sqlNome(ConsultaEstoqueSql::NomeGrupo());
+    m_quSub = sqlNome(ConsultaEstoqueSql::NomeSubGrupo());
+    m_quCat = sqlNome(ConsultaEstoqueSql::NomeCategoria());
+    m_quTip = sqlNome(ConsultaEstoqueSql::NomeTipo());
+    m_quMrc = sqlNome(ConsultaEstoqueSql::NomeMarca());
+    m_quFil = sqlNome(PesquisaItensSql::FilialDaEmpresa());
+    m_quLan = sqlNome(PesquisaItensSql::LancaEstoqueDaEmpresa());
 
-    static const QString precos = QStringLiteral(
-        "EstIte.Ds1Ite, EstIte.Ds2Ite, EstIte.Ds3Ite, EstIte.Ds4Ite, EstIte.Ds5Ite,\n"
-        "EstIte.Dp1Ite, EstIte.Dp2Ite, EstIte.Dp3Ite, EstIte.Dp4Ite, EstIte.Dp5Ite,\n"
-        "EstIte.Vb1Ite, EstIte.Vb2Ite, EstIte.Vb3Ite, EstIte.Vb4Ite, EstIte.Vb5Ite,\n"
-        "EstIte.Vp1Ite, EstIte.Vp2Ite, EstIte.Vp3Ite, EstIte.Vp4Ite, EstIte.Vp5Ite\n");
     EstIte = new Query(this, QStringLiteral("EstIte"));
     DsIte = new DataSource(this, EstIte, QStringLiteral("DsIte"));
-    if (!m_antigo) {
-        EstIte->setSql(QStringLiteral(
-            "Select GerEmp.ApeEmp,\n"
-            "estite.codemp,\n"
-            "EstIte.CodClp,\n"
-            "EstIte.CodGru,\n"
-            "EstIte.CodSub,\n"
-            "EstIte.CodPro,\n"
-            "qte.QtdQte QtdIte,\n"
-            "qte.QtmQte QtmIte,\n"
-            "(SELECT QTD_RESERVADA FROM RESERVAS(QTE.CODEMP,QTE.CODCLP,QTE.CODGRU,QTE.CODSUB,QTE.CODPRO)) QtrIte,\n"
-            "qte.qtdrma QtdRma,\n"
-            "qte.QtaQte QtaIte,\n"
-            "Round(qte.QtdQte - ((SELECT QTD_RESERVADA FROM RESERVAS(QTE.CODEMP,QTE.CODCLP,QTE.CODGRU,QTE.CODSUB,QTE.CODPRO)) +\n"
-            "qte.QtdRma),4) as SldIte,\n")
-            + precos
-            + QStringLiteral("From EstIte\n"
-                             "join estqte qte on qte.codemp = EstIte.codemp\n"
-                             "and qte.codclp = EstIte.codclp\n"
-                             "and qte.codgru = EstIte.codgru\n"
-                             "and qte.codsub = EstIte.codsub\n"
-                             "and qte.codpro = EstIte.codpro\n"
-                             "LEFT JOIN GerEmp ON (EstIte.CodEmp = GerEmp.CodEmp)\n"
-                             "Where EstIte.CodClp = :CodClp\n"
-                             "and EstIte.CodGru = :CodGru\n"
-                             "and EstIte.CodSub = :CodSub\n"
-                             "and EstIte.CodPro = :CodPro\n"
-                             "and GerEmp.CodEmp = :CodEmp\n"
-                             "and GerEmp.ExiEst = 'Sim'\n"
-                             "order by estite.codemp"));
-    } else {
-        EstIte->setSql(QStringLiteral("Select EstIte.CodEmp,\n"
-                                      "GerEmp.ApeEmp,\n"
-                                      "EstIte.CodClp,\n"
-                                      "EstIte.CodGru,\n"
-                                      "EstIte.CodSub,\n"
-                                      "EstIte.CodPro,\n"
-                                      "EstIte.QtdIte,\n"
-                                      "EstIte.QtmIte,\n"
-                                      "EstIte.QtrIte,\n")
-                       + precos
-                       + QStringLiteral(",EstIte.QtaIte,\n"
-                                        "Round(EstIte.QtdIte - EstIte.QtrIte,4) as SldIte\n"
-                                        "From EstIte LEFT JOIN GerEmp ON (EstIte.CodEmp = GerEmp.CodEmp)\n"
-                                        "Where EstIte.CodEmp = :CodEmp\n"
-                                        "and EstIte.CodClp = :CodClp\n"
-                                        "and EstIte.CodGru = :CodGru\n"
-                                        "and EstIte.CodSub = :CodSub\n"
-                                        "and EstIte.CodPro = :CodPro"));
-    }
+    EstIte->setSql(PesquisaItensSql::EstoqueDoItemNaEmpresa(m_antigo));
 
     montaPainel(3, 176);
     PainelItem &p = *painel;
@@ -367,10 +314,10 @@ void TfmPsqProBase::atualizaNomes()
 int TfmPsqProBase::empresaDoEstoque()
 {
     // A branch that posts its stock to its head company shows the head company's stock.
-    const int fil = nome(m_quFil, {gCodEmp}).toInt();
+    const int fil = nome(m_quFil, {contexto().codEmp}).toInt();
     if (fil > 0 && nome(m_quLan, {fil}) == QStringLiteral("Sim"))
         return fil;
-    return gCodEmp;
+    return contexto().codEmp;
 }
 
 void TfmPsqProBase::atualizaEstoque()
@@ -380,7 +327,7 @@ void TfmPsqProBase::atualizaEstoque()
     static const QStringList chaves{QStringLiteral("CodClp"), QStringLiteral("CodGru"), QStringLiteral("CodSub"),
                                     QStringLiteral("CodPro")};
     if (!m_antigo) {
-        bool igual = EstIte->isActive() && EstIte->param(QStringLiteral("CodEmp")).toInt() == gCodEmp;
+        bool igual = EstIte->isActive() && EstIte->param(QStringLiteral("CodEmp")).toInt() == contexto().codEmp;
         for (int i = 0; igual && i < 4; ++i)
             igual = EstIte->param(chaves.at(i)).toString() == item.at(i).toString();
         if (igual)
@@ -388,7 +335,7 @@ void TfmPsqProBase::atualizaEstoque()
         EstIte->close();
         for (int i = 0; i < 4; ++i)
             EstIte->setParam(chaves.at(i), item.at(i).toString());
-        EstIte->setParam(QStringLiteral("CodEmp"), gCodEmp);
+        EstIte->setParam(QStringLiteral("CodEmp"), contexto().codEmp);
         EstIte->open();
         return;
     }

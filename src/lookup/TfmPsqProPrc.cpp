@@ -6,10 +6,10 @@
 #include <QDate>
 #include <QShowEvent>
 
-#include "app/Funcoes.h"
-#include "app/Globais.h"
 #include "platform/db/Decimal.h"
 #include "platform/db/Query.h"
+#include "services/Funcoes.h"
+#include "services/Globais.h"
 
 namespace {
 const QString kPrcFmtQtd = QStringLiteral("###,###,##0.0000");
@@ -21,7 +21,7 @@ Decimal PrcDecimal(const QVariant &v) { return Decimal::fromVariant(v).value_or(
 TfmPsqPrc::TfmPsqPrc(QWidget *owner) : TfmPsqItem(Modelo(), owner)
 {
     if (consulta->hasParam(QStringLiteral("CodEmp")))
-        consulta->setParam(QStringLiteral("CodEmp"), gCodEmp);
+        consulta->setParam(QStringLiteral("CodEmp"), contexto().codEmp);
 
     montaPainel(3, 176);
     PainelItem &p = *painel;
@@ -47,7 +47,7 @@ TfmPsqPrc::TfmPsqPrc(QWidget *owner) : TfmPsqItem(Modelo(), owner)
                    QStringLiteral("EdMg%1Ite").arg(i));
 
     // FormCreate: the costs are for the two reserved users and the managers.
-    m_custos = RegrasItens::VeCustos(gCodUsu, gFlgGer);
+    m_custos = RegrasItens::VeCustos(contexto().codUsu, contexto().flgGer);
     if (!m_custos) {
         p.linha(QStringLiteral("EdVmeIte")).mostra(false);
         p.linha(QStringLiteral("EdVpfIte")).mostra(false);

@@ -5,7 +5,7 @@
 #include <QLabel>
 #include <QTableWidget>
 
-#include "app/PintaDegrade.h"
+#include "controls/PintaDegrade.h"
 #include "lookup/PopupPadrao.h"
 #include "platform/db/Query.h"
 #include "platform/widgets/Application.h"

@@ -8,8 +8,8 @@
 #include <QComboBox>
 #include <QVBoxLayout>
 
-#include "app/TfmPadrao.h"
-#include "app/ThDBNavigator.h"
+#include "controls/ThDBNavigator.h"
+#include "frame/TfmPadrao.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
 #include "platform/widgets/DbGrid.h"

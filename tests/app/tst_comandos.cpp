@@ -12,15 +12,15 @@
 
 #include "Respostas.h"
 #include "TestDatabase.h"
+#include "frame/Comandos.h"
+#include "frame/FormsRegistro.h"
+#include "frame/TfmManPri.h"
+#include "frame/TfmNaoDisponivel.h"
 #include "menu_fixture.h"
-#include "app/Comandos.h"
-#include "app/FormsRegistro.h"
-#include "app/Globais.h"
-#include "app/TfmManPri.h"
-#include "app/TfmNaoDisponivel.h"
-#include "app/TraducaoErros.h"
 #include "platform/widgets/Application.h"
 #include "platform/widgets/SilentAbort.h"
+#include "services/Globais.h"
+#include "services/TraducaoErros.h"
 
 namespace {
 
@@ -74,9 +74,9 @@ void TestComandos::init()
     m_db = new TestDatabase(true);
     LimpaGlobais();
     Respostas::limpa();
-    gCodUsu = 1; // every right
-    gCodGUs = 1;
-    gCodEmp = 1;
+    ContextoAtual().codUsu = 1; // every right
+    ContextoAtual().codGUs = 1;
+    ContextoAtual().codEmp = 1;
 }
 
 void TestComandos::cleanup()
@@ -420,8 +420,8 @@ void TestComandos::formularioQueFalhaNaoAtravessaOMenu()
     QVERIFY(!m_pri->formularioAberto("FAT0307"));
 
     // Without the right: the refusal is shown, and its silent abort stops at the command.
-    gCodUsu = 50;
-    gCodGUs = 4; // a group without any rights row
+    ContextoAtual().codUsu = 50;
+    ContextoAtual().codGUs = 4; // a group without any rights row
     Respostas::ok();
     m_pri->acao("FAT0308")->trigger();
     QCOMPARE(Respostas::ultima().texto(), QString("Usuario não Possui Acesso a Opção"));
@@ -433,8 +433,8 @@ void TestComandos::formularioQueFalhaNaoAtravessaOMenu()
 void TestComandos::semDireitoNadaAbre()
 {
     abrePrincipal(false);
-    gCodUsu = 50;
-    gCodGUs = 4; // a group without any rights row
+    ContextoAtual().codUsu = 50;
+    ContextoAtual().codGUs = 4; // a group without any rights row
     Respostas::ok();
     QVERIFY_THROWS_EXCEPTION(SilentAbort, m_pri->OpArquivos("FAT0104"));
     QCOMPARE(Respostas::ultima().texto(), QString("Usuario não Possui Acesso a Opção"));
@@ -449,7 +449,7 @@ void TestComandos::semDireitoNadaAbre()
     QVERIFY(m_pri->formularioAberto("FAT0104"));
     QCOMPARE(gDireitos, QString("NNNNS"));
     QVERIFY(!m_pri->popupAutomatico());
-    QCOMPARE(gFlgDel, QString("Nao"));
+    QCOMPARE(ContextoAtual().flgDel, QString("Nao"));
     m_pri->mdiArea->closeAllSubWindows();
     QTRY_VERIFY(!m_pri->formularioAberto("FAT0104"));
 }

@@ -9,17 +9,17 @@
 #include <QVBoxLayout>
 #include <QTest>
 
-#include "app/FocusColor.h"
-#include "app/PintaDegrade.h"
-#include "app/ThDBEdit.h"
-#include "app/ThEditAlfa.h"
-#include "app/ThGrid.h"
+#include "Respostas.h"
+#include "TestDatabase.h"
+#include "controls/FocusColor.h"
+#include "controls/PintaDegrade.h"
+#include "controls/ThDBEdit.h"
+#include "controls/ThEditAlfa.h"
+#include "controls/ThGrid.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/widgets/EditKinds.h"
-#include "Respostas.h"
-#include "TestDatabase.h"
 
 namespace {
 const char *kFixture = R"(

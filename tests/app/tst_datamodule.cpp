@@ -5,15 +5,15 @@
 #include <QFile>
 #include <QTest>
 
-#include "app/Globais.h"
-#include "app/SocketNFe.h"
-#include "app/TfmManGDB.h"
+#include "TestDatabase.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "platform/files/IniFile.h"
 #include "platform/files/Paths.h"
-#include "TestDatabase.h"
+#include "services/Globais.h"
+#include "services/SocketNFe.h"
+#include "services/TfmManGDB.h"
 
 namespace {
 
@@ -186,99 +186,99 @@ void TestDataModule::buscaSimplesInt()
 void TestDataModule::dadosEmpresaFormatos()
 {
     dm().DadosEmpresa(1);
-    QCOMPARE(gApeEmp, QString("MATRIZ"));
-    QCOMPARE(gNomEmp, QString("Empresa Matriz Ltda"));
-    QCOMPARE(gInsEmp, QString("123"));
-    QCOMPARE(gCgcEmp, QString("12.345.678/0001-95"));
-    QCOMPARE(gEndEmp, QString("Rua das Flores,10 - Centro"));
-    QCOMPARE(gCidEmp, QString("Campinas"));
-    QCOMPARE(gUfEmp, QString("SP"));
-    QCOMPARE(gCepEmp, QString("13010-000"));
-    QCOMPARE(gCidUfCepEmp, QString("Campinas - SP CEP 13010-000"));
-    QCOMPARE(gFoneEmp, QString("(19) 3232-0000"));
-    QCOMPARE(gFaxEmp, QString("3232-0001"));
-    QCOMPARE(gWebEmp, QString("www.x.com"));
-    QCOMPARE(gEmaEmp, QString("a@x.com"));
-    QCOMPARE(gIdFinPai, 1058);
+    QCOMPARE(ContextoAtual().apeEmp, QString("MATRIZ"));
+    QCOMPARE(ContextoAtual().nomEmp, QString("Empresa Matriz Ltda"));
+    QCOMPARE(ContextoAtual().insEmp, QString("123"));
+    QCOMPARE(ContextoAtual().cgcEmp, QString("12.345.678/0001-95"));
+    QCOMPARE(ContextoAtual().endEmp, QString("Rua das Flores,10 - Centro"));
+    QCOMPARE(ContextoAtual().cidEmp, QString("Campinas"));
+    QCOMPARE(ContextoAtual().ufEmp, QString("SP"));
+    QCOMPARE(ContextoAtual().cepEmp, QString("13010-000"));
+    QCOMPARE(ContextoAtual().cidUfCepEmp, QString("Campinas - SP CEP 13010-000"));
+    QCOMPARE(ContextoAtual().foneEmp, QString("(19) 3232-0000"));
+    QCOMPARE(ContextoAtual().faxEmp, QString("3232-0001"));
+    QCOMPARE(ContextoAtual().webEmp, QString("www.x.com"));
+    QCOMPARE(ContextoAtual().emaEmp, QString("a@x.com"));
+    QCOMPARE(ContextoAtual().idFinPai, 1058);
 
     // No street kind, no number, no CEP; Id_FinPai 0 keeps the previous value.
     dm().DadosEmpresa(2);
-    QCOMPARE(gEndEmp, QString("Av. Brasil - Jardim"));
-    QCOMPARE(gCepEmp, QString(" "));
-    QCOMPARE(gCidUfCepEmp, QString("Santos - SP CEP "));
-    QCOMPARE(gFoneEmp, QString("1111"));
-    QCOMPARE(gIdFinPai, 1058);
+    QCOMPARE(ContextoAtual().endEmp, QString("Av. Brasil - Jardim"));
+    QCOMPARE(ContextoAtual().cepEmp, QString(" "));
+    QCOMPARE(ContextoAtual().cidUfCepEmp, QString("Santos - SP CEP "));
+    QCOMPARE(ContextoAtual().foneEmp, QString("1111"));
+    QCOMPARE(ContextoAtual().idFinPai, 1058);
 
     // A CEP of blanks is not trimmed for the city line.
     dm().DadosEmpresa(3);
-    QCOMPARE(gCepEmp, QString(" "));
-    QCOMPARE(gCidUfCepEmp, QString("Z - RJ CEP      -   "));
+    QCOMPARE(ContextoAtual().cepEmp, QString(" "));
+    QCOMPARE(ContextoAtual().cidUfCepEmp, QString("Z - RJ CEP      -   "));
 }
 
 void TestDataModule::dadosEmpresaSemLinha()
 {
     dm().DadosEmpresa(1);
     dm().DadosEmpresa(99);
-    QCOMPARE(gApeEmp, QString("MATRIZ"));
+    QCOMPARE(ContextoAtual().apeEmp, QString("MATRIZ"));
     dm().DadosEmpresa(0);
-    QCOMPARE(gApeEmp, QString("MATRIZ"));
+    QCOMPARE(ContextoAtual().apeEmp, QString("MATRIZ"));
 }
 
 void TestDataModule::trocaDeUsuarioLimpaEmpresa()
 {
-    CarregaUsuarioEmpresa(20);
-    QCOMPARE(gCodUsu, 20);
-    QCOMPARE(gLogUsu, QString("COMEMPRESA"));
-    QCOMPARE(gSenUsu, QString("hash"));
-    QCOMPARE(gCodGUs, 2);
-    QCOMPARE(gFlgGer, QString("Sim"));
-    QCOMPARE(gFoneUsu, QString("( 11 ) 5555-0000"));
-    QCOMPARE(gFaxUsu, QString("5555-0001"));
-    QCOMPARE(gCodVen, 5);
-    QCOMPARE(gApeVen, QString("VENDEDOR"));
-    QCOMPARE(gClpVen, QString("A"));
-    QCOMPARE(gApeRep, QString("REPRES"));
-    QCOMPARE(gApeAtd, QString("ATENDENTE"));
-    QCOMPARE(gCodEmp, 1);
-    QCOMPARE(gApeEmp, QString("MATRIZ"));
-    QCOMPARE(gIdFinPai, 1058);
+    CarregaUsuarioEmpresa(ContextoAtual(), 20);
+    QCOMPARE(ContextoAtual().codUsu, 20);
+    QCOMPARE(ContextoAtual().logUsu, QString("COMEMPRESA"));
+    QCOMPARE(ContextoAtual().senUsu, QString("hash"));
+    QCOMPARE(ContextoAtual().codGUs, 2);
+    QCOMPARE(ContextoAtual().flgGer, QString("Sim"));
+    QCOMPARE(ContextoAtual().foneUsu, QString("( 11 ) 5555-0000"));
+    QCOMPARE(ContextoAtual().faxUsu, QString("5555-0001"));
+    QCOMPARE(ContextoAtual().codVen, 5);
+    QCOMPARE(ContextoAtual().apeVen, QString("VENDEDOR"));
+    QCOMPARE(ContextoAtual().clpVen, QString("A"));
+    QCOMPARE(ContextoAtual().apeRep, QString("REPRES"));
+    QCOMPARE(ContextoAtual().apeAtd, QString("ATENDENTE"));
+    QCOMPARE(ContextoAtual().codEmp, 1);
+    QCOMPARE(ContextoAtual().apeEmp, QString("MATRIZ"));
+    QCOMPARE(ContextoAtual().idFinPai, 1058);
 
-    CarregaUsuarioEmpresa(21);
-    QCOMPARE(gCodUsu, 21);
-    QCOMPARE(gCodEmp, 0);
-    QCOMPARE(gCodVen, 0);
-    QCOMPARE(gApeVen, QString());
-    QCOMPARE(gFlgGer, QString());
-    for (const QString *t : {&gInsEmp, &gApeEmp, &gNomEmp, &gCgcEmp, &gEndEmp, &gCidEmp, &gUfEmp, &gCidUfCepEmp,
-                             &gFoneEmp, &gFaxEmp, &gCepEmp, &gWebEmp, &gEmaEmp})
+    CarregaUsuarioEmpresa(ContextoAtual(), 21);
+    QCOMPARE(ContextoAtual().codUsu, 21);
+    QCOMPARE(ContextoAtual().codEmp, 0);
+    QCOMPARE(ContextoAtual().codVen, 0);
+    QCOMPARE(ContextoAtual().apeVen, QString());
+    QCOMPARE(ContextoAtual().flgGer, QString());
+    for (const QString *t : {&ContextoAtual().insEmp, &ContextoAtual().apeEmp, &ContextoAtual().nomEmp, &ContextoAtual().cgcEmp, &ContextoAtual().endEmp, &ContextoAtual().cidEmp, &ContextoAtual().ufEmp, &ContextoAtual().cidUfCepEmp,
+                             &ContextoAtual().foneEmp, &ContextoAtual().faxEmp, &ContextoAtual().cepEmp, &ContextoAtual().webEmp, &ContextoAtual().emaEmp})
         QCOMPARE(*t, QString());
-    QCOMPARE(gIdFinPai, 0);
+    QCOMPARE(ContextoAtual().idFinPai, 0);
 }
 
 void TestDataModule::carregaFlgDel()
 {
-    CarregaFlgDel();
-    QCOMPARE(gFlgDel, QString("Nao"));
-    QCOMPARE(gSeqImp, 0);
+    AtualizaModoRestrito(ContextoAtual());
+    QCOMPARE(ContextoAtual().flgDel, QString("Nao"));
+    QCOMPARE(ContextoAtual().seqImp, 0);
 
     // While "Nao" the mode is read again at every use, so it can be switched on.
     Database::exec("update GerPar set FlgDel = ' * '");
-    CarregaFlgDel();
-    QCOMPARE(gFlgDel, QString("Sim"));
-    QCOMPARE(gSeqImp, 4);
+    AtualizaModoRestrito(ContextoAtual());
+    QCOMPARE(ContextoAtual().flgDel, QString("Sim"));
+    QCOMPARE(ContextoAtual().seqImp, 4);
 
     // Once "Sim" it is not read again during the run.
     Database::exec("update GerPar set FlgDel = '', SeqImp = 9");
-    CarregaFlgDel();
-    QCOMPARE(gFlgDel, QString("Sim"));
-    QCOMPARE(gSeqImp, 4);
+    AtualizaModoRestrito(ContextoAtual());
+    QCOMPARE(ContextoAtual().flgDel, QString("Sim"));
+    QCOMPARE(ContextoAtual().seqImp, 4);
 
     // Without parameters the mode is off.
-    gFlgDel.clear();
+    ContextoAtual().flgDel.clear();
     Database::exec("delete from GerPar");
-    CarregaFlgDel();
-    QCOMPARE(gFlgDel, QString("Nao"));
-    QCOMPARE(gSeqImp, 0);
+    AtualizaModoRestrito(ContextoAtual());
+    QCOMPARE(ContextoAtual().flgDel, QString("Nao"));
+    QCOMPARE(ContextoAtual().seqImp, 0);
 }
 
 void TestDataModule::senhaConexao_data()

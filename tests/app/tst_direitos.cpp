@@ -4,11 +4,11 @@
 #include <QProgressBar>
 #include <QTest>
 
-#include "app/Direitos.h"
-#include "app/TfmManDef.h"
-#include "app/Globais.h"
-#include "platform/db/Database.h"
 #include "TestDatabase.h"
+#include "frame/Direitos.h"
+#include "frame/TfmManDef.h"
+#include "platform/db/Database.h"
+#include "services/Globais.h"
 
 namespace {
 // Group 2 and group 3 of the billing module; FAT9999 has rights rows but is not a
@@ -176,8 +176,8 @@ void TestDireitos::direitosAcesso()
     QFETCH(QString, codigo);
     QFETCH(QString, resultado);
     QFETCH(QString, direitos);
-    gCodUsu = codUsu;
-    gCodGUs = codGUs;
+    ContextoAtual().codUsu = codUsu;
+    ContextoAtual().codGUs = codGUs;
     gDireitos = QStringLiteral("XXXXX"); // a previous option's rights never survive
     QCOMPARE(DireitosAcesso(codigo), resultado);
     QCOMPARE(gDireitos, direitos);
@@ -211,8 +211,8 @@ void TestDireitos::itemMenu()
     QFETCH(int, codGUs);
     QFETCH(QString, codigo);
     QFETCH(bool, permitido);
-    gCodUsu = codUsu;
-    gCodGUs = codGUs;
+    ContextoAtual().codUsu = codUsu;
+    ContextoAtual().codGUs = codGUs;
     QCOMPARE(ItemMenuPermitido(codigo, AcessosDoGrupo(codGUs, QStringLiteral("FAT"))), permitido);
 }
 
@@ -263,8 +263,8 @@ void TestDireitos::menuDoGrupo()
     QFETCH(int, codGUs);
     QFETCH(QString, item);
     QFETCH(QString, estado);
-    gCodUsu = codUsu;
-    gCodGUs = codGUs;
+    ContextoAtual().codUsu = codUsu;
+    ContextoAtual().codGUs = codGUs;
     const auto e = estados(AcessosDoMenu(TabelaComandos(), AcessosDoGrupo(codGUs, "FAT")));
     QCOMPARE(e.value(item, "-"), estado);
 }
@@ -282,7 +282,7 @@ void TestDireitos::menuSeisNiveis()
         {"F6", "N5", TipoItem::Comando, "6b", "", false, false, TrocaEmpresa::Nenhuma},
         {"T2", "", TipoItem::Comando, "t", "", false, false, TrocaEmpresa::Nenhuma},
     };
-    gCodUsu = 999;
+    ContextoAtual().codUsu = 999;
     const std::vector<AcessoDoItem> a = AcessosDoMenu(tabela, {});
     QStringList nomes;
     for (const AcessoDoItem &i : a)
@@ -292,9 +292,9 @@ void TestDireitos::menuSeisNiveis()
 
 void TestDireitos::definicaoNoFormulario()
 {
-    gCodUsu = 7;
-    gCodGUs = 4;
-    gModulo = "FAT";
+    ContextoAtual().codUsu = 7;
+    ContextoAtual().codGUs = 4;
+    ContextoAtual().modulo = "FAT";
     QWidget principal;
     principal.resize(800, 600);
     principal.show();
@@ -316,8 +316,8 @@ void TestDireitos::demoFaturamentoTemTudo()
     TestDatabase demo(true);
     const int codGUs = Database::scalar("select CodGUs from GerUsu where LogUsu = 'DEMO'").toInt();
     QVERIFY(codGUs > 1);
-    gCodUsu = 10;
-    gCodGUs = codGUs;
+    ContextoAtual().codUsu = 10;
+    ContextoAtual().codGUs = codGUs;
     for (const ItemMenu *c : ComandosDoMenu())
         QVERIFY2(DireitosAcesso(c->nome) == "SSSSS", c->nome);
     for (const AcessoDoItem &a : AcessosDoMenu(TabelaComandos(), AcessosDoGrupo(codGUs, "FAT")))

@@ -10,10 +10,10 @@
 
 #include "Respostas.h"
 #include "TestDatabase.h"
-#include "app/Email.h"
 #include "platform/files/IniFile.h"
 #include "platform/files/Paths.h"
 #include "platform/mail/SmtpSender.h"
+#include "services/Email.h"
 
 /// A small SMTP server on 127.0.0.1 in a thread of its own (the sender blocks the GUI thread).
 /// It takes one session, records what the client said, and refuses recipients whose address

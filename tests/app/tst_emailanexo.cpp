@@ -1,15 +1,18 @@
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
 #include <QMessageBox>
 #include <QTest>
 
 #include "Respostas.h"
 #include "TestDatabase.h"
-#include "app/EmailAnexo.h"
-#include "app/NFeUtil.h"
 #include "platform/files/IniFile.h"
 #include "platform/files/Paths.h"
 #include "platform/widgets/ModalRunner.h"
+#include "services/EmailAnexo.h"
+#include "services/NFeUtil.h"
+#include "services/PastaAnexos.h"
 
 /// The mail routines against a stand-in of the desktop mail program: a script that records
 /// each argument it receives on a line of its own and ends with the exit code it is told.
@@ -31,6 +34,9 @@ private slots:
     void lista_falha_data();
     void lista_falha();
     void programaPadrao();
+    void pastaAnexos_nomes_data();
+    void pastaAnexos_nomes();
+    void pastaAnexos_vidaDaExecucao();
 
 private:
     void usaPrograma(int codigoSaida);
@@ -198,6 +204,86 @@ void TestEmailAnexo::programaPadrao()
 {
     IniFile(ArquivoConfigNFe()).writeString("EMAIL", "Programa", "");
     QCOMPARE(ProgramaEmail(), QString("xdg-email"));
+}
+
+
+void TestEmailAnexo::pastaAnexos_nomes_data()
+{
+    QTest::addColumn<QString>("nome");
+    QTest::addColumn<bool>("aceito");
+    QTest::newRow("plain name") << "Relatorio de Vendas.pdf" << true;
+    QTest::newRow("folder in the name") << "sub/relatorio.pdf" << false;
+    QTest::newRow("parent folder") << "../relatorio.pdf" << false;
+    QTest::newRow("backslash") << "..\\relatorio.pdf" << false;
+    QTest::newRow("dot dot") << ".." << false;
+    QTest::newRow("empty") << "" << false;
+}
+
+void TestEmailAnexo::pastaAnexos_nomes()
+{
+    QFETCH(QString, nome);
+    QFETCH(bool, aceito);
+    const QString caminho = PastaAnexos::NovoArquivo(nome);
+    QCOMPARE(!caminho.isEmpty(), aceito);
+    if (!aceito)
+        return;
+    QCOMPARE(QFileInfo(caminho).fileName(), nome);
+    // One subfolder per attachment, inside this run's folder under the data folder.
+    QCOMPARE(QFileInfo(QFileInfo(caminho).absolutePath()).absolutePath(), PastaAnexos::Pasta());
+    QVERIFY(PastaAnexos::Pasta().startsWith(Paths::dataDir() + "/anexos/"));
+    QVERIFY(PastaAnexos::NovoArquivo(nome) != caminho);
+    QCOMPARE(QFile(PastaAnexos::Pasta()).permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
+}
+
+/// Attachments stay for the mail program after the hand-off returns (xdg-email returns at once
+/// and the program reads the file later); the run's end clears them, and the next run clears
+/// what a run that ended without clearing left, but never the folder of a copy still running.
+void TestEmailAnexo::pastaAnexos_vidaDaExecucao()
+{
+    const QString anexo = PastaAnexos::NovoArquivo("nota.pdf");
+    QFile f(anexo);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("%PDF-1.4");
+    f.close();
+    // A mail program that returns at once and reads the attachment a moment later.
+    QFile script(m_dir + "/tardio.sh");
+    QVERIFY(script.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    script.write("#!/bin/sh\nd=\"$(dirname \"$0\")\"\nfor a in \"$@\"; do [ -f \"$a\" ] && f=\"$a\"; done\n"
+                 "( sleep 0.3; cp \"$f\" \"$d/lido.pdf\" ) &\nexit 0\n");
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    IniFile(ArquivoConfigNFe()).writeString("EMAIL", "Programa", script.fileName());
+    QFile::remove(m_dir + "/lido.pdf");
+    QCOMPARE(EnviaEmailAnexo("Nota", "", anexo, "", "", "", "a@b.com.br"), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(m_dir + "/lido.pdf"), 5000);
+    QFile lido(m_dir + "/lido.pdf");
+    QVERIFY(lido.open(QIODevice::ReadOnly));
+    QCOMPARE(lido.readAll(), QByteArray("%PDF-1.4"));
+    QVERIFY(QFile::exists(anexo));
+
+    const QString base = Paths::dataDir() + "/anexos";
+    const QString propria = PastaAnexos::Pasta();
+    // An earlier run that ended without clearing (no lock held any more) and a copy of the
+    // program running now (its lock held).
+    QVERIFY(QDir().mkpath(base + "/exec-antiga/a-1"));
+    QFile velho(base + "/exec-antiga/a-1/velho.pdf");
+    QVERIFY(velho.open(QIODevice::WriteOnly));
+    velho.close();
+    QVERIFY(QDir().mkpath(base + "/exec-viva"));
+    QLockFile viva(base + "/exec-viva/uso.lock");
+    QVERIFY(viva.tryLock(0));
+    PastaAnexos::LimpaAnteriores();
+    QVERIFY(!QFileInfo::exists(base + "/exec-antiga"));
+    QVERIFY(QFileInfo::exists(base + "/exec-viva"));
+    QVERIFY(QFile::exists(anexo)); // this run's own stay
+    viva.unlock();
+
+    PastaAnexos::LimpaAoTerminar();
+    QVERIFY(!QFile::exists(anexo));
+    QVERIFY(!QFileInfo::exists(propria));
+    // A later attachment makes a new folder.
+    QVERIFY(PastaAnexos::NovoArquivo("outra.pdf").startsWith(base + "/"));
+    PastaAnexos::LimpaAoTerminar();
 }
 
 QUARVEL_TEST_MAIN(TestEmailAnexo)

@@ -14,15 +14,15 @@
 #include <QTimer>
 
 #include "TestDatabase.h"
-#include "app/Inicializacao.h"
-#include "app/RegistroApp.h"
-#include "app/TfmManLog.h"
-#include "app/TfmManPri.h"
-#include "app/TraducaoErros.h"
+#include "frame/Inicializacao.h"
+#include "frame/RegistroApp.h"
+#include "frame/TfmManLog.h"
+#include "frame/TfmManPri.h"
 #include "platform/db/ConnectionProfile.h"
 #include "platform/db/Database.h"
 #include "platform/files/Paths.h"
 #include "platform/widgets/ModalRunner.h"
+#include "services/TraducaoErros.h"
 
 /// The program told to end by SIGTERM or SIGINT (the session ends, or Ctrl+C in the terminal
 /// that started it) while a person works in it: it ends as closing its main window does, with a

@@ -1,19 +1,20 @@
+#include <QPushButton>
 #include <QTest>
 
-#include "app/Globais.h"
-#include "app/TraducaoErros.h"
+#include "Respostas.h"
+#include "TestDatabase.h"
 #include "formteste_fixture.h"
 #include "platform/widgets/Application.h"
 #include "platform/widgets/ModalRunner.h"
-#include "Respostas.h"
-#include "TestDatabase.h"
+#include "services/Globais.h"
+#include "services/TraducaoErros.h"
 
 namespace {
 /// A dialog with its own navigator, an edit for the company and a query of the company.
 class TfmTstDlg : public TfmShowPadrao
 {
 public:
-    TfmTstDlg()
+    explicit TfmTstDlg(QWidget *dono = nullptr) : TfmShowPadrao(dono)
     {
         quDlg = new Query(this, "quDlg");
         quDlg->setSql("select * from TstCli where CodCli = :pCodEmp");
@@ -53,6 +54,10 @@ private slots:
     void atalhosSeguemOControleFocado();
     void fecharDialogoNaoQuebraOsAtalhos();
     void dialogoRecebeAEmpresa();
+    void dialogoDeUmFormTrabalhaPeloLoginDele();
+    void enterPressionaOBotao_data();
+    void enterPressionaOBotao();
+    void ctrlF4FechaOFormulario();
 
 private:
     TfmTstCli *mostra(TfmTstCli *f);
@@ -224,8 +229,8 @@ void TestFormBase::fecharDialogoNaoQuebraOsAtalhos()
 
 void TestFormBase::dialogoRecebeAEmpresa()
 {
-    gCodEmp = 3;
-    gNomEmp = "EMPRESA TRES";
+    ContextoAtual().codEmp = 3;
+    ContextoAtual().nomEmp = "EMPRESA TRES";
     TfmTstDlg dlg;
     QVERIFY(!dlg.quDlg->isActive()); // the dialog opens nothing itself
     QCOMPARE(dlg.quDlg->param("PCODEMP").toInt(), 3);
@@ -233,8 +238,68 @@ void TestFormBase::dialogoRecebeAEmpresa()
     QCOMPARE(dlg.EdPsqApeEmp->text(), QString("EMPRESA TRES"));
     dlg.quDlg->open();
     QCOMPARE(dlg.quDlg->value("NOMCLI").toString(), QString("GAMA"));
-    gCodEmp = 0;
-    gNomEmp.clear();
+    ContextoAtual().codEmp = 0;
+    ContextoAtual().nomEmp.clear();
+}
+
+void TestFormBase::dialogoDeUmFormTrabalhaPeloLoginDele()
+{
+    // A form made for company 3 while the session has moved on to company 5.
+    ContextoAtual().codEmp = 3;
+    ContextoAtual().nomEmp = "EMPRESA TRES";
+    auto *f = new TfmTstCli(nullptr, false);
+    m_form.reset(f);
+    ContextoAtual().codEmp = 5;
+    ContextoAtual().nomEmp = "EMPRESA CINCO";
+    QCOMPARE(f->contexto().codEmp, 3);
+    TfmTstDlg dlg(f);
+    QCOMPARE(dlg.contexto().codEmp, 3);
+    QCOMPARE(dlg.quDlg->param("PCODEMP").toInt(), 3);
+    QCOMPARE(dlg.EdPsqApeEmp->text(), QString("EMPRESA TRES"));
+    QCOMPARE(ContextoDe(dlg.EdPsqCodEmp).codEmp, 3);
+    TfmTstDlg solto;
+    QCOMPARE(solto.contexto().codEmp, 5);
+    QCOMPARE(ContextoDe(nullptr).codEmp, 5);
+    ContextoAtual() = ContextoLogin{};
+}
+
+void TestFormBase::enterPressionaOBotao_data()
+{
+    QTest::addColumn<bool>("dialogo");
+    QTest::newRow("formulario") << false;
+    QTest::newRow("dialogo") << true;
+}
+
+void TestFormBase::enterPressionaOBotao()
+{
+    QFETCH(bool, dialogo);
+    std::unique_ptr<TfmTstDlg> dlg;
+    QWidget *form = nullptr;
+    if (dialogo) {
+        dlg = std::make_unique<TfmTstDlg>();
+        dlg->show();
+        form = dlg.get();
+    } else {
+        form = mostra(new TfmTstCli);
+    }
+    auto *confirmar = new QPushButton(QStringLiteral("&Confirmar"), form);
+    confirmar->setAutoDefault(false);
+    confirmar->show();
+    int cliques = 0;
+    QObject::connect(confirmar, &QPushButton::clicked, [&] { ++cliques; });
+    confirmar->setFocus();
+    tecla(confirmar, Qt::Key_Return);
+    QCOMPARE(cliques, 1);
+    tecla(confirmar, Qt::Key_Enter);
+    QCOMPARE(cliques, 2);
+}
+
+void TestFormBase::ctrlF4FechaOFormulario()
+{
+    TfmTstCli &f = *mostra(new TfmTstCli);
+    f.EdCodCli->setFocus();
+    tecla(f.EdCodCli, Qt::Key_F4, Qt::ControlModifier);
+    QVERIFY(!f.isVisible());
 }
 
 QUARVEL_TEST_MAIN(TestFormBase)

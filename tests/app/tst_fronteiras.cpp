@@ -11,14 +11,14 @@
 #include <QPointer>
 #include <QTest>
 
-#include "app/FocusColor.h"
-#include "app/TfmManPsqPadrao.h"
+#include "Respostas.h"
+#include "TestDatabase.h"
+#include "controls/FocusColor.h"
+#include "frame/TfmManPsqPadrao.h"
 #include "lookup/TfmPesquisaEntidade.h"
 #include "lookup/TfmPsqCod.h"
 #include "platform/db/Query.h"
 #include "platform/widgets/ModalRunner.h"
-#include "Respostas.h"
-#include "TestDatabase.h"
 
 namespace {
 const char *kFixture = R"(

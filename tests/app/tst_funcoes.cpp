@@ -2,10 +2,10 @@
 #include <QGuiApplication>
 #include <QTest>
 
-#include "app/Funcoes.h"
-#include "app/Globais.h"
-#include "platform/db/Query.h"
 #include "TestDatabase.h"
+#include "platform/db/Query.h"
+#include "services/Funcoes.h"
+#include "services/Globais.h"
 
 class TestFuncoes : public QObject
 {
@@ -37,6 +37,8 @@ private slots:
     void geraSeqArq_data();
     void geraSeqArq();
     void copiaParaAreaTransferencia();
+    void teclasDeNavegacao_data();
+    void teclasDeNavegacao();
 };
 
 void TestFuncoes::cleanup()
@@ -352,7 +354,7 @@ void TestFuncoes::geraSeqArq()
     QFETCH(int, usuario);
     QFETCH(int, sorteado);
     QFETCH(QString, esperado);
-    gCodUsu = usuario;
+    ContextoAtual().codUsu = usuario;
     int limitePedido = 0;
     DefineRelogio([] { return QDateTime(QDate(2024, 3, 5), QTime(9, 8, 7)); });
     DefineSorteio([&](int limite) {
@@ -395,6 +397,26 @@ void TestFuncoes::copiaParaAreaTransferencia()
     QVERIFY(CopiaClientesPfa("P'1"));
     QCOMPARE(c->text(), QString("15 - CLIENTE QUINZE\r"));
     QVERIFY(!CopiaClientesPfa("' or 1=1 or ''='"));
+}
+
+void TestFuncoes::teclasDeNavegacao_data()
+{
+    QTest::addColumn<int>("tecla");
+    QTest::addColumn<QString>("registro");
+    QTest::newRow("tab") << int(Qt::Key_Tab) << "TAB";
+    QTest::newRow("enter") << int(Qt::Key_Return) << "ENTER";
+    QTest::newRow("esc") << int(Qt::Key_Escape) << "ESC";
+    QTest::newRow("esquerda") << int(Qt::Key_Left) << "LEFT";
+    QTest::newRow("cima") << int(Qt::Key_Up) << "UP";
+    QTest::newRow("direita") << int(Qt::Key_Right) << "RIGHT";
+    QTest::newRow("baixo") << int(Qt::Key_Down) << "DOWN";
+    QTest::newRow("letra nao muda") << int(Qt::Key_X) << "";
+}
+
+void TestFuncoes::teclasDeNavegacao()
+{
+    QFETCH(int, tecla);
+    QTEST(NomeTeclaNavegacao(tecla), "registro");
 }
 
 QUARVEL_TEST_MAIN(TestFuncoes)

@@ -14,21 +14,21 @@
 #include <QTest>
 #include <QTimer>
 
-#include "app/AppInfo.h"
-#include "app/Globais.h"
-#include "app/Inicializacao.h"
-#include "app/SocketNFe.h"
-#include "app/TfmManApl.h"
-#include "app/TfmManBDE.h"
-#include "app/TfmManGDB.h"
+#include "Respostas.h"
+#include "TestDatabase.h"
+#include "controls/AppInfo.h"
+#include "frame/Inicializacao.h"
+#include "frame/TfmManApl.h"
+#include "frame/TfmManBDE.h"
 #include "platform/db/ConnectionProfile.h"
 #include "platform/db/Database.h"
 #include "platform/files/IniFile.h"
 #include "platform/files/Paths.h"
 #include "platform/files/Win1252.h"
 #include "platform/widgets/ModalRunner.h"
-#include "Respostas.h"
-#include "TestDatabase.h"
+#include "services/Globais.h"
+#include "services/SocketNFe.h"
+#include "services/TfmManGDB.h"
 
 namespace {
 

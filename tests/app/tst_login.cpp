@@ -6,16 +6,16 @@
 
 #include "Respostas.h"
 #include "TestDatabase.h"
-#include "app/Globais.h"
-#include "app/Senhas.h"
-#include "app/TfmManLog.h"
-#include "app/TfmManPri.h"
-#include "app/TfmManTSe.h"
-#include "app/TfmVerUsu.h"
+#include "frame/TfmManLog.h"
+#include "frame/TfmManPri.h"
+#include "frame/TfmManTSe.h"
+#include "frame/TfmVerUsu.h"
 #include "platform/db/Database.h"
 #include "platform/files/Paths.h"
 #include "platform/files/Win1252.h"
 #include "platform/widgets/ModalRunner.h"
+#include "services/Globais.h"
+#include "services/Senhas.h"
 
 namespace {
 
@@ -127,19 +127,19 @@ void TestLogin::loginCarregaUsuarioEEmpresa()
     // Connected under the user's own login, upper-cased.
     QCOMPARE(Database::currentParams().user, QString("DEMO"));
     QVERIFY(Database::isOpen());
-    QCOMPARE(gCodUsu, 10);
-    QCOMPARE(gLogUsu, QString("DEMO"));
-    QCOMPARE(gSenUsu, QString("fCEUXWlSsRc"));
-    QCOMPARE(gCodGUs, 2);
-    QCOMPARE(gCodEmp, 1);
-    QCOMPARE(gFoneUsu, QString("( 11 ) 3333-4446"));
-    QCOMPARE(gCodVen, 0);
-    QCOMPARE(gApeEmp, QString("DEMO"));
-    QCOMPARE(gEndEmp, QString("Rua das Indústrias,100 - Centro"));
-    QCOMPARE(gCidUfCepEmp, QString("São Paulo - SP CEP 01001-000"));
-    QCOMPARE(gUfEmp, QString("SP"));
+    QCOMPARE(ContextoAtual().codUsu, 10);
+    QCOMPARE(ContextoAtual().logUsu, QString("DEMO"));
+    QCOMPARE(ContextoAtual().senUsu, QString("fCEUXWlSsRc"));
+    QCOMPARE(ContextoAtual().codGUs, 2);
+    QCOMPARE(ContextoAtual().codEmp, 1);
+    QCOMPARE(ContextoAtual().foneUsu, QString("( 11 ) 3333-4446"));
+    QCOMPARE(ContextoAtual().codVen, 0);
+    QCOMPARE(ContextoAtual().apeEmp, QString("DEMO"));
+    QCOMPARE(ContextoAtual().endEmp, QString("Rua das Indústrias,100 - Centro"));
+    QCOMPARE(ContextoAtual().cidUfCepEmp, QString("São Paulo - SP CEP 01001-000"));
+    QCOMPARE(ContextoAtual().ufEmp, QString("SP"));
     QCOMPARE(gTelaBloqueada, 0);
-    QCOMPARE(gSeqImp, 0);
+    QCOMPARE(ContextoAtual().seqImp, 0);
     // The user reaches the tables through the grants of the demo database.
     QCOMPARE(Database::scalar("select count(*) from GerUsu").toInt(), 3);
 }
@@ -185,7 +185,7 @@ void TestLogin::recusas()
     QCOMPARE(Respostas::mostradas().size(), 1);
     QCOMPARE(Respostas::ultima().texto(), mensagem);
     QCOMPARE(Respostas::ultima().icone, QString("ERRO"));
-    QCOMPARE(gCodUsu, 0);
+    QCOMPARE(ContextoAtual().codUsu, 0);
     QCOMPARE(login.LoginCancelado, QString("S"));
 }
 
@@ -200,7 +200,7 @@ void TestLogin::usuarioComAspaNoNome()
     QCOMPARE(ModalRunner::exec(&login), int(QDialog::Accepted));
     QVERIFY(Respostas::mostradas().isEmpty());
     QCOMPARE(Database::currentParams().user, QString("O'BRIEN"));
-    QCOMPARE(gCodUsu, 40);
+    QCOMPARE(ContextoAtual().codUsu, 40);
     QCOMPARE(Database::scalar("select count(*) from GerUsu").toInt(), 4);
 }
 
@@ -221,7 +221,7 @@ void TestLogin::senhaErradaDepoisCerta()
     Respostas::ok();
     QCOMPARE(ModalRunner::exec(&login), int(QDialog::Accepted));
     QCOMPARE(Respostas::mostradas().size(), 1);
-    QCOMPARE(gCodUsu, 10);
+    QCOMPARE(ContextoAtual().codUsu, 10);
 }
 
 void TestLogin::loginDeSuporteConectaComoSysdba()
@@ -230,41 +230,41 @@ void TestLogin::loginDeSuporteConectaComoSysdba()
     ModalRunner::enqueue([](QDialog *d) { tentaLogin(qobject_cast<TfmManLog *>(d), "tecnica", "senha123"); });
     QCOMPARE(ModalRunner::exec(&login), int(QDialog::Accepted));
     QCOMPARE(Database::currentParams().user, QString("SYSDBA"));
-    QCOMPARE(gCodUsu, 20);
-    QCOMPARE(gLogUsu, QString("TECNICA"));
+    QCOMPARE(ContextoAtual().codUsu, 20);
+    QCOMPARE(ContextoAtual().logUsu, QString("TECNICA"));
 }
 
 void TestLogin::usuarioSemEmpresaLimpaEmpresa()
 {
-    gApeEmp = "OUTRA";
-    gNomEmp = "Outra Empresa";
-    gEndEmp = "Rua X";
-    gUfEmp = "RJ";
-    gCgcEmp = "11.222.333/0001-81";
+    ContextoAtual().apeEmp = "OUTRA";
+    ContextoAtual().nomEmp = "Outra Empresa";
+    ContextoAtual().endEmp = "Rua X";
+    ContextoAtual().ufEmp = "RJ";
+    ContextoAtual().cgcEmp = "11.222.333/0001-81";
     TfmManLog login;
     ModalRunner::enqueue([](QDialog *d) { tentaLogin(qobject_cast<TfmManLog *>(d), "sememPresa", "x"); });
     QCOMPARE(ModalRunner::exec(&login), int(QDialog::Accepted));
-    QCOMPARE(gCodUsu, 30);
-    QCOMPARE(gCodEmp, 0);
-    for (const QString *g : {&gApeEmp, &gNomEmp, &gEndEmp, &gUfEmp, &gCgcEmp, &gCidUfCepEmp})
+    QCOMPARE(ContextoAtual().codUsu, 30);
+    QCOMPARE(ContextoAtual().codEmp, 0);
+    for (const QString *g : {&ContextoAtual().apeEmp, &ContextoAtual().nomEmp, &ContextoAtual().endEmp, &ContextoAtual().ufEmp, &ContextoAtual().cgcEmp, &ContextoAtual().cidUfCepEmp})
         QVERIFY2(g->isEmpty(), qPrintable(*g));
 }
 
 void TestLogin::modoRestritoLeSeqImp()
 {
     TestDatabase::run("update GerPar set FLGDEL = '*', SEQIMP = 7;");
-    gFlgDel = "Sim";
+    ContextoAtual().flgDel = "Sim";
     TfmManLog login;
     ModalRunner::enqueue([](QDialog *d) { tentaLogin(qobject_cast<TfmManLog *>(d), "demo", "demo"); });
     QCOMPARE(ModalRunner::exec(&login), int(QDialog::Accepted));
-    QCOMPARE(gSeqImp, 7);
+    QCOMPARE(ContextoAtual().seqImp, 7);
 
-    gFlgDel = "Nao";
-    gSeqImp = 3;
+    ContextoAtual().flgDel = "Nao";
+    ContextoAtual().seqImp = 3;
     TfmManLog outro;
     ModalRunner::enqueue([](QDialog *d) { tentaLogin(qobject_cast<TfmManLog *>(d), "demo", "demo"); });
     QCOMPARE(ModalRunner::exec(&outro), int(QDialog::Accepted));
-    QCOMPARE(gSeqImp, 0);
+    QCOMPARE(ContextoAtual().seqImp, 0);
 }
 
 void TestLogin::falhaDeConexaoMostradaEDialogoFica()
@@ -286,7 +286,7 @@ void TestLogin::falhaDeConexaoMostradaEDialogoFica()
     QCOMPARE(Respostas::ultima().icone, QString("ERRO"));
     QVERIFY2(Respostas::ultima().texto().startsWith("Banco de dados não encontrado: " + QDir(m_db->dir()).filePath("nao-existe.fdb")),
              qPrintable(Respostas::ultima().texto()));
-    QCOMPARE(gCodUsu, 10);
+    QCOMPARE(ContextoAtual().codUsu, 10);
 }
 
 void TestLogin::cancelarEncerraEEscNaoFecha()
@@ -308,8 +308,8 @@ void TestLogin::cancelarEncerraEEscNaoFecha()
 
 void TestLogin::bloqueioSoComASenhaDoUsuario()
 {
-    gLogUsu = "DEMO";
-    gCodUsu = 10;
+    ContextoAtual().logUsu = "DEMO";
+    ContextoAtual().codUsu = 10;
     TfmVerUsu tela;
     QCOMPARE(tela.EdUsuario->text(), QString("demo"));
     QVERIFY(!tela.EdUsuario->isEnabled());
@@ -338,7 +338,7 @@ void TestLogin::bloqueioSoComASenhaDoUsuario()
 
 void TestLogin::bloqueioCancelarPedeConfirmacao()
 {
-    gLogUsu = "DEMO";
+    ContextoAtual().logUsu = "DEMO";
     TfmVerUsu tela;
     ModalRunner::enqueue([&](QDialog *d) {
         auto *t = qobject_cast<TfmVerUsu *>(d);
@@ -362,7 +362,7 @@ void TestLogin::bloqueioCancelarPedeConfirmacao()
 
 void TestLogin::bloqueioAceitaSenhaTrocada()
 {
-    gLogUsu = "DEMO";
+    ContextoAtual().logUsu = "DEMO";
     GravaSenhaUsuario(10, "NOVA");
     TfmVerUsu tela;
     ModalRunner::enqueue([](QDialog *d) {
@@ -381,8 +381,8 @@ void TestLogin::bloqueioAceitaSenhaTrocada()
 
 void TestLogin::trocaSenhaGravaONovoHash()
 {
-    gCodUsu = 10;
-    gSenUsu = "fCEUXWlSsRc";
+    ContextoAtual().codUsu = 10;
+    ContextoAtual().senUsu = "fCEUXWlSsRc";
     TfmManTSe troca;
     QCOMPARE(troca.windowTitle(), QString("Trocar Senha de Acesso"));
     ModalRunner::enqueue([](QDialog *d) {
@@ -408,7 +408,7 @@ void TestLogin::trocaSenhaGravaONovoHash()
     QCOMPARE(Respostas::mostradas().at(1).texto(), QString("Confirma Alteração"));
     QCOMPARE(senhaGravada(10), CriptografaSenha("NOVA"));
     QCOMPARE(senhaGravada(10, "Se2Usu"), QString("F45f4M1cRpY"));
-    QCOMPARE(gSenUsu, QString("fCEUXWlSsRc")); // not refreshed
+    QCOMPARE(ContextoAtual().senUsu, QString("fCEUXWlSsRc")); // not refreshed
 
     // Sair leaves without a change.
     TfmManTSe outra;
@@ -426,7 +426,7 @@ void TestLogin::trocaSenhaGravaONovoHash()
 /// the focus.
 void TestLogin::trocaSenhaVazia()
 {
-    gCodUsu = 10;
+    ContextoAtual().codUsu = 10;
     TfmManTSe troca;
     ModalRunner::enqueue([](QDialog *d) {
         auto *t = qobject_cast<TfmManTSe *>(d);
@@ -476,7 +476,7 @@ void TestLogin::corDosRotulos()
     for (QWidget *w : std::initializer_list<QWidget *>{login.Label1, login.Label2, login.Label3})
         QCOMPARE(w->palette().color(QPalette::WindowText), cor);
     QCOMPARE(login.bConectar->palette().color(QPalette::ButtonText), cor);
-    gLogUsu = "DEMO";
+    ContextoAtual().logUsu = "DEMO";
     TfmVerUsu tela;
     QCOMPARE(tela.Label1->palette().color(QPalette::WindowText), cor);
 }

@@ -13,17 +13,17 @@
 
 #include "Respostas.h"
 #include "TestDatabase.h"
+#include "frame/FormsRegistro.h"
+#include "frame/Inicializacao.h"
+#include "frame/TfmManLog.h"
+#include "frame/TfmManPri.h"
+#include "frame/TfmPadrao.h"
+#include "frame/TfmVerUsu.h"
 #include "menu_fixture.h"
-#include "app/FormsRegistro.h"
-#include "app/Inicializacao.h"
-#include "app/Globais.h"
-#include "app/TfmManLog.h"
-#include "app/TfmManPri.h"
-#include "app/TfmPadrao.h"
-#include "app/TfmVerUsu.h"
 #include "platform/db/ConnectionProfile.h"
 #include "platform/db/Database.h"
 #include "platform/widgets/ModalRunner.h"
+#include "services/Globais.h"
 
 namespace {
 
@@ -64,8 +64,6 @@ private slots:
     void teclasAdiamOBloqueio();
     void bloqueioCanceladoEncerra();
     void semUsuarioNaoBloqueia();
-    void teclasRegistradas_data();
-    void teclasRegistradas();
     void fechamentoRecusadoComFormulariosAbertos();
     void formularioAbertoPorOutroLevaSuaMoldura();
     void letraDoFormularioVenceOMenu();
@@ -119,9 +117,9 @@ void TestMainWindow::loginMostraJanelaDaEmpresa()
     abreLogado();
     QCOMPARE(m_pri->windowTitle(), QString("Quarvel Faturamento - DEMO"));
     QVERIFY(m_pri->windowState() & Qt::WindowMaximized);
-    QCOMPARE(gCodUsu, 10);
-    QCOMPARE(gModulo, QString("FAT"));
-    QCOMPARE(gTmpLog, 30);
+    QCOMPARE(ContextoAtual().codUsu, 10);
+    QCOMPARE(ContextoAtual().modulo, QString("FAT"));
+    QCOMPARE(ContextoAtual().tmpLog, 30);
     QCOMPARE(m_pri->intervaloBloqueio(), 30 * 60000);
 
     QCOMPARE(m_pri->painel(1)->text(), QString(" Usuario : DEMO"));
@@ -192,7 +190,7 @@ void TestMainWindow::mudarUsuarioRefazOLogin()
         QTest::keyClick(l->EdSenha, Qt::Key_Return);
     });
     m_pri->mmPsqUsuario->trigger();
-    QCOMPARE(gCodUsu, 40);
+    QCOMPARE(ContextoAtual().codUsu, 40);
     QCOMPARE(m_pri->windowTitle(), QString("Quarvel Faturamento - FILIAL"));
     QCOMPARE(m_pri->painel(1)->text(), QString(" Usuario : OUTRO"));
     // The menu follows the new company at the next activation.
@@ -287,32 +285,6 @@ void TestMainWindow::semUsuarioNaoBloqueia()
     // "Mudar Senha" needs a logged user too.
     m_pri->smManTSe->trigger();
     QVERIFY(ModalRunner::history().isEmpty());
-}
-
-void TestMainWindow::teclasRegistradas_data()
-{
-    QTest::addColumn<int>("tecla");
-    QTest::addColumn<QString>("registro");
-    QTest::newRow("tab") << int(Qt::Key_Tab) << "TAB";
-    QTest::newRow("enter") << int(Qt::Key_Return) << "ENTER";
-    QTest::newRow("esc") << int(Qt::Key_Escape) << "ESC";
-    QTest::newRow("esquerda") << int(Qt::Key_Left) << "LEFT";
-    QTest::newRow("cima") << int(Qt::Key_Up) << "UP";
-    QTest::newRow("direita") << int(Qt::Key_Right) << "RIGHT";
-    QTest::newRow("baixo") << int(Qt::Key_Down) << "DOWN";
-    QTest::newRow("letra nao muda") << int(Qt::Key_X) << "DOWN";
-}
-
-void TestMainWindow::teclasRegistradas()
-{
-    QFETCH(int, tecla);
-    QFETCH(QString, registro);
-    m_pri = new TfmManPri;
-    m_pri->PrimeiraAtivacao = "N";
-    auto *edit = new QLineEdit(m_pri->mdiArea);
-    gUltimaTecla = "DOWN";
-    QTest::keyClick(edit, Qt::Key(tecla));
-    QCOMPARE(gUltimaTecla, registro);
 }
 
 /// The pop-up menu of the main form pops up on its own only while no command form is active:

@@ -8,23 +8,23 @@
 #include <QScrollBar>
 #include <QTest>
 
-#include "app/Direitos.h"
-#include "app/FormsRegistro.h"
-#include "app/Globais.h"
-#include "app/RegistroApp.h"
-#include "app/TfmManAce.h"
-#include "app/TfmManDef.h"
-#include "app/TfmManPar.h"
-#include "app/TfmManPri.h"
-#include "app/TraducaoErros.h"
+#include "Respostas.h"
+#include "TestDatabase.h"
+#include "frame/Direitos.h"
+#include "frame/FormsRegistro.h"
+#include "frame/RegistroApp.h"
+#include "frame/TfmManAce.h"
+#include "frame/TfmManDef.h"
+#include "frame/TfmManPar.h"
+#include "frame/TfmManPri.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/widgets/Application.h"
 #include "platform/widgets/DbGrid.h"
 #include "platform/widgets/ModalRunner.h"
 #include "platform/widgets/SilentAbort.h"
-#include "Respostas.h"
-#include "TestDatabase.h"
+#include "services/Globais.h"
+#include "services/TraducaoErros.h"
 
 namespace {
 const char *kFixture = R"(
@@ -93,8 +93,8 @@ void TestManAce::initTestCase()
 void TestManAce::init()
 {
     m_db = std::make_unique<TestDatabase>(false, kFixture);
-    gModulo = "FAT";
-    gCodUsu = 1;
+    ContextoAtual().modulo = "FAT";
+    ContextoAtual().codUsu = 1;
     gDireitos = "SSSSS";
     Respostas::limpa();
 }
@@ -209,8 +209,8 @@ void TestManAce::gravaAlteracaoFeitaPeloTeclado()
     QVERIFY(!TransactionScope::active());
 
     // The new right is what the rights check gives the group.
-    gCodUsu = 7;
-    gCodGUs = 2;
+    ContextoAtual().codUsu = 7;
+    ContextoAtual().codGUs = 2;
     QCOMPARE(DireitosAcesso("FAT0303"), QString("SSSSS"));
 }
 
@@ -320,8 +320,8 @@ void TestManAce::menuNegadoRecusaOpcao()
     TestDatabase::run("insert into GerPar (ID_GERPAR, TMPLOG) values (1, 0);\n"
                       "insert into GerAce (CodGUs, CodTra, TipTra, TipAce) values (2, 'FAT03', 'FAT', '8-Livre');");
     RegistraFormulariosApp();
-    gCodUsu = 7;
-    gCodGUs = 2;
+    ContextoAtual().codUsu = 7;
+    ContextoAtual().codGUs = 2;
     auto *pri = new TfmManPri;
     pri->PrimeiraAtivacao = "N"; // logged in already
     DefineAcessosDoMenu(pri, [pri](const QString &nome, bool habilitado) {

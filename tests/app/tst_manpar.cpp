@@ -6,9 +6,9 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "app/Globais.h"
-#include "app/TfmManPar.h"
-#include "app/TraducaoErros.h"
+#include "Respostas.h"
+#include "TestDatabase.h"
+#include "frame/TfmManPar.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/widgets/CurrencyEdit.h"
@@ -16,8 +16,8 @@
 #include "platform/widgets/LookupCombo.h"
 #include "platform/widgets/ModalRunner.h"
 #include "platform/widgets/PickEdit.h"
-#include "Respostas.h"
-#include "TestDatabase.h"
+#include "services/Globais.h"
+#include "services/TraducaoErros.h"
 
 namespace {
 // Row 2 stands for a stray second row: saving row 1 must leave it alone.
@@ -71,7 +71,7 @@ private:
 void TestManPar::init()
 {
     m_db = std::make_unique<TestDatabase>(false, kFixture);
-    gCodUsu = 1;
+    ContextoAtual().codUsu = 1;
     gDireitos = "SSSSS";
     Respostas::limpa();
 }

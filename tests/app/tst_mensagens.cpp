@@ -8,10 +8,12 @@
 #include <QVBoxLayout>
 #include <QTest>
 
-#include "app/AvisoConfirmaLeitura.h"
-#include "app/Mensagens.h"
-#include "app/TfmMensag.h"
-#include "app/TfmMsgConf.h"
+#include "Respostas.h"
+#include "TestDatabase.h"
+#include "controls/AvisoConfirmaLeitura.h"
+#include "controls/Mensagens.h"
+#include "controls/TfmMensag.h"
+#include "controls/TfmMsgConf.h"
 #include "platform/widgets/Application.h"
 #include "platform/widgets/CurrencyEdit.h"
 #include "platform/widgets/DateEdit.h"
@@ -21,8 +23,6 @@
 #include "platform/widgets/PickEdit.h"
 #include "platform/widgets/SilentAbort.h"
 #include "platform/widgets/SpinEdit.h"
-#include "Respostas.h"
-#include "TestDatabase.h"
 
 using Acao = void (*)();
 

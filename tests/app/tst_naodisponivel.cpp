@@ -2,8 +2,8 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "app/TfmNaoDisponivel.h"
 #include "TestDatabase.h"
+#include "frame/TfmNaoDisponivel.h"
 
 class TestNaoDisponivel : public QObject
 {

@@ -1,15 +1,15 @@
 #include <QAbstractItemModelTester>
 #include <QTest>
 
-#include "app/Globais.h"
-#include "app/ThDBEdit.h"
-#include "app/TraducaoErros.h"
+#include "Respostas.h"
+#include "TestDatabase.h"
+#include "controls/ThDBEdit.h"
 #include "formteste_fixture.h"
 #include "platform/db/Database.h"
 #include "platform/widgets/ModalRunner.h"
 #include "platform/widgets/SilentAbort.h"
-#include "Respostas.h"
-#include "TestDatabase.h"
+#include "services/Globais.h"
+#include "services/TraducaoErros.h"
 
 namespace {
 QStringList nomes()

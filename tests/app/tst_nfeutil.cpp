@@ -13,12 +13,12 @@
 #include "Respostas.h"
 #include "TabelasDeOutrasAreas.h"
 #include "TestDatabase.h"
-#include "app/NFeUtil.h"
 #include "platform/db/Database.h"
 #include "platform/files/Paths.h"
 #include "platform/files/Win1252.h"
 #include "platform/widgets/ModalRunner.h"
 #include "platform/widgets/SilentAbort.h"
+#include "services/NFeUtil.h"
 
 namespace {
 
@@ -76,6 +76,8 @@ private slots:
     void chavesPublicas_data();
     void chavesPublicas();
     void geraChaveNFe();
+    void geraChaveNFeRecusa_data();
+    void geraChaveNFeRecusa();
     void limpaTextoXML_data();
     void limpaTextoXML();
 
@@ -178,8 +180,58 @@ void TestNFeUtil::geraChaveNFe()
     QCOMPARE(manual.left(34), QString("5206043300991100250655012000000780"));
     QCOMPARE(manual.size(), 44);
     QCOMPARE(DigitoMod11(manual.left(43)), manual.right(1));
-    // A numeric code past nine digits is not cut: the key grows.
-    QCOMPARE(GeraChaveNFe(35, "12345678000195", 55, QDate(2024, 12, 31), 1, 999999999).size(), 45);
+    // The highest note number: the numeric code keeps its last nine digits, the key its 44.
+    const QString alta = GeraChaveNFe(35, "12345678000195", 55, QDate(2024, 12, 31), 1, 999999999);
+    // 999999999 + 2 x 311224 = 1000622447: the numeric code is 000622447.
+    QCOMPARE(alta, QString("35241212345678000195550019999999990006224470"));
+    QCOMPARE(DigitoMod11(alta.left(43)), alta.right(1));
+}
+
+void TestNFeUtil::geraChaveNFeRecusa_data()
+{
+    QTest::addColumn<int>("uf");
+    QTest::addColumn<QString>("cnpj");
+    QTest::addColumn<int>("modelo");
+    QTest::addColumn<QDate>("data");
+    QTest::addColumn<int>("serie");
+    QTest::addColumn<int>("numero");
+    QTest::addColumn<QString>("mensagem");
+    const QDate d(2024, 3, 15);
+    const QString cnpjInvalido = "CNPJ do Emitente Inválido para a Chave de Acesso";
+    QTest::newRow("cnpj with blanks") << 35 << "12 345 678/0001-95" << 55 << d << 1 << 1234 << cnpjInvalido;
+    QTest::newRow("cnpj with other punctuation") << 35 << "12,345,678/0001-95" << 55 << d << 1 << 1234 << cnpjInvalido;
+    QTest::newRow("short cnpj") << 35 << "12.345.678/0001-9" << 55 << d << 1 << 1234 << cnpjInvalido;
+    QTest::newRow("cpf") << 35 << "123.456.789-09" << 55 << d << 1 << 1234 << cnpjInvalido;
+    QTest::newRow("long cnpj") << 35 << "123456780001950" << 55 << d << 1 << 1234 << cnpjInvalido;
+    QTest::newRow("empty cnpj") << 35 << "" << 55 << d << 1 << 1234 << cnpjInvalido;
+    QTest::newRow("negative cnpj") << 35 << "-2345678000195" << 55 << d << 1 << 1234 << cnpjInvalido;
+    QTest::newRow("one-digit state") << 5 << "12345678000195" << 55 << d << 1 << 1234 << "Código da UF do Emitente Inválido";
+    QTest::newRow("negative state") << -35 << "12345678000195" << 55 << d << 1 << 1234 << "Código da UF do Emitente Inválido";
+    QTest::newRow("three-digit model") << 35 << "12345678000195" << 155 << d << 1 << 1234 << "Modelo da Nota Inválido";
+    QTest::newRow("negative model") << 35 << "12345678000195" << -55 << d << 1 << 1234 << "Modelo da Nota Inválido";
+    QTest::newRow("four-digit series") << 35 << "12345678000195" << 55 << d << 1000 << 1234 << "Série da Nota Inválida";
+    QTest::newRow("negative series") << 35 << "12345678000195" << 55 << d << -1 << 1234 << "Série da Nota Inválida";
+    QTest::newRow("negative number") << 35 << "12345678000195" << 55 << d << 1 << -1234 << "Número da Nota Inválido";
+    QTest::newRow("number zero") << 35 << "12345678000195" << 55 << d << 1 << 0 << "Número da Nota Inválido";
+    QTest::newRow("ten-digit number") << 35 << "12345678000195" << 55 << d << 1 << 1000000000 << "Número da Nota Inválido";
+    QTest::newRow("no date") << 35 << "12345678000195" << 55 << QDate() << 1 << 1234 << "Data de Emissão Inválida";
+}
+
+void TestNFeUtil::geraChaveNFeRecusa()
+{
+    QFETCH(int, uf);
+    QFETCH(QString, cnpj);
+    QFETCH(int, modelo);
+    QFETCH(QDate, data);
+    QFETCH(int, serie);
+    QFETCH(int, numero);
+    QFETCH(QString, mensagem);
+    try {
+        const QString chave = GeraChaveNFe(uf, cnpj, modelo, data, serie, numero);
+        QFAIL(qPrintable("a key was made: " + chave));
+    } catch (const ErroChaveNFe &e) {
+        QVERIFY2(e.mensagem().startsWith(mensagem), qPrintable(e.mensagem()));
+    }
 }
 
 void TestNFeUtil::limpaTextoXML_data()

@@ -16,13 +16,14 @@
 #include <poppler-qt6.h>
 #include <QToolButton>
 
-#include "app/TFormSendMailOptions.h"
-#include "app/TfmPreview.h"
+#include "Respostas.h"
+#include "TestDatabase.h"
+#include "frame/TfmPreview.h"
 #include "platform/db/Query.h"
 #include "platform/report/Report.h"
 #include "platform/widgets/ModalRunner.h"
-#include "Respostas.h"
-#include "TestDatabase.h"
+#include "services/PastaAnexos.h"
+#include "services/TFormSendMailOptions.h"
 
 namespace {
 const char *kPrvFixture = R"(
@@ -219,13 +220,17 @@ void TestPreview::mailsTheReport()
     QCOMPARE(m.destinatario, QStringLiteral("a@b.com.br;c@d.com.br"));
     QVERIFY(m.corpo.isEmpty());
     QCOMPARE(QFileInfo(m.arquivo).fileName(), arquivo);
-    QVERIFY(QFileInfo(m.arquivo).absolutePath().startsWith(QDir::tempPath()));
+    // In this run's folder of attachments, not beside the program.
+    QVERIFY(QFileInfo(m.arquivo).absolutePath().startsWith(PastaAnexos::Pasta() + "/"));
     QVERIFY(QFileInfo(m.arquivo).absolutePath() != QDir::currentPath());
     QVERIFY(conteudo.startsWith(inicio));
     if (formato == "htm")
         QVERIFY(conteudo.contains("Linha 100") && conteudo.contains("Página 3 de 3"));
     else if (formato == "rtf")
         QVERIFY(conteudo.contains("Linha 100") && conteudo.contains("P\\u225?gina 3 de 3"));
+    // The mail program reads it after the hand-off: it stays until the program ends.
+    QVERIFY(QFile::exists(m.arquivo));
+    PastaAnexos::LimpaAoTerminar();
     QVERIFY(!QFile::exists(m.arquivo));
     QVERIFY(!QFileInfo::exists(QFileInfo(m.arquivo).absolutePath()));
 }

@@ -2,12 +2,12 @@
 #include <QLineEdit>
 #include <QTest>
 
-#include "app/TfmManPsqPadrao.h"
+#include "Respostas.h"
+#include "TestDatabase.h"
+#include "frame/TfmManPsqPadrao.h"
 #include "platform/db/Query.h"
 #include "platform/widgets/DbGrid.h"
 #include "platform/widgets/ModalRunner.h"
-#include "Respostas.h"
-#include "TestDatabase.h"
 
 namespace {
 const char *kFixture = R"(

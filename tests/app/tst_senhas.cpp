@@ -3,9 +3,9 @@
 #include <QTest>
 
 #include "TestDatabase.h"
-#include "app/Senhas.h"
 #include "platform/files/IniFile.h"
 #include "platform/files/Paths.h"
+#include "services/Senhas.h"
 
 /// Expected hashes computed with the system's crypt(3) (traditional DES), applied twice.
 class TestSenhas : public QObject

@@ -10,11 +10,11 @@
 #include <QTest>
 #include <QTimer>
 
-#include "app/SocketNFe.h"
-#include "platform/files/Paths.h"
-#include "platform/widgets/ModalRunner.h"
 #include "Respostas.h"
 #include "TestDatabase.h"
+#include "platform/files/Paths.h"
+#include "platform/widgets/ModalRunner.h"
+#include "services/SocketNFe.h"
 
 Q_DECLARE_METATYPE(AcaoNFe)
 

@@ -10,17 +10,17 @@
 #include <QVBoxLayout>
 #include <QTest>
 
-#include "app/Mensagens.h"
-#include "app/ThDBEdit.h"
-#include "app/TraducaoErros.h"
+#include "Respostas.h"
+#include "TestDatabase.h"
+#include "controls/Mensagens.h"
+#include "controls/ThDBEdit.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "platform/widgets/Application.h"
 #include "platform/widgets/ModalRunner.h"
 #include "platform/widgets/SilentAbort.h"
-#include "Respostas.h"
-#include "TestDatabase.h"
+#include "services/TraducaoErros.h"
 
 namespace {
 const char *kFixture = R"(

@@ -19,17 +19,19 @@
 #include <QTableWidget>
 #include <QTest>
 
-#include "app/Globais.h"
-#include "app/TfrmIndicadores.h"
-#include "app/ThGrid.h"
+#include "../platform/ipp_fixture.h"
+#include "Respostas.h"
+#include "TestDatabase.h"
+#include "controls/ThGrid.h"
+#include "editor_fixture.h"
 #include "invoice/PassosNota.h"
 #include "invoice/TfmManImp.h"
 #include "invoice/TfmManLno.h"
 #include "invoice/TfmManNot.h"
-#include "editor_fixture.h"
 #include "invoice/TfmManNt1.h"
 #include "invoice/TfmManNt2.h"
 #include "invoice/TfmManVencimentos.h"
+#include "invoice/TfrmIndicadores.h"
 #include "invoice/print/ImpressaoNota.h"
 #include "lookup/TfmPesquisaEntidade.h"
 #include "platform/db/Database.h"
@@ -37,9 +39,7 @@
 #include "platform/files/IniFile.h"
 #include "platform/files/Paths.h"
 #include "platform/widgets/ModalRunner.h"
-#include "Respostas.h"
-#include "TestDatabase.h"
-#include "../platform/ipp_fixture.h"
+#include "services/Globais.h"
 
 namespace {
 const char *const kCmOnde = " where CODEMP = 1 and DTERES = '2026-12-10' and NUMRES = 1001 and SEQLIB = 1 and SEQFAT = 1";
@@ -152,8 +152,8 @@ void TestCaminho::init()
 {
     LimpaGlobais();
     m_db = std::make_unique<TestDatabase>(true);
-    gCodEmp = 1;
-    gUfEmp = QStringLiteral("SP");
+    ContextoAtual().codEmp = 1;
+    ContextoAtual().ufEmp = QStringLiteral("SP");
     Respostas::limpa();
     QDir().mkpath(Paths::dataDir());
     QDir().mkpath(Paths::settingsDir());

@@ -4,27 +4,28 @@
 #include <QTemporaryDir>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QPointer>
 #include <QTest>
 
-#include "app/FocusColor.h"
-#include "app/Globais.h"
-#include "app/TfmManPsqPadrao.h"
-#include "lookup/TfmAuxPesquisa.h"
-#include "lookup/TfmPesquisaEntidade.h"
+#include "../platform/ipp_fixture.h"
+#include "Respostas.h"
+#include "TestDatabase.h"
+#include "controls/FocusColor.h"
+#include "frame/TfmManPsqPadrao.h"
 #include "invoice/TfmManLn5.h"
 #include "invoice/print/LayoutDuplicata.h"
+#include "lookup/TfmAuxPesquisa.h"
+#include "lookup/TfmPesquisaEntidade.h"
+#include "pesquisa_filtro_teste.h"
 #include "platform/db/Database.h"
 #include "platform/db/FiltroLista.h"
-#include "platform/widgets/DbGrid.h"
 #include "platform/db/Query.h"
 #include "platform/files/Paths.h"
 #include "platform/textprint/TextPrintOutput.h"
 #include "platform/textprint/TextPrintSetup.h"
+#include "platform/widgets/DbGrid.h"
 #include "platform/widgets/ModalRunner.h"
-#include "Respostas.h"
-#include "pesquisa_filtro_teste.h"
-#include "TestDatabase.h"
-#include "../platform/ipp_fixture.h"
+#include "services/Globais.h"
 
 namespace {
 Decimal dupDec(const char *t) { return *Decimal::fromC(QString::fromLatin1(t)); }
@@ -135,9 +136,9 @@ void TestDuplicata::initTestCase()
 void TestDuplicata::init()
 {
     m_db = std::make_unique<TestDatabase>(false, QString::fromUtf8(DUP_FIXTURE));
-    gCodUsu = 5;
-    gFlgDel = QStringLiteral("Nao");
-    gSeqImp = 0;
+    ContextoAtual().codUsu = 5;
+    ContextoAtual().flgDel = QStringLiteral("Nao");
+    ContextoAtual().seqImp = 0;
     Paths::setSettingsDir(m_dir.path());
     Paths::setDataDir(dupDataDir());
 }
@@ -346,7 +347,17 @@ void TestDuplicata::selectMarkAndPrintThree()
     Respostas::ok();
     QTest::keyClick(fm->grDup, Qt::Key_F4);
     QCOMPARE(fm->ultimaImpressao.pages().size(), 2);
-    fm->close();
+    // F4 with Alt or Ctrl prints nothing (a print would ask for the printer, unanswered here);
+    // Ctrl+F4 closes the window.
+    const int dialogos = ModalRunner::history().size();
+    QTest::keyClick(fm->grDup, Qt::Key_F4, Qt::AltModifier);
+    QCOMPARE(ModalRunner::history().size(), dialogos);
+    QPointer<TfmManLn5> form = fm;
+    QTest::keyClick(fm->grDup, Qt::Key_F4, Qt::ControlModifier);
+    QCOMPARE(ModalRunner::history().size(), dialogos);
+    QTRY_VERIFY(!form || !form->isVisible());
+    if (form)
+        form->close();
 }
 
 void TestDuplicata::filterValuesAreBound()

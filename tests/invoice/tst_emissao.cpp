@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include <QAbstractButton>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -23,6 +24,7 @@
 #include "platform/textprint/TextPrintOutput.h"
 #include "platform/widgets/ModalRunner.h"
 #include "Respostas.h"
+#include "SegundaConexao.h"
 #include "TestDatabase.h"
 
 namespace {
@@ -93,6 +95,8 @@ private slots:
     void textosCopiadosDoPedido();
     void notaDeDuasFolhasDaDemonstracao();
     void numeroUsadoNaoDeixaNotaPelaMetade();
+    void outraMesaEmitiuAntes_data();
+    void outraMesaEmitiuAntes();
     void textoDaConfirmacao();
     void vencimentosConferidosEmCentavos_data();
     void vencimentosConferidosEmCentavos();
@@ -356,6 +360,44 @@ void TestEmissao::numeroUsadoNaoDeixaNotaPelaMetade()
         f.reject();
     });
     QVERIFY2(emTextos().last().contains("já utilizado"), qPrintable(emTextos().join('|')));
+}
+
+void TestEmissao::outraMesaEmitiuAntes_data()
+{
+    QTest::addColumn<int>("numeroDaOutra");
+    QTest::newRow("another number") << 7;
+    QTest::newRow("the same number") << 1;
+}
+
+void TestEmissao::outraMesaEmitiuAntes()
+{
+    QFETCH(int, numeroDaOutra);
+    // This desk proposed the number; another desk issues the note while the confirmation is on
+    // the screen.
+    emRoda(1001, [&](TfmManImp &f) {
+        QCOMPARE(f.EdNroNfs->text(), QString("1"));
+        Respostas::responde([&](QDialog *d) {
+            {
+                SegundaConexao mesa;
+                mesa.executa(QString("update FatPed set NRONFS = %1, FLGNFS = '*'").arg(numeroDaOutra)
+                             + QString(kEmOnde).replace(":n", "1001"));
+                mesa.executa("update FatPed set SITFAT = 'Faturado'" + QString(kEmOnde).replace(":n", "1001"));
+            }
+            d->findChild<QAbstractButton *>("sbOk")->click();
+        });
+        Respostas::ok(); // the refusal
+        f.bcontinuar->click();
+        QCOMPARE(emTextos().last(), QString("Nota já emitida por outro usuário"));
+        QCOMPARE(emCampo(1001, "NRONFS").toInt(), numeroDaOutra);
+        QVERIFY(!QFile::exists(emSaida()));
+        // Returning leaves the other desk's number as it is.
+        f.bretornar->click();
+    });
+    QCOMPARE(emCampo(1001, "NRONFS").toInt(), numeroDaOutra);
+    QCOMPARE(emCampo(1001, "SITFAT").toString(), QString("Faturado"));
+    // Without the form: a note issued meanwhile is refused, not numbered again.
+    QVERIFY_THROWS_EXCEPTION(DbError, EmissaoNota::fatura(emChave(1001), 8));
+    QCOMPARE(emCampo(1001, "NRONFS").toInt(), numeroDaOutra);
 }
 
 void TestEmissao::textoDaConfirmacao()

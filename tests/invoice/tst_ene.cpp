@@ -10,27 +10,28 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "app/Globais.h"
-#include "app/FocusColor.h"
-#include "app/TfmManPsqPadrao.h"
-#include "lookup/TfmAuxPesquisa.h"
-#include "lookup/TfmPesquisaEntidade.h"
+#include "Respostas.h"
+#include "TestDatabase.h"
+#include "controls/FocusColor.h"
+#include "frame/TfmManPsqPadrao.h"
 #include "invoice/TfmManEne.h"
 #include "invoice/TfmManSdn.h"
-#include "invoice/print/ImpressaoNota.h"
 #include "invoice/print/FonteNotaDevolucao.h"
 #include "invoice/print/ImpressaoLayoutNota.h"
+#include "invoice/print/ImpressaoNota.h"
+#include "lookup/TfmAuxPesquisa.h"
+#include "lookup/TfmPesquisaEntidade.h"
+#include "pesquisa_filtro_teste.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
-#include "platform/widgets/DbGrid.h"
-#include "platform/widgets/SilentAbort.h"
 #include "platform/files/Paths.h"
 #include "platform/files/Win1252.h"
 #include "platform/textprint/TextPrintOutput.h"
+#include "platform/widgets/Application.h"
+#include "platform/widgets/DbGrid.h"
 #include "platform/widgets/ModalRunner.h"
-#include "Respostas.h"
-#include "pesquisa_filtro_teste.h"
-#include "TestDatabase.h"
+#include "platform/widgets/SilentAbort.h"
+#include "services/Globais.h"
 
 namespace {
 QString eneDataDir() { return qEnvironmentVariable("QUARVEL_SOURCE_DIR") + QStringLiteral("/tests/invoice/data"); }
@@ -104,6 +105,8 @@ private slots:
     void rangeChecks();
     void vanishedReturnIsReported();
     void notePanel();
+    void notePanelDateRefused_data();
+    void notePanelDateRefused();
     void notePanelConflict();
     void codeNames();
     void codeLookups_data();
@@ -124,8 +127,8 @@ void TestEne::initTestCase()
 void TestEne::init()
 {
     m_db = std::make_unique<TestDatabase>(false, QString::fromUtf8(ENE_FIXTURE));
-    gCodUsu = 5;
-    gFlgDel = QStringLiteral("Nao");
+    ContextoAtual().codUsu = 5;
+    ContextoAtual().flgDel = QStringLiteral("Nao");
     Paths::setSettingsDir(m_dir.path());
     Paths::setDataDir(eneDataDir());
     QFile::remove(m_dir.filePath("nota.prn"));
@@ -421,6 +424,40 @@ void TestEne::notePanel()
     QCOMPARE(Database::scalar("Select FlgSin || UfeDev || CodCf1 From FatDev Where SeqDev = 2").toString(), QString("SimRJ2.202"));
     QCOMPARE(Database::scalar("Select Cast(TotGer as VarChar(20)) From FatDev Where SeqDev = 2").toString(), QString("151.00"));
     QCOMPARE(fm->FatDev->value("SEQDEV").toInt(), 2);
+    fm->close();
+}
+
+void TestEne::notePanelDateRefused_data()
+{
+    QTest::addColumn<QString>("date");
+    QTest::newRow("cleared") << "";
+    QTest::newRow("half typed") << "12/12";
+    QTest::newRow("no such day") << "31/02/2026";
+}
+
+void TestEne::notePanelDateRefused()
+{
+    QFETCH(QString, date);
+    auto *fm = new TfmManEne;
+    fm->setAttribute(Qt::WA_DeleteOnClose);
+    fm->show();
+    const QDate before = Database::scalar("Select DteDev From FatDev Where SeqDev = 2").toDate();
+    QVERIFY(before.isValid());
+    fm->grDev->setFocus();
+    QTest::keyClick(fm->grDev, Qt::Key_Space);
+    QVERIFY(fm->pnDadosNota->isVisible());
+    fm->EdDteDev->setText(date);
+    fm->EdUfeFat->setText("RJ");
+    // Confirmed, and refused: the panel stays with what was typed.
+    Respostas::okVarias(2);
+    Application::guard([fm] { fm->pnDadosNotaExit(); });
+    QCOMPARE(Respostas::ultima().texto(), QString("Data de Emissão Inválida ou não Informada."));
+    QVERIFY(fm->pnDadosNota->isVisible());
+    QCOMPARE(Database::scalar("Select DteDev From FatDev Where SeqDev = 2").toDate(), before);
+    QVERIFY(Database::scalar("Select UfeDev From FatDev Where SeqDev = 2").toString().trimmed() != "RJ");
+    // The write itself refuses such a date.
+    QVERIFY_THROWS_EXCEPTION(RefusedValueError, ListaEntradas::GravaDadosNota(*fm->FatDev, ListaEntradas::DadosNotaEntrada{}));
+    fm->FormKeyDown(Qt::Key_Escape);
     fm->close();
 }
 

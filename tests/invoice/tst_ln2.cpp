@@ -9,8 +9,8 @@
 #include <QSqlQuery>
 #include <QTest>
 
-#include "app/ContextoLogin.h"
-#include "app/Globais.h"
+#include "TestDatabase.h"
+#include "faturamento_fixture.h"
 #include "invoice/ReimpressaoNota.h"
 #include "invoice/SegundaViaNota.h"
 #include "invoice/print/LayoutNota.h"
@@ -18,8 +18,8 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "platform/textprint/TextPrintOutput.h"
-#include "faturamento_fixture.h"
-#include "TestDatabase.h"
+#include "services/ContextoLogin.h"
+#include "services/Globais.h"
 
 namespace {
 
@@ -48,9 +48,11 @@ void ln2Emite(int numres, int nota, const QList<QPair<int, double>> &parcelas = 
     int seq = 0;
     for (const auto &[nro, valor] : parcelas) {
         QVariantMap p = ln2Params(numres);
-        p.insert({{"s", ++seq}, {"r", nro}, {"v", valor}});
+        p.insert({{"s", ++seq}, {"r", nro}, {"v", valor}, {"dv", QDate(2026, 12, 14).addDays(30 * nro)}});
+        // Due dates of their own: the database would count them from the invoicing's date,
+        // which is the day the test runs.
         Database::exec(QStringLiteral("insert into FatPe3 (CODEMP, DTERES, NUMRES, SEQLIB, SEQFAT, SEQPE3, NROPE3, "
-                                      "PRAPE3, VLPPE3, CODBAN) values (:e, :d, :n, :l, :f, :s, :r, 30 * :r, :v, 888)"),
+                                      "PRAPE3, VLPPE3, CODBAN, DTVPE3) values (:e, :d, :n, :l, :f, :s, :r, 30 * :r, :v, 888, :dv)"),
                        p);
     }
     QVariantMap p = ln2Params(numres);
@@ -193,8 +195,9 @@ void TestLn2::dadosDaNotaGravaSoSuasColunas()
     ReimpressaoNota::abreListaDoDia(q, QDate(2026, 12, 10), {});
     const ChaveFaturamento k = ReimpressaoNota::chaveAtual(q);
     QCOMPARE(k.numRes, 500);
-    // Somebody else changes the observation and the freight after the list was read.
-    Database::exec(QStringLiteral("update FatPed set OBSFAT = 'MUDADO POR OUTRO', TOTFRT = 10") + kLn2Onde,
+    // Somebody else changes the observation after the list was read (the freight of an issued
+    // note no longer changes: the database keeps its fiscal columns).
+    Database::exec(QStringLiteral("update FatPed set OBSFAT = 'MUDADO POR OUTRO'") + kLn2Onde,
                    ln2Params(500));
     const QVariant totGer = ln2Campo(500, "select cast(TOTGER * 100 as bigint) from FatPed");
     ReimpressaoNota::gravaDadosNota(q, QStringLiteral("Sim"), QStringLiteral("rj"), QStringLiteral("6.102"));

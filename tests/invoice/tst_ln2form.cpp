@@ -15,25 +15,25 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "app/Globais.h"
-#include "app/ThGrid.h"
-#include "invoice/TfmManLn2.h"
-#include "lookup/TfmAuxPesquisa.h"
-#include "invoice/TfmManSeg.h"
+#include "Respostas.h"
+#include "TestDatabase.h"
+#include "controls/FocusColor.h"
+#include "controls/ThGrid.h"
+#include "faturamento_fixture.h"
+#include "frame/FormsRegistro.h"
+#include "frame/TfmManPsqPadrao.h"
 #include "invoice/RegistroFaturamento.h"
-#include "app/FormsRegistro.h"
-#include "app/FocusColor.h"
-#include "app/TfmManPsqPadrao.h"
+#include "invoice/TfmManLn2.h"
+#include "invoice/TfmManSeg.h"
+#include "lookup/TfmAuxPesquisa.h"
 #include "lookup/TfmPesquisaEntidade.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/files/Paths.h"
 #include "platform/files/Win1252.h"
-#include "platform/widgets/DateEdit.h"
 #include "platform/textprint/TextPreview.h"
-#include "faturamento_fixture.h"
-#include "Respostas.h"
-#include "TestDatabase.h"
+#include "platform/widgets/DateEdit.h"
+#include "services/Globais.h"
 
 namespace {
 
@@ -109,7 +109,7 @@ void TestLn2Form::init()
     m_db = std::make_unique<TestDatabase>(false, faturamentoFixture());
     LimpaGlobais();
     gDireitos = QStringLiteral("SSSSS");
-    gFlgDel = QStringLiteral("Nao");
+    ContextoAtual().flgDel = QStringLiteral("Nao");
     lnfEmite(500, 101);
     lnfEmite(502, 102);
     lnfLibera(501); // "Faturando": listed by a selection only
@@ -157,6 +157,12 @@ void TestLn2Form::listaDoDiaESelecao()
     f.bSelecionar->click();
     QCOMPARE(f.FatPed->recordCount(), 1);
     QCOMPARE(f.FatPe2->recordCount(), 30);
+    // A date that does not exist is refused, not left out of the search.
+    Respostas::ok();
+    f.EdPsqDtfRes2->setText("31/02/2027");
+    f.bSelecionar->click();
+    QVERIFY(Respostas::ultima().texto().contains("valor inválido"));
+    QCOMPARE(f.FatPed->recordCount(), 1);
 }
 
 void TestLn2Form::comandoAbreOFormulario()
@@ -245,8 +251,8 @@ void TestLn2Form::painelRecusado()
     QFETCH(QString, direitos);
     QFETCH(QString, flgDel);
     gDireitos = direitos;
-    gFlgDel = flgDel;
-    gSeqImp = 1;
+    ContextoAtual().flgDel = flgDel;
+    ContextoAtual().seqImp = 1;
     TfmManLn2 &f = abre();
     QVERIFY(!f.FatPed->isEmpty());
     f.grPed->setFocus();

@@ -12,21 +12,21 @@
 
 #include "Respostas.h"
 #include "TestDatabase.h"
-#include "app/Globais.h"
-#include "app/TfrmIndicadores.h"
-#include "app/ThGrid.h"
+#include "controls/ThGrid.h"
+#include "editor_fixture.h"
 #include "invoice/LiberacoesFaturamento.h"
 #include "invoice/TfmManLno.h"
 #include "invoice/TfmManNot.h"
-#include "editor_fixture.h"
 #include "invoice/TfmManObp.h"
+#include "invoice/TfrmIndicadores.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/textprint/TextPrintJob.h"
 #include "platform/textprint/TextPrintOutput.h"
-#include "platform/widgets/LookupCombo.h"
 #include "platform/textprint/TextPrintSetup.h"
+#include "platform/widgets/LookupCombo.h"
 #include "platform/widgets/ModalRunner.h"
+#include "services/Globais.h"
 #include <QDialog>
 
 namespace {
@@ -94,8 +94,8 @@ void TestLno::init()
 {
     LimpaGlobais();
     m_db = std::make_unique<TestDatabase>(true);
-    gCodEmp = 1;
-    gUfEmp = QStringLiteral("SP");
+    ContextoAtual().codEmp = 1;
+    ContextoAtual().ufEmp = QStringLiteral("SP");
     TfmManLno::SaidaSeparacao() = TextOutputSettings();
     TfmManLno::SaidaSeparacao().kind = TextOutputSettings::File;
     TfmManLno::SaidaSeparacao().file = m_db->dir() + QStringLiteral("/separacao.txt");

@@ -12,14 +12,13 @@
 
 #include "Respostas.h"
 #include "TestDatabase.h"
-#include "app/FocusColor.h"
-#include "app/Globais.h"
-#include "app/TfrmIndicadores.h"
-#include "app/ThGrid.h"
+#include "controls/FocusColor.h"
+#include "controls/ThGrid.h"
+#include "editor_fixture.h"
 #include "invoice/LiberacoesFaturamento.h"
 #include "invoice/TfmManLno.h"
 #include "invoice/TfmManNot.h"
-#include "editor_fixture.h"
+#include "invoice/TfrmIndicadores.h"
 #include "lookup/TfmAuxPesquisa.h"
 #include "lookup/TfmPsqEst.h"
 #include "lookup/TfmPsqIcm.h"
@@ -27,6 +26,7 @@
 #include "platform/db/Query.h"
 #include "platform/widgets/LookupCombo.h"
 #include "platform/widgets/ModalRunner.h"
+#include "services/Globais.h"
 
 namespace {
 /// Items of class 1 (the class the editor adds) with their stock in company 1: one with stock
@@ -50,6 +50,11 @@ CREATE TRIGGER TST_NOTA_NAO_APAGA FOR FatPe2 ACTIVE BEFORE DELETE POSITION 99 AS
 BEGIN
   IF (OLD.DESPE2 = 'NAO APAGAR' AND RDB$GET_CONTEXT('USER_TRANSACTION', 'FAT_CALC') IS NULL) THEN
     EXCEPTION E_MENSAGEM '##Item preso.##';
+END^
+CREATE TRIGGER TST_NOTA_PRENDE FOR FatPed ACTIVE BEFORE DELETE POSITION 99 AS
+BEGIN
+  IF (RDB$GET_CONTEXT('USER_SESSION', 'TST_PRENDE') = '1') THEN
+    EXCEPTION E_MENSAGEM '##Faturamento preso.##';
 END^
 CREATE TRIGGER TST_NOTA_COTACAO FOR FatPed ACTIVE BEFORE UPDATE POSITION 99 AS
 BEGIN
@@ -134,6 +139,8 @@ private slots:
     void dicasAoEntrar();
     void escNovoItemVoltaAGrade();
     void cimaVoltaAGrade();
+    void cliqueDepoisDeCimaConfereOCampo();
+    void abandonoRecusadoAvisa();
     void f12SemTotalOuForaDaGrade();
     void f12IndicadoresDesistencia();
     void notaJaEmitida();
@@ -142,6 +149,22 @@ private slots:
     void falhaAoExcluirItem();
     void falhaAoGravarCabecalho();
     void listaEnterBusca();
+
+    void caixaSelecionaAoEntrar();
+    void itemRecusado_data();
+    void itemRecusado();
+    void precoArredondadoUmaVez();
+    void dataEmissaoRecusada_data();
+    void dataEmissaoRecusada();
+    void freteSoDaLista_data();
+    void freteSoDaLista();
+    void notaZeradaPergunta();
+    void consultaEstoqueDaLinha_data();
+    void consultaEstoqueDaLinha();
+    void listaDepoisDoEditor_data();
+    void listaDepoisDoEditor();
+    void ctrlF4FechaAJanela();
+    void indicadoresPeloTeclado();
 
 private:
     std::unique_ptr<TestDatabase> m_db;
@@ -161,8 +184,8 @@ void TestNota::init()
 {
     LimpaGlobais();
     m_db = std::make_unique<TestDatabase>(true, QString::fromUtf8(kNotaFixture));
-    gCodEmp = 1;
-    gUfEmp = QStringLiteral("SP");
+    ContextoAtual().codEmp = 1;
+    ContextoAtual().ufEmp = QStringLiteral("SP");
     ModalRunner::setStrict(true);
 }
 
@@ -455,11 +478,13 @@ void TestNota::aliquotaIcm_data()
     QTest::addColumn<int>("numRes");
     QTest::addColumn<int>("aliquotas");
     QTest::addColumn<bool>("escolha");
+    QTest::addColumn<Decimal>("escolhida"); ///< the rate taken in the choice; zero: Esc
     QTest::addColumn<Decimal>("icms");
-    QTest::newRow("mesmo estado: a do item") << 1001 << 0 << false << Decimal(18);
-    QTest::newRow("RJ, uma aliquota") << 1002 << 1 << false << Decimal(12);
-    QTest::newRow("BA, duas: escolhida") << 1004 << 2 << true << Decimal(7);
-    QTest::newRow("BA, duas: Esc deixa 0") << 1004 << 2 << true << Decimal();
+    QTest::newRow("mesmo estado: a do item") << 1001 << 0 << false << Decimal() << Decimal(18);
+    QTest::newRow("RJ, uma aliquota") << 1002 << 1 << false << Decimal() << Decimal(12);
+    QTest::newRow("BA, duas: escolhida") << 1004 << 2 << true << Decimal(7) << Decimal(7);
+    // Leaving the choice never zeroes the rate: the item keeps the one it had.
+    QTest::newRow("BA, duas: Esc mantem a do item") << 1004 << 2 << true << Decimal() << Decimal(18);
 }
 
 void TestNota::aliquotaIcm()
@@ -467,6 +492,7 @@ void TestNota::aliquotaIcm()
     QFETCH(int, numRes);
     QFETCH(int, aliquotas);
     QFETCH(bool, escolha);
+    QFETCH(Decimal, escolhida);
     QFETCH(Decimal, icms);
     TfmManNot *ed = abreNaGrade(numRes);
     QVERIFY(ed);
@@ -478,10 +504,10 @@ void TestNota::aliquotaIcm()
             QVERIFY(icm);
             abriu = true;
             QCOMPARE(icm->GerIcm->recordCount(), 2);
-            if (icms.isZero()) {
+            if (escolhida.isZero()) {
                 QTest::keyClick(icm->grIcm, Qt::Key_Escape);
             } else {
-                icm->GerIcm->locate(QStringLiteral("PERICM"), QVariant::fromValue(icms));
+                icm->GerIcm->locate(QStringLiteral("PERICM"), QVariant::fromValue(escolhida));
                 QTest::keyClick(icm->grIcm, Qt::Key_Return);
             }
         });
@@ -490,7 +516,7 @@ void TestNota::aliquotaIcm()
     QCOMPARE(abriu, escolha);
     QCOMPARE(notaDec(ed->FatPe2->value(QStringLiteral("ICMPE2"))), icms);
     // A rate taken brings the focus back to the price.
-    QCOMPARE(notaFoco(), static_cast<QWidget *>(escolha && !icms.isZero() ? ed->EdVluPe2 : ed->EdIpiPe2));
+    QCOMPARE(notaFoco(), static_cast<QWidget *>(escolha && !escolhida.isZero() ? ed->EdVluPe2 : ed->EdIpiPe2));
 }
 
 void TestNota::escolhaAliquotaNaoReabreComMesmoPreco()
@@ -631,17 +657,20 @@ void TestNota::desconto()
     QCOMPARE(notaDec(ed->FatPe2->value(QStringLiteral("DSRPE2"))), Decimal(10));
     QVERIFY(ed->FatPed->field(QStringLiteral("TOTGER")).asDecimal() < totGer);
     QCOMPARE(ed->FatPed->field(QStringLiteral("TOTFAT")).asDecimal(), totFat);
-    // More than 100 % is taken as 100 %.
+    // More than 100 % (an amount typed as a rate) is refused, never capped: the note keeps its
+    // discount and the panel its focus.
+    Respostas::ok();
     notaTecla(ed->grPe2, Qt::Key_V, Qt::ControlModifier);
-    notaDigita(ed->EdDscNot, QStringLiteral("150"));
+    notaDigita(ed->EdDscNot, QStringLiteral("500"));
     notaEnter(ed->EdDscNot);
-    QCOMPARE(notaDec(notaValor(QStringLiteral("select DscNot from FatPed where NumRes = 1001"))), Decimal(100));
+    QCOMPARE(Respostas::ultima().texto(), QStringLiteral("Desconto Superior a 100% do Valor da Nota."));
+    QCOMPARE(notaFoco(), static_cast<QWidget *>(ed->EdDscNot));
+    QCOMPARE(notaDec(notaValor(QStringLiteral("select DscNot from FatPed where NumRes = 1001"))), Decimal(10));
     // Esc leaves the panel without writing.
-    notaTecla(ed->grPe2, Qt::Key_V, Qt::ControlModifier);
     notaDigita(ed->EdDscNot, QStringLiteral("5"));
     notaTecla(ed->EdDscNot, Qt::Key_Escape);
     QVERIFY(!ed->pnDscNot->isVisible());
-    QCOMPARE(notaDec(notaValor(QStringLiteral("select DscNot from FatPed where NumRes = 1001"))), Decimal(100));
+    QCOMPARE(notaDec(notaValor(QStringLiteral("select DscNot from FatPed where NumRes = 1001"))), Decimal(10));
     QVERIFY(ed->isVisible());
 }
 
@@ -815,6 +844,48 @@ void TestNota::cimaVoltaAGrade()
     QVERIFY(!ed->EdCodGru->isEnabled());
     QCOMPARE(notaFoco(), static_cast<QWidget *>(ed->grPe2));
     QCOMPARE(notaItens(1001), 3);
+}
+
+void TestNota::cliqueDepoisDeCimaConfereOCampo()
+{
+    TfmManNot *ed = abreNaGrade(1001);
+    QVERIFY(ed);
+    ed->FatPe2->last();
+    notaTecla(ed->grPe2, Qt::Key_Down);
+    notaDigita(ed->EdCodGru, QStringLiteral("1"));
+    notaEnter(ed->EdCodGru);
+    QCOMPARE(notaFoco(), static_cast<QWidget *>(ed->EdCodSub));
+    // Up steps back to the group without checking the subgroup.
+    notaTecla(ed->EdCodSub, Qt::Key_Up);
+    QCOMPARE(notaFoco(), static_cast<QWidget *>(ed->EdCodGru));
+    QCOMPARE(Respostas::mostradas().size(), 0);
+    // A group that does not exist, left with a click: the group is checked (the Up before
+    // does not make the click a step back that drops the item).
+    notaDigita(ed->EdCodGru, QStringLiteral("999"));
+    Respostas::ok();
+    QTest::mouseClick(notaAtiva(ed->EdCodSub), Qt::LeftButton);
+    QCOMPARE(Respostas::ultima().texto(), QStringLiteral("Grupo Informado não Encontrado."));
+    QCOMPARE(ed->FatPe2->state(), Query::Insert);
+    QCOMPARE(notaFoco(), static_cast<QWidget *>(ed->EdCodGru));
+}
+
+void TestNota::abandonoRecusadoAvisa()
+{
+    TfmManNot *ed = abreNaGrade(1001);
+    QVERIFY(ed);
+    // The database refuses to remove the invoicing.
+    notaValor(QStringLiteral("select rdb$set_context('USER_SESSION', 'TST_PRENDE', '1') from rdb$database"));
+    Respostas::sim();
+    Respostas::ok();
+    notaTecla(ed->grPe2, Qt::Key_Escape);
+    QCOMPARE(Respostas::mostradas().size(), 2);
+    QCOMPARE(Respostas::mostradas().first().texto(), QStringLiteral("Deseja Realmente Abandonar a Emissão da Nota Fiscal ?"));
+    QVERIFY(Respostas::ultima().texto().contains(QStringLiteral("Faturamento preso.")));
+    QVERIFY(ed->isVisible());
+    QCOMPARE(EditorAberto(), ed);
+    QCOMPARE(notaValor(QStringLiteral("select count(*) from FatPed where NumRes = 1001")).toInt(), 1);
+    QCOMPARE(notaItens(1001), 3);
+    notaValor(QStringLiteral("select rdb$set_context('USER_SESSION', 'TST_PRENDE', null) from rdb$database"));
 }
 
 void TestNota::f12SemTotalOuForaDaGrade()
@@ -994,6 +1065,284 @@ void TestNota::listaEnterBusca()
     m_lista->EdPsqNumRes->setText(QStringLiteral("1' or '1'='1"));
     QTest::keyClick(m_lista->EdPsqNumRes, Qt::Key_Enter);
     QCOMPARE(m_lista->PedLib->recordCount(), 0);
+}
+
+void TestNota::caixaSelecionaAoEntrar()
+{
+    TfmManNot *ed = abreNaGrade(1001);
+    QVERIFY(ed);
+    ed->FatPe2->last();
+    notaTecla(ed->grPe2, Qt::Key_Down);
+    notaDigita(ed->EdCodGru, QStringLiteral("1"));
+    notaEnter(ed->EdCodGru);
+    notaDigita(ed->EdCodSub, QStringLiteral("1"));
+    notaEnter(ed->EdCodSub);
+    notaDigita(ed->EdCodPro, QStringLiteral("1"));
+    notaEnter(ed->EdCodPro);
+    QCOMPARE(notaFoco(), static_cast<QWidget *>(ed->EdQtpPe2));
+    // The box shows its value selected: what is typed replaces it.
+    QCOMPARE(ed->EdQtpPe2->selectedText(), QStringLiteral("0,0000"));
+    QTest::keyClicks(ed->EdQtpPe2, QStringLiteral("50"));
+    notaEnter(ed->EdQtpPe2);
+    QCOMPARE(notaDec(ed->FatPe2->value(QStringLiteral("QTPPE2"))), Decimal(50));
+    QCOMPARE(notaFoco(), static_cast<QWidget *>(ed->EdVluPe2));
+    QCOMPARE(ed->EdVluPe2->selectedText(), ed->EdVluPe2->text());
+}
+
+void TestNota::itemRecusado_data()
+{
+    QTest::addColumn<QString>("qtd");
+    QTest::addColumn<QString>("preco");
+    QTest::addColumn<QString>("mensagem");
+    QTest::addColumn<QString>("foco");
+    const QString limite = QStringLiteral("Valor Excede o Limite Permitido para o Campo.");
+    QTest::newRow("quantidade alem da caixa") << "999999999" << "" << limite << "EdQtpPe2";
+    QTest::newRow("quantidade zero depois de arredondada") << "0,00004" << "" << "Campo de Preenchimento Obrigatorio." << "EdQtpPe2";
+    QTest::newRow("preco alem da caixa") << "1" << "12345678" << limite << "EdVluPe2";
+    QTest::newRow("total zero depois de arredondado") << "0,0001" << "1" << "Total do Item Zerado. Verifique a Quantidade e o Preço."
+                                                      << "EdQtpPe2";
+}
+
+void TestNota::itemRecusado()
+{
+    QFETCH(QString, qtd);
+    QFETCH(QString, preco);
+    QFETCH(QString, mensagem);
+    QFETCH(QString, foco);
+    TfmManNot *ed = abreNaGrade(1001);
+    QVERIFY(ed);
+    ed->FatPe2->last();
+    notaTecla(ed->grPe2, Qt::Key_Down);
+    for (const auto &[caixa, texto] : {std::pair<QWidget *, QString>{ed->EdCodGru, QStringLiteral("1")}, {ed->EdCodSub, QStringLiteral("1")},
+                                        {ed->EdCodPro, QStringLiteral("1")}}) {
+        notaDigita(caixa, texto);
+        notaEnter(caixa);
+    }
+    Respostas::ok();
+    notaDigita(ed->EdQtpPe2, qtd);
+    notaEnter(ed->EdQtpPe2);
+    if (!preco.isEmpty()) {
+        notaDigita(ed->EdVluPe2, preco);
+        notaEnter(ed->EdVluPe2);
+        if (notaFoco() == ed->EdIpiPe2) {
+            notaEnter(ed->EdIpiPe2);
+            notaEnter(ed->EdIcmPe2);
+        }
+    }
+    QCOMPARE(Respostas::mostradas().size(), 1);
+    QCOMPARE(Respostas::mostradas().first().texto(), mensagem);
+    QCOMPARE(notaFoco()->objectName(), foco);
+    // Nothing was posted, nothing was cut.
+    QCOMPARE(notaItens(1001), 3);
+}
+
+void TestNota::precoArredondadoUmaVez()
+{
+    TfmManNot *ed = abreNaGrade(1001);
+    QVERIFY(ed);
+    ed->FatPe2->last();
+    notaTecla(ed->grPe2, Qt::Key_Down);
+    for (const auto &[caixa, texto] : {std::pair<QWidget *, QString>{ed->EdCodGru, QStringLiteral("1")}, {ed->EdCodSub, QStringLiteral("1")},
+                                        {ed->EdCodPro, QStringLiteral("1")}, {ed->EdQtpPe2, QStringLiteral("1")},
+                                        {ed->EdVluPe2, QStringLiteral("48,123456")}}) {
+        notaDigita(caixa, texto);
+        notaEnter(caixa);
+    }
+    notaEnter(ed->EdIpiPe2);
+    notaEnter(ed->EdIcmPe2);
+    QCOMPARE(Respostas::mostradas().size(), 0);
+    // Rounded once, half away from zero, and stored as typed through the driver.
+    QCOMPARE(notaValor(QStringLiteral("select cast(VluPe2 * 10000 as bigint) from FatPe2 where NumRes = 1001 and NroPe2 = 4"))
+                 .toLongLong(),
+             481235);
+    QCOMPARE(notaValor(QStringLiteral("select cast(TotPe2 * 100 as bigint) from FatPe2 where NumRes = 1001 and NroPe2 = 4"))
+                 .toLongLong(),
+             4812);
+}
+
+void TestNota::dataEmissaoRecusada_data()
+{
+    QTest::addColumn<QString>("digitado");
+    QTest::addColumn<QString>("mensagem");
+    QTest::newRow("zeros") << "00000000" << "Data Inválida.";
+    QTest::newRow("31 de fevereiro") << "31022026" << "Data Inválida.";
+    QTest::newRow("pela metade") << "1012" << "Data Inválida.";
+    QTest::newRow("vazia") << "" << "Campo de Preenchimento Obrigatorio não Informado";
+    QTest::newRow("antes do pedido") << "01011990" << "Data de Emissão Inferior a Data do Pedido.";
+}
+
+void TestNota::dataEmissaoRecusada()
+{
+    QFETCH(QString, digitado);
+    QFETCH(QString, mensagem);
+    TfmManNot *ed = abre(1001);
+    QVERIFY(ed);
+    const QDate antes = notaValor(QStringLiteral("select DteFat from FatPed where NumRes = 1001")).toDate();
+    QCOMPARE(notaFoco(), static_cast<QWidget *>(ed->EdDteFat));
+    Respostas::okVarias(2);
+    notaTecla(ed->EdDteFat, Qt::Key_A, Qt::ControlModifier);
+    notaTecla(ed->EdDteFat, Qt::Key_Delete);
+    QTest::keyClicks(ed->EdDteFat, digitado);
+    notaEnter(ed->EdDteFat);
+    notaEnter(notaFoco());
+    QVERIFY(!Respostas::mostradas().isEmpty());
+    QCOMPARE(Respostas::mostradas().first().texto(), mensagem);
+    QCOMPARE(notaFoco(), static_cast<QWidget *>(ed->EdDteFat));
+    // The date typed stays to be corrected; the row keeps the date it had.
+    QCOMPARE(notaValor(QStringLiteral("select DteFat from FatPed where NumRes = 1001")).toDate(), antes);
+}
+
+void TestNota::freteSoDaLista_data()
+{
+    QTest::addColumn<QString>("digitado");
+    QTest::addColumn<QString>("gravado");
+    QTest::newRow("texto livre") << "zzz" << "";
+    QTest::newRow("da lista em minusculas") << "fob" << "FOB";
+}
+
+void TestNota::freteSoDaLista()
+{
+    QFETCH(QString, digitado);
+    QFETCH(QString, gravado);
+    TfmManNot *ed = abre(1001);
+    QVERIFY(ed);
+    const QString antes = notaValor(QStringLiteral("select FrtFat from FatPed where NumRes = 1001")).toString();
+    notaEnter(ed->EdDteFat);
+    QCOMPARE(notaFoco(), static_cast<QWidget *>(ed->EdFrtFat));
+    Respostas::ok();
+    notaDigita(ed->EdFrtFat, digitado);
+    notaEnter(ed->EdFrtFat);
+    if (gravado.isEmpty()) {
+        QCOMPARE(Respostas::ultima().texto(), QStringLiteral("Informe um dos Valores da Lista: CIF, FOB."));
+        QCOMPARE(notaFoco(), static_cast<QWidget *>(ed->EdFrtFat));
+        QCOMPARE(notaValor(QStringLiteral("select FrtFat from FatPed where NumRes = 1001")).toString(), antes);
+    } else {
+        QCOMPARE(Respostas::mostradas().size(), 0);
+        QCOMPARE(notaFoco(), static_cast<QWidget *>(ed->grPe2));
+        QCOMPARE(notaValor(QStringLiteral("select FrtFat from FatPed where NumRes = 1001")).toString(), gravado);
+    }
+}
+
+void TestNota::notaZeradaPergunta()
+{
+    TfmManNot *ed = abreNaGrade(1001);
+    QVERIFY(ed);
+    notaTecla(ed->grPe2, Qt::Key_V, Qt::ControlModifier);
+    notaDigita(ed->EdDscNot, QStringLiteral("100"));
+    notaEnter(ed->EdDscNot);
+    QCOMPARE(ed->FatPed->field(QStringLiteral("TOTGER")).asDecimal(), Decimal());
+    // A note of no value goes on only when the person says so.
+    Respostas::nao();
+    notaTecla(ed->grPe2, Qt::Key_F12);
+    QCOMPARE(Respostas::ultima().texto(), QStringLiteral("Valor Total da Nota Zerado. Deseja Continuar a Emissão ?"));
+    QCOMPARE(ModalRunner::history().size(), 1);
+    QCOMPARE(notaFoco(), static_cast<QWidget *>(ed->grPe2));
+    Respostas::sim();
+    QString passo;
+    ModalRunner::enqueue([&](QDialog *d) {
+        passo = QString::fromLatin1(d->metaObject()->className());
+        QTest::mouseClick(d->findChild<QPushButton *>(QStringLiteral("sbCancel")), Qt::LeftButton);
+    });
+    notaTecla(ed->grPe2, Qt::Key_F12);
+    QCOMPARE(passo, QStringLiteral("TfrmIndicadores"));
+}
+
+void TestNota::consultaEstoqueDaLinha_data()
+{
+    QTest::addColumn<int>("linha");
+    for (int i = 1; i <= 3; ++i)
+        QTest::addRow("linha %d", i) << i;
+}
+
+void TestNota::consultaEstoqueDaLinha()
+{
+    QFETCH(int, linha);
+    TfmManNot *ed = abreNaGrade(1001);
+    QVERIFY(ed);
+    QVERIFY(ed->FatPe2->locate(QStringLiteral("NROPE2"), linha));
+    const QString item = QStringList{ed->FatPe2->value(QStringLiteral("CODCLP")).toString(), ed->FatPe2->value(QStringLiteral("CODGRU")).toString(),
+                                     ed->FatPe2->value(QStringLiteral("CODSUB")).toString(), ed->FatPe2->value(QStringLiteral("CODPRO")).toString()}
+                             .join(QLatin1Char('.'));
+    QString mostrado;
+    ModalRunner::enqueue([&](QDialog *d) {
+        const ChaveItem c = qobject_cast<TfmPsqEst *>(d)->itemAtual();
+        mostrado = QStringList{c.CodClp, c.CodGru, c.CodSub, c.CodPro}.join(QLatin1Char('.'));
+        d->reject();
+    });
+    notaTecla(ed->grPe2, Qt::Key_F4);
+    QCOMPARE(mostrado, item);
+}
+
+void TestNota::listaDepoisDoEditor_data()
+{
+    QTest::addColumn<bool>("abandona");
+    QTest::newRow("abandono") << true;
+    QTest::newRow("Esc sem nota aberta") << false;
+}
+
+void TestNota::listaDepoisDoEditor()
+{
+    QFETCH(bool, abandona);
+    m_lista = std::make_unique<TfmManLno>();
+    m_lista->show();
+    const int pedidos = m_lista->PedLib->recordCount();
+    QVERIFY(pedidos > 1);
+    m_lista.reset();
+    TfmManNot *ed = abandona ? abreNaGrade(1001) : abre(1001);
+    QVERIFY(ed);
+    if (abandona) {
+        Respostas::sim();
+        notaTecla(ed->grPe2, Qt::Key_Escape);
+    } else {
+        ed->EmissaoConcluida = QStringLiteral("S");
+        ed->close();
+    }
+    QTRY_VERIFY(!EditorAberto());
+    // Every released order again, the edited one current, and the keyboard on the list.
+    QCOMPARE(m_lista->PedLib->recordCount(), pedidos);
+    QCOMPARE(m_lista->PedLib->value(QStringLiteral("NUMRES")).toInt(), 1001);
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(m_lista->grLib));
+}
+
+void TestNota::ctrlF4FechaAJanela()
+{
+    TfmManNot *ed = abreNaGrade(1001);
+    QVERIFY(ed);
+    // Not the stock inquiry (the strict runner would fail on a dialog without an answer): the
+    // window's closing, with its question.
+    Respostas::nao();
+    notaTecla(ed->grPe2, Qt::Key_F4, Qt::ControlModifier);
+    QCOMPARE(Respostas::ultima().texto(), QStringLiteral("Deseja Realmente Abandonar a Emissão da Nota Fiscal ?"));
+    QVERIFY(EditorAberto());
+    notaTecla(ed->grPe2, Qt::Key_F4, Qt::AltModifier);
+    QCOMPARE(ModalRunner::history().size(), 1);
+}
+
+void TestNota::indicadoresPeloTeclado()
+{
+    TfmManNot *ed = abreNaGrade(1001);
+    QVERIFY(ed);
+    Database::exec(QStringLiteral("update PedPar set OP_PADRAO = 99"));
+    ModalRunner::enqueue([](QDialog *d) {
+        auto *ind = qobject_cast<TfrmIndicadores *>(d);
+        QVERIFY(ind);
+        // The first box has the focus, drawn as the keyboard's.
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(ind->edIndicCF));
+        QVERIFY(ind->testAttribute(Qt::WA_KeyboardFocusChange));
+        // Down opens the list; it does not change the value unseen.
+        const QVariant presenca = ind->edIndicPresenca->value();
+        ind->edIndicPresenca->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(ind->edIndicPresenca, Qt::Key_Down);
+        QCOMPARE(ind->edIndicPresenca->value(), presenca);
+        ind->edIndicPresenca->hidePopup();
+        // Enter goes forward.
+        ind->edIndicCF->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(ind->edIndicCF, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(ind->edIndicPresenca));
+        QTest::mouseClick(ind->sbCancel, Qt::LeftButton);
+    });
+    notaTecla(ed->grPe2, Qt::Key_F12);
+    QCOMPARE(ModalRunner::pending(), 0);
 }
 
 QUARVEL_TEST_MAIN(TestNota)

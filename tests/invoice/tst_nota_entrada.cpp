@@ -5,11 +5,11 @@
 #include <QTest>
 
 #include "TestDatabase.h"
-#include "app/Globais.h"
 #include "invoice/EntradaItemNota.h"
 #include "invoice/LiberacoesFaturamento.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
+#include "services/Globais.h"
 
 namespace {
 const char *kEntradaFixture = R"sql(

@@ -25,6 +25,7 @@
 #include "platform/files/Paths.h"
 #include "platform/widgets/ModalRunner.h"
 #include "Respostas.h"
+#include "SegundaConexao.h"
 #include "TestDatabase.h"
 
 namespace {
@@ -70,12 +71,16 @@ private slots:
     void init();
     void cleanup();
     void estradaDoPapel();
-    void parcelaComValorZeroRecusada();
+    void parcelaRecusada_data();
+    void parcelaRecusada();
+    void parcelaArredondadaUmaVez();
     void vencimentoAntesDoFaturamento();
     void totaisQueNaoFecham_data();
     void totaisQueNaoFecham();
     void bancoDesconhecido();
     void excluirEEditar();
+    void outraMesaNaMesmaParcela_data();
+    void outraMesaNaMesmaParcela();
     void acimaNoPrazo();
     void boletos();
     void observacoesDoCliente_data();
@@ -172,20 +177,55 @@ void TestPassos::estradaDoPapel()
     QVERIFY(QFile::exists(psSaida()));
 }
 
-void TestPassos::parcelaComValorZeroRecusada()
+void TestPassos::parcelaRecusada_data()
 {
+    QTest::addColumn<QString>("vencimento"); ///< typed over the one the term gave; empty: that one
+    QTest::addColumn<QString>("valor");
+    QTest::addColumn<QString>("mensagem");
+    QTest::addColumn<int>("vezes"); ///< on leaving the box and again on saving the line
+    QTest::newRow("valor zero") << "" << "0,00" << "Valor da Parcela para o Vencimento não Informado" << 1;
+    QTest::newRow("valor negativo") << "" << "-5,00" << "Valor da Parcela não Pode ser Negativo." << 1;
+    QTest::newRow("alem do que a coluna guarda") << "" << "99.999.999.999.999,99" << "Valor da Parcela Excede o Limite Permitido." << 1;
+    QTest::newRow("31 de fevereiro") << "31/02/2027" << "10,00" << "Data de Vencimento Inválida." << 2;
+}
+
+void TestPassos::parcelaRecusada()
+{
+    QFETCH(QString, vencimento);
+    QFETCH(QString, valor);
+    QFETCH(QString, mensagem);
+    QFETCH(int, vezes);
     ModalRunner::enqueue([&](QDialog *d) {
         auto &nt3 = *static_cast<TfmManNt3 *>(d);
-        Respostas::ok();
-        psLinha(nt3, "10", "0,00", "888");
+        Respostas::okVarias(vezes);
+        QApplication::setActiveWindow(&nt3);
+        nt3.EdPra->setFocus();
+        nt3.EdPra->setText("10");
+        nt3.EdDtv->setFocus(); // leaving the term sets the due date
+        if (!vencimento.isEmpty())
+            nt3.EdDtv->setText(vencimento);
+        nt3.EdVlp->setFocus();
+        nt3.EdVlp->setText(valor);
+        nt3.EdCodBan->setText("888");
+        Application::guard([&] { nt3.SalvaLinha(); });
         QCOMPARE(nt3.grade->rowCount(), 0);
-        // A negative value passes.
-        psLinha(nt3, "10", "-5,00", "888");
-        QCOMPARE(nt3.grade->rowCount(), 1);
         nt3.reject();
     });
     PassosNota::ExecutaVencimentos(kPsChave);
-    QCOMPARE(psTextos(), QStringList{"Valor da Parcela para o Vencimento não Informado"});
+    QCOMPARE(psTextos(), QStringList(vezes, mensagem));
+    QCOMPARE(Database::scalar("select count(*) from FatPe3").toInt(), 0);
+}
+
+void TestPassos::parcelaArredondadaUmaVez()
+{
+    ModalRunner::enqueue([&](QDialog *d) {
+        auto &nt3 = *static_cast<TfmManNt3 *>(d);
+        psLinha(nt3, "10", "1.000,005", "888");
+        nt3.reject();
+    });
+    PassosNota::ExecutaVencimentos(kPsChave);
+    QCOMPARE(psTextos(), QStringList());
+    QCOMPARE(Database::scalar("select cast(VlpPe3 * 100 as bigint) from FatPe3").toLongLong(), 100001);
 }
 
 void TestPassos::vencimentoAntesDoFaturamento()
@@ -281,6 +321,58 @@ void TestPassos::excluirEEditar()
     });
     PassosNota::ExecutaVencimentos(kPsChave);
     QVERIFY(psTextos().isEmpty());
+}
+
+void TestPassos::outraMesaNaMesmaParcela_data()
+{
+    QTest::addColumn<QString>("outra");
+    QTest::addColumn<bool>("exclui");
+    QTest::addColumn<QString>("erro");
+    QTest::addColumn<QString>("valorNoBanco");
+    const QString mudou = "update FatPe3 set VLPPE3 = 120" + QString(kPsOnde) + " and SEQPE3 = 1";
+    const QString sumiu = "delete from FatPe3" + QString(kPsOnde) + " and SEQPE3 = 1";
+    const QString outroBanco = "update FatPe3 set PRAPE3 = PRAPE3" + QString(kPsOnde) + " and SEQPE3 = 1";
+    QTest::newRow("edit, value changed") << mudou << false << "Registro alterado por outro usuário" << "120.00";
+    QTest::newRow("edit, line deleted")
+        << sumiu << false << "Registro não encontrado para gravação: alterado ou excluído por outro usuário" << "";
+    QTest::newRow("edit, same values written") << outroBanco << false << "" << "150.00";
+    QTest::newRow("delete, value changed") << mudou << true << "Registro alterado por outro usuário" << "120.00";
+    QTest::newRow("delete, line deleted")
+        << sumiu << true << "Registro não encontrado para gravação: alterado ou excluído por outro usuário" << "";
+}
+
+void TestPassos::outraMesaNaMesmaParcela()
+{
+    QFETCH(QString, outra);
+    QFETCH(bool, exclui);
+    QFETCH(QString, erro);
+    QFETCH(QString, valorNoBanco);
+    ModalRunner::enqueue([&](QDialog *d) {
+        auto &nt3 = *static_cast<TfmManNt3 *>(d);
+        psLinha(nt3, "30", "100,00", "888");
+        QTest::keyClick(&nt3, Qt::Key_Escape);
+        nt3.grade->setCurrentCell(0, 0);
+        {
+            SegundaConexao mesa; // after this desk read the line
+            mesa.executa(outra);
+        }
+        if (!erro.isEmpty())
+            Respostas::ok(); // the conflict
+        if (exclui) {
+            QTest::keyClick(nt3.grade, Qt::Key_Delete);
+        } else {
+            QTest::keyClick(nt3.grade, Qt::Key_Return);
+            nt3.EdVlp->setText("150,00");
+            nt3.EdCodBan->setFocus();
+            QTest::keyClick(nt3.EdCodBan, Qt::Key_Return);
+        }
+        nt3.reject();
+    });
+    PassosNota::ExecutaVencimentos(kPsChave);
+    QCOMPARE(psTextos(), erro.isEmpty() ? QStringList() : QStringList{erro});
+    const QVariant valor = Database::scalar("select cast(VLPPE3 as varchar(20)) from FatPe3" + QString(kPsOnde)
+                                            + " and SEQPE3 = 1");
+    QCOMPARE(Database::cleaned(valor).toString(), valorNoBanco);
 }
 
 void TestPassos::acimaNoPrazo()

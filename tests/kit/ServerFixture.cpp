@@ -288,6 +288,12 @@ void ServerFixture::stop(bool kill)
 
 bool ServerFixture::isRunning() const { return m_server.state() != QProcess::NotRunning; }
 
+void ServerFixture::freeze(bool frozen)
+{
+    if (isRunning())
+        ::kill(pid_t(m_server.processId()), frozen ? SIGSTOP : SIGCONT);
+}
+
 bool ServerFixture::makeDatabase(const QString &fileName, bool withDemo)
 {
     m_error.clear();
@@ -296,10 +302,13 @@ bool ServerFixture::makeDatabase(const QString &fileName, bool withDemo)
     QStringList args;
     if (withDemo)
         args << "--demo" << TestDatabase::demoDir();
-    args << "--password" << m_sysdba << TestDatabase::schemaDir() << serverText(fileName);
+    // The password goes through the standard input, never on the command line.
+    args << "--password-stdin" << TestDatabase::schemaDir() << serverText(fileName);
     makedb.start(makedbProgram(), args);
     if (!makedb.waitForStarted(10000))
         return fail(QStringLiteral("makedb não iniciou (%1): %2").arg(makedbProgram(), makedb.errorString()));
+    makedb.write((m_sysdba + QLatin1Char('\n')).toUtf8());
+    makedb.closeWriteChannel();
     if (!makedb.waitForFinished(600000) || makedb.exitStatus() != QProcess::NormalExit || makedb.exitCode() != 0)
         return fail(QStringLiteral("makedb falhou em %1: %2").arg(serverText(fileName), QString::fromLocal8Bit(makedb.readAll())));
     return true;

@@ -32,6 +32,8 @@ public:
     /// waits until it is gone.
     void stop(bool kill = false);
     bool isRunning() const;
+    /// Freezes the server (SIGSTOP: its connections stay open, nothing answers) or lets it go on.
+    void freeze(bool frozen);
 
     QString error() const { return m_error; }
     int port() const { return m_port; }

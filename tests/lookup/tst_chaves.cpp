@@ -4,16 +4,16 @@
 #include <QSet>
 #include <QTest>
 
-#include "app/FocusColor.h"
-#include "app/TfmManPsqPadrao.h"
+#include "Respostas.h"
+#include "TestDatabase.h"
+#include "controls/FocusColor.h"
+#include "frame/TfmManPsqPadrao.h"
 #include "lookup/ChavesPesquisa.h"
 #include "lookup/Lookups.h"
 #include "lookup/TfmAuxIni.h"
 #include "lookup/TfmAuxPsq.h"
 #include "platform/db/Query.h"
 #include "platform/widgets/ModalRunner.h"
-#include "Respostas.h"
-#include "TestDatabase.h"
 
 using Chaves::Forma;
 
@@ -40,7 +40,7 @@ CamposAuxPesquisa campos(const QVariantMap &entradas)
 {
     CamposAuxPesquisa c;
     for (auto it = entradas.cbegin(); it != entradas.cend(); ++it)
-        if (it.key() != QLatin1String("gCodEmp"))
+        if (it.key() != QLatin1String("ContextoAtual().codEmp"))
             c.defineCampo(it.key(), it.value());
     return c;
 }
@@ -66,7 +66,7 @@ std::unique_ptr<Pesquisa::Dialogo> abre(Forma forma, const QString &chave, const
     if (!d)
         return {};
     const Chaves::Instrucao ins =
-        Chaves::MontaInstrucao(forma, chave, campos(entradas), texto, entradas.value("gCodEmp").toInt());
+        Chaves::MontaInstrucao(forma, chave, campos(entradas), texto, entradas.value("ContextoAtual().codEmp").toInt());
     d->consulta->close();
     d->consulta->setSql(ins.sql);
     for (int i = 0; i < ins.valores.size(); ++i)

@@ -13,18 +13,20 @@
 
 #include "Respostas.h"
 #include "TestDatabase.h"
-#include "app/FocusColor.h"
-#include "app/Globais.h"
-#include "app/NFeUtil.h"
-#include "app/ThGrid.h"
+#include "controls/FocusColor.h"
+#include "controls/ThGrid.h"
 #include "lookup/TfmEstFoto.h"
 #include "lookup/TfmEstPopups.h"
+#include "lookup/TfmPsqCod.h"
 #include "lookup/TfmPsqEst.h"
 #include "platform/db/Query.h"
 #include "platform/files/IniFile.h"
 #include "platform/files/Paths.h"
 #include "platform/widgets/ModalRunner.h"
 #include "platform/widgets/RichTextEdit.h"
+#include "services/Globais.h"
+#include "services/NFeUtil.h"
+#include "services/PastaAnexos.h"
 
 namespace {
 /// Items of class 1, the class the inquiry's searches list.
@@ -78,6 +80,8 @@ private slots:
     void barcodeDialogs_data();
     void barcodeDialogs();
     void barcodeBoxTakesDigitsAndCommaOnly();
+    void searchFindingNothingClearsTheItem_data();
+    void searchFindingNothingClearsTheItem();
     void photoDecodes();
     void corruptPhotoShowsAMessage();
     void photoIsMailedFromATemporaryFile();
@@ -101,8 +105,8 @@ void TestConsultaEstoque::initTestCase()
 
 void TestConsultaEstoque::init()
 {
-    gCodEmp = 1;
-    gFlgDel = QStringLiteral("Nao");
+    ContextoAtual().codEmp = 1;
+    ContextoAtual().flgDel = QStringLiteral("Nao");
 }
 
 void TestConsultaEstoque::cleanup()
@@ -262,6 +266,10 @@ void TestConsultaEstoque::barcodeDialogs_data()
     QTest::newRow("not found") << false << "123" << "" << "Codigo de Barras não Localizado.";
     QTest::newRow("quote is only text") << false << "1' or '1'='1" << "" << "Codigo de Barras não Localizado.";
     QTest::newRow("blank refused") << true << "  " << "" << "Código de Barras não Informado.";
+    // Longer than the barcode columns (20): not found, as any other code no item has.
+    QTest::newRow("longer than the column") << false << "789000000010912345678" << "" << "Codigo de Barras não Localizado.";
+    QTest::newRow("longer than the column, with categories") << true << QString(70, '7') << ""
+                                                             << "Codigo de Barras não Localizado.";
 }
 
 void TestConsultaEstoque::barcodeDialogs()
@@ -286,6 +294,68 @@ void TestConsultaEstoque::barcodeDialogs()
     QCOMPARE(d->CodClp + d->CodGru + d->CodSub + d->CodPro, chave);
     if (cba && !chave.isEmpty())
         QCOMPARE(d->CodCat + d->CodTip + d->CodMrc, QString("111"));
+}
+
+void TestConsultaEstoque::searchFindingNothingClearsTheItem_data()
+{
+    QTest::addColumn<QString>("campo");
+    QTest::addColumn<QString>("valor");
+    QTest::newRow("group no item has") << "CodGru" << "999";
+    QTest::newRow("group longer than its column") << "CodGru" << "0001";
+    QTest::newRow("subgroup longer than its column") << "CodSub" << "000001";
+    QTest::newRow("item longer than its column") << "CodPro" << "0000100";
+    QTest::newRow("origin longer than its column") << "CodSt1" << "00";
+    QTest::newRow("category no whole number") << "CodCat" << "99999999999";
+}
+
+/// F4 (codes) with a value no item has, or one that cannot fit its column: an empty list,
+/// no message, and nothing of the item shown before stays on the screen.
+void TestConsultaEstoque::searchFindingNothingClearsTheItem()
+{
+    QFETCH(QString, campo);
+    QFETCH(QString, valor);
+    TfmPsqEst f;
+    f.AbreItens("1");
+    f.show();
+    QVERIFY(f.Posiciona(kArruela));
+    QCOMPARE(f.texto("EdDscPro"), QString(" ARRUELA LISA 1/4"));
+    QCOMPARE(f.texto("EdQtdIte"), QString("900,0000"));
+    ModalRunner::enqueue([&](QDialog *d) {
+        auto *cod = qobject_cast<TfmPsqCod *>(d);
+        QVERIFY(cod);
+        QString *alvo = campo == "CodGru"   ? &cod->CodGru
+                        : campo == "CodSub" ? &cod->CodSub
+                        : campo == "CodPro" ? &cod->CodPro
+                        : campo == "CodSt1" ? &cod->CodSt1
+                                            : &cod->CodCat;
+        *alvo = valor;
+        d->reject();
+    });
+    const qsizetype antes = ModalRunner::history().size();
+    QTest::keyClick(&f, Qt::Key_F4);
+    QCOMPARE(ModalRunner::history().size(), antes + 1); // the codes dialog only: no error message
+    QCOMPARE(f.EstPro->recordCount(), 0);
+    for (const char *caixa : {"EdDscPro", "EdCodGru", "EdCodSub", "EdCodPro", "EdNomGru", "EdNomSub", "EdNomClp",
+                              "EdNomCat", "EdRefPro", "EdCodBar", "EdQtdIte", "EdAtuIte", "EdVb1Ite"})
+        QVERIFY2(f.texto(caixa).trimmed().isEmpty(), caixa);
+    QCOMPARE(f.EstIte->recordCount(), 0);
+    QCOMPARE(f.lbWebPro->text(), QString());
+    QVERIFY(!f.pnSimilar->isVisibleTo(&f));
+
+    // The next search that finds the item shows it whole again.
+    ModalRunner::enqueue([](QDialog *d) {
+        auto *cod = qobject_cast<TfmPsqCod *>(d);
+        cod->CodGru = "001";
+        cod->CodSub = "0001";
+        cod->CodPro = "00010";
+        d->reject();
+    });
+    QTest::keyClick(&f, Qt::Key_F4);
+    QCOMPARE(f.itemAtual(), kArruela);
+    QCOMPARE(f.texto("EdDscPro"), QString(" ARRUELA LISA 1/4"));
+    QCOMPARE(f.texto("EdNomClp"), QString(" PRODUTOS"));
+    QCOMPARE(f.texto("EdNomCat").isEmpty(), false);
+    QCOMPARE(f.texto("EdQtdIte"), QString("900,0000"));
 }
 
 void TestConsultaEstoque::barcodeBoxTakesDigitsAndCommaOnly()
@@ -378,7 +448,10 @@ void TestConsultaEstoque::photoIsMailedFromATemporaryFile()
         const QString anexo = a.at(i + 1);
         QVERIFY(anexo.endsWith("/imgpro.jpg"));
         QVERIFY(!anexo.startsWith(QCoreApplication::applicationDirPath()));
-        QVERIFY(!QFile::exists(anexo)); // removed after the hand-off
+        // Handed over, the photo waits for the mail program (which reads it after the hand-off
+        // returned) in this run's folder of attachments; a failed hand-off leaves nothing.
+        QVERIFY(anexo.startsWith(PastaAnexos::Pasta() + "/"));
+        QCOMPARE(QFile::exists(anexo), saida == 0);
         QFile copia(m_dir + "/anexo.jpg");
         QVERIFY(copia.open(QIODevice::ReadOnly));
         QCOMPARE(copia.readAll(), fotoDemo());

@@ -7,10 +7,10 @@
 #include <QLineEdit>
 #include <QTest>
 
-#include "app/FocusColor.h"
-#include "app/Globais.h"
-#include "app/TfmManPsqPadrao.h"
-#include "app/ThGrid.h"
+#include "TestDatabase.h"
+#include "controls/FocusColor.h"
+#include "controls/ThGrid.h"
+#include "frame/TfmManPsqPadrao.h"
 #include "lookup/Lookups.h"
 #include "lookup/PesquisaPrefixo.h"
 #include "lookup/TfmPsqPro.h"
@@ -19,7 +19,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "platform/widgets/ModalRunner.h"
-#include "TestDatabase.h"
+#include "services/Globais.h"
 
 namespace {
 QString linhas(const RegrasItens::Linhas &l)
@@ -69,9 +69,9 @@ private slots:
     void init()
     {
         DefinePausaPesquisaMs(0);
-        gCodEmp = 1;
-        gCodUsu = 1;
-        gFlgGer = QStringLiteral("Nao");
+        ContextoAtual().codEmp = 1;
+        ContextoAtual().codUsu = 1;
+        ContextoAtual().flgGer = QStringLiteral("Nao");
     }
     void cleanup() { QCOMPARE(ModalRunner::pending(), 0); }
     void cleanupTestCase() { m_db.reset(); }
@@ -282,7 +282,7 @@ void TestItens::descriptionLookupShowsStockAndPricesOfTheUsersCompany()
     QFETCH(int, empresa);
     QFETCH(QString, item);
     QFETCH(QStringList, esperado);
-    gCodEmp = empresa;
+    ContextoAtual().codEmp = empresa;
     std::unique_ptr<Pesquisa::Dialogo> base(CriaPesquisa("TfmPsqPro"));
     auto *d = qobject_cast<TfmPsqPro *>(base.get());
     QVERIFY(d);
@@ -382,7 +382,7 @@ void TestItens::oldCodeLookupUsesTheHeadCompanyStockAndReturnsTheOldCode()
 {
     // Company 32 is a branch of company 1; posting its stock there shows company 1's row.
     TestDatabase::run("update GerEmp set LanEst = 'Sim' where CodEmp = 1;");
-    gCodEmp = 32;
+    ContextoAtual().codEmp = 32;
     TfmPsqCAn d;
     d.consulta->open();
     vaiPara(d, "PARAFUSO SEXTAVADO");
@@ -432,8 +432,8 @@ void TestItens::priceLookupCostsMarginsAndPurchase()
     QFETCH(int, codUsu);
     QFETCH(QString, flgGer);
     QFETCH(bool, custos);
-    gCodUsu = codUsu;
-    gFlgGer = flgGer;
+    ContextoAtual().codUsu = codUsu;
+    ContextoAtual().flgGer = flgGer;
     std::unique_ptr<Pesquisa::Dialogo> base(CriaPesquisa("TfmPsqPrc"));
     auto *d = qobject_cast<TfmPsqPrc *>(base.get());
     QVERIFY(d);

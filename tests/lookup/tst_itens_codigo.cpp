@@ -7,12 +7,12 @@
 #include <QTest>
 #include <QToolButton>
 
-#include "app/Globais.h"
+#include "TestDatabase.h"
 #include "lookup/TfmPsqCod.h"
 #include "platform/db/Query.h"
 #include "platform/widgets/Application.h"
 #include "platform/widgets/ModalRunner.h"
-#include "TestDatabase.h"
+#include "services/Globais.h"
 
 /// A stand-in for the keyed searches: records each request and answers the search form's
 /// fields (the filters as set, overwritten by the chosen row when there is one).
@@ -315,6 +315,10 @@ void TestItensCodigo::aCategoryThatIsNoNumberFailsTheSearch()
         QVERIFY(m_busca->pedidos.isEmpty());
         QCOMPARE(d.EdCodGru->text(), QString("001"));
         // Leaving the box with such a code finds no name and shows no error.
+        d.EdCodCatExit();
+        QCOMPARE(d.EdNomCat->text(), QString());
+        // Nor with a number past the integer column's range.
+        d.EdCodCat->setText("99999999999");
         d.EdCodCatExit();
         QCOMPARE(d.EdNomCat->text(), QString());
         d.reject();

@@ -5,18 +5,18 @@
 #include <QTest>
 #include <QToolTip>
 
-#include "app/FocusColor.h"
-#include "app/Globais.h"
-#include "app/TfmManPsqPadrao.h"
-#include "app/ThGrid.h"
+#include "Respostas.h"
+#include "TestDatabase.h"
+#include "controls/FocusColor.h"
+#include "controls/ThGrid.h"
+#include "frame/TfmManPsqPadrao.h"
 #include "lookup/Lookups.h"
 #include "lookup/PesquisaPrefixo.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/widgets/ModalRunner.h"
 #include "platform/widgets/QueryModel.h"
-#include "Respostas.h"
-#include "TestDatabase.h"
+#include "services/Globais.h"
 
 namespace {
 /// What the caller of each dialog does before showing it: the parameters of the lists the
@@ -65,6 +65,16 @@ QStringList valores(Query &q, const QString &nome)
 QString atual(Pesquisa::Dialogo &d, const QString &nome) { return d.consulta->value(nome).toString(); }
 
 QLineEdit *caixa(Pesquisa::Dialogo &d, const QString &nome) { return d.findChild<QLineEdit *>(nome); }
+
+/// A text that fits the searched column and finds a row not read yet (typingPastTheColumnWidth).
+QString textoQueCabe(const QString &classe, int radio)
+{
+    if (classe == "TfmPsqRef")
+        return "YREF00140";
+    if (classe == "TfmPsqVen")
+        return "YV140";
+    return radio == 0 ? "YCLI00140" : "YC140";
+}
 } // namespace
 
 class TestLookups : public QObject
@@ -75,8 +85,8 @@ private slots:
     void init()
     {
         DefinePausaPesquisaMs(0);
-        gFlgDel.clear();
-        gSeqImp = 0;
+        ContextoAtual().flgDel.clear();
+        ContextoAtual().seqImp = 0;
         TestDatabase::run("update GerPar set FLGDEL = null, SEQIMP = 0;");
     }
     void cleanup() { QCOMPARE(ModalRunner::pending(), 0); }
@@ -84,6 +94,10 @@ private slots:
 
     void everyDialogListsItsColumnsAndReturnsTheTakenRow_data();
     void everyDialogListsItsColumnsAndReturnsTheTakenRow();
+    void columnCaptions_data();
+    void columnCaptions();
+    void typingPastTheColumnWidthFindsNothingQuietly_data();
+    void typingPastTheColumnWidthFindsNothingQuietly();
     void escLeavesTheResultsEmpty_data();
     void escLeavesTheResultsEmpty();
     void enterOnAnEmptyListReturnsNothing();
@@ -142,8 +156,13 @@ void TestLookups::everyDialogListsItsColumnsAndReturnsTheTakenRow()
         // The grid shows the declared columns, every one found in the query.
         const QueryModel *m = f.grade->queryModel();
         QCOMPARE(m->columnCount(), int(f.descricao().colunas.size()));
-        for (int c = 0; c < m->columnCount(); ++c)
-            QVERIFY2(m->fieldAt(c), qPrintable(f.descricao().colunas.at(c).campo));
+        for (int c = 0; c < m->columnCount(); ++c) {
+            const QString campo = f.descricao().colunas.at(c).campo;
+            QVERIFY2(m->fieldAt(c), qPrintable(campo));
+            // A worded caption, never the column's bare name.
+            const QString titulo = m->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+            QVERIFY2(!titulo.isEmpty() && titulo != campo.toUpper(), qPrintable(campo + ": " + titulo));
+        }
         QCOMPARE(f.grade->objectName(), "gr" + f.descricao().entidade);
         QCOMPARE(f.consulta->objectName(), f.descricao().tabela);
         // Take the last row: its result columns come back.
@@ -175,6 +194,109 @@ void TestLookups::everyDialogListsItsColumnsAndReturnsTheTakenRow()
         QVERIFY(d->inteiro(codigo->nome) > 0 || codigo->nome == "CodBan" || codigo->nome.startsWith("Con"));
     else
         QVERIFY(!d->texto(rs.first().nome).trimmed().isEmpty());
+}
+
+void TestLookups::columnCaptions_data()
+{
+    QTest::addColumn<QString>("classe");
+    QTest::addColumn<QString>("campo");
+    QTest::addColumn<QString>("titulo");
+    QTest::newRow("group's own name") << "TfmPsqGru" << "NomGru" << "Nome";
+    QTest::newRow("group's own code") << "TfmPsqGru" << "CodGru" << "Código";
+    QTest::newRow("subgroup's code") << "TfmPsqSub" << "CodSub" << "Código";
+    QTest::newRow("client's nickname") << "TfmPsqCli" << "ApeCli" << "Apelido";
+    QTest::newRow("client's document") << "TfmPsqCli" << "CgcCli" << "CNPJ/CPF";
+    QTest::newRow("client's state") << "TfmPsqCli" << "UffCli" << "UF";
+    QTest::newRow("city's state") << "TfmPsqCie" << "SigUfe" << "UF";
+    QTest::newRow("city's key") << "TfmPsqCie" << "Id_FinCie" << "Código";
+    QTest::newRow("attendant from the sellers") << "TfmPsqAtd" << "NomVen" << "Nome";
+    QTest::newRow("item's reference") << "TfmPsqRef" << "RefPro" << "Referência";
+    QTest::newRow("item's code") << "TfmPsqRef" << "CodIte" << "Item";
+    QTest::newRow("given by the description") << "TfmPsqPro" << "DscPro" << "Descrição do Item";
+}
+
+void TestLookups::columnCaptions()
+{
+    QFETCH(QString, classe);
+    QFETCH(QString, campo);
+    std::unique_ptr<Pesquisa::Dialogo> d(CriaPesquisa(classe));
+    QVERIFY(d);
+    const QueryModel *m = d->grade->queryModel();
+    for (int c = 0; c < m->columnCount(); ++c)
+        if (d->descricao().colunas.at(c).campo == campo) {
+            QTEST(m->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString(), "titulo");
+            return;
+        }
+    QFAIL("no such column");
+}
+
+void TestLookups::typingPastTheColumnWidthFindsNothingQuietly_data()
+{
+    QTest::addColumn<QString>("classe");
+    QTest::addColumn<int>("radio"); ///< -1: the only search column
+    QTest::addColumn<QString>("coluna");
+    QTest::addColumn<int>("largura");
+    QTest::newRow("client nickname") << "TfmPsqCli" << 1 << "ApeCli" << 20;
+    QTest::newRow("client name") << "TfmPsqCli" << 0 << "NomCli" << 60;
+    QTest::newRow("seller nickname") << "TfmPsqVen" << 1 << "ApeVen" << 20;
+    QTest::newRow("item reference") << "TfmPsqRef" << -1 << "RefPro" << 30;
+}
+
+/// Lists longer than a page ask the database for rows not read yet: a text that cannot fit the
+/// column matches nothing, and the list stays where it was without an error after each pause.
+void TestLookups::typingPastTheColumnWidthFindsNothingQuietly()
+{
+    QFETCH(QString, classe);
+    QFETCH(int, radio);
+    QFETCH(QString, coluna);
+    QFETCH(int, largura);
+    TestDatabase::run(R"(
+SET TERM ^ ;
+execute block as
+  declare i integer = 1;
+begin
+  while (i <= 150) do
+  begin
+    insert into FinCli (CodCli, NomCli, ApeCli) values (200000 + :i, 'YCLI' || lpad(:i, 5, '0'), 'YC' || :i);
+    insert into FinVen (CodVen, NomVen, ApeVen) values (20000 + :i, 'YVEN' || lpad(:i, 5, '0'), 'YV' || :i);
+    insert into EstPro (CodClp, CodGru, CodSub, CodPro, DscPro, RefPro)
+      values ('1', '999', '9999', lpad(:i, 5, '0'), 'YPRO ' || :i, 'YREF' || lpad(:i, 5, '0'));
+    i = i + 1;
+  end
+end^
+SET TERM ; ^
+)");
+    const auto limpa = qScopeGuard([] {
+        TestDatabase::run("delete from FinCli where CodCli > 200000;\ndelete from FinVen where CodVen > 20000;\n"
+                          "delete from EstPro where CodGru = '999';\n");
+    });
+    std::unique_ptr<Pesquisa::Dialogo> d(CriaPesquisa(classe));
+    prepara(*d);
+    QVERIFY(d->consulta->canFetchMore());
+    QString antes, depois, achado;
+    const qsizetype mensagens = ModalRunner::history().size();
+    executa(*d, [&](Pesquisa::Dialogo &f) {
+        if (radio >= 0)
+            f.rgBusca->setItemIndex(radio);
+        QCOMPARE(f.colunaBusca(), coluna);
+        // Up to the width the list follows the text (to the first row beginning with "Y");
+        // one character past it, typed and searched after the pause, leaves it there.
+        QTest::keyClicks(f.Edpesquisa, QString(largura, 'Y'));
+        f.Pesquisa();
+        antes = atual(f, coluna);
+        QTest::keyClicks(f.Edpesquisa, "Y");
+        f.Pesquisa();
+        depois = atual(f, coluna);
+        // A text that fits still finds its row among those not read yet.
+        f.Edpesquisa->setText(textoQueCabe(classe, radio));
+        f.Pesquisa();
+        achado = atual(f, coluna);
+        QTest::keyClick(f.Edpesquisa, Qt::Key_Escape);
+    });
+    QCOMPARE(ModalRunner::history().size(), mensagens + 1); // the lookup itself, no error box
+    QVERIFY(antes.startsWith("Y"));
+    QCOMPARE(depois, antes);
+    QCOMPARE(achado, textoQueCabe(classe, radio));
 }
 
 void TestLookups::escLeavesTheResultsEmpty_data()
@@ -481,7 +603,7 @@ void TestLookups::restrictedCompanyMode()
     Database::exec("update GerPar set FLGDEL = :f, SEQIMP = :s",
                    {{"f", flgdel.isNull() ? QVariant() : QVariant(flgdel)}, {"s", seqimp}});
     TfmPsqEmp d;
-    QTEST(gFlgDel, "modo");
+    QTEST(d.contexto().flgDel, "modo");
     QCOMPARE(valores(*d.consulta, "CodEmp"), empresas);
     executa(d, [](Pesquisa::Dialogo &f) { QTest::keyClick(f.Edpesquisa, Qt::Key_Return); });
     QCOMPARE(d.CodEmp(), empresas.isEmpty() ? 0 : empresas.first().toInt());

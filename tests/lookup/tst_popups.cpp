@@ -8,7 +8,7 @@
 #include "Respostas.h"
 #include "TabelasDeOutrasAreas.h"
 #include "TestDatabase.h"
-#include "app/ThGrid.h"
+#include "controls/ThGrid.h"
 #include "lookup/TfmObsCli.h"
 #include "lookup/TfmPsqCro.h"
 #include "lookup/TfmPsqFro.h"

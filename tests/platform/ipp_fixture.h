@@ -22,7 +22,7 @@
 class FakeIppServer
 {
 public:
-    enum Mode { Accept, RefuseJob, RefuseDocument, AskPassword, Silent };
+    enum Mode { Accept, RefuseJob, RefuseDocument, AskPassword, Silent, Hangup };
 
     struct Request
     {
@@ -230,6 +230,8 @@ inline void FakeIppServer::serve(int fd)
             std::lock_guard<std::mutex> l(m_mutex);
             m_requests.append(r);
         }
+        if (m_mode == Hangup)
+            return; // reads the request and closes the connection without a word
         if (m_mode == AskPassword) {
             ippSendAll(fd, "HTTP/1.1 401 Unauthorized\r\nWWW-Authenticate: Basic realm=\"CUPS\"\r\nContent-Length: 0\r\n\r\n");
             continue;

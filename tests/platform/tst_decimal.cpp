@@ -33,6 +33,9 @@ private slots:
     void formatsAsTheDoubleFormatter_data();
     void formatsAsTheDoubleFormatter();
     void overflowIsAnError();
+    void fitsItsColumn_data();
+    void fitsItsColumn();
+    void productRoundedOnce();
 };
 
 void TestDecimal::arithmetic_data()
@@ -224,6 +227,40 @@ void TestDecimal::overflowIsAnError()
     QVERIFY_THROWS_EXCEPTION(std::overflow_error, big + big + big);
     QVERIFY_THROWS_EXCEPTION(std::overflow_error, big * Decimal(10));
     QVERIFY(!Decimal::parse(QStringLiteral("123456789012345678901234567890")));
+}
+
+void TestDecimal::fitsItsColumn_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<int>("decimals");
+    QTest::addColumn<int>("digits");
+    QTest::addColumn<bool>("fits");
+    QTest::newRow("15 digits at 2") << "9999999999999.99" << 2 << 15 << true;
+    QTest::newRow("16 digits at 2") << "99999999999999.99" << 2 << 15 << false;
+    QTest::newRow("rounds up past the limit") << "9999999999999.995" << 2 << 15 << false;
+    QTest::newRow("negative") << "-9999999999999.99" << 2 << 15 << true;
+    QTest::newRow("NUMERIC(9,4) storage") << "99999.9999" << 4 << 9 << true;
+    QTest::newRow("NUMERIC(9,4) beyond") << "100000" << 4 << 9 << false;
+}
+
+void TestDecimal::fitsItsColumn()
+{
+    QFETCH(QString, value);
+    QFETCH(int, decimals);
+    QFETCH(int, digits);
+    QFETCH(bool, fits);
+    QCOMPARE(Decimal::fromC(value)->fits(decimals, digits), fits);
+}
+
+void TestDecimal::productRoundedOnce()
+{
+    // 9.999.999,9999 x 9.999.999,9999 has 22 digits at 8 decimals: more than a decimal holds,
+    // yet the total in cents is exact.
+    const Decimal q = *Decimal::fromC(u"9999999.9999");
+    QCOMPARE(q.multiplied(q, 2), *Decimal::fromC(u"99999999998000.00"));
+    QCOMPARE(Decimal::fromC(u"0.0001")->multiplied(*Decimal::fromC(u"48.1235"), 2), Decimal::fromUnits(0, 2));
+    QCOMPARE(Decimal::fromC(u"3")->multiplied(*Decimal::fromC(u"3.3333"), 2), Decimal::fromUnits(1000, 2));
+    QCOMPARE(Decimal::fromC(u"-1.005")->multiplied(Decimal(1), 2), Decimal::fromUnits(-101, 2));
 }
 
 QUARVEL_TEST_MAIN(TestDecimal)

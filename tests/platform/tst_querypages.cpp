@@ -208,6 +208,11 @@ void TestQueryPages::locateOfAnUnreadKeyAsksTheDatabase_data()
     // The first in the order among the items named 'Item 650'.
     QTest::newRow("start of a name") << "NOMITE" << QVariant("item 65") << int(Query::PartialKey | Query::CaseInsensitive)
                                      << codesInDatabase("NomIte, CodIte", "where NomIte starting with 'Item 65'").first();
+    // A text longer than the column (40) matches nothing and asks the engine nothing: sent,
+    // it would be refused as a string right truncation.
+    QTest::newRow("start longer than the column") << "NOMITE" << QVariant("ITEM 65" + QString(34, 'X'))
+                                                  << int(Query::PartialKey | Query::CaseInsensitive) << 0;
+    QTest::newRow("name longer than the column") << "NOMITE" << QVariant(QString(41, 'I')) << 0 << 0;
 }
 
 void TestQueryPages::locateOfAnUnreadKeyAsksTheDatabase()

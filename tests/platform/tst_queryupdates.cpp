@@ -7,6 +7,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/widgets/Application.h"
+#include "SegundaConexao.h"
 #include "TestDatabase.h"
 
 namespace {
@@ -56,38 +57,6 @@ void preparaProdutos(Query &q, bool gerado)
                    "  ObsPro = :OBSPRO\nwhere\n  CodPro = :OLD_CODPRO");
     q.setDeleteSql("delete from TstPro where CodPro = :OLD_CODPRO");
 }
-
-/// Another desk: a second connection to the same database.
-class OutraMesa
-{
-public:
-    OutraMesa()
-    {
-        const ConnectionParams p = Database::currentParams();
-        QSqlDatabase db = QSqlDatabase::addDatabase("QIBASE", "outraMesa");
-        db.setDatabaseName(p.server);
-        db.setUserName(p.user);
-        db.setPassword(p.password);
-        db.setConnectOptions("ISC_DPB_LC_CTYPE=UTF8");
-        if (!db.open())
-            qFatal("second connection: %s", qPrintable(db.lastError().text()));
-    }
-    ~OutraMesa()
-    {
-        QSqlDatabase::database("outraMesa", false).close();
-        QSqlDatabase::removeDatabase("outraMesa");
-    }
-    void executa(const QString &sql)
-    {
-        QSqlDatabase db = QSqlDatabase::database("outraMesa", false);
-        db.transaction();
-        QSqlQuery q(db);
-        if (!q.exec(sql))
-            qFatal("%s", qPrintable(q.lastError().text()));
-        q.finish();
-        db.commit();
-    }
-};
 
 QVariant valor(const QString &sql) { return Database::cleaned(Database::scalar(sql)); }
 }
@@ -273,7 +242,7 @@ void TestQueryUpdates::alteracaoDeOutraMesa()
     q.open();
     q.locate("CODPRO", 2);
     {
-        OutraMesa mesa;
+        SegundaConexao mesa;
         mesa.executa(outra); // after this desk read the row
     }
     q.edit();
@@ -330,7 +299,7 @@ void TestQueryUpdates::releituraPelaChaveMantemORegistro()
     q.open();
     q.locate("CODPRO", 3);
     {
-        OutraMesa mesa;
+        SegundaConexao mesa;
         mesa.executa("update TstPro set QtdPro = 77 where CodPro = 1");
         mesa.executa("insert into TstPro (CodPro, NomPro) values (8, 'Novo da outra mesa')");
     }

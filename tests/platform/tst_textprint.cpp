@@ -267,7 +267,11 @@ void TestTextPrint::rawQueueErrors_data()
     QTest::newRow("queue refuses the job") << "nenhuma" << int(FakeIppServer::RefuseJob) << "The printer or class does not exist." << 1;
     QTest::newRow("queue refuses the document") << "lx300" << int(FakeIppServer::RefuseDocument)
                                                 << QStringLiteral("recusou o trabalho") << 3; // the job is cancelled
-    QTest::newRow("server asks for a password") << "lx300" << int(FakeIppServer::AskPassword) << QStringLiteral("recusou o trabalho") << 1;
+    QTest::newRow("server asks for a password")
+        << "lx300" << int(FakeIppServer::AskPassword) << QStringLiteral("pediu usuário e senha para a impressora lx300") << 1;
+    // What really happened, never "recusou o trabalho: Success".
+    QTest::newRow("server closes without an answer")
+        << "lx300" << int(FakeIppServer::Hangup) << QStringLiteral("encerrou a conexão sem responder") << -1;
     QTest::newRow("option as name") << "-h" << int(FakeIppServer::Accept) << QStringLiteral("Nome de impressora inválido") << 0;
     QTest::newRow("blank in name") << "a b" << int(FakeIppServer::Accept) << QStringLiteral("Nome de impressora inválido") << 0;
     QTest::newRow("path in name") << "../admin" << int(FakeIppServer::Accept) << QStringLiteral("Nome de impressora inválido") << 0;
@@ -289,8 +293,10 @@ void TestTextPrint::rawQueueErrors()
         QFAIL("no error");
     } catch (const TextPrintError &e) {
         QVERIFY2(e.message().contains(message), qPrintable(e.message()));
+        QVERIFY2(!e.message().contains("Success"), qPrintable(e.message()));
     }
-    QCOMPARE(server.requests().size(), requests);
+    if (requests >= 0)
+        QCOMPARE(server.requests().size(), requests);
     if (requests == 3)
         QCOMPARE(server.requests().at(2).operation, 0x0008);
 }
@@ -309,7 +315,8 @@ void TestTextPrint::unreachableServerAnswersPromptly_data()
     QTest::newRow("nothing on the port") << QStringLiteral("127.0.0.1:%1").arg(closedPort) << "lx300"
                                          << QStringLiteral("não respondeu");
     QTest::newRow("no socket, default queue") << "/nonexistent/quarvel/cups.sock" << "" << QStringLiteral("não respondeu");
-    QTest::newRow("server takes the connection and never answers") << "silent" << "lx300" << "";
+    QTest::newRow("server takes the connection and never answers")
+        << "silent" << "lx300" << QStringLiteral("não respondeu em 1,5 segundos: o trabalho da impressora lx300");
     QTest::newRow("port not a number") << "localhost:abc" << "lx300" << QStringLiteral("Servidor de impressão inválido");
 }
 

@@ -9,14 +9,14 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "app/Globais.h"
-#include "app/TfmManGDB.h"
-#include "app/TfmManLog.h"
-#include "app/TfmManPri.h"
+#include "Respostas.h"
+#include "frame/TfmManLog.h"
+#include "frame/TfmManPri.h"
 #include "platform/db/Database.h"
 #include "platform/files/Paths.h"
 #include "platform/widgets/ModalRunner.h"
-#include "Respostas.h"
+#include "services/Globais.h"
+#include "services/TfmManGDB.h"
 
 namespace {
 /// Users made in GerUsu by SYSDBA (the trigger grants each one the role); password hash of "X".

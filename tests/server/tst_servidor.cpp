@@ -7,18 +7,18 @@
 #include <QSqlQuery>
 #include <QTest>
 
-#include "app/Direitos.h"
-#include "app/Globais.h"
-#include "app/TfmManPar.h"
-#include "app/TfmManPri.h"
-#include "app/TraducaoErros.h"
+#include "Respostas.h"
+#include "TestDatabase.h"
+#include "frame/Direitos.h"
+#include "frame/TfmManPar.h"
+#include "frame/TfmManPri.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "platform/widgets/Application.h"
 #include "platform/widgets/ModalRunner.h"
-#include "Respostas.h"
-#include "TestDatabase.h"
+#include "services/Globais.h"
+#include "services/TraducaoErros.h"
 #include "servidor_fixture.h"
 
 namespace {
@@ -90,9 +90,9 @@ void TestServidor::loginPeloPerfilDoServidor()
 
     QCOMPARE(EntraComo("demo", "demo"), int(QDialog::Accepted));
     QVERIFY(Respostas::mostradas().isEmpty());
-    QCOMPARE(gCodUsu, 10);
-    QCOMPARE(gLogUsu, QString("DEMO"));
-    QCOMPARE(gApeEmp, QString("DEMO"));
+    QCOMPARE(ContextoAtual().codUsu, 10);
+    QCOMPARE(ContextoAtual().logUsu, QString("DEMO"));
+    QCOMPARE(ContextoAtual().apeEmp, QString("DEMO"));
     // Through the network, under the user's own account, with the program's role.
     QCOMPARE(conexaoNoServidor(), (QStringList{"TCPv4", "DEMO", "QUARVEL"}));
     QCOMPARE(Database::currentParams().server, perfil.servidor);
@@ -117,7 +117,7 @@ void TestServidor::loginRecusado()
     QFETCH(QString, mensagem);
     QCOMPARE(EntraComo(usuario, senha, 1), int(QDialog::Rejected));
     QCOMPARE(Respostas::ultima().texto(), mensagem);
-    QCOMPARE(gCodUsu, 0);
+    QCOMPARE(ContextoAtual().codUsu, 0);
 }
 
 void TestServidor::direitosPeloServidor_data()
@@ -142,7 +142,7 @@ void TestServidor::direitosPeloServidor()
     QCOMPARE(conexaoNoServidor().value(1), usuario.toUpper());
     QCOMPARE(DireitosAcesso(codigo), direitos);
     QCOMPARE(gDireitos, direitos);
-    QCOMPARE(ItemMenuPermitido(codigo, AcessosDoGrupo(gCodGUs, "FAT")), noMenu);
+    QCOMPARE(ItemMenuPermitido(codigo, AcessosDoGrupo(ContextoAtual().codGUs, "FAT")), noMenu);
 }
 
 void TestServidor::parametrosPeloServidor()

@@ -7,17 +7,17 @@
 #include <QSqlQuery>
 #include <QTest>
 
-#include "app/Globais.h"
-#include "app/TfmManPar.h"
-#include "app/TfmManPri.h"
-#include "app/TraducaoErros.h"
+#include "Respostas.h"
+#include "TestDatabase.h"
+#include "frame/TfmManPar.h"
+#include "frame/TfmManPri.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "platform/widgets/Application.h"
 #include "platform/widgets/ModalRunner.h"
-#include "Respostas.h"
-#include "TestDatabase.h"
+#include "services/Globais.h"
+#include "services/TraducaoErros.h"
 #include "servidor_fixture.h"
 
 namespace {
@@ -95,7 +95,7 @@ int TarefaDaMesa(const QStringList &args)
             return 0;
         }
         if (args.at(0) == QLatin1String("parametros") && args.size() == 5) {
-            gCodUsu = 32;
+            ContextoAtual().codUsu = 32;
             gDireitos = QStringLiteral("SSSSS");
             auto *form = new TfmManPar;
             form->show();

@@ -5,17 +5,17 @@
 #include <QSqlQuery>
 #include <QTest>
 
-#include "app/Globais.h"
-#include "app/TfmManPar.h"
-#include "app/TfmManPri.h"
-#include "app/TraducaoErros.h"
+#include "Respostas.h"
+#include "TestDatabase.h"
+#include "frame/TfmManPar.h"
+#include "frame/TfmManPri.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "platform/widgets/Application.h"
 #include "platform/widgets/ModalRunner.h"
-#include "Respostas.h"
-#include "TestDatabase.h"
+#include "services/Globais.h"
+#include "services/TraducaoErros.h"
 #include "servidor_fixture.h"
 
 namespace {
@@ -125,7 +125,7 @@ void TestServidorQueda::quedaAoGravarParametros()
     QCOMPARE(valor("select QtdLin from FatPar where ID_FATPAR = 1").toInt(), 24);
     QVERIFY(!Database::connectionLost());
     QCOMPARE(usuarioEPapel(), QString("DEMO/QUARVEL"));
-    QCOMPARE(gCodUsu, 10); // the same run: nobody logged in again
+    QCOMPARE(ContextoAtual().codUsu, 10); // the same run: nobody logged in again
     QCOMPARE(m_form->FatPar->state(), Query::Edit);
     QVERIFY(m_base.servidor.runAsSysdba(BaseNoServidor::arquivo(), "update FatPar set QtdLin = 19;"));
 }

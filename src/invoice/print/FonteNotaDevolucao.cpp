@@ -1,8 +1,8 @@
 #include "invoice/print/FonteNotaDevolucao.h"
 
-#include "app/Funcoes.h"
 #include "invoice/print/FonteNotaBanco.h"
 #include "platform/db/Query.h"
+#include "services/Funcoes.h"
 
 namespace {
 const QString FND_C12 = QStringLiteral("Comp12");

@@ -1,8 +1,8 @@
 #include "invoice/print/LayoutDuplicata.h"
 
-#include "app/Funcoes.h"
 #include "invoice/print/CamposNota.h"
 #include "invoice/print/PreenchimentoNota.h"
+#include "services/Funcoes.h"
 
 namespace {
 const QString LDP_C12 = QStringLiteral("Comp12");

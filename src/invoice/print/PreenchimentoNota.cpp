@@ -2,8 +2,8 @@
 
 #include <map>
 
-#include "app/Funcoes.h"
 #include "invoice/print/LayoutNota.h"
+#include "services/Funcoes.h"
 
 namespace {
 const QString PN_C12 = QStringLiteral("Comp12");

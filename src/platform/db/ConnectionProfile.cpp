@@ -27,6 +27,10 @@ ConnectionProfile ConnectionProfile::load()
     p.senhaPadrao = ini.readString(kMain, "Senha");
     p.senhaAlternativa = ini.readString(kMain, "SenhaAlternativa");
     p.papel = ini.readString(kMain, "Papel", p.papel);
+    p.contaPessoal = ini.readString(kMain, "ContaPessoal").trimmed().compare(QLatin1String("Sim"), Qt::CaseInsensitive) == 0;
+    p.esperaBloqueio = ini.readInteger(kMain, "EsperaBloqueio", p.esperaBloqueio);
+    p.tempoConexao = ini.readInteger(kMain, "TempoConexao", p.tempoConexao);
+    p.intervaloVerificacao = ini.readInteger(kMain, "IntervaloVerificacao", p.intervaloVerificacao);
     p.servidorUsuarios = ini.readString(kUsers, "Servidor");
     return p;
 }
@@ -38,6 +42,10 @@ bool ConnectionProfile::save() const
         && ini.writeString(kMain, "Senha", senhaPadrao)
         && ini.writeString(kMain, "SenhaAlternativa", senhaAlternativa)
         && ini.writeString(kMain, "Papel", papel)
+        && ini.writeString(kMain, "ContaPessoal", contaPessoal ? QStringLiteral("Sim") : QStringLiteral("Nao"))
+        && ini.writeString(kMain, "EsperaBloqueio", QString::number(esperaBloqueio))
+        && ini.writeString(kMain, "TempoConexao", QString::number(tempoConexao))
+        && ini.writeString(kMain, "IntervaloVerificacao", QString::number(intervaloVerificacao))
         && ini.writeString(kUsers, "Servidor", servidorUsuarios)
         && ini.writeString(kUsers, "Usuario", usuario)
         // The file holds database passwords: only its owner may read it.

@@ -16,6 +16,13 @@ struct ConnectionProfile
     QString senhaPadrao;       ///< default database password
     QString senhaAlternativa;  ///< alternative database password
     QString papel = QStringLiteral("QUARVEL"); ///< SQL role granted the program's rights ("Papel")
+    /// "ContaPessoal=Sim": each person logs in under a server account of its own, which the
+    /// server authenticates with the person's own password; `usuario` and `senhaPadrao` then
+    /// serve only the first connection, before the login.
+    bool contaPessoal = false;
+    int esperaBloqueio = 10;      ///< "EsperaBloqueio": lock time-out of the transactions, seconds
+    int tempoConexao = 15;        ///< "TempoConexao": seconds to reach the server before giving up
+    int intervaloVerificacao = 60; ///< "IntervaloVerificacao": seconds of silence before the link is checked
 
     static QString fileName();  ///< full path of the profile file
     static bool exists();       ///< the main alias is configured

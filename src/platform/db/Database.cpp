@@ -3,7 +3,10 @@
 #include <ibase.h>
 
 #include <atomic>
+#include <cstdarg>
+#include <cstring>
 #include <mutex>
+#include <vector>
 #include <thread>
 
 #include <QCoreApplication>
@@ -25,6 +28,30 @@
 
 namespace {
 ConnectionParams g_params;
+std::atomic<int> g_esperaBloqueio{ConnectionParams::defaultLockTimeout()};
+
+/// One database of a transaction as the client library takes it (its transaction element block).
+struct DatabaseTeb
+{
+    isc_db_handle *database;
+    int tpbLength;
+    const ISC_UCHAR *tpb;
+};
+
+/// A read-write snapshot transaction that waits for another's lock at most `segundos`.
+QByteArray databaseTpb(int segundos)
+{
+    QByteArray tpb;
+    tpb += char(isc_tpb_version3);
+    tpb += char(isc_tpb_write);
+    tpb += char(isc_tpb_concurrency);
+    tpb += char(isc_tpb_wait);
+    tpb += char(isc_tpb_lock_timeout);
+    tpb += char(4);
+    for (int i = 0; i < 4; ++i)
+        tpb += char((quint32(segundos) >> (8 * i)) & 0xff);
+    return tpb;
+}
 
 /// Connection options of dbMain for a role, or false when the role is not a plain name.
 bool databaseOpcoesConexao(const QString &papel, QString *opcoes)
@@ -165,6 +192,7 @@ void Database::open(const ConnectionParams &params)
     }
     g_params = params;
     g_perdida = false;
+    setLockTimeout(params.lockTimeout);
 }
 
 void Database::openAhead(const ConnectionParams &params)
@@ -240,6 +268,37 @@ ConnectionParams Database::currentParams() { return g_params; }
 bool Database::connectionLost() { return g_perdida; }
 
 void Database::noteConnectionLost() { g_perdida = true; }
+
+void Database::setLockTimeout(int seconds) { g_esperaBloqueio = qMax(0, seconds); }
+
+int Database::lockTimeout() { return g_esperaBloqueio; }
+
+/// The Qt driver starts every transaction with the engine's default parameters, which wait for
+/// another desk's lock with no limit, and offers no way to pass others. The program defines the
+/// client library's entry point itself (exported from the executable, so the driver's plugin
+/// binds to it): a transaction asked for with the default parameters gets the same ones plus
+/// the lock time-out; one with parameters of its own is started as asked.
+extern "C" ISC_STATUS ISC_EXPORT_VARARG isc_start_transaction(ISC_STATUS *status, isc_tr_handle *transacao,
+                                                              short quantas, ...)
+{
+    const int segundos = g_esperaBloqueio;
+    const QByteArray tpb = databaseTpb(segundos);
+    std::vector<DatabaseTeb> tebs(quantas > 0 ? size_t(quantas) : 0);
+    std::memset(static_cast<void *>(tebs.data()), 0, tebs.size() * sizeof(DatabaseTeb));
+    va_list args;
+    va_start(args, quantas);
+    for (DatabaseTeb &t : tebs) {
+        t.database = va_arg(args, isc_db_handle *);
+        t.tpbLength = va_arg(args, int);
+        t.tpb = va_arg(args, const ISC_UCHAR *);
+        if ((t.tpbLength == 0 || !t.tpb) && segundos > 0) {
+            t.tpbLength = int(tpb.size());
+            t.tpb = reinterpret_cast<const ISC_UCHAR *>(tpb.constData());
+        }
+    }
+    va_end(args);
+    return isc_start_multiple(status, transacao, quantas, tebs.data());
+}
 
 void Database::reconnect()
 {

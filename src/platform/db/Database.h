@@ -13,8 +13,12 @@ struct ConnectionParams
     QString user = QStringLiteral("SYSDBA");
     QString password;
     QString role = defaultRole();
+    /// Seconds a statement waits for a row another desk holds before it fails with "Registro
+    /// em uso por outro usuário" (0: waits as long as the other desk holds it).
+    int lockTimeout = defaultLockTimeout();
 
     static QString defaultRole() { return QStringLiteral("QUARVEL"); }
+    static int defaultLockTimeout() { return 10; }
 };
 
 /// The program's shared connection `dbMain` and the few things done on it directly.
@@ -49,6 +53,11 @@ bool connectionLost();
 void reconnect();
 /// Marks dbMain as lost (DbError does it when the engine reports a lost connection).
 void noteConnectionLost();
+
+/// The lock time-out of the transactions this process starts from now on (seconds, 0: none);
+/// open() sets it from its parameters. Every transaction the driver starts carries it.
+void setLockTimeout(int seconds);
+int lockTimeout();
 
 /// A prepared query on dbMain (or on the given connection).
 QSqlQuery query(const QSqlDatabase &db = dbMain());

@@ -30,6 +30,26 @@ bool conexaoPerdida(const QSqlError &error)
             return true;
     return false;
 }
+
+/// Another desk holds the row: the wait for its lock ran out (the lock time-out of the
+/// program's transactions; the engine then reports the row's conflict as a deadlock), or the
+/// transaction did not wait at all.
+bool esperaEsgotada(const QSqlError &error)
+{
+    const QString t = textoDoMotor(error);
+    const auto tem = [&t](const char *s) { return t.contains(QLatin1String(s), Qt::CaseInsensitive); };
+    return tem("lock time-out on wait transaction") || tem("lock conflict on no wait transaction")
+           || (tem("deadlock") && tem("update conflicts with concurrent update"));
+}
+
+QString mensagemDoErro(const QSqlError &error, bool lost)
+{
+    if (lost)
+        return mensagemConexaoPerdida();
+    if (esperaEsgotada(error))
+        return DbError::lockTimeoutMessage();
+    return textoDoMotor(error);
+}
 }
 
 DbError::DbError(const QSqlError &error, const QString &statement)
@@ -38,9 +58,10 @@ DbError::DbError(const QSqlError &error, const QString &statement)
 }
 
 DbError::DbError(const QSqlError &error, const QString &statement, bool lost)
-    : std::runtime_error((lost ? mensagemConexaoPerdida() : textoDoMotor(error)).toStdString()),
+    : std::runtime_error(mensagemDoErro(error, lost).toStdString()),
       m_error(error),
-      m_sqlCode(lost ? 0 : error.nativeErrorCode().toInt()),
+      // A lock time-out is not classified further either: the message says what happened.
+      m_sqlCode(lost || esperaEsgotada(error) ? 0 : error.nativeErrorCode().toInt()),
       m_engineText(lost ? mensagemConexaoPerdida() : textoDoMotor(error)),
       m_statement(statement),
       m_connectionLost(lost)
@@ -53,6 +74,10 @@ DbError::DbError(const QString &message, int sqlCode)
     : std::runtime_error(message.toStdString()), m_sqlCode(sqlCode), m_engineText(message)
 {
 }
+
+QString DbError::lockTimeoutMessage() { return QStringLiteral("Registro em uso por outro usuário"); }
+
+bool DbError::lockTimeout() const { return esperaEsgotada(m_error); }
 
 DbError DbError::lostConnection(const QString &message, const QSqlError &error)
 {

@@ -23,6 +23,10 @@ public:
     QString engineText() const { return m_engineText; } ///< the engine's own message
     QString statement() const { return m_statement; }
     QSqlError sqlError() const { return m_error; }
+    /// The statement met a row another desk holds (and waited for it up to the lock time-out):
+    /// what() is lockTimeoutMessage(), sqlCode() 0, engineText() the engine's own text.
+    bool lockTimeout() const;
+    static QString lockTimeoutMessage(); ///< "Registro em uso por outro usuário"
     /// The connection to the server was lost while working (not a refused connection).
     bool connectionLost() const { return m_connectionLost; }
 

@@ -166,6 +166,28 @@ Decimal Decimal::rounded(int decimals) const
     return fromUnits(narrow(divRound(m_units, pow10(m_scale - decimals))), decimals);
 }
 
+Decimal Decimal::multiplied(const Decimal &d, int decimals) const
+{
+    decimals = qBound(0, decimals, MaxScale);
+    const Wide u = Wide(m_units) * Wide(d.m_units);
+    const int s = m_scale + d.m_scale;
+    if (s <= decimals)
+        return fromUnits(narrow(u * pow10(decimals - s)), decimals);
+    return fromUnits(narrow(divRound(u, pow10(s - decimals))), decimals);
+}
+
+bool Decimal::fits(int decimals, int digits) const
+{
+    Decimal r;
+    try {
+        r = rounded(decimals);
+    } catch (const std::overflow_error &) {
+        return false;
+    }
+    const qint64 u = r.m_units < 0 ? -r.m_units : r.m_units;
+    return digits >= 18 || u < qint64(pow10(qBound(0, digits, 18)));
+}
+
 Decimal Decimal::divided(const Decimal &d, int decimals) const
 {
     if (d.m_units == 0)

@@ -19,6 +19,9 @@ class Decimal
 {
 public:
     static constexpr int MaxScale = 18;
+    /// Significant digits a NUMERIC value keeps on its way to the database: the driver hands
+    /// it over as a double, exact up to 15 digits.
+    static constexpr int ExactDigits = 15;
 
     constexpr Decimal() = default;
     Decimal(int value) : m_units(value) {}    // NOLINT: a whole number is a decimal
@@ -44,10 +47,16 @@ public:
     /// The value with exactly `decimals` decimals: rounded half away from zero when fewer,
     /// padded with zeros when more.
     Decimal rounded(int decimals) const;
+    /// This times d with `decimals` decimals, rounded once, half away from zero (the product
+    /// itself may have more digits than a decimal holds).
+    Decimal multiplied(const Decimal &d, int decimals) const;
     /// This divided by d, with `decimals` decimals, rounded half away from zero; throws
     /// std::domain_error when d is zero.
     Decimal divided(const Decimal &d, int decimals) const;
     Decimal abs() const { return fromUnits(m_units < 0 ? -m_units : m_units, m_scale); }
+    /// Rounded to `decimals`, the value has at most `digits` digits in all (a column of that
+    /// scale keeps it exactly).
+    bool fits(int decimals, int digits = ExactDigits) const;
 
     double toDouble() const;
     qint64 toLongLong() const; ///< rounded half away from zero

@@ -16,6 +16,8 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
+#include "platform/db/ConnectionProfile.h"
+
 namespace {
 /// The character sets of the intl module (WIN1252 among them). The engine reads the module's
 /// configuration from the installed folder, which names the module as $(root)/intl/fbintl, so
@@ -105,6 +107,14 @@ QString EmbeddedEngine::prepare(QString *error)
     if (base.open(QIODevice::ReadOnly))
         conf = base.readAll();
     conf += "\n# Several processes share one database file.\nServerMode = SuperClassic\n";
+    // As a client of a server: how long to try to reach it, and how long a silent link waits
+    // before it is checked, so that a server gone away is found and reported (the profile's
+    // TempoConexao and IntervaloVerificacao).
+    const ConnectionProfile perfil = ConnectionProfile::load();
+    conf += QStringLiteral("ConnectionTimeout = %1\nDummyPacketInterval = %2\n")
+                .arg(qMax(1, perfil.tempoConexao))
+                .arg(qMax(0, perfil.intervaloVerificacao))
+                .toUtf8();
     QFile current(root + "/firebird.conf");
     if (!current.open(QIODevice::ReadOnly) || current.readAll() != conf) {
         current.close();

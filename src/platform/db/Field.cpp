@@ -151,6 +151,9 @@ QVariant Field::converted(const QVariant &v) const
         const std::optional<Decimal> d = isString ? Decimal::parse(s.trimmed()) : Decimal::fromVariant(v);
         if (!d)
             refuse();
+        // Never cut: a value the column cannot keep exactly is refused.
+        if (!d->fits(m_scale, m_digits))
+            throw RefusedValueError(QStringLiteral("Valor Excede o Limite Permitido para o Campo."));
         try {
             return QVariant::fromValue(d->rounded(m_scale));
         } catch (const std::overflow_error &) {

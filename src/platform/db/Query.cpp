@@ -18,6 +18,7 @@ struct ColumnInfo
     QMetaType::Type type = QMetaType::UnknownType;
     int size = 0;  ///< characters of a text column
     int scale = 0; ///< decimals of a NUMERIC/DECIMAL column
+    int digits = Decimal::ExactDigits; ///< digits a NUMERIC/DECIMAL column keeps exactly
     bool trim = false;
 };
 
@@ -91,6 +92,7 @@ QList<ColumnInfo> describeColumns(const QSqlQuery &query)
         case SQL_SHORT:
         case SQL_LONG:
             info.type = info.scale > 0 ? QMetaType::Type(Decimal::metaTypeId()) : QMetaType::Int;
+            info.digits = type == SQL_SHORT ? 4 : 9;
             break;
         case SQL_INT64:
             info.type = info.scale > 0 ? QMetaType::Type(Decimal::metaTypeId()) : QMetaType::LongLong;
@@ -399,6 +401,7 @@ void Query::open()
         f->m_type = info.type;
         f->m_size = info.size;
         f->m_scale = info.scale;
+        f->m_digits = info.digits;
         f->m_trim = info.trim;
         f->m_declared = false;
         fields.push_back(std::move(f));

@@ -47,12 +47,28 @@ public:
     explicit ConversionError(const QString &message) : std::runtime_error(message.toStdString()) {}
 };
 
+/// A value refused with a message meant for the person ("Data Inválida.", a number beyond
+/// what its column keeps).
+class RefusedValueError : public ConversionError
+{
+public:
+    using ConversionError::ConversionError;
+};
+
 /// A save that found its row changed by another desk since it was read (a column being written
 /// no longer holds what was read), or gone.
 class UpdateConflictError : public DbError
 {
 public:
     explicit UpdateConflictError(const QString &message) : DbError(message) {}
+
+    /// The row is there, but a column being written no longer holds what was read.
+    static QString alterado() { return QStringLiteral("Registro alterado por outro usuário"); }
+    /// No row has the key any more.
+    static QString naoEncontrado()
+    {
+        return QStringLiteral("Registro não encontrado para gravação: alterado ou excluído por outro usuário");
+    }
 };
 
 /// One column of a Query: its settings (label, formats, required, hooks) live as long as the
@@ -68,6 +84,9 @@ public:
     QMetaType::Type type() const { return m_type; }
     int size() const { return m_size; }   ///< characters of a text column
     int scale() const { return m_scale; } ///< decimals of a NUMERIC/DECIMAL column
+    /// Digits in all that a NUMERIC/DECIMAL column keeps exactly (its storage, at most what the
+    /// driver carries exactly).
+    int digits() const { return m_digits; }
     bool isText() const { return m_type == QMetaType::QString; }
     bool isNumeric() const;
     bool isDate() const;
@@ -135,6 +154,7 @@ private:
     QMetaType::Type m_type = QMetaType::QString;
     int m_size = 0;
     int m_scale = 0;
+    int m_digits = Decimal::ExactDigits;
     bool m_trim = false; ///< CHAR column: the blanks that pad it are dropped on read
     bool m_required = false;
     bool m_readOnly = false;

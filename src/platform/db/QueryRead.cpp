@@ -552,6 +552,18 @@ int Query::locateInDatabase(const QString &fields, const QVariant &values, Locat
             conds << f.m_name + " is null";
             continue;
         }
+        // A text longer than its column matches no row; sent, the engine would refuse it
+        // ("string right truncation").
+        if (f.isText() && f.m_size > 0 && !k.isNull()) {
+            const QString texto = k.toString();
+            const bool partialText = options & PartialKey;
+            qsizetype n = texto.size();
+            if (!partialText)
+                while (n > 0 && texto.at(n - 1) == QLatin1Char(' '))
+                    --n;
+            if (n > f.m_size)
+                return -1;
+        }
         const bool ci = f.isText() && (options & CaseInsensitive);
         const QString lhs = ci ? "upper(" + f.m_name + ")" : f.m_name;
         const QString rhs = ci ? QStringLiteral("upper(?)") : QStringLiteral("?");

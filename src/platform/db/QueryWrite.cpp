@@ -395,20 +395,26 @@ QString replacePlaceholders(const QString &sql, const std::function<QString()> &
     return out;
 }
 
-/// Fields whose column can be compared with what was read: not blobs, and not times, whose
-/// fraction of a second the driver rounds.
-bool guardable(const Field &f)
+/// The condition that the column still holds what was read into the field, or empty when it
+/// cannot be compared. Times and timestamps are compared at the driver's precision: it reads
+/// them truncated to the millisecond, the engine keeps a tenth of that, so the column may lie
+/// anywhere within the millisecond read. Blobs, binary or text, are compared by content.
+QString guardOf(const Field &f, const QString &column, const QString &param)
 {
-    if (f.isText())
-        return f.size() > 0;
+    QString type;
     switch (f.type()) {
-    case QMetaType::QByteArray:
     case QMetaType::QDateTime:
+        type = QStringLiteral("timestamp");
+        break;
     case QMetaType::QTime:
-        return false;
+        type = QStringLiteral("time");
+        break;
     default:
-        return true;
+        return column + QStringLiteral(" is not distinct from :") + param;
     }
+    const QString old = QStringLiteral("cast(:%1 as %2)").arg(param, type);
+    return QStringLiteral("(%1 is null and %2 is null or %1 >= %2 and %1 < dateadd(1 millisecond to %2))")
+        .arg(column, old);
 }
 }
 
@@ -458,8 +464,7 @@ void Query::applyChange(const Change &change, int row)
                     continue; // the column's default applies
                 cols << f->m_name;
                 sets << f->m_name + QStringLiteral(" = :") + f->m_name;
-                if (guardable(*f))
-                    guards << f->m_name + QStringLiteral(" is not distinct from :OLD_") + f->m_name;
+                guards << guardOf(*f, f->m_name, QStringLiteral("OLD_") + f->m_name);
             }
             if (change.kind == UpdateStatus::Inserted) {
                 sql = QStringLiteral("insert into %1 (%2) values (:%3)")
@@ -496,8 +501,8 @@ void Query::applyChange(const Change &change, int row)
                     continue;
                 kept << a;
                 if (names.size() == 1 && names.first() == lhs)
-                    if (const Field *f = findField(lhs); f && f->m_index >= 0 && guardable(*f))
-                        guards << a.section('=', 0, 0).trimmed() + QStringLiteral(" is not distinct from :OLD_") + lhs;
+                    if (const Field *f = findField(lhs); f && f->m_index >= 0)
+                        guards << guardOf(*f, a.section('=', 0, 0).trimmed(), QStringLiteral("OLD_") + lhs);
             }
             if (kept.isEmpty())
                 return; // nothing changed
@@ -601,10 +606,9 @@ void Query::applyChange(const Change &change, int row)
             const bool exists = e.next();
             e.finish();
             if (exists)
-                throw UpdateConflictError(QStringLiteral("Registro alterado por outro usuário"));
+                throw UpdateConflictError(UpdateConflictError::alterado());
         }
-        throw UpdateConflictError(
-            QStringLiteral("Registro não encontrado para gravação: alterado ou excluído por outro usuário"));
+        throw UpdateConflictError(UpdateConflictError::naoEncontrado());
     }
 }
 

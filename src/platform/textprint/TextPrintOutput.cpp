@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include <cups/cups.h>
 
 #include <QEventLoop>
 #include <QFile>
+#include <QLocale>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QThread>
@@ -129,6 +131,8 @@ struct TextPrintCups
     int timeoutMs = 30000;
     http_t *http = nullptr;
     QString error;
+    bool timedOut = false; ///< an answer did not come within the timeout
+    bool answered = false; ///< the server answered the last request (with success or refusal)
 
     ~TextPrintCups()
     {
@@ -136,7 +140,11 @@ struct TextPrintCups
             httpClose(http);
     }
 
-    static int giveUp(http_t *, void *) { return 0; }
+    static int giveUp(http_t *, void *self)
+    {
+        static_cast<TextPrintCups *>(self)->timedOut = true;
+        return 0;
+    }
     /// A server that asks for a password gets none: no prompt may wait on a terminal.
     static const char *noPassword(const char *, http_t *, const char *, const char *, void *) { return nullptr; }
 
@@ -167,11 +175,33 @@ struct TextPrintCups
             error = QStringLiteral("O servidor de impressão %1 não respondeu.").arg(shown);
             return false;
         }
-        httpSetTimeout(http, qMax(1, timeoutMs) / 1000.0, &TextPrintCups::giveUp, nullptr);
+        httpSetTimeout(http, qMax(1, timeoutMs) / 1000.0, &TextPrintCups::giveUp, this);
         return true;
     }
 
-    QString lastError() const { return QString::fromUtf8(cupsLastErrorString()); }
+    /// What became of a job the server did not take. CUPS's own text is the server's answer
+    /// only when there was one: after a time-out or a connection closed without an answer it
+    /// is whatever the system said last ("Success"), so those are told apart here.
+    QString failure(const QString &printer) const
+    {
+        const ipp_status_t status = cupsLastError();
+        if (timedOut)
+            return QStringLiteral("O servidor de impressão não respondeu em %1 segundos: o trabalho da impressora %2 "
+                                  "não foi impresso.")
+                .arg(QLocale(QLocale::Portuguese, QLocale::Brazil).toString(qMax(1, timeoutMs) / 1000.0, 'g', 3), printer);
+        if (status == IPP_STATUS_ERROR_NOT_AUTHORIZED || status == IPP_STATUS_ERROR_FORBIDDEN
+            || status == IPP_STATUS_ERROR_CUPS_AUTHENTICATION_CANCELED
+            || (http && httpGetStatus(http) == HTTP_STATUS_UNAUTHORIZED))
+            return QStringLiteral("O servidor de impressão pediu usuário e senha para a impressora %1: o trabalho "
+                                  "não foi impresso.")
+                .arg(printer);
+        if (answered && int(status) > 0xFF)
+            return QStringLiteral("A impressora %1 recusou o trabalho: %2").arg(printer, QString::fromUtf8(cupsLastErrorString()));
+        const int sistema = http ? httpError(http) : 0;
+        return QStringLiteral("O servidor de impressão encerrou a conexão sem responder: o trabalho da impressora %1 "
+                              "não foi impresso.%2")
+            .arg(printer, sistema ? QStringLiteral(" (%1)").arg(QString::fromLocal8Bit(std::strerror(sistema))) : QString());
+    }
 
     /// Create-Job on the queue, straight to the server that was connected: answers the job's
     /// number, 0 when refused.
@@ -186,6 +216,7 @@ struct TextPrintCups
         ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, name.constData());
         const QByteArray resource = "/printers/" + queue;
         ipp_t *response = cupsDoRequest(http, request, resource.constData()); // frees the request
+        answered = response != nullptr;
         int job = 0;
         if (response && int(cupsLastError()) <= 0xFF)
             if (ipp_attribute_t *id = ippFindAttribute(response, "job-id", IPP_TAG_INTEGER))
@@ -210,7 +241,7 @@ struct TextPrintCups
         const QByteArray name = title.isEmpty() ? QByteArrayLiteral("Impressao") : title.toUtf8();
         const int job = createJob(queue, name);
         if (job <= 0) {
-            error = QStringLiteral("A impressora %1 recusou o trabalho: %2").arg(printer, lastError());
+            error = failure(printer);
             return false;
         }
         bool ok = cupsStartDocument(http, queue.constData(), job, name.constData(), CUPS_FORMAT_RAW, 1) == HTTP_STATUS_CONTINUE;
@@ -219,8 +250,9 @@ struct TextPrintCups
             ok = cupsWriteRequestData(http, bytes.constData() + at, size_t(n)) == HTTP_STATUS_CONTINUE;
         }
         const ipp_status_t fim = cupsFinishDocument(http, queue.constData());
+        answered = ok && httpGetStatus(http) == HTTP_STATUS_OK;
         if (!ok || int(fim) > 0xFF) {
-            error = QStringLiteral("A impressora %1 recusou o trabalho: %2").arg(printer, lastError());
+            error = failure(printer);
             // A job that stays without its document would hold the queue.
             cupsCancelJob2(http, queue.constData(), job, 0);
             return false;

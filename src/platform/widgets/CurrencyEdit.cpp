@@ -1,8 +1,10 @@
 #include "platform/widgets/CurrencyEdit.h"
 
+#include <QFocusEvent>
 #include <QRegularExpressionValidator>
 
 #include "platform/db/Decimal.h"
+#include "platform/widgets/EditKinds.h"
 
 CurrencyEdit::CurrencyEdit(QWidget *parent) : QLineEdit(parent)
 {
@@ -30,6 +32,17 @@ void CurrencyEdit::setValue(const QVariant &value)
     m_value = v;
     showValue(hasFocus());
     emit valueChanged(m_value);
+}
+
+bool CurrencyEdit::fits(const QVariant &value) const
+{
+    const std::optional<Decimal> d = Decimal::fromVariant(value);
+    if (!d || m_integerDigits <= 0)
+        return true;
+    Decimal limite(1);
+    for (int i = 0; i < m_integerDigits; ++i)
+        limite *= Decimal(10);
+    return d->abs() < limite;
 }
 
 void CurrencyEdit::setDecimals(int decimals)
@@ -61,6 +74,7 @@ void CurrencyEdit::focusInEvent(QFocusEvent *e)
 {
     showValue(true);
     QLineEdit::focusInEvent(e);
+    selectOnEntry(this, e->reason());
 }
 
 void CurrencyEdit::focusOutEvent(QFocusEvent *e)

@@ -18,6 +18,11 @@ public:
     void setValue(const QVariant &value);
     int decimals() const { return m_decimals; }
     void setDecimals(int decimals);
+    /// Digits before the decimal comma that the box shows whole (0: no limit of its own).
+    int integerDigits() const { return m_integerDigits; }
+    void setIntegerDigits(int digits) { m_integerDigits = digits; }
+    /// The value fits the box: no more digits before the comma than it shows.
+    bool fits(const QVariant &value) const;
 
     /// Number typed in Brazilian notation ("1.234,5", "-3"), or null when it is not one.
     static QVariant parse(const QString &text);
@@ -35,4 +40,5 @@ private:
 
     QVariant m_value;
     int m_decimals = 2;
+    int m_integerDigits = 0;
 };

@@ -14,9 +14,17 @@ public:
 
     QDate date() const { return m_date; }
     void setDate(const QDate &date);
+    /// No digit typed: the box means no date. Digits that make no date are an invalid one.
+    bool isBlank() const;
+    /// What was typed, for a filter: the date, null when blank, else the text as typed (which
+    /// no date reader takes, so the filter refuses it instead of leaving it out).
+    QVariant entered() const;
 
 signals:
     void dateChanged(const QDate &date);
+
+protected:
+    void focusInEvent(QFocusEvent *e) override;
 
 private:
     void onTextChanged(const QString &text);

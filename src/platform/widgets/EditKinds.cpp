@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPalette>
 #include <QPlainTextEdit>
@@ -95,6 +96,20 @@ void setEditBackground(QWidget *w, const QColor &colour)
     QPalette p = w->palette();
     p.setColor(QPalette::Base, colour);
     w->setPalette(p);
+}
+
+void selectOnEntry(QLineEdit *edit, Qt::FocusReason reason)
+{
+    if (reason == Qt::MouseFocusReason || reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason)
+        return;
+    // The text is in place only once the focus-in handlers ran.
+    if (!edit->text().isEmpty())
+        edit->selectAll();
+}
+
+bool isPlainKey(const QKeyEvent *e)
+{
+    return !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
 }
 
 QColor infoBackground() { return QToolTip::palette().color(QPalette::ToolTipBase); }

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QColor>
+#include <QtGlobal>
 
+class QKeyEvent;
+class QLineEdit;
 class QWidget;
 
 /// The kinds of editor the forms are built from. Rules that depend on the kind of the
@@ -42,6 +45,14 @@ inline bool focusedOnFieldError(const QWidget *w) { return focusedOnFieldError(e
 bool hasEditBackground(const QWidget *w);
 QColor editBackground(const QWidget *w);
 void setEditBackground(QWidget *w, const QColor &colour);
+
+/// A box entered from the keyboard or by the program selects what it holds, so that typing
+/// replaces it; a click leaves the cursor where it was put.
+void selectOnEntry(QLineEdit *edit, Qt::FocusReason reason);
+
+/// A key pressed without Ctrl, Alt or Meta (the function-key actions of the forms take only
+/// these; Ctrl+F4 closes the window).
+bool isPlainKey(const QKeyEvent *e);
 
 /// The system's tooltip background, the colour editors take while they have the focus.
 QColor infoBackground();

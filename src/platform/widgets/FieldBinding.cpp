@@ -6,9 +6,14 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QKeySequence>
+#include <QStringList>
 #include <QWidget>
 
+#include "platform/db/Query.h"
 #include "platform/widgets/Application.h"
+#include "platform/widgets/CurrencyEdit.h"
+#include "platform/widgets/DateEdit.h"
+#include "platform/widgets/PickEdit.h"
 
 namespace {
 /// A key that changes the text of an editor.
@@ -25,6 +30,38 @@ bool isEditingKey(const QKeyEvent *e)
     const QString t = e->text();
     return !t.isEmpty() && t.at(0).isPrint();
 }
+
+/// Digits typed into a date box that make no date yet (or never will).
+bool datePending(const QWidget *w)
+{
+    const auto *d = qobject_cast<const DateEdit *>(w);
+    return d && !d->date().isValid() && !d->isBlank();
+}
+
+/// What the widget holds as the field's value: a box refuses what it cannot show or is no
+/// value of its kind (a date that does not exist, a text out of a closed list, a number
+/// wider than the box), with a message for the person.
+QVariant valueOfWidget(const QWidget *w, const QVariant &v)
+{
+    if (v.typeId() == QMetaType::QDate && !v.toDate().isValid()) {
+        if (datePending(w))
+            throw RefusedValueError(QStringLiteral("Data Inválida."));
+        return {};
+    }
+    if (const auto *p = qobject_cast<const PickEdit *>(w)) {
+        if (!p->holdsListValue())
+            throw RefusedValueError(QStringLiteral("Informe um dos Valores da Lista: %1.").arg([p] {
+                QStringList itens;
+                for (int i = 0; i < p->count(); ++i)
+                    itens << p->itemText(i);
+                return itens.join(QStringLiteral(", "));
+            }()));
+        return p->isListOnly() ? QVariant(p->listValue()) : v;
+    }
+    if (const auto *c = qobject_cast<const CurrencyEdit *>(w); c && !c->fits(v))
+        throw RefusedValueError(QStringLiteral("Valor Excede o Limite Permitido para o Campo."));
+    return v;
+}
 }
 
 FieldBinding::FieldBinding(QWidget *widget, DataSource *source, const QString &fieldName)
@@ -40,6 +77,10 @@ FieldBinding::FieldBinding(QWidget *widget, DataSource *source, const QString &f
         const QMetaMethod slot = metaObject()->method(metaObject()->indexOfSlot("widgetChanged()"));
         connect(widget, m_property.notifySignal(), this, slot);
     }
+    // A date box also tells of digits that make no date yet (its date stays null meanwhile):
+    // they are checked when the box is left.
+    if (auto *data = qobject_cast<DateEdit *>(widget))
+        connect(data, &QLineEdit::textEdited, this, &FieldBinding::widgetChanged);
     widget->installEventFilter(this);
     for (QWidget *child : widget->findChildren<QWidget *>())
         child->installEventFilter(this);
@@ -83,6 +124,9 @@ bool FieldBinding::hasFocusWithin() const
 /// Texts reach the field when the person leaves the control, not at every key.
 bool FieldBinding::deferred() const
 {
+    // So do numbers typed into an amount box: checked and rounded once, when it is left.
+    if (qobject_cast<CurrencyEdit *>(m_widget))
+        return hasFocusWithin();
     if (!holdsText() || qobject_cast<QAbstractButton *>(m_widget))
         return false;
     if (auto *combo = qobject_cast<QComboBox *>(m_widget); combo && !combo->isEditable())
@@ -171,11 +215,18 @@ void FieldBinding::updateRecord()
     Field *f = field();
     if (!f)
         return;
-    const QVariant v = m_property.read(m_widget);
     m_modified = false;
+    // The control keeps what is being typed: a value written at each key (a number) is not
+    // shown back rounded while the person types on, or the next digit would follow the
+    // rounded text and the value be rounded twice. Leaving the control shows the field's value.
+    const bool was = m_updating;
+    m_updating = hasFocusWithin();
     try {
+        const QVariant v = valueOfWidget(m_widget, m_property.read(m_widget));
         f->setValue(v.typeId() == QMetaType::Bool ? checkedValue(v.toBool()) : v);
+        m_updating = was;
     } catch (...) {
+        m_updating = was;
         m_modified = true;
         throw;
     }
@@ -212,7 +263,8 @@ void FieldBinding::widgetChanged()
             return;
         }
         m_modified = true;
-        if (!deferred())
+        // A date being typed is written once it is one, or checked when the box is left.
+        if (!deferred() && !datePending(m_widget))
             updateRecord();
     } catch (...) {
         refresh();

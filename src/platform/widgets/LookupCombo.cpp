@@ -125,6 +125,12 @@ void LookupCombo::keyPressEvent(QKeyEvent *e)
         e->ignore();
         return;
     }
+    const int k = e->key();
+    if (m_arrowsOpenList && (k == Qt::Key_Up || k == Qt::Key_Down || k == Qt::Key_PageUp || k == Qt::Key_PageDown
+                             || k == Qt::Key_Home || k == Qt::Key_End)) {
+        showPopup();
+        return;
+    }
     QComboBox::keyPressEvent(e);
 }
 

@@ -23,6 +23,10 @@ public:
     void setValue(const QVariant &value);
     bool isReadOnly() const { return m_readOnly; }
     void setReadOnly(bool readOnly) { m_readOnly = readOnly; }
+    /// The arrow keys on the closed combo open the list instead of changing the value unseen
+    /// (off by default: the arrows step through the items).
+    bool arrowsOpenList() const { return m_arrowsOpenList; }
+    void setArrowsOpenList(bool open) { m_arrowsOpenList = open; }
 
     /// Number of columns the drop-down list shows (1 by default); changing it drops the items.
     int listColumnCount() const { return m_listColumns; }
@@ -47,5 +51,6 @@ protected:
 
 private:
     bool m_readOnly = false;
+    bool m_arrowsOpenList = false;
     int m_listColumns = 1;
 };

@@ -17,6 +17,18 @@ void PickEdit::setReadOnly(bool readOnly)
         lineEdit()->setReadOnly(readOnly);
 }
 
+QString PickEdit::listValue() const
+{
+    const QString t = text().trimmed();
+    const int i = findText(t, Qt::MatchFixedString);
+    return i >= 0 ? itemText(i) : text();
+}
+
+bool PickEdit::holdsListValue() const
+{
+    return !m_listOnly || text().trimmed().isEmpty() || findText(text().trimmed(), Qt::MatchFixedString) >= 0;
+}
+
 void PickEdit::showPopup()
 {
     if (!m_readOnly)

@@ -18,6 +18,15 @@ public:
 
     void showPopup() override;
 
+    /// Only the values of the list are taken (an empty box too); off by default.
+    bool isListOnly() const { return m_listOnly; }
+    void setListOnly(bool listOnly) { m_listOnly = listOnly; }
+    /// The list's value the text names (letter case aside); the text itself when the box is
+    /// free, empty or names none.
+    QString listValue() const;
+    /// The text is taken: the box is free, empty, or names a value of the list.
+    bool holdsListValue() const;
+
 signals:
     void textChanged(const QString &text);
 
@@ -27,4 +36,5 @@ protected:
 
 private:
     bool m_readOnly = false;
+    bool m_listOnly = false;
 };

@@ -1,5 +1,5 @@
 #include "TestDatabase.h"
 
-#include "app/TraducaoErros.h"
+#include "services/TraducaoErros.h"
 
 void TestKit::initApplication() { InstalaTratamentoErros(); }

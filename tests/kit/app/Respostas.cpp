@@ -8,8 +8,8 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "app/TfmMensag.h"
-#include "app/TfmMsgConf.h"
+#include "controls/TfmMensag.h"
+#include "controls/TfmMsgConf.h"
 #include "platform/widgets/ModalRunner.h"
 
 namespace {

@@ -1,0 +1,80 @@
+#include "controls/Mensagens.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QStackedWidget>
+#include <QTabWidget>
+
+#include "controls/TfmMensag.h"
+#include "controls/TfmMsgConf.h"
+#include "platform/widgets/EditKinds.h"
+#include "platform/widgets/ModalRunner.h"
+#include "platform/widgets/SilentAbort.h"
+
+namespace {
+void cursorNormal()
+{
+    while (QApplication::overrideCursor())
+        QApplication::restoreOverrideCursor();
+}
+
+/// Engine messages about a wrong password reach the user in Portuguese.
+QString textoSemSenha(const QString &texto, const QString &substituto)
+{
+    return texto.contains(QLatin1String("password")) ? substituto : texto;
+}
+
+template <class Dialogo>
+struct Instancia
+{
+    QPointer<Dialogo> d;
+    Instancia() : d(new Dialogo(QApplication::activeWindow())) {}
+    ~Instancia() { delete d.data(); }
+};
+}
+
+int MostraMensagem(const QString &texto, const QString &tipo, int focoCancela)
+{
+    cursorNormal();
+    Instancia<TfmMensag> fm;
+    fm.d->FocoCancela = focoCancela;
+    fm.d->configuraTipo(tipo);
+    fm.d->defineTexto(textoSemSenha(texto, QStringLiteral("Senha Informada Esta Incorreta")));
+    ModalRunner::exec(fm.d);
+    return fm.d ? fm.d->Resposta : 0;
+}
+
+QString ConfirmaSimNao(const QString &texto, const QString &tipo)
+{
+    cursorNormal();
+    Instancia<TfmMsgConf> fm;
+    fm.d->configuraTipo(tipo);
+    fm.d->defineTexto(textoSemSenha(texto, QStringLiteral("Senha informada esta incorreta")));
+    ModalRunner::exec(fm.d);
+    return fm.d ? fm.d->Resposta.toUpper() : QString();
+}
+
+void TrazPaginaParaFrente(QWidget *campo)
+{
+    if (!campo)
+        return;
+    for (QWidget *w = campo->parentWidget(); w && !w->isWindow(); w = w->parentWidget()) {
+        auto *pilha = qobject_cast<QStackedWidget *>(w->parentWidget());
+        if (auto *abas = pilha ? qobject_cast<QTabWidget *>(pilha->parentWidget()) : nullptr) {
+            abas->setCurrentWidget(w);
+            return;
+        }
+    }
+}
+
+void ErroNoCampo(const QString &texto, QWidget *campo)
+{
+    QPointer<QWidget> alvo(campo);
+    MostraMensagem(texto, QStringLiteral("E"));
+    if (alvo) {
+        TrazPaginaParaFrente(alvo);
+        if (alvo->isEnabled() && focusedOnFieldError(alvo))
+            alvo->setFocus(Qt::OtherFocusReason);
+    }
+    throw SilentAbort();
+}

@@ -1,0 +1,11 @@
+#include "frame/RegistroApp.h"
+
+#include "frame/FormsRegistro.h"
+#include "frame/TfmManAce.h"
+#include "frame/TfmManPar.h"
+
+void RegistraFormulariosApp()
+{
+    RegistraFormulario(QStringLiteral("FAT0301"), [](QWidget *parent) { return new TfmManAce(parent); });
+    RegistraFormulario(QStringLiteral("FAT0303"), [](QWidget *parent) { return new TfmManPar(parent); });
+}

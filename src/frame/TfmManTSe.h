@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QDialog>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+/// "Trocar Senha de Acesso": the logged user confirms the current password and stores a new one.
+class TfmManTSe : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TfmManTSe(QWidget *parent = nullptr);
+
+    QLineEdit *EdSenha1;  ///< the current password
+    QLineEdit *EdSenha2;  ///< the new password
+    QPushButton *BbConf;
+    QPushButton *BbCanc;
+
+public slots:
+    void BbConfClick();
+
+protected:
+    bool eventFilter(QObject *obj, QEvent *ev) override;
+};
+
+/// Stores the hash of a new password in SenUsu and Se2Usu of the user and, with personal
+/// server accounts, sets the same password on the logged person's account (one transaction).
+void GravaSenhaUsuario(int codUsu, const QString &novaSenha, bool contaPessoal = false);

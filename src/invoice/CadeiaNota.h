@@ -1,0 +1,68 @@
+#pragma once
+
+#include <span>
+
+#include "invoice/LiberacoesFaturamento.h"
+#include "invoice/print/FonteNotaBanco.h"
+
+class NotaEmEmissao;
+class QWidget;
+
+/// The steps of a note after its editor.
+enum class PassoNota {
+    Cabecalho,   ///< CFOP and transport (TfmManNt1)
+    Observacoes, ///< observation lines (TfmManNt2)
+    Vencimentos, ///< instalments (TfmManNt3)
+    Boletos,     ///< bank slips (TfmManNt4), only when the note has an amount for them
+    Emissao,     ///< the issue: the variant's strategy
+};
+
+/// How the last step issues the note.
+class EstrategiaEmissao
+{
+public:
+    virtual ~EstrategiaEmissao() = default;
+    /// Runs the issue of the note of `chave` modally over `pai`; true when the note was issued.
+    virtual bool emite(const ChaveFaturamento &chave, QWidget *pai) const = 0;
+};
+
+/// A variant of the chain: its steps in order (the issue last) and how the issue is done.
+struct CadeiaVariante
+{
+    VarianteNota variante;
+    std::span<const PassoNota> passos;
+    const EstrategiaEmissao &emissao;
+};
+
+/// The row of the chain table for a variant.
+const CadeiaVariante &cadeiaDe(VarianteNota variante);
+
+/// One run of a variant's chain over one note: which step follows which, and the running of a
+/// step. The steps that edit the header see the note through NotaEmEmissao; the later ones
+/// (instalments, bank slips, issue) only its key.
+class CadeiaNota
+{
+public:
+    /// From the editor's F12: the note's variant and key.
+    explicit CadeiaNota(NotaEmEmissao &nota);
+    /// The steps that work by key only.
+    CadeiaNota(VarianteNota variante, const ChaveFaturamento &chave);
+
+    VarianteNota variante() const { return m_variante; }
+    ChaveFaturamento chave() const { return m_chave; }
+    /// The note being issued; null for a chain run by key.
+    NotaEmEmissao *nota() const { return m_nota; }
+
+    /// The step after `passo` in the variant's chain; the bank slips are skipped when the note
+    /// has no amount for them.
+    PassoNota seguinte(PassoNota passo, bool comBoletos = true) const;
+    /// Runs `passo` modally over `pai`; true when the note was issued there or further on.
+    bool executa(PassoNota passo, QWidget *pai) const;
+    /// Runs the chain from its first step.
+    bool executa(QWidget *pai) const;
+
+private:
+    VarianteNota m_variante;
+    ChaveFaturamento m_chave;
+    NotaEmEmissao *m_nota = nullptr;
+};

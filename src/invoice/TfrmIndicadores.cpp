@@ -1,0 +1,207 @@
+#include "invoice/TfrmIndicadores.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+
+#include "platform/db/DataSource.h"
+#include "platform/db/Database.h"
+#include "platform/db/Query.h"
+#include "platform/widgets/Application.h"
+#include "platform/widgets/LookupCombo.h"
+#include "platform/widgets/ModalRunner.h"
+#include "platform/widgets/SilentAbort.h"
+
+TfrmIndicadores::TfrmIndicadores(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmIndicadores"));
+    setWindowTitle(QStringLiteral("Indicadores de Operação"));
+    INDIC_CON = new Query(this, QStringLiteral("INDIC_CON"));
+    INDIC_CON->setSql(QStringLiteral("select cf.id, cf.id || ' - ' || cf.tipo as TIPO from indic_cf cf"));
+    INDIC_PRES = new Query(this, QStringLiteral("INDIC_PRES"));
+    INDIC_PRES->setSql(QStringLiteral("select pr.id, pr.id || ' - ' || pr.situacao as SITUACAO from INDIC_PRESENCA pr\n"
+                                      "where id <> 99"));
+
+    edIndicCF = new LookupCombo(this);
+    edIndicCF->setObjectName(QStringLiteral("edIndicCF"));
+    edIndicPresenca = new LookupCombo(this);
+    edIndicPresenca->setObjectName(QStringLiteral("edIndicPresenca"));
+    edIndicPresenca->installEventFilter(this);
+    // A value changes only where the person sees it: the arrows open the list.
+    edIndicCF->setArrowsOpenList(true);
+    edIndicPresenca->setArrowsOpenList(true);
+    sbOk = new QPushButton(QStringLiteral("&OK"), this);
+    sbOk->setObjectName(QStringLiteral("sbOk"));
+    sbOk->setFocusPolicy(Qt::NoFocus);
+    sbOk->setAutoDefault(false);
+    sbCancel = new QPushButton(QStringLiteral("&Cancelar"), this);
+    sbCancel->setObjectName(QStringLiteral("sbCancel"));
+    sbCancel->setFocusPolicy(Qt::NoFocus);
+    sbCancel->setAutoDefault(false);
+
+    auto *form = new QFormLayout;
+    form->addRow(QStringLiteral("Indicação do Consumidor Final: "), edIndicCF);
+    form->addRow(QStringLiteral("Indicação de Presença do Consumidor: "), edIndicPresenca);
+    auto *botoes = new QHBoxLayout;
+    botoes->addStretch();
+    botoes->addWidget(sbOk);
+    botoes->addWidget(sbCancel);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addLayout(botoes);
+    resize(520, 120);
+
+    connectGuarded(sbOk, &QPushButton::clicked, this, [this] { sbOkClick(); });
+    connectGuarded(sbCancel, &QPushButton::clicked, this, [this] { sbCancelClick(); });
+    connectGuarded(edIndicCF, &LookupCombo::valueChanged, this,
+                   [this](const QVariant &v) { gravaNoCabecalho(m_campoCF, v); });
+    connectGuarded(edIndicPresenca, &LookupCombo::valueChanged, this,
+                   [this](const QVariant &v) { gravaNoCabecalho(m_campoPresenca, v); });
+}
+
+void TfrmIndicadores::Liga(DataSource *cabecalho, const QString &campoCF, const QString &campoPresenca)
+{
+    m_cabecalho = cabecalho;
+    m_campoCF = campoCF;
+    m_campoPresenca = campoPresenca;
+    INDIC_CON->close();
+    INDIC_CON->open();
+    INDIC_PRES->close();
+    INDIC_PRES->open();
+    QSignalBlocker b1(edIndicCF);
+    QSignalBlocker b2(edIndicPresenca);
+    edIndicCF->fillFrom(*INDIC_CON, QStringLiteral("ID"), QStringLiteral("TIPO"));
+    edIndicPresenca->fillFrom(*INDIC_PRES, QStringLiteral("ID"), QStringLiteral("SITUACAO"));
+    Query *q = this->cabecalho();
+    edIndicCF->setValue(q ? q->value(m_campoCF) : QVariant());
+    edIndicPresenca->setValue(q ? q->value(m_campoPresenca) : QVariant());
+}
+
+int TfrmIndicadores::Executa() { return ModalRunner::exec(this); }
+
+Query *TfrmIndicadores::cabecalho() const { return m_cabecalho ? m_cabecalho->query() : nullptr; }
+
+void TfrmIndicadores::gravaNoCabecalho(const QString &campo, const QVariant &valor)
+{
+    Query *q = cabecalho();
+    if (!q || campo.isEmpty())
+        return;
+    if (q->state() != Query::Edit && q->state() != Query::Insert)
+        q->edit();
+    q->setValue(campo, valor.isNull() ? QVariant() : QVariant(valor.toString()));
+}
+
+bool TfrmIndicadores::ambosInformados() const
+{
+    return !edIndicCF->value().isNull() && !edIndicPresenca->value().isNull();
+}
+
+void TfrmIndicadores::showEvent(QShowEvent *e)
+{
+    QDialog::showEvent(e);
+    if (m_mostrado)
+        return;
+    m_mostrado = true;
+    Application::guard([this] { FormShow(); });
+}
+
+void TfrmIndicadores::FormShow()
+{
+    Query *q = cabecalho();
+    if (!q)
+        return;
+    QString tipo = q->value(QStringLiteral("CODTCL")).toString().trimmed();
+    if (tipo.isEmpty()) {
+        try {
+            tipo = Database::scalar(QStringLiteral("select CODTCL from FINCLI where CODCLI = :C"),
+                                    {{QStringLiteral("C"), q->value(QStringLiteral("CODCLI"))}})
+                       .toString()
+                       .trimmed();
+        } catch (const std::exception &) {
+            tipo.clear(); // a client without a type: nothing proposed
+        }
+    }
+    QString presenca;
+    try {
+        presenca = Database::scalar(QStringLiteral("select OP_PADRAO from PEDPAR where 1 = 1")).toString().trimmed();
+    } catch (const std::exception &) {
+        presenca.clear();
+    }
+    if (presenca == QLatin1String("99"))
+        presenca.clear();
+    if (!tipo.isEmpty()) {
+        const QString cf = (tipo == QLatin1String("1") || tipo == QLatin1String("4")) ? QStringLiteral("1")
+                                                                                      : QStringLiteral("0");
+        gravaNoCabecalho(m_campoCF, cf);
+        QSignalBlocker b(edIndicCF);
+        edIndicCF->setValue(cf);
+    }
+    if (!presenca.isEmpty()) {
+        gravaNoCabecalho(m_campoPresenca, presenca);
+        QSignalBlocker b(edIndicPresenca);
+        edIndicPresenca->setValue(presenca);
+        if (ambosInformados())
+            QTimer::singleShot(0, this, [this] { Application::guard([this] { sbOkClick(); }); });
+    }
+    // Entered from the keyboard, so the style draws where the focus is.
+    setAttribute(Qt::WA_KeyboardFocusChange);
+    edIndicCF->setFocus(Qt::TabFocusReason);
+}
+
+void TfrmIndicadores::sbOkClick()
+{
+    if (ambosInformados()) {
+        done(QDialog::Accepted);
+        return;
+    }
+    QMessageBox caixa(QMessageBox::NoIcon, QStringLiteral("ATENÇÃO"),
+                      QStringLiteral("Será necessario informar: \"Indicação de ConsumidorFinal\" e "
+                                     "\"Indicação de Presença do Consumidor\" para dar continuidade do processo."),
+                      QMessageBox::Ok | QMessageBox::Cancel, this);
+    caixa.setObjectName(QStringLiteral("msgIndicadores"));
+    if (ModalRunner::exec(&caixa) == QMessageBox::Cancel) {
+        done(Abort);
+        return;
+    }
+    throw SilentAbort();
+}
+
+void TfrmIndicadores::sbCancelClick()
+{
+    gravaNoCabecalho(m_campoCF, QVariant());
+    gravaNoCabecalho(m_campoPresenca, QVariant());
+    done(Abort);
+}
+
+void TfrmIndicadores::edIndicPresencaExit()
+{
+    if (ambosInformados())
+        sbOkClick();
+    if (!isVisible())
+        return;
+    if (edIndicCF->isEnabled() && edIndicCF->isVisible())
+        edIndicCF->setFocus();
+    else
+        edIndicPresenca->setFocus();
+}
+
+bool TfrmIndicadores::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == edIndicPresenca && event->type() == QEvent::FocusOut && isVisible())
+        QTimer::singleShot(0, this, [this] { Application::guard([this] { edIndicPresencaExit(); }); });
+    return QDialog::eventFilter(watched, event);
+}
+
+void TfrmIndicadores::keyPressEvent(QKeyEvent *e)
+{
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+        // The next control, as Enter moves everywhere (the two lookups are the only stops).
+        focusNextPrevChild(true);
+        return;
+    }
+    QDialog::keyPressEvent(e);
+}

@@ -1,0 +1,368 @@
+#include "services/NFeUtil.h"
+
+#include <stdexcept>
+
+#include <QApplication>
+#include <QDialog>
+#include <QEventLoop>
+#include <QFile>
+#include <QFont>
+#include <QHash>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSqlQuery>
+#include <QTextBlock>
+
+#include "controls/AppInfo.h"
+#include "platform/db/Database.h"
+#include "platform/db/DbError.h"
+#include "platform/files/IniFile.h"
+#include "platform/files/Paths.h"
+#include "platform/widgets/ModalRunner.h"
+#include "platform/widgets/SilentAbort.h"
+
+namespace {
+
+QString nfeZeros(qint64 valor, int largura) { return QString::number(valor).rightJustified(largura, QLatin1Char('0')); }
+
+const QHash<QChar, QString> &nfeDobras()
+{
+    static const QHash<QChar, QString> tabela = [] {
+        QHash<QChar, QString> t;
+        auto poe = [&t](const QString &de, const QString &para) {
+            for (QChar c : de)
+                t.insert(c, para);
+        };
+        poe(QStringLiteral("àâãá"), QStringLiteral("a"));
+        poe(QStringLiteral("êé"), QStringLiteral("e"));
+        poe(QStringLiteral("í"), QStringLiteral("i"));
+        poe(QStringLiteral("ôõó"), QStringLiteral("o"));
+        poe(QStringLiteral("ûúü"), QStringLiteral("u"));
+        poe(QStringLiteral("ç"), QStringLiteral("c"));
+        poe(QStringLiteral("ÀÂÃÁ"), QStringLiteral("A"));
+        poe(QStringLiteral("ÊÉ"), QStringLiteral("E"));
+        poe(QStringLiteral("Í"), QStringLiteral("I"));
+        poe(QStringLiteral("ÔÕÓ"), QStringLiteral("O"));
+        poe(QStringLiteral("ÛÚÜ"), QStringLiteral("U"));
+        poe(QStringLiteral("Ç"), QStringLiteral("C"));
+        poe(QStringLiteral("ºªØ´"), QStringLiteral(" "));
+        poe(QStringLiteral("°¹²³"), QString());
+        return t;
+    }();
+    return tabela;
+}
+
+QString nfeReduzBrancos(const QString &texto)
+{
+    QString r;
+    r.reserve(texto.size());
+    for (QChar c : texto) {
+        if (c == QLatin1Char(' ') && r.endsWith(QLatin1Char(' ')))
+            continue;
+        r += c;
+    }
+    return r;
+}
+
+void nfeGrava(const QString &secao, const QString &chave, const QString &valor)
+{
+    IniFile ini(ArquivoConfigNFe());
+    if (!ini.writeString(secao, chave, valor))
+        throw std::runtime_error(
+            QStringLiteral("Não foi possível gravar o arquivo %1.").arg(ini.path()).toStdString());
+}
+
+QString nfeLe(const QString &secao, const QString &chave, const QString &padrao = {})
+{
+    return IniFile(ArquivoConfigNFe()).readString(secao, chave, padrao);
+}
+
+/// Note tables that may hold an electronic note number, with the tag and the date column.
+struct NfeTabelaNota
+{
+    const char *tag;
+    const char *tabela;
+    const char *data;
+};
+constexpr NfeTabelaNota kNfeTabelas[] = {
+    {"FP", "FATPED", "DTEFAT"}, {"FG", "FATGER", "DTEFAT"}, {"FD", "FATDEV", "DTEDEV"},
+    {"LF", "LOJFAT", "DTEFAT"}, {"CF", "CMPNFS", "DTEFAT"},
+};
+
+bool nfeTabelaExiste(const char *tabela)
+{
+    return Database::scalar(QStringLiteral("select count(*) from RDB$RELATIONS where RDB$RELATION_NAME = :N"),
+                            {{QStringLiteral("N"), QString::fromLatin1(tabela)}})
+               .toInt()
+           > 0;
+}
+
+} // namespace
+
+QString DigitoMod11(const QString &digitos)
+{
+    int soma = 0;
+    int peso = 2;
+    for (qsizetype i = digitos.size() - 1; i >= 0; --i) {
+        const QChar c = digitos.at(i);
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return QStringLiteral("X");
+        soma += (c.unicode() - '0') * peso;
+        peso = peso == 9 ? 2 : peso + 1;
+    }
+    const int r = soma % 11;
+    return r <= 1 ? QStringLiteral("0") : QString::number(11 - r);
+}
+
+QString GeraChaveNFe(int codigoUf, const QString &cnpj, int modelo, const QDate &emissao, int serie, int numero,
+                     int naoUsado)
+{
+    Q_UNUSED(naoUsado);
+    QString doc = cnpj.trimmed();
+    doc.remove(QLatin1Char('.')).remove(QLatin1Char('-')).remove(QLatin1Char('/'));
+    static const QRegularExpression catorzeDigitos(QStringLiteral("^[0-9]{14}$"));
+    if (!catorzeDigitos.match(doc).hasMatch())
+        throw ErroChaveNFe(QStringLiteral("CNPJ do Emitente Inválido para a Chave de Acesso: \"%1\". "
+                                          "Informe os 14 dígitos do CNPJ.")
+                               .arg(cnpj));
+    if (codigoUf < 10 || codigoUf > 99)
+        throw ErroChaveNFe(QStringLiteral("Código da UF do Emitente Inválido para a Chave de Acesso: %1.").arg(codigoUf));
+    if (!emissao.isValid() || emissao.year() < 2000 || emissao.year() > 2099)
+        throw ErroChaveNFe(QStringLiteral("Data de Emissão Inválida para a Chave de Acesso."));
+    if (modelo < 0 || modelo > 99)
+        throw ErroChaveNFe(QStringLiteral("Modelo da Nota Inválido para a Chave de Acesso: %1.").arg(modelo));
+    if (serie < 0 || serie > 999)
+        throw ErroChaveNFe(QStringLiteral("Série da Nota Inválida para a Chave de Acesso: %1.").arg(serie));
+    if (numero < 1 || numero > 999999999)
+        throw ErroChaveNFe(QStringLiteral("Número da Nota Inválido para a Chave de Acesso: %1.").arg(numero));
+    const qint64 dataDdMmAa = emissao.day() * 10000LL + emissao.month() * 100LL + emissao.year() % 100;
+    // The numeric code keeps its nine places: a high note number would push it to ten.
+    const qint64 codigo = (qint64(numero) + 2 * dataDdMmAa) % 1000000000LL;
+    const QString chave = nfeZeros(codigoUf, 2) + nfeZeros(emissao.year() % 100, 2) + nfeZeros(emissao.month(), 2)
+                          + doc + nfeZeros(modelo, 2) + nfeZeros(serie, 3) + nfeZeros(numero, 9) + nfeZeros(codigo, 9);
+    return chave + DigitoMod11(chave);
+}
+
+QString LimpaTextoXML(const QString &texto)
+{
+    QString t = texto.trimmed();
+    if (t.isEmpty())
+        return t;
+    QString dobrado;
+    dobrado.reserve(t.size());
+    const auto &tabela = nfeDobras();
+    for (QChar c : t) {
+        const auto it = tabela.constFind(c);
+        dobrado += it == tabela.constEnd() ? QString(c) : it.value();
+    }
+    t = dobrado;
+    // Every occurrence: a second "&" in a name would leave the request malformed.
+    t.replace(QLatin1Char('&'), QStringLiteral("&amp;"));
+    t.replace(QLatin1Char('<'), QStringLiteral("&lt;"));
+    t.replace(QLatin1Char('>'), QStringLiteral("&gt;"));
+    t.replace(QLatin1Char('"'), QStringLiteral("&quot;"));
+    qsizetype p = t.indexOf(QLatin1Char('\''));
+    if (p >= 0) {
+        t[p] = QLatin1Char(' ');
+        p = t.indexOf(QLatin1Char('\''), p);
+        if (p >= 0)
+            t.replace(p, 1, QStringLiteral("&#39;"));
+    }
+    return nfeReduzBrancos(t.trimmed());
+}
+
+QString ArquivoConfigNFe() { return Paths::settingsFile(QStringLiteral("Config.ini")); }
+
+void LeDadosNFe(TNFeDados &dados)
+{
+    const IniFile ini(ArquivoConfigNFe());
+    const QString secao = QStringLiteral("PASSNFE");
+    dados.Chave = ini.readString(secao, QStringLiteral("CHAVE")).trimmed();
+    dados.Duplicidade = ini.readString(secao, QStringLiteral("DUPLICIDADE")).trimmed();
+    dados.Denegada = ini.readString(secao, QStringLiteral("DENEGADA"), QStringLiteral("N")).trimmed();
+    dados.DepcSefaz = ini.readString(secao, QStringLiteral("DEPC_SEFAZ"), QStringLiteral("N")).trimmed();
+}
+
+TNFeDados LeDadosNFe()
+{
+    TNFeDados d;
+    LeDadosNFe(d);
+    return d;
+}
+
+void GravaChaveNFe(const QString &chave) { nfeGrava(QStringLiteral("PASSNFE"), QStringLiteral("CHAVE"), chave); }
+void LimpaConfirmaDPEC() { nfeGrava(QStringLiteral("DPEC"), QStringLiteral("CONFIRMA_ENV"), QString()); }
+QString LeConfirmaDPEC() { return nfeLe(QStringLiteral("DPEC"), QStringLiteral("CONFIRMA_ENV")).trimmed(); }
+void LimpaProtocoloDPEC() { nfeGrava(QStringLiteral("DPEC"), QStringLiteral("PROTOCOLO"), QString()); }
+QString LeProtocoloDPEC() { return nfeLe(QStringLiteral("DPEC"), QStringLiteral("PROTOCOLO")); }
+
+void VerificaIniNFe()
+{
+    if (QFile::exists(Paths::settingsFile(QStringLiteral("NFeQuarvel2.ini"))))
+        return;
+    QMessageBox caixa(QMessageBox::Warning, QStringLiteral("Enviando Nfe"),
+                      QStringLiteral("Arquivo de configuração para envio de NFe não encontrado."), QMessageBox::Ok);
+    caixa.setObjectName(QStringLiteral("msgIniNFe"));
+    ModalRunner::exec(&caixa);
+    throw SilentAbort();
+}
+
+int ExecutaAguardandoSaida(const QString &programa, const QStringList &argumentos)
+{
+    if (programa.isEmpty())
+        return -1;
+    QProcess processo;
+    processo.setProgram(programa);
+    processo.setArguments(argumentos);
+    processo.setProcessChannelMode(QProcess::ForwardedChannels);
+    processo.setInputChannelMode(QProcess::ForwardedInputChannel);
+    QEventLoop espera;
+    QObject::connect(&processo, &QProcess::finished, &espera, &QEventLoop::quit);
+    QObject::connect(&processo, &QProcess::errorOccurred, &espera, [&espera, &processo](QProcess::ProcessError) {
+        if (processo.state() == QProcess::NotRunning)
+            espera.quit();
+    });
+    processo.start();
+    if (!processo.waitForStarted(-1))
+        return -1;
+    // The windows keep painting while the program runs; a person's input waits for its end.
+    if (processo.state() != QProcess::NotRunning)
+        espera.exec(QEventLoop::ExcludeUserInputEvents);
+    if (processo.state() != QProcess::NotRunning)
+        processo.waitForFinished(-1);
+    return processo.exitStatus() == QProcess::CrashExit ? -2 : processo.exitCode();
+}
+
+int ExecutarEsperar(const QString &programa, const QStringList &argumentos, int modoExibicao)
+{
+    Q_UNUSED(modoExibicao);
+    return ExecutaAguardandoSaida(programa, argumentos) == -1 ? -1 : 0;
+}
+
+QString SubstituirNoTexto(const QString &marcador, const QString &substituto, const QString &texto)
+{
+    if (marcador.isEmpty())
+        return texto;
+    QString r = texto;
+    r.replace(marcador, substituto);
+    return r;
+}
+
+void SubstituirNoMemo(const QString &marcador, const QString &substituto, QPlainTextEdit *memo)
+{
+    if (!memo || marcador.isEmpty())
+        return;
+    const QString antes = memo->toPlainText();
+    QStringList linhas = antes.split(QLatin1Char('\n'));
+    for (QString &linha : linhas)
+        linha = SubstituirNoTexto(marcador, substituto, linha);
+    const QString depois = linhas.join(QLatin1Char('\n'));
+    if (depois != antes)
+        memo->setPlainText(depois);
+}
+
+QList<NotaUtilizada> NotasComNumero(int numero, int codEmp)
+{
+    QStringList partes;
+    QList<const NfeTabelaNota *> usadas;
+    for (const NfeTabelaNota &t : kNfeTabelas) {
+        if (!nfeTabelaExiste(t.tabela))
+            continue; // a table this database does not keep holds no note
+        partes << QStringLiteral(" select '%1' Tab, NRONFS, %2 DTEFAT from %3 where FLGNFE = 'Sim' and NRONFS = ? "
+                                 "and CODEMP = ? ")
+                      .arg(QLatin1String(t.tag), QLatin1String(t.data), QLatin1String(t.tabela));
+        usadas << &t;
+    }
+    QList<NotaUtilizada> notas;
+    if (partes.isEmpty())
+        return notas;
+    const QString sql = partes.join(QStringLiteral("\r\n union \r\n"));
+    QSqlQuery q = Database::query();
+    if (!q.prepare(sql))
+        throw DbError(q.lastError(), sql);
+    for (qsizetype i = 0; i < usadas.size(); ++i) {
+        q.addBindValue(numero);
+        q.addBindValue(codEmp);
+    }
+    Database::countStatement();
+    if (!q.exec())
+        throw DbError(q.lastError(), sql);
+    while (q.next())
+        notas.append({Database::cleaned(q.value(0)).toString().trimmed(), q.value(1).toInt(), q.value(2).toDate()});
+    return notas;
+}
+
+QString TextoNumeroUtilizado(const QList<NotaUtilizada> &notas)
+{
+    if (notas.isEmpty())
+        return {};
+    static const QHash<QString, QString> rotulos = {
+        {QStringLiteral("FP"), QStringLiteral("Faturamento          - ")},
+        {QStringLiteral("FG"), QStringLiteral("Outros Tipos de Nota - ")},
+        {QStringLiteral("FD"), QStringLiteral("Devolução            - ")},
+        {QStringLiteral("LF"), QStringLiteral("Faturamento Loja     - ")},
+        {QStringLiteral("CF"), QStringLiteral("RMA                  - ")},
+    };
+    QString linhas;
+    for (const NotaUtilizada &n : notas)
+        linhas += QStringLiteral("\r\n") + rotulos.value(n.tabela) + QString::number(n.numero);
+    return QStringLiteral("Número informado já utilizado em outra NF em ") + notas.last().data.toString("dd/MM/yyyy")
+           + QStringLiteral(". Verifique e tente novamente.") + linhas;
+}
+
+bool NumeroNFeUtilizado(int numero, int codEmp)
+{
+    const QList<NotaUtilizada> notas = NotasComNumero(numero, codEmp);
+    if (notas.isEmpty())
+        return false;
+    QMessageBox caixa(QMessageBox::Warning, QStringLiteral("Validação da NFe"), TextoNumeroUtilizado(notas),
+                      QMessageBox::Ok, QApplication::activeWindow());
+    caixa.setObjectName(QStringLiteral("msgNumeroNFe"));
+    ModalRunner::exec(&caixa);
+    return true;
+}
+
+bool PerguntaAlterarNFe()
+{
+    QDialog dialogo(QApplication::activeWindow(), Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    dialogo.setObjectName(QStringLiteral("fmAlterarNFe"));
+    dialogo.setWindowTitle(QStringLiteral("Alterar NFe"));
+    dialogo.setFixedSize(371, 148);
+    QFont fonte = dialogo.font();
+    fonte.setBold(true);
+    dialogo.setFont(fonte);
+
+    auto *aviso = new QLabel(QStringLiteral("ATENÇÃO!!! Se optar em ALTERAR o sistema não irá recalcular produtos e "
+                                            "cabeçalho. Deixando TOTAL responsabilidade ao usuário. A opção "
+                                            "VISUALIZAR permite ver todos os campos que geram a NFe sem alterar."),
+                             &dialogo);
+    aviso->setObjectName(QStringLiteral("lbAviso"));
+    aviso->setGeometry(8, 8, 353, 95);
+    aviso->setWordWrap(true);
+    aviso->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    QFont fonteAviso = fonte;
+    fonteAviso.setPointSize(10);
+    aviso->setFont(fonteAviso);
+    aviso->setStyleSheet(QStringLiteral("color: black"));
+
+    auto *visualizar = new QPushButton(QStringLiteral("&Visualizar"), &dialogo);
+    visualizar->setObjectName(QStringLiteral("btVisualizar"));
+    visualizar->setGeometry(66, 109, 115, 36);
+    visualizar->setFont(fonteAviso);
+    auto *alterar = new QPushButton(QStringLiteral("&Alterar"), &dialogo);
+    alterar->setObjectName(QStringLiteral("btAlterar"));
+    alterar->setGeometry(202, 109, 115, 36);
+    alterar->setFont(fonteAviso);
+    QWidget::setTabOrder(visualizar, alterar);
+    visualizar->setDefault(true);
+
+    constexpr int kVisualizar = 6; // the Yes and No results of the original dialog
+    constexpr int kAlterar = 7;
+    QObject::connect(visualizar, &QPushButton::clicked, &dialogo, [&dialogo] { dialogo.done(kVisualizar); });
+    QObject::connect(alterar, &QPushButton::clicked, &dialogo, [&dialogo] { dialogo.done(kAlterar); });
+    return ModalRunner::exec(&dialogo) == kAlterar;
+}

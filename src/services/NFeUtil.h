@@ -1,0 +1,98 @@
+#pragma once
+
+#include <stdexcept>
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+class QPlainTextEdit;
+
+/// The values the NF-e program leaves in Config.ini [PASSNFE] after a run.
+struct TNFeDados
+{
+    QString Chave;
+    QString Duplicidade;
+    QString Denegada;
+    QString DepcSefaz;
+};
+
+// Access key and check digit.
+
+/// Input that cannot make a 44-digit access key; the text says what is wrong.
+class ErroChaveNFe : public std::runtime_error
+{
+public:
+    explicit ErroChaveNFe(const QString &mensagem) : std::runtime_error(mensagem.toStdString()) {}
+    QString mensagem() const { return QString::fromStdString(what()); }
+};
+
+/// The provisional 44-digit access key: state, year and month of the date, the CNPJ's
+/// digits, model, series, number, a numeric code (number + 2 × ddMMyy, its last nine digits)
+/// and the check digit. The CNPJ may carry ".", "-" and "/" and must hold 14 digits; the state
+/// code has two digits, the model at most two, the series at most three, the number one to
+/// nine. Anything else throws ErroChaveNFe. The last argument is kept for the callers'
+/// protocol and not used.
+QString GeraChaveNFe(int codigoUf, const QString &cnpj, int modelo, const QDate &emissao, int serie, int numero,
+                     int naoUsado = 0);
+/// Modulus 11 with weights 2..9 from the right: "0".."9"; "0" for an empty text and "X"
+/// when the text holds anything but digits.
+QString DigitoMod11(const QString &digitos);
+
+/// Free text made fit for the NF-e request files: trimmed, accents folded, degree and
+/// superscript signs removed, every "&", "<", ">" and double quote escaped, the first
+/// apostrophe made a blank and the second "&#39;", runs of blanks reduced to one.
+QString LimpaTextoXML(const QString &texto);
+
+// Config.ini beside the program (the settings folder): the keys exchanged with the NF-e
+// program. Reading never fails; a write the system refuses throws an error naming the file.
+
+QString ArquivoConfigNFe();
+void LeDadosNFe(TNFeDados &dados);
+TNFeDados LeDadosNFe();
+void GravaChaveNFe(const QString &chave);
+void LimpaConfirmaDPEC();
+QString LeConfirmaDPEC();
+void LimpaProtocoloDPEC();
+QString LeProtocoloDPEC();
+
+/// Returns when NFeQuarvel2.ini exists in the settings folder; otherwise warns and ends the
+/// caller's action with the silent abort.
+void VerificaIniNFe();
+
+// External programs.
+
+/// Starts the program with its arguments (never split from one string) and waits for it to
+/// end, with no time limit; meanwhile the windows repaint but take no input. 0 when it ran,
+/// -1 when it could not be started; the exit code is not read. The show mode is kept for the
+/// callers' protocol (1: a normal window).
+int ExecutarEsperar(const QString &programa, const QStringList &argumentos, int modoExibicao = 1);
+
+/// The same run, answering the program's exit code: -1 when it could not be started, -2 when
+/// it crashed.
+int ExecutaAguardandoSaida(const QString &programa, const QStringList &argumentos);
+
+// Mail body template.
+
+/// Every occurrence of the placeholder in every line replaced (left to right, so a replacement
+/// that holds the placeholder itself is not expanded again). An empty placeholder changes nothing.
+QString SubstituirNoTexto(const QString &marcador, const QString &substituto, const QString &texto);
+void SubstituirNoMemo(const QString &marcador, const QString &substituto, QPlainTextEdit *memo);
+
+// Checks before issuing a note.
+
+/// True, after the warning "Número informado já utilizado em outra NF em ...", when an
+/// electronic note of the company already has that number in any note table.
+bool NumeroNFeUtilizado(int numero, int codEmp);
+/// The warning's text for rows (table tag, number, date) in the order found; empty when none.
+struct NotaUtilizada
+{
+    QString tabela; ///< "FP", "FG", "FD", "LF", "CF"
+    int numero = 0;
+    QDate data;
+};
+QList<NotaUtilizada> NotasComNumero(int numero, int codEmp);
+QString TextoNumeroUtilizado(const QList<NotaUtilizada> &notas);
+
+/// Asks "Visualizar" or "Alterar" before the NF-e data editor opens: true for "&Alterar".
+bool PerguntaAlterarNFe();

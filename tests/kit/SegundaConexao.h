@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+/// Another desk: a second connection to the database dbMain has open, with transactions of its
+/// own, to change rows behind the back of the desk under test.
+class SegundaConexao
+{
+public:
+    explicit SegundaConexao(const QString &nome = QStringLiteral("outraMesa"));
+    ~SegundaConexao();
+    SegundaConexao(const SegundaConexao &) = delete;
+    SegundaConexao &operator=(const SegundaConexao &) = delete;
+
+    /// Runs one statement in a transaction of its own; a failure stops the test program.
+    void executa(const QString &sql);
+
+private:
+    QString m_nome;
+};
