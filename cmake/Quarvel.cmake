@@ -24,8 +24,8 @@ function(quarvel_library name dir)
   else()
     add_library(${name} STATIC ${_src})
   endif()
-  # In unity builds (scripts/test) up to 16 sources make one compilation: on two cores, a third
-  # less compile time for the libraries than CMake's 8, with no compilation over 20 s.
+  # In unity builds (scripts/test) up to 16 sources make one compilation (CMake's default is 8):
+  # the common headers are read half as often, and no compilation takes over 20 s on two cores.
   set_target_properties(${name} PROPERTIES UNITY_BUILD_BATCH_SIZE 16)
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${ARGN})
