@@ -3,6 +3,7 @@
 // inquiry, the ICMS rate choice, the discount, the totals, the operation indicators at F12, and
 // the closing rules.
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QLabel>
@@ -82,7 +83,8 @@ QWidget *notaAtiva(QWidget *w)
     QWidget *janela = w->window();
     if (!janela->isActiveWindow()) {
         janela->activateWindow();
-        QTest::qWaitForWindowActive(janela);
+        if (!QTest::qWaitForWindowActive(janela))
+            QApplication::setActiveWindow(janela);
     }
     return w;
 }
