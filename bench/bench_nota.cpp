@@ -50,7 +50,8 @@ void notaAtiva(QWidget *w)
 {
     if (!w->window()->isActiveWindow()) {
         w->window()->activateWindow();
-        QTest::qWaitForWindowActive(w->window());
+        if (!QTest::qWaitForWindowActive(w->window()))
+            QApplication::setActiveWindow(w->window());
     }
 }
 

@@ -12,10 +12,21 @@ function(quarvel_rerun_moc_when_files_change name files)
   endif()
 endfunction()
 
-# One static library per source folder: every .cpp/.h in the folder (not below it).
+# One library per source folder: every .cpp/.h in the folder (not below it). Static, except
+# with QUARVEL_SHARED_LIBS (scripts/test): shared libraries, found by the test programs through
+# the build tree's RPATH, so that a change in one library relinks that library and no test
+# program, and the test programs stay small instead of each holding every library.
+option(QUARVEL_SHARED_LIBS "Build the project's libraries as shared libraries (test builds)" OFF)
 function(quarvel_library name dir)
   file(GLOB _src CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.h)
-  add_library(${name} STATIC ${_src})
+  if(QUARVEL_SHARED_LIBS)
+    add_library(${name} SHARED ${_src})
+  else()
+    add_library(${name} STATIC ${_src})
+  endif()
+  # In unity builds (scripts/test) up to 16 sources make one compilation (CMake's default is 8):
+  # the common headers are read half as often, and no compilation takes over 20 s on two cores.
+  set_target_properties(${name} PROPERTIES UNITY_BUILD_BATCH_SIZE 16)
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${ARGN})
   quarvel_rerun_moc_when_files_change(${name} "${_src}")

@@ -1,6 +1,7 @@
 #include "invoice/EmissaoNota.h"
 
 #include <QDateTime>
+#include <QSqlRecord>
 #include <QStringList>
 
 #include "platform/db/Database.h"
@@ -42,7 +43,7 @@ Situacao le(const ChaveFaturamento &chave)
         QStringLiteral("select f.SITFAT, f.NRONFS, f.ATUEST, f.INTFIN, f.FLGIMP,"
                        " (select coalesce(g.QTDNFS, 0) from GerEmp g where g.CODEMP = f.CODEMP),"
                        " (select c.NOMCLI from PedRes r join FinCli c on c.CODCLI = r.CODCLI"
-                       " where r.CODEMP = f.CODEMP and r.DTERES = f.DTERES and r.NUMRES = f.NUMRES)"
+                       " where r.CODEMP = f.CODEMP and r.DTERES = f.DTERES and r.NUMRES = f.NUMRES), f.FLGNFS"
                        " from FatPed f where f.CODEMP = :CodEmp and f.DTERES = :DteRes and f.NUMRES = :NumRes"
                        " and f.SEQLIB = :SeqLib and f.SEQFAT = :SeqFat"),
         emnChave(chave));
@@ -57,6 +58,7 @@ Situacao le(const ChaveFaturamento &chave)
     s.impressa = emnSim(q.value(4));
     s.proximo = q.value(5).toInt() + 1;
     s.nomeCliente = Database::cleaned(q.value(6)).toString().trimmed();
+    s.flgNfs = Database::cleaned(q.value(7));
     return s;
 }
 
@@ -97,14 +99,21 @@ QString textoConfirmacao(bool atuEst, bool intFin)
 
 void geraFolhas(const ChaveFaturamento &chave)
 {
+    TransactionScope t;
+    Situacao lida;
+    lida.flgNfs = Database::cleaned(Database::scalar(QStringLiteral("select FLGNFS from FatPed") + EMN_ONDE, emnChave(chave)));
+    geraFolhas(chave, lida);
+    t.commit();
+}
+
+void geraFolhas(const ChaveFaturamento &chave, const Situacao &lida)
+{
     // Cleared first, so that a note split before (and changed since) is split again.
     TransactionScope t;
-    const QVariant flgNfsLido = Database::cleaned(
-        Database::scalar(QStringLiteral("select FLGNFS from FatPed") + EMN_ONDE, emnChave(chave)));
     emnEscrita(chave)
         .exige(QStringLiteral("SITFAT"), QStringLiteral("Nao Concluido"))
         .mensagemConflito(mensagemJaEmitida())
-        .altera(QStringLiteral("FLGNFS"), flgNfsLido, QVariant())
+        .altera(QStringLiteral("FLGNFS"), lida.flgNfs, QVariant())
         .atualiza();
     emnEscrita(chave)
         .exige(QStringLiteral("SITFAT"), QStringLiteral("Nao Concluido"))
@@ -114,20 +123,39 @@ void geraFolhas(const ChaveFaturamento &chave)
     t.commit();
 }
 
-void fatura(const ChaveFaturamento &chave, int numero)
+namespace {
+/// The columns of the note's FatPed row, as read now, by name.
+QVariantMap emnLida(const ChaveFaturamento &chave, const QString &colunas)
 {
-    TransactionScope t;
-    QSqlQuery q = Database::exec(QStringLiteral("select NRONFS, FLGNFS, SITFAT, FLGIMP from FatPed") + EMN_ONDE,
+    QSqlQuery q = Database::exec(QStringLiteral("select ") + colunas + QStringLiteral(" from FatPed") + EMN_ONDE,
                                  emnChave(chave));
     if (!q.next())
         throw UpdateConflictError(UpdateConflictError::naoEncontrado());
-    const QVariant nroLido = q.value(0);
-    const QVariant flgNfsLido = Database::cleaned(q.value(1));
+    QVariantMap m;
+    const QSqlRecord r = q.record();
+    for (int i = 0; i < r.count(); ++i)
+        m.insert(r.fieldName(i).toUpper(), Database::cleaned(q.value(i)));
+    return m;
+}
+}
+
+void fatura(const ChaveFaturamento &chave, int numero)
+{
+    TransactionScope t;
+    fatura(chave, numero, emnLida(chave, QStringLiteral("NRONFS, FLGNFS, SITFAT, FLGIMP")));
+    t.commit();
+}
+
+void fatura(const ChaveFaturamento &chave, int numero, const QVariantMap &lida)
+{
+    TransactionScope t;
+    const QVariant nroLido = lida.value(QStringLiteral("NRONFS"));
+    const QVariant flgNfsLido = Database::cleaned(lida.value(QStringLiteral("FLGNFS")));
     // Another desk that issued it meanwhile may have taken this very number: nothing would
     // change in the first write, so the state is looked at first.
-    const bool aberta = Database::cleaned(q.value(2)).toString() == QLatin1String("Nao Concluido");
-    const QVariant flgImpLido = Database::cleaned(q.value(3));
-    q.finish();
+    const bool aberta = Database::cleaned(lida.value(QStringLiteral("SITFAT"))).toString().trimmed()
+                        == QLatin1String("Nao Concluido");
+    const QVariant flgImpLido = Database::cleaned(lida.value(QStringLiteral("FLGIMP")));
     if (!aberta)
         throw UpdateConflictError(mensagemJaEmitida());
     // The number first (the sheets are made on FlgNfs "*"), then the status that posts them.
@@ -151,21 +179,18 @@ QString mensagemJaEmitida() { return QStringLiteral("Nota já emitida por outro 
 void marcaImpressa(const ChaveFaturamento &chave)
 {
     TransactionScope t;
-    QSqlQuery q = Database::exec(QStringLiteral("select FLGATU, FLGIMP, DATA_IMPRESSAO from FatPed") + EMN_ONDE,
-                                 emnChave(chave));
-    const bool achou = q.next();
-    const QVariant flgAtu = Database::cleaned(q.value(0)), flgImp = Database::cleaned(q.value(1)),
-                   data = q.value(2);
-    q.finish();
-    if (!achou)
-        throw UpdateConflictError(UpdateConflictError::naoEncontrado());
+    marcaImpressa(chave, emnLida(chave, QStringLiteral("FLGATU, FLGIMP, DATA_IMPRESSAO")));
+    t.commit();
+}
+
+void marcaImpressa(const ChaveFaturamento &chave, const QVariantMap &lida)
+{
     emnEscrita(chave)
         .exige(QStringLiteral("SITFAT"), QStringLiteral("Faturado"))
-        .altera(QStringLiteral("FLGATU"), flgAtu, QStringLiteral("F"))
-        .altera(QStringLiteral("FLGIMP"), flgImp, QStringLiteral("Sim"))
-        .altera(QStringLiteral("DATA_IMPRESSAO"), data, QDateTime::currentDateTime())
+        .altera(QStringLiteral("FLGATU"), Database::cleaned(lida.value(QStringLiteral("FLGATU"))), QStringLiteral("F"))
+        .altera(QStringLiteral("FLGIMP"), Database::cleaned(lida.value(QStringLiteral("FLGIMP"))), QStringLiteral("Sim"))
+        .altera(QStringLiteral("DATA_IMPRESSAO"), lida.value(QStringLiteral("DATA_IMPRESSAO")), QDateTime::currentDateTime())
         .atualiza();
-    t.commit();
 }
 
 void retiraNumero(const ChaveFaturamento &chave, int nroLido)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QVariantMap>
+
 #include <QString>
 
 #include "invoice/print/FonteNotaBanco.h"
@@ -24,6 +26,7 @@ struct Situacao
     bool impressa = false; ///< FlgImp "Sim" (an unset mark reads as "Nao")
     int proximo = 0;       ///< the company's next note number (proximoNumero)
     QString nomeCliente;   ///< the order's client (nomeCliente)
+    QVariant flgNfs;       ///< FlgNfs as read ("*" once split into sheets)
 };
 
 /// The invoicing, the company's next number and the client's name, in one read.
@@ -43,6 +46,9 @@ QString textoConfirmacao(bool atuEst, bool intFin);
 /// print can be checked against the form. A note issued meanwhile is refused as fatura() does.
 /// Throws DbError.
 void geraFolhas(const ChaveFaturamento &chave);
+/// The same, guarding FlgNfs against `lida` (the note as this desk last read it) instead of
+/// reading it first.
+void geraFolhas(const ChaveFaturamento &chave, const Situacao &lida);
 
 /// Numbers the note, generates its sheets and sets it "Faturado", not yet printed (FlgImp
 /// "Nao"), in one transaction: on any error (a number already used, a posting refused) nothing
@@ -50,12 +56,18 @@ void geraFolhas(const ChaveFaturamento &chave);
 /// refused with "Nota já emitida por outro usuário", a vanished invoicing as not found
 /// (UpdateConflictError). Throws DbError.
 void fatura(const ChaveFaturamento &chave, int numero);
+/// The same, guarding the written columns against the values `lida` (the note's FatPed row as
+/// this desk last read it: NRONFS, FLGNFS, SITFAT, FLGIMP) instead of reading them first.
+void fatura(const ChaveFaturamento &chave, int numero, const QVariantMap &lida);
 /// "Nota já emitida por outro usuário".
 QString mensagemJaEmitida();
 
 /// The print came out right: FlgAtu "F", FlgImp "Sim", DATA_IMPRESSAO now, on a "Faturado" note
 /// (UpdateConflictError otherwise).
 void marcaImpressa(const ChaveFaturamento &chave);
+/// The same, guarding against the values `lida` (FLGATU, FLGIMP, DATA_IMPRESSAO of the row the
+/// print was made from) instead of reading them first.
+void marcaImpressa(const ChaveFaturamento &chave, const QVariantMap &lida);
 
 /// Retornar before the note was issued: an open invoicing gives back the number `nroLido` that
 /// this desk read (nothing to do for 0). A note issued meanwhile is reported, not touched.

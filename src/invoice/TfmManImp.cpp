@@ -17,6 +17,15 @@
 namespace {
 /// The paper issue: the NF-e one is a strategy of its own (CadeiaNota).
 const TextosVariante kImpVariantes[] = {{VarianteNota::Papel, "fmManImp", "Emissão de Notas Fiscais"}};
+
+/// Some columns of a row read for the print, by name.
+QVariantMap lidas(const RegistroNota &r, std::initializer_list<const char *> colunas)
+{
+    QVariantMap m;
+    for (const char *c : colunas)
+        m.insert(QLatin1String(c), r.valor(QLatin1String(c)));
+    return m;
+}
 }
 
 TfmManImp::TfmManImp(const ChaveFaturamento &chave, QWidget *parent)
@@ -150,9 +159,9 @@ void TfmManImp::confirmar()
     if (s.nomeCliente.isEmpty())
         ErroNoCampo(QStringLiteral("Cliente Informado para a Emissão da Nota Fiscal não Encontrado."), campo);
     // The sheets must fit the form before the note takes its number.
+    FonteNotaBanco previa;
     if (aberta) {
-        EmissaoNota::geraFolhas(m_chave);
-        FonteNotaBanco previa;
+        EmissaoNota::geraFolhas(m_chave, s);
         const QString naoCabe = previa.carrega(m_chave) ? VerificaNota(previa) : MensagemNotaNaoEncontrada();
         if (!naoCabe.isEmpty())
             ErroNoCampo(naoCabe, campo);
@@ -164,7 +173,8 @@ void TfmManImp::confirmar()
             bcontinuar->setFocus();
             return;
         }
-        EmissaoNota::fatura(m_chave, numero);
+        // Guarded against the row as the check read it.
+        EmissaoNota::fatura(m_chave, numero, lidas(previa.cab, {"NRONFS", "FLGNFS", "SITFAT", "FLGIMP"}));
         abreNumero(false);
     }
     // 7-9. Print and its confirmation.
@@ -174,7 +184,8 @@ void TfmManImp::confirmar()
         ErroNoCampo(MensagemNotaNaoEncontrada(), campo);
     ImprimeNota(fonte, ConfiguracaoImpressaoNota::saida(), {}, nullptr, this);
     if (MostraMensagem(QStringLiteral("Nota Impressa Corretamente"), QStringLiteral("O")) == 1) {
-        EmissaoNota::marcaImpressa(m_chave);
+        // Guarded against the row the print was made from.
+        EmissaoNota::marcaImpressa(m_chave, lidas(fonte.cab, {"FLGATU", "FLGIMP", "DATA_IMPRESSAO"}));
         EmissaoConcluida = true;
         accept();
     }

@@ -216,13 +216,23 @@ void TfmManLno::Reabre(const ChaveLiberacao &localiza)
 {
     // Every released order again (or those of the number searched for), standing on the one
     // that was edited.
+    auto liberacaoDosFaturamentos = [this] {
+        QVariantList l;
+        for (const char *p : {"CodEmp", "DteRes", "NumRes", "SeqLib"})
+            l << FatPed->param(QLatin1String(p));
+        return l;
+    };
+    const QVariantList antes = liberacaoDosFaturamentos();
     LiberacoesFaturamento::preparaLista(*PedLib, EdPsqNumRes->text(), contextoComModo());
     PedLib->open();
     m_soUmaLiberacao = false;
     if (localiza.codEmp > 0)
         PedLib->locate(QStringLiteral("CODEMP;DTERES;NUMRES;SEQLIB"),
                        QVariantList{localiza.codEmp, localiza.dteRes, localiza.numRes, localiza.seqLib});
-    FatPed->refresh();
+    // The invoicings follow the list to the release it stands on, and are read then; standing
+    // on the release they were already of, they are read here.
+    if (!FatPed->isActive() || liberacaoDosFaturamentos() == antes)
+        FatPed->refresh();
     AtualizaPainelCliente();
 }
 

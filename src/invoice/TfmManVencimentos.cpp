@@ -193,7 +193,7 @@ QSqlQuery &TfmManVencimentos::executa(const QString &sql, const QVariantMap &par
     QSqlQuery &q = m_sql.prepared(sql);
     for (auto it = params.begin(); it != params.end(); ++it)
         q.bindValue(QLatin1Char(':') + it.key(), it.value());
-    Database::countStatement();
+    Database::countStatement(sql);
     if (!q.exec())
         throw DbError(q.lastError(), sql);
     return q;

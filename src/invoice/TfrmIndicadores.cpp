@@ -115,21 +115,33 @@ void TfrmIndicadores::FormShow()
     if (!q)
         return;
     QString tipo = q->value(QStringLiteral("CODTCL")).toString().trimmed();
-    if (tipo.isEmpty()) {
-        try {
-            tipo = Database::scalar(QStringLiteral("select CODTCL from FINCLI where CODCLI = :C"),
-                                    {{QStringLiteral("C"), q->value(QStringLiteral("CODCLI"))}})
-                       .toString()
-                       .trimmed();
-        } catch (const std::exception &) {
-            tipo.clear(); // a client without a type: nothing proposed
-        }
-    }
+    const QVariant cliente = q->value(QStringLiteral("CODCLI"));
+    const QString sqlTipo = QStringLiteral("select CODTCL from FINCLI where CODCLI = :C");
+    const QString sqlPresenca = QStringLiteral("select first 1 OP_PADRAO from PEDPAR");
     QString presenca;
+    auto le = [](const QString &sql, const QVariantMap &params = {}) {
+        try {
+            return Database::scalar(sql, params).toString().trimmed();
+        } catch (const std::exception &) {
+            return QString(); // nothing proposed
+        }
+    };
     try {
-        presenca = Database::scalar(QStringLiteral("select OP_PADRAO from PEDPAR where 1 = 1")).toString().trimmed();
+        // The client's type (when the header has none) and the usual presence in one reading.
+        const QString colunaTipo = tipo.isEmpty() ? QLatin1Char('(') + sqlTipo + QLatin1Char(')') : QStringLiteral("cast(null as varchar(1))");
+        QSqlQuery r = Database::exec(QStringLiteral("select ") + colunaTipo + QStringLiteral(", (") + sqlPresenca
+                                         + QStringLiteral(") from RDB$DATABASE"),
+                                     tipo.isEmpty() ? QVariantMap{{QStringLiteral("C"), cliente}} : QVariantMap{});
+        if (r.next()) {
+            if (tipo.isEmpty())
+                tipo = Database::cleaned(r.value(0)).toString().trimmed();
+            presenca = Database::cleaned(r.value(1)).toString().trimmed();
+        }
     } catch (const std::exception &) {
-        presenca.clear();
+        // Each on its own, so that one that cannot be read leaves the other.
+        if (tipo.isEmpty())
+            tipo = le(sqlTipo, {{QStringLiteral("C"), cliente}});
+        presenca = le(sqlPresenca);
     }
     if (presenca == QLatin1String("99"))
         presenca.clear();

@@ -49,4 +49,6 @@ QString ItensDaLiberacao()
         "Order by PedLb2.CodEmp,PedLb2.DteRes,PedLb2.NumRes,PedLb2.SeqLib,PedLb2.SeqLb2");
 }
 
+QString AliquotasIcm() { return QStringLiteral("Select *  From GerIcm\nWhere SigUfe = :SigUfe"); }
+
 }

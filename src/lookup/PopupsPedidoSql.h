@@ -2,8 +2,8 @@
 
 #include <QString>
 
-/// The statements of the order pop-ups: client notes (TfmObsCli), packing-list notes (TfmPsqCro)
-/// and an order's releases (TfmPsqLib).
+/// The statements of the order pop-ups: client notes (TfmObsCli), packing-list notes (TfmPsqCro),
+/// an order's releases (TfmPsqLib) and a state's ICMS rates (TfmPsqIcm).
 namespace PopupsPedidoSql {
 /// The client's notes and the order's (parameters CodCli and NUMRES).
 QString ObservacoesDoCliente();
@@ -16,4 +16,6 @@ QString Usuario();
 QString LiberacoesFaturadas();
 /// The items of a release (parameters CodEmp, DteRes, NumRes, SeqLib).
 QString ItensDaLiberacao();
+/// The ICMS rates of a state (parameter SigUfe).
+QString AliquotasIcm();
 }

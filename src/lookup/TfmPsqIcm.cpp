@@ -3,6 +3,7 @@
 #include <QHeaderView>
 
 #include "controls/ThGrid.h"
+#include "lookup/PopupsPedidoSql.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
 
@@ -12,7 +13,7 @@ TfmPsqIcm::TfmPsqIcm(QWidget *parent)
 {
     setObjectName(QStringLiteral("fmPsqIcm"));
     GerIcm = new Query(this, QStringLiteral("GerIcm"));
-    GerIcm->setSql(QStringLiteral("Select *  From GerIcm\nWhere SigUfe = :SigUfe"));
+    GerIcm->setSql(PopupsPedidoSql::AliquotasIcm());
     GerIcm->setParam(QStringLiteral("SigUfe"), QStringLiteral("SP"));
     GerIcm->field(QStringLiteral("PERICM")).setDisplayFormat(QStringLiteral("###,###,##0.00"));
     DsIcm = new DataSource(this, GerIcm, QStringLiteral("DsIcm"));

@@ -288,7 +288,7 @@ QList<NotaUtilizada> NotasComNumero(int numero, int codEmp)
         q.addBindValue(numero);
         q.addBindValue(codEmp);
     }
-    Database::countStatement();
+    Database::countStatement(sql);
     if (!q.exec())
         throw DbError(q.lastError(), sql);
     while (q.next())

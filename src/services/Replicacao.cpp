@@ -106,7 +106,7 @@ void repExecuta(const QString &procedimento, const QSqlRecord &linha)
         const QString coluna = repColuna(p, linha);
         q.addBindValue(coluna.isEmpty() ? QVariant() : Database::cleaned(linha.value(coluna)));
     }
-    Database::countStatement();
+    Database::countStatement(sql);
     if (!q.exec())
         throw DbError(q.lastError(), sql);
     ++g_repProcedimentos;

@@ -19,6 +19,7 @@
 #include "invoice/print/ImpressaoNota.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
+#include "platform/db/Query.h"
 #include "platform/files/IniFile.h"
 #include "platform/files/Paths.h"
 #include "platform/textprint/TextPrintOutput.h"
@@ -97,6 +98,7 @@ private slots:
     void numeroUsadoNaoDeixaNotaPelaMetade();
     void outraMesaEmitiuAntes_data();
     void outraMesaEmitiuAntes();
+    void outraMesaMarcouAImpressao();
     void textoDaConfirmacao();
     void vencimentosConferidosEmCentavos_data();
     void vencimentosConferidosEmCentavos();
@@ -398,6 +400,32 @@ void TestEmissao::outraMesaEmitiuAntes()
     // Without the form: a note issued meanwhile is refused, not numbered again.
     QVERIFY_THROWS_EXCEPTION(DbError, EmissaoNota::fatura(emChave(1001), 8));
     QCOMPARE(emCampo(1001, "NRONFS").toInt(), numeroDaOutra);
+}
+
+void TestEmissao::outraMesaMarcouAImpressao()
+{
+    // The print mark is guarded by the row the print was made from: a mark another desk writes
+    // while "Nota Impressa Corretamente" is asked stays as it wrote it, and this desk is told.
+    emRoda(1001, [&](TfmManImp &f) {
+        Respostas::sim(); // confirmation
+        Respostas::ok();  // position the form
+        Respostas::responde([&](QDialog *d) {
+            {
+                SegundaConexao mesa;
+                mesa.executa("update FatPed set FLGIMP = 'Sim', DATA_IMPRESSAO = '2026-12-14 10:00:00'"
+                             + QString(kEmOnde).replace(":n", "1001"));
+            }
+            d->findChild<QAbstractButton *>("sbOk")->click(); // printed right
+        });
+        Respostas::ok(); // the refusal
+        f.bcontinuar->click();
+        QCOMPARE(emTextos().last(), UpdateConflictError::alterado());
+        f.bretornar->click();
+    });
+    QCOMPARE(emCampo(1001, "SITFAT").toString(), QString("Faturado"));
+    QCOMPARE(emCampo(1001, "FLGIMP").toString(), QString("Sim"));
+    QCOMPARE(emCampo(1001, "DATA_IMPRESSAO").toDateTime(), QDateTime(QDate(2026, 12, 14), QTime(10, 0)));
+    QVERIFY(emCampo(1001, "FLGATU").toString() != "F");
 }
 
 void TestEmissao::textoDaConfirmacao()

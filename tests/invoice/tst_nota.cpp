@@ -3,6 +3,7 @@
 // inquiry, the ICMS rate choice, the discount, the totals, the operation indicators at F12, and
 // the closing rules.
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QLabel>
@@ -82,7 +83,8 @@ QWidget *notaAtiva(QWidget *w)
     QWidget *janela = w->window();
     if (!janela->isActiveWindow()) {
         janela->activateWindow();
-        QTest::qWaitForWindowActive(janela);
+        if (!QTest::qWaitForWindowActive(janela))
+            QApplication::setActiveWindow(janela);
     }
     return w;
 }
@@ -106,6 +108,24 @@ QWidget *notaFoco()
     if (EditorAberto())
         notaAtiva(EditorAberto());
     return QApplication::focusWidget();
+}
+
+/// Down on the last row of the grid: a new item, its group box focused.
+void notaNovaLinha(TfmManNot *ed)
+{
+    ed->FatPe2->last();
+    notaTecla(ed->grPe2, Qt::Key_Down);
+}
+
+/// The item's group, subgroup and item codes, each box left with Enter.
+void notaCodigos(TfmManNot *ed, const QString &gru, const QString &sub, const QString &pro)
+{
+    notaDigita(ed->EdCodGru, gru);
+    notaEnter(ed->EdCodGru);
+    notaDigita(ed->EdCodSub, sub);
+    notaEnter(ed->EdCodSub);
+    notaDigita(ed->EdCodPro, pro);
+    notaEnter(ed->EdCodPro);
 }
 } // namespace
 
@@ -228,14 +248,8 @@ TfmManNot *TestNota::abreNaGrade(int numRes)
 void TestNota::ateOPreco(TfmManNot *ed, const QString &gru, const QString &sub, const QString &pro, const QString &qtd,
                          const QString &preco)
 {
-    ed->FatPe2->last();
-    notaTecla(ed->grPe2, Qt::Key_Down);
-    notaDigita(ed->EdCodGru, gru);
-    notaEnter(ed->EdCodGru);
-    notaDigita(ed->EdCodSub, sub);
-    notaEnter(ed->EdCodSub);
-    notaDigita(ed->EdCodPro, pro);
-    notaEnter(ed->EdCodPro);
+    notaNovaLinha(ed);
+    notaCodigos(ed, gru, sub, pro);
     notaDigita(ed->EdQtpPe2, qtd);
     notaEnter(ed->EdQtpPe2);
     notaDigita(ed->EdVluPe2, preco);
@@ -246,16 +260,10 @@ void TestNota::novoItem(TfmManNot *ed, const QString &gru, const QString &sub, c
                         const QString &preco)
 {
     if (notaFoco() == ed->grPe2) {
-        ed->FatPe2->last();
-        notaTecla(ed->grPe2, Qt::Key_Down);
+        notaNovaLinha(ed);
     }
     QCOMPARE(notaFoco(), ed->EdCodGru);
-    notaDigita(ed->EdCodGru, gru);
-    notaEnter(ed->EdCodGru);
-    notaDigita(ed->EdCodSub, sub);
-    notaEnter(ed->EdCodSub);
-    notaDigita(ed->EdCodPro, pro);
-    notaEnter(ed->EdCodPro);
+    notaCodigos(ed, gru, sub, pro);
     QCOMPARE(notaFoco(), ed->EdQtpPe2);
     notaDigita(ed->EdQtpPe2, qtd);
     notaEnter(ed->EdQtpPe2);
@@ -301,8 +309,7 @@ void TestNota::novoItemCompleto()
     TfmManNot *ed = abreNaGrade(1001);
     QVERIFY(ed);
     const Decimal totAntes = ed->FatPed->field(QStringLiteral("TOTFAT")).asDecimal();
-    ed->FatPe2->last();
-    notaTecla(ed->grPe2, Qt::Key_Down);
+    notaNovaLinha(ed);
     QCOMPARE(ed->FatPe2->state(), Query::Insert);
     QCOMPARE(ed->pnNroPe2->text(), QStringLiteral("0004/0004"));
     QCOMPARE(notaFoco(), static_cast<QWidget *>(ed->EdCodGru));
@@ -312,12 +319,7 @@ void TestNota::novoItemCompleto()
     QCOMPARE(ed->FatPe2->value(QStringLiteral("CODTAM")).toString(), QStringLiteral("UN"));
     QCOMPARE(ed->FatPe2->value(QStringLiteral("SEQPE2")).toInt(), 4);
 
-    notaDigita(ed->EdCodGru, QStringLiteral("1"));
-    notaEnter(ed->EdCodGru);
-    notaDigita(ed->EdCodSub, QStringLiteral("1"));
-    notaEnter(ed->EdCodSub);
-    notaDigita(ed->EdCodPro, QStringLiteral("1"));
-    notaEnter(ed->EdCodPro);
+    notaCodigos(ed, QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1"));
     QCOMPARE(Respostas::mostradas().size(), 0);
     QCOMPARE(notaFoco(), static_cast<QWidget *>(ed->EdQtpPe2));
     QCOMPARE(ed->FatPe2->value(QStringLiteral("DESPE2")).toString(), QStringLiteral("PARAFUSO CLASSE UM"));
@@ -365,12 +367,7 @@ void TestNota::itemDuplicado()
     novoItem(ed, QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("4"));
     QCOMPARE(notaItens(1001), 4);
     Respostas::ok();
-    notaDigita(ed->EdCodGru, QStringLiteral("001"));
-    notaEnter(ed->EdCodGru);
-    notaDigita(ed->EdCodSub, QStringLiteral("0001"));
-    notaEnter(ed->EdCodSub);
-    notaDigita(ed->EdCodPro, QStringLiteral("1"));
-    notaEnter(ed->EdCodPro);
+    notaCodigos(ed, QStringLiteral("001"), QStringLiteral("0001"), QStringLiteral("1"));
     QCOMPARE(Respostas::ultima().texto(), QStringLiteral("Item Duplicado."));
     QCOMPARE(notaFoco(), static_cast<QWidget *>(ed->EdCodPro));
     // Changing the item already on the note never runs the check.
@@ -418,8 +415,7 @@ void TestNota::codigosPreenchidos()
     QFETCH(QString, mensagem);
     TfmManNot *ed = abreNaGrade(1001);
     QVERIFY(ed);
-    ed->FatPe2->last();
-    notaTecla(ed->grPe2, Qt::Key_Down);
+    notaNovaLinha(ed);
     Respostas::ok();
     notaDigita(ed->EdCodGru, gru);
     notaEnter(ed->EdCodGru);
@@ -444,15 +440,9 @@ void TestNota::itemSemEstoqueNaEmpresa()
 {
     TfmManNot *ed = abreNaGrade(1001);
     QVERIFY(ed);
-    ed->FatPe2->last();
-    notaTecla(ed->grPe2, Qt::Key_Down);
+    notaNovaLinha(ed);
     Respostas::ok();
-    notaDigita(ed->EdCodGru, QStringLiteral("2"));
-    notaEnter(ed->EdCodGru);
-    notaDigita(ed->EdCodSub, QStringLiteral("1"));
-    notaEnter(ed->EdCodSub);
-    notaDigita(ed->EdCodPro, QStringLiteral("1"));
-    notaEnter(ed->EdCodPro);
+    notaCodigos(ed, QStringLiteral("2"), QStringLiteral("1"), QStringLiteral("1"));
     QCOMPARE(Respostas::ultima().texto(), QStringLiteral("Item Informado não Encontrado na Empresa."));
     QCOMPARE(notaFoco(), static_cast<QWidget *>(ed->EdCodPro));
 }
@@ -461,14 +451,8 @@ void TestNota::estoqueNegativoEmVermelho()
 {
     TfmManNot *ed = abreNaGrade(1001);
     QVERIFY(ed);
-    ed->FatPe2->last();
-    notaTecla(ed->grPe2, Qt::Key_Down);
-    notaDigita(ed->EdCodGru, QStringLiteral("1"));
-    notaEnter(ed->EdCodGru);
-    notaDigita(ed->EdCodSub, QStringLiteral("2"));
-    notaEnter(ed->EdCodSub);
-    notaDigita(ed->EdCodPro, QStringLiteral("1"));
-    notaEnter(ed->EdCodPro);
+    notaNovaLinha(ed);
+    notaCodigos(ed, QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("1"));
     QCOMPARE(ed->EdSldIte->text(), QStringLiteral("-3,5000 "));
     QCOMPARE(ed->EdSldIte->palette().color(QPalette::Text), QColor(Qt::red));
 }
@@ -688,8 +672,7 @@ void TestNota::pesquisasF1F2()
 {
     TfmManNot *ed = abreNaGrade(1001);
     QVERIFY(ed);
-    ed->FatPe2->last();
-    notaTecla(ed->grPe2, Qt::Key_Down);
+    notaNovaLinha(ed);
     QStringList chaves;
     auto responde = [&](const char *gru, const char *sub, const char *pro) {
         ModalRunner::enqueue([&chaves, gru, sub, pro](QDialog *d) {
@@ -726,8 +709,7 @@ void TestNota::pesquisaF6PreencheSoGrupo()
 {
     TfmManNot *ed = abreNaGrade(1001);
     QVERIFY(ed);
-    ed->FatPe2->last();
-    notaTecla(ed->grPe2, Qt::Key_Down);
+    notaNovaLinha(ed);
     notaDigita(ed->EdCodGru, QStringLiteral("1"));
     notaEnter(ed->EdCodGru);
     notaDigita(ed->EdCodSub, QStringLiteral("1"));
@@ -755,8 +737,7 @@ void TestNota::consultaEstoqueF4()
 {
     TfmManNot *ed = abreNaGrade(1001);
     QVERIFY(ed);
-    ed->FatPe2->last();
-    notaTecla(ed->grPe2, Qt::Key_Down);
+    notaNovaLinha(ed);
     QString modo;
     ModalRunner::enqueue([&](QDialog *d) {
         auto *est = qobject_cast<TfmPsqEst *>(d);
@@ -806,8 +787,7 @@ void TestNota::escNovoItemVoltaAGrade()
 {
     TfmManNot *ed = abreNaGrade(1001);
     QVERIFY(ed);
-    ed->FatPe2->last();
-    notaTecla(ed->grPe2, Qt::Key_Down);
+    notaNovaLinha(ed);
     notaDigita(ed->EdCodGru, QStringLiteral("1"));
     notaTecla(ed->EdCodGru, Qt::Key_Escape);
     QCOMPARE(Respostas::mostradas().size(), 0);
@@ -834,8 +814,7 @@ void TestNota::cimaVoltaAGrade()
     notaEnter(ed->EdDteFat);
     notaEnter(ed->EdFrtFat);
     // Up in the group of a new item drops it and goes back to the grid.
-    ed->FatPe2->last();
-    notaTecla(ed->grPe2, Qt::Key_Down);
+    notaNovaLinha(ed);
     QCOMPARE(ed->FatPe2->state(), Query::Insert);
     notaTecla(ed->EdCodGru, Qt::Key_Up);
     QCOMPARE(Respostas::mostradas().size(), 0);
@@ -850,8 +829,7 @@ void TestNota::cliqueDepoisDeCimaConfereOCampo()
 {
     TfmManNot *ed = abreNaGrade(1001);
     QVERIFY(ed);
-    ed->FatPe2->last();
-    notaTecla(ed->grPe2, Qt::Key_Down);
+    notaNovaLinha(ed);
     notaDigita(ed->EdCodGru, QStringLiteral("1"));
     notaEnter(ed->EdCodGru);
     QCOMPARE(notaFoco(), static_cast<QWidget *>(ed->EdCodSub));
@@ -1071,14 +1049,8 @@ void TestNota::caixaSelecionaAoEntrar()
 {
     TfmManNot *ed = abreNaGrade(1001);
     QVERIFY(ed);
-    ed->FatPe2->last();
-    notaTecla(ed->grPe2, Qt::Key_Down);
-    notaDigita(ed->EdCodGru, QStringLiteral("1"));
-    notaEnter(ed->EdCodGru);
-    notaDigita(ed->EdCodSub, QStringLiteral("1"));
-    notaEnter(ed->EdCodSub);
-    notaDigita(ed->EdCodPro, QStringLiteral("1"));
-    notaEnter(ed->EdCodPro);
+    notaNovaLinha(ed);
+    notaCodigos(ed, QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1"));
     QCOMPARE(notaFoco(), static_cast<QWidget *>(ed->EdQtpPe2));
     // The box shows its value selected: what is typed replaces it.
     QCOMPARE(ed->EdQtpPe2->selectedText(), QStringLiteral("0,0000"));
@@ -1111,8 +1083,7 @@ void TestNota::itemRecusado()
     QFETCH(QString, foco);
     TfmManNot *ed = abreNaGrade(1001);
     QVERIFY(ed);
-    ed->FatPe2->last();
-    notaTecla(ed->grPe2, Qt::Key_Down);
+    notaNovaLinha(ed);
     for (const auto &[caixa, texto] : {std::pair<QWidget *, QString>{ed->EdCodGru, QStringLiteral("1")}, {ed->EdCodSub, QStringLiteral("1")},
                                         {ed->EdCodPro, QStringLiteral("1")}}) {
         notaDigita(caixa, texto);
@@ -1140,8 +1111,7 @@ void TestNota::precoArredondadoUmaVez()
 {
     TfmManNot *ed = abreNaGrade(1001);
     QVERIFY(ed);
-    ed->FatPe2->last();
-    notaTecla(ed->grPe2, Qt::Key_Down);
+    notaNovaLinha(ed);
     for (const auto &[caixa, texto] : {std::pair<QWidget *, QString>{ed->EdCodGru, QStringLiteral("1")}, {ed->EdCodSub, QStringLiteral("1")},
                                         {ed->EdCodPro, QStringLiteral("1")}, {ed->EdQtpPe2, QStringLiteral("1")},
                                         {ed->EdVluPe2, QStringLiteral("48,123456")}}) {

@@ -1,8 +1,10 @@
 #include "TestDatabase.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QTest>
 
@@ -14,11 +16,37 @@
 namespace {
 const QString kPassword = QStringLiteral("test");
 
+// The newest change among a folder's files.
+QDateTime newestIn(const QString &dir)
+{
+    QDateTime newest;
+    const QFileInfoList files = QDir(dir).entryInfoList(QDir::Files);
+    for (const QFileInfo &fi : files)
+        newest = qMax(newest, fi.lastModified());
+    return newest;
+}
+
+// The template the build made (build/testdb, tests/CMakeLists.txt) when it is newer than every
+// script it comes from; empty otherwise (a script changed since the last build).
+QString builtTemplate(bool withDemo)
+{
+    const QFileInfo built(QDir(TestDatabase::buildDir()).filePath(withDemo ? "testdb/demo.fdb" : "testdb/schema.fdb"));
+    if (!built.isFile())
+        return {};
+    QDateTime sources = newestIn(TestDatabase::schemaDir());
+    if (withDemo)
+        sources = qMax(sources, newestIn(TestDatabase::demoDir()));
+    return built.lastModified() >= sources ? built.absoluteFilePath() : QString();
+}
+
 QString templateFile(bool withDemo)
 {
     static QTemporaryDir dir;
     static QString files[2];
     QString &f = files[withDemo ? 1 : 0];
+    if (!f.isEmpty())
+        return f;
+    f = builtTemplate(withDemo);
     if (!f.isEmpty())
         return f;
     const QString path = dir.filePath(withDemo ? "demo.fdb" : "schema.fdb");

@@ -7,9 +7,9 @@
 
 /// A fresh embedded database made from the project's schema, opened as dbMain.
 ///
-/// The schema is applied once per test process into a template file; each TestDatabase
-/// copies the template, so a test class (or a test case) starts from a clean database
-/// quickly. Settings and data folders point into the same temporary folder.
+/// Each TestDatabase copies a template: the one the build made once (build/testdb), or, when
+/// a script is newer than it, one made once per test process. A test class (or a test case)
+/// starts from a clean database quickly. Settings and data folders point into the same temporary folder.
 class TestDatabase
 {
 public:

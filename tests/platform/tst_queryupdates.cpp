@@ -82,6 +82,8 @@ private slots:
     void alteracaoDeOutraMesa_data();
     void alteracaoDeOutraMesa();
     void gravaSoColunasAlteradas();
+    void semAlteracaoNadaEEnviado();
+    void colunasDaTabelaLidasUmaVezPorConexao();
     void releituraPelaChaveMantemORegistro();
     void chaveFeitaPeloBancoVolta();
     void comandoPreparadoUmaVezPorGravacao();
@@ -264,6 +266,52 @@ void TestQueryUpdates::alteracaoDeOutraMesa()
     QCOMPARE(q.value("NOMPRO").toString(), QString("Porca sextavada"));
     if (qtdNoBanco >= 0)
         QCOMPARE(valor("select NomPro from TstPro where CodPro = 2").toString(), QString("Outra"));
+}
+
+void TestQueryUpdates::semAlteracaoNadaEEnviado()
+{
+    // A record posted as it was read sends no statement and is not read again.
+    Query q;
+    preparaProdutos(q, true);
+    q.open();
+    q.edit();
+    q.setValue("NOMPRO", "Parafuso");
+    q.post();
+    const quint64 antes = Database::statementsRun();
+    q.applyUpdates();
+    QCOMPARE(Database::statementsRun(), antes);
+    QCOMPARE(q.value("NOMPRO").toString(), QString("Parafuso"));
+}
+
+void TestQueryUpdates::colunasDaTabelaLidasUmaVezPorConexao()
+{
+    auto grava = [](const QString &colunas, const QString &campo, const QVariant &valor) {
+        Query q;
+        q.setSql("select CodPro, " + colunas + " from TstPro where CodPro = 2");
+        q.setUpdateTable("TstPro");
+        q.setKeyFields("CODPRO");
+        q.open();
+        q.edit();
+        q.setValue(campo, valor);
+        const quint64 antes = Database::statementsRun();
+        q.post();
+        return Database::statementsRun() - antes;
+    };
+    grava("NomPro", "NOMPRO", "Porca 1");
+    // Another form on the same table: the write and the read of its row, no catalogue.
+    QCOMPARE(grava("QtdPro", "QTDPRO", 21), quint64(2));
+    QCOMPARE(valor("select QtdPro from TstPro where CodPro = 2").toInt(), 21);
+
+    // A column another desk adds is written once the connection is opened again.
+    {
+        SegundaConexao mesa;
+        mesa.executa("alter table TstPro add CorPro varchar(10)");
+    }
+    const ConnectionParams params = Database::currentParams();
+    Database::close();
+    Database::open(params);
+    grava("CorPro", "CORPRO", "azul");
+    QCOMPARE(valor("select CorPro from TstPro where CodPro = 2").toString(), QString("azul"));
 }
 
 void TestQueryUpdates::gravaSoColunasAlteradas()

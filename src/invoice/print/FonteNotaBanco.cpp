@@ -40,18 +40,40 @@ bool FonteNotaBanco::carrega(const ChaveFaturamento &k)
         return false;
     cab = cabs.first();
 
-    const QList<RegistroNota> peds = LinhasDoBanco(
-        QStringLiteral("Select CodCli, CodVen From PedRes Where CodEmp = :CodEmp and DteRes = :DteRes and NumRes = :NumRes"),
-        chave);
-    ped = peds.isEmpty() ? RegistroNota() : peds.first();
-
-    const QList<RegistroNota> clis = LinhasDoBanco(
-        QStringLiteral("Select * From FinCli Where CodCli = :CodCli"),
-        {{QStringLiteral("CodCli"), ped.valor(QStringLiteral("CODCLI"))}}, true);
-    cli = clis.isEmpty() ? RegistroNota() : clis.first();
-
-    const QList<RegistroNota> pars = LinhasDoBanco(QStringLiteral("Select ImpRef, QtdLin, QtdNot From FatPar"), {});
-    par = pars.isEmpty() ? RegistroNota() : pars.first();
+    // The order's client and seller, that client's row and the print parameters in one reading:
+    // each part keeps its own columns (the prefixed ones), and a part whose row is missing
+    // stays empty, as it would read alone.
+    Query q;
+    q.setSql(QStringLiteral(
+        "Select iif(p.NumRes is null, 0, 1) as P$ACHOU, p.CodCli as P$CODCLI, p.CodVen as P$CODVEN,"
+        " r.ACHOU as R$ACHOU, r.ImpRef as R$IMPREF, r.QtdLin as R$QTDLIN, r.QtdNot as R$QTDNOT,"
+        " iif(c.CodCli is null, 0, 1) as C$ACHOU, c.*"
+        " From RDB$DATABASE"
+        " Left Join PedRes p On p.CodEmp = :CodEmp and p.DteRes = :DteRes and p.NumRes = :NumRes"
+        " Left Join FinCli c On c.CodCli = p.CodCli"
+        " Left Join (Select First 1 1 as ACHOU, ImpRef, QtdLin, QtdNot From FatPar) r On 1 = 1"));
+    for (const QString &n : {QStringLiteral("CodEmp"), QStringLiteral("DteRes"), QStringLiteral("NumRes")})
+        q.setParam(n, chave.value(n));
+    q.open();
+    ped = RegistroNota();
+    cli = RegistroNota();
+    par = RegistroNota();
+    const bool temPed = q.value(QStringLiteral("P$ACHOU")).toInt() == 1;
+    const bool temCli = q.value(QStringLiteral("C$ACHOU")).toInt() == 1;
+    const bool temPar = q.value(QStringLiteral("R$ACHOU")).toInt() == 1;
+    for (int c = 0; c < q.fieldCount(); ++c) {
+        const QString nome = q.field(c).name().toUpper();
+        const QVariant v = q.value(nome);
+        if (nome.startsWith(QLatin1String("P$"))) {
+            if (temPed && nome != QLatin1String("P$ACHOU"))
+                ped.set(nome.mid(2), v);
+        } else if (nome.startsWith(QLatin1String("R$"))) {
+            if (temPar && nome != QLatin1String("R$ACHOU"))
+                par.set(nome.mid(2), v);
+        } else if (temCli && nome != QLatin1String("C$ACHOU")) {
+            cli.set(nome, v.metaType().id() == QMetaType::QString ? QVariant(v.toString().trimmed()) : v);
+        }
+    }
 
     itens = LinhasDoBanco(QStringLiteral("Select * From FatPe2") + FNB_CHAVE + QStringLiteral(" Order by NroPe2"), chave);
     pe3 = LinhasDoBanco(QStringLiteral("Select NroPe3, DtvPe3, VlpPe3 From FatPe3") + FNB_CHAVE + QStringLiteral(" Order by NroPe3"),

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include <QCoreApplication>
+#include <QDebug>
 #include <QPluginLoader>
 #include <QSqlDriver>
 #include <QSqlDriverPlugin>
@@ -117,9 +118,13 @@ bool g_perdida = false; ///< dbMain lost its server and was not opened again yet
 /// dbMain as it is, never reopened (for the ends of a transaction).
 QSqlDatabase conexaoAtual() { return QSqlDatabase::database(Database::connectionName(), false); }
 
+/// Columns of the tables written through generated statements, by upper-case table name.
+QHash<QString, QSet<QString>> g_colunasTabela;
+
 /// Drops dbMain and its prepared statements, whatever state the connection is in.
 void fechaConexao()
 {
+    g_colunasTabela.clear();
     if (!QSqlDatabase::contains(Database::connectionName()))
         return;
     StatementCache::releaseAll();
@@ -339,9 +344,12 @@ quint64 Database::statementsRun()
     return g_statementsRun.load(std::memory_order_relaxed);
 }
 
-void Database::countStatement()
+void Database::countStatement(const QString &sql)
 {
-    g_statementsRun.fetch_add(1, std::memory_order_relaxed);
+    const quint64 n = g_statementsRun.fetch_add(1, std::memory_order_relaxed) + 1;
+    static const bool log = qEnvironmentVariableIsSet("QUARVEL_LOG_STATEMENTS");
+    if (log)
+        qDebug().noquote() << "statement" << n << sql.simplified().left(200);
 }
 
 QSqlQuery Database::exec(const QString &sql, const QVariantMap &params, const QSqlDatabase &db)
@@ -351,7 +359,7 @@ QSqlQuery Database::exec(const QString &sql, const QVariantMap &params, const QS
         throw DbError(q.lastError(), sql);
     for (auto it = params.begin(); it != params.end(); ++it)
         q.bindValue(it.key().startsWith(':') ? it.key() : ":" + it.key(), it.value());
-    Database::countStatement();
+    Database::countStatement(sql);
     if (!q.exec())
         throw DbError(q.lastError(), sql);
     return q;
@@ -361,6 +369,22 @@ QVariant Database::scalar(const QString &sql, const QVariantMap &params, const Q
 {
     QSqlQuery q = exec(sql, params, db);
     return q.next() ? cleaned(q.value(0)) : QVariant();
+}
+
+QSet<QString> Database::tableColumns(const QString &table)
+{
+    const QString nome = table.trimmed().toUpper();
+    if (const auto it = g_colunasTabela.constFind(nome); it != g_colunasTabela.cend())
+        return *it;
+    QSqlQuery q = exec(QStringLiteral("select trim(RDB$FIELD_NAME) from RDB$RELATION_FIELDS where RDB$RELATION_NAME = :T"),
+                       {{QStringLiteral("T"), nome}});
+    QSet<QString> colunas;
+    while (q.next())
+        colunas.insert(q.value(0).toString().toUpper());
+    // A table not found (yet) is asked again next time.
+    if (!colunas.isEmpty())
+        g_colunasTabela.insert(nome, colunas);
+    return colunas;
 }
 
 QVariant Database::cleaned(const QVariant &value)
@@ -463,11 +487,13 @@ QStringList Database::splitScript(const QString &script)
 void Database::runScript(const QString &script, const QSqlDatabase &db)
 {
     static const QRegularExpression commit(R"(^COMMIT(\s+WORK)?$)", QRegularExpression::CaseInsensitiveOption);
+    // A script may change the tables.
+    g_colunasTabela.clear();
     for (const QString &stmt : splitScript(script)) {
         if (commit.match(stmt).hasMatch())
             continue;
         QSqlQuery q(db);
-        Database::countStatement();
+        Database::countStatement(stmt);
         if (!q.exec(stmt))
             throw DbError(q.lastError(), stmt);
     }

@@ -2,6 +2,7 @@
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QSet>
 #include <QString>
 #include <QVariant>
 
@@ -69,8 +70,15 @@ QVariant scalar(const QString &sql, const QVariantMap &params = {}, const QSqlDa
 /// Statements this process has sent to the engine (executions, not preparations) since it
 /// started: benchmarks read it before and after a piece of work to show how chatty it is.
 quint64 statementsRun();
-/// Counts one execution; every place of the program that runs a statement calls it.
-void countStatement();
+/// Counts one execution; every place of the program that runs a statement calls it with the
+/// statement's text. With QUARVEL_LOG_STATEMENTS set in the environment each one is also
+/// written to the debug output (its number and first words), to see where a piece of work
+/// spends its statements.
+void countStatement(const QString &sql = {});
+
+/// The columns of a table (upper case), read from the catalogue once per connection and kept:
+/// closing or opening dbMain again, or running a script on it, reads them afresh.
+QSet<QString> tableColumns(const QString &table);
 
 /// Text read from the engine: strings lose the blanks that pad CHAR columns.
 QVariant cleaned(const QVariant &value);

@@ -36,7 +36,7 @@ int bytesPerCharacter(int charsetId)
                                   "where RDB$CHARACTER_SET_ID = ?")))
         return 1;
     q.addBindValue(charsetId);
-    Database::countStatement();
+    Database::countStatement(q.lastQuery());
     if (!q.exec() || !q.next())
         return 1;
     const int bytes = qMax(1, q.value(0).toInt());
@@ -359,7 +359,7 @@ void Query::open()
     QList<ColumnInfo> columns = describeColumns(q);
     for (int i = 0; i < st.values.size(); ++i)
         q.bindValue(i, st.values.at(i));
-    Database::countStatement();
+    Database::countStatement(st.sql);
     if (!q.exec())
         throw DbError(q.lastError(), m_sql);
     if (columns.isEmpty())
@@ -503,7 +503,7 @@ int Query::execSql()
         throw DbError(q.lastError(), m_sql);
     for (int i = 0; i < m_paramOrder.size(); ++i)
         q.bindValue(i, m_params.value(m_paramOrder.at(i)));
-    Database::countStatement();
+    Database::countStatement(m_boundSql);
     if (!q.exec())
         throw DbError(q.lastError(), m_sql);
     const int n = q.numRowsAffected();

@@ -450,7 +450,8 @@ private:
     /// insert() and append(): a new record before the current one, or at the end.
     void startInsert(bool atEnd);
     void markPosted();
-    void applyChange(const Change &change, int row);
+    /// Sends the statement of one change; false when nothing changed and nothing was sent.
+    bool applyChange(const Change &change, int row);
     void writeNow();
     int changeOf(int row) const;
     void setChangeOf(int row, int change);

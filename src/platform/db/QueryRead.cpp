@@ -315,7 +315,7 @@ int Query::readRows(const ReadStatement &st, QList<QVariant> &into) const
         throw DbError(q.lastError(), m_sql);
     for (int i = 0; i < st.values.size(); ++i)
         q.bindValue(i, st.values.at(i));
-    Database::countStatement();
+    Database::countStatement(st.sql);
     if (!q.exec())
         throw DbError(q.lastError(), m_sql);
     return fetchRows(q, into);

@@ -2,6 +2,7 @@
 // changes made by other desks, keys read back through RETURNING, the refresh of one row by its
 // key, prepared statements reused within a transaction, and the link of a detail to its master.
 
+#include <algorithm>
 #include <functional>
 
 #include <QPointer>
@@ -217,29 +218,9 @@ struct QueryWriteState
                 d->m_write->link->master = nullptr;
     }
 
-    /// Columns of the update table, read once from the catalogue.
-    const QSet<QString> &tableColumns()
-    {
-        if (!columnsRead) {
-            columnsRead = true;
-            QSqlQuery &q = statements.prepared(QStringLiteral("select trim(RDB$FIELD_NAME) from RDB$RELATION_FIELDS "
-                                                              "where RDB$RELATION_NAME = ?"));
-            q.bindValue(0, updateTable.toUpper());
-            Database::countStatement();
-            if (!q.exec())
-                throw DbError(q.lastError());
-            while (q.next())
-                columns.insert(q.value(0).toString().toUpper());
-            q.finish();
-        }
-        return columns;
-    }
-
     Query *owner;
     StatementCache statements;
     QString updateTable;
-    QSet<QString> columns;
-    bool columnsRead = false;
     std::unique_ptr<MasterLink> link;
     QList<QPointer<Query>> details;
 };
@@ -259,8 +240,6 @@ void Query::setUpdateTable(const QString &table)
 {
     QueryWriteState &w = writeState();
     w.updateTable = table.trimmed();
-    w.columns.clear();
-    w.columnsRead = false;
 }
 
 int Query::preparedStatements() const { return m_write ? m_write->statements.prepareCount() : 0; }
@@ -418,10 +397,10 @@ QString guardOf(const Field &f, const QString &column, const QString &param)
 }
 }
 
-void Query::applyChange(const Change &change, int row)
+bool Query::applyChange(const Change &change, int row)
 {
     if (change.kind == UpdateStatus::Unmodified)
-        return;
+        return false;
     QueryWriteState &w = writeState();
     const QStringList keys = effectiveKeyFields().toUpper().split(';', Qt::SkipEmptyParts);
     auto changed = [&](const Field &f) {
@@ -443,13 +422,16 @@ void Query::applyChange(const Change &change, int row)
         sql = m_deleteSql;
         break;
     case UpdateStatus::Unmodified:
-        return;
+        return false;
     }
 
     if (sql.trimmed().isEmpty() && !w.updateTable.isEmpty() && !keys.isEmpty()) {
         // Statements of the update table: its columns among the fields, found by the key.
         generated = true;
-        const QSet<QString> &columns = w.tableColumns();
+        if (change.kind == UpdateStatus::Modified
+            && std::none_of(m_fields.begin(), m_fields.end(), [&](const auto &f) { return f->m_index >= 0 && changed(*f); }))
+            return false; // nothing changed: not even the catalogue is asked
+        const QSet<QString> columns = Database::tableColumns(w.updateTable);
         QStringList where;
         for (const QString &k : keys)
             where << k + QStringLiteral(" = :OLD_") + k;
@@ -473,7 +455,7 @@ void Query::applyChange(const Change &change, int row)
                     sql = QStringLiteral("insert into %1 default values").arg(w.updateTable);
             } else {
                 if (sets.isEmpty())
-                    return; // nothing changed
+                    return false; // nothing changed
                 existsSql = QStringLiteral("select 1 from %1 where %2").arg(w.updateTable, where.join(QStringLiteral(" and ")));
                 sql = QStringLiteral("update %1 set %2 where %3")
                           .arg(w.updateTable, sets.join(QStringLiteral(", ")), (where + guards).join(QStringLiteral(" and ")));
@@ -505,7 +487,7 @@ void Query::applyChange(const Change &change, int row)
                         guards << guardOf(*f, a.section('=', 0, 0).trimmed(), QStringLiteral("OLD_") + lhs);
             }
             if (kept.isEmpty())
-                return; // nothing changed
+                return false; // nothing changed
             QStringList conditions;
             if (!p.condition.isEmpty())
                 conditions << QStringLiteral("(") + p.condition + QStringLiteral(")");
@@ -575,7 +557,7 @@ void Query::applyChange(const Change &change, int row)
 
     QSqlQuery &q = w.statements.prepared(bound, sql);
     bind(q, names);
-    Database::countStatement();
+    Database::countStatement(sql);
     if (!q.exec())
         throw DbError(q.lastError(), sql);
     const int affected = q.isSelect() ? -1 : q.numRowsAffected();
@@ -600,7 +582,7 @@ void Query::applyChange(const Change &change, int row)
             const QString existsBound = bindableSql(existsSql, &existsNames);
             QSqlQuery &e = w.statements.prepared(existsBound, existsSql);
             bind(e, existsNames);
-            Database::countStatement();
+            Database::countStatement(existsSql);
             if (!e.exec())
                 throw DbError(e.lastError(), existsSql);
             const bool exists = e.next();
@@ -610,6 +592,7 @@ void Query::applyChange(const Change &change, int row)
         }
         throw UpdateConflictError(UpdateConflictError::naoEncontrado());
     }
+    return true;
 }
 
 bool Query::refreshRow(int row)
@@ -643,7 +626,7 @@ bool Query::refreshRow(int row)
         q->bindValue(i++, m_params.value(n));
     for (const QVariant &v : std::as_const(keyValues))
         q->bindValue(i++, v);
-    Database::countStatement();
+    Database::countStatement(sql);
     if (!q->exec())
         throw DbError(q->lastError(), sql);
     // The values are converted as the query's own reading converts them (decimals, CHAR padding).
@@ -695,8 +678,8 @@ void Query::writeChanges(QList<QPair<int, QList<QVariant>>> &touched, bool fromM
             if (fromMaster && c.kind == UpdateStatus::Inserted)
                 takeMasterValues(row);
         }
-        applyChange(c, row);
-        if (row >= 0 && c.kind != UpdateStatus::Deleted)
+        // A row whose values all stayed as read sends nothing and is not read again.
+        if (applyChange(c, row) && row >= 0 && c.kind != UpdateStatus::Deleted)
             refreshRow(row);
     }
 }
