@@ -197,7 +197,7 @@ void TestNfe::editorFreteEEnderecoDeCobranca()
     QFETCH(QVariant, freteAntes);
     QFETCH(QString, frete);
     // The client's billing address changed since the order: the header takes the new one.
-    Database::exec(QStringLiteral("update FinCli set ENFCLI = '  DAS ACACIAS  ', NRFCLI = '42' where CodCli = 201"));
+    Database::exec(QStringLiteral("update FinCli set ENFCLI = '  DAS ACACIAS  ', NRFCLI = '42' where CodCli = 401"));
     m_lista = nfeLista();
     QPointer<TfmManNot> ed;
     if (freteAntes.isValid()) {

@@ -91,7 +91,7 @@ private slots:
               "delete from PedRes where CodEmp = 40", "delete from EstIte where CodEmp = 40",
               "delete from EstQte where CodEmp = 40", "delete from EstPro where CodGru = '004'",
               "delete from EstSub where CodGru = '004'", "delete from EstGru where CodGru = '004'",
-              "delete from FinCli where CodCli between 201 and 203", "delete from GerUsu where CodEmp = 40",
+              "delete from FinCli where CodCli between 401 and 403", "delete from GerUsu where CodEmp = 40",
               "delete from GerEmp where CodEmp = 40"})
             Database::exec(QString::fromLatin1(sql));
     }
