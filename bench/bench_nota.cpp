@@ -78,7 +78,8 @@ void BM_NotaDoF4AoItemGravado(benchmark::State &state)
     for (auto _ : state) {
         state.PauseTiming();
         notaReinicia();
-        auto lista = std::make_unique<TfmManLno>();
+        // 0: the paper list and editor; 1: their NF-e variant (freight default, billing address).
+        auto lista = std::make_unique<TfmManLno>(nullptr, state.range(0) == 0 ? VarianteNota::Papel : VarianteNota::NFe);
         lista->show();
         lista->EdPsqNumRes->setText(QStringLiteral("3001"));
         lista->bAtualizarClick();
@@ -95,7 +96,8 @@ void BM_NotaDoF4AoItemGravado(benchmark::State &state)
         }
         notaAtiva(ed);
         notaEnter(ed->EdDteFat);
-        notaEnter(ed->EdFrtFat);
+        if (ed->EdFrtFat->isVisible())
+            notaEnter(ed->EdFrtFat);
         ed->FatPe2->setRecNo(14);
         QTest::keyClick(ed->grPe2, Qt::Key_Return);
         QTest::mouseClick(ed->EdQtpPe2, Qt::LeftButton);
@@ -120,7 +122,7 @@ void BM_NotaDoF4AoItemGravado(benchmark::State &state)
     if (vezes > 0)
         state.counters["statements"] = benchmark::Counter(double(total) / double(vezes));
 }
-BENCHMARK(BM_NotaDoF4AoItemGravado)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_NotaDoF4AoItemGravado)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
 } // namespace
 
 int main(int argc, char **argv) { return BenchKit::main(argc, argv, kFixture, true); }

@@ -30,7 +30,7 @@ BEGIN
     -- The tables whose rows the program deletes: the header of an invoicing abandoned in the
     -- note editor (an issued note's header is refused by FATPED_EXCLUSAO), an item of the note
     -- editor, instalments and bank slips of a note, the duplicata print's work rows.
-    IF (nome IN ('FATPED', 'FATPE2', 'FATPE3', 'FATPE4', 'FATDUP', 'FATDUPABE')) THEN
+    IF (nome IN ('FATPED', 'FATPE2', 'FATPE3', 'FATPE4', 'FATDUP', 'FATDUPABE', 'FATPED_LOTE', 'FATPED_MED')) THEN
       EXECUTE STATEMENT 'GRANT DELETE ON "' || nome || '" TO ROLE QUARVEL';
   END
   -- Each trigger, procedure and function gets every right on the tables, procedures and

@@ -28,7 +28,52 @@ QVariantMap entradaChaveItem(const QString &codClp, const QString &codGru, const
     return {{QStringLiteral("CodClp"), codClp}, {QStringLiteral("CodGru"), codGru},
             {QStringLiteral("CodSub"), codSub}, {QStringLiteral("CodPro"), codPro}};
 }
+/// What the item entry does differently on each road.
+struct DiferencasItem
+{
+    VarianteNota variante;
+    bool excluiItens;
+    bool ofereceTabelas;
+    bool referenciaNaDescricao;
+};
+
+const DiferencasItem kEntradaDiferencas[] = {
+    {VarianteNota::Papel, true, false, false},
+    {VarianteNota::NFe, false, true, true},
+};
+
+const DiferencasItem &entradaDiferencas(VarianteNota v)
+{
+    return v == VarianteNota::Papel ? kEntradaDiferencas[0] : kEntradaDiferencas[1];
+}
 } // namespace
+
+bool EntradaItemNota::excluiItens() const { return entradaDiferencas(m_variante).excluiItens; }
+
+bool EntradaItemNota::ofereceTabelas() const { return entradaDiferencas(m_variante).ofereceTabelas; }
+
+QString EntradaItemNota::descricaoItem(const Produto &p) const
+{
+    if (!entradaDiferencas(m_variante).referenciaNaDescricao)
+        return p.dscPro;
+    return (p.dscPro.trimmed().left(40).leftJustified(40) + QLatin1Char(' ') + p.refPro).left(TamanhoDescricao);
+}
+
+std::array<Decimal, 5> EntradaItemNota::precosTabela(int codEmp, const QString &codClp, const QString &codGru,
+                                                     const QString &codSub, const QString &codPro) const
+{
+    std::array<Decimal, 5> precos{};
+    QVariantMap p = entradaChaveItem(codClp, codGru, codSub, codPro);
+    p.insert(QStringLiteral("CodEmp"), codEmp);
+    QSqlQuery q = Database::exec(QStringLiteral("Select Vb1Ite, Vb2Ite, Vb3Ite, Vb4Ite, Vb5Ite From EstIte"
+                                                " Where CodEmp = :CodEmp and CodClp = :CodClp and CodGru = :CodGru"
+                                                " and CodSub = :CodSub and CodPro = :CodPro"),
+                                 p);
+    if (q.next())
+        for (int i = 0; i < 5; ++i)
+            precos[i] = entradaDecimal(q.value(i));
+    return precos;
+}
 
 void EntradaItemNota::novoItem(Query &fatPe2, const Query &fatPed) const
 {
@@ -107,7 +152,7 @@ std::optional<EntradaItemNota::Produto> EntradaItemNota::leProduto(const QString
 {
     if (!entradaCabe(codClp, codGru, codSub, codPro))
         return std::nullopt;
-    QSqlQuery q = Database::exec(QStringLiteral("Select EstPro.CodPro, DscPro, SaiIcm, SaiIpi, CodUns, CodSt1, CodSt2"
+    QSqlQuery q = Database::exec(QStringLiteral("Select EstPro.CodPro, DscPro, SaiIcm, SaiIpi, CodUns, CodSt1, CodSt2, RefPro"
                                                 " From EstPro Where CodClp = :CodClp and CodGru = :CodGru"
                                                 " and CodSub = :CodSub and CodPro = :CodPro and FlbPro = ' '"),
                                  entradaChaveItem(codClp, codGru, codSub, codPro));
@@ -120,6 +165,7 @@ std::optional<EntradaItemNota::Produto> EntradaItemNota::leProduto(const QString
     p.codUns = entradaTexto(q, 4);
     p.codSt1 = entradaTexto(q, 5);
     p.codSt2 = entradaTexto(q, 6);
+    p.refPro = entradaTexto(q, 7);
     return p;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+
 #include <optional>
 
 #include <QString>
@@ -34,6 +36,7 @@ public:
         QString codUns;
         QString codSt1;
         QString codSt2;
+        QString refPro;
     };
 
     /// The stock of an item in one company (EstQte).
@@ -47,6 +50,19 @@ public:
         /// Current less reserved, to four decimals.
         Decimal disponivel() const { return (qtdQte - qtrQte).rounded(4); }
     };
+
+    /// The items of the note may be deleted from the editor's grid (not on the NF-e road).
+    bool excluiItens() const;
+    /// A new item's quantity offers the item's price tables (the NF-e road).
+    bool ofereceTabelas() const;
+    /// The description a new item takes: the product's name, or on the NF-e road its name in
+    /// 40 characters, a blank and its reference, the reference cut to fit the column.
+    QString descricaoItem(const Produto &p) const;
+    /// The prices of tables 1 to 5 of the item in the stock company (zero when not set).
+    std::array<Decimal, 5> precosTabela(int codEmp, const QString &codClp, const QString &codGru,
+                                        const QString &codSub, const QString &codPro) const;
+    /// Characters the item description (FatPe2.DESPE2) holds.
+    static constexpr int TamanhoDescricao = 70;
 
     /// The defaults of a new item (the record in insert state) from the header's current row.
     void novoItem(Query &fatPe2, const Query &fatPed) const;

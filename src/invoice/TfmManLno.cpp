@@ -38,13 +38,35 @@ QPushButton *lnoBotao(QWidget *pai, const char *nome, const QString &texto, cons
     lay->addWidget(b);
     return b;
 }
+/// What the NF-e list shows differently from the paper one.
+struct DiferencasLista
+{
+    VarianteNota variante;
+    const char *nome;
+    const char *titulo;
+    const char *emAberto; ///< F4 on a release whose invoicing is open
+};
+
+const DiferencasLista kLnoVariantes[] = {
+    {VarianteNota::Papel, "fmManLno", "Notas fiscais (Comercial)",
+     "Operação não Pode ser Realizada. Liberação do Pedido com Faturamento em Aberto. Verifique F3 para alterar NF.["},
+    {VarianteNota::NFe, "fmManLno_NFE", "Notas fiscais (Comercial) - Emissão da NF-e",
+     "Operação não Pode ser Realizada. Liberação do Pedido com Faturamento em Aberto. Verifique F3 para alterar NF."},
+};
+
+const DiferencasLista &lnoDiferencas(VarianteNota v)
+{
+    for (const DiferencasLista &d : kLnoVariantes)
+        if (d.variante == v)
+            return d;
+    return kLnoVariantes[0];
+}
 } // namespace
 
 TfmManLno::TfmManLno(QWidget *parent, VarianteNota variante) : TfmListaFiltrada(parent), m_variante(variante)
 {
-    setObjectName(variante == VarianteNota::Papel ? QStringLiteral("fmManLno") : QStringLiteral("fmManLno_NFE"));
-    setWindowTitle(variante == VarianteNota::Papel ? QStringLiteral("Notas fiscais (Comercial)")
-                                                   : QStringLiteral("Notas fiscais Eletrônicas (Comercial)"));
+    setObjectName(QString::fromLatin1(lnoDiferencas(variante).nome));
+    setWindowTitle(QString::fromUtf8(lnoDiferencas(variante).titulo));
     setAttribute(Qt::WA_DeleteOnClose);
 
     PedLib = new Query(this, QStringLiteral("PedLib"));
@@ -276,8 +298,7 @@ void TfmManLno::Mu()
     if (c.codEmp <= 0)
         return;
     const QString sit = PedLib->value(QStringLiteral("SITLIB")).toString().trimmed();
-    const QString emAberto = QStringLiteral(
-        "Operação não Pode ser Realizada. Liberação do Pedido com Faturamento em Aberto. Verifique F3 para alterar NF.[");
+    const QString emAberto = QString::fromUtf8(lnoDiferencas(m_variante).emAberto);
     const QString faturado =
         QStringLiteral("Operação não Pode ser Realizada. Liberação do Pedido com Faturamento já Realizado.");
     if (sit == QLatin1String("Faturando"))

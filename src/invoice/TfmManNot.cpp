@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QSqlQuery>
 #include <QTimer>
@@ -23,11 +24,13 @@
 #include "controls/PintaDegrade.h"
 #include "controls/ThGrid.h"
 #include "invoice/TextosVariante.h"
+#include "invoice/TfmLote.h"
 #include "invoice/TfrmIndicadores.h"
 #include "lookup/TfmAuxIni.h"
 #include "lookup/TfmAuxPsq.h"
 #include "lookup/TfmPsqEst.h"
 #include "lookup/TfmPsqIcm.h"
+#include "lookup/TfmPsqTab.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Database.h"
 #include "platform/db/Decimal.h"
@@ -37,6 +40,22 @@
 #include "platform/widgets/FieldBinding.h"
 #include "services/Funcoes.h"
 
+
+/// What the NF-e editor does differently from the paper one.
+struct DiferencasEditor
+{
+    VarianteNota variante;
+    const char *corte;         ///< condition before the key: the orders the variant reads
+    const char *mensagemCorte; ///< shown when the order is before the cut-off (null: none)
+    const char *sqlFatPar;
+    const char *colunaEmpresa; ///< the company's name shown beside its code
+    const char *rotulos[10];   ///< header labels, in the order of the header grid
+    const char *contador;      ///< the item counter before the items are read
+    const char *freteInicial;  ///< MODFRT given to an invoicing without one (null: none)
+    bool enderecoCobranca;     ///< the client's billing address is copied into the header at opening
+    bool descontoFixo;         ///< FatPar.VAL_DESCONTO above 0 is the note's discount, not typed
+    bool lotes;                ///< the "Informar Lotes" button
+};
 
 namespace {
 const char *const kNotChave =
@@ -109,6 +128,31 @@ const TextosVariante kNotVariantes[] = {
     {VarianteNota::Papel, "fmManNot", "Emissão de Notas Fiscais"},
     {VarianteNota::NFe, "fmManNot_NFE", "Notas fiscais (Comercial)"},
 };
+
+const DiferencasEditor kNotDiferencas[] = {
+    {VarianteNota::Papel, "", nullptr, "Select FlgCot,LerObs From FatPar", "NomEmp",
+     {"Número do Pedido", "Empresa", "Emissão", "Cliente", "Destino", "Vendedor", "Frete", "Padrao Faturamento",
+      "Última Cotação", "Valor Cotação"},
+     "0000/0000", nullptr, false, false, false},
+    {VarianteNota::NFe, " and FatPed.DteRes >= '2015-01-04'",
+     "Pedido anterior a 04/01/2015: o seu faturamento não é emitido como NF-e.",
+     "Select FlgCot,LerObs, VAL_DESCONTO From FatPar", "ApeEmp",
+     {"Número do pedido:", "Empresa:", "Emissão:", "Cliente:", "Destino:", "Vendedor:", "Frete:",
+      "Padrao de faturamento:", "Última cotação:", "Valor da cotação:"},
+     "000/000", "2 - Destinatario", true, true, true},
+};
+
+const DiferencasEditor &notDiferencas(VarianteNota v)
+{
+    for (const DiferencasEditor &d : kNotDiferencas)
+        if (d.variante == v)
+            return d;
+    return kNotDiferencas[0];
+}
+
+/// The client's billing address columns that the NF-e header takes at every opening.
+const char *const kNotEnderecoCobranca[] = {"TEFCLI", "ENFCLI", "NRFCLI", "RFFCLI", "BAFCLI",
+                                            "CIFCLI", "UFFCLI", "CEFCLI", "ID_FINUFF", "ID_FINCIF"};
 } // namespace
 
 TfmManNot::TfmManNot(QWidget *parent, VarianteNota variante, const ChaveLiberacao &chave, int seqFat)
@@ -120,7 +164,9 @@ TfmManNot::TfmManNot(QWidget *parent, VarianteNota variante, const ChaveLiberaca
     setAttribute(Qt::WA_DeleteOnClose);
 
     FatPed = new Query(this, QStringLiteral("FatPed"));
-    FatPed->setSql(QStringLiteral("Select * From FatPed") + kNotChave);
+    const DiferencasEditor &dif = notDiferencas(variante);
+    m_dif = &dif;
+    FatPed->setSql(QStringLiteral("Select * From FatPed") + kNotChave + QString::fromLatin1(dif.corte));
     FatPed->setKeyFields(QStringLiteral("CODEMP;DTERES;NUMRES;SEQLIB;SEQFAT"));
     FatPed->setCachedUpdates(true);
     FatPed->setUpdateTable(QStringLiteral("FatPed"));
@@ -149,7 +195,7 @@ TfmManNot::TfmManNot(QWidget *parent, VarianteNota variante, const ChaveLiberaca
     DsPe2->setAutoEdit(false);
 
     FatPar = new Query(this, QStringLiteral("FatPar"));
-    FatPar->setSql(QStringLiteral("Select FlgCot,LerObs From FatPar"));
+    FatPar->setSql(QString::fromLatin1(dif.sqlFatPar));
 
     // --- header
     auto *lay = new QVBoxLayout(this);
@@ -192,29 +238,34 @@ TfmManNot::TfmManNot(QWidget *parent, VarianteNota variante, const ChaveLiberaca
         w->setFixedWidth(widthForCharacters(w, 12));
     EdValTmo->setFixedWidth(widthForCharacters(EdValTmo, 16));
     g1->setColumnStretch(4, 1);
-    g1->addWidget(rotulo("Número do Pedido"), 0, 0);
+    g1->addWidget(rotulo(dif.rotulos[0]), 0, 0);
     g1->addWidget(pnNumRes, 0, 1);
-    g1->addWidget(rotulo("Empresa"), 0, 2);
+    g1->addWidget(rotulo(dif.rotulos[1]), 0, 2);
     g1->addWidget(pnCodEmp, 0, 3);
     g1->addWidget(pnNomEmp, 0, 4);
-    g1->addWidget(rotulo("Emissão"), 0, 5);
+    g1->addWidget(rotulo(dif.rotulos[2]), 0, 5);
     g1->addWidget(EdDteFat, 0, 6);
-    g1->addWidget(rotulo("Cliente"), 1, 0);
+    g1->addWidget(rotulo(dif.rotulos[3]), 1, 0);
     g1->addWidget(pnCodCli, 1, 1);
     g1->addWidget(pnNomCli, 1, 2, 1, 3);
-    g1->addWidget(rotulo("Destino"), 1, 5);
+    g1->addWidget(rotulo(dif.rotulos[4]), 1, 5);
     g1->addWidget(pnUfeFat, 1, 6);
-    g1->addWidget(rotulo("Vendedor"), 2, 0);
+    g1->addWidget(rotulo(dif.rotulos[5]), 2, 0);
     g1->addWidget(pnCodVen, 2, 1);
     g1->addWidget(pnNomVen, 2, 2, 1, 3);
-    g1->addWidget(rotulo("Frete"), 2, 5);
+    g1->addWidget(rotulo(dif.rotulos[6]), 2, 5);
     g1->addWidget(EdFrtFat, 2, 6);
-    g1->addWidget(rotulo("Padrao Faturamento"), 3, 0);
+    // The NF-e's freight mode is chosen before the editor (the list gives its default): shown only.
+    EdModFrt = notPainel(Panel1, "EdModFrt");
+    g1->addWidget(EdModFrt, 2, 6);
+    EdFrtFat->setVisible(!dif.freteInicial);
+    EdModFrt->setVisible(dif.freteInicial != nullptr);
+    g1->addWidget(rotulo(dif.rotulos[7]), 3, 0);
     g1->addWidget(pnCodPfa, 3, 1);
     g1->addWidget(pnNomPfa, 3, 2, 1, 3);
-    g1->addWidget(rotulo("Última Cotação"), 4, 0);
+    g1->addWidget(rotulo(dif.rotulos[8]), 4, 0);
     g1->addWidget(EdDtcTmo, 4, 1);
-    g1->addWidget(rotulo("Valor Cotação"), 4, 2);
+    g1->addWidget(rotulo(dif.rotulos[9]), 4, 2);
     g1->addWidget(EdValTmo, 4, 3);
     lay->addWidget(Panel1);
 
@@ -241,7 +292,15 @@ TfmManNot::TfmManNot(QWidget *parent, VarianteNota variante, const ChaveLiberaca
     auto *itens = new QVBoxLayout;
     itens->addWidget(new QLabel(QStringLiteral("Itens"), this));
     pnNroPe2 = notPainel(this, "pnNroPe2");
+    pnNroPe2->setText(QString::fromLatin1(dif.contador));
     itens->addWidget(pnNroPe2);
+    if (dif.lotes) {
+        Button1 = new QPushButton(QStringLiteral("Informar Lotes"), this);
+        Button1->setObjectName(QStringLiteral("Button1"));
+        Button1->setFocusPolicy(Qt::NoFocus);
+        itens->addWidget(Button1);
+        connectGuarded(Button1, &QPushButton::clicked, this, &TfmManNot::Button1Click);
+    }
     itens->addStretch();
     linhaGrade->addLayout(itens);
     lay->addLayout(linhaGrade, 1);
@@ -403,6 +462,8 @@ void TfmManNot::FormShow()
     const QString sit = FatPed->isEmpty() ? QString() : FatPed->value(QStringLiteral("SITFAT")).toString().trimmed();
     if (FatPed->isEmpty() || sit != QLatin1String("Nao Concluido"))
         NotaFechada = QStringLiteral("S");
+    if (FatPed->isEmpty() && m_dif->mensagemCorte && m_chave.dteRes < QDate(2015, 1, 4))
+        MostraMensagem(QString::fromUtf8(m_dif->mensagemCorte), QStringLiteral("E"));
     DsPe2DataChange();
     if (NotaFechada == QLatin1String("S")) {
         grPe2->setFocus();
@@ -420,8 +481,53 @@ void TfmManNot::FormShow()
         w->setFont(f);
     }
     FatPed->edit();
+    if (m_dif->enderecoCobranca)
+        CopiaEnderecoCobranca();
+    if (m_dif->freteInicial && FatPed->value(QStringLiteral("MODFRT")).isNull())
+        FatPed->setValue(QStringLiteral("MODFRT"), QString::fromLatin1(m_dif->freteInicial));
+    EdModFrt->setText(FatPed->value(QStringLiteral("MODFRT")).toString().trimmed());
     EdDteFat->setFocus();
     entrouEm(EdDteFat);
+}
+
+void TfmManNot::Button1Click()
+{
+    if (FatPe2->state() != Query::Browse || FatPe2->isEmpty() || FatPe2->updateStatus() == UpdateStatus::Inserted)
+        ErroNoCampo(QStringLiteral("Grave o item antes de informar os seus lotes."));
+    TfmLote fm(TfmLote::Tipo::Lote, this);
+    TfmLote::Escopo e;
+    e.codEmp = FatPe2->value(QStringLiteral("CODEMP")).toInt();
+    e.dteRes = FatPe2->value(QStringLiteral("DTERES")).toDate();
+    e.numRes = FatPe2->value(QStringLiteral("NUMRES")).toInt();
+    e.seqLib = FatPe2->value(QStringLiteral("SEQLIB")).toInt();
+    e.seqFat = FatPe2->value(QStringLiteral("SEQFAT")).toInt();
+    e.seqPe2 = FatPe2->value(QStringLiteral("SEQPE2")).toInt();
+    e.codClp = textoItem("CODCLP");
+    e.codGru = textoItem("CODGRU");
+    e.codSub = textoItem("CODSUB");
+    e.codPro = textoItem("CODPRO");
+    fm.DescricaoItem = textoItem("DESPE2");
+    fm.Abre(e);
+    fm.Executa();
+    grPe2->setFocus();
+}
+
+void TfmManNot::CopiaEnderecoCobranca()
+{
+    QString colunas;
+    for (const char *c : kNotEnderecoCobranca)
+        colunas += (colunas.isEmpty() ? QString() : QStringLiteral(", ")) + QString::fromLatin1(c);
+    QSqlQuery q = Database::exec(QStringLiteral("Select ") + colunas + QStringLiteral(" From FinCli Where FinCli.CodCli = :CodCli"),
+                                 {{QStringLiteral("CodCli"), FatPed->value(QStringLiteral("CODCLI"))}});
+    if (!q.next())
+        return;
+    int i = 0;
+    for (const char *c : kNotEnderecoCobranca) {
+        QVariant v = Database::cleaned(q.value(i++));
+        if (v.typeId() == QMetaType::QString)
+            v = v.toString().trimmed();
+        FatPed->setValue(QString::fromLatin1(c), v);
+    }
 }
 
 void TfmManNot::leCabecalho()
@@ -437,7 +543,8 @@ void TfmManNot::leCabecalho()
     const QString empresa = ctx.modoRestrito() ? QStringLiteral(" and e.CodFil > 0") : QString();
     QSqlQuery q = Database::exec(
         QStringLiteral("Select r.CodCli, r.CodVen, r.CodPfa, r.TipPfa, r.ModPfa, c.NomCli, v.ApeVen, p.DsrPfa,"
-                       " (Select e.NomEmp From GerEmp e Where e.CodEmp = r.CodEmp")
+                       " (Select e.")
+            + QString::fromLatin1(m_dif->colunaEmpresa) + QStringLiteral(" From GerEmp e Where e.CodEmp = r.CodEmp")
             + empresa
             + QStringLiteral(") From PedRes r"
                              " Left Join FinCli c On c.CodCli = r.CodCli"
@@ -709,7 +816,8 @@ bool TfmManNot::TeclaControle(QWidget *w, QKeyEvent *k)
         AlteraDescricao();
         return true;
     case Qt::Key_Delete:
-        ExcluiItem();
+        if (m_entrada.excluiItens())
+            ExcluiItem();
         return true;
     case Qt::Key_Down:
         if (FatPe2->state() == Query::Browse && FatPe2->isActive()
@@ -895,7 +1003,7 @@ void TfmManNot::EdCodProExit()
     FatPe2->setValue(QStringLiteral("CODUND"), produto->codUns);
     FatPe2->setValue(QStringLiteral("CODST1"), produto->codSt1);
     FatPe2->setValue(QStringLiteral("CODST2"), produto->codSt2);
-    FatPe2->setValue(QStringLiteral("DESPE2"), produto->dscPro);
+    FatPe2->setValue(QStringLiteral("DESPE2"), m_entrada.descricaoItem(*produto));
     if (QtdAliquotasIcm == 1)
         FatPe2->setValue(QStringLiteral("ICMPE2"),
                          QVariant::fromValue(m_entrada.aliquotaDoEstado(FatPed->value(QStringLiteral("UFEFAT")).toString())));
@@ -919,7 +1027,32 @@ void TfmManNot::EdQtpPe2Exit()
     if (qtd <= Decimal())
         ErroNoCampo(kNotObrigatorio, EdQtpPe2);
     FatPe2->setValue(QStringLiteral("TOTPE2"), QVariant::fromValue(EntradaItemNota::totalLinha(qtd, notDecimal(*FatPe2, "VLQPE2"))));
+    if (FatPe2->state() == Query::Insert && m_entrada.ofereceTabelas() && !EscolheTabelaPreco(qtd))
+        return;
     EdVluPe2->setFocus();
+}
+
+bool TfmManNot::EscolheTabelaPreco(const Decimal &qtd)
+{
+    const auto precos = m_entrada.precosTabela(FatPe2->value(QStringLiteral("CODEIT")).toInt(), textoItem("CODCLP"),
+                                               textoItem("CODGRU"), textoItem("CODSUB"), textoItem("CODPRO"));
+    TfmPsqTab fm(this);
+    for (int i = 0; i < 5; ++i)
+        fm.PreencheLinha(i, QStringLiteral("TABELA %1").arg(i + 1, 2, 10, QLatin1Char('0')),
+                         formatNumber(precos[i], QStringLiteral("###,###,##0.0000")));
+    fm.Executa();
+    if (fm.NumTabela <= 0) {
+        EdQtpPe2->setFocus();
+        return false;
+    }
+    const Decimal preco = precos[std::min(fm.NumTabela, 5) - 1];
+    FatPe2->setValue(QStringLiteral("VLUPE2"), QVariant::fromValue(preco));
+    FatPe2->setValue(QStringLiteral("VLQPE2"), QVariant::fromValue(preco));
+    UltimoPreco = preco;
+    FatPe2->setValue(QStringLiteral("TOTPE2"), QVariant::fromValue(EntradaItemNota::totalLinha(qtd, preco)));
+    if (!EdVluPe2->isEnabled() && preco == Decimal())
+        ErroNoCampo(QStringLiteral("Item sem Preço Únitario Informado."), EdQtpPe2);
+    return true;
 }
 
 void TfmManNot::EdVluPe2Exit()
@@ -1068,6 +1201,11 @@ void TfmManNot::MostraDesconto()
     FatPed->edit();
     pnDscNot->show();
     EdDscNot->setEnabled(true);
+    const Decimal fixo = m_dif->descontoFixo && FatPar->isActive() && !FatPar->isEmpty() ? notDecimal(*FatPar, "VAL_DESCONTO")
+                                                                                        : Decimal();
+    if (fixo > Decimal())
+        FatPed->setValue(QStringLiteral("DSCNOT"), QVariant::fromValue(fixo));
+    FieldBinding::of(EdDscNot)->setReadOnly(fixo > Decimal());
     EdDscNot->setFocus();
 }
 

@@ -11,6 +11,8 @@
 #include "platform/db/Decimal.h"
 
 class CabecalhoDegrade;
+struct DiferencasEditor;
+class QPushButton;
 class DataSource;
 class Query;
 class QFrame;
@@ -73,6 +75,8 @@ public:
 
     ThGrid *grPe2;
     QLabel *pnNroPe2;
+    QLabel *EdModFrt = nullptr;
+    QPushButton *Button1 = nullptr;
 
     QFrame *Panel3;
     TdxDBColorEdit *EdCodGru, *EdCodSub, *EdCodPro;
@@ -139,6 +143,12 @@ protected:
 
 private:
     void FormShow();
+    /// The client's billing address into the header (pending, posted with the header).
+    void CopiaEnderecoCobranca();
+    /// "Informar Lotes": the lots of the current item.
+    void Button1Click();
+    /// The price tables of a new item: false (focus kept on the quantity) when none is taken.
+    bool EscolheTabelaPreco(const Decimal &qtd);
     void FormActivate();
     /// Esc: steps back from the current entry mode, or closes.
     void TeclaEsc();
@@ -164,6 +174,7 @@ private:
     QString textoItem(const char *campo) const;
 
     VarianteNota m_variante;
+    const DiferencasEditor *m_dif = nullptr;
     ChaveLiberacao m_chave;
     int m_seqFat;
     EntradaItemNota m_entrada;

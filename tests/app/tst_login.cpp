@@ -141,7 +141,7 @@ void TestLogin::loginCarregaUsuarioEEmpresa()
     QCOMPARE(gTelaBloqueada, 0);
     QCOMPARE(ContextoAtual().seqImp, 0);
     // The user reaches the tables through the grants of the demo database.
-    QCOMPARE(Database::scalar("select count(*) from GerUsu").toInt(), 3);
+    QCOMPARE(Database::scalar("select count(*) from GerUsu").toInt(), 4);
 }
 
 void TestLogin::recusas_data()
@@ -201,7 +201,7 @@ void TestLogin::usuarioComAspaNoNome()
     QVERIFY(Respostas::mostradas().isEmpty());
     QCOMPARE(Database::currentParams().user, QString("O'BRIEN"));
     QCOMPARE(ContextoAtual().codUsu, 40);
-    QCOMPARE(Database::scalar("select count(*) from GerUsu").toInt(), 4);
+    QCOMPARE(Database::scalar("select count(*) from GerUsu").toInt(), 5);
 }
 
 void TestLogin::senhaErradaDepoisCerta()

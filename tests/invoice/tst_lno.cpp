@@ -94,6 +94,7 @@ void TestLno::init()
 {
     LimpaGlobais();
     m_db = std::make_unique<TestDatabase>(true);
+    SemPedidosDaEmpresaNFe();
     ContextoAtual().codEmp = 1;
     ContextoAtual().ufEmp = QStringLiteral("SP");
     TfmManLno::SaidaSeparacao() = TextOutputSettings();

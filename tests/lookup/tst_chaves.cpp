@@ -748,7 +748,7 @@ void TestChaves::rowsFound_data()
     QTest::newRow("G class Inteligente") << psq << "G" << QVariantMap{{"CodClp", "A"}} << "R" << "NomGru"
                                          << QStringList{"FERRAGENS"};
     QTest::newRow("GRUPO every group") << ini << "GRUPO" << QVariantMap{} << "" << "CodGru"
-                                       << QStringList{"001", "003", "002"};
+                                       << QStringList{"001", "003", "004", "002"};
     QTest::newRow("S group") << ini << "S" << QVariantMap{{"CodGru", "001"}} << "" << "NomSub"
                              << QStringList{"DOBRADICAS", "PARAFUSOS"};
     QTest::newRow("SUBGRUPO contains") << psq << "SUBGRUPO" << QVariantMap{} << "SEM" << "NomSub"

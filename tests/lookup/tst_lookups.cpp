@@ -81,7 +81,20 @@ class TestLookups : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase() { m_db = std::make_unique<TestDatabase>(true); }
+    void initTestCase()
+    {
+        m_db = std::make_unique<TestDatabase>(true);
+        // The cases read the lists of the paper company's demo: without the NF-e company's
+        // company, user, clients, orders and medicine items.
+        for (const char *sql :
+             {"delete from PedLib where CodEmp = 40", "delete from PedRe3 where CodEmp = 40",
+              "delete from PedRes where CodEmp = 40", "delete from EstIte where CodEmp = 40",
+              "delete from EstQte where CodEmp = 40", "delete from EstPro where CodGru = '004'",
+              "delete from EstSub where CodGru = '004'", "delete from EstGru where CodGru = '004'",
+              "delete from FinCli where CodCli between 401 and 403", "delete from GerUsu where CodEmp = 40",
+              "delete from GerEmp where CodEmp = 40"})
+            Database::exec(QString::fromLatin1(sql));
+    }
     void init()
     {
         DefinePausaPesquisaMs(0);

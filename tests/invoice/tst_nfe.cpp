@@ -1,0 +1,499 @@
+// The NF-e road of the commercial invoices on the demo's NF-e company (40): the NF-e list and
+// editor (freight default, billing address, fixed discount, cut-off date), and the lots and
+// medicine lots of an item in both configurations of one dialog.
+
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTest>
+
+#include "Respostas.h"
+#include "TestDatabase.h"
+#include "controls/FocusColor.h"
+#include "controls/ThGrid.h"
+#include "editor_fixture.h"
+#include "invoice/LiberacoesFaturamento.h"
+#include "invoice/TfmLote.h"
+#include "invoice/TfmManLno.h"
+#include "invoice/TfmManNot.h"
+#include "invoice/TfrmIndicadores.h"
+#include "lookup/TfmPsqTab.h"
+#include <QTableWidget>
+#include "platform/db/Database.h"
+#include "platform/db/Query.h"
+#include "platform/widgets/FieldBinding.h"
+#include "platform/widgets/ModalRunner.h"
+#include "services/ContextoLogin.h"
+#include "services/Globais.h"
+
+Q_DECLARE_METATYPE(TfmLote::Tipo)
+
+namespace {
+const QDate kNfeData(2026, 12, 12);
+
+ChaveLiberacao nfeChave(int numRes) { return {40, kNfeData, numRes, 1}; }
+
+QVariant nfeValor(const QString &sql, const QVariantMap &p = {}) { return Database::scalar(sql, p); }
+
+/// The NF-e list of the NF-e company, as its user sees it.
+std::unique_ptr<TfmManLno> nfeLista()
+{
+    ContextoLogin c = ContextoAtual();
+    c.codEmp = 40;
+    c.flgDel = QStringLiteral("Sim");
+    c.seqImp = 40;
+    ContextoAtual() = c;
+    auto f = std::make_unique<TfmManLno>(nullptr, VarianteNota::NFe);
+    f->show();
+    return f;
+}
+
+/// F4 on an order of the NF-e list: the editor it opened.
+TfmManNot *nfeF4(TfmManLno &f, int numRes)
+{
+    if (!f.PedLib->locate(QStringLiteral("NUMRES"), numRes))
+        return nullptr;
+    f.grLib->setFocus();
+    QTest::keyClick(f.grLib, Qt::Key_F4);
+    return f.editorAberto();
+}
+
+/// The scope of the first item of the invoicing of `numRes` (started when it is not).
+TfmLote::Escopo nfeEscopo(int numRes)
+{
+    if (LiberacoesFaturamento::situacao(nfeChave(numRes)) == QLatin1String("Concluido"))
+        LiberacoesFaturamento::iniciaFaturamento(nfeChave(numRes));
+    QSqlQuery q = Database::exec(QStringLiteral("select first 1 SEQLIB, SEQFAT, SEQPE2, CODCLP, CODGRU, CODSUB, CODPRO"
+                                                " from FatPe2 where CodEmp = 40 and NumRes = :n order by SEQPE2"),
+                                 {{QStringLiteral("n"), numRes}});
+    TfmLote::Escopo e;
+    if (!q.next())
+        return e;
+    e.codEmp = 40;
+    e.dteRes = kNfeData;
+    e.numRes = numRes;
+    e.seqLib = q.value(0).toInt();
+    e.seqFat = q.value(1).toInt();
+    e.seqPe2 = q.value(2).toInt();
+    e.codClp = q.value(3).toString().trimmed();
+    e.codGru = q.value(4).toString().trimmed();
+    e.codSub = q.value(5).toString().trimmed();
+    e.codPro = q.value(6).toString().trimmed();
+    return e;
+}
+
+QString nfeTabela(TfmLote::Tipo t) { return t == TfmLote::Tipo::Lote ? QStringLiteral("FATPED_LOTE") : QStringLiteral("FATPED_MED"); }
+
+int nfeLotes(TfmLote::Tipo t)
+{
+    return nfeValor(QStringLiteral("select count(*) from ") + nfeTabela(t)).toInt();
+}
+
+/// Types a lot into the open entry row and presses Enter through to the last box.
+void nfeDigitaLote(TfmLote &f, const QString &numero, const QString &qtd)
+{
+    f.EdNLote->selectAll();
+    Respostas::teclas(f.EdNLote, numero);
+    QTest::keyClick(f.EdNLote, Qt::Key_Return);
+    f.EdQLote->selectAll();
+    QTest::keyClicks(f.EdQLote, qtd);
+    QTest::keyClick(f.EdQLote, Qt::Key_Return);
+    QTest::keyClick(f.EdVPMC, Qt::Key_Return);
+    QTest::keyClick(f.EdDFab, Qt::Key_Return);
+    QTest::keyClick(f.EdDVal, Qt::Key_Return);
+}
+/// Enter through the header to the items, which writes the header.
+bool nfeSaiCabecalho(TfmManNot *ed)
+{
+    ed->activateWindow();
+    if (!QTest::qWaitForWindowActive(ed))
+        return false;
+    ed->EdDteFat->setFocus();
+    for (int i = 0; i < 4 && QApplication::focusWidget() && ed->Panel1->isAncestorOf(QApplication::focusWidget()); ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    return QApplication::focusWidget() == ed->grPe2;
+}
+} // namespace
+
+class TestNfe : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void listaDaEmpresaNFe();
+    void f4EmAbertoTerminaNoPonto();
+    void editorFreteEEnderecoDeCobranca_data();
+    void editorFreteEEnderecoDeCobranca();
+    void descontoFixo_data();
+    void descontoFixo();
+    void pedidoAnteriorAoCorte();
+    void lotes_data();
+    void lotes();
+    void loteGravacaoRecusada_data();
+    void loteGravacaoRecusada();
+    void lotesPeloEditor();
+    void itemComTabelaDePreco_data();
+    void itemComTabelaDePreco();
+
+private:
+    std::unique_ptr<TestDatabase> m_db;
+    std::unique_ptr<TfmManLno> m_lista;
+};
+
+void TestNfe::init()
+{
+    LimpaGlobais();
+    m_db = std::make_unique<TestDatabase>(true);
+    ContextoAtual().codEmp = 40;
+    ContextoAtual().ufEmp = QStringLiteral("SP");
+}
+
+void TestNfe::cleanup()
+{
+    DescartaEditor();
+    m_lista.reset();
+    ModalRunner::clear();
+    Respostas::limpa();
+    m_db.reset();
+    LimpaGlobais();
+}
+
+void TestNfe::listaDaEmpresaNFe()
+{
+    m_lista = nfeLista();
+    QCOMPARE(m_lista->objectName(), QStringLiteral("fmManLno_NFE"));
+    QCOMPARE(m_lista->windowTitle(), QStringLiteral("Notas fiscais (Comercial) - Emissão da NF-e"));
+    QList<int> pedidos;
+    for (int i = 0; i < m_lista->PedLib->recordCount(); ++i)
+        pedidos << m_lista->PedLib->valueAt(i, m_lista->PedLib->field(QStringLiteral("NUMRES")).index()).toInt();
+    QCOMPARE(pedidos, (QList<int>{2001, 2002, 2003}));
+    QCOMPARE(nfeValor(QStringLiteral("select FLGNFE from GerEmp where CodEmp = 40")).toString(), QStringLiteral("Sim"));
+    QCOMPARE(nfeValor(QStringLiteral("select CodEmp from GerUsu where LogUsu = 'NFE'")).toInt(), 40);
+}
+
+void TestNfe::f4EmAbertoTerminaNoPonto()
+{
+    LiberacoesFaturamento::iniciaFaturamento(nfeChave(2001));
+    m_lista = nfeLista();
+    Respostas::ok();
+    QVERIFY(!nfeF4(*m_lista, 2001));
+    QCOMPARE(Respostas::ultima().texto(),
+             QStringLiteral("Operação não Pode ser Realizada. Liberação do Pedido com Faturamento em Aberto. Verifique F3 para alterar NF."));
+}
+
+void TestNfe::editorFreteEEnderecoDeCobranca_data()
+{
+    QTest::addColumn<QVariant>("freteAntes");
+    QTest::addColumn<QString>("frete");
+    QTest::newRow("sem modalidade: destinatario") << QVariant() << "2 - Destinatario";
+    QTest::newRow("modalidade mantida") << QVariant(QStringLiteral("0 - Emitente")) << "0 - Emitente";
+}
+
+void TestNfe::editorFreteEEnderecoDeCobranca()
+{
+    QFETCH(QVariant, freteAntes);
+    QFETCH(QString, frete);
+    // The client's billing address changed since the order: the header takes the new one.
+    Database::exec(QStringLiteral("update FinCli set ENFCLI = '  DAS ACACIAS  ', NRFCLI = '42' where CodCli = 401"));
+    m_lista = nfeLista();
+    QPointer<TfmManNot> ed;
+    if (freteAntes.isValid()) {
+        // An invoicing with a freight mode already, opened again.
+        LiberacoesFaturamento::iniciaFaturamento(nfeChave(2001));
+        Database::exec(QStringLiteral("update FatPed set MODFRT = :m where CodEmp = 40 and NumRes = 2001"),
+                       {{QStringLiteral("m"), freteAntes}});
+        ed = new TfmManNot(nullptr, VarianteNota::NFe, nfeChave(2001), 1);
+        ed->show();
+    } else {
+        ed = nfeF4(*m_lista, 2001);
+    }
+    QVERIFY(ed);
+    QCOMPARE(ed->variante(), VarianteNota::NFe);
+    QCOMPARE(ed->objectName(), QStringLiteral("fmManNot_NFE"));
+    QVERIFY(ed->Button1 && ed->Button1->isVisibleTo(ed));
+    if (!freteAntes.isValid()) {
+        // Pending until the header is left, then written with it.
+        QCOMPARE(ed->FatPed->value(QStringLiteral("MODFRT")).toString(), frete);
+        QCOMPARE(ed->FatPed->value(QStringLiteral("ENFCLI")).toString(), QStringLiteral("DAS ACACIAS"));
+        QVERIFY(nfeValor(QStringLiteral("select MODFRT from FatPed where CodEmp = 40 and NumRes = 2001")).isNull());
+        QVERIFY(nfeSaiCabecalho(ed));
+        QTRY_COMPARE(nfeValor(QStringLiteral("select MODFRT from FatPed where CodEmp = 40 and NumRes = 2001")).toString(), frete);
+        QCOMPARE(nfeValor(QStringLiteral("select ENFCLI || ',' || NRFCLI || ',' || CEFCLI || ',' || ID_FINCIF from FatPed"
+                                         " where CodEmp = 40 and NumRes = 2001"))
+                     .toString(),
+                 QStringLiteral("DAS ACACIAS,42,05422001,3550308"));
+    }
+    QCOMPARE(ed->EdModFrt->text(), ed->FatPed->value(QStringLiteral("MODFRT")).toString());
+}
+
+void TestNfe::descontoFixo_data()
+{
+    QTest::addColumn<double>("fixo");
+    QTest::addColumn<bool>("somenteLeitura");
+    QTest::newRow("com desconto fixo") << 5.0 << true;
+    QTest::newRow("sem desconto fixo") << 0.0 << false;
+}
+
+void TestNfe::descontoFixo()
+{
+    QFETCH(double, fixo);
+    QFETCH(bool, somenteLeitura);
+    Database::exec(QStringLiteral("update FatPar set VAL_DESCONTO = :v"), {{QStringLiteral("v"), fixo}});
+    m_lista = nfeLista();
+    ContextoAtual().flgDel = QStringLiteral("Nao");
+    TfmManNot *ed = nfeF4(*m_lista, 2001);
+    QVERIFY(ed);
+    ed->defineContexto(ContextoAtual());
+    QVERIFY(nfeSaiCabecalho(ed));
+    QTest::keyClick(ed->grPe2, Qt::Key_V, Qt::ControlModifier);
+    QVERIFY(ed->pnDscNot->isVisible());
+    QCOMPARE(FieldBinding::of(ed->EdDscNot)->isReadOnly(), somenteLeitura);
+    if (!somenteLeitura)
+        return;
+    QCOMPARE(ed->FatPed->value(QStringLiteral("DSCNOT")).toDouble(), 5.0);
+    ed->grPe2->setFocus(); // leaving the panel writes the discount
+    QTRY_COMPARE(nfeValor(QStringLiteral("select DSCNOT from FatPed where CodEmp = 40 and NumRes = 2001")).toDouble(), 5.0);
+}
+
+void TestNfe::pedidoAnteriorAoCorte()
+{
+    // An invoicing of an order of 2014 (a copy of 2003): the NF-e editor does not read it, and says why.
+    Database::exec(QStringLiteral(
+        "insert into PedRes (CODEMP, DTERES, NUMRES, HRERES, UFERES, CODCLI, CODVEN, CODTRA, CODPFA, TIPPFA, MODPFA,"
+        " FRTRES, TENCLI, ENDCLI, NUMCLI, BAICLI, CIDCLI, UFECLI, CEPCLI, QTPRES)"
+        " select CODEMP, '2014-12-20', NUMRES, HRERES, UFERES, CODCLI, CODVEN, CODTRA, CODPFA, TIPPFA, MODPFA, FRTRES,"
+        " TENCLI, ENDCLI, NUMCLI, BAICLI, CIDCLI, UFECLI, CEPCLI, QTPRES from PedRes where CodEmp = 40 and NumRes = 2003"));
+    Database::exec(QStringLiteral(
+        "insert into PedLib (CODEMP, DTERES, NUMRES, SEQLIB, DTELIB, HRELIB, TOTLIB, TOTIPI, TOTGER, QTSLIB, CODCLI,"
+        " PEDTIP, SITLIB) select CODEMP, '2014-12-20', NUMRES, SEQLIB, '2014-12-21', HRELIB, TOTLIB, TOTIPI, TOTGER,"
+        " QTSLIB, CODCLI, PEDTIP, SITLIB from PedLib where CodEmp = 40 and NumRes = 2003"));
+    Database::exec(QStringLiteral(
+        "insert into PedLb2 (CODEMP, DTERES, NUMRES, SEQLIB, SEQLB2, CODCLP, CODGRU, CODSUB, CODPRO, DESLB2, ULTQTS,"
+        " VLULB2, VLQLB2, TOTLB2) select CODEMP, '2014-12-20', NUMRES, SEQLIB, SEQLB2, CODCLP, CODGRU, CODSUB, CODPRO,"
+        " DESLB2, ULTQTS, VLULB2, VLQLB2, TOTLB2 from PedLb2 where CodEmp = 40 and NumRes = 2003"));
+    const ChaveLiberacao c{40, QDate(2014, 12, 20), 2003, 1};
+    LiberacoesFaturamento::iniciaFaturamento(c);
+    const int seqFat = nfeValor(QStringLiteral("select max(SEQFAT) from FatPed where CodEmp = 40 and NumRes = 2003"
+                                               " and DteRes = '2014-12-20'"))
+                           .toInt();
+    QVERIFY(seqFat > 0);
+    Respostas::ok();
+    QPointer<TfmManNot> ed = new TfmManNot(nullptr, VarianteNota::NFe, c, seqFat);
+    ed->show();
+    QTRY_VERIFY(!ed || !ed->isVisible());
+    QVERIFY(Respostas::ultima().texto().contains(QStringLiteral("04/01/2015")));
+    delete ed.data();
+}
+
+void TestNfe::lotes_data()
+{
+    QTest::addColumn<TfmLote::Tipo>("tipo");
+    QTest::addColumn<QString>("nome");
+    QTest::addColumn<QString>("titulo");
+    QTest::addColumn<QString>("editor");
+    QTest::newRow("lotes") << TfmLote::Tipo::Lote << "fmLote" << "Lotes" << "EdNLote";
+    QTest::newRow("lotes de medicamentos") << TfmLote::Tipo::Medicamento << "fmLotesMed" << "Lotes Medicamentos"
+                                           << "EdNLoteMed";
+}
+
+void TestNfe::lotes()
+{
+    QFETCH(TfmLote::Tipo, tipo);
+    QFETCH(QString, nome);
+    QFETCH(QString, titulo);
+    QFETCH(QString, editor);
+    const TfmLote::Escopo e = nfeEscopo(2002);
+    QVERIFY(e.seqPe2 > 0);
+    TfmLote f(tipo);
+    QCOMPARE(f.objectName(), nome);
+    QCOMPARE(f.EdNLote->objectName(), editor);
+    f.Abre(e);
+    QCOMPARE(f.windowTitle(), titulo); // no description: the caption stays
+    f.show();
+    f.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f));
+    QCOMPARE(f.Label1->text(), QStringLiteral("Quantidade de Lotes:  000"));
+    QVERIFY(!f.EdNLote->isEnabled());
+
+    // Append: Down in the empty grid, then Enter through the boxes writes the lot; the
+    // database gives the ID and the next lot starts.
+    f.DBGrid1->setFocus();
+    QTest::keyClick(f.DBGrid1, Qt::Key_Down);
+    QCOMPARE(f.fatPedLote->state(), Query::Insert);
+    QVERIFY(f.EdNLote->isEnabled());
+    nfeDigitaLote(f, QStringLiteral("LT-2026/Ç-0001 ABCDE"), QStringLiteral("7,5"));
+    QCOMPARE(nfeLotes(tipo), 1);
+    const QString tabela = nfeTabela(tipo);
+    QSqlQuery q = Database::exec(QStringLiteral("select ID, NLOTE, QLOTE, SEQPE2, TIPO_TABELA from ") + tabela);
+    QVERIFY(q.next());
+    const int id = q.value(0).toInt();
+    QVERIFY(id > 0);
+    QCOMPARE(q.value(1).toString(), QStringLiteral("LT-2026/Ç-0001 ABCDE"));
+    QCOMPARE(q.value(2).toDouble(), 7.5);
+    QCOMPARE(q.value(3).toInt(), e.seqPe2);
+    QCOMPARE(q.value(4).toString().trimmed(), QStringLiteral("FATPED"));
+    QCOMPARE(f.Label1->text(), QStringLiteral("Quantidade de Lotes:  001"));
+    QCOMPARE(f.fatPedLote->state(), Query::Insert); // the next lot
+
+    // Esc drops the half-typed lot.
+    Respostas::teclas(f.EdNLote, QStringLiteral("XYZ"));
+    QTest::keyClick(f.EdNLote, Qt::Key_Escape);
+    QCOMPARE(f.fatPedLote->state(), Query::Browse);
+    QCOMPARE(f.fatPedLote->recordCount(), 1);
+    QCOMPARE(nfeLotes(tipo), 1);
+    QVERIFY(!f.EdNLote->isEnabled());
+
+    // Edit: Enter on the lot, a new number, Enter through.
+    f.DBGrid1->setFocus();
+    QTest::keyClick(f.DBGrid1, Qt::Key_Return);
+    QCOMPARE(f.fatPedLote->state(), Query::Edit);
+    nfeDigitaLote(f, QStringLiteral("L2"), QStringLiteral("3"));
+    QCOMPARE(nfeValor(QStringLiteral("select NLOTE from ") + tabela + QStringLiteral(" where ID = :i"),
+                      {{QStringLiteral("i"), id}})
+                 .toString(),
+             QStringLiteral("L2"));
+    QCOMPARE(nfeLotes(tipo), 1);
+    QTest::keyClick(f.EdNLote, Qt::Key_Escape);
+
+    // Del asks: "Não" keeps the lot, "Sim" deletes it at once.
+    f.DBGrid1->setFocus();
+    f.fatPedLote->first();
+    Respostas::nao();
+    QTest::keyClick(f.DBGrid1, Qt::Key_Delete);
+    QVERIFY(Respostas::ultima().texto().contains(QStringLiteral("L2")));
+    QCOMPARE(nfeLotes(tipo), 1);
+    Respostas::sim();
+    QTest::keyClick(f.DBGrid1, Qt::Key_Delete);
+    QCOMPARE(nfeLotes(tipo), 0);
+    QCOMPARE(f.Label1->text(), QStringLiteral("Quantidade de Lotes:  000"));
+
+    // The other configuration's table was never touched.
+    const TfmLote::Tipo outro = tipo == TfmLote::Tipo::Lote ? TfmLote::Tipo::Medicamento : TfmLote::Tipo::Lote;
+    QCOMPARE(nfeLotes(outro), 0);
+}
+
+void TestNfe::loteGravacaoRecusada_data() { lotes_data(); }
+
+void TestNfe::loteGravacaoRecusada()
+{
+    QFETCH(TfmLote::Tipo, tipo);
+    const TfmLote::Escopo e = nfeEscopo(2002);
+    TfmLote f(tipo);
+    f.Abre(e);
+    f.show();
+    f.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f));
+    f.DBGrid1->setFocus();
+    QTest::keyClick(f.DBGrid1, Qt::Key_Down);
+    // Meanwhile the invoicing was abandoned at another desk: the lot has no item to belong to.
+    LiberacoesFaturamento::retornaLiberacao(nfeChave(2002));
+    QCOMPARE(nfeValor(QStringLiteral("select count(*) from FatPe2 where CodEmp = 40 and NumRes = 2002")).toInt(), 0);
+    // The failure reaches the application's error boundary (which shows it), not a silent end.
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("FOREIGN KEY.*FATPE2")));
+    nfeDigitaLote(f, QStringLiteral("L9"), QStringLiteral("1"));
+    QCOMPARE(nfeLotes(tipo), 0);                // nothing written
+    QVERIFY(f.fatPedLote->state() != Query::Browse); // the lot is still there to be corrected or dropped
+    QCOMPARE(f.EdNLote->text(), QStringLiteral("L9"));
+}
+
+void TestNfe::lotesPeloEditor()
+{
+    m_lista = nfeLista();
+    TfmManNot *ed = nfeF4(*m_lista, 2001);
+    QVERIFY(ed);
+    QVERIFY(nfeSaiCabecalho(ed));
+    QString titulo;
+    Respostas::responde([&](QDialog *d) {
+        auto *f = qobject_cast<TfmLote *>(d);
+        QVERIFY(f);
+        titulo = f->windowTitle();
+        f->DBGrid1->setFocus();
+        QTest::keyClick(f->DBGrid1, Qt::Key_Down);
+        nfeDigitaLote(*f, QStringLiteral("A1"), QStringLiteral("100"));
+        QTest::keyClick(f->EdNLote, Qt::Key_F12);
+    });
+    QTest::mouseClick(ed->Button1, Qt::LeftButton);
+    QCOMPARE(titulo, QStringLiteral("Lotes. PARAFUSO SEXTAVADO 1/4 X 2"));
+    QCOMPARE(nfeLotes(TfmLote::Tipo::Lote), 1);
+    // The lots go with their invoicing when it is abandoned.
+    Respostas::sim();
+    QTest::keyClick(ed->grPe2, Qt::Key_Escape);
+    QTRY_VERIFY(!EditorAberto());
+    QCOMPARE(nfeLotes(TfmLote::Tipo::Lote), 0);
+}
+
+void TestNfe::itemComTabelaDePreco_data()
+{
+    QTest::addColumn<int>("tabela"); // 0: Esc
+    QTest::newRow("tabela 3") << 3;
+    QTest::newRow("nenhuma tabela") << 0;
+}
+
+/// The NF-e chain by keys: F4 on a release, the header, a new item whose price comes from its
+/// price table, its lots, Delete deleting nothing, F12 to the indicators and the first step.
+void TestNfe::itemComTabelaDePreco()
+{
+    QFETCH(int, tabela);
+    m_lista = nfeLista();
+    TfmManNot *ed = nfeF4(*m_lista, 2001);
+    QVERIFY(ed);
+    QVERIFY(nfeSaiCabecalho(ed));
+    const int itens = ed->FatPe2->recordCount();
+    ed->FatPe2->last();
+    QTest::keyClick(ed->grPe2, Qt::Key_Down);
+    QCOMPARE(ed->FatPe2->state(), Query::Insert);
+    for (auto [campo, texto] : {std::pair{ed->EdCodGru, "4"}, {ed->EdCodSub, "1"}, {ed->EdCodPro, "2"}}) {
+        QTest::keyClick(campo, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(campo, QString::fromLatin1(texto));
+        QTest::keyClick(campo, Qt::Key_Return);
+    }
+    QCOMPARE(ed->FatPe2->value(QStringLiteral("DESPE2")).toString(),
+             QStringLiteral("AMOXICILINA 500MG CX 21 CAPS").leftJustified(40) + QStringLiteral(" MED-0002"));
+    QString linhas;
+    ModalRunner::enqueue([&](QDialog *d) {
+        auto *t = qobject_cast<TfmPsqTab *>(d);
+        QVERIFY(t);
+        for (int i = 0; i < 5; ++i)
+            linhas += t->StrTab->item(i, 0)->text() + QLatin1Char('=') + t->StrTab->item(i, 1)->text().trimmed() + QLatin1Char(';');
+        if (tabela == 0) {
+            QTest::keyClick(t->StrTab, Qt::Key_Escape);
+            return;
+        }
+        t->StrTab->setCurrentCell(tabela - 1, 0);
+        QTest::keyClick(t->StrTab, Qt::Key_Return);
+    });
+    QTest::keyClick(ed->EdQtpPe2, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(ed->EdQtpPe2, QStringLiteral("10"));
+    QTest::keyClick(ed->EdQtpPe2, Qt::Key_Return);
+    QCOMPARE(linhas, QStringLiteral("TABELA 01=19,9000;TABELA 02=19,5000;TABELA 03=19,0000;TABELA 04=18,5000;TABELA 05=18,0000;"));
+    if (tabela == 0) {
+        QCOMPARE(ed->focusWidget(), static_cast<QWidget *>(ed->EdQtpPe2));
+        return;
+    }
+    QCOMPARE(ed->FatPe2->value(QStringLiteral("VLUPE2")).toDouble(), 19.0);
+    QCOMPARE(ed->FatPe2->value(QStringLiteral("VLQPE2")).toDouble(), 19.0);
+    QCOMPARE(ed->focusWidget(), static_cast<QWidget *>(ed->EdVluPe2));
+    // The item is dropped (the posting of an item is the paper entry's, tested there).
+    ed->FatPe2->cancel();
+    ed->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(ed));
+    // Delete on the grid deletes nothing in the NF-e editor.
+    ed->grPe2->setFocus();
+    QTest::keyClick(ed->grPe2, Qt::Key_Delete);
+    QCOMPARE(nfeValor(QStringLiteral("select count(*) from FatPe2 where CodEmp = 40 and NumRes = 2001")).toInt(), itens);
+    // F12: the operation indicators, then the first step.
+    QString passo;
+    RespondeIndicadores();
+    ModalRunner::enqueue([&](QDialog *d) {
+        passo = QString::fromLatin1(d->metaObject()->className());
+        d->reject();
+    });
+    QTest::keyClick(ed->grPe2, Qt::Key_F12);
+    QCOMPARE(passo, QStringLiteral("TfmManNt1"));
+}
+
+QTEST_MAIN(TestNfe)
+#include "tst_nfe.moc"
