@@ -38,5 +38,7 @@ END^
 SET TERM ; ^
 COMMIT;
 
--- The notes waiting to be sent are read a page at a time in the order of their numbers.
+-- The notes waiting to be sent are read a page at a time in the order of their numbers, and
+-- counted, through the notes not sent only (the sent ones pile up year after year).
 CREATE INDEX IX_FATPED_ENVIO_NFE ON FatPed (NRONFS, CODEMP, DTERES, NUMRES, SEQLIB, SEQFAT);
+CREATE INDEX IX_FATPED_PENDENTE_NFE ON FatPed (ENVNFE, SITFAT, FLGNFE);

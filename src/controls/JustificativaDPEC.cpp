@@ -21,6 +21,16 @@ QFont jdFonte(int pixels, bool negrito = true)
 }
 
 const QString kTituloAviso = QStringLiteral("Contigência DPEC");
+
+/// The font made smaller until the text fits the control's width (the fonts of this system are
+/// wider than the ones the dialog was drawn with).
+void jdCabe(QWidget *w, const QString &texto, int folga = 0)
+{
+    QFont f = w->font();
+    while (f.pixelSize() > 8 && QFontMetrics(f).horizontalAdvance(texto) > w->width() - folga)
+        f.setPixelSize(f.pixelSize() - 1);
+    w->setFont(f);
+}
 }
 
 TfmJustificativaDPEC::TfmJustificativaDPEC(const QString &dataHora, const QString &justificativa, QWidget *parent)
@@ -37,9 +47,11 @@ TfmJustificativaDPEC::TfmJustificativaDPEC(const QString &dataHora, const QStrin
     QFont ft = jdFonte(31);
     ft.setUnderline(true);
     lbTitulo->setFont(ft);
+    jdCabe(lbTitulo, lbTitulo->text());
     auto *rotulo = new QLabel(QStringLiteral("Data e hora de envio: "), this);
     rotulo->setGeometry(24, 72, 178, 20);
     rotulo->setFont(jdFonte(17));
+    jdCabe(rotulo, rotulo->text());
     lbDataHora = new QLabel(dataHora, this);
     lbDataHora->setObjectName(QStringLiteral("lbDataHora"));
     lbDataHora->setGeometry(208, 72, 200, 20);
@@ -63,6 +75,7 @@ TfmJustificativaDPEC::TfmJustificativaDPEC(const QString &dataHora, const QStrin
     btnCancelar->setGeometry(317, 200, 121, 33);
     for (QPushButton *b : {btnProsseguir, btnCancelar}) {
         b->setFont(jdFonte(21));
+        jdCabe(b, b->text().remove(QLatin1Char('&')), 12);
         b->setAutoDefault(false);
     }
     setTabOrder(mmJustificativa, btnProsseguir);

@@ -84,8 +84,14 @@ TfmManCn1_NFE::TfmManCn1_NFE(TfmManLn7_NFE *lista)
             grade->addWidget(new QLabel(r, pai), linha, coluna);
         ++coluna;
     };
+    // Wide enough for what the column holds (up to 22 characters; longer texts scroll).
+    auto largura = [&](QWidget *ed, int caracteres, int maximo = 22) {
+        ed->setMinimumWidth(ed->fontMetrics().averageCharWidth() * qBound(3, caracteres, maximo) + 14);
+    };
     auto liga = [&](auto *ed, const char *nome, const char *campo, const QString &r, int colunas = 1) {
         ed->setObjectName(QLatin1String(nome));
+        if (const Field *f = m_fat.findField(QLatin1String(campo)); f && f->isText() && f->size() > 0)
+            largura(ed, f->size() / colunas);
         rotulo(r);
         grade->addWidget(ed, linha, coluna, 1, colunas);
         coluna += colunas;
@@ -104,22 +110,27 @@ TfmManCn1_NFE::TfmManCn1_NFE(TfmManLn7_NFE *lista)
         auto *ed = new TdxDBColorEdit(pai);
         ed->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,9}")), ed));
         ed->setAlignment(Qt::AlignRight);
+        largura(ed, 8);
         return liga(ed, nome, campo, r);
     };
     auto desligado = [&](const char *nome, const char *campo, const QString &r) {
         auto *ed = liga(new TdxDBColorEdit(pai), nome, campo, r);
+        largura(ed, 4);
         ed->setEnabled(false);
         return ed;
     };
     auto documento = [&](const char *nome, const char *campo, const QString &r, const QString &mascara = {}) {
         auto *ed = new EdDocumento(pai);
         ed->setMascara(mascara);
-        return liga(ed, nome, campo, r);
+        liga(ed, nome, campo, r);
+        largura(ed, mascara.isEmpty() ? 18 : 10);
+        return ed;
     };
     auto peso = [&](const char *nome, const char *campo, const QString &r) {
         auto *ed = new TdxDBColorCurrencyEdit(pai);
         ed->setDecimals(4);
         ed->setAlignment(Qt::AlignRight);
+        largura(ed, 14);
         return liga(ed, nome, campo, r);
     };
     auto painel = [&](const char *nome) {
@@ -139,6 +150,7 @@ TfmManCn1_NFE::TfmManCn1_NFE(TfmManLn7_NFE *lista)
 
     grupo(QString());
     EdDesNat = texto("EdDesNat", "DESNAT", QStringLiteral("Nat. operação:"), 5);
+    largura(EdDesNat, 60, 60);
     FieldBinding::of(EdDesNat)->setReadOnly(true);
     EdInsSub = texto("EdInsSub", "INSSUB", QStringLiteral("Inscr. do subst. trib.:"), 1);
 
@@ -158,6 +170,7 @@ TfmManCn1_NFE::TfmManCn1_NFE(TfmManLn7_NFE *lista)
     proximaLinha();
     EdUfeTra = texto("EdUfeTra", "UFETRA", QStringLiteral("UF:"));
     EdUfeTra->setMaxLength(2);
+    largura(EdUfeTra, 3);
     EdCepTra = documento("EdCepTra", "CEPTRA", QStringLiteral("Cep:"), cep);
     EdId_TraUfe = desligado("EdId_TraUfe", "ID_TRAUFE", QStringLiteral("UF (NFe):"));
     pnId_TraUfe = painel("pnId_TraUfe");
@@ -190,6 +203,7 @@ TfmManCn1_NFE::TfmManCn1_NFE(TfmManLn7_NFE *lista)
     EdCifCli = texto("EdCifCli", "CIFCLI", QStringLiteral("Cidade:"));
     EdUffCli = texto("EdUffCli", "UFFCLI", QStringLiteral("UF:"));
     EdUffCli->setMaxLength(2);
+    largura(EdUffCli, 3);
     EdCefCli = documento("EdCefCli", "CEFCLI", QStringLiteral("Cep:"), cep);
     proximaLinha();
     EdId_FinUff = desligado("EdId_FinUff", "ID_FINUFF", QStringLiteral("UF (NFe):"));
@@ -212,6 +226,7 @@ TfmManCn1_NFE::TfmManCn1_NFE(TfmManLn7_NFE *lista)
     proximaLinha();
     EdUfeCli = texto("EdUfeCli", "UFECLI", QStringLiteral("UF:"));
     EdUfeCli->setMaxLength(2);
+    largura(EdUfeCli, 3);
     EdCepCli = documento("EdCepCli", "CEPCLI", QStringLiteral("Cep:"), cep);
     EdId_FinUfe = desligado("EdId_FinUfe", "ID_FINUFE", QStringLiteral("UF (NFe):"));
     pnId_FinUfe = painel("pnId_FinUfe");

@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -60,10 +61,12 @@ protected:
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
     {
         QStyledItemDelegate::initStyleOption(option, index);
-        // The current note is selected across the whole row.
+        // The current note, and it alone, is selected across the whole row.
         const bool selecionada = index.row() == m_notas->recNo();
         if (selecionada)
             option->state |= QStyle::State_Selected;
+        else
+            option->state &= ~QStyle::State_Selected;
         const Field *f = m_notas->findField(QStringLiteral("ENVDPEC"));
         if (!f || f->index() < 0 || index.row() >= m_notas->recordCount())
             return;
@@ -167,6 +170,7 @@ TfmManLn7_NFE::TfmManLn7_NFE(QWidget *parent) : TfmListaFiltrada(parent)
     grFatPed->queryModel()->setReadOnly(true);
     grFatPed->setSelectionBehavior(QAbstractItemView::SelectRows);
     grFatPed->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grFatPed->setTabKeyNavigation(false); // whole rows, read only: Tab goes on to the next control
     grFatPed->setColumnsInCharacters({{QStringLiteral("NRONFS"), QStringLiteral("Nota Fiscal"), 10},
                                       {QStringLiteral("DTEFAT"), QStringLiteral("Emissão"), 10},
                                       {QStringLiteral("NUMRES"), QStringLiteral("Pedido"), 8},
@@ -197,6 +201,7 @@ TfmManLn7_NFE::TfmManLn7_NFE(QWidget *parent) : TfmListaFiltrada(parent)
     grFatPe2->queryModel()->setReadOnly(true);
     grFatPe2->setSelectionBehavior(QAbstractItemView::SelectRows);
     grFatPe2->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grFatPe2->setTabKeyNavigation(false);
     grFatPe2->setColumnsInCharacters({{QStringLiteral("NROPE2"), QStringLiteral("Nro"), 4},
                                       {QStringLiteral("CODITE"), QStringLiteral("Item"), 18},
                                       {QStringLiteral("CODCFO"), QStringLiteral("CFOP"), 6},
@@ -311,6 +316,9 @@ void TfmManLn7_NFE::showEvent(QShowEvent *e)
     if (m_mostrado)
         return;
     m_mostrado = true;
+    // The list opens at the top-left corner of the work area.
+    if (auto *janela = qobject_cast<QMdiSubWindow *>(parentWidget()))
+        janela->move(0, 0);
     Application::guard([this] {
         EnvioNotasNFe::preparaLista(*FatPed, {});
         FatPed->open();
