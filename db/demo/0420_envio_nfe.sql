@@ -3,10 +3,9 @@
 --   101  DROGARIA PINHEIROS: carried by RAPIDO PAULISTA, whose NF-e state and city the send's
 --        completion dialog derives from the carrier's address.
 --   102  SOUZA MARIA: no delivery address (the completion dialog asks); rejected once.
---   103  FARMACIA CARIOCA: issued in DPEC contingency (a red row; "Enviar nota fiscal" is off).
+--   103  FARMACIA CARIOCA, to its branch in Niteroi: issued in DPEC contingency (a red row; "Enviar
+--        nota fiscal" is off).
 --   104  DROGARIA PINHEIROS: an export, whose NF-e data may be changed without asking.
-UPDATE OR INSERT INTO FinCie (ID_FINCIE, ID_FINUFE, NOMCIE, SIGNFE) VALUES (6, 33, 'RIO DE JANEIRO', '3304557')
-  MATCHING (ID_FINCIE);
 UPDATE FinCli SET EM1CLI = 'Compras@DrogariaPinheiros.com.br' WHERE CODCLI = 401;
 UPDATE FinTra SET TENTRA = 'AV', ENDTRA = 'DO ESTADO', NUMTRA = '4500', BAITRA = 'CAMBUCI', CIDTRA = 'SAO PAULO',
                   CEPTRA = '01516000', INSTRA = '110223344119'
@@ -64,8 +63,8 @@ BEGIN
                       CEPCLI, CGECLI, ALTVOL, ESPFAT, INFBRT, INFLIQ, TOTFAT, TOTICM, BASICM, TOTGER, TOT_FCPUFDEST,
                       TOT_ICMSUFDEST, TOT_ICMSUFREMET, NRONFS, FLGNFE, ENVNFE, FLGIMP, QTIFAT, ENVDPEC, USUDPEC, JUSTDPEC)
   VALUES (40, '2026-12-12', 2103, 1, 1, '2026-12-13', '15:40:00', 'Nao Concluido', 403, 1, 0, '5102', 'Saida', 'RJ', 'X',
-          'VENDA DE MERCADORIA', '6102', '6102', '2', 2, 'AV', 'BRASIL', '8000', 'PENHA', 'RIO DE JANEIRO', 'RJ',
-          '21030001', 33, 6, 'AV', 'BRASIL', '8000', 'PENHA', 'RIO DE JANEIRO', 'RJ', '21030001', '67890123000141', 20,
+          'VENDA DE MERCADORIA', '6102', '6102', '2', 2, 'RUA', 'DA CONCEICAO', '120', 'CENTRO', 'NITEROI', 'RJ',
+          '24020085', 33, 5, 'RUA', 'DA CONCEICAO', '120', 'CENTRO', 'NITEROI', 'RJ', '24020085', '67890123000141', 20,
           'LATA', 78, 72, 974.00, 116.88, 974.00, 974.00, 19.48, 38.96, 0, 103, 'Sim', 'Nao', 'Nao', 1, 'S', 11,
           'SERVICO DA SEFAZ FORA DO AR NO MOMENTO DA EMISSAO');
   INSERT INTO FatPe2 (CODEMP, DTERES, NUMRES, SEQLIB, SEQFAT, SEQPE2, NROPE2, CODCLP, CODGRU, CODSUB, CODPRO, DESPE2,

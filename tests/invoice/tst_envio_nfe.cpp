@@ -645,6 +645,7 @@ void TestEnvioNFe::estadoDaTransportadora_data()
     QTest::newRow("mesmo estado escrito diferente") << "sp" << "SP" << 35 << 1 << "35";
     QTest::newRow("outro estado") << "SP" << "RJ" << 33 << 0 << "33";
     QTest::newRow("desconhecido") << "SP" << "XX" << 0 << 0 << "";
+    QTest::newRow("com aspas") << "SP" << "S'" << 0 << 0 << "";
 }
 
 void TestEnvioNFe::estadoDaTransportadora()
