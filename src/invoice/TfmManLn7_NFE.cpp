@@ -115,6 +115,7 @@ TfmManLn7_NFE::TfmManLn7_NFE(QWidget *parent) : TfmListaFiltrada(parent)
 
     FatPed = new Query(this, QStringLiteral("FatPed"));
     EnvioNotasNFe::preparaLista(*FatPed, {});
+    FatPed->setTag(99); // opened when the list is shown
     FatPed->setCachedUpdates(true);
     FatPed->field(QStringLiteral("DTEFAT")).setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     for (const char *c : {"TOTGER", "TOT_FCPUFDEST", "TOT_ICMSUFDEST", "TOT_ICMSUFREMET"})
@@ -124,6 +125,7 @@ TfmManLn7_NFE::TfmManLn7_NFE(QWidget *parent) : TfmListaFiltrada(parent)
     FatPe2 = new Query(this, QStringLiteral("FatPe2"));
     FatPe2->setSql(EnvioNotasNFe::sqlItens());
     FatPe2->setMaster(FatPed, QStringLiteral("CodEmp;DteRes;NumRes;SeqLib;SeqFat"));
+    FatPe2->setTag(99);
     FatPe2->addCalculatedField(QStringLiteral("NCMPE2"), QMetaType::QString, [](const Query &q, int row) {
         const Field *f = q.findField(QStringLiteral("CLSIPI"));
         return f && f->index() >= 0 ? QVariant(q.valueAt(row, f->index()).toString().trimmed()) : QVariant();
@@ -322,7 +324,11 @@ void TfmManLn7_NFE::showEvent(QShowEvent *e)
     Application::guard([this] {
         EnvioNotasNFe::preparaLista(*FatPed, {});
         FatPed->open();
+        if (!FatPe2->isActive())
+            FatPe2->open();
         CountRegistros();
+        notaMudou();
+        itemMudou();
     });
     EdPsqNroNfs->setFocus();
 }

@@ -27,6 +27,9 @@
 #include "invoice/TfmManCn1_NFE.h"
 #include "invoice/TfmManLn7_NFE.h"
 #include "invoice/TfmManNt1.h"
+#include "frame/TfmManPsqPadrao.h"
+#include "lookup/TfmAuxPesquisa.h"
+#include "lookup/TfmPesquisaEntidade.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/files/Win1252.h"
@@ -112,6 +115,7 @@ private slots:
     void estadoDaTransportadora();
     void transportadoraCarregada();
     void cidadeSoDigitos();
+    void pesquisas();
     void pesquisaCidadeSemEstado();
     void mascaras_data();
     void mascaras();
@@ -711,6 +715,45 @@ void TestEnvioNFe::cidadeSoDigitos()
         QCOMPARE(d.pnNomCif->text(), QString("CAMPINAS IBGE: 3509502"));
         QTest::keyClick(&d, Qt::Key_Escape);
     });
+}
+
+/// F1 on a city id searches the cities of its state by the start of the name; F2 on the carrier
+/// code searches carriers by any part of the name and loads the one chosen.
+void TestEnvioNFe::pesquisas()
+{
+    DefinePausaPesquisaMs(0);
+    abreEm(101);
+    completude([](TfmManCn1_NFE &d) {
+        Query &fat = *TfmManLn7_NFE::instancia()->FatPed;
+        auto procura = [](const QString &texto, const QString &coluna, const QVariant &valor) {
+            ModalRunner::enqueue([texto](QDialog *dlg) {
+                auto *f = qobject_cast<TfmAuxPesquisa *>(dlg);
+                QVERIFY(f);
+                f->EdPsqTexto->setText(texto);
+                QTest::keyClick(f->EdPsqTexto, Qt::Key_Return);
+            });
+            ModalRunner::enqueue([coluna, valor](QDialog *dlg) {
+                auto *p = qobject_cast<Pesquisa::Dialogo *>(dlg);
+                QVERIFY(p);
+                QVERIFY(p->consulta->locate(coluna, valor));
+                QTest::keyClick(p->Edpesquisa, Qt::Key_Return);
+            });
+        };
+        procura(QStringLiteral("CAMP"), QStringLiteral("NOMCIE"), QStringLiteral("CAMPINAS"));
+        d.EdId_FinCie->setFocus();
+        QTest::keyClick(d.EdId_FinCie, Qt::Key_F1);
+        QCOMPARE(fat.value("ID_FINCIE").toInt(), 2);
+        QCOMPARE(d.pnNomCie->text(), QString("CAMPINAS IBGE: 3509502"));
+        QCOMPARE(d.focusWidget(), d.EdId_FinCie);
+
+        procura(QStringLiteral("SERRA"), QStringLiteral("CODTRA"), 2);
+        d.EdCodTra->setFocus();
+        QTest::keyClick(d.EdCodTra, Qt::Key_F2);
+        QCOMPARE(fat.value("CODTRA").toInt(), 2);
+        QCOMPARE(fat.value("NOMTRA").toString(), QString("EXPRESSO SERRA GAUCHA LTDA"));
+        QTest::keyClick(&d, Qt::Key_Escape);
+    });
+    QCOMPARE(envValor(101, "CODTRA").toInt(), 1);
 }
 
 void TestEnvioNFe::pesquisaCidadeSemEstado()
