@@ -359,7 +359,8 @@ TfmManCn1_NFE::Grupo *TfmManCn1_NFE::grupoDe(QObject *o)
 
 void TfmManCn1_NFE::saiuDe(QWidget *w)
 {
-    if (!m_fat.isActive() || m_fat.isEmpty())
+    // Nothing to act on once the note is no longer being completed (the dialog closing).
+    if (!m_fat.isActive() || m_fat.isEmpty() || m_fat.state() != Query::Edit)
         return;
     // What was typed reaches the note before the leave handler reads it.
     if (FieldBinding *b = FieldBinding::of(w))

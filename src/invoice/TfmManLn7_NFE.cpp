@@ -412,13 +412,13 @@ void TfmManLn7_NFE::AlteraNFeClick()
 {
     if (!temNota())
         return;
-    QString modo = QStringLiteral("ALT");
-    if (FatPed->value(QStringLiteral("LIBERA_RESP")).toString().trimmed() != QLatin1String("S"))
-        modo = PerguntaAlterarNFe() ? QStringLiteral("ALT") : QStringLiteral("VISU");
     if (!editorAtual()) {
         MostraMensagem(QStringLiteral("Edição dos dados da NF-e ainda não disponível nesta versão."), QStringLiteral("I"));
         return;
     }
+    QString modo = QStringLiteral("ALT");
+    if (FatPed->value(QStringLiteral("LIBERA_RESP")).toString().trimmed() != QLatin1String("S"))
+        modo = PerguntaAlterarNFe() ? QStringLiteral("ALT") : QStringLiteral("VISU");
     editorAtual()(*this, modo);
     batualizarClick();
 }

@@ -451,8 +451,7 @@ void TestEnvioNFe::enviarSemRoteiroMostraCompletude()
     });
     QTest::mouseClick(f.benviar, Qt::LeftButton);
     QVERIFY(Respostas::mostradas().isEmpty());
-    // Without the NF-e data editor, its entry says so.
-    ModalRunner::enqueue([](QDialog *d) { d->findChild<QPushButton *>("btAlterar")->click(); });
+    // Without the NF-e data editor, its entry says so (and asks nothing).
     Respostas::ok();
     QTest::mouseClick(f.AlteraNFe, Qt::LeftButton);
     QCOMPARE(Respostas::ultima().texto(), QString("Edição dos dados da NF-e ainda não disponível nesta versão."));
