@@ -559,8 +559,9 @@ void TfmManNot::FormShow()
 
 void TfmManNot::MostraFrete()
 {
-    TIPFRT->close();
-    TIPFRT->open();
+    // Opened with the form's other datasets when it was created.
+    if (!TIPFRT->isActive())
+        TIPFRT->open();
     {
         QSignalBlocker b(EdModFrt);
         EdModFrt->fillFrom(*TIPFRT, QStringLiteral("ID"), QStringLiteral("NOMFRT"));
@@ -602,16 +603,12 @@ void TfmManNot::Button1Click()
 
 void TfmManNot::CopiaEnderecoCobranca()
 {
-    QString colunas;
-    for (const char *c : kNotEnderecoCobranca)
-        colunas += (colunas.isEmpty() ? QString() : QStringLiteral(", ")) + QString::fromLatin1(c);
-    QSqlQuery q = Database::exec(QStringLiteral("Select ") + colunas + QStringLiteral(" From FinCli Where FinCli.CodCli = :CodCli"),
-                                 {{QStringLiteral("CodCli"), FatPed->value(QStringLiteral("CODCLI"))}});
-    if (!q.next())
+    // Read with the order's client name (leCabecalho); nothing when the client has no row.
+    if (m_cobranca.size() != int(std::size(kNotEnderecoCobranca)))
         return;
     int i = 0;
     for (const char *c : kNotEnderecoCobranca) {
-        QVariant v = Database::cleaned(q.value(i++));
+        QVariant v = m_cobranca.at(i++);
         if (v.typeId() == QMetaType::QString)
             v = v.toString().trimmed();
         FatPed->setValue(QString::fromLatin1(c), v);
@@ -629,12 +626,19 @@ void TfmManNot::leCabecalho()
     pnUfeFat->setText(FatPed->value(QStringLiteral("UFEFAT")).toString().trimmed());
     // The order's client, seller and billing standard with their names, in one reading.
     const QString empresa = ctx.modoRestrito() ? QStringLiteral(" and e.CodFil > 0") : QString();
+    // The NF-e header also takes the client's billing address, from the same client row.
+    QString cobranca;
+    if (m_dif->enderecoCobranca)
+        cobranca = QStringLiteral(", c.CodCli");
+    if (m_dif->enderecoCobranca)
+        for (const char *c : kNotEnderecoCobranca)
+            cobranca += QStringLiteral(", c.") + QString::fromLatin1(c);
     QSqlQuery q = Database::exec(
         QStringLiteral("Select r.CodCli, r.CodVen, r.CodPfa, r.TipPfa, r.ModPfa, c.NomCli, v.ApeVen, p.DsrPfa,"
                        " (Select e.")
             + QString::fromLatin1(m_dif->colunaEmpresa) + QStringLiteral(" From GerEmp e Where e.CodEmp = r.CodEmp")
-            + empresa
-            + QStringLiteral(") From PedRes r"
+            + empresa + QStringLiteral(")") + cobranca
+            + QStringLiteral(" From PedRes r"
                              " Left Join FinCli c On c.CodCli = r.CodCli"
                              " Left Join FinVen v On v.CodVen = r.CodVen"
                              " Left Join EstPfa p On p.CodPfa = r.CodPfa and p.TipPfa = r.TipPfa"
@@ -650,6 +654,10 @@ void TfmManNot::leCabecalho()
         pnNomVen->setText(texto(6));
         pnNomPfa->setText(texto(7));
         pnNomEmp->setText(texto(8));
+        m_cobranca.clear();
+        if (m_dif->enderecoCobranca && !q.value(9).isNull())
+            for (int i = 0; i < int(std::size(kNotEnderecoCobranca)); ++i)
+                m_cobranca << Database::cleaned(q.value(10 + i));
     }
 }
 

@@ -191,6 +191,8 @@ private:
     ChaveLiberacao m_chave;
     int m_seqFat;
     EntradaItemNota m_entrada;
+    /// The client's billing address as leCabecalho read it (empty: no client row).
+    QVariantList m_cobranca;
     bool m_ativado = false;
     int m_silencio = 0; ///< the editor moves the focus itself: exit handlers do not run
     QSet<QWidget *> m_controles;
