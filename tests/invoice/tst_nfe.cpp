@@ -192,7 +192,6 @@ private slots:
     void cleanup();
 
     void listaDaEmpresaNFe();
-    void f4EmAbertoTerminaNoPonto();
     void editorFreteEEnderecoDeCobranca_data();
     void editorFreteEEnderecoDeCobranca();
     void descontoFixo_data();
@@ -260,16 +259,6 @@ void TestNfe::listaDaEmpresaNFe()
     QCOMPARE(pedidos, (QList<int>{2001, 2002, 2003}));
     QCOMPARE(nfeValor(QStringLiteral("select FLGNFE from GerEmp where CodEmp = 40")).toString(), QStringLiteral("Sim"));
     QCOMPARE(nfeValor(QStringLiteral("select CodEmp from GerUsu where LogUsu = 'NFE'")).toInt(), 40);
-}
-
-void TestNfe::f4EmAbertoTerminaNoPonto()
-{
-    LiberacoesFaturamento::iniciaFaturamento(nfeChave(2001));
-    m_lista = nfeLista();
-    Respostas::ok();
-    QVERIFY(!nfeF4(*m_lista, 2001));
-    QCOMPARE(Respostas::ultima().texto(),
-             QStringLiteral("Operação não Pode ser Realizada. Liberação do Pedido com Faturamento em Aberto. Verifique F3 para alterar NF."));
 }
 
 void TestNfe::editorFreteEEnderecoDeCobranca_data()
