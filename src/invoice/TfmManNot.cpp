@@ -349,7 +349,8 @@ TfmManNot::TfmManNot(QWidget *parent, VarianteNota variante, const ChaveLiberaca
     pnNroPe2->setText(QString::fromLatin1(dif.contador));
     itens->addWidget(pnNroPe2);
     if (dif.lotes) {
-        Button1 = new QPushButton(QStringLiteral("Informar Lotes"), this);
+        // Alt+L from the keyboard (the grid keeps the focus).
+        Button1 = new QPushButton(QStringLiteral("Informar &Lotes"), this);
         Button1->setObjectName(QStringLiteral("Button1"));
         Button1->setFocusPolicy(Qt::NoFocus);
         itens->addWidget(Button1);
