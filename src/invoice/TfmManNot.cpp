@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QStyledItemDelegate>
 #include <QSqlQuery>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -123,6 +124,20 @@ const DbGrid::TextColumn kNotColunasNFe[] = {
     {QStringLiteral("TOTPE2"), QStringLiteral("Total Item"), 18}};
 const QString kNotObrigatorio = QStringLiteral("Campo de Preenchimento Obrigatorio.");
 const QString kNotObrigatorioNaoInformado = QStringLiteral("Campo de Preenchimento Obrigatorio não Informado.");
+
+/// Cells of a grid column drawn centred.
+class NotCentrado : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *o, const QModelIndex &i) const override
+    {
+        QStyledItemDelegate::initStyleOption(o, i);
+        o->displayAlignment = Qt::AlignCenter;
+    }
+};
 
 /// Exit handlers stay quiet while the editor moves the focus itself.
 struct NotSilencio
@@ -341,6 +356,9 @@ TfmManNot::TfmManNot(QWidget *parent, VarianteNota variante, const ChaveLiberaca
     grPe2->setSelectionBehavior(QAbstractItemView::SelectRows);
     grPe2->setDataSource(DsPe2);
     grPe2->setColumnsInCharacters(QList<DbGrid::TextColumn>(dif.colunasItens.begin(), dif.colunasItens.end()));
+    if (dif.precoLiquido) // the NF-e grid shows its rates centred
+        for (const char *c : {"IPIPE2", "ICMPE2"})
+            grPe2->setItemDelegateForColumn(grPe2->queryModel()->columnOf(QString::fromLatin1(c)), new NotCentrado(grPe2));
     auto *linhaGrade = new QHBoxLayout;
     linhaGrade->addWidget(grPe2, 1);
     auto *itens = new QVBoxLayout;

@@ -21,6 +21,7 @@
 #include "lookup/TfmPsqTab.h"
 #include "invoice/EntradaItemNota.h"
 #include <QSqlQuery>
+#include <QStyledItemDelegate>
 #include <QTableWidget>
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
@@ -718,6 +719,13 @@ void TestNfe::diferencasDaEntrada()
     for (const char *c : EntradaItemNota::ColunasFiscais)
         QCOMPARE(ed->FatPe2->field(QString::fromLatin1(c)).isReadOnly(), !gravaFiscais);
     QVERIFY(ed->totais.contains(outrasDespesas));
+    // The NF-e grid's rates are centred.
+    const QModelIndex icms = ed->grPe2->model()->index(0, titulos.indexOf(QStringLiteral("ICMS")));
+    QStyleOptionViewItem opcao;
+    opcao.initFrom(ed->grPe2);
+    const auto *delegado = qobject_cast<const QStyledItemDelegate *>(ed->grPe2->itemDelegateForIndex(icms));
+    QVERIFY(delegado);
+    QCOMPARE(delegado != ed->grPe2->itemDelegate(), precoLiquido);
     QCOMPARE(ed->totais.size(), 10);
     // Every grid cell shows its whole value.
     for (int c = 0; c < ed->grPe2->model()->columnCount(); ++c)
