@@ -105,6 +105,8 @@ TfmManImp::TfmManImp(const CadeiaNota &cadeia, QWidget *parent)
     botoes->addWidget(bcontinuar);
     lay->addLayout(botoes);
     connectGuarded(bretornar, &QPushButton::clicked, this, &TfmManImp::bretornarClick);
+    // Wide enough for its caption to be read whole.
+    setMinimumWidth(qMax(360, fontMetrics().horizontalAdvance(windowTitle()) + 180));
     connectGuarded(bcontinuar, &QPushButton::clicked, this, &TfmManImp::bcontinuarClick);
     FormCreate();
 }

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -103,6 +104,18 @@ void pnDigita(QLineEdit *e, const QString &texto)
     QTest::keyClick(e, Qt::Key_Return);
 }
 
+/// With QUARVEL_FOTOS naming a folder (a run under a real display), the whole screen as it is
+/// now, to look at each step as a person sees it.
+void pnFoto(const char *nome)
+{
+    const QString pasta = qEnvironmentVariable("QUARVEL_FOTOS");
+    if (pasta.isEmpty())
+        return;
+    QTest::qWait(150);
+    if (QScreen *tela = QGuiApplication::primaryScreen())
+        tela->grabWindow(0).save(pasta + QLatin1Char('/') + QLatin1String(nome) + QStringLiteral(".png"));
+}
+
 /// The issue form of the NF-e chain of `numRes`, run by key; `acao` drives it.
 bool pnEmissao(int numRes, const std::function<void(TfmManImp &)> &acao)
 {
@@ -141,6 +154,7 @@ private slots:
     void marcasDePagamento();
     void perguntaDosBoletos_data();
     void perguntaDosBoletos();
+    void boletosAteAEmissao();
     void retornarAntesEDepoisDoNumero();
     void numeroDeOutraNFeRecusado_data();
     void numeroDeOutraNFeRecusado();
@@ -218,6 +232,7 @@ void TestPassosNfe::caminhoDaNFe()
         QCOMPARE(nt1.objectName(), QString("fmManNt1_NFE"));
         QVERIFY(!nt1.EdCodCf1); // worked out, not shown
         cidadeFaturamento = nt1.pnNomCif->text();
+        pnFoto("1_cabecalho");
         // The carrier's state came with the order, its city not: F12 asks for it, then for the
         // delivery city.
         Respostas::ok();
@@ -230,13 +245,17 @@ void TestPassosNfe::caminhoDaNFe()
         Respostas::ok();
         QTest::keyClick(&nt1, Qt::Key_F12);
         QCOMPARE(Respostas::ultima().texto(), QString("Código do municipio de entrega não informado."));
+        QApplication::setActiveWindow(&nt1);
         pnDigita(nt1.EdId_FinCie, "3550308");
+        QCOMPARE(nt1.pnNomCie->text(), QString("SAO PAULO IBGE: 3550308"));
         pnDigita(nt1.EdEspFat, "caixa");
+        pnFoto("2_cabecalho_preenchido");
         ModalRunner::enqueue([&](QDialog *d2) {
             auto &nt2 = *static_cast<TfmManNt2 *>(d2);
             QCOMPARE(nt2.objectName(), QString("fmManNt2_NFE"));
             for (const auto *m : nt2.linhas())
                 linhas << m->toPlainText();
+            pnFoto("3_observacoes");
             ModalRunner::enqueue([&](QDialog *d3) {
                 auto &nt3 = *static_cast<TfmManNt3 *>(d3);
                 QCOMPARE(nt3.objectName(), QString("fmManNt3_NFE"));
@@ -244,6 +263,7 @@ void TestPassosNfe::caminhoDaNFe()
                 const QString total = nt3.lbTotal->text();
                 pnLinha(nt3, "30", total, "237");
                 QTest::keyClick(&nt3, Qt::Key_Escape); // leaves the next, empty line
+                pnFoto("4_vencimentos");
                 QApplication::setActiveWindow(&nt3);
                 QTest::keyClick(nt3.grade, Qt::Key_F4);
                 QTest::keyClick(nt3.grade, Qt::Key_F5);
@@ -254,6 +274,7 @@ void TestPassosNfe::caminhoDaNFe()
                     QApplication::setActiveWindow(&imp);
                     QCOMPARE(imp.objectName(), QString("fmManImp_NFE"));
                     numeroProposto = imp.EdNroNfs->text();
+                    pnFoto("5_emissao");
                     Respostas::sim(); // the postings confirmed
                     QTest::keyClick(&imp, Qt::Key_F12);
                 });
@@ -585,6 +606,45 @@ void TestPassosNfe::perguntaDosBoletos()
     for (const QString &t : pnTextos())
         QVERIFY(t != "Confirmar Documento Fiscal ?");
     QCOMPARE(pnCampo(2001, "FLGVERBOL").toInt(), querBoletos ? 0 : 1);
+}
+
+void TestPassosNfe::boletosAteAEmissao()
+{
+    // Slips wanted: the slip step asks "Confirmar Documento Fiscal ?" (Cancela keeps it open);
+    // once the issue marks the note, the slips and the instalments close in turn.
+    pnFatura(2001, 237);
+    bool boletosFechou = false;
+    ModalRunner::enqueue([&](QDialog *d3) {
+        auto &nt3 = *static_cast<TfmManNt3 *>(d3);
+        QApplication::setActiveWindow(&nt3);
+        nt3.grade->setFocus();
+        Respostas::ok(); // Deseja gerar boletos?
+        ModalRunner::enqueue([&](QDialog *d4) {
+            auto &nt4 = *static_cast<TfmManNt4 *>(d4);
+            QCOMPARE(nt4.objectName(), QString("fmManNt4_NFE"));
+            pnLinha(nt4, "30", nt4.lbTotal->text(), "237");
+            QTest::keyClick(&nt4, Qt::Key_Escape);
+            QApplication::setActiveWindow(&nt4);
+            Respostas::cancela();
+            QTest::keyClick(nt4.grade, Qt::Key_F12);
+            QVERIFY(nt4.isVisible());
+            Respostas::ok();
+            ModalRunner::enqueue([&](QDialog *di) {
+                Respostas::sim();
+                static_cast<TfmManImp *>(di)->bcontinuar->click();
+            });
+            QTest::keyClick(nt4.grade, Qt::Key_F12);
+            boletosFechou = !nt4.isVisible();
+        });
+        QTest::keyClick(nt3.grade, Qt::Key_F12);
+    });
+    QVERIFY(CadeiaNota(VarianteNota::NFe, pnChave(2001)).executa(PassoNota::Vencimentos, nullptr));
+    QVERIFY(boletosFechou);
+    const QStringList t = pnTextos();
+    QCOMPARE(t.mid(1, 2), (QStringList{"Confirmar Documento Fiscal ?", "Confirmar Documento Fiscal ?"}));
+    QCOMPARE(pnCampo(2001, "SITFAT").toString(), QString("Faturado"));
+    QCOMPARE(pnCampo(2001, "FLGVERBOL").toInt(), 0);
+    QCOMPARE(Database::scalar("select count(*) from FatPe4" + pnOnde(2001)).toInt(), 1);
 }
 
 void TestPassosNfe::retornarAntesEDepoisDoNumero()
