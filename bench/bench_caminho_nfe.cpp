@@ -132,8 +132,8 @@ void BM_CaminhoDaNFe(benchmark::State &state)
         ModalRunner::enqueue([&](QDialog *d1) {
             auto &nt1 = *static_cast<TfmManNt1 *>(d1);
             QApplication::setActiveWindow(&nt1);
-            bnCodigo(nt1.EdId_TraCie, "3550308");
-            bnCodigo(nt1.EdId_FinCie, "3550308");
+            bnCodigo(nt1.EdId_TraCie, "1");
+            bnCodigo(nt1.EdId_FinCie, "1");
             ModalRunner::enqueue([&](QDialog *nt2) {
                 ModalRunner::enqueue([&](QDialog *d3) {
                     auto &nt3 = *static_cast<TfmManNt3 *>(d3);

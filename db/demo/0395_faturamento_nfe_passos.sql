@@ -1,10 +1,5 @@
--- The NF-e header step of the demo: the cities the NF-e clients' billing addresses name (their
--- IBGE codes are their ids) and the carriers' addresses, which the step copies into the header.
-INSERT INTO FinUfe (ID_FINUFE, SIGUFE, NOMUFE) SELECT 43, 'RS', 'RIO GRANDE DO SUL' FROM RDB$DATABASE
- WHERE NOT EXISTS (SELECT 1 FROM FinUfe WHERE SIGUFE = 'RS');
-INSERT INTO FinCie (ID_FINCIE, ID_FINUFE, NOMCIE, SIGNFE) VALUES (3550308, 35, 'SAO PAULO', '3550308');
-INSERT INTO FinCie (ID_FINCIE, ID_FINUFE, NOMCIE, SIGNFE) VALUES (3304557, 33, 'RIO DE JANEIRO', '3304557');
-INSERT INTO FinCie (ID_FINCIE, ID_FINUFE, NOMCIE, SIGNFE) VALUES (4314902, 43, 'PORTO ALEGRE', '4314902');
+-- The NF-e header step of the demo: the carriers' addresses, which the step copies into the
+-- header when a carrier is chosen by its code.
 UPDATE FinTra SET INSTRA = '110042490114', TENTRA = 'AV', ENDTRA = 'DO ESTADO', NUMTRA = '4500',
                   REFTRA = 'GALPAO 3', BAITRA = 'CAMBUCI', CIDTRA = 'SAO PAULO', CEPTRA = '01516000'
  WHERE CODTRA = 1;

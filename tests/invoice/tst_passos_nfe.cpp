@@ -152,6 +152,7 @@ private slots:
     void linhaLongaCortadaComAviso();
     void transportadoraECidades();
     void marcasDePagamento();
+    void observacaoDoPedidoDaPropriaEmpresa();
     void perguntaDosBoletos_data();
     void perguntaDosBoletos();
     void boletosAteAEmissao();
@@ -240,13 +241,13 @@ void TestPassosNfe::caminhoDaNFe()
         QCOMPARE(Respostas::ultima().texto(), QString("Código do municipio do transportadora não informado."));
         QCOMPARE(nt1.focusWidget(), static_cast<QWidget *>(nt1.EdId_TraCie));
         QApplication::setActiveWindow(&nt1);
-        pnDigita(nt1.EdId_TraCie, "3550308");
+        pnDigita(nt1.EdId_TraCie, "1");
         QCOMPARE(nt1.pnNomCia->text(), QString("SAO PAULO IBGE: 3550308"));
         Respostas::ok();
         QTest::keyClick(&nt1, Qt::Key_F12);
         QCOMPARE(Respostas::ultima().texto(), QString("Código do municipio de entrega não informado."));
         QApplication::setActiveWindow(&nt1);
-        pnDigita(nt1.EdId_FinCie, "3550308");
+        pnDigita(nt1.EdId_FinCie, "1");
         QCOMPARE(nt1.pnNomCie->text(), QString("SAO PAULO IBGE: 3550308"));
         pnDigita(nt1.EdEspFat, "caixa");
         pnFoto("2_cabecalho_preenchido");
@@ -287,7 +288,8 @@ void TestPassosNfe::caminhoDaNFe()
     QTest::keyClick(ed->grPe2, Qt::Key_F12);
 
     QTRY_VERIFY(!EditorAberto());
-    QCOMPARE(cidadeFaturamento, QString("SAO PAULO IBGE: 3550308"));
+    // The demo client's billing city code is not a city of FinCie: only its label shows.
+    QCOMPARE(cidadeFaturamento, QString(" IBGE: "));
     QCOMPARE(painelObs, QString("F8 - LER OBSERVAÇÔES DO PEDIDO"));
     QVERIFY2(linhas.join(' ').contains("LOTES CONFERIDOS NA SEPARACAO"), qPrintable(linhas.join('|')));
     QCOMPARE(numeroProposto, QString("1"));
@@ -306,8 +308,8 @@ void TestPassosNfe::caminhoDaNFe()
     QCOMPARE(pnCampo(2001, "FLGVERBOL").toInt(), 1);
     QCOMPARE(pnCampo(2001, "FLGAVI").toString(), QString("Nao"));
     QCOMPARE(pnCampo(2001, "FLGCON").toString(), QString("Sim"));
-    QCOMPARE(pnCampo(2001, "ID_TRACIE").toInt(), 3550308);
-    QCOMPARE(pnCampo(2001, "ID_FINCIE").toInt(), 3550308);
+    QCOMPARE(pnCampo(2001, "ID_TRACIE").toInt(), 1);
+    QCOMPARE(pnCampo(2001, "ID_FINCIE").toInt(), 1);
     QCOMPARE(pnCampo(2001, "TRASDA").toInt(), pnCampo(2001, "CODTRA").toInt());
     QCOMPARE(pnCampo(2001, "ESPFAT").toString(), QString("CAIXA"));
     QCOMPARE(Database::scalar("select count(*) from FatPed where CODEMP = 40 and NUMRES = 2001 and "
@@ -514,7 +516,7 @@ void TestPassosNfe::transportadoraECidades()
         QVERIFY(ed->FatPed->field("ENDTRA").asString().isEmpty());
         QVERIFY(nt1.LbText->text().isEmpty());
         // The delivery state changed: its city goes, its state code follows.
-        ed->FatPed->setValue("ID_FINCIE", 3304557);
+        ed->FatPed->setValue("ID_FINCIE", 5);
         pnDigita(nt1.EdUfeCli, "MG");
         QCOMPARE(ed->FatPed->field("ID_FINCIE").asInt(), 0);
         QCOMPARE(ed->FatPed->field("ID_FINUFE").asInt(), 31);
@@ -560,6 +562,23 @@ void TestPassosNfe::marcasDePagamento()
     QVERIFY(!CadeiaNota(VarianteNota::NFe, pnChave(2001)).executa(PassoNota::Vencimentos, nullptr));
     QCOMPARE(vistos, (QStringList{"Sim/Nao", "Sim/Sim", "Nao/Nao", "Nao/Sim", "Sim/Nao"}));
     QCOMPARE(Database::scalar("select count(*) from FatPe3" + pnOnde(2001)).toInt(), 1);
+}
+
+void TestPassosNfe::observacaoDoPedidoDaPropriaEmpresa()
+{
+    // An order of the same number in another company has a remark; this note's order has none.
+    Database::exec("insert into PedRes (CODEMP, DTERES, NUMRES, HRERES, CODCLI, OBSRES)"
+                   " values (1, '2026-12-12', 2002, '08:00:00', 101, 'DA OUTRA EMPRESA')");
+    pnFatura(2002);
+    bool painel = true;
+    ModalRunner::enqueue([&](QDialog *d) {
+        auto &nt3 = *static_cast<TfmManNt3 *>(d);
+        painel = nt3.pnObsCli->isVisible();
+        QVERIFY(nt3.ObsPedido.isEmpty());
+        QTest::keyClick(&nt3, Qt::Key_Escape);
+    });
+    CadeiaNota(VarianteNota::NFe, pnChave(2002)).executa(PassoNota::Vencimentos, nullptr);
+    QVERIFY(!painel);
 }
 
 void TestPassosNfe::perguntaDosBoletos_data()
