@@ -33,6 +33,7 @@
 #include "invoice/TfmManNt1.h"
 #include "invoice/TfmManNt2.h"
 #include "invoice/TfmManVencimentos.h"
+#include "lookup/TfmAuxPesquisa.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
@@ -520,6 +521,37 @@ void TestPassosNfe::transportadoraECidades()
         pnDigita(nt1.EdUfeCli, "MG");
         QCOMPARE(ed->FatPed->field("ID_FINCIE").asInt(), 0);
         QCOMPARE(ed->FatPed->field("ID_FINUFE").asInt(), 31);
+        // F2 in the city: the search of the state's cities; the one picked shows with its code.
+        QVariant estadoDaPesquisa;
+        Respostas::responde([&](QDialog *dlg) {
+            auto *a = dynamic_cast<TfmAuxPesquisa *>(dlg);
+            QVERIFY(a);
+            QCOMPARE(a->campo("TipoPesquisa").toString(), QString("MUNICIPIOS"));
+            estadoDaPesquisa = a->campo("Id_FinUfe");
+            a->defineCampo("Id_FinCie", 4);
+            a->defineCampo("NomCie", "BELO HORIZONTE");
+            a->defineCampo("SigNfe", "3106200");
+            dlg->reject();
+        });
+        nt1.EdId_FinCie->setFocus();
+        QTest::keyClick(nt1.EdId_FinCie, Qt::Key_F2);
+        QCOMPARE(estadoDaPesquisa.toInt(), 31);
+        QCOMPARE(ed->FatPed->field("ID_FINCIE").asInt(), 4);
+        QCOMPARE(nt1.pnNomCie->text(), QString("BELO HORIZONTE IBGE: 3106200"));
+        // F1 in the carrier's code: the carrier picked fills the carrier at once.
+        QApplication::setActiveWindow(&nt1);
+        Respostas::responde([&](QDialog *dlg) {
+            auto *a = dynamic_cast<TfmAuxPesquisa *>(dlg);
+            QVERIFY(a);
+            QCOMPARE(a->campo("TipoPesquisa").toString(), QString("T"));
+            a->defineCampo("CodTra", 2);
+            dlg->reject();
+        });
+        nt1.EdCodTra->setFocus();
+        QTest::keyClick(nt1.EdCodTra, Qt::Key_F1);
+        QCOMPARE(ed->FatPed->field("NOMTRA").asString(), QString("EXPRESSO SERRA GAUCHA LTDA"));
+        QCOMPARE(ed->FatPed->field("CIDTRA").asString(), QString("PORTO ALEGRE"));
+        QApplication::setActiveWindow(&nt1);
         pnDigita(nt1.EdUfeCli, "XX");
         QCOMPARE(ed->FatPed->field("ID_FINUFE").asInt(), 0);
         Respostas::ok();
@@ -529,7 +561,7 @@ void TestPassosNfe::transportadoraECidades()
         QTest::keyClick(&nt1, Qt::Key_Escape);
     });
     QTest::keyClick(ed->grPe2, Qt::Key_F12);
-    QCOMPARE(Respostas::mostradas().size(), 1);
+    QCOMPARE(Respostas::mostradas().last().texto(), QString("Código para UF da NFe não informado."));
 }
 
 void TestPassosNfe::marcasDePagamento()
@@ -643,6 +675,7 @@ void TestPassosNfe::boletosAteAEmissao()
             QCOMPARE(nt4.objectName(), QString("fmManNt4_NFE"));
             pnLinha(nt4, "30", nt4.lbTotal->text(), "237");
             QTest::keyClick(&nt4, Qt::Key_Escape);
+            pnFoto("6_boletos");
             QApplication::setActiveWindow(&nt4);
             Respostas::cancela();
             QTest::keyClick(nt4.grade, Qt::Key_F12);
