@@ -677,14 +677,25 @@ void TfmManNt1::EdCodTraExit()
                            {{QStringLiteral("CodTra"), codigo.toInt()}});
         achou = q.next();
     }
-    // An unknown code, or none, blanks the carrier.
+    // An unknown code, or none, blanks the carrier. A text longer than the note's column is cut
+    // to it, and the person told which.
+    QStringList cortados;
     for (int i = 0; i < int(std::size(kNt1Transportadora)); ++i) {
-        const QString v = achou ? Database::cleaned(q.value(i)).toString().trimmed() : QString();
+        QString v = achou ? Database::cleaned(q.value(i)).toString().trimmed() : QString();
         Field &f = fat.field(QLatin1String(kNt1Transportadora[i].fatPed));
+        if (f.size() > 0 && v.size() > f.size()) {
+            cortados << v;
+            v.truncate(f.size());
+        }
         if (f.asString() != v)
-            fat.setValue(QLatin1String(kNt1Transportadora[i].fatPed), f.size() > 0 ? v.left(f.size()) : v);
+            fat.setValue(QLatin1String(kNt1Transportadora[i].fatPed), v);
     }
     EdCgcTraExit();
+    if (!cortados.isEmpty())
+        MostraMensagem(QStringLiteral("Dados da Transportadora Maiores que os Campos da Nota Fiscal Foram Cortados: %1. "
+                                      "Confira.")
+                           .arg(cortados.join(QStringLiteral("; "))),
+                       QStringLiteral("E"));
 }
 
 void TfmManNt1::EdUfeExit(int i)

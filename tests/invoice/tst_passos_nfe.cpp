@@ -510,6 +510,14 @@ void TestPassosNfe::transportadoraECidades()
         QCOMPARE(ed->FatPed->field("NOMTRA").asString(), QString("TRANSPORTADORA RAPIDO PAULISTA LTDA"));
         QCOMPARE(ed->FatPed->field("CIDTRA").asString(), QString("SAO PAULO"));
         QCOMPARE(ed->FatPed->field("UFETRA").asString(), QString("SP"));
+        // A street longer than the note's column: cut to it, and the person told.
+        Database::exec("update FinTra set ENDTRA = 'AVENIDA DOS BANDEIRANTES DO ESTADO DE SAO PAULO' where CODTRA = 2");
+        Respostas::ok();
+        pnDigita(nt1.EdCodTra, "2");
+        QCOMPARE(ed->FatPed->field("ENDTRA").asString(), QString("AVENIDA DOS BANDEIRANTES DO ESTADO DE SA"));
+        QVERIFY(Respostas::ultima().texto().contains("AVENIDA DOS BANDEIRANTES DO ESTADO DE SAO PAULO"));
+        QApplication::setActiveWindow(&nt1);
+        pnDigita(nt1.EdCodTra, "1");
         nt1.EdCodTra->setFocus();
         QCOMPARE(nt1.LbText->text(), QString("F1-Iniciais F2-Inteligente"));
         pnDigita(nt1.EdCodTra, "0");
@@ -547,6 +555,7 @@ void TestPassosNfe::transportadoraECidades()
             a->defineCampo("CodTra", 2);
             dlg->reject();
         });
+        Respostas::ok(); // its street cut
         nt1.EdCodTra->setFocus();
         QTest::keyClick(nt1.EdCodTra, Qt::Key_F1);
         QCOMPARE(ed->FatPed->field("NOMTRA").asString(), QString("EXPRESSO SERRA GAUCHA LTDA"));
