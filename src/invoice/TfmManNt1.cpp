@@ -825,11 +825,12 @@ bool TfmManNt1::eventFilter(QObject *o, QEvent *e)
                 EdCgeCliExit();
             else
                 EdCgcTraExit();
-        } else if (o == EdCgeCli && !ed->mascara().isEmpty()
+        } else if (o == EdCgeCli && !m_nfe && !ed->mascara().isEmpty()
                    && (e->type() == QEvent::MouseButtonPress
                        || (e->type() == QEvent::KeyPress && !static_cast<QKeyEvent *>(e)->text().isEmpty()
                            && static_cast<QKeyEvent *>(e)->text().at(0).isPrint()))) {
-            // Typing in the box or clicking it frees it of its mask until it is left.
+            // Typing in the box or clicking it frees it of its mask until it is left (paper; the
+            // NF-e keeps the mask while the person types).
             ed->setMascara(QString());
         }
     }
