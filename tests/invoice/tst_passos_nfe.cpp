@@ -151,6 +151,7 @@ private slots:
     void linhasDeBaseEValor_data();
     void linhasDeBaseEValor();
     void linhaLongaCortadaComAviso();
+    void observacoesRecompostasComFlgCot();
     void transportadoraECidades();
     void marcasDePagamento();
     void observacaoDoPedidoDaPropriaEmpresa();
@@ -494,6 +495,46 @@ void TestPassosNfe::linhaLongaCortadaComAviso()
     QCOMPARE(longas.at(1).size(), 2000);
     QVERIFY2(aviso.contains("Linha(s) 2") && aviso.contains("2000"), qPrintable(aviso));
     QVERIFY(ObservacoesNota::cortaLinhas(longas, 2000).isEmpty());
+}
+
+void TestPassosNfe::observacoesRecompostasComFlgCot()
+{
+    // FLGCOT "Sim": lines corrected by hand are composed afresh at the first showing of an
+    // opening, the markers of the fiscal text replaced; the next showing keeps a correction.
+    Database::exec("update FatPar set FLGCOT = 'Sim'");
+    Database::exec("insert into EstTxf (CODTXF, DSCTXF) values ('T1', 'TOTAL DA NOTA {{TOTNFE}} CONFERIDO')");
+    TfmManNot *ed = abreEditor(2001);
+    QVERIFY(ed);
+    Database::exec("update FatPe2 set CODTXF = 'T1', CLSIPI = '7318'" + pnOnde(2001));
+    const QString total = formatNumber(Decimal::fromVariant(pnCampo(2001, "TOTGER")).value(), "R$ #,##0.00");
+    QStringList primeira, segunda;
+    ModalRunner::enqueue([&](QDialog *d1) {
+        auto &nt1 = *static_cast<TfmManNt1 *>(d1);
+        QApplication::setActiveWindow(&nt1);
+        ed->FatPed->setValue("OB1FAT", "CORRIGIDA A MAO");
+        pnDigita(nt1.EdId_TraCie, "1");
+        pnDigita(nt1.EdId_FinCie, "1");
+        auto observacoes = [&](QStringList &l) {
+            ModalRunner::enqueue([&](QDialog *d2) {
+                auto &nt2 = *static_cast<TfmManNt2 *>(d2);
+                for (const auto *m : nt2.linhas())
+                    l << m->toPlainText();
+                nt2.EdOB2Fat->setPlainText("SEGUNDA A MAO");
+                ModalRunner::enqueue([](QDialog *d3) { QTest::keyClick(d3, Qt::Key_Escape); });
+                QTest::keyClick(&nt2, Qt::Key_F12);
+                QTest::keyClick(&nt2, Qt::Key_Escape);
+            });
+            QApplication::setActiveWindow(&nt1);
+            QTest::keyClick(&nt1, Qt::Key_F12);
+        };
+        observacoes(primeira);
+        observacoes(segunda);
+        QTest::keyClick(&nt1, Qt::Key_Escape);
+    });
+    QTest::keyClick(ed->grPe2, Qt::Key_F12);
+    QVERIFY2(primeira.value(0).startsWith("7318  TOTAL DA NOTA " + total + " CONFERIDO"), qPrintable(primeira.join('|')));
+    QVERIFY(!primeira.join(' ').contains("CORRIGIDA A MAO"));
+    QCOMPARE(segunda.value(1), QString("SEGUNDA A MAO"));
 }
 
 void TestPassosNfe::transportadoraECidades()
