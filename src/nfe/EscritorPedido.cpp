@@ -415,9 +415,12 @@ QString codigoProduto(const ItemPedido &i, const ConfiguracaoPedido &c)
     return i.codClp + i.codGru + i.codSub + i.codPro;
 }
 
-bool doProduto(const LotePedido &l, const ItemPedido &i)
+/// A lot goes under the item of its product; when both know the item it was entered for, only
+/// under that one, so a product on two items does not get its lots twice.
+bool doItem(const LotePedido &l, const ItemPedido &i)
 {
-    return l.codClp == i.codClp && l.codGru == i.codGru && l.codSub == i.codSub && l.codPro == i.codPro;
+    return l.codClp == i.codClp && l.codGru == i.codGru && l.codSub == i.codSub && l.codPro == i.codPro
+        && (l.seqPe2 == 0 || i.seqPe2 == 0 || l.seqPe2 == i.seqPe2);
 }
 
 QString reais(const Decimal &v) { return QStringLiteral("R$ ") + v.rounded(2).toString().replace(u'.', u','); }
@@ -469,7 +472,7 @@ void itens(MontadorPedido &m, const NotaPedido &n, const ConfiguracaoPedido &c)
         m.registro(reg::InfAdicProduto, V{L, tx(obs)});
         for (const auto *lista : {&n.lotes, &n.medicamentos})
             for (const LotePedido &l : *lista)
-                if (doProduto(l, i))
+                if (doItem(l, i))
                     m.registro(lista == &n.lotes ? reg::Lote : reg::Medicamento,
                                V{L, tx(l.numero), vl(l.quantidade), l.fabricacao, l.validade, vl(l.precoMaximo)});
         const QString origem = TrimTexto(i.origem).left(1);

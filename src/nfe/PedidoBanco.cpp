@@ -169,7 +169,7 @@ const QString kCabecalhoDe = QStringLiteral(
 
 // Every item, with its product's NF-e codes when the product exists.
 const Colunas kItens({
-    QStringLiteral("p.NROPE2"), QStringLiteral("p.CODCLP"), QStringLiteral("p.CODGRU"),
+    QStringLiteral("p.NROPE2"), QStringLiteral("p.SEQPE2"), QStringLiteral("p.CODCLP"), QStringLiteral("p.CODGRU"),
     QStringLiteral("p.CODSUB"), QStringLiteral("p.CODPRO"), QStringLiteral("p.REFPE2"),
     QStringLiteral("p.DESPE2"), QStringLiteral("p.OBSPE2"), QStringLiteral("p.CLSIPI"),
     QStringLiteral("p.CODCFO"), QStringLiteral("p.CODST1"), QStringLiteral("p.CODST2"),
@@ -201,18 +201,18 @@ void lotes(NotaPedido &n, const ChavePedido &chave)
     static const Colunas colunas({QStringLiteral("CODCLP"), QStringLiteral("CODGRU"), QStringLiteral("CODSUB"),
                                   QStringLiteral("CODPRO"), QStringLiteral("NLOTE"), QStringLiteral("QLOTE"),
                                   QStringLiteral("DFAB"), QStringLiteral("DVAL"), QStringLiteral("VPMC"),
-                                  QStringLiteral("TIPO"), QStringLiteral("ID")});
+                                  QStringLiteral("SEQPE2"), QStringLiteral("TIPO"), QStringLiteral("ID")});
     const QString de = QStringLiteral(" l") + kOnde.arg(QStringLiteral("l"));
     QSqlQuery q = le(QStringLiteral("select ") + QString(colunas.lista()).replace(QLatin1String("TIPO"), QLatin1String("1 as TIPO"))
                          + QStringLiteral(" from FATPED_LOTE") + de + QStringLiteral(" union all select ")
                          + QString(colunas.lista()).replace(QLatin1String("TIPO"), QLatin1String("2 as TIPO"))
-                         + QStringLiteral(" from FATPED_MED") + de + QStringLiteral(" order by 10, 11"),
+                         + QStringLiteral(" from FATPED_MED") + de + QStringLiteral(" order by 11, 12"),
                      parametros(chave));
     while (q.next()) {
         const Linha x(q, colunas);
         (x.i("TIPO") == 1 ? n.lotes : n.medicamentos)
             .append({x.t("CODCLP"), x.t("CODGRU"), x.t("CODSUB"), x.t("CODPRO"), x.t("NLOTE"), x.d("QLOTE"),
-                     x.data("DFAB"), x.data("DVAL"), x.d("VPMC")});
+                     x.data("DFAB"), x.data("DVAL"), x.d("VPMC"), x.i("SEQPE2")});
     }
 }
 
@@ -342,6 +342,7 @@ std::optional<NotaPedido> leNotaPedido(const ChavePedido &chave)
         const Linha x(qi, kItens);
         ItemPedido i;
         i.numero = x.i("NROPE2");
+        i.seqPe2 = x.i("SEQPE2");
         i.temProduto = !x.nulo("PRODUTO");
         i.codClp = x.t("CODCLP");
         i.codGru = x.t("CODGRU");

@@ -76,15 +76,6 @@ Caso caso(const QString &arquivo)
 const QStringList kArquivos = {QStringLiteral("um_item.txt"), QStringLiteral("lotes.txt"), QStringLiteral("exportacao.txt"),
                                QStringLiteral("difal.txt"), QStringLiteral("parcelas.txt"), QStringLiteral("dpec.txt")};
 
-/// The codes of a request's lines, in order.
-QStringList codigos(const PedidoLido &p)
-{
-    QStringList c;
-    for (const RegistroLido &r : p.registros)
-        c << r.codigo;
-    return c;
-}
-
 ResultadoPedido monta(const NotaPedido &n, const ConfiguracaoPedido &c = configuracao())
 {
     return montaPedidoComercial(n, c);
@@ -120,6 +111,7 @@ private slots:
     void notaRecusada();
     void registros_data();
     void registros();
+    void lotesPorItem();
     void gravacao();
 };
 
@@ -498,6 +490,32 @@ void TstPedido::registros()
     }
     QVERIFY(!rs.isEmpty());
     QCOMPARE(rs.first().campo(campo), valor);
+}
+
+void TstPedido::lotesPorItem()
+{
+    // The same product on two items: each item gets the lots entered for it, not both.
+    NotaPedido n = base();
+    n.itens = {parafuso(1), parafuso(2)};
+    n.itens[0].seqPe2 = 1;
+    n.itens[1].seqPe2 = 2;
+    LotePedido a{QStringLiteral("A"), QStringLiteral("001"), QStringLiteral("0001"), QStringLiteral("00001"),
+                 QStringLiteral("L-A"), 120, QDate(2026, 1, 10), QDate(2031, 1, 10), Decimal(), 1};
+    LotePedido b = a;
+    b.numero = QStringLiteral("L-B");
+    b.seqPe2 = 2;
+    n.lotes = {a, b};
+    const PedidoLido p = lido(n);
+    QVERIFY(p.valido());
+    QStringList itemDoLote;
+    QString item;
+    for (const RegistroLido &r : p.registros) {
+        if (r.codigo == QLatin1String("QV020600"))
+            item = r.campo(2);
+        else if (r.codigo == QLatin1String("QV3207"))
+            itemDoLote << item + u':' + r.campo(2).trimmed();
+    }
+    QCOMPARE(itemDoLote, (QStringList{QStringLiteral("001:L-A"), QStringLiteral("002:L-B")}));
 }
 
 void TstPedido::gravacao()
