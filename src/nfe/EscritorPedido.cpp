@@ -1,5 +1,6 @@
 #include "nfe/EscritorPedido.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
