@@ -107,6 +107,8 @@ private slots:
     void camposLidos();
     void leitorRecusa_data();
     void leitorRecusa();
+    void ordemRecusada_data();
+    void ordemRecusada();
     void notaRecusada_data();
     void notaRecusada();
     void registros_data();
@@ -350,6 +352,49 @@ void TstPedido::leitorRecusa()
     QVERIFY(!p.valido());
     bool achou = false;
     QStringList textos;
+    for (const ErroPedido &e : p.erros) {
+        textos << e.texto();
+        achou = achou || (e.registro == registro && e.linha == linha && e.campo == campo);
+    }
+    QVERIFY2(achou, qPrintable(textos.join(u'\n')));
+}
+
+void TstPedido::ordemRecusada_data()
+{
+    QTest::addColumn<QByteArray>("conteudo");
+    QTest::addColumn<QString>("registro");
+    QTest::addColumn<int>("linha");
+    QTest::addColumn<int>("campo");
+    const QList<QByteArray> l = leArquivo(dados(QStringLiteral("lotes.txt"))).split('\n');
+    auto junta = [](QList<QByteArray> x) { return x.join('\n'); };
+    QList<QByteArray> trocadas = l;
+    trocadas.swapItemsAt(0, 1);
+    QTest::newRow("identificacao antes do cabecalho") << junta(trocadas) << "QV0201" << 1 << 0;
+    QList<QByteArray> semFim = l;
+    semFim.removeAt(semFim.size() - 2); // QV0214 (the last element is the empty rest after its CR LF)
+    QTest::newRow("sem QV0214") << junta(semFim) << "QV0214" << 26 << 0;
+    QList<QByteArray> pulado = l;
+    pulado[17].replace(8, 3, "004"); // the third item's QV020600 numbered 4
+    QTest::newRow("itens fora de sequencia") << junta(pulado) << "QV020600" << 18 << 2;
+    QList<QByteArray> loteFora = l;
+    loteFora.move(8, 9); // the second lot after the ICMS of its item
+    QTest::newRow("lote depois do ICMS") << junta(loteFora) << "QV020801" << 10 << 0;
+    QList<QByteArray> depois = l;
+    depois.insert(depois.size() - 1, l.at(0));
+    QTest::newRow("registro depois do QV0214") << junta(depois) << "QV0201" << 27 << 0;
+}
+
+void TstPedido::ordemRecusada()
+{
+    QFETCH(QByteArray, conteudo);
+    QFETCH(QString, registro);
+    QFETCH(int, linha);
+    QFETCH(int, campo);
+    PedidoLido p = lePedido(conteudo);
+    QVERIFY(p.valido()); // every line alone is sound
+    verificaOrdemComercial(p);
+    QStringList textos;
+    bool achou = false;
     for (const ErroPedido &e : p.erros) {
         textos << e.texto();
         achou = achou || (e.registro == registro && e.linha == linha && e.campo == campo);
