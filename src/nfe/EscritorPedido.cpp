@@ -555,7 +555,7 @@ ResultadoPedido montaPedidoComercial(const NotaPedido &nota, const ConfiguracaoP
                V{L, tx(cnpjCliente), tx(cpfCliente), tx(dst.nome), tx(logradouro(cob.tipoLogradouro, cob.logradouro)),
                  tx(cob.numero), tx(cob.complemento), tx(cob.bairro), tx(codigoMunicipio(cob.municipio)), tx(cob.municipio.nome),
                  tx(cob.uf), tx(cob.cep), nu(dst.idPais), tx(dst.nomePais), tx(telefone(dst.prefixoFone, dst.fone)),
-                 tx(dst.inscricaoEstadual), tx(dst.suframa), tx(dst.estrangeiro), tx(TrimTexto(dst.indicadorIE).left(1)),
+                 tx(dst.inscricaoEstadual), tx(dst.suframa), tx(dst.estrangeiro), tx(dst.indicadorIE.left(1)),
                  tx(dst.inscricaoMunicipal), tx(dst.emailXml)});
     if (temEntrega(n)) {
         const EnderecoPedido &ent = n.entrega;

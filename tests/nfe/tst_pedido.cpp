@@ -483,6 +483,7 @@ void TstPedido::registros_data()
     QTest::newRow("SigNfe de cinco algarismos") << 14 << "QV0202" << 12 << "3550308";
     QTest::newRow("com fundo de pobreza e observacao") << 15 << "QV0214" << 2
         << QStringLiteral("Total do ICMS relativo ao Fundo de Combate à Pobreza: R$ 1234,50;  OBS").leftJustified(8000);
+    QTest::newRow("indicador da IE com branco na frente") << 16 << "QV0204" << 19 << " ";
 }
 
 void TstPedido::registros()
@@ -525,6 +526,7 @@ void TstPedido::registros()
         n.totFcpUfDest = dec("1234.5");
         n.observacao = QStringLiteral("OBS");
         break;
+    case 16: n.destinatario.indicadorIE = QStringLiteral(" 1"); break;
     }
     const PedidoLido p = lido(n, c);
     QVERIFY(p.valido());
