@@ -1,5 +1,6 @@
 #include "nfe/ProgramaNFe.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDateTime>
