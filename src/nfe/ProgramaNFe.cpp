@@ -326,7 +326,22 @@ ResultadoNFe ProgramaNFe::executa(Verbo verbo, int numero, const QString &chave,
     const QString nomeErroVerbo = nomeErro(verbo, numero);
     if (const QString velho = achaArquivo(l.retorno, nomeErroVerbo); !velho.isEmpty())
         arquivaErro(velho);
-    const Marca xmlAntes = marca(achaArquivo(l.retorno, nomeXmlRetorno(numero, chave)));
+    // Reply XML files of this note number already there (under any key: the program settles
+    // the key, so the reply's name is known only after the run).
+    QList<Marca> xmlAntes;
+    {
+        const QString inicio = nomeXmlRetorno(numero, QString()).chopped(4).toLower();
+        const QDir pasta(l.retorno);
+        for (const QString &nome : pasta.entryList(QDir::Files))
+            if (nome.toLower().startsWith(inicio))
+                xmlAntes << marca(pasta.filePath(nome));
+    }
+    auto jaExistia = [&xmlAntes](const QString &arquivo) {
+        for (const Marca &m : xmlAntes)
+            if (m.igual(arquivo))
+                return true;
+        return false;
+    };
     const Marca pdfAntes = marca(achaArquivo(l.danfe, nomeDanfe(chave)));
 
     if (d.comNumero) {
@@ -445,7 +460,7 @@ ResultadoNFe ProgramaNFe::executa(Verbo verbo, int numero, const QString &chave,
     switch (d.resposta) {
     case TipoResposta::XmlNota: {
         QString xml = achaArquivo(l.retorno, nomeXmlRetorno(numero, r.chave));
-        if (xmlAntes.igual(xml))
+        if (jaExistia(xml))
             xml.clear();
         if (denegada) {
             if (!xml.isEmpty()) {

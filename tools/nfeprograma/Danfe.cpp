@@ -46,6 +46,8 @@ bool leNota(const QByteArray &xml, NotaLida &nota, QString *erro)
             const qsizetype inf = caminho.indexOf(QStringLiteral("infNFe"));
             if (inf >= 0)
                 caminho = caminho.mid(inf + 1);
+            else if (!caminho.isEmpty() && caminho.first() == QLatin1String("nfeProc"))
+                caminho.removeFirst();
             const QString chave = caminho.join(QLatin1Char('/'));
             if (!atual->contains(chave))
                 atual->insert(chave, r.text().toString());
@@ -345,7 +347,8 @@ ReportDocument montaDanfe(const QByteArray &nfeProc, const QString &protocoloDpe
     }
     f.texto(x0, rodape, largura, 3, QStringLiteral("DADOS ADICIONAIS"), 6, true);
     f.caixa(x0, rodape + 3, largura, 27);
-    QString inf = quebra(n.valor(QStringLiteral("infAdic/infCpl")), 120).join(QLatin1Char('\n'));
+    // What fits the box (nine lines); the XML keeps the whole text.
+    QString inf = quebra(n.valor(QStringLiteral("infAdic/infCpl")), 120).mid(0, 9).join(QLatin1Char('\n'));
     if (!protocoloDpec.isEmpty())
         inf = QStringLiteral("DANFE impresso em contingência - DPEC regularmente registrada, registro ") + protocoloDpec
               + QLatin1Char('\n') + inf;

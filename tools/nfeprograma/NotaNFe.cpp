@@ -1,5 +1,6 @@
 #include "NotaNFe.h"
 
+#include <QHash>
 #include <QMap>
 #include <QRegularExpression>
 #include <QXmlStreamWriter>
@@ -125,9 +126,17 @@ QStringList validaPedido(const PedidoLido &lido, const ContextoPedido &contexto)
 {
     PedidoLido pedido = lido;
     nfe::verificaOrdemComercial(pedido);
+    // Every fault names its record: a fault of a whole line (its line end) takes the code of
+    // the record on that line.
+    QHash<int, QString> codigos;
+    for (const RegistroLido &r : pedido.registros)
+        codigos.insert(r.linha, r.codigo);
     QStringList erros;
-    for (const nfe::ErroPedido &e : pedido.erros)
+    for (nfe::ErroPedido e : pedido.erros) {
+        if (e.registro.isEmpty())
+            e.registro = codigos.value(e.linha);
         erros << e.texto();
+    }
 
     const QVector<RegistroLido> cab = pedido.doCodigo(QString::fromLatin1(nfe::reg::Cabecalho));
     const QVector<RegistroLido> ide = pedido.doCodigo(QString::fromLatin1(nfe::reg::Identificacao));
