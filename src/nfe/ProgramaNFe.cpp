@@ -293,8 +293,10 @@ ResultadoNFe ProgramaNFe::executa(Verbo verbo, int numero, const QString &chave,
     const int esperaMs = esperaSegundos() * 1000;
 
     // One request at a time per program folder: Config.ini holds one key and one denial.
+    // A lock of a desk of this machine that died is found by its process id; one of another
+    // machine sharing the folder, by an age no request reaches.
     QLockFile trava(QDir(Paths::settingsDir()).filePath(kProgramaNFe + QStringLiteral(".lock")));
-    trava.setStaleLockTime(0); // a lock of a desk that died is found by its process id, not by age
+    trava.setStaleLockTime(esperaMs + 60000);
     const QDeadlineTimer prazo(esperaMs);
     while (!trava.tryLock(100)) {
         if (trava.error() != QLockFile::LockFailedError || prazo.hasExpired()) {
@@ -311,9 +313,10 @@ ResultadoNFe ProgramaNFe::executa(Verbo verbo, int numero, const QString &chave,
     // are cleared with the key's writing, a stale error file is archived unread, and a reply
     // XML already there counts only when the program writes it again.
     IniFile config(arquivoConfig());
-    bool gravou = config.writeString(kSecaoPassNFe, kChave, chave)
-                  && config.writeString(kSecaoPassNFe, kDenegada, QStringLiteral("N"))
-                  && config.writeString(kSecaoPassNFe, kDuplicidade, QString());
+    bool gravou = !d.comNumero
+                  || (config.writeString(kSecaoPassNFe, kChave, chave)
+                      && config.writeString(kSecaoPassNFe, kDenegada, QStringLiteral("N"))
+                      && config.writeString(kSecaoPassNFe, kDuplicidade, QString()));
     if (verbo == Verbo::Dpec)
         gravou = gravou && config.writeString(kSecaoDpec, kProtocolo, QString());
     if (verbo == Verbo::DpecSefaz)

@@ -7,6 +7,7 @@
 
 #include <poppler-qt6.h>
 
+#include "Respostas.h"
 #include "TestDatabase.h"
 #include "nfe/ProgramaNFe.h"
 #include "nfe/RespostaNFe.h"
@@ -433,6 +434,78 @@ private slots:
         QVERIFY(r.mensagem.contains(QStringLiteral("não terminou")));
         outra.unlock();
         QCOMPARE(envia(85).situacao, Situacao::Autorizada);
+    }
+
+    // A reply XML that names another key is renamed to it; a rename that cannot be made is
+    // reported, the reply still taken from the bytes read.
+    void renomeiaXml_data()
+    {
+        QTest::addColumn<bool>("ocupado");
+        QTest::newRow("renomeado") << false;
+        QTest::newRow("nome já existe") << true;
+    }
+    void renomeiaXml()
+    {
+        QFETCH(bool, ocupado);
+        const QString provisoria = troca::notaExemplo(91).chave;
+        const QString outra = QStringLiteral("35250311222333000181550010000000911000000919");
+        const QString conteudo = QStringLiteral("<infNFe versao=\"4.00\" Id=\"NFe%1\">\n<nProt>135250000000001</nProt>\n"
+                                                "<dhRecbto>2025-03-05T14:30:59-03:00</dhRecbto>\n")
+                                     .arg(outra);
+        const QDir ret(m_pastas->retorno);
+        nfe::ProgramaNFe p;
+        p.defineExecutor([&](const QString &, const QStringList &, const QString &, const QProcessEnvironment &, int) {
+            // The program answers under the key it was given, naming another inside.
+            Win1252::writeFile(ret.filePath(nfe::nomeXmlRetorno(91, provisoria)), conteudo);
+            nfe::Execucao x;
+            x.estado = nfe::Execucao::Terminou;
+            return x;
+        });
+        QDir().mkpath(m_pastas->retorno);
+        if (ocupado)
+            Win1252::writeFile(ret.filePath(nfe::nomeXmlRetorno(91, outra)), QStringLiteral("outro"));
+        const nfe::ResultadoNFe r = p.executa(Verbo::Envia, 91, provisoria, QByteArray("x\r\n"));
+        QCOMPARE(r.situacao, Situacao::Autorizada);
+        QCOMPARE(r.chave, outra);
+        QCOMPARE(r.conteudoResposta, conteudo.toUtf8());
+        QCOMPARE(r.avisos.isEmpty(), !ocupado);
+        QCOMPARE(r.mensagem.contains(QStringLiteral("não foi renomeado")), ocupado);
+        QCOMPARE(QFileInfo(r.arquivoResposta).fileName(), nfe::nomeXmlRetorno(91, ocupado ? provisoria : outra));
+    }
+
+    // The request base folder: its four folders made, the last request's files gone.
+    void preparaRequisicao()
+    {
+        const QDir base(nfe::ProgramaNFe::pastaBase());
+        QVERIFY(base.mkpath(QStringLiteral("RESP")));
+        Win1252::writeFile(base.filePath(QStringLiteral("RESP/INTPOS.STS")), QStringLiteral("velho"));
+        QString erro;
+        const QString arquivo = nfe::ProgramaNFe::preparaRequisicao(&erro);
+        QCOMPARE(arquivo, base.filePath(QStringLiteral("REQ/INTPOS.TMP")));
+        QVERIFY(erro.isEmpty());
+        for (const char *p : {"REQ", "RESP", "BACKUP", "BACKUP/NFE"})
+            QVERIFY(base.exists(QString::fromLatin1(p)));
+        QVERIFY(!base.exists(QStringLiteral("RESP/INTPOS.STS")));
+    }
+
+    // No settings file: the question, and on "Sim" the error; the request is abandoned both ways.
+    void confirmaConfiguracao()
+    {
+        QVERIFY(nfe::ProgramaNFe::confirmaConfiguracao());
+        QFile::remove(m_pastas->ini().path());
+        Respostas::limpa();
+        Respostas::nao();
+        QVERIFY(!nfe::ProgramaNFe::confirmaConfiguracao());
+        QCOMPARE(Respostas::mostradas().size(), 1);
+        QCOMPARE(Respostas::ultima().linhas.join(' '),
+                 QStringLiteral("Arquivo de configuração para envio de NFe não encontrado. Deseja continuar?"));
+        Respostas::limpa();
+        Respostas::sim();
+        Respostas::ok();
+        QVERIFY(!nfe::ProgramaNFe::confirmaConfiguracao());
+        QCOMPARE(Respostas::mostradas().size(), 2);
+        QCOMPARE(Respostas::ultima().linhas.join(' '),
+                 QStringLiteral("Erro. Não foi possível localizar o arquivo de configuração da NF-e."));
     }
 
     // The third error of note 77 is archived as .EP4 when .EP2 and .EP3 (of any case) exist.
