@@ -345,7 +345,19 @@ ResultadoNFe ProgramaNFe::executa(Verbo verbo, int numero, const QString &chave,
                 return true;
         return false;
     };
-    const Marca pdfAntes = marca(achaArquivo(l.danfe, nomeDanfe(chave)));
+    // The verb's other answer files as they were: one of an earlier run is not this run's.
+    auto arquivoResposta = [&]() -> QString {
+        switch (d.resposta) {
+        case TipoResposta::Pdf: return achaArquivo(l.danfe, nomeDanfe(chave));
+        case TipoResposta::XmlCancelamento: return achaArquivo(l.retorno, nomeCancelamento(numero, chave));
+        case TipoResposta::TextoConsulta: return achaArquivo(l.retorno, nomeConsulta(numero));
+        case TipoResposta::Inutilizacao: return achaArquivo(l.retorno, nomeInutilizacaoTxt(numero));
+        case TipoResposta::XmlNota:
+        case TipoResposta::SaidaPadrao: break;
+        }
+        return {};
+    };
+    const Marca respostaAntes = marca(arquivoResposta());
 
     if (d.comNumero) {
         // A request of another letter case left by an earlier send is replaced, not kept beside.
@@ -482,7 +494,9 @@ ResultadoNFe ProgramaNFe::executa(Verbo verbo, int numero, const QString &chave,
         return semResposta();
     }
     case TipoResposta::XmlCancelamento: {
-        const QString xml = achaArquivo(l.retorno, nomeCancelamento(numero, chave));
+        QString xml = arquivoResposta();
+        if (respostaAntes.igual(xml))
+            xml.clear();
         if (!xml.isEmpty())
             return leXml(xml, Situacao::Respondida);
         if (!erroNovo.isEmpty())
@@ -490,8 +504,8 @@ ResultadoNFe ProgramaNFe::executa(Verbo verbo, int numero, const QString &chave,
         return semResposta();
     }
     case TipoResposta::Pdf: {
-        const QString pdf = achaArquivo(l.danfe, nomeDanfe(chave));
-        if (pdf.isEmpty() || pdfAntes.igual(pdf)) {
+        const QString pdf = arquivoResposta();
+        if (pdf.isEmpty() || respostaAntes.igual(pdf)) {
             r.situacao = Situacao::SemResposta;
             r.mensagem = QStringLiteral("O programa da NF-e não gerou a DANFE da chave %1.").arg(chave);
             return r;
@@ -502,9 +516,9 @@ ResultadoNFe ProgramaNFe::executa(Verbo verbo, int numero, const QString &chave,
     }
     case TipoResposta::TextoConsulta:
     case TipoResposta::Inutilizacao: {
-        const QString arquivo = achaArquivo(l.retorno, d.resposta == TipoResposta::TextoConsulta
-                                                           ? nomeConsulta(numero)
-                                                           : nomeInutilizacaoTxt(numero));
+        QString arquivo = arquivoResposta();
+        if (respostaAntes.igual(arquivo))
+            arquivo.clear();
         if (!erroNovo.isEmpty())
             return leErro(erroNovo);
         if (arquivo.isEmpty())

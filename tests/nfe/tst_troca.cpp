@@ -508,6 +508,39 @@ private slots:
                  QStringLiteral("Erro. Não foi possível localizar o arquivo de configuração da NF-e."));
     }
 
+    // An answer file left by an earlier run is not the answer of a run that left nothing.
+    void respostaAntigaNaoTomada_data()
+    {
+        QTest::addColumn<Verbo>("verbo");
+        QTest::newRow("ENVIA") << Verbo::Envia;
+        QTest::newRow("DANFE") << Verbo::Danfe;
+        QTest::newRow("CONSULTA") << Verbo::Consulta;
+        QTest::newRow("CANCELA") << Verbo::Cancela;
+        QTest::newRow("INUTIL") << Verbo::Inutil;
+    }
+    void respostaAntigaNaoTomada()
+    {
+        QFETCH(Verbo, verbo);
+        const nfe::ResultadoNFe a = envia(92);
+        QCOMPARE(a.situacao, Situacao::Autorizada);
+        nfe::ProgramaNFe p;
+        const QStringList pedido = verbo == Verbo::Cancela
+                                       ? nfe::pedidoCancelamento(a.arquivoResposta, QStringLiteral("Cancelada a pedido do cliente"))
+                                   : verbo == Verbo::Inutil
+                                       ? nfe::pedidoInutilizacao(QStringLiteral("11222333000181"),
+                                                                 QStringLiteral("Número pulado por falha do sistema"), 2025, 93)
+                                       : nfe::pedidoCaminhoXml(a.arquivoResposta);
+        const int n = verbo == Verbo::Inutil ? 93 : 92;
+        if (verbo == Verbo::Envia)
+            QCOMPARE(envia(92).situacao, Situacao::Rejeitada); // the duplicate: the earlier XML is not taken
+        else
+            QCOMPARE(p.executa(verbo, n, a.chave, pedido).situacao, Situacao::Respondida);
+        qputenv(nfe::kVariavelResultado, "silencio");
+        const nfe::ResultadoNFe r = verbo == Verbo::Envia ? envia(92) : p.executa(verbo, n, a.chave, pedido);
+        QVERIFY2(r.situacao == Situacao::SemResposta, qPrintable(r.mensagem));
+        QVERIFY(r.arquivoResposta.isEmpty());
+    }
+
     // The third error of note 77 is archived as .EP4 when .EP2 and .EP3 (of any case) exist.
     void arquivamento()
     {
