@@ -9,6 +9,7 @@
 
 #include "Respostas.h"
 #include "TestDatabase.h"
+#include "nfe/LeitorPedido.h"
 #include "nfe/ProgramaNFe.h"
 #include "nfe/RespostaNFe.h"
 #include "platform/db/ConnectionProfile.h"
@@ -118,6 +119,38 @@ private slots:
         QTEST(l.retorno.data, "data");
         QTEST(l.retorno.hora, "hora");
         QTEST(l.retorno.chave, "chave");
+    }
+
+    // The expected request files of the record writer's tests go through the stand-in: the
+    // reply is read back under the settled key.
+    void pedidosDeReferencia_data()
+    {
+        QTest::addColumn<QString>("arquivo");
+        const QDir dados(qEnvironmentVariable("QUARVEL_SOURCE_DIR") + QStringLiteral("/tests/nfe/dados"));
+        for (const QString &nome : dados.entryList({QStringLiteral("*.txt")}, QDir::Files, QDir::Name))
+            QTest::newRow(qPrintable(nome)) << dados.filePath(nome);
+        QVERIFY(QTest::currentDataTag() || dados.exists());
+    }
+    void pedidosDeReferencia()
+    {
+        QFETCH(QString, arquivo);
+        QFile f(arquivo);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray pedido = f.readAll();
+        const nfe::PedidoLido lido = nfe::lePedido(pedido);
+        QVERIFY(lido.valido());
+        const QString chave = lido.doCodigo(QStringLiteral("QV0201")).value(0).campo(3).trimmed();
+        const int n = lido.doCodigo(QStringLiteral("QV0202")).value(0).campo(8).toInt();
+        const bool dpec = !lido.doCodigo(QStringLiteral("QV1201")).isEmpty();
+        const nfe::ResultadoNFe r = nfe::ProgramaNFe().executa(dpec ? Verbo::Dpec : Verbo::Envia, n, chave, pedido);
+        QVERIFY2(r.situacao == Situacao::Autorizada, qPrintable(r.mensagem));
+        QVERIFY(r.chaveAdotada);
+        QCOMPARE(r.retorno.chave, r.chave);
+        QCOMPARE(r.retorno.protocolo.size(), 15);
+        QVERIFY(r.retorno.data.isValid());
+        // The nfeProc holds one det per item of the request.
+        QCOMPARE(QString::fromUtf8(r.conteudoResposta).count(QStringLiteral("<det nItem=")),
+                 lido.doCodigo(QStringLiteral("QV020600")).size());
     }
 
     // Every verb of the contract against the stand-in, after what it needs first.
