@@ -284,6 +284,11 @@ ResultadoNFe ProgramaNFe::executa(Verbo verbo, int numero, const QString &chave,
         r.mensagem = l.erro;
         return r;
     }
+    if (d.resposta == TipoResposta::Pdf && l.danfe.isEmpty()) {
+        r.situacao = Situacao::SemConfiguracao;
+        r.mensagem = QStringLiteral("A pasta da DANFE (PathDANFE) não está definida em %1.").arg(l.arquivoIni);
+        return r;
+    }
     for (const QString &pasta : {l.leitura, l.retorno, l.danfe})
         if (!pasta.isEmpty() && !QDir().mkpath(pasta)) {
             r.situacao = Situacao::SemConfiguracao;

@@ -421,6 +421,8 @@ private slots:
             rodou = true;
             return nfe::Execucao();
         });
+        m_pastas->ini().writeString(nfe::kSecaoGeral, nfe::kPathDANFE, QString());
+        QVERIFY(p.solicitaDanfe(1, QStringLiteral("1")).mensagem.contains(QLatin1String("PathDANFE")));
         m_pastas->ini().writeString(nfe::kSecaoGeral, nfe::kPathRetorno, QStringLiteral("  "));
         nfe::ResultadoNFe r = p.executa(Verbo::Envia, 1, QString(), QByteArray("x"));
         QCOMPARE(r.situacao, Situacao::SemConfiguracao);
@@ -454,6 +456,16 @@ private slots:
         QCOMPARE(r.situacao, Situacao::Falha);
         QVERIFY(r.mensagem.contains(QLatin1String("60 segundos")));
         QCOMPARE(leTexto(QDir(m_pastas->leitura).filePath(QStringLiteral("EVNOTA1234.txt"))), QStringLiteral("x\r\n"));
+    }
+
+    // A program that cannot be started: a failure, the note pending.
+    void programaAusente()
+    {
+        m_pastas->configIni().writeString(nfe::kSecaoNFe, nfe::kChavePrograma, m_pastas->raiz.filePath(QStringLiteral("nada")));
+        const nfe::ResultadoNFe r = envia(94);
+        QCOMPARE(r.situacao, Situacao::Falha);
+        QVERIFY(r.pendente());
+        QVERIFY2(r.mensagem.startsWith(QStringLiteral("Não foi possível executar o programa da NF-e")), qPrintable(r.mensagem));
     }
 
     // One request at a time per program folder: another desk's lock is waited for, then refused.

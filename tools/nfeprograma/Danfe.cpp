@@ -200,7 +200,7 @@ ReportDocument montaDanfe(const QByteArray &nfeProc, const QString &protocoloDpe
         f.texto(x0 + 81, y + 28.5, 32, 3.5, QStringLiteral("Folha %1").arg(pagina), 7, false, Qt::AlignHCenter | Qt::AlignVCenter);
         f.caixa(x0 + 114, y, 82, 32);
         f.barras(x0 + 118, y + 1.5, 74, 12, n.chave);
-        f.campo(x0 + 114, y + 15, 82, 8, QStringLiteral("CHAVE DE ACESSO"), n.chave, 8.5, Qt::AlignHCenter | Qt::AlignVCenter);
+        f.campo(x0 + 114, y + 15, 82, 8, QStringLiteral("CHAVE DE ACESSO"), n.chave, 7.5, Qt::AlignHCenter | Qt::AlignVCenter);
         f.texto(x0 + 115, y + 23.5, 80, 8,
                 QStringLiteral("Consulta de autenticidade no portal nacional da NF-e\nwww.nfe.fazenda.gov.br/portal"), 6,
                 false, Qt::AlignHCenter | Qt::AlignTop);
