@@ -2,6 +2,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLockFile>
+#include <QProcess>
 #include <QSqlQuery>
 #include <QTest>
 
@@ -10,6 +11,7 @@
 #include "Respostas.h"
 #include "TestDatabase.h"
 #include "nfe/LeitorPedido.h"
+#include "nfe/PedidoBanco.h"
 #include "nfe/ProgramaNFe.h"
 #include "nfe/RespostaNFe.h"
 #include "platform/db/ConnectionProfile.h"
@@ -596,6 +598,51 @@ private slots:
         Win1252::writeFile(d.filePath(QStringLiteral("LogErro-77.txt")), QStringLiteral("c"));
         QCOMPARE(nfe::ProgramaNFe::arquivaErro(d.filePath(QStringLiteral("LogErro-77.txt"))),
                  d.filePath(QStringLiteral("LogErro-77.EP4")));
+    }
+
+    // The demo: the NF-e settings scripts/run writes (its own lines, run here on folders of the
+    // test), and a note of the NF-e demo company sent from the database through the stand-in
+    // comes back authorised, its DANFE a PDF.
+    void demonstracao()
+    {
+        TestDatabase db(true, QStringLiteral(
+            "UPDATE PedLib SET SITLIB = 'Faturando' WHERE CODEMP = 40 AND DTERES = '2026-12-12' AND NUMRES = 2001;\n"
+            "UPDATE FatPed SET NRONFS = 1234, DTEFAT = '2026-12-13', SEQNFE = '35261211222333000505550010000012340002636865', "
+            "LOTNFE = 77, ID_FRETE = 2, INDIC_CF = 0, INDIC_PRESENCA = 1, TRBPIS = '01', TRBCOF = '01', TEFCLI = 'RUA', "
+            "ENFCLI = 'DOS PINHEIROS', NRFCLI = '1500', BAFCLI = 'PINHEIROS', CIFCLI = 'SAO PAULO', UFFCLI = 'SP', "
+            "CEFCLI = '05422001', ID_FINUFF = 35, ID_FINCIF = 3550308, ID_FINUFE = 35, ID_FINCIE = 3550308 "
+            "WHERE CODEMP = 40 AND DTERES = '2026-12-12' AND NUMRES = 2001 AND SEQLIB = 1 AND SEQFAT = 1;\n"));
+        QFile run(qEnvironmentVariable("QUARVEL_SOURCE_DIR") + QStringLiteral("/scripts/run"));
+        QVERIFY(run.open(QIODevice::ReadOnly));
+        const QString script = QString::fromUtf8(run.readAll());
+        const qsizetype de = script.indexOf(QStringLiteral("# The NF-e program of the demo"));
+        const qsizetype ate = script.indexOf(QStringLiteral("\nfi\n"), de);
+        QVERIFY(de > 0 && ate > de);
+        const QString config = Paths::settingsDir(), dados = Paths::dataDir();
+        QProcess bash;
+        QProcessEnvironment amb = QProcessEnvironment::systemEnvironment();
+        amb.insert(QStringLiteral("config"), config);
+        amb.insert(QStringLiteral("data"), dados);
+        bash.setProcessEnvironment(amb);
+        bash.start(QStringLiteral("bash"), {QStringLiteral("-euc"), script.mid(de, ate + 4 - de)});
+        QVERIFY(bash.waitForFinished(30000));
+        QCOMPARE(bash.exitCode(), 0);
+        IniFile(QDir(config).filePath(nfe::kConfigIni)).writeString(nfe::kSecaoNFe, nfe::kChavePrograma, programa());
+        QCOMPARE(nfe::leLocais().retorno, dados + QStringLiteral("/NFe/Retorno"));
+
+        const std::optional<nfe::NotaPedido> nota = nfe::leNotaPedido({40, QDate(2026, 12, 12), 2001, 1, 1});
+        QVERIFY(nota);
+        const nfe::ResultadoPedido pedido = nfe::montaPedidoComercial(*nota, nfe::leConfiguracaoPedido());
+        QVERIFY2(pedido.ok(), qPrintable(pedido.erros.join('\n')));
+        nfe::ProgramaNFe p;
+        const nfe::ResultadoNFe r = p.executa(Verbo::Envia, nota->numero, nota->chave, pedido.conteudo);
+        QVERIFY2(r.situacao == Situacao::Autorizada, qPrintable(r.mensagem));
+        const nfe::ResultadoNFe danfe = p.solicitaDanfe(nota->numero, r.chave);
+        QCOMPARE(danfe.situacao, Situacao::Respondida);
+        QVERIFY(danfe.arquivoResposta.startsWith(dados + QStringLiteral("/NFe/DANFE/")));
+        std::unique_ptr<Poppler::Document> doc = Poppler::Document::load(danfe.arquivoResposta);
+        QVERIFY(doc);
+        QVERIFY(doc->page(0)->text(QRectF()).contains(QStringLiteral("DROGARIA PINHEIROS LTDA")));
     }
 
     // The correction-letter program logs its calls; with CN PP it cancels the note of the key
