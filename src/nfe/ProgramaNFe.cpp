@@ -11,10 +11,6 @@
 #include <QFileInfo>
 #include <QLockFile>
 #include <QMessageBox>
-#include <QPointer>
-#include <QProcess>
-#include <QTimer>
-#include <QWidget>
 
 #include "platform/files/IniFile.h"
 #include "platform/files/Paths.h"
@@ -80,32 +76,6 @@ QByteArray emLinhas(const QStringList &linhas)
     return Win1252::encode(texto);
 }
 
-/// Disables every enabled top-level window while it lives (the person's input waits, the
-/// windows keep painting) and enables them again.
-class JanelasDesabilitadas
-{
-public:
-    JanelasDesabilitadas()
-    {
-        if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
-            return;
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (w->isEnabled() && w->isVisible()) {
-                w->setEnabled(false);
-                m_janelas << w;
-            }
-    }
-    ~JanelasDesabilitadas()
-    {
-        for (const QPointer<QWidget> &w : m_janelas)
-            if (w)
-                w->setEnabled(true);
-    }
-
-private:
-    QList<QPointer<QWidget>> m_janelas;
-};
-
 QString textoSegundos(int ms) { return QString::number((ms + 999) / 1000); }
 
 } // namespace
@@ -135,57 +105,7 @@ LocaisNFe leLocais()
     return l;
 }
 
-Execucao executaProcesso(const QString &programa, const QStringList &argumentos, const QString &pastaTrabalho,
-                         const QProcessEnvironment &ambiente, int esperaMs)
-{
-    Execucao e;
-    QProcess processo;
-    processo.setProgram(programa);
-    processo.setArguments(argumentos);
-    processo.setWorkingDirectory(pastaTrabalho);
-    processo.setProcessEnvironment(ambiente);
-    processo.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    processo.setStandardInputFile(QProcess::nullDevice());
-    QByteArray saida;
-    QEventLoop espera;
-    QObject::connect(&processo, &QProcess::readyReadStandardOutput, &espera,
-                     [&] { saida += processo.readAllStandardOutput(); });
-    QObject::connect(&processo, &QProcess::finished, &espera, &QEventLoop::quit);
-    QObject::connect(&processo, &QProcess::errorOccurred, &espera, [&](QProcess::ProcessError erro) {
-        if (erro == QProcess::FailedToStart)
-            espera.quit();
-    });
-    QTimer limite;
-    limite.setSingleShot(true);
-    QObject::connect(&limite, &QTimer::timeout, &espera, &QEventLoop::quit);
-    {
-        JanelasDesabilitadas janelas;
-        processo.start();
-        limite.start(esperaMs);
-        if (processo.state() != QProcess::NotRunning)
-            espera.exec(QEventLoop::ExcludeUserInputEvents);
-    }
-    if (processo.state() != QProcess::NotRunning) {
-        // The wait ran out: the program is ended, so that no late answer of it is read as the
-        // answer of the next request.
-        processo.kill();
-        processo.waitForFinished(5000);
-        e.estado = Execucao::TempoEsgotado;
-        return e;
-    }
-    if (processo.error() == QProcess::FailedToStart) {
-        e.estado = Execucao::NaoIniciou;
-        e.erro = processo.errorString();
-        return e;
-    }
-    saida += processo.readAllStandardOutput();
-    e.estado = Execucao::Terminou;
-    e.codigoSaida = processo.exitStatus() == QProcess::CrashExit ? -2 : processo.exitCode();
-    e.saida = QString::fromLocal8Bit(saida);
-    return e;
-}
-
-ProgramaNFe::ProgramaNFe() : m_executor(executaProcesso) {}
+ProgramaNFe::ProgramaNFe() : m_executor(ExecutaPrograma) {}
 
 QString ProgramaNFe::caminhoPrograma()
 {

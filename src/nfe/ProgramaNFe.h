@@ -9,6 +9,7 @@
 
 #include "nfe/ContratoNFe.h"
 #include "nfe/RespostaNFe.h"
+#include "services/NFeUtil.h"
 
 // The exchange with the NF-e program: the client hands a request file to the program's reading
 // folder, writes the note's key to Config.ini, runs the program with a verb and the note
@@ -41,26 +42,14 @@ struct LocaisNFe
 /// refused (never taken as the file-system root).
 LocaisNFe leLocais();
 
-/// How a run of an external program ended.
-struct Execucao
-{
-    enum Estado { Terminou, NaoIniciou, TempoEsgotado };
-    Estado estado = NaoIniciou;
-    int codigoSaida = 0;
-    QString saida; ///< standard output
-    QString erro;  ///< why it did not start
-};
+/// How a run of the program ended (services/NFeUtil.h).
+using Execucao = ExecucaoPrograma;
 
 /// Runs a program with an argument list (no shell), in a working folder and an environment,
-/// waiting at most esperaMs. Tests put their own in its place.
+/// waiting at most esperaMs: ExecutaPrograma by default. Tests put their own in its place.
 using Executor = std::function<Execucao(const QString &programa, const QStringList &argumentos,
                                         const QString &pastaTrabalho, const QProcessEnvironment &ambiente,
                                         int esperaMs)>;
-
-/// The default runner: a local event loop keeps the windows painted while every top-level
-/// window is disabled and the person's input waits; a run that outlasts the wait is ended.
-Execucao executaProcesso(const QString &programa, const QStringList &argumentos, const QString &pastaTrabalho,
-                         const QProcessEnvironment &ambiente, int esperaMs);
 
 enum class Situacao {
     Autorizada,      ///< reply XML read (an authorisation, or a settled DPEC)

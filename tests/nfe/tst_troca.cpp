@@ -5,6 +5,7 @@
 #include <QProcess>
 #include <QSqlQuery>
 #include <QTest>
+#include <QTimer>
 
 #include <poppler-qt6.h>
 
@@ -460,6 +461,30 @@ private slots:
         QCOMPARE(leTexto(QDir(m_pastas->leitura).filePath(QStringLiteral("EVNOTA1234.txt"))), QStringLiteral("x\r\n"));
     }
 
+    // The runner: the windows disabled while the program runs and enabled after it; a run past
+    // the wait ended and reported as such; the standard output read.
+    void executaPrograma()
+    {
+        QWidget janela;
+        janela.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&janela));
+        bool desabilitada = false;
+        QTimer::singleShot(300, &janela, [&] { desabilitada = !janela.isEnabled(); });
+        const QProcessEnvironment amb = QProcessEnvironment::systemEnvironment();
+        ExecucaoPrograma e = ExecutaPrograma(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("sleep 1; echo pronto")},
+                                             QString(), amb, 10000);
+        QCOMPARE(e.estado, ExecucaoPrograma::Terminou);
+        QCOMPARE(e.saida, QStringLiteral("pronto\n"));
+        QVERIFY(desabilitada);
+        QVERIFY(janela.isEnabled());
+        QElapsedTimer t;
+        t.start();
+        e = ExecutaPrograma(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("sleep 20")}, QString(), amb, 300);
+        QCOMPARE(e.estado, ExecucaoPrograma::TempoEsgotado);
+        QVERIFY(t.elapsed() < 10000);
+        QVERIFY(janela.isEnabled());
+    }
+
     // A program that cannot be started: a failure, the note pending.
     void programaAusente()
     {
@@ -664,14 +689,14 @@ private slots:
             e.insert(QStringLiteral("QUARVEL_CONFIG_DIR"), Paths::settingsDir());
             return e;
         }();
-        nfe::Execucao x = nfe::executaProcesso(corvela, {QStringLiteral("DEFAULT@"), chave, QStringLiteral("FP"),
+        nfe::Execucao x = ExecutaPrograma(corvela, {QStringLiteral("DEFAULT@"), chave, QStringLiteral("FP"),
                                                          QStringLiteral("12")},
                                                QDir::tempPath(), amb, 60000);
         QCOMPARE(x.estado, nfe::Execucao::Terminou);
         QCOMPARE(x.codigoSaida, 0);
         QCOMPARE(Database::scalar(QStringLiteral("SELECT SITFAT FROM FatPed WHERE NRONFS = 86")).toString(),
                  QStringLiteral("Faturado"));
-        x = nfe::executaProcesso(corvela, {QStringLiteral("DEFAULT@"), chave, QStringLiteral("FP"), QStringLiteral("12"),
+        x = ExecutaPrograma(corvela, {QStringLiteral("DEFAULT@"), chave, QStringLiteral("FP"), QStringLiteral("12"),
                                            QStringLiteral("CN"), QStringLiteral("PP")},
                                  QDir::tempPath(), amb, 60000);
         QCOMPARE(x.codigoSaida, 0);
