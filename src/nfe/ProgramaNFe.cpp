@@ -1,5 +1,7 @@
 #include "nfe/ProgramaNFe.h"
 
+#include <stdexcept>
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCoreApplication>
@@ -21,7 +23,7 @@ namespace nfe {
 
 namespace {
 
-QString arquivoConfig() { return Paths::settingsFile(kConfigIni); }
+QString arquivoConfig() { return ArquivoConfigNFe(); }
 
 /// The file of the folder whose name matches without regard to case; empty when none.
 QString achaArquivo(const QString &pasta, const QString &nome)
@@ -237,19 +239,23 @@ ResultadoNFe ProgramaNFe::executa(Verbo verbo, int numero, const QString &chave,
     // Answers of an earlier run are not taken for this one: the denial and the DPEC values
     // are cleared with the key's writing, a stale error file is archived unread, and a reply
     // XML already there counts only when the program writes it again.
-    IniFile config(arquivoConfig());
-    bool gravou = !d.comNumero
-                  || (config.writeString(kSecaoPassNFe, kChave, chave)
-                      && config.writeString(kSecaoPassNFe, kDenegada, QStringLiteral("N"))
-                      && config.writeString(kSecaoPassNFe, kDuplicidade, QString()));
-    if (verbo == Verbo::Dpec)
-        gravou = gravou && config.writeString(kSecaoDpec, kProtocolo, QString());
-    if (verbo == Verbo::DpecSefaz)
-        gravou = gravou && config.writeString(kSecaoDpec, kConfirmaEnv, QString());
-    if (!gravou) {
-        r.situacao = Situacao::Falha;
-        r.mensagem = QStringLiteral("Não foi possível gravar o arquivo %1.").arg(config.path());
-        return r;
+    if (d.comNumero) {
+        try {
+            GravaChaveNFe(chave);
+            IniFile config(arquivoConfig());
+            if (!config.writeString(kSecaoPassNFe, kDenegada, QStringLiteral("N"))
+                || !config.writeString(kSecaoPassNFe, kDuplicidade, QString()))
+                throw std::runtime_error(
+                    QStringLiteral("Não foi possível gravar o arquivo %1.").arg(config.path()).toStdString());
+            if (verbo == Verbo::Dpec)
+                LimpaProtocoloDPEC();
+            if (verbo == Verbo::DpecSefaz)
+                LimpaConfirmaDPEC();
+        } catch (const std::runtime_error &erro) {
+            r.situacao = Situacao::Falha;
+            r.mensagem = QString::fromStdString(erro.what());
+            return r;
+        }
     }
     const QString nomeErroVerbo = nomeErro(verbo, numero);
     if (const QString velho = achaArquivo(l.retorno, nomeErroVerbo); !velho.isEmpty())
@@ -321,17 +327,15 @@ ResultadoNFe ProgramaNFe::executa(Verbo verbo, int numero, const QString &chave,
     }
 
     // The answers, in their order: the key, the denial, the reply, the error file.
-    const IniFile respostas(arquivoConfig());
-    const QString chaveNova = respostas.readString(kSecaoPassNFe, kChave).trimmed();
-    if (!chaveNova.isEmpty() && chaveNova != chave) {
-        r.chave = chaveNova;
+    const TNFeDados dados = LeDadosNFe();
+    if (!dados.Chave.isEmpty() && dados.Chave != chave) {
+        r.chave = dados.Chave;
         r.chaveAdotada = true;
     }
-    const bool denegada = respostas.readString(kSecaoPassNFe, kDenegada, QStringLiteral("N")).trimmed()
-                          == QStringLiteral("S");
-    r.duplicidade = respostas.readString(kSecaoPassNFe, kDuplicidade).trimmed();
-    r.protocoloDpec = respostas.readString(kSecaoDpec, kProtocolo).trimmed();
-    r.confirmaDpec = respostas.readString(kSecaoDpec, kConfirmaEnv).trimmed();
+    const bool denegada = dados.Denegada == QLatin1String("S");
+    r.duplicidade = dados.Duplicidade;
+    r.protocoloDpec = LeProtocoloDPEC().trimmed();
+    r.confirmaDpec = LeConfirmaDPEC();
 
     auto semResposta = [&] {
         r.situacao = Situacao::SemResposta;
