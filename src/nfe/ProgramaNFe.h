@@ -16,10 +16,14 @@
 // number, waits (bounded by a setting) and reads what it left. One request at a time per
 // program folder: a lock file is held from the key's writing to the last answer read.
 //
-// Typical use by a send list (after the request record file was written):
+// Typical use by a send list:
 //
+//     if (!nfe::ProgramaNFe::confirmaConfiguracao()) return;          // NFeQuarvel2.ini missing
+//     const QString arquivo = nfe::ProgramaNFe::preparaRequisicao(&erro); // REQ/INTPOS.TMP
+//     const nfe::ResultadoPedido pedido = nfe::montaPedidoComercial(nota, config);
+//     nfe::gravaPedido(arquivo, pedido);                                // the record file kept
 //     nfe::ProgramaNFe programa;
-//     const nfe::ResultadoNFe r = programa.executa(nfe::Verbo::Envia, numero, chave, registros);
+//     const nfe::ResultadoNFe r = programa.executa(nfe::Verbo::Envia, numero, chave, pedido.conteudo);
 //     if (r.situacao == nfe::Situacao::Autorizada) { store r.chave, r.retorno..., r.conteudoResposta }
 //     else if (r.situacao == nfe::Situacao::Denegada) { cancel the note }
 //     else show r.mensagem (and r.linhasErro); the note stays pending.
