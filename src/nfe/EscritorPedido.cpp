@@ -1,6 +1,9 @@
 #include "nfe/EscritorPedido.h"
 
+#include <limits>
+
 #include <QFile>
+#include <QHash>
 #include <QSaveFile>
 
 #include "platform/files/Win1252.h"
@@ -47,6 +50,42 @@ QString cortaSemPartirEscape(const QString &t, int largura)
     return t.left(largura);
 }
 
+/// The amount with exactly `decimais` decimals, "." as the point, rounded half away from zero.
+QString textoValor(const Decimal &d, int decimais)
+{
+    static constexpr qint64 p10[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
+    const int s = d.scale();
+    if (s > 8 || decimais > 8 || decimais < 0)
+        return d.rounded(decimais).toString();
+    qint64 u = d.units();
+    if (s > decimais) {
+        const qint64 q = p10[s - decimais];
+        const qint64 r = u % q;
+        u /= q;
+        if (2 * (r < 0 ? -r : r) >= q)
+            u += u < 0 || r < 0 ? -1 : 1;
+    } else if (s < decimais) {
+        const qint64 f = p10[decimais - s];
+        if (u > std::numeric_limits<qint64>::max() / f || u < std::numeric_limits<qint64>::min() / f)
+            return d.rounded(decimais).toString();
+        u *= f;
+    }
+    const bool negativo = u < 0;
+    const quint64 a = negativo ? quint64(0) - quint64(u) : quint64(u);
+    QString t = QString::number(a / quint64(p10[decimais]));
+    if (decimais > 0)
+        t += u'.' + QString::number(a % quint64(p10[decimais])).rightJustified(decimais, u'0');
+    return negativo ? u'-' + t : t;
+}
+
+bool cabeEm1252(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u < 0x80 || (u >= 0xA0 && u <= 0xFF))
+        return true;
+    return Win1252::encode(QString(c)) != "?";
+}
+
 QString excede(const QString &t, int largura)
 {
     return QStringLiteral("\"%1\" tem %2 caracteres e o campo tem %3").arg(t).arg(t.size()).arg(largura);
@@ -56,56 +95,126 @@ QString excede(const QString &t, int largura)
 
 QString linhaUnica(const QString &texto)
 {
-    if (!texto.contains(u'\r') && !texto.contains(u'\n'))
+    bool tem = false;
+    for (QChar c : texto)
+        tem = tem || c.unicode() < 0x20;
+    if (!tem)
         return texto;
     QString t = texto;
     t.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
-    t.replace(u'\r', u' ');
-    t.replace(u'\n', u' ');
+    for (QChar &c : t)
+        if (c.unicode() < 0x20)
+            c = u' ';
     return t;
 }
+namespace {
 
-QString formataCampo(const CampoPedido &campo, const ValorCampo &valor, QString *erro, int largura)
+/// Appends `t` left-aligned in `w` characters (blank-padded on the right); `t` fits.
+void aEsquerda(QString &linha, QStringView t, int w)
+{
+    linha.append(t);
+    if (t.size() < w)
+        linha.resize(linha.size() + (w - t.size()), u' ');
+}
+
+/// Appends `t` right-aligned in `w` characters, padded with `c` on the left; `t` fits.
+void aDireita(QString &linha, QStringView t, int w, char16_t c)
+{
+    if (t.size() < w)
+        linha.resize(linha.size() + (w - t.size()), c);
+    linha.append(t);
+}
+
+/// The text trimmed of characters 0 to 32 at both ends, as a view.
+QStringView aparado(QStringView t)
+{
+    qsizetype a = 0, b = t.size();
+    while (a < b && t[a].unicode() <= 32)
+        ++a;
+    while (b > a && t[b - 1].unicode() <= 32)
+        --b;
+    return t.mid(a, b - a);
+}
+
+bool temQuebra(QStringView t)
+{
+    for (QChar c : t)
+        if (c.unicode() < 0x20)
+            return true;
+    return false;
+}
+
+void acrescentaData(QString &linha, const QDate &d, bool iso)
+{
+    const QString dd = QString::number(d.day()).rightJustified(2, u'0');
+    const QString mm = QString::number(d.month()).rightJustified(2, u'0');
+    const QString aaaa = QString::number(d.year()).rightJustified(4, u'0');
+    if (iso)
+        linha += aaaa + u'-' + mm + u'-' + dd;
+    else
+        linha += dd + u'/' + mm + u'/' + aaaa;
+}
+
+} // namespace
+
+/// Appends the field's text to the line, by its encoding; false (and the reason in `erro`)
+/// when the value is refused, the line then left as it was.
+bool acrescentaCampo(QString &linha, const CampoPedido &campo, const ValorCampo &valor, QString *erro, int largura)
 {
     const int w = largura >= 0 ? largura : campo.largura;
-    erro->clear();
     auto recusa = [&](const QString &motivo) {
         *erro = motivo;
-        return QString();
+        return false;
     };
     const bool nada = std::holds_alternative<std::monostate>(valor);
+    const QString *texto = std::get_if<QString>(&valor);
+    const QString outro = texto ? QString() : textoDe(valor);
+    const QString &bruto = texto ? *texto : outro;
     switch (campo.codificacao) {
     case Codificacao::Literal:
-        return campo.literal;
+        linha += campo.literal;
+        return true;
     case Codificacao::Texto:
     case Codificacao::TextoInteiro: {
-        const QString t = LimpaTextoXML(linhaUnica(textoDe(valor)));
+        if (aparado(bruto).isEmpty()) {
+            aEsquerda(linha, {}, w);
+            return true;
+        }
+        const QString t = LimpaTextoXML(linhaUnica(bruto));
         if (t.size() > w && campo.codificacao == Codificacao::TextoInteiro)
             return recusa(excede(t, w));
-        return cortaSemPartirEscape(t, w).leftJustified(w, u' ');
+        aEsquerda(linha, cortaSemPartirEscape(t, w), w);
+        return true;
     }
     case Codificacao::Simples:
     case Codificacao::TextoLivre:
-        return TrimTexto(linhaUnica(textoDe(valor))).left(w).leftJustified(w, u' ');
+        if (temQuebra(bruto))
+            aEsquerda(linha, aparado(linhaUnica(bruto)).left(w).toString(), w);
+        else
+            aEsquerda(linha, aparado(bruto).left(w), w);
+        return true;
     case Codificacao::Digitos:
     case Codificacao::Zeros: {
-        const QString d = SoNumeros(textoDe(valor));
+        const QString d = SoNumeros(bruto);
         if (d.size() > w)
             return recusa(QStringLiteral("\"%1\" tem %2 dígitos e o campo tem %3").arg(d).arg(d.size()).arg(w));
         if (campo.codificacao == Codificacao::Digitos || (nada && d.isEmpty()))
-            return d.leftJustified(w, u' ');
-        return d.rightJustified(w, u'0');
+            aEsquerda(linha, d, w);
+        else
+            aDireita(linha, d, w, u'0');
+        return true;
     }
     case Codificacao::Numero:
     case Codificacao::NumeroDireita:
     case Codificacao::DoisDigitos: {
-        const QString t = TrimTexto(textoDe(valor));
-        const QString n = t.isEmpty() ? QStringLiteral("0") : t;
+        const QStringView t = aparado(bruto);
+        const QString n = t.isEmpty() ? QStringLiteral("0") : t.toString();
         if (!soDigitos(n))
             return recusa(QStringLiteral("\"%1\" não é um número inteiro não negativo").arg(t));
         if (n.size() > w)
             return recusa(QStringLiteral("%1 tem %2 algarismos e o campo tem %3").arg(n).arg(n.size()).arg(w));
-        return n.rightJustified(w, campo.codificacao == Codificacao::NumeroDireita ? u' ' : u'0');
+        aDireita(linha, n, w, campo.codificacao == Codificacao::NumeroDireita ? u' ' : u'0');
+        return true;
     }
     case Codificacao::Valor: {
         Decimal d;
@@ -113,40 +222,49 @@ QString formataCampo(const CampoPedido &campo, const ValorCampo &valor, QString 
             d = *x;
         else if (const auto *n = std::get_if<qint64>(&valor))
             d = Decimal(*n);
-        const QString t = d.rounded(campo.decimais).toString();
+        const QString t = textoValor(d, campo.decimais);
         if (t.size() > w)
             return recusa(QStringLiteral("%1 não cabe nas %2 posições do campo").arg(t).arg(w));
-        return t.rightJustified(w, u' ');
+        aDireita(linha, t, w, u' ');
+        return true;
     }
     case Codificacao::Data:
     case Codificacao::DataBarra: {
         const auto *d = std::get_if<QDate>(&valor);
         if (!d || !d->isValid())
             return recusa(QStringLiteral("data não informada"));
-        return d->toString(campo.codificacao == Codificacao::Data ? QStringLiteral("yyyy-MM-dd")
-                                                                  : QStringLiteral("dd/MM/yyyy"));
+        acrescentaData(linha, *d, campo.codificacao == Codificacao::Data);
+        return true;
     }
     case Codificacao::DataHora: {
         const auto *d = std::get_if<QDateTime>(&valor);
         if (!d || !d->isValid())
             return recusa(QStringLiteral("momento não informado"));
-        return d->toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        linha += d->toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        return true;
     }
     case Codificacao::ComoEsta: {
-        const QString t = textoDe(valor);
-        if (campo.soDigitos && !soDigitos(t))
-            return recusa(QStringLiteral("\"%1\" deve ter só dígitos").arg(t));
+        if (campo.soDigitos && !soDigitos(bruto))
+            return recusa(QStringLiteral("\"%1\" deve ter só dígitos").arg(bruto));
         const int minimo = campo.variavel() ? campo.larguraMinima : w;
-        if (t.size() < minimo || t.size() > w) {
+        if (bruto.size() < minimo || bruto.size() > w) {
             if (minimo == w)
-                return recusa(QStringLiteral("\"%1\" tem %2 caracteres e deve ter %3").arg(t).arg(t.size()).arg(w));
+                return recusa(QStringLiteral("\"%1\" tem %2 caracteres e deve ter %3").arg(bruto).arg(bruto.size()).arg(w));
             return recusa(QStringLiteral("\"%1\" tem %2 caracteres e deve ter de %3 a %4")
-                              .arg(t).arg(t.size()).arg(minimo).arg(w));
+                              .arg(bruto).arg(bruto.size()).arg(minimo).arg(w));
         }
-        return t;
+        linha += bruto;
+        return true;
     }
     }
-    return {};
+    return true;
+}
+
+QString formataCampo(const CampoPedido &campo, const ValorCampo &valor, QString *erro, int largura)
+{
+    erro->clear();
+    QString t;
+    return acrescentaCampo(t, campo, valor, erro, largura) ? t : QString();
 }
 
 QString MontadorPedido::prefixo() const
@@ -158,45 +276,48 @@ void MontadorPedido::recusa(const QString &mensagem) { m_erros.append(prefixo() 
 
 void MontadorPedido::registro(const char *codigo, const QVector<ValorCampo> &valores, int larguraVariavel)
 {
-    const RegistroPedido *r = registroPedido(QString::fromLatin1(codigo));
+    // The codes are the constants of RegistrosPedido.h: one address each.
+    static QHash<const char *, const RegistroPedido *> porEndereco;
+    const RegistroPedido *&r = porEndereco[codigo];
+    if (!r)
+        r = registroPedido(QString::fromLatin1(codigo));
     Q_ASSERT(r && r->campos.size() == valores.size());
     QString linha;
-    linha.reserve(r->comprimento());
+    linha.reserve(r->comprimento() + 8);
     bool ok = true;
     QString erro;
     for (qsizetype i = 0; i < r->campos.size(); ++i) {
         const CampoPedido &f = r->campos.at(i);
-        const QString t = formataCampo(f, valores.at(i), &erro, f.variavel() ? larguraVariavel : -1);
-        if (erro.isEmpty()) {
-            const QByteArray b = Win1252::encode(t);
-            if (b.count('?') != t.count(u'?')) {
-                for (QChar c : t)
-                    if (c != u'?' && Win1252::encode(QString(c)) == "?") {
-                        erro = QStringLiteral("o caractere \"%1\" não existe no código Windows-1252").arg(c);
-                        break;
-                    }
-            }
+        const qsizetype inicio = linha.size();
+        if (acrescentaCampo(linha, f, valores.at(i), &erro, f.variavel() ? larguraVariavel : -1)) {
+            for (qsizetype k = inicio; k < linha.size(); ++k)
+                if (!cabeEm1252(linha.at(k))) {
+                    erro = QStringLiteral("o caractere \"%1\" não existe no código Windows-1252").arg(linha.at(k));
+                    break;
+                }
         }
         if (!erro.isEmpty()) {
             m_erros.append(QStringLiteral("%1: %2 (%3 campo %4): %5").arg(prefixo(), f.fonte, r->codigo).arg(f.numero).arg(erro));
+            erro.clear();
+            linha.truncate(inicio);
             ok = false;
-            continue;
         }
-        linha += t;
     }
-    if (ok)
-        m_linhas.append(linha);
+    if (ok) {
+        // Windows-1252: Latin-1 but for the few characters of 0x80..0x9F.
+        const qsizetype base = m_conteudo.size();
+        m_conteudo.resize(base + linha.size() + 2);
+        char *out = m_conteudo.data() + base;
+        for (QChar c : linha) {
+            const char16_t u = c.unicode();
+            *out++ = u <= 0xFF ? char(u) : Win1252::encode(QString(c)).at(0);
+        }
+        *out++ = '\r';
+        *out = '\n';
+    }
 }
 
-QByteArray MontadorPedido::conteudo() const
-{
-    QByteArray b;
-    for (const QString &l : m_linhas) {
-        b += Win1252::encode(l);
-        b += "\r\n";
-    }
-    return b;
-}
+QByteArray MontadorPedido::conteudo() const { return m_conteudo; }
 
 namespace {
 

@@ -28,7 +28,8 @@ using ValorCampo = std::variant<std::monostate, QString, qint64, Decimal, QDate,
 /// gives an empty text and the reason in `erro`.
 QString formataCampo(const CampoPedido &campo, const ValorCampo &valor, QString *erro, int largura = -1);
 
-/// One line of text: every CR LF, lone CR and lone LF becomes one blank.
+/// One line of text: every CR LF becomes one blank, and so does every other control
+/// character (a lone CR or LF, a tab).
 QString linhaUnica(const QString &texto);
 
 /// Assembles the lines of one request: each record from its declared list and a value per
@@ -46,16 +47,15 @@ public:
     /// A refusal that no single field value shows (an item without its product row).
     void recusa(const QString &mensagem);
 
-    const QStringList &linhas() const { return m_linhas; }
     const QStringList &erros() const { return m_erros; }
-    /// Windows-1252, CR LF after every line.
+    /// The lines made so far: Windows-1252, CR LF after every line.
     QByteArray conteudo() const;
 
 private:
     QString prefixo() const;
     int m_nota = 0;
     int m_item = 0;
-    QStringList m_linhas;
+    QByteArray m_conteudo;
     QStringList m_erros;
 };
 

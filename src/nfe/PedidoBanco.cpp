@@ -1,10 +1,11 @@
 #include "nfe/PedidoBanco.h"
 
 #include <QSqlQuery>
-#include <QSqlRecord>
+#include <QHash>
 #include <QVariantMap>
 
 #include "platform/db/Database.h"
+#include "platform/db/DbError.h"
 #include "platform/files/IniFile.h"
 #include "platform/files/Paths.h"
 
@@ -21,30 +22,75 @@ QVariantMap parametros(const ChavePedido &c)
             {QStringLiteral("SeqFat"), c.seqFat}};
 }
 
+/// Runs a read: forward only, NUMERIC columns as their exact text (no trip through a double).
+QSqlQuery le(const QString &sql, const QVariantMap &parametros = {})
+{
+    QSqlQuery q = Database::query();
+    q.setForwardOnly(true);
+    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    if (!q.prepare(sql))
+        throw DbError(q.lastError(), sql);
+    for (auto it = parametros.begin(); it != parametros.end(); ++it)
+        q.bindValue(QLatin1Char(':') + it.key(), it.value());
+    Database::countStatement(sql);
+    if (!q.exec())
+        throw DbError(q.lastError(), sql);
+    return q;
+}
+
 const QString kOnde = QStringLiteral(" where %1.CODEMP = :CodEmp and %1.DTERES = :DteRes and %1.NUMRES = :NumRes"
                                      " and %1.SEQLIB = :SeqLib and %1.SEQFAT = :SeqFat");
+
+/// A select list whose columns are read by name: each expression's name is its alias or its
+/// column (what follows the last "."). The positions come from the list itself, not from
+/// the driver's record, which asks the catalogue once per column.
+class Colunas
+{
+public:
+    explicit Colunas(const QStringList &expressoes) : m_lista(expressoes.join(QStringLiteral(", ")))
+    {
+        for (int i = 0; i < expressoes.size(); ++i) {
+            QString e = expressoes.at(i).trimmed();
+            const qsizetype as = e.lastIndexOf(QLatin1String(" as "), -1, Qt::CaseInsensitive);
+            const QString nome = as >= 0 ? e.mid(as + 4).trimmed() : e.mid(e.lastIndexOf(u'.') + 1);
+            m_posicao.insert(nome.toUpper().toLatin1(), i);
+        }
+    }
+    const QString &lista() const { return m_lista; }
+    int posicao(const char *nome) const
+    {
+        const int k = m_posicao.value(QByteArray::fromRawData(nome, qsizetype(qstrlen(nome))), -1);
+        Q_ASSERT_X(k >= 0, "Colunas", nome);
+        return k;
+    }
+
+private:
+    QString m_lista;
+    QHash<QByteArray, int> m_posicao; ///< upper-case names; callers name columns in upper case
+};
 
 /// Reads the columns of a row by name.
 class Linha
 {
 public:
-    explicit Linha(const QSqlQuery &q) : m_q(q), m_r(q.record()) {}
+    Linha(const QSqlQuery &q, const Colunas &c) : m_q(q), m_c(c) {}
     QString t(const char *coluna) const { return Database::cleaned(v(coluna)).toString(); }
     int i(const char *coluna) const { return v(coluna).toInt(); }
     qint64 l(const char *coluna) const { return v(coluna).toLongLong(); }
-    Decimal d(const char *coluna) const { return Decimal::fromVariant(v(coluna)).value_or(Decimal()); }
+    Decimal d(const char *coluna) const
+    {
+        const QVariant x = v(coluna);
+        if (x.typeId() == QMetaType::QString)
+            return Decimal::fromC(x.toString().trimmed()).value_or(Decimal());
+        return Decimal::fromVariant(x).value_or(Decimal());
+    }
     QDate data(const char *coluna) const { return v(coluna).toDate(); }
     bool nulo(const char *coluna) const { return v(coluna).isNull(); }
-    QVariant v(const char *coluna) const
-    {
-        const int k = m_r.indexOf(QLatin1String(coluna));
-        Q_ASSERT_X(k >= 0, "Linha", coluna);
-        return m_q.value(k);
-    }
+    QVariant v(const char *coluna) const { return m_q.value(m_c.posicao(coluna)); }
 
 private:
     const QSqlQuery &m_q;
-    QSqlRecord m_r;
+    const Colunas &m_c;
 };
 
 void endereco(EnderecoPedido &e, const Linha &r, const char *tipo, const char *rua, const char *numero,
@@ -62,24 +108,47 @@ void endereco(EnderecoPedido &e, const Linha &r, const char *tipo, const char *r
     e.municipio = {r.i(idUf), r.t(sigNfe), r.t(nomCie)};
 }
 
-const QString kCabecalho = QStringLiteral(
-    "select f.NRONFS, f.DTEFAT, f.SEQNFE, f.LOTNFE, f.DESNAT, f.CODCF1, f.INTFIN, f.INDIC_CF, f.INDIC_PRESENCA,"
-    " f.INSSUB, f.TRBPIS, f.TRBCOF,"
-    " e.SIGUFE, e.CGCEMP, e.NOMEMP, e.APEEMP, e.TENEMP, e.ENDEMP, e.NUMEMP, e.REFEMP, e.BAIEMP, e.ID_FINUFE,"
-    " ce.SIGNFE as SIGEMP, ce.NOMCIE as CIDEMP, e.CEPEMP, e.ID_FINPAI, pe.NOMPAI as PAIEMP, e.PRTEMP, e.FONEMP,"
-    " e.INSEMP, e.TIPEMP,"
-    " c.CGCCLI, c.NOMCLI, c.ID_FINPAI as PAICLI, pc.NOMPAI as NOMPAICLI, c.PT1CLI, c.FO1CLI, c.INSCLI, c.NROSUF,"
-    " c.INDIC_ESTRANGEIRO, c.INDIC_IE, c.INSC_MUNICIPAL, c.EMAIL_INTERNO_XML,"
-    " f.TEFCLI, f.ENFCLI, f.NRFCLI, f.RFFCLI, f.BAFCLI, f.CIFCLI, f.UFFCLI, f.CEFCLI, f.ID_FINUFF,"
-    " cf.SIGNFE as SIGCOB, cf.NOMCIE as CIDCOB,"
-    " f.TENCLI, f.ENDCLI, f.NUMCLI, f.REFCLI, f.BAICLI, f.CIDCLI, f.UFECLI, f.CEPCLI, f.ID_FINUFE as UFENT,"
-    " ci.SIGNFE as SIGENT, ci.NOMCIE as CIDENT, f.CGECLI,"
-    " f.BASICM, f.TOTICM, f.BASSUB, f.TOTSUB, f.TOTFAT, f.TOTFRT, f.TOTSEG, f.TOTDSR, f.TOTDESCINC, f.TOTIPI,"
-    " f.TOTPIS, f.TOTCOF, f.TOTOUTDESP, f.TOTGER, f.TOTIBPT, f.TOTDESONERADO, f.TOT_FCPUFDEST, f.TOT_ICMSUFDEST,"
-    " f.TOT_ICMSUFREMET,"
-    " f.ID_FRETE, f.CGCTRA, f.NOMTRA, f.INSTRA, f.TENTRA, f.ENDTRA, f.NUMTRA, ct.NOMCIE as CIDTRA, f.UFETRA,"
-    " f.ALTVOL, f.ESPFAT, f.MARFAT, f.INFLIQ, f.INFBRT, f.NROFAT, f.PLCTRA, f.UFEPLC, f.UFEMB, f.LOCEMB,"
-    " f.OBSFAT, f.OB1FAT, f.OB2FAT, f.OB3FAT, f.OB4FAT, f.OB5FAT, f.OB6FAT, f.OB7FAT, f.OB8FAT"
+const Colunas kCabecalho({
+    QStringLiteral("f.NRONFS"), QStringLiteral("f.DTEFAT"), QStringLiteral("f.SEQNFE"),
+    QStringLiteral("f.LOTNFE"), QStringLiteral("f.DESNAT"), QStringLiteral("f.CODCF1"),
+    QStringLiteral("f.INTFIN"), QStringLiteral("f.INDIC_CF"), QStringLiteral("f.INDIC_PRESENCA"),
+    QStringLiteral("f.INSSUB"), QStringLiteral("f.TRBPIS"), QStringLiteral("f.TRBCOF"),
+    QStringLiteral("e.SIGUFE"), QStringLiteral("e.CGCEMP"), QStringLiteral("e.NOMEMP"),
+    QStringLiteral("e.APEEMP"), QStringLiteral("e.TENEMP"), QStringLiteral("e.ENDEMP"),
+    QStringLiteral("e.NUMEMP"), QStringLiteral("e.REFEMP"), QStringLiteral("e.BAIEMP"),
+    QStringLiteral("e.ID_FINUFE"), QStringLiteral("ce.SIGNFE as SIGEMP"), QStringLiteral("ce.NOMCIE as CIDEMP"),
+    QStringLiteral("e.CEPEMP"), QStringLiteral("e.ID_FINPAI"), QStringLiteral("pe.NOMPAI as PAIEMP"),
+    QStringLiteral("e.PRTEMP"), QStringLiteral("e.FONEMP"), QStringLiteral("e.INSEMP"),
+    QStringLiteral("e.TIPEMP"), QStringLiteral("c.CGCCLI"), QStringLiteral("c.NOMCLI"),
+    QStringLiteral("c.ID_FINPAI as PAICLI"), QStringLiteral("pc.NOMPAI as NOMPAICLI"),
+    QStringLiteral("c.PT1CLI"), QStringLiteral("c.FO1CLI"), QStringLiteral("c.INSCLI"),
+    QStringLiteral("c.NROSUF"), QStringLiteral("c.INDIC_ESTRANGEIRO"), QStringLiteral("c.INDIC_IE"),
+    QStringLiteral("c.INSC_MUNICIPAL"), QStringLiteral("c.EMAIL_INTERNO_XML"), QStringLiteral("f.TEFCLI"),
+    QStringLiteral("f.ENFCLI"), QStringLiteral("f.NRFCLI"), QStringLiteral("f.RFFCLI"),
+    QStringLiteral("f.BAFCLI"), QStringLiteral("f.CIFCLI"), QStringLiteral("f.UFFCLI"),
+    QStringLiteral("f.CEFCLI"), QStringLiteral("f.ID_FINUFF"), QStringLiteral("cf.SIGNFE as SIGCOB"),
+    QStringLiteral("cf.NOMCIE as CIDCOB"), QStringLiteral("f.TENCLI"), QStringLiteral("f.ENDCLI"),
+    QStringLiteral("f.NUMCLI"), QStringLiteral("f.REFCLI"), QStringLiteral("f.BAICLI"),
+    QStringLiteral("f.CIDCLI"), QStringLiteral("f.UFECLI"), QStringLiteral("f.CEPCLI"),
+    QStringLiteral("f.ID_FINUFE as UFENT"), QStringLiteral("ci.SIGNFE as SIGENT"),
+    QStringLiteral("ci.NOMCIE as CIDENT"), QStringLiteral("f.CGECLI"), QStringLiteral("f.BASICM"),
+    QStringLiteral("f.TOTICM"), QStringLiteral("f.BASSUB"), QStringLiteral("f.TOTSUB"),
+    QStringLiteral("f.TOTFAT"), QStringLiteral("f.TOTFRT"), QStringLiteral("f.TOTSEG"),
+    QStringLiteral("f.TOTDSR"), QStringLiteral("f.TOTDESCINC"), QStringLiteral("f.TOTIPI"),
+    QStringLiteral("f.TOTPIS"), QStringLiteral("f.TOTCOF"), QStringLiteral("f.TOTOUTDESP"),
+    QStringLiteral("f.TOTGER"), QStringLiteral("f.TOTIBPT"), QStringLiteral("f.TOTDESONERADO"),
+    QStringLiteral("f.TOT_FCPUFDEST"), QStringLiteral("f.TOT_ICMSUFDEST"), QStringLiteral("f.TOT_ICMSUFREMET"),
+    QStringLiteral("f.ID_FRETE"), QStringLiteral("f.CGCTRA"), QStringLiteral("f.NOMTRA"),
+    QStringLiteral("f.INSTRA"), QStringLiteral("f.TENTRA"), QStringLiteral("f.ENDTRA"),
+    QStringLiteral("f.NUMTRA"), QStringLiteral("ct.NOMCIE as CIDTRA"), QStringLiteral("f.UFETRA"),
+    QStringLiteral("f.ALTVOL"), QStringLiteral("f.ESPFAT"), QStringLiteral("f.MARFAT"),
+    QStringLiteral("f.INFLIQ"), QStringLiteral("f.INFBRT"), QStringLiteral("f.NROFAT"),
+    QStringLiteral("f.PLCTRA"), QStringLiteral("f.UFEPLC"), QStringLiteral("f.UFEMB"),
+    QStringLiteral("f.LOCEMB"), QStringLiteral("f.OBSFAT"), QStringLiteral("f.OB1FAT"),
+    QStringLiteral("f.OB2FAT"), QStringLiteral("f.OB3FAT"), QStringLiteral("f.OB4FAT"),
+    QStringLiteral("f.OB5FAT"), QStringLiteral("f.OB6FAT"), QStringLiteral("f.OB7FAT"),
+    QStringLiteral("f.OB8FAT")});
+const QString kCabecalhoDe = QStringLiteral(
     " from FatPed f"
     " left join GerEmp e on e.CODEMP = f.CODEMP"
     " left join FinCie ce on ce.ID_FINCIE = e.ID_FINCIE"
@@ -90,32 +159,45 @@ const QString kCabecalho = QStringLiteral(
     " left join FinCie ci on ci.ID_FINCIE = f.ID_FINCIE"
     " left join FinCie ct on ct.ID_FINCIE = f.ID_TRACIE");
 
-// Every item, its product's NF-e codes when the product exists; the PIS and COFINS base and
-// rate of the paper road where the NF-e columns are empty.
-const QString kItens = QStringLiteral(
-    "select p.NROPE2, p.CODCLP, p.CODGRU, p.CODSUB, p.CODPRO, p.REFPE2, p.DESPE2, p.OBSPE2, p.CLSIPI, p.CODCFO,"
-    " p.CODST1, p.CODST2, p.CODUND, p.QTPPE2, p.VLQPE2, p.TOTPE2, p.ICMPE2, p.REDICM, p.BASICM, p.TOTICM,"
-    " p.IPIPE2, p.CSTIPI, p.TRBIPI, p.BASIPI, p.TOTIPI, p.ICMSUB, p.MRGSUB, p.BASSUB, p.TOTSUB, p.TOTDSR,"
-    " p.VFRPE2, p.VSEPE2, p.VDAPE2, p.TOTDESCINC, p.CSTPIS, coalesce(p.BASPIS, p.LIQPE2) as BASPIS,"
-    " coalesce(p.ALIQPIS, (select first 1 PERPIS from FatPar)) as ALIQPIS, p.TOTPIS, p.CSTCOF,"
-    " coalesce(p.BASCOF, p.LIQPE2) as BASCOF, coalesce(p.ALIQCOF, (select first 1 PERCOF from FatPar)) as ALIQCOF,"
-    " p.TOTCOF, p.TOTIBPT, p.TOTDESONERADO, p.CODDESONERACAO, p.CEST, p.BAS_UFDEST, p.ALIQ_FCPUFDEST,"
-    " p.ALIQ_ICMSUFDEST, p.ALIQ_ICMSINTER, p.ALIQ_ICMSINTERPART, p.TOT_FCPUFDEST, p.TOT_ICMSUFDEST,"
-    " p.TOT_ICMSUFREMET, p.ALIQ_CRED_SN, p.VLR_CRED_SN, p.NUMPEDCOMPRA, p.NUMITEMCOMPRA,"
-    " r.CODPRO as PRODUTO, r.CBAPRO, r.CBAEMB, r.CODANP, r.DESCANP, r.CODIF, r.FCI"
-    " from FatPe2 p"
-    " left join EstPro r on r.CODCLP = p.CODCLP and r.CODGRU = p.CODGRU and r.CODSUB = p.CODSUB"
+// Every item, with its product's NF-e codes when the product exists.
+const Colunas kItens({
+    QStringLiteral("p.NROPE2"), QStringLiteral("p.CODCLP"), QStringLiteral("p.CODGRU"),
+    QStringLiteral("p.CODSUB"), QStringLiteral("p.CODPRO"), QStringLiteral("p.REFPE2"),
+    QStringLiteral("p.DESPE2"), QStringLiteral("p.OBSPE2"), QStringLiteral("p.CLSIPI"),
+    QStringLiteral("p.CODCFO"), QStringLiteral("p.CODST1"), QStringLiteral("p.CODST2"),
+    QStringLiteral("p.CODUND"), QStringLiteral("p.QTPPE2"), QStringLiteral("p.VLQPE2"),
+    QStringLiteral("p.TOTPE2"), QStringLiteral("p.ICMPE2"), QStringLiteral("p.REDICM"),
+    QStringLiteral("p.BASICM"), QStringLiteral("p.TOTICM"), QStringLiteral("p.IPIPE2"),
+    QStringLiteral("p.CSTIPI"), QStringLiteral("p.TRBIPI"), QStringLiteral("p.BASIPI"),
+    QStringLiteral("p.TOTIPI"), QStringLiteral("p.ICMSUB"), QStringLiteral("p.MRGSUB"),
+    QStringLiteral("p.BASSUB"), QStringLiteral("p.TOTSUB"), QStringLiteral("p.TOTDSR"),
+    QStringLiteral("p.VFRPE2"), QStringLiteral("p.VSEPE2"), QStringLiteral("p.VDAPE2"),
+    QStringLiteral("p.TOTDESCINC"), QStringLiteral("p.LIQPE2"), QStringLiteral("p.CSTPIS"),
+    QStringLiteral("p.BASPIS"), QStringLiteral("p.ALIQPIS"), QStringLiteral("p.TOTPIS"),
+    QStringLiteral("p.CSTCOF"), QStringLiteral("p.BASCOF"), QStringLiteral("p.ALIQCOF"),
+    QStringLiteral("p.TOTCOF"), QStringLiteral("p.TOTIBPT"), QStringLiteral("p.TOTDESONERADO"),
+    QStringLiteral("p.CODDESONERACAO"), QStringLiteral("p.CEST"), QStringLiteral("p.BAS_UFDEST"),
+    QStringLiteral("p.ALIQ_FCPUFDEST"), QStringLiteral("p.ALIQ_ICMSUFDEST"), QStringLiteral("p.ALIQ_ICMSINTER"),
+    QStringLiteral("p.ALIQ_ICMSINTERPART"), QStringLiteral("p.TOT_FCPUFDEST"),
+    QStringLiteral("p.TOT_ICMSUFDEST"), QStringLiteral("p.TOT_ICMSUFREMET"), QStringLiteral("p.ALIQ_CRED_SN"),
+    QStringLiteral("p.VLR_CRED_SN"), QStringLiteral("p.NUMPEDCOMPRA"), QStringLiteral("p.NUMITEMCOMPRA"),
+    QStringLiteral("r.CODPRO as PRODUTO"), QStringLiteral("r.CBAPRO"), QStringLiteral("r.CBAEMB"),
+    QStringLiteral("r.CODANP"), QStringLiteral("r.DESCANP"), QStringLiteral("r.CODIF"), QStringLiteral("r.FCI")});
+const QString kItensDe = QStringLiteral(
+    " from FatPe2 p left join EstPro r on r.CODCLP = p.CODCLP and r.CODGRU = p.CODGRU and r.CODSUB = p.CODSUB"
     " and r.CODPRO = p.CODPRO");
 
 QVector<LotePedido> lotes(const QString &tabela, const ChavePedido &chave)
 {
-    QSqlQuery q = Database::exec(QStringLiteral("select CODCLP, CODGRU, CODSUB, CODPRO, NLOTE, QLOTE, DFAB, DVAL, VPMC"
-                                                " from ") + tabela + QStringLiteral(" l") + kOnde.arg(QStringLiteral("l"))
+    static const Colunas colunas({QStringLiteral("CODCLP"), QStringLiteral("CODGRU"), QStringLiteral("CODSUB"),
+                                  QStringLiteral("CODPRO"), QStringLiteral("NLOTE"), QStringLiteral("QLOTE"),
+                                  QStringLiteral("DFAB"), QStringLiteral("DVAL"), QStringLiteral("VPMC")});
+    QSqlQuery q = le(QStringLiteral("select ") + colunas.lista() + QStringLiteral(" from ") + tabela + QStringLiteral(" l") + kOnde.arg(QStringLiteral("l"))
                                      + QStringLiteral(" order by l.ID"),
                                  parametros(chave));
     QVector<LotePedido> r;
     while (q.next()) {
-        const Linha x(q);
+        const Linha x(q, colunas);
         r.append({x.t("CODCLP"), x.t("CODGRU"), x.t("CODSUB"), x.t("CODPRO"), x.t("NLOTE"), x.d("QLOTE"),
                   x.data("DFAB"), x.data("DVAL"), x.d("VPMC")});
     }
@@ -127,10 +209,10 @@ QVector<LotePedido> lotes(const QString &tabela, const ChavePedido &chave)
 std::optional<NotaPedido> leNotaPedido(const ChavePedido &chave)
 {
     const QVariantMap p = parametros(chave);
-    QSqlQuery q = Database::exec(kCabecalho + kOnde.arg(QStringLiteral("f")), p);
+    QSqlQuery q = le(QStringLiteral("select ") + kCabecalho.lista() + kCabecalhoDe + kOnde.arg(QStringLiteral("f")), p);
     if (!q.next())
         return std::nullopt;
-    const Linha r(q);
+    const Linha r(q, kCabecalho);
     NotaPedido n;
     n.codEmp = chave.codEmp;
     n.dteRes = chave.dteRes;
@@ -234,9 +316,17 @@ std::optional<NotaPedido> leNotaPedido(const ChavePedido &chave)
     for (int k = 0; k < 8; ++k)
         n.observacoes[k] = r.t(obs[k]);
 
-    QSqlQuery qi = Database::exec(kItens + kOnde.arg(QStringLiteral("p")) + QStringLiteral(" order by p.NROPE2, p.SEQPE2"), p);
+    // A NULL PIS or COFINS base or rate of an item is the paper road's (LIQPE2, FatPar's rates).
+    QSqlQuery par = le(QStringLiteral("select first 1 PERPIS, PERCOF from FatPar"));
+    const bool temPar = par.next();
+    const Colunas taxas({QStringLiteral("PERPIS"), QStringLiteral("PERCOF")});
+    const Decimal perPis = temPar ? Linha(par, taxas).d("PERPIS") : Decimal();
+    const Decimal perCof = temPar ? Linha(par, taxas).d("PERCOF") : Decimal();
+    QSqlQuery qi = le(QStringLiteral("select ") + kItens.lista() + kItensDe + kOnde.arg(QStringLiteral("p"))
+                                      + QStringLiteral(" order by p.NROPE2, p.SEQPE2"),
+                                  p);
     while (qi.next()) {
-        const Linha x(qi);
+        const Linha x(qi, kItens);
         ItemPedido i;
         i.numero = x.i("NROPE2");
         i.temProduto = !x.nulo("PRODUTO");
@@ -276,12 +366,12 @@ std::optional<NotaPedido> leNotaPedido(const ChavePedido &chave)
         i.outras = x.d("VDAPE2");
         i.descontoIncondicional = x.d("TOTDESCINC");
         i.cstPis = x.t("CSTPIS");
-        i.basPis = x.d("BASPIS");
-        i.aliqPis = x.d("ALIQPIS");
+        i.basPis = x.nulo("BASPIS") ? x.d("LIQPE2") : x.d("BASPIS");
+        i.aliqPis = x.nulo("ALIQPIS") ? perPis : x.d("ALIQPIS");
         i.totPis = x.d("TOTPIS");
         i.cstCofins = x.t("CSTCOF");
-        i.basCofins = x.d("BASCOF");
-        i.aliqCofins = x.d("ALIQCOF");
+        i.basCofins = x.nulo("BASCOF") ? x.d("LIQPE2") : x.d("BASCOF");
+        i.aliqCofins = x.nulo("ALIQCOF") ? perCof : x.d("ALIQCOF");
         i.totCofins = x.d("TOTCOF");
         i.tributosAproximados = x.d("TOTIBPT");
         i.icmsDesonerado = x.d("TOTDESONERADO");
@@ -308,11 +398,13 @@ std::optional<NotaPedido> leNotaPedido(const ChavePedido &chave)
     n.lotes = lotes(QStringLiteral("FATPED_LOTE"), chave);
     n.medicamentos = lotes(QStringLiteral("FATPED_MED"), chave);
 
-    QSqlQuery qp = Database::exec(QStringLiteral("select NROPE3, PRAPE3, DTVPE3, VLPPE3 from FatPe3 f")
+    static const Colunas parcelas({QStringLiteral("NROPE3"), QStringLiteral("PRAPE3"), QStringLiteral("DTVPE3"),
+                                   QStringLiteral("VLPPE3")});
+    QSqlQuery qp = le(QStringLiteral("select ") + parcelas.lista() + QStringLiteral(" from FatPe3 f")
                                       + kOnde.arg(QStringLiteral("f")) + QStringLiteral(" order by f.NROPE3"),
                                   p);
     while (qp.next()) {
-        const Linha x(qp);
+        const Linha x(qp, parcelas);
         n.parcelas.append({x.i("NROPE3"), x.i("PRAPE3"), x.data("DTVPE3"), x.d("VLPPE3")});
     }
     return n;
@@ -321,7 +413,7 @@ std::optional<NotaPedido> leNotaPedido(const ChavePedido &chave)
 ConfiguracaoPedido leConfiguracaoPedido()
 {
     ConfiguracaoPedido c;
-    QSqlQuery q = Database::exec(QStringLiteral("select first 1 IMPREF, SUPRIMIR_ZEROS, FLGDIFAL from FatPar"));
+    QSqlQuery q = le(QStringLiteral("select first 1 IMPREF, SUPRIMIR_ZEROS, FLGDIFAL from FatPar"));
     if (q.next()) {
         c.impRef = Database::cleaned(q.value(0)).toString().trimmed() == QLatin1String("Sim");
         bool ok = false;
