@@ -465,7 +465,7 @@ ResultadoNFe ProgramaNFe::executa(Verbo verbo, int numero, const QString &chave,
         return r;
     }
     case TipoResposta::SaidaPadrao:
-        if (e.codigoSaida != 0 || e.saida.trimmed().isEmpty()) {
+        if (e.saida.trimmed().isEmpty()) {
             r.situacao = Situacao::SemResposta;
             r.mensagem = QStringLiteral("O serviço da NF-e não respondeu (código %1).").arg(e.codigoSaida);
             return r;
