@@ -406,6 +406,21 @@ private slots:
         QVERIFY2(texto.contains(a.retorno.protocolo), qPrintable(texto.mid(texto.indexOf(QStringLiteral("PROTOCOLO")), 600).simplified()));
     }
 
+    // A note issued in DPEC contingency: its DANFE names the registration (the request's
+    // second line) and the key's emission type is 4.
+    void danfeDpec()
+    {
+        const nfe::ResultadoNFe a = envia(95, Verbo::Dpec);
+        QCOMPARE(a.situacao, Situacao::Autorizada);
+        QCOMPARE(a.chave.mid(34, 1), QStringLiteral("4"));
+        const nfe::ResultadoNFe r = nfe::ProgramaNFe().solicitaDanfe(95, a.chave, a.protocoloDpec);
+        QCOMPARE(r.situacao, Situacao::Respondida);
+        std::unique_ptr<Poppler::Document> doc = Poppler::Document::load(r.arquivoResposta);
+        QVERIFY(doc);
+        const QString texto = doc->page(0)->text(QRectF());
+        QVERIFY(texto.contains(QStringLiteral("DPEC regularmente registrada, registro ") + a.protocoloDpec));
+    }
+
     // The key's barcode is Code 128 in its numeric set (start C) throughout.
     void codigoDeBarras()
     {
