@@ -60,6 +60,7 @@ struct EnderecoPedido
 struct ItemPedido
 {
     int numero = 0; ///< NroPe2
+    int seqPe2 = 0; ///< the item's key within the invoicing (0: not known)
     bool temProduto = true; ///< false when the item's product has no EstPro row
     QString codClp, codGru, codSub, codPro, referencia; ///< RefPe2
     QString eanEmbalagem, eanProduto; ///< EstPro.CbaEmb, EstPro.CbaPro
@@ -82,7 +83,8 @@ struct ItemPedido
     QString pedidoCompra, itemPedidoCompra;
 };
 
-/// A lot or medicine lot of an item (FATPED_LOTE, FATPED_MED), with its product.
+/// A lot or medicine lot of an item (FATPED_LOTE, FATPED_MED), with its product and the item
+/// it was entered for.
 struct LotePedido
 {
     QString codClp, codGru, codSub, codPro;
@@ -90,6 +92,7 @@ struct LotePedido
     Decimal quantidade;
     QDate fabricacao, validade;
     Decimal precoMaximo; ///< VPMC
+    int seqPe2 = 0; ///< the item it was entered for (0: not known)
 };
 
 struct ParcelaPedido

@@ -1,10 +1,14 @@
 #include "nfe/EscritorPedido.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <limits>
 
 #include <QFile>
 #include <QHash>
-#include <QSaveFile>
+#include <QTemporaryFile>
 
 #include "platform/files/Win1252.h"
 #include "services/Funcoes.h"
@@ -50,32 +54,48 @@ QString cortaSemPartirEscape(const QString &t, int largura)
     return t.left(largura);
 }
 
-/// The amount with exactly `decimais` decimals, "." as the point, rounded half away from zero.
-QString textoValor(const Decimal &d, int decimais)
+/// The amount with exactly `decimais` decimals, "." as the point, rounded half away from zero,
+/// written into `buf` (40 characters); its length.
+qsizetype textoValor(char16_t *buf, const Decimal &d, int decimais)
 {
     static constexpr qint64 p10[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
     const int s = d.scale();
-    if (s > 8 || decimais > 8 || decimais < 0)
-        return d.rounded(decimais).toString();
     qint64 u = d.units();
-    if (s > decimais) {
+    bool exato = s <= 8 && decimais <= 8 && decimais >= 0;
+    if (exato && s > decimais) {
         const qint64 q = p10[s - decimais];
         const qint64 r = u % q;
         u /= q;
         if (2 * (r < 0 ? -r : r) >= q)
             u += u < 0 || r < 0 ? -1 : 1;
-    } else if (s < decimais) {
+    } else if (exato && s < decimais) {
         const qint64 f = p10[decimais - s];
-        if (u > std::numeric_limits<qint64>::max() / f || u < std::numeric_limits<qint64>::min() / f)
-            return d.rounded(decimais).toString();
-        u *= f;
+        exato = u <= std::numeric_limits<qint64>::max() / f && u >= std::numeric_limits<qint64>::min() / f;
+        if (exato)
+            u *= f;
     }
-    const bool negativo = u < 0;
-    const quint64 a = negativo ? quint64(0) - quint64(u) : quint64(u);
-    QString t = QString::number(a / quint64(p10[decimais]));
-    if (decimais > 0)
-        t += u'.' + QString::number(a % quint64(p10[decimais])).rightJustified(decimais, u'0');
-    return negativo ? u'-' + t : t;
+    if (!exato) {
+        const QString t = d.rounded(decimais).toString().left(39);
+        std::copy(t.utf16(), t.utf16() + t.size(), buf);
+        return t.size();
+    }
+    // Digits from the right, the point after `decimais` of them.
+    char16_t tmp[40];
+    qsizetype n = 0;
+    quint64 a = u < 0 ? quint64(0) - quint64(u) : quint64(u);
+    int k = 0;
+    do {
+        if (k == decimais && decimais > 0)
+            tmp[n++] = u'.';
+        tmp[n++] = char16_t(u'0' + a % 10);
+        a /= 10;
+        ++k;
+    } while (a > 0 || k <= decimais);
+    if (u < 0)
+        tmp[n++] = u'-';
+    for (qsizetype x = 0; x < n; ++x)
+        buf[x] = tmp[n - 1 - x];
+    return n;
 }
 
 bool cabeEm1252(QChar c)
@@ -146,15 +166,29 @@ bool temQuebra(QStringView t)
 
 void acrescentaData(QString &linha, const QDate &d, bool iso)
 {
-    const QString dd = QString::number(d.day()).rightJustified(2, u'0');
-    const QString mm = QString::number(d.month()).rightJustified(2, u'0');
-    const QString aaaa = QString::number(d.year()).rightJustified(4, u'0');
-    if (iso)
-        linha += aaaa + u'-' + mm + u'-' + dd;
-    else
-        linha += dd + u'/' + mm + u'/' + aaaa;
+    int ano = 0, mes = 0, dia = 0;
+    d.getDate(&ano, &mes, &dia);
+    auto dois = [](char16_t *p, int v) {
+        p[0] = char16_t(u'0' + v / 10 % 10);
+        p[1] = char16_t(u'0' + v % 10);
+    };
+    char16_t b[10];
+    const int a = ano < 0 ? 0 : ano % 10000;
+    char16_t ab[4] = {char16_t(u'0' + a / 1000), char16_t(u'0' + a / 100 % 10), char16_t(u'0' + a / 10 % 10),
+                      char16_t(u'0' + a % 10)};
+    if (iso) {
+        std::copy(ab, ab + 4, b);
+        b[4] = b[7] = u'-';
+        dois(b + 5, mes);
+        dois(b + 8, dia);
+    } else {
+        dois(b, dia);
+        b[2] = b[5] = u'/';
+        dois(b + 3, mes);
+        std::copy(ab, ab + 4, b + 6);
+    }
+    linha.append(QStringView(b, 10));
 }
-
 } // namespace
 
 /// Appends the field's text to the line, by its encoding; false (and the reason in `erro`)
@@ -168,7 +202,10 @@ bool acrescentaCampo(QString &linha, const CampoPedido &campo, const ValorCampo 
     };
     const bool nada = std::holds_alternative<std::monostate>(valor);
     const QString *texto = std::get_if<QString>(&valor);
-    const QString outro = texto ? QString() : textoDe(valor);
+    const bool precisaTexto = !texto && campo.codificacao != Codificacao::Valor && campo.codificacao != Codificacao::Literal
+        && campo.codificacao != Codificacao::Data && campo.codificacao != Codificacao::DataBarra
+        && campo.codificacao != Codificacao::DataHora;
+    const QString outro = precisaTexto ? textoDe(valor) : QString();
     const QString &bruto = texto ? *texto : outro;
     switch (campo.codificacao) {
     case Codificacao::Literal:
@@ -222,7 +259,8 @@ bool acrescentaCampo(QString &linha, const CampoPedido &campo, const ValorCampo 
             d = *x;
         else if (const auto *n = std::get_if<qint64>(&valor))
             d = Decimal(*n);
-        const QString t = textoValor(d, campo.decimais);
+        char16_t buf[40];
+        const QStringView t(buf, textoValor(buf, d, campo.decimais));
         if (t.size() > w)
             return recusa(QStringLiteral("%1 não cabe nas %2 posições do campo").arg(t).arg(w));
         aDireita(linha, t, w, u' ');
@@ -306,6 +344,8 @@ void MontadorPedido::registro(const char *codigo, const QVector<ValorCampo> &val
     if (ok) {
         // Windows-1252: Latin-1 but for the few characters of 0x80..0x9F.
         const qsizetype base = m_conteudo.size();
+        if (m_conteudo.capacity() < base + linha.size() + 2)
+            m_conteudo.reserve(std::max(2 * m_conteudo.capacity(), base + linha.size() + 2 + 65536));
         m_conteudo.resize(base + linha.size() + 2);
         char *out = m_conteudo.data() + base;
         for (QChar c : linha) {
@@ -376,9 +416,12 @@ QString codigoProduto(const ItemPedido &i, const ConfiguracaoPedido &c)
     return i.codClp + i.codGru + i.codSub + i.codPro;
 }
 
-bool doProduto(const LotePedido &l, const ItemPedido &i)
+/// A lot goes under the item of its product; when both know the item it was entered for, only
+/// under that one, so a product on two items does not get its lots twice.
+bool doItem(const LotePedido &l, const ItemPedido &i)
 {
-    return l.codClp == i.codClp && l.codGru == i.codGru && l.codSub == i.codSub && l.codPro == i.codPro;
+    return l.codClp == i.codClp && l.codGru == i.codGru && l.codSub == i.codSub && l.codPro == i.codPro
+        && (l.seqPe2 == 0 || i.seqPe2 == 0 || l.seqPe2 == i.seqPe2);
 }
 
 QString reais(const Decimal &v) { return QStringLiteral("R$ ") + v.rounded(2).toString().replace(u'.', u','); }
@@ -430,7 +473,7 @@ void itens(MontadorPedido &m, const NotaPedido &n, const ConfiguracaoPedido &c)
         m.registro(reg::InfAdicProduto, V{L, tx(obs)});
         for (const auto *lista : {&n.lotes, &n.medicamentos})
             for (const LotePedido &l : *lista)
-                if (doProduto(l, i))
+                if (doItem(l, i))
                     m.registro(lista == &n.lotes ? reg::Lote : reg::Medicamento,
                                V{L, tx(l.numero), vl(l.quantidade), l.fabricacao, l.validade, vl(l.precoMaximo)});
         const QString origem = TrimTexto(i.origem).left(1);
@@ -512,7 +555,7 @@ ResultadoPedido montaPedidoComercial(const NotaPedido &nota, const ConfiguracaoP
                V{L, tx(cnpjCliente), tx(cpfCliente), tx(dst.nome), tx(logradouro(cob.tipoLogradouro, cob.logradouro)),
                  tx(cob.numero), tx(cob.complemento), tx(cob.bairro), tx(codigoMunicipio(cob.municipio)), tx(cob.municipio.nome),
                  tx(cob.uf), tx(cob.cep), nu(dst.idPais), tx(dst.nomePais), tx(telefone(dst.prefixoFone, dst.fone)),
-                 tx(dst.inscricaoEstadual), tx(dst.suframa), tx(dst.estrangeiro), tx(TrimTexto(dst.indicadorIE).left(1)),
+                 tx(dst.inscricaoEstadual), tx(dst.suframa), tx(dst.estrangeiro), tx(dst.indicadorIE.left(1)),
                  tx(dst.inscricaoMunicipal), tx(dst.emailXml)});
     if (temEntrega(n)) {
         const EnderecoPedido &ent = n.entrega;
@@ -579,14 +622,26 @@ QStringList gravaPedido(const QString &caminho, const ResultadoPedido &pedido)
         QFile::remove(caminho);
         return pedido.erros;
     }
-    QSaveFile f(caminho);
-    if (!f.open(QIODevice::WriteOnly) || f.write(pedido.conteudo) != pedido.conteudo.size() || !f.commit()) {
-        const QString motivo = f.errorString();
-        f.cancelWriting();
-        QFile::remove(caminho);
-        return {QStringLiteral("Erro de entrada/saída ao gravar o arquivo de requisição da NF-e %1: %2").arg(caminho, motivo)};
+    // A temporary file beside the request, renamed over it once whole: the NF-e program never
+    // finds a partial request. Not flushed to the disk: the request lives only until the
+    // program has read it.
+    QTemporaryFile f(caminho + QStringLiteral(".XXXXXX"));
+    f.setAutoRemove(true);
+    QString motivo;
+    if (!f.open())
+        motivo = f.errorString();
+    else if (f.write(pedido.conteudo) != pedido.conteudo.size() || !f.flush())
+        motivo = f.errorString();
+    else {
+        f.close();
+        if (std::rename(QFile::encodeName(f.fileName()).constData(), QFile::encodeName(caminho).constData()) == 0) {
+            f.setAutoRemove(false);
+            return {};
+        }
+        motivo = QString::fromLocal8Bit(std::strerror(errno));
     }
-    return {};
+    QFile::remove(caminho);
+    return {QStringLiteral("Erro de entrada/saída ao gravar o arquivo de requisição da NF-e %1: %2").arg(caminho, motivo)};
 }
 
 } // namespace nfe

@@ -22,12 +22,11 @@ QVariantMap parametros(const ChavePedido &c)
             {QStringLiteral("SeqFat"), c.seqFat}};
 }
 
-/// Runs a read: forward only, NUMERIC columns as their exact text (no trip through a double).
+/// Runs a read, forward only.
 QSqlQuery le(const QString &sql, const QVariantMap &parametros = {})
 {
     QSqlQuery q = Database::query();
     q.setForwardOnly(true);
-    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
     if (!q.prepare(sql))
         throw DbError(q.lastError(), sql);
     for (auto it = parametros.begin(); it != parametros.end(); ++it)
@@ -57,16 +56,22 @@ public:
         }
     }
     const QString &lista() const { return m_lista; }
+    /// The callers pass literals: their addresses are remembered, so a name is hashed once.
     int posicao(const char *nome) const
     {
+        const auto it = m_porEndereco.constFind(nome);
+        if (it != m_porEndereco.constEnd())
+            return it.value();
         const int k = m_posicao.value(QByteArray::fromRawData(nome, qsizetype(qstrlen(nome))), -1);
         Q_ASSERT_X(k >= 0, "Colunas", nome);
+        m_porEndereco.insert(nome, k);
         return k;
     }
 
 private:
     QString m_lista;
     QHash<QByteArray, int> m_posicao; ///< upper-case names; callers name columns in upper case
+    mutable QHash<const char *, int> m_porEndereco;
 };
 
 /// Reads the columns of a row by name.
@@ -80,8 +85,10 @@ public:
     Decimal d(const char *coluna) const
     {
         const QVariant x = v(coluna);
-        if (x.typeId() == QMetaType::QString)
-            return Decimal::fromC(x.toString().trimmed()).value_or(Decimal());
+        // The driver gives NUMERIC columns as doubles; no column read here has more than four
+        // decimals, so the nearest value of four decimals is the stored one.
+        if (x.typeId() == QMetaType::Double)
+            return Decimal::fromDouble(x.toDouble(), 4);
         return Decimal::fromVariant(x).value_or(Decimal());
     }
     QDate data(const char *coluna) const { return v(coluna).toDate(); }
@@ -147,7 +154,8 @@ const Colunas kCabecalho({
     QStringLiteral("f.LOCEMB"), QStringLiteral("f.OBSFAT"), QStringLiteral("f.OB1FAT"),
     QStringLiteral("f.OB2FAT"), QStringLiteral("f.OB3FAT"), QStringLiteral("f.OB4FAT"),
     QStringLiteral("f.OB5FAT"), QStringLiteral("f.OB6FAT"), QStringLiteral("f.OB7FAT"),
-    QStringLiteral("f.OB8FAT")});
+    QStringLiteral("f.OB8FAT"), QStringLiteral("(select first 1 PERPIS from FatPar) as PERPIS"),
+    QStringLiteral("(select first 1 PERCOF from FatPar) as PERCOF")});
 const QString kCabecalhoDe = QStringLiteral(
     " from FatPed f"
     " left join GerEmp e on e.CODEMP = f.CODEMP"
@@ -161,7 +169,7 @@ const QString kCabecalhoDe = QStringLiteral(
 
 // Every item, with its product's NF-e codes when the product exists.
 const Colunas kItens({
-    QStringLiteral("p.NROPE2"), QStringLiteral("p.CODCLP"), QStringLiteral("p.CODGRU"),
+    QStringLiteral("p.NROPE2"), QStringLiteral("p.SEQPE2"), QStringLiteral("p.CODCLP"), QStringLiteral("p.CODGRU"),
     QStringLiteral("p.CODSUB"), QStringLiteral("p.CODPRO"), QStringLiteral("p.REFPE2"),
     QStringLiteral("p.DESPE2"), QStringLiteral("p.OBSPE2"), QStringLiteral("p.CLSIPI"),
     QStringLiteral("p.CODCFO"), QStringLiteral("p.CODST1"), QStringLiteral("p.CODST2"),
@@ -187,31 +195,39 @@ const QString kItensDe = QStringLiteral(
     " from FatPe2 p left join EstPro r on r.CODCLP = p.CODCLP and r.CODGRU = p.CODGRU and r.CODSUB = p.CODSUB"
     " and r.CODPRO = p.CODPRO");
 
-QVector<LotePedido> lotes(const QString &tabela, const ChavePedido &chave)
+/// The lots (kind 1) and medicine lots (kind 2) of the invoicing, each kind in the order entered.
+void lotes(NotaPedido &n, const ChavePedido &chave)
 {
     static const Colunas colunas({QStringLiteral("CODCLP"), QStringLiteral("CODGRU"), QStringLiteral("CODSUB"),
                                   QStringLiteral("CODPRO"), QStringLiteral("NLOTE"), QStringLiteral("QLOTE"),
-                                  QStringLiteral("DFAB"), QStringLiteral("DVAL"), QStringLiteral("VPMC")});
-    QSqlQuery q = le(QStringLiteral("select ") + colunas.lista() + QStringLiteral(" from ") + tabela + QStringLiteral(" l") + kOnde.arg(QStringLiteral("l"))
-                                     + QStringLiteral(" order by l.ID"),
-                                 parametros(chave));
-    QVector<LotePedido> r;
+                                  QStringLiteral("DFAB"), QStringLiteral("DVAL"), QStringLiteral("VPMC"),
+                                  QStringLiteral("SEQPE2"), QStringLiteral("TIPO"), QStringLiteral("ID")});
+    const QString de = QStringLiteral(" l") + kOnde.arg(QStringLiteral("l"));
+    QSqlQuery q = le(QStringLiteral("select ") + QString(colunas.lista()).replace(QLatin1String("TIPO"), QLatin1String("1 as TIPO"))
+                         + QStringLiteral(" from FATPED_LOTE") + de + QStringLiteral(" union all select ")
+                         + QString(colunas.lista()).replace(QLatin1String("TIPO"), QLatin1String("2 as TIPO"))
+                         + QStringLiteral(" from FATPED_MED") + de + QStringLiteral(" order by 11, 12"),
+                     parametros(chave));
     while (q.next()) {
         const Linha x(q, colunas);
-        r.append({x.t("CODCLP"), x.t("CODGRU"), x.t("CODSUB"), x.t("CODPRO"), x.t("NLOTE"), x.d("QLOTE"),
-                  x.data("DFAB"), x.data("DVAL"), x.d("VPMC")});
+        (x.i("TIPO") == 1 ? n.lotes : n.medicamentos)
+            .append({x.t("CODCLP"), x.t("CODGRU"), x.t("CODSUB"), x.t("CODPRO"), x.t("NLOTE"), x.d("QLOTE"),
+                     x.data("DFAB"), x.data("DVAL"), x.d("VPMC"), x.i("SEQPE2")});
     }
-    return r;
 }
 
 } // namespace
 
 std::optional<NotaPedido> leNotaPedido(const ChavePedido &chave)
 {
+    // One reading transaction: the note as one consistent picture.
+    TransactionScope transacao;
     const QVariantMap p = parametros(chave);
     QSqlQuery q = le(QStringLiteral("select ") + kCabecalho.lista() + kCabecalhoDe + kOnde.arg(QStringLiteral("f")), p);
-    if (!q.next())
+    if (!q.next()) {
+        transacao.commit();
         return std::nullopt;
+    }
     const Linha r(q, kCabecalho);
     NotaPedido n;
     n.codEmp = chave.codEmp;
@@ -317,11 +333,8 @@ std::optional<NotaPedido> leNotaPedido(const ChavePedido &chave)
         n.observacoes[k] = r.t(obs[k]);
 
     // A NULL PIS or COFINS base or rate of an item is the paper road's (LIQPE2, FatPar's rates).
-    QSqlQuery par = le(QStringLiteral("select first 1 PERPIS, PERCOF from FatPar"));
-    const bool temPar = par.next();
-    const Colunas taxas({QStringLiteral("PERPIS"), QStringLiteral("PERCOF")});
-    const Decimal perPis = temPar ? Linha(par, taxas).d("PERPIS") : Decimal();
-    const Decimal perCof = temPar ? Linha(par, taxas).d("PERCOF") : Decimal();
+    const Decimal perPis = r.d("PERPIS");
+    const Decimal perCof = r.d("PERCOF");
     QSqlQuery qi = le(QStringLiteral("select ") + kItens.lista() + kItensDe + kOnde.arg(QStringLiteral("p"))
                                       + QStringLiteral(" order by p.NROPE2, p.SEQPE2"),
                                   p);
@@ -329,6 +342,7 @@ std::optional<NotaPedido> leNotaPedido(const ChavePedido &chave)
         const Linha x(qi, kItens);
         ItemPedido i;
         i.numero = x.i("NROPE2");
+        i.seqPe2 = x.i("SEQPE2");
         i.temProduto = !x.nulo("PRODUTO");
         i.codClp = x.t("CODCLP");
         i.codGru = x.t("CODGRU");
@@ -395,8 +409,7 @@ std::optional<NotaPedido> leNotaPedido(const ChavePedido &chave)
         i.itemPedidoCompra = x.t("NUMITEMCOMPRA");
         n.itens.append(i);
     }
-    n.lotes = lotes(QStringLiteral("FATPED_LOTE"), chave);
-    n.medicamentos = lotes(QStringLiteral("FATPED_MED"), chave);
+    lotes(n, chave);
 
     static const Colunas parcelas({QStringLiteral("NROPE3"), QStringLiteral("PRAPE3"), QStringLiteral("DTVPE3"),
                                    QStringLiteral("VLPPE3")});
@@ -407,6 +420,7 @@ std::optional<NotaPedido> leNotaPedido(const ChavePedido &chave)
         const Linha x(qp, parcelas);
         n.parcelas.append({x.i("NROPE3"), x.i("PRAPE3"), x.data("DTVPE3"), x.d("VLPPE3")});
     }
+    transacao.commit();
     return n;
 }
 

@@ -76,15 +76,6 @@ Caso caso(const QString &arquivo)
 const QStringList kArquivos = {QStringLiteral("um_item.txt"), QStringLiteral("lotes.txt"), QStringLiteral("exportacao.txt"),
                                QStringLiteral("difal.txt"), QStringLiteral("parcelas.txt"), QStringLiteral("dpec.txt")};
 
-/// The codes of a request's lines, in order.
-QStringList codigos(const PedidoLido &p)
-{
-    QStringList c;
-    for (const RegistroLido &r : p.registros)
-        c << r.codigo;
-    return c;
-}
-
 ResultadoPedido monta(const NotaPedido &n, const ConfiguracaoPedido &c = configuracao())
 {
     return montaPedidoComercial(n, c);
@@ -116,10 +107,13 @@ private slots:
     void camposLidos();
     void leitorRecusa_data();
     void leitorRecusa();
+    void ordemRecusada_data();
+    void ordemRecusada();
     void notaRecusada_data();
     void notaRecusada();
     void registros_data();
     void registros();
+    void lotesPorItem();
     void gravacao();
 };
 
@@ -365,6 +359,49 @@ void TstPedido::leitorRecusa()
     QVERIFY2(achou, qPrintable(textos.join(u'\n')));
 }
 
+void TstPedido::ordemRecusada_data()
+{
+    QTest::addColumn<QByteArray>("conteudo");
+    QTest::addColumn<QString>("registro");
+    QTest::addColumn<int>("linha");
+    QTest::addColumn<int>("campo");
+    const QList<QByteArray> l = leArquivo(dados(QStringLiteral("lotes.txt"))).split('\n');
+    auto junta = [](QList<QByteArray> x) { return x.join('\n'); };
+    QList<QByteArray> trocadas = l;
+    trocadas.swapItemsAt(0, 1);
+    QTest::newRow("identificacao antes do cabecalho") << junta(trocadas) << "QV0201" << 1 << 0;
+    QList<QByteArray> semFim = l;
+    semFim.removeAt(semFim.size() - 2); // QV0214 (the last element is the empty rest after its CR LF)
+    QTest::newRow("sem QV0214") << junta(semFim) << "QV0214" << 26 << 0;
+    QList<QByteArray> pulado = l;
+    pulado[17].replace(8, 3, "004"); // the third item's QV020600 numbered 4
+    QTest::newRow("itens fora de sequencia") << junta(pulado) << "QV020600" << 18 << 2;
+    QList<QByteArray> loteFora = l;
+    loteFora.move(8, 9); // the second lot after the ICMS of its item
+    QTest::newRow("lote depois do ICMS") << junta(loteFora) << "QV020801" << 10 << 0;
+    QList<QByteArray> depois = l;
+    depois.insert(depois.size() - 1, l.at(0));
+    QTest::newRow("registro depois do QV0214") << junta(depois) << "QV0201" << 27 << 0;
+}
+
+void TstPedido::ordemRecusada()
+{
+    QFETCH(QByteArray, conteudo);
+    QFETCH(QString, registro);
+    QFETCH(int, linha);
+    QFETCH(int, campo);
+    PedidoLido p = lePedido(conteudo);
+    QVERIFY(p.valido()); // every line alone is sound
+    verificaOrdemComercial(p);
+    QStringList textos;
+    bool achou = false;
+    for (const ErroPedido &e : p.erros) {
+        textos << e.texto();
+        achou = achou || (e.registro == registro && e.linha == linha && e.campo == campo);
+    }
+    QVERIFY2(achou, qPrintable(textos.join(u'\n')));
+}
+
 void TstPedido::notaRecusada_data()
 {
     QTest::addColumn<int>("caso");
@@ -446,6 +483,7 @@ void TstPedido::registros_data()
     QTest::newRow("SigNfe de cinco algarismos") << 14 << "QV0202" << 12 << "3550308";
     QTest::newRow("com fundo de pobreza e observacao") << 15 << "QV0214" << 2
         << QStringLiteral("Total do ICMS relativo ao Fundo de Combate à Pobreza: R$ 1234,50;  OBS").leftJustified(8000);
+    QTest::newRow("indicador da IE com branco na frente") << 16 << "QV0204" << 19 << " ";
 }
 
 void TstPedido::registros()
@@ -488,6 +526,7 @@ void TstPedido::registros()
         n.totFcpUfDest = dec("1234.5");
         n.observacao = QStringLiteral("OBS");
         break;
+    case 16: n.destinatario.indicadorIE = QStringLiteral(" 1"); break;
     }
     const PedidoLido p = lido(n, c);
     QVERIFY(p.valido());
@@ -498,6 +537,32 @@ void TstPedido::registros()
     }
     QVERIFY(!rs.isEmpty());
     QCOMPARE(rs.first().campo(campo), valor);
+}
+
+void TstPedido::lotesPorItem()
+{
+    // The same product on two items: each item gets the lots entered for it, not both.
+    NotaPedido n = base();
+    n.itens = {parafuso(1), parafuso(2)};
+    n.itens[0].seqPe2 = 1;
+    n.itens[1].seqPe2 = 2;
+    LotePedido a{QStringLiteral("A"), QStringLiteral("001"), QStringLiteral("0001"), QStringLiteral("00001"),
+                 QStringLiteral("L-A"), 120, QDate(2026, 1, 10), QDate(2031, 1, 10), Decimal(), 1};
+    LotePedido b = a;
+    b.numero = QStringLiteral("L-B");
+    b.seqPe2 = 2;
+    n.lotes = {a, b};
+    const PedidoLido p = lido(n);
+    QVERIFY(p.valido());
+    QStringList itemDoLote;
+    QString item;
+    for (const RegistroLido &r : p.registros) {
+        if (r.codigo == QLatin1String("QV020600"))
+            item = r.campo(2);
+        else if (r.codigo == QLatin1String("QV3207"))
+            itemDoLote << item + u':' + r.campo(2).trimmed();
+    }
+    QCOMPARE(itemDoLote, (QStringList{QStringLiteral("001:L-A"), QStringLiteral("002:L-B")}));
 }
 
 void TstPedido::gravacao()
