@@ -6,6 +6,7 @@
 #include "invoice/TfmManLn5.h"
 #include "invoice/TfmManLno.h"
 #include "invoice/TfmManLn7_NFE.h"
+#include "invoice/TfmManLn8_NFE.h"
 
 void RegistraFormulariosFaturamento()
 {
@@ -16,4 +17,5 @@ void RegistraFormulariosFaturamento()
     RegistraFormulario(QStringLiteral("FAT02040103"), [](QWidget *p) { return new TfmManEne(p); });
     RegistraFormulario(QStringLiteral("FAT020102"), [](QWidget *p) { return new TfmManLn2(p); });
     RegistraFormulario(QStringLiteral("FATENVIO_NFE"), [](QWidget *p) { return new TfmManLn7_NFE(p); });
+    RegistraFormulario(QStringLiteral("FATREIMPRIMIR_NFE"), [](QWidget *p) { return new TfmManLn8_NFE(p); });
 }

@@ -21,6 +21,7 @@
 #include "controls/ThGrid.h"
 #include "frame/JanelaPrincipal.h"
 #include "invoice/EnvioNotasNFe.h"
+#include "invoice/EnvioServicoNFe.h"
 #include "invoice/TfmManCn1_NFE.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
@@ -397,6 +398,10 @@ void TfmManLn7_NFE::benviarClick()
     if (!benviar->isEnabled() || !temNota())
         return;
     const bool servico = EnvioNotasNFe::envioPorServico();
+    if (servico) {
+        EnvioServicoNFe::EnviarNFeVendaServico(*this, 3);
+        return;
+    }
     if (envioAtual()) {
         envioAtual()(*this, servico);
         return;
