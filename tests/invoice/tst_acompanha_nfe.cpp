@@ -121,6 +121,17 @@ class TestAcompanhaNFe : public QObject
         return f;
     }
 
+    /// A picture of the form when QUARVEL_FOTOS names a folder.
+    static void foto(QWidget *w, const QString &nome)
+    {
+        const QString pasta = qEnvironmentVariable("QUARVEL_FOTOS");
+        if (pasta.isEmpty())
+            return;
+        QDir().mkpath(pasta);
+        QApplication::processEvents();
+        w->grab().save(QDir(pasta).filePath(nome + ".png"));
+    }
+
     QString logCorvela() const
     {
         QString t;
@@ -197,6 +208,8 @@ private slots:
         }
         f.bSelecionarClick();
         QCOMPARE(numeros(*f.FatPed), esperadas);
+        if (QByteArray(QTest::currentDataTag()) == "todas enviadas")
+            foto(&f, "acompanha-lista");
     }
 
     // The list opens on today's sent notes; years of notes are read a page at a time.
@@ -293,6 +306,7 @@ private slots:
         QVERIFY(f.pn_erro->isVisible());
         QVERIFY2(f.memo_erro->toPlainText().contains("100 - Autorizado o uso da NF-e"), qPrintable(f.memo_erro->toPlainText()));
         QVERIFY(f.memo_erro->toPlainText().contains(r.chave));
+        foto(&f, "acompanha-consulta");
         QTest::mouseClick(f.bt_erro, Qt::LeftButton);
         QVERIFY(!f.pn_erro->isVisible());
 
