@@ -223,7 +223,7 @@ QString TfmManVencimentos::sqlLeitura(const QString &destinos) const
            + destinos;
 }
 
-void TfmManVencimentos::recarrega() { mostra(executa(sqlLeitura(), tmvChave(m_chave))); }
+void TfmManVencimentos::recarrega() { mostra(executa(sqlLeitura(), tmvChave(m_chave)), false); }
 
 void TfmManVencimentos::insereERecarrega(const QVariantMap &p)
 {
@@ -274,13 +274,15 @@ void TfmManVencimentos::insereERecarrega(const QVariantMap &p)
     Database::countStatement(sql);
     if (!q.exec())
         throw DbError(q.lastError(), sql);
-    mostra(q);
-    // A refusal raised in the block (a trigger's) comes with the fetch of its rows.
-    if (q.lastError().isValid())
+    // The block runs as its first row is fetched: a refusal raised there (a trigger's) comes
+    // with that fetch, before anything is shown.
+    const bool primeira = q.next();
+    if (!primeira && q.lastError().isValid())
         throw DbError(q.lastError(), sql);
+    mostra(q, primeira);
 }
 
-void TfmManVencimentos::mostra(QSqlQuery &q)
+void TfmManVencimentos::mostra(QSqlQuery &q, bool naPrimeira)
 {
     const int atual = grade->currentRow();
     grade->setRowCount(0);
@@ -288,7 +290,7 @@ void TfmManVencimentos::mostra(QSqlQuery &q)
     m_nros.clear();
     m_lidos.clear();
     bool cabecalho = true;
-    while (q.next()) {
+    for (bool linha = naPrimeira || q.next(); linha; linha = q.next()) {
         if (cabecalho) {
             m_dteFat = q.value(0).toDate();
             lbTotal->setText(tmvValor(q.value(1)));

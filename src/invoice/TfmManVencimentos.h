@@ -97,8 +97,8 @@ protected:
     void recarrega();
     /// Inserts a new line (the parameters of SalvaLinha) and shows the sums and lines after it.
     void insereERecarrega(const QVariantMap &p);
-    /// Shows the sums and lines of a reading (sqlLeitura()).
-    void mostra(QSqlQuery &q);
+    /// Shows the sums and lines of a reading (sqlLeitura()), already on its first row or not.
+    void mostra(QSqlQuery &q, bool naPrimeira);
     /// The reading of the sums and lines: by the key's named parameters, or, with `destinos`
     /// (an "into" list), inside the insert block by its P$0..P$4.
     QString sqlLeitura(const QString &destinos = {}) const;
