@@ -22,10 +22,9 @@ TfrmIndicadores::TfrmIndicadores(QWidget *parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("Indicadores de Operação"));
     // Both lists in one reading: LISTA tells which box a row goes to.
     INDICADORES = new Query(this, QStringLiteral("INDICADORES"));
-    INDICADORES->setSql(QStringLiteral("select 'CF' as LISTA, cf.id as ID, cast(cf.id || ' - ' || cf.tipo as varchar(80)) as TEXTO\n"
-                                       "from indic_cf cf\n"
+    INDICADORES->setSql(QStringLiteral("select 'CF' as LISTA, cf.id as ID, cf.id || ' - ' || cf.tipo as TEXTO from indic_cf cf\n"
                                        "union all\n"
-                                       "select 'PR', pr.id, cast(pr.id || ' - ' || pr.situacao as varchar(80)) from INDIC_PRESENCA pr\n"
+                                       "select 'PR', pr.id, pr.id || ' - ' || pr.situacao from INDIC_PRESENCA pr\n"
                                        "where id <> 99"));
 
     edIndicCF = new LookupCombo(this);
