@@ -256,7 +256,7 @@ void TfmManVencimentos::insereERecarrega(const QVariantMap &p)
         QStringLiteral("type of column %1.%2").arg(m_c.tabela, m_c.pra),
         QStringLiteral("type of column %1.%2").arg(m_c.tabela, m_c.dtv),
         QStringLiteral("type of column %1.%2").arg(m_c.tabela, m_c.vlp),
-        QStringLiteral("varchar(80)"), QStringLiteral("type of column %1.CODBAN").arg(m_c.tabela)};
+        QStringLiteral("varchar(255)"), QStringLiteral("type of column %1.CODBAN").arg(m_c.tabela)};
     QStringList retornos, destinos;
     for (int i = 0; i < int(std::size(saidas)); ++i) {
         retornos << QStringLiteral("R$%1 %2").arg(i).arg(saidas[i]);
