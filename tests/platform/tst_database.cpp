@@ -14,6 +14,7 @@ private slots:
     void splitScript();
     void cleanedTrimsCharPadding();
     void existingTablesAskedOncePerConnection();
+    void scriptFailingAtCommitIsReported();
     void transactionRollsBackUnlessCommitted();
     void engineErrorsKeepCodeAndText();
     void twoProcessesShareTheFile();
@@ -66,6 +67,22 @@ void TestDatabaseLayer::existingTablesAskedOncePerConnection()
     // A script may make tables: they are asked again after it.
     db.run("create table T6 (X integer);");
     QCOMPARE(Database::existingTables(nomes), (QSet<QString>{"T5", "T6"}));
+}
+
+void TestDatabaseLayer::scriptFailingAtCommitIsReported()
+{
+    // The engine refuses some changes of a table only when they are committed (a row grown
+    // past its limit): the script says so instead of going on without the column.
+    TestDatabase db(false, "create table T7 (A varchar(8000), B varchar(7000));");
+    bool recusado = false;
+    try {
+        Database::runScript("alter table T7 add C varchar(2000);\ncreate table T8 (X integer);");
+    } catch (const DbError &e) {
+        recusado = true;
+        QVERIFY2(e.engineText().contains("too big"), qPrintable(e.engineText()));
+    }
+    QVERIFY(recusado);
+    QCOMPARE(Database::existingTables({"T8"}), QSet<QString>());
 }
 
 void TestDatabaseLayer::transactionRollsBackUnlessCommitted()

@@ -524,13 +524,31 @@ void Database::runScript(const QString &script, const QSqlDatabase &db)
     // A script may change the tables.
     g_colunasTabela.clear();
     g_tabelaExiste.clear();
+    // Each statement commits on its own, in a transaction of its own unless the caller holds
+    // one on dbMain: the engine refuses some changes of a table only when they are committed
+    // (a row grown past its limit), and that refusal must stop the script like any other.
+    const bool propria = !(g_depth > 0 && db.connectionName() == Database::connectionName());
     for (const QString &stmt : splitScript(script)) {
         if (commit.match(stmt).hasMatch())
             continue;
-        QSqlQuery q(db);
+        QSqlDatabase conexao = db;
+        if (propria && !conexao.transaction())
+            throw DbError(conexao.lastError(), stmt);
+        QSqlQuery q(conexao);
         Database::countStatement(stmt);
-        if (!q.exec(stmt))
-            throw DbError(q.lastError(), stmt);
+        if (!q.exec(stmt)) {
+            const QSqlError erro = q.lastError();
+            q.finish();
+            if (propria)
+                conexao.rollback();
+            throw DbError(erro, stmt);
+        }
+        q.finish();
+        if (propria && !conexao.commit()) {
+            const QSqlError erro = conexao.lastError();
+            conexao.rollback();
+            throw DbError(erro, stmt);
+        }
     }
 }
 
