@@ -14,9 +14,9 @@ private slots:
     void splitScript();
     void cleanedTrimsCharPadding();
     void existingTablesAskedOncePerConnection();
-    void scriptFailingAtCommitIsReported();
     void transactionRollsBackUnlessCommitted();
     void engineErrorsKeepCodeAndText();
+    void scriptReportsAChangeRefusedAtCommit();
     void twoProcessesShareTheFile();
     void win1252IsInstalled();
     void rightsComeFromTheRole_data();
@@ -69,22 +69,6 @@ void TestDatabaseLayer::existingTablesAskedOncePerConnection()
     QCOMPARE(Database::existingTables(nomes), (QSet<QString>{"T5", "T6"}));
 }
 
-void TestDatabaseLayer::scriptFailingAtCommitIsReported()
-{
-    // The engine refuses some changes of a table only when they are committed (a row grown
-    // past its limit): the script says so instead of going on without the column.
-    TestDatabase db(false, "create table T7 (A varchar(8000), B varchar(7000));");
-    bool recusado = false;
-    try {
-        Database::runScript("alter table T7 add C varchar(2000);\ncreate table T8 (X integer);");
-    } catch (const DbError &e) {
-        recusado = true;
-        QVERIFY2(e.engineText().contains("too big"), qPrintable(e.engineText()));
-    }
-    QVERIFY(recusado);
-    QCOMPARE(Database::existingTables({"T8"}), QSet<QString>());
-}
-
 void TestDatabaseLayer::transactionRollsBackUnlessCommitted()
 {
     TestDatabase db(false, "create table T2 (X integer);");
@@ -111,6 +95,30 @@ void TestDatabaseLayer::engineErrorsKeepCodeAndText()
         QCOMPARE(e.sqlCode(), -803);
         QVERIFY2(e.engineText().contains("violation of PRIMARY or UNIQUE KEY"), qPrintable(e.engineText()));
     }
+}
+
+/// The engine refuses some changes of a table only when they are committed (a column added
+/// through EXECUTE STATEMENT that makes the row too long): the script stops there, naming the
+/// statement, instead of going on as if the column existed.
+void TestDatabaseLayer::scriptReportsAChangeRefusedAtCommit()
+{
+    TestDatabase db(false, "create table T6 (A varchar(8000), B varchar(8000));");
+    const QString script = QStringLiteral("SET TERM ^ ;\n"
+                                          "EXECUTE BLOCK AS BEGIN\n"
+                                          "  EXECUTE STATEMENT 'ALTER TABLE T6 ADD C VARCHAR(1000)';\n"
+                                          "END^\n"
+                                          "SET TERM ; ^\n"
+                                          "COMMIT;\n"
+                                          "ALTER TABLE T6 ADD D INTEGER;\n");
+    try {
+        Database::runScript(script);
+        QFAIL("the refused column was taken as added");
+    } catch (const DbError &e) {
+        QVERIFY2(e.engineText().contains("record size"), qPrintable(e.engineText()));
+        QVERIFY2(e.statement().contains("ALTER TABLE T6 ADD C"), qPrintable(e.statement()));
+    }
+    // Nothing after the refused statement ran.
+    QCOMPARE(Database::scalar("select count(*) from rdb$relation_fields where rdb$relation_name = 'T6'").toInt(), 2);
 }
 
 void TestDatabaseLayer::twoProcessesShareTheFile()

@@ -524,27 +524,27 @@ void Database::runScript(const QString &script, const QSqlDatabase &db)
     // A script may change the tables.
     g_colunasTabela.clear();
     g_tabelaExiste.clear();
-    // Each statement commits on its own, in a transaction of its own unless the caller holds
-    // one on dbMain: the engine refuses some changes of a table only when they are committed
-    // (a row grown past its limit), and that refusal must stop the script like any other.
-    const bool propria = !(g_depth > 0 && db.connectionName() == Database::connectionName());
+    QSqlDatabase conexao = db;
     for (const QString &stmt : splitScript(script)) {
         if (commit.match(stmt).hasMatch())
             continue;
-        QSqlDatabase conexao = db;
-        if (propria && !conexao.transaction())
+        // Each statement in a transaction of its own, committed here: the engine checks some
+        // changes of the tables only at the commit (a column added through EXECUTE STATEMENT
+        // that makes the record too long), and the driver's own commit after a statement does
+        // not report a refusal, so the script would go on as if the change had been made.
+        if (!conexao.transaction())
             throw DbError(conexao.lastError(), stmt);
-        QSqlQuery q(conexao);
-        Database::countStatement(stmt);
-        if (!q.exec(stmt)) {
-            const QSqlError erro = q.lastError();
-            q.finish();
-            if (propria)
+        {
+            QSqlQuery q(conexao);
+            Database::countStatement(stmt);
+            if (!q.exec(stmt)) {
+                const QSqlError erro = q.lastError();
+                q.finish();
                 conexao.rollback();
-            throw DbError(erro, stmt);
+                throw DbError(erro, stmt);
+            }
         }
-        q.finish();
-        if (propria && !conexao.commit()) {
+        if (!conexao.commit()) {
             const QSqlError erro = conexao.lastError();
             conexao.rollback();
             throw DbError(erro, stmt);
