@@ -3,11 +3,14 @@
 #include <stdexcept>
 
 #include <QRegularExpression>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
 
 #include "platform/db/Database.h"
+#include "platform/db/DbError.h"
 #include "platform/db/Query.h"
+#include "platform/db/StatementCache.h"
 
 namespace {
 /// Table and column names are written into the statement: only plain identifiers are taken.
@@ -115,7 +118,21 @@ bool EscritaGuardada::atualiza() const
     const QString sql = QStringLiteral("update ") + m_tabela + QStringLiteral(" set ") + sets.join(QStringLiteral(", "))
                         + onde(p, true);
     TransactionScope t;
-    QSqlQuery q = Database::exec(sql, p);
+    // Many rows written with the same columns in one transaction (the items of a note) run one
+    // prepared statement: the names become positions, bound in the order they appear.
+    static StatementCache preparadas;
+    static const QRegularExpression nomeParametro(QStringLiteral(":([A-Z][0-9]+)"));
+    QString posicional = sql;
+    QVariantList valores;
+    for (auto it = nomeParametro.globalMatch(sql); it.hasNext();)
+        valores << p.value(it.next().captured(1));
+    posicional.replace(nomeParametro, QStringLiteral("?"));
+    QSqlQuery &q = preparadas.prepared(posicional, sql);
+    for (int i = 0; i < valores.size(); ++i)
+        q.bindValue(i, valores.at(i));
+    Database::countStatement(sql);
+    if (!q.exec())
+        throw DbError(q.lastError(), sql);
     const int afetadas = q.numRowsAffected();
     q.finish();
     confereLinha(afetadas);
