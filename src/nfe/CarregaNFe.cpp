@@ -1,11 +1,15 @@
 #include "nfe/CarregaNFe.h"
 
+#include <algorithm>
+
+#include <QSqlError>
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStringList>
 
 #include "platform/db/Database.h"
+#include "platform/db/DbError.h"
 
 namespace nfe {
 
@@ -39,20 +43,37 @@ QVariantMap parametros(const ChaveNota &k)
     return {};
 }
 
-template <class C, class R>
-void preenche(const QList<C> &campos, const QSqlQuery &q, R &r)
+/// The columns of a statement's rows: their names and, for NUMERIC columns, their scale. The
+/// driver describes a statement's columns by asking the catalogue: once per statement.
+struct Colunas
 {
-    const QSqlRecord rec = q.record();
-    for (int n = 0; n < rec.count(); ++n) {
-        const QString nome = rec.fieldName(n).toUpper();
+    QStringList nomes;
+    QList<int> escalas;
+    QList<int> emOrdem; ///< the columns in the order of their names (`lido` is filled in that order)
+    explicit Colunas(const QSqlQuery &q)
+    {
+        const QSqlRecord rec = q.record();
+        for (int n = 0; n < rec.count(); ++n) {
+            nomes << rec.fieldName(n).toUpper();
+            escalas << (rec.field(n).precision() > 0 ? int(rec.field(n).precision()) : 0);
+            emOrdem << n;
+        }
+        std::sort(emOrdem.begin(), emOrdem.end(), [this](int a, int b) { return nomes.at(a) < nomes.at(b); });
+    }
+};
+
+template <class C, class R>
+void preenche(const QList<C> &campos, const Colunas &colunas, const QSqlQuery &q, R &r)
+{
+    for (const int n : colunas.emOrdem) {
         QVariant v = Database::cleaned(q.value(n));
         // NUMERIC columns come as doubles: back to the exact decimal of the column's scale.
-        if (v.typeId() == QMetaType::Double && !v.isNull() && rec.field(n).precision() > 0)
-            v = QVariant::fromValue(Decimal::fromDouble(v.toDouble(), int(rec.field(n).precision())));
-        r.lido.insert(nome, v);
+        if (v.typeId() == QMetaType::Double && !v.isNull() && colunas.escalas.at(n) > 0)
+            v = QVariant::fromValue(Decimal::fromDouble(v.toDouble(), colunas.escalas.at(n)));
+        r.lido.insert(r.lido.cend(), colunas.nomes.at(n), v);
     }
     for (const C &c : campos)
-        c.atribui(r, r.lido.value(QString::fromLatin1(c.nome)));
+        c.atribui(r, r.lido.value(c.id));
 }
 }
 
@@ -112,14 +133,23 @@ std::optional<DadosNFe> carregaNFe(const ChaveNota &chave)
         return std::nullopt;
     DadosNFe dados;
     dados.origem = chave.origem;
-    preenche(camposCabecalho(), q, dados.cabecalho);
+    preenche(camposCabecalho(), Colunas(q), q, dados.cabecalho);
     q.finish();
 
-    QSqlQuery qi = Database::exec(sqlItens(chave.origem), p);
+    QSqlQuery qi = Database::query();
     qi.setForwardOnly(true);
+    const QString sql = sqlItens(chave.origem);
+    if (!qi.prepare(sql))
+        throw DbError(qi.lastError(), sql);
+    for (auto it = p.cbegin(); it != p.cend(); ++it)
+        qi.bindValue(QLatin1Char(':') + it.key(), it.value());
+    Database::countStatement(sql);
+    if (!qi.exec())
+        throw DbError(qi.lastError(), sql);
+    const Colunas colunas(qi);
     while (qi.next()) {
         ItemNFe item;
-        preenche(camposItem(), qi, item);
+        preenche(camposItem(), colunas, qi, item);
         normalizaItem(item);
         dados.itens.append(std::move(item));
     }

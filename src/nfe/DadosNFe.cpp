@@ -24,12 +24,28 @@ int indiceOrigem(Origem o)
 template <class R>
 QString CampoNFe<R>::coluna(Origem o) const
 {
-    const char *expr = origem.at(size_t(indiceOrigem(o)));
+    return colunas.at(size_t(indiceOrigem(o)));
+}
+
+namespace {
+/// The column an expression of a loading statement names ("FG.TOTIT1": TOTIT1).
+QString colunaDaExpressao(const char *expr)
+{
     if (!expr)
         return {};
     static const QRegularExpression coluna(QStringLiteral("\\b[A-Z][A-Z0-9]*\\.([A-Z_][A-Z_0-9]*)"));
     const QRegularExpressionMatch m = coluna.match(QString::fromLatin1(expr));
     return m.hasMatch() ? m.captured(1) : QString();
+}
+
+template <class C>
+QList<C> comColunas(QList<C> campos)
+{
+    for (C &c : campos)
+        for (size_t o = 0; o < 3; ++o)
+            c.colunas[o] = colunaDaExpressao(c.origem[o]);
+    return campos;
+}
 }
 
 template <class R>
@@ -84,17 +100,17 @@ template struct CampoNFe<ItemNFe>;
 // Aliases of the loading statements: FP, FG, LJ (header), FP2, FG2, LJ2 (items), GE (company),
 // CLI (client), PA (country), PRO (product).
 #define CAB(nome, rotulo, tam, fp, fg, lf, flags) \
-    CampoCabecalho { #nome, rotulo, tam, {fp, fg, lf}, &CabecalhoNFe::nome, flags }
+    CampoCabecalho { #nome, rotulo, tam, {fp, fg, lf}, &CabecalhoNFe::nome, flags, QStringLiteral(#nome) }
 #define CABX(nome, rotulo, tam, coluna, flags) \
     CAB(nome, rotulo, tam, "FP." coluna, "FG." coluna, "LJ." coluna, flags)
 #define ITE(nome, rotulo, tam, fp, fg, lf, flags) \
-    CampoItem { #nome, rotulo, tam, {fp, fg, lf}, &ItemNFe::nome, flags }
+    CampoItem { #nome, rotulo, tam, {fp, fg, lf}, &ItemNFe::nome, flags, QStringLiteral(#nome) }
 #define ITEX(nome, rotulo, tam, coluna, flags) \
     ITE(nome, rotulo, tam, "FP2." coluna, "FG2." coluna, "LJ2." coluna, flags)
 
 const QList<CampoCabecalho> &camposCabecalho()
 {
-    static const QList<CampoCabecalho> campos = {
+    static const QList<CampoCabecalho> campos = comColunas<CampoCabecalho>({
         CAB(TAB, "", 2, "'FP'", "'FG'", "'LJ'", 0),
         CABX(NUMNOT, "Nº da Nota", 0, "NRONFS", 0),
         CABX(CHAVEACE, "Chave de Acesso", 44, "SEQNFE", 0),
@@ -174,13 +190,13 @@ const QList<CampoCabecalho> &camposCabecalho()
         CAB(TOT_ICMSUFDEST, "Vlr. Partilha Destino", 0, "FP.TOT_ICMSUFDEST", "FG.TOT_ICMSUFDEST", nullptr, Grava),
         CAB(TOT_ICMSUFREMET, "Vlr. Partilha Emitente", 0, "FP.TOT_ICMSUFREMET", "FG.TOT_ICMSUFREMET", nullptr,
             Grava),
-    };
+    });
     return campos;
 }
 
 const QList<CampoItem> &camposItem()
 {
-    static const QList<CampoItem> campos = {
+    static const QList<CampoItem> campos = comColunas<CampoItem>({
         ITEX(CODCLP, "", 1, "CODCLP", 0),
         ITEX(CODGRU, "", 3, "CODGRU", 0),
         ITEX(CODSUB, "", 4, "CODSUB", 0),
@@ -242,7 +258,7 @@ const QList<CampoItem> &camposItem()
         ITEX(TOT_ICMSUFDEST, "Vlr. Partilha UF Destino", 0, "TOT_ICMSUFDEST", Grava),
         ITEX(TOT_ICMSUFREMET, "Vlr. Partilha UF Emitente", 0, "TOT_ICMSUFREMET", Grava),
         ITE(NROPE2, "Nro Item", 0, "FP2.NROPE2", "FG2.NROGE2", "LJ2.NROPE2", 0),
-    };
+    });
     return campos;
 }
 

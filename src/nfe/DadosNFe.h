@@ -141,6 +141,8 @@ struct CampoNFe
     std::array<const char *, 3> origem; ///< "FP", "FG", "LF"
     Membro membro;
     unsigned flags;
+    QString id; ///< `nome` as a QString (the key of `lido`)
+    std::array<QString, 3> colunas = {}; ///< coluna() of each origin, worked out once
 
     /// The column written for an origin (empty when the origin neither loads nor writes it).
     QString coluna(Origem o) const;

@@ -127,7 +127,7 @@ QList<ColunaGravada> colunasAlteradas(const QList<C> &campos, const R &r, Origem
 {
     R original;
     for (const C &c : campos)
-        c.atribui(original, r.lido.value(QString::fromLatin1(c.nome)));
+        c.atribui(original, r.lido.value(c.id));
     // Both sides as the editor holds them (an item's empty relief reason is "0").
     R atual = r;
     if constexpr (std::is_same_v<R, ItemNFe>) {
@@ -143,7 +143,7 @@ QList<ColunaGravada> colunasAlteradas(const QList<C> &campos, const R &r, Origem
         const QString coluna = c.coluna(o);
         if (coluna.isEmpty())
             continue;
-        const QString nome = QString::fromLatin1(c.nome);
+        const QString &nome = c.id;
         QVariant novo = c.valor(atual);
         const QVariant antes = c.valor(original);
         if (novo == antes)

@@ -57,6 +57,7 @@ private slots:
     void carregaNotaDeLoja();
     void notaAusente();
     void listas();
+    void notasDaDemonstracao();
 
     // saving
     void planoDeGravacao_data();
@@ -171,6 +172,35 @@ void TestDadosNFe::listas()
     QCOMPARE(l.desoneracao.last().chave, QString("12"));
     QCOMPARE(l.consumidorFinal.at(1).texto, QString("Consumidor final"));
     QVERIFY(!carregaListas(1).simplesNacional);
+}
+
+void TestDadosNFe::notasDaDemonstracao()
+{
+    m_db.reset();
+    m_db = std::make_unique<TestDatabase>(true);
+    const DadosNFe um = carrega({Origem::FatPed, 40, 2040, QDate(2026, 12, 12), 1, 1});
+    const DadosNFe dois = carrega({Origem::FatPed, 40, 2040, QDate(2026, 12, 12), 1, 2});
+    QCOMPARE(um.itens.size(), 2);
+    QCOMPARE(dois.itens.size(), 1);
+    QCOMPARE(um.cabecalho.NUMNOT, 4101);
+    QCOMPARE(dois.cabecalho.NUMNOT, 4102);
+    QCOMPARE(um.cabecalho.NOMPAI, QString("BRASIL"));
+    const DadosNFe g = carrega({Origem::FatGer, 40, 1, QDate(2026, 12, 13), 0, 0});
+    QCOMPARE(g.itens.size(), 2);
+    QCOMPARE(g.cabecalho.VLRIMPI, dec("55.00"));
+    QCOMPARE(nfe::direcaoDanfe(g.itens), QString("0 - Entrada"));
+    const DadosNFe l = carrega({Origem::LojFat, 0, 4001, {}, 0, 0});
+    QCOMPARE(l.itens.size(), 2);
+    QCOMPARE(l.itens.at(1).DESCRICAOPRO, QString("AMOXICILINA 500MG CX 21 CAPS"));
+    // Each passes the item check and saves as it is.
+    for (const DadosNFe &d : {um, dois, g, l}) {
+        DadosNFe c = d;
+        c.cabecalho.HRESAIDA = "12:00:00";
+        gravaNFe(c, 11);
+    }
+    // A new other-type note gets the number after the demo's.
+    TestDatabase::run("INSERT INTO FatGer (CODEMP, DTEFAT) VALUES (40, '2026-12-13');");
+    QCOMPARE(valor("SELECT MAX(NUMGER) FROM FatGer WHERE CODEMP = 40"), QVariant(2));
 }
 
 // --- saving -----------------------------------------------------------------------------------

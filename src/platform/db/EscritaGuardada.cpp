@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include <QHash>
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -121,15 +122,26 @@ bool EscritaGuardada::atualiza() const
     // Many rows written with the same columns in one transaction (the items of a note) run one
     // prepared statement: the names become positions, bound in the order they appear.
     static StatementCache preparadas;
-    static const QRegularExpression nomeParametro(QStringLiteral(":([A-Z][0-9]+)"));
-    QString posicional = sql;
-    QVariantList valores;
-    for (auto it = nomeParametro.globalMatch(sql); it.hasNext();)
-        valores << p.value(it.next().captured(1));
-    posicional.replace(nomeParametro, QStringLiteral("?"));
-    QSqlQuery &q = preparadas.prepared(posicional, sql);
-    for (int i = 0; i < valores.size(); ++i)
-        q.bindValue(i, valores.at(i));
+    struct Posicional
+    {
+        QString sql;
+        QStringList nomes;
+    };
+    static QHash<QString, Posicional> posicionais;
+    auto pos = posicionais.find(sql);
+    if (pos == posicionais.end()) {
+        static const QRegularExpression nomeParametro(QStringLiteral(":([A-Z][0-9]+)"));
+        Posicional novo{sql, {}};
+        for (auto it = nomeParametro.globalMatch(sql); it.hasNext();)
+            novo.nomes << it.next().captured(1);
+        novo.sql.replace(nomeParametro, QStringLiteral("?"));
+        if (posicionais.size() > 500) // texts of column sets seldom written again
+            posicionais.clear();
+        pos = posicionais.insert(sql, novo);
+    }
+    QSqlQuery &q = preparadas.prepared(pos->sql, sql);
+    for (int i = 0; i < pos->nomes.size(); ++i)
+        q.bindValue(i, p.value(pos->nomes.at(i)));
     Database::countStatement(sql);
     if (!q.exec())
         throw DbError(q.lastError(), sql);
