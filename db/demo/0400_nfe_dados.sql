@@ -1,17 +1,11 @@
 -- NF-e data of the demo company 40 (DEMO NFE), one note of each family the NF-e data editor
 -- corrects:
---   release 2040 of 12/12/2026 (DROGARIA PINHEIROS), invoiced in two parts: invoicing 1 with the
---   screws and the paint, invoicing 2 with the rest of the screws (NF-e 4101 and 4102);
+--   release 2040 of 12/12/2026 (DROGARIA PINHEIROS), invoiced in two parts, both still open:
+--   invoicing 1 with the screws and the paint, invoicing 2 with the rest of the screws (NF-e
+--   4101 and 4102); the release itself is not in the released-orders list (it is invoiced);
 --   other-type note 1 of 13/12/2026: an import of screws with import tax (NF-e 4201);
 --   store-front note 4001 of 14/12/2026 to a final consumer (NF-e 4301).
 UPDATE FinCli SET ID_FINPAI = 1058, PT1CLI = '11', FO1CLI = '3030-4040' WHERE CODCLI IN (401, 402, 403);
-
-INSERT INTO PedRes (CODEMP, DTERES, NUMRES, HRERES, UFERES, CODCLI, CODVEN, CODTRA, CODPFA, TIPPFA, MODPFA, FRTRES,
-                    TENCLI, ENDCLI, NUMCLI, BAICLI, CIDCLI, UFECLI, CEPCLI, QTPRES)
-VALUES (40, '2026-12-12', 2040, '16:00:00', 'SP', 401, 2, 1, '5102', 'Saida', 'Venda', 'CIF',
-        'RUA', 'DOS PINHEIROS', '1500', 'PINHEIROS', 'SAO PAULO', 'SP', '05422001', 1);
-INSERT INTO PedLib (CODEMP, DTERES, NUMRES, SEQLIB, DTELIB, HRELIB, TOTLIB, TOTIPI, TOTGER, QTSLIB, CODCLI, PEDTIP, SITLIB)
-VALUES (40, '2026-12-12', 2040, 1, '2026-12-13', '16:30:00', 649.10, 0, 649.10, 2, 401, 0, 'Concluido');
 
 -- The invoicings carry the values of their NF-e exactly: the recalculation waits while they are
 -- written.

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "controls/Mensagens.h"
 #include "invoice/NotaEmEmissao.h"
 #include "invoice/TfmManImp.h"
 #include "invoice/TfmManNt1.h"
@@ -11,40 +10,27 @@
 #include "invoice/TfmManVencimentos.h"
 
 namespace {
-/// Paper: number, print and confirm the print.
-class EmissaoPapel : public EstrategiaEmissao
+class EmissaoPorFormulario : public EstrategiaEmissao
 {
 public:
-    bool emite(const ChaveFaturamento &chave, QWidget *pai) const override
+    bool emite(const CadeiaNota &cadeia, QWidget *pai) const override
     {
-        TfmManImp fm(chave, pai);
+        TfmManImp fm(cadeia, pai);
         fm.Executa();
         return fm.EmissaoConcluida;
     }
 };
 
-/// NF-e: check the note and mark it for sending. Not in this version: the person is told so and
-/// the note stays as it is, open.
-class EmissaoNFe : public EstrategiaEmissao
-{
-public:
-    bool emite(const ChaveFaturamento &, QWidget *) const override
-    {
-        MostraMensagem(QStringLiteral("Emissão de NF-e ainda não disponível nesta versão. A nota continua em aberto."),
-                       QStringLiteral("E"));
-        return false;
-    }
-};
-
-const EmissaoPapel kCnPapel;
-const EmissaoNFe kCnNFe;
+/// The issue form of the chain's variant: paper prints and confirms the print, NF-e checks the
+/// note and marks it for sending (TfmManImp's strategies).
+const EmissaoPorFormulario kCnEmissao;
 
 const PassoNota kCnPassos[] = {PassoNota::Cabecalho, PassoNota::Observacoes, PassoNota::Vencimentos,
                                PassoNota::Boletos, PassoNota::Emissao};
 
 const CadeiaVariante kCnCadeias[] = {
-    {VarianteNota::Papel, kCnPassos, kCnPapel},
-    {VarianteNota::NFe, kCnPassos, kCnNFe},
+    {VarianteNota::Papel, kCnPassos, kCnEmissao},
+    {VarianteNota::NFe, kCnPassos, kCnEmissao},
 };
 }
 
@@ -98,7 +84,7 @@ bool CadeiaNota::executa(PassoNota passo, QWidget *pai) const
         return fm.EmissaoConcluida;
     }
     case PassoNota::Emissao:
-        return cadeiaDe(m_variante).emissao.emite(m_chave, pai);
+        return cadeiaDe(m_variante).emissao.emite(*this, pai);
     }
     return false;
 }

@@ -5,6 +5,7 @@
 #include "invoice/LiberacoesFaturamento.h"
 #include "invoice/print/FonteNotaBanco.h"
 
+class CadeiaNota;
 class NotaEmEmissao;
 class QWidget;
 
@@ -22,8 +23,8 @@ class EstrategiaEmissao
 {
 public:
     virtual ~EstrategiaEmissao() = default;
-    /// Runs the issue of the note of `chave` modally over `pai`; true when the note was issued.
-    virtual bool emite(const ChaveFaturamento &chave, QWidget *pai) const = 0;
+    /// Runs the issue of the chain's note modally over `pai`; true when the note was issued.
+    virtual bool emite(const CadeiaNota &cadeia, QWidget *pai) const = 0;
 };
 
 /// A variant of the chain: its steps in order (the issue last) and how the issue is done.
@@ -61,7 +62,13 @@ public:
     /// Runs the chain from its first step.
     bool executa(QWidget *pai) const;
 
+    /// The person declined the bank slips of a note that has an amount for them (NF-e): the
+    /// issue records it (FlgVerBol 1) with the note's marks.
+    bool boletosRecusados() const { return m_boletosRecusados; }
+    void defineBoletosRecusados(bool recusados) { m_boletosRecusados = recusados; }
+
 private:
+    bool m_boletosRecusados = false;
     VarianteNota m_variante;
     ChaveFaturamento m_chave;
     NotaEmEmissao *m_nota = nullptr;

@@ -1,5 +1,7 @@
 #include "invoice/EmissaoNota.h"
 
+#include <iterator>
+
 #include <QDateTime>
 #include <QSqlRecord>
 #include <QStringList>
@@ -43,7 +45,8 @@ Situacao le(const ChaveFaturamento &chave)
         QStringLiteral("select f.SITFAT, f.NRONFS, f.ATUEST, f.INTFIN, f.FLGIMP,"
                        " (select coalesce(g.QTDNFS, 0) from GerEmp g where g.CODEMP = f.CODEMP),"
                        " (select c.NOMCLI from PedRes r join FinCli c on c.CODCLI = r.CODCLI"
-                       " where r.CODEMP = f.CODEMP and r.DTERES = f.DTERES and r.NUMRES = f.NUMRES), f.FLGNFS"
+                       " where r.CODEMP = f.CODEMP and r.DTERES = f.DTERES and r.NUMRES = f.NUMRES), f.FLGNFS,"
+                       " f.FLGNFE, f.ENVNFE, f.FLGVERBOL"
                        " from FatPed f where f.CODEMP = :CodEmp and f.DTERES = :DteRes and f.NUMRES = :NumRes"
                        " and f.SEQLIB = :SeqLib and f.SEQFAT = :SeqFat"),
         emnChave(chave));
@@ -59,6 +62,11 @@ Situacao le(const ChaveFaturamento &chave)
     s.proximo = q.value(5).toInt() + 1;
     s.nomeCliente = Database::cleaned(q.value(6)).toString().trimmed();
     s.flgNfs = Database::cleaned(q.value(7));
+    const char *const colunas[] = {"SITFAT", "NRONFS", nullptr, nullptr, "FLGIMP", nullptr, nullptr, "FLGNFS",
+                                   "FLGNFE", "ENVNFE", "FLGVERBOL"};
+    for (int i = 0; i < int(std::size(colunas)); ++i)
+        if (colunas[i])
+            s.lida.insert(QLatin1String(colunas[i]), Database::cleaned(q.value(i)));
     return s;
 }
 
@@ -146,32 +154,77 @@ void fatura(const ChaveFaturamento &chave, int numero)
     t.commit();
 }
 
-void fatura(const ChaveFaturamento &chave, int numero, const QVariantMap &lida)
+namespace {
+/// A column written by the issue besides the number and the status.
+struct Marca
+{
+    const char *coluna;
+    QVariant valor;
+};
+
+/// The number and FlgNfs "*" (the sheets are made on it) with the first marks, then the status
+/// that posts stock and receivables with the last ones: one transaction, guarded by `lida`.
+void emnFatura(const ChaveFaturamento &chave, int numero, const QVariantMap &lida, std::initializer_list<Marca> comNumero,
+               std::initializer_list<Marca> comSituacao)
 {
     TransactionScope t;
-    const QVariant nroLido = lida.value(QStringLiteral("NRONFS"));
-    const QVariant flgNfsLido = Database::cleaned(lida.value(QStringLiteral("FLGNFS")));
     // Another desk that issued it meanwhile may have taken this very number: nothing would
     // change in the first write, so the state is looked at first.
     const bool aberta = Database::cleaned(lida.value(QStringLiteral("SITFAT"))).toString().trimmed()
                         == QLatin1String("Nao Concluido");
-    const QVariant flgImpLido = Database::cleaned(lida.value(QStringLiteral("FLGIMP")));
     if (!aberta)
-        throw UpdateConflictError(mensagemJaEmitida());
-    // The number first (the sheets are made on FlgNfs "*"), then the status that posts them.
-    emnEscrita(chave)
-        .exige(QStringLiteral("SITFAT"), QStringLiteral("Nao Concluido"))
-        .mensagemConflito(mensagemJaEmitida())
-        .altera(QStringLiteral("NRONFS"), nroLido, numero)
-        .altera(QStringLiteral("FLGNFS"), flgNfsLido, QStringLiteral("*"))
-        .atualiza();
-    emnEscrita(chave)
-        .exige(QStringLiteral("SITFAT"), QStringLiteral("Nao Concluido"))
-        .mensagemConflito(mensagemJaEmitida())
-        .altera(QStringLiteral("SITFAT"), QStringLiteral("Nao Concluido"), QStringLiteral("Faturado"))
-        .altera(QStringLiteral("FLGIMP"), flgImpLido, QStringLiteral("Nao"))
-        .atualiza();
+        throw UpdateConflictError(EmissaoNota::mensagemJaEmitida());
+    auto marca = [&](EscritaGuardada &e, const Marca &m) {
+        const QString c = QLatin1String(m.coluna);
+        e.altera(c, Database::cleaned(lida.value(c)), m.valor);
+    };
+    EscritaGuardada numerada = emnEscrita(chave);
+    numerada.exige(QStringLiteral("SITFAT"), QStringLiteral("Nao Concluido"))
+        .mensagemConflito(EmissaoNota::mensagemJaEmitida())
+        .altera(QStringLiteral("NRONFS"), lida.value(QStringLiteral("NRONFS")), numero);
+    marca(numerada, {"FLGNFS", QStringLiteral("*")});
+    for (const Marca &m : comNumero)
+        marca(numerada, m);
+    numerada.atualiza();
+    EscritaGuardada faturada = emnEscrita(chave);
+    faturada.exige(QStringLiteral("SITFAT"), QStringLiteral("Nao Concluido"))
+        .mensagemConflito(EmissaoNota::mensagemJaEmitida())
+        .altera(QStringLiteral("SITFAT"), QStringLiteral("Nao Concluido"), QStringLiteral("Faturado"));
+    for (const Marca &m : comSituacao)
+        marca(faturada, m);
+    faturada.atualiza();
     t.commit();
+}
+
+const QString EMN_ENVIO = QStringLiteral("NRONFS, FLGNFS, SITFAT, FLGIMP, FLGNFE, ENVNFE, FLGVERBOL");
+}
+
+void fatura(const ChaveFaturamento &chave, int numero, const QVariantMap &lida)
+{
+    emnFatura(chave, numero, lida, {}, {{"FLGIMP", QStringLiteral("Nao")}});
+}
+
+QVariantMap leParaEnvio(const ChaveFaturamento &chave) { return emnLida(chave, EMN_ENVIO); }
+
+void marcaParaEnvio(const ChaveFaturamento &chave, int numero, bool boletosRecusados)
+{
+    TransactionScope t;
+    marcaParaEnvio(chave, numero, leParaEnvio(chave), boletosRecusados);
+    t.commit();
+}
+
+void marcaParaEnvio(const ChaveFaturamento &chave, int numero, const QVariantMap &lida, bool boletosRecusados)
+{
+    // The family (FlgNfe) goes with the number, so the number is registered as an NF-e's.
+    const QVariant verBol = boletosRecusados ? QVariant(1) : Database::cleaned(lida.value(QStringLiteral("FLGVERBOL")));
+    emnFatura(chave, numero, lida,
+              {{"FLGNFE", QStringLiteral("Sim")}, {"ENVNFE", QStringLiteral("Nao")}, {"FLGVERBOL", verBol}},
+              {{"FLGIMP", QStringLiteral("SIM")}});
+}
+
+QString condicaoEnvio()
+{
+    return QStringLiteral("SITFAT = 'Faturado' and FLGNFE = 'Sim' and ENVNFE = 'Nao'");
 }
 
 QString mensagemJaEmitida() { return QStringLiteral("Nota já emitida por outro usuário"); }

@@ -27,6 +27,8 @@ struct Situacao
     int proximo = 0;       ///< the company's next note number (proximoNumero)
     QString nomeCliente;   ///< the order's client (nomeCliente)
     QVariant flgNfs;       ///< FlgNfs as read ("*" once split into sheets)
+    /// The columns the NF-e issue guards, as read (see marcaParaEnvio).
+    QVariantMap lida;
 };
 
 /// The invoicing, the company's next number and the client's name, in one read.
@@ -59,6 +61,20 @@ void fatura(const ChaveFaturamento &chave, int numero);
 /// The same, guarding the written columns against the values `lida` (the note's FatPed row as
 /// this desk last read it: NRONFS, FLGNFS, SITFAT, FLGIMP) instead of reading them first.
 void fatura(const ChaveFaturamento &chave, int numero, const QVariantMap &lida);
+/// The NF-e issue: numbers the note and leaves it for the send list in one transaction: number,
+/// FlgNfs "*", FlgNfe "Sim", EnvNfe "Nao", then "Faturado" with FlgImp "SIM" (and FlgVerBol 1
+/// when the person declined the bank slips). Stock and receivables are posted as for paper; the
+/// number is refused by the database when another NF-e of the company holds it. The same
+/// refusals as fatura(). Throws DbError.
+void marcaParaEnvio(const ChaveFaturamento &chave, int numero, bool boletosRecusados = false);
+/// The same, guarding against the values `lida` (NRONFS, FLGNFS, SITFAT, FLGIMP, FLGNFE, ENVNFE,
+/// FLGVERBOL of the row as this desk last read it).
+void marcaParaEnvio(const ChaveFaturamento &chave, int numero, const QVariantMap &lida, bool boletosRecusados);
+/// The columns marcaParaEnvio guards, as read now (UpdateConflictError when the row is gone).
+QVariantMap leParaEnvio(const ChaveFaturamento &chave);
+/// The send list's condition: "Faturado", FlgNfe "Sim", EnvNfe "Nao".
+QString condicaoEnvio();
+
 /// "Nota já emitida por outro usuário".
 QString mensagemJaEmitida();
 

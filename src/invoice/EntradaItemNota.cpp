@@ -35,11 +35,14 @@ struct DiferencasItem
     bool excluiItens;
     bool ofereceTabelas;
     bool referenciaNaDescricao;
+    bool novoPelaSeta;      ///< Down on the last item starts a new one
+    bool bloqueioAlteracao; ///< FatPar.N_ALT_FAT "*" forbids changing items
+    bool gravaFiscais;      ///< the editor writes the item's CFOP and substitution columns
 };
 
 const DiferencasItem kEntradaDiferencas[] = {
-    {VarianteNota::Papel, true, false, false},
-    {VarianteNota::NFe, false, true, true},
+    {VarianteNota::Papel, true, false, false, true, false, true},
+    {VarianteNota::NFe, false, true, true, false, true, false},
 };
 
 const DiferencasItem &entradaDiferencas(VarianteNota v)
@@ -51,6 +54,19 @@ const DiferencasItem &entradaDiferencas(VarianteNota v)
 bool EntradaItemNota::excluiItens() const { return entradaDiferencas(m_variante).excluiItens; }
 
 bool EntradaItemNota::ofereceTabelas() const { return entradaDiferencas(m_variante).ofereceTabelas; }
+
+bool EntradaItemNota::novoPelaSeta() const { return entradaDiferencas(m_variante).novoPelaSeta; }
+
+bool EntradaItemNota::gravaFiscais() const { return entradaDiferencas(m_variante).gravaFiscais; }
+
+bool EntradaItemNota::alteracaoPermitida() const
+{
+    if (!entradaDiferencas(m_variante).bloqueioAlteracao)
+        return true;
+    // Read at each request: the parameter may change while the editor is open.
+    return Database::scalar(QStringLiteral("Select N_ALT_FAT From FatPar Where 1 = 1")).toString().trimmed()
+        != QLatin1String("*");
+}
 
 QString EntradaItemNota::descricaoItem(const Produto &p) const
 {

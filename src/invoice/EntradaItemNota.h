@@ -55,6 +55,17 @@ public:
     bool excluiItens() const;
     /// A new item's quantity offers the item's price tables (the NF-e road).
     bool ofereceTabelas() const;
+    /// Down on the last item of the grid starts a new item (not on the NF-e road, where a new
+    /// item follows only the posting of a new item or of a change to the last one).
+    bool novoPelaSeta() const;
+    /// The editor writes the item's CFOP and tax substitution columns (CODCFO, TRBSUB, ICMSUB,
+    /// MRGSUB, BASESB); on the NF-e road it neither inserts nor updates them.
+    bool gravaFiscais() const;
+    /// Columns of FatPe2 that gravaFiscais() names.
+    static constexpr const char *ColunasFiscais[] = {"CODCFO", "TRBSUB", "ICMSUB", "MRGSUB", "BASESB"};
+    /// The items of the note may be opened for change (D and Enter on the grid): on the NF-e
+    /// road not when the billing parameter N_ALT_FAT is "*" (read at each call).
+    bool alteracaoPermitida() const;
     /// The description a new item takes: the product's name, or on the NF-e road its name in
     /// 40 characters, a blank and its reference, the reference cut to fit the column.
     QString descricaoItem(const Produto &p) const;

@@ -30,7 +30,7 @@ namespace ObservacoesNota {
 
 void Linhas::coloca(const QString &peca, const QString &separador)
 {
-    while (m_n <= kLinhas && m_l.at(m_n - 1).size() + 1 + peca.size() > kLargura)
+    while (m_n <= kLinhas && m_l.at(m_n - 1).size() + 1 + peca.size() > m_largura)
         ++m_n;
     if (m_n > kLinhas) {
         if (!peca.trimmed().isEmpty())
@@ -77,7 +77,13 @@ bool operacaoPropria(const QString &codCf1, const QString &codCf2)
 QStringList compoe(const QList<TextoFiscal> &textos, const QString &obsFat, const Decimal &baseIcm,
                    const Decimal &valorIcm, QStringList *sobras)
 {
-    Linhas l;
+    return compoe(textos, obsFat, baseIcm > Decimal() || valorIcm > Decimal(), baseIcm, valorIcm, kLargura, sobras);
+}
+
+QStringList compoe(const QList<TextoFiscal> &textos, const QString &obsFat, bool propria, const Decimal &baseIcm,
+                   const Decimal &valorIcm, int largura, QStringList *sobras)
+{
+    Linhas l(largura);
     for (const TextoFiscal &t : textos) {
         if (t.codigo.trimmed().isEmpty() || t.classes.isEmpty() || t.classes.first().trimmed().isEmpty())
             continue;
@@ -88,7 +94,7 @@ QStringList compoe(const QList<TextoFiscal> &textos, const QString &obsFat, cons
     }
     if (!obsFat.trimmed().isEmpty())
         l.colocaPalavras(obsFat);
-    if (baseIcm > Decimal() || valorIcm > Decimal()) {
+    if (propria) {
         const QString formato = QStringLiteral("###,###,##0.00");
         l.naPrimeiraVazia(QStringLiteral("OPERACAO PROPRIA"), 1);
         l.naPrimeiraVazia(QStringLiteral("BASE DE CALCULO = ") + formatNumber(baseIcm, formato), 2);
@@ -132,11 +138,12 @@ QList<TextoFiscal> textosFiscais(const ChaveFaturamento &chave)
     return r;
 }
 
-void icmsOperacaoPropria(const ChaveFaturamento &chave, Decimal &base, Decimal &valor)
+void icmsOperacaoPropria(const ChaveFaturamento &chave, Decimal &base, Decimal &valor, bool nfe)
 {
     QSqlQuery q = Database::exec(QStringLiteral("select cast(round(coalesce(sum(BASICM), 0) * 100) as bigint),"
                                                     " cast(round(coalesce(sum(TOTICM), 0) * 100) as bigint) from FatPe2") + OBN_ONDE
-                                     + QStringLiteral(" and CODCFO in ('6.403', '6.411', '6403', '6411')"),
+                                     + (nfe ? QStringLiteral(" and CODCFO in ('5.403', '6.403', '6.411', '5403', '6403', '6411')")
+                                            : QStringLiteral(" and CODCFO in ('6.403', '6.411', '6403', '6411')")),
                                  obnChave(chave));
     base = Decimal();
     valor = Decimal();
@@ -153,5 +160,84 @@ QStringList compoe(const ChaveFaturamento &chave, const QString &obsFat, const Q
     if (operacaoPropria(codCf1, codCf2))
         icmsOperacaoPropria(chave, base, valor);
     return compoe(textosFiscais(chave), obsFat, base, valor, sobras);
+}
+
+bool operacaoPropriaNFe(const QString &codCf1, const QString &codCf2)
+{
+    auto propria = [](const QString &cfop) {
+        const QString c = cfop.trimmed();
+        return c == QLatin1String("5.403") || c == QLatin1String("5403") || obnSubstituicao(c);
+    };
+    return propria(codCf1) || propria(codCf2);
+}
+
+QString SubstituiMarcadores(const QString &texto, const Totais &t)
+{
+    const QString reais = QStringLiteral("R$ #,##0.00");
+    const struct
+    {
+        const char *marca;
+        QString valor;
+    } marcas[] = {
+        {"{{TOTNFE}}", formatNumber(t.totGer, reais)},
+        {"{{BASSUBNFE}}", formatNumber(t.basSub, reais)},
+        {"{{TOTSUBNFE}}", formatNumber(t.totSub, reais)},
+        {"{{BASIPINFE}}", formatNumber(t.basIpi, reais)},
+        {"{{TOTIPINFE}}", formatNumber(t.totIpi, reais)},
+        {"{{ALIQCREDNFE}}", formatNumber(t.aliqCred, QStringLiteral("#,##0.00%"))},
+        {"{{VLRCREDNFE}}", formatNumber(t.aliqCred.multiplied(t.totFat, 6).divided(Decimal::fromUnits(100, 0), 2), reais)},
+    };
+    QString r = texto;
+    for (const auto &m : marcas) {
+        const QString marca = QLatin1String(m.marca);
+        if (r.contains(marca, Qt::CaseSensitive))
+            r.replace(marca, m.valor, Qt::CaseInsensitive);
+    }
+    return r;
+}
+
+void atualizaBaseValor(QStringList &linhas, const Decimal &basIcm, const Decimal &totIcm)
+{
+    const struct
+    {
+        QString marca;
+        Decimal valor;
+    } regras[] = {{QStringLiteral("BASE DE CALCULO ="), basIcm}, {QStringLiteral("VALOR DO ICMS ="), totIcm}};
+    for (const auto &r : regras)
+        for (QString &l : linhas)
+            if (l.contains(r.marca))
+                l = r.marca + QLatin1Char(' ') + formatNumber(r.valor.rounded(2), QStringLiteral("0.00"));
+}
+
+QStringList compoeNFe(const ChaveFaturamento &chave, const QString &obsFat, const QString &codCf1, const QString &codCf2,
+                      const Totais &t, QStringList *sobras)
+{
+    bool propria = false;
+    if (operacaoPropriaNFe(codCf1, codCf2)) {
+        Decimal base, valor;
+        icmsOperacaoPropria(chave, base, valor, true);
+        propria = base > Decimal() || valor > Decimal();
+    }
+    QStringList l = compoe(textosFiscais(chave), obsFat, propria, t.basIcm, t.totIcm, kLarguraNFe, sobras);
+    for (QString &linha : l)
+        linha = SubstituiMarcadores(linha, t);
+    return l;
+}
+
+QString cortaLinhas(QStringList &linhas, int largura)
+{
+    QStringList cortadas;
+    for (int i = 0; i < linhas.size(); ++i) {
+        if (linhas.at(i).size() > largura) {
+            linhas[i].truncate(largura);
+            cortadas << QString::number(i + 1);
+        }
+    }
+    if (cortadas.isEmpty())
+        return {};
+    return QStringLiteral("Linha(s) %1 das Informações Complementares Passaram de %2 Caracteres e Foram Cortadas. "
+                          "Confira o Texto.")
+        .arg(cortadas.join(QStringLiteral(", ")))
+        .arg(largura);
 }
 }

@@ -7,14 +7,16 @@
 #include "invoice/print/FonteNotaBanco.h"
 #include "platform/db/Decimal.h"
 
-/// The observation lines of a paper note (FatPed.OB1FAT to OB8FAT, 80 characters each) as the
-/// observation step composes them the first time it is shown: the IPI classes of the items of
-/// each fiscal text followed by the text, the header's free observation, and the ICMS of the
-/// seller's own operation on an interstate sale under tax substitution.
+/// The observation lines of a note (FatPed.OB1FAT to OB8FAT: 80 characters each on paper, 2000
+/// in the additional information of an NF-e) as the observation step composes them the first
+/// time it is shown: the IPI classes of the items of each fiscal text followed by the text, the
+/// header's free observation, and the ICMS of the seller's own operation on a sale under tax
+/// substitution. The NF-e's lines may carry markers of the note's totals.
 namespace ObservacoesNota {
 
 constexpr int kLinhas = 8;
 constexpr int kLargura = 80;
+constexpr int kLarguraNFe = 2000;
 
 /// Eight line buffers and the line being filled. A piece goes on the current line when it
 /// fits (the line, one blank and the piece within 80 characters), else on the next one that
@@ -23,6 +25,7 @@ constexpr int kLargura = 80;
 class Linhas
 {
 public:
+    explicit Linhas(int largura = kLargura) : m_largura(largura) {}
     /// Places a piece: it starts an empty line, or follows the line's text after `separador`.
     void coloca(const QString &peca, const QString &separador);
     /// Places the words of a text (split at each blank; two blanks in a row give an empty
@@ -40,6 +43,7 @@ public:
     const QStringList &sobras() const { return m_sobras; }
 
 private:
+    int m_largura;
     QStringList m_l = QStringList(kLinhas);
     QStringList m_sobras;
     int m_n = 1;
@@ -63,11 +67,47 @@ bool operacaoPropria(const QString &codCf1, const QString &codCf2);
 /// the own operation's ICMS base and value (nothing added when both are zero).
 QStringList compoe(const QList<TextoFiscal> &textos, const QString &obsFat, const Decimal &baseIcm,
                    const Decimal &valorIcm, QStringList *sobras = nullptr);
+/// The same in lines of `largura` characters; the own operation's lines are written when
+/// `propria` says so, with `baseIcm` and `valorIcm` whatever they are.
+QStringList compoe(const QList<TextoFiscal> &textos, const QString &obsFat, bool propria, const Decimal &baseIcm,
+                   const Decimal &valorIcm, int largura, QStringList *sobras);
 
 /// Reads the fiscal texts of the invoicing's items (one statement).
 QList<TextoFiscal> textosFiscais(const ChaveFaturamento &chave);
-/// Sums the ICMS base and value of the items under the substitution CFOPs (one statement).
-void icmsOperacaoPropria(const ChaveFaturamento &chave, Decimal &base, Decimal &valor);
+/// Sums the ICMS base and value of the items under the substitution CFOPs (one statement); the
+/// NF-e's own operation also covers 5.403.
+void icmsOperacaoPropria(const ChaveFaturamento &chave, Decimal &base, Decimal &valor, bool nfe = false);
+
+/// The CFOPs of an NF-e whose own operation's ICMS is shown: 5.403, 6.403, 6.411.
+bool operacaoPropriaNFe(const QString &codCf1, const QString &codCf2);
+
+/// The note's totals that the NF-e's markers name.
+struct Totais
+{
+    Decimal totGer, basSub, totSub, basIpi, totIpi, totFat;
+    Decimal aliqCred; ///< ALIQ_CRED_SN, percent
+    Decimal basIcm, totIcm;
+};
+
+/// Each marker of the table that the text holds written exactly as in the table ("{{TOTNFE}}",
+/// "{{BASSUBNFE}}", "{{TOTSUBNFE}}", "{{BASIPINFE}}", "{{TOTIPINFE}}", "{{ALIQCREDNFE}}",
+/// "{{VLRCREDNFE}}", in this order) is replaced, every occurrence in any letter case, by its
+/// amount: "R$ #,##0.00", the rate "#,##0.00%", the credit the rate of the products' total.
+QString SubstituiMarcadores(const QString &texto, const Totais &t);
+
+/// The lines that hold "BASE DE CALCULO =" become "BASE DE CALCULO = " and the header's ICMS base
+/// (rounded to cents, "0.00": decimal comma, no thousands point); then those that hold
+/// "VALOR DO ICMS =" the ICMS value likewise.
+void atualizaBaseValor(QStringList &linhas, const Decimal &basIcm, const Decimal &totIcm);
+
+/// The NF-e's lines: composed in lines of 2000 characters, the own operation (5.403, 6.403,
+/// 6.411) decided by the items' sums and shown with the header's ICMS totals, each line through
+/// the markers.
+QStringList compoeNFe(const ChaveFaturamento &chave, const QString &obsFat, const QString &codCf1, const QString &codCf2,
+                      const Totais &t, QStringList *sobras = nullptr);
+
+/// Lines longer than `largura` cut to it; the message that tells which were (empty when none).
+QString cortaLinhas(QStringList &linhas, int largura);
 
 /// The lines of an invoicing: its texts, the observation and, when the CFOPs ask for it, the
 /// own operation's ICMS.

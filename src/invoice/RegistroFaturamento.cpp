@@ -5,6 +5,7 @@
 #include "invoice/TfmManLn2.h"
 #include "invoice/TfmManLn5.h"
 #include "invoice/TfmManLno.h"
+#include "invoice/TfmManLn7_NFE.h"
 
 void RegistraFormulariosFaturamento()
 {
@@ -14,4 +15,5 @@ void RegistraFormulariosFaturamento()
     RegistraFormulario(QStringLiteral("FAT020104"), [](QWidget *p) { return new TfmManLn5(p); });
     RegistraFormulario(QStringLiteral("FAT02040103"), [](QWidget *p) { return new TfmManEne(p); });
     RegistraFormulario(QStringLiteral("FAT020102"), [](QWidget *p) { return new TfmManLn2(p); });
+    RegistraFormulario(QStringLiteral("FATENVIO_NFE"), [](QWidget *p) { return new TfmManLn7_NFE(p); });
 }

@@ -129,7 +129,8 @@ TfmLote::TfmLote(Tipo tipo, QWidget *parent) : TfmShowPadrao(parent), m_tipo(tip
         g->addWidget(new QLabel(QString::fromUtf8(rotulo), Panel2));
         g->addWidget(e);
     }
-    EdNLote->setMinimumWidth(EdNLote->fontMetrics().horizontalAdvance(QLatin1Char('W')) * 12);
+    // The lot number whole: up to 20 characters of any kind.
+    EdNLote->setMinimumWidth(EdNLote->fontMetrics().horizontalAdvance(QString(20, QLatin1Char('W'))) + 12);
     lay->addWidget(Panel2);
     auto *rodape = new QHBoxLayout;
     rodape->addWidget(new QLabel(QStringLiteral("Del => Apagar Registro"), this));

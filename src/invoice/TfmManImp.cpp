@@ -9,14 +9,48 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <stdexcept>
+
 #include "controls/Mensagens.h"
 #include "invoice/EmissaoNota.h"
 #include "invoice/print/ImpressaoNota.h"
+#include "services/NFeUtil.h"
 #include "platform/widgets/Application.h"
 
+/// What the two issues show and do differently.
+struct TfmManImp::Diferencas
+{
+    VarianteNota variante;
+    bool titulo;            ///< the title "Documento Fiscal" and its rule
+    const char *rotulo;     ///< of the number
+    const char *dicaNumero; ///< hint of the number (none: nullptr)
+    const char *foraDeSequencia; ///< the question, before the next number
+    const char *proximo;         ///< ... and after it
+    bool numeroNFeUsado;         ///< a number another NF-e of the company holds is refused
+    void (TfmManImp::*conclui)(const EmissaoNota::Situacao &, int, QWidget *);
+};
+
 namespace {
-/// The paper issue: the NF-e one is a strategy of its own (CadeiaNota).
-const TextosVariante kImpVariantes[] = {{VarianteNota::Papel, "fmManImp", "Emissão de Notas Fiscais"}};
+const TextosVariante kImpVariantes[] = {
+    {VarianteNota::Papel, "fmManImp", "Emissão de Notas Fiscais"},
+    {VarianteNota::NFe, "fmManImp_NFE", "Notas Fiscais (Comercial) - Emissão"},
+};
+
+const TfmManImp::Diferencas kImpDiferencas[] = {
+    {VarianteNota::Papel, true, "Próxima Nota Fiscal a Ser Emitida :", "Número do Documento Fiscal",
+     "Nota Fiscal Informada Fora de Sequencia. Proxima ", ". Confirma ?", false, &TfmManImp::imprimeEConfirma},
+    {VarianteNota::NFe, false, "Próxima nota fiscal a ser emitida:", nullptr,
+     "Número de nota fiscal informado esta fora de sequência. Próximo ", ". Confirma ?", true,
+     &TfmManImp::marcaParaEnvio},
+};
+
+const TfmManImp::Diferencas &impDiferencas(VarianteNota v)
+{
+    for (const TfmManImp::Diferencas &d : kImpDiferencas)
+        if (d.variante == v)
+            return d;
+    throw std::logic_error("issue without its variant");
+}
 
 /// Some columns of a row read for the print, by name.
 QVariantMap lidas(const RegistroNota &r, std::initializer_list<const char *> colunas)
@@ -29,24 +63,33 @@ QVariantMap lidas(const RegistroNota &r, std::initializer_list<const char *> col
 }
 
 TfmManImp::TfmManImp(const ChaveFaturamento &chave, QWidget *parent)
-    : TfmPassoNota(CadeiaNota(VarianteNota::Papel, chave), kImpVariantes, parent)
-    , m_chave(chave)
+    : TfmManImp(CadeiaNota(VarianteNota::Papel, chave), parent)
+{
+}
+
+TfmManImp::TfmManImp(const CadeiaNota &cadeia, QWidget *parent)
+    : TfmPassoNota(cadeia, kImpVariantes, parent)
+    , m_dif(&impDiferencas(cadeia.variante()))
+    , m_chave(cadeia.chave())
 {
     auto *lay = new QVBoxLayout(this);
-    auto *titulo = new QLabel(QStringLiteral("Documento Fiscal"), this);
-    QFont f = titulo->font();
-    f.setBold(true);
-    titulo->setFont(f);
-    lay->addWidget(titulo);
-    auto *regua = new QFrame(this);
-    regua->setFrameShape(QFrame::HLine);
-    lay->addWidget(regua);
+    if (m_dif->titulo) {
+        auto *titulo = new QLabel(QStringLiteral("Documento Fiscal"), this);
+        QFont f = titulo->font();
+        f.setBold(true);
+        titulo->setFont(f);
+        lay->addWidget(titulo);
+        auto *regua = new QFrame(this);
+        regua->setFrameShape(QFrame::HLine);
+        lay->addWidget(regua);
+    }
     auto *linha = new QHBoxLayout;
-    linha->addWidget(new QLabel(QStringLiteral("Próxima Nota Fiscal a Ser Emitida :"), this));
+    linha->addWidget(new QLabel(QString::fromUtf8(m_dif->rotulo), this));
     EdNroNfs = new QLineEdit(this);
     EdNroNfs->setObjectName(QStringLiteral("EdNroNfs"));
     EdNroNfs->setAlignment(Qt::AlignRight);
-    EdNroNfs->setToolTip(QStringLiteral("Número do Documento Fiscal"));
+    if (m_dif->dicaNumero)
+        EdNroNfs->setToolTip(QString::fromUtf8(m_dif->dicaNumero));
     EdNroNfs->setValidator(new QIntValidator(0, 999999999, EdNroNfs));
     linha->addWidget(EdNroNfs);
     lay->addLayout(linha);
@@ -62,6 +105,8 @@ TfmManImp::TfmManImp(const ChaveFaturamento &chave, QWidget *parent)
     botoes->addWidget(bcontinuar);
     lay->addLayout(botoes);
     connectGuarded(bretornar, &QPushButton::clicked, this, &TfmManImp::bretornarClick);
+    // Wide enough for its caption to be read whole.
+    setMinimumWidth(qMax(360, fontMetrics().horizontalAdvance(windowTitle()) + 180));
     connectGuarded(bcontinuar, &QPushButton::clicked, this, &TfmManImp::bcontinuarClick);
     FormCreate();
 }
@@ -124,7 +169,15 @@ void TfmManImp::confirmar()
     QWidget *campo = m_numeroAberto ? EdNroNfs : nullptr;
     EmissaoNota::Situacao s = EmissaoNota::le(m_chave);
     const bool aberta = s.sitFat == QLatin1String("Nao Concluido");
-    int numero = aberta ? EdNroNfs->text().trimmed().toInt() : s.nroNfs;
+    int numero = s.nroNfs;
+    if (aberta) {
+        // A number box that does not hold a whole number is said so, not taken as none.
+        const QString texto = EdNroNfs->text().trimmed();
+        bool inteiro = true;
+        numero = texto.isEmpty() ? 0 : texto.toInt(&inteiro);
+        if (!inteiro)
+            ErroNoCampo(QStringLiteral("Número da Nota Fiscal Inválido: Informe um Número Inteiro."), EdNroNfs);
+    }
 
     // 1. A number is required.
     if (numero < 1) {
@@ -136,13 +189,19 @@ void TfmManImp::confirmar()
         }
         return;
     }
-    // 2. Out of sequence only when confirmed.
     if (aberta) {
+        // A number another NF-e of the note's company holds is refused, with the notes that hold it.
+        if (m_dif->numeroNFeUsado) {
+            const QList<NotaUtilizada> notas = NotasComNumero(numero, m_chave.codEmp);
+            if (!notas.isEmpty())
+                ErroNoCampo(TextoNumeroUtilizado(notas), campo);
+        }
+        // 2. Out of sequence only when confirmed.
         const int proximo = s.proximo;
         if (numero != proximo) {
-            const QString r = ConfirmaSimNao(QStringLiteral("Nota Fiscal Informada Fora de Sequencia. Proxima ")
-                                                  + QString::number(proximo) + QStringLiteral(". Confirma ?"),
-                                              QStringLiteral("E"));
+            const QString r = ConfirmaSimNao(QString::fromUtf8(m_dif->foraDeSequencia) + QString::number(proximo)
+                                                 + QString::fromUtf8(m_dif->proximo),
+                                             QStringLiteral("E"));
             if (r != QLatin1String("SIM")) {
                 if (numero > proximo)
                     EdNroNfs->setText(QString::number(proximo));
@@ -152,6 +211,35 @@ void TfmManImp::confirmar()
             }
         }
     }
+    (this->*m_dif->conclui)(s, numero, campo);
+}
+
+bool TfmManImp::confirmaLancamentos(const EmissaoNota::Situacao &s)
+{
+    if (MostraMensagem(EmissaoNota::textoConfirmacao(s.atuEst, s.intFin), QStringLiteral("O")) == 1)
+        return true;
+    abreNumero(false);
+    bcontinuar->setFocus();
+    return false;
+}
+
+void TfmManImp::marcaParaEnvio(const EmissaoNota::Situacao &s, int numero, QWidget *)
+{
+    // Nothing of the note is written before the confirmation; a note found issued closes the chain.
+    if (s.sitFat == QLatin1String("Nao Concluido")) {
+        if (!confirmaLancamentos(s))
+            return;
+        // Guarded against the row as it was read for the checks.
+        EmissaoNota::marcaParaEnvio(m_chave, numero, s.lida, m_cadeia.boletosRecusados());
+        abreNumero(false);
+    }
+    EmissaoConcluida = true;
+    accept();
+}
+
+void TfmManImp::imprimeEConfirma(const EmissaoNota::Situacao &s, int numero, QWidget *campo)
+{
+    const bool aberta = s.sitFat == QLatin1String("Nao Concluido");
     // 3. The layout of the form.
     if (LayoutNota::arquivo().isEmpty())
         ErroNoCampo(MensagemLayoutNaoEncontrado(), campo);
@@ -168,11 +256,8 @@ void TfmManImp::confirmar()
     }
     // 6. Confirmation; number, sheets and "Faturado" in one transaction.
     if (aberta) {
-        if (MostraMensagem(EmissaoNota::textoConfirmacao(s.atuEst, s.intFin), QStringLiteral("O")) != 1) {
-            abreNumero(false);
-            bcontinuar->setFocus();
+        if (!confirmaLancamentos(s))
             return;
-        }
         // Guarded against the row as the check read it.
         EmissaoNota::fatura(m_chave, numero, lidas(previa.cab, {"NRONFS", "FLGNFS", "SITFAT", "FLGIMP"}));
         abreNumero(false);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "invoice/EmissaoNota.h"
 #include "invoice/TfmPassoNota.h"
 #include "invoice/print/FonteNotaBanco.h"
 
@@ -7,17 +8,27 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-/// "Emissão de Notas Fiscais": the last step of the paper invoice. Proposes the company's
-/// next note number, asks for an out-of-sequence one to be confirmed with "SIM", confirms the
-/// postings, numbers the note and sets it "Faturado" in one transaction, prints it through
-/// LINCOL.TXT and records that the print came out right.
+/// The last step of a note, in two variants that share the number: it proposes the company's
+/// next note number, refuses a number that is not a whole number, asks for an out-of-sequence
+/// one to be confirmed with "SIM" and confirms the postings. Then the variant's strategy:
+/// - paper ("Emissão de Notas Fiscais", print and confirm): numbers the note and sets it
+///   "Faturado" in one transaction, prints it through LINCOL.TXT and records that the print came
+///   out right;
+/// - NF-e ("Notas Fiscais (Comercial) - Emissão", check and mark for sending): refuses a number
+///   another NF-e of the note's company holds, then numbers the note and leaves it "Faturado"
+///   for the send list (FlgNfe "Sim", EnvNfe "Nao") in one transaction; nothing is printed.
+/// Nothing is written to the note before the confirmation.
 ///
-/// Caller: create it with the invoicing's key, run it (Executa), read EmissaoConcluida.
+/// Caller: create it with the invoicing's key (paper) or the chain, run it (Executa), read
+/// EmissaoConcluida.
 class TfmManImp : public TfmPassoNota
 {
     Q_OBJECT
 public:
     TfmManImp(const ChaveFaturamento &chave, QWidget *parent = nullptr);
+    /// The issue of the chain's variant; the NF-e marks FlgVerBol when the chain's bank slips
+    /// were declined.
+    TfmManImp(const CadeiaNota &cadeia, QWidget *parent);
 
     /// The note was issued and printed (or left after it was already "Faturado").
     bool EmissaoConcluida = false;
@@ -35,9 +46,21 @@ protected:
     void teclaContinuar() override { bcontinuarClick(); }
     void showEvent(QShowEvent *e) override;
 
+public:
+    struct Diferencas;
+    /// The two strategies, after the number checks: print and confirm (paper); check and mark
+    /// for sending (NF-e).
+    void imprimeEConfirma(const EmissaoNota::Situacao &s, int numero, QWidget *campo);
+    void marcaParaEnvio(const EmissaoNota::Situacao &s, int numero, QWidget *campo);
+
 private:
     void abreNumero(bool aberto);
     void confirmar();
+    /// The confirmation of the postings of an open note; false (number closed, "Confirmar"
+    /// focused) when declined.
+    bool confirmaLancamentos(const EmissaoNota::Situacao &s);
+
+    const Diferencas *m_dif;
 
     ChaveFaturamento m_chave;
     bool m_numeroAberto = false;

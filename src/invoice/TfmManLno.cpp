@@ -99,7 +99,7 @@ TfmManLno::TfmManLno(QWidget *parent, VarianteNota variante) : TfmListaFiltrada(
     grLib->setColumnsInCharacters({{QStringLiteral("NUMRES"), QStringLiteral("No. Pedido"), 12},
                                    {QStringLiteral("DTELIB"), QStringLiteral("Emissão"), 10},
                                    {QStringLiteral("HRELIB"), QStringLiteral("Hora"), 8},
-                                   {QStringLiteral("NOMCLI"), QStringLiteral("Cliente"), 36},
+                                   {QStringLiteral("NOMCLI"), QStringLiteral("Cliente"), 60}, // the whole name
                                    {QStringLiteral("TOTLIB"), QStringLiteral("Total Itens"), 12},
                                    {QStringLiteral("TOTGER"), QStringLiteral("Total Liberado"), 12},
                                    {QStringLiteral("QTSLIB"), QStringLiteral("Qtd. Itens"), 10}});

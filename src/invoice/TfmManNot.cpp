@@ -13,10 +13,12 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QStyledItemDelegate>
 #include <QSqlQuery>
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <span>
 #include <utility>
 
 #include "controls/FocusColor.h"
@@ -36,10 +38,21 @@
 #include "platform/db/Decimal.h"
 #include "platform/db/Query.h"
 #include "platform/widgets/Application.h"
+#include "platform/widgets/DbGrid.h"
+#include "platform/widgets/LookupCombo.h"
 #include "platform/widgets/EditKinds.h"
 #include "platform/widgets/FieldBinding.h"
 #include "services/Funcoes.h"
 
+
+/// What a group of controls of the editor sets when it is entered (or released into).
+struct DicaControles
+{
+    const char *controles; ///< objectNames, blank-separated
+    bool selecionaItem;
+    bool estoque; ///< the stock panel shown
+    const char *dica;
+};
 
 /// What the NF-e editor does differently from the paper one.
 struct DiferencasEditor
@@ -55,6 +68,15 @@ struct DiferencasEditor
     bool enderecoCobranca;     ///< the client's billing address is copied into the header at opening
     bool descontoFixo;         ///< FatPar.VAL_DESCONTO above 0 is the note's discount, not typed
     bool lotes;                ///< the "Informar Lotes" button
+    const char *outrasDespesas; ///< the column of the "Outras Despesas Acessórias" total
+    /// The hint line, the stock panel and SelecionaItem follow the key or mouse release in a
+    /// control instead of the entering of it.
+    bool dicasAoSoltar;
+    /// The item line shows the net price, and neither CFOP nor classification; rates centred.
+    bool precoLiquido;
+    std::span<const DbGrid::TextColumn> colunasItens;
+    /// Hints of the controls: one row per group of controls.
+    std::span<const DicaControles> dicas;
 };
 
 namespace {
@@ -67,11 +89,55 @@ const struct { const char *coluna; const char *rotulo; } kNotTotais[] = {
     {"TOTFAT", "Valor Total dos Produtos"}, {"TOTFRT", "Valor do Frete"}, {"TOTSEG", "Valor do Seguro"},
     {"TOTDES", "Outras Despesas Acessórias"}, {"TOTIPI", "Valor Total do IPI"}, {"TOTGER", "Valor Total da Nota"}};
 
-const QString kNotDicaCodigos = QStringLiteral("F1-Ini F2-Int F3-Descr F4-Estoque F5-Ref F6-Int/Descr F7-Int/Ref");
-const QString kNotDicaEstoque = QStringLiteral("F4-Estoque");
-const QString kNotDicaGrade = QStringLiteral("D-Descrição/Obs F4-Estoque");
+const char *const kNotDicaCodigos = "F1-Ini F2-Int F3-Descr F4-Estoque F5-Ref F6-Int/Descr F7-Int/Ref";
+const char *const kNotDicaEstoque = "F4-Estoque";
+const char *const kNotDicaGrade = "D-Descrição/Obs F4-Estoque";
+
+const DicaControles kNotDicasPapel[] = {
+    {"EdCodGru EdCodSub EdCodPro", true, false, kNotDicaCodigos},
+    {"EdQtpPe2 EdVluPe2", false, true, kNotDicaEstoque},
+    {"EdDteFat EdIpiPe2 EdIcmPe2 EdCodSt1 EdCodSt2", false, false, kNotDicaEstoque},
+    {"grPe2", false, false, kNotDicaGrade},
+};
+const DicaControles kNotDicasNFe[] = {
+    {"EdCodGru EdCodSub EdCodPro", true, false, kNotDicaCodigos},
+    {"EdQtpPe2", false, true, kNotDicaEstoque},
+    {"EdDteFat EdDtcTmo EdValTmo EdVluPe2 EdIpiPe2 EdIcmPe2 EdCodSt1 EdCodSt2 EdDscNot", false, false, kNotDicaEstoque},
+    {"grPe2", false, false, kNotDicaGrade},
+};
+
+// The item code reads as one column under "Nosso Código" (group, subgroup, item).
+const DbGrid::TextColumn kNotColunasPapel[] = {
+    {QStringLiteral("CODGRU"), QStringLiteral("Nosso Código"), 5}, {QStringLiteral("CODSUB"), QStringLiteral(" "), 6},
+    {QStringLiteral("CODPRO"), QStringLiteral(" "), 7},             {QStringLiteral("CODCFO"), QStringLiteral("CFOP"), 7},
+    {QStringLiteral("CLSIPI"), QStringLiteral("Cl. Fisc."), 10},    {QStringLiteral("CODST1"), QStringLiteral("ST1"), 4},
+    {QStringLiteral("CODST2"), QStringLiteral("ST2"), 4},           {QStringLiteral("QTPPE2"), QStringLiteral("Quantidade"), 15},
+    {QStringLiteral("VLUPE2"), QStringLiteral("Valor Unit"), 15},   {QStringLiteral("IPIPE2"), QStringLiteral("IPI"), 7},
+    {QStringLiteral("ICMPE2"), QStringLiteral("ICMS"), 7},          {QStringLiteral("TOTPE2"), QStringLiteral("Total Item"), 18}};
+// Widths hold the largest value of each column ("9.999.999,9999", "99.999.999.999,99").
+const DbGrid::TextColumn kNotColunasNFe[] = {
+    {QStringLiteral("CODGRU"), QStringLiteral("Nosso Código"), 5}, {QStringLiteral("CODSUB"), QStringLiteral(" "), 7},
+    {QStringLiteral("CODPRO"), QStringLiteral(" "), 10},            {QStringLiteral("QTPPE2"), QStringLiteral("Quantidade"), 15},
+    {QStringLiteral("VLUPE2"), QStringLiteral("Preço Unit"), 16},   {QStringLiteral("IPIPE2"), QStringLiteral("IPI"), 7},
+    {QStringLiteral("ICMPE2"), QStringLiteral("ICMS"), 8},          {QStringLiteral("CODST1"), QStringLiteral("ST1"), 5},
+    {QStringLiteral("CODST2"), QStringLiteral("ST2"), 4},           {QStringLiteral("VLQPE2"), QStringLiteral("Valor Liq"), 16},
+    {QStringLiteral("TOTPE2"), QStringLiteral("Total Item"), 18}};
 const QString kNotObrigatorio = QStringLiteral("Campo de Preenchimento Obrigatorio.");
 const QString kNotObrigatorioNaoInformado = QStringLiteral("Campo de Preenchimento Obrigatorio não Informado.");
+
+/// Cells of a grid column drawn centred.
+class NotCentrado : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *o, const QModelIndex &i) const override
+    {
+        QStyledItemDelegate::initStyleOption(o, i);
+        o->displayAlignment = Qt::AlignCenter;
+    }
+};
 
 /// Exit handlers stay quiet while the editor moves the focus itself.
 struct NotSilencio
@@ -133,13 +199,13 @@ const DiferencasEditor kNotDiferencas[] = {
     {VarianteNota::Papel, "", nullptr, "Select FlgCot,LerObs From FatPar", "NomEmp",
      {"Número do Pedido", "Empresa", "Emissão", "Cliente", "Destino", "Vendedor", "Frete", "Padrao Faturamento",
       "Última Cotação", "Valor Cotação"},
-     "0000/0000", nullptr, false, false, false},
+     "0000/0000", nullptr, false, false, false, "TOTDES", false, false, kNotColunasPapel, kNotDicasPapel},
     {VarianteNota::NFe, " and FatPed.DteRes >= '2015-01-04'",
      "Pedido anterior a 04/01/2015: o seu faturamento não é emitido como NF-e.",
      "Select FlgCot,LerObs, VAL_DESCONTO From FatPar", "ApeEmp",
      {"Número do pedido:", "Empresa:", "Emissão:", "Cliente:", "Destino:", "Vendedor:", "Frete:",
       "Padrao de faturamento:", "Última cotação:", "Valor da cotação:"},
-     "000/000", "2 - Destinatario", true, true, true},
+     "000/000", "2 - Destinatario", true, true, true, "TOTOUTDESP", true, true, kNotColunasNFe, kNotDicasNFe},
 };
 
 const DiferencasEditor &notDiferencas(VarianteNota v)
@@ -190,7 +256,11 @@ TfmManNot::TfmManNot(QWidget *parent, VarianteNota variante, const ChaveLiberaca
         FatPe2->field(QString::fromLatin1(c)).setDisplayFormat(QStringLiteral("###,###,##0.0000"));
     for (const char *c : {"IPIPE2", "ICMPE2"})
         FatPe2->field(QString::fromLatin1(c)).setDisplayFormat(QStringLiteral("##0.00"));
+    FatPe2->field(QStringLiteral("VLQPE2")).setDisplayFormat(QStringLiteral("###,###,##0.0000"));
     FatPe2->field(QStringLiteral("TOTPE2")).setDisplayFormat(QStringLiteral("###,###,##0.00"));
+    if (!m_entrada.gravaFiscais())
+        for (const char *c : EntradaItemNota::ColunasFiscais)
+            FatPe2->field(QString::fromLatin1(c)).setReadOnly(true);
     DsPe2 = new DataSource(this, FatPe2, QStringLiteral("DsPe2"));
     DsPe2->setAutoEdit(false);
 
@@ -255,11 +325,22 @@ TfmManNot::TfmManNot(QWidget *parent, VarianteNota variante, const ChaveLiberaca
     g1->addWidget(pnNomVen, 2, 2, 1, 3);
     g1->addWidget(rotulo(dif.rotulos[6]), 2, 5);
     g1->addWidget(EdFrtFat, 2, 6);
-    // The NF-e's freight mode is chosen before the editor (the list gives its default): shown only.
-    EdModFrt = notPainel(Panel1, "EdModFrt");
-    g1->addWidget(EdModFrt, 2, 6);
+    // The NF-e's freight mode (a TIPFRT row) is shown, never typed here.
+    if (dif.freteInicial) {
+        TIPFRT = new Query(this, QStringLiteral("TIPFRT"));
+        TIPFRT->setSql(QStringLiteral(
+            "select frt.id,CAST(frt.id as VARCHAR(2))||' - ' ||frt.descfrt nomfrt FROM TIPFRT frt order by frt.id"));
+        dsTipFrt = new DataSource(this, TIPFRT, QStringLiteral("dsTipFrt"));
+        TIPFRT->afterScroll = [this](Query &) { DsPe2DataChange(); };
+        EdModFrt = new LookupCombo(Panel1);
+        EdModFrt->setObjectName(QStringLiteral("EdModFrt"));
+        EdModFrt->setEnabled(false);
+        EdModFrt->setFocusPolicy(Qt::NoFocus);
+        EdModFrt->setMinimumWidth(widthForCharacters(EdModFrt, 20));
+        bindField(EdModFrt, DsFat, QStringLiteral("ID_FRETE"));
+        g1->addWidget(EdModFrt, 2, 6, 1, 2);
+    }
     EdFrtFat->setVisible(!dif.freteInicial);
-    EdModFrt->setVisible(dif.freteInicial != nullptr);
     g1->addWidget(rotulo(dif.rotulos[7]), 3, 0);
     g1->addWidget(pnCodPfa, 3, 1);
     g1->addWidget(pnNomPfa, 3, 2, 1, 3);
@@ -274,19 +355,10 @@ TfmManNot::TfmManNot(QWidget *parent, VarianteNota variante, const ChaveLiberaca
     grPe2->setObjectName(QStringLiteral("grPe2"));
     grPe2->setSelectionBehavior(QAbstractItemView::SelectRows);
     grPe2->setDataSource(DsPe2);
-    // The item code reads as one column under "Nosso Código" (group, subgroup, item).
-    grPe2->setColumnsInCharacters({{QStringLiteral("CODGRU"), QStringLiteral("Nosso Código"), 5},
-                                   {QStringLiteral("CODSUB"), QStringLiteral(" "), 6},
-                                   {QStringLiteral("CODPRO"), QStringLiteral(" "), 7},
-                                   {QStringLiteral("CODCFO"), QStringLiteral("CFOP"), 7},
-                                   {QStringLiteral("CLSIPI"), QStringLiteral("Cl. Fisc."), 10},
-                                   {QStringLiteral("CODST1"), QStringLiteral("ST1"), 4},
-                                   {QStringLiteral("CODST2"), QStringLiteral("ST2"), 4},
-                                   {QStringLiteral("QTPPE2"), QStringLiteral("Quantidade"), 15},
-                                   {QStringLiteral("VLUPE2"), QStringLiteral("Valor Unit"), 15},
-                                   {QStringLiteral("IPIPE2"), QStringLiteral("IPI"), 7},
-                                   {QStringLiteral("ICMPE2"), QStringLiteral("ICMS"), 7},
-                                   {QStringLiteral("TOTPE2"), QStringLiteral("Total Item"), 18}});
+    grPe2->setColumnsInCharacters(QList<DbGrid::TextColumn>(dif.colunasItens.begin(), dif.colunasItens.end()));
+    if (dif.precoLiquido) // the NF-e grid shows its rates centred
+        for (const char *c : {"IPIPE2", "ICMPE2"})
+            grPe2->setItemDelegateForColumn(grPe2->queryModel()->columnOf(QString::fromLatin1(c)), new NotCentrado(grPe2));
     auto *linhaGrade = new QHBoxLayout;
     linhaGrade->addWidget(grPe2, 1);
     auto *itens = new QVBoxLayout;
@@ -295,7 +367,8 @@ TfmManNot::TfmManNot(QWidget *parent, VarianteNota variante, const ChaveLiberaca
     pnNroPe2->setText(QString::fromLatin1(dif.contador));
     itens->addWidget(pnNroPe2);
     if (dif.lotes) {
-        Button1 = new QPushButton(QStringLiteral("Informar Lotes"), this);
+        // Alt+L from the keyboard (the grid keeps the focus).
+        Button1 = new QPushButton(QStringLiteral("Informar &Lotes"), this);
         Button1->setObjectName(QStringLiteral("Button1"));
         Button1->setFocusPolicy(Qt::NoFocus);
         itens->addWidget(Button1);
@@ -332,24 +405,36 @@ TfmManNot::TfmManNot(QWidget *parent, VarianteNota variante, const ChaveLiberaca
     EdClsIpi = notEditor<TdxDBColorEdit>(Panel3, "EdClsIpi", DsPe2, "CLSIPI", {});
     EdCodSt1 = notEditor<TdxDBColorEdit>(Panel3, "EdCodSt1", DsPe2, "CODST1", {});
     EdCodSt2 = notEditor<TdxDBColorEdit>(Panel3, "EdCodSt2", DsPe2, "CODST2", {});
+    EdVlqPe2 = notEditor<TdxDBColorCurrencyEdit>(Panel3, "EdVlqPe2", DsPe2, "VLQPE2",
+                                                 QStringLiteral("Preço Liquido Praticado para o Item"));
+    EdVlqPe2->setDecimals(4);
+    EdVlqPe2->setIntegerDigits(EntradaItemNota::DigitosPreco);
     EdTotPe2 = notEditor<TdxDBColorCurrencyEdit>(Panel3, "EdTotPe2", DsPe2, "TOTPE2", {});
     for (QWidget *e : {static_cast<QWidget *>(EdCodCfo), static_cast<QWidget *>(EdClsIpi), static_cast<QWidget *>(EdCodSt1),
-                       static_cast<QWidget *>(EdCodSt2), static_cast<QWidget *>(EdTotPe2)}) {
+                       static_cast<QWidget *>(EdCodSt2), static_cast<QWidget *>(EdVlqPe2), static_cast<QWidget *>(EdTotPe2)}) {
         FieldBinding::of(e)->setReadOnly(true);
         e->setFocusPolicy(Qt::NoFocus);
     }
     for (QWidget *e : {static_cast<QWidget *>(EdCodGru), static_cast<QWidget *>(EdCodSub), static_cast<QWidget *>(EdCodPro),
                        static_cast<QWidget *>(EdQtpPe2), static_cast<QWidget *>(EdVluPe2), static_cast<QWidget *>(EdIpiPe2),
                        static_cast<QWidget *>(EdIcmPe2), static_cast<QWidget *>(EdCodCfo), static_cast<QWidget *>(EdClsIpi),
-                       static_cast<QWidget *>(EdCodSt1), static_cast<QWidget *>(EdCodSt2), static_cast<QWidget *>(EdTotPe2)})
+                       static_cast<QWidget *>(EdCodSt1), static_cast<QWidget *>(EdCodSt2), static_cast<QWidget *>(EdVlqPe2),
+                       static_cast<QWidget *>(EdTotPe2)})
         g3->addWidget(e);
     {
-        const std::pair<QWidget *, int> larguras[] = {{EdCodGru, 5}, {EdCodSub, 6}, {EdCodPro, 7}, {EdQtpPe2, 15},
-                                                      {EdVluPe2, 15}, {EdIpiPe2, 9}, {EdIcmPe2, 9}, {EdCodCfo, 7},
-                                                      {EdClsIpi, 10}, {EdCodSt1, 4}, {EdCodSt2, 4}, {EdTotPe2, 18}};
+        const std::pair<QWidget *, int> larguras[] = {{EdCodGru, 5},  {EdCodSub, 6},  {EdCodPro, 7},  {EdQtpPe2, 15},
+                                                      {EdVluPe2, 15}, {EdIpiPe2, 9},  {EdIcmPe2, 9},  {EdCodCfo, 7},
+                                                      {EdClsIpi, 10}, {EdCodSt1, 4},  {EdCodSt2, 4},  {EdVlqPe2, 15},
+                                                      {EdTotPe2, 18}};
         for (const auto &[e, n] : larguras)
             e->setFixedWidth(widthForCharacters(e, n));
     }
+    EdCodCfo->setVisible(!dif.precoLiquido);
+    EdClsIpi->setVisible(!dif.precoLiquido);
+    EdVlqPe2->setVisible(dif.precoLiquido);
+    if (dif.precoLiquido)
+        for (auto *e : {EdIpiPe2, EdIcmPe2})
+            e->setAlignment(Qt::AlignCenter);
     g3->addStretch();
     lay->addWidget(Panel3);
 
@@ -368,12 +453,14 @@ TfmManNot::TfmManNot(QWidget *parent, VarianteNota variante, const ChaveLiberaca
     auto *grade = new QGridLayout;
     int i = 0;
     for (const auto &t : kNotTotais) {
+        // The other expenses total is the variant's column.
+        const char *coluna = qstrcmp(t.coluna, "TOTDES") == 0 ? dif.outrasDespesas : t.coluna;
         auto *valor = notPainel(this, "");
-        valor->setObjectName(QStringLiteral("pn") + QString::fromLatin1(t.coluna));
+        valor->setObjectName(QStringLiteral("pn") + QString::fromLatin1(coluna));
         valor->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         grade->addWidget(new QLabel(QString::fromUtf8(t.rotulo), this), (i / 5) * 2, i % 5);
         grade->addWidget(valor, (i / 5) * 2 + 1, i % 5);
-        totais.insert(QString::fromLatin1(t.coluna), valor);
+        totais.insert(QString::fromLatin1(coluna), valor);
         ++i;
     }
     lay->addLayout(grade);
@@ -483,11 +570,32 @@ void TfmManNot::FormShow()
     FatPed->edit();
     if (m_dif->enderecoCobranca)
         CopiaEnderecoCobranca();
-    if (m_dif->freteInicial && FatPed->value(QStringLiteral("MODFRT")).isNull())
-        FatPed->setValue(QStringLiteral("MODFRT"), QString::fromLatin1(m_dif->freteInicial));
-    EdModFrt->setText(FatPed->value(QStringLiteral("MODFRT")).toString().trimmed());
+    if (m_dif->freteInicial)
+        MostraFrete();
     EdDteFat->setFocus();
     entrouEm(EdDteFat);
+}
+
+void TfmManNot::MostraFrete()
+{
+    // Opened with the form's other datasets when it was created.
+    if (!TIPFRT->isActive())
+        TIPFRT->open();
+    {
+        QSignalBlocker b(EdModFrt);
+        EdModFrt->fillFrom(*TIPFRT, QStringLiteral("ID"), QStringLiteral("NOMFRT"));
+    }
+    if (FatPed->value(QStringLiteral("MODFRT")).isNull()) {
+        const QString frete = QString::fromLatin1(m_dif->freteInicial);
+        FatPed->setValue(QStringLiteral("MODFRT"), frete);
+        // The freight mode the NF-e sends is its TIPFRT row: the same mode, when none is set.
+        if (FatPed->value(QStringLiteral("ID_FRETE")).isNull())
+            FatPed->setValue(QStringLiteral("ID_FRETE"), frete.section(QLatin1Char(' '), 0, 0).toInt());
+    }
+    EdModFrt->setValue(FatPed->value(QStringLiteral("ID_FRETE")));
+    QFont f = EdModFrt->font();
+    f.setBold(false);
+    EdModFrt->setFont(f);
 }
 
 void TfmManNot::Button1Click()
@@ -514,16 +622,12 @@ void TfmManNot::Button1Click()
 
 void TfmManNot::CopiaEnderecoCobranca()
 {
-    QString colunas;
-    for (const char *c : kNotEnderecoCobranca)
-        colunas += (colunas.isEmpty() ? QString() : QStringLiteral(", ")) + QString::fromLatin1(c);
-    QSqlQuery q = Database::exec(QStringLiteral("Select ") + colunas + QStringLiteral(" From FinCli Where FinCli.CodCli = :CodCli"),
-                                 {{QStringLiteral("CodCli"), FatPed->value(QStringLiteral("CODCLI"))}});
-    if (!q.next())
+    // Read with the order's client name (leCabecalho); nothing when the client has no row.
+    if (m_cobranca.size() != int(std::size(kNotEnderecoCobranca)))
         return;
     int i = 0;
     for (const char *c : kNotEnderecoCobranca) {
-        QVariant v = Database::cleaned(q.value(i++));
+        QVariant v = m_cobranca.at(i++);
         if (v.typeId() == QMetaType::QString)
             v = v.toString().trimmed();
         FatPed->setValue(QString::fromLatin1(c), v);
@@ -541,12 +645,19 @@ void TfmManNot::leCabecalho()
     pnUfeFat->setText(FatPed->value(QStringLiteral("UFEFAT")).toString().trimmed());
     // The order's client, seller and billing standard with their names, in one reading.
     const QString empresa = ctx.modoRestrito() ? QStringLiteral(" and e.CodFil > 0") : QString();
+    // The NF-e header also takes the client's billing address, from the same client row.
+    QString cobranca;
+    if (m_dif->enderecoCobranca)
+        cobranca = QStringLiteral(", c.CodCli");
+    if (m_dif->enderecoCobranca)
+        for (const char *c : kNotEnderecoCobranca)
+            cobranca += QStringLiteral(", c.") + QString::fromLatin1(c);
     QSqlQuery q = Database::exec(
         QStringLiteral("Select r.CodCli, r.CodVen, r.CodPfa, r.TipPfa, r.ModPfa, c.NomCli, v.ApeVen, p.DsrPfa,"
                        " (Select e.")
             + QString::fromLatin1(m_dif->colunaEmpresa) + QStringLiteral(" From GerEmp e Where e.CodEmp = r.CodEmp")
-            + empresa
-            + QStringLiteral(") From PedRes r"
+            + empresa + QStringLiteral(")") + cobranca
+            + QStringLiteral(" From PedRes r"
                              " Left Join FinCli c On c.CodCli = r.CodCli"
                              " Left Join FinVen v On v.CodVen = r.CodVen"
                              " Left Join EstPfa p On p.CodPfa = r.CodPfa and p.TipPfa = r.TipPfa"
@@ -562,6 +673,10 @@ void TfmManNot::leCabecalho()
         pnNomVen->setText(texto(6));
         pnNomPfa->setText(texto(7));
         pnNomEmp->setText(texto(8));
+        m_cobranca.clear();
+        if (m_dif->enderecoCobranca && !q.value(9).isNull())
+            for (int i = 0; i < int(std::size(kNotEnderecoCobranca)); ++i)
+                m_cobranca << Database::cleaned(q.value(10 + i));
     }
 }
 
@@ -622,6 +737,12 @@ void TfmManNot::editoresCabecalho(bool ligados)
         QFont f = w->font();
         f.setBold(!ligados);
         w->setFont(f);
+    }
+    // The freight lookup is never enabled; leaving the header shows it bold.
+    if (EdModFrt && !ligados) {
+        QFont f = EdModFrt->font();
+        f.setBold(true);
+        EdModFrt->setFont(f);
     }
 }
 
@@ -688,24 +809,21 @@ bool TfmManNot::localizaItem(int nroPe2)
 
 void TfmManNot::entrouEm(QWidget *w)
 {
-    if (!w)
+    if (!m_dif->dicasAoSoltar)
+        aplicaDica(w);
+}
+
+void TfmManNot::aplicaDica(QWidget *w)
+{
+    if (!w || w->objectName().isEmpty() || !isAncestorOf(w))
         return;
-    if (w == EdCodGru || w == EdCodSub || w == EdCodPro) {
-        SelecionaItem = QStringLiteral("S");
-        pnEstoque->hide();
-        LbText->setText(kNotDicaCodigos);
-    } else if (w == EdQtpPe2 || w == EdVluPe2) {
-        SelecionaItem = QStringLiteral("N");
-        pnEstoque->show();
-        LbText->setText(kNotDicaEstoque);
-    } else if (w == EdDteFat || w == EdIpiPe2 || w == EdIcmPe2 || w == EdCodSt1 || w == EdCodSt2) {
-        SelecionaItem = QStringLiteral("N");
-        pnEstoque->hide();
-        LbText->setText(kNotDicaEstoque);
-    } else if (w == grPe2) {
-        SelecionaItem = QStringLiteral("N");
-        pnEstoque->hide();
-        LbText->setText(kNotDicaGrade);
+    for (const DicaControles &d : m_dif->dicas) {
+        if (!QString::fromLatin1(d.controles).split(QLatin1Char(' ')).contains(w->objectName()))
+            continue;
+        SelecionaItem = d.selecionaItem ? QStringLiteral("S") : QStringLiteral("N");
+        pnEstoque->setVisible(d.estoque);
+        LbText->setText(QString::fromUtf8(d.dica));
+        return;
     }
 }
 
@@ -751,6 +869,15 @@ bool TfmManNot::eventFilter(QObject *o, QEvent *e)
     if (e->type() == QEvent::FocusOut && static_cast<QFocusEvent *>(e)->reason() == Qt::MouseFocusReason
         && o->isWidgetType() && isAncestorOf(static_cast<QWidget *>(o)))
         m_ultimaTecla = QStringLiteral("MOUSE");
+    // The NF-e editor updates its hints when a key or the mouse button is released in a control.
+    if ((e->type() == QEvent::KeyRelease || e->type() == QEvent::MouseButtonRelease) && m_dif->dicasAoSoltar
+        && o->isWidgetType() && NotaFechada != QLatin1String("S")) {
+        auto *w = static_cast<QWidget *>(o);
+        if (w->parentWidget() == grPe2) // the grid's viewport
+            w = grPe2;
+        if (isAncestorOf(w))
+            aplicaDica(w);
+    }
     if (e->type() == QEvent::KeyPress && o->isWidgetType()) {
         auto *w = static_cast<QWidget *>(o);
         if (m_controles.contains(w) && isAncestorOf(w)) {
@@ -820,7 +947,7 @@ bool TfmManNot::TeclaControle(QWidget *w, QKeyEvent *k)
             ExcluiItem();
         return true;
     case Qt::Key_Down:
-        if (FatPe2->state() == Query::Browse && FatPe2->isActive()
+        if (m_entrada.novoPelaSeta() && FatPe2->state() == Query::Browse && FatPe2->isActive()
             && (FatPe2->isEmpty() || FatPe2->recNo() == FatPe2->recordCount() - 1)) {
             NovoItem();
             return true;
@@ -1125,7 +1252,8 @@ void TfmManNot::Panel3Exit()
 
 void TfmManNot::AlteraItem()
 {
-    if (FatPe2->isEmpty() || FatPe2->state() != Query::Browse || FatPe2->value(QStringLiteral("CODEMP")).toInt() <= 0)
+    if (FatPe2->isEmpty() || FatPe2->state() != Query::Browse || FatPe2->value(QStringLiteral("CODEMP")).toInt() <= 0
+        || !m_entrada.alteracaoPermitida())
         return;
     FatPe2->edit();
     UltimoPreco = notDecimal(*FatPe2, "VLUPE2");
@@ -1134,7 +1262,8 @@ void TfmManNot::AlteraItem()
 
 void TfmManNot::AlteraDescricao()
 {
-    if (FatPe2->isEmpty() || FatPe2->state() != Query::Browse || FatPe2->value(QStringLiteral("CODEMP")).toInt() <= 0)
+    if (FatPe2->isEmpty() || FatPe2->state() != Query::Browse || FatPe2->value(QStringLiteral("CODEMP")).toInt() <= 0
+        || !m_entrada.alteracaoPermitida())
         return;
     NotSilencio s(m_silencio);
     FatPe2->edit();

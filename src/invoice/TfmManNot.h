@@ -14,6 +14,7 @@ class CabecalhoDegrade;
 struct DiferencasEditor;
 class QPushButton;
 class DataSource;
+class LookupCombo;
 class Query;
 class QFrame;
 class QLabel;
@@ -75,13 +76,18 @@ public:
 
     ThGrid *grPe2;
     QLabel *pnNroPe2;
-    QLabel *EdModFrt = nullptr;
+    /// The NF-e's freight mode: ID_FRETE shown by its TIPFRT row, never enabled (NF-e only).
+    LookupCombo *EdModFrt = nullptr;
+    Query *TIPFRT = nullptr;
+    DataSource *dsTipFrt = nullptr;
     QPushButton *Button1 = nullptr;
 
     QFrame *Panel3;
     TdxDBColorEdit *EdCodGru, *EdCodSub, *EdCodPro;
     TdxDBColorCurrencyEdit *EdQtpPe2, *EdVluPe2, *EdIpiPe2, *EdIcmPe2;
     TdxDBColorEdit *EdCodCfo, *EdClsIpi, *EdCodSt1, *EdCodSt2;
+    /// The net price (shown on the NF-e road only, never editable).
+    TdxDBColorCurrencyEdit *EdVlqPe2;
     TdxDBColorCurrencyEdit *EdTotPe2;
 
     QFrame *Panel2;
@@ -114,11 +120,12 @@ public:
     void Panel3Exit();
     void Panel2Exit();
     void pnDscNotExit();
-    /// Enter on the grid: the current item's quantity, price and rates become editable.
+    /// Enter on the grid: the current item's quantity, price and rates become editable (on the
+    /// NF-e road only while the billing parameters allow changing items).
     void AlteraItem();
     /// D on the grid: the current item's description and remark.
     void AlteraDescricao();
-    /// Down on the last item: a new item.
+    /// Down on the last item: a new item (the paper editor only).
     void NovoItem();
     /// Delete on the grid, without confirmation.
     void ExcluiItem();
@@ -154,7 +161,13 @@ private:
     void TeclaEsc();
     bool TeclaControle(QWidget *w, QKeyEvent *k);
     void focoMudou(QWidget *antes, QWidget *agora);
+    /// A control entered: the hints of the paper editor.
     void entrouEm(QWidget *w);
+    /// The hint line, the stock panel and SelecionaItem of the control's row in the variant's
+    /// table (nothing for a control not in it).
+    void aplicaDica(QWidget *w);
+    /// The freight modes and the header's one (given the default mode when it has none).
+    void MostraFrete();
     void leCabecalho();
     /// Re-reads the header by its key (the totals the database computed).
     void releCabecalho();
@@ -178,6 +191,8 @@ private:
     ChaveLiberacao m_chave;
     int m_seqFat;
     EntradaItemNota m_entrada;
+    /// The client's billing address as leCabecalho read it (empty: no client row).
+    QVariantList m_cobranca;
     bool m_ativado = false;
     int m_silencio = 0; ///< the editor moves the focus itself: exit handlers do not run
     QSet<QWidget *> m_controles;

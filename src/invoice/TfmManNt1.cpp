@@ -1,11 +1,17 @@
 #include "invoice/TfmManNt1.h"
 
+#include <iterator>
+#include <utility>
+
+#include <QApplication>
 #include <QGridLayout>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QIntValidator>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpressionValidator>
 #include <QSqlQuery>
 #include <QVBoxLayout>
 
@@ -13,6 +19,7 @@
 #include "controls/PintaDegrade.h"
 #include "controls/ThEditAlfa.h"
 #include "invoice/NotaEmEmissao.h"
+#include "lookup/TfmAuxPesquisa.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
@@ -71,38 +78,69 @@ void EdDocumento::setMascara(const QString &mascara)
 
 // ---------------------------------------------------------------- TfmManNt1
 
-TfmManNt1::TfmManNt1(const CadeiaNota &cadeia, QWidget *parent)
-    : TfmPassoNota(cadeia, kNt1Variantes, parent)
-    , m_nota(*cadeia.nota())
+/// An address of the NF-e header with its state and city codes: the state column, its code,
+/// the city code, and the boxes and panel that show them.
+struct TfmManNt1::Endereco
 {
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    DataSource *ds = m_nota.fonteCabecalho();
-    Query *fat = &m_nota.cabecalho();
+    const char *uf, *idUf, *idCidade;
+    TdxDBColorEdit *TfmManNt1::*edUf;
+    TdxDBColorEdit *TfmManNt1::*edIdCidade;
+    QLabel *TfmManNt1::*panel;
+};
 
-    auto *lay = new QVBoxLayout(this);
-    PaintBox = new CabecalhoDegrade(this);
-    PaintBox->setObjectName(QStringLiteral("PaintBox"));
-    PaintBox->setMinimumHeight(8);
-    lay->addWidget(PaintBox);
+namespace {
+const TfmManNt1::Endereco kNt1Enderecos[] = {
+    {"UFETRA", "ID_TRAUFE", "ID_TRACIE", &TfmManNt1::EdUfeTra, &TfmManNt1::EdId_TraCie, &TfmManNt1::pnNomCia},
+    {"UFFCLI", "ID_FINUFF", "ID_FINCIF", &TfmManNt1::EdUffCli, &TfmManNt1::EdId_FinCif, &TfmManNt1::pnNomCif},
+    {"UFECLI", "ID_FINUFE", "ID_FINCIE", &TfmManNt1::EdUfeCli, &TfmManNt1::EdId_FinCie, &TfmManNt1::pnNomCie},
+};
 
+/// The NF-e columns that F12 writes back trimmed.
+const char *const kNt1AparadosNFe[] = {"CODCF1", "CODCF2", "DESNAT", "INSSUB", "NOMTRA", "CGCTRA", "INSTRA", "TENTRA",
+                                       "ENDTRA", "REFTRA", "NUMTRA", "BAITRA", "CIDTRA", "UFETRA", "CEPTRA", "NROFAT",
+                                       "PLCTRA", "UFEPLC", "TEFCLI", "ENFCLI", "RFFCLI", "NRFCLI", "BAFCLI", "CIFCLI",
+                                       "UFFCLI", "CEFCLI", "TENCLI", "ENDCLI", "REFCLI", "NUMCLI", "CGECLI", "INECLI",
+                                       "BAICLI", "CIDCLI", "UFECLI", "CEPCLI"};
+
+/// The carrier's columns filled from FinTra, with the FinTra column of each.
+const struct
+{
+    const char *fatPed, *finTra;
+} kNt1Transportadora[] = {{"NOMTRA", "NOMTRA"}, {"CGCTRA", "CGCTRA"}, {"INSTRA", "INSTRA"}, {"TENTRA", "TENTRA"},
+                          {"ENDTRA", "ENDTRA"}, {"NUMTRA", "NUMTRA"}, {"REFTRA", "REFTRA"}, {"BAITRA", "BAITRA"},
+                          {"CIDTRA", "CIDTRA"}, {"UFETRA", "SIGUFE"}, {"CEPTRA", "CEPTRA"}};
+
+const QString NT1_DICA_CODIGO = QStringLiteral("F1-Iniciais F2-Inteligente");
+
+/// The grid of a section and the helpers that bind one control with its label, in focus order.
+struct MontadorNt1
+{
+    TfmManNt1 *form;
+    QVBoxLayout *lay;
+    DataSource *ds;
+    Query *fat;
     QGridLayout *grade = nullptr;
     int linha = 0, coluna = 0;
-    auto secao = [&](const QString &titulo) {
-        lay->addWidget(nt1Titulo(titulo, this));
+
+    void secao(const QString &titulo)
+    {
+        lay->addWidget(nt1Titulo(titulo, form));
         grade = new QGridLayout;
+        grade->setVerticalSpacing(2);
         lay->addLayout(grade);
         linha = 0;
         coluna = 0;
-    };
-    auto proximaLinha = [&] {
+    }
+    void proximaLinha()
+    {
         ++linha;
         coluna = 0;
-    };
-    // One control bound to its column, with its label, in focus order.
-    // Long texts (names, streets, the nature of the operation) take several columns.
-    auto liga = [&](auto *ed, const char *nome, const char *campo, const QString &rotulo, bool editavel, int colunas = 1) {
+    }
+    template <typename T>
+    T *liga(T *ed, const char *nome, const char *campo, const QString &rotulo, bool editavel, int colunas = 1)
+    {
         ed->setObjectName(QLatin1String(nome));
-        grade->addWidget(new QLabel(rotulo, this), linha, coluna++);
+        grade->addWidget(new QLabel(rotulo, form), linha, coluna++);
         grade->addWidget(ed, linha, coluna, 1, colunas);
         coluna += colunas;
         FieldBinding *b = bindField(ed, ds, QLatin1String(campo));
@@ -111,91 +149,103 @@ TfmManNt1::TfmManNt1(const CadeiaNota &cadeia, QWidget *parent)
             ed->setFocusPolicy(Qt::NoFocus);
         }
         return ed;
-    };
-    auto texto = [&](const char *nome, const char *campo, const QString &rotulo, bool editavel = true, int colunas = 1) {
-        auto *ed = new TdxDBColorEdit(this);
+    }
+    TdxDBColorEdit *texto(const char *nome, const char *campo, const QString &rotulo, bool editavel = true, int colunas = 1)
+    {
+        auto *ed = new TdxDBColorEdit(form);
         ed->setValidator(ValidadorMaiusculas(ed));
         if (const Field *f = fat->findField(QLatin1String(campo)); f && f->isText() && f->size() > 0)
             ed->setMaxLength(f->size());
         return liga(ed, nome, campo, rotulo, editavel, colunas);
-    };
-    auto valor = [&](const char *nome, const char *campo, const QString &rotulo) {
-        auto *ed = new TdxDBColorCurrencyEdit(this);
-        ed->setDecimals(2);
+    }
+    /// A whole number: digits only.
+    TdxDBColorEdit *codigo(const char *nome, const char *campo, const QString &rotulo)
+    {
+        auto *ed = new TdxDBColorEdit(form);
+        ed->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,9}")), ed));
         ed->setAlignment(Qt::AlignRight);
+        ed->installEventFilter(form);
         return liga(ed, nome, campo, rotulo, true);
-    };
-    auto documento = [&](const char *nome, const char *campo, const QString &rotulo) {
-        auto *ed = new EdDocumento(this);
-        ed->installEventFilter(this);
+    }
+    TdxDBColorCurrencyEdit *valor(const char *nome, const char *campo, const QString &rotulo, bool editavel = true,
+                                  int decimais = 2)
+    {
+        auto *ed = new TdxDBColorCurrencyEdit(form);
+        ed->setDecimals(decimais);
+        ed->setAlignment(Qt::AlignRight);
+        return liga(ed, nome, campo, rotulo, editavel);
+    }
+    EdDocumento *documento(const char *nome, const char *campo, const QString &rotulo)
+    {
+        auto *ed = new EdDocumento(form);
+        ed->installEventFilter(form);
         return liga(ed, nome, campo, rotulo, true);
-    };
+    }
+    /// The state code (disabled), the city code with its search button and the city's panel.
+    void municipio(TdxDBColorEdit *&idUf, const char *nomeIdUf, const char *campoIdUf, TdxDBColorEdit *&idCidade,
+                   const char *nomeIdCidade, const char *campoIdCidade, QPushButton *&botao, const char *nomeBotao,
+                   QLabel *&painel, const char *nomePainel)
+    {
+        proximaLinha();
+        idUf = texto(nomeIdUf, campoIdUf, QStringLiteral("UF (NFe):"));
+        idUf->setEnabled(false);
+        idUf->setAlignment(Qt::AlignRight);
+        idCidade = codigo(nomeIdCidade, campoIdCidade, QStringLiteral("Município (NFe):"));
+        botao = new QPushButton(QStringLiteral("..."), form);
+        botao->setObjectName(QLatin1String(nomeBotao));
+        botao->setToolTip(QStringLiteral("Pesquisar código do município para nota fiscal eletrônica"));
+        botao->setFocusPolicy(Qt::NoFocus);
+        botao->setAutoDefault(false);
+        botao->setFixedWidth(28);
+        grade->addWidget(botao, linha, coluna++);
+        painel = new QLabel(form);
+        painel->setObjectName(QLatin1String(nomePainel));
+        painel->setFrameShape(QFrame::Panel);
+        painel->setFrameShadow(QFrame::Sunken);
+        grade->addWidget(painel, linha, coluna, 1, 4);
+        coluna += 4;
+    }
+};
+}
 
-    secao(QStringLiteral("Nota Fiscal "));
-    EdFlgSai = texto("EdFlgSai", "FLGSAI", QStringLiteral("Saida"), false);
-    EdFlgEnt = texto("EdFlgEnt", "FLGENT", QStringLiteral("Entrada"), false);
-    EdCodCf1 = texto("EdCodCf1", "CODCF1", QStringLiteral("CFOP 1 :"), false);
-    EdCodCf2 = texto("EdCodCf2", "CODCF2", QStringLiteral("CFOP 2 :"), false);
-    proximaLinha();
-    EdDesNat = texto("EdDesNat", "DESNAT", QStringLiteral("Nat. Operação :"), true, 3);
-    EdInsSub = texto("EdInsSub", "INSSUB", QStringLiteral("Inscr. do Sub. Trib.:"));
-
-    secao(QStringLiteral("Cálculo do Imposto"));
-    EdTotFrt = valor("EdTotFrt", "TOTFRT", QStringLiteral("Valor do Frete :"));
-    EdTotSeg = valor("EdTotSeg", "TOTSEG", QStringLiteral("Valor do Seguro :"));
-    EdTotDes = valor("EdTotDes", "TOTDES", QStringLiteral("Outras Despesas Acessórias :"));
-
-    secao(QStringLiteral("Transportador/Volumes Transportados"));
-    EdNomTra = texto("EdNomTra", "NOMTRA", QStringLiteral("Nome/Razão Social :"), true, 3);
-    EdCgcTra = documento("EdCgcTra", "CGCTRA", QStringLiteral("C.N.P.J :"));
-    EdInsTra = texto("EdInsTra", "INSTRA", QStringLiteral("Inscrição Estadual :"));
-    proximaLinha();
-    EdTenTra = texto("EdTenTra", "TENTRA", QStringLiteral("Endereço:"));
-    EdEndTra = texto("EdEndTra", "ENDTRA", QStringLiteral("Endereço:"), true, 3);
-    EdNumTra = texto("EdNumTra", "NUMTRA", QStringLiteral("No :"));
-    proximaLinha();
-    EdBaiTra = texto("EdBaiTra", "BAITRA", QStringLiteral("Bairro :"));
-    EdCidTra = texto("EdCidTra", "CIDTRA", QStringLiteral("Cidade :"));
-    EdUfeTra = texto("EdUfeTra", "UFETRA", QStringLiteral("UF :"));
-    EdCepTra = texto("EdCepTra", "CEPTRA", QStringLiteral("Cep :"));
-    proximaLinha();
-    EdNroFat = texto("EdNroFat", "NROFAT", QStringLiteral("Número :"));
-    EdPlcTra = texto("EdPlcTra", "PLCTRA", QStringLiteral("Placa :"));
-    EdUfePlc = texto("EdUfePlc", "UFEPLC", QStringLiteral("UF :"));
-    EdTipFrt = texto("EdTipFrt", "TIPFRT", QStringLiteral("Frete :"), false);
-    proximaLinha();
-    EdAltVol = texto("EdAltVol", "ALTVOL", QStringLiteral("Quantidade Volumes :"));
-    EdAltVol->setValidator(new QIntValidator(0, 999999, EdAltVol));
-    EdAltVol->setAlignment(Qt::AlignRight);
-    EdEspFat = texto("EdEspFat", "ESPFAT", QStringLiteral("Especie:"));
-    EdMarFat = texto("EdMarFat", "MARFAT", QStringLiteral("Marca :"));
-    proximaLinha();
-    EdInfBrt = valor("EdInfBrt", "INFBRT", QStringLiteral("Peso Bruto :"));
-    EdInfLiq = valor("EdInfLiq", "INFLIQ", QStringLiteral("Peso Liquido :"));
-
-    secao(QStringLiteral("Informações para Entrega"));
-    EdNomEnt = texto("EdNomEnt", "NOMENT", QStringLiteral("Razão Social :"), true, 5);
-    proximaLinha();
-    EdTenCli = texto("EdTenCli", "TENCLI", QStringLiteral("Endereço:"));
-    EdEndCli = texto("EdEndCli", "ENDCLI", QStringLiteral("Endereço:"), true, 3);
-    EdNumCli = texto("EdNumCli", "NUMCLI", QStringLiteral("No :"));
-    proximaLinha();
-    EdCgeCli = documento("EdCgeCli", "CGECLI", QStringLiteral("C.N.P.J :"));
-    EdIneCli = texto("EdIneCli", "INECLI", QStringLiteral("Inscrição Estadual :"));
-    proximaLinha();
-    EdBaiCli = texto("EdBaiCli", "BAICLI", QStringLiteral("Bairro :"));
-    EdCidCli = texto("EdCidCli", "CIDCLI", QStringLiteral("Cidade :"));
-    EdUfeCli = texto("EdUfeCli", "UFECLI", QStringLiteral("UF :"));
-    EdCepCli = texto("EdCepCli", "CEPCLI", QStringLiteral("Cep :"));
+TfmManNt1::TfmManNt1(const CadeiaNota &cadeia, QWidget *parent)
+    : TfmPassoNota(cadeia, kNt1Variantes, parent)
+    , m_nota(*cadeia.nota())
+    , m_nfe(cadeia.variante() == VarianteNota::NFe)
+{
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    auto *lay = new QVBoxLayout(this);
+    if (m_nfe) {
+        lay->setSpacing(3);
+    } else {
+        PaintBox = new CabecalhoDegrade(this);
+        PaintBox->setObjectName(QStringLiteral("PaintBox"));
+        PaintBox->setMinimumHeight(8);
+        lay->addWidget(PaintBox);
+    }
+    if (m_nfe)
+        montaNFe();
+    else
+        montaPapel();
 
     auto *botoes = new QHBoxLayout;
+    if (m_nfe) {
+        LbText = new QLabel(this);
+        LbText->setObjectName(QStringLiteral("LbText"));
+        QFont f = LbText->font();
+        f.setBold(true);
+        LbText->setFont(f);
+        botoes->addWidget(LbText);
+    }
     botoes->addStretch();
     bcontinuar = new QPushButton(QStringLiteral("F12 - Continuar"), this);
     bcontinuar->setObjectName(QStringLiteral("bcontinuar"));
-    bcontinuar->setToolTip(QStringLiteral("Continuar avançando para Emissão da Nota Fiscal"));
-    bretornar = new QPushButton(QStringLiteral("Esc - Retornar"), this);
+    bretornar = new QPushButton(m_nfe ? QStringLiteral("ESC - Retornar") : QStringLiteral("Esc - Retornar"), this);
     bretornar->setObjectName(QStringLiteral("bretornar"));
-    bretornar->setToolTip(QStringLiteral("Retornar a Tela Anterior"));
+    if (!m_nfe) {
+        bcontinuar->setToolTip(QStringLiteral("Continuar avançando para Emissão da Nota Fiscal"));
+        bretornar->setToolTip(QStringLiteral("Retornar a Tela Anterior"));
+    }
     for (QPushButton *b : {bcontinuar, bretornar}) {
         b->setAutoDefault(false);
         botoes->addWidget(b);
@@ -206,6 +256,174 @@ TfmManNt1::TfmManNt1(const CadeiaNota &cadeia, QWidget *parent)
 
     FormCreate();
     m_nota.edita();
+    if (m_nfe) {
+        // The chain goes on from here again; the freight as it opened; the volumes from the
+        // database's count when none were typed.
+        Query &fat = m_nota.cabecalho();
+        if (fat.isActive() && !fat.isEmpty()) {
+            m_freteInicial = fat.field(QStringLiteral("TOTFRT")).asDecimal();
+            if (fat.field(QStringLiteral("ALTVOL")).asInt() <= 0
+                && fat.field(QStringLiteral("TOTVOL")).asInt() != fat.field(QStringLiteral("ALTVOL")).asInt())
+                fat.setValue(QStringLiteral("ALTVOL"), fat.value(QStringLiteral("TOTVOL")));
+        }
+    }
+}
+
+void TfmManNt1::montaPapel()
+{
+    MontadorNt1 m{this, static_cast<QVBoxLayout *>(layout()), m_nota.fonteCabecalho(), &m_nota.cabecalho()};
+    m.secao(QStringLiteral("Nota Fiscal "));
+    EdFlgSai = m.texto("EdFlgSai", "FLGSAI", QStringLiteral("Saida"), false);
+    EdFlgEnt = m.texto("EdFlgEnt", "FLGENT", QStringLiteral("Entrada"), false);
+    EdCodCf1 = m.texto("EdCodCf1", "CODCF1", QStringLiteral("CFOP 1 :"), false);
+    EdCodCf2 = m.texto("EdCodCf2", "CODCF2", QStringLiteral("CFOP 2 :"), false);
+    m.proximaLinha();
+    EdDesNat = m.texto("EdDesNat", "DESNAT", QStringLiteral("Nat. Operação :"), true, 3);
+    EdInsSub = m.texto("EdInsSub", "INSSUB", QStringLiteral("Inscr. do Sub. Trib.:"));
+
+    m.secao(QStringLiteral("Cálculo do Imposto"));
+    EdTotFrt = m.valor("EdTotFrt", "TOTFRT", QStringLiteral("Valor do Frete :"));
+    EdTotSeg = m.valor("EdTotSeg", "TOTSEG", QStringLiteral("Valor do Seguro :"));
+    EdTotDes = m.valor("EdTotDes", "TOTDES", QStringLiteral("Outras Despesas Acessórias :"));
+
+    m.secao(QStringLiteral("Transportador/Volumes Transportados"));
+    EdNomTra = m.texto("EdNomTra", "NOMTRA", QStringLiteral("Nome/Razão Social :"), true, 3);
+    EdCgcTra = m.documento("EdCgcTra", "CGCTRA", QStringLiteral("C.N.P.J :"));
+    EdInsTra = m.texto("EdInsTra", "INSTRA", QStringLiteral("Inscrição Estadual :"));
+    m.proximaLinha();
+    EdTenTra = m.texto("EdTenTra", "TENTRA", QStringLiteral("Endereço:"));
+    EdEndTra = m.texto("EdEndTra", "ENDTRA", QStringLiteral("Endereço:"), true, 3);
+    EdNumTra = m.texto("EdNumTra", "NUMTRA", QStringLiteral("No :"));
+    m.proximaLinha();
+    EdBaiTra = m.texto("EdBaiTra", "BAITRA", QStringLiteral("Bairro :"));
+    EdCidTra = m.texto("EdCidTra", "CIDTRA", QStringLiteral("Cidade :"));
+    EdUfeTra = m.texto("EdUfeTra", "UFETRA", QStringLiteral("UF :"));
+    EdCepTra = m.texto("EdCepTra", "CEPTRA", QStringLiteral("Cep :"));
+    m.proximaLinha();
+    EdNroFat = m.texto("EdNroFat", "NROFAT", QStringLiteral("Número :"));
+    EdPlcTra = m.texto("EdPlcTra", "PLCTRA", QStringLiteral("Placa :"));
+    EdUfePlc = m.texto("EdUfePlc", "UFEPLC", QStringLiteral("UF :"));
+    EdTipFrt = m.texto("EdTipFrt", "TIPFRT", QStringLiteral("Frete :"), false);
+    m.proximaLinha();
+    EdAltVol = m.texto("EdAltVol", "ALTVOL", QStringLiteral("Quantidade Volumes :"));
+    EdAltVol->setValidator(new QIntValidator(0, 999999, EdAltVol));
+    EdAltVol->setAlignment(Qt::AlignRight);
+    EdEspFat = m.texto("EdEspFat", "ESPFAT", QStringLiteral("Especie:"));
+    EdMarFat = m.texto("EdMarFat", "MARFAT", QStringLiteral("Marca :"));
+    m.proximaLinha();
+    EdInfBrt = m.valor("EdInfBrt", "INFBRT", QStringLiteral("Peso Bruto :"));
+    EdInfLiq = m.valor("EdInfLiq", "INFLIQ", QStringLiteral("Peso Liquido :"));
+
+    m.secao(QStringLiteral("Informações para Entrega"));
+    EdNomEnt = m.texto("EdNomEnt", "NOMENT", QStringLiteral("Razão Social :"), true, 5);
+    m.proximaLinha();
+    EdTenCli = m.texto("EdTenCli", "TENCLI", QStringLiteral("Endereço:"));
+    EdEndCli = m.texto("EdEndCli", "ENDCLI", QStringLiteral("Endereço:"), true, 3);
+    EdNumCli = m.texto("EdNumCli", "NUMCLI", QStringLiteral("No :"));
+    m.proximaLinha();
+    EdCgeCli = m.documento("EdCgeCli", "CGECLI", QStringLiteral("C.N.P.J :"));
+    EdIneCli = m.texto("EdIneCli", "INECLI", QStringLiteral("Inscrição Estadual :"));
+    m.proximaLinha();
+    EdBaiCli = m.texto("EdBaiCli", "BAICLI", QStringLiteral("Bairro :"));
+    EdCidCli = m.texto("EdCidCli", "CIDCLI", QStringLiteral("Cidade :"));
+    EdUfeCli = m.texto("EdUfeCli", "UFECLI", QStringLiteral("UF :"));
+    EdCepCli = m.texto("EdCepCli", "CEPCLI", QStringLiteral("Cep :"));
+}
+
+void TfmManNt1::montaNFe()
+{
+    MontadorNt1 m{this, static_cast<QVBoxLayout *>(layout()), m_nota.fonteCabecalho(), &m_nota.cabecalho()};
+    m.secao(QStringLiteral("Nota fiscal"));
+    EdDesNat = m.texto("EdDesNat", "DESNAT", QStringLiteral("Nat. operação:"), false, 5);
+    EdInsSub = m.texto("EdInsSub", "INSSUB", QStringLiteral("Inscr. do subst. trib.:"));
+    m.proximaLinha();
+    EdTotFrt = m.valor("EdTotFrt", "TOTFRT", QStringLiteral("Valor do frete:"), false);
+    EdTotSeg = m.valor("EdTotSeg", "TOTSEG", QStringLiteral("Valor do seguro:"), false);
+    EdTotDes = m.valor("EdTotDes", "TOTOUTDESP", QStringLiteral("Outras despesas acessórias:"), false);
+
+    m.secao(QStringLiteral("Transportador/Volumes Transportados"));
+    EdCodTra = m.codigo("EdCodTra", "CODTRA", QStringLiteral("Transportadora:"));
+    EdNomTra = m.texto("EdNomTra", "NOMTRA", QStringLiteral("Nome/Razão social:"), true, 5);
+    m.proximaLinha();
+    EdTenTra = m.texto("EdTenTra", "TENTRA", QStringLiteral("Endereço:"));
+    EdEndTra = m.texto("EdEndTra", "ENDTRA", QStringLiteral("Endereço:"), true, 3);
+    EdNumTra = m.texto("EdNumTra", "NUMTRA", QStringLiteral("No :"));
+    m.proximaLinha();
+    EdRefTra = m.texto("EdRefTra", "REFTRA", QStringLiteral("Complemento:"));
+    EdCgcTra = m.documento("EdCgcTra", "CGCTRA", QStringLiteral("CNPJ:"));
+    EdInsTra = m.texto("EdInsTra", "INSTRA", QStringLiteral("Inscrição estadual:"));
+    m.proximaLinha();
+    EdBaiTra = m.texto("EdBaiTra", "BAITRA", QStringLiteral("Bairro:"));
+    EdCidTra = m.texto("EdCidTra", "CIDTRA", QStringLiteral("Cidade:"));
+    EdUfeTra = m.texto("EdUfeTra", "UFETRA", QStringLiteral("UF:"));
+    EdUfeTra->setMaxLength(2);
+    EdUfeTra->installEventFilter(this);
+    EdCepTra = m.texto("EdCepTra", "CEPTRA", QStringLiteral("Cep:"));
+    QPushButton *sb = nullptr;
+    m.municipio(EdId_TraUfe, "EdId_TraUfe", "ID_TRAUFE", EdId_TraCie, "EdId_TraCie", "ID_TRACIE", sb, "sbTraCie",
+                pnNomCia, "pnNomCia");
+    sbTraCie = sb;
+    m.proximaLinha();
+    EdPlcTra = m.texto("EdPlcTra", "PLCTRA", QStringLiteral("Placa:"));
+    EdUfePlc = m.texto("EdUfePlc", "UFEPLC", QStringLiteral("UF:"));
+    EdTipFrt = m.texto("EdTipFrt", "ID_FRETE", QStringLiteral("Frete:"));
+    EdTipFrt->setEnabled(false);
+    m.proximaLinha();
+    EdAltVol = m.texto("EdAltVol", "ALTVOL", QStringLiteral("Total de volumes:"));
+    EdAltVol->setValidator(new QIntValidator(0, 999999, EdAltVol));
+    EdAltVol->setAlignment(Qt::AlignRight);
+    EdNroFat = m.texto("EdNroFat", "NROFAT", QStringLiteral("Número:"));
+    EdEspFat = m.texto("EdEspFat", "ESPFAT", QStringLiteral("Especie:"));
+    EdMarFat = m.texto("EdMarFat", "MARFAT", QStringLiteral("Marca:"));
+    m.proximaLinha();
+    EdInfBrt = m.valor("EdInfBrt", "INFBRT", QStringLiteral("Peso bruto:"), true, 4);
+    EdInfLiq = m.valor("EdInfLiq", "INFLIQ", QStringLiteral("Peso liquido:"), true, 4);
+
+    m.secao(QStringLiteral("Endereço de faturamento"));
+    EdTefCli = m.texto("EdTefCli", "TEFCLI", QStringLiteral("Endereço:"));
+    EdEnfCli = m.texto("EdEnfCli", "ENFCLI", QStringLiteral("Endereço:"), true, 3);
+    EdNrfCli = m.texto("EdNrfCli", "NRFCLI", QStringLiteral("No:"));
+    m.proximaLinha();
+    EdRffCli = m.texto("EdRffCli", "RFFCLI", QStringLiteral("Complemento:"));
+    EdBafCli = m.texto("EdBafCli", "BAFCLI", QStringLiteral("Bairro:"));
+    EdCifCli = m.texto("EdCifCli", "CIFCLI", QStringLiteral("Cidade:"));
+    m.proximaLinha();
+    EdUffCli = m.texto("EdUffCli", "UFFCLI", QStringLiteral("UF:"));
+    EdUffCli->installEventFilter(this);
+    EdCefCli = m.texto("EdCefCli", "CEFCLI", QStringLiteral("Cep:"));
+    m.municipio(EdId_FinUff, "EdId_FinUff", "ID_FINUFF", EdId_FinCif, "EdId_FinCif", "ID_FINCIF", sb, "sbPsqCif",
+                pnNomCif, "pnNomCif");
+    sbPsqCif = sb;
+
+    m.secao(QStringLiteral("Endereço de entrega"));
+    EdTenCli = m.texto("EdTenCli", "TENCLI", QStringLiteral("Endereço:"));
+    EdEndCli = m.texto("EdEndCli", "ENDCLI", QStringLiteral("Endereço:"), true, 3);
+    EdNumCli = m.texto("EdNumCli", "NUMCLI", QStringLiteral("No:"));
+    m.proximaLinha();
+    EdRefCli = m.texto("EdRefCli", "REFCLI", QStringLiteral("Complemento:"));
+    EdCgeCli = m.documento("EdCgeCli", "CGECLI", QStringLiteral("CNPJ/CPF:"));
+    EdIneCli = m.texto("EdIneCli", "INECLI", QStringLiteral("Inscrição Est./RG:"));
+    m.proximaLinha();
+    EdBaiCli = m.texto("EdBaiCli", "BAICLI", QStringLiteral("Bairro:"));
+    EdCidCli = m.texto("EdCidCli", "CIDCLI", QStringLiteral("Cidade:"));
+    EdUfeCli = m.texto("EdUfeCli", "UFECLI", QStringLiteral("UF:"));
+    EdUfeCli->installEventFilter(this);
+    EdCepCli = m.texto("EdCepCli", "CEPCLI", QStringLiteral("Cep:"));
+    // The delivery CEP is kept but not shown.
+    EdCepCli->hide();
+    if (QLayoutItem *rotulo = m.grade->itemAtPosition(m.linha, m.coluna - 2); rotulo && rotulo->widget())
+        rotulo->widget()->hide();
+    m.municipio(EdId_FinUfe, "EdId_FinUfe", "ID_FINUFE", EdId_FinCie, "EdId_FinCie", "ID_FINCIE", sb, "sbPsqCie",
+                pnNomCie, "pnNomCie");
+    sbPsqCie = sb;
+
+    for (int i = 0; i < 3; ++i) {
+        QPushButton *botao = i == 0 ? sbTraCie : i == 1 ? sbPsqCif : sbPsqCie;
+        connectGuarded(botao, &QPushButton::clicked, this, [this, i] { PesquisaMunicipio(i, Qt::Key_F1); });
+    }
+    // Every box tells whether it takes F1/F2.
+    for (QWidget *w : findChildren<QLineEdit *>())
+        w->installEventFilter(this);
 }
 
 void TfmManNt1::showEvent(QShowEvent *e)
@@ -217,13 +435,15 @@ void TfmManNt1::showEvent(QShowEvent *e)
     Application::guard([this] { FormShow(); });
 }
 
-QStringList TfmManNt1::CfopsMaisFrequentes(int codEmp, const QDate &dteRes, int numRes, int seqLib, int seqFat)
+QStringList TfmManNt1::CfopsMaisFrequentes(int codEmp, const QDate &dteRes, int numRes, int seqLib, int seqFat,
+                                           int quantos)
 {
     // The CFOPs of equal counts come in the order of their codes.
     QSqlQuery q = Database::exec(
         QStringLiteral("select CODCFO, count(*) from FatPe2 where CODEMP = :CodEmp and DTERES = :DteRes"
                        " and NUMRES = :NumRes and SEQLIB = :SeqLib and SEQFAT = :SeqFat"
-                       " group by CODCFO order by 2 desc, 1 rows 2"),
+                       " group by CODCFO order by 2 desc, 1 rows ")
+            + QString::number(qMax(1, quantos)),
         {{QStringLiteral("CodEmp"), codEmp}, {QStringLiteral("DteRes"), dteRes}, {QStringLiteral("NumRes"), numRes},
          {QStringLiteral("SeqLib"), seqLib}, {QStringLiteral("SeqFat"), seqFat}});
     QStringList r;
@@ -251,6 +471,10 @@ void TfmManNt1::FormShow()
     if (!fat.isActive() || fat.isEmpty())
         return;
     m_nota.edita();
+    if (m_nfe) {
+        FormShowNFe();
+        return;
+    }
     // Weights and volumes start from what the database worked out.
     const struct { const char *informado, *calculado; } pesos[] = {
         {"INFBRT", "TOTBRT"}, {"INFLIQ", "TOTLIQ"}, {"ALTVOL", "TOTVOL"}};
@@ -292,6 +516,256 @@ void TfmManNt1::FormShow()
     EdDesNat->setFocus();
 }
 
+void TfmManNt1::CfopsNFe(const QStringList &ranking, QString &codCf1, QString &codCf2)
+{
+    if (ranking.isEmpty() || ranking.at(0).trimmed().isEmpty())
+        return;
+    codCf1 = ranking.at(0).trimmed();
+    if (ranking.size() < 2 || ranking.at(1).trimmed().isEmpty())
+        return;
+    const QString segundo = ranking.at(1).trimmed();
+    if (segundo != codCf1)
+        codCf2 = segundo;
+    if (ranking.size() < 3 || ranking.at(2).trimmed().isEmpty())
+        return;
+    const QString terceiro = ranking.at(2).trimmed();
+    if (terceiro != codCf1 && terceiro != codCf2.trimmed())
+        codCf2 = codCf2.trimmed() + QLatin1Char('/') + terceiro;
+}
+
+QString TfmManNt1::ObservacaoComSubstituicao(const QString &obsFat, const QString &ufeFat, const Decimal &totSub)
+{
+    if (ufeFat.trimmed() == QLatin1String("SP") || totSub <= Decimal())
+        return obsFat;
+    const QString linha = QStringLiteral("Total de ICMS Substituicao R$ ")
+        + PreencheEspacos(formatNumber(totSub, QStringLiteral("###,###,##0.00")), 10);
+    // Shown again after a save: the line put there before is not put twice.
+    const QString cabeca = QStringLiteral("Total de ICMS Substituicao R$ ");
+    QString resto = obsFat;
+    if (resto.startsWith(cabeca)) {
+        const qsizetype fim = resto.indexOf(QStringLiteral("\r\n"));
+        resto = fim < 0 ? QString() : resto.mid(fim + 2);
+    }
+    return linha + QStringLiteral("\r\n") + resto;
+}
+
+TfmManNt1::Falha TfmManNt1::ConfereCabecalhoNFe(const QVariantMap &c, const Decimal &freteInicial, const Decimal &freteAtual)
+{
+    auto branco = [&](const char *coluna) { return c.value(QLatin1String(coluna)).toString().trimmed().isEmpty(); };
+    auto zero = [&](const char *coluna) { return c.value(QLatin1String(coluna)).toInt() == 0; };
+    bool transporte = false;
+    for (const char *col : {"TENTRA", "ENDTRA", "REFTRA", "BAITRA", "CIDTRA", "UFETRA", "CEPTRA"})
+        transporte = transporte || !branco(col);
+    const bool entrega = !branco("UFECLI");
+    const struct
+    {
+        bool falha;
+        const char *mensagem;
+        const char *controle;
+    } checagens[] = {
+        {transporte && branco("UFETRA"), "UF da  não transportadora informado.", "EdUfeTra"},
+        {transporte && zero("ID_TRAUFE"), "Campo de preenchimento obrigatório não informado.", "EdUfeTra"},
+        {transporte && zero("ID_TRACIE"), "Código do municipio do transportadora não informado.", "EdId_TraCie"},
+        {zero("ID_FINUFF"), "Código da UF do Faturamento não informado.", "EdUffCli"},
+        {zero("ID_FINCIF"), "Código do municipio de faturamento não informado.", "EdId_FinCif"},
+        {entrega && zero("ID_FINUFE"), "Código da UF de entrega não informado.", "EdId_FinUfe"},
+        {entrega && zero("ID_FINCIE"), "Código do municipio de entrega não informado.", "EdId_FinCie"},
+        {freteInicial > Decimal() && freteAtual.isZero(), "O frete não pode ser alterado para 0", "EdTotFrt"},
+    };
+    for (const auto &ch : checagens)
+        if (ch.falha)
+            return {QString::fromUtf8(ch.mensagem), QLatin1String(ch.controle)};
+    return {};
+}
+
+const TfmManNt1::Endereco &TfmManNt1::endereco(int i) const { return kNt1Enderecos[qBound(0, i, 2)]; }
+
+void TfmManNt1::FormShowNFe()
+{
+    Query &fat = m_nota.cabecalho();
+    for (const char *c : {"CODTRA", "UFETRA", "UFFCLI", "UFECLI", "ID_TRACIE", "ID_FINCIF", "ID_FINCIE"})
+        m_lembrados.insert(QLatin1String(c), Database::cleaned(fat.value(QLatin1String(c))));
+    // The state codes of the states typed without one, and the cities' names: one read each.
+    QStringList ufs;
+    QVariantList cidades;
+    for (const Endereco &e : kNt1Enderecos) {
+        const QString uf = fat.field(QLatin1String(e.uf)).asString().trimmed();
+        if (!uf.isEmpty() && fat.field(QLatin1String(e.idUf)).asInt() == 0)
+            ufs << uf;
+        if (fat.field(QLatin1String(e.idCidade)).asInt() > 0)
+            cidades << fat.field(QLatin1String(e.idCidade)).asInt();
+    }
+    if (!ufs.isEmpty()) {
+        QSqlQuery q = Database::exec(QStringLiteral("select SIGUFE, ID_FINUFE from FinUfe where SIGUFE in (:U1, :U2, :U3)"),
+                                     {{QStringLiteral("U1"), ufs.value(0)}, {QStringLiteral("U2"), ufs.value(1)},
+                                      {QStringLiteral("U3"), ufs.value(2)}});
+        QHash<QString, int> ids;
+        while (q.next())
+            ids.insert(Database::cleaned(q.value(0)).toString().trimmed(), q.value(1).toInt());
+        for (const Endereco &e : kNt1Enderecos) {
+            const QString uf = fat.field(QLatin1String(e.uf)).asString().trimmed();
+            if (!uf.isEmpty() && fat.field(QLatin1String(e.idUf)).asInt() == 0 && ids.value(uf) > 0)
+                fat.setValue(QLatin1String(e.idUf), ids.value(uf));
+        }
+    }
+    if (!cidades.isEmpty()) {
+        QSqlQuery q = Database::exec(QStringLiteral("select ID_FINCIE, NOMCIE, SIGNFE from FinCie where ID_FINCIE in (:C1, :C2, :C3)"),
+                                     {{QStringLiteral("C1"), cidades.value(0, 0)}, {QStringLiteral("C2"), cidades.value(1, 0)},
+                                      {QStringLiteral("C3"), cidades.value(2, 0)}});
+        QHash<int, QPair<QString, QString>> nomes;
+        while (q.next())
+            nomes.insert(q.value(0).toInt(), {Database::cleaned(q.value(1)).toString().trimmed(),
+                                              Database::cleaned(q.value(2)).toString().trimmed()});
+        for (int i = 0; i < 3; ++i) {
+            const int id = fat.field(QLatin1String(kNt1Enderecos[i].idCidade)).asInt();
+            if (id > 0)
+                mostraMunicipio(i, nomes.value(id).first, nomes.value(id).second);
+        }
+    }
+    // Weights default to the database's (the volumes were taken at creation).
+    for (const auto &p : {std::pair{"INFBRT", "TOTBRT"}, std::pair{"INFLIQ", "TOTLIQ"}})
+        if (fat.field(QLatin1String(p.first)).asDecimal().isZero()
+            && !fat.field(QLatin1String(p.second)).asDecimal().isZero())
+            fat.setValue(QLatin1String(p.first), fat.value(QLatin1String(p.second)));
+    // Up to three CFOPs, not shown.
+    const ChaveFaturamento k = m_nota.chaveNota();
+    QString cf1 = fat.field(QStringLiteral("CODCF1")).asString(), cf2 = fat.field(QStringLiteral("CODCF2")).asString();
+    const QString cf1Antes = cf1, cf2Antes = cf2;
+    CfopsNFe(CfopsMaisFrequentes(k.codEmp, k.dteRes, k.numRes, k.seqLib, k.seqFat, 3), cf1, cf2);
+    if (cf1 != cf1Antes)
+        fat.setValue(QStringLiteral("CODCF1"), cf1);
+    if (cf2 != cf2Antes) {
+        // CODCF2 holds what fits its column; two CFOPs joined always do.
+        const Field &f = fat.field(QStringLiteral("CODCF2"));
+        fat.setValue(QStringLiteral("CODCF2"), f.size() > 0 && cf2.size() > f.size() ? cf2Antes : cf2);
+    }
+    // The substitution total in front of the observation, for a destination outside SP.
+    Field &obsFat = fat.field(QStringLiteral("OBSFAT"));
+    const QString obs = ObservacaoComSubstituicao(obsFat.asString(), fat.field(QStringLiteral("UFEFAT")).asString(),
+                                                  fat.field(QStringLiteral("TOTSUB")).asDecimal());
+    if (obs != obsFat.asString()) {
+        if (obsFat.size() > 0 && obs.size() > obsFat.size())
+            MostraMensagem(QStringLiteral("A Observação da Nota Fiscal com o Total de ICMS Substituição Passa de %1 "
+                                          "Caracteres e não foi Alterada: Reduza o Texto da Observação.")
+                               .arg(obsFat.size()),
+                           QStringLiteral("E"));
+        else
+            fat.setValue(QStringLiteral("OBSFAT"), obs);
+    }
+    EdCgeCliExit();
+    EdCgcTraExit();
+}
+
+void TfmManNt1::mostraMunicipio(int i, const QString &nome, const QString &ibge)
+{
+    if (QLabel *p = this->*endereco(i).panel)
+        p->setText(nome.trimmed() + QStringLiteral(" IBGE: ") + ibge.trimmed());
+}
+
+void TfmManNt1::EdCodTraExit()
+{
+    Query &fat = m_nota.cabecalho();
+    const QVariant codigo = Database::cleaned(fat.value(QStringLiteral("CODTRA")));
+    if (codigo.toInt() == m_lembrados.value(QStringLiteral("CODTRA")).toInt())
+        return;
+    m_lembrados.insert(QStringLiteral("CODTRA"), codigo);
+    QSqlQuery q;
+    bool achou = false;
+    if (codigo.toInt() > 0) {
+        q = Database::exec(QStringLiteral("select NOMTRA, CGCTRA, INSTRA, TENTRA, ENDTRA, NUMTRA, REFTRA, BAITRA, CIDTRA,"
+                                          " SIGUFE, CEPTRA from FinTra where CODTRA = :CodTra"),
+                           {{QStringLiteral("CodTra"), codigo.toInt()}});
+        achou = q.next();
+    }
+    // An unknown code, or none, blanks the carrier. A text longer than the note's column is cut
+    // to it, and the person told which.
+    QStringList cortados;
+    for (int i = 0; i < int(std::size(kNt1Transportadora)); ++i) {
+        QString v = achou ? Database::cleaned(q.value(i)).toString().trimmed() : QString();
+        Field &f = fat.field(QLatin1String(kNt1Transportadora[i].fatPed));
+        if (f.size() > 0 && v.size() > f.size()) {
+            cortados << v;
+            v.truncate(f.size());
+        }
+        if (f.asString() != v)
+            fat.setValue(QLatin1String(kNt1Transportadora[i].fatPed), v);
+    }
+    EdCgcTraExit();
+    if (!cortados.isEmpty())
+        MostraMensagem(QStringLiteral("Dados da Transportadora Maiores que os Campos da Nota Fiscal Foram Cortados: %1. "
+                                      "Confira.")
+                           .arg(cortados.join(QStringLiteral("; "))),
+                       QStringLiteral("E"));
+}
+
+void TfmManNt1::EdUfeExit(int i)
+{
+    const Endereco &e = endereco(i);
+    Query &fat = m_nota.cabecalho();
+    const QString uf = fat.field(QLatin1String(e.uf)).asString().trimmed();
+    if (uf == m_lembrados.value(QLatin1String(e.uf)).toString().trimmed())
+        return;
+    m_lembrados.insert(QLatin1String(e.uf), uf);
+    // Another state: the city goes, and the state's code is looked up again.
+    fat.setValue(QLatin1String(e.idCidade), 0);
+    m_lembrados.insert(QLatin1String(e.idCidade), 0);
+    mostraMunicipio(i, QString(), QString());
+    if (QLabel *p = this->*e.panel)
+        p->clear();
+    const int id = Database::scalar(QStringLiteral("select first 1 ID_FINUFE from FinUfe where SIGUFE = :Uf"),
+                                    {{QStringLiteral("Uf"), uf}})
+                       .toInt();
+    fat.setValue(QLatin1String(e.idUf), qMax(0, id));
+}
+
+void TfmManNt1::EdId_CieExit(int i)
+{
+    const Endereco &e = endereco(i);
+    Query &fat = m_nota.cabecalho();
+    const int id = fat.field(QLatin1String(e.idCidade)).asInt();
+    if (id == m_lembrados.value(QLatin1String(e.idCidade)).toInt())
+        return;
+    m_lembrados.insert(QLatin1String(e.idCidade), id);
+    QSqlQuery q = Database::exec(QStringLiteral("select NOMCIE, SIGNFE from FinCie where ID_FINCIE = :Id"),
+                                 {{QStringLiteral("Id"), id}});
+    const bool achou = q.next();
+    mostraMunicipio(i, achou ? Database::cleaned(q.value(0)).toString() : QString(),
+                    achou ? Database::cleaned(q.value(1)).toString() : QString());
+}
+
+void TfmManNt1::PesquisaMunicipio(int i, int tecla)
+{
+    const Endereco &e = endereco(i);
+    Query &fat = m_nota.cabecalho();
+    TdxDBColorEdit *caixa = this->*e.edIdCidade;
+    const int idUf = fat.field(QLatin1String(e.idUf)).asInt();
+    if (idUf <= 0)
+        ErroNoCampo(QStringLiteral("Código para UF da NFe não informado."), caixa);
+    PesquisaPorTecla(tecla == Qt::Key_F2 ? Qt::Key_F2 : Qt::Key_F1, this, QStringLiteral("MUNICIPIOS"),
+                     [idUf](CamposAuxPesquisa &c) { c.Id_FinUfe = idUf; },
+                     [&](const CamposAuxPesquisa &r) {
+                         if (r.Id_FinCie <= 0)
+                             return;
+                         fat.setValue(QLatin1String(e.idCidade), r.Id_FinCie);
+                         m_lembrados.insert(QLatin1String(e.idCidade), r.Id_FinCie);
+                         mostraMunicipio(i, r.NomCie, r.SigNfe);
+                     });
+    if (caixa)
+        caixa->setFocus();
+}
+
+void TfmManNt1::PesquisaTransportadora(int tecla)
+{
+    int codigo = 0;
+    PesquisaPorTecla(tecla, this, QStringLiteral("T"), [](CamposAuxPesquisa &) {},
+                     [&](const CamposAuxPesquisa &r) { codigo = r.CodTra; });
+    if (codigo > 0) {
+        m_nota.cabecalho().setValue(QStringLiteral("CODTRA"), codigo);
+        EdCodTraExit();
+    }
+    EdCodTra->setFocus();
+}
+
 void TfmManNt1::EdCgeCliExit()
 {
     const QString v = EdCgeCli->documento().trimmed();
@@ -305,6 +779,42 @@ void TfmManNt1::EdCgcTraExit()
 
 bool TfmManNt1::eventFilter(QObject *o, QEvent *e)
 {
+    if (m_nfe && o->isWidgetType()) {
+        auto *w = static_cast<QWidget *>(o);
+        const QList<QWidget *> codigos{EdCodTra, EdId_TraCie, EdId_FinCif, EdId_FinCie};
+        const int cidade = codigos.indexOf(w) - 1; // 0 carrier, 1 billing, 2 delivery; -1 the carrier's code
+        if (e->type() == QEvent::FocusIn && LbText) {
+            LbText->setText(codigos.contains(w) ? NT1_DICA_CODIGO : QString());
+        } else if (e->type() == QEvent::KeyPress && codigos.contains(w)) {
+            const int tecla = static_cast<QKeyEvent *>(e)->key();
+            if (tecla == Qt::Key_F1 || tecla == Qt::Key_F2) {
+                Application::guard([&] {
+                    if (FieldBinding *b = FieldBinding::of(w))
+                        b->updateRecord();
+                    if (cidade < 0)
+                        PesquisaTransportadora(tecla);
+                    else
+                        PesquisaMunicipio(cidade, tecla);
+                });
+                return true;
+            }
+        } else if (e->type() == QEvent::FocusOut) {
+            const QList<QWidget *> ufs{EdUfeTra, EdUffCli, EdUfeCli};
+            if (codigos.contains(w) || ufs.contains(w)) {
+                // What was typed reaches the column before the exit handler reads it.
+                Application::guard([&] {
+                    if (FieldBinding *b = FieldBinding::of(w))
+                        b->updateRecord();
+                    if (w == EdCodTra)
+                        EdCodTraExit();
+                    else if (cidade >= 0)
+                        EdId_CieExit(cidade);
+                    else
+                        EdUfeExit(int(ufs.indexOf(w)));
+                });
+            }
+        }
+    }
     if (o == EdCgeCli || o == EdCgcTra) {
         auto *ed = static_cast<EdDocumento *>(o);
         if (e->type() == QEvent::FocusOut) {
@@ -315,11 +825,12 @@ bool TfmManNt1::eventFilter(QObject *o, QEvent *e)
                 EdCgeCliExit();
             else
                 EdCgcTraExit();
-        } else if (o == EdCgeCli && !ed->mascara().isEmpty()
+        } else if (o == EdCgeCli && !m_nfe && !ed->mascara().isEmpty()
                    && (e->type() == QEvent::MouseButtonPress
                        || (e->type() == QEvent::KeyPress && !static_cast<QKeyEvent *>(e)->text().isEmpty()
                            && static_cast<QKeyEvent *>(e)->text().at(0).isPrint()))) {
-            // Typing in the box or clicking it frees it of its mask until it is left.
+            // Typing in the box or clicking it frees it of its mask until it is left (paper; the
+            // NF-e keeps the mask while the person types).
             ed->setMascara(QString());
         }
     }
@@ -328,6 +839,32 @@ bool TfmManNt1::eventFilter(QObject *o, QEvent *e)
 
 void TfmManNt1::bcontinuarClick()
 {
+    if (m_nfe) {
+        // The box being edited hands its value over (its exit handler runs) before the checks.
+        if (QWidget *w = QApplication::focusWidget(); w && isAncestorOf(w))
+            w->clearFocus();
+        Query &fat = m_nota.cabecalho();
+        m_nota.edita();
+        if (fat.field(QStringLiteral("CODTRA")).asInt() > 0
+            && fat.field(QStringLiteral("TRASDA")).asInt() != fat.field(QStringLiteral("CODTRA")).asInt())
+            fat.setValue(QStringLiteral("TRASDA"), fat.value(QStringLiteral("CODTRA")));
+        QVariantMap colunas;
+        for (const char *c : {"TENTRA", "ENDTRA", "REFTRA", "BAITRA", "CIDTRA", "UFETRA", "CEPTRA", "ID_TRAUFE",
+                              "ID_TRACIE", "ID_FINUFF", "ID_FINCIF", "UFECLI", "ID_FINUFE", "ID_FINCIE"})
+            colunas.insert(QLatin1String(c), Database::cleaned(fat.value(QLatin1String(c))));
+        const Falha f = ConfereCabecalhoNFe(colunas, m_freteInicial, fat.field(QStringLiteral("TOTFRT")).asDecimal());
+        if (!f.mensagem.isEmpty())
+            ErroNoCampo(f.mensagem, findChild<QWidget *>(f.controle));
+        m_nota.grava(kNt1AparadosNFe, nullptr);
+        m_nota.mostraTotais();
+        if (segue(PassoNota::Cabecalho)) {
+            accept();
+            return;
+        }
+        m_nota.rele();
+        m_nota.edita();
+        return;
+    }
     m_nota.grava(kNt1Aparados, EdDesNat);
     // The columns the database works out were read back with the row.
     m_nota.mostraTotais();
@@ -343,9 +880,9 @@ void TfmManNt1::bRetornarClick() { reject(); }
 
 TfmManNt1::~TfmManNt1()
 {
-    // The document boxes lose the focus while the form goes: it no longer hears them.
-    EdCgeCli->removeEventFilter(this);
-    EdCgcTra->removeEventFilter(this);
+    // The boxes lose the focus while the form goes: it no longer hears them.
+    for (QWidget *w : findChildren<QWidget *>())
+        w->removeEventFilter(this);
 }
 
 void TfmManNt1::done(int r)

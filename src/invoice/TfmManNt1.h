@@ -9,6 +9,7 @@
 
 class CabecalhoDegrade;
 class NotaEmEmissao;
+class QLabel;
 class QPushButton;
 
 /// The edit of a CNPJ or CPF column: under a mask ("000.000.000-00" for a CPF, "00.000.000/0000-00"
@@ -33,12 +34,18 @@ signals:
     void documentoEditado();
 };
 
-/// "Emissão de Notas Fiscais", the CFOP and transport step: the header of the note being issued
-/// (its FatPed row, through the data source the note gives). Shows the two CFOPs
-/// worked out from the items and takes the nature of the operation, freight, insurance and
-/// other expenses, the carrier, the volumes and the delivery address. F12 saves the header and
-/// goes on to the observation lines; Esc returns to the editor and drops what was typed since
-/// the last save.
+/// The header step after the editor, in two layouts over the header of the note being issued
+/// (its FatPed row, through the data source the note gives). F12 saves the header and goes on to
+/// the observation lines; Esc returns to the editor and drops what was typed since the last save.
+/// - paper ("Emissão de Notas Fiscais", CFOP and transport): shows the two CFOPs worked out from
+///   the items and takes the nature of the operation, freight, insurance and other expenses, the
+///   carrier, the volumes and the delivery address;
+/// - NF-e ("Notas fiscais (Comercial)"): the carrier by its code (F1/F2), the carrier's, the
+///   billing and the delivery address each with its state and city codes of the NF-e (F1/F2 on
+///   the city), checked before the save (ConfereCabecalhoNFe); three CFOPs worked out and not
+///   shown; the ICMS-substitution total put in front of the observation for a destination
+///   outside SP.
+/// Both share the CFOP ranking, the document masks and the save.
 class TfmManNt1 : public TfmPassoNota
 {
     Q_OBJECT
@@ -48,15 +55,27 @@ public:
 
     void done(int r) override;
 
-    CabecalhoDegrade *PaintBox;
-    TdxDBColorEdit *EdFlgSai, *EdFlgEnt, *EdCodCf1, *EdCodCf2, *EdDesNat, *EdInsSub;
+    CabecalhoDegrade *PaintBox = nullptr;
+    // Paper only (null on NF-e).
+    TdxDBColorEdit *EdFlgSai = nullptr, *EdFlgEnt = nullptr, *EdCodCf1 = nullptr, *EdCodCf2 = nullptr,
+                   *EdNomEnt = nullptr;
+    TdxDBColorEdit *EdDesNat, *EdInsSub;
     TdxDBColorCurrencyEdit *EdTotFrt, *EdTotSeg, *EdTotDes;
     TdxDBColorEdit *EdNomTra, *EdInsTra, *EdTenTra, *EdEndTra, *EdNumTra, *EdBaiTra, *EdCidTra, *EdUfeTra,
         *EdCepTra, *EdNroFat, *EdPlcTra, *EdUfePlc, *EdTipFrt, *EdAltVol, *EdEspFat, *EdMarFat;
     EdDocumento *EdCgcTra;
     TdxDBColorCurrencyEdit *EdInfBrt, *EdInfLiq;
-    TdxDBColorEdit *EdNomEnt, *EdTenCli, *EdEndCli, *EdNumCli, *EdIneCli, *EdBaiCli, *EdCidCli, *EdUfeCli, *EdCepCli;
+    TdxDBColorEdit *EdTenCli, *EdEndCli, *EdNumCli, *EdIneCli, *EdBaiCli, *EdCidCli, *EdUfeCli, *EdCepCli;
     EdDocumento *EdCgeCli;
+    // NF-e only (null on paper).
+    TdxDBColorEdit *EdCodTra = nullptr, *EdRefTra = nullptr, *EdId_TraUfe = nullptr, *EdId_TraCie = nullptr;
+    TdxDBColorEdit *EdTefCli = nullptr, *EdEnfCli = nullptr, *EdNrfCli = nullptr, *EdRffCli = nullptr,
+                   *EdBafCli = nullptr, *EdCifCli = nullptr, *EdUffCli = nullptr, *EdCefCli = nullptr,
+                   *EdId_FinUff = nullptr, *EdId_FinCif = nullptr;
+    TdxDBColorEdit *EdRefCli = nullptr, *EdId_FinUfe = nullptr, *EdId_FinCie = nullptr;
+    QPushButton *sbTraCie = nullptr, *sbPsqCif = nullptr, *sbPsqCie = nullptr;
+    QLabel *pnNomCia = nullptr, *pnNomCif = nullptr, *pnNomCie = nullptr;
+    QLabel *LbText = nullptr; ///< "F1-Iniciais F2-Inteligente" while a code box has the focus
     QPushButton *bcontinuar, *bretornar;
 
     void FormShow();
@@ -64,11 +83,40 @@ public:
     void bRetornarClick();
     void EdCgeCliExit();
     void EdCgcTraExit();
+    // NF-e.
+    void EdCodTraExit();
+    /// Leaving a state box (0 carrier, 1 billing, 2 delivery).
+    void EdUfeExit(int endereco);
+    /// Leaving a city-code box.
+    void EdId_CieExit(int endereco);
+    /// F1/F2 (or the button) in a city-code box: the city picked in the search.
+    void PesquisaMunicipio(int endereco, int tecla);
+    /// F1/F2 in the carrier's code.
+    void PesquisaTransportadora(int tecla);
 
-    /// The two most frequent item CFOPs of the invoicing (a second one only when there is one).
-    static QStringList CfopsMaisFrequentes(int codEmp, const QDate &dteRes, int numRes, int seqLib, int seqFat);
+    /// The most frequent item CFOPs of the invoicing, most frequent first (at most `quantos`).
+    static QStringList CfopsMaisFrequentes(int codEmp, const QDate &dteRes, int numRes, int seqLib, int seqFat,
+                                           int quantos = 2);
     /// The free observation with its first "##TOTICM##" replaced by the ICMS total.
     static QString ObservacaoComIcms(const QString &obsFat, const Decimal &totIcm);
+    /// The NF-e's CODCF1 and CODCF2 from the ranked CFOPs: a blank first one changes nothing; the
+    /// second goes to CODCF2; a third (different from both) joins CODCF2 after "/". Never cleared.
+    static void CfopsNFe(const QStringList &ranking, QString &codCf1, QString &codCf2);
+    /// The NF-e observation with the substitution total in front for a destination outside SP
+    /// (once: a text that already starts with it is kept).
+    static QString ObservacaoComSubstituicao(const QString &obsFat, const QString &ufeFat, const Decimal &totSub);
+
+    /// The first check of the NF-e header that fails, in order: its message and the control that
+    /// takes the focus; an empty message when every check passes. `colunas` holds the header's
+    /// columns by name (upper case); the freight as the step opened and as it is now.
+    struct Falha
+    {
+        QString mensagem;
+        QString controle;
+    };
+    static Falha ConfereCabecalhoNFe(const QVariantMap &colunas, const Decimal &freteInicial, const Decimal &freteAtual);
+
+    struct Endereco;
 
 protected:
     void teclaRetornar() override { bRetornarClick(); }
@@ -77,6 +125,15 @@ protected:
     bool eventFilter(QObject *o, QEvent *e) override;
 
 private:
+    void montaPapel();
+    void montaNFe();
+    void FormShowNFe();
+    void mostraMunicipio(int endereco, const QString &nome, const QString &ibge);
+    const Endereco &endereco(int i) const;
+
     NotaEmEmissao &m_nota;
     bool m_mostrado = false;
+    bool m_nfe = false;
+    Decimal m_freteInicial;
+    QVariantMap m_lembrados; ///< CODTRA, UFETRA, UFFCLI, UFECLI and the city codes as last seen
 };

@@ -10,6 +10,7 @@
 #include "controls/PintaDegrade.h"
 #include "invoice/NotaEmEmissao.h"
 #include "invoice/ObservacoesNota.h"
+#include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/widgets/Application.h"
 #include "platform/widgets/FieldBinding.h"
@@ -93,12 +94,25 @@ void TfmManNt2::showEvent(QShowEvent *e)
     Application::guard([this] { FormShow(); });
 }
 
+namespace {
+Decimal nt2Valor(const Query &fat, const char *coluna)
+{
+    const Field *f = fat.findField(QLatin1String(coluna));
+    return f ? f->asDecimal() : Decimal();
+}
+}
+
 void TfmManNt2::FormShow()
 {
     Query &fat = m_nota.cabecalho();
     if (!fat.isActive() || fat.isEmpty())
         return;
     m_nota.edita();
+    if (m_nota.variante() == VarianteNota::NFe) {
+        FormShowNFe();
+        EdOB1FAT->setFocus();
+        return;
+    }
     // The lines are composed once per opening of the invoicing in the editor, and only while
     // the first one is empty.
     if (!m_nota.observacoesGeradas()) {
@@ -117,6 +131,52 @@ void TfmManNt2::FormShow()
         }
     }
     EdOB1FAT->setFocus();
+}
+
+void TfmManNt2::FormShowNFe()
+{
+    Query &fat = m_nota.cabecalho();
+    QStringList l;
+    for (const char *c : kNt2Colunas)
+        l << fat.field(QLatin1String(c)).asString();
+    ObservacoesNota::Totais t;
+    t.totGer = nt2Valor(fat, "TOTGER");
+    t.basSub = nt2Valor(fat, "BASSUB");
+    t.totSub = nt2Valor(fat, "TOTSUB");
+    t.basIpi = nt2Valor(fat, "BASIPI");
+    t.totIpi = nt2Valor(fat, "TOTIPI");
+    t.totFat = nt2Valor(fat, "TOTFAT");
+    t.aliqCred = nt2Valor(fat, "ALIQ_CRED_SN");
+    t.basIcm = nt2Valor(fat, "BASICM");
+    t.totIcm = nt2Valor(fat, "TOTICM");
+    // The base and value lines follow the header's ICMS at every showing.
+    ObservacoesNota::atualizaBaseValor(l, t.basIcm, t.totIcm);
+    QStringList sobras;
+    if (!m_nota.observacoesGeradas()) {
+        m_nota.marcaObservacoesGeradas();
+        // With FLGCOT "Sim" the lines are composed afresh at the first showing of an opening.
+        if (Database::cleaned(Database::scalar(QStringLiteral("select first 1 FLGCOT from FatPar"))).toString().trimmed()
+            == QLatin1String("Sim"))
+            l = QStringList(ObservacoesNota::kLinhas);
+        if (l.at(0).trimmed().isEmpty())
+            l = ObservacoesNota::compoeNFe(m_nota.chaveNota(), fat.field(QStringLiteral("OBSFAT")).asString(),
+                                           fat.field(QStringLiteral("CODCF1")).asString(),
+                                           fat.field(QStringLiteral("CODCF2")).asString(), t, &sobras);
+    }
+    for (QString &linha : l)
+        linha = ObservacoesNota::SubstituiMarcadores(linha, t);
+    // A line that does not fit its column is cut, and the person told; nothing goes silently.
+    const int largura = qMin(ObservacoesNota::kLarguraNFe, fat.field(QLatin1String(kNt2Colunas[0])).size() > 0
+                                                               ? fat.field(QLatin1String(kNt2Colunas[0])).size()
+                                                               : ObservacoesNota::kLarguraNFe);
+    const QString cortadas = ObservacoesNota::cortaLinhas(l, largura);
+    for (int i = 0; i < ObservacoesNota::kLinhas; ++i)
+        if (fat.field(QLatin1String(kNt2Colunas[i])).asString() != l.at(i))
+            fat.setValue(QLatin1String(kNt2Colunas[i]), l.at(i));
+    if (!sobras.isEmpty())
+        MostraMensagem(ObservacoesNota::mensagemSobras(sobras), QStringLiteral("E"));
+    if (!cortadas.isEmpty())
+        MostraMensagem(cortadas, QStringLiteral("E"));
 }
 
 void TfmManNt2::bContinuarClick()

@@ -13,6 +13,10 @@ class QPushButton;
 /// (fiscal texts of the items with their IPI classes, the free observation, the ICMS of the
 /// own operation); the person may correct them. F12 saves them and goes on to the instalments;
 /// Esc returns to the previous step.
+/// The NF-e's lines hold up to 2000 characters and may carry markers of the note's totals
+/// (SubstituiMarcadores); at every showing the base and value lines follow the header's ICMS
+/// and the markers are replaced; with FatPar.FLGCOT "Sim" the first showing of an opening
+/// composes the lines afresh; the own operation also covers 5.403.
 class TfmManNt2 : public TfmPassoNota
 {
     Q_OBJECT
@@ -27,6 +31,7 @@ public:
     QList<TdxDBColorMemo *> linhas() const;
 
     void FormShow();
+    void FormShowNFe();
     void bContinuarClick();
     void bRetornarClick();
 

@@ -85,8 +85,11 @@ protected:
     /// F8 on the step; false when the step has no use for it.
     virtual bool teclaF8() { return false; }
     /// After the totals agree: the next step of the chain (the bank slips when the note has an
-    /// amount for them), the issue after the step's question.
+    /// amount for them and the step wants them), the issue after the step's question (none when
+    /// the person has just declined the slips).
     void continua();
+    /// Whether the bank slips of a note that has an amount for them follow (the NF-e asks).
+    virtual bool querBoletos() { return true; }
     /// A half-typed line when F12 is pressed: saved (instalments) or dropped (bank slips).
     virtual bool salvaAoContinuar() const = 0;
 
@@ -122,6 +125,10 @@ protected:
 };
 
 /// "Vencimentos": the instalments of the invoice, which must add up to its total.
+/// The NF-e variant also shows the order's remark, marks the payment on F4 (notice: FlgAvi
+/// "Sim", FlgCon "Nao") and F5 (FlgAvi "Nao", FlgCon switched), each written at once, and asks
+/// whether bank slips are wanted for the amount they would cover; declined, the issue follows
+/// at once and records it (FlgVerBol 1).
 class TfmManNt3 : public TfmManVencimentos
 {
     Q_OBJECT
@@ -131,21 +138,33 @@ public:
     explicit TfmManNt3(const ChaveFaturamento &chave, QWidget *parent = nullptr);
 
     /// "F8 - LER OBSERVAÇÔES SOBRE O CLIENTE": shown when the billing parameters ask for the
-    /// client's remarks to be read (FatPar.LerObs "Sim") and the client has one.
+    /// client's remarks to be read (FatPar.LerObs "Sim") and the client has one; on NF-e
+    /// "F8 - LER OBSERVAÇÔES DO PEDIDO" when only the order has one.
     QLabel *pnObsCli;
     QString LerObs;     ///< FatPar.LerObs
     QString ObsCliente; ///< the client's remark
+    QString ObsPedido;  ///< the order's remark (NF-e)
     int ObsLida = 0;    ///< 1 once the remarks were opened in this showing
+
+    struct Diferencas;
+
+    /// F4 and F5 (NF-e).
+    void marcaAviso();
+    void alternaConta();
 
 protected:
     void showEvent(QShowEvent *e) override;
     void confereLinha() override;
     void confereContinuar() override;
     bool teclaF8() override;
+    bool teclaDoPasso(QKeyEvent *e) override;
+    bool querBoletos() override;
 
 private:
     int m_codCli = 0;
+    const Diferencas *m_dif;
     bool salvaAoContinuar() const override { return true; }
+    void largaLinha();
 };
 
 /// "Boletos": the bank slips, which must add up to the amount they cover (FatPed.TotDup).

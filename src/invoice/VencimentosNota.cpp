@@ -1,6 +1,10 @@
 #include "invoice/VencimentosNota.h"
 
+#include "invoice/EmissaoNota.h"
 #include "platform/db/Database.h"
+#include "platform/db/DbError.h"
+#include "platform/db/EscritaGuardada.h"
+#include "platform/db/Query.h"
 
 namespace VencimentosNota {
 
@@ -21,6 +25,52 @@ Totais le(const ChaveFaturamento &k)
         t.lanDup = q.value(3).toLongLong();
     }
     return t;
+}
+
+namespace {
+/// FLGAVI and FLGCON of the note as read now.
+QVariantList vnMarcas(const ChaveFaturamento &k)
+{
+    QSqlQuery q = Database::exec(QStringLiteral("select FLGAVI, FLGCON from FatPed where CODEMP = :CodEmp and DTERES = :DteRes"
+                                                " and NUMRES = :NumRes and SEQLIB = :SeqLib and SEQFAT = :SeqFat"),
+                                 {{QStringLiteral("CodEmp"), k.codEmp}, {QStringLiteral("DteRes"), k.dteRes},
+                                  {QStringLiteral("NumRes"), k.numRes}, {QStringLiteral("SeqLib"), k.seqLib},
+                                  {QStringLiteral("SeqFat"), k.seqFat}});
+    if (!q.next())
+        throw UpdateConflictError(UpdateConflictError::naoEncontrado());
+    return {Database::cleaned(q.value(0)), Database::cleaned(q.value(1))};
+}
+
+bool vnSim(const QVariant &v) { return v.toString().trimmed() == QLatin1String("Sim"); }
+
+void vnGrava(const ChaveFaturamento &k, const QVariantList &lidas, const QString &aviso, const QString &conta)
+{
+    EmissaoNota::escrita(QStringLiteral("FatPed"), k)
+        .exige(QStringLiteral("SITFAT"), QStringLiteral("Nao Concluido"))
+        .mensagemConflito(EmissaoNota::mensagemJaEmitida())
+        .altera(QStringLiteral("FLGAVI"), lidas.at(0), aviso)
+        .altera(QStringLiteral("FLGCON"), lidas.at(1), conta)
+        .atualiza();
+}
+}
+
+bool avisoMarcado(const ChaveFaturamento &chave) { return vnSim(vnMarcas(chave).at(0)); }
+
+void marcaAviso(const ChaveFaturamento &chave)
+{
+    TransactionScope t;
+    const QVariantList lidas = vnMarcas(chave);
+    if (!vnSim(lidas.at(0)))
+        vnGrava(chave, lidas, QStringLiteral("Sim"), QStringLiteral("Nao"));
+    t.commit();
+}
+
+void alternaConta(const ChaveFaturamento &chave)
+{
+    TransactionScope t;
+    const QVariantList lidas = vnMarcas(chave);
+    vnGrava(chave, lidas, QStringLiteral("Nao"), vnSim(lidas.at(1)) ? QStringLiteral("Nao") : QStringLiteral("Sim"));
+    t.commit();
 }
 
 const QString DataInvalida = QStringLiteral("Data de Vencimento Inválida.");

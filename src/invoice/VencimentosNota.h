@@ -35,6 +35,15 @@ Valor leValor(const QString &texto);
 QDate leData(const QString &texto);
 extern const QString DataInvalida;
 
+/// The payment marks of an NF-e (the instalments step's F4 and F5), each written at once in a
+/// transaction of its own and guarded by what was read in it.
+/// FlgAvi "Sim" (trimmed) already: F4 does nothing.
+bool avisoMarcado(const ChaveFaturamento &chave);
+/// F4: FlgAvi "Sim" and FlgCon "Nao".
+void marcaAviso(const ChaveFaturamento &chave);
+/// F5: FlgAvi "Nao" and FlgCon "Sim" when it was not "Sim", else "Nao".
+void alternaConta(const ChaveFaturamento &chave);
+
 /// Empty when the instalments add up to the note's total; else the step's message.
 QString confereParcelas(const Totais &t);
 /// Empty when the bank slips add up to the amount they cover; else the step's message.

@@ -1,5 +1,8 @@
 #include "lookup/TfmPsqTab.h"
 
+#include <algorithm>
+
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -15,9 +18,16 @@ TfmPsqTab::TfmPsqTab(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("fmPsqTab"));
     setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
-    constexpr int kLargura = 3 * 134 + 16;
+    // Columns as wide as what they show in the grid's font: the table's name and its price
+    // (26 characters), so no price is cut and the five tables show without scrolling.
+    const QFont fonteGrade(QStringLiteral("Courier New"), 10);
+    const QFontMetrics fm(fonteGrade);
+    const int larguras[3] = {fm.horizontalAdvance(QStringLiteral("TABELA 00")) + 16,
+                             fm.horizontalAdvance(QString(26, QLatin1Char('0'))) + 16, 16};
+    const int linha = std::max(20, fm.height() + 6);
+    const int kLargura = larguras[0] + larguras[1] + larguras[2] + 16;
     PopupUtil::montaMoldura(this, QStringLiteral("Pedidos"), QStringLiteral("Tabela de Preços"),
-                            QStringLiteral("Enter-Confirmar Preço"), QStringLiteral("ESC-Sair"), kLargura, 5 * 20 + 70,
+                            QStringLiteral("Enter-Confirmar Preço"), QStringLiteral("ESC-Sair"), kLargura, 5 * linha + 70,
                             &PaintBox, &lbTitulo, &lbEnter, &lbSair);
     StrTab = new QTableWidget(5, 3, this);
     StrTab->setObjectName(QStringLiteral("StrTab"));
@@ -26,15 +36,17 @@ TfmPsqTab::TfmPsqTab(QWidget *parent) : QDialog(parent)
     StrTab->setSelectionBehavior(QAbstractItemView::SelectRows);
     StrTab->setSelectionMode(QAbstractItemView::SingleSelection);
     StrTab->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    StrTab->setFont(QFont(QStringLiteral("Courier New"), 10));
+    StrTab->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    StrTab->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    StrTab->setFont(fonteGrade);
     for (int c = 0; c < 3; ++c)
-        StrTab->setColumnWidth(c, 134);
+        StrTab->setColumnWidth(c, larguras[c]);
     for (int r = 0; r < 5; ++r) {
-        StrTab->setRowHeight(r, 20);
+        StrTab->setRowHeight(r, linha);
         for (int c = 0; c < 3; ++c)
             StrTab->setItem(r, c, new QTableWidgetItem);
     }
-    StrTab->setGeometry(6, 32, kLargura - 12, 5 * 20 + 4);
+    StrTab->setGeometry(6, 32, kLargura - 12, 5 * linha + 2 * StrTab->frameWidth());
     StrTab->setCurrentCell(0, 0);
     StrTab->installEventFilter(this);
     connectGuarded(StrTab, &QAbstractItemView::doubleClicked, this, [this] { StrTabEscolhe(); });

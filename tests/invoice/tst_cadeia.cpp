@@ -68,7 +68,8 @@ private slots:
     void cleanup();
     void seguinte_data();
     void seguinte();
-    void emissaoNFeAindaNaoDisponivel();
+    void emissaoDaVariante_data();
+    void emissaoDaVariante();
     void passosSemOEditor_data();
     void passosSemOEditor();
 
@@ -118,13 +119,26 @@ void TestCadeia::seguinte()
     QCOMPARE(cadeiaDe(variante).passos.back(), PassoNota::Emissao);
 }
 
-void TestCadeia::emissaoNFeAindaNaoDisponivel()
+void TestCadeia::emissaoDaVariante_data()
 {
-    // Not built yet: said so, and nothing is numbered or marked as if it had been issued.
-    Respostas::ok();
-    QVERIFY(!CadeiaNota(VarianteNota::NFe, kCdChave).executa(PassoNota::Emissao, nullptr));
-    QCOMPARE(Respostas::mostradas().size(), 1);
-    QVERIFY(Respostas::ultima().texto().contains("não disponível"));
+    QTest::addColumn<VarianteNota>("variante");
+    QTest::addColumn<QString>("formulario");
+    QTest::newRow("paper") << VarianteNota::Papel << "fmManImp";
+    QTest::newRow("NF-e") << VarianteNota::NFe << "fmManImp_NFE";
+}
+
+void TestCadeia::emissaoDaVariante()
+{
+    QFETCH(VarianteNota, variante);
+    QFETCH(QString, formulario);
+    // The issue is the variant's form; left with Retornar, nothing is numbered or marked.
+    QString visto;
+    ModalRunner::enqueue([&](QDialog *d) {
+        visto = d->objectName();
+        QTest::keyClick(d, Qt::Key_Escape);
+    });
+    QVERIFY(!CadeiaNota(variante, kCdChave).executa(PassoNota::Emissao, nullptr));
+    QCOMPARE(visto, formulario);
     QCOMPARE(cdCampo("SITFAT").toString(), QString("Nao Concluido"));
     QCOMPARE(cdCampo("NRONFS").toInt(), 0);
 }

@@ -32,14 +32,18 @@
 namespace {
 QString lnoDataDir() { return qEnvironmentVariable("QUARVEL_SOURCE_DIR") + QStringLiteral("/tests/invoice/data"); }
 
-ChaveLiberacao lnoChave(int numRes) { return {1, QDate(2026, 12, 10), numRes, 1}; }
+/// The demo's releases: 1001 to 1004 of the paper company (1), 2001 to 2003 of the NF-e one (40).
+ChaveLiberacao lnoChave(int numRes)
+{
+    return numRes > 2000 ? ChaveLiberacao{40, QDate(2026, 12, 12), numRes, 1} : ChaveLiberacao{1, QDate(2026, 12, 10), numRes, 1};
+}
 
 QString lnoSitLib(int numRes) { return LiberacoesFaturamento::situacao(lnoChave(numRes)); }
 
 int lnoFaturamentos(int numRes)
 {
-    return Database::scalar(QStringLiteral("select count(*) from FatPed where CodEmp = 1 and NumRes = :n"),
-                            {{QStringLiteral("n"), numRes}})
+    return Database::scalar(QStringLiteral("select count(*) from FatPed where CodEmp = :e and NumRes = :n"),
+                            {{QStringLiteral("e"), lnoChave(numRes).codEmp}, {QStringLiteral("n"), numRes}})
         .toInt();
 }
 
@@ -58,6 +62,8 @@ void lnoVaiPara(TfmManLno &f, int numRes)
     f.grLib->setFocus();
 }
 } // namespace
+
+Q_DECLARE_METATYPE(VarianteNota)
 
 class TestLno : public QObject
 {
@@ -94,7 +100,10 @@ void TestLno::init()
 {
     LimpaGlobais();
     m_db = std::make_unique<TestDatabase>(true);
-    SemPedidosDaEmpresaNFe();
+    // The cases run on both roads keep the NF-e company's releases; the others read every
+    // release of the paper company's demo alone.
+    if (qstrcmp(QTest::currentTestFunction(), "f4Recusada") != 0)
+        SemPedidosDaEmpresaNFe();
     ContextoAtual().codEmp = 1;
     ContextoAtual().ufEmp = QStringLiteral("SP");
     TfmManLno::SaidaSeparacao() = TextOutputSettings();
@@ -235,31 +244,41 @@ void TestLno::f12NoEditorSegueParaOsPassos()
 
 void TestLno::f4Recusada_data()
 {
+    QTest::addColumn<VarianteNota>("variante");
+    QTest::addColumn<int>("numRes");
     QTest::addColumn<QString>("situacao");
     QTest::addColumn<QString>("mensagem");
-    QTest::newRow("faturando") << "Faturando"
-                               << "Operação não Pode ser Realizada. Liberação do Pedido com Faturamento em Aberto. "
-                                  "Verifique F3 para alterar NF.[";
+    const QString emAberto = QStringLiteral("Operação não Pode ser Realizada. Liberação do Pedido com Faturamento em Aberto. "
+                                            "Verifique F3 para alterar NF.");
+    QTest::newRow("papel: faturando") << VarianteNota::Papel << 1002 << "Faturando" << emAberto + QLatin1Char('[');
+    // The NF-e list's text ends with the point.
+    QTest::newRow("nfe: faturando") << VarianteNota::NFe << 2002 << "Faturando" << emAberto;
     // Invoiced meanwhile: the keyed re-query no longer finds it, and the action ends silently.
-    QTest::newRow("faturado") << "Faturado" << "";
+    QTest::newRow("papel: faturado") << VarianteNota::Papel << 1002 << "Faturado" << "";
+    QTest::newRow("nfe: faturado") << VarianteNota::NFe << 2002 << "Faturado" << "";
 }
 
 void TestLno::f4Recusada()
 {
+    QFETCH(VarianteNota, variante);
+    QFETCH(int, numRes);
     QFETCH(QString, situacao);
     QFETCH(QString, mensagem);
     // "Faturando" through the database's own road, so the release has its open invoicing. A
     // "Faturado" release is no longer listed: the list read it while it was "Concluido".
     const bool antes = situacao == QLatin1String("Faturando");
     auto muda = [&] {
-        QCOMPARE(LiberacoesFaturamento::iniciaFaturamento(lnoChave(1002)), LiberacoesFaturamento::Inicio::Iniciado);
+        QCOMPARE(LiberacoesFaturamento::iniciaFaturamento(lnoChave(numRes)), LiberacoesFaturamento::Inicio::Iniciado);
         if (!antes)
-            Database::exec(QStringLiteral("update PedLib set SitLib = 'Faturado' where NumRes = 1002"));
+            Database::exec(QStringLiteral("update PedLib set SitLib = 'Faturado' where NumRes = :n"), {{QStringLiteral("n"), numRes}});
     };
     if (antes)
         muda();
-    TfmManLno &f = abre();
-    lnoVaiPara(f, 1002);
+    ContextoAtual().codEmp = lnoChave(numRes).codEmp;
+    m_form = std::make_unique<TfmManLno>(nullptr, variante);
+    m_form->show();
+    TfmManLno &f = *m_form;
+    lnoVaiPara(f, numRes);
     if (!antes)
         muda();
     Respostas::ok();
@@ -270,13 +289,13 @@ void TestLno::f4Recusada()
         QCOMPARE(f.PedLib->recordCount(), 0);
     }
     QVERIFY(!m_form->editorAberto());
-    QCOMPARE(lnoSitLib(1002), situacao);
-    QCOMPARE(lnoFaturamentos(1002), 1);
+    QCOMPARE(lnoSitLib(numRes), situacao);
+    QCOMPARE(lnoFaturamentos(numRes), 1);
     if (situacao == QLatin1String("Faturando")) {
         // F3 opens the open invoicing instead.
         QTest::keyClick(f.grLib, Qt::Key_F3);
         QVERIFY(m_form->editorAberto());
-        QCOMPARE(m_form->editorAberto()->FatPed->value(QStringLiteral("NUMRES")).toInt(), 1002);
+        QCOMPARE(m_form->editorAberto()->FatPed->value(QStringLiteral("NUMRES")).toInt(), numRes);
     }
 }
 

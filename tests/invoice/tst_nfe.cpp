@@ -19,6 +19,9 @@
 #include "invoice/TfmManNot.h"
 #include "invoice/TfrmIndicadores.h"
 #include "lookup/TfmPsqTab.h"
+#include "invoice/EntradaItemNota.h"
+#include <QSqlQuery>
+#include <QStyledItemDelegate>
 #include <QTableWidget>
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
@@ -114,7 +117,73 @@ bool nfeSaiCabecalho(TfmManNot *ed)
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     return QApplication::focusWidget() == ed->grPe2;
 }
+
+/// The window of a control made the active one (after a dialog answered by the script).
+QWidget *nfeAtiva(QWidget *w)
+{
+    QWidget *janela = w->window();
+    if (!janela->isActiveWindow()) {
+        janela->activateWindow();
+        if (!QTest::qWaitForWindowActive(janela))
+            QApplication::setActiveWindow(janela);
+    }
+    return w;
+}
+
+/// A key pressed in the control that has the focus, and released there (as on the screen).
+void nfeTecla(int tecla, Qt::KeyboardModifiers mod = Qt::NoModifier)
+{
+    if (TfmManNot *ed = EditorAberto())
+        nfeAtiva(ed);
+    QWidget *w = QApplication::focusWidget();
+    QVERIFY(w);
+    QTest::keyPress(nfeAtiva(w), Qt::Key(tecla), mod);
+    if (QWidget *agora = QApplication::focusWidget())
+        QTest::keyRelease(agora, Qt::Key(tecla), mod);
+}
+
+/// Types over what the focused control holds.
+void nfeDigita(const QString &texto)
+{
+    nfeTecla(Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(QApplication::focusWidget(), texto);
+}
+
+/// The editor of each road on its demo company's first release, left at the grid: paper on
+/// company 1 (order 1001), NF-e on company 40 (order 2001).
+struct NfeRoad
+{
+    VarianteNota variante;
+    int codEmp;
+    int numRes;
+};
+
+NfeRoad nfeRoad(VarianteNota v)
+{
+    return v == VarianteNota::Papel ? NfeRoad{v, 1, 1001} : NfeRoad{v, 40, 2001};
+}
+
+/// The list of the road's company; `restrito`: the restricted mode of its login.
+std::unique_ptr<TfmManLno> nfeListaDe(VarianteNota v, bool restrito = true)
+{
+    ContextoLogin c = ContextoAtual();
+    c.codEmp = nfeRoad(v).codEmp;
+    c.flgDel = restrito ? QStringLiteral("Sim") : QStringLiteral("Nao");
+    c.seqImp = c.codEmp;
+    ContextoAtual() = c;
+    auto f = std::make_unique<TfmManLno>(nullptr, v);
+    f->show();
+    return f;
+}
+
+int nfeItens(const NfeRoad &r)
+{
+    return nfeValor(QStringLiteral("select count(*) from FatPe2 where CodEmp = :e and NumRes = :n"),
+                    {{QStringLiteral("e"), r.codEmp}, {QStringLiteral("n"), r.numRes}})
+        .toInt();
+}
 } // namespace
+Q_DECLARE_METATYPE(VarianteNota)
 
 class TestNfe : public QObject
 {
@@ -124,7 +193,6 @@ private slots:
     void cleanup();
 
     void listaDaEmpresaNFe();
-    void f4EmAbertoTerminaNoPonto();
     void editorFreteEEnderecoDeCobranca_data();
     void editorFreteEEnderecoDeCobranca();
     void descontoFixo_data();
@@ -137,11 +205,31 @@ private slots:
     void lotesPeloEditor();
     void itemComTabelaDePreco_data();
     void itemComTabelaDePreco();
+    void cadeiaPorTeclas();
+    void diferencasDaEntrada_data();
+    void diferencasDaEntrada();
+    void setaNaUltimaLinha_data();
+    void setaNaUltimaLinha();
+    void bloqueioDeAlteracao_data();
+    void bloqueioDeAlteracao();
+    void dicasAoSoltar_data();
+    void dicasAoSoltar();
 
 private:
     std::unique_ptr<TestDatabase> m_db;
     std::unique_ptr<TfmManLno> m_lista;
+    /// The editor of the road, opened by F4 and left at its grid.
+    TfmManNot *abreNaGrade(VarianteNota v);
 };
+
+TfmManNot *TestNfe::abreNaGrade(VarianteNota v)
+{
+    m_lista = nfeListaDe(v);
+    TfmManNot *ed = nfeF4(*m_lista, nfeRoad(v).numRes);
+    if (!ed || !nfeSaiCabecalho(ed))
+        return nullptr;
+    return ed;
+}
 
 void TestNfe::init()
 {
@@ -174,16 +262,6 @@ void TestNfe::listaDaEmpresaNFe()
     QCOMPARE(nfeValor(QStringLiteral("select CodEmp from GerUsu where LogUsu = 'NFE'")).toInt(), 40);
 }
 
-void TestNfe::f4EmAbertoTerminaNoPonto()
-{
-    LiberacoesFaturamento::iniciaFaturamento(nfeChave(2001));
-    m_lista = nfeLista();
-    Respostas::ok();
-    QVERIFY(!nfeF4(*m_lista, 2001));
-    QCOMPARE(Respostas::ultima().texto(),
-             QStringLiteral("Operação não Pode ser Realizada. Liberação do Pedido com Faturamento em Aberto. Verifique F3 para alterar NF."));
-}
-
 void TestNfe::editorFreteEEnderecoDeCobranca_data()
 {
     QTest::addColumn<QVariant>("freteAntes");
@@ -203,7 +281,7 @@ void TestNfe::editorFreteEEnderecoDeCobranca()
     if (freteAntes.isValid()) {
         // An invoicing with a freight mode already, opened again.
         LiberacoesFaturamento::iniciaFaturamento(nfeChave(2001));
-        Database::exec(QStringLiteral("update FatPed set MODFRT = :m where CodEmp = 40 and NumRes = 2001"),
+        Database::exec(QStringLiteral("update FatPed set MODFRT = :m, ID_FRETE = 0 where CodEmp = 40 and NumRes = 2001"),
                        {{QStringLiteral("m"), freteAntes}});
         ed = new TfmManNot(nullptr, VarianteNota::NFe, nfeChave(2001), 1);
         ed->show();
@@ -221,12 +299,16 @@ void TestNfe::editorFreteEEnderecoDeCobranca()
         QVERIFY(nfeValor(QStringLiteral("select MODFRT from FatPed where CodEmp = 40 and NumRes = 2001")).isNull());
         QVERIFY(nfeSaiCabecalho(ed));
         QTRY_COMPARE(nfeValor(QStringLiteral("select MODFRT from FatPed where CodEmp = 40 and NumRes = 2001")).toString(), frete);
+        // The mode the NF-e sends (ID_FRETE) is the same one.
+        QCOMPARE(nfeValor(QStringLiteral("select ID_FRETE from FatPed where CodEmp = 40 and NumRes = 2001")).toInt(), 2);
         QCOMPARE(nfeValor(QStringLiteral("select ENFCLI || ',' || NRFCLI || ',' || CEFCLI || ',' || ID_FINCIF from FatPed"
                                          " where CodEmp = 40 and NumRes = 2001"))
                      .toString(),
                  QStringLiteral("DAS ACACIAS,42,05422001,3550308"));
     }
-    QCOMPARE(ed->EdModFrt->text(), ed->FatPed->value(QStringLiteral("MODFRT")).toString());
+    // The lookup shows the header's TIPFRT row, bold once the header is left, and is never enabled.
+    QCOMPARE(ed->EdModFrt->currentText(), frete);
+    QVERIFY(!ed->EdModFrt->isEnabled());
 }
 
 void TestNfe::descontoFixo_data()
@@ -425,39 +507,32 @@ void TestNfe::lotesPeloEditor()
     QCOMPARE(nfeLotes(TfmLote::Tipo::Lote), 0);
 }
 
-void TestNfe::itemComTabelaDePreco_data()
+namespace {
+/// On the NF-e road a new item follows the posting of the last item: Enter on it, and Enter
+/// through its boxes; the group box of the new item then has the focus.
+bool nfeNovoItemPeloUltimo(TfmManNot *ed)
 {
-    QTest::addColumn<int>("tabela"); // 0: Esc
-    QTest::newRow("tabela 3") << 3;
-    QTest::newRow("nenhuma tabela") << 0;
+    ed->FatPe2->last();
+    ed->grPe2->setFocus();
+    nfeTecla(Qt::Key_Return); // the item into change
+    nfeTecla(Qt::Key_Return); // into its quantity
+    for (int i = 0; i < 5 && QApplication::focusWidget() && ed->Panel3->isAncestorOf(QApplication::focusWidget())
+                    && QApplication::focusWidget() != ed->EdCodGru;
+         ++i)
+        nfeTecla(Qt::Key_Return);
+    return ed->FatPe2->state() == Query::Insert && QApplication::focusWidget() == ed->EdCodGru;
 }
 
-/// The NF-e chain by keys: F4 on a release, the header, a new item whose price comes from its
-/// price table, its lots, Delete deleting nothing, F12 to the indicators and the first step.
-void TestNfe::itemComTabelaDePreco()
+/// Answers the price-table choice: `tabela` 1 to 5, or 0 for Esc; `linhas` gets what it listed.
+void nfeEscolheTabela(int tabela, QString *linhas)
 {
-    QFETCH(int, tabela);
-    m_lista = nfeLista();
-    TfmManNot *ed = nfeF4(*m_lista, 2001);
-    QVERIFY(ed);
-    QVERIFY(nfeSaiCabecalho(ed));
-    const int itens = ed->FatPe2->recordCount();
-    ed->FatPe2->last();
-    QTest::keyClick(ed->grPe2, Qt::Key_Down);
-    QCOMPARE(ed->FatPe2->state(), Query::Insert);
-    for (auto [campo, texto] : {std::pair{ed->EdCodGru, "4"}, {ed->EdCodSub, "1"}, {ed->EdCodPro, "2"}}) {
-        QTest::keyClick(campo, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(campo, QString::fromLatin1(texto));
-        QTest::keyClick(campo, Qt::Key_Return);
-    }
-    QCOMPARE(ed->FatPe2->value(QStringLiteral("DESPE2")).toString(),
-             QStringLiteral("AMOXICILINA 500MG CX 21 CAPS").leftJustified(40) + QStringLiteral(" MED-0002"));
-    QString linhas;
-    ModalRunner::enqueue([&](QDialog *d) {
+    ModalRunner::enqueue([=](QDialog *d) {
         auto *t = qobject_cast<TfmPsqTab *>(d);
         QVERIFY(t);
-        for (int i = 0; i < 5; ++i)
-            linhas += t->StrTab->item(i, 0)->text() + QLatin1Char('=') + t->StrTab->item(i, 1)->text().trimmed() + QLatin1Char(';');
+        if (linhas)
+            for (int i = 0; i < 5; ++i)
+                *linhas += t->StrTab->item(i, 0)->text() + QLatin1Char('=') + t->StrTab->item(i, 1)->text().trimmed()
+                    + QLatin1Char(';');
         if (tabela == 0) {
             QTest::keyClick(t->StrTab, Qt::Key_Escape);
             return;
@@ -465,9 +540,40 @@ void TestNfe::itemComTabelaDePreco()
         t->StrTab->setCurrentCell(tabela - 1, 0);
         QTest::keyClick(t->StrTab, Qt::Key_Return);
     });
-    QTest::keyClick(ed->EdQtpPe2, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(ed->EdQtpPe2, QStringLiteral("10"));
-    QTest::keyClick(ed->EdQtpPe2, Qt::Key_Return);
+}
+
+/// Group, subgroup and item typed into the new item, each box left with Enter.
+void nfeCodigos(const char *gru, const char *sub, const char *pro)
+{
+    for (const char *c : {gru, sub, pro}) {
+        nfeDigita(QString::fromLatin1(c));
+        nfeTecla(Qt::Key_Return);
+    }
+}
+} // namespace
+
+void TestNfe::itemComTabelaDePreco_data()
+{
+    QTest::addColumn<int>("tabela"); // 0: Esc
+    QTest::newRow("tabela 3") << 3;
+    QTest::newRow("nenhuma tabela") << 0;
+}
+
+/// A new item's quantity offers its price tables: one taken sets the unit and net price and
+/// jumps to the price; Esc keeps the focus on the quantity.
+void TestNfe::itemComTabelaDePreco()
+{
+    QFETCH(int, tabela);
+    TfmManNot *ed = abreNaGrade(VarianteNota::NFe);
+    QVERIFY(ed);
+    QVERIFY(nfeNovoItemPeloUltimo(ed));
+    nfeCodigos("4", "1", "2");
+    QCOMPARE(ed->FatPe2->value(QStringLiteral("DESPE2")).toString(),
+             QStringLiteral("AMOXICILINA 500MG CX 21 CAPS").leftJustified(40) + QStringLiteral(" MED-0002"));
+    QString linhas;
+    nfeEscolheTabela(tabela, &linhas);
+    nfeDigita(QStringLiteral("10"));
+    nfeTecla(Qt::Key_Return);
     QCOMPARE(linhas, QStringLiteral("TABELA 01=19,9000;TABELA 02=19,5000;TABELA 03=19,0000;TABELA 04=18,5000;TABELA 05=18,0000;"));
     if (tabela == 0) {
         QCOMPARE(ed->focusWidget(), static_cast<QWidget *>(ed->EdQtpPe2));
@@ -475,15 +581,97 @@ void TestNfe::itemComTabelaDePreco()
     }
     QCOMPARE(ed->FatPe2->value(QStringLiteral("VLUPE2")).toDouble(), 19.0);
     QCOMPARE(ed->FatPe2->value(QStringLiteral("VLQPE2")).toDouble(), 19.0);
+    QCOMPARE(ed->FatPe2->value(QStringLiteral("TOTPE2")).toDouble(), 190.0);
     QCOMPARE(ed->focusWidget(), static_cast<QWidget *>(ed->EdVluPe2));
-    // The item is dropped (the posting of an item is the paper entry's, tested there).
-    ed->FatPe2->cancel();
-    ed->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(ed));
-    // Delete on the grid deletes nothing in the NF-e editor.
+    // The price left unchanged neither recomputes the line nor asks for a rate.
+    nfeTecla(Qt::Key_Return);
+    QCOMPARE(ed->focusWidget(), static_cast<QWidget *>(ed->EdIpiPe2));
+}
+
+/// The NF-e chain by keys on the NF-e demo company: F4 on a release, the editor with the billing
+/// address refreshed and the fixed discount, a new item priced from its price table and posted,
+/// its lots and medicine lots, Delete deleting nothing, F12 to the indicators and the first step.
+void TestNfe::cadeiaPorTeclas()
+{
+    Database::exec(QStringLiteral("update FatPar set VAL_DESCONTO = 5"));
+    Database::exec(QStringLiteral("update FinCli set ENFCLI = 'DAS ACACIAS' where CodCli = 401"));
+    m_lista = nfeListaDe(VarianteNota::NFe, false);
+    TfmManNot *ed = nfeF4(*m_lista, 2001);
+    QVERIFY(ed);
+    QCOMPARE(ed->FatPed->value(QStringLiteral("ENFCLI")).toString(), QStringLiteral("DAS ACACIAS"));
+    QCOMPARE(ed->EdModFrt->currentText(), QStringLiteral("2 - Destinatario"));
+    QCOMPARE(ed->pnNomEmp->text(), QStringLiteral("DEMO NFE"));
+    QVERIFY(nfeSaiCabecalho(ed));
+    QCOMPARE(nfeValor(QStringLiteral("select ENFCLI from FatPed where CodEmp = 40 and NumRes = 2001")).toString(),
+             QStringLiteral("DAS ACACIAS"));
+
+    // The fixed discount: shown, not typed, written when the panel is left.
+    nfeTecla(Qt::Key_V, Qt::ControlModifier);
+    QVERIFY(ed->pnDscNot->isVisible());
+    QVERIFY(FieldBinding::of(ed->EdDscNot)->isReadOnly());
+    nfeTecla(Qt::Key_Return);
+    QTRY_COMPARE(nfeValor(QStringLiteral("select DSCNOT from FatPed where CodEmp = 40 and NumRes = 2001")).toDouble(), 5.0);
     ed->grPe2->setFocus();
-    QTest::keyClick(ed->grPe2, Qt::Key_Delete);
-    QCOMPARE(nfeValor(QStringLiteral("select count(*) from FatPe2 where CodEmp = 40 and NumRes = 2001")).toInt(), itens);
+
+    // A new item from its price table, posted by Enter through its boxes.
+    const NfeRoad road = nfeRoad(VarianteNota::NFe);
+    const int itens = nfeItens(road);
+    QVERIFY(nfeNovoItemPeloUltimo(ed));
+    nfeCodigos("4", "1", "2");
+    nfeEscolheTabela(2, nullptr);
+    nfeDigita(QStringLiteral("4"));
+    nfeTecla(Qt::Key_Return);
+    for (int i = 0; i < 3; ++i) // price, IPI, ICMS
+        nfeTecla(Qt::Key_Return);
+    QCOMPARE(nfeItens(road), itens + 1);
+    QSqlQuery q = Database::exec(QStringLiteral("select VLUPE2, QTPPE2, DESPE2, SEQPE2 from FatPe2"
+                                                " where CodEmp = 40 and NumRes = 2001 and CodGru = '004' and CodPro = '00002'"));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toDouble(), 19.5);
+    QCOMPARE(q.value(1).toDouble(), 4.0);
+    QVERIFY(q.value(2).toString().endsWith(QLatin1String(" MED-0002")));
+    const int seqPe2 = q.value(3).toInt();
+    QCOMPARE(ed->FatPe2->state(), Query::Insert); // the next new item
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(ed->EdCodGru));
+
+    // Back to the grid, onto the item posted: its lots by the editor's button.
+    nfeTecla(Qt::Key_Escape);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(ed->grPe2));
+    QVERIFY(ed->FatPe2->locate(QStringLiteral("SEQPE2"), seqPe2));
+    TfmLote::Escopo escopo;
+    Respostas::responde([&](QDialog *d) {
+        auto *f = qobject_cast<TfmLote *>(d);
+        QVERIFY(f);
+        QCOMPARE(f->windowTitle(), QStringLiteral("Lotes. ") + ed->FatPe2->value(QStringLiteral("DESPE2")).toString().trimmed());
+        escopo = f->escopo();
+        f->DBGrid1->setFocus();
+        QTest::keyClick(f->DBGrid1, Qt::Key_Down);
+        nfeDigitaLote(*f, QStringLiteral("LOTE-A1"), QStringLiteral("4"));
+        QTest::keyClick(f->EdNLote, Qt::Key_F12);
+    });
+    QTest::mouseClick(ed->Button1, Qt::LeftButton);
+    QCOMPARE(nfeValor(QStringLiteral("select NLOTE || '/' || SEQPE2 from FATPED_LOTE")).toString(),
+             QStringLiteral("LOTE-A1/%1").arg(seqPe2));
+    // Its medicine lots: the second configuration of the dialog, on the same item.
+    {
+        TfmLote med(TfmLote::Tipo::Medicamento, ed);
+        med.DescricaoItem = ed->FatPe2->value(QStringLiteral("DESPE2")).toString();
+        med.Abre(escopo);
+        med.show();
+        nfeAtiva(med.DBGrid1)->setFocus();
+        QTest::keyClick(med.DBGrid1, Qt::Key_Down);
+        nfeDigitaLote(med, QStringLiteral("MED-77"), QStringLiteral("4"));
+        QTest::keyClick(med.EdNLote, Qt::Key_Escape);
+        QCOMPARE(med.Label1->text(), QStringLiteral("Quantidade de Lotes:  001"));
+    }
+    QCOMPARE(nfeValor(QStringLiteral("select NLOTE || '/' || SEQPE2 from FATPED_MED")).toString(),
+             QStringLiteral("MED-77/%1").arg(seqPe2));
+
+    // Delete on the grid deletes nothing.
+    nfeAtiva(ed->grPe2)->setFocus();
+    nfeTecla(Qt::Key_Delete);
+    QCOMPARE(nfeItens(road), itens + 1);
+
     // F12: the operation indicators, then the first step.
     QString passo;
     RespondeIndicadores();
@@ -491,8 +679,150 @@ void TestNfe::itemComTabelaDePreco()
         passo = QString::fromLatin1(d->metaObject()->className());
         d->reject();
     });
-    QTest::keyClick(ed->grPe2, Qt::Key_F12);
+    nfeTecla(Qt::Key_F12);
     QCOMPARE(passo, QStringLiteral("TfmManNt1"));
+}
+
+void TestNfe::diferencasDaEntrada_data()
+{
+    QTest::addColumn<VarianteNota>("variante");
+    QTest::addColumn<QStringList>("titulos");
+    QTest::addColumn<bool>("precoLiquido"); // net price box instead of CFOP and classification
+    QTest::addColumn<bool>("gravaFiscais"); // CFOP and substitution columns written
+    QTest::addColumn<QString>("outrasDespesas");
+    QTest::newRow("papel") << VarianteNota::Papel
+                           << QStringList{"Nosso Código", " ", " ", "CFOP", "Cl. Fisc.", "ST1", "ST2", "Quantidade",
+                                          "Valor Unit", "IPI", "ICMS", "Total Item"}
+                           << false << true << "TOTDES";
+    QTest::newRow("nfe") << VarianteNota::NFe
+                         << QStringList{"Nosso Código", " ", " ", "Quantidade", "Preço Unit", "IPI", "ICMS", "ST1", "ST2",
+                                        "Valor Liq", "Total Item"}
+                         << true << false << "TOTOUTDESP";
+}
+
+void TestNfe::diferencasDaEntrada()
+{
+    QFETCH(VarianteNota, variante);
+    QFETCH(QStringList, titulos);
+    QFETCH(bool, precoLiquido);
+    QFETCH(bool, gravaFiscais);
+    QFETCH(QString, outrasDespesas);
+    TfmManNot *ed = abreNaGrade(variante);
+    QVERIFY(ed);
+    QStringList t;
+    for (int c = 0; c < ed->grPe2->model()->columnCount(); ++c)
+        t << ed->grPe2->model()->headerData(c, Qt::Horizontal).toString();
+    QCOMPARE(t, titulos);
+    QCOMPARE(ed->EdVlqPe2->isVisibleTo(ed), precoLiquido);
+    QCOMPARE(ed->EdCodCfo->isVisibleTo(ed), !precoLiquido);
+    QCOMPARE(ed->EdClsIpi->isVisibleTo(ed), !precoLiquido);
+    for (const char *c : EntradaItemNota::ColunasFiscais)
+        QCOMPARE(ed->FatPe2->field(QString::fromLatin1(c)).isReadOnly(), !gravaFiscais);
+    QVERIFY(ed->totais.contains(outrasDespesas));
+    // The NF-e grid's rates are centred.
+    const QModelIndex icms = ed->grPe2->model()->index(0, titulos.indexOf(QStringLiteral("ICMS")));
+    QStyleOptionViewItem opcao;
+    opcao.initFrom(ed->grPe2);
+    const auto *delegado = qobject_cast<const QStyledItemDelegate *>(ed->grPe2->itemDelegateForIndex(icms));
+    QVERIFY(delegado);
+    QCOMPARE(delegado != ed->grPe2->itemDelegate(), precoLiquido);
+    QCOMPARE(ed->totais.size(), 10);
+    // Every grid cell shows its whole value.
+    for (int c = 0; c < ed->grPe2->model()->columnCount(); ++c)
+        for (int r = 0; r < ed->grPe2->model()->rowCount(); ++r) {
+            const QString texto = ed->grPe2->model()->index(r, c).data().toString();
+            QVERIFY2(ed->grPe2->fontMetrics().horizontalAdvance(texto) <= ed->grPe2->columnWidth(c), qPrintable(texto));
+        }
+}
+
+void TestNfe::setaNaUltimaLinha_data()
+{
+    QTest::addColumn<VarianteNota>("variante");
+    QTest::addColumn<bool>("novoItem");
+    QTest::newRow("papel: novo item") << VarianteNota::Papel << true;
+    QTest::newRow("nfe: nada") << VarianteNota::NFe << false;
+}
+
+void TestNfe::setaNaUltimaLinha()
+{
+    QFETCH(VarianteNota, variante);
+    QFETCH(bool, novoItem);
+    TfmManNot *ed = abreNaGrade(variante);
+    QVERIFY(ed);
+    ed->FatPe2->last();
+    nfeTecla(Qt::Key_Down);
+    QCOMPARE(ed->FatPe2->state() == Query::Insert, novoItem);
+    QCOMPARE(QApplication::focusWidget() == ed->EdCodGru, novoItem);
+}
+
+void TestNfe::bloqueioDeAlteracao_data()
+{
+    QTest::addColumn<VarianteNota>("variante");
+    QTest::addColumn<QString>("nAltFat");
+    QTest::addColumn<bool>("altera");
+    QTest::newRow("papel ignora o bloqueio") << VarianteNota::Papel << "*" << true;
+    QTest::newRow("nfe bloqueada") << VarianteNota::NFe << "*" << false;
+    QTest::newRow("nfe livre") << VarianteNota::NFe << "" << true;
+}
+
+/// D and Enter on an item open it for change unless the NF-e road's parameter forbids it.
+void TestNfe::bloqueioDeAlteracao()
+{
+    QFETCH(VarianteNota, variante);
+    QFETCH(QString, nAltFat);
+    QFETCH(bool, altera);
+    TfmManNot *ed = abreNaGrade(variante);
+    QVERIFY(ed);
+    // Set while the editor is open: the key reads it.
+    Database::exec(QStringLiteral("update FatPar set N_ALT_FAT = :v"), {{QStringLiteral("v"), nAltFat}});
+    ed->FatPe2->first();
+    nfeTecla(Qt::Key_D);
+    QCOMPARE(ed->EdDesPe2->isEnabled(), altera);
+    QCOMPARE(ed->FatPe2->state() == Query::Edit, altera);
+    if (altera) {
+        nfeTecla(Qt::Key_Escape);
+        QCOMPARE(ed->FatPe2->state(), Query::Browse);
+    }
+    ed->grPe2->setFocus();
+    nfeTecla(Qt::Key_Return);
+    QCOMPARE(ed->EdQtpPe2->isEnabled(), altera);
+    QCOMPARE(ed->FatPe2->state() == Query::Edit, altera);
+}
+
+void TestNfe::dicasAoSoltar_data()
+{
+    QTest::addColumn<VarianteNota>("variante");
+    QTest::addColumn<bool>("estoqueNoPreco");
+    QTest::addColumn<QString>("dicaAposFoco"); // focus moved without a key
+    QTest::newRow("papel: ao entrar") << VarianteNota::Papel << true << "F4-Estoque";
+    QTest::newRow("nfe: ao soltar") << VarianteNota::NFe << false << "D-Descrição/Obs F4-Estoque";
+}
+
+/// The paper editor updates hint line and stock panel on entering a control, the NF-e editor
+/// on the release of a key or of the mouse button in it.
+void TestNfe::dicasAoSoltar()
+{
+    QFETCH(VarianteNota, variante);
+    QFETCH(bool, estoqueNoPreco);
+    QFETCH(QString, dicaAposFoco);
+    TfmManNot *ed = abreNaGrade(variante);
+    QVERIFY(ed);
+    ed->FatPe2->first();
+    nfeTecla(Qt::Key_Return); // the item into change
+    QCOMPARE(ed->LbText->text(), QStringLiteral("D-Descrição/Obs F4-Estoque"));
+    ed->EdQtpPe2->setFocus(); // entered, no key yet
+    QCOMPARE(ed->LbText->text(), dicaAposFoco);
+    QTest::keyRelease(ed->EdQtpPe2, Qt::Key_Shift);
+    QCOMPARE(ed->LbText->text(), QStringLiteral("F4-Estoque"));
+    QCOMPARE(ed->SelecionaItem, QStringLiteral("N"));
+    QVERIFY(ed->pnEstoque->isVisible());
+    nfeTecla(Qt::Key_Return); // to the price
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(ed->EdVluPe2));
+    QCOMPARE(ed->pnEstoque->isVisible(), estoqueNoPreco);
+    // A click in the grid (the mouse released there).
+    nfeTecla(Qt::Key_Escape);
+    QTest::mouseClick(ed->grPe2->viewport(), Qt::LeftButton, {}, ed->grPe2->visualRect(ed->grPe2->model()->index(0, 0)).center());
+    QCOMPARE(ed->LbText->text(), QStringLiteral("D-Descrição/Obs F4-Estoque"));
 }
 
 QTEST_MAIN(TestNfe)

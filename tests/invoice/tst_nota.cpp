@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTest>
 
 #include "Respostas.h"
@@ -23,6 +24,7 @@
 #include "lookup/TfmAuxPesquisa.h"
 #include "lookup/TfmPsqEst.h"
 #include "lookup/TfmPsqIcm.h"
+#include "lookup/TfmPsqTab.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/widgets/LookupCombo.h"
@@ -41,6 +43,8 @@ INSERT INTO EstPro (CODCLP, CODGRU, CODSUB, CODPRO, DSCPRO, SAIICM, SAIIPI, CODU
 INSERT INTO EstQte (CODEMP, CODCLP, CODGRU, CODSUB, CODPRO, QTDQTE, QTRQTE, QTAQTE, QTDRMA) VALUES (1, '1', '001', '0001', '00001', 100, 30, 50, 0);
 INSERT INTO EstQte (CODEMP, CODCLP, CODGRU, CODSUB, CODPRO, QTDQTE, QTRQTE, QTAQTE, QTDRMA) VALUES (1, '1', '001', '0002', '00001', 5, 8.5, 0, 0);
 INSERT INTO EstQte (CODEMP, CODCLP, CODGRU, CODSUB, CODPRO, QTDQTE, QTRQTE, QTAQTE, QTDRMA) VALUES (1, '1', '001', '0001', 'AB1', 10, 0, 0, 0);
+INSERT INTO EstQte (CODEMP, CODCLP, CODGRU, CODSUB, CODPRO, QTDQTE, QTRQTE, QTAQTE, QTDRMA) VALUES (40, '1', '001', '0001', '00001', 100, 30, 50, 0);
+INSERT INTO EstQte (CODEMP, CODCLP, CODGRU, CODSUB, CODPRO, QTDQTE, QTRQTE, QTAQTE, QTDRMA) VALUES (40, '1', '001', '0001', 'AB1', 10, 0, 0, 0);
 SET TERM ^ ;
 CREATE TRIGGER TST_NOTA_RECUSA FOR FatPe2 ACTIVE BEFORE INSERT OR UPDATE POSITION 99 AS
 BEGIN
@@ -110,12 +114,34 @@ QWidget *notaFoco()
     return QApplication::focusWidget();
 }
 
-/// Down on the last row of the grid: a new item, its group box focused.
+/// A new item, its group box focused: on paper Down on the last row of the grid; on the NF-e
+/// road (where Down starts none) the last item posted again, Enter through its boxes.
 void notaNovaLinha(TfmManNot *ed)
 {
     ed->FatPe2->last();
-    notaTecla(ed->grPe2, Qt::Key_Down);
+    if (ed->variante() == VarianteNota::Papel) {
+        notaTecla(ed->grPe2, Qt::Key_Down);
+        return;
+    }
+    notaTecla(ed->grPe2, Qt::Key_Return);
+    notaTecla(ed->grPe2, Qt::Key_Return);
+    for (int i = 0; i < 5 && notaFoco() && ed->Panel3->isAncestorOf(notaFoco()) && notaFoco() != ed->EdCodGru; ++i)
+        notaEnter(notaFoco());
 }
+
+/// The road of each variant on the demo: the paper company's order 1001, the NF-e company's
+/// order 2001 (three and two items).
+struct NotaRoad
+{
+    VarianteNota variante;
+    int codEmp;
+    int numRes;
+    int itens;
+    const char *nome;
+};
+const NotaRoad kNotaRoads[] = {{VarianteNota::Papel, 1, 1001, 3, "papel"}, {VarianteNota::NFe, 40, 2001, 2, "nfe"}};
+
+const NotaRoad &notaRoad(VarianteNota v) { return v == VarianteNota::Papel ? kNotaRoads[0] : kNotaRoads[1]; }
 
 /// The item's group, subgroup and item codes, each box left with Enter.
 void notaCodigos(TfmManNot *ed, const QString &gru, const QString &sub, const QString &pro)
@@ -128,6 +154,8 @@ void notaCodigos(TfmManNot *ed, const QString &gru, const QString &sub, const QS
     notaEnter(ed->EdCodPro);
 }
 } // namespace
+
+Q_DECLARE_METATYPE(VarianteNota)
 
 class TestNota : public QObject
 {
@@ -189,7 +217,10 @@ private slots:
 private:
     std::unique_ptr<TestDatabase> m_db;
     std::unique_ptr<TfmManLno> m_lista;
-    TfmManNot *abre(int numRes);
+    TfmManNot *abre(int numRes, VarianteNota variante = VarianteNota::Papel);
+    /// The variant's list of its company and the editor of its road's order (by F4).
+    TfmManNot *abre(VarianteNota variante) { return abre(notaRoad(variante).numRes, variante); }
+    TfmManNot *abreNaGrade(VarianteNota variante);
     /// Opens the editor and leaves its header with Enter: the grid has the focus.
     TfmManNot *abreNaGrade(int numRes);
     /// From the grid: a new item typed key by key and posted (Enter through to the grid).
@@ -219,9 +250,10 @@ void TestNota::cleanup()
     LimpaGlobais();
 }
 
-TfmManNot *TestNota::abre(int numRes)
+TfmManNot *TestNota::abre(int numRes, VarianteNota variante)
 {
-    m_lista = std::make_unique<TfmManLno>();
+    ContextoAtual().codEmp = notaRoad(variante).codEmp;
+    m_lista = std::make_unique<TfmManLno>(nullptr, variante);
     m_lista->show();
     if (!m_lista->PedLib->locate(QStringLiteral("NUMRES"), numRes))
         return nullptr;
@@ -233,6 +265,17 @@ TfmManNot *TestNota::abre(int numRes)
     if (!QTest::qWaitForWindowActive(EditorAberto()))
         return nullptr;
     return EditorAberto();
+}
+
+TfmManNot *TestNota::abreNaGrade(VarianteNota variante)
+{
+    TfmManNot *ed = abre(variante);
+    if (!ed || notaFoco() != ed->EdDteFat)
+        return nullptr;
+    // Enter through the header (the NF-e editor has no freight box to type).
+    for (int i = 0; i < 3 && ed->Panel1->isAncestorOf(notaFoco()); ++i)
+        notaEnter(notaFoco());
+    return notaFoco() == ed->grPe2 ? ed : nullptr;
 }
 
 TfmManNot *TestNota::abreNaGrade(int numRes)
@@ -390,32 +433,44 @@ void TestNota::itemDuplicado()
 
 void TestNota::codigosPreenchidos_data()
 {
+    QTest::addColumn<VarianteNota>("variante");
     QTest::addColumn<QString>("gru");
     QTest::addColumn<QString>("sub");
     QTest::addColumn<QString>("pro");
     QTest::addColumn<QString>("campo");
     QTest::addColumn<QString>("valor");
     QTest::addColumn<QString>("mensagem");
-    QTest::newRow("grupo 7") << "7" << "" << "" << "CODGRU" << "007" << "Grupo Informado não Encontrado.";
-    QTest::newRow("grupo longo") << "0001" << "" << "" << "CODGRU" << "000" << "Grupo Informado não Encontrado.";
-    QTest::newRow("grupo vazio") << "" << "" << "" << "CODGRU" << "" << "Grupo Informado não Encontrado";
-    QTest::newRow("subgrupo 12") << "1" << "12" << "" << "CODSUB" << "0012" << "Grupo e Sub-Grupo Informado não Encontrado.";
-    QTest::newRow("subgrupo vazio") << "1" << "" << "" << "CODSUB" << "" << "Sub-Grupo Informado não Encontrado.";
-    QTest::newRow("item 45") << "1" << "1" << "45" << "CODPRO" << "00045" << "Item Informado não Encontrado.";
-    QTest::newRow("item com letra") << "1" << "1" << "AB1" << "CODPRO" << "AB1" << "";
+    struct Caso { const char *nome, *gru, *sub, *pro, *campo, *valor, *mensagem; };
+    const Caso casos[] = {
+        {"grupo 7", "7", "", "", "CODGRU", "007", "Grupo Informado não Encontrado."},
+        {"grupo longo", "0001", "", "", "CODGRU", "000", "Grupo Informado não Encontrado."},
+        {"grupo vazio", "", "", "", "CODGRU", "", "Grupo Informado não Encontrado"},
+        {"subgrupo 12", "1", "12", "", "CODSUB", "0012", "Grupo e Sub-Grupo Informado não Encontrado."},
+        {"subgrupo vazio", "1", "", "", "CODSUB", "", "Sub-Grupo Informado não Encontrado."},
+        {"item 45", "1", "1", "45", "CODPRO", "00045", "Item Informado não Encontrado."},
+        {"item com letra", "1", "1", "AB1", "CODPRO", "AB1", ""},
+    };
+    // The same checks on both roads.
+    for (const NotaRoad &r : kNotaRoads)
+        for (const Caso &c : casos)
+            QTest::addRow("%s: %s", r.nome, c.nome)
+                << r.variante << QString::fromUtf8(c.gru) << QString::fromUtf8(c.sub) << QString::fromUtf8(c.pro)
+                << QString::fromUtf8(c.campo) << QString::fromUtf8(c.valor) << QString::fromUtf8(c.mensagem);
 }
 
 void TestNota::codigosPreenchidos()
 {
+    QFETCH(VarianteNota, variante);
     QFETCH(QString, gru);
     QFETCH(QString, sub);
     QFETCH(QString, pro);
     QFETCH(QString, campo);
     QFETCH(QString, valor);
     QFETCH(QString, mensagem);
-    TfmManNot *ed = abreNaGrade(1001);
+    TfmManNot *ed = abreNaGrade(variante);
     QVERIFY(ed);
     notaNovaLinha(ed);
+    QCOMPARE(notaFoco(), static_cast<QWidget *>(ed->EdCodGru));
     Respostas::ok();
     notaDigita(ed->EdCodGru, gru);
     notaEnter(ed->EdCodGru);
@@ -1063,25 +1118,30 @@ void TestNota::caixaSelecionaAoEntrar()
 
 void TestNota::itemRecusado_data()
 {
+    QTest::addColumn<VarianteNota>("variante");
     QTest::addColumn<QString>("qtd");
     QTest::addColumn<QString>("preco");
     QTest::addColumn<QString>("mensagem");
     QTest::addColumn<QString>("foco");
     const QString limite = QStringLiteral("Valor Excede o Limite Permitido para o Campo.");
-    QTest::newRow("quantidade alem da caixa") << "999999999" << "" << limite << "EdQtpPe2";
-    QTest::newRow("quantidade zero depois de arredondada") << "0,00004" << "" << "Campo de Preenchimento Obrigatorio." << "EdQtpPe2";
-    QTest::newRow("preco alem da caixa") << "1" << "12345678" << limite << "EdVluPe2";
-    QTest::newRow("total zero depois de arredondado") << "0,0001" << "1" << "Total do Item Zerado. Verifique a Quantidade e o Preço."
-                                                      << "EdQtpPe2";
+    for (const NotaRoad &r : kNotaRoads) {
+        QTest::addRow("%s: quantidade alem da caixa", r.nome) << r.variante << "999999999" << "" << limite << "EdQtpPe2";
+        QTest::addRow("%s: quantidade zero depois de arredondada", r.nome)
+            << r.variante << "0,00004" << "" << "Campo de Preenchimento Obrigatorio." << "EdQtpPe2";
+        QTest::addRow("%s: preco alem da caixa", r.nome) << r.variante << "1" << "12345678" << limite << "EdVluPe2";
+        QTest::addRow("%s: total zero depois de arredondado", r.nome)
+            << r.variante << "0,0001" << "1" << "Total do Item Zerado. Verifique a Quantidade e o Preço." << "EdQtpPe2";
+    }
 }
 
 void TestNota::itemRecusado()
 {
+    QFETCH(VarianteNota, variante);
     QFETCH(QString, qtd);
     QFETCH(QString, preco);
     QFETCH(QString, mensagem);
     QFETCH(QString, foco);
-    TfmManNot *ed = abreNaGrade(1001);
+    TfmManNot *ed = abreNaGrade(variante);
     QVERIFY(ed);
     notaNovaLinha(ed);
     for (const auto &[caixa, texto] : {std::pair<QWidget *, QString>{ed->EdCodGru, QStringLiteral("1")}, {ed->EdCodSub, QStringLiteral("1")},
@@ -1089,6 +1149,14 @@ void TestNota::itemRecusado()
         notaDigita(caixa, texto);
         notaEnter(caixa);
     }
+    // On the NF-e road a quantity taken offers the price tables: the first one is taken.
+    if (variante == VarianteNota::NFe && !preco.isEmpty())
+        ModalRunner::enqueue([](QDialog *d) {
+            auto *t = qobject_cast<TfmPsqTab *>(d);
+            QVERIFY(t);
+            t->StrTab->setCurrentCell(0, 0);
+            QTest::keyClick(t->StrTab, Qt::Key_Return);
+        });
     Respostas::ok();
     notaDigita(ed->EdQtpPe2, qtd);
     notaEnter(ed->EdQtpPe2);
@@ -1104,7 +1172,7 @@ void TestNota::itemRecusado()
     QCOMPARE(Respostas::mostradas().first().texto(), mensagem);
     QCOMPARE(notaFoco()->objectName(), foco);
     // Nothing was posted, nothing was cut.
-    QCOMPARE(notaItens(1001), 3);
+    QCOMPARE(notaItens(notaRoad(variante).numRes), notaRoad(variante).itens);
 }
 
 void TestNota::precoArredondadoUmaVez()
@@ -1132,22 +1200,27 @@ void TestNota::precoArredondadoUmaVez()
 
 void TestNota::dataEmissaoRecusada_data()
 {
+    QTest::addColumn<VarianteNota>("variante");
     QTest::addColumn<QString>("digitado");
     QTest::addColumn<QString>("mensagem");
-    QTest::newRow("zeros") << "00000000" << "Data Inválida.";
-    QTest::newRow("31 de fevereiro") << "31022026" << "Data Inválida.";
-    QTest::newRow("pela metade") << "1012" << "Data Inválida.";
-    QTest::newRow("vazia") << "" << "Campo de Preenchimento Obrigatorio não Informado";
-    QTest::newRow("antes do pedido") << "01011990" << "Data de Emissão Inferior a Data do Pedido.";
+    for (const NotaRoad &r : kNotaRoads) {
+        QTest::addRow("%s: zeros", r.nome) << r.variante << "00000000" << "Data Inválida.";
+        QTest::addRow("%s: 31 de fevereiro", r.nome) << r.variante << "31022026" << "Data Inválida.";
+        QTest::addRow("%s: pela metade", r.nome) << r.variante << "1012" << "Data Inválida.";
+        QTest::addRow("%s: vazia", r.nome) << r.variante << "" << "Campo de Preenchimento Obrigatorio não Informado";
+        QTest::addRow("%s: antes do pedido", r.nome) << r.variante << "01011990" << "Data de Emissão Inferior a Data do Pedido.";
+    }
 }
 
 void TestNota::dataEmissaoRecusada()
 {
+    QFETCH(VarianteNota, variante);
     QFETCH(QString, digitado);
     QFETCH(QString, mensagem);
-    TfmManNot *ed = abre(1001);
+    TfmManNot *ed = abre(variante);
     QVERIFY(ed);
-    const QDate antes = notaValor(QStringLiteral("select DteFat from FatPed where NumRes = 1001")).toDate();
+    const QVariantMap pedido{{QStringLiteral("n"), notaRoad(variante).numRes}};
+    const QDate antes = notaValor(QStringLiteral("select DteFat from FatPed where NumRes = :n"), pedido).toDate();
     QCOMPARE(notaFoco(), static_cast<QWidget *>(ed->EdDteFat));
     Respostas::okVarias(2);
     notaTecla(ed->EdDteFat, Qt::Key_A, Qt::ControlModifier);
@@ -1159,7 +1232,7 @@ void TestNota::dataEmissaoRecusada()
     QCOMPARE(Respostas::mostradas().first().texto(), mensagem);
     QCOMPARE(notaFoco(), static_cast<QWidget *>(ed->EdDteFat));
     // The date typed stays to be corrected; the row keeps the date it had.
-    QCOMPARE(notaValor(QStringLiteral("select DteFat from FatPed where NumRes = 1001")).toDate(), antes);
+    QCOMPARE(notaValor(QStringLiteral("select DteFat from FatPed where NumRes = :n"), pedido).toDate(), antes);
 }
 
 void TestNota::freteSoDaLista_data()
@@ -1219,15 +1292,18 @@ void TestNota::notaZeradaPergunta()
 
 void TestNota::consultaEstoqueDaLinha_data()
 {
+    QTest::addColumn<VarianteNota>("variante");
     QTest::addColumn<int>("linha");
-    for (int i = 1; i <= 3; ++i)
-        QTest::addRow("linha %d", i) << i;
+    for (const NotaRoad &r : kNotaRoads)
+        for (int i = 1; i <= r.itens; ++i)
+            QTest::addRow("%s: linha %d", r.nome, i) << r.variante << i;
 }
 
 void TestNota::consultaEstoqueDaLinha()
 {
+    QFETCH(VarianteNota, variante);
     QFETCH(int, linha);
-    TfmManNot *ed = abreNaGrade(1001);
+    TfmManNot *ed = abreNaGrade(variante);
     QVERIFY(ed);
     QVERIFY(ed->FatPe2->locate(QStringLiteral("NROPE2"), linha));
     const QString item = QStringList{ed->FatPe2->value(QStringLiteral("CODCLP")).toString(), ed->FatPe2->value(QStringLiteral("CODGRU")).toString(),
@@ -1245,20 +1321,25 @@ void TestNota::consultaEstoqueDaLinha()
 
 void TestNota::listaDepoisDoEditor_data()
 {
+    QTest::addColumn<VarianteNota>("variante");
     QTest::addColumn<bool>("abandona");
-    QTest::newRow("abandono") << true;
-    QTest::newRow("Esc sem nota aberta") << false;
+    for (const NotaRoad &r : kNotaRoads) {
+        QTest::addRow("%s: abandono", r.nome) << r.variante << true;
+        QTest::addRow("%s: Esc sem nota aberta", r.nome) << r.variante << false;
+    }
 }
 
 void TestNota::listaDepoisDoEditor()
 {
+    QFETCH(VarianteNota, variante);
     QFETCH(bool, abandona);
-    m_lista = std::make_unique<TfmManLno>();
+    ContextoAtual().codEmp = notaRoad(variante).codEmp;
+    m_lista = std::make_unique<TfmManLno>(nullptr, variante);
     m_lista->show();
     const int pedidos = m_lista->PedLib->recordCount();
     QVERIFY(pedidos > 1);
     m_lista.reset();
-    TfmManNot *ed = abandona ? abreNaGrade(1001) : abre(1001);
+    TfmManNot *ed = abandona ? abreNaGrade(variante) : abre(variante);
     QVERIFY(ed);
     if (abandona) {
         Respostas::sim();
@@ -1270,7 +1351,7 @@ void TestNota::listaDepoisDoEditor()
     QTRY_VERIFY(!EditorAberto());
     // Every released order again, the edited one current, and the keyboard on the list.
     QCOMPARE(m_lista->PedLib->recordCount(), pedidos);
-    QCOMPARE(m_lista->PedLib->value(QStringLiteral("NUMRES")).toInt(), 1001);
+    QCOMPARE(m_lista->PedLib->value(QStringLiteral("NUMRES")).toInt(), notaRoad(variante).numRes);
     QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(m_lista->grLib));
 }
 

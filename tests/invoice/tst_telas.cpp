@@ -20,7 +20,12 @@
 #include "invoice/TfmManLn2.h"
 #include "invoice/TfmManLn5.h"
 #include "invoice/TfmManLno.h"
+#include "controls/FocusColor.h"
+#include "invoice/TfmLote.h"
 #include "invoice/TfmManNot.h"
+#include "platform/widgets/ModalRunner.h"
+#include <QApplication>
+#include <QTableView>
 #include "platform/widgets/DbGrid.h"
 #include "services/Globais.h"
 
@@ -34,6 +39,7 @@ private slots:
     void cabeNaAreaDeTrabalho();
     void titulosLegiveis();
     void emailDaContabilidadeInteiro();
+    void editorDaNotaCabe_data();
     void editorDaNotaCabe();
 
 private:
@@ -146,11 +152,74 @@ void TestTelas::emailDaContabilidadeInteiro()
              qPrintable(QString::number(email->contentsRect().width())));
 }
 
+namespace {
+/// The dialog shows every column of its grids whole, inside the screen.
+void telasDialogoInteiro(QWidget *d)
+{
+    QVERIFY2(d->width() <= 1366 && d->height() <= 768 - 64, qPrintable(d->objectName()));
+    for (QAbstractItemView *g : d->findChildren<QAbstractItemView *>()) {
+        if (!g->isVisibleTo(d))
+            continue;
+        auto *t = qobject_cast<QTableView *>(g);
+        if (!t)
+            continue;
+        int largura = 0;
+        for (int c = 0; c < t->model()->columnCount(); ++c)
+            if (!t->isColumnHidden(c))
+                largura += t->columnWidth(c);
+        QVERIFY2(largura <= t->viewport()->width(),
+                 qPrintable(QStringLiteral("%1: %2 > %3").arg(d->objectName()).arg(largura).arg(t->viewport()->width())));
+        for (int c = 0; c < t->model()->columnCount(); ++c) {
+            const QString titulo = t->model()->headerData(c, Qt::Horizontal).toString();
+            QVERIFY2(t->fontMetrics().horizontalAdvance(titulo) <= t->columnWidth(c), qPrintable(titulo));
+        }
+    }
+}
+
+void telasGuarda(QWidget *w, const QString &nome)
+{
+    const QString pasta = qEnvironmentVariable("QUARVEL_TELAS");
+    if (!pasta.isEmpty())
+        w->grab().save(QDir(pasta).filePath(nome + QStringLiteral(".png")));
+}
+
+/// A key in the control that has the focus (the window made the active one first).
+void telasTecla(QWidget *janela, int tecla, Qt::KeyboardModifiers mod = Qt::NoModifier)
+{
+    if (!janela->window()->isActiveWindow()) {
+        janela->window()->activateWindow();
+        if (!QTest::qWaitForWindowActive(janela->window()))
+            QApplication::setActiveWindow(janela->window());
+    }
+    QWidget *w = QApplication::focusWidget() ? QApplication::focusWidget() : janela;
+    QTest::keyClick(w, Qt::Key(tecla), mod);
+}
+} // namespace
+
+void TestTelas::editorDaNotaCabe_data()
+{
+    QTest::addColumn<int>("variante"); // VarianteNota
+    QTest::addColumn<int>("codEmp");
+    QTest::addColumn<int>("numRes");
+    QTest::addColumn<QString>("nome");
+    QTest::newRow("papel") << int(VarianteNota::Papel) << 1 << 1001 << "emissao_de_notas";
+    QTest::newRow("nfe") << int(VarianteNota::NFe) << 40 << 2001 << "emissao_da_nfe";
+}
+
+/// Each road's list and editor fit the work area, by keys; on the NF-e road also the price-table
+/// choice of a new item and both lots dialogs.
 void TestTelas::editorDaNotaCabe()
 {
-    auto *lista = new TfmManLno;
-    mostra(lista, QStringLiteral("pedidos_liberados"));
-    QVERIFY(lista->PedLib->locate(QStringLiteral("NUMRES"), 1001));
+    QFETCH(int, variante);
+    QFETCH(int, codEmp);
+    QFETCH(int, numRes);
+    QFETCH(QString, nome);
+    const auto v = VarianteNota(variante);
+    ContextoAtual().codEmp = codEmp;
+    m_pri->TrocaEmpresa();
+    auto *lista = new TfmManLno(nullptr, v);
+    mostra(lista, nome + QStringLiteral("_pedidos_liberados"));
+    QVERIFY(lista->PedLib->locate(QStringLiteral("NUMRES"), numRes));
     lista->grLib->setFocus();
     QTest::keyClick(lista->grLib, Qt::Key_F4);
     QCoreApplication::processEvents();
@@ -160,10 +229,61 @@ void TestTelas::editorDaNotaCabe()
     QVERIFY(sub);
     const QString pasta = qEnvironmentVariable("QUARVEL_TELAS");
     if (!pasta.isEmpty())
-        m_pri->grab().save(QDir(pasta).filePath(QStringLiteral("emissao_de_notas.png")));
+        m_pri->grab().save(QDir(pasta).filePath(nome + QStringLiteral(".png")));
     const QSize area = telasArea(m_pri);
     QVERIFY2(sub->width() <= area.width() && sub->height() <= area.height(),
              qPrintable(QStringLiteral("%1x%2 in %3x%4").arg(sub->width()).arg(sub->height()).arg(area.width()).arg(area.height())));
+    // The item grid shows all its columns.
+    int largura = 0;
+    for (int c = 0; c < ed->grPe2->model()->columnCount(); ++c)
+        largura += ed->grPe2->columnWidth(c);
+    QVERIFY2(largura <= ed->grPe2->viewport()->width(),
+             qPrintable(QStringLiteral("%1 > %2").arg(largura).arg(ed->grPe2->viewport()->width())));
+    if (v == VarianteNota::NFe) {
+        // Through the header to the grid; the last item posted again starts a new one.
+        for (int i = 0; i < 3 && ed->Panel1->isAncestorOf(QApplication::focusWidget()); ++i)
+            telasTecla(ed, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(ed->grPe2));
+        ed->FatPe2->last();
+        for (int i = 0; i < 8 && QApplication::focusWidget() != ed->EdCodGru; ++i)
+            telasTecla(ed, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(ed->EdCodGru));
+        for (const char *c : {"4", "1", "2", "10"}) {
+            QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(c));
+            if (QApplication::focusWidget() == ed->EdQtpPe2)
+                ModalRunner::enqueue([&](QDialog *d) {
+                    telasGuarda(d, QStringLiteral("tabelas_de_preco"));
+                    telasDialogoInteiro(d);
+                    QTest::keyClick(d->focusWidget() ? d->focusWidget() : d, Qt::Key_Return);
+                });
+            telasTecla(ed, Qt::Key_Return);
+        }
+        QCOMPARE(ModalRunner::pending(), 0);
+        if (!pasta.isEmpty())
+            m_pri->grab().save(QDir(pasta).filePath(nome + QStringLiteral("_item.png")));
+        // Esc back to the grid, the first item, its lots by Alt+L.
+        telasTecla(ed, Qt::Key_Escape);
+        ed->FatPe2->first();
+        ModalRunner::enqueue([&](QDialog *d) {
+            auto *f = qobject_cast<TfmLote *>(d);
+            QVERIFY(f);
+            QTest::keyClick(f->DBGrid1, Qt::Key_Down);
+            QTest::keyClicks(f->EdNLote, QStringLiteral("LT-2026/000123-ABCDE"));
+            telasGuarda(d, QStringLiteral("lotes"));
+            telasDialogoInteiro(d);
+            QTest::keyClick(f->EdNLote, Qt::Key_Escape);
+            d->reject();
+        });
+        telasTecla(ed, Qt::Key_L, Qt::AltModifier);
+        QTRY_COMPARE(ModalRunner::pending(), 0);
+        // The medicine lots: the other configuration of the same dialog.
+        TfmLote med(TfmLote::Tipo::Medicamento, ed);
+        med.DescricaoItem = QStringLiteral("AMOXICILINA 500MG CX 21 CAPS");
+        med.show();
+        QTest::qWaitForWindowExposed(&med);
+        telasGuarda(&med, QStringLiteral("lotes_medicamentos"));
+        telasDialogoInteiro(&med);
+    }
     ed->EmissaoConcluida = QStringLiteral("S");
     ed->close();
 }

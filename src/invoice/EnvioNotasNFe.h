@@ -1,0 +1,79 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+
+#include <QString>
+#include <QVariantMap>
+
+#include "platform/db/Decimal.h"
+
+class Query;
+
+/// The statements of the commercial NF-e send list and of its completion dialog, kept apart from
+/// their windows so that they are tested without one. Every value typed or chosen reaches SQL as
+/// a bound parameter.
+namespace EnvioNotasNFe {
+
+/// Columns of a note of the list (FatPed, with the client's name and e-mail).
+QString sqlSelecao();
+/// The notes waiting to be sent: issued ("Faturado"), electronic, not sent.
+QString sqlFiltro();
+QString sqlOrdem();
+/// The key a page is read after, and a saved row read back by.
+QString chave();
+
+/// The list's statement: every note waiting (`nroNfs` blank) or the one of that number (digits
+/// only; a number too long for a note matches nothing). Sets text and parameters; the query
+/// writes its changed columns of FatPed.
+void preparaLista(Query &q, const QString &nroNfs);
+/// The items of the current note, as the detail of the list.
+QString sqlItens();
+
+/// The header's counters: the notes waiting to be sent and their total.
+struct Contagem
+{
+    int quantidade = 0;
+    Decimal total;
+};
+Contagem conta();
+/// "0 Nota(s)", "3 Nota(s)".
+QString textoQuantidade(const Contagem &c);
+/// "0,00 ", "1.234,50 ".
+QString textoTotal(const Contagem &c);
+
+/// Whether notes go through the NF-e service instead of the NF-e program (FatPar.ENVIO_SERVICO "S").
+bool envioPorServico();
+
+// --- the completion dialog's look-ups
+
+/// FinUfe.Id_FinUfe of the state abbreviation (any letter case, blanks at the ends ignored); 0
+/// when none.
+int idEstado(const QString &sigla);
+/// FinCie.Id_FinCie of the city of that name in the state; 0 when none.
+int idCidade(int idEstado, const QString &nome);
+/// The city panel's text: name, " IBGE: ", the IBGE code (" IBGE: " alone for an unknown id).
+QString textoCidade(int idCidade);
+QString textoCidade(const QString &nome, const QString &ibge);
+/// The carrier's name, documents and address as the note keeps them (NOMTRA, CGCTRA, INSTRA,
+/// TENTRA, ENDTRA, NUMTRA, REFTRA, BAITRA, CIDTRA, UFETRA, CEPTRA), trimmed; every value empty
+/// for a code without a carrier.
+QVariantMap transportadora(int codTra);
+
+/// A check of F12 that failed: its message and the edit that takes the focus.
+struct Falha
+{
+    QString mensagem;
+    QString controle;
+};
+/// The checks of F12 over the note's values (columns by name, texts already trimmed), in their
+/// order: the carrier's state and city when any part of its address is filled, the billing
+/// address, then the delivery address when it has a postal code. Without one `semEntrega` asks
+/// whether the note goes without a delivery address (false: the postal code is required). The
+/// first failure, or nothing.
+std::optional<Falha> confereCompletude(const std::function<QVariant(const QString &)> &valor,
+                                       const std::function<bool()> &semEntrega);
+/// The question of a note without a delivery address.
+QString perguntaSemEntrega();
+
+}
