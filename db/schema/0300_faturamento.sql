@@ -222,14 +222,16 @@ CREATE TABLE FatPed (
     TXFIPI     VARCHAR(250),             -- fiscal texts printed on the note
     TXFICM     VARCHAR(250),
     OBSFAT     VARCHAR(420),
-    OB1FAT     VARCHAR(1000),            -- observation lines (80 characters on paper)
-    OB2FAT     VARCHAR(1000),
-    OB3FAT     VARCHAR(1000),
-    OB4FAT     VARCHAR(1000),
-    OB5FAT     VARCHAR(1000),
-    OB6FAT     VARCHAR(1000),
-    OB7FAT     VARCHAR(1000),
-    OB8FAT     VARCHAR(1000),
+    -- Observation lines (80 characters on paper, up to 2000 for the NF-e): in Windows-1252, one
+    -- byte a character, so that eight long lines fit the engine's limit for a whole row.
+    OB1FAT     VARCHAR(1000) CHARACTER SET WIN1252,
+    OB2FAT     VARCHAR(1000) CHARACTER SET WIN1252,
+    OB3FAT     VARCHAR(1000) CHARACTER SET WIN1252,
+    OB4FAT     VARCHAR(1000) CHARACTER SET WIN1252,
+    OB5FAT     VARCHAR(1000) CHARACTER SET WIN1252,
+    OB6FAT     VARCHAR(1000) CHARACTER SET WIN1252,
+    OB7FAT     VARCHAR(1000) CHARACTER SET WIN1252,
+    OB8FAT     VARCHAR(1000) CHARACTER SET WIN1252,
     LANNOT     NUMERIC(15,2) DEFAULT 0,  -- instalments entered (FatPe3)
     SLDNOT     NUMERIC(15,2) DEFAULT 0,  -- TOTGER - LANNOT
     QTPNOT     INTEGER DEFAULT 0,        -- instalment rows

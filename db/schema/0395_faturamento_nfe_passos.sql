@@ -34,6 +34,9 @@ END^
 SET TERM ; ^
 COMMIT;
 
+-- The lines are in Windows-1252 from the table's making (one byte a character): eight lines of
+-- 2000 characters in UTF8 would pass the engine's limit for a whole row. A character that code
+-- page lacks is refused by the engine when the line is saved, never stored changed.
 ALTER TABLE FatPed ALTER OB1FAT TYPE VARCHAR(2000);
 ALTER TABLE FatPed ALTER OB2FAT TYPE VARCHAR(2000);
 ALTER TABLE FatPed ALTER OB3FAT TYPE VARCHAR(2000);

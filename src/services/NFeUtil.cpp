@@ -157,7 +157,10 @@ QString LimpaTextoXML(const QString &texto)
     const auto &tabela = nfeDobras();
     for (QChar c : t) {
         const auto it = tabela.constFind(c);
-        dobrado += it == tabela.constEnd() ? QString(c) : it.value();
+        if (it == tabela.constEnd())
+            dobrado += c;
+        else
+            dobrado += it.value();
     }
     t = dobrado;
     // Every occurrence: a second "&" in a name would leave the request malformed.

@@ -15,6 +15,7 @@ private slots:
     void cleanedTrimsCharPadding();
     void transactionRollsBackUnlessCommitted();
     void engineErrorsKeepCodeAndText();
+    void scriptReportsAChangeRefusedAtCommit();
     void twoProcessesShareTheFile();
     void win1252IsInstalled();
     void rightsComeFromTheRole_data();
@@ -80,6 +81,30 @@ void TestDatabaseLayer::engineErrorsKeepCodeAndText()
         QCOMPARE(e.sqlCode(), -803);
         QVERIFY2(e.engineText().contains("violation of PRIMARY or UNIQUE KEY"), qPrintable(e.engineText()));
     }
+}
+
+/// The engine refuses some changes of a table only when they are committed (a column added
+/// through EXECUTE STATEMENT that makes the row too long): the script stops there, naming the
+/// statement, instead of going on as if the column existed.
+void TestDatabaseLayer::scriptReportsAChangeRefusedAtCommit()
+{
+    TestDatabase db(false, "create table T6 (A varchar(8000), B varchar(8000));");
+    const QString script = QStringLiteral("SET TERM ^ ;\n"
+                                          "EXECUTE BLOCK AS BEGIN\n"
+                                          "  EXECUTE STATEMENT 'ALTER TABLE T6 ADD C VARCHAR(1000)';\n"
+                                          "END^\n"
+                                          "SET TERM ; ^\n"
+                                          "COMMIT;\n"
+                                          "ALTER TABLE T6 ADD D INTEGER;\n");
+    try {
+        Database::runScript(script);
+        QFAIL("the refused column was taken as added");
+    } catch (const DbError &e) {
+        QVERIFY2(e.engineText().contains("record size"), qPrintable(e.engineText()));
+        QVERIFY2(e.statement().contains("ALTER TABLE T6 ADD C"), qPrintable(e.statement()));
+    }
+    // Nothing after the refused statement ran.
+    QCOMPARE(Database::scalar("select count(*) from rdb$relation_fields where rdb$relation_name = 'T6'").toInt(), 2);
 }
 
 void TestDatabaseLayer::twoProcessesShareTheFile()

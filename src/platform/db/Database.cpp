@@ -489,13 +489,31 @@ void Database::runScript(const QString &script, const QSqlDatabase &db)
     static const QRegularExpression commit(R"(^COMMIT(\s+WORK)?$)", QRegularExpression::CaseInsensitiveOption);
     // A script may change the tables.
     g_colunasTabela.clear();
+    QSqlDatabase conexao = db;
     for (const QString &stmt : splitScript(script)) {
         if (commit.match(stmt).hasMatch())
             continue;
-        QSqlQuery q(db);
-        Database::countStatement(stmt);
-        if (!q.exec(stmt))
-            throw DbError(q.lastError(), stmt);
+        // Each statement in a transaction of its own, committed here: the engine checks some
+        // changes of the tables only at the commit (a column added through EXECUTE STATEMENT
+        // that makes the record too long), and the driver's own commit after a statement does
+        // not report a refusal, so the script would go on as if the change had been made.
+        if (!conexao.transaction())
+            throw DbError(conexao.lastError(), stmt);
+        {
+            QSqlQuery q(conexao);
+            Database::countStatement(stmt);
+            if (!q.exec(stmt)) {
+                const QSqlError erro = q.lastError();
+                q.finish();
+                conexao.rollback();
+                throw DbError(erro, stmt);
+            }
+        }
+        if (!conexao.commit()) {
+            const QSqlError erro = conexao.lastError();
+            conexao.rollback();
+            throw DbError(erro, stmt);
+        }
     }
 }
 

@@ -1,0 +1,170 @@
+#pragma once
+
+#include <optional>
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QVector>
+
+#include "platform/db/Decimal.h"
+
+// The values a request file of a commercial note is written from: plain types, filled by
+// PedidoBanco from the database or by a test by hand. Texts are as the columns hold them
+// (the writer trims, folds and pads); a null amount is zero; a null date is an invalid QDate.
+
+namespace nfe {
+
+/// A place of the geographic tables: state id (its two-digit code), the city's IBGE code
+/// within the state (FinCie.SigNfe) and the city's name.
+struct MunicipioPedido
+{
+    int idUf = 0;
+    QString sigNfe;
+    QString nome;
+};
+
+struct EmitentePedido
+{
+    QString sigUf;     ///< GerEmp.SigUfe
+    QString cnpj;      ///< GerEmp.CgcEmp (CNPJ, or CPF of 11 digits)
+    QString nome;      ///< NomEmp
+    QString fantasia;  ///< ApeEmp
+    QString tipoLogradouro, logradouro, numero, complemento, bairro; ///< TenEmp, EndEmp, NumEmp, RefEmp, BaiEmp
+    MunicipioPedido municipio; ///< Id_FinUfe, Id_FinCie
+    QString cep;
+    int idPais = 0;
+    QString nomePais;
+    QString prefixoFone, fone; ///< PrtEmp, FonEmp
+    QString inscricaoEstadual;
+    bool simplesNacional = false; ///< TipEmp trimmed is "Simples Nacional"
+};
+
+struct DestinatarioPedido
+{
+    QString cnpj;          ///< FinCli.CgcCli (CNPJ, or CPF of 11 digits)
+    QString nome;
+    int idPais = 0;
+    QString nomePais;
+    QString prefixoFone, fone; ///< Pt1Cli, Fo1Cli
+    QString inscricaoEstadual, suframa, estrangeiro, indicadorIE, inscricaoMunicipal, emailXml;
+};
+
+/// An address of the note header: billing (…fCli columns) or delivery (…Cli columns).
+struct EnderecoPedido
+{
+    QString tipoLogradouro, logradouro, numero, complemento, bairro, cidade, uf, cep;
+    MunicipioPedido municipio;
+};
+
+struct ItemPedido
+{
+    int numero = 0; ///< NroPe2
+    int seqPe2 = 0; ///< the item's key within the invoicing (0: not known)
+    bool temProduto = true; ///< false when the item's product has no EstPro row
+    QString codClp, codGru, codSub, codPro, referencia; ///< RefPe2
+    QString eanEmbalagem, eanProduto; ///< EstPro.CbaEmb, EstPro.CbaPro
+    QString descricao, observacao; ///< DesPe2, ObsPe2
+    QString ncm, cfop, origem, situacao, unidade; ///< ClsIpi, CodCfo, CodSt1, CodSt2, CodUnd
+    Decimal quantidade, valorUnitario, total; ///< QtpPe2, VlqPe2, TotPe2
+    Decimal aliqIcms, redIcms, basIcms, totIcms;
+    Decimal basSub, aliqSub, margemSub, totSub;
+    Decimal aliqIpi, basIpi, totIpi;
+    QString cstIpi, trbIpi;
+    Decimal frete, seguro, outras, desconto, descontoIncondicional; ///< TotFrt, TotSeg, TotOutDesp, TotDsr, TotDescInc
+    QString cstPis, cstCofins;
+    Decimal basPis, aliqPis, totPis, basCofins, aliqCofins, totCofins;
+    Decimal tributosAproximados, icmsDesonerado;
+    int motivoDesoneracao = 0;
+    QString cest, codigoAnp, descricaoAnp, codif, fci;
+    Decimal basUfDest, aliqFcpUfDest, aliqIcmsUfDest, aliqIcmsInter, aliqIcmsInterPart;
+    Decimal totFcpUfDest, totIcmsUfDest, totIcmsUfRemet;
+    Decimal aliqCredSn, valorCredSn;
+    QString pedidoCompra, itemPedidoCompra;
+};
+
+/// A lot or medicine lot of an item (FATPED_LOTE, FATPED_MED), with its product and the item
+/// it was entered for.
+struct LotePedido
+{
+    QString codClp, codGru, codSub, codPro;
+    QString numero; ///< NLOTE
+    Decimal quantidade;
+    QDate fabricacao, validade;
+    Decimal precoMaximo; ///< VPMC
+    int seqPe2 = 0; ///< the item it was entered for (0: not known)
+};
+
+struct ParcelaPedido
+{
+    int numero = 0; ///< NroPe3
+    int prazo = 0;  ///< PraPe3
+    QDate vencimento;
+    Decimal valor;
+};
+
+/// The DPEC contingency record: the moment the justification was asked and the text.
+struct ContingenciaPedido
+{
+    QDateTime momento;
+    QString justificativa;
+};
+
+/// Settings the writer follows.
+struct ConfiguracaoPedido
+{
+    bool impRef = false;    ///< FatPar.ImpRef "Sim": the item's reference is its product code
+    int suprimirZeros = 0;  ///< FatPar.SUPRIMIR_ZEROS as a number (0 when it is not one)
+    QString flgDifal;       ///< FatPar.FLGDIFAL
+    QString ambiente = QStringLiteral("2"); ///< NFeQuarvel2.ini [WebService] Ambiente
+};
+
+struct NotaPedido
+{
+    // The invoicing's key.
+    int codEmp = 0;
+    QDate dteRes;
+    int numRes = 0, seqLib = 0, seqFat = 0;
+
+    int numero = 0;     ///< NroNfs
+    QDate emissao;      ///< DteFat
+    QString chave;      ///< SeqNfe
+    qint64 lote = 0;    ///< LotNfe
+    QString naturezaOperacao, cfop; ///< DesNat, CodCf1
+    QString integraFinanceiro;      ///< IntFin
+    int consumidorFinal = 0, presenca = 0; ///< INDIC_CF, INDIC_PRESENCA
+    QString inscricaoSubstituto;    ///< InsSub
+    QString trbPis, trbCofins;
+
+    EmitentePedido emitente;
+    DestinatarioPedido destinatario;
+    EnderecoPedido cobranca; ///< TefCli, EnfCli, NrfCli, RffCli, BafCli, CifCli, UffCli, CefCli; Id_FinUff, Id_FinCif
+    EnderecoPedido entrega;  ///< TenCli, EndCli, NumCli, RefCli, BaiCli, CidCli, UfeCli, CepCli; Id_FinUfe, Id_FinCie
+    QString cnpjEntrega;     ///< CgeCli
+
+    // Totals.
+    Decimal basIcms, totIcms, basSub, totSub, totProdutos, frete, seguro, desconto, descontoIncondicional;
+    Decimal totIpi, totPis, totCofins, outras, totNota, tributosAproximados, icmsDesonerado;
+    Decimal totFcpUfDest, totIcmsUfDest, totIcmsUfRemet;
+
+    // Transport.
+    std::optional<int> modalidadeFrete; ///< ID_FRETE
+    QString cnpjTransportadora, nomeTransportadora, inscricaoTransportadora;
+    QString tipoLogradouroTransportadora, logradouroTransportadora, numeroTransportadora;
+    QString municipioTransportadora; ///< FinCie.NomCie of Id_TraCie
+    QString ufTransportadora;
+    qint64 volumes = 0;
+    QString especie, marca, numeracao, placa, ufPlaca;
+    Decimal pesoLiquido, pesoBruto;
+
+    QString ufEmbarque, localEmbarque;
+
+    QString observacao;          ///< OBSFAT
+    QString observacoes[8];      ///< Ob1Fat..Ob8Fat
+
+    QVector<ItemPedido> itens;
+    QVector<LotePedido> lotes, medicamentos;
+    QVector<ParcelaPedido> parcelas;
+};
+
+} // namespace nfe

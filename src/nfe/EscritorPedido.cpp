@@ -1,0 +1,647 @@
+#include "nfe/EscritorPedido.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+
+#include <QFile>
+#include <QHash>
+#include <QTemporaryFile>
+
+#include "platform/files/Win1252.h"
+#include "services/Funcoes.h"
+#include "services/NFeUtil.h"
+
+namespace nfe {
+
+namespace {
+
+const ValorCampo L; // the value of a literal field
+
+QString textoDe(const ValorCampo &v)
+{
+    if (const auto *s = std::get_if<QString>(&v))
+        return *s;
+    if (const auto *n = std::get_if<qint64>(&v))
+        return QString::number(*n);
+    if (const auto *d = std::get_if<Decimal>(&v))
+        return d->toString();
+    return {};
+}
+
+bool soDigitos(const QString &t)
+{
+    for (QChar c : t)
+        if (c < u'0' || c > u'9')
+            return false;
+    return true;
+}
+
+/// The first `largura` characters of an escaped text, never ending inside an escape
+/// ("&amp;", "&#39;"): an escape that does not fit is left out whole.
+QString cortaSemPartirEscape(const QString &t, int largura)
+{
+    if (t.size() <= largura)
+        return t;
+    const qsizetype amp = t.lastIndexOf(u'&', largura - 1);
+    if (amp >= 0) {
+        const qsizetype fim = t.indexOf(u';', amp);
+        if (fim >= largura && fim - amp <= 5)
+            return t.left(amp);
+    }
+    return t.left(largura);
+}
+
+/// The amount with exactly `decimais` decimals, "." as the point, rounded half away from zero,
+/// written into `buf` (40 characters); its length.
+qsizetype textoValor(char16_t *buf, const Decimal &d, int decimais)
+{
+    static constexpr qint64 p10[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
+    const int s = d.scale();
+    qint64 u = d.units();
+    bool exato = s <= 8 && decimais <= 8 && decimais >= 0;
+    if (exato && s > decimais) {
+        const qint64 q = p10[s - decimais];
+        const qint64 r = u % q;
+        u /= q;
+        if (2 * (r < 0 ? -r : r) >= q)
+            u += u < 0 || r < 0 ? -1 : 1;
+    } else if (exato && s < decimais) {
+        const qint64 f = p10[decimais - s];
+        exato = u <= std::numeric_limits<qint64>::max() / f && u >= std::numeric_limits<qint64>::min() / f;
+        if (exato)
+            u *= f;
+    }
+    if (!exato) {
+        const QString t = d.rounded(decimais).toString().left(39);
+        std::copy(t.utf16(), t.utf16() + t.size(), buf);
+        return t.size();
+    }
+    // Digits from the right, the point after `decimais` of them.
+    char16_t tmp[40];
+    qsizetype n = 0;
+    quint64 a = u < 0 ? quint64(0) - quint64(u) : quint64(u);
+    int k = 0;
+    do {
+        if (k == decimais && decimais > 0)
+            tmp[n++] = u'.';
+        tmp[n++] = char16_t(u'0' + a % 10);
+        a /= 10;
+        ++k;
+    } while (a > 0 || k <= decimais);
+    if (u < 0)
+        tmp[n++] = u'-';
+    for (qsizetype x = 0; x < n; ++x)
+        buf[x] = tmp[n - 1 - x];
+    return n;
+}
+
+bool cabeEm1252(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u < 0x80 || (u >= 0xA0 && u <= 0xFF))
+        return true;
+    return Win1252::encode(QString(c)) != "?";
+}
+
+QString excede(const QString &t, int largura)
+{
+    return QStringLiteral("\"%1\" tem %2 caracteres e o campo tem %3").arg(t).arg(t.size()).arg(largura);
+}
+
+} // namespace
+
+QString linhaUnica(const QString &texto)
+{
+    bool tem = false;
+    for (QChar c : texto)
+        tem = tem || c.unicode() < 0x20;
+    if (!tem)
+        return texto;
+    QString t = texto;
+    t.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    for (QChar &c : t)
+        if (c.unicode() < 0x20)
+            c = u' ';
+    return t;
+}
+namespace {
+
+/// Appends `t` left-aligned in `w` characters (blank-padded on the right); `t` fits.
+void aEsquerda(QString &linha, QStringView t, int w)
+{
+    linha.append(t);
+    if (t.size() < w)
+        linha.resize(linha.size() + (w - t.size()), u' ');
+}
+
+/// Appends `t` right-aligned in `w` characters, padded with `c` on the left; `t` fits.
+void aDireita(QString &linha, QStringView t, int w, char16_t c)
+{
+    if (t.size() < w)
+        linha.resize(linha.size() + (w - t.size()), c);
+    linha.append(t);
+}
+
+/// The text trimmed of characters 0 to 32 at both ends, as a view.
+QStringView aparado(QStringView t)
+{
+    qsizetype a = 0, b = t.size();
+    while (a < b && t[a].unicode() <= 32)
+        ++a;
+    while (b > a && t[b - 1].unicode() <= 32)
+        --b;
+    return t.mid(a, b - a);
+}
+
+bool temQuebra(QStringView t)
+{
+    for (QChar c : t)
+        if (c.unicode() < 0x20)
+            return true;
+    return false;
+}
+
+void acrescentaData(QString &linha, const QDate &d, bool iso)
+{
+    int ano = 0, mes = 0, dia = 0;
+    d.getDate(&ano, &mes, &dia);
+    auto dois = [](char16_t *p, int v) {
+        p[0] = char16_t(u'0' + v / 10 % 10);
+        p[1] = char16_t(u'0' + v % 10);
+    };
+    char16_t b[10];
+    const int a = ano < 0 ? 0 : ano % 10000;
+    char16_t ab[4] = {char16_t(u'0' + a / 1000), char16_t(u'0' + a / 100 % 10), char16_t(u'0' + a / 10 % 10),
+                      char16_t(u'0' + a % 10)};
+    if (iso) {
+        std::copy(ab, ab + 4, b);
+        b[4] = b[7] = u'-';
+        dois(b + 5, mes);
+        dois(b + 8, dia);
+    } else {
+        dois(b, dia);
+        b[2] = b[5] = u'/';
+        dois(b + 3, mes);
+        std::copy(ab, ab + 4, b + 6);
+    }
+    linha.append(QStringView(b, 10));
+}
+} // namespace
+
+/// Appends the field's text to the line, by its encoding; false (and the reason in `erro`)
+/// when the value is refused, the line then left as it was.
+bool acrescentaCampo(QString &linha, const CampoPedido &campo, const ValorCampo &valor, QString *erro, int largura)
+{
+    const int w = largura >= 0 ? largura : campo.largura;
+    auto recusa = [&](const QString &motivo) {
+        *erro = motivo;
+        return false;
+    };
+    const bool nada = std::holds_alternative<std::monostate>(valor);
+    const QString *texto = std::get_if<QString>(&valor);
+    const bool precisaTexto = !texto && campo.codificacao != Codificacao::Valor && campo.codificacao != Codificacao::Literal
+        && campo.codificacao != Codificacao::Data && campo.codificacao != Codificacao::DataBarra
+        && campo.codificacao != Codificacao::DataHora;
+    const QString outro = precisaTexto ? textoDe(valor) : QString();
+    const QString &bruto = texto ? *texto : outro;
+    switch (campo.codificacao) {
+    case Codificacao::Literal:
+        linha += campo.literal;
+        return true;
+    case Codificacao::Texto:
+    case Codificacao::TextoInteiro: {
+        if (aparado(bruto).isEmpty()) {
+            aEsquerda(linha, {}, w);
+            return true;
+        }
+        const QString t = LimpaTextoXML(linhaUnica(bruto));
+        if (t.size() > w && campo.codificacao == Codificacao::TextoInteiro)
+            return recusa(excede(t, w));
+        aEsquerda(linha, cortaSemPartirEscape(t, w), w);
+        return true;
+    }
+    case Codificacao::Simples:
+    case Codificacao::TextoLivre:
+        if (temQuebra(bruto))
+            aEsquerda(linha, aparado(linhaUnica(bruto)).left(w).toString(), w);
+        else
+            aEsquerda(linha, aparado(bruto).left(w), w);
+        return true;
+    case Codificacao::Digitos:
+    case Codificacao::Zeros: {
+        const QString d = SoNumeros(bruto);
+        if (d.size() > w)
+            return recusa(QStringLiteral("\"%1\" tem %2 dígitos e o campo tem %3").arg(d).arg(d.size()).arg(w));
+        if (campo.codificacao == Codificacao::Digitos || (nada && d.isEmpty()))
+            aEsquerda(linha, d, w);
+        else
+            aDireita(linha, d, w, u'0');
+        return true;
+    }
+    case Codificacao::Numero:
+    case Codificacao::NumeroDireita:
+    case Codificacao::DoisDigitos: {
+        const QStringView t = aparado(bruto);
+        const QString n = t.isEmpty() ? QStringLiteral("0") : t.toString();
+        if (!soDigitos(n))
+            return recusa(QStringLiteral("\"%1\" não é um número inteiro não negativo").arg(t));
+        if (n.size() > w)
+            return recusa(QStringLiteral("%1 tem %2 algarismos e o campo tem %3").arg(n).arg(n.size()).arg(w));
+        aDireita(linha, n, w, campo.codificacao == Codificacao::NumeroDireita ? u' ' : u'0');
+        return true;
+    }
+    case Codificacao::Valor: {
+        Decimal d;
+        if (const auto *x = std::get_if<Decimal>(&valor))
+            d = *x;
+        else if (const auto *n = std::get_if<qint64>(&valor))
+            d = Decimal(*n);
+        char16_t buf[40];
+        const QStringView t(buf, textoValor(buf, d, campo.decimais));
+        if (t.size() > w)
+            return recusa(QStringLiteral("%1 não cabe nas %2 posições do campo").arg(t).arg(w));
+        aDireita(linha, t, w, u' ');
+        return true;
+    }
+    case Codificacao::Data:
+    case Codificacao::DataBarra: {
+        const auto *d = std::get_if<QDate>(&valor);
+        if (!d || !d->isValid())
+            return recusa(QStringLiteral("data não informada"));
+        acrescentaData(linha, *d, campo.codificacao == Codificacao::Data);
+        return true;
+    }
+    case Codificacao::DataHora: {
+        const auto *d = std::get_if<QDateTime>(&valor);
+        if (!d || !d->isValid())
+            return recusa(QStringLiteral("momento não informado"));
+        linha += d->toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        return true;
+    }
+    case Codificacao::ComoEsta: {
+        if (campo.soDigitos && !soDigitos(bruto))
+            return recusa(QStringLiteral("\"%1\" deve ter só dígitos").arg(bruto));
+        const int minimo = campo.variavel() ? campo.larguraMinima : w;
+        if (bruto.size() < minimo || bruto.size() > w) {
+            if (minimo == w)
+                return recusa(QStringLiteral("\"%1\" tem %2 caracteres e deve ter %3").arg(bruto).arg(bruto.size()).arg(w));
+            return recusa(QStringLiteral("\"%1\" tem %2 caracteres e deve ter de %3 a %4")
+                              .arg(bruto).arg(bruto.size()).arg(minimo).arg(w));
+        }
+        linha += bruto;
+        return true;
+    }
+    }
+    return true;
+}
+
+QString formataCampo(const CampoPedido &campo, const ValorCampo &valor, QString *erro, int largura)
+{
+    erro->clear();
+    QString t;
+    return acrescentaCampo(t, campo, valor, erro, largura) ? t : QString();
+}
+
+QString MontadorPedido::prefixo() const
+{
+    return m_item > 0 ? QStringLiteral("Nota %1, item %2").arg(m_nota).arg(m_item) : QStringLiteral("Nota %1").arg(m_nota);
+}
+
+void MontadorPedido::recusa(const QString &mensagem) { m_erros.append(prefixo() + QStringLiteral(": ") + mensagem); }
+
+void MontadorPedido::registro(const char *codigo, const QVector<ValorCampo> &valores, int larguraVariavel)
+{
+    // The codes are the constants of RegistrosPedido.h: one address each.
+    static QHash<const char *, const RegistroPedido *> porEndereco;
+    const RegistroPedido *&r = porEndereco[codigo];
+    if (!r)
+        r = registroPedido(QString::fromLatin1(codigo));
+    Q_ASSERT(r && r->campos.size() == valores.size());
+    QString linha;
+    linha.reserve(r->comprimento() + 8);
+    bool ok = true;
+    QString erro;
+    for (qsizetype i = 0; i < r->campos.size(); ++i) {
+        const CampoPedido &f = r->campos.at(i);
+        const qsizetype inicio = linha.size();
+        if (acrescentaCampo(linha, f, valores.at(i), &erro, f.variavel() ? larguraVariavel : -1)) {
+            for (qsizetype k = inicio; k < linha.size(); ++k)
+                if (!cabeEm1252(linha.at(k))) {
+                    erro = QStringLiteral("o caractere \"%1\" não existe no código Windows-1252").arg(linha.at(k));
+                    break;
+                }
+        }
+        if (!erro.isEmpty()) {
+            m_erros.append(QStringLiteral("%1: %2 (%3 campo %4): %5").arg(prefixo(), f.fonte, r->codigo).arg(f.numero).arg(erro));
+            erro.clear();
+            linha.truncate(inicio);
+            ok = false;
+        }
+    }
+    if (ok) {
+        // Windows-1252: Latin-1 but for the few characters of 0x80..0x9F.
+        const qsizetype base = m_conteudo.size();
+        if (m_conteudo.capacity() < base + linha.size() + 2)
+            m_conteudo.reserve(std::max(2 * m_conteudo.capacity(), base + linha.size() + 2 + 65536));
+        m_conteudo.resize(base + linha.size() + 2);
+        char *out = m_conteudo.data() + base;
+        for (QChar c : linha) {
+            const char16_t u = c.unicode();
+            *out++ = u <= 0xFF ? char(u) : Win1252::encode(QString(c)).at(0);
+        }
+        *out++ = '\r';
+        *out = '\n';
+    }
+}
+
+QByteArray MontadorPedido::conteudo() const { return m_conteudo; }
+
+namespace {
+
+using V = QVector<ValorCampo>;
+
+ValorCampo tx(const QString &t) { return t; }
+ValorCampo nu(qint64 x) { return x; }
+ValorCampo vl(const Decimal &x) { return x; }
+
+/// The state's code followed by the city's code within it; a SigNfe that already holds the
+/// whole seven-digit code (the state's code first) is taken as it is.
+QString codigoMunicipio(const MunicipioPedido &m)
+{
+    const QString uf = QString::number(m.idUf);
+    const QString sig = TrimTexto(m.sigNfe);
+    return sig.size() == 7 && sig.startsWith(uf) ? sig : uf + sig;
+}
+
+QString telefone(const QString &prefixo, const QString &fone)
+{
+    const QString p = SoNumeros(TrimTexto(prefixo));
+    return p.isEmpty() ? SoNumeros(fone) : p + SoNumeros(TrimTexto(fone));
+}
+
+QString logradouro(const QString &tipo, const QString &rua)
+{
+    const QString t = TrimTexto(tipo);
+    return t.isEmpty() ? rua : t + u' ' + rua;
+}
+
+/// CNPJ and CPF fields of a document number, told apart by its count of digits (11: CPF).
+std::pair<QString, QString> cnpjCpf(const QString &documento)
+{
+    const QString dig = SoNumeros(documento);
+    return dig.size() == 11 ? std::pair{QString(), dig} : std::pair{dig, QString()};
+}
+
+bool difere(const QString &a, const QString &b) { return TrimTexto(a) != TrimTexto(b); }
+
+bool temEntrega(const NotaPedido &n)
+{
+    if (TrimTexto(n.entrega.cep).isEmpty())
+        return false;
+    const EnderecoPedido &e = n.entrega, &c = n.cobranca;
+    return difere(e.cep, c.cep) || difere(e.tipoLogradouro, c.tipoLogradouro) || difere(e.logradouro, c.logradouro)
+        || difere(e.complemento, c.complemento) || difere(e.numero, c.numero) || difere(e.bairro, c.bairro)
+        || difere(e.cidade, c.cidade) || difere(e.uf, c.uf);
+}
+
+QString codigoProduto(const ItemPedido &i, const ConfiguracaoPedido &c)
+{
+    if (c.impRef && !TrimTexto(i.referencia).isEmpty())
+        return TrimTexto(i.referencia);
+    if (c.suprimirZeros != 0)
+        return QStringLiteral("%1.%2.%3").arg(TrimTexto(i.codGru).toInt()).arg(TrimTexto(i.codSub).toInt()).arg(TrimTexto(i.codPro).toInt());
+    return i.codClp + i.codGru + i.codSub + i.codPro;
+}
+
+/// A lot goes under the item of its product; when both know the item it was entered for, only
+/// under that one, so a product on two items does not get its lots twice.
+bool doItem(const LotePedido &l, const ItemPedido &i)
+{
+    return l.codClp == i.codClp && l.codGru == i.codGru && l.codSub == i.codSub && l.codPro == i.codPro
+        && (l.seqPe2 == 0 || i.seqPe2 == 0 || l.seqPe2 == i.seqPe2);
+}
+
+QString reais(const Decimal &v) { return QStringLiteral("R$ ") + v.rounded(2).toString().replace(u'.', u','); }
+
+QString informacoesAdicionais(const NotaPedido &n)
+{
+    QString t;
+    auto junta = [&](const QString &obs) {
+        const QString o = TrimTexto(LimpaTextoXML(linhaUnica(obs)));
+        if (!o.isEmpty())
+            t += u' ' + o;
+    };
+    junta(n.observacao);
+    for (const QString &o : n.observacoes)
+        junta(o);
+    if (n.totFcpUfDest > Decimal(0))
+        t = QStringLiteral("Total do ICMS relativo ao Fundo de Combate à Pobreza: ") + reais(n.totFcpUfDest) + QStringLiteral("; ") + t;
+    if (n.totIcmsUfDest > Decimal(0))
+        t = QStringLiteral("Total do ICMS Interestadual para a UF de destino: ") + reais(n.totIcmsUfDest) + QStringLiteral("; ") + t;
+    if (n.totIcmsUfRemet > Decimal(0))
+        t = QStringLiteral("Total do ICMS Interestadual para a UF do remetente: ") + reais(n.totIcmsUfRemet) + QStringLiteral("; ") + t;
+    return t;
+}
+
+void itens(MontadorPedido &m, const NotaPedido &n, const ConfiguracaoPedido &c)
+{
+    const bool difal = TrimTexto(c.flgDifal) != QLatin1String("N") && n.consumidorFinal == 1;
+    const CampoPedido &campoFci = registroPedido(QString::fromLatin1(reg::Produto))->campos.at(31);
+    for (const ItemPedido &i : n.itens) {
+        m.setItem(i.numero);
+        if (!i.temProduto) {
+            m.recusa(QStringLiteral("o produto %1%2%3%4 não tem cadastro de produto (EstPro)")
+                         .arg(i.codClp, i.codGru, i.codSub, i.codPro));
+            continue;
+        }
+        const qint64 nro = i.numero;
+        m.registro(reg::Produto,
+                   V{L, nu(nro), tx(codigoProduto(i, c)), tx(i.eanEmbalagem),
+                     tx(LimpaBordas(LimpaTextoXML(linhaUnica(i.descricao)))), tx(TrimTexto(i.ncm)), L, L, tx(i.cfop),
+                     tx(i.unidade), vl(i.quantidade), vl(i.valorUnitario), vl(i.total), tx(i.eanProduto), tx(i.unidade),
+                     vl(i.quantidade), vl(i.valorUnitario), vl(i.frete), vl(i.seguro), vl(i.outras),
+                     vl(i.desconto + i.descontoIncondicional), L, L, L, L, vl(i.tributosAproximados), tx(i.pedidoCompra),
+                     tx(i.itemPedidoCompra), tx(i.cest), tx(i.codigoAnp), tx(i.codif), tx(i.fci), tx(i.descricaoAnp)});
+        QString obs = TrimTexto(linhaUnica(i.observacao));
+        QString erro;
+        const QString fci = formataCampo(campoFci, tx(i.fci), &erro);
+        if (erro.isEmpty() && !TrimTexto(fci).isEmpty())
+            obs += fci;
+        m.registro(reg::InfAdicProduto, V{L, tx(obs)});
+        for (const auto *lista : {&n.lotes, &n.medicamentos})
+            for (const LotePedido &l : *lista)
+                if (doItem(l, i))
+                    m.registro(lista == &n.lotes ? reg::Lote : reg::Medicamento,
+                               V{L, tx(l.numero), vl(l.quantidade), l.fabricacao, l.validade, vl(l.precoMaximo)});
+        const QString origem = TrimTexto(i.origem).left(1);
+        m.registro(reg::ICMS,
+                   V{L, nu(nro), tx(origem), tx(TrimTexto(i.situacao)), L, vl(i.redIcms), vl(i.basIcms), vl(i.aliqIcms),
+                     vl(i.totIcms), vl(i.basSub), vl(i.aliqSub), vl(i.margemSub), vl(i.totSub), vl(i.icmsDesonerado),
+                     nu(i.motivoDesoneracao), vl(i.aliqCredSn), vl(i.valorCredSn)},
+                   n.emitente.simplesNacional ? 3 : 2);
+        if (difal)
+            m.registro(reg::ICMSUFDestino,
+                       V{L, vl(i.basUfDest), vl(i.aliqFcpUfDest), vl(i.aliqIcmsUfDest), vl(i.aliqIcmsInter),
+                         vl(i.aliqIcmsInterPart), vl(i.totFcpUfDest), vl(i.totIcmsUfDest), vl(i.totIcmsUfRemet)});
+        const QString cstIpi = TrimTexto(i.cstIpi);
+        m.registro(reg::IPI, V{L, nu(nro), tx(i.trbIpi), vl(i.basIpi), vl(i.aliqIpi), vl(i.totIpi), tx(cstIpi)},
+                   int(cstIpi.size()));
+        m.registro(reg::PISCOFINS,
+                   V{L, nu(nro), tx(TrimTexto(i.cstPis)), tx(n.trbPis), vl(i.basPis), vl(i.aliqPis), vl(i.totPis),
+                     tx(TrimTexto(i.cstCofins)), tx(n.trbCofins), vl(i.basCofins), vl(i.aliqCofins), vl(i.totCofins)});
+    }
+    m.setItem(0);
+}
+
+} // namespace
+
+ResultadoPedido montaPedidoComercial(const NotaPedido &nota, const ConfiguracaoPedido &config,
+                                     const std::optional<ContingenciaPedido> &contingencia)
+{
+    const NotaPedido &n = nota;
+    const EmitentePedido &e = n.emitente;
+    MontadorPedido m(n.numero);
+
+    const QString chave = TrimTexto(n.chave);
+    const bool chaveValida = chave.size() == 44 && soDigitos(chave);
+    if (!chaveValida)
+        m.recusa(QStringLiteral("a chave de acesso \"%1\" não tem 44 dígitos").arg(chave));
+    m.registro(reg::Cabecalho, V{L, tx(e.sigUf), tx(chaveValida ? chave : QString(44, u'0')), nu(n.lote)});
+    if (contingencia)
+        m.registro(reg::Contingencia, V{L, contingencia->momento, tx(contingencia->justificativa)});
+
+    if (e.municipio.idUf < 10 || e.municipio.idUf > 99)
+        m.recusa(QStringLiteral("o estado do emitente não tem código de dois algarismos (GerEmp.Id_FinUfe: %1)").arg(e.municipio.idUf));
+
+    QString indPag;
+    if (TrimTexto(n.integraFinanceiro) == QLatin1String("Nao")) {
+        indPag = QStringLiteral("2");
+    } else {
+        qint64 prazos = 0;
+        for (const ParcelaPedido &p : n.parcelas)
+            prazos += p.prazo;
+        indPag = prazos > 0 ? QStringLiteral("1") : QStringLiteral("0");
+    }
+    const QChar cf = TrimTexto(n.cfop).isEmpty() ? QChar() : TrimTexto(n.cfop).at(0);
+    QString destino;
+    if (cf == u'3' || cf == u'7')
+        destino = QStringLiteral("03");
+    else if (cf == u'1' || cf == u'5')
+        destino = QStringLiteral("01");
+    else if (cf.isDigit())
+        destino = QStringLiteral("02");
+    else
+        m.recusa(QStringLiteral("o CFOP da nota (CodCf1) \"%1\" não começa por um algarismo").arg(n.cfop));
+    m.registro(reg::Identificacao,
+               V{L, nu(e.municipio.idUf), tx(chave.mid(34, 9).leftJustified(9, u'0')), tx(n.naturezaOperacao), tx(indPag),
+                 L, L, nu(n.numero), n.emissao, L, L, tx(codigoMunicipio(e.municipio)), L, L,
+                 tx(chaveValida ? chave.mid(43, 1) : QStringLiteral("0")), tx(TrimTexto(config.ambiente)), L, L, L, L,
+                 tx(destino.isEmpty() ? QStringLiteral("02") : destino), nu(n.consumidorFinal), nu(n.presenca)});
+
+    const auto [cnpjEmitente, cpfEmitente] = cnpjCpf(e.cnpj);
+    m.registro(reg::Emitente,
+               V{L, tx(cnpjEmitente), tx(cpfEmitente), tx(e.nome), tx(e.fantasia), tx(logradouro(e.tipoLogradouro, e.logradouro)),
+                 tx(e.numero), tx(e.complemento), tx(e.bairro), tx(codigoMunicipio(e.municipio)), tx(e.municipio.nome),
+                 tx(e.sigUf), tx(e.cep), nu(e.idPais), tx(e.nomePais), tx(telefone(e.prefixoFone, e.fone)),
+                 tx(e.inscricaoEstadual), tx(n.inscricaoSubstituto), L, L, L});
+
+    const DestinatarioPedido &dst = n.destinatario;
+    const EnderecoPedido &cob = n.cobranca;
+    const auto [cnpjCliente, cpfCliente] = cnpjCpf(dst.cnpj);
+    m.registro(reg::Destinatario,
+               V{L, tx(cnpjCliente), tx(cpfCliente), tx(dst.nome), tx(logradouro(cob.tipoLogradouro, cob.logradouro)),
+                 tx(cob.numero), tx(cob.complemento), tx(cob.bairro), tx(codigoMunicipio(cob.municipio)), tx(cob.municipio.nome),
+                 tx(cob.uf), tx(cob.cep), nu(dst.idPais), tx(dst.nomePais), tx(telefone(dst.prefixoFone, dst.fone)),
+                 tx(dst.inscricaoEstadual), tx(dst.suframa), tx(dst.estrangeiro), tx(dst.indicadorIE.left(1)),
+                 tx(dst.inscricaoMunicipal), tx(dst.emailXml)});
+    if (temEntrega(n)) {
+        const EnderecoPedido &ent = n.entrega;
+        m.registro(reg::Entrega,
+                   V{L, tx(TrimTexto(n.cnpjEntrega).isEmpty() ? cnpjCliente : n.cnpjEntrega),
+                     tx(logradouro(ent.tipoLogradouro, ent.logradouro)), tx(ent.numero), tx(ent.complemento), tx(ent.bairro),
+                     tx(codigoMunicipio(ent.municipio)), tx(ent.municipio.nome), tx(ent.uf)});
+    }
+
+    itens(m, n, config);
+
+    m.registro(reg::Totais,
+               V{L, vl(n.basIcms), vl(n.totIcms), vl(n.basSub), vl(n.totSub), vl(n.totProdutos), vl(n.frete), vl(n.seguro),
+                 vl(n.desconto + n.descontoIncondicional), L, vl(n.totIpi), vl(n.totPis), vl(n.totCofins), vl(n.outras),
+                 vl(n.totNota), vl(n.tributosAproximados), vl(n.icmsDesonerado), vl(n.totFcpUfDest), vl(n.totIcmsUfDest),
+                 vl(n.totIcmsUfRemet)});
+
+    // Without a carrier both document fields go blank; a carrier's number without its name is refused.
+    const bool semTransportadora = TrimTexto(n.nomeTransportadora).isEmpty();
+    const auto [cnpjTra, cpfTra] = cnpjCpf(n.cnpjTransportadora);
+    if (semTransportadora && !(cnpjTra + cpfTra).isEmpty())
+        m.recusa(QStringLiteral("a transportadora tem CNPJ/CPF (%1) mas não tem nome").arg(n.cnpjTransportadora));
+    const QString tipoTra = TrimTexto(n.tipoLogradouroTransportadora);
+    const QString enderecoTra = tipoTra.isEmpty()
+        ? n.logradouroTransportadora + u' ' + TrimTexto(n.numeroTransportadora)
+        : tipoTra + QStringLiteral(". ") + n.logradouroTransportadora + QStringLiteral(", ") + TrimTexto(n.numeroTransportadora);
+    if (!n.modalidadeFrete)
+        m.recusa(QStringLiteral("a modalidade do frete (ID_FRETE) não foi informada"));
+    m.registro(reg::Transporte,
+               V{L, tx(n.modalidadeFrete ? QString::number(*n.modalidadeFrete) : QStringLiteral("9")),
+                 semTransportadora ? L : tx(cnpjTra), semTransportadora ? L : tx(cpfTra), tx(n.nomeTransportadora),
+                 tx(n.inscricaoTransportadora), tx(enderecoTra), tx(n.municipioTransportadora), tx(n.ufTransportadora),
+                 nu(n.volumes), tx(n.especie), tx(n.marca), vl(n.pesoLiquido), vl(n.pesoBruto), tx(n.numeracao), tx(n.placa),
+                 tx(n.ufPlaca)});
+    if (n.entrega.uf == QLatin1String("EX"))
+        m.registro(reg::Exportacao, V{L, tx(TrimTexto(n.ufEmbarque)), tx(n.localEmbarque)});
+    if (TrimTexto(n.integraFinanceiro) == QLatin1String("Sim")) {
+        m.registro(reg::Fatura, V{L, nu(n.numero), vl(n.totNota), L, vl(n.totNota)});
+        for (const ParcelaPedido &p : n.parcelas) {
+            const QDate v = p.vencimento;
+            if (!v.isValid()) {
+                m.recusa(QStringLiteral("a parcela %1 não tem vencimento").arg(p.numero));
+                continue;
+            }
+            m.registro(reg::Duplicata,
+                       V{L, tx(QStringLiteral("%1-%2").arg(n.numero).arg(p.numero, 2, 10, QLatin1Char('0'))),
+                         tx(QStringLiteral("%1").arg(v.year(), 4, 10, QLatin1Char('0'))), L,
+                         tx(QStringLiteral("%1").arg(v.month(), 2, 10, QLatin1Char('0'))), L,
+                         tx(QStringLiteral("%1").arg(v.day(), 2, 10, QLatin1Char('0'))), vl(p.valor)});
+        }
+    }
+    m.registro(reg::InfAdicionais, V{L, tx(informacoesAdicionais(n))});
+
+    ResultadoPedido r;
+    r.erros = m.erros();
+    if (r.erros.isEmpty())
+        r.conteudo = m.conteudo();
+    return r;
+}
+
+QStringList gravaPedido(const QString &caminho, const ResultadoPedido &pedido)
+{
+    if (!pedido.ok()) {
+        QFile::remove(caminho);
+        return pedido.erros;
+    }
+    // A temporary file beside the request, renamed over it once whole: the NF-e program never
+    // finds a partial request. Not flushed to the disk: the request lives only until the
+    // program has read it.
+    QTemporaryFile f(caminho + QStringLiteral(".XXXXXX"));
+    f.setAutoRemove(true);
+    QString motivo;
+    if (!f.open())
+        motivo = f.errorString();
+    else if (f.write(pedido.conteudo) != pedido.conteudo.size() || !f.flush())
+        motivo = f.errorString();
+    else {
+        f.close();
+        if (std::rename(QFile::encodeName(f.fileName()).constData(), QFile::encodeName(caminho).constData()) == 0) {
+            f.setAutoRemove(false);
+            return {};
+        }
+        motivo = QString::fromLocal8Bit(std::strerror(errno));
+    }
+    QFile::remove(caminho);
+    return {QStringLiteral("Erro de entrada/saída ao gravar o arquivo de requisição da NF-e %1: %2").arg(caminho, motivo)};
+}
+
+} // namespace nfe

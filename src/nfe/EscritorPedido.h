@@ -1,0 +1,78 @@
+#pragma once
+
+#include <optional>
+#include <variant>
+
+#include <QByteArray>
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+#include "nfe/DadosPedido.h"
+#include "nfe/RegistrosPedido.h"
+#include "platform/db/Decimal.h"
+
+// Writing the NF-e request file: a family-neutral record builder over the declared field
+// lists, and the commercial note's records built on it.
+
+namespace nfe {
+
+/// A field's value before its encoding: nothing (a literal field), a text, an integer, an
+/// amount, a date or a moment.
+using ValorCampo = std::variant<std::monostate, QString, qint64, Decimal, QDate, QDateTime>;
+
+/// The field's text, by its encoding; an empty `erro` when the value fits. `largura` chooses
+/// the width of a field of variable width (the declared width otherwise). A refused value
+/// gives an empty text and the reason in `erro`.
+QString formataCampo(const CampoPedido &campo, const ValorCampo &valor, QString *erro, int largura = -1);
+
+/// One line of text: every CR LF becomes one blank, and so does every other control
+/// character (a lone CR or LF, a tab).
+QString linhaUnica(const QString &texto);
+
+/// Assembles the lines of one request: each record from its declared list and a value per
+/// field (field 1 included: the code is a literal). A refused value is kept as a message that
+/// names the note, the item when there is one, the record and the field; the line is not added.
+class MontadorPedido
+{
+public:
+    explicit MontadorPedido(int numeroNota) : m_nota(numeroNota) {}
+
+    /// The item the next records belong to (0: none), for the messages.
+    void setItem(int item) { m_item = item; }
+    /// Width of the variable field of the next record (e.g. the ICMS situation, 2 or 3).
+    void registro(const char *codigo, const QVector<ValorCampo> &valores, int larguraVariavel = -1);
+    /// A refusal that no single field value shows (an item without its product row).
+    void recusa(const QString &mensagem);
+
+    const QStringList &erros() const { return m_erros; }
+    /// The lines made so far: Windows-1252, CR LF after every line.
+    QByteArray conteudo() const;
+
+private:
+    QString prefixo() const;
+    int m_nota = 0;
+    int m_item = 0;
+    QByteArray m_conteudo;
+    QStringList m_erros;
+};
+
+struct ResultadoPedido
+{
+    QByteArray conteudo;
+    QStringList erros; ///< why the request was refused; empty when it was written
+    bool ok() const { return erros.isEmpty(); }
+};
+
+/// The request of a commercial note (FatPed): every record, in order.
+ResultadoPedido montaPedidoComercial(const NotaPedido &nota, const ConfiguracaoPedido &config,
+                                     const std::optional<ContingenciaPedido> &contingencia = std::nullopt);
+
+/// Writes a finished request to its file through a temporary file renamed over it, so a
+/// failed write leaves neither a partial file nor (for a refused request) an old one. Returns
+/// the error messages; empty on success.
+QStringList gravaPedido(const QString &caminho, const ResultadoPedido &pedido);
+
+} // namespace nfe

@@ -1,0 +1,449 @@
+#include "nfe/PedidoBanco.h"
+
+#include <QSqlQuery>
+#include <QHash>
+#include <QVariantMap>
+
+#include "platform/db/Database.h"
+#include "platform/db/DbError.h"
+#include "platform/files/IniFile.h"
+#include "platform/files/Paths.h"
+
+namespace nfe {
+
+namespace {
+
+QVariantMap parametros(const ChavePedido &c)
+{
+    return {{QStringLiteral("CodEmp"), c.codEmp},
+            {QStringLiteral("DteRes"), c.dteRes},
+            {QStringLiteral("NumRes"), c.numRes},
+            {QStringLiteral("SeqLib"), c.seqLib},
+            {QStringLiteral("SeqFat"), c.seqFat}};
+}
+
+/// Runs a read, forward only.
+QSqlQuery le(const QString &sql, const QVariantMap &parametros = {})
+{
+    QSqlQuery q = Database::query();
+    q.setForwardOnly(true);
+    if (!q.prepare(sql))
+        throw DbError(q.lastError(), sql);
+    for (auto it = parametros.begin(); it != parametros.end(); ++it)
+        q.bindValue(QLatin1Char(':') + it.key(), it.value());
+    Database::countStatement(sql);
+    if (!q.exec())
+        throw DbError(q.lastError(), sql);
+    return q;
+}
+
+const QString kOnde = QStringLiteral(" where %1.CODEMP = :CodEmp and %1.DTERES = :DteRes and %1.NUMRES = :NumRes"
+                                     " and %1.SEQLIB = :SeqLib and %1.SEQFAT = :SeqFat");
+
+/// A select list whose columns are read by name: each expression's name is its alias or its
+/// column (what follows the last "."). The positions come from the list itself, not from
+/// the driver's record, which asks the catalogue once per column.
+class Colunas
+{
+public:
+    explicit Colunas(const QStringList &expressoes) : m_lista(expressoes.join(QStringLiteral(", ")))
+    {
+        for (int i = 0; i < expressoes.size(); ++i) {
+            QString e = expressoes.at(i).trimmed();
+            const qsizetype as = e.lastIndexOf(QLatin1String(" as "), -1, Qt::CaseInsensitive);
+            const QString nome = as >= 0 ? e.mid(as + 4).trimmed() : e.mid(e.lastIndexOf(u'.') + 1);
+            m_posicao.insert(nome.toUpper().toLatin1(), i);
+        }
+    }
+    const QString &lista() const { return m_lista; }
+    /// The callers pass literals: their addresses are remembered, so a name is hashed once.
+    int posicao(const char *nome) const
+    {
+        const auto it = m_porEndereco.constFind(nome);
+        if (it != m_porEndereco.constEnd())
+            return it.value();
+        const int k = m_posicao.value(QByteArray::fromRawData(nome, qsizetype(qstrlen(nome))), -1);
+        Q_ASSERT_X(k >= 0, "Colunas", nome);
+        m_porEndereco.insert(nome, k);
+        return k;
+    }
+
+private:
+    QString m_lista;
+    QHash<QByteArray, int> m_posicao; ///< upper-case names; callers name columns in upper case
+    mutable QHash<const char *, int> m_porEndereco;
+};
+
+/// Reads the columns of a row by name.
+class Linha
+{
+public:
+    Linha(const QSqlQuery &q, const Colunas &c) : m_q(q), m_c(c) {}
+    QString t(const char *coluna) const { return Database::cleaned(v(coluna)).toString(); }
+    int i(const char *coluna) const { return v(coluna).toInt(); }
+    qint64 l(const char *coluna) const { return v(coluna).toLongLong(); }
+    Decimal d(const char *coluna) const
+    {
+        const QVariant x = v(coluna);
+        // The driver gives NUMERIC columns as doubles; no column read here has more than four
+        // decimals, so the nearest value of four decimals is the stored one.
+        if (x.typeId() == QMetaType::Double)
+            return Decimal::fromDouble(x.toDouble(), 4);
+        return Decimal::fromVariant(x).value_or(Decimal());
+    }
+    QDate data(const char *coluna) const { return v(coluna).toDate(); }
+    bool nulo(const char *coluna) const { return v(coluna).isNull(); }
+    QVariant v(const char *coluna) const { return m_q.value(m_c.posicao(coluna)); }
+
+private:
+    const QSqlQuery &m_q;
+    const Colunas &m_c;
+};
+
+void endereco(EnderecoPedido &e, const Linha &r, const char *tipo, const char *rua, const char *numero,
+              const char *complemento, const char *bairro, const char *cidade, const char *uf, const char *cep,
+              const char *idUf, const char *sigNfe, const char *nomCie)
+{
+    e.tipoLogradouro = r.t(tipo);
+    e.logradouro = r.t(rua);
+    e.numero = r.t(numero);
+    e.complemento = r.t(complemento);
+    e.bairro = r.t(bairro);
+    e.cidade = r.t(cidade);
+    e.uf = r.t(uf);
+    e.cep = r.t(cep);
+    e.municipio = {r.i(idUf), r.t(sigNfe), r.t(nomCie)};
+}
+
+const Colunas kCabecalho({
+    QStringLiteral("f.NRONFS"), QStringLiteral("f.DTEFAT"), QStringLiteral("f.SEQNFE"),
+    QStringLiteral("f.LOTNFE"), QStringLiteral("f.DESNAT"), QStringLiteral("f.CODCF1"),
+    QStringLiteral("f.INTFIN"), QStringLiteral("f.INDIC_CF"), QStringLiteral("f.INDIC_PRESENCA"),
+    QStringLiteral("f.INSSUB"), QStringLiteral("f.TRBPIS"), QStringLiteral("f.TRBCOF"),
+    QStringLiteral("e.SIGUFE"), QStringLiteral("e.CGCEMP"), QStringLiteral("e.NOMEMP"),
+    QStringLiteral("e.APEEMP"), QStringLiteral("e.TENEMP"), QStringLiteral("e.ENDEMP"),
+    QStringLiteral("e.NUMEMP"), QStringLiteral("e.REFEMP"), QStringLiteral("e.BAIEMP"),
+    QStringLiteral("e.ID_FINUFE"), QStringLiteral("ce.SIGNFE as SIGEMP"), QStringLiteral("ce.NOMCIE as CIDEMP"),
+    QStringLiteral("e.CEPEMP"), QStringLiteral("e.ID_FINPAI"), QStringLiteral("pe.NOMPAI as PAIEMP"),
+    QStringLiteral("e.PRTEMP"), QStringLiteral("e.FONEMP"), QStringLiteral("e.INSEMP"),
+    QStringLiteral("e.TIPEMP"), QStringLiteral("c.CGCCLI"), QStringLiteral("c.NOMCLI"),
+    QStringLiteral("c.ID_FINPAI as PAICLI"), QStringLiteral("pc.NOMPAI as NOMPAICLI"),
+    QStringLiteral("c.PT1CLI"), QStringLiteral("c.FO1CLI"), QStringLiteral("c.INSCLI"),
+    QStringLiteral("c.NROSUF"), QStringLiteral("c.INDIC_ESTRANGEIRO"), QStringLiteral("c.INDIC_IE"),
+    QStringLiteral("c.INSC_MUNICIPAL"), QStringLiteral("c.EMAIL_INTERNO_XML"), QStringLiteral("f.TEFCLI"),
+    QStringLiteral("f.ENFCLI"), QStringLiteral("f.NRFCLI"), QStringLiteral("f.RFFCLI"),
+    QStringLiteral("f.BAFCLI"), QStringLiteral("f.CIFCLI"), QStringLiteral("f.UFFCLI"),
+    QStringLiteral("f.CEFCLI"), QStringLiteral("f.ID_FINUFF"), QStringLiteral("cf.SIGNFE as SIGCOB"),
+    QStringLiteral("cf.NOMCIE as CIDCOB"), QStringLiteral("f.TENCLI"), QStringLiteral("f.ENDCLI"),
+    QStringLiteral("f.NUMCLI"), QStringLiteral("f.REFCLI"), QStringLiteral("f.BAICLI"),
+    QStringLiteral("f.CIDCLI"), QStringLiteral("f.UFECLI"), QStringLiteral("f.CEPCLI"),
+    QStringLiteral("f.ID_FINUFE as UFENT"), QStringLiteral("ci.SIGNFE as SIGENT"),
+    QStringLiteral("ci.NOMCIE as CIDENT"), QStringLiteral("f.CGECLI"), QStringLiteral("f.BASICM"),
+    QStringLiteral("f.TOTICM"), QStringLiteral("f.BASSUB"), QStringLiteral("f.TOTSUB"),
+    QStringLiteral("f.TOTFAT"), QStringLiteral("f.TOTFRT"), QStringLiteral("f.TOTSEG"),
+    QStringLiteral("f.TOTDSR"), QStringLiteral("f.TOTDESCINC"), QStringLiteral("f.TOTIPI"),
+    QStringLiteral("f.TOTPIS"), QStringLiteral("f.TOTCOF"), QStringLiteral("f.TOTOUTDESP"),
+    QStringLiteral("f.TOTGER"), QStringLiteral("f.TOTIBPT"), QStringLiteral("f.TOTDESONERADO"),
+    QStringLiteral("f.TOT_FCPUFDEST"), QStringLiteral("f.TOT_ICMSUFDEST"), QStringLiteral("f.TOT_ICMSUFREMET"),
+    QStringLiteral("f.ID_FRETE"), QStringLiteral("f.CGCTRA"), QStringLiteral("f.NOMTRA"),
+    QStringLiteral("f.INSTRA"), QStringLiteral("f.TENTRA"), QStringLiteral("f.ENDTRA"),
+    QStringLiteral("f.NUMTRA"), QStringLiteral("ct.NOMCIE as CIDTRA"), QStringLiteral("f.UFETRA"),
+    QStringLiteral("f.ALTVOL"), QStringLiteral("f.ESPFAT"), QStringLiteral("f.MARFAT"),
+    QStringLiteral("f.INFLIQ"), QStringLiteral("f.INFBRT"), QStringLiteral("f.NROFAT"),
+    QStringLiteral("f.PLCTRA"), QStringLiteral("f.UFEPLC"), QStringLiteral("f.UFEMB"),
+    QStringLiteral("f.LOCEMB"), QStringLiteral("f.OBSFAT"), QStringLiteral("f.OB1FAT"),
+    QStringLiteral("f.OB2FAT"), QStringLiteral("f.OB3FAT"), QStringLiteral("f.OB4FAT"),
+    QStringLiteral("f.OB5FAT"), QStringLiteral("f.OB6FAT"), QStringLiteral("f.OB7FAT"),
+    QStringLiteral("f.OB8FAT"), QStringLiteral("(select first 1 PERPIS from FatPar) as PERPIS"),
+    QStringLiteral("(select first 1 PERCOF from FatPar) as PERCOF")});
+const QString kCabecalhoDe = QStringLiteral(
+    " from FatPed f"
+    " left join GerEmp e on e.CODEMP = f.CODEMP"
+    " left join FinCie ce on ce.ID_FINCIE = e.ID_FINCIE"
+    " left join FinPai pe on pe.ID_FINPAI = e.ID_FINPAI"
+    " left join FinCli c on c.CODCLI = f.CODCLI"
+    " left join FinPai pc on pc.ID_FINPAI = c.ID_FINPAI"
+    " left join FinCie cf on cf.ID_FINCIE = f.ID_FINCIF"
+    " left join FinCie ci on ci.ID_FINCIE = f.ID_FINCIE"
+    " left join FinCie ct on ct.ID_FINCIE = f.ID_TRACIE");
+
+// Every item, with its product's NF-e codes when the product exists.
+const Colunas kItens({
+    QStringLiteral("p.NROPE2"), QStringLiteral("p.SEQPE2"), QStringLiteral("p.CODCLP"), QStringLiteral("p.CODGRU"),
+    QStringLiteral("p.CODSUB"), QStringLiteral("p.CODPRO"), QStringLiteral("p.REFPE2"),
+    QStringLiteral("p.DESPE2"), QStringLiteral("p.OBSPE2"), QStringLiteral("p.CLSIPI"),
+    QStringLiteral("p.CODCFO"), QStringLiteral("p.CODST1"), QStringLiteral("p.CODST2"),
+    QStringLiteral("p.CODUND"), QStringLiteral("p.QTPPE2"), QStringLiteral("p.VLQPE2"),
+    QStringLiteral("p.TOTPE2"), QStringLiteral("p.ICMPE2"), QStringLiteral("p.REDICM"),
+    QStringLiteral("p.BASICM"), QStringLiteral("p.TOTICM"), QStringLiteral("p.IPIPE2"),
+    QStringLiteral("p.CSTIPI"), QStringLiteral("p.TRBIPI"), QStringLiteral("p.BASIPI"),
+    QStringLiteral("p.TOTIPI"), QStringLiteral("p.ICMSUB"), QStringLiteral("p.MRGSUB"),
+    QStringLiteral("p.BASSUB"), QStringLiteral("p.TOTSUB"), QStringLiteral("p.TOTDSR"),
+    QStringLiteral("p.VFRPE2"), QStringLiteral("p.VSEPE2"), QStringLiteral("p.VDAPE2"),
+    QStringLiteral("p.TOTDESCINC"), QStringLiteral("p.LIQPE2"), QStringLiteral("p.CSTPIS"),
+    QStringLiteral("p.BASPIS"), QStringLiteral("p.ALIQPIS"), QStringLiteral("p.TOTPIS"),
+    QStringLiteral("p.CSTCOF"), QStringLiteral("p.BASCOF"), QStringLiteral("p.ALIQCOF"),
+    QStringLiteral("p.TOTCOF"), QStringLiteral("p.TOTIBPT"), QStringLiteral("p.TOTDESONERADO"),
+    QStringLiteral("p.CODDESONERACAO"), QStringLiteral("p.CEST"), QStringLiteral("p.BAS_UFDEST"),
+    QStringLiteral("p.ALIQ_FCPUFDEST"), QStringLiteral("p.ALIQ_ICMSUFDEST"), QStringLiteral("p.ALIQ_ICMSINTER"),
+    QStringLiteral("p.ALIQ_ICMSINTERPART"), QStringLiteral("p.TOT_FCPUFDEST"),
+    QStringLiteral("p.TOT_ICMSUFDEST"), QStringLiteral("p.TOT_ICMSUFREMET"), QStringLiteral("p.ALIQ_CRED_SN"),
+    QStringLiteral("p.VLR_CRED_SN"), QStringLiteral("p.NUMPEDCOMPRA"), QStringLiteral("p.NUMITEMCOMPRA"),
+    QStringLiteral("r.CODPRO as PRODUTO"), QStringLiteral("r.CBAPRO"), QStringLiteral("r.CBAEMB"),
+    QStringLiteral("r.CODANP"), QStringLiteral("r.DESCANP"), QStringLiteral("r.CODIF"), QStringLiteral("r.FCI")});
+const QString kItensDe = QStringLiteral(
+    " from FatPe2 p left join EstPro r on r.CODCLP = p.CODCLP and r.CODGRU = p.CODGRU and r.CODSUB = p.CODSUB"
+    " and r.CODPRO = p.CODPRO");
+
+/// The lots (kind 1) and medicine lots (kind 2) of the invoicing, each kind in the order entered.
+void lotes(NotaPedido &n, const ChavePedido &chave)
+{
+    static const Colunas colunas({QStringLiteral("CODCLP"), QStringLiteral("CODGRU"), QStringLiteral("CODSUB"),
+                                  QStringLiteral("CODPRO"), QStringLiteral("NLOTE"), QStringLiteral("QLOTE"),
+                                  QStringLiteral("DFAB"), QStringLiteral("DVAL"), QStringLiteral("VPMC"),
+                                  QStringLiteral("SEQPE2"), QStringLiteral("TIPO"), QStringLiteral("ID")});
+    const QString de = QStringLiteral(" l") + kOnde.arg(QStringLiteral("l"));
+    QSqlQuery q = le(QStringLiteral("select ") + QString(colunas.lista()).replace(QLatin1String("TIPO"), QLatin1String("1 as TIPO"))
+                         + QStringLiteral(" from FATPED_LOTE") + de + QStringLiteral(" union all select ")
+                         + QString(colunas.lista()).replace(QLatin1String("TIPO"), QLatin1String("2 as TIPO"))
+                         + QStringLiteral(" from FATPED_MED") + de + QStringLiteral(" order by 11, 12"),
+                     parametros(chave));
+    while (q.next()) {
+        const Linha x(q, colunas);
+        (x.i("TIPO") == 1 ? n.lotes : n.medicamentos)
+            .append({x.t("CODCLP"), x.t("CODGRU"), x.t("CODSUB"), x.t("CODPRO"), x.t("NLOTE"), x.d("QLOTE"),
+                     x.data("DFAB"), x.data("DVAL"), x.d("VPMC"), x.i("SEQPE2")});
+    }
+}
+
+} // namespace
+
+std::optional<NotaPedido> leNotaPedido(const ChavePedido &chave)
+{
+    // One reading transaction: the note as one consistent picture.
+    TransactionScope transacao;
+    const QVariantMap p = parametros(chave);
+    QSqlQuery q = le(QStringLiteral("select ") + kCabecalho.lista() + kCabecalhoDe + kOnde.arg(QStringLiteral("f")), p);
+    if (!q.next()) {
+        transacao.commit();
+        return std::nullopt;
+    }
+    const Linha r(q, kCabecalho);
+    NotaPedido n;
+    n.codEmp = chave.codEmp;
+    n.dteRes = chave.dteRes;
+    n.numRes = chave.numRes;
+    n.seqLib = chave.seqLib;
+    n.seqFat = chave.seqFat;
+    n.numero = r.i("NRONFS");
+    n.emissao = r.data("DTEFAT");
+    n.chave = r.t("SEQNFE");
+    n.lote = r.l("LOTNFE");
+    n.naturezaOperacao = r.t("DESNAT");
+    n.cfop = r.t("CODCF1");
+    n.integraFinanceiro = r.t("INTFIN");
+    n.consumidorFinal = r.i("INDIC_CF");
+    n.presenca = r.i("INDIC_PRESENCA");
+    n.inscricaoSubstituto = r.t("INSSUB");
+    n.trbPis = r.t("TRBPIS");
+    n.trbCofins = r.t("TRBCOF");
+
+    EmitentePedido &e = n.emitente;
+    e.sigUf = r.t("SIGUFE");
+    e.cnpj = r.t("CGCEMP");
+    e.nome = r.t("NOMEMP");
+    e.fantasia = r.t("APEEMP");
+    e.tipoLogradouro = r.t("TENEMP");
+    e.logradouro = r.t("ENDEMP");
+    e.numero = r.t("NUMEMP");
+    e.complemento = r.t("REFEMP");
+    e.bairro = r.t("BAIEMP");
+    e.municipio = {r.i("ID_FINUFE"), r.t("SIGEMP"), r.t("CIDEMP")};
+    e.cep = r.t("CEPEMP");
+    e.idPais = r.i("ID_FINPAI");
+    e.nomePais = r.t("PAIEMP");
+    e.prefixoFone = r.t("PRTEMP");
+    e.fone = r.t("FONEMP");
+    e.inscricaoEstadual = r.t("INSEMP");
+    e.simplesNacional = r.t("TIPEMP").trimmed() == QLatin1String("Simples Nacional");
+
+    DestinatarioPedido &c = n.destinatario;
+    c.cnpj = r.t("CGCCLI");
+    c.nome = r.t("NOMCLI");
+    c.idPais = r.i("PAICLI");
+    c.nomePais = r.t("NOMPAICLI");
+    c.prefixoFone = r.t("PT1CLI");
+    c.fone = r.t("FO1CLI");
+    c.inscricaoEstadual = r.t("INSCLI");
+    c.suframa = r.t("NROSUF");
+    c.estrangeiro = r.t("INDIC_ESTRANGEIRO");
+    c.indicadorIE = r.t("INDIC_IE");
+    c.inscricaoMunicipal = r.t("INSC_MUNICIPAL");
+    c.emailXml = r.t("EMAIL_INTERNO_XML");
+
+    endereco(n.cobranca, r, "TEFCLI", "ENFCLI", "NRFCLI", "RFFCLI", "BAFCLI", "CIFCLI", "UFFCLI", "CEFCLI", "ID_FINUFF",
+             "SIGCOB", "CIDCOB");
+    endereco(n.entrega, r, "TENCLI", "ENDCLI", "NUMCLI", "REFCLI", "BAICLI", "CIDCLI", "UFECLI", "CEPCLI", "UFENT",
+             "SIGENT", "CIDENT");
+    n.cnpjEntrega = r.t("CGECLI");
+
+    n.basIcms = r.d("BASICM");
+    n.totIcms = r.d("TOTICM");
+    n.basSub = r.d("BASSUB");
+    n.totSub = r.d("TOTSUB");
+    n.totProdutos = r.d("TOTFAT");
+    n.frete = r.d("TOTFRT");
+    n.seguro = r.d("TOTSEG");
+    n.desconto = r.d("TOTDSR");
+    n.descontoIncondicional = r.d("TOTDESCINC");
+    n.totIpi = r.d("TOTIPI");
+    n.totPis = r.d("TOTPIS");
+    n.totCofins = r.d("TOTCOF");
+    n.outras = r.d("TOTOUTDESP");
+    n.totNota = r.d("TOTGER");
+    n.tributosAproximados = r.d("TOTIBPT");
+    n.icmsDesonerado = r.d("TOTDESONERADO");
+    n.totFcpUfDest = r.d("TOT_FCPUFDEST");
+    n.totIcmsUfDest = r.d("TOT_ICMSUFDEST");
+    n.totIcmsUfRemet = r.d("TOT_ICMSUFREMET");
+
+    if (!r.nulo("ID_FRETE"))
+        n.modalidadeFrete = r.i("ID_FRETE");
+    n.cnpjTransportadora = r.t("CGCTRA");
+    n.nomeTransportadora = r.t("NOMTRA");
+    n.inscricaoTransportadora = r.t("INSTRA");
+    n.tipoLogradouroTransportadora = r.t("TENTRA");
+    n.logradouroTransportadora = r.t("ENDTRA");
+    n.numeroTransportadora = r.t("NUMTRA");
+    n.municipioTransportadora = r.t("CIDTRA");
+    n.ufTransportadora = r.t("UFETRA");
+    n.volumes = r.l("ALTVOL");
+    n.especie = r.t("ESPFAT");
+    n.marca = r.t("MARFAT");
+    n.pesoLiquido = r.d("INFLIQ");
+    n.pesoBruto = r.d("INFBRT");
+    n.numeracao = r.t("NROFAT");
+    n.placa = r.t("PLCTRA");
+    n.ufPlaca = r.t("UFEPLC");
+    n.ufEmbarque = r.t("UFEMB");
+    n.localEmbarque = r.t("LOCEMB");
+    n.observacao = r.t("OBSFAT");
+    static const char *const obs[8] = {"OB1FAT", "OB2FAT", "OB3FAT", "OB4FAT", "OB5FAT", "OB6FAT", "OB7FAT", "OB8FAT"};
+    for (int k = 0; k < 8; ++k)
+        n.observacoes[k] = r.t(obs[k]);
+
+    // A NULL PIS or COFINS base or rate of an item is the paper road's (LIQPE2, FatPar's rates).
+    const Decimal perPis = r.d("PERPIS");
+    const Decimal perCof = r.d("PERCOF");
+    QSqlQuery qi = le(QStringLiteral("select ") + kItens.lista() + kItensDe + kOnde.arg(QStringLiteral("p"))
+                                      + QStringLiteral(" order by p.NROPE2, p.SEQPE2"),
+                                  p);
+    while (qi.next()) {
+        const Linha x(qi, kItens);
+        ItemPedido i;
+        i.numero = x.i("NROPE2");
+        i.seqPe2 = x.i("SEQPE2");
+        i.temProduto = !x.nulo("PRODUTO");
+        i.codClp = x.t("CODCLP");
+        i.codGru = x.t("CODGRU");
+        i.codSub = x.t("CODSUB");
+        i.codPro = x.t("CODPRO");
+        i.referencia = x.t("REFPE2");
+        i.eanEmbalagem = x.t("CBAEMB");
+        i.eanProduto = x.t("CBAPRO");
+        i.descricao = x.t("DESPE2");
+        i.observacao = x.t("OBSPE2");
+        i.ncm = x.t("CLSIPI");
+        i.cfop = x.t("CODCFO");
+        i.origem = x.t("CODST1");
+        i.situacao = x.t("CODST2");
+        i.unidade = x.t("CODUND");
+        i.quantidade = x.d("QTPPE2");
+        i.valorUnitario = x.d("VLQPE2");
+        i.total = x.d("TOTPE2");
+        i.aliqIcms = x.d("ICMPE2");
+        i.redIcms = x.d("REDICM");
+        i.basIcms = x.d("BASICM");
+        i.totIcms = x.d("TOTICM");
+        i.aliqIpi = x.d("IPIPE2");
+        i.cstIpi = x.t("CSTIPI");
+        i.trbIpi = x.t("TRBIPI");
+        i.basIpi = x.d("BASIPI");
+        i.totIpi = x.d("TOTIPI");
+        i.aliqSub = x.d("ICMSUB");
+        i.margemSub = x.d("MRGSUB");
+        i.basSub = x.d("BASSUB");
+        i.totSub = x.d("TOTSUB");
+        i.desconto = x.d("TOTDSR");
+        i.frete = x.d("VFRPE2");
+        i.seguro = x.d("VSEPE2");
+        i.outras = x.d("VDAPE2");
+        i.descontoIncondicional = x.d("TOTDESCINC");
+        i.cstPis = x.t("CSTPIS");
+        i.basPis = x.nulo("BASPIS") ? x.d("LIQPE2") : x.d("BASPIS");
+        i.aliqPis = x.nulo("ALIQPIS") ? perPis : x.d("ALIQPIS");
+        i.totPis = x.d("TOTPIS");
+        i.cstCofins = x.t("CSTCOF");
+        i.basCofins = x.nulo("BASCOF") ? x.d("LIQPE2") : x.d("BASCOF");
+        i.aliqCofins = x.nulo("ALIQCOF") ? perCof : x.d("ALIQCOF");
+        i.totCofins = x.d("TOTCOF");
+        i.tributosAproximados = x.d("TOTIBPT");
+        i.icmsDesonerado = x.d("TOTDESONERADO");
+        i.motivoDesoneracao = x.i("CODDESONERACAO");
+        i.cest = x.t("CEST");
+        i.codigoAnp = x.t("CODANP");
+        i.descricaoAnp = x.t("DESCANP");
+        i.codif = x.t("CODIF");
+        i.fci = x.t("FCI");
+        i.basUfDest = x.d("BAS_UFDEST");
+        i.aliqFcpUfDest = x.d("ALIQ_FCPUFDEST");
+        i.aliqIcmsUfDest = x.d("ALIQ_ICMSUFDEST");
+        i.aliqIcmsInter = x.d("ALIQ_ICMSINTER");
+        i.aliqIcmsInterPart = x.d("ALIQ_ICMSINTERPART");
+        i.totFcpUfDest = x.d("TOT_FCPUFDEST");
+        i.totIcmsUfDest = x.d("TOT_ICMSUFDEST");
+        i.totIcmsUfRemet = x.d("TOT_ICMSUFREMET");
+        i.aliqCredSn = x.d("ALIQ_CRED_SN");
+        i.valorCredSn = x.d("VLR_CRED_SN");
+        i.pedidoCompra = x.t("NUMPEDCOMPRA");
+        i.itemPedidoCompra = x.t("NUMITEMCOMPRA");
+        n.itens.append(i);
+    }
+    lotes(n, chave);
+
+    static const Colunas parcelas({QStringLiteral("NROPE3"), QStringLiteral("PRAPE3"), QStringLiteral("DTVPE3"),
+                                   QStringLiteral("VLPPE3")});
+    QSqlQuery qp = le(QStringLiteral("select ") + parcelas.lista() + QStringLiteral(" from FatPe3 f")
+                                      + kOnde.arg(QStringLiteral("f")) + QStringLiteral(" order by f.NROPE3"),
+                                  p);
+    while (qp.next()) {
+        const Linha x(qp, parcelas);
+        n.parcelas.append({x.i("NROPE3"), x.i("PRAPE3"), x.data("DTVPE3"), x.d("VLPPE3")});
+    }
+    transacao.commit();
+    return n;
+}
+
+ConfiguracaoPedido leConfiguracaoPedido()
+{
+    ConfiguracaoPedido c;
+    QSqlQuery q = le(QStringLiteral("select first 1 IMPREF, SUPRIMIR_ZEROS, FLGDIFAL from FatPar"));
+    if (q.next()) {
+        c.impRef = Database::cleaned(q.value(0)).toString().trimmed() == QLatin1String("Sim");
+        bool ok = false;
+        const int z = Database::cleaned(q.value(1)).toString().trimmed().toInt(&ok);
+        c.suprimirZeros = ok ? z : 0;
+        c.flgDifal = Database::cleaned(q.value(2)).toString();
+    }
+    c.ambiente = ambienteNFe();
+    return c;
+}
+
+QString ambienteNFe()
+{
+    const IniFile ini(Paths::settingsFile(QStringLiteral("NFeQuarvel2.ini")));
+    const QString a = ini.readString(QStringLiteral("WebService"), QStringLiteral("Ambiente")).trimmed();
+    return a.isEmpty() ? QStringLiteral("2") : a;
+}
+
+} // namespace nfe

@@ -1,0 +1,152 @@
+#include <QFile>
+#include <QTest>
+
+#include "nfe/EscritorPedido.h"
+#include "nfe/LeitorPedido.h"
+#include "nfe/PedidoBanco.h"
+#include "platform/db/Database.h"
+#include "platform/files/Paths.h"
+#include "TestDatabase.h"
+
+using namespace nfe;
+
+namespace {
+
+// The demo's order 2001 of company 40 invoiced (screws and a paint), numbered and completed as
+// the pre-send dialog leaves it (billing and delivery city codes included); a lot of its screws and a medicine lot of its paint, and lots
+// of the same order and product that belong elsewhere: a second invoicing of the release and
+// an other-type note.
+const char *kFixture = R"sql(
+UPDATE PedLib SET SITLIB = 'Faturando' WHERE CODEMP = 40 AND DTERES = '2026-12-12' AND NUMRES = 2001;
+UPDATE FatPed f SET NRONFS = 1234, DTEFAT = '2026-12-13', SEQNFE = '35261211222333000505550010000012340002636865',
+       LOTNFE = 77, ID_FRETE = 2, INDIC_CF = 0, INDIC_PRESENCA = 1, TRBPIS = '01', TRBCOF = '01',
+       TEFCLI = 'RUA', ENFCLI = 'DOS PINHEIROS', NRFCLI = '1500', RFFCLI = 'LOJA 2', BAFCLI = 'PINHEIROS',
+       CIFCLI = 'SAO PAULO', UFFCLI = 'SP', CEFCLI = '05422001', ID_FINUFF = 35, ID_FINCIF = 1, ID_FINUFE = 35, ID_FINCIE = 1,
+       OB3FAT = 'Entregar pela manhã'
+ WHERE CODEMP = 40 AND DTERES = '2026-12-12' AND NUMRES = 2001 AND SEQLIB = 1 AND SEQFAT = 1;
+INSERT INTO FATPED_LOTE (NLOTE, QLOTE, VPMC, DFAB, DVAL, CODEMP, DTERES, NUMRES, SEQLIB, SEQFAT, SEQPE2, TIPO_TABELA,
+                         CODCLP, CODGRU, CODSUB, CODPRO)
+VALUES ('L1', 200, 0, '2026-01-10', '2031-01-10', 40, '2026-12-12', 2001, 1, 1, 1, 'FATPED', 'A', '001', '0001', '00001');
+INSERT INTO FATPED_MED (NLOTE, QLOTE, VPMC, DFAB, DVAL, CODEMP, DTERES, NUMRES, SEQLIB, SEQFAT, SEQPE2, TIPO_TABELA,
+                        CODCLP, CODGRU, CODSUB, CODPRO)
+VALUES ('M1', 3, 99.9, '2026-02-01', '2028-02-01', 40, '2026-12-12', 2001, 1, 1, 2, 'FATPED', 'M', '002', '0001', '00001');
+INSERT INTO FatPed (CODEMP, DTERES, NUMRES, SEQLIB, SEQFAT, CODCLI) VALUES (40, '2026-12-12', 2001, 1, 2, 401);
+INSERT INTO FatPe2 (CODEMP, DTERES, NUMRES, SEQLIB, SEQFAT, SEQPE2, NROPE2, CODCLP, CODGRU, CODSUB, CODPRO, QTPPE2, VLUPE2, VLQPE2)
+VALUES (40, '2026-12-12', 2001, 1, 2, 1, 1, 'A', '001', '0001', '00001', 1, 1.7, 1.7);
+INSERT INTO FATPED_LOTE (NLOTE, QLOTE, VPMC, DFAB, DVAL, CODEMP, DTERES, NUMRES, SEQLIB, SEQFAT, SEQPE2, TIPO_TABELA,
+                         CODCLP, CODGRU, CODSUB, CODPRO)
+VALUES ('OUTRO FAT', 1, 0, '2026-01-10', '2031-01-10', 40, '2026-12-12', 2001, 1, 2, 1, 'FATPED', 'A', '001', '0001', '00001');
+INSERT INTO FATPED_LOTE (NLOTE, QLOTE, VPMC, DFAB, DVAL, CODEMP, DTERES, NUMRES, TIPO_TABELA, CODCLP, CODGRU, CODSUB, CODPRO)
+VALUES ('FATGER', 1, 0, '2026-01-10', '2031-01-10', 40, '2026-12-12', 2001, 'FATGER', 'A', '001', '0001', '00001');
+)sql";
+
+ChavePedido chave2001() { return {40, QDate(2026, 12, 12), 2001, 1, 1}; }
+
+QStringList numeros(const QVector<LotePedido> &lotes)
+{
+    QStringList r;
+    for (const LotePedido &l : lotes)
+        r << l.numero;
+    return r;
+}
+
+} // namespace
+
+class TstPedidoBanco : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { m_db = std::make_unique<TestDatabase>(true, QString::fromUtf8(kFixture)); }
+    void cleanupTestCase() { m_db.reset(); }
+    void notaDoBanco();
+    void pedidoDoBanco();
+    void notaInexistente();
+    void ambiente();
+    void itemSemProduto();
+
+private:
+    std::unique_ptr<TestDatabase> m_db;
+};
+
+void TstPedidoBanco::notaDoBanco()
+{
+    const std::optional<NotaPedido> n = leNotaPedido(chave2001());
+    QVERIFY(n);
+    QCOMPARE(n->numero, 1234);
+    QCOMPARE(n->emissao, QDate(2026, 12, 13));
+    QCOMPARE(n->lote, qint64(77));
+    QCOMPARE(n->emitente.municipio.idUf, 35);
+    QCOMPARE(n->emitente.municipio.nome, QStringLiteral("SAO PAULO"));
+    QCOMPARE(n->emitente.nomePais, QStringLiteral("BRASIL"));
+    QCOMPARE(n->destinatario.nome, QStringLiteral("DROGARIA PINHEIROS LTDA"));
+    QCOMPARE(n->destinatario.nomePais, QStringLiteral("BRASIL"));
+    QCOMPARE(n->cobranca.municipio.sigNfe, QStringLiteral("3550308"));
+    QCOMPARE(n->modalidadeFrete, std::optional<int>(2));
+    QCOMPARE(n->itens.size(), 2);
+    QCOMPARE(n->itens.at(0).numero, 1);
+    QCOMPARE(n->itens.at(1).codClp, QStringLiteral("M"));
+    QVERIFY(n->itens.at(0).temProduto && n->itens.at(1).temProduto);
+    QCOMPARE(n->itens.at(0).basPis, Decimal(340)); // the paper road's base where the NF-e column is empty
+    // Only the lots of this invoicing: not those of its second invoicing nor of an other-type note.
+    QCOMPARE(numeros(n->lotes), QStringList{QStringLiteral("L1")});
+    QCOMPARE(numeros(n->medicamentos), QStringList{QStringLiteral("M1")});
+    QCOMPARE(n->medicamentos.at(0).precoMaximo, *Decimal::fromC(u"99.9"));
+}
+
+void TstPedidoBanco::pedidoDoBanco()
+{
+    const std::optional<NotaPedido> n = leNotaPedido(chave2001());
+    QVERIFY(n);
+    const ResultadoPedido r = montaPedidoComercial(*n, leConfiguracaoPedido());
+    QVERIFY2(r.ok(), qPrintable(r.erros.join(u'\n')));
+    PedidoLido p = lePedido(r.conteudo);
+    verificaOrdemComercial(p);
+    QStringList erros;
+    for (const ErroPedido &e : p.erros)
+        erros << e.texto();
+    QVERIFY2(p.valido(), qPrintable(erros.join(u'\n')));
+    QCOMPARE(p.doCodigo(QStringLiteral("QV0201")).first().campo(4), QStringLiteral("000000077"));
+    QCOMPARE(p.doCodigo(QStringLiteral("QV0204")).first().campo(9), QStringLiteral("3550308"));
+    const QVector<RegistroLido> lotes = p.doCodigo(QStringLiteral("QV3207"));
+    QCOMPARE(lotes.size(), 1);
+    QCOMPARE(lotes.first().campo(2).trimmed(), QStringLiteral("L1"));
+    QCOMPARE(p.doCodigo(QStringLiteral("QV4207")).size(), 1);
+    QCOMPARE(p.doCodigo(QStringLiteral("QV0214")).first().campo(2).trimmed(), QStringLiteral("LOTES CONFERIDOS NA SEPARACAO Entregar pela manha"));
+}
+
+void TstPedidoBanco::notaInexistente() { QVERIFY(!leNotaPedido({40, QDate(2026, 12, 12), 2001, 1, 9})); }
+
+void TstPedidoBanco::ambiente()
+{
+    const QString ini = Paths::settingsFile(QStringLiteral("NFeQuarvel2.ini"));
+    QFile::remove(ini);
+    QCOMPARE(ambienteNFe(), QStringLiteral("2"));
+    QFile f(ini);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("[Geral]\r\nPathLeitura=x\r\n[WebService]\r\nAmbiente= 1 \r\n");
+    f.close();
+    QCOMPARE(ambienteNFe(), QStringLiteral("1"));
+    QCOMPARE(leConfiguracaoPedido().ambiente, QStringLiteral("1"));
+    QFile::remove(ini);
+}
+
+void TstPedidoBanco::itemSemProduto()
+{
+    // An item whose product has no EstPro row is read and the request refused, never written
+    // without it while the totals count it.
+    TestDatabase::run(QStringLiteral(
+        "INSERT INTO FatPe2 (CODEMP, DTERES, NUMRES, SEQLIB, SEQFAT, SEQPE2, NROPE2, CODCLP, CODGRU, CODSUB, CODPRO,"
+        " QTPPE2, VLUPE2, VLQPE2) VALUES (40, '2026-12-12', 2001, 1, 1, 9, 3, 'Z', '999', '0001', '00001', 1, 1, 1);"));
+    const std::optional<NotaPedido> n = leNotaPedido(chave2001());
+    QVERIFY(n);
+    QCOMPARE(n->itens.size(), 3);
+    QVERIFY(!n->itens.at(2).temProduto);
+    const ResultadoPedido r = montaPedidoComercial(*n, leConfiguracaoPedido());
+    QVERIFY(!r.ok());
+    QVERIFY2(r.erros.join(u'\n').contains(QStringLiteral("Nota 1234, item 3: o produto Z999000100001 não tem")),
+             qPrintable(r.erros.join(u'\n')));
+}
+
+QUARVEL_TEST_MAIN(TstPedidoBanco)
+#include "tst_pedido_banco.moc"
