@@ -793,6 +793,14 @@ void TfmManNot::mostraEstoque(const EntradaItemNota::Estoque &e)
     pnEstoque->show();
 }
 
+QString TfmManNot::flgCot()
+{
+    // The parameters were read when the editor showed the note.
+    if (FatPar->isActive() && !FatPar->isEmpty() && FatPar->findField(QStringLiteral("FLGCOT")))
+        return FatPar->value(QStringLiteral("FLGCOT")).toString().trimmed();
+    return NotaEmEmissao::flgCot();
+}
+
 void TfmManNot::releCabecalho()
 {
     FatPed->refreshRecord();
