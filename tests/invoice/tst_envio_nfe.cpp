@@ -680,8 +680,8 @@ void TestEnvioNFe::transportadoraCarregada()
         envDigita(d.EdCodTra, "2");
         QCOMPARE(fat.value("NOMTRA").toString(), QString("EXPRESSO SERRA GAUCHA LTDA"));
         QCOMPARE(fat.value("UFETRA").toString(), QString("RS"));
-        QCOMPARE(fat.value("CIDTRA").toString(), QString());
-        QCOMPARE(fat.value("NUMTRA").toString(), QString());
+        QCOMPARE(fat.value("CIDTRA").toString(), QString("PORTO ALEGRE"));
+        QCOMPARE(fat.value("NUMTRA").toString(), QString("120"));
         QCOMPARE(d.EdCgcTra->text(), QString("13.579.135/0001-02"));
         // The carrier's state id is derived when its state is left, not here.
         QCOMPARE(fat.value("ID_TRAUFE").toInt(), 35);

@@ -876,7 +876,11 @@ void TestPassosNfe::duasMesasNuncaUmNumero()
     EmissaoNota::marcaParaEnvio(pnChave(2001), 2);
     QCOMPARE(Database::scalar("select count(*) from FatPed where CODEMP = 40 and NRONFS = 1 and FLGNFE = 'Sim'").toInt(), 1);
     QCOMPARE(pnCampo(2001, "NRONFS").toInt(), 2);
-    QCOMPARE(Database::scalar("select count(*) from FatPed where CODEMP = 40 and " + EmissaoNota::condicaoEnvio()).toInt(), 2);
+    // Both notes wait for the send (the demo's own waiting notes are other orders).
+    QCOMPARE(Database::scalar("select count(*) from FatPed where CODEMP = 40 and NUMRES in (2001, 2002) and " +
+                              EmissaoNota::condicaoEnvio())
+                 .toInt(),
+             2);
 }
 
 QUARVEL_TEST_MAIN(TestPassosNfe)
