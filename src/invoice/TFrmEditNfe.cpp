@@ -362,7 +362,10 @@ TFrmEditNfe::TFrmEditNfe(QWidget *parent) : TfmShowPadrao(parent)
                     return;
                 atribuiTexto(c, m_dados.itens[i], t);
                 m_alterada = true;
-                mostraItem();
+                m_mostrando = true;
+                mostraTexto(m_caixas.value(kPrefixoItem + c.id), m_dados.itens[i].NCM);
+                m_mostrando = false;
+                mostraLinhaGrade(i);
             });
         }
     }
@@ -746,14 +749,14 @@ bool TFrmEditNfe::eventFilter(QObject *o, QEvent *e)
             if (auto *b = qobject_cast<QPushButton *>(o)) {
                 usado = true;
                 b->click();
-            } else if (!qobject_cast<QPlainTextEdit *>(o)) {
+            } else {
                 usado = true;
                 focusNextChild();
             }
             break;
         case Qt::Key_Up:
         case Qt::Key_Down:
-            if (!naGrade && !qobject_cast<QPlainTextEdit *>(o)) {
+            if (!naGrade) {
                 usado = true;
                 focusNextPrevChild(k->key() == Qt::Key_Down);
             }

@@ -112,9 +112,10 @@ void TestEditaNFe::init()
 void TestEditaNFe::cleanup()
 {
     m_ed.reset();
-    QCOMPARE(ModalRunner::pending(), 0);
+    const int pendentes = ModalRunner::pending();
     Respostas::limpa();
     m_db.reset();
+    QCOMPARE(pendentes, 0);
 }
 
 void TestEditaNFe::abre(const QString &origem, const QString &modo)
@@ -218,7 +219,7 @@ void TestEditaNFe::sairComAlteracoesPergunta()
     abre(QStringLiteral("FG"), QStringLiteral("ALT"));
     QWidget *esp = m_ed->campo(QStringLiteral("ESPECIE"));
     esp->setFocus();
-    digita(esp, QStringLiteral("PALETE"));
+    digita(esp, QStringLiteral("ZZENGRADADO"));
     Respostas::nao();
     QTest::keyClick(esp, Qt::Key_Escape);
     QVERIFY(m_ed->isVisible());
@@ -228,7 +229,7 @@ void TestEditaNFe::sairComAlteracoesPergunta()
     QVERIFY(!m_ed->isVisible());
     QCOMPARE(Database::scalar(QStringLiteral("SELECT COALESCE(TRIM(ESPGER), '') FROM FatGer WHERE ") + QString::fromLatin1(kFG.onde))
                  .toString()
-                 .contains(QStringLiteral("PALETE")),
+                 .contains(QStringLiteral("ZZENGRADADO")),
              false);
 }
 
@@ -279,8 +280,8 @@ void TestEditaNFe::rolagemPelaRodaEPeloTeclado()
             m_ed->grab().save(dir.filePath(QStringLiteral("editor-%1.png").arg(i)));
         }
     }
-    Respostas::sim();
     m_ed->close();
+    QVERIFY(!m_ed->isVisible());
 }
 
 void TestEditaNFe::notaInexistenteAbreVazia()
@@ -364,8 +365,9 @@ void TestEditaNFe::referenciasIncluidasEExcluidas()
     // an NF-e key, typed; a wrong check digit first
     dlg.btnIncluir->click();
     QCOMPARE(dlg.estado(), TfmManListaNFeRef::Estado::Inclusao);
+    QVERIFY(!dlg.btnIncluir->isEnabled());
     Respostas::ok();
-    dlg.btnIncluir->click();
+    dlg.btnIncluirClick();
     QCOMPARE(Respostas::ultima().texto(), QStringLiteral("Há um registro em processo de edição."));
     QTest::keyClicks(dlg.DBEdit5, QStringLiteral("1501"));
     QTest::keyClicks(dlg.edSerie, QStringLiteral("1"));
