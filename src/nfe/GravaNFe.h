@@ -66,8 +66,10 @@ QList<EscritaNFe> planoGravacao(const DadosNFe &dados, int codUsu, const QDateTi
 
 /// Saves the note's NF-e data in one transaction on dbMain: the release mark with the approving
 /// user `codUsu` and the server's time, the items, the header. The database's recalculation of
-/// an invoicing is held back while the editor's own values are written. Throws ErroGravacaoNFe
-/// (nothing written), UpdateConflictError (a row changed or gone: nothing written) or DbError.
+/// an invoicing is held back while the editor's own values are written; its integrity rules are
+/// not (an issued invoicing keeps its fiscal totals, quantities and prices: DbError). Throws
+/// ErroGravacaoNFe (nothing written), UpdateConflictError (a row changed or gone: nothing
+/// written) or DbError (nothing written). The editor does not call it in view mode.
 void gravaNFe(const DadosNFe &dados, int codUsu);
 
 } // namespace nfe

@@ -12,6 +12,7 @@
 #include "nfe/CarregaNFe.h"
 #include "nfe/GravaNFe.h"
 #include "platform/db/Database.h"
+#include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 
 using namespace nfe;
@@ -67,6 +68,7 @@ private slots:
     void recusasNaoGravamNada_data();
     void recusasNaoGravamNada();
     void alteracaoDeOutraMesaNaoESobrescrita();
+    void notaEmitidaGuardaSeusDadosFiscais();
 
 private:
     std::unique_ptr<TestDatabase> m_db;
@@ -423,6 +425,25 @@ void TestDadosNFe::alteracaoDeOutraMesaNaoESobrescrita()
     QCOMPARE(carrega(chaveFP(1)).cabecalho.NOMCLI, QString("NOME DA OUTRA MESA"));
     QCOMPARE(carrega(chaveFP(1)).itens.at(0).DESC2, QString("LOTE 42"));
     QVERIFY(valor("SELECT LIBERA_RESP FROM FatPed WHERE NUMRES = 500 AND SEQFAT = 1").isNull());
+}
+
+void TestDadosNFe::notaEmitidaGuardaSeusDadosFiscais()
+{
+    // An issued invoicing: its NF-e data may be corrected, its fiscal totals are the database's
+    // to keep (the note's integrity rules), and a refused save leaves nothing behind.
+    TestDatabase::run("SET TERM ^ ;\nEXECUTE BLOCK AS DECLARE x VARCHAR(10); BEGIN "
+                      "x = RDB$SET_CONTEXT('USER_TRANSACTION', 'FAT_CALC', '1'); "
+                      "UPDATE FatPed SET SITFAT = 'Faturado' WHERE NUMRES = 500 AND SEQFAT = 1; END^\nSET TERM ; ^\n");
+    DadosNFe d = carrega(chaveFP(1));
+    d.cabecalho.NOMCLI = "DROGARIA PINHEIROS S/A";
+    d.cabecalho.VLRTOTNOT = dec("480.00");
+    QVERIFY_THROWS_EXCEPTION(DbError, gravaNFe(d, 11));
+    QCOMPARE(carrega(chaveFP(1)).cabecalho.NOMCLI, QString("DROGARIA PINHEIROS LTDA"));
+    QVERIFY(valor("SELECT LIBERA_RESP FROM FatPed WHERE NUMRES = 500 AND SEQFAT = 1").isNull());
+
+    d.cabecalho.VLRTOTNOT = carrega(chaveFP(1)).cabecalho.VLRTOTNOT;
+    gravaNFe(d, 11);
+    QCOMPARE(carrega(chaveFP(1)).cabecalho.NOMCLI, QString("DROGARIA PINHEIROS S/A"));
 }
 
 QUARVEL_TEST_MAIN(TestDadosNFe)

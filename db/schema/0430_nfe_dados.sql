@@ -8,7 +8,9 @@
 -- bases, rates and values, its shares of freight, insurance and other expenses, and the
 -- interstate final-consumer partition.
 --
--- Columns are added only when missing, so the areas' files can be merged in any order.
+-- Columns are added only when missing, so the areas' files can be merged in any order. The
+-- invoicings' LIBERA_RESP and the totals of the interstate ICMS share come with the NF-e send list
+-- (0420, before this file).
 
 -- Other-type notes: a fiscal note that does not come from a sales order. The database numbers
 -- the note (NUMGER) when it is inserted without one.
@@ -250,6 +252,8 @@ EXECUTE BLOCK AS
   DECLARE tabela VARCHAR(31);
   DECLARE coluna VARCHAR(31);
   DECLARE tipo VARCHAR(60);
+  DECLARE atual VARCHAR(31) = '';
+  DECLARE adicoes VARCHAR(8000) = '';
 BEGIN
   IF (NOT EXISTS (SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'LOJFA2')) THEN
     EXECUTE STATEMENT 'CREATE TABLE LojFa2 (ID_LOJFAT INTEGER NOT NULL, SEQPE2 INTEGER NOT NULL, NROPE2 INTEGER, '
@@ -260,17 +264,15 @@ BEGIN
 
   FOR SELECT t, c, d FROM (
         -- the invoicings of a release
-        SELECT 'FATPED' t, 'SEQNFE' c, 'VARCHAR(44)' d FROM RDB$DATABASE
-        UNION ALL SELECT 'FATPED', 'CGCCLI', 'VARCHAR(18)' FROM RDB$DATABASE
-        UNION ALL SELECT 'FATPED', 'INSCLI', 'VARCHAR(18)' FROM RDB$DATABASE
+        -- (an invoicing's row is close to the engine's 64 KB: texts of digits and codes are kept
+        -- one byte a character)
+        SELECT 'FATPED' t, 'SEQNFE' c, 'VARCHAR(44) CHARACTER SET ASCII' d FROM RDB$DATABASE
+        UNION ALL SELECT 'FATPED', 'CGCCLI', 'VARCHAR(18) CHARACTER SET ASCII' FROM RDB$DATABASE
+        UNION ALL SELECT 'FATPED', 'INSCLI', 'VARCHAR(18) CHARACTER SET ASCII' FROM RDB$DATABASE
         UNION ALL SELECT 'FATPED', 'DTESDA', 'DATE' FROM RDB$DATABASE
-        UNION ALL SELECT 'FATPED', 'HRESDA', 'VARCHAR(8)' FROM RDB$DATABASE
+        UNION ALL SELECT 'FATPED', 'HRESDA', 'VARCHAR(8) CHARACTER SET ASCII' FROM RDB$DATABASE
         UNION ALL SELECT 'FATPED', 'TOTIBPT', 'NUMERIC(15,2) DEFAULT 0' FROM RDB$DATABASE
         UNION ALL SELECT 'FATPED', 'TOTDESONERADO', 'NUMERIC(15,2) DEFAULT 0' FROM RDB$DATABASE
-        UNION ALL SELECT 'FATPED', 'TOT_FCPUFDEST', 'NUMERIC(15,2) DEFAULT 0' FROM RDB$DATABASE
-        UNION ALL SELECT 'FATPED', 'TOT_ICMSUFDEST', 'NUMERIC(15,2) DEFAULT 0' FROM RDB$DATABASE
-        UNION ALL SELECT 'FATPED', 'TOT_ICMSUFREMET', 'NUMERIC(15,2) DEFAULT 0' FROM RDB$DATABASE
-        UNION ALL SELECT 'FATPED', 'LIBERA_RESP', 'VARCHAR(1)' FROM RDB$DATABASE
         UNION ALL SELECT 'FATPED', 'LIBERA_CODUSU', 'INTEGER' FROM RDB$DATABASE
         UNION ALL SELECT 'FATPED', 'LIBERA_DTEHRE', 'TIMESTAMP' FROM RDB$DATABASE
         -- their items
@@ -407,9 +409,22 @@ BEGIN
         UNION ALL SELECT 'LOJFA2', 'TOT_ICMSUFDEST', 'NUMERIC(15,2) DEFAULT 0' FROM RDB$DATABASE
         UNION ALL SELECT 'LOJFA2', 'TOT_ICMSUFREMET', 'NUMERIC(15,2) DEFAULT 0' FROM RDB$DATABASE
       ) INTO :tabela, :coluna, :tipo DO
+  BEGIN
+    -- One ALTER TABLE per table with all of its new columns: each ALTER makes a new format of
+    -- the table, and the engine keeps a limited number of them.
+    IF (TRIM(tabela) <> atual) THEN
+    BEGIN
+      IF (adicoes <> '') THEN
+        EXECUTE STATEMENT 'ALTER TABLE ' || atual || adicoes;
+      atual = TRIM(tabela);
+      adicoes = '';
+    END
     IF (NOT EXISTS (SELECT 1 FROM RDB$RELATION_FIELDS
-                     WHERE RDB$RELATION_NAME = :tabela AND TRIM(RDB$FIELD_NAME) = :coluna)) THEN
-      EXECUTE STATEMENT 'ALTER TABLE ' || tabela || ' ADD ' || coluna || ' ' || tipo;
+                     WHERE RDB$RELATION_NAME = :atual AND TRIM(RDB$FIELD_NAME) = TRIM(:coluna))) THEN
+      adicoes = adicoes || IIF(adicoes = '', ' ADD ', ', ADD ') || TRIM(coluna) || ' ' || TRIM(tipo);
+  END
+  IF (adicoes <> '') THEN
+    EXECUTE STATEMENT 'ALTER TABLE ' || atual || adicoes;
 END^
 SET TERM ; ^
 COMMIT;
