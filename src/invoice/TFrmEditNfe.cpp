@@ -143,6 +143,21 @@ void mostraTexto(QWidget *w, const QString &t)
         mostraNoCombo(cb, t);
 }
 
+/// A text box for a field: as long as the field, amounts to the right; a field that is not
+/// written back cannot be typed into.
+template <class R>
+QLineEdit *novaCaixa(const CampoNFe<R> &c, QWidget *pai)
+{
+    auto *e = new QLineEdit(pai);
+    if (c.tamanho > 0)
+        e->setMaxLength(c.tamanho);
+    e->setReadOnly(!(c.flags & Grava));
+    e->setMinimumWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("00.000,00")) + 10);
+    if (std::holds_alternative<Decimal R::*>(c.membro))
+        e->setAlignment(Qt::AlignRight);
+    return e;
+}
+
 enum GrupoCab { gNFe, gDestinatario, gTransporte, gImposto, gRodape };
 
 GrupoCab grupoCabecalho(const QString &nome)
@@ -248,7 +263,7 @@ TFrmEditNfe::TFrmEditNfe(QWidget *parent) : TfmShowPadrao(parent)
     ScrollBox = new QScrollArea(this);
     ScrollBox->setObjectName(QStringLiteral("ScrollBox"));
     ScrollBox->setWidgetResizable(true);
-    ScrollBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    ScrollBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     lay->addWidget(ScrollBox);
     auto *conteudo = new QWidget;
     conteudo->setObjectName(QStringLiteral("Conteudo"));
@@ -269,7 +284,9 @@ TFrmEditNfe::TFrmEditNfe(QWidget *parent) : TfmShowPadrao(parent)
         if ((c.flags & Chave) || !*c.rotulo)
             continue;
         QWidget *w = criaCabecalho(c, grupos[grupoCabecalho(c.id)]);
-        grades[grupoCabecalho(c.id)]->poe(QString::fromUtf8(c.rotulo), w);
+        // the eight observation lines under one caption
+        const bool outraObs = c.id.startsWith(QLatin1String("OB")) && c.id != QLatin1String("OB1FAT");
+        grades[grupoCabecalho(c.id)]->poe(outraObs ? QString() : QString::fromUtf8(c.rotulo), w);
     }
     auto *protocolo = new QLineEdit(grupos[gNFe]);
     protocolo->setObjectName(QStringLiteral("EdProtocolo"));
@@ -333,13 +350,13 @@ TFrmEditNfe::TFrmEditNfe(QWidget *parent) : TfmShowPadrao(parent)
     for (int i = 0; i < ordem.size(); ++i) {
         const bool dentro = i >= 1 && i <= 5;
         auto *g = new QGroupBox(ordem[i], dentro ? naoVisiveis : dadosTab);
-        gradesItem.insert(ordem[i], new Grade(g, i == 0 ? 3 : 2));
+        gradesItem.insert(ordem[i], new Grade(g, i == 0 || i >= 6 ? 4 : 2));
         if (dentro)
             layNaoVisiveis->addWidget(g, (i - 1) / 3, (i - 1) % 3);
         else if (i == 0)
             layDados->addWidget(g, 0, 0, 1, 2);
         else
-            layDados->addWidget(g, 2, i - 6);
+            layDados->addWidget(g, i - 4, 0, 1, 2);
     }
     layDados->addWidget(naoVisiveis, 1, 0, 1, 2);
     for (const CampoItem &c : camposItem()) {
@@ -435,10 +452,7 @@ QWidget *TFrmEditNfe::criaCabecalho(const CampoCabecalho &c, QWidget *pai)
         });
         w = m;
     } else {
-        auto *e = new QLineEdit(pai);
-        if (c.tamanho > 0)
-            e->setMaxLength(c.tamanho);
-        e->setReadOnly(!(c.flags & Grava));
+        auto *e = novaCaixa(c, pai);
         connectGuarded(e, &QLineEdit::textEdited, this, [this, e, c](const QString &t) {
             if (m_mostrando)
                 return;
@@ -474,10 +488,7 @@ QWidget *TFrmEditNfe::criaItem(const CampoItem &c, QWidget *pai)
         });
         w = cb;
     } else {
-        auto *e = new QLineEdit(pai);
-        if (c.tamanho > 0)
-            e->setMaxLength(c.tamanho);
-        e->setReadOnly(!(c.flags & Grava));
+        auto *e = novaCaixa(c, pai);
         connectGuarded(e, &QLineEdit::textEdited, this, [this, e, c](const QString &t) {
             const int i = itemAtual();
             if (m_mostrando || i < 0)

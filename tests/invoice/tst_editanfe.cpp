@@ -126,6 +126,8 @@ void TestEditaNFe::abre(const QString &origem, const QString &modo)
     m_ed->Carrega(40, origem, n.data, modo, n.numRes, n.seqLib, 1);
     m_ed->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_ed.get()));
+    m_ed->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_ed.get()));
 }
 
 void TestEditaNFe::editaCalculaESalva_data()
