@@ -19,7 +19,11 @@
 
 #include "Respostas.h"
 #include "TestDatabase.h"
+#include "invoice/RegistroFaturamento.h"
 #include "invoice/TFrmEditNfe.h"
+#include "invoice/TfmEditaNFeNotas.h"
+#include "invoice/TfmManLn7_NFE.h"
+#include "platform/db/Query.h"
 #include "invoice/TfmManListaNFeRef.h"
 #include "invoice/TfrmParEditNFe.h"
 #include "platform/db/Database.h"
@@ -85,6 +89,9 @@ private slots:
     void ncmDeOitoDigitos();
     void rolagemPelaRodaEPeloTeclado();
     void notaInexistenteAbreVazia();
+    void abertoPelaListaDeEnvio();
+    void abertoPelasListasDeNotas_data();
+    void abertoPelasListasDeNotas();
 
     void validaReferencia_data();
     void validaReferencia();
@@ -295,6 +302,60 @@ void TestEditaNFe::notaInexistenteAbreVazia()
     QVERIFY(m_ed->EdDanfe->text().isEmpty());
     m_ed->Carrega(40, QStringLiteral("XX"), QDate(2026, 1, 1), QStringLiteral("ALT"), 1);
     QVERIFY(!m_ed->carregada());
+}
+
+void TestEditaNFe::abertoPelaListaDeEnvio()
+{
+    RegistraFormulariosFaturamento();
+    // every note waiting to be sent may be altered without asking
+    Database::exec(QStringLiteral("UPDATE FatPed SET LIBERA_RESP = 'S' WHERE CODEMP = 40"));
+    TfmManLn7_NFE lista;
+    lista.show();
+    QVERIFY(lista.FatPed->recordCount() > 0);
+    const int nroNfs = lista.FatPed->value(QStringLiteral("NRONFS")).toInt();
+    bool aberto = false;
+    ModalRunner::enqueue([&aberto, nroNfs](QDialog *d) {
+        auto *ed = qobject_cast<TFrmEditNfe *>(d);
+        QVERIFY(ed);
+        QCOMPARE(ed->Origem, QStringLiteral("FP"));
+        QCOMPARE(ed->Modo, QStringLiteral("ALT"));
+        QVERIFY(ed->carregada());
+        QCOMPARE(ed->dados().cabecalho.NUMNOT, nroNfs);
+        aberto = true;
+        d->reject();
+    });
+    lista.AlteraNFeClick();
+    QVERIFY(aberto);
+    TfmManLn7_NFE::DefineEditor({});
+}
+
+void TestEditaNFe::abertoPelasListasDeNotas_data()
+{
+    QTest::addColumn<QString>("origem");
+    QTest::addColumn<int>("nota");
+    QTest::newRow("outra nota") << QStringLiteral("FG") << 4201;
+    QTest::newRow("loja") << QStringLiteral("LF") << 4301;
+}
+
+void TestEditaNFe::abertoPelasListasDeNotas()
+{
+    QFETCH(QString, origem);
+    QFETCH(int, nota);
+    TfmEditaNFeNotas lista(origem);
+    QVERIFY(lista.grNotas->rowCount() >= 1);
+    bool aberto = false;
+    ModalRunner::enqueue([&](QDialog *d) {
+        auto *ed = qobject_cast<TFrmEditNfe *>(d);
+        QVERIFY(ed);
+        QCOMPARE(ed->Origem, origem);
+        QCOMPARE(ed->Modo, QStringLiteral("VISU"));
+        QVERIFY(ed->carregada());
+        QCOMPARE(ed->dados().cabecalho.NUMNOT, nota);
+        aberto = true;
+        d->reject();
+    });
+    lista.bVisualizar->click();
+    QVERIFY(aberto);
 }
 
 void TestEditaNFe::validaReferencia_data()
