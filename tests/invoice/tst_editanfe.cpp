@@ -21,6 +21,7 @@
 #include "TestDatabase.h"
 #include "invoice/RegistroFaturamento.h"
 #include "invoice/TFrmEditNfe.h"
+#include "invoice/TfmLote.h"
 #include "invoice/TfmEditaNFeNotas.h"
 #include "invoice/TfmManLn7_NFE.h"
 #include "platform/db/Query.h"
@@ -86,6 +87,9 @@ private slots:
     void visualizacaoNaoAceitaAlteracao_data();
     void visualizacaoNaoAceitaAlteracao();
     void sairComAlteracoesPergunta();
+    void gravacaoRecusadaMantemOEditor_data();
+    void gravacaoRecusadaMantemOEditor();
+    void lotesEReferenciasDoItem();
     void ncmDeOitoDigitos();
     void rolagemPelaRodaEPeloTeclado();
     void notaInexistenteAbreVazia();
@@ -240,6 +244,89 @@ void TestEditaNFe::sairComAlteracoesPergunta()
                  .toString()
                  .contains(QStringLiteral("ZZENGRADADO")),
              false);
+}
+
+void TestEditaNFe::gravacaoRecusadaMantemOEditor_data()
+{
+    QTest::addColumn<QString>("origem");
+    QTest::addColumn<QString>("caixa");
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<QString>("mensagem");
+    QTest::newRow("ncm curto") << QStringLiteral("FP") << QStringLiteral("ITE_NCM") << QStringLiteral("7318")
+                               << QStringLiteral("Quantidade digitos diferente de 8 no NCM.");
+    QTest::newRow("ncm com ponto") << QStringLiteral("FG") << QStringLiteral("ITE_NCM") << QStringLiteral("7318.150")
+                                   << QStringLiteral("Não pode possuir traços, pontos ou espaços no NCM.");
+    QTest::newRow("valor que não é número") << QStringLiteral("LF") << QStringLiteral("ITE_VALICMS")
+                                            << QStringLiteral("12,3x") << QStringLiteral("Valor inválido");
+    QTest::newRow("data inválida") << QStringLiteral("FG") << QStringLiteral("DTEENTSAI") << QStringLiteral("31/02/2026")
+                                   << QStringLiteral("Valor inválido");
+}
+
+void TestEditaNFe::gravacaoRecusadaMantemOEditor()
+{
+    QFETCH(QString, origem);
+    QFETCH(QString, caixa);
+    QFETCH(QString, texto);
+    QFETCH(QString, mensagem);
+    const Nota &n = nota(origem);
+    abre(origem, QStringLiteral("ALT"));
+    QWidget *nomTra = m_ed->campo(QStringLiteral("NOMTRA"));
+    digita(nomTra, QStringLiteral("NAO GRAVA"));
+    QWidget *w = m_ed->campo(caixa);
+    w->setFocus();
+    digita(w, texto);
+    Respostas::ok();
+    QTest::keyClick(w, Qt::Key_F12);
+    QVERIFY2(Respostas::ultima().texto().contains(mensagem), qPrintable(Respostas::ultima().texto()));
+    QVERIFY(m_ed->isVisible());
+    QCOMPARE(Database::scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 AND NOMTRA = 'NAO GRAVA'")
+                                  .arg(QString::fromLatin1(n.tabela), QString::fromLatin1(n.onde)))
+                 .toInt(),
+             0);
+    Respostas::sim();
+    m_ed->close();
+}
+
+void TestEditaNFe::lotesEReferenciasDoItem()
+{
+    // the lots of the second item of the invoicing
+    abre(QStringLiteral("FP"), QStringLiteral("ALT"));
+    m_ed->GridProd->setCurrentCell(1, 0);
+    for (bool med : {false, true}) {
+        ModalRunner::enqueue([med](QDialog *d) {
+            auto *l = qobject_cast<TfmLote *>(d);
+            QVERIFY(l);
+            QCOMPARE(l->tipo(), med ? TfmLote::Tipo::Medicamento : TfmLote::Tipo::Lote);
+            QCOMPARE(l->escopo().tipoTabela, QStringLiteral("FATPED"));
+            QCOMPARE(l->escopo().numRes, 2040);
+            QCOMPARE(l->escopo().seqFat, 1);
+            QCOMPARE(l->escopo().codClp, QStringLiteral("M"));
+            QVERIFY(l->DescricaoItem.startsWith(QStringLiteral("ESMALTE")));
+            d->reject();
+        });
+        (med ? m_ed->btnLoteMed : m_ed->btnLote)->click();
+    }
+    // a commercial invoice refers to no document
+    Respostas::ok();
+    m_ed->Button1->click();
+    QVERIFY(Respostas::ultima().texto().contains(QStringLiteral("outras operações")));
+    m_ed->close();
+
+    // the other-type note opens its references
+    abre(QStringLiteral("FG"), QStringLiteral("VISU"));
+    ModalRunner::enqueue([](QDialog *d) {
+        auto *r = qobject_cast<TfmManListaNFeRef *>(d);
+        QVERIFY(r);
+        QCOMPARE(r->windowTitle(), QStringLiteral("Quarvel - Fatura Lista de NF Referênciada"));
+        QVERIFY(r->referencias().isEmpty());
+        QVERIFY(r->btnIncluir->isEnabled());
+        QVERIFY(!r->btnExclui->isEnabled());
+        if (!qEnvironmentVariableIsEmpty("QUARVEL_CAPTURAS"))
+            r->grab().save(QDir(qEnvironmentVariable("QUARVEL_CAPTURAS")).filePath(QStringLiteral("referencias.png")));
+        r->btnFecha->click();
+    });
+    m_ed->Button1->click();
+    QCOMPARE(ModalRunner::pending(), 0);
 }
 
 void TestEditaNFe::ncmDeOitoDigitos()
