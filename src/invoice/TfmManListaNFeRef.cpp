@@ -202,6 +202,7 @@ TfmManListaNFeRef::TfmManListaNFeRef(QWidget *parent) : TfmShowPadrao(parent)
         g->setSelectionBehavior(QAbstractItemView::SelectRows);
         g->setSelectionMode(QAbstractItemView::SingleSelection);
         g->verticalHeader()->hide();
+        g->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
         g->horizontalHeader()->setStretchLastSection(true);
         connectGuarded(g, &QTableWidget::currentCellChanged, this, [this](int linha, int, int, int) { linhaEscolhida(linha); });
         return g;

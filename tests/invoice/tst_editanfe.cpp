@@ -176,6 +176,8 @@ void TestEditaNFe::editaCalculaESalva()
         QVERIFY(!par->caixa(QStringLiteral("cbTotPro"))->isChecked());
         par->caixa(QStringLiteral("cbTotPro"))->setChecked(true);
         par->caixa(QStringLiteral("cbTotNot"))->setChecked(true);
+        if (!qEnvironmentVariableIsEmpty("QUARVEL_CAPTURAS"))
+            par->grab().save(QDir(qEnvironmentVariable("QUARVEL_CAPTURAS")).filePath(QStringLiteral("opcoes.png")));
         par->bOk->click();
     });
     QTest::keyClick(nomTra, Qt::Key_F5);
