@@ -143,14 +143,13 @@ void mostraTexto(QWidget *w, const QString &t)
         mostraNoCombo(cb, t);
 }
 
-/// A text box for a field: as long as the field, amounts to the right; a field that is not
-/// written back cannot be typed into.
+/// A text box for a field, amounts to the right; a field that is not written back cannot be
+/// typed into. The box does not cut what is typed or pasted: a text longer than the field is
+/// refused by the save, naming the box.
 template <class R>
 QLineEdit *novaCaixa(const CampoNFe<R> &c, QWidget *pai)
 {
     auto *e = new QLineEdit(pai);
-    if (c.tamanho > 0)
-        e->setMaxLength(c.tamanho);
     e->setReadOnly(!(c.flags & Grava));
     e->setMinimumWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("00.000,00")) + 10);
     if (std::holds_alternative<Decimal R::*>(c.membro))

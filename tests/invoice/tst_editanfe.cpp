@@ -260,6 +260,8 @@ void TestEditaNFe::gravacaoRecusadaMantemOEditor_data()
                                    << QStringLiteral("Não pode possuir traços, pontos ou espaços no NCM.");
     QTest::newRow("valor que não é número") << QStringLiteral("LF") << QStringLiteral("ITE_VALICMS")
                                             << QStringLiteral("12,3x") << QStringLiteral("Valor inválido");
+    QTest::newRow("texto maior que a caixa") << QStringLiteral("FP") << QStringLiteral("UFTRANS") << QStringLiteral("SPX")
+                                             << QStringLiteral("O campo \"UF\" aceita no máximo 2 caracteres");
     QTest::newRow("data inválida") << QStringLiteral("FG") << QStringLiteral("DTEENTSAI") << QStringLiteral("31/02/2026")
                                    << QStringLiteral("Valor inválido");
 }
