@@ -141,8 +141,8 @@ void TestComandos::comandos_data()
         {"FATOCRIACAO_NFE", "TfmManGer_NFE", false, true},
         {"FATOENVIO_NFE", "TfmManGr1_NFE", false, true},
         {"FATOREIMPRIMIR_NFE", "TfmManGr2_NFE", false, true},
-        {"FATEDITANFE_FG", "TfmEditaNFeNotas", false, true},
-        {"FATEDITANFE_LF", "TfmEditaNFeNotas", false, true},
+        {"FATEDITANFE_FG", "TfmEditaNFeNotas", false, false},
+        {"FATEDITANFE_LF", "TfmEditaNFeNotas", false, false},
         {"FAT020103", "TfmManLn3", true, true},
         {"FAT02030101", "TfmFatR02", true, true},
         {"FAT02030102", "TfmFatR03", true, true},
@@ -227,9 +227,7 @@ void TestComandos::submenusPorEmpresa_data()
                        "Emissão de Boleto Bancário"};
     QTest::newRow("papel, outros tipos") << false << "FAT0202" << QStringList{"Emissão"};
     QTest::newRow("nfe, outros tipos")
-        << true << "FAT0202"
-        << QStringList{"Emissão da NF-e", "Envio da NF-e à SEFAZ", "Reimpressão do DANFE", "Dados da NF-e",
-                       "Dados da NF-e (Loja)"};
+        << true << "FAT0202" << QStringList{"Emissão da NF-e", "Envio da NF-e à SEFAZ", "Reimpressão do DANFE"};
     QTest::newRow("papel, devolucoes")
         << false << "FAT020401"
         << QStringList{"Itens Devolvidos - NF em papel", "Emissão da Nota Fiscal de Entrada",
