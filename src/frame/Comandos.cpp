@@ -63,6 +63,12 @@ const std::vector<ItemMenu> &TabelaComandos()
         comando("FATOCRIACAO_NFE", "FAT0202", "Emissão da NF-e", "", X::NFeVisivel),
         comando("FATOENVIO_NFE", "FAT0202", "Envio da NF-e à SEFAZ", "", X::NFeVisivel),
         comando("FATOREIMPRIMIR_NFE", "FAT0202", "Reimpressão do DANFE", "", X::NFeVisivel),
+        // The NF-e data of other-type and store notes, until their send lists open the editor:
+        // commands the menu keeps hidden.
+        comando("FATEDITANFE_FG", "FAT0202", "Dados da NF-e", "Editar os dados da NF-e de uma nota", X::Nenhuma,
+                oculto),
+        comando("FATEDITANFE_LF", "FAT0202", "Dados da NF-e (Loja)", "Editar os dados da NF-e de uma nota de loja",
+                X::Nenhuma, oculto),
         comando("FAT020103", "FAT02", "Cancelamento", ""),
         separador("N4", "FAT02"),
         submenu("FAT0203", "FAT02", "Relatorios", ""),

@@ -100,7 +100,7 @@ void TestComandos::abrePrincipal(bool nfe)
 void TestComandos::tabelaCompleta()
 {
     const auto comandos = ComandosDoMenu();
-    QCOMPARE(int(comandos.size()), 62);
+    QCOMPARE(int(comandos.size()), 64);
     std::set<QString> nomes;
     for (const ItemMenu &i : TabelaComandos()) {
         QVERIFY2(nomes.insert(i.nome).second, i.nome);
@@ -141,6 +141,8 @@ void TestComandos::comandos_data()
         {"FATOCRIACAO_NFE", "TfmManGer_NFE", false, true},
         {"FATOENVIO_NFE", "TfmManGr1_NFE", false, true},
         {"FATOREIMPRIMIR_NFE", "TfmManGr2_NFE", false, true},
+        {"FATEDITANFE_FG", "TfmEditaNFeNotas", false, false},
+        {"FATEDITANFE_LF", "TfmEditaNFeNotas", false, false},
         {"FAT020103", "TfmManLn3", true, true},
         {"FAT02030101", "TfmFatR02", true, true},
         {"FAT02030102", "TfmFatR03", true, true},
@@ -188,7 +190,7 @@ void TestComandos::comandos_data()
         {"FAT0307", "TfmManSin", true, true},
         {"FAT0308", "TfmManNfp", true, true},
     };
-    QCOMPARE(int(std::size(casos)), 62);
+    QCOMPARE(int(std::size(casos)), 64);
     for (const auto &c : casos)
         QTest::newRow(c.nome) << c.nome << c.papel << c.nfe;
 }
