@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QFile>
+#include <QHash>
 #include <QRegularExpression>
 
 #include "nfe/RegistrosPedido.h"
@@ -37,8 +38,12 @@ namespace {
 
 bool casa(const QString &padrao, const QString &valor)
 {
-    const QRegularExpression re(QRegularExpression::anchoredPattern(padrao));
-    return re.match(valor).hasMatch();
+    // A handful of patterns serve every field of every line: each is compiled once.
+    thread_local QHash<QString, QRegularExpression> compiladas;
+    auto it = compiladas.constFind(padrao);
+    if (it == compiladas.constEnd())
+        it = compiladas.insert(padrao, QRegularExpression(QRegularExpression::anchoredPattern(padrao)));
+    return it->match(valor).hasMatch();
 }
 
 /// Why a field's text does not fit its declared kind; empty when it does.

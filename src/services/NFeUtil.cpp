@@ -11,11 +11,15 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <QTextBlock>
+#include <QTimer>
+#include <QWidget>
 
 #include "controls/AppInfo.h"
 #include "platform/db/Database.h"
@@ -214,30 +218,95 @@ void VerificaIniNFe()
     throw SilentAbort();
 }
 
-int ExecutaAguardandoSaida(const QString &programa, const QStringList &argumentos)
+namespace {
+
+/// Disables every enabled visible top-level window while it lives and enables them again.
+class JanelasDesabilitadas
 {
-    if (programa.isEmpty())
-        return -1;
+public:
+    JanelasDesabilitadas()
+    {
+        if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
+            return;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->isEnabled() && w->isVisible()) {
+                w->setEnabled(false);
+                m_janelas << w;
+            }
+    }
+    ~JanelasDesabilitadas()
+    {
+        for (const QPointer<QWidget> &w : m_janelas)
+            if (w)
+                w->setEnabled(true);
+    }
+    JanelasDesabilitadas(const JanelasDesabilitadas &) = delete;
+    JanelasDesabilitadas &operator=(const JanelasDesabilitadas &) = delete;
+
+private:
+    QList<QPointer<QWidget>> m_janelas;
+};
+
+} // namespace
+
+ExecucaoPrograma ExecutaPrograma(const QString &programa, const QStringList &argumentos, const QString &pastaTrabalho,
+                                 const QProcessEnvironment &ambiente, int esperaMs)
+{
+    ExecucaoPrograma e;
+    if (programa.isEmpty()) {
+        e.erro = QStringLiteral("programa não informado");
+        return e;
+    }
     QProcess processo;
     processo.setProgram(programa);
     processo.setArguments(argumentos);
-    processo.setProcessChannelMode(QProcess::ForwardedChannels);
-    processo.setInputChannelMode(QProcess::ForwardedInputChannel);
+    if (!pastaTrabalho.isEmpty())
+        processo.setWorkingDirectory(pastaTrabalho);
+    processo.setProcessEnvironment(ambiente);
+    processo.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    processo.setStandardInputFile(QProcess::nullDevice());
+    QByteArray saida;
     QEventLoop espera;
+    QObject::connect(&processo, &QProcess::readyReadStandardOutput, &espera,
+                     [&] { saida += processo.readAllStandardOutput(); });
     QObject::connect(&processo, &QProcess::finished, &espera, &QEventLoop::quit);
-    QObject::connect(&processo, &QProcess::errorOccurred, &espera, [&espera, &processo](QProcess::ProcessError) {
-        if (processo.state() == QProcess::NotRunning)
+    QObject::connect(&processo, &QProcess::errorOccurred, &espera, [&](QProcess::ProcessError erro) {
+        if (erro == QProcess::FailedToStart)
             espera.quit();
     });
-    processo.start();
-    if (!processo.waitForStarted(-1))
-        return -1;
-    // The windows keep painting while the program runs; a person's input waits for its end.
-    if (processo.state() != QProcess::NotRunning)
-        espera.exec(QEventLoop::ExcludeUserInputEvents);
-    if (processo.state() != QProcess::NotRunning)
-        processo.waitForFinished(-1);
-    return processo.exitStatus() == QProcess::CrashExit ? -2 : processo.exitCode();
+    QTimer limite;
+    limite.setSingleShot(true);
+    QObject::connect(&limite, &QTimer::timeout, &espera, &QEventLoop::quit);
+    {
+        JanelasDesabilitadas janelas;
+        processo.start();
+        if (esperaMs >= 0)
+            limite.start(esperaMs);
+        // The windows keep painting while the program runs; a person's input waits for its end.
+        if (processo.state() != QProcess::NotRunning)
+            espera.exec(QEventLoop::ExcludeUserInputEvents);
+    }
+    if (processo.state() != QProcess::NotRunning) {
+        processo.kill();
+        processo.waitForFinished(5000);
+        e.estado = ExecucaoPrograma::TempoEsgotado;
+        return e;
+    }
+    if (processo.error() == QProcess::FailedToStart) {
+        e.erro = processo.errorString();
+        return e;
+    }
+    saida += processo.readAllStandardOutput();
+    e.estado = ExecucaoPrograma::Terminou;
+    e.codigoSaida = processo.exitStatus() == QProcess::CrashExit ? -2 : processo.exitCode();
+    e.saida = QString::fromLocal8Bit(saida);
+    return e;
+}
+
+int ExecutaAguardandoSaida(const QString &programa, const QStringList &argumentos)
+{
+    const ExecucaoPrograma e = ExecutaPrograma(programa, argumentos, QString(), QProcessEnvironment::systemEnvironment(), -1);
+    return e.estado == ExecucaoPrograma::Terminou ? e.codigoSaida : -1;
 }
 
 int ExecutarEsperar(const QString &programa, const QStringList &argumentos, int modoExibicao)

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 class QPlainTextEdit;
+class QProcessEnvironment;
 
 /// The values the NF-e program leaves in Config.ini [PASSNFE] after a run.
 struct TNFeDados
@@ -61,6 +62,24 @@ QString LeProtocoloDPEC();
 void VerificaIniNFe();
 
 // External programs.
+
+/// How a run of an external program ended.
+struct ExecucaoPrograma
+{
+    enum Estado { Terminou, NaoIniciou, TempoEsgotado };
+    Estado estado = NaoIniciou;
+    int codigoSaida = 0; ///< -2 when it crashed
+    QString saida;       ///< its standard output
+    QString erro;        ///< why it did not start
+};
+
+/// Starts the program with its arguments (never split from one string) in the working folder
+/// (empty: the current one) with the environment, and waits for its end at most esperaMs
+/// (negative: no limit). Meanwhile a local event loop keeps the windows painting while every
+/// visible top-level window is disabled and the person's input waits; a run that outlasts the
+/// wait is ended (so no late answer of it is taken for a later run's).
+ExecucaoPrograma ExecutaPrograma(const QString &programa, const QStringList &argumentos, const QString &pastaTrabalho,
+                                 const QProcessEnvironment &ambiente, int esperaMs);
 
 /// Starts the program with its arguments (never split from one string) and waits for it to
 /// end, with no time limit; meanwhile the windows repaint but take no input. 0 when it ran,

@@ -1,5 +1,6 @@
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 #include "platform/files/IniFile.h"
 #include "platform/files/Paths.h"
@@ -12,6 +13,7 @@ class TestFiles : public QObject
 private slots:
     void iniReadsWithoutCase();
     void iniWriteKeepsOtherLines();
+    void iniWritersDoNotLoseChanges();
     void win1252RoundTrip();
     void findNoCase();
 };
@@ -41,6 +43,30 @@ void TestFiles::iniWriteKeepsOtherLines()
     QString text;
     QVERIFY(Win1252::readFile(path, text));
     QCOMPARE(text, QString("; keep me\r\n[A]\r\nk=2\r\nodd line\r\nnew=3\r\n\r\n[B]\r\nz=9\r\n\r\n[C]\r\nc=4\r\n"));
+}
+
+// Two writers of one file (the client and the NF-e program write Config.ini): each write reads,
+// changes and replaces the file under its lock, so no writer's key is lost to the other's.
+void TestFiles::iniWritersDoNotLoseChanges()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Config.ini");
+    auto writer = [path](const QString &section) {
+        return QThread::create([path, section] {
+            IniFile ini(path);
+            for (int i = 0; i < 60; ++i)
+                ini.writeString(section, QString("K%1").arg(i), QString::number(i));
+        });
+    };
+    std::unique_ptr<QThread> a(writer("A")), b(writer("B"));
+    a->start();
+    b->start();
+    QVERIFY(a->wait(60000));
+    QVERIFY(b->wait(60000));
+    const IniFile ini(path);
+    QCOMPARE(ini.readSection("A").size(), 60);
+    QCOMPARE(ini.readSection("B").size(), 60);
+    QVERIFY(!QFile::exists(path + ".lck"));
 }
 
 void TestFiles::win1252RoundTrip()

@@ -1,6 +1,7 @@
 #include "platform/files/IniFile.h"
 
 #include <QFileInfo>
+#include <QLockFile>
 
 #include "platform/files/Win1252.h"
 
@@ -17,6 +18,20 @@ QStringList IniFile::load() const
 }
 
 bool IniFile::save(const QStringList &lines) { return Win1252::writeLines(m_path, lines); }
+
+bool IniFile::modify(const std::function<bool(QStringList &lines)> &change)
+{
+    // Another process (the NF-e program) may write the same file: the read, the change and the
+    // write (a temporary file renamed over the old one) happen under a lock file beside it.
+    QLockFile lock(m_path + QStringLiteral(".lck"));
+    lock.setStaleLockTime(30000);
+    if (!lock.tryLock(10000))
+        return false;
+    QStringList lines = load();
+    if (!change(lines))
+        return true;
+    return save(lines);
+}
 
 std::pair<int, int> IniFile::sectionRange(const QStringList &lines, const QString &section)
 {
@@ -94,28 +109,29 @@ QStringList IniFile::readSection(const QString &section) const
 
 bool IniFile::writeString(const QString &section, const QString &key, const QString &value)
 {
-    QStringList lines = load();
-    const QString entry = key + "=" + value;
-    auto [first, end] = sectionRange(lines, section);
-    if (first < 0) {
-        if (!lines.isEmpty() && !lines.last().trimmed().isEmpty())
-            lines << QString();
-        lines << "[" + section + "]" << entry;
-        return save(lines);
-    }
-    QString k, v;
-    for (int i = first; i < end; ++i) {
-        if (keyOf(lines[i], k, v) && k.compare(key, Qt::CaseInsensitive) == 0) {
-            lines[i] = k + "=" + value;
-            return save(lines);
+    return modify([&](QStringList &lines) {
+        const QString entry = key + "=" + value;
+        auto [first, end] = sectionRange(lines, section);
+        if (first < 0) {
+            if (!lines.isEmpty() && !lines.last().trimmed().isEmpty())
+                lines << QString();
+            lines << "[" + section + "]" << entry;
+            return true;
         }
-    }
-    // Insert after the last non-blank line of the section.
-    int at = end;
-    while (at > first && lines[at - 1].trimmed().isEmpty())
-        --at;
-    lines.insert(at, entry);
-    return save(lines);
+        QString k, v;
+        for (int i = first; i < end; ++i) {
+            if (keyOf(lines[i], k, v) && k.compare(key, Qt::CaseInsensitive) == 0) {
+                lines[i] = k + "=" + value;
+                return true;
+            }
+        }
+        // Insert after the last non-blank line of the section.
+        int at = end;
+        while (at > first && lines[at - 1].trimmed().isEmpty())
+            --at;
+        lines.insert(at, entry);
+        return true;
+    });
 }
 
 bool IniFile::writeInteger(const QString &section, const QString &key, int value)
@@ -125,24 +141,26 @@ bool IniFile::writeInteger(const QString &section, const QString &key, int value
 
 bool IniFile::eraseSection(const QString &section)
 {
-    QStringList lines = load();
-    const auto [first, end] = sectionRange(lines, section);
-    if (first < 0)
+    return modify([&](QStringList &lines) {
+        const auto [first, end] = sectionRange(lines, section);
+        if (first < 0)
+            return false;
+        lines.erase(lines.begin() + first - 1, lines.begin() + end);
         return true;
-    lines.erase(lines.begin() + first - 1, lines.begin() + end);
-    return save(lines);
+    });
 }
 
 bool IniFile::deleteKey(const QString &section, const QString &key)
 {
-    QStringList lines = load();
-    const auto [first, end] = sectionRange(lines, section);
-    QString k, v;
-    for (int i = first; first >= 0 && i < end; ++i) {
-        if (keyOf(lines[i], k, v) && k.compare(key, Qt::CaseInsensitive) == 0) {
-            lines.removeAt(i);
-            return save(lines);
+    return modify([&](QStringList &lines) {
+        const auto [first, end] = sectionRange(lines, section);
+        QString k, v;
+        for (int i = first; first >= 0 && i < end; ++i) {
+            if (keyOf(lines[i], k, v) && k.compare(key, Qt::CaseInsensitive) == 0) {
+                lines.removeAt(i);
+                return true;
+            }
         }
-    }
-    return true;
+        return false;
+    });
 }

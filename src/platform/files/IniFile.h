@@ -1,12 +1,16 @@
 #pragma once
 
+#include <functional>
+
 #include <QString>
 #include <QStringList>
 
 /// An ini file read and written by the rules of the Windows profile routines: section and
 /// key names match without regard to case, values are raw text after the first "=" (only
 /// the blanks around key and value are trimmed), and writing a value keeps every other line
-/// of the file as it was. The file is Windows-1252 with CR LF line ends.
+/// of the file as it was. The file is Windows-1252 with CR LF line ends. A write reads the file
+/// again, changes it and replaces it (a temporary file renamed over the old one) while holding
+/// a lock file beside it, so two processes writing one file never lose each other's change.
 class IniFile
 {
 public:
@@ -31,6 +35,8 @@ public:
 private:
     QStringList load() const;
     bool save(const QStringList &lines);
+    /// Reads, changes (when `change` answers true) and writes the lines under the file's lock.
+    bool modify(const std::function<bool(QStringList &lines)> &change);
     /// Line range [first, end) of the section's body; first == -1 when absent.
     static std::pair<int, int> sectionRange(const QStringList &lines, const QString &section);
     static bool keyOf(const QString &line, QString &key, QString &value);

@@ -10,13 +10,18 @@ namespace Barcode {
 
 QString interleaved2of5(const QString &digits, QString *error)
 {
+    return modules(Symbology::Interleaved2of5, digits, error);
+}
+
+QString modules(Symbology symbology, const QString &digits, QString *error)
+{
     std::unique_ptr<zint_symbol, void (*)(zint_symbol *)> symbol(ZBarcode_Create(), ZBarcode_Delete);
     if (!symbol) {
         if (error)
             *error = QStringLiteral("zint: sem memória");
         return {};
     }
-    symbol->symbology = BARCODE_C25INTER;
+    symbol->symbology = symbology == Symbology::Code128 ? BARCODE_CODE128 : BARCODE_C25INTER;
     const QByteArray data = digits.toLatin1();
     const int rc = ZBarcode_Encode(symbol.get(), reinterpret_cast<const unsigned char *>(data.constData()),
                                    int(data.size()));

@@ -449,7 +449,7 @@ void ReportDocument::paintPage(QPainter &painter, int index) const
             }
             break;
         case ReportItem::Barcode:
-            Barcode::paint(painter, r, Barcode::interleaved2of5(p.text));
+            Barcode::paint(painter, r, Barcode::modules(it.symbology, p.text));
             break;
         default: {
             QFont f(QStringLiteral("DejaVu Sans"));
@@ -550,7 +550,7 @@ bool ReportDocument::writeHtml(const QString &path) const
                              .arg(pos(p.rect), png(it.image));
                 break;
             case ReportItem::Barcode: {
-                const QString modules = Barcode::interleaved2of5(p.text);
+                const QString modules = Barcode::modules(it.symbology, p.text);
                 if (modules.isEmpty())
                     break;
                 QImage img(modules.size(), 1, QImage::Format_RGB32);
@@ -648,7 +648,7 @@ bool ReportDocument::writeRtf(const QString &path) const
                 if (it.kind == ReportItem::Image) {
                     conteudo = rptRtfPicture(it.image, QSizeF(it.image.size()).scaled(p->rect.size(), Qt::KeepAspectRatio));
                 } else if (it.kind == ReportItem::Barcode) {
-                    const QString modules = Barcode::interleaved2of5(p->text);
+                    const QString modules = Barcode::modules(it.symbology, p->text);
                     if (modules.isEmpty())
                         continue;
                     // Three pixels a module, so that no reader blurs the bars when it scales them.

@@ -13,6 +13,7 @@
 #include <QStringList>
 
 #include "platform/db/Decimal.h"
+#include "platform/report/Barcode.h"
 
 class QPagedPaintDevice;
 class QPainter;
@@ -54,7 +55,7 @@ struct ReportItem
         Image,
         Line,       ///< from the rectangle's top-left to its bottom-right
         Box,        ///< the rectangle's outline
-        Barcode     ///< Interleaved 2 of 5 of `field` (or `text` when no field)
+        Barcode     ///< the symbol (`symbology`) of `field` (or `text` when no field)
     };
     Kind kind = Label;
     QRectF rect;
@@ -76,6 +77,8 @@ struct ReportItem
     /// The text's lines ("\n") grow the item and its band downwards.
     bool multiLine = false;
     std::function<QString(const ReportTotals &)> compute;
+    /// Barcode: Interleaved 2 of 5 (bank slips) or Code 128 (an NF-e access key).
+    ::Barcode::Symbology symbology = ::Barcode::Symbology::Interleaved2of5;
 };
 
 struct ReportBand

@@ -1,0 +1,728 @@
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLockFile>
+#include <QProcess>
+#include <QSqlQuery>
+#include <QTest>
+#include <QTimer>
+
+#include <poppler-qt6.h>
+
+#include "Respostas.h"
+#include "TestDatabase.h"
+#include "nfe/LeitorPedido.h"
+#include "nfe/PedidoBanco.h"
+#include "nfe/ProgramaNFe.h"
+#include "nfe/RespostaNFe.h"
+#include "platform/db/ConnectionProfile.h"
+#include "platform/db/Database.h"
+#include "platform/files/Win1252.h"
+#include "platform/report/Barcode.h"
+#include "troca_fixture.h"
+
+using nfe::Situacao;
+using nfe::Verbo;
+
+Q_DECLARE_METATYPE(nfe::Verbo)
+Q_DECLARE_METATYPE(nfe::Situacao)
+
+namespace {
+
+QString programa() { return QStringLiteral(QUARVEL_NFE_PROGRAMA); }
+
+QString leTexto(const QString &arquivo)
+{
+    QString t;
+    Win1252::readFile(arquivo, t);
+    return t;
+}
+
+QByteArray trocaLinha(const QByteArray &pedido, const QString &codigo, const std::function<QString(QString)> &muda)
+{
+    QStringList linhas = Win1252::decode(pedido).split(QStringLiteral("\r\n"));
+    for (QString &l : linhas)
+        if (l.startsWith(codigo)) {
+            l = muda(l);
+            break;
+        }
+    return Win1252::encode(linhas.join(QStringLiteral("\r\n")));
+}
+
+} // namespace
+
+class TestTroca : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<troca::PastasNFe> m_pastas;
+
+    /// Sends note n (its request written by the project's writer) through the stand-in.
+    nfe::ResultadoNFe envia(int numero, Verbo verbo = Verbo::Envia, int itens = 2)
+    {
+        nfe::NotaPedido nota = troca::notaExemplo(numero, itens);
+        if (verbo == Verbo::Dpec) {
+            const nfe::ContingenciaPedido c{QDateTime(QDate(2025, 3, 5), QTime(10, 0)),
+                                            QStringLiteral("Falha de comunicação com a SEFAZ de origem")};
+            return nfe::ProgramaNFe().executa(verbo, numero, nota.chave,
+                                              nfe::montaPedidoComercial(nota, nfe::ConfiguracaoPedido(), c).conteudo);
+        }
+        return nfe::ProgramaNFe().executa(verbo, numero, nota.chave, troca::pedidoDe(nota));
+    }
+    QString xmlDe(const nfe::ResultadoNFe &r) const { return r.arquivoResposta; }
+
+private slots:
+    void init()
+    {
+        qunsetenv(nfe::kVariavelResultado);
+        m_pastas = std::make_unique<troca::PastasNFe>(programa());
+    }
+    void cleanup() { m_pastas.reset(); }
+
+    // The reply XML, read line by line.
+    void respostaXml_data()
+    {
+        QTest::addColumn<QByteArray>("xml");
+        QTest::addColumn<QString>("protocolo");
+        QTest::addColumn<QString>("motivo");
+        QTest::addColumn<QDate>("data");
+        QTest::addColumn<QString>("hora");
+        QTest::addColumn<QString>("chave");
+        QTest::addColumn<bool>("erro");
+        const QString k = QStringLiteral("35250311222333000181550010000000771000000770");
+        QTest::newRow("uma linha")
+            << QStringLiteral("<nfeProc><NFe><infNFe versao=\"4.00\" Id=\"NFe%1\"></infNFe></NFe><protNFe><infProt>"
+                              "<dhRecbto>2025-03-05T14:30:59-03:00</dhRecbto><nProt>135250000000123</nProt>"
+                              "<xMotivo>Autorizado o uso da NF-e</xMotivo></infProt></protNFe></nfeProc>")
+                   .arg(k)
+                   .toUtf8()
+            << "135250000000123" << "Autorizado o uso da NF-e" << QDate(2025, 3, 5) << "14:30:59" << k << false;
+        QTest::newRow("várias linhas, protocolo na última sem fim de linha")
+            << QStringLiteral("<infNFe versao=\"4.00\" Id=\"NFe%1\">\r\n<xMotivo>Primeiro</xMotivo>\r\n"
+                              "<xMotivo>Segundo</xMotivo>\n<dhRecbto>2024-12-31T23:59:00-02:00</dhRecbto>\r"
+                              "<nProt>135240000000999</nProt>")
+                   .arg(k)
+                   .toUtf8()
+            << "135240000000999" << "Segundo" << QDate(2024, 12, 31) << "23:59:00" << k << false;
+        QTest::newRow("outra versão não dá chave")
+            << QStringLiteral("<infNFe versao=\"3.10\" Id=\"NFe%1\">\n<nProt>135250000000123</nProt>").arg(k).toUtf8()
+            << "135250000000123" << "" << QDate() << "" << "" << false;
+        QTest::newRow("data ilegível") << QByteArray("<nProt>135250000000123</nProt>\n<dhRecbto>2025-02-30T25:61:00-03:00</dhRecbto>")
+                                       << "" << "" << QDate() << "" << "" << true;
+    }
+    void respostaXml()
+    {
+        QFETCH(QByteArray, xml);
+        const nfe::LeituraRetorno l = nfe::leRetornoXml(xml);
+        QFETCH(bool, erro);
+        QCOMPARE(!l.ok(), erro);
+        QTEST(l.retorno.protocolo, "protocolo");
+        QTEST(l.retorno.motivo, "motivo");
+        QTEST(l.retorno.data, "data");
+        QTEST(l.retorno.hora, "hora");
+        QTEST(l.retorno.chave, "chave");
+    }
+
+    // The expected request files of the record writer's tests go through the stand-in: the
+    // reply is read back under the settled key.
+    void pedidosDeReferencia_data()
+    {
+        QTest::addColumn<QString>("arquivo");
+        const QDir dados(qEnvironmentVariable("QUARVEL_SOURCE_DIR") + QStringLiteral("/tests/nfe/dados"));
+        for (const QString &nome : dados.entryList({QStringLiteral("*.txt")}, QDir::Files, QDir::Name))
+            QTest::newRow(qPrintable(nome)) << dados.filePath(nome);
+        QVERIFY(QTest::currentDataTag() || dados.exists());
+    }
+    void pedidosDeReferencia()
+    {
+        QFETCH(QString, arquivo);
+        QFile f(arquivo);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray pedido = f.readAll();
+        const nfe::PedidoLido lido = nfe::lePedido(pedido);
+        QVERIFY(lido.valido());
+        const QString chave = lido.doCodigo(QStringLiteral("QV0201")).value(0).campo(3).trimmed();
+        const int n = lido.doCodigo(QStringLiteral("QV0202")).value(0).campo(8).toInt();
+        const bool dpec = !lido.doCodigo(QStringLiteral("QV1201")).isEmpty();
+        const nfe::ResultadoNFe r = nfe::ProgramaNFe().executa(dpec ? Verbo::Dpec : Verbo::Envia, n, chave, pedido);
+        QVERIFY2(r.situacao == Situacao::Autorizada, qPrintable(r.mensagem));
+        QVERIFY(r.chaveAdotada);
+        QCOMPARE(r.retorno.chave, r.chave);
+        QCOMPARE(r.retorno.protocolo.size(), 15);
+        QVERIFY(r.retorno.data.isValid());
+        // The nfeProc holds one det per item of the request.
+        QCOMPARE(QString::fromUtf8(r.conteudoResposta).count(QStringLiteral("<det nItem=")),
+                 lido.doCodigo(QStringLiteral("QV020600")).size());
+    }
+
+    // Every verb of the contract against the stand-in, after what it needs first.
+    void verbos_data()
+    {
+        QTest::addColumn<Verbo>("verbo");
+        QTest::addColumn<int>("preparo"); // -1: nothing; else the verb sent before
+        QTest::addColumn<Situacao>("situacao");
+        QTest::newRow("ENVIA") << Verbo::Envia << -1 << Situacao::Autorizada;
+        QTest::newRow("ENVIASN") << Verbo::EnviaSN << -1 << Situacao::Autorizada;
+        QTest::newRow("DPEC") << Verbo::Dpec << -1 << Situacao::Autorizada;
+        QTest::newRow("COMPLEMENTO") << Verbo::Complemento << -1 << Situacao::Autorizada;
+        QTest::newRow("COMPLEMENTOSN") << Verbo::ComplementoSN << -1 << Situacao::Autorizada;
+        QTest::newRow("DPECSEFAZ") << Verbo::DpecSefaz << int(Verbo::Dpec) << Situacao::Autorizada;
+        QTest::newRow("DANFE") << Verbo::Danfe << int(Verbo::Envia) << Situacao::Respondida;
+        QTest::newRow("CONSULTA") << Verbo::Consulta << int(Verbo::Envia) << Situacao::Respondida;
+        QTest::newRow("CONSULTA desconhecida") << Verbo::Consulta << -1 << Situacao::Rejeitada;
+        QTest::newRow("DISPONIBILIDADE") << Verbo::Disponibilidade << -1 << Situacao::Respondida;
+        QTest::newRow("CANCELA") << Verbo::Cancela << int(Verbo::Envia) << Situacao::Respondida;
+        QTest::newRow("CANCELA desconhecida") << Verbo::Cancela << -1 << Situacao::Rejeitada;
+        QTest::newRow("INUTIL") << Verbo::Inutil << -1 << Situacao::Respondida;
+        QTest::newRow("INUTIL de número autorizado") << Verbo::Inutil << int(Verbo::Envia) << Situacao::Rejeitada;
+    }
+    void verbos()
+    {
+        QFETCH(Verbo, verbo);
+        QFETCH(int, preparo);
+        const int n = 77;
+        const nfe::NotaPedido nota = troca::notaExemplo(n);
+        QString chave = nota.chave;
+        QString xml = QDir(m_pastas->retorno).filePath(nfe::nomeXmlRetorno(n, chave));
+        if (preparo >= 0) {
+            const nfe::ResultadoNFe p = envia(n, Verbo(preparo));
+            QCOMPARE(p.situacao, Situacao::Autorizada);
+            chave = p.chave;
+            xml = p.arquivoResposta;
+        }
+        nfe::ProgramaNFe programa;
+        nfe::ResultadoNFe r;
+        switch (verbo) {
+        case Verbo::Envia:
+        case Verbo::EnviaSN:
+        case Verbo::Dpec:
+        case Verbo::Complemento:
+        case Verbo::ComplementoSN: r = envia(n, verbo); break;
+        case Verbo::DpecSefaz: r = programa.executa(verbo, n, chave, nfe::pedidoCaminhoXml(xml)); break;
+        case Verbo::Danfe: r = programa.solicitaDanfe(n, chave); break;
+        case Verbo::Consulta: r = programa.executa(verbo, n, chave, nfe::pedidoRegistroEvento(xml)); break;
+        case Verbo::Disponibilidade: r = programa.executa(verbo, 0, QString(), QByteArray()); break;
+        case Verbo::Cancela:
+            r = programa.executa(verbo, n, chave,
+                                 nfe::pedidoCancelamento(xml, QStringLiteral("Pedido cancelado\r\npelo cliente por telefone")));
+            break;
+        case Verbo::Inutil:
+            r = programa.executa(verbo, n, chave,
+                                 nfe::pedidoInutilizacao(QStringLiteral("11222333000181"),
+                                                         QStringLiteral("Número pulado por falha do sistema"), 2025, n));
+            break;
+        }
+        QFETCH(Situacao, situacao);
+        QVERIFY2(r.situacao == situacao, qPrintable(r.mensagem));
+        if (situacao == Situacao::Rejeitada) {
+            QVERIFY(!r.linhasErro.isEmpty());
+            QVERIFY(QFile::exists(r.erroArquivado));
+            QVERIFY(r.erroArquivado.endsWith(QLatin1String(".EP2")));
+            return;
+        }
+        // Every request file is gone once read.
+        if (nfe::descricao(verbo).comNumero)
+            QVERIFY(!QFile::exists(QDir(m_pastas->leitura).filePath(nfe::nomePedido(verbo, n))));
+        switch (verbo) {
+        case Verbo::Envia:
+        case Verbo::EnviaSN:
+        case Verbo::Dpec:
+        case Verbo::Complemento:
+        case Verbo::ComplementoSN:
+        case Verbo::DpecSefaz:
+            // The settled key is adopted, read back from the reply and names the reply's file.
+            QVERIFY(r.chaveAdotada || verbo == Verbo::DpecSefaz);
+            QVERIFY(nfe::chaveValida(r.chave));
+            QCOMPARE(r.chave.mid(34, 1), verbo == Verbo::Dpec || verbo == Verbo::DpecSefaz ? "4" : "1");
+            QCOMPARE(r.retorno.chave, r.chave);
+            QCOMPARE(r.retorno.protocolo.size(), 15);
+            QCOMPARE(r.retorno.motivo, QStringLiteral("Autorizado o uso da NF-e"));
+            QCOMPARE(r.retorno.data, QDateTime::currentDateTimeUtc().toOffsetFromUtc(-3 * 3600).date());
+            QCOMPARE(r.retorno.hora.size(), 8);
+            QCOMPARE(QFileInfo(r.arquivoResposta).fileName(), nfe::nomeXmlRetorno(n, r.chave));
+            QVERIFY(r.conteudoResposta.startsWith("<?xml"));
+            if (verbo == Verbo::Dpec)
+                QCOMPARE(r.protocoloDpec.size(), 15);
+            if (verbo == Verbo::DpecSefaz)
+                QCOMPARE(r.confirmaDpec, QStringLiteral("S"));
+            break;
+        case Verbo::Danfe:
+            QCOMPARE(QFileInfo(r.arquivoResposta).fileName().toLower(), nfe::nomeDanfe(chave).toLower());
+            QVERIFY(QFile::exists(QDir(m_pastas->danfe).filePath(QStringLiteral("spool/") + nfe::nomeDanfe(chave))));
+            break;
+        case Verbo::Consulta:
+            QVERIFY(QString::fromLatin1(r.conteudoResposta).contains(QLatin1String("100 - Autorizado")));
+            QVERIFY(QString::fromLatin1(r.conteudoResposta).contains(chave));
+            break;
+        case Verbo::Disponibilidade: QVERIFY(r.saida.contains(QStringLiteral("Serviço em Operação"))); break;
+        case Verbo::Cancela:
+            QCOMPARE(r.retorno.protocolo.size(), 15);
+            QCOMPARE(r.retorno.motivo, QStringLiteral("Evento registrado e vinculado a NF-e"));
+            QVERIFY(QFile::exists(QDir(m_pastas->retorno).filePath(nfe::nomeCancelamento(n, chave))));
+            break;
+        case Verbo::Inutil:
+            QCOMPARE(r.retorno.protocolo.size(), 15);
+            QVERIFY(QFile::exists(QDir(m_pastas->retorno).filePath(nfe::nomeInutilizacaoXml(n))));
+            break;
+        }
+    }
+
+    // A second send of an authorised key answers as a duplicate; after a cancellation a
+    // query says so.
+    void registro()
+    {
+        const nfe::ResultadoNFe a = envia(78);
+        QCOMPARE(a.situacao, Situacao::Autorizada);
+        const nfe::ResultadoNFe b = envia(78);
+        QCOMPARE(b.situacao, Situacao::Rejeitada);
+        QCOMPARE(b.duplicidade, QStringLiteral("S"));
+        QVERIFY(b.linhasErro.join(' ').contains(QLatin1String("Duplicidade")));
+        nfe::ProgramaNFe p;
+        QCOMPARE(p.executa(Verbo::Cancela, 78, a.chave,
+                           nfe::pedidoCancelamento(a.arquivoResposta, QStringLiteral("Cancelada a pedido do cliente")))
+                     .situacao,
+                 Situacao::Respondida);
+        const nfe::ResultadoNFe c = p.executa(Verbo::Consulta, 78, a.chave, nfe::pedidoCaminhoXml(a.arquivoResposta));
+        QVERIFY(QString::fromLatin1(c.conteudoResposta).contains(QLatin1String("101 - Cancelamento")));
+    }
+
+    // An invalid request: an error file naming record, line and field, archived as .EP2 (then
+    // .EP3); nothing authorised, the request's own key stays.
+    void pedidoInvalido_data()
+    {
+        QTest::addColumn<int>("caso");
+        QTest::addColumn<QString>("esperado");
+        QTest::newRow("dígito verificador errado") << 0 << "QV0201, linha 1, campo 3: dígito verificador";
+        QTest::newRow("campo curto") << 1 << "QV0203, linha 3";
+        QTest::newRow("sem fim de linha") << 2 << "QV0214";
+        QTest::newRow("itens não somam o total") << 3 << "QV0210, linha";
+        QTest::newRow("duplicatas não somam a fatura") << 4 << "QV0212, linha";
+    }
+    void pedidoInvalido()
+    {
+        QFETCH(int, caso);
+        const int n = 90;
+        nfe::NotaPedido nota = troca::notaExemplo(n);
+        if (caso == 0)
+            nota.chave = nota.chave.left(43) + QString::number((nota.chave.right(1).toInt() + 1) % 10);
+        if (caso == 3)
+            nota.totProdutos = troca::dec("999.99");
+        if (caso == 4)
+            nota.parcelas[1].valor = troca::dec("1");
+        QByteArray pedido = troca::pedidoDe(nota);
+        QVERIFY(!pedido.isEmpty());
+        if (caso == 1)
+            pedido = trocaLinha(pedido, QStringLiteral("QV0203"), [](QString l) { return l.left(l.size() - 3); });
+        if (caso == 2)
+            pedido.chop(2);
+        nfe::ProgramaNFe p;
+        for (const char *arquivado : {".EP2", ".EP3"}) {
+            const nfe::ResultadoNFe r = p.executa(Verbo::Envia, n, nota.chave, pedido);
+            QCOMPARE(r.situacao, Situacao::Rejeitada);
+            QVERIFY(r.pendente());
+            QFETCH(QString, esperado);
+            QVERIFY2(r.linhasErro.join('\n').contains(esperado), qPrintable(r.linhasErro.join('\n')));
+            QCOMPARE(r.chave, nota.chave);
+            QCOMPARE(r.erroArquivado, QDir(m_pastas->retorno).filePath(QStringLiteral("LogErro-90") + arquivado));
+            QVERIFY(!QFile::exists(QDir(m_pastas->retorno).filePath(QStringLiteral("LogErro-90.txt"))));
+        }
+    }
+
+    // Denied, and a settled key other than the usual one: both read back.
+    void denegadaEOutraChave()
+    {
+        qputenv(nfe::kVariavelResultado, "denega");
+        const nfe::ResultadoNFe d = envia(81);
+        QCOMPARE(d.situacao, Situacao::Denegada);
+        QCOMPARE(d.mensagem, QStringLiteral("Nota fiscal será cancelada por ter sido denegada do SeFaz."));
+        QVERIFY(d.chaveAdotada);
+        QCOMPARE(d.retorno.chave, d.chave);
+        QVERIFY(!d.pendente());
+
+        qputenv(nfe::kVariavelResultado, "outraChave");
+        const nfe::NotaPedido nota = troca::notaExemplo(82);
+        const nfe::ResultadoNFe o = envia(82);
+        QCOMPARE(o.situacao, Situacao::Autorizada);
+        QVERIFY(nfe::chaveValida(o.chave));
+        QVERIFY(o.chave != nota.chave);
+        QVERIFY(o.chave.mid(35, 8) != nota.chave.mid(35, 8));
+        QCOMPARE(o.retorno.chave, o.chave);
+        QVERIFY(QFile::exists(QDir(m_pastas->retorno).filePath(nfe::nomeXmlRetorno(82, o.chave))));
+    }
+
+    // Runs that settle nothing leave the note pending with a message of their own.
+    void pendentes_data()
+    {
+        QTest::addColumn<QString>("controle");
+        QTest::addColumn<Situacao>("situacao");
+        QTest::addColumn<QString>("mensagem");
+        QTest::newRow("silencio") << "silencio" << Situacao::SemResposta << "sem deixar resposta";
+        QTest::newRow("demora") << "demora:20000" << Situacao::Falha << "não terminou em 1 segundos";
+        QTest::newRow("falha") << "falha" << Situacao::SemResposta << "código 3";
+        QTest::newRow("dataInvalida") << "dataInvalida" << Situacao::ErroResposta << "Data de recebimento inválida";
+    }
+    void pendentes()
+    {
+        QFETCH(QString, controle);
+        // Per note number in the ini, over the environment's default.
+        qputenv(nfe::kVariavelResultado, "autoriza");
+        m_pastas->ini().writeString(nfe::kSecaoStandIn, QStringLiteral("resultado.83"), controle);
+        m_pastas->configIni().writeString(nfe::kSecaoNFe, nfe::kEsperaNFeSegundos, QStringLiteral("1"));
+        // A denial left by an earlier run is not this run's answer.
+        m_pastas->configIni().writeString(nfe::kSecaoPassNFe, nfe::kDenegada, QStringLiteral("S"));
+        QElapsedTimer t;
+        t.start();
+        const nfe::ResultadoNFe r = envia(83);
+        QVERIFY(t.elapsed() < 15000);
+        QFETCH(Situacao, situacao);
+        QVERIFY2(r.situacao == situacao, qPrintable(r.mensagem));
+        QVERIFY(r.pendente());
+        QFETCH(QString, mensagem);
+        QVERIFY2(r.mensagem.contains(mensagem), qPrintable(r.mensagem));
+        QVERIFY(r.retorno.protocolo.isEmpty());
+        QVERIFY(r.conteudoResposta.isEmpty());
+    }
+
+    // The DANFE PDF holds the key, the emitter's name and every item's description.
+    void danfePdf()
+    {
+        const nfe::ResultadoNFe a = envia(84, Verbo::Envia, 70);
+        QCOMPARE(a.situacao, Situacao::Autorizada);
+        const nfe::ResultadoNFe r = nfe::ProgramaNFe().solicitaDanfe(84, a.chave);
+        QCOMPARE(r.situacao, Situacao::Respondida);
+        std::unique_ptr<Poppler::Document> doc = Poppler::Document::load(r.arquivoResposta);
+        QVERIFY(doc);
+        QVERIFY(doc->numPages() >= 2);
+        QString texto;
+        for (int i = 0; i < doc->numPages(); ++i)
+            texto += doc->page(i)->text(QRectF()) + QLatin1Char('\n');
+        QVERIFY(texto.contains(a.chave));
+        QVERIFY(texto.contains(QStringLiteral("Quarvel Demonstracao & Cia Ltda")));
+        for (int i = 1; i <= 70; ++i)
+            QVERIFY2(texto.contains(QStringLiteral("Parafuso sextavado item %1\n").arg(i))
+                         || texto.contains(QStringLiteral("Parafuso sextavado item %1 ").arg(i)),
+                     qPrintable(QString::number(i)));
+        QVERIFY2(texto.contains(a.retorno.protocolo), qPrintable(texto.mid(texto.indexOf(QStringLiteral("PROTOCOLO")), 600).simplified()));
+    }
+
+    // A note issued in DPEC contingency: its DANFE names the registration (the request's
+    // second line) and the key's emission type is 4.
+    void danfeDpec()
+    {
+        const nfe::ResultadoNFe a = envia(95, Verbo::Dpec);
+        QCOMPARE(a.situacao, Situacao::Autorizada);
+        QCOMPARE(a.chave.mid(34, 1), QStringLiteral("4"));
+        const nfe::ResultadoNFe r = nfe::ProgramaNFe().solicitaDanfe(95, a.chave, a.protocoloDpec);
+        QCOMPARE(r.situacao, Situacao::Respondida);
+        std::unique_ptr<Poppler::Document> doc = Poppler::Document::load(r.arquivoResposta);
+        QVERIFY(doc);
+        const QString texto = doc->page(0)->text(QRectF());
+        QVERIFY(texto.contains(QStringLiteral("DPEC regularmente registrada, registro ") + a.protocoloDpec));
+    }
+
+    // The key's barcode is Code 128 in its numeric set (start C) throughout.
+    void codigoDeBarras()
+    {
+        const QString m = Barcode::modules(Barcode::Symbology::Code128, QStringLiteral("35250311222333000181550010000000771000000770"));
+        QVERIFY(m.startsWith(QStringLiteral("11010011100"))); // start C
+        // Start, 22 digit pairs, check: 24 symbols of 11 modules, and the stop of 13.
+        QCOMPARE(m.size(), 24 * 11 + 13);
+    }
+
+    // Folders not set, no settings file: refused with a message, the program not run.
+    void semConfiguracao()
+    {
+        bool rodou = false;
+        nfe::ProgramaNFe p;
+        p.defineExecutor([&](const QString &, const QStringList &, const QString &, const QProcessEnvironment &, int) {
+            rodou = true;
+            return nfe::Execucao();
+        });
+        m_pastas->ini().writeString(nfe::kSecaoGeral, nfe::kPathDANFE, QString());
+        QVERIFY(p.solicitaDanfe(1, QStringLiteral("1")).mensagem.contains(QLatin1String("PathDANFE")));
+        m_pastas->ini().writeString(nfe::kSecaoGeral, nfe::kPathRetorno, QStringLiteral("  "));
+        nfe::ResultadoNFe r = p.executa(Verbo::Envia, 1, QString(), QByteArray("x"));
+        QCOMPARE(r.situacao, Situacao::SemConfiguracao);
+        QVERIFY(r.mensagem.contains(QLatin1String("PathRetorno")));
+        QFile::remove(m_pastas->ini().path());
+        r = p.executa(Verbo::Envia, 1, QString(), QByteArray("x"));
+        QCOMPARE(r.mensagem, QStringLiteral("Erro. Não foi possível localizar o arquivo de configuração da NF-e."));
+        QVERIFY(!rodou);
+    }
+
+    // The runner gets an argument list, the working folder and the settings folder; a wait that
+    // runs out is a failure, never a success.
+    void executorInjetado()
+    {
+        QStringList args;
+        QString pasta;
+        QProcessEnvironment amb;
+        nfe::ProgramaNFe p;
+        p.defineExecutor([&](const QString &, const QStringList &a, const QString &w, const QProcessEnvironment &e, int ms) {
+            args = a;
+            pasta = w;
+            amb = e;
+            nfe::Execucao x;
+            x.estado = ms == 60000 ? nfe::Execucao::TempoEsgotado : nfe::Execucao::Terminou;
+            return x;
+        });
+        const nfe::ResultadoNFe r = p.executa(Verbo::Envia, 1234, QStringLiteral("1"), QByteArray("x\r\n"));
+        QCOMPARE(args, QStringList({QStringLiteral("ENVIA"), QStringLiteral("1234")}));
+        QCOMPARE(pasta, nfe::ProgramaNFe::pastaBase());
+        QCOMPARE(amb.value(QStringLiteral("QUARVEL_CONFIG_DIR")), m_pastas->config);
+        QCOMPARE(r.situacao, Situacao::Falha);
+        QVERIFY(r.mensagem.contains(QLatin1String("60 segundos")));
+        QCOMPARE(leTexto(QDir(m_pastas->leitura).filePath(QStringLiteral("EVNOTA1234.txt"))), QStringLiteral("x\r\n"));
+    }
+
+    // The runner: the windows disabled while the program runs and enabled after it; a run past
+    // the wait ended and reported as such; the standard output read.
+    void executaPrograma()
+    {
+        QWidget janela;
+        janela.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&janela));
+        bool desabilitada = false;
+        QTimer::singleShot(300, &janela, [&] { desabilitada = !janela.isEnabled(); });
+        const QProcessEnvironment amb = QProcessEnvironment::systemEnvironment();
+        ExecucaoPrograma e = ExecutaPrograma(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("sleep 1; echo pronto")},
+                                             QString(), amb, 10000);
+        QCOMPARE(e.estado, ExecucaoPrograma::Terminou);
+        QCOMPARE(e.saida, QStringLiteral("pronto\n"));
+        QVERIFY(desabilitada);
+        QVERIFY(janela.isEnabled());
+        QElapsedTimer t;
+        t.start();
+        e = ExecutaPrograma(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("sleep 20")}, QString(), amb, 300);
+        QCOMPARE(e.estado, ExecucaoPrograma::TempoEsgotado);
+        QVERIFY(t.elapsed() < 10000);
+        QVERIFY(janela.isEnabled());
+    }
+
+    // A program that cannot be started: a failure, the note pending.
+    void programaAusente()
+    {
+        m_pastas->configIni().writeString(nfe::kSecaoNFe, nfe::kChavePrograma, m_pastas->raiz.filePath(QStringLiteral("nada")));
+        const nfe::ResultadoNFe r = envia(94);
+        QCOMPARE(r.situacao, Situacao::Falha);
+        QVERIFY(r.pendente());
+        QVERIFY2(r.mensagem.startsWith(QStringLiteral("Não foi possível executar o programa da NF-e")), qPrintable(r.mensagem));
+    }
+
+    // One request at a time per program folder: another desk's lock is waited for, then refused.
+    void umPedidoPorVez()
+    {
+        m_pastas->configIni().writeString(nfe::kSecaoNFe, nfe::kEsperaNFeSegundos, QStringLiteral("1"));
+        QLockFile outra(QDir(m_pastas->config).filePath(QStringLiteral("NFeQuarvel2.lock")));
+        QVERIFY(outra.tryLock(0));
+        const nfe::ResultadoNFe r = envia(85);
+        QCOMPARE(r.situacao, Situacao::Ocupado);
+        QVERIFY(r.mensagem.contains(QStringLiteral("não terminou")));
+        outra.unlock();
+        QCOMPARE(envia(85).situacao, Situacao::Autorizada);
+    }
+
+    // A reply XML that names another key is renamed to it; a rename that cannot be made is
+    // reported, the reply still taken from the bytes read.
+    void renomeiaXml_data()
+    {
+        QTest::addColumn<bool>("ocupado");
+        QTest::newRow("renomeado") << false;
+        QTest::newRow("nome já existe") << true;
+    }
+    void renomeiaXml()
+    {
+        QFETCH(bool, ocupado);
+        const QString provisoria = troca::notaExemplo(91).chave;
+        const QString outra = QStringLiteral("35250311222333000181550010000000911000000919");
+        const QString conteudo = QStringLiteral("<infNFe versao=\"4.00\" Id=\"NFe%1\">\n<nProt>135250000000001</nProt>\n"
+                                                "<dhRecbto>2025-03-05T14:30:59-03:00</dhRecbto>\n")
+                                     .arg(outra);
+        const QDir ret(m_pastas->retorno);
+        nfe::ProgramaNFe p;
+        p.defineExecutor([&](const QString &, const QStringList &, const QString &, const QProcessEnvironment &, int) {
+            // The program answers under the key it was given, naming another inside.
+            Win1252::writeFile(ret.filePath(nfe::nomeXmlRetorno(91, provisoria)), conteudo);
+            nfe::Execucao x;
+            x.estado = nfe::Execucao::Terminou;
+            return x;
+        });
+        QDir().mkpath(m_pastas->retorno);
+        if (ocupado)
+            Win1252::writeFile(ret.filePath(nfe::nomeXmlRetorno(91, outra)), QStringLiteral("outro"));
+        const nfe::ResultadoNFe r = p.executa(Verbo::Envia, 91, provisoria, QByteArray("x\r\n"));
+        QCOMPARE(r.situacao, Situacao::Autorizada);
+        QCOMPARE(r.chave, outra);
+        QCOMPARE(r.conteudoResposta, conteudo.toUtf8());
+        QCOMPARE(r.avisos.isEmpty(), !ocupado);
+        QCOMPARE(r.mensagem.contains(QStringLiteral("não foi renomeado")), ocupado);
+        QCOMPARE(QFileInfo(r.arquivoResposta).fileName(), nfe::nomeXmlRetorno(91, ocupado ? provisoria : outra));
+    }
+
+    // The request base folder: its four folders made, the last request's files gone.
+    void preparaRequisicao()
+    {
+        const QDir base(nfe::ProgramaNFe::pastaBase());
+        QVERIFY(base.mkpath(QStringLiteral("RESP")));
+        Win1252::writeFile(base.filePath(QStringLiteral("RESP/INTPOS.STS")), QStringLiteral("velho"));
+        QString erro;
+        const QString arquivo = nfe::ProgramaNFe::preparaRequisicao(&erro);
+        QCOMPARE(arquivo, base.filePath(QStringLiteral("REQ/INTPOS.TMP")));
+        QVERIFY(erro.isEmpty());
+        for (const char *p : {"REQ", "RESP", "BACKUP", "BACKUP/NFE"})
+            QVERIFY(base.exists(QString::fromLatin1(p)));
+        QVERIFY(!base.exists(QStringLiteral("RESP/INTPOS.STS")));
+    }
+
+    // No settings file: the question, and on "Sim" the error; the request is abandoned both ways.
+    void confirmaConfiguracao()
+    {
+        QVERIFY(nfe::ProgramaNFe::confirmaConfiguracao());
+        QFile::remove(m_pastas->ini().path());
+        Respostas::limpa();
+        Respostas::nao();
+        QVERIFY(!nfe::ProgramaNFe::confirmaConfiguracao());
+        QCOMPARE(Respostas::mostradas().size(), 1);
+        QCOMPARE(Respostas::ultima().linhas.join(' '),
+                 QStringLiteral("Arquivo de configuração para envio de NFe não encontrado. Deseja continuar?"));
+        Respostas::limpa();
+        Respostas::sim();
+        Respostas::ok();
+        QVERIFY(!nfe::ProgramaNFe::confirmaConfiguracao());
+        QCOMPARE(Respostas::mostradas().size(), 2);
+        QCOMPARE(Respostas::ultima().linhas.join(' '),
+                 QStringLiteral("Erro. Não foi possível localizar o arquivo de configuração da NF-e."));
+    }
+
+    // An answer file left by an earlier run is not the answer of a run that left nothing.
+    void respostaAntigaNaoTomada_data()
+    {
+        QTest::addColumn<Verbo>("verbo");
+        QTest::newRow("ENVIA") << Verbo::Envia;
+        QTest::newRow("DANFE") << Verbo::Danfe;
+        QTest::newRow("CONSULTA") << Verbo::Consulta;
+        QTest::newRow("CANCELA") << Verbo::Cancela;
+        QTest::newRow("INUTIL") << Verbo::Inutil;
+    }
+    void respostaAntigaNaoTomada()
+    {
+        QFETCH(Verbo, verbo);
+        const nfe::ResultadoNFe a = envia(92);
+        QCOMPARE(a.situacao, Situacao::Autorizada);
+        nfe::ProgramaNFe p;
+        const QStringList pedido = verbo == Verbo::Cancela
+                                       ? nfe::pedidoCancelamento(a.arquivoResposta, QStringLiteral("Cancelada a pedido do cliente"))
+                                   : verbo == Verbo::Inutil
+                                       ? nfe::pedidoInutilizacao(QStringLiteral("11222333000181"),
+                                                                 QStringLiteral("Número pulado por falha do sistema"), 2025, 93)
+                                       : nfe::pedidoCaminhoXml(a.arquivoResposta);
+        const int n = verbo == Verbo::Inutil ? 93 : 92;
+        if (verbo == Verbo::Envia)
+            QCOMPARE(envia(92).situacao, Situacao::Rejeitada); // the duplicate: the earlier XML is not taken
+        else
+            QCOMPARE(p.executa(verbo, n, a.chave, pedido).situacao, Situacao::Respondida);
+        qputenv(nfe::kVariavelResultado, "silencio");
+        const nfe::ResultadoNFe r = verbo == Verbo::Envia ? envia(92) : p.executa(verbo, n, a.chave, pedido);
+        QVERIFY2(r.situacao == Situacao::SemResposta, qPrintable(r.mensagem));
+        QVERIFY(r.arquivoResposta.isEmpty());
+    }
+
+    // The third error of note 77 is archived as .EP4 when .EP2 and .EP3 (of any case) exist.
+    void arquivamento()
+    {
+        QDir().mkpath(m_pastas->retorno);
+        const QDir d(m_pastas->retorno);
+        Win1252::writeFile(d.filePath(QStringLiteral("LogErro-77.EP2")), QStringLiteral("a"));
+        Win1252::writeFile(d.filePath(QStringLiteral("logerro-77.ep3")), QStringLiteral("b"));
+        Win1252::writeFile(d.filePath(QStringLiteral("LogErro-77.txt")), QStringLiteral("c"));
+        QCOMPARE(nfe::ProgramaNFe::arquivaErro(d.filePath(QStringLiteral("LogErro-77.txt"))),
+                 d.filePath(QStringLiteral("LogErro-77.EP4")));
+    }
+
+    // The demo: the NF-e settings scripts/run writes (its own lines, run here on folders of the
+    // test), and a note of the NF-e demo company sent from the database through the stand-in
+    // comes back authorised, its DANFE a PDF.
+    void demonstracao()
+    {
+        TestDatabase db(true, QStringLiteral(
+            "UPDATE PedLib SET SITLIB = 'Faturando' WHERE CODEMP = 40 AND DTERES = '2026-12-12' AND NUMRES = 2001;\n"
+            "UPDATE FatPed SET NRONFS = 1234, DTEFAT = '2026-12-13', SEQNFE = '35261211222333000505550010000012340002636865', "
+            "LOTNFE = 77, ID_FRETE = 2, INDIC_CF = 0, INDIC_PRESENCA = 1, TRBPIS = '01', TRBCOF = '01', TEFCLI = 'RUA', "
+            "ENFCLI = 'DOS PINHEIROS', NRFCLI = '1500', BAFCLI = 'PINHEIROS', CIFCLI = 'SAO PAULO', UFFCLI = 'SP', "
+            "CEFCLI = '05422001', ID_FINUFF = 35, ID_FINCIF = 3550308, ID_FINUFE = 35, ID_FINCIE = 3550308 "
+            "WHERE CODEMP = 40 AND DTERES = '2026-12-12' AND NUMRES = 2001 AND SEQLIB = 1 AND SEQFAT = 1;\n"));
+        QFile run(qEnvironmentVariable("QUARVEL_SOURCE_DIR") + QStringLiteral("/scripts/run"));
+        QVERIFY(run.open(QIODevice::ReadOnly));
+        const QString script = QString::fromUtf8(run.readAll());
+        const qsizetype de = script.indexOf(QStringLiteral("# The NF-e program of the demo"));
+        const qsizetype ate = script.indexOf(QStringLiteral("\nfi\n"), de);
+        QVERIFY(de > 0 && ate > de);
+        const QString config = Paths::settingsDir(), dados = Paths::dataDir();
+        QProcess bash;
+        QProcessEnvironment amb = QProcessEnvironment::systemEnvironment();
+        amb.insert(QStringLiteral("config"), config);
+        amb.insert(QStringLiteral("data"), dados);
+        bash.setProcessEnvironment(amb);
+        bash.start(QStringLiteral("bash"), {QStringLiteral("-euc"), script.mid(de, ate + 4 - de)});
+        QVERIFY(bash.waitForFinished(30000));
+        QCOMPARE(bash.exitCode(), 0);
+        IniFile(QDir(config).filePath(nfe::kConfigIni)).writeString(nfe::kSecaoNFe, nfe::kChavePrograma, programa());
+        QCOMPARE(nfe::leLocais().retorno, dados + QStringLiteral("/NFe/Retorno"));
+
+        const std::optional<nfe::NotaPedido> nota = nfe::leNotaPedido({40, QDate(2026, 12, 12), 2001, 1, 1});
+        QVERIFY(nota);
+        const nfe::ResultadoPedido pedido = nfe::montaPedidoComercial(*nota, nfe::leConfiguracaoPedido());
+        QVERIFY2(pedido.ok(), qPrintable(pedido.erros.join('\n')));
+        nfe::ProgramaNFe p;
+        const nfe::ResultadoNFe r = p.executa(Verbo::Envia, nota->numero, nota->chave, pedido.conteudo);
+        QVERIFY2(r.situacao == Situacao::Autorizada, qPrintable(r.mensagem));
+        const nfe::ResultadoNFe danfe = p.solicitaDanfe(nota->numero, r.chave);
+        QCOMPARE(danfe.situacao, Situacao::Respondida);
+        QVERIFY(danfe.arquivoResposta.startsWith(dados + QStringLiteral("/NFe/DANFE/")));
+        std::unique_ptr<Poppler::Document> doc = Poppler::Document::load(danfe.arquivoResposta);
+        QVERIFY(doc);
+        QVERIFY(doc->page(0)->text(QRectF()).contains(QStringLiteral("DROGARIA PINHEIROS LTDA")));
+    }
+
+    // The correction-letter program logs its calls; with CN PP it cancels the note of the key
+    // in the database of the client's own profile.
+    void cartaCorrecao()
+    {
+        TestDatabase db;
+        const QString chave = troca::notaExemplo(86).chave;
+        Database::exec(QStringLiteral("INSERT INTO FatPed (CODEMP, DTERES, NUMRES, SEQLIB, SEQFAT, SITFAT, NRONFS, FLGNFE, "
+                                      "SEQNFE) VALUES (40, '2025-03-05', 2001, 1, 1, 'Faturado', 86, 'Sim', :K)"),
+                       {{QStringLiteral("K"), chave}});
+        ConnectionProfile perfil;
+        perfil.servidor = db.file();
+        perfil.senhaPadrao = QStringLiteral("test");
+        QVERIFY(perfil.save());
+        const QString corvela = QFileInfo(programa()).dir().filePath(nfe::kProgramaCartaCorrecao);
+        const QProcessEnvironment amb = [] {
+            QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+            e.insert(QStringLiteral("QUARVEL_CONFIG_DIR"), Paths::settingsDir());
+            return e;
+        }();
+        nfe::Execucao x = ExecutaPrograma(corvela, {QStringLiteral("DEFAULT@"), chave, QStringLiteral("FP"),
+                                                         QStringLiteral("12")},
+                                               QDir::tempPath(), amb, 60000);
+        QCOMPARE(x.estado, nfe::Execucao::Terminou);
+        QCOMPARE(x.codigoSaida, 0);
+        QCOMPARE(Database::scalar(QStringLiteral("SELECT SITFAT FROM FatPed WHERE NRONFS = 86")).toString(),
+                 QStringLiteral("Faturado"));
+        x = ExecutaPrograma(corvela, {QStringLiteral("DEFAULT@"), chave, QStringLiteral("FP"), QStringLiteral("12"),
+                                           QStringLiteral("CN"), QStringLiteral("PP")},
+                                 QDir::tempPath(), amb, 60000);
+        QCOMPARE(x.codigoSaida, 0);
+        db.reopen();
+        QCOMPARE(Database::scalar(QStringLiteral("SELECT SITFAT FROM FatPed WHERE NRONFS = 86")).toString(),
+                 QStringLiteral("Cancelado"));
+        const QString log = leTexto(QDir(Paths::settingsDir()).filePath(QStringLiteral("Corvela.log")));
+        QVERIFY(log.contains(QStringLiteral("DEFAULT@ %1 FP 12\r\n").arg(chave)));
+        QVERIFY(log.contains(QStringLiteral("DEFAULT@ %1 FP 12 CN PP\r\n").arg(chave)));
+    }
+};
+
+QUARVEL_TEST_MAIN(TestTroca)
+#include "tst_troca.moc"
