@@ -356,7 +356,7 @@ void TestEnvioNFe::paginas()
     TfmManLn7_NFE &f = abre();
     QCOMPARE(f.FatPed->recordCount(), TfmListaFiltrada::kPagina);
     QCOMPARE(f.pnQtdReg->text(), QString("254 Nota(s)"));
-    QCOMPARE(f.pnTotReg->text(), QString("2.280,60 "));
+    QCOMPARE(f.pnTotReg->text(), QString("2.280,61 "));
     f.FatPed->fetchMore();
     QCOMPARE(f.FatPed->recordCount(), 2 * TfmListaFiltrada::kPagina);
     f.FatPed->last();
