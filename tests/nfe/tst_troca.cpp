@@ -650,7 +650,7 @@ private slots:
             "UPDATE FatPed SET NRONFS = 1234, DTEFAT = '2026-12-13', SEQNFE = '35261211222333000505550010000012340002636865', "
             "LOTNFE = 77, ID_FRETE = 2, INDIC_CF = 0, INDIC_PRESENCA = 1, TRBPIS = '01', TRBCOF = '01', TEFCLI = 'RUA', "
             "ENFCLI = 'DOS PINHEIROS', NRFCLI = '1500', BAFCLI = 'PINHEIROS', CIFCLI = 'SAO PAULO', UFFCLI = 'SP', "
-            "CEFCLI = '05422001', ID_FINUFF = 35, ID_FINCIF = 3550308, ID_FINUFE = 35, ID_FINCIE = 3550308 "
+            "CEFCLI = '05422001', ID_FINUFF = 35, ID_FINCIF = 1, ID_FINUFE = 35, ID_FINCIE = 1 "
             "WHERE CODEMP = 40 AND DTERES = '2026-12-12' AND NUMRES = 2001 AND SEQLIB = 1 AND SEQFAT = 1;\n"));
         QFile run(qEnvironmentVariable("QUARVEL_SOURCE_DIR") + QStringLiteral("/scripts/run"));
         QVERIFY(run.open(QIODevice::ReadOnly));
