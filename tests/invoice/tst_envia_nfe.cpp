@@ -145,6 +145,9 @@ private slots:
     void programaFalha_data();
     void programaFalha();
     void chaveNaoGravada();
+    void cadastroIncompleto_data();
+    void cadastroIncompleto();
+    void chaveExistenteMantida();
     void autorizacaoNaoGravadaEDuplicidade();
     void duplicidadeSemXml();
     void email_data();
@@ -381,6 +384,52 @@ void TestEnviaNFe::chaveNaoGravada()
     QVERIFY(valor(101, "SEQNFE").isNull());
     QVERIFY(QDir(m_pastas->leitura).entryList(QDir::Files).isEmpty());
     QCOMPARE(autorizacoesDoPrograma(), 0);
+}
+
+void TestEnviaNFe::cadastroIncompleto_data()
+{
+    QTest::addColumn<QString>("mudanca");
+    QTest::addColumn<QString>("mensagem");
+    QTest::newRow("uf da empresa") << "update GerEmp set ID_FINUFE = 0 where CODEMP = 40"
+                                   << "Código da UF para emissão de NFe não informado no cadastro da empresa.";
+    QTest::newRow("municipio da empresa") << "update GerEmp set ID_FINCIE = 0 where CODEMP = 40"
+                                          << "Código de municipio para emissão de NFe não informado no cadastro da empresa.";
+    QTest::newRow("pais da empresa") << "update GerEmp set ID_FINPAI = NULL where CODEMP = 40"
+                                     << "Código do país para emissão de NFe não informado no cadastro da empresa.";
+    QTest::newRow("pais do cliente") << "update FinCli set ID_FINPAI = 0 where CODCLI = 401"
+                                     << "Código do país para emissão de NFe não informado no cadastro do cliente.";
+}
+
+// Company and client checks before anything is written: no key, no request, the note as it was.
+void TestEnviaNFe::cadastroIncompleto()
+{
+    QFETCH(QString, mudanca);
+    QFETCH(QString, mensagem);
+    Database::exec(mudanca);
+    TfmManLn7_NFE &f = abreEm(101);
+    Respostas::sim();
+    confirmaCompletude();
+    Respostas::ok();
+    QTest::mouseClick(f.benviar, Qt::LeftButton); // the check ends the handler silently after its message
+    QCOMPARE(Respostas::ultima().texto(), mensagem);
+    QVERIFY(valor(101, "SEQNFE").isNull());
+    QVERIFY(!QDir(m_pastas->leitura).exists() || QDir(m_pastas->leitura).entryList(QDir::Files).isEmpty());
+    QVERIFY(m_form->isEnabled());
+}
+
+// A note that has a key keeps it: the request carries it and the program settles its own from it.
+void TestEnviaNFe::chaveExistenteMantida()
+{
+    // Not the key the send would generate: another month and numeric code.
+    const QString antiga = GeraChaveNFe(35, QStringLiteral("11222333000505"), 55, QDate(2026, 11, 30), 1, 101);
+    QVERIFY(nfe::chaveValida(antiga));
+    Database::exec(QStringLiteral("update FatPed set SEQNFE = :k where CODEMP = 40 and NRONFS = 101"),
+                   {{QStringLiteral("k"), antiga}});
+    const EnvioVenda::Resultado r = envia(101, [] { Respostas::nao(); });
+    QCOMPARE(r.desfecho, Desfecho::Autorizada);
+    const QString chave = valor(101, "SEQNFE").toString();
+    QCOMPARE(chave.left(34), antiga.left(34));
+    QCOMPARE(chave.mid(35, 8), antiga.mid(35, 8)); // the program's key, made from the note's
 }
 
 // The authorisation cannot be stored: the person is told, the note marked for a status query
