@@ -29,18 +29,19 @@
 #include "services/Globais.h"
 
 namespace {
-constexpr int kPrimeiroPedido = 2101;
+constexpr int kPrimeiroPedido = 5101;
 constexpr int kPedidos = 100;
 int g_proximoPedido = kPrimeiroPedido;
 
-/// Orders 2101 to 2200 of the NF-e demo client DROGARIA PINHEIROS, each released with 30 items.
+/// Orders 5101 to 5200 of the NF-e demo client DROGARIA PINHEIROS, each released with 30 items
+/// (numbers the demo does not use: its notes waiting to be sent are orders 2101 to 2104).
 const char *kFixture = R"(
 SET TERM ^ ;
 EXECUTE BLOCK AS
-  DECLARE n INTEGER = 2101;
+  DECLARE n INTEGER = 5101;
   DECLARE i INTEGER;
 BEGIN
-  WHILE (n < 2201) DO
+  WHILE (n < 5201) DO
   BEGIN
     INSERT INTO PedRes (CODEMP, DTERES, NUMRES, HRERES, UFERES, CODCLI, CODVEN, CODTRA, CODPFA, TIPPFA, MODPFA, FRTRES,
                         TENCLI, ENDCLI, NUMCLI, BAICLI, CIDCLI, UFECLI, CEPCLI, QTPRES)

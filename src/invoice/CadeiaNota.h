@@ -1,6 +1,10 @@
 #pragma once
 
+#include <memory>
 #include <span>
+
+#include <QHash>
+#include <QString>
 
 #include "invoice/LiberacoesFaturamento.h"
 #include "invoice/print/FonteNotaBanco.h"
@@ -67,7 +71,12 @@ public:
     bool boletosRecusados() const { return m_boletosRecusados; }
     void defineBoletosRecusados(bool recusados) { m_boletosRecusados = recusados; }
 
+    /// Bank names by code, as the steps of this run found them: the instalments and the bank
+    /// slips look a bank up once (the copies of a chain share them).
+    QHash<int, QString> &bancos() const { return *m_bancos; }
+
 private:
+    std::shared_ptr<QHash<int, QString>> m_bancos = std::make_shared<QHash<int, QString>>();
     bool m_boletosRecusados = false;
     VarianteNota m_variante;
     ChaveFaturamento m_chave;

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QWidget>
 
+#include "platform/db/Database.h"
 #include "platform/db/Query.h"
 
 ChaveFaturamento NotaEmEmissao::chaveNota()
@@ -66,4 +67,9 @@ void NotaEmEmissao::descarta()
     Query &fat = cabecalho();
     if (fat.isActive() && (fat.state() != Query::Browse || fat.updatesPending()))
         fat.cancelUpdates();
+}
+
+QString NotaEmEmissao::flgCot()
+{
+    return Database::cleaned(Database::scalar(QStringLiteral("select first 1 FLGCOT from FatPar"))).toString().trimmed();
 }

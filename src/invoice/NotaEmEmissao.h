@@ -29,6 +29,9 @@ public:
     /// The note was issued (or found issued): every step of the chain closes.
     virtual bool emitida() const = 0;
     virtual void marcaEmitida() = 0;
+    /// The billing parameters' mark that has the observation lines composed afresh
+    /// (FatPar.FLGCOT, "Sim"), as this opening of the note read it; by default read now.
+    virtual QString flgCot();
 
     /// The key of the header row (empty when there is none).
     ChaveFaturamento chaveNota();
@@ -36,7 +39,8 @@ public:
     void edita();
     /// Saves what a step typed into the header row, in one transaction: the control being
     /// edited hands its value over, the texts of `aparadas` lose their outer blanks, the row is
-    /// applied and read back. On failure the row goes back into edit, `foco` gets the focus and
+    /// applied (and read back when the database works something out from what changed; see
+    /// Query::setReadBackColumns). On failure the row goes back into edit, `foco` gets the focus and
     /// the error goes on.
     void grava(std::span<const char *const> aparadas, QWidget *foco);
     /// Reads the header row again by its key (the later steps write the instalments, the number

@@ -264,8 +264,9 @@ void TfmManImp::imprimeEConfirma(const EmissaoNota::Situacao &s, int numero, QWi
     }
     // 7-9. Print and its confirmation.
     MostraMensagem(QStringLiteral("Posicione Nota Fiscal e Pressione ENTER"), QStringLiteral("E"));
-    FonteNotaBanco fonte;
-    if (!fonte.carrega(m_chave))
+    // Numbered now: what the issue wrote is read again, the rest is as the check read it.
+    FonteNotaBanco fonte = previa;
+    if (!(aberta ? fonte.releNumerada(m_chave) : fonte.carrega(m_chave)))
         ErroNoCampo(MensagemNotaNaoEncontrada(), campo);
     ImprimeNota(fonte, ConfiguracaoImpressaoNota::saida(), {}, nullptr, this);
     if (MostraMensagem(QStringLiteral("Nota Impressa Corretamente"), QStringLiteral("O")) == 1) {

@@ -236,6 +236,11 @@ TfmManNot::TfmManNot(QWidget *parent, VarianteNota variante, const ChaveLiberaca
     FatPed->setKeyFields(QStringLiteral("CODEMP;DTERES;NUMRES;SEQLIB;SEQFAT"));
     FatPed->setCachedUpdates(true);
     FatPed->setUpdateTable(QStringLiteral("FatPed"));
+    // The header's columns the database works from (FatPed's triggers: the totals spread and
+    // computed again, the sheets, the number registry, the postings, the print mark): a write
+    // of other columns alone (indicators, weights, observations) is not read back.
+    FatPed->setReadBackColumns({"DSCNOT", "TOTFRT", "TOTSEG", "TOTDES", "TOTGER", "TOTFAT", "FLGNFS", "NRONFS",
+                                "SITFAT", "FLGIMP", "FLGNFE"});
     FatPed->setParam(QStringLiteral("CodEmp"), chave.codEmp);
     FatPed->setParam(QStringLiteral("DteRes"), chave.dteRes);
     FatPed->setParam(QStringLiteral("NumRes"), chave.numRes);
@@ -786,6 +791,14 @@ void TfmManNot::mostraEstoque(const EntradaItemNota::Estoque &e)
     p.setColor(QPalette::Text, saldo.isNegative() ? QColor(Qt::red) : QColor(0, 0, 128));
     EdSldIte->setPalette(p);
     pnEstoque->show();
+}
+
+QString TfmManNot::flgCot()
+{
+    // The parameters were read when the editor showed the note.
+    if (FatPar->isActive() && !FatPar->isEmpty() && FatPar->findField(QStringLiteral("FLGCOT")))
+        return FatPar->value(QStringLiteral("FLGCOT")).toString().trimmed();
+    return NotaEmEmissao::flgCot();
 }
 
 void TfmManNot::releCabecalho()

@@ -47,6 +47,7 @@ public:
     void marcaObservacoesGeradas() override { ObsGeradas = QStringLiteral("S"); }
     bool emitida() const override { return EmissaoConcluida == QLatin1String("S"); }
     void marcaEmitida() override { EmissaoConcluida = QStringLiteral("S"); }
+    QString flgCot() override;
 
     QString EmissaoConcluida = QStringLiteral("N");
     QString ObsGeradas = QStringLiteral("N");

@@ -155,8 +155,7 @@ void TfmManNt2::FormShowNFe()
     if (!m_nota.observacoesGeradas()) {
         m_nota.marcaObservacoesGeradas();
         // With FLGCOT "Sim" the lines are composed afresh at the first showing of an opening.
-        if (Database::cleaned(Database::scalar(QStringLiteral("select first 1 FLGCOT from FatPar"))).toString().trimmed()
-            == QLatin1String("Sim"))
+        if (m_nota.flgCot() == QLatin1String("Sim"))
             l = QStringList(ObservacoesNota::kLinhas);
         if (l.at(0).trimmed().isEmpty())
             l = ObservacoesNota::compoeNFe(m_nota.chaveNota(), fat.field(QStringLiteral("OBSFAT")).asString(),

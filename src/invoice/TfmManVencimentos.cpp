@@ -201,30 +201,96 @@ QSqlQuery &TfmManVencimentos::executa(const QString &sql, const QVariantMap &par
     return q;
 }
 
-void TfmManVencimentos::recarrega()
+QString TfmManVencimentos::sqlLeitura(const QString &destinos) const
 {
     // The invoicing's sums and its lines in one read: a line whose bank is not in FinBan is
     // not listed.
-    QSqlQuery &q = executa(
-        QStringLiteral("select f.DTEFAT, f.%1, f.%2, f.%3, coalesce(f.%4, 0), coalesce(f.%5, 0),"
-                       " cast(round(coalesce(f.TOTGER, 0) * 100) as bigint), cast(round(coalesce(f.LANNOT, 0) * 100) as bigint),"
-                       " cast(round(coalesce(f.TOTDUP, 0) * 100) as bigint), cast(round(coalesce(f.LANDUP, 0) * 100) as bigint),"
-                       " t.%6, t.%7, t.%8, t.%9, t.%10, b.CODBAN || ' - ' || b.NOMBAN, t.CODBAN"
-                       " from FatPed f left join %11 t on t.CODEMP = f.CODEMP and t.DTERES = f.DTERES"
-                       " and t.NUMRES = f.NUMRES and t.SEQLIB = f.SEQLIB and t.SEQFAT = f.SEQFAT"
-                       " left join FinBan b on b.CODBAN = t.CODBAN"
-                       " where f.CODEMP = :CodEmp and f.DTERES = :DteRes and f.NUMRES = :NumRes"
-                       " and f.SEQLIB = :SeqLib and f.SEQFAT = :SeqFat order by t.%7")
-            .arg(m_c.total, m_c.lancado, m_c.saldo, m_c.qtd, m_c.ultimo, m_c.seq, m_c.nro, m_c.pra, m_c.dtv)
-            .arg(m_c.vlp, m_c.tabela),
-        tmvChave(m_chave));
+    return QStringLiteral("select f.DTEFAT, f.%1, f.%2, f.%3, coalesce(f.%4, 0), coalesce(f.%5, 0),"
+                          " cast(round(coalesce(f.TOTGER, 0) * 100) as bigint), cast(round(coalesce(f.LANNOT, 0) * 100) as bigint),"
+                          " cast(round(coalesce(f.TOTDUP, 0) * 100) as bigint), cast(round(coalesce(f.LANDUP, 0) * 100) as bigint),"
+                          " t.%6, t.%7, t.%8, t.%9, t.%10, b.CODBAN || ' - ' || b.NOMBAN, t.CODBAN"
+                          " from FatPed f left join %11 t on t.CODEMP = f.CODEMP and t.DTERES = f.DTERES"
+                          " and t.NUMRES = f.NUMRES and t.SEQLIB = f.SEQLIB and t.SEQFAT = f.SEQFAT"
+                          " left join FinBan b on b.CODBAN = t.CODBAN")
+               .arg(m_c.total, m_c.lancado, m_c.saldo, m_c.qtd, m_c.ultimo, m_c.seq, m_c.nro, m_c.pra, m_c.dtv)
+               .arg(m_c.vlp, m_c.tabela)
+           + QStringLiteral(" where f.CODEMP = %1 and f.DTERES = %2 and f.NUMRES = %3 and f.SEQLIB = %4 and f.SEQFAT = %5 order by t.%6")
+                 .arg(destinos.isEmpty() ? QStringLiteral(":CodEmp") : QStringLiteral(":P$0"),
+                      destinos.isEmpty() ? QStringLiteral(":DteRes") : QStringLiteral(":P$1"),
+                      destinos.isEmpty() ? QStringLiteral(":NumRes") : QStringLiteral(":P$2"),
+                      destinos.isEmpty() ? QStringLiteral(":SeqLib") : QStringLiteral(":P$3"),
+                      destinos.isEmpty() ? QStringLiteral(":SeqFat") : QStringLiteral(":P$4"), m_c.nro)
+           + destinos;
+}
+
+void TfmManVencimentos::recarrega() { mostra(executa(sqlLeitura(), tmvChave(m_chave)), false); }
+
+void TfmManVencimentos::insereERecarrega(const QVariantMap &p)
+{
+    // The new line and the sums the database works out for it in one statement: the insert
+    // runs in a block that hands on the rows of the reading.
+    struct Entrada
+    {
+        const char *parametro;
+        QString coluna;
+    };
+    const Entrada entradas[] = {{"CodEmp", QStringLiteral("CODEMP")}, {"DteRes", QStringLiteral("DTERES")},
+                                {"NumRes", QStringLiteral("NUMRES")}, {"SeqLib", QStringLiteral("SEQLIB")},
+                                {"SeqFat", QStringLiteral("SEQFAT")}, {"Seq", m_c.seq},
+                                {"Pra", m_c.pra},                     {"Dtv", m_c.dtv},
+                                {"Vlp", m_c.vlp},                     {"Ban", QStringLiteral("CODBAN")},
+                                {"Nro", m_c.nro}};
+    QStringList declaradas, usadas, colunas;
+    for (int i = 0; i < int(std::size(entradas)); ++i) {
+        declaradas << QStringLiteral("P$%1 type of column %2.%3 = ?").arg(i).arg(m_c.tabela, entradas[i].coluna);
+        usadas << QStringLiteral(":P$%1").arg(i);
+        colunas << entradas[i].coluna;
+    }
+    const QString saidas[] = {
+        QStringLiteral("type of column FatPed.DTEFAT"), QStringLiteral("type of column FatPed.") + m_c.total,
+        QStringLiteral("type of column FatPed.") + m_c.lancado, QStringLiteral("type of column FatPed.") + m_c.saldo,
+        QStringLiteral("type of column FatPed.") + m_c.qtd, QStringLiteral("type of column FatPed.") + m_c.ultimo,
+        QStringLiteral("bigint"), QStringLiteral("bigint"), QStringLiteral("bigint"), QStringLiteral("bigint"),
+        QStringLiteral("type of column %1.%2").arg(m_c.tabela, m_c.seq),
+        QStringLiteral("type of column %1.%2").arg(m_c.tabela, m_c.nro),
+        QStringLiteral("type of column %1.%2").arg(m_c.tabela, m_c.pra),
+        QStringLiteral("type of column %1.%2").arg(m_c.tabela, m_c.dtv),
+        QStringLiteral("type of column %1.%2").arg(m_c.tabela, m_c.vlp),
+        QStringLiteral("varchar(255)"), QStringLiteral("type of column %1.CODBAN").arg(m_c.tabela)};
+    QStringList retornos, destinos;
+    for (int i = 0; i < int(std::size(saidas)); ++i) {
+        retornos << QStringLiteral("R$%1 %2").arg(i).arg(saidas[i]);
+        destinos << QStringLiteral(":R$%1").arg(i);
+    }
+    const QString sql = QStringLiteral("execute block (") + declaradas.join(QStringLiteral(", "))
+                        + QStringLiteral(") returns (") + retornos.join(QStringLiteral(", ")) + QStringLiteral(") as begin\n")
+                        + QStringLiteral("insert into %1 (%2, FLGINT) values (%3, ' ');\n")
+                              .arg(m_c.tabela, colunas.join(QStringLiteral(", ")), usadas.join(QStringLiteral(", ")))
+                        + QStringLiteral("for ") + sqlLeitura(QStringLiteral(" into ") + destinos.join(QStringLiteral(", ")))
+                        + QStringLiteral(" do suspend;\nend");
+    QSqlQuery &q = m_sql.prepared(sql);
+    for (int i = 0; i < int(std::size(entradas)); ++i)
+        q.bindValue(i, p.value(QLatin1String(entradas[i].parametro)));
+    Database::countStatement(sql);
+    if (!q.exec())
+        throw DbError(q.lastError(), sql);
+    // The block runs as its first row is fetched: a refusal raised there (a trigger's) comes
+    // with that fetch, before anything is shown.
+    const bool primeira = q.next();
+    if (!primeira && q.lastError().isValid())
+        throw DbError(q.lastError(), sql);
+    mostra(q, primeira);
+}
+
+void TfmManVencimentos::mostra(QSqlQuery &q, bool naPrimeira)
+{
     const int atual = grade->currentRow();
     grade->setRowCount(0);
     m_seqs.clear();
     m_nros.clear();
     m_lidos.clear();
     bool cabecalho = true;
-    while (q.next()) {
+    for (bool linha = naPrimeira || q.next(); linha; linha = q.next()) {
         if (cabecalho) {
             m_dteFat = q.value(0).toDate();
             lbTotal->setText(tmvValor(q.value(1)));
@@ -262,8 +328,8 @@ void TfmManVencimentos::novaLinha()
     EdDtv->setText(tmvTexto(m_dteFat));
     EdVlp->setText(QStringLiteral("0,00"));
     EdCodBan->setText(QStringLiteral("888"));
-    // The bank's name when this step has already met it (no statement for it).
-    EdNomBan->setText(m_bancos.value(888));
+    // The bank's name when this run of the chain has already met it (no statement for it).
+    EdNomBan->setText(m_cadeia.bancos().value(888));
     for (QLineEdit *e : {EdPra, EdDtv, EdVlp, EdCodBan})
         e->setEnabled(true);
     EdPra->setFocus();
@@ -324,8 +390,9 @@ void TfmManVencimentos::EdDtvExit()
 void TfmManVencimentos::EdCodBanExit()
 {
     const int banco = EdCodBan->text().toInt();
-    // A bank found once in this step is not looked up again.
-    if (const auto it = m_bancos.constFind(banco); it != m_bancos.cend()) {
+    // A bank found once in this run of the chain is not looked up again.
+    const QHash<int, QString> &bancos = m_cadeia.bancos();
+    if (const auto it = bancos.constFind(banco); it != bancos.cend()) {
         EdNomBan->setText(*it);
         m_bancoConferido = banco;
         return;
@@ -337,7 +404,7 @@ void TfmManVencimentos::EdCodBanExit()
         ErroNoCampo(TMV_BANCO, EdCodBan);
     }
     EdNomBan->setText(Database::cleaned(q.value(0)).toString());
-    m_bancos.insert(banco, EdNomBan->text());
+    m_cadeia.bancos().insert(banco, EdNomBan->text());
     m_bancoConferido = banco;
 }
 
@@ -364,7 +431,7 @@ void TfmManVencimentos::EdCodBanPesquisa(int tecla)
     if (codigo > 0) {
         EdCodBan->setText(QString::number(codigo));
         EdNomBan->setText(nome.trimmed());
-        m_bancos.insert(codigo, EdNomBan->text());
+        m_cadeia.bancos().insert(codigo, EdNomBan->text());
         m_bancoConferido = codigo;
     }
     EdCodBan->setFocus();
@@ -400,10 +467,7 @@ void TfmManVencimentos::SalvaLinha()
         TransactionScope t;
         if (nova) {
             p.insert(QStringLiteral("Nro"), m_qtd + 1);
-            executa(QStringLiteral("insert into %1 (CODEMP, DTERES, NUMRES, SEQLIB, SEQFAT, %2, %3, %4, %5, CODBAN, %6, FLGINT)"
-                                   " values (:CodEmp, :DteRes, :NumRes, :SeqLib, :SeqFat, :Seq, :Pra, :Dtv, :Vlp, :Ban, :Nro, ' ')")
-                        .arg(m_c.tabela, m_c.seq, m_c.pra, m_c.dtv, m_c.vlp, m_c.nro),
-                    p);
+            insereERecarrega(p);
         } else {
             // Only what changed is written, and only over what this desk read.
             const int r = m_seqs.indexOf(seq);
@@ -416,8 +480,8 @@ void TfmManVencimentos::SalvaLinha()
                 .altera(m_c.vlp, lido.at(2), p.value(QStringLiteral("Vlp")))
                 .altera(QStringLiteral("CODBAN"), lido.at(3), p.value(QStringLiteral("Ban")))
                 .atualiza();
+            recarrega();
         }
-        recarrega();
         t.commit();
     } catch (...) {
         EdPra->setFocus();

@@ -95,6 +95,13 @@ protected:
 
     void FormShow();
     void recarrega();
+    /// Inserts a new line (the parameters of SalvaLinha) and shows the sums and lines after it.
+    void insereERecarrega(const QVariantMap &p);
+    /// Shows the sums and lines of a reading (sqlLeitura()), already on its first row or not.
+    void mostra(QSqlQuery &q, bool naPrimeira);
+    /// The reading of the sums and lines: by the key's named parameters, or, with `destinos`
+    /// (an "into" list), inside the insert block by its P$0..P$4.
+    QString sqlLeitura(const QString &destinos = {}) const;
     /// Runs a statement of the step through its prepared statements (kept while the line's
     /// transaction lasts); throws DbError.
     QSqlQuery &executa(const QString &sql, const QVariantMap &params);
@@ -113,7 +120,6 @@ protected:
     bool m_saindo = false; ///< Esc or Continuar is leaving the line: it is not saved on the way
     int m_seqEditada = 0; ///< 0: a new line
     int m_bancoConferido = -1; ///< the bank code last found in FinBan (leaving the bank)
-    QHash<int, QString> m_bancos; ///< banks found in this step, by code
     StatementCache m_sql;
     QObject *m_teclaAcima = nullptr; ///< Up in the term, seen before the key preview
     QList<int> m_seqs;    ///< SEQ of each grid row

@@ -20,11 +20,12 @@ TfrmIndicadores::TfrmIndicadores(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmIndicadores"));
     setWindowTitle(QStringLiteral("Indicadores de Operação"));
-    INDIC_CON = new Query(this, QStringLiteral("INDIC_CON"));
-    INDIC_CON->setSql(QStringLiteral("select cf.id, cf.id || ' - ' || cf.tipo as TIPO from indic_cf cf"));
-    INDIC_PRES = new Query(this, QStringLiteral("INDIC_PRES"));
-    INDIC_PRES->setSql(QStringLiteral("select pr.id, pr.id || ' - ' || pr.situacao as SITUACAO from INDIC_PRESENCA pr\n"
-                                      "where id <> 99"));
+    // Both lists in one reading: LISTA tells which box a row goes to.
+    INDICADORES = new Query(this, QStringLiteral("INDICADORES"));
+    INDICADORES->setSql(QStringLiteral("select 'CF' as LISTA, cf.id as ID, cf.id || ' - ' || cf.tipo as TEXTO from indic_cf cf\n"
+                                       "union all\n"
+                                       "select 'PR', pr.id, pr.id || ' - ' || pr.situacao from INDIC_PRESENCA pr\n"
+                                       "where id <> 99"));
 
     edIndicCF = new LookupCombo(this);
     edIndicCF->setObjectName(QStringLiteral("edIndicCF"));
@@ -68,14 +69,16 @@ void TfrmIndicadores::Liga(DataSource *cabecalho, const QString &campoCF, const 
     m_cabecalho = cabecalho;
     m_campoCF = campoCF;
     m_campoPresenca = campoPresenca;
-    INDIC_CON->close();
-    INDIC_CON->open();
-    INDIC_PRES->close();
-    INDIC_PRES->open();
+    INDICADORES->close();
+    INDICADORES->open();
     QSignalBlocker b1(edIndicCF);
     QSignalBlocker b2(edIndicPresenca);
-    edIndicCF->fillFrom(*INDIC_CON, QStringLiteral("ID"), QStringLiteral("TIPO"));
-    edIndicPresenca->fillFrom(*INDIC_PRES, QStringLiteral("ID"), QStringLiteral("SITUACAO"));
+    edIndicCF->clear();
+    edIndicPresenca->clear();
+    for (int r = 0; r < INDICADORES->recordCount(); ++r) {
+        const bool cf = INDICADORES->valueAt(r, 0).toString().trimmed() == QLatin1String("CF");
+        (cf ? edIndicCF : edIndicPresenca)->addRow({INDICADORES->valueAt(r, 2).toString()}, INDICADORES->valueAt(r, 1));
+    }
     Query *q = this->cabecalho();
     edIndicCF->setValue(q ? q->value(m_campoCF) : QVariant());
     edIndicPresenca->setValue(q ? q->value(m_campoPresenca) : QVariant());

@@ -23,13 +23,12 @@ public:
     explicit TfrmIndicadores(QWidget *parent = nullptr);
 
     /// The header the indicators are written to (its query in edit or insert state) and the
-    /// two list queries opened.
+    /// two lists read.
     void Liga(DataSource *cabecalho, const QString &campoCF = QStringLiteral("INDIC_CF"),
               const QString &campoPresenca = QStringLiteral("INDIC_PRESENCA"));
     int Executa();
 
-    Query *INDIC_CON = nullptr;
-    Query *INDIC_PRES = nullptr;
+    Query *INDICADORES = nullptr; ///< the consumer and the presence lists, told apart by LISTA
     LookupCombo *edIndicCF = nullptr;
     LookupCombo *edIndicPresenca = nullptr;
     QPushButton *sbOk = nullptr;

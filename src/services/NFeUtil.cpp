@@ -96,15 +96,6 @@ constexpr NfeTabelaNota kNfeTabelas[] = {
     {"FP", "FATPED", "DTEFAT"}, {"FG", "FATGER", "DTEFAT"}, {"FD", "FATDEV", "DTEDEV"},
     {"LF", "LOJFAT", "DTEFAT"}, {"CF", "CMPNFS", "DTEFAT"},
 };
-
-bool nfeTabelaExiste(const char *tabela)
-{
-    return Database::scalar(QStringLiteral("select count(*) from RDB$RELATIONS where RDB$RELATION_NAME = :N"),
-                            {{QStringLiteral("N"), QString::fromLatin1(tabela)}})
-               .toInt()
-           > 0;
-}
-
 } // namespace
 
 QString DigitoMod11(const QString &digitos)
@@ -341,8 +332,13 @@ QList<NotaUtilizada> NotasComNumero(int numero, int codEmp)
 {
     QStringList partes;
     QList<const NfeTabelaNota *> usadas;
+    // Which of the tables this database keeps is asked once per connection.
+    QStringList nomes;
+    for (const NfeTabelaNota &t : kNfeTabelas)
+        nomes << QLatin1String(t.tabela);
+    const QSet<QString> existentes = Database::existingTables(nomes);
     for (const NfeTabelaNota &t : kNfeTabelas) {
-        if (!nfeTabelaExiste(t.tabela))
+        if (!existentes.contains(QLatin1String(t.tabela)))
             continue; // a table this database does not keep holds no note
         partes << QStringLiteral(" select '%1' Tab, NRONFS, %2 DTEFAT from %3 where FLGNFE = 'Sim' and NRONFS = ? "
                                  "and CODEMP = ? ")

@@ -74,6 +74,7 @@ private slots:
     void parcelaRecusada_data();
     void parcelaRecusada();
     void parcelaArredondadaUmaVez();
+    void parcelaRecusadaPeloBanco();
     void vencimentoAntesDoFaturamento();
     void totaisQueNaoFecham_data();
     void totaisQueNaoFecham();
@@ -226,6 +227,41 @@ void TestPassos::parcelaArredondadaUmaVez()
     PassosNota::ExecutaVencimentos(kPsChave);
     QCOMPARE(psTextos(), QStringList());
     QCOMPARE(Database::scalar("select cast(VlpPe3 * 100 as bigint) from FatPe3").toLongLong(), 100001);
+}
+
+void TestPassos::parcelaRecusadaPeloBanco()
+{
+    // A line the database refuses (a trigger) is said so and leaves the grid and the sums as
+    // they were; a line it takes is written and read back with the sums in one statement.
+    m_db->run("SET TERM ^ ;\n"
+              "CREATE TRIGGER T_RECUSA_PARCELA FOR FatPe3 ACTIVE BEFORE INSERT POSITION 9 AS\n"
+              "BEGIN IF (NEW.VLPPE3 = 7) THEN EXCEPTION E_MENSAGEM '##Parcela recusada pela regra local.##'; END^\n"
+              "SET TERM ; ^");
+    QString lancado, saldo;
+    quint64 instrucoes = 0;
+    ModalRunner::enqueue([&](QDialog *d) {
+        auto &nt3 = *static_cast<TfmManNt3 *>(d);
+        psLinha(nt3, "10", "5,00", "888");
+        lancado = nt3.lbLancado->text();
+        saldo = nt3.lbSaldo->text();
+        Respostas::ok();
+        psLinha(nt3, "20", "7,00", "888");
+        QCOMPARE(nt3.grade->rowCount(), 1);
+        QCOMPARE(nt3.lbLancado->text(), lancado);
+        QCOMPARE(nt3.lbSaldo->text(), saldo);
+        const quint64 antes = Database::statementsRun();
+        psLinha(nt3, "30", "8,00", "888");
+        instrucoes = Database::statementsRun() - antes;
+        QCOMPARE(nt3.grade->rowCount(), 2);
+        QCOMPARE(nt3.grade->item(1, 2)->text(), QString("8,00"));
+        QVERIFY(nt3.lbLancado->text() != lancado);
+        nt3.reject();
+    });
+    PassosNota::ExecutaVencimentos(kPsChave);
+    QCOMPARE(psTextos(), QStringList{"Parcela recusada pela regra local."});
+    QCOMPARE(Database::scalar("select count(*) from FatPe3" + QString(kPsOnde)).toInt(), 2);
+    QCOMPARE(Database::scalar("select cast(LANNOT * 100 as bigint) from FatPed" + QString(kPsOnde)).toLongLong(), 1300);
+    QCOMPARE(instrucoes, quint64(1));
 }
 
 void TestPassos::vencimentoAntesDoFaturamento()

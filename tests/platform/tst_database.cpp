@@ -13,6 +13,7 @@ private slots:
     void splitScript_data();
     void splitScript();
     void cleanedTrimsCharPadding();
+    void existingTablesAskedOncePerConnection();
     void transactionRollsBackUnlessCommitted();
     void engineErrorsKeepCodeAndText();
     void scriptReportsAChangeRefusedAtCommit();
@@ -53,6 +54,19 @@ void TestDatabaseLayer::cleanedTrimsCharPadding()
     QVERIFY(q.next());
     QCOMPARE(Database::cleaned(q.value(0)).toString(), QString("ab"));
     QCOMPARE(Database::cleaned(q.value(1)).toString(), QString("cd"));
+}
+
+void TestDatabaseLayer::existingTablesAskedOncePerConnection()
+{
+    TestDatabase db(false, "create table T5 (X integer);");
+    const QStringList nomes{"T5", "t6"};
+    const quint64 antes = Database::statementsRun();
+    QCOMPARE(Database::existingTables(nomes), QSet<QString>{"T5"});
+    QCOMPARE(Database::existingTables(nomes), QSet<QString>{"T5"});
+    QCOMPARE(Database::statementsRun() - antes, quint64(1));
+    // A script may make tables: they are asked again after it.
+    db.run("create table T6 (X integer);");
+    QCOMPARE(Database::existingTables(nomes), (QSet<QString>{"T5", "T6"}));
 }
 
 void TestDatabaseLayer::transactionRollsBackUnlessCommitted()

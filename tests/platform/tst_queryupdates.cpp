@@ -85,6 +85,8 @@ private slots:
     void semAlteracaoNadaEEnviado();
     void colunasDaTabelaLidasUmaVezPorConexao();
     void releituraPelaChaveMantemORegistro();
+    void releituraSoDoQueOBancoCalcula_data();
+    void releituraSoDoQueOBancoCalcula();
     void chaveFeitaPeloBancoVolta();
     void comandoPreparadoUmaVezPorGravacao();
     void detalheSegueOMestre();
@@ -312,6 +314,43 @@ void TestQueryUpdates::colunasDaTabelaLidasUmaVezPorConexao()
     Database::open(params);
     grava("CorPro", "CORPRO", "azul");
     QCOMPARE(valor("select CorPro from TstPro where CodPro = 2").toString(), QString("azul"));
+}
+
+void TestQueryUpdates::releituraSoDoQueOBancoCalcula_data()
+{
+    QTest::addColumn<QString>("campo");
+    QTest::addColumn<QVariant>("novo");
+    QTest::addColumn<quint64>("instrucoes"); ///< the write, and the read of the row when due
+    QTest::addColumn<QString>("maiusculo");  ///< NOMMAI on the screen after the write
+    // NomMai is worked out by a trigger from NomPro: only a change of NomPro reads the row back.
+    // (The row was written before the trigger: NomMai reads empty until NomPro changes.)
+    QTest::newRow("coluna de que o banco nada calcula") << "QTDPRO" << QVariant(21) << quint64(1) << "";
+    QTest::newRow("coluna de que o banco calcula") << "NOMPRO" << QVariant("Porca 2") << quint64(2) << "PORCA 2";
+}
+
+void TestQueryUpdates::releituraSoDoQueOBancoCalcula()
+{
+    QFETCH(QString, campo);
+    QFETCH(QVariant, novo);
+    QFETCH(quint64, instrucoes);
+    QFETCH(QString, maiusculo);
+    // The whole table read by a plain "select *": its fields name the columns, so the first
+    // write of the connection asks no catalogue either.
+    Query q;
+    q.setSql("select * from TstPro where CodPro = :Cod");
+    q.setParam("Cod", 2);
+    q.setUpdateTable("TstPro");
+    q.setKeyFields("CODPRO");
+    q.setReadBackColumns({"NomPro"});
+    q.open();
+    q.edit();
+    q.setValue(campo, novo);
+    const quint64 antes = Database::statementsRun();
+    q.post();
+    QCOMPARE(Database::statementsRun() - antes, instrucoes);
+    QCOMPARE(q.value(campo), novo);
+    QCOMPARE(Database::cleaned(q.value("NOMMAI")).toString(), maiusculo);
+    QCOMPARE(valor("select " + campo + " from TstPro where CodPro = 2"), novo);
 }
 
 void TestQueryUpdates::gravaSoColunasAlteradas()

@@ -30,15 +30,47 @@ QList<RegistroNota> LinhasDoBanco(const QString &sql, const QVariantMap &params,
     return out;
 }
 
-bool FonteNotaBanco::carrega(const ChaveFaturamento &k)
+namespace {
+QVariantMap fnbParametros(const ChaveFaturamento &k)
 {
-    const QVariantMap chave{{QStringLiteral("CodEmp"), k.codEmp}, {QStringLiteral("DteRes"), k.dteRes},
-                            {QStringLiteral("NumRes"), k.numRes}, {QStringLiteral("SeqLib"), k.seqLib},
-                            {QStringLiteral("SeqFat"), k.seqFat}};
+    return {{QStringLiteral("CodEmp"), k.codEmp}, {QStringLiteral("DteRes"), k.dteRes},
+            {QStringLiteral("NumRes"), k.numRes}, {QStringLiteral("SeqLib"), k.seqLib},
+            {QStringLiteral("SeqFat"), k.seqFat}};
+}
+}
+
+bool FonteNotaBanco::leCabecalho(const QVariantMap &chave)
+{
     const QList<RegistroNota> cabs = LinhasDoBanco(QStringLiteral("Select * From FatPed") + FNB_CHAVE, chave);
     if (cabs.isEmpty())
         return false;
     cab = cabs.first();
+    return true;
+}
+
+void FonteNotaBanco::leFolhas(const QVariantMap &chave)
+{
+    itens = LinhasDoBanco(QStringLiteral("Select * From FatPe2") + FNB_CHAVE + QStringLiteral(" Order by NroPe2"), chave);
+    ser = LinhasDoBanco(QStringLiteral("Select * From FatSer") + FNB_CHAVE, chave);
+    icm = LinhasDoBanco(QStringLiteral("Select PerIcm, BasIcm, TotIcm From FatIcm") + FNB_CHAVE, chave);
+    clf = LinhasDoBanco(QStringLiteral("Select SeqNfs, SeqClf, ClsIpi From FatClf") + FNB_CHAVE + QStringLiteral(" Order by SeqNfs, SeqClf"),
+                    chave);
+}
+
+bool FonteNotaBanco::releNumerada(const ChaveFaturamento &k)
+{
+    const QVariantMap chave = fnbParametros(k);
+    if (!leCabecalho(chave))
+        return false;
+    leFolhas(chave);
+    return true;
+}
+
+bool FonteNotaBanco::carrega(const ChaveFaturamento &k)
+{
+    const QVariantMap chave = fnbParametros(k);
+    if (!leCabecalho(chave))
+        return false;
 
     // The order's client and seller, that client's row and the print parameters in one reading:
     // each part keeps its own columns (the prefixed ones), and a part whose row is missing
@@ -75,12 +107,8 @@ bool FonteNotaBanco::carrega(const ChaveFaturamento &k)
         }
     }
 
-    itens = LinhasDoBanco(QStringLiteral("Select * From FatPe2") + FNB_CHAVE + QStringLiteral(" Order by NroPe2"), chave);
     pe3 = LinhasDoBanco(QStringLiteral("Select NroPe3, DtvPe3, VlpPe3 From FatPe3") + FNB_CHAVE + QStringLiteral(" Order by NroPe3"),
                     chave);
-    ser = LinhasDoBanco(QStringLiteral("Select * From FatSer") + FNB_CHAVE, chave);
-    icm = LinhasDoBanco(QStringLiteral("Select PerIcm, BasIcm, TotIcm From FatIcm") + FNB_CHAVE, chave);
-    clf = LinhasDoBanco(QStringLiteral("Select SeqNfs, SeqClf, ClsIpi From FatClf") + FNB_CHAVE + QStringLiteral(" Order by SeqNfs, SeqClf"),
-                    chave);
+    leFolhas(chave);
     return true;
 }

@@ -31,4 +31,13 @@ class FonteNotaBanco : public FonteNotaMemoria
 public:
     /// Reads the invoicing; throws DbError. False when FatPed has no such row.
     bool carrega(const ChaveFaturamento &chave);
+    /// After the note took its number (carrega() having read it just before): reads again what
+    /// the number, the sheets and the postings write (FatPed, the items, services, ICMS summary
+    /// and classification lines, made again on the number); the order, client, parameters and
+    /// instalments, which the issue does not write, stay as read. False when FatPed has no row.
+    bool releNumerada(const ChaveFaturamento &chave);
+
+private:
+    bool leCabecalho(const QVariantMap &chave);
+    void leFolhas(const QVariantMap &chave);
 };

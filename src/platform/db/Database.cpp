@@ -120,11 +120,14 @@ QSqlDatabase conexaoAtual() { return QSqlDatabase::database(Database::connection
 
 /// Columns of the tables written through generated statements, by upper-case table name.
 QHash<QString, QSet<QString>> g_colunasTabela;
+/// Whether a table exists, by upper-case name, for the tables asked about (same lifetime).
+QHash<QString, bool> g_tabelaExiste;
 
 /// Drops dbMain and its prepared statements, whatever state the connection is in.
 void fechaConexao()
 {
     g_colunasTabela.clear();
+    g_tabelaExiste.clear();
     if (!QSqlDatabase::contains(Database::connectionName()))
         return;
     StatementCache::releaseAll();
@@ -387,6 +390,37 @@ QSet<QString> Database::tableColumns(const QString &table)
     return colunas;
 }
 
+QSet<QString> Database::existingTables(const QStringList &tables)
+{
+    QStringList novas;
+    for (const QString &t : tables) {
+        const QString nome = t.trimmed().toUpper();
+        if (!g_tabelaExiste.contains(nome) && !novas.contains(nome))
+            novas << nome;
+    }
+    if (!novas.isEmpty()) {
+        QVariantMap params;
+        QStringList marcas;
+        for (int i = 0; i < novas.size(); ++i) {
+            marcas << QStringLiteral(":T%1").arg(i);
+            params.insert(QStringLiteral("T%1").arg(i), novas.at(i));
+        }
+        QSqlQuery q = exec(QStringLiteral("select trim(RDB$RELATION_NAME) from RDB$RELATIONS where RDB$RELATION_NAME in (%1)")
+                               .arg(marcas.join(QStringLiteral(", "))),
+                           params);
+        QSet<QString> achadas;
+        while (q.next())
+            achadas.insert(q.value(0).toString().toUpper());
+        for (const QString &n : std::as_const(novas))
+            g_tabelaExiste.insert(n, achadas.contains(n));
+    }
+    QSet<QString> out;
+    for (const QString &t : tables)
+        if (g_tabelaExiste.value(t.trimmed().toUpper()))
+            out.insert(t.trimmed().toUpper());
+    return out;
+}
+
 QVariant Database::cleaned(const QVariant &value)
 {
     if (value.typeId() != QMetaType::QString)
@@ -489,6 +523,7 @@ void Database::runScript(const QString &script, const QSqlDatabase &db)
     static const QRegularExpression commit(R"(^COMMIT(\s+WORK)?$)", QRegularExpression::CaseInsensitiveOption);
     // A script may change the tables.
     g_colunasTabela.clear();
+    g_tabelaExiste.clear();
     QSqlDatabase conexao = db;
     for (const QString &stmt : splitScript(script)) {
         if (commit.match(stmt).hasMatch())

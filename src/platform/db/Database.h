@@ -79,6 +79,9 @@ void countStatement(const QString &sql = {});
 /// The columns of a table (upper case), read from the catalogue once per connection and kept:
 /// closing or opening dbMain again, or running a script on it, reads them afresh.
 QSet<QString> tableColumns(const QString &table);
+/// Which of `tables` the database keeps (upper case), read from the catalogue in one statement
+/// for the names not asked before and kept as tableColumns() keeps the columns.
+QSet<QString> existingTables(const QStringList &tables);
 
 /// Text read from the engine: strings lose the blanks that pad CHAR columns.
 QVariant cleaned(const QVariant &value);

@@ -2,12 +2,16 @@
 
 #include <stdexcept>
 
+#include <QHash>
 #include <QRegularExpression>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
 
 #include "platform/db/Database.h"
+#include "platform/db/DbError.h"
 #include "platform/db/Query.h"
+#include "platform/db/StatementCache.h"
 
 namespace {
 /// Table and column names are written into the statement: only plain identifiers are taken.
@@ -115,7 +119,32 @@ bool EscritaGuardada::atualiza() const
     const QString sql = QStringLiteral("update ") + m_tabela + QStringLiteral(" set ") + sets.join(QStringLiteral(", "))
                         + onde(p, true);
     TransactionScope t;
-    QSqlQuery q = Database::exec(sql, p);
+    // Many rows written with the same columns in one transaction (the items of a note) run one
+    // prepared statement: the names become positions, bound in the order they appear.
+    static StatementCache preparadas;
+    struct Posicional
+    {
+        QString sql;
+        QStringList nomes;
+    };
+    static QHash<QString, Posicional> posicionais;
+    auto pos = posicionais.find(sql);
+    if (pos == posicionais.end()) {
+        static const QRegularExpression nomeParametro(QStringLiteral(":([A-Z][0-9]+)"));
+        Posicional novo{sql, {}};
+        for (auto it = nomeParametro.globalMatch(sql); it.hasNext();)
+            novo.nomes << it.next().captured(1);
+        novo.sql.replace(nomeParametro, QStringLiteral("?"));
+        if (posicionais.size() > 500) // texts of column sets seldom written again
+            posicionais.clear();
+        pos = posicionais.insert(sql, novo);
+    }
+    QSqlQuery &q = preparadas.prepared(pos->sql, sql);
+    for (int i = 0; i < pos->nomes.size(); ++i)
+        q.bindValue(i, p.value(pos->nomes.at(i)));
+    Database::countStatement(sql);
+    if (!q.exec())
+        throw DbError(q.lastError(), sql);
     const int afetadas = q.numRowsAffected();
     q.finish();
     confereLinha(afetadas);

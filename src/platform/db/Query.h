@@ -403,6 +403,11 @@ public:
     /// outro usuário" and the record keeps what was typed.
     QString updateTable() const;
     void setUpdateTable(const QString &table);
+    /// A row written is read back by its key, so that what the database works out (triggers)
+    /// shows. Given the columns the database works from, a changed row none of whose changed
+    /// columns is among them is not read back: the guarded write proved the columns it set,
+    /// and the database changed nothing else. Empty (the default): every row written is read.
+    void setReadBackColumns(const QStringList &columns);
     /// The key in effect: keyFields(), else the ":OLD_" parameters of the delete statement,
     /// else those of the modify statement.
     QString effectiveKeyFields() const;
@@ -452,6 +457,8 @@ private:
     void markPosted();
     /// Sends the statement of one change; false when nothing changed and nothing was sent.
     bool applyChange(const Change &change, int row);
+    /// Whether a row written by `change` is read back (setReadBackColumns()).
+    bool readsBack(const Change &change, int row) const;
     void writeNow();
     int changeOf(int row) const;
     void setChangeOf(int row, int change);

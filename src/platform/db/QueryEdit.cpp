@@ -262,7 +262,7 @@ void Query::writeNow()
     const QList<QVariant> before = rowValues(m_cur);
     try {
         TransactionScope t;
-        if (applyChange(m_changes[c], m_cur) && m_changes[c].kind != UpdateStatus::Deleted)
+        if (applyChange(m_changes[c], m_cur) && readsBack(m_changes[c], m_cur))
             refreshRow(m_cur);
         t.commit();
     } catch (...) {

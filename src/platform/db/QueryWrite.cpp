@@ -221,6 +221,7 @@ struct QueryWriteState
     Query *owner;
     StatementCache statements;
     QString updateTable;
+    QSet<QString> readBackColumns; ///< upper case; empty: every row written is read back
     std::unique_ptr<MasterLink> link;
     QList<QPointer<Query>> details;
 };
@@ -240,6 +241,26 @@ void Query::setUpdateTable(const QString &table)
 {
     QueryWriteState &w = writeState();
     w.updateTable = table.trimmed();
+}
+
+void Query::setReadBackColumns(const QStringList &columns)
+{
+    QueryWriteState &w = writeState();
+    w.readBackColumns.clear();
+    for (const QString &c : columns)
+        w.readBackColumns.insert(c.trimmed().toUpper());
+}
+
+bool Query::readsBack(const Change &change, int row) const
+{
+    if (row < 0 || change.kind == UpdateStatus::Deleted)
+        return false;
+    if (change.kind != UpdateStatus::Modified || !m_write || m_write->readBackColumns.isEmpty())
+        return true;
+    return std::any_of(m_fields.begin(), m_fields.end(), [&](const auto &f) {
+        return f->m_index >= 0 && (f->m_readOnly || m_write->readBackColumns.contains(f->m_name))
+               && !sameValue(change.original.value(f->m_index), cell(row, f->m_index));
+    });
 }
 
 int Query::preparedStatements() const { return m_write ? m_write->statements.prepareCount() : 0; }
@@ -374,6 +395,17 @@ QString replacePlaceholders(const QString &sql, const std::function<QString()> &
     return out;
 }
 
+/// True when the statement reads every column of `table` and nothing else ("select * from
+/// TABLE", a condition and an order at most): its fields are then the table's columns.
+bool selectsWholeTable(const QString &sql, const QString &table)
+{
+    static const QRegularExpression re(QStringLiteral(R"(^\s*select\s+\*\s+from\s+(\w+)(?:\s+(where|order)\b.*)?\s*$)"),
+                                       QRegularExpression::CaseInsensitiveOption
+                                           | QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch m = re.match(sql);
+    return m.hasMatch() && m.captured(1).compare(table.trimmed(), Qt::CaseInsensitive) == 0;
+}
+
 /// The condition that the column still holds what was read into the field, or empty when it
 /// cannot be compared. Times and timestamps are compared at the driver's precision: it reads
 /// them truncated to the millisecond, the engine keeps a tenth of that, so the column may lie
@@ -431,7 +463,15 @@ bool Query::applyChange(const Change &change, int row)
         if (change.kind == UpdateStatus::Modified
             && std::none_of(m_fields.begin(), m_fields.end(), [&](const auto &f) { return f->m_index >= 0 && changed(*f); }))
             return false; // nothing changed: not even the catalogue is asked
-        const QSet<QString> columns = Database::tableColumns(w.updateTable);
+        // A statement that reads the whole table names its columns itself: no catalogue read.
+        QSet<QString> columns;
+        if (selectsWholeTable(m_sql, w.updateTable)) {
+            for (const auto &f : m_fields)
+                if (f->m_index >= 0)
+                    columns.insert(f->m_name);
+        } else {
+            columns = Database::tableColumns(w.updateTable);
+        }
         QStringList where;
         for (const QString &k : keys)
             where << k + QStringLiteral(" = :OLD_") + k;
@@ -679,7 +719,7 @@ void Query::writeChanges(QList<QPair<int, QList<QVariant>>> &touched, bool fromM
                 takeMasterValues(row);
         }
         // A row whose values all stayed as read sends nothing and is not read again.
-        if (applyChange(c, row) && row >= 0 && c.kind != UpdateStatus::Deleted)
+        if (applyChange(c, row) && readsBack(c, row))
             refreshRow(row);
     }
 }

@@ -1,0 +1,183 @@
+#include "nfe/CarregaNFe.h"
+
+#include <algorithm>
+
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QStringList>
+
+#include "platform/db/Database.h"
+#include "platform/db/DbError.h"
+
+namespace nfe {
+
+namespace {
+template <class C>
+QString listaColunas(const QList<C> &campos, Origem origem)
+{
+    QStringList colunas;
+    const size_t o = size_t(indiceOrigem(origem));
+    for (const C &c : campos)
+        colunas << QStringLiteral("%1 AS %2").arg(QString::fromLatin1(c.origem.at(o) ? c.origem.at(o) : "NULL"),
+                                                   QString::fromLatin1(c.nome));
+    return colunas.join(QStringLiteral(", "));
+}
+
+/// The columns a save guards that the editor does not show: the release mark.
+const char *const kMarca[] = {"LIBERA_RESP", "LIBERA_CODUSU", "LIBERA_DTEHRE"};
+
+QVariantMap parametros(const ChaveNota &k)
+{
+    switch (k.origem) {
+    case Origem::FatPed:
+        return {{QStringLiteral("CODEMP"), k.codEmp}, {QStringLiteral("NUMRES"), k.numRes},
+                {QStringLiteral("DATA"), k.data}, {QStringLiteral("SEQLIB"), k.seqLib},
+                {QStringLiteral("SEQFAT"), k.seqFat}};
+    case Origem::FatGer:
+        return {{QStringLiteral("CODEMP"), k.codEmp}, {QStringLiteral("NUMRES"), k.numRes},
+                {QStringLiteral("DATA"), k.data}};
+    case Origem::LojFat: return {{QStringLiteral("NUMRES"), k.numRes}};
+    }
+    return {};
+}
+
+/// The columns of a statement's rows: their names and, for NUMERIC columns, their scale. The
+/// driver describes a statement's columns by asking the catalogue: once per statement.
+struct Colunas
+{
+    QStringList nomes;
+    QList<int> escalas;
+    QList<int> emOrdem; ///< the columns in the order of their names (`lido` is filled in that order)
+    explicit Colunas(const QSqlQuery &q)
+    {
+        const QSqlRecord rec = q.record();
+        for (int n = 0; n < rec.count(); ++n) {
+            nomes << rec.fieldName(n).toUpper();
+            escalas << (rec.field(n).precision() > 0 ? int(rec.field(n).precision()) : 0);
+            emOrdem << n;
+        }
+        std::sort(emOrdem.begin(), emOrdem.end(), [this](int a, int b) { return nomes.at(a) < nomes.at(b); });
+    }
+};
+
+template <class C, class R>
+void preenche(const QList<C> &campos, const Colunas &colunas, const QSqlQuery &q, R &r)
+{
+    for (const int n : colunas.emOrdem) {
+        QVariant v = Database::cleaned(q.value(n));
+        // NUMERIC columns come as doubles: back to the exact decimal of the column's scale.
+        if (v.typeId() == QMetaType::Double && !v.isNull() && colunas.escalas.at(n) > 0)
+            v = QVariant::fromValue(Decimal::fromDouble(v.toDouble(), colunas.escalas.at(n)));
+        r.lido.insert(r.lido.cend(), colunas.nomes.at(n), v);
+    }
+    for (const C &c : campos)
+        c.atribui(r, r.lido.value(c.id));
+}
+}
+
+QString sqlCabecalho(Origem origem)
+{
+    QString sql = QStringLiteral("SELECT ") + listaColunas(camposCabecalho(), origem);
+    const char *alias = origem == Origem::FatPed ? "FP" : origem == Origem::FatGer ? "FG" : "LJ";
+    for (const char *m : kMarca)
+        sql += QStringLiteral(", %1.%2 AS %2").arg(QLatin1String(alias), QLatin1String(m));
+    // The company, client and country only complete the header: a note whose client or
+    // country row is missing still opens.
+    const QString juncoes = QStringLiteral(" LEFT JOIN GerEmp GE ON GE.CODEMP = %1.CODEMP"
+                                           " LEFT JOIN FinCli CLI ON CLI.CODCLI = %1.CODCLI"
+                                           " LEFT JOIN FinPai PA ON PA.ID_FINPAI = CLI.ID_FINPAI")
+                                .arg(QLatin1String(alias));
+    switch (origem) {
+    case Origem::FatPed:
+        return sql + QStringLiteral(" FROM FatPed FP") + juncoes
+               + QStringLiteral(" WHERE FP.CODEMP = :CODEMP AND FP.NUMRES = :NUMRES AND FP.DTERES = :DATA"
+                                " AND FP.SEQLIB = :SEQLIB AND FP.SEQFAT = :SEQFAT");
+    case Origem::FatGer:
+        return sql + QStringLiteral(" FROM FatGer FG") + juncoes
+               + QStringLiteral(" WHERE FG.CODEMP = :CODEMP AND FG.NUMGER = :NUMRES AND FG.DTEGER = :DATA");
+    case Origem::LojFat:
+        return sql + QStringLiteral(" FROM LojFat LJ") + juncoes + QStringLiteral(" WHERE LJ.ID_LOJFAT = :NUMRES");
+    }
+    return {};
+}
+
+QString sqlItens(Origem origem)
+{
+    const QString sql = QStringLiteral("SELECT ") + listaColunas(camposItem(), origem);
+    const QString produto = QStringLiteral(" LEFT JOIN EstPro PRO ON PRO.CODCLP = %1.CODCLP AND PRO.CODGRU = %1.CODGRU"
+                                           " AND PRO.CODSUB = %1.CODSUB AND PRO.CODPRO = %1.CODPRO");
+    switch (origem) {
+    case Origem::FatPed:
+        return sql + QStringLiteral(" FROM FatPe2 FP2") + produto.arg(QLatin1String("FP2"))
+               + QStringLiteral(" WHERE FP2.CODEMP = :CODEMP AND FP2.NUMRES = :NUMRES AND FP2.DTERES = :DATA"
+                                " AND FP2.SEQLIB = :SEQLIB AND FP2.SEQFAT = :SEQFAT ORDER BY FP2.NROPE2, FP2.SEQPE2");
+    case Origem::FatGer:
+        return sql + QStringLiteral(" FROM FatGe2 FG2") + produto.arg(QLatin1String("FG2"))
+               + QStringLiteral(" WHERE FG2.CODEMP = :CODEMP AND FG2.NUMGER = :NUMRES AND FG2.DTEGER = :DATA"
+                                " ORDER BY FG2.NROGE2, FG2.SEQGE2");
+    case Origem::LojFat:
+        // Every item of the note is listed, its product found or not: the totals add them all.
+        return sql + QStringLiteral(" FROM LojFa2 LJ2") + produto.arg(QLatin1String("LJ2"))
+               + QStringLiteral(" WHERE LJ2.ID_LOJFAT = :NUMRES ORDER BY LJ2.NROPE2, LJ2.SEQPE2");
+    }
+    return {};
+}
+
+std::optional<DadosNFe> carregaNFe(const ChaveNota &chave)
+{
+    const QVariantMap p = parametros(chave);
+    QSqlQuery q = Database::exec(sqlCabecalho(chave.origem), p);
+    if (!q.next())
+        return std::nullopt;
+    DadosNFe dados;
+    dados.origem = chave.origem;
+    preenche(camposCabecalho(), Colunas(q), q, dados.cabecalho);
+    q.finish();
+
+    QSqlQuery qi = Database::query();
+    qi.setForwardOnly(true);
+    const QString sql = sqlItens(chave.origem);
+    if (!qi.prepare(sql))
+        throw DbError(qi.lastError(), sql);
+    for (auto it = p.cbegin(); it != p.cend(); ++it)
+        qi.bindValue(QLatin1Char(':') + it.key(), it.value());
+    Database::countStatement(sql);
+    if (!qi.exec())
+        throw DbError(qi.lastError(), sql);
+    const Colunas colunas(qi);
+    while (qi.next()) {
+        ItemNFe item;
+        preenche(camposItem(), colunas, qi, item);
+        normalizaItem(item);
+        dados.itens.append(std::move(item));
+    }
+    return dados;
+}
+
+ListasNFe carregaListas(int codEmp)
+{
+    ListasNFe l;
+    const auto le = [](const QString &sql, QList<ItemLista> &lista) {
+        QSqlQuery q = Database::exec(sql);
+        while (q.next())
+            lista.append({Database::cleaned(q.value(0)).toString().trimmed(),
+                          Database::cleaned(q.value(1)).toString().trimmed()});
+    };
+    le(QStringLiteral("SELECT ID, DESCFRT FROM TIPFRT ORDER BY ID"), l.frete);
+    le(QStringLiteral("SELECT ID, TIPO FROM INDIC_CF ORDER BY ID"), l.consumidorFinal);
+    le(QStringLiteral("SELECT ID, SITUACAO FROM INDIC_PRESENCA ORDER BY ID"), l.presenca);
+    le(QStringLiteral("SELECT ID, ID || ' - ' || MOTIVO FROM DESONERACAO ORDER BY CHAR_LENGTH(ID), ID"), l.desoneracao);
+    QSqlQuery q = Database::exec(QStringLiteral("SELECT CODST1 FROM EstSt1 ORDER BY CODST1"));
+    while (q.next())
+        l.origens << Database::cleaned(q.value(0)).toString().trimmed();
+    l.simplesNacional = Database::scalar(QStringLiteral("SELECT TIPEMP FROM GerEmp WHERE CODEMP = :E"),
+                                         {{QStringLiteral("E"), codEmp}})
+                            .toString()
+                            .trimmed()
+                        == QLatin1String("Simples Nacional");
+    return l;
+}
+
+} // namespace nfe

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <optional>
+
+#include <QList>
+#include <QString>
+
+#include "nfe/DadosNFe.h"
+
+// Loading a note's NF-e data, one statement for the header and one for the items, keyed by the
+// whole key of the note (for "FP" the invoicing too) as bound parameters.
+
+namespace nfe {
+
+/// The header SELECT of an origin (the key as the parameters :CODEMP, :NUMRES, :DATA, :SEQLIB,
+/// :SEQFAT, as the origin needs them).
+QString sqlCabecalho(Origem origem);
+/// The items SELECT of an origin, in line order.
+QString sqlItens(Origem origem);
+
+/// The note's NF-e data; none when the note is not there. Items are normalised (an empty relief
+/// reason reads "0"). Throws DbError.
+std::optional<DadosNFe> carregaNFe(const ChaveNota &chave);
+
+/// One entry of a drop-down list: its key and what it shows.
+struct ItemLista
+{
+    QString chave;
+    QString texto;
+};
+
+/// The lists behind the editor's drop-down boxes.
+struct ListasNFe
+{
+    QList<ItemLista> frete;            ///< "Frete por conta": TIPFRT (ID, "DESCFRT")
+    QList<ItemLista> consumidorFinal;  ///< INDIC_CF (ID, TIPO)
+    QList<ItemLista> presenca;         ///< INDIC_PRESENCA (ID, SITUACAO)
+    QList<ItemLista> desoneracao;      ///< DESONERACAO (ID, "ID - MOTIVO")
+    QStringList origens;               ///< "Origem": every EstSt1.CODST1, sorted
+    bool simplesNacional = false;      ///< the company's regime: the CST ICMS list of codes from 100 up
+};
+
+/// The lists, and the tax regime of company `codEmp`. Throws DbError.
+ListasNFe carregaListas(int codEmp);
+
+} // namespace nfe
