@@ -578,6 +578,7 @@ void TestEnviaNFe::contingencia()
     const QString protDpec = valor(101, "PROTDPEC").toString();
     QVERIFY(!protDpec.isEmpty());
     QCOMPARE(valor(101, "JUSTDPEC").toString(), QString::fromLatin1(kJustificativa)); // trimmed on read
+    QCOMPARE(valor(101, "CHAR_LENGTH(JUSTDPEC)").toInt(), 255);                          // padded as sent
     const QString chave = valor(101, "SEQNFE").toString();
     QCOMPARE(chave.mid(34, 1), QString("4"));
     const QString protContingencia = valor(101, "PRONFE").toString();
