@@ -22,6 +22,8 @@ INSERT INTO GerTra (CodTra, TipTra, NomTra, MenTra, AceDef, SeqTra, TipOut) VALU
 INSERT INTO GerTra (CodTra, TipTra, NomTra, MenTra, AceDef, SeqTra, TipOut) VALUES ('FATOCRIACAO_NFE', 'FAT', 'Emissão da NF-e', 'FATOCRIACAO_NFE', '8-Livre', 190, 'FAT');
 INSERT INTO GerTra (CodTra, TipTra, NomTra, MenTra, AceDef, SeqTra, TipOut) VALUES ('FATOENVIO_NFE', 'FAT', 'Envio da NF-e à SEFAZ', 'FATOENVIO_NFE', '8-Livre', 200, 'FAT');
 INSERT INTO GerTra (CodTra, TipTra, NomTra, MenTra, AceDef, SeqTra, TipOut) VALUES ('FATOREIMPRIMIR_NFE', 'FAT', 'Reimpressão do DANFE', 'FATOREIMPRIMIR_NFE', '8-Livre', 210, 'FAT');
+INSERT INTO GerTra (CodTra, TipTra, NomTra, MenTra, AceDef, SeqTra, TipOut) VALUES ('FATEDITANFE_FG', 'FAT', 'Dados da NF-e', 'FATEDITANFE_FG', '8-Livre', 211, 'FAT');
+INSERT INTO GerTra (CodTra, TipTra, NomTra, MenTra, AceDef, SeqTra, TipOut) VALUES ('FATEDITANFE_LF', 'FAT', 'Dados da NF-e (Loja)', 'FATEDITANFE_LF', '8-Livre', 212, 'FAT');
 INSERT INTO GerTra (CodTra, TipTra, NomTra, MenTra, AceDef, SeqTra, TipOut) VALUES ('FAT020103', 'FAT', 'Cancelamento', 'FAT020103', '8-Livre', 220, 'FAT');
 INSERT INTO GerTra (CodTra, TipTra, NomTra, MenTra, AceDef, SeqTra, TipOut) VALUES ('FAT0203', 'FAT', 'Relatorios', 'FAT0203', '8-Livre', 230, 'FAT');
 INSERT INTO GerTra (CodTra, TipTra, NomTra, MenTra, AceDef, SeqTra, TipOut) VALUES ('FAT020301', 'FAT', 'Notas Fiscais (Comercial)', 'FAT020301', '8-Livre', 240, 'FAT');
@@ -104,6 +106,8 @@ INSERT INTO GerAce (CodGUs, CodTra, TipTra, TipAce, FlgTrg) VALUES (2, 'FAT02020
 INSERT INTO GerAce (CodGUs, CodTra, TipTra, TipAce, FlgTrg) VALUES (2, 'FATOCRIACAO_NFE', 'FAT', '8-Livre', 'N');
 INSERT INTO GerAce (CodGUs, CodTra, TipTra, TipAce, FlgTrg) VALUES (2, 'FATOENVIO_NFE', 'FAT', '8-Livre', 'N');
 INSERT INTO GerAce (CodGUs, CodTra, TipTra, TipAce, FlgTrg) VALUES (2, 'FATOREIMPRIMIR_NFE', 'FAT', '8-Livre', 'N');
+INSERT INTO GerAce (CodGUs, CodTra, TipTra, TipAce, FlgTrg) VALUES (2, 'FATEDITANFE_FG', 'FAT', '8-Livre', 'N');
+INSERT INTO GerAce (CodGUs, CodTra, TipTra, TipAce, FlgTrg) VALUES (2, 'FATEDITANFE_LF', 'FAT', '8-Livre', 'N');
 INSERT INTO GerAce (CodGUs, CodTra, TipTra, TipAce, FlgTrg) VALUES (2, 'FAT020103', 'FAT', '8-Livre', 'N');
 INSERT INTO GerAce (CodGUs, CodTra, TipTra, TipAce, FlgTrg) VALUES (2, 'FAT0203', 'FAT', '8-Livre', 'N');
 INSERT INTO GerAce (CodGUs, CodTra, TipTra, TipAce, FlgTrg) VALUES (2, 'FAT020301', 'FAT', '8-Livre', 'N');
@@ -186,6 +190,8 @@ INSERT INTO GerAce (CodGUs, CodTra, TipTra, TipAce, FlgTrg) VALUES (3, 'FAT02020
 INSERT INTO GerAce (CodGUs, CodTra, TipTra, TipAce, FlgTrg) VALUES (3, 'FATOCRIACAO_NFE', 'FAT', '6-Somente Leitura', 'N');
 INSERT INTO GerAce (CodGUs, CodTra, TipTra, TipAce, FlgTrg) VALUES (3, 'FATOENVIO_NFE', 'FAT', '6-Somente Leitura', 'N');
 INSERT INTO GerAce (CodGUs, CodTra, TipTra, TipAce, FlgTrg) VALUES (3, 'FATOREIMPRIMIR_NFE', 'FAT', '6-Somente Leitura', 'N');
+INSERT INTO GerAce (CodGUs, CodTra, TipTra, TipAce, FlgTrg) VALUES (3, 'FATEDITANFE_FG', 'FAT', '6-Somente Leitura', 'N');
+INSERT INTO GerAce (CodGUs, CodTra, TipTra, TipAce, FlgTrg) VALUES (3, 'FATEDITANFE_LF', 'FAT', '6-Somente Leitura', 'N');
 INSERT INTO GerAce (CodGUs, CodTra, TipTra, TipAce, FlgTrg) VALUES (3, 'FAT020103', 'FAT', '6-Somente Leitura', 'N');
 INSERT INTO GerAce (CodGUs, CodTra, TipTra, TipAce, FlgTrg) VALUES (3, 'FAT0203', 'FAT', '8-Livre', 'N');
 INSERT INTO GerAce (CodGUs, CodTra, TipTra, TipAce, FlgTrg) VALUES (3, 'FAT020301', 'FAT', '8-Livre', 'N');

@@ -100,7 +100,7 @@ void TestComandos::abrePrincipal(bool nfe)
 void TestComandos::tabelaCompleta()
 {
     const auto comandos = ComandosDoMenu();
-    QCOMPARE(int(comandos.size()), 62);
+    QCOMPARE(int(comandos.size()), 64);
     std::set<QString> nomes;
     for (const ItemMenu &i : TabelaComandos()) {
         QVERIFY2(nomes.insert(i.nome).second, i.nome);
@@ -141,6 +141,8 @@ void TestComandos::comandos_data()
         {"FATOCRIACAO_NFE", "TfmManGer_NFE", false, true},
         {"FATOENVIO_NFE", "TfmManGr1_NFE", false, true},
         {"FATOREIMPRIMIR_NFE", "TfmManGr2_NFE", false, true},
+        {"FATEDITANFE_FG", "TfmEditaNFeNotas", false, true},
+        {"FATEDITANFE_LF", "TfmEditaNFeNotas", false, true},
         {"FAT020103", "TfmManLn3", true, true},
         {"FAT02030101", "TfmFatR02", true, true},
         {"FAT02030102", "TfmFatR03", true, true},
@@ -188,7 +190,7 @@ void TestComandos::comandos_data()
         {"FAT0307", "TfmManSin", true, true},
         {"FAT0308", "TfmManNfp", true, true},
     };
-    QCOMPARE(int(std::size(casos)), 62);
+    QCOMPARE(int(std::size(casos)), 64);
     for (const auto &c : casos)
         QTest::newRow(c.nome) << c.nome << c.papel << c.nfe;
 }
@@ -225,7 +227,9 @@ void TestComandos::submenusPorEmpresa_data()
                        "Emissão de Boleto Bancário"};
     QTest::newRow("papel, outros tipos") << false << "FAT0202" << QStringList{"Emissão"};
     QTest::newRow("nfe, outros tipos")
-        << true << "FAT0202" << QStringList{"Emissão da NF-e", "Envio da NF-e à SEFAZ", "Reimpressão do DANFE"};
+        << true << "FAT0202"
+        << QStringList{"Emissão da NF-e", "Envio da NF-e à SEFAZ", "Reimpressão do DANFE", "Dados da NF-e",
+                       "Dados da NF-e (Loja)"};
     QTest::newRow("papel, devolucoes")
         << false << "FAT020401"
         << QStringList{"Itens Devolvidos - NF em papel", "Emissão da Nota Fiscal de Entrada",

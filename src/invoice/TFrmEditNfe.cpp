@@ -1,0 +1,781 @@
+#include "invoice/TFrmEditNfe.h"
+
+#include <type_traits>
+#include <variant>
+
+#include <QAbstractItemView>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+
+#include "controls/Mensagens.h"
+#include "invoice/TfmLote.h"
+#include "invoice/TfmManListaNFeRef.h"
+#include "invoice/TfrmParEditNFe.h"
+#include "nfe/GravaNFe.h"
+#include "platform/widgets/Application.h"
+#include "platform/widgets/ModalRunner.h"
+
+using namespace nfe;
+
+namespace {
+const QString kPrefixoItem = QStringLiteral("ITE_");
+const QString kCinzaVisu = QStringLiteral("background-color: #f7f7f7;");
+const QString kInvalido = QStringLiteral("background-color: #ffd0d0;");
+
+/// The decimals a box shows an amount with.
+int decimaisCabecalho(const QString &nome)
+{
+    return nome == QLatin1String("PESBRT") || nome == QLatin1String("PESLIQ") ? 3 : 2;
+}
+int decimaisItem(const QString &nome)
+{
+    if (nome == QLatin1String("QUANTIDADE"))
+        return 3;
+    return nome == QLatin1String("VALUNITARIO") ? 4 : 2;
+}
+
+template <class R>
+QString textoCampo(const CampoNFe<R> &c, const R &r, int decimais)
+{
+    return std::visit(
+        [&](auto m) -> QString {
+            using T = std::decay_t<decltype(r.*m)>;
+            const T &v = r.*m;
+            if constexpr (std::is_same_v<T, QString>)
+                return v;
+            else if constexpr (std::is_same_v<T, int>)
+                return QString::number(v);
+            else if constexpr (std::is_same_v<T, std::optional<int>>)
+                return v ? QString::number(*v) : QString();
+            else if constexpr (std::is_same_v<T, QDate>)
+                return v.isValid() ? v.toString(QStringLiteral("dd/MM/yyyy")) : QString();
+            else
+                return v.rounded(decimais).toBrazilian(false);
+        },
+        c.membro);
+}
+
+/// Puts what a person typed into the field; false (the field untouched) when it is no value of
+/// the field's kind.
+template <class R>
+bool atribuiTexto(const CampoNFe<R> &c, R &r, const QString &texto)
+{
+    const QString t = texto.trimmed();
+    return std::visit(
+        [&](auto m) -> bool {
+            using T = std::decay_t<decltype(r.*m)>;
+            T &v = r.*m;
+            if constexpr (std::is_same_v<T, QString>) {
+                v = texto;
+                return true;
+            } else if constexpr (std::is_same_v<T, int> || std::is_same_v<T, std::optional<int>>) {
+                if (t.isEmpty()) {
+                    v = T{};
+                    return true;
+                }
+                bool ok = false;
+                const int n = t.toInt(&ok);
+                if (ok)
+                    v = n;
+                return ok;
+            } else if constexpr (std::is_same_v<T, QDate>) {
+                const QDate d = t.isEmpty() ? QDate() : QDate::fromString(t, QStringLiteral("dd/MM/yyyy"));
+                if (!t.isEmpty() && !d.isValid())
+                    return false;
+                v = d;
+                return true;
+            } else {
+                if (t.isEmpty()) {
+                    v = Decimal();
+                    return true;
+                }
+                const std::optional<Decimal> d = Decimal::fromBrazilian(t);
+                if (d)
+                    v = *d;
+                return d.has_value();
+            }
+        },
+        c.membro);
+}
+
+void preencheCombo(QComboBox *cb, const QList<ItemLista> &lista)
+{
+    for (const ItemLista &i : lista)
+        cb->addItem(i.texto, i.chave);
+}
+
+/// Shows a key in a list box; a key the list does not hold is added, so it is neither lost nor
+/// replaced by another.
+void mostraNoCombo(QComboBox *cb, const QString &chave)
+{
+    int i = cb->findData(chave);
+    if (i < 0 && !chave.isEmpty()) {
+        cb->addItem(chave, chave);
+        i = cb->count() - 1;
+    }
+    cb->setCurrentIndex(i);
+}
+
+void mostraTexto(QWidget *w, const QString &t)
+{
+    if (auto *e = qobject_cast<QLineEdit *>(w)) {
+        e->setText(t);
+        e->setCursorPosition(0);
+    } else if (auto *m = qobject_cast<QPlainTextEdit *>(w))
+        m->setPlainText(t);
+    else if (auto *cb = qobject_cast<QComboBox *>(w))
+        mostraNoCombo(cb, t);
+}
+
+/// A text box for a field, amounts to the right; a field that is not written back cannot be
+/// typed into. The box does not cut what is typed or pasted: a text longer than the field is
+/// refused by the save, naming the box.
+template <class R>
+QLineEdit *novaCaixa(const CampoNFe<R> &c, QWidget *pai)
+{
+    auto *e = new QLineEdit(pai);
+    e->setReadOnly(!(c.flags & Grava));
+    e->setMinimumWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("00.000,00")) + 10);
+    if (std::holds_alternative<Decimal R::*>(c.membro))
+        e->setAlignment(Qt::AlignRight);
+    return e;
+}
+
+enum GrupoCab { gNFe, gDestinatario, gTransporte, gImposto, gRodape };
+
+GrupoCab grupoCabecalho(const QString &nome)
+{
+    static const QHash<QString, GrupoCab> grupos = [] {
+        QHash<QString, GrupoCab> h;
+        for (const char *n : {"NUMNOT", "CHAVEACE", "NATOPE", "INSEMP", "INSSTEMP", "CGCEMP"})
+            h.insert(QString::fromLatin1(n), gNFe);
+        for (const char *n : {"NOMCLI", "CGCCLI", "DTEEMISSAO", "LOGCLI", "ENFCLI", "BAFCLI", "CEFCLI", "DTEENTSAI",
+                              "CIFCLI", "FONCLI", "UFFCLI", "INSCLI", "HRESAIDA", "INDIC_CF", "INDIC_PRESENCA"})
+            h.insert(QString::fromLatin1(n), gDestinatario);
+        for (const char *n : {"NOMTRA", "FRTPORCONTA", "PLACAVEICULO", "UFVEICULO", "CGCTRANS", "ENDTRAS", "CIDTRANS",
+                              "UFTRANS", "INSTRAS", "QTDVOLUMES", "ESPECIE", "MARCATRANS", "NUMERACAO", "PESBRT",
+                              "PESLIQ"})
+            h.insert(QString::fromLatin1(n), gTransporte);
+        for (const char *n : {"ID_FINPAI", "NOMPAI", "OB1FAT", "OB2FAT", "OB3FAT", "OB4FAT", "OB5FAT", "OB6FAT",
+                              "OB7FAT", "OB8FAT"})
+            h.insert(QString::fromLatin1(n), gRodape);
+        return h;
+    }();
+    return grupos.value(nome, gImposto);
+}
+
+/// The sub-group of the tab "Dados" that holds an item box.
+QString grupoItem(const QString &nome)
+{
+    static const QHash<QString, QString> grupos = [] {
+        QHash<QString, QString> h;
+        const auto poe = [&h](const char *grupo, std::initializer_list<const char *> nomes) {
+            for (const char *n : nomes)
+                h.insert(QString::fromLatin1(n), QString::fromUtf8(grupo));
+        };
+        poe("ICMS Subst.", {"BASESUB", "ALIQSUB", "VALSUB", "MVA"});
+        poe("IPI", {"CSTIPI", "BASIPI", "ALIQIPI", "VALIPI"});
+        poe("PIS", {"CSTPIS", "BASPIS", "PERPIS", "TOTPIS"});
+        poe("COFINS", {"CSTCOF", "BASCOF", "PERCOF", "TOTCOF"});
+        poe("ICMS", {"BASICMS", "ALIQICMS", "VALICMS"});
+        poe("Despesas e desonto",
+            {"VALDESC", "TOTFRT", "TOTSEG", "TOTOUTDESP", "TOTDESONERADO", "CODDESONERACAO", "VLRIMP", "TOTIBPT"});
+        poe("Operações inter estaduais Consumidor final",
+            {"BAS_UFDEST", "ALIQ_FCPUFDEST", "ALIQ_ICMSUFDEST", "ALIQ_ICMSINTER", "ALIQ_ICMSINTERPART",
+             "TOT_FCPUFDEST", "TOT_ICMSUFDEST", "TOT_ICMSUFREMET"});
+        return h;
+    }();
+    return grupos.value(nome, QStringLiteral("Dados do Ítem"));
+}
+
+struct ColunaGrade
+{
+    const char *campo;
+    const char *titulo;
+};
+const ColunaGrade kColunasGrade[] = {
+    {"NROPE2", "Nro Item"}, {"PRODUTO", "Cód. Prod."}, {"DESCRICAOPRO", "Descrição do Produto/Serviço"},
+    {"NCM", "NCM/SH"}, {"ORIG", "Orig."}, {"CSTICMS", "Sit.Trib"}, {"CFOP", "CFOP"}, {"UNIDADE", "Unid."},
+    {"QUANTIDADE", "Quant."}, {"VALUNITARIO", "V. Unitário"}, {"VALDESC", "V. Desc"}, {"VALLIQ", "V. Líquido"},
+    {"BASICMS", "BC. ICMS"}, {"VALICMS", "V. ICMS"}, {"VALIPI", "V. IPI"}, {"ALIQICMS", "ALIQ. ICMS"},
+    {"ALIQIPI", "ALIQ. IPI"},
+};
+
+/// Lays label and box pairs in rows of `porLinha` pairs; memo boxes take a row each.
+class Grade
+{
+public:
+    Grade(QWidget *grupo, int porLinha) : m_lay(new QGridLayout(grupo)), m_porLinha(porLinha) {}
+    void poe(const QString &rotulo, QWidget *w)
+    {
+        if (qobject_cast<QPlainTextEdit *>(w)) {
+            if (m_col)
+                ++m_lin, m_col = 0;
+            if (!rotulo.isEmpty())
+                m_lay->addWidget(new QLabel(rotulo), m_lin++, 0, 1, 2 * m_porLinha);
+            m_lay->addWidget(w, m_lin++, 0, 1, 2 * m_porLinha);
+            return;
+        }
+        auto *l = new QLabel(rotulo);
+        l->setBuddy(w);
+        m_lay->addWidget(l, m_lin, 2 * m_col, Qt::AlignRight);
+        m_lay->addWidget(w, m_lin, 2 * m_col + 1);
+        m_lay->setColumnStretch(2 * m_col + 1, 1);
+        if (++m_col == m_porLinha)
+            m_col = 0, ++m_lin;
+    }
+    QGridLayout *layout() const { return m_lay; }
+    int proximaLinha() const { return m_col ? m_lin + 1 : m_lin; }
+
+private:
+    QGridLayout *m_lay;
+    int m_porLinha;
+    int m_lin = 0;
+    int m_col = 0;
+};
+} // namespace
+
+TFrmEditNfe::TFrmEditNfe(QWidget *parent) : TfmShowPadrao(parent)
+{
+    setObjectName(QStringLiteral("FrmEditNfe"));
+    setWindowTitle(QStringLiteral("Quarvel - Editar NFe"));
+    m_listas = carregaListas(contexto().codEmp);
+
+    auto *lay = new QVBoxLayout(this);
+    lay->setContentsMargins(0, 0, 0, 0);
+    ScrollBox = new QScrollArea(this);
+    ScrollBox->setObjectName(QStringLiteral("ScrollBox"));
+    ScrollBox->setWidgetResizable(true);
+    ScrollBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    lay->addWidget(ScrollBox);
+    auto *conteudo = new QWidget;
+    conteudo->setObjectName(QStringLiteral("Conteudo"));
+    conteudo->setStyleSheet(QStringLiteral("QGroupBox { font-weight: bold; } QGroupBox * { font-weight: normal; }"));
+    auto *col = new QVBoxLayout(conteudo);
+
+    // the header, group by group
+    const char *const titulos[] = {"NFe", "Destinatário/Remetente", "Transportador/Volumes Transportados",
+                                   "Cálculo de Imposto", ""};
+    QList<QGroupBox *> grupos;
+    QList<Grade *> grades;
+    for (const char *t : titulos) {
+        auto *g = new QGroupBox(QString::fromUtf8(t), conteudo);
+        grupos << g;
+        grades << new Grade(g, t[0] ? 3 : 2);
+    }
+    for (const CampoCabecalho &c : camposCabecalho()) {
+        if ((c.flags & Chave) || !*c.rotulo)
+            continue;
+        QWidget *w = criaCabecalho(c, grupos[grupoCabecalho(c.id)]);
+        // the eight observation lines under one caption
+        const bool outraObs = c.id.startsWith(QLatin1String("OB")) && c.id != QLatin1String("OB1FAT");
+        grades[grupoCabecalho(c.id)]->poe(outraObs ? QString() : QString::fromUtf8(c.rotulo), w);
+    }
+    auto *protocolo = new QLineEdit(grupos[gNFe]);
+    protocolo->setObjectName(QStringLiteral("EdProtocolo"));
+    protocolo->setReadOnly(true);
+    grades[gNFe]->poe(QStringLiteral("Protocolo de Autorização de Uso"), protocolo);
+    EdDanfe = new QLineEdit(grupos[gNFe]);
+    EdDanfe->setObjectName(QStringLiteral("EdDanfe"));
+    EdDanfe->setReadOnly(true);
+    grades[gNFe]->poe(QStringLiteral("DANFE"), EdDanfe);
+    auto *antt = new QLineEdit(grupos[gTransporte]);
+    antt->setObjectName(QStringLiteral("EdANTT"));
+    antt->setReadOnly(true);
+    grades[gTransporte]->poe(QStringLiteral("Código ANTT"), antt);
+
+    auto *botoes = new QHBoxLayout;
+    Button1 = new QPushButton(QStringLiteral("Referência NFE"), grupos[gImposto]);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    btnLote = new QPushButton(QStringLiteral("Informações de Lote"), grupos[gImposto]);
+    btnLote->setObjectName(QStringLiteral("btnLote"));
+    btnLoteMed = new QPushButton(QStringLiteral("Informações Lote Med."), grupos[gImposto]);
+    btnLoteMed->setObjectName(QStringLiteral("btnLoteMed"));
+    btnLoteMed->setToolTip(QStringLiteral("Informações de Lotes de Medicamentos"));
+    for (QPushButton *b : {Button1, btnLote, btnLoteMed})
+        botoes->addWidget(b);
+    botoes->addStretch();
+    grades[gImposto]->layout()->addLayout(botoes, grades[gImposto]->proximaLinha(), 0, 1, 6);
+    for (int g = gNFe; g <= gImposto; ++g)
+        col->addWidget(grupos[g]);
+
+    // the items: the grid, then the boxes of the current item
+    auto *gProd = new QGroupBox(QStringLiteral("Dados do Produto/Serviço"), conteudo);
+    auto *layProd = new QVBoxLayout(gProd);
+    GridProd = new QTableWidget(0, int(std::size(kColunasGrade)), gProd);
+    GridProd->setObjectName(QStringLiteral("GridProd"));
+    GridProd->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    GridProd->setSelectionBehavior(QAbstractItemView::SelectRows);
+    GridProd->setSelectionMode(QAbstractItemView::SingleSelection);
+    GridProd->verticalHeader()->hide();
+    GridProd->setMinimumHeight(160);
+    QStringList cab;
+    for (const ColunaGrade &c : kColunasGrade)
+        cab << QString::fromUtf8(c.titulo);
+    GridProd->setHorizontalHeaderLabels(cab);
+    layProd->addWidget(GridProd);
+    col->addWidget(gProd);
+    connectGuarded(GridProd, &QTableWidget::currentCellChanged, this, [this] { mostraItem(); });
+
+    PageControl1 = new QTabWidget(conteudo);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    PageControl1->setStyleSheet(QStringLiteral("QTabBar::tab { color: navy; font-weight: bold; }"));
+    auto *dadosTab = new QWidget;
+    dadosTab->setObjectName(QStringLiteral("TabDados"));
+    auto *layDados = new QGridLayout(dadosTab);
+    QHash<QString, Grade *> gradesItem;
+    const QStringList ordem = {QStringLiteral("Dados do Ítem"), QStringLiteral("ICMS"), QStringLiteral("ICMS Subst."),
+                               QStringLiteral("IPI"), QStringLiteral("PIS"), QStringLiteral("COFINS"),
+                               QStringLiteral("Despesas e desonto"),
+                               QStringLiteral("Operações inter estaduais Consumidor final")};
+    auto *naoVisiveis = new QGroupBox(QStringLiteral("Ítens não visíveis no DANFE"), dadosTab);
+    auto *layNaoVisiveis = new QGridLayout(naoVisiveis);
+    for (int i = 0; i < ordem.size(); ++i) {
+        const bool dentro = i >= 1 && i <= 5;
+        auto *g = new QGroupBox(ordem[i], dentro ? naoVisiveis : dadosTab);
+        gradesItem.insert(ordem[i], new Grade(g, i == 0 || i >= 6 ? 4 : 2));
+        if (dentro)
+            layNaoVisiveis->addWidget(g, (i - 1) / 3, (i - 1) % 3);
+        else if (i == 0)
+            layDados->addWidget(g, 0, 0, 1, 2);
+        else
+            layDados->addWidget(g, i - 4, 0, 1, 2);
+    }
+    layDados->addWidget(naoVisiveis, 1, 0, 1, 2);
+    for (const CampoItem &c : camposItem()) {
+        if ((c.flags & Chave) || !*c.rotulo)
+            continue;
+        const QString grupo = grupoItem(c.id);
+        QWidget *w = criaItem(c, gradesItem[grupo]->layout()->parentWidget());
+        gradesItem[grupo]->poe(QString::fromUtf8(c.rotulo), w);
+        if (c.id == QLatin1String("NCM")) {
+            // the NCM again, in a box of eight digits
+            auto *ncm8 = new QLineEdit(gradesItem[grupo]->layout()->parentWidget());
+            ncm8->setObjectName(QStringLiteral("ITE_NCM8"));
+            ncm8->setMaxLength(8);
+            ncm8->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,8}")), ncm8));
+            m_caixas.insert(ncm8->objectName(), ncm8);
+            gradesItem[grupo]->poe(QStringLiteral("NCM"), ncm8);
+            connectGuarded(ncm8, &QLineEdit::textEdited, this, [this, c](const QString &t) {
+                const int i = itemAtual();
+                if (i < 0 || m_mostrando)
+                    return;
+                atribuiTexto(c, m_dados.itens[i], t);
+                m_alterada = true;
+                m_mostrando = true;
+                mostraTexto(m_caixas.value(kPrefixoItem + c.id), m_dados.itens[i].NCM);
+                m_mostrando = false;
+                mostraLinhaGrade(i);
+            });
+        }
+    }
+    qDeleteAll(gradesItem);
+    PageControl1->addTab(dadosTab, QStringLiteral("Dados"));
+    auto *importacao = new QWidget;
+    importacao->setObjectName(QStringLiteral("TabImportacao"));
+    PageControl1->addTab(importacao, QStringLiteral("Importação"));
+    col->addWidget(PageControl1);
+
+    // bottom: country, observations, the two actions
+    auto *rodape = grupos[gRodape];
+    rodape->setObjectName(QStringLiteral("PnRodape"));
+    col->addWidget(rodape);
+    auto *acoes = new QHBoxLayout;
+    bCalcular = new QPushButton(QStringLiteral("F5 - Calcular"), conteudo);
+    bCalcular->setObjectName(QStringLiteral("bCalcular"));
+    bSalvar = new QPushButton(QStringLiteral("F12 - Salvar"), conteudo);
+    bSalvar->setObjectName(QStringLiteral("bSalvar"));
+    acoes->addStretch();
+    acoes->addWidget(bCalcular);
+    acoes->addWidget(bSalvar);
+    col->addLayout(acoes);
+    qDeleteAll(grades);
+
+    ScrollBox->setWidget(conteudo);
+    connectGuarded(bCalcular, &QPushButton::clicked, this, &TFrmEditNfe::bCalcularClick);
+    connectGuarded(bSalvar, &QPushButton::clicked, this, &TFrmEditNfe::bSalvarClick);
+    connectGuarded(Button1, &QPushButton::clicked, this, &TFrmEditNfe::Button1Click);
+    connectGuarded(btnLote, &QPushButton::clicked, this, &TFrmEditNfe::btnLoteClick);
+    connectGuarded(btnLoteMed, &QPushButton::clicked, this, &TFrmEditNfe::btnLoteMedClick);
+
+    for (QWidget *w : conteudo->findChildren<QWidget *>())
+        w->installEventFilter(this);
+    GridProd->viewport()->installEventFilter(this);
+    resize(1300, 700);
+    FormCreate();
+}
+
+QWidget *TFrmEditNfe::criaCabecalho(const CampoCabecalho &c, QWidget *pai)
+{
+    const QString &nome = c.id;
+    QWidget *w = nullptr;
+    const QList<ItemLista> *lista = nome == QLatin1String("FRTPORCONTA")      ? &m_listas.frete
+                                    : nome == QLatin1String("INDIC_CF")       ? &m_listas.consumidorFinal
+                                    : nome == QLatin1String("INDIC_PRESENCA") ? &m_listas.presenca
+                                                                              : nullptr;
+    if (lista) {
+        auto *cb = new QComboBox(pai);
+        preencheCombo(cb, *lista);
+        connectGuarded(cb, &QComboBox::activated, this, [this, cb, c] {
+            if (m_mostrando)
+                return;
+            atribuiTexto(c, m_dados.cabecalho, cb->currentData().toString());
+            m_alterada = true;
+        });
+        w = cb;
+    } else if (nome.startsWith(QLatin1String("OB")) && nome.endsWith(QLatin1String("FAT"))) {
+        auto *m = new QPlainTextEdit(pai);
+        m->setFixedHeight(m->fontMetrics().lineSpacing() * 2 + 12);
+        m->setTabChangesFocus(true);
+        connectGuarded(m, &QPlainTextEdit::textChanged, this, [this, m, c] {
+            if (m_mostrando)
+                return;
+            atribuiTexto(c, m_dados.cabecalho, m->toPlainText());
+            m_alterada = true;
+        });
+        w = m;
+    } else {
+        auto *e = novaCaixa(c, pai);
+        connectGuarded(e, &QLineEdit::textEdited, this, [this, e, c](const QString &t) {
+            if (m_mostrando)
+                return;
+            marcaInvalido(e, !atribuiTexto(c, m_dados.cabecalho, t));
+            m_alterada = true;
+        });
+        w = e;
+    }
+    w->setObjectName(nome);
+    m_caixas.insert(nome, w);
+    return w;
+}
+
+QWidget *TFrmEditNfe::criaItem(const CampoItem &c, QWidget *pai)
+{
+    const QString &nome = c.id;
+    QWidget *w = nullptr;
+    if (nome == QLatin1String("ORIG") || nome == QLatin1String("CODDESONERACAO")) {
+        auto *cb = new QComboBox(pai);
+        if (nome == QLatin1String("ORIG")) {
+            for (const QString &o : m_listas.origens)
+                cb->addItem(o, o);
+        } else
+            preencheCombo(cb, m_listas.desoneracao);
+        connectGuarded(cb, &QComboBox::activated, this, [this, cb, c] {
+            const int i = itemAtual();
+            if (m_mostrando || i < 0)
+                return;
+            atribuiTexto(c, m_dados.itens[i], cb->currentData().toString());
+            normalizaItem(m_dados.itens[i]);
+            m_alterada = true;
+            mostraLinhaGrade(i);
+        });
+        w = cb;
+    } else {
+        auto *e = novaCaixa(c, pai);
+        connectGuarded(e, &QLineEdit::textEdited, this, [this, e, c](const QString &t) {
+            const int i = itemAtual();
+            if (m_mostrando || i < 0)
+                return;
+            marcaInvalido(e, !atribuiTexto(c, m_dados.itens[i], t));
+            normalizaItem(m_dados.itens[i]);
+            m_alterada = true;
+            mostraLinhaGrade(i);
+        });
+        w = e;
+    }
+    w->setObjectName(kPrefixoItem + nome);
+    m_caixas.insert(w->objectName(), w);
+    return w;
+}
+
+void TFrmEditNfe::marcaInvalido(QWidget *w, bool invalido)
+{
+    if (invalido)
+        m_invalidas.insert(w);
+    else
+        m_invalidas.remove(w);
+    w->setStyleSheet(invalido ? kInvalido : (Modo == QLatin1String("VISU") ? kCinzaVisu : QString()));
+}
+
+void TFrmEditNfe::Carrega(int codEmp, const QString &origem, const QDate &data, const QString &modo, int numRes,
+                          int seqLib, int seqFat)
+{
+    Origem = origem;
+    Modo = modo;
+    if (Modo == QLatin1String("VISU")) {
+        setWindowTitle(QStringLiteral("Quarvel - Editar NFe         Modo: Visualização"));
+        BloqueiaEdicao();
+    } else
+        setWindowTitle(QStringLiteral("Quarvel - Editar NFe        Modo: Alteração"));
+    m_dados = DadosNFe();
+    m_carregada = false;
+    if (const std::optional<nfe::Origem> o = origemDaSigla(origem)) {
+        ChaveNota chave{*o, codEmp, numRes, data, seqLib, seqFat};
+        if (std::optional<DadosNFe> d = carregaNFe(chave)) {
+            m_dados = *d;
+            m_carregada = true;
+        }
+    }
+    if (!m_carregada) {
+        m_dados.cabecalho = CabecalhoNFe();
+        m_dados.itens.clear();
+    }
+    m_alterada = false;
+    mostraCabecalho();
+    mostraGrade();
+    EdDanfe->setText(m_carregada ? direcaoDanfe(m_dados.itens) : QString());
+    ScrollBox->verticalScrollBar()->setValue(0);
+}
+
+int TFrmEditNfe::EditaNFe(int codEmp, const QString &origem, const QDate &data, const QString &modo, int numRes,
+                          int seqLib, int seqFat)
+{
+    Carrega(codEmp, origem, data, modo, numRes, seqLib, seqFat);
+    return ModalRunner::exec(this);
+}
+
+void TFrmEditNfe::BloqueiaEdicao()
+{
+    for (QWidget *w : m_caixas) {
+        if (auto *e = qobject_cast<QLineEdit *>(w))
+            e->setReadOnly(true);
+        else if (auto *m = qobject_cast<QPlainTextEdit *>(w))
+            m->setReadOnly(true);
+        else
+            w->setEnabled(false);
+        w->setStyleSheet(kCinzaVisu);
+    }
+    EdDanfe->setStyleSheet(kCinzaVisu);
+    bSalvar->setEnabled(false);
+}
+
+void TFrmEditNfe::mostraCabecalho()
+{
+    m_mostrando = true;
+    for (const CampoCabecalho &c : camposCabecalho())
+        if (QWidget *w = m_caixas.value(c.id))
+            mostraTexto(w, textoCampo(c, m_dados.cabecalho, decimaisCabecalho(c.id)));
+    m_mostrando = false;
+}
+
+int TFrmEditNfe::itemAtual() const
+{
+    const int i = GridProd->currentRow();
+    return i >= 0 && i < m_dados.itens.size() ? i : -1;
+}
+
+void TFrmEditNfe::mostraItem()
+{
+    const int i = itemAtual();
+    static const ItemNFe vazio;
+    const ItemNFe &item = i >= 0 ? m_dados.itens[i] : vazio;
+    m_mostrando = true;
+    for (const CampoItem &c : camposItem())
+        if (QWidget *w = m_caixas.value(kPrefixoItem + c.id))
+            mostraTexto(w, i >= 0 ? textoCampo(c, item, decimaisItem(c.id)) : QString());
+    if (QWidget *w = m_caixas.value(QStringLiteral("ITE_NCM8")))
+        mostraTexto(w, item.NCM.left(8));
+    m_mostrando = false;
+}
+
+void TFrmEditNfe::mostraLinhaGrade(int linha)
+{
+    const ItemNFe &item = m_dados.itens[linha];
+    for (int k = 0; k < int(std::size(kColunasGrade)); ++k) {
+        const CampoItem *c = campoItem(QString::fromLatin1(kColunasGrade[k].campo));
+        auto *cel = new QTableWidgetItem(c ? textoCampo(*c, item, decimaisItem(c->id)) : QString());
+        if (c && std::holds_alternative<Decimal ItemNFe::*>(c->membro))
+            cel->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        GridProd->setItem(linha, k, cel);
+    }
+}
+
+void TFrmEditNfe::mostraGrade()
+{
+    const int atual = qMax(0, GridProd->currentRow());
+    GridProd->setRowCount(int(m_dados.itens.size()));
+    for (int i = 0; i < m_dados.itens.size(); ++i)
+        mostraLinhaGrade(i);
+    GridProd->resizeColumnsToContents();
+    if (!m_dados.itens.isEmpty())
+        GridProd->setCurrentCell(qMin(atual, int(m_dados.itens.size()) - 1), 0);
+    mostraItem();
+}
+
+void TFrmEditNfe::bCalcularClick()
+{
+    {
+        TfrmParEditNFe par(Opcoes, this);
+        ModalRunner::exec(&par);
+    }
+    calcula(m_dados, Opcoes);
+    if (Modo != QLatin1String("VISU"))
+        m_alterada = true;
+    mostraCabecalho();
+    mostraGrade();
+}
+
+void TFrmEditNfe::bSalvarClick()
+{
+    if (!bSalvar->isEnabled())
+        return;
+    if (Modo != QLatin1String("ALT") || !m_carregada) {
+        m_alterada = false;
+        accept();
+        return;
+    }
+    if (!m_invalidas.isEmpty()) {
+        QWidget *w = *m_invalidas.begin();
+        ErroNoCampo(QStringLiteral("Valor inválido. Verifique e tente novamente."), w);
+    }
+    try {
+        gravaNFe(m_dados, contexto().codUsu);
+    } catch (const ErroGravacaoNFe &e) {
+        QWidget *w = nullptr;
+        if (e.item() >= 0 && e.item() < m_dados.itens.size()) {
+            GridProd->setCurrentCell(e.item(), 0);
+            w = m_caixas.value(e.campo().isEmpty() ? kPrefixoItem + QStringLiteral("NCM") : kPrefixoItem + e.campo());
+        } else
+            w = m_caixas.value(e.campo());
+        ErroNoCampo(e.mensagem(), w);
+    }
+    m_alterada = false;
+    accept();
+}
+
+void TFrmEditNfe::Button1Click()
+{
+    if (Origem != QLatin1String("FG") || !m_carregada) {
+        MostraMensagem(QStringLiteral("Documentos referenciados são informados nas notas de outras operações."),
+                       QStringLiteral("I"));
+        return;
+    }
+    TfmManListaNFeRef ref(this);
+    ref.MostraReferencias(m_dados.cabecalho.CODEMP, m_dados.cabecalho.DTERES, m_dados.cabecalho.NUMRES);
+}
+
+void TFrmEditNfe::abreLotes(bool medicamento)
+{
+    const int i = itemAtual();
+    if (i < 0)
+        return;
+    const ItemNFe &item = m_dados.itens[i];
+    const CabecalhoNFe &cab = m_dados.cabecalho;
+    TfmLote::Escopo e;
+    e.codEmp = cab.CODEMP;
+    e.dteRes = cab.DTERES;
+    e.numRes = cab.NUMRES;
+    e.tipoTabela = Origem == QLatin1String("FP") ? QStringLiteral("FATPED") : QStringLiteral("FATGER");
+    if (Origem == QLatin1String("FP")) {
+        e.seqLib = cab.SEQLIB;
+        e.seqFat = cab.SEQFAT;
+    }
+    e.seqPe2 = item.SEQPE2;
+    e.codClp = item.CODCLP;
+    e.codGru = item.CODGRU;
+    e.codSub = item.CODSUB;
+    e.codPro = item.CODPRO;
+    TfmLote lote(medicamento ? TfmLote::Tipo::Medicamento : TfmLote::Tipo::Lote, this);
+    lote.DescricaoItem = item.DESCRICAOPRO;
+    lote.Abre(e);
+    lote.Executa();
+}
+
+void TFrmEditNfe::btnLoteClick() { abreLotes(false); }
+void TFrmEditNfe::btnLoteMedClick() { abreLotes(true); }
+
+bool TFrmEditNfe::podeFechar()
+{
+    if (!m_alterada || Modo == QLatin1String("VISU"))
+        return true;
+    return MostraMensagem(QStringLiteral("Há alterações não salvas nesta nota. Deseja sair e descartá-las?"),
+                          QStringLiteral("O"), 1)
+           == 1;
+}
+
+void TFrmEditNfe::reject()
+{
+    bool fecha = false;
+    Application::guard([&] { fecha = podeFechar(); });
+    if (fecha)
+        TfmShowPadrao::reject();
+}
+
+void TFrmEditNfe::closeEvent(QCloseEvent *e)
+{
+    bool fecha = false;
+    Application::guard([&] { fecha = podeFechar(); });
+    if (fecha) {
+        m_alterada = false;
+        e->accept();
+    } else
+        e->ignore();
+}
+
+bool TFrmEditNfe::eventFilter(QObject *o, QEvent *e)
+{
+    const bool naGrade = o == GridProd || o == GridProd->viewport();
+    if (e->type() == QEvent::Wheel && !naGrade) {
+        // the whole window scrolls: a quarter of the wheel's turn in pixels
+        auto *r = static_cast<QWheelEvent *>(e);
+        QScrollBar *barra = ScrollBox->verticalScrollBar();
+        barra->setValue(barra->value() - r->angleDelta().y() / 4);
+        return true;
+    }
+    if (e->type() != QEvent::KeyPress)
+        return TfmShowPadrao::eventFilter(o, e);
+    auto *k = static_cast<QKeyEvent *>(e);
+    bool usado = false;
+    Application::guard([&] {
+        switch (k->key()) {
+        case Qt::Key_F5:
+            usado = true;
+            if (bCalcular->isEnabled())
+                bCalcularClick();
+            break;
+        case Qt::Key_F12:
+            usado = true;
+            if (bSalvar->isEnabled())
+                bSalvarClick();
+            break;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            if (auto *b = qobject_cast<QPushButton *>(o)) {
+                usado = true;
+                b->click();
+            } else {
+                usado = true;
+                focusNextChild();
+            }
+            break;
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+            if (!naGrade) {
+                usado = true;
+                focusNextPrevChild(k->key() == Qt::Key_Down);
+            }
+            break;
+        default:
+            break;
+        }
+    });
+    if (usado)
+        return true;
+    return TfmShowPadrao::eventFilter(o, e);
+}

@@ -1,0 +1,92 @@
+#pragma once
+
+#include <QDate>
+#include <QHash>
+#include <QSet>
+#include <QString>
+
+#include "frame/TfmPadrao.h"
+#include "nfe/CalculoNFe.h"
+#include "nfe/CarregaNFe.h"
+#include "nfe/DadosNFe.h"
+
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+class QScrollArea;
+class QTableWidget;
+class QTabWidget;
+
+/// The NF-e data editor: everything the NF-e request of one issued note carries (issuer,
+/// recipient, transport and volumes, totals, items and their taxes, observation lines), shown
+/// in one scrolling window to be corrected before the note is sent ("ALT") or only looked at
+/// ("VISU"). It works on a copy of the note; F5 recalculates the copy, F12 writes it back.
+class TFrmEditNfe : public TfmShowPadrao
+{
+    Q_OBJECT
+public:
+    explicit TFrmEditNfe(QWidget *parent = nullptr);
+
+    QString Origem;
+    QString Modo;
+    /// F5's choice: the last one confirmed in the options dialog.
+    nfe::OpcoesCalculo Opcoes;
+
+    /// Loads the note (`numRes`: order number "FP", NUMGER "FG", ID_LOJFAT "LF"; `data`: order
+    /// date "FP", note date "FG"; `seqLib`/`seqFat`: the release and invoicing of "FP") and shows
+    /// the editor modally until it closes.
+    int EditaNFe(int codEmp, const QString &origem, const QDate &data, const QString &modo, int numRes, int seqLib = 0,
+                 int seqFat = 1);
+    /// Loads without showing (EditaNFe's first part).
+    void Carrega(int codEmp, const QString &origem, const QDate &data, const QString &modo, int numRes, int seqLib = 0,
+                 int seqFat = 1);
+
+    const nfe::DadosNFe &dados() const { return m_dados; }
+    bool carregada() const { return m_carregada; }
+    bool alterada() const { return m_alterada; }
+
+    /// The box of a header field ("NOMCLI") or of an item field ("ITE_QUANTIDADE").
+    QWidget *campo(const QString &nome) const { return m_caixas.value(nome); }
+
+    QScrollArea *ScrollBox = nullptr;
+    QLineEdit *EdDanfe = nullptr;
+    QTableWidget *GridProd = nullptr;
+    QTabWidget *PageControl1 = nullptr;
+    QPushButton *Button1 = nullptr;   ///< "Referência NFE"
+    QPushButton *btnLote = nullptr;   ///< "Informações de Lote"
+    QPushButton *btnLoteMed = nullptr; ///< "Informações Lote Med."
+    QPushButton *bSalvar = nullptr;
+    QPushButton *bCalcular = nullptr;
+
+    void bCalcularClick();
+    void bSalvarClick();
+    void Button1Click();
+    void btnLoteClick();
+    void btnLoteMedClick();
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override;
+    void closeEvent(QCloseEvent *e) override;
+    void reject() override;
+
+private:
+    QWidget *criaCabecalho(const nfe::CampoCabecalho &c, QWidget *pai);
+    QWidget *criaItem(const nfe::CampoItem &c, QWidget *pai);
+    void mostraCabecalho();
+    void mostraItem();
+    void mostraGrade();
+    void mostraLinhaGrade(int linha);
+    void BloqueiaEdicao();
+    void abreLotes(bool medicamento);
+    bool podeFechar();
+    int itemAtual() const;
+    void marcaInvalido(QWidget *w, bool invalido);
+
+    nfe::DadosNFe m_dados;
+    nfe::ListasNFe m_listas;
+    bool m_carregada = false;
+    bool m_alterada = false;
+    bool m_mostrando = false; ///< filling the boxes: their signals are not edits
+    QHash<QString, QWidget *> m_caixas;
+    QSet<QWidget *> m_invalidas;
+};

@@ -1,0 +1,618 @@
+// The NF-e data editor on the demo notes of company 40 (one of each family): edited by keys,
+// recalculated with F5, saved with F12, view mode read-only, leaving with changes, the window's
+// scrolling; and the referenced documents of an other-type note (NF-e keys and coupons, their
+// checks, the print type of the NF-e program's settings, deleting one row).
+
+#include <memory>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTableWidget>
+#include <QTest>
+#include <QWheelEvent>
+
+#include "Respostas.h"
+#include "TestDatabase.h"
+#include "invoice/RegistroFaturamento.h"
+#include "invoice/TFrmEditNfe.h"
+#include "invoice/TfmLote.h"
+#include "invoice/TfmEditaNFeNotas.h"
+#include "invoice/TfmManLn7_NFE.h"
+#include "platform/db/Query.h"
+#include "invoice/TfmManListaNFeRef.h"
+#include "invoice/TfrmParEditNFe.h"
+#include "platform/db/Database.h"
+#include "platform/db/DbError.h"
+#include "platform/widgets/ModalRunner.h"
+#include "platform/files/IniFile.h"
+#include "platform/files/Paths.h"
+#include "services/ContextoLogin.h"
+#include "services/Globais.h"
+#include "services/NFeUtil.h"
+
+Q_DECLARE_METATYPE(ReferenciaNFe)
+
+namespace {
+struct Nota
+{
+    const char *origem;
+    int numRes;
+    QDate data;
+    int seqLib;
+    const char *onde; ///< the header row's condition
+    const char *tabela;
+};
+
+const Nota kFP{"FP", 2040, QDate(2026, 12, 12), 1,
+               "CODEMP = 40 AND DTERES = '2026-12-12' AND NUMRES = 2040 AND SEQLIB = 1 AND SEQFAT = 1", "FatPed"};
+const Nota kFG{"FG", 1, QDate(2026, 12, 13), 0, "CODEMP = 40 AND DTEGER = '2026-12-13' AND NUMGER = 1", "FatGer"};
+const Nota kLF{"LF", 4001, QDate(), 0, "ID_LOJFAT = 4001", "LojFat"};
+
+const Nota &nota(const QString &origem)
+{
+    return origem == QLatin1String("FP") ? kFP : origem == QLatin1String("FG") ? kFG : kLF;
+}
+
+QString chaveValida(const QString &inicio43)
+{
+    return inicio43 + DigitoMod11(inicio43);
+}
+const QString k43 = QStringLiteral("3526121122233300018155001000001501100001501");
+
+void digita(QWidget *w, const QString &texto)
+{
+    if (auto *e = qobject_cast<QLineEdit *>(w))
+        e->selectAll();
+    QTest::keyClick(w, Qt::Key_Delete);
+    QTest::keyClicks(w, texto);
+}
+} // namespace
+
+class TestEditaNFe : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void editaCalculaESalva_data();
+    void editaCalculaESalva();
+    void visualizacaoNaoAceitaAlteracao_data();
+    void visualizacaoNaoAceitaAlteracao();
+    void sairComAlteracoesPergunta();
+    void gravacaoRecusadaMantemOEditor_data();
+    void gravacaoRecusadaMantemOEditor();
+    void lotesEReferenciasDoItem();
+    void ncmDeOitoDigitos();
+    void rolagemPelaRodaEPeloTeclado();
+    void notaInexistenteAbreVazia();
+    void abertoPelaListaDeEnvio();
+    void abertoPelasListasDeNotas_data();
+    void abertoPelasListasDeNotas();
+
+    void validaReferencia_data();
+    void validaReferencia();
+    void referenciasIncluidasEExcluidas();
+    void referenciaPertenceANota();
+    void configuracaoNaoGravavelEAvisada();
+
+private:
+    std::unique_ptr<TestDatabase> m_db;
+    std::unique_ptr<TFrmEditNfe> m_ed;
+
+    void abre(const QString &origem, const QString &modo);
+};
+
+void TestEditaNFe::init()
+{
+    LimpaGlobais();
+    m_db = std::make_unique<TestDatabase>(true);
+    ContextoAtual().codEmp = 40;
+    ContextoAtual().codUsu = 1;
+    gDireitos = QStringLiteral("SSSSS");
+    Respostas::limpa();
+}
+
+void TestEditaNFe::cleanup()
+{
+    m_ed.reset();
+    const int pendentes = ModalRunner::pending();
+    Respostas::limpa();
+    m_db.reset();
+    QCOMPARE(pendentes, 0);
+}
+
+void TestEditaNFe::abre(const QString &origem, const QString &modo)
+{
+    const Nota &n = nota(origem);
+    m_ed = std::make_unique<TFrmEditNfe>();
+    m_ed->resize(1366, 740);
+    m_ed->Carrega(40, origem, n.data, modo, n.numRes, n.seqLib, 1);
+    m_ed->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_ed.get()));
+    m_ed->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_ed.get()));
+}
+
+void TestEditaNFe::editaCalculaESalva_data()
+{
+    QTest::addColumn<QString>("origem");
+    QTest::newRow("fatura") << QStringLiteral("FP");
+    QTest::newRow("outra nota") << QStringLiteral("FG");
+    QTest::newRow("loja") << QStringLiteral("LF");
+}
+
+void TestEditaNFe::editaCalculaESalva()
+{
+    QFETCH(QString, origem);
+    const Nota &n = nota(origem);
+    abre(origem, QStringLiteral("ALT"));
+    QVERIFY(m_ed->carregada());
+    QVERIFY(m_ed->windowTitle().endsWith(QStringLiteral("Modo: Alteração")));
+    QVERIFY(m_ed->GridProd->rowCount() >= 1);
+
+    // the carrier's name, typed
+    QWidget *nomTra = m_ed->campo(QStringLiteral("NOMTRA"));
+    nomTra->setFocus();
+    digita(nomTra, QStringLiteral("TRANSPORTADORA NOVA"));
+    // the first item's quantity doubled: its net value too
+    m_ed->GridProd->setCurrentCell(0, 0);
+    const Decimal liq0 = m_ed->dados().itens[0].VALLIQ;
+    digita(m_ed->campo(QStringLiteral("ITE_VALLIQ")), (liq0 + liq0).toBrazilian(false));
+    QCOMPARE(m_ed->dados().itens[0].VALLIQ, liq0 + liq0);
+    QVERIFY(m_ed->alterada());
+
+    // F5 with the goods and note totals ticked
+    Respostas::responde([](QDialog *d) {
+        auto *par = qobject_cast<TfrmParEditNFe *>(d);
+        QVERIFY(par);
+        QVERIFY(!par->caixa(QStringLiteral("cbTotPro"))->isChecked());
+        par->caixa(QStringLiteral("cbTotPro"))->setChecked(true);
+        par->caixa(QStringLiteral("cbTotNot"))->setChecked(true);
+        if (!qEnvironmentVariableIsEmpty("QUARVEL_CAPTURAS"))
+            par->grab().save(QDir(qEnvironmentVariable("QUARVEL_CAPTURAS")).filePath(QStringLiteral("opcoes.png")));
+        par->bOk->click();
+    });
+    QTest::keyClick(nomTra, Qt::Key_F5);
+    QCOMPARE(ModalRunner::pending(), 0);
+    Decimal soma;
+    for (const nfe::ItemNFe &i : m_ed->dados().itens)
+        soma += i.VALLIQ;
+    QCOMPARE(m_ed->dados().cabecalho.VLRTOTPRO, soma);
+    QCOMPARE(qobject_cast<QLineEdit *>(m_ed->campo(QStringLiteral("VLRTOTPRO")))->text(), soma.rounded(2).toBrazilian(false));
+    QVERIFY(m_ed->Opcoes.cbTotPro);
+
+    // F12 writes and closes
+    QTest::keyClick(nomTra, Qt::Key_F12);
+    QVERIFY(!m_ed->isVisible());
+    QCOMPARE(m_ed->result(), int(QDialog::Accepted));
+    const QString onde = QString::fromLatin1(n.onde);
+    QCOMPARE(Database::scalar(QStringLiteral("SELECT TRIM(NOMTRA) FROM %1 WHERE %2").arg(QString::fromLatin1(n.tabela), onde))
+                 .toString(),
+             QStringLiteral("TRANSPORTADORA NOVA"));
+}
+
+void TestEditaNFe::visualizacaoNaoAceitaAlteracao_data() { editaCalculaESalva_data(); }
+
+void TestEditaNFe::visualizacaoNaoAceitaAlteracao()
+{
+    QFETCH(QString, origem);
+    abre(origem, QStringLiteral("VISU"));
+    QVERIFY(m_ed->windowTitle().endsWith(QStringLiteral("Modo: Visualização")));
+    QVERIFY(!m_ed->bSalvar->isEnabled());
+    for (QLineEdit *e : m_ed->findChildren<QLineEdit *>()) {
+        if (e->parent() && qobject_cast<QComboBox *>(e->parent()))
+            continue;
+        QVERIFY2(e->isReadOnly(), qPrintable(e->objectName()));
+    }
+    for (QPlainTextEdit *m : m_ed->findChildren<QPlainTextEdit *>())
+        QVERIFY2(m->isReadOnly(), qPrintable(m->objectName()));
+    for (QComboBox *c : m_ed->findChildren<QComboBox *>())
+        QVERIFY2(!c->isEnabled(), qPrintable(c->objectName()));
+
+    auto *nomCli = qobject_cast<QLineEdit *>(m_ed->campo(QStringLiteral("NOMCLI")));
+    const QString antes = nomCli->text();
+    nomCli->setFocus();
+    QTest::keyClicks(nomCli, QStringLiteral("XYZ"));
+    QCOMPARE(nomCli->text(), antes);
+    // F12 does nothing; leaving asks nothing
+    QTest::keyClick(nomCli, Qt::Key_F12);
+    QVERIFY(m_ed->isVisible());
+    QTest::keyClick(nomCli, Qt::Key_Escape);
+    QVERIFY(!m_ed->isVisible());
+}
+
+void TestEditaNFe::sairComAlteracoesPergunta()
+{
+    abre(QStringLiteral("FG"), QStringLiteral("ALT"));
+    QWidget *esp = m_ed->campo(QStringLiteral("ESPECIE"));
+    esp->setFocus();
+    digita(esp, QStringLiteral("ZZENGRADADO"));
+    Respostas::nao();
+    QTest::keyClick(esp, Qt::Key_Escape);
+    QVERIFY(m_ed->isVisible());
+    QVERIFY(Respostas::ultima().texto().contains(QStringLiteral("alterações não salvas")));
+    Respostas::sim();
+    m_ed->close();
+    QVERIFY(!m_ed->isVisible());
+    QCOMPARE(Database::scalar(QStringLiteral("SELECT COALESCE(TRIM(ESPGER), '') FROM FatGer WHERE ") + QString::fromLatin1(kFG.onde))
+                 .toString()
+                 .contains(QStringLiteral("ZZENGRADADO")),
+             false);
+}
+
+void TestEditaNFe::gravacaoRecusadaMantemOEditor_data()
+{
+    QTest::addColumn<QString>("origem");
+    QTest::addColumn<QString>("caixa");
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<QString>("mensagem");
+    QTest::newRow("ncm curto") << QStringLiteral("FP") << QStringLiteral("ITE_NCM") << QStringLiteral("7318")
+                               << QStringLiteral("Quantidade digitos diferente de 8 no NCM.");
+    QTest::newRow("ncm com ponto") << QStringLiteral("FG") << QStringLiteral("ITE_NCM") << QStringLiteral("7318.150")
+                                   << QStringLiteral("Não pode possuir traços, pontos ou espaços no NCM.");
+    QTest::newRow("valor que não é número") << QStringLiteral("LF") << QStringLiteral("ITE_VALICMS")
+                                            << QStringLiteral("12,3x") << QStringLiteral("Valor inválido");
+    QTest::newRow("texto maior que a caixa") << QStringLiteral("FP") << QStringLiteral("UFTRANS") << QStringLiteral("SPX")
+                                             << QStringLiteral("O campo \"UF\" aceita no máximo 2 caracteres");
+    QTest::newRow("data inválida") << QStringLiteral("FG") << QStringLiteral("DTEENTSAI") << QStringLiteral("31/02/2026")
+                                   << QStringLiteral("Valor inválido");
+}
+
+void TestEditaNFe::gravacaoRecusadaMantemOEditor()
+{
+    QFETCH(QString, origem);
+    QFETCH(QString, caixa);
+    QFETCH(QString, texto);
+    QFETCH(QString, mensagem);
+    const Nota &n = nota(origem);
+    abre(origem, QStringLiteral("ALT"));
+    QWidget *nomTra = m_ed->campo(QStringLiteral("NOMTRA"));
+    digita(nomTra, QStringLiteral("NAO GRAVA"));
+    QWidget *w = m_ed->campo(caixa);
+    w->setFocus();
+    digita(w, texto);
+    Respostas::ok();
+    QTest::keyClick(w, Qt::Key_F12);
+    QVERIFY2(Respostas::ultima().texto().contains(mensagem), qPrintable(Respostas::ultima().texto()));
+    QVERIFY(m_ed->isVisible());
+    QCOMPARE(Database::scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 AND NOMTRA = 'NAO GRAVA'")
+                                  .arg(QString::fromLatin1(n.tabela), QString::fromLatin1(n.onde)))
+                 .toInt(),
+             0);
+    Respostas::sim();
+    m_ed->close();
+}
+
+void TestEditaNFe::lotesEReferenciasDoItem()
+{
+    // the lots of the second item of the invoicing
+    abre(QStringLiteral("FP"), QStringLiteral("ALT"));
+    m_ed->GridProd->setCurrentCell(1, 0);
+    for (bool med : {false, true}) {
+        ModalRunner::enqueue([med](QDialog *d) {
+            auto *l = qobject_cast<TfmLote *>(d);
+            QVERIFY(l);
+            QCOMPARE(l->tipo(), med ? TfmLote::Tipo::Medicamento : TfmLote::Tipo::Lote);
+            QCOMPARE(l->escopo().tipoTabela, QStringLiteral("FATPED"));
+            QCOMPARE(l->escopo().numRes, 2040);
+            QCOMPARE(l->escopo().seqFat, 1);
+            QCOMPARE(l->escopo().codClp, QStringLiteral("M"));
+            QVERIFY(l->DescricaoItem.startsWith(QStringLiteral("ESMALTE")));
+            d->reject();
+        });
+        (med ? m_ed->btnLoteMed : m_ed->btnLote)->click();
+    }
+    // a commercial invoice refers to no document
+    Respostas::ok();
+    m_ed->Button1->click();
+    QVERIFY(Respostas::ultima().texto().contains(QStringLiteral("outras operações")));
+    m_ed->close();
+
+    // the other-type note opens its references
+    abre(QStringLiteral("FG"), QStringLiteral("VISU"));
+    ModalRunner::enqueue([](QDialog *d) {
+        auto *r = qobject_cast<TfmManListaNFeRef *>(d);
+        QVERIFY(r);
+        QCOMPARE(r->windowTitle(), QStringLiteral("Quarvel - Fatura Lista de NF Referênciada"));
+        QVERIFY(r->referencias().isEmpty());
+        QVERIFY(r->btnIncluir->isEnabled());
+        QVERIFY(!r->btnExclui->isEnabled());
+        if (!qEnvironmentVariableIsEmpty("QUARVEL_CAPTURAS"))
+            r->grab().save(QDir(qEnvironmentVariable("QUARVEL_CAPTURAS")).filePath(QStringLiteral("referencias.png")));
+        r->btnFecha->click();
+    });
+    m_ed->Button1->click();
+    QCOMPARE(ModalRunner::pending(), 0);
+}
+
+void TestEditaNFe::ncmDeOitoDigitos()
+{
+    abre(QStringLiteral("FP"), QStringLiteral("ALT"));
+    auto *ncm8 = qobject_cast<QLineEdit *>(m_ed->campo(QStringLiteral("ITE_NCM8")));
+    ncm8->setFocus();
+    ncm8->clear();
+    QTest::keyClicks(ncm8, QStringLiteral("84.a 8180-99"));
+    QCOMPARE(ncm8->text(), QStringLiteral("84818099"));
+    QCOMPARE(m_ed->dados().itens[m_ed->GridProd->currentRow()].NCM, QStringLiteral("84818099"));
+}
+
+void TestEditaNFe::rolagemPelaRodaEPeloTeclado()
+{
+    abre(QStringLiteral("FP"), QStringLiteral("ALT"));
+    QScrollBar *barra = m_ed->ScrollBox->verticalScrollBar();
+    QVERIFY(barra->maximum() > 0);
+    QCOMPARE(barra->value(), 0);
+    QWidget *nomCli = m_ed->campo(QStringLiteral("NOMCLI"));
+    const QPointF p(5, 5);
+    QWheelEvent roda(p, nomCli->mapToGlobal(p), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                     Qt::NoScrollPhase, false);
+    QApplication::sendEvent(nomCli, &roda);
+    QCOMPARE(barra->value(), 30);
+    QWheelEvent volta(p, nomCli->mapToGlobal(p), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(nomCli, &volta);
+    QCOMPARE(barra->value(), 0);
+    // Enter walks the boxes down to the observations; the window follows the focus
+    nomCli->setFocus();
+    QWidget *obs = m_ed->campo(QStringLiteral("OB8FAT"));
+    for (int i = 0; i < 400 && QApplication::focusWidget() != obs; ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), obs);
+    m_ed->ScrollBox->ensureWidgetVisible(obs);
+    QVERIFY(barra->value() > 0);
+    // Up goes back a box
+    QTest::keyClick(obs, Qt::Key_Up);
+    QCOMPARE(QApplication::focusWidget(), m_ed->campo(QStringLiteral("OB7FAT")));
+    if (!qEnvironmentVariableIsEmpty("QUARVEL_CAPTURAS")) {
+        const QDir dir(qEnvironmentVariable("QUARVEL_CAPTURAS"));
+        barra->setValue(0);
+        m_ed->grab().save(dir.filePath(QStringLiteral("editor-topo.png")));
+        for (int i = 1; i <= 4; ++i) {
+            barra->setValue(barra->maximum() * i / 4);
+            m_ed->grab().save(dir.filePath(QStringLiteral("editor-%1.png").arg(i)));
+        }
+    }
+    m_ed->close();
+    QVERIFY(!m_ed->isVisible());
+}
+
+void TestEditaNFe::notaInexistenteAbreVazia()
+{
+    m_ed = std::make_unique<TFrmEditNfe>();
+    m_ed->Carrega(40, QStringLiteral("FG"), QDate(2026, 1, 1), QStringLiteral("ALT"), 999);
+    QVERIFY(!m_ed->carregada());
+    QCOMPARE(m_ed->GridProd->rowCount(), 0);
+    QVERIFY(m_ed->EdDanfe->text().isEmpty());
+    m_ed->Carrega(40, QStringLiteral("XX"), QDate(2026, 1, 1), QStringLiteral("ALT"), 1);
+    QVERIFY(!m_ed->carregada());
+}
+
+void TestEditaNFe::abertoPelaListaDeEnvio()
+{
+    RegistraFormulariosFaturamento();
+    // every note waiting to be sent may be altered without asking
+    Database::exec(QStringLiteral("UPDATE FatPed SET LIBERA_RESP = 'S' WHERE CODEMP = 40"));
+    TfmManLn7_NFE lista;
+    lista.show();
+    QVERIFY(lista.FatPed->recordCount() > 0);
+    const int nroNfs = lista.FatPed->value(QStringLiteral("NRONFS")).toInt();
+    bool aberto = false;
+    ModalRunner::enqueue([&aberto, nroNfs](QDialog *d) {
+        auto *ed = qobject_cast<TFrmEditNfe *>(d);
+        QVERIFY(ed);
+        QCOMPARE(ed->Origem, QStringLiteral("FP"));
+        QCOMPARE(ed->Modo, QStringLiteral("ALT"));
+        QVERIFY(ed->carregada());
+        QCOMPARE(ed->dados().cabecalho.NUMNOT, nroNfs);
+        aberto = true;
+        d->reject();
+    });
+    lista.AlteraNFeClick();
+    QVERIFY(aberto);
+    TfmManLn7_NFE::DefineEditor({});
+}
+
+void TestEditaNFe::abertoPelasListasDeNotas_data()
+{
+    QTest::addColumn<QString>("origem");
+    QTest::addColumn<int>("nota");
+    QTest::newRow("outra nota") << QStringLiteral("FG") << 4201;
+    QTest::newRow("loja") << QStringLiteral("LF") << 4301;
+}
+
+void TestEditaNFe::abertoPelasListasDeNotas()
+{
+    QFETCH(QString, origem);
+    QFETCH(int, nota);
+    TfmEditaNFeNotas lista(origem);
+    QVERIFY(lista.grNotas->rowCount() >= 1);
+    bool aberto = false;
+    ModalRunner::enqueue([&](QDialog *d) {
+        auto *ed = qobject_cast<TFrmEditNfe *>(d);
+        QVERIFY(ed);
+        QCOMPARE(ed->Origem, origem);
+        QCOMPARE(ed->Modo, QStringLiteral("VISU"));
+        QVERIFY(ed->carregada());
+        QCOMPARE(ed->dados().cabecalho.NUMNOT, nota);
+        aberto = true;
+        d->reject();
+    });
+    lista.bVisualizar->click();
+    QVERIFY(aberto);
+}
+
+void TestEditaNFe::validaReferencia_data()
+{
+    QTest::addColumn<ReferenciaNFe>("ref");
+    QTest::addColumn<QString>("erro");
+    const ReferenciaNFe nfeOk{0, chaveValida(k43), QStringLiteral("11222333000181"), QStringLiteral("55"),
+                              QStringLiteral("0"), QStringLiteral("1501"), QStringLiteral("35"), {}, {}, {}, {}};
+    const ReferenciaNFe cupomOk{0, {}, {}, {}, {}, {}, {}, QStringLiteral("2D"), QStringLiteral("1"),
+                                QStringLiteral("000123"), QStringLiteral("1")};
+    QTest::newRow("nfe valida, serie 0") << nfeOk << QString();
+    QTest::newRow("cupom valido") << cupomOk << QString();
+    ReferenciaNFe r = nfeOk;
+    r.MODELO = QStringLiteral("0");
+    QTest::newRow("modelo 0") << r << QStringLiteral("Modelo é um campo obrigatório");
+    r = nfeOk;
+    r.CODUF = QString();
+    QTest::newRow("uf vazia") << r << QStringLiteral("Código da UF é um campo obrigatório");
+    r = nfeOk;
+    r.SERIE = QStringLiteral("-1");
+    QTest::newRow("serie negativa") << r << QStringLiteral("Série é um campo obrigatório");
+    r = nfeOk;
+    r.CNPJ = QStringLiteral("  ");
+    QTest::newRow("sem cnpj") << r << QStringLiteral("CNPJ/CPF é um campo obrigatório");
+    r = nfeOk;
+    r.NFE_REF = k43;
+    QTest::newRow("chave de 43") << r << QStringLiteral("deve conter 44 caracteres");
+    r = nfeOk;
+    r.NFE_REF = k43 + QString::number((DigitoMod11(k43).toInt() + 1) % 10);
+    QTest::newRow("digito errado") << r << QStringLiteral("dígito verificador inválido");
+    r = nfeOk;
+    r.NFE_REF = QStringLiteral("A") + chaveValida(k43).mid(1);
+    QTest::newRow("letra na chave") << r << QStringLiteral("somente números");
+    r = cupomOk;
+    r.NUM_COO = QStringLiteral("12345");
+    QTest::newRow("coo de 5") << r << QStringLiteral("Nro do COO é um campo obrigatório");
+    r = cupomOk;
+    r.MODELO_ECF.clear();
+    QTest::newRow("cupom sem modelo") << r << QStringLiteral("O modelo do Documento Fiscal");
+    ReferenciaNFe ambos = nfeOk;
+    ambos.NUM_ECF = QStringLiteral("1");
+    ambos.NUM_COO = QStringLiteral("12");
+    ambos.MODELO_ECF = QStringLiteral("2D");
+    QTest::newRow("os dois grupos passam") << ambos << QStringLiteral("Nro do COO");
+    QTest::newRow("nada") << ReferenciaNFe() << QStringLiteral("Há campos de Preenchimento Obrigatório");
+}
+
+void TestEditaNFe::validaReferencia()
+{
+    QFETCH(ReferenciaNFe, ref);
+    QFETCH(QString, erro);
+    const std::optional<QString> r = ReferenciasNFe::valida(ref);
+    if (erro.isEmpty())
+        QVERIFY2(!r, qPrintable(r.value_or(QString())));
+    else {
+        QVERIFY(r);
+        QVERIFY2(r->contains(erro), qPrintable(*r));
+    }
+}
+
+void TestEditaNFe::referenciasIncluidasEExcluidas()
+{
+    TfmManListaNFeRef dlg;
+    dlg.Abre(40, kFG.data, kFG.numRes);
+    QCOMPARE(dlg.DBGrid1->rowCount(), 0);
+    QVERIFY(dlg.btnIncluir->isEnabled());
+    QVERIFY(!dlg.btnConcluir->isEnabled());
+    QVERIFY(!dlg.btnExclui->isEnabled());
+
+    // an NF-e key, typed; a wrong check digit first
+    dlg.btnIncluir->click();
+    QCOMPARE(dlg.estado(), TfmManListaNFeRef::Estado::Inclusao);
+    QVERIFY(!dlg.btnIncluir->isEnabled());
+    Respostas::ok();
+    dlg.btnIncluirClick();
+    QCOMPARE(Respostas::ultima().texto(), QStringLiteral("Há um registro em processo de edição."));
+    QTest::keyClicks(dlg.DBEdit5, QStringLiteral("1501"));
+    QTest::keyClicks(dlg.edSerie, QStringLiteral("1"));
+    QTest::keyClicks(dlg.DBEdit7, QStringLiteral("55"));
+    QTest::keyClicks(dlg.DBEdit8, QStringLiteral("35"));
+    QTest::keyClicks(dlg.DBEdit9, QStringLiteral("11222333000181"));
+    QTest::keyClicks(dlg.DBEdit10, k43 + QString::number((DigitoMod11(k43).toInt() + 1) % 10));
+    Respostas::ok();
+    dlg.btnConcluir->click();
+    QCOMPARE(Respostas::ultima().titulo, QStringLiteral("Validação"));
+    QVERIFY(Respostas::ultima().texto().contains(QStringLiteral("dígito verificador")));
+    QCOMPARE(Database::scalar(QStringLiteral("SELECT COUNT(*) FROM FATGER_REF")).toInt(), 0);
+    dlg.DBEdit10->clear();
+    QTest::keyClicks(dlg.DBEdit10, chaveValida(k43));
+    dlg.btnConcluir->click();
+    QCOMPARE(dlg.estado(), TfmManListaNFeRef::Estado::Consulta);
+    QCOMPARE(Database::scalar(QStringLiteral("SELECT NFE_REF FROM FATGER_REF WHERE CODEMP = 40 AND DTEGER = "
+                                             "'2026-12-13' AND ID_FATGER = 1"))
+                 .toString(),
+             chaveValida(k43));
+
+    // two coupons: the print type comes from the NF-e program's settings, written when missing
+    const QString ini = Paths::settingsFile(QStringLiteral("NFeQuarvel2.ini"));
+    QVERIFY(IniFile(ini).readString(QStringLiteral("Geral"), QStringLiteral("ModeloImpressao")).isEmpty());
+    for (const char *coo : {"000111", "000222"}) {
+        dlg.btnIncluir->click();
+        QTest::keyClicks(dlg.edNroEcf, QStringLiteral("7"));
+        QTest::keyClicks(dlg.edNroCoo, QString::fromLatin1(coo));
+        dlg.btnConcluir->click();
+        QCOMPARE(dlg.estado(), TfmManListaNFeRef::Estado::Consulta);
+    }
+    QCOMPARE(IniFile(ini).readString(QStringLiteral("Geral"), QStringLiteral("ModeloImpressao")), QStringLiteral("1"));
+    QCOMPARE(Database::scalar(QStringLiteral("SELECT COUNT(*) FROM FATGER_REF WHERE NUM_ECF = '7' AND MODELO_ECF = '2D' "
+                                             "AND TIPO_IMPRESSAO_ECF = '1'"))
+                 .toInt(),
+             2);
+    QCOMPARE(dlg.DBGrid2->rowCount(), 3);
+
+    // deleting the second coupon deletes that one only
+    dlg.DBGrid2->setCurrentCell(2, 0);
+    QCOMPARE(dlg.edNroCoo->text(), QStringLiteral("000222"));
+    Respostas::sim();
+    dlg.btnExclui->click();
+    QCOMPARE(Respostas::ultima().titulo, QStringLiteral("Confirmação de exclusão"));
+    QCOMPARE(Database::scalar(QStringLiteral("SELECT COUNT(*) FROM FATGER_REF")).toInt(), 2);
+    QCOMPARE(Database::scalar(QStringLiteral("SELECT COUNT(*) FROM FATGER_REF WHERE NUM_COO = '000111'")).toInt(), 1);
+
+    // an edit of the first coupon changes that row
+    dlg.DBGrid2->setCurrentCell(1, 0);
+    dlg.edNroCoo->selectAll();
+    QTest::keyClicks(dlg.edNroCoo, QStringLiteral("000333"));
+    QCOMPARE(dlg.estado(), TfmManListaNFeRef::Estado::Edicao);
+    dlg.btnConcluir->click();
+    QCOMPARE(Database::scalar(QStringLiteral("SELECT COUNT(*) FROM FATGER_REF WHERE NUM_COO = '000333'")).toInt(), 1);
+    QCOMPARE(Database::scalar(QStringLiteral("SELECT COUNT(*) FROM FATGER_REF")).toInt(), 2);
+}
+
+void TestEditaNFe::referenciaPertenceANota()
+{
+    ReferenciaNFe r{0, {}, {}, {}, {}, {}, {}, QStringLiteral("2D"), QStringLiteral("1"), QStringLiteral("000123"),
+                    QStringLiteral("1")};
+    ReferenciasNFe::grava(40, kFG.data, kFG.numRes, r);
+    QVERIFY(r.ID_REF > 0);
+    QCOMPARE(ReferenciasNFe::lista(40, kFG.data, kFG.numRes).size(), 1);
+    QCOMPARE(ReferenciasNFe::lista(40, kFG.data.addYears(-1), kFG.numRes).size(), 0);
+    QCOMPARE(ReferenciasNFe::lista(41, kFG.data, kFG.numRes).size(), 0);
+    // a note that does not exist takes no reference
+    ReferenciaNFe s = r;
+    s.ID_REF = 0;
+    QVERIFY_THROWS_EXCEPTION(DbError, ReferenciasNFe::grava(40, kFG.data, 999, s));
+    // a row deleted meanwhile is reported
+    ReferenciasNFe::exclui(r.ID_REF);
+    QVERIFY_THROWS_EXCEPTION(DbError, ReferenciasNFe::exclui(r.ID_REF));
+    QVERIFY_THROWS_EXCEPTION(DbError, ReferenciasNFe::grava(40, kFG.data, kFG.numRes, r));
+}
+
+void TestEditaNFe::configuracaoNaoGravavelEAvisada()
+{
+    // a folder where the settings file should be: nothing can be written there
+    const QString ini = Paths::settingsFile(QStringLiteral("NFeQuarvel2.ini"));
+    QFile::remove(ini);
+    QVERIFY(QDir().mkpath(ini));
+    QString aviso;
+    QCOMPARE(ReferenciasNFe::tipoImpressao(&aviso), QStringLiteral("1"));
+    QVERIFY(aviso.contains(QStringLiteral("Não foi possível gravar")));
+    QDir(ini).removeRecursively();
+    IniFile(ini).writeString(QStringLiteral("Geral"), QStringLiteral("ModeloImpressao"), QStringLiteral("2"));
+    aviso.clear();
+    QCOMPARE(ReferenciasNFe::tipoImpressao(&aviso), QStringLiteral("2"));
+    QVERIFY(aviso.isEmpty());
+}
+
+QUARVEL_TEST_MAIN(TestEditaNFe)
+#include "tst_editanfe.moc"
