@@ -20,6 +20,7 @@
 #include "controls/PintaDegrade.h"
 #include "controls/ThGrid.h"
 #include "frame/JanelaPrincipal.h"
+#include "invoice/EnviarNFeVenda.h"
 #include "invoice/EnvioNotasNFe.h"
 #include "invoice/EnvioServicoNFe.h"
 #include "invoice/TfmManCn1_NFE.h"
@@ -272,6 +273,9 @@ TfmManLn7_NFE::TfmManLn7_NFE(QWidget *parent) : TfmListaFiltrada(parent)
     connectGuarded(AlteraNFe, &QPushButton::clicked, this, &TfmManLn7_NFE::AlteraNFeClick);
     connectGuarded(bDisponibilidade, &QPushButton::clicked, this, &TfmManLn7_NFE::bDisponibilidadeClick);
     connectGuarded(bt_erro, &QPushButton::clicked, this, &TfmManLn7_NFE::bt_erroClick);
+    connectGuarded(ContDPOEC, &QPushButton::clicked, this, &TfmManLn7_NFE::ContDPOECClick);
+    connectGuarded(DPECSEFAZ, &QPushButton::clicked, this, &TfmManLn7_NFE::DPECSEFAZClick);
+    connectGuarded(btnImprimeDPEC, &QPushButton::clicked, this, &TfmManLn7_NFE::btnImprimeDPECClick);
     acompanhaLinha(DsFatPed, [this] { notaMudou(); });
     acompanhaLinha(DsFatPe2, [this] { itemMudou(); });
 
@@ -406,11 +410,38 @@ void TfmManLn7_NFE::benviarClick()
         envioAtual()(*this, servico);
         return;
     }
-    TfmManCn1_NFE dlg(this);
-    dlg.Executa();
-    if (dlg.Confirmado == QLatin1String("S"))
-        MostraMensagem(QStringLiteral("Envio da NF-e ainda não disponível nesta versão. A nota continua pendente de envio."),
-                       QStringLiteral("I"));
+    EnviarNFeVenda(*this, EnvioVenda::kNormal);
+}
+
+void TfmManLn7_NFE::ContDPOECClick()
+{
+    if (!ContDPOEC->isEnabled() || !temNota())
+        return;
+    if (EnvioNotasNFe::envioPorServico()) {
+        EnvioServicoNFe::EnviarNFeVendaServico(*this, 4);
+        return;
+    }
+    EnviarNFeVenda(*this, EnvioVenda::kDpec);
+}
+
+void TfmManLn7_NFE::DPECSEFAZClick()
+{
+    if (!DPECSEFAZ->isEnabled() || !temNota())
+        return;
+    if (EnvioNotasNFe::envioPorServico())
+        EnvioServicoNFe::EnviarNFeVendaServico(*this, 43);
+    else
+        EnviarDPECSefaz(*this);
+}
+
+void TfmManLn7_NFE::btnImprimeDPECClick()
+{
+    if (!btnImprimeDPEC->isEnabled() || !temNota())
+        return;
+    if (EnvioNotasNFe::envioPorServico())
+        EnvioServicoNFe::ImprimirDPECServico(*this);
+    else
+        ImprimirDANFEDPEC(*this);
 }
 
 void TfmManLn7_NFE::AlteraNFeClick()

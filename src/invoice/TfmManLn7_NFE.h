@@ -31,8 +31,7 @@ public:
     static TfmManLn7_NFE *instancia();
 
     /// What "Enviar nota fiscal" runs on the current note (`servico`: through the NF-e service).
-    /// Until the send road is set, the completion dialog is shown and the person is told that
-    /// the send itself is not available.
+    /// Unset: the send through the NF-e program (EnviarNFeVenda).
     using Envio = std::function<void(TfmManLn7_NFE &lista, bool servico)>;
     static void DefineEnvio(Envio envio);
     /// What "Alterar nota fiscal" opens on the current note, in "ALT" or "VISU" mode. Until the
@@ -77,6 +76,10 @@ public:
     void AlteraNFeClick();
     void bDisponibilidadeClick();
     void bt_erroClick();
+    /// The contingency commands: issue in DPEC, send a DPEC note to SEFAZ, its DANFE.
+    void ContDPOECClick();
+    void DPECSEFAZClick();
+    void btnImprimeDPECClick();
 
     /// The error panel in front of the grids, with the text of the NF-e program's error file.
     void MostraErro(const QString &texto);

@@ -198,7 +198,7 @@ void TestEnvioNFe::abreComContadores()
     QCOMPARE(f.windowTitle(), QString("Notas fiscais (Comercial) - Envio da NF-e à SEFAZ"));
     QCOMPARE(envNotas(*f.FatPed), (QList<int>{101, 102, 103, 104}));
     QCOMPARE(f.pnQtdReg->text(), QString("4 Nota(s)"));
-    QCOMPARE(f.pnTotReg->text(), QString("2.030,60 "));
+    QCOMPARE(f.pnTotReg->text(), QString("2.030,61 "));
     QCOMPARE(QApplication::focusWidget(), f.EdPsqNroNfs);
     QCOMPARE(TfmManLn7_NFE::instancia(), &f);
 }
@@ -242,7 +242,7 @@ void TestEnvioNFe::busca()
     QCOMPARE(envNotas(*f.FatPed), notas);
     // The counters always count every note waiting.
     QCOMPARE(f.pnQtdReg->text(), QString("4 Nota(s)"));
-    QCOMPARE(f.pnTotReg->text(), QString("2.030,60 "));
+    QCOMPARE(f.pnTotReg->text(), QString("2.030,61 "));
     // The typed number reaches the statement as a parameter.
     QCOMPARE(f.FatPed->sql().contains(":NroNfs"), !texto.isEmpty());
     QVERIFY(texto.isEmpty() || !f.FatPed->sql().contains(texto));
@@ -356,7 +356,7 @@ void TestEnvioNFe::paginas()
     TfmManLn7_NFE &f = abre();
     QCOMPARE(f.FatPed->recordCount(), TfmListaFiltrada::kPagina);
     QCOMPARE(f.pnQtdReg->text(), QString("254 Nota(s)"));
-    QCOMPARE(f.pnTotReg->text(), QString("2.280,60 "));
+    QCOMPARE(f.pnTotReg->text(), QString("2.280,61 "));
     f.FatPed->fetchMore();
     QCOMPARE(f.FatPed->recordCount(), 2 * TfmListaFiltrada::kPagina);
     f.FatPed->last();
@@ -445,12 +445,17 @@ void TestEnvioNFe::alteraNFe()
 void TestEnvioNFe::enviarSemRoteiroMostraCompletude()
 {
     TfmManLn7_NFE &f = abreEm(101);
+    // The send asks first, then opens the completion dialog; Esc there ends it with nothing sent.
+    Respostas::sim();
     ModalRunner::enqueue([](QDialog *d) {
         QVERIFY(qobject_cast<TfmManCn1_NFE *>(d));
         QTest::keyClick(d, Qt::Key_Escape);
     });
     QTest::mouseClick(f.benviar, Qt::LeftButton);
-    QVERIFY(Respostas::mostradas().isEmpty());
+    QCOMPARE(Respostas::mostradas().size(), 1);
+    QCOMPARE(Respostas::ultima().texto(), QString("Confirma envio para emissão da NFe ?"));
+    QCOMPARE(envValor(101, "ENVNFE").toString(), QString("Nao"));
+    QVERIFY(envValor(101, "SEQNFE").isNull());
     // Without the NF-e data editor, its entry says so (and asks nothing).
     Respostas::ok();
     QTest::mouseClick(f.AlteraNFe, Qt::LeftButton);

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include "platform/mail/SmtpSender.h"
+
+/// The mail of an authorised NF-e: its XML and its DANFE to the client and to the carrier, with
+/// the fixed body whose placeholders take the protocol, the note number, the series and the
+/// issuer. One SMTP transport (platform/mail) sends every message.
+namespace EmailNFe {
+
+/// NFeQuarvel2.ini [E-mail] and [WebService] as the mail reads them. The password is kept here
+/// only to be handed to the transport: it is never written to a message or a log.
+struct Configuracao
+{
+    SmtpServidor servidor;   ///< host, PortaSMTP, usuario, senha, seguranca (empty: TLS when offered)
+    QString remetente;       ///< "remetente", else "usuario"
+    int automatico = 0;      ///< 1: mail after an authorised send
+    int ambiente = 1;        ///< [WebService] Ambiente: 1 sends to the test addresses instead
+    QString testeCliente;    ///< "teste_cliente": the client's mail while Ambiente is 1 (empty: none)
+    QString testeTransportadora; ///< "teste_transportadora": the carrier's copy while Ambiente is 1
+};
+Configuracao leConfiguracao();
+
+/// What the mail of one note is made of.
+struct DadosNota
+{
+    int numero = 0;
+    QString emitente;        ///< GerEmp.NomEmp as the request file writes it (folded, padded to 60)
+    QString protocolo;
+    QString emailCliente;    ///< FinCli.Em1Cli
+    bool temTransportadora = false; ///< FatPed.CodTra not null
+    QString emailTransportadora;    ///< FinTra.EmaTra
+    QString arquivoXml;
+    QString arquivoDanfe;    ///< attached when the file exists
+};
+
+struct Mensagem
+{
+    QString para;            ///< "cliente" or "transportadora", for the notes
+    QString destinatario;
+    QString assunto;
+    QString corpo;
+    QStringList anexos;
+};
+
+/// "000.001.234" for note 1234.
+QString textoNumero(int numero);
+/// The body template, its placeholders as they are.
+QString modeloCorpo();
+/// The body of one note.
+QString corpo(const QString &protocolo, int numero, const QString &emitente);
+/// The client's mail, then the carrier's copy when the note has a carrier whose address the
+/// NF-e check accepts; recipients as the configuration chooses them. A message whose recipient
+/// is empty is still listed (its recipient empty): the sender skips it with a note.
+QList<Mensagem> compoe(const DadosNota &nota, const Configuracao &config);
+
+/// What the mail step did: one line per message, sent or skipped or refused.
+struct Resultado
+{
+    QStringList enviados;
+    QStringList notas;       ///< skipped and refused messages, for the person
+    bool falhou = false;     ///< a message the server refused or could not be reached for
+};
+
+/// Sends what compoe() made (nothing unless `automatico` is 1). Never throws; the password is not
+/// in any text of the result.
+Resultado envia(const DadosNota &nota, const Configuracao &config);
+
+} // namespace EmailNFe
