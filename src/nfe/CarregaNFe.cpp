@@ -45,12 +45,12 @@ QVariantMap parametros(const ChaveNota &k)
 
 /// The columns of a statement's rows: their names and, for NUMERIC columns, their scale. The
 /// driver describes a statement's columns by asking the catalogue: once per statement.
-struct Colunas
+struct ColunasCarga
 {
     QStringList nomes;
     QList<int> escalas;
     QList<int> emOrdem; ///< the columns in the order of their names (`lido` is filled in that order)
-    explicit Colunas(const QSqlQuery &q)
+    explicit ColunasCarga(const QSqlQuery &q)
     {
         const QSqlRecord rec = q.record();
         for (int n = 0; n < rec.count(); ++n) {
@@ -63,7 +63,7 @@ struct Colunas
 };
 
 template <class C, class R>
-void preenche(const QList<C> &campos, const Colunas &colunas, const QSqlQuery &q, R &r)
+void preenche(const QList<C> &campos, const ColunasCarga &colunas, const QSqlQuery &q, R &r)
 {
     for (const int n : colunas.emOrdem) {
         QVariant v = Database::cleaned(q.value(n));
@@ -133,7 +133,7 @@ std::optional<DadosNFe> carregaNFe(const ChaveNota &chave)
         return std::nullopt;
     DadosNFe dados;
     dados.origem = chave.origem;
-    preenche(camposCabecalho(), Colunas(q), q, dados.cabecalho);
+    preenche(camposCabecalho(), ColunasCarga(q), q, dados.cabecalho);
     q.finish();
 
     QSqlQuery qi = Database::query();
@@ -146,7 +146,7 @@ std::optional<DadosNFe> carregaNFe(const ChaveNota &chave)
     Database::countStatement(sql);
     if (!qi.exec())
         throw DbError(qi.lastError(), sql);
-    const Colunas colunas(qi);
+    const ColunasCarga colunas(qi);
     while (qi.next()) {
         ItemNFe item;
         preenche(camposItem(), colunas, qi, item);
