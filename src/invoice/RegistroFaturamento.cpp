@@ -8,6 +8,7 @@
 #include "invoice/TfmManLn5.h"
 #include "invoice/TfmManLno.h"
 #include "invoice/TfmManLn7_NFE.h"
+#include "invoice/TfmManLn8_NFE.h"
 #include "platform/db/Query.h"
 
 void RegistraFormulariosFaturamento()
@@ -19,6 +20,7 @@ void RegistraFormulariosFaturamento()
     RegistraFormulario(QStringLiteral("FAT02040103"), [](QWidget *p) { return new TfmManEne(p); });
     RegistraFormulario(QStringLiteral("FAT020102"), [](QWidget *p) { return new TfmManLn2(p); });
     RegistraFormulario(QStringLiteral("FATENVIO_NFE"), [](QWidget *p) { return new TfmManLn7_NFE(p); });
+    RegistraFormulario(QStringLiteral("FATREIMPRIMIR_NFE"), [](QWidget *p) { return new TfmManLn8_NFE(p); });
     // The NF-e data editor: the commercial notes from the send list, the other-type and store-front
     // notes from their own lists.
     TfmManLn7_NFE::DefineEditor([](TfmManLn7_NFE &lista, const QString &modo) {

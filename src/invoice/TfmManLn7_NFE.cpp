@@ -22,6 +22,7 @@
 #include "frame/JanelaPrincipal.h"
 #include "invoice/EnviarNFeVenda.h"
 #include "invoice/EnvioNotasNFe.h"
+#include "invoice/EnvioServicoNFe.h"
 #include "invoice/TfmManCn1_NFE.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
@@ -401,14 +402,12 @@ void TfmManLn7_NFE::benviarClick()
     if (!benviar->isEnabled() || !temNota())
         return;
     const bool servico = EnvioNotasNFe::envioPorServico();
-    if (envioAtual()) {
-        envioAtual()(*this, servico);
+    if (servico) {
+        EnvioServicoNFe::EnviarNFeVendaServico(*this, 3);
         return;
     }
-    if (servico) {
-        MostraMensagem(QStringLiteral("Envio da NF-e pelo serviço ainda não disponível nesta versão. A nota continua "
-                                      "pendente de envio."),
-                       QStringLiteral("I"));
+    if (envioAtual()) {
+        envioAtual()(*this, servico);
         return;
     }
     EnviarNFeVenda(*this, EnvioVenda::kNormal);
@@ -418,18 +417,30 @@ void TfmManLn7_NFE::ContDPOECClick()
 {
     if (!ContDPOEC->isEnabled() || !temNota())
         return;
+    if (EnvioNotasNFe::envioPorServico()) {
+        EnvioServicoNFe::EnviarNFeVendaServico(*this, 4);
+        return;
+    }
     EnviarNFeVenda(*this, EnvioVenda::kDpec);
 }
 
 void TfmManLn7_NFE::DPECSEFAZClick()
 {
-    if (DPECSEFAZ->isEnabled() && temNota())
+    if (!DPECSEFAZ->isEnabled() || !temNota())
+        return;
+    if (EnvioNotasNFe::envioPorServico())
+        EnvioServicoNFe::EnviarNFeVendaServico(*this, 43);
+    else
         EnviarDPECSefaz(*this);
 }
 
 void TfmManLn7_NFE::btnImprimeDPECClick()
 {
-    if (btnImprimeDPEC->isEnabled() && temNota())
+    if (!btnImprimeDPEC->isEnabled() || !temNota())
+        return;
+    if (EnvioNotasNFe::envioPorServico())
+        EnvioServicoNFe::ImprimirDPECServico(*this);
+    else
         ImprimirDANFEDPEC(*this);
 }
 

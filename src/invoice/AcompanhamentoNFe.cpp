@@ -1,0 +1,274 @@
+#include "invoice/AcompanhamentoNFe.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlQuery>
+
+#include "nfe/ContratoNFe.h"
+#include "platform/db/Database.h"
+#include "platform/files/IniFile.h"
+#include "platform/files/Paths.h"
+
+namespace AcompanhamentoNFe {
+
+namespace {
+/// " Where A = :K0 and B = :K1 ..." over the family's key, and its values.
+QString condicaoChave(const Familia &f, const Nota &n, QVariantMap &params)
+{
+    QString sql = QStringLiteral(" Where ");
+    for (int i = 0; i < f.chave.size(); ++i) {
+        if (i)
+            sql += QStringLiteral(" and ");
+        const QString p = QStringLiteral("K%1").arg(i);
+        sql += f.chave.at(i) + QStringLiteral(" = :") + p;
+        params.insert(p, n.chave.value(i));
+    }
+    return sql;
+}
+
+QString achaOuNomeia(const QString &pasta, const QString &nome)
+{
+    const QString achado = Paths::findNoCase(pasta, nome);
+    return QFileInfo::exists(achado) ? achado : QDir(pasta).filePath(nome);
+}
+} // namespace
+
+Familia comercial()
+{
+    return {QStringLiteral("FatPed"),
+            {QStringLiteral("CODEMP"), QStringLiteral("DTERES"), QStringLiteral("NUMRES"), QStringLiteral("SEQLIB"),
+             QStringLiteral("SEQFAT")},
+            QStringLiteral("FP"),
+            false};
+}
+
+QString caminhoXml(const nfe::LocaisNFe &locais, int numero, const QString &chaveAcesso)
+{
+    return achaOuNomeia(locais.retorno, nfe::nomeXmlRetorno(numero, chaveAcesso));
+}
+
+nfe::ResultadoNFe consulta(const Familia &familia, const Nota &nota, nfe::ProgramaNFe &programa)
+{
+    const nfe::LocaisNFe l = nfe::leLocais();
+    if (!l.erro.isEmpty()) {
+        nfe::ResultadoNFe r;
+        r.situacao = nfe::Situacao::SemConfiguracao;
+        r.mensagem = l.erro;
+        return r;
+    }
+    for (const QString &antigo : {Paths::findNoCase(l.retorno, nfe::nomeConsulta(nota.numero)),
+                                  Paths::findNoCase(l.leitura, nfe::nomePedido(nfe::Verbo::Consulta, nota.numero))})
+        if (QFileInfo::exists(antigo) && !QFile::remove(antigo)) {
+            nfe::ResultadoNFe r;
+            r.situacao = nfe::Situacao::Falha;
+            r.mensagem = QStringLiteral("Não foi possível apagar o arquivo %1.").arg(antigo);
+            return r;
+        }
+    const QString xml = QDir::toNativeSeparators(caminhoXml(l, nota.numero, nota.chaveAcesso));
+    return programa.executa(nfe::Verbo::Consulta, nota.numero, nota.chaveAcesso,
+                            familia.registroEvento ? nfe::pedidoRegistroEvento(xml) : nfe::pedidoCaminhoXml(xml));
+}
+
+QString programaCartaCorrecao()
+{
+    const QString definido = IniFile(Paths::settingsFile(nfe::kConfigIni))
+                                 .readString(nfe::kSecaoNFe, QStringLiteral("ProgramaCartaCorrecao"))
+                                 .trimmed();
+    if (!definido.isEmpty())
+        return definido;
+    return QDir(QCoreApplication::applicationDirPath()).filePath(nfe::kProgramaCartaCorrecao);
+}
+
+QStringList argumentosCartaCorrecao(const QString &primeiroArgumento, const QString &chaveAcesso, const QString &sigla,
+                                    int codUsu)
+{
+    const QString perfil = primeiroArgumento.trimmed().isEmpty() ? QStringLiteral("DEFAULT@") : primeiroArgumento;
+    return {perfil, chaveAcesso, sigla, QString::number(codUsu)};
+}
+
+bool confirmaImpressao(const Familia &familia, const Nota &nota)
+{
+    QVariantMap params;
+    const QString onde = condicaoChave(familia, nota, params);
+    TransactionScope t;
+    QSqlQuery q = Database::exec(QStringLiteral("update ") + familia.tabela
+                                     + QStringLiteral(" set IMPNFE = 'Sim', FLGATU = 'F'") + onde
+                                     + QStringLiteral(" and Coalesce(IMPNFE, 'Nao') <> 'Sim'"),
+                                 params);
+    const bool mudou = q.numRowsAffected() > 0;
+    t.commit();
+    return mudou;
+}
+
+QByteArray xmlGuardado(const Familia &familia, const Nota &nota)
+{
+    QVariantMap params;
+    const QString onde = condicaoChave(familia, nota, params);
+    QSqlQuery q = Database::exec(QStringLiteral("Select ArqNfe From ") + familia.tabela + onde, params);
+    return q.next() ? q.value(0).toByteArray() : QByteArray();
+}
+
+QString numeroFormatado(int numero)
+{
+    const QString n = QStringLiteral("%1").arg(numero, 9, 10, QLatin1Char('0'));
+    return n.mid(0, 3) + QLatin1Char('.') + n.mid(3, 3) + QLatin1Char('.') + n.mid(6, 3);
+}
+
+QString assuntoEmail(int numero, const QString &nomeCliente)
+{
+    return QStringLiteral("NF-e: ") + numeroFormatado(numero) + QLatin1Char(' ') + nomeCliente.trimmed().toUpper();
+}
+
+QString corpoEmail(const QString &protocolo, const QString &emitente, int numero)
+{
+    QString corpo = QStringLiteral(
+        "Prezado cliente,\n\n"
+        "Segue em anexo o arquivo XML da Nota Fiscal Eletrônica número #NUMERONOTA#, série #SERIE#, "
+        "emitida por #EMITENTE#, autorizada com o protocolo #PROTOCOLO#.\n\n"
+        "Este e-mail foi enviado automaticamente; não é preciso respondê-lo.\n");
+    corpo.replace(QStringLiteral("#PROTOCOLO#"), protocolo.trimmed());
+    corpo.replace(QStringLiteral("#SERIE#"), QStringLiteral("1"));
+    corpo.replace(QStringLiteral("#EMITENTE#"), emitente.trimmed());
+    corpo.replace(QStringLiteral("#NUMERONOTA#"), numeroFormatado(numero));
+    return corpo;
+}
+
+QStringList anexosEmail(const QString &xmlSalvo, const QString &xmlRetorno, const QString &pastaDanfe,
+                        const QString &chaveAcesso)
+{
+    QStringList anexos;
+    if (!xmlSalvo.isEmpty() && QFileInfo::exists(xmlSalvo))
+        anexos << xmlSalvo;
+    else if (!xmlRetorno.isEmpty() && QFileInfo::exists(xmlRetorno))
+        anexos << xmlRetorno;
+    if (!pastaDanfe.isEmpty() && !chaveAcesso.isEmpty()) {
+        for (const QString &nome : {chaveAcesso + QStringLiteral(".pdf"), nfe::nomeDanfe(chaveAcesso)}) {
+            const QString pdf = Paths::findNoCase(pastaDanfe, nome);
+            if (QFileInfo::exists(pdf)) {
+                anexos << pdf;
+                break;
+            }
+        }
+    }
+    return anexos;
+}
+
+QString nomeEmpresa(int codEmp)
+{
+    QSqlQuery q = Database::exec(QStringLiteral("Select NomEmp From GerEmp Where CodEmp = :e"),
+                                 {{QStringLiteral("e"), codEmp}});
+    return q.next() ? q.value(0).toString().trimmed() : QString();
+}
+
+} // namespace AcompanhamentoNFe
+
+#include "invoice/FiltroEmpresa.h"
+#include "platform/db/FiltroLista.h"
+#include "platform/db/Query.h"
+#include "services/ContextoLogin.h"
+
+namespace AcompanhamentoComercial {
+
+namespace {
+void abre(Query &q, const QString &sql, const QList<QPair<QString, QVariant>> &params, const ContextoLogin &contexto)
+{
+    q.close();
+    q.setSql(sql);
+    for (const auto &p : params)
+        q.setParam(p.first, p.second);
+    VinculaEmpresa(q, contexto);
+    q.open();
+}
+} // namespace
+
+QString selectBase()
+{
+    return QStringLiteral(
+        " Select FatPed.CodEmp, FatPed.DteRes, FatPed.NumRes, FatPed.SeqLib, FatPed.SeqFat, FatPed.DteFat, FatPed.NroNfs,"
+        " FatPed.CodCli, FatPed.CodVen, FatPed.CodPfa, FatPed.CodCf1, FatPed.UfeFat, FatPed.TotFat, FatPed.TotGer,"
+        " FatPed.ImpNfe, FatPed.SeqNfe, FatPed.RecNfe, FatPed.ProNfe, FatPed.PrcNfe, FatPed.DtePnf, FatPed.HrePnf,"
+        " FatPed.DtcNfe, FatPed.HrcNfe, FatPed.RetNfe, FatPed.DteCne, FatPed.HreCne, FatPed.FlgAtu, FatPed.SitFat,"
+        " FatPed.ID_FATPED, FatPed.PROTDPEC, FinCli.NomCli, FinCli.CgcCli, FinCli.InsCli, FinCli.Em1Cli"
+        " From FatPed, FinCli Where FatPed.CodCli = FinCli.CodCli");
+}
+
+FiltroLista filtros()
+{
+    FiltroLista f;
+    auto inteiro = [&f](const char *nome, const char *coluna, const char *rotulo) {
+        f.adiciona(QString::fromLatin1(nome), QString::fromLatin1(coluna), FiltroLista::Igual, FiltroLista::Inteiro)
+            .rotula(QString::fromLatin1(nome), QString::fromUtf8(rotulo));
+    };
+    inteiro("NUMRES", "FatPed.NumRes", "Número do pedido");
+    inteiro("CODEMP", "FatPed.CodEmp", "Empresa");
+    inteiro("CODCLI", "FatPed.CodCli", "Cliente");
+    inteiro("CODVEN", "FatPed.CodVen", "Vendedor");
+    f.adiciona(QStringLiteral("CODPFA"), QStringLiteral("FatPed.CodPfa"), FiltroLista::Igual, FiltroLista::Texto);
+    f.adiciona(QStringLiteral("UFEFAT"), QStringLiteral("FatPed.UfeFat"), FiltroLista::Igual, FiltroLista::Texto);
+    inteiro("NRONFS", "FatPed.NroNfs", "No. da nota fiscal");
+    f.adiciona(QStringLiteral("DTERES1"), QStringLiteral("FatPed.DteRes"), FiltroLista::MaiorIgual, FiltroLista::Data);
+    f.adiciona(QStringLiteral("DTERES2"), QStringLiteral("FatPed.DteRes"), FiltroLista::MenorIgual, FiltroLista::Data);
+    f.adiciona(QStringLiteral("DTEFAT1"), QStringLiteral("FatPed.DteFat"), FiltroLista::MaiorIgual, FiltroLista::Data);
+    f.adiciona(QStringLiteral("DTEFAT2"), QStringLiteral("FatPed.DteFat"), FiltroLista::MenorIgual, FiltroLista::Data);
+    return f;
+}
+
+QString ordem()
+{
+    return QStringLiteral(" Order by FatPed.NroNfs, FatPed.CodEmp, FatPed.DteRes, FatPed.NumRes, FatPed.SeqLib,"
+                          " FatPed.SeqFat");
+}
+
+void abreLista(Query &q, const FiltroLista &f, const ContextoLogin &contexto)
+{
+    abre(q,
+         selectBase() + CondicaoEmpresa(contexto, QStringLiteral("FatPed.CodEmp"))
+             + QStringLiteral(" and not FatPed.SitFat = 'Nao Concluido' and FatPed.EnvNfe = 'Sim'") + f.condicao()
+             + ordem(),
+         f.parametros(), contexto);
+}
+
+void abreNota(Query &q, const AcompanhamentoNFe::Nota &nota, const ContextoLogin &contexto)
+{
+    abre(q,
+         selectBase() + CondicaoEmpresa(contexto, QStringLiteral("FatPed.CodEmp"))
+             + QStringLiteral(" and FatPed.CodEmp = :CodEmp and FatPed.DteRes = :DteRes and FatPed.NumRes = :NumRes"
+                              " and FatPed.SeqLib = :SeqLib and FatPed.SeqFat = :SeqFat"),
+         {{QStringLiteral("CodEmp"), nota.chave.value(0)},
+          {QStringLiteral("DteRes"), nota.chave.value(1)},
+          {QStringLiteral("NumRes"), nota.chave.value(2)},
+          {QStringLiteral("SeqLib"), nota.chave.value(3)},
+          {QStringLiteral("SeqFat"), nota.chave.value(4)}},
+         contexto);
+}
+
+QString sqlItens()
+{
+    return QStringLiteral(
+        " Select FatPe2.CodEmp, FatPe2.DteRes, FatPe2.NumRes, FatPe2.SeqLib, FatPe2.SeqFat, FatPe2.SeqPe2,"
+        " FatPe2.CodCfo, FatPe2.ClsIpi, FatPe2.CodUnd, FatPe2.QtpPe2, FatPe2.VluPe2, FatPe2.TotPe2, FatPe2.IcmPe2,"
+        " FatPe2.IpiPe2, FatPe2.TotIpi, FatPe2.NroPe2,"
+        " FatPe2.CodClp || '-' || FatPe2.CodGru || '.' || FatPe2.CodSub || '.' || FatPe2.CodPro as CodIte,"
+        " Coalesce(FatPe2.CodSt1, '') || ' ' || Coalesce(FatPe2.CodSt2, '') as CodSit"
+        " From FatPe2"
+        " Where FatPe2.CodEmp = :CodEmp and FatPe2.DteRes = :DteRes and FatPe2.NumRes = :NumRes"
+        " and FatPe2.SeqLib = :SeqLib and FatPe2.SeqFat = :SeqFat"
+        " Order by FatPe2.NroPe2");
+}
+
+AcompanhamentoNFe::Nota notaDaLinha(const Query &q)
+{
+    AcompanhamentoNFe::Nota n;
+    if (!q.isActive() || q.isEmpty() || q.value(QStringLiteral("CODEMP")).toInt() <= 0)
+        return n;
+    for (const char *c : {"CODEMP", "DTERES", "NUMRES", "SEQLIB", "SEQFAT"})
+        n.chave << q.value(QLatin1String(c));
+    n.numero = q.value(QStringLiteral("NRONFS")).toInt();
+    n.chaveAcesso = q.value(QStringLiteral("SEQNFE")).toString().trimmed();
+    n.protocoloDpec = q.value(QStringLiteral("PROTDPEC")).toString().trimmed();
+    return n;
+}
+
+} // namespace AcompanhamentoComercial

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <atomic>
+
+#include <QByteArray>
+#include <QMutex>
+#include <QObject>
+#include <QString>
+#include <QThread>
+
+class QTcpServer;
+class QTcpSocket;
+
+/// A local stand-in of the NF-e service for tests: listens on 127.0.0.1 (a free port), records
+/// every byte a client sends and, when an answer is set, writes it back after each message.
+/// It lives on the GUI thread: a test processes events until the bytes arrive (recebidos()).
+class ServidorSocketTeste : public QObject
+{
+    Q_OBJECT
+public:
+    ServidorSocketTeste();
+    ~ServidorSocketTeste() override;
+
+    quint16 porta() const;
+    QByteArray recebidos() const { return m_recebidos; }
+    /// Waits (processing events) until at least n bytes arrived; false when they did not.
+    bool esperaBytes(int n, int ms = 5000);
+    /// What the service answers to each message (nothing when empty).
+    void defineResposta(const QByteArray &resposta) { m_resposta = resposta; }
+    /// Writes an answer to every connected client now.
+    void responde(const QByteArray &resposta);
+    /// Stops listening and drops every connection (a service that went away).
+    void fecha();
+
+private:
+    QTcpServer *m_servidor;
+    QByteArray m_recebidos;
+    QByteArray m_resposta;
+};
+
+/// A small SMTP sink on 127.0.0.1 in a thread of its own (the mail sender blocks the GUI
+/// thread): takes one session, accepts every command and keeps the message's data.
+class SumidouroSmtpTeste : public QThread
+{
+public:
+    SumidouroSmtpTeste();
+    ~SumidouroSmtpTeste() override;
+    quint16 porta() const { return m_porta; }
+    /// The message as received (headers and body, attachments encoded).
+    QByteArray dados() const;
+    /// The recipients given by RCPT TO.
+    QString destinatarios() const;
+
+protected:
+    void run() override;
+
+private:
+    QMutex m_pronto;
+    mutable QMutex m_mutex;
+    std::atomic<quint16> m_porta{0};
+    QByteArray m_dados;
+    QString m_destinatarios;
+};
