@@ -105,6 +105,8 @@ void digitaJustificativa()
     });
 }
 
+} // namespace
+
 /// The NF-e program's settings and folders inside the test database's own settings and data
 /// folders, the stand-in named as the program.
 struct PastasNFe
@@ -129,8 +131,6 @@ struct PastasNFe
     IniFile ini() const { return IniFile(QDir(config).filePath(nfe::kIniPrograma)); }
     IniFile configIni() const { return IniFile(QDir(config).filePath(nfe::kConfigIni)); }
 };
-
-} // namespace
 
 class TestEnviaNFe : public QObject
 {

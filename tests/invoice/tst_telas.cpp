@@ -280,7 +280,7 @@ void TestTelas::editorDaNotaCabe()
         TfmLote med(TfmLote::Tipo::Medicamento, ed);
         med.DescricaoItem = QStringLiteral("AMOXICILINA 500MG CX 21 CAPS");
         med.show();
-        QTest::qWaitForWindowExposed(&med);
+        QVERIFY(QTest::qWaitForWindowExposed(&med));
         telasGuarda(&med, QStringLiteral("lotes_medicamentos"));
         telasDialogoInteiro(&med);
     }
