@@ -15,6 +15,7 @@
 
 #include "Respostas.h"
 #include "ServidorSocketTeste.h"
+#include "SmtpSink.h"
 #include "TestDatabase.h"
 #include "../nfe/troca_fixture.h"
 #include "controls/JustificativaDPEC.h"
@@ -363,7 +364,7 @@ private slots:
         const nfe::ResultadoNFe r = enviada(61);
         if (apagaRetorno)
             QVERIFY(QFile::remove(r.arquivoResposta));
-        SumidouroSmtpTeste smtp;
+        SmtpSink smtp;
         m_pastas->ini().writeString("E-mail", "host", "127.0.0.1");
         m_pastas->ini().writeString("E-mail", "PortaSMTP", QString::number(smtp.porta()));
         m_pastas->ini().writeString("E-mail", "usuario", "nfe@demo.com.br");
@@ -390,9 +391,9 @@ private slots:
             QCOMPARE(x.readAll(), r.conteudoResposta);
         }
         QCOMPARE(Respostas::ultima().texto(), QString("Email enviado com sucesso!"));
-        smtp.wait(5000);
-        QVERIFY(smtp.destinatarios().contains("cliente@farmacia.com.br"));
-        const QByteArray dados = smtp.dados();
+        QTRY_COMPARE(smtp.mensagens().size(), 1);
+        QVERIFY(smtp.mensagens().first().para.contains("cliente@farmacia.com.br"));
+        const QByteArray dados = smtp.mensagens().first().dados;
         QVERIFY(dados.contains("NF-e: 000.000.061"));
         // The XML attached is the authorised one, whichever file carried it.
         QVERIFY(dados.contains(salva ? QByteArray("salvo.xml") : nfe::nomeXmlRetorno(61, r.chave).toUtf8()));

@@ -1,12 +1,8 @@
 #pragma once
 
-#include <atomic>
-
 #include <QByteArray>
-#include <QMutex>
 #include <QObject>
 #include <QString>
-#include <QThread>
 
 class QTcpServer;
 class QTcpSocket;
@@ -36,28 +32,4 @@ private:
     QTcpServer *m_servidor;
     QByteArray m_recebidos;
     QByteArray m_resposta;
-};
-
-/// A small SMTP sink on 127.0.0.1 in a thread of its own (the mail sender blocks the GUI
-/// thread): takes one session, accepts every command and keeps the message's data.
-class SumidouroSmtpTeste : public QThread
-{
-public:
-    SumidouroSmtpTeste();
-    ~SumidouroSmtpTeste() override;
-    quint16 porta() const { return m_porta; }
-    /// The message as received (headers and body, attachments encoded).
-    QByteArray dados() const;
-    /// The recipients given by RCPT TO.
-    QString destinatarios() const;
-
-protected:
-    void run() override;
-
-private:
-    QMutex m_pronto;
-    mutable QMutex m_mutex;
-    std::atomic<quint16> m_porta{0};
-    QByteArray m_dados;
-    QString m_destinatarios;
 };
