@@ -15,7 +15,9 @@ QSet<StatementCache *> &holding()
 }
 }
 
-StatementCache::StatementCache() = default;
+// The list of holding caches is made before any cache, so that it is destroyed after every
+// cache, a cache that lives in a static included (it leaves the list as it goes).
+StatementCache::StatementCache() { holding(); }
 
 StatementCache::~StatementCache() { clear(); }
 
