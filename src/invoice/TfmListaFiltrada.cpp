@@ -94,6 +94,21 @@ QLineEdit *TfmListaFiltrada::campoData(QWidget *pai, const char *nome)
     return e;
 }
 
+DateEdit *TfmListaFiltrada::caixaData(QWidget *pai, const char *nome)
+{
+    auto *d = new DateEdit(pai);
+    d->setObjectName(QString::fromLatin1(nome));
+    return d;
+}
+
+void TfmListaFiltrada::linhaCodigo(QGridLayout *grade, int &linha, const QString &rotulo, const CampoCodigo &campo)
+{
+    grade->addWidget(new QLabel(rotulo, grade->parentWidget()), linha, 0);
+    grade->addWidget(campo.codigo, linha, 1);
+    grade->addWidget(campo.botao, linha, 2);
+    grade->addWidget(campo.nome, linha++, 3, 1, 3);
+}
+
 QComboBox *TfmListaFiltrada::campoEstado(QWidget *pai, const char *nome)
 {
     auto *c = new QComboBox(pai);

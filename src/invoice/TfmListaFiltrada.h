@@ -12,6 +12,7 @@
 
 class DataLink;
 class DataSource;
+class DateEdit;
 class DbGrid;
 class QButtonGroup;
 class QComboBox;
@@ -68,6 +69,8 @@ protected:
     QLineEdit *campoTexto(QWidget *pai, const char *nome, bool somenteLeitura = false);
     /// A date typed as dd/mm/yyyy.
     QLineEdit *campoData(QWidget *pai, const char *nome);
+    /// A date box with its calendar.
+    DateEdit *caixaData(QWidget *pai, const char *nome);
     /// Blank and the 27 state codes.
     QComboBox *campoEstado(QWidget *pai, const char *nome);
     /// A code box (digits only), its read-only name and the button of its lookup. Leaving the
@@ -77,6 +80,9 @@ protected:
     CampoCodigo campoCodigo(QWidget *pai, Entidade entidade, QLineEdit *&codigo, const char *nomeCodigo, QLineEdit *&nome,
                             const char *nomeNome, QPushButton *&botao, const char *nomeBotao,
                             const QString &colunaEmpresa = QStringLiteral("ApeEmp"));
+    /// One row of the filter grid for a code box: its label, the code, the button and the name
+    /// over the next three columns; `linha` moves to the next row.
+    static void linhaCodigo(QGridLayout *grade, int &linha, const QString &rotulo, const CampoCodigo &campo);
     /// One option of a group: its text, and where the form keeps its button (when it does).
     struct Opcao
     {

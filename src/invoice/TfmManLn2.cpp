@@ -72,15 +72,10 @@ TfmManLn2::TfmManLn2(QWidget *parent) : TfmListaFiltrada(parent)
                                         BbPsqCli, "BbPsqCli");
     const CampoCodigo ven = campoCodigo(filtro, Entidade::Vendedor, EdPsqCodVen, "EdPsqCodVen", EdPsqNomVen, "EdPsqNomVen",
                                         BbPsqVen, "BbPsqVen");
-    auto data = [filtro](const char *nome) {
-        auto *d = new DateEdit(filtro);
-        d->setObjectName(QString::fromLatin1(nome));
-        return d;
-    };
-    EdPsqDteres1 = data("EdPsqDteres1");
-    EdPsqDteres2 = data("EdPsqDteres2");
-    EdPsqDtfRes1 = data("EdPsqDtfRes1");
-    EdPsqDtfRes2 = data("EdPsqDtfRes2");
+    EdPsqDteres1 = caixaData(filtro, "EdPsqDteres1");
+    EdPsqDteres2 = caixaData(filtro, "EdPsqDteres2");
+    EdPsqDtfRes1 = caixaData(filtro, "EdPsqDtfRes1");
+    EdPsqDtfRes2 = caixaData(filtro, "EdPsqDtfRes2");
     EdPsqDtfRes1->setDate(QDate::currentDate());
     EdPsqDtfRes2->setDate(QDate::currentDate());
     int r = 0;
@@ -90,12 +85,9 @@ TfmManLn2::TfmManLn2(QWidget *parent) : TfmListaFiltrada(parent)
     g->addWidget(EdPsqUfeFat, r, 3);
     g->addWidget(new QLabel(QStringLiteral("No. da Nota Fiscal :"), filtro), r, 4);
     g->addWidget(EdPsqNroNfs, r++, 5);
-    for (const auto &[rotulo, c] : {std::pair{"Empresa", emp}, std::pair{"Cliente", cli}, std::pair{"Vendedor", ven}}) {
-        g->addWidget(new QLabel(QString::fromLatin1(rotulo), filtro), r, 0);
-        g->addWidget(c.codigo, r, 1);
-        g->addWidget(c.botao, r, 2);
-        g->addWidget(c.nome, r++, 3, 1, 3);
-    }
+    linhaCodigo(g, r, QStringLiteral("Empresa"), emp);
+    linhaCodigo(g, r, QStringLiteral("Cliente"), cli);
+    linhaCodigo(g, r, QStringLiteral("Vendedor"), ven);
     g->addWidget(new QLabel(QStringLiteral("Emitido Em"), filtro), r, 0);
     g->addWidget(EdPsqDteres1, r, 1);
     g->addWidget(new QLabel(QStringLiteral("a"), filtro), r, 2);

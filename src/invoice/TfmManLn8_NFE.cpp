@@ -75,15 +75,10 @@ TfmManLn8_NFE::TfmManLn8_NFE(QWidget *parent) : TfmAcompanhaNFe(AcompanhamentoNF
     EdPsqCodPfa = campoTexto(filtro, "EdPsqCodPfa");
     EdPsqCodPfa->setMaxLength(10);
     EdPsqNomPfa = campoTexto(filtro, "EdPsqNomPfa", true);
-    auto data = [filtro](const char *nome) {
-        auto *d = new DateEdit(filtro);
-        d->setObjectName(QString::fromLatin1(nome));
-        return d;
-    };
-    EdPsqDteres1 = data("EdPsqDteres1");
-    EdPsqDteres2 = data("EdPsqDteres2");
-    EdPsqDteFat1 = data("EdPsqDteFat1");
-    EdPsqDteFat2 = data("EdPsqDteFat2");
+    EdPsqDteres1 = caixaData(filtro, "EdPsqDteres1");
+    EdPsqDteres2 = caixaData(filtro, "EdPsqDteres2");
+    EdPsqDteFat1 = caixaData(filtro, "EdPsqDteFat1");
+    EdPsqDteFat2 = caixaData(filtro, "EdPsqDteFat2");
     EdPsqDteFat1->setDate(QDate::currentDate());
     EdPsqDteFat2->setDate(QDate::currentDate());
 
@@ -94,12 +89,9 @@ TfmManLn8_NFE::TfmManLn8_NFE(QWidget *parent) : TfmAcompanhaNFe(AcompanhamentoNF
     g->addWidget(EdPsqUfeFat, r, 3);
     g->addWidget(new QLabel(QStringLiteral("No. da nota fiscal:"), filtro), r, 4);
     g->addWidget(EdPsqNroNfs, r++, 5);
-    for (const auto &[rotulo, c] : {std::pair{"Empresa:", emp}, std::pair{"Cliente:", cli}, std::pair{"Vendedor:", ven}}) {
-        g->addWidget(new QLabel(QString::fromLatin1(rotulo), filtro), r, 0);
-        g->addWidget(c.codigo, r, 1);
-        g->addWidget(c.botao, r, 2);
-        g->addWidget(c.nome, r++, 3, 1, 3);
-    }
+    linhaCodigo(g, r, QStringLiteral("Empresa:"), emp);
+    linhaCodigo(g, r, QStringLiteral("Cliente:"), cli);
+    linhaCodigo(g, r, QStringLiteral("Vendedor:"), ven);
     g->addWidget(new QLabel(QStringLiteral("Padrão de faturamento:"), filtro), r, 0);
     g->addWidget(EdPsqCodPfa, r, 1);
     g->addWidget(EdPsqNomPfa, r++, 3, 1, 3);
