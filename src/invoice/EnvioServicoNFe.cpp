@@ -1,7 +1,5 @@
 #include "invoice/EnvioServicoNFe.h"
 
-#include <utility>
-
 #include <QDateTime>
 #include <QFileInfo>
 #include <QSqlQuery>
@@ -96,30 +94,31 @@ public:
         }
     }
 
-    int pendentes() const { return int(m_fila.size()) + (m_escrevendo > 0 ? 1 : 0); }
+    int pendentes() const { return int(m_fila.size()) + m_escrevendo; }
 
 private:
-    void escreve(const QByteArray &bytes)
+    /// False when the socket refused the bytes (then everything pending was given up).
+    bool escreve(const QByteArray &bytes)
     {
         QTcpSocket *sk = m_socket.CliSocket;
+        ++m_escrevendo;
         if (sk->write(bytes) != bytes.size()) {
-            ++m_escrevendo;
             desiste(naoRecebeu(sk->errorString()));
-            return;
+            return false;
         }
-        if (sk->bytesToWrite() > 0) {
-            ++m_escrevendo;
-            if (!m_espera->isActive())
-                m_espera->start(esperaMs());
-        }
+        if (sk->bytesToWrite() == 0)
+            m_escrevendo = 0;
+        else if (!m_espera->isActive())
+            m_espera->start(esperaMs());
+        return true;
     }
 
     void conectado()
     {
         m_espera->stop();
-        const QList<QByteArray> fila = std::exchange(m_fila, {});
-        for (const QByteArray &b : fila)
-            escreve(b);
+        while (!m_fila.isEmpty())
+            if (!escreve(m_fila.takeFirst()))
+                return;
     }
 
     void escrito()
@@ -177,7 +176,7 @@ private:
     SocketNFe &m_socket;
     QTimer *m_espera;
     QList<QByteArray> m_fila;
-    int m_escrevendo = 0; ///< writes the socket has not finished
+    int m_escrevendo = 0; ///< requests handed to the socket whose bytes have not all left
 };
 } // namespace
 
