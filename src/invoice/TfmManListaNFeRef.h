@@ -76,6 +76,11 @@ public:
     void btnConcluirClick();
     void btnExcluiClick();
     void btnFechaClick();
+    /// F2 in the key box: picks one of the NF-e keys of the company's commercial notes and puts
+    /// it into the box.
+    void DBEdit10KeyDown();
+    /// The pick list of those keys; the key taken, or empty when none was.
+    QString BuscaChave();
 
 protected:
     bool eventFilter(QObject *o, QEvent *e) override;
