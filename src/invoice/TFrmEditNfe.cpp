@@ -900,6 +900,9 @@ void TFrmEditNfe::closeEvent(QCloseEvent *e)
 bool TFrmEditNfe::eventFilter(QObject *o, QEvent *e)
 {
     const bool naGrade = o == GridProd || o == GridProd->viewport();
+    // the open list of a drop-down box is a window of its own: its keys and wheel are the list's
+    if (auto *w = qobject_cast<QWidget *>(o); w && w->window() != this)
+        return TfmShowPadrao::eventFilter(o, e);
     if (e->type() == QEvent::Wheel && !naGrade) {
         // the whole window scrolls: a quarter of the wheel's turn in pixels
         auto *r = static_cast<QWheelEvent *>(e);

@@ -487,9 +487,17 @@ void TestEditaNFe::cstEscolhidoGravadoPeloF12()
     icms->setFocus();
     QTest::keyClicks(icms, QStringLiteral("20"));
     QCOMPARE(icms->currentData().toString(), QStringLiteral("20"));
+    // and through the open list: F4, the arrows, Enter
     auto *cof = qobject_cast<QComboBox *>(m_ed->campo(QStringLiteral("ITE_CSTCOF")));
     cof->setFocus();
-    QTest::keyClicks(cof, QStringLiteral("49"));
+    QTest::keyClick(cof, Qt::Key_F4);
+    QTRY_VERIFY(cof->view()->isVisible());
+    const int alvo = cof->findData(QStringLiteral("49"));
+    QVERIFY(alvo > 0);
+    cof->view()->setCurrentIndex(cof->model()->index(alvo - 1, 0, cof->rootModelIndex()));
+    QTest::keyClick(cof->view(), Qt::Key_Down);
+    QTest::keyClick(cof->view(), Qt::Key_Return);
+    QTRY_VERIFY(!cof->view()->isVisible());
     QCOMPARE(cof->currentData().toString(), QStringLiteral("49"));
     QCOMPARE(m_ed->dados().itens[0].CSTICMS, QStringLiteral("20"));
     QCOMPARE(m_ed->GridProd->item(0, 5)->text(), QStringLiteral("20")); // "Sit.Trib"
