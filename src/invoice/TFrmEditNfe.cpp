@@ -822,6 +822,11 @@ void TFrmEditNfe::bSalvarClick()
             w = m_caixas.value(e.campo().isEmpty() ? kPrefixoItem + QStringLiteral("NCM") : kPrefixoItem + e.campo());
         } else
             w = m_caixas.value(e.campo());
+        // a list box is not focused by the field error itself: the person is taken to it first
+        if (qobject_cast<QComboBox *>(w) && w->isEnabled()) {
+            ScrollBox->ensureWidgetVisible(w);
+            w->setFocus(Qt::OtherFocusReason);
+        }
         ErroNoCampo(e.mensagem(), w);
     }
     m_alterada = false;
@@ -938,7 +943,8 @@ bool TFrmEditNfe::eventFilter(QObject *o, QEvent *e)
             break;
         case Qt::Key_Up:
         case Qt::Key_Down:
-            if (!naGrade) {
+            // Alt with an arrow opens and closes a list box's list, as everywhere
+            if (!naGrade && !((k->modifiers() & Qt::AltModifier) && qobject_cast<QComboBox *>(o))) {
                 usado = true;
                 focusNextPrevChild(k->key() == Qt::Key_Down);
             }

@@ -126,6 +126,7 @@ private slots:
     void mascarasDeHoraEPlaca_data();
     void mascarasDeHoraEPlaca();
     void placaGravadaForaDaMascaraAparece();
+    void situacaoQueFaltaLevaASuaLista();
     void observacoesLimitadasPelaOrigem_data();
     void observacoesLimitadasPelaOrigem();
     void listaDeNotasLidaEmPaginas_data();
@@ -487,10 +488,10 @@ void TestEditaNFe::cstEscolhidoGravadoPeloF12()
     icms->setFocus();
     QTest::keyClicks(icms, QStringLiteral("20"));
     QCOMPARE(icms->currentData().toString(), QStringLiteral("20"));
-    // and through the open list: F4, the arrows, Enter
+    // and through the open list: Alt+Down, the arrows, Enter
     auto *cof = qobject_cast<QComboBox *>(m_ed->campo(QStringLiteral("ITE_CSTCOF")));
     cof->setFocus();
-    QTest::keyClick(cof, Qt::Key_F4);
+    QTest::keyClick(cof, Qt::Key_Down, Qt::AltModifier);
     QTRY_VERIFY(cof->view()->isVisible());
     const int alvo = cof->findData(QStringLiteral("49"));
     QVERIFY(alvo > 0);
@@ -585,6 +586,30 @@ void TestEditaNFe::placaGravadaForaDaMascaraAparece()
     QVERIFY(!m_ed->isVisible());
     QCOMPARE(Database::scalar(QStringLiteral("SELECT PLCTRA FROM FatPed WHERE ") + QString::fromLatin1(kFP.onde)).toString(),
              QStringLiteral("BRA2E19"));
+}
+
+void TestEditaNFe::situacaoQueFaltaLevaASuaLista()
+{
+    // an item stored without its IPI situation: F12 names it and leaves the person on its list
+    Database::exec(QStringLiteral("UPDATE FatPe2 SET CSTIPI = NULL WHERE ") + QString::fromLatin1(kFP.onde)
+                   + QStringLiteral(" AND SEQPE2 = 2"));
+    abre(QStringLiteral("FP"), QStringLiteral("ALT"));
+    QWidget *esp = m_ed->campo(QStringLiteral("ESPECIE"));
+    esp->setFocus();
+    Respostas::ok();
+    QTest::keyClick(esp, Qt::Key_F12);
+    QVERIFY2(Respostas::ultima().texto().contains(QStringLiteral("situação tributária do IPI")),
+             qPrintable(Respostas::ultima().texto()));
+    QVERIFY(m_ed->isVisible());
+    QCOMPARE(m_ed->dados().itens[m_ed->GridProd->currentRow()].SEQPE2, 2);
+    auto *ipi = qobject_cast<QComboBox *>(m_ed->campo(QStringLiteral("ITE_CSTIPI")));
+    QCOMPARE(m_ed->focusWidget(), ipi);
+    QCOMPARE(ipi->currentIndex(), -1);
+    // chosen from its list, the note is saved
+    QTest::keyClicks(ipi, QStringLiteral("50"));
+    QTest::keyClick(ipi, Qt::Key_F12);
+    QVERIFY(!m_ed->isVisible());
+    QCOMPARE(Database::scalar(QStringLiteral("SELECT CSTIPI FROM ") + itemDaNota(kFP, 2)).toString(), QStringLiteral("50"));
 }
 
 void TestEditaNFe::observacoesLimitadasPelaOrigem_data()
