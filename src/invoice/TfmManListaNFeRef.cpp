@@ -66,19 +66,19 @@ const Pesquisa::Descricao &descricaoChaves()
         .tabela = QStringLiteral("FatPed"),
         .titulo = QStringLiteral("NF-e Cadastradas"),
         .dicaEnter = QStringLiteral("Enter - Confirmar Chave"),
-        .tamanho = {860, 380},
-        .sql = QStringLiteral("Select FatPed.NroNfs, FatPed.DteFat, FatPed.NomEnt, FatPed.SeqNfe, FatPed.CodEmp,\n"
+        .tamanho = {1000, 400},
+        .sql = QStringLiteral("Select FatPed.NroNfs, FatPed.DteFat, FinCli.NomCli, FatPed.SeqNfe, FatPed.CodEmp,\n"
                               "       FatPed.DteRes, FatPed.NumRes, FatPed.SeqLib, FatPed.SeqFat\n"
-                              "From FatPed\n"
+                              "From FatPed LEFT JOIN FinCli ON (FinCli.CodCli = FatPed.CodCli)\n"
                               "Where FatPed.CodEmp = :CodEmp and FatPed.SeqNfe is not null and FatPed.SeqNfe <> ''\n"
                               "Order by FatPed.DteFat desc, FatPed.NroNfs desc"),
         .chave = QStringLiteral("CodEmp;DteRes;NumRes;SeqLib;SeqFat"),
         .busca = {{QStringLiteral("Chave de Acesso"), QStringLiteral("SeqNfe")},
-                  {QStringLiteral("Destinatário"), QStringLiteral("NomEnt")}},
-        .colunas = {{QStringLiteral("NroNfs"), 9, QStringLiteral("Nro. NFe")},
-                    {QStringLiteral("DteFat"), 10, QStringLiteral("Data")},
-                    {QStringLiteral("SeqNfe"), 46, QStringLiteral("Chave NFe")},
-                    {QStringLiteral("NomEnt"), 30, QStringLiteral("Destinatário")}},
+                  {QStringLiteral("Cliente"), QStringLiteral("NomCli")}},
+        .colunas = {{QStringLiteral("NroNfs"), 10, QStringLiteral("Nro. NFe")},
+                    {QStringLiteral("DteFat"), 12, QStringLiteral("Data")},
+                    {QStringLiteral("SeqNfe"), 56, QStringLiteral("Chave NFe")},
+                    {QStringLiteral("NomCli"), 40, QStringLiteral("Cliente")}},
         .ocultas = {QStringLiteral("CodEmp"), QStringLiteral("DteRes"), QStringLiteral("NumRes"),
                     QStringLiteral("SeqLib"), QStringLiteral("SeqFat")},
         .resultados = {{QStringLiteral("SeqNfe"), QStringLiteral("SeqNfe"), Pesquisa::Tipo::Texto}},
@@ -390,14 +390,24 @@ void TfmManListaNFeRef::editou()
 {
     if (m_mostrando || m_estado != Estado::Consulta)
         return;
-    if (m_linha < 0) {
-        // typing into an empty list starts a new reference
-        m_refs.append(ReferenciaNFe());
-        m_linha = int(m_refs.size()) - 1;
-        m_estado = Estado::Inclusao;
-    } else
+    if (m_linha < 0)
+        comecaInclusao(); // typing into an empty list starts a new reference
+    else
         m_estado = Estado::Edicao;
     ajustaBotoes();
+}
+
+void TfmManListaNFeRef::comecaInclusao()
+{
+    m_refs.append(ReferenciaNFe());
+    m_linha = int(m_refs.size()) - 1;
+    m_estado = Estado::Inclusao;
+    m_mostrando = true;
+    DBGrid1->setRowCount(int(m_refs.size()));
+    DBGrid2->setRowCount(int(m_refs.size()));
+    DBGrid1->setCurrentCell(m_linha, 0);
+    DBGrid2->setCurrentCell(m_linha, 0);
+    m_mostrando = false;
 }
 
 void TfmManListaNFeRef::ajustaBotoes()
@@ -429,15 +439,7 @@ void TfmManListaNFeRef::btnIncluirClick()
         caixa(this, QStringLiteral("Há um registro em processo de edição."), kValidacao, QMessageBox::Information);
         return;
     }
-    m_refs.append(ReferenciaNFe());
-    m_linha = int(m_refs.size()) - 1;
-    m_estado = Estado::Inclusao;
-    m_mostrando = true;
-    DBGrid1->setRowCount(int(m_refs.size()));
-    DBGrid2->setRowCount(int(m_refs.size()));
-    DBGrid1->setCurrentCell(m_linha, 0);
-    DBGrid2->setCurrentCell(m_linha, 0);
-    m_mostrando = false;
+    comecaInclusao();
     mostraLinha();
     (PageControl1->currentIndex() == 0 ? DBEdit5 : edNroEcf)->setFocus();
 }

@@ -90,6 +90,8 @@ private:
     void mostraLinha();
     void linhaEscolhida(int linha);
     void editou();
+    /// A new reference at the end of the list, being typed.
+    void comecaInclusao();
     void ajustaBotoes();
     ReferenciaNFe daTela() const;
 

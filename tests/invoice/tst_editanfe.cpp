@@ -1013,6 +1013,8 @@ void TestEditaNFe::chaveEscolhidaPeloF2()
         QCOMPARE(psq->consulta->value(QStringLiteral("NRONFS")).toInt(), chaves[0].first);
         QTest::keyClick(psq->focusWidget(), Qt::Key_Down);
         QCOMPARE(psq->consulta->value(QStringLiteral("NRONFS")).toInt(), chaves[1].first);
+        if (!qEnvironmentVariableIsEmpty("QUARVEL_CAPTURAS"))
+            psq->grab().save(QDir(qEnvironmentVariable("QUARVEL_CAPTURAS")).filePath(QStringLiteral("chaves.png")));
         QTest::keyClick(psq->focusWidget(), Qt::Key_Return);
     });
     QTest::keyClick(dlg.DBEdit10, Qt::Key_F2);
@@ -1020,6 +1022,9 @@ void TestEditaNFe::chaveEscolhidaPeloF2()
     QCOMPARE(dlg.DBEdit10->text(), chaves[1].second);
     QCOMPARE(dlg.estado(), TfmManListaNFeRef::Estado::Inclusao);
     QVERIFY(dlg.btnConcluir->isEnabled());
+    QCOMPARE(dlg.DBGrid1->rowCount(), 1); // the reference being typed has its row
+    if (!qEnvironmentVariableIsEmpty("QUARVEL_CAPTURAS"))
+        dlg.grab().save(QDir(qEnvironmentVariable("QUARVEL_CAPTURAS")).filePath(QStringLiteral("referencia-f2.png")));
     QCOMPARE(dlg.focusWidget(), dlg.DBEdit10);
     // Esc in the list leaves the box as it was
     ModalRunner::enqueue([](QDialog *d) { QTest::keyClick(d, Qt::Key_Escape); });
