@@ -806,6 +806,10 @@ void TestEditaNFe::abertoPelasListasDeNotas()
     QFETCH(int, nota);
     TfmEditaNFeNotas lista(origem);
     QVERIFY(lista.quNotas->recordCount() >= 1);
+    if (!qEnvironmentVariableIsEmpty("QUARVEL_CAPTURAS")) {
+        lista.show();
+        lista.grab().save(QDir(qEnvironmentVariable("QUARVEL_CAPTURAS")).filePath(QStringLiteral("notas-%1.png").arg(origem)));
+    }
     bool aberto = false;
     ModalRunner::enqueue([&](QDialog *d) {
         auto *ed = qobject_cast<TFrmEditNfe *>(d);
