@@ -184,8 +184,8 @@ std::optional<QString> valorHora(const QString &texto)
 
 std::optional<QString> valorPlaca(const QString &texto)
 {
-    // stored without the hyphen, as the vehicle's registration is kept
-    const QString t = texto.trimmed().remove(QLatin1Char('-')).remove(QLatin1Char(' '));
+    // stored without the hyphen and in capitals, as the vehicle's registration is written
+    const QString t = texto.trimmed().remove(QLatin1Char('-')).remove(QLatin1Char(' ')).toUpper();
     static const QRegularExpression placa(QStringLiteral("^[A-Za-z0-9]{3}[0-9]{0,4}$"));
     if (t.isEmpty() || placa.match(t).hasMatch())
         return t;
@@ -195,7 +195,7 @@ std::optional<QString> valorPlaca(const QString &texto)
 const CaixaMascarada kMascaras[] = {
     {"HRESAIDA", "90:00:00; ", valorHora,
      "Hora de Saída inválida: informe a hora no formato hh:mm:ss, de 00:00:00 a 23:59:59."},
-    {"PLACAVEICULO", "NNN\\-9999; ", valorPlaca,
+    {"PLACAVEICULO", ">NNN\\-9999; ", valorPlaca,
      "Placa do Veículo inválida: informe três letras ou algarismos e até quatro algarismos (AAA-9999)."},
 };
 

@@ -531,6 +531,9 @@ void TestEditaNFe::mascarasDeHoraEPlaca_data()
                                          << QStringLiteral("Hora de Saída inválida");
     QTest::newRow("placa") << QStringLiteral("PLACAVEICULO") << QStringLiteral("PLCTRA") << QStringLiteral("ABC1234")
                            << QStringLiteral("ABC-1234") << QStringLiteral("ABC1234") << QString();
+    QTest::newRow("placa em minúsculas") << QStringLiteral("PLACAVEICULO") << QStringLiteral("PLCTRA")
+                                         << QStringLiteral("abc1234") << QStringLiteral("ABC-1234")
+                                         << QStringLiteral("ABC1234") << QString();
     QTest::newRow("placa com algarismo a mais") << QStringLiteral("PLACAVEICULO") << QStringLiteral("PLCTRA")
                                                   << QStringLiteral("ABC12345") << QStringLiteral("ABC-1234")
                                                   << QStringLiteral("ABC1234") << QString();
