@@ -643,6 +643,10 @@ QWidget *TFrmEditNfe::criaItem(const CampoItem &c, QWidget *pai)
                                            : nome == QLatin1String("CSTCOF") ? &m_listas.cofins
                                                                              : nullptr) {
         LookupCombo *cb = novaListaCodigos(*lista, pai);
+        // the box shows the code; the name of the code shown comes up over it
+        connectGuarded(cb, &LookupCombo::valueChanged, cb, [cb] {
+            cb->setToolTip(cb->currentIndex() < 0 ? QString() : cb->textAt(cb->currentIndex(), 1));
+        });
         connectGuarded(cb, &LookupCombo::valueChanged, this, [this, cb, c] {
             const int i = itemAtual();
             if (m_mostrando || i < 0 || cb->currentIndex() < 0)

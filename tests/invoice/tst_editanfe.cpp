@@ -488,6 +488,7 @@ void TestEditaNFe::cstEscolhidoGravadoPeloF12()
     icms->setFocus();
     QTest::keyClicks(icms, QStringLiteral("20"));
     QCOMPARE(icms->currentData().toString(), QStringLiteral("20"));
+    QCOMPARE(icms->toolTip(), QStringLiteral("Com redução de base de cálculo"));
     // and through the open list: Alt+Down, the arrows, Enter
     auto *cof = qobject_cast<QComboBox *>(m_ed->campo(QStringLiteral("ITE_CSTCOF")));
     cof->setFocus();
