@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QScrollArea>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTime>
 #include <QTabWidget>
@@ -546,7 +547,12 @@ TFrmEditNfe::TFrmEditNfe(QWidget *parent) : TfmShowPadrao(parent)
     for (QWidget *w : conteudo->findChildren<QWidget *>())
         w->installEventFilter(this);
     GridProd->viewport()->installEventFilter(this);
-    resize(1300, 700);
+    // as wide as the boxes need (no sideways scrolling), as far as the screen allows
+    int largura = qMax(1300, conteudo->minimumSizeHint().width() + ScrollBox->verticalScrollBar()->sizeHint().width()
+                                 + 2 * ScrollBox->frameWidth());
+    if (const QScreen *tela = screen())
+        largura = qMin(largura, tela->availableGeometry().width());
+    resize(largura, 700);
     FormCreate();
 }
 
