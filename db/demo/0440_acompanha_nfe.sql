@@ -29,9 +29,9 @@ BEGIN
                       DTEPNF, HREPNF, RECNFE, RETNFE, ARQNFE)
   VALUES (40, '2026-12-10', 2112, 1, 1, '2026-12-11', '10:40:00', 'Nao Concluido', 402, 1, '5102CF', 'Saida', 'SP',
           'VENDA A CONSUMIDOR FINAL', '5102', 89.00, 89.00, 112, 'Sim', 'Sim', 'Sim', 'Sim',
-          '35261211222333000505550010000001121123456781', '135260000222222', '2026-12-11', '10:41:30',
+          '35261211222333000505550010000001121123456788', '135260000222222', '2026-12-11', '10:41:30',
           '351000000222222', 'Autorizado o uso da NF-e',
-          '<?xml version="1.0" encoding="UTF-8"?><nfeProc versao="4.00"><NFe><infNFe versao="4.00" Id="NFe35261211222333000505550010000001121123456781"></infNFe></NFe><protNFe versao="4.00"><infProt><nProt>135260000222222</nProt><xMotivo>Autorizado o uso da NF-e</xMotivo></infProt></protNFe></nfeProc>');
+          '<?xml version="1.0" encoding="UTF-8"?><nfeProc versao="4.00"><NFe><infNFe versao="4.00" Id="NFe35261211222333000505550010000001121123456788"></infNFe></NFe><protNFe versao="4.00"><infProt><nProt>135260000222222</nProt><xMotivo>Autorizado o uso da NF-e</xMotivo></infProt></protNFe></nfeProc>');
   INSERT INTO FatPe2 (CODEMP, DTERES, NUMRES, SEQLIB, SEQFAT, SEQPE2, NROPE2, CODCLP, CODGRU, CODSUB, CODPRO, DESPE2,
                       QTPPE2, VLUPE2, VLQPE2, IPIPE2, ICMPE2)
   VALUES (40, '2026-12-10', 2112, 1, 1, 1, 1, '1', '004', '0001', '00001', 'DIPIRONA 500MG CX 10 COMP', 10, 8.9, 8.9, 0,
@@ -42,10 +42,10 @@ BEGIN
                       DTEPNF, HREPNF, RECNFE, RETNFE, PRCNFE, DTCNFE, HRCNFE, ENVDPEC, PROTDPEC, ARQNFE)
   VALUES (40, '2026-12-10', 2113, 1, 1, '2026-12-11', '15:05:00', 'Nao Concluido', 403, 1, '5102', 'Saida', 'RJ',
           'VENDA DE MERCADORIA', '6102', 487.00, 487.00, 113, 'Sim', 'Sim', 'Sim', 'Sim',
-          '33261211222333000505550010000001134123456782', '133260000333333', '2026-12-11', '15:30:00',
+          '35261211222333000505550010000001134123456780', '133260000333333', '2026-12-11', '15:30:00',
           '331000000333333', 'Cancelamento de NF-e homologado', '133260000399999', '2026-12-12', '08:02:11', 'S',
           '333260000012345',
-          '<?xml version="1.0" encoding="UTF-8"?><nfeProc versao="4.00"><NFe><infNFe versao="4.00" Id="NFe33261211222333000505550010000001134123456782"></infNFe></NFe><protNFe versao="4.00"><infProt><nProt>133260000333333</nProt><xMotivo>Autorizado o uso da NF-e</xMotivo></infProt></protNFe></nfeProc>');
+          '<?xml version="1.0" encoding="UTF-8"?><nfeProc versao="4.00"><NFe><infNFe versao="4.00" Id="NFe35261211222333000505550010000001134123456780"></infNFe></NFe><protNFe versao="4.00"><infProt><nProt>133260000333333</nProt><xMotivo>Autorizado o uso da NF-e</xMotivo></infProt></protNFe></nfeProc>');
   INSERT INTO FatPe2 (CODEMP, DTERES, NUMRES, SEQLIB, SEQFAT, SEQPE2, NROPE2, CODCLP, CODGRU, CODSUB, CODPRO, DESPE2,
                       QTPPE2, VLUPE2, VLQPE2, IPIPE2, ICMPE2)
   VALUES (40, '2026-12-10', 2113, 1, 1, 1, 1, 'M', '002', '0001', '00001', 'ESMALTE SINTETICO BRANCO 3,6L', 10, 48.7,
