@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QSqlQuery>
 
+#include "invoice/EmailNFe.h"
 #include "nfe/ContratoNFe.h"
 #include "platform/db/Database.h"
 #include "platform/files/IniFile.h"
@@ -110,29 +111,9 @@ QByteArray xmlGuardado(const Familia &familia, const Nota &nota)
     return q.next() ? q.value(0).toByteArray() : QByteArray();
 }
 
-QString numeroFormatado(int numero)
-{
-    const QString n = QStringLiteral("%1").arg(numero, 9, 10, QLatin1Char('0'));
-    return n.mid(0, 3) + QLatin1Char('.') + n.mid(3, 3) + QLatin1Char('.') + n.mid(6, 3);
-}
-
 QString assuntoEmail(int numero, const QString &nomeCliente)
 {
-    return QStringLiteral("NF-e: ") + numeroFormatado(numero) + QLatin1Char(' ') + nomeCliente.trimmed().toUpper();
-}
-
-QString corpoEmail(const QString &protocolo, const QString &emitente, int numero)
-{
-    QString corpo = QStringLiteral(
-        "Prezado cliente,\n\n"
-        "Segue em anexo o arquivo XML da Nota Fiscal Eletrônica número #NUMERONOTA#, série #SERIE#, "
-        "emitida por #EMITENTE#, autorizada com o protocolo #PROTOCOLO#.\n\n"
-        "Este e-mail foi enviado automaticamente; não é preciso respondê-lo.\n");
-    corpo.replace(QStringLiteral("#PROTOCOLO#"), protocolo.trimmed());
-    corpo.replace(QStringLiteral("#SERIE#"), QStringLiteral("1"));
-    corpo.replace(QStringLiteral("#EMITENTE#"), emitente.trimmed());
-    corpo.replace(QStringLiteral("#NUMERONOTA#"), numeroFormatado(numero));
-    return corpo;
+    return QStringLiteral("NF-e: ") + EmailNFe::textoNumero(numero) + QLatin1Char(' ') + nomeCliente.trimmed().toUpper();
 }
 
 QStringList anexosEmail(const QString &xmlSalvo, const QString &xmlRetorno, const QString &pastaDanfe,
@@ -256,6 +237,20 @@ QString sqlItens()
         " Where FatPe2.CodEmp = :CodEmp and FatPe2.DteRes = :DteRes and FatPe2.NumRes = :NumRes"
         " and FatPe2.SeqLib = :SeqLib and FatPe2.SeqFat = :SeqFat"
         " Order by FatPe2.NroPe2");
+}
+
+void abrePadroesVenda(Query &q)
+{
+    q.close();
+    q.setSql(QStringLiteral(
+        "Select EstPfa.CodPfa, EstPfa.TipPfa, EstPfa.DscPfa, EstPfa.DsrPfa, EstPfa.CodCf1, EstPfa.CodCf2,"
+        " EstPfa.IntFin, EstPfa.AtuEst, EstPfa.ConSum, EstPfa.ModPfa"
+        " From EstPfa"
+        " Where EstPfa.TipPfa = :TipPfa and EstPfa.ModPfa = :ModPfa"
+        " Order by EstPfa.DscPfa"));
+    q.setParam(QStringLiteral("TipPfa"), QStringLiteral("Saida"));
+    q.setParam(QStringLiteral("ModPfa"), QStringLiteral("Vendas"));
+    q.open();
 }
 
 AcompanhamentoNFe::Nota notaDaLinha(const Query &q)

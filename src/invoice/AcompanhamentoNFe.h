@@ -57,12 +57,8 @@ bool confirmaImpressao(const Familia &familia, const Nota &nota);
 /// The authorised XML stored on the note (empty when none).
 QByteArray xmlGuardado(const Familia &familia, const Nota &nota);
 
-/// "000.001.234" for note 1234.
-QString numeroFormatado(int numero);
 /// "NF-e: 000.001.234 CLIENTE"
 QString assuntoEmail(int numero, const QString &nomeCliente);
-/// The mail body: the template with #PROTOCOLO#, #SERIE#, #EMITENTE# and #NUMERONOTA# replaced.
-QString corpoEmail(const QString &protocolo, const QString &emitente, int numero);
 /// The mail's attachments: the XML that exists (the file saved, else the one in the reply
 /// folder), and the DANFE (key + ".pdf", else key + "-nfe.pdf") when it exists.
 QStringList anexosEmail(const QString &xmlSalvo, const QString &xmlRetorno, const QString &pastaDanfe,
@@ -93,6 +89,9 @@ void abreLista(Query &q, const FiltroLista &f, const ContextoLogin &contexto);
 void abreNota(Query &q, const AcompanhamentoNFe::Nota &nota, const ContextoLogin &contexto);
 /// The items of the current invoicing.
 QString sqlItens();
+/// Opens the billing-standard lookup's query on the sales standards of the exit kind
+/// (TipPfa "Saida", ModPfa "Vendas"), by description.
+void abrePadroesVenda(Query &q);
 /// The current row as a note of the follow-up.
 AcompanhamentoNFe::Nota notaDaLinha(const Query &q);
 

@@ -66,14 +66,26 @@ QString modeloCorpo()
         .join(QLatin1Char('\n'));
 }
 
+QList<QPair<QString, QString>> marcadores(const QString &protocolo, int numero, const QString &emitente)
+{
+    return {{QStringLiteral("#PROTOCOLO#"), protocolo.trimmed()},
+            {QStringLiteral("#SERIE#"), QStringLiteral("1")},
+            {QStringLiteral("#EMITENTE#"), emitente.trimmed()},
+            {QStringLiteral("#NUMERONOTA#"), textoNumero(numero)}};
+}
+
 QString corpo(const QString &protocolo, int numero, const QString &emitente)
 {
     QString t = modeloCorpo();
-    t = SubstituirNoTexto(QStringLiteral("#PROTOCOLO#"), protocolo, t);
-    t = SubstituirNoTexto(QStringLiteral("#SERIE#"), QStringLiteral("1"), t);
-    t = SubstituirNoTexto(QStringLiteral("#EMITENTE#"), emitente.trimmed(), t);
-    t = SubstituirNoTexto(QStringLiteral("#NUMERONOTA#"), textoNumero(numero), t);
+    for (const auto &[marcador, valor] : marcadores(protocolo, numero, emitente))
+        t = SubstituirNoTexto(marcador, valor, t);
     return t;
+}
+
+void preencheCorpo(QPlainTextEdit *memo, const QString &protocolo, int numero, const QString &emitente)
+{
+    for (const auto &[marcador, valor] : marcadores(protocolo, numero, emitente))
+        SubstituirNoMemo(marcador, valor, memo);
 }
 
 QList<Mensagem> compoe(const DadosNota &nota, const Configuracao &config)

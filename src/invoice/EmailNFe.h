@@ -1,9 +1,13 @@
 #pragma once
 
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
 #include "platform/mail/SmtpSender.h"
+
+class QPlainTextEdit;
 
 /// The mail of an authorised NF-e: its XML and its DANFE to the client and to the carrier, with
 /// the fixed body whose placeholders take the protocol, the note number, the series and the
@@ -49,8 +53,12 @@ struct Mensagem
 QString textoNumero(int numero);
 /// The body template, its placeholders as they are.
 QString modeloCorpo();
+/// The placeholders of the body and their values for one note, in the order they are replaced.
+QList<QPair<QString, QString>> marcadores(const QString &protocolo, int numero, const QString &emitente);
 /// The body of one note.
 QString corpo(const QString &protocolo, int numero, const QString &emitente);
+/// The body of one note in a memo that holds the template (every line, every occurrence).
+void preencheCorpo(QPlainTextEdit *memo, const QString &protocolo, int numero, const QString &emitente);
 /// The client's mail, then the carrier's copy when the note has a carrier whose address the
 /// NF-e check accepts; recipients as the configuration chooses them. A message whose recipient
 /// is empty is still listed (its recipient empty): the sender skips it with a note.

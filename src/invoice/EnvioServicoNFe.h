@@ -14,10 +14,14 @@ QString mensagemEnvio(const QString &tipo, const QString &id, int modo);
 /// "ORDAVIA||kind||id||": the DANFE print request of a note.
 QString mensagemImpressao(const QString &tipo, const QString &id);
 
-/// Sends a message on the service socket, connecting first when it is not connected. A socket
-/// that cannot connect, or that refuses the bytes, is reported to the person (the request is
-/// not sent); true when every byte left.
-bool envia(const QString &mensagem);
+/// Sends a message on the service socket and returns at once. Without a connection the
+/// message waits, after those before it, while the socket connects, and leaves when it is
+/// connected. A connection refused or dropped, or one that is not made (or a write that does
+/// not finish) within esperaMs(), is reported to the person with every request that had not
+/// left; nothing is dropped in silence.
+void envia(const QString &mensagem);
+/// Requests of the service socket that have not left yet.
+int pendentes();
 /// Milliseconds the connection and the write may take (Config.ini [SERVNFE] ESPERA, default 5000).
 int esperaMs();
 

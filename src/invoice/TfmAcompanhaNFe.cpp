@@ -11,9 +11,11 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QVBoxLayout>
 
 #include "controls/Mensagens.h"
+#include "invoice/EmailNFe.h"
 #include "invoice/EnvioNotasNFe.h"
 #include "invoice/EnvioServicoNFe.h"
 #include "nfe/ContratoNFe.h"
@@ -81,6 +83,14 @@ TfmAcompanhaNFe::TfmAcompanhaNFe(const AcompanhamentoNFe::Familia &familia, QWid
     bconsultar = acBotao(this, "bconsultar", QStringLiteral("&Consultar situação"));
     bRecuperar = acBotao(this, "bRecuperar", QStringLiteral("&Recuperar arquivo enviado"));
     BitBtn2 = acBotao(this, "BitBtn2", QStringLiteral("Carta de Correção"));
+    Button1 = acBotao(this, "Button1", QString());
+    Button1->hide();
+    Memo1 = new QPlainTextEdit(EmailNFe::modeloCorpo(), this);
+    Memo1->setObjectName(QStringLiteral("Memo1"));
+    Memo1->hide();
+    CorpoMail = new QPlainTextEdit(Memo1->toPlainText(), this);
+    CorpoMail->setObjectName(QStringLiteral("CorpoMail"));
+    CorpoMail->hide();
     pnProNfe = acPainel(this, "pnProNfe");
     pnRecNfe = acPainel(this, "pnRecNfe");
     pnDteNfe = acPainel(this, "pnDteNfe");
@@ -96,6 +106,7 @@ TfmAcompanhaNFe::TfmAcompanhaNFe(const AcompanhamentoNFe::Familia &familia, QWid
     connectGuarded(bRecuperar, &QPushButton::clicked, this, &TfmAcompanhaNFe::bRecuperarClick);
     connectGuarded(BitBtn2, &QPushButton::clicked, this, &TfmAcompanhaNFe::BitBtn2Click);
     connectGuarded(bt_erro, &QPushButton::clicked, this, &TfmAcompanhaNFe::bt_erroClick);
+    connectGuarded(Button1, &QPushButton::clicked, this, &TfmAcompanhaNFe::Button1Click);
 }
 
 TfmAcompanhaNFe::~TfmAcompanhaNFe() = default;
@@ -299,10 +310,19 @@ void TfmAcompanhaNFe::bRecuperarClick()
         MostraMensagem(QStringLiteral("Nenhum endereço de e-mail informado. O e-mail não foi enviado."), QStringLiteral("E"));
         return;
     }
-    const QString assunto = AcompanhamentoNFe::assuntoEmail(n.numero, lista()->value(QStringLiteral("NOMCLI")).toString());
-    const QString corpo = AcompanhamentoNFe::corpoEmail(lista()->value(QStringLiteral("PRONFE")).toString(),
-                                                        AcompanhamentoNFe::nomeEmpresa(n.chave.value(0).toInt()), n.numero);
-    if (EnviaEmail(1, assunto, corpo, destinatario, anexos))
+    DestinatarioEmail = destinatario;
+    AssuntoEmail = AcompanhamentoNFe::assuntoEmail(n.numero, lista()->value(QStringLiteral("NOMCLI")).toString());
+    AnexosEmail = anexos;
+    EmailNFe::preencheCorpo(CorpoMail, lista()->value(QStringLiteral("PRONFE")).toString(), n.numero,
+                            AcompanhamentoNFe::nomeEmpresa(n.chave.value(0).toInt()));
+    Button1->click();
+}
+
+void TfmAcompanhaNFe::Button1Click()
+{
+    // The template is back for the next mail, also when this one failed.
+    const auto restaura = qScopeGuard([this] { CorpoMail->setPlainText(Memo1->toPlainText()); });
+    if (EnviaEmail(1, AssuntoEmail, CorpoMail->toPlainText(), DestinatarioEmail, AnexosEmail))
         MostraMensagem(QStringLiteral("Email enviado com sucesso!"), QStringLiteral("I"));
 }
 

@@ -29,6 +29,10 @@ public:
     QFrame *pn_erro = nullptr;
     QPlainTextEdit *memo_erro = nullptr;
     QPushButton *bt_erro = nullptr;
+    QPushButton *Button1 = nullptr;    ///< hidden: sends the mail of the recovery
+    /// The mail body: the working copy that the recovery fills, and the untouched template it
+    /// is reset from after every mail (both hidden).
+    QPlainTextEdit *CorpoMail = nullptr, *Memo1 = nullptr;
     QLabel *pnProNfe = nullptr, *pnRecNfe = nullptr, *pnDteNfe = nullptr, *pnHreNfe = nullptr, *pnSitFat = nullptr,
            *pnSitImp = nullptr, *pnRetNfe = nullptr;
 
@@ -37,6 +41,13 @@ public:
     void bRecuperarClick();
     void BitBtn2Click();
     void bt_erroClick();
+    /// Sends one mail from the mail fields with the body of CorpoMail; CorpoMail returns to the
+    /// template whatever happened.
+    void Button1Click();
+
+    /// The mail fields that Button1Click sends.
+    QString AssuntoEmail, DestinatarioEmail;
+    QStringList AnexosEmail;
 
     /// The answer panel in front of the grids with a text.
     void MostraResposta(const QString &texto);

@@ -15,6 +15,7 @@
 #include "controls/PintaDegrade.h"
 #include "controls/ThGrid.h"
 #include "invoice/EnvioServicoNFe.h"
+#include "lookup/Lookups.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Database.h"
 #include "platform/db/FiltroLista.h"
@@ -75,6 +76,11 @@ TfmManLn8_NFE::TfmManLn8_NFE(QWidget *parent) : TfmAcompanhaNFe(AcompanhamentoNF
     EdPsqCodPfa = campoTexto(filtro, "EdPsqCodPfa");
     EdPsqCodPfa->setMaxLength(10);
     EdPsqNomPfa = campoTexto(filtro, "EdPsqNomPfa", true);
+    EdPsqCodPfa->installEventFilter(this);
+    BbPsqPfa = new QPushButton(QStringLiteral("..."), filtro);
+    BbPsqPfa->setObjectName(QStringLiteral("BbPsqPfa"));
+    BbPsqPfa->setToolTip(QStringLiteral("Pesquisar Padrões de Faturamentos Existentes"));
+    BbPsqPfa->setFocusPolicy(Qt::NoFocus);
     EdPsqDteres1 = caixaData(filtro, "EdPsqDteres1");
     EdPsqDteres2 = caixaData(filtro, "EdPsqDteres2");
     EdPsqDteFat1 = caixaData(filtro, "EdPsqDteFat1");
@@ -92,9 +98,7 @@ TfmManLn8_NFE::TfmManLn8_NFE(QWidget *parent) : TfmAcompanhaNFe(AcompanhamentoNF
     linhaCodigo(g, r, QStringLiteral("Empresa:"), emp);
     linhaCodigo(g, r, QStringLiteral("Cliente:"), cli);
     linhaCodigo(g, r, QStringLiteral("Vendedor:"), ven);
-    g->addWidget(new QLabel(QStringLiteral("Padrão de faturamento:"), filtro), r, 0);
-    g->addWidget(EdPsqCodPfa, r, 1);
-    g->addWidget(EdPsqNomPfa, r++, 3, 1, 3);
+    linhaCodigo(g, r, QStringLiteral("Padrão de faturamento:"), {EdPsqCodPfa, EdPsqNomPfa, BbPsqPfa});
     g->addWidget(new QLabel(QStringLiteral("Emitidos no periodo de:"), filtro), r, 0);
     g->addWidget(EdPsqDteres1, r, 1);
     g->addWidget(new QLabel(QStringLiteral("a"), filtro), r, 2);
@@ -150,6 +154,7 @@ TfmManLn8_NFE::TfmManLn8_NFE(QWidget *parent) : TfmAcompanhaNFe(AcompanhamentoNF
     connectGuarded(EdPsqNumRes, &QLineEdit::editingFinished, this, &TfmManLn8_NFE::EdPsqNumResExit);
     connectGuarded(EdPsqNroNfs, &QLineEdit::editingFinished, this, &TfmManLn8_NFE::EdPsqNroNfsExit);
     connectGuarded(EdPsqCodPfa, &QLineEdit::editingFinished, this, &TfmManLn8_NFE::EdPsqCodPfaExit);
+    connectGuarded(BbPsqPfa, &QPushButton::clicked, this, &TfmManLn8_NFE::BbPsqPfaClick);
     acompanhaLinha(DsFatPed, [this] { mostraEstado(); });
 
     FormCreate();
@@ -231,6 +236,27 @@ void TfmManLn8_NFE::EdPsqCodPfaExit()
     QSqlQuery q = Database::exec(QStringLiteral("Select DscPfa From EstPfa Where TipPfa = 'Saida' and CodPfa = :c"),
                                  {{QStringLiteral("c"), codigo}});
     EdPsqNomPfa->setText(q.next() ? q.value(0).toString().trimmed() : QString());
+}
+
+void TfmManLn8_NFE::BbPsqPfaClick()
+{
+    TfmPsqPfa d(this);
+    AcompanhamentoComercial::abrePadroesVenda(*d.consulta);
+    d.Executa();
+    if (const QString codigo = d.CodPfa().trimmed(); !codigo.isEmpty()) {
+        EdPsqCodPfa->setText(codigo);
+        EdPsqNomPfa->setText(d.DscPfa().trimmed());
+    }
+    EdPsqCodPfa->setFocus();
+}
+
+bool TfmManLn8_NFE::eventFilter(QObject *o, QEvent *e)
+{
+    if (o == EdPsqCodPfa && e->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(e)->key() == Qt::Key_F1) {
+        Application::guard([this] { BbPsqPfaClick(); });
+        return true;
+    }
+    return TfmAcompanhaNFe::eventFilter(o, e);
 }
 
 AcompanhamentoNFe::Nota TfmManLn8_NFE::notaAtual() const { return AcompanhamentoComercial::notaDaLinha(*FatPed); }

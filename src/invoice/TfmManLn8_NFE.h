@@ -26,7 +26,7 @@ public:
     QLineEdit *EdPsqCodCli = nullptr, *EdPsqNomCli = nullptr;
     QLineEdit *EdPsqCodVen = nullptr, *EdPsqApeVen = nullptr;
     QLineEdit *EdPsqCodPfa = nullptr, *EdPsqNomPfa = nullptr;
-    QPushButton *BbPsqEmp = nullptr, *BbPsqCli = nullptr, *BbPsqVen = nullptr;
+    QPushButton *BbPsqEmp = nullptr, *BbPsqCli = nullptr, *BbPsqVen = nullptr, *BbPsqPfa = nullptr;
     DateEdit *EdPsqDteres1 = nullptr, *EdPsqDteres2 = nullptr, *EdPsqDteFat1 = nullptr, *EdPsqDteFat2 = nullptr;
     QPushButton *bSelecionar = nullptr;
     Query *FatPed = nullptr;
@@ -40,6 +40,8 @@ public:
     void EdPsqNumResExit();
     void EdPsqNroNfsExit();
     void EdPsqCodPfaExit();
+    /// F1 on the billing standard, or its button: the sales standards of the exit kind.
+    void BbPsqPfaClick();
 
 protected:
     AcompanhamentoNFe::Nota notaAtual() const override;
@@ -48,6 +50,7 @@ protected:
     QString mensagemImpressaoServico() const override;
     void showEvent(QShowEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;
+    bool eventFilter(QObject *o, QEvent *e) override;
 
 private:
     bool m_mostrado = false;

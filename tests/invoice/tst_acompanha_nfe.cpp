@@ -4,6 +4,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QFile>
 #include <QLineEdit>
@@ -12,17 +13,20 @@
 #include <QSqlQuery>
 #include <QTcpSocket>
 #include <QTest>
+#include <QTimer>
 
 #include "Respostas.h"
 #include "ServidorSocketTeste.h"
 #include "SmtpSink.h"
 #include "TestDatabase.h"
 #include "../nfe/troca_fixture.h"
+#include "controls/FocusColor.h"
 #include "controls/JustificativaDPEC.h"
 #include "invoice/AcompanhamentoNFe.h"
 #include "invoice/EnvioServicoNFe.h"
 #include "invoice/TfmManLn7_NFE.h"
 #include "invoice/TfmManLn8_NFE.h"
+#include "lookup/Lookups.h"
 #include "nfe/ProgramaNFe.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
@@ -50,6 +54,28 @@ QList<int> numeros(Query &q)
 }
 
 void executa(const QString &sql, const QVariantMap &p = {}) { Database::exec(sql, p); }
+
+/// The text part of a mail as the sink kept it, quoted-printable decoded.
+QString corpoDe(const QByteArray &mensagem)
+{
+    const int inicio = int(mensagem.indexOf("Content-Transfer-Encoding: quoted-printable"));
+    if (inicio < 0)
+        return {};
+    const int corpo = int(mensagem.indexOf("\r\n\r\n", inicio)) + 4;
+    const QByteArray qp = mensagem.mid(corpo, mensagem.indexOf("\r\n--", corpo) - corpo);
+    QByteArray r;
+    for (int i = 0; i < qp.size(); ++i) {
+        if (qp[i] == '=' && qp.mid(i + 1, 2) == "\r\n") {
+            i += 2;
+        } else if (qp[i] == '=' && i + 2 < qp.size()) {
+            r += char(qp.mid(i + 1, 2).toInt(nullptr, 16));
+            i += 2;
+        } else {
+            r += qp[i];
+        }
+    }
+    return QString::fromUtf8(r).replace("\r\n", "\n");
+}
 
 QString valor(const QString &sql, const QVariantMap &p = {})
 {
@@ -133,6 +159,41 @@ class TestAcompanhaNFe : public QObject
         w->grab().save(QDir(pasta).filePath(nome + ".png"));
     }
 
+    /// Config.ini [SERVNFE] pointing at a test service on `porta` (`espera` ms for ESPERA when given).
+    void apontaServico(quint16 porta, int espera = 0)
+    {
+        IniFile cfg = m_pastas->configIni();
+        cfg.writeString("SERVNFE", "IP", "127.0.0.1");
+        cfg.writeString("SERVNFE", "PORTA", QString::number(porta));
+        cfg.writeString("SERVNFE", "CONECTAR", "Sim");
+        if (espera > 0)
+            cfg.writeString("SERVNFE", "ESPERA", QString::number(espera));
+        SocketNFePrincipal().CliSocket->abort();
+        SocketNFePrincipal().ConfiguraSocketNFe();
+    }
+
+    /// NFeQuarvel2.ini [E-mail] pointing at the sink.
+    void apontaEmail(const SmtpSink &smtp)
+    {
+        m_pastas->ini().writeString("E-mail", "host", "127.0.0.1");
+        m_pastas->ini().writeString("E-mail", "PortaSMTP", QString::number(smtp.porta()));
+        m_pastas->ini().writeString("E-mail", "usuario", "nfe@demo.com.br");
+        m_pastas->ini().writeString("E-mail", "seguranca", "nenhuma");
+    }
+
+    /// "Recuperar arquivo enviado" answered: no file saved, mailed to `endereco`.
+    static void recuperaPorEmail(TfmManLn8_NFE &f, const QString &endereco)
+    {
+        Respostas::nao(); // Recupera o arquivo enviado ?
+        Respostas::sim(); // Deseja enviar ... por e-mail ?
+        Respostas::responde([endereco](QDialog *d) {
+            d->findChild<QLineEdit *>()->setText(endereco);
+            d->accept();
+        });
+        Respostas::ok(); // Email enviado com sucesso!
+        QTest::mouseClick(f.bRecuperar, Qt::LeftButton);
+    }
+
     QString logCorvela() const
     {
         QString t;
@@ -157,6 +218,7 @@ private slots:
         QCOMPARE(ModalRunner::pending(), 0);
         ModalRunner::clear();
         Respostas::limpa();
+        QCOMPARE(EnvioServicoNFe::pendentes(), 0);
         SocketNFePrincipal().CliSocket->abort();
         m_pastas.reset();
         m_db.reset();
@@ -257,6 +319,49 @@ private slots:
         QCOMPARE(f.pnProNfe->text(), protocolo);
         QCOMPARE(f.pnDteNfe->text(), data);
         QCOMPARE(f.pnSitImp->text(), impressao);
+    }
+
+    // F1 on the billing standard, or its button, lists the sales standards of the exit kind by
+    // description; the one taken fills the code and its name, Esc leaves both as they were.
+    void padraoPelaPesquisa_data()
+    {
+        QTest::addColumn<bool>("pelaTecla");
+        QTest::addColumn<bool>("escolhe");
+        QTest::newRow("F1") << true << true;
+        QTest::newRow("botão") << false << true;
+        QTest::newRow("F1 e Esc") << true << false;
+    }
+    void padraoPelaPesquisa()
+    {
+        QFETCH(bool, pelaTecla);
+        QFETCH(bool, escolhe);
+        executa("INSERT INTO EstPfa (CODPFA, TIPPFA, DSCPFA, MODPFA) VALUES ('1102', 'Entrada', 'COMPRA PARA REVENDA', 'Vendas')");
+        executa("INSERT INTO EstPfa (CODPFA, TIPPFA, DSCPFA, MODPFA) VALUES ('5949', 'Saida', 'AMOSTRA GRATIS', 'Outros')");
+        TfmManLn8_NFE &f = abre();
+        f.EdPsqCodPfa->setText("5910");
+        f.EdPsqNomPfa->setText("BONIFICACAO");
+        f.EdPsqCodPfa->setFocus();
+        QStringList listados;
+        ModalRunner::enqueue([&](QDialog *d) {
+            auto *p = qobject_cast<TfmPsqPfa *>(d);
+            QVERIFY(p);
+            Query &q = *p->consulta;
+            q.fetchAll();
+            for (q.first(); !q.eof(); q.next())
+                listados << q.value("CODPFA").toString().trimmed();
+            q.first();
+            QTest::keyClick(p->Edpesquisa, Qt::Key_Down);
+            QTest::keyClick(p->Edpesquisa, escolhe ? Qt::Key_Return : Qt::Key_Escape);
+        });
+        if (pelaTecla)
+            QTest::keyClick(f.EdPsqCodPfa, Qt::Key_F1);
+        else
+            QTest::mouseClick(f.BbPsqPfa, Qt::LeftButton);
+        QCOMPARE(ModalRunner::pending(), 0);
+        QCOMPARE(listados, (QStringList{"5102CF", "5102"}));
+        QCOMPARE(f.EdPsqCodPfa->text(), QString(escolhe ? "5102" : "5910"));
+        QCOMPARE(f.EdPsqNomPfa->text(), QString(escolhe ? "VENDA DE MERCADORIA" : "BONIFICACAO"));
+        QCOMPARE(f.focusWidget(), f.EdPsqCodPfa);
     }
 
     // ------------------------------------------------------------ the DANFE reprint
@@ -365,10 +470,7 @@ private slots:
         if (apagaRetorno)
             QVERIFY(QFile::remove(r.arquivoResposta));
         SmtpSink smtp;
-        m_pastas->ini().writeString("E-mail", "host", "127.0.0.1");
-        m_pastas->ini().writeString("E-mail", "PortaSMTP", QString::number(smtp.porta()));
-        m_pastas->ini().writeString("E-mail", "usuario", "nfe@demo.com.br");
-        m_pastas->ini().writeString("E-mail", "seguranca", "nenhuma");
+        apontaEmail(smtp);
         TfmManLn8_NFE &f = abreEm(61);
         const QString destino = m_pastas->raiz.filePath("salvo.xml");
         QString proposto;
@@ -400,6 +502,52 @@ private slots:
         QVERIFY(dados.contains(r.conteudoResposta.left(30).toBase64().left(20)));
     }
 
+    // Two mails in a row from one window: each body is the template with its own note's
+    // protocol, number and issuer, and the template is whole again after each mail.
+    void emailsSeguidos()
+    {
+        enviada(63);
+        enviada(64);
+        executa("update FatPed set PRONFE = '135260000000063' where NroNfs = 63");
+        executa("update FatPed set PRONFE = '135260000000064' where NroNfs = 64");
+        executa("update GerEmp set NOMEMP = 'QUARVEL DEMO NFE LTDA' where CodEmp = 40");
+        SmtpSink smtp;
+        apontaEmail(smtp);
+        TfmManLn8_NFE &f = abreEm(63);
+        const QString modelo = f.Memo1->toPlainText();
+        QVERIFY(modelo.startsWith("Autorização de uso - Protocolo:#PROTOCOLO#\n\nVocê está recebendo a Nota Fiscal "
+                                  "Eletrônica número #NUMERONOTA# série #SERIE# da #EMITENTE#. com validade"));
+        QCOMPARE(f.CorpoMail->toPlainText(), modelo);
+        recuperaPorEmail(f, "um@cliente.com.br");
+        QCOMPARE(f.CorpoMail->toPlainText(), modelo);
+        // The issuer's name is read anew for each mail.
+        executa("update GerEmp set NOMEMP = 'FILIAL NORTE #PROTOCOLO# LTDA' where CodEmp = 40");
+        f.EdPsqNroNfs->setText("64");
+        f.bSelecionarClick();
+        QCOMPARE(f.FatPed->value("NRONFS").toInt(), 64);
+        recuperaPorEmail(f, "outro@cliente.com.br");
+        QCOMPARE(f.CorpoMail->toPlainText(), modelo);
+        QCOMPARE(Respostas::ultima().texto(), QString("Email enviado com sucesso!"));
+
+        QTRY_COMPARE(smtp.mensagens().size(), 2);
+        const QString primeiro = corpoDe(smtp.mensagens().at(0).dados);
+        const QString segundo = corpoDe(smtp.mensagens().at(1).dados);
+        QVERIFY2(primeiro.startsWith("Autorização de uso - Protocolo:135260000000063\n\nVocê está recebendo a Nota "
+                                     "Fiscal Eletrônica número 000.000.063 série 1 da QUARVEL DEMO NFE LTDA. com "
+                                     "validade jurídica"),
+                 qPrintable(primeiro));
+        QVERIFY(primeiro.contains("Para acompanhar o produto, a QUARVEL DEMO NFE LTDA encaminhou"));
+        QVERIFY2(segundo.startsWith("Autorização de uso - Protocolo:135260000000064\n\nVocê está recebendo a Nota "
+                                    "Fiscal Eletrônica número 000.000.064 série 1 da FILIAL NORTE #PROTOCOLO# LTDA. com"),
+                 qPrintable(segundo));
+        for (const QString &corpo : {primeiro, segundo}) {
+            QVERIFY(!corpo.contains("#NUMERONOTA#") && !corpo.contains("#SERIE#") && !corpo.contains("#EMITENTE#"));
+            QVERIFY(corpo.contains("Grato pela compreensão e cumprimento de nossa Política de Segurança.\" "));
+        }
+        QVERIFY(!segundo.contains("135260000000063") && !segundo.contains("000.000.063") && !segundo.contains("QUARVEL DEMO"));
+        QCOMPARE(smtp.mensagens().at(1).para, QStringList{"outro@cliente.com.br"});
+    }
+
     // ------------------------------------------------------------ the correction letter
 
     void cartaCorrecao()
@@ -426,11 +574,7 @@ private slots:
     {
         ServidorSocketTeste servidor;
         executa("update FatPar set ENVIO_SERVICO = 'S'");
-        IniFile cfg = m_pastas->configIni();
-        cfg.writeString("SERVNFE", "IP", "127.0.0.1");
-        cfg.writeString("SERVNFE", "PORTA", QString::number(servidor.porta()));
-        cfg.writeString("SERVNFE", "CONECTAR", "Sim");
-        SocketNFePrincipal().ConfiguraSocketNFe();
+        apontaServico(servidor.porta());
         const QString id = valor("select ID_FATPED from FatPed where CodEmp = 40 and NroNfs = 101");
         QVERIFY(!id.isEmpty());
 
@@ -469,28 +613,70 @@ private slots:
             ServidorSocketTeste fechado;
             porta = fechado.porta();
         }
-        executa("update FatPar set ENVIO_SERVICO = 'S'");
-        IniFile cfg = m_pastas->configIni();
-        cfg.writeString("SERVNFE", "IP", "127.0.0.1");
-        cfg.writeString("SERVNFE", "PORTA", QString::number(porta));
-        cfg.writeString("SERVNFE", "CONECTAR", "Sim");
-        cfg.writeString("SERVNFE", "ESPERA", "2000");
-        SocketNFePrincipal().CliSocket->abort();
-        SocketNFePrincipal().ConfiguraSocketNFe();
+        apontaServico(porta, 2000);
         Respostas::ok();
-        QVERIFY(!EnvioServicoNFe::envia("FATURA||FATPED_ENVIO||1||3||"));
-        QVERIFY(Respostas::ultima().texto().contains("Não foi possível conectar ao serviço da NF-e"));
+        EnvioServicoNFe::envia("FATURA||FATPED_ENVIO||1||3||");
+        QTRY_COMPARE(Respostas::mostradas().size(), 1);
+        QVERIFY2(Respostas::ultima().texto().startsWith("Não foi possível conectar ao serviço da NF-e (127.0.0.1:"),
+                 qPrintable(Respostas::ultima().texto()));
+        QVERIFY(Respostas::ultima().texto().contains("O pedido não foi enviado"));
+        QCOMPARE(EnvioServicoNFe::pendentes(), 0);
+    }
+
+    // A service slow to take the connection: nothing waits for it. The window goes on
+    // handling events, the requests made meanwhile leave in their order once it connects, or
+    // the person is told of every one of them when it does not connect within ESPERA.
+    void servicoLento_data()
+    {
+        QTest::addColumn<bool>("aceita");
+        QTest::newRow("aceita depois") << true;
+        QTest::newRow("não aceita a tempo") << false;
+    }
+    void servicoLento()
+    {
+        QFETCH(bool, aceita);
+        ServidorSocketTeste servidor(true);
+        apontaServico(servidor.porta(), aceita ? 8000 : 1500);
+        bool disparou = false;
+        QTimer::singleShot(50, this, [&] { disparou = true; });
+        if (aceita)
+            QTimer::singleShot(300, &servidor, [&] { servidor.libera(); });
+        bool disparouAntesDoAviso = false;
+        if (!aceita)
+            Respostas::responde([&](QDialog *d) {
+                disparouAntesDoAviso = disparou;
+                d->accept();
+            });
+        QElapsedTimer relogio;
+        relogio.start();
+        EnvioServicoNFe::envia("FATURA||FATPED_ENVIO||7||3||");
+        EnvioServicoNFe::envia("ORDAVIA||FATPED_IMPRIME||7||");
+        QVERIFY2(relogio.elapsed() < 500, qPrintable(QString::number(relogio.elapsed())));
+        QCOMPARE(EnvioServicoNFe::pendentes(), 2);
+        QVERIFY(Respostas::mostradas().isEmpty());
+        if (aceita) {
+            const QByteArray esperado = "FATURA||FATPED_ENVIO||7||3||ORDAVIA||FATPED_IMPRIME||7||";
+            QVERIFY(servidor.esperaBytes(esperado.size(), 8000));
+            QCOMPARE(servidor.recebidos(), esperado);
+            QVERIFY(disparou);
+            QTRY_COMPARE(EnvioServicoNFe::pendentes(), 0);
+            QVERIFY(Respostas::mostradas().isEmpty());
+        } else {
+            QTRY_COMPARE_WITH_TIMEOUT(Respostas::mostradas().size(), 1, 5000);
+            QVERIFY(disparouAntesDoAviso);
+            const QString aviso = Respostas::ultima().texto();
+            QVERIFY2(aviso.contains("o serviço não respondeu em 1500 ms"), qPrintable(aviso));
+            QVERIFY2(aviso.contains("Os 2 pedidos não foram enviados"), qPrintable(aviso));
+            QCOMPARE(EnvioServicoNFe::pendentes(), 0);
+            QCOMPARE(servidor.recebidos(), QByteArray());
+        }
     }
 
     // The justification of a DPEC note reaches the database as a bound value.
     void justificativaDpec()
     {
         ServidorSocketTeste servidor;
-        IniFile cfg = m_pastas->configIni();
-        cfg.writeString("SERVNFE", "IP", "127.0.0.1");
-        cfg.writeString("SERVNFE", "PORTA", QString::number(servidor.porta()));
-        cfg.writeString("SERVNFE", "CONECTAR", "Sim");
-        SocketNFePrincipal().ConfiguraSocketNFe();
+        apontaServico(servidor.porta());
         TfmManLn7_NFE lista;
         lista.show();
         QApplication::processEvents();
@@ -513,7 +699,7 @@ private slots:
     {
         QCOMPARE(EnvioServicoNFe::mensagemEnvio("FATPED_ENVIO", "5120", 3), QString("FATURA||FATPED_ENVIO||5120||3||"));
         QCOMPARE(EnvioServicoNFe::mensagemImpressao("FATPED_IMPRIME", ""), QString("ORDAVIA||FATPED_IMPRIME||||"));
-        QCOMPARE(AcompanhamentoNFe::numeroFormatado(1234), QString("000.001.234"));
+        QCOMPARE(AcompanhamentoNFe::assuntoEmail(1234, " farmácia x "), QString("NF-e: 000.001.234 FARMÁCIA X"));
         QCOMPARE(AcompanhamentoNFe::argumentosCartaCorrecao("  ", "K", "FP", 12),
                  (QStringList{"DEFAULT@", "K", "FP", "12"}));
         QCOMPARE(AcompanhamentoNFe::argumentosCartaCorrecao("perfil ", "K", "FG", 3),

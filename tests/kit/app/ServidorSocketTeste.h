@@ -14,7 +14,9 @@ class ServidorSocketTeste : public QObject
 {
     Q_OBJECT
 public:
-    ServidorSocketTeste();
+    /// `segura`: a service that is slow to take connections: it listens, but a client's
+    /// connection is not made until libera() (its queue of connections is kept full).
+    explicit ServidorSocketTeste(bool segura = false);
     ~ServidorSocketTeste() override;
 
     quint16 porta() const;
@@ -25,11 +27,14 @@ public:
     void defineResposta(const QByteArray &resposta) { m_resposta = resposta; }
     /// Writes an answer to every connected client now.
     void responde(const QByteArray &resposta);
+    /// Takes the connections held so far and every later one.
+    void libera();
     /// Stops listening and drops every connection (a service that went away).
     void fecha();
 
 private:
     QTcpServer *m_servidor;
+    QTcpSocket *m_ocupante = nullptr; ///< the connection that keeps the queue full
     QByteArray m_recebidos;
     QByteArray m_resposta;
 };
