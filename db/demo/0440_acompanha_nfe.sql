@@ -57,8 +57,3 @@ BEGIN
 END^
 SET TERM ; ^
 COMMIT;
-
--- The sales standards carry the classification "Vendas", by which the follow-up's lookup
--- of billing standards lists them.
-UPDATE EstPfa SET MODPFA = 'Vendas' WHERE MODPFA = 'Venda';
-COMMIT;
