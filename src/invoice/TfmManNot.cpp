@@ -74,6 +74,8 @@ struct DiferencasEditor
     bool dicasAoSoltar;
     /// The item line shows the net price, and neither CFOP nor classification; rates centred.
     bool precoLiquido;
+    /// Decimals the IPI and ICMS rate boxes show (a rate keeps those it has until one is typed).
+    int decimaisTaxas;
     std::span<const DbGrid::TextColumn> colunasItens;
     /// Hints of the controls: one row per group of controls.
     std::span<const DicaControles> dicas;
@@ -199,13 +201,13 @@ const DiferencasEditor kNotDiferencas[] = {
     {VarianteNota::Papel, "", nullptr, "Select FlgCot,LerObs From FatPar", "NomEmp",
      {"Número do Pedido", "Empresa", "Emissão", "Cliente", "Destino", "Vendedor", "Frete", "Padrao Faturamento",
       "Última Cotação", "Valor Cotação"},
-     "0000/0000", nullptr, false, false, false, "TOTDES", false, false, kNotColunasPapel, kNotDicasPapel},
+     "0000/0000", nullptr, false, false, false, "TOTDES", false, false, 4, kNotColunasPapel, kNotDicasPapel},
     {VarianteNota::NFe, " and FatPed.DteRes >= '2015-01-04'",
      "Pedido anterior a 04/01/2015: o seu faturamento não é emitido como NF-e.",
      "Select FlgCot,LerObs, VAL_DESCONTO From FatPar", "ApeEmp",
      {"Número do pedido:", "Empresa:", "Emissão:", "Cliente:", "Destino:", "Vendedor:", "Frete:",
       "Padrao de faturamento:", "Última cotação:", "Valor da cotação:"},
-     "000/000", "2 - Destinatario", true, true, true, "TOTOUTDESP", true, true, kNotColunasNFe, kNotDicasNFe},
+     "000/000", "2 - Destinatario", true, true, true, "TOTOUTDESP", true, true, 2, kNotColunasNFe, kNotDicasNFe},
 };
 
 const DiferencasEditor &notDiferencas(VarianteNota v)
@@ -398,8 +400,10 @@ TfmManNot::TfmManNot(QWidget *parent, VarianteNota variante, const ChaveLiberaca
     EdVluPe2 = notEditor<TdxDBColorCurrencyEdit>(Panel3, "EdVluPe2", DsPe2, "VLUPE2", QStringLiteral("Preço Praticado para o Item"));
     EdIpiPe2 = notEditor<TdxDBColorCurrencyEdit>(Panel3, "EdIpiPe2", DsPe2, "IPIPE2", QStringLiteral("Aliquota de IPI"));
     EdIcmPe2 = notEditor<TdxDBColorCurrencyEdit>(Panel3, "EdIcmPe2", DsPe2, "ICMPE2", QStringLiteral("Aliquota de ICMS"));
-    for (auto *e : {EdQtpPe2, EdVluPe2, EdIpiPe2, EdIcmPe2})
+    for (auto *e : {EdQtpPe2, EdVluPe2})
         e->setDecimals(4);
+    for (auto *e : {EdIpiPe2, EdIcmPe2})
+        e->setDecimals(dif.decimaisTaxas);
     // Boxes and grid columns are as wide as the largest value they take ("9.999.999,9999",
     // rates up to "999,9999", a line total up to "99.999.999.999,99").
     EdQtpPe2->setIntegerDigits(EntradaItemNota::DigitosQuantidade);

@@ -214,6 +214,8 @@ private slots:
     void bloqueioDeAlteracao();
     void dicasAoSoltar_data();
     void dicasAoSoltar();
+    void taxasDoItem_data();
+    void taxasDoItem();
 
 private:
     std::unique_ptr<TestDatabase> m_db;
@@ -823,6 +825,60 @@ void TestNfe::dicasAoSoltar()
     nfeTecla(Qt::Key_Escape);
     QTest::mouseClick(ed->grPe2->viewport(), Qt::LeftButton, {}, ed->grPe2->visualRect(ed->grPe2->model()->index(0, 0)).center());
     QCOMPARE(ed->LbText->text(), QStringLiteral("D-Descrição/Obs F4-Estoque"));
+}
+
+void TestNfe::taxasDoItem_data()
+{
+    QTest::addColumn<VarianteNota>("variante");
+    QTest::addColumn<QString>("digitado"); // typed over the ICMS rate (empty: the box only passed)
+    QTest::addColumn<QString>("mostrado"); // the box and the grid, once the box is reached
+    QTest::addColumn<QString>("gravado");  // FatPe2.ICMPE2 after the item is posted
+    QTest::newRow("nfe: taxa mantida") << VarianteNota::NFe << "" << "17,12" << "17.1234";
+    QTest::newRow("nfe: taxa digitada") << VarianteNota::NFe << "12,5" << "17,12" << "12.5";
+    QTest::newRow("nfe: terceira decimal recusada") << VarianteNota::NFe << "12,555" << "17,12" << "12.55";
+    QTest::newRow("papel: taxa mantida") << VarianteNota::Papel << "" << "17,1234" << "17.1234";
+}
+
+/// The rate boxes show the road's decimals (two on the NF-e road); an item posted after only
+/// its quantity was changed keeps the rate it had, however many decimals it holds; a typed rate
+/// is written as typed.
+void TestNfe::taxasDoItem()
+{
+    QFETCH(VarianteNota, variante);
+    QFETCH(QString, digitado);
+    QFETCH(QString, mostrado);
+    QFETCH(QString, gravado);
+    const NfeRoad r = nfeRoad(variante);
+    const QString item = QStringLiteral(" from FatPe2 where CodEmp = :e and NumRes = :n and NroPe2 = 1");
+    const QVariantMap chave{{QStringLiteral("e"), r.codEmp}, {QStringLiteral("n"), r.numRes}};
+    const auto icms = [&] {
+        return nfeValor(QStringLiteral("select cast(ICMPE2 as varchar(20))") + item, chave).toString();
+    };
+    // The invoicing exists once the editor opened it.
+    TfmManNot *ed = abreNaGrade(variante);
+    QVERIFY(ed);
+    Database::exec(QStringLiteral("update FatPe2 set ICMPE2 = 17.1234 where CodEmp = :e and NumRes = :n and NroPe2 = 1"),
+                   chave);
+    QCOMPARE(icms(), QStringLiteral("17.1234"));
+    ed->FatPe2->refresh();
+    ed->FatPe2->first();
+    const int coluna = ed->grPe2->queryModel()->columnOf(QStringLiteral("ICMPE2"));
+    QCOMPARE(ed->grPe2->model()->index(0, coluna).data().toString(), QStringLiteral("17,12"));
+    ed->grPe2->setFocus();
+    nfeTecla(Qt::Key_Return); // the item into change
+    nfeTecla(Qt::Key_Return); // into its quantity
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(ed->EdQtpPe2));
+    nfeDigita(QStringLiteral("3"));
+    for (int i = 0; i < 3; ++i) // quantity, price, IPI
+        nfeTecla(Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(ed->EdIcmPe2));
+    QCOMPARE(ed->EdIcmPe2->text(), mostrado);
+    if (!digitado.isEmpty())
+        nfeDigita(digitado);
+    nfeTecla(Qt::Key_Return); // the item posted
+    QCOMPARE(ed->FatPe2->state(), Query::Browse);
+    QCOMPARE(nfeValor(QStringLiteral("select QTPPE2") + item, chave).toDouble(), 3.0);
+    QCOMPARE(icms().remove(QRegularExpression(QStringLiteral("\\.?0+$"))), gravado);
 }
 
 QTEST_MAIN(TestNfe)

@@ -9,7 +9,9 @@
 CurrencyEdit::CurrencyEdit(QWidget *parent) : QLineEdit(parent)
 {
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    setValidator(new QRegularExpressionValidator(QRegularExpression(R"(-?[0-9.]*,?[0-9]*)"), this));
+    m_validator = new QRegularExpressionValidator(this);
+    setValidator(m_validator);
+    limitTypedDecimals();
     connect(this, &QLineEdit::textEdited, this, &CurrencyEdit::onTextEdited);
 }
 
@@ -48,7 +50,16 @@ bool CurrencyEdit::fits(const QVariant &value) const
 void CurrencyEdit::setDecimals(int decimals)
 {
     m_decimals = decimals;
+    limitTypedDecimals();
     showValue(hasFocus());
+}
+
+void CurrencyEdit::limitTypedDecimals()
+{
+    // A digit after the comma that the box would not show is refused as it is typed: what the
+    // person sees once the box is left is what was written.
+    const QString decimals = m_decimals > 0 ? QStringLiteral("(,[0-9]{0,%1})?").arg(m_decimals) : QString();
+    m_validator->setRegularExpression(QRegularExpression(QStringLiteral("-?[0-9.]*") + decimals));
 }
 
 void CurrencyEdit::onTextEdited(const QString &text)
