@@ -3,6 +3,7 @@
 // medicine lots of an item in both configurations of one dialog.
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -18,6 +19,7 @@
 #include "invoice/TfmManLno.h"
 #include "invoice/TfmManNot.h"
 #include "invoice/TfrmIndicadores.h"
+#include "lookup/TfmPsqEst.h"
 #include "lookup/TfmPsqTab.h"
 #include "invoice/EntradaItemNota.h"
 #include <QSqlQuery>
@@ -216,6 +218,8 @@ private slots:
     void dicasAoSoltar();
     void taxasDoItem_data();
     void taxasDoItem();
+    void consultaEstoqueDoItem_data();
+    void consultaEstoqueDoItem();
 
 private:
     std::unique_ptr<TestDatabase> m_db;
@@ -879,6 +883,65 @@ void TestNfe::taxasDoItem()
     QCOMPARE(ed->FatPe2->state(), Query::Browse);
     QCOMPARE(nfeValor(QStringLiteral("select QTPPE2") + item, chave).toDouble(), 3.0);
     QCOMPARE(icms().remove(QRegularExpression(QStringLiteral("\\.?0+$"))), gravado);
+}
+
+void TestNfe::consultaEstoqueDoItem_data()
+{
+    QTest::addColumn<VarianteNota>("variante");
+    QTest::addColumn<QString>("ncm");
+    QTest::addColumn<QString>("volumes");
+    QTest::addColumn<QString>("classificacao"); // shown (after its leading blank)
+    QTest::addColumn<QString>("volumesMostrados");
+    QTest::newRow("nfe: NCM e volumes") << VarianteNota::NFe << "73181500" << "12" << "73181500" << "12,00";
+    QTest::newRow("nfe: sem NCM, a classificação de saída") << VarianteNota::NFe << "" << "2,5" << "CLF-SAIDA" << "2,50";
+    QTest::newRow("papel: NCM e volumes") << VarianteNota::Papel << "84818099" << "3" << "84818099" << "3,00";
+}
+
+/// F4 on an item of the editor opens the stock inquiry on that item, whose list carries the
+/// item's NCM and volumes: each shown whole beside its label.
+void TestNfe::consultaEstoqueDoItem()
+{
+    QFETCH(VarianteNota, variante);
+    QFETCH(QString, ncm);
+    QFETCH(QString, volumes);
+    TfmManNot *ed = abreNaGrade(variante);
+    QVERIFY(ed);
+    ed->FatPe2->first();
+    const ChaveItem item{ed->FatPe2->value(QStringLiteral("CODCLP")).toString().trimmed(),
+                         ed->FatPe2->value(QStringLiteral("CODGRU")).toString().trimmed(),
+                         ed->FatPe2->value(QStringLiteral("CODSUB")).toString().trimmed(),
+                         ed->FatPe2->value(QStringLiteral("CODPRO")).toString().trimmed()};
+    Database::exec(QStringLiteral("update EstPro set CODNCM = :ncm, QTDVOL = :vol, CLFSAI = 'CLF-SAIDA'"
+                                  " where CodClp = :clp and CodGru = :gru and CodSub = :sub and CodPro = :pro"),
+                   {{QStringLiteral("ncm"), ncm}, {QStringLiteral("vol"), volumes.replace(QLatin1Char(','), QLatin1Char('.'))},
+                    {QStringLiteral("clp"), item.CodClp}, {QStringLiteral("gru"), item.CodGru},
+                    {QStringLiteral("sub"), item.CodSub}, {QStringLiteral("pro"), item.CodPro}});
+    ChaveItem mostrado;
+    QString classificacao, volumesMostrados;
+    QStringList rotulos, cortados;
+    ModalRunner::enqueue([&](QDialog *d) {
+        auto *est = qobject_cast<TfmPsqEst *>(d);
+        QVERIFY(est);
+        mostrado = est->itemAtual();
+        classificacao = est->texto(QStringLiteral("EdClfSai")).trimmed();
+        volumesMostrados = est->texto(QStringLiteral("EdQtdVol")).trimmed();
+        for (const QLabel *l : est->findChildren<QLabel *>())
+            rotulos << l->text();
+        for (const char *c : {"EdClfSai", "EdQtdVol", "EdNumPro", "EdSaiIpi", "EdCodSt1"}) {
+            const QLineEdit *e = est->caixa(QString::fromLatin1(c));
+            if (!e->isVisible() || e->fontMetrics().horizontalAdvance(e->text()) > e->contentsRect().width() - 4)
+                cortados << QString::fromLatin1(c);
+        }
+        d->reject();
+    });
+    ed->grPe2->setFocus();
+    nfeTecla(Qt::Key_F4);
+    QCOMPARE(mostrado, item);
+    QTEST(classificacao, "classificacao");
+    QTEST(volumesMostrados, "volumesMostrados");
+    for (const char *r : {"Classificação Fiscal :", "Quantidade de Volumes", "Origem do Produto:", "Part Number :", "IPI :"})
+        QVERIFY2(rotulos.contains(QString::fromUtf8(r)), r);
+    QCOMPARE(cortados, QStringList());
 }
 
 QTEST_MAIN(TestNfe)
