@@ -74,8 +74,10 @@ struct DiferencasEditor
     bool dicasAoSoltar;
     /// The item line shows the net price, and neither CFOP nor classification; rates centred.
     bool precoLiquido;
-    /// Decimals the IPI and ICMS rate boxes show (a rate keeps those it has until one is typed).
+    /// Decimals the IPI and ICMS rate boxes show (a rate keeps those it has until one is typed),
+    /// and the rates' format in the grid.
     int decimaisTaxas;
+    const char *formatoTaxas;
     std::span<const DbGrid::TextColumn> colunasItens;
     /// Hints of the controls: one row per group of controls.
     std::span<const DicaControles> dicas;
@@ -201,13 +203,13 @@ const DiferencasEditor kNotDiferencas[] = {
     {VarianteNota::Papel, "", nullptr, "Select FlgCot,LerObs From FatPar", "NomEmp",
      {"Número do Pedido", "Empresa", "Emissão", "Cliente", "Destino", "Vendedor", "Frete", "Padrao Faturamento",
       "Última Cotação", "Valor Cotação"},
-     "0000/0000", nullptr, false, false, false, "TOTDES", false, false, 4, kNotColunasPapel, kNotDicasPapel},
+     "0000/0000", nullptr, false, false, false, "TOTDES", false, false, 4, "##0.00", kNotColunasPapel, kNotDicasPapel},
     {VarianteNota::NFe, " and FatPed.DteRes >= '2015-01-04'",
      "Pedido anterior a 04/01/2015: o seu faturamento não é emitido como NF-e.",
      "Select FlgCot,LerObs, VAL_DESCONTO From FatPar", "ApeEmp",
      {"Número do pedido:", "Empresa:", "Emissão:", "Cliente:", "Destino:", "Vendedor:", "Frete:",
       "Padrao de faturamento:", "Última cotação:", "Valor da cotação:"},
-     "000/000", "2 - Destinatario", true, true, true, "TOTOUTDESP", true, true, 2, kNotColunasNFe, kNotDicasNFe},
+     "000/000", "2 - Destinatario", true, true, true, "TOTOUTDESP", true, true, 2, ",0.00;-,0.00", kNotColunasNFe, kNotDicasNFe},
 };
 
 const DiferencasEditor &notDiferencas(VarianteNota v)
@@ -262,7 +264,7 @@ TfmManNot::TfmManNot(QWidget *parent, VarianteNota variante, const ChaveLiberaca
     for (const char *c : {"QTPPE2", "VLUPE2"})
         FatPe2->field(QString::fromLatin1(c)).setDisplayFormat(QStringLiteral("###,###,##0.0000"));
     for (const char *c : {"IPIPE2", "ICMPE2"})
-        FatPe2->field(QString::fromLatin1(c)).setDisplayFormat(QStringLiteral("##0.00"));
+        FatPe2->field(QString::fromLatin1(c)).setDisplayFormat(QString::fromLatin1(dif.formatoTaxas));
     FatPe2->field(QStringLiteral("VLQPE2")).setDisplayFormat(QStringLiteral("###,###,##0.0000"));
     FatPe2->field(QStringLiteral("TOTPE2")).setDisplayFormat(QStringLiteral("###,###,##0.00"));
     if (!m_entrada.gravaFiscais())

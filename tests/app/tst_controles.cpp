@@ -265,14 +265,16 @@ void TestControles::dbEditReboundDropsTextWidth()
 void TestControles::currencyBoxWritesOnlyWhatIsTyped_data()
 {
     QTest::addColumn<QString>("digitado"); // typed over the box (empty: only passed through)
+    QTest::addColumn<QString>("mostrado"); // the box once left
     QTest::addColumn<QString>("gravado");  // the rate in the table after the row is posted
-    QTest::newRow("passed through: the stored decimals stay") << "" << "17.1234";
-    QTest::newRow("typed") << "12,5" << "12.5000";
-    QTest::newRow("a decimal the box does not show is refused") << "12,555" << "12.5500";
+    QTest::newRow("passed through: the stored decimals stay") << "" << "17,12" << "17.1234";
+    QTest::newRow("typed") << "12,5" << "12,50" << "12.5000";
+    QTest::newRow("typed beyond the decimals shown: rounded to them") << "12,555" << "12,56" << "12.5600";
 }
 
 /// A box showing two decimals of a rate stored with four writes the rate back only when the
-/// person typed one; another column of the row changed and posted leaves the rate whole.
+/// person typed one, as the box shows it; another column of the row changed and posted leaves
+/// the rate whole.
 void TestControles::currencyBoxWritesOnlyWhatIsTyped()
 {
     QFETCH(QString, digitado);
@@ -303,6 +305,7 @@ void TestControles::currencyBoxWritesOnlyWhatIsTyped()
         Respostas::teclas(taxa, digitado);
     }
     outro->setFocus();
+    QTEST(taxa->text(), "mostrado");
     if (q.state() == Query::Browse)
         q.edit();
     q.setValue("QTDITE", 3);

@@ -1,6 +1,7 @@
 // The NF-e road of the commercial invoices on the demo's NF-e company (40): the NF-e list and
-// editor (freight default, billing address, fixed discount, cut-off date), and the lots and
-// medicine lots of an item in both configurations of one dialog.
+// editor (freight default, billing address, fixed discount, cut-off date), the item entry of both
+// roads (rate boxes, the stock inquiry from an item), and the lots and medicine lots of an item in
+// both configurations of one dialog.
 
 #include <QLabel>
 #include <QLineEdit>
@@ -839,7 +840,7 @@ void TestNfe::taxasDoItem_data()
     QTest::addColumn<QString>("gravado");  // FatPe2.ICMPE2 after the item is posted
     QTest::newRow("nfe: taxa mantida") << VarianteNota::NFe << "" << "17,12" << "17.1234";
     QTest::newRow("nfe: taxa digitada") << VarianteNota::NFe << "12,5" << "17,12" << "12.5";
-    QTest::newRow("nfe: terceira decimal recusada") << VarianteNota::NFe << "12,555" << "17,12" << "12.55";
+    QTest::newRow("nfe: terceira decimal arredondada") << VarianteNota::NFe << "12,555" << "17,12" << "12.56";
     QTest::newRow("papel: taxa mantida") << VarianteNota::Papel << "" << "17,1234" << "17.1234";
 }
 

@@ -1,5 +1,7 @@
 #include "platform/widgets/CurrencyEdit.h"
 
+#include <stdexcept>
+
 #include <QFocusEvent>
 #include <QRegularExpressionValidator>
 
@@ -9,9 +11,7 @@
 CurrencyEdit::CurrencyEdit(QWidget *parent) : QLineEdit(parent)
 {
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    m_validator = new QRegularExpressionValidator(this);
-    setValidator(m_validator);
-    limitTypedDecimals();
+    setValidator(new QRegularExpressionValidator(QRegularExpression(R"(-?[0-9.]*,?[0-9]*)"), this));
     connect(this, &QLineEdit::textEdited, this, &CurrencyEdit::onTextEdited);
 }
 
@@ -50,21 +50,22 @@ bool CurrencyEdit::fits(const QVariant &value) const
 void CurrencyEdit::setDecimals(int decimals)
 {
     m_decimals = decimals;
-    limitTypedDecimals();
     showValue(hasFocus());
-}
-
-void CurrencyEdit::limitTypedDecimals()
-{
-    // A digit after the comma that the box would not show is refused as it is typed: what the
-    // person sees once the box is left is what was written.
-    const QString decimals = m_decimals > 0 ? QStringLiteral("(,[0-9]{0,%1})?").arg(m_decimals) : QString();
-    m_validator->setRegularExpression(QRegularExpression(QStringLiteral("-?[0-9.]*") + decimals));
 }
 
 void CurrencyEdit::onTextEdited(const QString &text)
 {
-    const QVariant v = parse(text);
+    // A number typed with more decimals than the box shows is taken rounded (half away from
+    // zero) to what the box shows, from the whole text as typed: what the person sees once the
+    // box is left is what was written. A value given by setValue keeps all its decimals.
+    QVariant v = parse(text);
+    if (!v.isNull()) {
+        try {
+            v = QVariant::fromValue(v.value<Decimal>().rounded(qMax(m_decimals, 0)));
+        } catch (const std::overflow_error &) {
+            // Wider than any column: the binding refuses it as it is.
+        }
+    }
     if (v == m_value)
         return;
     m_value = v;

@@ -3,13 +3,11 @@
 #include <QLineEdit>
 #include <QVariant>
 
-class QRegularExpressionValidator;
-
 /// Amount edit. Shows the amount with thousands separators ("1.234,50") while it does not
 /// have the focus and the plain number ("1234,50") while it is edited. The value is an exact
 /// Decimal (any number given to setValue is taken as one), or null while the edit is empty.
-/// A value given keeps all its decimals, however few the box shows: only what is typed
-/// changes it, and no more decimals than the box shows can be typed.
+/// A value given keeps all its decimals, however few the box shows, until a number is typed;
+/// a typed number is taken rounded to the decimals the box shows.
 class CurrencyEdit : public QLineEdit
 {
     Q_OBJECT
@@ -40,10 +38,8 @@ protected:
 
 private:
     void onTextEdited(const QString &text);
-    void limitTypedDecimals();
     void showValue(bool editing);
 
-    QRegularExpressionValidator *m_validator;
     QVariant m_value;
     int m_decimals = 2;
     int m_integerDigits = 0;
