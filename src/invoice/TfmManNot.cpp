@@ -786,17 +786,39 @@ void TfmManNot::editoresDescricao(bool ligados)
     pnObsPe2->setVisible(!ligados);
 }
 
-void TfmManNot::mostraEstoque(const EntradaItemNota::Estoque &e)
+void TfmManNot::mostraEstoque(const std::optional<EntradaItemNota::Estoque> &e)
 {
-    EdQtdIte->setText(EntradaItemNota::textoEstoque(e.qtdQte));
-    EdQtrIte->setText(EntradaItemNota::textoEstoque(e.qtrQte));
-    EdQtaIte->setText(EntradaItemNota::textoEstoque(e.qtaQte));
-    const Decimal saldo = e.disponivel();
-    EdSldIte->setText(EntradaItemNota::textoEstoque(saldo));
+    m_estoqueDe = chaveEstoque();
+    EdQtdIte->setText(e ? EntradaItemNota::textoEstoque(e->qtdQte) : QString());
+    EdQtrIte->setText(e ? EntradaItemNota::textoEstoque(e->qtrQte) : QString());
+    EdQtaIte->setText(e ? EntradaItemNota::textoEstoque(e->qtaQte) : QString());
+    const Decimal saldo = e ? e->disponivel() : Decimal();
+    EdSldIte->setText(e ? EntradaItemNota::textoEstoque(saldo) : QString());
     QPalette p = EdSldIte->palette();
     p.setColor(QPalette::Text, saldo.isNegative() ? QColor(Qt::red) : QColor(0, 0, 128));
     EdSldIte->setPalette(p);
     pnEstoque->show();
+}
+
+QString TfmManNot::chaveEstoque() const
+{
+    if (!FatPe2->isActive() || FatPe2->isEmpty() || textoItem("CODGRU").isEmpty() || textoItem("CODPRO").isEmpty())
+        return {};
+    return QStringList{QString::number(FatPe2->value(QStringLiteral("CODEIT")).toInt()), textoItem("CODCLP"),
+                       textoItem("CODGRU"), textoItem("CODSUB"), textoItem("CODPRO")}
+        .join(QLatin1Char('|'));
+}
+
+void TfmManNot::estoqueDoItem()
+{
+    // The panel tells the stock of the item being changed, never that of the item entered
+    // before it: an item taken from the grid has its own stock read.
+    const QString chave = chaveEstoque();
+    if (!pnEstoque->isHidden() && chave == m_estoqueDe)
+        return;
+    mostraEstoque(chave.isEmpty() ? std::nullopt
+                                  : m_entrada.leEstoque(FatPe2->value(QStringLiteral("CODEIT")).toInt(), textoItem("CODCLP"),
+                                                        textoItem("CODGRU"), textoItem("CODSUB"), textoItem("CODPRO")));
 }
 
 QString TfmManNot::flgCot()
@@ -840,7 +862,10 @@ void TfmManNot::aplicaDica(QWidget *w)
         if (!QString::fromLatin1(d.controles).split(QLatin1Char(' ')).contains(w->objectName()))
             continue;
         SelecionaItem = d.selecionaItem ? QStringLiteral("S") : QStringLiteral("N");
-        pnEstoque->setVisible(d.estoque);
+        if (d.estoque)
+            estoqueDoItem();
+        else
+            pnEstoque->hide();
         LbText->setText(QString::fromUtf8(d.dica));
         return;
     }

@@ -221,6 +221,8 @@ private slots:
     void taxasDoItem();
     void consultaEstoqueDoItem_data();
     void consultaEstoqueDoItem();
+    void estoqueDoItemAlterado_data();
+    void estoqueDoItemAlterado();
 
 private:
     std::unique_ptr<TestDatabase> m_db;
@@ -943,6 +945,56 @@ void TestNfe::consultaEstoqueDoItem()
     for (const char *r : {"Classificação Fiscal :", "Quantidade de Volumes", "Origem do Produto:", "Part Number :", "IPI :"})
         QVERIFY2(rotulos.contains(QString::fromUtf8(r)), r);
     QCOMPARE(cortados, QStringList());
+}
+
+void TestNfe::estoqueDoItemAlterado_data()
+{
+    QTest::addColumn<VarianteNota>("variante");
+    QTest::newRow("papel") << VarianteNota::Papel;
+    QTest::newRow("nfe") << VarianteNota::NFe;
+}
+
+/// The stock panel of an item taken from the grid for change shows that item's stock; the next
+/// item changed shows its own, and an item without a stock row in its company shows none.
+void TestNfe::estoqueDoItemAlterado()
+{
+    QFETCH(VarianteNota, variante);
+    TfmManNot *ed = abreNaGrade(variante);
+    QVERIFY(ed);
+    QStringList esperados;
+    for (int nro : {1, 2}) {
+        QVERIFY(ed->FatPe2->locate(QStringLiteral("NROPE2"), nro));
+        const QVariantMap item{{QStringLiteral("e"), ed->FatPe2->value(QStringLiteral("CODEIT"))},
+                               {QStringLiteral("clp"), ed->FatPe2->value(QStringLiteral("CODCLP"))},
+                               {QStringLiteral("gru"), ed->FatPe2->value(QStringLiteral("CODGRU"))},
+                               {QStringLiteral("sub"), ed->FatPe2->value(QStringLiteral("CODSUB"))},
+                               {QStringLiteral("pro"), ed->FatPe2->value(QStringLiteral("CODPRO"))}};
+        Database::exec(QStringLiteral("delete from EstQte where CodEmp = :e and CodClp = :clp and CodGru = :gru"
+                                      " and CodSub = :sub and CodPro = :pro"),
+                       item);
+        if (nro == 1) {
+            Database::exec(QStringLiteral("insert into EstQte (CODEMP, CODCLP, CODGRU, CODSUB, CODPRO, QTDQTE, QTRQTE,"
+                                          " QTAQTE, QTDRMA) values (:e, :clp, :gru, :sub, :pro, 111, 11, 1, 0)"),
+                           item);
+            esperados << QStringLiteral("111,0000 11,0000 100,0000");
+        } else {
+            esperados << QStringLiteral("  ");
+        }
+    }
+    QStringList mostrados;
+    for (int nro : {1, 2}) {
+        QVERIFY(ed->FatPe2->locate(QStringLiteral("NROPE2"), nro));
+        ed->grPe2->setFocus();
+        nfeTecla(Qt::Key_Return); // the item into change
+        nfeTecla(Qt::Key_Return); // into its quantity
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(ed->EdQtpPe2));
+        QVERIFY(ed->pnEstoque->isVisible());
+        mostrados << QStringList{ed->EdQtdIte->text().trimmed(), ed->EdQtrIte->text().trimmed(), ed->EdSldIte->text().trimmed()}
+                         .join(QLatin1Char(' '));
+        nfeTecla(Qt::Key_Escape);
+        QCOMPARE(ed->FatPe2->state(), Query::Browse);
+    }
+    QCOMPARE(mostrados, esperados);
 }
 
 QTEST_MAIN(TestNfe)
