@@ -68,7 +68,9 @@ TfmPsqEst::TfmPsqEst(QWidget *parent) : TfmShowPadrao(parent)
 {
     setObjectName(QStringLiteral("fmPsqEst"));
     setWindowTitle(QStringLiteral("Estoque"));
-    resize(750, 450);
+    // Wider than the 750 points the screen once had, so that the names and the description
+    // (up to 60 and 70 characters) read whole or nearly so; the width goes to their column.
+    resize(900, 450);
     // White titles and the yellow link read on a dark panel, as the inquiry has always looked;
     // the boxes keep their light base.
     {
@@ -124,6 +126,7 @@ TfmPsqEst::TfmPsqEst(QWidget *parent) : TfmShowPadrao(parent)
     auto *topo = new QGridLayout;
     topo->setHorizontalSpacing(4);
     topo->setVerticalSpacing(2);
+    topo->setColumnStretch(1, 1);
     raiz->addLayout(topo);
     int lin = 0;
     const auto linha = [&](int coluna, const QString &texto, const QStringList &nomes, bool numero = false,
@@ -137,6 +140,8 @@ TfmPsqEst::TfmPsqEst(QWidget *parent) : TfmShowPadrao(parent)
             h->addWidget(e);
             partes << e;
         }
+        if (nomes.size() > 1) // boxes of a fixed width side by side, from the left
+            h->addStretch();
         topo->addLayout(h, lin, coluna * 3 + 1, 1, colunas);
         for (const QString &n : nomes)
             m_linhas.insert(n, partes);
