@@ -7,9 +7,12 @@
 #include <benchmark/benchmark.h>
 
 #include <QSqlQuery>
+#include <QSqlRecord>
+#include <QString>
 #include <QVariant>
 
 #include "TestDatabase.h"
+#include "platform/db/Database.h"
 
 namespace BenchKit {
 
@@ -25,6 +28,27 @@ inline int readRows(QSqlQuery &q, int columns)
         ++rows;
     }
     return rows;
+}
+
+/// The columns of a statement, asked once: Qt's record() asks the system tables about every
+/// column, which a hand-written form would not do on every read.
+inline int columnCount(const QString &sql)
+{
+    QSqlQuery q(Database::dbMain());
+    q.prepare(sql);
+    return q.record().count();
+}
+
+/// One page of a statement ending in "rows ?" as a hand-written form reads it: prepared, the page
+/// size bound, every column of every row read; the rows read.
+inline int readPage(const QString &sql, int pageSize, int columns)
+{
+    QSqlQuery q(Database::dbMain());
+    q.setForwardOnly(true);
+    q.prepare(sql);
+    q.bindValue(0, pageSize);
+    q.exec();
+    return readRows(q, columns);
 }
 
 /// The benchmark program: runs the registered benchmarks against a database made with the

@@ -7,8 +7,6 @@
 
 #include <QApplication>
 #include <QLabel>
-#include <QSqlQuery>
-#include <QSqlRecord>
 
 #include "BenchKit.h"
 #include "invoice/EnvioNotasNFe.h"
@@ -67,22 +65,12 @@ void BM_PaginaDireta(benchmark::State &state)
     static int primeira = 1;
     const QString sql = EnvioNotasNFe::sqlSelecao() + EnvioNotasNFe::sqlFiltro() + EnvioNotasNFe::sqlOrdem()
                         + QStringLiteral(", FatPed.CodEmp, FatPed.DteRes, FatPed.NumRes, FatPed.SeqLib, FatPed.SeqFat rows ?");
-    int colunas = 0;
-    {
-        QSqlQuery q(Database::dbMain());
-        q.prepare(sql);
-        colunas = q.record().count();
-    }
+    const int colunas = BenchKit::columnCount(sql);
     for (auto _ : state) {
         state.PauseTiming();
         proximosDados(primeira);
         state.ResumeTiming();
-        QSqlQuery q(Database::dbMain());
-        q.setForwardOnly(true);
-        q.prepare(sql);
-        q.bindValue(0, TfmListaFiltrada::kPagina);
-        q.exec();
-        if (BenchKit::readRows(q, colunas) != TfmListaFiltrada::kPagina)
+        if (BenchKit::readPage(sql, TfmListaFiltrada::kPagina, colunas) != TfmListaFiltrada::kPagina)
             state.SkipWithError("wrong row count");
     }
 }

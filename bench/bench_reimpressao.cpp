@@ -4,8 +4,6 @@
 #include <QApplication>
 
 #include <QButtonGroup>
-#include <QSqlQuery>
-#include <QSqlRecord>
 
 #include "BenchKit.h"
 #include "invoice/ReimpressaoNota.h"
@@ -46,20 +44,9 @@ constexpr int kNotas = 100000;
 void BM_PaginaDireta(benchmark::State &state)
 {
     const QString sql = ReimpressaoNota::selectBase() + ReimpressaoNota::ordem(3) + QStringLiteral(" rows ?");
-    // The number of columns, once: Qt's record() asks the system tables about every column.
-    int colunas = 0;
-    {
-        QSqlQuery q(Database::dbMain());
-        q.prepare(sql);
-        colunas = q.record().count();
-    }
+    const int colunas = BenchKit::columnCount(sql);
     for (auto _ : state) {
-        QSqlQuery q(Database::dbMain());
-        q.setForwardOnly(true);
-        q.prepare(sql);
-        q.bindValue(0, TfmListaFiltrada::kPagina);
-        q.exec();
-        if (BenchKit::readRows(q, colunas) != TfmListaFiltrada::kPagina)
+        if (BenchKit::readPage(sql, TfmListaFiltrada::kPagina, colunas) != TfmListaFiltrada::kPagina)
             state.SkipWithError("wrong row count");
     }
 }

@@ -1,5 +1,8 @@
 #include "invoice/TfmManCn1_NFE.h"
 
+#include <span>
+#include <variant>
+
 #include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -47,6 +50,87 @@ QLabel *cn1Painel(QWidget *pai, const char *nome)
     l->setMinimumWidth(60);
     return l;
 }
+
+/// A control of an address block: a text box; the state (two letters); a CNPJ/CPF box; the CEP
+/// (masked); the state's NF-e code (shown only); the city's NF-e code (digits, searched); a
+/// panel; the search button. `FimDeLinha` ends the row.
+enum class TipoCn1 { Texto, Uf, Documento, Cep, CodigoUf, CodigoCidade, Painel, Botao, FimDeLinha };
+
+/// A control of an address block: its kind, member and object name, column, caption and the
+/// grid columns it spans.
+struct CaixaCn1
+{
+    TipoCn1 tipo;
+    std::variant<TdxDBColorEdit *TfmManCn1_NFE::*, EdDocumento *TfmManCn1_NFE::*, QLabel *TfmManCn1_NFE::*,
+                 QPushButton *TfmManCn1_NFE::*>
+        membro;
+    const char *nome = nullptr, *campo = nullptr, *rotulo = "";
+    int colunas = 1;
+};
+
+using Cn1 = TfmManCn1_NFE;
+
+constexpr CaixaCn1 kCn1FimDeLinha{TipoCn1::FimDeLinha, static_cast<QLabel *Cn1::*>(nullptr)};
+
+const CaixaCn1 kCn1Transportadora[] = {
+    {TipoCn1::Texto, &Cn1::EdTenTra, "EdTenTra", "TENTRA", "Endereço:"},
+    {TipoCn1::Texto, &Cn1::EdEndTra, "EdEndTra", "ENDTRA", "", 3},
+    {TipoCn1::Texto, &Cn1::EdNumTra, "EdNumTra", "NUMTRA", "No :"},
+    {TipoCn1::Texto, &Cn1::EdRefTra, "EdRefTra", "REFTRA", "Complemento:"},
+    kCn1FimDeLinha,
+    {TipoCn1::Documento, &Cn1::EdCgcTra, "EdCgcTra", "CGCTRA", "CNPJ:"},
+    {TipoCn1::Texto, &Cn1::EdInsTra, "EdInsTra", "INSTRA", "Inscrição estadual:"},
+    {TipoCn1::Texto, &Cn1::EdBaiTra, "EdBaiTra", "BAITRA", "Bairro:"},
+    {TipoCn1::Texto, &Cn1::EdCidTra, "EdCidTra", "CIDTRA", "Cidade:"},
+    kCn1FimDeLinha,
+    {TipoCn1::Uf, &Cn1::EdUfeTra, "EdUfeTra", "UFETRA", "UF:"},
+    {TipoCn1::Cep, &Cn1::EdCepTra, "EdCepTra", "CEPTRA", "Cep:"},
+    {TipoCn1::CodigoUf, &Cn1::EdId_TraUfe, "EdId_TraUfe", "ID_TRAUFE", "UF (NFe):"},
+    {TipoCn1::Painel, &Cn1::pnId_TraUfe, "pnId_TraUfe"},
+    kCn1FimDeLinha,
+    {TipoCn1::CodigoCidade, &Cn1::EdId_TraCie, "EdId_TraCie", "ID_TRACIE", "Município (NFe):"},
+    {TipoCn1::Botao, &Cn1::sbTraCie, "sbTraCie"},
+    {TipoCn1::Painel, &Cn1::pnNomCia, "pnNomCia", nullptr, "", 4},
+};
+
+const CaixaCn1 kCn1Faturamento[] = {
+    {TipoCn1::Texto, &Cn1::EdTefCli, "EdTefCli", "TEFCLI", "Endereço:"},
+    {TipoCn1::Texto, &Cn1::EdEnfCli, "EdEnfCli", "ENFCLI", "", 3},
+    {TipoCn1::Texto, &Cn1::EdNrfCli, "EdNrfCli", "NRFCLI", "No:"},
+    {TipoCn1::Texto, &Cn1::EdRffCli, "EdRffCli", "RFFCLI", "Complemento:"},
+    kCn1FimDeLinha,
+    {TipoCn1::Texto, &Cn1::EdBafCli, "EdBafCli", "BAFCLI", "Bairro:"},
+    {TipoCn1::Texto, &Cn1::EdCifCli, "EdCifCli", "CIFCLI", "Cidade:"},
+    {TipoCn1::Uf, &Cn1::EdUffCli, "EdUffCli", "UFFCLI", "UF:"},
+    {TipoCn1::Cep, &Cn1::EdCefCli, "EdCefCli", "CEFCLI", "Cep:"},
+    kCn1FimDeLinha,
+    {TipoCn1::CodigoUf, &Cn1::EdId_FinUff, "EdId_FinUff", "ID_FINUFF", "UF (NFe):"},
+    {TipoCn1::Painel, &Cn1::pnId_FinUff, "pnId_FinUff"},
+    {TipoCn1::CodigoCidade, &Cn1::EdId_FinCif, "EdId_FinCif", "ID_FINCIF", "Município (NFe):"},
+    {TipoCn1::Botao, &Cn1::sbPsqCif, "sbPsqCif"},
+    {TipoCn1::Painel, &Cn1::pnNomCif, "pnNomCif", nullptr, "", 3},
+};
+
+const CaixaCn1 kCn1Entrega[] = {
+    {TipoCn1::Texto, &Cn1::EdTenCli, "EdTenCli", "TENCLI", "Endereço:"},
+    {TipoCn1::Texto, &Cn1::EdEndCli, "EdEndCli", "ENDCLI", "", 3},
+    {TipoCn1::Texto, &Cn1::EdNumCli, "EdNumCli", "NUMCLI", "No:"},
+    {TipoCn1::Texto, &Cn1::EdRefCli, "EdRefCli", "REFCLI", "Complemento:"},
+    kCn1FimDeLinha,
+    {TipoCn1::Documento, &Cn1::EdCgeCli, "EdCgeCli", "CGECLI", "CNPJ/CPF:"},
+    {TipoCn1::Texto, &Cn1::EdIneCli, "EdIneCli", "INECLI", "Inscrição Est./RG:"},
+    {TipoCn1::Texto, &Cn1::EdBaiCli, "EdBaiCli", "BAICLI", "Bairro:"},
+    {TipoCn1::Texto, &Cn1::EdCidCli, "EdCidCli", "CIDCLI", "Cidade:"},
+    kCn1FimDeLinha,
+    {TipoCn1::Uf, &Cn1::EdUfeCli, "EdUfeCli", "UFECLI", "UF:"},
+    {TipoCn1::Cep, &Cn1::EdCepCli, "EdCepCli", "CEPCLI", "Cep:"},
+    {TipoCn1::CodigoUf, &Cn1::EdId_FinUfe, "EdId_FinUfe", "ID_FINUFE", "UF (NFe):"},
+    {TipoCn1::Painel, &Cn1::pnId_FinUfe, "pnId_FinUfe"},
+    kCn1FimDeLinha,
+    {TipoCn1::CodigoCidade, &Cn1::EdId_FinCie, "EdId_FinCie", "ID_FINCIE", "Município (NFe):"},
+    {TipoCn1::Botao, &Cn1::sbPsqCie, "sbPsqCie"},
+    {TipoCn1::Painel, &Cn1::pnNomCie, "pnNomCie", nullptr, "", 3},
+};
 } // namespace
 
 TfmManCn1_NFE::TfmManCn1_NFE(TfmManLn7_NFE *lista)
@@ -133,9 +217,10 @@ TfmManCn1_NFE::TfmManCn1_NFE(TfmManLn7_NFE *lista)
         largura(ed, 14);
         return liga(ed, nome, campo, r);
     };
-    auto painel = [&](const char *nome) {
+    auto painel = [&](const char *nome, int colunas = 1) {
         QLabel *p = cn1Painel(pai, nome);
-        grade->addWidget(p, linha, coluna++);
+        grade->addWidget(p, linha, coluna, 1, colunas);
+        coluna += colunas;
         return p;
     };
     auto botao = [&](const char *nome) {
@@ -146,7 +231,47 @@ TfmManCn1_NFE::TfmManCn1_NFE(TfmManLn7_NFE *lista)
         grade->addWidget(b, linha, coluna++);
         return b;
     };
-    const QString cep = QStringLiteral("00000-000; ");
+    // An address block from its table, control by control (a kind that does not match its
+    // member's type is a fault of the table, found at the first opening).
+    auto endereco = [&](std::span<const CaixaCn1> caixas) {
+        for (const CaixaCn1 &c : caixas) {
+            const QString r = QString::fromUtf8(c.rotulo);
+            auto edicao = [&c] { return std::get<TdxDBColorEdit *TfmManCn1_NFE::*>(c.membro); };
+            auto documentoDe = [&c] { return std::get<EdDocumento *TfmManCn1_NFE::*>(c.membro); };
+            switch (c.tipo) {
+            case TipoCn1::FimDeLinha:
+                proximaLinha();
+                break;
+            case TipoCn1::Texto:
+                this->*edicao() = texto(c.nome, c.campo, r, c.colunas);
+                break;
+            case TipoCn1::Uf: {
+                TdxDBColorEdit *ed = this->*edicao() = texto(c.nome, c.campo, r);
+                ed->setMaxLength(2);
+                largura(ed, 3);
+                break;
+            }
+            case TipoCn1::Documento:
+                this->*documentoDe() = documento(c.nome, c.campo, r);
+                break;
+            case TipoCn1::Cep:
+                this->*documentoDe() = documento(c.nome, c.campo, r, QStringLiteral("00000-000; "));
+                break;
+            case TipoCn1::CodigoUf:
+                this->*edicao() = desligado(c.nome, c.campo, r);
+                break;
+            case TipoCn1::CodigoCidade:
+                this->*edicao() = numero(c.nome, c.campo, r);
+                break;
+            case TipoCn1::Painel:
+                this->*std::get<QLabel *TfmManCn1_NFE::*>(c.membro) = painel(c.nome, c.colunas);
+                break;
+            case TipoCn1::Botao:
+                this->*std::get<QPushButton *TfmManCn1_NFE::*>(c.membro) = botao(c.nome);
+                break;
+            }
+        }
+    };
 
     grupo(QString());
     EdDesNat = texto("EdDesNat", "DESNAT", QStringLiteral("Nat. operação:"), 5);
@@ -158,28 +283,7 @@ TfmManCn1_NFE::TfmManCn1_NFE(TfmManLn7_NFE *lista)
     EdCodTra = numero("EdCodTra", "CODTRA", QStringLiteral("Transportadora:"));
     EdNomTra = texto("EdNomTra", "NOMTRA", QStringLiteral("Nome/Razão social:"), 5);
     proximaLinha();
-    EdTenTra = texto("EdTenTra", "TENTRA", QStringLiteral("Endereço:"));
-    EdEndTra = texto("EdEndTra", "ENDTRA", QString(), 3);
-    EdNumTra = texto("EdNumTra", "NUMTRA", QStringLiteral("No :"));
-    EdRefTra = texto("EdRefTra", "REFTRA", QStringLiteral("Complemento:"));
-    proximaLinha();
-    EdCgcTra = documento("EdCgcTra", "CGCTRA", QStringLiteral("CNPJ:"));
-    EdInsTra = texto("EdInsTra", "INSTRA", QStringLiteral("Inscrição estadual:"));
-    EdBaiTra = texto("EdBaiTra", "BAITRA", QStringLiteral("Bairro:"));
-    EdCidTra = texto("EdCidTra", "CIDTRA", QStringLiteral("Cidade:"));
-    proximaLinha();
-    EdUfeTra = texto("EdUfeTra", "UFETRA", QStringLiteral("UF:"));
-    EdUfeTra->setMaxLength(2);
-    largura(EdUfeTra, 3);
-    EdCepTra = documento("EdCepTra", "CEPTRA", QStringLiteral("Cep:"), cep);
-    EdId_TraUfe = desligado("EdId_TraUfe", "ID_TRAUFE", QStringLiteral("UF (NFe):"));
-    pnId_TraUfe = painel("pnId_TraUfe");
-    proximaLinha();
-    EdId_TraCie = numero("EdId_TraCie", "ID_TRACIE", QStringLiteral("Município (NFe):"));
-    sbTraCie = botao("sbTraCie");
-    pnNomCia = painel("pnNomCia");
-    grade->addWidget(pnNomCia, linha, coluna - 1, 1, 4);
-    coluna += 3;
+    endereco(kCn1Transportadora);
     proximaLinha();
     EdPlcTra = texto("EdPlcTra", "PLCTRA", QStringLiteral("Placa:"));
     EdUfePlc = texto("EdUfePlc", "UFEPLC", QStringLiteral("UF:"));
@@ -194,48 +298,10 @@ TfmManCn1_NFE::TfmManCn1_NFE(TfmManLn7_NFE *lista)
     EdInfLiq = peso("EdInfLiq", "INFLIQ", QStringLiteral("Peso liquido:"));
 
     grupo(QStringLiteral("Endereço de faturamento"));
-    EdTefCli = texto("EdTefCli", "TEFCLI", QStringLiteral("Endereço:"));
-    EdEnfCli = texto("EdEnfCli", "ENFCLI", QString(), 3);
-    EdNrfCli = texto("EdNrfCli", "NRFCLI", QStringLiteral("No:"));
-    EdRffCli = texto("EdRffCli", "RFFCLI", QStringLiteral("Complemento:"));
-    proximaLinha();
-    EdBafCli = texto("EdBafCli", "BAFCLI", QStringLiteral("Bairro:"));
-    EdCifCli = texto("EdCifCli", "CIFCLI", QStringLiteral("Cidade:"));
-    EdUffCli = texto("EdUffCli", "UFFCLI", QStringLiteral("UF:"));
-    EdUffCli->setMaxLength(2);
-    largura(EdUffCli, 3);
-    EdCefCli = documento("EdCefCli", "CEFCLI", QStringLiteral("Cep:"), cep);
-    proximaLinha();
-    EdId_FinUff = desligado("EdId_FinUff", "ID_FINUFF", QStringLiteral("UF (NFe):"));
-    pnId_FinUff = painel("pnId_FinUff");
-    EdId_FinCif = numero("EdId_FinCif", "ID_FINCIF", QStringLiteral("Município (NFe):"));
-    sbPsqCif = botao("sbPsqCif");
-    pnNomCif = painel("pnNomCif");
-    grade->addWidget(pnNomCif, linha, coluna - 1, 1, 3);
+    endereco(kCn1Faturamento);
 
     grupo(QStringLiteral("Endereço de entrega"));
-    EdTenCli = texto("EdTenCli", "TENCLI", QStringLiteral("Endereço:"));
-    EdEndCli = texto("EdEndCli", "ENDCLI", QString(), 3);
-    EdNumCli = texto("EdNumCli", "NUMCLI", QStringLiteral("No:"));
-    EdRefCli = texto("EdRefCli", "REFCLI", QStringLiteral("Complemento:"));
-    proximaLinha();
-    EdCgeCli = documento("EdCgeCli", "CGECLI", QStringLiteral("CNPJ/CPF:"));
-    EdIneCli = texto("EdIneCli", "INECLI", QStringLiteral("Inscrição Est./RG:"));
-    EdBaiCli = texto("EdBaiCli", "BAICLI", QStringLiteral("Bairro:"));
-    EdCidCli = texto("EdCidCli", "CIDCLI", QStringLiteral("Cidade:"));
-    proximaLinha();
-    EdUfeCli = texto("EdUfeCli", "UFECLI", QStringLiteral("UF:"));
-    EdUfeCli->setMaxLength(2);
-    largura(EdUfeCli, 3);
-    EdCepCli = documento("EdCepCli", "CEPCLI", QStringLiteral("Cep:"), cep);
-    EdId_FinUfe = desligado("EdId_FinUfe", "ID_FINUFE", QStringLiteral("UF (NFe):"));
-    pnId_FinUfe = painel("pnId_FinUfe");
-    proximaLinha();
-    EdId_FinCie = numero("EdId_FinCie", "ID_FINCIE", QStringLiteral("Município (NFe):"));
-    sbPsqCie = botao("sbPsqCie");
-    pnNomCie = painel("pnNomCie");
-    grade->addWidget(pnNomCie, linha, coluna - 1, 1, 3);
-    coluna += 2;
+    endereco(kCn1Entrega);
     proximaLinha();
     auto *ufEmb = new PickEdit(pai);
     ufEmb->addItem(QString());

@@ -1,6 +1,7 @@
 #include "invoice/TfmManNt1.h"
 
 #include <iterator>
+#include <span>
 #include <utility>
 
 #include <QApplication>
@@ -78,21 +79,102 @@ void EdDocumento::setMascara(const QString &mascara)
 
 // ---------------------------------------------------------------- TfmManNt1
 
+namespace {
+/// A box of an NF-e address block: the member and object name, the column, the caption and the
+/// grid columns it spans; a text box or a CNPJ/CPF box. A box without a name ends the row.
+struct CaixaNt1
+{
+    TdxDBColorEdit *TfmManNt1::*texto;
+    EdDocumento *TfmManNt1::*documento;
+    const char *nome, *campo, *rotulo;
+    int colunas = 1;
+    bool oculta = false; ///< kept in the column, not shown (nor its caption)
+};
+
+constexpr CaixaNt1 nt1Texto(TdxDBColorEdit *TfmManNt1::*membro, const char *nome, const char *campo, const char *rotulo,
+                            int colunas = 1)
+{
+    return {membro, nullptr, nome, campo, rotulo, colunas};
+}
+
+constexpr CaixaNt1 nt1Documento(EdDocumento *TfmManNt1::*membro, const char *nome, const char *campo, const char *rotulo)
+{
+    return {nullptr, membro, nome, campo, rotulo};
+}
+
+constexpr CaixaNt1 kNt1FimDeLinha{};
+
+const CaixaNt1 kNt1CaixasTransportadora[] = {
+    nt1Texto(&TfmManNt1::EdTenTra, "EdTenTra", "TENTRA", "Endereço:"),
+    nt1Texto(&TfmManNt1::EdEndTra, "EdEndTra", "ENDTRA", "Endereço:", 3),
+    nt1Texto(&TfmManNt1::EdNumTra, "EdNumTra", "NUMTRA", "No :"),
+    kNt1FimDeLinha,
+    nt1Texto(&TfmManNt1::EdRefTra, "EdRefTra", "REFTRA", "Complemento:"),
+    nt1Documento(&TfmManNt1::EdCgcTra, "EdCgcTra", "CGCTRA", "CNPJ:"),
+    nt1Texto(&TfmManNt1::EdInsTra, "EdInsTra", "INSTRA", "Inscrição estadual:"),
+    kNt1FimDeLinha,
+    nt1Texto(&TfmManNt1::EdBaiTra, "EdBaiTra", "BAITRA", "Bairro:"),
+    nt1Texto(&TfmManNt1::EdCidTra, "EdCidTra", "CIDTRA", "Cidade:"),
+    nt1Texto(&TfmManNt1::EdUfeTra, "EdUfeTra", "UFETRA", "UF:"),
+    nt1Texto(&TfmManNt1::EdCepTra, "EdCepTra", "CEPTRA", "Cep:"),
+};
+
+const CaixaNt1 kNt1CaixasFaturamento[] = {
+    nt1Texto(&TfmManNt1::EdTefCli, "EdTefCli", "TEFCLI", "Endereço:"),
+    nt1Texto(&TfmManNt1::EdEnfCli, "EdEnfCli", "ENFCLI", "Endereço:", 3),
+    nt1Texto(&TfmManNt1::EdNrfCli, "EdNrfCli", "NRFCLI", "No:"),
+    kNt1FimDeLinha,
+    nt1Texto(&TfmManNt1::EdRffCli, "EdRffCli", "RFFCLI", "Complemento:"),
+    nt1Texto(&TfmManNt1::EdBafCli, "EdBafCli", "BAFCLI", "Bairro:"),
+    nt1Texto(&TfmManNt1::EdCifCli, "EdCifCli", "CIFCLI", "Cidade:"),
+    kNt1FimDeLinha,
+    nt1Texto(&TfmManNt1::EdUffCli, "EdUffCli", "UFFCLI", "UF:"),
+    nt1Texto(&TfmManNt1::EdCefCli, "EdCefCli", "CEFCLI", "Cep:"),
+};
+
+const CaixaNt1 kNt1CaixasEntrega[] = {
+    nt1Texto(&TfmManNt1::EdTenCli, "EdTenCli", "TENCLI", "Endereço:"),
+    nt1Texto(&TfmManNt1::EdEndCli, "EdEndCli", "ENDCLI", "Endereço:", 3),
+    nt1Texto(&TfmManNt1::EdNumCli, "EdNumCli", "NUMCLI", "No:"),
+    kNt1FimDeLinha,
+    nt1Texto(&TfmManNt1::EdRefCli, "EdRefCli", "REFCLI", "Complemento:"),
+    nt1Documento(&TfmManNt1::EdCgeCli, "EdCgeCli", "CGECLI", "CNPJ/CPF:"),
+    nt1Texto(&TfmManNt1::EdIneCli, "EdIneCli", "INECLI", "Inscrição Est./RG:"),
+    kNt1FimDeLinha,
+    nt1Texto(&TfmManNt1::EdBaiCli, "EdBaiCli", "BAICLI", "Bairro:"),
+    nt1Texto(&TfmManNt1::EdCidCli, "EdCidCli", "CIDCLI", "Cidade:"),
+    nt1Texto(&TfmManNt1::EdUfeCli, "EdUfeCli", "UFECLI", "UF:"),
+    {&TfmManNt1::EdCepCli, nullptr, "EdCepCli", "CEPCLI", "Cep:", 1, true},
+};
+} // namespace
+
 /// An address of the NF-e header with its state and city codes: the state column, its code,
-/// the city code, and the boxes and panel that show them.
+/// the city code, and the boxes and panel that show them; how its block is laid out.
 struct TfmManNt1::Endereco
 {
     const char *uf, *idUf, *idCidade;
     TdxDBColorEdit *TfmManNt1::*edUf;
     TdxDBColorEdit *TfmManNt1::*edIdCidade;
     QLabel *TfmManNt1::*panel;
+    const char *titulo; ///< the block's section; none: it goes on in the section before
+    std::span<const CaixaNt1> caixas;
+    /// The row of the codes: the state code, the city code, its search button and the city's panel.
+    TdxDBColorEdit *TfmManNt1::*edIdUf;
+    QPushButton *TfmManNt1::*botao;
+    const char *nomeIdUf, *nomeIdCidade, *nomeBotao, *nomePainel;
 };
 
 namespace {
 const TfmManNt1::Endereco kNt1Enderecos[] = {
-    {"UFETRA", "ID_TRAUFE", "ID_TRACIE", &TfmManNt1::EdUfeTra, &TfmManNt1::EdId_TraCie, &TfmManNt1::pnNomCia},
-    {"UFFCLI", "ID_FINUFF", "ID_FINCIF", &TfmManNt1::EdUffCli, &TfmManNt1::EdId_FinCif, &TfmManNt1::pnNomCif},
-    {"UFECLI", "ID_FINUFE", "ID_FINCIE", &TfmManNt1::EdUfeCli, &TfmManNt1::EdId_FinCie, &TfmManNt1::pnNomCie},
+    {"UFETRA", "ID_TRAUFE", "ID_TRACIE", &TfmManNt1::EdUfeTra, &TfmManNt1::EdId_TraCie, &TfmManNt1::pnNomCia, nullptr,
+     kNt1CaixasTransportadora, &TfmManNt1::EdId_TraUfe, &TfmManNt1::sbTraCie, "EdId_TraUfe", "EdId_TraCie", "sbTraCie",
+     "pnNomCia"},
+    {"UFFCLI", "ID_FINUFF", "ID_FINCIF", &TfmManNt1::EdUffCli, &TfmManNt1::EdId_FinCif, &TfmManNt1::pnNomCif,
+     "Endereço de faturamento", kNt1CaixasFaturamento, &TfmManNt1::EdId_FinUff, &TfmManNt1::sbPsqCif, "EdId_FinUff",
+     "EdId_FinCif", "sbPsqCif", "pnNomCif"},
+    {"UFECLI", "ID_FINUFE", "ID_FINCIE", &TfmManNt1::EdUfeCli, &TfmManNt1::EdId_FinCie, &TfmManNt1::pnNomCie,
+     "Endereço de entrega", kNt1CaixasEntrega, &TfmManNt1::EdId_FinUfe, &TfmManNt1::sbPsqCie, "EdId_FinUfe",
+     "EdId_FinCie", "sbPsqCie", "pnNomCie"},
 };
 
 /// The NF-e columns that F12 writes back trimmed.
@@ -181,25 +263,48 @@ struct MontadorNt1
         ed->installEventFilter(form);
         return liga(ed, nome, campo, rotulo, true);
     }
-    /// The state code (disabled), the city code with its search button and the city's panel.
-    void municipio(TdxDBColorEdit *&idUf, const char *nomeIdUf, const char *campoIdUf, TdxDBColorEdit *&idCidade,
-                   const char *nomeIdCidade, const char *campoIdCidade, QPushButton *&botao, const char *nomeBotao,
-                   QLabel *&painel, const char *nomePainel)
+    /// An address block: its boxes row by row, then the state code (disabled), the city code
+    /// with its search button and the city's panel. A state box takes two letters.
+    void endereco(const TfmManNt1::Endereco &e)
     {
+        if (e.titulo)
+            secao(QString::fromUtf8(e.titulo));
+        else
+            proximaLinha();
+        for (const CaixaNt1 &c : e.caixas) {
+            if (!c.nome) {
+                proximaLinha();
+                continue;
+            }
+            const QString rotulo = QString::fromUtf8(c.rotulo);
+            QLineEdit *ed = nullptr;
+            if (c.documento) {
+                ed = form->*c.documento = documento(c.nome, c.campo, rotulo);
+            } else {
+                ed = form->*c.texto = texto(c.nome, c.campo, rotulo, true, c.colunas);
+                if (c.texto == e.edUf)
+                    ed->setMaxLength(2);
+            }
+            if (c.oculta) {
+                ed->hide();
+                if (QLayoutItem *r = grade->itemAtPosition(linha, coluna - c.colunas - 1); r && r->widget())
+                    r->widget()->hide();
+            }
+        }
         proximaLinha();
-        idUf = texto(nomeIdUf, campoIdUf, QStringLiteral("UF (NFe):"));
+        TdxDBColorEdit *idUf = form->*e.edIdUf = texto(e.nomeIdUf, e.idUf, QStringLiteral("UF (NFe):"));
         idUf->setEnabled(false);
         idUf->setAlignment(Qt::AlignRight);
-        idCidade = codigo(nomeIdCidade, campoIdCidade, QStringLiteral("Município (NFe):"));
-        botao = new QPushButton(QStringLiteral("..."), form);
-        botao->setObjectName(QLatin1String(nomeBotao));
+        form->*e.edIdCidade = codigo(e.nomeIdCidade, e.idCidade, QStringLiteral("Município (NFe):"));
+        auto *botao = form->*e.botao = new QPushButton(QStringLiteral("..."), form);
+        botao->setObjectName(QLatin1String(e.nomeBotao));
         botao->setToolTip(QStringLiteral("Pesquisar código do município para nota fiscal eletrônica"));
         botao->setFocusPolicy(Qt::NoFocus);
         botao->setAutoDefault(false);
         botao->setFixedWidth(28);
         grade->addWidget(botao, linha, coluna++);
-        painel = new QLabel(form);
-        painel->setObjectName(QLatin1String(nomePainel));
+        auto *painel = form->*e.panel = new QLabel(form);
+        painel->setObjectName(QLatin1String(e.nomePainel));
         painel->setFrameShape(QFrame::Panel);
         painel->setFrameShadow(QFrame::Sunken);
         grade->addWidget(painel, linha, coluna, 1, 4);
@@ -344,25 +449,7 @@ void TfmManNt1::montaNFe()
     m.secao(QStringLiteral("Transportador/Volumes Transportados"));
     EdCodTra = m.codigo("EdCodTra", "CODTRA", QStringLiteral("Transportadora:"));
     EdNomTra = m.texto("EdNomTra", "NOMTRA", QStringLiteral("Nome/Razão social:"), true, 5);
-    m.proximaLinha();
-    EdTenTra = m.texto("EdTenTra", "TENTRA", QStringLiteral("Endereço:"));
-    EdEndTra = m.texto("EdEndTra", "ENDTRA", QStringLiteral("Endereço:"), true, 3);
-    EdNumTra = m.texto("EdNumTra", "NUMTRA", QStringLiteral("No :"));
-    m.proximaLinha();
-    EdRefTra = m.texto("EdRefTra", "REFTRA", QStringLiteral("Complemento:"));
-    EdCgcTra = m.documento("EdCgcTra", "CGCTRA", QStringLiteral("CNPJ:"));
-    EdInsTra = m.texto("EdInsTra", "INSTRA", QStringLiteral("Inscrição estadual:"));
-    m.proximaLinha();
-    EdBaiTra = m.texto("EdBaiTra", "BAITRA", QStringLiteral("Bairro:"));
-    EdCidTra = m.texto("EdCidTra", "CIDTRA", QStringLiteral("Cidade:"));
-    EdUfeTra = m.texto("EdUfeTra", "UFETRA", QStringLiteral("UF:"));
-    EdUfeTra->setMaxLength(2);
-    EdUfeTra->installEventFilter(this);
-    EdCepTra = m.texto("EdCepTra", "CEPTRA", QStringLiteral("Cep:"));
-    QPushButton *sb = nullptr;
-    m.municipio(EdId_TraUfe, "EdId_TraUfe", "ID_TRAUFE", EdId_TraCie, "EdId_TraCie", "ID_TRACIE", sb, "sbTraCie",
-                pnNomCia, "pnNomCia");
-    sbTraCie = sb;
+    m.endereco(kNt1Enderecos[0]);
     m.proximaLinha();
     EdPlcTra = m.texto("EdPlcTra", "PLCTRA", QStringLiteral("Placa:"));
     EdUfePlc = m.texto("EdUfePlc", "UFEPLC", QStringLiteral("UF:"));
@@ -379,48 +466,12 @@ void TfmManNt1::montaNFe()
     EdInfBrt = m.valor("EdInfBrt", "INFBRT", QStringLiteral("Peso bruto:"), true, 4);
     EdInfLiq = m.valor("EdInfLiq", "INFLIQ", QStringLiteral("Peso liquido:"), true, 4);
 
-    m.secao(QStringLiteral("Endereço de faturamento"));
-    EdTefCli = m.texto("EdTefCli", "TEFCLI", QStringLiteral("Endereço:"));
-    EdEnfCli = m.texto("EdEnfCli", "ENFCLI", QStringLiteral("Endereço:"), true, 3);
-    EdNrfCli = m.texto("EdNrfCli", "NRFCLI", QStringLiteral("No:"));
-    m.proximaLinha();
-    EdRffCli = m.texto("EdRffCli", "RFFCLI", QStringLiteral("Complemento:"));
-    EdBafCli = m.texto("EdBafCli", "BAFCLI", QStringLiteral("Bairro:"));
-    EdCifCli = m.texto("EdCifCli", "CIFCLI", QStringLiteral("Cidade:"));
-    m.proximaLinha();
-    EdUffCli = m.texto("EdUffCli", "UFFCLI", QStringLiteral("UF:"));
-    EdUffCli->installEventFilter(this);
-    EdCefCli = m.texto("EdCefCli", "CEFCLI", QStringLiteral("Cep:"));
-    m.municipio(EdId_FinUff, "EdId_FinUff", "ID_FINUFF", EdId_FinCif, "EdId_FinCif", "ID_FINCIF", sb, "sbPsqCif",
-                pnNomCif, "pnNomCif");
-    sbPsqCif = sb;
+    m.endereco(kNt1Enderecos[1]);
+    m.endereco(kNt1Enderecos[2]);
 
-    m.secao(QStringLiteral("Endereço de entrega"));
-    EdTenCli = m.texto("EdTenCli", "TENCLI", QStringLiteral("Endereço:"));
-    EdEndCli = m.texto("EdEndCli", "ENDCLI", QStringLiteral("Endereço:"), true, 3);
-    EdNumCli = m.texto("EdNumCli", "NUMCLI", QStringLiteral("No:"));
-    m.proximaLinha();
-    EdRefCli = m.texto("EdRefCli", "REFCLI", QStringLiteral("Complemento:"));
-    EdCgeCli = m.documento("EdCgeCli", "CGECLI", QStringLiteral("CNPJ/CPF:"));
-    EdIneCli = m.texto("EdIneCli", "INECLI", QStringLiteral("Inscrição Est./RG:"));
-    m.proximaLinha();
-    EdBaiCli = m.texto("EdBaiCli", "BAICLI", QStringLiteral("Bairro:"));
-    EdCidCli = m.texto("EdCidCli", "CIDCLI", QStringLiteral("Cidade:"));
-    EdUfeCli = m.texto("EdUfeCli", "UFECLI", QStringLiteral("UF:"));
-    EdUfeCli->installEventFilter(this);
-    EdCepCli = m.texto("EdCepCli", "CEPCLI", QStringLiteral("Cep:"));
-    // The delivery CEP is kept but not shown.
-    EdCepCli->hide();
-    if (QLayoutItem *rotulo = m.grade->itemAtPosition(m.linha, m.coluna - 2); rotulo && rotulo->widget())
-        rotulo->widget()->hide();
-    m.municipio(EdId_FinUfe, "EdId_FinUfe", "ID_FINUFE", EdId_FinCie, "EdId_FinCie", "ID_FINCIE", sb, "sbPsqCie",
-                pnNomCie, "pnNomCie");
-    sbPsqCie = sb;
-
-    for (int i = 0; i < 3; ++i) {
-        QPushButton *botao = i == 0 ? sbTraCie : i == 1 ? sbPsqCif : sbPsqCie;
-        connectGuarded(botao, &QPushButton::clicked, this, [this, i] { PesquisaMunicipio(i, Qt::Key_F1); });
-    }
+    for (int i = 0; i < 3; ++i)
+        connectGuarded(this->*kNt1Enderecos[i].botao, &QPushButton::clicked, this,
+                       [this, i] { PesquisaMunicipio(i, Qt::Key_F1); });
     // Every box tells whether it takes F1/F2.
     for (QWidget *w : findChildren<QLineEdit *>())
         w->installEventFilter(this);

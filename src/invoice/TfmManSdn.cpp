@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "controls/Mensagens.h"
+#include "invoice/ReimpressaoNota.h"
 #include "invoice/print/ImpressaoNota.h"
 #include "platform/db/Database.h"
 #include "platform/widgets/Application.h"
@@ -80,18 +81,10 @@ void TfmManSdn::bcontinuarClick()
 {
     const int ini = EdSeqIni->text().trimmed().toInt();
     const int fin = EdSeqFin->text().trimmed().toInt();
-    if (ini <= 0)
-        ErroNoCampo(QStringLiteral("Número de Sequencia Inicial de Nota Fiscal Informado Fora da Sequencia de Notas Impressas "
-                                   "para o Pedido."),
-                    EdSeqIni);
-    if (fin <= 0)
-        ErroNoCampo(QStringLiteral("Número de Sequencia Final de Nota Fiscal Informado Fora da Sequencia de Notas Impressas "
-                                   "para o Pedido."),
-                    EdSeqFin);
-    if (ini < 1 || fin > m_qtdNfs)
-        ErroNoCampo(QStringLiteral("Sequencias Informadas estão Incorretas para as Notas Emitidas para o Pedido."), EdSeqIni);
-    if (ini > fin)
-        ErroNoCampo(QStringLiteral("Sequencia Final Informado é Menor que a Sequencia Inicial."), EdSeqFin);
+    int campo = 0;
+    const QString erro = ReimpressaoNota::validaFaixa(ini, fin, m_qtdNfs, campo);
+    if (!erro.isEmpty())
+        ErroNoCampo(erro, campo == 0 ? EdSeqIni : EdSeqFin);
     if (MostraMensagem(QStringLiteral("Confirma Emissão da 2ª Via da Nota Fiscal Informada ?"), QStringLiteral("O")) != 1)
         return;
     if (LayoutNota::arquivo().isEmpty())

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <QApplication>
+#include <QStringList>
 #include <QTest>
 #include <QWidget>
 
 #include "invoice/TfmManNot.h"
 #include "invoice/TfrmIndicadores.h"
+#include "platform/widgets/FieldBinding.h"
 #include "platform/widgets/LookupCombo.h"
 #include "platform/widgets/ModalRunner.h"
 #include "platform/db/Database.h"
@@ -47,4 +49,33 @@ inline void RespondeIndicadores()
         ind->edIndicPresenca->setValue(1);
         ind->sbOkClick();
     });
+}
+
+/// The boxes that Tab reaches from `inicio` (itself first) up to `fim`: the order in which a
+/// person goes through a form, each box as "name:COLUMN" (the column it is bound to, if any).
+/// Stops at a box met twice.
+inline QStringList OrdemDoTab(QWidget *janela, QWidget *inicio, QWidget *fim)
+{
+    QApplication::setActiveWindow(janela);
+    inicio->setFocus();
+    QStringList ordem;
+    QList<QWidget *> vistos;
+    for (QWidget *w = QApplication::focusWidget(); w && !vistos.contains(w); w = QApplication::focusWidget()) {
+        vistos << w;
+        const FieldBinding *b = FieldBinding::of(w);
+        ordem << w->objectName() + QLatin1Char(':') + (b ? b->fieldName().toUpper() : QString());
+        if (w == fim)
+            break;
+        QTest::keyClick(w, Qt::Key_Tab);
+    }
+    return ordem;
+}
+
+/// Boxes named after their columns ("EdCodTra" on CODTRA), as OrdemDoTab gives them.
+inline QStringList ComSuasColunas(const QStringList &nomes)
+{
+    QStringList r;
+    for (const QString &n : nomes)
+        r << n + QLatin1Char(':') + n.mid(2).toUpper();
+    return r;
 }

@@ -19,6 +19,7 @@
 
 #include "Respostas.h"
 #include "TestDatabase.h"
+#include "editor_fixture.h"
 #include "controls/JustificativaDPEC.h"
 #include "controls/ThGrid.h"
 #include "frame/FormsRegistro.h"
@@ -111,6 +112,7 @@ private slots:
     void completudeGravaEMostra();
     void completudeConflito();
     void completudeEscDescarta();
+    void completudeOrdemDosEnderecos();
     void estadoDaTransportadora_data();
     void estadoDaTransportadora();
     void transportadoraCarregada();
@@ -640,6 +642,26 @@ void TestEnvioNFe::completudeEscDescarta()
     QVERIFY(f.FatPed->value("ID_TRAUFE").isNull());
     QCOMPARE(envValor(101, "NOMTRA").toString(), QString("TRANSPORTADORA RAPIDO PAULISTA LTDA"));
     QCOMPARE(envValor(101, "UFETRA").toString(), QString("SP"));
+}
+
+void TestEnvioNFe::completudeOrdemDosEnderecos()
+{
+    // Tab from the carrier's code to the delivery city: the carrier with its address, the
+    // volumes, the billing and the delivery address with its CEP, each box on its own column;
+    // the state codes and the freight are disabled and Tab passes them by.
+    abreEm(101);
+    QStringList ordem;
+    completude([&](TfmManCn1_NFE &d) {
+        ordem = OrdemDoTab(&d, d.EdCodTra, d.EdId_FinCie);
+        QTest::keyClick(&d, Qt::Key_Escape);
+    });
+    QCOMPARE(ordem, ComSuasColunas({"EdCodTra", "EdNomTra", "EdTenTra", "EdEndTra", "EdNumTra", "EdRefTra", "EdCgcTra",
+                                    "EdInsTra", "EdBaiTra", "EdCidTra", "EdUfeTra", "EdCepTra", "EdId_TraCie",
+                                    "EdPlcTra", "EdUfePlc", "EdAltVol", "EdNroFat", "EdEspFat", "EdMarFat", "EdInfBrt",
+                                    "EdInfLiq", "EdTefCli", "EdEnfCli", "EdNrfCli", "EdRffCli", "EdBafCli", "EdCifCli",
+                                    "EdUffCli", "EdCefCli", "EdId_FinCif", "EdTenCli", "EdEndCli", "EdNumCli",
+                                    "EdRefCli", "EdCgeCli", "EdIneCli", "EdBaiCli", "EdCidCli", "EdUfeCli", "EdCepCli",
+                                    "EdId_FinCie"}));
 }
 
 void TestEnvioNFe::estadoDaTransportadora_data()

@@ -153,6 +153,7 @@ private slots:
     void linhaLongaCortadaComAviso();
     void observacoesRecompostasComFlgCot();
     void transportadoraECidades();
+    void ordemDosEnderecos();
     void marcasDePagamento();
     void observacaoDoPedidoDaPropriaEmpresa();
     void perguntaDosBoletos_data();
@@ -612,6 +613,29 @@ void TestPassosNfe::transportadoraECidades()
     });
     QTest::keyClick(ed->grPe2, Qt::Key_F12);
     QCOMPARE(Respostas::mostradas().last().texto(), QString("Código para UF da NFe não informado."));
+}
+
+void TestPassosNfe::ordemDosEnderecos()
+{
+    // Tab from the carrier's code to the delivery city: the carrier with its address, the
+    // volumes, the billing and the delivery address, each box on its own column. The state
+    // codes and the freight are disabled and the delivery CEP is hidden: Tab passes them by.
+    TfmManNot *ed = abreEditor(2001);
+    QVERIFY(ed);
+    QStringList ordem;
+    ModalRunner::enqueue([&](QDialog *d1) {
+        auto &nt1 = *static_cast<TfmManNt1 *>(d1);
+        ordem = OrdemDoTab(&nt1, nt1.EdCodTra, nt1.EdId_FinCie);
+        QTest::keyClick(&nt1, Qt::Key_Escape);
+    });
+    QTest::keyClick(ed->grPe2, Qt::Key_F12);
+    QCOMPARE(ordem, ComSuasColunas({"EdCodTra", "EdNomTra", "EdTenTra", "EdEndTra", "EdNumTra", "EdRefTra", "EdCgcTra",
+                                    "EdInsTra", "EdBaiTra", "EdCidTra", "EdUfeTra", "EdCepTra", "EdId_TraCie",
+                                    "EdPlcTra", "EdUfePlc", "EdAltVol", "EdNroFat", "EdEspFat", "EdMarFat", "EdInfBrt",
+                                    "EdInfLiq", "EdTefCli", "EdEnfCli", "EdNrfCli", "EdRffCli", "EdBafCli", "EdCifCli",
+                                    "EdUffCli", "EdCefCli", "EdId_FinCif", "EdTenCli", "EdEndCli", "EdNumCli",
+                                    "EdRefCli", "EdCgeCli", "EdIneCli", "EdBaiCli", "EdCidCli", "EdUfeCli",
+                                    "EdId_FinCie"}));
 }
 
 void TestPassosNfe::marcasDePagamento()
