@@ -814,8 +814,10 @@ void TfmManNot::estoqueDoItem()
     // The panel tells the stock of the item being changed, never that of the item entered
     // before it: an item taken from the grid has its own stock read.
     const QString chave = chaveEstoque();
-    if (!pnEstoque->isHidden() && chave == m_estoqueDe)
+    if (chave == m_estoqueDe) {
+        pnEstoque->show();
         return;
+    }
     mostraEstoque(chave.isEmpty() ? std::nullopt
                                   : m_entrada.leEstoque(FatPe2->value(QStringLiteral("CODEIT")).toInt(), textoItem("CODCLP"),
                                                         textoItem("CODGRU"), textoItem("CODSUB"), textoItem("CODPRO")));
@@ -837,6 +839,7 @@ void TfmManNot::releCabecalho()
 
 void TfmManNot::reabreItens()
 {
+    m_estoqueDe.clear(); // a write may have moved the stock
     FatPe2->refresh();
     DsPe2DataChange();
 }

@@ -183,8 +183,8 @@ private:
     bool editorItemLigado() const;
     /// Fills the stock panel (blank without a stock row) and shows it.
     void mostraEstoque(const std::optional<EntradaItemNota::Estoque> &e);
-    /// Shows the stock panel on the current item's stock, read again when the panel was hidden
-    /// or shows another item.
+    /// Shows the stock panel on the current item's stock, read again when it shows another item
+    /// or the items were read again since.
     void estoqueDoItem();
     /// The current item's stock row ("company|class|group|subgroup|item"); empty without a code.
     QString chaveEstoque() const;
