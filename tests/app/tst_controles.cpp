@@ -268,6 +268,7 @@ void TestControles::currencyBoxWritesOnlyWhatIsTyped_data()
     QTest::addColumn<QString>("mostrado"); // the box once left
     QTest::addColumn<QString>("gravado");  // the rate in the table after the row is posted
     QTest::newRow("passed through: the stored decimals stay") << "" << "17,12" << "17.1234";
+    QTest::newRow("typed back as it was shown: the stored decimals stay") << "17,12" << "17,12" << "17.1234";
     QTest::newRow("typed") << "12,5" << "12,50" << "12.5000";
     QTest::newRow("typed beyond the decimals shown: rounded to them") << "12,555" << "12,56" << "12.5600";
 }

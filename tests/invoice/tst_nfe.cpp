@@ -841,6 +841,7 @@ void TestNfe::taxasDoItem_data()
     QTest::addColumn<QString>("mostrado"); // the box and the grid, once the box is reached
     QTest::addColumn<QString>("gravado");  // FatPe2.ICMPE2 after the item is posted
     QTest::newRow("nfe: taxa mantida") << VarianteNota::NFe << "" << "17,12" << "17.1234";
+    QTest::newRow("nfe: taxa digitada como mostrada") << VarianteNota::NFe << "17,12" << "17,12" << "17.1234";
     QTest::newRow("nfe: taxa digitada") << VarianteNota::NFe << "12,5" << "17,12" << "12.5";
     QTest::newRow("nfe: terceira decimal arredondada") << VarianteNota::NFe << "12,555" << "17,12" << "12.56";
     QTest::newRow("papel: taxa mantida") << VarianteNota::Papel << "" << "17,1234" << "17.1234";

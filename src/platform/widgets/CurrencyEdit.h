@@ -41,6 +41,9 @@ private:
     void showValue(bool editing);
 
     QVariant m_value;
+    /// What the box showed of the value when editing began (null while not editing).
+    QString m_shownText;
+    QVariant m_shownValue;
     int m_decimals = 2;
     int m_integerDigits = 0;
 };
