@@ -1,5 +1,7 @@
 #include "invoice/TFrmEditNfe.h"
 
+#include <functional>
+#include <optional>
 #include <type_traits>
 #include <variant>
 
@@ -11,13 +13,16 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QScrollArea>
+#include <QScreen>
 #include <QScrollBar>
+#include <QTime>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -29,6 +34,7 @@
 #include "invoice/TfrmParEditNFe.h"
 #include "nfe/GravaNFe.h"
 #include "platform/widgets/Application.h"
+#include "platform/widgets/LookupCombo.h"
 #include "platform/widgets/ModalRunner.h"
 
 using namespace nfe;
@@ -120,21 +126,145 @@ void preencheCombo(QComboBox *cb, const QList<ItemLista> &lista)
         cb->addItem(i.texto, i.chave);
 }
 
-/// Shows a key in a list box; a key the list does not hold is added, so it is neither lost nor
-/// replaced by another.
+/// A tax-code list: the code in the box, the code and its name side by side in the list.
+LookupCombo *novaListaCodigos(const ListaCodigos &lista, QWidget *pai)
+{
+    auto *cb = new LookupCombo(pai);
+    cb->setListColumnCount(2);
+    for (const ItemCodigo &i : lista)
+        cb->addRow({i.codigo, i.nome}, i.codigo);
+    return cb;
+}
+
+/// Shows a key in a list box. A key the list does not hold (a code of the other tax regime, or
+/// one taken out of the table since) gets an entry of its own after the list's, so it is seen
+/// as it is stored and kept unless another entry is chosen; that entry goes when another key
+/// is shown.
 void mostraNoCombo(QComboBox *cb, const QString &chave)
 {
-    int i = cb->findData(chave);
+    const char *const kFixos = "itensDaLista";
+    if (!cb->property(kFixos).isValid())
+        cb->setProperty(kFixos, cb->count());
+    const int fixos = cb->property(kFixos).toInt();
+    while (cb->count() > fixos)
+        cb->removeItem(cb->count() - 1);
+    int i = chave.isEmpty() ? -1 : cb->findData(chave);
     if (i < 0 && !chave.isEmpty()) {
-        cb->addItem(chave, chave);
+        if (auto *lc = qobject_cast<LookupCombo *>(cb))
+            lc->addRow({chave, QStringLiteral("(não consta da lista)")}, chave);
+        else
+            cb->addItem(chave, chave);
         i = cb->count() - 1;
     }
     cb->setCurrentIndex(i);
 }
 
+/// A box typed through an edit mask, and how its text becomes the stored value.
+struct CaixaMascarada
+{
+    const char *campo;
+    const char *mascara;
+    /// The stored value of what the box holds (literals and blanks as the box gives them);
+    /// none when it does not fit.
+    std::optional<QString> (*valor)(const QString &texto);
+    const char *erro;
+};
+
+std::optional<QString> valorHora(const QString &texto)
+{
+    const QString t = texto.simplified().remove(QLatin1Char(' '));
+    if (QString(t).remove(QLatin1Char(':')).isEmpty())
+        return QString();
+    for (const char *f : {"H:mm:ss", "HH:mm:ss"}) {
+        const QTime h = QTime::fromString(t, QString::fromLatin1(f));
+        if (h.isValid())
+            return h.toString(QStringLiteral("HH:mm:ss"));
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> valorPlaca(const QString &texto)
+{
+    // stored without the hyphen and in capitals, as the vehicle's registration is written
+    const QString t = texto.trimmed().remove(QLatin1Char('-')).remove(QLatin1Char(' ')).toUpper();
+    static const QRegularExpression placa(QStringLiteral("^[A-Za-z0-9]{3}[0-9]{0,4}$"));
+    if (t.isEmpty() || placa.match(t).hasMatch())
+        return t;
+    return std::nullopt;
+}
+
+const CaixaMascarada kMascaras[] = {
+    {"HRESAIDA", "90:00:00; ", valorHora,
+     "Hora de Saída inválida: informe a hora no formato hh:mm:ss, de 00:00:00 a 23:59:59."},
+    {"PLACAVEICULO", ">NNN\\-9999; ", valorPlaca,
+     "Placa do Veículo inválida: informe três letras ou algarismos e até quatro algarismos (AAA-9999)."},
+};
+
+const CaixaMascarada *mascaraDe(const QString &campo)
+{
+    for (const CaixaMascarada &m : kMascaras)
+        if (campo == QLatin1String(m.campo))
+            return &m;
+    return nullptr;
+}
+
+/// Shows a stored value in a masked box; a value the mask would change (typed before the mask
+/// existed) is shown whole in the box without its mask, so nothing is cut or altered.
+void mostraMascarado(QLineEdit *e, const CaixaMascarada &m, const QString &t)
+{
+    const std::optional<QString> v = m.valor(t);
+    e->setInputMask(v && *v == t ? QString::fromLatin1(m.mascara) : QString());
+    e->setText(t);
+    e->setCursorPosition(0);
+}
+
+/// An observation box that may hold a limited number of characters (0: any): typing and
+/// pasting that would pass it are refused whole (a longer text that was loaded stays as it is).
+class MemoObservacao : public QPlainTextEdit
+{
+public:
+    using QPlainTextEdit::QPlainTextEdit;
+    int limite = 0;
+    std::function<void()> recusou;
+
+protected:
+    bool cabe(const QString &inserido) const
+    {
+        if (limite <= 0 || inserido.isEmpty())
+            return true;
+        const int depois = toPlainText().size() - textCursor().selectedText().size() + inserido.size();
+        return depois <= limite;
+    }
+    void keyPressEvent(QKeyEvent *e) override
+    {
+        const QString t = e->text();
+        const bool insere = !t.isEmpty() && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
+                            && (t.at(0).isPrint() || t.at(0) == QLatin1Char('\r'));
+        if (!isReadOnly() && insere && !cabe(t)) {
+            e->accept();
+            QApplication::beep();
+            return;
+        }
+        QPlainTextEdit::keyPressEvent(e);
+    }
+    void insertFromMimeData(const QMimeData *m) override
+    {
+        if (m->hasText() && !cabe(m->text())) {
+            if (recusou)
+                recusou();
+            return;
+        }
+        QPlainTextEdit::insertFromMimeData(m);
+    }
+};
+
 void mostraTexto(QWidget *w, const QString &t)
 {
     if (auto *e = qobject_cast<QLineEdit *>(w)) {
+        if (const CaixaMascarada *m = mascaraDe(e->objectName())) {
+            mostraMascarado(e, *m, t);
+            return;
+        }
         e->setText(t);
         e->setCursorPosition(0);
     } else if (auto *m = qobject_cast<QPlainTextEdit *>(w))
@@ -417,7 +547,12 @@ TFrmEditNfe::TFrmEditNfe(QWidget *parent) : TfmShowPadrao(parent)
     for (QWidget *w : conteudo->findChildren<QWidget *>())
         w->installEventFilter(this);
     GridProd->viewport()->installEventFilter(this);
-    resize(1300, 700);
+    // as wide as the boxes need (no sideways scrolling), as far as the screen allows
+    int largura = qMax(1300, conteudo->minimumSizeHint().width() + ScrollBox->verticalScrollBar()->sizeHint().width()
+                                 + 2 * ScrollBox->frameWidth());
+    if (const QScreen *tela = screen())
+        largura = qMin(largura, tela->availableGeometry().width());
+    resize(largura, 700);
     FormCreate();
 }
 
@@ -440,9 +575,18 @@ QWidget *TFrmEditNfe::criaCabecalho(const CampoCabecalho &c, QWidget *pai)
         });
         w = cb;
     } else if (nome.startsWith(QLatin1String("OB")) && nome.endsWith(QLatin1String("FAT"))) {
-        auto *m = new QPlainTextEdit(pai);
+        auto *m = new MemoObservacao(pai);
         m->setFixedHeight(m->fontMetrics().lineSpacing() * 2 + 12);
         m->setTabChangesFocus(true);
+        m->recusou = [this, m] {
+            Application::guard([this, m] {
+                MostraMensagem(QStringLiteral("As observações desta nota aceitam no máximo %1 caracteres em cada "
+                                              "linha. O texto não foi colado.")
+                                   .arg(m->limite),
+                               QStringLiteral("A"));
+            });
+        };
+        m_observacoes << m;
         connectGuarded(m, &QPlainTextEdit::textChanged, this, [this, m, c] {
             if (m_mostrando)
                 return;
@@ -450,6 +594,19 @@ QWidget *TFrmEditNfe::criaCabecalho(const CampoCabecalho &c, QWidget *pai)
             m_alterada = true;
         });
         w = m;
+    } else if (const CaixaMascarada *mascara = mascaraDe(nome)) {
+        auto *e = novaCaixa(c, pai);
+        e->setInputMask(QString::fromLatin1(mascara->mascara));
+        connectGuarded(e, &QLineEdit::textEdited, this, [this, e, c, mascara](const QString &t) {
+            if (m_mostrando)
+                return;
+            const std::optional<QString> v = mascara->valor(t);
+            if (v)
+                atribuiTexto(c, m_dados.cabecalho, *v);
+            marcaInvalido(e, !v, QString::fromUtf8(mascara->erro));
+            m_alterada = true;
+        });
+        w = e;
     } else {
         auto *e = novaCaixa(c, pai);
         connectGuarded(e, &QLineEdit::textEdited, this, [this, e, c](const QString &t) {
@@ -486,6 +643,25 @@ QWidget *TFrmEditNfe::criaItem(const CampoItem &c, QWidget *pai)
             mostraLinhaGrade(i);
         });
         w = cb;
+    } else if (const ListaCodigos *lista = nome == QLatin1String("CSTICMS")  ? &m_listas.icms
+                                           : nome == QLatin1String("CSTIPI") ? &m_listas.ipi
+                                           : nome == QLatin1String("CSTPIS") ? &m_listas.pis
+                                           : nome == QLatin1String("CSTCOF") ? &m_listas.cofins
+                                                                             : nullptr) {
+        LookupCombo *cb = novaListaCodigos(*lista, pai);
+        // the box shows the code; the name of the code shown comes up over it
+        connectGuarded(cb, &LookupCombo::valueChanged, cb, [cb] {
+            cb->setToolTip(cb->currentIndex() < 0 ? QString() : cb->textAt(cb->currentIndex(), 1));
+        });
+        connectGuarded(cb, &LookupCombo::valueChanged, this, [this, cb, c] {
+            const int i = itemAtual();
+            if (m_mostrando || i < 0 || cb->currentIndex() < 0)
+                return;
+            atribuiTexto(c, m_dados.itens[i], cb->value().toString());
+            m_alterada = true;
+            mostraLinhaGrade(i);
+        });
+        w = cb;
     } else {
         auto *e = novaCaixa(c, pai);
         connectGuarded(e, &QLineEdit::textEdited, this, [this, e, c](const QString &t) {
@@ -504,10 +680,11 @@ QWidget *TFrmEditNfe::criaItem(const CampoItem &c, QWidget *pai)
     return w;
 }
 
-void TFrmEditNfe::marcaInvalido(QWidget *w, bool invalido)
+void TFrmEditNfe::marcaInvalido(QWidget *w, bool invalido, const QString &mensagem)
 {
     if (invalido)
-        m_invalidas.insert(w);
+        m_invalidas.insert(w, mensagem.isEmpty() ? QStringLiteral("Valor inválido. Verifique e tente novamente.")
+                                                 : mensagem);
     else
         m_invalidas.remove(w);
     w->setStyleSheet(invalido ? kInvalido : (Modo == QLatin1String("VISU") ? kCinzaVisu : QString()));
@@ -537,6 +714,10 @@ void TFrmEditNfe::Carrega(int codEmp, const QString &origem, const QDate &data, 
         m_dados.itens.clear();
     }
     m_alterada = false;
+    // the observation lines of an other-type note are typed 80 characters at most each
+    const int limite = m_carregada && Origem == QLatin1String("FG") ? 80 : 0;
+    for (QPlainTextEdit *m : std::as_const(m_observacoes))
+        static_cast<MemoObservacao *>(m)->limite = limite;
     mostraCabecalho();
     mostraGrade();
     EdDanfe->setText(m_carregada ? direcaoDanfe(m_dados.itens) : QString());
@@ -640,10 +821,8 @@ void TFrmEditNfe::bSalvarClick()
         accept();
         return;
     }
-    if (!m_invalidas.isEmpty()) {
-        QWidget *w = *m_invalidas.begin();
-        ErroNoCampo(QStringLiteral("Valor inválido. Verifique e tente novamente."), w);
-    }
+    if (!m_invalidas.isEmpty())
+        ErroNoCampo(m_invalidas.begin().value(), m_invalidas.begin().key());
     try {
         gravaNFe(m_dados, contexto().codUsu);
     } catch (const ErroGravacaoNFe &e) {
@@ -653,6 +832,11 @@ void TFrmEditNfe::bSalvarClick()
             w = m_caixas.value(e.campo().isEmpty() ? kPrefixoItem + QStringLiteral("NCM") : kPrefixoItem + e.campo());
         } else
             w = m_caixas.value(e.campo());
+        // a list box is not focused by the field error itself: the person is taken to it first
+        if (qobject_cast<QComboBox *>(w) && w->isEnabled()) {
+            ScrollBox->ensureWidgetVisible(w);
+            w->setFocus(Qt::OtherFocusReason);
+        }
         ErroNoCampo(e.mensagem(), w);
     }
     m_alterada = false;
@@ -731,6 +915,9 @@ void TFrmEditNfe::closeEvent(QCloseEvent *e)
 bool TFrmEditNfe::eventFilter(QObject *o, QEvent *e)
 {
     const bool naGrade = o == GridProd || o == GridProd->viewport();
+    // the open list of a drop-down box is a window of its own: its keys and wheel are the list's
+    if (auto *w = qobject_cast<QWidget *>(o); w && w->window() != this)
+        return TfmShowPadrao::eventFilter(o, e);
     if (e->type() == QEvent::Wheel && !naGrade) {
         // the whole window scrolls: a quarter of the wheel's turn in pixels
         auto *r = static_cast<QWheelEvent *>(e);
@@ -766,7 +953,8 @@ bool TFrmEditNfe::eventFilter(QObject *o, QEvent *e)
             break;
         case Qt::Key_Up:
         case Qt::Key_Down:
-            if (!naGrade) {
+            // Alt with an arrow opens and closes a list box's list, as everywhere
+            if (!naGrade && !((k->modifiers() & Qt::AltModifier) && qobject_cast<QComboBox *>(o))) {
                 usado = true;
                 focusNextPrevChild(k->key() == Qt::Key_Down);
             }

@@ -2,7 +2,7 @@
 
 #include <QDate>
 #include <QHash>
-#include <QSet>
+#include <QList>
 #include <QString>
 
 #include "frame/TfmPadrao.h"
@@ -12,6 +12,7 @@
 
 class QComboBox;
 class QLineEdit;
+class QPlainTextEdit;
 class QPushButton;
 class QScrollArea;
 class QTableWidget;
@@ -80,7 +81,7 @@ private:
     void abreLotes(bool medicamento);
     bool podeFechar();
     int itemAtual() const;
-    void marcaInvalido(QWidget *w, bool invalido);
+    void marcaInvalido(QWidget *w, bool invalido, const QString &mensagem = {});
 
     nfe::DadosNFe m_dados;
     nfe::ListasNFe m_listas;
@@ -88,5 +89,6 @@ private:
     bool m_alterada = false;
     bool m_mostrando = false; ///< filling the boxes: their signals are not edits
     QHash<QString, QWidget *> m_caixas;
-    QSet<QWidget *> m_invalidas;
+    QHash<QWidget *, QString> m_invalidas; ///< boxes holding what is no value of their field, and why
+    QList<QPlainTextEdit *> m_observacoes;  ///< the eight observation boxes
 };

@@ -2,38 +2,63 @@
 
 #include <QAbstractItemView>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QPushButton>
-#include <QSqlQuery>
-#include <QTableWidget>
 #include <QVBoxLayout>
 
 #include "invoice/TFrmEditNfe.h"
-#include "platform/db/Database.h"
+#include "platform/db/DataSource.h"
+#include "platform/db/Query.h"
 #include "platform/widgets/Application.h"
+#include "platform/widgets/DbGrid.h"
 
 namespace {
-enum Coluna { cNota, cData, cNumero, cNome, cColunas };
+bool outraNota(const QString &origem) { return origem == QLatin1String("FG"); }
+/// The columns of the note's date and of its number of the origin's table.
+QString colunaData(const QString &origem) { return outraNota(origem) ? QStringLiteral("DTEGER") : QStringLiteral("DTEPED"); }
+QString colunaNumero(const QString &origem)
+{
+    return outraNota(origem) ? QStringLiteral("NUMGER") : QStringLiteral("ID_LOJFAT");
+}
+}
+
+QString TfmEditaNFeNotas::sqlLista(const QString &origem)
+{
+    return outraNota(origem) ? QStringLiteral("SELECT NRONFS, DTEGER, NUMGER, NOMENT, CODEMP FROM FatGer "
+                                              "WHERE CODEMP = :CODEMP ORDER BY DTEGER DESC, NUMGER DESC")
+                             : QStringLiteral("SELECT NRONFS, DTEPED, ID_LOJFAT, NOMCLI FROM LojFat "
+                                              "WHERE CODEMP = :CODEMP ORDER BY ID_LOJFAT DESC");
 }
 
 TfmEditaNFeNotas::TfmEditaNFeNotas(const QString &origem, QWidget *parent) : TfmPadrao(parent), m_origem(origem)
 {
-    const bool fg = origem == QLatin1String("FG");
+    const bool fg = outraNota(origem);
     setObjectName(fg ? QStringLiteral("fmEditaNFeFG") : QStringLiteral("fmEditaNFeLF"));
     setWindowTitle(fg ? QStringLiteral("Dados da NF-e - Outros Tipos de Notas Fiscais")
                       : QStringLiteral("Dados da NF-e - Notas de Loja"));
+
+    quNotas = new Query(this, QStringLiteral("quNotas"));
+    quNotas->setSql(sqlLista(origem));
+    quNotas->setKeyFields(fg ? QStringLiteral("CODEMP;DTEGER;NUMGER") : QStringLiteral("ID_LOJFAT"));
+    quNotas->setPageSize(kPagina);
+    quNotas->field(colunaData(origem)).setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    dsNotas = new DataSource(this, quNotas, QStringLiteral("dsNotas"));
+
     auto *lay = new QVBoxLayout(this);
-    grNotas = new QTableWidget(0, cColunas, this);
+    grNotas = new DbGrid(this);
     grNotas->setObjectName(QStringLiteral("grNotas"));
-    grNotas->setHorizontalHeaderLabels({QStringLiteral("Nº da Nota"), QStringLiteral("Data"),
-                                        fg ? QStringLiteral("Nº Interno") : QStringLiteral("Id. Loja"),
-                                        QStringLiteral("Nome/Razão Social")});
+    grNotas->setDataSource(dsNotas);
+    grNotas->queryModel()->setReadOnly(true);
     grNotas->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grNotas->setSelectionBehavior(QAbstractItemView::SelectRows);
     grNotas->setSelectionMode(QAbstractItemView::SingleSelection);
-    grNotas->verticalHeader()->hide();
-    grNotas->horizontalHeader()->setStretchLastSection(true);
+    grNotas->setTabKeyNavigation(false);
+    grNotas->setColumnsInCharacters({{QStringLiteral("NRONFS"), QStringLiteral("Nº da Nota"), 10},
+                                     {colunaData(origem), QStringLiteral("Data"), 10},
+                                     {colunaNumero(origem), fg ? QStringLiteral("Nº Interno") : QStringLiteral("Id. Loja"), 10},
+                                     {fg ? QStringLiteral("NOMENT") : QStringLiteral("NOMCLI"),
+                                      QStringLiteral("Nome/Razão Social"), 50}});
+    grNotas->setStretchColumn(3);
     grNotas->installEventFilter(this);
     lay->addWidget(grNotas);
     auto *botoes = new QHBoxLayout;
@@ -54,43 +79,29 @@ TfmEditaNFeNotas::TfmEditaNFeNotas(const QString &origem, QWidget *parent) : Tfm
 
 void TfmEditaNFeNotas::Lista()
 {
-    const QString sql = m_origem == QLatin1String("FG")
-                            ? QStringLiteral("SELECT FIRST %1 NRONFS, DTEGER, NUMGER, NOMENT FROM FatGer "
-                                             "WHERE CODEMP = :CODEMP ORDER BY DTEGER DESC, NUMGER DESC")
-                            : QStringLiteral("SELECT FIRST %1 NRONFS, DTEPED, ID_LOJFAT, NOMCLI FROM LojFat "
-                                             "WHERE CODEMP = :CODEMP ORDER BY ID_LOJFAT DESC");
-    QSqlQuery q = Database::exec(sql.arg(kLimite), {{QStringLiteral("CODEMP"), contexto().codEmp}});
-    grNotas->setRowCount(0);
-    while (q.next()) {
-        const int r = grNotas->rowCount();
-        grNotas->insertRow(r);
-        grNotas->setItem(r, cNota, new QTableWidgetItem(q.value(0).toString()));
-        auto *data = new QTableWidgetItem(q.value(1).toDate().toString(QStringLiteral("dd/MM/yyyy")));
-        data->setData(Qt::UserRole, q.value(1).toDate());
-        grNotas->setItem(r, cData, data);
-        grNotas->setItem(r, cNumero, new QTableWidgetItem(q.value(2).toString()));
-        grNotas->setItem(r, cNome, new QTableWidgetItem(Database::cleaned(q.value(3)).toString()));
-    }
-    grNotas->resizeColumnsToContents();
-    if (grNotas->rowCount())
-        grNotas->setCurrentCell(0, 0);
-    bAlterar->setEnabled(grNotas->rowCount() > 0);
-    bVisualizar->setEnabled(grNotas->rowCount() > 0);
+    quNotas->close();
+    quNotas->setParam(QStringLiteral("CODEMP"), contexto().codEmp);
+    quNotas->open();
+    bAlterar->setEnabled(!quNotas->isEmpty());
+    bVisualizar->setEnabled(!quNotas->isEmpty());
 }
 
 void TfmEditaNFeNotas::Edita(const QString &modo)
 {
-    const int r = grNotas->currentRow();
-    if (r < 0)
+    if (!quNotas->isActive() || quNotas->isEmpty() || quNotas->recNo() < 0)
         return;
-    const QDate data = grNotas->item(r, cData)->data(Qt::UserRole).toDate();
-    const int numero = grNotas->item(r, cNumero)->text().toInt();
+    const QDate data = quNotas->value(colunaData(m_origem)).toDate();
+    const int numero = quNotas->value(colunaNumero(m_origem)).toInt();
     {
         TFrmEditNfe editor(this);
         editor.EditaNFe(contexto().codEmp, m_origem, data, modo, numero);
     }
+    // the note again, where it is now in the list (its row read anew)
     Lista();
-    grNotas->setCurrentCell(qMin(r, grNotas->rowCount() - 1), 0);
+    if (outraNota(m_origem))
+        quNotas->locate(QStringLiteral("DTEGER;NUMGER"), QVariantList{data, numero});
+    else
+        quNotas->locate(QStringLiteral("ID_LOJFAT"), numero);
 }
 
 bool TfmEditaNFeNotas::eventFilter(QObject *o, QEvent *e)

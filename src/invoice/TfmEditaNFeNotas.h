@@ -4,21 +4,29 @@
 
 #include "frame/TfmPadrao.h"
 
+class DataSource;
+class DbGrid;
 class QPushButton;
-class QTableWidget;
+class Query;
 
-/// The latest other-type ("FG") or store-front ("LF") notes of the company, to open the NF-e
-/// data editor on one of them, for alteration or only for viewing.
+/// The other-type ("FG") or store-front ("LF") notes of the company, newest first and read a
+/// page at a time, to open the NF-e data editor on one of them, for alteration or only for
+/// viewing.
 class TfmEditaNFeNotas : public TfmPadrao
 {
     Q_OBJECT
 public:
     TfmEditaNFeNotas(const QString &origem, QWidget *parent = nullptr);
 
-    /// How many notes the list shows at most, newest first.
-    static constexpr int kLimite = 300;
+    /// Rows read at a time.
+    static constexpr int kPagina = 100;
 
-    QTableWidget *grNotas = nullptr;
+    /// The list's statement of an origin ("FG" or "LF"), the company as :CODEMP.
+    static QString sqlLista(const QString &origem);
+
+    Query *quNotas = nullptr;
+    DataSource *dsNotas = nullptr;
+    DbGrid *grNotas = nullptr;
     QPushButton *bAlterar = nullptr;
     QPushButton *bVisualizar = nullptr;
 

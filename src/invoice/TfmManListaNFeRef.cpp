@@ -15,7 +15,9 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "lookup/TfmPesquisaEntidade.h"
 #include "platform/db/Database.h"
+#include "platform/db/Query.h"
 #include "platform/db/DbError.h"
 #include "platform/files/IniFile.h"
 #include "platform/files/Paths.h"
@@ -53,6 +55,35 @@ QVariant inteiroOuNulo(const QString &s)
 QVariant textoOuNulo(const QString &s)
 {
     return s.trimmed().isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(s.trimmed());
+}
+
+/// The NF-e keys of the company's commercial notes, newest first, read in pages.
+const Pesquisa::Descricao &descricaoChaves()
+{
+    static const Pesquisa::Descricao d{
+        .classe = QStringLiteral("TfmPsqChaveNFe"),
+        .entidade = QStringLiteral("ChaveNFe"),
+        .tabela = QStringLiteral("FatPed"),
+        .titulo = QStringLiteral("NF-e Cadastradas"),
+        .dicaEnter = QStringLiteral("Enter - Confirmar Chave"),
+        .tamanho = {1000, 400},
+        .sql = QStringLiteral("Select FatPed.NroNfs, FatPed.DteFat, FinCli.NomCli, FatPed.SeqNfe, FatPed.CodEmp,\n"
+                              "       FatPed.DteRes, FatPed.NumRes, FatPed.SeqLib, FatPed.SeqFat\n"
+                              "From FatPed LEFT JOIN FinCli ON (FinCli.CodCli = FatPed.CodCli)\n"
+                              "Where FatPed.CodEmp = :CodEmp and FatPed.SeqNfe is not null and FatPed.SeqNfe <> ''\n"
+                              "Order by FatPed.DteFat desc, FatPed.NroNfs desc"),
+        .chave = QStringLiteral("CodEmp;DteRes;NumRes;SeqLib;SeqFat"),
+        .busca = {{QStringLiteral("Chave de Acesso"), QStringLiteral("SeqNfe")},
+                  {QStringLiteral("Cliente"), QStringLiteral("NomCli")}},
+        .colunas = {{QStringLiteral("NroNfs"), 10, QStringLiteral("Nro. NFe")},
+                    {QStringLiteral("DteFat"), 12, QStringLiteral("Data")},
+                    {QStringLiteral("SeqNfe"), 56, QStringLiteral("Chave NFe")},
+                    {QStringLiteral("NomCli"), 40, QStringLiteral("Cliente")}},
+        .ocultas = {QStringLiteral("CodEmp"), QStringLiteral("DteRes"), QStringLiteral("NumRes"),
+                    QStringLiteral("SeqLib"), QStringLiteral("SeqFat")},
+        .resultados = {{QStringLiteral("SeqNfe"), QStringLiteral("SeqNfe"), Pesquisa::Tipo::Texto}},
+    };
+    return d;
 }
 
 const char *const kModelosEcf[] = {"2B - Maquina Restradora (Não ECF)", "2C - Cupom Fiscal PDV",
@@ -359,14 +390,24 @@ void TfmManListaNFeRef::editou()
 {
     if (m_mostrando || m_estado != Estado::Consulta)
         return;
-    if (m_linha < 0) {
-        // typing into an empty list starts a new reference
-        m_refs.append(ReferenciaNFe());
-        m_linha = int(m_refs.size()) - 1;
-        m_estado = Estado::Inclusao;
-    } else
+    if (m_linha < 0)
+        comecaInclusao(); // typing into an empty list starts a new reference
+    else
         m_estado = Estado::Edicao;
     ajustaBotoes();
+}
+
+void TfmManListaNFeRef::comecaInclusao()
+{
+    m_refs.append(ReferenciaNFe());
+    m_linha = int(m_refs.size()) - 1;
+    m_estado = Estado::Inclusao;
+    m_mostrando = true;
+    DBGrid1->setRowCount(int(m_refs.size()));
+    DBGrid2->setRowCount(int(m_refs.size()));
+    DBGrid1->setCurrentCell(m_linha, 0);
+    DBGrid2->setCurrentCell(m_linha, 0);
+    m_mostrando = false;
 }
 
 void TfmManListaNFeRef::ajustaBotoes()
@@ -398,15 +439,7 @@ void TfmManListaNFeRef::btnIncluirClick()
         caixa(this, QStringLiteral("Há um registro em processo de edição."), kValidacao, QMessageBox::Information);
         return;
     }
-    m_refs.append(ReferenciaNFe());
-    m_linha = int(m_refs.size()) - 1;
-    m_estado = Estado::Inclusao;
-    m_mostrando = true;
-    DBGrid1->setRowCount(int(m_refs.size()));
-    DBGrid2->setRowCount(int(m_refs.size()));
-    DBGrid1->setCurrentCell(m_linha, 0);
-    DBGrid2->setCurrentCell(m_linha, 0);
-    m_mostrando = false;
+    comecaInclusao();
     mostraLinha();
     (PageControl1->currentIndex() == 0 ? DBEdit5 : edNroEcf)->setFocus();
 }
@@ -463,8 +496,37 @@ void TfmManListaNFeRef::btnFechaClick()
     reject();
 }
 
+QString TfmManListaNFeRef::BuscaChave()
+{
+    Pesquisa::Dialogo psq(descricaoChaves(), this);
+    psq.consulta->setParam(QStringLiteral("CodEmp"), m_codEmp);
+    psq.consulta->open();
+    psq.Executa();
+    if (!psq.registroTomado())
+        return {};
+    return psq.texto(QStringLiteral("SeqNfe")).trimmed();
+}
+
+void TfmManListaNFeRef::DBEdit10KeyDown()
+{
+    if (DBEdit10->isReadOnly())
+        return;
+    const QString chave = BuscaChave();
+    if (chave.isEmpty())
+        return;
+    // as if typed: a list in view starts a change of its current row (or a new one)
+    DBEdit10->setText(chave);
+    editou();
+    DBEdit10->setFocus();
+}
+
 bool TfmManListaNFeRef::eventFilter(QObject *o, QEvent *e)
 {
+    if (o == DBEdit10 && e->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(e)->key() == Qt::Key_F2
+        && static_cast<QKeyEvent *>(e)->modifiers() == Qt::NoModifier) {
+        Application::guard([this] { DBEdit10KeyDown(); });
+        return true;
+    }
     if (o == DBEdit10 && (e->type() == QEvent::FocusIn || e->type() == QEvent::FocusOut))
         StatusBar1->setText(e->type() == QEvent::FocusIn ? QStringLiteral("F2 - Buscar Chave entre as NFE cadastradas.")
                                                           : QString());

@@ -76,6 +76,11 @@ public:
     void btnConcluirClick();
     void btnExcluiClick();
     void btnFechaClick();
+    /// F2 in the key box: picks one of the NF-e keys of the company's commercial notes and puts
+    /// it into the box.
+    void DBEdit10KeyDown();
+    /// The pick list of those keys; the key taken, or empty when none was.
+    QString BuscaChave();
 
 protected:
     bool eventFilter(QObject *o, QEvent *e) override;
@@ -85,6 +90,8 @@ private:
     void mostraLinha();
     void linhaEscolhida(int linha);
     void editou();
+    /// A new reference at the end of the list, being typed.
+    void comecaInclusao();
     void ajustaBotoes();
     ReferenciaNFe daTela() const;
 

@@ -149,32 +149,40 @@ QString entreAspas(const QString &s)
 }
 }
 
-std::optional<QString> validaItem(const ItemNFe &item)
+std::optional<QString> validaItem(const ItemNFe &item, QString *campo)
 {
     const QString codigo = QStringList{item.CODCLP, item.CODGRU, item.CODSUB, item.CODPRO}.join(QLatin1Char('.'));
+    const auto falha = [campo](const char *nome, const QString &mensagem) {
+        if (campo)
+            *campo = QString::fromLatin1(nome);
+        return std::optional<QString>(mensagem);
+    };
     if (item.NCM.trimmed().size() != 8)
-        return codigo + QStringLiteral(" - NCM : ") + entreAspas(item.NCM)
-               + QStringLiteral(" - Quantidade digitos diferente de 8 no NCM.");
+        return falha("NCM", codigo + QStringLiteral(" - NCM : ") + entreAspas(item.NCM)
+                                + QStringLiteral(" - Quantidade digitos diferente de 8 no NCM."));
     if (item.NCM.contains(QLatin1Char('.')) || item.NCM.contains(QLatin1Char(' ')) || item.NCM.contains(QLatin1Char('-')))
-        return codigo + QStringLiteral(" - NCM : ") + entreAspas(item.NCM)
-               + QStringLiteral(" - Não pode possuir traços, pontos ou espaços no NCM.");
+        return falha("NCM", codigo + QStringLiteral(" - NCM : ") + entreAspas(item.NCM)
+                                + QStringLiteral(" - Não pode possuir traços, pontos ou espaços no NCM."));
     const struct
     {
         const QString &valor;
+        const char *campo;
         const char *nome;
         const char *texto;
     } obrigatorios[] = {
-        {item.ORIG, " - Origem : ", " - Obrigatório informar origem do produto."},
-        {item.CSTICMS, " - Situação tributária do ICMS : ",
+        {item.ORIG, "ORIG", " - Origem : ", " - Obrigatório informar origem do produto."},
+        {item.CSTICMS, "CSTICMS", " - Situação tributária do ICMS : ",
          " - Obrigatório informar situação tributária do ICMS do produto."},
-        {item.CSTIPI, " - Situação tributária do IPI : ", " - Obrigatório informar situação tributária do IPI do produto."},
-        {item.CSTPIS, " - Situação tributária do PIS : ", " - Obrigatório informar situação tributária do PIS do produto."},
-        {item.CSTCOF, " - Situação tributária do Cofins : ",
+        {item.CSTIPI, "CSTIPI", " - Situação tributária do IPI : ",
+         " - Obrigatório informar situação tributária do IPI do produto."},
+        {item.CSTPIS, "CSTPIS", " - Situação tributária do PIS : ",
+         " - Obrigatório informar situação tributária do PIS do produto."},
+        {item.CSTCOF, "CSTCOF", " - Situação tributária do Cofins : ",
          " - Obrigatório informar situação tributária do Cofins do produto."},
     };
     for (const auto &o : obrigatorios)
         if (o.valor.trimmed().isEmpty())
-            return codigo + QString::fromUtf8(o.nome) + entreAspas(o.valor) + QString::fromUtf8(o.texto);
+            return falha(o.campo, codigo + QString::fromUtf8(o.nome) + entreAspas(o.valor) + QString::fromUtf8(o.texto));
     return std::nullopt;
 }
 

@@ -65,8 +65,8 @@ void calcula(DadosNFe &dados, const OpcoesCalculo &opcoes);
 
 /// The check of an item before it is saved ("FP" and "FG"): the message of the first failure
 /// (NCM of 8 characters without points, blanks or dashes; origin and the four tax situations
-/// given), or none when the item passes.
-std::optional<QString> validaItem(const ItemNFe &item);
+/// given), or none when the item passes. `campo`, when given, gets the failing field's name.
+std::optional<QString> validaItem(const ItemNFe &item, QString *campo = nullptr);
 
 /// `value` with exactly `decimais` decimals, "." as decimal point, no thousands separator
 /// ("1234.50", "-0.50"): how an amount is written in the editor's statement listing.

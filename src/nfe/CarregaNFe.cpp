@@ -177,6 +177,10 @@ ListasNFe carregaListas(int codEmp)
                             .toString()
                             .trimmed()
                         == QLatin1String("Simples Nacional");
+    l.icms = TfmManGDB::ListaCboICMS(l.simplesNacional, QStringLiteral("B"));
+    l.ipi = TfmManGDB::ListaCboIPI();
+    l.pis = TfmManGDB::ListaCboPIS();
+    l.cofins = TfmManGDB::ListaCboCOF();
     return l;
 }
 

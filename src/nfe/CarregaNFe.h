@@ -6,6 +6,7 @@
 #include <QString>
 
 #include "nfe/DadosNFe.h"
+#include "services/TfmManGDB.h"
 
 // Loading a note's NF-e data, one statement for the header and one for the items, keyed by the
 // whole key of the note (for "FP" the invoicing too) as bound parameters.
@@ -38,9 +39,14 @@ struct ListasNFe
     QList<ItemLista> desoneracao;      ///< DESONERACAO (ID, "ID - MOTIVO")
     QStringList origens;               ///< "Origem": every EstSt1.CODST1, sorted
     bool simplesNacional = false;      ///< the company's regime: the CST ICMS list of codes from 100 up
+    ListaCodigos icms;                 ///< "CST ICMS": EstSt2 of the regime (CODST2, NOMST2)
+    ListaCodigos ipi;                  ///< "CST IPI": EstSip (SIGNFE, NOMSIP)
+    ListaCodigos pis;                  ///< "CST PIS": EstPis (SIGNFE, NOMPIS)
+    ListaCodigos cofins;               ///< "CST Cofins": EstCof (SIGNFE, NOMCOF)
 };
 
-/// The lists, and the tax regime of company `codEmp`. Throws DbError.
+/// The lists, with the ICMS situations of the tax regime of company `codEmp` (the logged-in
+/// user's company, not the note's). Throws DbError.
 ListasNFe carregaListas(int codEmp);
 
 } // namespace nfe

@@ -178,9 +178,11 @@ QList<EscritaNFe> planoGravacao(const DadosNFe &dados, int codUsu, const QDateTi
     const Origem o = dados.origem;
     const CabecalhoNFe &cab = dados.cabecalho;
     if (o != Origem::LojFat)
-        for (qsizetype n = 0; n < dados.itens.size(); ++n)
-            if (const std::optional<QString> erro = validaItem(dados.itens.at(n)))
-                throw ErroGravacaoNFe(*erro, int(n), {});
+        for (qsizetype n = 0; n < dados.itens.size(); ++n) {
+            QString campo;
+            if (const std::optional<QString> erro = validaItem(dados.itens.at(n), &campo))
+                throw ErroGravacaoNFe(*erro, int(n), campo);
+        }
 
     QList<EscritaNFe> plano;
     const QString tabCab = tabelaCabecalho(o);

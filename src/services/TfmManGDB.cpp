@@ -288,7 +288,7 @@ ListaCodigos TfmManGDB::carregaLista(const QString &sql)
     return lista;
 }
 
-void TfmManGDB::CarregaCboICMS(bool simplesNacional, const QString &tipo)
+ListaCodigos TfmManGDB::ListaCboICMS(bool simplesNacional, const QString &tipo)
 {
     QString sql;
     if (tipo == QLatin1String("B"))
@@ -299,25 +299,36 @@ void TfmManGDB::CarregaCboICMS(bool simplesNacional, const QString &tipo)
     else
         sql = QStringLiteral("select codst2, nomst2, codst2 ||' - '|| nomst2 CodNom from estst2 "
                              "order by cast(codst2 as integer) ");
-    m_st2 = carregaLista(sql);
+    return carregaLista(sql);
 }
 
-void TfmManGDB::CarregaCboIPI(const QString &)
+ListaCodigos TfmManGDB::ListaCboIPI()
 {
-    m_ipi = carregaLista(
+    return carregaLista(
         QStringLiteral("select signfe, nomsip, signfe ||' - '|| nomsip CodNom from estsip order by signfe"));
 }
 
-void TfmManGDB::CarregaCboPIS()
+ListaCodigos TfmManGDB::ListaCboPIS()
 {
-    m_pis = carregaLista(QStringLiteral("select signfe, nompis, signfe ||' - '|| nompis CodNom from estpis"));
+    return carregaLista(QStringLiteral("select signfe, nompis, signfe ||' - '|| nompis CodNom from estpis"));
 }
 
-void TfmManGDB::CarregaCboCOF()
+ListaCodigos TfmManGDB::ListaCboCOF()
 {
-    m_cof = carregaLista(QStringLiteral("select signfe, nomcof, signfe ||' - '|| nomcof CodNom from estcof "
-                                        "/*where cast(signfe as integer) < 100*/ order by signfe"));
+    return carregaLista(QStringLiteral("select signfe, nomcof, signfe ||' - '|| nomcof CodNom from estcof "
+                                       "/*where cast(signfe as integer) < 100*/ order by signfe"));
 }
+
+void TfmManGDB::CarregaCboICMS(bool simplesNacional, const QString &tipo)
+{
+    m_st2 = ListaCboICMS(simplesNacional, tipo);
+}
+
+void TfmManGDB::CarregaCboIPI(const QString &) { m_ipi = ListaCboIPI(); }
+
+void TfmManGDB::CarregaCboPIS() { m_pis = ListaCboPIS(); }
+
+void TfmManGDB::CarregaCboCOF() { m_cof = ListaCboCOF(); }
 
 void TfmManGDB::CarregaCboUnd(QStringList &lista)
 {

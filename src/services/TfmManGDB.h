@@ -101,6 +101,14 @@ public:
     void CarregaCboIPI(const QString &tipoOperacao);
     void CarregaCboPIS();
     void CarregaCboCOF();
+    /// The tax-code lists the Cbo functions keep, read without the module: the ICMS situations
+    /// (kind "B": the codes from 100 up for the Simples Nacional, below 100 otherwise, by code;
+    /// another kind: every code by its number), the IPI, PIS and COFINS situations by SIGNFE.
+    /// Throw DbError.
+    static ListaCodigos ListaCboICMS(bool simplesNacional, const QString &tipo);
+    static ListaCodigos ListaCboIPI();
+    static ListaCodigos ListaCboPIS();
+    static ListaCodigos ListaCboCOF();
     void CarregaCboUnd(QStringList &lista);
 
     const ListaCodigos &SQLST2() const { return m_st2; }
@@ -146,7 +154,7 @@ public:
     static bool LePastasNFeAoIniciar();
 
 private:
-    ListaCodigos carregaLista(const QString &sql);
+    static ListaCodigos carregaLista(const QString &sql);
     void leLoginTxt();
 
     ConnectionProfile m_perfil;

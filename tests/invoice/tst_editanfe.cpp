@@ -6,14 +6,19 @@
 #include <memory>
 
 #include <QCheckBox>
+#include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
+#include <QSet>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTableWidget>
+#include <QSqlQuery>
 #include <QTest>
 #include <QWheelEvent>
 
@@ -27,8 +32,12 @@
 #include "platform/db/Query.h"
 #include "invoice/TfmManListaNFeRef.h"
 #include "invoice/TfrmParEditNFe.h"
+#include "controls/ThGrid.h"
+#include "lookup/TfmPesquisaEntidade.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
+#include "platform/widgets/DbGrid.h"
+#include "platform/widgets/LookupCombo.h"
 #include "platform/widgets/ModalRunner.h"
 #include "platform/files/IniFile.h"
 #include "platform/files/Paths.h"
@@ -65,6 +74,25 @@ QString chaveValida(const QString &inicio43)
 }
 const QString k43 = QStringLiteral("3526121122233300018155001000001501100001501");
 
+/// The item table of a note's origin, the condition of its first item's row.
+QString itemDaNota(const Nota &n, int seq)
+{
+    const QString t = QString::fromLatin1(n.tabela);
+    const QString tabela = t == QLatin1String("FatPed") ? QStringLiteral("FatPe2")
+                           : t == QLatin1String("FatGer") ? QStringLiteral("FatGe2")
+                                                          : QStringLiteral("LojFa2");
+    const QString seqCol = t == QLatin1String("FatGer") ? QStringLiteral("SEQGE2") : QStringLiteral("SEQPE2");
+    return QStringLiteral("%1 WHERE %2 AND %3 = %4").arg(tabela, QString::fromLatin1(n.onde), seqCol).arg(seq);
+}
+
+QStringList codigosDaLista(const QComboBox *cb)
+{
+    QStringList l;
+    for (int i = 0; i < cb->count(); ++i)
+        l << cb->itemData(i).toString();
+    return l;
+}
+
 void digita(QWidget *w, const QString &texto)
 {
     if (auto *e = qobject_cast<QLineEdit *>(w))
@@ -91,6 +119,18 @@ private slots:
     void gravacaoRecusadaMantemOEditor();
     void lotesEReferenciasDoItem();
     void ncmDeOitoDigitos();
+    void listasDeCstPeloRegime_data();
+    void listasDeCstPeloRegime();
+    void cstEscolhidoGravadoPeloF12_data();
+    void cstEscolhidoGravadoPeloF12();
+    void mascarasDeHoraEPlaca_data();
+    void mascarasDeHoraEPlaca();
+    void placaGravadaForaDaMascaraAparece();
+    void situacaoQueFaltaLevaASuaLista();
+    void observacoesLimitadasPelaOrigem_data();
+    void observacoesLimitadasPelaOrigem();
+    void listaDeNotasLidaEmPaginas_data();
+    void listaDeNotasLidaEmPaginas();
     void rolagemPelaRodaEPeloTeclado();
     void notaInexistenteAbreVazia();
     void abertoPelaListaDeEnvio();
@@ -102,6 +142,7 @@ private slots:
     void referenciasIncluidasEExcluidas();
     void referenciaPertenceANota();
     void configuracaoNaoGravavelEAvisada();
+    void chaveEscolhidaPeloF2();
 
 private:
     std::unique_ptr<TestDatabase> m_db;
@@ -342,6 +383,341 @@ void TestEditaNFe::ncmDeOitoDigitos()
     QTest::keyClicks(ncm8, QStringLiteral("84.a 8180-99"));
     QCOMPARE(ncm8->text(), QStringLiteral("84818099"));
     QCOMPARE(m_ed->dados().itens[m_ed->GridProd->currentRow()].NCM, QStringLiteral("84818099"));
+    // a ninth digit is dropped; Backspace takes one back; Tab goes on to the next box
+    QTest::keyClicks(ncm8, QStringLiteral("7"));
+    QCOMPARE(ncm8->text(), QStringLiteral("84818099"));
+    QTest::keyClick(ncm8, Qt::Key_Backspace);
+    QCOMPARE(ncm8->text(), QStringLiteral("8481809"));
+    QCOMPARE(m_ed->dados().itens[m_ed->GridProd->currentRow()].NCM, QStringLiteral("8481809"));
+    QTest::keyClick(ncm8, Qt::Key_Tab);
+    QVERIFY(QApplication::focusWidget() != ncm8);
+}
+
+void TestEditaNFe::listasDeCstPeloRegime_data()
+{
+    QTest::addColumn<int>("empresaUsuario");
+    QTest::addColumn<QString>("regime"); ///< GerEmp.TIPEMP of the user's company
+    QTest::addColumn<bool>("simples");
+    QTest::newRow("lucro presumido") << 40 << QStringLiteral("Lucro Presumido") << false;
+    QTest::newRow("simples nacional") << 40 << QStringLiteral("Simples Nacional") << true;
+    QTest::newRow("simples com brancos") << 40 << QStringLiteral("  Simples Nacional ") << true;
+    QTest::newRow("sem regime") << 40 << QString() << false;
+    // the note is company 40's (Lucro Presumido); the list follows the user's company
+    QTest::newRow("empresa do usuario") << 1 << QStringLiteral("Simples Nacional") << true;
+}
+
+void TestEditaNFe::listasDeCstPeloRegime()
+{
+    QFETCH(int, empresaUsuario);
+    QFETCH(QString, regime);
+    QFETCH(bool, simples);
+    Database::exec(QStringLiteral("UPDATE GerEmp SET TIPEMP = :T WHERE CODEMP = :E"),
+                   {{QStringLiteral("T"), regime.isNull() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(regime)},
+                    {QStringLiteral("E"), empresaUsuario}});
+    ContextoAtual().codEmp = empresaUsuario;
+    abre(QStringLiteral("FG"), QStringLiteral("ALT"));
+    QVERIFY(m_ed->carregada());
+    auto *icms = qobject_cast<LookupCombo *>(m_ed->campo(QStringLiteral("ITE_CSTICMS")));
+    QVERIFY(icms);
+
+    // the item's stored code is shown, as it is, whether or not the regime's list holds it
+    const QString guardado = m_ed->dados().itens[0].CSTICMS;
+    QCOMPARE(guardado, QStringLiteral("00"));
+    QCOMPARE(icms->value().toString(), guardado);
+    QStringList lista = codigosDaLista(icms);
+    if (simples) {
+        QCOMPARE(lista.takeLast(), guardado); // after the list's own entries
+        QCOMPARE(icms->textAt(icms->currentIndex(), 1), QStringLiteral("(não consta da lista)"));
+    }
+    QStringList esperados;
+    QSqlQuery q = Database::exec(QStringLiteral("SELECT CODST2 FROM EstSt2 WHERE CAST(CODST2 AS INTEGER) %1 100 "
+                                                "ORDER BY CODST2")
+                                     .arg(simples ? QStringLiteral(">=") : QStringLiteral("<")));
+    while (q.next())
+        esperados << q.value(0).toString();
+    QVERIFY(!esperados.isEmpty());
+    QCOMPARE(lista, esperados);
+    QCOMPARE(icms->textAt(icms->findData(esperados.first()), 1),
+             Database::scalar(QStringLiteral("SELECT NOMST2 FROM EstSt2 WHERE CODST2 = :C"),
+                              {{QStringLiteral("C"), esperados.first()}})
+                 .toString());
+
+    // the three others, whatever the regime: every code of their tables
+    const struct
+    {
+        const char *caixa, *tabela;
+    } outras[] = {{"ITE_CSTIPI", "EstSip"}, {"ITE_CSTPIS", "EstPis"}, {"ITE_CSTCOF", "EstCof"}};
+    for (const auto &o : outras) {
+        auto *cb = qobject_cast<QComboBox *>(m_ed->campo(QString::fromLatin1(o.caixa)));
+        QVERIFY(cb);
+        QStringList codigos = codigosDaLista(cb);
+        codigos.removeAll(QString()); // none in the demo tables
+        QCOMPARE(QSet<QString>(codigos.cbegin(), codigos.cend()).size(),
+                 Database::scalar(QStringLiteral("SELECT COUNT(*) FROM ") + QString::fromLatin1(o.tabela)).toInt());
+    }
+
+    // another item and back: the entry that is not in the list is not left behind
+    if (m_ed->GridProd->rowCount() > 1) {
+        m_ed->GridProd->setCurrentCell(1, 0);
+        m_ed->GridProd->setCurrentCell(0, 0);
+        QCOMPARE(icms->count(), int(esperados.size()) + (simples ? 1 : 0));
+    }
+
+    // saving without touching the list keeps the stored code
+    QWidget *esp = m_ed->campo(QStringLiteral("ESPECIE"));
+    esp->setFocus();
+    digita(esp, QStringLiteral("CAIXA"));
+    QTest::keyClick(esp, Qt::Key_F12);
+    QVERIFY(!m_ed->isVisible());
+    QCOMPARE(Database::scalar(QStringLiteral("SELECT CODST2 FROM ") + itemDaNota(kFG, m_ed->dados().itens[0].SEQPE2))
+                 .toString(),
+             guardado);
+}
+
+void TestEditaNFe::cstEscolhidoGravadoPeloF12_data() { editaCalculaESalva_data(); }
+
+void TestEditaNFe::cstEscolhidoGravadoPeloF12()
+{
+    QFETCH(QString, origem);
+    const Nota &n = nota(origem);
+    abre(origem, QStringLiteral("ALT"));
+    m_ed->GridProd->setCurrentCell(0, 0);
+    const int seq = m_ed->dados().itens[0].SEQPE2;
+    // chosen by typing the code's first characters, as in any list box
+    auto *icms = qobject_cast<QComboBox *>(m_ed->campo(QStringLiteral("ITE_CSTICMS")));
+    icms->setFocus();
+    QTest::keyClicks(icms, QStringLiteral("20"));
+    QCOMPARE(icms->currentData().toString(), QStringLiteral("20"));
+    QCOMPARE(icms->toolTip(), QStringLiteral("Com redução de base de cálculo"));
+    // and through the open list: Alt+Down, the arrows, Enter
+    auto *cof = qobject_cast<QComboBox *>(m_ed->campo(QStringLiteral("ITE_CSTCOF")));
+    cof->setFocus();
+    QTest::keyClick(cof, Qt::Key_Down, Qt::AltModifier);
+    QTRY_VERIFY(cof->view()->isVisible());
+    const int alvo = cof->findData(QStringLiteral("49"));
+    QVERIFY(alvo > 0);
+    cof->view()->setCurrentIndex(cof->model()->index(alvo - 1, 0, cof->rootModelIndex()));
+    QTest::keyClick(cof->view(), Qt::Key_Down);
+    QTest::keyClick(cof->view(), Qt::Key_Return);
+    QTRY_VERIFY(!cof->view()->isVisible());
+    QCOMPARE(cof->currentData().toString(), QStringLiteral("49"));
+    QCOMPARE(m_ed->dados().itens[0].CSTICMS, QStringLiteral("20"));
+    QCOMPARE(m_ed->GridProd->item(0, 5)->text(), QStringLiteral("20")); // "Sit.Trib"
+    QVERIFY(m_ed->alterada());
+    QTest::keyClick(cof, Qt::Key_F12);
+    QVERIFY(!m_ed->isVisible());
+    QSqlQuery q = Database::exec(QStringLiteral("SELECT CODST2, CSTCOF FROM ") + itemDaNota(n, seq));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toString().trimmed(), QStringLiteral("20"));
+    QCOMPARE(q.value(1).toString().trimmed(), QStringLiteral("49"));
+}
+
+void TestEditaNFe::mascarasDeHoraEPlaca_data()
+{
+    QTest::addColumn<QString>("caixa");
+    QTest::addColumn<QString>("coluna");
+    QTest::addColumn<QString>("digitado");
+    QTest::addColumn<QString>("mostrado");
+    QTest::addColumn<QString>("gravado"); ///< empty: refused with `erro`
+    QTest::addColumn<QString>("erro");
+    QTest::newRow("hora") << QStringLiteral("HRESAIDA") << QStringLiteral("HRESDA") << QStringLiteral("143005")
+                          << QStringLiteral("14:30:05") << QStringLiteral("14:30:05") << QString();
+    QTest::newRow("hora com letras") << QStringLiteral("HRESAIDA") << QStringLiteral("HRESDA")
+                                     << QStringLiteral("0a7b3000") << QStringLiteral("07:30:00")
+                                     << QStringLiteral("07:30:00") << QString();
+    QTest::newRow("hora incompleta") << QStringLiteral("HRESAIDA") << QStringLiteral("HRESDA") << QStringLiteral("1430")
+                                     << QStringLiteral("14:30:") << QString() << QStringLiteral("Hora de Saída inválida");
+    QTest::newRow("hora que não existe") << QStringLiteral("HRESAIDA") << QStringLiteral("HRESDA")
+                                         << QStringLiteral("256000") << QStringLiteral("25:60:00") << QString()
+                                         << QStringLiteral("Hora de Saída inválida");
+    QTest::newRow("placa") << QStringLiteral("PLACAVEICULO") << QStringLiteral("PLCTRA") << QStringLiteral("ABC1234")
+                           << QStringLiteral("ABC-1234") << QStringLiteral("ABC1234") << QString();
+    QTest::newRow("placa em minúsculas") << QStringLiteral("PLACAVEICULO") << QStringLiteral("PLCTRA")
+                                         << QStringLiteral("abc1234") << QStringLiteral("ABC-1234")
+                                         << QStringLiteral("ABC1234") << QString();
+    QTest::newRow("placa com algarismo a mais") << QStringLiteral("PLACAVEICULO") << QStringLiteral("PLCTRA")
+                                                  << QStringLiteral("ABC12345") << QStringLiteral("ABC-1234")
+                                                  << QStringLiteral("ABC1234") << QString();
+    QTest::newRow("placa curta") << QStringLiteral("PLACAVEICULO") << QStringLiteral("PLCTRA") << QStringLiteral("AB")
+                                 << QStringLiteral("AB-") << QString() << QStringLiteral("Placa do Veículo inválida");
+}
+
+void TestEditaNFe::mascarasDeHoraEPlaca()
+{
+    QFETCH(QString, caixa);
+    QFETCH(QString, coluna);
+    QFETCH(QString, digitado);
+    QFETCH(QString, mostrado);
+    QFETCH(QString, gravado);
+    QFETCH(QString, erro);
+    abre(QStringLiteral("FP"), QStringLiteral("ALT"));
+    auto *e = qobject_cast<QLineEdit *>(m_ed->campo(caixa));
+    QVERIFY(e);
+    QVERIFY(!e->inputMask().isEmpty());
+    e->setFocus();
+    digita(e, digitado);
+    QCOMPARE(e->text(), mostrado);
+    const QString onde = QStringLiteral("SELECT COALESCE(%1, '') FROM FatPed WHERE ").arg(coluna)
+                         + QString::fromLatin1(kFP.onde);
+    const QString antes = Database::scalar(onde).toString();
+    if (!erro.isEmpty())
+        Respostas::ok();
+    QTest::keyClick(e, Qt::Key_F12);
+    if (erro.isEmpty()) {
+        QVERIFY(!m_ed->isVisible());
+        QCOMPARE(Database::scalar(onde).toString(), gravado);
+        return;
+    }
+    QVERIFY2(Respostas::ultima().texto().contains(erro), qPrintable(Respostas::ultima().texto()));
+    QVERIFY(m_ed->isVisible());
+    QCOMPARE(m_ed->focusWidget(), e);
+    QCOMPARE(Database::scalar(onde).toString(), antes);
+    Respostas::sim();
+    m_ed->close();
+}
+
+void TestEditaNFe::placaGravadaForaDaMascaraAparece()
+{
+    // a plate of the new pattern, stored before: shown whole, and kept when another box is saved
+    Database::exec(QStringLiteral("UPDATE FatPed SET PLCTRA = 'BRA2E19' WHERE ") + QString::fromLatin1(kFP.onde));
+    abre(QStringLiteral("FP"), QStringLiteral("ALT"));
+    auto *placa = qobject_cast<QLineEdit *>(m_ed->campo(QStringLiteral("PLACAVEICULO")));
+    QCOMPARE(placa->text(), QStringLiteral("BRA2E19"));
+    QWidget *esp = m_ed->campo(QStringLiteral("ESPECIE"));
+    esp->setFocus();
+    digita(esp, QStringLiteral("FARDO"));
+    QTest::keyClick(esp, Qt::Key_F12);
+    QVERIFY(!m_ed->isVisible());
+    QCOMPARE(Database::scalar(QStringLiteral("SELECT PLCTRA FROM FatPed WHERE ") + QString::fromLatin1(kFP.onde)).toString(),
+             QStringLiteral("BRA2E19"));
+}
+
+void TestEditaNFe::situacaoQueFaltaLevaASuaLista()
+{
+    // an item stored without its IPI situation: F12 names it and leaves the person on its list
+    Database::exec(QStringLiteral("UPDATE FatPe2 SET CSTIPI = NULL WHERE ") + QString::fromLatin1(kFP.onde)
+                   + QStringLiteral(" AND SEQPE2 = 2"));
+    abre(QStringLiteral("FP"), QStringLiteral("ALT"));
+    QWidget *esp = m_ed->campo(QStringLiteral("ESPECIE"));
+    esp->setFocus();
+    Respostas::ok();
+    QTest::keyClick(esp, Qt::Key_F12);
+    QVERIFY2(Respostas::ultima().texto().contains(QStringLiteral("situação tributária do IPI")),
+             qPrintable(Respostas::ultima().texto()));
+    QVERIFY(m_ed->isVisible());
+    QCOMPARE(m_ed->dados().itens[m_ed->GridProd->currentRow()].SEQPE2, 2);
+    auto *ipi = qobject_cast<QComboBox *>(m_ed->campo(QStringLiteral("ITE_CSTIPI")));
+    QCOMPARE(m_ed->focusWidget(), ipi);
+    QCOMPARE(ipi->currentIndex(), -1);
+    // chosen from its list, the note is saved
+    QTest::keyClicks(ipi, QStringLiteral("50"));
+    QTest::keyClick(ipi, Qt::Key_F12);
+    QVERIFY(!m_ed->isVisible());
+    QCOMPARE(Database::scalar(QStringLiteral("SELECT CSTIPI FROM ") + itemDaNota(kFP, 2)).toString(), QStringLiteral("50"));
+}
+
+void TestEditaNFe::observacoesLimitadasPelaOrigem_data()
+{
+    QTest::addColumn<QString>("origem");
+    QTest::addColumn<int>("limite"); ///< 0: none
+    QTest::newRow("fatura") << QStringLiteral("FP") << 0;
+    QTest::newRow("outra nota") << QStringLiteral("FG") << 80;
+    QTest::newRow("loja") << QStringLiteral("LF") << 0;
+}
+
+void TestEditaNFe::observacoesLimitadasPelaOrigem()
+{
+    QFETCH(QString, origem);
+    QFETCH(int, limite);
+    abre(origem, QStringLiteral("ALT"));
+    const QString linha = QString(85, QLatin1Char('X'));
+    for (const char *nome : {"OB2FAT", "OB8FAT"}) {
+        auto *obs = qobject_cast<QPlainTextEdit *>(m_ed->campo(QString::fromLatin1(nome)));
+        QVERIFY(obs);
+        obs->setFocus();
+        obs->selectAll();
+        QTest::keyClick(obs, Qt::Key_Delete);
+        QTest::keyClicks(obs, linha);
+        QCOMPARE(obs->toPlainText(), limite ? linha.left(limite) : linha);
+    }
+    auto *obs = qobject_cast<QPlainTextEdit *>(m_ed->campo(QStringLiteral("OB2FAT")));
+    if (limite) {
+        // a paste that would pass the limit is refused whole, with a word
+        QTest::keyClick(obs, Qt::Key_Backspace);
+        QApplication::clipboard()->setText(QStringLiteral("AB"));
+        Respostas::ok();
+        obs->paste();
+        QVERIFY(Respostas::ultima().texto().contains(QStringLiteral("no máximo 80 caracteres")));
+        QCOMPARE(obs->toPlainText().size(), limite - 1);
+        QApplication::clipboard()->setText(QStringLiteral("A"));
+        obs->paste();
+        QCOMPARE(obs->toPlainText().size(), limite);
+    }
+    QCOMPARE(m_ed->dados().cabecalho.OB2FAT, obs->toPlainText());
+    Respostas::sim();
+    m_ed->close();
+}
+
+void TestEditaNFe::listaDeNotasLidaEmPaginas_data()
+{
+    QTest::addColumn<QString>("origem");
+    QTest::newRow("outra nota") << QStringLiteral("FG");
+    QTest::newRow("loja") << QStringLiteral("LF");
+}
+
+void TestEditaNFe::listaDeNotasLidaEmPaginas()
+{
+    QFETCH(QString, origem);
+    const bool fg = origem == QLatin1String("FG");
+    // more notes than a page, many of one day (the page ends inside that day), and one of
+    // another company that is not listed
+    const int novas = TfmEditaNFeNotas::kPagina + 30;
+    Database::exec(
+        fg ? QStringLiteral("EXECUTE BLOCK AS DECLARE i INTEGER = 0; BEGIN WHILE (i < %1) DO BEGIN "
+                            "INSERT INTO FatGer (CODEMP, DTEGER, NUMGER, NRONFS, NOMENT) VALUES (40, "
+                            "'2026-12-20', 5000 + :i, 9000 + :i, 'CLIENTE ' || :i); i = i + 1; END "
+                            "INSERT INTO FatGer (CODEMP, DTEGER, NUMGER, NRONFS) VALUES (1, '2026-12-21', 6000, 1); END")
+                 .arg(novas)
+           : QStringLiteral("EXECUTE BLOCK AS DECLARE i INTEGER = 0; BEGIN WHILE (i < %1) DO BEGIN "
+                            "INSERT INTO LojFat (ID_LOJFAT, CODEMP, DTEPED, NRONFS, NOMCLI) VALUES (7000 + :i, 40, "
+                            "'2026-12-20', 9000 + :i, 'CLIENTE ' || :i); i = i + 1; END "
+                            "INSERT INTO LojFat (ID_LOJFAT, CODEMP, DTEPED, NRONFS) VALUES (8000, 1, '2026-12-21', 1); END")
+                 .arg(novas));
+    const int total = Database::scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE CODEMP = 40")
+                                           .arg(fg ? QStringLiteral("FatGer") : QStringLiteral("LojFat")))
+                          .toInt();
+    TfmEditaNFeNotas lista(origem);
+    Query *q = lista.quNotas;
+    QCOMPARE(q->recordCount(), TfmEditaNFeNotas::kPagina);
+    QVERIFY(!q->isAllFetched());
+    // walking down past the page reads the next one, in order, no note twice or missed
+    const QString numero = fg ? QStringLiteral("NUMGER") : QStringLiteral("ID_LOJFAT");
+    QList<int> vistos;
+    q->first();
+    while (!q->eof()) {
+        vistos << q->value(numero).toInt();
+        q->next();
+    }
+    QCOMPARE(int(vistos.size()), total);
+    QCOMPARE(QSet<int>(vistos.cbegin(), vistos.cend()).size(), total);
+    QCOMPARE(vistos.first(), fg ? 5000 + novas - 1 : 7000 + novas - 1);
+    for (int i = 1; i < novas; ++i)
+        QCOMPARE(vistos[i], vistos[i - 1] - 1);
+    // the editor opens on the note chosen past the first page
+    q->locate(numero, fg ? 5000 : 7000);
+    bool aberto = false;
+    ModalRunner::enqueue([&](QDialog *d) {
+        auto *ed = qobject_cast<TFrmEditNfe *>(d);
+        QVERIFY(ed);
+        QCOMPARE(ed->Origem, origem);
+        QVERIFY(ed->carregada());
+        QCOMPARE(ed->dados().cabecalho.NUMNOT, 9000);
+        aberto = true;
+        d->reject();
+    });
+    QTest::keyClick(lista.grNotas, Qt::Key_Return);
+    QVERIFY(aberto);
+    QCOMPARE(q->value(numero).toInt(), fg ? 5000 : 7000);
 }
 
 void TestEditaNFe::rolagemPelaRodaEPeloTeclado()
@@ -433,7 +809,11 @@ void TestEditaNFe::abertoPelasListasDeNotas()
     QFETCH(QString, origem);
     QFETCH(int, nota);
     TfmEditaNFeNotas lista(origem);
-    QVERIFY(lista.grNotas->rowCount() >= 1);
+    QVERIFY(lista.quNotas->recordCount() >= 1);
+    if (!qEnvironmentVariableIsEmpty("QUARVEL_CAPTURAS")) {
+        lista.show();
+        lista.grab().save(QDir(qEnvironmentVariable("QUARVEL_CAPTURAS")).filePath(QStringLiteral("notas-%1.png").arg(origem)));
+    }
     bool aberto = false;
     ModalRunner::enqueue([&](QDialog *d) {
         auto *ed = qobject_cast<TFrmEditNfe *>(d);
@@ -612,6 +992,53 @@ void TestEditaNFe::configuracaoNaoGravavelEAvisada()
     aviso.clear();
     QCOMPARE(ReferenciasNFe::tipoImpressao(&aviso), QStringLiteral("2"));
     QVERIFY(aviso.isEmpty());
+}
+
+void TestEditaNFe::chaveEscolhidaPeloF2()
+{
+    // a key of another company's note is not offered
+    Database::exec(QStringLiteral("UPDATE FatPed SET SEQNFE = '35261211222333000181550010000000011000000010' "
+                                  "WHERE CODEMP = 1 AND NRONFS = (SELECT MIN(NRONFS) FROM FatPed WHERE CODEMP = 1)"));
+    QSqlQuery q = Database::exec(QStringLiteral("SELECT NRONFS, SEQNFE FROM FatPed WHERE CODEMP = 40 AND SEQNFE > '' "
+                                                "ORDER BY DTEFAT DESC, NRONFS DESC"));
+    QList<QPair<int, QString>> chaves;
+    while (q.next())
+        chaves.append({q.value(0).toInt(), q.value(1).toString().trimmed()});
+    QVERIFY(chaves.size() >= 2);
+
+    TfmManListaNFeRef dlg;
+    dlg.Abre(40, kFG.data, kFG.numRes);
+    dlg.PageControl1->setCurrentIndex(0);
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    dlg.DBEdit10->setFocus();
+    QCOMPARE(dlg.StatusBar1->text(), QStringLiteral("F2 - Buscar Chave entre as NFE cadastradas."));
+    // the newest first; Down and Enter take the second
+    ModalRunner::enqueue([&](QDialog *d) {
+        auto *psq = qobject_cast<Pesquisa::Dialogo *>(d);
+        QVERIFY(psq);
+        QCOMPARE(psq->consulta->recordCount(), int(chaves.size()));
+        QCOMPARE(psq->consulta->value(QStringLiteral("NRONFS")).toInt(), chaves[0].first);
+        QTest::keyClick(psq->focusWidget(), Qt::Key_Down);
+        QCOMPARE(psq->consulta->value(QStringLiteral("NRONFS")).toInt(), chaves[1].first);
+        if (!qEnvironmentVariableIsEmpty("QUARVEL_CAPTURAS"))
+            psq->grab().save(QDir(qEnvironmentVariable("QUARVEL_CAPTURAS")).filePath(QStringLiteral("chaves.png")));
+        QTest::keyClick(psq->focusWidget(), Qt::Key_Return);
+    });
+    QTest::keyClick(dlg.DBEdit10, Qt::Key_F2);
+    QCOMPARE(ModalRunner::pending(), 0);
+    QCOMPARE(dlg.DBEdit10->text(), chaves[1].second);
+    QCOMPARE(dlg.estado(), TfmManListaNFeRef::Estado::Inclusao);
+    QVERIFY(dlg.btnConcluir->isEnabled());
+    QCOMPARE(dlg.DBGrid1->rowCount(), 1); // the reference being typed has its row
+    if (!qEnvironmentVariableIsEmpty("QUARVEL_CAPTURAS"))
+        dlg.grab().save(QDir(qEnvironmentVariable("QUARVEL_CAPTURAS")).filePath(QStringLiteral("referencia-f2.png")));
+    QCOMPARE(dlg.focusWidget(), dlg.DBEdit10);
+    // Esc in the list leaves the box as it was
+    ModalRunner::enqueue([](QDialog *d) { QTest::keyClick(d, Qt::Key_Escape); });
+    QTest::keyClick(dlg.DBEdit10, Qt::Key_F2);
+    QCOMPARE(dlg.DBEdit10->text(), chaves[1].second);
+    dlg.btnFecha->click();
 }
 
 QUARVEL_TEST_MAIN(TestEditaNFe)
