@@ -74,6 +74,10 @@ struct DiferencasEditor
     bool dicasAoSoltar;
     /// The item line shows the net price, and neither CFOP nor classification; rates centred.
     bool precoLiquido;
+    /// Decimals the IPI and ICMS rate boxes show (a rate keeps those it has until one is typed),
+    /// and the rates' format in the grid.
+    int decimaisTaxas;
+    const char *formatoTaxas;
     std::span<const DbGrid::TextColumn> colunasItens;
     /// Hints of the controls: one row per group of controls.
     std::span<const DicaControles> dicas;
@@ -199,13 +203,13 @@ const DiferencasEditor kNotDiferencas[] = {
     {VarianteNota::Papel, "", nullptr, "Select FlgCot,LerObs From FatPar", "NomEmp",
      {"Número do Pedido", "Empresa", "Emissão", "Cliente", "Destino", "Vendedor", "Frete", "Padrao Faturamento",
       "Última Cotação", "Valor Cotação"},
-     "0000/0000", nullptr, false, false, false, "TOTDES", false, false, kNotColunasPapel, kNotDicasPapel},
+     "0000/0000", nullptr, false, false, false, "TOTDES", false, false, 4, "##0.00", kNotColunasPapel, kNotDicasPapel},
     {VarianteNota::NFe, " and FatPed.DteRes >= '2015-01-04'",
      "Pedido anterior a 04/01/2015: o seu faturamento não é emitido como NF-e.",
      "Select FlgCot,LerObs, VAL_DESCONTO From FatPar", "ApeEmp",
      {"Número do pedido:", "Empresa:", "Emissão:", "Cliente:", "Destino:", "Vendedor:", "Frete:",
       "Padrao de faturamento:", "Última cotação:", "Valor da cotação:"},
-     "000/000", "2 - Destinatario", true, true, true, "TOTOUTDESP", true, true, kNotColunasNFe, kNotDicasNFe},
+     "000/000", "2 - Destinatario", true, true, true, "TOTOUTDESP", true, true, 2, ",0.00;-,0.00", kNotColunasNFe, kNotDicasNFe},
 };
 
 const DiferencasEditor &notDiferencas(VarianteNota v)
@@ -260,7 +264,7 @@ TfmManNot::TfmManNot(QWidget *parent, VarianteNota variante, const ChaveLiberaca
     for (const char *c : {"QTPPE2", "VLUPE2"})
         FatPe2->field(QString::fromLatin1(c)).setDisplayFormat(QStringLiteral("###,###,##0.0000"));
     for (const char *c : {"IPIPE2", "ICMPE2"})
-        FatPe2->field(QString::fromLatin1(c)).setDisplayFormat(QStringLiteral("##0.00"));
+        FatPe2->field(QString::fromLatin1(c)).setDisplayFormat(QString::fromLatin1(dif.formatoTaxas));
     FatPe2->field(QStringLiteral("VLQPE2")).setDisplayFormat(QStringLiteral("###,###,##0.0000"));
     FatPe2->field(QStringLiteral("TOTPE2")).setDisplayFormat(QStringLiteral("###,###,##0.00"));
     if (!m_entrada.gravaFiscais())
@@ -398,8 +402,10 @@ TfmManNot::TfmManNot(QWidget *parent, VarianteNota variante, const ChaveLiberaca
     EdVluPe2 = notEditor<TdxDBColorCurrencyEdit>(Panel3, "EdVluPe2", DsPe2, "VLUPE2", QStringLiteral("Preço Praticado para o Item"));
     EdIpiPe2 = notEditor<TdxDBColorCurrencyEdit>(Panel3, "EdIpiPe2", DsPe2, "IPIPE2", QStringLiteral("Aliquota de IPI"));
     EdIcmPe2 = notEditor<TdxDBColorCurrencyEdit>(Panel3, "EdIcmPe2", DsPe2, "ICMPE2", QStringLiteral("Aliquota de ICMS"));
-    for (auto *e : {EdQtpPe2, EdVluPe2, EdIpiPe2, EdIcmPe2})
+    for (auto *e : {EdQtpPe2, EdVluPe2})
         e->setDecimals(4);
+    for (auto *e : {EdIpiPe2, EdIcmPe2})
+        e->setDecimals(dif.decimaisTaxas);
     // Boxes and grid columns are as wide as the largest value they take ("9.999.999,9999",
     // rates up to "999,9999", a line total up to "99.999.999.999,99").
     EdQtpPe2->setIntegerDigits(EntradaItemNota::DigitosQuantidade);
@@ -780,17 +786,41 @@ void TfmManNot::editoresDescricao(bool ligados)
     pnObsPe2->setVisible(!ligados);
 }
 
-void TfmManNot::mostraEstoque(const EntradaItemNota::Estoque &e)
+void TfmManNot::mostraEstoque(const std::optional<EntradaItemNota::Estoque> &e)
 {
-    EdQtdIte->setText(EntradaItemNota::textoEstoque(e.qtdQte));
-    EdQtrIte->setText(EntradaItemNota::textoEstoque(e.qtrQte));
-    EdQtaIte->setText(EntradaItemNota::textoEstoque(e.qtaQte));
-    const Decimal saldo = e.disponivel();
-    EdSldIte->setText(EntradaItemNota::textoEstoque(saldo));
+    m_estoqueDe = chaveEstoque();
+    EdQtdIte->setText(e ? EntradaItemNota::textoEstoque(e->qtdQte) : QString());
+    EdQtrIte->setText(e ? EntradaItemNota::textoEstoque(e->qtrQte) : QString());
+    EdQtaIte->setText(e ? EntradaItemNota::textoEstoque(e->qtaQte) : QString());
+    const Decimal saldo = e ? e->disponivel() : Decimal();
+    EdSldIte->setText(e ? EntradaItemNota::textoEstoque(saldo) : QString());
     QPalette p = EdSldIte->palette();
     p.setColor(QPalette::Text, saldo.isNegative() ? QColor(Qt::red) : QColor(0, 0, 128));
     EdSldIte->setPalette(p);
     pnEstoque->show();
+}
+
+QString TfmManNot::chaveEstoque() const
+{
+    if (!FatPe2->isActive() || FatPe2->isEmpty() || textoItem("CODGRU").isEmpty() || textoItem("CODPRO").isEmpty())
+        return {};
+    return QStringList{QString::number(FatPe2->value(QStringLiteral("CODEIT")).toInt()), textoItem("CODCLP"),
+                       textoItem("CODGRU"), textoItem("CODSUB"), textoItem("CODPRO")}
+        .join(QLatin1Char('|'));
+}
+
+void TfmManNot::estoqueDoItem()
+{
+    // The panel tells the stock of the item being changed, never that of the item entered
+    // before it: an item taken from the grid has its own stock read.
+    const QString chave = chaveEstoque();
+    if (chave == m_estoqueDe) {
+        pnEstoque->show();
+        return;
+    }
+    mostraEstoque(chave.isEmpty() ? std::nullopt
+                                  : m_entrada.leEstoque(FatPe2->value(QStringLiteral("CODEIT")).toInt(), textoItem("CODCLP"),
+                                                        textoItem("CODGRU"), textoItem("CODSUB"), textoItem("CODPRO")));
 }
 
 QString TfmManNot::flgCot()
@@ -809,6 +839,7 @@ void TfmManNot::releCabecalho()
 
 void TfmManNot::reabreItens()
 {
+    m_estoqueDe.clear(); // a write may have moved the stock
     FatPe2->refresh();
     DsPe2DataChange();
 }
@@ -834,7 +865,10 @@ void TfmManNot::aplicaDica(QWidget *w)
         if (!QString::fromLatin1(d.controles).split(QLatin1Char(' ')).contains(w->objectName()))
             continue;
         SelecionaItem = d.selecionaItem ? QStringLiteral("S") : QStringLiteral("N");
-        pnEstoque->setVisible(d.estoque);
+        if (d.estoque)
+            estoqueDoItem();
+        else
+            pnEstoque->hide();
         LbText->setText(QString::fromUtf8(d.dica));
         return;
     }

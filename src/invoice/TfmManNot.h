@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include <QMap>
 #include <QPointer>
 #include <QSet>
@@ -179,7 +181,13 @@ private:
     void editoresCabecalho(bool ligados);
     void editoresDescricao(bool ligados);
     bool editorItemLigado() const;
-    void mostraEstoque(const EntradaItemNota::Estoque &e);
+    /// Fills the stock panel (blank without a stock row) and shows it.
+    void mostraEstoque(const std::optional<EntradaItemNota::Estoque> &e);
+    /// Shows the stock panel on the current item's stock, read again when it shows another item
+    /// or the items were read again since.
+    void estoqueDoItem();
+    /// The current item's stock row ("company|class|group|subgroup|item"); empty without a code.
+    QString chaveEstoque() const;
     /// Writes codes chosen in a search into the item (which is first put into edit, or a new
     /// item started); an empty code is left as it is.
     void escreveCodigos(const QString &clp, const QString &gru, const QString &sub, const QString &pro);
@@ -192,6 +200,7 @@ private:
     ChaveLiberacao m_chave;
     int m_seqFat;
     EntradaItemNota m_entrada;
+    QString m_estoqueDe; ///< chaveEstoque() of the stock the panel shows
     /// The client's billing address as leCabecalho read it (empty: no client row).
     QVariantList m_cobranca;
     bool m_ativado = false;

@@ -68,7 +68,9 @@ TfmPsqEst::TfmPsqEst(QWidget *parent) : TfmShowPadrao(parent)
 {
     setObjectName(QStringLiteral("fmPsqEst"));
     setWindowTitle(QStringLiteral("Estoque"));
-    resize(750, 450);
+    // Wider than the 750 points the screen once had, so that the names and the description
+    // (up to 60 and 70 characters) read whole or nearly so; the width goes to their column.
+    resize(900, 450);
     // White titles and the yellow link read on a dark panel, as the inquiry has always looked;
     // the boxes keep their light base.
     {
@@ -124,10 +126,11 @@ TfmPsqEst::TfmPsqEst(QWidget *parent) : TfmShowPadrao(parent)
     auto *topo = new QGridLayout;
     topo->setHorizontalSpacing(4);
     topo->setVerticalSpacing(2);
+    topo->setColumnStretch(1, 1);
     raiz->addLayout(topo);
     int lin = 0;
     const auto linha = [&](int coluna, const QString &texto, const QStringList &nomes, bool numero = false,
-                           int largura = 0) {
+                           int largura = 0, int colunas = 1) {
         QLabel *l = rotulo(texto);
         topo->addWidget(l, lin, coluna * 3);
         auto *h = new QHBoxLayout;
@@ -137,7 +140,9 @@ TfmPsqEst::TfmPsqEst(QWidget *parent) : TfmShowPadrao(parent)
             h->addWidget(e);
             partes << e;
         }
-        topo->addLayout(h, lin, coluna * 3 + 1);
+        if (nomes.size() > 1) // boxes of a fixed width side by side, from the left
+            h->addStretch();
+        topo->addLayout(h, lin, coluna * 3 + 1, 1, colunas);
         for (const QString &n : nomes)
             m_linhas.insert(n, partes);
     };
@@ -167,16 +172,29 @@ TfmPsqEst::TfmPsqEst(QWidget *parent) : TfmShowPadrao(parent)
     linha(0, QStringLiteral("Código Barras :"), {QStringLiteral("EdCodBar")});
     linha(1, QStringLiteral("Referencial :"), {QStringLiteral("EdVcrIte")}, true);
     ++lin;
-    linha(0, QStringLiteral("Unidade"), {QStringLiteral("EdCodUns"), QStringLiteral("EdSaiIpi")});
+    // The item's second values take the stock column's label and box, which these rows leave
+    // free, so each reads under its own label and shows whole.
+    const auto segundo = [&](const QString &texto, const QString &nome, bool numero) {
+        topo->addWidget(rotulo(texto), lin, 3);
+        topo->addWidget(caixaNova(nome, numero), lin, 4, 1, 2);
+    };
+    const int linPrecos = lin;
+    linha(0, QStringLiteral("Unidade"), {QStringLiteral("EdCodUns")});
+    segundo(QStringLiteral("IPI :"), QStringLiteral("EdSaiIpi"), true);
     ++lin;
-    linha(0, QStringLiteral("Descrição Principal"), {QStringLiteral("EdDscPro")});
+    // The description takes the row up to the prices.
+    linha(0, QStringLiteral("Descrição Principal"), {QStringLiteral("EdDscPro")}, false, 0, 5);
     ++lin;
-    linha(0, QStringLiteral("Referência"), {QStringLiteral("EdRefPro"), QStringLiteral("EdNumPro")});
+    linha(0, QStringLiteral("Referência"), {QStringLiteral("EdRefPro")});
+    segundo(QStringLiteral("Part Number :"), QStringLiteral("EdNumPro"), false);
     ++lin;
-    linha(0, QStringLiteral("Localização"), {QStringLiteral("EdLocPro"), QStringLiteral("EdClfSai")});
+    linha(0, QStringLiteral("Localização"), {QStringLiteral("EdLocPro")});
+    segundo(QStringLiteral("Classificação Fiscal :"), QStringLiteral("EdClfSai"), false);
     ++lin;
-    linha(0, QStringLiteral("Embalagem :"), {QStringLiteral("EdQtdEmb"), QStringLiteral("EdQtdVol"), QStringLiteral("EdCodSt1")});
-    const int linPrecos = lin - 4;
+    linha(0, QStringLiteral("Embalagem :"), {QStringLiteral("EdQtdEmb")}, true);
+    ++lin;
+    linha(0, QStringLiteral("Quantidade de Volumes"), {QStringLiteral("EdQtdVol")}, true);
+    segundo(QStringLiteral("Origem do Produto:"), QStringLiteral("EdCodSt1"), false);
     for (int i = 1; i <= 5; ++i) {
         lin = linPrecos + i - 1;
         QLabel *l = rotulo(QStringLiteral("Preço %1 :").arg(i));

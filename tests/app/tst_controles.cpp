@@ -20,6 +20,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/widgets/EditKinds.h"
+#include "platform/widgets/FieldBinding.h"
 
 namespace {
 const char *kFixture = R"(
@@ -93,6 +94,8 @@ private slots:
     void dbEditWidthAndDecimals();
 
     void dbEditReboundDropsTextWidth();
+    void currencyBoxWritesOnlyWhatIsTyped_data();
+    void currencyBoxWritesOnlyWhatIsTyped();
     void gridFiltersAndUpperCases();
     void gridCellTakesTheColumnWidth();
     void gridKeepsTheEditedRecord();
@@ -257,6 +260,60 @@ void TestControles::dbEditReboundDropsTextWidth()
     ed->del();
     Respostas::teclas(ed, "12345678,123");
     QCOMPARE(ed->text(), QString("12345678,123"));
+}
+
+void TestControles::currencyBoxWritesOnlyWhatIsTyped_data()
+{
+    QTest::addColumn<QString>("digitado"); // typed over the box (empty: only passed through)
+    QTest::addColumn<QString>("mostrado"); // the box once left
+    QTest::addColumn<QString>("gravado");  // the rate in the table after the row is posted
+    QTest::newRow("passed through: the stored decimals stay") << "" << "17,12" << "17.1234";
+    QTest::newRow("typed back as it was shown: the stored decimals stay") << "17,12" << "17,12" << "17.1234";
+    QTest::newRow("typed") << "12,5" << "12,50" << "12.5000";
+    QTest::newRow("typed beyond the decimals shown: rounded to them") << "12,555" << "12,56" << "12.5600";
+}
+
+/// A box showing two decimals of a rate stored with four writes the rate back only when the
+/// person typed one, as the box shows it; another column of the row changed and posted leaves
+/// the rate whole.
+void TestControles::currencyBoxWritesOnlyWhatIsTyped()
+{
+    QFETCH(QString, digitado);
+    TestDatabase db(false, "create table TSTTAX (CODITE integer not null primary key, TAXITE numeric(9,4),"
+                           " QTDITE numeric(15,4));\n"
+                           "insert into TSTTAX values (1, 17.1234, 200);\n");
+    QWidget form;
+    auto *lay = new QVBoxLayout(&form);
+    Query q(&form, "quTax");
+    q.setSql("select CODITE, TAXITE, QTDITE from TSTTAX order by CODITE");
+    q.setCachedUpdates(true);
+    // Every column of the row is written: what the box left in the record is what is stored.
+    q.setModifySql("update TSTTAX set TAXITE = :TAXITE, QTDITE = :QTDITE where CODITE = :OLD_CODITE");
+    q.open();
+    DataSource ds(&form, &q, "dsTax");
+    auto *taxa = new TdxDBColorCurrencyEdit;
+    taxa->setDecimals(2);
+    bindField(taxa, &ds, "TAXITE");
+    auto *outro = new QLineEdit;
+    lay->addWidget(taxa);
+    lay->addWidget(outro);
+    ativa(form);
+    QCOMPARE(taxa->text(), QString("17,12"));
+    taxa->setFocus();
+    QCOMPARE(taxa->text(), QString("17,12"));
+    if (!digitado.isEmpty()) {
+        taxa->selectAll();
+        Respostas::teclas(taxa, digitado);
+    }
+    outro->setFocus();
+    QTEST(taxa->text(), "mostrado");
+    if (q.state() == Query::Browse)
+        q.edit();
+    q.setValue("QTDITE", 3);
+    q.post();
+    q.applyUpdates();
+    QTEST(Database::scalar("select cast(TAXITE as varchar(20)) from TSTTAX where CODITE = 1").toString(), "gravado");
+    QCOMPARE(Database::scalar("select QTDITE from TSTTAX where CODITE = 1").toDouble(), 3.0);
 }
 
 void TestControles::gridFiltersAndUpperCases()

@@ -1,8 +1,10 @@
 // The NF-e road of the commercial invoices on the demo's NF-e company (40): the NF-e list and
-// editor (freight default, billing address, fixed discount, cut-off date), and the lots and
-// medicine lots of an item in both configurations of one dialog.
+// editor (freight default, billing address, fixed discount, cut-off date), the item entry of both
+// roads (rate boxes, the stock inquiry from an item), and the lots and medicine lots of an item in
+// both configurations of one dialog.
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -18,6 +20,7 @@
 #include "invoice/TfmManLno.h"
 #include "invoice/TfmManNot.h"
 #include "invoice/TfrmIndicadores.h"
+#include "lookup/TfmPsqEst.h"
 #include "lookup/TfmPsqTab.h"
 #include "invoice/EntradaItemNota.h"
 #include <QSqlQuery>
@@ -214,6 +217,12 @@ private slots:
     void bloqueioDeAlteracao();
     void dicasAoSoltar_data();
     void dicasAoSoltar();
+    void taxasDoItem_data();
+    void taxasDoItem();
+    void consultaEstoqueDoItem_data();
+    void consultaEstoqueDoItem();
+    void estoqueDoItemAlterado_data();
+    void estoqueDoItemAlterado();
 
 private:
     std::unique_ptr<TestDatabase> m_db;
@@ -823,6 +832,170 @@ void TestNfe::dicasAoSoltar()
     nfeTecla(Qt::Key_Escape);
     QTest::mouseClick(ed->grPe2->viewport(), Qt::LeftButton, {}, ed->grPe2->visualRect(ed->grPe2->model()->index(0, 0)).center());
     QCOMPARE(ed->LbText->text(), QStringLiteral("D-Descrição/Obs F4-Estoque"));
+}
+
+void TestNfe::taxasDoItem_data()
+{
+    QTest::addColumn<VarianteNota>("variante");
+    QTest::addColumn<QString>("digitado"); // typed over the ICMS rate (empty: the box only passed)
+    QTest::addColumn<QString>("mostrado"); // the box and the grid, once the box is reached
+    QTest::addColumn<QString>("gravado");  // FatPe2.ICMPE2 after the item is posted
+    QTest::newRow("nfe: taxa mantida") << VarianteNota::NFe << "" << "17,12" << "17.1234";
+    QTest::newRow("nfe: taxa digitada como mostrada") << VarianteNota::NFe << "17,12" << "17,12" << "17.1234";
+    QTest::newRow("nfe: taxa digitada") << VarianteNota::NFe << "12,5" << "17,12" << "12.5";
+    QTest::newRow("nfe: terceira decimal arredondada") << VarianteNota::NFe << "12,555" << "17,12" << "12.56";
+    QTest::newRow("papel: taxa mantida") << VarianteNota::Papel << "" << "17,1234" << "17.1234";
+}
+
+/// The rate boxes show the road's decimals (two on the NF-e road); an item posted after only
+/// its quantity was changed keeps the rate it had, however many decimals it holds; a typed rate
+/// is written as typed.
+void TestNfe::taxasDoItem()
+{
+    QFETCH(VarianteNota, variante);
+    QFETCH(QString, digitado);
+    QFETCH(QString, mostrado);
+    QFETCH(QString, gravado);
+    const NfeRoad r = nfeRoad(variante);
+    const QString item = QStringLiteral(" from FatPe2 where CodEmp = :e and NumRes = :n and NroPe2 = 1");
+    const QVariantMap chave{{QStringLiteral("e"), r.codEmp}, {QStringLiteral("n"), r.numRes}};
+    const auto icms = [&] {
+        return nfeValor(QStringLiteral("select cast(ICMPE2 as varchar(20))") + item, chave).toString();
+    };
+    // The invoicing exists once the editor opened it.
+    TfmManNot *ed = abreNaGrade(variante);
+    QVERIFY(ed);
+    Database::exec(QStringLiteral("update FatPe2 set ICMPE2 = 17.1234 where CodEmp = :e and NumRes = :n and NroPe2 = 1"),
+                   chave);
+    QCOMPARE(icms(), QStringLiteral("17.1234"));
+    ed->FatPe2->refresh();
+    ed->FatPe2->first();
+    const int coluna = ed->grPe2->queryModel()->columnOf(QStringLiteral("ICMPE2"));
+    QCOMPARE(ed->grPe2->model()->index(0, coluna).data().toString(), QStringLiteral("17,12"));
+    ed->grPe2->setFocus();
+    nfeTecla(Qt::Key_Return); // the item into change
+    nfeTecla(Qt::Key_Return); // into its quantity
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(ed->EdQtpPe2));
+    nfeDigita(QStringLiteral("3"));
+    for (int i = 0; i < 3; ++i) // quantity, price, IPI
+        nfeTecla(Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(ed->EdIcmPe2));
+    QCOMPARE(ed->EdIcmPe2->text(), mostrado);
+    if (!digitado.isEmpty())
+        nfeDigita(digitado);
+    nfeTecla(Qt::Key_Return); // the item posted
+    QCOMPARE(ed->FatPe2->state(), Query::Browse);
+    QCOMPARE(nfeValor(QStringLiteral("select QTPPE2") + item, chave).toDouble(), 3.0);
+    QCOMPARE(icms().remove(QRegularExpression(QStringLiteral("\\.?0+$"))), gravado);
+}
+
+void TestNfe::consultaEstoqueDoItem_data()
+{
+    QTest::addColumn<VarianteNota>("variante");
+    QTest::addColumn<QString>("ncm");
+    QTest::addColumn<QString>("volumes");
+    QTest::addColumn<QString>("classificacao"); // shown (after its leading blank)
+    QTest::addColumn<QString>("volumesMostrados");
+    QTest::newRow("nfe: NCM e volumes") << VarianteNota::NFe << "73181500" << "12" << "73181500" << "12,00";
+    QTest::newRow("nfe: sem NCM, a classificação de saída") << VarianteNota::NFe << "" << "2,5" << "CLF-SAIDA" << "2,50";
+    QTest::newRow("papel: NCM e volumes") << VarianteNota::Papel << "84818099" << "3" << "84818099" << "3,00";
+}
+
+/// F4 on an item of the editor opens the stock inquiry on that item, whose list carries the
+/// item's NCM and volumes: each shown whole beside its label.
+void TestNfe::consultaEstoqueDoItem()
+{
+    QFETCH(VarianteNota, variante);
+    QFETCH(QString, ncm);
+    QFETCH(QString, volumes);
+    TfmManNot *ed = abreNaGrade(variante);
+    QVERIFY(ed);
+    ed->FatPe2->first();
+    const ChaveItem item{ed->FatPe2->value(QStringLiteral("CODCLP")).toString().trimmed(),
+                         ed->FatPe2->value(QStringLiteral("CODGRU")).toString().trimmed(),
+                         ed->FatPe2->value(QStringLiteral("CODSUB")).toString().trimmed(),
+                         ed->FatPe2->value(QStringLiteral("CODPRO")).toString().trimmed()};
+    Database::exec(QStringLiteral("update EstPro set CODNCM = :ncm, QTDVOL = :vol, CLFSAI = 'CLF-SAIDA'"
+                                  " where CodClp = :clp and CodGru = :gru and CodSub = :sub and CodPro = :pro"),
+                   {{QStringLiteral("ncm"), ncm}, {QStringLiteral("vol"), volumes.replace(QLatin1Char(','), QLatin1Char('.'))},
+                    {QStringLiteral("clp"), item.CodClp}, {QStringLiteral("gru"), item.CodGru},
+                    {QStringLiteral("sub"), item.CodSub}, {QStringLiteral("pro"), item.CodPro}});
+    ChaveItem mostrado;
+    QString classificacao, volumesMostrados;
+    QStringList rotulos, cortados;
+    ModalRunner::enqueue([&](QDialog *d) {
+        auto *est = qobject_cast<TfmPsqEst *>(d);
+        QVERIFY(est);
+        mostrado = est->itemAtual();
+        classificacao = est->texto(QStringLiteral("EdClfSai")).trimmed();
+        volumesMostrados = est->texto(QStringLiteral("EdQtdVol")).trimmed();
+        for (const QLabel *l : est->findChildren<QLabel *>())
+            rotulos << l->text();
+        for (const char *c : {"EdClfSai", "EdQtdVol", "EdNumPro", "EdSaiIpi", "EdCodSt1"}) {
+            const QLineEdit *e = est->caixa(QString::fromLatin1(c));
+            if (!e->isVisible() || e->fontMetrics().horizontalAdvance(e->text()) > e->contentsRect().width() - 4)
+                cortados << QString::fromLatin1(c);
+        }
+        d->reject();
+    });
+    ed->grPe2->setFocus();
+    nfeTecla(Qt::Key_F4);
+    QCOMPARE(mostrado, item);
+    QTEST(classificacao, "classificacao");
+    QTEST(volumesMostrados, "volumesMostrados");
+    for (const char *r : {"Classificação Fiscal :", "Quantidade de Volumes", "Origem do Produto:", "Part Number :", "IPI :"})
+        QVERIFY2(rotulos.contains(QString::fromUtf8(r)), r);
+    QCOMPARE(cortados, QStringList());
+}
+
+void TestNfe::estoqueDoItemAlterado_data()
+{
+    QTest::addColumn<VarianteNota>("variante");
+    QTest::newRow("papel") << VarianteNota::Papel;
+    QTest::newRow("nfe") << VarianteNota::NFe;
+}
+
+/// The stock panel of an item taken from the grid for change shows that item's stock; the next
+/// item changed shows its own, and an item without a stock row in its company shows none.
+void TestNfe::estoqueDoItemAlterado()
+{
+    QFETCH(VarianteNota, variante);
+    TfmManNot *ed = abreNaGrade(variante);
+    QVERIFY(ed);
+    QStringList esperados;
+    for (int nro : {1, 2}) {
+        QVERIFY(ed->FatPe2->locate(QStringLiteral("NROPE2"), nro));
+        const QVariantMap item{{QStringLiteral("e"), ed->FatPe2->value(QStringLiteral("CODEIT"))},
+                               {QStringLiteral("clp"), ed->FatPe2->value(QStringLiteral("CODCLP"))},
+                               {QStringLiteral("gru"), ed->FatPe2->value(QStringLiteral("CODGRU"))},
+                               {QStringLiteral("sub"), ed->FatPe2->value(QStringLiteral("CODSUB"))},
+                               {QStringLiteral("pro"), ed->FatPe2->value(QStringLiteral("CODPRO"))}};
+        Database::exec(QStringLiteral("delete from EstQte where CodEmp = :e and CodClp = :clp and CodGru = :gru"
+                                      " and CodSub = :sub and CodPro = :pro"),
+                       item);
+        if (nro == 1) {
+            Database::exec(QStringLiteral("insert into EstQte (CODEMP, CODCLP, CODGRU, CODSUB, CODPRO, QTDQTE, QTRQTE,"
+                                          " QTAQTE, QTDRMA) values (:e, :clp, :gru, :sub, :pro, 111, 11, 1, 0)"),
+                           item);
+            esperados << QStringLiteral("111,0000 11,0000 100,0000");
+        } else {
+            esperados << QStringLiteral("  ");
+        }
+    }
+    QStringList mostrados;
+    for (int nro : {1, 2}) {
+        QVERIFY(ed->FatPe2->locate(QStringLiteral("NROPE2"), nro));
+        ed->grPe2->setFocus();
+        nfeTecla(Qt::Key_Return); // the item into change
+        nfeTecla(Qt::Key_Return); // into its quantity
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(ed->EdQtpPe2));
+        QVERIFY(ed->pnEstoque->isVisible());
+        mostrados << QStringList{ed->EdQtdIte->text().trimmed(), ed->EdQtrIte->text().trimmed(), ed->EdSldIte->text().trimmed()}
+                         .join(QLatin1Char(' '));
+        nfeTecla(Qt::Key_Escape);
+        QCOMPARE(ed->FatPe2->state(), Query::Browse);
+    }
+    QCOMPARE(mostrados, esperados);
 }
 
 QTEST_MAIN(TestNfe)

@@ -1,5 +1,7 @@
 #include "platform/widgets/CurrencyEdit.h"
 
+#include <stdexcept>
+
 #include <QFocusEvent>
 #include <QRegularExpressionValidator>
 
@@ -53,7 +55,20 @@ void CurrencyEdit::setDecimals(int decimals)
 
 void CurrencyEdit::onTextEdited(const QString &text)
 {
-    const QVariant v = parse(text);
+    // A number typed with more decimals than the box shows is taken rounded (half away from
+    // zero) to what the box shows, from the whole text as typed: what the person sees once the
+    // box is left is what was written. A value given by setValue keeps all its decimals, also
+    // when the text is typed back to what the box showed of it.
+    QVariant v = parse(text);
+    if (!m_shownText.isNull() && text == m_shownText) {
+        v = m_shownValue;
+    } else if (!v.isNull()) {
+        try {
+            v = QVariant::fromValue(v.value<Decimal>().rounded(qMax(m_decimals, 0)));
+        } catch (const std::overflow_error &) {
+            // Wider than any column: the binding refuses it as it is.
+        }
+    }
     if (v == m_value)
         return;
     m_value = v;
@@ -62,12 +77,10 @@ void CurrencyEdit::onTextEdited(const QString &text)
 
 void CurrencyEdit::showValue(bool editing)
 {
-    if (m_value.isNull()) {
-        setText(QString());
-        return;
-    }
     const std::optional<Decimal> d = Decimal::fromVariant(m_value);
     setText(d ? d->rounded(m_decimals).toBrazilian(!editing) : QString());
+    m_shownText = editing ? text() : QString();
+    m_shownValue = m_value;
 }
 
 void CurrencyEdit::focusInEvent(QFocusEvent *e)

@@ -6,6 +6,8 @@
 /// Amount edit. Shows the amount with thousands separators ("1.234,50") while it does not
 /// have the focus and the plain number ("1234,50") while it is edited. The value is an exact
 /// Decimal (any number given to setValue is taken as one), or null while the edit is empty.
+/// A value given keeps all its decimals, however few the box shows, until a number is typed;
+/// a typed number is taken rounded to the decimals the box shows.
 class CurrencyEdit : public QLineEdit
 {
     Q_OBJECT
@@ -39,6 +41,9 @@ private:
     void showValue(bool editing);
 
     QVariant m_value;
+    /// What the box showed of the value when editing began (null while not editing).
+    QString m_shownText;
+    QVariant m_shownValue;
     int m_decimals = 2;
     int m_integerDigits = 0;
 };
