@@ -152,18 +152,6 @@ QString nomeEmpresa(int codEmp)
 
 namespace AcompanhamentoComercial {
 
-namespace {
-void abre(Query &q, const QString &sql, const QList<QPair<QString, QVariant>> &params, const ContextoLogin &contexto)
-{
-    q.close();
-    q.setSql(sql);
-    for (const auto &p : params)
-        q.setParam(p.first, p.second);
-    VinculaEmpresa(q, contexto);
-    q.open();
-}
-} // namespace
-
 QString selectBase()
 {
     return QStringLiteral(
@@ -204,25 +192,26 @@ QString ordem()
 
 void abreLista(Query &q, const FiltroLista &f, const ContextoLogin &contexto)
 {
-    abre(q,
-         selectBase() + CondicaoEmpresa(contexto, QStringLiteral("FatPed.CodEmp"))
-             + QStringLiteral(" and not FatPed.SitFat = 'Nao Concluido' and FatPed.EnvNfe = 'Sim'") + f.condicao()
-             + ordem(),
-         f.parametros(), contexto);
+    AbreComEmpresa(q,
+                   selectBase() + CondicaoEmpresa(contexto, QStringLiteral("FatPed.CodEmp"))
+                       + QStringLiteral(" and not FatPed.SitFat = 'Nao Concluido' and FatPed.EnvNfe = 'Sim'")
+                       + f.condicao() + ordem(),
+                   f.parametros(), contexto);
 }
 
 void abreNota(Query &q, const AcompanhamentoNFe::Nota &nota, const ContextoLogin &contexto)
 {
-    abre(q,
-         selectBase() + CondicaoEmpresa(contexto, QStringLiteral("FatPed.CodEmp"))
-             + QStringLiteral(" and FatPed.CodEmp = :CodEmp and FatPed.DteRes = :DteRes and FatPed.NumRes = :NumRes"
-                              " and FatPed.SeqLib = :SeqLib and FatPed.SeqFat = :SeqFat"),
-         {{QStringLiteral("CodEmp"), nota.chave.value(0)},
-          {QStringLiteral("DteRes"), nota.chave.value(1)},
-          {QStringLiteral("NumRes"), nota.chave.value(2)},
-          {QStringLiteral("SeqLib"), nota.chave.value(3)},
-          {QStringLiteral("SeqFat"), nota.chave.value(4)}},
-         contexto);
+    AbreComEmpresa(
+        q,
+        selectBase() + CondicaoEmpresa(contexto, QStringLiteral("FatPed.CodEmp"))
+            + QStringLiteral(" and FatPed.CodEmp = :CodEmp and FatPed.DteRes = :DteRes and FatPed.NumRes = :NumRes"
+                             " and FatPed.SeqLib = :SeqLib and FatPed.SeqFat = :SeqFat"),
+        {{QStringLiteral("CodEmp"), nota.chave.value(0)},
+         {QStringLiteral("DteRes"), nota.chave.value(1)},
+         {QStringLiteral("NumRes"), nota.chave.value(2)},
+         {QStringLiteral("SeqLib"), nota.chave.value(3)},
+         {QStringLiteral("SeqFat"), nota.chave.value(4)}},
+        contexto);
 }
 
 QString sqlItens()

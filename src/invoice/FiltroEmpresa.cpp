@@ -25,6 +25,17 @@ void VinculaEmpresa(Query &q, const ContextoLogin &contexto)
         q.setParam(QStringLiteral("R_SEQIMP"), contexto.seqImp);
 }
 
+void AbreComEmpresa(Query &q, const QString &sql, const QList<QPair<QString, QVariant>> &parametros,
+                    const ContextoLogin &contexto)
+{
+    q.close();
+    q.setSql(sql);
+    for (const auto &p : parametros)
+        q.setParam(p.first, p.second);
+    VinculaEmpresa(q, contexto);
+    q.open();
+}
+
 void ConfereEmpresaDoFiltro(const ContextoLogin &contexto, QLineEdit *codigo, QLineEdit *nome, const QString &coluna)
 {
     const QString cod = codigo->text().trimmed();

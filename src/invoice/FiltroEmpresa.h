@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QList>
+#include <QPair>
 #include <QString>
+#include <QVariant>
 
 class FiltroLista;
 class QLineEdit;
@@ -13,6 +16,9 @@ struct ContextoLogin;
 QString CondicaoEmpresa(const ContextoLogin &contexto, const QString &coluna);
 /// Binds :R_SEQIMP when the statement of q has it.
 void VinculaEmpresa(Query &q, const ContextoLogin &contexto);
+/// Opens q on `sql` with its filter's parameters and the restricted company bound.
+void AbreComEmpresa(Query &q, const QString &sql, const QList<QPair<QString, QVariant>> &parametros,
+                    const ContextoLogin &contexto);
 
 /// Leaving the company code of a list's filter: a blank code clears the name; otherwise the
 /// company's `coluna` (NomEmp or ApeEmp) is shown, within the restricted company mode (only the

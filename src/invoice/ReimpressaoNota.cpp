@@ -1,5 +1,6 @@
 #include "invoice/ReimpressaoNota.h"
 
+#include "invoice/FiltroEmpresa.h"
 #include "invoice/GravaLinha.h"
 #include "services/ContextoLogin.h"
 
@@ -13,16 +14,6 @@ QVariantMap rnChave(const ChaveFaturamento &k)
 {
     return {{QStringLiteral("e"), k.codEmp}, {QStringLiteral("d"), k.dteRes}, {QStringLiteral("n"), k.numRes},
             {QStringLiteral("l"), k.seqLib}, {QStringLiteral("f"), k.seqFat}};
-}
-
-void rnAbre(Query &q, const QString &sql, const QList<QPair<QString, QVariant>> &params, const ContextoLogin &contexto)
-{
-    q.close();
-    q.setSql(sql);
-    for (const auto &p : params)
-        q.setParam(p.first, p.second);
-    VinculaEmpresa(q, contexto);
-    q.open();
 }
 }
 
@@ -94,31 +85,33 @@ void preparaLista(Query &lista, Query &itens)
 
 void abreLista(Query &q, const FiltroLista &f, int exibidoPor, const ContextoLogin &contexto)
 {
-    rnAbre(q, selectBase() + CondicaoEmpresa(contexto, QStringLiteral("FatPed.CodEmp")) + f.condicao() + ordem(exibidoPor),
-           f.parametros(), contexto);
+    AbreComEmpresa(
+        q, selectBase() + CondicaoEmpresa(contexto, QStringLiteral("FatPed.CodEmp")) + f.condicao() + ordem(exibidoPor),
+        f.parametros(), contexto);
 }
 
 void abreListaDoDia(Query &q, const QDate &dia, const ContextoLogin &contexto)
 {
-    rnAbre(q,
-           selectBase() + CondicaoEmpresa(contexto, QStringLiteral("FatPed.CodEmp"))
-               + QStringLiteral(" and FatPed.DteFat = :DteFat and FatPed.SitFat = 'Faturado'"
-                                " Order by FatPed.DteFat,FatPed.NroNfs"),
-           {{QStringLiteral("DteFat"), dia}}, contexto);
+    AbreComEmpresa(q,
+                   selectBase() + CondicaoEmpresa(contexto, QStringLiteral("FatPed.CodEmp"))
+                       + QStringLiteral(" and FatPed.DteFat = :DteFat and FatPed.SitFat = 'Faturado'"
+                                        " Order by FatPed.DteFat,FatPed.NroNfs"),
+                   {{QStringLiteral("DteFat"), dia}}, contexto);
 }
 
 void abreFaturamento(Query &q, const ChaveFaturamento &k, const ContextoLogin &contexto)
 {
-    rnAbre(q,
-           selectBase() + CondicaoEmpresa(contexto, QStringLiteral("FatPed.CodEmp"))
-               + QStringLiteral(" and FatPed.CodEmp = :CodEmp and FatPed.DteRes = :DteRes and FatPed.NumRes = :NumRes"
-                                " and FatPed.SeqLib = :SeqLib and FatPed.SeqFat = :SeqFat"),
-           {{QStringLiteral("CodEmp"), k.codEmp},
-            {QStringLiteral("DteRes"), k.dteRes},
-            {QStringLiteral("NumRes"), k.numRes},
-            {QStringLiteral("SeqLib"), k.seqLib},
-            {QStringLiteral("SeqFat"), k.seqFat}},
-           contexto);
+    AbreComEmpresa(
+        q,
+        selectBase() + CondicaoEmpresa(contexto, QStringLiteral("FatPed.CodEmp"))
+            + QStringLiteral(" and FatPed.CodEmp = :CodEmp and FatPed.DteRes = :DteRes and FatPed.NumRes = :NumRes"
+                             " and FatPed.SeqLib = :SeqLib and FatPed.SeqFat = :SeqFat"),
+        {{QStringLiteral("CodEmp"), k.codEmp},
+         {QStringLiteral("DteRes"), k.dteRes},
+         {QStringLiteral("NumRes"), k.numRes},
+         {QStringLiteral("SeqLib"), k.seqLib},
+         {QStringLiteral("SeqFat"), k.seqFat}},
+        contexto);
 }
 
 ChaveFaturamento chaveAtual(const Query &q)
