@@ -8,6 +8,7 @@ int main(int argc, char **argv)
 {
     Application app(argc, argv);
     InstalaTratamentoErros();
+    InstalaTraducaoQt();
     InstalaEncerramentoPorSinal();
     // Each subsystem library registers the forms it builds under their command names.
     RegistraFormulariosApp();

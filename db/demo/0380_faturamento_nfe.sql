@@ -16,19 +16,21 @@ INSERT INTO GerUsu (CODUSU, LOGUSU, NOMUSU, CODEMP, CODGUS, CODSUP, FLGGER, EXIN
 VALUES (11, 'NFE', 'Usuário de Demonstração NF-e', 40, 2, 0, 'Sim', 'Nao', 'nfe@quarvel.com.br',
         '11', '3333-5556', NULL, NULL, 0, 0, 0, 'fCEUXWlSsRc', 'fCEUXWlSsRc');
 
--- Its clients, with the billing address that the NF-e editor copies into the header.
+-- Its clients, with the billing address that the NF-e editor copies into the header; the
+-- billing city is a FinCie row (its id), whose SigNfe is the IBGE code the NF-e carries.
+INSERT INTO FinCie (ID_FINCIE, ID_FINUFE, NOMCIE, SIGNFE) VALUES (6, 33, 'RIO DE JANEIRO', '3304557');
 INSERT INTO FinCli (CODCLI, NOMCLI, APECLI, CODPFA, CODVEN, CODATD, CGCCLI, TIPPFA, TEFCLI, ENFCLI, NRFCLI, RFFCLI,
                     BAFCLI, CIFCLI, UFFCLI, CEFCLI, ID_FINUFF, ID_FINCIF)
 VALUES (401, 'DROGARIA PINHEIROS LTDA', 'DROG PINHEIROS', '5102', 2, 3, '56789012000130', 'Saida', 'RUA', 'DOS PINHEIROS',
-        '1500', 'LOJA 2', 'PINHEIROS', 'SAO PAULO', 'SP', '05422001', 35, 3550308);
+        '1500', 'LOJA 2', 'PINHEIROS', 'SAO PAULO', 'SP', '05422001', 35, 1);
 INSERT INTO FinCli (CODCLI, NOMCLI, APECLI, CODPFA, CODVEN, CODATD, CGCCLI, TIPPFA, TEFCLI, ENFCLI, NRFCLI,
                     BAFCLI, CIFCLI, UFFCLI, CEFCLI, ID_FINUFF, ID_FINCIF)
 VALUES (402, 'SOUZA MARIA APARECIDA', 'SOUZA MARIA', '5102', 1, 0, '98765432100', 'Saida', 'RUA', 'AUGUSTA', '77',
-        'CONSOLACAO', 'SAO PAULO', 'SP', '01305000', 35, 3550308);
+        'CONSOLACAO', 'SAO PAULO', 'SP', '01305000', 35, 1);
 INSERT INTO FinCli (CODCLI, NOMCLI, APECLI, CODPFA, CODVEN, CODATD, CGCCLI, TIPPFA, TEFCLI, ENFCLI, NRFCLI,
                     BAFCLI, CIFCLI, UFFCLI, CEFCLI, ID_FINUFF, ID_FINCIF)
 VALUES (403, 'FARMACIA CARIOCA LTDA', 'FARM CARIOCA', '6102', 1, 3, '67890123000141', 'Saida', 'AV', 'BRASIL', '8000',
-        'PENHA', 'RIO DE JANEIRO', 'RJ', '21030001', 33, 3304557);
+        'PENHA', 'RIO DE JANEIRO', 'RJ', '21030001', 33, 6);
 
 -- Medicine items, of the class the invoice editor adds (1), in a group of their own.
 INSERT INTO EstGru (CODGRU, NOMGRU) VALUES ('004', 'MEDICAMENTOS');

@@ -9,11 +9,14 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFile>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QLockFile>
 #include <QMdiArea>
 #include <QPointer>
 #include <QSocketNotifier>
 #include <QTimer>
+#include <QTranslator>
 
 #include "controls/AppInfo.h"
 #include "controls/Mensagens.h"
@@ -110,6 +113,20 @@ void encerraPorSinal()
     });
     passo->start(50);
 }
+}
+
+bool InstalaTraducaoQt()
+{
+    static QTranslator *traducao = nullptr;
+    if (traducao)
+        return true;
+    auto t = std::make_unique<QTranslator>(qApp);
+    if (!t->load(QLocale(QLocale::Portuguese, QLocale::Brazil), QStringLiteral("qtbase"), QStringLiteral("_"),
+                 QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        return false;
+    traducao = t.release();
+    QCoreApplication::installTranslator(traducao);
+    return true;
 }
 
 void InstalaEncerramentoPorSinal()

@@ -44,6 +44,9 @@ Inicio IniciaPrograma(const QStringList &argumentos);
 /// connection: the database library then keeps it beside its own handler, which closes the
 /// connections (left alone, that handler drops them and the program keeps running).
 void InstalaEncerramentoPorSinal();
+/// Qt's own dialogs and buttons (file dialogs, input dialogs, standard buttons) in Brazilian
+/// Portuguese, from Qt's translation files. False when they are not installed.
+bool InstalaTraducaoQt();
 /// A termination signal arrived (also before the event loop runs).
 bool EncerramentoPedido();
 

@@ -918,6 +918,9 @@ bool TFrmEditNfe::eventFilter(QObject *o, QEvent *e)
     // the open list of a drop-down box is a window of its own: its keys and wheel are the list's
     if (auto *w = qobject_cast<QWidget *>(o); w && w->window() != this)
         return TfmShowPadrao::eventFilter(o, e);
+    // the window follows the focus, however it moved (Enter, arrows, Tab, an error's box)
+    if (e->type() == QEvent::FocusIn && o != GridProd->viewport())
+        ScrollBox->ensureWidgetVisible(static_cast<QWidget *>(o));
     if (e->type() == QEvent::Wheel && !naGrade) {
         // the whole window scrolls: a quarter of the wheel's turn in pixels
         auto *r = static_cast<QWheelEvent *>(e);

@@ -483,6 +483,9 @@ void TfmManLn7_NFE::bloqueia(bool sim)
         if (QWidget *w = j->widgetPrincipal())
             w->setEnabled(!sim);
     setEnabled(!sim);
+    // An error shown while the form was disabled could not take the focus then.
+    if (!sim && pn_erro->isVisible())
+        bt_erro->setFocus();
 }
 
 void TfmManLn7_NFE::MostraAguarde(const QString &texto)

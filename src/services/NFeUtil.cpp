@@ -9,6 +9,8 @@
 #include <QFont>
 #include <QHash>
 #include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -211,7 +213,9 @@ void VerificaIniNFe()
 
 namespace {
 
-/// Disables every enabled visible top-level window while it lives and enables them again.
+/// Disables every enabled visible top-level window while it lives and enables them again,
+/// giving the focus back to the control (and the MDI window) that had it: a disabled window
+/// loses its focus, and the MDI area would otherwise activate another of its windows.
 class JanelasDesabilitadas
 {
 public:
@@ -219,6 +223,9 @@ public:
     {
         if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
             return;
+        m_foco = QApplication::focusWidget();
+        for (QWidget *w = m_foco; w && !m_subjanela; w = w->parentWidget())
+            m_subjanela = qobject_cast<QMdiSubWindow *>(w);
         for (QWidget *w : QApplication::topLevelWidgets())
             if (w->isEnabled() && w->isVisible()) {
                 w->setEnabled(false);
@@ -230,12 +237,18 @@ public:
         for (const QPointer<QWidget> &w : m_janelas)
             if (w)
                 w->setEnabled(true);
+        if (m_subjanela && m_subjanela->mdiArea() && m_subjanela->isVisible())
+            m_subjanela->mdiArea()->setActiveSubWindow(m_subjanela);
+        if (m_foco && m_foco->isVisible() && m_foco->isEnabled())
+            m_foco->setFocus();
     }
     JanelasDesabilitadas(const JanelasDesabilitadas &) = delete;
     JanelasDesabilitadas &operator=(const JanelasDesabilitadas &) = delete;
 
 private:
     QList<QPointer<QWidget>> m_janelas;
+    QPointer<QWidget> m_foco;
+    QPointer<QMdiSubWindow> m_subjanela;
 };
 
 } // namespace

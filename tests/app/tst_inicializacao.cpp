@@ -1,6 +1,7 @@
 #include <memory>
 
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QFile>
 #include <QFileDialog>
 #include <QImage>
@@ -82,6 +83,7 @@ private slots:
     void falhaDeConexao();
     void socketDoServicoNFe_data();
     void socketDoServicoNFe();
+    void dialogosDoQtEmPortugues(); // last: the translation stays installed
 
 private:
     std::unique_ptr<TestDatabase> m_db;
@@ -409,6 +411,16 @@ void TestInicializacao::socketDoServicoNFe()
         QVERIFY(!servico.waitForNewConnection(300));
         QCOMPARE(socket.CliSocket->state(), QAbstractSocket::UnconnectedState);
     }
+}
+
+// Qt's own dialogs (the file dialog of a saved XML, an input dialog) speak the clerk's language.
+void TestInicializacao::dialogosDoQtEmPortugues()
+{
+    QVERIFY(InstalaTraducaoQt());
+    QVERIFY(InstalaTraducaoQt()); // once
+    QDialogButtonBox botoes(QDialogButtonBox::Save | QDialogButtonBox::Cancel);
+    QCOMPARE(botoes.button(QDialogButtonBox::Cancel)->text(), QString("Cancelar"));
+    QCOMPARE(botoes.button(QDialogButtonBox::Save)->text().remove('&'), QString("Salvar"));
 }
 
 QUARVEL_TEST_MAIN(TestInicializacao)

@@ -2,6 +2,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -90,6 +93,7 @@ private slots:
     void executarEsperar();
     void executarEsperar_argumentosComBrancos();
     void executarEsperar_janelaPintaEnquantoEspera();
+    void executarEsperar_focoDeVolta();
 
     void substituirNoMemo();
 
@@ -393,6 +397,31 @@ void TestNFeUtil::executarEsperar_janelaPintaEnquantoEspera()
     const QString programa = escreveScript(m_dir + "/lento.sh", "sleep 1.2");
     QCOMPARE(ExecutarEsperar(programa, {}), 0);
     QVERIFY2(pinturasDuranteEspera > 0, "the window did not repaint while the program ran");
+}
+
+// The windows are disabled while the program runs; the control that had the focus, and its
+// MDI window, have it again afterwards, so the person goes on by keyboard where they were.
+void TestNFeUtil::executarEsperar_focoDeVolta()
+{
+    QMdiArea area;
+    QLineEdit *caixas[2];
+    QMdiSubWindow *janelas[2];
+    for (int i = 0; i < 2; ++i) {
+        caixas[i] = new QLineEdit;
+        janelas[i] = area.addSubWindow(caixas[i]);
+        janelas[i]->show();
+    }
+    area.resize(400, 300);
+    area.show();
+    QApplication::setActiveWindow(&area);
+    QVERIFY(QTest::qWaitForWindowActive(&area));
+    area.setActiveSubWindow(janelas[0]);
+    caixas[0]->setFocus();
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(caixas[0]));
+    QCOMPARE(ExecutarEsperar(escreveScript(m_dir + "/curto.sh", "exit 0"), {}), 0);
+    QVERIFY(area.isEnabled());
+    QCOMPARE(area.activeSubWindow(), janelas[0]);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(caixas[0]));
 }
 
 void TestNFeUtil::substituirNoMemo()

@@ -736,14 +736,23 @@ void TestEditaNFe::rolagemPelaRodaEPeloTeclado()
                       Qt::NoScrollPhase, false);
     QApplication::sendEvent(nomCli, &volta);
     QCOMPARE(barra->value(), 0);
-    // Enter walks the boxes down to the observations; the window follows the focus
-    nomCli->setFocus();
+    // Enter and Down walk the boxes down to the observations; the window follows the focus
     QWidget *obs = m_ed->campo(QStringLiteral("OB8FAT"));
-    for (int i = 0; i < 400 && QApplication::focusWidget() != obs; ++i)
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-    QCOMPARE(QApplication::focusWidget(), obs);
-    m_ed->ScrollBox->ensureWidgetVisible(obs);
-    QVERIFY(barra->value() > 0);
+    const auto focoVisivel = [this] {
+        QWidget *f = QApplication::focusWidget();
+        QWidget *vista = m_ed->ScrollBox->viewport();
+        return f && vista->rect().contains(f->mapTo(vista, QPoint(0, 0)));
+    };
+    for (const Qt::Key tecla : {Qt::Key_Return, Qt::Key_Down}) {
+        barra->setValue(0);
+        nomCli->setFocus();
+        for (int i = 0; i < 400 && QApplication::focusWidget() != obs; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), tecla);
+            QVERIFY2(focoVisivel(), qPrintable(QApplication::focusWidget()->objectName()));
+        }
+        QCOMPARE(QApplication::focusWidget(), obs);
+        QVERIFY(barra->value() > 0);
+    }
     // Up goes back a box
     QTest::keyClick(obs, Qt::Key_Up);
     QCOMPARE(QApplication::focusWidget(), m_ed->campo(QStringLiteral("OB7FAT")));

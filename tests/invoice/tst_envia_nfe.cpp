@@ -142,6 +142,8 @@ private slots:
     void caminhoPrincipal();
     void denegada();
     void rejeitada();
+    void painelDeErroPeloTeclado_data();
+    void painelDeErroPeloTeclado();
     void programaFalha_data();
     void programaFalha();
     void chaveNaoGravada();
@@ -342,6 +344,37 @@ void TestEnviaNFe::rejeitada()
     QVERIFY(m_form->isEnabled());
     QTest::mouseClick(m_form->bt_erro, Qt::LeftButton);
     QVERIFY(!m_form->pn_erro->isVisible());
+}
+
+void TestEnviaNFe::painelDeErroPeloTeclado_data()
+{
+    QTest::addColumn<QByteArray>("resultado");
+    QTest::addColumn<QString>("mudanca");
+    QTest::addColumn<QString>("texto");
+    QTest::newRow("answer of the program") << QByteArray("rejeita") << QString() << "Rejeição 539";
+    // A billing city id that names no city: the request is refused before the program runs.
+    QTest::newRow("request refused") << QByteArray() << "update FatPed set ID_FINCIF = 3550308 where CODEMP = 40 and NRONFS = 101"
+                                     << "código do município de cobrança";
+}
+
+// The error panel takes the focus once the list is enabled again, so Enter leaves it.
+void TestEnviaNFe::painelDeErroPeloTeclado()
+{
+    QFETCH(QByteArray, resultado);
+    QFETCH(QString, mudanca);
+    QFETCH(QString, texto);
+    if (!resultado.isEmpty())
+        qputenv(nfe::kVariavelResultado, resultado);
+    if (!mudanca.isEmpty())
+        Database::exec(mudanca);
+    envia(101);
+    QVERIFY(m_form->pn_erro->isVisible());
+    QVERIFY2(m_form->memo_erro->toPlainText().contains(texto), qPrintable(m_form->memo_erro->toPlainText()));
+    QVERIFY(m_form->isEnabled());
+    QCOMPARE(m_form->focusWidget(), static_cast<QWidget *>(m_form->bt_erro));
+    QTest::keyClick(m_form->focusWidget(), Qt::Key_Return);
+    QVERIFY(!m_form->pn_erro->isVisible());
+    QCOMPARE(m_form->focusWidget(), static_cast<QWidget *>(m_form->grFatPed));
 }
 
 void TestEnviaNFe::programaFalha_data()

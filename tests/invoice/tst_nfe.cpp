@@ -313,7 +313,7 @@ void TestNfe::editorFreteEEnderecoDeCobranca()
         QCOMPARE(nfeValor(QStringLiteral("select ENFCLI || ',' || NRFCLI || ',' || CEFCLI || ',' || ID_FINCIF from FatPed"
                                          " where CodEmp = 40 and NumRes = 2001"))
                      .toString(),
-                 QStringLiteral("DAS ACACIAS,42,05422001,3550308"));
+                 QStringLiteral("DAS ACACIAS,42,05422001,1"));
     }
     // The lookup shows the header's TIPFRT row, bold once the header is left, and is never enabled.
     QCOMPARE(ed->EdModFrt->currentText(), frete);

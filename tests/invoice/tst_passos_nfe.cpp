@@ -34,6 +34,8 @@
 #include "invoice/TfmManNt2.h"
 #include "invoice/TfmManVencimentos.h"
 #include "lookup/TfmAuxPesquisa.h"
+#include "nfe/EscritorPedido.h"
+#include "nfe/PedidoBanco.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
@@ -291,8 +293,8 @@ void TestPassosNfe::caminhoDaNFe()
     QTest::keyClick(ed->grPe2, Qt::Key_F12);
 
     QTRY_VERIFY(!EditorAberto());
-    // The demo client's billing city code is not a city of FinCie: only its label shows.
-    QCOMPARE(cidadeFaturamento, QString(" IBGE: "));
+    // The client's billing city, copied into the header, is a city of FinCie.
+    QCOMPARE(cidadeFaturamento, QString("SAO PAULO IBGE: 3550308"));
     QCOMPARE(painelObs, QString("F8 - LER OBSERVAÇÔES DO PEDIDO"));
     QVERIFY2(linhas.join(' ').contains("LOTES CONFERIDOS NA SEPARACAO"), qPrintable(linhas.join('|')));
     QCOMPARE(numeroProposto, QString("1"));
@@ -323,6 +325,13 @@ void TestPassosNfe::caminhoDaNFe()
     QCOMPARE(Database::scalar("select count(*) from FinCre where CODEMP = 40 and NUMRES = 2001 and NRONFS = 1").toInt(), 1);
     QCOMPARE(Database::scalar("select QTDNFS from GerEmp where CODEMP = 40").toInt(), 1);
     QCOMPARE(m_lista->PedLib->findRow("NUMRES", 2001), -1);
+    // The note just issued makes a request the NF-e program takes (its billing city included).
+    const int seqFat = Database::scalar("select max(SEQFAT) from FatPed where CODEMP = 40 and NUMRES = 2001").toInt();
+    auto nota = nfe::leNotaPedido({40, kPnData, 2001, 1, seqFat});
+    QVERIFY(nota);
+    nota->chave = QString(44, QLatin1Char('1')); // the send writes the access key first
+    const nfe::ResultadoPedido pedido = nfe::montaPedidoComercial(*nota, nfe::leConfiguracaoPedido());
+    QVERIFY2(pedido.ok(), qPrintable(pedido.erros.join('|')));
 }
 
 void TestPassosNfe::checagensDoCabecalho_data()
