@@ -79,9 +79,9 @@ void EdDocumento::setMascara(const QString &mascara)
 
 // ---------------------------------------------------------------- TfmManNt1
 
-namespace {
 /// A box of an NF-e address block: the member and object name, the column, the caption and the
 /// grid columns it spans; a text box or a CNPJ/CPF box. A box without a name ends the row.
+/// (Outside the unnamed namespace: TfmManNt1::Endereco holds a span of them.)
 struct CaixaNt1
 {
     TdxDBColorEdit *TfmManNt1::*texto;
@@ -90,6 +90,8 @@ struct CaixaNt1
     int colunas = 1;
     bool oculta = false; ///< kept in the column, not shown (nor its caption)
 };
+
+namespace {
 
 constexpr CaixaNt1 nt1Texto(TdxDBColorEdit *TfmManNt1::*membro, const char *nome, const char *campo, const char *rotulo,
                             int colunas = 1)
