@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -188,8 +189,15 @@ void TfmManLn5::bSelecionarClick()
     try {
         DuplicatasTrabalho::seleciona(ChaveDup, contexto(), filtro());
     } catch (const FiltroLista::ValorInvalido &v) {
-        MostraMensagem(v.mensagem, QStringLiteral("E"));
-        return;
+        // The box whose value does not read takes the focus, to be corrected there.
+        const QHash<QString, QLineEdit *> caixas{
+            {QStringLiteral("RESFAT1"), EdPsqNumRes1}, {QStringLiteral("RESFAT2"), EdPsqNumRes2},
+            {QStringLiteral("NRONFS1"), EdPsqNroNfs1}, {QStringLiteral("NRONFS2"), EdPsqNroNfs2},
+            {QStringLiteral("CODEMP"), EdPsqCodEmp},   {QStringLiteral("CODCLI"), EdPsqCodCli},
+            {QStringLiteral("CODVEN"), EdPsqCodVen},   {QStringLiteral("CODBAN"), EdPsqCodBan},
+            {QStringLiteral("DTECRE1"), EdPsqDteFat1}, {QStringLiteral("DTECRE2"), EdPsqDteFat2},
+            {QStringLiteral("TOTCRE1"), EdPsqTotFat1}, {QStringLiteral("TOTCRE2"), EdPsqTotFat2}};
+        ErroNoCampo(v.mensagem, caixas.value(v.filtro));
     }
     FatDup->close();
     FatDup->setParam(QStringLiteral("ArqDup"), ChaveDup);
