@@ -3,7 +3,6 @@
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QHash>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -190,14 +189,13 @@ void TfmManLn5::bSelecionarClick()
         DuplicatasTrabalho::seleciona(ChaveDup, contexto(), filtro());
     } catch (const FiltroLista::ValorInvalido &v) {
         // The box whose value does not read takes the focus, to be corrected there.
-        const QHash<QString, QLineEdit *> caixas{
+        RecusaFiltro(v, {
             {QStringLiteral("RESFAT1"), EdPsqNumRes1}, {QStringLiteral("RESFAT2"), EdPsqNumRes2},
             {QStringLiteral("NRONFS1"), EdPsqNroNfs1}, {QStringLiteral("NRONFS2"), EdPsqNroNfs2},
             {QStringLiteral("CODEMP"), EdPsqCodEmp},   {QStringLiteral("CODCLI"), EdPsqCodCli},
             {QStringLiteral("CODVEN"), EdPsqCodVen},   {QStringLiteral("CODBAN"), EdPsqCodBan},
             {QStringLiteral("DTECRE1"), EdPsqDteFat1}, {QStringLiteral("DTECRE2"), EdPsqDteFat2},
-            {QStringLiteral("TOTCRE1"), EdPsqTotFat1}, {QStringLiteral("TOTCRE2"), EdPsqTotFat2}};
-        ErroNoCampo(v.mensagem, caixas.value(v.filtro));
+            {QStringLiteral("TOTCRE1"), EdPsqTotFat1}, {QStringLiteral("TOTCRE2"), EdPsqTotFat2}});
     }
     FatDup->close();
     FatDup->setParam(QStringLiteral("ArqDup"), ChaveDup);

@@ -402,22 +402,13 @@ void TestDuplicata::unreadableValueTakesTheFocus_data()
 
 void TestDuplicata::unreadableValueTakesTheFocus()
 {
-    // A value that does not read is refused with its message, and its box takes the focus so
+    // A value that does not read is refused with its message and its box takes the focus, so
     // that the clerk corrects it there (the keys typed next are not lost on another control).
     QFETCH(QString, caixa);
     QFETCH(QString, texto);
     auto *fm = new TfmManLn5;
     fm->show();
-    QApplication::setActiveWindow(fm);
-    QVERIFY(QTest::qWaitForWindowActive(fm));
-    auto *box = fm->findChild<QLineEdit *>(caixa);
-    QVERIFY(box);
-    box->setText(texto);
-    Respostas::ok();
-    QTest::mouseClick(fm->bSelecionar, Qt::LeftButton);
-    QVERIFY(Respostas::ultima().texto().contains(QStringLiteral("inválid")));
-    QCOMPARE(fm->focusWidget(), static_cast<QWidget *>(box)); // the form's focus, back after the message
-    QVERIFY(!fm->FatDup->isActive() || fm->FatDup->isEmpty());
+    confereValorIlegivelDoFiltro(fm, fm->bSelecionar, caixa, texto);
     fm->close();
 }
 
