@@ -94,6 +94,14 @@ TfmManPri::TfmManPri(QWidget *parent) : QMainWindow(parent)
     mdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     mdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(mdiArea);
+    // The form that comes forward, opened or left on top when another one closes, takes the
+    // keyboard at once: its keys (Esc, Ctrl+F4, its letters) work without a click.
+    connect(mdiArea, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *sub) {
+        QTimer::singleShot(0, this, [this, s = QPointer<QMdiSubWindow>(sub)] {
+            if (s && mdiArea->activeSubWindow() == s)
+                DaOTecladoAoFormulario(s->widget());
+        });
+    });
 
     mmMenu = menuBar();
     mmMenu->setObjectName(QStringLiteral("mmMenu"));
@@ -379,6 +387,22 @@ void TfmManPri::OpArquivos(const QString &nomeItem)
     if (!item || item->tipo != TipoItem::Comando)
         return;
     CriarForm(nomeItem);
+}
+
+void TfmManPri::DaOTecladoAoFormulario(QWidget *form)
+{
+    if (!form || !isActiveWindow() || QApplication::activeModalWidget() || QApplication::activePopupWidget()
+        || form->isAncestorOf(QApplication::focusWidget()))
+        return;
+    auto utilizavel = [form](QWidget *w) {
+        return w && form->isAncestorOf(w) && w->isVisibleTo(form) && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus);
+    };
+    // The control it had last, else its first one in tab order, else the form itself.
+    QWidget *alvo = form->focusWidget();
+    for (QWidget *w = form->nextInFocusChain(); !utilizavel(alvo) && w && w != form; w = w->nextInFocusChain())
+        if (utilizavel(w))
+            alvo = w;
+    (utilizavel(alvo) ? alvo : form)->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 QMdiSubWindow *TfmManPri::subJanela(QWidget *form)

@@ -116,6 +116,8 @@ private:
     void mostraTelaBloqueio();
     void reiniciaBloqueio();
     void centraliza(QWidget *janela);
+    /// Gives the keyboard to a form of the work area that does not hold it.
+    void DaOTecladoAoFormulario(QWidget *form);
 
     QList<QLabel *> m_paineis;
     bool m_popupAutomatico = true;

@@ -79,6 +79,11 @@ QLineEdit *TfmListaFiltrada::campoTexto(QWidget *pai, const char *nome, bool som
     return e;
 }
 
+void TfmListaFiltrada::RecusaFiltro(const FiltroLista::ValorInvalido &v, const QHash<QString, QWidget *> &caixas)
+{
+    ErroNoCampo(v.mensagem, caixas.value(v.filtro));
+}
+
 QLineEdit *TfmListaFiltrada::campoNumero(QWidget *pai, const char *nome)
 {
     QLineEdit *e = campoTexto(pai, nome);

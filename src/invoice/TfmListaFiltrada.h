@@ -2,12 +2,14 @@
 
 #include <functional>
 
+#include <QHash>
 #include <QList>
 #include <QMetaObject>
 #include <QString>
 #include <QStringList>
 
 #include "frame/TfmPadrao.h"
+#include "platform/db/FiltroLista.h"
 #include "invoice/FiltroEmpresa.h"
 
 class DataLink;
@@ -62,6 +64,9 @@ public:
 
 protected:
     // --- the filter area
+    /// A filter value that does not read: its message, then the focus on the box that holds it
+    /// (boxes by filter name), to be corrected there. Ends the handler.
+    [[noreturn]] static void RecusaFiltro(const FiltroLista::ValorInvalido &v, const QHash<QString, QWidget *> &caixas);
     /// "Informações para Pesquisa": the group box and the grid layout of the filter controls.
     QGroupBox *areaFiltros(QGridLayout **grade);
     /// A box that takes the digits only (Backspace is dropped as well).

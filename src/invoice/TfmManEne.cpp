@@ -202,8 +202,13 @@ void TfmManEne::bSelecionarClick()
     try {
         ListaEntradas::seleciona(*FatDev, filtro());
     } catch (const FiltroLista::ValorInvalido &v) {
-        MostraMensagem(v.mensagem, QStringLiteral("E"));
-        return;
+        // The box whose value does not read takes the focus, to be corrected there.
+        RecusaFiltro(v, {{QStringLiteral("NUMRES"), EdPsqNumRes}, {QStringLiteral("NUMNFS"), EdPsqNumNfs},
+                         {QStringLiteral("NFSCLI"), EdPsqNfsCli}, {QStringLiteral("NRONFS"), EdPsqNroNfs},
+                         {QStringLiteral("CODEMP"), EdPsqCodEmp}, {QStringLiteral("CODCLI"), EdPsqCodCli},
+                         {QStringLiteral("CODVEN"), EdPsqCodVen}, {QStringLiteral("DTEDEV1"), EdPsqDteDv1},
+                         {QStringLiteral("DTEDEV2"), EdPsqDteDv2}, {QStringLiteral("TOTGER1"), EdPsqTotDv1},
+                         {QStringLiteral("TOTGER2"), EdPsqTotDv2}});
     }
     DsDevDataChange();
     grDev->setFocus();

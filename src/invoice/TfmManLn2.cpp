@@ -227,7 +227,11 @@ void TfmManLn2::bSelecionarClick()
         f.define(QStringLiteral("DTEFAT1"), EdPsqDtfRes1->entered());
         f.define(QStringLiteral("DTEFAT2"), EdPsqDtfRes2->entered());
     } catch (const FiltroLista::ValorInvalido &e) {
-        ErroNoCampo(e.mensagem, bSelecionar);
+        RecusaFiltro(e, {{QStringLiteral("NUMRES"), EdPsqNumRes}, {QStringLiteral("CODEMP"), EdPsqCodEmp},
+                         {QStringLiteral("CODCLI"), EdPsqCodCli}, {QStringLiteral("CODVEN"), EdPsqCodVen},
+                         {QStringLiteral("UFEFAT"), EdPsqUfeFat}, {QStringLiteral("NRONFS"), EdPsqNroNfs},
+                         {QStringLiteral("DTERES1"), EdPsqDteres1}, {QStringLiteral("DTERES2"), EdPsqDteres2},
+                         {QStringLiteral("DTEFAT1"), EdPsqDtfRes1}, {QStringLiteral("DTEFAT2"), EdPsqDtfRes2}});
     }
     {
         // The first page and the items of its first invoice in one short transaction.

@@ -188,8 +188,14 @@ void TfmManLn5::bSelecionarClick()
     try {
         DuplicatasTrabalho::seleciona(ChaveDup, contexto(), filtro());
     } catch (const FiltroLista::ValorInvalido &v) {
-        MostraMensagem(v.mensagem, QStringLiteral("E"));
-        return;
+        // The box whose value does not read takes the focus, to be corrected there.
+        RecusaFiltro(v, {
+            {QStringLiteral("RESFAT1"), EdPsqNumRes1}, {QStringLiteral("RESFAT2"), EdPsqNumRes2},
+            {QStringLiteral("NRONFS1"), EdPsqNroNfs1}, {QStringLiteral("NRONFS2"), EdPsqNroNfs2},
+            {QStringLiteral("CODEMP"), EdPsqCodEmp},   {QStringLiteral("CODCLI"), EdPsqCodCli},
+            {QStringLiteral("CODVEN"), EdPsqCodVen},   {QStringLiteral("CODBAN"), EdPsqCodBan},
+            {QStringLiteral("DTECRE1"), EdPsqDteFat1}, {QStringLiteral("DTECRE2"), EdPsqDteFat2},
+            {QStringLiteral("TOTCRE1"), EdPsqTotFat1}, {QStringLiteral("TOTCRE2"), EdPsqTotFat2}});
     }
     FatDup->close();
     FatDup->setParam(QStringLiteral("ArqDup"), ChaveDup);

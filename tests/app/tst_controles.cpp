@@ -100,6 +100,8 @@ private slots:
     void gridCellTakesTheColumnWidth();
     void gridKeepsTheEditedRecord();
     void gridTabWhileEditingAndBrowsing();
+    void gridOfWholeRowsLetsTabGoOn_data();
+    void gridOfWholeRowsLetsTabGoOn();
     void gridOutlivesItsQuery_data();
     void gridOutlivesItsQuery();
 
@@ -399,6 +401,43 @@ void TestControles::gridTabWhileEditingAndBrowsing()
     g->setCurrentIndex(g->model()->index(0, 2));
     QTest::keyClick(g, Qt::Key_Tab);
     QCOMPARE(g->currentIndex(), g->model()->index(1, 0));
+}
+
+void TestControles::gridOfWholeRowsLetsTabGoOn_data()
+{
+    QTest::addColumn<int>("linha");
+    QTest::addColumn<int>("coluna");
+    QTest::newRow("first row") << 0 << 0;
+    QTest::newRow("last row, last column") << 2 << 1;
+}
+
+void TestControles::gridOfWholeRowsLetsTabGoOn()
+{
+    // A list shown by whole rows has no cell to walk to: Tab and Shift+Tab leave it for the
+    // controls around it (the keyboard would otherwise go round its cells for ever).
+    QFETCH(int, linha);
+    QFETCH(int, coluna);
+    GradeTeste t;
+    t.q.setSql("select CODITE, NOMITE from TSTITE order by CODITE");
+    auto *antes = new QLineEdit(&t.form);
+    t.g->setSelectionBehavior(QAbstractItemView::SelectRows);
+    t.mostra(0);
+    auto *depois = new QLineEdit(&t.form);
+    t.form.layout()->addWidget(depois);
+    QWidget::setTabOrder(antes, t.g);
+    QWidget::setTabOrder(t.g, depois);
+    depois->show();
+
+    for (const bool avante : {true, false}) {
+        t.g->setFocus();
+        t.g->setCurrentIndex(t.g->model()->index(linha, coluna));
+        if (avante)
+            QTest::keyClick(t.g, Qt::Key_Tab);
+        else
+            QTest::keyClick(t.g, Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(avante ? depois : antes));
+        QCOMPARE(t.g->currentIndex().row(), linha); // the current row stays where it was
+    }
 }
 
 void TestControles::gridOutlivesItsQuery_data()

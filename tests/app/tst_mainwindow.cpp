@@ -67,6 +67,7 @@ private slots:
     void fechamentoRecusadoComFormulariosAbertos();
     void formularioAbertoPorOutroLevaSuaMoldura();
     void letraDoFormularioVenceOMenu();
+    void formularioQueVoltaRecebeAsTeclas();
     void comandosConstruidosAoAlcanceDoDemo();
     void popupFechadoEmCadaAtivacaoDeFormulario();
     void imagens();
@@ -396,6 +397,25 @@ void TestMainWindow::letraDoFormularioVenceOMenu()
     QTRY_VERIFY(edCli->hasFocus());
     QCOMPARE(ed->text(), QString());
     form->close();
+}
+
+// A form opened from the menu takes the keyboard; closing it by keyboard gives the keyboard to the
+// form that comes forward, so its own keys (Esc, Ctrl+F4, its letters) work at once.
+void TestMainWindow::formularioQueVoltaRecebeAsTeclas()
+{
+    abreLogado();
+    m_pri->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_pri));
+    m_pri->OpArquivos("FAT0104");
+    QWidget *txf = m_pri->formularioAberto("FAT0104");
+    QTRY_VERIFY(txf->isAncestorOf(QApplication::focusWidget()));
+    m_pri->OpArquivos("FAT0102");
+    QPointer<QWidget> ipi = m_pri->formularioAberto("FAT0102");
+    QTRY_VERIFY(ipi->isAncestorOf(QApplication::focusWidget()));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QTRY_VERIFY(ipi.isNull());
+    QCOMPARE(m_pri->mdiArea->activeSubWindow(), TfmManPri::subJanela(txf));
+    QTRY_VERIFY(txf->isAncestorOf(QApplication::focusWidget()));
 }
 
 // The demo user reaches the commands whose forms are built: visible and enabled after the login

@@ -76,6 +76,7 @@ private slots:
     void gradesCabemNoFormulario_data();
     void gradesCabemNoFormulario();
     void falhaAoGravarNaoAtravessaOBotao();
+    void tabLevaDosGruposAosDireitos();
 
 private:
     TfmManAce *abre();
@@ -400,3 +401,16 @@ void TestManAce::falhaAoGravarNaoAtravessaOBotao()
 
 QUARVEL_TEST_MAIN(TestManAce)
 #include "tst_manace.moc"
+
+// By keyboard alone the rights are reached from the group list: Tab goes on to them, whatever
+// group is chosen.
+void TestManAce::tabLevaDosGruposAosDireitos()
+{
+    TfmManAce *f = abre();
+    QCOMPARE(f->focusWidget(), static_cast<QWidget *>(f->dbgGrupos));
+    QTest::keyClick(f->dbgGrupos, Qt::Key_Down);
+    QCOMPARE(f->quGrupos->value("CODGUS").toInt(), 3);
+    QTest::keyClick(f->dbgGrupos, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(f->dbgAcessos));
+    QCOMPARE(f->quAcessos->value("CODGUS").toInt(), 3);
+}

@@ -54,3 +54,17 @@ inline void conferePesquisaDoFiltro(QWidget *fm, QLineEdit *cod, QLineEdit *caix
     QCOMPARE(caixaNome->text(), nome);
     QCOMPARE(fm->focusWidget(), cod);
 }
+
+/// Types `texto` (a value that does not read) into the filter box named `caixa` and selects: the
+/// refusal names it invalid and the box takes the form's focus, to be corrected there.
+inline void confereValorIlegivelDoFiltro(QWidget *fm, QPushButton *selecionar, const QString &caixa,
+                                         const QString &texto)
+{
+    auto *box = fm->findChild<QLineEdit *>(caixa);
+    QVERIFY(box);
+    box->setText(texto);
+    Respostas::ok();
+    QTest::mouseClick(selecionar, Qt::LeftButton);
+    QVERIFY(Respostas::ultima().texto().contains(QStringLiteral("inválid")));
+    QCOMPARE(fm->focusWidget(), static_cast<QWidget *>(box)); // the form's focus, back after the message
+}

@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QPushButton>
 #include <QRadioButton>
@@ -113,6 +114,8 @@ private slots:
     void receivablesFilledByDatabase();
     void selectMarkAndPrintThree();
     void filterValuesAreBound();
+    void unreadableValueTakesTheFocus_data();
+    void unreadableValueTakesTheFocus();
     void secondOpeningKeepsFirstRows();
     void endedOpeningsCleaned();
     void missingLayoutRefused();
@@ -385,6 +388,27 @@ void TestDuplicata::filterValuesAreBound()
     f = fm->filtro();
     f.codCli = "1' or '1'='1";
     QVERIFY_THROWS_EXCEPTION(FiltroLista::ValorInvalido, DuplicatasTrabalho::seleciona(fm->ChaveDup, fm->contexto(), f));
+    fm->close();
+}
+
+void TestDuplicata::unreadableValueTakesTheFocus_data()
+{
+    QTest::addColumn<QString>("caixa");
+    QTest::addColumn<QString>("texto");
+    QTest::newRow("value from") << "EdPsqTotFat1" << "abc";
+    QTest::newRow("value to") << "EdPsqTotFat2" << "1,2,3";
+    QTest::newRow("date that does not exist") << "EdPsqDteFat1" << "31/02/2026";
+}
+
+void TestDuplicata::unreadableValueTakesTheFocus()
+{
+    // A value that does not read is refused with its message and its box takes the focus, so
+    // that the clerk corrects it there (the keys typed next are not lost on another control).
+    QFETCH(QString, caixa);
+    QFETCH(QString, texto);
+    auto *fm = new TfmManLn5;
+    fm->show();
+    confereValorIlegivelDoFiltro(fm, fm->bSelecionar, caixa, texto);
     fm->close();
 }
 

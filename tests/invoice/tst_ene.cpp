@@ -97,6 +97,8 @@ private slots:
     void refusals();
     void listOfToday();
     void filtersBound();
+    void unreadableValueTakesTheFocus_data();
+    void unreadableValueTakesTheFocus();
     void printRefusedFromForm_data();
     void printRefusedFromForm();
     void printAndConfirm();
@@ -266,6 +268,27 @@ void TestEne::filtersBound()
     f.ufeDev = "S'";
     ListaEntradas::seleciona(q, f);
     QCOMPARE(q.recordCount(), 0);
+}
+
+void TestEne::unreadableValueTakesTheFocus_data()
+{
+    QTest::addColumn<QString>("caixa");
+    QTest::addColumn<QString>("texto");
+    QTest::newRow("value from") << "EdPsqTotDv1" << "abc";
+    QTest::newRow("value to") << "EdPsqTotDv2" << "1,2,3";
+    QTest::newRow("date that does not exist") << "EdPsqDteDv2" << "31/02/2026";
+}
+
+void TestEne::unreadableValueTakesTheFocus()
+{
+    // A value that does not read is refused with its message and its box takes the focus, so
+    // that the clerk corrects it there (the keys typed next are not lost on another control).
+    QFETCH(QString, caixa);
+    QFETCH(QString, texto);
+    auto *fm = new TfmManEne;
+    fm->show();
+    confereValorIlegivelDoFiltro(fm, fm->bSelecionar, caixa, texto);
+    fm->close();
 }
 
 void TestEne::printRefusedFromForm_data()

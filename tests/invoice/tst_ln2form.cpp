@@ -163,6 +163,9 @@ void TestLn2Form::listaDoDiaESelecao()
     f.bSelecionar->click();
     QVERIFY(Respostas::ultima().texto().contains("valor inválido"));
     QCOMPARE(f.FatPed->recordCount(), 1);
+    // ... and the date box takes the focus, to be corrected there.
+    QWidget *foco = f.focusWidget();
+    QVERIFY(foco == f.EdPsqDtfRes2 || f.EdPsqDtfRes2->isAncestorOf(foco));
 }
 
 void TestLn2Form::comandoAbreOFormulario()

@@ -3,7 +3,10 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -51,6 +54,8 @@ private slots:
     void deliverToFile();
     void settingsFromIni();
     void preview();
+    void previewShowsWholeLinesWithinTheScreen_data();
+    void previewShowsWholeLinesWithinTheScreen();
 };
 
 void TestTextPrint::transliterate_data()
@@ -453,6 +458,38 @@ void TestTextPrint::preview()
     QCOMPARE(first, QString("\n  Pagina um\n"));
     QCOMPARE(second, QString("dois\n\n"));
     QCOMPARE(label, QString("Página 2 de 2"));
+}
+
+void TestTextPrint::previewShowsWholeLinesWithinTheScreen_data()
+{
+    QTest::addColumn<int>("colunas");
+    QTest::newRow("narrow page") << 40;
+    QTest::newRow("136 columns") << 136;
+    QTest::newRow("wider than the screen") << 400;
+}
+
+void TestTextPrint::previewShowsWholeLinesWithinTheScreen()
+{
+    // The preview opens as wide as its widest line, so a row is read without scrolling
+    // sideways, as long as the screen has room; it never opens beyond the screen's free area.
+    QFETCH(int, colunas);
+    TextPrintSettings st;
+    st.columns = qMax(st.columns, colunas);
+    TextPrintJob job(st);
+    job.open();
+    job.print(1, 1, QString(colunas, QLatin1Char('X')));
+    job.close();
+    TextPreview p(job);
+    p.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&p));
+    const QRect livre = p.screen()->availableGeometry();
+    QVERIFY2(p.frameGeometry().width() <= livre.width(), qPrintable(QString::number(p.frameGeometry().width())));
+    QVERIFY(p.frameGeometry().height() <= livre.height());
+    auto *texto = p.findChild<QPlainTextEdit *>("texto");
+    const int necessario = texto->fontMetrics().horizontalAdvance(QString(colunas, QLatin1Char('X')));
+    const bool cabe = necessario + 80 < livre.width();
+    if (cabe)
+        QVERIFY(!texto->horizontalScrollBar()->isVisible());
 }
 
 QUARVEL_TEST_MAIN(TestTextPrint)

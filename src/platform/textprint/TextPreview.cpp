@@ -5,6 +5,8 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 
@@ -38,7 +40,21 @@ TextPreview::TextPreview(const TextPrintJob &job, QWidget *parent) : QDialog(par
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(botoes);
     layout->addWidget(m_texto, 1);
-    resize(1000, 700);
+    // As wide as the widest line of the job, so a row of the page is read whole, and never
+    // beyond the screen's free area.
+    qsizetype colunas = 0;
+    for (const QStringList &pagina : std::as_const(m_pages))
+        for (const QString &linha : pagina)
+            colunas = qMax(colunas, linha.size());
+    const int texto = m_texto->fontMetrics().horizontalAdvance(QString(colunas, QLatin1Char('M')))
+        + m_texto->verticalScrollBar()->sizeHint().width() + 2 * m_texto->frameWidth()
+        + 2 * int(m_texto->document()->documentMargin()) + layout->contentsMargins().left()
+        + layout->contentsMargins().right() + 4;
+    QSize tamanho(qMax(1000, texto), 700);
+    // The window's frame is not known before it shows: room is left for a usual one.
+    if (const QScreen *tela = screen())
+        tamanho = tamanho.boundedTo(tela->availableGeometry().size() - QSize(16, 40));
+    resize(tamanho);
 
     connect(m_anterior, &QPushButton::clicked, this, [this] { showPage(m_page - 1); });
     connect(m_proxima, &QPushButton::clicked, this, [this] { showPage(m_page + 1); });

@@ -149,6 +149,16 @@ QModelIndex DbGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modifi
     return QTableView::moveCursor(action, modifiers);
 }
 
+bool DbGrid::focusNextPrevChild(bool next)
+{
+    // A list shown by whole rows has no cell to walk to: Tab goes on to the next control (the
+    // view would go round its unseen cells, from the last back to the first, and keep the
+    // keyboard in the list).
+    if (selectionBehavior() == SelectRows)
+        return QAbstractScrollArea::focusNextPrevChild(next);
+    return QTableView::focusNextPrevChild(next);
+}
+
 void DbGrid::followQuery(int row)
 {
     if (m_following || row < 0 || row >= m_model->rowCount())
