@@ -197,7 +197,12 @@ void TfmManLn8_NFE::bSelecionarClick()
         f.define(QStringLiteral("DTEFAT1"), EdPsqDteFat1->entered());
         f.define(QStringLiteral("DTEFAT2"), EdPsqDteFat2->entered());
     } catch (const FiltroLista::ValorInvalido &e) {
-        ErroNoCampo(e.mensagem, bSelecionar);
+        RecusaFiltro(e, {{QStringLiteral("NUMRES"), EdPsqNumRes}, {QStringLiteral("CODEMP"), EdPsqCodEmp},
+                         {QStringLiteral("CODCLI"), EdPsqCodCli}, {QStringLiteral("CODVEN"), EdPsqCodVen},
+                         {QStringLiteral("CODPFA"), EdPsqCodPfa}, {QStringLiteral("UFEFAT"), EdPsqUfeFat},
+                         {QStringLiteral("NRONFS"), EdPsqNroNfs}, {QStringLiteral("DTERES1"), EdPsqDteres1},
+                         {QStringLiteral("DTERES2"), EdPsqDteres2}, {QStringLiteral("DTEFAT1"), EdPsqDteFat1},
+                         {QStringLiteral("DTEFAT2"), EdPsqDteFat2}});
     }
     {
         TransactionScope leitura;

@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include "Respostas.h"
+#include "controls/FocusColor.h"
 #include "lookup/TfmAuxPesquisa.h"
 #include "lookup/TfmPesquisaEntidade.h"
 #include "platform/db/Query.h"

@@ -16,6 +16,7 @@
 #include <QTimer>
 
 #include "Respostas.h"
+#include "pesquisa_filtro_teste.h"
 #include "ServidorSocketTeste.h"
 #include "SmtpSink.h"
 #include "TestDatabase.h"
@@ -273,6 +274,24 @@ private slots:
         QCOMPARE(numeros(*f.FatPed), esperadas);
         if (QByteArray(QTest::currentDataTag()) == "todas enviadas")
             foto(&f, "acompanha-lista");
+    }
+
+    // A value that does not read is refused and its box takes the focus, so the clerk's next
+    // keys correct it there.
+    void valorIlegivelTomaOFoco_data()
+    {
+        QTest::addColumn<QString>("caixa");
+        QTest::addColumn<QString>("texto");
+        QTest::newRow("pedido") << "EdPsqNumRes" << "abc";
+        QTest::newRow("data que não existe") << "EdPsqDteres2" << "31/02/2026";
+        QTest::newRow("faturamento") << "EdPsqDteFat1" << "30/02/2026";
+    }
+    void valorIlegivelTomaOFoco()
+    {
+        QFETCH(QString, caixa);
+        QFETCH(QString, texto);
+        TfmManLn8_NFE &f = abre();
+        confereValorIlegivelDoFiltro(&f, f.findChild<QPushButton *>(QStringLiteral("bSelecionar")), caixa, texto);
     }
 
     // The list opens on today's sent notes; years of notes are read a page at a time.
