@@ -2,7 +2,9 @@
 
 #include <csignal>
 #include <memory>
+#include <thread>
 
+#include <pthread.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -63,6 +65,21 @@ void aoSinal(int)
 }
 
 QWidget *criaFormPrincipalPadrao() { return new TfmManPri; }
+
+/// SIGTERM and SIGINT to aoSinal. Made again once the database client is in use (it puts its
+/// own handlers in place at its first connection), so that a signal reaching a thread made before
+/// the signals were blocked comes here directly.
+void instalaAcoesDeSinal()
+{
+    if (g_sinal[0] < 0)
+        return;
+    struct sigaction acao = {};
+    acao.sa_handler = aoSinal;
+    sigemptyset(&acao.sa_mask);
+    acao.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &acao, nullptr);
+    sigaction(SIGINT, &acao, nullptr);
+}
 
 }
 
@@ -139,12 +156,22 @@ void InstalaEncerramentoPorSinal()
         [[maybe_unused]] const ssize_t n = ::read(g_sinal[0], &c, 1);
         encerraPorSinal();
     });
-    struct sigaction acao = {};
-    acao.sa_handler = aoSinal;
-    sigemptyset(&acao.sa_mask);
-    acao.sa_flags = SA_RESTART;
-    sigaction(SIGTERM, &acao, nullptr);
-    sigaction(SIGINT, &acao, nullptr);
+    instalaAcoesDeSinal();
+    // The two signals are taken by one thread of ours that waits for them. Every thread made
+    // from here on (the database engine's among them) has them blocked: a signal that lands in
+    // an engine thread interrupts its wait, and the engine then spins in the detach at the end.
+    sigset_t sinais;
+    sigemptyset(&sinais);
+    sigaddset(&sinais, SIGTERM);
+    sigaddset(&sinais, SIGINT);
+    pthread_sigmask(SIG_BLOCK, &sinais, nullptr);
+    std::thread([sinais] {
+        for (;;) {
+            int sinal = 0;
+            if (sigwait(&sinais, &sinal) == 0)
+                aoSinal(sinal);
+        }
+    }).detach();
     // The database client takes these signals over once it is loaded; it hands them here.
     EmbeddedEngine::interceptSignalShutdown([] { aoSinal(0); });
 }
@@ -213,6 +240,7 @@ Inicio IniciaPrograma(const QStringList &argumentos)
                        QStringLiteral("E"));
         return Inicio::FalhaConexao;
     }
+    instalaAcoesDeSinal();
 
     // The one place where the main form is created.
     QWidget *form = fabrica() ? fabrica()() : criaFormPrincipalPadrao();

@@ -65,6 +65,9 @@ void TestEncerramento::sinalEncerraComoOFechamento()
         saida += programa.readAllStandardOutput();
     }
     QVERIFY2(saida.contains("PRONTO"), programa.readAllStandardError().constData());
+    // Some time at work first: the database engine's own threads are running by then (a signal
+    // that landed in one of them left the engine spinning in the detach at the end).
+    QTest::qWait(2000);
 
     ::kill(pid_t(programa.processId()), sinal);
     QVERIFY(programa.waitForFinished(60000));
