@@ -84,6 +84,25 @@ void TfmListaFiltrada::RecusaFiltro(const FiltroLista::ValorInvalido &v, const Q
     ErroNoCampo(v.mensagem, caixas.value(v.filtro));
 }
 
+void TfmListaFiltrada::DefineDasCaixas(FiltroLista &f, const QList<QPair<QString, QWidget *>> &caixas)
+{
+    try {
+        for (const auto &[nome, caixa] : caixas) {
+            if (auto *d = qobject_cast<DateEdit *>(caixa))
+                f.define(nome, d->entered());
+            else if (auto *l = qobject_cast<QComboBox *>(caixa))
+                f.define(nome, l->currentText().trimmed());
+            else if (auto *e = qobject_cast<QLineEdit *>(caixa))
+                f.define(nome, e->text().trimmed());
+        }
+    } catch (const FiltroLista::ValorInvalido &v) {
+        QHash<QString, QWidget *> porNome;
+        for (const auto &[nome, caixa] : caixas)
+            porNome.insert(nome, caixa);
+        RecusaFiltro(v, porNome);
+    }
+}
+
 QLineEdit *TfmListaFiltrada::campoNumero(QWidget *pai, const char *nome)
 {
     QLineEdit *e = campoTexto(pai, nome);

@@ -67,6 +67,9 @@ protected:
     /// A filter value that does not read: its message, then the focus on the box that holds it
     /// (boxes by filter name), to be corrected there. Ends the handler.
     [[noreturn]] static void RecusaFiltro(const FiltroLista::ValorInvalido &v, const QHash<QString, QWidget *> &caixas);
+    /// Each filter takes the value of its box (a text box trimmed, a list's text trimmed, a date as
+    /// typed); a value that does not read is refused on its box (RecusaFiltro).
+    static void DefineDasCaixas(FiltroLista &f, const QList<QPair<QString, QWidget *>> &caixas);
     /// "Informações para Pesquisa": the group box and the grid layout of the filter controls.
     QGroupBox *areaFiltros(QGridLayout **grade);
     /// A box that takes the digits only (Backspace is dropped as well).

@@ -214,25 +214,12 @@ void TfmManLn2::bSelecionarClick()
     FiltroLista f = ReimpressaoNota::filtros();
     static const char *const status[] = {"Sim", "Nao", ""};
     f.define(QStringLiteral("FLGIMP"), QString::fromLatin1(status[qBound(0, rgStatus->checkedId(), 2)]));
-    try {
-        f.define(QStringLiteral("NUMRES"), EdPsqNumRes->text().trimmed());
-        f.define(QStringLiteral("CODEMP"), EdPsqCodEmp->text().trimmed());
-        f.define(QStringLiteral("CODCLI"), EdPsqCodCli->text().trimmed());
-        f.define(QStringLiteral("CODVEN"), EdPsqCodVen->text().trimmed());
-        f.define(QStringLiteral("UFEFAT"), EdPsqUfeFat->currentText().trimmed());
-        f.define(QStringLiteral("NRONFS"), EdPsqNroNfs->text().trimmed());
-        // A date that does not exist is refused, not left out of the search.
-        f.define(QStringLiteral("DTERES1"), EdPsqDteres1->entered());
-        f.define(QStringLiteral("DTERES2"), EdPsqDteres2->entered());
-        f.define(QStringLiteral("DTEFAT1"), EdPsqDtfRes1->entered());
-        f.define(QStringLiteral("DTEFAT2"), EdPsqDtfRes2->entered());
-    } catch (const FiltroLista::ValorInvalido &e) {
-        RecusaFiltro(e, {{QStringLiteral("NUMRES"), EdPsqNumRes}, {QStringLiteral("CODEMP"), EdPsqCodEmp},
-                         {QStringLiteral("CODCLI"), EdPsqCodCli}, {QStringLiteral("CODVEN"), EdPsqCodVen},
-                         {QStringLiteral("UFEFAT"), EdPsqUfeFat}, {QStringLiteral("NRONFS"), EdPsqNroNfs},
-                         {QStringLiteral("DTERES1"), EdPsqDteres1}, {QStringLiteral("DTERES2"), EdPsqDteres2},
-                         {QStringLiteral("DTEFAT1"), EdPsqDtfRes1}, {QStringLiteral("DTEFAT2"), EdPsqDtfRes2}});
-    }
+    // A date that does not exist is refused, not left out of the search.
+    DefineDasCaixas(f, {{QStringLiteral("NUMRES"), EdPsqNumRes},   {QStringLiteral("CODEMP"), EdPsqCodEmp},
+                        {QStringLiteral("CODCLI"), EdPsqCodCli},   {QStringLiteral("CODVEN"), EdPsqCodVen},
+                        {QStringLiteral("UFEFAT"), EdPsqUfeFat},   {QStringLiteral("NRONFS"), EdPsqNroNfs},
+                        {QStringLiteral("DTERES1"), EdPsqDteres1}, {QStringLiteral("DTERES2"), EdPsqDteres2},
+                        {QStringLiteral("DTEFAT1"), EdPsqDtfRes1}, {QStringLiteral("DTEFAT2"), EdPsqDtfRes2}});
     {
         // The first page and the items of its first invoice in one short transaction.
         TransactionScope leitura;

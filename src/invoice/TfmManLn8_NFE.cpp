@@ -116,9 +116,7 @@ TfmManLn8_NFE::TfmManLn8_NFE(QWidget *parent) : TfmAcompanhaNFe(AcompanhamentoNF
     grFatPed = new ThGrid(this);
     grFatPed->setObjectName(QStringLiteral("grFatPed"));
     grFatPed->setDataSource(DsFatPed);
-    grFatPed->queryModel()->setReadOnly(true);
-    grFatPed->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grFatPed->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grFatPed->setReadOnlyRows();
     grFatPed->setColumnsInCharacters({{QStringLiteral("NRONFS"), QStringLiteral("Nota Fiscal"), 10},
                                       {QStringLiteral("DTEFAT"), QStringLiteral("Emissão"), 10},
                                       {QStringLiteral("NUMRES"), QStringLiteral("Pedido"), 8},
@@ -133,9 +131,7 @@ TfmManLn8_NFE::TfmManLn8_NFE(QWidget *parent) : TfmAcompanhaNFe(AcompanhamentoNF
     grFatPe2 = new ThGrid(this);
     grFatPe2->setObjectName(QStringLiteral("grFatPe2"));
     grFatPe2->setDataSource(DsFatPe2);
-    grFatPe2->queryModel()->setReadOnly(true);
-    grFatPe2->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grFatPe2->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grFatPe2->setReadOnlyRows();
     grFatPe2->setColumnsInCharacters({{QStringLiteral("CODITE"), QStringLiteral("Item"), 18},
                                       {QStringLiteral("CODCFO"), QStringLiteral("CFOP"), 6},
                                       {QStringLiteral("NCMPE2"), QStringLiteral("NCM"), 10},
@@ -183,27 +179,13 @@ void TfmManLn8_NFE::bSelecionarClick()
     if (QWidget *f = QApplication::focusWidget(); f && isAncestorOf(f))
         f->clearFocus();
     FiltroLista f = AcompanhamentoComercial::filtros();
-    try {
-        f.define(QStringLiteral("NUMRES"), EdPsqNumRes->text().trimmed());
-        f.define(QStringLiteral("CODEMP"), EdPsqCodEmp->text().trimmed());
-        f.define(QStringLiteral("CODCLI"), EdPsqCodCli->text().trimmed());
-        f.define(QStringLiteral("CODVEN"), EdPsqCodVen->text().trimmed());
-        f.define(QStringLiteral("CODPFA"), EdPsqCodPfa->text().trimmed());
-        f.define(QStringLiteral("UFEFAT"), EdPsqUfeFat->currentText().trimmed());
-        f.define(QStringLiteral("NRONFS"), EdPsqNroNfs->text().trimmed());
-        // A date that does not exist is refused, not left out of the search.
-        f.define(QStringLiteral("DTERES1"), EdPsqDteres1->entered());
-        f.define(QStringLiteral("DTERES2"), EdPsqDteres2->entered());
-        f.define(QStringLiteral("DTEFAT1"), EdPsqDteFat1->entered());
-        f.define(QStringLiteral("DTEFAT2"), EdPsqDteFat2->entered());
-    } catch (const FiltroLista::ValorInvalido &e) {
-        RecusaFiltro(e, {{QStringLiteral("NUMRES"), EdPsqNumRes}, {QStringLiteral("CODEMP"), EdPsqCodEmp},
-                         {QStringLiteral("CODCLI"), EdPsqCodCli}, {QStringLiteral("CODVEN"), EdPsqCodVen},
-                         {QStringLiteral("CODPFA"), EdPsqCodPfa}, {QStringLiteral("UFEFAT"), EdPsqUfeFat},
-                         {QStringLiteral("NRONFS"), EdPsqNroNfs}, {QStringLiteral("DTERES1"), EdPsqDteres1},
-                         {QStringLiteral("DTERES2"), EdPsqDteres2}, {QStringLiteral("DTEFAT1"), EdPsqDteFat1},
-                         {QStringLiteral("DTEFAT2"), EdPsqDteFat2}});
-    }
+    // A date that does not exist is refused, not left out of the search.
+    DefineDasCaixas(f, {{QStringLiteral("NUMRES"), EdPsqNumRes},   {QStringLiteral("CODEMP"), EdPsqCodEmp},
+                        {QStringLiteral("CODCLI"), EdPsqCodCli},   {QStringLiteral("CODVEN"), EdPsqCodVen},
+                        {QStringLiteral("CODPFA"), EdPsqCodPfa},   {QStringLiteral("UFEFAT"), EdPsqUfeFat},
+                        {QStringLiteral("NRONFS"), EdPsqNroNfs},   {QStringLiteral("DTERES1"), EdPsqDteres1},
+                        {QStringLiteral("DTERES2"), EdPsqDteres2}, {QStringLiteral("DTEFAT1"), EdPsqDteFat1},
+                        {QStringLiteral("DTEFAT2"), EdPsqDteFat2}});
     {
         TransactionScope leitura;
         FatPe2->close();
