@@ -170,10 +170,8 @@ TfmManAce::TfmManAce(QWidget *parent) : TfmPadrao(parent)
     dbgGrupos->setColumns({{QStringLiteral("NOMGUS"), QStringLiteral("Descrição"), 200},
                            {QStringLiteral("CODGUS"), QStringLiteral("Código"), 60}});
     dbgGrupos->setStretchColumn(0);
-    dbgGrupos->queryModel()->setReadOnly(true);
-    dbgGrupos->setSelectionBehavior(QAbstractItemView::SelectRows);
+    dbgGrupos->setReadOnlyRows();
     dbgGrupos->setSelectionMode(QAbstractItemView::SingleSelection);
-    dbgGrupos->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lGrupos->addWidget(dbgGrupos);
     centro->addWidget(gbGrupos, 2);
 

@@ -69,9 +69,7 @@ TfmManPsqPadrao::TfmManPsqPadrao(QWidget *owner)
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->setGeometry(8, 56, 613, 170);
     DBGrid1->setDataSource(dsSQL);
-    DBGrid1->queryModel()->setReadOnly(true);
-    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBGrid1->setReadOnlyRows();
     DBGrid1->horizontalHeader()->hide();
     DBGrid1->verticalHeader()->hide();
 

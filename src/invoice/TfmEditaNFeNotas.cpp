@@ -48,11 +48,8 @@ TfmEditaNFeNotas::TfmEditaNFeNotas(const QString &origem, QWidget *parent) : Tfm
     grNotas = new DbGrid(this);
     grNotas->setObjectName(QStringLiteral("grNotas"));
     grNotas->setDataSource(dsNotas);
-    grNotas->queryModel()->setReadOnly(true);
-    grNotas->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grNotas->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grNotas->setReadOnlyRows();
     grNotas->setSelectionMode(QAbstractItemView::SingleSelection);
-    grNotas->setTabKeyNavigation(false);
     grNotas->setColumnsInCharacters({{QStringLiteral("NRONFS"), QStringLiteral("Nº da Nota"), 10},
                                      {colunaData(origem), QStringLiteral("Data"), 10},
                                      {colunaNumero(origem), fg ? QStringLiteral("Nº Interno") : QStringLiteral("Id. Loja"), 10},

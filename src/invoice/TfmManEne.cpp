@@ -119,9 +119,7 @@ TfmManEne::TfmManEne(QWidget *parent) : TfmListaFiltrada(parent)
     grDev->setColumnsInCharacters({{"NUMRES", "Pedido", 10}, {"DTEDEV", "Emissão", 10}, {"NRONFS", "Nota Fiscal", 10},
                                    {"CLIENTE", "Cliente", 32}, {"CODVEN", "Vendedor", 10}, {"CODPFA", "Padrão Fat.", 17},
                                    {"TOTGER", "Total Devolucao", 12}});
-    grDev->queryModel()->setReadOnly(true);
-    grDev->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grDev->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grDev->setReadOnlyRows();
     layout->addWidget(grDev, 2);
     defineLista(FatDev, grDev, windowTitle());
     pnDadosNota = new QGroupBox(this);

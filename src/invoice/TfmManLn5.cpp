@@ -116,9 +116,7 @@ TfmManLn5::TfmManLn5(QWidget *parent) : TfmListaFiltrada(parent)
                                    {QStringLiteral("FLGIMP"), QStringLiteral("E"), 2},
                                    {QStringLiteral("NUMCRP"), QStringLiteral("Parcela"), 7}});
     grDup->setItemDelegateForColumn(9, new MarcaImpressaoDelegate(grDup));
-    grDup->queryModel()->setReadOnly(true);
-    grDup->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grDup->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grDup->setReadOnlyRows();
     grDup->installEventFilter(this);
     ll->addWidget(grDup);
     defineLista(FatDup, grDup, QStringLiteral("Vencimentos Selecionados"));

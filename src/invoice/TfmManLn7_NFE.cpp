@@ -171,10 +171,7 @@ TfmManLn7_NFE::TfmManLn7_NFE(QWidget *parent) : TfmListaFiltrada(parent)
     grFatPed = new ThGrid(this);
     grFatPed->setObjectName(QStringLiteral("grFatPed"));
     grFatPed->setDataSource(DsFatPed);
-    grFatPed->queryModel()->setReadOnly(true);
-    grFatPed->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grFatPed->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grFatPed->setTabKeyNavigation(false); // whole rows, read only: Tab goes on to the next control
+    grFatPed->setReadOnlyRows();
     grFatPed->setColumnsInCharacters({{QStringLiteral("NRONFS"), QStringLiteral("Nota Fiscal"), 10},
                                       {QStringLiteral("DTEFAT"), QStringLiteral("Emissão"), 10},
                                       {QStringLiteral("NUMRES"), QStringLiteral("Pedido"), 8},
@@ -202,10 +199,7 @@ TfmManLn7_NFE::TfmManLn7_NFE(QWidget *parent) : TfmListaFiltrada(parent)
     grFatPe2 = new ThGrid(this);
     grFatPe2->setObjectName(QStringLiteral("grFatPe2"));
     grFatPe2->setDataSource(DsFatPe2);
-    grFatPe2->queryModel()->setReadOnly(true);
-    grFatPe2->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grFatPe2->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grFatPe2->setTabKeyNavigation(false);
+    grFatPe2->setReadOnlyRows();
     grFatPe2->setColumnsInCharacters({{QStringLiteral("NROPE2"), QStringLiteral("Nro"), 4},
                                       {QStringLiteral("CODITE"), QStringLiteral("Item"), 18},
                                       {QStringLiteral("CODCFO"), QStringLiteral("CFOP"), 6},

@@ -9,9 +9,7 @@
 void MontaGradeRotulada(QWidget *form, ThGrid *grade, const QRect &area, std::initializer_list<ColunaRotulada> colunas)
 {
     grade->setGeometry(area.adjusted(0, 18, 0, 0));
-    grade->queryModel()->setReadOnly(true);
-    grade->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grade->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grade->setReadOnlyRows();
     grade->setSelectionMode(QAbstractItemView::SingleSelection);
     grade->verticalHeader()->hide();
     grade->horizontalHeader()->hide();

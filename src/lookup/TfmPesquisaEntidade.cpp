@@ -278,9 +278,7 @@ void Dialogo::monta()
     grade->setFont(fonte(12, false));
     grade->setStyleSheet(QStringLiteral("color: grey"));
     grade->setDataSource(ds);
-    grade->queryModel()->setReadOnly(true);
-    grade->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grade->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grade->setReadOnlyRows();
     grade->setSelectionMode(QAbstractItemView::SingleSelection);
     grade->verticalHeader()->hide();
     if (m_descricao.dicas)

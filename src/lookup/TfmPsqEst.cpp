@@ -250,9 +250,7 @@ TfmPsqEst::TfmPsqEst(QWidget *parent) : TfmShowPadrao(parent)
     grPro = new ThGrid(this);
     grPro->setObjectName(QStringLiteral("grPro"));
     grPro->setDataSource(DsIte);
-    grPro->queryModel()->setReadOnly(true);
-    grPro->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grPro->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grPro->setReadOnlyRows();
     grPro->verticalHeader()->hide();
     grPro->horizontalHeader()->hide();
     grPro->setFocusPolicy(Qt::ClickFocus);

@@ -22,9 +22,7 @@ TfmPsqIcm::TfmPsqIcm(QWidget *parent)
     grIcm->setObjectName(QStringLiteral("grIcm"));
     grIcm->setGeometry(areaUtil());
     grIcm->setDataSource(DsIcm);
-    grIcm->queryModel()->setReadOnly(true);
-    grIcm->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grIcm->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grIcm->setReadOnlyRows();
     grIcm->setSelectionMode(QAbstractItemView::SingleSelection);
     grIcm->verticalHeader()->hide();
     grIcm->setColumns({{QStringLiteral("PERICM"), QStringLiteral("Percentual"),

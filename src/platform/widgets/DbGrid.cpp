@@ -149,6 +149,13 @@ QModelIndex DbGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modifi
     return QTableView::moveCursor(action, modifiers);
 }
 
+void DbGrid::setReadOnlyRows()
+{
+    m_model->setReadOnly(true);
+    setEditTriggers(NoEditTriggers);
+    setSelectionBehavior(SelectRows);
+}
+
 bool DbGrid::focusNextPrevChild(bool next)
 {
     // A list shown by whole rows has no cell to walk to: Tab goes on to the next control (the

@@ -37,6 +37,9 @@ public:
     /// least its title's), so the grid scrolls sideways only when it is too narrow for that.
     /// -1, the default, keeps the widths the columns give.
     void setStretchColumn(int column);
+    /// A list to read: its rows are not edited, a row is chosen whole (and Tab goes on to the next
+    /// control, see focusNextPrevChild).
+    void setReadOnlyRows();
     int stretchColumn() const { return m_stretchColumn; }
     /// Fits the columns again (after the rows changed, for instance); nothing without a
     /// stretch column.
