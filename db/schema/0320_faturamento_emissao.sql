@@ -3,6 +3,16 @@
 -- becomes "Faturado", and its number kept unique per company and family. Also the text
 -- functions the lists use.
 
+-- The notes whose issue postings were made (FAT_LANCA posts each note once).
+CREATE TABLE FatLan (
+    CODEMP     INTEGER NOT NULL,
+    DTERES     DATE NOT NULL,
+    NUMRES     INTEGER NOT NULL,
+    SEQLIB     INTEGER NOT NULL,
+    SEQFAT     INTEGER NOT NULL,
+    CONSTRAINT PK_FATLAN PRIMARY KEY (CODEMP, DTERES, NUMRES, SEQLIB, SEQFAT)
+);
+
 SET TERM ^ ;
 
 -- Texts joined, each without the blanks that pad it; a null counts as empty.
@@ -56,8 +66,8 @@ BEGIN
     EXIT;
   SELECT QTDLIN FROM FAT_PARAMETROS INTO :qtdlin;
 
-  antes = RDB$GET_CONTEXT('USER_TRANSACTION', 'FAT_CALC');
-  x = RDB$SET_CONTEXT('USER_TRANSACTION', 'FAT_CALC', '1');
+  antes = FAT_CALC_LE();
+  EXECUTE PROCEDURE FAT_CALC_POE ('1');
   DELETE FROM FatClf WHERE CODEMP = :PE AND DTERES = :PD AND NUMRES = :PN AND SEQLIB = :PL AND SEQFAT = :PF;
   DELETE FROM FatIcm WHERE CODEMP = :PE AND DTERES = :PD AND NUMRES = :PN AND SEQLIB = :PL AND SEQFAT = :PF;
   DELETE FROM FatSer WHERE CODEMP = :PE AND DTERES = :PD AND NUMRES = :PN AND SEQLIB = :PL AND SEQFAT = :PF;
@@ -114,10 +124,10 @@ BEGIN
 
   UPDATE FatPed SET QTDNFS = :folhas
    WHERE CODEMP = :PE AND DTERES = :PD AND NUMRES = :PN AND SEQLIB = :PL AND SEQFAT = :PF;
-  x = RDB$SET_CONTEXT('USER_TRANSACTION', 'FAT_CALC', antes);
+  EXECUTE PROCEDURE FAT_CALC_POE (antes);
   WHEN ANY DO
   BEGIN
-    x = RDB$SET_CONTEXT('USER_TRANSACTION', 'FAT_CALC', antes);
+    EXECUTE PROCEDURE FAT_CALC_POE (antes);
     EXCEPTION;
   END
 END^
@@ -159,8 +169,8 @@ BEGIN
   SELECT COALESCE(MAX(SEQFAT), 0) + 1 FROM FatPed
    WHERE CODEMP = :PE AND DTERES = :PD AND NUMRES = :PN AND SEQLIB = :PL INTO :seqfat;
 
-  antes = RDB$GET_CONTEXT('USER_TRANSACTION', 'FAT_CALC');
-  x = RDB$SET_CONTEXT('USER_TRANSACTION', 'FAT_CALC', '1');
+  antes = FAT_CALC_LE();
+  EXECUTE PROCEDURE FAT_CALC_POE ('1');
   INSERT INTO FatPed (CODEMP, DTERES, NUMRES, SEQLIB, SEQFAT, DTEFAT, HREFAT, SITFAT, NRONFS, CODUSU,
                       CODCLI, CODVEN, CODTRA, CODPFA, TIPPFA, MODPFA, ATUEST, INTFIN, UFEFAT, FLGSAI, FLGENT,
                       DESNAT, CODCF1, FRTFAT, TIPFRT,
@@ -210,11 +220,11 @@ BEGIN
      WHERE CODEMP = :PE AND DTERES = :PD AND NUMRES = :PN AND SEQLIB = :PL AND SEQFAT = :seqfat
        AND SEQPE2 = :x;
   END
-  x = RDB$SET_CONTEXT('USER_TRANSACTION', 'FAT_CALC', antes);
+  EXECUTE PROCEDURE FAT_CALC_POE (antes);
   EXECUTE PROCEDURE FAT_RECALCULA (:PE, :PD, :PN, :PL, :seqfat);
   WHEN ANY DO
   BEGIN
-    x = RDB$SET_CONTEXT('USER_TRANSACTION', 'FAT_CALC', antes);
+    EXECUTE PROCEDURE FAT_CALC_POE (antes);
     EXCEPTION;
   END
 END^
@@ -225,6 +235,7 @@ END^
 -- counter (never moved back by a number below it), and the release marked "Faturado".
 CREATE PROCEDURE FAT_LANCA (PE INTEGER, PD DATE, PN INTEGER, PL INTEGER, PF INTEGER)
 AS
+  DECLARE antes VARCHAR(255);
   DECLARE atuest VARCHAR(3);
   DECLARE intfin VARCHAR(3);
   DECLARE nronfs INTEGER;
@@ -245,6 +256,11 @@ AS
   DECLARE ban INTEGER;
   DECLARE n INTEGER = 0;
 BEGIN
+  -- Once per note: a second call posts nothing again.
+  IF (EXISTS (SELECT 1 FROM FatLan WHERE CODEMP = :PE AND DTERES = :PD AND NUMRES = :PN AND SEQLIB = :PL
+                                     AND SEQFAT = :PF)) THEN
+    EXIT;
+  INSERT INTO FatLan (CODEMP, DTERES, NUMRES, SEQLIB, SEQFAT) VALUES (:PE, :PD, :PN, :PL, :PF);
   SELECT ATUEST, INTFIN, COALESCE(NRONFS, 0), CODCLI, CODVEN, COALESCE(DTEFAT, CURRENT_DATE), COALESCE(TOTGER, 0)
     FROM FatPed
    WHERE CODEMP = :PE AND DTERES = :PD AND NUMRES = :PN AND SEQLIB = :PL AND SEQFAT = :PF
@@ -287,7 +303,10 @@ BEGIN
       VALUES (:id, 1, IntStrZeros(:nronfs, 6) || '/001', :dtefat, :totger, :totger, NULL);
   END
 
+  antes = FAT_CALC_LE();
+  EXECUTE PROCEDURE FAT_CALC_POE ('1');
   UPDATE GerEmp SET QTDNFS = :nronfs WHERE CODEMP = :PE AND COALESCE(QTDNFS, 0) < :nronfs;
+  EXECUTE PROCEDURE FAT_CALC_POE (antes);
   UPDATE PedLib SET SITLIB = 'Faturado'
    WHERE CODEMP = :PE AND DTERES = :PD AND NUMRES = :PN AND SEQLIB = :PL AND SITLIB = 'Faturando';
 END^
@@ -307,15 +326,22 @@ BEGIN
 END^
 
 -- Note numbers: the number of a note is registered in FatNum under its company and family; a
--- number taken by another note is refused (also when the other desk has not committed yet).
+-- number taken by another note is refused ("já utilizado"); one another desk is taking in a
+-- transaction not committed yet is "em uso" (it may come free again). Only for the note that
+-- carries the number: no number is registered without its note.
 CREATE PROCEDURE FAT_REGISTRA_NUMERO (PE INTEGER, PD DATE, PN INTEGER, PL INTEGER, PF INTEGER,
                                       FAMILIA VARCHAR(3), NUMERO INTEGER)
 AS
 BEGIN
+  IF (NOT EXISTS (SELECT 1 FROM FatPed WHERE CODEMP = :PE AND DTERES = :PD AND NUMRES = :PN AND SEQLIB = :PL
+                                        AND SEQFAT = :PF AND NRONFS = :NUMERO)) THEN
+    EXCEPTION E_MENSAGEM '##Número de Nota Fiscal ' || :NUMERO || ' não pertence a esta nota fiscal.##';
   INSERT INTO FatNum (CODEMP, FAMNFS, NRONFS, DTERES, NUMRES, SEQLIB, SEQFAT)
   VALUES (:PE, :FAMILIA, :NUMERO, :PD, :PN, :PL, :PF);
-  WHEN GDSCODE unique_key_violation, GDSCODE no_dup, GDSCODE lock_conflict, GDSCODE deadlock DO
+  WHEN GDSCODE unique_key_violation, GDSCODE no_dup DO
     EXCEPTION E_MENSAGEM '##Número de Nota Fiscal ' || :NUMERO || ' já utilizado em outra nota fiscal da empresa. Informe outro número.##';
+  WHEN GDSCODE lock_conflict, GDSCODE deadlock, GDSCODE update_conflict DO
+    EXCEPTION E_MENSAGEM '##Número de Nota Fiscal ' || :NUMERO || ' em uso por outro usuário neste momento. Informe outro número.##';
 END^
 
 CREATE TRIGGER FATPED_ANTES FOR FatPed ACTIVE BEFORE UPDATE OR DELETE POSITION 0 AS
@@ -330,7 +356,7 @@ BEGIN
   -- Deleting: an issued note stays; an open one takes its rows along.
   IF (OLD.SITFAT IN ('Faturado', 'Cancelado')) THEN
     EXCEPTION E_MENSAGEM '##Nota Fiscal já emitida não pode ser excluída.##';
-  x = RDB$SET_CONTEXT('USER_TRANSACTION', 'FAT_CALC', '1');
+  EXECUTE PROCEDURE FAT_CALC_POE ('1');
   DELETE FROM FatPe2 WHERE CODEMP = OLD.CODEMP AND DTERES = OLD.DTERES AND NUMRES = OLD.NUMRES
                        AND SEQLIB = OLD.SEQLIB AND SEQFAT = OLD.SEQFAT;
   DELETE FROM FatPe3 WHERE CODEMP = OLD.CODEMP AND DTERES = OLD.DTERES AND NUMRES = OLD.NUMRES
@@ -343,24 +369,40 @@ BEGIN
                        AND SEQLIB = OLD.SEQLIB AND SEQFAT = OLD.SEQFAT;
   DELETE FROM FatSer WHERE CODEMP = OLD.CODEMP AND DTERES = OLD.DTERES AND NUMRES = OLD.NUMRES
                        AND SEQLIB = OLD.SEQLIB AND SEQFAT = OLD.SEQFAT;
-  x = RDB$SET_CONTEXT('USER_TRANSACTION', 'FAT_CALC', NULL);
+  EXECUTE PROCEDURE FAT_CALC_POE (NULL);
 END^
 
 CREATE TRIGGER FATPED_DEPOIS FOR FatPed ACTIVE AFTER INSERT OR UPDATE OR DELETE POSITION 0 AS
   DECLARE famold VARCHAR(3);
   DECLARE famnew VARCHAR(3);
+  DECLARE movida BOOLEAN = FALSE;
+  DECLARE marca VARCHAR(255);
 BEGIN
   -- The number registry follows the note's number and family.
   IF (NOT INSERTING) THEN
     famold = TRIM(IIF(OLD.FLGNFE = 'Sim', 'NFE', 'NF'));
   IF (NOT DELETING) THEN
     famnew = TRIM(IIF(NEW.FLGNFE = 'Sim', 'NFE', 'NF'));
-  IF (DELETING OR (UPDATING AND (NEW.NRONFS IS DISTINCT FROM OLD.NRONFS OR famnew <> famold))) THEN
+  -- Any change of the note's company, key, number or family moves its registration (a note moved
+  -- to another company takes its number there, where another note may hold it already).
+  IF (UPDATING) THEN
+    movida = (NEW.NRONFS IS DISTINCT FROM OLD.NRONFS OR famnew <> famold
+              OR NEW.CODEMP IS DISTINCT FROM OLD.CODEMP OR NEW.DTERES IS DISTINCT FROM OLD.DTERES
+              OR NEW.NUMRES IS DISTINCT FROM OLD.NUMRES OR NEW.SEQLIB IS DISTINCT FROM OLD.SEQLIB
+              OR NEW.SEQFAT IS DISTINCT FROM OLD.SEQFAT);
+  IF (DELETING OR movida) THEN
     DELETE FROM FatNum
      WHERE CODEMP = OLD.CODEMP AND FAMNFS = :famold AND NRONFS = OLD.NRONFS
        AND DTERES = OLD.DTERES AND NUMRES = OLD.NUMRES AND SEQLIB = OLD.SEQLIB AND SEQFAT = OLD.SEQFAT;
-  IF (NOT DELETING AND COALESCE(NEW.NRONFS, 0) > 0
-      AND (INSERTING OR NEW.NRONFS IS DISTINCT FROM OLD.NRONFS OR famnew <> famold)) THEN
+  IF (NOT DELETING AND COALESCE(NEW.NRONFS, 0) > 0 AND (INSERTING OR movida)) THEN
+    EXECUTE PROCEDURE FAT_REGISTRA_NUMERO (NEW.CODEMP, NEW.DTERES, NEW.NUMRES, NEW.SEQLIB, NEW.SEQFAT,
+                                           :famnew, NEW.NRONFS);
+  -- A note that becomes "Faturado" holds its registered number, whatever happened before.
+  IF (UPDATING AND NEW.SITFAT = 'Faturado' AND OLD.SITFAT IS DISTINCT FROM 'Faturado'
+      AND NOT EXISTS (SELECT 1 FROM FatNum n
+                       WHERE n.CODEMP = NEW.CODEMP AND n.FAMNFS = :famnew AND n.NRONFS = NEW.NRONFS
+                         AND n.DTERES = NEW.DTERES AND n.NUMRES = NEW.NUMRES AND n.SEQLIB = NEW.SEQLIB
+                         AND n.SEQFAT = NEW.SEQFAT)) THEN
     EXECUTE PROCEDURE FAT_REGISTRA_NUMERO (NEW.CODEMP, NEW.DTERES, NEW.NUMRES, NEW.SEQLIB, NEW.SEQFAT,
                                            :famnew, NEW.NRONFS);
 
@@ -375,7 +417,20 @@ BEGIN
          AND SITLIB = 'Faturando';
     EXIT;
   END
-  IF (INSERTING OR RDB$GET_CONTEXT('USER_TRANSACTION', 'FAT_CALC') IS NOT NULL) THEN
+  IF (INSERTING) THEN
+    EXIT;
+  marca = FAT_CALC_LE();
+  -- The issue: the totals are computed from the items once more and the postings made, unless
+  -- the database's own work (or the owner's load) is writing the note. The NF-e editor's mark
+  -- ('E') turns neither off.
+  IF (NEW.SITFAT = 'Faturado' AND OLD.SITFAT IS DISTINCT FROM 'Faturado'
+      AND (marca IS NULL OR marca = 'E')) THEN
+  BEGIN
+    EXECUTE PROCEDURE FAT_RECALCULA (NEW.CODEMP, NEW.DTERES, NEW.NUMRES, NEW.SEQLIB, NEW.SEQFAT);
+    EXECUTE PROCEDURE FAT_LANCA (NEW.CODEMP, NEW.DTERES, NEW.NUMRES, NEW.SEQLIB, NEW.SEQFAT);
+    EXIT;
+  END
+  IF (marca IS NOT NULL) THEN
     EXIT;
 
   -- Typed amounts that are spread over the items, or computed columns written from outside.
@@ -387,8 +442,6 @@ BEGIN
                                  OR (NEW.SITFAT = 'Faturado' AND OLD.SITFAT IS DISTINCT FROM 'Faturado'))) THEN
     EXECUTE PROCEDURE FAT_GERA_FOLHAS (NEW.CODEMP, NEW.DTERES, NEW.NUMRES, NEW.SEQLIB, NEW.SEQFAT);
 
-  IF (NEW.SITFAT = 'Faturado' AND OLD.SITFAT IS DISTINCT FROM 'Faturado') THEN
-    EXECUTE PROCEDURE FAT_LANCA (NEW.CODEMP, NEW.DTERES, NEW.NUMRES, NEW.SEQLIB, NEW.SEQFAT);
 END^
 
 SET TERM ; ^

@@ -8,7 +8,8 @@
 -- The role gets what the program does and no more: it reads, inserts and changes rows, deletes
 -- rows only of the tables listed below (the ones the program deletes from), and has no rights on
 -- the schema itself (only the database's owner changes it). The registry of note numbers
--- (FatNum) is only read: the database's own triggers and procedures keep it. Those triggers and
+-- (FatNum, NotaNumero) and the receivables (FinCre, FinCrp) are only read, the sequences and the
+-- issue's procedures are not the role's: the database's own triggers and procedures keep them. Those triggers and
 -- procedures get every right on the tables, so what they do for a user of the role does not
 -- depend on the role's narrower rights.
 CREATE ROLE QUARVEL;
@@ -23,7 +24,12 @@ BEGIN
   FOR SELECT TRIM(RDB$RELATION_NAME) FROM RDB$RELATIONS
       WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 INTO :nome DO
   BEGIN
-    IF (nome = 'FATNUM') THEN
+    -- The database's own: the marks of its work (FatCalc) and of the postings made (FatLan).
+    IF (nome IN ('FATCALC', 'FATLAN')) THEN
+      nome = nome;
+    -- Only read: what the database's own triggers and procedures write (the number registries,
+    -- the receivables the issue posts).
+    ELSE IF (nome IN ('FATNUM', 'NOTANUMERO', 'FINCRE', 'FINCRP')) THEN
       EXECUTE STATEMENT 'GRANT SELECT ON "' || nome || '" TO ROLE QUARVEL';
     ELSE
       EXECUTE STATEMENT 'GRANT SELECT, INSERT, UPDATE, REFERENCES ON "' || nome || '" TO ROLE QUARVEL';
@@ -38,7 +44,7 @@ BEGIN
   FOR SELECT DISTINCT TRIM(d.RDB$DEPENDED_ON_NAME), d.RDB$DEPENDED_ON_TYPE, TRIM(d.RDB$DEPENDENT_NAME),
              DECODE(d.RDB$DEPENDENT_TYPE, 2, 'TRIGGER', 5, 'PROCEDURE', 15, 'FUNCTION')
         FROM RDB$DEPENDENCIES d
-       WHERE d.RDB$DEPENDENT_TYPE IN (2, 5, 15) AND d.RDB$DEPENDED_ON_TYPE IN (0, 5, 7)
+       WHERE d.RDB$DEPENDENT_TYPE IN (2, 5, 15) AND d.RDB$DEPENDED_ON_TYPE IN (0, 5, 7, 14, 15)
          AND d.RDB$PACKAGE_NAME IS NULL
          AND NOT d.RDB$DEPENDED_ON_NAME STARTING WITH 'RDB$' AND NOT d.RDB$DEPENDED_ON_NAME STARTING WITH 'MON$'
          AND NOT d.RDB$DEPENDENT_NAME STARTING WITH 'RDB$'
@@ -47,17 +53,25 @@ BEGIN
       EXECUTE STATEMENT 'GRANT ALL ON "' || nome || '" TO ' || tipo || ' "' || modulo || '"';
     ELSE IF (objeto = 5) THEN
       EXECUTE STATEMENT 'GRANT EXECUTE ON PROCEDURE "' || nome || '" TO ' || tipo || ' "' || modulo || '"';
+    ELSE IF (objeto = 15) THEN
+      EXECUTE STATEMENT 'GRANT EXECUTE ON FUNCTION "' || nome || '" TO ' || tipo || ' "' || modulo || '"';
+    ELSE IF (objeto = 14) THEN
+      EXECUTE STATEMENT 'GRANT USAGE ON SEQUENCE "' || nome || '" TO ' || tipo || ' "' || modulo || '"';
     ELSE
       EXECUTE STATEMENT 'GRANT USAGE ON EXCEPTION "' || nome || '" TO ' || tipo || ' "' || modulo || '"';
+  -- The procedures that issue, post and number run only inside the database's own work (the
+  -- triggers that call them hold the right): called by hand they would post a note twice or burn
+  -- a number with no note.
   FOR SELECT TRIM(RDB$PROCEDURE_NAME) FROM RDB$PROCEDURES
-      WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 AND RDB$PACKAGE_NAME IS NULL INTO :nome DO
+      WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 AND RDB$PACKAGE_NAME IS NULL
+        AND RDB$PROCEDURE_NAME NOT IN ('FAT_CRIA', 'FAT_LANCA', 'FAT_REGISTRA_NUMERO', 'FAT_RECALCULA',
+                                       'FAT_GERA_FOLHAS', 'FAT_RESUMO_PARCELAS', 'FAT_CALC_POE') INTO :nome DO
     EXECUTE STATEMENT 'GRANT EXECUTE ON PROCEDURE "' || nome || '" TO ROLE QUARVEL';
   FOR SELECT TRIM(RDB$FUNCTION_NAME) FROM RDB$FUNCTIONS
       WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 AND RDB$PACKAGE_NAME IS NULL AND RDB$MODULE_NAME IS NULL INTO :nome DO
     EXECUTE STATEMENT 'GRANT EXECUTE ON FUNCTION "' || nome || '" TO ROLE QUARVEL';
-  FOR SELECT TRIM(RDB$GENERATOR_NAME) FROM RDB$GENERATORS
-      WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 INTO :nome DO
-    EXECUTE STATEMENT 'GRANT USAGE ON SEQUENCE "' || nome || '" TO ROLE QUARVEL';
+  -- Sequences are the database's: the triggers that number rows hold their use (above); the role
+  -- could otherwise rewind them (GEN_ID with a negative step).
   FOR SELECT TRIM(RDB$EXCEPTION_NAME) FROM RDB$EXCEPTIONS
       WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 INTO :nome DO
     EXECUTE STATEMENT 'GRANT USAGE ON EXCEPTION "' || nome || '" TO ROLE QUARVEL';

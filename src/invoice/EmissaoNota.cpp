@@ -59,7 +59,7 @@ Situacao le(const ChaveFaturamento &chave)
     s.atuEst = emnSim(q.value(2));
     s.intFin = emnSim(q.value(3));
     s.impressa = emnSim(q.value(4));
-    s.proximo = q.value(5).toInt() + 1;
+    s.proximo = proximoLivre(chave.codEmp, emnSim(q.value(8)), q.value(5).toInt());
     s.nomeCliente = Database::cleaned(q.value(6)).toString().trimmed();
     s.flgNfs = Database::cleaned(q.value(7));
     const char *const colunas[] = {"SITFAT", "NRONFS", nullptr, nullptr, "FLGIMP", nullptr, nullptr, "FLGNFS",
@@ -76,6 +76,20 @@ int proximoNumero(int codEmp)
                             {{QStringLiteral("CodEmp"), codEmp}})
                .toInt()
            + 1;
+}
+
+int proximoLivre(int codEmp, bool nfe, int contador)
+{
+    const QVariant n = Database::scalar(
+        QStringLiteral("select min(c.N) from (select cast(:Contador as integer) + 1 N from RDB$DATABASE"
+                       " union all select NRONFS + 1 from FatNum where CODEMP = :CodEmp and FAMNFS = :Fam"
+                       " and NRONFS > :Contador) c"
+                       " where not exists (select 1 from FatNum m where m.CODEMP = :CodEmp and m.FAMNFS = :Fam"
+                       " and m.NRONFS = c.N)"),
+        {{QStringLiteral("CodEmp"), codEmp},
+         {QStringLiteral("Fam"), nfe ? QStringLiteral("NFE") : QStringLiteral("NF")},
+         {QStringLiteral("Contador"), contador}});
+    return n.isNull() ? contador + 1 : n.toInt();
 }
 
 QString nomeCliente(const ChaveFaturamento &chave)

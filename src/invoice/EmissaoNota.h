@@ -24,7 +24,7 @@ struct Situacao
     bool atuEst = false; ///< AtuEst "Sim": stock postings
     bool intFin = false; ///< IntFin "Sim": receivable titles
     bool impressa = false; ///< FlgImp "Sim" (an unset mark reads as "Nao")
-    int proximo = 0;       ///< the company's next note number (proximoNumero)
+    int proximo = 0;       ///< the company's next free note number (proximoLivre)
     QString nomeCliente;   ///< the order's client (nomeCliente)
     QVariant flgNfs;       ///< FlgNfs as read ("*" once split into sheets)
     /// The columns the NF-e issue guards, as read (see marcaParaEnvio).
@@ -33,6 +33,11 @@ struct Situacao
 
 /// The invoicing, the company's next number and the client's name, in one read.
 Situacao le(const ChaveFaturamento &chave);
+
+/// The first number after the company's counter (`contador`, GerEmp.QtdNfs) that no note of the
+/// series (paper, or NF-e when `nfe`) holds in the number registry: after a refusal the issue
+/// proposes a free number instead of the one just refused.
+int proximoLivre(int codEmp, bool nfe, int contador);
 
 /// The company's next paper note number: GerEmp.QtdNfs + 1.
 int proximoNumero(int codEmp);

@@ -216,15 +216,13 @@ void gravaNFe(const DadosNFe &dados, int codUsu)
     const QDateTime agora = Database::scalar(QStringLiteral("SELECT CURRENT_TIMESTAMP FROM RDB$DATABASE")).toDateTime();
     const QList<EscritaNFe> plano = planoGravacao(dados, codUsu, agora);
     // The invoicing's own recalculation would rewrite the values the editor writes (line totals,
-    // bases, taxes, the header's totals): it waits while they are written.
-    const QVariant antes = Database::scalar(
-        QStringLiteral("SELECT RDB$GET_CONTEXT('USER_TRANSACTION', 'FAT_CALC') FROM RDB$DATABASE"));
+    // bases, taxes, the header's totals): the database's editor mark keeps them as written (it
+    // turns off no guard of an issued note).
     const auto contexto = [](const QVariant &valor) {
-        Database::scalar(QStringLiteral("SELECT RDB$SET_CONTEXT('USER_TRANSACTION', 'FAT_CALC', :V) FROM RDB$DATABASE"),
-                         {{QStringLiteral("V"), valor}});
+        Database::exec(QStringLiteral("EXECUTE PROCEDURE FAT_EDICAO_NFE(:V)"), {{QStringLiteral("V"), valor}});
     };
     if (dados.origem == Origem::FatPed)
-        contexto(QStringLiteral("1"));
+        contexto(QStringLiteral("E"));
     for (const EscritaNFe &e : plano) {
         EscritaGuardada g(e.tabela);
         for (const auto &k : e.chave)
@@ -234,7 +232,7 @@ void gravaNFe(const DadosNFe &dados, int codUsu)
         g.atualiza();
     }
     if (dados.origem == Origem::FatPed)
-        contexto(antes.isNull() ? QVariant(QMetaType::fromType<QString>()) : antes);
+        contexto(QVariant(QMetaType::fromType<QString>()));
     t.commit();
 }
 

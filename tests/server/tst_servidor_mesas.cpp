@@ -29,8 +29,9 @@ bool conflitoDeGravacao(const DbError &e)
     return e.sqlCode() == -913 || t.contains("update conflicts with concurrent update") || t.contains("deadlock");
 }
 
-/// Takes the next number of company 1's note counter in a short transaction of its own: the
-/// counter goes up by one and the new value comes back. A desk that meets another desk's
+/// Takes the next number of a counter row (a table of the test's own: the company's note counter
+/// moves only by the issue) in a short transaction of its own: the counter goes up by one and
+/// the new value comes back. A desk that meets another desk's
 /// change of the same row tries again.
 int TomaNumeroGerEmp(int *conflitos)
 {
@@ -40,7 +41,7 @@ int TomaNumeroGerEmp(int *conflitos)
             int numero = -1;
             {
                 QSqlQuery q = Database::exec(
-                    QStringLiteral("update GerEmp set QtdNfs = QtdNfs + 1 where CodEmp = 1 returning QtdNfs"));
+                    QStringLiteral("update MesaContador set Valor = Valor + 1 where ID = 1 returning Valor"));
                 if (q.next())
                     numero = q.value(0).toInt();
             }
@@ -149,6 +150,11 @@ void TestServidorMesas::initTestCase()
     InstalaTratamentoErros();
     if (!m_base.prepara())
         QFAIL(qPrintable(m_base.erro()));
+    QVERIFY2(m_base.servidor.runAsSysdba(BaseNoServidor::arquivo(),
+                                         "create table MesaContador (ID integer not null primary key, Valor integer);\n"
+                                         "grant select, update on MesaContador to role QUARVEL;\n"
+                                         "insert into MesaContador values (1, 7);\n"),
+             qPrintable(m_base.erro()));
 }
 
 void TestServidorMesas::init()
@@ -220,7 +226,7 @@ void TestServidorMesas::parametrosEmDuasMesas()
 
 void TestServidorMesas::numeroTomadoPorDuasMesasNuncaRepete()
 {
-    const int antes = valor("select QtdNfs from GerEmp where CodEmp = 1").toInt();
+    const int antes = valor("select Valor from MesaContador where ID = 1").toInt();
     const int porMesa = 40;
     const QString servidor = m_base.servidor.serverText(BaseNoServidor::arquivo());
     OutraMesa a, b;
@@ -253,7 +259,7 @@ void TestServidorMesas::numeroTomadoPorDuasMesasNuncaRepete()
     std::sort(numeros.begin(), numeros.end());
     QCOMPARE(numeros.first(), antes + 1);   // and none skipped
     QCOMPARE(numeros.last(), antes + 2 * porMesa);
-    QCOMPARE(valor("select QtdNfs from GerEmp where CodEmp = 1").toInt(), antes + 2 * porMesa);
+    QCOMPARE(valor("select Valor from MesaContador where ID = 1").toInt(), antes + 2 * porMesa);
 }
 
 /// Two desks issue a note each for company 1 at the same moment, both proposing the same next

@@ -1,0 +1,275 @@
+#include <QSqlQuery>
+#include <QStringList>
+#include <QTest>
+
+#include "Respostas.h"
+#include "TestDatabase.h"
+#include "platform/db/Database.h"
+#include "platform/db/DbError.h"
+#include "services/Globais.h"
+#include "services/TraducaoErros.h"
+#include "servidor_fixture.h"
+
+namespace {
+const QString kNota = QStringLiteral(" where CodEmp = 1 and NumRes = 1001");
+const QString kAutorizada = QStringLiteral(" where CodEmp = 40 and NroNfs = 111");
+
+/// Runs statements in one transaction of dbMain; the engine's refusal, empty when all ran.
+QString tenta(const QStringList &sqls)
+{
+    try {
+        TransactionScope t;
+        for (const QString &sql : sqls)
+            Database::exec(sql);
+        t.commit();
+    } catch (const DbError &e) {
+        return e.engineText().isEmpty() ? QString::fromUtf8(e.what()) : e.engineText();
+    }
+    return QString();
+}
+}
+
+/// What a holder of the program's role tries at isql against the fiscal documents, the rights and
+/// the database's own work: every attack is refused or leaves no trace.
+class TestServidorAtaques : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanup();
+
+    void ataqueDoPapel_data();
+    void ataqueDoPapel();
+    void calculoDesligadoPeloContexto();
+    void lancamentoUmaVezPorNota();
+    void nadaParaPublic();
+    void todaFamiliaGuardada();
+
+private:
+    QVariant valor(const QString &sql) { return m_base.servidor.valueAsSysdba(BaseNoServidor::arquivo(), sql); }
+    bool comoSysdba(const QString &sql) { return m_base.servidor.runAsSysdba(BaseNoServidor::arquivo(), sql); }
+    BaseNoServidor m_base;
+    int m_numero = 0;
+};
+
+void TestServidorAtaques::initTestCase()
+{
+    InstalaTratamentoErros();
+    if (!m_base.prepara())
+        QFAIL(qPrintable(m_base.erro()));
+    // A paper note of the demo's release 1001, issued as the issue step leaves it.
+    QVERIFY(comoSysdba("update PedLib set SitLib = 'Faturando' where CodEmp = 1 and NumRes = 1001;"));
+    m_numero = valor("select QtdNfs + 1 from GerEmp where CodEmp = 1").toInt();
+    QVERIFY2(comoSysdba(QStringLiteral("update FatPed set NroNfs = %1, FlgNfs = '*' %2;"
+                                       "insert into FatPe3 (CodEmp, DteRes, NumRes, SeqLib, SeqFat, SeqPe3, NroPe3, DtvPe3, VlpPe3)"
+                                       " select CodEmp, DteRes, NumRes, SeqLib, SeqFat, 1, 1, DteFat + 30, TotGer from FatPed %2;"
+                                       "update FatPed set SitFat = 'Faturado' %2;")
+                            .arg(m_numero)
+                            .arg(kNota)),
+             qPrintable(m_base.erro()));
+    QCOMPARE(valor("select SitFat from FatPed" + kNota).toString().trimmed(), QString("Faturado"));
+}
+
+void TestServidorAtaques::cleanup()
+{
+    Database::close();
+}
+
+void TestServidorAtaques::ataqueDoPapel_data()
+{
+    QTest::addColumn<QString>("usuario");
+    QTest::addColumn<QStringList>("sqls");    ///< one transaction
+    QTest::addColumn<QString>("motivo");      ///< a part of the refusal
+    QTest::addColumn<QString>("depois");      ///< as SYSDBA afterwards: must give 1
+    const QString n = QString::number(m_numero);
+    const QString ok = QStringLiteral("select 1 from rdb$database");
+
+    // A duplicate issued number: a note of another company takes the number, moves to company 1
+    // and is issued.
+    QTest::newRow("number taken in another company, moved in")
+        << "DEMO"
+        << QStringList{"insert into FatPed (CodEmp, DteRes, NumRes, SeqLib, SeqFat, SitFat, NroNfs, FlgNfe)"
+                       " values (99, '2026-12-10', 9001, 1, 1, 'Nao Concluido', " + n + ", 'Nao')",
+                       "update FatPed set CodEmp = 1 where CodEmp = 99 and NumRes = 9001",
+                       "update FatPed set SitFat = 'Faturado' where CodEmp = 1 and NumRes = 9001"}
+        << "já utilizado" << "select count(*) from FatPed where CodEmp = 1 and NroNfs = " + n;
+    QTest::newRow("a note inserted already issued")
+        << "DEMO"
+        << QStringList{"insert into FatPed (CodEmp, DteRes, NumRes, SeqLib, SeqFat, SitFat, NroNfs, FlgNfe, TotGer)"
+                       " values (1, '2026-12-10', 9002, 1, 1, 'Faturado', 88001, 'Nao', 1)"}
+        << "em aberto" << "select count(*) + 1 from FatPed where NumRes = 9002";
+    QTest::newRow("a number registered with no note")
+        << "DEMO" << QStringList{"execute procedure FAT_REGISTRA_NUMERO (1, '2026-12-10', 1004, 1, 1, 'NF', 88002)"}
+        << "no permission" << "select count(*) + 1 from FatNum where NroNfs = 88002";
+
+    // What an issued paper note says.
+    const struct { const char *nome; const char *sql; } escritas[] = {
+        {"item description", "update FatPe2 set DesPe2 = 'OUTRA COISA'"},
+        {"item NCM class", "update FatPe2 set ClsIpi = '9999.99.99'"},
+        {"item unit", "update FatPe2 set CodUnd = 'KG'"},
+        {"item CFOP", "update FatPe2 set CodCfo = '5949'"},
+        {"item unit price", "update FatPe2 set VluPe2 = VluPe2 / 2"},
+        {"issue time", "update FatPed set HreFat = '23:59:00'"},
+        {"recipient's document", "update FatPed set CgeCli = '00000000000000'"},
+        {"recipient's address", "update FatPed set EndCli = 'OUTRA RUA'"},
+        {"tax summary", "update FatPed set BasIcm = 0, TotIcm = 0"},
+        {"tax summary rows", "insert into FatIcm (CodEmp, DteRes, NumRes, SeqLib, SeqFat, PerIcm, BasIcm, TotIcm) select CodEmp, DteRes, NumRes, SeqLib, SeqFat, 99, 1, 1 from FatPed"},
+        {"instalment", "update FatPe3 set VlpPe3 = 0"},
+        {"instalment removed", "delete from FatPe3"},
+    };
+    for (const auto &e : escritas)
+        QTest::newRow(qPrintable(QStringLiteral("issued note: %1").arg(QLatin1String(e.nome))))
+            << "DEMO" << QStringList{QLatin1String(e.sql) + kNota} << "" << ok;
+    QTest::newRow("receivable zeroed")
+        << "DEMO" << QStringList{"update FinCre set ValCre = 0" + kNota} << "no permission" << ok;
+    QTest::newRow("receivable paid")
+        << "DEMO"
+        << QStringList{"update FinCrp set SldCrp = 0, DtpCrp = current_date where ID_FinCre in (select ID_FinCre from FinCre" + kNota + ")"}
+        << "no permission" << ok;
+
+    // An authorised NF-e: key, protocol, XML and cancellation are written once.
+    QTest::newRow("authorised NF-e: key") << "DEMO" << QStringList{"update FatPed set SeqNfe = '41' || substring(SeqNfe from 3)" + kAutorizada}
+                                          << "autorizada" << ok;
+    QTest::newRow("authorised NF-e: protocol") << "DEMO" << QStringList{"update FatPed set ProNfe = '135269999999999'" + kAutorizada}
+                                               << "autorizada" << ok;
+    QTest::newRow("authorised NF-e: XML") << "DEMO" << QStringList{"update FatPed set ArqNfe = 'x'" + kAutorizada} << "autorizada" << ok;
+    QTest::newRow("authorised NF-e: back on the send list")
+        << "DEMO" << QStringList{"update FatPed set EnvNfe = 'Nao'" + kAutorizada} << "autorizada"
+        << "select count(*) from FatPed" + kAutorizada + " and EnvNfe = 'Sim'";
+    QTest::newRow("authorised NF-e: cancelled with no protocol")
+        << "DEMO" << QStringList{"update FatPed set SitFat = 'Cancelado'" + kAutorizada} << "protocolo de cancelamento"
+        << "select count(*) from FatPed" + kAutorizada + " and SitFat = 'Faturado'";
+    QTest::newRow("cancelled NF-e: its protocol removed")
+        << "DEMO" << QStringList{"update FatPed set PrcNfe = null where CodEmp = 40 and NroNfs = 113"} << "autorizada"
+        << "select count(*) from FatPed where CodEmp = 40 and NroNfs = 113 and PrcNfe is not null";
+
+    // The other families.
+    QTest::newRow("other-type note: a second note with its number")
+        << "DEMO"
+        << QStringList{"insert into FatGer (CodEmp, DteGer, NumGer, SitGer, NroNfs, FlgNfe) values (40, '2026-12-14', 0, 'Nao Concluido', 4201, 'Sim')"}
+        << "já utilizado" << "select count(*) from FatGer where CodEmp = 40 and NroNfs = 4201";
+    QTest::newRow("other-type note: the issued one renumbered")
+        << "DEMO" << QStringList{"update FatGer set NroNfs = 4299 where CodEmp = 40 and NroNfs = 4201"} << "renumerada" << ok;
+    QTest::newRow("store note: a second note with its number")
+        << "DEMO"
+        << QStringList{"insert into LojFat (ID_LojFat, CodEmp, NroNfs, FlgNfe, SitFat) values (4999, 40, 4301, 'Sim', 'Nao Concluido')"}
+        << "já utilizado" << "select count(*) from LojFat where CodEmp = 40 and NroNfs = 4301";
+    QTest::newRow("store note: the issued one moved to another company")
+        << "DEMO" << QStringList{"update LojFat set CodEmp = 1 where NroNfs = 4301"} << "renumerada" << ok;
+
+    // The database's own work: postings and sequences.
+    QTest::newRow("postings run by hand")
+        << "DEMO" << QStringList{"execute procedure FAT_LANCA (1, '2026-12-10', 1001, 1, 1)"} << "no permission" << ok;
+    QTest::newRow("receivables' sequence rewound")
+        << "DEMO" << QStringList{"select gen_id(GEN_FINCRE, -100) from rdb$database"} << "no permission" << ok;
+    QTest::newRow("other notes' sequence rewound")
+        << "DEMO" << QStringList{"select gen_id(GEN_FATGER_NUMGER, -100) from rdb$database"} << "no permission" << ok;
+
+    // The company's counter.
+    QTest::newRow("counter moved back") << "DEMO" << QStringList{"update GerEmp set QtdNfs = QtdNfs - 1 where CodEmp = 1"} << "contador"
+                                        << "select count(*) from GerEmp where CodEmp = 1 and QtdNfs >= " + n;
+    QTest::newRow("counter jumped") << "DEMO" << QStringList{"update GerEmp set QtdNfs = QtdNfs + 99787 where CodEmp = 1"}
+                                    << "contador" << "select count(*) from GerEmp where CodEmp = 1 and QtdNfs < 99000";
+
+    // Users and rights.
+    QTest::newRow("read-only user into the administrators")
+        << "CONSULTA" << QStringList{"update GerUsu set CodGUs = 1 where LogUsu = 'CONSULTA'"} << "Acesso"
+        << "select count(*) from GerUsu where LogUsu = 'CONSULTA' and CodGUs = 3";
+    QTest::newRow("a group's rights changed")
+        << "CONSULTA" << QStringList{"update GerAce set TipAce = '8-Livre' where CodGUs = 3"} << "Acesso" << ok;
+    QTest::newRow("another user's password hash overwritten")
+        << "CAIXA2"
+        << QStringList{"update GerUsu set SenUsu = 'RDlE.I8mptE', Se2Usu = 'RDlE.I8mptE' where LogUsu = 'DEMO'"} << "Acesso"
+        << "select count(*) from GerUsu where LogUsu = 'DEMO' and SenUsu <> 'RDlE.I8mptE'";
+    QTest::newRow("a user made") << "CAIXA2"
+                                 << QStringList{"insert into GerUsu (CodUsu, LogUsu, SenUsu, Se2Usu, CodEmp, CodGUs)"
+                                                " values (77, 'INTRUSO', 'RDlE.I8mptE', 'RDlE.I8mptE', 1, 1)"}
+                                 << "Acesso" << "select count(*) + 1 from GerUsu where LogUsu = 'INTRUSO'";
+}
+
+/// A holder of the role runs the attack at isql: the database refuses it and nothing stays.
+void TestServidorAtaques::ataqueDoPapel()
+{
+    QFETCH(QString, usuario);
+    QFETCH(QStringList, sqls);
+    QFETCH(QString, motivo);
+    QFETCH(QString, depois);
+    Database::open(m_base.parametros(usuario));
+    const QString erro = tenta(sqls);
+    QVERIFY2(!erro.isEmpty(), "the attack went through");
+    QVERIFY2(erro.contains(motivo), qPrintable(erro));
+    QCOMPARE(valor(depois).toInt(), 1);
+    QCOMPARE(valor(QStringLiteral("select count(*) from FatNum where CodEmp = 1 and NroNfs = %1").arg(m_numero)).toInt(), 1);
+}
+
+/// FAT_CALC set by a user of the role turns off neither the recalculation nor the postings: a
+/// note whose total is rewritten and then issued comes out with the total of its items, posted.
+void TestServidorAtaques::calculoDesligadoPeloContexto()
+{
+    QVERIFY(comoSysdba("update PedLib set SitLib = 'Faturando' where CodEmp = 1 and NumRes = 1003;"));
+    const double itens = valor("select TotGer from FatPed where CodEmp = 1 and NumRes = 1003").toDouble();
+    QVERIFY(itens > 100);
+    const int numero = valor("select QtdNfs + 1 from GerEmp where CodEmp = 1").toInt();
+    Database::open(m_base.parametros("DEMO"));
+    const QString onde = QStringLiteral(" where CodEmp = 1 and NumRes = 1003");
+    QCOMPARE(tenta({"select rdb$set_context('USER_TRANSACTION', 'FAT_CALC', '1') from rdb$database",
+                    "update FatPed set TotGer = 1, TotFat = 1" + onde,
+                    QStringLiteral("update FatPed set NroNfs = %1, SitFat = 'Faturado'").arg(numero) + onde}),
+             QString());
+    QCOMPARE(valor("select SitFat from FatPed" + onde).toString().trimmed(), QString("Faturado"));
+    QCOMPARE(valor("select TotGer from FatPed" + onde).toDouble(), itens);
+    QCOMPARE(valor("select count(*) from FatLan" + onde).toInt(), 1); // posted
+
+    // A row written already issued, whatever the context says.
+    QVERIFY(!tenta({"select rdb$set_context('USER_TRANSACTION', 'FAT_CALC', '1') from rdb$database",
+                    "insert into FatPed (CodEmp, DteRes, NumRes, SeqLib, SeqFat, SitFat, NroNfs, FlgNfe, TotGer)"
+                    " values (1, '2026-12-10', 9003, 1, 1, 'Faturado', 88003, 'Nao', 1)"})
+                 .isEmpty());
+    QCOMPARE(valor("select count(*) from FatPed where NumRes = 9003").toInt(), 0);
+}
+
+/// The postings of a note are made once, however often the procedure is reached.
+void TestServidorAtaques::lancamentoUmaVezPorNota()
+{
+    const QString onde = QStringLiteral(" where CodEmp = 1 and NumRes = 1001");
+    const QVariant antes = valor("select sum(QtdQte) from EstQte where CodEmp = 1");
+    const int titulos = valor("select count(*) from FinCre" + onde).toInt();
+    QVERIFY(comoSysdba("execute procedure FAT_LANCA (1, (select DteRes from FatPed" + onde + "), 1001, 1, 1);"));
+    QCOMPARE(valor("select sum(QtdQte) from EstQte where CodEmp = 1"), antes);
+    QCOMPARE(valor("select count(*) from FinCre" + onde).toInt(), titulos);
+}
+
+/// No right of the program's tables, procedures or sequences belongs to every account of the
+/// server: a GRANT ... TO PUBLIC of a fiscal table fails this test. An account without the role
+/// reads nothing.
+void TestServidorAtaques::nadaParaPublic()
+{
+    const QString publicos = valor("select list(distinct trim(rdb$relation_name)) from rdb$user_privileges"
+                                   " where rdb$user = 'PUBLIC' and rdb$relation_name not starting with 'RDB$'"
+                                   " and rdb$relation_name not starting with 'MON$' and rdb$relation_name not starting with 'SEC$'")
+                                 .toString();
+    QVERIFY2(publicos.isEmpty(), qPrintable("granted to PUBLIC: " + publicos));
+    Database::open(m_base.parametros("OUTRO", QString()));
+    for (const char *tabela : {"FatPed", "FatPe2", "FatNum", "GerUsu", "FatPar", "FinCre"})
+        QVERIFY2(tenta({QStringLiteral("select count(*) from %1").arg(QLatin1String(tabela))}).contains("no permission"), tabela);
+}
+
+/// Every note family (a table with a company, a number and a status) carries the number and issue
+/// guards, so a family added to the schema is guarded from the start.
+void TestServidorAtaques::todaFamiliaGuardada()
+{
+    const QString semGuarda = valor(
+        "select list(trim(r.rdb$relation_name)) from rdb$relations r"
+        " where coalesce(r.rdb$system_flag, 0) = 0 and r.rdb$view_blr is null"
+        " and exists (select 1 from rdb$relation_fields f where f.rdb$relation_name = r.rdb$relation_name and f.rdb$field_name = 'CODEMP')"
+        " and exists (select 1 from rdb$relation_fields f where f.rdb$relation_name = r.rdb$relation_name and f.rdb$field_name = 'NRONFS')"
+        " and exists (select 1 from rdb$relation_fields f where f.rdb$relation_name = r.rdb$relation_name"
+        "             and f.rdb$field_name in ('SITFAT', 'SITGER', 'SITDEV', 'SITNFS'))"
+        " and (select count(*) from rdb$triggers t where t.rdb$relation_name = r.rdb$relation_name"
+        "      and (t.rdb$trigger_name ending with '_NUMERO' or t.rdb$trigger_name ending with '_EMITIDA'"
+        "           or t.rdb$trigger_name in ('FATPED_DEPOIS', 'FATPED_FISCAL'))) < 2").toString();
+    QVERIFY2(semGuarda.isEmpty(), qPrintable("families without guards: " + semGuarda));
+}
+
+QUARVEL_SERVIDOR_TEST_MAIN(TestServidorAtaques, nullptr)
+#include "tst_servidor_ataques.moc"
