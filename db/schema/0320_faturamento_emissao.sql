@@ -13,6 +13,19 @@ CREATE TABLE FatLan (
     CONSTRAINT PK_FATLAN PRIMARY KEY (CODEMP, DTERES, NUMRES, SEQLIB, SEQFAT)
 );
 
+-- Numbers the issue step proposed to a desk (its connection), so that desks issuing at the same
+-- moment are offered different numbers. A proposal is advisory: it goes when its number is
+-- registered; one left for more than a minute (the desk gave up) is offered again, first, so no
+-- number is skipped.
+CREATE TABLE FatRes (
+    CODEMP     INTEGER NOT NULL,
+    FAMNFS     VARCHAR(3) NOT NULL,
+    NRONFS     INTEGER NOT NULL,
+    CONEXAO    BIGINT,
+    QUANDO     TIMESTAMP,
+    CONSTRAINT PK_FATRES PRIMARY KEY (CODEMP, FAMNFS, NRONFS)
+);
+
 SET TERM ^ ;
 
 -- Texts joined, each without the blanks that pad it; a null counts as empty.
@@ -338,10 +351,65 @@ BEGIN
     EXCEPTION E_MENSAGEM '##Número de Nota Fiscal ' || :NUMERO || ' não pertence a esta nota fiscal.##';
   INSERT INTO FatNum (CODEMP, FAMNFS, NRONFS, DTERES, NUMRES, SEQLIB, SEQFAT)
   VALUES (:PE, :FAMILIA, :NUMERO, :PD, :PN, :PL, :PF);
+  DELETE FROM FatRes WHERE CODEMP = :PE AND FAMNFS = :FAMILIA AND NRONFS = :NUMERO;
   WHEN GDSCODE unique_key_violation, GDSCODE no_dup DO
     EXCEPTION E_MENSAGEM '##Número de Nota Fiscal ' || :NUMERO || ' já utilizado em outra nota fiscal da empresa. Informe outro número.##';
   WHEN GDSCODE lock_conflict, GDSCODE deadlock, GDSCODE update_conflict DO
     EXCEPTION E_MENSAGEM '##Número de Nota Fiscal ' || :NUMERO || ' em uso por outro usuário neste momento. Informe outro número.##';
+END^
+
+-- The number the issue step offers a desk: its own proposal still free; else a number proposed
+-- to a desk that gave up more than a minute ago and never registered (lowest first); else the
+-- first number after the company's counter that no note holds nor another desk was just offered.
+-- The proposal is kept in a transaction of its own, at once, so other desks see it.
+CREATE PROCEDURE FAT_PROPOE_NUMERO (PE INTEGER, FAMILIA VARCHAR(3)) RETURNS (NUMERO INTEGER)
+AS
+  DECLARE n INTEGER;
+  DECLARE limite TIMESTAMP;
+  DECLARE voltas INTEGER = 0;
+  DECLARE feito BOOLEAN = FALSE;
+BEGIN
+  limite = DATEADD(-60 SECOND TO CURRENT_TIMESTAMP);
+  SELECT MIN(r.NRONFS) FROM FatRes r
+   WHERE r.CODEMP = :PE AND r.FAMNFS = :FAMILIA AND r.CONEXAO = CURRENT_CONNECTION
+     AND NOT EXISTS (SELECT 1 FROM FatNum m WHERE m.CODEMP = r.CODEMP AND m.FAMNFS = r.FAMNFS AND m.NRONFS = r.NRONFS)
+    INTO :NUMERO;
+  IF (NUMERO IS NOT NULL) THEN
+  BEGIN
+    SUSPEND;
+    EXIT;
+  END
+  SELECT MIN(r.NRONFS) - 1 FROM FatRes r
+   WHERE r.CODEMP = :PE AND r.FAMNFS = :FAMILIA AND r.QUANDO < :limite
+     AND NOT EXISTS (SELECT 1 FROM FatNum m WHERE m.CODEMP = r.CODEMP AND m.FAMNFS = r.FAMNFS AND m.NRONFS = r.NRONFS)
+    INTO :n;
+  IF (n IS NULL) THEN
+    SELECT COALESCE(QTDNFS, 0) FROM GerEmp WHERE CODEMP = :PE INTO :n;
+  n = COALESCE(n, 0);
+  WHILE (NOT feito AND voltas < 500) DO
+  BEGIN
+    n = n + 1;
+    voltas = voltas + 1;
+    IF (NOT EXISTS (SELECT 1 FROM FatNum m WHERE m.CODEMP = :PE AND m.FAMNFS = :FAMILIA AND m.NRONFS = :n)
+        AND NOT EXISTS (SELECT 1 FROM FatRes r WHERE r.CODEMP = :PE AND r.FAMNFS = :FAMILIA AND r.NRONFS = :n
+                          AND r.QUANDO >= :limite AND r.CONEXAO IS DISTINCT FROM CURRENT_CONNECTION)) THEN
+    BEGIN
+      IN AUTONOMOUS TRANSACTION DO
+      BEGIN
+        UPDATE FatRes SET CONEXAO = CURRENT_CONNECTION, QUANDO = CURRENT_TIMESTAMP
+         WHERE CODEMP = :PE AND FAMNFS = :FAMILIA AND NRONFS = :n
+           AND (QUANDO < :limite OR CONEXAO = CURRENT_CONNECTION);
+        IF (ROW_COUNT = 0) THEN
+          INSERT INTO FatRes (CODEMP, FAMNFS, NRONFS, CONEXAO, QUANDO)
+          VALUES (:PE, :FAMILIA, :n, CURRENT_CONNECTION, CURRENT_TIMESTAMP);
+      END
+      feito = TRUE;
+      WHEN ANY DO
+        feito = FALSE; -- another desk was offered it at this very moment: the next one
+    END
+  END
+  NUMERO = n;
+  SUSPEND;
 END^
 
 CREATE TRIGGER FATPED_ANTES FOR FatPed ACTIVE BEFORE UPDATE OR DELETE POSITION 0 AS

@@ -24,8 +24,9 @@ BEGIN
   FOR SELECT TRIM(RDB$RELATION_NAME) FROM RDB$RELATIONS
       WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 INTO :nome DO
   BEGIN
-    -- The database's own: the marks of its work (FatCalc) and of the postings made (FatLan).
-    IF (nome IN ('FATCALC', 'FATLAN')) THEN
+    -- The database's own: the marks of its work (FatCalc), of the postings made (FatLan) and of the
+    -- numbers proposed to the desks (FatRes).
+    IF (nome IN ('FATCALC', 'FATLAN', 'FATRES')) THEN
       nome = nome;
     -- Only read: what the database's own triggers and procedures write (the number registries,
     -- the receivables the issue posts).

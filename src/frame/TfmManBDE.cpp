@@ -154,6 +154,12 @@ void TfmManBDE::bCriarClick()
     ConnectionProfile perfil = ConnectionProfile::load();
     perfil.servidor = ConnectionProfile::serverText(EdNumTcp->text(), EdNomArq->text());
     perfil.servidorUsuarios = ConnectionProfile::serverText(EdNumTcp->text(), EdNomUsu->text());
+    // On a server each person connects under an account of its own; SYSDBA is never kept here.
+    if (ConnectionProfile::namesHost(perfil.servidor)
+        && perfil.usuario.trimmed().compare(QLatin1String("SYSDBA"), Qt::CaseInsensitive) == 0) {
+        perfil.usuario = ConnectionProfile::serverFirstAccount();
+        perfil.contaPessoal = true;
+    }
     if (!perfil.save()) {
         MostraMensagem(QStringLiteral("Não foi possível gravar a configuração de acesso em %1.")
                            .arg(ConnectionProfile::fileName()),

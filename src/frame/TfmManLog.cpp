@@ -30,7 +30,7 @@
 
 namespace {
 
-/// The reserved support login, which reaches the database as SYSDBA.
+/// The reserved support login, which reaches an embedded database as SYSDBA.
 const char *const kLoginSuporte = "TECNICA";
 
 }
@@ -206,8 +206,11 @@ void TfmManLog::bConectarClick()
     // is an account like any other; otherwise every login shares the database password.
     const bool pessoal = fmManGDB ? fmManGDB->perfil().contaPessoal : ConnectionProfile::load().contaPessoal;
     const QString senhaPessoal = pessoal ? EdSenha->text() : QString();
+    // The support login reaches an embedded database as SYSDBA; a server only as its own account.
+    const QString servidorPerfil = fmManGDB ? fmManGDB->perfil().servidor : ConnectionProfile::load().servidor;
+    const bool noServidor = ConnectionProfile::namesHost(gServidor.trimmed().isEmpty() ? servidorPerfil : gServidor);
     const QString usuarioBanco =
-        usuario == QLatin1String(kLoginSuporte) && !pessoal ? QStringLiteral("SYSDBA") : usuario;
+        usuario == QLatin1String(kLoginSuporte) && !pessoal && !noServidor ? QStringLiteral("SYSDBA") : usuario;
     try {
         if (fmManGDB) {
             fmManGDB->ConectaDbMain(usuarioBanco, senhaPessoal);

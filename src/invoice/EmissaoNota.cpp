@@ -1,5 +1,6 @@
 #include "invoice/EmissaoNota.h"
 
+#include <functional>
 #include <iterator>
 
 #include <QDateTime>
@@ -7,6 +8,7 @@
 #include <QStringList>
 
 #include "platform/db/Database.h"
+#include "platform/db/DbError.h"
 #include "platform/db/EscritaGuardada.h"
 #include "platform/db/Query.h"
 
@@ -24,6 +26,36 @@ QVariantMap emnChave(const ChaveFaturamento &k)
 EscritaGuardada emnEscrita(const ChaveFaturamento &chave) { return EmissaoNota::escrita(QStringLiteral("FatPed"), chave); }
 
 bool emnSim(const QVariant &v) { return Database::cleaned(v).toString().trimmed() == QLatin1String("Sim"); }
+
+/// Two desks issuing notes of one company at once both move its counter: the later one meets
+/// the other's change ("update conflicts"), although its own number is free. Nothing of its issue
+/// was kept, so the issue runs again by itself (when it is the whole transaction), instead of
+/// asking the person to confirm again.
+bool emnConflitoDeGravacao(const DbError &e)
+{
+    const QString t = e.engineText();
+    return e.sqlCode() == -913 || t.contains(QLatin1String("update conflicts with concurrent update"))
+        || t.contains(QLatin1String("deadlock"));
+}
+
+/// Runs one whole issue transaction, again after such a conflict; inside a caller's transaction
+/// once (the caller decides).
+void emnRepete(const std::function<void()> &emite)
+{
+    if (TransactionScope::active()) {
+        emite();
+        return;
+    }
+    for (int tentativa = 1;; ++tentativa) {
+        try {
+            emite();
+            return;
+        } catch (const DbError &e) {
+            if (tentativa >= 20 || !emnConflitoDeGravacao(e))
+                throw;
+        }
+    }
+}
 }
 
 namespace EmissaoNota {
@@ -80,6 +112,18 @@ int proximoNumero(int codEmp)
 
 int proximoLivre(int codEmp, bool nfe, int contador)
 {
+    // The database offers each desk a number of its own (see FAT_PROPOE_NUMERO); a database
+    // without the procedure gets the first number no note holds.
+    try {
+        const QVariant proposto = Database::scalar(QStringLiteral("select NUMERO from FAT_PROPOE_NUMERO(:CodEmp, :Fam)"),
+                                                   {{QStringLiteral("CodEmp"), codEmp},
+                                                    {QStringLiteral("Fam"), nfe ? QStringLiteral("NFE") : QStringLiteral("NF")}});
+        if (!proposto.isNull() && proposto.toInt() > 0)
+            return proposto.toInt();
+    } catch (const DbError &) {
+        if (TransactionScope::rollbackOnly())
+            throw;
+    }
     const QVariant n = Database::scalar(
         QStringLiteral("select min(c.N) from (select cast(:Contador as integer) + 1 N from RDB$DATABASE"
                        " union all select NRONFS + 1 from FatNum where CODEMP = :CodEmp and FAMNFS = :Fam"
@@ -163,9 +207,11 @@ QVariantMap emnLida(const ChaveFaturamento &chave, const QString &colunas)
 
 void fatura(const ChaveFaturamento &chave, int numero)
 {
-    TransactionScope t;
-    fatura(chave, numero, emnLida(chave, QStringLiteral("NRONFS, FLGNFS, SITFAT, FLGIMP")));
-    t.commit();
+    emnRepete([&] {
+        TransactionScope t;
+        fatura(chave, numero, emnLida(chave, QStringLiteral("NRONFS, FLGNFS, SITFAT, FLGIMP")));
+        t.commit();
+    });
 }
 
 namespace {
@@ -178,8 +224,17 @@ struct Marca
 
 /// The number and FlgNfs "*" (the sheets are made on it) with the first marks, then the status
 /// that posts stock and receivables with the last ones: one transaction, guarded by `lida`.
+void emnFaturaUmaVez(const ChaveFaturamento &chave, int numero, const QVariantMap &lida, std::initializer_list<Marca> comNumero,
+                     std::initializer_list<Marca> comSituacao);
+
 void emnFatura(const ChaveFaturamento &chave, int numero, const QVariantMap &lida, std::initializer_list<Marca> comNumero,
                std::initializer_list<Marca> comSituacao)
+{
+    emnRepete([&] { emnFaturaUmaVez(chave, numero, lida, comNumero, comSituacao); });
+}
+
+void emnFaturaUmaVez(const ChaveFaturamento &chave, int numero, const QVariantMap &lida, std::initializer_list<Marca> comNumero,
+                     std::initializer_list<Marca> comSituacao)
 {
     TransactionScope t;
     // Another desk that issued it meanwhile may have taken this very number: nothing would
@@ -222,9 +277,11 @@ QVariantMap leParaEnvio(const ChaveFaturamento &chave) { return emnLida(chave, E
 
 void marcaParaEnvio(const ChaveFaturamento &chave, int numero, bool boletosRecusados)
 {
-    TransactionScope t;
-    marcaParaEnvio(chave, numero, leParaEnvio(chave), boletosRecusados);
-    t.commit();
+    emnRepete([&] {
+        TransactionScope t;
+        marcaParaEnvio(chave, numero, leParaEnvio(chave), boletosRecusados);
+        t.commit();
+    });
 }
 
 void marcaParaEnvio(const ChaveFaturamento &chave, int numero, const QVariantMap &lida, bool boletosRecusados)

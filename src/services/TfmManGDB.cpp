@@ -54,6 +54,7 @@ ConnectionParams ParametrosConexao(const ConnectionProfile &perfil, const Argume
     p.password = EscolheSenhaConexao(a, primeiraConexao, {perfil.senhaPadrao, perfil.senhaAlternativa});
     p.role = perfil.papel;
     p.lockTimeout = perfil.esperaBloqueio;
+    p.serverWait = perfil.esperaServidor;
     return p;
 }
 

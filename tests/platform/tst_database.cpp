@@ -186,7 +186,7 @@ void TestDatabaseLayer::rightsComeFromTheRole()
     Database::close();
     Database::open({db.file(), user, QString(), role});
     for (const char *sql : {"select count(*) from GerUsu", "select count(*) from GerAce",
-                            "update GerUsu set SenUsu = SenUsu where CodUsu = 51"}) {
+                            "update GerUsu set SenUsu = SenUsu where LogUsu = current_user"}) {
         bool leu = true;
         try {
             Database::exec(sql);

@@ -1,3 +1,4 @@
+#include <QDialog>
 #include <QSqlQuery>
 #include <QStringList>
 #include <QTest>
@@ -6,6 +7,7 @@
 #include "TestDatabase.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
+#include "frame/TfmManPri.h"
 #include "services/Globais.h"
 #include "services/TraducaoErros.h"
 #include "servidor_fixture.h"
@@ -44,6 +46,7 @@ private slots:
     void lancamentoUmaVezPorNota();
     void nadaParaPublic();
     void todaFamiliaGuardada();
+    void suporteNoServidorComContaPropria();
 
 private:
     QVariant valor(const QString &sql) { return m_base.servidor.valueAsSysdba(BaseNoServidor::arquivo(), sql); }
@@ -72,7 +75,9 @@ void TestServidorAtaques::initTestCase()
 
 void TestServidorAtaques::cleanup()
 {
-    Database::close();
+    Sai();
+    DefineEncerramento({});
+    LimpaGlobais();
 }
 
 void TestServidorAtaques::ataqueDoPapel_data()
@@ -269,6 +274,19 @@ void TestServidorAtaques::todaFamiliaGuardada()
         "      and (t.rdb$trigger_name ending with '_NUMERO' or t.rdb$trigger_name ending with '_EMITIDA'"
         "           or t.rdb$trigger_name in ('FATPED_DEPOIS', 'FATPED_FISCAL'))) < 2").toString();
     QVERIFY2(semGuarda.isEmpty(), qPrintable("families without guards: " + semGuarda));
+}
+
+/// The support login reaches a server under its own account, never as SYSDBA.
+void TestServidorAtaques::suporteNoServidorComContaPropria()
+{
+    QVERIFY(comoSysdba("insert into GerUsu (CodUsu, LogUsu, SenUsu, Se2Usu, CodEmp, CodGUs)"
+                       " values (20, 'TECNICA', 'RDlE.I8mptE', 'RDlE.I8mptE', 1, 2);"));
+    QVERIFY(m_base.servidor.createAccount(BaseNoServidor::arquivo(), "TECNICA", m_base.senhaBanco()));
+    QCOMPARE(EntraComo("tecnica", "x"), int(QDialog::Accepted));
+    QCOMPARE(Database::currentParams().user, QString("TECNICA"));
+    QSqlQuery q = Database::exec(QStringLiteral("select current_user from rdb$database"));
+    QVERIFY(q.next());
+    QCOMPARE(Database::cleaned(q.value(0)).toString(), QString("TECNICA"));
 }
 
 QUARVEL_SERVIDOR_TEST_MAIN(TestServidorAtaques, nullptr)

@@ -23,14 +23,19 @@ ConnectionProfile ConnectionProfile::load()
     const IniFile ini(fileName());
     ConnectionProfile p;
     p.servidor = ini.readString(kMain, "Servidor");
-    p.usuario = ini.readString(kMain, "Usuario", "SYSDBA");
+    const bool servidor = namesHost(p.servidor);
+    p.usuario = ini.readString(kMain, "Usuario", servidor ? serverFirstAccount() : QStringLiteral("SYSDBA"));
     p.senhaPadrao = ini.readString(kMain, "Senha");
     p.senhaAlternativa = ini.readString(kMain, "SenhaAlternativa");
     p.papel = ini.readString(kMain, "Papel", p.papel);
-    p.contaPessoal = ini.readString(kMain, "ContaPessoal").trimmed().compare(QLatin1String("Sim"), Qt::CaseInsensitive) == 0;
+    p.contaPessoal = ini.readString(kMain, "ContaPessoal", servidor ? QStringLiteral("Sim") : QStringLiteral("Nao"))
+                         .trimmed()
+                         .compare(QLatin1String("Sim"), Qt::CaseInsensitive)
+                     == 0;
     p.esperaBloqueio = ini.readInteger(kMain, "EsperaBloqueio", p.esperaBloqueio);
     p.tempoConexao = ini.readInteger(kMain, "TempoConexao", p.tempoConexao);
     p.intervaloVerificacao = ini.readInteger(kMain, "IntervaloVerificacao", p.intervaloVerificacao);
+    p.esperaServidor = ini.readInteger(kMain, "EsperaServidor", p.esperaServidor);
     p.servidorUsuarios = ini.readString(kUsers, "Servidor");
     return p;
 }
@@ -46,6 +51,7 @@ bool ConnectionProfile::save() const
         && ini.writeString(kMain, "EsperaBloqueio", QString::number(esperaBloqueio))
         && ini.writeString(kMain, "TempoConexao", QString::number(tempoConexao))
         && ini.writeString(kMain, "IntervaloVerificacao", QString::number(intervaloVerificacao))
+        && ini.writeString(kMain, "EsperaServidor", QString::number(esperaServidor))
         && ini.writeString(kUsers, "Servidor", servidorUsuarios)
         && ini.writeString(kUsers, "Usuario", usuario)
         // The file holds database passwords: only its owner may read it.
@@ -62,4 +68,10 @@ QString ConnectionProfile::serverText(const QString &host, const QString &path)
 {
     const QString h = host.trimmed();
     return h.isEmpty() ? path.trimmed() : h + ":" + path.trimmed();
+}
+
+bool ConnectionProfile::namesHost(const QString &server)
+{
+    // "C:\\dados\\base.fdb" has its colon second; a host has at least two letters before it.
+    return server.trimmed().indexOf(QLatin1Char(':')) > 1;
 }

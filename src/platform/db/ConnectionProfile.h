@@ -18,11 +18,15 @@ struct ConnectionProfile
     QString papel = QStringLiteral("QUARVEL"); ///< SQL role granted the program's rights ("Papel")
     /// "ContaPessoal=Sim": each person logs in under a server account of its own, which the
     /// server authenticates with the person's own password; `usuario` and `senhaPadrao` then
-    /// serve only the first connection, before the login.
+    /// serve only the first connection, before the login. The default of a profile that names a
+    /// server host (with "Usuario" then ACESSO, not SYSDBA); an embedded profile keeps "Nao".
     bool contaPessoal = false;
     int esperaBloqueio = 10;      ///< "EsperaBloqueio": lock time-out of the transactions, seconds
     int tempoConexao = 15;        ///< "TempoConexao": seconds to reach the server before giving up
     int intervaloVerificacao = 60; ///< "IntervaloVerificacao": seconds of silence before the link is checked
+    /// "EsperaServidor": seconds a statement waits for a server that does not answer before the
+    /// connection is given up as lost and the person told (0: no limit)
+    int esperaServidor = 60;
 
     static QString fileName();  ///< full path of the profile file
     static bool exists();       ///< the main alias is configured
@@ -32,4 +36,9 @@ struct ConnectionProfile
 
     /// Server text from a host and a path: "host:path", or the path alone for a blank host.
     static QString serverText(const QString &host, const QString &path);
+    /// The server text names a host ("host:/path", "host/3050:/path"), not a file of the
+    /// embedded engine ("/path", "C:\\path").
+    static bool namesHost(const QString &server);
+    /// The first-connection account a server profile names when it names none (never SYSDBA).
+    static QString serverFirstAccount() { return QStringLiteral("ACESSO"); }
 };
