@@ -54,7 +54,6 @@ ConnectionParams ParametrosConexao(const ConnectionProfile &perfil, const Argume
     p.password = EscolheSenhaConexao(a, primeiraConexao, {perfil.senhaPadrao, perfil.senhaAlternativa});
     p.role = perfil.papel;
     p.lockTimeout = perfil.esperaBloqueio;
-    p.serverWait = perfil.esperaServidor;
     return p;
 }
 

@@ -5,7 +5,6 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QTest>
 #include <QThread>
@@ -66,25 +65,6 @@ int TarefaDaMesa(const QStringList &args)
         }
         return 0;
     }
-    if (args.size() == 4 && args.at(0) == QLatin1String("espera")) {
-        // Connected, it runs a statement when told; how long the statement kept it and how it ended.
-        ConnectionParams p;
-        p.server = args.at(1);
-        p.user = args.at(2);
-        p.password = SenhaDaMesa();
-        p.serverWait = args.at(3).toInt();
-        Database::open(p);
-        MesaPronta();
-        QElapsedTimer relogio;
-        relogio.start();
-        try {
-            Database::scalar(QStringLiteral("select count(*) from FatPed"));
-            MesaResponde(QStringLiteral("respondeu %1").arg(relogio.elapsed()));
-        } catch (const DbError &e) {
-            MesaResponde(QStringLiteral("falhou %1 %2").arg(relogio.elapsed()).arg(QString::fromUtf8(e.what()).simplified()));
-        }
-        return 0;
-    }
     if (args.size() < 4 || args.at(0) != QLatin1String("segura"))
         return 2;
     try {
@@ -122,7 +102,6 @@ private slots:
     void conflitoPorTipoDeColuna();
     void registroEmUsoPorOutraMesa();
     void servidorCongeladoNaoPrendeAMesa();
-    void servidorCongeladoDuranteOComando();
 
 private:
     QVariant valor(const QString &sql) { return m_base.servidor.valueAsSysdba(BaseNoServidor::arquivo(), sql); }
@@ -326,28 +305,6 @@ void TestServidorGuardas::servidorCongeladoNaoPrendeAMesa()
     QVERIFY2(resposta.startsWith("recusada "), qPrintable(mesa.saida()));
     const int esperou = resposta.section(' ', 1, 1).toInt();
     QVERIFY2(esperou < ConnectionProfile().tempoConexao * 1000 + 10000, qPrintable(resposta));
-    QCOMPARE(valor("select count(*) from rdb$database").toInt(), 1); // the server goes on
-}
-
-/// The server freezes (SIGSTOP of this test's own server) while a connected desk runs a
-/// statement: the desk is let go within the profile's server wait, told the connection was lost,
-/// instead of waiting for as long as the server stays frozen.
-void TestServidorGuardas::servidorCongeladoDuranteOComando()
-{
-    const int espera = 3;
-    OutraMesa mesa;
-    mesa.inicia("espera", {m_base.servidor.serverText(BaseNoServidor::arquivo()), "CAIXA2", QString::number(espera)},
-                m_base.senhaBanco());
-    QVERIFY2(mesa.esperaPronta(), qPrintable(mesa.saida()));
-    m_base.servidor.freeze(true);
-    mesa.prossegue();
-    const bool terminou = mesa.termina(60000);
-    m_base.servidor.freeze(false);
-    QVERIFY2(terminou, qPrintable("the desk still waited after 60 s: " + mesa.saida()));
-    const QString resposta = mesa.linhas().filter(QRegularExpression("^(falhou|respondeu) ")).value(0);
-    QVERIFY2(resposta.startsWith("falhou "), qPrintable(mesa.saida()));
-    QVERIFY2(resposta.section(' ', 1, 1).toInt() < espera * 1000 + 10000, qPrintable(resposta));
-    QVERIFY2(resposta.contains(QStringLiteral("conexão com o banco de dados foi perdida")), qPrintable(resposta));
     QCOMPARE(valor("select count(*) from rdb$database").toInt(), 1); // the server goes on
 }
 

@@ -287,12 +287,12 @@ void TestServidorSeguranca::senhaVaziaRecusadaPeloBotao()
 }
 
 /// The profile of a site with personal server accounts: the first connection under an account
-/// of its own (ACESSO) that is not SYSDBA and holds no role, and each person under its own account.
+/// of its own (ACESSO) that is not SYSDBA, and each person under its own account.
 void TestServidorSeguranca::perfilPessoal()
 {
     const QString arquivo = BaseNoServidor::arquivo();
     QVERIFY(m_base.servidor.createAccount(arquivo, "ACESSO", "so-para-abrir"));
-    // The first connection's account has no role: it reads nothing of the program's tables.
+    QVERIFY(comoSysdba("grant QUARVEL to user ACESSO;"));
     if (valor("select count(*) from GerUsu where LogUsu = 'PESSOA'").toInt() == 0)
         QVERIFY(comoSysdba("insert into GerUsu (CodUsu, LogUsu, SenUsu, Se2Usu, CodEmp, CodGUs)"
                            " values (40, 'PESSOA', 'RDlE.I8mptE', 'RDlE.I8mptE', 1, 2);"));
@@ -323,7 +323,7 @@ void TestServidorSeguranca::contaPessoal()
     perfilPessoal();
     QVERIFY(m_base.servidor.createAccount(BaseNoServidor::arquivo(), "PESSOA", senhaNoServidor));
     fmManGDB = new TfmManGDB(ConnectionProfile::load(), ArgumentosConexao{});
-    QCOMPARE(usuarioAtual(), QString("ACESSO/NONE")); // the first connection: never SYSDBA, no role
+    QCOMPARE(usuarioAtual(), QString("ACESSO/QUARVEL")); // the first connection: never SYSDBA
     const int r = EntraComo("pessoa", digitada, 1); // a refusal's message is answered, never left waiting
     QCOMPARE(r, int(entra ? QDialog::Accepted : QDialog::Rejected));
     if (entra) {

@@ -35,7 +35,6 @@ ConnectionProfile ConnectionProfile::load()
     p.esperaBloqueio = ini.readInteger(kMain, "EsperaBloqueio", p.esperaBloqueio);
     p.tempoConexao = ini.readInteger(kMain, "TempoConexao", p.tempoConexao);
     p.intervaloVerificacao = ini.readInteger(kMain, "IntervaloVerificacao", p.intervaloVerificacao);
-    p.esperaServidor = ini.readInteger(kMain, "EsperaServidor", p.esperaServidor);
     p.servidorUsuarios = ini.readString(kUsers, "Servidor");
     return p;
 }
@@ -51,7 +50,6 @@ bool ConnectionProfile::save() const
         && ini.writeString(kMain, "EsperaBloqueio", QString::number(esperaBloqueio))
         && ini.writeString(kMain, "TempoConexao", QString::number(tempoConexao))
         && ini.writeString(kMain, "IntervaloVerificacao", QString::number(intervaloVerificacao))
-        && ini.writeString(kMain, "EsperaServidor", QString::number(esperaServidor))
         && ini.writeString(kUsers, "Servidor", servidorUsuarios)
         && ini.writeString(kUsers, "Usuario", usuario)
         // The file holds database passwords: only its owner may read it.

@@ -24,9 +24,6 @@ struct ConnectionProfile
     int esperaBloqueio = 10;      ///< "EsperaBloqueio": lock time-out of the transactions, seconds
     int tempoConexao = 15;        ///< "TempoConexao": seconds to reach the server before giving up
     int intervaloVerificacao = 60; ///< "IntervaloVerificacao": seconds of silence before the link is checked
-    /// "EsperaServidor": seconds a statement waits for a server that does not answer before the
-    /// connection is given up as lost and the person told (0: no limit)
-    int esperaServidor = 60;
 
     static QString fileName();  ///< full path of the profile file
     static bool exists();       ///< the main alias is configured

@@ -1,15 +1,11 @@
 #include "platform/db/Database.h"
 
 #include <ibase.h>
-#include <sys/socket.h>
-#include <sys/stat.h>
-#include <sys/time.h>
 
 #include <atomic>
 #include <cstdarg>
 #include <cstring>
 #include <mutex>
-#include <set>
 #include <vector>
 #include <thread>
 
@@ -176,40 +172,6 @@ void prepareEngine()
 
 QString Database::connectionName() { return QStringLiteral("dbMain"); }
 
-namespace {
-/// The stream sockets this process holds now (its open descriptors).
-std::set<int> databaseSockets()
-{
-    std::set<int> r;
-    const QStringList nomes = QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System | QDir::NoDotAndDotDot);
-    for (const QString &nome : nomes) {
-        bool ok = false;
-        const int fd = nome.toInt(&ok);
-        struct stat st {};
-        int tipo = 0;
-        socklen_t n = sizeof tipo;
-        if (ok && ::fstat(fd, &st) == 0 && S_ISSOCK(st.st_mode)
-            && ::getsockopt(fd, SOL_SOCKET, SO_TYPE, &tipo, &n) == 0 && tipo == SOCK_STREAM)
-            r.insert(fd);
-    }
-    return r;
-}
-
-/// A server that stops answering (frozen, its network silent) would keep the statement, and the
-/// window, waiting for as long: the connection's own sockets (the ones the opening made) give up
-/// a read after `segundos`, which the engine's client reports as a lost connection.
-void databaseLimitaEspera(const std::set<int> &antes, int segundos)
-{
-    if (segundos <= 0)
-        return;
-    timeval tv{};
-    tv.tv_sec = segundos;
-    for (int fd : databaseSockets())
-        if (!antes.count(fd))
-            ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
-}
-}
-
 void Database::open(const ConnectionParams &params)
 {
     prepareEngine();
@@ -229,8 +191,6 @@ void Database::open(const ConnectionParams &params)
         throw DbError(QStringLiteral("Papel de acesso inválido: %1").arg(params.role));
     }
     db.setConnectOptions(opcoes);
-    const bool servidor = params.server.trimmed().indexOf(QLatin1Char(':')) > 1;
-    const std::set<int> socketsAntes = servidor ? databaseSockets() : std::set<int>();
     const bool aberta = pronto || db.open();
     if (!aberta) {
         const QSqlError err = db.lastError();
@@ -238,8 +198,6 @@ void Database::open(const ConnectionParams &params)
         QSqlDatabase::removeDatabase(connectionName());
         throw DbError(err);
     }
-    if (servidor && !pronto)
-        databaseLimitaEspera(socketsAntes, params.serverWait);
     g_params = params;
     g_perdida = false;
     setLockTimeout(params.lockTimeout);

@@ -17,13 +17,9 @@ struct ConnectionParams
     /// Seconds a statement waits for a row another desk holds before it fails with "Registro
     /// em uso por outro usuário" (0: waits as long as the other desk holds it).
     int lockTimeout = defaultLockTimeout();
-    /// Seconds a statement waits for a server that does not answer (frozen, or its network
-    /// gone silent) before the connection is given up as lost (0: no limit). Only for a server.
-    int serverWait = defaultServerWait();
 
     static QString defaultRole() { return QStringLiteral("QUARVEL"); }
     static int defaultLockTimeout() { return 10; }
-    static int defaultServerWait() { return 60; }
 };
 
 /// The program's shared connection `dbMain` and the few things done on it directly.
