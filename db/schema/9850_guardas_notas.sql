@@ -60,17 +60,28 @@ END^
 -- What an issued note says stays as issued: the issue time, the recipient, the carrier, the tax
 -- summary (as typed: the reprint's ICMS correction recomputes it through the database's own
 -- work), and the NF-e's key, protocol, XML and cancellation, written once. An NF-e not sent yet
--- (FAT_NFE_PENDENTE) may still be corrected by the NF-e data editor.
+-- (FAT_NFE_PENDENTE) may still be corrected by the NF-e data editor. The send and its follow-up
+-- still write what comes after the authorisation: the DANFE printed, the last answer and status
+-- query, the XML when none was stored, a cancellation with its protocol, and, for a note issued
+-- in DPEC contingency, SEFAZ's final authorisation (protocol and XML) in place of the
+-- contingency's, once, as the note leaves the send list.
 CREATE TRIGGER FATPED_EMITIDA FOR FatPed ACTIVE BEFORE UPDATE POSITION 6 AS
+  DECLARE contingencia BOOLEAN;
 BEGIN
   IF (OLD.SITFAT NOT IN ('Faturado', 'Cancelado') OR FAT_PROPRIO()) THEN
     EXIT;
+  -- (never NULL: a NULL here would let the checks below pass)
+  contingencia = COALESCE(OLD.SITFAT = 'Faturado' AND COALESCE(OLD.ENVNFE, 'Nao') = 'Nao'
+                          AND COALESCE(OLD.ENVDPEC, '') = 'S' AND COALESCE(NEW.ENVNFE, '') = 'Sim'
+                          AND NEW.SITFAT = 'Faturado' AND NEW.SEQNFE IS NOT DISTINCT FROM OLD.SEQNFE
+                          AND COALESCE(TRIM(NEW.PRONFE), '') <> '' AND NEW.ARQNFE IS NOT NULL, FALSE);
   -- The NF-e: key, protocol and XML once written stay; an authorised note does not go back to
   -- the send list; its cancellation carries the cancellation's protocol, which stays.
   IF ((COALESCE(TRIM(OLD.SEQNFE), '') <> '' AND NEW.SEQNFE IS DISTINCT FROM OLD.SEQNFE
        AND COALESCE(TRIM(OLD.PRONFE), '') <> '')
-      OR (COALESCE(TRIM(OLD.PRONFE), '') <> '' AND NEW.PRONFE IS DISTINCT FROM OLD.PRONFE)
-      OR (OLD.ARQNFE IS NOT NULL AND COALESCE(TRIM(OLD.PRONFE), '') <> '' AND NEW.ARQNFE IS DISTINCT FROM OLD.ARQNFE)
+      OR (COALESCE(TRIM(OLD.PRONFE), '') <> '' AND NEW.PRONFE IS DISTINCT FROM OLD.PRONFE AND NOT contingencia)
+      OR (OLD.ARQNFE IS NOT NULL AND COALESCE(TRIM(OLD.PRONFE), '') <> '' AND NEW.ARQNFE IS DISTINCT FROM OLD.ARQNFE
+          AND NOT contingencia)
       OR (COALESCE(TRIM(OLD.PRCNFE), '') <> '' AND NEW.PRCNFE IS DISTINCT FROM OLD.PRCNFE)
       OR (OLD.ARQNFECANC IS NOT NULL AND NEW.ARQNFECANC IS DISTINCT FROM OLD.ARQNFECANC)
       OR (COALESCE(TRIM(OLD.PRONFE), '') <> '' AND OLD.ENVNFE = 'Sim' AND NEW.ENVNFE IS DISTINCT FROM 'Sim')) THEN

@@ -508,9 +508,14 @@ void TestEnviaNFe::duplicidadeSemXml()
     EnvioVenda::Resultado r = envia(101, [] { Respostas::nao(); });
     QCOMPARE(r.desfecho, Desfecho::Autorizada);
     const QString protocolo = valor(101, "PRONFE").toString();
-    // The reply is lost: the note back to waiting, its XML gone.
-    Database::exec(QStringLiteral("update FatPed set ENVNFE = 'Nao', PRONFE = NULL, ARQNFE = NULL "
-                                  "where CODEMP = 40 and NRONFS = 101"));
+    // The reply is lost: the note as it stands when no answer reached the database (still
+    // waiting, no protocol, no XML), written by the database's owner since no user may undo an
+    // authorisation.
+    Database::runScript(QStringLiteral(
+        "SET TERM ^ ;\nEXECUTE BLOCK AS DECLARE x INTEGER; BEGIN "
+        "x = RDB$SET_CONTEXT('USER_TRANSACTION', 'FAT_CALC', '1'); "
+        "UPDATE FatPed SET ENVNFE = 'Nao', PRONFE = NULL, ARQNFE = NULL WHERE CODEMP = 40 AND NRONFS = 101; END^\n"
+        "SET TERM ; ^\n"));
     QVERIFY(QFile::remove(QDir(m_pastas->retorno).filePath(nfe::nomeXmlRetorno(101, r.chave))));
     Respostas::limpa();
     r = envia(101, [] { Respostas::ok(); });
