@@ -112,15 +112,16 @@ class TestAcompanhaNFe : public QObject
         executa("INSERT INTO FatPed (" + cols.join(", ") + ") VALUES (" + params.join(", ") + ")", v);
     }
 
-    /// Note n sent through the stand-in and stored as the sending stores it.
-    nfe::ResultadoNFe enviada(int numero)
+    /// Note n sent through the stand-in and stored as the sending stores it (with the given
+    /// authorisation protocol instead of the stand-in's, when one is given).
+    nfe::ResultadoNFe enviada(int numero, const QString &protocolo = {})
     {
         const nfe::NotaPedido n = troca::notaExemplo(numero);
         const nfe::ResultadoNFe r = nfe::ProgramaNFe().executa(nfe::Verbo::Envia, numero, n.chave,
                                                                nfe::montaPedidoComercial(n, nfe::ConfiguracaoPedido()).conteudo);
         if (r.situacao != nfe::Situacao::Autorizada)
             qFatal("stand-in did not authorise: %s", qPrintable(r.mensagem));
-        nota(numero, {{"SEQNFE", r.chave}, {"PRONFE", r.retorno.protocolo}, {"DTEPNF", r.retorno.data},
+        nota(numero, {{"SEQNFE", r.chave}, {"PRONFE", protocolo.isEmpty() ? r.retorno.protocolo : protocolo}, {"DTEPNF", r.retorno.data},
                       {"HREPNF", r.retorno.hora}, {"RETNFE", r.retorno.motivo}, {"ARQNFE", r.conteudoResposta},
                       {"DTEFAT", QDate::currentDate()}});
         return r;
@@ -525,10 +526,8 @@ private slots:
     // protocol, number and issuer, and the template is whole again after each mail.
     void emailsSeguidos()
     {
-        enviada(63);
-        enviada(64);
-        executa("update FatPed set PRONFE = '135260000000063' where NroNfs = 63");
-        executa("update FatPed set PRONFE = '135260000000064' where NroNfs = 64");
+        enviada(63, "135260000000063");
+        enviada(64, "135260000000064");
         executa("update GerEmp set NOMEMP = 'QUARVEL DEMO NFE LTDA' where CodEmp = 40");
         SmtpSink smtp;
         apontaEmail(smtp);

@@ -349,12 +349,18 @@ void TestEnvioNFe::corDaLinhaDpec()
 void TestEnvioNFe::paginas()
 {
     // Thousands of notes waiting: the list reads them a page at a time, the counters count all.
+    // Each note of R$ 1,00 holds one item of R$ 1,00, loaded issued as the demo's notes are.
     envExec(QStringLiteral(
-        "execute block as declare i integer = 1; begin while (i <= 250) do begin"
-        " insert into FatPed (CodEmp, DteRes, NumRes, SeqLib, SeqFat, DteFat, SitFat, CodCli, TotGer, NroNfs, FlgNfe, EnvNfe)"
-        " values (41, '2026-12-01', :i, 1, 1, '2026-12-01', 'Nao Concluido', 401, 1, 1000 + :i, 'Sim', 'Nao');"
-        " i = i + 1; end end"));
-    envExec(QStringLiteral("update FatPed set SitFat = 'Faturado' where CodEmp = 41"));
+        "execute block as declare i integer = 1; declare x integer; begin"
+        " x = rdb$set_context('USER_TRANSACTION', 'FAT_CALC', '1');"
+        " while (i <= 250) do begin"
+        " insert into FatPed (CodEmp, DteRes, NumRes, SeqLib, SeqFat, DteFat, SitFat, CodCli, TotFat, TotGer, NroNfs, FlgNfe, EnvNfe)"
+        " values (41, '2026-12-01', :i, 1, 1, '2026-12-01', 'Nao Concluido', 401, 1, 1, 1000 + :i, 'Sim', 'Nao');"
+        " insert into FatPe2 (CodEmp, DteRes, NumRes, SeqLib, SeqFat, SeqPe2, NroPe2, CodClp, CodGru, CodSub, CodPro,"
+        " DesPe2, QtpPe2, VluPe2, VlqPe2, IpiPe2, IcmPe2, TotPe2)"
+        " values (41, '2026-12-01', :i, 1, 1, 1, 1, 'A', '001', '0001', '00001', 'PARAFUSO SEXTAVADO 1/4 X 2', 1, 1, 1, 0, 0, 1);"
+        " i = i + 1; end"
+        " update FatPed set SitFat = 'Faturado' where CodEmp = 41; end"));
     TfmManLn7_NFE &f = abre();
     QCOMPARE(f.FatPed->recordCount(), TfmListaFiltrada::kPagina);
     QCOMPARE(f.pnQtdReg->text(), QString("254 Nota(s)"));

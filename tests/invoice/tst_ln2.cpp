@@ -238,8 +238,13 @@ void TestLn2::aliquotaGravaSoSuaColuna()
     ReimpressaoNota::abreListaDoDia(ped, QDate(2026, 12, 10), {});
     itens.open();
     QVERIFY(itens.locate("SEQPE2", 1));
-    // Somebody else changes the item's description meanwhile.
-    Database::exec(QStringLiteral("update FatPe2 set DESPE2 = 'OUTRA DESCRICAO'") + kLn2Onde + " and SEQPE2 = 1", p);
+    // The item's description changes meanwhile (written by the database's owner: no user may
+    // change an issued note's item).
+    TestDatabase::run(QStringLiteral(
+        "SET TERM ^ ;\nEXECUTE BLOCK AS DECLARE x INTEGER; BEGIN "
+        "x = RDB$SET_CONTEXT('USER_TRANSACTION', 'FAT_CALC', '1'); "
+        "UPDATE FatPe2 SET DESPE2 = 'OUTRA DESCRICAO' WHERE CODEMP = 1 AND NUMRES = 500 AND SEQPE2 = 1; END^\n"
+        "SET TERM ; ^\n"));
     ReimpressaoNota::gravaAliquotaIcms(itens, *Decimal::fromC(u"12"));
     QCOMPARE(Database::scalar(QStringLiteral("select cast(ICMPE2 as integer) from FatPe2") + kLn2Onde + " and SEQPE2 = 1",
                               p).toInt(),
