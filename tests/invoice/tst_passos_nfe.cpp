@@ -46,6 +46,9 @@
 
 namespace {
 const QDate kPnData(2026, 12, 12);
+// The next number of the demo's NF-e company: its counter follows the company's notes, of which
+// the highest is the import NF-e 4201 (another family, the same NF-e series).
+const QString kPnProximo = QStringLiteral("4202");
 
 ChaveLiberacao pnLiberacao(int numRes) { return {40, kPnData, numRes, 1}; }
 ChaveFaturamento pnChave(int numRes) { return {40, kPnData, numRes, 1, 1}; }
@@ -297,7 +300,7 @@ void TestPassosNfe::caminhoDaNFe()
     QCOMPARE(cidadeFaturamento, QString("SAO PAULO IBGE: 3550308"));
     QCOMPARE(painelObs, QString("F8 - LER OBSERVAÇÔES DO PEDIDO"));
     QVERIFY2(linhas.join(' ').contains("LOTES CONFERIDOS NA SEPARACAO"), qPrintable(linhas.join('|')));
-    QCOMPARE(numeroProposto, QString("1"));
+    QCOMPARE(numeroProposto, kPnProximo);
     const QStringList t = pnTextos();
     QCOMPARE(t.size(), 4);
     QVERIFY2(t.at(2).startsWith("Existe uma diferença de R$ ") && t.at(2).endsWith(". Deseja gerar boletos?"),
@@ -305,7 +308,7 @@ void TestPassosNfe::caminhoDaNFe()
     QVERIFY(t.at(3).contains("Confirma Nota Fiscal?"));
     // Left for the send list, in one transaction with the postings.
     QCOMPARE(pnCampo(2001, "SITFAT").toString(), QString("Faturado"));
-    QCOMPARE(pnCampo(2001, "NRONFS").toInt(), 1);
+    QCOMPARE(pnCampo(2001, "NRONFS").toInt(), kPnProximo.toInt());
     QCOMPARE(pnCampo(2001, "FLGNFE").toString(), QString("Sim"));
     QCOMPARE(pnCampo(2001, "ENVNFE").toString(), QString("Nao"));
     QCOMPARE(pnCampo(2001, "FLGNFS").toString(), QString("*"));
@@ -319,11 +322,11 @@ void TestPassosNfe::caminhoDaNFe()
     QCOMPARE(pnCampo(2001, "ESPFAT").toString(), QString("CAIXA"));
     QCOMPARE(Database::scalar("select count(*) from FatPed where CODEMP = 40 and NUMRES = 2001 and "
                               + EmissaoNota::condicaoEnvio()).toInt(), 1);
-    QCOMPARE(Database::scalar("select count(*) from FatNum where CODEMP = 40 and FAMNFS = 'NFE' and NRONFS = 1").toInt(), 1);
+    QCOMPARE(Database::scalar("select count(*) from FatNum where CODEMP = 40 and FAMNFS = 'NFE' and NRONFS = " + kPnProximo).toInt(), 1);
     // Stock and receivables as for paper.
     QVERIFY(Database::scalar("select cast(sum(QTDQTE) * 10000 as bigint) from EstQte where CODEMP = 40").toLongLong() < estoque);
-    QCOMPARE(Database::scalar("select count(*) from FinCre where CODEMP = 40 and NUMRES = 2001 and NRONFS = 1").toInt(), 1);
-    QCOMPARE(Database::scalar("select QTDNFS from GerEmp where CODEMP = 40").toInt(), 1);
+    QCOMPARE(Database::scalar("select count(*) from FinCre where CODEMP = 40 and NUMRES = 2001 and NRONFS = " + kPnProximo).toInt(), 1);
+    QCOMPARE(Database::scalar("select QTDNFS from GerEmp where CODEMP = 40").toInt(), kPnProximo.toInt());
     QCOMPARE(m_lista->PedLib->findRow("NUMRES", 2001), -1);
     // The note just issued makes a request the NF-e program takes (its billing city included).
     const int seqFat = Database::scalar("select max(SEQFAT) from FatPed where CODEMP = 40 and NUMRES = 2001").toInt();
@@ -787,7 +790,7 @@ void TestPassosNfe::retornarAntesEDepoisDoNumero()
     pnFatura(2001);
     // Before: the number proposed is given back, the next showing proposes it again.
     QVERIFY(!pnEmissao(2001, [](TfmManImp &f) {
-        QCOMPARE(f.EdNroNfs->text(), QString("1"));
+        QCOMPARE(f.EdNroNfs->text(), kPnProximo);
         QVERIFY(f.EdNroNfs->isEnabled());
         f.EdNroNfs->setText("7");
         QTest::keyClick(&f, Qt::Key_Escape);
@@ -796,7 +799,7 @@ void TestPassosNfe::retornarAntesEDepoisDoNumero()
     QCOMPARE(pnCampo(2001, "SITFAT").toString(), QString("Nao Concluido"));
     // After: another desk issued the note while this one showed it; Retornar closes the chain.
     QVERIFY(pnEmissao(2001, [](TfmManImp &f) {
-        QCOMPARE(f.EdNroNfs->text(), QString("1"));
+        QCOMPARE(f.EdNroNfs->text(), kPnProximo);
         {
             SegundaConexao mesa;
             mesa.executa("update FatPed set NRONFS = 5, FLGNFS = '*', FLGNFE = 'Sim', ENVNFE = 'Nao'" + pnOnde(2001));
@@ -855,13 +858,13 @@ void TestPassosNfe::recusaDaConfirmacaoNaoDeixaMarcas()
 {
     pnFatura(2001);
     pnEmissao(2001, [&](TfmManImp &f) {
-        // Out of sequence, refused: back to the next number.
-        f.EdNroNfs->setText("9");
+        // Out of sequence (ahead of the next), refused: back to the next number.
+        f.EdNroNfs->setText(QString::number(kPnProximo.toInt() + 7));
         Respostas::digita("NAO");
         f.bcontinuar->click();
-        QVERIFY2(Respostas::ultima().texto().startsWith("Número de nota fiscal informado esta fora de sequência. Próximo 1."),
+        QVERIFY2(Respostas::ultima().texto().startsWith("Número de nota fiscal informado esta fora de sequência. Próximo " + kPnProximo + "."),
                  qPrintable(pnTextos().join('|')));
-        QCOMPARE(f.EdNroNfs->text(), QString("1"));
+        QCOMPARE(f.EdNroNfs->text(), kPnProximo);
         // The postings declined: nothing written, the number closed; Confirmar asks again.
         Respostas::nao();
         f.bcontinuar->click();
@@ -872,7 +875,7 @@ void TestPassosNfe::recusaDaConfirmacaoNaoDeixaMarcas()
         f.bcontinuar->click();
     });
     QCOMPARE(pnCampo(2001, "SITFAT").toString(), QString("Faturado"));
-    QCOMPARE(pnCampo(2001, "NRONFS").toInt(), 1);
+    QCOMPARE(pnCampo(2001, "NRONFS").toInt(), kPnProximo.toInt());
 }
 
 void TestPassosNfe::duasMesasNuncaUmNumero()
