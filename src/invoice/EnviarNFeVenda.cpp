@@ -26,7 +26,7 @@ namespace EnvioVenda {
 
 namespace {
 
-QVariantMap parametrosChave(const nfe::ChavePedido &c)
+QVariantMap parametrosChave(const ChaveNota &c)
 {
     return {{QStringLiteral("CE"), c.codEmp},
             {QStringLiteral("CD"), c.dteRes},
@@ -59,7 +59,7 @@ QVariant textoOuNulo(const QString &t) { return t.isEmpty() ? QVariant(QMetaType
 
 } // namespace
 
-std::optional<NotaVenda> leNota(const nfe::ChavePedido &chave)
+std::optional<NotaVenda> leNota(const ChaveNota &chave)
 {
     QSqlQuery q = Database::exec(
         QStringLiteral("SELECT f.NRONFS, f.DTEFAT, f.SEQNFE, f.IMPNFE, f.ENVNFE, f.SITFAT, f.ENVDPEC, f.PROTDPEC, "
@@ -231,7 +231,7 @@ QString textoErro(const DbError &e)
     return QString::fromStdString(e.what());
 }
 
-nfe::ChavePedido chaveDaLista(const TfmManLn7_NFE &lista)
+ChaveNota chaveDaLista(const TfmManLn7_NFE &lista)
 {
     const Query &q = *lista.FatPed;
     return {q.value(QStringLiteral("CODEMP")).toInt(), q.value(QStringLiteral("DTERES")).toDate(),
@@ -367,7 +367,7 @@ EnvioVenda::Resultado EnviarNFeVenda(TfmManLn7_NFE &lista, int modo)
     Resultado r;
     if (!lista.temNota())
         return r;
-    const nfe::ChavePedido chavePedido = chaveDaLista(lista);
+    const ChaveNota chavePedido = chaveDaLista(lista);
     if (MostraMensagem(QStringLiteral("Confirma envio para emissão da NFe ?"), QStringLiteral("O")) != 1)
         return r;
     {

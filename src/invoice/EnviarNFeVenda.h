@@ -32,7 +32,7 @@ inline constexpr int kDpec = 4;
 /// What the send reads of the note, its company, client and carrier.
 struct NotaVenda
 {
-    nfe::ChavePedido chave;
+    ChaveNota chave;
     int numero = 0;
     QDate emissao;
     QString seqNfe, impNfe, envNfe, sitFat, envDpec, protDpec, justDpec, proNfe;
@@ -41,7 +41,7 @@ struct NotaVenda
     QString nomEmp, cgcEmp;
     int idUfEmp = 0, idCieEmp = 0, idPaiEmp = 0, idPaiCli = 0;
 };
-std::optional<NotaVenda> leNota(const nfe::ChavePedido &chave);
+std::optional<NotaVenda> leNota(const ChaveNota &chave);
 
 /// The company and client checks before a send, in their order: the first message, or none.
 std::optional<QString> confereCadastros(const NotaVenda &nota);

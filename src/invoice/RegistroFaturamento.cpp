@@ -9,10 +9,12 @@
 #include "invoice/TfmManLno.h"
 #include "invoice/TfmManLn7_NFE.h"
 #include "invoice/TfmManLn8_NFE.h"
+#include "invoice/TiposComerciais.h"
 #include "platform/db/Query.h"
 
 void RegistraFormulariosFaturamento()
 {
+    registraTiposComerciais();
     // One line per form: RegistraFormulario(QStringLiteral("FAT0201.."), [](QWidget *p) { return new TfmMan...(p); });
     RegistraFormulario(QStringLiteral("FAT020101"), [](QWidget *p) { return new TfmManLno(p); });
     RegistraFormulario(QStringLiteral("FATCRIACAO_NFE"), [](QWidget *p) { return new TfmManLno(p, VarianteNota::NFe); });

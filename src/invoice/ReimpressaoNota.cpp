@@ -10,7 +10,7 @@
 namespace {
 const QString RN_CHAVE = QStringLiteral(" Where CodEmp = :e and DteRes = :d and NumRes = :n and SeqLib = :l and SeqFat = :f");
 
-QVariantMap rnChave(const ChaveFaturamento &k)
+QVariantMap rnChave(const ChaveNota &k)
 {
     return {{QStringLiteral("e"), k.codEmp}, {QStringLiteral("d"), k.dteRes}, {QStringLiteral("n"), k.numRes},
             {QStringLiteral("l"), k.seqLib}, {QStringLiteral("f"), k.seqFat}};
@@ -99,7 +99,7 @@ void abreListaDoDia(Query &q, const QDate &dia, const ContextoLogin &contexto)
                    {{QStringLiteral("DteFat"), dia}}, contexto);
 }
 
-void abreFaturamento(Query &q, const ChaveFaturamento &k, const ContextoLogin &contexto)
+void abreFaturamento(Query &q, const ChaveNota &k, const ContextoLogin &contexto)
 {
     AbreComEmpresa(
         q,
@@ -114,9 +114,9 @@ void abreFaturamento(Query &q, const ChaveFaturamento &k, const ContextoLogin &c
         contexto);
 }
 
-ChaveFaturamento chaveAtual(const Query &q)
+ChaveNota chaveAtual(const Query &q)
 {
-    ChaveFaturamento k;
+    ChaveNota k;
     if (!q.isActive() || q.isEmpty())
         return k;
     k.codEmp = q.value(QStringLiteral("CODEMP")).toInt();
@@ -139,7 +139,7 @@ void gravaAliquotaIcms(Query &itens, const Decimal &icmPe2)
     GravaNaLinha(itens, {{QStringLiteral("ICMPE2"), QVariant::fromValue(icmPe2)}});
 }
 
-bool confirmaImpressao(const ChaveFaturamento &chave)
+bool confirmaImpressao(const ChaveNota &chave)
 {
     TransactionScope t;
     QSqlQuery q = Database::exec(QStringLiteral("update FatPed set FLGATU = 'F', FLGIMP = 'Sim'") + RN_CHAVE

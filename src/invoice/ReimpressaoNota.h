@@ -34,10 +34,10 @@ void abreLista(Query &q, const FiltroLista &f, int exibidoPor, const ContextoLog
 /// The list at start: the given day's invoices that are "Faturado".
 void abreListaDoDia(Query &q, const QDate &dia, const ContextoLogin &contexto);
 /// The list narrowed to one invoicing.
-void abreFaturamento(Query &q, const ChaveFaturamento &chave, const ContextoLogin &contexto);
+void abreFaturamento(Query &q, const ChaveNota &chave, const ContextoLogin &contexto);
 
 /// The key of the list's current row.
-ChaveFaturamento chaveAtual(const Query &q);
+ChaveNota chaveAtual(const Query &q);
 
 /// Writes the document-checked flag, the state and the first CFOP of the list's current
 /// invoicing, and nothing else. Throws DbError (rolled back; the row keeps what was read),
@@ -47,7 +47,7 @@ void gravaDadosNota(Query &lista, const QString &flgSin, const QString &ufeFat, 
 void gravaAliquotaIcms(Query &itens, const Decimal &icmPe2);
 /// The first print confirmed: FLGIMP "Sim" and FLGATU "F" where FLGIMP is still "Nao". True when
 /// the row was changed. Throws DbError (rolled back).
-bool confirmaImpressao(const ChaveFaturamento &chave);
+bool confirmaImpressao(const ChaveNota &chave);
 
 /// Why an invoicing of that state cannot be reprinted; empty when it can ("Faturado").
 QString motivoRecusa(const QString &sitFat);

@@ -244,9 +244,9 @@ void TfmManEne::DsDevDataChange()
     pnSitImp->setText(QStringLiteral(" Impressão Confirmada (Sim/Nao) : ") + v("FLGIMP"));
 }
 
-ChaveDevolucao TfmManEne::chaveAtual() const
+ChaveNota TfmManEne::chaveAtual() const
 {
-    ChaveDevolucao k;
+    ChaveNota k;
     k.codEmp = FatDev->value(QStringLiteral("CODEMP")).toInt();
     k.dteRes = FatDev->value(QStringLiteral("DTERES")).toDate();
     k.numRes = FatDev->value(QStringLiteral("NUMRES")).toInt();

@@ -53,7 +53,7 @@ public:
     void BitBtn1Click();
     void NumeroExit(QLineEdit *ed);
     void DsDevDataChange();
-    ChaveDevolucao chaveAtual() const;
+    ChaveNota chaveAtual() const;
     void EdPsqCodEmpExit();
     void EdPsqCodCliExit();
     void EdPsqCodVenExit();

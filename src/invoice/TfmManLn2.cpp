@@ -292,7 +292,7 @@ void TfmManLn2::bImprimirClick()
 {
     if (!FatPed->isActive() || FatPed->isEmpty())
         return;
-    const ChaveFaturamento k = ReimpressaoNota::chaveAtual(*FatPed);
+    const ChaveNota k = ReimpressaoNota::chaveAtual(*FatPed);
     FatPe2->close();
     ReimpressaoNota::abreFaturamento(*FatPed, k, contexto());
     FatPe2->open();

@@ -79,7 +79,7 @@ INSERT INTO FatDev (CODEMP, DTERES, NUMRES, SEQLIB, SEQFAT, SEQDEV, SITDEV, NRON
 INSERT INTO FatDev (CODEMP, DTERES, NUMRES, SEQLIB, SEQFAT, SEQDEV, SITDEV, NRONFS, QTDNFS, CODCLI, DTEDEV, TOTGER) VALUES (1, '2026-03-01', 500, 1, 1, 5, 'Devolvido', 777, 1, 1, CURRENT_DATE - 3, 40);
 )sql";
 
-ChaveDevolucao eneChave(int seqDev) { return ChaveDevolucao{1, QDate(2026, 3, 1), 500, 1, 1, seqDev}; }
+ChaveNota eneChave(int seqDev) { return ChaveNota{1, QDate(2026, 3, 1), 500, 1, 1, seqDev}; }
 } // namespace
 
 class TestEne : public QObject

@@ -1,4 +1,4 @@
-#include "invoice/NotaEmEmissao.h"
+#include "notes/NotaEmEmissao.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -6,10 +6,10 @@
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 
-ChaveFaturamento NotaEmEmissao::chaveNota()
+ChaveNota NotaEmEmissao::chaveNota()
 {
     const Query &q = cabecalho();
-    ChaveFaturamento c;
+    ChaveNota c;
     if (!q.isActive() || q.isEmpty())
         return c;
     c.codEmp = q.value(QStringLiteral("CODEMP")).toInt();

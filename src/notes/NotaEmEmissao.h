@@ -2,8 +2,8 @@
 
 #include <span>
 
-#include "invoice/LiberacoesFaturamento.h"
-#include "invoice/print/FonteNotaBanco.h"
+#include "notes/ChaveNota.h"
+#include "notes/TipoNota.h"
 
 class DataSource;
 class Query;
@@ -34,7 +34,7 @@ public:
     virtual QString flgCot();
 
     /// The key of the header row (empty when there is none).
-    ChaveFaturamento chaveNota();
+    ChaveNota chaveNota();
     /// Puts the header row into edit (when it is browsing).
     void edita();
     /// Saves what a step typed into the header row, in one transaction: the control being
