@@ -7,8 +7,6 @@
 #include "invoice/TfmManLn2.h"
 #include "invoice/TfmManLn5.h"
 #include "invoice/TfmManLno.h"
-#include "invoice/TfmManLn7_NFE.h"
-#include "invoice/TfmManLn8_NFE.h"
 #include "invoice/TiposComerciais.h"
 #include "platform/db/Query.h"
 
@@ -21,16 +19,7 @@ void RegistraFormulariosFaturamento()
     RegistraFormulario(QStringLiteral("FAT020104"), [](QWidget *p) { return new TfmManLn5(p); });
     RegistraFormulario(QStringLiteral("FAT02040103"), [](QWidget *p) { return new TfmManEne(p); });
     RegistraFormulario(QStringLiteral("FAT020102"), [](QWidget *p) { return new TfmManLn2(p); });
-    RegistraFormulario(QStringLiteral("FATENVIO_NFE"), [](QWidget *p) { return new TfmManLn7_NFE(p); });
-    RegistraFormulario(QStringLiteral("FATREIMPRIMIR_NFE"), [](QWidget *p) { return new TfmManLn8_NFE(p); });
-    // The NF-e data editor: the commercial notes from the send list, the other-type and store-front
-    // notes from their own lists.
-    TfmManLn7_NFE::DefineEditor([](TfmManLn7_NFE &lista, const QString &modo) {
-        const auto v = [&lista](const char *c) { return lista.FatPed->value(QString::fromLatin1(c)); };
-        TFrmEditNfe editor(&lista);
-        editor.EditaNFe(v("CODEMP").toInt(), QStringLiteral("FP"), v("DTERES").toDate(), modo, v("NUMRES").toInt(),
-                        v("SEQLIB").toInt(), v("SEQFAT").toInt());
-    });
+    // The NF-e data editor of the other-type and store-front notes, from their own lists.
     RegistraFormulario(QStringLiteral("FATEDITANFE_FG"), [](QWidget *p) { return new TfmEditaNFeNotas(QStringLiteral("FG"), p); });
     RegistraFormulario(QStringLiteral("FATEDITANFE_LF"), [](QWidget *p) { return new TfmEditaNFeNotas(QStringLiteral("LF"), p); });
 }

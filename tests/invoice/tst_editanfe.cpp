@@ -25,10 +25,11 @@
 #include "Respostas.h"
 #include "TestDatabase.h"
 #include "invoice/RegistroFaturamento.h"
+#include "sending/RegistroEnvio.h"
 #include "invoice/TFrmEditNfe.h"
 #include "invoice/TfmLote.h"
 #include "invoice/TfmEditaNFeNotas.h"
-#include "invoice/TfmManLn7_NFE.h"
+#include "sending/TfmManLn7_NFE.h"
 #include "platform/db/Query.h"
 #include "invoice/TfmManListaNFeRef.h"
 #include "invoice/TfrmParEditNFe.h"
@@ -783,6 +784,7 @@ void TestEditaNFe::notaInexistenteAbreVazia()
 void TestEditaNFe::abertoPelaListaDeEnvio()
 {
     RegistraFormulariosFaturamento();
+    RegistraFormulariosEnvio();
     // every note waiting to be sent may be altered without asking
     Database::exec(QStringLiteral("UPDATE FatPed SET LIBERA_RESP = 'S' WHERE CODEMP = 40"));
     TfmManLn7_NFE lista;

@@ -19,14 +19,15 @@
 
 #include "Respostas.h"
 #include "TestDatabase.h"
-#include "editor_fixture.h"
+#include "../invoice/editor_fixture.h"
 #include "controls/JustificativaDPEC.h"
 #include "controls/ThGrid.h"
 #include "frame/FormsRegistro.h"
 #include "invoice/RegistroFaturamento.h"
-#include "invoice/EnvioNotasNFe.h"
-#include "invoice/TfmManCn1_NFE.h"
-#include "invoice/TfmManLn7_NFE.h"
+#include "sending/RegistroEnvio.h"
+#include "sending/EnvioNotasNFe.h"
+#include "sending/TfmManCn1_NFE.h"
+#include "sending/TfmManLn7_NFE.h"
 #include "invoice/TfmManNt1.h"
 #include "frame/TfmManPsqPadrao.h"
 #include "lookup/TfmAuxPesquisa.h"
@@ -466,7 +467,7 @@ void TestEnvioNFe::enviarSemRoteiroMostraCompletude()
 
 void TestEnvioNFe::comandoDoMenu()
 {
-    RegistraFormulariosFaturamento();
+    RegistraFormulariosEnvio();
     std::unique_ptr<QWidget> w(CriaFormulario(QStringLiteral("FATENVIO_NFE"), QStringLiteral("Envio da NF-e à SEFAZ"), nullptr));
     QVERIFY(qobject_cast<TfmManLn7_NFE *>(w.get()));
 }

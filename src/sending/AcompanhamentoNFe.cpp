@@ -1,4 +1,4 @@
-#include "invoice/AcompanhamentoNFe.h"
+#include "sending/AcompanhamentoNFe.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -6,7 +6,7 @@
 #include <QFileInfo>
 #include <QSqlQuery>
 
-#include "invoice/EmailNFe.h"
+#include "sending/EmailNFe.h"
 #include "nfe/ContratoNFe.h"
 #include "platform/db/Database.h"
 #include "platform/files/IniFile.h"

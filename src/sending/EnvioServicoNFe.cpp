@@ -1,4 +1,4 @@
-#include "invoice/EnvioServicoNFe.h"
+#include "sending/EnvioServicoNFe.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -8,7 +8,7 @@
 
 #include "controls/JustificativaDPEC.h"
 #include "controls/Mensagens.h"
-#include "invoice/TfmManLn7_NFE.h"
+#include "sending/TfmManLn7_NFE.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"

@@ -7,7 +7,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "invoice/EmailNFe.h"
+#include "sending/EmailNFe.h"
 #include "nfe/PedidoBanco.h"
 #include "nfe/ProgramaNFe.h"
 

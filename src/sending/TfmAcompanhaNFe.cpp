@@ -1,4 +1,4 @@
-#include "invoice/TfmAcompanhaNFe.h"
+#include "sending/TfmAcompanhaNFe.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -15,9 +15,9 @@
 #include <QVBoxLayout>
 
 #include "controls/Mensagens.h"
-#include "invoice/EmailNFe.h"
-#include "invoice/EnvioNotasNFe.h"
-#include "invoice/EnvioServicoNFe.h"
+#include "sending/EmailNFe.h"
+#include "sending/EnvioNotasNFe.h"
+#include "sending/EnvioServicoNFe.h"
 #include "nfe/ContratoNFe.h"
 #include "platform/db/Query.h"
 #include "platform/widgets/DbGrid.h"

@@ -1,4 +1,4 @@
-#include "invoice/EmailNFe.h"
+#include "sending/EmailNFe.h"
 
 #include <QFileInfo>
 

@@ -1,4 +1,4 @@
-#include "invoice/TfmManLn7_NFE.h"
+#include "sending/TfmManLn7_NFE.h"
 
 #include <QCoreApplication>
 #include <QApplication>
@@ -20,10 +20,10 @@
 #include "controls/PintaDegrade.h"
 #include "controls/ThGrid.h"
 #include "frame/JanelaPrincipal.h"
-#include "invoice/EnviarNFeVenda.h"
-#include "invoice/EnvioNotasNFe.h"
-#include "invoice/EnvioServicoNFe.h"
-#include "invoice/TfmManCn1_NFE.h"
+#include "sending/EnviarNFeVenda.h"
+#include "sending/EnvioNotasNFe.h"
+#include "sending/EnvioServicoNFe.h"
+#include "sending/TfmManCn1_NFE.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
 #include "platform/files/Win1252.h"

@@ -1,4 +1,4 @@
-#include "invoice/EnviarNFeVenda.h"
+#include "sending/EnviarNFeVenda.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -9,9 +9,9 @@
 
 #include "controls/JustificativaDPEC.h"
 #include "controls/Mensagens.h"
-#include "invoice/EnvioNotasNFe.h"
-#include "invoice/TfmManCn1_NFE.h"
-#include "invoice/TfmManLn7_NFE.h"
+#include "sending/EnvioNotasNFe.h"
+#include "sending/TfmManCn1_NFE.h"
+#include "sending/TfmManLn7_NFE.h"
 #include "nfe/ContratoNFe.h"
 #include "nfe/EscritorPedido.h"
 #include "platform/db/Database.h"

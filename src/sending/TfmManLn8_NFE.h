@@ -1,6 +1,6 @@
 #pragma once
 
-#include "invoice/TfmAcompanhaNFe.h"
+#include "sending/TfmAcompanhaNFe.h"
 
 class DataSource;
 class DateEdit;

@@ -1,4 +1,4 @@
-#include "invoice/TfmManCn1_NFE.h"
+#include "sending/TfmManCn1_NFE.h"
 
 #include <span>
 #include <variant>
@@ -19,8 +19,8 @@
 #include "controls/Mensagens.h"
 #include "controls/PintaDegrade.h"
 #include "controls/ThEditAlfa.h"
-#include "invoice/EnvioNotasNFe.h"
-#include "invoice/TfmManLn7_NFE.h"
+#include "sending/EnvioNotasNFe.h"
+#include "sending/TfmManLn7_NFE.h"
 #include "invoice/TfmManNt1.h"
 #include "lookup/TfmAuxPesquisa.h"
 #include "platform/db/DataSource.h"

@@ -1,4 +1,4 @@
-#include "invoice/EnvioNotasNFe.h"
+#include "sending/EnvioNotasNFe.h"
 
 #include <QSqlQuery>
 

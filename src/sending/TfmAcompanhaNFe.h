@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "invoice/AcompanhamentoNFe.h"
+#include "sending/AcompanhamentoNFe.h"
 #include "invoice/TfmListaFiltrada.h"
 
 class QFrame;

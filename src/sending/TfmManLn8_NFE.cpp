@@ -1,4 +1,4 @@
-#include "invoice/TfmManLn8_NFE.h"
+#include "sending/TfmManLn8_NFE.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -14,7 +14,7 @@
 #include "controls/Mensagens.h"
 #include "controls/PintaDegrade.h"
 #include "controls/ThGrid.h"
-#include "invoice/EnvioServicoNFe.h"
+#include "sending/EnvioServicoNFe.h"
 #include "lookup/Lookups.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Database.h"
