@@ -47,6 +47,7 @@ TipoNota comercial(VarianteNota variante)
                       QStringLiteral("SEQLIB"), QStringLiteral("SEQFAT")};
     t.colunaId = QStringLiteral("ID_FATPED");
     t.colunaSituacao = QStringLiteral("SITFAT");
+    t.colunaEmissao = QStringLiteral("DTEFAT");
     t.passos = {{PassoNota::Cabecalho, &passoCabecalho<TfmManNt1>},
                 {PassoNota::Observacoes, &passoCabecalho<TfmManNt2>},
                 {PassoNota::Vencimentos, &passoPorChave<TfmManNt3>},

@@ -73,6 +73,7 @@ struct TipoNota
     QString colunaId;        ///< the surrogate key ("ID_FATPED"); empty when none
     QString colunaNumero = QStringLiteral("NRONFS"); ///< the note number of the NF-e files
     QString colunaSituacao;  ///< the state word ("SITFAT")
+    QString colunaEmissao;   ///< the issue date ("DTEFAT")
 
     /// The chain after the editor, the issue last; the steps run with the chain's key.
     std::vector<PassoCadeia> passos;

@@ -15,18 +15,11 @@
 namespace AcompanhamentoNFe {
 
 namespace {
-/// " Where A = :K0 and B = :K1 ..." over the family's key, and its values.
-QString condicaoChave(const Familia &f, const Nota &n, QVariantMap &params)
+/// " Where A = :A and B = :B ..." over the kind's key, and its values.
+QString condicaoChave(const TipoNota &t, const Nota &n, QVariantMap &params)
 {
-    QString sql = QStringLiteral(" Where ");
-    for (int i = 0; i < f.chave.size(); ++i) {
-        if (i)
-            sql += QStringLiteral(" and ");
-        const QString p = QStringLiteral("K%1").arg(i);
-        sql += f.chave.at(i) + QStringLiteral(" = :") + p;
-        params.insert(p, n.chave.value(i));
-    }
-    return sql;
+    params.insert(t.parametrosChave(n.chave));
+    return QStringLiteral(" Where ") + t.condicaoChave();
 }
 
 QString achaOuNomeia(const QString &pasta, const QString &nome)
@@ -36,21 +29,12 @@ QString achaOuNomeia(const QString &pasta, const QString &nome)
 }
 } // namespace
 
-Familia comercial()
-{
-    return {QStringLiteral("FatPed"),
-            {QStringLiteral("CODEMP"), QStringLiteral("DTERES"), QStringLiteral("NUMRES"), QStringLiteral("SEQLIB"),
-             QStringLiteral("SEQFAT")},
-            QStringLiteral("FP"),
-            false};
-}
-
 QString caminhoXml(const nfe::LocaisNFe &locais, int numero, const QString &chaveAcesso)
 {
     return achaOuNomeia(locais.retorno, nfe::nomeXmlRetorno(numero, chaveAcesso));
 }
 
-nfe::ResultadoNFe consulta(const Familia &familia, const Nota &nota, nfe::ProgramaNFe &programa)
+nfe::ResultadoNFe consulta(const TipoNota &tipo, const Nota &nota, nfe::ProgramaNFe &programa)
 {
     const nfe::LocaisNFe l = nfe::leLocais();
     if (!l.erro.isEmpty()) {
@@ -69,7 +53,7 @@ nfe::ResultadoNFe consulta(const Familia &familia, const Nota &nota, nfe::Progra
         }
     const QString xml = QDir::toNativeSeparators(caminhoXml(l, nota.numero, nota.chaveAcesso));
     return programa.executa(nfe::Verbo::Consulta, nota.numero, nota.chaveAcesso,
-                            familia.registroEvento ? nfe::pedidoRegistroEvento(xml) : nfe::pedidoCaminhoXml(xml));
+                            tipo.acompanhamento.registroEvento ? nfe::pedidoRegistroEvento(xml) : nfe::pedidoCaminhoXml(xml));
 }
 
 QString programaCartaCorrecao()
@@ -89,12 +73,12 @@ QStringList argumentosCartaCorrecao(const QString &primeiroArgumento, const QStr
     return {perfil, chaveAcesso, sigla, QString::number(codUsu)};
 }
 
-bool confirmaImpressao(const Familia &familia, const Nota &nota)
+bool confirmaImpressao(const TipoNota &tipo, const Nota &nota)
 {
     QVariantMap params;
-    const QString onde = condicaoChave(familia, nota, params);
+    const QString onde = condicaoChave(tipo, nota, params);
     TransactionScope t;
-    QSqlQuery q = Database::exec(QStringLiteral("update ") + familia.tabela
+    QSqlQuery q = Database::exec(QStringLiteral("update ") + tipo.tabela
                                      + QStringLiteral(" set IMPNFE = 'Sim', FLGATU = 'F'") + onde
                                      + QStringLiteral(" and Coalesce(IMPNFE, 'Nao') <> 'Sim'"),
                                  params);
@@ -103,11 +87,11 @@ bool confirmaImpressao(const Familia &familia, const Nota &nota)
     return mudou;
 }
 
-QByteArray xmlGuardado(const Familia &familia, const Nota &nota)
+QByteArray xmlGuardado(const TipoNota &tipo, const Nota &nota)
 {
     QVariantMap params;
-    const QString onde = condicaoChave(familia, nota, params);
-    QSqlQuery q = Database::exec(QStringLiteral("Select ArqNfe From ") + familia.tabela + onde, params);
+    const QString onde = condicaoChave(tipo, nota, params);
+    QSqlQuery q = Database::exec(QStringLiteral("Select ArqNfe From ") + tipo.tabela + onde, params);
     return q.next() ? q.value(0).toByteArray() : QByteArray();
 }
 
@@ -206,11 +190,11 @@ void abreNota(Query &q, const AcompanhamentoNFe::Nota &nota, const ContextoLogin
         selectBase() + CondicaoEmpresa(contexto, QStringLiteral("FatPed.CodEmp"))
             + QStringLiteral(" and FatPed.CodEmp = :CodEmp and FatPed.DteRes = :DteRes and FatPed.NumRes = :NumRes"
                              " and FatPed.SeqLib = :SeqLib and FatPed.SeqFat = :SeqFat"),
-        {{QStringLiteral("CodEmp"), nota.chave.value(0)},
-         {QStringLiteral("DteRes"), nota.chave.value(1)},
-         {QStringLiteral("NumRes"), nota.chave.value(2)},
-         {QStringLiteral("SeqLib"), nota.chave.value(3)},
-         {QStringLiteral("SeqFat"), nota.chave.value(4)}},
+        {{QStringLiteral("CodEmp"), nota.chave.codEmp},
+         {QStringLiteral("DteRes"), nota.chave.dteRes},
+         {QStringLiteral("NumRes"), nota.chave.numRes},
+         {QStringLiteral("SeqLib"), nota.chave.seqLib},
+         {QStringLiteral("SeqFat"), nota.chave.seqFat}},
         contexto);
 }
 
@@ -247,8 +231,9 @@ AcompanhamentoNFe::Nota notaDaLinha(const Query &q)
     AcompanhamentoNFe::Nota n;
     if (!q.isActive() || q.isEmpty() || q.value(QStringLiteral("CODEMP")).toInt() <= 0)
         return n;
-    for (const char *c : {"CODEMP", "DTERES", "NUMRES", "SEQLIB", "SEQFAT"})
-        n.chave << q.value(QLatin1String(c));
+    n.chave = {q.value(QStringLiteral("CODEMP")).toInt(), q.value(QStringLiteral("DTERES")).toDate(),
+               q.value(QStringLiteral("NUMRES")).toInt(), q.value(QStringLiteral("SEQLIB")).toInt(),
+               q.value(QStringLiteral("SEQFAT")).toInt()};
     n.numero = q.value(QStringLiteral("NRONFS")).toInt();
     n.chaveAcesso = q.value(QStringLiteral("SEQNFE")).toString().trimmed();
     n.protocoloDpec = q.value(QStringLiteral("PROTDPEC")).toString().trimmed();

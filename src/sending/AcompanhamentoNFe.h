@@ -8,31 +8,25 @@
 #include <QVariant>
 
 #include "nfe/ProgramaNFe.h"
+#include "notes/ChaveNota.h"
+#include "notes/TipoNota.h"
 
 /// What the follow-up lists of the sent NF-e do with the note of the current row, whatever its
-/// family (commercial FatPed, other-type FatGer, return FatDev): the DANFE reprint, the status
+/// kind (commercial FatPed, other-type FatGer, return FatDev): the DANFE reprint, the status
 /// query, the stored XML, the mail of the recovery, the print confirmation and the
-/// correction-letter program. A family differs only in its table, its key, the tag given to the
-/// correction-letter program and the status request (the bare XML path, or the event line).
+/// correction-letter program. A kind differs only in its table, its key columns, and its
+/// follow-up family (the tag given to the correction-letter program and the status request: the
+/// bare XML path, or the event line), all in its descriptor (TipoNota).
 namespace AcompanhamentoNFe {
 
-struct Familia
-{
-    QString tabela;         ///< "FatPed"
-    QStringList chave;      ///< the key columns, in order ("CODEMP", "DTERES", ...)
-    QString sigla;          ///< the correction-letter program's family: "FP", "FG", "FD"
-    bool registroEvento = false; ///< the status request is the event line ("QVC" + path)
-};
-Familia comercial();
-
-/// One note of a family: its key values (in the order of Familia::chave) and what names its files.
+/// One note of a kind: its key and what names its files.
 struct Nota
 {
-    QList<QVariant> chave;
+    ChaveNota chave;
     int numero = 0;         ///< NroNfs
     QString chaveAcesso;    ///< SeqNfe
     QString protocoloDpec;  ///< PROTDPEC (the DANFE request's second line when filled)
-    bool valida() const { return !chave.isEmpty() && chave.constFirst().toInt() > 0; }
+    bool valida() const { return chave.codEmp > 0; }
 };
 
 /// PathRetorno + "/" + n + " - NF-e- " + key + ".xml" (the name found in any letter case).
@@ -41,7 +35,7 @@ QString caminhoXml(const nfe::LocaisNFe &locais, int numero, const QString &chav
 /// The status query: the previous status answer and request are removed first (a stale answer
 /// is never shown as new), the request written and the program run. The answer, or the error
 /// file archived as ".EP"k, comes back in the result.
-nfe::ResultadoNFe consulta(const Familia &familia, const Nota &nota, nfe::ProgramaNFe &programa);
+nfe::ResultadoNFe consulta(const TipoNota &tipo, const Nota &nota, nfe::ProgramaNFe &programa);
 
 /// The correction-letter program: Config.ini [NFE] ProgramaCartaCorrecao, else Corvela beside
 /// the client.
@@ -53,9 +47,9 @@ QStringList argumentosCartaCorrecao(const QString &primeiroArgumento, const QStr
 
 /// The first DANFE print confirmed: IMPNFE "Sim" and FLGATU "F" where IMPNFE is not "Sim" yet.
 /// True when the row changed. Throws DbError (rolled back).
-bool confirmaImpressao(const Familia &familia, const Nota &nota);
+bool confirmaImpressao(const TipoNota &tipo, const Nota &nota);
 /// The authorised XML stored on the note (empty when none).
-QByteArray xmlGuardado(const Familia &familia, const Nota &nota);
+QByteArray xmlGuardado(const TipoNota &tipo, const Nota &nota);
 
 /// "NF-e: 000.001.234 CLIENTE"
 QString assuntoEmail(int numero, const QString &nomeCliente);

@@ -9,8 +9,8 @@
 
 #include "controls/JustificativaDPEC.h"
 #include "controls/Mensagens.h"
+#include "sending/ConfiguracaoNFe.h"
 #include "sending/EnvioNotasNFe.h"
-#include "sending/TfmManCn1_NFE.h"
 #include "sending/TfmManLn7_NFE.h"
 #include "nfe/ContratoNFe.h"
 #include "nfe/EscritorPedido.h"
@@ -26,28 +26,20 @@ namespace EnvioVenda {
 
 namespace {
 
-QVariantMap parametrosChave(const ChaveNota &c)
-{
-    return {{QStringLiteral("CE"), c.codEmp},
-            {QStringLiteral("CD"), c.dteRes},
-            {QStringLiteral("CN"), c.numRes},
-            {QStringLiteral("CL"), c.seqLib},
-            {QStringLiteral("CF"), c.seqFat}};
-}
-
-const QString kOndeChave = QStringLiteral(" WHERE CODEMP = :CE AND DTERES = :CD AND NUMRES = :CN AND SEQLIB = :CL "
-                                          "AND SEQFAT = :CF");
 /// A note still waiting to be sent (not sent, denied or cancelled meanwhile by another desk).
-const QString kPendente = QStringLiteral(" AND SITFAT = 'Faturado' AND ENVNFE = 'Nao'");
+const QString kPendente = QStringLiteral(" AND %1 = 'Faturado' AND ENVNFE = 'Nao'");
 
-/// One row of the note written in one transaction; any other count of rows is a conflict.
+/// One row of the note written in one transaction; any other count of rows is a conflict. The
+/// kind names the table, the key columns and the state column (%1 of the guard).
 void atualiza(const NotaVenda &nota, const QString &colunas, QVariantMap valores, const QString &guarda)
 {
-    const QVariantMap chave = parametrosChave(nota.chave);
-    for (auto it = chave.begin(); it != chave.end(); ++it)
-        valores.insert(it.key(), it.value());
+    const TipoNota &tipo = *nota.tipo;
+    valores.insert(tipo.parametrosChave(nota.chave));
     TransactionScope t;
-    QSqlQuery q = Database::exec(QStringLiteral("UPDATE FatPed SET ") + colunas + kOndeChave + guarda, valores);
+    QSqlQuery q = Database::exec(QStringLiteral("UPDATE ") + tipo.tabela + QStringLiteral(" SET ") + colunas
+                                     + QStringLiteral(" WHERE ") + tipo.condicaoChave()
+                                     + (guarda.contains(QLatin1String("%1")) ? guarda.arg(tipo.colunaSituacao) : guarda),
+                                 valores);
     if (q.numRowsAffected() != 1)
         throw UpdateConflictError(QStringLiteral("A nota fiscal %1 não está mais pendente de envio: foi alterada por "
                                                  "outro usuário. Atualize a lista.")
@@ -59,21 +51,23 @@ QVariant textoOuNulo(const QString &t) { return t.isEmpty() ? QVariant(QMetaType
 
 } // namespace
 
-std::optional<NotaVenda> leNota(const ChaveNota &chave)
+std::optional<NotaVenda> leNota(const TipoNota &tipo, const ChaveNota &chave)
 {
     QSqlQuery q = Database::exec(
-        QStringLiteral("SELECT f.NRONFS, f.DTEFAT, f.SEQNFE, f.IMPNFE, f.ENVNFE, f.SITFAT, f.ENVDPEC, f.PROTDPEC, "
+        QStringLiteral("SELECT f.%1, f.%2, f.SEQNFE, f.IMPNFE, f.ENVNFE, f.%3, f.ENVDPEC, f.PROTDPEC, "
                        "f.JUSTDPEC, f.CODTRA, f.PRONFE, c.EM1CLI, t.EMATRA, e.NOMEMP, e.CGCEMP, e.ID_FINUFE, e.ID_FINCIE, "
                        "e.ID_FINPAI, c.ID_FINPAI "
-                       "FROM FatPed f LEFT JOIN FinCli c ON c.CODCLI = f.CODCLI "
+                       "FROM %4 f LEFT JOIN FinCli c ON c.CODCLI = f.CODCLI "
                        "LEFT JOIN GerEmp e ON e.CODEMP = f.CODEMP LEFT JOIN FinTra t ON t.CODTRA = f.CODTRA "
-                       "WHERE f.CODEMP = :CE AND f.DTERES = :CD AND f.NUMRES = :CN AND f.SEQLIB = :CL "
-                       "AND f.SEQFAT = :CF"),
-        parametrosChave(chave));
+                       "WHERE ")
+                .arg(tipo.colunaNumero, tipo.colunaEmissao, tipo.colunaSituacao, tipo.tabela)
+            + tipo.condicaoChave(QStringLiteral("f.")),
+        tipo.parametrosChave(chave));
     if (!q.next())
         return std::nullopt;
     auto texto = [&q](int i) { return Database::cleaned(q.value(i)).toString().trimmed(); };
     NotaVenda n;
+    n.tipo = &tipo;
     n.chave = chave;
     n.numero = q.value(0).toInt();
     n.emissao = q.value(1).toDate();
@@ -166,8 +160,9 @@ void marcaConsulta(const NotaVenda &nota, const QString &chave, const QString &p
 void gravaDenegacao(const NotaVenda &nota, const QString &chave, int usuario)
 {
     atualiza(nota,
-             QStringLiteral("FLGATU = 'F', ENVNFE = 'Sim', USUNFE = :U, SEQNFE = :K, SITFAT = 'Cancelado', "
-                            "FLGDENEGADA = 'S'"),
+             QStringLiteral("FLGATU = 'F', ENVNFE = 'Sim', USUNFE = :U, SEQNFE = :K, %1 = 'Cancelado', "
+                            "FLGDENEGADA = 'S'")
+                 .arg(nota.tipo->colunaSituacao),
              {{QStringLiteral("U"), usuario}, {QStringLiteral("K"), chave}}, kPendente);
 }
 
@@ -212,13 +207,13 @@ namespace {
 class Aguarde
 {
 public:
-    Aguarde(TfmManLn7_NFE &lista, const QString &texto) : m_lista(lista) { m_lista.MostraAguarde(texto); }
-    ~Aguarde() { m_lista.MostraAguarde({}); }
+    Aguarde(TelaEnvio &tela, const QString &texto) : m_tela(tela) { m_tela.aguarde(texto); }
+    ~Aguarde() { m_tela.aguarde({}); }
     Aguarde(const Aguarde &) = delete;
     Aguarde &operator=(const Aguarde &) = delete;
 
 private:
-    TfmManLn7_NFE &m_lista;
+    TelaEnvio &m_tela;
 };
 
 QString textoErro(const DbError &e)
@@ -231,15 +226,6 @@ QString textoErro(const DbError &e)
     return QString::fromStdString(e.what());
 }
 
-ChaveNota chaveDaLista(const TfmManLn7_NFE &lista)
-{
-    const Query &q = *lista.FatPed;
-    return {q.value(QStringLiteral("CODEMP")).toInt(), q.value(QStringLiteral("DTERES")).toDate(),
-            q.value(QStringLiteral("NUMRES")).toInt(), q.value(QStringLiteral("SEQLIB")).toInt(),
-            q.value(QStringLiteral("SEQFAT")).toInt()};
-}
-
-int usuario() { return ContextoAtual().codUsu; }
 
 /// The emitter's name as the request file writes it: folded, trimmed, 60 characters.
 QString nomeEmitente(const NotaVenda &n) { return LimpaTextoXML(n.nomEmp).trimmed().left(60).leftJustified(60); }
@@ -287,11 +273,11 @@ void enviaEmail(const NotaVenda &nota, const QString &chave, const QString &prot
 }
 
 /// Stores what an authorisation brought; on a failed write marks the note for a status query.
-bool registraAutorizacao(TfmManLn7_NFE &lista, const NotaVenda &nota, int modo, const nfe::ResultadoNFe &rn,
+bool registraAutorizacao(TelaEnvio &tela, const NotaVenda &nota, int modo, const nfe::ResultadoNFe &rn, int usuario,
                          Resultado &r)
 {
     try {
-        gravaAutorizacao(nota, modo, rn.chave, rn.retorno, rn.conteudoResposta, rn.protocoloDpec, usuario());
+        gravaAutorizacao(nota, modo, rn.chave, rn.retorno, rn.conteudoResposta, rn.protocoloDpec, usuario);
         return true;
     } catch (const DbError &e) {
         QString marca;
@@ -309,7 +295,7 @@ bool registraAutorizacao(TfmManLn7_NFE &lista, const NotaVenda &nota, int modo, 
                                     "gravar a autorização: %4\n%5")
                          .arg(nota.numero)
                          .arg(rn.retorno.protocolo, rn.chave, textoErro(e), marca);
-        lista.MostraAguarde({});
+        tela.aguarde({});
         MostraMensagem(r.mensagem, QStringLiteral("E"));
         return false;
     }
@@ -362,21 +348,15 @@ bool adotaAutorizacaoAnterior(nfe::ResultadoNFe &rn, const NotaVenda &nota)
 
 } // namespace
 
-EnvioVenda::Resultado EnviarNFeVenda(TfmManLn7_NFE &lista, int modo)
+EnvioVenda::Resultado EnviaNFe(const TipoNota &tipo, const ChaveNota &chavePedido, int modo, TelaEnvio &tela,
+                               int usuario)
 {
     Resultado r;
-    if (!lista.temNota())
-        return r;
-    const ChaveNota chavePedido = chaveDaLista(lista);
     if (MostraMensagem(QStringLiteral("Confirma envio para emissão da NFe ?"), QStringLiteral("O")) != 1)
         return r;
-    {
-        TfmManCn1_NFE dlg(&lista);
-        dlg.Executa();
-        if (dlg.Confirmado != QLatin1String("S"))
-            return r;
-    }
-    std::optional<NotaVenda> lida = leNota(chavePedido);
+    if (!tela.completa())
+        return r;
+    std::optional<NotaVenda> lida = leNota(tipo, chavePedido);
     if (!lida || lida->envNfe != QLatin1String("Nao") || lida->sitFat != QLatin1String("Faturado")) {
         MostraMensagem(QStringLiteral("Erro ao selecionar Nota Niscal... "), QStringLiteral("E"));
         return r;
@@ -386,7 +366,7 @@ EnvioVenda::Resultado EnviarNFeVenda(TfmManLn7_NFE &lista, int modo)
         r.mensagem = *falta;
         ErroNoCampo(*falta);
     }
-    if (!nfe::ProgramaNFe::confirmaConfiguracao())
+    if (!ConfirmaConfiguracaoNFe())
         return r;
 
     // The key is stored before anything is handed to the NF-e program: a note the program may
@@ -412,28 +392,28 @@ EnvioVenda::Resultado EnviarNFeVenda(TfmManLn7_NFE &lista, int modo)
         nota.seqNfe = chave;
     }
 
-    Aguarde aguarde(lista, QStringLiteral("Aguarde. Enviando NFe à SEFAZ."));
+    Aguarde aguarde(tela, QStringLiteral("Aguarde. Enviando NFe à SEFAZ."));
     std::optional<nfe::ContingenciaPedido> contingencia;
     if (modo == kDpec) {
         const QDateTime momento = QDateTime::currentDateTime();
         QString justificativa = nota.justDpec;
-        lista.MostraAguarde({});
+        tela.aguarde({});
         if (JustificativaDPEC(momento.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")), justificativa) == 2)
             return r;
-        lista.MostraAguarde(QStringLiteral("Aguarde. Enviando NFe à SEFAZ."));
+        tela.aguarde(QStringLiteral("Aguarde. Enviando NFe à SEFAZ."));
         const QString padded = LimpaTextoXML(justificativa).trimmed().left(255).leftJustified(255);
         gravaJustificativa(nota, padded);
         contingencia = nfe::ContingenciaPedido{momento, padded};
     }
 
-    const std::optional<nfe::NotaPedido> dados = nfe::leNotaPedido(chavePedido);
+    const std::optional<nfe::NotaPedido> dados = tipo.lePedido ? tipo.lePedido(chavePedido) : std::nullopt;
     if (!dados)
         return r;
     const nfe::ResultadoPedido pedido = nfe::montaPedidoComercial(*dados, nfe::leConfiguracaoPedido(), contingencia);
     if (!pedido.ok()) {
         r.desfecho = Desfecho::Pendente;
         r.mensagem = pedido.erros.join(QLatin1Char('\n'));
-        lista.MostraErro(r.mensagem);
+        tela.erro(r.mensagem);
         return r;
     }
     QString erroArquivo;
@@ -463,7 +443,7 @@ EnvioVenda::Resultado EnviarNFeVenda(TfmManLn7_NFE &lista, int modo)
         try {
             gravaChave(nota, rn.chave);
         } catch (const DbError &e) {
-            lista.MostraAguarde({});
+            tela.aguarde({});
             MostraMensagem(textoErro(e), QStringLiteral("E"));
             return r;
         }
@@ -472,24 +452,24 @@ EnvioVenda::Resultado EnviarNFeVenda(TfmManLn7_NFE &lista, int modo)
     switch (rn.situacao) {
     case nfe::Situacao::Denegada:
         r.desfecho = Desfecho::Denegada;
-        lista.MostraAguarde({});
+        tela.aguarde({});
         MostraMensagem(QStringLiteral("Nota fiscal será cancelada por ter sido denegada do SeFaz."), QStringLiteral("I"));
-        gravaDenegacao(nota, rn.chave, usuario());
-        lista.batualizarClick();
+        gravaDenegacao(nota, rn.chave, usuario);
+        tela.atualiza();
         return r;
     case nfe::Situacao::Autorizada: {
-        if (!registraAutorizacao(lista, nota, modo, rn, r)) {
-            lista.batualizarClick();
+        if (!registraAutorizacao(tela, nota, modo, rn, usuario, r)) {
+            tela.atualiza();
             return r;
         }
         if (modo == kDpec) {
             r.desfecho = Desfecho::Contingencia;
-            lista.batualizarClick();
+            tela.atualiza();
             return r;
         }
         if (r.desfecho != Desfecho::AutorizadaAnterior)
             r.desfecho = Desfecho::Autorizada;
-        lista.MostraAguarde({});
+        tela.aguarde({});
         if (rn.conteudoResposta.isNull()) {
             // The earlier authorisation without its XML: stored, marked to be recovered by a query.
             r.mensagem = QStringLiteral("A SEFAZ já havia autorizado esta NF-e (protocolo %1); a autorização anterior "
@@ -497,7 +477,7 @@ EnvioVenda::Resultado EnviarNFeVenda(TfmManLn7_NFE &lista, int modo)
                                         "retorno: consulte a situação da nota para recuperá-lo.")
                              .arg(rn.retorno.protocolo);
             MostraMensagem(r.mensagem, QStringLiteral("I"));
-            lista.batualizarClick();
+            tela.atualiza();
             return r;
         }
         if (r.desfecho == Desfecho::AutorizadaAnterior) {
@@ -510,35 +490,33 @@ EnvioVenda::Resultado EnviarNFeVenda(TfmManLn7_NFE &lista, int modo)
         const QString xml = rn.arquivoResposta.isEmpty() ? xmlNaPasta(nota.numero, rn.chave) : rn.arquivoResposta;
         ofereceDanfe(nota, rn.chave, r);
         enviaEmail(nota, rn.chave, rn.retorno.protocolo, xml, r);
-        lista.batualizarClick();
+        tela.atualiza();
         return r;
     }
     case nfe::Situacao::Rejeitada:
         r.desfecho = Desfecho::Rejeitada;
         r.mensagem = rn.mensagem;
-        lista.MostraAguarde({});
-        lista.MostraErro(rn.linhasErro.join(QLatin1Char('\n')));
+        tela.aguarde({});
+        tela.erro(rn.linhasErro.join(QLatin1Char('\n')));
         return r;
     default:
         r.desfecho = Desfecho::Pendente;
         r.mensagem = rn.mensagem.isEmpty() ? QStringLiteral("O programa da NF-e não respondeu. A nota continua pendente.")
                                            : rn.mensagem;
-        lista.MostraAguarde({});
+        tela.aguarde({});
         MostraMensagem(r.mensagem, QStringLiteral("E"));
         return r;
     }
 }
 
-EnvioVenda::Resultado EnviarDPECSefaz(TfmManLn7_NFE &lista)
+EnvioVenda::Resultado EnviaDPECSefaz(const TipoNota &tipo, const ChaveNota &chave, TelaEnvio &tela, int usuario)
 {
     Resultado r;
-    if (!lista.temNota())
-        return r;
-    const std::optional<NotaVenda> lida = leNota(chaveDaLista(lista));
+    const std::optional<NotaVenda> lida = leNota(tipo, chave);
     if (!lida || lida->envDpec != QLatin1String("S") || lida->envNfe != QLatin1String("Nao"))
         return r;
     const NotaVenda &nota = *lida;
-    if (!nfe::ProgramaNFe::confirmaConfiguracao())
+    if (!ConfirmaConfiguracaoNFe())
         return r;
     if (MostraMensagem(QStringLiteral("Sistema irá encaminha NFe - %1 que se encontra em contingência para o SEFAZ. "
                                       "Deseja proseguir?")
@@ -551,7 +529,7 @@ EnvioVenda::Resultado EnviarDPECSefaz(TfmManLn7_NFE &lista)
     if (xml.isEmpty())
         xml = QDir(l.retorno).filePath(nfe::nomeXmlRetorno(nota.numero, nota.seqNfe));
 
-    Aguarde aguarde(lista, QStringLiteral("Aguarde. Enviando NFe à SEFAZ."));
+    Aguarde aguarde(tela, QStringLiteral("Aguarde. Enviando NFe à SEFAZ."));
     nfe::ProgramaNFe programa;
     const nfe::ResultadoNFe rn = programa.executa(nfe::Verbo::DpecSefaz, nota.numero, nota.seqNfe,
                                                   nfe::pedidoCaminhoXml(QDir::toNativeSeparators(xml)));
@@ -562,20 +540,20 @@ EnvioVenda::Resultado EnviarDPECSefaz(TfmManLn7_NFE &lista)
         const QByteArray bytes = leArquivo(xml);
         const nfe::LeituraRetorno lido = nfe::leRetornoXml(bytes);
         if (lido.ok() && !lido.retorno.protocolo.isEmpty() && lido.retorno.protocolo.trimmed() != nota.proNfe) {
-            gravaDpecSefaz(nota, lido.retorno, bytes, usuario());
+            gravaDpecSefaz(nota, lido.retorno, bytes, usuario);
             r.desfecho = Desfecho::Autorizada;
-            lista.MostraAguarde({});
+            tela.aguarde({});
             ofereceDanfe(nota, nota.seqNfe, r);
             enviaEmail(nota, nota.seqNfe, lido.retorno.protocolo, xml, r);
-            lista.batualizarClick();
+            tela.atualiza();
             return r;
         }
     }
     r.desfecho = rn.situacao == nfe::Situacao::Rejeitada ? Desfecho::Rejeitada : Desfecho::Pendente;
-    lista.MostraAguarde({});
+    tela.aguarde({});
     if (!rn.linhasErro.isEmpty()) {
         r.mensagem = rn.linhasErro.join(QLatin1Char('\n'));
-        lista.MostraErro(r.mensagem);
+        tela.erro(r.mensagem);
     } else {
         r.mensagem = QStringLiteral("O envio da NF-e %1 em contingência para a SEFAZ não foi confirmado. A nota continua "
                                     "em contingência.%2")
@@ -586,16 +564,35 @@ EnvioVenda::Resultado EnviarDPECSefaz(TfmManLn7_NFE &lista)
     return r;
 }
 
-EnvioVenda::Resultado ImprimirDANFEDPEC(TfmManLn7_NFE &lista)
+EnvioVenda::Resultado ImprimeDANFEDPEC(const TipoNota &tipo, const ChaveNota &chave)
 {
     Resultado r;
-    if (!lista.temNota())
-        return r;
-    const std::optional<NotaVenda> lida = leNota(chaveDaLista(lista));
+    const std::optional<NotaVenda> lida = leNota(tipo, chave);
     if (!lida || lida->envDpec != QLatin1String("S"))
         return r;
-    if (!nfe::ProgramaNFe::confirmaConfiguracao())
+    if (!ConfirmaConfiguracaoNFe())
         return r;
     ofereceDanfe(*lida, lida->seqNfe, r, true);
     return r;
+}
+
+EnvioVenda::Resultado EnviarNFeVenda(TfmManLn7_NFE &lista, int modo)
+{
+    if (!lista.temNota())
+        return {};
+    return EnviaNFe(lista.tipo(), lista.chaveAtual(), modo, lista, lista.contexto().codUsu);
+}
+
+EnvioVenda::Resultado EnviarDPECSefaz(TfmManLn7_NFE &lista)
+{
+    if (!lista.temNota())
+        return {};
+    return EnviaDPECSefaz(lista.tipo(), lista.chaveAtual(), lista, lista.contexto().codUsu);
+}
+
+EnvioVenda::Resultado ImprimirDANFEDPEC(TfmManLn7_NFE &lista)
+{
+    if (!lista.temNota())
+        return {};
+    return ImprimeDANFEDPEC(lista.tipo(), lista.chaveAtual());
 }

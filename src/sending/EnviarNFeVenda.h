@@ -10,10 +10,27 @@
 #include "sending/EmailNFe.h"
 #include "nfe/PedidoBanco.h"
 #include "nfe/ProgramaNFe.h"
+#include "notes/ChaveNota.h"
+#include "notes/TipoNota.h"
 
 class TfmManLn7_NFE;
 
-/// Sending a commercial note (FatPed) through the NF-e program, from the send list: in normal
+/// What a send shows the person while it runs; the send list is one.
+class TelaEnvio
+{
+public:
+    virtual ~TelaEnvio() = default;
+    /// The busy panel with its text, the input taken meanwhile; an empty text gives it back.
+    virtual void aguarde(const QString &texto) = 0;
+    /// The NF-e program's errors (or the request's) in front of the list.
+    virtual void erro(const QString &texto) = 0;
+    /// The list read again (the note sent leaves it).
+    virtual void atualiza() = 0;
+    /// The completion of the note before it goes (the kind's dialog); true when confirmed and saved.
+    virtual bool completa() = 0;
+};
+
+/// Sending a note of any kind through the NF-e program, from the send list: in normal
 /// issue (mode 3) or in DPEC contingency (mode 4), and the two later steps of a contingency note
 /// (its DANFE with the DPEC registration, and its send to SEFAZ).
 ///
@@ -32,6 +49,7 @@ inline constexpr int kDpec = 4;
 /// What the send reads of the note, its company, client and carrier.
 struct NotaVenda
 {
+    const TipoNota *tipo = nullptr;
     ChaveNota chave;
     int numero = 0;
     QDate emissao;
@@ -41,7 +59,8 @@ struct NotaVenda
     QString nomEmp, cgcEmp;
     int idUfEmp = 0, idCieEmp = 0, idPaiEmp = 0, idPaiCli = 0;
 };
-std::optional<NotaVenda> leNota(const ChaveNota &chave);
+/// Read once, by the kind's table and key.
+std::optional<NotaVenda> leNota(const TipoNota &tipo, const ChaveNota &chave);
 
 /// The company and client checks before a send, in their order: the first message, or none.
 std::optional<QString> confereCadastros(const NotaVenda &nota);
@@ -85,9 +104,15 @@ struct Resultado
 
 } // namespace EnvioVenda
 
-/// The send of the list's current note (mode 3 normal, 4 DPEC contingency).
+/// The send of a note of a kind (mode 3 normal, 4 DPEC contingency); the user recorded is the
+/// sending form's.
+EnvioVenda::Resultado EnviaNFe(const TipoNota &tipo, const ChaveNota &chave, int modo, TelaEnvio &tela, int usuario);
+/// "DPEC -> SEFAZ": a contingency note sent to SEFAZ.
+EnvioVenda::Resultado EnviaDPECSefaz(const TipoNota &tipo, const ChaveNota &chave, TelaEnvio &tela, int usuario);
+/// "Imprime DPEC": the DANFE of a contingency note with its DPEC registration.
+EnvioVenda::Resultado ImprimeDANFEDPEC(const TipoNota &tipo, const ChaveNota &chave);
+
+/// The same on the send list's current note (nothing without one).
 EnvioVenda::Resultado EnviarNFeVenda(TfmManLn7_NFE &lista, int modo);
-/// "DPEC -> SEFAZ": the current contingency note sent to SEFAZ.
 EnvioVenda::Resultado EnviarDPECSefaz(TfmManLn7_NFE &lista);
-/// "Imprime DPEC": the DANFE of the current contingency note with its DPEC registration.
 EnvioVenda::Resultado ImprimirDANFEDPEC(TfmManLn7_NFE &lista);

@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include "controls/Mensagens.h"
+#include "sending/ConfiguracaoNFe.h"
 #include "sending/EmailNFe.h"
 #include "sending/EnvioNotasNFe.h"
 #include "sending/EnvioServicoNFe.h"
@@ -62,8 +63,8 @@ QPushButton *acBotao(QWidget *pai, const char *nome, const QString &texto)
 bool pergunta(const QString &texto) { return MostraMensagem(texto, QStringLiteral("O")) == 1; }
 } // namespace
 
-TfmAcompanhaNFe::TfmAcompanhaNFe(const AcompanhamentoNFe::Familia &familia, QWidget *parent)
-    : TfmListaFiltrada(parent), m_familia(familia)
+TfmAcompanhaNFe::TfmAcompanhaNFe(const TipoNota &tipo, QWidget *parent)
+    : TfmListaFiltrada(parent), m_tipo(tipo)
 {
     pn_erro = new QFrame(this);
     pn_erro->setObjectName(QStringLiteral("pn_erro"));
@@ -170,7 +171,7 @@ Nota TfmAcompanhaNFe::inicio(bool exigeConfiguracao, nfe::LocaisNFe &locais)
 {
     if (!QFileInfo::exists(Paths::findNoCase(Paths::settingsDir(), nfe::kIniPrograma))) {
         if (exigeConfiguracao) {
-            nfe::ProgramaNFe::confirmaConfiguracao();
+            ConfirmaConfiguracaoNFe();
             return {};
         }
         if (!pergunta(QStringLiteral("Arquivo de configuração para envio de NFe não encontrado. Deseja continuar?")))
@@ -218,7 +219,7 @@ void TfmAcompanhaNFe::ImprimirDANFE()
         return;
     if (!pergunta(QStringLiteral("DANFE impressa corretamente ?")))
         return;
-    AcompanhamentoNFe::confirmaImpressao(m_familia, n);
+    AcompanhamentoNFe::confirmaImpressao(m_tipo, n);
     reabreNota(n);
 }
 
@@ -231,7 +232,7 @@ void TfmAcompanhaNFe::bconsultarClick()
     nfe::ProgramaNFe programa;
     if (executorAtual())
         programa.defineExecutor(executorAtual());
-    const nfe::ResultadoNFe r = AcompanhamentoNFe::consulta(m_familia, n, programa);
+    const nfe::ResultadoNFe r = AcompanhamentoNFe::consulta(m_tipo, n, programa);
     if (r.situacao == nfe::Situacao::Rejeitada)
         MostraResposta(r.linhasErro.join(QLatin1Char('\n')));
     else if (r.situacao == nfe::Situacao::Respondida)
@@ -248,7 +249,7 @@ void TfmAcompanhaNFe::bRecuperarClick()
         return;
     const QString xmlRetorno = locais.retorno.isEmpty() ? QString()
                                                         : AcompanhamentoNFe::caminhoXml(locais, n.numero, n.chaveAcesso);
-    const QByteArray guardado = AcompanhamentoNFe::xmlGuardado(m_familia, n);
+    const QByteArray guardado = AcompanhamentoNFe::xmlGuardado(m_tipo, n);
     QString salvo;
     if (pergunta(QStringLiteral("Recupera o arquivo enviado para o cliente ?"))) {
         const QString proposto = nfe::nomeXmlRetorno(n.numero, n.chaveAcesso);
@@ -314,7 +315,7 @@ void TfmAcompanhaNFe::bRecuperarClick()
     AssuntoEmail = AcompanhamentoNFe::assuntoEmail(n.numero, lista()->value(QStringLiteral("NOMCLI")).toString());
     AnexosEmail = anexos;
     EmailNFe::preencheCorpo(CorpoMail, lista()->value(QStringLiteral("PRONFE")).toString(), n.numero,
-                            AcompanhamentoNFe::nomeEmpresa(n.chave.value(0).toInt()));
+                            AcompanhamentoNFe::nomeEmpresa(n.chave.codEmp));
     Button1->click();
 }
 
@@ -335,7 +336,7 @@ void TfmAcompanhaNFe::BitBtn2Click()
     }
     const QString programa = AcompanhamentoNFe::programaCartaCorrecao();
     const QStringList argumentos = AcompanhamentoNFe::argumentosCartaCorrecao(
-        QCoreApplication::arguments().value(1), n.chaveAcesso, m_familia.sigla, contexto().codUsu);
+        QCoreApplication::arguments().value(1), n.chaveAcesso, m_tipo.acompanhamento.sigla, contexto().codUsu);
     QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
     ambiente.insert(QStringLiteral("QUARVEL_CONFIG_DIR"), Paths::settingsDir());
     ambiente.insert(QStringLiteral("QUARVEL_DATA_DIR"), Paths::dataDir());

@@ -19,7 +19,7 @@ class TfmAcompanhaNFe : public TfmListaFiltrada
 {
     Q_OBJECT
 public:
-    explicit TfmAcompanhaNFe(const AcompanhamentoNFe::Familia &familia, QWidget *parent = nullptr);
+    explicit TfmAcompanhaNFe(const TipoNota &tipo, QWidget *parent = nullptr);
     ~TfmAcompanhaNFe() override;
 
     QPushButton *BitBtn1 = nullptr;    ///< "&Imprimir DANFE"
@@ -86,5 +86,5 @@ private:
     AcompanhamentoNFe::Nota inicio(bool exigeConfiguracao, nfe::LocaisNFe &locais);
     void ImprimirDANFE();
     void posicionaResposta();
-    AcompanhamentoNFe::Familia m_familia;
+    const TipoNota &m_tipo;
 };

@@ -24,6 +24,7 @@
 #include "sending/EnvioNotasNFe.h"
 #include "sending/EnvioServicoNFe.h"
 #include "sending/TfmManCn1_NFE.h"
+#include "invoice/TiposComerciais.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
 #include "platform/files/Win1252.h"
@@ -32,8 +33,6 @@
 #include "services/NFeUtil.h"
 
 namespace {
-QPointer<TfmManLn7_NFE> g_instancia;
-
 TfmManLn7_NFE::Envio &envioAtual()
 {
     static TfmManLn7_NFE::Envio e;
@@ -107,13 +106,14 @@ QString ln7Cor(const QColor &fundo, const QColor &texto, bool negrito = false)
 }
 } // namespace
 
-TfmManLn7_NFE::TfmManLn7_NFE(QWidget *parent) : TfmListaFiltrada(parent)
+TfmManLn7_NFE::TfmManLn7_NFE(QWidget *parent) : TfmManLn7_NFE(tipoComercial(VarianteNota::NFe), parent) {}
+
+TfmManLn7_NFE::TfmManLn7_NFE(const TipoNota &tipo, QWidget *parent) : TfmListaFiltrada(parent), m_tipo(&tipo)
 {
     setObjectName(QStringLiteral("fmManLn7_NFE"));
     setWindowTitle(QStringLiteral("Notas fiscais (Comercial) - Envio da NF-e à SEFAZ"));
     setAttribute(Qt::WA_DeleteOnClose);
     resize(1000, 620);
-    g_instancia = this;
 
     FatPed = new Query(this, QStringLiteral("FatPed"));
     EnvioNotasNFe::preparaLista(*FatPed, {});
@@ -295,11 +295,19 @@ bool TfmManLn7_NFE::eventFilter(QObject *o, QEvent *e)
 TfmManLn7_NFE::~TfmManLn7_NFE()
 {
     qApp->removeEventFilter(this);
-    if (g_instancia == this)
-        g_instancia = nullptr;
 }
 
-TfmManLn7_NFE *TfmManLn7_NFE::instancia() { return g_instancia.data(); }
+ChaveNota TfmManLn7_NFE::chaveAtual() const
+{
+    return m_tipo->chaveDe([this](const QString &coluna) { return FatPed->value(coluna); });
+}
+
+bool TfmManLn7_NFE::completa()
+{
+    TfmManCn1_NFE dlg(this);
+    dlg.Executa();
+    return dlg.Confirmado == QLatin1String("S");
+}
 
 void TfmManLn7_NFE::DefineEnvio(Envio envio) { envioAtual() = std::move(envio); }
 void TfmManLn7_NFE::DefineEditor(Editor editor) { editorAtual() = std::move(editor); }

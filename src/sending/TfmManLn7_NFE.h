@@ -5,6 +5,9 @@
 #include <QString>
 
 #include "invoice/TfmListaFiltrada.h"
+#include "notes/ChaveNota.h"
+#include "notes/TipoNota.h"
+#include "sending/EnviarNFeVenda.h"
 
 class DataSource;
 class QFrame;
@@ -20,15 +23,24 @@ class ThGrid;
 /// tax authority and the client's e-mail; the counters of the whole set in the header; the search
 /// by note number; the send, the NF-e data editor and the service status; the error panel that a
 /// send fills with the NF-e program's error file and the busy panel shown while it runs.
-class TfmManLn7_NFE : public TfmListaFiltrada
+class TfmManLn7_NFE : public TfmListaFiltrada, public TelaEnvio
 {
     Q_OBJECT
 public:
+    /// The list of the kind's notes waiting to be sent (the commercial NF-e by default).
     explicit TfmManLn7_NFE(QWidget *parent = nullptr);
+    TfmManLn7_NFE(const TipoNota &tipo, QWidget *parent);
     ~TfmManLn7_NFE() override;
 
-    /// The open list (null when none): the completion dialog and the send road reach it here.
-    static TfmManLn7_NFE *instancia();
+    const TipoNota &tipo() const { return *m_tipo; }
+    /// The key of the current note (by the kind's key columns).
+    ChaveNota chaveAtual() const;
+
+    // What the send shows here (TelaEnvio).
+    void aguarde(const QString &texto) override { MostraAguarde(texto); }
+    void erro(const QString &texto) override { MostraErro(texto); }
+    void atualiza() override { batualizarClick(); }
+    bool completa() override;
 
     /// What "Enviar nota fiscal" runs on the current note (`servico`: through the NF-e service).
     /// Unset: the send through the NF-e program (EnviarNFeVenda).
@@ -100,5 +112,6 @@ private:
     void itemMudou();
     void posicionaPaineis();
     void bloqueia(bool sim);
+    const TipoNota *m_tipo;
     bool m_mostrado = false;
 };

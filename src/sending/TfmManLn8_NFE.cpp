@@ -14,6 +14,7 @@
 #include "controls/Mensagens.h"
 #include "controls/PintaDegrade.h"
 #include "controls/ThGrid.h"
+#include "invoice/TiposComerciais.h"
 #include "sending/EnvioServicoNFe.h"
 #include "lookup/Lookups.h"
 #include "platform/db/DataSource.h"
@@ -24,7 +25,7 @@
 #include "platform/widgets/DateEdit.h"
 #include "platform/widgets/QueryModel.h"
 
-TfmManLn8_NFE::TfmManLn8_NFE(QWidget *parent) : TfmAcompanhaNFe(AcompanhamentoNFe::comercial(), parent)
+TfmManLn8_NFE::TfmManLn8_NFE(QWidget *parent) : TfmAcompanhaNFe(tipoComercial(VarianteNota::NFe), parent)
 {
     setObjectName(QStringLiteral("fmManLn8_NFE"));
     setWindowTitle(QStringLiteral("Notas Fiscais (Comercial) - Reimpressão do DANFE"));

@@ -140,6 +140,8 @@ private slots:
     void cleanup();
 
     void caminhoPrincipal();
+    void usuarioDoFormulario_data();
+    void usuarioDoFormulario();
     void denegada();
     void rejeitada();
     void painelDeErroPeloTeclado_data();
@@ -314,6 +316,28 @@ void TestEnviaNFe::caminhoPrincipal()
                                                     + QStringLiteral(" NF-e: 000.000.101 ") + emitente.toUpper() + "\r\n"));
     for (const Respostas::Mensagem &m : Respostas::mostradas())
         QVERIFY(!m.texto().contains(QStringLiteral("s3gr3d0")));
+}
+
+// The user recorded is the one the list was opened for, not whoever logged in since.
+void TestEnviaNFe::usuarioDoFormulario_data()
+{
+    QTest::addColumn<QByteArray>("resultado");
+    QTest::addColumn<QString>("envNfe");
+    QTest::newRow("authorised") << QByteArray("autoriza") << "Sim";
+    QTest::newRow("denied") << QByteArray("denega") << "Sim";
+}
+
+void TestEnviaNFe::usuarioDoFormulario()
+{
+    QFETCH(QByteArray, resultado);
+    QFETCH(QString, envNfe);
+    qputenv(nfe::kVariavelResultado, resultado);
+    envia(101, [] {
+        ContextoAtual().codUsu = 9; // another login after the list was opened
+        Respostas::nao();           // the DANFE (authorised) or the denial's message
+    });
+    QCOMPARE(valor(101, "ENVNFE").toString(), envNfe);
+    QCOMPARE(valor(101, "USUNFE").toInt(), 7);
 }
 
 void TestEnviaNFe::denegada()

@@ -40,6 +40,8 @@
 #include "services/Globais.h"
 
 namespace {
+/// The send list the completion dialog completes the note of (its owner).
+TfmManLn7_NFE *listaDe(QWidget &dialogo) { return qobject_cast<TfmManLn7_NFE *>(dialogo.parentWidget()); }
 QList<int> envNotas(const Query &q)
 {
     QList<int> r;
@@ -203,7 +205,6 @@ void TestEnvioNFe::abreComContadores()
     QCOMPARE(f.pnQtdReg->text(), QString("4 Nota(s)"));
     QCOMPARE(f.pnTotReg->text(), QString("2.030,61 "));
     QCOMPARE(QApplication::focusWidget(), f.EdPsqNroNfs);
-    QCOMPARE(TfmManLn7_NFE::instancia(), &f);
 }
 
 void TestEnvioNFe::listaVazia()
@@ -480,7 +481,7 @@ void TestEnvioNFe::completudeDerivaIds()
     QVERIFY(envValor(101, "ID_TRAUFE").isNull());
     const QString r = completude([](TfmManCn1_NFE &d) {
         QCOMPARE(d.windowTitle(), QString("Notas fiscais (Comercial) - Emissão de nota fiscal eletrônica"));
-        Query &fat = *TfmManLn7_NFE::instancia()->FatPed;
+        Query &fat = *listaDe(d)->FatPed;
         QCOMPARE(fat.state(), Query::Edit);
         QCOMPARE(fat.value("ID_TRAUFE").toInt(), 35);
         QCOMPARE(fat.value("ID_TRACIE").toInt(), 1);
@@ -572,7 +573,7 @@ void TestEnvioNFe::completudeF12()
             QVERIFY(c);
             if (c->isEnabled())
                 QCOMPARE(d.focusWidget(), c);
-            QCOMPARE(TfmManLn7_NFE::instancia()->FatPed->state(), Query::Edit);
+            QCOMPARE(listaDe(d)->FatPed->state(), Query::Edit);
             QTest::keyClick(&d, Qt::Key_Escape);
         }
     });
@@ -617,7 +618,7 @@ void TestEnvioNFe::completudeConflito()
         QTest::keyClick(&d, Qt::Key_F12);
         QVERIFY(d.isVisible());
         QVERIFY(Respostas::ultima().texto().contains("alterado por outro usuário"));
-        QCOMPARE(TfmManLn7_NFE::instancia()->FatPed->state(), Query::Edit);
+        QCOMPARE(listaDe(d)->FatPed->state(), Query::Edit);
         QCOMPARE(d.EdNomTra->text(), QString("MINHA TRANSPORTADORA"));
         QCOMPARE(d.focusWidget(), d.EdDesNat);
         QTest::keyClick(&d, Qt::Key_Escape);
@@ -690,7 +691,7 @@ void TestEnvioNFe::estadoDaTransportadora()
                    {{QStringLiteral("u"), noBanco}});
     abreEm(101);
     completude([&](TfmManCn1_NFE &d) {
-        Query &fat = *TfmManLn7_NFE::instancia()->FatPed;
+        Query &fat = *listaDe(d)->FatPed;
         QCOMPARE(fat.value("ID_TRACIE").toInt(), 1);
         envDigita(d.EdUfeTra, digitado);
         QCOMPARE(fat.value("ID_TRAUFE").toInt(), estado);
@@ -704,7 +705,7 @@ void TestEnvioNFe::transportadoraCarregada()
 {
     abreEm(101);
     completude([](TfmManCn1_NFE &d) {
-        Query &fat = *TfmManLn7_NFE::instancia()->FatPed;
+        Query &fat = *listaDe(d)->FatPed;
         envDigita(d.EdCodTra, "2");
         QCOMPARE(fat.value("NOMTRA").toString(), QString("EXPRESSO SERRA GAUCHA LTDA"));
         QCOMPARE(fat.value("UFETRA").toString(), QString("RS"));
@@ -751,7 +752,7 @@ void TestEnvioNFe::pesquisas()
     DefinePausaPesquisaMs(0);
     abreEm(101);
     completude([](TfmManCn1_NFE &d) {
-        Query &fat = *TfmManLn7_NFE::instancia()->FatPed;
+        Query &fat = *listaDe(d)->FatPed;
         auto procura = [](const QString &texto, const QString &coluna, const QVariant &valor) {
             ModalRunner::enqueue([texto](QDialog *dlg) {
                 auto *f = qobject_cast<TfmAuxPesquisa *>(dlg);
