@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "invoice/FiltroEmpresa.h"
+#include "lists/FiltroEmpresa.h"
 
 /// The filters of a duplicata selection, as typed. Blank fields are not used.
 struct FiltroDuplicatas

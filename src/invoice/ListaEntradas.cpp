@@ -1,6 +1,6 @@
 #include "invoice/ListaEntradas.h"
 
-#include "invoice/FiltroEmpresa.h"
+#include "lists/FiltroEmpresa.h"
 #include "invoice/GravaLinha.h"
 #include "platform/db/Decimal.h"
 #include "platform/db/FiltroLista.h"

@@ -1,6 +1,6 @@
 #include "invoice/ReimpressaoNota.h"
 
-#include "invoice/FiltroEmpresa.h"
+#include "lists/FiltroEmpresa.h"
 #include "invoice/GravaLinha.h"
 #include "services/ContextoLogin.h"
 

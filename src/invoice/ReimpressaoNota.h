@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "invoice/FiltroEmpresa.h"
+#include "lists/FiltroEmpresa.h"
 #include "invoice/print/FonteNotaBanco.h"
 #include "platform/db/Decimal.h"
 #include "platform/db/FiltroLista.h"

@@ -10,7 +10,7 @@
 
 #include "frame/TfmPadrao.h"
 #include "platform/db/FiltroLista.h"
-#include "invoice/FiltroEmpresa.h"
+#include "lists/FiltroEmpresa.h"
 
 class DataLink;
 class DataSource;

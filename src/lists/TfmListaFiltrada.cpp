@@ -1,4 +1,4 @@
-#include "invoice/TfmListaFiltrada.h"
+#include "lists/TfmListaFiltrada.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -19,7 +19,7 @@
 
 #include "controls/Mensagens.h"
 #include "frame/TfmPreview.h"
-#include "invoice/PesquisaFiltro.h"
+#include "lists/PesquisaFiltro.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
 #include "platform/report/GridExport.h"
