@@ -25,14 +25,14 @@
 #include "platform/widgets/Application.h"
 #include "platform/widgets/DateEdit.h"
 #include "platform/widgets/ModalRunner.h"
-#include "services/Globais.h"
 
 TfmManLn2::TfmManLn2(QWidget *parent) : TfmListaFiltrada(parent)
 {
     setObjectName(QStringLiteral("fmManLn2"));
     setWindowTitle(QStringLiteral("Reimpressão de Nota Fiscal"));
     // The alter right of the menu option that opened the form.
-    m_podeAlterar = gDireitos.size() > 1 && gDireitos.at(1) == QLatin1Char('S');
+    const QString &direitos = contexto().direitos;
+    m_podeAlterar = direitos.size() > 1 && direitos.at(1) == QLatin1Char('S');
 
     FatPed = new Query(this, QStringLiteral("FatPed"));
     FatPed->setTag(99);
