@@ -9,8 +9,8 @@
 #include <QLabel>
 
 #include "BenchKit.h"
+#include "lists/TfmListaFiltrada.h"
 #include "sending/EnvioNotasNFe.h"
-#include "invoice/TfmListaFiltrada.h"
 #include "sending/TfmManLn7_NFE.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"

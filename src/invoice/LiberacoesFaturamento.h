@@ -3,7 +3,7 @@
 #include <QDate>
 #include <QString>
 
-#include "invoice/FiltroEmpresa.h"
+#include "lists/FiltroEmpresa.h"
 #include "notes/ChaveNota.h"
 #include "notes/TipoNota.h"
 #include "platform/db/Decimal.h"

@@ -8,8 +8,8 @@
 
 void RegistraFormulariosEnvio()
 {
-    RegistraFormulario(QStringLiteral("FATENVIO_NFE"), [](QWidget *p) { return new TfmManLn7_NFE(p); });
-    RegistraFormulario(QStringLiteral("FATREIMPRIMIR_NFE"), [](QWidget *p) { return new TfmManLn8_NFE(p); });
+    RegistraFormulario(Comando::FATENVIO_NFE, [](QWidget *p) { return new TfmManLn7_NFE(p); });
+    RegistraFormulario(Comando::FATREIMPRIMIR_NFE, [](QWidget *p) { return new TfmManLn8_NFE(p); });
     // The NF-e data editor: the commercial notes from the send list.
     TfmManLn7_NFE::DefineEditor([](TfmManLn7_NFE &lista, const QString &modo) {
         const auto v = [&lista](const char *c) { return lista.FatPed->value(QString::fromLatin1(c)); };

@@ -2,8 +2,8 @@
 
 #include <QString>
 
+#include "lists/TfmListaFiltrada.h"
 #include "sending/AcompanhamentoNFe.h"
-#include "invoice/TfmListaFiltrada.h"
 
 class QFrame;
 class QLabel;

@@ -4,7 +4,7 @@
 
 #include <QString>
 
-#include "invoice/TfmListaFiltrada.h"
+#include "lists/TfmListaFiltrada.h"
 #include "notes/ChaveNota.h"
 #include "notes/TipoNota.h"
 #include "sending/EnviarNFeVenda.h"
