@@ -71,7 +71,7 @@ void BM_DadosNFe(benchmark::State &state)
         state.PauseTiming();
         const int numero = criaNota();
         state.ResumeTiming();
-        std::optional<nfe::DadosNFe> d = nfe::carregaNFe({nfe::Origem::FatGer, 77, numero, kData, 0, 0});
+        std::optional<nfe::DadosNFe> d = nfe::carregaNFe(nfe::Origem::FatGer, {77, kData, numero});
         if (!d || d->itens.size() != kItens) {
             state.SkipWithError("note not loaded");
             return;

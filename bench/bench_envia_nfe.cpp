@@ -10,8 +10,8 @@
 
 #include "BenchKit.h"
 #include "Respostas.h"
-#include "invoice/EnviarNFeVenda.h"
-#include "invoice/TfmManLn7_NFE.h"
+#include "sending/EnviarNFeVenda.h"
+#include "sending/TfmManLn7_NFE.h"
 #include "nfe/ContratoNFe.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"

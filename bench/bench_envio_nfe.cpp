@@ -9,9 +9,9 @@
 #include <QLabel>
 
 #include "BenchKit.h"
-#include "invoice/EnvioNotasNFe.h"
-#include "invoice/TfmListaFiltrada.h"
-#include "invoice/TfmManLn7_NFE.h"
+#include "lists/TfmListaFiltrada.h"
+#include "sending/EnvioNotasNFe.h"
+#include "sending/TfmManLn7_NFE.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "services/Globais.h"

@@ -18,7 +18,7 @@ namespace {
 constexpr int kItens = 500;
 
 /// A new invoicing of company 40 with its 500 items; its key.
-nfe::ChavePedido novaNota()
+ChaveNota novaNota()
 {
     static int numRes = 9000;
     ++numRes;
@@ -79,11 +79,11 @@ VALUES (40, '2026-12-12', %1, 1, 1, 3, 3, 90, '2027-03-13', 100);
     return {40, QDate(2026, 12, 12), numRes, 1, 1};
 }
 
-QVariantList chaveBare(const nfe::ChavePedido &c) { return {c.codEmp, c.dteRes, c.numRes, c.seqLib, c.seqFat}; }
+QVariantList chaveBare(const ChaveNota &c) { return {c.codEmp, c.dteRes, c.numRes, c.seqLib, c.seqFat}; }
 
 void BM_PedidoDoBancoAoArquivo(benchmark::State &state)
 {
-    const nfe::ChavePedido chave = novaNota();
+    const ChaveNota chave = novaNota();
     QTemporaryDir dir;
     const QString caminho = dir.filePath(QStringLiteral("INTPOS.TMP"));
     qint64 bytes = 0;
@@ -102,7 +102,7 @@ void BM_PedidoDoBancoAoArquivo(benchmark::State &state)
 /// The parts apart: the reader alone (0), the records alone from the values read (1).
 void BM_PedidoPartes(benchmark::State &state)
 {
-    const nfe::ChavePedido chave = novaNota();
+    const ChaveNota chave = novaNota();
     const nfe::NotaPedido nota = *nfe::leNotaPedido(chave);
     const nfe::ConfiguracaoPedido config = nfe::leConfiguracaoPedido();
     for (auto _ : state) {
@@ -120,7 +120,7 @@ void BM_PedidoPartes(benchmark::State &state)
 /// lots, medicine lots, instalments and the parameters, each statement prepared once.
 void BM_MesmasLinhasBare(benchmark::State &state)
 {
-    const nfe::ChavePedido chave = novaNota();
+    const ChaveNota chave = novaNota();
     const QString onde = QStringLiteral(" where x.CODEMP = ? and x.DTERES = ? and x.NUMRES = ? and x.SEQLIB = ? and x.SEQFAT = ?");
     struct Consulta
     {

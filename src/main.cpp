@@ -1,6 +1,7 @@
 #include "frame/Inicializacao.h"
 #include "frame/RegistroApp.h"
 #include "invoice/RegistroFaturamento.h"
+#include "sending/RegistroEnvio.h"
 #include "platform/widgets/Application.h"
 #include "services/TraducaoErros.h"
 
@@ -13,6 +14,7 @@ int main(int argc, char **argv)
     // Each subsystem library registers the forms it builds under their command names.
     RegistraFormulariosApp();
     RegistraFormulariosFaturamento();
+    RegistraFormulariosEnvio();
     if (IniciaPrograma(app.arguments()) != Inicio::Pronto || EncerramentoPedido()) {
         EncerraPrograma();
         return 1;

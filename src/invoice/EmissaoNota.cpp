@@ -16,14 +16,14 @@ namespace {
 const QString EMN_ONDE = QStringLiteral(" where CODEMP = :CodEmp and DTERES = :DteRes and NUMRES = :NumRes"
                                         " and SEQLIB = :SeqLib and SEQFAT = :SeqFat");
 
-QVariantMap emnChave(const ChaveFaturamento &k)
+QVariantMap emnChave(const ChaveNota &k)
 {
     return {{QStringLiteral("CodEmp"), k.codEmp}, {QStringLiteral("DteRes"), k.dteRes},
             {QStringLiteral("NumRes"), k.numRes}, {QStringLiteral("SeqLib"), k.seqLib},
             {QStringLiteral("SeqFat"), k.seqFat}};
 }
 
-EscritaGuardada emnEscrita(const ChaveFaturamento &chave) { return EmissaoNota::escrita(QStringLiteral("FatPed"), chave); }
+EscritaGuardada emnEscrita(const ChaveNota &chave) { return EmissaoNota::escrita(QStringLiteral("FatPed"), chave); }
 
 bool emnSim(const QVariant &v) { return Database::cleaned(v).toString().trimmed() == QLatin1String("Sim"); }
 
@@ -60,7 +60,7 @@ void emnRepete(const std::function<void()> &emite)
 
 namespace EmissaoNota {
 
-EscritaGuardada escrita(const QString &tabela, const ChaveFaturamento &chave)
+EscritaGuardada escrita(const QString &tabela, const ChaveNota &chave)
 {
     EscritaGuardada e(tabela);
     e.chave(QStringLiteral("CODEMP"), chave.codEmp)
@@ -71,7 +71,7 @@ EscritaGuardada escrita(const QString &tabela, const ChaveFaturamento &chave)
     return e;
 }
 
-Situacao le(const ChaveFaturamento &chave)
+Situacao le(const ChaveNota &chave)
 {
     QSqlQuery q = Database::exec(
         QStringLiteral("select f.SITFAT, f.NRONFS, f.ATUEST, f.INTFIN, f.FLGIMP,"
@@ -136,7 +136,7 @@ int proximoLivre(int codEmp, bool nfe, int contador)
     return n.isNull() ? contador + 1 : n.toInt();
 }
 
-QString nomeCliente(const ChaveFaturamento &chave)
+QString nomeCliente(const ChaveNota &chave)
 {
     return Database::cleaned(
                Database::scalar(QStringLiteral("select c.NOMCLI from PedRes r join FinCli c on c.CODCLI = r.CODCLI"
@@ -163,7 +163,7 @@ QString textoConfirmacao(bool atuEst, bool intFin)
     return l.join(QLatin1Char('\n'));
 }
 
-void geraFolhas(const ChaveFaturamento &chave)
+void geraFolhas(const ChaveNota &chave)
 {
     TransactionScope t;
     Situacao lida;
@@ -172,7 +172,7 @@ void geraFolhas(const ChaveFaturamento &chave)
     t.commit();
 }
 
-void geraFolhas(const ChaveFaturamento &chave, const Situacao &lida)
+void geraFolhas(const ChaveNota &chave, const Situacao &lida)
 {
     // Cleared first, so that a note split before (and changed since) is split again.
     TransactionScope t;
@@ -191,7 +191,7 @@ void geraFolhas(const ChaveFaturamento &chave, const Situacao &lida)
 
 namespace {
 /// The columns of the note's FatPed row, as read now, by name.
-QVariantMap emnLida(const ChaveFaturamento &chave, const QString &colunas)
+QVariantMap emnLida(const ChaveNota &chave, const QString &colunas)
 {
     QSqlQuery q = Database::exec(QStringLiteral("select ") + colunas + QStringLiteral(" from FatPed") + EMN_ONDE,
                                  emnChave(chave));
@@ -205,7 +205,7 @@ QVariantMap emnLida(const ChaveFaturamento &chave, const QString &colunas)
 }
 }
 
-void fatura(const ChaveFaturamento &chave, int numero)
+void fatura(const ChaveNota &chave, int numero)
 {
     emnRepete([&] {
         TransactionScope t;
@@ -224,16 +224,16 @@ struct Marca
 
 /// The number and FlgNfs "*" (the sheets are made on it) with the first marks, then the status
 /// that posts stock and receivables with the last ones: one transaction, guarded by `lida`.
-void emnFaturaUmaVez(const ChaveFaturamento &chave, int numero, const QVariantMap &lida, std::initializer_list<Marca> comNumero,
+void emnFaturaUmaVez(const ChaveNota &chave, int numero, const QVariantMap &lida, std::initializer_list<Marca> comNumero,
                      std::initializer_list<Marca> comSituacao);
 
-void emnFatura(const ChaveFaturamento &chave, int numero, const QVariantMap &lida, std::initializer_list<Marca> comNumero,
+void emnFatura(const ChaveNota &chave, int numero, const QVariantMap &lida, std::initializer_list<Marca> comNumero,
                std::initializer_list<Marca> comSituacao)
 {
     emnRepete([&] { emnFaturaUmaVez(chave, numero, lida, comNumero, comSituacao); });
 }
 
-void emnFaturaUmaVez(const ChaveFaturamento &chave, int numero, const QVariantMap &lida, std::initializer_list<Marca> comNumero,
+void emnFaturaUmaVez(const ChaveNota &chave, int numero, const QVariantMap &lida, std::initializer_list<Marca> comNumero,
                      std::initializer_list<Marca> comSituacao)
 {
     TransactionScope t;
@@ -268,14 +268,14 @@ void emnFaturaUmaVez(const ChaveFaturamento &chave, int numero, const QVariantMa
 const QString EMN_ENVIO = QStringLiteral("NRONFS, FLGNFS, SITFAT, FLGIMP, FLGNFE, ENVNFE, FLGVERBOL");
 }
 
-void fatura(const ChaveFaturamento &chave, int numero, const QVariantMap &lida)
+void fatura(const ChaveNota &chave, int numero, const QVariantMap &lida)
 {
     emnFatura(chave, numero, lida, {}, {{"FLGIMP", QStringLiteral("Nao")}});
 }
 
-QVariantMap leParaEnvio(const ChaveFaturamento &chave) { return emnLida(chave, EMN_ENVIO); }
+QVariantMap leParaEnvio(const ChaveNota &chave) { return emnLida(chave, EMN_ENVIO); }
 
-void marcaParaEnvio(const ChaveFaturamento &chave, int numero, bool boletosRecusados)
+void marcaParaEnvio(const ChaveNota &chave, int numero, bool boletosRecusados)
 {
     emnRepete([&] {
         TransactionScope t;
@@ -284,7 +284,7 @@ void marcaParaEnvio(const ChaveFaturamento &chave, int numero, bool boletosRecus
     });
 }
 
-void marcaParaEnvio(const ChaveFaturamento &chave, int numero, const QVariantMap &lida, bool boletosRecusados)
+void marcaParaEnvio(const ChaveNota &chave, int numero, const QVariantMap &lida, bool boletosRecusados)
 {
     // The family (FlgNfe) goes with the number, so the number is registered as an NF-e's.
     const QVariant verBol = boletosRecusados ? QVariant(1) : Database::cleaned(lida.value(QStringLiteral("FLGVERBOL")));
@@ -300,14 +300,14 @@ QString condicaoEnvio()
 
 QString mensagemJaEmitida() { return QStringLiteral("Nota já emitida por outro usuário"); }
 
-void marcaImpressa(const ChaveFaturamento &chave)
+void marcaImpressa(const ChaveNota &chave)
 {
     TransactionScope t;
     marcaImpressa(chave, emnLida(chave, QStringLiteral("FLGATU, FLGIMP, DATA_IMPRESSAO")));
     t.commit();
 }
 
-void marcaImpressa(const ChaveFaturamento &chave, const QVariantMap &lida)
+void marcaImpressa(const ChaveNota &chave, const QVariantMap &lida)
 {
     emnEscrita(chave)
         .exige(QStringLiteral("SITFAT"), QStringLiteral("Faturado"))
@@ -317,7 +317,7 @@ void marcaImpressa(const ChaveFaturamento &chave, const QVariantMap &lida)
         .atualiza();
 }
 
-void retiraNumero(const ChaveFaturamento &chave, int nroLido)
+void retiraNumero(const ChaveNota &chave, int nroLido)
 {
     if (nroLido == 0)
         return;

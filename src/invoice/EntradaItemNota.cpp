@@ -139,7 +139,7 @@ bool EntradaItemNota::subGrupoExiste(const QString &codGru, const QString &codSu
         > 0;
 }
 
-bool EntradaItemNota::itemDuplicado(const ChaveFaturamento &c, const QString &codClp, const QString &codGru,
+bool EntradaItemNota::itemDuplicado(const ChaveNota &c, const QString &codClp, const QString &codGru,
                                     const QString &codSub, const QString &codPro, const QString &codTam,
                                     const QString &codCor) const
 {

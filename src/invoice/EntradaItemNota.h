@@ -87,7 +87,7 @@ public:
     bool grupoExiste(const QString &codGru) const;
     bool subGrupoExiste(const QString &codGru, const QString &codSub) const;
     /// This invoicing already holds an item with these codes, size and colour.
-    bool itemDuplicado(const ChaveFaturamento &chave, const QString &codClp, const QString &codGru,
+    bool itemDuplicado(const ChaveNota &chave, const QString &codClp, const QString &codGru,
                        const QString &codSub, const QString &codPro, const QString &codTam,
                        const QString &codCor) const;
     /// The active item (FlbPro one blank); nothing when there is none.

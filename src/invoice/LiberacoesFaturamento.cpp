@@ -18,7 +18,7 @@ const QString kLnoSelect = QStringLiteral(
     "From PedLib LEFT JOIN FinCli ON (PedLib.CodCli = FinCli.CodCli)\n"
     "Where (PedLib.SitLib = 'Concluido' or PedLib.SitLib = 'Faturando')");
 
-QVariantMap lnoParametros(const ChaveLiberacao &c)
+QVariantMap lnoParametros(const ChaveNota &c)
 {
     return {{QStringLiteral("CodEmp"), c.codEmp}, {QStringLiteral("DteRes"), c.dteRes},
             {QStringLiteral("NumRes"), c.numRes}, {QStringLiteral("SeqLib"), c.seqLib}};
@@ -54,7 +54,7 @@ void preparaLista(Query &q, const QString &numRes, const ContextoLogin &contexto
     VinculaEmpresa(q, contexto);
 }
 
-void preparaChave(Query &q, const ChaveLiberacao &c)
+void preparaChave(Query &q, const ChaveNota &c)
 {
     q.close();
     q.setSql(kLnoSelect
@@ -77,14 +77,14 @@ QString sqlFaturamentos()
         "Order by FatPed.SeqFat");
 }
 
-QString situacao(const ChaveLiberacao &c)
+QString situacao(const ChaveNota &c)
 {
     return Database::cleaned(Database::scalar(QStringLiteral("select SitLib from PedLib") + kLnoOnde, lnoParametros(c)))
         .toString()
         .trimmed();
 }
 
-Inicio iniciaFaturamento(const ChaveLiberacao &c)
+Inicio iniciaFaturamento(const ChaveNota &c)
 {
     int feitas = 0;
     try {
@@ -111,14 +111,14 @@ Inicio iniciaFaturamento(const ChaveLiberacao &c)
     return Inicio::Outro;
 }
 
-void retornaLiberacao(const ChaveLiberacao &c)
+void retornaLiberacao(const ChaveNota &c)
 {
     TransactionScope t;
     Database::exec(QStringLiteral("update PedLib set SitLib = 'Nao Concluido'") + kLnoOnde, lnoParametros(c));
     t.commit();
 }
 
-int faturamentoAberto(const ChaveLiberacao &c)
+int faturamentoAberto(const ChaveNota &c)
 {
     return Database::scalar(QStringLiteral("select max(SeqFat) from FatPed") + kLnoOnde
                                 + QStringLiteral(" and SitFat = 'Nao Concluido'"),

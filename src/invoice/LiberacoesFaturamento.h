@@ -3,25 +3,14 @@
 #include <QDate>
 #include <QString>
 
-#include "invoice/FiltroEmpresa.h"
+#include "lists/FiltroEmpresa.h"
+#include "notes/ChaveNota.h"
+#include "notes/TipoNota.h"
 #include "platform/db/Decimal.h"
 
 class Query;
 class TextPrintJob;
 struct TextPrintSettings;
-
-/// Which chain an invoicing form belongs to: paper notes or NF-e. The forms of both chains are
-/// one class each; the variant picks the few texts and steps that differ.
-enum class VarianteNota { Papel, NFe };
-
-/// The key of one release of an order (PedLib).
-struct ChaveLiberacao
-{
-    int codEmp = 0;
-    QDate dteRes;
-    int numRes = 0;
-    int seqLib = 0;
-};
 
 /// The statements of the released-orders list, kept apart from its window so that they are
 /// tested without one. Every value typed or chosen reaches SQL as a bound parameter.
@@ -32,7 +21,7 @@ namespace LiberacoesFaturamento {
 /// number (digits only). Sets text and parameters of the query.
 void preparaLista(Query &q, const QString &numRes, const ContextoLogin &contexto);
 /// The list narrowed to one release (the keyed re-query of the actions).
-void preparaChave(Query &q, const ChaveLiberacao &chave);
+void preparaChave(Query &q, const ChaveNota &chave);
 /// The open invoicings of the current release, as the detail of the list.
 QString sqlFaturamentos();
 
@@ -45,13 +34,13 @@ enum class Inicio {
 /// Starts the invoicing of a release "Concluido": sets PedTip 1 and SitLib "Faturando" in one
 /// transaction, only while the release is still "Concluido" (two desks pressing F4 together
 /// make one invoicing; the second gets Faturando). Throws DbError on other failures.
-Inicio iniciaFaturamento(const ChaveLiberacao &chave);
+Inicio iniciaFaturamento(const ChaveNota &chave);
 /// Sends a release back to "Nao Concluido" (the database removes its open invoicing).
-void retornaLiberacao(const ChaveLiberacao &chave);
+void retornaLiberacao(const ChaveNota &chave);
 /// The SitLib of a release (empty when it is gone).
-QString situacao(const ChaveLiberacao &chave);
+QString situacao(const ChaveNota &chave);
 /// SeqFat of the release's open invoicing ("Nao Concluido"), 0 when none.
-int faturamentoAberto(const ChaveLiberacao &chave);
+int faturamentoAberto(const ChaveNota &chave);
 
 /// The picking list's job: 137 columns of 17 cpi (the width of the paper, which its layout
 /// fills), 6 lines per inch, 66 rows a page.
@@ -59,5 +48,5 @@ TextPrintSettings configuracaoSeparacao();
 /// Composes the picking list "PEDIDO SEPARADO" of a release into an opened job set up by
 /// configuracaoSeparacao(). An order without instalments (QtpRes 0) prints
 /// no instalment value and an average term of 0. Throws DbError.
-void compoeSeparacao(TextPrintJob &job, const ChaveLiberacao &chave);
+void compoeSeparacao(TextPrintJob &job, const ChaveNota &chave);
 }

@@ -5,7 +5,7 @@
 #include "platform/db/Database.h"
 
 namespace {
-QVariantMap obnChave(const ChaveFaturamento &k)
+QVariantMap obnChave(const ChaveNota &k)
 {
     return {{QStringLiteral("CodEmp"), k.codEmp}, {QStringLiteral("DteRes"), k.dteRes},
             {QStringLiteral("NumRes"), k.numRes}, {QStringLiteral("SeqLib"), k.seqLib},
@@ -113,7 +113,7 @@ QString mensagemSobras(const QStringList &sobras)
         .arg(sobras.join(QLatin1Char(' ')));
 }
 
-QList<TextoFiscal> textosFiscais(const ChaveFaturamento &chave)
+QList<TextoFiscal> textosFiscais(const ChaveNota &chave)
 {
     // The distinct classes of each text, a blank class first (it leaves the text out), with the
     // text beside them.
@@ -138,7 +138,7 @@ QList<TextoFiscal> textosFiscais(const ChaveFaturamento &chave)
     return r;
 }
 
-void icmsOperacaoPropria(const ChaveFaturamento &chave, Decimal &base, Decimal &valor, bool nfe)
+void icmsOperacaoPropria(const ChaveNota &chave, Decimal &base, Decimal &valor, bool nfe)
 {
     QSqlQuery q = Database::exec(QStringLiteral("select cast(round(coalesce(sum(BASICM), 0) * 100) as bigint),"
                                                     " cast(round(coalesce(sum(TOTICM), 0) * 100) as bigint) from FatPe2") + OBN_ONDE
@@ -153,7 +153,7 @@ void icmsOperacaoPropria(const ChaveFaturamento &chave, Decimal &base, Decimal &
     }
 }
 
-QStringList compoe(const ChaveFaturamento &chave, const QString &obsFat, const QString &codCf1, const QString &codCf2,
+QStringList compoe(const ChaveNota &chave, const QString &obsFat, const QString &codCf1, const QString &codCf2,
                    QStringList *sobras)
 {
     Decimal base, valor;
@@ -209,7 +209,7 @@ void atualizaBaseValor(QStringList &linhas, const Decimal &basIcm, const Decimal
                 l = r.marca + QLatin1Char(' ') + formatNumber(r.valor.rounded(2), QStringLiteral("0.00"));
 }
 
-QStringList compoeNFe(const ChaveFaturamento &chave, const QString &obsFat, const QString &codCf1, const QString &codCf2,
+QStringList compoeNFe(const ChaveNota &chave, const QString &obsFat, const QString &codCf1, const QString &codCf2,
                       const Totais &t, QStringList *sobras)
 {
     bool propria = false;

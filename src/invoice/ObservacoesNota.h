@@ -73,10 +73,10 @@ QStringList compoe(const QList<TextoFiscal> &textos, const QString &obsFat, bool
                    const Decimal &valorIcm, int largura, QStringList *sobras);
 
 /// Reads the fiscal texts of the invoicing's items (one statement).
-QList<TextoFiscal> textosFiscais(const ChaveFaturamento &chave);
+QList<TextoFiscal> textosFiscais(const ChaveNota &chave);
 /// Sums the ICMS base and value of the items under the substitution CFOPs (one statement); the
 /// NF-e's own operation also covers 5.403.
-void icmsOperacaoPropria(const ChaveFaturamento &chave, Decimal &base, Decimal &valor, bool nfe = false);
+void icmsOperacaoPropria(const ChaveNota &chave, Decimal &base, Decimal &valor, bool nfe = false);
 
 /// The CFOPs of an NF-e whose own operation's ICMS is shown: 5.403, 6.403, 6.411.
 bool operacaoPropriaNFe(const QString &codCf1, const QString &codCf2);
@@ -103,7 +103,7 @@ void atualizaBaseValor(QStringList &linhas, const Decimal &basIcm, const Decimal
 /// The NF-e's lines: composed in lines of 2000 characters, the own operation (5.403, 6.403,
 /// 6.411) decided by the items' sums and shown with the header's ICMS totals, each line through
 /// the markers.
-QStringList compoeNFe(const ChaveFaturamento &chave, const QString &obsFat, const QString &codCf1, const QString &codCf2,
+QStringList compoeNFe(const ChaveNota &chave, const QString &obsFat, const QString &codCf1, const QString &codCf2,
                       const Totais &t, QStringList *sobras = nullptr);
 
 /// Lines longer than `largura` cut to it; the message that tells which were (empty when none).
@@ -111,7 +111,7 @@ QString cortaLinhas(QStringList &linhas, int largura);
 
 /// The lines of an invoicing: its texts, the observation and, when the CFOPs ask for it, the
 /// own operation's ICMS.
-QStringList compoe(const ChaveFaturamento &chave, const QString &obsFat, const QString &codCf1, const QString &codCf2,
+QStringList compoe(const ChaveNota &chave, const QString &obsFat, const QString &codCf1, const QString &codCf2,
                    QStringList *sobras = nullptr);
 
 /// The message that tells what did not fit in the eight lines.

@@ -1,23 +1,24 @@
 #include "invoice/PassosNota.h"
 
-#include "invoice/CadeiaNota.h"
+#include "notes/CadeiaNota.h"
 #include "invoice/TfmManNot.h"
+#include "invoice/TiposComerciais.h"
 
 namespace PassosNota {
 
-bool ExecutaEmissao(const ChaveFaturamento &chave, QWidget *parent)
+bool ExecutaEmissao(const ChaveNota &chave, QWidget *parent)
 {
-    return CadeiaNota(VarianteNota::Papel, chave).executa(PassoNota::Emissao, parent);
+    return CadeiaNota(tipoComercial(VarianteNota::Papel), chave).executa(PassoNota::Emissao, parent);
 }
 
-bool ExecutaVencimentos(const ChaveFaturamento &chave, QWidget *parent)
+bool ExecutaVencimentos(const ChaveNota &chave, QWidget *parent)
 {
-    return CadeiaNota(VarianteNota::Papel, chave).executa(PassoNota::Vencimentos, parent);
+    return CadeiaNota(tipoComercial(VarianteNota::Papel), chave).executa(PassoNota::Vencimentos, parent);
 }
 
 bool Executa(TfmManNot &editor)
 {
-    CadeiaNota(editor).executa(&editor);
+    CadeiaNota(tipoComercial(editor.variante()), editor).executa(&editor);
     return editor.emitida();
 }
 }

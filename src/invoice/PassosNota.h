@@ -15,7 +15,7 @@ namespace PassosNota {
 bool Executa(TfmManNot &editor);
 /// Runs the paper steps from the instalments on (instalments, bank slips, issue); true when the
 /// note was issued.
-bool ExecutaVencimentos(const ChaveFaturamento &chave, QWidget *parent = nullptr);
+bool ExecutaVencimentos(const ChaveNota &chave, QWidget *parent = nullptr);
 /// Runs only the paper issue step (TfmManImp); true when the note was issued.
-bool ExecutaEmissao(const ChaveFaturamento &chave, QWidget *parent = nullptr);
+bool ExecutaEmissao(const ChaveNota &chave, QWidget *parent = nullptr);
 }

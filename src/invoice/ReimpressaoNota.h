@@ -2,7 +2,8 @@
 
 #include <QString>
 
-#include "invoice/FiltroEmpresa.h"
+#include "lists/FiltroEmpresa.h"
+#include "lists/ListaDeclarada.h"
 #include "invoice/print/FonteNotaBanco.h"
 #include "platform/db/Decimal.h"
 #include "platform/db/FiltroLista.h"
@@ -16,10 +17,14 @@ class Query;
 /// again.
 namespace ReimpressaoNota {
 
-/// FatPed with the client's name and the seller's short name.
+/// The list as a table: its filters (FLGIMP from the "Impressão Confirmada ?" choice; NUMRES,
+/// UFEFAT, NRONFS, CODEMP, CODCLI, CODVEN, DTERES1/2, DTEFAT1/2 from their boxes), its grid
+/// columns and its statement.
+const ListaDeclarada &lista();
+/// The invoicings (FatPed) with the client's name and the seller's short name: the key, the
+/// grid's columns and the few others the form reads, never the long observation lines.
 QString selectBase();
-/// The filters of the list, in the order their conditions are joined: FLGIMP, NUMRES, CODEMP,
-/// CODCLI, CODVEN, UFEFAT, NRONFS, DTERES1, DTERES2, DTEFAT1, DTEFAT2.
+/// The filters of the list (lista().filtroLista()).
 FiltroLista filtros();
 /// " Order by ..." of the "Exibido por" choice (0 Cliente, 1 Vendedor, 2 Data, 3 Número). By
 /// number the newest notes come first.
@@ -34,10 +39,10 @@ void abreLista(Query &q, const FiltroLista &f, int exibidoPor, const ContextoLog
 /// The list at start: the given day's invoices that are "Faturado".
 void abreListaDoDia(Query &q, const QDate &dia, const ContextoLogin &contexto);
 /// The list narrowed to one invoicing.
-void abreFaturamento(Query &q, const ChaveFaturamento &chave, const ContextoLogin &contexto);
+void abreFaturamento(Query &q, const ChaveNota &chave, const ContextoLogin &contexto);
 
 /// The key of the list's current row.
-ChaveFaturamento chaveAtual(const Query &q);
+ChaveNota chaveAtual(const Query &q);
 
 /// Writes the document-checked flag, the state and the first CFOP of the list's current
 /// invoicing, and nothing else. Throws DbError (rolled back; the row keeps what was read),
@@ -47,7 +52,7 @@ void gravaDadosNota(Query &lista, const QString &flgSin, const QString &ufeFat, 
 void gravaAliquotaIcms(Query &itens, const Decimal &icmPe2);
 /// The first print confirmed: FLGIMP "Sim" and FLGATU "F" where FLGIMP is still "Nao". True when
 /// the row was changed. Throws DbError (rolled back).
-bool confirmaImpressao(const ChaveFaturamento &chave);
+bool confirmaImpressao(const ChaveNota &chave);
 
 /// Why an invoicing of that state cannot be reprinted; empty when it can ("Faturado").
 QString motivoRecusa(const QString &sitFat);

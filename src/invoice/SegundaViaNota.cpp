@@ -9,7 +9,7 @@ const QString SVN_C20 = QStringLiteral("Comp20");
 const QString SVN_BRANCO = QStringLiteral(" ");
 }
 
-bool FonteSegundaVia::carrega(const ChaveFaturamento &chave)
+bool FonteSegundaVia::carrega(const ChaveNota &chave)
 {
     if (!FonteNotaBanco::carrega(chave))
         return false;
@@ -61,7 +61,7 @@ void PreenchimentoSegundaVia::fixos(CamposNota &c, FonteNota &fonte)
     c.set(118, PreencheZeros(fa("CODVEN"), 3), SVN_C12);
 }
 
-void ComponhaSegundaVia(const ChaveFaturamento &chave, int inicial, int final, const LayoutNota &layout,
+void ComponhaSegundaVia(const ChaveNota &chave, int inicial, int final, const LayoutNota &layout,
                         TextPrintJob &job)
 {
     FonteSegundaVia fonte;
@@ -72,7 +72,7 @@ void ComponhaSegundaVia(const ChaveFaturamento &chave, int inicial, int final, c
     motor.imprime(job);
 }
 
-void ImprimeSegundaVia(const ChaveFaturamento &chave, int inicial, int final, QWidget *parent)
+void ImprimeSegundaVia(const ChaveNota &chave, int inicial, int final, QWidget *parent)
 {
     FonteSegundaVia fonte;
     if (!fonte.carrega(chave))

@@ -15,7 +15,7 @@ class FonteSegundaVia : public FonteNotaBanco
 {
 public:
     /// Reads the invoicing; throws DbError. False when FatPed has no such row.
-    bool carrega(const ChaveFaturamento &chave);
+    bool carrega(const ChaveNota &chave);
 };
 
 /// The fields that the second copy fills differently from the first print: the client block
@@ -31,7 +31,7 @@ public:
 /// Prints the sheets inicial..final of the invoicing again through the note print engine,
 /// to the second copy's destination (ConfiguracaoImpressaoNota::saidaSegundaVia()).
 /// Throws ErroLayoutNota, TextPrintError or DbError; nothing is written.
-void ImprimeSegundaVia(const ChaveFaturamento &chave, int inicial, int final, QWidget *parent = nullptr);
+void ImprimeSegundaVia(const ChaveNota &chave, int inicial, int final, QWidget *parent = nullptr);
 /// The same, into a job (the pages the printer would get), for a given layout.
-void ComponhaSegundaVia(const ChaveFaturamento &chave, int inicial, int final, const LayoutNota &layout,
+void ComponhaSegundaVia(const ChaveNota &chave, int inicial, int final, const LayoutNota &layout,
                         TextPrintJob &job);

@@ -93,7 +93,7 @@ TextPrintSettings configuracaoSeparacao()
     return s;
 }
 
-void compoeSeparacao(TextPrintJob &job, const ChaveLiberacao &c)
+void compoeSeparacao(TextPrintJob &job, const ChaveNota &c)
 {
     const QVariantMap chave{{QStringLiteral("e"), c.codEmp}, {QStringLiteral("d"), c.dteRes},
                             {QStringLiteral("n"), c.numRes}, {QStringLiteral("l"), c.seqLib}};

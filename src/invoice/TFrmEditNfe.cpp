@@ -703,8 +703,8 @@ void TFrmEditNfe::Carrega(int codEmp, const QString &origem, const QDate &data, 
     m_dados = DadosNFe();
     m_carregada = false;
     if (const std::optional<nfe::Origem> o = origemDaSigla(origem)) {
-        ChaveNota chave{*o, codEmp, numRes, data, seqLib, seqFat};
-        if (std::optional<DadosNFe> d = carregaNFe(chave)) {
+        const ChaveNota chave{codEmp, data, numRes, seqLib, seqFat};
+        if (std::optional<DadosNFe> d = carregaNFe(*o, chave)) {
             m_dados = *d;
             m_carregada = true;
         }

@@ -3,7 +3,7 @@
 #include <QString>
 
 #include "invoice/ListaEntradas.h"
-#include "invoice/TfmListaFiltrada.h"
+#include "lists/TfmListaFiltrada.h"
 
 class DataSource;
 class DbGrid;
@@ -53,7 +53,7 @@ public:
     void BitBtn1Click();
     void NumeroExit(QLineEdit *ed);
     void DsDevDataChange();
-    ChaveDevolucao chaveAtual() const;
+    ChaveNota chaveAtual() const;
     void EdPsqCodEmpExit();
     void EdPsqCodCliExit();
     void EdPsqCodVenExit();

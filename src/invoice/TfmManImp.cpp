@@ -12,7 +12,9 @@
 #include <stdexcept>
 
 #include "controls/Mensagens.h"
+#include "invoice/EmissaoComercial.h"
 #include "invoice/EmissaoNota.h"
+#include "invoice/TiposComerciais.h"
 #include "invoice/print/ImpressaoNota.h"
 #include "services/NFeUtil.h"
 #include "platform/widgets/Application.h"
@@ -27,7 +29,6 @@ struct TfmManImp::Diferencas
     const char *foraDeSequencia; ///< the question, before the next number
     const char *proximo;         ///< ... and after it
     bool numeroNFeUsado;         ///< a number another NF-e of the company holds is refused
-    void (TfmManImp::*conclui)(const EmissaoNota::Situacao &, int, QWidget *);
 };
 
 namespace {
@@ -38,10 +39,9 @@ const TextosVariante kImpVariantes[] = {
 
 const TfmManImp::Diferencas kImpDiferencas[] = {
     {VarianteNota::Papel, true, "Próxima Nota Fiscal a Ser Emitida :", "Número do Documento Fiscal",
-     "Nota Fiscal Informada Fora de Sequencia. Proxima ", ". Confirma ?", false, &TfmManImp::imprimeEConfirma},
+     "Nota Fiscal Informada Fora de Sequencia. Proxima ", ". Confirma ?", false},
     {VarianteNota::NFe, false, "Próxima nota fiscal a ser emitida:", nullptr,
-     "Número de nota fiscal informado esta fora de sequência. Próximo ", ". Confirma ?", true,
-     &TfmManImp::marcaParaEnvio},
+     "Número de nota fiscal informado esta fora de sequência. Próximo ", ". Confirma ?", true},
 };
 
 const TfmManImp::Diferencas &impDiferencas(VarianteNota v)
@@ -62,14 +62,41 @@ QVariantMap lidas(const RegistroNota &r, std::initializer_list<const char *> col
 }
 }
 
-TfmManImp::TfmManImp(const ChaveFaturamento &chave, QWidget *parent)
-    : TfmManImp(CadeiaNota(VarianteNota::Papel, chave), parent)
+TfmManImp::TfmManImp(const ChaveNota &chave, QWidget *parent)
+    : TfmManImp(CadeiaNota(tipoComercial(VarianteNota::Papel), chave), parent)
 {
+}
+
+namespace {
+const EmissaoComercial &emissaoDe(const CadeiaNota &cadeia)
+{
+    if (const auto *e = dynamic_cast<const EmissaoComercial *>(cadeia.tipo().emissao))
+        return *e;
+    throw std::logic_error("commercial issue form for a kind without a commercial issue");
+}
+}
+
+bool EmissaoComercial::emite(const CadeiaNota &cadeia, QWidget *pai) const
+{
+    TfmManImp fm(cadeia, pai);
+    fm.Executa();
+    return fm.EmissaoConcluida;
+}
+
+void EmissaoImpressa::conclui(TfmManImp &fm, const EmissaoNota::Situacao &s, int numero, QWidget *campo) const
+{
+    fm.imprimeEConfirma(s, numero, campo);
+}
+
+void EmissaoParaEnvio::conclui(TfmManImp &fm, const EmissaoNota::Situacao &s, int numero, QWidget *campo) const
+{
+    fm.marcaParaEnvio(s, numero, campo);
 }
 
 TfmManImp::TfmManImp(const CadeiaNota &cadeia, QWidget *parent)
     : TfmPassoNota(cadeia, kImpVariantes, parent)
     , m_dif(&impDiferencas(cadeia.variante()))
+    , m_emissao(&emissaoDe(cadeia))
     , m_chave(cadeia.chave())
 {
     auto *lay = new QVBoxLayout(this);
@@ -211,7 +238,7 @@ void TfmManImp::confirmar()
             }
         }
     }
-    (this->*m_dif->conclui)(s, numero, campo);
+    m_emissao->conclui(*this, s, numero, campo);
 }
 
 bool TfmManImp::confirmaLancamentos(const EmissaoNota::Situacao &s)

@@ -4,6 +4,7 @@
 #include "invoice/TfmPassoNota.h"
 #include "invoice/print/FonteNotaBanco.h"
 
+class EmissaoComercial;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -25,7 +26,7 @@ class TfmManImp : public TfmPassoNota
 {
     Q_OBJECT
 public:
-    TfmManImp(const ChaveFaturamento &chave, QWidget *parent = nullptr);
+    TfmManImp(const ChaveNota &chave, QWidget *parent = nullptr);
     /// The issue of the chain's variant; the NF-e marks FlgVerBol when the chain's bank slips
     /// were declined.
     TfmManImp(const CadeiaNota &cadeia, QWidget *parent);
@@ -48,8 +49,8 @@ protected:
 
 public:
     struct Diferencas;
-    /// The two strategies, after the number checks: print and confirm (paper); check and mark
-    /// for sending (NF-e).
+    /// The two ends of the issue (EmissaoComercial), after the number checks: print and confirm
+    /// (paper); check and mark for sending (NF-e).
     void imprimeEConfirma(const EmissaoNota::Situacao &s, int numero, QWidget *campo);
     void marcaParaEnvio(const EmissaoNota::Situacao &s, int numero, QWidget *campo);
 
@@ -61,7 +62,8 @@ private:
     bool confirmaLancamentos(const EmissaoNota::Situacao &s);
 
     const Diferencas *m_dif;
+    const EmissaoComercial *m_emissao;
 
-    ChaveFaturamento m_chave;
+    ChaveNota m_chave;
     bool m_numeroAberto = false;
 };

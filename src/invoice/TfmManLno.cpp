@@ -178,7 +178,7 @@ void TfmManLno::AtualizaPainelCliente()
                       + (cod > 0 ? PreencheZeros(QString::number(cod), 7) : QString()));
 }
 
-ChaveLiberacao TfmManLno::chaveAtual() const
+ChaveNota TfmManLno::chaveAtual() const
 {
     if (!PedLib->isActive() || PedLib->isEmpty())
         return {};
@@ -200,7 +200,7 @@ bool TfmManLno::GuardaEditor()
     return true;
 }
 
-bool TfmManLno::ReconsultaChave(const ChaveLiberacao &c)
+bool TfmManLno::ReconsultaChave(const ChaveNota &c)
 {
     CodEmpSel = c.codEmp;
     DteResSel = c.dteRes;
@@ -212,7 +212,7 @@ bool TfmManLno::ReconsultaChave(const ChaveLiberacao &c)
     return !PedLib->isEmpty() && PedLib->value(QStringLiteral("CODEMP")).toInt() > 0;
 }
 
-void TfmManLno::Reabre(const ChaveLiberacao &localiza)
+void TfmManLno::Reabre(const ChaveNota &localiza)
 {
     // Every released order again (or those of the number searched for), standing on the one
     // that was edited.
@@ -252,7 +252,7 @@ void TfmManLno::RetomaFoco()
     });
 }
 
-void TfmManLno::NotaFechada(const ChaveLiberacao &c, bool emitida)
+void TfmManLno::NotaFechada(const ChaveNota &c, bool emitida)
 {
     if (emitida)
         EdPsqNumRes->clear();
@@ -283,7 +283,7 @@ void TfmManLno::AbreEditor()
     auto *ed = new TfmManNot(nullptr, m_variante, {CodEmpSel, DteResSel, NumResSel, SeqLibSel}, SeqFatSel);
     ed->defineContexto(contexto());
     m_editor = ed;
-    connectGuarded(ed, &TfmManNot::fechado, this, [this](const ChaveLiberacao &c, bool emitida) {
+    connectGuarded(ed, &TfmManNot::fechado, this, [this](const ChaveNota &c, bool emitida) {
         m_editor = nullptr;
         NotaFechada(c, emitida);
     });
@@ -294,7 +294,7 @@ void TfmManLno::Mu()
 {
     if (GuardaEditor())
         return;
-    const ChaveLiberacao c = chaveAtual();
+    const ChaveNota c = chaveAtual();
     if (c.codEmp <= 0)
         return;
     const QString sit = PedLib->value(QStringLiteral("SITLIB")).toString().trimmed();
@@ -337,7 +337,7 @@ void TfmManLno::bEditarClick()
         return;
     if (!FatPed->isActive() || FatPed->isEmpty() || FatPed->value(QStringLiteral("NUMRES")).toInt() <= 0)
         return;
-    const ChaveLiberacao c{FatPed->value(QStringLiteral("CODEMP")).toInt(), FatPed->value(QStringLiteral("DTERES")).toDate(),
+    const ChaveNota c{FatPed->value(QStringLiteral("CODEMP")).toInt(), FatPed->value(QStringLiteral("DTERES")).toDate(),
                            FatPed->value(QStringLiteral("NUMRES")).toInt(), FatPed->value(QStringLiteral("SEQLIB")).toInt()};
     SeqFatSel = FatPed->value(QStringLiteral("SEQFAT")).toInt();
     if (ReconsultaChave(c))
@@ -348,7 +348,7 @@ void TfmManLno::bLiberarClick()
 {
     if (GuardaEditor())
         return;
-    const ChaveLiberacao c = chaveAtual();
+    const ChaveNota c = chaveAtual();
     if (c.codEmp <= 0)
         return;
     if (MostraMensagem(QStringLiteral("Confirma Retorno do Pedido para a Liberação ?"), QStringLiteral("S")) != 1)
@@ -367,7 +367,7 @@ void TfmManLno::bLiberarClick()
 
 void TfmManLno::bObservarClick()
 {
-    const ChaveLiberacao c = chaveAtual();
+    const ChaveNota c = chaveAtual();
     if (c.codEmp <= 0)
         return;
     TfmManObp dlg(this);
@@ -384,7 +384,7 @@ void TfmManLno::bImprimirClick()
 {
     if (GuardaEditor())
         return;
-    const ChaveLiberacao c = chaveAtual();
+    const ChaveNota c = chaveAtual();
     if (c.codEmp <= 0 || !ReconsultaChave(c))
         return;
     if (MostraMensagem(QStringLiteral("Confirma Impressão do Pedido ?"), QStringLiteral("O")) != 1)

@@ -3,7 +3,7 @@
 #include <QDate>
 #include <QPointer>
 
-#include "invoice/TfmListaFiltrada.h"
+#include "lists/TfmListaFiltrada.h"
 #include "invoice/LiberacoesFaturamento.h"
 #include "platform/textprint/TextPrintOutput.h"
 
@@ -62,12 +62,12 @@ public:
     /// The editor this list opened, while it is open (null when none).
     TfmManNot *editorAberto() const;
     /// Re-reads the list and the invoicings, keeping the release when it is still listed.
-    void Reabre(const ChaveLiberacao &localiza = {});
+    void Reabre(const ChaveNota &localiza = {});
     /// The editor of a release closed: its row is read again by its key (a release invoiced
     /// leaves the list), or, when the list held that release alone, every released order is
     /// read again; an issued note clears the order-number search. The keyboard comes back to
     /// the list.
-    void NotaFechada(const ChaveLiberacao &chave, bool emitida);
+    void NotaFechada(const ChaveNota &chave, bool emitida);
     /// Once the editor's window is gone, the list's window is the active one again, with the
     /// keyboard on the orders.
     void RetomaFoco();
@@ -78,11 +78,11 @@ protected:
     bool eventFilter(QObject *o, QEvent *e) override;
 
 private:
-    ChaveLiberacao chaveAtual() const;
+    ChaveNota chaveAtual() const;
     /// The editor-open guard: true (and the editor brought forward) when one is open.
     bool GuardaEditor();
     /// The keyed re-query of an action; true when the release is still listed.
-    bool ReconsultaChave(const ChaveLiberacao &c);
+    bool ReconsultaChave(const ChaveNota &c);
     void AbreEditor();
     void AtualizaPainelCliente();
     /// Runs the action of an F-key or Esc; false for any other key.

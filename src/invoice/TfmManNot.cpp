@@ -225,7 +225,7 @@ const char *const kNotEnderecoCobranca[] = {"TEFCLI", "ENFCLI", "NRFCLI", "RFFCL
                                             "CIFCLI", "UFFCLI", "CEFCLI", "ID_FINUFF", "ID_FINCIF"};
 } // namespace
 
-TfmManNot::TfmManNot(QWidget *parent, VarianteNota variante, const ChaveLiberacao &chave, int seqFat)
+TfmManNot::TfmManNot(QWidget *parent, VarianteNota variante, const ChaveNota &chave, int seqFat)
     : TfmPadrao(parent), m_variante(variante), m_chave(chave), m_seqFat(seqFat), m_entrada(variante)
 {
     const TextosVariante &textos = textosDe(kNotVariantes, variante);
@@ -730,9 +730,9 @@ QString TfmManNot::textoItem(const char *campo) const
     return FatPe2->value(QString::fromLatin1(campo)).toString().trimmed();
 }
 
-ChaveFaturamento TfmManNot::chave() const
+ChaveNota TfmManNot::chave() const
 {
-    ChaveFaturamento c;
+    ChaveNota c;
     c.codEmp = FatPed->value(QStringLiteral("CODEMP")).toInt();
     c.dteRes = FatPed->value(QStringLiteral("DTERES")).toDate();
     c.numRes = FatPed->value(QStringLiteral("NUMRES")).toInt();

@@ -9,7 +9,7 @@
 #include "frame/TfmPadrao.h"
 #include "invoice/EntradaItemNota.h"
 #include "invoice/LiberacoesFaturamento.h"
-#include "invoice/NotaEmEmissao.h"
+#include "notes/NotaEmEmissao.h"
 #include "platform/db/Decimal.h"
 
 class CabecalhoDegrade;
@@ -36,7 +36,7 @@ class TfmManNot : public TfmPadrao, public NotaEmEmissao
 {
     Q_OBJECT
 public:
-    TfmManNot(QWidget *parent, VarianteNota variante, const ChaveLiberacao &chave, int seqFat);
+    TfmManNot(QWidget *parent, VarianteNota variante, const ChaveNota &chave, int seqFat);
     ~TfmManNot() override;
 
     VarianteNota variante() const override { return m_variante; }
@@ -143,7 +143,7 @@ public:
 
 signals:
     /// The editor closed: the invoicing of `chave` was abandoned, or issued (`emitida`).
-    void fechado(const ChaveLiberacao &chave, bool emitida);
+    void fechado(const ChaveNota &chave, bool emitida);
 
 protected:
     void showEvent(QShowEvent *e) override;
@@ -192,12 +192,12 @@ private:
     /// item started); an empty code is left as it is.
     void escreveCodigos(const QString &clp, const QString &gru, const QString &sub, const QString &pro);
     void garanteEdicaoItem();
-    ChaveFaturamento chave() const;
+    ChaveNota chave() const;
     QString textoItem(const char *campo) const;
 
     VarianteNota m_variante;
     const DiferencasEditor *m_dif = nullptr;
-    ChaveLiberacao m_chave;
+    ChaveNota m_chave;
     int m_seqFat;
     EntradaItemNota m_entrada;
     QString m_estoqueDe; ///< chaveEstoque() of the stock the panel shows

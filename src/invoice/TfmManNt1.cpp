@@ -19,7 +19,7 @@
 #include "controls/Mensagens.h"
 #include "controls/PintaDegrade.h"
 #include "controls/ThEditAlfa.h"
-#include "invoice/NotaEmEmissao.h"
+#include "notes/NotaEmEmissao.h"
 #include "lookup/TfmAuxPesquisa.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Database.h"
@@ -681,7 +681,7 @@ void TfmManNt1::FormShowNFe()
             && !fat.field(QLatin1String(p.second)).asDecimal().isZero())
             fat.setValue(QLatin1String(p.first), fat.value(QLatin1String(p.second)));
     // Up to three CFOPs, not shown.
-    const ChaveFaturamento k = m_nota.chaveNota();
+    const ChaveNota k = m_nota.chaveNota();
     QString cf1 = fat.field(QStringLiteral("CODCF1")).asString(), cf2 = fat.field(QStringLiteral("CODCF2")).asString();
     const QString cf1Antes = cf1, cf2Antes = cf2;
     CfopsNFe(CfopsMaisFrequentes(k.codEmp, k.dteRes, k.numRes, k.seqLib, k.seqFat, 3), cf1, cf2);

@@ -8,7 +8,7 @@
 
 #include "controls/Mensagens.h"
 #include "controls/PintaDegrade.h"
-#include "invoice/NotaEmEmissao.h"
+#include "notes/NotaEmEmissao.h"
 #include "invoice/ObservacoesNota.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"

@@ -12,7 +12,7 @@
 #include "platform/db/Database.h"
 #include "platform/widgets/Application.h"
 
-void ConfirmaImpressaoDevolucao(const ChaveDevolucao &k)
+void ConfirmaImpressaoDevolucao(const ChaveNota &k)
 {
     TransactionScope tr;
     Database::exec(QStringLiteral("Update FatDev Set FlgAtu = '*', FlgImp = 'Sim'"
@@ -24,7 +24,7 @@ void ConfirmaImpressaoDevolucao(const ChaveDevolucao &k)
     tr.commit();
 }
 
-TfmManSdn::TfmManSdn(const ChaveDevolucao &chave, QWidget *parent) : TfmShowPadrao(parent), m_chave(chave)
+TfmManSdn::TfmManSdn(const ChaveNota &chave, QWidget *parent) : TfmShowPadrao(parent), m_chave(chave)
 {
     setObjectName(QStringLiteral("fmManSdn"));
     setWindowTitle(QStringLiteral("Reimpressão de Nota Fiscal"));

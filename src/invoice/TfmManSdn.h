@@ -11,7 +11,7 @@ class QPushButton;
 
 /// Writes the print confirmation of a return (FLGATU "*", FLGIMP "Sim") in one short
 /// transaction; only those two columns change. Throws DbError.
-void ConfirmaImpressaoDevolucao(const ChaveDevolucao &chave);
+void ConfirmaImpressaoDevolucao(const ChaveNota &chave);
 
 /// "Reimpressão de Nota Fiscal": prints again a range of sheets of a return's entry note
 /// through the note print engine, fed from the return tables.
@@ -19,7 +19,7 @@ class TfmManSdn : public TfmShowPadrao
 {
     Q_OBJECT
 public:
-    TfmManSdn(const ChaveDevolucao &chave, QWidget *parent = nullptr);
+    TfmManSdn(const ChaveNota &chave, QWidget *parent = nullptr);
 
     QLineEdit *EdSeqIni = nullptr;
     QLineEdit *EdSeqFin = nullptr;
@@ -37,7 +37,7 @@ protected:
     void showEvent(QShowEvent *e) override;
 
 private:
-    ChaveDevolucao m_chave;
+    ChaveNota m_chave;
     int m_qtdNfs = 0;
     QString m_flgImp;
 };

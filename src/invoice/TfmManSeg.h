@@ -31,6 +31,6 @@ protected:
 
 private:
     Query *m_lista;
-    ChaveFaturamento m_chave;
+    ChaveNota m_chave;
     int m_qtdNfs = 0;
 };

@@ -1,4 +1,5 @@
 #include "invoice/TfmManVencimentos.h"
+#include "invoice/TiposComerciais.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -30,7 +31,7 @@ namespace {
 const QString TMV_ONDE = QStringLiteral(" where CODEMP = :CodEmp and DTERES = :DteRes and NUMRES = :NumRes"
                                         " and SEQLIB = :SeqLib and SEQFAT = :SeqFat");
 
-QVariantMap tmvChave(const ChaveFaturamento &k)
+QVariantMap tmvChave(const ChaveNota &k)
 {
     return {{QStringLiteral("CodEmp"), k.codEmp}, {QStringLiteral("DteRes"), k.dteRes},
             {QStringLiteral("NumRes"), k.numRes}, {QStringLiteral("SeqLib"), k.seqLib},
@@ -640,8 +641,8 @@ const QString TMV_LER_CLIENTE = QStringLiteral("F8 - LER OBSERVAÇÔES SOBRE O C
 const QString TMV_LER_PEDIDO = QStringLiteral("F8 - LER OBSERVAÇÔES DO PEDIDO");
 }
 
-TfmManNt3::TfmManNt3(const ChaveFaturamento &chave, QWidget *parent)
-    : TfmManNt3(CadeiaNota(VarianteNota::Papel, chave), parent)
+TfmManNt3::TfmManNt3(const ChaveNota &chave, QWidget *parent)
+    : TfmManNt3(CadeiaNota(tipoComercial(VarianteNota::Papel), chave), parent)
 {
 }
 
@@ -780,8 +781,8 @@ void TfmManNt3::confereLinha()
         ErroNoCampo(QStringLiteral("Valor da Parcela para o Vencimento não Informado"), EdVlp);
 }
 
-TfmManNt4::TfmManNt4(const ChaveFaturamento &chave, QWidget *parent)
-    : TfmManNt4(CadeiaNota(VarianteNota::Papel, chave), parent)
+TfmManNt4::TfmManNt4(const ChaveNota &chave, QWidget *parent)
+    : TfmManNt4(CadeiaNota(tipoComercial(VarianteNota::Papel), chave), parent)
 {
 }
 

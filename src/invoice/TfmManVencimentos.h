@@ -110,7 +110,7 @@ protected:
     void excluiLinha();
     void saiDaLinha();
 
-    ChaveFaturamento m_chave;
+    ChaveNota m_chave;
     ColunasVencimento m_c;
     QDate m_dteFat;
     int m_qtd = 0;
@@ -141,7 +141,7 @@ class TfmManNt3 : public TfmManVencimentos
 public:
     TfmManNt3(const CadeiaNota &cadeia, QWidget *parent);
     /// The paper chain from the instalments on.
-    explicit TfmManNt3(const ChaveFaturamento &chave, QWidget *parent = nullptr);
+    explicit TfmManNt3(const ChaveNota &chave, QWidget *parent = nullptr);
 
     /// "F8 - LER OBSERVAÇÔES SOBRE O CLIENTE": shown when the billing parameters ask for the
     /// client's remarks to be read (FatPar.LerObs "Sim") and the client has one; on NF-e
@@ -179,7 +179,7 @@ class TfmManNt4 : public TfmManVencimentos
     Q_OBJECT
 public:
     TfmManNt4(const CadeiaNota &cadeia, QWidget *parent);
-    explicit TfmManNt4(const ChaveFaturamento &chave, QWidget *parent = nullptr);
+    explicit TfmManNt4(const ChaveNota &chave, QWidget *parent = nullptr);
 
 protected:
     bool salvaAoContinuar() const override { return false; }

@@ -2,7 +2,7 @@
 
 #include <QKeyEvent>
 
-#include "invoice/NotaEmEmissao.h"
+#include "notes/NotaEmEmissao.h"
 #include "platform/widgets/Application.h"
 #include "platform/widgets/ModalRunner.h"
 

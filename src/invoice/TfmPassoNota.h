@@ -3,7 +3,7 @@
 #include <span>
 
 #include "frame/TfmPadrao.h"
-#include "invoice/CadeiaNota.h"
+#include "notes/CadeiaNota.h"
 #include "invoice/TextosVariante.h"
 
 /// The base of the step forms of a note chain: the variant's texts, the modal run, and the keys

@@ -8,7 +8,7 @@
 
 namespace VencimentosNota {
 
-Totais le(const ChaveFaturamento &k)
+Totais le(const ChaveNota &k)
 {
     QSqlQuery q = Database::exec(
         QStringLiteral("select cast(round(coalesce(TOTGER, 0) * 100) as bigint), cast(round(coalesce(LANNOT, 0) * 100) as bigint),"
@@ -29,7 +29,7 @@ Totais le(const ChaveFaturamento &k)
 
 namespace {
 /// FLGAVI and FLGCON of the note as read now.
-QVariantList vnMarcas(const ChaveFaturamento &k)
+QVariantList vnMarcas(const ChaveNota &k)
 {
     QSqlQuery q = Database::exec(QStringLiteral("select FLGAVI, FLGCON from FatPed where CODEMP = :CodEmp and DTERES = :DteRes"
                                                 " and NUMRES = :NumRes and SEQLIB = :SeqLib and SEQFAT = :SeqFat"),
@@ -43,7 +43,7 @@ QVariantList vnMarcas(const ChaveFaturamento &k)
 
 bool vnSim(const QVariant &v) { return v.toString().trimmed() == QLatin1String("Sim"); }
 
-void vnGrava(const ChaveFaturamento &k, const QVariantList &lidas, const QString &aviso, const QString &conta)
+void vnGrava(const ChaveNota &k, const QVariantList &lidas, const QString &aviso, const QString &conta)
 {
     EmissaoNota::escrita(QStringLiteral("FatPed"), k)
         .exige(QStringLiteral("SITFAT"), QStringLiteral("Nao Concluido"))
@@ -54,9 +54,9 @@ void vnGrava(const ChaveFaturamento &k, const QVariantList &lidas, const QString
 }
 }
 
-bool avisoMarcado(const ChaveFaturamento &chave) { return vnSim(vnMarcas(chave).at(0)); }
+bool avisoMarcado(const ChaveNota &chave) { return vnSim(vnMarcas(chave).at(0)); }
 
-void marcaAviso(const ChaveFaturamento &chave)
+void marcaAviso(const ChaveNota &chave)
 {
     TransactionScope t;
     const QVariantList lidas = vnMarcas(chave);
@@ -65,7 +65,7 @@ void marcaAviso(const ChaveFaturamento &chave)
     t.commit();
 }
 
-void alternaConta(const ChaveFaturamento &chave)
+void alternaConta(const ChaveNota &chave)
 {
     TransactionScope t;
     const QVariantList lidas = vnMarcas(chave);

@@ -19,7 +19,7 @@ struct Totais
     qint64 lanDup = 0;
 };
 
-Totais le(const ChaveFaturamento &chave);
+Totais le(const ChaveNota &chave);
 
 /// A value typed for an instalment or a bank slip: rounded once to cents, or refused with
 /// the message in `erro` (a negative value, one beyond what the column keeps exactly, or no
@@ -38,11 +38,11 @@ extern const QString DataInvalida;
 /// The payment marks of an NF-e (the instalments step's F4 and F5), each written at once in a
 /// transaction of its own and guarded by what was read in it.
 /// FlgAvi "Sim" (trimmed) already: F4 does nothing.
-bool avisoMarcado(const ChaveFaturamento &chave);
+bool avisoMarcado(const ChaveNota &chave);
 /// F4: FlgAvi "Sim" and FlgCon "Nao".
-void marcaAviso(const ChaveFaturamento &chave);
+void marcaAviso(const ChaveNota &chave);
 /// F5: FlgAvi "Nao" and FlgCon "Sim" when it was not "Sim", else "Nao".
-void alternaConta(const ChaveFaturamento &chave);
+void alternaConta(const ChaveNota &chave);
 
 /// Empty when the instalments add up to the note's total; else the step's message.
 QString confereParcelas(const Totais &t);

@@ -28,16 +28,16 @@ QString listaColunas(const QList<C> &campos, Origem origem)
 /// The columns a save guards that the editor does not show: the release mark.
 const char *const kMarca[] = {"LIBERA_RESP", "LIBERA_CODUSU", "LIBERA_DTEHRE"};
 
-QVariantMap parametros(const ChaveNota &k)
+QVariantMap parametros(Origem origem, const ChaveNota &k)
 {
-    switch (k.origem) {
+    switch (origem) {
     case Origem::FatPed:
         return {{QStringLiteral("CODEMP"), k.codEmp}, {QStringLiteral("NUMRES"), k.numRes},
-                {QStringLiteral("DATA"), k.data}, {QStringLiteral("SEQLIB"), k.seqLib},
+                {QStringLiteral("DATA"), k.dteRes}, {QStringLiteral("SEQLIB"), k.seqLib},
                 {QStringLiteral("SEQFAT"), k.seqFat}};
     case Origem::FatGer:
         return {{QStringLiteral("CODEMP"), k.codEmp}, {QStringLiteral("NUMRES"), k.numRes},
-                {QStringLiteral("DATA"), k.data}};
+                {QStringLiteral("DATA"), k.dteRes}};
     case Origem::LojFat: return {{QStringLiteral("NUMRES"), k.numRes}};
     }
     return {};
@@ -125,20 +125,20 @@ QString sqlItens(Origem origem)
     return {};
 }
 
-std::optional<DadosNFe> carregaNFe(const ChaveNota &chave)
+std::optional<DadosNFe> carregaNFe(Origem origem, const ChaveNota &chave)
 {
-    const QVariantMap p = parametros(chave);
-    QSqlQuery q = Database::exec(sqlCabecalho(chave.origem), p);
+    const QVariantMap p = parametros(origem, chave);
+    QSqlQuery q = Database::exec(sqlCabecalho(origem), p);
     if (!q.next())
         return std::nullopt;
     DadosNFe dados;
-    dados.origem = chave.origem;
+    dados.origem = origem;
     preenche(camposCabecalho(), ColunasCarga(q), q, dados.cabecalho);
     q.finish();
 
     QSqlQuery qi = Database::query();
     qi.setForwardOnly(true);
-    const QString sql = sqlItens(chave.origem);
+    const QString sql = sqlItens(origem);
     if (!qi.prepare(sql))
         throw DbError(qi.lastError(), sql);
     for (auto it = p.cbegin(); it != p.cend(); ++it)

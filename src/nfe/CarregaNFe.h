@@ -19,9 +19,10 @@ QString sqlCabecalho(Origem origem);
 /// The items SELECT of an origin, in line order.
 QString sqlItens(Origem origem);
 
-/// The note's NF-e data; none when the note is not there. Items are normalised (an empty relief
+/// The NF-e data of the note of `origem` with that key ("FP": the invoicing `seqFat` of the
+/// release; "FG": CodEmp, DteGer, NumGer; "LF": ID_LOJFAT in `numRes`); none when the note is not there. Items are normalised (an empty relief
 /// reason reads "0"). Throws DbError.
-std::optional<DadosNFe> carregaNFe(const ChaveNota &chave);
+std::optional<DadosNFe> carregaNFe(Origem origem, const ChaveNota &chave);
 
 /// One entry of a drop-down list: its key and what it shows.
 struct ItemLista

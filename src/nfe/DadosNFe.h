@@ -10,6 +10,7 @@
 #include <QVariantMap>
 
 #include "nfe/Origem.h"
+#include "notes/ChaveNota.h"
 #include "platform/db/Decimal.h"
 
 // The NF-e data of one note as the NF-e data editor shows and corrects it: a header and its
@@ -21,20 +22,6 @@
 // each with the value it was read with.
 
 namespace nfe {
-
-/// Which note to load: the typed arguments of the editor's entry.
-///  - "FP": the invoicing `seqFat` of the release (`codEmp`, `data` = order date, `numRes`, `seqLib`);
-///  - "FG": the other-type note (`codEmp`, `data` = DTEGER, `numRes` = NUMGER);
-///  - "LF": the store-front note `numRes` = ID_LOJFAT.
-struct ChaveNota
-{
-    Origem origem = Origem::FatPed;
-    int codEmp = 0;
-    int numRes = 0;
-    QDate data;
-    int seqLib = 0;
-    int seqFat = 1;
-};
 
 /// The header (one per note).
 struct CabecalhoNFe

@@ -13,7 +13,7 @@ namespace nfe {
 
 namespace {
 
-QVariantMap parametros(const ChavePedido &c)
+QVariantMap parametros(const ChaveNota &c)
 {
     return {{QStringLiteral("CodEmp"), c.codEmp},
             {QStringLiteral("DteRes"), c.dteRes},
@@ -196,7 +196,7 @@ const QString kItensDe = QStringLiteral(
     " and r.CODPRO = p.CODPRO");
 
 /// The lots (kind 1) and medicine lots (kind 2) of the invoicing, each kind in the order entered.
-void lotes(NotaPedido &n, const ChavePedido &chave)
+void lotes(NotaPedido &n, const ChaveNota &chave)
 {
     static const Colunas colunas({QStringLiteral("CODCLP"), QStringLiteral("CODGRU"), QStringLiteral("CODSUB"),
                                   QStringLiteral("CODPRO"), QStringLiteral("NLOTE"), QStringLiteral("QLOTE"),
@@ -218,7 +218,7 @@ void lotes(NotaPedido &n, const ChavePedido &chave)
 
 } // namespace
 
-std::optional<NotaPedido> leNotaPedido(const ChavePedido &chave)
+std::optional<NotaPedido> leNotaPedido(const ChaveNota &chave)
 {
     // One reading transaction: the note as one consistent picture.
     TransactionScope transacao;

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include "nfe/DadosPedido.h"
+#include "notes/ChaveNota.h"
 
 // The database reader of the NF-e request of a commercial note: the invoicing (FatPed) with
 // its company, client, places, items (FatPe2 and their EstPro rows), the lots and medicine lots
@@ -13,20 +14,10 @@
 
 namespace nfe {
 
-/// The key of an invoicing.
-struct ChavePedido
-{
-    int codEmp = 0;
-    QDate dteRes;
-    int numRes = 0;
-    int seqLib = 0;
-    int seqFat = 0;
-};
-
 /// The note, or none when the invoicing does not exist. Every item is read, also one whose
 /// product has no EstPro row (then temProduto is false, and the writer refuses the note).
 /// Throws DbError.
-std::optional<NotaPedido> leNotaPedido(const ChavePedido &chave);
+std::optional<NotaPedido> leNotaPedido(const ChaveNota &chave);
 
 /// FatPar's ImpRef, SUPRIMIR_ZEROS and FLGDIFAL, and the environment of the NF-e program.
 ConfiguracaoPedido leConfiguracaoPedido();

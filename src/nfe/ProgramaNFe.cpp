@@ -12,12 +12,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
-#include <QMessageBox>
 
 #include "platform/files/IniFile.h"
 #include "platform/files/Paths.h"
 #include "platform/files/Win1252.h"
-#include "platform/widgets/ModalRunner.h"
 
 namespace nfe {
 
@@ -145,25 +143,7 @@ QString ProgramaNFe::preparaRequisicao(QString *erro)
     return base.filePath(QStringLiteral("REQ/INTPOS.TMP"));
 }
 
-bool ProgramaNFe::confirmaConfiguracao()
-{
-    if (QFileInfo::exists(Paths::settingsFile(kIniPrograma)))
-        return true;
-    QMessageBox pergunta(QMessageBox::Question, QStringLiteral("Enviando Nfe"),
-                         QStringLiteral("Arquivo de configuração para envio de NFe não encontrado. Deseja continuar?"),
-                         QMessageBox::Yes | QMessageBox::No, QApplication::activeWindow());
-    pergunta.setObjectName(QStringLiteral("msgIniNFe"));
-    pergunta.button(QMessageBox::Yes)->setText(QStringLiteral("&Sim"));
-    pergunta.button(QMessageBox::No)->setText(QStringLiteral("&Não"));
-    if (ModalRunner::exec(&pergunta) == QMessageBox::Yes) {
-        QMessageBox erro(QMessageBox::Critical, QStringLiteral("Enviando Nfe"),
-                         QStringLiteral("Erro. Não foi possível localizar o arquivo de configuração da NF-e."),
-                         QMessageBox::Ok, QApplication::activeWindow());
-        erro.setObjectName(QStringLiteral("msgErroIniNFe"));
-        ModalRunner::exec(&erro);
-    }
-    return false;
-}
+bool ProgramaNFe::configurado() { return QFileInfo::exists(Paths::settingsFile(kIniPrograma)); }
 
 QString ProgramaNFe::arquivaErro(const QString &arquivo)
 {

@@ -18,7 +18,7 @@
 //
 // Typical use by a send list:
 //
-//     if (!nfe::ProgramaNFe::confirmaConfiguracao()) return;          // NFeQuarvel2.ini missing
+//     if (!nfe::ProgramaNFe::configurado()) return;                   // NFeQuarvel2.ini missing
 //     const QString arquivo = nfe::ProgramaNFe::preparaRequisicao(&erro); // REQ/INTPOS.TMP
 //     const nfe::ResultadoPedido pedido = nfe::montaPedidoComercial(nota, config);
 //     nfe::gravaPedido(arquivo, pedido);                                // the record file kept
@@ -107,9 +107,9 @@ public:
     /// answers the path of REQ/INTPOS.TMP for the record writer; empty (with erro) on failure.
     static QString preparaRequisicao(QString *erro = nullptr);
 
-    /// When NFeQuarvel2.ini is missing: asks whether to go on and, on "Sim", says it cannot;
-    /// false then (the request is abandoned either way).
-    static bool confirmaConfiguracao();
+    /// Whether NFeQuarvel2.ini is there (without it a request is abandoned; the form asks and
+    /// says so).
+    static bool configurado();
 
     void defineExecutor(Executor executor) { m_executor = std::move(executor); }
 

@@ -4,10 +4,11 @@
 
 #include <QTest>
 
-#include "invoice/CadeiaNota.h"
-#include "invoice/NotaEmEmissao.h"
+#include "notes/CadeiaNota.h"
+#include "notes/NotaEmEmissao.h"
 #include "invoice/TfmManNt2.h"
 #include "invoice/TfmManVencimentos.h"
+#include "invoice/TiposComerciais.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
@@ -20,7 +21,7 @@ Q_DECLARE_METATYPE(VarianteNota)
 Q_DECLARE_METATYPE(PassoNota)
 
 namespace {
-const ChaveFaturamento kCdChave{1, QDate(2026, 12, 10), 1001, 1, 1};
+const ChaveNota kCdChave{1, QDate(2026, 12, 10), 1001, 1, 1};
 const char *const kCdOnde = " where CODEMP = 1 and DTERES = '2026-12-10' and NUMRES = 1001 and SEQLIB = 1 and SEQFAT = 1";
 
 QVariant cdCampo(const QString &coluna)
@@ -115,8 +116,8 @@ void TestCadeia::seguinte()
     QFETCH(PassoNota, passo);
     QFETCH(bool, comBoletos);
     QFETCH(PassoNota, proximo);
-    QCOMPARE(CadeiaNota(variante, kCdChave).seguinte(passo, comBoletos), proximo);
-    QCOMPARE(cadeiaDe(variante).passos.back(), PassoNota::Emissao);
+    QCOMPARE(CadeiaNota(tipoComercial(variante), kCdChave).seguinte(passo, comBoletos), proximo);
+    QCOMPARE(tipoComercial(variante).passos.back().passo, PassoNota::Emissao);
 }
 
 void TestCadeia::emissaoDaVariante_data()
@@ -137,7 +138,7 @@ void TestCadeia::emissaoDaVariante()
         visto = d->objectName();
         QTest::keyClick(d, Qt::Key_Escape);
     });
-    QVERIFY(!CadeiaNota(variante, kCdChave).executa(PassoNota::Emissao, nullptr));
+    QVERIFY(!CadeiaNota(tipoComercial(variante), kCdChave).executa(PassoNota::Emissao, nullptr));
     QCOMPARE(visto, formulario);
     QCOMPARE(cdCampo("SITFAT").toString(), QString("Nao Concluido"));
     QCOMPARE(cdCampo("NRONFS").toInt(), 0);
@@ -175,7 +176,7 @@ void TestCadeia::passosSemOEditor()
         QVERIFY(nt2.isVisible()); // back from the instalments, not issued
         QTest::keyClick(&nt2, Qt::Key_Escape);
     });
-    QVERIFY(!CadeiaNota(nota).executa(PassoNota::Observacoes, nullptr));
+    QVERIFY(!CadeiaNota(tipoComercial(variante), nota).executa(PassoNota::Observacoes, nullptr));
     QCOMPARE(visto, vencimentos);
     QVERIFY(!nota.emitida());
     QVERIFY(nota.totaisMostrados > 0); // read again after the later steps

@@ -32,7 +32,7 @@ namespace {
 
 QString emDados() { return qEnvironmentVariable("QUARVEL_SOURCE_DIR") + QStringLiteral("/tests/invoice/data"); }
 
-ChaveFaturamento emChave(int numres) { return {1, QDate(2026, 12, 10), numres, 1, 1}; }
+ChaveNota emChave(int numres) { return {1, QDate(2026, 12, 10), numres, 1, 1}; }
 
 const char *const kEmOnde = " where CODEMP = 1 and DTERES = '2026-12-10' and NUMRES = :n and SEQLIB = 1 and SEQFAT = 1";
 

@@ -79,7 +79,7 @@ INSERT INTO FatDev (CODEMP, DTERES, NUMRES, SEQLIB, SEQFAT, SEQDEV, SITDEV, NRON
 INSERT INTO FatDev (CODEMP, DTERES, NUMRES, SEQLIB, SEQFAT, SEQDEV, SITDEV, NRONFS, QTDNFS, CODCLI, DTEDEV, TOTGER) VALUES (1, '2026-03-01', 500, 1, 1, 5, 'Devolvido', 777, 1, 1, CURRENT_DATE - 3, 40);
 )sql";
 
-ChaveDevolucao eneChave(int seqDev) { return ChaveDevolucao{1, QDate(2026, 3, 1), 500, 1, 1, seqDev}; }
+ChaveNota eneChave(int seqDev) { return ChaveNota{1, QDate(2026, 3, 1), 500, 1, 1, seqDev}; }
 } // namespace
 
 class TestEne : public QObject
@@ -254,18 +254,18 @@ void TestEne::filtersBound()
 {
     Query q;
     FiltroEntradas f;
-    f.totDev1 = "150,00";
-    f.totDev2 = "310,50";
+    f.valores["TOTGER1"] = "150,00";
+    f.valores["TOTGER2"] = "310,50";
     ListaEntradas::seleciona(q, f);
     QCOMPARE(q.recordCount(), 2);
-    f.totDev1 = "150,01";
+    f.valores["TOTGER1"] = "150,01";
     ListaEntradas::seleciona(q, f);
     QCOMPARE(q.recordCount(), 1);
     f = FiltroEntradas();
     f.impresso = FiltroEntradas::Nao;
     ListaEntradas::seleciona(q, f);
     QCOMPARE(q.recordCount(), 2); // 12345 and 777
-    f.ufeDev = "S'";
+    f.valores["UFEDEV"] = "S'";
     ListaEntradas::seleciona(q, f);
     QCOMPARE(q.recordCount(), 0);
 }

@@ -25,7 +25,7 @@ namespace {
 
 QString ln2DataDir() { return qEnvironmentVariable("QUARVEL_SOURCE_DIR") + QStringLiteral("/tests/invoice/data"); }
 
-ChaveFaturamento ln2Chave(int numres) { return ChaveFaturamento{1, QDate(2026, 12, 1), numres, 1, 1}; }
+ChaveNota ln2Chave(int numres) { return ChaveNota{1, QDate(2026, 12, 1), numres, 1, 1}; }
 
 QVariantMap ln2Params(int numres)
 {
@@ -193,7 +193,7 @@ void TestLn2::dadosDaNotaGravaSoSuasColunas()
     Query q, itens;
     ReimpressaoNota::preparaLista(q, itens);
     ReimpressaoNota::abreListaDoDia(q, QDate(2026, 12, 10), {});
-    const ChaveFaturamento k = ReimpressaoNota::chaveAtual(q);
+    const ChaveNota k = ReimpressaoNota::chaveAtual(q);
     QCOMPARE(k.numRes, 500);
     // Somebody else changes the observation after the list was read (the freight of an issued
     // note no longer changes: the database keeps its fiscal columns).
@@ -380,7 +380,7 @@ void TestLn2::segundaViaUltimaFolhaParcelasEmOrdem()
 
 void TestLn2::confirmacaoMarcaImpressa()
 {
-    const ChaveFaturamento k = ln2Chave(502);
+    const ChaveNota k = ln2Chave(502);
     QVERIFY(ReimpressaoNota::confirmaImpressao(k));
     QCOMPARE(ln2Campo(502, "select FLGIMP from FatPed").toString(), QString("Sim"));
     QCOMPARE(ln2Campo(502, "select FLGATU from FatPed").toString(), QString("F"));

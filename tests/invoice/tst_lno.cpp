@@ -33,9 +33,9 @@ namespace {
 QString lnoDataDir() { return qEnvironmentVariable("QUARVEL_SOURCE_DIR") + QStringLiteral("/tests/invoice/data"); }
 
 /// The demo's releases: 1001 to 1004 of the paper company (1), 2001 to 2003 of the NF-e one (40).
-ChaveLiberacao lnoChave(int numRes)
+ChaveNota lnoChave(int numRes)
 {
-    return numRes > 2000 ? ChaveLiberacao{40, QDate(2026, 12, 12), numRes, 1} : ChaveLiberacao{1, QDate(2026, 12, 10), numRes, 1};
+    return numRes > 2000 ? ChaveNota{40, QDate(2026, 12, 12), numRes, 1} : ChaveNota{1, QDate(2026, 12, 10), numRes, 1};
 }
 
 QString lnoSitLib(int numRes) { return LiberacoesFaturamento::situacao(lnoChave(numRes)); }

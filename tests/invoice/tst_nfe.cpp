@@ -38,7 +38,7 @@ Q_DECLARE_METATYPE(TfmLote::Tipo)
 namespace {
 const QDate kNfeData(2026, 12, 12);
 
-ChaveLiberacao nfeChave(int numRes) { return {40, kNfeData, numRes, 1}; }
+ChaveNota nfeChave(int numRes) { return {40, kNfeData, numRes, 1}; }
 
 QVariant nfeValor(const QString &sql, const QVariantMap &p = {}) { return Database::scalar(sql, p); }
 
@@ -365,7 +365,7 @@ void TestNfe::pedidoAnteriorAoCorte()
         "insert into PedLb2 (CODEMP, DTERES, NUMRES, SEQLIB, SEQLB2, CODCLP, CODGRU, CODSUB, CODPRO, DESLB2, ULTQTS,"
         " VLULB2, VLQLB2, TOTLB2) select CODEMP, '2014-12-20', NUMRES, SEQLIB, SEQLB2, CODCLP, CODGRU, CODSUB, CODPRO,"
         " DESLB2, ULTQTS, VLULB2, VLQLB2, TOTLB2 from PedLb2 where CodEmp = 40 and NumRes = 2003"));
-    const ChaveLiberacao c{40, QDate(2014, 12, 20), 2003, 1};
+    const ChaveNota c{40, QDate(2014, 12, 20), 2003, 1};
     LiberacoesFaturamento::iniciaFaturamento(c);
     const int seqFat = nfeValor(QStringLiteral("select max(SEQFAT) from FatPed where CodEmp = 40 and NumRes = 2003"
                                                " and DteRes = '2014-12-20'"))

@@ -18,7 +18,7 @@ INSERT INTO EstPro (CODCLP, CODGRU, CODSUB, CODPRO, DSCPRO, SAIICM, SAIIPI, CODU
 INSERT INTO EstQte (CODEMP, CODCLP, CODGRU, CODSUB, CODPRO, QTDQTE, QTRQTE, QTAQTE, QTDRMA) VALUES (1, '1', '001', '0001', '00001', 12.5, 20.25, 3, 1);
 )sql";
 
-const ChaveLiberacao kEntradaLib{1, QDate(2026, 12, 10), 1001, 1};
+const ChaveNota kEntradaLib{1, QDate(2026, 12, 10), 1001, 1};
 } // namespace
 
 class TestNotaEntrada : public QObject
@@ -193,7 +193,7 @@ void TestNotaEntrada::aliquotas()
 
 void TestNotaEntrada::duplicadoENovoItem()
 {
-    ChaveFaturamento c;
+    ChaveNota c;
     c.codEmp = kEntradaLib.codEmp;
     c.dteRes = kEntradaLib.dteRes;
     c.numRes = kEntradaLib.numRes;

@@ -32,7 +32,7 @@ namespace {
 
 QString psDados() { return qEnvironmentVariable("QUARVEL_SOURCE_DIR") + QStringLiteral("/tests/invoice/data"); }
 
-const ChaveFaturamento kPsChave{1, QDate(2026, 12, 10), 1001, 1, 1};
+const ChaveNota kPsChave{1, QDate(2026, 12, 10), 1001, 1, 1};
 const char *const kPsOnde = " where CODEMP = 1 and DTERES = '2026-12-10' and NUMRES = 1001 and SEQLIB = 1 and SEQFAT = 1";
 
 QVariant psCampo(const QString &coluna)

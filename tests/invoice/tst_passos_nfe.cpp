@@ -23,7 +23,8 @@
 #include "controls/FocusColor.h"
 #include "controls/ThGrid.h"
 #include "editor_fixture.h"
-#include "invoice/CadeiaNota.h"
+#include "notes/CadeiaNota.h"
+#include "invoice/TiposComerciais.h"
 #include "invoice/EmissaoNota.h"
 #include "invoice/LiberacoesFaturamento.h"
 #include "invoice/ObservacoesNota.h"
@@ -50,8 +51,8 @@ const QDate kPnData(2026, 12, 12);
 // the highest is the import NF-e 4201 (another family, the same NF-e series).
 const QString kPnProximo = QStringLiteral("4202");
 
-ChaveLiberacao pnLiberacao(int numRes) { return {40, kPnData, numRes, 1}; }
-ChaveFaturamento pnChave(int numRes) { return {40, kPnData, numRes, 1, 1}; }
+ChaveNota pnLiberacao(int numRes) { return {40, kPnData, numRes, 1}; }
+ChaveNota pnChave(int numRes) { return {40, kPnData, numRes, 1, 1}; }
 
 QString pnOnde(int numRes)
 {
@@ -133,7 +134,7 @@ bool pnEmissao(int numRes, const std::function<void(TfmManImp &)> &acao)
         if (f.isVisible())
             f.reject();
     });
-    return CadeiaNota(VarianteNota::NFe, pnChave(numRes)).executa(PassoNota::Emissao, nullptr);
+    return CadeiaNota(tipoComercial(VarianteNota::NFe), pnChave(numRes)).executa(PassoNota::Emissao, nullptr);
 }
 } // namespace
 
@@ -677,7 +678,7 @@ void TestPassosNfe::marcasDePagamento()
         marcas();
         QTest::keyClick(&nt3, Qt::Key_Escape);
     });
-    QVERIFY(!CadeiaNota(VarianteNota::NFe, pnChave(2001)).executa(PassoNota::Vencimentos, nullptr));
+    QVERIFY(!CadeiaNota(tipoComercial(VarianteNota::NFe), pnChave(2001)).executa(PassoNota::Vencimentos, nullptr));
     QCOMPARE(vistos, (QStringList{"Sim/Nao", "Sim/Sim", "Nao/Nao", "Nao/Sim", "Sim/Nao"}));
     QCOMPARE(Database::scalar("select count(*) from FatPe3" + pnOnde(2001)).toInt(), 1);
 }
@@ -695,7 +696,7 @@ void TestPassosNfe::observacaoDoPedidoDaPropriaEmpresa()
         QVERIFY(nt3.ObsPedido.isEmpty());
         QTest::keyClick(&nt3, Qt::Key_Escape);
     });
-    CadeiaNota(VarianteNota::NFe, pnChave(2002)).executa(PassoNota::Vencimentos, nullptr);
+    CadeiaNota(tipoComercial(VarianteNota::NFe), pnChave(2002)).executa(PassoNota::Vencimentos, nullptr);
     QVERIFY(!painel);
 }
 
@@ -735,7 +736,7 @@ void TestPassosNfe::perguntaDosBoletos()
         if (nt3.isVisible())
             QTest::keyClick(&nt3, Qt::Key_Escape);
     });
-    const bool emitida = CadeiaNota(VarianteNota::NFe, pnChave(2001)).executa(PassoNota::Vencimentos, nullptr);
+    const bool emitida = CadeiaNota(tipoComercial(VarianteNota::NFe), pnChave(2001)).executa(PassoNota::Vencimentos, nullptr);
     QCOMPARE(visto, proximo);
     QCOMPARE(Respostas::mostradas().first().texto(), "Existe uma diferença de " + total + ". Deseja gerar boletos?");
     QCOMPARE(emitida, !querBoletos);
@@ -776,7 +777,7 @@ void TestPassosNfe::boletosAteAEmissao()
         });
         QTest::keyClick(nt3.grade, Qt::Key_F12);
     });
-    QVERIFY(CadeiaNota(VarianteNota::NFe, pnChave(2001)).executa(PassoNota::Vencimentos, nullptr));
+    QVERIFY(CadeiaNota(tipoComercial(VarianteNota::NFe), pnChave(2001)).executa(PassoNota::Vencimentos, nullptr));
     QVERIFY(boletosFechou);
     const QStringList t = pnTextos();
     QCOMPARE(t.mid(1, 2), (QStringList{"Confirmar Documento Fiscal ?", "Confirmar Documento Fiscal ?"}));

@@ -442,7 +442,7 @@ void TestPassosNt::linhasDoBanco()
     const QString base = formatNumber(*Decimal::fromVariant(icms.value(0)), "###,###,##0.00");
     const QString valor = formatNumber(*Decimal::fromVariant(icms.value(1)), "###,###,##0.00");
     QVERIFY(base != "0,00");
-    const ChaveFaturamento k{1, QDate(2026, 12, 10), 1001, 1, 1};
+    const ChaveNota k{1, QDate(2026, 12, 10), 1001, 1, 1};
     const QList<ObservacoesNota::TextoFiscal> t = ObservacoesNota::textosFiscais(k);
     QCOMPARE(t.size(), 2);
     QCOMPARE(t.at(0).codigo, QString("IP01"));

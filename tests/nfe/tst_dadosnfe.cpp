@@ -28,11 +28,19 @@ inline char *toString(const Decimal &d)
 namespace {
 Decimal dec(const char *texto) { return *Decimal::fromC(QString::fromLatin1(texto)); }
 
-ChaveNota chaveFP(int seqFat) { return {Origem::FatPed, 77, 500, QDate(2026, 12, 10), 1, seqFat}; }
-ChaveNota chaveFG() { return {Origem::FatGer, 77, 900, QDate(2026, 12, 11), 0, 0}; }
-ChaveNota chaveLF() { return {Origem::LojFat, 0, 300, {}, 0, 0}; }
+/// A note of an origin.
+struct NotaDe
+{
+    Origem origem;
+    ChaveNota chave;
+};
+NotaDe chaveFP(int seqFat) { return {Origem::FatPed, {77, QDate(2026, 12, 10), 500, 1, seqFat}}; }
+NotaDe chaveFG() { return {Origem::FatGer, {77, QDate(2026, 12, 11), 900}}; }
+NotaDe chaveLF() { return {Origem::LojFat, {0, {}, 300}}; }
 
-DadosNFe carrega(const ChaveNota &k)
+std::optional<DadosNFe> carregaNFe(const NotaDe &k) { return nfe::carregaNFe(k.origem, k.chave); }
+
+DadosNFe carrega(const NotaDe &k)
 {
     const std::optional<DadosNFe> d = carregaNFe(k);
     if (!d)
@@ -159,8 +167,8 @@ void TestDadosNFe::carregaNotaDeLoja()
 void TestDadosNFe::notaAusente()
 {
     QVERIFY(!carregaNFe(chaveFP(3)));
-    QVERIFY(!carregaNFe({Origem::FatGer, 77, 900, QDate(2026, 12, 12), 0, 0}));
-    QVERIFY(!carregaNFe({Origem::LojFat, 0, 301, {}, 0, 0}));
+    QVERIFY(!carregaNFe({Origem::FatGer, {77, QDate(2026, 12, 12), 900}}));
+    QVERIFY(!carregaNFe({Origem::LojFat, {0, {}, 301}}));
 }
 
 void TestDadosNFe::listas()
@@ -180,18 +188,18 @@ void TestDadosNFe::notasDaDemonstracao()
 {
     m_db.reset();
     m_db = std::make_unique<TestDatabase>(true);
-    const DadosNFe um = carrega({Origem::FatPed, 40, 2040, QDate(2026, 12, 12), 1, 1});
-    const DadosNFe dois = carrega({Origem::FatPed, 40, 2040, QDate(2026, 12, 12), 1, 2});
+    const DadosNFe um = carrega({Origem::FatPed, {40, QDate(2026, 12, 12), 2040, 1, 1}});
+    const DadosNFe dois = carrega({Origem::FatPed, {40, QDate(2026, 12, 12), 2040, 1, 2}});
     QCOMPARE(um.itens.size(), 2);
     QCOMPARE(dois.itens.size(), 1);
     QCOMPARE(um.cabecalho.NUMNOT, 4101);
     QCOMPARE(dois.cabecalho.NUMNOT, 4102);
     QCOMPARE(um.cabecalho.NOMPAI, QString("BRASIL"));
-    const DadosNFe g = carrega({Origem::FatGer, 40, 1, QDate(2026, 12, 13), 0, 0});
+    const DadosNFe g = carrega({Origem::FatGer, {40, QDate(2026, 12, 13), 1, 0, 0}});
     QCOMPARE(g.itens.size(), 2);
     QCOMPARE(g.cabecalho.VLRIMPI, dec("55.00"));
     QCOMPARE(nfe::direcaoDanfe(g.itens), QString("0 - Entrada"));
-    const DadosNFe l = carrega({Origem::LojFat, 0, 4001, {}, 0, 0});
+    const DadosNFe l = carrega({Origem::LojFat, {0, {}, 4001, 0, 0}});
     QCOMPARE(l.itens.size(), 2);
     QCOMPARE(l.itens.at(1).DESCRICAOPRO, QString("AMOXICILINA 500MG CX 21 CAPS"));
     // Each passes the item check and saves as it is.
@@ -234,7 +242,7 @@ void TestDadosNFe::planoDeGravacao()
     QFETCH(QStringList, colunasItem);
     QFETCH(QString, tabelaCab);
     QFETCH(QStringList, colunasCab);
-    const ChaveNota k = origem == 0 ? chaveFP(1) : origem == 1 ? chaveFG() : chaveLF();
+    const NotaDe k = origem == 0 ? chaveFP(1) : origem == 1 ? chaveFG() : chaveLF();
     DadosNFe d = carrega(k);
     CabecalhoNFe &c = d.cabecalho;
     c.NOMCLI = "D'AVILA & FILHOS";

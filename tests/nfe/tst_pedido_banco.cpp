@@ -40,7 +40,7 @@ INSERT INTO FATPED_LOTE (NLOTE, QLOTE, VPMC, DFAB, DVAL, CODEMP, DTERES, NUMRES,
 VALUES ('FATGER', 1, 0, '2026-01-10', '2031-01-10', 40, '2026-12-12', 2001, 'FATGER', 'A', '001', '0001', '00001');
 )sql";
 
-ChavePedido chave2001() { return {40, QDate(2026, 12, 12), 2001, 1, 1}; }
+ChaveNota chave2001() { return {40, QDate(2026, 12, 12), 2001, 1, 1}; }
 
 QStringList numeros(const QVector<LotePedido> &lotes)
 {

@@ -19,6 +19,7 @@
 #include "platform/db/Database.h"
 #include "platform/files/Win1252.h"
 #include "platform/report/Barcode.h"
+#include "sending/ConfiguracaoNFe.h"
 #include "troca_fixture.h"
 
 using nfe::Situacao;
@@ -578,18 +579,20 @@ private slots:
     // No settings file: the question, and on "Sim" the error; the request is abandoned both ways.
     void confirmaConfiguracao()
     {
-        QVERIFY(nfe::ProgramaNFe::confirmaConfiguracao());
+        QVERIFY(ConfirmaConfiguracaoNFe());
+        QVERIFY(nfe::ProgramaNFe::configurado());
         QFile::remove(m_pastas->ini().path());
+        QVERIFY(!nfe::ProgramaNFe::configurado());
         Respostas::limpa();
         Respostas::nao();
-        QVERIFY(!nfe::ProgramaNFe::confirmaConfiguracao());
+        QVERIFY(!ConfirmaConfiguracaoNFe());
         QCOMPARE(Respostas::mostradas().size(), 1);
         QCOMPARE(Respostas::ultima().linhas.join(' '),
                  QStringLiteral("Arquivo de configuração para envio de NFe não encontrado. Deseja continuar?"));
         Respostas::limpa();
         Respostas::sim();
         Respostas::ok();
-        QVERIFY(!nfe::ProgramaNFe::confirmaConfiguracao());
+        QVERIFY(!ConfirmaConfiguracaoNFe());
         QCOMPARE(Respostas::mostradas().size(), 2);
         QCOMPARE(Respostas::ultima().linhas.join(' '),
                  QStringLiteral("Erro. Não foi possível localizar o arquivo de configuração da NF-e."));

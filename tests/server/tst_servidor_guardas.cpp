@@ -140,7 +140,7 @@ void TestServidorGuardas::cleanup()
 void TestServidorGuardas::notaJaEmitidaPorOutraMesa()
 {
     QVERIFY(comoSysdba("update PedLib set SitLib = 'Faturando' where CodEmp = 1 and NumRes = 1003;"));
-    const ChaveFaturamento chave{1, valor("select DteRes from FatPed where CodEmp = 1 and NumRes = 1003").toDate(), 1003,
+    const ChaveNota chave{1, valor("select DteRes from FatPed where CodEmp = 1 and NumRes = 1003").toDate(), 1003,
                                  valor("select SeqLib from FatPed where CodEmp = 1 and NumRes = 1003").toInt(),
                                  valor("select SeqFat from FatPed where CodEmp = 1 and NumRes = 1003").toInt()};
     QVERIFY(chave.dteRes.isValid());

@@ -28,7 +28,7 @@ int TarefaDaMesa(const QStringList &args)
         p.user = args.at(2);
         p.password = SenhaDaMesa();
         Database::open(p);
-        const ChaveFaturamento chave{args.at(3).toInt(), kData, args.at(4).toInt(), 1, 1};
+        const ChaveNota chave{args.at(3).toInt(), kData, args.at(4).toInt(), 1, 1};
         MesaPronta();
         for (int f12 = 1; f12 <= 200; ++f12) {
             const EmissaoNota::Situacao s = EmissaoNota::le(chave);

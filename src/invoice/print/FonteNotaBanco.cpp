@@ -31,7 +31,7 @@ QList<RegistroNota> LinhasDoBanco(const QString &sql, const QVariantMap &params,
 }
 
 namespace {
-QVariantMap fnbParametros(const ChaveFaturamento &k)
+QVariantMap fnbParametros(const ChaveNota &k)
 {
     return {{QStringLiteral("CodEmp"), k.codEmp}, {QStringLiteral("DteRes"), k.dteRes},
             {QStringLiteral("NumRes"), k.numRes}, {QStringLiteral("SeqLib"), k.seqLib},
@@ -57,7 +57,7 @@ void FonteNotaBanco::leFolhas(const QVariantMap &chave)
                     chave);
 }
 
-bool FonteNotaBanco::releNumerada(const ChaveFaturamento &k)
+bool FonteNotaBanco::releNumerada(const ChaveNota &k)
 {
     const QVariantMap chave = fnbParametros(k);
     if (!leCabecalho(chave))
@@ -66,7 +66,7 @@ bool FonteNotaBanco::releNumerada(const ChaveFaturamento &k)
     return true;
 }
 
-bool FonteNotaBanco::carrega(const ChaveFaturamento &k)
+bool FonteNotaBanco::carrega(const ChaveNota &k)
 {
     const QVariantMap chave = fnbParametros(k);
     if (!leCabecalho(chave))

@@ -3,20 +3,11 @@
 #include <QDate>
 
 #include "invoice/print/FonteNota.h"
+#include "notes/ChaveNota.h"
 
 /// The rows of a statement (bound parameters: those of `params` that the text names), as
 /// note rows; texts trimmed when asked. Every note source reads the database through it.
 QList<RegistroNota> LinhasDoBanco(const QString &sql, const QVariantMap &params, bool aparaTextos = false);
-
-/// The key of one invoicing (FatPed).
-struct ChaveFaturamento
-{
-    int codEmp = 0;
-    QDate dteRes;
-    int numRes = 0;
-    int seqLib = 0;
-    int seqFat = 0;
-};
 
 /// The invoice as the database holds it: FatPed and its order and client, FatPar, the items
 /// (FatPe2), instalments (FatPe3), services (FatSer), ICMS summary (FatIcm) and classification
@@ -30,12 +21,12 @@ class FonteNotaBanco : public FonteNotaMemoria
 {
 public:
     /// Reads the invoicing; throws DbError. False when FatPed has no such row.
-    bool carrega(const ChaveFaturamento &chave);
+    bool carrega(const ChaveNota &chave);
     /// After the note took its number (carrega() having read it just before): reads again what
     /// the number, the sheets and the postings write (FatPed, the items, services, ICMS summary
     /// and classification lines, made again on the number); the order, client, parameters and
     /// instalments, which the issue does not write, stay as read. False when FatPed has no row.
-    bool releNumerada(const ChaveFaturamento &chave);
+    bool releNumerada(const ChaveNota &chave);
 
 private:
     bool leCabecalho(const QVariantMap &chave);

@@ -14,7 +14,7 @@ const QString FND_CHAVE = QStringLiteral(" Where CodEmp = :CodEmp and DteRes = :
 void fndAlias(RegistroNota &r, const char *nome, const char *de) { r.set(QLatin1String(nome), r.valor(QLatin1String(de))); }
 }
 
-bool FonteNotaDevolucao::carrega(const ChaveDevolucao &k)
+bool FonteNotaDevolucao::carrega(const ChaveNota &k)
 {
     const QVariantMap chave{{QStringLiteral("CodEmp"), k.codEmp}, {QStringLiteral("DteRes"), k.dteRes},
                             {QStringLiteral("NumRes"), k.numRes}, {QStringLiteral("SeqLib"), k.seqLib},

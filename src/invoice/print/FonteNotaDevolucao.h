@@ -4,17 +4,7 @@
 
 #include "invoice/print/FonteNota.h"
 #include "invoice/print/PreenchimentoNota.h"
-
-/// The key of a return (FatDev).
-struct ChaveDevolucao
-{
-    int codEmp = 0;
-    QDate dteRes;
-    int numRes = 0;
-    int seqLib = 0;
-    int seqFat = 0;
-    int seqDev = 0;
-};
+#include "notes/ChaveNota.h"
 
 /// The entry note of a return, read from the return tables: FatDev as the header, FatDv2 as
 /// items (NRODV2, with its sheet SEQNFD also as SEQNFS), FatDv3 as the classification lines of
@@ -24,7 +14,7 @@ class FonteNotaDevolucao : public FonteNotaMemoria
 {
 public:
     /// False when there is no such return. Throws DbError.
-    bool carrega(const ChaveDevolucao &chave);
+    bool carrega(const ChaveNota &chave);
 
     int qtdItensFolha(int folha) override;
     std::optional<RegistroNota> item(int numero) override;

@@ -1,0 +1,118 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+
+#include "notes/ChaveNota.h"
+
+class CadeiaNota;
+class QWidget;
+namespace nfe {
+struct DadosNFe;
+struct NotaPedido;
+}
+
+/// Paper notes (printed in text mode) or NF-e (sent to the NF-e program). The twin forms of a
+/// kind are one class each; the variant picks the few texts and steps that differ.
+enum class VarianteNota { Papel, NFe };
+
+/// The steps of a note after its editor. A kind runs some of them, in its own order, with its
+/// own forms; the issue is always last.
+enum class PassoNota {
+    Cabecalho,   ///< CFOP and transport
+    Observacoes, ///< observation lines
+    Vencimentos, ///< instalments
+    Boletos,     ///< bank slips, only when the note has an amount for them
+    Emissao,     ///< the issue: the kind's strategy
+};
+
+/// One step of a kind's chain: which step it is and the factory that runs it.
+struct PassoCadeia
+{
+    PassoNota passo;
+    /// Creates the step's form over `pai`, runs it modally and frees it; true when the note was
+    /// issued there or further on.
+    std::function<bool(const CadeiaNota &cadeia, QWidget *pai)> executa;
+};
+
+/// How the last step issues the note (prints it, or marks it for the send list).
+class EstrategiaEmissao
+{
+public:
+    virtual ~EstrategiaEmissao() = default;
+    /// Runs the issue of the chain's note modally over `pai`; true when the note was issued.
+    virtual bool emite(const CadeiaNota &cadeia, QWidget *pai) const = 0;
+};
+
+/// What the follow-up of the sent NF-e does differently per kind.
+struct AcompanhamentoTipo
+{
+    /// The family the correction-letter program is given ("FP", "FG", "FD"; RMA notes "CM").
+    QString sigla;
+    /// The status request is the event line ("QVC" + the XML's path), not the bare path.
+    bool registroEvento = false;
+};
+
+/// One kind of note: everything the chain, the send road and the follow-up key on. A new kind
+/// is a row of this descriptor and the forms that truly differ.
+struct TipoNota
+{
+    QString nome;            ///< for people: "Notas Fiscais (Comercial)"
+    QString sigla;           ///< the family tag of unions and the data editor: "FP", "FG", "FD", "LF", "CN"
+    VarianteNota variante = VarianteNota::Papel;
+
+    QString tabela;          ///< the header table: "FatPed"
+    QString tabelaItens;     ///< the items: "FatPe2"
+    /// The key columns, in the order of ChaveNota's fields ("CODEMP", "DTERES", "NUMRES", ...).
+    QStringList colunasChave;
+    QString colunaId;        ///< the surrogate key ("ID_FATPED"); empty when none
+    QString colunaNumero = QStringLiteral("NRONFS"); ///< the note number of the NF-e files
+    QString colunaSituacao;  ///< the state word ("SITFAT")
+    QString colunaEmissao;   ///< the issue date ("DTEFAT")
+
+    /// The chain after the editor, the issue last; the steps run with the chain's key.
+    std::vector<PassoCadeia> passos;
+    /// How the issue step issues the note.
+    const EstrategiaEmissao *emissao = nullptr;
+
+    /// The note as the NF-e request's writer takes it; none when the note is not there.
+    std::optional<nfe::NotaPedido> (*lePedido)(const ChaveNota &) = nullptr;
+    /// The note's values as the NF-e data editor shows them; none when the note is not there.
+    std::optional<nfe::DadosNFe> (*leDados)(const ChaveNota &) = nullptr;
+    /// The most characters an observation line takes in the data editor (0: no limit).
+    int limiteObservacaoNFe = 0;
+    /// The TIPO_TABELA of the note's lots ("FATPED", "FATGER").
+    QString tabelaLotes;
+
+    /// The send list's condition over the header table (issued, NF-e, not sent).
+    QString condicaoEnvio;
+    /// The follow-up's family.
+    AcompanhamentoTipo acompanhamento;
+
+    /// The key's values by column name (the parameters of a statement that names them ":CODEMP").
+    QVariantMap parametrosChave(const ChaveNota &chave) const;
+    /// "T.CODEMP = :CODEMP and T.DTERES = :DTERES ..." over the key (`prefixo` "T." or empty).
+    QString condicaoChave(const QString &prefixo = {}) const;
+    /// The key read from a row's values by column name (case ignored).
+    ChaveNota chaveDe(const std::function<QVariant(const QString &coluna)> &valor) const;
+    /// The key's values in the order of colunasChave.
+    QVariantList valoresChave(const ChaveNota &chave) const;
+};
+
+/// The kinds the program knows: each subsystem's library registers its own at start-up.
+namespace TiposNota {
+/// Adds a kind (one registration per kind; a second one with the same tag and variant replaces
+/// the first). The kind lives as long as the program.
+void registra(const TipoNota &tipo);
+/// Removes a kind (tests that declare their own).
+void remove(const TipoNota &tipo);
+/// Every registered kind, in the order registered.
+std::vector<const TipoNota *> todos();
+/// The kind of a tag and variant; null when none was registered.
+const TipoNota *busca(const QString &sigla, VarianteNota variante);
+}

@@ -1,0 +1,258 @@
+#include "sending/EnvioServicoNFe.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+#include <QSqlQuery>
+#include <QTcpSocket>
+#include <QTimer>
+
+#include "controls/JustificativaDPEC.h"
+#include "controls/Mensagens.h"
+#include "sending/TfmManLn7_NFE.h"
+#include "platform/db/Database.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Query.h"
+#include "platform/files/IniFile.h"
+#include "platform/files/Paths.h"
+#include "platform/files/Win1252.h"
+#include "platform/widgets/Application.h"
+#include "services/NFeUtil.h"
+#include "services/SocketNFe.h"
+
+namespace EnvioServicoNFe {
+
+QString mensagemEnvio(const QString &tipo, const QString &id, int modo)
+{
+    return QStringLiteral("FATURA||") + tipo + QStringLiteral("||") + id + QStringLiteral("||") + QString::number(modo)
+           + QStringLiteral("||");
+}
+
+QString mensagemImpressao(const QString &tipo, const QString &id)
+{
+    return QStringLiteral("ORDAVIA||") + tipo + QStringLiteral("||") + id + QStringLiteral("||");
+}
+
+int esperaMs()
+{
+    const QString caminho = Paths::findNoCase(Paths::settingsDir(), QStringLiteral("Config.ini"));
+    const int ms = QFileInfo::exists(caminho) ? IniFile(caminho).readInteger(QStringLiteral("SERVNFE"),
+                                                                                QStringLiteral("ESPERA"), 5000)
+                                              : 5000;
+    return ms > 0 ? ms : 5000;
+}
+
+namespace {
+const QString kNomeFila = QStringLiteral("FilaServicoNFe");
+
+QString pedidos(int n)
+{
+    return n > 1 ? QStringLiteral("Os %1 pedidos não foram enviados").arg(n) : QStringLiteral("O pedido não foi enviado");
+}
+
+/// The requests of one service socket that have not left yet: those waiting for the connection,
+/// in the order they were made, and the bytes the socket still holds. Nothing here waits: the
+/// connection, the writes and the clock of Config.ini [SERVNFE] ESPERA come back as events, and
+/// a request that cannot leave in that time, or whose connection is refused or dropped, is
+/// reported to the person instead of being lost in silence.
+class FilaServico : public QObject
+{
+public:
+    explicit FilaServico(SocketNFe &socket) : QObject(&socket), m_socket(socket), m_espera(new QTimer(this))
+    {
+        setObjectName(kNomeFila);
+        m_espera->setSingleShot(true);
+        QTcpSocket *sk = m_socket.CliSocket;
+        connectGuarded(sk, &QTcpSocket::connected, this, &FilaServico::conectado);
+        connectGuarded(sk, &QTcpSocket::bytesWritten, this, &FilaServico::escrito);
+        // After the socket's own handling: the person is told from the event loop, not from
+        // inside the socket's signal.
+        connectGuarded(sk, &QTcpSocket::errorOccurred, this, &FilaServico::falhou, Qt::QueuedConnection);
+        connectGuarded(m_espera, &QTimer::timeout, this, &FilaServico::esgotou);
+    }
+
+    static FilaServico &de(SocketNFe &socket)
+    {
+        if (auto *f = static_cast<FilaServico *>(socket.findChild<QObject *>(kNomeFila, Qt::FindDirectChildrenOnly)))
+            return *f;
+        return *new FilaServico(socket);
+    }
+
+    void envia(const QByteArray &bytes)
+    {
+        QTcpSocket *sk = m_socket.CliSocket;
+        if (sk->state() == QAbstractSocket::ConnectedState && m_fila.isEmpty()) {
+            escreve(bytes);
+            return;
+        }
+        m_fila << bytes;
+        if (!m_espera->isActive())
+            m_espera->start(esperaMs());
+        if (sk->state() == QAbstractSocket::UnconnectedState) {
+            m_socket.ConectaSocket();
+            if (sk->state() == QAbstractSocket::UnconnectedState)
+                sk->connectToHost(m_socket.servidor(), m_socket.porta());
+        }
+    }
+
+    int pendentes() const { return int(m_fila.size()) + m_escrevendo; }
+
+private:
+    /// False when the socket refused the bytes (then everything pending was given up).
+    bool escreve(const QByteArray &bytes)
+    {
+        QTcpSocket *sk = m_socket.CliSocket;
+        ++m_escrevendo;
+        if (sk->write(bytes) != bytes.size()) {
+            desiste(naoRecebeu(sk->errorString()));
+            return false;
+        }
+        if (sk->bytesToWrite() == 0)
+            m_escrevendo = 0;
+        else if (!m_espera->isActive())
+            m_espera->start(esperaMs());
+        return true;
+    }
+
+    void conectado()
+    {
+        m_espera->stop();
+        while (!m_fila.isEmpty())
+            if (!escreve(m_fila.takeFirst()))
+                return;
+    }
+
+    void escrito()
+    {
+        if (m_socket.CliSocket->bytesToWrite() > 0)
+            return;
+        m_escrevendo = 0;
+        if (m_fila.isEmpty())
+            m_espera->stop();
+    }
+
+    void falhou()
+    {
+        QTcpSocket *sk = m_socket.CliSocket;
+        // An idle connection that ended loses nothing; an error of an earlier attempt is not
+        // the one under way.
+        if (pendentes() == 0 || sk->state() != QAbstractSocket::UnconnectedState)
+            return;
+        desiste(m_fila.isEmpty() ? naoRecebeu(sk->errorString()) : semConexao(sk->errorString()));
+    }
+
+    void esgotou()
+    {
+        if (pendentes() == 0)
+            return;
+        const QString motivo = QStringLiteral("o serviço não respondeu em %1 ms").arg(esperaMs());
+        desiste(m_fila.isEmpty() ? naoRecebeu(motivo) : semConexao(motivo));
+    }
+
+    QString semConexao(const QString &motivo) const
+    {
+        return QStringLiteral("Não foi possível conectar ao serviço da NF-e (%1:%2): %3\n"
+                              "%4; repita o comando quando o serviço estiver no ar.")
+            .arg(m_socket.servidor())
+            .arg(m_socket.porta())
+            .arg(motivo, pedidos(pendentes()));
+    }
+
+    QString naoRecebeu(const QString &motivo) const
+    {
+        return QStringLiteral("O serviço da NF-e não recebeu o pedido: %1\n%2; repita o comando quando o serviço estiver no ar.")
+            .arg(motivo, pedidos(pendentes()));
+    }
+
+    /// Drops what has not left, closes the connection and tells the person.
+    void desiste(const QString &texto)
+    {
+        m_espera->stop();
+        m_fila.clear();
+        m_escrevendo = 0;
+        m_socket.CliSocket->abort();
+        MostraMensagem(texto, QStringLiteral("E"));
+    }
+
+    SocketNFe &m_socket;
+    QTimer *m_espera;
+    QList<QByteArray> m_fila;
+    int m_escrevendo = 0; ///< requests handed to the socket whose bytes have not all left
+};
+} // namespace
+
+void envia(const QString &mensagem)
+{
+    FilaServico::de(SocketNFePrincipal()).envia(Win1252::encode(mensagem));
+}
+
+int pendentes()
+{
+    return FilaServico::de(SocketNFePrincipal()).pendentes();
+}
+
+namespace {
+/// The id of the list's current note, read by its key (empty without a note).
+QVariant idFatPed(const TfmManLn7_NFE &lista)
+{
+    if (!lista.temNota())
+        return {};
+    const Query &q = *lista.FatPed;
+    QSqlQuery r = Database::exec(
+        QStringLiteral("Select ID_FATPED From FatPed Where CodEmp = :e and DteRes = :d and NumRes = :n"
+                       " and SeqLib = :l and SeqFat = :f"),
+        {{QStringLiteral("e"), q.value(QStringLiteral("CODEMP"))},
+         {QStringLiteral("d"), q.value(QStringLiteral("DTERES"))},
+         {QStringLiteral("n"), q.value(QStringLiteral("NUMRES"))},
+         {QStringLiteral("l"), q.value(QStringLiteral("SEQLIB"))},
+         {QStringLiteral("f"), q.value(QStringLiteral("SEQFAT"))}});
+    return r.next() ? Database::cleaned(r.value(0)) : QVariant();
+}
+
+QString idNota(const TfmManLn7_NFE &lista)
+{
+    const QVariant v = idFatPed(lista);
+    return v.isNull() ? QString() : QString::number(v.toLongLong());
+}
+} // namespace
+
+void EnviarNFeVendaServico(TfmManLn7_NFE &lista, int modo)
+{
+    switch (modo) {
+    case 3:
+        envia(mensagemEnvio(QStringLiteral("FATPED_ENVIO"), idNota(lista), 3));
+        return;
+    case 4: {
+        QString texto = lista.FatPed->value(QStringLiteral("JUSTDPEC")).toString().trimmed();
+        if (JustificativaDPEC(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")), texto) == 2)
+            return;
+        texto = LimpaTextoXML(texto).trimmed();
+        const QVariant id = idFatPed(lista);
+        QSqlQuery q;
+        {
+            TransactionScope t;
+            q = Database::exec(QStringLiteral("UPDATE FATPED SET JustDPEC = :J where id_fatped = :I"),
+                               {{QStringLiteral("J"), texto.leftJustified(255, QLatin1Char(' '))},
+                                {QStringLiteral("I"), id}});
+            if (q.numRowsAffected() != 1)
+                throw DbError(QStringLiteral("A nota fiscal não foi encontrada para gravar a justificativa do DPEC."));
+            t.commit();
+        }
+        envia(mensagemEnvio(QStringLiteral("FATPED_ENVIO"), id.isNull() ? QString() : QString::number(id.toLongLong()), 4));
+        lista.batualizarClick();
+        return;
+    }
+    case 43:
+        envia(mensagemEnvio(QStringLiteral("FATPED_DPECSEFAZ"), idNota(lista), 43));
+        return;
+    default:
+        MostraMensagem(QStringLiteral("Tipo de envio não processado. Verifique se está apto a utilizá-lo."),
+                       QStringLiteral("I"));
+    }
+}
+
+void ImprimirDPECServico(TfmManLn7_NFE &lista)
+{
+    envia(mensagemEnvio(QStringLiteral("FATPED_IMPRIME_DPEC"), idNota(lista), 4));
+}
+
+} // namespace EnvioServicoNFe

@@ -1,0 +1,534 @@
+#include "sending/TfmManLn7_NFE.h"
+
+#include <QCoreApplication>
+#include <QApplication>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QStyledItemDelegate>
+#include <QVBoxLayout>
+
+#include "controls/Mensagens.h"
+#include "controls/PintaDegrade.h"
+#include "controls/ThGrid.h"
+#include "frame/JanelaPrincipal.h"
+#include "sending/EnviarNFeVenda.h"
+#include "sending/EnvioNotasNFe.h"
+#include "sending/EnvioServicoNFe.h"
+#include "sending/TfmManCn1_NFE.h"
+#include "invoice/TiposComerciais.h"
+#include "platform/db/DataSource.h"
+#include "platform/db/Query.h"
+#include "platform/files/Win1252.h"
+#include "platform/widgets/Application.h"
+#include "platform/widgets/QueryModel.h"
+#include "services/NFeUtil.h"
+
+namespace {
+TfmManLn7_NFE::Envio &envioAtual()
+{
+    static TfmManLn7_NFE::Envio e;
+    return e;
+}
+TfmManLn7_NFE::Editor &editorAtual()
+{
+    static TfmManLn7_NFE::Editor e;
+    return e;
+}
+TfmManLn7_NFE::Disponibilidade &disponibilidadeAtual()
+{
+    static TfmManLn7_NFE::Disponibilidade d;
+    return d;
+}
+
+const QColor kVerdeAzulado(0, 128, 128);
+const QColor kMarrom(128, 0, 0);
+
+/// A note issued in DPEC contingency is drawn red with black text (maroon while selected).
+class LinhaDpecDelegate : public QStyledItemDelegate
+{
+public:
+    LinhaDpecDelegate(Query *notas, QObject *parent) : QStyledItemDelegate(parent), m_notas(notas) {}
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        // The current note, and it alone, is selected across the whole row.
+        const bool selecionada = index.row() == m_notas->recNo();
+        if (selecionada)
+            option->state |= QStyle::State_Selected;
+        else
+            option->state &= ~QStyle::State_Selected;
+        const Field *f = m_notas->findField(QStringLiteral("ENVDPEC"));
+        if (!f || f->index() < 0 || index.row() >= m_notas->recordCount())
+            return;
+        if (m_notas->valueAt(index.row(), f->index()).toString().trimmed() != QLatin1String("S"))
+            return;
+        option->backgroundBrush = QBrush(selecionada ? kMarrom : QColor(Qt::red));
+        option->state &= ~QStyle::State_Selected;
+        option->palette.setColor(QPalette::Text, Qt::black);
+    }
+
+private:
+    Query *m_notas;
+};
+
+QLabel *ln7Painel(QWidget *pai, const char *nome, const QString &texto = {})
+{
+    auto *l = new QLabel(texto, pai);
+    l->setObjectName(QString::fromLatin1(nome));
+    l->setFrameShape(QFrame::Panel);
+    l->setFrameShadow(QFrame::Sunken);
+    return l;
+}
+
+QPushButton *ln7Botao(QWidget *pai, const char *nome, const QString &texto)
+{
+    auto *b = new QPushButton(texto, pai);
+    b->setObjectName(QString::fromLatin1(nome));
+    b->setAutoDefault(false);
+    return b;
+}
+
+QString ln7Cor(const QColor &fundo, const QColor &texto, bool negrito = false)
+{
+    return QStringLiteral("background-color: %1; color: %2;%3")
+        .arg(fundo.name(), texto.name(), negrito ? QStringLiteral(" font-weight: bold;") : QString());
+}
+} // namespace
+
+TfmManLn7_NFE::TfmManLn7_NFE(QWidget *parent) : TfmManLn7_NFE(tipoComercial(VarianteNota::NFe), parent) {}
+
+TfmManLn7_NFE::TfmManLn7_NFE(const TipoNota &tipo, QWidget *parent) : TfmListaFiltrada(parent), m_tipo(&tipo)
+{
+    setObjectName(QStringLiteral("fmManLn7_NFE"));
+    setWindowTitle(QStringLiteral("Notas fiscais (Comercial) - Envio da NF-e à SEFAZ"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    resize(1000, 620);
+
+    FatPed = new Query(this, QStringLiteral("FatPed"));
+    EnvioNotasNFe::preparaLista(*FatPed, {});
+    FatPed->setTag(99); // opened when the list is shown
+    FatPed->setCachedUpdates(true);
+    FatPed->field(QStringLiteral("DTEFAT")).setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    for (const char *c : {"TOTGER", "TOT_FCPUFDEST", "TOT_ICMSUFDEST", "TOT_ICMSUFREMET"})
+        FatPed->field(QLatin1String(c)).setDisplayFormat(QStringLiteral("###,###,##0.00"));
+    DsFatPed = new DataSource(this, FatPed, QStringLiteral("DsFatPed"));
+
+    FatPe2 = new Query(this, QStringLiteral("FatPe2"));
+    FatPe2->setSql(EnvioNotasNFe::sqlItens());
+    FatPe2->setMaster(FatPed, QStringLiteral("CodEmp;DteRes;NumRes;SeqLib;SeqFat"));
+    FatPe2->setTag(99);
+    FatPe2->addCalculatedField(QStringLiteral("NCMPE2"), QMetaType::QString, [](const Query &q, int row) {
+        const Field *f = q.findField(QStringLiteral("CLSIPI"));
+        return f && f->index() >= 0 ? QVariant(q.valueAt(row, f->index()).toString().trimmed()) : QVariant();
+    });
+    for (const char *c : {"QTPPE2", "ICMPE2", "IPIPE2", "TOTPE2"})
+        FatPe2->field(QLatin1String(c)).setDisplayFormat(QStringLiteral("#,##0.00"));
+    DsFatPe2 = new DataSource(this, FatPe2, QStringLiteral("DsFatPe2"));
+
+    auto *lay = new QVBoxLayout(this);
+    auto *cab = new CabecalhoDegrade(this);
+    cab->setObjectName(QStringLiteral("PaintBox"));
+    cab->setFixedHeight(8);
+    lay->addWidget(cab);
+
+    auto *topo = new QHBoxLayout;
+    topo->addWidget(new QLabel(QStringLiteral("Notas selecionadas"), this));
+    pnQtdReg = ln7Painel(this, "pnQtdReg", QStringLiteral("0 Nota(s)"));
+    pnQtdReg->setMinimumWidth(110);
+    pnQtdReg->setAlignment(Qt::AlignCenter);
+    topo->addWidget(pnQtdReg);
+    pnTotReg = new QLabel(QStringLiteral("0,00"), this);
+    pnTotReg->setObjectName(QStringLiteral("pnTotReg"));
+    pnTotReg->setMinimumWidth(120);
+    pnTotReg->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    topo->addWidget(pnTotReg);
+    topo->addStretch();
+    topo->addWidget(new QLabel(QStringLiteral("No. nota fiscal:"), this));
+    EdPsqNroNfs = campoNumero(this, "EdPsqNroNfs");
+    EdPsqNroNfs->setAlignment(Qt::AlignRight);
+    EdPsqNroNfs->setMaxLength(10);
+    // Digits only, typed or pasted: a pasted text with anything else is refused whole.
+    EdPsqNroNfs->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), EdPsqNroNfs));
+    EdPsqNroNfs->setFixedWidth(110);
+    topo->addWidget(EdPsqNroNfs);
+    batualizar = new QPushButton(QStringLiteral("&Localizar nota fiscal"), this);
+    batualizar->setObjectName(QStringLiteral("batualizar"));
+    batualizar->setDefault(true);
+    topo->addWidget(batualizar);
+    lay->addLayout(topo);
+
+    grFatPed = new ThGrid(this);
+    grFatPed->setObjectName(QStringLiteral("grFatPed"));
+    grFatPed->setDataSource(DsFatPed);
+    grFatPed->setReadOnlyRows();
+    grFatPed->setColumnsInCharacters({{QStringLiteral("NRONFS"), QStringLiteral("Nota Fiscal"), 10},
+                                      {QStringLiteral("DTEFAT"), QStringLiteral("Emissão"), 10},
+                                      {QStringLiteral("NUMRES"), QStringLiteral("Pedido"), 8},
+                                      {QStringLiteral("CODPFA"), QStringLiteral("Padrão Fat."), 10},
+                                      {QStringLiteral("NOMCLI"), QStringLiteral("Cliente"), 36},
+                                      {QStringLiteral("TOTGER"), QStringLiteral("Total da Nota"), 13},
+                                      {QStringLiteral("TOT_FCPUFDEST"), QStringLiteral("Total FCP"), 10},
+                                      {QStringLiteral("TOT_ICMSUFDEST"), QStringLiteral("Tot. UF Dest"), 11},
+                                      {QStringLiteral("TOT_ICMSUFREMET"), QStringLiteral("Tot. UF Emit."), 11}});
+    grFatPed->setItemDelegate(new LinhaDpecDelegate(FatPed, grFatPed));
+    lay->addWidget(grFatPed, 3);
+    defineLista(FatPed, grFatPed, windowTitle());
+
+    auto *meio = new QHBoxLayout;
+    Label3 = new QLabel(this);
+    Label3->setObjectName(QStringLiteral("Label3"));
+    Label3->setStyleSheet(QStringLiteral("color: %1; font-weight: bold;").arg(kVerdeAzulado.name()));
+    meio->addWidget(Label3, 1);
+    meio->addWidget(ln7Painel(this, "pnTitCodCli", QStringLiteral(" Código do cliente:  ")));
+    pnCodCli = ln7Painel(this, "pnCodCli");
+    pnCodCli->setMinimumWidth(80);
+    meio->addWidget(pnCodCli);
+    lay->addLayout(meio);
+
+    grFatPe2 = new ThGrid(this);
+    grFatPe2->setObjectName(QStringLiteral("grFatPe2"));
+    grFatPe2->setDataSource(DsFatPe2);
+    grFatPe2->setReadOnlyRows();
+    grFatPe2->setColumnsInCharacters({{QStringLiteral("NROPE2"), QStringLiteral("Nro"), 4},
+                                      {QStringLiteral("CODITE"), QStringLiteral("Item"), 18},
+                                      {QStringLiteral("CODCFO"), QStringLiteral("CFOP"), 6},
+                                      {QStringLiteral("NCMPE2"), QStringLiteral("NCM"), 10},
+                                      {QStringLiteral("CODST1"), QStringLiteral("ST1"), 4},
+                                      {QStringLiteral("CODST2"), QStringLiteral("ST2"), 4},
+                                      {QStringLiteral("CODUND"), QStringLiteral("UN"), 4},
+                                      {QStringLiteral("QTPPE2"), QStringLiteral("Qtde"), 10},
+                                      {QStringLiteral("ICMPE2"), QStringLiteral("ICMS"), 7},
+                                      {QStringLiteral("IPIPE2"), QStringLiteral("IPI"), 7},
+                                      {QStringLiteral("TOTPE2"), QStringLiteral("Total Item"), 12}});
+    lay->addWidget(grFatPe2, 2);
+
+    pnDesPe2 = ln7Painel(this, "pnDesPe2");
+    lay->addWidget(pnDesPe2);
+    auto *baixo = new QHBoxLayout;
+    Label4 = new QLabel(this);
+    Label4->setObjectName(QStringLiteral("Label4"));
+    Label4->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
+    baixo->addWidget(Label4, 1);
+    bDisponibilidade = ln7Botao(this, "bDisponibilidade", QStringLiteral("Disponibilidade"));
+    AlteraNFe = ln7Botao(this, "AlteraNFe", QStringLiteral("Alterar nota fiscal"));
+    benviar = ln7Botao(this, "benviar", QStringLiteral("Enviar nota fiscal"));
+    ContDPOEC = ln7Botao(this, "ContDPOEC", QStringLiteral("Contigência DPEC"));
+    DPECSEFAZ = ln7Botao(this, "DPECSEFAZ", QStringLiteral("DPEC -> SEFAZ"));
+    btnImprimeDPEC = ln7Botao(this, "btnImprimeDPEC", QStringLiteral("Imprime DPEC"));
+    for (QPushButton *b : {ContDPOEC, DPECSEFAZ, btnImprimeDPEC}) {
+        b->hide();
+        baixo->addWidget(b);
+    }
+    for (QPushButton *b : {bDisponibilidade, AlteraNFe, benviar})
+        baixo->addWidget(b);
+    lay->addLayout(baixo);
+
+    // In front of the grids when used.
+    pn_erro = new QFrame(this);
+    pn_erro->setObjectName(QStringLiteral("pn_erro"));
+    pn_erro->setFrameShape(QFrame::Panel);
+    pn_erro->setFrameShadow(QFrame::Raised);
+    pn_erro->setAutoFillBackground(true);
+    pn_erro->setStyleSheet(QStringLiteral("QFrame#pn_erro { background-color: %1; }").arg(kVerdeAzulado.name()));
+    auto *le = new QVBoxLayout(pn_erro);
+    memo_erro = new QPlainTextEdit(pn_erro);
+    memo_erro->setObjectName(QStringLiteral("memo_erro"));
+    memo_erro->setReadOnly(true);
+    memo_erro->setStyleSheet(ln7Cor(kVerdeAzulado, Qt::white));
+    le->addWidget(memo_erro);
+    bt_erro = ln7Botao(pn_erro, "bt_erro", QStringLiteral("&Ok"));
+    le->addWidget(bt_erro, 0, Qt::AlignRight);
+    pn_erro->hide();
+    pnMensag = new QLabel(QStringLiteral("Aguarde. Verificando status do serviço."), this);
+    pnMensag->setObjectName(QStringLiteral("pnMensag"));
+    pnMensag->setAlignment(Qt::AlignCenter);
+    pnMensag->setFrameShape(QFrame::Panel);
+    pnMensag->setFrameShadow(QFrame::Raised);
+    QFont fm = pnMensag->font();
+    fm.setBold(true);
+    fm.setPointSizeF(fm.pointSizeF() * 1.4);
+    pnMensag->setFont(fm);
+    pnMensag->setStyleSheet(ln7Cor(kVerdeAzulado, Qt::white, true));
+    pnMensag->hide();
+
+    connectGuarded(batualizar, &QPushButton::clicked, this, &TfmManLn7_NFE::batualizarClick);
+    connectGuarded(benviar, &QPushButton::clicked, this, &TfmManLn7_NFE::benviarClick);
+    connectGuarded(AlteraNFe, &QPushButton::clicked, this, &TfmManLn7_NFE::AlteraNFeClick);
+    connectGuarded(bDisponibilidade, &QPushButton::clicked, this, &TfmManLn7_NFE::bDisponibilidadeClick);
+    connectGuarded(bt_erro, &QPushButton::clicked, this, &TfmManLn7_NFE::bt_erroClick);
+    connectGuarded(ContDPOEC, &QPushButton::clicked, this, &TfmManLn7_NFE::ContDPOECClick);
+    connectGuarded(DPECSEFAZ, &QPushButton::clicked, this, &TfmManLn7_NFE::DPECSEFAZClick);
+    connectGuarded(btnImprimeDPEC, &QPushButton::clicked, this, &TfmManLn7_NFE::btnImprimeDPECClick);
+    acompanhaLinha(DsFatPed, [this] { notaMudou(); });
+    acompanhaLinha(DsFatPe2, [this] { itemMudou(); });
+
+    FormCreate();
+    notaMudou();
+    itemMudou();
+    // Enter in the note-number box searches: the key is taken before the base form's focus move.
+    qApp->installEventFilter(this);
+}
+
+bool TfmManLn7_NFE::eventFilter(QObject *o, QEvent *e)
+{
+    if (o == EdPsqNroNfs && e->type() == QEvent::KeyPress) {
+        const int tecla = static_cast<QKeyEvent *>(e)->key();
+        if (tecla == Qt::Key_Return || tecla == Qt::Key_Enter) {
+            Application::guard([this] { batualizarClick(); });
+            return true;
+        }
+    }
+    return TfmListaFiltrada::eventFilter(o, e);
+}
+
+TfmManLn7_NFE::~TfmManLn7_NFE()
+{
+    qApp->removeEventFilter(this);
+}
+
+ChaveNota TfmManLn7_NFE::chaveAtual() const
+{
+    return m_tipo->chaveDe([this](const QString &coluna) { return FatPed->value(coluna); });
+}
+
+bool TfmManLn7_NFE::completa()
+{
+    TfmManCn1_NFE dlg(this);
+    dlg.Executa();
+    return dlg.Confirmado == QLatin1String("S");
+}
+
+void TfmManLn7_NFE::DefineEnvio(Envio envio) { envioAtual() = std::move(envio); }
+void TfmManLn7_NFE::DefineEditor(Editor editor) { editorAtual() = std::move(editor); }
+void TfmManLn7_NFE::DefineDisponibilidade(Disponibilidade consulta) { disponibilidadeAtual() = std::move(consulta); }
+
+QString TfmManLn7_NFE::ProgramaNFe()
+{
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/NFeQuarvel2");
+}
+
+void TfmManLn7_NFE::showEvent(QShowEvent *e)
+{
+    TfmListaFiltrada::showEvent(e);
+    posicionaPaineis();
+    if (m_mostrado)
+        return;
+    m_mostrado = true;
+    // The list opens at the top-left corner of the work area.
+    if (auto *janela = qobject_cast<QMdiSubWindow *>(parentWidget()))
+        janela->move(0, 0);
+    Application::guard([this] {
+        EnvioNotasNFe::preparaLista(*FatPed, {});
+        FatPed->open();
+        if (!FatPe2->isActive())
+            FatPe2->open();
+        CountRegistros();
+        notaMudou();
+        itemMudou();
+    });
+    EdPsqNroNfs->setFocus();
+}
+
+void TfmManLn7_NFE::resizeEvent(QResizeEvent *e)
+{
+    TfmListaFiltrada::resizeEvent(e);
+    posicionaPaineis();
+}
+
+void TfmManLn7_NFE::posicionaPaineis()
+{
+    pn_erro->setGeometry(0, grFatPed->y(), width(), qMin(215, height() - grFatPed->y()));
+    const QSize m(qMin(width() - 20, 520), 60);
+    pnMensag->setGeometry((width() - m.width()) / 2, (height() - m.height()) / 2, m.width(), m.height());
+}
+
+bool TfmManLn7_NFE::temNota() const
+{
+    return FatPed->isActive() && !FatPed->isEmpty() && FatPed->value(QStringLiteral("CODEMP")).toInt() > 0;
+}
+
+void TfmManLn7_NFE::CountRegistros()
+{
+    const EnvioNotasNFe::Contagem c = EnvioNotasNFe::conta();
+    pnQtdReg->setText(EnvioNotasNFe::textoQuantidade(c));
+    pnTotReg->setText(EnvioNotasNFe::textoTotal(c));
+}
+
+void TfmManLn7_NFE::batualizarClick()
+{
+    EnvioNotasNFe::preparaLista(*FatPed, EdPsqNroNfs->text());
+    FatPed->open();
+    CountRegistros();
+    notaMudou();
+}
+
+void TfmManLn7_NFE::notaMudou()
+{
+    const bool tem = FatPed->isActive() && !FatPed->isEmpty();
+    auto texto = [&](const char *c) { return tem ? FatPed->value(QLatin1String(c)).toString().trimmed() : QString(); };
+    Label3->setText(texto("RETNFE"));
+    Label4->setText(texto("EM1CLI").toLower());
+    const int cli = tem ? FatPed->value(QStringLiteral("CODCLI")).toInt() : 0;
+    pnCodCli->setText(cli > 0 ? QString::number(cli) : QString());
+    // An empty list leaves the buttons as the last note left them.
+    if (!tem)
+        return;
+    const bool dpec = texto("ENVDPEC") == QLatin1String("S");
+    benviar->setEnabled(!dpec);
+    ContDPOEC->setEnabled(!dpec);
+    DPECSEFAZ->setEnabled(dpec);
+    btnImprimeDPEC->setEnabled(dpec);
+    AlteraNFe->setEnabled(true);
+}
+
+void TfmManLn7_NFE::itemMudou()
+{
+    const bool tem = FatPe2->isActive() && !FatPe2->isEmpty();
+    auto texto = [&](const char *c) { return tem ? FatPe2->value(QLatin1String(c)).toString().trimmed() : QString(); };
+    pnDesPe2->setText(QStringLiteral(" ") + texto("DESPE2") + QStringLiteral(" ") + texto("OBSPE2"));
+}
+
+void TfmManLn7_NFE::benviarClick()
+{
+    if (!benviar->isEnabled() || !temNota())
+        return;
+    const bool servico = EnvioNotasNFe::envioPorServico();
+    if (servico) {
+        EnvioServicoNFe::EnviarNFeVendaServico(*this, 3);
+        return;
+    }
+    if (envioAtual()) {
+        envioAtual()(*this, servico);
+        return;
+    }
+    EnviarNFeVenda(*this, EnvioVenda::kNormal);
+}
+
+void TfmManLn7_NFE::ContDPOECClick()
+{
+    if (!ContDPOEC->isEnabled() || !temNota())
+        return;
+    if (EnvioNotasNFe::envioPorServico()) {
+        EnvioServicoNFe::EnviarNFeVendaServico(*this, 4);
+        return;
+    }
+    EnviarNFeVenda(*this, EnvioVenda::kDpec);
+}
+
+void TfmManLn7_NFE::DPECSEFAZClick()
+{
+    if (!DPECSEFAZ->isEnabled() || !temNota())
+        return;
+    if (EnvioNotasNFe::envioPorServico())
+        EnvioServicoNFe::EnviarNFeVendaServico(*this, 43);
+    else
+        EnviarDPECSefaz(*this);
+}
+
+void TfmManLn7_NFE::btnImprimeDPECClick()
+{
+    if (!btnImprimeDPEC->isEnabled() || !temNota())
+        return;
+    if (EnvioNotasNFe::envioPorServico())
+        EnvioServicoNFe::ImprimirDPECServico(*this);
+    else
+        ImprimirDANFEDPEC(*this);
+}
+
+void TfmManLn7_NFE::AlteraNFeClick()
+{
+    if (!temNota())
+        return;
+    if (!editorAtual()) {
+        MostraMensagem(QStringLiteral("Edição dos dados da NF-e ainda não disponível nesta versão."), QStringLiteral("I"));
+        return;
+    }
+    QString modo = QStringLiteral("ALT");
+    if (FatPed->value(QStringLiteral("LIBERA_RESP")).toString().trimmed() != QLatin1String("S"))
+        modo = PerguntaAlterarNFe() ? QStringLiteral("ALT") : QStringLiteral("VISU");
+    editorAtual()(*this, modo);
+    batualizarClick();
+}
+
+void TfmManLn7_NFE::bDisponibilidadeClick()
+{
+    MostraAguarde(QStringLiteral("Aguarde. Verificando status do serviço."));
+    int r = -1;
+    try {
+        r = disponibilidadeAtual() ? disponibilidadeAtual()()
+                                   : ExecutarEsperar(ProgramaNFe(), {QStringLiteral("DISPONIBILIDADE")});
+    } catch (...) {
+        MostraAguarde({});
+        throw;
+    }
+    MostraAguarde({});
+    if (r == -1)
+        MostraMensagem(QStringLiteral("Não foi possível executar o programa da NF-e: ") + ProgramaNFe(),
+                       QStringLiteral("E"));
+}
+
+void TfmManLn7_NFE::bloqueia(bool sim)
+{
+    // The panels stay painted on a disabled form.
+    if (JanelaPrincipal *j = JanelaPrincipal::atual())
+        if (QWidget *w = j->widgetPrincipal())
+            w->setEnabled(!sim);
+    setEnabled(!sim);
+    // An error shown while the form was disabled could not take the focus then.
+    if (!sim && pn_erro->isVisible())
+        bt_erro->setFocus();
+}
+
+void TfmManLn7_NFE::MostraAguarde(const QString &texto)
+{
+    if (texto.isEmpty()) {
+        pnMensag->hide();
+        bloqueia(false);
+        return;
+    }
+    pnMensag->setText(texto);
+    posicionaPaineis();
+    pnMensag->raise();
+    pnMensag->show();
+    bloqueia(true);
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void TfmManLn7_NFE::MostraErro(const QString &texto)
+{
+    memo_erro->setStyleSheet(ln7Cor(kVerdeAzulado, Qt::black));
+    memo_erro->setPlainText(texto);
+    posicionaPaineis();
+    pn_erro->raise();
+    pn_erro->show();
+    bt_erro->setFocus();
+}
+
+bool TfmManLn7_NFE::MostraArquivoErro(const QString &arquivo)
+{
+    QString texto;
+    if (!Win1252::readFile(arquivo, texto))
+        return false;
+    MostraErro(texto);
+    return true;
+}
+
+void TfmManLn7_NFE::bt_erroClick()
+{
+    memo_erro->setStyleSheet(ln7Cor(kVerdeAzulado, Qt::white));
+    pn_erro->hide();
+    pnMensag->hide();
+    bloqueia(false);
+    grFatPed->setFocus();
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "sending/TfmAcompanhaNFe.h"
+
+class DataSource;
+class DateEdit;
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+class Query;
+class ThGrid;
+
+/// "Notas Fiscais (Comercial) - Reimpressão do DANFE": the invoices whose NF-e was sent, by the
+/// filters, a page at a time; on the current one the DANFE reprint, the status query, the
+/// recovery and mail of the stored XML and the correction letter.
+class TfmManLn8_NFE : public TfmAcompanhaNFe
+{
+    Q_OBJECT
+public:
+    explicit TfmManLn8_NFE(QWidget *parent = nullptr);
+    ~TfmManLn8_NFE() override;
+
+    QLineEdit *EdPsqNumRes = nullptr, *EdPsqNroNfs = nullptr;
+    QComboBox *EdPsqUfeFat = nullptr;
+    QLineEdit *EdPsqCodEmp = nullptr, *EdPsqApeEmp = nullptr;
+    QLineEdit *EdPsqCodCli = nullptr, *EdPsqNomCli = nullptr;
+    QLineEdit *EdPsqCodVen = nullptr, *EdPsqApeVen = nullptr;
+    QLineEdit *EdPsqCodPfa = nullptr, *EdPsqNomPfa = nullptr;
+    QPushButton *BbPsqEmp = nullptr, *BbPsqCli = nullptr, *BbPsqVen = nullptr, *BbPsqPfa = nullptr;
+    DateEdit *EdPsqDteres1 = nullptr, *EdPsqDteres2 = nullptr, *EdPsqDteFat1 = nullptr, *EdPsqDteFat2 = nullptr;
+    QPushButton *bSelecionar = nullptr;
+    Query *FatPed = nullptr;
+    Query *FatPe2 = nullptr;
+    DataSource *DsFatPed = nullptr;
+    DataSource *DsFatPe2 = nullptr;
+    ThGrid *grFatPed = nullptr;
+    ThGrid *grFatPe2 = nullptr;
+
+    void bSelecionarClick();
+    void EdPsqNumResExit();
+    void EdPsqNroNfsExit();
+    void EdPsqCodPfaExit();
+    /// F1 on the billing standard, or its button: the sales standards of the exit kind.
+    void BbPsqPfaClick();
+
+protected:
+    AcompanhamentoNFe::Nota notaAtual() const override;
+    void reabreNota(const AcompanhamentoNFe::Nota &nota) override;
+    Query *lista() const override { return FatPed; }
+    QString mensagemImpressaoServico() const override;
+    void showEvent(QShowEvent *e) override;
+    void keyPressEvent(QKeyEvent *e) override;
+    bool eventFilter(QObject *o, QEvent *e) override;
+
+private:
+    bool m_mostrado = false;
+};

@@ -1,0 +1,192 @@
+// A kind of note declared here alone, with its own small tables: its chain of two steps runs
+// through its factories and ends in its own issue, with no form of the commercial notes; the key
+// binds to the kind's columns; the registry finds the kind by its tag and variant.
+#include <memory>
+
+#include <QDialog>
+#include <QTest>
+
+#include "notes/CadeiaNota.h"
+#include "notes/TipoNota.h"
+#include "platform/db/Database.h"
+#include "platform/widgets/ModalRunner.h"
+#include "TestDatabase.h"
+
+namespace {
+const char *const kTabelas = R"(
+create table TstNot (CODEMP integer not null, DTENOT date not null, NUMNOT integer not null,
+  SITNOT varchar(20) default 'Nao Concluido', NRONFS integer default 0, PASSOS varchar(40) default '',
+  primary key (CODEMP, DTENOT, NUMNOT));
+)";
+
+const ChaveNota kTnChave{5, QDate(2026, 12, 14), 71};
+
+QVariant tnCampo(const char *coluna)
+{
+    return Database::cleaned(Database::scalar(
+        QStringLiteral("select %1 from TstNot where CODEMP = :CODEMP and DTENOT = :DTENOT and NUMNOT = :NUMNOT")
+            .arg(QLatin1String(coluna)),
+        {{QStringLiteral("CODEMP"), kTnChave.codEmp},
+         {QStringLiteral("DTENOT"), kTnChave.dteRes},
+         {QStringLiteral("NUMNOT"), kTnChave.numRes}}));
+}
+
+/// Records that a step ran, through the kind's own key binding.
+void marcaPasso(const CadeiaNota &c, const QString &passo)
+{
+    QVariantMap p = c.tipo().parametrosChave(c.chave());
+    p.insert(QStringLiteral("PASSO"), passo);
+    Database::exec(QStringLiteral("update TstNot set PASSOS = trim(PASSOS) || cast(:PASSO as varchar(40)) where ") + c.tipo().condicaoChave(),
+                   p);
+}
+
+/// A step: a dialog of its own; accepted, it records itself and goes on to the next step.
+bool passoDoTeste(const CadeiaNota &c, QWidget *pai, PassoNota passo, const QString &nome)
+{
+    QDialog d(pai);
+    d.setObjectName(nome);
+    if (ModalRunner::exec(&d) != QDialog::Accepted)
+        return false;
+    marcaPasso(c, nome + QLatin1Char(';'));
+    return c.executa(c.seguinte(passo), pai);
+}
+
+/// The kind's issue: numbers the note unless told to refuse.
+class EmissaoDoTeste : public EstrategiaEmissao
+{
+public:
+    bool recusa = false;
+    bool emite(const CadeiaNota &c, QWidget *) const override
+    {
+        marcaPasso(c, QStringLiteral("emissao;"));
+        if (recusa)
+            return false;
+        QVariantMap p = c.tipo().parametrosChave(c.chave());
+        Database::exec(QStringLiteral("update TstNot set SITNOT = 'Faturado', NRONFS = 900 where ") + c.tipo().condicaoChave(),
+                       p);
+        return true;
+    }
+};
+
+TipoNota tipoDoTeste(const EmissaoDoTeste &emissao)
+{
+    TipoNota t;
+    t.nome = QStringLiteral("Notas de teste");
+    t.sigla = QStringLiteral("TS");
+    t.variante = VarianteNota::NFe;
+    t.tabela = QStringLiteral("TstNot");
+    t.colunasChave = {QStringLiteral("CODEMP"), QStringLiteral("DTENOT"), QStringLiteral("NUMNOT")};
+    t.colunaSituacao = QStringLiteral("SITNOT");
+    t.passos = {{PassoNota::Cabecalho,
+                 [](const CadeiaNota &c, QWidget *p) { return passoDoTeste(c, p, PassoNota::Cabecalho, "cabecalho"); }},
+                {PassoNota::Observacoes,
+                 [](const CadeiaNota &c, QWidget *p) { return passoDoTeste(c, p, PassoNota::Observacoes, "observacoes"); }},
+                {PassoNota::Emissao, {}}};
+    t.emissao = &emissao;
+    return t;
+}
+} // namespace
+
+class TestTiposNota : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        m_db = std::make_unique<TestDatabase>(false, QString::fromLatin1(kTabelas));
+        Database::exec(QStringLiteral("insert into TstNot (CODEMP, DTENOT, NUMNOT) values (5, '2026-12-14', 71)"));
+    }
+    void cleanup() { m_db.reset(); }
+
+    void cadeiaDoTipo_data();
+    void cadeiaDoTipo();
+    void chaveNasColunasDoTipo();
+    void registro();
+
+private:
+    std::unique_ptr<TestDatabase> m_db;
+};
+
+void TestTiposNota::cadeiaDoTipo_data()
+{
+    QTest::addColumn<bool>("aceitaPrimeiro");
+    QTest::addColumn<bool>("aceitaSegundo");
+    QTest::addColumn<bool>("recusaEmissao");
+    QTest::addColumn<bool>("emitida");
+    QTest::addColumn<QString>("passos");
+    QTest::addColumn<QString>("situacao");
+    QTest::newRow("both steps, issued") << true << true << false << true << "cabecalho;observacoes;emissao;"
+                                        << "Faturado";
+    QTest::newRow("left at the first step") << false << true << false << false << "" << "Nao Concluido";
+    QTest::newRow("left at the second step") << true << false << false << false << "cabecalho;" << "Nao Concluido";
+    QTest::newRow("the issue refuses") << true << true << true << false << "cabecalho;observacoes;emissao;"
+                                       << "Nao Concluido";
+}
+
+void TestTiposNota::cadeiaDoTipo()
+{
+    QFETCH(bool, aceitaPrimeiro);
+    QFETCH(bool, aceitaSegundo);
+    QFETCH(bool, recusaEmissao);
+    QFETCH(bool, emitida);
+    QFETCH(QString, passos);
+    QFETCH(QString, situacao);
+    EmissaoDoTeste emissao;
+    emissao.recusa = recusaEmissao;
+    const TipoNota tipo = tipoDoTeste(emissao);
+    QStringList vistos;
+    ModalRunner::enqueue([&](QDialog *d) {
+        vistos << d->objectName();
+        if (!aceitaPrimeiro) {
+            d->reject();
+            return;
+        }
+        ModalRunner::enqueue([&](QDialog *d2) {
+            vistos << d2->objectName();
+            aceitaSegundo ? d2->accept() : d2->reject();
+        });
+        d->accept();
+    });
+    QCOMPARE(CadeiaNota(tipo, kTnChave).executa(nullptr), emitida);
+    QCOMPARE(vistos.first(), QString("cabecalho"));
+    if (aceitaPrimeiro)
+        QCOMPARE(vistos.value(1), QString("observacoes"));
+    QCOMPARE(tnCampo("PASSOS").toString(), passos);
+    QCOMPARE(tnCampo("SITNOT").toString(), situacao);
+    QCOMPARE(tnCampo("NRONFS").toInt(), emitida ? 900 : 0);
+    QCOMPARE(CadeiaNota(tipo, kTnChave).seguinte(PassoNota::Cabecalho), PassoNota::Observacoes);
+    QCOMPARE(CadeiaNota(tipo, kTnChave).seguinte(PassoNota::Observacoes), PassoNota::Emissao);
+}
+
+void TestTiposNota::chaveNasColunasDoTipo()
+{
+    EmissaoDoTeste emissao;
+    const TipoNota tipo = tipoDoTeste(emissao);
+    QCOMPARE(tipo.condicaoChave(QStringLiteral("T.")),
+             QString("T.CODEMP = :CODEMP and T.DTENOT = :DTENOT and T.NUMNOT = :NUMNOT"));
+    const QVariantMap p = tipo.parametrosChave(kTnChave);
+    QCOMPARE(p.size(), 3);
+    QCOMPARE(p.value("DTENOT").toDate(), kTnChave.dteRes);
+    const ChaveNota lida = tipo.chaveDe([](const QString &coluna) {
+        return Database::cleaned(
+            Database::scalar(QStringLiteral("select %1 from TstNot").arg(coluna)));
+    });
+    QCOMPARE(lida, kTnChave);
+    // A step the kind does not have is a fault of the program, not a silent nothing.
+    QVERIFY_THROWS_EXCEPTION(std::logic_error, CadeiaNota(tipo, kTnChave).executa(PassoNota::Vencimentos, nullptr));
+}
+
+void TestTiposNota::registro()
+{
+    EmissaoDoTeste emissao;
+    const TipoNota tipo = tipoDoTeste(emissao);
+    QVERIFY(!TiposNota::busca(QStringLiteral("TS"), VarianteNota::NFe));
+    TiposNota::registra(tipo);
+    QCOMPARE(TiposNota::busca(QStringLiteral("TS"), VarianteNota::NFe), &tipo);
+    QVERIFY(!TiposNota::busca(QStringLiteral("TS"), VarianteNota::Papel));
+    TiposNota::remove(tipo);
+    QVERIFY(!TiposNota::busca(QStringLiteral("TS"), VarianteNota::NFe));
+}
+
+QUARVEL_TEST_MAIN(TestTiposNota)
+#include "tst_tipos_nota.moc"

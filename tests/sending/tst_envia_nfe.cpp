@@ -1,0 +1,705 @@
+// Sending a commercial NF-e from the send list through the NF-e program's stand-in, on the demo
+// notes of company 40: the authorised note stored whole (key, protocol, reason, receipt, the XML
+// byte for byte) and gone from the list with its DANFE; the denial, the rejection, a program that
+// hangs or dies; a failed write of the key or of the authorisation; a second send after a lost
+// reply; the automatic mail caught by the test kit's SMTP sink; the DPEC contingency road.
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFrame>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTest>
+
+#include "../nfe/troca_fixture.h"
+#include "Respostas.h"
+#include "SmtpSink.h"
+#include "TestDatabase.h"
+#include "controls/JustificativaDPEC.h"
+#include "controls/ThGrid.h"
+#include "sending/EmailNFe.h"
+#include "sending/EnviarNFeVenda.h"
+#include "sending/TfmManCn1_NFE.h"
+#include "sending/TfmManLn7_NFE.h"
+#include "nfe/ContratoNFe.h"
+#include "platform/db/Database.h"
+#include "platform/db/Query.h"
+#include "platform/widgets/ModalRunner.h"
+#include "services/ContextoLogin.h"
+#include "services/Globais.h"
+#include "services/NFeUtil.h"
+
+using EnvioVenda::Desfecho;
+Q_DECLARE_METATYPE(EnvioVenda::Desfecho)
+
+namespace {
+
+QString programa() { return QStringLiteral(QUARVEL_NFE_PROGRAMA); }
+
+QVariant valor(int nro, const char *coluna)
+{
+    return Database::cleaned(Database::scalar(
+        QStringLiteral("select %1 from FatPed where CodEmp = 40 and NroNfs = :n").arg(QLatin1String(coluna)),
+        {{QStringLiteral("n"), nro}}));
+}
+
+QByteArray leArquivo(const QString &caminho)
+{
+    QFile f(caminho);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QList<int> notasDaLista(const Query &q)
+{
+    QList<int> r;
+    const int c = q.findField(QStringLiteral("NRONFS"))->index();
+    for (int i = 0; i < q.recordCount(); ++i)
+        r << q.valueAt(i, c).toInt();
+    return r;
+}
+
+/// The text part of a message as sent (quoted-printable, UTF-8), decoded.
+QString textoDoCorpo(const QByteArray &dados)
+{
+    const qsizetype ini = dados.indexOf("quoted-printable\r\n\r\n");
+    if (ini < 0)
+        return {};
+    QByteArray qp = dados.mid(ini + qsizetype(qstrlen("quoted-printable\r\n\r\n")));
+    qp = qp.left(qp.indexOf("\r\n--"));
+    qp.replace("=\r\n", "");
+    QByteArray r;
+    for (qsizetype i = 0; i < qp.size(); ++i) {
+        if (qp[i] == '=' && i + 2 < qp.size()) {
+            r += char(qp.mid(i + 1, 2).toInt(nullptr, 16));
+            i += 2;
+        } else if (qp[i] != '\r') {
+            r += qp[i];
+        }
+    }
+    return QString::fromUtf8(r);
+}
+
+/// F12 in the completion dialog: the note is written as it is.
+void confirmaCompletude()
+{
+    ModalRunner::enqueue([](QDialog *d) {
+        QVERIFY(qobject_cast<TfmManCn1_NFE *>(d));
+        QTest::keyClick(d, Qt::Key_F12);
+    });
+}
+
+const char kJustificativa[] = "SEFAZ DE ORIGEM FORA DO AR DESDE AS DEZ HORAS";
+
+void digitaJustificativa()
+{
+    ModalRunner::enqueue([](QDialog *d) {
+        auto *j = qobject_cast<TfmJustificativaDPEC *>(d);
+        QVERIFY(j);
+        j->mmJustificativa->selectAll();
+        QTest::keyClick(j->mmJustificativa, Qt::Key_Delete);
+        QTest::keyClicks(j->mmJustificativa, QString::fromLatin1(kJustificativa));
+        QTest::mouseClick(j->btnProsseguir, Qt::LeftButton);
+    });
+}
+
+} // namespace
+
+/// The NF-e program's settings and folders inside the test database's own settings and data
+/// folders, the stand-in named as the program.
+struct PastasNFe
+{
+    QString config, leitura, retorno, danfe;
+    PastasNFe()
+    {
+        config = Paths::settingsDir();
+        const QDir dados(Paths::dataDir());
+        leitura = dados.filePath(QStringLiteral("NFe/Leitura"));
+        retorno = dados.filePath(QStringLiteral("NFe/Retorno"));
+        danfe = dados.filePath(QStringLiteral("NFe/DANFE"));
+        IniFile i = ini();
+        i.writeString(nfe::kSecaoGeral, nfe::kPathLeitura, leitura);
+        i.writeString(nfe::kSecaoGeral, nfe::kPathRetorno, retorno);
+        i.writeString(nfe::kSecaoGeral, nfe::kPathDANFE, danfe);
+        i.writeString(nfe::kSecaoWebService, nfe::kAmbiente, QStringLiteral("2"));
+        IniFile cfg = configIni();
+        cfg.writeString(nfe::kSecaoNFe, nfe::kChavePrograma, programa());
+        cfg.writeString(nfe::kSecaoNFe, nfe::kEsperaNFeSegundos, QStringLiteral("60"));
+    }
+    IniFile ini() const { return IniFile(QDir(config).filePath(nfe::kIniPrograma)); }
+    IniFile configIni() const { return IniFile(QDir(config).filePath(nfe::kConfigIni)); }
+};
+
+class TestEnviaNFe : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void caminhoPrincipal();
+    void usuarioDoFormulario_data();
+    void usuarioDoFormulario();
+    void denegada();
+    void rejeitada();
+    void painelDeErroPeloTeclado_data();
+    void painelDeErroPeloTeclado();
+    void programaFalha_data();
+    void programaFalha();
+    void chaveNaoGravada();
+    void cadastroIncompleto_data();
+    void cadastroIncompleto();
+    void chaveExistenteMantida();
+    void autorizacaoNaoGravadaEDuplicidade();
+    void duplicidadeSemXml();
+    void email_data();
+    void email();
+    void emailComposicao();
+    void contingencia();
+    void dpecSefazRecusado();
+
+private:
+    std::unique_ptr<TestDatabase> m_db;
+    std::unique_ptr<PastasNFe> m_pastas;
+    std::unique_ptr<TfmManLn7_NFE> m_form;
+    TfmManLn7_NFE &abreEm(int nro);
+    /// Sends note n as a person does: Sim, F12 in the completion dialog, then `depois` answers.
+    EnvioVenda::Resultado envia(int nro, const std::function<void()> &depois = {});
+    void configuraEmail(quint16 porta, const QString &seguranca = QStringLiteral("nenhuma"));
+    int autorizacoesDoPrograma() const;
+};
+
+void TestEnviaNFe::init()
+{
+    LimpaGlobais();
+    qunsetenv(nfe::kVariavelResultado);
+    m_db = std::make_unique<TestDatabase>(true);
+    m_pastas = std::make_unique<PastasNFe>();
+    ContextoAtual().codEmp = 40;
+    ContextoAtual().codUsu = 7;
+    gDireitos = QStringLiteral("SSSSS");
+}
+
+void TestEnviaNFe::cleanup()
+{
+    m_form.reset();
+    qunsetenv(nfe::kVariavelResultado);
+    QCOMPARE(ModalRunner::pending(), 0);
+    ModalRunner::clear();
+    Respostas::limpa();
+    m_pastas.reset();
+    m_db.reset();
+    LimpaGlobais();
+}
+
+TfmManLn7_NFE &TestEnviaNFe::abreEm(int nro)
+{
+    m_form = std::make_unique<TfmManLn7_NFE>();
+    m_form->resize(1200, 700);
+    m_form->show();
+    QApplication::processEvents();
+    if (!m_form->FatPed->locate(QStringLiteral("NRONFS"), nro))
+        qFatal("note %d not listed", nro);
+    return *m_form;
+}
+
+EnvioVenda::Resultado TestEnviaNFe::envia(int nro, const std::function<void()> &depois)
+{
+    TfmManLn7_NFE &f = abreEm(nro);
+    Respostas::sim();
+    confirmaCompletude();
+    if (depois)
+        depois();
+    return EnviarNFeVenda(f, EnvioVenda::kNormal);
+}
+
+void TestEnviaNFe::configuraEmail(quint16 porta, const QString &seguranca)
+{
+    IniFile ini = m_pastas->ini();
+    ini.writeString(QStringLiteral("E-mail"), QStringLiteral("host"), QStringLiteral("127.0.0.1"));
+    ini.writeString(QStringLiteral("E-mail"), QStringLiteral("PortaSMTP"), QString::number(porta));
+    ini.writeString(QStringLiteral("E-mail"), QStringLiteral("usuario"), QStringLiteral("nfe@demonfe.com.br"));
+    ini.writeString(QStringLiteral("E-mail"), QStringLiteral("senha"), QStringLiteral("s3gr3d0-smtp"));
+    ini.writeString(QStringLiteral("E-mail"), QStringLiteral("seguranca"), seguranca);
+    ini.writeString(QStringLiteral("E-mail"), QStringLiteral("automatico"), QStringLiteral("1"));
+}
+
+int TestEnviaNFe::autorizacoesDoPrograma() const
+{
+    const IniFile reg(QDir(m_pastas->config).filePath(nfe::kProgramaNFe + QStringLiteral(".reg")));
+    int n = 0;
+    for (const QString &k : reg.readSection(QStringLiteral("Chaves")))
+        if (reg.readString(QStringLiteral("Chaves"), k).startsWith(QLatin1String("AUTORIZADA")))
+            ++n;
+    return n;
+}
+
+// The whole road of note 101, by the list's button: asked, completed, sent, authorised, stored
+// in full, the DANFE printed and confirmed, the mail with both files.
+void TestEnviaNFe::caminhoPrincipal()
+{
+    SmtpSink sink;
+    configuraEmail(sink.porta());
+    Database::exec(QStringLiteral("update FinTra set EMATRA = 'expedicao@rapidopaulista.com.br' where CODTRA = 1"));
+    TfmManLn7_NFE &f = abreEm(101);
+    QVERIFY(valor(101, "SEQNFE").isNull());
+    Respostas::sim();
+    confirmaCompletude();
+    Respostas::sim(); // Confirma impressão da DANFE ?
+    Respostas::sim(); // DANFE impressa corretamente ?
+    QTest::mouseClick(f.benviar, Qt::LeftButton);
+
+    QStringList mostradas;
+    for (const Respostas::Mensagem &m : Respostas::mostradas())
+        mostradas << m.texto();
+    QCOMPARE(mostradas, (QStringList{"Confirma envio para emissão da NFe ?", "Confirma impressão da DANFE ?",
+                                     "DANFE impressa corretamente ?"}));
+    QVERIFY(f.isEnabled());
+    QVERIFY(!f.pnMensag->isVisible());
+
+    // Stored: the settled key, protocol, reason, receipt date and time, the XML as the program wrote it.
+    const QString chave = valor(101, "SEQNFE").toString();
+    QVERIFY(nfe::chaveValida(chave));
+    QCOMPARE(chave.mid(34, 1), QString("1"));
+    const QString xml = QDir(m_pastas->retorno).filePath(nfe::nomeXmlRetorno(101, chave));
+    QVERIFY(QFileInfo::exists(xml));
+    const QByteArray bytes = leArquivo(xml);
+    QCOMPARE(valor(101, "ARQNFE").toByteArray(), bytes);
+    const nfe::LeituraRetorno lido = nfe::leRetornoXml(bytes);
+    QCOMPARE(valor(101, "ENVNFE").toString(), QString("Sim"));
+    QCOMPARE(valor(101, "USUNFE").toInt(), 7);
+    QCOMPARE(valor(101, "PRONFE").toString(), lido.retorno.protocolo);
+    QCOMPARE(lido.retorno.protocolo.size(), 15);
+    QCOMPARE(valor(101, "RETNFE").toString(), lido.retorno.motivo);
+    QVERIFY(!lido.retorno.motivo.isEmpty());
+    QCOMPARE(valor(101, "DTEPNF").toDate(), lido.retorno.data);
+    QCOMPARE(valor(101, "DTENFE").toDate(), lido.retorno.data);
+    QCOMPARE(valor(101, "HREPNF").toString(), lido.retorno.hora);
+    QCOMPARE(valor(101, "NFETH").toInt(), 1);
+    QCOMPARE(valor(101, "IMPNFE").toString(), QString("Sim"));
+    QVERIFY(valor(101, "CONSULTA_NFE").isNull());
+    QCOMPARE(valor(101, "SITFAT").toString(), QString("Faturado"));
+
+    // Gone from the list; the DANFE exists.
+    QVERIFY(!notasDaLista(*f.FatPed).contains(101));
+    QCOMPARE(f.pnQtdReg->text(), QString("3 Nota(s)"));
+    const QString pdf = QDir(m_pastas->danfe).filePath(nfe::nomeDanfe(chave));
+    QVERIFY(QFileInfo::exists(pdf));
+    QVERIFY(leArquivo(pdf).startsWith("%PDF"));
+
+    // The mail: client and carrier, the body filled, both files attached; the password nowhere shown.
+    QTRY_COMPARE_WITH_TIMEOUT(sink.mensagens().size(), 2, 5000);
+    const QList<SmtpSink::Mensagem> ms = sink.mensagens();
+    QCOMPARE(ms[0].de, QString("nfe@demonfe.com.br"));
+    QCOMPARE(ms[0].para, QStringList{"Compras@DrogariaPinheiros.com.br"});
+    QCOMPARE(ms[1].para, QStringList{"expedicao@rapidopaulista.com.br"});
+    const QString emitente = LimpaTextoXML(Database::cleaned(Database::scalar(
+        QStringLiteral("select NOMEMP from GerEmp where CODEMP = 40"))).toString()).trimmed();
+    QVERIFY(!emitente.isEmpty());
+    for (const SmtpSink::Mensagem &m : ms) {
+        const QString dados = QString::fromUtf8(m.dados);
+        QVERIFY(dados.contains(QStringLiteral("filename=\"") + QFileInfo(xml).fileName() + QLatin1Char('"')));
+        QVERIFY(dados.contains(QStringLiteral("filename=\"") + QFileInfo(pdf).fileName() + QLatin1Char('"')));
+        const QString corpo = textoDoCorpo(m.dados);
+        QVERIFY2(corpo.startsWith(QStringLiteral("Autorização de uso - Protocolo:") + lido.retorno.protocolo + "\n"),
+                 qPrintable(corpo.left(200)));
+        QVERIFY(corpo.contains(QStringLiteral("Nota Fiscal Eletrônica número 000.000.101 série 1 da ") + emitente
+                               + QStringLiteral(". com validade")));
+        QVERIFY(corpo.contains(QStringLiteral("Para acompanhar o produto, a ") + emitente + QStringLiteral(" encaminhou")));
+        QVERIFY(!corpo.contains(QLatin1Char('#')));
+        QVERIFY(!m.autenticacao.isEmpty());
+    }
+    QVERIFY(QString::fromUtf8(ms[0].dados).contains(QStringLiteral("Subject: NF-e: 000.000.101 ") + emitente.toUpper() + "\r\n"));
+    QVERIFY(QString::fromUtf8(ms[1].dados).contains(QStringLiteral("Subject: ") + emitente.leftJustified(60)
+                                                    + QStringLiteral(" NF-e: 000.000.101 ") + emitente.toUpper() + "\r\n"));
+    for (const Respostas::Mensagem &m : Respostas::mostradas())
+        QVERIFY(!m.texto().contains(QStringLiteral("s3gr3d0")));
+}
+
+// The user recorded is the one the list was opened for, not whoever logged in since.
+void TestEnviaNFe::usuarioDoFormulario_data()
+{
+    QTest::addColumn<QByteArray>("resultado");
+    QTest::addColumn<QString>("envNfe");
+    QTest::newRow("authorised") << QByteArray("autoriza") << "Sim";
+    QTest::newRow("denied") << QByteArray("denega") << "Sim";
+}
+
+void TestEnviaNFe::usuarioDoFormulario()
+{
+    QFETCH(QByteArray, resultado);
+    QFETCH(QString, envNfe);
+    qputenv(nfe::kVariavelResultado, resultado);
+    envia(101, [] {
+        ContextoAtual().codUsu = 9; // another login after the list was opened
+        Respostas::nao();           // the DANFE (authorised) or the denial's message
+    });
+    QCOMPARE(valor(101, "ENVNFE").toString(), envNfe);
+    QCOMPARE(valor(101, "USUNFE").toInt(), 7);
+}
+
+void TestEnviaNFe::denegada()
+{
+    qputenv(nfe::kVariavelResultado, "denega");
+    const EnvioVenda::Resultado r = envia(101, [] { Respostas::ok(); });
+    QCOMPARE(r.desfecho, Desfecho::Denegada);
+    QCOMPARE(Respostas::ultima().texto(), QString("Nota fiscal será cancelada por ter sido denegada do SeFaz."));
+    QCOMPARE(valor(101, "SITFAT").toString(), QString("Cancelado"));
+    QCOMPARE(valor(101, "FLGDENEGADA").toString(), QString("S"));
+    QCOMPARE(valor(101, "ENVNFE").toString(), QString("Sim"));
+    QCOMPARE(valor(101, "USUNFE").toInt(), 7);
+    QCOMPARE(valor(101, "SEQNFE").toString(), r.chave);
+    QVERIFY(!notasDaLista(*m_form->FatPed).contains(101));
+}
+
+void TestEnviaNFe::rejeitada()
+{
+    qputenv(nfe::kVariavelResultado, "rejeita");
+    const EnvioVenda::Resultado r = envia(101);
+    QCOMPARE(r.desfecho, Desfecho::Rejeitada);
+    QVERIFY(m_form->pn_erro->isVisible());
+    QVERIFY(m_form->memo_erro->toPlainText().contains(QStringLiteral("Rejeição 539")));
+    QCOMPARE(valor(101, "ENVNFE").toString(), QString("Nao"));
+    QVERIFY(nfe::chaveValida(valor(101, "SEQNFE").toString())); // the key stays with the note
+    QVERIFY(valor(101, "PRONFE").isNull());
+    QVERIFY(QFileInfo::exists(QDir(m_pastas->retorno).filePath(QStringLiteral("LogErro-101.EP2"))));
+    QVERIFY(m_form->isEnabled());
+    QTest::mouseClick(m_form->bt_erro, Qt::LeftButton);
+    QVERIFY(!m_form->pn_erro->isVisible());
+}
+
+void TestEnviaNFe::painelDeErroPeloTeclado_data()
+{
+    QTest::addColumn<QByteArray>("resultado");
+    QTest::addColumn<QString>("mudanca");
+    QTest::addColumn<QString>("texto");
+    QTest::newRow("answer of the program") << QByteArray("rejeita") << QString() << "Rejeição 539";
+    // A billing city id that names no city: the request is refused before the program runs.
+    QTest::newRow("request refused") << QByteArray() << "update FatPed set ID_FINCIF = 3550308 where CODEMP = 40 and NRONFS = 101"
+                                     << "código do município de cobrança";
+}
+
+// The error panel takes the focus once the list is enabled again, so Enter leaves it.
+void TestEnviaNFe::painelDeErroPeloTeclado()
+{
+    QFETCH(QByteArray, resultado);
+    QFETCH(QString, mudanca);
+    QFETCH(QString, texto);
+    if (!resultado.isEmpty())
+        qputenv(nfe::kVariavelResultado, resultado);
+    if (!mudanca.isEmpty())
+        Database::exec(mudanca);
+    envia(101);
+    QVERIFY(m_form->pn_erro->isVisible());
+    QVERIFY2(m_form->memo_erro->toPlainText().contains(texto), qPrintable(m_form->memo_erro->toPlainText()));
+    QVERIFY(m_form->isEnabled());
+    QCOMPARE(m_form->focusWidget(), static_cast<QWidget *>(m_form->bt_erro));
+    QTest::keyClick(m_form->focusWidget(), Qt::Key_Return);
+    QVERIFY(!m_form->pn_erro->isVisible());
+    QCOMPARE(m_form->focusWidget(), static_cast<QWidget *>(m_form->grFatPed));
+}
+
+void TestEnviaNFe::programaFalha_data()
+{
+    QTest::addColumn<QString>("resultado");
+    QTest::addColumn<QString>("mensagem");
+    QTest::newRow("trava") << "demora:8000" << "não terminou em 1 segundos";
+    QTest::newRow("morre") << "falha" << "terminou com o código";
+    QTest::newRow("silencio") << "silencio" << "sem deixar resposta";
+}
+
+void TestEnviaNFe::programaFalha()
+{
+    QFETCH(QString, resultado);
+    QFETCH(QString, mensagem);
+    m_pastas->configIni().writeString(nfe::kSecaoNFe, nfe::kEsperaNFeSegundos, QStringLiteral("1"));
+    qputenv(nfe::kVariavelResultado, resultado.toLatin1());
+    const EnvioVenda::Resultado r = envia(101, [] { Respostas::ok(); });
+    QCOMPARE(r.desfecho, Desfecho::Pendente);
+    QVERIFY2(Respostas::ultima().texto().contains(mensagem), qPrintable(Respostas::ultima().texto()));
+    QVERIFY(Respostas::ultima().texto().contains(QStringLiteral("pendente")));
+    QCOMPARE(valor(101, "ENVNFE").toString(), QString("Nao"));
+    QVERIFY(valor(101, "ARQNFE").isNull());
+    QVERIFY(notasDaLista(*m_form->FatPed).contains(101) || m_form->FatPed->recordCount() >= 1);
+    QVERIFY(m_form->isEnabled());
+    QVERIFY(!m_form->pnMensag->isVisible());
+}
+
+// A key that cannot be written stops the send before anything reaches the NF-e program.
+void TestEnviaNFe::chaveNaoGravada()
+{
+    Database::runScript(QStringLiteral(
+        "SET TERM ^ ;\nCREATE TRIGGER TESTE_SEM_CHAVE FOR FatPed ACTIVE BEFORE UPDATE POSITION 50 AS BEGIN "
+        "IF (NEW.SEQNFE IS DISTINCT FROM OLD.SEQNFE) THEN EXCEPTION E_MENSAGEM '##Chave recusada no teste.##'; END^\n"
+        "SET TERM ; ^\n"));
+    const EnvioVenda::Resultado r = envia(101, [] { Respostas::ok(); });
+    QCOMPARE(r.desfecho, Desfecho::NaoEnviada);
+    QVERIFY2(Respostas::ultima().texto().startsWith(QStringLiteral("Não foi possível gravar a chave de acesso da NF-e 101")),
+             qPrintable(Respostas::ultima().texto()));
+    QVERIFY(valor(101, "SEQNFE").isNull());
+    QVERIFY(QDir(m_pastas->leitura).entryList(QDir::Files).isEmpty());
+    QCOMPARE(autorizacoesDoPrograma(), 0);
+}
+
+void TestEnviaNFe::cadastroIncompleto_data()
+{
+    QTest::addColumn<QString>("mudanca");
+    QTest::addColumn<QString>("mensagem");
+    QTest::newRow("uf da empresa") << "update GerEmp set ID_FINUFE = 0 where CODEMP = 40"
+                                   << "Código da UF para emissão de NFe não informado no cadastro da empresa.";
+    QTest::newRow("municipio da empresa") << "update GerEmp set ID_FINCIE = 0 where CODEMP = 40"
+                                          << "Código de municipio para emissão de NFe não informado no cadastro da empresa.";
+    QTest::newRow("pais da empresa") << "update GerEmp set ID_FINPAI = NULL where CODEMP = 40"
+                                     << "Código do país para emissão de NFe não informado no cadastro da empresa.";
+    QTest::newRow("pais do cliente") << "update FinCli set ID_FINPAI = 0 where CODCLI = 401"
+                                     << "Código do país para emissão de NFe não informado no cadastro do cliente.";
+}
+
+// Company and client checks before anything is written: no key, no request, the note as it was.
+void TestEnviaNFe::cadastroIncompleto()
+{
+    QFETCH(QString, mudanca);
+    QFETCH(QString, mensagem);
+    Database::exec(mudanca);
+    TfmManLn7_NFE &f = abreEm(101);
+    Respostas::sim();
+    confirmaCompletude();
+    Respostas::ok();
+    QTest::mouseClick(f.benviar, Qt::LeftButton); // the check ends the handler silently after its message
+    QCOMPARE(Respostas::ultima().texto(), mensagem);
+    QVERIFY(valor(101, "SEQNFE").isNull());
+    QVERIFY(!QDir(m_pastas->leitura).exists() || QDir(m_pastas->leitura).entryList(QDir::Files).isEmpty());
+    QVERIFY(m_form->isEnabled());
+}
+
+// A note that has a key keeps it: the request carries it and the program settles its own from it.
+void TestEnviaNFe::chaveExistenteMantida()
+{
+    // Not the key the send would generate: another month and numeric code.
+    const QString antiga = GeraChaveNFe(35, QStringLiteral("11222333000505"), 55, QDate(2026, 11, 30), 1, 101);
+    QVERIFY(nfe::chaveValida(antiga));
+    Database::exec(QStringLiteral("update FatPed set SEQNFE = :k where CODEMP = 40 and NRONFS = 101"),
+                   {{QStringLiteral("k"), antiga}});
+    const EnvioVenda::Resultado r = envia(101, [] { Respostas::nao(); });
+    QCOMPARE(r.desfecho, Desfecho::Autorizada);
+    const QString chave = valor(101, "SEQNFE").toString();
+    QCOMPARE(chave.left(34), antiga.left(34));
+    QCOMPARE(chave.mid(35, 8), antiga.mid(35, 8)); // the program's key, made from the note's
+}
+
+// The authorisation cannot be stored: the person is told, the note marked for a status query
+// (not looking unsent); the next send gets SEFAZ's duplicity answer and records the first
+// authorisation, with its XML, and no second NF-e exists.
+void TestEnviaNFe::autorizacaoNaoGravadaEDuplicidade()
+{
+    Database::runScript(QStringLiteral(
+        "SET TERM ^ ;\nCREATE TRIGGER TESTE_SEM_AUTORIZACAO FOR FatPed ACTIVE BEFORE UPDATE POSITION 50 AS BEGIN "
+        "IF (NEW.ENVNFE = 'Sim' AND OLD.ENVNFE = 'Nao') THEN EXCEPTION E_MENSAGEM '##Falha simulada.##'; END^\n"
+        "SET TERM ; ^\n"));
+    EnvioVenda::Resultado r = envia(101, [] { Respostas::ok(); });
+    QCOMPARE(r.desfecho, Desfecho::NaoGravada);
+    QVERIFY(Respostas::ultima().texto().contains(QStringLiteral("foi autorizada pela SEFAZ")));
+    QVERIFY(Respostas::ultima().texto().contains(QStringLiteral("marcada para consulta")));
+    QCOMPARE(valor(101, "ENVNFE").toString(), QString("Nao"));
+    QVERIFY(valor(101, "ARQNFE").isNull()); // nothing of the authorisation half-stored
+    QCOMPARE(valor(101, "CONSULTA_NFE").toString(), QString("S"));
+    QVERIFY(valor(101, "RETNFE").toString().contains(QStringLiteral("consulte a situação")));
+    const QString protocolo = valor(101, "PRONFE").toString();
+    QCOMPARE(protocolo.size(), 15);
+    QCOMPARE(valor(101, "SEQNFE").toString(), r.chave);
+    QCOMPARE(autorizacoesDoPrograma(), 1);
+
+    Database::exec(QStringLiteral("DROP TRIGGER TESTE_SEM_AUTORIZACAO"));
+    Respostas::limpa();
+    r = envia(101, [] {
+        Respostas::ok();  // the earlier authorisation was recorded
+        Respostas::nao(); // no DANFE
+    });
+    QCOMPARE(r.desfecho, Desfecho::AutorizadaAnterior);
+    QCOMPARE(autorizacoesDoPrograma(), 1);
+    QCOMPARE(valor(101, "ENVNFE").toString(), QString("Sim"));
+    QCOMPARE(valor(101, "PRONFE").toString(), protocolo);
+    QVERIFY(valor(101, "CONSULTA_NFE").isNull());
+    const QString xml = QDir(m_pastas->retorno).filePath(nfe::nomeXmlRetorno(101, r.chave));
+    QCOMPARE(valor(101, "ARQNFE").toByteArray(), leArquivo(xml));
+}
+
+// The duplicity answer without the earlier XML: its protocol recorded, the note marked for a query.
+void TestEnviaNFe::duplicidadeSemXml()
+{
+    EnvioVenda::Resultado r = envia(101, [] { Respostas::nao(); });
+    QCOMPARE(r.desfecho, Desfecho::Autorizada);
+    const QString protocolo = valor(101, "PRONFE").toString();
+    // The reply is lost: the note as it stands when no answer reached the database (still
+    // waiting, no protocol, no XML), written by the database's owner since no user may undo an
+    // authorisation.
+    Database::runScript(QStringLiteral(
+        "SET TERM ^ ;\nEXECUTE BLOCK AS DECLARE x INTEGER; BEGIN "
+        "x = RDB$SET_CONTEXT('USER_TRANSACTION', 'FAT_CALC', '1'); "
+        "UPDATE FatPed SET ENVNFE = 'Nao', PRONFE = NULL, ARQNFE = NULL WHERE CODEMP = 40 AND NRONFS = 101; END^\n"
+        "SET TERM ; ^\n"));
+    QVERIFY(QFile::remove(QDir(m_pastas->retorno).filePath(nfe::nomeXmlRetorno(101, r.chave))));
+    Respostas::limpa();
+    r = envia(101, [] { Respostas::ok(); });
+    QCOMPARE(r.desfecho, Desfecho::AutorizadaAnterior);
+    QVERIFY(Respostas::ultima().texto().contains(QStringLiteral("nenhuma nova NF-e foi emitida")));
+    QCOMPARE(autorizacoesDoPrograma(), 1);
+    QCOMPARE(valor(101, "ENVNFE").toString(), QString("Sim"));
+    QCOMPARE(valor(101, "PRONFE").toString(), protocolo);
+    QCOMPARE(valor(101, "CONSULTA_NFE").toString(), QString("S"));
+}
+
+void TestEnviaNFe::email_data()
+{
+    QTest::addColumn<bool>("recusa");
+    QTest::addColumn<bool>("tls");
+    QTest::addColumn<QString>("emailCliente");
+    QTest::addColumn<int>("entregues");
+    QTest::addColumn<QString>("nota");
+    QTest::newRow("servidor recusa") << true << false << "compras@drogaria.com.br" << 0
+                                     << "Não foi possível enviar o e-mail da NF-e para o(a) cliente";
+    QTest::newRow("cliente sem e-mail") << false << false << "" << 0
+                                        << "E-mail da NF-e para o(a) cliente não enviado: destinatário não informado.";
+    QTest::newRow("tls oferecido") << false << true << "compras@drogaria.com.br" << 1 << "";
+}
+
+// The mail after a stored authorisation: what goes wrong is told, nothing is undone.
+void TestEnviaNFe::email()
+{
+    QFETCH(bool, recusa);
+    QFETCH(bool, tls);
+    QFETCH(QString, emailCliente);
+    QFETCH(int, entregues);
+    QFETCH(QString, nota);
+    SmtpSink sink(recusa, tls);
+    configuraEmail(sink.porta(), QString());
+    Database::exec(QStringLiteral("update FinCli set EM1CLI = :e where CODCLI = 401"), {{QStringLiteral("e"), emailCliente}});
+    Database::exec(QStringLiteral("update FatPed set CODTRA = NULL where CODEMP = 40 and NRONFS = 101"));
+    const EnvioVenda::Resultado r = envia(101, [&] {
+        Respostas::nao(); // no DANFE: the mail carries the XML alone
+        if (!nota.isEmpty())
+            Respostas::ok();
+    });
+    QCOMPARE(r.desfecho, Desfecho::Autorizada);
+    QCOMPARE(valor(101, "ENVNFE").toString(), QString("Sim"));
+    QCOMPARE(sink.mensagens().size(), entregues);
+    if (!nota.isEmpty()) {
+        QVERIFY2(Respostas::ultima().texto().startsWith(nota), qPrintable(Respostas::ultima().texto()));
+        QVERIFY(!Respostas::ultima().texto().contains(QStringLiteral("s3gr3d0")));
+    }
+    QCOMPARE(sink.pediuTls(), tls);
+    if (entregues)
+        QCOMPARE(sink.mensagens().first().para, QStringList{emailCliente});
+}
+
+void TestEnviaNFe::emailComposicao()
+{
+    QCOMPARE(EmailNFe::textoNumero(1234), QString("000.001.234"));
+    EmailNFe::DadosNota d;
+    d.numero = 1234;
+    d.emitente = QStringLiteral("Demo Nfe Ltda").leftJustified(60);
+    d.protocolo = QStringLiteral("135260000000123");
+    d.emailCliente = QStringLiteral("cliente@x.com.br");
+    d.temTransportadora = true;
+    d.emailTransportadora = QStringLiteral("transp@y.com.br");
+    d.arquivoXml = QStringLiteral("/tmp/1234.xml");
+    EmailNFe::Configuracao c;
+    c.ambiente = 2;
+    QList<EmailNFe::Mensagem> m = EmailNFe::compoe(d, c);
+    QCOMPARE(m.size(), 2);
+    QCOMPARE(m[0].assunto, QString("NF-e: 000.001.234 DEMO NFE LTDA"));
+    QCOMPARE(m[1].assunto, d.emitente + " NF-e: 000.001.234 DEMO NFE LTDA");
+    QCOMPARE(m[0].corpo.section('\n', 0, 0), QString("Autorização de uso - Protocolo:135260000000123"));
+    QVERIFY(m[0].corpo.contains("número 000.001.234 série 1 da Demo Nfe Ltda. com validade"));
+    QCOMPARE(m[1].destinatario, QString("transp@y.com.br"));
+    // Ambiente 1: the test addresses of the settings, empty unless configured.
+    c.ambiente = 1;
+    m = EmailNFe::compoe(d, c);
+    QCOMPARE(m[0].destinatario, QString());
+    QCOMPARE(m[1].destinatario, QString());
+    c.testeCliente = QStringLiteral("teste@quarvel.com.br");
+    QCOMPARE(EmailNFe::compoe(d, c)[0].destinatario, QString("teste@quarvel.com.br"));
+    // A carrier whose address the check refuses gets no mail.
+    d.emailTransportadora = QStringLiteral("sem arroba");
+    QCOMPARE(EmailNFe::compoe(d, c).size(), 1);
+}
+
+// Note 101 issued in contingency, its DANFE with the DPEC registration, then sent to SEFAZ.
+void TestEnviaNFe::contingencia()
+{
+    TfmManLn7_NFE &f = abreEm(101);
+    Respostas::sim();
+    confirmaCompletude();
+    digitaJustificativa();
+    f.ContDPOEC->click();
+    QCOMPARE(valor(101, "ENVDPEC").toString(), QString("S"));
+    QCOMPARE(valor(101, "USUDPEC").toInt(), 7);
+    QCOMPARE(valor(101, "ENVNFE").toString(), QString("Nao"));
+    const QString protDpec = valor(101, "PROTDPEC").toString();
+    QVERIFY(!protDpec.isEmpty());
+    QCOMPARE(valor(101, "JUSTDPEC").toString(), QString::fromLatin1(kJustificativa)); // trimmed on read
+    QCOMPARE(valor(101, "CHAR_LENGTH(JUSTDPEC)").toInt(), 255);                          // padded as sent
+    const QString chave = valor(101, "SEQNFE").toString();
+    QCOMPARE(chave.mid(34, 1), QString("4"));
+    const QString protContingencia = valor(101, "PRONFE").toString();
+    // Still listed, drawn red, "Enviar nota fiscal" off and the contingency commands on.
+    QVERIFY(f.FatPed->locate(QStringLiteral("NRONFS"), 101));
+    QApplication::processEvents();
+    QVERIFY(!f.benviar->isEnabled());
+    QVERIFY(f.DPECSEFAZ->isEnabled());
+    QVERIFY(f.btnImprimeDPEC->isEnabled());
+    const QImage foto = f.grFatPed->grab().toImage();
+    bool vermelho = false;
+    for (int y = 0; y < foto.height() && !vermelho; ++y)
+        for (int x = 0; x < foto.width() && !vermelho; ++x)
+            vermelho = foto.pixelColor(x, y) == QColor(Qt::red);
+    QVERIFY(vermelho);
+
+    // "Imprime DPEC": the DANFE with the DPEC registration.
+    Respostas::sim();
+    f.btnImprimeDPEC->click();
+    const QString pdf = QDir(m_pastas->danfe).filePath(nfe::nomeDanfe(chave));
+    QVERIFY(QFileInfo::exists(pdf));
+
+    // "DPEC -> SEFAZ": confirmed, with the final protocol.
+    Respostas::sim(); // proceed
+    Respostas::nao(); // no DANFE
+    f.DPECSEFAZ->click();
+    QCOMPARE(valor(101, "ENVNFE").toString(), QString("Sim"));
+    const QString final = valor(101, "PRONFE").toString();
+    QCOMPARE(final.size(), 15);
+    QVERIFY(final != protContingencia);
+    const QString xml = QDir(m_pastas->retorno).filePath(nfe::nomeXmlRetorno(101, chave));
+    QCOMPARE(valor(101, "ARQNFE").toByteArray(), leArquivo(xml));
+    QVERIFY(!notasDaLista(*f.FatPed).contains(101));
+}
+
+// Note 103 of the demo is marked issued in contingency but SEFAZ knows no such registration: the
+// NF-e program answers CONFIRMA_ENV "N" and the note stays in contingency, reported as failed,
+// even though a reply XML of the note lies in the return folder.
+void TestEnviaNFe::dpecSefazRecusado()
+{
+    Database::exec(QStringLiteral("update FatPed set SEQNFE = :k where CODEMP = 40 and NRONFS = 103"),
+                   {{QStringLiteral("k"), troca::notaExemplo(103).chave}});
+    QDir().mkpath(m_pastas->retorno);
+    QFile velho(QDir(m_pastas->retorno).filePath(nfe::nomeXmlRetorno(103, troca::notaExemplo(103).chave)));
+    QVERIFY(velho.open(QIODevice::WriteOnly));
+    velho.write("<nfeProc><protNFe><infProt><nProt>135250000000099</nProt></infProt></protNFe></nfeProc>\r\n");
+    velho.close();
+    TfmManLn7_NFE &f = abreEm(103);
+    Respostas::sim();
+    const EnvioVenda::Resultado r = EnviarDPECSefaz(f);
+    QCOMPARE(r.desfecho, Desfecho::Rejeitada);
+    QVERIFY(f.pn_erro->isVisible());
+    QVERIFY(f.memo_erro->toPlainText().contains(QStringLiteral("não registrada em contingência")));
+    QCOMPARE(IniFile(QDir(m_pastas->config).filePath(nfe::kConfigIni)).readString(nfe::kSecaoDpec, nfe::kConfirmaEnv),
+             QString("N"));
+    QCOMPARE(valor(103, "ENVNFE").toString(), QString("Nao"));
+    QCOMPARE(valor(103, "ENVDPEC").toString(), QString("S"));
+    QVERIFY(valor(103, "PRONFE").isNull());
+}
+
+QTEST_MAIN(TestEnviaNFe)
+#include "tst_envia_nfe.moc"
