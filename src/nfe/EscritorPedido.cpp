@@ -260,9 +260,17 @@ bool acrescentaCampo(QString &linha, const CampoPedido &campo, const ValorCampo 
         else if (const auto *n = std::get_if<qint64>(&valor))
             d = Decimal(*n);
         char16_t buf[40];
-        const QStringView t(buf, textoValor(buf, d, campo.decimais));
-        if (t.size() > w)
-            return recusa(QStringLiteral("%1 não cabe nas %2 posições do campo").arg(t).arg(w));
+        QStringView t(buf, textoValor(buf, d, campo.decimais));
+        if (t.size() > w) {
+            // Cut to the field's width, as the layout writes it (a rate of 100 as "100.0"), when
+            // what is cut off changes nothing of the value; refused otherwise.
+            const QStringView cortado = t.left(w);
+            const std::optional<Decimal> lido = Decimal::fromC(cortado.endsWith(u'.') ? cortado.chopped(1) : cortado);
+            const std::optional<Decimal> inteiro = Decimal::fromC(t);
+            if (!lido || !inteiro || *lido != *inteiro)
+                return recusa(QStringLiteral("%1 não cabe nas %2 posições do campo sem mudar o valor").arg(t).arg(w));
+            t = cortado;
+        }
         aDireita(linha, t, w, u' ');
         return true;
     }
@@ -333,6 +341,14 @@ void MontadorPedido::registro(const char *codigo, const QVector<ValorCampo> &val
                     erro = QStringLiteral("o caractere \"%1\" não existe no código Windows-1252").arg(linha.at(k));
                     break;
                 }
+        }
+        if (!erro.isEmpty() && f.opcional) {
+            // An optional field whose value it cannot hold goes empty, never cut to another
+            // value, and the person is told; the send goes on.
+            m_avisos.append(QStringLiteral("%1 (%2 campo %3): %4; enviado em branco.").arg(f.fonte, r->codigo).arg(f.numero).arg(erro));
+            erro.clear();
+            linha.truncate(inicio);
+            acrescentaCampo(linha, f, ValorCampo(QString()), &erro, f.variavel() ? larguraVariavel : -1);
         }
         if (!erro.isEmpty()) {
             m_erros.append(QStringLiteral("%1: %2 (%3 campo %4): %5").arg(prefixo(), f.fonte, r->codigo).arg(f.numero).arg(erro));
@@ -611,6 +627,7 @@ ResultadoPedido montaPedidoComercial(const NotaPedido &nota, const ConfiguracaoP
 
     ResultadoPedido r;
     r.erros = m.erros();
+    r.avisos = m.avisos();
     if (r.erros.isEmpty())
         r.conteudo = m.conteudo();
     return r;

@@ -39,6 +39,7 @@ struct CampoPedido
     int larguraMinima = -1; ///< a field of variable width (at most one per record): its narrowest
     bool soDigitos = false; ///< ComoEsta: digits only
     QString permitidos;     ///< when not empty: the values the field may hold (regular expression)
+    bool opcional = false;  ///< a value the field cannot hold is sent empty (and told), not refused
 
     bool variavel() const { return larguraMinima >= 0 && larguraMinima != largura; }
 };
