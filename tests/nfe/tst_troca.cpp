@@ -944,6 +944,10 @@ private slots:
         nfe::ProgramaNFe p;
         const nfe::ResultadoNFe r = p.executa(Verbo::Envia, nota->numero, nota->chave, pedido.conteudo);
         QVERIFY2(r.situacao == Situacao::Autorizada, qPrintable(r.mensagem));
+        // The demo's note, read from the database, is an NF-e the tax authority accepts.
+        const QString falhas = falhasDoXml(r.conteudoResposta, QStringLiteral("procNFe_v4.00.xsd"));
+        QVERIFY2(falhas.isEmpty(), qPrintable(falhas));
+        QVERIFY(r.conteudoResposta.contains("<IPITrib>\n<CST>50</CST>"));
         const nfe::ResultadoNFe danfe = p.solicitaDanfe(nota->numero, r.chave);
         QCOMPARE(danfe.situacao, Situacao::Respondida);
         QVERIFY(danfe.arquivoResposta.startsWith(dados + QStringLiteral("/NFe/DANFE/")));
