@@ -1,5 +1,7 @@
 #include "Assinatura.h"
 
+#include <memory>
+
 #include <QFile>
 
 #include <libxml/parser.h>
@@ -68,75 +70,65 @@ QByteArray assina(const QByteArray &xml, const QString &id, const Certificado &c
         *erro = QStringLiteral("certificado de teste não encontrado (%1, %2).").arg(certificado.certificado, certificado.chave);
         return {};
     }
-    xmlDocPtr doc = xmlReadMemory(xml.constData(), int(xml.size()), nullptr, "UTF-8", XML_PARSE_NONET);
+    const std::unique_ptr<xmlDoc, void (*)(xmlDocPtr)> doc(
+        xmlReadMemory(xml.constData(), int(xml.size()), nullptr, "UTF-8", XML_PARSE_NONET), xmlFreeDoc);
     if (!doc) {
         *erro = QStringLiteral("documento XML mal formado.");
         return {};
     }
-    QByteArray saida;
-    xmlSecDSigCtxPtr ctx = nullptr;
     const QByteArray idUtf8 = id.toUtf8();
     const QByteArray uri = "#" + idUtf8;
-    const QByteArray arqChave = QFile::encodeName(certificado.chave);
-    const QByteArray arqCert = QFile::encodeName(certificado.certificado);
-    xmlNodePtr alvo = comId(xmlDocGetRootElement(doc), x(idUtf8.constData()));
-    xmlNodePtr assinatura = nullptr;
-    xmlNodePtr referencia = nullptr;
+    xmlNodePtr alvo = comId(xmlDocGetRootElement(doc.get()), x(idUtf8.constData()));
     if (!alvo || !alvo->parent) {
         *erro = QStringLiteral("elemento %1 não encontrado para assinar.").arg(id);
-        goto fim;
+        return {};
     }
-    xmlAddID(nullptr, doc, x(idUtf8.constData()), xmlHasProp(alvo, x("Id")));
-    assinatura = xmlSecTmplSignatureCreate(doc, xmlSecTransformInclC14NId, xmlSecTransformRsaSha1Id, nullptr);
+    xmlAddID(nullptr, doc.get(), x(idUtf8.constData()), xmlHasProp(alvo, x("Id")));
+
+    // The template: inclusive C14N, RSA-SHA1, one reference by Id with the enveloped-signature
+    // and C14N transforms and a SHA-1 digest, the certificate in KeyInfo.
+    xmlNodePtr assinatura = xmlSecTmplSignatureCreate(doc.get(), xmlSecTransformInclC14NId, xmlSecTransformRsaSha1Id, nullptr);
     xmlAddChild(alvo->parent, assinatura);
-    referencia = xmlSecTmplSignatureAddReference(assinatura, xmlSecTransformSha1Id, nullptr, x(uri.constData()), nullptr);
+    xmlNodePtr referencia = xmlSecTmplSignatureAddReference(assinatura, xmlSecTransformSha1Id, nullptr, x(uri.constData()), nullptr);
+    xmlNodePtr info = xmlSecTmplSignatureEnsureKeyInfo(assinatura, nullptr);
+    xmlNodePtr dados = info ? xmlSecTmplKeyInfoAddX509Data(info) : nullptr;
     if (!referencia || !xmlSecTmplReferenceAddTransform(referencia, xmlSecTransformEnvelopedId)
-        || !xmlSecTmplReferenceAddTransform(referencia, xmlSecTransformInclC14NId)) {
+        || !xmlSecTmplReferenceAddTransform(referencia, xmlSecTransformInclC14NId) || !dados
+        || !xmlSecTmplX509DataAddCertificate(dados)) {
         *erro = QStringLiteral("não foi possível montar a assinatura.");
-        goto fim;
+        return {};
     }
-    {
-        xmlNodePtr info = xmlSecTmplSignatureEnsureKeyInfo(assinatura, nullptr);
-        xmlNodePtr dados = info ? xmlSecTmplKeyInfoAddX509Data(info) : nullptr;
-        if (!dados || !xmlSecTmplX509DataAddCertificate(dados)) {
-            *erro = QStringLiteral("não foi possível montar a assinatura.");
-            goto fim;
-        }
-    }
-    ctx = xmlSecDSigCtxCreate(nullptr);
+
+    const std::unique_ptr<xmlSecDSigCtx, void (*)(xmlSecDSigCtxPtr)> ctx(xmlSecDSigCtxCreate(nullptr), xmlSecDSigCtxDestroy);
+    const QByteArray arqChave = QFile::encodeName(certificado.chave);
+    const QByteArray arqCert = QFile::encodeName(certificado.certificado);
     ctx->signKey = xmlSecCryptoAppKeyLoad(arqChave.constData(), xmlSecKeyDataFormatPem, nullptr, nullptr, nullptr);
     if (!ctx->signKey || xmlSecCryptoAppKeyCertLoad(ctx->signKey, arqCert.constData(), xmlSecKeyDataFormatPem) < 0) {
         *erro = QStringLiteral("não foi possível ler o certificado de teste (%1).").arg(certificado.certificado);
-        goto fim;
+        return {};
     }
-    if (xmlSecDSigCtxSign(ctx, assinatura) < 0) {
+    if (xmlSecDSigCtxSign(ctx.get(), assinatura) < 0) {
         *erro = QStringLiteral("falha ao assinar o documento.");
-        goto fim;
+        return {};
     }
     if (digVal) {
-        xmlNodePtr prot = primeiro(xmlDocGetRootElement(doc), "infProt");
+        xmlNodePtr prot = primeiro(xmlDocGetRootElement(doc.get()), "infProt");
         xmlNodePtr digest = primeiro(assinatura, "DigestValue");
         xmlNodePtr cStat = prot ? primeiro(prot->children, "cStat") : nullptr;
         if (cStat && digest) {
             xmlChar *valor = xmlNodeGetContent(digest);
-            xmlNodePtr novo = xmlNewDocNode(doc, prot->ns, x("digVal"), nullptr);
+            xmlNodePtr novo = xmlNewDocNode(doc.get(), prot->ns, x("digVal"), nullptr);
             xmlNodeAddContent(novo, valor);
             xmlAddPrevSibling(cStat, novo);
-            xmlAddPrevSibling(cStat, xmlNewDocText(doc, x("\n")));
+            xmlAddPrevSibling(cStat, xmlNewDocText(doc.get(), x("\n")));
             xmlFree(valor);
         }
     }
-    {
-        xmlChar *bytes = nullptr;
-        int tamanho = 0;
-        xmlDocDumpMemoryEnc(doc, &bytes, &tamanho, "UTF-8");
-        saida = QByteArray(reinterpret_cast<const char *>(bytes), tamanho);
-        xmlFree(bytes);
-    }
-fim:
-    if (ctx)
-        xmlSecDSigCtxDestroy(ctx);
-    xmlFreeDoc(doc);
+    xmlChar *bytes = nullptr;
+    int tamanho = 0;
+    xmlDocDumpMemoryEnc(doc.get(), &bytes, &tamanho, "UTF-8");
+    const QByteArray saida(reinterpret_cast<const char *>(bytes), tamanho);
+    xmlFree(bytes);
     return saida;
 }
 
