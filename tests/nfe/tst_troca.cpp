@@ -635,7 +635,11 @@ private slots:
         // Per note number in the ini, over the environment's default.
         qputenv(nfe::kVariavelResultado, "autoriza");
         m_pastas->ini().writeString(nfe::kSecaoStandIn, QStringLiteral("resultado.83"), controle);
-        m_pastas->configIni().writeString(nfe::kSecaoNFe, nfe::kEsperaNFeSegundos, QStringLiteral("1"));
+        // Only the run that outlasts its wait gets the short one; the others may take what the
+        // machine needs to build and sign a reply.
+        m_pastas->configIni().writeString(nfe::kSecaoNFe, nfe::kEsperaNFeSegundos,
+                                          controle.startsWith(QLatin1String("demora")) ? QStringLiteral("1")
+                                                                                        : QStringLiteral("60"));
         // A denial left by an earlier run is not this run's answer.
         m_pastas->configIni().writeString(nfe::kSecaoPassNFe, nfe::kDenegada, QStringLiteral("S"));
         QElapsedTimer t;
@@ -787,6 +791,8 @@ private slots:
         QCOMPARE(r.situacao, Situacao::Ocupado);
         QVERIFY(r.mensagem.contains(QStringLiteral("não terminou")));
         outra.unlock();
+        // The send itself gets the usual wait: how long the program takes is the machine's.
+        m_pastas->configIni().writeString(nfe::kSecaoNFe, nfe::kEsperaNFeSegundos, QStringLiteral("60"));
         QCOMPARE(envia(85).situacao, Situacao::Autorizada);
     }
 
