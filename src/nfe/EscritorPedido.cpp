@@ -73,6 +73,8 @@ void MontadorPedido::registro(const char *codigo, const QVector<ValorCampo> &val
 
 QByteArray MontadorPedido::conteudo() const { return m_escritor.conteudo(); }
 
+const QStringList &MontadorPedido::avisos() const { return m_escritor.avisos(); }
+
 namespace {
 
 using V = QVector<ValorCampo>;
@@ -325,6 +327,7 @@ ResultadoPedido montaPedidoComercial(const NotaPedido &nota, const ConfiguracaoP
 
     ResultadoPedido r;
     r.erros = m.erros();
+    r.avisos = m.avisos();
     if (r.erros.isEmpty())
         r.conteudo = m.conteudo();
     return r;

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSqlQuery>
 
 #include "controls/JustificativaDPEC.h"
@@ -415,6 +416,20 @@ EnvioVenda::Resultado EnviaNFe(const TipoNota &tipo, const ChaveNota &chavePedid
         r.mensagem = pedido.erros.join(QLatin1Char('\n'));
         tela.erro(r.mensagem);
         return r;
+    }
+    // Optional data that does not fit went empty: told once in the session, never blocking.
+    static QSet<QString> avisados;
+    QStringList avisos;
+    for (const QString &a : pedido.avisos)
+        if (!avisados.contains(a)) {
+            avisados.insert(a);
+            avisos << a;
+        }
+    if (!avisos.isEmpty()) {
+        lista.MostraAguarde({});
+        MostraMensagem(QStringLiteral("A NF-e segue sem estes dados, que não cabem no arquivo de envio:\n") + avisos.join(QLatin1Char('\n')),
+                       QStringLiteral("I"));
+        lista.MostraAguarde(QStringLiteral("Aguarde. Enviando NFe à SEFAZ."));
     }
     QString erroArquivo;
     const QString intpos = nfe::ProgramaNFe::preparaRequisicao(&erroArquivo);

@@ -414,7 +414,10 @@ void TestEnviaNFe::programaFalha()
 {
     QFETCH(QString, resultado);
     QFETCH(QString, mensagem);
-    m_pastas->configIni().writeString(nfe::kSecaoNFe, nfe::kEsperaNFeSegundos, QStringLiteral("1"));
+    // Only the run meant to hang gets the one-second wait: the others end at once, however
+    // long the loaded machine takes to start them.
+    m_pastas->configIni().writeString(nfe::kSecaoNFe, nfe::kEsperaNFeSegundos,
+                                      resultado.startsWith(QLatin1String("demora")) ? QStringLiteral("1") : QStringLiteral("60"));
     qputenv(nfe::kVariavelResultado, resultado.toLatin1());
     const EnvioVenda::Resultado r = envia(101, [] { Respostas::ok(); });
     QCOMPARE(r.desfecho, Desfecho::Pendente);
