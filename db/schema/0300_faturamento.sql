@@ -163,7 +163,7 @@ CREATE TABLE FatPed (
     CODCF1     VARCHAR(15),
     CODCF2     VARCHAR(15),
     INSSUB     VARCHAR(18),
-    NOMCLI     VARCHAR(70),              -- the recipient's name and CNPJ/CPF as the NF-e sends
+    NOMNFE     VARCHAR(70),              -- the recipient's name and CNPJ/CPF as the NF-e sends
     CGCCLI     VARCHAR(18) CHARACTER SET ASCII, -- them: the client's, taken at invoicing
     FRTFAT     VARCHAR(3),
     TIPFRT     VARCHAR(1),               -- "1" issuer, "2" receiver

@@ -126,8 +126,8 @@ const QList<CampoCabecalho> &camposCabecalho()
         CAB(INSEMP, "Inscrição Estadual", 18, "GE.INSEMP", "GE.INSEMP", "GE.INSEMP", 0),
         CABX(INSSTEMP, "Inscrição Estadual do Substituto Tributário", 18, "INSSUB", Grava),
         CAB(CGCEMP, "CNPJ", 18, "GE.CGCEMP", "GE.CGCEMP", "GE.CGCEMP", 0),
-        // The invoicing's NOMENT is its delivery's receiver; the NF-e's recipient is NOMCLI.
-        CAB(NOMCLI, "Nome/Razão Social", 70, "FP.NOMCLI", "FG.NOMENT", "LJ.NOMCLI", Grava),
+        // The invoicing's NOMENT is its delivery's receiver; the NF-e's recipient is NOMNFE.
+        CAB(NOMCLI, "Nome/Razão Social", 70, "FP.NOMNFE", "FG.NOMENT", "LJ.NOMCLI", Grava),
         CABX(CGCCLI, "CNPJ/CPF", 18, "CGCCLI", Grava),
         CAB(DTEEMISSAO, "Data da Emissão", 0, "FP.DTEFAT", "FG.DTEGER", "LJ.DTEPED", Grava),
         CABX(ENFCLI, "Endereço", 70, "ENFCLI", Grava),

@@ -131,7 +131,7 @@ const Colunas kCabecalho({
     // The recipient's document and registration as the note holds them (the NF-e data editor
     // corrects them there), the client's where the note has none.
     QStringLiteral("COALESCE(NULLIF(TRIM(f.CGCCLI), ''), c.CGCCLI) as CGCCLI"),
-    QStringLiteral("COALESCE(NULLIF(TRIM(f.NOMCLI), ''), c.NOMCLI) as NOMCLI"),
+    QStringLiteral("COALESCE(NULLIF(TRIM(f.NOMNFE), ''), c.NOMCLI) as NOMCLI"),
     QStringLiteral("c.ID_FINPAI as PAICLI"), QStringLiteral("pc.NOMPAI as NOMPAICLI"),
     QStringLiteral("c.PT1CLI"), QStringLiteral("c.FO1CLI"),
     QStringLiteral("COALESCE(NULLIF(TRIM(f.INSCLI), ''), c.INSCLI) as INSCLI"),

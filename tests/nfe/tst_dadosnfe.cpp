@@ -230,7 +230,7 @@ void TestDadosNFe::planoDeGravacao_data()
     QTest::addColumn<QStringList>("colunasCab");
     QTest::newRow("FP") << 0 << "FatPe2" << QStringList{"CODEMP", "NUMRES", "DTERES", "SEQLIB", "SEQFAT", "SEQPE2"}
                         << QStringList{"VLQPE2", "TOTPE2", "ALIQPIS", "CSTCOF"} << "FatPed"
-                        << QStringList{"NOMCLI", "DTESDA", "ENDTRA", "TOTDSR", "INDIC_PRESENCA", "OB1FAT"};
+                        << QStringList{"NOMNFE", "DTESDA", "ENDTRA", "TOTDSR", "INDIC_PRESENCA", "OB1FAT"};
     QTest::newRow("FG") << 1 << "FatGe2" << QStringList{"CODEMP", "NUMGER", "DTEGER", "SEQGE2"}
                         << QStringList{"VLUGE2", "TOTITE", "ALIQPIS", "CSTCOF", "CODDESONERACAO"} << "FatGer"
                         << QStringList{"NOMENT", "DTESDA", "ENDTRA", "TOTDSR", "INDIC_PRESENCA", "OB1GER"};
@@ -435,7 +435,7 @@ void TestDadosNFe::alteracaoDeOutraMesaNaoESobrescrita()
     d.itens[0].DESC2 = "LOTE 43";
     d.cabecalho.NOMCLI = "NOME DESTA MESA";
     // Another desk changes the recipient's name meanwhile.
-    TestDatabase::run("UPDATE FatPed SET NOMCLI = 'NOME DA OUTRA MESA' WHERE NUMRES = 500 AND SEQFAT = 1;");
+    TestDatabase::run("UPDATE FatPed SET NOMNFE = 'NOME DA OUTRA MESA' WHERE NUMRES = 500 AND SEQFAT = 1;");
     QVERIFY_THROWS_EXCEPTION(UpdateConflictError, gravaNFe(d, 11));
     // Nothing of the save stayed: the mark, the item, the header.
     QCOMPARE(carrega(chaveFP(1)).cabecalho.NOMCLI, QString("NOME DA OUTRA MESA"));
