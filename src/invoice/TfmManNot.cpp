@@ -64,7 +64,7 @@ struct DiferencasEditor
     const char *colunaEmpresa; ///< the company's name shown beside its code
     const char *rotulos[10];   ///< header labels, in the order of the header grid
     const char *contador;      ///< the item counter before the items are read
-    const char *freteInicial;  ///< MODFRT given to an invoicing without one (null: none)
+    const char *freteInicial;  ///< TIPFRT code given to an invoicing without a MODFRT (null: none)
     bool enderecoCobranca;     ///< the client's billing address is copied into the header at opening
     bool descontoFixo;         ///< FatPar.VAL_DESCONTO above 0 is the note's discount, not typed
     bool lotes;                ///< the "Informar Lotes" button
@@ -209,7 +209,7 @@ const DiferencasEditor kNotDiferencas[] = {
      "Select FlgCot,LerObs, VAL_DESCONTO From FatPar", "ApeEmp",
      {"Número do pedido:", "Empresa:", "Emissão:", "Cliente:", "Destino:", "Vendedor:", "Frete:",
       "Padrao de faturamento:", "Última cotação:", "Valor da cotação:"},
-     "000/000", "2 - Destinatario", true, true, true, "TOTOUTDESP", true, true, 2, ",0.00;-,0.00", kNotColunasNFe, kNotDicasNFe},
+     "000/000", "1", true, true, true, "TOTOUTDESP", true, true, 2, ",0.00;-,0.00", kNotColunasNFe, kNotDicasNFe},
 };
 
 const DiferencasEditor &notDiferencas(VarianteNota v)
@@ -597,11 +597,13 @@ void TfmManNot::MostraFrete()
         EdModFrt->fillFrom(*TIPFRT, QStringLiteral("ID"), QStringLiteral("NOMFRT"));
     }
     if (FatPed->value(QStringLiteral("MODFRT")).isNull()) {
-        const QString frete = QString::fromLatin1(m_dif->freteInicial);
-        FatPed->setValue(QStringLiteral("MODFRT"), frete);
-        // The freight mode the NF-e sends is its TIPFRT row: the same mode, when none is set.
+        // The recipient's mode, shown as its TIPFRT row ("1 - ..."); the mode the NF-e sends
+        // (ID_FRETE) is the same one when none is set.
+        const int codigo = QString::fromLatin1(m_dif->freteInicial).toInt();
+        const QVariant nome = TIPFRT->lookup(QStringLiteral("ID"), codigo, QStringLiteral("NOMFRT"));
+        FatPed->setValue(QStringLiteral("MODFRT"), nome.isNull() ? QString::number(codigo) : nome.toString());
         if (FatPed->value(QStringLiteral("ID_FRETE")).isNull())
-            FatPed->setValue(QStringLiteral("ID_FRETE"), frete.section(QLatin1Char(' '), 0, 0).toInt());
+            FatPed->setValue(QStringLiteral("ID_FRETE"), codigo);
     }
     EdModFrt->setValue(FatPed->value(QStringLiteral("ID_FRETE")));
     QFont f = EdModFrt->font();

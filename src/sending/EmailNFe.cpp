@@ -25,9 +25,8 @@ Configuracao leConfiguracao()
     c.servidor.seguranca = ini.readString(kSecaoEmail, QStringLiteral("seguranca")).trimmed();
     c.remetente = ini.readString(kSecaoEmail, QStringLiteral("remetente"), c.servidor.usuario).trimmed();
     c.automatico = ini.readInteger(kSecaoEmail, QStringLiteral("automatico"), 0);
-    c.ambiente = ini.readInteger(nfe::kSecaoWebService, nfe::kAmbiente, 1);
-    c.testeCliente = ini.readString(kSecaoEmail, QStringLiteral("teste_cliente")).trimmed();
-    c.testeTransportadora = ini.readString(kSecaoEmail, QStringLiteral("teste_transportadora")).trimmed();
+    c.ambiente = nfe::ambienteDoTexto(ini.readString(nfe::kSecaoWebService, nfe::kAmbiente));
+    c.enderecoTeste = ini.readString(kSecaoEmail, nfe::kEnderecoTeste).trimmed();
     return c;
 }
 
@@ -91,7 +90,7 @@ void preencheCorpo(QPlainTextEdit *memo, const QString &protocolo, int numero, c
 QList<Mensagem> compoe(const DadosNota &nota, const Configuracao &config)
 {
     QList<Mensagem> r;
-    const bool teste = config.ambiente == 1;
+    const bool teste = config.ambiente != nfe::kAmbienteProducao;
     const QString numero = textoNumero(nota.numero);
     const QString nome = nota.emitente.trimmed().toUpper();
     QStringList anexos{nota.arquivoXml};
@@ -100,7 +99,11 @@ QList<Mensagem> compoe(const DadosNota &nota, const Configuracao &config)
 
     Mensagem cliente;
     cliente.para = QStringLiteral("cliente");
-    cliente.destinatario = (teste ? config.testeCliente : nota.emailCliente).trimmed();
+    cliente.destinatario = (teste ? config.enderecoTeste : nota.emailCliente).trimmed();
+    // The accountant's copy goes with the client's mail, ahead of it, as one list.
+    if (!teste && !nota.emailContabilidade.trimmed().isEmpty())
+        cliente.destinatario = nota.emailContabilidade.trimmed()
+                               + (cliente.destinatario.isEmpty() ? QString() : QLatin1Char(';') + cliente.destinatario);
     cliente.assunto = QStringLiteral("NF-e: ") + numero + QLatin1Char(' ') + nome;
     cliente.corpo = corpo(nota.protocolo, nota.numero, nota.emitente);
     cliente.anexos = anexos;
@@ -109,7 +112,7 @@ QList<Mensagem> compoe(const DadosNota &nota, const Configuracao &config)
     if (nota.temTransportadora && EmailValido(nota.emailTransportadora.trimmed())) {
         Mensagem t = cliente;
         t.para = QStringLiteral("transportadora");
-        t.destinatario = (teste ? config.testeTransportadora : nota.emailTransportadora).trimmed();
+        t.destinatario = (teste ? config.enderecoTeste : nota.emailTransportadora).trimmed();
         t.assunto = nota.emitente.leftJustified(60, QLatin1Char(' '), true) + QStringLiteral(" NF-e: ") + numero
                     + QLatin1Char(' ') + nome;
         r << t;

@@ -50,6 +50,11 @@ void atualiza(const NotaVenda &nota, const QString &colunas, QVariantMap valores
 
 QVariant textoOuNulo(const QString &t) { return t.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(t); }
 
+/// The tax authority's reason as FatPed.RETNFE holds it: what fits its 100 characters. The
+/// whole text stays in the stored XML; a longer reason never keeps an authorisation from
+/// being recorded.
+QVariant motivoGravado(const QString &motivo) { return textoOuNulo(motivo.trimmed().left(100)); }
+
 } // namespace
 
 std::optional<NotaVenda> leNota(const TipoNota &tipo, const ChaveNota &chave)
@@ -129,7 +134,7 @@ void gravaAutorizacao(const NotaVenda &nota, int modo, const QString &chave, con
     QVariantMap v{{QStringLiteral("C"), xml.isNull() ? QVariant(QStringLiteral("S")) : QVariant(QMetaType(QMetaType::QString))},
                   {QStringLiteral("K"), chave},
                   {QStringLiteral("P"), textoOuNulo(retorno.protocolo)},
-                  {QStringLiteral("M"), textoOuNulo(retorno.motivo)},
+                  {QStringLiteral("M"), motivoGravado(retorno.motivo)},
                   {QStringLiteral("D"), retorno.data.isValid() ? QVariant(retorno.data) : QVariant(QMetaType(QMetaType::QDate))},
                   {QStringLiteral("H"), textoOuNulo(retorno.hora)},
                   {QStringLiteral("X"), xml.isNull() ? QVariant(QMetaType(QMetaType::QByteArray)) : QVariant(xml)},
@@ -179,7 +184,7 @@ void gravaDpecSefaz(const NotaVenda &nota, const nfe::RetornoXML &retorno, const
                             "DTENFE = :D, HREPNF = :H, ARQNFE = :X, NFETH = 1, CONSULTA_NFE = NULL"),
              {{QStringLiteral("U"), usuario},
               {QStringLiteral("P"), textoOuNulo(retorno.protocolo)},
-              {QStringLiteral("M"), textoOuNulo(retorno.motivo)},
+              {QStringLiteral("M"), motivoGravado(retorno.motivo)},
               {QStringLiteral("D"), retorno.data},
               {QStringLiteral("H"), textoOuNulo(retorno.hora)},
               {QStringLiteral("X"), xml}},
@@ -262,6 +267,8 @@ void enviaEmail(const NotaVenda &nota, const QString &chave, const QString &prot
     d.emitente = nomeEmitente(nota);
     d.protocolo = protocolo;
     d.emailCliente = nota.emailCliente;
+    d.emailContabilidade =
+        Database::cleaned(Database::scalar(QStringLiteral("SELECT FIRST 1 EMAIL_CONTABILIDADE FROM FatPar"))).toString();
     d.temTransportadora = nota.temTransportadora;
     d.emailTransportadora = nota.emailTransportadora;
     d.arquivoXml = xml;

@@ -24,7 +24,8 @@ QString sqlSelecao()
         " FatPed.BasSub, FatPed.TotSub, FatPed.TotGer, FatPed.FlgImp, FatPed.FlgNfe, FatPed.EnvDpec, FatPed.UsuDpec,"
         " FatPed.JustDpec, FatPed.ProtDpec, FatPed.SitFat, FatPed.LocEmb, FatPed.UfEmb, FatPed.Id_Frete,"
         " FatPed.Libera_Resp, FatPed.TotOutDesp, FatPed.Indic_Presenca, FatPed.Indic_CF, FatPed.ObsFat,"
-        " FatPed.Tot_FcpUfDest, FatPed.Tot_IcmsUfDest, FatPed.Tot_IcmsUfRemet, FinCli.NomCli, FinCli.Em1Cli"
+        " FatPed.Tot_FcpUfDest, FatPed.Tot_IcmsUfDest, FatPed.Tot_IcmsUfRemet, FatPed.SeqNfe, FatPed.Consulta_Nfe,"
+        " FinCli.NomCli, FinCli.Em1Cli"
         " From FatPed LEFT JOIN FinCli ON (FatPed.CodCli = FinCli.CodCli)");
 }
 

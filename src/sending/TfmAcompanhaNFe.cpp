@@ -298,9 +298,10 @@ void TfmAcompanhaNFe::bRecuperarClick()
     }
 
     const IniFile ini(Paths::findNoCase(Paths::settingsDir(), nfe::kIniPrograma));
-    const int ambiente = ini.readInteger(QStringLiteral("WebService"), QStringLiteral("Ambiente"), 1);
-    const QString teste = ini.readString(QStringLiteral("E-mail"), QStringLiteral("EnderecoTeste")).trimmed();
-    const QString proposta = ambiente == 1 ? teste : lista()->value(QStringLiteral("EM1CLI")).toString().trimmed();
+    const int ambiente = nfe::ambienteDoTexto(ini.readString(nfe::kSecaoWebService, nfe::kAmbiente));
+    const QString teste = ini.readString(nfe::kSecaoEmail, nfe::kEnderecoTeste).trimmed();
+    const QString proposta = ambiente == nfe::kAmbienteProducao ? lista()->value(QStringLiteral("EM1CLI")).toString().trimmed()
+                                                                : teste;
     QInputDialog caixa(this);
     caixa.setObjectName(QStringLiteral("EmailXml"));
     caixa.setWindowTitle(QStringLiteral("E-mail do XML"));

@@ -20,13 +20,16 @@
 #include "controls/PintaDegrade.h"
 #include "controls/ThGrid.h"
 #include "frame/JanelaPrincipal.h"
+#include "sending/AcompanhamentoNFe.h"
+#include "invoice/TiposComerciais.h"
+#include "nfe/ProgramaNFe.h"
 #include "sending/EnviarNFeVenda.h"
 #include "sending/EnvioNotasNFe.h"
 #include "sending/EnvioServicoNFe.h"
 #include "sending/TfmManCn1_NFE.h"
-#include "invoice/TiposComerciais.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
+#include "platform/files/Paths.h"
 #include "platform/files/Win1252.h"
 #include "platform/widgets/Application.h"
 #include "platform/widgets/QueryModel.h"
@@ -221,6 +224,7 @@ TfmManLn7_NFE::TfmManLn7_NFE(const TipoNota &tipo, QWidget *parent) : TfmListaFi
     Label4->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
     baixo->addWidget(Label4, 1);
     bDisponibilidade = ln7Botao(this, "bDisponibilidade", QStringLiteral("Disponibilidade"));
+    bConsultar = ln7Botao(this, "bConsultar", QStringLiteral("Consultar situação"));
     AlteraNFe = ln7Botao(this, "AlteraNFe", QStringLiteral("Alterar nota fiscal"));
     benviar = ln7Botao(this, "benviar", QStringLiteral("Enviar nota fiscal"));
     ContDPOEC = ln7Botao(this, "ContDPOEC", QStringLiteral("Contigência DPEC"));
@@ -230,7 +234,7 @@ TfmManLn7_NFE::TfmManLn7_NFE(const TipoNota &tipo, QWidget *parent) : TfmListaFi
         b->hide();
         baixo->addWidget(b);
     }
-    for (QPushButton *b : {bDisponibilidade, AlteraNFe, benviar})
+    for (QPushButton *b : {bDisponibilidade, bConsultar, AlteraNFe, benviar})
         baixo->addWidget(b);
     lay->addLayout(baixo);
 
@@ -266,6 +270,7 @@ TfmManLn7_NFE::TfmManLn7_NFE(const TipoNota &tipo, QWidget *parent) : TfmListaFi
     connectGuarded(benviar, &QPushButton::clicked, this, &TfmManLn7_NFE::benviarClick);
     connectGuarded(AlteraNFe, &QPushButton::clicked, this, &TfmManLn7_NFE::AlteraNFeClick);
     connectGuarded(bDisponibilidade, &QPushButton::clicked, this, &TfmManLn7_NFE::bDisponibilidadeClick);
+    connectGuarded(bConsultar, &QPushButton::clicked, this, &TfmManLn7_NFE::bConsultarClick);
     connectGuarded(bt_erro, &QPushButton::clicked, this, &TfmManLn7_NFE::bt_erroClick);
     connectGuarded(ContDPOEC, &QPushButton::clicked, this, &TfmManLn7_NFE::ContDPOECClick);
     connectGuarded(DPECSEFAZ, &QPushButton::clicked, this, &TfmManLn7_NFE::DPECSEFAZClick);
@@ -313,10 +318,7 @@ void TfmManLn7_NFE::DefineEnvio(Envio envio) { envioAtual() = std::move(envio); 
 void TfmManLn7_NFE::DefineEditor(Editor editor) { editorAtual() = std::move(editor); }
 void TfmManLn7_NFE::DefineDisponibilidade(Disponibilidade consulta) { disponibilidadeAtual() = std::move(consulta); }
 
-QString TfmManLn7_NFE::ProgramaNFe()
-{
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/NFeQuarvel2");
-}
+QString TfmManLn7_NFE::ProgramaNFe() { return nfe::ProgramaNFe::caminhoPrograma(); }
 
 void TfmManLn7_NFE::showEvent(QShowEvent *e)
 {
@@ -390,6 +392,7 @@ void TfmManLn7_NFE::notaMudou()
     DPECSEFAZ->setEnabled(dpec);
     btnImprimeDPEC->setEnabled(dpec);
     AlteraNFe->setEnabled(true);
+    bConsultar->setEnabled(!texto("SEQNFE").isEmpty());
 }
 
 void TfmManLn7_NFE::itemMudou()
@@ -456,7 +459,13 @@ void TfmManLn7_NFE::AlteraNFeClick()
     }
     QString modo = QStringLiteral("ALT");
     if (FatPed->value(QStringLiteral("LIBERA_RESP")).toString().trimmed() != QLatin1String("S"))
-        modo = PerguntaAlterarNFe() ? QStringLiteral("ALT") : QStringLiteral("VISU");
+    {
+        // Esc or the close box on the question opens nothing.
+        const std::optional<bool> alterar = PerguntaAlterarOuVisualizarNFe();
+        if (!alterar)
+            return;
+        modo = *alterar ? QStringLiteral("ALT") : QStringLiteral("VISU");
+    }
     editorAtual()(*this, modo);
     batualizarClick();
 }
@@ -466,8 +475,17 @@ void TfmManLn7_NFE::bDisponibilidadeClick()
     MostraAguarde(QStringLiteral("Aguarde. Verificando status do serviço."));
     int r = -1;
     try {
-        r = disponibilidadeAtual() ? disponibilidadeAtual()()
-                                   : ExecutarEsperar(ProgramaNFe(), {QStringLiteral("DISPONIBILIDADE")});
+        // The configured program, waited for as long as a send may take: -1 not started, -2 ended
+        // by the wait.
+        r = disponibilidadeAtual() ? disponibilidadeAtual()() : [] {
+            QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+            ambiente.insert(QStringLiteral("QUARVEL_CONFIG_DIR"), Paths::settingsDir());
+            ambiente.insert(QStringLiteral("QUARVEL_DATA_DIR"), Paths::dataDir());
+            const nfe::Execucao e = ExecutaPrograma(ProgramaNFe(), {QStringLiteral("DISPONIBILIDADE")},
+                                                    nfe::ProgramaNFe::pastaBase(), ambiente,
+                                                    nfe::ProgramaNFe::esperaSegundos() * 1000);
+            return e.estado == nfe::Execucao::NaoIniciou ? -1 : e.estado == nfe::Execucao::TempoEsgotado ? -2 : 0;
+        }();
     } catch (...) {
         MostraAguarde({});
         throw;
@@ -476,6 +494,41 @@ void TfmManLn7_NFE::bDisponibilidadeClick()
     if (r == -1)
         MostraMensagem(QStringLiteral("Não foi possível executar o programa da NF-e: ") + ProgramaNFe(),
                        QStringLiteral("E"));
+    else if (r == -2)
+        MostraMensagem(QStringLiteral("O programa da NF-e não respondeu em %1 segundos e foi interrompido.")
+                           .arg(nfe::ProgramaNFe::esperaSegundos()),
+                       QStringLiteral("E"));
+}
+
+void TfmManLn7_NFE::bConsultarClick()
+{
+    if (!temNota() || !bConsultar->isEnabled())
+        return;
+    AcompanhamentoNFe::Nota n;
+    for (const QString &c : AcompanhamentoNFe::comercial().chave)
+        n.chave << FatPed->value(c);
+    n.numero = FatPed->value(QStringLiteral("NRONFS")).toInt();
+    n.chaveAcesso = FatPed->value(QStringLiteral("SEQNFE")).toString().trimmed();
+    if (MostraMensagem(QStringLiteral("Confirma consulta da situação da nota fiscal %1 na SEFAZ ?").arg(n.numero),
+                       QStringLiteral("O"))
+        != 1)
+        return;
+    MostraAguarde(QStringLiteral("Aguarde. Consultando a situação da NF-e."));
+    nfe::ResultadoNFe r;
+    try {
+        nfe::ProgramaNFe programa;
+        r = AcompanhamentoNFe::consulta(AcompanhamentoNFe::comercial(), n, programa);
+    } catch (...) {
+        MostraAguarde({});
+        throw;
+    }
+    MostraAguarde({});
+    if (r.situacao == nfe::Situacao::Rejeitada)
+        MostraErro(r.linhasErro.join(QLatin1Char('\n')));
+    else if (r.situacao == nfe::Situacao::Respondida)
+        MostraMensagem(Win1252::decode(r.conteudoResposta).trimmed(), QStringLiteral("I"));
+    else if (!r.mensagem.isEmpty())
+        MostraMensagem(r.mensagem, QStringLiteral("E"));
 }
 
 void TfmManLn7_NFE::bloqueia(bool sim)

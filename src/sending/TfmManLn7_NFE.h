@@ -72,6 +72,9 @@ public:
     QLabel *pnDesPe2 = nullptr; ///< the current item's description and remark
     QLabel *Label4 = nullptr;   ///< the client's e-mail
     QPushButton *bDisponibilidade = nullptr;
+    /// The status query of a note that has an access key (marked for a query, or left pending by
+    /// a send whose answer did not come): its answer shown.
+    QPushButton *bConsultar = nullptr;
     QPushButton *AlteraNFe = nullptr;
     QPushButton *benviar = nullptr;
     QPushButton *ContDPOEC = nullptr, *DPECSEFAZ = nullptr, *btnImprimeDPEC = nullptr; ///< contingency commands, hidden
@@ -87,6 +90,7 @@ public:
     void benviarClick();
     void AlteraNFeClick();
     void bDisponibilidadeClick();
+    void bConsultarClick();
     void bt_erroClick();
     /// The contingency commands: issue in DPEC, send a DPEC note to SEFAZ, its DANFE.
     void ContDPOECClick();

@@ -407,7 +407,9 @@ bool NumeroNFeUtilizado(int numero, int codEmp)
     return true;
 }
 
-bool PerguntaAlterarNFe()
+bool PerguntaAlterarNFe() { return PerguntaAlterarOuVisualizarNFe().value_or(false); }
+
+std::optional<bool> PerguntaAlterarOuVisualizarNFe()
 {
     QDialog dialogo(QApplication::activeWindow(), Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     dialogo.setObjectName(QStringLiteral("fmAlterarNFe"));
@@ -445,5 +447,10 @@ bool PerguntaAlterarNFe()
     constexpr int kAlterar = 7;
     QObject::connect(visualizar, &QPushButton::clicked, &dialogo, [&dialogo] { dialogo.done(kVisualizar); });
     QObject::connect(alterar, &QPushButton::clicked, &dialogo, [&dialogo] { dialogo.done(kAlterar); });
-    return ModalRunner::exec(&dialogo) == kAlterar;
+    const int r = ModalRunner::exec(&dialogo);
+    if (r == kAlterar)
+        return true;
+    if (r == kVisualizar)
+        return false;
+    return std::nullopt;
 }

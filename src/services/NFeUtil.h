@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include <stdexcept>
 
 #include <QDate>
@@ -115,3 +117,6 @@ QString TextoNumeroUtilizado(const QList<NotaUtilizada> &notas);
 
 /// Asks "Visualizar" or "Alterar" before the NF-e data editor opens: true for "&Alterar".
 bool PerguntaAlterarNFe();
+/// The same question with its third answer: true "&Alterar", false "&Visualizar", none when it
+/// was closed or left with Esc (nothing is opened then).
+std::optional<bool> PerguntaAlterarOuVisualizarNFe();

@@ -543,6 +543,20 @@ void TestNFeUtil::perguntaAlterarNFe()
     });
     QCOMPARE(PerguntaAlterarNFe(), alterar);
     QCOMPARE(titulo, QString("Alterar NFe"));
+    // The three answers: Esc and the close box are neither "Alterar" nor "Visualizar".
+    ModalRunner::enqueue([&](QDialog *d) {
+        if (acao == "fechar")
+            d->close();
+        else if (acao == "esc")
+            QTest::keyClick(d, Qt::Key_Escape);
+        else
+            d->findChild<QPushButton *>(acao)->click();
+    });
+    const std::optional<bool> r = PerguntaAlterarOuVisualizarNFe();
+    if (acao == "fechar" || acao == "esc")
+        QVERIFY(!r.has_value());
+    else
+        QCOMPARE(r, std::optional<bool>(alterar));
 }
 
 QUARVEL_TEST_MAIN(TestNFeUtil)

@@ -275,14 +275,19 @@ void TestNfe::editorFreteEEnderecoDeCobranca_data()
 {
     QTest::addColumn<QVariant>("freteAntes");
     QTest::addColumn<QString>("frete");
-    QTest::newRow("sem modalidade: destinatario") << QVariant() << "2 - Destinatario";
-    QTest::newRow("modalidade mantida") << QVariant(QStringLiteral("0 - Emitente")) << "0 - Emitente";
+    QTest::addColumn<QString>("mostrado");
+    // Without one, the recipient's code of the NF-e (1), never 2 (freight by a third party).
+    const QString fob = QStringLiteral("1 - Contratação do Frete por conta do destinatário/remetente (FOB)");
+    QTest::newRow("sem modalidade: destinatario") << QVariant() << fob << fob;
+    QTest::newRow("modalidade mantida") << QVariant(QStringLiteral("0 - Emitente")) << "0 - Emitente"
+                                         << "0 - Contratação do Frete por conta do Remetente (CIF)";
 }
 
 void TestNfe::editorFreteEEnderecoDeCobranca()
 {
     QFETCH(QVariant, freteAntes);
     QFETCH(QString, frete);
+    QFETCH(QString, mostrado);
     // The client's billing address changed since the order: the header takes the new one.
     Database::exec(QStringLiteral("update FinCli set ENFCLI = '  DAS ACACIAS  ', NRFCLI = '42' where CodCli = 401"));
     m_lista = nfeLista();
@@ -309,14 +314,14 @@ void TestNfe::editorFreteEEnderecoDeCobranca()
         QVERIFY(nfeSaiCabecalho(ed));
         QTRY_COMPARE(nfeValor(QStringLiteral("select MODFRT from FatPed where CodEmp = 40 and NumRes = 2001")).toString(), frete);
         // The mode the NF-e sends (ID_FRETE) is the same one.
-        QCOMPARE(nfeValor(QStringLiteral("select ID_FRETE from FatPed where CodEmp = 40 and NumRes = 2001")).toInt(), 2);
+        QCOMPARE(nfeValor(QStringLiteral("select ID_FRETE from FatPed where CodEmp = 40 and NumRes = 2001")).toInt(), 1);
         QCOMPARE(nfeValor(QStringLiteral("select ENFCLI || ',' || NRFCLI || ',' || CEFCLI || ',' || ID_FINCIF from FatPed"
                                          " where CodEmp = 40 and NumRes = 2001"))
                      .toString(),
                  QStringLiteral("DAS ACACIAS,42,05422001,1"));
     }
     // The lookup shows the header's TIPFRT row, bold once the header is left, and is never enabled.
-    QCOMPARE(ed->EdModFrt->currentText(), frete);
+    QCOMPARE(ed->EdModFrt->currentText(), mostrado);
     QVERIFY(!ed->EdModFrt->isEnabled());
 }
 
@@ -608,7 +613,7 @@ void TestNfe::cadeiaPorTeclas()
     TfmManNot *ed = nfeF4(*m_lista, 2001);
     QVERIFY(ed);
     QCOMPARE(ed->FatPed->value(QStringLiteral("ENFCLI")).toString(), QStringLiteral("DAS ACACIAS"));
-    QCOMPARE(ed->EdModFrt->currentText(), QStringLiteral("2 - Destinatario"));
+    QCOMPARE(ed->EdModFrt->currentText(), QStringLiteral("1 - Contratação do Frete por conta do destinatário/remetente (FOB)"));
     QCOMPARE(ed->pnNomEmp->text(), QStringLiteral("DEMO NFE"));
     QVERIFY(nfeSaiCabecalho(ed));
     QCOMPARE(nfeValor(QStringLiteral("select ENFCLI from FatPed where CodEmp = 40 and NumRes = 2001")).toString(),

@@ -114,6 +114,8 @@ private slots:
     void registros_data();
     void registros();
     void lotesPorItem();
+    void informacoesAdicionais_data();
+    void informacoesAdicionais();
     void gravacao();
     void valoresCortados_data();
     void valoresCortados();
@@ -678,6 +680,33 @@ void TstPedido::gravacao()
     QCOMPARE(falha.size(), 1);
     QVERIFY(falha.first().contains(QStringLiteral("Erro de entrada/saída")));
     QVERIFY(!QFile::exists(semPasta));
+}
+
+void TstPedido::informacoesAdicionais_data()
+{
+    QTest::addColumn<QString>("observacao"); // OBSFAT, the order's remark
+    QTest::addColumn<QString>("linha1");     // Ob1Fat
+    QTest::addColumn<QString>("esperado");
+    QTest::newRow("marcador do total") << "" << "TOTAL DA NOTA {{TOTNFE}}" << "TOTAL DA NOTA R$ 357,00";
+    QTest::newRow("marcador na observação do pedido") << "VALOR {{TOTNFE}}" << "" << "VALOR R$ 357,00";
+    QTest::newRow("observação do pedido já na primeira linha")
+        << "ENTREGAR PELA MANHA" << "MERCADORIA ISENTA ENTREGAR PELA MANHA" << "MERCADORIA ISENTA ENTREGAR PELA MANHA";
+    QTest::newRow("observação do pedido e as linhas") << "OBS" << "LINHA" << "OBS LINHA";
+    QTest::newRow("marcador minúsculo sozinho fica") << "" << "TOTAL {{totnfe}}" << "TOTAL {{totnfe}}";
+}
+
+void TstPedido::informacoesAdicionais()
+{
+    QFETCH(QString, observacao);
+    QFETCH(QString, linha1);
+    QFETCH(QString, esperado);
+    NotaPedido n = base();
+    n.totNota = dec("357.00");
+    n.observacao = observacao;
+    n.observacoes[0] = linha1;
+    const PedidoLido p = lido(n, configuracao());
+    QVERIFY(p.valido());
+    QCOMPARE(p.doCodigo(QStringLiteral("QV0214")).first().campo(2).trimmed(), esperado);
 }
 
 QUARVEL_TEST_MAIN(TstPedido)

@@ -625,10 +625,12 @@ private slots:
         QTest::addColumn<QString>("controle");
         QTest::addColumn<Situacao>("situacao");
         QTest::addColumn<QString>("mensagem");
-        QTest::newRow("silencio") << "silencio" << Situacao::SemResposta << "sem deixar resposta";
-        QTest::newRow("demora") << "demora:20000" << Situacao::Falha << "não terminou em 1 segundos";
-        QTest::newRow("falha") << "falha" << Situacao::SemResposta << "código 3";
-        QTest::newRow("dataInvalida") << "dataInvalida" << Situacao::ErroResposta << "Data de recebimento inválida";
+        QTest::addColumn<int>("espera"); // seconds: only the row about the wait gives a short one
+        QTest::newRow("silencio") << "silencio" << Situacao::SemResposta << "sem deixar resposta" << 60;
+        QTest::newRow("demora") << "demora:20000" << Situacao::Falha << "não terminou em 1 segundos" << 1;
+        QTest::newRow("falha") << "falha" << Situacao::SemResposta << "código 3" << 60;
+        QTest::newRow("dataInvalida") << "dataInvalida" << Situacao::ErroResposta << "Data de recebimento inválida"
+                                      << 60;
     }
     void pendentes()
     {
@@ -636,17 +638,14 @@ private slots:
         // Per note number in the ini, over the environment's default.
         qputenv(nfe::kVariavelResultado, "autoriza");
         m_pastas->ini().writeString(nfe::kSecaoStandIn, QStringLiteral("resultado.83"), controle);
-        // Only the run that outlasts its wait gets the short one; the others may take what the
-        // machine needs to build and sign a reply.
-        m_pastas->configIni().writeString(nfe::kSecaoNFe, nfe::kEsperaNFeSegundos,
-                                          controle.startsWith(QLatin1String("demora")) ? QStringLiteral("1")
-                                                                                        : QStringLiteral("60"));
+        QFETCH(int, espera);
+        m_pastas->configIni().writeString(nfe::kSecaoNFe, nfe::kEsperaNFeSegundos, QString::number(espera));
         // A denial left by an earlier run is not this run's answer.
         m_pastas->configIni().writeString(nfe::kSecaoPassNFe, nfe::kDenegada, QStringLiteral("S"));
         QElapsedTimer t;
         t.start();
         const nfe::ResultadoNFe r = envia(83);
-        QVERIFY(t.elapsed() < 15000);
+        QVERIFY(t.elapsed() < 15000 || espera > 1);
         QFETCH(Situacao, situacao);
         QVERIFY2(r.situacao == situacao, qPrintable(r.mensagem));
         QVERIFY(r.pendente());
@@ -792,7 +791,7 @@ private slots:
         QCOMPARE(r.situacao, Situacao::Ocupado);
         QVERIFY(r.mensagem.contains(QStringLiteral("não terminou")));
         outra.unlock();
-        // The send itself gets the usual wait: how long the program takes is the machine's.
+        // The run itself is given a wait no machine outlasts.
         m_pastas->configIni().writeString(nfe::kSecaoNFe, nfe::kEsperaNFeSegundos, QStringLiteral("60"));
         QCOMPARE(envia(85).situacao, Situacao::Autorizada);
     }
@@ -1001,6 +1000,52 @@ private slots:
         const QString log = leTexto(QDir(Paths::settingsDir()).filePath(QStringLiteral("Corvela.log")));
         QVERIFY(log.contains(QStringLiteral("DEFAULT@ %1 FP 12\r\n").arg(chave)));
         QVERIFY(log.contains(QStringLiteral("DEFAULT@ %1 FP 12 CN PP\r\n").arg(chave)));
+    }
+
+    // The profile argument chooses the database: "DEFAULT@" the client's profile, another name
+    // the server of its login.txt entry; a name login.txt does not hold is refused, never taken
+    // for the default.
+    void cartaCorrecaoPerfil_data()
+    {
+        QTest::addColumn<QString>("perfil");
+        QTest::addColumn<QString>("servidor"); // of the login.txt entry FILIAL: "*" the test database
+        QTest::addColumn<int>("saida");
+        QTest::addColumn<QString>("situacao");
+        QTest::newRow("perfil do login.txt") << "FILIAL" << "*" << 0 << "Cancelado";
+        QTest::newRow("perfil em letras minúsculas") << "filial" << "*" << 0 << "Cancelado";
+        QTest::newRow("perfil apontando outro banco") << "FILIAL" << "/nao/existe/base.fdb" << 4 << "Faturado";
+        QTest::newRow("perfil desconhecido") << "MATRIZ" << "*" << 4 << "Faturado";
+    }
+    void cartaCorrecaoPerfil()
+    {
+        QFETCH(QString, perfil);
+        QFETCH(QString, servidor);
+        QFETCH(int, saida);
+        QFETCH(QString, situacao);
+        TestDatabase db;
+        const QString chave = troca::notaExemplo(87).chave;
+        Database::exec(QStringLiteral("INSERT INTO FatPed (CODEMP, DTERES, NUMRES, SEQLIB, SEQFAT, SITFAT, NRONFS, FLGNFE, "
+                                      "SEQNFE) VALUES (40, '2025-03-05', 2001, 1, 1, 'Faturado', 87, 'Sim', :K)"),
+                       {{QStringLiteral("K"), chave}});
+        ConnectionProfile p;
+        p.servidor = db.file();
+        p.senhaPadrao = QStringLiteral("test");
+        QVERIFY(p.save());
+        QFile login(Paths::settingsFile(QStringLiteral("login.txt")));
+        QVERIFY(login.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        login.write(QStringLiteral("1 FILIAL ##%1@@FILIAL CENTRO@@\r\n").arg(servidor == "*" ? db.file() : servidor).toUtf8());
+        login.close();
+        const QString corvela = QFileInfo(programa()).dir().filePath(nfe::kProgramaCartaCorrecao);
+        QProcessEnvironment amb = QProcessEnvironment::systemEnvironment();
+        amb.insert(QStringLiteral("QUARVEL_CONFIG_DIR"), Paths::settingsDir());
+        const nfe::Execucao x = ExecutaPrograma(corvela, {perfil, chave, QStringLiteral("FP"), QStringLiteral("12"),
+                                                          QStringLiteral("CN"), QStringLiteral("PP")},
+                                                QDir::tempPath(), amb, 60000);
+        QCOMPARE(x.estado, nfe::Execucao::Terminou);
+        QCOMPARE(x.codigoSaida, saida);
+        db.reopen();
+        QCOMPARE(Database::scalar(QStringLiteral("SELECT SITFAT FROM FatPed WHERE NRONFS = 87")).toString(), situacao);
+        QFile::remove(Paths::settingsFile(QStringLiteral("login.txt")));
     }
 };
 

@@ -424,6 +424,7 @@ void TestEnvioNFe::alteraNFe_data()
     QTest::newRow("liberada sem perguntar") << 104 << "" << "ALT";
     QTest::newRow("alterar") << 101 << "btAlterar" << "ALT";
     QTest::newRow("visualizar") << 101 << "btVisualizar" << "VISU";
+    QTest::newRow("esc cancela") << 101 << "esc" << "";
 }
 
 void TestEnvioNFe::alteraNFe()
@@ -437,9 +438,16 @@ void TestEnvioNFe::alteraNFe()
         chamadas << m + ":" + l.FatPed->value("NRONFS").toString();
         envExec(QStringLiteral("update FatPed set EnvNfe = 'Sim' where CodEmp = 40 and NroNfs = 101"));
     });
-    if (!resposta.isEmpty())
+    if (resposta == QLatin1String("esc"))
+        ModalRunner::enqueue([](QDialog *d) { QTest::keyClick(d, Qt::Key_Escape); });
+    else if (!resposta.isEmpty())
         ModalRunner::enqueue([resposta](QDialog *d) { d->findChild<QPushButton *>(resposta)->click(); });
     QTest::mouseClick(f.AlteraNFe, Qt::LeftButton);
+    if (modo.isEmpty()) {
+        // Esc on "Visualizar / Alterar" opens nothing.
+        QVERIFY(chamadas.isEmpty());
+        return;
+    }
     QCOMPARE(chamadas, QStringList{modo + ":" + QString::number(nota)});
     // The list is read again afterwards.
     QCOMPARE(envNotas(*f.FatPed), (QList<int>{102, 103, 104}));

@@ -134,6 +134,18 @@ QStringList validaPedido(const PedidoLido &lido, const ContextoPedido &contexto)
         if (centavos(t.campo(6)) != soma)
             erros << linhaErro(t, 6, QStringLiteral("total dos produtos %1 difere da soma dos itens (%2).")
                                          .arg(t.campo(6).trimmed(), reais(soma)));
+    // Freight, insurance and other expenses of the items add up to the totals record's.
+    struct Parcela { int campoItem; int campoTotal; const char *nome; };
+    for (const Parcela &pc : {Parcela{18, 7, "frete"}, Parcela{19, 8, "seguro"}, Parcela{20, 14, "outras despesas"}}) {
+        qint64 itens = 0;
+        for (const RegistroLido &p : pedido.doCodigo(QString::fromLatin1(nfe::reg::Produto)))
+            itens += centavos(p.campo(pc.campoItem));
+        for (const RegistroLido &t : pedido.doCodigo(QString::fromLatin1(nfe::reg::Totais)))
+            if (centavos(t.campo(pc.campoTotal)) != itens)
+                erros << linhaErro(t, pc.campoTotal, QStringLiteral("%1 do total %2 difere da soma dos itens (%3).")
+                                                         .arg(QString::fromLatin1(pc.nome), t.campo(pc.campoTotal).trimmed(),
+                                                              reais(itens)));
+    }
     const QVector<RegistroLido> fatura = pedido.doCodigo(QString::fromLatin1(nfe::reg::Fatura));
     const QVector<RegistroLido> duplicatas = pedido.doCodigo(QString::fromLatin1(nfe::reg::Duplicata));
     if (!fatura.isEmpty() && !duplicatas.isEmpty()) {
