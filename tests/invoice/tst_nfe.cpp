@@ -206,6 +206,8 @@ private slots:
     void loteGravacaoRecusada_data();
     void loteGravacaoRecusada();
     void lotesPeloEditor();
+    void loteRecusado_data();
+    void loteRecusado();
     void itemComTabelaDePreco_data();
     void itemComTabelaDePreco();
     void cadeiaPorTeclas();
@@ -493,6 +495,78 @@ void TestNfe::loteGravacaoRecusada()
     QCOMPARE(nfeLotes(tipo), 0);                // nothing written
     QVERIFY(f.fatPedLote->state() != Query::Browse); // the lot is still there to be corrected or dropped
     QCOMPARE(f.EdNLote->text(), QStringLiteral("L9"));
+}
+
+void TestNfe::loteRecusado_data()
+{
+    QTest::addColumn<TfmLote::Tipo>("tipo");
+    QTest::addColumn<QString>("primeiro"); ///< a lot written first ("" none)
+    QTest::addColumn<QString>("qtd");      ///< "+n": the item's quantity plus n
+    QTest::addColumn<QString>("fabricacao");
+    QTest::addColumn<QString>("validade");
+    QTest::addColumn<QString>("mensagem"); ///< the start of the refusal ("" written)
+    QTest::addColumn<QString>("foco");
+    for (const auto &[tipo, nome] : {std::pair{TfmLote::Tipo::Lote, "lote"}, std::pair{TfmLote::Tipo::Medicamento, "medicamento"}}) {
+        const QString suf = tipo == TfmLote::Tipo::Lote ? QString() : QStringLiteral("Med");
+        QTest::addRow("%s: um lote acima do item", nome) << tipo << "" << "+1" << "" << "" << "A Soma das Quantidades dos Lotes" << "EdQLote" + suf;
+        QTest::addRow("%s: dois lotes acima do item", nome) << tipo << "1" << "+0" << "" << "" << "A Soma das Quantidades dos Lotes" << "EdQLote" + suf;
+        QTest::addRow("%s: o item inteiro", nome) << tipo << "" << "+0" << "" << "" << "" << "";
+        QTest::addRow("%s: validade antes da fabricacao", nome) << tipo << "" << "1" << "10122026" << "09122026"
+                                                                 << "Data de Validade Anterior à Data de Fabricação." << "EdDVal" + suf;
+        QTest::addRow("%s: validade depois da fabricacao", nome) << tipo << "" << "1" << "10122026" << "10122027" << "" << "";
+    }
+}
+
+/// The lots of an item add up to no more than the item, and none expires before it is made.
+void TestNfe::loteRecusado()
+{
+    QFETCH(TfmLote::Tipo, tipo);
+    QFETCH(QString, primeiro);
+    QFETCH(QString, qtd);
+    QFETCH(QString, fabricacao);
+    QFETCH(QString, validade);
+    QFETCH(QString, mensagem);
+    QFETCH(QString, foco);
+    const TfmLote::Escopo e = nfeEscopo(2002);
+    const Decimal doItem = Decimal::fromVariant(nfeValor(QStringLiteral("select QtpPe2 from FatPe2 where CodEmp = 40 and NumRes = 2002 and SeqPe2 = :s"),
+                                                         {{QStringLiteral("s"), e.seqPe2}}))
+                               .value_or(Decimal());
+    QVERIFY(doItem > Decimal(1));
+    if (qtd.startsWith(QLatin1Char('+')))
+        qtd = (doItem + Decimal(qtd.mid(1).toInt())).toBrazilian(false);
+    TfmLote f(tipo);
+    f.Abre(e);
+    f.show();
+    f.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f));
+    f.DBGrid1->setFocus();
+    QTest::keyClick(f.DBGrid1, Qt::Key_Down);
+    if (!primeiro.isEmpty())
+        nfeDigitaLote(f, QStringLiteral("P1"), primeiro);
+    const int antes = nfeLotes(tipo);
+    Respostas::ok();
+    f.EdNLote->selectAll();
+    Respostas::teclas(f.EdNLote, QStringLiteral("L7"));
+    QTest::keyClick(f.EdNLote, Qt::Key_Return);
+    f.EdQLote->selectAll();
+    QTest::keyClicks(f.EdQLote, qtd);
+    QTest::keyClick(f.EdQLote, Qt::Key_Return);
+    QTest::keyClick(f.EdVPMC, Qt::Key_Return);
+    QTest::keyClicks(f.EdDFab, fabricacao);
+    QTest::keyClick(f.EdDFab, Qt::Key_Return);
+    QTest::keyClicks(f.EdDVal, validade);
+    QTest::keyClick(f.EdDVal, Qt::Key_Return);
+    if (mensagem.isEmpty()) {
+        QCOMPARE(Respostas::mostradas().size(), 0);
+        QCOMPARE(nfeLotes(tipo), antes + 1);
+        Respostas::limpa();
+        return;
+    }
+    QCOMPARE(Respostas::mostradas().size(), 1);
+    QVERIFY2(Respostas::ultima().texto().startsWith(mensagem), qPrintable(Respostas::ultima().texto()));
+    QCOMPARE(nfeLotes(tipo), antes);
+    QCOMPARE(f.focusWidget()->objectName(), foco);
+    QVERIFY(f.fatPedLote->state() != Query::Browse);
 }
 
 void TestNfe::lotesPeloEditor()
@@ -867,6 +941,11 @@ void TestNfe::taxasDoItem()
     const auto icms = [&] {
         return nfeValor(QStringLiteral("select cast(ICMPE2 as varchar(20))") + item, chave).toString();
     };
+    // The rates typed are ICMS rules of the company's state (the rule tables refuse any other).
+    Database::exec(QStringLiteral("insert into EstIcm (ID_ESTICM, CODICM, TIPICM, NOMICM, PERICM, UFEMITENTE)"
+                                  " values (90, 'T1250', 'Saida', 'TESTE 12,50', 12.5, 'SP')"));
+    Database::exec(QStringLiteral("insert into EstIcm (ID_ESTICM, CODICM, TIPICM, NOMICM, PERICM, UFEMITENTE)"
+                                  " values (91, 'T1256', 'Saida', 'TESTE 12,56', 12.56, 'SP')"));
     // The invoicing exists once the editor opened it.
     TfmManNot *ed = abreNaGrade(variante);
     QVERIFY(ed);

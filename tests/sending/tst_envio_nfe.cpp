@@ -552,6 +552,13 @@ void TestEnvioNFe::completudeF12_data()
                                             << p + "UF Transportadora." << "EdUfeTra";
     QTest::newRow("sem entrega: Não") << "CepCli = null, BaiCli = null" << "nao" << p + "CEP de entrega." << "EdCepCli";
     QTest::newRow("sem entrega: Sim") << "CepCli = null, BaiCli = null" << "sim" << "" << "";
+    const QString placa = QStringLiteral("Placa do veículo inválida: informe três letras e quatro caracteres (AAA9999 ou AAA9A99).");
+    QTest::newRow("placa fora da mascara") << "PlcTra = '''' || ' OR 1='" << "" << placa << "EdPlcTra";
+    QTest::newRow("placa curta") << "PlcTra = 'AB123'" << "" << placa << "EdPlcTra";
+    QTest::newRow("placa antiga") << "PlcTra = 'ABC1234', UfePlc = 'SP'" << "" << "" << "";
+    QTest::newRow("placa mercosul") << "PlcTra = 'ABC1D23', UfePlc = 'RJ'" << "" << "" << "";
+    QTest::newRow("UF da placa desconhecida") << "PlcTra = 'ABC1234', UfePlc = 'ZZ'" << "" << "UF da placa não cadastrada."
+                                              << "EdUfePlc";
 }
 
 void TestEnvioNFe::completudeF12()
