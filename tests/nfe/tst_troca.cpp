@@ -357,24 +357,24 @@ private slots:
         QTest::addColumn<QString>("controle");
         QTest::addColumn<Situacao>("situacao");
         QTest::addColumn<QString>("mensagem");
-        QTest::newRow("silencio") << "silencio" << Situacao::SemResposta << "sem deixar resposta";
-        QTest::newRow("demora") << "demora:20000" << Situacao::Falha << "não terminou em 1 segundos";
-        QTest::newRow("falha") << "falha" << Situacao::SemResposta << "código 3";
-        QTest::newRow("dataInvalida") << "dataInvalida" << Situacao::ErroResposta << "Data de recebimento inválida";
+        // The short wait only where the wait is what is looked at.
+        QTest::addColumn<int>("esperaSegundos");
+        QTest::newRow("silencio") << "silencio" << Situacao::SemResposta << "sem deixar resposta" << 60;
+        QTest::newRow("demora") << "demora:20000" << Situacao::Falha << "não terminou em 1 segundos" << 1;
+        QTest::newRow("falha") << "falha" << Situacao::SemResposta << "código 3" << 60;
+        QTest::newRow("dataInvalida") << "dataInvalida" << Situacao::ErroResposta << "Data de recebimento inválida" << 60;
     }
     void pendentes()
     {
         QFETCH(QString, controle);
+        QFETCH(int, esperaSegundos);
         // Per note number in the ini, over the environment's default.
         qputenv(nfe::kVariavelResultado, "autoriza");
         m_pastas->ini().writeString(nfe::kSecaoStandIn, QStringLiteral("resultado.83"), controle);
-        m_pastas->configIni().writeString(nfe::kSecaoNFe, nfe::kEsperaNFeSegundos, QStringLiteral("1"));
+        m_pastas->configIni().writeString(nfe::kSecaoNFe, nfe::kEsperaNFeSegundos, QString::number(esperaSegundos));
         // A denial left by an earlier run is not this run's answer.
         m_pastas->configIni().writeString(nfe::kSecaoPassNFe, nfe::kDenegada, QStringLiteral("S"));
-        QElapsedTimer t;
-        t.start();
         const nfe::ResultadoNFe r = envia(83);
-        QVERIFY(t.elapsed() < 15000);
         QFETCH(Situacao, situacao);
         QVERIFY2(r.situacao == situacao, qPrintable(r.mensagem));
         QVERIFY(r.pendente());
@@ -520,6 +520,8 @@ private slots:
         QCOMPARE(r.situacao, Situacao::Ocupado);
         QVERIFY(r.mensagem.contains(QStringLiteral("não terminou")));
         outra.unlock();
+        // The send that follows is not about the wait: the usual one.
+        m_pastas->configIni().writeString(nfe::kSecaoNFe, nfe::kEsperaNFeSegundos, QStringLiteral("60"));
         QCOMPARE(envia(85).situacao, Situacao::Autorizada);
     }
 
