@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QApplication>
+#include <QDir>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QHBoxLayout>
@@ -20,12 +21,15 @@
 #include "controls/PintaDegrade.h"
 #include "controls/ThGrid.h"
 #include "frame/JanelaPrincipal.h"
+#include "invoice/ContingenciaDPEC.h"
 #include "invoice/EnviarNFeVenda.h"
 #include "invoice/EnvioNotasNFe.h"
 #include "invoice/EnvioServicoNFe.h"
 #include "invoice/TfmManCn1_NFE.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
+#include "nfe/ProgramaNFe.h"
+#include "platform/files/Paths.h"
 #include "platform/files/Win1252.h"
 #include "platform/widgets/Application.h"
 #include "platform/widgets/QueryModel.h"
@@ -305,10 +309,7 @@ void TfmManLn7_NFE::DefineEnvio(Envio envio) { envioAtual() = std::move(envio); 
 void TfmManLn7_NFE::DefineEditor(Editor editor) { editorAtual() = std::move(editor); }
 void TfmManLn7_NFE::DefineDisponibilidade(Disponibilidade consulta) { disponibilidadeAtual() = std::move(consulta); }
 
-QString TfmManLn7_NFE::ProgramaNFe()
-{
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/NFeQuarvel2");
-}
+QString TfmManLn7_NFE::ProgramaNFe() { return nfe::ProgramaNFe::caminhoPrograma(); }
 
 void TfmManLn7_NFE::showEvent(QShowEvent *e)
 {
@@ -378,9 +379,15 @@ void TfmManLn7_NFE::notaMudou()
         return;
     const bool dpec = texto("ENVDPEC") == QLatin1String("S");
     benviar->setEnabled(!dpec);
-    ContDPOEC->setEnabled(!dpec);
-    DPECSEFAZ->setEnabled(dpec);
-    btnImprimeDPEC->setEnabled(dpec);
+    // The contingency commands: shown while this desk works in contingency, or for a note
+    // issued in contingency (to be sent to SEFAZ once it is back).
+    const ContingenciaDPEC::Comandos c =
+        ContingenciaDPEC::comandos(ContingenciaDPEC::ligada(), texto("ENVDPEC"), texto("PROTDPEC"));
+    for (QPushButton *b : {ContDPOEC, DPECSEFAZ, btnImprimeDPEC})
+        b->setVisible(c.visiveis);
+    ContDPOEC->setEnabled(c.emitir);
+    DPECSEFAZ->setEnabled(c.enviarSefaz);
+    btnImprimeDPEC->setEnabled(c.imprimir);
     AlteraNFe->setEnabled(true);
 }
 
@@ -456,17 +463,37 @@ void TfmManLn7_NFE::AlteraNFeClick()
 void TfmManLn7_NFE::bDisponibilidadeClick()
 {
     MostraAguarde(QStringLiteral("Aguarde. Verificando status do serviço."));
-    int r = -1;
+    ExecucaoPrograma r;
     try {
-        r = disponibilidadeAtual() ? disponibilidadeAtual()()
-                                   : ExecutarEsperar(ProgramaNFe(), {QStringLiteral("DISPONIBILIDADE")});
+        if (disponibilidadeAtual()) {
+            r = disponibilidadeAtual()();
+        } else {
+            QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+            ambiente.insert(QStringLiteral("QUARVEL_CONFIG_DIR"), Paths::settingsDir());
+            ambiente.insert(QStringLiteral("QUARVEL_DATA_DIR"), Paths::dataDir());
+            QDir().mkpath(nfe::ProgramaNFe::pastaBase());
+            r = ExecutaPrograma(ProgramaNFe(), {QStringLiteral("DISPONIBILIDADE")}, nfe::ProgramaNFe::pastaBase(), ambiente,
+                                nfe::ProgramaNFe::esperaSegundos() * 1000);
+        }
     } catch (...) {
         MostraAguarde({});
         throw;
     }
     MostraAguarde({});
-    if (r == -1)
+    // The program's answer, in the list's answer panel; else why there is none.
+    const QString resposta = r.saida.trimmed();
+    if (r.estado == ExecucaoPrograma::NaoIniciou)
         MostraMensagem(QStringLiteral("Não foi possível executar o programa da NF-e: ") + ProgramaNFe(),
+                       QStringLiteral("E"));
+    else if (r.estado == ExecucaoPrograma::TempoEsgotado)
+        MostraMensagem(QStringLiteral("O programa da NF-e não respondeu em %1 segundos e foi interrompido.")
+                           .arg(nfe::ProgramaNFe::esperaSegundos()),
+                       QStringLiteral("E"));
+    else if (!resposta.isEmpty())
+        MostraErro(resposta);
+    else
+        MostraMensagem(QStringLiteral("O programa da NF-e terminou sem informar a situação do serviço (código %1).")
+                           .arg(r.codigoSaida),
                        QStringLiteral("E"));
 }
 
