@@ -279,6 +279,13 @@ const ContextoLogin &ContextoDe(QWidget *w)
     return ContextoAtual();
 }
 
+ContextoLogin FormularioBase::contextoNovo()
+{
+    ContextoLogin c = ContextoAtual();
+    c.direitos = gDireitos;
+    return c;
+}
+
 void FormularioBase::herdaContexto(QWidget *dono)
 {
     if (FormularioBase *f = de(dono))
