@@ -228,7 +228,7 @@ QString EntradaItemNota::sqlAliquotas()
     return QStringLiteral("Select * From GerIcm Where GerIcm.SigUfe = :SigUfe");
 }
 
-QString EntradaItemNota::classeNoPedido(const ChaveFaturamento &chave, const QString &codGru, const QString &codSub,
+QString EntradaItemNota::classeNoPedido(const ChaveNota &chave, const QString &codGru, const QString &codSub,
                                         const QString &codPro) const
 {
     const QVariantMap p{{QStringLiteral("CodEmp"), chave.codEmp}, {QStringLiteral("DteRes"), chave.dteRes},

@@ -108,7 +108,7 @@ public:
 
     /// The class of an item of the order (its release's items or the note's) with these codes;
     /// empty when the order holds none.
-    QString classeNoPedido(const ChaveFaturamento &chave, const QString &codGru, const QString &codSub,
+    QString classeNoPedido(const ChaveNota &chave, const QString &codGru, const QString &codSub,
                            const QString &codPro) const;
 
     /// The ICMS rates the rule tables allow an item: to a state with rates of its own

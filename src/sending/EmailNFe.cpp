@@ -131,6 +131,12 @@ Resultado envia(const DadosNota &nota, const Configuracao &config)
             res.notas << QStringLiteral("E-mail da NF-e para o(a) %1 não enviado: destinatário não informado.").arg(m.para);
             continue;
         }
+        if (const QStringList invalidos = enderecosInvalidos(m.destinatario); !invalidos.isEmpty()) {
+            res.falhou = true;
+            res.notas << QStringLiteral("E-mail da NF-e para o(a) %1 não enviado: %2")
+                             .arg(m.para, textoEnderecosInvalidos(invalidos));
+            continue;
+        }
         MensagemEmail e;
         e.remetente = config.remetente;
         e.destinatarios = destinos;
@@ -150,6 +156,25 @@ Resultado envia(const DadosNota &nota, const Configuracao &config)
                          .arg(m.para, destinos.join(QStringLiteral(", ")), erro);
     }
     return res;
+}
+
+QStringList enderecosInvalidos(const QString &destinatarios)
+{
+    QStringList r;
+    for (const QString &d : SmtpSender::separaEnderecos(destinatarios))
+        if (d.trimmed().isEmpty() || !EmailValido(d.trimmed()))
+            r << d.trimmed();
+    return r;
+}
+
+QString textoEnderecosInvalidos(const QStringList &invalidos)
+{
+    QStringList partes;
+    for (const QString &e : invalidos)
+        partes << QStringLiteral("o endereço \"%1\" não é um e-mail válido").arg(e);
+    QString t = partes.join(QStringLiteral("; ")) + QLatin1Char('.');
+    t[0] = t[0].toUpper();
+    return t;
 }
 
 } // namespace EmailNFe

@@ -79,4 +79,10 @@ struct Resultado
 /// in any text of the result.
 Resultado envia(const DadosNota &nota, const Configuracao &config);
 
+/// The recipients of a list (";" or "," between them) that are not mail addresses: a server
+/// may take "fulano" and drop it, and the mail would be told sent.
+QStringList enderecosInvalidos(const QString &destinatarios);
+/// "O endereço "x" não é um e-mail válido." for each one refused.
+QString textoEnderecosInvalidos(const QStringList &invalidos);
+
 } // namespace EmailNFe

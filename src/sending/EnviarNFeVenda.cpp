@@ -10,8 +10,10 @@
 
 #include "controls/JustificativaDPEC.h"
 #include "controls/Mensagens.h"
+#include "invoice/DanfeNota.h"
 #include "sending/ConfiguracaoNFe.h"
 #include "sending/EnvioNotasNFe.h"
+#include "sending/TfmManCn1_NFE.h"
 #include "sending/TfmManLn7_NFE.h"
 #include "nfe/ContratoNFe.h"
 #include "nfe/EscritorPedido.h"
@@ -146,7 +148,9 @@ void gravaAutorizacao(const NotaVenda &nota, int modo, const QString &chave, con
     if (modo == kDpec) {
         colunas += QStringLiteral("ENVDPEC = 'S', USUDPEC = :U, PROTDPEC = :PD");
         v.insert(QStringLiteral("PD"), textoOuNulo(protocoloDpec));
-        guarda += QStringLiteral(" AND COALESCE(ENVDPEC, '') <> 'S'");
+        // A note marked in contingency without its DPEC protocol never had the registration:
+        // it is issued in contingency again.
+        guarda += QStringLiteral(" AND (COALESCE(ENVDPEC, '') <> 'S' OR TRIM(COALESCE(PROTDPEC, '')) = '')");
     } else {
         colunas += QStringLiteral("ENVNFE = 'Sim', USUNFE = :U");
     }
@@ -236,10 +240,12 @@ QString textoErro(const DbError &e)
 /// The emitter's name as the request file writes it: folded, trimmed, 60 characters.
 QString nomeEmitente(const NotaVenda &n) { return LimpaTextoXML(n.nomEmp).trimmed().left(60).leftJustified(60); }
 
-/// Offers the DANFE of an authorised note and records that it printed well.
-void ofereceDanfe(const NotaVenda &nota, const QString &chave, Resultado &r, bool dpec = false)
+/// Offers the DANFE of an authorised note (under `aviso`, the authorisation line), shows it and
+/// records that it printed well.
+void ofereceDanfe(const NotaVenda &nota, const QString &chave, Resultado &r, bool dpec = false,
+                  const QString &aviso = {})
 {
-    if (MostraMensagem(QStringLiteral("Confirma impressão da DANFE ?"), QStringLiteral("O")) != 1)
+    if (MostraMensagem(PerguntaDanfe(aviso), QStringLiteral("O")) != 1)
         return;
     nfe::ProgramaNFe programa;
     const nfe::ResultadoNFe d = programa.solicitaDanfe(nota.numero, chave, dpec ? nota.protDpec : QString());
@@ -249,6 +255,8 @@ void ofereceDanfe(const NotaVenda &nota, const QString &chave, Resultado &r, boo
         return;
     }
     r.danfe = d.arquivoResposta;
+    if (!MostraDanfe(r.danfe))
+        return;
     if (dpec || nota.impNfe == QLatin1String("Sim"))
         return;
     if (MostraMensagem(QStringLiteral("DANFE impressa corretamente ?"), QStringLiteral("O")) == 1)
@@ -510,7 +518,8 @@ EnvioVenda::Resultado EnviaNFe(const TipoNota &tipo, const ChaveNota &chavePedid
         }
         // The DANFE first, so that the mail carries the PDF it made.
         const QString xml = rn.arquivoResposta.isEmpty() ? xmlNaPasta(nota.numero, rn.chave) : rn.arquivoResposta;
-        ofereceDanfe(nota, rn.chave, r);
+        ofereceDanfe(nota, rn.chave, r, false,
+                     r.desfecho == Desfecho::Autorizada ? AvisoAutorizada(nota.numero, rn.retorno.protocolo) : QString());
         enviaEmail(nota, rn.chave, rn.retorno.protocolo, xml, r);
         tela.atualiza();
         return r;
@@ -565,7 +574,7 @@ EnvioVenda::Resultado EnviaDPECSefaz(const TipoNota &tipo, const ChaveNota &chav
             gravaDpecSefaz(nota, lido.retorno, bytes, usuario);
             r.desfecho = Desfecho::Autorizada;
             tela.aguarde({});
-            ofereceDanfe(nota, nota.seqNfe, r);
+            ofereceDanfe(nota, nota.seqNfe, r, false, AvisoAutorizada(nota.numero, lido.retorno.protocolo));
             enviaEmail(nota, nota.seqNfe, lido.retorno.protocolo, xml, r);
             tela.atualiza();
             return r;

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QApplication>
+#include <QDir>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QHBoxLayout>
@@ -20,15 +21,16 @@
 #include "controls/PintaDegrade.h"
 #include "controls/ThGrid.h"
 #include "frame/JanelaPrincipal.h"
-#include "sending/AcompanhamentoNFe.h"
+#include "invoice/ContingenciaDPEC.h"
 #include "invoice/TiposComerciais.h"
 #include "nfe/ProgramaNFe.h"
+#include "platform/db/DataSource.h"
+#include "platform/db/Query.h"
+#include "sending/AcompanhamentoNFe.h"
 #include "sending/EnviarNFeVenda.h"
 #include "sending/EnvioNotasNFe.h"
 #include "sending/EnvioServicoNFe.h"
 #include "sending/TfmManCn1_NFE.h"
-#include "platform/db/DataSource.h"
-#include "platform/db/Query.h"
 #include "platform/files/Paths.h"
 #include "platform/files/Win1252.h"
 #include "platform/widgets/Application.h"
@@ -388,9 +390,15 @@ void TfmManLn7_NFE::notaMudou()
         return;
     const bool dpec = texto("ENVDPEC") == QLatin1String("S");
     benviar->setEnabled(!dpec);
-    ContDPOEC->setEnabled(!dpec);
-    DPECSEFAZ->setEnabled(dpec);
-    btnImprimeDPEC->setEnabled(dpec);
+    // The contingency commands: shown while this desk works in contingency, or for a note
+    // issued in contingency (to be sent to SEFAZ once it is back).
+    const ContingenciaDPEC::Comandos c =
+        ContingenciaDPEC::comandos(ContingenciaDPEC::ligada(), texto("ENVDPEC"), texto("PROTDPEC"));
+    for (QPushButton *b : {ContDPOEC, DPECSEFAZ, btnImprimeDPEC})
+        b->setVisible(c.visiveis);
+    ContDPOEC->setEnabled(c.emitir);
+    DPECSEFAZ->setEnabled(c.enviarSefaz);
+    btnImprimeDPEC->setEnabled(c.imprimir);
     AlteraNFe->setEnabled(true);
     bConsultar->setEnabled(!texto("SEQNFE").isEmpty());
 }
@@ -473,30 +481,37 @@ void TfmManLn7_NFE::AlteraNFeClick()
 void TfmManLn7_NFE::bDisponibilidadeClick()
 {
     MostraAguarde(QStringLiteral("Aguarde. Verificando status do serviço."));
-    int r = -1;
+    ExecucaoPrograma r;
     try {
-        // The configured program, waited for as long as a send may take: -1 not started, -2 ended
-        // by the wait.
-        r = disponibilidadeAtual() ? disponibilidadeAtual()() : [] {
+        if (disponibilidadeAtual()) {
+            r = disponibilidadeAtual()();
+        } else {
             QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
             ambiente.insert(QStringLiteral("QUARVEL_CONFIG_DIR"), Paths::settingsDir());
             ambiente.insert(QStringLiteral("QUARVEL_DATA_DIR"), Paths::dataDir());
-            const nfe::Execucao e = ExecutaPrograma(ProgramaNFe(), {QStringLiteral("DISPONIBILIDADE")},
-                                                    nfe::ProgramaNFe::pastaBase(), ambiente,
-                                                    nfe::ProgramaNFe::esperaSegundos() * 1000);
-            return e.estado == nfe::Execucao::NaoIniciou ? -1 : e.estado == nfe::Execucao::TempoEsgotado ? -2 : 0;
-        }();
+            QDir().mkpath(nfe::ProgramaNFe::pastaBase());
+            r = ExecutaPrograma(ProgramaNFe(), {QStringLiteral("DISPONIBILIDADE")}, nfe::ProgramaNFe::pastaBase(), ambiente,
+                                nfe::ProgramaNFe::esperaSegundos() * 1000);
+        }
     } catch (...) {
         MostraAguarde({});
         throw;
     }
     MostraAguarde({});
-    if (r == -1)
+    // The program's answer, in the list's answer panel; else why there is none.
+    const QString resposta = r.saida.trimmed();
+    if (r.estado == ExecucaoPrograma::NaoIniciou)
         MostraMensagem(QStringLiteral("Não foi possível executar o programa da NF-e: ") + ProgramaNFe(),
                        QStringLiteral("E"));
-    else if (r == -2)
+    else if (r.estado == ExecucaoPrograma::TempoEsgotado)
         MostraMensagem(QStringLiteral("O programa da NF-e não respondeu em %1 segundos e foi interrompido.")
                            .arg(nfe::ProgramaNFe::esperaSegundos()),
+                       QStringLiteral("E"));
+    else if (!resposta.isEmpty())
+        MostraErro(resposta);
+    else
+        MostraMensagem(QStringLiteral("O programa da NF-e terminou sem informar a situação do serviço (código %1).")
+                           .arg(r.codigoSaida),
                        QStringLiteral("E"));
 }
 

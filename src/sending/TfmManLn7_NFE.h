@@ -8,6 +8,7 @@
 #include "notes/ChaveNota.h"
 #include "notes/TipoNota.h"
 #include "sending/EnviarNFeVenda.h"
+#include "services/NFeUtil.h"
 
 class DataSource;
 class QFrame;
@@ -50,9 +51,9 @@ public:
     /// NF-e data editor is set, the person is told that it is not available.
     using Editor = std::function<void(TfmManLn7_NFE &lista, const QString &modo)>;
     static void DefineEditor(Editor editor);
-    /// The service-status request to the NF-e program (verb DISPONIBILIDADE); answers what
-    /// ExecutarEsperar answers (-1: the program did not start). Tests replace it.
-    using Disponibilidade = std::function<int()>;
+    /// The service-status request to the NF-e program (verb DISPONIBILIDADE): how the run
+    /// ended and what the program answered on its standard output. Tests replace it.
+    using Disponibilidade = std::function<ExecucaoPrograma()>;
     static void DefineDisponibilidade(Disponibilidade consulta);
     /// The NF-e program the list runs.
     static QString ProgramaNFe();

@@ -20,6 +20,7 @@
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <QTextBlock>
+#include <QStringDecoder>
 #include <QTimer>
 #include <QWidget>
 
@@ -28,6 +29,7 @@
 #include "platform/db/DbError.h"
 #include "platform/files/IniFile.h"
 #include "platform/files/Paths.h"
+#include "platform/files/Win1252.h"
 #include "platform/widgets/ModalRunner.h"
 #include "platform/widgets/SilentAbort.h"
 
@@ -303,8 +305,17 @@ ExecucaoPrograma ExecutaPrograma(const QString &programa, const QStringList &arg
     saida += processo.readAllStandardOutput();
     e.estado = ExecucaoPrograma::Terminou;
     e.codigoSaida = processo.exitStatus() == QProcess::CrashExit ? -2 : processo.exitCode();
-    e.saida = QString::fromLocal8Bit(saida);
+    e.saida = TextoDoPrograma(saida);
     return e;
+}
+
+QString TextoDoPrograma(const QByteArray &bytes)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString texto = utf8(bytes);
+    if (!utf8.hasError())
+        return texto;
+    return Win1252::decode(bytes);
 }
 
 int ExecutaAguardandoSaida(const QString &programa, const QStringList &argumentos)

@@ -83,6 +83,10 @@ struct ExecucaoPrograma
 ExecucaoPrograma ExecutaPrograma(const QString &programa, const QStringList &argumentos, const QString &pastaTrabalho,
                                  const QProcessEnvironment &ambiente, int esperaMs);
 
+/// The text a program wrote: the NF-e and correction-letter programs write Windows-1252, as
+/// their files; bytes that read whole as UTF-8 are taken as UTF-8.
+QString TextoDoPrograma(const QByteArray &bytes);
+
 /// Starts the program with its arguments (never split from one string) and waits for it to
 /// end, with no time limit; meanwhile the windows repaint but take no input. 0 when it ran,
 /// -1 when it could not be started; the exit code is not read. The show mode is kept for the

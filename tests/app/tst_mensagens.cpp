@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QTest>
 
@@ -381,17 +382,22 @@ void TestMensagens::erroNoCampoEndsTheHandler()
 /// locks them again; with the tick it closes.
 void TestMensagens::avisoConfirmaLeitura()
 {
-    DefineEsperaAvisoLeitura(150);
+    // The wait is a long one, as a person meets it; the test ends it by hand, so how fast the
+    // machine is changes nothing.
+    DefineEsperaAvisoLeitura(8000);
     QStringList passos;
     Respostas::responde([&](QDialog *d) {
         auto *a = qobject_cast<TfmAvisoLeitura *>(d);
         QVERIFY(a);
         QCOMPARE(a->windowTitle(), QString("Validação de NFE"));
         QVERIFY(a->lbMsg->text().startsWith("Continuar o processo"));
+        QTimer *espera = a->findChild<QTimer *>();
+        QVERIFY(espera);
+        QVERIFY(espera->isActive());
+        QCOMPARE(espera->interval(), 8000);
         QVERIFY(!a->btnOk->isEnabled());
         QVERIFY(!a->ckbli->isEnabled());
-        QTest::qWait(50);
-        QVERIFY(!a->btnOk->isEnabled());
+        espera->start(0); // the wait is over
         QTRY_VERIFY(a->btnOk->isEnabled());
         QVERIFY(a->ckbli->isEnabled());
         Respostas::ok();
@@ -400,6 +406,9 @@ void TestMensagens::avisoConfirmaLeitura()
         QVERIFY(a->isVisible());
         QVERIFY(!a->btnOk->isEnabled());
         QVERIFY(!a->ckbli->isEnabled());
+        QVERIFY(espera->isActive());
+        QCOMPARE(espera->interval(), 8000);
+        espera->start(0);
         QTRY_VERIFY(a->ckbli->isEnabled());
         a->ckbli->click();
         QTest::mouseClick(a->btnOk, Qt::LeftButton);

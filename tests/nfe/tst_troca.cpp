@@ -635,6 +635,7 @@ private slots:
     void pendentes()
     {
         QFETCH(QString, controle);
+        QFETCH(int, esperaSegundos);
         // Per note number in the ini, over the environment's default.
         qputenv(nfe::kVariavelResultado, "autoriza");
         m_pastas->ini().writeString(nfe::kSecaoStandIn, QStringLiteral("resultado.83"), controle);
@@ -642,8 +643,6 @@ private slots:
         m_pastas->configIni().writeString(nfe::kSecaoNFe, nfe::kEsperaNFeSegundos, QString::number(espera));
         // A denial left by an earlier run is not this run's answer.
         m_pastas->configIni().writeString(nfe::kSecaoPassNFe, nfe::kDenegada, QStringLiteral("S"));
-        QElapsedTimer t;
-        t.start();
         const nfe::ResultadoNFe r = envia(83);
         QVERIFY(t.elapsed() < 15000 || espera > 1);
         QFETCH(Situacao, situacao);
@@ -791,7 +790,7 @@ private slots:
         QCOMPARE(r.situacao, Situacao::Ocupado);
         QVERIFY(r.mensagem.contains(QStringLiteral("não terminou")));
         outra.unlock();
-        // The run itself is given a wait no machine outlasts.
+        // The send that follows is not about the wait: the usual one.
         m_pastas->configIni().writeString(nfe::kSecaoNFe, nfe::kEsperaNFeSegundos, QStringLiteral("60"));
         QCOMPARE(envia(85).situacao, Situacao::Autorizada);
     }

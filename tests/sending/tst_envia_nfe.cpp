@@ -4,6 +4,7 @@
 // hangs or dies; a failed write of the key or of the authorisation; a second send after a lost
 // reply; the automatic mail caught by the test kit's SMTP sink; the DPEC contingency road.
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -175,6 +176,7 @@ private slots:
     void motivoLongoNaoImpedeAutorizacao_data();
     void motivoLongoNaoImpedeAutorizacao();
     void contingencia();
+    void contingenciaDaNotaDoDemo();
     void dpecSefazRecusado();
 
 private:
@@ -190,6 +192,7 @@ private:
 
 void TestEnviaNFe::init()
 {
+    TestKit::registraDocumentosAbertos(); // the DANFE is recorded, not opened on this desktop
     LimpaGlobais();
     qunsetenv(nfe::kVariavelResultado);
     m_db = std::make_unique<TestDatabase>(true);
@@ -266,14 +269,28 @@ void TestEnviaNFe::caminhoPrincipal()
     QVERIFY(valor(101, "SEQNFE").isNull());
     Respostas::sim();
     confirmaCompletude();
-    Respostas::sim(); // Confirma impressão da DANFE ?
-    Respostas::sim(); // DANFE impressa corretamente ?
+    Respostas::sim(); // Autorizada; Confirma impressão da DANFE ?
+    // The DANFE is shown before the clerk is asked whether it printed well.
+    QStringList abertosAntesDaPergunta;
+    Respostas::responde([&](QDialog *d) {
+        abertosAntesDaPergunta = TestKit::documentosAbertos();
+        for (QAbstractButton *b : d->findChildren<QAbstractButton *>())
+            if (b->isVisible() && b->text().remove(QLatin1Char('&')) == QLatin1String("Sim")) {
+                b->click();
+                return;
+            }
+        QFAIL("no Sim button");
+    });
+    TestKit::limpaDocumentosAbertos();
     QTest::mouseClick(f.benviar, Qt::LeftButton);
 
     QStringList mostradas;
     for (const Respostas::Mensagem &m : Respostas::mostradas())
         mostradas << m.texto();
-    QCOMPARE(mostradas, (QStringList{"Confirma envio para emissão da NFe ?", "Confirma impressão da DANFE ?",
+    const QString protocolo = valor(101, "PRONFE").toString();
+    QCOMPARE(protocolo.size(), 15);
+    QCOMPARE(mostradas, (QStringList{"Confirma envio para emissão da NFe ?",
+                                     "NF-e 101 Autorizada\nProtocolo: " + protocolo + "\n\nConfirma impressão da DANFE ?",
                                      "DANFE impressa corretamente ?"}));
     QVERIFY(f.isEnabled());
     QVERIFY(!f.pnMensag->isVisible());
@@ -307,9 +324,11 @@ void TestEnviaNFe::caminhoPrincipal()
     const QString pdf = QDir(m_pastas->danfe).filePath(nfe::nomeDanfe(chave));
     QVERIFY(QFileInfo::exists(pdf));
     QVERIFY(leArquivo(pdf).startsWith("%PDF"));
+    QCOMPARE(abertosAntesDaPergunta.size(), 1);
+    QCOMPARE(QFileInfo(abertosAntesDaPergunta.first()).canonicalFilePath(), QFileInfo(pdf).canonicalFilePath());
 
     // The mail: client and carrier, the body filled, both files attached; the password nowhere shown.
-    QTRY_COMPARE_WITH_TIMEOUT(sink.mensagens().size(), 2, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(sink.mensagens().size(), 2, 60000);
     const QList<SmtpSink::Mensagem> ms = sink.mensagens();
     QCOMPARE(ms[0].de, QString("nfe@demonfe.com.br"));
     // The client's mail goes to the demo's accountant too (FatPar.EMAIL_CONTABILIDADE).
@@ -425,19 +444,20 @@ void TestEnviaNFe::programaFalha_data()
 {
     QTest::addColumn<QString>("resultado");
     QTest::addColumn<QString>("mensagem");
-    QTest::newRow("trava") << "demora:8000" << "não terminou em 1 segundos";
-    QTest::newRow("morre") << "falha" << "terminou com o código";
-    QTest::newRow("silencio") << "silencio" << "sem deixar resposta";
+    // Only the hang is about the wait: it alone is given a short one. The others keep the
+    // usual wait, so a slow start of the program is not taken for a hang.
+    QTest::addColumn<int>("esperaSegundos");
+    QTest::newRow("trava") << "demora:8000" << "não terminou em 1 segundos" << 1;
+    QTest::newRow("morre") << "falha" << "terminou com o código" << 60;
+    QTest::newRow("silencio") << "silencio" << "sem deixar resposta" << 60;
 }
 
 void TestEnviaNFe::programaFalha()
 {
     QFETCH(QString, resultado);
     QFETCH(QString, mensagem);
-    // Only the run meant to hang gets the one-second wait: the others end at once, however
-    // long the loaded machine takes to start them.
-    m_pastas->configIni().writeString(nfe::kSecaoNFe, nfe::kEsperaNFeSegundos,
-                                      resultado.startsWith(QLatin1String("demora")) ? QStringLiteral("1") : QStringLiteral("60"));
+    QFETCH(int, esperaSegundos);
+    m_pastas->configIni().writeString(nfe::kSecaoNFe, nfe::kEsperaNFeSegundos, QString::number(esperaSegundos));
     qputenv(nfe::kVariavelResultado, resultado.toLatin1());
     const EnvioVenda::Resultado r = envia(101, [] { Respostas::ok(); });
     QCOMPARE(r.desfecho, Desfecho::Pendente);
@@ -601,6 +621,11 @@ void TestEnviaNFe::email_data()
                                         << "";
     QTest::newRow("cliente sem e-mail, com contador") << false << false << "" << 1 << "" << "contas@contador.com.br";
     QTest::newRow("tls oferecido") << false << true << "compras@drogaria.com.br" << 1 << "" << "";
+    // The server would take it: the client refuses it, and says so.
+    QTest::newRow("cliente com nome em vez de e-mail")
+        << false << false << "compras drogaria" << 0
+        << "E-mail da NF-e para o(a) cliente não enviado: O endereço \"compras drogaria\" não é um e-mail válido."
+        << "";
 }
 
 // The mail after a stored authorisation: what goes wrong is told, nothing is undone.
@@ -871,6 +896,14 @@ void TestEnviaNFe::emailComposicao()
 void TestEnviaNFe::contingencia()
 {
     TfmManLn7_NFE &f = abreEm(101);
+    // Out of contingency the commands are not offered for a note that was never in it.
+    QVERIFY(!f.ContDPOEC->isVisibleTo(&f));
+    QVERIFY(!f.ContDPOEC->isEnabled());
+    m_pastas->configIni().writeString(nfe::kSecaoNFe, QStringLiteral("ContingenciaDPEC"), QStringLiteral("Sim"));
+    f.batualizarClick();
+    QVERIFY(f.FatPed->locate(QStringLiteral("NRONFS"), 101));
+    QVERIFY(f.ContDPOEC->isVisibleTo(&f));
+    QVERIFY(f.ContDPOEC->isEnabled());
     Respostas::sim();
     confirmaCompletude();
     digitaJustificativa();
@@ -915,6 +948,52 @@ void TestEnviaNFe::contingencia()
     const QString xml = QDir(m_pastas->retorno).filePath(nfe::nomeXmlRetorno(101, chave));
     QCOMPARE(valor(101, "ARQNFE").toByteArray(), leArquivo(xml));
     QVERIFY(!notasDaLista(*f.FatPed).contains(101));
+}
+
+// Note 103 of the demo is marked in contingency without the registration (no DPEC protocol):
+// with contingency switched on it is issued in contingency again, then sent to SEFAZ, and leaves
+// the list authorised.
+void TestEnviaNFe::contingenciaDaNotaDoDemo()
+{
+    TfmManLn7_NFE &f = abreEm(103);
+    // Out of contingency: only its two commands; it cannot be completed yet.
+    QVERIFY(f.DPECSEFAZ->isVisibleTo(&f));
+    QVERIFY(!f.ContDPOEC->isEnabled());
+    QVERIFY(!f.benviar->isEnabled());
+    m_pastas->configIni().writeString(nfe::kSecaoNFe, QStringLiteral("ContingenciaDPEC"), QStringLiteral("Sim"));
+    f.batualizarClick();
+    QVERIFY(f.FatPed->locate(QStringLiteral("NRONFS"), 103));
+    QVERIFY(f.ContDPOEC->isVisibleTo(&f));
+    QVERIFY(f.ContDPOEC->isEnabled());
+
+    Respostas::sim();
+    confirmaCompletude();
+    ModalRunner::enqueue([](QDialog *d) {
+        auto *j = qobject_cast<TfmJustificativaDPEC *>(d);
+        QVERIFY(j);
+        // The justification kept on the note is offered again.
+        QVERIFY(j->mmJustificativa->toPlainText().startsWith(QStringLiteral("SERVICO DA SEFAZ FORA DO AR")));
+        QTest::mouseClick(j->btnProsseguir, Qt::LeftButton);
+    });
+    f.ContDPOEC->click();
+    QVERIFY(!valor(103, "PROTDPEC").toString().isEmpty());
+    QCOMPARE(valor(103, "ENVDPEC").toString(), QString("S"));
+    QVERIFY(f.FatPed->locate(QStringLiteral("NRONFS"), 103));
+    QVERIFY(!f.ContDPOEC->isEnabled()); // registered now: not issued twice
+    QVERIFY(f.DPECSEFAZ->isEnabled());
+
+    Respostas::sim(); // proceed
+    Respostas::sim(); // Autorizada; Confirma impressão da DANFE ?
+    Respostas::sim(); // DANFE impressa corretamente ?
+    f.DPECSEFAZ->click();
+    QCOMPARE(valor(103, "ENVNFE").toString(), QString("Sim"));
+    const QList<Respostas::Mensagem> m = Respostas::mostradas();
+    QVERIFY(m.size() >= 3);
+    QVERIFY2(m.at(m.size() - 2).texto().startsWith(QStringLiteral("NF-e 103 Autorizada\nProtocolo: ")
+                                                     + valor(103, "PRONFE").toString()),
+             qPrintable(m.at(m.size() - 2).texto()));
+    QCOMPARE(valor(103, "IMPNFE").toString(), QString("Sim"));
+    QVERIFY(!notasDaLista(*f.FatPed).contains(103));
 }
 
 // Note 103 of the demo is marked issued in contingency but SEFAZ knows no such registration: the

@@ -4,6 +4,7 @@
 // F12 in their order, the write, Esc) and the DPEC justification dialog.
 
 #include <QApplication>
+#include <QProcessEnvironment>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QDir>
@@ -24,8 +25,9 @@
 #include "controls/ThGrid.h"
 #include "frame/FormsRegistro.h"
 #include "invoice/RegistroFaturamento.h"
-#include "sending/RegistroEnvio.h"
+#include "invoice/ContingenciaDPEC.h"
 #include "sending/EnvioNotasNFe.h"
+#include "sending/RegistroEnvio.h"
 #include "sending/TfmManCn1_NFE.h"
 #include "sending/TfmManLn7_NFE.h"
 #include "invoice/TfmManNt1.h"
@@ -34,6 +36,7 @@
 #include "lookup/TfmPesquisaEntidade.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
+#include "platform/files/IniFile.h"
 #include "platform/files/Win1252.h"
 #include "platform/widgets/ModalRunner.h"
 #include "platform/widgets/PickEdit.h"
@@ -101,7 +104,11 @@ private slots:
     void corDaLinhaDpec();
     void paginas();
     void painelErro();
+    void comandosDeContingencia_data();
+    void comandosDeContingencia();
     void disponibilidade();
+    void disponibilidadeResposta_data();
+    void disponibilidadeResposta();
     void disponibilidadeSemPrograma();
     void alteraNFe_data();
     void alteraNFe();
@@ -316,8 +323,8 @@ void TestEnvioNFe::botoesPorDpec()
     QVERIFY(f.DPECSEFAZ->isEnabled());
     QVERIFY(f.btnImprimeDPEC->isEnabled());
     QVERIFY(f.AlteraNFe->isEnabled());
-    // The contingency commands are there but not shown.
-    QVERIFY(!f.ContDPOEC->isVisible() && !f.DPECSEFAZ->isVisible() && !f.btnImprimeDPEC->isVisible());
+    // A note issued in contingency shows its commands, so it can be sent once SEFAZ is back.
+    QVERIFY(f.DPECSEFAZ->isVisibleTo(&f) && f.btnImprimeDPEC->isVisibleTo(&f));
     // A DPEC note is not sent again by the send button.
     bool enviou = false;
     TfmManLn7_NFE::DefineEnvio([&](TfmManLn7_NFE &, bool) { enviou = true; });
@@ -325,9 +332,17 @@ void TestEnvioNFe::botoesPorDpec()
     QVERIFY(!enviou);
     QVERIFY(f.FatPed->locate("NRONFS", 101));
     QVERIFY(f.benviar->isEnabled());
-    QVERIFY(f.ContDPOEC->isEnabled());
+    // Out of contingency a common note offers none of them.
+    QVERIFY(!f.ContDPOEC->isVisibleTo(&f) && !f.DPECSEFAZ->isVisibleTo(&f) && !f.btnImprimeDPEC->isVisibleTo(&f));
+    QVERIFY(!f.ContDPOEC->isEnabled());
     QVERIFY(!f.DPECSEFAZ->isEnabled());
     QVERIFY(!f.btnImprimeDPEC->isEnabled());
+    // Switched on (Config.ini [NFE] ContingenciaDPEC): the issue in contingency is offered.
+    IniFile(ArquivoConfigNFe()).writeString(QStringLiteral("NFE"), QStringLiteral("ContingenciaDPEC"), QStringLiteral("Sim"));
+    QTest::mouseClick(f.batualizar, Qt::LeftButton);
+    QVERIFY(f.FatPed->locate("NRONFS", 101));
+    QVERIFY(f.ContDPOEC->isVisibleTo(&f) && f.ContDPOEC->isEnabled());
+    QVERIFY(!f.DPECSEFAZ->isEnabled());
     QTest::mouseClick(f.benviar, Qt::LeftButton);
     QVERIFY(enviou);
 }
@@ -389,6 +404,33 @@ void TestEnvioNFe::painelErro()
     QVERIFY(f.memo_erro->styleSheet().contains(QColor(Qt::white).name()));
 }
 
+void TestEnvioNFe::comandosDeContingencia_data()
+{
+    QTest::addColumn<bool>("ligada");
+    QTest::addColumn<QString>("envDpec");
+    QTest::addColumn<QString>("protDpec");
+    QTest::addColumn<QString>("esperado"); // visible, issue, to SEFAZ, print: "1" or "0" each
+    QTest::newRow("fora, nota comum") << false << "" << "" << "0000";
+    QTest::newRow("fora, nota em contingencia") << false << "S" << "350000000000001" << "1011";
+    QTest::newRow("fora, contingencia sem registro") << false << "S" << "" << "1011";
+    QTest::newRow("em contingencia, nota comum") << true << "" << "" << "1100";
+    QTest::newRow("em contingencia, nota N") << true << "N" << "" << "1100";
+    QTest::newRow("em contingencia, nota registrada") << true << "S" << "350000000000001" << "1011";
+    QTest::newRow("em contingencia, sem registro") << true << "S" << " " << "1111";
+}
+
+/// The DPEC commands by the desk's contingency switch and the note's contingency state.
+void TestEnvioNFe::comandosDeContingencia()
+{
+    QFETCH(bool, ligada);
+    QFETCH(QString, envDpec);
+    QFETCH(QString, protDpec);
+    QFETCH(QString, esperado);
+    const ContingenciaDPEC::Comandos c = ContingenciaDPEC::comandos(ligada, envDpec, protDpec);
+    auto b = [](bool v) { return v ? QLatin1Char('1') : QLatin1Char('0'); };
+    QCOMPARE(QString() + b(c.visiveis) + b(c.emitir) + b(c.enviarSefaz) + b(c.imprimir), esperado);
+}
+
 void TestEnvioNFe::disponibilidade()
 {
     TfmManLn7_NFE &f = abre();
@@ -396,13 +438,64 @@ void TestEnvioNFe::disponibilidade()
     TfmManLn7_NFE::DefineDisponibilidade([&] {
         visto << f.pnMensag->text() << (f.pnMensag->isVisible() ? "visível" : "oculto")
               << (f.isEnabled() ? "livre" : "bloqueado");
-        return 0;
+        ExecucaoPrograma e;
+        e.estado = ExecucaoPrograma::Terminou;
+        e.saida = QStringLiteral("107 - Serviço em Operação\r\n");
+        return e;
     });
     QTest::mouseClick(f.bDisponibilidade, Qt::LeftButton);
     QCOMPARE(visto, (QStringList{"Aguarde. Verificando status do serviço.", "visível", "bloqueado"}));
     QVERIFY(!f.pnMensag->isVisible());
-    QVERIFY(f.isEnabled());
     QVERIFY(Respostas::mostradas().isEmpty());
+    // The answer in the list's answer panel; Enter closes it and the list is free again.
+    QVERIFY(f.pn_erro->isVisible());
+    QCOMPARE(f.memo_erro->toPlainText(), QString("107 - Serviço em Operação"));
+    QTest::keyClick(f.focusWidget(), Qt::Key_Return);
+    QVERIFY(!f.pn_erro->isVisible());
+    QVERIFY(f.isEnabled());
+}
+
+void TestEnvioNFe::disponibilidadeResposta_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<int>("esperaMs");
+    QTest::addColumn<QString>("painel");
+    QTest::addColumn<QString>("mensagem");
+    // The program writes in its code page (Windows-1252): "ç" is 0xE7, "ã" 0xE3.
+    QTest::newRow("resposta em 1252") << "printf '107 - Servi\\347o em Opera\\347\\343o\\r\\n'" << 60000
+                                      << "107 - Serviço em Operação" << QString();
+    QTest::newRow("resposta em utf-8") << "printf '107 - Servi\\303\\247o em Opera\\303\\247\\303\\243o\\n'" << 60000
+                                       << "107 - Serviço em Operação" << QString();
+    QTest::newRow("sem resposta") << "exit 3" << 60000 << QString()
+                                  << "O programa da NF-e terminou sem informar a situação do serviço (código 3).";
+    // The only row about the wait: a program that does not end.
+    QTest::newRow("trava") << "sleep 30" << 300 << QString() << "O programa da NF-e não respondeu em";
+}
+
+/// What the program answers reaches the clerk whole, accents right; no answer is said.
+void TestEnvioNFe::disponibilidadeResposta()
+{
+    QFETCH(QString, script);
+    QFETCH(int, esperaMs);
+    QFETCH(QString, painel);
+    QFETCH(QString, mensagem);
+    TfmManLn7_NFE &f = abre();
+    TfmManLn7_NFE::DefineDisponibilidade([&] {
+        return ExecutaPrograma(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), script}, QString(),
+                               QProcessEnvironment::systemEnvironment(), esperaMs);
+    });
+    if (!mensagem.isEmpty())
+        Respostas::ok();
+    QTest::mouseClick(f.bDisponibilidade, Qt::LeftButton);
+    if (mensagem.isEmpty()) {
+        QVERIFY(Respostas::mostradas().isEmpty());
+        QVERIFY(f.pn_erro->isVisible());
+        QCOMPARE(f.memo_erro->toPlainText(), painel);
+    } else {
+        QVERIFY(!f.pn_erro->isVisible());
+        QVERIFY2(Respostas::ultima().texto().startsWith(mensagem), qPrintable(Respostas::ultima().texto()));
+    }
+    QVERIFY(!f.pnMensag->isVisible());
 }
 
 void TestEnvioNFe::disponibilidadeSemPrograma()

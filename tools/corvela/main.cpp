@@ -27,6 +27,14 @@
 
 namespace {
 
+/// The answer the person sees, on the standard output in Windows-1252 (the program's code page).
+void responde(const QString &linha)
+{
+    const QByteArray bytes = Win1252::encode(linha + QStringLiteral("\r\n"));
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
+    std::fflush(stdout);
+}
+
 void registra(const QString &linha)
 {
     QFile f(QDir(Paths::settingsDir()).filePath(QStringLiteral("Corvela.log")));
@@ -132,5 +140,12 @@ int main(int argc, char **argv)
     // A correction letter changes nothing here, but its profile must be one the client knows.
     if (servidorDoPerfil(args.at(0), QStringLiteral("DEFAULT@")).isEmpty())
         return 4;
+    if (!QRegularExpression(QStringLiteral("^[0-9]{44}$")).match(args.at(1)).hasMatch()) {
+        registra(QStringLiteral("chave de acesso inválida: \"%1\"").arg(args.at(1)));
+        responde(QStringLiteral("Carta de Correção não registrada: chave de acesso inválida (\"%1\").").arg(args.at(1)));
+        return 2;
+    }
+    responde(QStringLiteral("Carta de Correção da NF-e de chave %1 registrada para correção (família %2, usuário %3).")
+                 .arg(args.at(1), args.at(2), args.at(3)));
     return 0;
 }

@@ -559,7 +559,10 @@ int main(int argc, char **argv)
     if (*verbo == Verbo::Disponibilidade) {
         const QString linha = QStringLiteral("107 - Serviço em Operação (ambiente %1)")
                                   .arg(a.ini.readInteger(nfe::kSecaoWebService, nfe::kAmbiente, 2));
-        std::printf("%s\n", linha.toLocal8Bit().constData());
+        // In the program's code page, as its files (Windows-1252).
+        const QByteArray bytes = Win1252::encode(linha + QStringLiteral("\r\n"));
+        std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
+        std::fflush(stdout);
         registraLog(a, linha);
         return 0;
     }
