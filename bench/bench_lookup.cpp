@@ -13,6 +13,7 @@
 #include "lookup/Lookups.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
+#include "platform/db/ReadStatements.h"
 #include "platform/widgets/QueryModel.h"
 
 namespace {
@@ -127,6 +128,8 @@ void BM_LookupPrefix(benchmark::State &state)
 {
     const QString prefix = prefixAt(int(state.range(0)));
     TfmPsqCli d;
+    const int preparadas = ReadStatements::prepareCount();
+    const quint64 enviadas = Database::statementsRun();
     for (auto _ : state) {
         state.PauseTiming();
         d.consulta->close();
@@ -141,6 +144,9 @@ void BM_LookupPrefix(benchmark::State &state)
             state.SkipWithError("not found");
     }
     state.counters["rows"] = d.consulta->recordCount();
+    // Statements prepared and run per search (the list's reopening between searches included).
+    state.counters["prepares"] = double(ReadStatements::prepareCount() - preparadas) / double(state.iterations());
+    state.counters["statements"] = double(Database::statementsRun() - enviadas) / double(state.iterations());
 }
 
 /// Page Up pressed past the top of the window around a row found far down: the rows above
