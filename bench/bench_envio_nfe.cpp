@@ -11,7 +11,7 @@
 
 #include "BenchKit.h"
 #include "invoice/EnvioNotasNFe.h"
-#include "invoice/TfmListaFiltrada.h"
+#include "lists/TfmListaFiltrada.h"
 #include "invoice/TfmManLn7_NFE.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"

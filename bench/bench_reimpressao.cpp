@@ -7,7 +7,7 @@
 
 #include "BenchKit.h"
 #include "invoice/ReimpressaoNota.h"
-#include "invoice/TfmListaFiltrada.h"
+#include "lists/TfmListaFiltrada.h"
 #include "invoice/TfmManLn2.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"

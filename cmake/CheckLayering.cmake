@@ -1,10 +1,10 @@
 # cmake -DROOT=<source dir> -P CheckLayering.cmake: fails when a library includes a header of a
 # library above it. The layers, lowest first:
-#   platform < controls < services < nfe < frame < lookup < invoice
+#   platform < controls < services < nfe < frame < lookup < lists < invoice
 # A source folder may include its own headers and those of the layers below. The platform's
 # tests and test kit include only the platform; the application's test kit and tests may include
 # everything.
-set(_layers platform controls services nfe frame lookup invoice)
+set(_layers platform controls services nfe frame lookup lists invoice)
 
 # The layer of an include path such as "frame/TfmPadrao.h"; -1 for Qt, the standard library and
 # the test kits.

@@ -14,13 +14,15 @@ std::map<QString, FabricaFormulario> &fabricas()
 
 }
 
-void RegistraFormulario(const QString &comando, FabricaFormulario fabrica)
+void RegistraFormulario(Comando comando, FabricaFormulario fabrica)
 {
     if (fabrica)
-        fabricas()[comando] = std::move(fabrica);
+        fabricas()[comando.texto()] = std::move(fabrica);
     else
-        fabricas().erase(comando);
+        fabricas().erase(comando.texto());
 }
+
+bool FormularioDisponivel(Comando comando) { return FormularioDisponivel(comando.texto()); }
 
 bool FormularioDisponivel(const QString &comando) { return fabricas().count(comando) > 0; }
 

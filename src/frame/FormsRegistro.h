@@ -5,6 +5,8 @@
 #include <QString>
 #include <QWidget>
 
+#include "frame/Comandos.h"
+
 /// The forms that the command table opens, by command name ("FAT0301").
 ///
 /// Each subsystem library registers the factories of its own forms from a registration function
@@ -16,8 +18,10 @@
 using FabricaFormulario = std::function<QWidget *(QWidget *parent)>;
 
 /// Replaces the factory of a command's form (an empty function restores the placeholder).
-void RegistraFormulario(const QString &comando, FabricaFormulario fabrica);
+void RegistraFormulario(Comando comando, FabricaFormulario fabrica);
 /// True when a real form (not the placeholder) is registered for the command.
+bool FormularioDisponivel(Comando comando);
+/// The same by the command's name (a menu entry's); false for a name that is no command.
 bool FormularioDisponivel(const QString &comando);
 /// Makes the form of a command: the registered factory, or the placeholder naming the command.
 QWidget *CriaFormulario(const QString &comando, const QString &titulo, QWidget *parent);

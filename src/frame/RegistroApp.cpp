@@ -6,6 +6,6 @@
 
 void RegistraFormulariosApp()
 {
-    RegistraFormulario(QStringLiteral("FAT0301"), [](QWidget *parent) { return new TfmManAce(parent); });
-    RegistraFormulario(QStringLiteral("FAT0303"), [](QWidget *parent) { return new TfmManPar(parent); });
+    RegistraFormulario(Comando::FAT0301, [](QWidget *parent) { return new TfmManAce(parent); });
+    RegistraFormulario(Comando::FAT0303, [](QWidget *parent) { return new TfmManPar(parent); });
 }

@@ -275,6 +275,13 @@ const ContextoLogin &ContextoDe(QWidget *w)
     return ContextoAtual();
 }
 
+ContextoLogin FormularioBase::contextoNovo()
+{
+    ContextoLogin c = ContextoAtual();
+    c.direitos = gDireitos;
+    return c;
+}
+
 void FormularioBase::herdaContexto(QWidget *dono)
 {
     if (FormularioBase *f = de(dono))

@@ -54,7 +54,9 @@ protected:
     virtual QWidget *widgetDoFormulario() = 0;
     virtual bool enterFicaNaGrade() const = 0;
     bool m_criado = false;
-    ContextoLogin m_contexto = ContextoAtual();
+    /// The session's login with the rights the menu dispatch left for the form being made.
+    static ContextoLogin contextoNovo();
+    ContextoLogin m_contexto = contextoNovo();
 };
 
 /// The login context of the base form that holds a widget (a dialog opened by a form works for

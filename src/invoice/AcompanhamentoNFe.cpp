@@ -145,7 +145,7 @@ QString nomeEmpresa(int codEmp)
 
 } // namespace AcompanhamentoNFe
 
-#include "invoice/FiltroEmpresa.h"
+#include "lists/FiltroEmpresa.h"
 #include "platform/db/FiltroLista.h"
 #include "platform/db/Query.h"
 #include "services/ContextoLogin.h"

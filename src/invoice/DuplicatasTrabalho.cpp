@@ -4,6 +4,7 @@
 
 #include "platform/db/Database.h"
 #include "platform/db/FiltroLista.h"
+#include "platform/db/Query.h"
 #include "services/ContextoLogin.h"
 #include "services/Funcoes.h"
 
@@ -47,45 +48,8 @@ void DuplicatasTrabalho::encerra(const QString &chave)
 
 int DuplicatasTrabalho::seleciona(const QString &chave, const ContextoLogin &contexto, const FiltroDuplicatas &f)
 {
-    FiltroLista fl;
-    fl.adiciona(QStringLiteral("CODEMP"), QStringLiteral("FinCrp.CodEmp"), FiltroLista::Igual, FiltroLista::Inteiro)
-        .rotula(QStringLiteral("CODEMP"), QStringLiteral("Empresa"));
-    fl.adiciona(QStringLiteral("CODCLI"), QStringLiteral("FinCrp.CodCli"), FiltroLista::Igual, FiltroLista::Inteiro)
-        .rotula(QStringLiteral("CODCLI"), QStringLiteral("Cliente"));
-    fl.adiciona(QStringLiteral("CODVEN"), QStringLiteral("FinCrp.CodVen"), FiltroLista::Igual, FiltroLista::Inteiro)
-        .rotula(QStringLiteral("CODVEN"), QStringLiteral("Vendedor"));
-    fl.adiciona(QStringLiteral("CODBAN"), QStringLiteral("FinCrp.CodBan"), FiltroLista::Igual, FiltroLista::Inteiro)
-        .rotula(QStringLiteral("CODBAN"), QStringLiteral("Local de Cobrança"));
-    fl.adiciona(QStringLiteral("RESFAT1"), QStringLiteral("FinCre.ResFat"), FiltroLista::MaiorIgual, FiltroLista::Inteiro)
-        .rotula(QStringLiteral("RESFAT1"), QStringLiteral("Número do Pedido"));
-    fl.adiciona(QStringLiteral("RESFAT2"), QStringLiteral("FinCre.ResFat"), FiltroLista::MenorIgual, FiltroLista::Inteiro)
-        .rotula(QStringLiteral("RESFAT2"), QStringLiteral("Número do Pedido"));
-    fl.adiciona(QStringLiteral("NRONFS1"), QStringLiteral("FinCre.NroNfs"), FiltroLista::MaiorIgual, FiltroLista::Inteiro)
-        .rotula(QStringLiteral("NRONFS1"), QStringLiteral("Nota Fiscal"));
-    fl.adiciona(QStringLiteral("NRONFS2"), QStringLiteral("FinCre.NroNfs"), FiltroLista::MenorIgual, FiltroLista::Inteiro)
-        .rotula(QStringLiteral("NRONFS2"), QStringLiteral("Nota Fiscal"));
-    fl.adiciona(QStringLiteral("DTECRE1"), QStringLiteral("FinCre.DteCre"), FiltroLista::MaiorIgual, FiltroLista::Data)
-        .rotula(QStringLiteral("DTECRE1"), QStringLiteral("Faturado Em"));
-    fl.adiciona(QStringLiteral("DTECRE2"), QStringLiteral("FinCre.DteCre"), FiltroLista::MenorIgual, FiltroLista::Data)
-        .rotula(QStringLiteral("DTECRE2"), QStringLiteral("Faturado Em"));
-    fl.adiciona(QStringLiteral("TOTCRE1"), QStringLiteral("FinCre.TotCre"), FiltroLista::MaiorIgual, FiltroLista::Decimal)
-        .rotula(QStringLiteral("TOTCRE1"), QStringLiteral("Valor da Nota"));
-    fl.adiciona(QStringLiteral("TOTCRE2"), QStringLiteral("FinCre.TotCre"), FiltroLista::MenorIgual, FiltroLista::Decimal)
-        .rotula(QStringLiteral("TOTCRE2"), QStringLiteral("Valor da Nota"));
-    fl.adiciona(QStringLiteral("SEQIMP"), QStringLiteral("FinCre.CodEmp"), FiltroLista::Igual, FiltroLista::Inteiro);
-
-    fl.define(QStringLiteral("CODEMP"), f.codEmp);
-    fl.define(QStringLiteral("CODCLI"), f.codCli);
-    fl.define(QStringLiteral("CODVEN"), f.codVen);
-    fl.define(QStringLiteral("CODBAN"), f.codBan);
-    fl.define(QStringLiteral("RESFAT1"), f.numRes1);
-    fl.define(QStringLiteral("RESFAT2"), f.numRes2);
-    fl.define(QStringLiteral("NRONFS1"), f.nroNfs1);
-    fl.define(QStringLiteral("NRONFS2"), f.nroNfs2);
-    DefineDataDigitada(fl, QStringLiteral("DTECRE1"), f.dteFat1);
-    DefineDataDigitada(fl, QStringLiteral("DTECRE2"), f.dteFat2);
-    DefineValorAcimaDeZero(fl, QStringLiteral("TOTCRE1"), f.totFat1);
-    DefineValorAcimaDeZero(fl, QStringLiteral("TOTCRE2"), f.totFat2);
+    FiltroLista fl = lista().filtroLista();
+    lista().define(fl, f.valores);
 
     QString extra;
     if (contexto.modoRestrito()) {
@@ -127,16 +91,70 @@ int DuplicatasTrabalho::seleciona(const QString &chave, const ContextoLogin &con
     return n;
 }
 
+const ListaDeclarada &DuplicatasTrabalho::lista()
+{
+    static const ListaDeclarada l = [] {
+        using namespace TabelaLista;
+        ListaDeclarada d;
+        d.filtros = {
+            {"RESFAT1", "Número do Pedido", C::Numero, "FinCre.ResFat", F::MaiorIgual, F::Inteiro, "EdPsqNumRes1"},
+            {"RESFAT2", "Número do Pedido", C::Numero, "FinCre.ResFat", F::MenorIgual, F::Inteiro, "EdPsqNumRes2", P::Ate},
+            {"NRONFS1", "Nota Fiscal :", C::Numero, "FinCre.NroNfs", F::MaiorIgual, F::Inteiro, "EdPsqNroNfs1"},
+            {"NRONFS2", "Nota Fiscal :", C::Numero, "FinCre.NroNfs", F::MenorIgual, F::Inteiro, "EdPsqNroNfs2", P::Ate},
+            FiltroCodigoEmpresa("FinCrp.CodEmp"),
+            FiltroCodigoCliente("FinCrp.CodCli"),
+            FiltroCodigoVendedor("FinCrp.CodVen"),
+            {"CODBAN", "Local de Cobrança", C::Codigo, "FinCrp.CodBan", F::Igual, F::Inteiro, "EdPsqCodBan", P::Linha,
+             EntidadeFiltro::Banco, "EdPsqNomBan", "bPsqBan"},
+            {"DTECRE1", "Faturado Em", C::DataDigitada, "FinCre.DteCre", F::MaiorIgual, F::Data, "EdPsqDteFat1"},
+            {"DTECRE2", "Faturado Em", C::DataDigitada, "FinCre.DteCre", F::MenorIgual, F::Data, "EdPsqDteFat2", P::Ate},
+            {"TOTCRE1", "Valor da Nota", C::Valor, "FinCre.TotCre", F::MaiorIgual, F::Decimal, "EdPsqTotFat1"},
+            {"TOTCRE2", "Valor da Nota", C::Valor, "FinCre.TotCre", F::MenorIgual, F::Decimal, "EdPsqTotFat2", P::Ate},
+            {"SEQIMP", {}, C::Opcao, "FinCre.CodEmp", F::Igual, F::Inteiro, {}},
+        };
+        const QString valor = QStringLiteral("###,###,##0.00");
+        d.colunas = {
+            {"NUMCRE", "No. Documento", 10, "FatDup.NumCre", {}},
+            {"NROCRP", "Nº", 3, "FatDup.NroCrp", {}},
+            {"PRACRP", "Prazo", 5, "FatDup.PraCrp", {}},
+            {"DTVCRP", "Vencto", 10, "FatDup.DtvCrp", {}},
+            {"VLPCRP", "Valor da Parcela", 12, "FatDup.VlpCrp", valor},
+            {"VPPCRP", "Valor Pago", 12, "FatDup.VppCrp", valor},
+            {"DULCRP", "Data Pgto", 10, "FatDup.DulCrp", {}},
+            {"VJPCRP", "Juros", 10, "FatDup.VjpCrp", valor},
+            {"VDSCRP", "Descontos", 10, "FatDup.VdsCrp", valor},
+            {"FLGIMP", "E", 2, "FatDup.FlgImp", {}},
+            {"NUMCRP", "Parcela", 7, "FatDup.NumCrp", {}},
+        };
+        d.chave = QStringList{"FatDup.ArqDup", "FatDup.CodEmp", "FatDup.DteCre", "FatDup.NumCre", "FatDup.NumCrp"};
+        // What the duplicata print fills its fields with.
+        d.outras = QStringList{"FatDup.NroNfs", "FatDup.NumRes", "FinCre.TotCre", "FinCrp.VlsCrp", "FinCli.CodCli",
+                               "FinCli.NomCli", "FinCli.TecCli", "FinCli.EncCli", "FinCli.NrcCli", "FinCli.RfcCli",
+                               "FinCli.BacCli", "FinCli.CicCli", "FinCli.UfcCli", "FinCli.CecCli", "FinCli.CgcCli",
+                               "FinCli.InsCli"};
+        d.origem = QStringLiteral(
+            "\nFrom FatDup LEFT JOIN FinCrp ON (FatDup.CodEmp = FinCrp.CodEmp) and (FatDup.DteCre = FinCrp.DteCre)"
+            " and (FatDup.NumCre = FinCrp.NumCre) and (FatDup.NumCrp = FinCrp.SeqCrp)\n"
+            "LEFT JOIN FinCre ON (FinCrp.ID_FINCRE = FinCre.ID_FINCRE)\n"
+            "LEFT JOIN FinCli ON (FinCre.CodCli = FinCli.CodCli)\n"
+            "Where FatDup.ArqDup = :ArqDup\n");
+        d.colunasNome = 2;
+        return d;
+    }();
+    return l;
+}
+
+void DuplicatasTrabalho::preparaLista(Query &lista)
+{
+    lista.setSql(sqlLista());
+    lista.setTag(99); // opened by the selection
+    lista.setCachedUpdates(true);
+    lista.setKeyFields(DuplicatasTrabalho::lista().camposChave());
+    lista.setModifySql(QStringLiteral("update FatDup set FLGIMP = :FLGIMP where ARQDUP = :OLD_ARQDUP and CODEMP = :OLD_CODEMP"
+                                      " and DTECRE = :OLD_DTECRE and NUMCRE = :OLD_NUMCRE and NUMCRP = :OLD_NUMCRP"));
+}
+
 QString DuplicatasTrabalho::sqlLista()
 {
-    return QStringLiteral(
-        "Select FatDup.*,\nFinCre.TotCre,\nFinCrp.VlsCrp,\nFinCli.TecCli, FinCli.EncCli, FinCli.BacCli, FinCli.CicCli,"
-        " FinCli.CecCli, FinCli.UfcCli, FinCli.NrcCli, FinCli.CodCli, FinCli.NomCli, FinCli.CgcCli, FinCli.InsCli,"
-        " FinCli.RfcCli\n"
-        "From FatDup LEFT JOIN FinCrp ON (FatDup.CodEmp = FinCrp.CodEmp) and (FatDup.DteCre = FinCrp.DteCre)"
-        " and (FatDup.NumCre = FinCrp.NumCre) and (FatDup.NumCrp = FinCrp.SeqCrp)\n"
-        "LEFT JOIN FinCre ON (FinCrp.ID_FINCRE = FinCre.ID_FINCRE)\n"
-        "LEFT JOIN FinCli ON (FinCre.CodCli = FinCli.CodCli)\n"
-        "Where FatDup.ArqDup = :ArqDup\n"
-        "Order by FatDup.CodEmp,FatDup.DteCre,FatDup.NumCre,FatDup.NumCrp");
+    return lista().selecao() + QStringLiteral("Order by FatDup.CodEmp,FatDup.DteCre,FatDup.NumCre,FatDup.NumCrp");
 }

@@ -2,21 +2,26 @@
 
 #include <QString>
 
-#include "invoice/FiltroEmpresa.h"
+class Query;
 
-/// The filters of a duplicata selection, as typed. Blank fields are not used.
+#include "lists/FiltroEmpresa.h"
+#include "lists/ListaDeclarada.h"
+
+/// A duplicata selection: what the filter boxes hold, by filter name (blank ones are not used),
+/// and the two choices of the form.
 struct FiltroDuplicatas
 {
-    QString numRes1, numRes2, nroNfs1, nroNfs2;
-    QString codEmp, codCli, codVen, codBan;
-    QString dteFat1, dteFat2; ///< dd/MM/yyyy; a text without digits is not used
-    QString totFat1, totFat2; ///< amounts as typed ("1.234,56"); 0 is not used
+    ValoresFiltro valores;
     enum Status { NaoCanceladas, Canceladas, StatusTodos } status = NaoCanceladas;
     enum Tipo { Recebidas, NaoRecebidas, TipoTodos } tipo = NaoRecebidas;
 };
 
 /// The statements of the duplicata print (TfmManLn5): its work rows in FatDup.
 namespace DuplicatasTrabalho {
+/// The list as a table: the filters of the selection (RESFAT1/2, NRONFS1/2, CODEMP, CODCLI,
+/// CODVEN, CODBAN, DTECRE1/2 typed dd/mm/yyyy, TOTCRE1/2 amounts; SEQIMP from the restricted
+/// company mode), the grid's columns and the work list's statement.
+const ListaDeclarada &lista();
 /// Registers a new opening of the duplicata print under its work key (GeraSeqArq) and removes
 /// the work rows of openings that ended. Answers the key.
 QString abre(int codUsu);
@@ -27,6 +32,10 @@ void encerra(const QString &chave);
 /// value is a bound parameter. Answers the rows copied. Throws
 /// FiltroLista::ValorInvalido for a value that does not read, DbError from the database.
 int seleciona(const QString &chave, const ContextoLogin &contexto, const FiltroDuplicatas &filtro);
-/// The statement of the work list (parameter ArqDup).
+/// Prepares the work list: its statement (opened by the selection), its key, and the write of
+/// the print mark alone (cached, applied by the form).
+void preparaLista(Query &lista);
+/// The statement of the work list (parameter ArqDup): the key, the grid's columns and what
+/// the duplicata print reads.
 QString sqlLista();
 }

@@ -3,7 +3,7 @@
 #include <QDate>
 #include <QString>
 
-#include "invoice/FiltroEmpresa.h"
+#include "lists/FiltroEmpresa.h"
 #include "platform/db/Decimal.h"
 
 class Query;

@@ -1,6 +1,6 @@
 #include "invoice/ListaEntradas.h"
 
-#include "invoice/FiltroEmpresa.h"
+#include "lists/FiltroEmpresa.h"
 #include "invoice/GravaLinha.h"
 #include "platform/db/Decimal.h"
 #include "platform/db/FiltroLista.h"
@@ -21,57 +21,65 @@ QString ListaEntradas::sqlItens()
 
 void ListaEntradas::preparaLista(Query &lista, Query &itens)
 {
-    lista.setKeyFields(QStringLiteral("CODEMP;DTERES;NUMRES;SEQLIB;SEQFAT;SEQDEV"));
+    lista.setKeyFields(ListaEntradas::lista().camposChave());
     lista.setUpdateTable(QStringLiteral("FatDev"));
     itens.setSql(sqlItens());
     itens.setKeyFields(QStringLiteral("CODEMP;DTERES;NUMRES;SEQLIB;SEQFAT;SEQDEV;SEQDV2"));
     itens.setMaster(&lista, QStringLiteral("CODEMP;DTERES;NUMRES;SEQLIB;SEQFAT;SEQDEV"));
 }
 
-QString ListaEntradas::sqlBase()
+const ListaDeclarada &ListaEntradas::lista()
 {
-    return QStringLiteral(
-        "Select FatDev.*, GerEmp.ApeEmp, TextoOcor(IntStrZeros(FatDev.CodCli,7),'-',FinCli.ApeCli,'','','','') as Cliente,"
-        " FinCli.NomCli, FinCli.TefCli, FinCli.EnfCli, FinCli.NrfCli, FinCli.BafCli, FinCli.CifCli, FinCli.UffCli,"
-        " FinCli.CefCli, FinVen.ApeVen, FinVen.NomVen\n"
-        "From FatDev LEFT JOIN GerEmp ON (FatDev.CodEmp = GerEmp.CodEmp)\n"
-        "LEFT JOIN FinCli ON (FatDev.CodCli = FinCli.CodCli)\n"
-        "LEFT JOIN FinVen ON (FatDev.CodVen = FinVen.CodVen)\n"
-        "Where FatDev.SitDev = 'Devolvido' and FatDev.NroNfs > 0");
+    static const ListaDeclarada l = [] {
+        using namespace TabelaLista;
+        ListaDeclarada d;
+        d.filtros = {
+            {"FLGIMP", "Impressão Confirmada ?", C::Opcao, "FatDev.FlgImp", F::Igual, F::Texto, {}},
+            {"NUMRES", "Número do Pedido", C::Numero, "FatDev.NumRes", F::Igual, F::Inteiro, "EdPsqNumRes"},
+            {"UFEDEV", "Estado de :", C::Estado, "FatDev.UfeDev", F::Igual, F::Texto, "EdPsqUfeDev", P::AoLado},
+            {"NUMNFS", "No. da Nota Fiscal de Venda :", C::Numero, "FatDev.NumNfs", F::Igual, F::Inteiro, "EdPsqNumNfs"},
+            {"NFSCLI", "Nota Fiscal\\Cliente", C::Numero, "FatDev.NfsCli", F::Igual, F::Inteiro, "EdPsqNfsCli", P::AoLado},
+            {"NRONFS", "No. da Nota Fiscal de Entrada :", C::Numero, "FatDev.NroNfs", F::Igual, F::Inteiro, "EdPsqNroNfs"},
+            FiltroCodigoEmpresa("FatDev.CodEmp"),
+            FiltroCodigoCliente("FatDev.CodCli"),
+            FiltroCodigoVendedor("FatDev.CodVen"),
+            {"DTEDEV1", "Realizada Em :", C::DataDigitada, "FatDev.DteDev", F::MaiorIgual, F::Data, "EdPsqDteDv1"},
+            {"DTEDEV2", "Realizada Em :", C::DataDigitada, "FatDev.DteDev", F::MenorIgual, F::Data, "EdPsqDteDv2", P::Ate},
+            {"TOTGER1", "Valor da Devolução", C::Valor, "FatDev.TotGer", F::MaiorIgual, F::Decimal, "EdPsqTotDv1"},
+            {"TOTGER2", "Valor da Devolução", C::Valor, "FatDev.TotGer", F::MenorIgual, F::Decimal, "EdPsqTotDv2", P::Ate},
+        };
+        d.colunas = {
+            {"NUMRES", "Pedido", 10, "FatDev.NumRes", {}},
+            {"DTEDEV", "Emissão", 10, "FatDev.DteDev", {}},
+            {"NRONFS", "Nota Fiscal", 10, "FatDev.NroNfs", {}},
+            {"CLIENTE", "Cliente", 32, "TextoOcor(IntStrZeros(FatDev.CodCli,7),'-',FinCli.ApeCli,'','','','') as Cliente", {}},
+            {"CODVEN", "Vendedor", 10, "FatDev.CodVen", {}},
+            {"CODPFA", "Padrão Fat.", 17, "FatDev.CodPfa", {}},
+            {"TOTGER", "Total Devolucao", 12, "FatDev.TotGer", QStringLiteral("###,###,##0.00")},
+        };
+        d.chave = QStringList{"FatDev.CodEmp", "FatDev.DteRes", "FatDev.NumRes", "FatDev.SeqLib", "FatDev.SeqFat",
+                              "FatDev.SeqDev"};
+        // The status line, "Imprimir" and the note-data panel.
+        d.outras = QStringList{"FinVen.ApeVen", "FatDev.HreDev", "FatDev.FlgImp", "FatDev.SitDev", "FatDev.FlgSin",
+                               "FatDev.UfeDev", "FatDev.CodCf1"};
+        d.origem = QStringLiteral("\nFrom FatDev LEFT JOIN GerEmp ON (FatDev.CodEmp = GerEmp.CodEmp)\n"
+                                  "LEFT JOIN FinCli ON (FatDev.CodCli = FinCli.CodCli)\n"
+                                  "LEFT JOIN FinVen ON (FatDev.CodVen = FinVen.CodVen)\n"
+                                  "Where FatDev.SitDev = 'Devolvido' and FatDev.NroNfs > 0");
+        d.faixaComA = false;
+        return d;
+    }();
+    return l;
 }
+
+QString ListaEntradas::sqlBase() { return lista().selecao(); }
 
 void ListaEntradas::seleciona(Query &q, const FiltroEntradas &f)
 {
-    FiltroLista fl;
-    fl.adiciona("FLGIMP", "FatDev.FlgImp", FiltroLista::Igual);
-    fl.adiciona("NUMRES", "FatDev.NumRes", FiltroLista::Igual, FiltroLista::Inteiro).rotula("NUMRES", "Número do Pedido");
-    fl.adiciona("NUMNFS", "FatDev.NumNfs", FiltroLista::Igual, FiltroLista::Inteiro).rotula("NUMNFS", "No. da Nota Fiscal de Venda");
-    fl.adiciona("NFSCLI", "FatDev.NfsCli", FiltroLista::Igual, FiltroLista::Inteiro).rotula("NFSCLI", "Nota Fiscal\\Cliente");
-    fl.adiciona("CODEMP", "FatDev.CodEmp", FiltroLista::Igual, FiltroLista::Inteiro).rotula("CODEMP", "Empresa");
-    fl.adiciona("CODCLI", "FatDev.CodCli", FiltroLista::Igual, FiltroLista::Inteiro).rotula("CODCLI", "Cliente");
-    fl.adiciona("CODVEN", "FatDev.CodVen", FiltroLista::Igual, FiltroLista::Inteiro).rotula("CODVEN", "Vendedor");
-    fl.adiciona("UFEDEV", "FatDev.UfeDev", FiltroLista::Igual);
-    fl.adiciona("NRONFS", "FatDev.NroNfs", FiltroLista::Igual, FiltroLista::Inteiro)
-        .rotula("NRONFS", "No. da Nota Fiscal de Entrada");
-    fl.adiciona("DTEDEV1", "FatDev.DteDev", FiltroLista::MaiorIgual, FiltroLista::Data).rotula("DTEDEV1", "Realizada Em");
-    fl.adiciona("DTEDEV2", "FatDev.DteDev", FiltroLista::MenorIgual, FiltroLista::Data).rotula("DTEDEV2", "Realizada Em");
-    fl.adiciona("TOTGER1", "FatDev.TotGer", FiltroLista::MaiorIgual, FiltroLista::Decimal).rotula("TOTGER1", "Valor da Devolução");
-    fl.adiciona("TOTGER2", "FatDev.TotGer", FiltroLista::MenorIgual, FiltroLista::Decimal).rotula("TOTGER2", "Valor da Devolução");
-
+    FiltroLista fl = lista().filtroLista();
     if (f.impresso != FiltroEntradas::Todos)
         fl.define("FLGIMP", f.impresso == FiltroEntradas::Sim ? QStringLiteral("Sim") : QStringLiteral("Nao"));
-    fl.define("NUMRES", f.numRes);
-    fl.define("NUMNFS", f.numNfs);
-    fl.define("NFSCLI", f.nfsCli);
-    fl.define("CODEMP", f.codEmp);
-    fl.define("CODCLI", f.codCli);
-    fl.define("CODVEN", f.codVen);
-    fl.define("UFEDEV", f.ufeDev);
-    fl.define("NRONFS", f.nroNfs);
-    DefineDataDigitada(fl, QStringLiteral("DTEDEV1"), f.dteDev1);
-    DefineDataDigitada(fl, QStringLiteral("DTEDEV2"), f.dteDev2);
-    DefineValorAcimaDeZero(fl, QStringLiteral("TOTGER1"), f.totDev1);
-    DefineValorAcimaDeZero(fl, QStringLiteral("TOTGER2"), f.totDev2);
+    lista().define(fl, f.valores);
     static const char *const ordens[] = {" Order by FatDev.CodCli,FatDev.NroNfs", " Order by FatDev.CodVen,FatDev.NroNfs",
                                          " Order by FatDev.DteDev,FatDev.NroNfs", " Order by FatDev.NroNfs"};
     q.close();

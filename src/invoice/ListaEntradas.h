@@ -4,21 +4,27 @@
 #include <QString>
 
 #include "invoice/print/FonteNotaDevolucao.h"
+#include "lists/ListaDeclarada.h"
 
 class Query;
 
-/// The filters of the entry-note list, as typed; blank ones are not used.
+/// An entry-note selection: what the filter boxes hold, by filter name (blank ones are not used),
+/// and the two choices of the form.
 struct FiltroEntradas
 {
-    QString numRes, ufeDev, numNfs, nfsCli, nroNfs, codEmp, codCli, codVen;
-    QString dteDev1, dteDev2; ///< dd/MM/yyyy; a text without digits is not used
-    QString totDev1, totDev2; ///< amounts as typed; 0 is not used
+    ValoresFiltro valores;
     enum Ordem { PorCliente, PorVendedor, PorData, PorNota } ordem = PorNota;
     enum Impresso { Sim, Nao, Todos } impresso = Todos;
 };
 
 /// The statements of the return entry-note list (TfmManEne) and its write.
 namespace ListaEntradas {
+/// The list as a table: its filters (FLGIMP from the "Impressão Confirmada ?" choice; the others
+/// from their boxes, DTEDEV1/2 typed dd/mm/yyyy and TOTGER1/2 amounts), its grid's columns and
+/// its statement.
+const ListaDeclarada &lista();
+/// The returns whose entry note was issued: the key, the grid's columns and the few others the
+/// form reads.
 QString sqlBase();
 /// The list at start: the day's returns, by entry-note number.
 QString sqlDoDia();

@@ -13,14 +13,14 @@
 
 void RegistraFormulariosFaturamento()
 {
-    // One line per form: RegistraFormulario(QStringLiteral("FAT0201.."), [](QWidget *p) { return new TfmMan...(p); });
-    RegistraFormulario(QStringLiteral("FAT020101"), [](QWidget *p) { return new TfmManLno(p); });
-    RegistraFormulario(QStringLiteral("FATCRIACAO_NFE"), [](QWidget *p) { return new TfmManLno(p, VarianteNota::NFe); });
-    RegistraFormulario(QStringLiteral("FAT020104"), [](QWidget *p) { return new TfmManLn5(p); });
-    RegistraFormulario(QStringLiteral("FAT02040103"), [](QWidget *p) { return new TfmManEne(p); });
-    RegistraFormulario(QStringLiteral("FAT020102"), [](QWidget *p) { return new TfmManLn2(p); });
-    RegistraFormulario(QStringLiteral("FATENVIO_NFE"), [](QWidget *p) { return new TfmManLn7_NFE(p); });
-    RegistraFormulario(QStringLiteral("FATREIMPRIMIR_NFE"), [](QWidget *p) { return new TfmManLn8_NFE(p); });
+    // One line per form: RegistraFormulario(Comando::FAT0201.., [](QWidget *p) { return new TfmMan...(p); });
+    RegistraFormulario(Comando::FAT020101, [](QWidget *p) { return new TfmManLno(p); });
+    RegistraFormulario(Comando::FATCRIACAO_NFE, [](QWidget *p) { return new TfmManLno(p, VarianteNota::NFe); });
+    RegistraFormulario(Comando::FAT020104, [](QWidget *p) { return new TfmManLn5(p); });
+    RegistraFormulario(Comando::FAT02040103, [](QWidget *p) { return new TfmManEne(p); });
+    RegistraFormulario(Comando::FAT020102, [](QWidget *p) { return new TfmManLn2(p); });
+    RegistraFormulario(Comando::FATENVIO_NFE, [](QWidget *p) { return new TfmManLn7_NFE(p); });
+    RegistraFormulario(Comando::FATREIMPRIMIR_NFE, [](QWidget *p) { return new TfmManLn8_NFE(p); });
     // The NF-e data editor: the commercial notes from the send list, the other-type and store-front
     // notes from their own lists.
     TfmManLn7_NFE::DefineEditor([](TfmManLn7_NFE &lista, const QString &modo) {
@@ -29,6 +29,6 @@ void RegistraFormulariosFaturamento()
         editor.EditaNFe(v("CODEMP").toInt(), QStringLiteral("FP"), v("DTERES").toDate(), modo, v("NUMRES").toInt(),
                         v("SEQLIB").toInt(), v("SEQFAT").toInt());
     });
-    RegistraFormulario(QStringLiteral("FATEDITANFE_FG"), [](QWidget *p) { return new TfmEditaNFeNotas(QStringLiteral("FG"), p); });
-    RegistraFormulario(QStringLiteral("FATEDITANFE_LF"), [](QWidget *p) { return new TfmEditaNFeNotas(QStringLiteral("LF"), p); });
+    RegistraFormulario(Comando::FATEDITANFE_FG, [](QWidget *p) { return new TfmEditaNFeNotas(QStringLiteral("FG"), p); });
+    RegistraFormulario(Comando::FATEDITANFE_LF, [](QWidget *p) { return new TfmEditaNFeNotas(QStringLiteral("LF"), p); });
 }

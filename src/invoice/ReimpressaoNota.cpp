@@ -1,7 +1,7 @@
 #include "invoice/ReimpressaoNota.h"
 
-#include "invoice/FiltroEmpresa.h"
 #include "invoice/GravaLinha.h"
+#include "lists/FiltroEmpresa.h"
 #include "services/ContextoLogin.h"
 
 #include "platform/db/Database.h"
@@ -19,34 +19,57 @@ QVariantMap rnChave(const ChaveFaturamento &k)
 
 namespace ReimpressaoNota {
 
-QString selectBase()
+const ListaDeclarada &lista()
 {
-    return QStringLiteral(" Select FatPed.*,        FinCli.NomCli,        FinVen.ApeVen From FatPed,FinCli,FinVen"
-                          " Where FatPed.CodCli = FinCli.CodCli   and FatPed.CodVen = FinVen.CodVen");
+    static const ListaDeclarada l = [] {
+        using namespace TabelaLista;
+        ListaDeclarada d;
+        // The database keeps the mark "Sim" or "Nao", never unset (trigger FATPED_FLGIMP).
+        d.filtros = {
+            {"FLGIMP", "Impressão Confirmada ?", C::Opcao, "FatPed.FlgImp", F::Igual, F::Texto, {}},
+            {"NUMRES", "Número do Pedido", C::Numero, "FatPed.NumRes", F::Igual, F::Inteiro, "EdPsqNumRes"},
+            {"UFEFAT", "Estado de :", C::Estado, "FatPed.UfeFat", F::Igual, F::Texto, "EdPsqUfeFat",
+             P::AoLado},
+            {"NRONFS", "No. da Nota Fiscal :", C::Numero, "FatPed.NroNfs", F::Igual, F::Inteiro,
+             "EdPsqNroNfs", P::AoLado},
+            FiltroCodigoEmpresa("FatPed.CodEmp", "EdPsqNomEmp", "NomEmp"),
+            FiltroCodigoCliente("FatPed.CodCli"),
+            FiltroCodigoVendedor("FatPed.CodVen"),
+            {"DTERES1", "Emitido Em", C::Data, "FatPed.DteRes", F::MaiorIgual, F::Data, "EdPsqDteres1"},
+            {"DTERES2", "Emitido Em", C::Data, "FatPed.DteRes", F::MenorIgual, F::Data, "EdPsqDteres2",
+             P::Ate},
+            {"DTEFAT1", "Faturado Em", C::Data, "FatPed.DteFat", F::MaiorIgual, F::Data, "EdPsqDtfRes1"},
+            {"DTEFAT2", "Faturado Em", C::Data, "FatPed.DteFat", F::MenorIgual, F::Data, "EdPsqDtfRes2",
+             P::Ate},
+        };
+        const QString valor = QStringLiteral("###,###,##0.00");
+        d.colunas = {
+            {"NUMRES", "Pedido", 8, "FatPed.NumRes", {}},
+            {"DTEFAT", "Emissão", 10, "FatPed.DteFat", "dd/MM/yyyy"},
+            {"NRONFS", "Nota Fiscal", 8, "FatPed.NroNfs", {}},
+            {"CODCLI", "Cliente", 7, "FatPed.CodCli", {}},
+            {"CODVEN", "Vendedor", 7, "FatPed.CodVen", {}},
+            {"CODCF1", "Padrão Fat.", 10, "FatPed.CodCf1", {}},
+            {"TOTFAT", "Total Itens", 12, "FatPed.TotFat", valor},
+            {"TOTIPI", "Total IPI", 12, "FatPed.TotIpi", valor},
+            {"TOTGER", "Total Pedido", 12, "FatPed.TotGer", valor},
+        };
+        d.chave = QStringList{"FatPed.CodEmp", "FatPed.DteRes", "FatPed.NumRes", "FatPed.SeqLib", "FatPed.SeqFat"};
+        // The status line, the correction panel, the second copy (QTDNFS, FLGIMP) and the
+        // invoicing's remark (OBSFAT, 420 characters) shown with the row.
+        d.outras = QStringList{"FinCli.NomCli", "FinVen.ApeVen", "FatPed.HreFat", "FatPed.SitFat", "FatPed.FlgImp",
+                               "FatPed.FlgSin", "FatPed.UfeFat", "FatPed.QtdNfs", "FatPed.ObsFat"};
+        d.origem = QStringLiteral(" From FatPed,FinCli,FinVen"
+                                  " Where FatPed.CodCli = FinCli.CodCli   and FatPed.CodVen = FinVen.CodVen");
+        d.colunasNome = 4;
+        return d;
+    }();
+    return l;
 }
 
-FiltroLista filtros()
-{
-    FiltroLista f;
-    // The database keeps the mark "Sim" or "Nao", never unset (trigger FATPED_FLGIMP).
-    f.adiciona(QStringLiteral("FLGIMP"), QStringLiteral("FatPed.FlgImp"), FiltroLista::Igual, FiltroLista::Texto);
-    f.adiciona(QStringLiteral("NUMRES"), QStringLiteral("FatPed.NumRes"), FiltroLista::Igual, FiltroLista::Inteiro)
-        .rotula(QStringLiteral("NUMRES"), QStringLiteral("Número do Pedido"));
-    f.adiciona(QStringLiteral("CODEMP"), QStringLiteral("FatPed.CodEmp"), FiltroLista::Igual, FiltroLista::Inteiro)
-        .rotula(QStringLiteral("CODEMP"), QStringLiteral("Empresa"));
-    f.adiciona(QStringLiteral("CODCLI"), QStringLiteral("FatPed.CodCli"), FiltroLista::Igual, FiltroLista::Inteiro)
-        .rotula(QStringLiteral("CODCLI"), QStringLiteral("Cliente"));
-    f.adiciona(QStringLiteral("CODVEN"), QStringLiteral("FatPed.CodVen"), FiltroLista::Igual, FiltroLista::Inteiro)
-        .rotula(QStringLiteral("CODVEN"), QStringLiteral("Vendedor"));
-    f.adiciona(QStringLiteral("UFEFAT"), QStringLiteral("FatPed.UfeFat"), FiltroLista::Igual, FiltroLista::Texto);
-    f.adiciona(QStringLiteral("NRONFS"), QStringLiteral("FatPed.NroNfs"), FiltroLista::Igual, FiltroLista::Inteiro)
-        .rotula(QStringLiteral("NRONFS"), QStringLiteral("No. da Nota Fiscal"));
-    f.adiciona(QStringLiteral("DTERES1"), QStringLiteral("FatPed.DteRes"), FiltroLista::MaiorIgual, FiltroLista::Data);
-    f.adiciona(QStringLiteral("DTERES2"), QStringLiteral("FatPed.DteRes"), FiltroLista::MenorIgual, FiltroLista::Data);
-    f.adiciona(QStringLiteral("DTEFAT1"), QStringLiteral("FatPed.DteFat"), FiltroLista::MaiorIgual, FiltroLista::Data);
-    f.adiciona(QStringLiteral("DTEFAT2"), QStringLiteral("FatPed.DteFat"), FiltroLista::MenorIgual, FiltroLista::Data);
-    return f;
-}
+QString selectBase() { return lista().selecao(); }
+
+FiltroLista filtros() { return lista().filtroLista(); }
 
 QString ordem(int exibidoPor)
 {
@@ -75,7 +98,7 @@ QString sqlItens()
 
 void preparaLista(Query &lista, Query &itens)
 {
-    lista.setKeyFields(QStringLiteral("CODEMP;DTERES;NUMRES;SEQLIB;SEQFAT"));
+    lista.setKeyFields(ReimpressaoNota::lista().camposChave());
     lista.setUpdateTable(QStringLiteral("FatPed"));
     itens.setSql(sqlItens());
     itens.setKeyFields(QStringLiteral("CODEMP;DTERES;NUMRES;SEQLIB;SEQFAT;SEQPE2"));

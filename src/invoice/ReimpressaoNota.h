@@ -2,7 +2,8 @@
 
 #include <QString>
 
-#include "invoice/FiltroEmpresa.h"
+#include "lists/FiltroEmpresa.h"
+#include "lists/ListaDeclarada.h"
 #include "invoice/print/FonteNotaBanco.h"
 #include "platform/db/Decimal.h"
 #include "platform/db/FiltroLista.h"
@@ -16,10 +17,14 @@ class Query;
 /// again.
 namespace ReimpressaoNota {
 
-/// FatPed with the client's name and the seller's short name.
+/// The list as a table: its filters (FLGIMP from the "Impressão Confirmada ?" choice; NUMRES,
+/// UFEFAT, NRONFS, CODEMP, CODCLI, CODVEN, DTERES1/2, DTEFAT1/2 from their boxes), its grid
+/// columns and its statement.
+const ListaDeclarada &lista();
+/// The invoicings (FatPed) with the client's name and the seller's short name: the key, the
+/// grid's columns and the few others the form reads, never the long observation lines.
 QString selectBase();
-/// The filters of the list, in the order their conditions are joined: FLGIMP, NUMRES, CODEMP,
-/// CODCLI, CODVEN, UFEFAT, NRONFS, DTERES1, DTERES2, DTEFAT1, DTEFAT2.
+/// The filters of the list (lista().filtroLista()).
 FiltroLista filtros();
 /// " Order by ..." of the "Exibido por" choice (0 Cliente, 1 Vendedor, 2 Data, 3 Número). By
 /// number the newest notes come first.

@@ -3,7 +3,7 @@
 #include <QString>
 
 #include "invoice/AcompanhamentoNFe.h"
-#include "invoice/TfmListaFiltrada.h"
+#include "lists/TfmListaFiltrada.h"
 
 class QFrame;
 class QLabel;

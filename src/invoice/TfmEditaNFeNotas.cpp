@@ -22,15 +22,40 @@ QString colunaNumero(const QString &origem)
 }
 }
 
-QString TfmEditaNFeNotas::sqlLista(const QString &origem)
+const ListaDeclarada &TfmEditaNFeNotas::lista(const QString &origem)
 {
-    return outraNota(origem) ? QStringLiteral("SELECT NRONFS, DTEGER, NUMGER, NOMENT, CODEMP FROM FatGer "
-                                              "WHERE CODEMP = :CODEMP ORDER BY DTEGER DESC, NUMGER DESC")
-                             : QStringLiteral("SELECT NRONFS, DTEPED, ID_LOJFAT, NOMCLI FROM LojFat "
-                                              "WHERE CODEMP = :CODEMP ORDER BY ID_LOJFAT DESC");
+    static const ListaDeclarada outras = [] {
+        ListaDeclarada d;
+        d.colunas = {{"NRONFS", "Nº da Nota", 10, "FatGer.NroNfs", {}},
+                     {"DTEGER", "Data", 10, "FatGer.DteGer", "dd/MM/yyyy"},
+                     {"NUMGER", "Nº Interno", 10, "FatGer.NumGer", {}},
+                     {"NOMENT", "Nome/Razão Social", 50, "FatGer.NomEnt", {}}};
+        d.chave = QStringList{"FatGer.CodEmp", "FatGer.DteGer", "FatGer.NumGer"};
+        d.origem = QStringLiteral(" From FatGer Where FatGer.CodEmp = :CODEMP");
+        return d;
+    }();
+    static const ListaDeclarada loja = [] {
+        ListaDeclarada d;
+        d.colunas = {{"NRONFS", "Nº da Nota", 10, "LojFat.NroNfs", {}},
+                     {"DTEPED", "Data", 10, "LojFat.DtePed", "dd/MM/yyyy"},
+                     {"ID_LOJFAT", "Id. Loja", 10, "LojFat.ID_LojFat", {}},
+                     {"NOMCLI", "Nome/Razão Social", 50, "LojFat.NomCli", {}}};
+        d.chave = QStringList{"LojFat.ID_LojFat"};
+        d.origem = QStringLiteral(" From LojFat Where LojFat.CodEmp = :CODEMP");
+        return d;
+    }();
+    return outraNota(origem) ? outras : loja;
 }
 
-TfmEditaNFeNotas::TfmEditaNFeNotas(const QString &origem, QWidget *parent) : TfmPadrao(parent), m_origem(origem)
+QString TfmEditaNFeNotas::sqlLista(const QString &origem)
+{
+    return lista(origem).selecao()
+        + (outraNota(origem) ? QStringLiteral(" Order by FatGer.DteGer desc, FatGer.NumGer desc")
+                             : QStringLiteral(" Order by LojFat.ID_LojFat desc"));
+}
+
+TfmEditaNFeNotas::TfmEditaNFeNotas(const QString &origem, QWidget *parent)
+    : TfmListaFiltrada(parent), m_origem(origem)
 {
     const bool fg = outraNota(origem);
     setObjectName(fg ? QStringLiteral("fmEditaNFeFG") : QStringLiteral("fmEditaNFeLF"));
@@ -39,9 +64,7 @@ TfmEditaNFeNotas::TfmEditaNFeNotas(const QString &origem, QWidget *parent) : Tfm
 
     quNotas = new Query(this, QStringLiteral("quNotas"));
     quNotas->setSql(sqlLista(origem));
-    quNotas->setKeyFields(fg ? QStringLiteral("CODEMP;DTEGER;NUMGER") : QStringLiteral("ID_LOJFAT"));
-    quNotas->setPageSize(kPagina);
-    quNotas->field(colunaData(origem)).setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    quNotas->setKeyFields(lista(origem).camposChave());
     dsNotas = new DataSource(this, quNotas, QStringLiteral("dsNotas"));
 
     auto *lay = new QVBoxLayout(this);
@@ -50,11 +73,8 @@ TfmEditaNFeNotas::TfmEditaNFeNotas(const QString &origem, QWidget *parent) : Tfm
     grNotas->setDataSource(dsNotas);
     grNotas->setReadOnlyRows();
     grNotas->setSelectionMode(QAbstractItemView::SingleSelection);
-    grNotas->setColumnsInCharacters({{QStringLiteral("NRONFS"), QStringLiteral("Nº da Nota"), 10},
-                                     {colunaData(origem), QStringLiteral("Data"), 10},
-                                     {colunaNumero(origem), fg ? QStringLiteral("Nº Interno") : QStringLiteral("Id. Loja"), 10},
-                                     {fg ? QStringLiteral("NOMENT") : QStringLiteral("NOMCLI"),
-                                      QStringLiteral("Nome/Razão Social"), 50}});
+    colunasDeclaradas(lista(origem), grNotas, quNotas);
+    defineLista(quNotas, grNotas, windowTitle());
     grNotas->setStretchColumn(3);
     grNotas->installEventFilter(this);
     lay->addWidget(grNotas);
@@ -110,5 +130,5 @@ bool TfmEditaNFeNotas::eventFilter(QObject *o, QEvent *e)
             return true;
         }
     }
-    return TfmPadrao::eventFilter(o, e);
+    return TfmListaFiltrada::eventFilter(o, e);
 }

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "frame/TfmPadrao.h"
+#include "lists/TfmListaFiltrada.h"
 
 class DataSource;
 class DbGrid;
@@ -11,17 +11,16 @@ class Query;
 
 /// The other-type ("FG") or store-front ("LF") notes of the company, newest first and read a
 /// page at a time, to open the NF-e data editor on one of them, for alteration or only for
-/// viewing.
-class TfmEditaNFeNotas : public TfmPadrao
+/// viewing. A list of the list base (printed and exported from its pop-up menu).
+class TfmEditaNFeNotas : public TfmListaFiltrada
 {
     Q_OBJECT
 public:
     TfmEditaNFeNotas(const QString &origem, QWidget *parent = nullptr);
 
-    /// Rows read at a time.
-    static constexpr int kPagina = 100;
-
-    /// The list's statement of an origin ("FG" or "LF"), the company as :CODEMP.
+    /// The list of an origin ("FG" or "LF") as a table: its grid's columns and statement.
+    static const ListaDeclarada &lista(const QString &origem);
+    /// The list's statement of an origin, the company as :CODEMP.
     static QString sqlLista(const QString &origem);
 
     Query *quNotas = nullptr;

@@ -38,7 +38,6 @@ TfmManEne::TfmManEne(QWidget *parent) : TfmListaFiltrada(parent)
     FatDv2 = new Query(this, QStringLiteral("FatDv2"));
     ListaEntradas::preparaLista(*FatDev, *FatDv2);
     DsDv2 = new DataSource(this, FatDv2, QStringLiteral("DsDv2"));
-    FatDev->field(QStringLiteral("TOTGER")).setDisplayFormat(QStringLiteral("###,###,##0.00"));
     FatDv2->field(QStringLiteral("VLQDV2")).setDisplayFormat(QStringLiteral("###,###,##0.0000"));
     FatDv2->field(QStringLiteral("IPIDV2")).setDisplayFormat(QStringLiteral("###0"));
     FatDv2->field(QStringLiteral("ICMDV2")).setDisplayFormat(QStringLiteral("###0"));
@@ -52,39 +51,13 @@ TfmManEne::TfmManEne(QWidget *parent) : TfmListaFiltrada(parent)
     cab->setFixedHeight(30);
     layout->addWidget(cab);
     QGridLayout *g = nullptr;
-    QGroupBox *gb = areaFiltros(&g);
+    QGroupBox *gb = montaFiltros(ListaEntradas::lista(), &g);
     g->setVerticalSpacing(3);
-    LinhasFiltro linhas{g, gb};
-    EdPsqNumRes = campoNumero(gb, "EdPsqNumRes");
-    EdPsqUfeDev = campoEstado(gb, "EdPsqUfeDev");
-    EdPsqNumNfs = campoNumero(gb, "EdPsqNumNfs");
-    EdPsqNfsCli = campoNumero(gb, "EdPsqNfsCli");
-    EdPsqNroNfs = campoNumero(gb, "EdPsqNroNfs");
-    // Two short boxes share a line, so the form fits the workspace of a 1366 x 768 screen.
-    auto aoLado = [&](const QString &rotulo, QWidget *w) {
-        auto *h = new QHBoxLayout;
-        h->setContentsMargins(0, 0, 0, 0);
-        h->addWidget(new QLabel(rotulo, gb));
-        h->addWidget(w, 1);
-        g->addLayout(h, linhas.linha - 1, 2);
-    };
-    linhas.campo(QStringLiteral("Número do Pedido"), EdPsqNumRes);
-    aoLado(QStringLiteral("Estado de :"), EdPsqUfeDev);
-    linhas.campo(QStringLiteral("No. da Nota Fiscal de Venda :"), EdPsqNumNfs);
-    aoLado(QStringLiteral("Nota Fiscal\\Cliente"), EdPsqNfsCli);
-    linhas.campo(QStringLiteral("No. da Nota Fiscal de Entrada :"), EdPsqNroNfs);
-    linhas.codigo(QStringLiteral("Empresa"),
-                  campoCodigo(gb, Entidade::Empresa, EdPsqCodEmp, "EdPsqCodEmp", EdPsqApeEmp, "EdPsqApeEmp", BbPsqEmp, "BbPsqEmp"));
-    linhas.codigo(QStringLiteral("Cliente"),
-                  campoCodigo(gb, Entidade::Cliente, EdPsqCodCli, "EdPsqCodCli", EdPsqNomCli, "EdPsqNomCli", BbPsqCli, "BbPsqCli"));
-    linhas.codigo(QStringLiteral("Vendedor"),
-                  campoCodigo(gb, Entidade::Vendedor, EdPsqCodVen, "EdPsqCodVen", EdPsqNomVen, "EdPsqNomVen", BbPsqVen, "BbPsqVen"));
-    EdPsqDteDv1 = campoData(gb, "EdPsqDteDv1");
-    EdPsqDteDv2 = campoData(gb, "EdPsqDteDv2");
-    linhas.faixa(QStringLiteral("Realizada Em :"), EdPsqDteDv1, EdPsqDteDv2);
-    EdPsqTotDv1 = campoTexto(gb, "EdPsqTotDv1");
-    EdPsqTotDv2 = campoTexto(gb, "EdPsqTotDv2");
-    linhas.faixa(QStringLiteral("Valor da Devolução"), EdPsqTotDv1, EdPsqTotDv2);
+    ligaCaixas("NUMRES", EdPsqNumRes, "UFEDEV", EdPsqUfeDev, "NUMNFS", EdPsqNumNfs, "NFSCLI", EdPsqNfsCli, "NRONFS",
+               EdPsqNroNfs, "DTEDEV1", EdPsqDteDv1, "DTEDEV2", EdPsqDteDv2, "TOTGER1", EdPsqTotDv1, "TOTGER2", EdPsqTotDv2);
+    codigoDoFiltro(QStringLiteral("CODEMP"), EdPsqCodEmp, EdPsqApeEmp, BbPsqEmp);
+    codigoDoFiltro(QStringLiteral("CODCLI"), EdPsqCodCli, EdPsqNomCli, BbPsqCli);
+    codigoDoFiltro(QStringLiteral("CODVEN"), EdPsqCodVen, EdPsqNomVen, BbPsqVen);
     EdPsqDteDv1->setText(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
     EdPsqDteDv2->setText(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
 
@@ -116,9 +89,7 @@ TfmManEne::TfmManEne(QWidget *parent) : TfmListaFiltrada(parent)
     grDev = new DbGrid(this);
     grDev->setObjectName(QStringLiteral("grDev"));
     grDev->setDataSource(DsDev);
-    grDev->setColumnsInCharacters({{"NUMRES", "Pedido", 10}, {"DTEDEV", "Emissão", 10}, {"NRONFS", "Nota Fiscal", 10},
-                                   {"CLIENTE", "Cliente", 32}, {"CODVEN", "Vendedor", 10}, {"CODPFA", "Padrão Fat.", 17},
-                                   {"TOTGER", "Total Devolucao", 12}});
+    colunasDeclaradas(ListaEntradas::lista(), grDev, FatDev);
     grDev->setReadOnlyRows();
     layout->addWidget(grDev, 2);
     defineLista(FatDev, grDev, windowTitle());
@@ -175,18 +146,7 @@ void TfmManEne::showEvent(QShowEvent *e)
 FiltroEntradas TfmManEne::filtro() const
 {
     FiltroEntradas f;
-    f.numRes = EdPsqNumRes->text();
-    f.ufeDev = EdPsqUfeDev->currentText();
-    f.numNfs = EdPsqNumNfs->text();
-    f.nfsCli = EdPsqNfsCli->text();
-    f.nroNfs = EdPsqNroNfs->text();
-    f.codEmp = EdPsqCodEmp->text();
-    f.codCli = EdPsqCodCli->text();
-    f.codVen = EdPsqCodVen->text();
-    f.dteDev1 = EdPsqDteDv1->text();
-    f.dteDev2 = EdPsqDteDv2->text();
-    f.totDev1 = EdPsqTotDv1->text();
-    f.totDev2 = EdPsqTotDv2->text();
+    f.valores = valoresDasCaixas();
     f.ordem = rbCliente->isChecked() ? FiltroEntradas::PorCliente
               : rbVendedor->isChecked() ? FiltroEntradas::PorVendedor
               : rbData->isChecked() ? FiltroEntradas::PorData : FiltroEntradas::PorNota;
@@ -201,12 +161,7 @@ void TfmManEne::bSelecionarClick()
         ListaEntradas::seleciona(*FatDev, filtro());
     } catch (const FiltroLista::ValorInvalido &v) {
         // The box whose value does not read takes the focus, to be corrected there.
-        RecusaFiltro(v, {{QStringLiteral("NUMRES"), EdPsqNumRes}, {QStringLiteral("NUMNFS"), EdPsqNumNfs},
-                         {QStringLiteral("NFSCLI"), EdPsqNfsCli}, {QStringLiteral("NRONFS"), EdPsqNroNfs},
-                         {QStringLiteral("CODEMP"), EdPsqCodEmp}, {QStringLiteral("CODCLI"), EdPsqCodCli},
-                         {QStringLiteral("CODVEN"), EdPsqCodVen}, {QStringLiteral("DTEDEV1"), EdPsqDteDv1},
-                         {QStringLiteral("DTEDEV2"), EdPsqDteDv2}, {QStringLiteral("TOTGER1"), EdPsqTotDv1},
-                         {QStringLiteral("TOTGER2"), EdPsqTotDv2}});
+        recusaNaCaixa(v);
     }
     DsDevDataChange();
     grDev->setFocus();

@@ -3,7 +3,7 @@
 #include <QString>
 
 #include "invoice/ListaEntradas.h"
-#include "invoice/TfmListaFiltrada.h"
+#include "lists/TfmListaFiltrada.h"
 
 class DataSource;
 class DbGrid;

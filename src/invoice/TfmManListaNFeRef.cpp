@@ -17,6 +17,7 @@
 
 #include "lookup/TfmPesquisaEntidade.h"
 #include "platform/db/Database.h"
+#include "platform/db/EscritaGuardada.h"
 #include "platform/db/Query.h"
 #include "platform/db/DbError.h"
 #include "platform/files/IniFile.h"
@@ -155,23 +156,44 @@ std::optional<QString> ReferenciasNFe::valida(const ReferenciaNFe &r)
     return std::nullopt;
 }
 
-void ReferenciasNFe::grava(int codEmp, const QDate &dteGer, int numGer, ReferenciaNFe &r)
+namespace {
+/// The columns a reference writes, with their values as bound.
+QList<QPair<QString, QVariant>> colunasDe(const ReferenciaNFe &r)
 {
-    QVariantMap p{{QStringLiteral("NFE_REF"), textoOuNulo(r.NFE_REF)},
-                  {QStringLiteral("CNPJ"), textoOuNulo(r.CNPJ)},
-                  {QStringLiteral("MODELO"), inteiroOuNulo(r.MODELO)},
-                  {QStringLiteral("SERIE"), inteiroOuNulo(r.SERIE)},
-                  {QStringLiteral("NRONFS"), inteiroOuNulo(r.NRONFS)},
-                  {QStringLiteral("CODUF"), inteiroOuNulo(r.CODUF)},
-                  {QStringLiteral("MODELO_ECF"), textoOuNulo(r.MODELO_ECF)},
-                  {QStringLiteral("NUM_ECF"), textoOuNulo(r.NUM_ECF)},
-                  {QStringLiteral("NUM_COO"), textoOuNulo(r.NUM_COO)},
-                  {QStringLiteral("TIPO_IMPRESSAO_ECF"), textoOuNulo(r.TIPO_IMPRESSAO_ECF)}};
+    return {{QStringLiteral("NFE_REF"), textoOuNulo(r.NFE_REF)},
+            {QStringLiteral("CNPJ"), textoOuNulo(r.CNPJ)},
+            {QStringLiteral("MODELO"), inteiroOuNulo(r.MODELO)},
+            {QStringLiteral("SERIE"), inteiroOuNulo(r.SERIE)},
+            {QStringLiteral("NRONFS"), inteiroOuNulo(r.NRONFS)},
+            {QStringLiteral("CODUF"), inteiroOuNulo(r.CODUF)},
+            {QStringLiteral("MODELO_ECF"), textoOuNulo(r.MODELO_ECF)},
+            {QStringLiteral("NUM_ECF"), textoOuNulo(r.NUM_ECF)},
+            {QStringLiteral("NUM_COO"), textoOuNulo(r.NUM_COO)},
+            {QStringLiteral("TIPO_IMPRESSAO_ECF"), textoOuNulo(r.TIPO_IMPRESSAO_ECF)}};
+}
+
+/// The reference of that key as it is now; none when it is gone.
+std::optional<ReferenciaNFe> leReferencia(int idRef)
+{
+    QSqlQuery q = Database::exec(
+        QStringLiteral("SELECT ID_REF, NFE_REF, CNPJ, MODELO, SERIE, NRONFS, CODUF, MODELO_ECF, NUM_ECF, NUM_COO, "
+                       "TIPO_IMPRESSAO_ECF FROM FATGER_REF WHERE ID_REF = :ID_REF"),
+        {{QStringLiteral("ID_REF"), idRef}});
+    if (!q.next())
+        return std::nullopt;
+    const auto t = [&q](int i) { return q.value(i).isNull() ? QString() : q.value(i).toString().trimmed(); };
+    return ReferenciaNFe{q.value(0).toInt(), t(1), t(2), t(3), t(4), t(5), t(6), t(7), t(8), t(9), t(10)};
+}
+} // namespace
+
+void ReferenciasNFe::grava(int codEmp, const QDate &dteGer, int numGer, ReferenciaNFe &r, const ReferenciaNFe *lido)
+{
     TransactionScope t;
     if (r.ID_REF == 0) {
-        p.insert(QStringLiteral("CODEMP"), codEmp);
-        p.insert(QStringLiteral("DTEGER"), dteGer);
-        p.insert(QStringLiteral("ID_FATGER"), numGer);
+        QVariantMap p{{QStringLiteral("CODEMP"), codEmp}, {QStringLiteral("DTEGER"), dteGer},
+                      {QStringLiteral("ID_FATGER"), numGer}};
+        for (const auto &[coluna, valor] : colunasDe(r))
+            p.insert(coluna, valor);
         QSqlQuery q = Database::exec(
             QStringLiteral("INSERT INTO FATGER_REF (CODEMP, DTEGER, ID_FATGER, NFE_REF, CNPJ, MODELO, SERIE, NRONFS, "
                            "CODUF, MODELO_ECF, NUM_ECF, NUM_COO, TIPO_IMPRESSAO_ECF) VALUES (:CODEMP, :DTEGER, "
@@ -183,14 +205,22 @@ void ReferenciasNFe::grava(int codEmp, const QDate &dteGer, int numGer, Referenc
             r.ID_REF = q.value(0).toInt();
         return;
     }
-    p.insert(QStringLiteral("ID_REF"), r.ID_REF);
-    QSqlQuery q = Database::exec(
-        QStringLiteral("UPDATE FATGER_REF SET NFE_REF = :NFE_REF, CNPJ = :CNPJ, MODELO = :MODELO, SERIE = :SERIE, "
-                       "NRONFS = :NRONFS, CODUF = :CODUF, MODELO_ECF = :MODELO_ECF, NUM_ECF = :NUM_ECF, "
-                       "NUM_COO = :NUM_COO, TIPO_IMPRESSAO_ECF = :TIPO_IMPRESSAO_ECF WHERE ID_REF = :ID_REF"),
-        p);
-    if (q.numRowsAffected() != 1)
-        throw DbError(QStringLiteral("A referência não existe mais: outro usuário a excluiu."));
+    // The changed columns only, each guarded by what this desk read: a change made meanwhile by
+    // another desk is reported, not overwritten.
+    std::optional<ReferenciaNFe> agora;
+    if (!lido) {
+        agora = leReferencia(r.ID_REF);
+        if (!agora)
+            throw UpdateConflictError(UpdateConflictError::naoEncontrado());
+    }
+    const QList<QPair<QString, QVariant>> antes = colunasDe(lido ? *lido : *agora);
+    const QList<QPair<QString, QVariant>> depois = colunasDe(r);
+    EscritaGuardada escrita(QStringLiteral("FATGER_REF"));
+    escrita.chave(QStringLiteral("ID_REF"), r.ID_REF);
+    for (int i = 0; i < depois.size(); ++i)
+        escrita.altera(depois.at(i).first, antes.at(i).second, depois.at(i).second);
+    if (!escrita.atualiza() && !leReferencia(r.ID_REF))
+        throw UpdateConflictError(UpdateConflictError::naoEncontrado());
     t.commit();
 }
 
@@ -463,7 +493,8 @@ void TfmManListaNFeRef::btnConcluirClick()
         return;
     }
     try {
-        ReferenciasNFe::grava(m_codEmp, m_dteGer, m_numGer, r);
+        const bool edita = m_estado == Estado::Edicao && m_linha >= 0 && m_linha < m_refs.size();
+        ReferenciasNFe::grava(m_codEmp, m_dteGer, m_numGer, r, edita ? &m_refs.at(m_linha) : nullptr);
     } catch (const DbError &e) {
         caixa(this, QStringLiteral("Houve problemas ao gravar o registro. Erro: ") + QString::fromUtf8(e.what()),
               QStringLiteral("Confirmação de processo"), QMessageBox::Warning);

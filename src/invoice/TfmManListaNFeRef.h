@@ -34,9 +34,11 @@ namespace ReferenciasNFe {
 QList<ReferenciaNFe> lista(int codEmp, const QDate &dteGer, int numGer);
 /// The refusal of a reference, or none when it may be written.
 std::optional<QString> valida(const ReferenciaNFe &r);
-/// Writes a new reference (gives it its key) or the changes of one already written; a row
-/// that is no longer there is reported.
-void grava(int codEmp, const QDate &dteGer, int numGer, ReferenciaNFe &r);
+/// Writes a new reference (gives it its key) or the changes of one already written: only the
+/// columns that differ from `lido` (the row as this desk read it; when not given, as it is now),
+/// each guarded by its value read (EscritaGuardada). A row gone or changed meanwhile by another
+/// desk is reported (UpdateConflictError), never overwritten.
+void grava(int codEmp, const QDate &dteGer, int numGer, ReferenciaNFe &r, const ReferenciaNFe *lido = nullptr);
 /// Deletes that one reference; a row that is no longer there is reported.
 void exclui(int idRef);
 /// The coupon print type of the NF-e program's settings ([Geral] ModeloImpressao); when it is

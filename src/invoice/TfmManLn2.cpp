@@ -25,20 +25,17 @@
 #include "platform/widgets/Application.h"
 #include "platform/widgets/DateEdit.h"
 #include "platform/widgets/ModalRunner.h"
-#include "services/Globais.h"
 
 TfmManLn2::TfmManLn2(QWidget *parent) : TfmListaFiltrada(parent)
 {
     setObjectName(QStringLiteral("fmManLn2"));
     setWindowTitle(QStringLiteral("Reimpressão de Nota Fiscal"));
     // The alter right of the menu option that opened the form.
-    m_podeAlterar = gDireitos.size() > 1 && gDireitos.at(1) == QLatin1Char('S');
+    const QString &direitos = contexto().direitos;
+    m_podeAlterar = direitos.size() > 1 && direitos.at(1) == QLatin1Char('S');
 
     FatPed = new Query(this, QStringLiteral("FatPed"));
     FatPed->setTag(99);
-    for (const char *c : {"TOTFAT", "TOTIPI", "TOTGER"})
-        FatPed->field(QString::fromLatin1(c)).setDisplayFormat(QStringLiteral("###,###,##0.00"));
-    FatPed->field(QStringLiteral("DTEFAT")).setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     DsPed = new DataSource(this, FatPed, QStringLiteral("DsPed"));
     FatPe2 = new Query(this, QStringLiteral("FatPe2"));
     FatPe2->setTag(99);
@@ -61,41 +58,16 @@ TfmManLn2::TfmManLn2(QWidget *parent) : TfmListaFiltrada(parent)
     raiz->setContentsMargins(6, 4, 6, 4);
     raiz->setSpacing(3);
     QGridLayout *g = nullptr;
-    QGroupBox *filtro = areaFiltros(&g);
+    QGroupBox *filtro = montaFiltros(ReimpressaoNota::lista(), &g);
     g->setVerticalSpacing(3);
-    EdPsqNumRes = campoNumero(filtro, "EdPsqNumRes");
-    EdPsqUfeFat = campoEstado(filtro, "EdPsqUfeFat");
-    EdPsqNroNfs = campoNumero(filtro, "EdPsqNroNfs");
-    const CampoCodigo emp = campoCodigo(filtro, Entidade::Empresa, EdPsqCodEmp, "EdPsqCodEmp", EdPsqNomEmp, "EdPsqNomEmp",
-                                        BbPsqEmp, "BbPsqEmp", QStringLiteral("NomEmp"));
-    const CampoCodigo cli = campoCodigo(filtro, Entidade::Cliente, EdPsqCodCli, "EdPsqCodCli", EdPsqNomCli, "EdPsqNomCli",
-                                        BbPsqCli, "BbPsqCli");
-    const CampoCodigo ven = campoCodigo(filtro, Entidade::Vendedor, EdPsqCodVen, "EdPsqCodVen", EdPsqNomVen, "EdPsqNomVen",
-                                        BbPsqVen, "BbPsqVen");
-    EdPsqDteres1 = caixaData(filtro, "EdPsqDteres1");
-    EdPsqDteres2 = caixaData(filtro, "EdPsqDteres2");
-    EdPsqDtfRes1 = caixaData(filtro, "EdPsqDtfRes1");
-    EdPsqDtfRes2 = caixaData(filtro, "EdPsqDtfRes2");
+    ligaCaixas("NUMRES", EdPsqNumRes, "UFEFAT", EdPsqUfeFat, "NRONFS", EdPsqNroNfs, "DTERES1", EdPsqDteres1, "DTERES2",
+               EdPsqDteres2, "DTEFAT1", EdPsqDtfRes1, "DTEFAT2", EdPsqDtfRes2);
+    codigoDoFiltro(QStringLiteral("CODEMP"), EdPsqCodEmp, EdPsqNomEmp, BbPsqEmp);
+    codigoDoFiltro(QStringLiteral("CODCLI"), EdPsqCodCli, EdPsqNomCli, BbPsqCli);
+    codigoDoFiltro(QStringLiteral("CODVEN"), EdPsqCodVen, EdPsqNomVen, BbPsqVen);
     EdPsqDtfRes1->setDate(QDate::currentDate());
     EdPsqDtfRes2->setDate(QDate::currentDate());
-    int r = 0;
-    g->addWidget(new QLabel(QStringLiteral("Número do Pedido"), filtro), r, 0);
-    g->addWidget(EdPsqNumRes, r, 1);
-    g->addWidget(new QLabel(QStringLiteral("Estado de :"), filtro), r, 2);
-    g->addWidget(EdPsqUfeFat, r, 3);
-    g->addWidget(new QLabel(QStringLiteral("No. da Nota Fiscal :"), filtro), r, 4);
-    g->addWidget(EdPsqNroNfs, r++, 5);
-    linhaCodigo(g, r, QStringLiteral("Empresa"), emp);
-    linhaCodigo(g, r, QStringLiteral("Cliente"), cli);
-    linhaCodigo(g, r, QStringLiteral("Vendedor"), ven);
-    g->addWidget(new QLabel(QStringLiteral("Emitido Em"), filtro), r, 0);
-    g->addWidget(EdPsqDteres1, r, 1);
-    g->addWidget(new QLabel(QStringLiteral("a"), filtro), r, 2);
-    g->addWidget(EdPsqDteres2, r++, 3);
-    g->addWidget(new QLabel(QStringLiteral("Faturado Em"), filtro), r, 0);
-    g->addWidget(EdPsqDtfRes1, r, 1);
-    g->addWidget(new QLabel(QStringLiteral("a"), filtro), r, 2);
-    g->addWidget(EdPsqDtfRes2, r++, 3);
+    int r = g->rowCount();
     QGroupBox *caixaOrdem = nullptr;
     QGroupBox *caixaStatus = nullptr;
     rgOrdem = grupoOpcoes(filtro, QStringLiteral(" Exibido por "),
@@ -120,15 +92,7 @@ TfmManLn2::TfmManLn2(QWidget *parent) : TfmListaFiltrada(parent)
     grPed->setObjectName(QStringLiteral("grPed"));
     grPed->setDataSource(DsPed);
     grPed->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grPed->setColumnsInCharacters({{QStringLiteral("NUMRES"), QStringLiteral("Pedido"), 8},
-                                   {QStringLiteral("DTEFAT"), QStringLiteral("Emissão"), 10},
-                                   {QStringLiteral("NRONFS"), QStringLiteral("Nota Fiscal"), 8},
-                                   {QStringLiteral("CODCLI"), QStringLiteral("Cliente"), 7},
-                                   {QStringLiteral("CODVEN"), QStringLiteral("Vendedor"), 7},
-                                   {QStringLiteral("CODCF1"), QStringLiteral("Padrão Fat."), 10},
-                                   {QStringLiteral("TOTFAT"), QStringLiteral("Total Itens"), 12},
-                                   {QStringLiteral("TOTIPI"), QStringLiteral("Total IPI"), 12},
-                                   {QStringLiteral("TOTGER"), QStringLiteral("Total Pedido"), 12}});
+    colunasDeclaradas(ReimpressaoNota::lista(), grPed, FatPed);
     raiz->addWidget(grPed, 2);
     defineLista(FatPed, grPed, windowTitle());
     auto *status = new QHBoxLayout;
@@ -215,11 +179,7 @@ void TfmManLn2::bSelecionarClick()
     static const char *const status[] = {"Sim", "Nao", ""};
     f.define(QStringLiteral("FLGIMP"), QString::fromLatin1(status[qBound(0, rgStatus->checkedId(), 2)]));
     // A date that does not exist is refused, not left out of the search.
-    DefineDasCaixas(f, {{QStringLiteral("NUMRES"), EdPsqNumRes},   {QStringLiteral("CODEMP"), EdPsqCodEmp},
-                        {QStringLiteral("CODCLI"), EdPsqCodCli},   {QStringLiteral("CODVEN"), EdPsqCodVen},
-                        {QStringLiteral("UFEFAT"), EdPsqUfeFat},   {QStringLiteral("NRONFS"), EdPsqNroNfs},
-                        {QStringLiteral("DTERES1"), EdPsqDteres1}, {QStringLiteral("DTERES2"), EdPsqDteres2},
-                        {QStringLiteral("DTEFAT1"), EdPsqDtfRes1}, {QStringLiteral("DTEFAT2"), EdPsqDtfRes2}});
+    defineDasCaixas(f);
     {
         // The first page and the items of its first invoice in one short transaction.
         TransactionScope leitura;

@@ -2,7 +2,7 @@
 
 #include <QPointer>
 
-#include "invoice/TfmListaFiltrada.h"
+#include "lists/TfmListaFiltrada.h"
 #include "invoice/print/FonteNotaBanco.h"
 
 class DataSource;

@@ -33,15 +33,8 @@ TfmManLn5::TfmManLn5(QWidget *parent) : TfmListaFiltrada(parent)
     resize(900, 560);
 
     FatDup = new Query(this, QStringLiteral("FatDup"));
-    FatDup->setSql(DuplicatasTrabalho::sqlLista());
-    FatDup->setTag(99); // opened by the selection
-    FatDup->setCachedUpdates(true);
-    FatDup->setKeyFields(QStringLiteral("ARQDUP;CODEMP;DTECRE;NUMCRE;NUMCRP"));
-    FatDup->setModifySql(QStringLiteral("update FatDup set FLGIMP = :FLGIMP where ARQDUP = :OLD_ARQDUP and CODEMP = :OLD_CODEMP"
-                                        " and DTECRE = :OLD_DTECRE and NUMCRE = :OLD_NUMCRE and NUMCRP = :OLD_NUMCRP"));
+    DuplicatasTrabalho::preparaLista(*FatDup);
     DsDup = new DataSource(this, FatDup, QStringLiteral("DsDup"));
-    for (const char *c : {"VLPCRP", "VPPCRP", "VJPCRP", "VDSCRP"})
-        FatDup->field(QString::fromLatin1(c)).setDisplayFormat(QStringLiteral("###,###,##0.00"));
 
     auto *layout = new QVBoxLayout(this);
     auto *cab = new CabecalhoDegrade(this);
@@ -50,28 +43,13 @@ TfmManLn5::TfmManLn5(QWidget *parent) : TfmListaFiltrada(parent)
     layout->addWidget(cab);
 
     QGridLayout *g = nullptr;
-    QGroupBox *gb = areaFiltros(&g);
-    LinhasFiltro linhas{g, gb};
-    EdPsqNumRes1 = campoNumero(gb, "EdPsqNumRes1");
-    EdPsqNumRes2 = campoNumero(gb, "EdPsqNumRes2");
-    linhas.faixa(QStringLiteral("Número do Pedido"), EdPsqNumRes1, EdPsqNumRes2, true);
-    EdPsqNroNfs1 = campoNumero(gb, "EdPsqNroNfs1");
-    EdPsqNroNfs2 = campoNumero(gb, "EdPsqNroNfs2");
-    linhas.faixa(QStringLiteral("Nota Fiscal :"), EdPsqNroNfs1, EdPsqNroNfs2, true);
-    linhas.codigo(QStringLiteral("Empresa"),
-                  campoCodigo(gb, Entidade::Empresa, EdPsqCodEmp, "EdPsqCodEmp", EdPsqApeEmp, "EdPsqApeEmp", BbPsqEmp, "BbPsqEmp"), 2);
-    linhas.codigo(QStringLiteral("Cliente"),
-                  campoCodigo(gb, Entidade::Cliente, EdPsqCodCli, "EdPsqCodCli", EdPsqNomCli, "EdPsqNomCli", BbPsqCli, "BbPsqCli"), 2);
-    linhas.codigo(QStringLiteral("Vendedor"),
-                  campoCodigo(gb, Entidade::Vendedor, EdPsqCodVen, "EdPsqCodVen", EdPsqNomVen, "EdPsqNomVen", BbPsqVen, "BbPsqVen"), 2);
-    linhas.codigo(QStringLiteral("Local de Cobrança"),
-                  campoCodigo(gb, Entidade::Banco, EdPsqCodBan, "EdPsqCodBan", EdPsqNomBan, "EdPsqNomBan", bPsqBan, "bPsqBan"), 2);
-    EdPsqDteFat1 = campoData(gb, "EdPsqDteFat1");
-    EdPsqDteFat2 = campoData(gb, "EdPsqDteFat2");
-    linhas.faixa(QStringLiteral("Faturado Em"), EdPsqDteFat1, EdPsqDteFat2, true);
-    EdPsqTotFat1 = campoTexto(gb, "EdPsqTotFat1");
-    EdPsqTotFat2 = campoTexto(gb, "EdPsqTotFat2");
-    linhas.faixa(QStringLiteral("Valor da Nota"), EdPsqTotFat1, EdPsqTotFat2, true);
+    QGroupBox *gb = montaFiltros(DuplicatasTrabalho::lista(), &g);
+    ligaCaixas("RESFAT1", EdPsqNumRes1, "RESFAT2", EdPsqNumRes2, "NRONFS1", EdPsqNroNfs1, "NRONFS2", EdPsqNroNfs2,
+               "DTECRE1", EdPsqDteFat1, "DTECRE2", EdPsqDteFat2, "TOTCRE1", EdPsqTotFat1, "TOTCRE2", EdPsqTotFat2);
+    codigoDoFiltro(QStringLiteral("CODEMP"), EdPsqCodEmp, EdPsqApeEmp, BbPsqEmp);
+    codigoDoFiltro(QStringLiteral("CODCLI"), EdPsqCodCli, EdPsqNomCli, BbPsqCli);
+    codigoDoFiltro(QStringLiteral("CODVEN"), EdPsqCodVen, EdPsqNomVen, BbPsqVen);
+    codigoDoFiltro(QStringLiteral("CODBAN"), EdPsqCodBan, EdPsqNomBan, bPsqBan);
 
     QGroupBox *gbStatus = nullptr;
     QGroupBox *gbTipo = nullptr;
@@ -104,17 +82,7 @@ TfmManLn5::TfmManLn5(QWidget *parent) : TfmListaFiltrada(parent)
     grDup = new DbGrid(gbLista);
     grDup->setObjectName(QStringLiteral("grDup"));
     grDup->setDataSource(DsDup);
-    grDup->setColumnsInCharacters({{QStringLiteral("NUMCRE"), QStringLiteral("No. Documento"), 10},
-                                   {QStringLiteral("NROCRP"), QStringLiteral("Nº"), 3},
-                                   {QStringLiteral("PRACRP"), QStringLiteral("Prazo"), 5},
-                                   {QStringLiteral("DTVCRP"), QStringLiteral("Vencto"), 10},
-                                   {QStringLiteral("VLPCRP"), QStringLiteral("Valor da Parcela"), 12},
-                                   {QStringLiteral("VPPCRP"), QStringLiteral("Valor Pago"), 12},
-                                   {QStringLiteral("DULCRP"), QStringLiteral("Data Pgto"), 10},
-                                   {QStringLiteral("VJPCRP"), QStringLiteral("Juros"), 10},
-                                   {QStringLiteral("VDSCRP"), QStringLiteral("Descontos"), 10},
-                                   {QStringLiteral("FLGIMP"), QStringLiteral("E"), 2},
-                                   {QStringLiteral("NUMCRP"), QStringLiteral("Parcela"), 7}});
+    colunasDeclaradas(DuplicatasTrabalho::lista(), grDup, FatDup);
     grDup->setItemDelegateForColumn(9, new MarcaImpressaoDelegate(grDup));
     grDup->setReadOnlyRows();
     grDup->installEventFilter(this);
@@ -160,18 +128,7 @@ void TfmManLn5::showEvent(QShowEvent *e)
 FiltroDuplicatas TfmManLn5::filtro() const
 {
     FiltroDuplicatas f;
-    f.numRes1 = EdPsqNumRes1->text();
-    f.numRes2 = EdPsqNumRes2->text();
-    f.nroNfs1 = EdPsqNroNfs1->text();
-    f.nroNfs2 = EdPsqNroNfs2->text();
-    f.codEmp = EdPsqCodEmp->text();
-    f.codCli = EdPsqCodCli->text();
-    f.codVen = EdPsqCodVen->text();
-    f.codBan = EdPsqCodBan->text();
-    f.dteFat1 = EdPsqDteFat1->text();
-    f.dteFat2 = EdPsqDteFat2->text();
-    f.totFat1 = EdPsqTotFat1->text();
-    f.totFat2 = EdPsqTotFat2->text();
+    f.valores = valoresDasCaixas();
     f.status = rbCanc->isChecked() ? FiltroDuplicatas::Canceladas
                : rbStatusTodos->isChecked() ? FiltroDuplicatas::StatusTodos : FiltroDuplicatas::NaoCanceladas;
     f.tipo = rbRecebidos->isChecked() ? FiltroDuplicatas::Recebidas
@@ -187,13 +144,7 @@ void TfmManLn5::bSelecionarClick()
         DuplicatasTrabalho::seleciona(ChaveDup, contexto(), filtro());
     } catch (const FiltroLista::ValorInvalido &v) {
         // The box whose value does not read takes the focus, to be corrected there.
-        RecusaFiltro(v, {
-            {QStringLiteral("RESFAT1"), EdPsqNumRes1}, {QStringLiteral("RESFAT2"), EdPsqNumRes2},
-            {QStringLiteral("NRONFS1"), EdPsqNroNfs1}, {QStringLiteral("NRONFS2"), EdPsqNroNfs2},
-            {QStringLiteral("CODEMP"), EdPsqCodEmp},   {QStringLiteral("CODCLI"), EdPsqCodCli},
-            {QStringLiteral("CODVEN"), EdPsqCodVen},   {QStringLiteral("CODBAN"), EdPsqCodBan},
-            {QStringLiteral("DTECRE1"), EdPsqDteFat1}, {QStringLiteral("DTECRE2"), EdPsqDteFat2},
-            {QStringLiteral("TOTCRE1"), EdPsqTotFat1}, {QStringLiteral("TOTCRE2"), EdPsqTotFat2}});
+        recusaNaCaixa(v);
     }
     FatDup->close();
     FatDup->setParam(QStringLiteral("ArqDup"), ChaveDup);

@@ -4,7 +4,7 @@
 #include <QString>
 
 #include "invoice/DuplicatasTrabalho.h"
-#include "invoice/TfmListaFiltrada.h"
+#include "lists/TfmListaFiltrada.h"
 #include "platform/textprint/TextPrintJob.h"
 #include "platform/textprint/TextPrintOutput.h"
 

@@ -4,7 +4,7 @@
 
 #include <QString>
 
-#include "invoice/TfmListaFiltrada.h"
+#include "lists/TfmListaFiltrada.h"
 
 class DataSource;
 class QFrame;

@@ -3,7 +3,7 @@
 #include <QDate>
 #include <QPointer>
 
-#include "invoice/TfmListaFiltrada.h"
+#include "lists/TfmListaFiltrada.h"
 #include "invoice/LiberacoesFaturamento.h"
 #include "platform/textprint/TextPrintOutput.h"
 

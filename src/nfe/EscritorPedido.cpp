@@ -1,16 +1,14 @@
 #include "nfe/EscritorPedido.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <limits>
+#include <type_traits>
 
 #include <QFile>
 #include <QHash>
 #include <QTemporaryFile>
 
-#include "platform/files/Win1252.h"
 #include "services/Funcoes.h"
 #include "services/NFeUtil.h"
 
@@ -20,15 +18,17 @@ namespace {
 
 const ValorCampo L; // the value of a literal field
 
-QString textoDe(const ValorCampo &v)
+/// The engine's value of a field's value.
+fixos::ValorFixo valorFixo(const ValorCampo &v)
 {
-    if (const auto *s = std::get_if<QString>(&v))
-        return *s;
-    if (const auto *n = std::get_if<qint64>(&v))
-        return QString::number(*n);
-    if (const auto *d = std::get_if<Decimal>(&v))
-        return d->toString();
-    return {};
+    return std::visit(
+        [](const auto &x) -> fixos::ValorFixo {
+            if constexpr (std::is_same_v<std::decay_t<decltype(x)>, Decimal>)
+                return fixos::Quantia{x.units(), x.scale()};
+            else
+                return x;
+        },
+        v);
 }
 
 bool soDigitos(const QString &t)
@@ -39,270 +39,11 @@ bool soDigitos(const QString &t)
     return true;
 }
 
-/// The first `largura` characters of an escaped text, never ending inside an escape
-/// ("&amp;", "&#39;"): an escape that does not fit is left out whole.
-QString cortaSemPartirEscape(const QString &t, int largura)
-{
-    if (t.size() <= largura)
-        return t;
-    const qsizetype amp = t.lastIndexOf(u'&', largura - 1);
-    if (amp >= 0) {
-        const qsizetype fim = t.indexOf(u';', amp);
-        if (fim >= largura && fim - amp <= 5)
-            return t.left(amp);
-    }
-    return t.left(largura);
-}
-
-/// The amount with exactly `decimais` decimals, "." as the point, rounded half away from zero,
-/// written into `buf` (40 characters); its length.
-qsizetype textoValor(char16_t *buf, const Decimal &d, int decimais)
-{
-    static constexpr qint64 p10[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
-    const int s = d.scale();
-    qint64 u = d.units();
-    bool exato = s <= 8 && decimais <= 8 && decimais >= 0;
-    if (exato && s > decimais) {
-        const qint64 q = p10[s - decimais];
-        const qint64 r = u % q;
-        u /= q;
-        if (2 * (r < 0 ? -r : r) >= q)
-            u += u < 0 || r < 0 ? -1 : 1;
-    } else if (exato && s < decimais) {
-        const qint64 f = p10[decimais - s];
-        exato = u <= std::numeric_limits<qint64>::max() / f && u >= std::numeric_limits<qint64>::min() / f;
-        if (exato)
-            u *= f;
-    }
-    if (!exato) {
-        const QString t = d.rounded(decimais).toString().left(39);
-        std::copy(t.utf16(), t.utf16() + t.size(), buf);
-        return t.size();
-    }
-    // Digits from the right, the point after `decimais` of them.
-    char16_t tmp[40];
-    qsizetype n = 0;
-    quint64 a = u < 0 ? quint64(0) - quint64(u) : quint64(u);
-    int k = 0;
-    do {
-        if (k == decimais && decimais > 0)
-            tmp[n++] = u'.';
-        tmp[n++] = char16_t(u'0' + a % 10);
-        a /= 10;
-        ++k;
-    } while (a > 0 || k <= decimais);
-    if (u < 0)
-        tmp[n++] = u'-';
-    for (qsizetype x = 0; x < n; ++x)
-        buf[x] = tmp[n - 1 - x];
-    return n;
-}
-
-bool cabeEm1252(QChar c)
-{
-    const char16_t u = c.unicode();
-    if (u < 0x80 || (u >= 0xA0 && u <= 0xFF))
-        return true;
-    return Win1252::encode(QString(c)) != "?";
-}
-
-QString excede(const QString &t, int largura)
-{
-    return QStringLiteral("\"%1\" tem %2 caracteres e o campo tem %3").arg(t).arg(t.size()).arg(largura);
-}
-
 } // namespace
-
-QString linhaUnica(const QString &texto)
-{
-    bool tem = false;
-    for (QChar c : texto)
-        tem = tem || c.unicode() < 0x20;
-    if (!tem)
-        return texto;
-    QString t = texto;
-    t.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
-    for (QChar &c : t)
-        if (c.unicode() < 0x20)
-            c = u' ';
-    return t;
-}
-namespace {
-
-/// Appends `t` left-aligned in `w` characters (blank-padded on the right); `t` fits.
-void aEsquerda(QString &linha, QStringView t, int w)
-{
-    linha.append(t);
-    if (t.size() < w)
-        linha.resize(linha.size() + (w - t.size()), u' ');
-}
-
-/// Appends `t` right-aligned in `w` characters, padded with `c` on the left; `t` fits.
-void aDireita(QString &linha, QStringView t, int w, char16_t c)
-{
-    if (t.size() < w)
-        linha.resize(linha.size() + (w - t.size()), c);
-    linha.append(t);
-}
-
-/// The text trimmed of characters 0 to 32 at both ends, as a view.
-QStringView aparado(QStringView t)
-{
-    qsizetype a = 0, b = t.size();
-    while (a < b && t[a].unicode() <= 32)
-        ++a;
-    while (b > a && t[b - 1].unicode() <= 32)
-        --b;
-    return t.mid(a, b - a);
-}
-
-bool temQuebra(QStringView t)
-{
-    for (QChar c : t)
-        if (c.unicode() < 0x20)
-            return true;
-    return false;
-}
-
-void acrescentaData(QString &linha, const QDate &d, bool iso)
-{
-    int ano = 0, mes = 0, dia = 0;
-    d.getDate(&ano, &mes, &dia);
-    auto dois = [](char16_t *p, int v) {
-        p[0] = char16_t(u'0' + v / 10 % 10);
-        p[1] = char16_t(u'0' + v % 10);
-    };
-    char16_t b[10];
-    const int a = ano < 0 ? 0 : ano % 10000;
-    char16_t ab[4] = {char16_t(u'0' + a / 1000), char16_t(u'0' + a / 100 % 10), char16_t(u'0' + a / 10 % 10),
-                      char16_t(u'0' + a % 10)};
-    if (iso) {
-        std::copy(ab, ab + 4, b);
-        b[4] = b[7] = u'-';
-        dois(b + 5, mes);
-        dois(b + 8, dia);
-    } else {
-        dois(b, dia);
-        b[2] = b[5] = u'/';
-        dois(b + 3, mes);
-        std::copy(ab, ab + 4, b + 6);
-    }
-    linha.append(QStringView(b, 10));
-}
-} // namespace
-
-/// Appends the field's text to the line, by its encoding; false (and the reason in `erro`)
-/// when the value is refused, the line then left as it was.
-bool acrescentaCampo(QString &linha, const CampoPedido &campo, const ValorCampo &valor, QString *erro, int largura)
-{
-    const int w = largura >= 0 ? largura : campo.largura;
-    auto recusa = [&](const QString &motivo) {
-        *erro = motivo;
-        return false;
-    };
-    const bool nada = std::holds_alternative<std::monostate>(valor);
-    const QString *texto = std::get_if<QString>(&valor);
-    const bool precisaTexto = !texto && campo.codificacao != Codificacao::Valor && campo.codificacao != Codificacao::Literal
-        && campo.codificacao != Codificacao::Data && campo.codificacao != Codificacao::DataBarra
-        && campo.codificacao != Codificacao::DataHora;
-    const QString outro = precisaTexto ? textoDe(valor) : QString();
-    const QString &bruto = texto ? *texto : outro;
-    switch (campo.codificacao) {
-    case Codificacao::Literal:
-        linha += campo.literal;
-        return true;
-    case Codificacao::Texto:
-    case Codificacao::TextoInteiro: {
-        if (aparado(bruto).isEmpty()) {
-            aEsquerda(linha, {}, w);
-            return true;
-        }
-        const QString t = LimpaTextoXML(linhaUnica(bruto));
-        if (t.size() > w && campo.codificacao == Codificacao::TextoInteiro)
-            return recusa(excede(t, w));
-        aEsquerda(linha, cortaSemPartirEscape(t, w), w);
-        return true;
-    }
-    case Codificacao::Simples:
-    case Codificacao::TextoLivre:
-        if (temQuebra(bruto))
-            aEsquerda(linha, aparado(linhaUnica(bruto)).left(w).toString(), w);
-        else
-            aEsquerda(linha, aparado(bruto).left(w), w);
-        return true;
-    case Codificacao::Digitos:
-    case Codificacao::Zeros: {
-        const QString d = SoNumeros(bruto);
-        if (d.size() > w)
-            return recusa(QStringLiteral("\"%1\" tem %2 dígitos e o campo tem %3").arg(d).arg(d.size()).arg(w));
-        if (campo.codificacao == Codificacao::Digitos || (nada && d.isEmpty()))
-            aEsquerda(linha, d, w);
-        else
-            aDireita(linha, d, w, u'0');
-        return true;
-    }
-    case Codificacao::Numero:
-    case Codificacao::NumeroDireita:
-    case Codificacao::DoisDigitos: {
-        const QStringView t = aparado(bruto);
-        const QString n = t.isEmpty() ? QStringLiteral("0") : t.toString();
-        if (!soDigitos(n))
-            return recusa(QStringLiteral("\"%1\" não é um número inteiro não negativo").arg(t));
-        if (n.size() > w)
-            return recusa(QStringLiteral("%1 tem %2 algarismos e o campo tem %3").arg(n).arg(n.size()).arg(w));
-        aDireita(linha, n, w, campo.codificacao == Codificacao::NumeroDireita ? u' ' : u'0');
-        return true;
-    }
-    case Codificacao::Valor: {
-        Decimal d;
-        if (const auto *x = std::get_if<Decimal>(&valor))
-            d = *x;
-        else if (const auto *n = std::get_if<qint64>(&valor))
-            d = Decimal(*n);
-        char16_t buf[40];
-        const QStringView t(buf, textoValor(buf, d, campo.decimais));
-        if (t.size() > w)
-            return recusa(QStringLiteral("%1 não cabe nas %2 posições do campo").arg(t).arg(w));
-        aDireita(linha, t, w, u' ');
-        return true;
-    }
-    case Codificacao::Data:
-    case Codificacao::DataBarra: {
-        const auto *d = std::get_if<QDate>(&valor);
-        if (!d || !d->isValid())
-            return recusa(QStringLiteral("data não informada"));
-        acrescentaData(linha, *d, campo.codificacao == Codificacao::Data);
-        return true;
-    }
-    case Codificacao::DataHora: {
-        const auto *d = std::get_if<QDateTime>(&valor);
-        if (!d || !d->isValid())
-            return recusa(QStringLiteral("momento não informado"));
-        linha += d->toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-        return true;
-    }
-    case Codificacao::ComoEsta: {
-        if (campo.soDigitos && !soDigitos(bruto))
-            return recusa(QStringLiteral("\"%1\" deve ter só dígitos").arg(bruto));
-        const int minimo = campo.variavel() ? campo.larguraMinima : w;
-        if (bruto.size() < minimo || bruto.size() > w) {
-            if (minimo == w)
-                return recusa(QStringLiteral("\"%1\" tem %2 caracteres e deve ter %3").arg(bruto).arg(bruto.size()).arg(w));
-            return recusa(QStringLiteral("\"%1\" tem %2 caracteres e deve ter de %3 a %4")
-                              .arg(bruto).arg(bruto.size()).arg(minimo).arg(w));
-        }
-        linha += bruto;
-        return true;
-    }
-    }
-    return true;
-}
 
 QString formataCampo(const CampoPedido &campo, const ValorCampo &valor, QString *erro, int largura)
 {
-    erro->clear();
-    QString t;
-    return acrescentaCampo(t, campo, valor, erro, largura) ? t : QString();
+    return fixos::formataCampo(layoutPedido(), campo, valorFixo(valor), erro, largura);
 }
 
 QString MontadorPedido::prefixo() const
@@ -320,44 +61,17 @@ void MontadorPedido::registro(const char *codigo, const QVector<ValorCampo> &val
     if (!r)
         r = registroPedido(QString::fromLatin1(codigo));
     Q_ASSERT(r && r->campos.size() == valores.size());
-    QString linha;
-    linha.reserve(r->comprimento() + 8);
-    bool ok = true;
-    QString erro;
-    for (qsizetype i = 0; i < r->campos.size(); ++i) {
-        const CampoPedido &f = r->campos.at(i);
-        const qsizetype inicio = linha.size();
-        if (acrescentaCampo(linha, f, valores.at(i), &erro, f.variavel() ? larguraVariavel : -1)) {
-            for (qsizetype k = inicio; k < linha.size(); ++k)
-                if (!cabeEm1252(linha.at(k))) {
-                    erro = QStringLiteral("o caractere \"%1\" não existe no código Windows-1252").arg(linha.at(k));
-                    break;
-                }
-        }
-        if (!erro.isEmpty()) {
-            m_erros.append(QStringLiteral("%1: %2 (%3 campo %4): %5").arg(prefixo(), f.fonte, r->codigo).arg(f.numero).arg(erro));
-            erro.clear();
-            linha.truncate(inicio);
-            ok = false;
-        }
-    }
-    if (ok) {
-        // Windows-1252: Latin-1 but for the few characters of 0x80..0x9F.
-        const qsizetype base = m_conteudo.size();
-        if (m_conteudo.capacity() < base + linha.size() + 2)
-            m_conteudo.reserve(std::max(2 * m_conteudo.capacity(), base + linha.size() + 2 + 65536));
-        m_conteudo.resize(base + linha.size() + 2);
-        char *out = m_conteudo.data() + base;
-        for (QChar c : linha) {
-            const char16_t u = c.unicode();
-            *out++ = u <= 0xFF ? char(u) : Win1252::encode(QString(c)).at(0);
-        }
-        *out++ = '\r';
-        *out = '\n';
-    }
+    QVector<fixos::ValorFixo> valoresFixos;
+    valoresFixos.reserve(valores.size());
+    for (const ValorCampo &v : valores)
+        valoresFixos.append(valorFixo(v));
+    QStringList erros;
+    if (!m_escritor.registro(*r, valoresFixos, erros, larguraVariavel))
+        for (const QString &e : std::as_const(erros))
+            m_erros.append(prefixo() + QStringLiteral(": ") + e);
 }
 
-QByteArray MontadorPedido::conteudo() const { return m_conteudo; }
+QByteArray MontadorPedido::conteudo() const { return m_escritor.conteudo(); }
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "platform/db/Decimal.h"
 
 // Writing the NF-e request file: a family-neutral record builder over the declared field
-// lists, and the commercial note's records built on it.
+// lists (the fixed-width record engine's writer), and the commercial note's records built on it.
 
 namespace nfe {
 
@@ -30,7 +30,7 @@ QString formataCampo(const CampoPedido &campo, const ValorCampo &valor, QString 
 
 /// One line of text: every CR LF becomes one blank, and so does every other control
 /// character (a lone CR or LF, a tab).
-QString linhaUnica(const QString &texto);
+using fixos::linhaUnica;
 
 /// Assembles the lines of one request: each record from its declared list and a value per
 /// field (field 1 included: the code is a literal). A refused value is kept as a message that
@@ -38,7 +38,7 @@ QString linhaUnica(const QString &texto);
 class MontadorPedido
 {
 public:
-    explicit MontadorPedido(int numeroNota) : m_nota(numeroNota) {}
+    explicit MontadorPedido(int numeroNota) : m_nota(numeroNota), m_escritor(layoutPedido()) {}
 
     /// The item the next records belong to (0: none), for the messages.
     void setItem(int item) { m_item = item; }
@@ -55,7 +55,7 @@ private:
     QString prefixo() const;
     int m_nota = 0;
     int m_item = 0;
-    QByteArray m_conteudo;
+    fixos::EscritorFixo m_escritor;
     QStringList m_erros;
 };
 

@@ -5,45 +5,24 @@
 #include <QStringList>
 #include <QVector>
 
+#include "platform/files/RegistrosFixos.h"
+
 // Reading an NF-e request file back into its records and fields, field by field, with the
-// field lists of RegistrosPedido.h: the same lists drive the writers and this reader, so a
-// request the reader accepts has every field where the NF-e program looks for it.
+// field lists of RegistrosPedido.h (the record engine's checking reader): the same lists drive
+// the writers and this reader, so a request the reader accepts has every field where the NF-e
+// program looks for it.
 
 namespace nfe {
 
 /// A fault of a request file: record code, 1-based line, 1-based field number (0: the whole line).
-struct ErroPedido
-{
-    QString registro;
-    int linha = 0;
-    int campo = 0;
-    QString mensagem;
-    /// "QV0202, linha 3, campo 16: ..." (no field part for a whole-line fault).
-    QString texto() const;
-};
+using ErroPedido = fixos::ErroFixo;
+using RegistroLido = fixos::RegistroLido;
+using PedidoLido = fixos::ArquivoLido;
 
-struct RegistroLido
-{
-    QString codigo;     ///< e.g. "QV0202"
-    int linha = 0;      ///< 1-based line in the file
-    QStringList campos; ///< field values in declared order, as written (decoded from Windows-1252)
-    /// Field n (1-based, as the record tables number them); empty when absent.
-    QString campo(int n) const;
-};
-
-struct PedidoLido
-{
-    QVector<RegistroLido> registros;
-    QVector<ErroPedido> erros;
-    bool valido() const { return erros.isEmpty(); }
-    /// The records of one code, in file order.
-    QVector<RegistroLido> doCodigo(const QString &codigo) const;
-};
-
-/// Checks every line: Windows-1252 text, CR LF after every line (the last included), a known
-/// record code, each field's width and kind (text, digits, zero-padded, amount with its
-/// decimals, date, literal). A faulty line is reported and, as far as its fields could be
-/// cut, still returned.
+/// Checks every line (fixos::le with the request's layout): Windows-1252 text, CR LF after
+/// every line (the last included), a known record code, each field's width and kind (text,
+/// digits, zero-padded, amount with its decimals, date, literal). A faulty line is reported
+/// and, as far as its fields could be cut, still returned.
 PedidoLido lePedido(const QByteArray &conteudo);
 /// The same for a file; an unreadable file is one fault on line 0.
 PedidoLido lePedidoArquivo(const QString &caminho);

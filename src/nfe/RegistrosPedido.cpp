@@ -1,6 +1,6 @@
 #include "nfe/RegistrosPedido.h"
 
-#include <QHash>
+#include "services/NFeUtil.h"
 
 namespace nfe {
 
@@ -183,34 +183,15 @@ QVector<RegistroPedido> monta()
 
 } // namespace
 
-int RegistroPedido::comprimento() const
+const fixos::LayoutFixo &layoutPedido()
 {
-    int n = 0;
-    for (const CampoPedido &f : campos)
-        n += f.largura;
-    return n;
+    static const fixos::LayoutFixo layout(monta(), fixos::CodigoPagina::Windows1252,
+                                          [](const QString &t) { return LimpaTextoXML(t); });
+    return layout;
 }
 
-const CampoPedido *RegistroPedido::campo(int numero) const
-{
-    return numero >= 1 && numero <= campos.size() ? &campos.at(numero - 1) : nullptr;
-}
+const QVector<RegistroPedido> &registrosPedido() { return layoutPedido().registros(); }
 
-const QVector<RegistroPedido> &registrosPedido()
-{
-    static const QVector<RegistroPedido> registros = monta();
-    return registros;
-}
-
-const RegistroPedido *registroPedido(const QString &codigo)
-{
-    static const QHash<QString, const RegistroPedido *> indice = [] {
-        QHash<QString, const RegistroPedido *> h;
-        for (const RegistroPedido &r : registrosPedido())
-            h.insert(r.codigo, &r);
-        return h;
-    }();
-    return indice.value(codigo, nullptr);
-}
+const RegistroPedido *registroPedido(const QString &codigo) { return layoutPedido().registro(codigo); }
 
 } // namespace nfe

@@ -52,6 +52,10 @@ struct ContextoLogin
     QString modulo;      ///< "FAT"
     int tmpLog = 0;      ///< GerPar.TmpLog, idle minutes before the lock screen
 
+    /// A form's own: the five letters S/N of the menu option that opened it (insert, alter,
+    /// delete, print, always "S"); empty in the session's.
+    QString direitos;
+
     bool modoRestrito() const { return flgDel == QLatin1String("Sim"); }
 };
 

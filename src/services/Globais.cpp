@@ -10,8 +10,6 @@ QString gSenhaBanco;
 QString gServidor;
 QString gSufixoTitulo;
 QString gLoginTxtLido;
-QString gModoEnvioNFe;
-QString gPrefixoSocket;
 
 void LimpaGlobais()
 {
@@ -22,6 +20,4 @@ void LimpaGlobais()
     gServidor.clear();
     gSufixoTitulo.clear();
     gLoginTxtLido.clear();
-    gModoEnvioNFe.clear();
-    gPrefixoSocket.clear();
 }

@@ -28,8 +28,6 @@ extern QString gSenhaBanco;     ///< the database password the login places in t
 extern QString gServidor;       ///< server text from login.txt (empty when not used)
 extern QString gSufixoTitulo;   ///< " [ " + caption + " ] " from login.txt, or empty
 extern QString gLoginTxtLido;   ///< "S" once the first connection has processed login.txt
-extern QString gModoEnvioNFe;   ///< the NF-e sending mode; always empty
-extern QString gPrefixoSocket;  ///< prefix of the NF-e service requests; always empty
 
 /// Resets every global and the session's context to their state before the first login
 /// (tests, end of run).

@@ -117,7 +117,6 @@ TfmManGDB::TfmManGDB(const ConnectionProfile &perfil, const ArgumentosConexao &a
         Application::guard([this] { ConfiguraSocketNFe(); });
         if (LePastasNFeAoIniciar())
             LePastasNFe();
-        gModoEnvioNFe.clear();
         gSenhaBanco = EscolheSenhaBanco(m_argumentos, {m_perfil.senhaPadrao, m_perfil.senhaAlternativa});
 
         // The lists as the module keeps them before the editors ask for theirs.

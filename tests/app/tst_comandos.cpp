@@ -51,6 +51,7 @@ private slots:
     void init();
     void cleanup();
     void tabelaCompleta();
+    void comandosTipadosSaoOsDaTabela();
     void comandos_data();
     void comandos();
     void submenusPorEmpresa_data();
@@ -81,7 +82,7 @@ void TestComandos::init()
 
 void TestComandos::cleanup()
 {
-    RegistraFormulario("FAT0307", {});
+    RegistraFormulario(Comando::FAT0307, {});
     delete m_pri;
     m_pri = nullptr;
     delete m_db;
@@ -112,6 +113,23 @@ void TestComandos::tabelaCompleta()
     // The framework's own library registers nothing unless main (or a test) asks it to.
     for (const ItemMenu *c : comandos)
         QVERIFY2(!FormularioDisponivel(c->nome), c->nome);
+}
+
+// The typed commands (what registrations name, checked by the compiler) are the table's
+// commands, one for one, in its order: a form is never registered under a name the menu lacks.
+void TestComandos::comandosTipadosSaoOsDaTabela()
+{
+    const auto doMenu = ComandosDoMenu();
+    const std::vector<Comando> &tipados = TodosComandos();
+    QCOMPARE(tipados.size(), doMenu.size());
+    for (size_t i = 0; i < tipados.size(); ++i) {
+        QCOMPARE(QString::fromLatin1(doMenu.at(i)->nome), tipados.at(i).texto());
+        QCOMPARE(ItemDoMenu(tipados.at(i).texto()), doMenu.at(i));
+    }
+    RegistraFormulario(Comando::FAT0307, [](QWidget *parent) { return new QWidget(parent); });
+    QVERIFY(FormularioDisponivel(QStringLiteral("FAT0307")));
+    QVERIFY(!FormularioDisponivel(QStringLiteral("FAT307")));
+    RegistraFormulario(Comando::FAT0307, {});
 }
 
 void TestComandos::comandos_data()
@@ -360,7 +378,7 @@ void TestComandos::cadaComandoAbreUmaVez()
 void TestComandos::formularioRegistradoPorComando()
 {
     int criados = 0;
-    RegistraFormulario("FAT0307", [&criados](QWidget *parent) {
+    RegistraFormulario(Comando::FAT0307, [&criados](QWidget *parent) {
         ++criados;
         auto *w = new QWidget(parent);
         w->setObjectName("fmManSin");
@@ -401,7 +419,7 @@ void TestComandos::formularioRegistradoPorComando()
     // Without the factory the command shows the placeholder again.
     m_pri->mdiArea->closeAllSubWindows();
     QTRY_COMPARE(m_pri->quantidadeAbertos(), 0);
-    RegistraFormulario("FAT0307", {});
+    RegistraFormulario(Comando::FAT0307, {});
     QVERIFY(!FormularioDisponivel("FAT0307"));
     m_pri->acao("FAT0307")->trigger();
     QVERIFY(qobject_cast<TfmNaoDisponivel *>(m_pri->formularioAberto("FAT0307")));
@@ -413,7 +431,7 @@ void TestComandos::formularioRegistradoPorComando()
 /// handler once, the silent abort nothing, and the menu goes on working.
 void TestComandos::formularioQueFalhaNaoAtravessaOMenu()
 {
-    RegistraFormulario("FAT0307", [](QWidget *) -> QWidget * { throw std::runtime_error("falha ao abrir"); });
+    RegistraFormulario(Comando::FAT0307, [](QWidget *) -> QWidget * { throw std::runtime_error("falha ao abrir"); });
     QStringList tratados;
     Application::setErrorHandler([&](const std::exception &e) { tratados << QString::fromUtf8(e.what()); });
     abrePrincipal(false);

@@ -370,10 +370,10 @@ void TestDuplicata::filterValuesAreBound()
     fm->rbTipoTodos->setChecked(true);
     fm->rbStatusTodos->setChecked(true);
     FiltroDuplicatas f = fm->filtro();
-    f.totFat1 = "3.703,68";
-    f.totFat2 = "3.703,68";
+    f.valores["TOTCRE1"] = "3.703,68";
+    f.valores["TOTCRE2"] = "3.703,68";
     QCOMPARE(DuplicatasTrabalho::seleciona(fm->ChaveDup, fm->contexto(), f), 4);
-    f.totFat1 = "3.703,69";
+    f.valores["TOTCRE1"] = "3.703,69";
     QCOMPARE(DuplicatasTrabalho::seleciona(fm->ChaveDup, fm->contexto(), f), 0);
     f = fm->filtro();
     f.status = FiltroDuplicatas::Canceladas;
@@ -382,11 +382,11 @@ void TestDuplicata::filterValuesAreBound()
     f.tipo = FiltroDuplicatas::Recebidas;
     QCOMPARE(DuplicatasTrabalho::seleciona(fm->ChaveDup, fm->contexto(), f), 1);
     f = fm->filtro();
-    f.dteFat1 = "06/03/2026";
-    f.dteFat2 = "  /  /    ";
+    f.valores["DTECRE1"] = "06/03/2026";
+    f.valores["DTECRE2"] = "  /  /    ";
     QCOMPARE(DuplicatasTrabalho::seleciona(fm->ChaveDup, fm->contexto(), f), 1);
     f = fm->filtro();
-    f.codCli = "1' or '1'='1";
+    f.valores["CODCLI"] = "1' or '1'='1";
     QVERIFY_THROWS_EXCEPTION(FiltroLista::ValorInvalido, DuplicatasTrabalho::seleciona(fm->ChaveDup, fm->contexto(), f));
     fm->close();
 }

@@ -141,6 +141,7 @@ private slots:
     void validaReferencia();
     void referenciasIncluidasEExcluidas();
     void referenciaPertenceANota();
+    void referenciaMudadaPorOutraMesa();
     void configuracaoNaoGravavelEAvisada();
     void chaveEscolhidaPeloF2();
 
@@ -985,6 +986,30 @@ void TestEditaNFe::referenciaPertenceANota()
     ReferenciasNFe::exclui(r.ID_REF);
     QVERIFY_THROWS_EXCEPTION(DbError, ReferenciasNFe::exclui(r.ID_REF));
     QVERIFY_THROWS_EXCEPTION(DbError, ReferenciasNFe::grava(40, kFG.data, kFG.numRes, r));
+}
+
+// A reference changed by another desk after this one read it: the columns this desk changes are
+// written alone, so the other desk's change stays; a column both changed is reported.
+void TestEditaNFe::referenciaMudadaPorOutraMesa()
+{
+    ReferenciaNFe r{0, {}, {}, {}, {}, {}, {}, QStringLiteral("2D"), QStringLiteral("1"), QStringLiteral("000123"),
+                    QStringLiteral("1")};
+    ReferenciasNFe::grava(40, kFG.data, kFG.numRes, r);
+    const ReferenciaNFe lido = ReferenciasNFe::lista(40, kFG.data, kFG.numRes).constFirst();
+    const QVariantMap id{{QStringLiteral("ID"), r.ID_REF}};
+    Database::exec(QStringLiteral("UPDATE FATGER_REF SET NUM_COO = '000999' WHERE ID_REF = :ID"), id);
+    ReferenciaNFe meu = lido;
+    meu.NUM_ECF = QStringLiteral("2");
+    ReferenciasNFe::grava(40, kFG.data, kFG.numRes, meu, &lido);
+    QCOMPARE(Database::scalar(QStringLiteral("SELECT NUM_COO FROM FATGER_REF WHERE ID_REF = :ID"), id).toString(),
+             QStringLiteral("000999"));
+    QCOMPARE(Database::scalar(QStringLiteral("SELECT NUM_ECF FROM FATGER_REF WHERE ID_REF = :ID"), id).toString(),
+             QStringLiteral("2"));
+    ReferenciaNFe outro = lido;
+    outro.NUM_COO = QStringLiteral("000555");
+    QVERIFY_THROWS_EXCEPTION(UpdateConflictError, ReferenciasNFe::grava(40, kFG.data, kFG.numRes, outro, &lido));
+    QCOMPARE(Database::scalar(QStringLiteral("SELECT NUM_COO FROM FATGER_REF WHERE ID_REF = :ID"), id).toString(),
+             QStringLiteral("000999"));
 }
 
 void TestEditaNFe::configuracaoNaoGravavelEAvisada()

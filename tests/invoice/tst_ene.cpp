@@ -254,18 +254,18 @@ void TestEne::filtersBound()
 {
     Query q;
     FiltroEntradas f;
-    f.totDev1 = "150,00";
-    f.totDev2 = "310,50";
+    f.valores["TOTGER1"] = "150,00";
+    f.valores["TOTGER2"] = "310,50";
     ListaEntradas::seleciona(q, f);
     QCOMPARE(q.recordCount(), 2);
-    f.totDev1 = "150,01";
+    f.valores["TOTGER1"] = "150,01";
     ListaEntradas::seleciona(q, f);
     QCOMPARE(q.recordCount(), 1);
     f = FiltroEntradas();
     f.impresso = FiltroEntradas::Nao;
     ListaEntradas::seleciona(q, f);
     QCOMPARE(q.recordCount(), 2); // 12345 and 777
-    f.ufeDev = "S'";
+    f.valores["UFEDEV"] = "S'";
     ListaEntradas::seleciona(q, f);
     QCOMPARE(q.recordCount(), 0);
 }

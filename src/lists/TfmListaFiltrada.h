@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <utility>
 
 #include <QHash>
 #include <QList>
@@ -9,8 +10,9 @@
 #include <QStringList>
 
 #include "frame/TfmPadrao.h"
+#include "lists/FiltroEmpresa.h"
+#include "lists/ListaDeclarada.h"
 #include "platform/db/FiltroLista.h"
-#include "invoice/FiltroEmpresa.h"
 
 class DataLink;
 class DataSource;
@@ -33,9 +35,11 @@ class Query;
 /// Space on their grid, asked about and written when the focus leaves them, dropped by Esc),
 /// and the printing and export of the list, reached from the list's pop-up menu.
 ///
-/// A list declares its controls, its grid and its panels in its constructor; its statements
-/// come from a repository of its own, which builds them from a FiltroLista and the login
-/// context (whose restricted company mode is read when the list opens).
+/// A list is declared once, as a table (ListaDeclarada: its filters with their boxes, its grid
+/// columns, its statement), by a repository beside the form, which also builds its statements
+/// from a FiltroLista and the login context (whose restricted company mode is read when the list
+/// opens). The base builds the filter area and the grid's columns from the table, takes each
+/// filter's value from its box and refuses a value that does not read on that box.
 class TfmListaFiltrada : public TfmPadrao
 {
     Q_OBJECT
@@ -63,6 +67,38 @@ public:
     };
 
 protected:
+    // --- the list declared as a table
+    /// Builds every filter box of `lista` in a filter area ("Informações para Pesquisa") a row at
+    /// a time (PosicaoFiltro), and keeps the declaration for the boxes' values. Answers the area;
+    /// `grade` gets its grid layout, for the form's option groups and buttons.
+    QGroupBox *montaFiltros(const ListaDeclarada &lista, QGridLayout **grade = nullptr);
+    /// The box of a declared filter (the code box of a code filter); null for an unknown name.
+    QWidget *caixa(const QString &nome) const;
+    template <class T> T *caixa(const QString &nome) const { return qobject_cast<T *>(caixa(nome)); }
+    /// Puts the boxes of declared filters where the form keeps them: pairs of a filter's name
+    /// and the form's pointer ("NUMRES", EdPsqNumRes, "UFEFAT", EdPsqUfeFat, ...).
+    template <class T, class... Resto> void ligaCaixas(const char *nome, T *&membro, Resto &&...resto) const
+    {
+        membro = caixa<T>(QString::fromLatin1(nome));
+        if constexpr (sizeof...(resto) > 0)
+            ligaCaixas(std::forward<Resto>(resto)...);
+    }
+    /// The code, name and button of a declared code filter.
+    CampoCodigo codigoDoFiltro(const QString &nome) const;
+    /// The same, put where the form keeps them.
+    void codigoDoFiltro(const QString &nome, QLineEdit *&codigo, QLineEdit *&caixaNome, QPushButton *&botao) const;
+    /// What every declared filter's box holds, by filter name.
+    ValoresFiltro valoresDasCaixas() const;
+    /// Each declared filter of `f` takes its box's value; one that does not read is refused on
+    /// its box (the message, then the focus there). Ends the handler then.
+    void defineDasCaixas(FiltroLista &f) const;
+    /// A value refused by the list's repository (FiltroLista::ValorInvalido): its message, then
+    /// the focus on the declared filter's box. Ends the handler.
+    [[noreturn]] void recusaNaCaixa(const FiltroLista::ValorInvalido &v) const;
+    /// The grid's columns as the declaration gives them (titles, widths in characters), and
+    /// their display formats on the list's query.
+    static void colunasDeclaradas(const ListaDeclarada &declarada, DbGrid *grade, Query *lista);
+
     // --- the filter area
     /// A filter value that does not read: its message, then the focus on the box that holds it
     /// (boxes by filter name), to be corrected there. Ends the handler.
@@ -169,6 +205,9 @@ private:
         Entidade entidade;
         CampoCodigo campos;
     };
+    ListaDeclarada m_declarada;
+    QHash<QString, QWidget *> m_caixas;
+    QHash<QString, CampoCodigo> m_camposCodigo;
     QList<QLineEdit *> m_numeros;
     QList<Codigo> m_codigos;
     QList<Painel> m_paineis;

@@ -1,4 +1,4 @@
-#include "invoice/FiltroEmpresa.h"
+#include "lists/FiltroEmpresa.h"
 
 #include <QLineEdit>
 #include <QVariantMap>

@@ -1,4 +1,4 @@
-#include "invoice/TfmListaFiltrada.h"
+#include "lists/TfmListaFiltrada.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -19,7 +19,7 @@
 
 #include "controls/Mensagens.h"
 #include "frame/TfmPreview.h"
-#include "invoice/PesquisaFiltro.h"
+#include "lists/PesquisaFiltro.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
 #include "platform/report/GridExport.h"
@@ -58,6 +58,144 @@ TfmListaFiltrada::~TfmListaFiltrada()
     // Nothing may reach this form's handlers while its children go.
     QObject::disconnect(m_foco);
     qDeleteAll(m_acompanha);
+}
+
+// ---------------------------------------------------------------- the list declared as a table
+
+QGroupBox *TfmListaFiltrada::montaFiltros(const ListaDeclarada &lista, QGridLayout **grade)
+{
+    m_declarada = lista;
+    QGridLayout *g = nullptr;
+    QGroupBox *area = areaFiltros(&g);
+    if (grade)
+        *grade = g;
+    int linha = -1;
+    int coluna = 0;
+    for (const FiltroDeclarado &d : lista.filtros) {
+        if (d.caixa == CaixaFiltro::Opcao)
+            continue;
+        const QByteArray objeto = d.objeto.toLatin1();
+        QWidget *w = nullptr;
+        CampoCodigo cod;
+        switch (d.caixa) {
+        case CaixaFiltro::Numero:
+            w = campoNumero(area, objeto.constData());
+            break;
+        case CaixaFiltro::Texto:
+        case CaixaFiltro::Valor:
+            w = campoTexto(area, objeto.constData());
+            break;
+        case CaixaFiltro::Data:
+            w = caixaData(area, objeto.constData());
+            break;
+        case CaixaFiltro::DataDigitada:
+            w = campoData(area, objeto.constData());
+            break;
+        case CaixaFiltro::Estado:
+            w = campoEstado(area, objeto.constData());
+            break;
+        case CaixaFiltro::Opcao:
+            break;
+        case CaixaFiltro::Codigo: {
+            QLineEdit *c = nullptr, *n = nullptr;
+            QPushButton *b = nullptr;
+            cod = campoCodigo(area, d.entidade, c, objeto.constData(), n, d.objetoNome.toLatin1().constData(), b,
+                              d.objetoBotao.toLatin1().constData(), d.colunaEmpresa);
+            m_camposCodigo.insert(d.nome, cod);
+            w = c;
+            break;
+        }
+        }
+        m_caixas.insert(d.nome, w);
+        // The code with its button in one cell, its name beside them.
+        QWidget *celula = w;
+        if (cod.codigo) {
+            celula = new QWidget(area);
+            auto *h = new QHBoxLayout(celula);
+            h->setContentsMargins(0, 0, 0, 0);
+            h->addWidget(cod.codigo);
+            h->addWidget(cod.botao);
+        }
+        switch (d.posicao) {
+        case PosicaoFiltro::Linha:
+            g->addWidget(new QLabel(d.rotulo, area), ++linha, 0);
+            g->addWidget(celula, linha, 1);
+            coluna = 2;
+            break;
+        case PosicaoFiltro::AoLado: {
+            auto *par = new QWidget(area);
+            auto *h = new QHBoxLayout(par);
+            h->setContentsMargins(0, 0, 0, 0);
+            h->addWidget(new QLabel(d.rotulo, par));
+            h->addWidget(celula, 1);
+            g->addWidget(par, linha, coluna++);
+            break;
+        }
+        case PosicaoFiltro::Ate:
+            if (lista.faixaComA)
+                g->addWidget(new QLabel(QStringLiteral("a"), area), linha, coluna++);
+            g->addWidget(celula, linha, coluna++);
+            break;
+        }
+        if (cod.nome)
+            g->addWidget(cod.nome, linha, coluna, 1, lista.colunasNome);
+    }
+    return area;
+}
+
+QWidget *TfmListaFiltrada::caixa(const QString &nome) const { return m_caixas.value(nome); }
+
+TfmListaFiltrada::CampoCodigo TfmListaFiltrada::codigoDoFiltro(const QString &nome) const
+{
+    return m_camposCodigo.value(nome);
+}
+
+void TfmListaFiltrada::codigoDoFiltro(const QString &nome, QLineEdit *&codigo, QLineEdit *&caixaNome,
+                                      QPushButton *&botao) const
+{
+    const CampoCodigo c = codigoDoFiltro(nome);
+    codigo = c.codigo;
+    caixaNome = c.nome;
+    botao = c.botao;
+}
+
+ValoresFiltro TfmListaFiltrada::valoresDasCaixas() const
+{
+    ValoresFiltro v;
+    for (auto it = m_caixas.constBegin(); it != m_caixas.constEnd(); ++it) {
+        if (auto *d = qobject_cast<DateEdit *>(it.value()))
+            v.insert(it.key(), d->entered());
+        else if (auto *l = qobject_cast<QComboBox *>(it.value()))
+            v.insert(it.key(), l->currentText().trimmed());
+        else if (auto *e = qobject_cast<QLineEdit *>(it.value()))
+            v.insert(it.key(), e->text());
+    }
+    return v;
+}
+
+void TfmListaFiltrada::defineDasCaixas(FiltroLista &f) const
+{
+    try {
+        m_declarada.define(f, valoresDasCaixas());
+    } catch (const FiltroLista::ValorInvalido &v) {
+        recusaNaCaixa(v);
+    }
+}
+
+void TfmListaFiltrada::recusaNaCaixa(const FiltroLista::ValorInvalido &v) const
+{
+    ErroNoCampo(v.mensagem, m_caixas.value(v.filtro));
+}
+
+void TfmListaFiltrada::colunasDeclaradas(const ListaDeclarada &declarada, DbGrid *grade, Query *lista)
+{
+    QList<DbGrid::TextColumn> colunas;
+    for (const ColunaDeclarada &c : declarada.colunas) {
+        colunas.append({c.campo, c.titulo, c.largura});
+        if (!c.formato.isEmpty())
+            lista->field(c.campo).setDisplayFormat(c.formato);
+    }
+    grade->setColumnsInCharacters(colunas);
 }
 
 // ---------------------------------------------------------------- filter area

@@ -1,4 +1,4 @@
-#include "invoice/PesquisaFiltro.h"
+#include "lists/PesquisaFiltro.h"
 
 #include <QLineEdit>
 
