@@ -2,6 +2,7 @@
 
 #include <QSqlQuery>
 
+#include "nfe/PendentesEnvio.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 
@@ -70,13 +71,10 @@ QString sqlItens()
 
 Contagem conta()
 {
-    QSqlQuery q = Database::exec(QStringLiteral(" Select Sum(FatPed.TotGer) as TotReg, Count(*) as QtdReg From FatPed")
-                                 + sqlFiltro());
+    const nfe::Pendentes p = nfe::pendentesEnvio();
     Contagem c;
-    if (q.next()) {
-        c.total = Decimal::fromVariant(Database::cleaned(q.value(0))).value_or(Decimal());
-        c.quantidade = q.value(1).toInt();
-    }
+    c.quantidade = p.quantidade;
+    c.total = p.total;
     return c;
 }
 
