@@ -51,6 +51,27 @@ inline int readPage(const QString &sql, int pageSize, int columns)
     return readRows(q, columns);
 }
 
+/// The rows of a benchmark's table, from "--linhas=N" on the command line (taken out of it
+/// before Google Benchmark reads the rest); `padrao` without it. The table is made once per run.
+inline int linhas(int &argc, char **argv, int padrao)
+{
+    int n = padrao;
+    int out = 1;
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray a(argv[i]);
+        if (a.startsWith("--linhas=")) {
+            bool ok = false;
+            const int v = a.mid(9).toInt(&ok);
+            if (ok && v > 0)
+                n = v;
+            continue;
+        }
+        argv[out++] = argv[i];
+    }
+    argc = out;
+    return n;
+}
+
 /// The benchmark program: runs the registered benchmarks against a database made with the
 /// fixture (and the demo data when asked).
 inline int main(int argc, char **argv, const char *fixture, bool withDemo = false)

@@ -1,9 +1,10 @@
-// The commercial NF-e send list with 20,000 notes waiting among 45,000 issued: the list opened
-// ("Localizar nota fiscal" with a blank search: the first page of 100 notes in number order, the
-// items of the first one, the counters of the whole set, both grids painted) against a bare
-// QSqlQuery reading the same first page. Between two runs the first page of the last run is sent
-// and the 100 notes after the 20,000 become pending, so each run reads notes the run before did
-// not (20,000 waiting at every run).
+// The commercial NF-e send list over 200,000 issued notes (--linhas=N for another number, made
+// once per run), with 100 and with 100,000 of them waiting: the list opened ("Localizar nota
+// fiscal" with a blank search: the first page of 100 notes in number order, the items of the
+// first one, the counters of the whole waiting set, both grids painted), the counters alone, and
+// a bare QSqlQuery reading the same first page. Between two runs the first page of the last run
+// is sent and the 100 notes after the waiting set start waiting (the set goes round the notes),
+// so each run reads notes the run before did not, however many runs and repetitions are asked.
 
 #include <QApplication>
 #include <QLabel>
@@ -17,22 +18,23 @@
 #include "services/Globais.h"
 
 namespace {
-constexpr int kNotas = 45000;
-constexpr int kPendentes = 20000;
+constexpr int kPagina = TfmListaFiltrada::kPagina;
 
-const char *kFixture = R"(
+QByteArray fixture(int n)
+{
+    return QStringLiteral(R"(
 INSERT INTO FinCli (CODCLI, NOMCLI, APECLI, CODPFA) VALUES (1, 'CLIENTE PAULISTA LTDA', 'PAULISTA', '5102');
 SET TERM ^ ;
 EXECUTE BLOCK AS
   DECLARE i INTEGER = 1;
 BEGIN
-  -- Notes 1 to 20,000 wait to be sent; the others were sent already.
-  WHILE (i <= 45000) DO
+  -- Every note sent; the benchmarks choose the ones waiting.
+  WHILE (i <= %1) DO
   BEGIN
     INSERT INTO FatPed (CODEMP, DTERES, NUMRES, SEQLIB, SEQFAT, DTEFAT, SITFAT, CODCLI, CODPFA, TOTGER, NRONFS,
                         FLGNFE, ENVNFE, FLGIMP)
     VALUES (1, DATEADD(-(:i / 100) DAY TO DATE '2026-12-10'), :i, 1, 1, DATEADD(-(:i / 100) DAY TO DATE '2026-12-10'),
-            'Faturado', 1, '5102', :i * 1.25, :i, 'Sim', IIF(:i <= 20000, 'Nao', 'Sim'), 'Nao');
+            'Faturado', 1, '5102', :i * 1.25, :i, 'Sim', 'Sim', 'Nao');
     i = i + 1;
   END
 END^
@@ -42,45 +44,77 @@ SET TERM ; ^
 SET STATISTICS INDEX IX_FATPED_SITFAT;
 SET STATISTICS INDEX IX_FATPED_ENVIO_NFE;
 SET STATISTICS INDEX IX_FATPED_PENDENTE_NFE;
-)";
-
-/// The pending set moves on by one page: the first page of the last run is sent, the 100 notes
-/// after the set wait. Outside the timing.
-void proximosDados(int &primeira)
-{
-    Database::exec(QStringLiteral("update FatPed set EnvNfe = 'Sim' where CodEmp = 1 and NroNfs >= :a and NroNfs < :b"),
-                   {{QStringLiteral("a"), primeira}, {QStringLiteral("b"), primeira + TfmListaFiltrada::kPagina}});
-    Database::exec(QStringLiteral("update FatPed set EnvNfe = 'Nao' where CodEmp = 1 and NroNfs >= :a and NroNfs < :b"),
-                   {{QStringLiteral("a"), primeira + kPendentes},
-                    {QStringLiteral("b"), primeira + kPendentes + TfmListaFiltrada::kPagina}});
-    primeira += TfmListaFiltrada::kPagina;
-    if (primeira + kPendentes + TfmListaFiltrada::kPagina > kNotas)
-        qFatal("bench_envio_nfe: more runs than the fixture holds notes for");
+)")
+        .arg(n)
+        .toUtf8();
 }
+
+int g_total = 200000; ///< notes 1 to g_total
+int g_inicio = 1;     ///< the first note of the waiting set
+int g_espera = 0;     ///< notes in it (following g_inicio, round the notes)
+
+/// Marks `quantas` notes from `primeira` on (round the notes) waiting ("Nao") or sent ("Sim").
+void marca(int primeira, int quantas, const char *env)
+{
+    const int a = (primeira - 1) % g_total + 1;
+    const QString sql = QStringLiteral("update FatPed set EnvNfe = '%1' where CodEmp = 1 and NroNfs >= :a and NroNfs < :b")
+                            .arg(QLatin1String(env));
+    const int fim = a + quantas;
+    Database::exec(sql, {{QStringLiteral("a"), a}, {QStringLiteral("b"), qMin(fim, g_total + 1)}});
+    if (fim > g_total + 1)
+        Database::exec(sql, {{QStringLiteral("a"), 1}, {QStringLiteral("b"), fim - g_total}});
+}
+
+/// The waiting set made `espera` notes long, from where it stands; the counters read once (the
+/// lines of the change folded). Outside the timing.
+void poeEspera(int espera)
+{
+    if (g_espera == espera)
+        return;
+    Database::exec(QStringLiteral("update FatPed set EnvNfe = 'Sim' where EnvNfe = 'Nao'"));
+    marca(g_inicio, espera, "Nao");
+    g_espera = espera;
+    EnvioNotasNFe::conta();
+}
+
+/// The waiting set moves on by one page: its first page is sent, the page after it waits.
+void proximosDados()
+{
+    marca(g_inicio, kPagina, "Sim");
+    marca(g_inicio + g_espera, kPagina, "Nao");
+    g_inicio = (g_inicio - 1 + kPagina) % g_total + 1;
+}
+
+/// The number of the first note of the list: the set's first, or note 1 once it went round.
+int primeiraEsperada() { return g_inicio - 1 + g_espera > g_total ? 1 : g_inicio; }
 
 /// The first page as a hand-written statement would read it: the list's own statement and order,
 /// ROWS of one page, every column read.
 void BM_PaginaDireta(benchmark::State &state)
 {
-    static int primeira = 1;
+    poeEspera(int(state.range(0)));
     const QString sql = EnvioNotasNFe::sqlSelecao() + EnvioNotasNFe::sqlFiltro() + EnvioNotasNFe::sqlOrdem()
                         + QStringLiteral(", FatPed.CodEmp, FatPed.DteRes, FatPed.NumRes, FatPed.SeqLib, FatPed.SeqFat rows ?");
     const int colunas = BenchKit::columnCount(sql);
     for (auto _ : state) {
         state.PauseTiming();
-        proximosDados(primeira);
+        proximosDados();
         state.ResumeTiming();
-        if (BenchKit::readPage(sql, TfmListaFiltrada::kPagina, colunas) != TfmListaFiltrada::kPagina)
+        if (BenchKit::readPage(sql, kPagina, colunas) != qMin(kPagina, g_espera))
             state.SkipWithError("wrong row count");
     }
 }
 
-/// The counters alone: the notes waiting and their total.
+/// The counters alone: the notes waiting and their total, after the set moved on.
 void BM_Contadores(benchmark::State &state)
 {
+    poeEspera(int(state.range(0)));
     for (auto _ : state) {
+        state.PauseTiming();
+        proximosDados();
+        state.ResumeTiming();
         const EnvioNotasNFe::Contagem c = EnvioNotasNFe::conta();
-        if (c.quantidade != kPendentes)
+        if (c.quantidade != g_espera)
             state.SkipWithError("wrong count");
     }
 }
@@ -88,33 +122,36 @@ void BM_Contadores(benchmark::State &state)
 /// The list with a blank search: first page, the first note's items, the counters, grids painted.
 void BM_ListaAberta(benchmark::State &state)
 {
-    static int primeira = 12001; // a stretch of notes the bare runs did not touch
+    poeEspera(int(state.range(0)));
     LimpaGlobais();
     gDireitos = QStringLiteral("SSSSS");
     TfmManLn7_NFE lista;
     lista.resize(1340, 700);
     lista.show();
     QCoreApplication::processEvents();
-    // From here on the stretch of the list's runs: notes 12,001 on wait.
-    Database::exec(QStringLiteral("update FatPed set EnvNfe = IIF(NroNfs >= :a and NroNfs < :b, 'Nao', 'Sim') where CodEmp = 1"),
-                   {{QStringLiteral("a"), primeira}, {QStringLiteral("b"), primeira + kPendentes}});
+    const QString texto = QStringLiteral("%1 Nota(s)").arg(g_espera);
     for (auto _ : state) {
         state.PauseTiming();
-        proximosDados(primeira);
+        proximosDados();
         state.ResumeTiming();
         const quint64 antes = Database::statementsRun();
         lista.batualizarClick();
         QCoreApplication::processEvents(); // the grids painted
         state.counters["statements"] = double(Database::statementsRun() - antes);
-        if (lista.FatPed->recordCount() != TfmListaFiltrada::kPagina
-            || lista.FatPed->value("NRONFS").toInt() != primeira || lista.pnQtdReg->text() != QStringLiteral("20000 Nota(s)"))
+        if (lista.FatPed->recordCount() != qMin(kPagina, g_espera)
+            || lista.FatPed->value("NRONFS").toInt() != primeiraEsperada() || lista.pnQtdReg->text() != texto)
             state.SkipWithError("wrong first page");
     }
 }
 } // namespace
 
-BENCHMARK(BM_PaginaDireta)->Unit(benchmark::kMillisecond)->Iterations(40);
-BENCHMARK(BM_Contadores)->Unit(benchmark::kMillisecond)->Iterations(40);
-BENCHMARK(BM_ListaAberta)->Unit(benchmark::kMillisecond)->Iterations(40);
+BENCHMARK(BM_PaginaDireta)->Arg(100)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(40);
+BENCHMARK(BM_Contadores)->Arg(100)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(40);
+BENCHMARK(BM_ListaAberta)->Arg(100)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(40);
 
-int main(int argc, char **argv) { return BenchKit::main(argc, argv, kFixture); }
+int main(int argc, char **argv)
+{
+    g_total = BenchKit::linhas(argc, argv, 200000);
+    const QByteArray dados = fixture(g_total);
+    return BenchKit::main(argc, argv, dados.constData());
+}

@@ -20,6 +20,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHash>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -33,6 +34,41 @@
 #include "services/TraducaoErros.h"
 
 namespace {
+/// Writes the child's resident memory ("rss_kb N") on its standard output, and with
+/// QUARVEL_MEMORIA=1 in the environment, on its error output, the resident kilobytes of each
+/// mapped file (and of the anonymous memory), the largest first.
+void informaMemoria()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly))
+        for (const QByteArray &linha : status.readAll().split('\n'))
+            if (linha.startsWith("VmRSS:"))
+                std::printf("rss_kb %lld\n", linha.mid(6).trimmed().split(' ').value(0).toLongLong());
+    if (qEnvironmentVariableIntValue("QUARVEL_MEMORIA") != 1)
+        return;
+    QFile smaps(QStringLiteral("/proc/self/smaps"));
+    if (!smaps.open(QIODevice::ReadOnly))
+        return;
+    QHash<QByteArray, qint64> porArquivo;
+    QByteArray atual;
+    for (const QByteArray &linha : smaps.readAll().split('\n')) {
+        if (linha.isEmpty())
+            continue;
+        if (!linha.at(0) || (linha.at(0) >= '0' && linha.at(0) <= '9') || (linha.at(0) >= 'a' && linha.at(0) <= 'f')) {
+            const QList<QByteArray> partes = linha.simplified().split(' ');
+            atual = partes.size() > 5 ? partes.at(5) : QByteArray("[anon]");
+        } else if (linha.startsWith("Rss:")) {
+            porArquivo[atual] += linha.mid(4).trimmed().split(' ').value(0).toLongLong();
+        }
+    }
+    std::vector<std::pair<qint64, QByteArray>> itens;
+    for (auto it = porArquivo.cbegin(); it != porArquivo.cend(); ++it)
+        itens.emplace_back(it.value(), it.key());
+    std::sort(itens.begin(), itens.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
+    for (size_t i = 0; i < itens.size() && i < 25; ++i)
+        std::fprintf(stderr, "%8lld kB %s\n", itens[i].first, itens[i].second.constData());
+}
+
 /// Ends the child the moment a window named `nome` (or any window, for an empty name) is shown.
 class SaiAoMostrar : public QObject
 {
@@ -42,6 +78,7 @@ public:
     {
         if (e->type() == QEvent::Show && obj->isWidgetType() && static_cast<QWidget *>(obj)->isWindow()
             && (m_nome.isEmpty() || obj->objectName() == m_nome)) {
+            informaMemoria();
             std::fflush(stdout);
             ::_exit(0);
         }
@@ -112,7 +149,8 @@ Ambiente &ambiente()
     return a;
 }
 
-double medeFilho(const char *modo)
+/// The time a child took to show its window; its resident memory then in `rssKb`.
+double medeFilho(const char *modo, double *rssKb = nullptr)
 {
     QProcess p;
     p.setProcessEnvironment(ambiente().env);
@@ -122,7 +160,12 @@ double medeFilho(const char *modo)
     p.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(modo)});
     if (!p.waitForFinished(60000) || p.exitCode() != 0)
         return -1;
-    return t.nsecsElapsed() / 1e9;
+    const double s = t.nsecsElapsed() / 1e9;
+    if (rssKb)
+        for (const QByteArray &linha : p.readAllStandardOutput().split('\n'))
+            if (linha.startsWith("rss_kb "))
+                *rssKb = linha.mid(7).toDouble();
+    return s;
 }
 
 double g_vazia = 0;
@@ -172,21 +215,29 @@ double mediana(std::vector<double> v)
 /// "vezes" is the median login time over the median empty-window time of the same iterations.
 void BM_LoginSobreVazia(benchmark::State &state)
 {
-    std::vector<double> vazia, login;
+    std::vector<double> vazia, login, rssVazia, rssLogin;
     for (auto _ : state) {
-        const double v = medeFilho("--janela-vazia");
-        const double l = medeFilho("--login");
+        double kbVazia = 0, kbLogin = 0;
+        const double v = medeFilho("--janela-vazia", &kbVazia);
+        const double l = medeFilho("--login", &kbLogin);
         if (v < 0 || l < 0) {
             state.SkipWithError("uma das janelas não abriu");
             return;
         }
         vazia.push_back(v);
         login.push_back(l);
+        rssVazia.push_back(kbVazia);
+        rssLogin.push_back(kbLogin);
         state.SetIterationTime(l);
     }
     const double mv = mediana(vazia);
     state.counters["vezes"] = mv > 0 ? mediana(login) / mv : 0;
     state.counters["vazia_ms"] = mv * 1000;
+    // Resident memory with the window shown, in MB, and the login's over the empty window's.
+    const double rv = mediana(rssVazia), rl = mediana(rssLogin);
+    state.counters["rss_vazia_mb"] = rv / 1024;
+    state.counters["rss_login_mb"] = rl / 1024;
+    state.counters["rss_vezes"] = rv > 0 ? rl / rv : 0;
 }
 
 BENCHMARK(BM_JanelaVazia)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);

@@ -1,4 +1,5 @@
-// The item lookup over a catalogue of 200,000 items: a typed prefix of the description
+// The item lookup over a catalogue of 200,000 items (--linhas=N for another number, made once
+// per run): a typed prefix of the description
 // answered through the description's index, by a bare QSqlQuery and by the item lookup (its
 // list replaced by the prefix statement, first page shown, side panel filled for the first
 // item: names and the stock row with RESERVAS).
@@ -16,7 +17,11 @@
 #include "services/Globais.h"
 
 namespace {
-const char *kFixture = R"(
+/// The items: ITEM 0000000 to ITEM (n-1) in a scattered order of their codes, a stock row for
+/// every tenth.
+QByteArray fixture(int n)
+{
+    return QStringLiteral(R"(
 INSERT INTO EstClp (CODCLP, NOMCLP) VALUES ('1', 'REVENDA');
 INSERT INTO GerEmp (CODEMP, APEEMP, EXIEST) VALUES (1, 'MATRIZ', 'Sim');
 SET TERM ^ ;
@@ -29,11 +34,11 @@ begin
     i = i + 1;
   end
   i = 1;
-  while (i <= 200000) do
+  while (i <= %1) do
   begin
     insert into EstPro (CodClp, CodGru, CodSub, CodPro, DscPro, RefPro, NumPro, CodTip, CodCat, CodMrc, FlgPro)
       values ('1', lpad(mod(:i, 1000), 3, '0'), lpad(:i / 1000, 4, '0'), '00001',
-              'ITEM ' || lpad(mod(:i * 7919, 200000), 6, '0') || ' ACO INOX', 'R' || :i, 'P' || :i, 0, 0, 0, 'Nao');
+              'ITEM ' || lpad(mod(:i * 7919, %1), 7, '0') || ' ACO INOX', 'R' || :i, 'P' || :i, 0, 0, 0, 'Nao');
     if (mod(:i, 10) = 0) then
     begin
       insert into EstIte (CodEmp, CodClp, CodGru, CodSub, CodPro, QtdIte, Vb1Ite)
@@ -45,15 +50,31 @@ begin
   end
 end^
 SET TERM ; ^
-)";
+SET STATISTICS INDEX IX_ESTPRO_DSCPRO;
+SET STATISTICS INDEX IX_ESTPRO_DSCPRO_CHAVE;
+SET STATISTICS INDEX IX_ESTPRO_DSCPRO_CHAVE_D;
+)")
+        .arg(n)
+        .toUtf8();
+}
+
+int g_linhas = 200000;
 
 const QString kBase = QStringLiteral(
     "Select CodClp, CodGru, CodSt1, CodSub, CodPro, DscPro, RefPro, SimPro, CbaPro, NumPro, CodUns, ClfSai, SaiIpi,"
     " SaiIcm, QtdEmb, CodTip, CodCat, FlgPro, LocPro, CodAnt, CodMrc, CodGru || '.' || CodSub || '.' || CodPro as CodIte"
     " From EstPro Where FlbPro = ' '");
 constexpr int kShown = 30;
-/// Prefixes typed: near the top of the catalogue, 43% down it, and one that matches nothing.
-const char *const kPrefixes[] = {"ITEM 0012", "ITEM 0860", "ITEM 9"};
+/// Prefixes typed: near the top of the catalogue, 43% and 90% down it (100 items each), and one
+/// that matches nothing.
+constexpr double kDepths[] = {0.0005, 0.43, 0.90, -1};
+
+QString prefixAt(int depth)
+{
+    if (kDepths[depth] < 0)
+        return QStringLiteral("ITEM 9");
+    return QStringLiteral("ITEM ") + QStringLiteral("%1").arg(qint64(kDepths[depth] * g_linhas), 7, 10, QLatin1Char('0')).left(5);
+}
 
 void readShownItens(QueryModel &model)
 {
@@ -67,7 +88,7 @@ void readShownItens(QueryModel &model)
 /// The first 100 items of the prefix, read by hand.
 void BM_BarePrefix(benchmark::State &state)
 {
-    const QString prefix = QString::fromLatin1(kPrefixes[state.range(0)]);
+    const QString prefix = prefixAt(int(state.range(0)));
     QSqlQuery q(Database::dbMain());
     q.setForwardOnly(true);
     q.prepare(SqlPorPrefixo(kBase, QStringLiteral("DscPro"), 100).replace(QStringLiteral(":PREFIXO"), QStringLiteral("?")));
@@ -85,7 +106,7 @@ void BM_BarePrefix(benchmark::State &state)
 /// grid, panel of the first item (names, stock row, RESERVAS).
 void BM_LookupPrefix(benchmark::State &state)
 {
-    const QString prefix = QString::fromLatin1(kPrefixes[state.range(0)]);
+    const QString prefix = prefixAt(int(state.range(0)));
     TfmPsqPro d;
     const QString sql = SqlPorPrefixo(kBase, QStringLiteral("DscPro"), 0);
     for (auto _ : state) {
@@ -100,13 +121,15 @@ void BM_LookupPrefix(benchmark::State &state)
     state.counters["rows"] = d.consulta->recordCount();
 }
 
-BENCHMARK(BM_BarePrefix)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LookupPrefix)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BarePrefix)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LookupPrefix)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char **argv)
 {
     DefinePausaPesquisaMs(0);
     ContextoAtual().codEmp = 1;
-    return BenchKit::main(argc, argv, kFixture);
+    g_linhas = BenchKit::linhas(argc, argv, 200000);
+    const QByteArray dados = fixture(g_linhas);
+    return BenchKit::main(argc, argv, dados.constData());
 }

@@ -1,6 +1,7 @@
-// The client lookup over 100,000 clients: opening its list (the first page shown in the grid)
-// and the search of a typed five-character prefix once the person pauses, each against a bare
-// QSqlQuery reading the same rows by hand.
+// The client lookup over 200,000 clients (--linhas=N for another number, made once per run):
+// opening its list (the first page shown in the grid) and the search of a typed prefix once the
+// person pauses, near the top of the list and far down it, each against one bare prepared
+// QSqlQuery reading the shown columns of the same page by hand.
 
 #include <QLineEdit>
 #include <QSqlQuery>
@@ -12,30 +13,47 @@
 #include "lookup/Lookups.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
+#include "platform/db/ReadStatements.h"
 #include "platform/widgets/QueryModel.h"
 
 namespace {
-const char *kFixture = R"(
+/// The clients: N0000000 to N(n-1) in a scattered order of their codes.
+QByteArray fixture(int n)
+{
+    return QStringLiteral(R"(
 SET TERM ^ ;
 execute block as
   declare i integer = 1;
 begin
-  while (i <= 100000) do
+  while (i <= %1) do
   begin
     insert into FinCli (CodCli, NomCli, ApeCli, UffCli, CgcCli)
-      values (:i, 'N' || lpad(mod(:i * 7919, 100000), 5, '0') || ' COMERCIO LTDA', 'AP' || :i, 'SP',
+      values (:i, 'N' || lpad(mod(:i * 7919, %1), 7, '0') || ' COMERCIO LTDA', 'AP' || :i, 'SP',
               lpad(:i, 14, '0'));
     i = i + 1;
   end
 end^
 SET TERM ; ^
-)";
+SET STATISTICS INDEX IX_FINCLI_NOMCLI_CODCLI;
+SET STATISTICS INDEX IX_FINCLI_NOMCLI_CODCLI_D;
+)")
+        .arg(n)
+        .toUtf8();
+}
 
-const QString kColumns = QStringLiteral("NomCli,ApeCli,CodCli,CodVen,CodAtd,UffCli,CgcCli,CodPfa,TipPfa");
+int g_linhas = 200000;
+/// The columns the lookup's grid shows (name, nickname, code, document, state).
+const QString kShownColumns = QStringLiteral("NomCli,ApeCli,CodCli,CgcCli,UffCli");
 constexpr int kPage = Pesquisa::Dialogo::kLinhasPorPagina;
 constexpr int kShown = 30; ///< rows the grid shows
-/// Prefixes typed: one near the top of the list, one 43% down it.
-const char *const kPrefixes[] = {"N0012", "N4321"};
+/// Where the prefixes typed fall in the list: near its top, 43% down it, 90% down it.
+constexpr double kDepths[] = {0.0005, 0.43, 0.90};
+
+/// The prefix of the first name at that depth of the list ("N0086000").
+QString prefixAt(int depth)
+{
+    return QStringLiteral("N%1").arg(qint64(kDepths[depth] * g_linhas), 7, 10, QLatin1Char('0'));
+}
 
 /// What the grid asks for the rows it shows.
 void readShown(QueryModel &model)
@@ -52,11 +70,11 @@ void BM_BareFirstPage(benchmark::State &state)
 {
     QSqlQuery q(Database::dbMain());
     q.setForwardOnly(true);
-    q.prepare("select " + kColumns + " from FinCli order by NomCli, CodCli rows ?");
+    q.prepare("select " + kShownColumns + " from FinCli order by NomCli, CodCli rows ?");
     for (auto _ : state) {
         q.bindValue(0, kPage);
         q.exec();
-        if (BenchKit::readRows(q, 9) != kPage)
+        if (BenchKit::readRows(q, 5) != kPage)
             state.SkipWithError("wrong row count");
         q.finish();
     }
@@ -86,17 +104,18 @@ void BM_LookupReopen(benchmark::State &state)
     }
 }
 
-/// A prefix searched by hand: the first page of the rows beginning with it.
+/// A prefix searched by hand, one prepared statement run again: the page of the list from the
+/// first name beginning with it, the shown columns.
 void BM_BarePrefix(benchmark::State &state)
 {
-    const QString prefix = QString::fromLatin1(kPrefixes[state.range(0)]);
+    const QString prefix = prefixAt(int(state.range(0)));
     QSqlQuery q(Database::dbMain());
     q.setForwardOnly(true);
-    q.prepare("select " + kColumns + " from FinCli where NomCli starting with ? order by NomCli, CodCli rows 100");
+    q.prepare("select " + kShownColumns + " from FinCli where NomCli >= ? order by NomCli, CodCli rows 100");
     for (auto _ : state) {
         q.bindValue(0, prefix);
         q.exec();
-        if (BenchKit::readRows(q, 9) != 10)
+        if (BenchKit::readRows(q, 5) != 100)
             state.SkipWithError("wrong row count");
         q.finish();
     }
@@ -107,8 +126,10 @@ void BM_BarePrefix(benchmark::State &state)
 /// the list becomes a window around it.
 void BM_LookupPrefix(benchmark::State &state)
 {
-    const QString prefix = QString::fromLatin1(kPrefixes[state.range(0)]);
+    const QString prefix = prefixAt(int(state.range(0)));
     TfmPsqCli d;
+    const int preparadas = ReadStatements::prepareCount();
+    const quint64 enviadas = Database::statementsRun();
     for (auto _ : state) {
         state.PauseTiming();
         d.consulta->close();
@@ -123,6 +144,9 @@ void BM_LookupPrefix(benchmark::State &state)
             state.SkipWithError("not found");
     }
     state.counters["rows"] = d.consulta->recordCount();
+    // Statements prepared and run per search (the list's reopening between searches included).
+    state.counters["prepares"] = double(ReadStatements::prepareCount() - preparadas) / double(state.iterations());
+    state.counters["statements"] = double(Database::statementsRun() - enviadas) / double(state.iterations());
 }
 
 /// Page Up pressed past the top of the window around a row found far down: the rows above
@@ -136,7 +160,7 @@ void BM_LookupPageAbove(benchmark::State &state)
         d.consulta->open();
         {
             const QSignalBlocker quieto(d.Edpesquisa);
-            d.Edpesquisa->setText(QString::fromLatin1(kPrefixes[1]));
+            d.Edpesquisa->setText(prefixAt(1));
         }
         d.Pesquisa();
         d.consulta->setRecNo(0);
@@ -151,13 +175,15 @@ void BM_LookupPageAbove(benchmark::State &state)
 BENCHMARK(BM_BareFirstPage)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LookupCreate)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LookupReopen)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BarePrefix)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LookupPrefix)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BarePrefix)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LookupPrefix)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LookupPageAbove)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char **argv)
 {
     DefinePausaPesquisaMs(0);
-    return BenchKit::main(argc, argv, kFixture);
+    g_linhas = BenchKit::linhas(argc, argv, 200000);
+    const QByteArray dados = fixture(g_linhas);
+    return BenchKit::main(argc, argv, dados.constData());
 }

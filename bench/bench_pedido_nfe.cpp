@@ -172,8 +172,8 @@ void BM_MesmasLinhasBare(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BM_MesmasLinhasBare)->Unit(benchmark::kMillisecond)->Iterations(20)->Repetitions(3);
+BENCHMARK(BM_MesmasLinhasBare)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_PedidoPartes)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(20);
-BENCHMARK(BM_PedidoDoBancoAoArquivo)->Unit(benchmark::kMillisecond)->Iterations(20)->Repetitions(3);
+BENCHMARK(BM_PedidoDoBancoAoArquivo)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 int main(int argc, char **argv) { return BenchKit::main(argc, argv, "", true); }

@@ -85,6 +85,16 @@ BEGIN
   VALUES (40, '2026-12-12', 2104, 1, 1, 1, 1, 'A', '001', '0001', '00001', 'PARAFUSO SEXTAVADO 1/4 X 2', 200, 1.7, 1.7,
           0, 0);
 
+  -- The items' shares, bases and taxes as the invoicing computes them (the same totals), and
+  -- the recipient's document as the invoicing takes it from the client.
+  x = RDB$SET_CONTEXT('USER_TRANSACTION', 'FAT_CALC', NULL);
+  FOR SELECT NUMRES FROM FatPed WHERE CODEMP = 40 AND NUMRES BETWEEN 2101 AND 2104 INTO :x DO
+    EXECUTE PROCEDURE FAT_RECALCULA (40, '2026-12-12', :x, 1, 1);
+  x = RDB$SET_CONTEXT('USER_TRANSACTION', 'FAT_CALC', '1');
+  UPDATE FatPed f SET NOMNFE = (SELECT c.NOMCLI FROM FinCli c WHERE c.CODCLI = f.CODCLI),
+                      CGCCLI = (SELECT c.CGCCLI FROM FinCli c WHERE c.CODCLI = f.CODCLI),
+                      INSCLI = (SELECT c.INSCLI FROM FinCli c WHERE c.CODCLI = f.CODCLI)
+   WHERE CODEMP = 40 AND NUMRES BETWEEN 2101 AND 2104;
   UPDATE FatPed SET SITFAT = 'Faturado' WHERE CODEMP = 40 AND NUMRES BETWEEN 2101 AND 2104;
   x = RDB$SET_CONTEXT('USER_TRANSACTION', 'FAT_CALC', NULL);
 END^

@@ -142,10 +142,13 @@ CREATE TABLE EstPro (
     CONSTRAINT PK_ESTPRO PRIMARY KEY (CODCLP, CODGRU, CODSUB, CODPRO)
 );
 
+-- The client's name and nickname are searched by what a person types, whatever its case and
+-- accents ("merc" finds "Mercearia", "sao" finds "SÃO"): their collation ignores both, so the
+-- lists' order, their indexes and STARTING WITH agree.
 CREATE TABLE FinCli (
     CODCLI     INTEGER NOT NULL,
-    NOMCLI     VARCHAR(60),
-    APECLI     VARCHAR(20),
+    NOMCLI     VARCHAR(60) COLLATE UNICODE_CI_AI,
+    APECLI     VARCHAR(20) COLLATE UNICODE_CI_AI,
     CODPFA     VARCHAR(10),              -- billing profile
     CONSTRAINT PK_FINCLI PRIMARY KEY (CODCLI)
 );

@@ -163,6 +163,8 @@ CREATE TABLE FatPed (
     CODCF1     VARCHAR(15),
     CODCF2     VARCHAR(15),
     INSSUB     VARCHAR(18),
+    NOMNFE     VARCHAR(70),              -- the recipient's name and CNPJ/CPF as the NF-e sends
+    CGCCLI     VARCHAR(18) CHARACTER SET ASCII, -- them: the client's, taken at invoicing
     FRTFAT     VARCHAR(3),
     TIPFRT     VARCHAR(1),               -- "1" issuer, "2" receiver
     DTCTMO     DATE,
@@ -172,6 +174,7 @@ CREATE TABLE FatPed (
     TOTFRT     NUMERIC(15,2) DEFAULT 0,  -- freight, insurance and other expenses: typed,
     TOTSEG     NUMERIC(15,2) DEFAULT 0,  -- spread over the items
     TOTDES     NUMERIC(15,2) DEFAULT 0,
+    TOTOUTDESP NUMERIC(15,2) DEFAULT 0,  -- other accessory expenses as the NF-e road types them
     TOTFAT     NUMERIC(15,2) DEFAULT 0,  -- products
     TOTDSR     NUMERIC(15,2) DEFAULT 0,  -- discount
     BASIPI     NUMERIC(15,2) DEFAULT 0,
@@ -291,6 +294,9 @@ CREATE TABLE FatPe2 (
     VFRPE2     NUMERIC(15,2) DEFAULT 0,  -- freight share
     VSEPE2     NUMERIC(15,2) DEFAULT 0,  -- insurance share
     VDAPE2     NUMERIC(15,2) DEFAULT 0,  -- other expenses share
+    TOTFRT     NUMERIC(15,2) DEFAULT 0,  -- the same three shares as the NF-e sends them (the NF-e
+    TOTSEG     NUMERIC(15,2) DEFAULT 0,  -- data editor may correct them)
+    TOTOUTDESP NUMERIC(15,2) DEFAULT 0,
     LIQPE2     NUMERIC(15,2) DEFAULT 0,  -- TOTPE2 - VDRPE2
     BASIPI     NUMERIC(15,2) DEFAULT 0,
     TOTIPI     NUMERIC(15,2) DEFAULT 0,

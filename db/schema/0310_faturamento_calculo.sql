@@ -17,7 +17,10 @@
 --   VDRPE2 = TOTPE2 x DSCNOT / 100              (the note's discount, item by item)
 --   VFRPE2, VSEPE2, VDAPE2: the header's freight, insurance and other expenses spread in
 --          proportion to TOTPE2; the last item (highest NROPE2) takes what rounding left, so
---          the shares add up to the header's amount to the cent.
+--          the shares add up to the header's amount to the cent. The other expenses are TOTDES
+--          (typed on the paper road) plus TOTOUTDESP (typed on the NF-e road; one of them is 0).
+--          The same shares go into TOTFRT, TOTSEG and TOTOUTDESP, the columns the NF-e request
+--          sends and the NF-e data editor corrects.
 --   LIQPE2 = TOTPE2 - VDRPE2
 --   BASIPI = LIQPE2 + VFRPE2 + VSEPE2 + VDAPE2  (when the IPI rate is above 0)
 --   TOTIPI = BASIPI x IPIPE2 / 100
@@ -26,7 +29,8 @@
 --   TOTICM = BASICM x ICMPE2 / 100
 --   TOTPIS = LIQPE2 x FatPar.PERPIS / 100, TOTCOF = LIQPE2 x FatPar.PERCOF / 100
 --   TOTGE2 = LIQPE2 + VFRPE2 + VSEPE2 + VDAPE2 + TOTIPI
--- Header: sums of the items; TOTGER = TOTFAT - TOTDSR + TOTFRT + TOTSEG + TOTDES + TOTIPI + TOTSUB.
+-- Header: sums of the items; TOTGER = TOTFAT - TOTDSR + TOTFRT + TOTSEG + TOTDES + TOTOUTDESP
+--         + TOTIPI + TOTSUB.
 --
 -- While a procedure here rewrites rows, the mark FAT_CALC_LE() is set (0305), so
 -- the triggers that its own writes fire do not start the work over again.
@@ -123,7 +127,8 @@ AS
   DECLARE antes VARCHAR(255);
   DECLARE x INTEGER;
 BEGIN
-  SELECT COALESCE(f.DSCNOT, 0), COALESCE(f.TOTFRT, 0), COALESCE(f.TOTSEG, 0), COALESCE(f.TOTDES, 0),
+  SELECT COALESCE(f.DSCNOT, 0), COALESCE(f.TOTFRT, 0), COALESCE(f.TOTSEG, 0),
+         COALESCE(f.TOTDES, 0) + COALESCE(f.TOTOUTDESP, 0),
          COALESCE(p.CONSUM, 'Nao'), f.FLGNFS
     FROM FatPed f LEFT JOIN EstPfa p ON p.CODPFA = f.CODPFA AND p.TIPPFA = f.TIPPFA
    WHERE f.CODEMP = :PE AND f.DTERES = :PD AND f.NUMRES = :PN AND f.SEQLIB = :PL AND f.SEQFAT = :PF
@@ -182,7 +187,8 @@ BEGIN
         toticm = ROUND(basicm * icm / 100, 2);
       END
       UPDATE FatPe2 SET DSRPE2 = :dsc, VDRPE2 = :vdr, TOTDSR = :vdr, VFRPE2 = :vfr, VSEPE2 = :vse,
-                        VDAPE2 = :vda, LIQPE2 = :liq, BASIPI = :basipi, TOTIPI = :totipi,
+                        VDAPE2 = :vda, TOTFRT = :vfr, TOTSEG = :vse, TOTOUTDESP = :vda,
+                        LIQPE2 = :liq, BASIPI = :basipi, TOTIPI = :totipi,
                         BASICM = :basicm, TOTICM = :toticm,
                         TRBIPI = IIF(:ipi > 0, 'Sim', 'Nao'), TRBICM = IIF(:icm > 0, 'Sim', 'Nao'),
                         TOTPIS = ROUND(:liq * :perpis / 100, 2), TOTCOF = ROUND(:liq * :percof / 100, 2),
@@ -207,6 +213,7 @@ BEGIN
                       TOTVOL = :n,       -- one volume per item line: a starting figure the user corrects
                       TOTSER = :totser, TOTISS = ROUND(:totser * :periss / 100, 2),
                       TOTGER = :totprod - :t_dsr + COALESCE(TOTFRT, 0) + COALESCE(TOTSEG, 0) + COALESCE(TOTDES, 0)
+                               + COALESCE(TOTOUTDESP, 0)
                                + :t_ipi + :t_sub
      WHERE CODEMP = :PE AND DTERES = :PD AND NUMRES = :PN AND SEQLIB = :PL AND SEQFAT = :PF;
 

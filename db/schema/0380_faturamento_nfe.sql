@@ -19,9 +19,8 @@ END^
 SET TERM ; ^
 
 ALTER TABLE FatPed
-    ADD MODFRT     VARCHAR(40),              -- freight mode of the NF-e ("2 - Destinatario")
+    ADD MODFRT     VARCHAR(80),              -- freight mode of the NF-e, as shown ("1 - Contratação ...")
     ADD ID_FRETE   INTEGER,                  -- the same as a TIPFRT row
-    ADD TOTOUTDESP NUMERIC(15,2) DEFAULT 0,  -- other accessory expenses of the NF-e
     ADD TEFCLI     VARCHAR(10),              -- billing address of the client, as read at opening
     ADD ENFCLI     VARCHAR(70),
     ADD NRFCLI     VARCHAR(10),
@@ -33,16 +32,19 @@ ALTER TABLE FatPed
     ADD ID_FINUFF  INTEGER,
     ADD ID_FINCIF  INTEGER;
 
--- Freight modes of the NF-e.
+-- Freight modes of the NF-e (modFrete): its own codes, each once, with the layout's labels.
+-- An invoicing without one takes the recipient's (1).
 CREATE TABLE TIPFRT (
     ID         INTEGER NOT NULL,
-    DESCFRT    VARCHAR(40),
+    DESCFRT    VARCHAR(70),
     CONSTRAINT PK_TIPFRT PRIMARY KEY (ID)
 );
-INSERT INTO TIPFRT (ID, DESCFRT) VALUES (0, 'Emitente');
-INSERT INTO TIPFRT (ID, DESCFRT) VALUES (1, 'Destinatario');
-INSERT INTO TIPFRT (ID, DESCFRT) VALUES (2, 'Destinatario');
-INSERT INTO TIPFRT (ID, DESCFRT) VALUES (9, 'Sem Frete');
+INSERT INTO TIPFRT (ID, DESCFRT) VALUES (0, 'Contratação do Frete por conta do Remetente (CIF)');
+INSERT INTO TIPFRT (ID, DESCFRT) VALUES (1, 'Contratação do Frete por conta do destinatário/remetente (FOB)');
+INSERT INTO TIPFRT (ID, DESCFRT) VALUES (2, 'Contratação do Frete por conta de terceiros');
+INSERT INTO TIPFRT (ID, DESCFRT) VALUES (3, 'Transporte próprio por conta do remetente');
+INSERT INTO TIPFRT (ID, DESCFRT) VALUES (4, 'Transporte próprio por conta do destinatário');
+INSERT INTO TIPFRT (ID, DESCFRT) VALUES (9, 'Sem Ocorrência de transporte');
 
 -- Lots (FATPED_LOTE) and medicine lots (FATPED_MED) of an invoiced product. A commercial
 -- invoice's lots ("FATPED") belong to the invoicing and the item they were entered for, and go

@@ -12,6 +12,9 @@
 --    ICMS rate, whose ICMS totals the database keeps), the NF-e sending columns, the dispatch
 --    and delivery columns and the cancellation columns;
 --  * keep their items: none added or removed, and no item's product, quantity or price changed.
+-- Except an NF-e not authorised yet ("Faturado", FlgNfe "Sim", EnvNfe "Nao", no protocol
+-- PRONFE): its nature, totals, freight, insurance, other expenses, IPI and its items' quantity
+-- and price may still be corrected (the NF-e data editor), until it is sent. A paper note never.
 
 SET TERM ^ ;
 
@@ -30,6 +33,7 @@ BEGIN
 END^
 
 CREATE TRIGGER FATPED_FISCAL FOR FatPed ACTIVE BEFORE UPDATE POSITION 5 AS
+  DECLARE nfependente SMALLINT;
 BEGIN
   IF (OLD.SITFAT NOT IN ('Faturado', 'Cancelado')) THEN
     EXIT;
@@ -43,12 +47,18 @@ BEGIN
     EXCEPTION E_MENSAGEM '##Situação de Nota Fiscal já emitida não pode ser alterada.##';
   IF (NEW.DTEFAT IS DISTINCT FROM OLD.DTEFAT OR NEW.CODCLI IS DISTINCT FROM OLD.CODCLI
       OR NEW.FLGNFS IS DISTINCT FROM OLD.FLGNFS
-      OR NEW.ATUEST IS DISTINCT FROM OLD.ATUEST OR NEW.INTFIN IS DISTINCT FROM OLD.INTFIN
-      OR NEW.DESNAT IS DISTINCT FROM OLD.DESNAT OR NEW.DSCNOT IS DISTINCT FROM OLD.DSCNOT
+      OR NEW.ATUEST IS DISTINCT FROM OLD.ATUEST OR NEW.INTFIN IS DISTINCT FROM OLD.INTFIN) THEN
+    EXCEPTION E_MENSAGEM '##Dados fiscais de Nota Fiscal já emitida não podem ser alterados.##';
+  nfependente = IIF(OLD.SITFAT = 'Faturado' AND NEW.SITFAT = 'Faturado' AND OLD.FLGNFE = 'Sim'
+                    AND OLD.ENVNFE = 'Nao' AND NEW.ENVNFE = 'Nao'
+                    AND COALESCE(TRIM(OLD.PRONFE), '') = '' AND COALESCE(TRIM(NEW.PRONFE), '') = '', 1, 0);
+  IF (nfependente = 0 AND (
+         NEW.DESNAT IS DISTINCT FROM OLD.DESNAT OR NEW.DSCNOT IS DISTINCT FROM OLD.DSCNOT
       OR NEW.TOTFAT IS DISTINCT FROM OLD.TOTFAT OR NEW.BASIPI IS DISTINCT FROM OLD.BASIPI
       OR NEW.TOTIPI IS DISTINCT FROM OLD.TOTIPI OR NEW.TOTFRT IS DISTINCT FROM OLD.TOTFRT
       OR NEW.TOTSEG IS DISTINCT FROM OLD.TOTSEG OR NEW.TOTDES IS DISTINCT FROM OLD.TOTDES
-      OR NEW.TOTGER IS DISTINCT FROM OLD.TOTGER OR NEW.TOTDUP IS DISTINCT FROM OLD.TOTDUP) THEN
+      OR NEW.TOTOUTDESP IS DISTINCT FROM OLD.TOTOUTDESP
+      OR NEW.TOTGER IS DISTINCT FROM OLD.TOTGER OR NEW.TOTDUP IS DISTINCT FROM OLD.TOTDUP)) THEN
     EXCEPTION E_MENSAGEM '##Dados fiscais de Nota Fiscal já emitida não podem ser alterados.##';
 END^
 
@@ -73,9 +83,15 @@ BEGIN
        AND p.SEQLIB = OLD.SEQLIB AND p.SEQFAT = OLD.SEQFAT AND p.SITFAT IN ('Faturado', 'Cancelado')
       INTO :emitida;
   ELSE
+    -- An NF-e not authorised yet keeps its items, whose quantity and price may be corrected.
     SELECT COUNT(*) FROM FatPed p
      WHERE p.CODEMP = NEW.CODEMP AND p.DTERES = NEW.DTERES AND p.NUMRES = NEW.NUMRES
        AND p.SEQLIB = NEW.SEQLIB AND p.SEQFAT = NEW.SEQFAT AND p.SITFAT IN ('Faturado', 'Cancelado')
+       AND NOT (UPDATING AND NEW.CODCLP IS NOT DISTINCT FROM OLD.CODCLP
+                AND NEW.CODGRU IS NOT DISTINCT FROM OLD.CODGRU AND NEW.CODSUB IS NOT DISTINCT FROM OLD.CODSUB
+                AND NEW.CODPRO IS NOT DISTINCT FROM OLD.CODPRO
+                AND p.SITFAT = 'Faturado' AND p.FLGNFE = 'Sim' AND p.ENVNFE = 'Nao'
+                AND COALESCE(TRIM(p.PRONFE), '') = '')
       INTO :emitida;
   IF (emitida > 0) THEN
     EXCEPTION E_MENSAGEM '##Itens de Nota Fiscal já emitida não podem ser alterados.##';

@@ -23,8 +23,9 @@ CREATE FUNCTION FAT_NFE_PENDENTE (SITFAT VARCHAR(45), FLGNFE VARCHAR(3), ENVNFE 
 RETURNS BOOLEAN
 AS
 BEGIN
-  RETURN SITFAT = 'Faturado' AND FLGNFE = 'Sim' AND COALESCE(ENVNFE, 'Nao') = 'Nao'
-     AND COALESCE(TRIM(PRONFE), '') = '';
+  -- Never NULL (a paper note's FLGNFE may be): callers also test NOT of it.
+  RETURN COALESCE(SITFAT = 'Faturado' AND FLGNFE = 'Sim' AND COALESCE(ENVNFE, 'Nao') = 'Nao'
+     AND COALESCE(TRIM(PRONFE), '') = '', FALSE);
 END^
 
 -- The database's own work is writing (not the NF-e editor's mark).
@@ -141,7 +142,8 @@ BEGIN
 END^
 
 -- Instalments and the tax summary of an issued note stay as issued (the database's own work
--- still rewrites the summary when the reprint corrects a rate).
+-- still rewrites the summary when the reprint corrects a rate); an NF-e not sent yet may still be
+-- corrected by its editor, whose save puts the difference on the last instalment.
 CREATE TRIGGER FATPE3_EMITIDA FOR FatPe3 ACTIVE BEFORE INSERT OR UPDATE OR DELETE POSITION 6 AS
 BEGIN
   IF (FAT_PROPRIO()) THEN
@@ -151,7 +153,8 @@ BEGIN
                        AND p.SEQLIB = OLD.SEQLIB AND p.SEQFAT = OLD.SEQFAT)
                    OR (NOT DELETING AND p.CODEMP = NEW.CODEMP AND p.DTERES = NEW.DTERES AND p.NUMRES = NEW.NUMRES
                        AND p.SEQLIB = NEW.SEQLIB AND p.SEQFAT = NEW.SEQFAT))
-                 AND p.SITFAT IN ('Faturado', 'Cancelado'))) THEN
+                 AND p.SITFAT IN ('Faturado', 'Cancelado')
+                 AND NOT FAT_NFE_PENDENTE(p.SITFAT, p.FLGNFE, p.ENVNFE, p.PRONFE))) THEN
     EXCEPTION E_MENSAGEM '##Parcelas de Nota Fiscal já emitida não podem ser alteradas.##';
 END^
 
@@ -164,7 +167,8 @@ BEGIN
                        AND p.SEQLIB = OLD.SEQLIB AND p.SEQFAT = OLD.SEQFAT)
                    OR (NOT DELETING AND p.CODEMP = NEW.CODEMP AND p.DTERES = NEW.DTERES AND p.NUMRES = NEW.NUMRES
                        AND p.SEQLIB = NEW.SEQLIB AND p.SEQFAT = NEW.SEQFAT))
-                 AND p.SITFAT IN ('Faturado', 'Cancelado'))) THEN
+                 AND p.SITFAT IN ('Faturado', 'Cancelado')
+                 AND NOT FAT_NFE_PENDENTE(p.SITFAT, p.FLGNFE, p.ENVNFE, p.PRONFE))) THEN
     EXCEPTION E_MENSAGEM '##Resumo de impostos de Nota Fiscal já emitida não pode ser alterado.##';
 END^
 

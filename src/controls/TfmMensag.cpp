@@ -1,5 +1,6 @@
 #include "controls/TfmMensag.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QStyle>
@@ -64,8 +65,9 @@ void TfmMensag::configuraTipo(const QString &tipo)
     } else if (tipo == QLatin1String("O") || tipo == QLatin1String("S")) {
         setWindowTitle(QStringLiteral("Seleção"));
         const bool simNao = tipo == QLatin1String("O");
-        sbOk->setText(simNao ? QStringLiteral("Sim") : QStringLiteral("&Ok"));
-        sbCancela->setText(simNao ? QStringLiteral("Não") : QStringLiteral("&Cancela"));
+        m_simNao = simNao;
+        sbOk->setText(simNao ? QStringLiteral("&Sim") : QStringLiteral("&Ok"));
+        sbCancela->setText(simNao ? QStringLiteral("&Não") : QStringLiteral("&Cancela"));
         sbOk->setVisible(true);
         sbOk->move(129, 155);
         sbCancela->setVisible(true);
@@ -84,6 +86,17 @@ void TfmMensag::showEvent(QShowEvent *e)
         sbCancela->setFocus();
     else if (sbOk->isVisible())
         sbOk->setFocus();
+}
+
+void TfmMensag::keyPressEvent(QKeyEvent *e)
+{
+    // A question answered Sim or Não: Esc answers Não.
+    if (e->key() == Qt::Key_Escape && m_simNao && sbCancela->isVisible()) {
+        e->accept();
+        sbCancelaClick();
+        return;
+    }
+    TfmBaseMensagem::keyPressEvent(e);
 }
 
 void TfmMensag::sbOkClick()

@@ -3,7 +3,8 @@
 #include "controls/TfmBaseMensagem.h"
 
 /// The message box of MostraMensagem: icon, message lines, and one or two buttons.
-/// Esc does nothing here; only the buttons (or closing the window) end it.
+/// Esc answers Não to a Sim/Não question and does nothing otherwise; only the buttons (or
+/// closing the window) end it. Sim and Não carry Alt letters (Alt+S, Alt+N).
 class TfmMensag : public TfmBaseMensagem
 {
     Q_OBJECT
@@ -21,8 +22,10 @@ public:
 
 protected:
     void showEvent(QShowEvent *e) override;
+    void keyPressEvent(QKeyEvent *e) override;
 
 private:
+    bool m_simNao = false;
     void sbOkClick();
     void sbCancelaClick();
 };

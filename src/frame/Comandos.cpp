@@ -46,7 +46,7 @@ const std::vector<ItemMenu> &TabelaComandos()
         separador("N8", "FAT01"),
         {"ABE0106", "FAT01", T::Sair, "&Sair", kSair, visivel, hab, X::Nenhuma},
 
-        submenu("FAT02", "", "Movimentações", ""),
+        submenu("FAT02", "", "&Movimentações", ""),
         submenu("FAT0201", "FAT02", "Notas Fiscais (Comercial)", ""),
         comando(Comando::FAT020101, "FAT0201", "Emissão", "", X::Papel),
         comando(Comando::FAT020102, "FAT0201", "Reimpressão", "", X::Papel),
@@ -158,7 +158,7 @@ const std::vector<ItemMenu> &TabelaComandos()
         comando(Comando::FAT0206, "FAT02", "Alterar Informações de Pedidos Faturados",
                 "Alterar Informações de Pedidos Faturados", X::Nenhuma, oculto),
 
-        submenu("FAT03", "", "Manutenções", ""),
+        submenu("FAT03", "", "Ma&nutenções", ""),
         comando(Comando::FAT0301, "FAT03", "&Acessos", "Manutenções nos Arquivos de Acessos do Sistema"),
         comando(Comando::FAT0303, "FAT03", "&Parametros", "Manutenções nos Parametros de Configuração do Sistema"),
         separador("N5", "FAT03"),

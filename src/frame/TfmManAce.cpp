@@ -140,6 +140,7 @@ TfmManAce::TfmManAce(QWidget *parent) : TfmPadrao(parent)
     setObjectName(QStringLiteral("fmManAce"));
     setWindowTitle(QStringLiteral("Acessos"));
     setAttribute(Qt::WA_DeleteOnClose);
+    EscFecha = true; // Esc leaves the form, as in the other forms of the menu
     resize(760, 480);
 
     quGrupos = new Query(this, QStringLiteral("quGrupos"));

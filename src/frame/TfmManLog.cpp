@@ -173,16 +173,8 @@ bool TfmManLog::eventFilter(QObject *obj, QEvent *ev)
             return true;
         }
     }
-    if (obj == EdSenha && ev->type() == QEvent::FocusOut) {
-        // Leaving the password by the keyboard logs in; a click on a button acts by itself.
-        const Qt::FocusReason r = static_cast<QFocusEvent *>(ev)->reason();
-        if ((r == Qt::TabFocusReason || r == Qt::BacktabFocusReason) && !EdSenha->text().trimmed().isEmpty()
-            && QApplication::focusWidget() != bCancelar)
-            QTimer::singleShot(0, this, [this] {
-                if (isVisible() && result() == 0)
-                    conectaGuardado();
-            });
-    }
+    // Tab and Shift+Tab only move: a person going back to the user name, or on to the buttons,
+    // is not told that a password half typed is wrong. Enter and "Conectar" log in.
     if (MoveFocoPorTecla(this, ev))
         return true;
     return QDialog::eventFilter(obj, ev);
@@ -190,11 +182,26 @@ bool TfmManLog::eventFilter(QObject *obj, QEvent *ev)
 
 void TfmManLog::bConectarClick()
 {
+    try {
+        conecta();
+    } catch (const SilentAbort &) {
+        // A refused attempt: the password is typed again from the start.
+        EdSenha->clear();
+        throw;
+    }
+}
+
+void TfmManLog::conecta()
+{
     gTelaBloqueada = 0;
     QCoreApplication::processEvents();
     const QString usuario = EdUsuario->text().trimmed().toUpper();
     if (usuario.isEmpty())
         ErroNoCampo(QStringLiteral("Usuário Não Informado"), EdUsuario);
+    // A name that opens with a quote is read by the engine as a quoted name: no login is
+    // made of it, and the engine's own text (with the database's path) is no answer for a clerk.
+    if (usuario.startsWith(QLatin1Char('\'')) || usuario.startsWith(QLatin1Char('"')))
+        ErroNoCampo(QStringLiteral("Usuário Não Cadastrado"), EdUsuario);
 
     // With an empty password anyone who knows a login could enter: the button refuses it as
     // Enter does.

@@ -24,6 +24,9 @@ public slots:
 
 protected:
     bool eventFilter(QObject *obj, QEvent *ev) override;
+
+private:
+    void conecta();
 };
 
 // Pieces shared by the login, the lock screen and the password change.

@@ -91,6 +91,7 @@ TfmManPar::TfmManPar(QWidget *parent) : TfmPadrao(parent)
     setObjectName(QStringLiteral("fmManPar"));
     setWindowTitle(QStringLiteral("Parametros"));
     setAttribute(Qt::WA_DeleteOnClose);
+    EscFecha = true; // Esc leaves the form, as in the other forms of the menu
 
     FatPar = new Query(this, QStringLiteral("FatPar"));
     PreparaFatPar(*FatPar);

@@ -140,6 +140,12 @@ TfmManPri::TfmManPri(QWidget *parent) : QMainWindow(parent)
     connectGuarded(smLogin, &QAction::triggered, this, &TfmManPri::smLoginClick);
     smLogin->setObjectName(QStringLiteral("smLogin"));
     smLogin->setStatusTip(QStringLiteral("Ativar Tela para Confirmação de Login do Usuario Ativo"));
+    // "Mudar Usuario" by the keyboard too (Alt+A, M): in "Arquivos", just above "Sair".
+    if (QAction *sair = acao(QStringLiteral("ABE0106")))
+        if (QMenu *arquivos = mmMenu->findChild<QMenu *>(QStringLiteral("FAT01"))) {
+            arquivos->insertAction(sair, mmPsqUsuario);
+            arquivos->insertSeparator(sair);
+        }
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
@@ -523,7 +529,15 @@ void TfmManPri::contextMenuEvent(QContextMenuEvent *ev)
         PopMenu->popup(ev->globalPos());
 }
 
-void TfmManPri::ABE0106Click() { close(); }
+void TfmManPri::ABE0106Click()
+{
+    // With no form open nothing else stops a stray Alt+S: the person is asked. With forms open
+    // the close refuses and says so.
+    if (FormulariosAbertos() == 0
+        && MostraMensagem(QStringLiteral("Deseja sair do Quarvel Faturamento ?"), QStringLiteral("O")) != 1)
+        return;
+    close();
+}
 
 void TfmManPri::mmPsqUsuarioClick()
 {

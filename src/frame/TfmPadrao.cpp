@@ -179,6 +179,10 @@ bool FormularioBase::FormKeyDown(QKeyEvent *e, QWidget *foco)
         for (ThDBNavigator *nav : form->findChildren<ThDBNavigator *>())
             if (nav->TeclaEsc(e))
                 return true;
+        if (EscFecha && semModificador) {
+            FechaJanela(form);
+            return true;
+        }
         return false;
     }
     if ((key == Qt::Key_Up || key == Qt::Key_Down) && semModificador) {

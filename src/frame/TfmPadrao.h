@@ -20,6 +20,9 @@ public:
     virtual ~FormularioBase() = default;
 
     int Tag = 0;                          ///< navigators counted at creation
+    /// Esc leaves the form when no navigator has an edit to cancel (forms with no Esc of
+    /// their own: maintenance forms and plain lists).
+    bool EscFecha = false;
     QPointer<DataSource> DataSourceNav;           ///< data source of the last navigator met at creation
     QList<QPointer<ThDBNavigator>> Navegadores;   ///< the navigators that take the shortcuts (null once gone)
 

@@ -228,6 +228,96 @@ QString EntradaItemNota::sqlAliquotas()
     return QStringLiteral("Select * From GerIcm Where GerIcm.SigUfe = :SigUfe");
 }
 
+QString EntradaItemNota::classeNoPedido(const ChaveNota &chave, const QString &codGru, const QString &codSub,
+                                        const QString &codPro) const
+{
+    const QVariantMap p{{QStringLiteral("CodEmp"), chave.codEmp}, {QStringLiteral("DteRes"), chave.dteRes},
+                        {QStringLiteral("NumRes"), chave.numRes}, {QStringLiteral("SeqLib"), chave.seqLib},
+                        {QStringLiteral("SeqFat"), chave.seqFat}, {QStringLiteral("CodGru"), codGru},
+                        {QStringLiteral("CodSub"), codSub}, {QStringLiteral("CodPro"), codPro}};
+    if (!entradaCabe({}, codGru, codSub, codPro))
+        return {};
+    return Database::scalar(
+               QStringLiteral("Select First 1 CodClp From ("
+                              " Select CodClp From PedLb2 Where CodEmp = :CodEmp and DteRes = :DteRes and NumRes = :NumRes"
+                              " and SeqLib = :SeqLib and CodGru = :CodGru and CodSub = :CodSub and CodPro = :CodPro"
+                              " Union Select CodClp From FatPe2 Where CodEmp = :CodEmp and DteRes = :DteRes"
+                              " and NumRes = :NumRes and SeqLib = :SeqLib and SeqFat = :SeqFat and CodGru = :CodGru"
+                              " and CodSub = :CodSub and CodPro = :CodPro)"),
+               p)
+        .toString()
+        .trimmed();
+}
+
+namespace {
+void entradaJunta(QList<Decimal> &lista, const Decimal &d)
+{
+    if (!lista.contains(d))
+        lista << d;
+}
+
+void entradaJunta(QList<Decimal> &lista, QSqlQuery &q)
+{
+    while (q.next())
+        entradaJunta(lista, entradaDecimal(q.value(0)));
+}
+} // namespace
+
+QList<Decimal> EntradaItemNota::aliquotasIcmPermitidas(const QString &ufeFat, const QString &ufEmp, const QString &codClp,
+                                                       const QString &codGru, const QString &codSub,
+                                                       const QString &codPro) const
+{
+    QList<Decimal> r{Decimal()};
+    if (qtdAliquotasIcm(ufeFat, ufEmp) > 0) {
+        QSqlQuery q = Database::exec(QStringLiteral("Select PerIcm From GerIcm Where SigUfe = :SigUfe Order by PerIcm"),
+                                     {{QStringLiteral("SigUfe"), ufeFat.trimmed()}});
+        entradaJunta(r, q);
+        return r;
+    }
+    if (const auto p = leProduto(codClp, codGru, codSub, codPro))
+        entradaJunta(r, p->saiIcm);
+    QSqlQuery q = Database::exec(QStringLiteral("Select PerIcm From EstIcm Where TipIcm = 'Saida'"
+                                                " and (UfEmitente = :Uf or UfEmitente is null)"
+                                                " and (FlgAtivo is null or FlgAtivo = 1) Order by PerIcm"),
+                                 {{QStringLiteral("Uf"), ufEmp.trimmed()}});
+    entradaJunta(r, q);
+    return r;
+}
+
+QList<Decimal> EntradaItemNota::aliquotasIpiPermitidas(const QString &codClp, const QString &codGru,
+                                                       const QString &codSub, const QString &codPro) const
+{
+    QList<Decimal> r{Decimal()};
+    if (const auto p = leProduto(codClp, codGru, codSub, codPro))
+        entradaJunta(r, p->saiIpi);
+    if (!entradaCabe(codClp, codGru, codSub, codPro))
+        return r;
+    QSqlQuery q = Database::exec(QStringLiteral("Select i.PerIpi From EstIpi i Join EstPro p On p.ClfSai = i.ClsIpi"
+                                                " Where p.CodClp = :CodClp and p.CodGru = :CodGru and p.CodSub = :CodSub"
+                                                " and p.CodPro = :CodPro and i.TipIpi = 'Saida'"
+                                                " and (i.FlgAtivo is null or i.FlgAtivo = 1)"),
+                                 entradaChaveItem(codClp, codGru, codSub, codPro));
+    entradaJunta(r, q);
+    return r;
+}
+
+QString EntradaItemNota::confereAliquota(const QVariant &taxa, const QList<Decimal> &permitidas, const QString &imposto)
+{
+    const std::optional<Decimal> d = Decimal::fromVariant(taxa);
+    if (!d)
+        return QStringLiteral("Campo de Preenchimento Obrigatorio não Informado.");
+    if (d->isNegative())
+        return QStringLiteral("Alíquota de %1 não Pode ser Negativa.").arg(imposto);
+    for (const Decimal &p : permitidas)
+        if (p == *d)
+            return {};
+    QStringList textos;
+    for (const Decimal &p : permitidas)
+        textos << formatNumber(p, QStringLiteral("##0.00"));
+    return QStringLiteral("Alíquota de %1 não Permitida pelas Regras Fiscais. Informe: %2.")
+        .arg(imposto, textos.join(QStringLiteral("; ")));
+}
+
 Decimal EntradaItemNota::totalLinha(const Decimal &quantidade, const Decimal &precoLiquido)
 {
     return quantidade.multiplied(precoLiquido, 2);

@@ -4,6 +4,8 @@
 
 #include <optional>
 
+#include <QList>
+
 #include <QString>
 
 #include "invoice/LiberacoesFaturamento.h"
@@ -103,6 +105,23 @@ public:
     Decimal aliquotaDoEstado(const QString &ufeFat) const;
     /// The statement of the rate choice for a state (its parameter :SigUfe).
     static QString sqlAliquotas();
+
+    /// The class of an item of the order (its release's items or the note's) with these codes;
+    /// empty when the order holds none.
+    QString classeNoPedido(const ChaveNota &chave, const QString &codGru, const QString &codSub,
+                           const QString &codPro) const;
+
+    /// The ICMS rates the rule tables allow an item: to a state with rates of its own
+    /// (GerIcm), those rates; else the item's own rate and the outgoing ICMS rules of the
+    /// company's state (EstIcm). Zero (exempt) always.
+    QList<Decimal> aliquotasIcmPermitidas(const QString &ufeFat, const QString &ufEmp, const QString &codClp,
+                                          const QString &codGru, const QString &codSub, const QString &codPro) const;
+    /// The IPI rates allowed: zero, the item's own rate and the active outgoing IPI rules of its
+    /// classification (EstIpi).
+    QList<Decimal> aliquotasIpiPermitidas(const QString &codClp, const QString &codGru, const QString &codSub,
+                                          const QString &codPro) const;
+    /// Empty when the rate is one of those allowed; else why not ("ICMS", "IPI" name the tax).
+    static QString confereAliquota(const QVariant &taxa, const QList<Decimal> &permitidas, const QString &imposto);
 
     /// Quantity times net price, rounded half away from zero to cents.
     static Decimal totalLinha(const Decimal &quantidade, const Decimal &precoLiquido);

@@ -36,7 +36,47 @@ bool lnoConflito(const DbError &e)
 
 namespace LiberacoesFaturamento {
 
-void preparaLista(Query &q, const QString &numRes, const ContextoLogin &contexto)
+namespace {
+/// The company of a paper order issues paper notes; that of an NF-e order, NF-e.
+QString lnoCondicaoEstrada(VarianteNota variante)
+{
+    return QStringLiteral("\n and Coalesce((Select e.FlgNfe From GerEmp e Where e.CodEmp = PedLib.CodEmp), 'Nao') ")
+        + (variante == VarianteNota::NFe ? QStringLiteral("= 'Sim'") : QStringLiteral("<> 'Sim'"));
+}
+
+QString lnoOutraEstrada(int codEmp, VarianteNota variante)
+{
+    return variante == VarianteNota::NFe
+        ? QStringLiteral("A Empresa %1 Emite Nota Fiscal em Papel: Fature o Pedido pela Emissão de Notas Fiscais.").arg(codEmp)
+        : QStringLiteral("A Empresa %1 Emite NF-e: Fature o Pedido pela Emissão da NF-e.").arg(codEmp);
+}
+} // namespace
+
+QString confereEstrada(int codEmp, VarianteNota variante)
+{
+    const bool nfe = Database::scalar(QStringLiteral("Select Coalesce(FlgNfe, 'Nao') From GerEmp Where CodEmp = :CodEmp"),
+                                      {{QStringLiteral("CodEmp"), codEmp}})
+                         .toString()
+                         .trimmed()
+        == QLatin1String("Sim");
+    return nfe == (variante == VarianteNota::NFe) ? QString() : lnoOutraEstrada(codEmp, variante);
+}
+
+QString confereEstradaDoNumero(const QString &numRes, VarianteNota variante)
+{
+    bool ok = false;
+    const qint64 n = numRes.trimmed().toLongLong(&ok);
+    if (!ok || n <= 0 || n > 2147483647)
+        return {};
+    const QVariant codEmp = Database::scalar(
+        QStringLiteral("Select First 1 PedLib.CodEmp From PedLib Where PedLib.NumRes = :NumRes"
+                       " and (PedLib.SitLib = 'Concluido' or PedLib.SitLib = 'Faturando')")
+            + lnoCondicaoEstrada(variante == VarianteNota::NFe ? VarianteNota::Papel : VarianteNota::NFe),
+        {{QStringLiteral("NumRes"), int(n)}});
+    return codEmp.isNull() ? QString() : lnoOutraEstrada(codEmp.toInt(), variante);
+}
+
+void preparaLista(Query &q, const QString &numRes, const ContextoLogin &contexto, VarianteNota variante)
 {
     q.close();
     FiltroLista filtros;
@@ -48,7 +88,7 @@ void preparaLista(Query &q, const QString &numRes, const ContextoLogin &contexto
     if (!n.isEmpty())
         filtros.define(QStringLiteral("NUMRES"), ok && v >= 0 && v <= 2147483647 ? int(v) : -1);
     q.setSql(kLnoSelect + filtros.condicao() + CondicaoEmpresa(contexto, QStringLiteral("PedLib.CodEmp"))
-             + QStringLiteral("\nOrder by PedLib.NumRes"));
+             + lnoCondicaoEstrada(variante) + QStringLiteral("\nOrder by PedLib.NumRes"));
     for (const auto &[nome, valor] : filtros.parametros())
         q.setParam(nome, valor);
     VinculaEmpresa(q, contexto);

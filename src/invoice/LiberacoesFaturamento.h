@@ -19,7 +19,14 @@ namespace LiberacoesFaturamento {
 /// The list's statement: releases "Concluido" or "Faturando", with the client's name, limited
 /// to the login's companies. `numRes` blank lists every release; otherwise only that order
 /// number (digits only). Sets text and parameters of the query.
-void preparaLista(Query &q, const QString &numRes, const ContextoLogin &contexto);
+/// Only the orders of the companies of the road's kind (paper, or NF-e by GerEmp.FLGNFE).
+void preparaLista(Query &q, const QString &numRes, const ContextoLogin &contexto, VarianteNota variante);
+/// Empty when the order's company issues its notes on the road of `variante`; else what tells
+/// the person which road invoices it.
+QString confereEstrada(int codEmp, VarianteNota variante);
+/// Empty when order `numRes` is released on this road, or nowhere; else what tells the person
+/// that the other road invoices it.
+QString confereEstradaDoNumero(const QString &numRes, VarianteNota variante);
 /// The list narrowed to one release (the keyed re-query of the actions).
 void preparaChave(Query &q, const ChaveNota &chave);
 /// The open invoicings of the current release, as the detail of the list.

@@ -171,30 +171,7 @@ bool operacaoPropriaNFe(const QString &codCf1, const QString &codCf2)
     return propria(codCf1) || propria(codCf2);
 }
 
-QString SubstituiMarcadores(const QString &texto, const Totais &t)
-{
-    const QString reais = QStringLiteral("R$ #,##0.00");
-    const struct
-    {
-        const char *marca;
-        QString valor;
-    } marcas[] = {
-        {"{{TOTNFE}}", formatNumber(t.totGer, reais)},
-        {"{{BASSUBNFE}}", formatNumber(t.basSub, reais)},
-        {"{{TOTSUBNFE}}", formatNumber(t.totSub, reais)},
-        {"{{BASIPINFE}}", formatNumber(t.basIpi, reais)},
-        {"{{TOTIPINFE}}", formatNumber(t.totIpi, reais)},
-        {"{{ALIQCREDNFE}}", formatNumber(t.aliqCred, QStringLiteral("#,##0.00%"))},
-        {"{{VLRCREDNFE}}", formatNumber(t.aliqCred.multiplied(t.totFat, 6).divided(Decimal::fromUnits(100, 0), 2), reais)},
-    };
-    QString r = texto;
-    for (const auto &m : marcas) {
-        const QString marca = QLatin1String(m.marca);
-        if (r.contains(marca, Qt::CaseSensitive))
-            r.replace(marca, m.valor, Qt::CaseInsensitive);
-    }
-    return r;
-}
+QString SubstituiMarcadores(const QString &texto, const Totais &t) { return nfe::substituiMarcadores(texto, t); }
 
 void atualizaBaseValor(QStringList &linhas, const Decimal &basIcm, const Decimal &totIcm)
 {

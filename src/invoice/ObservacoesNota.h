@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include "invoice/print/FonteNotaBanco.h"
+#include "nfe/MarcadoresNFe.h"
 #include "platform/db/Decimal.h"
 
 /// The observation lines of a note (FatPed.OB1FAT to OB8FAT: 80 characters each on paper, 2000
@@ -82,17 +83,9 @@ void icmsOperacaoPropria(const ChaveNota &chave, Decimal &base, Decimal &valor, 
 bool operacaoPropriaNFe(const QString &codCf1, const QString &codCf2);
 
 /// The note's totals that the NF-e's markers name.
-struct Totais
-{
-    Decimal totGer, basSub, totSub, basIpi, totIpi, totFat;
-    Decimal aliqCred; ///< ALIQ_CRED_SN, percent
-    Decimal basIcm, totIcm;
-};
+using Totais = nfe::TotaisMarcadores;
 
-/// Each marker of the table that the text holds written exactly as in the table ("{{TOTNFE}}",
-/// "{{BASSUBNFE}}", "{{TOTSUBNFE}}", "{{BASIPINFE}}", "{{TOTIPINFE}}", "{{ALIQCREDNFE}}",
-/// "{{VLRCREDNFE}}", in this order) is replaced, every occurrence in any letter case, by its
-/// amount: "R$ #,##0.00", the rate "#,##0.00%", the credit the rate of the products' total.
+/// nfe::substituiMarcadores.
 QString SubstituiMarcadores(const QString &texto, const Totais &t);
 
 /// The lines that hold "BASE DE CALCULO =" become "BASE DE CALCULO = " and the header's ICMS base

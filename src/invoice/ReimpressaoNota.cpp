@@ -150,8 +150,29 @@ ChaveNota chaveAtual(const Query &q)
     return k;
 }
 
+QString confereDadosNota(const QString &ufeFat, const QString &codCf1)
+{
+    const QString uf = ufeFat.trimmed().toUpper();
+    if (uf != QLatin1String("EX")
+        && (uf.size() != 2 || Database::scalar(QStringLiteral("select count(*) from FinUfe where SIGUFE = :Uf"), {{QStringLiteral("Uf"), uf}}).toInt() == 0))
+        return QStringLiteral("Estado (UF) \"%1\" não Cadastrado.").arg(uf);
+    const QString cfop = codCf1.trimmed().toUpper();
+    const QString digitos = QString(cfop).remove(QLatin1Char('.'));
+    // A text wider than a CFOP is none (and the engine would not compare it with the column).
+    if (digitos.size() > 5
+        || Database::scalar(QStringLiteral("select count(*) from CFOP where CODCFO = :C or CODCFO = :S"),
+                         {{QStringLiteral("C"), cfop.left(5)}, {QStringLiteral("S"), digitos}})
+            .toInt()
+        == 0)
+        return QStringLiteral("CFOP \"%1\" não Cadastrada.").arg(cfop);
+    return {};
+}
+
 void gravaDadosNota(Query &lista, const QString &flgSin, const QString &ufeFat, const QString &codCf1)
 {
+    // Only a state and a CFOP of their tables reach an issued note (and its second copy).
+    if (const QString erro = confereDadosNota(ufeFat, codCf1); !erro.isEmpty())
+        throw RefusedValueError(erro);
     GravaNaLinha(lista, {{QStringLiteral("FLGSIN"), flgSin},
                     {QStringLiteral("UFEFAT"), ufeFat.trimmed().toUpper()},
                     {QStringLiteral("CODCF1"), codCf1.trimmed().toUpper()}});

@@ -44,8 +44,12 @@ void abreFaturamento(Query &q, const ChaveNota &chave, const ContextoLogin &cont
 /// The key of the list's current row.
 ChaveNota chaveAtual(const Query &q);
 
+/// Empty when the state is one of FinUfe (or "EX", abroad) and the CFOP one of the CFOP table;
+/// else why not.
+QString confereDadosNota(const QString &ufeFat, const QString &codCf1);
 /// Writes the document-checked flag, the state and the first CFOP of the list's current
-/// invoicing, and nothing else. Throws DbError (rolled back; the row keeps what was read),
+/// invoicing, and nothing else. Refuses (RefusedValueError, nothing written) what
+/// confereDadosNota refuses. Throws DbError (rolled back; the row keeps what was read),
 /// UpdateConflictError when another desk changed one of them since the list read it.
 void gravaDadosNota(Query &lista, const QString &flgSin, const QString &ufeFat, const QString &codCf1);
 /// Writes the ICMS rate of the current item, and nothing else; throws as gravaDadosNota.

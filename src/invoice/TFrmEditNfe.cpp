@@ -824,7 +824,24 @@ void TFrmEditNfe::bSalvarClick()
     if (!m_invalidas.isEmpty())
         ErroNoCampo(m_invalidas.begin().value(), m_invalidas.begin().key());
     try {
-        gravaNFe(m_dados, contexto().codUsu);
+        // An invoicing's instalments against its new total: the difference is shown first, and
+        // the last instalment takes it only when the person says so.
+        bool ajusta = false;
+        const ConferenciaParcelas p = confereParcelas(m_dados);
+        if (!p.confere()) {
+            const QString texto =
+                QStringLiteral("As parcelas da nota somam R$ %1 e o total da nota passa a R$ %2 (diferença de R$ %3).\n"
+                               "Ajustar a última parcela (%4) de R$ %5 para R$ %6 e gravar?")
+                    .arg(p.soma.toBrazilian(), p.total.toBrazilian(), p.diferenca().toBrazilian())
+                    .arg(p.ultimaNumero)
+                    .arg(p.ultimoValor.toBrazilian(), p.ultimoAjustado().toBrazilian());
+            if (MostraMensagem(texto, QStringLiteral("O"), 1) != 1)
+                ErroNoCampo(QStringLiteral("Nota não gravada: o total da nota difere da soma das parcelas em R$ %1.")
+                                .arg(p.diferenca().toBrazilian()),
+                            m_caixas.value(QStringLiteral("VLRTOTNOT")));
+            ajusta = true;
+        }
+        gravaNFe(m_dados, contexto().codUsu, ajusta);
     } catch (const ErroGravacaoNFe &e) {
         QWidget *w = nullptr;
         if (e.item() >= 0 && e.item() < m_dados.itens.size()) {

@@ -11,10 +11,13 @@
 #include "controls/Mensagens.h"
 #include "controls/ThGrid.h"
 #include "platform/db/DataSource.h"
+#include "platform/db/Database.h"
+#include "platform/db/Decimal.h"
 #include "platform/db/Query.h"
 #include "platform/widgets/Application.h"
 #include "platform/widgets/FieldBinding.h"
 #include "platform/widgets/ModalRunner.h"
+#include "services/Funcoes.h"
 
 namespace {
 /// What the two configurations differ in: table, names and caption.
@@ -226,6 +229,7 @@ void TfmLote::GravaLote()
     }
     if (fatPedLote->value(QStringLiteral("NLOTE")).toString().trimmed().isEmpty())
         ErroNoCampo(QStringLiteral("Informe o número do lote."), EdNLote);
+    ConfereLote();
     // One transaction: the lot is written whole or not at all, and stays in entry on failure.
     try {
         fatPedLote->applyUpdates();
@@ -245,13 +249,47 @@ void TfmLote::GravaLote()
     NovoLote();
 }
 
+void TfmLote::ConfereLote()
+{
+    const QDate fab = fatPedLote->value(QStringLiteral("DFAB")).toDate();
+    const QDate val = fatPedLote->value(QStringLiteral("DVAL")).toDate();
+    if (fab.isValid() && val.isValid() && val < fab)
+        ErroNoCampo(QStringLiteral("Data de Validade Anterior à Data de Fabricação."), EdDVal);
+    const Decimal qtd = Decimal::fromVariant(fatPedLote->value(QStringLiteral("QLOTE"))).value_or(Decimal());
+    if (qtd.isNegative())
+        ErroNoCampo(QStringLiteral("Quantidade do Lote não Pode ser Negativa."), EdQLote);
+    // The lots of an invoice item add up to no more than the item's quantity.
+    if (m_escopo.tipoTabela != QLatin1String("FATPED"))
+        return;
+    const QVariantMap item{{QStringLiteral("CodEmp"), m_escopo.codEmp}, {QStringLiteral("DteRes"), m_escopo.dteRes},
+                           {QStringLiteral("NumRes"), m_escopo.numRes}, {QStringLiteral("SeqLib"), m_escopo.seqLib},
+                           {QStringLiteral("SeqFat"), m_escopo.seqFat}, {QStringLiteral("SeqPe2"), m_escopo.seqPe2}};
+    const std::optional<Decimal> doItem = Decimal::fromVariant(
+        Database::scalar(QStringLiteral("select QtpPe2 from FatPe2 where CodEmp = :CodEmp and DteRes = :DteRes and NumRes = :NumRes"
+                                        " and SeqLib = :SeqLib and SeqFat = :SeqFat and SeqPe2 = :SeqPe2"),
+                         item));
+    if (!doItem)
+        return;
+    Decimal soma = qtd;
+    const int atual = fatPedLote->recNo();
+    for (int r = 0; r < fatPedLote->recordCount(); ++r)
+        if (r != atual)
+            soma += Decimal::fromVariant(fatPedLote->valueAt(r, fatPedLote->field(QStringLiteral("QLOTE")).index()))
+                        .value_or(Decimal());
+    if (soma > *doItem)
+        ErroNoCampo(QStringLiteral("A Soma das Quantidades dos Lotes (%1) Passa a Quantidade do Item (%2).")
+                        .arg(formatNumber(soma, QStringLiteral("###,###,##0.00##")),
+                             formatNumber(*doItem, QStringLiteral("###,###,##0.00##"))),
+                    EdQLote);
+}
+
 void TfmLote::ApagaLote()
 {
     if (fatPedLote->state() != Query::Browse || fatPedLote->isEmpty())
         return;
     if (MostraMensagem(QStringLiteral("Confirma a exclusão do lote %1?")
                            .arg(fatPedLote->value(QStringLiteral("NLOTE")).toString().trimmed()),
-                       QStringLiteral("O"))
+                       QStringLiteral("O"), 1)
         != 1)
         return;
     fatPedLote->deleteRecord();

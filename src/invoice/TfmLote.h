@@ -65,6 +65,9 @@ public:
     /// Writes the lot being typed; on failure the error is shown by the caller's boundary and
     /// the lot stays in entry, nothing written.
     void GravaLote();
+    /// Refuses a validity before the manufacture, a negative quantity, and lots of an invoice
+    /// item that add up to more than the item.
+    void ConfereLote();
     /// Asks, then deletes the current lot at once.
     void ApagaLote();
     /// Drops what was typed and not written.

@@ -30,6 +30,7 @@ TfmManLn5::TfmManLn5(QWidget *parent) : TfmListaFiltrada(parent)
     setObjectName(QStringLiteral("fmManLn5"));
     setWindowTitle(QStringLiteral("Notas fiscais (Comercial) - Impressão de duplicatas"));
     setAttribute(Qt::WA_DeleteOnClose);
+    EscFecha = true; // Esc leaves the form, as in the other forms of the menu
     resize(900, 560);
 
     FatDup = new Query(this, QStringLiteral("FatDup"));

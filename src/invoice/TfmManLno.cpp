@@ -70,7 +70,7 @@ TfmManLno::TfmManLno(QWidget *parent, VarianteNota variante) : TfmListaFiltrada(
     setAttribute(Qt::WA_DeleteOnClose);
 
     PedLib = new Query(this, QStringLiteral("PedLib"));
-    LiberacoesFaturamento::preparaLista(*PedLib, {}, contextoComModo());
+    LiberacoesFaturamento::preparaLista(*PedLib, {}, contextoComModo(), m_variante);
     PedLib->setKeyFields(QStringLiteral("CODEMP;DTERES;NUMRES;SEQLIB"));
     PedLib->field(QStringLiteral("TOTLIB")).setDisplayFormat(QStringLiteral("###,###,##0.00"));
     PedLib->field(QStringLiteral("TOTGER")).setDisplayFormat(QStringLiteral("###,###,##0.00"));
@@ -223,7 +223,7 @@ void TfmManLno::Reabre(const ChaveNota &localiza)
         return l;
     };
     const QVariantList antes = liberacaoDosFaturamentos();
-    LiberacoesFaturamento::preparaLista(*PedLib, EdPsqNumRes->text(), contextoComModo());
+    LiberacoesFaturamento::preparaLista(*PedLib, EdPsqNumRes->text(), contextoComModo(), m_variante);
     PedLib->open();
     m_soUmaLiberacao = false;
     if (localiza.codEmp > 0)
@@ -272,10 +272,15 @@ void TfmManLno::NotaFechada(const ChaveNota &c, bool emitida)
 
 void TfmManLno::bAtualizarClick()
 {
-    LiberacoesFaturamento::preparaLista(*PedLib, EdPsqNumRes->text(), contextoComModo());
+    LiberacoesFaturamento::preparaLista(*PedLib, EdPsqNumRes->text(), contextoComModo(), m_variante);
     PedLib->open();
     m_soUmaLiberacao = false;
     AtualizaPainelCliente();
+    // An order searched for that the other road invoices: the person is told which.
+    if (PedLib->isEmpty())
+        if (const QString outra = LiberacoesFaturamento::confereEstradaDoNumero(EdPsqNumRes->text(), m_variante);
+            !outra.isEmpty())
+            ErroNoCampo(outra, EdPsqNumRes);
 }
 
 void TfmManLno::AbreEditor()
@@ -307,6 +312,9 @@ void TfmManLno::Mu()
         ErroNoCampo(faturado);
     if (sit != QLatin1String("Concluido"))
         return;
+    // An order is invoiced on the road of its company's kind only.
+    if (const QString outra = LiberacoesFaturamento::confereEstrada(c.codEmp, m_variante); !outra.isEmpty())
+        ErroNoCampo(outra);
     if (!ReconsultaChave(c))
         return;
     LiberacoesFaturamento::Inicio r;

@@ -64,7 +64,7 @@ struct DiferencasEditor
     const char *colunaEmpresa; ///< the company's name shown beside its code
     const char *rotulos[10];   ///< header labels, in the order of the header grid
     const char *contador;      ///< the item counter before the items are read
-    const char *freteInicial;  ///< MODFRT given to an invoicing without one (null: none)
+    const char *freteInicial;  ///< TIPFRT code given to an invoicing without a MODFRT (null: none)
     bool enderecoCobranca;     ///< the client's billing address is copied into the header at opening
     bool descontoFixo;         ///< FatPar.VAL_DESCONTO above 0 is the note's discount, not typed
     bool lotes;                ///< the "Informar Lotes" button
@@ -209,7 +209,7 @@ const DiferencasEditor kNotDiferencas[] = {
      "Select FlgCot,LerObs, VAL_DESCONTO From FatPar", "ApeEmp",
      {"Número do pedido:", "Empresa:", "Emissão:", "Cliente:", "Destino:", "Vendedor:", "Frete:",
       "Padrao de faturamento:", "Última cotação:", "Valor da cotação:"},
-     "000/000", "2 - Destinatario", true, true, true, "TOTOUTDESP", true, true, 2, ",0.00;-,0.00", kNotColunasNFe, kNotDicasNFe},
+     "000/000", "1", true, true, true, "TOTOUTDESP", true, true, 2, ",0.00;-,0.00", kNotColunasNFe, kNotDicasNFe},
 };
 
 const DiferencasEditor &notDiferencas(VarianteNota v)
@@ -496,10 +496,12 @@ TfmManNot::TfmManNot(QWidget *parent, VarianteNota variante, const ChaveNota &ch
 
     pnDscNot = notMoldura(this, "pnDscNot");
     auto *gd = new QHBoxLayout(pnDscNot);
-    gd->addWidget(new QLabel(QStringLiteral("Desconto Praticado para a Nota Fiscal  : "), pnDscNot));
+    gd->addWidget(new QLabel(QStringLiteral("Desconto Praticado para a Nota Fiscal (%) : "), pnDscNot));
     EdDscNot = notEditor<TdxDBColorCurrencyEdit>(pnDscNot, "EdDscNot", DsFat, "DSCNOT", {});
     EdDscNot->setDecimals(2);
     EdDscNot->setEnabled(false);
+    EdDscNot->setIntegerDigits(3);
+    EdDscNot->setToolTip(QStringLiteral("Percentual de Desconto sobre o Valor da Nota Fiscal (0 a 100 %)"));
     gd->addWidget(EdDscNot);
     pnDscNot->hide();
     lay->addWidget(pnDscNot);
@@ -597,11 +599,13 @@ void TfmManNot::MostraFrete()
         EdModFrt->fillFrom(*TIPFRT, QStringLiteral("ID"), QStringLiteral("NOMFRT"));
     }
     if (FatPed->value(QStringLiteral("MODFRT")).isNull()) {
-        const QString frete = QString::fromLatin1(m_dif->freteInicial);
-        FatPed->setValue(QStringLiteral("MODFRT"), frete);
-        // The freight mode the NF-e sends is its TIPFRT row: the same mode, when none is set.
+        // The recipient's mode, shown as its TIPFRT row ("1 - ..."); the mode the NF-e sends
+        // (ID_FRETE) is the same one when none is set.
+        const int codigo = QString::fromLatin1(m_dif->freteInicial).toInt();
+        const QVariant nome = TIPFRT->lookup(QStringLiteral("ID"), codigo, QStringLiteral("NOMFRT"));
+        FatPed->setValue(QStringLiteral("MODFRT"), nome.isNull() ? QString::number(codigo) : nome.toString());
         if (FatPed->value(QStringLiteral("ID_FRETE")).isNull())
-            FatPed->setValue(QStringLiteral("ID_FRETE"), frete.section(QLatin1Char(' '), 0, 0).toInt());
+            FatPed->setValue(QStringLiteral("ID_FRETE"), codigo);
     }
     EdModFrt->setValue(FatPed->value(QStringLiteral("ID_FRETE")));
     QFont f = EdModFrt->font();
@@ -892,6 +896,8 @@ void TfmManNot::focoMudou(QWidget *antes, QWidget *agora)
             EdQtpPe2Exit();
         else if (antes == EdVluPe2)
             EdVluPe2Exit();
+        else if (antes == EdIpiPe2)
+            EdIpiPe2Exit();
         else if (antes == EdDesPe2 && m_ultimaTecla == QLatin1String("UP"))
             Panel2Exit();
         QWidget *foco = QApplication::focusWidget();
@@ -1067,6 +1073,8 @@ void TfmManNot::Panel1Exit()
         ErroNoCampo(QStringLiteral("Campo de Preenchimento Obrigatorio não Informado"), EdDteFat);
     if (FatPed->field(QStringLiteral("DTEFAT")).asDate() < FatPed->field(QStringLiteral("DTERES")).asDate())
         ErroNoCampo(QStringLiteral("Data de Emissão Inferior a Data do Pedido."), EdDteFat);
+    if (FatPed->field(QStringLiteral("DTEFAT")).asDate() > QDate::currentDate())
+        ErroNoCampo(QStringLiteral("Data de Emissão Superior a Data Atual."), EdDteFat);
     if (FatPed->state() == Query::Browse) {
         editoresCabecalho(false);
         grPe2->setFocus();
@@ -1165,7 +1173,17 @@ void TfmManNot::EdCodProExit()
         return;
     const QString cod = EntradaItemNota::formataItem(pro);
     FatPe2->setValue(QStringLiteral("CODPRO"), cod);
-    const QString clp = textoItem("CODCLP"), gru = textoItem("CODGRU"), sub = textoItem("CODSUB");
+    QString clp = textoItem("CODCLP");
+    const QString gru = textoItem("CODGRU"), sub = textoItem("CODSUB");
+    // An item of the order typed by its codes, not one of the class the entry adds, is found
+    // in the order's class.
+    if (FatPe2->state() == Query::Insert && clp == EntradaItemNota::classeItens() && !m_entrada.leProduto(clp, gru, sub, cod)) {
+        const QString doPedido = m_entrada.classeNoPedido(chave(), gru, sub, cod);
+        if (!doPedido.isEmpty()) {
+            clp = doPedido;
+            FatPe2->setValue(QStringLiteral("CODCLP"), clp);
+        }
+    }
     if (FatPe2->state() == Query::Insert
         && m_entrada.itemDuplicado(chave(), clp, gru, sub, cod, textoItem("CODTAM"), textoItem("CODCOR")))
         ErroNoCampo(QStringLiteral("Item Duplicado."), EdCodPro);
@@ -1250,9 +1268,18 @@ void TfmManNot::EdVluPe2Exit()
     TfmPsqIcm icm(this);
     icm.AbreAliquotas(FatPed->value(QStringLiteral("UFEFAT")).toString().trimmed());
     icm.Executa();
-    // Leaving the choice keeps the rate the item had.
-    if (icm.Cancelado != QLatin1String("N"))
+    // Leaving the choice keeps the rate the item had when the choice allows it; else the rate
+    // is left to be typed.
+    if (icm.Cancelado != QLatin1String("N")) {
+        const std::optional<Decimal> atual = Decimal::fromVariant(FatPe2->value(QStringLiteral("ICMPE2")));
+        bool permitida = false;
+        if (atual && icm.GerIcm->isActive())
+            for (icm.GerIcm->first(); !icm.GerIcm->eof(); icm.GerIcm->next())
+                permitida = permitida || icm.GerIcm->field(QStringLiteral("PERICM")).asDecimal() == *atual;
+        if (!permitida)
+            FatPe2->setValue(QStringLiteral("ICMPE2"), QVariant());
         return;
+    }
     FatPe2->setValue(QStringLiteral("ICMPE2"), QVariant::fromValue(Decimal::fromDouble(icm.PerIcm, 4)));
     EdVluPe2->setFocus();
 }
@@ -1273,6 +1300,8 @@ void TfmManNot::Panel3Exit()
     const QString erroTotal = EntradaItemNota::confereTotal(notDecimal(*FatPe2, "QTPPE2"), notDecimal(*FatPe2, "VLQPE2"));
     if (!erroTotal.isEmpty())
         ErroNoCampo(erroTotal, EdQtpPe2);
+    confereAliquota(EdIpiPe2);
+    confereAliquota(EdIcmPe2);
     const bool novo = FatPe2->state() == Query::Insert;
     const int nro = FatPe2->value(QStringLiteral("NROPE2")).toInt();
     try {
@@ -1295,6 +1324,32 @@ void TfmManNot::Panel3Exit()
     FatPe2->next();
     editoresItem(false);
     grPe2->setFocus();
+}
+
+void TfmManNot::confereAliquota(TdxDBColorCurrencyEdit *caixa)
+{
+    const bool icms = caixa == EdIcmPe2;
+    const QString coluna = icms ? QStringLiteral("ICMPE2") : QStringLiteral("IPIPE2");
+    // A rate the item already had on file and that nobody changed is left as it is.
+    if (FatPe2->state() == Query::Edit && FatPe2->value(coluna) == FatPe2->oldValue(coluna))
+        return;
+    const QString clp = textoItem("CODCLP"), gru = textoItem("CODGRU"), sub = textoItem("CODSUB"), pro = textoItem("CODPRO");
+    const QList<Decimal> permitidas =
+        icms ? m_entrada.aliquotasIcmPermitidas(FatPed->value(QStringLiteral("UFEFAT")).toString(), contexto().ufEmp, clp, gru,
+                                                sub, pro)
+             : m_entrada.aliquotasIpiPermitidas(clp, gru, sub, pro);
+    const QString erro =
+        EntradaItemNota::confereAliquota(FatPe2->value(coluna), permitidas, icms ? QStringLiteral("ICMS") : QStringLiteral("IPI"));
+    if (!erro.isEmpty())
+        ErroNoCampo(erro, caixa);
+}
+
+void TfmManNot::EdIpiPe2Exit()
+{
+    if (FatPe2->state() == Query::Browse || m_ultimaTecla == QLatin1String("ESC") || m_ultimaTecla == QLatin1String("UP")
+        || QApplication::focusWidget() != EdIcmPe2)
+        return;
+    confereAliquota(EdIpiPe2);
 }
 
 void TfmManNot::AlteraItem()
@@ -1463,7 +1518,8 @@ void TfmManNot::PesquisaItem(QWidget *editor, int tecla)
         f->CodSub = sub;
         f->TipoPesquisa = QStringLiteral("I");
     } else {
-        f->CodClp = clp.isEmpty() ? classe : clp;
+        // The items of every class: those of the order too, whatever their class.
+        f->CodClp = clp.isEmpty() || clp == classe ? QString() : clp;
         f->CodGru = gru;
         f->CodSub = sub;
         f->TipoPesquisa = tecla == Qt::Key_F5 || tecla == Qt::Key_F7 ? QStringLiteral("R") : QStringLiteral("I");
@@ -1573,7 +1629,7 @@ void TfmManNot::Continua()
         return;
     // A note of no value (a whole discount) is issued only when the person says so.
     if (FatPed->field(QStringLiteral("TOTGER")).asDecimal() <= Decimal()
-        && MostraMensagem(QStringLiteral("Valor Total da Nota Zerado. Deseja Continuar a Emissão ?"), QStringLiteral("O")) != 1)
+        && MostraMensagem(QStringLiteral("Valor Total da Nota Zerado. Deseja Continuar a Emissão ?"), QStringLiteral("O"), 1) != 1)
         return;
     // The operation indicators of the header come first; without them the note goes no further.
     {
@@ -1610,7 +1666,7 @@ void TfmManNot::closeEvent(QCloseEvent *e)
     NotSilencio s(m_silencio);
     Application::guard([&] {
         if (EmissaoConcluida != QLatin1String("S")) {
-            if (MostraMensagem(QStringLiteral("Deseja Realmente Abandonar a Emissão da Nota Fiscal ?"), QStringLiteral("O")) != 1) {
+            if (MostraMensagem(QStringLiteral("Deseja Realmente Abandonar a Emissão da Nota Fiscal ?"), QStringLiteral("O"), 1) != 1) {
                 fecha = false;
                 return;
             }

@@ -120,6 +120,7 @@ public:
     void EdCodProExit();
     void EdQtpPe2Exit();
     void EdVluPe2Exit();
+    void EdIpiPe2Exit();
     void Panel3Exit();
     void Panel2Exit();
     void pnDscNotExit();
@@ -192,6 +193,9 @@ private:
     /// item started); an empty code is left as it is.
     void escreveCodigos(const QString &clp, const QString &gru, const QString &sub, const QString &pro);
     void garanteEdicaoItem();
+    /// Refuses, in its box, an IPI or ICMS rate that is negative or outside what the rule tables
+    /// allow the item.
+    void confereAliquota(TdxDBColorCurrencyEdit *caixa);
     ChaveNota chave() const;
     QString textoItem(const char *campo) const;
 

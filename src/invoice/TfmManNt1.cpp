@@ -1,5 +1,7 @@
 #include "invoice/TfmManNt1.h"
 
+#include "invoice/EntradaItemNota.h"
+
 #include <iterator>
 #include <span>
 #include <utility>
@@ -9,6 +11,7 @@
 #include <QHash>
 #include <QHBoxLayout>
 #include <QIntValidator>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -257,6 +260,9 @@ struct MontadorNt1
         auto *ed = new TdxDBColorCurrencyEdit(form);
         ed->setDecimals(decimais);
         ed->setAlignment(Qt::AlignRight);
+        // Freight, insurance and other expenses: never negative, and as wide as a line total.
+        ed->setAllowNegative(false);
+        ed->setIntegerDigits(EntradaItemNota::DigitosTotal);
         return liga(ed, nome, campo, rotulo, editavel);
     }
     EdDocumento *documento(const char *nome, const char *campo, const QString &rotulo)
@@ -721,7 +727,6 @@ void TfmManNt1::EdCodTraExit()
     const QVariant codigo = Database::cleaned(fat.value(QStringLiteral("CODTRA")));
     if (codigo.toInt() == m_lembrados.value(QStringLiteral("CODTRA")).toInt())
         return;
-    m_lembrados.insert(QStringLiteral("CODTRA"), codigo);
     QSqlQuery q;
     bool achou = false;
     if (codigo.toInt() > 0) {
@@ -729,8 +734,14 @@ void TfmManNt1::EdCodTraExit()
                                           " SIGUFE, CEPTRA from FinTra where CODTRA = :CodTra"),
                            {{QStringLiteral("CodTra"), codigo.toInt()}});
         achou = q.next();
+        // An unknown code stays in its box to be corrected; the carrier shown is kept.
+        if (!achou)
+            ErroNoCampo(QStringLiteral("Transportadora %1 não Cadastrada. Informe o Código ou Pesquise com F1/F2.")
+                            .arg(codigo.toInt()),
+                        EdCodTra);
     }
-    // An unknown code, or none, blanks the carrier. A text longer than the note's column is cut
+    m_lembrados.insert(QStringLiteral("CODTRA"), codigo);
+    // No code blanks the carrier. A text longer than the note's column is cut
     // to it, and the person told which.
     QStringList cortados;
     for (int i = 0; i < int(std::size(kNt1Transportadora)); ++i) {
@@ -778,10 +789,15 @@ void TfmManNt1::EdId_CieExit(int i)
     const int id = fat.field(QLatin1String(e.idCidade)).asInt();
     if (id == m_lembrados.value(QLatin1String(e.idCidade)).toInt())
         return;
-    m_lembrados.insert(QLatin1String(e.idCidade), id);
     QSqlQuery q = Database::exec(QStringLiteral("select NOMCIE, SIGNFE from FinCie where ID_FINCIE = :Id"),
                                  {{QStringLiteral("Id"), id}});
     const bool achou = q.next();
+    if (id > 0 && !achou) {
+        mostraMunicipio(i, QString(), QString());
+        ErroNoCampo(QStringLiteral("Município %1 não Cadastrado. Informe o Código ou Pesquise com F1/F2.").arg(id),
+                    this->*e.edIdCidade);
+    }
+    m_lembrados.insert(QLatin1String(e.idCidade), id);
     mostraMunicipio(i, achou ? Database::cleaned(q.value(0)).toString() : QString(),
                     achou ? Database::cleaned(q.value(1)).toString() : QString());
 }
@@ -853,7 +869,10 @@ bool TfmManNt1::eventFilter(QObject *o, QEvent *e)
             }
         } else if (e->type() == QEvent::FocusOut) {
             const QList<QWidget *> ufs{EdUfeTra, EdUffCli, EdUfeCli};
-            if (codigos.contains(w) || ufs.contains(w)) {
+            // A message or search window over the form does not leave the box.
+            const Qt::FocusReason motivo = static_cast<QFocusEvent *>(e)->reason();
+            if ((codigos.contains(w) || ufs.contains(w)) && motivo != Qt::ActiveWindowFocusReason
+                && motivo != Qt::PopupFocusReason) {
                 // What was typed reaches the column before the exit handler reads it.
                 Application::guard([&] {
                     if (FieldBinding *b = FieldBinding::of(w))

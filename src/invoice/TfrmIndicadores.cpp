@@ -1,5 +1,6 @@
 #include "invoice/TfrmIndicadores.h"
 
+#include <QApplication>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -37,11 +38,9 @@ TfrmIndicadores::TfrmIndicadores(QWidget *parent) : QDialog(parent)
     edIndicPresenca->setArrowsOpenList(true);
     sbOk = new QPushButton(QStringLiteral("&OK"), this);
     sbOk->setObjectName(QStringLiteral("sbOk"));
-    sbOk->setFocusPolicy(Qt::NoFocus);
     sbOk->setAutoDefault(false);
     sbCancel = new QPushButton(QStringLiteral("&Cancelar"), this);
     sbCancel->setObjectName(QStringLiteral("sbCancel"));
-    sbCancel->setFocusPolicy(Qt::NoFocus);
     sbCancel->setAutoDefault(false);
 
     auto *form = new QFormLayout;
@@ -55,6 +54,10 @@ TfrmIndicadores::TfrmIndicadores(QWidget *parent) : QDialog(parent)
     layout->addLayout(form);
     layout->addLayout(botoes);
     resize(520, 120);
+    // Tab goes through the two lists and the two buttons.
+    setTabOrder(edIndicCF, edIndicPresenca);
+    setTabOrder(edIndicPresenca, sbOk);
+    setTabOrder(sbOk, sbCancel);
 
     connectGuarded(sbOk, &QPushButton::clicked, this, [this] { sbOkClick(); });
     connectGuarded(sbCancel, &QPushButton::clicked, this, [this] { sbCancelClick(); });
@@ -173,6 +176,8 @@ void TfrmIndicadores::sbOkClick()
         done(QDialog::Accepted);
         return;
     }
+    // The box that is missing takes the focus once the person read why.
+    QWidget *falta = edIndicCF->value().isNull() ? static_cast<QWidget *>(edIndicCF) : edIndicPresenca;
     QMessageBox caixa(QMessageBox::NoIcon, QStringLiteral("ATENÇÃO"),
                       QStringLiteral("Será necessario informar: \"Indicação de ConsumidorFinal\" e "
                                      "\"Indicação de Presença do Consumidor\" para dar continuidade do processo."),
@@ -182,6 +187,7 @@ void TfrmIndicadores::sbOkClick()
         done(Abort);
         return;
     }
+    falta->setFocus(Qt::OtherFocusReason);
     throw SilentAbort();
 }
 
@@ -194,14 +200,12 @@ void TfrmIndicadores::sbCancelClick()
 
 void TfrmIndicadores::edIndicPresencaExit()
 {
+    // Going on to a button leaves the choice to it.
+    QWidget *foco = QApplication::focusWidget();
+    if (!isVisible() || foco == sbOk || foco == sbCancel)
+        return;
     if (ambosInformados())
         sbOkClick();
-    if (!isVisible())
-        return;
-    if (edIndicCF->isEnabled() && edIndicCF->isVisible())
-        edIndicCF->setFocus();
-    else
-        edIndicPresenca->setFocus();
 }
 
 bool TfrmIndicadores::eventFilter(QObject *watched, QEvent *event)
@@ -213,8 +217,18 @@ bool TfrmIndicadores::eventFilter(QObject *watched, QEvent *event)
 
 void TfrmIndicadores::keyPressEvent(QKeyEvent *e)
 {
+    // F12 confirms, as it goes on everywhere; Enter on the last list confirms too.
+    if (e->key() == Qt::Key_F12
+        || ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && focusWidget() == edIndicPresenca)) {
+        Application::guard([this] { sbOkClick(); });
+        return;
+    }
     if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
-        // The next control, as Enter moves everywhere (the two lookups are the only stops).
+        // A button with the focus is pressed; elsewhere Enter moves on, as everywhere.
+        if (auto *b = qobject_cast<QPushButton *>(focusWidget())) {
+            b->click();
+            return;
+        }
         focusNextPrevChild(true);
         return;
     }

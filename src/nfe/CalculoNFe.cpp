@@ -34,7 +34,9 @@ void calculaItens(DadosNFe &dados, const OpcoesCalculo &o)
 {
     const Decimal um(1);
     for (ItemNFe &i : dados.itens) {
-        if (o.cbBcIcmStITE) {
+        // Only an item under substitution (a margin or a substitution rate) has a substitution
+        // base: another item's ICMS base never moves into it.
+        if (o.cbBcIcmStITE && (i.MVA > Decimal() || i.ALIQSUB > Decimal())) {
             const Decimal fator = um + Decimal::fromUnits(i.MVA.units(), i.MVA.scale() + 2); // MVA / 100 + 1
             i.BASESUB = (i.VALLIQ + i.VALIPI).multiplied(fator, 2);
         }

@@ -15,13 +15,16 @@ namespace nfe {
 
 namespace {
 template <class C>
-QString listaColunas(const QList<C> &campos, Origem origem)
+QString listaColunas(const QList<C> &campos, Origem origem, const QList<ColunaGemea> &gemeas, const char *alias)
 {
     QStringList colunas;
     const size_t o = size_t(indiceOrigem(origem));
     for (const C &c : campos)
         colunas << QStringLiteral("%1 AS %2").arg(QString::fromLatin1(c.origem.at(o) ? c.origem.at(o) : "NULL"),
                                                    QString::fromLatin1(c.nome));
+    for (const ColunaGemea &g : gemeas)
+        if (g.origem == origem)
+            colunas << QStringLiteral("%1.%2 AS %3").arg(QLatin1String(alias), QLatin1String(g.coluna), nomeGemea(g.coluna));
     return colunas.join(QStringLiteral(", "));
 }
 
@@ -79,8 +82,8 @@ void preenche(const QList<C> &campos, const ColunasCarga &colunas, const QSqlQue
 
 QString sqlCabecalho(Origem origem)
 {
-    QString sql = QStringLiteral("SELECT ") + listaColunas(camposCabecalho(), origem);
     const char *alias = origem == Origem::FatPed ? "FP" : origem == Origem::FatGer ? "FG" : "LJ";
+    QString sql = QStringLiteral("SELECT ") + listaColunas(camposCabecalho(), origem, gemeasCabecalho(), alias);
     for (const char *m : kMarca)
         sql += QStringLiteral(", %1.%2 AS %2").arg(QLatin1String(alias), QLatin1String(m));
     // The company, client and country only complete the header: a note whose client or
@@ -105,7 +108,9 @@ QString sqlCabecalho(Origem origem)
 
 QString sqlItens(Origem origem)
 {
-    const QString sql = QStringLiteral("SELECT ") + listaColunas(camposItem(), origem);
+    const QString sql = QStringLiteral("SELECT ")
+                        + listaColunas(camposItem(), origem, gemeasItem(),
+                                       origem == Origem::FatPed ? "FP2" : origem == Origem::FatGer ? "FG2" : "LJ2");
     const QString produto = QStringLiteral(" LEFT JOIN EstPro PRO ON PRO.CODCLP = %1.CODCLP AND PRO.CODGRU = %1.CODGRU"
                                            " AND PRO.CODSUB = %1.CODSUB AND PRO.CODPRO = %1.CODPRO");
     switch (origem) {

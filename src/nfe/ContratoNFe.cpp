@@ -125,4 +125,9 @@ bool chaveValida(const QString &chave)
     return digitos.match(chave).hasMatch() && DigitoMod11(chave.left(43)) == chave.right(1);
 }
 
+int ambienteDoTexto(const QString &valor)
+{
+    return valor.trimmed() == QLatin1String("1") ? kAmbienteProducao : kAmbienteHomologacao;
+}
+
 } // namespace nfe

@@ -26,6 +26,17 @@ inline const QString kPathXML = QStringLiteral("PathXML");
 inline const QString kModeloImpressao = QStringLiteral("ModeloImpressao");
 inline const QString kSecaoWebService = QStringLiteral("WebService");
 inline const QString kAmbiente = QStringLiteral("Ambiente");
+/// [WebService] Ambiente has one meaning everywhere: 1 production (the request's tpAmb 1, mail to
+/// the real recipients), 2 homologation (tpAmb 2, mail only to the test addresses). Missing or
+/// any other value is homologation: nothing real leaves by mistake.
+inline constexpr int kAmbienteProducao = 1;
+inline constexpr int kAmbienteHomologacao = 2;
+/// The environment an ini text of Ambiente names.
+int ambienteDoTexto(const QString &valor);
+/// [E-mail] EnderecoTeste: the test addresses (";" or "," between them) that every mail of an
+/// NF-e goes to in homologation, in the send and in the follow-up alike.
+inline const QString kSecaoEmail = QStringLiteral("E-mail");
+inline const QString kEnderecoTeste = QStringLiteral("EnderecoTeste");
 /// The stand-in's test controls: `Resultado` and `resultado.{n}`; `Spool` (where a DANFE
 /// "printed" is copied).
 inline const QString kSecaoStandIn = QStringLiteral("StandIn");

@@ -28,12 +28,14 @@ QString CampoNFe<R>::coluna(Origem o) const
 }
 
 namespace {
-/// The column an expression of a loading statement names ("FG.TOTIT1": TOTIT1).
+/// The column of the note's own tables an expression of a loading statement names ("FG.TOTIT1":
+/// TOTIT1); none for a value read from another table ("CLI.NOMCLI"), which is never written back.
 QString colunaDaExpressao(const char *expr)
 {
     if (!expr)
         return {};
-    static const QRegularExpression coluna(QStringLiteral("\\b[A-Z][A-Z0-9]*\\.([A-Z_][A-Z_0-9]*)"));
+    static const QRegularExpression coluna(
+        QStringLiteral("\\b(?:FP|FG|LJ|FP2|FG2|LJ2)\\.([A-Z_][A-Z_0-9]*)"));
     const QRegularExpressionMatch m = coluna.match(QString::fromLatin1(expr));
     return m.hasMatch() ? m.captured(1) : QString();
 }
@@ -114,7 +116,8 @@ const QList<CampoCabecalho> &camposCabecalho()
         CAB(TAB, "", 2, "'FP'", "'FG'", "'LJ'", 0),
         CABX(NUMNOT, "Nº da Nota", 0, "NRONFS", 0),
         CABX(CHAVEACE, "Chave de Acesso", 44, "SEQNFE", 0),
-        CABX(NATOPE, "Natureza da Operação", 20, "MODPFA", Grava),
+        // The nature the NF-e sends (natOp, up to 60 characters): the invoicing's DESNAT.
+        CAB(NATOPE, "Natureza da Operação", 60, "FP.DESNAT", "FG.MODPFA", "LJ.MODPFA", Grava),
         CABX(CODEMP, "", 0, "CODEMP", Chave),
         CAB(NUMRES, "", 0, "FP.NUMRES", "FG.NUMGER", "LJ.ID_LOJFAT", Chave),
         CAB(DTERES, "", 0, "FP.DTERES", "FG.DTEGER", "LJ.DTEPED", Chave),
@@ -123,9 +126,10 @@ const QList<CampoCabecalho> &camposCabecalho()
         CAB(INSEMP, "Inscrição Estadual", 18, "GE.INSEMP", "GE.INSEMP", "GE.INSEMP", 0),
         CABX(INSSTEMP, "Inscrição Estadual do Substituto Tributário", 18, "INSSUB", Grava),
         CAB(CGCEMP, "CNPJ", 18, "GE.CGCEMP", "GE.CGCEMP", "GE.CGCEMP", 0),
-        CAB(NOMCLI, "Nome/Razão Social", 70, "FP.NOMENT", "FG.NOMENT", "LJ.NOMCLI", Grava),
+        // The invoicing's NOMENT is its delivery's receiver; the NF-e's recipient is NOMNFE.
+        CAB(NOMCLI, "Nome/Razão Social", 70, "FP.NOMNFE", "FG.NOMENT", "LJ.NOMCLI", Grava),
         CABX(CGCCLI, "CNPJ/CPF", 18, "CGCCLI", Grava),
-        CAB(DTEEMISSAO, "Data da Emissão", 0, "FP.DTERES", "FG.DTEGER", "LJ.DTEPED", Grava),
+        CAB(DTEEMISSAO, "Data da Emissão", 0, "FP.DTEFAT", "FG.DTEGER", "LJ.DTEPED", Grava),
         CABX(ENFCLI, "Endereço", 70, "ENFCLI", Grava),
         CABX(BAFCLI, "Bairro/Distrito", 20, "BAFCLI", Grava),
         CABX(CEFCLI, "CEP", 8, "CEFCLI", Grava),
@@ -277,6 +281,27 @@ const C *procura(const QList<C> &campos, const QString &nome)
     return nullptr;
 }
 }
+
+const QList<ColunaGemea> &gemeasCabecalho()
+{
+    // "FG": the second set of totals and both freight columns, beside those it loads from.
+    static const QList<ColunaGemea> g = {
+        {"BCICM", Origem::FatGer, "BASICM"},    {"VLRICM", Origem::FatGer, "TOTICM"},
+        {"BCICMST", Origem::FatGer, "BASSUB"},  {"VLRICMST", Origem::FatGer, "TOTSUB"},
+        {"VLRTOTNOT", Origem::FatGer, "TOTGE1"}, {"VLRIPI", Origem::FatGer, "TOTIPI"},
+        {"FRTPORCONTA", Origem::FatGer, "TIPFRT"},
+    };
+    return g;
+}
+
+const QList<ColunaGemea> &gemeasItem()
+{
+    // "FP": the unit price goes into the list price as well as the net price.
+    static const QList<ColunaGemea> g = {{"VALUNITARIO", Origem::FatPed, "VLUPE2"}};
+    return g;
+}
+
+QString nomeGemea(const char *coluna) { return QStringLiteral("G_") + QLatin1String(coluna); }
 
 const CampoCabecalho *campoCabecalho(const QString &nome) { return procura(camposCabecalho(), nome); }
 const CampoItem *campoItem(const QString &nome) { return procura(camposItem(), nome); }

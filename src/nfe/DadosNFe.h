@@ -151,6 +151,20 @@ const CampoItem *campoItem(const QString &nome);
 
 int indiceOrigem(Origem o);
 
+/// A column that holds the same value as a field's own column and is written with it (an
+/// other-type note keeps two sets of totals and two freight columns; an invoicing's item two
+/// unit prices). Loaded with the note under nomeGemea(coluna), so its write is guarded too.
+struct ColunaGemea
+{
+    const char *campo;  ///< the field whose column it doubles
+    Origem origem;
+    const char *coluna;
+};
+const QList<ColunaGemea> &gemeasCabecalho();
+const QList<ColunaGemea> &gemeasItem();
+/// The name a twin column is loaded under ("G_" + the column).
+QString nomeGemea(const char *coluna);
+
 /// The item invariant: an empty relief reason becomes "0".
 void normalizaItem(ItemNFe &item);
 

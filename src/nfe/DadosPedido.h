@@ -146,6 +146,7 @@ struct NotaPedido
     Decimal basIcms, totIcms, basSub, totSub, totProdutos, frete, seguro, desconto, descontoIncondicional;
     Decimal totIpi, totPis, totCofins, outras, totNota, tributosAproximados, icmsDesonerado;
     Decimal totFcpUfDest, totIcmsUfDest, totIcmsUfRemet;
+    Decimal basIpi, aliqCredSn; ///< BasIpi, ALIQ_CRED_SN: named by the observation lines' markers
 
     // Transport.
     std::optional<int> modalidadeFrete; ///< ID_FRETE

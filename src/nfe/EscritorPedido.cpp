@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QTemporaryFile>
 
+#include "nfe/MarcadoresNFe.h"
 #include "services/Funcoes.h"
 #include "services/NFeUtil.h"
 
@@ -72,6 +73,8 @@ void MontadorPedido::registro(const char *codigo, const QVector<ValorCampo> &val
 }
 
 QByteArray MontadorPedido::conteudo() const { return m_escritor.conteudo(); }
+
+const QStringList &MontadorPedido::avisos() const { return m_escritor.avisos(); }
 
 namespace {
 
@@ -142,15 +145,29 @@ QString reais(const Decimal &v) { return QStringLiteral("R$ ") + v.rounded(2).to
 
 QString informacoesAdicionais(const NotaPedido &n)
 {
-    QString t;
-    auto junta = [&](const QString &obs) {
-        const QString o = TrimTexto(LimpaTextoXML(linhaUnica(obs)));
-        if (!o.isEmpty())
-            t += u' ' + o;
-    };
-    junta(n.observacao);
+    // Markers left in the texts (typed after the observation step, or in the NF-e data editor)
+    // take the totals the request sends.
+    TotaisMarcadores tm;
+    tm.totGer = n.totNota;
+    tm.basSub = n.basSub;
+    tm.totSub = n.totSub;
+    tm.basIpi = n.basIpi;
+    tm.totIpi = n.totIpi;
+    tm.totFat = n.totProdutos;
+    tm.aliqCred = n.aliqCredSn;
+    tm.basIcm = n.basIcms;
+    tm.totIcm = n.totIcms;
+    auto limpo = [&](const QString &obs) { return TrimTexto(LimpaTextoXML(linhaUnica(substituiMarcadores(obs, tm)))); };
+    QString linhas;
     for (const QString &o : n.observacoes)
-        junta(o);
+        if (const QString l = limpo(o); !l.isEmpty())
+            linhas += u' ' + l;
+    // The order's remark goes first, unless the observation step already put it into the lines.
+    QString t;
+    const QString remark = limpo(n.observacao);
+    if (!remark.isEmpty() && !linhas.simplified().contains(remark.simplified()))
+        t += u' ' + remark;
+    t += linhas;
     if (n.totFcpUfDest > Decimal(0))
         t = QStringLiteral("Total do ICMS relativo ao Fundo de Combate à Pobreza: ") + reais(n.totFcpUfDest) + QStringLiteral("; ") + t;
     if (n.totIcmsUfDest > Decimal(0))
@@ -325,6 +342,7 @@ ResultadoPedido montaPedidoComercial(const NotaPedido &nota, const ConfiguracaoP
 
     ResultadoPedido r;
     r.erros = m.erros();
+    r.avisos = m.avisos();
     if (r.erros.isEmpty())
         r.conteudo = m.conteudo();
     return r;

@@ -48,6 +48,8 @@ public:
     void recusa(const QString &mensagem);
 
     const QStringList &erros() const { return m_erros; }
+    /// Optional fields sent empty because their value does not fit, one line each.
+    const QStringList &avisos() const;
     /// The lines made so far: Windows-1252, CR LF after every line.
     QByteArray conteudo() const;
 
@@ -63,6 +65,7 @@ struct ResultadoPedido
 {
     QByteArray conteudo;
     QStringList erros; ///< why the request was refused; empty when it was written
+    QStringList avisos; ///< optional fields sent empty (their value does not fit): to be told, not refused
     bool ok() const { return erros.isEmpty(); }
 };
 

@@ -167,6 +167,12 @@ QList<ColunaGravada> colunasAlteradas(const QList<C> &campos, const R &r, Origem
         }
         const InfoColuna ic = info.value(coluna);
         colunas.append({coluna, r.lido.value(nome), valorGravado(c, novo, ic, item)});
+        // The columns that hold the same value are written with it.
+        const QList<ColunaGemea> &gemeas = std::is_same_v<R, ItemNFe> ? gemeasItem() : gemeasCabecalho();
+        for (const ColunaGemea &g : gemeas)
+            if (g.origem == o && nome == QLatin1String(g.campo) && info.contains(QLatin1String(g.coluna)))
+                colunas.append({QString::fromLatin1(g.coluna), r.lido.value(nomeGemea(g.coluna)),
+                                valorGravado(c, novo, info.value(QLatin1String(g.coluna)), item)});
     }
     return colunas;
 }
@@ -210,7 +216,44 @@ QList<EscritaNFe> planoGravacao(const DadosNFe &dados, int codUsu, const QDateTi
     return plano;
 }
 
-void gravaNFe(const DadosNFe &dados, int codUsu)
+namespace {
+const QString kParcelasOnde = QStringLiteral(
+    " FROM FatPe3 WHERE CODEMP = :E AND DTERES = :D AND NUMRES = :N AND SEQLIB = :L AND SEQFAT = :F");
+
+QVariantMap chaveParcelas(const CabecalhoNFe &c)
+{
+    return {{QStringLiteral("E"), c.CODEMP}, {QStringLiteral("D"), c.DTERES}, {QStringLiteral("N"), c.NUMRES},
+            {QStringLiteral("L"), c.SEQLIB}, {QStringLiteral("F"), c.SEQFAT}};
+}
+
+Decimal decimalLido(const QVariant &v)
+{
+    if (v.typeId() == QMetaType::Double)
+        return Decimal::fromDouble(v.toDouble(), 2);
+    return Decimal::fromVariant(v).value_or(Decimal());
+}
+}
+
+ConferenciaParcelas confereParcelas(const DadosNFe &dados)
+{
+    ConferenciaParcelas c;
+    if (dados.origem != Origem::FatPed)
+        return c;
+    c.total = dados.cabecalho.VLRTOTNOT.rounded(2);
+    QSqlQuery q = Database::exec(QStringLiteral("SELECT NROPE3, VLPPE3") + kParcelasOnde + QStringLiteral(" ORDER BY NROPE3, SEQPE3"),
+                                 chaveParcelas(dados.cabecalho));
+    Decimal soma = Decimal::fromUnits(0, 2);
+    while (q.next()) {
+        ++c.quantidade;
+        c.ultimaNumero = q.value(0).toInt();
+        c.ultimoValor = decimalLido(q.value(1)).rounded(2);
+        soma += c.ultimoValor;
+    }
+    c.soma = soma;
+    return c;
+}
+
+void gravaNFe(const DadosNFe &dados, int codUsu, bool ajustaUltimaParcela)
 {
     TransactionScope t;
     const QDateTime agora = Database::scalar(QStringLiteral("SELECT CURRENT_TIMESTAMP FROM RDB$DATABASE")).toDateTime();
@@ -233,6 +276,35 @@ void gravaNFe(const DadosNFe &dados, int codUsu)
     }
     if (dados.origem == Origem::FatPed)
         contexto(QVariant(QMetaType::fromType<QString>()));
+    if (ajustaUltimaParcela && dados.origem == Origem::FatPed) {
+        // The last instalment takes the difference, guarded by the value it was read with.
+        const ConferenciaParcelas p = confereParcelas(dados);
+        if (!p.confere()) {
+            if (p.ultimoAjustado() <= Decimal())
+                throw ErroGravacaoNFe(QStringLiteral("A diferença de R$ %1 entre o total da nota e as parcelas não cabe na "
+                                                     "última parcela (R$ %2). Corrija as parcelas da nota.")
+                                          .arg(p.diferenca().toBrazilian(), p.ultimoValor.toBrazilian()),
+                                      -1, QStringLiteral("VLRTOTNOT"));
+            QSqlQuery q = Database::exec(QStringLiteral("SELECT SEQPE3") + kParcelasOnde
+                                             + QStringLiteral(" AND NROPE3 = :U ORDER BY SEQPE3 DESC ROWS 1"),
+                                         [&] {
+                                             QVariantMap m = chaveParcelas(dados.cabecalho);
+                                             m.insert(QStringLiteral("U"), p.ultimaNumero);
+                                             return m;
+                                         }());
+            q.next();
+            const CabecalhoNFe &c = dados.cabecalho;
+            EscritaGuardada("FatPe3")
+                .chave(QStringLiteral("CODEMP"), c.CODEMP)
+                .chave(QStringLiteral("DTERES"), c.DTERES)
+                .chave(QStringLiteral("NUMRES"), c.NUMRES)
+                .chave(QStringLiteral("SEQLIB"), c.SEQLIB)
+                .chave(QStringLiteral("SEQFAT"), c.SEQFAT)
+                .chave(QStringLiteral("SEQPE3"), q.value(0))
+                .altera(QStringLiteral("VLPPE3"), QVariant::fromValue(p.ultimoValor), QVariant::fromValue(p.ultimoAjustado()))
+                .atualiza();
+        }
+    }
     t.commit();
 }
 

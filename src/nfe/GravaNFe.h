@@ -67,9 +67,29 @@ QList<EscritaNFe> planoGravacao(const DadosNFe &dados, int codUsu, const QDateTi
 /// Saves the note's NF-e data in one transaction on dbMain: the release mark with the approving
 /// user `codUsu` and the server's time, the items, the header. The database's recalculation of
 /// an invoicing is held back while the editor's own values are written; its integrity rules are
-/// not (an issued invoicing keeps its fiscal totals, quantities and prices: DbError). Throws
+/// not (an issued invoicing keeps its fiscal totals, quantities and prices unless it is an NF-e
+/// not sent yet: DbError). With `ajustaUltimaParcela`, an invoicing whose instalments do not add
+/// up to the new total has its last instalment take the difference in the same transaction (a
+/// last instalment that would not stay above zero is refused: ErroGravacaoNFe). Throws
 /// ErroGravacaoNFe (nothing written), UpdateConflictError (a row changed or gone: nothing
 /// written) or DbError (nothing written). The editor does not call it in view mode.
-void gravaNFe(const DadosNFe &dados, int codUsu);
+void gravaNFe(const DadosNFe &dados, int codUsu, bool ajustaUltimaParcela = false);
+
+/// The instalments (FatPe3) of an invoicing ("FP") against the note total the editor holds:
+/// read before a save, so a difference is shown to the person first.
+struct ConferenciaParcelas
+{
+    int quantidade = 0;   ///< instalments
+    Decimal soma;         ///< their sum
+    Decimal total;        ///< the note total to be written (VLRTOTNOT, in cents)
+    int ultimaNumero = 0; ///< NROPE3 of the last instalment
+    Decimal ultimoValor;  ///< its value
+    Decimal diferenca() const { return total - soma; }
+    /// No instalments (other families, a note paid otherwise) or their sum is the total.
+    bool confere() const { return quantidade == 0 || diferenca().isZero(); }
+    /// The last instalment after taking the whole difference.
+    Decimal ultimoAjustado() const { return ultimoValor + diferenca(); }
+};
+ConferenciaParcelas confereParcelas(const DadosNFe &dados);
 
 } // namespace nfe

@@ -1,4 +1,5 @@
 #include "nfe/PedidoBanco.h"
+#include "nfe/ContratoNFe.h"
 
 #include <QSqlQuery>
 #include <QHash>
@@ -126,9 +127,14 @@ const Colunas kCabecalho({
     QStringLiteral("e.ID_FINUFE"), QStringLiteral("ce.SIGNFE as SIGEMP"), QStringLiteral("ce.NOMCIE as CIDEMP"),
     QStringLiteral("e.CEPEMP"), QStringLiteral("e.ID_FINPAI"), QStringLiteral("pe.NOMPAI as PAIEMP"),
     QStringLiteral("e.PRTEMP"), QStringLiteral("e.FONEMP"), QStringLiteral("e.INSEMP"),
-    QStringLiteral("e.TIPEMP"), QStringLiteral("c.CGCCLI"), QStringLiteral("c.NOMCLI"),
+    QStringLiteral("e.TIPEMP"),
+    // The recipient's document and registration as the note holds them (the NF-e data editor
+    // corrects them there), the client's where the note has none.
+    QStringLiteral("COALESCE(NULLIF(TRIM(f.CGCCLI), ''), c.CGCCLI) as CGCCLI"),
+    QStringLiteral("COALESCE(NULLIF(TRIM(f.NOMNFE), ''), c.NOMCLI) as NOMCLI"),
     QStringLiteral("c.ID_FINPAI as PAICLI"), QStringLiteral("pc.NOMPAI as NOMPAICLI"),
-    QStringLiteral("c.PT1CLI"), QStringLiteral("c.FO1CLI"), QStringLiteral("c.INSCLI"),
+    QStringLiteral("c.PT1CLI"), QStringLiteral("c.FO1CLI"),
+    QStringLiteral("COALESCE(NULLIF(TRIM(f.INSCLI), ''), c.INSCLI) as INSCLI"),
     QStringLiteral("c.NROSUF"), QStringLiteral("c.INDIC_ESTRANGEIRO"), QStringLiteral("c.INDIC_IE"),
     QStringLiteral("c.INSC_MUNICIPAL"), QStringLiteral("c.EMAIL_INTERNO_XML"), QStringLiteral("f.TEFCLI"),
     QStringLiteral("f.ENFCLI"), QStringLiteral("f.NRFCLI"), QStringLiteral("f.RFFCLI"),
@@ -145,7 +151,7 @@ const Colunas kCabecalho({
     QStringLiteral("f.TOTPIS"), QStringLiteral("f.TOTCOF"), QStringLiteral("f.TOTOUTDESP"),
     QStringLiteral("f.TOTGER"), QStringLiteral("f.TOTIBPT"), QStringLiteral("f.TOTDESONERADO"),
     QStringLiteral("f.TOT_FCPUFDEST"), QStringLiteral("f.TOT_ICMSUFDEST"), QStringLiteral("f.TOT_ICMSUFREMET"),
-    QStringLiteral("f.ID_FRETE"), QStringLiteral("f.CGCTRA"), QStringLiteral("f.NOMTRA"),
+    QStringLiteral("f.BASIPI"), QStringLiteral("f.ALIQ_CRED_SN"), QStringLiteral("f.ID_FRETE"), QStringLiteral("f.CGCTRA"), QStringLiteral("f.NOMTRA"),
     QStringLiteral("f.INSTRA"), QStringLiteral("f.TENTRA"), QStringLiteral("f.ENDTRA"),
     QStringLiteral("f.NUMTRA"), QStringLiteral("ct.NOMCIE as CIDTRA"), QStringLiteral("f.UFETRA"),
     QStringLiteral("f.ALTVOL"), QStringLiteral("f.ESPFAT"), QStringLiteral("f.MARFAT"),
@@ -179,7 +185,7 @@ const Colunas kItens({
     QStringLiteral("p.CSTIPI"), QStringLiteral("p.TRBIPI"), QStringLiteral("p.BASIPI"),
     QStringLiteral("p.TOTIPI"), QStringLiteral("p.ICMSUB"), QStringLiteral("p.MRGSUB"),
     QStringLiteral("p.BASSUB"), QStringLiteral("p.TOTSUB"), QStringLiteral("p.TOTDSR"),
-    QStringLiteral("p.VFRPE2"), QStringLiteral("p.VSEPE2"), QStringLiteral("p.VDAPE2"),
+    QStringLiteral("p.TOTFRT"), QStringLiteral("p.TOTSEG"), QStringLiteral("p.TOTOUTDESP"),
     QStringLiteral("p.TOTDESCINC"), QStringLiteral("p.LIQPE2"), QStringLiteral("p.CSTPIS"),
     QStringLiteral("p.BASPIS"), QStringLiteral("p.ALIQPIS"), QStringLiteral("p.TOTPIS"),
     QStringLiteral("p.CSTCOF"), QStringLiteral("p.BASCOF"), QStringLiteral("p.ALIQCOF"),
@@ -306,6 +312,8 @@ std::optional<NotaPedido> leNotaPedido(const ChaveNota &chave)
     n.totFcpUfDest = r.d("TOT_FCPUFDEST");
     n.totIcmsUfDest = r.d("TOT_ICMSUFDEST");
     n.totIcmsUfRemet = r.d("TOT_ICMSUFREMET");
+    n.basIpi = r.d("BASIPI");
+    n.aliqCredSn = r.d("ALIQ_CRED_SN");
 
     if (!r.nulo("ID_FRETE"))
         n.modalidadeFrete = r.i("ID_FRETE");
@@ -375,9 +383,11 @@ std::optional<NotaPedido> leNotaPedido(const ChaveNota &chave)
         i.basSub = x.d("BASSUB");
         i.totSub = x.d("TOTSUB");
         i.desconto = x.d("TOTDSR");
-        i.frete = x.d("VFRPE2");
-        i.seguro = x.d("VSEPE2");
-        i.outras = x.d("VDAPE2");
+        // The NF-e's own columns, which the NF-e data editor corrects (the database fills them
+        // with the same shares as the paper road's VFRPE2, VSEPE2 and VDAPE2).
+        i.frete = x.d("TOTFRT");
+        i.seguro = x.d("TOTSEG");
+        i.outras = x.d("TOTOUTDESP");
         i.descontoIncondicional = x.d("TOTDESCINC");
         i.cstPis = x.t("CSTPIS");
         i.basPis = x.nulo("BASPIS") ? x.d("LIQPE2") : x.d("BASPIS");
@@ -442,8 +452,7 @@ ConfiguracaoPedido leConfiguracaoPedido()
 QString ambienteNFe()
 {
     const IniFile ini(Paths::settingsFile(QStringLiteral("NFeQuarvel2.ini")));
-    const QString a = ini.readString(QStringLiteral("WebService"), QStringLiteral("Ambiente")).trimmed();
-    return a.isEmpty() ? QStringLiteral("2") : a;
+    return QString::number(ambienteDoTexto(ini.readString(kSecaoWebService, kAmbiente)));
 }
 
 } // namespace nfe

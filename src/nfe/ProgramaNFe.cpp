@@ -97,7 +97,7 @@ LocaisNFe leLocais()
     l.retorno = pasta(kPathRetorno);
     l.danfe = pasta(kPathDANFE);
     l.xml = pasta(kPathXML);
-    l.ambiente = ini.readInteger(kSecaoWebService, kAmbiente, 1);
+    l.ambiente = ambienteDoTexto(ini.readString(kSecaoWebService, kAmbiente));
     if (l.leitura.isEmpty())
         l.erro = QStringLiteral("A pasta de leitura da NF-e (PathLeitura) não está definida em %1.").arg(l.arquivoIni);
     else if (l.retorno.isEmpty())

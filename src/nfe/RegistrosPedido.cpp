@@ -58,6 +58,12 @@ CampoPedido comPermitidos(CampoPedido f, const QString &permitidos)
     return f;
 }
 CampoPedido inteiro(int n, int w, const QString &fonte) { return campo(n, w, C::TextoInteiro, fonte); }
+/// A field the NF-e may leave out: a value it cannot hold is sent empty, not refused.
+CampoPedido opcional(CampoPedido f)
+{
+    f.opcional = true;
+    return f;
+}
 
 QVector<RegistroPedido> monta()
 {
@@ -88,7 +94,7 @@ QVector<RegistroPedido> monta()
                txt(8, 60, "complemento do emitente"), txt(9, 60, "bairro do emitente"),
                dig7(10, "código do município do emitente"), txt(11, 60, "município do emitente"),
                txt(12, 2, "UF do emitente"), zer(13, 8, "CEP do emitente"), num(14, 4, "código do país do emitente"),
-               txt(15, 60, "país do emitente"), zer(16, 10, "telefone do emitente"),
+               txt(15, 60, "país do emitente"), opcional(zer(16, 10, "telefone do emitente")),
                dig(17, 14, "inscrição estadual do emitente"), pla(18, 18, "inscrição estadual do substituto"),
                lit(19, QString(), "inscrição estadual do substituto"), lit(20, QString(15, u' '), "inscrição municipal"),
                lit(21, QString(7, u' '), "CNAE")}});
@@ -99,8 +105,8 @@ QVector<RegistroPedido> monta()
                txt(8, 60, "bairro de cobrança"), dig7(9, "código do município de cobrança"),
                txt(10, 60, "município de cobrança"), txt(11, 2, "UF de cobrança"), zer(12, 8, "CEP de cobrança"),
                num(13, 4, "código do país do destinatário"), txt(14, 60, "país do destinatário"),
-               zer(15, 10, "telefone do destinatário"), dig(16, 14, "inscrição estadual do destinatário"),
-               dig(17, 12, "inscrição SUFRAMA"), pla(18, 20, "identificação do estrangeiro"),
+               opcional(zer(15, 10, "telefone do destinatário")), dig(16, 14, "inscrição estadual do destinatário"),
+               opcional(dig(17, 12, "inscrição SUFRAMA")), pla(18, 20, "identificação do estrangeiro"),
                pla(19, 1, "indicador da inscrição estadual"), pla(20, 15, "inscrição municipal do destinatário"),
                pla(21, 60, "e-mail para o XML")}});
     r.append({QString::fromLatin1(reg::Entrega),

@@ -37,7 +37,10 @@ LeituraRetorno leRetornoXml(const QByteArray &conteudo)
             const qsizetype fim = linha.indexOf(QLatin1StringView("</xMotivo>"), inicio);
             r.retorno.motivo = fim < 0 ? linha.mid(inicio) : linha.mid(inicio, fim - inicio);
         }
-        const QString dh = depoisDe(linha, QLatin1StringView("<dhRecbto>"));
+        // An event's answer (a cancellation) names its receipt moment dhRegEvento.
+        QString dh = depoisDe(linha, QLatin1StringView("<dhRecbto>"));
+        if (dh.isNull())
+            dh = depoisDe(linha, QLatin1StringView("<dhRegEvento>"));
         if (!dh.isNull()) {
             dataLida = dh.left(25);
             temData = true;

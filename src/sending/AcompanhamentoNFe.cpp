@@ -95,9 +95,9 @@ QByteArray xmlGuardado(const TipoNota &tipo, const Nota &nota)
     return q.next() ? q.value(0).toByteArray() : QByteArray();
 }
 
-QString assuntoEmail(int numero, const QString &nomeCliente)
+QString assuntoEmail(int numero, const QString &emitente)
 {
-    return QStringLiteral("NF-e: ") + EmailNFe::textoNumero(numero) + QLatin1Char(' ') + nomeCliente.trimmed().toUpper();
+    return QStringLiteral("NF-e: ") + EmailNFe::textoNumero(numero) + QLatin1Char(' ') + emitente.trimmed().toUpper();
 }
 
 QStringList anexosEmail(const QString &xmlSalvo, const QString &xmlRetorno, const QString &pastaDanfe,

@@ -51,8 +51,8 @@ bool confirmaImpressao(const TipoNota &tipo, const Nota &nota);
 /// The authorised XML stored on the note (empty when none).
 QByteArray xmlGuardado(const TipoNota &tipo, const Nota &nota);
 
-/// "NF-e: 000.001.234 CLIENTE"
-QString assuntoEmail(int numero, const QString &nomeCliente);
+/// "NF-e: 000.001.234 EMITENTE" (the issuing company's name)
+QString assuntoEmail(int numero, const QString &emitente);
 /// The mail's attachments: the XML that exists (the file saved, else the one in the reply
 /// folder), and the DANFE (key + ".pdf", else key + "-nfe.pdf") when it exists.
 QStringList anexosEmail(const QString &xmlSalvo, const QString &xmlRetorno, const QString &pastaDanfe,

@@ -25,9 +25,8 @@ Configuracao leConfiguracao()
     c.servidor.seguranca = ini.readString(kSecaoEmail, QStringLiteral("seguranca")).trimmed();
     c.remetente = ini.readString(kSecaoEmail, QStringLiteral("remetente"), c.servidor.usuario).trimmed();
     c.automatico = ini.readInteger(kSecaoEmail, QStringLiteral("automatico"), 0);
-    c.ambiente = ini.readInteger(nfe::kSecaoWebService, nfe::kAmbiente, 1);
-    c.testeCliente = ini.readString(kSecaoEmail, QStringLiteral("teste_cliente")).trimmed();
-    c.testeTransportadora = ini.readString(kSecaoEmail, QStringLiteral("teste_transportadora")).trimmed();
+    c.ambiente = nfe::ambienteDoTexto(ini.readString(nfe::kSecaoWebService, nfe::kAmbiente));
+    c.enderecoTeste = ini.readString(kSecaoEmail, nfe::kEnderecoTeste).trimmed();
     return c;
 }
 
@@ -91,7 +90,7 @@ void preencheCorpo(QPlainTextEdit *memo, const QString &protocolo, int numero, c
 QList<Mensagem> compoe(const DadosNota &nota, const Configuracao &config)
 {
     QList<Mensagem> r;
-    const bool teste = config.ambiente == 1;
+    const bool teste = config.ambiente != nfe::kAmbienteProducao;
     const QString numero = textoNumero(nota.numero);
     const QString nome = nota.emitente.trimmed().toUpper();
     QStringList anexos{nota.arquivoXml};
@@ -100,7 +99,11 @@ QList<Mensagem> compoe(const DadosNota &nota, const Configuracao &config)
 
     Mensagem cliente;
     cliente.para = QStringLiteral("cliente");
-    cliente.destinatario = (teste ? config.testeCliente : nota.emailCliente).trimmed();
+    cliente.destinatario = (teste ? config.enderecoTeste : nota.emailCliente).trimmed();
+    // The accountant's copy goes with the client's mail, ahead of it, as one list.
+    if (!teste && !nota.emailContabilidade.trimmed().isEmpty())
+        cliente.destinatario = nota.emailContabilidade.trimmed()
+                               + (cliente.destinatario.isEmpty() ? QString() : QLatin1Char(';') + cliente.destinatario);
     cliente.assunto = QStringLiteral("NF-e: ") + numero + QLatin1Char(' ') + nome;
     cliente.corpo = corpo(nota.protocolo, nota.numero, nota.emitente);
     cliente.anexos = anexos;
@@ -109,7 +112,7 @@ QList<Mensagem> compoe(const DadosNota &nota, const Configuracao &config)
     if (nota.temTransportadora && EmailValido(nota.emailTransportadora.trimmed())) {
         Mensagem t = cliente;
         t.para = QStringLiteral("transportadora");
-        t.destinatario = (teste ? config.testeTransportadora : nota.emailTransportadora).trimmed();
+        t.destinatario = (teste ? config.enderecoTeste : nota.emailTransportadora).trimmed();
         t.assunto = nota.emitente.leftJustified(60, QLatin1Char(' '), true) + QStringLiteral(" NF-e: ") + numero
                     + QLatin1Char(' ') + nome;
         r << t;
@@ -126,6 +129,12 @@ Resultado envia(const DadosNota &nota, const Configuracao &config)
         const QStringList destinos = SmtpSender::separaEnderecos(m.destinatario);
         if (destinos.isEmpty()) {
             res.notas << QStringLiteral("E-mail da NF-e para o(a) %1 não enviado: destinatário não informado.").arg(m.para);
+            continue;
+        }
+        if (const QStringList invalidos = enderecosInvalidos(m.destinatario); !invalidos.isEmpty()) {
+            res.falhou = true;
+            res.notas << QStringLiteral("E-mail da NF-e para o(a) %1 não enviado: %2")
+                             .arg(m.para, textoEnderecosInvalidos(invalidos));
             continue;
         }
         MensagemEmail e;
@@ -147,6 +156,25 @@ Resultado envia(const DadosNota &nota, const Configuracao &config)
                          .arg(m.para, destinos.join(QStringLiteral(", ")), erro);
     }
     return res;
+}
+
+QStringList enderecosInvalidos(const QString &destinatarios)
+{
+    QStringList r;
+    for (const QString &d : SmtpSender::separaEnderecos(destinatarios))
+        if (d.trimmed().isEmpty() || !EmailValido(d.trimmed()))
+            r << d.trimmed();
+    return r;
+}
+
+QString textoEnderecosInvalidos(const QStringList &invalidos)
+{
+    QStringList partes;
+    for (const QString &e : invalidos)
+        partes << QStringLiteral("o endereço \"%1\" não é um e-mail válido").arg(e);
+    QString t = partes.join(QStringLiteral("; ")) + QLatin1Char('.');
+    t[0] = t[0].toUpper();
+    return t;
 }
 
 } // namespace EmailNFe

@@ -21,9 +21,10 @@ struct Configuracao
     SmtpServidor servidor;   ///< host, PortaSMTP, usuario, senha, seguranca (empty: TLS when offered)
     QString remetente;       ///< "remetente", else "usuario"
     int automatico = 0;      ///< 1: mail after an authorised send
-    int ambiente = 1;        ///< [WebService] Ambiente: 1 sends to the test addresses instead
-    QString testeCliente;    ///< "teste_cliente": the client's mail while Ambiente is 1 (empty: none)
-    QString testeTransportadora; ///< "teste_transportadora": the carrier's copy while Ambiente is 1
+    /// [WebService] Ambiente: 1 production (the real recipients); 2 homologation, the default
+    /// (every mail to the test addresses instead).
+    int ambiente = 2;
+    QString enderecoTeste;   ///< [E-mail] EnderecoTeste: the test addresses (empty: no mail leaves)
 };
 Configuracao leConfiguracao();
 
@@ -34,6 +35,7 @@ struct DadosNota
     QString emitente;        ///< GerEmp.NomEmp as the request file writes it (folded, padded to 60)
     QString protocolo;
     QString emailCliente;    ///< FinCli.Em1Cli
+    QString emailContabilidade; ///< FatPar.EMAIL_CONTABILIDADE: the accountant's copy of the client's mail
     bool temTransportadora = false; ///< FatPed.CodTra not null
     QString emailTransportadora;    ///< FinTra.EmaTra
     QString arquivoXml;
@@ -59,8 +61,9 @@ QList<QPair<QString, QString>> marcadores(const QString &protocolo, int numero, 
 QString corpo(const QString &protocolo, int numero, const QString &emitente);
 /// The body of one note in a memo that holds the template (every line, every occurrence).
 void preencheCorpo(QPlainTextEdit *memo, const QString &protocolo, int numero, const QString &emitente);
-/// The client's mail, then the carrier's copy when the note has a carrier whose address the
-/// NF-e check accepts; recipients as the configuration chooses them. A message whose recipient
+/// The client's mail (in production also to the accountant, when FatPar names one), then the
+/// carrier's copy when the note has a carrier whose address the NF-e check accepts; in
+/// homologation every mail goes to the test addresses instead. A message whose recipient
 /// is empty is still listed (its recipient empty): the sender skips it with a note.
 QList<Mensagem> compoe(const DadosNota &nota, const Configuracao &config);
 
@@ -75,5 +78,11 @@ struct Resultado
 /// Sends what compoe() made (nothing unless `automatico` is 1). Never throws; the password is not
 /// in any text of the result.
 Resultado envia(const DadosNota &nota, const Configuracao &config);
+
+/// The recipients of a list (";" or "," between them) that are not mail addresses: a server
+/// may take "fulano" and drop it, and the mail would be told sent.
+QStringList enderecosInvalidos(const QString &destinatarios);
+/// "O endereço "x" não é um e-mail válido." for each one refused.
+QString textoEnderecosInvalidos(const QStringList &invalidos);
 
 } // namespace EmailNFe

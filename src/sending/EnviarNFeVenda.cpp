@@ -5,12 +5,15 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSqlQuery>
 
 #include "controls/JustificativaDPEC.h"
 #include "controls/Mensagens.h"
+#include "invoice/DanfeNota.h"
 #include "sending/ConfiguracaoNFe.h"
 #include "sending/EnvioNotasNFe.h"
+#include "sending/TfmManCn1_NFE.h"
 #include "sending/TfmManLn7_NFE.h"
 #include "nfe/ContratoNFe.h"
 #include "nfe/EscritorPedido.h"
@@ -48,6 +51,11 @@ void atualiza(const NotaVenda &nota, const QString &colunas, QVariantMap valores
 }
 
 QVariant textoOuNulo(const QString &t) { return t.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(t); }
+
+/// The tax authority's reason as FatPed.RETNFE holds it: what fits its 100 characters. The
+/// whole text stays in the stored XML; a longer reason never keeps an authorisation from
+/// being recorded.
+QVariant motivoGravado(const QString &motivo) { return textoOuNulo(motivo.trimmed().left(100)); }
 
 } // namespace
 
@@ -128,7 +136,7 @@ void gravaAutorizacao(const NotaVenda &nota, int modo, const QString &chave, con
     QVariantMap v{{QStringLiteral("C"), xml.isNull() ? QVariant(QStringLiteral("S")) : QVariant(QMetaType(QMetaType::QString))},
                   {QStringLiteral("K"), chave},
                   {QStringLiteral("P"), textoOuNulo(retorno.protocolo)},
-                  {QStringLiteral("M"), textoOuNulo(retorno.motivo)},
+                  {QStringLiteral("M"), motivoGravado(retorno.motivo)},
                   {QStringLiteral("D"), retorno.data.isValid() ? QVariant(retorno.data) : QVariant(QMetaType(QMetaType::QDate))},
                   {QStringLiteral("H"), textoOuNulo(retorno.hora)},
                   {QStringLiteral("X"), xml.isNull() ? QVariant(QMetaType(QMetaType::QByteArray)) : QVariant(xml)},
@@ -140,7 +148,9 @@ void gravaAutorizacao(const NotaVenda &nota, int modo, const QString &chave, con
     if (modo == kDpec) {
         colunas += QStringLiteral("ENVDPEC = 'S', USUDPEC = :U, PROTDPEC = :PD");
         v.insert(QStringLiteral("PD"), textoOuNulo(protocoloDpec));
-        guarda += QStringLiteral(" AND COALESCE(ENVDPEC, '') <> 'S'");
+        // A note marked in contingency without its DPEC protocol never had the registration:
+        // it is issued in contingency again.
+        guarda += QStringLiteral(" AND (COALESCE(ENVDPEC, '') <> 'S' OR TRIM(COALESCE(PROTDPEC, '')) = '')");
     } else {
         colunas += QStringLiteral("ENVNFE = 'Sim', USUNFE = :U");
     }
@@ -178,7 +188,7 @@ void gravaDpecSefaz(const NotaVenda &nota, const nfe::RetornoXML &retorno, const
                             "DTENFE = :D, HREPNF = :H, ARQNFE = :X, NFETH = 1, CONSULTA_NFE = NULL"),
              {{QStringLiteral("U"), usuario},
               {QStringLiteral("P"), textoOuNulo(retorno.protocolo)},
-              {QStringLiteral("M"), textoOuNulo(retorno.motivo)},
+              {QStringLiteral("M"), motivoGravado(retorno.motivo)},
               {QStringLiteral("D"), retorno.data},
               {QStringLiteral("H"), textoOuNulo(retorno.hora)},
               {QStringLiteral("X"), xml}},
@@ -230,10 +240,12 @@ QString textoErro(const DbError &e)
 /// The emitter's name as the request file writes it: folded, trimmed, 60 characters.
 QString nomeEmitente(const NotaVenda &n) { return LimpaTextoXML(n.nomEmp).trimmed().left(60).leftJustified(60); }
 
-/// Offers the DANFE of an authorised note and records that it printed well.
-void ofereceDanfe(const NotaVenda &nota, const QString &chave, Resultado &r, bool dpec = false)
+/// Offers the DANFE of an authorised note (under `aviso`, the authorisation line), shows it and
+/// records that it printed well.
+void ofereceDanfe(const NotaVenda &nota, const QString &chave, Resultado &r, bool dpec = false,
+                  const QString &aviso = {})
 {
-    if (MostraMensagem(QStringLiteral("Confirma impressão da DANFE ?"), QStringLiteral("O")) != 1)
+    if (MostraMensagem(PerguntaDanfe(aviso), QStringLiteral("O")) != 1)
         return;
     nfe::ProgramaNFe programa;
     const nfe::ResultadoNFe d = programa.solicitaDanfe(nota.numero, chave, dpec ? nota.protDpec : QString());
@@ -243,6 +255,8 @@ void ofereceDanfe(const NotaVenda &nota, const QString &chave, Resultado &r, boo
         return;
     }
     r.danfe = d.arquivoResposta;
+    if (!MostraDanfe(r.danfe))
+        return;
     if (dpec || nota.impNfe == QLatin1String("Sim"))
         return;
     if (MostraMensagem(QStringLiteral("DANFE impressa corretamente ?"), QStringLiteral("O")) == 1)
@@ -261,6 +275,8 @@ void enviaEmail(const NotaVenda &nota, const QString &chave, const QString &prot
     d.emitente = nomeEmitente(nota);
     d.protocolo = protocolo;
     d.emailCliente = nota.emailCliente;
+    d.emailContabilidade =
+        Database::cleaned(Database::scalar(QStringLiteral("SELECT FIRST 1 EMAIL_CONTABILIDADE FROM FatPar"))).toString();
     d.temTransportadora = nota.temTransportadora;
     d.emailTransportadora = nota.emailTransportadora;
     d.arquivoXml = xml;
@@ -416,6 +432,20 @@ EnvioVenda::Resultado EnviaNFe(const TipoNota &tipo, const ChaveNota &chavePedid
         tela.erro(r.mensagem);
         return r;
     }
+    // Optional data that does not fit went empty: told once in the session, never blocking.
+    static QSet<QString> avisados;
+    QStringList avisos;
+    for (const QString &a : pedido.avisos)
+        if (!avisados.contains(a)) {
+            avisados.insert(a);
+            avisos << a;
+        }
+    if (!avisos.isEmpty()) {
+        lista.MostraAguarde({});
+        MostraMensagem(QStringLiteral("A NF-e segue sem estes dados, que não cabem no arquivo de envio:\n") + avisos.join(QLatin1Char('\n')),
+                       QStringLiteral("I"));
+        lista.MostraAguarde(QStringLiteral("Aguarde. Enviando NFe à SEFAZ."));
+    }
     QString erroArquivo;
     const QString intpos = nfe::ProgramaNFe::preparaRequisicao(&erroArquivo);
     const QStringList errosGravacao = intpos.isEmpty() ? QStringList{erroArquivo} : nfe::gravaPedido(intpos, pedido);
@@ -488,7 +518,8 @@ EnvioVenda::Resultado EnviaNFe(const TipoNota &tipo, const ChaveNota &chavePedid
         }
         // The DANFE first, so that the mail carries the PDF it made.
         const QString xml = rn.arquivoResposta.isEmpty() ? xmlNaPasta(nota.numero, rn.chave) : rn.arquivoResposta;
-        ofereceDanfe(nota, rn.chave, r);
+        ofereceDanfe(nota, rn.chave, r, false,
+                     r.desfecho == Desfecho::Autorizada ? AvisoAutorizada(nota.numero, rn.retorno.protocolo) : QString());
         enviaEmail(nota, rn.chave, rn.retorno.protocolo, xml, r);
         tela.atualiza();
         return r;
@@ -543,7 +574,7 @@ EnvioVenda::Resultado EnviaDPECSefaz(const TipoNota &tipo, const ChaveNota &chav
             gravaDpecSefaz(nota, lido.retorno, bytes, usuario);
             r.desfecho = Desfecho::Autorizada;
             tela.aguarde({});
-            ofereceDanfe(nota, nota.seqNfe, r);
+            ofereceDanfe(nota, nota.seqNfe, r, false, AvisoAutorizada(nota.numero, lido.retorno.protocolo));
             enviaEmail(nota, nota.seqNfe, lido.retorno.protocolo, xml, r);
             tela.atualiza();
             return r;

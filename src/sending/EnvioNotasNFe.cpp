@@ -2,6 +2,7 @@
 
 #include <QSqlQuery>
 
+#include "nfe/PendentesEnvio.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 
@@ -24,7 +25,8 @@ QString sqlSelecao()
         " FatPed.BasSub, FatPed.TotSub, FatPed.TotGer, FatPed.FlgImp, FatPed.FlgNfe, FatPed.EnvDpec, FatPed.UsuDpec,"
         " FatPed.JustDpec, FatPed.ProtDpec, FatPed.SitFat, FatPed.LocEmb, FatPed.UfEmb, FatPed.Id_Frete,"
         " FatPed.Libera_Resp, FatPed.TotOutDesp, FatPed.Indic_Presenca, FatPed.Indic_CF, FatPed.ObsFat,"
-        " FatPed.Tot_FcpUfDest, FatPed.Tot_IcmsUfDest, FatPed.Tot_IcmsUfRemet, FinCli.NomCli, FinCli.Em1Cli"
+        " FatPed.Tot_FcpUfDest, FatPed.Tot_IcmsUfDest, FatPed.Tot_IcmsUfRemet, FatPed.SeqNfe, FatPed.Consulta_Nfe,"
+        " FinCli.NomCli, FinCli.Em1Cli"
         " From FatPed LEFT JOIN FinCli ON (FatPed.CodCli = FinCli.CodCli)");
 }
 
@@ -69,13 +71,10 @@ QString sqlItens()
 
 Contagem conta()
 {
-    QSqlQuery q = Database::exec(QStringLiteral(" Select Sum(FatPed.TotGer) as TotReg, Count(*) as QtdReg From FatPed")
-                                 + sqlFiltro());
+    const nfe::Pendentes p = nfe::pendentesEnvio();
     Contagem c;
-    if (q.next()) {
-        c.total = Decimal::fromVariant(Database::cleaned(q.value(0))).value_or(Decimal());
-        c.quantidade = q.value(1).toInt();
-    }
+    c.quantidade = p.quantidade;
+    c.total = p.total;
     return c;
 }
 

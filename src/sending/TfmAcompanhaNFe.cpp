@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include "controls/Mensagens.h"
+#include "invoice/DanfeNota.h"
 #include "sending/ConfiguracaoNFe.h"
 #include "sending/EmailNFe.h"
 #include "sending/EnvioNotasNFe.h"
@@ -28,6 +29,7 @@
 #include "platform/widgets/Application.h"
 #include "platform/widgets/ModalRunner.h"
 #include "services/Email.h"
+#include "services/NFeUtil.h"
 
 using AcompanhamentoNFe::Nota;
 
@@ -215,6 +217,8 @@ void TfmAcompanhaNFe::ImprimirDANFE()
                        QStringLiteral("E"));
         return;
     }
+    if (!MostraDanfe(r.arquivoResposta))
+        return;
     if (lista()->value(QStringLiteral("IMPNFE")).toString().trimmed() == QLatin1String("Sim"))
         return;
     if (!pergunta(QStringLiteral("DANFE impressa corretamente ?")))
@@ -298,9 +302,10 @@ void TfmAcompanhaNFe::bRecuperarClick()
     }
 
     const IniFile ini(Paths::findNoCase(Paths::settingsDir(), nfe::kIniPrograma));
-    const int ambiente = ini.readInteger(QStringLiteral("WebService"), QStringLiteral("Ambiente"), 1);
-    const QString teste = ini.readString(QStringLiteral("E-mail"), QStringLiteral("EnderecoTeste")).trimmed();
-    const QString proposta = ambiente == 1 ? teste : lista()->value(QStringLiteral("EM1CLI")).toString().trimmed();
+    const int ambiente = nfe::ambienteDoTexto(ini.readString(nfe::kSecaoWebService, nfe::kAmbiente));
+    const QString teste = ini.readString(nfe::kSecaoEmail, nfe::kEnderecoTeste).trimmed();
+    const QString proposta = ambiente == nfe::kAmbienteProducao ? lista()->value(QStringLiteral("EM1CLI")).toString().trimmed()
+                                                                : teste;
     QInputDialog caixa(this);
     caixa.setObjectName(QStringLiteral("EmailXml"));
     caixa.setWindowTitle(QStringLiteral("E-mail do XML"));
@@ -311,11 +316,17 @@ void TfmAcompanhaNFe::bRecuperarClick()
         MostraMensagem(QStringLiteral("Nenhum endereço de e-mail informado. O e-mail não foi enviado."), QStringLiteral("E"));
         return;
     }
+    if (const QStringList invalidos = EmailNFe::enderecosInvalidos(destinatario); !invalidos.isEmpty()) {
+        MostraMensagem(EmailNFe::textoEnderecosInvalidos(invalidos) + QStringLiteral(" O e-mail não foi enviado."),
+                       QStringLiteral("E"));
+        return;
+    }
     DestinatarioEmail = destinatario;
-    AssuntoEmail = AcompanhamentoNFe::assuntoEmail(n.numero, lista()->value(QStringLiteral("NOMCLI")).toString());
+    // The subject names the issuer, as the mail of the send does; the client is its reader.
+    const QString emitente = AcompanhamentoNFe::nomeEmpresa(n.chave.codEmp);
+    AssuntoEmail = AcompanhamentoNFe::assuntoEmail(n.numero, LimpaTextoXML(emitente));
     AnexosEmail = anexos;
-    EmailNFe::preencheCorpo(CorpoMail, lista()->value(QStringLiteral("PRONFE")).toString(), n.numero,
-                            AcompanhamentoNFe::nomeEmpresa(n.chave.codEmp));
+    EmailNFe::preencheCorpo(CorpoMail, lista()->value(QStringLiteral("PRONFE")).toString(), n.numero, emitente);
     Button1->click();
 }
 
@@ -349,6 +360,11 @@ void TfmAcompanhaNFe::BitBtn2Click()
                        QStringLiteral("E"));
     else if (e.estado == nfe::Execucao::TempoEsgotado)
         MostraMensagem(QStringLiteral("O programa da carta de correção não terminou a tempo e foi interrompido."),
+                       QStringLiteral("E"));
+    else if (!e.saida.trimmed().isEmpty())
+        MostraResposta(e.saida.trimmed()); // what the program answered, in the answer panel
+    else if (e.codigoSaida != 0)
+        MostraMensagem(QStringLiteral("O programa da carta de correção terminou com o código %1.").arg(e.codigoSaida),
                        QStringLiteral("E"));
 }
 

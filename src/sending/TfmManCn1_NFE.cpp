@@ -24,6 +24,7 @@
 #include "invoice/TfmManNt1.h"
 #include "lookup/TfmAuxPesquisa.h"
 #include "platform/db/DataSource.h"
+#include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/widgets/Application.h"
 #include "platform/widgets/FieldBinding.h"
@@ -558,6 +559,16 @@ void TfmManCn1_NFE::bcontinuarClick()
                                                         });
     if (falha)
         ErroNoCampo(falha->mensagem, findChild<QWidget *>(falha->controle));
+    // The vehicle's plate follows its mask (AAA9999, or AAA9A99 of the Mercosul plates) and its
+    // state is one of the states' table.
+    const QString placa = texto("PLCTRA").toUpper().remove(QLatin1Char('-'));
+    if (!placa.isEmpty() && !QRegularExpression(QStringLiteral("^[A-Z]{3}[0-9][A-Z0-9][0-9]{2}$")).match(placa).hasMatch())
+        ErroNoCampo(QStringLiteral("Placa do veículo inválida: informe três letras e quatro caracteres (AAA9999 ou AAA9A99)."),
+                    EdPlcTra);
+    const QString ufPlaca = texto("UFEPLC").toUpper();
+    if (!ufPlaca.isEmpty()
+        && (ufPlaca.size() != 2 || Database::scalar(QStringLiteral("select count(*) from FinUfe where SIGUFE = :Uf"), {{QStringLiteral("Uf"), ufPlaca}}).toInt() == 0))
+        ErroNoCampo(QStringLiteral("UF da placa não cadastrada."), EdUfePlc);
 
     try {
         m_fat.applyUpdates();

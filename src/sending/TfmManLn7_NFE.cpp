@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QApplication>
+#include <QDir>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QHBoxLayout>
@@ -20,13 +21,17 @@
 #include "controls/PintaDegrade.h"
 #include "controls/ThGrid.h"
 #include "frame/JanelaPrincipal.h"
+#include "invoice/ContingenciaDPEC.h"
+#include "invoice/TiposComerciais.h"
+#include "nfe/ProgramaNFe.h"
+#include "platform/db/DataSource.h"
+#include "platform/db/Query.h"
+#include "sending/AcompanhamentoNFe.h"
 #include "sending/EnviarNFeVenda.h"
 #include "sending/EnvioNotasNFe.h"
 #include "sending/EnvioServicoNFe.h"
 #include "sending/TfmManCn1_NFE.h"
-#include "invoice/TiposComerciais.h"
-#include "platform/db/DataSource.h"
-#include "platform/db/Query.h"
+#include "platform/files/Paths.h"
 #include "platform/files/Win1252.h"
 #include "platform/widgets/Application.h"
 #include "platform/widgets/QueryModel.h"
@@ -221,6 +226,7 @@ TfmManLn7_NFE::TfmManLn7_NFE(const TipoNota &tipo, QWidget *parent) : TfmListaFi
     Label4->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
     baixo->addWidget(Label4, 1);
     bDisponibilidade = ln7Botao(this, "bDisponibilidade", QStringLiteral("Disponibilidade"));
+    bConsultar = ln7Botao(this, "bConsultar", QStringLiteral("Consultar situação"));
     AlteraNFe = ln7Botao(this, "AlteraNFe", QStringLiteral("Alterar nota fiscal"));
     benviar = ln7Botao(this, "benviar", QStringLiteral("Enviar nota fiscal"));
     ContDPOEC = ln7Botao(this, "ContDPOEC", QStringLiteral("Contigência DPEC"));
@@ -230,7 +236,7 @@ TfmManLn7_NFE::TfmManLn7_NFE(const TipoNota &tipo, QWidget *parent) : TfmListaFi
         b->hide();
         baixo->addWidget(b);
     }
-    for (QPushButton *b : {bDisponibilidade, AlteraNFe, benviar})
+    for (QPushButton *b : {bDisponibilidade, bConsultar, AlteraNFe, benviar})
         baixo->addWidget(b);
     lay->addLayout(baixo);
 
@@ -266,6 +272,7 @@ TfmManLn7_NFE::TfmManLn7_NFE(const TipoNota &tipo, QWidget *parent) : TfmListaFi
     connectGuarded(benviar, &QPushButton::clicked, this, &TfmManLn7_NFE::benviarClick);
     connectGuarded(AlteraNFe, &QPushButton::clicked, this, &TfmManLn7_NFE::AlteraNFeClick);
     connectGuarded(bDisponibilidade, &QPushButton::clicked, this, &TfmManLn7_NFE::bDisponibilidadeClick);
+    connectGuarded(bConsultar, &QPushButton::clicked, this, &TfmManLn7_NFE::bConsultarClick);
     connectGuarded(bt_erro, &QPushButton::clicked, this, &TfmManLn7_NFE::bt_erroClick);
     connectGuarded(ContDPOEC, &QPushButton::clicked, this, &TfmManLn7_NFE::ContDPOECClick);
     connectGuarded(DPECSEFAZ, &QPushButton::clicked, this, &TfmManLn7_NFE::DPECSEFAZClick);
@@ -313,10 +320,7 @@ void TfmManLn7_NFE::DefineEnvio(Envio envio) { envioAtual() = std::move(envio); 
 void TfmManLn7_NFE::DefineEditor(Editor editor) { editorAtual() = std::move(editor); }
 void TfmManLn7_NFE::DefineDisponibilidade(Disponibilidade consulta) { disponibilidadeAtual() = std::move(consulta); }
 
-QString TfmManLn7_NFE::ProgramaNFe()
-{
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/NFeQuarvel2");
-}
+QString TfmManLn7_NFE::ProgramaNFe() { return nfe::ProgramaNFe::caminhoPrograma(); }
 
 void TfmManLn7_NFE::showEvent(QShowEvent *e)
 {
@@ -386,10 +390,17 @@ void TfmManLn7_NFE::notaMudou()
         return;
     const bool dpec = texto("ENVDPEC") == QLatin1String("S");
     benviar->setEnabled(!dpec);
-    ContDPOEC->setEnabled(!dpec);
-    DPECSEFAZ->setEnabled(dpec);
-    btnImprimeDPEC->setEnabled(dpec);
+    // The contingency commands: shown while this desk works in contingency, or for a note
+    // issued in contingency (to be sent to SEFAZ once it is back).
+    const ContingenciaDPEC::Comandos c =
+        ContingenciaDPEC::comandos(ContingenciaDPEC::ligada(), texto("ENVDPEC"), texto("PROTDPEC"));
+    for (QPushButton *b : {ContDPOEC, DPECSEFAZ, btnImprimeDPEC})
+        b->setVisible(c.visiveis);
+    ContDPOEC->setEnabled(c.emitir);
+    DPECSEFAZ->setEnabled(c.enviarSefaz);
+    btnImprimeDPEC->setEnabled(c.imprimir);
     AlteraNFe->setEnabled(true);
+    bConsultar->setEnabled(!texto("SEQNFE").isEmpty());
 }
 
 void TfmManLn7_NFE::itemMudou()
@@ -456,7 +467,13 @@ void TfmManLn7_NFE::AlteraNFeClick()
     }
     QString modo = QStringLiteral("ALT");
     if (FatPed->value(QStringLiteral("LIBERA_RESP")).toString().trimmed() != QLatin1String("S"))
-        modo = PerguntaAlterarNFe() ? QStringLiteral("ALT") : QStringLiteral("VISU");
+    {
+        // Esc or the close box on the question opens nothing.
+        const std::optional<bool> alterar = PerguntaAlterarOuVisualizarNFe();
+        if (!alterar)
+            return;
+        modo = *alterar ? QStringLiteral("ALT") : QStringLiteral("VISU");
+    }
     editorAtual()(*this, modo);
     batualizarClick();
 }
@@ -464,18 +481,69 @@ void TfmManLn7_NFE::AlteraNFeClick()
 void TfmManLn7_NFE::bDisponibilidadeClick()
 {
     MostraAguarde(QStringLiteral("Aguarde. Verificando status do serviço."));
-    int r = -1;
+    ExecucaoPrograma r;
     try {
-        r = disponibilidadeAtual() ? disponibilidadeAtual()()
-                                   : ExecutarEsperar(ProgramaNFe(), {QStringLiteral("DISPONIBILIDADE")});
+        if (disponibilidadeAtual()) {
+            r = disponibilidadeAtual()();
+        } else {
+            QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+            ambiente.insert(QStringLiteral("QUARVEL_CONFIG_DIR"), Paths::settingsDir());
+            ambiente.insert(QStringLiteral("QUARVEL_DATA_DIR"), Paths::dataDir());
+            QDir().mkpath(nfe::ProgramaNFe::pastaBase());
+            r = ExecutaPrograma(ProgramaNFe(), {QStringLiteral("DISPONIBILIDADE")}, nfe::ProgramaNFe::pastaBase(), ambiente,
+                                nfe::ProgramaNFe::esperaSegundos() * 1000);
+        }
     } catch (...) {
         MostraAguarde({});
         throw;
     }
     MostraAguarde({});
-    if (r == -1)
+    // The program's answer, in the list's answer panel; else why there is none.
+    const QString resposta = r.saida.trimmed();
+    if (r.estado == ExecucaoPrograma::NaoIniciou)
         MostraMensagem(QStringLiteral("Não foi possível executar o programa da NF-e: ") + ProgramaNFe(),
                        QStringLiteral("E"));
+    else if (r.estado == ExecucaoPrograma::TempoEsgotado)
+        MostraMensagem(QStringLiteral("O programa da NF-e não respondeu em %1 segundos e foi interrompido.")
+                           .arg(nfe::ProgramaNFe::esperaSegundos()),
+                       QStringLiteral("E"));
+    else if (!resposta.isEmpty())
+        MostraErro(resposta);
+    else
+        MostraMensagem(QStringLiteral("O programa da NF-e terminou sem informar a situação do serviço (código %1).")
+                           .arg(r.codigoSaida),
+                       QStringLiteral("E"));
+}
+
+void TfmManLn7_NFE::bConsultarClick()
+{
+    if (!temNota() || !bConsultar->isEnabled())
+        return;
+    AcompanhamentoNFe::Nota n;
+    for (const QString &c : AcompanhamentoNFe::comercial().chave)
+        n.chave << FatPed->value(c);
+    n.numero = FatPed->value(QStringLiteral("NRONFS")).toInt();
+    n.chaveAcesso = FatPed->value(QStringLiteral("SEQNFE")).toString().trimmed();
+    if (MostraMensagem(QStringLiteral("Confirma consulta da situação da nota fiscal %1 na SEFAZ ?").arg(n.numero),
+                       QStringLiteral("O"))
+        != 1)
+        return;
+    MostraAguarde(QStringLiteral("Aguarde. Consultando a situação da NF-e."));
+    nfe::ResultadoNFe r;
+    try {
+        nfe::ProgramaNFe programa;
+        r = AcompanhamentoNFe::consulta(AcompanhamentoNFe::comercial(), n, programa);
+    } catch (...) {
+        MostraAguarde({});
+        throw;
+    }
+    MostraAguarde({});
+    if (r.situacao == nfe::Situacao::Rejeitada)
+        MostraErro(r.linhasErro.join(QLatin1Char('\n')));
+    else if (r.situacao == nfe::Situacao::Respondida)
+        MostraMensagem(Win1252::decode(r.conteudoResposta).trimmed(), QStringLiteral("I"));
+    else if (!r.mensagem.isEmpty())
+        MostraMensagem(r.mensagem, QStringLiteral("E"));
 }
 
 void TfmManLn7_NFE::bloqueia(bool sim)

@@ -8,6 +8,7 @@
 #include "notes/ChaveNota.h"
 #include "notes/TipoNota.h"
 #include "sending/EnviarNFeVenda.h"
+#include "services/NFeUtil.h"
 
 class DataSource;
 class QFrame;
@@ -50,9 +51,9 @@ public:
     /// NF-e data editor is set, the person is told that it is not available.
     using Editor = std::function<void(TfmManLn7_NFE &lista, const QString &modo)>;
     static void DefineEditor(Editor editor);
-    /// The service-status request to the NF-e program (verb DISPONIBILIDADE); answers what
-    /// ExecutarEsperar answers (-1: the program did not start). Tests replace it.
-    using Disponibilidade = std::function<int()>;
+    /// The service-status request to the NF-e program (verb DISPONIBILIDADE): how the run
+    /// ended and what the program answered on its standard output. Tests replace it.
+    using Disponibilidade = std::function<ExecucaoPrograma()>;
     static void DefineDisponibilidade(Disponibilidade consulta);
     /// The NF-e program the list runs.
     static QString ProgramaNFe();
@@ -72,6 +73,9 @@ public:
     QLabel *pnDesPe2 = nullptr; ///< the current item's description and remark
     QLabel *Label4 = nullptr;   ///< the client's e-mail
     QPushButton *bDisponibilidade = nullptr;
+    /// The status query of a note that has an access key (marked for a query, or left pending by
+    /// a send whose answer did not come): its answer shown.
+    QPushButton *bConsultar = nullptr;
     QPushButton *AlteraNFe = nullptr;
     QPushButton *benviar = nullptr;
     QPushButton *ContDPOEC = nullptr, *DPECSEFAZ = nullptr, *btnImprimeDPEC = nullptr; ///< contingency commands, hidden
@@ -87,6 +91,7 @@ public:
     void benviarClick();
     void AlteraNFeClick();
     void bDisponibilidadeClick();
+    void bConsultarClick();
     void bt_erroClick();
     /// The contingency commands: issue in DPEC, send a DPEC note to SEFAZ, its DANFE.
     void ContDPOECClick();

@@ -20,6 +20,7 @@
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <QTextBlock>
+#include <QStringDecoder>
 #include <QTimer>
 #include <QWidget>
 
@@ -28,6 +29,7 @@
 #include "platform/db/DbError.h"
 #include "platform/files/IniFile.h"
 #include "platform/files/Paths.h"
+#include "platform/files/Win1252.h"
 #include "platform/widgets/ModalRunner.h"
 #include "platform/widgets/SilentAbort.h"
 
@@ -303,8 +305,17 @@ ExecucaoPrograma ExecutaPrograma(const QString &programa, const QStringList &arg
     saida += processo.readAllStandardOutput();
     e.estado = ExecucaoPrograma::Terminou;
     e.codigoSaida = processo.exitStatus() == QProcess::CrashExit ? -2 : processo.exitCode();
-    e.saida = QString::fromLocal8Bit(saida);
+    e.saida = TextoDoPrograma(saida);
     return e;
+}
+
+QString TextoDoPrograma(const QByteArray &bytes)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString texto = utf8(bytes);
+    if (!utf8.hasError())
+        return texto;
+    return Win1252::decode(bytes);
 }
 
 int ExecutaAguardandoSaida(const QString &programa, const QStringList &argumentos)
@@ -407,7 +418,9 @@ bool NumeroNFeUtilizado(int numero, int codEmp)
     return true;
 }
 
-bool PerguntaAlterarNFe()
+bool PerguntaAlterarNFe() { return PerguntaAlterarOuVisualizarNFe().value_or(false); }
+
+std::optional<bool> PerguntaAlterarOuVisualizarNFe()
 {
     QDialog dialogo(QApplication::activeWindow(), Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     dialogo.setObjectName(QStringLiteral("fmAlterarNFe"));
@@ -445,5 +458,10 @@ bool PerguntaAlterarNFe()
     constexpr int kAlterar = 7;
     QObject::connect(visualizar, &QPushButton::clicked, &dialogo, [&dialogo] { dialogo.done(kVisualizar); });
     QObject::connect(alterar, &QPushButton::clicked, &dialogo, [&dialogo] { dialogo.done(kAlterar); });
-    return ModalRunner::exec(&dialogo) == kAlterar;
+    const int r = ModalRunner::exec(&dialogo);
+    if (r == kAlterar)
+        return true;
+    if (r == kVisualizar)
+        return false;
+    return std::nullopt;
 }

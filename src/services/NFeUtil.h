@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include <stdexcept>
 
 #include <QDate>
@@ -81,6 +83,10 @@ struct ExecucaoPrograma
 ExecucaoPrograma ExecutaPrograma(const QString &programa, const QStringList &argumentos, const QString &pastaTrabalho,
                                  const QProcessEnvironment &ambiente, int esperaMs);
 
+/// The text a program wrote: the NF-e and correction-letter programs write Windows-1252, as
+/// their files; bytes that read whole as UTF-8 are taken as UTF-8.
+QString TextoDoPrograma(const QByteArray &bytes);
+
 /// Starts the program with its arguments (never split from one string) and waits for it to
 /// end, with no time limit; meanwhile the windows repaint but take no input. 0 when it ran,
 /// -1 when it could not be started; the exit code is not read. The show mode is kept for the
@@ -115,3 +121,6 @@ QString TextoNumeroUtilizado(const QList<NotaUtilizada> &notas);
 
 /// Asks "Visualizar" or "Alterar" before the NF-e data editor opens: true for "&Alterar".
 bool PerguntaAlterarNFe();
+/// The same question with its third answer: true "&Alterar", false "&Visualizar", none when it
+/// was closed or left with Esc (nothing is opened then).
+std::optional<bool> PerguntaAlterarOuVisualizarNFe();

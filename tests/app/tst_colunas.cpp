@@ -187,6 +187,12 @@ void TestColunas::indicadores_data()
     QTest::newRow("ok sem presenca e cancela") << "" << 21 << "99" << "okCancela" << abort << QVariant("0") << QVariant() << 1;
     QTest::newRow("enter e saida da presenca") << "" << 21 << "99" << "enterSai" << ok << QVariant("0") << QVariant("2") << 0;
     QTest::newRow("cancelar limpa") << "" << 21 << "99" << "cancelar" << abort << QVariant() << QVariant() << 0;
+    // From the keyboard: Tab reaches both buttons, Enter presses the one focused; Enter on the
+    // last list and F12 confirm; a confirmation refused says why and focuses the empty list.
+    QTest::newRow("tab ate cancelar e enter") << "" << 21 << "99" << "tabCancelar" << abort << QVariant() << QVariant() << 0;
+    QTest::newRow("enter na presenca confirma") << "" << 21 << "99" << "enterPresenca" << ok << QVariant("0") << QVariant("2") << 0;
+    QTest::newRow("f12 confirma") << "" << 21 << "99" << "f12" << ok << QVariant("0") << QVariant("2") << 0;
+    QTest::newRow("sem consumidor final avisa") << "" << 21 << "99" << "semConsumidor" << abort << QVariant() << QVariant() << 1;
 }
 
 void TestColunas::indicadores()
@@ -240,6 +246,33 @@ void TestColunas::indicadores()
             QTest::qWait(20);
         } else if (acao == "cancelar") {
             d.sbCancel->click();
+        } else if (acao == "tabCancelar") {
+            QStringList ordem;
+            d.edIndicCF->setFocus(Qt::TabFocusReason);
+            for (int i = 0; i < 4; ++i) {
+                ordem << QApplication::focusWidget()->objectName();
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            }
+            QCOMPARE(ordem, (QStringList{"edIndicCF", "edIndicPresenca", "sbOk", "sbCancel"}));
+            d.sbCancel->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(d.sbCancel, Qt::Key_Return);
+        } else if (acao == "enterPresenca") {
+            d.edIndicPresenca->setValue(2);
+            d.edIndicPresenca->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(d.edIndicPresenca, Qt::Key_Return);
+        } else if (acao == "f12") {
+            d.edIndicPresenca->setValue(2);
+            d.edIndicCF->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(d.edIndicCF, Qt::Key_F12);
+        } else if (acao == "semConsumidor") {
+            d.edIndicCF->setValue(QVariant());
+            d.edIndicPresenca->setValue(2);
+            d.edIndicPresenca->setFocus(Qt::TabFocusReason);
+            Respostas::ok();
+            QTest::keyClick(d.edIndicPresenca, Qt::Key_Return);
+            vistos = d.isVisible() ? 1 : 0;
+            focoDepoisDoEnter = d.focusWidget();
+            d.sbCancel->click();
         }
     });
     QCOMPARE(d.Executa(), resultado);
@@ -256,8 +289,10 @@ void TestColunas::indicadores()
                  QString("Será necessario informar: \"Indicação de ConsumidorFinal\" e \"Indicação de Presença do "
                          "Consumidor\" para dar continuidade do processo."));
     }
-    if (acao == "okOkEscolhe")
+    if (acao == "okOkEscolhe" || acao == "semConsumidor")
         QCOMPARE(vistos, 1);
+    if (acao == "semConsumidor")
+        QCOMPARE(focoDepoisDoEnter, static_cast<QWidget *>(d.edIndicCF));
     if (acao == "enterSai")
         QCOMPARE(focoDepoisDoEnter, static_cast<QWidget *>(d.edIndicPresenca));
 }

@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QSet>
 #include <QTest>
 
 #include "Respostas.h"
@@ -59,9 +60,11 @@ private slots:
     void dicas_data();
     void dicas();
     void cadaComandoAbreUmaVez();
+    void letrasDoMenuPrincipal();
     void formularioRegistradoPorComando();
     void formularioQueFalhaNaoAtravessaOMenu();
     void semDireitoNadaAbre();
+    void itensSairFecham_data();
     void itensSairFecham();
 
 private:
@@ -474,17 +477,58 @@ void TestComandos::semDireitoNadaAbre()
     QTRY_VERIFY(!m_pri->formularioAberto("FAT0104"));
 }
 
+void TestComandos::itensSairFecham_data()
+{
+    QTest::addColumn<QString>("sair");
+    QTest::addColumn<bool>("confirma");
+    QTest::newRow("sair, sim") << "ABE05" << true;
+    QTest::newRow("sair, nao") << "ABE05" << false;
+    QTest::newRow("sair de arquivos, sim") << "ABE0106" << true;
+    QTest::newRow("sair de arquivos, nao") << "ABE0106" << false;
+}
+
+// With no form open the person is asked before the program ends (a stray Alt+S); "Não" stays.
 void TestComandos::itensSairFecham()
 {
-    for (const char *sair : {"ABE05", "ABE0106"}) {
-        abrePrincipal(false);
-        m_pri->show();
-        QVERIFY(m_pri->isVisible());
-        m_pri->acao(sair)->trigger();
-        QVERIFY2(!m_pri->isVisible(), sair);
-        delete m_pri;
-        m_pri = nullptr;
+    QFETCH(QString, sair);
+    QFETCH(bool, confirma);
+    abrePrincipal(false);
+    m_pri->show();
+    QVERIFY(m_pri->isVisible());
+    if (confirma)
+        Respostas::sim();
+    else
+        Respostas::nao();
+    m_pri->acao(sair)->trigger();
+    QCOMPARE(Respostas::ultima().texto(), QString("Deseja sair do Quarvel Faturamento ?"));
+    QCOMPARE(m_pri->isVisible(), !confirma);
+}
+
+void TestComandos::letrasDoMenuPrincipal()
+{
+    // Every entry of the menu bar has its own Alt letter; in "Arquivos" no two share one.
+    abrePrincipal(false);
+    for (QMenu *menu : {static_cast<QMenu *>(nullptr), m_pri->acao("FAT01")->menu()}) {
+        const QList<QAction *> acoes = menu ? menu->actions() : m_pri->mmMenu->actions();
+        QSet<QChar> letras;
+        for (QAction *a : acoes) {
+            if (a->isSeparator() || !a->isVisible())
+                continue;
+            const qsizetype e = a->text().indexOf(QLatin1Char('&'));
+            if (menu && e < 0)
+                continue;
+            QVERIFY2(e >= 0 && e + 1 < a->text().size(), qPrintable(a->text()));
+            const QChar letra = a->text().at(e + 1).toLower();
+            QVERIFY2(!letras.contains(letra), qPrintable(a->text()));
+            letras.insert(letra);
+        }
     }
+    QCOMPARE(m_pri->acao("FAT02")->text(), QString("&Movimentações"));
+    QCOMPARE(m_pri->acao("FAT03")->text(), QString("Ma&nutenções"));
+    // "Mudar Usuario" is in "Arquivos", above "Sair".
+    const QList<QAction *> arquivos = m_pri->acao("FAT01")->menu()->actions();
+    QVERIFY(arquivos.contains(m_pri->mmPsqUsuario));
+    QVERIFY(arquivos.indexOf(m_pri->mmPsqUsuario) < arquivos.indexOf(m_pri->acao("ABE0106")));
 }
 
 QUARVEL_TEST_MAIN(TestComandos)

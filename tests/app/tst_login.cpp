@@ -65,6 +65,8 @@ private slots:
     void recusas_data();
     void recusas();
     void senhaErradaDepoisCerta();
+    void sairDaSenhaPeloTeclado_data();
+    void sairDaSenhaPeloTeclado();
     void usuarioComAspaNoNome();
     void loginDeSuporteConectaComoSysdba();
     void usuarioSemEmpresaLimpaEmpresa();
@@ -162,6 +164,14 @@ void TestLogin::recusas_data()
                                   << "outra"
                                   << "Senha Inválida"
                                   << "EdSenha";
+    // Quotes in the name: the clerk's words, never the engine's text with the database's path.
+    QTest::newRow("aspa no fim") << "fulano'" << "demo" << "Usuário Não Cadastrado" << "EdUsuario";
+    QTest::newRow("aspa so") << "'" << "demo" << "Usuário Não Cadastrado" << "EdUsuario";
+    QTest::newRow("aspa no inicio") << "'demo" << "demo" << "Usuário Não Cadastrado" << "EdUsuario";
+    QTest::newRow("entre aspas") << "'demo'" << "demo" << "Usuário Não Cadastrado" << "EdUsuario";
+    QTest::newRow("aspas duplas") << "ful\"ano" << "demo" << "Usuário Não Cadastrado" << "EdUsuario";
+    QTest::newRow("aspa dupla no inicio") << "\"demo" << "demo" << "Usuário Não Cadastrado" << "EdUsuario";
+    QTest::newRow("aspa no meio") << "d'emo" << "demo" << "Usuário Não Cadastrado" << "EdUsuario";
 }
 
 void TestLogin::recusas()
@@ -178,6 +188,8 @@ void TestLogin::recusas()
         QCOMPARE(l->result(), 0);
         QVERIFY(l->focusWidget());
         QCOMPARE(l->focusWidget()->objectName(), campo);
+        // The password is typed again from the start after a refusal.
+        QCOMPARE(l->EdSenha->text(), QString());
         QTest::mouseClick(l->bCancelar, Qt::LeftButton);
     });
     Respostas::ok();
@@ -213,10 +225,15 @@ void TestLogin::senhaErradaDepoisCerta()
         QCOMPARE(l->result(), 0);
         reativa(l);
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(l->EdSenha));
-        // Leaving the password field with Tab logs in as Enter does.
-        digita(l->EdSenha, "demo");
+        QCOMPARE(l->EdSenha->text(), QString());
+        // Typing at once replaces nothing: the refused password is gone.
+        QTest::keyClicks(l->EdSenha, "demo");
+        QCOMPARE(l->EdSenha->text(), QString("DEMO"));
+        // Tab moves on to "Conectar" without logging in; Enter there logs in.
         QTest::keyClick(l->EdSenha, Qt::Key_Tab);
-        QTest::qWait(20);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(l->bConectar));
+        QCOMPARE(l->result(), 0);
+        QTest::keyClick(l->bConectar, Qt::Key_Return);
     });
     Respostas::ok();
     QCOMPARE(ModalRunner::exec(&login), int(QDialog::Accepted));
@@ -265,6 +282,45 @@ void TestLogin::modoRestritoLeSeqImp()
     ModalRunner::enqueue([](QDialog *d) { tentaLogin(qobject_cast<TfmManLog *>(d), "demo", "demo"); });
     QCOMPARE(ModalRunner::exec(&outro), int(QDialog::Accepted));
     QCOMPARE(ContextoAtual().seqImp, 0);
+}
+
+void TestLogin::sairDaSenhaPeloTeclado_data()
+{
+    QTest::addColumn<QString>("senha");
+    QTest::addColumn<int>("tecla");
+    QTest::addColumn<QString>("destino");
+    QTest::newRow("tab, senha errada") << "errada" << int(Qt::Key_Tab) << "bConectar";
+    QTest::newRow("shift+tab, senha errada") << "errada" << int(Qt::Key_Backtab) << "EdUsuario";
+    QTest::newRow("tab, senha certa") << "demo" << int(Qt::Key_Tab) << "bConectar";
+    QTest::newRow("shift+tab, senha certa") << "demo" << int(Qt::Key_Backtab) << "EdUsuario";
+    QTest::newRow("tab, senha vazia") << "" << int(Qt::Key_Tab) << "bConectar";
+}
+
+// Tab and Shift+Tab out of the password only move the focus: no "Senha Inválida", no login.
+void TestLogin::sairDaSenhaPeloTeclado()
+{
+    QFETCH(QString, senha);
+    QFETCH(int, tecla);
+    QFETCH(QString, destino);
+    TfmManLog login;
+    ModalRunner::enqueue([&](QDialog *d) {
+        auto *l = qobject_cast<TfmManLog *>(d);
+        reativa(l);
+        digita(l->EdUsuario, "demo");
+        l->EdSenha->setFocus();
+        digita(l->EdSenha, senha);
+        QTest::keyClick(l->EdSenha, Qt::Key(tecla), tecla == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+        QCoreApplication::processEvents();
+        QVERIFY(QApplication::focusWidget());
+        QCOMPARE(QApplication::focusWidget()->objectName(), destino);
+        QVERIFY(l->isVisible());
+        QCOMPARE(l->result(), 0);
+        QVERIFY(Respostas::mostradas().isEmpty());
+        QTest::mouseClick(l->bCancelar, Qt::LeftButton);
+    });
+    QCOMPARE(ModalRunner::exec(&login), int(QDialog::Rejected));
+    QVERIFY(Respostas::mostradas().isEmpty());
+    QCOMPARE(ContextoAtual().codUsu, 0);
 }
 
 void TestLogin::falhaDeConexaoMostradaEDialogoFica()

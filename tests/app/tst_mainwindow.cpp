@@ -4,11 +4,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QMenu>
+#include <QPointer>
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "Respostas.h"
@@ -68,6 +71,9 @@ private slots:
     void formularioAbertoPorOutroLevaSuaMoldura();
     void letraDoFormularioVenceOMenu();
     void formularioQueVoltaRecebeAsTeclas();
+    void escFechaOFormulario_data();
+    void escFechaOFormulario();
+    void mudarUsuarioPeloTeclado();
     void comandosConstruidosAoAlcanceDoDemo();
     void popupFechadoEmCadaAtivacaoDeFormulario();
     void imagens();
@@ -211,6 +217,8 @@ void TestMainWindow::bloqueioPorOciosidade()
         bloqueado = true;
         QCOMPARE(gTelaBloqueada, 1);
         QCOMPARE(m_pri->telaBloqueio(), t);
+        // No second lock while the test looks, however long it takes to get there.
+        m_pri->defineIntervaloBloqueio(0);
         QTest::keyClicks(t->EdSenha, "demo");
         QTest::keyClick(t->EdSenha, Qt::Key_Return);
     });
@@ -239,33 +247,37 @@ void TestMainWindow::teclasAdiamOBloqueio()
     ModalRunner::enqueue([&](QDialog *d) {
         ++bloqueios;
         auto *t = qobject_cast<TfmVerUsu *>(d);
+        m_pri->defineIntervaloBloqueio(0);
         QTest::keyClicks(t->EdSenha, "demo");
         QTest::keyClick(t->EdSenha, Qt::Key_Return);
     });
-    m_pri->defineIntervaloBloqueio(300);
-    // Keys and clicks more often than the interval keep the lock away.
-    QElapsedTimer relogio;
-    relogio.start();
-    int i = 0;
-    while (relogio.elapsed() < 900) {
-        if (i++ % 2)
+    // A key and a click each start the idle time again: the time left goes back to the whole
+    // interval. A long interval, so no lock comes however slow the machine (a precise timer:
+    // Qt counts a long coarse one in whole seconds).
+    m_pri->Timer1->setTimerType(Qt::PreciseTimer);
+    m_pri->defineIntervaloBloqueio(600000);
+    QVERIFY(m_pri->Timer1->isActive());
+    for (int i = 0; i < 4; ++i) {
+        QTRY_VERIFY(m_pri->Timer1->remainingTime() < 600000 - 30);
+        const int antes = m_pri->Timer1->remainingTime();
+        if (i % 2)
             QTest::keyClick(m_pri->mdiArea, Qt::Key_A);
         else
             QTest::mouseClick(m_pri->mdiArea->viewport(), Qt::LeftButton);
-        QTest::qWait(60);
+        QVERIFY2(m_pri->Timer1->remainingTime() > antes, i % 2 ? "key" : "click");
     }
     QCOMPARE(bloqueios, 0);
     // Then, left alone, the lock screen appears once.
+    m_pri->defineIntervaloBloqueio(100);
     QTRY_COMPARE(bloqueios, 1);
-    m_pri->defineIntervaloBloqueio(0);
-    QTest::qWait(50);
-    QCOMPARE(bloqueios, 1);
+    QCOMPARE(m_pri->intervaloBloqueio(), 0);
 }
 
 void TestMainWindow::bloqueioCanceladoEncerra()
 {
     abreLogado();
-    ModalRunner::enqueue([](QDialog *d) {
+    ModalRunner::enqueue([this](QDialog *d) {
+        m_pri->defineIntervaloBloqueio(0);
         QTest::mouseClick(qobject_cast<TfmVerUsu *>(d)->bCancelar, Qt::LeftButton);
     });
     Respostas::ok();
@@ -416,6 +428,49 @@ void TestMainWindow::formularioQueVoltaRecebeAsTeclas()
     QTRY_VERIFY(ipi.isNull());
     QCOMPARE(m_pri->mdiArea->activeSubWindow(), TfmManPri::subJanela(txf));
     QTRY_VERIFY(txf->isAncestorOf(QApplication::focusWidget()));
+}
+
+void TestMainWindow::escFechaOFormulario_data()
+{
+    QTest::addColumn<QString>("comando");
+    QTest::newRow("Duplicatas") << "FAT020104";
+    QTest::newRow("Acessos") << "FAT0301";
+    QTest::newRow("Parametros") << "FAT0303";
+}
+
+// Esc leaves these forms as it leaves the others of the menu.
+void TestMainWindow::escFechaOFormulario()
+{
+    QFETCH(QString, comando);
+    abreLogado();
+    m_pri->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_pri));
+    m_pri->OpArquivos(comando);
+    QPointer<QWidget> form = m_pri->formularioAberto(comando);
+    QVERIFY(form);
+    QTRY_VERIFY(form->isAncestorOf(QApplication::focusWidget()));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QTRY_VERIFY(form.isNull());
+    QCOMPARE(m_pri->FormulariosAbertos(), 0);
+    QVERIFY(Respostas::mostradas().isEmpty());
+}
+
+// "Mudar Usuario" by the keyboard: Alt+A opens "Arquivos", M runs the login again.
+void TestMainWindow::mudarUsuarioPeloTeclado()
+{
+    abreLogado();
+    m_pri->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_pri));
+    bool login = false;
+    ModalRunner::enqueue([&](QDialog *d) {
+        login = qobject_cast<TfmManLog *>(d) != nullptr;
+        d->reject();
+    });
+    QTest::keyClick(m_pri, Qt::Key_A, Qt::AltModifier);
+    QMenu *arquivos = m_pri->acao("FAT01")->menu();
+    QTRY_VERIFY(arquivos->isVisible());
+    QTest::keyClick(arquivos, Qt::Key_M);
+    QTRY_VERIFY(login);
 }
 
 // The demo user reaches the commands whose forms are built: visible and enabled after the login

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QTest>
 
@@ -62,13 +63,13 @@ private slots:
 void TestMensagens::kinds_data()
 {
     QTest::addColumn<QString>("tipo");
-    QTest::addColumn<int>("resposta"); // 0 ok, 1 cancela, 2 enter, 3 fecha
+    QTest::addColumn<int>("resposta"); // 0 ok, 1 cancela, 2 enter, 3 fecha, 4 esc then enter
     QTest::addColumn<QString>("titulo");
     QTest::addColumn<QString>("icone");
     QTest::addColumn<QStringList>("botoes");
     QTest::addColumn<int>("resultado");
 
-    const QStringList ok{"&Ok"}, simNao{"Sim", "Não"}, okCancela{"&Ok", "&Cancela"};
+    const QStringList ok{"&Ok"}, simNao{"&Sim", "&Não"}, okCancela{"&Ok", "&Cancela"};
     QTest::newRow("E ok") << "E" << 0 << "Alerta de Segurança" << "ERRO" << ok << 1;
     QTest::newRow("E enter") << "E" << 2 << "Alerta de Segurança" << "ERRO" << ok << 1;
     QTest::newRow("E closed") << "E" << 3 << "Alerta de Segurança" << "ERRO" << ok << 0;
@@ -79,6 +80,8 @@ void TestMensagens::kinds_data()
     QTest::newRow("O nao") << "O" << 1 << "Seleção" << "SELECAO" << simNao << 0;
     QTest::newRow("O enter is sim") << "O" << 2 << "Seleção" << "SELECAO" << simNao << 1;
     QTest::newRow("O closed") << "O" << 3 << "Seleção" << "SELECAO" << simNao << 0;
+    QTest::newRow("O esc is nao") << "O" << 4 << "Seleção" << "SELECAO" << simNao << 0;
+    QTest::newRow("E esc does nothing, then ok") << "E" << 4 << "Alerta de Segurança" << "ERRO" << ok << 1;
     QTest::newRow("S ok") << "S" << 0 << "Seleção" << "SELECAO" << okCancela << 1;
     QTest::newRow("S cancela") << "S" << 1 << "Seleção" << "SELECAO" << okCancela << 0;
     QTest::newRow("other kind keeps the layout, ok") << "X" << 0 << "Erro" << "" << okCancela << 1;
@@ -90,8 +93,16 @@ void TestMensagens::kinds()
 {
     QFETCH(QString, tipo);
     QFETCH(int, resposta);
-    const Acao acoes[] = {Respostas::ok, Respostas::cancela, Respostas::enter, Respostas::fecha};
-    acoes[resposta]();
+    if (resposta == 4) {
+        Respostas::responde([](QDialog *d) {
+            for (Qt::Key k : {Qt::Key_Escape, Qt::Key_Return})
+                if (d->isVisible())
+                    QTest::keyClick(d->focusWidget() ? d->focusWidget() : d, k);
+        });
+    } else {
+        const Acao acoes[] = {Respostas::ok, Respostas::cancela, Respostas::enter, Respostas::fecha};
+        acoes[resposta]();
+    }
     QTEST(MostraMensagem("Mensagem", tipo), "resultado");
     const Respostas::Mensagem m = Respostas::ultima();
     QCOMPARE(m.classe, QString("TfmMensag"));
@@ -371,17 +382,22 @@ void TestMensagens::erroNoCampoEndsTheHandler()
 /// locks them again; with the tick it closes.
 void TestMensagens::avisoConfirmaLeitura()
 {
-    DefineEsperaAvisoLeitura(150);
+    // The wait is a long one, as a person meets it; the test ends it by hand, so how fast the
+    // machine is changes nothing.
+    DefineEsperaAvisoLeitura(8000);
     QStringList passos;
     Respostas::responde([&](QDialog *d) {
         auto *a = qobject_cast<TfmAvisoLeitura *>(d);
         QVERIFY(a);
         QCOMPARE(a->windowTitle(), QString("Validação de NFE"));
         QVERIFY(a->lbMsg->text().startsWith("Continuar o processo"));
+        QTimer *espera = a->findChild<QTimer *>();
+        QVERIFY(espera);
+        QVERIFY(espera->isActive());
+        QCOMPARE(espera->interval(), 8000);
         QVERIFY(!a->btnOk->isEnabled());
         QVERIFY(!a->ckbli->isEnabled());
-        QTest::qWait(50);
-        QVERIFY(!a->btnOk->isEnabled());
+        espera->start(0); // the wait is over
         QTRY_VERIFY(a->btnOk->isEnabled());
         QVERIFY(a->ckbli->isEnabled());
         Respostas::ok();
@@ -390,6 +406,9 @@ void TestMensagens::avisoConfirmaLeitura()
         QVERIFY(a->isVisible());
         QVERIFY(!a->btnOk->isEnabled());
         QVERIFY(!a->ckbli->isEnabled());
+        QVERIFY(espera->isActive());
+        QCOMPARE(espera->interval(), 8000);
+        espera->start(0);
         QTRY_VERIFY(a->ckbli->isEnabled());
         a->ckbli->click();
         QTest::mouseClick(a->btnOk, Qt::LeftButton);

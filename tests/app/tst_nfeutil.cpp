@@ -391,11 +391,27 @@ void TestNFeUtil::executarEsperar_janelaPintaEnquantoEspera()
     QVERIFY(QTest::qWaitForWindowExposed(&janela));
     QCoreApplication::processEvents();
     janela.pinturas = 0;
+    // The program runs until the window has repainted during the wait (the test leaves a mark
+    // then), or for half a minute at most: no guess of how long a repaint takes.
+    const QString marca = m_dir + "/pintou";
+    QFile::remove(marca);
     int pinturasDuranteEspera = -1;
-    QTimer::singleShot(200, &janela, [&janela] { janela.update(); });
-    QTimer::singleShot(700, &janela, [&] { pinturasDuranteEspera = janela.pinturas; });
-    const QString programa = escreveScript(m_dir + "/lento.sh", "sleep 1.2");
-    QCOMPARE(ExecutarEsperar(programa, {}), 0);
+    QTimer vigia;
+    vigia.setInterval(20);
+    QObject::connect(&vigia, &QTimer::timeout, &janela, [&] {
+        if (janela.pinturas == 0) {
+            janela.update();
+            return;
+        }
+        pinturasDuranteEspera = janela.pinturas;
+        QFile f(marca);
+        (void)f.open(QIODevice::WriteOnly);
+        vigia.stop();
+    });
+    vigia.start();
+    const QString programa = escreveScript(
+        m_dir + "/lento.sh", "i=0; while [ ! -f \"$1\" ] && [ $i -lt 600 ]; do sleep 0.05; i=$((i+1)); done");
+    QCOMPARE(ExecutarEsperar(programa, {marca}), 0);
     QVERIFY2(pinturasDuranteEspera > 0, "the window did not repaint while the program ran");
 }
 
@@ -543,6 +559,20 @@ void TestNFeUtil::perguntaAlterarNFe()
     });
     QCOMPARE(PerguntaAlterarNFe(), alterar);
     QCOMPARE(titulo, QString("Alterar NFe"));
+    // The three answers: Esc and the close box are neither "Alterar" nor "Visualizar".
+    ModalRunner::enqueue([&](QDialog *d) {
+        if (acao == "fechar")
+            d->close();
+        else if (acao == "esc")
+            QTest::keyClick(d, Qt::Key_Escape);
+        else
+            d->findChild<QPushButton *>(acao)->click();
+    });
+    const std::optional<bool> r = PerguntaAlterarOuVisualizarNFe();
+    if (acao == "fechar" || acao == "esc")
+        QVERIFY(!r.has_value());
+    else
+        QCOMPARE(r, std::optional<bool>(alterar));
 }
 
 QUARVEL_TEST_MAIN(TestNFeUtil)

@@ -101,6 +101,12 @@ private:
 void TestLn2::init()
 {
     m_db = std::make_unique<TestDatabase>(false, faturamentoFixture());
+    // The states and CFOPs a correction may write.
+    for (const char *sql : {"insert into FinUfe (ID_FINUFE, SIGUFE, NOMUFE) values (35, 'SP', 'SAO PAULO')",
+                            "insert into FinUfe (ID_FINUFE, SIGUFE, NOMUFE) values (33, 'RJ', 'RIO DE JANEIRO')",
+                            "insert into CFOP (CODCFO, NOMCFO) values ('5102', 'VENDA')",
+                            "insert into CFOP (CODCFO, NOMCFO) values ('6102', 'VENDA - OUTRO ESTADO')"})
+        Database::exec(QString::fromLatin1(sql));
     LimpaGlobais();
     ln2Emite(500, 101);
     ln2Emite(502, 102, {{2, 100.20}, {1, 262.00}});

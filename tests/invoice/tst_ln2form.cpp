@@ -87,6 +87,8 @@ private slots:
     void comandoAbreOFormulario();
     void pesquisaDeVendedorPorF1();
     void pesquisaDeClientePorF2();
+    void dadosDaNotaForaDasTabelas_data();
+    void dadosDaNotaForaDasTabelas();
     void painelDadosNotaPeloFoco();
     void painelRecusado_data();
     void painelRecusado();
@@ -107,6 +109,12 @@ private:
 void TestLn2Form::init()
 {
     m_db = std::make_unique<TestDatabase>(false, faturamentoFixture());
+    // The states and CFOPs a correction may write.
+    for (const char *sql : {"insert into FinUfe (ID_FINUFE, SIGUFE, NOMUFE) values (35, 'SP', 'SAO PAULO')",
+                            "insert into FinUfe (ID_FINUFE, SIGUFE, NOMUFE) values (33, 'RJ', 'RIO DE JANEIRO')",
+                            "insert into CFOP (CODCFO, NOMCFO) values ('5102', 'VENDA')",
+                            "insert into CFOP (CODCFO, NOMCFO) values ('6102', 'VENDA - OUTRO ESTADO')"})
+        Database::exec(QString::fromLatin1(sql));
     LimpaGlobais();
     gDireitos = QStringLiteral("SSSSS");
     ContextoAtual().flgDel = QStringLiteral("Nao");
@@ -239,6 +247,45 @@ void TestLn2Form::painelDadosNotaPeloFoco()
     QCOMPARE(lnfCampo(500, "select OBSFAT from FatPed").toString(), QString("OUTRO"));
     QCOMPARE(f.FatPed->value("NUMRES").toInt(), 500);
     QCOMPARE(f.FatPed->value("UFEFAT").toString(), QString("RJ"));
+}
+
+void TestLn2Form::dadosDaNotaForaDasTabelas_data()
+{
+    QTest::addColumn<QString>("uf");
+    QTest::addColumn<QString>("cfop");
+    QTest::addColumn<QString>("mensagem");
+    QTest::newRow("estado que nao existe") << "ZZ" << "6102" << "Estado (UF) \"ZZ\" não Cadastrado.";
+    QTest::newRow("cfop que nao existe") << "RJ" << "ABCDEFGHIJKLMNO" << "CFOP \"ABCDEFGHIJKLMNO\" não Cadastrada.";
+    QTest::newRow("cfop de digitos fora da tabela") << "RJ" << "9999" << "CFOP \"9999\" não Cadastrada.";
+}
+
+/// The correction panel writes onto an issued note only a state and a CFOP of their tables:
+/// anything else is refused, the note keeps what it had and the panel stays open.
+void TestLn2Form::dadosDaNotaForaDasTabelas()
+{
+    QFETCH(QString, uf);
+    QFETCH(QString, cfop);
+    QFETCH(QString, mensagem);
+    TfmManLn2 &f = abre();
+    QVERIFY(lnfVaiPara(f, 500));
+    const QVariant ufAntes = lnfCampo(500, "select UFEFAT from FatPed");
+    const QVariant cfopAntes = lnfCampo(500, "select CODCF1 from FatPed");
+    f.grPed->setFocus();
+    QTest::keyClick(f.grPed, Qt::Key_Space);
+    QVERIFY(f.pnDadosNota->isVisible());
+    for (QLineEdit *e : {f.EdUfeFat, f.EdCodCfo}) {
+        e->setFocus();
+        e->selectAll();
+        QTest::keyClicks(e, e == f.EdUfeFat ? uf : cfop);
+    }
+    Respostas::ok();
+    Respostas::ok();
+    f.grPe2->setFocus(); // leaving the panel asks and writes
+    QCOMPARE(Respostas::mostradas().size(), 2);
+    QCOMPARE(Respostas::ultima().texto(), mensagem);
+    QVERIFY(f.pnDadosNota->isVisible());
+    QCOMPARE(lnfCampo(500, "select UFEFAT from FatPed"), ufAntes);
+    QCOMPARE(lnfCampo(500, "select CODCF1 from FatPed"), cfopAntes);
 }
 
 void TestLn2Form::painelRecusado_data()

@@ -79,6 +79,8 @@ private slots:
     void empresaRestrita();
     void f4IniciaFaturamentoEAbreEditor();
     void f12NoEditorSegueParaOsPassos();
+    void outraEstrada_data();
+    void outraEstrada();
     void f4Recusada_data();
     void f4Recusada();
     void f4DuasMesas();
@@ -102,7 +104,7 @@ void TestLno::init()
     m_db = std::make_unique<TestDatabase>(true);
     // The cases run on both roads keep the NF-e company's releases; the others read every
     // release of the paper company's demo alone.
-    if (qstrcmp(QTest::currentTestFunction(), "f4Recusada") != 0)
+    if (qstrcmp(QTest::currentTestFunction(), "f4Recusada") != 0 && qstrcmp(QTest::currentTestFunction(), "outraEstrada") != 0)
         SemPedidosDaEmpresaNFe();
     ContextoAtual().codEmp = 1;
     ContextoAtual().ufEmp = QStringLiteral("SP");
@@ -240,6 +242,44 @@ void TestLno::f12NoEditorSegueParaOsPassos()
     // Leaving the steps without issuing keeps the editor open on its invoicing.
     QVERIFY(m_form->editorAberto());
     QCOMPARE(m_form->editorAberto()->EmissaoConcluida, QStringLiteral("N"));
+}
+
+void TestLno::outraEstrada_data()
+{
+    QTest::addColumn<VarianteNota>("variante");
+    QTest::addColumn<int>("empresa");     ///< the road's company
+    QTest::addColumn<QString>("outro");   ///< an order of the other kind's company
+    QTest::addColumn<QString>("mensagem");
+    QTest::newRow("papel") << VarianteNota::Papel << 1 << "2001"
+                           << "A Empresa 40 Emite NF-e: Fature o Pedido pela Emissão da NF-e.";
+    QTest::newRow("nfe") << VarianteNota::NFe << 40 << "1001"
+                         << "A Empresa 1 Emite Nota Fiscal em Papel: Fature o Pedido pela Emissão de Notas Fiscais.";
+}
+
+/// Each road lists only the orders of the companies of its kind; an order of the other kind,
+/// searched for by its number, is not listed and the person is told which road invoices it.
+void TestLno::outraEstrada()
+{
+    QFETCH(VarianteNota, variante);
+    QFETCH(int, empresa);
+    QFETCH(QString, outro);
+    QFETCH(QString, mensagem);
+    ContextoAtual().codEmp = empresa;
+    m_form = std::make_unique<TfmManLno>(nullptr, variante);
+    m_form->show();
+    TfmManLno &f = *m_form;
+    const int colEmp = f.PedLib->field(QStringLiteral("CODEMP")).index();
+    QVERIFY(f.PedLib->recordCount() > 0);
+    for (int i = 0; i < f.PedLib->recordCount(); ++i)
+        QCOMPARE(f.PedLib->valueAt(i, colEmp).toInt(), empresa);
+    f.EdPsqNumRes->setText(outro);
+    Respostas::ok();
+    QTest::mouseClick(f.bAtualizar, Qt::LeftButton);
+    QCOMPARE(Respostas::mostradas().size(), 1);
+    QCOMPARE(Respostas::ultima().texto(), mensagem);
+    QCOMPARE(f.PedLib->recordCount(), 0);
+    QVERIFY(!f.editorAberto());
+    QCOMPARE(LiberacoesFaturamento::confereEstrada(outro.toInt() / 1000 == 2 ? 40 : 1, variante), mensagem);
 }
 
 void TestLno::f4Recusada_data()

@@ -206,6 +206,8 @@ private slots:
     void loteGravacaoRecusada_data();
     void loteGravacaoRecusada();
     void lotesPeloEditor();
+    void loteRecusado_data();
+    void loteRecusado();
     void itemComTabelaDePreco_data();
     void itemComTabelaDePreco();
     void cadeiaPorTeclas();
@@ -275,14 +277,19 @@ void TestNfe::editorFreteEEnderecoDeCobranca_data()
 {
     QTest::addColumn<QVariant>("freteAntes");
     QTest::addColumn<QString>("frete");
-    QTest::newRow("sem modalidade: destinatario") << QVariant() << "2 - Destinatario";
-    QTest::newRow("modalidade mantida") << QVariant(QStringLiteral("0 - Emitente")) << "0 - Emitente";
+    QTest::addColumn<QString>("mostrado");
+    // Without one, the recipient's code of the NF-e (1), never 2 (freight by a third party).
+    const QString fob = QStringLiteral("1 - Contratação do Frete por conta do destinatário/remetente (FOB)");
+    QTest::newRow("sem modalidade: destinatario") << QVariant() << fob << fob;
+    QTest::newRow("modalidade mantida") << QVariant(QStringLiteral("0 - Emitente")) << "0 - Emitente"
+                                         << "0 - Contratação do Frete por conta do Remetente (CIF)";
 }
 
 void TestNfe::editorFreteEEnderecoDeCobranca()
 {
     QFETCH(QVariant, freteAntes);
     QFETCH(QString, frete);
+    QFETCH(QString, mostrado);
     // The client's billing address changed since the order: the header takes the new one.
     Database::exec(QStringLiteral("update FinCli set ENFCLI = '  DAS ACACIAS  ', NRFCLI = '42' where CodCli = 401"));
     m_lista = nfeLista();
@@ -309,14 +316,14 @@ void TestNfe::editorFreteEEnderecoDeCobranca()
         QVERIFY(nfeSaiCabecalho(ed));
         QTRY_COMPARE(nfeValor(QStringLiteral("select MODFRT from FatPed where CodEmp = 40 and NumRes = 2001")).toString(), frete);
         // The mode the NF-e sends (ID_FRETE) is the same one.
-        QCOMPARE(nfeValor(QStringLiteral("select ID_FRETE from FatPed where CodEmp = 40 and NumRes = 2001")).toInt(), 2);
+        QCOMPARE(nfeValor(QStringLiteral("select ID_FRETE from FatPed where CodEmp = 40 and NumRes = 2001")).toInt(), 1);
         QCOMPARE(nfeValor(QStringLiteral("select ENFCLI || ',' || NRFCLI || ',' || CEFCLI || ',' || ID_FINCIF from FatPed"
                                          " where CodEmp = 40 and NumRes = 2001"))
                      .toString(),
                  QStringLiteral("DAS ACACIAS,42,05422001,1"));
     }
     // The lookup shows the header's TIPFRT row, bold once the header is left, and is never enabled.
-    QCOMPARE(ed->EdModFrt->currentText(), frete);
+    QCOMPARE(ed->EdModFrt->currentText(), mostrado);
     QVERIFY(!ed->EdModFrt->isEnabled());
 }
 
@@ -490,6 +497,78 @@ void TestNfe::loteGravacaoRecusada()
     QCOMPARE(f.EdNLote->text(), QStringLiteral("L9"));
 }
 
+void TestNfe::loteRecusado_data()
+{
+    QTest::addColumn<TfmLote::Tipo>("tipo");
+    QTest::addColumn<QString>("primeiro"); ///< a lot written first ("" none)
+    QTest::addColumn<QString>("qtd");      ///< "+n": the item's quantity plus n
+    QTest::addColumn<QString>("fabricacao");
+    QTest::addColumn<QString>("validade");
+    QTest::addColumn<QString>("mensagem"); ///< the start of the refusal ("" written)
+    QTest::addColumn<QString>("foco");
+    for (const auto &[tipo, nome] : {std::pair{TfmLote::Tipo::Lote, "lote"}, std::pair{TfmLote::Tipo::Medicamento, "medicamento"}}) {
+        const QString suf = tipo == TfmLote::Tipo::Lote ? QString() : QStringLiteral("Med");
+        QTest::addRow("%s: um lote acima do item", nome) << tipo << "" << "+1" << "" << "" << "A Soma das Quantidades dos Lotes" << "EdQLote" + suf;
+        QTest::addRow("%s: dois lotes acima do item", nome) << tipo << "1" << "+0" << "" << "" << "A Soma das Quantidades dos Lotes" << "EdQLote" + suf;
+        QTest::addRow("%s: o item inteiro", nome) << tipo << "" << "+0" << "" << "" << "" << "";
+        QTest::addRow("%s: validade antes da fabricacao", nome) << tipo << "" << "1" << "10122026" << "09122026"
+                                                                 << "Data de Validade Anterior à Data de Fabricação." << "EdDVal" + suf;
+        QTest::addRow("%s: validade depois da fabricacao", nome) << tipo << "" << "1" << "10122026" << "10122027" << "" << "";
+    }
+}
+
+/// The lots of an item add up to no more than the item, and none expires before it is made.
+void TestNfe::loteRecusado()
+{
+    QFETCH(TfmLote::Tipo, tipo);
+    QFETCH(QString, primeiro);
+    QFETCH(QString, qtd);
+    QFETCH(QString, fabricacao);
+    QFETCH(QString, validade);
+    QFETCH(QString, mensagem);
+    QFETCH(QString, foco);
+    const TfmLote::Escopo e = nfeEscopo(2002);
+    const Decimal doItem = Decimal::fromVariant(nfeValor(QStringLiteral("select QtpPe2 from FatPe2 where CodEmp = 40 and NumRes = 2002 and SeqPe2 = :s"),
+                                                         {{QStringLiteral("s"), e.seqPe2}}))
+                               .value_or(Decimal());
+    QVERIFY(doItem > Decimal(1));
+    if (qtd.startsWith(QLatin1Char('+')))
+        qtd = (doItem + Decimal(qtd.mid(1).toInt())).toBrazilian(false);
+    TfmLote f(tipo);
+    f.Abre(e);
+    f.show();
+    f.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f));
+    f.DBGrid1->setFocus();
+    QTest::keyClick(f.DBGrid1, Qt::Key_Down);
+    if (!primeiro.isEmpty())
+        nfeDigitaLote(f, QStringLiteral("P1"), primeiro);
+    const int antes = nfeLotes(tipo);
+    Respostas::ok();
+    f.EdNLote->selectAll();
+    Respostas::teclas(f.EdNLote, QStringLiteral("L7"));
+    QTest::keyClick(f.EdNLote, Qt::Key_Return);
+    f.EdQLote->selectAll();
+    QTest::keyClicks(f.EdQLote, qtd);
+    QTest::keyClick(f.EdQLote, Qt::Key_Return);
+    QTest::keyClick(f.EdVPMC, Qt::Key_Return);
+    QTest::keyClicks(f.EdDFab, fabricacao);
+    QTest::keyClick(f.EdDFab, Qt::Key_Return);
+    QTest::keyClicks(f.EdDVal, validade);
+    QTest::keyClick(f.EdDVal, Qt::Key_Return);
+    if (mensagem.isEmpty()) {
+        QCOMPARE(Respostas::mostradas().size(), 0);
+        QCOMPARE(nfeLotes(tipo), antes + 1);
+        Respostas::limpa();
+        return;
+    }
+    QCOMPARE(Respostas::mostradas().size(), 1);
+    QVERIFY2(Respostas::ultima().texto().startsWith(mensagem), qPrintable(Respostas::ultima().texto()));
+    QCOMPARE(nfeLotes(tipo), antes);
+    QCOMPARE(f.focusWidget()->objectName(), foco);
+    QVERIFY(f.fatPedLote->state() != Query::Browse);
+}
+
 void TestNfe::lotesPeloEditor()
 {
     m_lista = nfeLista();
@@ -608,7 +687,7 @@ void TestNfe::cadeiaPorTeclas()
     TfmManNot *ed = nfeF4(*m_lista, 2001);
     QVERIFY(ed);
     QCOMPARE(ed->FatPed->value(QStringLiteral("ENFCLI")).toString(), QStringLiteral("DAS ACACIAS"));
-    QCOMPARE(ed->EdModFrt->currentText(), QStringLiteral("2 - Destinatario"));
+    QCOMPARE(ed->EdModFrt->currentText(), QStringLiteral("1 - Contratação do Frete por conta do destinatário/remetente (FOB)"));
     QCOMPARE(ed->pnNomEmp->text(), QStringLiteral("DEMO NFE"));
     QVERIFY(nfeSaiCabecalho(ed));
     QCOMPARE(nfeValor(QStringLiteral("select ENFCLI from FatPed where CodEmp = 40 and NumRes = 2001")).toString(),
@@ -862,6 +941,11 @@ void TestNfe::taxasDoItem()
     const auto icms = [&] {
         return nfeValor(QStringLiteral("select cast(ICMPE2 as varchar(20))") + item, chave).toString();
     };
+    // The rates typed are ICMS rules of the company's state (the rule tables refuse any other).
+    Database::exec(QStringLiteral("insert into EstIcm (ID_ESTICM, CODICM, TIPICM, NOMICM, PERICM, UFEMITENTE)"
+                                  " values (90, 'T1250', 'Saida', 'TESTE 12,50', 12.5, 'SP')"));
+    Database::exec(QStringLiteral("insert into EstIcm (ID_ESTICM, CODICM, TIPICM, NOMICM, PERICM, UFEMITENTE)"
+                                  " values (91, 'T1256', 'Saida', 'TESTE 12,56', 12.56, 'SP')"));
     // The invoicing exists once the editor opened it.
     TfmManNot *ed = abreNaGrade(variante);
     QVERIFY(ed);

@@ -199,14 +199,22 @@ private slots:
     void listaEnterBusca();
 
     void caixaSelecionaAoEntrar();
+    void quantidadeSelecionadaAposPesquisa_data();
+    void quantidadeSelecionadaAposPesquisa();
     void itemRecusado_data();
     void itemRecusado();
     void precoArredondadoUmaVez();
+    void aliquotaRecusada_data();
+    void aliquotaRecusada();
+    void itemDoPedidoPeloCodigo_data();
+    void itemDoPedidoPeloCodigo();
     void dataEmissaoRecusada_data();
     void dataEmissaoRecusada();
     void freteSoDaLista_data();
     void freteSoDaLista();
     void notaZeradaPergunta();
+    void perguntaPadraoNao_data();
+    void perguntaPadraoNao();
     void consultaEstoqueDaLinha_data();
     void consultaEstoqueDaLinha();
     void listaDepoisDoEditor_data();
@@ -519,11 +527,14 @@ void TestNota::aliquotaIcm_data()
     QTest::addColumn<bool>("escolha");
     QTest::addColumn<Decimal>("escolhida"); ///< the rate taken in the choice; zero: Esc
     QTest::addColumn<Decimal>("icms");
-    QTest::newRow("mesmo estado: a do item") << 1001 << 0 << false << Decimal() << Decimal(18);
-    QTest::newRow("RJ, uma aliquota") << 1002 << 1 << false << Decimal() << Decimal(12);
-    QTest::newRow("BA, duas: escolhida") << 1004 << 2 << true << Decimal(7) << Decimal(7);
-    // Leaving the choice never zeroes the rate: the item keeps the one it had.
-    QTest::newRow("BA, duas: Esc mantem a do item") << 1004 << 2 << true << Decimal() << Decimal(18);
+    QTest::addColumn<int>("doItem"); ///< the item's own rate
+    QTest::newRow("mesmo estado: a do item") << 1001 << 0 << false << Decimal() << Decimal(18) << 18;
+    QTest::newRow("RJ, uma aliquota") << 1002 << 1 << false << Decimal() << Decimal(12) << 18;
+    QTest::newRow("BA, duas: escolhida") << 1004 << 2 << true << Decimal(7) << Decimal(7) << 18;
+    // Leaving the choice keeps the item's rate when the choice allows it; else the rate is left
+    // empty, to be typed (zero here).
+    QTest::newRow("BA, duas: Esc mantem a do item permitida") << 1004 << 2 << true << Decimal() << Decimal(12) << 12;
+    QTest::newRow("BA, duas: Esc com a do item fora da escolha") << 1004 << 2 << true << Decimal() << Decimal() << 18;
 }
 
 void TestNota::aliquotaIcm()
@@ -533,6 +544,9 @@ void TestNota::aliquotaIcm()
     QFETCH(bool, escolha);
     QFETCH(Decimal, escolhida);
     QFETCH(Decimal, icms);
+    QFETCH(int, doItem);
+    Database::exec(QStringLiteral("update EstPro set SaiIcm = :i where CodClp = '1' and CodGru = '001' and CodSub = '0001' and CodPro = '00001'"),
+                   {{QStringLiteral("i"), doItem}});
     TfmManNot *ed = abreNaGrade(numRes);
     QVERIFY(ed);
     QCOMPARE(ed->QtdAliquotasIcm, aliquotas);
@@ -553,9 +567,26 @@ void TestNota::aliquotaIcm()
     }
     ateOPreco(ed, QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("10"));
     QCOMPARE(abriu, escolha);
-    QCOMPARE(notaDec(ed->FatPe2->value(QStringLiteral("ICMPE2"))), icms);
     // A rate taken brings the focus back to the price.
     QCOMPARE(notaFoco(), static_cast<QWidget *>(escolha && !escolhida.isZero() ? ed->EdVluPe2 : ed->EdIpiPe2));
+    if (icms.isZero()) {
+        QVERIFY(ed->FatPe2->value(QStringLiteral("ICMPE2")).isNull());
+        QCOMPARE(ed->EdIcmPe2->text(), QString());
+        // Required: the item is not posted without it.
+        Respostas::ok();
+        notaEnter(ed->EdIpiPe2);
+        notaEnter(ed->EdIcmPe2);
+        QCOMPARE(Respostas::ultima().texto(), QStringLiteral("Campo de Preenchimento Obrigatorio não Informado."));
+        QCOMPARE(notaFoco(), static_cast<QWidget *>(ed->EdIcmPe2));
+        QCOMPARE(notaItens(numRes), ed->FatPed->value(QStringLiteral("QTIFAT")).toInt());
+        notaDigita(ed->EdIcmPe2, QStringLiteral("12"));
+        notaEnter(ed->EdIcmPe2);
+        QCOMPARE(notaDec(notaValor(QStringLiteral("select IcmPe2 from FatPe2 where NumRes = :n and CodClp = '1'"),
+                                   {{QStringLiteral("n"), numRes}})),
+                 Decimal(12));
+        return;
+    }
+    QCOMPARE(notaDec(ed->FatPe2->value(QStringLiteral("ICMPE2"))), icms);
 }
 
 void TestNota::escolhaAliquotaNaoReabreComMesmoPreco()
@@ -753,7 +784,7 @@ void TestNota::pesquisasF1F2()
     QCOMPARE(notaFoco(), static_cast<QWidget *>(ed->EdCodPro));
     responde("001", "0002", "00001");
     notaTecla(ed->EdCodPro, Qt::Key_F1);
-    QCOMPARE(chaves, (QStringList{QStringLiteral("Ini:G:1"), QStringLiteral("Int:S:1001"), QStringLiteral("Ini:I:1001")}));
+    QCOMPARE(chaves, (QStringList{QStringLiteral("Ini:G:1"), QStringLiteral("Int:S:1001"), QStringLiteral("Ini:I:001")}));
     // The item's exit checks ran: the item is read and the quantity has the focus.
     QCOMPARE(notaFoco(), static_cast<QWidget *>(ed->EdQtpPe2));
     QCOMPARE(ed->FatPe2->value(QStringLiteral("DESPE2")).toString(), QStringLiteral("DOBRADICA CLASSE UM"));
@@ -1116,6 +1147,45 @@ void TestNota::caixaSelecionaAoEntrar()
     QCOMPARE(ed->EdVluPe2->selectedText(), ed->EdVluPe2->text());
 }
 
+void TestNota::quantidadeSelecionadaAposPesquisa_data()
+{
+    QTest::addColumn<int>("tecla");
+    QTest::newRow("F1") << int(Qt::Key_F1);
+    QTest::newRow("F3") << int(Qt::Key_F3);
+    QTest::newRow("F2") << int(Qt::Key_F2);
+}
+
+/// The quantity box the search leaves the keyboard in shows its value selected, as after Enter:
+/// what is typed replaces it.
+void TestNota::quantidadeSelecionadaAposPesquisa()
+{
+    QFETCH(int, tecla);
+    TfmManNot *ed = abreNaGrade(1001);
+    QVERIFY(ed);
+    notaNovaLinha(ed);
+    ModalRunner::enqueue([](QDialog *d) {
+        auto *f = qobject_cast<TfmAuxPesquisa *>(d);
+        QVERIFY(f);
+        f->CodClp = QStringLiteral("1");
+        f->CodGru = QStringLiteral("001");
+        f->CodSub = QStringLiteral("0001");
+        f->CodPro = QStringLiteral("00001");
+        d->accept();
+    });
+    notaDigita(ed->EdCodGru, QStringLiteral("1"));
+    notaEnter(ed->EdCodGru);
+    notaDigita(ed->EdCodSub, QStringLiteral("1"));
+    notaEnter(ed->EdCodSub);
+    notaTecla(ed->EdCodPro, tecla);
+    if (tecla == Qt::Key_F3)
+        notaEnter(ed->EdCodPro);
+    QCOMPARE(notaFoco(), static_cast<QWidget *>(ed->EdQtpPe2));
+    QCOMPARE(ed->EdQtpPe2->selectedText(), ed->EdQtpPe2->text());
+    QTest::keyClicks(ed->EdQtpPe2, QStringLiteral("50"));
+    notaEnter(ed->EdQtpPe2);
+    QCOMPARE(notaDec(ed->FatPe2->value(QStringLiteral("QTPPE2"))), Decimal(50));
+}
+
 void TestNota::itemRecusado_data()
 {
     QTest::addColumn<VarianteNota>("variante");
@@ -1175,6 +1245,105 @@ void TestNota::itemRecusado()
     QCOMPARE(notaItens(notaRoad(variante).numRes), notaRoad(variante).itens);
 }
 
+void TestNota::aliquotaRecusada_data()
+{
+    QTest::addColumn<int>("numRes");
+    QTest::addColumn<QString>("ipi");
+    QTest::addColumn<QString>("icms");
+    QTest::addColumn<QString>("mensagem"); ///< empty: posted
+    QTest::addColumn<QString>("foco");
+    const QString fora = QStringLiteral("Alíquota de %1 não Permitida pelas Regras Fiscais. Informe: %2.");
+    QTest::newRow("ICMS 99") << 1001 << "5" << "99" << fora.arg("ICMS", "0,00; 18,00; 12,00") << "EdIcmPe2";
+    QTest::newRow("IPI 99") << 1001 << "99" << "18" << fora.arg("IPI", "0,00; 5,00") << "EdIpiPe2";
+    QTest::newRow("ICMS negativo") << 1001 << "5" << "-5" << "Alíquota de ICMS não Pode ser Negativa." << "EdIcmPe2";
+    QTest::newRow("IPI negativo") << 1001 << "-5" << "18" << "Alíquota de IPI não Pode ser Negativa." << "EdIpiPe2";
+    QTest::newRow("RJ: ICMS do estado de dentro") << 1002 << "5" << "18" << fora.arg("ICMS", "0,00; 12,00") << "EdIcmPe2";
+    QTest::newRow("ICMS de uma regra do estado") << 1001 << "5" << "12" << "" << "";
+    QTest::newRow("isento") << 1001 << "0" << "0" << "" << "";
+}
+
+/// The rates typed for an item are those the rule tables allow; anything else is refused in its
+/// box and nothing is posted.
+void TestNota::aliquotaRecusada()
+{
+    QFETCH(int, numRes);
+    QFETCH(QString, ipi);
+    QFETCH(QString, icms);
+    QFETCH(QString, mensagem);
+    QFETCH(QString, foco);
+    TfmManNot *ed = abreNaGrade(numRes);
+    QVERIFY(ed);
+    const int itens = notaItens(numRes);
+    ateOPreco(ed, QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("10"));
+    QCOMPARE(notaFoco(), static_cast<QWidget *>(ed->EdIpiPe2));
+    Respostas::ok();
+    notaDigita(ed->EdIpiPe2, ipi);
+    notaEnter(ed->EdIpiPe2);
+    if (notaFoco() == ed->EdIcmPe2) {
+        notaDigita(ed->EdIcmPe2, icms);
+        notaEnter(ed->EdIcmPe2);
+    }
+    if (mensagem.isEmpty()) {
+        QCOMPARE(Respostas::mostradas().size(), 0);
+        QCOMPARE(notaItens(numRes), itens + 1);
+        return;
+    }
+    QCOMPARE(Respostas::mostradas().size(), 1);
+    QCOMPARE(Respostas::ultima().texto(), mensagem);
+    QCOMPARE(notaFoco()->objectName(), foco);
+    QCOMPARE(notaItens(numRes), itens);
+}
+
+void TestNota::itemDoPedidoPeloCodigo_data()
+{
+    QTest::addColumn<bool>("pesquisa"); ///< found by F1 on the item code (else typed)
+    QTest::newRow("digitado") << false;
+    QTest::newRow("F1") << true;
+}
+
+/// An item of the order (class "M" on the demo), deleted from the note, is entered again in a
+/// new row by its codes or found by the item search.
+void TestNota::itemDoPedidoPeloCodigo()
+{
+    QFETCH(bool, pesquisa);
+    // Only the order's class has the item (the fixture's class "1" twin goes).
+    Database::exec(QStringLiteral("delete from EstPro where CodClp = '1' and CodGru = '002'"));
+    TfmManNot *ed = abreNaGrade(1001);
+    QVERIFY(ed);
+    QVERIFY(ed->FatPe2->locate(QStringLiteral("CODCLP"), QStringLiteral("M")));
+    notaTecla(ed->grPe2, Qt::Key_Delete);
+    QCOMPARE(notaItens(1001), 2);
+    notaNovaLinha(ed);
+    notaDigita(ed->EdCodGru, QStringLiteral("2"));
+    notaEnter(ed->EdCodGru);
+    notaDigita(ed->EdCodSub, QStringLiteral("1"));
+    notaEnter(ed->EdCodSub);
+    if (pesquisa) {
+        QString classe = QStringLiteral("?");
+        ModalRunner::enqueue([&](QDialog *d) {
+            auto *f = qobject_cast<TfmAuxPesquisa *>(d);
+            QVERIFY(f);
+            classe = f->CodClp;
+            // The search of every class offers the order's item.
+            f->CodClp = QStringLiteral("M");
+            f->CodGru = QStringLiteral("002");
+            f->CodSub = QStringLiteral("0001");
+            f->CodPro = QStringLiteral("00001");
+            d->accept();
+        });
+        notaTecla(ed->EdCodPro, Qt::Key_F1);
+        QCOMPARE(classe, QString());
+    } else {
+        Respostas::ok();
+        notaDigita(ed->EdCodPro, QStringLiteral("1"));
+        notaEnter(ed->EdCodPro);
+        QCOMPARE(Respostas::mostradas().size(), 0);
+    }
+    QCOMPARE(notaFoco(), static_cast<QWidget *>(ed->EdQtpPe2));
+    QCOMPARE(ed->FatPe2->value(QStringLiteral("CODCLP")).toString(), QStringLiteral("M"));
+    QCOMPARE(ed->FatPe2->value(QStringLiteral("DESPE2")).toString(), QStringLiteral("ESMALTE SINTETICO BRANCO 3,6L"));
+}
+
 void TestNota::precoArredondadoUmaVez()
 {
     TfmManNot *ed = abreNaGrade(1001);
@@ -1209,6 +1378,7 @@ void TestNota::dataEmissaoRecusada_data()
         QTest::addRow("%s: pela metade", r.nome) << r.variante << "1012" << "Data Inválida.";
         QTest::addRow("%s: vazia", r.nome) << r.variante << "" << "Campo de Preenchimento Obrigatorio não Informado";
         QTest::addRow("%s: antes do pedido", r.nome) << r.variante << "01011990" << "Data de Emissão Inferior a Data do Pedido.";
+        QTest::addRow("%s: depois de hoje", r.nome) << r.variante << "31122099" << "Data de Emissão Superior a Data Atual.";
     }
 }
 
@@ -1288,6 +1458,43 @@ void TestNota::notaZeradaPergunta()
     });
     notaTecla(ed->grPe2, Qt::Key_F12);
     QCOMPARE(passo, QStringLiteral("TfrmIndicadores"));
+}
+
+void TestNota::perguntaPadraoNao_data()
+{
+    QTest::addColumn<bool>("zerada"); ///< the question of a note of no value (else: abandoning)
+    QTest::addColumn<int>("tecla");   ///< the key that answers it
+    QTest::newRow("nota zerada, Enter") << true << int(Qt::Key_Return);
+    QTest::newRow("nota zerada, Esc") << true << int(Qt::Key_Escape);
+    QTest::newRow("abandono, Enter") << false << int(Qt::Key_Return);
+    QTest::newRow("abandono, Esc") << false << int(Qt::Key_Escape);
+}
+
+/// Questions that throw work away or issue something unusual answer "Não" to Enter and Esc.
+void TestNota::perguntaPadraoNao()
+{
+    QFETCH(bool, zerada);
+    QFETCH(int, tecla);
+    TfmManNot *ed = abreNaGrade(1001);
+    QVERIFY(ed);
+    if (zerada) {
+        notaTecla(ed->grPe2, Qt::Key_V, Qt::ControlModifier);
+        // The box says what it takes.
+        QVERIFY(ed->pnDscNot->findChild<QLabel *>()->text().contains(QLatin1String("(%)")));
+        notaDigita(ed->EdDscNot, QStringLiteral("100"));
+        notaEnter(ed->EdDscNot);
+    }
+    QStringList botoes;
+    Respostas::responde([&](QDialog *d) {
+        botoes = Respostas::le(d).botoes;
+        QTest::keyClick(d->focusWidget() ? d->focusWidget() : d, Qt::Key(tecla));
+    });
+    notaTecla(ed->grPe2, zerada ? Qt::Key_F12 : Qt::Key_Escape);
+    QCOMPARE(ModalRunner::pending(), 0);
+    QCOMPARE(botoes, (QStringList{QStringLiteral("&Sim"), QStringLiteral("&Não")}));
+    QVERIFY(EditorAberto());
+    QCOMPARE(notaFoco(), static_cast<QWidget *>(ed->grPe2));
+    QCOMPARE(notaItens(1001), 3);
 }
 
 void TestNota::consultaEstoqueDaLinha_data()

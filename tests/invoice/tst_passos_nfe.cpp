@@ -159,6 +159,8 @@ private slots:
     void linhaLongaCortadaComAviso();
     void observacoesRecompostasComFlgCot();
     void transportadoraECidades();
+    void codigoDesconhecidoNaCaixa_data();
+    void codigoDesconhecidoNaCaixa();
     void ordemDosEnderecos();
     void marcasDePagamento();
     void observacaoDoPedidoDaPropriaEmpresa();
@@ -549,6 +551,49 @@ void TestPassosNfe::observacoesRecompostasComFlgCot()
     QVERIFY2(primeira.value(0).startsWith("7318  TOTAL DA NOTA " + total + " CONFERIDO"), qPrintable(primeira.join('|')));
     QVERIFY(!primeira.join(' ').contains("CORRIGIDA A MAO"));
     QCOMPARE(segunda.value(1), QString("SEGUNDA A MAO"));
+}
+
+void TestPassosNfe::codigoDesconhecidoNaCaixa_data()
+{
+    QTest::addColumn<QString>("caixa");
+    QTest::addColumn<QString>("coluna"); ///< a column the unknown code leaves as it was
+    QTest::addColumn<QString>("mensagem");
+    QTest::newRow("transportadora") << "EdCodTra" << "NOMTRA"
+                                    << "Transportadora 999 não Cadastrada. Informe o Código ou Pesquise com F1/F2.";
+    QTest::newRow("municipio de faturamento") << "EdId_FinCif" << "ID_FINUFF"
+                                              << "Município 9999 não Cadastrado. Informe o Código ou Pesquise com F1/F2.";
+    QTest::newRow("municipio de entrega") << "EdId_FinCie" << "ID_FINUFF"
+                                          << "Município 9999 não Cadastrado. Informe o Código ou Pesquise com F1/F2.";
+}
+
+/// An unknown carrier or city code is refused in its box, once, in the clerk's words; nothing
+/// typed before is blanked.
+void TestPassosNfe::codigoDesconhecidoNaCaixa()
+{
+    QFETCH(QString, caixa);
+    QFETCH(QString, coluna);
+    QFETCH(QString, mensagem);
+    TfmManNot *ed = abreEditor(2003);
+    QVERIFY(ed);
+    ModalRunner::enqueue([&](QDialog *d1) {
+        auto &nt1 = *static_cast<TfmManNt1 *>(d1);
+        QApplication::setActiveWindow(&nt1);
+        pnDigita(nt1.EdCodTra, "1");
+        const QVariant antes = ed->FatPed->value(coluna);
+        QVERIFY(!antes.toString().isEmpty());
+        auto *e = nt1.findChild<QLineEdit *>(caixa);
+        QVERIFY(e);
+        QApplication::setActiveWindow(&nt1);
+        Respostas::ok();
+        pnDigita(e, caixa == "EdCodTra" ? "999" : "9999");
+        QCOMPARE(Respostas::mostradas().size(), 1);
+        QCOMPARE(Respostas::ultima().texto(), mensagem);
+        QCOMPARE(nt1.focusWidget(), static_cast<QWidget *>(e));
+        QCOMPARE(ed->FatPed->value(coluna), antes);
+        nt1.reject();
+    });
+    QTest::keyClick(ed->grPe2, Qt::Key_F12);
+    QCOMPARE(ModalRunner::pending(), 0);
 }
 
 void TestPassosNfe::transportadoraECidades()

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSqlQuery>
+#include <QLineEdit>
 #include <QTest>
 
 #include "invoice/ObservacoesNota.h"
@@ -73,6 +74,8 @@ private slots:
     void digitarTiraAMascara();
     void f12GravaAparadoEEscDescarta();
     void erroAoGravarMantemODigitado();
+    void valorRecusadoNaCaixa_data();
+    void valorRecusadoNaCaixa();
 
     void linhas_data();
     void linhas();
@@ -278,6 +281,59 @@ void TestPassosNt::digitarTiraAMascara()
         nt1.reject();
     });
     PassosNota::Executa(ed);
+}
+
+void TestPassosNt::valorRecusadoNaCaixa_data()
+{
+    QTest::addColumn<QString>("caixa");
+    QTest::addColumn<QString>("digitado");
+    QTest::addColumn<QString>("mensagem"); ///< empty: none, what the box shows then is "mostrado"
+    QTest::addColumn<QString>("mostrado");
+    const QString limite = QStringLiteral("Valor Excede o Limite Permitido para o Campo.");
+    for (const char *c : {"EdTotFrt", "EdTotSeg", "EdTotDes"}) {
+        // The minus sign is not taken: what is left is a positive amount.
+        QTest::addRow("%s negativo", c) << c << "-54,75" << "" << "54,75";
+        QTest::addRow("%s dezessete digitos", c) << c << "12345678901234567" << limite << "";
+    }
+}
+
+/// Freight, insurance and other expenses are never negative, and a value wider than the box is
+/// refused once, in Portuguese, with the focus left in the box.
+void TestPassosNt::valorRecusadoNaCaixa()
+{
+    QFETCH(QString, caixa);
+    QFETCH(QString, digitado);
+    QFETCH(QString, mensagem);
+    QFETCH(QString, mostrado);
+    TfmManNot &ed = editor(1001);
+    int mensagens = -1;
+    QString foco;
+    QString texto;
+    ModalRunner::enqueue([&](QDialog *d) {
+        auto &nt1 = *static_cast<TfmManNt1 *>(d);
+        QApplication::setActiveWindow(&nt1);
+        auto *e = nt1.findChild<QLineEdit *>(caixa);
+        QVERIFY(e);
+        e->setFocus();
+        e->selectAll();
+        if (!mensagem.isEmpty())
+            Respostas::ok();
+        QTest::keyClicks(e, digitado);
+        texto = e->text();
+        QTest::keyClick(e, Qt::Key_Return);
+        mensagens = Respostas::mostradas().size();
+        foco = nt1.focusWidget() ? nt1.focusWidget()->objectName() : QString();
+        nt1.reject();
+    });
+    PassosNota::Executa(ed);
+    if (mensagem.isEmpty()) {
+        QCOMPARE(mensagens, 0);
+        QCOMPARE(texto, mostrado);
+        return;
+    }
+    QCOMPARE(mensagens, 1);
+    QCOMPARE(Respostas::ultima().texto(), mensagem);
+    QCOMPARE(foco, caixa);
 }
 
 void TestPassosNt::f12GravaAparadoEEscDescarta()

@@ -11,6 +11,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/files/Paths.h"
+#include "platform/widgets/Documento.h"
 #include "platform/widgets/ModalRunner.h"
 
 namespace {
@@ -65,11 +66,31 @@ QString templateFile(bool withDemo)
 }
 }
 
+namespace {
+QStringList &abertos()
+{
+    static QStringList a;
+    return a;
+}
+}
+
 void TestKit::initProcess()
 {
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     ModalRunner::setStrict(true);
+    registraDocumentosAbertos();
 }
+
+void TestKit::registraDocumentosAbertos()
+{
+    Documento::defineAbridor([](const QString &arquivo) {
+        abertos() << arquivo;
+        return true;
+    });
+}
+
+QStringList TestKit::documentosAbertos() { return abertos(); }
+void TestKit::limpaDocumentosAbertos() { abertos().clear(); }
 
 TestDatabase::TestDatabase(bool withDemo, const QString &fixtureSql)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include "platform/widgets/Application.h"
@@ -38,6 +39,12 @@ private:
 /// engine folder; called by QUARVEL_TEST_MAIN before the test object runs.
 namespace TestKit {
 void initProcess();
+/// The documents the program handed to the desktop to be shown (Documento::abre) since the
+/// last call of limpaDocumentosAbertos; in tests nothing is really opened.
+QStringList documentosAbertos();
+/// Puts the recording in place of the desktop (initProcess does; a test with a main of its own calls it).
+void registraDocumentosAbertos();
+void limpaDocumentosAbertos();
 /// What the program installs at start (the error translation): only in the application's
 /// test kit (tests/kit/app), which defines QUARVEL_APP_TESTKIT.
 void initApplication();

@@ -117,6 +117,8 @@ private slots:
 
     void typingMovesToTheFirstRowBeginningWithTheText_data();
     void typingMovesToTheFirstRowBeginningWithTheText();
+    void namesAreFoundWithoutCaseOrAccents_data();
+    void namesAreFoundWithoutCaseOrAccents();
     void theRadioGroupChoosesTheSearchedColumnFromTheNextChange();
     void typingWaitsForThePause();
     void aLongClientListOpensWithOnePageAndTypingFindsRowsNotReadYet();
@@ -140,6 +142,8 @@ private slots:
     void formatCgcCpf();
     void prefixStatementUsesAnIndex_data();
     void prefixStatementUsesAnIndex();
+    void pagedListsWalkAnIndexWithoutSorting_data();
+    void pagedListsWalkAnIndexWithoutSorting();
 
 private:
     std::unique_ptr<TestDatabase> m_db;
@@ -367,7 +371,10 @@ void TestLookups::typingMovesToTheFirstRowBeginningWithTheText_data()
     QTest::newRow("first letter") << "b" << "BOA VISTA COMERCIO DE FERRAGENS LTDA";
     QTest::newRow("several letters") << "pan" << "PANIFICADORA ESTRELA DO NORTE LTDA";
     QTest::newRow("no row begins with it: the row stays") << "casx" << "CASA DAS TINTAS IPIRANGA LTDA";
-    QTest::newRow("stored in mixed case: only its capital matches") << "mer" << "Mercearia Santa Rita";
+    // Names are found whatever the case they were stored in; the typed text shows in capitals.
+    QTest::newRow("stored in mixed case") << "merc" << "Mercearia Santa Rita";
+    QTest::newRow("stored in mixed case, two words") << "mercearia sa" << "Mercearia Santa Rita";
+    QTest::newRow("stored in mixed case, past its end finds nothing") << "mercearia x" << "Mercearia Santa Rita";
     QTest::newRow("deleting everything goes to the first row") << "j\b" << "ALVORADA MATERIAIS DE CONSTRUCAO LTDA";
 }
 
@@ -392,6 +399,38 @@ void TestLookups::typingMovesToTheFirstRowBeginningWithTheText()
     QCOMPARE(texto, digitado.contains('\b') ? QString() : digitado.toUpper());
     // Enter returns the current row, not one matching the text.
     QCOMPARE(d.NomCli(), nome);
+}
+
+void TestLookups::namesAreFoundWithoutCaseOrAccents_data()
+{
+    QTest::addColumn<int>("radio");
+    QTest::addColumn<QString>("digitado");
+    QTest::addColumn<int>("codigo");
+    // Accented names stored in capitals and in small letters, typed without accents.
+    QTest::newRow("accent and capitals") << 0 << "sao jo" << 300001;
+    QTest::newRow("accent in small letters, first in the order") << 0 << "agua" << 300002;
+    QTest::newRow("accent in small letters, further on") << 0 << "agua v" << 300003;
+    QTest::newRow("the text runs past the accented letter") << 0 << "agua lim" << 300002;
+    QTest::newRow("nickname") << 1 << "acougue" << 300003;
+    QTest::newRow("nothing begins with it: the row stays") << 0 << "agua x" << 300002;
+}
+
+void TestLookups::namesAreFoundWithoutCaseOrAccents()
+{
+    QFETCH(int, radio);
+    QFETCH(QString, digitado);
+    TestDatabase::run(
+        "insert into FinCli (CodCli, NomCli, ApeCli) values (300001, 'SÃO JORGE MATERIAIS', 'SÃO JORGE');\n"
+        "insert into FinCli (CodCli, NomCli, ApeCli) values (300002, 'Água Limpa Distribuidora', 'limpa');\n"
+        "insert into FinCli (CodCli, NomCli, ApeCli) values (300003, 'água viva ltda', 'Açougue Viva');\n");
+    const auto limpa = qScopeGuard([] { TestDatabase::run("delete from FinCli where CodCli between 300001 and 300003;\n"); });
+    TfmPsqCli d;
+    executa(d, [&](Pesquisa::Dialogo &f) {
+        f.rgBusca->setItemIndex(radio);
+        QTest::keyClicks(f.Edpesquisa, digitado);
+        QTest::keyClick(f.Edpesquisa, Qt::Key_Return);
+    });
+    QTEST(int(d.CodCli()), "codigo");
 }
 
 void TestLookups::theRadioGroupChoosesTheSearchedColumnFromTheNextChange()
@@ -907,6 +946,47 @@ void TestLookups::prefixStatementUsesAnIndex()
     q.setParam("PREFIXO", prefixo);
     q.open();
     QTEST(valores(q, coluna), "linhas");
+}
+
+void TestLookups::pagedListsWalkAnIndexWithoutSorting_data()
+{
+    // The statements a paged lookup reads its pages and searches with: the list's statement
+    // wrapped, ordered by its sort and the key, a page after (or, going up, before) a row.
+    QTest::addColumn<QString>("lista");
+    QTest::addColumn<QString>("ordem");
+    QTest::addColumn<QString>("condicao");
+    QTest::addColumn<QString>("indice");
+    const QString itens = "Select CodClp, CodGru, CodSub, CodPro, DscPro, RefPro From EstPro Where FlbPro = ' '";
+    const QString ordemItens = "DSCPRO, CODCLP, CODGRU, CODSUB, CODPRO";
+    const QString depoisItens = "DSCPRO >= ? and (DSCPRO > ? or (DSCPRO = ? and (CODCLP > ? or (CODCLP = ? and "
+                                "(CODGRU > ? or (CODGRU = ? and (CODSUB > ? or (CODSUB = ? and CODPRO > ?))))))))";
+    QTest::newRow("items, first page") << itens << ordemItens << "" << "IX_ESTPRO_DSCPRO_CHAVE";
+    QTest::newRow("items, a prefix") << itens << ordemItens << "DSCPRO starting with ?" << "IX_ESTPRO_DSCPRO_CHAVE";
+    QTest::newRow("items, the page after a row") << itens << ordemItens << depoisItens << "IX_ESTPRO_DSCPRO_CHAVE";
+    QTest::newRow("items, the page above a row")
+        << itens << "DSCPRO desc, CODCLP desc, CODGRU desc, CODSUB desc, CODPRO desc" << "DSCPRO <= ?"
+        << "IX_ESTPRO_DSCPRO_CHAVE_D";
+    const QString clientes = "Select NomCli,ApeCli,CodCli,CodVen,CodAtd,UffCli,CgcCli,CodPfa,TipPfa From FinCli";
+    QTest::newRow("clients, a prefix") << clientes << "NOMCLI, CODCLI" << "NOMCLI starting with ?" << "IX_FINCLI_NOMCLI_CODCLI";
+    QTest::newRow("clients, the page after a row")
+        << clientes << "NOMCLI, CODCLI" << "NOMCLI >= ? and (NOMCLI > ? or (NOMCLI = ? and CODCLI > ?))"
+        << "IX_FINCLI_NOMCLI_CODCLI";
+    QTest::newRow("clients, the page above a row")
+        << clientes << "NOMCLI desc, CODCLI desc" << "NOMCLI <= ? and (NOMCLI < ? or (NOMCLI = ? and CODCLI < ?))"
+        << "IX_FINCLI_NOMCLI_CODCLI_D";
+}
+
+void TestLookups::pagedListsWalkAnIndexWithoutSorting()
+{
+    QFETCH(QString, lista);
+    QFETCH(QString, ordem);
+    QFETCH(QString, condicao);
+    QFETCH(QString, indice);
+    const QString sql = "select * from (\n" + lista + "\n) QRY" + (condicao.isEmpty() ? QString() : "\nwhere " + condicao)
+                        + "\norder by " + ordem + "\nrows ?";
+    const QString plano = PlanoDaConsulta(sql);
+    QVERIFY2(!plano.contains("SORT"), qPrintable(plano));
+    QVERIFY2(plano.contains("ORDER " + indice + ")") || plano.contains("ORDER " + indice + " "), qPrintable(plano));
 }
 
 QUARVEL_TEST_MAIN(TestLookups)

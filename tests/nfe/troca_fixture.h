@@ -107,6 +107,19 @@ inline nfe::NotaPedido notaExemplo(int numero, int itens = 2)
     return n;
 }
 
+/// The note as a company under the Simples Nacional issues it: every item's situation a
+/// CSOSN of 102 (no ICMS of its own on the note).
+inline nfe::NotaPedido comoSimplesNacional(nfe::NotaPedido n)
+{
+    n.emitente.simplesNacional = true;
+    for (nfe::ItemPedido &i : n.itens) {
+        i.situacao = QStringLiteral("102");
+        i.aliqIcms = i.basIcms = i.totIcms = Decimal();
+    }
+    n.basIcms = n.totIcms = Decimal();
+    return n;
+}
+
 /// The request file's bytes of a note.
 inline QByteArray pedidoDe(const nfe::NotaPedido &nota)
 {

@@ -83,6 +83,14 @@ void TestCalculoNFe::calculoItem_data()
     QTest::newRow("ICMS arredondado ao centavo") << icm
         << QStringList{"0", "0", "0", "18", "33.33", "0", "0", "0", "0", "0"}
         << QStringList{"0", "6.00", "0", "0"};
+    OpcoesCalculo invertido;
+    invertido.inverteItens();
+    QTest::newRow("tudo invertido, item sem substituição: base ST fica 0") << invertido
+        << QStringList{"100.00", "0", "0", "18", "100.00", "18.00", "0", "0", "0", "0"}
+        << QStringList{"0", "18.00", "0.00", "0.00"};
+    QTest::newRow("tudo invertido, item com alíquota ST sem margem") << invertido
+        << QStringList{"100.00", "0", "0", "12", "100.00", "12.00", "18", "0", "0", "0"}
+        << QStringList{"100.00", "12.00", "6.00", "0.00"};
     QTest::newRow("nada marcado, nada muda") << OpcoesCalculo{}
         << QStringList{"100.00", "10.00", "40", "18", "100", "1.00", "18", "5", "5", "100"}
         << QStringList{"5", "1.00", "0", "10.00"};

@@ -77,6 +77,12 @@ private slots:
     void recusasNaoGravamNada();
     void alteracaoDeOutraMesaNaoESobrescrita();
     void notaEmitidaGuardaSeusDadosFiscais();
+    void nfeNaoAutorizadaPodeSerCorrigida_data();
+    void nfeNaoAutorizadaPodeSerCorrigida();
+    void colunasGemeasGravadasJuntas_data();
+    void colunasGemeasGravadasJuntas();
+    void parcelasConferidasComONovoTotal_data();
+    void parcelasConferidasComONovoTotal();
 
 private:
     std::unique_ptr<TestDatabase> m_db;
@@ -176,8 +182,15 @@ void TestDadosNFe::listas()
     const ListasNFe l = carregaListas(77);
     QVERIFY(l.simplesNacional);
     QCOMPARE(l.origens, (QStringList{"0", "1", "2"}));
-    QCOMPARE(l.frete.size(), 4);
-    QCOMPARE(l.frete.at(3).chave, QString("9"));
+    // The NF-e's freight modes: its own codes, each once, each with its own label.
+    QStringList codigos, textos;
+    for (const auto &f : l.frete) {
+        codigos << f.chave;
+        QVERIFY2(!textos.contains(f.texto), qPrintable(f.texto));
+        textos << f.texto;
+    }
+    QCOMPARE(codigos, (QStringList{"0", "1", "2", "3", "4", "9"}));
+    QCOMPARE(l.frete.at(1).texto, QString("Contratação do Frete por conta do destinatário/remetente (FOB)"));
     QCOMPARE(l.desoneracao.first().texto, QString("0 - Sem desoneração"));
     QCOMPARE(l.desoneracao.last().chave, QString("12"));
     QCOMPARE(l.consumidorFinal.at(1).texto, QString("Consumidor final"));
@@ -225,7 +238,7 @@ void TestDadosNFe::planoDeGravacao_data()
     QTest::addColumn<QStringList>("colunasCab");
     QTest::newRow("FP") << 0 << "FatPe2" << QStringList{"CODEMP", "NUMRES", "DTERES", "SEQLIB", "SEQFAT", "SEQPE2"}
                         << QStringList{"VLQPE2", "TOTPE2", "ALIQPIS", "CSTCOF"} << "FatPed"
-                        << QStringList{"NOMENT", "DTESDA", "ENDTRA", "TOTDSR", "INDIC_PRESENCA", "OB1FAT"};
+                        << QStringList{"NOMNFE", "DTESDA", "ENDTRA", "TOTDSR", "INDIC_PRESENCA", "OB1FAT"};
     QTest::newRow("FG") << 1 << "FatGe2" << QStringList{"CODEMP", "NUMGER", "DTEGER", "SEQGE2"}
                         << QStringList{"VLUGE2", "TOTITE", "ALIQPIS", "CSTCOF", "CODDESONERACAO"} << "FatGer"
                         << QStringList{"NOMENT", "DTESDA", "ENDTRA", "TOTDSR", "INDIC_PRESENCA", "OB1GER"};
@@ -388,7 +401,7 @@ void TestDadosNFe::recusasNaoGravamNada_data()
     QTest::newRow("data de emissao da chave")
         << 1 << "A \"Data da Emissão\" faz parte da chave da nota e não pode ser alterada." << -1;
     QTest::newRow("texto maior que a caixa")
-        << 2 << "O campo \"Natureza da Operação\" aceita no máximo 20 caracteres: \"VENDA DE MERCADORIA ADQUIRIDA\"."
+        << 2 << "O campo \"Natureza da Operação\" aceita no máximo 60 caracteres: \"VENDA DE MERCADORIA ADQUIRIDA OU RECEBIDA DE TERCEIROS EM OPERACAO\"."
         << -1;
     QTest::newRow("CFOP maior que a coluna")
         << 3 << "O campo \"CFOP\" aceita no máximo 5 caracteres: \"5.102.1\"." << 1;
@@ -401,12 +414,14 @@ void TestDadosNFe::recusasNaoGravamNada()
     QFETCH(int, caso);
     QFETCH(QString, mensagem);
     QFETCH(int, item);
-    DadosNFe d = carrega(chaveFP(1));
+    // The emission date is the date of the key of an other-type note (an invoicing's is its own
+    // DTEFAT).
+    DadosNFe d = carrega(caso == 1 ? chaveFG() : chaveFP(1));
     d.cabecalho.NOMCLI = "OUTRO NOME"; // would be written
     switch (caso) {
     case 0: d.itens[0].NCM = "7318"; break;
     case 1: d.cabecalho.DTEEMISSAO = QDate(2026, 12, 14); break;
-    case 2: d.cabecalho.NATOPE = "VENDA DE MERCADORIA ADQUIRIDA"; break;
+    case 2: d.cabecalho.NATOPE = "VENDA DE MERCADORIA ADQUIRIDA OU RECEBIDA DE TERCEIROS EM OPERACAO"; break;
     case 3: d.itens[1].CFOP = "5.102.1"; break;
     case 4: d.cabecalho.VLRTOTNOT = dec("12345678901234"); break;
     }
@@ -419,6 +434,7 @@ void TestDadosNFe::recusasNaoGravamNada()
     }
     QCOMPARE(carrega(chaveFP(1)).cabecalho.NOMCLI, QString("DROGARIA PINHEIROS LTDA"));
     QVERIFY(valor("SELECT LIBERA_RESP FROM FatPed WHERE NUMRES = 500 AND SEQFAT = 1").isNull());
+    QVERIFY(valor("SELECT LIBERA_RESP FROM FatGer WHERE NUMGER = 900").isNull());
 }
 
 void TestDadosNFe::alteracaoDeOutraMesaNaoESobrescrita()
@@ -427,7 +443,7 @@ void TestDadosNFe::alteracaoDeOutraMesaNaoESobrescrita()
     d.itens[0].DESC2 = "LOTE 43";
     d.cabecalho.NOMCLI = "NOME DESTA MESA";
     // Another desk changes the recipient's name meanwhile.
-    TestDatabase::run("UPDATE FatPed SET NOMENT = 'NOME DA OUTRA MESA' WHERE NUMRES = 500 AND SEQFAT = 1;");
+    TestDatabase::run("UPDATE FatPed SET NOMNFE = 'NOME DA OUTRA MESA' WHERE NUMRES = 500 AND SEQFAT = 1;");
     QVERIFY_THROWS_EXCEPTION(UpdateConflictError, gravaNFe(d, 11));
     // Nothing of the save stayed: the mark, the item, the header.
     QCOMPARE(carrega(chaveFP(1)).cabecalho.NOMCLI, QString("NOME DA OUTRA MESA"));
@@ -452,6 +468,150 @@ void TestDadosNFe::notaEmitidaGuardaSeusDadosFiscais()
     d.cabecalho.VLRTOTNOT = carrega(chaveFP(1)).cabecalho.VLRTOTNOT;
     gravaNFe(d, 11);
     QCOMPARE(carrega(chaveFP(1)).cabecalho.NOMCLI, QString("DROGARIA PINHEIROS S/A"));
+}
+
+void TestDadosNFe::nfeNaoAutorizadaPodeSerCorrigida_data()
+{
+    QTest::addColumn<QString>("flgNfe");
+    QTest::addColumn<QVariant>("envNfe");
+    QTest::addColumn<QVariant>("protocolo");
+    QTest::addColumn<bool>("aceita");
+    const QVariant nulo(QMetaType::fromType<QString>());
+    QTest::newRow("NF-e emitida, não enviada") << "Sim" << QVariant("Nao") << nulo << true;
+    QTest::newRow("NF-e autorizada") << "Sim" << QVariant("Sim") << QVariant("135260000000001") << false;
+    QTest::newRow("NF-e com protocolo guardado") << "Sim" << QVariant("Nao") << QVariant("135260000000001") << false;
+    QTest::newRow("nota em papel emitida") << "Nao" << nulo << nulo << false;
+}
+
+void TestDadosNFe::nfeNaoAutorizadaPodeSerCorrigida()
+{
+    QFETCH(QString, flgNfe);
+    QFETCH(QVariant, envNfe);
+    QFETCH(QVariant, protocolo);
+    QFETCH(bool, aceita);
+    // Issued (numbered, "Faturado") without the postings.
+    Database::exec("UPDATE FatPed SET FLGNFE = :F, ENVNFE = :E, PRONFE = :P WHERE NUMRES = 500 AND SEQFAT = 1",
+                   {{"F", flgNfe}, {"E", envNfe}, {"P", protocolo}});
+    TestDatabase::run("SET TERM ^ ;\nEXECUTE BLOCK AS DECLARE x VARCHAR(10); BEGIN "
+                      "x = RDB$SET_CONTEXT('USER_TRANSACTION', 'FAT_CALC', '1'); "
+                      "UPDATE FatPed SET SITFAT = 'Faturado' WHERE NUMRES = 500 AND SEQFAT = 1; END^\nSET TERM ; ^\n");
+    // The corrections the editor exists for: freight, quantity, price, a total.
+    DadosNFe d = carrega(chaveFP(1));
+    d.cabecalho.VLRFRETE = dec("10.00");
+    d.cabecalho.VLRTOTNOT = dec("509.11");
+    d.cabecalho.VLRTOTPRO = dec("499.11");
+    d.itens[0].QUANTIDADE = dec("210");
+    d.itens[0].VALUNITARIO = dec("1.8");
+    d.itens[0].VALLIQ = dec("378.00");
+    d.itens[0].TOTFRT = dec("10.00");
+    if (aceita) {
+        gravaNFe(d, 11);
+        const DadosNFe lido = carrega(chaveFP(1));
+        QCOMPARE(lido.cabecalho.VLRFRETE, dec("10.00"));
+        QCOMPARE(lido.cabecalho.VLRTOTNOT, dec("509.11"));
+        QCOMPARE(lido.itens.at(0).QUANTIDADE, dec("210.000"));
+        QCOMPARE(lido.itens.at(0).VALUNITARIO, dec("1.8000"));
+        QCOMPARE(lido.itens.at(0).TOTFRT, dec("10.00"));
+        // Still an issued note: neither renumbered nor re-opened.
+        QCOMPARE(valor("SELECT SITFAT FROM FatPed WHERE NUMRES = 500 AND SEQFAT = 1"), QVariant("Faturado"));
+        // Once sent, the same correction is refused.
+        Database::exec("UPDATE FatPed SET ENVNFE = 'Sim', PRONFE = '135260000000009' WHERE NUMRES = 500 AND SEQFAT = 1");
+        DadosNFe d2 = carrega(chaveFP(1));
+        d2.cabecalho.VLRTOTNOT = dec("1.00");
+        QVERIFY_THROWS_EXCEPTION(DbError, gravaNFe(d2, 11));
+        d2 = carrega(chaveFP(1));
+        d2.itens[0].QUANTIDADE = dec("1");
+        QVERIFY_THROWS_EXCEPTION(DbError, gravaNFe(d2, 11));
+        QCOMPARE(carrega(chaveFP(1)).itens.at(0).QUANTIDADE, dec("210.000"));
+    } else {
+        QVERIFY_THROWS_EXCEPTION(DbError, gravaNFe(d, 11));
+        const DadosNFe lido = carrega(chaveFP(1));
+        QCOMPARE(lido.cabecalho.VLRTOTNOT, dec("479.11"));
+        QCOMPARE(lido.itens.at(0).QUANTIDADE, dec("200.000"));
+        QVERIFY(valor("SELECT LIBERA_RESP FROM FatPed WHERE NUMRES = 500 AND SEQFAT = 1").isNull());
+    }
+}
+
+void TestDadosNFe::colunasGemeasGravadasJuntas_data()
+{
+    QTest::addColumn<int>("origem");
+    QTest::addColumn<QString>("campo");
+    QTest::addColumn<QString>("valor");
+    QTest::addColumn<QString>("consulta");
+    QTest::addColumn<QString>("esperado");
+    QTest::newRow("FG total da nota") << 1 << "VLRTOTNOT" << "321.45"
+                                      << "SELECT TOTGER || '/' || TOTGE1 FROM FatGer WHERE NUMGER = 900"
+                                      << "321.45/321.45";
+    QTest::newRow("FG base do ICMS") << 1 << "BCICM" << "200.00"
+                                     << "SELECT BASIC1 || '/' || BASICM FROM FatGer WHERE NUMGER = 900"
+                                     << "200.00/200.00";
+    QTest::newRow("FG valor do ICMS") << 1 << "VLRICM" << "36.00"
+                                      << "SELECT TOTIC1 || '/' || TOTICM FROM FatGer WHERE NUMGER = 900"
+                                      << "36.00/36.00";
+    QTest::newRow("FG IPI") << 1 << "VLRIPI" << "5.00"
+                            << "SELECT TOTIP1 || '/' || TOTIPI FROM FatGer WHERE NUMGER = 900" << "5.00/5.00";
+    QTest::newRow("FG frete por conta") << 1 << "FRTPORCONTA" << "0"
+                                        << "SELECT ID_FRETE || '/' || TIPFRT FROM FatGer WHERE NUMGER = 900" << "0/0";
+    QTest::newRow("FP preço unitário") << 0 << "VALUNITARIO" << "1.9"
+                                       << "SELECT VLQPE2 || '/' || VLUPE2 FROM FatPe2 WHERE NUMRES = 500 AND SEQFAT = 1"
+                                          " AND SEQPE2 = 1"
+                                       << "1.9000/1.9000";
+}
+
+void TestDadosNFe::colunasGemeasGravadasJuntas()
+{
+    QFETCH(int, origem);
+    QFETCH(QString, campo);
+    QFETCH(QString, valor);
+    QFETCH(QString, consulta);
+    QFETCH(QString, esperado);
+    DadosNFe d = carrega(origem == 0 ? chaveFP(1) : chaveFG());
+    if (origem == 0)
+        campoItem(campo)->atribui(d.itens[0], valor);
+    else
+        campoCabecalho(campo)->atribui(d.cabecalho, valor);
+    gravaNFe(d, 11);
+    QCOMPARE(::valor(consulta).toString(), esperado);
+}
+
+void TestDadosNFe::parcelasConferidasComONovoTotal_data()
+{
+    QTest::addColumn<QString>("novoTotal");
+    QTest::addColumn<QString>("diferenca");
+    QTest::addColumn<QString>("ultima"); // the last instalment after the save; empty: refused
+    QTest::newRow("total maior") << "500.00" << "20.89" << "259.44";
+    QTest::newRow("total menor") << "470.00" << "-9.11" << "229.44";
+    QTest::newRow("mesmo total") << "479.11" << "0.00" << "238.55";
+    QTest::newRow("diferença maior que a última parcela") << "200.00" << "-279.11" << "";
+}
+
+void TestDadosNFe::parcelasConferidasComONovoTotal()
+{
+    QFETCH(QString, novoTotal);
+    QFETCH(QString, diferenca);
+    QFETCH(QString, ultima);
+    TestDatabase::run("INSERT INTO FatPe3 (CODEMP, DTERES, NUMRES, SEQLIB, SEQFAT, PRAPE3, VLPPE3) "
+                      "VALUES (77, '2026-12-10', 500, 1, 1, 30, 240.56);\n"
+                      "INSERT INTO FatPe3 (CODEMP, DTERES, NUMRES, SEQLIB, SEQFAT, PRAPE3, VLPPE3) "
+                      "VALUES (77, '2026-12-10', 500, 1, 1, 60, 238.55);\n");
+    DadosNFe d = carrega(chaveFP(1));
+    d.cabecalho.VLRTOTNOT = *Decimal::fromC(novoTotal);
+    const ConferenciaParcelas p = confereParcelas(d);
+    QCOMPARE(p.quantidade, 2);
+    QCOMPARE(p.soma, dec("479.11"));
+    QCOMPARE(p.diferenca().rounded(2).toString(), diferenca);
+    QCOMPARE(p.confere(), diferenca == QLatin1String("0.00"));
+    if (ultima.isEmpty()) {
+        QVERIFY_THROWS_EXCEPTION(ErroGravacaoNFe, gravaNFe(d, 11, true));
+        QCOMPARE(carrega(chaveFP(1)).cabecalho.VLRTOTNOT, dec("479.11"));
+    } else {
+        gravaNFe(d, 11, true);
+        QCOMPARE(carrega(chaveFP(1)).cabecalho.VLRTOTNOT, *Decimal::fromC(novoTotal));
+    }
+    const QString ultimaLida = valor("SELECT CAST(VLPPE3 AS VARCHAR(20)) FROM FatPe3 WHERE NUMRES = 500 AND NROPE3 = 2").toString();
+    QCOMPARE(ultimaLida, ultima.isEmpty() ? QString("238.55") : ultima);
+    // Other families have no instalments to check.
+    QVERIFY(confereParcelas(carrega(chaveFG())).confere());
 }
 
 QUARVEL_TEST_MAIN(TestDadosNFe)

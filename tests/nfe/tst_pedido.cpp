@@ -114,7 +114,13 @@ private slots:
     void registros_data();
     void registros();
     void lotesPorItem();
+    void informacoesAdicionais_data();
+    void informacoesAdicionais();
     void gravacao();
+    void valoresCortados_data();
+    void valoresCortados();
+    void opcionalQueNaoCabe_data();
+    void opcionalQueNaoCabe();
 };
 
 void TstPedido::codificacao_data()
@@ -168,7 +174,13 @@ void TstPedido::codificacao_data()
     QTest::newRow("dois digitos: 100 recusado") << C::DoisDigitos << 2 << 0 << QVariant(qint64(100)) << QString() << true;
     QTest::newRow("aliquota 7") << C::Valor << 5 << 2 << d("7") << QStringLiteral(" 7.00") << false;
     QTest::newRow("aliquota 99.99") << C::Valor << 5 << 2 << d("99.99") << QStringLiteral("99.99") << false;
-    QTest::newRow("aliquota 100 recusada, nunca 100.0") << C::Valor << 5 << 2 << d("100") << QString() << true;
+    // A value longer than its field is cut as the layout cuts it when nothing of its value is lost.
+    QTest::newRow("aliquota 100 como 100.0") << C::Valor << 5 << 2 << d("100") << QStringLiteral("100.0") << false;
+    QTest::newRow("margem 140 como 140.0") << C::Valor << 5 << 2 << d("140") << QStringLiteral("140.0") << false;
+    QTest::newRow("aliquota 100.5 como 100.5") << C::Valor << 5 << 2 << d("100.5") << QStringLiteral("100.5") << false;
+    QTest::newRow("1000 como 1000.") << C::Valor << 5 << 2 << d("1000") << QStringLiteral("1000.") << false;
+    QTest::newRow("aliquota 100.25 recusada") << C::Valor << 5 << 2 << d("100.25") << QString() << true;
+    QTest::newRow("12345.6 recusado") << C::Valor << 5 << 2 << d("12345.6") << QString() << true;
     QTest::newRow("valor nulo") << C::Valor << 15 << 2 << QVariant() << QStringLiteral("           0.00") << false;
     QTest::newRow("valor arredondado") << C::Valor << 15 << 2 << d("1.005") << QStringLiteral("           1.01") << false;
     QTest::newRow("valor negativo") << C::Valor << 15 << 2 << d("-3.5") << QStringLiteral("          -3.50") << false;
@@ -411,7 +423,7 @@ void TstPedido::notaRecusada_data()
     QTest::newRow("UF de um algarismo") << 2 << "Nota 1234: código do município de cobrança (QV0204 campo 9)";
     QTest::newRow("SigNfe curto") << 3 << "Nota 1234: código do município do emitente (QV0202 campo 12)";
     QTest::newRow("CEST longo") << 4 << "Nota 1234, item 1: CEST (QV020600 campo 29)";
-    QTest::newRow("aliquota 100") << 5 << "Nota 1234, item 1: alíquota do ICMS (QV020701 campo 8)";
+    QTest::newRow("aliquota 100.25") << 5 << "Nota 1234, item 1: alíquota do ICMS (QV020701 campo 8)";
     QTest::newRow("item sem produto") << 6 << "Nota 1234, item 2: o produto A00100019 não tem cadastro de produto (EstPro)";
     QTest::newRow("CFOP sem algarismo") << 7 << "Nota 1234: o CFOP da nota";
     QTest::newRow("sem modalidade do frete") << 8 << "Nota 1234: a modalidade do frete";
@@ -433,7 +445,7 @@ void TstPedido::notaRecusada()
     case 2: n.cobranca.municipio.idUf = 5; break;
     case 3: n.emitente.municipio.sigNfe = QStringLiteral("5030"); break;
     case 4: n.itens[0].cest = QStringLiteral("010450012"); break;
-    case 5: n.itens[0].aliqIcms = 100; break;
+    case 5: n.itens[0].aliqIcms = dec("100.25"); break;
     case 6: {
         ItemPedido i = parafuso(2);
         i.codPro = QStringLiteral("9");
@@ -539,6 +551,87 @@ void TstPedido::registros()
     QCOMPARE(rs.first().campo(campo), valor);
 }
 
+// Rates and margins the layout writes with fewer decimals go as it writes them: the request is
+// written, read back whole, and sent.
+void TstPedido::valoresCortados_data()
+{
+    QTest::addColumn<int>("caso");
+    QTest::addColumn<QString>("registro");
+    QTest::addColumn<int>("campo");
+    QTest::addColumn<QString>("valor");
+    QTest::newRow("margem da substituicao de 140%") << 0 << "QV020701" << 12 << "140.0";
+    QTest::newRow("aliquota do ICMS de 100%") << 1 << "QV020701" << 8 << "100.0";
+    QTest::newRow("aliquota do IPI de 100%") << 2 << "QV020801" << 5 << "100.0";
+    QTest::newRow("partilha de 100%") << 3 << "QV2207" << 6 << QStringLiteral("100.0000").rightJustified(15);
+}
+
+void TstPedido::valoresCortados()
+{
+    QFETCH(int, caso);
+    QFETCH(QString, registro);
+    QFETCH(int, campo);
+    QFETCH(QString, valor);
+    NotaPedido n = base();
+    ConfiguracaoPedido c = configuracao();
+    ItemPedido &i = n.itens[0];
+    switch (caso) {
+    case 0:
+        i.situacao = QStringLiteral("10");
+        i.margemSub = 140;
+        i.aliqSub = 18;
+        break;
+    case 1: i.aliqIcms = 100; break;
+    case 2: i.aliqIpi = 100; break;
+    case 3:
+        c.flgDifal = QStringLiteral("S");
+        n.consumidorFinal = 1;
+        i.aliqIcmsInterPart = 100;
+        break;
+    }
+    const ResultadoPedido r = montaPedidoComercial(n, c);
+    QVERIFY2(r.ok(), qPrintable(r.erros.join(u'\n')));
+    const PedidoLido p = lePedido(r.conteudo);
+    QVERIFY2(p.valido(), qPrintable(p.erros.value(0).texto()));
+    QCOMPARE(p.doCodigo(registro).value(0).campo(campo), valor);
+}
+
+// An optional field whose value it cannot hold goes empty, never cut to another value, and the
+// person is told of it once; the request is still written.
+void TstPedido::opcionalQueNaoCabe_data()
+{
+    QTest::addColumn<int>("caso");
+    QTest::addColumn<QString>("registro");
+    QTest::addColumn<int>("campo");
+    QTest::addColumn<QString>("valor");
+    QTest::addColumn<QString>("aviso");
+    QTest::newRow("celular do emitente") << 0 << "QV0203" << 16 << "0000000000" << "telefone do emitente (QV0203 campo 16)";
+    QTest::newRow("celular do cliente") << 1 << "QV0204" << 15 << "0000000000" << "telefone do destinatário (QV0204 campo 15)";
+    QTest::newRow("SUFRAMA longa") << 2 << "QV0204" << 17 << QString(12, u' ') << "inscrição SUFRAMA (QV0204 campo 17)";
+}
+
+void TstPedido::opcionalQueNaoCabe()
+{
+    QFETCH(int, caso);
+    QFETCH(QString, registro);
+    QFETCH(int, campo);
+    QFETCH(QString, valor);
+    QFETCH(QString, aviso);
+    NotaPedido n = base();
+    switch (caso) {
+    case 0: n.emitente.fone = QStringLiteral("98765-4321"); break;
+    case 1: n.destinatario.fone = QStringLiteral("9 9123-4567"); break;
+    case 2: n.destinatario.suframa = QStringLiteral("1234567890123"); break;
+    }
+    const ResultadoPedido r = montaPedidoComercial(n, configuracao());
+    QVERIFY2(r.ok(), qPrintable(r.erros.join(u'\n')));
+    QCOMPARE(r.avisos.size(), 1);
+    QVERIFY2(r.avisos.first().startsWith(aviso), qPrintable(r.avisos.first()));
+    QVERIFY(r.avisos.first().contains(QStringLiteral("enviado em branco")));
+    const PedidoLido p = lePedido(r.conteudo);
+    QVERIFY(p.valido());
+    QCOMPARE(p.doCodigo(registro).value(0).campo(campo), valor);
+}
+
 void TstPedido::lotesPorItem()
 {
     // The same product on two items: each item gets the lots entered for it, not both.
@@ -587,6 +680,33 @@ void TstPedido::gravacao()
     QCOMPARE(falha.size(), 1);
     QVERIFY(falha.first().contains(QStringLiteral("Erro de entrada/saída")));
     QVERIFY(!QFile::exists(semPasta));
+}
+
+void TstPedido::informacoesAdicionais_data()
+{
+    QTest::addColumn<QString>("observacao"); // OBSFAT, the order's remark
+    QTest::addColumn<QString>("linha1");     // Ob1Fat
+    QTest::addColumn<QString>("esperado");
+    QTest::newRow("marcador do total") << "" << "TOTAL DA NOTA {{TOTNFE}}" << "TOTAL DA NOTA R$ 357,00";
+    QTest::newRow("marcador na observação do pedido") << "VALOR {{TOTNFE}}" << "" << "VALOR R$ 357,00";
+    QTest::newRow("observação do pedido já na primeira linha")
+        << "ENTREGAR PELA MANHA" << "MERCADORIA ISENTA ENTREGAR PELA MANHA" << "MERCADORIA ISENTA ENTREGAR PELA MANHA";
+    QTest::newRow("observação do pedido e as linhas") << "OBS" << "LINHA" << "OBS LINHA";
+    QTest::newRow("marcador minúsculo sozinho fica") << "" << "TOTAL {{totnfe}}" << "TOTAL {{totnfe}}";
+}
+
+void TstPedido::informacoesAdicionais()
+{
+    QFETCH(QString, observacao);
+    QFETCH(QString, linha1);
+    QFETCH(QString, esperado);
+    NotaPedido n = base();
+    n.totNota = dec("357.00");
+    n.observacao = observacao;
+    n.observacoes[0] = linha1;
+    const PedidoLido p = lido(n, configuracao());
+    QVERIFY(p.valido());
+    QCOMPARE(p.doCodigo(QStringLiteral("QV0214")).first().campo(2).trimmed(), esperado);
 }
 
 QUARVEL_TEST_MAIN(TstPedido)

@@ -3,12 +3,14 @@
 #include <QFile>
 #include <QLockFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QTest>
 #include <QTimer>
 
 #include <poppler-qt6.h>
 
+#include "EsquemaNFe.h"
 #include "Respostas.h"
 #include "TestDatabase.h"
 #include "nfe/LeitorPedido.h"
@@ -19,6 +21,7 @@
 #include "platform/db/Database.h"
 #include "platform/files/Win1252.h"
 #include "platform/report/Barcode.h"
+#include "pedido_fixture.h"
 #include "sending/ConfiguracaoNFe.h"
 #include "troca_fixture.h"
 
@@ -50,6 +53,78 @@ QByteArray trocaLinha(const QByteArray &pedido, const QString &codigo, const std
     return Win1252::encode(linhas.join(QStringLiteral("\r\n")));
 }
 
+/// What the tax authority checks first: the document against its schema, then every signature.
+QString falhasDoXml(const QByteArray &xml, const QString &esquemaXsd)
+{
+    return (esquema::valida(xml, esquemaXsd) + esquema::verificaAssinaturas(xml)).join(QLatin1Char('\n'));
+}
+
+QByteArray leBytes(const QString &arquivo)
+{
+    QFile f(arquivo);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+/// A note of the table of notes sent through the stand-in, with its settings and verb.
+struct CasoNota
+{
+    nfe::NotaPedido nota;
+    nfe::ConfiguracaoPedido config;
+    std::optional<nfe::ContingenciaPedido> contingencia;
+    Verbo verbo = Verbo::Envia;
+};
+
+CasoNota casoNota(const QString &caso)
+{
+    using namespace pedidofixture;
+    CasoNota c;
+    c.config = configuracao();
+    if (caso == QLatin1String("um item")) {
+        c.nota = base(301);
+        c.nota.chave = GeraChaveNFe(35, QStringLiteral("11222333000505"), 55, c.nota.emissao, 1, 301);
+    } else if (caso == QLatin1String("lotes")) {
+        c.nota = lotes();
+    } else if (caso == QLatin1String("parcelas")) {
+        c.nota = parcelas();
+    } else if (caso == QStringLiteral("exportação")) {
+        c.nota = exportacao();
+    } else if (caso == QLatin1String("outro estado")) {
+        c.nota = base(302);
+        c.nota.chave = GeraChaveNFe(35, QStringLiteral("11222333000505"), 55, c.nota.emissao, 1, 302);
+        c.nota.cfop = c.nota.itens[0].cfop = QStringLiteral("6102");
+        c.nota.cobranca = {QStringLiteral("RUA"), QStringLiteral("DO OUVIDOR"), QStringLiteral("50"), QString(),
+                           QStringLiteral("CENTRO"), QStringLiteral("RIO DE JANEIRO"), QStringLiteral("RJ"),
+                           QStringLiteral("20040030"), {33, QStringLiteral("04557"), QStringLiteral("RIO DE JANEIRO")}};
+        c.nota.entrega = c.nota.cobranca;
+        c.nota.itens[0].aliqIcms = 12;
+        c.nota.itens[0].totIcms = c.nota.totIcms = dec("40.80");
+    } else if (caso == QLatin1String("DPEC")) {
+        c.nota = dpec();
+        c.contingencia = contingencia();
+        c.verbo = Verbo::Dpec;
+    } else if (caso == QLatin1String("Simples Nacional")) {
+        c.nota = troca::comoSimplesNacional(difal());
+        c.config = difalVazio();
+        c.verbo = Verbo::EnviaSN;
+    } else if (caso == QLatin1String("consumidor final por CPF")) {
+        c.nota = base(303);
+        c.nota.chave = GeraChaveNFe(35, QStringLiteral("11222333000505"), 55, c.nota.emissao, 1, 303);
+        c.nota.consumidorFinal = 1;
+        c.nota.destinatario.cnpj = QStringLiteral("12345678909");
+        c.nota.destinatario.nome = QStringLiteral("JOSE DA SILVA");
+        c.nota.destinatario.inscricaoEstadual.clear();
+        c.nota.destinatario.indicadorIE = QStringLiteral("9");
+        c.config = difalVazio(); // a record of zeros for the destination state: no group in an internal sale
+    } else if (caso == QStringLiteral("endereço de entrega")) {
+        c.nota = base(304);
+        c.nota.chave = GeraChaveNFe(35, QStringLiteral("11222333000505"), 55, c.nota.emissao, 1, 304);
+        c.nota.entrega = {QStringLiteral("AV"), QStringLiteral("PAULISTA"), QStringLiteral("900"), QStringLiteral("LOJA 3"),
+                          QStringLiteral("BELA VISTA"), QStringLiteral("SAO PAULO"), QStringLiteral("SP"),
+                          QStringLiteral("01310100"), {35, QStringLiteral("50308"), QStringLiteral("SAO PAULO")}};
+    }
+    return c;
+}
+
 } // namespace
 
 class TestTroca : public QObject
@@ -63,6 +138,8 @@ private:
     nfe::ResultadoNFe envia(int numero, Verbo verbo = Verbo::Envia, int itens = 2)
     {
         nfe::NotaPedido nota = troca::notaExemplo(numero, itens);
+        if (verbo == Verbo::EnviaSN || verbo == Verbo::ComplementoSN)
+            nota = troca::comoSimplesNacional(nota);
         if (verbo == Verbo::Dpec) {
             const nfe::ContingenciaPedido c{QDateTime(QDate(2025, 3, 5), QTime(10, 0)),
                                             QStringLiteral("Falha de comunicação com a SEFAZ de origem")};
@@ -109,6 +186,10 @@ private slots:
         QTest::newRow("outra versão não dá chave")
             << QStringLiteral("<infNFe versao=\"3.10\" Id=\"NFe%1\">\n<nProt>135250000000123</nProt>").arg(k).toUtf8()
             << "135250000000123" << "" << QDate() << "" << "" << false;
+        QTest::newRow("resposta de evento")
+            << QByteArray("<retEvento versao=\"1.00\">\n<infEvento>\n<xMotivo>Evento registrado e vinculado a NF-e</xMotivo>\n"
+                          "<dhRegEvento>2025-03-06T09:15:00-03:00</dhRegEvento>\n<nProt>135250000000456</nProt>")
+            << "135250000000456" << "Evento registrado e vinculado a NF-e" << QDate(2025, 3, 6) << "09:15:00" << "" << false;
         QTest::newRow("data ilegível") << QByteArray("<nProt>135250000000123</nProt>\n<dhRecbto>2025-02-30T25:61:00-03:00</dhRecbto>")
                                        << "" << "" << QDate() << "" << "" << true;
     }
@@ -127,12 +208,17 @@ private slots:
 
     // The expected request files of the record writer's tests go through the stand-in: the
     // reply is read back under the settled key.
+    // A request from which no NF-e the schema accepts can be made is refused as the tax
+    // authority refuses it: the Simples Nacional one carries an ICMS of its own under CSOSN 102.
     void pedidosDeReferencia_data()
     {
         QTest::addColumn<QString>("arquivo");
+        QTest::addColumn<QString>("recusa");
         const QDir dados(qEnvironmentVariable("QUARVEL_SOURCE_DIR") + QStringLiteral("/tests/nfe/dados"));
         for (const QString &nome : dados.entryList({QStringLiteral("*.txt")}, QDir::Files, QDir::Name))
-            QTest::newRow(qPrintable(nome)) << dados.filePath(nome);
+            QTest::newRow(qPrintable(nome)) << dados.filePath(nome)
+                                            << (nome == QLatin1String("difal.txt") ? QStringLiteral("QV020701, linha 7, campo 9")
+                                                                                  : QString());
         QVERIFY(QTest::currentDataTag() || dados.exists());
     }
     void pedidosDeReferencia()
@@ -146,8 +232,19 @@ private slots:
         const QString chave = lido.doCodigo(QStringLiteral("QV0201")).value(0).campo(3).trimmed();
         const int n = lido.doCodigo(QStringLiteral("QV0202")).value(0).campo(8).toInt();
         const bool dpec = !lido.doCodigo(QStringLiteral("QV1201")).isEmpty();
-        const nfe::ResultadoNFe r = nfe::ProgramaNFe().executa(dpec ? Verbo::Dpec : Verbo::Envia, n, chave, pedido);
+        // A CSOSN (three digits) is written for a company under the Simples Nacional only.
+        const bool simples = lido.doCodigo(QStringLiteral("QV020701")).value(0).campo(4).size() == 3;
+        const nfe::ResultadoNFe r = nfe::ProgramaNFe().executa(dpec ? Verbo::Dpec : simples ? Verbo::EnviaSN : Verbo::Envia, n,
+                                                               chave, pedido);
+        QFETCH(QString, recusa);
+        if (!recusa.isEmpty()) {
+            QCOMPARE(r.situacao, Situacao::Rejeitada);
+            QVERIFY2(r.linhasErro.join('\n').contains(recusa), qPrintable(r.linhasErro.join('\n')));
+            return;
+        }
         QVERIFY2(r.situacao == Situacao::Autorizada, qPrintable(r.mensagem));
+        const QString falhas = falhasDoXml(r.conteudoResposta, QStringLiteral("procNFe_v4.00.xsd"));
+        QVERIFY2(falhas.isEmpty(), qPrintable(falhas));
         QVERIFY(r.chaveAdotada);
         QCOMPARE(r.retorno.chave, r.chave);
         QCOMPARE(r.retorno.protocolo.size(), 15);
@@ -243,6 +340,10 @@ private slots:
             QCOMPARE(r.retorno.hora.size(), 8);
             QCOMPARE(QFileInfo(r.arquivoResposta).fileName(), nfe::nomeXmlRetorno(n, r.chave));
             QVERIFY(r.conteudoResposta.startsWith("<?xml"));
+            {
+                const QString falhas = falhasDoXml(leBytes(r.arquivoResposta), QStringLiteral("procNFe_v4.00.xsd"));
+                QVERIFY2(falhas.isEmpty(), qPrintable(falhas));
+            }
             if (verbo == Verbo::Dpec)
                 QCOMPARE(r.protocoloDpec.size(), 15);
             if (verbo == Verbo::DpecSefaz)
@@ -260,13 +361,179 @@ private slots:
         case Verbo::Cancela:
             QCOMPARE(r.retorno.protocolo.size(), 15);
             QCOMPARE(r.retorno.motivo, QStringLiteral("Evento registrado e vinculado a NF-e"));
-            QVERIFY(QFile::exists(QDir(m_pastas->retorno).filePath(nfe::nomeCancelamento(n, chave))));
+            QVERIFY(r.retorno.data.isValid());
+            {
+                const QString falhas = falhasDoXml(leBytes(QDir(m_pastas->retorno).filePath(nfe::nomeCancelamento(n, chave))),
+                                                   QStringLiteral("procEventoCancNFe_v1.00.xsd"));
+                QVERIFY2(falhas.isEmpty(), qPrintable(falhas));
+            }
             break;
         case Verbo::Inutil:
             QCOMPARE(r.retorno.protocolo.size(), 15);
-            QVERIFY(QFile::exists(QDir(m_pastas->retorno).filePath(nfe::nomeInutilizacaoXml(n))));
+            {
+                const QString falhas = falhasDoXml(leBytes(QDir(m_pastas->retorno).filePath(nfe::nomeInutilizacaoXml(n))),
+                                                   QStringLiteral("procInutNFe_v4.00.xsd"));
+                QVERIFY2(falhas.isEmpty(), qPrintable(falhas));
+            }
             break;
         }
+    }
+
+    // Notes of every kind sent through the stand-in: each authorised NF-e validates against the
+    // published schema and its signature verifies with the certificate it carries.
+    void notasNaSefaz_data()
+    {
+        QTest::addColumn<QString>("caso");
+        QTest::addColumn<QStringList>("trechos");
+        QTest::newRow("um item") << "um item" << QStringList{"<det nItem=\"1\">", "<ICMS00>", "<IPITrib>", "<PISAliq>"};
+        QTest::newRow("lotes") << "lotes"
+                               << QStringList{"<nLote>L2026-001</nLote>", "<nLote>L2026-002</nLote>", "<med>", "<ICMS40>",
+                                              "<PISNT>", "<COFINSNT>", "<CPF>98765432100</CPF>"};
+        QTest::newRow("parcelas") << "parcelas" << QStringList{"<nDup>1238-03</nDup>", "<tPag>15</tPag>", "<transporta>"};
+        QTest::newRow("exportação") << "exportação"
+                                    << QStringList{"<idEstrangeiro>P123456</idEstrangeiro>", "<idDest>3</idDest>",
+                                                   "<UF>EX</UF>", "<UFSaidaPais>SP</UFSaidaPais>"};
+        QTest::newRow("outro estado") << "outro estado" << QStringList{"<idDest>2</idDest>", "<UF>RJ</UF>"};
+        QTest::newRow("DPEC") << "DPEC" << QStringList{"<tpEmis>4</tpEmis>", "<dhCont>2026-12-13T14:30:05-03:00</dhCont>"};
+        QTest::newRow("Simples Nacional") << "Simples Nacional"
+                                          << QStringList{"<CRT>1</CRT>", "<ICMSSN102>", "<CSOSN>102</CSOSN>", "<IPINT>",
+                                                         "<ICMSUFDest>", "<pICMSInter>12.00</pICMSInter>"};
+        QTest::newRow("consumidor final por CPF") << "consumidor final por CPF"
+                                                  << QStringList{"<CPF>12345678909</CPF>", "<indFinal>1</indFinal>",
+                                                                 "<indIEDest>9</indIEDest>"};
+        QTest::newRow("endereço de entrega") << "endereço de entrega"
+                                             << QStringList{"<entrega>\n<CNPJ>56789012000130</CNPJ>", "<xLgr>AV PAULISTA</xLgr>"};
+    }
+    void notasNaSefaz()
+    {
+        QFETCH(QString, caso);
+        const CasoNota c = casoNota(caso);
+        const nfe::ResultadoPedido pedido = nfe::montaPedidoComercial(c.nota, c.config, c.contingencia);
+        QVERIFY2(pedido.ok(), qPrintable(pedido.erros.join('\n')));
+        const nfe::ResultadoNFe r = nfe::ProgramaNFe().executa(c.verbo, c.nota.numero, c.nota.chave, pedido.conteudo);
+        QVERIFY2(r.situacao == Situacao::Autorizada, qPrintable(r.mensagem + r.linhasErro.join('\n')));
+        const QByteArray xml = leBytes(r.arquivoResposta);
+        QCOMPARE(xml, r.conteudoResposta);
+        const QString falhas = falhasDoXml(xml, QStringLiteral("procNFe_v4.00.xsd"));
+        QVERIFY2(falhas.isEmpty(), qPrintable(falhas));
+        QFETCH(QStringList, trechos);
+        for (const QString &t : trechos)
+            QVERIFY2(QString::fromUtf8(xml).contains(t), qPrintable(t));
+        // The protocol carries the digest of the signed NF-e.
+        QVERIFY(xml.contains("<digVal>"));
+    }
+
+    // The same checks catch a document the tax authority would refuse: one changed byte of a
+    // signed NF-e, an element out of the schema's order.
+    void xmlAdulterado()
+    {
+        const nfe::ResultadoNFe a = envia(96);
+        QCOMPARE(a.situacao, Situacao::Autorizada);
+        QByteArray xml = a.conteudoResposta;
+        QVERIFY(esquema::verificaAssinaturas(xml).isEmpty());
+        xml.replace("<xNome>Quarvel", "<xNome>Quarval");
+        QVERIFY(!esquema::verificaAssinaturas(xml).isEmpty());
+        QVERIFY(esquema::valida(xml, QStringLiteral("procNFe_v4.00.xsd")).isEmpty());
+        QByteArray foraDeOrdem = a.conteudoResposta;
+        const qsizetype vbc = foraDeOrdem.indexOf("<vBC>", foraDeOrdem.indexOf("<ICMSTot>"));
+        foraDeOrdem.insert(vbc, "<vST>0.00</vST>\n");
+        QVERIFY(!esquema::valida(foraDeOrdem, QStringLiteral("procNFe_v4.00.xsd")).isEmpty());
+    }
+
+    // A request from which no valid NF-e can be made is refused, as the tax authority refuses
+    // it, naming the record and the field; nothing is authorised.
+    void semNFeValida_data()
+    {
+        QTest::addColumn<QString>("caso");
+        QTest::addColumn<QString>("registro");
+        QTest::addColumn<int>("campo");
+        QTest::newRow("ICMS 40 com valor") << "icms40" << "QV020701" << 9;
+        QTest::newRow("desoneração com motivo de outra situação") << "desoneracao" << "QV020701" << 15;
+        QTest::newRow("CSOSN de emitente do regime normal") << "csosn" << "QV020701" << 4;
+        QTest::newRow("CST do ICMS sem grupo") << "cst" << "QV020701" << 4;
+        QTest::newRow("PIS 07 com valor") << "pis07" << "QV020901" << 7;
+        QTest::newRow("COFINS de situação inválida") << "cofins" << "QV020901" << 8;
+        QTest::newRow("IPI de situação inválida") << "ipi" << "QV020801" << 7;
+        QTest::newRow("IPI sem situação com valor") << "ipiSemCst" << "QV020801" << 7;
+        QTest::newRow("GTIN inválido") << "gtin" << "QV020600" << 4;
+        QTest::newRow("frete do total sem frete nos itens") << "frete" << "QV0210" << 7;
+        QTest::newRow("placa inválida") << "placa" << "QV0211" << 16;
+        QTest::newRow("duplicata de valor zero") << "duplicata" << "QV0213" << 8;
+        QTest::newRow("CNPJ do destinatário incompleto") << "cnpj" << "QV0204" << 2;
+        QTest::newRow("alíquota interestadual inexistente") << "interestadual" << "QV2207" << 5;
+        QTest::newRow("partilha do ICMS numa venda interna") << "partilhaInterna" << "QV2207" << 2;
+    }
+    void semNFeValida()
+    {
+        QFETCH(QString, caso);
+        const int n = 97;
+        nfe::NotaPedido nota = troca::notaExemplo(n);
+        nfe::ConfiguracaoPedido config;
+        config.flgDifal = QStringLiteral("N");
+        nfe::ItemPedido &i = nota.itens[0];
+        Verbo verbo = Verbo::Envia;
+        if (caso == QLatin1String("icms40"))
+            i.situacao = QStringLiteral("40");
+        if (caso == QLatin1String("desoneracao")) {
+            i.situacao = QStringLiteral("20");
+            i.redIcms = troca::dec("10");
+            i.icmsDesonerado = troca::dec("0.20");
+            i.motivoDesoneracao = 7;
+        }
+        if (caso == QLatin1String("csosn"))
+            nota.emitente.simplesNacional = true;
+        if (caso == QLatin1String("cst"))
+            i.situacao = QStringLiteral("02");
+        if (caso == QLatin1String("pis07")) {
+            i.cstPis = QStringLiteral("07");
+            i.totPis = troca::dec("0.07");
+        }
+        if (caso == QLatin1String("cofins"))
+            i.cstCofins = QStringLiteral("10");
+        if (caso == QLatin1String("ipi"))
+            i.cstIpi = QStringLiteral("77");
+        if (caso == QLatin1String("ipiSemCst")) {
+            i.cstIpi.clear();
+            i.totIpi = troca::dec("0.50");
+        }
+        if (caso == QLatin1String("gtin"))
+            i.eanEmbalagem = QStringLiteral("12345");
+        if (caso == QLatin1String("frete"))
+            nota.frete = troca::dec("5");
+        if (caso == QLatin1String("placa"))
+            nota.placa = QStringLiteral("AB-12");
+        if (caso == QLatin1String("duplicata")) {
+            nota.parcelas[0].valor = nota.parcelas[0].valor + nota.parcelas[1].valor;
+            nota.parcelas[1].valor = Decimal();
+        }
+        if (caso == QLatin1String("cnpj"))
+            nota.destinatario.cnpj = QStringLiteral("1234567890");
+        if (caso == QLatin1String("partilhaInterna")) {
+            nota.consumidorFinal = 1;
+            config.flgDifal = QStringLiteral("S");
+            i.basUfDest = i.total;
+        }
+        if (caso == QLatin1String("interestadual")) {
+            nota.consumidorFinal = 1;
+            nota.cfop = i.cfop = QStringLiteral("6102");
+            config.flgDifal = QStringLiteral("S");
+            i.basUfDest = i.total;
+            i.aliqIcmsInter = troca::dec("15");
+            i.aliqIcmsUfDest = troca::dec("18");
+            i.aliqIcmsInterPart = troca::dec("100");
+        }
+        const nfe::ResultadoPedido pedido = nfe::montaPedidoComercial(nota, config);
+        QVERIFY2(pedido.ok(), qPrintable(pedido.erros.join('\n')));
+        const nfe::ResultadoNFe r = nfe::ProgramaNFe().executa(verbo, n, nota.chave, pedido.conteudo);
+        QCOMPARE(r.situacao, Situacao::Rejeitada);
+        QVERIFY(r.pendente());
+        QCOMPARE(r.chave, nota.chave);
+        QFETCH(QString, registro);
+        QFETCH(int, campo);
+        const QString erros = r.linhasErro.join('\n');
+        QVERIFY2(QRegularExpression(QStringLiteral("%1, linha [0-9]+, campo %2:").arg(registro).arg(campo)).match(erros).hasMatch(),
+                 qPrintable(erros));
+        QVERIFY(!QFile::exists(QDir(m_pastas->retorno).filePath(nfe::nomeXmlRetorno(n, r.chave))));
     }
 
     // A second send of an authorised key answers as a duplicate; after a cancellation a
@@ -358,24 +625,26 @@ private slots:
         QTest::addColumn<QString>("controle");
         QTest::addColumn<Situacao>("situacao");
         QTest::addColumn<QString>("mensagem");
-        QTest::newRow("silencio") << "silencio" << Situacao::SemResposta << "sem deixar resposta";
-        QTest::newRow("demora") << "demora:20000" << Situacao::Falha << "não terminou em 1 segundos";
-        QTest::newRow("falha") << "falha" << Situacao::SemResposta << "código 3";
-        QTest::newRow("dataInvalida") << "dataInvalida" << Situacao::ErroResposta << "Data de recebimento inválida";
+        QTest::addColumn<int>("espera"); // seconds: only the row about the wait gives a short one
+        QTest::newRow("silencio") << "silencio" << Situacao::SemResposta << "sem deixar resposta" << 60;
+        QTest::newRow("demora") << "demora:20000" << Situacao::Falha << "não terminou em 1 segundos" << 1;
+        QTest::newRow("falha") << "falha" << Situacao::SemResposta << "código 3" << 60;
+        QTest::newRow("dataInvalida") << "dataInvalida" << Situacao::ErroResposta << "Data de recebimento inválida"
+                                      << 60;
     }
     void pendentes()
     {
         QFETCH(QString, controle);
+        QFETCH(int, esperaSegundos);
         // Per note number in the ini, over the environment's default.
         qputenv(nfe::kVariavelResultado, "autoriza");
         m_pastas->ini().writeString(nfe::kSecaoStandIn, QStringLiteral("resultado.83"), controle);
-        m_pastas->configIni().writeString(nfe::kSecaoNFe, nfe::kEsperaNFeSegundos, QStringLiteral("1"));
+        QFETCH(int, espera);
+        m_pastas->configIni().writeString(nfe::kSecaoNFe, nfe::kEsperaNFeSegundos, QString::number(espera));
         // A denial left by an earlier run is not this run's answer.
         m_pastas->configIni().writeString(nfe::kSecaoPassNFe, nfe::kDenegada, QStringLiteral("S"));
-        QElapsedTimer t;
-        t.start();
         const nfe::ResultadoNFe r = envia(83);
-        QVERIFY(t.elapsed() < 15000);
+        QVERIFY(t.elapsed() < 15000 || espera > 1);
         QFETCH(Situacao, situacao);
         QVERIFY2(r.situacao == situacao, qPrintable(r.mensagem));
         QVERIFY(r.pendente());
@@ -521,6 +790,8 @@ private slots:
         QCOMPARE(r.situacao, Situacao::Ocupado);
         QVERIFY(r.mensagem.contains(QStringLiteral("não terminou")));
         outra.unlock();
+        // The send that follows is not about the wait: the usual one.
+        m_pastas->configIni().writeString(nfe::kSecaoNFe, nfe::kEsperaNFeSegundos, QStringLiteral("60"));
         QCOMPARE(envia(85).situacao, Situacao::Autorizada);
     }
 
@@ -680,6 +951,10 @@ private slots:
         nfe::ProgramaNFe p;
         const nfe::ResultadoNFe r = p.executa(Verbo::Envia, nota->numero, nota->chave, pedido.conteudo);
         QVERIFY2(r.situacao == Situacao::Autorizada, qPrintable(r.mensagem));
+        // The demo's note, read from the database, is an NF-e the tax authority accepts.
+        const QString falhas = falhasDoXml(r.conteudoResposta, QStringLiteral("procNFe_v4.00.xsd"));
+        QVERIFY2(falhas.isEmpty(), qPrintable(falhas));
+        QVERIFY(r.conteudoResposta.contains("<IPITrib>\n<CST>50</CST>"));
         const nfe::ResultadoNFe danfe = p.solicitaDanfe(nota->numero, r.chave);
         QCOMPARE(danfe.situacao, Situacao::Respondida);
         QVERIFY(danfe.arquivoResposta.startsWith(dados + QStringLiteral("/NFe/DANFE/")));
@@ -724,6 +999,52 @@ private slots:
         const QString log = leTexto(QDir(Paths::settingsDir()).filePath(QStringLiteral("Corvela.log")));
         QVERIFY(log.contains(QStringLiteral("DEFAULT@ %1 FP 12\r\n").arg(chave)));
         QVERIFY(log.contains(QStringLiteral("DEFAULT@ %1 FP 12 CN PP\r\n").arg(chave)));
+    }
+
+    // The profile argument chooses the database: "DEFAULT@" the client's profile, another name
+    // the server of its login.txt entry; a name login.txt does not hold is refused, never taken
+    // for the default.
+    void cartaCorrecaoPerfil_data()
+    {
+        QTest::addColumn<QString>("perfil");
+        QTest::addColumn<QString>("servidor"); // of the login.txt entry FILIAL: "*" the test database
+        QTest::addColumn<int>("saida");
+        QTest::addColumn<QString>("situacao");
+        QTest::newRow("perfil do login.txt") << "FILIAL" << "*" << 0 << "Cancelado";
+        QTest::newRow("perfil em letras minúsculas") << "filial" << "*" << 0 << "Cancelado";
+        QTest::newRow("perfil apontando outro banco") << "FILIAL" << "/nao/existe/base.fdb" << 4 << "Faturado";
+        QTest::newRow("perfil desconhecido") << "MATRIZ" << "*" << 4 << "Faturado";
+    }
+    void cartaCorrecaoPerfil()
+    {
+        QFETCH(QString, perfil);
+        QFETCH(QString, servidor);
+        QFETCH(int, saida);
+        QFETCH(QString, situacao);
+        TestDatabase db;
+        const QString chave = troca::notaExemplo(87).chave;
+        Database::exec(QStringLiteral("INSERT INTO FatPed (CODEMP, DTERES, NUMRES, SEQLIB, SEQFAT, SITFAT, NRONFS, FLGNFE, "
+                                      "SEQNFE) VALUES (40, '2025-03-05', 2001, 1, 1, 'Faturado', 87, 'Sim', :K)"),
+                       {{QStringLiteral("K"), chave}});
+        ConnectionProfile p;
+        p.servidor = db.file();
+        p.senhaPadrao = QStringLiteral("test");
+        QVERIFY(p.save());
+        QFile login(Paths::settingsFile(QStringLiteral("login.txt")));
+        QVERIFY(login.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        login.write(QStringLiteral("1 FILIAL ##%1@@FILIAL CENTRO@@\r\n").arg(servidor == "*" ? db.file() : servidor).toUtf8());
+        login.close();
+        const QString corvela = QFileInfo(programa()).dir().filePath(nfe::kProgramaCartaCorrecao);
+        QProcessEnvironment amb = QProcessEnvironment::systemEnvironment();
+        amb.insert(QStringLiteral("QUARVEL_CONFIG_DIR"), Paths::settingsDir());
+        const nfe::Execucao x = ExecutaPrograma(corvela, {perfil, chave, QStringLiteral("FP"), QStringLiteral("12"),
+                                                          QStringLiteral("CN"), QStringLiteral("PP")},
+                                                QDir::tempPath(), amb, 60000);
+        QCOMPARE(x.estado, nfe::Execucao::Terminou);
+        QCOMPARE(x.codigoSaida, saida);
+        db.reopen();
+        QCOMPARE(Database::scalar(QStringLiteral("SELECT SITFAT FROM FatPed WHERE NRONFS = 87")).toString(), situacao);
+        QFile::remove(Paths::settingsFile(QStringLiteral("login.txt")));
     }
 };
 

@@ -11,6 +11,7 @@
 #include "platform/db/DataSource.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
+#include "platform/db/ReadStatements.h"
 #include "platform/widgets/DbGrid.h"
 #include "platform/widgets/FieldBinding.h"
 #include "platform/widgets/QueryModel.h"
@@ -96,6 +97,9 @@ private slots:
     void numericColumnsAreExactDecimals();
     void openRunsNoCatalogueQueryPerNumericColumn();
     void calculatedAndLookupFields();
+    void searchesReuseTheirStatements_data();
+    void searchesReuseTheirStatements();
+    void keptStatementsReadWhatIsCommitted();
 
 private:
     std::unique_ptr<TestDatabase> m_db;
@@ -646,6 +650,72 @@ void TestQueryPages::calculatedAndLookupFields()
     q.cancel();
     QCOMPARE(edit->text(), QString("Madeiras"));
     q.close();
+}
+
+void TestQueryPages::searchesReuseTheirStatements_data()
+{
+    QTest::addColumn<QStringList>("prefixes");
+    // Far from the rows read (a window each time), near them, and texts no row begins with.
+    QTest::newRow("far, far again") << QStringList{"Item 5", "Item 3", "Item 6", "Item 1"};
+    QTest::newRow("near, then far") << QStringList{"Item 003", "Item 004", "Item 45", "Item 2"};
+    QTest::newRow("no match") << QStringList{"Nada", "Zzz", "Item 9"};
+}
+
+void TestQueryPages::searchesReuseTheirStatements()
+{
+    QFETCH(QStringList, prefixes);
+    Query q;
+    paged(q);
+    q.open();
+    // Each kind of search prepares its statements once: the second round prepares nothing.
+    for (const QString &p : std::as_const(prefixes)) {
+        q.first();
+        q.locate("NOMITE", p, Query::PartialKey);
+    }
+    const int prepared = ReadStatements::prepareCount();
+    for (const QString &p : std::as_const(prefixes)) {
+        q.first();
+        const bool found = q.locate("NOMITE", p, Query::PartialKey);
+        QCOMPARE(found, !codesInDatabase("CodIte", "where NomIte starting with '" + p + "'").isEmpty());
+        if (found) {
+            QVERIFY(q.value("NOMITE").toString().startsWith(p));
+            // The first match in the order: no row before it begins with the text.
+            const QList<int> order = codesInDatabase("NomIte asc nulls first, CodIte");
+            const QList<int> matches = codesInDatabase("NomIte asc nulls first, CodIte", "where NomIte starting with '" + p + "'");
+            QCOMPARE(q.value("CODITE").toInt(), matches.first());
+            QVERIFY(order.indexOf(matches.first()) >= 0);
+        }
+    }
+    QCOMPARE(ReadStatements::prepareCount(), prepared);
+}
+
+void TestQueryPages::keptStatementsReadWhatIsCommitted()
+{
+    Query q;
+    paged(q, 10);
+    q.open();
+    const int code = q.value("CODITE").toInt();
+    const QString name = q.value("NOMITE").toString();
+    // Committed after the statement was kept: the next opening reads it.
+    Database::exec("update PagIte set VlrIte = 7.77 where CodIte = " + QString::number(code));
+    q.close();
+    q.open();
+    QCOMPARE(q.value("CODITE").toInt(), code);
+    QCOMPARE(q.field("VLRITE").asDecimal().toString(), QStringLiteral("7.77"));
+    {
+        // Inside a transaction the reads see its changes, and they are gone after its rollback.
+        TransactionScope t;
+        Database::exec("update PagIte set VlrIte = 8.88 where CodIte = " + QString::number(code));
+        q.close();
+        q.open();
+        QCOMPARE(q.field("VLRITE").asDecimal().toString(), QStringLiteral("8.88"));
+        t.rollback();
+    }
+    q.close();
+    q.open();
+    QCOMPARE(q.field("VLRITE").asDecimal().toString(), QStringLiteral("7.77"));
+    QCOMPARE(q.value("NOMITE").toString(), name);
+    Database::exec("update PagIte set VlrIte = 0.10 + mod(CodIte, 3) * 0.01 where CodIte = " + QString::number(code));
 }
 
 QUARVEL_TEST_MAIN(TestQueryPages)

@@ -2,6 +2,7 @@
 // program's stand-in, the correction-letter stand-in, an SMTP sink and a test NF-e service;
 // and the send list's commands through the NF-e service.
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
@@ -36,6 +37,7 @@
 #include "platform/widgets/ModalRunner.h"
 #include "services/ContextoLogin.h"
 #include "services/Globais.h"
+#include "services/NFeUtil.h"
 #include "services/SocketNFe.h"
 
 namespace {
@@ -206,6 +208,7 @@ class TestAcompanhaNFe : public QObject
 private slots:
     void init()
     {
+        TestKit::registraDocumentosAbertos(); // the DANFE is recorded, not opened on this desktop
         qunsetenv(nfe::kVariavelResultado);
         m_db = std::make_unique<TestDatabase>(true);
         m_pastas = std::make_unique<troca::PastasNFe>(programaNFe());
@@ -391,13 +394,24 @@ private slots:
         const nfe::ResultadoNFe r = enviada(41);
         TfmManLn8_NFE &f = abreEm(41);
         Respostas::sim(); // Confirma impressão da DANFE ?
-        Respostas::sim(); // DANFE impressa corretamente ?
+        // The DANFE is shown (handed to the desktop's PDF program) before the question.
+        QStringList abertosAntes;
+        Respostas::responde([&](QDialog *d) {
+            abertosAntes = TestKit::documentosAbertos();
+            for (QAbstractButton *b : d->findChildren<QAbstractButton *>())
+                if (b->isVisible() && b->text().remove(QLatin1Char('&')) == QLatin1String("Sim"))
+                    b->click();
+        });
+        TestKit::limpaDocumentosAbertos();
         QTest::mouseClick(f.BitBtn1, Qt::LeftButton);
         const QList<Respostas::Mensagem> m = Respostas::mostradas();
         QCOMPARE(m.size(), 2);
         QCOMPARE(m.at(0).texto(), QString("Confirma impressão da DANFE ?"));
         QCOMPARE(m.at(1).texto(), QString("DANFE impressa corretamente ?"));
-        QVERIFY(QFileInfo::exists(QDir(m_pastas->danfe).filePath(nfe::nomeDanfe(r.chave))));
+        const QString pdf = QDir(m_pastas->danfe).filePath(nfe::nomeDanfe(r.chave));
+        QVERIFY(QFileInfo::exists(pdf));
+        QCOMPARE(abertosAntes.size(), 1);
+        QCOMPARE(QFileInfo(abertosAntes.first()).canonicalFilePath(), QFileInfo(pdf).canonicalFilePath());
         QCOMPARE(valor("select IMPNFE || FLGATU from FatPed where NroNfs = 41"), QString("SimF"));
         QCOMPARE(f.pnSitImp->text(), QString("Impressão confirmada"));
         // Confirmed once: a reprint asks nothing more.
@@ -517,9 +531,51 @@ private slots:
         QVERIFY(smtp.mensagens().first().para.contains("cliente@farmacia.com.br"));
         const QByteArray dados = smtp.mensagens().first().dados;
         QVERIFY(dados.contains("NF-e: 000.000.061"));
+        // The subject names the issuer (the note's company), not the client.
+        // As the mail of the send writes it: accents folded, upper case.
+        const QString emitente = LimpaTextoXML(valor("select NOMEMP from GerEmp where CodEmp = 40")).trimmed().toUpper();
+        QVERIFY(!emitente.isEmpty());
+        QVERIFY2(QString::fromUtf8(dados).contains("Subject: NF-e: 000.000.061 " + emitente + "\r\n"),
+                 dados.left(600).constData());
         // The XML attached is the authorised one, whichever file carried it.
         QVERIFY(dados.contains(salva ? QByteArray("salvo.xml") : nfe::nomeXmlRetorno(61, r.chave).toUtf8()));
         QVERIFY(dados.contains(r.conteudoResposta.left(30).toBase64().left(20)));
+    }
+
+    void emailParaQuemNaoEEndereco_data()
+    {
+        QTest::addColumn<QString>("endereco");
+        QTest::addColumn<QString>("mensagem");
+        QTest::newRow("nome") << "fulano" << "O endereço \"fulano\" não é um e-mail válido. O e-mail não foi enviado.";
+        QTest::newRow("sem dominio") << "fulano@" << "O endereço \"fulano@\" não é um e-mail válido. O e-mail não foi enviado.";
+        QTest::newRow("com espaco") << "ful ano@farmacia.com.br"
+                                    << "O endereço \"ful ano@farmacia.com.br\" não é um e-mail válido. O e-mail não foi enviado.";
+        QTest::newRow("um bom e um ruim") << "cliente@farmacia.com.br; compras"
+                                          << "O endereço \"compras\" não é um e-mail válido. O e-mail não foi enviado.";
+    }
+
+    // A recipient that is not an address is refused; nothing is sent, nothing said sent.
+    void emailParaQuemNaoEEndereco()
+    {
+        QFETCH(QString, endereco);
+        QFETCH(QString, mensagem);
+        enviada(61);
+        SmtpSink smtp;
+        apontaEmail(smtp);
+        TfmManLn8_NFE &f = abreEm(61);
+        Respostas::nao(); // Recupera o arquivo enviado ?
+        Respostas::sim(); // Deseja enviar ... por e-mail ?
+        Respostas::responde([endereco](QDialog *d) {
+            d->findChild<QLineEdit *>()->setText(endereco);
+            d->accept();
+        });
+        Respostas::ok(); // the refusal
+        QTest::mouseClick(f.bRecuperar, Qt::LeftButton);
+        QCOMPARE(Respostas::ultima().texto(), mensagem);
+        QCOMPARE(Respostas::ultima().icone, QString("ERRO"));
+        for (const Respostas::Mensagem &m : Respostas::mostradas())
+            QVERIFY(!m.texto().contains("sucesso"));
+        QCOMPARE(smtp.mensagens().size(), 0);
     }
 
     // Two mails in a row from one window: each body is the template with its own note's
@@ -575,6 +631,11 @@ private slots:
         QTest::mouseClick(f.BitBtn2, Qt::LeftButton);
         const QString log = logCorvela();
         QVERIFY2(log.contains("DEFAULT@ " + r.chave + " FP 7"), qPrintable(log));
+        // The program's answer (written in Windows-1252) in the answer panel, accents right.
+        QVERIFY(Respostas::mostradas().isEmpty());
+        QVERIFY(f.pn_erro->isVisible());
+        QCOMPARE(f.memo_erro->toPlainText(),
+                 "Carta de Correção da NF-e de chave " + r.chave + " registrada para correção (família FP, usuário 7).");
     }
 
     void cartaCorrecaoSemNota()
@@ -665,11 +726,10 @@ private slots:
                 disparouAntesDoAviso = disparou;
                 d->accept();
             });
-        QElapsedTimer relogio;
-        relogio.start();
+        // Both calls return with the requests still waiting for the connection: nothing
+        // waited for it (a wait would have sent them, or refused them after ESPERA).
         EnvioServicoNFe::envia("FATURA||FATPED_ENVIO||7||3||");
         EnvioServicoNFe::envia("ORDAVIA||FATPED_IMPRIME||7||");
-        QVERIFY2(relogio.elapsed() < 500, qPrintable(QString::number(relogio.elapsed())));
         QCOMPARE(EnvioServicoNFe::pendentes(), 2);
         QVERIFY(Respostas::mostradas().isEmpty());
         if (aceita) {

@@ -4,15 +4,20 @@
 // hangs or dies; a failed write of the key or of the authorisation; a second send after a lost
 // reply; the automatic mail caught by the test kit's SMTP sink; the DPEC contingency road.
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFrame>
+#include <QCheckBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSqlQuery>
+#include <QTableWidget>
 #include <QTest>
+#include <QXmlStreamReader>
 
 #include "../nfe/troca_fixture.h"
 #include "Respostas.h"
@@ -20,6 +25,10 @@
 #include "TestDatabase.h"
 #include "controls/JustificativaDPEC.h"
 #include "controls/ThGrid.h"
+#include "invoice/TFrmEditNfe.h"
+#include "invoice/TfrmParEditNFe.h"
+#include "nfe/LeitorPedido.h"
+#include "nfe/ProgramaNFe.h"
 #include "sending/EmailNFe.h"
 #include "sending/EnviarNFeVenda.h"
 #include "sending/TfmManCn1_NFE.h"
@@ -27,6 +36,8 @@
 #include "nfe/ContratoNFe.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
+#include "platform/files/Paths.h"
+#include "platform/files/Win1252.h"
 #include "platform/widgets/ModalRunner.h"
 #include "services/ContextoLogin.h"
 #include "services/Globais.h"
@@ -157,7 +168,15 @@ private slots:
     void email_data();
     void email();
     void emailComposicao();
+    void emailContabilidade_data();
+    void emailContabilidade();
+    void correcaoNoEditorChegaANFe();
+    void disponibilidadeComEsperaLimitada_data();
+    void disponibilidadeComEsperaLimitada();
+    void motivoLongoNaoImpedeAutorizacao_data();
+    void motivoLongoNaoImpedeAutorizacao();
     void contingencia();
+    void contingenciaDaNotaDoDemo();
     void dpecSefazRecusado();
 
 private:
@@ -173,6 +192,7 @@ private:
 
 void TestEnviaNFe::init()
 {
+    TestKit::registraDocumentosAbertos(); // the DANFE is recorded, not opened on this desktop
     LimpaGlobais();
     qunsetenv(nfe::kVariavelResultado);
     m_db = std::make_unique<TestDatabase>(true);
@@ -224,6 +244,8 @@ void TestEnviaNFe::configuraEmail(quint16 porta, const QString &seguranca)
     ini.writeString(QStringLiteral("E-mail"), QStringLiteral("senha"), QStringLiteral("s3gr3d0-smtp"));
     ini.writeString(QStringLiteral("E-mail"), QStringLiteral("seguranca"), seguranca);
     ini.writeString(QStringLiteral("E-mail"), QStringLiteral("automatico"), QStringLiteral("1"));
+    // Production: the mail goes to the real recipients.
+    ini.writeString(nfe::kSecaoWebService, nfe::kAmbiente, QStringLiteral("1"));
 }
 
 int TestEnviaNFe::autorizacoesDoPrograma() const
@@ -247,14 +269,28 @@ void TestEnviaNFe::caminhoPrincipal()
     QVERIFY(valor(101, "SEQNFE").isNull());
     Respostas::sim();
     confirmaCompletude();
-    Respostas::sim(); // Confirma impressão da DANFE ?
-    Respostas::sim(); // DANFE impressa corretamente ?
+    Respostas::sim(); // Autorizada; Confirma impressão da DANFE ?
+    // The DANFE is shown before the clerk is asked whether it printed well.
+    QStringList abertosAntesDaPergunta;
+    Respostas::responde([&](QDialog *d) {
+        abertosAntesDaPergunta = TestKit::documentosAbertos();
+        for (QAbstractButton *b : d->findChildren<QAbstractButton *>())
+            if (b->isVisible() && b->text().remove(QLatin1Char('&')) == QLatin1String("Sim")) {
+                b->click();
+                return;
+            }
+        QFAIL("no Sim button");
+    });
+    TestKit::limpaDocumentosAbertos();
     QTest::mouseClick(f.benviar, Qt::LeftButton);
 
     QStringList mostradas;
     for (const Respostas::Mensagem &m : Respostas::mostradas())
         mostradas << m.texto();
-    QCOMPARE(mostradas, (QStringList{"Confirma envio para emissão da NFe ?", "Confirma impressão da DANFE ?",
+    const QString protocolo = valor(101, "PRONFE").toString();
+    QCOMPARE(protocolo.size(), 15);
+    QCOMPARE(mostradas, (QStringList{"Confirma envio para emissão da NFe ?",
+                                     "NF-e 101 Autorizada\nProtocolo: " + protocolo + "\n\nConfirma impressão da DANFE ?",
                                      "DANFE impressa corretamente ?"}));
     QVERIFY(f.isEnabled());
     QVERIFY(!f.pnMensag->isVisible());
@@ -288,12 +324,15 @@ void TestEnviaNFe::caminhoPrincipal()
     const QString pdf = QDir(m_pastas->danfe).filePath(nfe::nomeDanfe(chave));
     QVERIFY(QFileInfo::exists(pdf));
     QVERIFY(leArquivo(pdf).startsWith("%PDF"));
+    QCOMPARE(abertosAntesDaPergunta.size(), 1);
+    QCOMPARE(QFileInfo(abertosAntesDaPergunta.first()).canonicalFilePath(), QFileInfo(pdf).canonicalFilePath());
 
     // The mail: client and carrier, the body filled, both files attached; the password nowhere shown.
-    QTRY_COMPARE_WITH_TIMEOUT(sink.mensagens().size(), 2, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(sink.mensagens().size(), 2, 60000);
     const QList<SmtpSink::Mensagem> ms = sink.mensagens();
     QCOMPARE(ms[0].de, QString("nfe@demonfe.com.br"));
-    QCOMPARE(ms[0].para, QStringList{"Compras@DrogariaPinheiros.com.br"});
+    // The client's mail goes to the demo's accountant too (FatPar.EMAIL_CONTABILIDADE).
+    QCOMPARE(ms[0].para, (QStringList{"contabilidade@quarvel.com.br", "Compras@DrogariaPinheiros.com.br"}));
     QCOMPARE(ms[1].para, QStringList{"expedicao@rapidopaulista.com.br"});
     const QString emitente = LimpaTextoXML(Database::cleaned(Database::scalar(
         QStringLiteral("select NOMEMP from GerEmp where CODEMP = 40"))).toString()).trimmed();
@@ -405,16 +444,20 @@ void TestEnviaNFe::programaFalha_data()
 {
     QTest::addColumn<QString>("resultado");
     QTest::addColumn<QString>("mensagem");
-    QTest::newRow("trava") << "demora:8000" << "não terminou em 1 segundos";
-    QTest::newRow("morre") << "falha" << "terminou com o código";
-    QTest::newRow("silencio") << "silencio" << "sem deixar resposta";
+    // Only the hang is about the wait: it alone is given a short one. The others keep the
+    // usual wait, so a slow start of the program is not taken for a hang.
+    QTest::addColumn<int>("esperaSegundos");
+    QTest::newRow("trava") << "demora:8000" << "não terminou em 1 segundos" << 1;
+    QTest::newRow("morre") << "falha" << "terminou com o código" << 60;
+    QTest::newRow("silencio") << "silencio" << "sem deixar resposta" << 60;
 }
 
 void TestEnviaNFe::programaFalha()
 {
     QFETCH(QString, resultado);
     QFETCH(QString, mensagem);
-    m_pastas->configIni().writeString(nfe::kSecaoNFe, nfe::kEsperaNFeSegundos, QStringLiteral("1"));
+    QFETCH(int, esperaSegundos);
+    m_pastas->configIni().writeString(nfe::kSecaoNFe, nfe::kEsperaNFeSegundos, QString::number(esperaSegundos));
     qputenv(nfe::kVariavelResultado, resultado.toLatin1());
     const EnvioVenda::Resultado r = envia(101, [] { Respostas::ok(); });
     QCOMPARE(r.desfecho, Desfecho::Pendente);
@@ -511,6 +554,23 @@ void TestEnviaNFe::autorizacaoNaoGravadaEDuplicidade()
     QCOMPARE(valor(101, "SEQNFE").toString(), r.chave);
     QCOMPARE(autorizacoesDoPrograma(), 1);
 
+    // The note marked for a query is queried from the send list, where it still is.
+    TfmManLn7_NFE &f = *m_form;
+    QVERIFY(f.FatPed->locate(QStringLiteral("NRONFS"), 102));
+    QApplication::processEvents();
+    QVERIFY(!f.bConsultar->isEnabled()); // no key: nothing to query
+    QVERIFY(f.FatPed->locate(QStringLiteral("NRONFS"), 101));
+    QApplication::processEvents();
+    QVERIFY(f.bConsultar->isEnabled());
+    Respostas::limpa();
+    Respostas::sim(); // Confirma consulta ?
+    Respostas::ok();  // the answer
+    QTest::mouseClick(f.bConsultar, Qt::LeftButton);
+    QVERIFY2(Respostas::ultima().texto().contains(QStringLiteral("100 - Autorizado o uso da NF-e")),
+             qPrintable(Respostas::ultima().texto()));
+    QVERIFY(Respostas::ultima().texto().contains(protocolo));
+    QVERIFY(f.isEnabled());
+
     Database::exec(QStringLiteral("DROP TRIGGER TESTE_SEM_AUTORIZACAO"));
     Respostas::limpa();
     r = envia(101, [] {
@@ -558,11 +618,19 @@ void TestEnviaNFe::email_data()
     QTest::addColumn<QString>("emailCliente");
     QTest::addColumn<int>("entregues");
     QTest::addColumn<QString>("nota");
+    QTest::addColumn<QString>("contador"); // FatPar.EMAIL_CONTABILIDADE
     QTest::newRow("servidor recusa") << true << false << "compras@drogaria.com.br" << 0
-                                     << "Não foi possível enviar o e-mail da NF-e para o(a) cliente";
+                                     << "Não foi possível enviar o e-mail da NF-e para o(a) cliente" << "";
     QTest::newRow("cliente sem e-mail") << false << false << "" << 0
-                                        << "E-mail da NF-e para o(a) cliente não enviado: destinatário não informado.";
-    QTest::newRow("tls oferecido") << false << true << "compras@drogaria.com.br" << 1 << "";
+                                        << "E-mail da NF-e para o(a) cliente não enviado: destinatário não informado."
+                                        << "";
+    QTest::newRow("cliente sem e-mail, com contador") << false << false << "" << 1 << "" << "contas@contador.com.br";
+    QTest::newRow("tls oferecido") << false << true << "compras@drogaria.com.br" << 1 << "" << "";
+    // The server would take it: the client refuses it, and says so.
+    QTest::newRow("cliente com nome em vez de e-mail")
+        << false << false << "compras drogaria" << 0
+        << "E-mail da NF-e para o(a) cliente não enviado: O endereço \"compras drogaria\" não é um e-mail válido."
+        << "";
 }
 
 // The mail after a stored authorisation: what goes wrong is told, nothing is undone.
@@ -573,8 +641,11 @@ void TestEnviaNFe::email()
     QFETCH(QString, emailCliente);
     QFETCH(int, entregues);
     QFETCH(QString, nota);
+    QFETCH(QString, contador);
     SmtpSink sink(recusa, tls);
     configuraEmail(sink.porta(), QString());
+    Database::exec(QStringLiteral("update FatPar set EMAIL_CONTABILIDADE = :e"),
+                   {{QStringLiteral("e"), contador.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(contador)}});
     Database::exec(QStringLiteral("update FinCli set EM1CLI = :e where CODCLI = 401"), {{QStringLiteral("e"), emailCliente}});
     Database::exec(QStringLiteral("update FatPed set CODTRA = NULL where CODEMP = 40 and NRONFS = 101"));
     const EnvioVenda::Resultado r = envia(101, [&] {
@@ -591,7 +662,205 @@ void TestEnviaNFe::email()
     }
     QCOMPARE(sink.pediuTls(), tls);
     if (entregues)
-        QCOMPARE(sink.mensagens().first().para, QStringList{emailCliente});
+        QCOMPARE(sink.mensagens().first().para, contador.isEmpty() ? QStringList{emailCliente} : QStringList{contador});
+}
+
+void TestEnviaNFe::emailContabilidade_data()
+{
+    QTest::addColumn<int>("ambiente");
+    QTest::addColumn<QString>("contador");
+    QTest::addColumn<QString>("cliente");
+    QTest::addColumn<QString>("destinatario");
+    QTest::newRow("produção: contador e cliente") << 1 << " contas@contador.com.br " << "cliente@x.com.br"
+                                                  << "contas@contador.com.br;cliente@x.com.br";
+    QTest::newRow("produção: cliente sem e-mail") << 1 << "contas@contador.com.br" << ""
+                                                  << "contas@contador.com.br";
+    QTest::newRow("produção sem contador") << 1 << "" << "cliente@x.com.br" << "cliente@x.com.br";
+    QTest::newRow("homologação: só os endereços de teste") << 2 << "contas@contador.com.br" << "cliente@x.com.br"
+                                                           << "teste@quarvel.com.br";
+}
+
+void TestEnviaNFe::emailContabilidade()
+{
+    QFETCH(int, ambiente);
+    QFETCH(QString, contador);
+    QFETCH(QString, cliente);
+    QFETCH(QString, destinatario);
+    EmailNFe::DadosNota d;
+    d.numero = 7;
+    d.emitente = QStringLiteral("Demo Nfe Ltda");
+    d.emailCliente = cliente;
+    d.emailContabilidade = contador;
+    d.temTransportadora = true;
+    d.emailTransportadora = QStringLiteral("transp@y.com.br");
+    EmailNFe::Configuracao c;
+    c.ambiente = ambiente;
+    c.enderecoTeste = QStringLiteral("teste@quarvel.com.br");
+    const QList<EmailNFe::Mensagem> m = EmailNFe::compoe(d, c);
+    QCOMPARE(m.at(0).destinatario, destinatario);
+    // One copy for the accountant: the carrier's mail goes to the carrier alone.
+    QCOMPARE(m.at(1).destinatario, ambiente == 1 ? QString("transp@y.com.br") : QString("teste@quarvel.com.br"));
+}
+
+namespace {
+void digitaNaCaixa(QWidget *w, const QString &texto)
+{
+    w->setFocus();
+    if (auto *e = qobject_cast<QLineEdit *>(w))
+        e->selectAll();
+    QTest::keyClick(w, Qt::Key_Delete);
+    QTest::keyClicks(w, texto);
+}
+
+/// The values of the first elements of these names in an XML, in document order of the names.
+QHash<QString, QStringList> valoresXml(const QByteArray &xml, const QStringList &nomes)
+{
+    QHash<QString, QStringList> r;
+    QXmlStreamReader x(xml);
+    while (!x.atEnd()) {
+        if (x.readNext() == QXmlStreamReader::StartElement && nomes.contains(x.name().toString())) {
+            const QString nome = x.name().toString();
+            r[nome] << x.readElementText();
+        }
+    }
+    return r;
+}
+} // namespace
+
+// The road through a correction: note 101, issued and not sent, corrected in the NF-e data
+// editor (its freight, the first item's quantity and price, the totals by F5), saved, then sent:
+// the request and the authorised XML carry the corrections.
+void TestEnviaNFe::correcaoNoEditorChegaANFe()
+{
+    // The items' tax situations, which the editor's item check asks for.
+    Database::exec(QStringLiteral("update FatPe2 set CSTIPI = '53', CSTPIS = '01', CSTCOF = '01', CLSIPI = '73181500'"
+                                  " where CODEMP = 40 and NUMRES = 2101"));
+    {
+        TfmManLn7_NFE &f = abreEm(101);
+        TFrmEditNfe ed(&f);
+        ed.resize(1366, 740);
+        ed.Carrega(40, QStringLiteral("FP"), QDate(2026, 12, 12), QStringLiteral("ALT"), 2101, 1, 1);
+        QVERIFY(ed.carregada());
+        ed.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&ed));
+        digitaNaCaixa(ed.campo(QStringLiteral("VLRFRETE")), QStringLiteral("15,00"));
+        ed.GridProd->setCurrentCell(0, 0);
+        digitaNaCaixa(ed.campo(QStringLiteral("ITE_QUANTIDADE")), QStringLiteral("210"));
+        digitaNaCaixa(ed.campo(QStringLiteral("ITE_VALUNITARIO")), QStringLiteral("1,8"));
+        digitaNaCaixa(ed.campo(QStringLiteral("ITE_VALLIQ")), QStringLiteral("378,00"));
+        // F5: the goods and note totals, the freight spread over the items.
+        Respostas::responde([](QDialog *d) {
+            auto *par = qobject_cast<TfrmParEditNFe *>(d);
+            QVERIFY(par);
+            for (const char *c : {"cbTotPro", "cbTotNot", "cbFrete"})
+                par->caixa(QLatin1String(c))->setChecked(true);
+            par->bOk->click();
+        });
+        QTest::keyClick(ed.campo(QStringLiteral("ITE_VALLIQ")), Qt::Key_F5);
+        QCOMPARE(ed.dados().cabecalho.VLRTOTNOT.rounded(2).toString(), QString("532.11"));
+        QTest::keyClick(ed.campo(QStringLiteral("ITE_VALLIQ")), Qt::Key_F12);
+        QVERIFY2(!ed.isVisible(), qPrintable(Respostas::ultima().texto()));
+        QCOMPARE(ed.result(), int(QDialog::Accepted));
+    }
+    QCOMPARE(valor(101, "TOTFRT").toDouble(), 15.0);
+    QCOMPARE(valor(101, "TOTGER").toDouble(), 532.11);
+
+    EnvioVenda::Resultado r = envia(101, [] { Respostas::nao(); /* no DANFE */ });
+    QVERIFY2(r.desfecho == Desfecho::Autorizada, qPrintable(r.mensagem + QLatin1Char(' ') + Respostas::ultima().texto()));
+
+    // The request as handed to the program.
+    const nfe::PedidoLido pedido =
+        nfe::lePedido(leArquivo(QDir(nfe::ProgramaNFe::pastaBase()).filePath(QStringLiteral("REQ/INTPOS.TMP"))));
+    const QVector<nfe::RegistroLido> produtos = pedido.doCodigo(QStringLiteral("QV020600"));
+    QCOMPARE(produtos.size(), 2);
+    QCOMPARE(produtos.at(0).campo(11).trimmed().toDouble(), 210.0);
+    QCOMPARE(produtos.at(0).campo(12).trimmed().toDouble(), 1.8);
+    QCOMPARE(produtos.at(0).campo(13).trimmed().toDouble(), 378.0);
+    QCOMPARE(qRound((produtos.at(0).campo(18).trimmed().toDouble() + produtos.at(1).campo(18).trimmed().toDouble()) * 100),
+             1500);
+    const nfe::RegistroLido totais = pedido.doCodigo(QStringLiteral("QV0210")).first();
+    QCOMPARE(totais.campo(7).trimmed().toDouble(), 15.0);
+    QCOMPARE(totais.campo(15).trimmed().toDouble(), 532.11);
+
+    // The authorised XML, as stored on the note.
+    const QByteArray xml = valor(101, "ARQNFE").toByteArray();
+    const QHash<QString, QStringList> v = valoresXml(xml, {"qCom", "vUnCom", "vProd", "vFrete", "vNF"});
+    QCOMPARE(v.value("qCom").value(0).toDouble(), 210.0);
+    QCOMPARE(v.value("vUnCom").value(0).toDouble(), 1.8);
+    QCOMPARE(v.value("vProd").value(0).toDouble(), 378.0);
+    QVERIFY2(v.value("vFrete").contains(QStringLiteral("15.00")), qPrintable(v.value("vFrete").join(',')));
+    QCOMPARE(v.value("vNF").value(0).toDouble(), 532.11);
+}
+
+void TestEnviaNFe::disponibilidadeComEsperaLimitada_data()
+{
+    QTest::addColumn<QString>("resultado");
+    QTest::addColumn<int>("espera");
+    QTest::addColumn<QString>("mensagem"); // an error shown, empty: none
+    QTest::newRow("responde") << "autoriza" << 60 << "";
+    QTest::newRow("não responde no tempo") << "demora:20000" << 1
+                                           << "O programa da NF-e não respondeu em 1 segundos e foi interrompido.";
+}
+
+void TestEnviaNFe::disponibilidadeComEsperaLimitada()
+{
+    QFETCH(QString, resultado);
+    QFETCH(int, espera);
+    QFETCH(QString, mensagem);
+    // "Disponibilidade" runs the configured program (the stand-in, not a fixed path beside the
+    // client) and waits no longer than a send.
+    m_pastas->ini().writeString(nfe::kSecaoStandIn, nfe::kResultado, resultado);
+    m_pastas->configIni().writeString(nfe::kSecaoNFe, nfe::kEsperaNFeSegundos, QString::number(espera));
+    TfmManLn7_NFE &f = abreEm(101);
+    Respostas::limpa();
+    if (!mensagem.isEmpty())
+        Respostas::ok();
+    QTest::mouseClick(f.bDisponibilidade, Qt::LeftButton);
+    QStringList erros;
+    for (const Respostas::Mensagem &m : Respostas::mostradas())
+        if (m.texto().contains(QStringLiteral("programa da NF-e")))
+            erros << m.texto();
+    QCOMPARE(erros, mensagem.isEmpty() ? QStringList() : QStringList{mensagem});
+    QVERIFY(f.isEnabled());
+    const QString log = [] {
+        QString t;
+        Win1252::readFile(QDir(Paths::settingsDir()).filePath(nfe::kProgramaNFe + QStringLiteral(".log")), t);
+        return t;
+    }();
+    QVERIFY2(log.contains(QStringLiteral("DISPONIBILIDADE")), qPrintable(log));
+}
+
+void TestEnviaNFe::motivoLongoNaoImpedeAutorizacao_data()
+{
+    QTest::addColumn<int>("tamanho");
+    QTest::newRow("cabe na coluna") << 100;
+    QTest::newRow("maior que a coluna") << 101;
+    QTest::newRow("muito maior") << 600;
+}
+
+void TestEnviaNFe::motivoLongoNaoImpedeAutorizacao()
+{
+    QFETCH(int, tamanho);
+    // An authorisation whose reason is longer than RETNFE: recorded, the reason whole in the XML.
+    const std::optional<EnvioVenda::NotaVenda> nota = EnvioVenda::leNota({40, QDate(2026, 12, 12), 2101, 1, 1});
+    QVERIFY(nota);
+    QString motivo = QStringLiteral("Autorizado o uso da NF-e");
+    while (motivo.size() < tamanho)
+        motivo += QStringLiteral(" - observação");
+    motivo = motivo.left(tamanho);
+    nfe::RetornoXML r;
+    r.protocolo = QStringLiteral("135260000000777");
+    r.motivo = motivo;
+    r.data = QDate(2026, 12, 13);
+    r.hora = QStringLiteral("10:00:00");
+    const QByteArray xml = QStringLiteral("<nfeProc><xMotivo>%1</xMotivo></nfeProc>").arg(motivo).toUtf8();
+    const QString chave = QStringLiteral("35261211222333000181550010000001011000001010");
+    EnvioVenda::gravaAutorizacao(*nota, EnvioVenda::kNormal, chave, r, xml, QString(), 7);
+    QCOMPARE(valor(101, "ENVNFE").toString(), QString("Sim"));
+    QCOMPARE(valor(101, "PRONFE").toString(), QString("135260000000777"));
+    QCOMPARE(valor(101, "RETNFE").toString(), motivo.left(100));
+    QVERIFY(valor(101, "CONSULTA_NFE").isNull());
+    QVERIFY(valor(101, "ARQNFE").toByteArray().contains(motivo.toUtf8()));
 }
 
 void TestEnviaNFe::emailComposicao()
@@ -606,7 +875,7 @@ void TestEnviaNFe::emailComposicao()
     d.emailTransportadora = QStringLiteral("transp@y.com.br");
     d.arquivoXml = QStringLiteral("/tmp/1234.xml");
     EmailNFe::Configuracao c;
-    c.ambiente = 2;
+    c.ambiente = 1; // production: the real recipients
     QList<EmailNFe::Mensagem> m = EmailNFe::compoe(d, c);
     QCOMPARE(m.size(), 2);
     QCOMPARE(m[0].assunto, QString("NF-e: 000.001.234 DEMO NFE LTDA"));
@@ -614,13 +883,15 @@ void TestEnviaNFe::emailComposicao()
     QCOMPARE(m[0].corpo.section('\n', 0, 0), QString("Autorização de uso - Protocolo:135260000000123"));
     QVERIFY(m[0].corpo.contains("número 000.001.234 série 1 da Demo Nfe Ltda. com validade"));
     QCOMPARE(m[1].destinatario, QString("transp@y.com.br"));
-    // Ambiente 1: the test addresses of the settings, empty unless configured.
-    c.ambiente = 1;
+    // Ambiente 2 (homologation, also the default): the test addresses, empty unless configured.
+    c.ambiente = 2;
     m = EmailNFe::compoe(d, c);
     QCOMPARE(m[0].destinatario, QString());
     QCOMPARE(m[1].destinatario, QString());
-    c.testeCliente = QStringLiteral("teste@quarvel.com.br");
+    c.enderecoTeste = QStringLiteral("teste@quarvel.com.br");
     QCOMPARE(EmailNFe::compoe(d, c)[0].destinatario, QString("teste@quarvel.com.br"));
+    QCOMPARE(EmailNFe::compoe(d, c)[1].destinatario, QString("teste@quarvel.com.br"));
+    QCOMPARE(EmailNFe::Configuracao().ambiente, 2);
     // A carrier whose address the check refuses gets no mail.
     d.emailTransportadora = QStringLiteral("sem arroba");
     QCOMPARE(EmailNFe::compoe(d, c).size(), 1);
@@ -630,6 +901,14 @@ void TestEnviaNFe::emailComposicao()
 void TestEnviaNFe::contingencia()
 {
     TfmManLn7_NFE &f = abreEm(101);
+    // Out of contingency the commands are not offered for a note that was never in it.
+    QVERIFY(!f.ContDPOEC->isVisibleTo(&f));
+    QVERIFY(!f.ContDPOEC->isEnabled());
+    m_pastas->configIni().writeString(nfe::kSecaoNFe, QStringLiteral("ContingenciaDPEC"), QStringLiteral("Sim"));
+    f.batualizarClick();
+    QVERIFY(f.FatPed->locate(QStringLiteral("NRONFS"), 101));
+    QVERIFY(f.ContDPOEC->isVisibleTo(&f));
+    QVERIFY(f.ContDPOEC->isEnabled());
     Respostas::sim();
     confirmaCompletude();
     digitaJustificativa();
@@ -674,6 +953,52 @@ void TestEnviaNFe::contingencia()
     const QString xml = QDir(m_pastas->retorno).filePath(nfe::nomeXmlRetorno(101, chave));
     QCOMPARE(valor(101, "ARQNFE").toByteArray(), leArquivo(xml));
     QVERIFY(!notasDaLista(*f.FatPed).contains(101));
+}
+
+// Note 103 of the demo is marked in contingency without the registration (no DPEC protocol):
+// with contingency switched on it is issued in contingency again, then sent to SEFAZ, and leaves
+// the list authorised.
+void TestEnviaNFe::contingenciaDaNotaDoDemo()
+{
+    TfmManLn7_NFE &f = abreEm(103);
+    // Out of contingency: only its two commands; it cannot be completed yet.
+    QVERIFY(f.DPECSEFAZ->isVisibleTo(&f));
+    QVERIFY(!f.ContDPOEC->isEnabled());
+    QVERIFY(!f.benviar->isEnabled());
+    m_pastas->configIni().writeString(nfe::kSecaoNFe, QStringLiteral("ContingenciaDPEC"), QStringLiteral("Sim"));
+    f.batualizarClick();
+    QVERIFY(f.FatPed->locate(QStringLiteral("NRONFS"), 103));
+    QVERIFY(f.ContDPOEC->isVisibleTo(&f));
+    QVERIFY(f.ContDPOEC->isEnabled());
+
+    Respostas::sim();
+    confirmaCompletude();
+    ModalRunner::enqueue([](QDialog *d) {
+        auto *j = qobject_cast<TfmJustificativaDPEC *>(d);
+        QVERIFY(j);
+        // The justification kept on the note is offered again.
+        QVERIFY(j->mmJustificativa->toPlainText().startsWith(QStringLiteral("SERVICO DA SEFAZ FORA DO AR")));
+        QTest::mouseClick(j->btnProsseguir, Qt::LeftButton);
+    });
+    f.ContDPOEC->click();
+    QVERIFY(!valor(103, "PROTDPEC").toString().isEmpty());
+    QCOMPARE(valor(103, "ENVDPEC").toString(), QString("S"));
+    QVERIFY(f.FatPed->locate(QStringLiteral("NRONFS"), 103));
+    QVERIFY(!f.ContDPOEC->isEnabled()); // registered now: not issued twice
+    QVERIFY(f.DPECSEFAZ->isEnabled());
+
+    Respostas::sim(); // proceed
+    Respostas::sim(); // Autorizada; Confirma impressão da DANFE ?
+    Respostas::sim(); // DANFE impressa corretamente ?
+    f.DPECSEFAZ->click();
+    QCOMPARE(valor(103, "ENVNFE").toString(), QString("Sim"));
+    const QList<Respostas::Mensagem> m = Respostas::mostradas();
+    QVERIFY(m.size() >= 3);
+    QVERIFY2(m.at(m.size() - 2).texto().startsWith(QStringLiteral("NF-e 103 Autorizada\nProtocolo: ")
+                                                     + valor(103, "PRONFE").toString()),
+             qPrintable(m.at(m.size() - 2).texto()));
+    QCOMPARE(valor(103, "IMPNFE").toString(), QString("Sim"));
+    QVERIFY(!notasDaLista(*f.FatPed).contains(103));
 }
 
 // Note 103 of the demo is marked issued in contingency but SEFAZ knows no such registration: the

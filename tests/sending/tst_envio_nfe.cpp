@@ -4,6 +4,7 @@
 // F12 in their order, the write, Esc) and the DPEC justification dialog.
 
 #include <QApplication>
+#include <QProcessEnvironment>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QDir>
@@ -24,8 +25,9 @@
 #include "controls/ThGrid.h"
 #include "frame/FormsRegistro.h"
 #include "invoice/RegistroFaturamento.h"
-#include "sending/RegistroEnvio.h"
+#include "invoice/ContingenciaDPEC.h"
 #include "sending/EnvioNotasNFe.h"
+#include "sending/RegistroEnvio.h"
 #include "sending/TfmManCn1_NFE.h"
 #include "sending/TfmManLn7_NFE.h"
 #include "invoice/TfmManNt1.h"
@@ -34,6 +36,7 @@
 #include "lookup/TfmPesquisaEntidade.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
+#include "platform/files/IniFile.h"
 #include "platform/files/Win1252.h"
 #include "platform/widgets/ModalRunner.h"
 #include "platform/widgets/PickEdit.h"
@@ -101,7 +104,11 @@ private slots:
     void corDaLinhaDpec();
     void paginas();
     void painelErro();
+    void comandosDeContingencia_data();
+    void comandosDeContingencia();
     void disponibilidade();
+    void disponibilidadeResposta_data();
+    void disponibilidadeResposta();
     void disponibilidadeSemPrograma();
     void alteraNFe_data();
     void alteraNFe();
@@ -316,8 +323,8 @@ void TestEnvioNFe::botoesPorDpec()
     QVERIFY(f.DPECSEFAZ->isEnabled());
     QVERIFY(f.btnImprimeDPEC->isEnabled());
     QVERIFY(f.AlteraNFe->isEnabled());
-    // The contingency commands are there but not shown.
-    QVERIFY(!f.ContDPOEC->isVisible() && !f.DPECSEFAZ->isVisible() && !f.btnImprimeDPEC->isVisible());
+    // A note issued in contingency shows its commands, so it can be sent once SEFAZ is back.
+    QVERIFY(f.DPECSEFAZ->isVisibleTo(&f) && f.btnImprimeDPEC->isVisibleTo(&f));
     // A DPEC note is not sent again by the send button.
     bool enviou = false;
     TfmManLn7_NFE::DefineEnvio([&](TfmManLn7_NFE &, bool) { enviou = true; });
@@ -325,9 +332,17 @@ void TestEnvioNFe::botoesPorDpec()
     QVERIFY(!enviou);
     QVERIFY(f.FatPed->locate("NRONFS", 101));
     QVERIFY(f.benviar->isEnabled());
-    QVERIFY(f.ContDPOEC->isEnabled());
+    // Out of contingency a common note offers none of them.
+    QVERIFY(!f.ContDPOEC->isVisibleTo(&f) && !f.DPECSEFAZ->isVisibleTo(&f) && !f.btnImprimeDPEC->isVisibleTo(&f));
+    QVERIFY(!f.ContDPOEC->isEnabled());
     QVERIFY(!f.DPECSEFAZ->isEnabled());
     QVERIFY(!f.btnImprimeDPEC->isEnabled());
+    // Switched on (Config.ini [NFE] ContingenciaDPEC): the issue in contingency is offered.
+    IniFile(ArquivoConfigNFe()).writeString(QStringLiteral("NFE"), QStringLiteral("ContingenciaDPEC"), QStringLiteral("Sim"));
+    QTest::mouseClick(f.batualizar, Qt::LeftButton);
+    QVERIFY(f.FatPed->locate("NRONFS", 101));
+    QVERIFY(f.ContDPOEC->isVisibleTo(&f) && f.ContDPOEC->isEnabled());
+    QVERIFY(!f.DPECSEFAZ->isEnabled());
     QTest::mouseClick(f.benviar, Qt::LeftButton);
     QVERIFY(enviou);
 }
@@ -395,6 +410,33 @@ void TestEnvioNFe::painelErro()
     QVERIFY(f.memo_erro->styleSheet().contains(QColor(Qt::white).name()));
 }
 
+void TestEnvioNFe::comandosDeContingencia_data()
+{
+    QTest::addColumn<bool>("ligada");
+    QTest::addColumn<QString>("envDpec");
+    QTest::addColumn<QString>("protDpec");
+    QTest::addColumn<QString>("esperado"); // visible, issue, to SEFAZ, print: "1" or "0" each
+    QTest::newRow("fora, nota comum") << false << "" << "" << "0000";
+    QTest::newRow("fora, nota em contingencia") << false << "S" << "350000000000001" << "1011";
+    QTest::newRow("fora, contingencia sem registro") << false << "S" << "" << "1011";
+    QTest::newRow("em contingencia, nota comum") << true << "" << "" << "1100";
+    QTest::newRow("em contingencia, nota N") << true << "N" << "" << "1100";
+    QTest::newRow("em contingencia, nota registrada") << true << "S" << "350000000000001" << "1011";
+    QTest::newRow("em contingencia, sem registro") << true << "S" << " " << "1111";
+}
+
+/// The DPEC commands by the desk's contingency switch and the note's contingency state.
+void TestEnvioNFe::comandosDeContingencia()
+{
+    QFETCH(bool, ligada);
+    QFETCH(QString, envDpec);
+    QFETCH(QString, protDpec);
+    QFETCH(QString, esperado);
+    const ContingenciaDPEC::Comandos c = ContingenciaDPEC::comandos(ligada, envDpec, protDpec);
+    auto b = [](bool v) { return v ? QLatin1Char('1') : QLatin1Char('0'); };
+    QCOMPARE(QString() + b(c.visiveis) + b(c.emitir) + b(c.enviarSefaz) + b(c.imprimir), esperado);
+}
+
 void TestEnvioNFe::disponibilidade()
 {
     TfmManLn7_NFE &f = abre();
@@ -402,13 +444,64 @@ void TestEnvioNFe::disponibilidade()
     TfmManLn7_NFE::DefineDisponibilidade([&] {
         visto << f.pnMensag->text() << (f.pnMensag->isVisible() ? "visível" : "oculto")
               << (f.isEnabled() ? "livre" : "bloqueado");
-        return 0;
+        ExecucaoPrograma e;
+        e.estado = ExecucaoPrograma::Terminou;
+        e.saida = QStringLiteral("107 - Serviço em Operação\r\n");
+        return e;
     });
     QTest::mouseClick(f.bDisponibilidade, Qt::LeftButton);
     QCOMPARE(visto, (QStringList{"Aguarde. Verificando status do serviço.", "visível", "bloqueado"}));
     QVERIFY(!f.pnMensag->isVisible());
-    QVERIFY(f.isEnabled());
     QVERIFY(Respostas::mostradas().isEmpty());
+    // The answer in the list's answer panel; Enter closes it and the list is free again.
+    QVERIFY(f.pn_erro->isVisible());
+    QCOMPARE(f.memo_erro->toPlainText(), QString("107 - Serviço em Operação"));
+    QTest::keyClick(f.focusWidget(), Qt::Key_Return);
+    QVERIFY(!f.pn_erro->isVisible());
+    QVERIFY(f.isEnabled());
+}
+
+void TestEnvioNFe::disponibilidadeResposta_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<int>("esperaMs");
+    QTest::addColumn<QString>("painel");
+    QTest::addColumn<QString>("mensagem");
+    // The program writes in its code page (Windows-1252): "ç" is 0xE7, "ã" 0xE3.
+    QTest::newRow("resposta em 1252") << "printf '107 - Servi\\347o em Opera\\347\\343o\\r\\n'" << 60000
+                                      << "107 - Serviço em Operação" << QString();
+    QTest::newRow("resposta em utf-8") << "printf '107 - Servi\\303\\247o em Opera\\303\\247\\303\\243o\\n'" << 60000
+                                       << "107 - Serviço em Operação" << QString();
+    QTest::newRow("sem resposta") << "exit 3" << 60000 << QString()
+                                  << "O programa da NF-e terminou sem informar a situação do serviço (código 3).";
+    // The only row about the wait: a program that does not end.
+    QTest::newRow("trava") << "sleep 30" << 300 << QString() << "O programa da NF-e não respondeu em";
+}
+
+/// What the program answers reaches the clerk whole, accents right; no answer is said.
+void TestEnvioNFe::disponibilidadeResposta()
+{
+    QFETCH(QString, script);
+    QFETCH(int, esperaMs);
+    QFETCH(QString, painel);
+    QFETCH(QString, mensagem);
+    TfmManLn7_NFE &f = abre();
+    TfmManLn7_NFE::DefineDisponibilidade([&] {
+        return ExecutaPrograma(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), script}, QString(),
+                               QProcessEnvironment::systemEnvironment(), esperaMs);
+    });
+    if (!mensagem.isEmpty())
+        Respostas::ok();
+    QTest::mouseClick(f.bDisponibilidade, Qt::LeftButton);
+    if (mensagem.isEmpty()) {
+        QVERIFY(Respostas::mostradas().isEmpty());
+        QVERIFY(f.pn_erro->isVisible());
+        QCOMPARE(f.memo_erro->toPlainText(), painel);
+    } else {
+        QVERIFY(!f.pn_erro->isVisible());
+        QVERIFY2(Respostas::ultima().texto().startsWith(mensagem), qPrintable(Respostas::ultima().texto()));
+    }
+    QVERIFY(!f.pnMensag->isVisible());
 }
 
 void TestEnvioNFe::disponibilidadeSemPrograma()
@@ -430,6 +523,7 @@ void TestEnvioNFe::alteraNFe_data()
     QTest::newRow("liberada sem perguntar") << 104 << "" << "ALT";
     QTest::newRow("alterar") << 101 << "btAlterar" << "ALT";
     QTest::newRow("visualizar") << 101 << "btVisualizar" << "VISU";
+    QTest::newRow("esc cancela") << 101 << "esc" << "";
 }
 
 void TestEnvioNFe::alteraNFe()
@@ -443,9 +537,16 @@ void TestEnvioNFe::alteraNFe()
         chamadas << m + ":" + l.FatPed->value("NRONFS").toString();
         envExec(QStringLiteral("update FatPed set EnvNfe = 'Sim' where CodEmp = 40 and NroNfs = 101"));
     });
-    if (!resposta.isEmpty())
+    if (resposta == QLatin1String("esc"))
+        ModalRunner::enqueue([](QDialog *d) { QTest::keyClick(d, Qt::Key_Escape); });
+    else if (!resposta.isEmpty())
         ModalRunner::enqueue([resposta](QDialog *d) { d->findChild<QPushButton *>(resposta)->click(); });
     QTest::mouseClick(f.AlteraNFe, Qt::LeftButton);
+    if (modo.isEmpty()) {
+        // Esc on "Visualizar / Alterar" opens nothing.
+        QVERIFY(chamadas.isEmpty());
+        return;
+    }
     QCOMPARE(chamadas, QStringList{modo + ":" + QString::number(nota)});
     // The list is read again afterwards.
     QCOMPARE(envNotas(*f.FatPed), (QList<int>{102, 103, 104}));
@@ -550,6 +651,13 @@ void TestEnvioNFe::completudeF12_data()
                                             << p + "UF Transportadora." << "EdUfeTra";
     QTest::newRow("sem entrega: Não") << "CepCli = null, BaiCli = null" << "nao" << p + "CEP de entrega." << "EdCepCli";
     QTest::newRow("sem entrega: Sim") << "CepCli = null, BaiCli = null" << "sim" << "" << "";
+    const QString placa = QStringLiteral("Placa do veículo inválida: informe três letras e quatro caracteres (AAA9999 ou AAA9A99).");
+    QTest::newRow("placa fora da mascara") << "PlcTra = '''' || ' OR 1='" << "" << placa << "EdPlcTra";
+    QTest::newRow("placa curta") << "PlcTra = 'AB123'" << "" << placa << "EdPlcTra";
+    QTest::newRow("placa antiga") << "PlcTra = 'ABC1234', UfePlc = 'SP'" << "" << "" << "";
+    QTest::newRow("placa mercosul") << "PlcTra = 'ABC1D23', UfePlc = 'RJ'" << "" << "" << "";
+    QTest::newRow("UF da placa desconhecida") << "PlcTra = 'ABC1234', UfePlc = 'ZZ'" << "" << "UF da placa não cadastrada."
+                                              << "EdUfePlc";
 }
 
 void TestEnvioNFe::completudeF12()

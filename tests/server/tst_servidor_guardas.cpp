@@ -65,7 +65,7 @@ int TarefaDaMesa(const QStringList &args)
         }
         return 0;
     }
-    if (args.size() < 4 || args.at(0) != QLatin1String("segura"))
+    if (args.size() < 3 || args.at(0) != QLatin1String("segura"))
         return 2;
     try {
         ConnectionParams p;
@@ -75,8 +75,7 @@ int TarefaDaMesa(const QStringList &args)
         Database::open(p);
         TransactionScope t;
         Database::exec(QStringLiteral("update FatPar set QtdLin = 30 where ID_FATPAR = 1"));
-        MesaResponde(QStringLiteral("pronta"));
-        QThread::sleep(args.at(3).toInt());
+        MesaPronta(); // holds the row until told to go on
         t.rollback();
         MesaResponde(QStringLiteral("fim"));
         return 0;
@@ -259,7 +258,7 @@ void TestServidorGuardas::registroEmUsoPorOutraMesa()
     perfil.esperaBloqueio = 2;
     QVERIFY(perfil.save());
     OutraMesa outra;
-    outra.inicia("segura", {m_base.servidor.serverText(BaseNoServidor::arquivo()), "CAIXA2", "12"}, m_base.senhaBanco());
+    outra.inicia("segura", {m_base.servidor.serverText(BaseNoServidor::arquivo()), "CAIXA2"}, m_base.senhaBanco());
     QVERIFY2(outra.esperaPronta(), qPrintable(outra.saida()));
 
     QCOMPARE(EntraComo("demo", "demo"), int(QDialog::Accepted));
@@ -279,12 +278,14 @@ void TestServidorGuardas::registroEmUsoPorOutraMesa()
     QTest::mouseClick(m_form->bSalvar, Qt::LeftButton);
     const qint64 esperou = relogio.elapsed();
     QCOMPARE(Respostas::ultima().texto(), QString("Registro em uso por outro usuário"));
-    // It waited (the engine counts the time-out in whole seconds), and not for the other desk.
-    QVERIFY2(esperou >= 500 && esperou < 8000, qPrintable(QString::number(esperou)));
+    // It waited (the engine counts the time-out in whole seconds), and not for the other desk,
+    // which still holds the row until it is told to go on below.
+    QVERIFY2(esperou >= 500, qPrintable(QString::number(esperou)));
     QVERIFY(!TransactionScope::active());
     QCOMPARE(m_form->FatPar->state(), Query::Edit);
     QCOMPARE(m_form->EdQtdLin->text(), QString("25"));
 
+    outra.prossegue();
     QVERIFY2(outra.termina(), qPrintable(outra.saida()));
     QCOMPARE(valor("select QtdLin from FatPar where ID_FATPAR = 1").toInt(), 19); // the other desk rolled back
     QVERIFY(m_base.perfil().save());

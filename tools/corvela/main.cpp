@@ -6,7 +6,9 @@
 // PROFILE is the client's first argument or "DEFAULT@"; KEY the note's 44-digit access key (may
 // be empty); FAMILY "FP", "FG", "FD" or "CM"; USER the user's code. Every call is appended (time
 // and arguments) to Corvela.log in the settings folder. A cancellation sets the note of that
-// key to "Cancelado" in the database of the client's own connection profile (conexao.ini).
+// key to "Cancelado" in the database the profile names: "DEFAULT@" the client's own connection
+// profile (conexao.ini), any other the server of its entry in login.txt, as the client reads it.
+// A profile login.txt does not name is refused (exit 4), never taken for the default.
 
 #include <cstdio>
 
@@ -21,8 +23,17 @@
 #include "platform/db/DbError.h"
 #include "platform/files/Paths.h"
 #include "platform/files/Win1252.h"
+#include "services/TfmManGDB.h"
 
 namespace {
+
+/// The answer the person sees, on the standard output in Windows-1252 (the program's code page).
+void responde(const QString &linha)
+{
+    const QByteArray bytes = Win1252::encode(linha + QStringLiteral("\r\n"));
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
+    std::fflush(stdout);
+}
 
 void registra(const QString &linha)
 {
@@ -42,7 +53,28 @@ struct Familia
 constexpr Familia kFamilias[] = {
     {"FP", "FATPED", "SITFAT"}, {"FG", "FATGER", "SITFAT"}, {"FD", "FATDEV", "SITDEV"}, {"CM", "CMPNFS", "SITNFS"}};
 
-int cancela(const QString &chave, const QString &sigla)
+/// The server a profile names: the connection profile's for "DEFAULT@" (or none given), else the
+/// server of its login.txt entry; empty (and logged) when login.txt does not name it.
+QString servidorDoPerfil(const QString &perfilArgumento, const QString &padrao)
+{
+    const QString nome = perfilArgumento.trimmed();
+    if (nome.isEmpty() || nome.compare(QLatin1String("DEFAULT@"), Qt::CaseInsensitive) == 0)
+        return padrao;
+    QFile f(Paths::settingsFile(QStringLiteral("login.txt")));
+    QStringList linhas;
+    if (f.open(QIODevice::ReadOnly | QIODevice::Text))
+        linhas = Win1252::decode(f.readAll()).split(QLatin1Char('\n'));
+    for (QString &l : linhas)
+        l.remove(QLatin1Char('\r'));
+    const EntradaLoginTxt e = LeEntradaLoginTxt(linhas, nome);
+    if (!e.encontrada || e.servidor.trimmed().isEmpty()) {
+        registra(QStringLiteral("perfil \"%1\" não encontrado em login.txt").arg(nome));
+        return QString();
+    }
+    return e.servidor.trimmed();
+}
+
+int cancela(const QString &perfilArgumento, const QString &chave, const QString &sigla)
 {
     const Familia *familia = nullptr;
     for (const Familia &f : kFamilias)
@@ -62,7 +94,9 @@ int cancela(const QString &chave, const QString &sigla)
     }
     const ConnectionProfile perfil = ConnectionProfile::load();
     ConnectionParams p;
-    p.server = perfil.servidor;
+    p.server = servidorDoPerfil(perfilArgumento, perfil.servidor);
+    if (p.server.isEmpty())
+        return 4;
     p.user = perfil.usuario;
     p.password = perfil.senhaPadrao;
     p.role = perfil.papel;
@@ -102,6 +136,16 @@ int main(int argc, char **argv)
         return 2;
     }
     if (args.size() >= 6 && args.at(4) == QLatin1String("CN") && args.at(5) == QLatin1String("PP"))
-        return cancela(args.at(1), args.at(2));
+        return cancela(args.at(0), args.at(1), args.at(2));
+    // A correction letter changes nothing here, but its profile must be one the client knows.
+    if (servidorDoPerfil(args.at(0), QStringLiteral("DEFAULT@")).isEmpty())
+        return 4;
+    if (!QRegularExpression(QStringLiteral("^[0-9]{44}$")).match(args.at(1)).hasMatch()) {
+        registra(QStringLiteral("chave de acesso inválida: \"%1\"").arg(args.at(1)));
+        responde(QStringLiteral("Carta de Correção não registrada: chave de acesso inválida (\"%1\").").arg(args.at(1)));
+        return 2;
+    }
+    responde(QStringLiteral("Carta de Correção da NF-e de chave %1 registrada para correção (família %2, usuário %3).")
+                 .arg(args.at(1), args.at(2), args.at(3)));
     return 0;
 }

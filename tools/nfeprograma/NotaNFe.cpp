@@ -1,5 +1,9 @@
 #include "NotaNFe.h"
 
+#include <optional>
+
+#include <QDate>
+#include <QDateTime>
 #include <QHash>
 #include <QMap>
 #include <QRegularExpression>
@@ -43,60 +47,6 @@ QString reais(qint64 c) { return QStringLiteral("%1.%2").arg(c / 100).arg(c % 10
 
 /// A field as the XML takes it: trimmed, escapes of the request undone.
 QString v(const RegistroLido &r, int n) { return semEscapes(r.campo(n).trimmed()); }
-
-/// An amount as the layout writes it ("12.50"; "0.00" for a blank field).
-QString valor(const RegistroLido &r, int n, int decimais = 2)
-{
-    const QString t = r.campo(n).trimmed();
-    if (t.isEmpty())
-        return decimais == 2 ? QStringLiteral("0.00") : QStringLiteral("0.") + QString(decimais, QLatin1Char('0'));
-    return t;
-}
-
-/// Writes an element only when its text is not empty.
-void opcional(QXmlStreamWriter &x, const QString &nome, const QString &texto)
-{
-    if (!texto.isEmpty())
-        x.writeTextElement(nome, texto);
-}
-
-QString dataBarraParaIso(const QString &t)
-{
-    const QString s = t.trimmed();
-    return s.size() == 10 ? s.mid(6, 4) + QLatin1Char('-') + s.mid(3, 2) + QLatin1Char('-') + s.left(2) : s;
-}
-
-void endereco(QXmlStreamWriter &x, const QString &grupo, const RegistroLido &r, int lgr, int mun, int uf, int cep,
-              int pais, int fone)
-{
-    x.writeStartElement(grupo);
-    x.writeTextElement(QStringLiteral("xLgr"), v(r, lgr));
-    x.writeTextElement(QStringLiteral("nro"), v(r, lgr + 1));
-    opcional(x, QStringLiteral("xCpl"), v(r, lgr + 2));
-    x.writeTextElement(QStringLiteral("xBairro"), v(r, lgr + 3));
-    x.writeTextElement(QStringLiteral("cMun"), v(r, mun));
-    x.writeTextElement(QStringLiteral("xMun"), v(r, mun + 1));
-    x.writeTextElement(QStringLiteral("UF"), v(r, uf));
-    if (cep > 0)
-        x.writeTextElement(QStringLiteral("CEP"), v(r, cep));
-    if (pais > 0) {
-        x.writeTextElement(QStringLiteral("cPais"), QString::number(v(r, pais).toInt()));
-        x.writeTextElement(QStringLiteral("xPais"), v(r, pais + 1));
-    }
-    if (fone > 0 && v(r, fone).toLongLong() != 0)
-        x.writeTextElement(QStringLiteral("fone"), QString::number(v(r, fone).toLongLong()));
-    x.writeEndElement();
-}
-
-/// CNPJ or CPF of a party: the CNPJ field when it holds a non-zero number, else the CPF field.
-void documento(QXmlStreamWriter &x, const RegistroLido &r, int cnpj, int cpf)
-{
-    const QString a = v(r, cnpj);
-    if (!a.isEmpty() && a.toLongLong() != 0)
-        x.writeTextElement(QStringLiteral("CNPJ"), a);
-    else if (cpf > 0 && !v(r, cpf).isEmpty() && v(r, cpf).toLongLong() != 0)
-        x.writeTextElement(QStringLiteral("CPF"), v(r, cpf).right(11));
-}
 
 } // namespace
 
@@ -184,6 +134,18 @@ QStringList validaPedido(const PedidoLido &lido, const ContextoPedido &contexto)
         if (centavos(t.campo(6)) != soma)
             erros << linhaErro(t, 6, QStringLiteral("total dos produtos %1 difere da soma dos itens (%2).")
                                          .arg(t.campo(6).trimmed(), reais(soma)));
+    // Freight, insurance and other expenses of the items add up to the totals record's.
+    struct Parcela { int campoItem; int campoTotal; const char *nome; };
+    for (const Parcela &pc : {Parcela{18, 7, "frete"}, Parcela{19, 8, "seguro"}, Parcela{20, 14, "outras despesas"}}) {
+        qint64 itens = 0;
+        for (const RegistroLido &p : pedido.doCodigo(QString::fromLatin1(nfe::reg::Produto)))
+            itens += centavos(p.campo(pc.campoItem));
+        for (const RegistroLido &t : pedido.doCodigo(QString::fromLatin1(nfe::reg::Totais)))
+            if (centavos(t.campo(pc.campoTotal)) != itens)
+                erros << linhaErro(t, pc.campoTotal, QStringLiteral("%1 do total %2 difere da soma dos itens (%3).")
+                                                         .arg(QString::fromLatin1(pc.nome), t.campo(pc.campoTotal).trimmed(),
+                                                              reais(itens)));
+    }
     const QVector<RegistroLido> fatura = pedido.doCodigo(QString::fromLatin1(nfe::reg::Fatura));
     const QVector<RegistroLido> duplicatas = pedido.doCodigo(QString::fromLatin1(nfe::reg::Duplicata));
     if (!fatura.isEmpty() && !duplicatas.isEmpty()) {
@@ -198,7 +160,446 @@ QStringList validaPedido(const PedidoLido &lido, const ContextoPedido &contexto)
     return erros;
 }
 
-QByteArray montaNfeProc(const PedidoLido &pedido, const QString &chave, int tipoEmissao, const Protocolo &protocolo)
+namespace {
+
+/// The NF-e of a request, written as the schema of the NF-e 4.00 takes it: every value read
+/// from its record field, checked against what its element accepts; a value that no valid
+/// element can carry is a fault naming the record, its line and the field.
+class MontaNFe
+{
+public:
+    MontaNFe(QXmlStreamWriter &x, QStringList &erros) : m_x(x), m_erros(erros) {}
+
+    void falha(const RegistroLido &r, int campo, const QString &mensagem) { m_erros << linhaErro(r, campo, mensagem); }
+
+    void elemento(const QString &nome, const QString &texto) { m_x.writeTextElement(nome, texto); }
+    void abre(const QString &nome) { m_x.writeStartElement(nome); }
+    void fecha() { m_x.writeEndElement(); }
+
+    /// A text of the schema (no blank at either end, characters of Latin-1 only), `min` to
+    /// `max` characters; an empty one is left out unless the element is required.
+    QString texto(const RegistroLido &r, int n, const QString &nome, int min, int max, bool obrigatorio)
+    {
+        const QString t = v(r, n);
+        if (t.isEmpty()) {
+            if (obrigatorio)
+                falha(r, n, QStringLiteral("%1 não informado.").arg(nome));
+            return {};
+        }
+        for (QChar c : t)
+            if (c.unicode() < 0x20 || c.unicode() > 0xFF) {
+                falha(r, n, QStringLiteral("%1 tem o caractere \"%2\", que a NF-e não aceita.").arg(nome, QString(c)));
+                return {};
+            }
+        if (t.size() < min || t.size() > max) {
+            falha(r, n, QStringLiteral("%1 \"%2\" deve ter de %3 a %4 caracteres.").arg(nome, t).arg(min).arg(max));
+            return {};
+        }
+        return t;
+    }
+    void escreveTexto(const RegistroLido &r, int n, const QString &elementoNome, const QString &nome, int min, int max,
+                      bool obrigatorio)
+    {
+        const QString t = texto(r, n, nome, min, max, obrigatorio);
+        if (!t.isEmpty())
+            elemento(elementoNome, t);
+    }
+
+    /// A code that must match `padrao` (a regular expression of the schema).
+    QString codigo(const RegistroLido &r, int n, const QString &nome, const QString &padrao, bool obrigatorio = true)
+    {
+        const QString t = r.campo(n).trimmed();
+        if (t.isEmpty() && !obrigatorio)
+            return {};
+        if (!QRegularExpression(QStringLiteral("^(%1)$").arg(padrao)).match(t).hasMatch()) {
+            falha(r, n, t.isEmpty() ? QStringLiteral("%1 não informado.").arg(nome)
+                                    : QStringLiteral("%1 \"%2\" inválido.").arg(nome, t));
+            return {};
+        }
+        return t;
+    }
+
+    /// An amount of the field in units of 10^-4; nullopt (and a fault) when it does not read.
+    std::optional<qint64> numero(const RegistroLido &r, int n, const QString &nome)
+    {
+        static const QRegularExpression re(QStringLiteral("^(-?)([0-9]+)(?:\\.([0-9]*))?$"));
+        const QString t = r.campo(n).trimmed();
+        if (t.isEmpty())
+            return 0;
+        const QRegularExpressionMatch m = re.match(t);
+        if (!m.hasMatch() || m.captured(3).size() > 4) {
+            falha(r, n, QStringLiteral("%1 \"%2\" não é um valor.").arg(nome, t));
+            return std::nullopt;
+        }
+        const qint64 v = m.captured(2).toLongLong() * 10000 + m.captured(3).leftJustified(4, QLatin1Char('0')).toLongLong();
+        return m.captured(1).isEmpty() ? v : -v;
+    }
+    /// The amount written with `decimais` decimals, as the schema's decimal types take it;
+    /// `inteiros` bounds its integer digits; `positivo`: zero is not accepted either.
+    QString valor(const RegistroLido &r, int n, const QString &nome, int decimais = 2, int inteiros = 13,
+                  bool positivo = false)
+    {
+        const std::optional<qint64> v = numero(r, n, nome);
+        if (!v)
+            return {};
+        return formata(r, n, nome, *v, decimais, inteiros, positivo);
+    }
+    QString formata(const RegistroLido &r, int n, const QString &nome, qint64 v, int decimais, int inteiros,
+                    bool positivo)
+    {
+        if (v < 0 || (positivo && v == 0)) {
+            falha(r, n, positivo ? QStringLiteral("%1 deve ser maior que zero.").arg(nome)
+                                 : QStringLiteral("%1 não pode ser negativo.").arg(nome));
+            return {};
+        }
+        qint64 escala = 1;
+        for (int i = decimais; i < 4; ++i)
+            escala *= 10;
+        if (v % escala != 0) {
+            falha(r, n, QStringLiteral("%1 tem mais de %2 casas decimais.").arg(nome).arg(decimais));
+            return {};
+        }
+        const qint64 unidades = v / escala;
+        qint64 base = 1;
+        for (int i = 0; i < decimais; ++i)
+            base *= 10;
+        const QString inteira = QString::number(unidades / base);
+        if (inteira.size() > inteiros) {
+            falha(r, n, QStringLiteral("%1 tem mais de %2 algarismos inteiros.").arg(nome).arg(inteiros));
+            return {};
+        }
+        return decimais == 0 ? inteira
+                             : inteira + QLatin1Char('.') + QStringLiteral("%1").arg(unidades % base, decimais, 10, QLatin1Char('0'));
+    }
+    void escreveValor(const RegistroLido &r, int n, const QString &elementoNome, const QString &nome, int decimais = 2,
+                      int inteiros = 13)
+    {
+        elemento(elementoNome, valor(r, n, nome, decimais, inteiros));
+    }
+    /// A rate of the schema (up to 999.9999): written with two decimals.
+    void escreveAliquota(const RegistroLido &r, int n, const QString &elementoNome, const QString &nome)
+    {
+        elemento(elementoNome, valor(r, n, nome, 2, 3));
+    }
+    bool positivo(const RegistroLido &r, int n)
+    {
+        const std::optional<qint64> v = numero(r, n, QString());
+        return v && *v > 0;
+    }
+
+    /// CNPJ or CPF of a party: `cnpj` and `cpf` are its fields (0: none). A zero or blank field
+    /// is no document; `obrigatorio`: one of the two must be there.
+    bool documento(const RegistroLido &r, int cnpj, int cpf, const QString &quem, bool obrigatorio)
+    {
+        auto numeroDe = [&](int n) {
+            const QString t = n > 0 ? r.campo(n).trimmed() : QString();
+            return t.isEmpty() || QRegularExpression(QStringLiteral("^0+$")).match(t).hasMatch() ? QString() : t;
+        };
+        const QString a = numeroDe(cnpj), b = numeroDe(cpf);
+        if (!a.isEmpty()) {
+            if (QRegularExpression(QStringLiteral("^[0-9]{14}$")).match(a).hasMatch()) {
+                elemento(QStringLiteral("CNPJ"), a);
+                return true;
+            }
+            falha(r, cnpj, QStringLiteral("CNPJ %1 \"%2\" deve ter 14 dígitos.").arg(quem, a));
+            return true;
+        }
+        if (!b.isEmpty()) {
+            const QString cpfNum = b.size() == 14 && b.startsWith(QLatin1String("000")) ? b.right(11) : b;
+            if (QRegularExpression(QStringLiteral("^[0-9]{11}$")).match(cpfNum).hasMatch()) {
+                elemento(QStringLiteral("CPF"), cpfNum);
+                return true;
+            }
+            falha(r, cpf, QStringLiteral("CPF %1 \"%2\" deve ter 11 dígitos.").arg(quem, b));
+            return true;
+        }
+        if (obrigatorio)
+            falha(r, cnpj, QStringLiteral("CNPJ ou CPF %1 não informado.").arg(quem));
+        return false;
+    }
+
+private:
+    QXmlStreamWriter &m_x;
+    QStringList &m_erros;
+};
+
+const QString kUfs = QStringLiteral("AC|AL|AM|AP|BA|CE|DF|ES|GO|MA|MG|MS|MT|PA|PB|PE|PI|PR|RJ|RN|RO|RR|RS|SC|SE|SP|TO");
+
+QString dataBarraParaIso(const QString &t)
+{
+    const QDate d = QDate::fromString(t.trimmed(), QStringLiteral("dd/MM/yyyy"));
+    return d.isValid() ? d.toString(QStringLiteral("yyyy-MM-dd")) : QString();
+}
+
+/// The ICMS group of a situation code of the normal regime (CRT 3) or of the Simples Nacional
+/// (CRT 1), with the elements that group takes.
+void grupoIcms(MontaNFe &m, const RegistroLido &icms, bool simples)
+{
+    const QString cst = icms.campo(4).trimmed();
+    const QString orig = m.codigo(icms, 3, QStringLiteral("origem da mercadoria"), QStringLiteral("[0-8]"));
+    // The base reduction: required (20, 70), optional before the base (51) or after it (90, 900).
+    enum Reducao { Sem, Obrigatoria, Antes, Depois };
+    auto base = [&](Reducao reducao) {
+        m.elemento(QStringLiteral("modBC"), m.codigo(icms, 5, QStringLiteral("modalidade da base do ICMS"), QStringLiteral("[0-3]")));
+        const bool comReducao = reducao == Obrigatoria || (reducao != Sem && m.positivo(icms, 6));
+        if (comReducao && reducao != Depois)
+            m.escreveAliquota(icms, 6, QStringLiteral("pRedBC"), QStringLiteral("redução da base do ICMS"));
+        m.escreveValor(icms, 7, QStringLiteral("vBC"), QStringLiteral("base do ICMS"));
+        if (comReducao && reducao == Depois)
+            m.escreveAliquota(icms, 6, QStringLiteral("pRedBC"), QStringLiteral("redução da base do ICMS"));
+        m.escreveAliquota(icms, 8, QStringLiteral("pICMS"), QStringLiteral("alíquota do ICMS"));
+        m.escreveValor(icms, 9, QStringLiteral("vICMS"), QStringLiteral("valor do ICMS"));
+    };
+    // modBCST: 4 (margem de valor agregado) when a margin is given, else 0 (preço tabelado).
+    auto st = [&] {
+        const bool margem = m.positivo(icms, 12);
+        m.elemento(QStringLiteral("modBCST"), margem ? QStringLiteral("4") : QStringLiteral("0"));
+        if (margem)
+            m.escreveAliquota(icms, 12, QStringLiteral("pMVAST"), QStringLiteral("margem de valor agregado da substituição"));
+        m.escreveValor(icms, 10, QStringLiteral("vBCST"), QStringLiteral("base da substituição tributária"));
+        m.escreveAliquota(icms, 11, QStringLiteral("pICMSST"), QStringLiteral("alíquota da substituição tributária"));
+        m.escreveValor(icms, 13, QStringLiteral("vICMSST"), QStringLiteral("valor da substituição tributária"));
+    };
+    auto desonerado = [&](const QStringList &motivos) {
+        if (!m.positivo(icms, 14))
+            return;
+        m.escreveValor(icms, 14, QStringLiteral("vICMSDeson"), QStringLiteral("ICMS desonerado"));
+        const QString motivo = QString::number(icms.campo(15).trimmed().toInt());
+        if (!motivos.contains(motivo))
+            m.falha(icms, 15, QStringLiteral("motivo da desoneração %1 não é aceito com a situação %2 (aceitos: %3).")
+                                  .arg(icms.campo(15).trimmed(), cst, motivos.join(QStringLiteral(", "))));
+        m.elemento(QStringLiteral("motDesICMS"), motivo);
+    };
+    auto credito = [&] {
+        m.escreveAliquota(icms, 16, QStringLiteral("pCredSN"), QStringLiteral("alíquota do crédito do Simples Nacional"));
+        m.escreveValor(icms, 17, QStringLiteral("vCredICMSSN"), QStringLiteral("crédito do ICMS do Simples Nacional"));
+    };
+    auto semValores = [&](const QList<int> &campos, const QString &porque) {
+        for (int c : campos)
+            if (m.positivo(icms, c))
+                m.falha(icms, c, QStringLiteral("valor informado para a situação %1, %2.").arg(cst, porque));
+    };
+
+    if (simples != (cst.size() == 3)) {
+        m.falha(icms, 4, simples ? QStringLiteral("situação \"%1\" não é um CSOSN de três algarismos (emitente do Simples Nacional).").arg(cst)
+                                 : QStringLiteral("situação \"%1\" não é um CST de dois algarismos (emitente do regime normal).").arg(cst));
+        return;
+    }
+    const QString grupo = (simples ? QStringLiteral("ICMSSN") : QStringLiteral("ICMS"))
+                          + (QStringList{QStringLiteral("41"), QStringLiteral("50")}.contains(cst) ? QStringLiteral("40")
+                             : QStringList{QStringLiteral("103"), QStringLiteral("300"), QStringLiteral("400")}.contains(cst)
+                                 ? QStringLiteral("102")
+                             : cst == QLatin1String("203") ? QStringLiteral("202")
+                                                           : cst);
+    static const QStringList aceitos = {QStringLiteral("00"),  QStringLiteral("10"),  QStringLiteral("20"),
+                                        QStringLiteral("30"),  QStringLiteral("40"),  QStringLiteral("41"),
+                                        QStringLiteral("50"),  QStringLiteral("51"),  QStringLiteral("60"),
+                                        QStringLiteral("70"),  QStringLiteral("90"),  QStringLiteral("101"),
+                                        QStringLiteral("102"), QStringLiteral("103"), QStringLiteral("201"),
+                                        QStringLiteral("202"), QStringLiteral("203"), QStringLiteral("300"),
+                                        QStringLiteral("400"), QStringLiteral("500"), QStringLiteral("900")};
+    if (!aceitos.contains(cst)) {
+        m.falha(icms, 4, QStringLiteral("situação tributária do ICMS \"%1\" sem grupo de ICMS na NF-e.").arg(cst));
+        return;
+    }
+    m.abre(QStringLiteral("ICMS"));
+    m.abre(grupo);
+    m.elemento(QStringLiteral("orig"), orig);
+    m.elemento(simples ? QStringLiteral("CSOSN") : QStringLiteral("CST"), cst);
+    const QStringList deson = {QStringLiteral("3"), QStringLiteral("9"), QStringLiteral("12")};
+    const int c = cst.toInt();
+    const QString semSt = QStringLiteral("que não tem substituição tributária");
+    const QString semIcms = QStringLiteral("que não tem ICMS próprio");
+    switch (c) {
+    case 0:
+        base(Sem);
+        semValores({13}, semSt);
+        break;
+    case 10:
+        base(Sem);
+        st();
+        break;
+    case 20:
+        base(Obrigatoria);
+        desonerado(deson);
+        semValores({13}, semSt);
+        break;
+    case 30:
+        st();
+        desonerado({QStringLiteral("6"), QStringLiteral("7"), QStringLiteral("9")});
+        semValores({9}, semIcms);
+        break;
+    case 40:
+    case 41:
+    case 50:
+        desonerado({QStringLiteral("1"), QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("5"), QStringLiteral("6"),
+                    QStringLiteral("7"), QStringLiteral("8"), QStringLiteral("9"), QStringLiteral("10"), QStringLiteral("11"),
+                    QStringLiteral("16"), QStringLiteral("90")});
+        semValores({9, 13}, QStringLiteral("isenta, não tributada ou suspensa"));
+        break;
+    case 51:
+        base(Antes);
+        semValores({13}, semSt);
+        break;
+    case 60:
+        semValores({9}, QStringLiteral("cobrada antes por substituição tributária"));
+        break;
+    case 70:
+        base(Obrigatoria);
+        st();
+        desonerado(deson);
+        break;
+    case 90:
+        if (m.positivo(icms, 7) || m.positivo(icms, 9))
+            base(Depois);
+        if (m.positivo(icms, 10) || m.positivo(icms, 13))
+            st();
+        desonerado(deson);
+        break;
+    case 101:
+        credito();
+        semValores({9, 13}, semIcms);
+        break;
+    case 102:
+    case 103:
+    case 300:
+    case 400:
+    case 500:
+        semValores({9}, QStringLiteral("sem ICMS destacado"));
+        break;
+    case 201:
+        st();
+        credito();
+        break;
+    case 202:
+    case 203:
+        st();
+        break;
+    case 900:
+        if (m.positivo(icms, 7) || m.positivo(icms, 9))
+            base(Depois);
+        if (m.positivo(icms, 10) || m.positivo(icms, 13))
+            st();
+        if (m.positivo(icms, 17))
+            credito();
+        break;
+    default: break;
+    }
+    m.fecha();
+    m.fecha();
+}
+
+void grupoIpi(MontaNFe &m, const RegistroLido &ipi)
+{
+    const QString cst = ipi.campo(7).trimmed();
+    static const QStringList tributado = {QStringLiteral("00"), QStringLiteral("49"), QStringLiteral("50"), QStringLiteral("99")};
+    static const QStringList naoTributado = {QStringLiteral("01"), QStringLiteral("02"), QStringLiteral("03"), QStringLiteral("04"),
+                                             QStringLiteral("05"), QStringLiteral("51"), QStringLiteral("52"), QStringLiteral("53"),
+                                             QStringLiteral("54"), QStringLiteral("55")};
+    if (cst.isEmpty()) {
+        // No IPI situation: an item outside the IPI, unless it carries IPI.
+        if (m.positivo(ipi, 6))
+            m.falha(ipi, 7, QStringLiteral("situação tributária do IPI não informada para um item com IPI."));
+        return;
+    }
+    if (!tributado.contains(cst) && !naoTributado.contains(cst)) {
+        m.falha(ipi, 7, QStringLiteral("situação tributária do IPI \"%1\" inválida.").arg(cst));
+        return;
+    }
+    m.abre(QStringLiteral("IPI"));
+    m.escreveTexto(ipi, 3, QStringLiteral("cEnq"), QStringLiteral("código de enquadramento do IPI"), 1, 3, false);
+    if (ipi.campo(3).trimmed().isEmpty())
+        m.elemento(QStringLiteral("cEnq"), QStringLiteral("999"));
+    if (tributado.contains(cst)) {
+        m.abre(QStringLiteral("IPITrib"));
+        m.elemento(QStringLiteral("CST"), cst);
+        m.escreveValor(ipi, 4, QStringLiteral("vBC"), QStringLiteral("base do IPI"));
+        m.escreveAliquota(ipi, 5, QStringLiteral("pIPI"), QStringLiteral("alíquota do IPI"));
+        m.escreveValor(ipi, 6, QStringLiteral("vIPI"), QStringLiteral("valor do IPI"));
+    } else {
+        if (m.positivo(ipi, 6))
+            m.falha(ipi, 6, QStringLiteral("valor do IPI informado para a situação %1, não tributada.").arg(cst));
+        m.abre(QStringLiteral("IPINT"));
+        m.elemento(QStringLiteral("CST"), cst);
+    }
+    m.fecha();
+    m.fecha();
+}
+
+/// PIS or COFINS: the group its situation code calls for.
+void grupoPisCofins(MontaNFe &m, const RegistroLido &pc, const QString &imposto, int campoCst)
+{
+    QString cst = pc.campo(campoCst).trimmed();
+    if (cst.size() == 1)
+        cst.prepend(QLatin1Char('0'));
+    const int c = cst.toInt();
+    static const QRegularExpression doisDigitos(QStringLiteral("^[0-9]{2}$"));
+    const bool valido = doisDigitos.match(cst).hasMatch() && ((c >= 1 && c <= 9) || (c >= 49 && c <= 56) || (c >= 60 && c <= 67)
+                                                               || (c >= 70 && c <= 75) || c == 98 || c == 99);
+    if (!valido) {
+        m.falha(pc, campoCst, QStringLiteral("situação tributária do %1 \"%2\" inválida.").arg(imposto, pc.campo(campoCst).trimmed()));
+        return;
+    }
+    const int base = campoCst + 2;
+    const QString nome = imposto == QLatin1String("PIS") ? QStringLiteral("pPIS") : QStringLiteral("pCOFINS");
+    m.abre(imposto);
+    if (c <= 2) {
+        m.abre(imposto + QStringLiteral("Aliq"));
+        m.elemento(QStringLiteral("CST"), cst);
+        m.escreveValor(pc, base, QStringLiteral("vBC"), QStringLiteral("base do %1").arg(imposto));
+        m.escreveAliquota(pc, base + 1, nome, QStringLiteral("alíquota do %1").arg(imposto));
+    } else if (c == 3) {
+        // Taxed by quantity: the base is the quantity sold and the rate an amount per unit.
+        m.abre(imposto + QStringLiteral("Qtde"));
+        m.elemento(QStringLiteral("CST"), cst);
+        m.escreveValor(pc, base, QStringLiteral("qBCProd"), QStringLiteral("quantidade tributada do %1").arg(imposto), 4, 12);
+        m.escreveValor(pc, base + 1, QStringLiteral("vAliqProd"), QStringLiteral("valor por unidade do %1").arg(imposto), 4, 11);
+    } else if (c <= 9) {
+        if (m.positivo(pc, base + 2))
+            m.falha(pc, base + 2, QStringLiteral("valor do %1 informado para a situação %2, não tributada.").arg(imposto, cst));
+        m.abre(imposto + QStringLiteral("NT"));
+        m.elemento(QStringLiteral("CST"), cst);
+        m.fecha();
+        m.fecha();
+        return;
+    } else {
+        m.abre(imposto + QStringLiteral("Outr"));
+        m.elemento(QStringLiteral("CST"), cst);
+        m.escreveValor(pc, base, QStringLiteral("vBC"), QStringLiteral("base do %1").arg(imposto));
+        m.escreveAliquota(pc, base + 1, nome, QStringLiteral("alíquota do %1").arg(imposto));
+    }
+    m.escreveValor(pc, base + 2, QStringLiteral("v") + imposto, QStringLiteral("valor do %1").arg(imposto));
+    m.fecha();
+    m.fecha();
+}
+
+/// An address of the NF-e: street to state, with the fields of its record.
+struct CamposEndereco
+{
+    int lgr, nro, cpl, bairro, cMun, xMun, uf;
+};
+
+void endereco(MontaNFe &m, const RegistroLido &r, const CamposEndereco &c, const QString &quem, bool exterior)
+{
+    m.escreveTexto(r, c.lgr, QStringLiteral("xLgr"), QStringLiteral("logradouro %1").arg(quem), 2, 60, true);
+    m.escreveTexto(r, c.nro, QStringLiteral("nro"), QStringLiteral("número do endereço %1").arg(quem), 1, 60, true);
+    m.escreveTexto(r, c.cpl, QStringLiteral("xCpl"), QStringLiteral("complemento %1").arg(quem), 1, 60, false);
+    m.escreveTexto(r, c.bairro, QStringLiteral("xBairro"), QStringLiteral("bairro %1").arg(quem), 2, 60, true);
+    if (exterior) {
+        m.elemento(QStringLiteral("cMun"), QStringLiteral("9999999"));
+        m.elemento(QStringLiteral("xMun"), QStringLiteral("EXTERIOR"));
+        m.elemento(QStringLiteral("UF"), QStringLiteral("EX"));
+        return;
+    }
+    m.elemento(QStringLiteral("cMun"), m.codigo(r, c.cMun, QStringLiteral("código do município %1").arg(quem), QStringLiteral("[0-9]{7}")));
+    m.escreveTexto(r, c.xMun, QStringLiteral("xMun"), QStringLiteral("município %1").arg(quem), 2, 60, true);
+    m.elemento(QStringLiteral("UF"), m.codigo(r, c.uf, QStringLiteral("UF %1").arg(quem), kUfs));
+}
+
+} // namespace
+
+QByteArray montaNfeProc(const PedidoLido &pedido, const QString &chave, int tipoEmissao, const Protocolo &protocolo,
+                        bool simplesNacional, QStringList *erros)
 {
     auto um = [&pedido](const char *codigo) {
         const QVector<RegistroLido> r = pedido.doCodigo(QString::fromLatin1(codigo));
@@ -211,9 +612,14 @@ QByteArray montaNfeProc(const PedidoLido &pedido, const QString &chave, int tipo
     const RegistroLido transp = um(nfe::reg::Transporte);
     const RegistroLido inf = um(nfe::reg::InfAdicionais);
     const RegistroLido cont = um(nfe::reg::Contingencia);
+    const RegistroLido exp = um(nfe::reg::Exportacao);
+    const RegistroLido ent = um(nfe::reg::Entrega);
+    const RegistroLido fat = um(nfe::reg::Fatura);
 
+    QStringList falhas;
     QByteArray saida;
     QXmlStreamWriter x(&saida);
+    MontaNFe m(x, falhas);
     x.setAutoFormatting(true);
     x.setAutoFormattingIndent(0);
     x.writeStartDocument();
@@ -225,67 +631,104 @@ QByteArray montaNfeProc(const PedidoLido &pedido, const QString &chave, int tipo
     x.writeAttribute(QStringLiteral("versao"), QStringLiteral("4.00"));
     x.writeAttribute(QStringLiteral("Id"), QStringLiteral("NFe") + chave);
 
-    x.writeStartElement(QStringLiteral("ide"));
-    x.writeTextElement(QStringLiteral("cUF"), chave.left(2));
-    x.writeTextElement(QStringLiteral("cNF"), chave.mid(35, 8));
-    x.writeTextElement(QStringLiteral("natOp"), v(ide, 4));
-    x.writeTextElement(QStringLiteral("mod"), v(ide, 6));
-    x.writeTextElement(QStringLiteral("serie"), v(ide, 7));
-    x.writeTextElement(QStringLiteral("nNF"), QString::number(v(ide, 8).toLongLong()));
-    x.writeTextElement(QStringLiteral("dhEmi"), v(ide, 9) + QStringLiteral("T00:00:00-03:00"));
-    x.writeTextElement(QStringLiteral("tpNF"), v(ide, 11));
-    x.writeTextElement(QStringLiteral("idDest"), QString::number(v(ide, 21).toInt()));
-    x.writeTextElement(QStringLiteral("cMunFG"), v(ide, 12));
-    x.writeTextElement(QStringLiteral("tpImp"), v(ide, 13));
-    x.writeTextElement(QStringLiteral("tpEmis"), QString::number(tipoEmissao));
-    x.writeTextElement(QStringLiteral("cDV"), chave.right(1));
-    x.writeTextElement(QStringLiteral("tpAmb"), v(ide, 16));
-    x.writeTextElement(QStringLiteral("finNFe"), v(ide, 17));
-    x.writeTextElement(QStringLiteral("indFinal"), QString::number(v(ide, 22).toInt()));
-    x.writeTextElement(QStringLiteral("indPres"), QString::number(v(ide, 23).toInt()));
-    x.writeTextElement(QStringLiteral("procEmi"), v(ide, 18));
-    x.writeTextElement(QStringLiteral("verProc"), (ide.campo(19) + ide.campo(20)).trimmed());
+    const bool exterior = dest.campo(11).trimmed() == QLatin1String("EX");
+    m.abre(QStringLiteral("ide"));
+    m.elemento(QStringLiteral("cUF"), chave.left(2));
+    m.elemento(QStringLiteral("cNF"), chave.mid(35, 8));
+    m.escreveTexto(ide, 4, QStringLiteral("natOp"), QStringLiteral("natureza da operação"), 1, 60, true);
+    m.elemento(QStringLiteral("mod"), v(ide, 6));
+    m.elemento(QStringLiteral("serie"), QString::number(v(ide, 7).toInt()));
+    m.elemento(QStringLiteral("nNF"), QString::number(v(ide, 8).toLongLong()));
+    m.elemento(QStringLiteral("dhEmi"), v(ide, 9) + QStringLiteral("T08:00:00-03:00"));
+    m.elemento(QStringLiteral("tpNF"), v(ide, 11));
+    const QString idDest = QString::number(v(ide, 21).toInt());
+    if (!QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}.contains(idDest))
+        m.falha(ide, 21, QStringLiteral("destino da operação \"%1\" inválido.").arg(ide.campo(21)));
+    if ((idDest == QLatin1String("3")) != exterior)
+        m.falha(ide, 21, QStringLiteral("destino da operação %1 não confere com a UF do destinatário (%2).")
+                             .arg(idDest, dest.campo(11).trimmed()));
+    m.elemento(QStringLiteral("idDest"), idDest);
+    m.elemento(QStringLiteral("cMunFG"), m.codigo(ide, 12, QStringLiteral("município do fato gerador"), QStringLiteral("[0-9]{7}")));
+    m.elemento(QStringLiteral("tpImp"), v(ide, 13));
+    m.elemento(QStringLiteral("tpEmis"), QString::number(tipoEmissao));
+    m.elemento(QStringLiteral("cDV"), chave.right(1));
+    m.elemento(QStringLiteral("tpAmb"), v(ide, 16));
+    m.elemento(QStringLiteral("finNFe"), v(ide, 17));
+    m.elemento(QStringLiteral("indFinal"), QString::number(m.codigo(ide, 22, QStringLiteral("indicador de consumidor final"), QStringLiteral("0?[01]")).toInt()));
+    m.elemento(QStringLiteral("indPres"), QString::number(m.codigo(ide, 23, QStringLiteral("indicador de presença"), QStringLiteral("0?[0-59]")).toInt()));
+    m.elemento(QStringLiteral("procEmi"), v(ide, 18));
+    m.elemento(QStringLiteral("verProc"), (ide.campo(19) + ide.campo(20)).trimmed());
     if (!cont.codigo.isEmpty()) {
-        x.writeTextElement(QStringLiteral("dhCont"), v(cont, 2).replace(QLatin1Char(' '), QLatin1Char('T'))
-                                                         + QStringLiteral("-03:00"));
-        x.writeTextElement(QStringLiteral("xJust"), v(cont, 3));
+        const QDateTime dh = QDateTime::fromString(cont.campo(2).trimmed(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        if (!dh.isValid())
+            m.falha(cont, 2, QStringLiteral("momento da contingência \"%1\" inválido.").arg(cont.campo(2).trimmed()));
+        m.elemento(QStringLiteral("dhCont"), dh.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")) + QStringLiteral("-03:00"));
+        m.escreveTexto(cont, 3, QStringLiteral("xJust"), QStringLiteral("justificativa da contingência"), 15, 256, true);
     }
-    x.writeEndElement();
+    m.fecha();
 
-    x.writeStartElement(QStringLiteral("emit"));
-    documento(x, emi, 2, 3);
-    x.writeTextElement(QStringLiteral("xNome"), v(emi, 4));
-    opcional(x, QStringLiteral("xFant"), v(emi, 5));
-    endereco(x, QStringLiteral("enderEmit"), emi, 6, 10, 12, 13, 14, 16);
-    x.writeTextElement(QStringLiteral("IE"), v(emi, 17));
-    opcional(x, QStringLiteral("IEST"), v(emi, 18));
-    x.writeTextElement(QStringLiteral("CRT"), QStringLiteral("3"));
-    x.writeEndElement();
+    m.abre(QStringLiteral("emit"));
+    m.documento(emi, 2, 3, QStringLiteral("do emitente"), true);
+    m.escreveTexto(emi, 4, QStringLiteral("xNome"), QStringLiteral("razão social do emitente"), 2, 60, true);
+    m.escreveTexto(emi, 5, QStringLiteral("xFant"), QStringLiteral("nome fantasia do emitente"), 1, 60, false);
+    m.abre(QStringLiteral("enderEmit"));
+    endereco(m, emi, {6, 7, 8, 9, 10, 11, 12}, QStringLiteral("do emitente"), false);
+    m.elemento(QStringLiteral("CEP"), m.codigo(emi, 13, QStringLiteral("CEP do emitente"), QStringLiteral("[0-9]{8}")));
+    if (v(emi, 14).toInt() != 1058)
+        m.falha(emi, 14, QStringLiteral("o emitente da NF-e deve estar no Brasil (país 1058), não em %1.").arg(v(emi, 14)));
+    m.elemento(QStringLiteral("cPais"), QStringLiteral("1058"));
+    m.elemento(QStringLiteral("xPais"), QStringLiteral("Brasil"));
+    if (v(emi, 16).toLongLong() != 0)
+        m.elemento(QStringLiteral("fone"), m.codigo(emi, 16, QStringLiteral("telefone do emitente"), QStringLiteral("[0-9]{6,14}")).remove(QRegularExpression(QStringLiteral("^0+(?=[0-9]{6})"))));
+    m.fecha();
+    m.elemento(QStringLiteral("IE"), m.codigo(emi, 17, QStringLiteral("inscrição estadual do emitente"), QStringLiteral("[0-9]{2,14}")));
+    if (!v(emi, 18).isEmpty())
+        m.elemento(QStringLiteral("IEST"), m.codigo(emi, 18, QStringLiteral("inscrição estadual do substituto tributário"), QStringLiteral("[0-9]{2,14}")));
+    m.elemento(QStringLiteral("CRT"), simplesNacional ? QStringLiteral("1") : QStringLiteral("3"));
+    m.fecha();
 
-    x.writeStartElement(QStringLiteral("dest"));
-    documento(x, dest, 2, 3);
-    opcional(x, QStringLiteral("idEstrangeiro"), v(dest, 18));
-    x.writeTextElement(QStringLiteral("xNome"), v(dest, 4));
-    endereco(x, QStringLiteral("enderDest"), dest, 5, 9, 11, 12, 13, 15);
-    x.writeTextElement(QStringLiteral("indIEDest"), v(dest, 19).isEmpty() ? QStringLiteral("9") : v(dest, 19));
-    opcional(x, QStringLiteral("IE"), v(dest, 16));
-    opcional(x, QStringLiteral("ISUF"), v(dest, 17));
-    opcional(x, QStringLiteral("IM"), v(dest, 20));
-    opcional(x, QStringLiteral("email"), v(dest, 21));
-    x.writeEndElement();
+    m.abre(QStringLiteral("dest"));
+    const QString estrangeiro = m.texto(dest, 18, QStringLiteral("identificação do estrangeiro"), 5, 20, false);
+    if (exterior && v(dest, 2).isEmpty() && v(dest, 3).isEmpty())
+        m.elemento(QStringLiteral("idEstrangeiro"), estrangeiro);
+    else
+        m.documento(dest, 2, 3, QStringLiteral("do destinatário"), true);
+    m.escreveTexto(dest, 4, QStringLiteral("xNome"), QStringLiteral("nome do destinatário"), 2, 60, true);
+    m.abre(QStringLiteral("enderDest"));
+    endereco(m, dest, {5, 6, 7, 8, 9, 10, 11}, QStringLiteral("do destinatário"), exterior);
+    if (!exterior)
+        m.elemento(QStringLiteral("CEP"), m.codigo(dest, 12, QStringLiteral("CEP do destinatário"), QStringLiteral("[0-9]{8}")));
+    const int pais = v(dest, 13).toInt();
+    if (exterior == (pais == 1058))
+        m.falha(dest, 13, QStringLiteral("país %1 não confere com a UF do destinatário (%2).").arg(pais).arg(dest.campo(11).trimmed()));
+    m.elemento(QStringLiteral("cPais"), QString::number(pais));
+    m.escreveTexto(dest, 14, QStringLiteral("xPais"), QStringLiteral("país do destinatário"), 2, 60, false);
+    if (v(dest, 15).toLongLong() != 0)
+        m.elemento(QStringLiteral("fone"), QString::number(v(dest, 15).toLongLong()).rightJustified(6, QLatin1Char('0')));
+    m.fecha();
+    const QString indIE = v(dest, 19).isEmpty() ? QStringLiteral("9") : v(dest, 19);
+    if (!QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("9")}.contains(indIE))
+        m.falha(dest, 19, QStringLiteral("indicador da inscrição estadual \"%1\" inválido (1, 2 ou 9).").arg(indIE));
+    if (indIE == QLatin1String("1") && v(dest, 16).isEmpty())
+        m.falha(dest, 16, QStringLiteral("destinatário contribuinte do ICMS sem inscrição estadual."));
+    m.elemento(QStringLiteral("indIEDest"), indIE);
+    if (!v(dest, 16).isEmpty() && indIE != QLatin1String("2"))
+        m.elemento(QStringLiteral("IE"), m.codigo(dest, 16, QStringLiteral("inscrição estadual do destinatário"), QStringLiteral("[0-9]{2,14}")));
+    if (!v(dest, 17).isEmpty())
+        m.elemento(QStringLiteral("ISUF"), m.codigo(dest, 17, QStringLiteral("inscrição na SUFRAMA"), QStringLiteral("[0-9]{8,9}")));
+    m.escreveTexto(dest, 20, QStringLiteral("IM"), QStringLiteral("inscrição municipal do destinatário"), 1, 15, false);
+    m.escreveTexto(dest, 21, QStringLiteral("email"), QStringLiteral("e-mail do destinatário"), 1, 60, false);
+    m.fecha();
 
-    const RegistroLido ent = um(nfe::reg::Entrega);
     if (!ent.codigo.isEmpty()) {
-        x.writeStartElement(QStringLiteral("entrega"));
-        documento(x, ent, 2, 0);
-        x.writeTextElement(QStringLiteral("xLgr"), v(ent, 3));
-        x.writeTextElement(QStringLiteral("nro"), v(ent, 4));
-        opcional(x, QStringLiteral("xCpl"), v(ent, 5));
-        x.writeTextElement(QStringLiteral("xBairro"), v(ent, 6));
-        x.writeTextElement(QStringLiteral("cMun"), v(ent, 7));
-        x.writeTextElement(QStringLiteral("xMun"), v(ent, 8));
-        x.writeTextElement(QStringLiteral("UF"), v(ent, 9));
-        x.writeEndElement();
+        // The delivery place carries its document: its own, else the recipient's.
+        m.abre(QStringLiteral("entrega"));
+        if (!m.documento(ent, ent.campo(2).trimmed().size() == 11 ? 0 : 2, ent.campo(2).trimmed().size() == 11 ? 2 : 0,
+                         QStringLiteral("do local de entrega"), false)
+            && !m.documento(dest, 2, 3, QStringLiteral("do destinatário"), false))
+            m.falha(ent, 2, QStringLiteral("local de entrega sem CNPJ ou CPF (nem o do destinatário)."));
+        endereco(m, ent, {3, 4, 5, 6, 7, 8, 9}, QStringLiteral("de entrega"), ent.campo(9).trimmed() == QLatin1String("EX"));
+        m.fecha();
     }
 
     // The items: each product record opens an item; the records after it, up to the next
@@ -299,202 +742,239 @@ QByteArray montaNfeProc(const PedidoLido &pedido, const QString &chave, int tipo
         else if (!itens.isEmpty())
             itens.last().append(&r);
     }
+    qint64 somaItens[4] = {0, 0, 0, 0}; // freight, insurance, discount, other expenses
     for (const QList<const RegistroLido *> &item : itens) {
         const RegistroLido &p = *item.first();
         QMap<QString, const RegistroLido *> partes;
         QList<const RegistroLido *> lotes;
+        const RegistroLido *medicamento = nullptr;
         for (const RegistroLido *r : item) {
             if (r->codigo == QLatin1String(nfe::reg::Lote) || r->codigo == QLatin1String(nfe::reg::Medicamento))
                 lotes << r;
             else
                 partes.insert(r->codigo, r);
+            if (r->codigo == QLatin1String(nfe::reg::Medicamento) && !medicamento)
+                medicamento = r;
         }
         x.writeStartElement(QStringLiteral("det"));
         x.writeAttribute(QStringLiteral("nItem"), QString::number(v(p, 2).toInt()));
-        x.writeStartElement(QStringLiteral("prod"));
-        x.writeTextElement(QStringLiteral("cProd"), v(p, 3));
-        x.writeTextElement(QStringLiteral("cEAN"), v(p, 4).isEmpty() ? QStringLiteral("SEM GTIN") : v(p, 4));
-        x.writeTextElement(QStringLiteral("xProd"), v(p, 5));
-        x.writeTextElement(QStringLiteral("NCM"), v(p, 6));
-        opcional(x, QStringLiteral("CEST"), v(p, 29));
-        x.writeTextElement(QStringLiteral("CFOP"), v(p, 9));
-        x.writeTextElement(QStringLiteral("uCom"), v(p, 10));
-        x.writeTextElement(QStringLiteral("qCom"), valor(p, 11, 4));
-        x.writeTextElement(QStringLiteral("vUnCom"), valor(p, 12, 4));
-        x.writeTextElement(QStringLiteral("vProd"), valor(p, 13));
-        x.writeTextElement(QStringLiteral("cEANTrib"), v(p, 14).isEmpty() ? QStringLiteral("SEM GTIN") : v(p, 14));
-        x.writeTextElement(QStringLiteral("uTrib"), v(p, 15));
-        x.writeTextElement(QStringLiteral("qTrib"), valor(p, 16, 4));
-        x.writeTextElement(QStringLiteral("vUnTrib"), valor(p, 17, 4));
-        for (const auto &[campo, nome] : {std::pair{18, "vFrete"}, {19, "vSeg"}, {21, "vDesc"}, {20, "vOutro"}})
-            if (centavos(p.campo(campo)) > 0)
-                x.writeTextElement(QString::fromLatin1(nome), valor(p, campo));
-        x.writeTextElement(QStringLiteral("indTot"), QStringLiteral("1"));
-        opcional(x, QStringLiteral("xPed"), v(p, 27));
-        opcional(x, QStringLiteral("nItemPed"), v(p, 28));
+        m.abre(QStringLiteral("prod"));
+        m.escreveTexto(p, 3, QStringLiteral("cProd"), QStringLiteral("código do produto"), 1, 60, true);
+        const QString gtin = QStringLiteral("SEM GTIN|[0-9]{8}|[0-9]{12,14}");
+        m.elemento(QStringLiteral("cEAN"), v(p, 4).isEmpty() ? QStringLiteral("SEM GTIN") : m.codigo(p, 4, QStringLiteral("GTIN do produto"), gtin));
+        m.escreveTexto(p, 5, QStringLiteral("xProd"), QStringLiteral("descrição do produto"), 1, 120, true);
+        m.elemento(QStringLiteral("NCM"), m.codigo(p, 6, QStringLiteral("NCM"), QStringLiteral("[0-9]{2}|[0-9]{8}")));
+        if (!v(p, 29).isEmpty())
+            m.elemento(QStringLiteral("CEST"), m.codigo(p, 29, QStringLiteral("CEST"), QStringLiteral("[0-9]{7}")));
+        m.elemento(QStringLiteral("CFOP"), m.codigo(p, 9, QStringLiteral("CFOP do item"), QStringLiteral("[123567][0-9]{3}")));
+        m.escreveTexto(p, 10, QStringLiteral("uCom"), QStringLiteral("unidade comercial"), 1, 6, true);
+        m.escreveValor(p, 11, QStringLiteral("qCom"), QStringLiteral("quantidade"), 4, 11);
+        m.escreveValor(p, 12, QStringLiteral("vUnCom"), QStringLiteral("valor unitário"), 4, 11);
+        m.escreveValor(p, 13, QStringLiteral("vProd"), QStringLiteral("valor do produto"));
+        m.elemento(QStringLiteral("cEANTrib"), v(p, 14).isEmpty() ? QStringLiteral("SEM GTIN") : m.codigo(p, 14, QStringLiteral("GTIN da unidade tributável"), gtin));
+        m.escreveTexto(p, 15, QStringLiteral("uTrib"), QStringLiteral("unidade tributável"), 1, 6, true);
+        m.escreveValor(p, 16, QStringLiteral("qTrib"), QStringLiteral("quantidade tributável"), 4, 11);
+        m.escreveValor(p, 17, QStringLiteral("vUnTrib"), QStringLiteral("valor unitário tributável"), 4, 11);
+        const struct { int campo; const char *nome; const char *texto; int soma; } despesas[] = {
+            {18, "vFrete", "frete do item", 0}, {19, "vSeg", "seguro do item", 1}, {21, "vDesc", "desconto do item", 2},
+            {20, "vOutro", "outras despesas do item", 3}};
+        for (const auto &d : despesas) {
+            const std::optional<qint64> valor = m.numero(p, d.campo, QString::fromUtf8(d.texto));
+            if (valor && *valor != 0) {
+                m.elemento(QString::fromLatin1(d.nome), m.formata(p, d.campo, QString::fromUtf8(d.texto), *valor, 2, 13, true));
+                somaItens[d.soma] += *valor;
+            }
+        }
+        m.elemento(QStringLiteral("indTot"), QStringLiteral("1"));
+        m.escreveTexto(p, 27, QStringLiteral("xPed"), QStringLiteral("número do pedido de compra"), 1, 15, false);
+        if (!v(p, 28).isEmpty())
+            m.elemento(QStringLiteral("nItemPed"), m.codigo(p, 28, QStringLiteral("item do pedido de compra"), QStringLiteral("[0-9]{1,6}")));
+        if (!v(p, 32).isEmpty())
+            m.elemento(QStringLiteral("nFCI"), m.codigo(p, 32, QStringLiteral("número da FCI"),
+                                                         QStringLiteral("[A-F0-9]{8}-[A-F0-9]{4}-[A-F0-9]{4}-[A-F0-9]{4}-[A-F0-9]{12}")));
         for (const RegistroLido *l : lotes) {
-            x.writeStartElement(QStringLiteral("rastro"));
-            x.writeTextElement(QStringLiteral("nLote"), v(*l, 2));
-            x.writeTextElement(QStringLiteral("qLote"), valor(*l, 3, 3));
-            x.writeTextElement(QStringLiteral("dFab"), dataBarraParaIso(l->campo(4)));
-            x.writeTextElement(QStringLiteral("dVal"), dataBarraParaIso(l->campo(5)));
-            x.writeEndElement();
-        }
-        for (const RegistroLido *l : lotes)
-            if (l->codigo == QLatin1String(nfe::reg::Medicamento)) {
-                x.writeStartElement(QStringLiteral("med"));
-                x.writeTextElement(QStringLiteral("cProdANVISA"), QStringLiteral("ISENTO"));
-                x.writeTextElement(QStringLiteral("vPMC"), valor(*l, 6));
-                x.writeEndElement();
-                break;
+            m.abre(QStringLiteral("rastro"));
+            m.escreveTexto(*l, 2, QStringLiteral("nLote"), QStringLiteral("número do lote"), 1, 20, true);
+            m.escreveValor(*l, 3, QStringLiteral("qLote"), QStringLiteral("quantidade do lote"), 3, 8);
+            for (const auto &[campo, nome, texto] : {std::tuple{4, "dFab", "data de fabricação"}, {5, "dVal", "data de validade"}}) {
+                const QString d = dataBarraParaIso(l->campo(campo));
+                if (d.isEmpty())
+                    m.falha(*l, campo, QStringLiteral("%1 \"%2\" inválida.").arg(QString::fromUtf8(texto), l->campo(campo).trimmed()));
+                m.elemento(QString::fromLatin1(nome), d);
             }
-        x.writeEndElement(); // prod
+            m.fecha();
+        }
+        if (medicamento) {
+            m.abre(QStringLiteral("med"));
+            m.elemento(QStringLiteral("cProdANVISA"), QStringLiteral("ISENTO"));
+            m.elemento(QStringLiteral("xMotivoIsencao"), QStringLiteral("Registro na ANVISA nao informado"));
+            m.escreveValor(*medicamento, 6, QStringLiteral("vPMC"), QStringLiteral("preço máximo ao consumidor"));
+            m.fecha();
+        }
+        m.fecha(); // prod
 
-        x.writeStartElement(QStringLiteral("imposto"));
-        if (centavos(p.campo(26)) > 0)
-            x.writeTextElement(QStringLiteral("vTotTrib"), valor(p, 26));
-        if (const RegistroLido *icms = partes.value(QString::fromLatin1(nfe::reg::ICMS))) {
-            const QString cst = v(*icms, 4);
-            x.writeStartElement(QStringLiteral("ICMS"));
-            x.writeStartElement(cst.size() == 3 ? QStringLiteral("ICMSSN") + cst : QStringLiteral("ICMS") + cst);
-            x.writeTextElement(QStringLiteral("orig"), v(*icms, 3));
-            x.writeTextElement(cst.size() == 3 ? QStringLiteral("CSOSN") : QStringLiteral("CST"), cst);
-            x.writeTextElement(QStringLiteral("modBC"), v(*icms, 5));
-            if (centavos(icms->campo(6)) > 0)
-                x.writeTextElement(QStringLiteral("pRedBC"), valor(*icms, 6));
-            x.writeTextElement(QStringLiteral("vBC"), valor(*icms, 7));
-            x.writeTextElement(QStringLiteral("pICMS"), valor(*icms, 8));
-            x.writeTextElement(QStringLiteral("vICMS"), valor(*icms, 9));
-            if (centavos(icms->campo(13)) > 0) {
-                x.writeTextElement(QStringLiteral("vBCST"), valor(*icms, 10));
-                x.writeTextElement(QStringLiteral("pICMSST"), valor(*icms, 11));
-                x.writeTextElement(QStringLiteral("pMVAST"), valor(*icms, 12));
-                x.writeTextElement(QStringLiteral("vICMSST"), valor(*icms, 13));
-            }
-            if (centavos(icms->campo(14)) > 0) {
-                x.writeTextElement(QStringLiteral("vICMSDeson"), valor(*icms, 14));
-                x.writeTextElement(QStringLiteral("motDesICMS"), QString::number(v(*icms, 15).toInt()));
-            }
-            if (centavos(icms->campo(17)) > 0) {
-                x.writeTextElement(QStringLiteral("pCredSN"), valor(*icms, 16));
-                x.writeTextElement(QStringLiteral("vCredICMSSN"), valor(*icms, 17));
-            }
-            x.writeEndElement();
-            x.writeEndElement();
-        }
-        if (const RegistroLido *ipi = partes.value(QString::fromLatin1(nfe::reg::IPI))) {
-            x.writeStartElement(QStringLiteral("IPI"));
-            x.writeTextElement(QStringLiteral("cEnq"), v(*ipi, 3).isEmpty() ? QStringLiteral("999") : v(*ipi, 3));
-            x.writeStartElement(QStringLiteral("IPITrib"));
-            x.writeTextElement(QStringLiteral("CST"), v(*ipi, 7));
-            x.writeTextElement(QStringLiteral("vBC"), valor(*ipi, 4));
-            x.writeTextElement(QStringLiteral("pIPI"), valor(*ipi, 5));
-            x.writeTextElement(QStringLiteral("vIPI"), valor(*ipi, 6));
-            x.writeEndElement();
-            x.writeEndElement();
-        }
+        m.abre(QStringLiteral("imposto"));
+        if (m.positivo(p, 26))
+            m.escreveValor(p, 26, QStringLiteral("vTotTrib"), QStringLiteral("total aproximado dos tributos"));
+        if (const RegistroLido *icms = partes.value(QString::fromLatin1(nfe::reg::ICMS)))
+            grupoIcms(m, *icms, simplesNacional);
+        else
+            m.falha(p, 0, QStringLiteral("item sem o registro do ICMS (QV020701)."));
+        if (const RegistroLido *ipi = partes.value(QString::fromLatin1(nfe::reg::IPI)))
+            grupoIpi(m, *ipi);
         if (const RegistroLido *pc = partes.value(QString::fromLatin1(nfe::reg::PISCOFINS))) {
-            for (const auto &[grupo, cst, base] : {std::tuple{"PIS", 3, 5}, {"COFINS", 8, 10}}) {
-                const QString g = QString::fromLatin1(grupo);
-                x.writeStartElement(g);
-                x.writeStartElement(g + QStringLiteral("Aliq"));
-                x.writeTextElement(QStringLiteral("CST"), v(*pc, cst));
-                x.writeTextElement(QStringLiteral("vBC"), valor(*pc, base));
-                x.writeTextElement(QStringLiteral("p") + g, valor(*pc, base + 1));
-                x.writeTextElement(QStringLiteral("v") + g, valor(*pc, base + 2));
-                x.writeEndElement();
-                x.writeEndElement();
-            }
+            grupoPisCofins(m, *pc, QStringLiteral("PIS"), 3);
+            grupoPisCofins(m, *pc, QStringLiteral("COFINS"), 8);
         }
-        if (const RegistroLido *uf = partes.value(QString::fromLatin1(nfe::reg::ICMSUFDestino))) {
-            x.writeStartElement(QStringLiteral("ICMSUFDest"));
-            const char *nomes[] = {"vBCUFDest", "pFCPUFDest", "pICMSUFDest", "pICMSInter", "pICMSInterPart",
-                                   "vFCPUFDest", "vICMSUFDest", "vICMSUFRemet"};
-            for (int n = 0; n < 8; ++n)
-                x.writeTextElement(QString::fromLatin1(nomes[n]), valor(*uf, n + 2));
-            x.writeEndElement();
+        // The sharing of the ICMS with the destination state belongs to interstate sales only:
+        // a record of zeros of another operation is no group; one with values is refused.
+        const RegistroLido *uf = partes.value(QString::fromLatin1(nfe::reg::ICMSUFDestino));
+        if (uf && idDest != QLatin1String("2")) {
+            for (int n = 2; n <= 9; ++n)
+                if (m.positivo(*uf, n)) {
+                    m.falha(*uf, n, QStringLiteral("partilha do ICMS com a UF de destino numa operação que não é interestadual."));
+                    break;
+                }
+            uf = nullptr;
         }
-        x.writeEndElement(); // imposto
+        if (uf) {
+            m.abre(QStringLiteral("ICMSUFDest"));
+            m.escreveValor(*uf, 2, QStringLiteral("vBCUFDest"), QStringLiteral("base na UF de destino"));
+            if (m.positivo(*uf, 3))
+                m.escreveAliquota(*uf, 3, QStringLiteral("pFCPUFDest"), QStringLiteral("alíquota do fundo de combate à pobreza"));
+            m.escreveAliquota(*uf, 4, QStringLiteral("pICMSUFDest"), QStringLiteral("alíquota interna da UF de destino"));
+            const QString inter = m.valor(*uf, 5, QStringLiteral("alíquota interestadual"));
+            if (!inter.isEmpty() && !QStringList{QStringLiteral("4.00"), QStringLiteral("7.00"), QStringLiteral("12.00")}.contains(inter))
+                m.falha(*uf, 5, QStringLiteral("alíquota interestadual %1 não é 4, 7 nem 12 %.").arg(inter));
+            m.elemento(QStringLiteral("pICMSInter"), inter);
+            m.escreveAliquota(*uf, 6, QStringLiteral("pICMSInterPart"), QStringLiteral("percentual de partilha"));
+            if (m.positivo(*uf, 7))
+                m.escreveValor(*uf, 7, QStringLiteral("vFCPUFDest"), QStringLiteral("fundo de combate à pobreza"));
+            m.escreveValor(*uf, 8, QStringLiteral("vICMSUFDest"), QStringLiteral("ICMS da UF de destino"));
+            m.escreveValor(*uf, 9, QStringLiteral("vICMSUFRemet"), QStringLiteral("ICMS da UF do remetente"));
+            m.fecha();
+        }
+        m.fecha(); // imposto
         if (const RegistroLido *ad = partes.value(QString::fromLatin1(nfe::reg::InfAdicProduto)))
-            opcional(x, QStringLiteral("infAdProd"), v(*ad, 2));
-        x.writeEndElement(); // det
+            m.escreveTexto(*ad, 2, QStringLiteral("infAdProd"), QStringLiteral("informação adicional do produto"), 1, 500, false);
+        m.fecha(); // det
     }
 
-    x.writeStartElement(QStringLiteral("total"));
-    x.writeStartElement(QStringLiteral("ICMSTot"));
-    const char *totais[] = {"vBC", "vICMS", "vBCST", "vST", "vProd", "vFrete", "vSeg", "vDesc", "vII", "vIPI", "vPIS",
-                            "vCOFINS", "vOutro", "vNF", "vTotTrib", "vICMSDeson", "vFCPUFDest", "vICMSUFDest",
-                            "vICMSUFRemet"};
-    for (int n = 0; n < 19; ++n)
-        x.writeTextElement(QString::fromLatin1(totais[n]), valor(tot, n + 2));
-    x.writeEndElement();
-    x.writeEndElement();
+    // The totals, in the schema's order; the items' freight, insurance, discount and other
+    // expenses add up to the header's.
+    const struct { int campo; int soma; const char *texto; } conferidos[] = {
+        {7, 0, "frete"}, {8, 1, "seguro"}, {9, 2, "desconto"}, {14, 3, "outras despesas"}};
+    for (const auto &c : conferidos) {
+        const std::optional<qint64> total = m.numero(tot, c.campo, QString::fromUtf8(c.texto));
+        if (total && *total != somaItens[c.soma])
+            m.falha(tot, c.campo, QStringLiteral("total de %1 %2 difere da soma dos itens (%3).")
+                                      .arg(QString::fromUtf8(c.texto), m.formata(tot, c.campo, QString(), *total, 2, 13, false),
+                                           m.formata(tot, c.campo, QString(), somaItens[c.soma], 2, 13, false)));
+    }
+    m.abre(QStringLiteral("total"));
+    m.abre(QStringLiteral("ICMSTot"));
+    const QString zero = QStringLiteral("0.00");
+    m.escreveValor(tot, 2, QStringLiteral("vBC"), QStringLiteral("base do ICMS"));
+    m.escreveValor(tot, 3, QStringLiteral("vICMS"), QStringLiteral("valor do ICMS"));
+    m.escreveValor(tot, 17, QStringLiteral("vICMSDeson"), QStringLiteral("ICMS desonerado"));
+    m.escreveValor(tot, 18, QStringLiteral("vFCPUFDest"), QStringLiteral("fundo de combate à pobreza"));
+    m.escreveValor(tot, 19, QStringLiteral("vICMSUFDest"), QStringLiteral("ICMS da UF de destino"));
+    m.escreveValor(tot, 20, QStringLiteral("vICMSUFRemet"), QStringLiteral("ICMS da UF do remetente"));
+    m.elemento(QStringLiteral("vFCP"), zero);
+    m.escreveValor(tot, 4, QStringLiteral("vBCST"), QStringLiteral("base da substituição tributária"));
+    m.escreveValor(tot, 5, QStringLiteral("vST"), QStringLiteral("valor da substituição tributária"));
+    m.elemento(QStringLiteral("vFCPST"), zero);
+    m.elemento(QStringLiteral("vFCPSTRet"), zero);
+    m.escreveValor(tot, 6, QStringLiteral("vProd"), QStringLiteral("total dos produtos"));
+    m.escreveValor(tot, 7, QStringLiteral("vFrete"), QStringLiteral("frete"));
+    m.escreveValor(tot, 8, QStringLiteral("vSeg"), QStringLiteral("seguro"));
+    m.escreveValor(tot, 9, QStringLiteral("vDesc"), QStringLiteral("desconto"));
+    m.escreveValor(tot, 10, QStringLiteral("vII"), QStringLiteral("imposto de importação"));
+    m.escreveValor(tot, 11, QStringLiteral("vIPI"), QStringLiteral("IPI"));
+    m.elemento(QStringLiteral("vIPIDevol"), zero);
+    m.escreveValor(tot, 12, QStringLiteral("vPIS"), QStringLiteral("PIS"));
+    m.escreveValor(tot, 13, QStringLiteral("vCOFINS"), QStringLiteral("COFINS"));
+    m.escreveValor(tot, 14, QStringLiteral("vOutro"), QStringLiteral("outras despesas"));
+    m.escreveValor(tot, 15, QStringLiteral("vNF"), QStringLiteral("total da nota"));
+    m.escreveValor(tot, 16, QStringLiteral("vTotTrib"), QStringLiteral("total aproximado dos tributos"));
+    m.fecha();
+    m.fecha();
 
-    x.writeStartElement(QStringLiteral("transp"));
-    x.writeTextElement(QStringLiteral("modFrete"), v(transp, 2));
+    m.abre(QStringLiteral("transp"));
+    m.elemento(QStringLiteral("modFrete"), m.codigo(transp, 2, QStringLiteral("modalidade do frete"), QStringLiteral("[0-49]")));
     if (!v(transp, 5).isEmpty()) {
-        x.writeStartElement(QStringLiteral("transporta"));
-        documento(x, transp, 3, 4);
-        x.writeTextElement(QStringLiteral("xNome"), v(transp, 5));
-        opcional(x, QStringLiteral("IE"), v(transp, 6));
-        opcional(x, QStringLiteral("xEnder"), v(transp, 7));
-        opcional(x, QStringLiteral("xMun"), v(transp, 8));
-        opcional(x, QStringLiteral("UF"), v(transp, 9));
-        x.writeEndElement();
+        m.abre(QStringLiteral("transporta"));
+        m.documento(transp, 3, 4, QStringLiteral("da transportadora"), false);
+        m.escreveTexto(transp, 5, QStringLiteral("xNome"), QStringLiteral("nome da transportadora"), 2, 60, true);
+        if (!v(transp, 6).isEmpty())
+            m.elemento(QStringLiteral("IE"), m.codigo(transp, 6, QStringLiteral("inscrição estadual da transportadora"), QStringLiteral("[0-9]{2,14}")));
+        m.escreveTexto(transp, 7, QStringLiteral("xEnder"), QStringLiteral("endereço da transportadora"), 1, 60, false);
+        m.escreveTexto(transp, 8, QStringLiteral("xMun"), QStringLiteral("município da transportadora"), 1, 60, false);
+        if (!v(transp, 9).isEmpty())
+            m.elemento(QStringLiteral("UF"), m.codigo(transp, 9, QStringLiteral("UF da transportadora"), kUfs + QStringLiteral("|EX")));
+        m.fecha();
     }
     if (!v(transp, 16).isEmpty()) {
-        x.writeStartElement(QStringLiteral("veicTransp"));
-        x.writeTextElement(QStringLiteral("placa"), v(transp, 16));
-        x.writeTextElement(QStringLiteral("UF"), v(transp, 17));
-        x.writeEndElement();
+        m.abre(QStringLiteral("veicTransp"));
+        m.elemento(QStringLiteral("placa"), m.codigo(transp, 16, QStringLiteral("placa do veículo"),
+                                                      QStringLiteral("[A-Z]{2,3}[0-9]{4}|[A-Z]{3,4}[0-9]{3}|[A-Z0-9]{7}")));
+        if (!v(transp, 17).isEmpty())
+            m.elemento(QStringLiteral("UF"), m.codigo(transp, 17, QStringLiteral("UF da placa"), kUfs));
+        m.fecha();
     }
-    x.writeStartElement(QStringLiteral("vol"));
-    x.writeTextElement(QStringLiteral("qVol"), QString::number(v(transp, 10).toLongLong()));
-    opcional(x, QStringLiteral("esp"), v(transp, 11));
-    opcional(x, QStringLiteral("marca"), v(transp, 12));
-    opcional(x, QStringLiteral("nVol"), v(transp, 15));
-    x.writeTextElement(QStringLiteral("pesoL"), valor(transp, 13, 3));
-    x.writeTextElement(QStringLiteral("pesoB"), valor(transp, 14, 3));
-    x.writeEndElement();
-    x.writeEndElement();
+    m.abre(QStringLiteral("vol"));
+    m.elemento(QStringLiteral("qVol"), QString::number(v(transp, 10).toLongLong()));
+    m.escreveTexto(transp, 11, QStringLiteral("esp"), QStringLiteral("espécie dos volumes"), 1, 60, false);
+    m.escreveTexto(transp, 12, QStringLiteral("marca"), QStringLiteral("marca dos volumes"), 1, 60, false);
+    m.escreveTexto(transp, 15, QStringLiteral("nVol"), QStringLiteral("numeração dos volumes"), 1, 60, false);
+    m.escreveValor(transp, 13, QStringLiteral("pesoL"), QStringLiteral("peso líquido"), 3, 12);
+    m.escreveValor(transp, 14, QStringLiteral("pesoB"), QStringLiteral("peso bruto"), 3, 12);
+    m.fecha();
+    m.fecha();
 
-    const RegistroLido fat = um(nfe::reg::Fatura);
     if (!fat.codigo.isEmpty()) {
-        x.writeStartElement(QStringLiteral("cobr"));
-        x.writeStartElement(QStringLiteral("fat"));
-        x.writeTextElement(QStringLiteral("nFat"), v(fat, 2));
-        x.writeTextElement(QStringLiteral("vOrig"), valor(fat, 3));
-        x.writeTextElement(QStringLiteral("vDesc"), valor(fat, 4));
-        x.writeTextElement(QStringLiteral("vLiq"), valor(fat, 5));
-        x.writeEndElement();
+        m.abre(QStringLiteral("cobr"));
+        m.abre(QStringLiteral("fat"));
+        m.escreveTexto(fat, 2, QStringLiteral("nFat"), QStringLiteral("número da fatura"), 1, 60, true);
+        m.escreveValor(fat, 3, QStringLiteral("vOrig"), QStringLiteral("valor original da fatura"));
+        m.escreveValor(fat, 4, QStringLiteral("vDesc"), QStringLiteral("desconto da fatura"));
+        m.escreveValor(fat, 5, QStringLiteral("vLiq"), QStringLiteral("valor líquido da fatura"));
+        m.fecha();
         for (const RegistroLido &d : pedido.doCodigo(QString::fromLatin1(nfe::reg::Duplicata))) {
-            x.writeStartElement(QStringLiteral("dup"));
-            x.writeTextElement(QStringLiteral("nDup"), v(d, 2));
-            x.writeTextElement(QStringLiteral("dVenc"), d.campo(3) + QLatin1Char('-') + d.campo(5) + QLatin1Char('-')
-                                                            + d.campo(7));
-            x.writeTextElement(QStringLiteral("vDup"), valor(d, 8));
-            x.writeEndElement();
+            m.abre(QStringLiteral("dup"));
+            m.escreveTexto(d, 2, QStringLiteral("nDup"), QStringLiteral("número da duplicata"), 1, 60, true);
+            const QDate venc = QDate::fromString(d.campo(3) + QLatin1Char('-') + d.campo(5) + QLatin1Char('-') + d.campo(7),
+                                                 QStringLiteral("yyyy-MM-dd"));
+            if (!venc.isValid())
+                m.falha(d, 3, QStringLiteral("vencimento da duplicata inválido."));
+            m.elemento(QStringLiteral("dVenc"), venc.toString(QStringLiteral("yyyy-MM-dd")));
+            m.elemento(QStringLiteral("vDup"), m.valor(d, 8, QStringLiteral("valor da duplicata"), 2, 13, true));
+            m.fecha();
         }
-        x.writeEndElement();
+        m.fecha();
     }
-    x.writeStartElement(QStringLiteral("pag"));
-    x.writeStartElement(QStringLiteral("detPag"));
-    x.writeTextElement(QStringLiteral("tPag"), fat.codigo.isEmpty() ? QStringLiteral("90") : QStringLiteral("15"));
-    x.writeTextElement(QStringLiteral("vPag"), fat.codigo.isEmpty() ? QStringLiteral("0.00") : valor(tot, 15));
-    x.writeEndElement();
-    x.writeEndElement();
+    m.abre(QStringLiteral("pag"));
+    m.abre(QStringLiteral("detPag"));
+    const QString indPag = v(ide, 5);
+    if (indPag == QLatin1String("0") || indPag == QLatin1String("1"))
+        m.elemento(QStringLiteral("indPag"), indPag);
+    m.elemento(QStringLiteral("tPag"), fat.codigo.isEmpty() ? QStringLiteral("90") : QStringLiteral("15"));
+    m.elemento(QStringLiteral("vPag"), fat.codigo.isEmpty() ? zero : m.valor(tot, 15, QStringLiteral("total da nota")));
+    m.fecha();
+    m.fecha();
 
-    const RegistroLido exp = um(nfe::reg::Exportacao);
-    if (!inf.codigo.isEmpty() && !v(inf, 2).isEmpty()) {
-        x.writeStartElement(QStringLiteral("infAdic"));
-        x.writeTextElement(QStringLiteral("infCpl"), v(inf, 2));
-        x.writeEndElement();
+    if (!v(inf, 2).isEmpty()) {
+        m.abre(QStringLiteral("infAdic"));
+        m.escreveTexto(inf, 2, QStringLiteral("infCpl"), QStringLiteral("informações complementares"), 1, 5000, true);
+        m.fecha();
     }
     if (!exp.codigo.isEmpty()) {
-        x.writeStartElement(QStringLiteral("exporta"));
-        x.writeTextElement(QStringLiteral("UFSaidaPais"), v(exp, 2));
-        x.writeTextElement(QStringLiteral("xLocExporta"), v(exp, 3));
-        x.writeEndElement();
+        m.abre(QStringLiteral("exporta"));
+        m.elemento(QStringLiteral("UFSaidaPais"), m.codigo(exp, 2, QStringLiteral("UF de embarque"), kUfs));
+        m.escreveTexto(exp, 3, QStringLiteral("xLocExporta"), QStringLiteral("local de embarque"), 1, 60, true);
+        m.fecha();
+    } else if (exterior) {
+        m.falha(dest, 11, QStringLiteral("exportação sem o registro do local de embarque (QV1211)."));
     }
     x.writeEndElement(); // infNFe
     x.writeEndElement(); // NFe
@@ -513,6 +993,8 @@ QByteArray montaNfeProc(const PedidoLido &pedido, const QString &chave, int tipo
     x.writeEndElement();
     x.writeEndElement(); // nfeProc
     x.writeEndDocument();
+    if (erros)
+        *erros = falhas;
     return saida;
 }
 

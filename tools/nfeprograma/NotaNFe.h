@@ -37,8 +37,12 @@ struct Protocolo
     QString xMotivo = QStringLiteral("Autorizado o uso da NF-e");
 };
 
-/// The whole `nfeProc` (UTF-8): the NF-e of the records under `chave`, and its `protNFe`.
-QByteArray montaNfeProc(const nfe::PedidoLido &pedido, const QString &chave, int tipoEmissao, const Protocolo &protocolo);
+/// The whole `nfeProc` (UTF-8), not signed yet: the NF-e of the records under `chave`, each
+/// tax group the one its situation code calls for (`simplesNacional`: CRT 1 and the CSOSN
+/// groups), and its `protNFe`. `erros` receives, naming record, line and field, every value
+/// from which no NF-e the schema accepts can be built; the document is then not to be used.
+QByteArray montaNfeProc(const nfe::PedidoLido &pedido, const QString &chave, int tipoEmissao, const Protocolo &protocolo,
+                        bool simplesNacional, QStringList *erros);
 
 /// The record text fields carry the request's escapes ("&amp;"): their plain text.
 QString semEscapes(const QString &texto);

@@ -19,10 +19,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QXmlStreamWriter>
 #include <QRegularExpression>
 #include <QThread>
 #include <QTimeZone>
 
+#include "Assinatura.h"
 #include "Danfe.h"
 #include "NotaNFe.h"
 #include "nfe/ContratoNFe.h"
@@ -45,6 +47,7 @@ struct Ambiente
     QString log;
     int numero = 0;
     QString resultado;
+    standin::Certificado certificado;
 };
 
 void registraLog(const Ambiente &a, const QString &linha)
@@ -171,7 +174,21 @@ int envia(Ambiente &a, Verbo verbo)
         p.cStat = 302;
         p.xMotivo = QStringLiteral("Uso Denegado: Irregularidade fiscal do destinatário");
     }
-    const QByteArray xml = standin::montaNfeProc(pedido, chave, tipoEmissao, p);
+    const bool simples = verbo == Verbo::EnviaSN || verbo == Verbo::ComplementoSN;
+    QStringList falhas;
+    const QByteArray semAssinatura = standin::montaNfeProc(pedido, chave, tipoEmissao, p, simples, &falhas);
+    QString erroAssinatura;
+    const QByteArray xml = falhas.isEmpty() ? standin::assina(semAssinatura, QStringLiteral("NFe") + chave, a.certificado,
+                                                               &erroAssinatura, true)
+                                            : QByteArray();
+    if (!falhas.isEmpty() || xml.isEmpty()) {
+        // As the tax authority rejects it: no NF-e the schema accepts can be made of it.
+        gravaConfig(a, chavePedida, QStringLiteral("N"));
+        escreveErro(a, verbo, QStringList{QStringLiteral("Rejeição 225: Falha no Schema XML da NF-e (%1).")
+                                              .arg(nfe::nomePedido(verbo, a.numero))}
+                                  + (falhas.isEmpty() ? QStringList{QStringLiteral("Assinatura: ") + erroAssinatura} : falhas));
+        return 0;
+    }
     const QString arquivo = QDir(a.retorno).filePath(nfe::nomeXmlRetorno(a.numero, chave));
     if (!escreveBytes(arquivo, xml)) {
         gravaConfig(a, chavePedida, QStringLiteral("N"));
@@ -306,27 +323,68 @@ int cancela(Ambiente &a)
         erros << QStringLiteral("Rejeição 218: NF-e já está cancelada na base de dados da SEFAZ (%1).").arg(chave);
     else if (reg.value(0) != QLatin1String("AUTORIZADA"))
         erros << QStringLiteral("Rejeição 220: NF-e não autorizada não pode ser cancelada (%1).").arg(chave);
-    if (motivo.size() < 15)
-        erros << QStringLiteral("Rejeição 252: justificativa do cancelamento com menos de 15 caracteres.");
+    if (motivo.size() < 15 || motivo.size() > 255)
+        erros << QStringLiteral("Rejeição 252: justificativa do cancelamento deve ter de 15 a 255 caracteres.");
     if (!erros.isEmpty()) {
         escreveErro(a, Verbo::Cancela, erros);
         return 0;
     }
     const QString protocolo = novoProtocolo(a, chave);
     const QString dh = agora(false);
-    QString t;
-    t += QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
-    t += QStringLiteral("<procEventoNFe xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"1.00\">\n");
-    t += QStringLiteral("<evento versao=\"1.00\">\n<infEvento Id=\"ID110111%101\">\n").arg(chave);
-    t += QStringLiteral("<tpEvento>110111</tpEvento>\n<chNFe>%1</chNFe>\n").arg(chave);
-    t += QStringLiteral("<detEvento versao=\"1.00\">\n<descEvento>Cancelamento</descEvento>\n<nProtNFe>%1</nProtNFe>\n")
-             .arg(reg.value(2));
-    t += QStringLiteral("<xJust>%1</xJust>\n</detEvento>\n</infEvento>\n</evento>\n").arg(motivo.toHtmlEscaped());
-    t += QStringLiteral("<retEvento versao=\"1.00\">\n<infEvento>\n<cStat>135</cStat>\n");
-    t += QStringLiteral("<xMotivo>Evento registrado e vinculado a NF-e</xMotivo>\n<chNFe>%1</chNFe>\n").arg(chave);
-    t += QStringLiteral("<dhRecbto>%1</dhRecbto>\n<nProt>%2</nProt>\n").arg(dh, protocolo);
-    t += QStringLiteral("</infEvento>\n</retEvento>\n</procEventoNFe>\n");
-    escreveBytes(QDir(a.retorno).filePath(nfe::nomeCancelamento(a.numero, chave)), t.toUtf8());
+    const QString id = QStringLiteral("ID110111") + chave + QStringLiteral("01");
+    QByteArray bytes;
+    QXmlStreamWriter x(&bytes);
+    x.setAutoFormatting(true);
+    x.setAutoFormattingIndent(0);
+    x.writeStartDocument();
+    x.writeStartElement(QStringLiteral("procEventoNFe"));
+    x.writeDefaultNamespace(QStringLiteral("http://www.portalfiscal.inf.br/nfe"));
+    x.writeAttribute(QStringLiteral("versao"), QStringLiteral("1.00"));
+    x.writeStartElement(QStringLiteral("evento"));
+    x.writeAttribute(QStringLiteral("versao"), QStringLiteral("1.00"));
+    x.writeStartElement(QStringLiteral("infEvento"));
+    x.writeAttribute(QStringLiteral("Id"), id);
+    x.writeTextElement(QStringLiteral("cOrgao"), chave.left(2));
+    x.writeTextElement(QStringLiteral("tpAmb"), QStringLiteral("2"));
+    x.writeTextElement(QStringLiteral("CNPJ"), chave.mid(6, 14));
+    x.writeTextElement(QStringLiteral("chNFe"), chave);
+    x.writeTextElement(QStringLiteral("dhEvento"), dh);
+    x.writeTextElement(QStringLiteral("tpEvento"), QStringLiteral("110111"));
+    x.writeTextElement(QStringLiteral("nSeqEvento"), QStringLiteral("1"));
+    x.writeTextElement(QStringLiteral("verEvento"), QStringLiteral("1.00"));
+    x.writeStartElement(QStringLiteral("detEvento"));
+    x.writeAttribute(QStringLiteral("versao"), QStringLiteral("1.00"));
+    x.writeTextElement(QStringLiteral("descEvento"), QStringLiteral("Cancelamento"));
+    x.writeTextElement(QStringLiteral("nProt"), reg.value(2));
+    x.writeTextElement(QStringLiteral("xJust"), motivo);
+    x.writeEndElement();
+    x.writeEndElement(); // infEvento
+    x.writeEndElement(); // evento
+    x.writeStartElement(QStringLiteral("retEvento"));
+    x.writeAttribute(QStringLiteral("versao"), QStringLiteral("1.00"));
+    x.writeStartElement(QStringLiteral("infEvento"));
+    x.writeTextElement(QStringLiteral("tpAmb"), QStringLiteral("2"));
+    x.writeTextElement(QStringLiteral("verAplic"), QStringLiteral("QUARVEL-STANDIN"));
+    x.writeTextElement(QStringLiteral("cOrgao"), chave.left(2));
+    x.writeTextElement(QStringLiteral("cStat"), QStringLiteral("135"));
+    x.writeTextElement(QStringLiteral("xMotivo"), QStringLiteral("Evento registrado e vinculado a NF-e"));
+    x.writeTextElement(QStringLiteral("chNFe"), chave);
+    x.writeTextElement(QStringLiteral("tpEvento"), QStringLiteral("110111"));
+    x.writeTextElement(QStringLiteral("xEvento"), QStringLiteral("Cancelamento registrado"));
+    x.writeTextElement(QStringLiteral("nSeqEvento"), QStringLiteral("1"));
+    x.writeTextElement(QStringLiteral("dhRegEvento"), dh);
+    x.writeTextElement(QStringLiteral("nProt"), protocolo);
+    x.writeEndElement();
+    x.writeEndElement();
+    x.writeEndElement();
+    x.writeEndDocument();
+    QString erroAssinatura;
+    const QByteArray assinado = standin::assina(bytes, id, a.certificado, &erroAssinatura);
+    if (assinado.isEmpty()) {
+        escreveErro(a, Verbo::Cancela, {QStringLiteral("Assinatura: ") + erroAssinatura});
+        return 0;
+    }
+    escreveBytes(QDir(a.retorno).filePath(nfe::nomeCancelamento(a.numero, chave)), assinado);
     registra(a, chave, QStringLiteral("CANCELADA"), protocolo, dh);
     registraLog(a, QStringLiteral("CANCELA %1: %2 cancelada").arg(a.numero).arg(chave));
     return 0;
@@ -345,8 +403,8 @@ int inutiliza(Ambiente &a)
     else {
         if (!QRegularExpression(QStringLiteral("^[0-9]{14}$")).match(cnpj).hasMatch())
             erros << QStringLiteral("Linha 1: CNPJ do emitente inválido (\"%1\").").arg(cnpj);
-        if (motivo.size() < 15)
-            erros << QStringLiteral("Linha 2: justificativa da inutilização com menos de 15 caracteres.");
+        if (motivo.size() < 15 || motivo.size() > 255)
+            erros << QStringLiteral("Linha 2: justificativa da inutilização deve ter de 15 a 255 caracteres.");
         if (!QRegularExpression(QStringLiteral("^[0-9]{2}([0-9]{2})?$")).match(ano).hasMatch())
             erros << QStringLiteral("Linha 3: ano inválido (\"%1\").").arg(ano);
         if (l.value(3).trimmed() != QLatin1String("55"))
@@ -369,16 +427,64 @@ int inutiliza(Ambiente &a)
         escreveErro(a, Verbo::Inutil, erros);
         return 0;
     }
-    const QString protocolo = novoProtocolo(a, QStringLiteral("35"));
+    // The state of the issuer: that of a key of the same CNPJ the registry knows, else 35.
+    QString uf = QStringLiteral("35");
+    for (const QString &k : a.registro.readSection(QStringLiteral("Chaves")))
+        if (k.mid(6, 14) == cnpj)
+            uf = k.left(2);
+    const QString protocolo = novoProtocolo(a, uf);
     const QString dh = agora(false);
-    QString t;
-    t += QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<procInutNFe xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\">\n");
-    t += QStringLiteral("<retInutNFe versao=\"4.00\">\n<infInut>\n<cStat>102</cStat>\n<xMotivo>Inutilização de número homologado</xMotivo>\n");
-    t += QStringLiteral("<ano>%1</ano>\n<CNPJ>%2</CNPJ>\n<mod>55</mod>\n<serie>%3</serie>\n<nNFIni>%4</nNFIni>\n<nNFFin>%4</nNFFin>\n")
-             .arg(ano.right(2), cnpj, l.value(4).trimmed())
-             .arg(a.numero);
-    t += QStringLiteral("<dhRecbto>%1</dhRecbto>\n<nProt>%2</nProt>\n</infInut>\n</retInutNFe>\n</procInutNFe>\n").arg(dh, protocolo);
-    escreveBytes(QDir(a.retorno).filePath(nfe::nomeInutilizacaoXml(a.numero)), t.toUtf8());
+    const QString serie = QString::number(l.value(4).trimmed().toInt());
+    const QString numero9 = QStringLiteral("%1").arg(a.numero, 9, 10, QLatin1Char('0'));
+    const QString id = QStringLiteral("ID") + uf + ano.right(2) + cnpj + QStringLiteral("55")
+                       + QStringLiteral("%1").arg(serie.toInt(), 3, 10, QLatin1Char('0')) + numero9 + numero9;
+    QByteArray bytes;
+    QXmlStreamWriter x(&bytes);
+    x.setAutoFormatting(true);
+    x.setAutoFormattingIndent(0);
+    x.writeStartDocument();
+    x.writeStartElement(QStringLiteral("ProcInutNFe")); // as the published schema names it
+    x.writeDefaultNamespace(QStringLiteral("http://www.portalfiscal.inf.br/nfe"));
+    x.writeAttribute(QStringLiteral("versao"), QStringLiteral("4.00"));
+    for (const bool resposta : {false, true}) {
+        x.writeStartElement(resposta ? QStringLiteral("retInutNFe") : QStringLiteral("inutNFe"));
+        x.writeAttribute(QStringLiteral("versao"), QStringLiteral("4.00"));
+        x.writeStartElement(QStringLiteral("infInut"));
+        if (!resposta)
+            x.writeAttribute(QStringLiteral("Id"), id);
+        x.writeTextElement(QStringLiteral("tpAmb"), QStringLiteral("2"));
+        if (resposta) {
+            x.writeTextElement(QStringLiteral("verAplic"), QStringLiteral("QUARVEL-STANDIN"));
+            x.writeTextElement(QStringLiteral("cStat"), QStringLiteral("102"));
+            x.writeTextElement(QStringLiteral("xMotivo"), QStringLiteral("Inutilização de número homologado"));
+        } else {
+            x.writeTextElement(QStringLiteral("xServ"), QStringLiteral("INUTILIZAR"));
+        }
+        x.writeTextElement(QStringLiteral("cUF"), uf);
+        x.writeTextElement(QStringLiteral("ano"), ano.right(2));
+        x.writeTextElement(QStringLiteral("CNPJ"), cnpj);
+        x.writeTextElement(QStringLiteral("mod"), QStringLiteral("55"));
+        x.writeTextElement(QStringLiteral("serie"), serie);
+        x.writeTextElement(QStringLiteral("nNFIni"), QString::number(a.numero));
+        x.writeTextElement(QStringLiteral("nNFFin"), QString::number(a.numero));
+        if (resposta) {
+            x.writeTextElement(QStringLiteral("dhRecbto"), dh);
+            x.writeTextElement(QStringLiteral("nProt"), protocolo);
+        } else {
+            x.writeTextElement(QStringLiteral("xJust"), motivo);
+        }
+        x.writeEndElement();
+        x.writeEndElement();
+    }
+    x.writeEndElement();
+    x.writeEndDocument();
+    QString erroAssinatura;
+    const QByteArray assinado = standin::assina(bytes, id, a.certificado, &erroAssinatura);
+    if (assinado.isEmpty()) {
+        escreveErro(a, Verbo::Inutil, {QStringLiteral("Assinatura: ") + erroAssinatura});
+        return 0;
+    }
+    escreveBytes(QDir(a.retorno).filePath(nfe::nomeInutilizacaoXml(a.numero)), assinado);
     escreveTexto(QDir(a.retorno).filePath(nfe::nomeInutilizacaoTxt(a.numero)),
                  {QStringLiteral("Inutilização de número homologado"), QStringLiteral("Número: %1").arg(a.numero),
                   QStringLiteral("Protocolo: ") + protocolo, QStringLiteral("Data/hora: ") + dh});
@@ -420,6 +526,12 @@ int main(int argc, char **argv)
     a.danfe = a.ini.readString(nfe::kSecaoGeral, nfe::kPathDANFE).trimmed();
     a.xml = a.ini.readString(nfe::kSecaoGeral, nfe::kPathXML).trimmed();
     a.spool = a.ini.readString(nfe::kSecaoStandIn, nfe::kSpool).trimmed();
+    a.certificado.certificado = a.ini.readString(QStringLiteral("Assinatura"), QStringLiteral("Certificado")).trimmed();
+    a.certificado.chave = a.ini.readString(QStringLiteral("Assinatura"), QStringLiteral("Chave")).trimmed();
+    if (a.certificado.certificado.isEmpty())
+        a.certificado.certificado = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("NFeQuarvel2-certificado.pem"));
+    if (a.certificado.chave.isEmpty())
+        a.certificado.chave = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("NFeQuarvel2-chave.pem"));
     if (a.danfe.isEmpty())
         a.danfe = a.retorno;
     if (a.spool.isEmpty())
@@ -447,7 +559,10 @@ int main(int argc, char **argv)
     if (*verbo == Verbo::Disponibilidade) {
         const QString linha = QStringLiteral("107 - Serviço em Operação (ambiente %1)")
                                   .arg(a.ini.readInteger(nfe::kSecaoWebService, nfe::kAmbiente, 2));
-        std::printf("%s\n", linha.toLocal8Bit().constData());
+        // In the program's code page, as its files (Windows-1252).
+        const QByteArray bytes = Win1252::encode(linha + QStringLiteral("\r\n"));
+        std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
+        std::fflush(stdout);
         registraLog(a, linha);
         return 0;
     }

@@ -25,6 +25,7 @@
 
 #include "platform/db/DbError.h"
 #include "platform/db/EmbeddedEngine.h"
+#include "platform/db/ReadStatements.h"
 #include "platform/db/StatementCache.h"
 
 namespace {
@@ -51,6 +52,18 @@ QByteArray databaseTpb(int segundos)
     tpb += char(4);
     for (int i = 0; i < 4; ++i)
         tpb += char((quint32(segundos) >> (8 * i)) & 0xff);
+    return tpb;
+}
+
+/// A read-only read-committed transaction (the engine starts it committed: no snapshot).
+QByteArray readCommittedTpb()
+{
+    QByteArray tpb;
+    tpb += char(isc_tpb_version3);
+    tpb += char(isc_tpb_read);
+    tpb += char(isc_tpb_read_committed);
+    tpb += char(isc_tpb_rec_version);
+    tpb += char(isc_tpb_nowait);
     return tpb;
 }
 
@@ -131,6 +144,7 @@ void fechaConexao()
     if (!QSqlDatabase::contains(Database::connectionName()))
         return;
     StatementCache::releaseAll();
+    ReadStatements::releaseAll();
     {
         QSqlDatabase db = conexaoAtual();
         db.close();
@@ -290,7 +304,9 @@ extern "C" ISC_STATUS ISC_EXPORT_VARARG isc_start_transaction(ISC_STATUS *status
                                                               short quantas, ...)
 {
     const int segundos = g_esperaBloqueio;
-    const QByteArray tpb = databaseTpb(segundos);
+    // A statement kept prepared between reads reads in a transaction that holds nothing.
+    const bool leitura = ReadStatements::preparingKeptRead();
+    const QByteArray tpb = leitura ? readCommittedTpb() : databaseTpb(segundos);
     std::vector<DatabaseTeb> tebs(quantas > 0 ? size_t(quantas) : 0);
     std::memset(static_cast<void *>(tebs.data()), 0, tebs.size() * sizeof(DatabaseTeb));
     va_list args;
@@ -299,7 +315,7 @@ extern "C" ISC_STATUS ISC_EXPORT_VARARG isc_start_transaction(ISC_STATUS *status
         t.database = va_arg(args, isc_db_handle *);
         t.tpbLength = va_arg(args, int);
         t.tpb = va_arg(args, const ISC_UCHAR *);
-        if ((t.tpbLength == 0 || !t.tpb) && segundos > 0) {
+        if ((t.tpbLength == 0 || !t.tpb) && (segundos > 0 || leitura)) {
             t.tpbLength = int(tpb.size());
             t.tpb = reinterpret_cast<const ISC_UCHAR *>(tpb.constData());
         }

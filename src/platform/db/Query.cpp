@@ -1,5 +1,7 @@
 #include "platform/db/Query.h"
 
+#include <memory>
+
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlField>
@@ -10,6 +12,7 @@
 #include <ibase.h>
 
 #include "platform/db/Database.h"
+#include "platform/db/ReadStatements.h"
 
 namespace {
 struct ColumnInfo
@@ -352,10 +355,16 @@ void Query::open()
         for (const QString &n : std::as_const(m_paramOrder))
             st.values << m_params.value(n);
     }
-    QSqlQuery q(Database::dbMain());
-    q.setForwardOnly(true);
-    if (!q.prepare(st.sql))
-        throw DbError(q.lastError(), m_sql);
+    // A page read over the statement stays prepared for the next opening (ReadStatements);
+    // the statement as written runs in a transaction of its own, as it may write.
+    std::shared_ptr<QSqlQuery> statement = needsWrap() ? ReadStatements::statement(st.sql, m_sql) : nullptr;
+    if (!statement) {
+        statement = std::make_shared<QSqlQuery>(Database::dbMain());
+        statement->setForwardOnly(true);
+        if (!statement->prepare(st.sql))
+            throw DbError(statement->lastError(), m_sql);
+    }
+    QSqlQuery &q = *statement;
     QList<ColumnInfo> columns = describeColumns(q);
     for (int i = 0; i < st.values.size(); ++i)
         q.bindValue(i, st.values.at(i));
@@ -749,11 +758,18 @@ bool Query::locate(const QString &fields, const QVariant &values, LocateOptions 
 {
     checkActive();
     checkBrowseMode(*this);
-    int row = findRow(fields, values, options);
+    // A paged list searched by the start of a text asks the database, whose collation decides
+    // what matches and what comes first (a column that ignores case and accents matches "merc"
+    // to "Mercearia" and sorts them together; the rows read could not tell).
+    bool byDatabase = paged() && (options & PartialKey) && m_state == Browse && !updatesPending() && !m_newRow;
+    if (byDatabase)
+        for (int c : keyColumns(fields))
+            byDatabase = byDatabase && c >= 0 && c < m_columns;
+    int row = byDatabase ? -1 : findRow(fields, values, options);
     // Rows not read yet may hold it, or (when the rows read are a window) an earlier match.
     const quint64 windows = m_windows;
     const bool windowed = !m_startFetched && m_state == Browse;
-    if ((row < 0 && (canFetchMore() || windowed)) || (row >= 0 && windowed)) {
+    if (byDatabase || (row < 0 && (canFetchMore() || windowed)) || (row >= 0 && windowed)) {
         const int inDatabase = locateInDatabase(fields, values, options);
         if (inDatabase >= 0 || m_windows != windows)
             row = inDatabase;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <memory>
 
 #include <QPointer>
 #include <QRegularExpression>
@@ -12,6 +13,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/db/QuerySql.h"
+#include "platform/db/ReadStatements.h"
 
 namespace {
 bool isIdentifier(const QString &name)
@@ -303,22 +305,25 @@ int Query::fetchRows(QSqlQuery &q, QList<QVariant> &into) const
     return rows;
 }
 
-// A page is a statement of its own, prepared for that page: Qt's Firebird driver starts a
-// transaction when a statement is prepared and ends it only when the statement is prepared again
-// or freed, so a statement kept prepared between pages would keep a transaction open while the
-// person looks at the grid.
+// Outside a transaction a read statement stays prepared and runs again for the next page or
+// search of the same text (ReadStatements: each lives in a read-only read-committed
+// transaction that holds nothing while the person looks at the grid). Inside a transaction it is
+// prepared for that transaction, whose changes it must see.
 int Query::readRows(const ReadStatement &st, QList<QVariant> &into) const
 {
-    QSqlQuery q(Database::dbMain());
-    q.setForwardOnly(true);
-    if (!q.prepare(st.sql))
-        throw DbError(q.lastError(), m_sql);
+    std::shared_ptr<QSqlQuery> q = ReadStatements::statement(st.sql, m_sql);
+    if (!q) {
+        q = std::make_shared<QSqlQuery>(Database::dbMain());
+        q->setForwardOnly(true);
+        if (!q->prepare(st.sql))
+            throw DbError(q->lastError(), m_sql);
+    }
     for (int i = 0; i < st.values.size(); ++i)
-        q.bindValue(i, st.values.at(i));
+        q->bindValue(i, st.values.at(i));
     Database::countStatement(st.sql);
-    if (!q.exec())
-        throw DbError(q.lastError(), m_sql);
-    return fetchRows(q, into);
+    if (!q->exec())
+        throw DbError(q->lastError(), m_sql);
+    return fetchRows(*q, into);
 }
 
 // ---------------------------------------------------------------- pages

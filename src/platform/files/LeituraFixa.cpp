@@ -80,7 +80,8 @@ QString defeitoDoCampo(const CampoFixo &f, const QString &v)
             return QStringLiteral("\"%1\" não é um número alinhado à direita").arg(v);
         break;
     case Codificacao::Valor:
-        if (!casa(QStringLiteral(" *-?[0-9]+\\.[0-9]{%1}").arg(f.decimais), v))
+        // A value cut to its field's width keeps fewer decimals ("100.0", "1000.").
+        if (!casa(QStringLiteral(" *-?[0-9]+(\\.[0-9]{0,%1})?").arg(f.decimais), v))
             return QStringLiteral("\"%1\" não é um valor com %2 decimais alinhado à direita").arg(v).arg(f.decimais);
         break;
     case Codificacao::Data:

@@ -353,9 +353,18 @@ bool acrescentaCampo(QString &linha, const LayoutFixo &layout, const CampoFixo &
         const qsizetype n = textoValor(buf, q, campo.decimais);
         if (n < 0)
             return recusa(QStringLiteral("o valor não cabe nas %1 posições do campo").arg(w));
-        const QStringView t(buf, n);
-        if (t.size() > w)
-            return recusa(QStringLiteral("%1 não cabe nas %2 posições do campo").arg(t).arg(w));
+        QStringView t(buf, n);
+        if (t.size() > w) {
+            // Cut to the field's width, as the layout writes it (a rate of 100 as "100.0"), when
+            // only zeros of the decimals (and their point) are cut off; refused otherwise.
+            const qsizetype ponto = t.indexOf(u'.');
+            bool semPerda = ponto >= 0 && ponto <= w;
+            for (qsizetype k = w; semPerda && k < t.size(); ++k)
+                semPerda = t.at(k) == u'0' || k == ponto;
+            if (!semPerda)
+                return recusa(QStringLiteral("%1 não cabe nas %2 posições do campo sem mudar o valor").arg(t).arg(w));
+            t = t.left(w);
+        }
         aDireita(linha, t, w, u' ');
         return true;
     }
@@ -417,6 +426,14 @@ bool EscritorFixo::registro(const RegistroFixo &r, const QVector<ValorFixo> &val
                                                                              : QStringLiteral("Windows-1252"));
                     break;
                 }
+        }
+        if (!erro.isEmpty() && f.opcional) {
+            // An optional field whose value it cannot hold goes empty, never cut to another
+            // value; the writer's caller tells the person.
+            m_avisos.append(QStringLiteral("%1 (%2 campo %3): %4; enviado em branco.").arg(f.fonte, r.codigo).arg(f.numero).arg(erro));
+            erro.clear();
+            linha.truncate(inicio);
+            acrescentaCampo(linha, m_layout, f, ValorFixo(QString()), &erro, f.variavel() ? larguraVariavel : -1);
         }
         if (!erro.isEmpty()) {
             erros.append(QStringLiteral("%1 (%2 campo %3): %4").arg(f.fonte, r.codigo).arg(f.numero).arg(erro));

@@ -49,6 +49,7 @@ struct CampoFixo
     int larguraMinima = -1; ///< a field of variable width (at most one per record): its narrowest
     bool soDigitos = false; ///< ComoEsta: digits only
     QString permitidos;     ///< when not empty: the values the field may hold (regular expression)
+    bool opcional = false;  ///< a value the field cannot hold is written empty (and told), not refused
 
     bool variavel() const { return larguraMinima >= 0 && larguraMinima != largura; }
 };
@@ -130,10 +131,14 @@ public:
     /// "<source> (<code> campo <n>): <reason>" for each is appended to `erros`.
     bool registro(const RegistroFixo &r, const QVector<ValorFixo> &valores, QStringList &erros, int larguraVariavel = -1);
     const QByteArray &conteudo() const { return m_conteudo; }
+    /// Optional fields written empty because their value does not fit:
+    /// "<source> (<code> campo <n>): <reason>; enviado em branco." each.
+    const QStringList &avisos() const { return m_avisos; }
 
 private:
     const LayoutFixo &m_layout;
     QByteArray m_conteudo;
+    QStringList m_avisos;
 };
 
 /// A fault of a file: record code, 1-based line, 1-based field number (0: the whole line).

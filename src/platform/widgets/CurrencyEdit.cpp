@@ -6,7 +6,6 @@
 #include <QRegularExpressionValidator>
 
 #include "platform/db/Decimal.h"
-#include "platform/widgets/EditKinds.h"
 
 CurrencyEdit::CurrencyEdit(QWidget *parent) : QLineEdit(parent)
 {
@@ -47,6 +46,13 @@ bool CurrencyEdit::fits(const QVariant &value) const
     return d->abs() < limite;
 }
 
+void CurrencyEdit::setAllowNegative(bool allow)
+{
+    m_allowNegative = allow;
+    setValidator(new QRegularExpressionValidator(
+        QRegularExpression(allow ? QStringLiteral(R"(-?[0-9.]*,?[0-9]*)") : QStringLiteral(R"([0-9.]*,?[0-9]*)")), this));
+}
+
 void CurrencyEdit::setDecimals(int decimals)
 {
     m_decimals = decimals;
@@ -55,6 +61,7 @@ void CurrencyEdit::setDecimals(int decimals)
 
 void CurrencyEdit::onTextEdited(const QString &text)
 {
+    m_selectOnShow = false;
     // A number typed with more decimals than the box shows is taken rounded (half away from
     // zero) to what the box shows, from the whole text as typed: what the person sees once the
     // box is left is what was written. A value given by setValue keeps all its decimals, also
@@ -81,17 +88,26 @@ void CurrencyEdit::showValue(bool editing)
     setText(d ? d->rounded(m_decimals).toBrazilian(!editing) : QString());
     m_shownText = editing ? text() : QString();
     m_shownValue = m_value;
+    // A value put into the box after it took the focus (a search filled the row) is shown
+    // selected too, until the person types.
+    if (editing && m_selectOnShow)
+        selectAll();
 }
 
 void CurrencyEdit::focusInEvent(QFocusEvent *e)
 {
+    // Whatever brought the focus (a key, the program, a dialog that closed, the window coming
+    // back) the amount is selected, so that typing replaces it; a click puts the cursor.
+    m_selectOnShow = e->reason() != Qt::MouseFocusReason;
     showValue(true);
     QLineEdit::focusInEvent(e);
-    selectOnEntry(this, e->reason());
+    if (m_selectOnShow)
+        selectAll();
 }
 
 void CurrencyEdit::focusOutEvent(QFocusEvent *e)
 {
+    m_selectOnShow = false;
     QLineEdit::focusOutEvent(e);
     showValue(false);
 }

@@ -23,6 +23,10 @@ public:
     /// Digits before the decimal comma that the box shows whole (0: no limit of its own).
     int integerDigits() const { return m_integerDigits; }
     void setIntegerDigits(int digits) { m_integerDigits = digits; }
+    /// A box of amounts that are never negative takes no minus sign (and refuses a negative
+    /// value handed to its column).
+    bool allowsNegative() const { return m_allowNegative; }
+    void setAllowNegative(bool allow);
     /// The value fits the box: no more digits before the comma than it shows.
     bool fits(const QVariant &value) const;
 
@@ -46,4 +50,7 @@ private:
     QVariant m_shownValue;
     int m_decimals = 2;
     int m_integerDigits = 0;
+    /// Taken the focus and nothing typed since: a value shown is selected.
+    bool m_selectOnShow = false;
+    bool m_allowNegative = true;
 };

@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QWidget>
 
+#include "platform/db/Decimal.h"
 #include "platform/db/Query.h"
 #include "platform/widgets/Application.h"
 #include "platform/widgets/CurrencyEdit.h"
@@ -60,6 +61,11 @@ QVariant valueOfWidget(const QWidget *w, const QVariant &v)
     }
     if (const auto *c = qobject_cast<const CurrencyEdit *>(w); c && !c->fits(v))
         throw RefusedValueError(QStringLiteral("Valor Excede o Limite Permitido para o Campo."));
+    if (const auto *c = qobject_cast<const CurrencyEdit *>(w); c && !c->allowsNegative()) {
+        const std::optional<Decimal> d = Decimal::fromVariant(v);
+        if (d && d->isNegative())
+            throw RefusedValueError(QStringLiteral("Valor não Pode ser Negativo."));
+    }
     return v;
 }
 }

@@ -1,0 +1,21 @@
+#include "nfe/PendentesEnvio.h"
+
+#include <QSqlQuery>
+#include <QVariant>
+
+#include "platform/db/Database.h"
+
+namespace nfe {
+
+Pendentes pendentesEnvio()
+{
+    QSqlQuery q = Database::exec(QStringLiteral("select QTDREG, TOTREG from FATPED_PENDENTES_NFE"));
+    Pendentes p;
+    if (q.next()) {
+        p.quantidade = q.value(0).toInt();
+        p.total = Decimal::fromVariant(Database::cleaned(q.value(1))).value_or(Decimal());
+    }
+    return p;
+}
+
+} // namespace nfe

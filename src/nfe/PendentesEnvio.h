@@ -1,0 +1,17 @@
+#pragma once
+
+#include "platform/db/Decimal.h"
+
+namespace nfe {
+
+/// The commercial notes waiting to be sent (issued "Faturado", electronic, not sent) and their
+/// total, as the database keeps them while notes enter and leave that set: the cost does not
+/// grow with the notes waiting. Throws DbError.
+struct Pendentes
+{
+    int quantidade = 0;
+    Decimal total;
+};
+Pendentes pendentesEnvio();
+
+} // namespace nfe
