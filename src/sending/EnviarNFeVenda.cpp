@@ -441,10 +441,10 @@ EnvioVenda::Resultado EnviaNFe(const TipoNota &tipo, const ChaveNota &chavePedid
             avisos << a;
         }
     if (!avisos.isEmpty()) {
-        lista.MostraAguarde({});
+        tela.aguarde({});
         MostraMensagem(QStringLiteral("A NF-e segue sem estes dados, que não cabem no arquivo de envio:\n") + avisos.join(QLatin1Char('\n')),
                        QStringLiteral("I"));
-        lista.MostraAguarde(QStringLiteral("Aguarde. Enviando NFe à SEFAZ."));
+        tela.aguarde(QStringLiteral("Aguarde. Enviando NFe à SEFAZ."));
     }
     QString erroArquivo;
     const QString intpos = nfe::ProgramaNFe::preparaRequisicao(&erroArquivo);

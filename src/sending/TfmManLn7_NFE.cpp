@@ -520,8 +520,7 @@ void TfmManLn7_NFE::bConsultarClick()
     if (!temNota() || !bConsultar->isEnabled())
         return;
     AcompanhamentoNFe::Nota n;
-    for (const QString &c : AcompanhamentoNFe::comercial().chave)
-        n.chave << FatPed->value(c);
+    n.chave = chaveAtual();
     n.numero = FatPed->value(QStringLiteral("NRONFS")).toInt();
     n.chaveAcesso = FatPed->value(QStringLiteral("SEQNFE")).toString().trimmed();
     if (MostraMensagem(QStringLiteral("Confirma consulta da situação da nota fiscal %1 na SEFAZ ?").arg(n.numero),
@@ -532,7 +531,7 @@ void TfmManLn7_NFE::bConsultarClick()
     nfe::ResultadoNFe r;
     try {
         nfe::ProgramaNFe programa;
-        r = AcompanhamentoNFe::consulta(AcompanhamentoNFe::comercial(), n, programa);
+        r = AcompanhamentoNFe::consulta(*m_tipo, n, programa);
     } catch (...) {
         MostraAguarde({});
         throw;

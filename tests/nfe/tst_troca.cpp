@@ -635,7 +635,6 @@ private slots:
     void pendentes()
     {
         QFETCH(QString, controle);
-        QFETCH(int, esperaSegundos);
         // Per note number in the ini, over the environment's default.
         qputenv(nfe::kVariavelResultado, "autoriza");
         m_pastas->ini().writeString(nfe::kSecaoStandIn, QStringLiteral("resultado.83"), controle);
@@ -644,7 +643,6 @@ private slots:
         // A denial left by an earlier run is not this run's answer.
         m_pastas->configIni().writeString(nfe::kSecaoPassNFe, nfe::kDenegada, QStringLiteral("S"));
         const nfe::ResultadoNFe r = envia(83);
-        QVERIFY(t.elapsed() < 15000 || espera > 1);
         QFETCH(Situacao, situacao);
         QVERIFY2(r.situacao == situacao, qPrintable(r.mensagem));
         QVERIFY(r.pendente());

@@ -27,6 +27,7 @@
 #include "controls/ThGrid.h"
 #include "invoice/TFrmEditNfe.h"
 #include "invoice/TfrmParEditNFe.h"
+#include "invoice/TiposComerciais.h"
 #include "nfe/LeitorPedido.h"
 #include "nfe/ProgramaNFe.h"
 #include "sending/EmailNFe.h"
@@ -842,7 +843,7 @@ void TestEnviaNFe::motivoLongoNaoImpedeAutorizacao()
 {
     QFETCH(int, tamanho);
     // An authorisation whose reason is longer than RETNFE: recorded, the reason whole in the XML.
-    const std::optional<EnvioVenda::NotaVenda> nota = EnvioVenda::leNota({40, QDate(2026, 12, 12), 2101, 1, 1});
+    const std::optional<EnvioVenda::NotaVenda> nota = EnvioVenda::leNota(tipoComercial(VarianteNota::NFe), {40, QDate(2026, 12, 12), 2101, 1, 1});
     QVERIFY(nota);
     QString motivo = QStringLiteral("Autorizado o uso da NF-e");
     while (motivo.size() < tamanho)
