@@ -10,7 +10,7 @@ using namespace nfe;
 namespace {
 
 /// Three issued electronic notes waiting (10,00 + 20,00 + 30,50), one sent, one paper note,
-/// one electronic note not issued yet.
+/// one electronic note not issued yet (its one item of 60,00 is what its issue totals).
 const char *kFixture = R"sql(
 INSERT INTO FinCli (CODCLI, NOMCLI) VALUES (1, 'CLIENTE');
 INSERT INTO FatPed (CODEMP, DTERES, NUMRES, SEQLIB, SEQFAT, SITFAT, CODCLI, TOTGER, NRONFS, FLGNFE, ENVNFE)
@@ -25,6 +25,8 @@ INSERT INTO FatPed (CODEMP, DTERES, NUMRES, SEQLIB, SEQFAT, SITFAT, CODCLI, TOTG
   VALUES (1, '2026-12-10', 5, 1, 1, 'Faturado', 1, 50.00, 5, 'Nao', 'Nao');
 INSERT INTO FatPed (CODEMP, DTERES, NUMRES, SEQLIB, SEQFAT, SITFAT, CODCLI, TOTGER, FLGNFE, ENVNFE)
   VALUES (1, '2026-12-10', 6, 1, 1, 'Nao Concluido', 1, 60.00, 'Sim', 'Nao');
+INSERT INTO FatPe2 (CODEMP, DTERES, NUMRES, SEQLIB, SEQFAT, SEQPE2, NROPE2, CODCLP, CODGRU, CODSUB, CODPRO, DESPE2, QTPPE2, VLUPE2, VLQPE2, IPIPE2, ICMPE2, TOTPE2)
+  VALUES (1, '2026-12-10', 6, 1, 1, 1, 1, 'A', '001', '0001', '00001', 'ITEM DE 60,00', 1, 60, 60, 0, 0, 60);
 )sql";
 
 QString onde(int numRes) { return QStringLiteral(" where NumRes = %1").arg(numRes); }
