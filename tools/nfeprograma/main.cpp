@@ -301,6 +301,19 @@ int consulta(Ambiente &a)
     return 0;
 }
 
+/// Signs a reply and writes it to the reply folder; a signature that fails is the verb's error.
+bool escreveAssinado(const Ambiente &a, Verbo verbo, const QByteArray &bytes, const QString &id, const QString &nome)
+{
+    QString erroAssinatura;
+    const QByteArray assinado = standin::assina(bytes, id, a.certificado, &erroAssinatura);
+    if (assinado.isEmpty()) {
+        escreveErro(a, verbo, {QStringLiteral("Assinatura: ") + erroAssinatura});
+        return false;
+    }
+    escreveBytes(QDir(a.retorno).filePath(nome), assinado);
+    return true;
+}
+
 int cancela(Ambiente &a)
 {
     bool existe = false;
@@ -378,13 +391,8 @@ int cancela(Ambiente &a)
     x.writeEndElement();
     x.writeEndElement();
     x.writeEndDocument();
-    QString erroAssinatura;
-    const QByteArray assinado = standin::assina(bytes, id, a.certificado, &erroAssinatura);
-    if (assinado.isEmpty()) {
-        escreveErro(a, Verbo::Cancela, {QStringLiteral("Assinatura: ") + erroAssinatura});
+    if (!escreveAssinado(a, Verbo::Cancela, bytes, id, nfe::nomeCancelamento(a.numero, chave)))
         return 0;
-    }
-    escreveBytes(QDir(a.retorno).filePath(nfe::nomeCancelamento(a.numero, chave)), assinado);
     registra(a, chave, QStringLiteral("CANCELADA"), protocolo, dh);
     registraLog(a, QStringLiteral("CANCELA %1: %2 cancelada").arg(a.numero).arg(chave));
     return 0;
@@ -478,13 +486,8 @@ int inutiliza(Ambiente &a)
     }
     x.writeEndElement();
     x.writeEndDocument();
-    QString erroAssinatura;
-    const QByteArray assinado = standin::assina(bytes, id, a.certificado, &erroAssinatura);
-    if (assinado.isEmpty()) {
-        escreveErro(a, Verbo::Inutil, {QStringLiteral("Assinatura: ") + erroAssinatura});
+    if (!escreveAssinado(a, Verbo::Inutil, bytes, id, nfe::nomeInutilizacaoXml(a.numero)))
         return 0;
-    }
-    escreveBytes(QDir(a.retorno).filePath(nfe::nomeInutilizacaoXml(a.numero)), assinado);
     escreveTexto(QDir(a.retorno).filePath(nfe::nomeInutilizacaoTxt(a.numero)),
                  {QStringLiteral("Inutilização de número homologado"), QStringLiteral("Número: %1").arg(a.numero),
                   QStringLiteral("Protocolo: ") + protocolo, QStringLiteral("Data/hora: ") + dh});
