@@ -24,10 +24,22 @@ void guardaErro(void *lista, const xmlError *e)
     erros->append(QStringLiteral("linha %1: %2").arg(e->line).arg(QString::fromUtf8(e->message).trimmed()));
 }
 
+/// The parsed schemas of the run, freed at its end.
+struct EsquemasLidos
+{
+    QHash<QString, xmlSchemaPtr> porArquivo;
+    ~EsquemasLidos()
+    {
+        for (xmlSchemaPtr s : std::as_const(porArquivo))
+            xmlSchemaFree(s);
+    }
+};
+
 /// A parsed schema, kept for the whole run (parsing the NF-e's takes a while).
 xmlSchemaPtr esquemaDe(const QString &arquivo, QStringList *erros)
 {
-    static QHash<QString, xmlSchemaPtr> lidos;
+    static EsquemasLidos lidosNaExecucao;
+    QHash<QString, xmlSchemaPtr> &lidos = lidosNaExecucao.porArquivo;
     if (xmlSchemaPtr s = lidos.value(arquivo))
         return s;
     const QByteArray caminho = QFile::encodeName(QDir(pasta()).filePath(arquivo));
