@@ -141,6 +141,19 @@ BEGIN
     EXCEPTION E_MENSAGEM '##Itens de Nota Fiscal já emitida não podem ser alterados.##';
 END^
 
+-- An issued or cancelled commercial note whose details are no longer anyone's to change (an NF-e
+-- not sent yet stays correctable by its editor).
+CREATE FUNCTION FAT_NOTA_TRAVADA (CODEMP INTEGER, DTERES DATE, NUMRES INTEGER, SEQLIB INTEGER, SEQFAT INTEGER)
+RETURNS BOOLEAN
+AS
+BEGIN
+  RETURN EXISTS (SELECT 1 FROM FatPed p
+                  WHERE p.CODEMP = :CODEMP AND p.DTERES = :DTERES AND p.NUMRES = :NUMRES
+                    AND p.SEQLIB = :SEQLIB AND p.SEQFAT = :SEQFAT
+                    AND p.SITFAT IN ('Faturado', 'Cancelado')
+                    AND NOT FAT_NFE_PENDENTE(p.SITFAT, p.FLGNFE, p.ENVNFE, p.PRONFE));
+END^
+
 -- Instalments and the tax summary of an issued note stay as issued (the database's own work
 -- still rewrites the summary when the reprint corrects a rate); an NF-e not sent yet may still be
 -- corrected by its editor, whose save puts the difference on the last instalment.
@@ -148,13 +161,8 @@ CREATE TRIGGER FATPE3_EMITIDA FOR FatPe3 ACTIVE BEFORE INSERT OR UPDATE OR DELET
 BEGIN
   IF (FAT_PROPRIO()) THEN
     EXIT;
-  IF (EXISTS (SELECT 1 FROM FatPed p
-               WHERE ((NOT INSERTING AND p.CODEMP = OLD.CODEMP AND p.DTERES = OLD.DTERES AND p.NUMRES = OLD.NUMRES
-                       AND p.SEQLIB = OLD.SEQLIB AND p.SEQFAT = OLD.SEQFAT)
-                   OR (NOT DELETING AND p.CODEMP = NEW.CODEMP AND p.DTERES = NEW.DTERES AND p.NUMRES = NEW.NUMRES
-                       AND p.SEQLIB = NEW.SEQLIB AND p.SEQFAT = NEW.SEQFAT))
-                 AND p.SITFAT IN ('Faturado', 'Cancelado')
-                 AND NOT FAT_NFE_PENDENTE(p.SITFAT, p.FLGNFE, p.ENVNFE, p.PRONFE))) THEN
+  IF ((NOT INSERTING AND FAT_NOTA_TRAVADA(OLD.CODEMP, OLD.DTERES, OLD.NUMRES, OLD.SEQLIB, OLD.SEQFAT))
+      OR (NOT DELETING AND FAT_NOTA_TRAVADA(NEW.CODEMP, NEW.DTERES, NEW.NUMRES, NEW.SEQLIB, NEW.SEQFAT))) THEN
     EXCEPTION E_MENSAGEM '##Parcelas de Nota Fiscal já emitida não podem ser alteradas.##';
 END^
 
@@ -162,13 +170,8 @@ CREATE TRIGGER FATICM_EMITIDA FOR FatIcm ACTIVE BEFORE INSERT OR UPDATE OR DELET
 BEGIN
   IF (FAT_PROPRIO()) THEN
     EXIT;
-  IF (EXISTS (SELECT 1 FROM FatPed p
-               WHERE ((NOT INSERTING AND p.CODEMP = OLD.CODEMP AND p.DTERES = OLD.DTERES AND p.NUMRES = OLD.NUMRES
-                       AND p.SEQLIB = OLD.SEQLIB AND p.SEQFAT = OLD.SEQFAT)
-                   OR (NOT DELETING AND p.CODEMP = NEW.CODEMP AND p.DTERES = NEW.DTERES AND p.NUMRES = NEW.NUMRES
-                       AND p.SEQLIB = NEW.SEQLIB AND p.SEQFAT = NEW.SEQFAT))
-                 AND p.SITFAT IN ('Faturado', 'Cancelado')
-                 AND NOT FAT_NFE_PENDENTE(p.SITFAT, p.FLGNFE, p.ENVNFE, p.PRONFE))) THEN
+  IF ((NOT INSERTING AND FAT_NOTA_TRAVADA(OLD.CODEMP, OLD.DTERES, OLD.NUMRES, OLD.SEQLIB, OLD.SEQFAT))
+      OR (NOT DELETING AND FAT_NOTA_TRAVADA(NEW.CODEMP, NEW.DTERES, NEW.NUMRES, NEW.SEQLIB, NEW.SEQFAT))) THEN
     EXCEPTION E_MENSAGEM '##Resumo de impostos de Nota Fiscal já emitida não pode ser alterado.##';
 END^
 
