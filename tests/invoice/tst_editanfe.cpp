@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTabBar>
 #include <QTableWidget>
 #include <QSqlQuery>
 #include <QTest>
@@ -118,6 +119,8 @@ private slots:
     void sairComAlteracoesPergunta();
     void gravacaoRecusadaMantemOEditor_data();
     void gravacaoRecusadaMantemOEditor();
+    void recusaLevaACaixaEmSuaAba_data();
+    void recusaLevaACaixaEmSuaAba();
     void lotesEReferenciasDoItem();
     void ncmDeOitoDigitos();
     void listasDeCstPeloRegime_data();
@@ -332,6 +335,79 @@ void TestEditaNFe::gravacaoRecusadaMantemOEditor()
              0);
     Respostas::sim();
     m_ed->close();
+}
+
+void TestEditaNFe::recusaLevaACaixaEmSuaAba_data()
+{
+    QTest::addColumn<QString>("origem");
+    QTest::addColumn<QString>("caixa");
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<bool>("pelaAba"); ///< the person went on to the tab "Importação" by its tab
+    QTest::addColumn<QString>("antes"); ///< what the note holds before it is opened
+    const QString semIpi = QStringLiteral("UPDATE FatPe2 SET CSTIPI = NULL WHERE ") + QString::fromLatin1(kFP.onde)
+                           + QStringLiteral(" AND SEQPE2 = 2");
+    QTest::newRow("ncm curto, na aba Dados")
+        << QStringLiteral("FP") << QStringLiteral("ITE_NCM") << QStringLiteral("7318") << false << QString();
+    QTest::newRow("ncm curto, vindo da aba Importação")
+        << QStringLiteral("FG") << QStringLiteral("ITE_NCM") << QStringLiteral("7318") << true << QString();
+    QTest::newRow("valor que não é número, vindo da aba Importação")
+        << QStringLiteral("LF") << QStringLiteral("ITE_VALICMS") << QStringLiteral("12,3x") << true << QString();
+    QTest::newRow("texto maior que a caixa, vindo da aba Importação")
+        << QStringLiteral("FP") << QStringLiteral("UFTRANS") << QStringLiteral("SPX") << true << QString();
+    QTest::newRow("linha de observação maior que a coluna, vindo da aba Importação")
+        << QStringLiteral("LF") << QStringLiteral("OB2FAT") << QString(1001, QLatin1Char('X')) << true << QString();
+    QTest::newRow("situação do IPI que falta, na aba Dados")
+        << QStringLiteral("FP") << QStringLiteral("ITE_CSTIPI") << QString() << false << semIpi;
+    QTest::newRow("situação do IPI que falta, vindo da aba Importação")
+        << QStringLiteral("FP") << QStringLiteral("ITE_CSTIPI") << QString() << true << semIpi;
+}
+
+void TestEditaNFe::recusaLevaACaixaEmSuaAba()
+{
+    QFETCH(QString, origem);
+    QFETCH(QString, caixa);
+    QFETCH(QString, texto);
+    QFETCH(bool, pelaAba);
+    QFETCH(QString, antes);
+    if (!antes.isEmpty())
+        Database::exec(antes);
+    abre(origem, QStringLiteral("ALT"));
+    QWidget *w = m_ed->campo(caixa);
+    if (qobject_cast<QPlainTextEdit *>(w)) {
+        // a long text is pasted
+        w->setFocus();
+        QApplication::clipboard()->setText(texto);
+        QTest::keyClick(w, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(qobject_cast<QPlainTextEdit *>(w)->toPlainText(), texto);
+    } else if (!texto.isEmpty()) {
+        w->setFocus();
+        digita(w, texto);
+    } else
+        m_ed->campo(QStringLiteral("ESPECIE"))->setFocus();
+    QTabBar *abas = m_ed->PageControl1->tabBar();
+    if (pelaAba) {
+        abas->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(abas, Qt::Key_Right);
+        QCOMPARE(m_ed->PageControl1->currentIndex(), 1);
+    }
+    QWidget *foco = m_ed->focusWidget();
+    QVERIFY(foco);
+    Respostas::ok();
+    QTest::keyClick(foco, Qt::Key_F12);
+    QVERIFY(m_ed->isVisible());
+    // the box is shown on its tab and the focus is in it, not on the tabs
+    if (m_ed->PageControl1->isAncestorOf(w))
+        QCOMPARE(m_ed->PageControl1->currentIndex(), 0);
+    QCOMPARE(m_ed->focusWidget(), w);
+    QVERIFY(w->isVisible());
+    // back in the editor, the person types into that box
+    m_ed->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_ed.get()));
+    QCOMPARE(QApplication::focusWidget(), w);
+    if (!texto.isEmpty()) {
+        Respostas::sim();
+        m_ed->close();
+    }
 }
 
 void TestEditaNFe::lotesEReferenciasDoItem()
