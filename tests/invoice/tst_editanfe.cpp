@@ -7,6 +7,7 @@
 
 #include <QCheckBox>
 #include <QApplication>
+#include <QScopeGuard>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
@@ -34,6 +35,7 @@
 #include "platform/db/Query.h"
 #include "invoice/TfmManListaNFeRef.h"
 #include "invoice/TfrmParEditNFe.h"
+#include "invoice/TiposEdicaoNFe.h"
 #include "controls/ThGrid.h"
 #include "lookup/TfmPesquisaEntidade.h"
 #include "platform/db/Database.h"
@@ -133,6 +135,7 @@ private slots:
     void situacaoQueFaltaLevaASuaLista();
     void observacoesLimitadasPelaOrigem_data();
     void observacoesLimitadasPelaOrigem();
+    void tipoRegistradoDaSiglaValeNoEditor();
     void listaDeNotasLidaEmPaginas_data();
     void listaDeNotasLidaEmPaginas();
     void rolagemPelaRodaEPeloTeclado();
@@ -734,6 +737,42 @@ void TestEditaNFe::observacoesLimitadasPelaOrigem()
     QCOMPARE(m_ed->dados().cabecalho.OB2FAT, obs->toPlainText());
     Respostas::sim();
     m_ed->close();
+}
+
+void TestEditaNFe::tipoRegistradoDaSiglaValeNoEditor()
+{
+    // a family's own row of the tag, registered later, is what the editor follows: its limit
+    // of the observation lines and the columns it writes with the fields
+    TipoNota outras;
+    outras.nome = QStringLiteral("Outras (teste)");
+    outras.sigla = QStringLiteral("FG");
+    outras.variante = VarianteNota::NFe;
+    preencheEdicaoOutrasNFe(outras);
+    outras.limiteObservacaoNFe = 40;
+    outras.gemeasCabecalhoNFe.removeIf([](const ColunaGemeaNFe &g) { return g.coluna == QLatin1String("TOTGE1"); });
+    TiposNota::registra(outras);
+    const auto remove = qScopeGuard([&] { TiposNota::remove(outras); });
+    const QString antes = Database::scalar(QStringLiteral("SELECT TOTGE1 FROM FatGer WHERE ") + QString::fromLatin1(kFG.onde))
+                              .toString();
+    abre(QStringLiteral("FG"), QStringLiteral("ALT"));
+    QCOMPARE(m_ed->tipo(), TiposNota::busca(QStringLiteral("FG"), VarianteNota::NFe));
+    auto *obs = qobject_cast<QPlainTextEdit *>(m_ed->campo(QStringLiteral("OB2FAT")));
+    obs->setFocus();
+    obs->selectAll();
+    QTest::keyClick(obs, Qt::Key_Delete);
+    QTest::keyClicks(obs, QString(45, QLatin1Char('Y')));
+    QCOMPARE(obs->toPlainText(), QString(40, QLatin1Char('Y')));
+    QWidget *total = m_ed->campo(QStringLiteral("VLRTOTNOT"));
+    total->setFocus();
+    digita(total, QStringLiteral("777,77"));
+    QTest::keyClick(total, Qt::Key_F12);
+    QVERIFY(!m_ed->isVisible());
+    QSqlQuery q = Database::exec(QStringLiteral("SELECT TOTGER, TOTGE1, OB2GER FROM FatGer WHERE ")
+                                 + QString::fromLatin1(kFG.onde));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toString(), QStringLiteral("777.77"));
+    QCOMPARE(q.value(1).toString(), antes);
+    QCOMPARE(q.value(2).toString(), QString(40, QLatin1Char('Y')));
 }
 
 void TestEditaNFe::listaDeNotasLidaEmPaginas_data()
