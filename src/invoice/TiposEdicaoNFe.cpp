@@ -74,11 +74,18 @@ const TipoNota *tipoEdicaoNFe(const QString &sigla)
     const QString s = sigla.trimmed().toUpper();
     if (const TipoNota *t = TiposNota::busca(s, VarianteNota::NFe); t && t->leDados)
         return t;
-    if (s == QLatin1String("FP"))
-        return &tipoComercial(VarianteNota::NFe);
-    if (s == QLatin1String("FG"))
-        return &tipoOutras();
-    if (s == QLatin1String("LF"))
-        return &tipoLoja();
+    // the editor's own rows, until a family registers its NF-e kind
+    static const struct
+    {
+        const char *sigla;
+        const TipoNota &(*tipo)();
+    } proprios[] = {
+        {"FP", []() -> const TipoNota & { return tipoComercial(VarianteNota::NFe); }},
+        {"FG", &tipoOutras},
+        {"LF", &tipoLoja},
+    };
+    for (const auto &p : proprios)
+        if (s == QLatin1String(p.sigla))
+            return &p.tipo();
     return nullptr;
 }
