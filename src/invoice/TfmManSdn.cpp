@@ -1,5 +1,7 @@
 #include "invoice/TfmManSdn.h"
 
+#include <iterator>
+
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -35,10 +37,11 @@ QString MensagemDevolucaoAlterada()
 QVariantMap LeImpressaoDevolucao(const ChaveNota &k)
 {
     QSqlQuery q = Database::exec(QStringLiteral("Select FlgImp, FlgAtu, SitDev, NroNfs") + SDN_ONDE, sdnChave(k));
+    static const char *const colunas[] = {"FLGIMP", "FLGATU", "SITDEV", "NRONFS"};
     QVariantMap lida;
     if (q.next())
-        for (int i = 0; i < 4; ++i)
-            lida.insert(QStringLiteral("FLGIMP;FLGATU;SITDEV;NRONFS").section(QLatin1Char(';'), i, i), Database::cleaned(q.value(i)));
+        for (int i = 0; i < int(std::size(colunas)); ++i)
+            lida.insert(QLatin1String(colunas[i]), Database::cleaned(q.value(i)));
     return lida;
 }
 
