@@ -11,6 +11,7 @@
 
 #include "BenchKit.h"
 #include "lists/TfmListaFiltrada.h"
+#include "lookup/PesquisaPrefixo.h"
 #include "sending/EnvioNotasNFe.h"
 #include "sending/TfmManLn7_NFE.h"
 #include "platform/db/Database.h"
@@ -44,6 +45,7 @@ SET TERM ; ^
 SET STATISTICS INDEX IX_FATPED_SITFAT;
 SET STATISTICS INDEX IX_FATPED_ENVIO_NFE;
 SET STATISTICS INDEX IX_FATPED_PENDENTE_NFE;
+SET STATISTICS INDEX IX_FATPED_ESPERA_NFE;
 )")
         .arg(n)
         .toUtf8();
@@ -105,6 +107,24 @@ void BM_PaginaDireta(benchmark::State &state)
     }
 }
 
+/// The same page ordered by the three marks of the waiting set before the number: the order of
+/// IX_FATPED_ESPERA_NFE, which the engine then walks from the first waiting note.
+void BM_PaginaPeloIndiceDeEspera(benchmark::State &state)
+{
+    poeEspera(int(state.range(0)));
+    const QString sql = EnvioNotasNFe::sqlSelecao() + EnvioNotasNFe::sqlFiltro()
+                        + QStringLiteral(" Order by FatPed.EnvNfe, FatPed.SitFat, FatPed.FlgNfe, FatPed.NroNfs, FatPed.CodEmp,"
+                                         " FatPed.DteRes, FatPed.NumRes, FatPed.SeqLib, FatPed.SeqFat rows ?");
+    const int colunas = BenchKit::columnCount(sql);
+    for (auto _ : state) {
+        state.PauseTiming();
+        proximosDados();
+        state.ResumeTiming();
+        if (BenchKit::readPage(sql, kPagina, colunas) != qMin(kPagina, g_espera))
+            state.SkipWithError("wrong row count");
+    }
+}
+
 /// The counters alone: the notes waiting and their total, after the set moved on.
 void BM_Contadores(benchmark::State &state)
 {
@@ -143,15 +163,37 @@ void BM_ListaAberta(benchmark::State &state)
             state.SkipWithError("wrong first page");
     }
 }
-} // namespace
+/// The statistics taken with 100 notes waiting, then the plans of the list's page statements as the list sends them (its statement wrapped, ordered
+/// by the number and the key): the first page and the page after a note.
+void mostraPlanos()
+{
+    const QString lista = EnvioNotasNFe::sqlSelecao() + EnvioNotasNFe::sqlFiltro();
+    const QString ordem = QStringLiteral("\norder by NRONFS, CODEMP, DTERES, NUMRES, SEQLIB, SEQFAT\nrows ?");
+    const QString depois = QStringLiteral(
+        "\nwhere NRONFS >= ? and (NRONFS > ? or (NRONFS = ? and (CODEMP > ? or (CODEMP = ? and (DTERES > ? or (DTERES = ?"
+        " and (NUMRES > ? or (NUMRES = ? and (SEQLIB > ? or (SEQLIB = ? and SEQFAT > ?))))))))))");
+    const QString base = "select * from (\n" + lista + "\n) QRY";
+    // The statistics of a database in use: some notes waiting among many sent (taken on notes all
+    // sent, they would tell the optimizer that the waiting set is every note).
+    poeEspera(100);
+    Database::runScript(QStringLiteral("SET STATISTICS INDEX IX_FATPED_ESPERA_NFE;\n"
+                                       "SET STATISTICS INDEX IX_FATPED_ENVIADA_NFE;\n"
+                                       "SET STATISTICS INDEX IX_FATPED_PENDENTE_NFE;\n"));
+    fprintf(stderr, "plan, first page: %s\n", qPrintable(PlanoDaConsulta(base + ordem)));
+    fprintf(stderr, "plan, page after a note: %s\n", qPrintable(PlanoDaConsulta(base + depois + ordem)));
+    fprintf(stderr, "plan, first page ordered by the marks first: %s\n",
+            qPrintable(PlanoDaConsulta(base + "\norder by ENVNFE, SITFAT, FLGNFE, NRONFS, CODEMP, DTERES, NUMRES, SEQLIB, SEQFAT\nrows ?")));
+}
 
 BENCHMARK(BM_PaginaDireta)->Arg(100)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(40);
+BENCHMARK(BM_PaginaPeloIndiceDeEspera)->Arg(100)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(40);
 BENCHMARK(BM_Contadores)->Arg(100)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(40);
 BENCHMARK(BM_ListaAberta)->Arg(100)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(40);
+} // namespace
 
 int main(int argc, char **argv)
 {
     g_total = BenchKit::linhas(argc, argv, 200000);
     const QByteArray dados = fixture(g_total);
-    return BenchKit::main(argc, argv, dados.constData());
+    return BenchKit::main(argc, argv, dados.constData(), false, mostraPlanos);
 }
