@@ -107,24 +107,6 @@ void BM_PaginaDireta(benchmark::State &state)
     }
 }
 
-/// The same page ordered by the three marks of the waiting set before the number: the order of
-/// IX_FATPED_ESPERA_NFE, which the engine then walks from the first waiting note.
-void BM_PaginaPeloIndiceDeEspera(benchmark::State &state)
-{
-    poeEspera(int(state.range(0)));
-    const QString sql = EnvioNotasNFe::sqlSelecao() + EnvioNotasNFe::sqlFiltro()
-                        + QStringLiteral(" Order by FatPed.EnvNfe, FatPed.SitFat, FatPed.FlgNfe, FatPed.NroNfs, FatPed.CodEmp,"
-                                         " FatPed.DteRes, FatPed.NumRes, FatPed.SeqLib, FatPed.SeqFat rows ?");
-    const int colunas = BenchKit::columnCount(sql);
-    for (auto _ : state) {
-        state.PauseTiming();
-        proximosDados();
-        state.ResumeTiming();
-        if (BenchKit::readPage(sql, kPagina, colunas) != qMin(kPagina, g_espera))
-            state.SkipWithError("wrong row count");
-    }
-}
-
 /// The counters alone: the notes waiting and their total, after the set moved on.
 void BM_Contadores(benchmark::State &state)
 {
@@ -178,15 +160,13 @@ void mostraPlanos()
     poeEspera(100);
     Database::runScript(QStringLiteral("SET STATISTICS INDEX IX_FATPED_ESPERA_NFE;\n"
                                        "SET STATISTICS INDEX IX_FATPED_ENVIADA_NFE;\n"
+                                       "SET STATISTICS INDEX IX_FATPED_ENVIO_NFE;\n"
                                        "SET STATISTICS INDEX IX_FATPED_PENDENTE_NFE;\n"));
     fprintf(stderr, "plan, first page: %s\n", qPrintable(PlanoDaConsulta(base + ordem)));
     fprintf(stderr, "plan, page after a note: %s\n", qPrintable(PlanoDaConsulta(base + depois + ordem)));
-    fprintf(stderr, "plan, first page ordered by the marks first: %s\n",
-            qPrintable(PlanoDaConsulta(base + "\norder by ENVNFE, SITFAT, FLGNFE, NRONFS, CODEMP, DTERES, NUMRES, SEQLIB, SEQFAT\nrows ?")));
 }
 
 BENCHMARK(BM_PaginaDireta)->Arg(100)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(40);
-BENCHMARK(BM_PaginaPeloIndiceDeEspera)->Arg(100)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(40);
 BENCHMARK(BM_Contadores)->Arg(100)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(40);
 BENCHMARK(BM_ListaAberta)->Arg(100)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(40);
 } // namespace
@@ -194,6 +174,15 @@ BENCHMARK(BM_ListaAberta)->Arg(100)->Arg(100000)->Unit(benchmark::kMillisecond)-
 int main(int argc, char **argv)
 {
     g_total = BenchKit::linhas(argc, argv, 200000);
-    const QByteArray dados = fixture(g_total);
+    QByteArray dados = fixture(g_total);
+    // --sem-indice-espera: the index of the waiting notes switched off, as the list ran before it.
+    for (int i = 1; i < argc; ++i)
+        if (qstrcmp(argv[i], "--sem-indice-espera") == 0) {
+            dados += "ALTER INDEX IX_FATPED_ESPERA_NFE INACTIVE;\n";
+            for (int j = i; j + 1 < argc; ++j)
+                argv[j] = argv[j + 1];
+            --argc;
+            break;
+        }
     return BenchKit::main(argc, argv, dados.constData(), false, mostraPlanos);
 }
