@@ -102,6 +102,8 @@ private slots:
     void gridFiltersAndUpperCases();
     void gridCellTakesTheColumnWidth();
     void gridKeepsTheEditedRecord();
+    void gridOfWholeRowsEditsNoCell_data();
+    void gridOfWholeRowsEditsNoCell();
     void gridTabWhileEditingAndBrowsing();
     void gridOfWholeRowsLetsTabGoOn_data();
     void gridOfWholeRowsLetsTabGoOn();
@@ -446,6 +448,46 @@ void TestControles::gridKeepsTheEditedRecord()
     QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, outraLinha);
     QCOMPARE(g->currentIndex().row(), 2);
     QCOMPARE(q.recNo(), 2);
+}
+
+void TestControles::gridOfWholeRowsEditsNoCell_data()
+{
+    QTest::addColumn<QString>("gesto"); // what the person does on the grid
+    QTest::addColumn<bool>("emEdicao"); // the form holds the record in edit for its own boxes
+    for (const bool emEdicao : {false, true}) {
+        const char *quando = emEdicao ? "record in edit" : "browsing";
+        QTest::addRow("digits typed, %s", quando) << "digitos" << emEdicao;
+        QTest::addRow("F2, %s", quando) << "F2" << emEdicao;
+        QTest::addRow("double click, %s", quando) << "duplo" << emEdicao;
+    }
+}
+
+/// A grid shown by whole rows (an invoice's items, which the form changes through its own
+/// boxes and checks) opens no editor in its cells: what is typed on it changes no column.
+void TestControles::gridOfWholeRowsEditsNoCell()
+{
+    QFETCH(QString, gesto);
+    QFETCH(bool, emEdicao);
+    GradeTeste t;
+    t.q.setSql("select CODITE, NOMITE, OBSITE from TSTITE order by CODITE");
+    t.q.setModifySql("update TSTITE set NOMITE = :NOMITE where CODITE = :OLD_CODITE");
+    t.g->setSelectionBehavior(QAbstractItemView::SelectRows);
+    t.mostra(1);
+    if (emEdicao)
+        t.q.edit();
+    const QModelIndex celula = t.g->model()->index(0, 1);
+    if (gesto == "digitos") {
+        QTest::keyClicks(t.g, "150");
+    } else if (gesto == "F2") {
+        QTest::keyClick(t.g, Qt::Key_F2);
+        QTest::keyClicks(QApplication::focusWidget(), "150");
+    } else {
+        QTest::mouseDClick(t.g->viewport(), Qt::LeftButton, {}, t.g->visualRect(celula).center());
+        QTest::keyClicks(QApplication::focusWidget(), "150");
+    }
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(t.g));
+    QTest::keyClick(t.g, Qt::Key_Return);
+    QCOMPARE(t.q.value("NOMITE").toString(), QString("PARAFUSO"));
 }
 
 void TestControles::gridTabWhileEditingAndBrowsing()
