@@ -44,6 +44,7 @@ public:
     /// Fits the columns again (after the rows changed, for instance); nothing without a
     /// stretch column.
     void fitColumns();
+    using QTableView::edit; ///< opening a cell's editor from the code stays possible
 
 protected:
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
