@@ -11,7 +11,9 @@
 
 #include "BenchKit.h"
 #include "lists/TfmListaFiltrada.h"
+#include "invoice/TiposComerciais.h"
 #include "sending/EnvioNotasNFe.h"
+#include "sending/GradesEnvio.h"
 #include "sending/TfmManLn7_NFE.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
@@ -74,7 +76,7 @@ void poeEspera(int espera)
     Database::exec(QStringLiteral("update FatPed set EnvNfe = 'Sim' where EnvNfe = 'Nao'"));
     marca(g_inicio, espera, "Nao");
     g_espera = espera;
-    EnvioNotasNFe::conta();
+    EnvioNotasNFe::conta(tipoComercial(VarianteNota::NFe));
 }
 
 /// The waiting set moves on by one page: its first page is sent, the page after it waits.
@@ -93,7 +95,8 @@ int primeiraEsperada() { return g_inicio - 1 + g_espera > g_total ? 1 : g_inicio
 void BM_PaginaDireta(benchmark::State &state)
 {
     poeEspera(int(state.range(0)));
-    const QString sql = EnvioNotasNFe::sqlSelecao() + EnvioNotasNFe::sqlFiltro() + EnvioNotasNFe::sqlOrdem()
+    const TipoNota &tipo = tipoComercial(VarianteNota::NFe);
+    const QString sql = GradesEnvio::listaEnvio(tipo).selecao() + tipo.gradeEnvio.ordem
                         + QStringLiteral(", FatPed.CodEmp, FatPed.DteRes, FatPed.NumRes, FatPed.SeqLib, FatPed.SeqFat rows ?");
     const int colunas = BenchKit::columnCount(sql);
     for (auto _ : state) {
@@ -113,7 +116,7 @@ void BM_Contadores(benchmark::State &state)
         state.PauseTiming();
         proximosDados();
         state.ResumeTiming();
-        const EnvioNotasNFe::Contagem c = EnvioNotasNFe::conta();
+        const EnvioNotasNFe::Contagem c = EnvioNotasNFe::conta(tipoComercial(VarianteNota::NFe));
         if (c.quantidade != g_espera)
             state.SkipWithError("wrong count");
     }
