@@ -119,6 +119,7 @@ private slots:
     void completudeF12_data();
     void completudeF12();
     void completudeGravaEMostra();
+    void completudePelaLista();
     void completudeConflito();
     void completudeEscDescarta();
     void completudeOrdemDosEnderecos();
@@ -716,6 +717,26 @@ void TestEnvioNFe::completudeGravaEMostra()
     QCOMPARE(f.FatPed->value("NRONFS").toInt(), 101);
     // Still waiting to be sent.
     QCOMPARE(envValor(101, "ENVNFE").toString(), QString("Nao"));
+}
+
+/// Confirmed from the send list: the note is written by its key and the list is read again,
+/// still on that note (here the last one), without the notes that left it meanwhile.
+void TestEnvioNFe::completudePelaLista()
+{
+    envExec(QStringLiteral("update FatPed set NroNfs = 150 where CodEmp = 40 and NroNfs = 101"));
+    TfmManLn7_NFE &f = abreEm(150);
+    envExec(QStringLiteral("update FatPed set EnvNfe = 'Sim' where CodEmp = 40 and NroNfs = 104"));
+    ModalRunner::enqueue([](QDialog *d) {
+        auto *dlg = qobject_cast<TfmManCn1_NFE *>(d);
+        QVERIFY(dlg);
+        envDigita(dlg->EdAltVol, "7");
+        QTest::keyClick(dlg, Qt::Key_F12);
+    });
+    QVERIFY(f.completa());
+    QCOMPARE(envValor(150, "ALTVOL").toInt(), 7);
+    QCOMPARE(envNotas(*f.FatPed), (QList<int>{102, 103, 150}));
+    QCOMPARE(f.FatPed->value("NRONFS").toInt(), 150);
+    QCOMPARE(f.FatPed->state(), Query::Browse);
 }
 
 void TestEnvioNFe::completudeConflito()
