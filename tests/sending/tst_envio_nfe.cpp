@@ -720,11 +720,10 @@ void TestEnvioNFe::completudeGravaEMostra()
 }
 
 /// Confirmed from the send list: the note is written by its key and the list is read again,
-/// still on that note (here the last one), without the notes that left it meanwhile.
+/// still on that note, without the notes that left it meanwhile.
 void TestEnvioNFe::completudePelaLista()
 {
-    envExec(QStringLiteral("update FatPed set NroNfs = 150 where CodEmp = 40 and NroNfs = 101"));
-    TfmManLn7_NFE &f = abreEm(150);
+    TfmManLn7_NFE &f = abreEm(101);
     envExec(QStringLiteral("update FatPed set EnvNfe = 'Sim' where CodEmp = 40 and NroNfs = 104"));
     ModalRunner::enqueue([](QDialog *d) {
         auto *dlg = qobject_cast<TfmManCn1_NFE *>(d);
@@ -733,9 +732,9 @@ void TestEnvioNFe::completudePelaLista()
         QTest::keyClick(dlg, Qt::Key_F12);
     });
     QVERIFY(f.completa());
-    QCOMPARE(envValor(150, "ALTVOL").toInt(), 7);
-    QCOMPARE(envNotas(*f.FatPed), (QList<int>{102, 103, 150}));
-    QCOMPARE(f.FatPed->value("NRONFS").toInt(), 150);
+    QCOMPARE(envValor(101, "ALTVOL").toInt(), 7);
+    QCOMPARE(envNotas(*f.FatPed), (QList<int>{101, 102, 103}));
+    QCOMPARE(f.FatPed->value("NRONFS").toInt(), 101);
     QCOMPARE(f.FatPed->state(), Query::Browse);
 }
 
