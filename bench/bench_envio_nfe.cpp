@@ -11,8 +11,10 @@
 
 #include "BenchKit.h"
 #include "lists/TfmListaFiltrada.h"
+#include "invoice/TiposComerciais.h"
 #include "lookup/PesquisaPrefixo.h"
 #include "sending/EnvioNotasNFe.h"
+#include "sending/GradesEnvio.h"
 #include "sending/TfmManLn7_NFE.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
@@ -76,7 +78,7 @@ void poeEspera(int espera)
     Database::exec(QStringLiteral("update FatPed set EnvNfe = 'Sim' where EnvNfe = 'Nao'"));
     marca(g_inicio, espera, "Nao");
     g_espera = espera;
-    EnvioNotasNFe::conta();
+    EnvioNotasNFe::conta(tipoComercial(VarianteNota::NFe));
 }
 
 /// The waiting set moves on by one page: its first page is sent, the page after it waits.
@@ -95,7 +97,8 @@ int primeiraEsperada() { return g_inicio - 1 + g_espera > g_total ? 1 : g_inicio
 void BM_PaginaDireta(benchmark::State &state)
 {
     poeEspera(int(state.range(0)));
-    const QString sql = EnvioNotasNFe::sqlSelecao() + EnvioNotasNFe::sqlFiltro() + EnvioNotasNFe::sqlOrdem()
+    const TipoNota &tipo = tipoComercial(VarianteNota::NFe);
+    const QString sql = GradesEnvio::listaEnvio(tipo).selecao() + tipo.gradeEnvio.ordem
                         + QStringLiteral(", FatPed.CodEmp, FatPed.DteRes, FatPed.NumRes, FatPed.SeqLib, FatPed.SeqFat rows ?");
     const int colunas = BenchKit::columnCount(sql);
     for (auto _ : state) {
@@ -115,7 +118,7 @@ void BM_Contadores(benchmark::State &state)
         state.PauseTiming();
         proximosDados();
         state.ResumeTiming();
-        const EnvioNotasNFe::Contagem c = EnvioNotasNFe::conta();
+        const EnvioNotasNFe::Contagem c = EnvioNotasNFe::conta(tipoComercial(VarianteNota::NFe));
         if (c.quantidade != g_espera)
             state.SkipWithError("wrong count");
     }
@@ -149,7 +152,7 @@ void BM_ListaAberta(benchmark::State &state)
 /// by the number and the key): the first page and the page after a note.
 void mostraPlanos()
 {
-    const QString lista = EnvioNotasNFe::sqlSelecao() + EnvioNotasNFe::sqlFiltro();
+    const QString lista = GradesEnvio::listaEnvio(tipoComercial(VarianteNota::NFe)).selecao();
     const QString ordem = QStringLiteral("\norder by NRONFS, CODEMP, DTERES, NUMRES, SEQLIB, SEQFAT\nrows ?");
     const QString depois = QStringLiteral(
         "\nwhere NRONFS >= ? and (NRONFS > ? or (NRONFS = ? and (CODEMP > ? or (CODEMP = ? and (DTERES > ? or (DTERES = ?"

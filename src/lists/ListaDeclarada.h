@@ -8,6 +8,7 @@
 #include <QVector>
 
 #include "lists/FiltroEmpresa.h"
+#include "notes/ColunaDeclarada.h"
 #include "platform/db/FiltroLista.h"
 
 /// The box a filter takes its value from, and how that value becomes the filter's.
@@ -47,18 +48,6 @@ struct FiltroDeclarado
     QString objetoNome;
     QString objetoBotao;
     QString colunaEmpresa = QStringLiteral("ApeEmp");
-};
-
-/// A column of a list's grid: the field it shows, its title and width in characters, the
-/// expression the statement selects for it (empty: a field the form calculates) and its
-/// display format.
-struct ColunaDeclarada
-{
-    QString campo;
-    QString titulo;
-    int largura = 10;
-    QString expressao;
-    QString formato;
 };
 
 /// What a list's boxes hold, by filter name: a text as typed, or what a date box gives.

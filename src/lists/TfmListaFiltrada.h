@@ -58,6 +58,10 @@ public:
     /// The grid that is printed and exported.
     DbGrid *gradeLista() const { return m_grade; }
 
+    /// The grid's columns as the declaration gives them (titles, widths in characters), and
+    /// their display formats on the list's query.
+    static void colunasDeclaradas(const ListaDeclarada &declarada, DbGrid *grade, Query *lista);
+
     using Entidade = EntidadeFiltro;
     struct CampoCodigo
     {
@@ -95,9 +99,6 @@ protected:
     /// A value refused by the list's repository (FiltroLista::ValorInvalido): its message, then
     /// the focus on the declared filter's box. Ends the handler.
     [[noreturn]] void recusaNaCaixa(const FiltroLista::ValorInvalido &v) const;
-    /// The grid's columns as the declaration gives them (titles, widths in characters), and
-    /// their display formats on the list's query.
-    static void colunasDeclaradas(const ListaDeclarada &declarada, DbGrid *grade, Query *lista);
 
     // --- the filter area
     /// A filter value that does not read: its message, then the focus on the box that holds it

@@ -8,8 +8,11 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
+#include <QVector>
 
 #include "notes/ChaveNota.h"
+#include "notes/ColunaDeclarada.h"
+#include "platform/db/Decimal.h"
 
 class CadeiaNota;
 class QWidget;
@@ -67,6 +70,23 @@ struct ColunaGemeaNFe
     QString coluna; ///< the other column of the same table
 };
 
+/// A grid of the send road declared as a table: its columns (each selects its expression), the
+/// other columns its form reads, the tables with their joins (" From ..."), and its order.
+struct GradeEnvio
+{
+    QVector<ColunaDeclarada> colunas;
+    QStringList outras;
+    QString origem;
+    QString ordem;
+};
+
+/// The send list's counters: the notes waiting to be sent and their total.
+struct ContagemEnvio
+{
+    int quantidade = 0;
+    Decimal total;
+};
+
 /// One kind of note: everything the chain, the send road and the follow-up key on. A new kind
 /// is a row of this descriptor and the forms that truly differ.
 struct TipoNota
@@ -114,6 +134,28 @@ struct TipoNota
     /// The follow-up's family.
     AcompanhamentoTipo acompanhamento;
 
+    // --- the send road's forms: the send list, its completion step, the follow-up
+    QString tituloEnvio;             ///< the send list's caption
+    /// The send list's notes (condicaoEnvio narrows them; the search goes by colunaNumero).
+    GradeEnvio gradeEnvio;
+    /// A note's items, read by the note's key columns (same names on the items' table); no
+    /// columns: the kind's lists show no items.
+    GradeEnvio gradeItens;
+    QString colunaTotal;             ///< the total the counters add ("TOTGER"); empty: none
+    /// The counters as the database keeps them; null: counted over condicaoEnvio.
+    ContagemEnvio (*contaEnvio)() = nullptr;
+    QString tituloCompletude;        ///< the completion dialog's caption
+    /// The note's columns the completion dialog reads and writes (transport, volumes,
+    /// addresses); none: the kind has no completion step before a send.
+    QStringList colunasCompletude;
+    /// The NF-e service's tag of the kind's requests ("FATPED": "FATPED_ENVIO", "FATPED_IMPRIME",
+    /// ...); empty: the follow-up prints through the NF-e program alone.
+    QString servicoEnvio;
+    QString tituloAcompanhamento;    ///< the follow-up's caption
+    /// The follow-up's notes (sent ones; the form adds its filters) and their items.
+    GradeEnvio gradeAcompanhamento;
+    GradeEnvio gradeItensAcompanhamento;
+
     /// The key's values by column name (the parameters of a statement that names them ":CODEMP").
     QVariantMap parametrosChave(const ChaveNota &chave) const;
     /// "T.CODEMP = :CODEMP and T.DTERES = :DTERES ..." over the key (`prefixo` "T." or empty).
@@ -122,6 +164,8 @@ struct TipoNota
     ChaveNota chaveDe(const std::function<QVariant(const QString &coluna)> &valor) const;
     /// The key's values in the order of colunasChave.
     QVariantList valoresChave(const ChaveNota &chave) const;
+    /// The key's columns joined by ";" (a query's key fields, a detail's master link).
+    QString camposChave() const { return colunasChave.join(QLatin1Char(';')); }
 };
 
 /// The kinds the program knows: each subsystem's library registers its own at start-up.

@@ -134,82 +134,64 @@ QString nomeEmpresa(int codEmp)
 #include "platform/db/Query.h"
 #include "services/ContextoLogin.h"
 
-namespace AcompanhamentoComercial {
+#include "sending/GradesEnvio.h"
 
-QString selectBase()
+namespace AcompanhamentoNFe {
+
+namespace {
+QString colunaDe(const TipoNota &tipo, const QString &coluna) { return tipo.tabela + QLatin1Char('.') + coluna; }
+
+ListaDeclarada listaAcompanhamento(const TipoNota &tipo)
 {
-    return QStringLiteral(
-        " Select FatPed.CodEmp, FatPed.DteRes, FatPed.NumRes, FatPed.SeqLib, FatPed.SeqFat, FatPed.DteFat, FatPed.NroNfs,"
-        " FatPed.CodCli, FatPed.CodVen, FatPed.CodPfa, FatPed.CodCf1, FatPed.UfeFat, FatPed.TotFat, FatPed.TotGer,"
-        " FatPed.ImpNfe, FatPed.SeqNfe, FatPed.RecNfe, FatPed.ProNfe, FatPed.PrcNfe, FatPed.DtePnf, FatPed.HrePnf,"
-        " FatPed.DtcNfe, FatPed.HrcNfe, FatPed.RetNfe, FatPed.DteCne, FatPed.HreCne, FatPed.FlgAtu, FatPed.SitFat,"
-        " FatPed.ID_FATPED, FatPed.PROTDPEC, FinCli.NomCli, FinCli.CgcCli, FinCli.InsCli, FinCli.Em1Cli"
-        " From FatPed, FinCli Where FatPed.CodCli = FinCli.CodCli");
+    return GradesEnvio::declara(tipo, tipo.tabela, tipo.gradeAcompanhamento);
 }
+} // namespace
 
-FiltroLista filtros()
+FiltroLista filtros(const TipoNota &tipo)
 {
     FiltroLista f;
-    auto inteiro = [&f](const char *nome, const char *coluna, const char *rotulo) {
-        f.adiciona(QString::fromLatin1(nome), QString::fromLatin1(coluna), FiltroLista::Igual, FiltroLista::Inteiro)
+    auto inteiro = [&](const char *nome, const QString &coluna, const char *rotulo) {
+        f.adiciona(QString::fromLatin1(nome), coluna, FiltroLista::Igual, FiltroLista::Inteiro)
             .rotula(QString::fromLatin1(nome), QString::fromUtf8(rotulo));
     };
-    inteiro("NUMRES", "FatPed.NumRes", "Número do pedido");
-    inteiro("CODEMP", "FatPed.CodEmp", "Empresa");
-    inteiro("CODCLI", "FatPed.CodCli", "Cliente");
-    inteiro("CODVEN", "FatPed.CodVen", "Vendedor");
-    f.adiciona(QStringLiteral("CODPFA"), QStringLiteral("FatPed.CodPfa"), FiltroLista::Igual, FiltroLista::Texto);
-    f.adiciona(QStringLiteral("UFEFAT"), QStringLiteral("FatPed.UfeFat"), FiltroLista::Igual, FiltroLista::Texto);
-    inteiro("NRONFS", "FatPed.NroNfs", "No. da nota fiscal");
-    f.adiciona(QStringLiteral("DTERES1"), QStringLiteral("FatPed.DteRes"), FiltroLista::MaiorIgual, FiltroLista::Data);
-    f.adiciona(QStringLiteral("DTERES2"), QStringLiteral("FatPed.DteRes"), FiltroLista::MenorIgual, FiltroLista::Data);
-    f.adiciona(QStringLiteral("DTEFAT1"), QStringLiteral("FatPed.DteFat"), FiltroLista::MaiorIgual, FiltroLista::Data);
-    f.adiciona(QStringLiteral("DTEFAT2"), QStringLiteral("FatPed.DteFat"), FiltroLista::MenorIgual, FiltroLista::Data);
+    auto coluna = [&tipo](const char *c) { return colunaDe(tipo, QString::fromLatin1(c)); };
+    inteiro("NUMRES", coluna("NumRes"), "Número do pedido");
+    inteiro("CODEMP", coluna("CodEmp"), "Empresa");
+    inteiro("CODCLI", coluna("CodCli"), "Cliente");
+    inteiro("CODVEN", coluna("CodVen"), "Vendedor");
+    f.adiciona(QStringLiteral("CODPFA"), coluna("CodPfa"), FiltroLista::Igual, FiltroLista::Texto);
+    f.adiciona(QStringLiteral("UFEFAT"), coluna("UfeFat"), FiltroLista::Igual, FiltroLista::Texto);
+    inteiro("NRONFS", colunaDe(tipo, tipo.colunaNumero), "No. da nota fiscal");
+    f.adiciona(QStringLiteral("DTERES1"), coluna("DteRes"), FiltroLista::MaiorIgual, FiltroLista::Data);
+    f.adiciona(QStringLiteral("DTERES2"), coluna("DteRes"), FiltroLista::MenorIgual, FiltroLista::Data);
+    const QString emissao = colunaDe(tipo, tipo.colunaEmissao);
+    f.adiciona(QStringLiteral("DTEFAT1"), emissao, FiltroLista::MaiorIgual, FiltroLista::Data);
+    f.adiciona(QStringLiteral("DTEFAT2"), emissao, FiltroLista::MenorIgual, FiltroLista::Data);
     return f;
 }
 
-QString ordem()
-{
-    return QStringLiteral(" Order by FatPed.NroNfs, FatPed.CodEmp, FatPed.DteRes, FatPed.NumRes, FatPed.SeqLib,"
-                          " FatPed.SeqFat");
-}
-
-void abreLista(Query &q, const FiltroLista &f, const ContextoLogin &contexto)
+void abreLista(const TipoNota &tipo, Query &q, const FiltroLista &f, const ContextoLogin &contexto)
 {
     AbreComEmpresa(q,
-                   selectBase() + CondicaoEmpresa(contexto, QStringLiteral("FatPed.CodEmp"))
-                       + QStringLiteral(" and not FatPed.SitFat = 'Nao Concluido' and FatPed.EnvNfe = 'Sim'")
-                       + f.condicao() + ordem(),
+                   listaAcompanhamento(tipo).selecao()
+                       + QStringLiteral(" Where not %1 = 'Nao Concluido' and %2 = 'Sim'")
+                             .arg(colunaDe(tipo, tipo.colunaSituacao), colunaDe(tipo, QStringLiteral("EnvNfe")))
+                       + CondicaoEmpresa(contexto, colunaDe(tipo, QStringLiteral("CodEmp"))) + f.condicao()
+                       + tipo.gradeAcompanhamento.ordem,
                    f.parametros(), contexto);
 }
 
-void abreNota(Query &q, const AcompanhamentoNFe::Nota &nota, const ContextoLogin &contexto)
+void abreNota(const TipoNota &tipo, Query &q, const Nota &nota, const ContextoLogin &contexto)
 {
-    AbreComEmpresa(
-        q,
-        selectBase() + CondicaoEmpresa(contexto, QStringLiteral("FatPed.CodEmp"))
-            + QStringLiteral(" and FatPed.CodEmp = :CodEmp and FatPed.DteRes = :DteRes and FatPed.NumRes = :NumRes"
-                             " and FatPed.SeqLib = :SeqLib and FatPed.SeqFat = :SeqFat"),
-        {{QStringLiteral("CodEmp"), nota.chave.codEmp},
-         {QStringLiteral("DteRes"), nota.chave.dteRes},
-         {QStringLiteral("NumRes"), nota.chave.numRes},
-         {QStringLiteral("SeqLib"), nota.chave.seqLib},
-         {QStringLiteral("SeqFat"), nota.chave.seqFat}},
-        contexto);
-}
-
-QString sqlItens()
-{
-    return QStringLiteral(
-        " Select FatPe2.CodEmp, FatPe2.DteRes, FatPe2.NumRes, FatPe2.SeqLib, FatPe2.SeqFat, FatPe2.SeqPe2,"
-        " FatPe2.CodCfo, FatPe2.ClsIpi, FatPe2.CodUnd, FatPe2.QtpPe2, FatPe2.VluPe2, FatPe2.TotPe2, FatPe2.IcmPe2,"
-        " FatPe2.IpiPe2, FatPe2.TotIpi, FatPe2.NroPe2,"
-        " FatPe2.CodClp || '-' || FatPe2.CodGru || '.' || FatPe2.CodSub || '.' || FatPe2.CodPro as CodIte,"
-        " Coalesce(FatPe2.CodSt1, '') || ' ' || Coalesce(FatPe2.CodSt2, '') as CodSit"
-        " From FatPe2"
-        " Where FatPe2.CodEmp = :CodEmp and FatPe2.DteRes = :DteRes and FatPe2.NumRes = :NumRes"
-        " and FatPe2.SeqLib = :SeqLib and FatPe2.SeqFat = :SeqFat"
-        " Order by FatPe2.NroPe2");
+    QList<QPair<QString, QVariant>> parametros;
+    const QVariantMap chave = tipo.parametrosChave(nota.chave);
+    for (auto it = chave.cbegin(); it != chave.cend(); ++it)
+        parametros.append({it.key(), it.value()});
+    AbreComEmpresa(q,
+                   listaAcompanhamento(tipo).selecao() + QStringLiteral(" Where ")
+                       + tipo.condicaoChave(tipo.tabela + QLatin1Char('.'))
+                       + CondicaoEmpresa(contexto, colunaDe(tipo, QStringLiteral("CodEmp"))),
+                   parametros, contexto);
 }
 
 void abrePadroesVenda(Query &q)
@@ -226,18 +208,20 @@ void abrePadroesVenda(Query &q)
     q.open();
 }
 
-AcompanhamentoNFe::Nota notaDaLinha(const Query &q)
+Nota notaDaLinha(const TipoNota &tipo, const Query &q)
 {
-    AcompanhamentoNFe::Nota n;
-    if (!q.isActive() || q.isEmpty() || q.value(QStringLiteral("CODEMP")).toInt() <= 0)
+    Nota n;
+    if (!q.isActive() || q.isEmpty() || q.value(tipo.colunasChave.value(0)).toInt() <= 0)
         return n;
-    n.chave = {q.value(QStringLiteral("CODEMP")).toInt(), q.value(QStringLiteral("DTERES")).toDate(),
-               q.value(QStringLiteral("NUMRES")).toInt(), q.value(QStringLiteral("SEQLIB")).toInt(),
-               q.value(QStringLiteral("SEQFAT")).toInt()};
-    n.numero = q.value(QStringLiteral("NRONFS")).toInt();
-    n.chaveAcesso = q.value(QStringLiteral("SEQNFE")).toString().trimmed();
-    n.protocoloDpec = q.value(QStringLiteral("PROTDPEC")).toString().trimmed();
+    n.chave = tipo.chaveDe([&q](const QString &c) { return q.value(c); });
+    n.numero = q.value(tipo.colunaNumero).toInt();
+    auto texto = [&q](const QString &c) {
+        const Field *f = q.findField(c);
+        return f ? f->value().toString().trimmed() : QString();
+    };
+    n.chaveAcesso = texto(QStringLiteral("SEQNFE"));
+    n.protocoloDpec = texto(QStringLiteral("PROTDPEC"));
     return n;
 }
 
-} // namespace AcompanhamentoComercial
+} // namespace AcompanhamentoNFe

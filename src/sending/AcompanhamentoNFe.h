@@ -67,26 +67,21 @@ class FiltroLista;
 class Query;
 struct ContextoLogin;
 
-/// The statements of the commercial follow-up list (TfmManLn8_NFE).
-namespace AcompanhamentoComercial {
+/// The statements of a kind's follow-up list (TfmManLn8_NFE), its grid declared by the kind.
+namespace AcompanhamentoNFe {
 
-/// The sent invoices (FatPed with the client), before the filters.
-QString selectBase();
-/// The filters, in the order their conditions are joined: NUMRES, CODEMP, CODCLI, CODVEN,
-/// CODPFA, UFEFAT, NRONFS, DTERES1, DTERES2, DTEFAT1, DTEFAT2. Every value is bound.
-FiltroLista filtros();
-/// By note number, then the key (the list is read a page at a time in this order).
-QString ordem();
+/// The filters on the kind's table, in the order their conditions are joined: NUMRES, CODEMP,
+/// CODCLI, CODVEN, CODPFA, UFEFAT, NRONFS (the kind's number), DTERES1, DTERES2, DTEFAT1,
+/// DTEFAT2 (the kind's issue date). Every value is bound.
+FiltroLista filtros(const TipoNota &tipo);
 /// Opens the list: not "Nao Concluido", sent, the login's companies, the filters.
-void abreLista(Query &q, const FiltroLista &f, const ContextoLogin &contexto);
-/// Narrows the list to one invoicing (whatever its state).
-void abreNota(Query &q, const AcompanhamentoNFe::Nota &nota, const ContextoLogin &contexto);
-/// The items of the current invoicing.
-QString sqlItens();
+void abreLista(const TipoNota &tipo, Query &q, const FiltroLista &f, const ContextoLogin &contexto);
+/// Narrows the list to one note (whatever its state).
+void abreNota(const TipoNota &tipo, Query &q, const Nota &nota, const ContextoLogin &contexto);
 /// Opens the billing-standard lookup's query on the sales standards of the exit kind
 /// (TipPfa "Saida", ModPfa "Vendas"), by description.
 void abrePadroesVenda(Query &q);
 /// The current row as a note of the follow-up.
-AcompanhamentoNFe::Nota notaDaLinha(const Query &q);
+Nota notaDaLinha(const TipoNota &tipo, const Query &q);
 
-} // namespace AcompanhamentoComercial
+} // namespace AcompanhamentoNFe

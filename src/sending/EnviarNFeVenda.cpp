@@ -59,8 +59,10 @@ QVariant motivoGravado(const QString &motivo) { return textoOuNulo(motivo.trimme
 
 } // namespace
 
-std::optional<NotaVenda> leNota(const TipoNota &tipo, const ChaveNota &chave)
+std::optional<NotaVenda> leNota(const TipoNota &tipo, const ChaveNota &chave, bool comPedido)
 {
+    // One read: the state checked and the request written come from the same moment of the note.
+    TransactionScope leitura;
     QSqlQuery q = Database::exec(
         QStringLiteral("SELECT f.%1, f.%2, f.SEQNFE, f.IMPNFE, f.ENVNFE, f.%3, f.ENVDPEC, f.PROTDPEC, "
                        "f.JUSTDPEC, f.CODTRA, f.PRONFE, c.EM1CLI, t.EMATRA, e.NOMEMP, e.CGCEMP, e.ID_FINUFE, e.ID_FINCIE, "
@@ -96,6 +98,9 @@ std::optional<NotaVenda> leNota(const TipoNota &tipo, const ChaveNota &chave)
     n.idCieEmp = q.value(16).toInt();
     n.idPaiEmp = q.value(17).toInt();
     n.idPaiCli = q.value(18).toInt();
+    if (comPedido && tipo.lePedido)
+        n.pedido = tipo.lePedido(chave);
+    leitura.commit();
     return n;
 }
 
@@ -372,12 +377,14 @@ EnvioVenda::Resultado EnviaNFe(const TipoNota &tipo, const ChaveNota &chavePedid
         return r;
     if (!tela.completa())
         return r;
-    std::optional<NotaVenda> lida = leNota(tipo, chavePedido);
+    std::optional<NotaVenda> lida = leNota(tipo, chavePedido, true);
     if (!lida || lida->envNfe != QLatin1String("Nao") || lida->sitFat != QLatin1String("Faturado")) {
         MostraMensagem(QStringLiteral("Erro ao selecionar Nota Niscal... "), QStringLiteral("E"));
         return r;
     }
     NotaVenda nota = *lida;
+    if (!nota.pedido)
+        return r;
     if (const std::optional<QString> falta = confereCadastros(nota)) {
         r.mensagem = *falta;
         ErroNoCampo(*falta);
@@ -407,6 +414,7 @@ EnvioVenda::Resultado EnviaNFe(const TipoNota &tipo, const ChaveNota &chavePedid
         }
         nota.seqNfe = chave;
     }
+    nota.pedido->chave = nota.seqNfe;
 
     Aguarde aguarde(tela, QStringLiteral("Aguarde. Enviando NFe à SEFAZ."));
     std::optional<nfe::ContingenciaPedido> contingencia;
@@ -422,10 +430,8 @@ EnvioVenda::Resultado EnviaNFe(const TipoNota &tipo, const ChaveNota &chavePedid
         contingencia = nfe::ContingenciaPedido{momento, padded};
     }
 
-    const std::optional<nfe::NotaPedido> dados = tipo.lePedido ? tipo.lePedido(chavePedido) : std::nullopt;
-    if (!dados)
-        return r;
-    const nfe::ResultadoPedido pedido = nfe::montaPedidoComercial(*dados, nfe::leConfiguracaoPedido(), contingencia);
+    const nfe::NotaPedido &dados = *nota.pedido;
+    const nfe::ResultadoPedido pedido = nfe::montaPedidoComercial(dados, nfe::leConfiguracaoPedido(), contingencia);
     if (!pedido.ok()) {
         r.desfecho = Desfecho::Pendente;
         r.mensagem = pedido.erros.join(QLatin1Char('\n'));
@@ -456,7 +462,7 @@ EnvioVenda::Resultado EnviaNFe(const TipoNota &tipo, const ChaveNota &chavePedid
     }
 
     const nfe::Verbo verbo = modo == kDpec              ? nfe::Verbo::Dpec
-                             : dados->emitente.simplesNacional ? nfe::Verbo::EnviaSN
+                             : dados.emitente.simplesNacional ? nfe::Verbo::EnviaSN
                                                                : nfe::Verbo::Envia;
     nfe::ProgramaNFe programa;
     nfe::ResultadoNFe rn = programa.executa(verbo, nota.numero, nota.seqNfe, pedido.conteudo);

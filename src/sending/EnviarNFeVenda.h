@@ -58,9 +58,12 @@ struct NotaVenda
     QString emailCliente, emailTransportadora;
     QString nomEmp, cgcEmp;
     int idUfEmp = 0, idCieEmp = 0, idPaiEmp = 0, idPaiCli = 0;
+    /// The note as the NF-e request's writer takes it (read with the rest for a send).
+    std::optional<nfe::NotaPedido> pedido;
 };
-/// Read once, by the kind's table and key.
-std::optional<NotaVenda> leNota(const TipoNota &tipo, const ChaveNota &chave);
+/// Read once, by the kind's table and key; `comPedido`: with the request's note, by the kind's
+/// reader in the same read (none when the kind has no reader or it finds no note).
+std::optional<NotaVenda> leNota(const TipoNota &tipo, const ChaveNota &chave, bool comPedido = false);
 
 /// The company and client checks before a send, in their order: the first message, or none.
 std::optional<QString> confereCadastros(const NotaVenda &nota);

@@ -2,79 +2,43 @@
 
 #include <QSqlQuery>
 
-#include "nfe/PendentesEnvio.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
+#include "sending/GradesEnvio.h"
 
 namespace EnvioNotasNFe {
 
-QString sqlSelecao()
-{
-    return QStringLiteral(
-        " Select FatPed.CodEmp, FatPed.DteRes, FatPed.NumRes, FatPed.SeqLib, FatPed.SeqFat, FatPed.QtiFat,"
-        " FatPed.DteFat, FatPed.UfeFat, FatPed.NroNfs, FatPed.CodPfa, FatPed.TipPfa, FatPed.CodCf1, FatPed.CodCf2,"
-        " FatPed.CodCli, FatPed.FlgSai, FatPed.FlgEnt, FatPed.TipFrt, FatPed.EspFat, FatPed.MarFat, FatPed.IntFin,"
-        " FatPed.DesNat, FatPed.InsSub, FatPed.CodTra, FatPed.TraSda, FatPed.NomTra, FatPed.CgcTra, FatPed.InsTra,"
-        " FatPed.TenTra, FatPed.EndTra, FatPed.RefTra, FatPed.NumTra, FatPed.BaiTra, FatPed.CidTra, FatPed.UfeTra,"
-        " FatPed.CepTra, FatPed.NroFat, FatPed.PlcTra, FatPed.UfePlc, FatPed.TefCli, FatPed.EnfCli, FatPed.RffCli,"
-        " FatPed.NrfCli, FatPed.BafCli, FatPed.CifCli, FatPed.UffCli, FatPed.CefCli, FatPed.TenCli, FatPed.EndCli,"
-        " FatPed.RefCli, FatPed.NumCli, FatPed.BaiCli, FatPed.CidCli, FatPed.UfeCli, FatPed.CepCli, FatPed.CgeCli,"
-        " FatPed.IneCli, FatPed.InfLiq, FatPed.InfBrt, FatPed.AltVol, FatPed.EnvNfe, FatPed.RetNfe, FatPed.FlgAtu,"
-        " FatPed.Id_FinUff, FatPed.Id_FinCif, FatPed.Id_FinUfe, FatPed.Id_FinCie, FatPed.Id_TraUfe, FatPed.Id_TraCie,"
-        " FatPed.TotFat, FatPed.TotFrt, FatPed.TotSeg, FatPed.TotDes, FatPed.TotIpi, FatPed.BasIcm, FatPed.TotIcm,"
-        " FatPed.BasSub, FatPed.TotSub, FatPed.TotGer, FatPed.FlgImp, FatPed.FlgNfe, FatPed.EnvDpec, FatPed.UsuDpec,"
-        " FatPed.JustDpec, FatPed.ProtDpec, FatPed.SitFat, FatPed.LocEmb, FatPed.UfEmb, FatPed.Id_Frete,"
-        " FatPed.Libera_Resp, FatPed.TotOutDesp, FatPed.Indic_Presenca, FatPed.Indic_CF, FatPed.ObsFat,"
-        " FatPed.Tot_FcpUfDest, FatPed.Tot_IcmsUfDest, FatPed.Tot_IcmsUfRemet, FatPed.SeqNfe, FatPed.Consulta_Nfe,"
-        " FinCli.NomCli, FinCli.Em1Cli"
-        " From FatPed LEFT JOIN FinCli ON (FatPed.CodCli = FinCli.CodCli)");
-}
-
-QString sqlFiltro()
-{
-    return QStringLiteral(" Where FatPed.SitFat = 'Faturado'   and FatPed.FlgNFE = 'Sim'   and FatPed.EnvNFE = 'Nao'");
-}
-
-QString sqlOrdem() { return QStringLiteral(" Order by FatPed.NroNfs"); }
-
-QString chave() { return QStringLiteral("CODEMP;DTERES;NUMRES;SEQLIB;SEQFAT"); }
-
-void preparaLista(Query &q, const QString &nroNfs)
+void preparaLista(const TipoNota &tipo, Query &q, const QString &nroNfs)
 {
     q.close();
+    const ListaDeclarada lista = GradesEnvio::listaEnvio(tipo);
     const QString n = nroNfs.trimmed();
     if (n.isEmpty()) {
-        q.setSql(sqlSelecao() + sqlFiltro() + sqlOrdem());
+        q.setSql(lista.selecao() + tipo.gradeEnvio.ordem);
     } else {
         bool ok = false;
         const qint64 v = n.toLongLong(&ok);
-        q.setSql(sqlSelecao() + sqlFiltro() + QStringLiteral(" and FatPed.NroNfs = :NroNfs") + sqlOrdem());
+        q.setSql(lista.selecao() + QStringLiteral(" and %1.%2 = :NroNfs").arg(tipo.tabela, tipo.colunaNumero)
+                 + tipo.gradeEnvio.ordem);
         // Only digits reach the box; a number too long for a note matches nothing.
         q.setParam(QStringLiteral("NroNfs"), ok && v >= 0 && v <= 2147483647 ? int(v) : -1);
     }
-    q.setKeyFields(chave());
-    q.setUpdateTable(QStringLiteral("FatPed"));
+    q.setKeyFields(lista.camposChave());
 }
 
-QString sqlItens()
+Contagem conta(const TipoNota &tipo)
 {
-    return QStringLiteral(
-        " Select FatPe2.CodEmp, FatPe2.DteRes, FatPe2.NumRes, FatPe2.SeqLib, FatPe2.SeqFat, FatPe2.SeqPe2,"
-        " FatPe2.DesPe2, FatPe2.ObsPe2, FatPe2.QtpPe2, FatPe2.VlqPe2, FatPe2.IpiPe2, FatPe2.IcmPe2, FatPe2.TotPe2,"
-        " FatPe2.TotIpi, FatPe2.CodCfo, FatPe2.CodSt1, FatPe2.CodSt2, FatPe2.ClsIpi, FatPe2.CodUnd, FatPe2.NroPe2,"
-        " FatPe2.CodClp || '-' || FatPe2.CodGru || '.' || FatPe2.CodSub || '.' || FatPe2.CodPro as CodIte"
-        " From FatPe2"
-        " Where FatPe2.CodEmp = :CodEmp and FatPe2.DteRes = :DteRes and FatPe2.NumRes = :NumRes"
-        " and FatPe2.SeqLib = :SeqLib and FatPe2.SeqFat = :SeqFat"
-        " Order by FatPe2.NroPe2");
-}
-
-Contagem conta()
-{
-    const nfe::Pendentes p = nfe::pendentesEnvio();
+    if (tipo.contaEnvio)
+        return tipo.contaEnvio();
+    const QString total = tipo.colunaTotal.isEmpty() ? QStringLiteral("0")
+                                                     : QStringLiteral("Sum(%1.%2)").arg(tipo.tabela, tipo.colunaTotal);
+    QSqlQuery q = Database::exec(QStringLiteral("select count(*), Coalesce(%1, 0) from %2 where %3")
+                                     .arg(total, tipo.tabela, tipo.condicaoEnvio));
     Contagem c;
-    c.quantidade = p.quantidade;
-    c.total = p.total;
+    if (q.next()) {
+        c.quantidade = q.value(0).toInt();
+        c.total = Decimal::fromVariant(Database::cleaned(q.value(1))).value_or(Decimal());
+    }
     return c;
 }
 

@@ -6,37 +6,25 @@
 #include <QString>
 #include <QVariantMap>
 
+#include "notes/TipoNota.h"
 #include "platform/db/Decimal.h"
 
 class Query;
 
-/// The statements of the commercial NF-e send list and of its completion dialog, kept apart from
+/// The statements of the NF-e send list of a kind and of its completion dialog, kept apart from
 /// their windows so that they are tested without one. Every value typed or chosen reaches SQL as
 /// a bound parameter.
 namespace EnvioNotasNFe {
 
-/// Columns of a note of the list (FatPed, with the client's name and e-mail).
-QString sqlSelecao();
-/// The notes waiting to be sent: issued ("Faturado"), electronic, not sent.
-QString sqlFiltro();
-QString sqlOrdem();
-/// The key a page is read after, and a saved row read back by.
-QString chave();
-
-/// The list's statement: every note waiting (`nroNfs` blank) or the one of that number (digits
-/// only; a number too long for a note matches nothing). Sets text and parameters; the query
-/// writes its changed columns of FatPed.
-void preparaLista(Query &q, const QString &nroNfs);
-/// The items of the current note, as the detail of the list.
-QString sqlItens();
+/// The send list's statement: every note of the kind waiting (`nroNfs` blank) or the one of that
+/// number (digits only; a number too long for a note matches nothing). Sets text, parameters and
+/// key fields; the list only reads.
+void preparaLista(const TipoNota &tipo, Query &q, const QString &nroNfs);
 
 /// The header's counters: the notes waiting to be sent and their total.
-struct Contagem
-{
-    int quantidade = 0;
-    Decimal total;
-};
-Contagem conta();
+using Contagem = ContagemEnvio;
+/// The kind's counters (as the database keeps them, or counted over its send condition).
+Contagem conta(const TipoNota &tipo);
 /// "0 Nota(s)", "3 Nota(s)".
 QString textoQuantidade(const Contagem &c);
 /// "0,00 ", "1.234,50 ".

@@ -8,7 +8,7 @@
 
 #include "controls/JustificativaDPEC.h"
 #include "controls/Mensagens.h"
-#include "sending/TfmManLn7_NFE.h"
+#include "sending/EnviarNFeVenda.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
@@ -191,58 +191,58 @@ int pendentes()
 }
 
 namespace {
-/// The id of the list's current note, read by its key (empty without a note).
-QVariant idFatPed(const TfmManLn7_NFE &lista)
+/// The note's id, read by its key (empty when the note is not there).
+QVariant idDaNota(const TipoNota &tipo, const ChaveNota &chave)
 {
-    if (!lista.temNota())
+    if (tipo.colunaId.isEmpty())
         return {};
-    const Query &q = *lista.FatPed;
-    QSqlQuery r = Database::exec(
-        QStringLiteral("Select ID_FATPED From FatPed Where CodEmp = :e and DteRes = :d and NumRes = :n"
-                       " and SeqLib = :l and SeqFat = :f"),
-        {{QStringLiteral("e"), q.value(QStringLiteral("CODEMP"))},
-         {QStringLiteral("d"), q.value(QStringLiteral("DTERES"))},
-         {QStringLiteral("n"), q.value(QStringLiteral("NUMRES"))},
-         {QStringLiteral("l"), q.value(QStringLiteral("SEQLIB"))},
-         {QStringLiteral("f"), q.value(QStringLiteral("SEQFAT"))}});
+    QSqlQuery r = Database::exec(QStringLiteral("Select %1 From %2 Where ").arg(tipo.colunaId, tipo.tabela)
+                                     + tipo.condicaoChave(),
+                                 tipo.parametrosChave(chave));
     return r.next() ? Database::cleaned(r.value(0)) : QVariant();
 }
 
-QString idNota(const TfmManLn7_NFE &lista)
-{
-    const QVariant v = idFatPed(lista);
-    return v.isNull() ? QString() : QString::number(v.toLongLong());
-}
+QString textoId(const QVariant &id) { return id.isNull() ? QString() : QString::number(id.toLongLong()); }
+
+QString idNota(const TipoNota &tipo, const ChaveNota &chave) { return textoId(idDaNota(tipo, chave)); }
+
+QString etiqueta(const TipoNota &tipo, const char *acao) { return tipo.servicoEnvio + QLatin1String(acao); }
 } // namespace
 
-void EnviarNFeVendaServico(TfmManLn7_NFE &lista, int modo)
+QString mensagemImpressao(const TipoNota &tipo, const ChaveNota &chave)
+{
+    return mensagemImpressao(etiqueta(tipo, "_IMPRIME"), idNota(tipo, chave));
+}
+
+void EnviarNFeVendaServico(const TipoNota &tipo, const ChaveNota &chave, int modo, TelaEnvio &tela)
 {
     switch (modo) {
     case 3:
-        envia(mensagemEnvio(QStringLiteral("FATPED_ENVIO"), idNota(lista), 3));
+        envia(mensagemEnvio(etiqueta(tipo, "_ENVIO"), idNota(tipo, chave), 3));
         return;
     case 4: {
-        QString texto = lista.FatPed->value(QStringLiteral("JUSTDPEC")).toString().trimmed();
+        const std::optional<EnvioVenda::NotaVenda> nota = EnvioVenda::leNota(tipo, chave);
+        QString texto = nota ? nota->justDpec : QString();
         if (JustificativaDPEC(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")), texto) == 2)
             return;
         texto = LimpaTextoXML(texto).trimmed();
-        const QVariant id = idFatPed(lista);
-        QSqlQuery q;
         {
+            QVariantMap valores = tipo.parametrosChave(chave);
+            valores.insert(QStringLiteral("J"), texto.leftJustified(255, QLatin1Char(' ')));
             TransactionScope t;
-            q = Database::exec(QStringLiteral("UPDATE FATPED SET JustDPEC = :J where id_fatped = :I"),
-                               {{QStringLiteral("J"), texto.leftJustified(255, QLatin1Char(' '))},
-                                {QStringLiteral("I"), id}});
+            QSqlQuery q = Database::exec(QStringLiteral("UPDATE %1 SET JUSTDPEC = :J WHERE ").arg(tipo.tabela)
+                                             + tipo.condicaoChave(),
+                                         valores);
             if (q.numRowsAffected() != 1)
                 throw DbError(QStringLiteral("A nota fiscal não foi encontrada para gravar a justificativa do DPEC."));
             t.commit();
         }
-        envia(mensagemEnvio(QStringLiteral("FATPED_ENVIO"), id.isNull() ? QString() : QString::number(id.toLongLong()), 4));
-        lista.batualizarClick();
+        envia(mensagemEnvio(etiqueta(tipo, "_ENVIO"), idNota(tipo, chave), 4));
+        tela.atualiza();
         return;
     }
     case 43:
-        envia(mensagemEnvio(QStringLiteral("FATPED_DPECSEFAZ"), idNota(lista), 43));
+        envia(mensagemEnvio(etiqueta(tipo, "_DPECSEFAZ"), idNota(tipo, chave), 43));
         return;
     default:
         MostraMensagem(QStringLiteral("Tipo de envio não processado. Verifique se está apto a utilizá-lo."),
@@ -250,9 +250,9 @@ void EnviarNFeVendaServico(TfmManLn7_NFE &lista, int modo)
     }
 }
 
-void ImprimirDPECServico(TfmManLn7_NFE &lista)
+void ImprimirDPECServico(const TipoNota &tipo, const ChaveNota &chave)
 {
-    envia(mensagemEnvio(QStringLiteral("FATPED_IMPRIME_DPEC"), idNota(lista), 4));
+    envia(mensagemEnvio(etiqueta(tipo, "_IMPRIME_DPEC"), idNota(tipo, chave), 4));
 }
 
 } // namespace EnvioServicoNFe

@@ -2,11 +2,15 @@
 
 #include <QString>
 
-class TfmManLn7_NFE;
+#include "notes/ChaveNota.h"
+#include "notes/TipoNota.h"
 
-/// The commercial NF-e through the NF-e service (FatPar.ENVIO_SERVICO "S"): short text messages
-/// on the service socket instead of request files and the NF-e program. The service does the
-/// work and answers; its "FATPED_ENVIO" answer refreshes the open send list.
+class TelaEnvio;
+
+/// The NF-e of a kind through the NF-e service (FatPar.ENVIO_SERVICO "S"): short text messages
+/// on the service socket instead of request files and the NF-e program, tagged by the kind
+/// (TipoNota::servicoEnvio: "FATPED_ENVIO", ...). The service does the work and answers; its
+/// "..._ENVIO" answer refreshes the open send list.
 namespace EnvioServicoNFe {
 
 /// "FATURA||kind||id||mode||", with nothing before or after it.
@@ -25,11 +29,14 @@ int pendentes();
 /// Milliseconds the connection and the write may take (Config.ini [SERVNFE] ESPERA, default 5000).
 int esperaMs();
 
-/// The send list's command through the service: mode 3 sends, 4 issues in DPEC contingency
-/// (after the justification, stored on the note through a bound statement), 43 sends the DPEC
-/// to SEFAZ; any other mode is refused with a message.
-void EnviarNFeVendaServico(TfmManLn7_NFE &lista, int modo);
+/// The send of the note of a kind and key through the service: mode 3 sends, 4 issues in DPEC
+/// contingency (after the justification, stored on the note through a bound statement; then
+/// `tela` reads its list again), 43 sends the DPEC to SEFAZ; any other mode is refused with a
+/// message.
+void EnviarNFeVendaServico(const TipoNota &tipo, const ChaveNota &chave, int modo, TelaEnvio &tela);
 /// The DANFE of a DPEC note through the service.
-void ImprimirDPECServico(TfmManLn7_NFE &lista);
+void ImprimirDPECServico(const TipoNota &tipo, const ChaveNota &chave);
+/// The DANFE print request of a note of the kind ("ORDAVIA||FATPED_IMPRIME||id||").
+QString mensagemImpressao(const TipoNota &tipo, const ChaveNota &chave);
 
 } // namespace EnvioServicoNFe

@@ -147,17 +147,22 @@ QWidget *TfmAcompanhaNFe::barraEstado()
     return w;
 }
 
-void TfmAcompanhaNFe::mostraEstado()
+QVariant TfmAcompanhaNFe::valorLinha(const QString &coluna) const
 {
     const Query *q = lista();
-    const bool tem = q && q->isActive() && !q->isEmpty();
-    auto texto = [&](const char *c) { return tem ? q->value(QLatin1String(c)).toString().trimmed() : QString(); };
+    const Field *f = q && q->isActive() && !q->isEmpty() ? q->findField(coluna) : nullptr;
+    return f ? f->value() : QVariant();
+}
+
+void TfmAcompanhaNFe::mostraEstado()
+{
+    auto texto = [&](const char *c) { return valorLinha(QLatin1String(c)).toString().trimmed(); };
     auto data = [&](const char *c) {
-        const QDate d = tem ? q->value(QLatin1String(c)).toDate() : QDate();
+        const QDate d = valorLinha(QLatin1String(c)).toDate();
         return d.isValid() && d > QDate(1899, 12, 30) ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString();
     };
     pnRetNfe->setText(texto("RETNFE"));
-    pnSitFat->setText(texto("SITFAT"));
+    pnSitFat->setText(valorLinha(m_tipo.colunaSituacao).toString().trimmed());
     const bool cancelada = !texto("PRCNFE").isEmpty();
     pnProNfe->setText(QStringLiteral(" No. do protocolo: ") + texto(cancelada ? "PRCNFE" : "PRONFE"));
     pnDteNfe->setText(QStringLiteral(" Processado em: ") + data(cancelada ? "DTCNFE" : "DTEPNF"));
@@ -219,7 +224,7 @@ void TfmAcompanhaNFe::ImprimirDANFE()
     }
     if (!MostraDanfe(r.arquivoResposta))
         return;
-    if (lista()->value(QStringLiteral("IMPNFE")).toString().trimmed() == QLatin1String("Sim"))
+    if (valorLinha(QStringLiteral("IMPNFE")).toString().trimmed() == QLatin1String("Sim"))
         return;
     if (!pergunta(QStringLiteral("DANFE impressa corretamente ?")))
         return;
@@ -304,7 +309,7 @@ void TfmAcompanhaNFe::bRecuperarClick()
     const IniFile ini(Paths::findNoCase(Paths::settingsDir(), nfe::kIniPrograma));
     const int ambiente = nfe::ambienteDoTexto(ini.readString(nfe::kSecaoWebService, nfe::kAmbiente));
     const QString teste = ini.readString(nfe::kSecaoEmail, nfe::kEnderecoTeste).trimmed();
-    const QString proposta = ambiente == nfe::kAmbienteProducao ? lista()->value(QStringLiteral("EM1CLI")).toString().trimmed()
+    const QString proposta = ambiente == nfe::kAmbienteProducao ? valorLinha(QStringLiteral("EM1CLI")).toString().trimmed()
                                                                 : teste;
     QInputDialog caixa(this);
     caixa.setObjectName(QStringLiteral("EmailXml"));
@@ -326,7 +331,7 @@ void TfmAcompanhaNFe::bRecuperarClick()
     const QString emitente = AcompanhamentoNFe::nomeEmpresa(n.chave.codEmp);
     AssuntoEmail = AcompanhamentoNFe::assuntoEmail(n.numero, LimpaTextoXML(emitente));
     AnexosEmail = anexos;
-    EmailNFe::preencheCorpo(CorpoMail, lista()->value(QStringLiteral("PRONFE")).toString(), n.numero, emitente);
+    EmailNFe::preencheCorpo(CorpoMail, valorLinha(QStringLiteral("PRONFE")).toString(), n.numero, emitente);
     Button1->click();
 }
 

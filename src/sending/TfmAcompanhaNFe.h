@@ -74,6 +74,9 @@ protected:
 
     /// The state panels from the list's current row.
     void mostraEstado();
+    /// A column of the current row; null without a row or when the kind's list does not read it.
+    QVariant valorLinha(const QString &coluna) const;
+    const TipoNota &tipo() const { return m_tipo; }
     /// Lays the buttons and the state panels out (one call in the family's constructor).
     QWidget *barraAcoes();
     QWidget *barraEstado();

@@ -25,6 +25,7 @@
 #include "lookup/TfmAuxPesquisa.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Database.h"
+#include "platform/db/EscritaGuardada.h"
 #include "platform/db/Query.h"
 #include "platform/widgets/Application.h"
 #include "platform/widgets/FieldBinding.h"
@@ -134,13 +135,27 @@ const CaixaCn1 kCn1Entrega[] = {
 };
 } // namespace
 
-TfmManCn1_NFE::TfmManCn1_NFE(TfmManLn7_NFE *lista)
-    : TfmShowPadrao(lista), m_lista(lista), m_fat(*lista->FatPed)
+TfmManCn1_NFE::TfmManCn1_NFE(TfmManLn7_NFE *lista) : TfmManCn1_NFE(lista->tipo(), lista->chaveAtual(), lista) {}
+
+TfmManCn1_NFE::TfmManCn1_NFE(const TipoNota &tipo, const ChaveNota &chave, QWidget *parent)
+    : TfmShowPadrao(parent), Nota(new Query(this, tipo.tabela)), m_tipo(tipo), m_chave(chave), m_fat(*Nota)
 {
     setObjectName(QStringLiteral("fmManCn1_NFE"));
-    setWindowTitle(QStringLiteral("Notas fiscais (Comercial) - Emissão de nota fiscal eletrônica"));
+    setWindowTitle(tipo.tituloCompletude);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    DataSource *ds = lista->DsFatPed;
+    // The note read by its key: what the person changes here is written by F12 alone.
+    m_fat.setSql(QStringLiteral("Select ") + (tipo.colunasChave + tipo.colunasCompletude).join(QStringLiteral(", "))
+                 + QStringLiteral(" From ") + tipo.tabela + QStringLiteral(" Where ") + tipo.condicaoChave());
+    const QVariantMap chaves = tipo.parametrosChave(chave);
+    for (auto it = chaves.cbegin(); it != chaves.cend(); ++it)
+        m_fat.setParam(it.key(), it.value());
+    m_fat.setKeyFields(tipo.camposChave());
+    m_fat.setCachedUpdates(true);
+    m_fat.open();
+    if (!m_fat.isEmpty())
+        for (const QString &c : tipo.colunasCompletude)
+            m_lidos.insert(c, m_fat.value(c));
+    auto *ds = new DataSource(this, Nota, QStringLiteral("DsNota"));
 
     auto *lay = new QVBoxLayout(this);
     PaintBox = new CabecalhoDegrade(this);
@@ -571,7 +586,7 @@ void TfmManCn1_NFE::bcontinuarClick()
         ErroNoCampo(QStringLiteral("UF da placa não cadastrada."), EdUfePlc);
 
     try {
-        m_fat.applyUpdates();
+        grava();
     } catch (...) {
         if (m_fat.state() == Query::Browse)
             m_fat.edit();
@@ -580,6 +595,19 @@ void TfmManCn1_NFE::bcontinuarClick()
     }
     Confirmado = QStringLiteral("S");
     accept();
+}
+
+void TfmManCn1_NFE::grava()
+{
+    // Each changed column guarded by the value read when the dialog opened: a note changed
+    // meanwhile by another desk is reported, not overwritten.
+    EscritaGuardada escrita(m_tipo.tabela);
+    const QVariantMap chaves = m_tipo.parametrosChave(m_chave);
+    for (const QString &c : m_tipo.colunasChave)
+        escrita.chave(c, chaves.value(c));
+    for (const QString &c : m_tipo.colunasCompletude)
+        escrita.altera(c, m_lidos.value(c), m_fat.value(c));
+    escrita.atualiza();
 }
 
 void TfmManCn1_NFE::bRetornarClick()

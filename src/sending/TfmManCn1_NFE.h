@@ -2,7 +2,11 @@
 
 #include <QString>
 
+#include <QVariantMap>
+
 #include "frame/TfmPadrao.h"
+#include "notes/ChaveNota.h"
+#include "notes/TipoNota.h"
 
 class CabecalhoDegrade;
 class DataSource;
@@ -16,22 +20,27 @@ class TdxDBColorCurrencyEdit;
 class TdxDBColorEdit;
 class TfmManLn7_NFE;
 
-/// "Notas fiscais (Comercial) - Emissão de nota fiscal eletrônica": before a note is sent, the
-/// person checks and completes, in place, the current note of the send list: the carrier with
+/// The completion of a note before its send ("Notas fiscais (Comercial) - Emissão de nota fiscal
+/// eletrônica" of the commercial notes): the note of a kind, read by its key (the kind's
+/// completion columns), where the person checks and completes the carrier with
 /// its address and its NF-e state and city, the plate, volumes and weights, the billing and the
 /// delivery address with their NF-e state and city, and the embarkation of an export. F12 trims,
-/// checks and writes the note in one transaction (Confirmado "S"); Esc drops what was typed
-/// (Confirmado "N").
+/// checks and writes the changed columns in one guarded write (Confirmado "S"); Esc drops what
+/// was typed (Confirmado "N"). The send list reads the note again after.
 class TfmManCn1_NFE : public TfmShowPadrao
 {
     Q_OBJECT
 public:
+    /// The list's current note.
     explicit TfmManCn1_NFE(TfmManLn7_NFE *lista);
+    TfmManCn1_NFE(const TipoNota &tipo, const ChaveNota &chave, QWidget *pai);
 
     /// Shows the dialog modally; Confirmado tells what happened.
     int Executa();
 
     QString Confirmado = QStringLiteral("N");
+    /// The note being completed (its key and the kind's completion columns).
+    Query *Nota = nullptr;
 
     CabecalhoDegrade *PaintBox = nullptr;
     TdxDBColorEdit *EdDesNat, *EdInsSub;
@@ -92,8 +101,13 @@ private:
     int inteiro(const char *coluna) const;
     void defineTexto(const char *coluna, const QString &valor);
 
-    TfmManLn7_NFE *m_lista;
+    /// The changed columns written, each guarded by the value read.
+    void grava();
+
+    const TipoNota &m_tipo;
+    ChaveNota m_chave;
     Query &m_fat;
+    QVariantMap m_lidos; ///< the completion columns as read
     Grupo m_grupos[3];
     int m_codTraLembrado = 0;
     bool m_mostrado = false;

@@ -30,6 +30,7 @@
 #include "sending/EnviarNFeVenda.h"
 #include "sending/EnvioNotasNFe.h"
 #include "sending/EnvioServicoNFe.h"
+#include "sending/GradesEnvio.h"
 #include "sending/TfmManCn1_NFE.h"
 #include "platform/files/Paths.h"
 #include "platform/files/Win1252.h"
@@ -116,30 +117,12 @@ TfmManLn7_NFE::TfmManLn7_NFE(QWidget *parent) : TfmManLn7_NFE(tipoComercial(Vari
 TfmManLn7_NFE::TfmManLn7_NFE(const TipoNota &tipo, QWidget *parent) : TfmListaFiltrada(parent), m_tipo(&tipo)
 {
     setObjectName(QStringLiteral("fmManLn7_NFE"));
-    setWindowTitle(QStringLiteral("Notas fiscais (Comercial) - Envio da NF-e à SEFAZ"));
+    setWindowTitle(tipo.tituloEnvio);
     setAttribute(Qt::WA_DeleteOnClose);
     resize(1000, 620);
 
-    FatPed = new Query(this, QStringLiteral("FatPed"));
-    EnvioNotasNFe::preparaLista(*FatPed, {});
-    FatPed->setTag(99); // opened when the list is shown
-    FatPed->setCachedUpdates(true);
-    FatPed->field(QStringLiteral("DTEFAT")).setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    for (const char *c : {"TOTGER", "TOT_FCPUFDEST", "TOT_ICMSUFDEST", "TOT_ICMSUFREMET"})
-        FatPed->field(QLatin1String(c)).setDisplayFormat(QStringLiteral("###,###,##0.00"));
-    DsFatPed = new DataSource(this, FatPed, QStringLiteral("DsFatPed"));
-
-    FatPe2 = new Query(this, QStringLiteral("FatPe2"));
-    FatPe2->setSql(EnvioNotasNFe::sqlItens());
-    FatPe2->setMaster(FatPed, QStringLiteral("CodEmp;DteRes;NumRes;SeqLib;SeqFat"));
-    FatPe2->setTag(99);
-    FatPe2->addCalculatedField(QStringLiteral("NCMPE2"), QMetaType::QString, [](const Query &q, int row) {
-        const Field *f = q.findField(QStringLiteral("CLSIPI"));
-        return f && f->index() >= 0 ? QVariant(q.valueAt(row, f->index()).toString().trimmed()) : QVariant();
-    });
-    for (const char *c : {"QTPPE2", "ICMPE2", "IPIPE2", "TOTPE2"})
-        FatPe2->field(QLatin1String(c)).setDisplayFormat(QStringLiteral("#,##0.00"));
-    DsFatPe2 = new DataSource(this, FatPe2, QStringLiteral("DsFatPe2"));
+    montaGrades(this, tipo, GradesEnvio::listaEnvio(tipo), tipo.gradeItens);
+    EnvioNotasNFe::preparaLista(tipo, *FatPed, {});
 
     auto *lay = new QVBoxLayout(this);
     auto *cab = new CabecalhoDegrade(this);
@@ -173,19 +156,6 @@ TfmManLn7_NFE::TfmManLn7_NFE(const TipoNota &tipo, QWidget *parent) : TfmListaFi
     topo->addWidget(batualizar);
     lay->addLayout(topo);
 
-    grFatPed = new ThGrid(this);
-    grFatPed->setObjectName(QStringLiteral("grFatPed"));
-    grFatPed->setDataSource(DsFatPed);
-    grFatPed->setReadOnlyRows();
-    grFatPed->setColumnsInCharacters({{QStringLiteral("NRONFS"), QStringLiteral("Nota Fiscal"), 10},
-                                      {QStringLiteral("DTEFAT"), QStringLiteral("Emissão"), 10},
-                                      {QStringLiteral("NUMRES"), QStringLiteral("Pedido"), 8},
-                                      {QStringLiteral("CODPFA"), QStringLiteral("Padrão Fat."), 10},
-                                      {QStringLiteral("NOMCLI"), QStringLiteral("Cliente"), 36},
-                                      {QStringLiteral("TOTGER"), QStringLiteral("Total da Nota"), 13},
-                                      {QStringLiteral("TOT_FCPUFDEST"), QStringLiteral("Total FCP"), 10},
-                                      {QStringLiteral("TOT_ICMSUFDEST"), QStringLiteral("Tot. UF Dest"), 11},
-                                      {QStringLiteral("TOT_ICMSUFREMET"), QStringLiteral("Tot. UF Emit."), 11}});
     grFatPed->setItemDelegate(new LinhaDpecDelegate(FatPed, grFatPed));
     lay->addWidget(grFatPed, 3);
     defineLista(FatPed, grFatPed, windowTitle());
@@ -201,21 +171,6 @@ TfmManLn7_NFE::TfmManLn7_NFE(const TipoNota &tipo, QWidget *parent) : TfmListaFi
     meio->addWidget(pnCodCli);
     lay->addLayout(meio);
 
-    grFatPe2 = new ThGrid(this);
-    grFatPe2->setObjectName(QStringLiteral("grFatPe2"));
-    grFatPe2->setDataSource(DsFatPe2);
-    grFatPe2->setReadOnlyRows();
-    grFatPe2->setColumnsInCharacters({{QStringLiteral("NROPE2"), QStringLiteral("Nro"), 4},
-                                      {QStringLiteral("CODITE"), QStringLiteral("Item"), 18},
-                                      {QStringLiteral("CODCFO"), QStringLiteral("CFOP"), 6},
-                                      {QStringLiteral("NCMPE2"), QStringLiteral("NCM"), 10},
-                                      {QStringLiteral("CODST1"), QStringLiteral("ST1"), 4},
-                                      {QStringLiteral("CODST2"), QStringLiteral("ST2"), 4},
-                                      {QStringLiteral("CODUND"), QStringLiteral("UN"), 4},
-                                      {QStringLiteral("QTPPE2"), QStringLiteral("Qtde"), 10},
-                                      {QStringLiteral("ICMPE2"), QStringLiteral("ICMS"), 7},
-                                      {QStringLiteral("IPIPE2"), QStringLiteral("IPI"), 7},
-                                      {QStringLiteral("TOTPE2"), QStringLiteral("Total Item"), 12}});
     lay->addWidget(grFatPe2, 2);
 
     pnDesPe2 = ln7Painel(this, "pnDesPe2");
@@ -311,9 +266,27 @@ ChaveNota TfmManLn7_NFE::chaveAtual() const
 
 bool TfmManLn7_NFE::completa()
 {
-    TfmManCn1_NFE dlg(this);
+    // A kind without a completion step goes as it is.
+    if (m_tipo->colunasCompletude.isEmpty())
+        return true;
+    const ChaveNota chave = chaveAtual();
+    TfmManCn1_NFE dlg(*m_tipo, chave, this);
     dlg.Executa();
-    return dlg.Confirmado == QLatin1String("S");
+    if (dlg.Confirmado != QLatin1String("S"))
+        return false;
+    // The list shows the note as written, on the same note.
+    batualizarClick();
+    FatPed->locate(m_tipo->camposChave(), m_tipo->valoresChave(chave));
+    notaMudou();
+    return true;
+}
+
+QString TfmManLn7_NFE::textoNota(const QString &coluna) const
+{
+    if (!FatPed->isActive() || FatPed->isEmpty())
+        return {};
+    const Field *f = FatPed->findField(coluna);
+    return f ? f->value().toString().trimmed() : QString();
 }
 
 void TfmManLn7_NFE::DefineEnvio(Envio envio) { envioAtual() = std::move(envio); }
@@ -333,9 +306,9 @@ void TfmManLn7_NFE::showEvent(QShowEvent *e)
     if (auto *janela = qobject_cast<QMdiSubWindow *>(parentWidget()))
         janela->move(0, 0);
     Application::guard([this] {
-        EnvioNotasNFe::preparaLista(*FatPed, {});
+        EnvioNotasNFe::preparaLista(*m_tipo, *FatPed, {});
         FatPed->open();
-        if (!FatPe2->isActive())
+        if (GradesEnvio::temItens(*m_tipo, m_tipo->gradeItens) && !FatPe2->isActive())
             FatPe2->open();
         CountRegistros();
         notaMudou();
@@ -359,19 +332,19 @@ void TfmManLn7_NFE::posicionaPaineis()
 
 bool TfmManLn7_NFE::temNota() const
 {
-    return FatPed->isActive() && !FatPed->isEmpty() && FatPed->value(QStringLiteral("CODEMP")).toInt() > 0;
+    return FatPed->isActive() && !FatPed->isEmpty() && FatPed->value(m_tipo->colunasChave.value(0)).toInt() > 0;
 }
 
 void TfmManLn7_NFE::CountRegistros()
 {
-    const EnvioNotasNFe::Contagem c = EnvioNotasNFe::conta();
+    const EnvioNotasNFe::Contagem c = EnvioNotasNFe::conta(*m_tipo);
     pnQtdReg->setText(EnvioNotasNFe::textoQuantidade(c));
     pnTotReg->setText(EnvioNotasNFe::textoTotal(c));
 }
 
 void TfmManLn7_NFE::batualizarClick()
 {
-    EnvioNotasNFe::preparaLista(*FatPed, EdPsqNroNfs->text());
+    EnvioNotasNFe::preparaLista(*m_tipo, *FatPed, EdPsqNroNfs->text());
     FatPed->open();
     CountRegistros();
     notaMudou();
@@ -380,10 +353,10 @@ void TfmManLn7_NFE::batualizarClick()
 void TfmManLn7_NFE::notaMudou()
 {
     const bool tem = FatPed->isActive() && !FatPed->isEmpty();
-    auto texto = [&](const char *c) { return tem ? FatPed->value(QLatin1String(c)).toString().trimmed() : QString(); };
+    auto texto = [&](const char *c) { return textoNota(QLatin1String(c)); };
     Label3->setText(texto("RETNFE"));
     Label4->setText(texto("EM1CLI").toLower());
-    const int cli = tem ? FatPed->value(QStringLiteral("CODCLI")).toInt() : 0;
+    const int cli = texto("CODCLI").toInt();
     pnCodCli->setText(cli > 0 ? QString::number(cli) : QString());
     // An empty list leaves the buttons as the last note left them.
     if (!tem)
@@ -406,7 +379,10 @@ void TfmManLn7_NFE::notaMudou()
 void TfmManLn7_NFE::itemMudou()
 {
     const bool tem = FatPe2->isActive() && !FatPe2->isEmpty();
-    auto texto = [&](const char *c) { return tem ? FatPe2->value(QLatin1String(c)).toString().trimmed() : QString(); };
+    auto texto = [&](const char *c) {
+        const Field *f = tem ? FatPe2->findField(QLatin1String(c)) : nullptr;
+        return f ? f->value().toString().trimmed() : QString();
+    };
     pnDesPe2->setText(QStringLiteral(" ") + texto("DESPE2") + QStringLiteral(" ") + texto("OBSPE2"));
 }
 
@@ -416,7 +392,7 @@ void TfmManLn7_NFE::benviarClick()
         return;
     const bool servico = EnvioNotasNFe::envioPorServico();
     if (servico) {
-        EnvioServicoNFe::EnviarNFeVendaServico(*this, 3);
+        EnvioServicoNFe::EnviarNFeVendaServico(*m_tipo, chaveAtual(), EnvioVenda::kNormal, *this);
         return;
     }
     if (envioAtual()) {
@@ -431,7 +407,7 @@ void TfmManLn7_NFE::ContDPOECClick()
     if (!ContDPOEC->isEnabled() || !temNota())
         return;
     if (EnvioNotasNFe::envioPorServico()) {
-        EnvioServicoNFe::EnviarNFeVendaServico(*this, 4);
+        EnvioServicoNFe::EnviarNFeVendaServico(*m_tipo, chaveAtual(), EnvioVenda::kDpec, *this);
         return;
     }
     EnviarNFeVenda(*this, EnvioVenda::kDpec);
@@ -442,7 +418,7 @@ void TfmManLn7_NFE::DPECSEFAZClick()
     if (!DPECSEFAZ->isEnabled() || !temNota())
         return;
     if (EnvioNotasNFe::envioPorServico())
-        EnvioServicoNFe::EnviarNFeVendaServico(*this, 43);
+        EnvioServicoNFe::EnviarNFeVendaServico(*m_tipo, chaveAtual(), 43, *this);
     else
         EnviarDPECSefaz(*this);
 }
@@ -452,7 +428,7 @@ void TfmManLn7_NFE::btnImprimeDPECClick()
     if (!btnImprimeDPEC->isEnabled() || !temNota())
         return;
     if (EnvioNotasNFe::envioPorServico())
-        EnvioServicoNFe::ImprimirDPECServico(*this);
+        EnvioServicoNFe::ImprimirDPECServico(*m_tipo, chaveAtual());
     else
         ImprimirDANFEDPEC(*this);
 }
@@ -466,7 +442,7 @@ void TfmManLn7_NFE::AlteraNFeClick()
         return;
     }
     QString modo = QStringLiteral("ALT");
-    if (FatPed->value(QStringLiteral("LIBERA_RESP")).toString().trimmed() != QLatin1String("S"))
+    if (textoNota(QStringLiteral("LIBERA_RESP")) != QLatin1String("S"))
     {
         // Esc or the close box on the question opens nothing.
         const std::optional<bool> alterar = PerguntaAlterarOuVisualizarNFe();
@@ -521,8 +497,8 @@ void TfmManLn7_NFE::bConsultarClick()
         return;
     AcompanhamentoNFe::Nota n;
     n.chave = chaveAtual();
-    n.numero = FatPed->value(QStringLiteral("NRONFS")).toInt();
-    n.chaveAcesso = FatPed->value(QStringLiteral("SEQNFE")).toString().trimmed();
+    n.numero = textoNota(m_tipo->colunaNumero).toInt();
+    n.chaveAcesso = textoNota(QStringLiteral("SEQNFE"));
     if (MostraMensagem(QStringLiteral("Confirma consulta da situação da nota fiscal %1 na SEFAZ ?").arg(n.numero),
                        QStringLiteral("O"))
         != 1)

@@ -8,6 +8,7 @@
 #include "notes/ChaveNota.h"
 #include "notes/TipoNota.h"
 #include "sending/EnviarNFeVenda.h"
+#include "sending/GradesEnvio.h"
 #include "services/NFeUtil.h"
 
 class DataSource;
@@ -19,12 +20,13 @@ class QPushButton;
 class Query;
 class ThGrid;
 
-/// "Notas fiscais (Comercial) - Envio da NF-e à SEFAZ": the issued electronic notes waiting to be
-/// sent, a page at a time in the order of their numbers, with their items, the last answer of the
+/// The send list of a kind of note ("Notas fiscais (Comercial) - Envio da NF-e à SEFAZ" of the
+/// commercial notes), its grids declared by the kind's descriptor: the issued electronic notes
+/// waiting to be sent, a page at a time in the order of their numbers, with their items, the last answer of the
 /// tax authority and the client's e-mail; the counters of the whole set in the header; the search
 /// by note number; the send, the NF-e data editor and the service status; the error panel that a
 /// send fills with the NF-e program's error file and the busy panel shown while it runs.
-class TfmManLn7_NFE : public TfmListaFiltrada, public TelaEnvio
+class TfmManLn7_NFE : public TfmListaFiltrada, public TelaEnvio, public GradesNotaItens
 {
     Q_OBJECT
 public:
@@ -62,12 +64,6 @@ public:
     QLabel *pnTotReg = nullptr;
     QLineEdit *EdPsqNroNfs = nullptr;
     QPushButton *batualizar = nullptr;
-    Query *FatPed = nullptr;
-    Query *FatPe2 = nullptr;
-    DataSource *DsFatPed = nullptr;
-    DataSource *DsFatPe2 = nullptr;
-    ThGrid *grFatPed = nullptr;
-    ThGrid *grFatPe2 = nullptr;
     QLabel *Label3 = nullptr;   ///< the note's last answer of the tax authority
     QLabel *pnCodCli = nullptr;
     QLabel *pnDesPe2 = nullptr; ///< the current item's description and remark
@@ -117,6 +113,9 @@ private:
     void itemMudou();
     void posicionaPaineis();
     void bloqueia(bool sim);
+    /// A column of the current note, trimmed; empty without a note or when the kind's list
+    /// does not read that column.
+    QString textoNota(const QString &coluna) const;
     const TipoNota *m_tipo;
     bool m_mostrado = false;
 };

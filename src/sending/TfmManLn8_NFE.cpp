@@ -16,6 +16,7 @@
 #include "controls/ThGrid.h"
 #include "invoice/TiposComerciais.h"
 #include "sending/EnvioServicoNFe.h"
+#include "sending/GradesEnvio.h"
 #include "lookup/Lookups.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Database.h"
@@ -25,34 +26,17 @@
 #include "platform/widgets/DateEdit.h"
 #include "platform/widgets/QueryModel.h"
 
-TfmManLn8_NFE::TfmManLn8_NFE(QWidget *parent) : TfmAcompanhaNFe(tipoComercial(VarianteNota::NFe), parent)
+TfmManLn8_NFE::TfmManLn8_NFE(QWidget *parent) : TfmManLn8_NFE(tipoComercial(VarianteNota::NFe), parent) {}
+
+TfmManLn8_NFE::TfmManLn8_NFE(const TipoNota &tipo, QWidget *parent) : TfmAcompanhaNFe(tipo, parent)
 {
     setObjectName(QStringLiteral("fmManLn8_NFE"));
-    setWindowTitle(QStringLiteral("Notas Fiscais (Comercial) - Reimpressão do DANFE"));
+    setWindowTitle(tipo.tituloAcompanhamento);
     setAttribute(Qt::WA_DeleteOnClose);
 
-    FatPed = new Query(this, QStringLiteral("FatPed"));
-    FatPed->setTag(99);
-    FatPed->setKeyFields(QStringLiteral("CODEMP;DTERES;NUMRES;SEQLIB;SEQFAT"));
-    FatPed->setUpdateTable(QStringLiteral("FatPed"));
-    FatPed->field(QStringLiteral("DTEFAT")).setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    FatPed->field(QStringLiteral("TOTGER")).setDisplayFormat(QStringLiteral("###,###,##0.00"));
-    DsFatPed = new DataSource(this, FatPed, QStringLiteral("DsFatPed"));
-    FatPe2 = new Query(this, QStringLiteral("FatPe2"));
-    FatPe2->setTag(99);
-    FatPe2->setSql(AcompanhamentoComercial::sqlItens());
-    FatPe2->setMaster(FatPed, QStringLiteral("CodEmp;DteRes;NumRes;SeqLib;SeqFat"));
-    FatPe2->addCalculatedField(QStringLiteral("NCMPE2"), QMetaType::QString, [](const Query &q, int row) {
-        const Field *f = q.findField(QStringLiteral("CLSIPI"));
-        return f && f->index() >= 0 ? QVariant(q.valueAt(row, f->index()).toString().trimmed()) : QVariant();
-    });
-    FatPe2->field(QStringLiteral("QTPPE2")).setDisplayFormat(QStringLiteral("###,###,##0.000"));
-    FatPe2->field(QStringLiteral("VLUPE2")).setDisplayFormat(QStringLiteral("###,###,##0.0000"));
-    for (const char *c : {"TOTPE2", "TOTIPI"})
-        FatPe2->field(QLatin1String(c)).setDisplayFormat(QStringLiteral("###,###,##0.00"));
-    for (const char *c : {"ICMPE2", "IPIPE2"})
-        FatPe2->field(QLatin1String(c)).setDisplayFormat(QStringLiteral("##0"));
-    DsFatPe2 = new DataSource(this, FatPe2, QStringLiteral("DsFatPe2"));
+    montaGrades(this, tipo, GradesEnvio::declara(tipo, tipo.tabela, tipo.gradeAcompanhamento),
+                tipo.gradeItensAcompanhamento);
+    FatPed->setUpdateTable(tipo.tabela);
 
     auto *raiz = new QVBoxLayout(this);
     raiz->setContentsMargins(6, 4, 6, 4);
@@ -114,36 +98,11 @@ TfmManLn8_NFE::TfmManLn8_NFE(QWidget *parent) : TfmAcompanhaNFe(tipoComercial(Va
     g->addWidget(EdPsqDteFat2, r++, 3);
     raiz->addWidget(filtro);
 
-    grFatPed = new ThGrid(this);
-    grFatPed->setObjectName(QStringLiteral("grFatPed"));
-    grFatPed->setDataSource(DsFatPed);
-    grFatPed->setReadOnlyRows();
-    grFatPed->setColumnsInCharacters({{QStringLiteral("NRONFS"), QStringLiteral("Nota Fiscal"), 10},
-                                      {QStringLiteral("DTEFAT"), QStringLiteral("Emissão"), 10},
-                                      {QStringLiteral("NUMRES"), QStringLiteral("Pedido"), 8},
-                                      {QStringLiteral("CODPFA"), QStringLiteral("Padrão Fat."), 10},
-                                      {QStringLiteral("NOMCLI"), QStringLiteral("Cliente"), 40},
-                                      {QStringLiteral("TOTGER"), QStringLiteral("Total Nota"), 14}});
     raiz->addWidget(grFatPed, 3);
     defineLista(FatPed, grFatPed, windowTitle());
     raiz->addWidget(barraEstado());
     raiz->addWidget(barraAcoes());
 
-    grFatPe2 = new ThGrid(this);
-    grFatPe2->setObjectName(QStringLiteral("grFatPe2"));
-    grFatPe2->setDataSource(DsFatPe2);
-    grFatPe2->setReadOnlyRows();
-    grFatPe2->setColumnsInCharacters({{QStringLiteral("CODITE"), QStringLiteral("Item"), 18},
-                                      {QStringLiteral("CODCFO"), QStringLiteral("CFOP"), 6},
-                                      {QStringLiteral("NCMPE2"), QStringLiteral("NCM"), 10},
-                                      {QStringLiteral("CODSIT"), QStringLiteral("Sit. Trib."), 8},
-                                      {QStringLiteral("CODUND"), QStringLiteral("UN"), 4},
-                                      {QStringLiteral("QTPPE2"), QStringLiteral("Qtde"), 10},
-                                      {QStringLiteral("VLUPE2"), QStringLiteral("Unitario"), 12},
-                                      {QStringLiteral("TOTPE2"), QStringLiteral("Total Item"), 12},
-                                      {QStringLiteral("ICMPE2"), QStringLiteral("ICMS"), 5},
-                                      {QStringLiteral("IPIPE2"), QStringLiteral("IPI"), 5},
-                                      {QStringLiteral("TOTIPI"), QStringLiteral("Total IPI"), 11}});
     raiz->addWidget(grFatPe2, 2);
     resize(1120, 640);
 
@@ -156,11 +115,11 @@ TfmManLn8_NFE::TfmManLn8_NFE(QWidget *parent) : TfmAcompanhaNFe(tipoComercial(Va
 
     FormCreate();
     // Today's sent invoices.
-    FiltroLista f = AcompanhamentoComercial::filtros();
+    FiltroLista f = AcompanhamentoNFe::filtros(tipo);
     f.define(QStringLiteral("DTEFAT1"), QDate::currentDate());
     f.define(QStringLiteral("DTEFAT2"), QDate::currentDate());
-    AcompanhamentoComercial::abreLista(*FatPed, f, contexto());
-    FatPe2->open();
+    AcompanhamentoNFe::abreLista(tipo, *FatPed, f, contexto());
+    abreItens();
     mostraEstado();
 }
 
@@ -179,7 +138,7 @@ void TfmManLn8_NFE::bSelecionarClick()
 {
     if (QWidget *f = QApplication::focusWidget(); f && isAncestorOf(f))
         f->clearFocus();
-    FiltroLista f = AcompanhamentoComercial::filtros();
+    FiltroLista f = AcompanhamentoNFe::filtros(tipo());
     // A date that does not exist is refused, not left out of the search.
     DefineDasCaixas(f, {{QStringLiteral("NUMRES"), EdPsqNumRes},   {QStringLiteral("CODEMP"), EdPsqCodEmp},
                         {QStringLiteral("CODCLI"), EdPsqCodCli},   {QStringLiteral("CODVEN"), EdPsqCodVen},
@@ -190,8 +149,8 @@ void TfmManLn8_NFE::bSelecionarClick()
     {
         TransactionScope leitura;
         FatPe2->close();
-        AcompanhamentoComercial::abreLista(*FatPed, f, contexto());
-        FatPe2->open();
+        AcompanhamentoNFe::abreLista(tipo(), *FatPed, f, contexto());
+        abreItens();
         leitura.commit();
     }
     mostraEstado();
@@ -229,7 +188,7 @@ void TfmManLn8_NFE::EdPsqCodPfaExit()
 void TfmManLn8_NFE::BbPsqPfaClick()
 {
     TfmPsqPfa d(this);
-    AcompanhamentoComercial::abrePadroesVenda(*d.consulta);
+    AcompanhamentoNFe::abrePadroesVenda(*d.consulta);
     d.Executa();
     if (const QString codigo = d.CodPfa().trimmed(); !codigo.isEmpty()) {
         EdPsqCodPfa->setText(codigo);
@@ -247,21 +206,30 @@ bool TfmManLn8_NFE::eventFilter(QObject *o, QEvent *e)
     return TfmAcompanhaNFe::eventFilter(o, e);
 }
 
-AcompanhamentoNFe::Nota TfmManLn8_NFE::notaAtual() const { return AcompanhamentoComercial::notaDaLinha(*FatPed); }
+AcompanhamentoNFe::Nota TfmManLn8_NFE::notaAtual() const { return AcompanhamentoNFe::notaDaLinha(tipo(), *FatPed); }
+
+void TfmManLn8_NFE::abreItens()
+{
+    if (GradesEnvio::temItens(tipo(), tipo().gradeItensAcompanhamento))
+        FatPe2->open();
+}
 
 void TfmManLn8_NFE::reabreNota(const AcompanhamentoNFe::Nota &nota)
 {
     FatPe2->close();
-    AcompanhamentoComercial::abreNota(*FatPed, nota, contexto());
-    FatPe2->open();
+    AcompanhamentoNFe::abreNota(tipo(), *FatPed, nota, contexto());
+    abreItens();
     mostraEstado();
 }
 
 QString TfmManLn8_NFE::mensagemImpressaoServico() const
 {
-    const QVariant id = FatPed->isActive() && !FatPed->isEmpty() ? FatPed->value(QStringLiteral("ID_FATPED")) : QVariant();
-    return EnvioServicoNFe::mensagemImpressao(QStringLiteral("FATPED_IMPRIME"),
-                                              id.isNull() ? QString() : QString::number(id.toLongLong()));
+    // A kind without the NF-e service prints through the NF-e program alone.
+    if (tipo().servicoEnvio.isEmpty())
+        return {};
+    const AcompanhamentoNFe::Nota n = notaAtual();
+    return n.valida() ? EnvioServicoNFe::mensagemImpressao(tipo(), n.chave)
+                      : EnvioServicoNFe::mensagemImpressao(tipo().servicoEnvio + QStringLiteral("_IMPRIME"), QString());
 }
 
 void TfmManLn8_NFE::keyPressEvent(QKeyEvent *e)

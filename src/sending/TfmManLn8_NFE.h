@@ -1,5 +1,6 @@
 #pragma once
 
+#include "sending/GradesEnvio.h"
 #include "sending/TfmAcompanhaNFe.h"
 
 class DataSource;
@@ -10,14 +11,17 @@ class QPushButton;
 class Query;
 class ThGrid;
 
-/// "Notas Fiscais (Comercial) - Reimpressão do DANFE": the invoices whose NF-e was sent, by the
-/// filters, a page at a time; on the current one the DANFE reprint, the status query, the
+/// The follow-up of a kind's sent NF-e ("Notas Fiscais (Comercial) - Reimpressão do DANFE" of the
+/// commercial notes), its grids declared by the kind's descriptor: the notes whose NF-e was
+/// sent, by the filters, a page at a time; on the current one the DANFE reprint, the status query, the
 /// recovery and mail of the stored XML and the correction letter.
-class TfmManLn8_NFE : public TfmAcompanhaNFe
+class TfmManLn8_NFE : public TfmAcompanhaNFe, public GradesNotaItens
 {
     Q_OBJECT
 public:
+    /// The commercial notes.
     explicit TfmManLn8_NFE(QWidget *parent = nullptr);
+    TfmManLn8_NFE(const TipoNota &tipo, QWidget *parent);
     ~TfmManLn8_NFE() override;
 
     QLineEdit *EdPsqNumRes = nullptr, *EdPsqNroNfs = nullptr;
@@ -29,12 +33,6 @@ public:
     QPushButton *BbPsqEmp = nullptr, *BbPsqCli = nullptr, *BbPsqVen = nullptr, *BbPsqPfa = nullptr;
     DateEdit *EdPsqDteres1 = nullptr, *EdPsqDteres2 = nullptr, *EdPsqDteFat1 = nullptr, *EdPsqDteFat2 = nullptr;
     QPushButton *bSelecionar = nullptr;
-    Query *FatPed = nullptr;
-    Query *FatPe2 = nullptr;
-    DataSource *DsFatPed = nullptr;
-    DataSource *DsFatPe2 = nullptr;
-    ThGrid *grFatPed = nullptr;
-    ThGrid *grFatPe2 = nullptr;
 
     void bSelecionarClick();
     void EdPsqNumResExit();
@@ -53,5 +51,7 @@ protected:
     bool eventFilter(QObject *o, QEvent *e) override;
 
 private:
+    /// The items of the current note, when the kind has an items grid.
+    void abreItens();
     bool m_mostrado = false;
 };

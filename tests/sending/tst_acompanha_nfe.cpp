@@ -766,7 +766,7 @@ private slots:
             j->mmJustificativa->setPlainText(texto);
             j->btnProsseguirClick();
         });
-        EnvioServicoNFe::EnviarNFeVendaServico(lista, 4);
+        EnvioServicoNFe::EnviarNFeVendaServico(lista.tipo(), lista.chaveAtual(), 4, lista);
         QCOMPARE(valor("select JustDpec from FatPed where NroNfs = 101 and CodEmp = 40").trimmed(), texto);
         const QString id = valor("select ID_FATPED from FatPed where CodEmp = 40 and NroNfs = 101");
         QVERIFY(servidor.esperaBytes(10));

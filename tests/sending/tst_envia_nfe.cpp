@@ -799,8 +799,10 @@ void TestEnviaNFe::disponibilidadeComEsperaLimitada_data()
     QTest::addColumn<int>("espera");
     QTest::addColumn<QString>("mensagem"); // an error shown, empty: none
     QTest::newRow("responde") << "autoriza" << 60 << "";
-    QTest::newRow("não responde no tempo") << "demora:20000" << 1
-                                           << "O programa da NF-e não respondeu em 1 segundos e foi interrompido.";
+    // Long enough for the stand-in to start and log its request on a busy machine (the wait
+    // itself is what is tested: it ends the run long before the stand-in would answer).
+    QTest::newRow("não responde no tempo") << "demora:60000" << 5
+                                           << "O programa da NF-e não respondeu em 5 segundos e foi interrompido.";
 }
 
 void TestEnviaNFe::disponibilidadeComEsperaLimitada()

@@ -44,7 +44,6 @@
 
 namespace {
 /// The send list the completion dialog completes the note of (its owner).
-TfmManLn7_NFE *listaDe(QWidget &dialogo) { return qobject_cast<TfmManLn7_NFE *>(dialogo.parentWidget()); }
 QList<int> envNotas(const Query &q)
 {
     QList<int> r;
@@ -120,6 +119,7 @@ private slots:
     void completudeF12_data();
     void completudeF12();
     void completudeGravaEMostra();
+    void completudePelaLista();
     void completudeConflito();
     void completudeEscDescarta();
     void completudeOrdemDosEnderecos();
@@ -588,7 +588,7 @@ void TestEnvioNFe::completudeDerivaIds()
     QVERIFY(envValor(101, "ID_TRAUFE").isNull());
     const QString r = completude([](TfmManCn1_NFE &d) {
         QCOMPARE(d.windowTitle(), QString("Notas fiscais (Comercial) - Emissão de nota fiscal eletrônica"));
-        Query &fat = *listaDe(d)->FatPed;
+        Query &fat = *d.Nota;
         QCOMPARE(fat.state(), Query::Edit);
         QCOMPARE(fat.value("ID_TRAUFE").toInt(), 35);
         QCOMPARE(fat.value("ID_TRACIE").toInt(), 1);
@@ -687,7 +687,7 @@ void TestEnvioNFe::completudeF12()
             QVERIFY(c);
             if (c->isEnabled())
                 QCOMPARE(d.focusWidget(), c);
-            QCOMPARE(listaDe(d)->FatPed->state(), Query::Edit);
+            QCOMPARE(d.Nota->state(), Query::Edit);
             QTest::keyClick(&d, Qt::Key_Escape);
         }
     });
@@ -711,14 +711,31 @@ void TestEnvioNFe::completudeGravaEMostra()
              {"PLCTRA", "ABC1D23"}, {"ALTVOL", 3}, {"ID_TRAUFE", 35}, {"ID_TRACIE", 1}, {"ID_FINUFE", 35},
              {"ID_FINCIE", 1}, {"TRASDA", 1}, {"NOMTRA", "TRANSPORTADORA RAPIDO PAULISTA LTDA"}}) {
         QCOMPARE(envValor(101, coluna).toString(), valor.toString());
-        // The list shows the note as written.
-        QCOMPARE(f.FatPed->value(QLatin1String(coluna)).toString(), valor.toString());
     }
     QCOMPARE(f.FatPed->state(), Query::Browse);
     QVERIFY(!f.FatPed->updatesPending());
     QCOMPARE(f.FatPed->value("NRONFS").toInt(), 101);
     // Still waiting to be sent.
     QCOMPARE(envValor(101, "ENVNFE").toString(), QString("Nao"));
+}
+
+/// Confirmed from the send list: the note is written by its key and the list is read again,
+/// still on that note, without the notes that left it meanwhile.
+void TestEnvioNFe::completudePelaLista()
+{
+    TfmManLn7_NFE &f = abreEm(101);
+    envExec(QStringLiteral("update FatPed set EnvNfe = 'Sim' where CodEmp = 40 and NroNfs = 104"));
+    ModalRunner::enqueue([](QDialog *d) {
+        auto *dlg = qobject_cast<TfmManCn1_NFE *>(d);
+        QVERIFY(dlg);
+        envDigita(dlg->EdAltVol, "7");
+        QTest::keyClick(dlg, Qt::Key_F12);
+    });
+    QVERIFY(f.completa());
+    QCOMPARE(envValor(101, "ALTVOL").toInt(), 7);
+    QCOMPARE(envNotas(*f.FatPed), (QList<int>{101, 102, 103}));
+    QCOMPARE(f.FatPed->value("NRONFS").toInt(), 101);
+    QCOMPARE(f.FatPed->state(), Query::Browse);
 }
 
 void TestEnvioNFe::completudeConflito()
@@ -732,7 +749,7 @@ void TestEnvioNFe::completudeConflito()
         QTest::keyClick(&d, Qt::Key_F12);
         QVERIFY(d.isVisible());
         QVERIFY(Respostas::ultima().texto().contains("alterado por outro usuário"));
-        QCOMPARE(listaDe(d)->FatPed->state(), Query::Edit);
+        QCOMPARE(d.Nota->state(), Query::Edit);
         QCOMPARE(d.EdNomTra->text(), QString("MINHA TRANSPORTADORA"));
         QCOMPARE(d.focusWidget(), d.EdDesNat);
         QTest::keyClick(&d, Qt::Key_Escape);
@@ -754,8 +771,7 @@ void TestEnvioNFe::completudeEscDescarta()
     QCOMPARE(r, QString("N"));
     QCOMPARE(f.FatPed->state(), Query::Browse);
     QVERIFY(!f.FatPed->updatesPending());
-    QCOMPARE(f.FatPed->value("NOMTRA").toString(), QString("TRANSPORTADORA RAPIDO PAULISTA LTDA"));
-    QVERIFY(f.FatPed->value("ID_TRAUFE").isNull());
+    QVERIFY(envValor(101, "ID_TRAUFE").isNull());
     QCOMPARE(envValor(101, "NOMTRA").toString(), QString("TRANSPORTADORA RAPIDO PAULISTA LTDA"));
     QCOMPARE(envValor(101, "UFETRA").toString(), QString("SP"));
 }
@@ -805,7 +821,7 @@ void TestEnvioNFe::estadoDaTransportadora()
                    {{QStringLiteral("u"), noBanco}});
     abreEm(101);
     completude([&](TfmManCn1_NFE &d) {
-        Query &fat = *listaDe(d)->FatPed;
+        Query &fat = *d.Nota;
         QCOMPARE(fat.value("ID_TRACIE").toInt(), 1);
         envDigita(d.EdUfeTra, digitado);
         QCOMPARE(fat.value("ID_TRAUFE").toInt(), estado);
@@ -819,7 +835,7 @@ void TestEnvioNFe::transportadoraCarregada()
 {
     abreEm(101);
     completude([](TfmManCn1_NFE &d) {
-        Query &fat = *listaDe(d)->FatPed;
+        Query &fat = *d.Nota;
         envDigita(d.EdCodTra, "2");
         QCOMPARE(fat.value("NOMTRA").toString(), QString("EXPRESSO SERRA GAUCHA LTDA"));
         QCOMPARE(fat.value("UFETRA").toString(), QString("RS"));
@@ -866,7 +882,7 @@ void TestEnvioNFe::pesquisas()
     DefinePausaPesquisaMs(0);
     abreEm(101);
     completude([](TfmManCn1_NFE &d) {
-        Query &fat = *listaDe(d)->FatPed;
+        Query &fat = *d.Nota;
         auto procura = [](const QString &texto, const QString &coluna, const QVariant &valor) {
             ModalRunner::enqueue([texto](QDialog *dlg) {
                 auto *f = qobject_cast<TfmAuxPesquisa *>(dlg);

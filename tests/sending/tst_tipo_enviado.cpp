@@ -1,9 +1,15 @@
 // A kind of note declared here alone, with its own small table, sent by the one send of every
 // kind through the NF-e program's stand-in, and then followed up (print confirmation, stored
-// XML) by the follow-up's windowless half: no line of the commercial notes' forms runs.
+// XML): by the windowless halves, and by the send list's and the follow-up's forms made for
+// the kind, driven by keys. No line of the commercial notes' kind-specific code runs.
 #include <memory>
 
+#include <QAbstractItemModel>
+#include <QApplication>
 #include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 
 #include "Respostas.h"
@@ -15,6 +21,10 @@
 #include "platform/widgets/ModalRunner.h"
 #include "sending/AcompanhamentoNFe.h"
 #include "sending/EnviarNFeVenda.h"
+#include "sending/TfmManLn7_NFE.h"
+#include "sending/TfmManLn8_NFE.h"
+#include "controls/ThGrid.h"
+#include "platform/db/Query.h"
 #include "services/ContextoLogin.h"
 #include "services/Globais.h"
 
@@ -41,10 +51,13 @@ QVariant teCampo(const char *coluna)
         QStringLiteral("select %1 from TstNot where NUMNOT = 7").arg(QLatin1String(coluna))));
 }
 
+int leiturasPedido = 0;
+
 /// The kind's reader into the request's note: the writer's sample note under this note's number
-/// and the key the send stored.
+/// and the key it holds (the send puts the key it stores in its place).
 std::optional<nfe::NotaPedido> lePedidoDoTeste(const ChaveNota &chave)
 {
+    ++leiturasPedido;
     const QVariant seq = Database::cleaned(Database::scalar(
         QStringLiteral("select SEQNFE from TstNot where CODEMP = :c and DTENOT = :d and NUMNOT = :n"),
         {{QStringLiteral("c"), chave.codEmp}, {QStringLiteral("d"), chave.dteRes}, {QStringLiteral("n"), chave.numRes}}));
@@ -66,7 +79,28 @@ TipoNota tipoDoTeste()
     t.lePedido = &lePedidoDoTeste;
     t.condicaoEnvio = QStringLiteral("TstNot.SITNOT = 'Faturado' and TstNot.ENVNFE = 'Nao'");
     t.acompanhamento = {QStringLiteral("TS"), true};
+    // Its send list and follow-up: grids of its own, no items, no completion step.
+    t.tituloEnvio = QStringLiteral("Notas de teste - Envio da NF-e");
+    t.gradeEnvio.colunas = {{"NRONFS", "Nota", 10, "TstNot.NroNfs", {}},
+                            {"DTEEMI", "Emissão", 10, "TstNot.DteEmi", "dd/MM/yyyy"},
+                            {"NOMCLI", "Cliente", 30, "FinCli.NomCli", {}}};
+    t.gradeEnvio.outras = {"TstNot.CodCli", "TstNot.RetNfe", "TstNot.SeqNfe", "TstNot.EnvDpec", "TstNot.ProtDpec"};
+    t.gradeEnvio.origem = QStringLiteral(" From TstNot LEFT JOIN FinCli ON (TstNot.CodCli = FinCli.CodCli)");
+    t.gradeEnvio.ordem = QStringLiteral(" Order by TstNot.NroNfs");
+    t.tituloAcompanhamento = QStringLiteral("Notas de teste - DANFE");
+    t.gradeAcompanhamento = t.gradeEnvio;
+    t.gradeAcompanhamento.outras << "TstNot.SitNot" << "TstNot.ImpNfe" << "TstNot.ProNfe" << "TstNot.DtePnf"
+                                 << "TstNot.HrePnf";
     return t;
+}
+
+/// A form of the test shown as a person sees it (kept when closed: the test owns it).
+void mostra(QWidget &form)
+{
+    form.setAttribute(Qt::WA_DeleteOnClose, false);
+    form.resize(1100, 640);
+    form.show();
+    QApplication::processEvents();
 }
 
 /// The screen of the send: what it was told.
@@ -104,6 +138,7 @@ private slots:
                        {{QStringLiteral("nro"), kTeNumero}, {QStringLiteral("cli"), cliente}});
         ContextoAtual().codEmp = 40;
         ContextoAtual().codUsu = 3;
+        leiturasPedido = 0;
     }
     void cleanup()
     {
@@ -117,6 +152,7 @@ private slots:
 
     void enviadaEAcompanhada();
     void naoCompletada();
+    void pelosFormularios();
 
 private:
     std::unique_ptr<TestDatabase> m_db;
@@ -134,6 +170,7 @@ void TestTipoEnviado::enviadaEAcompanhada()
     QCOMPARE(tela.completacoes, 1);
     QCOMPARE(tela.atualizacoes, 1);
     QVERIFY(tela.erros.isEmpty());
+    QCOMPARE(leiturasPedido, 1); // the note read once for the send
     QCOMPARE(tela.avisos.last(), QString()); // the busy panel given back
 
     // Stored on the kind's own table, with the sending form's user.
@@ -171,6 +208,62 @@ void TestTipoEnviado::naoCompletada()
     QCOMPARE(tela.completacoes, 1);
     QVERIFY(teCampo("SEQNFE").isNull());
     QCOMPARE(teCampo("ENVNFE").toString(), QString("Nao"));
+}
+
+/// The send list made for the kind shows its note; the send button, pressed by a key, sends it
+/// through the stand-in and the list reads again empty. The follow-up made for the kind shows
+/// it sent; its DANFE reprint is confirmed on the kind's table.
+void TestTipoEnviado::pelosFormularios()
+{
+    const TipoNota tipo = tipoDoTeste();
+    {
+        TfmManLn7_NFE lista(tipo, nullptr);
+        mostra(lista);
+        QCOMPARE(lista.windowTitle(), tipo.tituloEnvio);
+        QCOMPARE(lista.FatPed->recordCount(), 1);
+        QCOMPARE(lista.grFatPed->model()->index(0, 0).data().toString(), QString::number(kTeNumero));
+        QCOMPARE(lista.grFatPed->model()->headerData(2, Qt::Horizontal).toString(), QString("Cliente"));
+        QCOMPARE(lista.pnQtdReg->text(), QString("1 Nota(s)"));
+        QCOMPARE(lista.pnCodCli->text(), teCampo("CODCLI").toString());
+        // The search by number, typed and Enter.
+        QTest::keyClicks(lista.EdPsqNroNfs, QString::number(kTeNumero + 1));
+        QTest::keyClick(lista.EdPsqNroNfs, Qt::Key_Return);
+        QVERIFY(lista.FatPed->isEmpty());
+        lista.EdPsqNroNfs->clear();
+        QTest::keyClicks(lista.EdPsqNroNfs, QString::number(kTeNumero));
+        QTest::keyClick(lista.EdPsqNroNfs, Qt::Key_Return);
+        QCOMPARE(lista.FatPed->value("NRONFS").toInt(), kTeNumero);
+
+        Respostas::sim(); // Confirma envio para emissão da NFe ?
+        Respostas::nao(); // Confirma impressão da DANFE ?
+        lista.benviar->setFocus();
+        QTest::keyClick(lista.benviar, Qt::Key_Space);
+        QCOMPARE(teCampo("ENVNFE").toString(), QString("Sim"));
+        QCOMPARE(teCampo("USUNFE").toInt(), 3); // the form's user
+        QCOMPARE(teCampo("SEQNFE").toString().size(), 44);
+        QCOMPARE(leiturasPedido, 1);
+        QVERIFY(lista.FatPed->isEmpty());
+        QCOMPARE(lista.pnQtdReg->text(), QString("0 Nota(s)"));
+        QVERIFY(lista.isEnabled());
+        QVERIFY(!lista.pnMensag->isVisible());
+    }
+
+    Respostas::limpa();
+    Database::exec(QStringLiteral("update TstNot set DTEEMI = current_date where NUMNOT = 7"));
+    TfmManLn8_NFE acompanha(tipo, nullptr);
+    mostra(acompanha);
+    QCOMPARE(acompanha.windowTitle(), tipo.tituloAcompanhamento);
+    QCOMPARE(acompanha.FatPed->recordCount(), 1);
+    QCOMPARE(acompanha.FatPed->value("NRONFS").toInt(), kTeNumero);
+    QCOMPARE(acompanha.pnSitFat->text(), QString("Faturado"));
+    QCOMPARE(acompanha.pnSitImp->text(), QString("Impressão não confirmada"));
+    Respostas::sim(); // Confirma impressão da DANFE ?
+    Respostas::sim(); // DANFE impressa corretamente ?
+    QTest::mouseClick(acompanha.BitBtn1, Qt::LeftButton);
+    QCOMPARE(Respostas::mostradas().size(), 2);
+    QCOMPARE(teCampo("IMPNFE").toString(), QString("Sim"));
+    QCOMPARE(acompanha.FatPed->value("NRONFS").toInt(), kTeNumero);
+    QCOMPARE(acompanha.pnSitImp->text(), QString("Impressão confirmada"));
 }
 
 QUARVEL_TEST_MAIN(TestTipoEnviado)
