@@ -395,12 +395,16 @@ std::optional<QString> confereCadastros(const NotaPedido &nota)
 {
     const EmitentePedido &e = nota.emitente;
     const QString empresa = QStringLiteral("Empresa %1 - %2").arg(nota.codEmp).arg(TrimTexto(e.nome));
-    if (auto f = primeiroCurto(reg::Emitente, empresa,
-                               {{4, e.nome, QStringLiteral("Razão social da empresa"), 2},
-                                {6, logradouro(e.tipoLogradouro, e.logradouro), QStringLiteral("Logradouro da empresa"), 2},
-                                {7, e.numero, QStringLiteral("Número do endereço da empresa"), 1},
-                                {9, e.bairro, QStringLiteral("Bairro da empresa"), 2},
-                                {11, e.municipio.nome, QStringLiteral("Município (NFe) da empresa"), 2}}))
+    // A city's name is checked where its row was found: a city id that names no city is the
+    // writer's refusal of the city code.
+    auto comCidade = [](const MunicipioPedido &m) { return !TrimTexto(m.sigNfe).isEmpty(); };
+    QVector<CampoMinimo> emitente = {{4, e.nome, QStringLiteral("Razão social da empresa"), 2},
+                                     {6, logradouro(e.tipoLogradouro, e.logradouro), QStringLiteral("Logradouro da empresa"), 2},
+                                     {7, e.numero, QStringLiteral("Número do endereço da empresa"), 1},
+                                     {9, e.bairro, QStringLiteral("Bairro da empresa"), 2}};
+    if (comCidade(e.municipio))
+        emitente.append({11, e.municipio.nome, QStringLiteral("Município (NFe) da empresa"), 2});
+    if (auto f = primeiroCurto(reg::Emitente, empresa, emitente))
         return f;
     const DestinatarioPedido &d = nota.destinatario;
     const QString cliente = d.codigo > 0 ? QStringLiteral("Cliente %1 - %2").arg(d.codigo).arg(TrimTexto(d.nome))
@@ -411,7 +415,7 @@ std::optional<QString> confereCadastros(const NotaPedido &nota)
                                      {5, logradouro(c.tipoLogradouro, c.logradouro), QStringLiteral("Logradouro do faturamento"), 2},
                                      {6, c.numero, QStringLiteral("Número do endereço do faturamento"), 1},
                                      {8, c.bairro, QStringLiteral("Bairro do faturamento"), 2}};
-    if (TrimTexto(c.uf) != QLatin1String("EX"))
+    if (TrimTexto(c.uf) != QLatin1String("EX") && comCidade(c.municipio))
         cobranca.append({10, c.municipio.nome, QStringLiteral("Município (NFe) do faturamento"), 2});
     if (auto f = primeiroCurto(reg::Destinatario, cliente, cobranca))
         return f;
@@ -420,7 +424,7 @@ std::optional<QString> confereCadastros(const NotaPedido &nota)
         QVector<CampoMinimo> entrega = {{3, logradouro(en.tipoLogradouro, en.logradouro), QStringLiteral("Logradouro de entrega"), 2},
                                         {4, en.numero, QStringLiteral("Número do endereço de entrega"), 1},
                                         {6, en.bairro, QStringLiteral("Bairro de entrega"), 2}};
-        if (TrimTexto(en.uf) != QLatin1String("EX"))
+        if (TrimTexto(en.uf) != QLatin1String("EX") && comCidade(en.municipio))
             entrega.append({8, en.municipio.nome, QStringLiteral("Município (NFe) de entrega"), 2});
         if (auto f = primeiroCurto(reg::Entrega, cliente, entrega))
             return f;
