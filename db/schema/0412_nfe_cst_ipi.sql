@@ -1,13 +1,24 @@
--- The IPI situation of an invoiced item. The NF-e carries an item's IPI only in the group of
--- its situation code, so an item the database gives IPI gets "50" (saída tributada) when no
--- situation was chosen for it; an item without IPI keeps none (its NF-e has no IPI group). A
--- situation chosen in the NF-e data editor stays.
+-- The IPI situation of an invoiced item. A commercial note is an exit (its NF-e goes out with
+-- tpNF 1), so an item for which no situation was chosen takes the exits' default, the one the
+-- return and RMA notes take as well: "50" (saída tributada) when the database gives it IPI,
+-- "99" (outras saídas) when it gives none, as for a company that pays no IPI. Both are codes of
+-- the NF-e's IPITrib group, which carries the base, the rate and the value (zeros under "99").
+-- The default follows the item's IPI while it is still the default the previous IPI gave (the
+-- item is inserted before its taxes are worked out); a situation chosen in the NF-e data editor
+-- stays.
 SET TERM ^ ;
 CREATE OR ALTER TRIGGER FATPE2_CST_IPI FOR FATPE2 ACTIVE BEFORE INSERT OR UPDATE POSITION 30000 AS
 BEGIN
-  IF (NEW.CSTIPI IS NULL AND COALESCE(NEW.TOTIPI, 0) > 0
-      AND (INSERTING OR NEW.TOTIPI IS DISTINCT FROM OLD.TOTIPI)) THEN
-    NEW.CSTIPI = '50';
+  IF (INSERTING) THEN
+  BEGIN
+    IF (NEW.CSTIPI IS NULL) THEN
+      NEW.CSTIPI = IIF(COALESCE(NEW.TOTIPI, 0) > 0, '50', '99');
+  END
+  ELSE IF (COALESCE(NEW.TOTIPI, 0) IS DISTINCT FROM COALESCE(OLD.TOTIPI, 0)
+           AND (NEW.CSTIPI IS NULL
+                OR (NEW.CSTIPI IS NOT DISTINCT FROM OLD.CSTIPI
+                    AND OLD.CSTIPI = IIF(COALESCE(OLD.TOTIPI, 0) > 0, '50', '99')))) THEN
+    NEW.CSTIPI = IIF(COALESCE(NEW.TOTIPI, 0) > 0, '50', '99');
 END^
 SET TERM ; ^
 COMMIT;

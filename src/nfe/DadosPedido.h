@@ -42,6 +42,7 @@ struct EmitentePedido
 
 struct DestinatarioPedido
 {
+    int codigo = 0;        ///< FinCli.CodCli (0: not known)
     QString cnpj;          ///< FinCli.CgcCli (CNPJ, or CPF of 11 digits)
     QString nome;
     int idPais = 0;

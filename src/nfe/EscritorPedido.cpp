@@ -348,6 +348,90 @@ ResultadoPedido montaPedidoComercial(const NotaPedido &nota, const ConfiguracaoP
     return r;
 }
 
+namespace {
+
+/// A text as the NF-e receives it from a field of the request: as the writer formats it
+/// (folded, escaped, trimmed, cut to the field), its escapes undone.
+QString comoNaNFe(const char *codigo, int campo, const QString &valor)
+{
+    QString erro;
+    QString t = formataCampo(registroPedido(QString::fromLatin1(codigo))->campos.at(campo - 1), tx(valor), &erro).trimmed();
+    t.replace(QStringLiteral("&lt;"), QStringLiteral("<"));
+    t.replace(QStringLiteral("&gt;"), QStringLiteral(">"));
+    t.replace(QStringLiteral("&quot;"), QStringLiteral("\""));
+    t.replace(QStringLiteral("&#39;"), QStringLiteral("'"));
+    t.replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+    return t;
+}
+
+struct CampoMinimo
+{
+    int campo;       ///< the record's field
+    QString valor;   ///< as the note holds it
+    QString nome;    ///< the field as the person knows it
+    int minimo;
+};
+
+/// The first field of `campos` shorter than the NF-e takes; `quem` names its owner.
+std::optional<QString> primeiroCurto(const char *codigo, const QString &quem, const QVector<CampoMinimo> &campos)
+{
+    for (const CampoMinimo &c : campos) {
+        const QString t = comoNaNFe(codigo, c.campo, c.valor);
+        const QString &nome = c.nome;
+        if (t.isEmpty())
+            return QStringLiteral("%1: %2 não informado. Complete o cadastro antes de enviar a NF-e.").arg(quem, nome);
+        if (t.size() < c.minimo)
+            return QStringLiteral("%1: %2 \"%3\" tem menos de %4 caracteres, o mínimo da NF-e. Complete o cadastro antes "
+                                  "de enviar a NF-e.")
+                .arg(quem, nome, t)
+                .arg(c.minimo);
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<QString> confereCadastros(const NotaPedido &nota)
+{
+    const EmitentePedido &e = nota.emitente;
+    const QString empresa = QStringLiteral("Empresa %1 - %2").arg(nota.codEmp).arg(TrimTexto(e.nome));
+    // A city's name is checked where its row was found: a city id that names no city is the
+    // writer's refusal of the city code.
+    auto comCidade = [](const MunicipioPedido &m) { return !TrimTexto(m.sigNfe).isEmpty(); };
+    QVector<CampoMinimo> emitente = {{4, e.nome, QStringLiteral("Razão social da empresa"), 2},
+                                     {6, logradouro(e.tipoLogradouro, e.logradouro), QStringLiteral("Logradouro da empresa"), 2},
+                                     {7, e.numero, QStringLiteral("Número do endereço da empresa"), 1},
+                                     {9, e.bairro, QStringLiteral("Bairro da empresa"), 2}};
+    if (comCidade(e.municipio))
+        emitente.append({11, e.municipio.nome, QStringLiteral("Município (NFe) da empresa"), 2});
+    if (auto f = primeiroCurto(reg::Emitente, empresa, emitente))
+        return f;
+    const DestinatarioPedido &d = nota.destinatario;
+    const QString cliente = d.codigo > 0 ? QStringLiteral("Cliente %1 - %2").arg(d.codigo).arg(TrimTexto(d.nome))
+                                         : QStringLiteral("Cliente %1").arg(TrimTexto(d.nome));
+    // Abroad the NF-e names no city of its own ("EXTERIOR").
+    const EnderecoPedido &c = nota.cobranca;
+    QVector<CampoMinimo> cobranca = {{4, d.nome, QStringLiteral("Nome do cliente"), 2},
+                                     {5, logradouro(c.tipoLogradouro, c.logradouro), QStringLiteral("Logradouro do faturamento"), 2},
+                                     {6, c.numero, QStringLiteral("Número do endereço do faturamento"), 1},
+                                     {8, c.bairro, QStringLiteral("Bairro do faturamento"), 2}};
+    if (TrimTexto(c.uf) != QLatin1String("EX") && comCidade(c.municipio))
+        cobranca.append({10, c.municipio.nome, QStringLiteral("Município (NFe) do faturamento"), 2});
+    if (auto f = primeiroCurto(reg::Destinatario, cliente, cobranca))
+        return f;
+    if (temEntrega(nota)) {
+        const EnderecoPedido &en = nota.entrega;
+        QVector<CampoMinimo> entrega = {{3, logradouro(en.tipoLogradouro, en.logradouro), QStringLiteral("Logradouro de entrega"), 2},
+                                        {4, en.numero, QStringLiteral("Número do endereço de entrega"), 1},
+                                        {6, en.bairro, QStringLiteral("Bairro de entrega"), 2}};
+        if (TrimTexto(en.uf) != QLatin1String("EX") && comCidade(en.municipio))
+            entrega.append({8, en.municipio.nome, QStringLiteral("Município (NFe) de entrega"), 2});
+        if (auto f = primeiroCurto(reg::Entrega, cliente, entrega))
+            return f;
+    }
+    return std::nullopt;
+}
+
 QStringList gravaPedido(const QString &caminho, const ResultadoPedido &pedido)
 {
     if (!pedido.ok()) {

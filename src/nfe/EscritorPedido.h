@@ -73,6 +73,14 @@ struct ResultadoPedido
 ResultadoPedido montaPedidoComercial(const NotaPedido &nota, const ConfiguracaoPedido &config,
                                      const std::optional<ContingenciaPedido> &contingencia = std::nullopt);
 
+/// The names and addresses the NF-e requires with a least length (the issuer's, the
+/// recipient's billing address, the delivery place's when the request carries one: name,
+/// street, number, district, city), checked as the request writes them (folded, trimmed, cut
+/// to their fields): the first one missing or shorter than the NF-e takes, in Portuguese,
+/// naming the company or the client and the field; none when every one fits. The check before
+/// a send, so the NF-e program never gets what it has to refuse.
+std::optional<QString> confereCadastros(const NotaPedido &nota);
+
 /// Writes a finished request to its file through a temporary file renamed over it, so a
 /// failed write leaves neither a partial file nor (for a refused request) an old one. Returns
 /// the error messages; empty on success.

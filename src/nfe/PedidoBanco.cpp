@@ -132,7 +132,7 @@ const Colunas kCabecalho({
     // corrects them there), the client's where the note has none.
     QStringLiteral("COALESCE(NULLIF(TRIM(f.CGCCLI), ''), c.CGCCLI) as CGCCLI"),
     QStringLiteral("COALESCE(NULLIF(TRIM(f.NOMNFE), ''), c.NOMCLI) as NOMCLI"),
-    QStringLiteral("c.ID_FINPAI as PAICLI"), QStringLiteral("pc.NOMPAI as NOMPAICLI"),
+    QStringLiteral("f.CODCLI"), QStringLiteral("c.ID_FINPAI as PAICLI"), QStringLiteral("pc.NOMPAI as NOMPAICLI"),
     QStringLiteral("c.PT1CLI"), QStringLiteral("c.FO1CLI"),
     QStringLiteral("COALESCE(NULLIF(TRIM(f.INSCLI), ''), c.INSCLI) as INSCLI"),
     QStringLiteral("c.NROSUF"), QStringLiteral("c.INDIC_ESTRANGEIRO"), QStringLiteral("c.INDIC_IE"),
@@ -274,6 +274,7 @@ std::optional<NotaPedido> leNotaPedido(const ChaveNota &chave)
     e.simplesNacional = r.t("TIPEMP").trimmed() == QLatin1String("Simples Nacional");
 
     DestinatarioPedido &c = n.destinatario;
+    c.codigo = r.i("CODCLI");
     c.cnpj = r.t("CGCCLI");
     c.nome = r.t("NOMCLI");
     c.idPais = r.i("PAICLI");

@@ -1,11 +1,13 @@
 #include <QFile>
 #include <QTest>
 
+#include "invoice/TiposComerciais.h"
 #include "nfe/EscritorPedido.h"
 #include "nfe/LeitorPedido.h"
 #include "nfe/PedidoBanco.h"
 #include "platform/db/Database.h"
 #include "platform/files/Paths.h"
+#include "sending/EnviarNFeVenda.h"
 #include "TestDatabase.h"
 
 using namespace nfe;
@@ -64,6 +66,9 @@ private slots:
     void notaInexistente();
     void ambiente();
     void itemSemProduto();
+    void situacaoIpiPadrao_data();
+    void situacaoIpiPadrao();
+    void cadastroCurtoAntesDoEnvio();
 
 private:
     std::unique_ptr<TestDatabase> m_db;
@@ -146,6 +151,62 @@ void TstPedidoBanco::itemSemProduto()
     QVERIFY(!r.ok());
     QVERIFY2(r.erros.join(u'\n').contains(QStringLiteral("Nota 1234, item 3: o produto Z999000100001 não tem")),
              qPrintable(r.erros.join(u'\n')));
+}
+
+// An item of a commercial note (an exit) without a chosen IPI situation takes the exits'
+// default: 50 with IPI, 99 without (a company that pays no IPI), following its IPI as the
+// database works it out after the insert; a situation chosen in the NF-e editor stays.
+void TstPedidoBanco::situacaoIpiPadrao_data()
+{
+    QTest::addColumn<int>("ipi");          ///< the item's IPI rate when inserted
+    QTest::addColumn<QString>("escolhida"); ///< the situation then chosen (empty: none)
+    QTest::addColumn<int>("ipiDepois");    ///< the rate changed afterwards (-1: unchanged)
+    QTest::addColumn<QString>("situacao");
+    QTest::newRow("item sem IPI") << 0 << "" << -1 << "99";
+    QTest::newRow("item com IPI") << 5 << "" << -1 << "50";
+    QTest::newRow("IPI dado depois") << 0 << "" << 5 << "50";
+    QTest::newRow("IPI retirado depois") << 5 << "" << 0 << "99";
+    QTest::newRow("situação escolhida fica") << 0 << "53" << 5 << "53";
+    QTest::newRow("99 escolhido com IPI fica") << 5 << "99" << 7 << "99";
+}
+
+void TstPedidoBanco::situacaoIpiPadrao()
+{
+    QFETCH(int, ipi);
+    QFETCH(QString, escolhida);
+    QFETCH(int, ipiDepois);
+    static int seq = 20;
+    ++seq;
+    const QString onde = QStringLiteral(" WHERE CODEMP = 40 AND DTERES = '2026-12-12' AND NUMRES = 2001 AND SEQLIB = 1"
+                                        " AND SEQFAT = 2 AND SEQPE2 = %1").arg(seq);
+    TestDatabase::run(QStringLiteral(
+        "INSERT INTO FatPe2 (CODEMP, DTERES, NUMRES, SEQLIB, SEQFAT, SEQPE2, NROPE2, CODCLP, CODGRU, CODSUB, CODPRO,"
+        " QTPPE2, VLUPE2, VLQPE2, IPIPE2) VALUES (40, '2026-12-12', 2001, 1, 2, %1, %1, 'A', '001', '0001', '00001',"
+        " 10, 17, 17, %2);").arg(seq).arg(ipi));
+    QCOMPARE(Database::scalar(QStringLiteral("SELECT TOTIPI FROM FatPe2") + onde).toDouble() > 0, ipi > 0);
+    if (!escolhida.isEmpty())
+        Database::exec(QStringLiteral("UPDATE FatPe2 SET CSTIPI = '%1'").arg(escolhida) + onde);
+    if (ipiDepois >= 0)
+        Database::exec(QStringLiteral("UPDATE FatPe2 SET IPIPE2 = %1").arg(ipiDepois) + onde);
+    QTEST(Database::scalar(QStringLiteral("SELECT CSTIPI FROM FatPe2") + onde).toString(), "situacao");
+}
+
+// The check before the send reads the note as the request will carry it: a billing street of
+// one letter stops the send, naming the client and the field.
+void TstPedidoBanco::cadastroCurtoAntesDoEnvio()
+{
+    const TipoNota &tipo = tipoComercial(VarianteNota::NFe);
+    std::optional<EnvioVenda::NotaVenda> nota = EnvioVenda::leNota(tipo, chave2001());
+    QVERIFY(nota);
+    QCOMPARE(EnvioVenda::confereCadastros(*nota), std::optional<QString>());
+    TestDatabase::run(QStringLiteral("UPDATE FatPed SET TEFCLI = NULL, ENFCLI = 'R' WHERE CODEMP = 40 AND"
+                                     " DTERES = '2026-12-12' AND NUMRES = 2001 AND SEQLIB = 1 AND SEQFAT = 1;"));
+    const std::optional<QString> falta = EnvioVenda::confereCadastros(*nota);
+    TestDatabase::run(QStringLiteral("UPDATE FatPed SET TEFCLI = 'RUA', ENFCLI = 'DOS PINHEIROS' WHERE CODEMP = 40 AND"
+                                     " DTERES = '2026-12-12' AND NUMRES = 2001 AND SEQLIB = 1 AND SEQFAT = 1;"));
+    QVERIFY(falta);
+    QVERIFY2(falta->startsWith(QStringLiteral("Cliente 401 - DROGARIA PINHEIROS LTDA: Logradouro do faturamento \"R\"")),
+             qPrintable(*falta));
 }
 
 QUARVEL_TEST_MAIN(TstPedidoBanco)

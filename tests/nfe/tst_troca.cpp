@@ -115,6 +115,31 @@ CasoNota casoNota(const QString &caso)
         c.nota.destinatario.inscricaoEstadual.clear();
         c.nota.destinatario.indicadorIE = QStringLiteral("9");
         c.config = difalVazio(); // a record of zeros for the destination state: no group in an internal sale
+    } else if (caso == QStringLiteral("combustível")) {
+        // Gasoline: its ANP product code and description, the CODIF of the state; delivered in
+        // Rio de Janeiro, where it is consumed.
+        c.nota = base(305);
+        c.nota.chave = GeraChaveNFe(35, QStringLiteral("11222333000505"), 55, c.nota.emissao, 1, 305);
+        c.nota.cfop = c.nota.itens[0].cfop = QStringLiteral("6102");
+        c.nota.itens[0].codigoAnp = QStringLiteral("320102001");
+        c.nota.itens[0].descricaoAnp = QStringLiteral("GASOLINA C COMUM");
+        c.nota.itens[0].codif = QStringLiteral("1234567");
+        c.nota.itens[0].aliqIcms = 12;
+        c.nota.itens[0].totIcms = c.nota.totIcms = dec("40.80");
+        c.nota.entrega = {QStringLiteral("RUA"), QStringLiteral("DO OUVIDOR"), QStringLiteral("50"), QString(),
+                          QStringLiteral("CENTRO"), QStringLiteral("RIO DE JANEIRO"), QStringLiteral("RJ"),
+                          QStringLiteral("20040030"), {33, QStringLiteral("04557"), QStringLiteral("RIO DE JANEIRO")}};
+    } else if (caso == QStringLiteral("item sem IPI")) {
+        // The database's default for an item without IPI (outras saídas), its taxation flag
+        // "Nao" as the database keeps it.
+        c.nota = base(306);
+        c.nota.chave = GeraChaveNFe(35, QStringLiteral("11222333000505"), 55, c.nota.emissao, 1, 306);
+        nfe::ItemPedido &i = c.nota.itens[0];
+        i.cstIpi = QStringLiteral("99");
+        i.trbIpi = QStringLiteral("Nao");
+        i.aliqIpi = i.basIpi = i.totIpi = Decimal();
+        c.nota.totIpi = Decimal();
+        c.nota.totNota = dec("340.00");
     } else if (caso == QStringLiteral("endereço de entrega")) {
         c.nota = base(304);
         c.nota.chave = GeraChaveNFe(35, QStringLiteral("11222333000505"), 55, c.nota.emissao, 1, 304);
@@ -403,6 +428,12 @@ private slots:
                                                                  "<indIEDest>9</indIEDest>"};
         QTest::newRow("endereço de entrega") << "endereço de entrega"
                                              << QStringList{"<entrega>\n<CNPJ>56789012000130</CNPJ>", "<xLgr>AV PAULISTA</xLgr>"};
+        QTest::newRow("combustível") << "combustível"
+                                     << QStringList{"<comb>\n<cProdANP>320102001</cProdANP>\n<descANP>GASOLINA C COMUM</descANP>\n"
+                                                    "<CODIF>1234567</CODIF>\n<UFCons>RJ</UFCons>\n</comb>"};
+        QTest::newRow("item sem IPI") << "item sem IPI"
+                                      << QStringList{"<cEnq>999</cEnq>", "<IPITrib>\n<CST>99</CST>\n<vBC>0.00</vBC>\n"
+                                                                         "<pIPI>0.00</pIPI>\n<vIPI>0.00</vIPI>"};
     }
     void notasNaSefaz()
     {
@@ -462,6 +493,10 @@ private slots:
         QTest::newRow("CNPJ do destinatário incompleto") << "cnpj" << "QV0204" << 2;
         QTest::newRow("alíquota interestadual inexistente") << "interestadual" << "QV2207" << 5;
         QTest::newRow("partilha do ICMS numa venda interna") << "partilhaInterna" << "QV2207" << 2;
+        QTest::newRow("código ANP de oito algarismos") << "anp8" << "QV020600" << 30;
+        QTest::newRow("combustível sem descrição da ANP") << "anpSemDescricao" << "QV020600" << 33;
+        QTest::newRow("descrição da ANP de uma letra") << "anpDescricaoCurta" << "QV020600" << 33;
+        QTest::newRow("combustível com lote de medicamento") << "anpMedicamento" << "QV020600" << 30;
     }
     void semNFeValida()
     {
@@ -522,6 +557,15 @@ private slots:
             i.aliqIcmsUfDest = troca::dec("18");
             i.aliqIcmsInterPart = troca::dec("100");
         }
+        if (caso.startsWith(QLatin1String("anp"))) {
+            i.codigoAnp = caso == QLatin1String("anp8") ? QStringLiteral("32010200") : QStringLiteral("320102001");
+            i.descricaoAnp = caso == QLatin1String("anpSemDescricao") ? QString()
+                : caso == QLatin1String("anpDescricaoCurta")          ? QStringLiteral("G")
+                                                                      : QStringLiteral("GASOLINA C COMUM");
+            if (caso == QLatin1String("anpMedicamento"))
+                nota.medicamentos << nfe::LotePedido{i.codClp, i.codGru, i.codSub, i.codPro, QStringLiteral("M1"), troca::dec("2"),
+                                                     QDate(2025, 1, 10), QDate(2027, 1, 10), troca::dec("9.90"), 0};
+        }
         const nfe::ResultadoPedido pedido = nfe::montaPedidoComercial(nota, config);
         QVERIFY2(pedido.ok(), qPrintable(pedido.erros.join('\n')));
         const nfe::ResultadoNFe r = nfe::ProgramaNFe().executa(verbo, n, nota.chave, pedido.conteudo);
@@ -534,6 +578,116 @@ private slots:
         QVERIFY2(QRegularExpression(QStringLiteral("%1, linha [0-9]+, campo %2:").arg(registro).arg(campo)).match(erros).hasMatch(),
                  qPrintable(erros));
         QVERIFY(!QFile::exists(QDir(m_pastas->retorno).filePath(nfe::nomeXmlRetorno(n, r.chave))));
+    }
+
+    // The names and addresses the NF-e takes with a least length: the check before a send
+    // refuses, naming the company or the client and the field, exactly what the NF-e program
+    // refuses naming its record and field; what it lets pass is authorised and valid.
+    void cadastroCurto_data()
+    {
+        QTest::addColumn<QString>("caso");
+        QTest::addColumn<QString>("registro"); ///< empty: the note goes
+        QTest::addColumn<int>("campo");
+        QTest::addColumn<QString>("mensagem");
+        QTest::newRow("rua de faturamento de uma letra")
+            << "ruaCobranca" << "QV0204" << 5
+            << "Cliente 401 - DROGARIA PINHEIROS LTDA: Logradouro do faturamento \"R\" tem menos de 2 caracteres";
+        QTest::newRow("tipo de logradouro sem a rua") << "tipoSemRua" << "QV0204" << 5 << "Logradouro do faturamento \"R\"";
+        QTest::newRow("rua de faturamento vazia") << "ruaVazia" << "QV0204" << 5 << "Logradouro do faturamento não informado";
+        QTest::newRow("e comercial sozinho") << "eComercial" << "QV0204" << 5 << "Logradouro do faturamento \"&\"";
+        QTest::newRow("número de faturamento em branco") << "numeroCobranca" << "QV0204" << 6
+                                                         << "Número do endereço do faturamento não informado";
+        QTest::newRow("bairro de faturamento de uma letra") << "bairroCobranca" << "QV0204" << 8 << "Bairro do faturamento \"C\"";
+        QTest::newRow("município de faturamento de uma letra") << "municipioCobranca" << "QV0204" << 10
+                                                               << "Município (NFe) do faturamento \"X\"";
+        QTest::newRow("nome do cliente de uma letra") << "nomeCliente" << "QV0204" << 4 << "Cliente 401 - D: Nome do cliente \"D\"";
+        QTest::newRow("rua da empresa de uma letra") << "ruaEmpresa" << "QV0203" << 6
+                                                     << "Empresa 40 - Quarvel Eletrônica Demonstração Ltda: Logradouro da empresa \"A\"";
+        QTest::newRow("bairro da empresa vazio") << "bairroEmpresa" << "QV0203" << 9 << "Bairro da empresa não informado";
+        QTest::newRow("rua de entrega de uma letra") << "ruaEntrega" << "QV0205" << 3 << "Logradouro de entrega \"R\"";
+        QTest::newRow("bairro de entrega de uma letra") << "bairroEntrega" << "QV0205" << 6 << "Bairro de entrega \"B\"";
+        QTest::newRow("rua de duas letras") << "duasLetras" << "" << 0 << "";
+        QTest::newRow("entrega sem CEP não conta") << "entregaSemCep" << "" << 0 << "";
+    }
+    void cadastroCurto()
+    {
+        QFETCH(QString, caso);
+        const int n = 307;
+        nfe::NotaPedido nota = pedidofixture::base(n);
+        nota.chave = GeraChaveNFe(35, QStringLiteral("11222333000505"), 55, nota.emissao, 1, n);
+        nota.destinatario.codigo = 401;
+        nota.entrega = {QStringLiteral("AV"), QStringLiteral("PAULISTA"), QStringLiteral("900"), QString(),
+                        QStringLiteral("BELA VISTA"), QStringLiteral("SAO PAULO"), QStringLiteral("SP"),
+                        QStringLiteral("01310100"), {35, QStringLiteral("50308"), QStringLiteral("SAO PAULO")}};
+        nfe::EnderecoPedido &c = nota.cobranca;
+        if (caso == QLatin1String("ruaCobranca")) {
+            c.tipoLogradouro.clear();
+            c.logradouro = QStringLiteral(" R ");
+        }
+        if (caso == QLatin1String("tipoSemRua")) {
+            c.tipoLogradouro = QStringLiteral("R");
+            c.logradouro.clear();
+        }
+        if (caso == QLatin1String("ruaVazia"))
+            c.tipoLogradouro = c.logradouro = QString();
+        if (caso == QLatin1String("eComercial")) {
+            c.tipoLogradouro.clear();
+            c.logradouro = QStringLiteral("&");
+        }
+        if (caso == QLatin1String("numeroCobranca"))
+            c.numero = QStringLiteral("   ");
+        if (caso == QLatin1String("bairroCobranca"))
+            c.bairro = QStringLiteral("C");
+        if (caso == QLatin1String("municipioCobranca"))
+            c.municipio.nome = QStringLiteral("X");
+        if (caso == QLatin1String("nomeCliente"))
+            nota.destinatario.nome = QStringLiteral("D");
+        if (caso == QLatin1String("ruaEmpresa")) {
+            nota.emitente.tipoLogradouro.clear();
+            nota.emitente.logradouro = QStringLiteral("A");
+        }
+        if (caso == QLatin1String("bairroEmpresa"))
+            nota.emitente.bairro.clear();
+        if (caso == QLatin1String("ruaEntrega")) {
+            nota.entrega.tipoLogradouro.clear();
+            nota.entrega.logradouro = QStringLiteral("R");
+        }
+        if (caso == QLatin1String("bairroEntrega"))
+            nota.entrega.bairro = QStringLiteral("B");
+        if (caso == QLatin1String("duasLetras")) {
+            c.tipoLogradouro.clear();
+            c.logradouro = QStringLiteral("AV");
+            c.bairro = QStringLiteral("JD");
+        }
+        if (caso == QLatin1String("entregaSemCep")) {
+            // Without its postal code no delivery record is written: its one-letter street
+            // goes nowhere.
+            nota.entrega.tipoLogradouro.clear();
+            nota.entrega.logradouro = QStringLiteral("R");
+            nota.entrega.cep.clear();
+        }
+        QFETCH(QString, registro);
+        QFETCH(int, campo);
+        QFETCH(QString, mensagem);
+        const std::optional<QString> falta = nfe::confereCadastros(nota);
+        if (registro.isEmpty())
+            QVERIFY2(!falta, qPrintable(falta.value_or(QString())));
+        else
+            QVERIFY2(falta && falta->contains(mensagem), qPrintable(falta.value_or(QStringLiteral("(nada)"))));
+
+        const nfe::ResultadoPedido pedido = nfe::montaPedidoComercial(nota, pedidofixture::configuracao());
+        QVERIFY2(pedido.ok(), qPrintable(pedido.erros.join('\n')));
+        const nfe::ResultadoNFe r = nfe::ProgramaNFe().executa(Verbo::Envia, n, nota.chave, pedido.conteudo);
+        const QString erros = r.linhasErro.join('\n');
+        if (registro.isEmpty()) {
+            QVERIFY2(r.situacao == Situacao::Autorizada, qPrintable(r.mensagem + erros));
+            const QString falhas = falhasDoXml(leBytes(r.arquivoResposta), QStringLiteral("procNFe_v4.00.xsd"));
+            QVERIFY2(falhas.isEmpty(), qPrintable(falhas));
+            return;
+        }
+        QCOMPARE(r.situacao, Situacao::Rejeitada);
+        QVERIFY2(QRegularExpression(QStringLiteral("%1, linha [0-9]+, campo %2:").arg(registro).arg(campo)).match(erros).hasMatch(),
+                 qPrintable(erros));
     }
 
     // A second send of an authorised key answers as a duplicate; after a cancellation a

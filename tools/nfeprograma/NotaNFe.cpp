@@ -507,9 +507,11 @@ void grupoIpi(MontaNFe &m, const RegistroLido &ipi)
         return;
     }
     m.abre(QStringLiteral("IPI"));
-    m.escreveTexto(ipi, 3, QStringLiteral("cEnq"), QStringLiteral("código de enquadramento do IPI"), 1, 3, false);
-    if (ipi.campo(3).trimmed().isEmpty())
-        m.elemento(QStringLiteral("cEnq"), QStringLiteral("999"));
+    // The framing code of the legal table (three digits); the item's taxation flag the field
+    // otherwise holds ("Sim", "Nao") is no code: then 999, taxed as usual.
+    const QString enquadramento = ipi.campo(3).trimmed();
+    static const QRegularExpression tresDigitos(QStringLiteral("^[0-9]{3}$"));
+    m.elemento(QStringLiteral("cEnq"), tresDigitos.match(enquadramento).hasMatch() ? enquadramento : QStringLiteral("999"));
     if (tributado.contains(cst)) {
         m.abre(QStringLiteral("IPITrib"));
         m.elemento(QStringLiteral("CST"), cst);
@@ -743,6 +745,8 @@ QByteArray montaNfeProc(const PedidoLido &pedido, const QString &chave, int tipo
             itens.last().append(&r);
     }
     qint64 somaItens[4] = {0, 0, 0, 0}; // freight, insurance, discount, other expenses
+    // The state where the goods are consumed: the delivery place's, else the recipient's.
+    const QString ufConsumo = !ent.codigo.isEmpty() && !v(ent, 9).isEmpty() ? v(ent, 9) : v(dest, 11);
     for (const QList<const RegistroLido *> &item : itens) {
         const RegistroLido &p = *item.first();
         QMap<QString, const RegistroLido *> partes;
@@ -804,7 +808,21 @@ QByteArray montaNfeProc(const PedidoLido &pedido, const QString &chave, int tipo
             }
             m.fecha();
         }
-        if (medicamento) {
+        // A fuel (an item with its ANP product code) carries the fuel group, which the schema
+        // offers in place of the medicine group: an item cannot be both.
+        const bool combustivel = !v(p, 30).isEmpty();
+        if (combustivel && medicamento)
+            m.falha(p, 30, QStringLiteral("item com código de produto da ANP (combustível) e lote de medicamento: "
+                                          "a NF-e aceita só um dos dois grupos."));
+        if (combustivel) {
+            m.abre(QStringLiteral("comb"));
+            m.elemento(QStringLiteral("cProdANP"), m.codigo(p, 30, QStringLiteral("código do produto na ANP"), QStringLiteral("[0-9]{9}")));
+            m.escreveTexto(p, 33, QStringLiteral("descANP"), QStringLiteral("descrição do produto na ANP"), 2, 95, true);
+            if (!v(p, 31).isEmpty())
+                m.elemento(QStringLiteral("CODIF"), m.codigo(p, 31, QStringLiteral("CODIF"), QStringLiteral("[0-9]{1,21}")));
+            m.elemento(QStringLiteral("UFCons"), ufConsumo);
+            m.fecha();
+        } else if (medicamento) {
             m.abre(QStringLiteral("med"));
             m.elemento(QStringLiteral("cProdANVISA"), QStringLiteral("ISENTO"));
             m.elemento(QStringLiteral("xMotivoIsencao"), QStringLiteral("Registro na ANVISA nao informado"));
