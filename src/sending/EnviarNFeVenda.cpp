@@ -116,6 +116,9 @@ std::optional<QString> confereCadastros(const NotaVenda &nota)
         return QStringLiteral("Código do país para emissão de NFe não informado no cadastro do cliente.");
     // The names and addresses as the request will carry them: one the NF-e cannot take (a
     // street of one letter) stops the send here, naming the company or the client and the field.
+    // The send read the request's note with the note; a note read without it is read here.
+    if (nota.pedido)
+        return nfe::confereCadastros(*nota.pedido);
     if (nota.tipo && nota.tipo->lePedido)
         if (const std::optional<nfe::NotaPedido> pedido = nota.tipo->lePedido(nota.chave))
             return nfe::confereCadastros(*pedido);
