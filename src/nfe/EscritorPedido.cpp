@@ -355,13 +355,8 @@ namespace {
 QString comoNaNFe(const char *codigo, int campo, const QString &valor)
 {
     QString erro;
-    QString t = formataCampo(registroPedido(QString::fromLatin1(codigo))->campos.at(campo - 1), tx(valor), &erro).trimmed();
-    t.replace(QStringLiteral("&lt;"), QStringLiteral("<"));
-    t.replace(QStringLiteral("&gt;"), QStringLiteral(">"));
-    t.replace(QStringLiteral("&quot;"), QStringLiteral("\""));
-    t.replace(QStringLiteral("&#39;"), QStringLiteral("'"));
-    t.replace(QStringLiteral("&amp;"), QStringLiteral("&"));
-    return t;
+    return DesfazEscapesXML(
+        formataCampo(registroPedido(QString::fromLatin1(codigo))->campos.at(campo - 1), tx(valor), &erro).trimmed());
 }
 
 struct CampoMinimo

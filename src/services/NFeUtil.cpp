@@ -146,6 +146,17 @@ QString GeraChaveNFe(int codigoUf, const QString &cnpj, int modelo, const QDate 
     return chave + DigitoMod11(chave);
 }
 
+QString DesfazEscapesXML(const QString &texto)
+{
+    QString t = texto;
+    t.replace(QStringLiteral("&lt;"), QStringLiteral("<"));
+    t.replace(QStringLiteral("&gt;"), QStringLiteral(">"));
+    t.replace(QStringLiteral("&quot;"), QStringLiteral("\""));
+    t.replace(QStringLiteral("&#39;"), QStringLiteral("'"));
+    t.replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+    return t;
+}
+
 QString LimpaTextoXML(const QString &texto)
 {
     QString t = texto.trimmed();

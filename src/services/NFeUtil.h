@@ -46,6 +46,8 @@ QString DigitoMod11(const QString &digitos);
 /// superscript signs removed, every "&", "<", ">" and double quote escaped, the first
 /// apostrophe made a blank and the second "&#39;", runs of blanks reduced to one.
 QString LimpaTextoXML(const QString &texto);
+/// The escapes LimpaTextoXML writes undone: the text as the NF-e carries it.
+QString DesfazEscapesXML(const QString &texto);
 
 // Config.ini beside the program (the settings folder): the keys exchanged with the NF-e
 // program. Reading never fails; a write the system refuses throws an error naming the file.

@@ -50,16 +50,7 @@ QString v(const RegistroLido &r, int n) { return semEscapes(r.campo(n).trimmed()
 
 } // namespace
 
-QString semEscapes(const QString &texto)
-{
-    QString t = texto;
-    t.replace(QStringLiteral("&lt;"), QStringLiteral("<"));
-    t.replace(QStringLiteral("&gt;"), QStringLiteral(">"));
-    t.replace(QStringLiteral("&quot;"), QStringLiteral("\""));
-    t.replace(QStringLiteral("&#39;"), QStringLiteral("'"));
-    t.replace(QStringLiteral("&amp;"), QStringLiteral("&"));
-    return t;
-}
+QString semEscapes(const QString &texto) { return DesfazEscapesXML(texto); }
 
 QString chaveDefinitiva(const QString &chaveProvisoria, int tipoEmissao, bool outra)
 {

@@ -234,6 +234,22 @@ struct VigiaTeb
     int tpbLength;
     const ISC_UCHAR *tpb;
 };
+/// A blob opened or created under the watch of its connection, and noted as that connection's.
+template <typename Real, typename... Resto>
+ISC_STATUS blobVigiado(Real real, ISC_STATUS *status, isc_db_handle *db, isc_tr_handle *tr, isc_blob_handle *blob,
+                       Resto... resto)
+{
+    const FB_API_HANDLE dono = vigiaRemota(db);
+    ISC_STATUS r;
+    {
+        VigiaGuarda guarda(dono);
+        r = real(status, db, tr, blob, resto...);
+    }
+    if (!r && blob)
+        vigiaAnota(&VigiaEstado::blobs, *blob, dono);
+    return r;
+}
+
 } // namespace
 
 void VigiaComandos::defineLimite(int segundos) { g_vigiaLimite = qMax(0, segundos); }
@@ -471,30 +487,14 @@ ISC_STATUS ISC_EXPORT isc_open_blob2(ISC_STATUS *status, isc_db_handle *db, isc_
                                      isc_blob_handle *blob, ISC_QUAD *id, ISC_USHORT bpbTamanho, const ISC_UCHAR *bpb)
 {
     VIGIA_REAL(isc_open_blob2);
-    const FB_API_HANDLE dono = vigiaRemota(db);
-    ISC_STATUS r;
-    {
-        VigiaGuarda guarda(dono);
-        r = real(status, db, tr, blob, id, bpbTamanho, bpb);
-    }
-    if (!r && blob)
-        vigiaAnota(&VigiaEstado::blobs, *blob, dono);
-    return r;
+    return blobVigiado(real, status, db, tr, blob, id, bpbTamanho, bpb);
 }
 
 ISC_STATUS ISC_EXPORT isc_create_blob2(ISC_STATUS *status, isc_db_handle *db, isc_tr_handle *tr,
                                        isc_blob_handle *blob, ISC_QUAD *id, short bpbTamanho, const ISC_SCHAR *bpb)
 {
     VIGIA_REAL(isc_create_blob2);
-    const FB_API_HANDLE dono = vigiaRemota(db);
-    ISC_STATUS r;
-    {
-        VigiaGuarda guarda(dono);
-        r = real(status, db, tr, blob, id, bpbTamanho, bpb);
-    }
-    if (!r && blob)
-        vigiaAnota(&VigiaEstado::blobs, *blob, dono);
-    return r;
+    return blobVigiado(real, status, db, tr, blob, id, bpbTamanho, bpb);
 }
 
 ISC_STATUS ISC_EXPORT isc_get_segment(ISC_STATUS *status, isc_blob_handle *blob, unsigned short *lido,
