@@ -34,6 +34,16 @@
 #include "services/Globais.h"
 
 namespace {
+
+/// A change made behind the form to a confirmed return, which the database otherwise keeps as
+/// confirmed: run as the database's own work (its mark, which the owner's scripts may set).
+void ComoOBanco(const QString &sql)
+{
+    TransactionScope t;
+    Database::exec(QStringLiteral("select rdb$set_context('USER_TRANSACTION', 'FAT_CALC', '1') from rdb$database"));
+    Database::exec(sql);
+    t.commit();
+}
 QString eneDataDir() { return qEnvironmentVariable("QUARVEL_SOURCE_DIR") + QStringLiteral("/tests/invoice/data"); }
 
 QStringList eneRows(QString t)
@@ -407,8 +417,8 @@ void TestEne::vanishedReturnIsReported()
     // nothing printed (before, the dialog went quiet).
     TfmManSdn dlg(eneChave(2));
     dlg.show();
-    Database::exec("delete from FatDv2 where SeqDev = 2");
-    Database::exec("delete from FatDev where SeqDev = 2");
+    ComoOBanco("delete from FatDv2 where SeqDev = 2");
+    ComoOBanco("delete from FatDev where SeqDev = 2");
     Respostas::sim(); // Confirma Emissão da 2ª Via
     Respostas::ok();
     QTest::mouseClick(dlg.bcontinuar, Qt::LeftButton);
@@ -433,7 +443,7 @@ void TestEne::notePanel()
     QVERIFY(fm->isVisible());
 
     // Leaving the panel asks; Ok writes the four columns only.
-    Database::exec("Update FatDev Set TotGer = 151 Where SeqDev = 2"); // changed elsewhere meanwhile
+    ComoOBanco("Update FatDev Set TotGer = 151 Where SeqDev = 2"); // changed elsewhere meanwhile
     QTest::keyClick(fm->grDev, Qt::Key_Space);
     fm->EdFlgSin->setChecked(true);
     fm->EdUfeFat->setText("RJ");
