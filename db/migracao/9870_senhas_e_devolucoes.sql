@@ -1,14 +1,15 @@
 -- Brings a database made before the secrets left the role's reach (db/schema/9870_senhas.sql)
 -- and before confirmed returns were guarded (db/schema/9860_guardas_devolucoes.sql) to the
--- present schema. Run once, as SYSDBA (or the database's owner), from the project's folder, with
--- no desk connected:
+-- present schema. Run once, as SYSDBA (or the database's owner), with no desk connected:
 --   isql-fb -user SYSDBA -i db/migracao/9870_senhas_e_devolucoes.sql host:/path/base.fdb
--- (the password from ISC_PASSWORD). It is one transaction up to its COMMIT: a failure leaves the
--- database as it was.
+-- (the password from ISC_PASSWORD; the files it reads are named from this file's folder). It stops
+-- at the first error; the data it moves is one transaction up to its COMMIT, so a failure there
+-- leaves every hash where it was.
+SET BAIL ON;
 SET AUTODDL ON;
 
-INPUT 'db/schema/9860_guardas_devolucoes.sql';
-INPUT 'db/schema/9870_senhas.sql';
+INPUT '../schema/9860_guardas_devolucoes.sql';
+INPUT '../schema/9870_senhas.sql';
 
 SET AUTODDL OFF;
 
@@ -26,5 +27,5 @@ COMMIT;
 -- nothing of GerSen and FatCer for the role. Then take the role from the first-connection
 -- account by hand (REVOKE QUARVEL FROM USER ACESSO;), see the README.
 SET AUTODDL ON;
-INPUT 'db/schema/9900_permissoes.sql';
+INPUT '../schema/9900_permissoes.sql';
 COMMIT;
