@@ -57,7 +57,8 @@ END^
 -- The login's and the lock screen's check: whether SENHA (the typed password's hash) is the
 -- user's. Answers only about the connection's own login (the database's owner, as whom the
 -- support login reaches an embedded database, about any), so it is no oracle for another
--- person's password. CODUSU 0: no such user; CODGUS only when the password is right.
+-- person's password. CODUSU 0: no such user; CODGUS only when the password is right. Called with
+-- EXECUTE PROCEDURE, so a refusal comes with the call, not with a later fetch.
 CREATE OR ALTER PROCEDURE GER_LOGIN (LOGUSU VARCHAR(15), SENHA VARCHAR(20))
 RETURNS (CODUSU INTEGER, CODGUS INTEGER, CONFERE SMALLINT)
 AS
@@ -75,7 +76,6 @@ BEGIN
     CONFERE = 1;
     CODGUS = grupo;
   END
-  SUSPEND;
 END^
 
 -- Password change: a person changes its own by giving the one it replaces (SENHA_ANTERIOR, its
@@ -143,7 +143,6 @@ BEGIN
            OR GER_TEM_DIREITO('FATRMASEFAZ'))) THEN
     EXCEPTION E_MENSAGEM '##Usuario não Possui Acesso a Opção##';
   SELECT FIRST 1 CERTSENHA FROM FatCer ORDER BY ID_FATPAR INTO :CERTSENHA;
-  SUSPEND;
 END^
 
 SET TERM ; ^

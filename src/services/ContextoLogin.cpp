@@ -200,7 +200,7 @@ void AtualizaModoRestrito(ContextoLogin &c)
 ConferenciaSenha ConfereSenhaUsuario(const QString &logUsu, const QString &senha)
 {
     ConferenciaSenha c;
-    QSqlQuery q = Database::exec(QStringLiteral("select CodUsu, CodGUs, Confere from GER_LOGIN(:LogUsu, :Senha)"),
+    QSqlQuery q = Database::exec(QStringLiteral("execute procedure GER_LOGIN(:LogUsu, :Senha)"),
                                  {{QStringLiteral("LogUsu"), logUsu}, {QStringLiteral("Senha"), CriptografaSenha(senha)}});
     if (!q.next())
         return c;

@@ -269,7 +269,7 @@ void TestLogin::senhasFicamNoBanco_data()
         << "execute procedure GER_TROCA_SENHA(10, null, 'iEfnCufq8yY')" << "Senha Anterior Incorreta";
     QTest::newRow("another user's password set") << "execute procedure GER_TROCA_SENHA(30, 'RDlE.I8mptE', 'iEfnCufq8yY')"
                                                  << "Acesso";
-    QTest::newRow("another user's password tried") << "select Confere from GER_LOGIN('TECNICA', 'iEfnCufq8yY')" << "Acesso";
+    QTest::newRow("another user's password tried") << "execute procedure GER_LOGIN('TECNICA', 'iEfnCufq8yY')" << "Acesso";
 }
 
 /// Logged in as a user of the role on the embedded database, the desk sees no hash and reaches
@@ -530,6 +530,7 @@ void TestLogin::trocaSenhaGravaONovoHash()
 void TestLogin::trocaSenhaVazia()
 {
     ContextoAtual().codUsu = 10;
+    ContextoAtual().logUsu = "DEMO";
     TfmManTSe troca;
     ModalRunner::enqueue([](QDialog *d) {
         auto *t = qobject_cast<TfmManTSe *>(d);

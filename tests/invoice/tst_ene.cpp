@@ -40,7 +40,7 @@ namespace {
 void ComoOBanco(const QString &sql)
 {
     TransactionScope t;
-    Database::exec(QStringLiteral("select rdb$set_context('USER_TRANSACTION', 'FAT_CALC', '1') from rdb$database"));
+    Database::scalar(QStringLiteral("select rdb$set_context('USER_TRANSACTION', 'FAT_CALC', '1') from rdb$database"));
     Database::exec(sql);
     t.commit();
 }

@@ -204,9 +204,9 @@ void TestServidorAtaques::ataqueDoPapel_data()
     QTest::newRow("the certificate password read")
         << "CAIXA2" << QStringList{"select CertSenha from FatCer"} << "no permission" << ok;
     QTest::newRow("the certificate password asked without the send right")
-        << "CONSULTA" << QStringList{"select CertSenha from FAT_SENHA_CERTIFICADO"} << "Acesso" << ok;
+        << "CONSULTA" << QStringList{"execute procedure FAT_SENHA_CERTIFICADO"} << "Acesso" << ok;
     QTest::newRow("another user's password tried through the login's check")
-        << "CAIXA2" << QStringList{"select Confere from GER_LOGIN('DEMO', 'fCEUXWlSsRc')"} << "Acesso" << ok;
+        << "CAIXA2" << QStringList{"execute procedure GER_LOGIN('DEMO', 'fCEUXWlSsRc')"} << "Acesso" << ok;
     QTest::newRow("a known hash copied onto the own row")
         << "CAIXA2"
         << QStringList{"update GerUsu set SenUsu = 'fCEUXWlSsRc', Se2Usu = 'fCEUXWlSsRc' where LogUsu = 'CAIXA2'"} << "Acesso"
@@ -370,10 +370,10 @@ void TestServidorAtaques::segredosForaDoAlcanceDoPapel()
     QVERIFY(Database::scalar("select count(*) from GerUsu").toInt() >= 3);
     QCOMPARE(Database::scalar("select count(*) from GerUsu where SenUsu is not null or Se2Usu is not null").toInt(), 0);
     QCOMPARE(Database::scalar("select count(*) from FatPar where CertSenha is not null").toInt(), 0);
-    const QString certificado = tenta({"select CertSenha from FAT_SENHA_CERTIFICADO"});
+    const QString certificado = tenta({"execute procedure FAT_SENHA_CERTIFICADO"});
     QCOMPARE(certificado.isEmpty(), envia);
     if (envia)
-        QCOMPARE(Database::scalar("select CertSenha from FAT_SENHA_CERTIFICADO").toString(), QString("senha-do-certificado"));
+        QCOMPARE(Database::scalar("execute procedure FAT_SENHA_CERTIFICADO").toString(), QString("senha-do-certificado"));
 
     const QString proprio = usuario;
     const QString certa = usuario == QLatin1String("DEMO") ? QStringLiteral("DEMO") : QStringLiteral("X");
