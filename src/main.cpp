@@ -1,6 +1,12 @@
 #include "frame/Inicializacao.h"
 #include "frame/RegistroApp.h"
+#include "cancellation/RegistroCancelamento.h"
+#include "fiscalfiles/RegistroArquivosFiscais.h"
 #include "invoice/RegistroFaturamento.h"
+#include "othernotes/RegistroOutrasNotas.h"
+#include "reports/RegistroRelatorios.h"
+#include "returns/RegistroDevolucoes.h"
+#include "rma/RegistroRma.h"
 #include "sending/RegistroEnvio.h"
 #include "platform/widgets/Application.h"
 #include "services/TraducaoErros.h"
@@ -14,6 +20,13 @@ int main(int argc, char **argv)
     // Each subsystem library registers the forms it builds under their command names.
     RegistraFormulariosApp();
     RegistraFormulariosFaturamento();
+    // The other families' kinds beside the commercial ones, before the send road is opened.
+    registraOutrasNotas();
+    registraDevolucoes();
+    registraRma();
+    registraCancelamento();
+    registraArquivosFiscais();
+    registraRelatorios();
     RegistraFormulariosEnvio();
     if (IniciaPrograma(app.arguments()) != Inicio::Pronto || EncerramentoPedido()) {
         EncerraPrograma();

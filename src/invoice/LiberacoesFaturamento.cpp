@@ -4,6 +4,7 @@
 
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
+#include "platform/db/EscritaGuardada.h"
 #include "platform/db/FiltroLista.h"
 #include "platform/db/Query.h"
 #include "platform/textprint/TextPrintJob.h"
@@ -12,12 +13,6 @@
 
 namespace {
 
-const QString kLnoSelect = QStringLiteral(
-    "Select PedLib.CodEmp, PedLib.DteRes, PedLib.NumRes, PedLib.SeqLib, PedLib.DteLib, PedLib.HreLib,\n"
-    " PedLib.TotLib, PedLib.TotGer, PedLib.QtsLib, PedLib.CodCli, PedLib.PedTip, PedLib.SitLib, FinCli.NomCli\n"
-    "From PedLib LEFT JOIN FinCli ON (PedLib.CodCli = FinCli.CodCli)\n"
-    "Where (PedLib.SitLib = 'Concluido' or PedLib.SitLib = 'Faturando')");
-
 QVariantMap lnoParametros(const ChaveNota &c)
 {
     return {{QStringLiteral("CodEmp"), c.codEmp}, {QStringLiteral("DteRes"), c.dteRes},
@@ -25,6 +20,16 @@ QVariantMap lnoParametros(const ChaveNota &c)
 }
 
 const char *const kLnoOnde = " where CodEmp = :CodEmp and DteRes = :DteRes and NumRes = :NumRes and SeqLib = :SeqLib";
+
+EscritaGuardada lnoEscrita(const ChaveNota &c)
+{
+    EscritaGuardada e(QStringLiteral("PedLib"));
+    e.chave(QStringLiteral("CODEMP"), c.codEmp)
+        .chave(QStringLiteral("DTERES"), c.dteRes)
+        .chave(QStringLiteral("NUMRES"), c.numRes)
+        .chave(QStringLiteral("SEQLIB"), c.seqLib);
+    return e;
+}
 
 bool lnoConflito(const DbError &e)
 {
@@ -51,6 +56,32 @@ QString lnoOutraEstrada(int codEmp, VarianteNota variante)
         : QStringLiteral("A Empresa %1 Emite NF-e: Fature o Pedido pela Emissão da NF-e.").arg(codEmp);
 }
 } // namespace
+
+const ListaDeclarada &lista()
+{
+    static const ListaDeclarada l = [] {
+        using namespace TabelaLista;
+        ListaDeclarada d;
+        d.filtros = {{"NUMRES", " No. Pedido :", C::Numero, "PedLib.NumRes", F::Igual, F::Inteiro, "EdPsqNumRes"}};
+        const QString valor = QStringLiteral("###,###,##0.00");
+        d.colunas = {
+            {"NUMRES", "No. Pedido", 12, "PedLib.NumRes", {}},
+            {"DTELIB", "Emissão", 10, "PedLib.DteLib", {}},
+            {"HRELIB", "Hora", 8, "PedLib.HreLib", {}},
+            {"NOMCLI", "Cliente", 60, "FinCli.NomCli", {}}, // the whole name
+            {"TOTLIB", "Total Itens", 12, "PedLib.TotLib", valor},
+            {"TOTGER", "Total Liberado", 12, "PedLib.TotGer", valor},
+            {"QTSLIB", "Qtd. Itens", 10, "PedLib.QtsLib", {}},
+        };
+        d.chave = QStringList{"PedLib.CodEmp", "PedLib.DteRes", "PedLib.NumRes", "PedLib.SeqLib"};
+        // The client's code panel, the release's type and state (the actions and their guards).
+        d.outras = QStringList{"PedLib.CodCli", "PedLib.PedTip", "PedLib.SitLib"};
+        d.origem = QStringLiteral("\nFrom PedLib LEFT JOIN FinCli ON (PedLib.CodCli = FinCli.CodCli)\n"
+                                  "Where (PedLib.SitLib = 'Concluido' or PedLib.SitLib = 'Faturando')");
+        return d;
+    }();
+    return l;
+}
 
 QString confereEstrada(int codEmp, VarianteNota variante)
 {
@@ -79,15 +110,14 @@ QString confereEstradaDoNumero(const QString &numRes, VarianteNota variante)
 void preparaLista(Query &q, const QString &numRes, const ContextoLogin &contexto, VarianteNota variante)
 {
     q.close();
-    FiltroLista filtros;
-    filtros.adiciona(QStringLiteral("NUMRES"), QStringLiteral("PedLib.NumRes"), FiltroLista::Igual, FiltroLista::Inteiro);
+    FiltroLista filtros = lista().filtroLista();
     const QString n = numRes.trimmed();
     bool ok = false;
     const qint64 v = n.toLongLong(&ok);
     // Only digits reach the box; a number too long for an order matches nothing.
     if (!n.isEmpty())
         filtros.define(QStringLiteral("NUMRES"), ok && v >= 0 && v <= 2147483647 ? int(v) : -1);
-    q.setSql(kLnoSelect + filtros.condicao() + CondicaoEmpresa(contexto, QStringLiteral("PedLib.CodEmp"))
+    q.setSql(lista().selecao() + filtros.condicao() + CondicaoEmpresa(contexto, QStringLiteral("PedLib.CodEmp"))
              + lnoCondicaoEstrada(variante) + QStringLiteral("\nOrder by PedLib.NumRes"));
     for (const auto &[nome, valor] : filtros.parametros())
         q.setParam(nome, valor);
@@ -97,7 +127,7 @@ void preparaLista(Query &q, const QString &numRes, const ContextoLogin &contexto
 void preparaChave(Query &q, const ChaveNota &c)
 {
     q.close();
-    q.setSql(kLnoSelect
+    q.setSql(lista().selecao()
              + QStringLiteral("\n and PedLib.CodEmp = :CodEmp and PedLib.DteRes = :DteRes"
                               " and PedLib.NumRes = :NumRes and PedLib.SeqLib = :SeqLib"));
     q.setParam(QStringLiteral("CodEmp"), c.codEmp);
@@ -126,23 +156,25 @@ QString situacao(const ChaveNota &c)
 
 Inicio iniciaFaturamento(const ChaveNota &c)
 {
-    int feitas = 0;
     try {
         TransactionScope t;
-        QSqlQuery q = Database::exec(
-            QStringLiteral("update PedLib set PedTip = 1, SitLib = 'Faturando'") + kLnoOnde
-                + QStringLiteral(" and SitLib = 'Concluido'"),
-            lnoParametros(c));
-        feitas = q.numRowsAffected();
+        // The type is read in the transaction that writes it: only the state is the person's.
+        const QVariant pedTip = Database::cleaned(Database::scalar(QStringLiteral("select PedTip from PedLib") + kLnoOnde, lnoParametros(c)));
+        lnoEscrita(c)
+            .exige(QStringLiteral("SITLIB"), QStringLiteral("Concluido"))
+            .altera(QStringLiteral("SITLIB"), QStringLiteral("Concluido"), QStringLiteral("Faturando"))
+            .altera(QStringLiteral("PEDTIP"), pedTip, 1)
+            .atualiza();
         t.commit();
+        return Inicio::Iniciado;
+    } catch (const UpdateConflictError &) {
+        // No longer "Concluido" (or gone): what it is now says why.
     } catch (const DbError &e) {
         // Another desk holds the release in its own F4 right now.
         if (lnoConflito(e))
             return Inicio::Faturando;
         throw;
     }
-    if (feitas > 0)
-        return Inicio::Iniciado;
     const QString s = situacao(c);
     if (s == QLatin1String("Faturando"))
         return Inicio::Faturando;
@@ -151,11 +183,22 @@ Inicio iniciaFaturamento(const ChaveNota &c)
     return Inicio::Outro;
 }
 
-void retornaLiberacao(const ChaveNota &c)
+QString mensagemLiberacaoAlterada()
 {
-    TransactionScope t;
-    Database::exec(QStringLiteral("update PedLib set SitLib = 'Nao Concluido'") + kLnoOnde, lnoParametros(c));
-    t.commit();
+    return QStringLiteral("Liberação do Pedido Alterada por Outro Usuário: o Pedido não Retornou para a Liberação.");
+}
+
+void retornaLiberacao(const ChaveNota &c, const QString &sitLida)
+{
+    const QString lida = sitLida.trimmed();
+    if (lida != QLatin1String("Concluido") && lida != QLatin1String("Faturando"))
+        throw RefusedValueError(
+            QStringLiteral("Operação não Pode ser Realizada. Liberação do Pedido na Situação \"%1\".").arg(lida));
+    lnoEscrita(c)
+        .exige(QStringLiteral("SITLIB"), lida)
+        .mensagemConflito(mensagemLiberacaoAlterada())
+        .altera(QStringLiteral("SITLIB"), lida, QStringLiteral("Nao Concluido"))
+        .atualiza();
 }
 
 int faturamentoAberto(const ChaveNota &c)

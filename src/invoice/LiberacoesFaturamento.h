@@ -4,6 +4,7 @@
 #include <QString>
 
 #include "lists/FiltroEmpresa.h"
+#include "lists/ListaDeclarada.h"
 #include "notes/ChaveNota.h"
 #include "notes/TipoNota.h"
 #include "platform/db/Decimal.h"
@@ -16,6 +17,9 @@ struct TextPrintSettings;
 /// tested without one. Every value typed or chosen reaches SQL as a bound parameter.
 namespace LiberacoesFaturamento {
 
+/// The list as a table: its filter (the order number's box), its grid columns (the releases
+/// "Concluido" or "Faturando" with the client's name) and its statement.
+const ListaDeclarada &lista();
 /// The list's statement: releases "Concluido" or "Faturando", with the client's name, limited
 /// to the login's companies. `numRes` blank lists every release; otherwise only that order
 /// number (digits only). Sets text and parameters of the query.
@@ -39,11 +43,18 @@ enum class Inicio {
     Outro       ///< any other state (or the release is gone): nothing to do
 };
 /// Starts the invoicing of a release "Concluido": sets PedTip 1 and SitLib "Faturando" in one
-/// transaction, only while the release is still "Concluido" (two desks pressing F4 together
-/// make one invoicing; the second gets Faturando). Throws DbError on other failures.
+/// transaction through the guarded write, only while the release is still "Concluido" (two
+/// desks pressing F4 together make one invoicing; the second gets Faturando). Throws DbError on
+/// other failures.
 Inicio iniciaFaturamento(const ChaveNota &chave);
-/// Sends a release back to "Nao Concluido" (the database removes its open invoicing).
-void retornaLiberacao(const ChaveNota &chave);
+/// Sends a release back to "Nao Concluido" (the database removes its open invoicing), only while
+/// it is still in `sitLida`, the state the person saw ("Concluido" or "Faturando"): a release
+/// that moved on at another desk meanwhile (its invoicing started or issued) is left as it is.
+/// Throws RefusedValueError for another `sitLida`, UpdateConflictError (nothing written,
+/// mensagemLiberacaoAlterada) when the release changed, DbError.
+void retornaLiberacao(const ChaveNota &chave, const QString &sitLida);
+/// The refusal of a return to the release of an order that changed at another desk.
+QString mensagemLiberacaoAlterada();
 /// The SitLib of a release (empty when it is gone).
 QString situacao(const ChaveNota &chave);
 /// SeqFat of the release's open invoicing ("Nao Concluido"), 0 when none.

@@ -5,10 +5,18 @@
 #include "services/ContextoLogin.h"
 
 #include "platform/db/Database.h"
+#include "platform/db/EscritaGuardada.h"
 #include "platform/db/Query.h"
 
 namespace {
 const QString RN_CHAVE = QStringLiteral(" Where CodEmp = :e and DteRes = :d and NumRes = :n and SeqLib = :l and SeqFat = :f");
+
+/// A print mark that says confirmed (unset or "Nao" does not).
+bool rnConfirmada(const QVariant &flgImp)
+{
+    const QString f = Database::cleaned(flgImp).toString().trimmed();
+    return !f.isEmpty() && f.compare(QLatin1String("Nao"), Qt::CaseInsensitive) != 0;
+}
 
 QVariantMap rnChave(const ChaveNota &k)
 {
@@ -55,10 +63,12 @@ const ListaDeclarada &lista()
             {"TOTGER", "Total Pedido", 12, "FatPed.TotGer", valor},
         };
         d.chave = QStringList{"FatPed.CodEmp", "FatPed.DteRes", "FatPed.NumRes", "FatPed.SeqLib", "FatPed.SeqFat"};
-        // The status line, the correction panel, the second copy (QTDNFS, FLGIMP) and the
-        // invoicing's remark (OBSFAT, 420 characters) shown with the row.
+        // The status line, the correction panel, the second copy (QTDNFS; FLGIMP and FLGATU, which
+        // its print confirmation expects still) and the invoicing's remark (OBSFAT, 420
+        // characters) shown with the row.
         d.outras = QStringList{"FinCli.NomCli", "FinVen.ApeVen", "FatPed.HreFat", "FatPed.SitFat", "FatPed.FlgImp",
-                               "FatPed.FlgSin", "FatPed.UfeFat", "FatPed.QtdNfs", "FatPed.ObsFat"};
+                               "FatPed.FlgSin", "FatPed.UfeFat", "FatPed.QtdNfs", "FatPed.ObsFat",
+                               "FatPed.FlgAtu"};
         d.origem = QStringLiteral(" From FatPed,FinCli,FinVen"
                                   " Where FatPed.CodCli = FinCli.CodCli   and FatPed.CodVen = FinVen.CodVen");
         d.colunasNome = 4;
@@ -183,15 +193,45 @@ void gravaAliquotaIcms(Query &itens, const Decimal &icmPe2)
     GravaNaLinha(itens, {{QStringLiteral("ICMPE2"), QVariant::fromValue(icmPe2)}});
 }
 
-bool confirmaImpressao(const ChaveNota &chave)
+QVariantMap impressaoLida(const Query &lista)
 {
-    TransactionScope t;
-    QSqlQuery q = Database::exec(QStringLiteral("update FatPed set FLGATU = 'F', FLGIMP = 'Sim'") + RN_CHAVE
-                                     + QStringLiteral(" and Coalesce(FLGIMP, 'Nao') = 'Nao'"),
-                                 rnChave(chave));
-    const bool mudou = q.numRowsAffected() > 0;
-    t.commit();
-    return mudou;
+    QVariantMap lida;
+    for (const char *c : {"FLGIMP", "FLGATU", "SITFAT"})
+        lida.insert(QLatin1String(c), Database::cleaned(lista.value(QLatin1String(c))));
+    return lida;
+}
+
+QString mensagemNotaAlterada()
+{
+    return QStringLiteral("Nota Fiscal Cancelada por Outro Usuário: a Impressão não foi Confirmada.");
+}
+
+bool confirmaImpressao(const ChaveNota &chave, const QVariantMap &lida)
+{
+    EscritaGuardada e(QStringLiteral("FatPed"));
+    e.chave(QStringLiteral("CODEMP"), chave.codEmp)
+        .chave(QStringLiteral("DTERES"), chave.dteRes)
+        .chave(QStringLiteral("NUMRES"), chave.numRes)
+        .chave(QStringLiteral("SEQLIB"), chave.seqLib)
+        .chave(QStringLiteral("SEQFAT"), chave.seqFat)
+        .exige(QStringLiteral("SITFAT"), QStringLiteral("Faturado"))
+        .mensagemConflito(mensagemNotaAlterada())
+        .altera(QStringLiteral("FLGATU"), lida.value(QStringLiteral("FLGATU")), QStringLiteral("F"))
+        .altera(QStringLiteral("FLGIMP"), lida.value(QStringLiteral("FLGIMP")), QStringLiteral("Sim"));
+    if (rnConfirmada(lida.value(QStringLiteral("FLGIMP"))))
+        return false;
+    try {
+        return e.atualiza();
+    } catch (const UpdateConflictError &) {
+        // Confirmed meanwhile at another desk, the note still issued: what this desk meant to
+        // write is there.
+        const QVariant agora = Database::scalar(QStringLiteral("select FLGIMP from FatPed") + RN_CHAVE
+                                                    + QStringLiteral(" and SITFAT = 'Faturado'"),
+                                                rnChave(chave));
+        if (rnConfirmada(agora))
+            return false;
+        throw;
+    }
 }
 
 QString motivoRecusa(const QString &sitFat)

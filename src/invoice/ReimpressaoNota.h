@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QVariantMap>
 
 #include "lists/FiltroEmpresa.h"
 #include "lists/ListaDeclarada.h"
@@ -54,9 +55,17 @@ QString confereDadosNota(const QString &ufeFat, const QString &codCf1);
 void gravaDadosNota(Query &lista, const QString &flgSin, const QString &ufeFat, const QString &codCf1);
 /// Writes the ICMS rate of the current item, and nothing else; throws as gravaDadosNota.
 void gravaAliquotaIcms(Query &itens, const Decimal &icmPe2);
-/// The first print confirmed: FLGIMP "Sim" and FLGATU "F" where FLGIMP is still "Nao". True when
-/// the row was changed. Throws DbError (rolled back).
-bool confirmaImpressao(const ChaveNota &chave);
+/// The columns confirmaImpressao writes and expects (FLGIMP, FLGATU, SITFAT) from the list's
+/// current row, as the list read them.
+QVariantMap impressaoLida(const Query &lista);
+/// The first print confirmed: FLGIMP "Sim" and FLGATU "F" in one short transaction, guarded by
+/// `lida` (impressaoLida): the note still "Faturado" and its marks as the list read them. True
+/// when the row was changed; false when the print is confirmed already (in `lida` or, meanwhile,
+/// at another desk). Throws UpdateConflictError with a message for the person (nothing written)
+/// when the note was cancelled or its marks changed meanwhile, DbError.
+bool confirmaImpressao(const ChaveNota &chave, const QVariantMap &lida);
+/// The refusal of the confirmation of a note cancelled at another desk.
+QString mensagemNotaAlterada();
 
 /// Why an invoicing of that state cannot be reprinted; empty when it can ("Faturado").
 QString motivoRecusa(const QString &sitFat);

@@ -225,10 +225,9 @@ void TfmManEne::BitBtn1Click()
         return;
     TfmManSdn dlg(chaveAtual(), this);
     ModalRunner::exec(&dlg);
-    if (dlg.impressaoConfirmada) {
-        FatDev->refreshRecord();
-        DsDevDataChange();
-    }
+    // Confirmed here, or refused because another desk changed the return: the row as it is now.
+    FatDev->refreshRecord();
+    DsDevDataChange();
 }
 
 void TfmManEne::grDevKeyDown(int key)

@@ -224,14 +224,14 @@ void ReferenciasNFe::grava(int codEmp, const QDate &dteGer, int numGer, Referenc
     t.commit();
 }
 
-void ReferenciasNFe::exclui(int idRef)
+void ReferenciasNFe::exclui(const ReferenciaNFe &lida)
 {
-    TransactionScope t;
-    QSqlQuery q = Database::exec(QStringLiteral("DELETE FROM FATGER_REF WHERE ID_REF = :ID_REF"),
-                                 {{QStringLiteral("ID_REF"), idRef}});
-    if (q.numRowsAffected() != 1)
-        throw DbError(QStringLiteral("A referência não existe mais: outro usuário a excluiu."));
-    t.commit();
+    // Only the reference as this desk read it: one another desk corrected meanwhile stays.
+    EscritaGuardada escrita(QStringLiteral("FATGER_REF"));
+    escrita.chave(QStringLiteral("ID_REF"), lida.ID_REF);
+    for (const auto &[coluna, valor] : colunasDe(lida))
+        escrita.exige(coluna, valor);
+    escrita.exclui();
 }
 
 QString ReferenciasNFe::tipoImpressao(QString *aviso)
@@ -513,7 +513,7 @@ void TfmManListaNFeRef::btnExcluiClick()
         != QMessageBox::Yes)
         return;
     try {
-        ReferenciasNFe::exclui(m_refs[m_linha].ID_REF);
+        ReferenciasNFe::exclui(m_refs[m_linha]);
     } catch (const DbError &e) {
         caixa(this, QStringLiteral("Houve problemas ao excluir o registro. Erro: ") + QString::fromUtf8(e.what()),
               QStringLiteral("Confirmação de processo"), QMessageBox::Warning);

@@ -39,8 +39,9 @@ std::optional<QString> valida(const ReferenciaNFe &r);
 /// each guarded by its value read (EscritaGuardada). A row gone or changed meanwhile by another
 /// desk is reported (UpdateConflictError), never overwritten.
 void grava(int codEmp, const QDate &dteGer, int numGer, ReferenciaNFe &r, const ReferenciaNFe *lido = nullptr);
-/// Deletes that one reference; a row that is no longer there is reported.
-void exclui(int idRef);
+/// Deletes that one reference, only while it holds what this desk read (`lida`): a row changed
+/// by another desk meanwhile (UpdateConflictError, kept) or gone is reported.
+void exclui(const ReferenciaNFe &lida);
 /// The coupon print type of the NF-e program's settings ([Geral] ModeloImpressao); when it is
 /// missing "1" is written there. `aviso` gets what to tell the person when the file could not
 /// be written.

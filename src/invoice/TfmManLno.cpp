@@ -71,9 +71,7 @@ TfmManLno::TfmManLno(QWidget *parent, VarianteNota variante) : TfmListaFiltrada(
 
     PedLib = new Query(this, QStringLiteral("PedLib"));
     LiberacoesFaturamento::preparaLista(*PedLib, {}, contextoComModo(), m_variante);
-    PedLib->setKeyFields(QStringLiteral("CODEMP;DTERES;NUMRES;SEQLIB"));
-    PedLib->field(QStringLiteral("TOTLIB")).setDisplayFormat(QStringLiteral("###,###,##0.00"));
-    PedLib->field(QStringLiteral("TOTGER")).setDisplayFormat(QStringLiteral("###,###,##0.00"));
+    PedLib->setKeyFields(LiberacoesFaturamento::lista().camposChave());
     DsLib = new DataSource(this, PedLib, QStringLiteral("DsLib"));
     FatPed = new Query(this, QStringLiteral("FatPed"));
     FatPed->setSql(LiberacoesFaturamento::sqlFaturamentos());
@@ -83,7 +81,7 @@ TfmManLno::TfmManLno(QWidget *parent, VarianteNota variante) : TfmListaFiltrada(
 
     auto *lay = new QVBoxLayout(this);
     auto *topo = new QHBoxLayout;
-    topo->addWidget(new QLabel(QStringLiteral(" No. Pedido :"), this));
+    topo->addWidget(new QLabel(LiberacoesFaturamento::lista().filtro(QStringLiteral("NUMRES"))->rotulo, this));
     EdPsqNumRes = campoNumero(this, "EdPsqNumRes");
     topo->addWidget(EdPsqNumRes);
     bAtualizar = new QPushButton(QStringLiteral("&Localizar o Pedido"), this);
@@ -96,13 +94,7 @@ TfmManLno::TfmManLno(QWidget *parent, VarianteNota variante) : TfmListaFiltrada(
     grLib->setObjectName(QStringLiteral("grLib"));
     grLib->setDataSource(DsLib);
     grLib->installEventFilter(this);
-    grLib->setColumnsInCharacters({{QStringLiteral("NUMRES"), QStringLiteral("No. Pedido"), 12},
-                                   {QStringLiteral("DTELIB"), QStringLiteral("Emissão"), 10},
-                                   {QStringLiteral("HRELIB"), QStringLiteral("Hora"), 8},
-                                   {QStringLiteral("NOMCLI"), QStringLiteral("Cliente"), 60}, // the whole name
-                                   {QStringLiteral("TOTLIB"), QStringLiteral("Total Itens"), 12},
-                                   {QStringLiteral("TOTGER"), QStringLiteral("Total Liberado"), 12},
-                                   {QStringLiteral("QTSLIB"), QStringLiteral("Qtd. Itens"), 10}});
+    colunasDeclaradas(LiberacoesFaturamento::lista(), grLib, PedLib);
     lay->addWidget(grLib, 2);
     defineLista(PedLib, grLib, windowTitle());
     pnCodCli = new QLabel(this);
@@ -359,13 +351,16 @@ void TfmManLno::bLiberarClick()
     const ChaveNota c = chaveAtual();
     if (c.codEmp <= 0)
         return;
+    // The state the person saw: a release that moves on at another desk meanwhile stays as it is.
+    const QString sit = PedLib->value(QStringLiteral("SITLIB")).toString().trimmed();
     if (MostraMensagem(QStringLiteral("Confirma Retorno do Pedido para a Liberação ?"), QStringLiteral("S")) != 1)
         return;
     if (!ReconsultaChave(c))
         return;
     try {
-        LiberacoesFaturamento::retornaLiberacao(c);
+        LiberacoesFaturamento::retornaLiberacao(c, sit);
     } catch (...) {
+        PedLib->refresh();
         grLib->setFocus();
         throw;
     }

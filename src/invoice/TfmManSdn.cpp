@@ -1,27 +1,76 @@
 #include "invoice/TfmManSdn.h"
 
+#include <iterator>
+
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSqlQuery>
 #include <QVBoxLayout>
 
 #include "controls/Mensagens.h"
 #include "invoice/ReimpressaoNota.h"
 #include "invoice/print/ImpressaoNota.h"
 #include "platform/db/Database.h"
+#include "platform/db/EscritaGuardada.h"
+#include "platform/db/Query.h"
 #include "platform/widgets/Application.h"
 
-void ConfirmaImpressaoDevolucao(const ChaveNota &k)
+namespace {
+const QString SDN_ONDE = QStringLiteral(" From FatDev Where CodEmp = :CodEmp and DteRes = :DteRes and NumRes = :NumRes"
+                                        " and SeqLib = :SeqLib and SeqFat = :SeqFat and SeqDev = :SeqDev");
+
+QVariantMap sdnChave(const ChaveNota &k)
 {
-    TransactionScope tr;
-    Database::exec(QStringLiteral("Update FatDev Set FlgAtu = '*', FlgImp = 'Sim'"
-                                  " Where CodEmp = :CodEmp and DteRes = :DteRes and NumRes = :NumRes"
-                                  " and SeqLib = :SeqLib and SeqFat = :SeqFat and SeqDev = :SeqDev"),
-                   {{QStringLiteral("CodEmp"), k.codEmp}, {QStringLiteral("DteRes"), k.dteRes},
-                    {QStringLiteral("NumRes"), k.numRes}, {QStringLiteral("SeqLib"), k.seqLib},
-                    {QStringLiteral("SeqFat"), k.seqFat}, {QStringLiteral("SeqDev"), k.seqDev}});
-    tr.commit();
+    return {{QStringLiteral("CodEmp"), k.codEmp}, {QStringLiteral("DteRes"), k.dteRes},
+            {QStringLiteral("NumRes"), k.numRes}, {QStringLiteral("SeqLib"), k.seqLib},
+            {QStringLiteral("SeqFat"), k.seqFat}, {QStringLiteral("SeqDev"), k.seqDev}};
+}
+}
+
+QString MensagemDevolucaoAlterada()
+{
+    return QStringLiteral("Devolução Alterada por Outro Usuário: a Impressão da Nota Fiscal não foi Confirmada.");
+}
+
+QVariantMap LeImpressaoDevolucao(const ChaveNota &k)
+{
+    QSqlQuery q = Database::exec(QStringLiteral("Select FlgImp, FlgAtu, SitDev, NroNfs") + SDN_ONDE, sdnChave(k));
+    static const char *const colunas[] = {"FLGIMP", "FLGATU", "SITDEV", "NRONFS"};
+    QVariantMap lida;
+    if (q.next())
+        for (int i = 0; i < int(std::size(colunas)); ++i)
+            lida.insert(QLatin1String(colunas[i]), Database::cleaned(q.value(i)));
+    return lida;
+}
+
+bool ConfirmaImpressaoDevolucao(const ChaveNota &k, const QVariantMap &lida)
+{
+    EscritaGuardada e(QStringLiteral("FatDev"));
+    e.chave(QStringLiteral("CODEMP"), k.codEmp)
+        .chave(QStringLiteral("DTERES"), k.dteRes)
+        .chave(QStringLiteral("NUMRES"), k.numRes)
+        .chave(QStringLiteral("SEQLIB"), k.seqLib)
+        .chave(QStringLiteral("SEQFAT"), k.seqFat)
+        .chave(QStringLiteral("SEQDEV"), k.seqDev)
+        .exige(QStringLiteral("SITDEV"), QStringLiteral("Devolvido"))
+        .exige(QStringLiteral("NRONFS"), lida.value(QStringLiteral("NRONFS")))
+        .mensagemConflito(MensagemDevolucaoAlterada())
+        .altera(QStringLiteral("FLGATU"), lida.value(QStringLiteral("FLGATU")), QStringLiteral("*"))
+        .altera(QStringLiteral("FLGIMP"), lida.value(QStringLiteral("FLGIMP")), QStringLiteral("Sim"));
+    try {
+        return e.atualiza();
+    } catch (const UpdateConflictError &) {
+        // Confirmed meanwhile at another desk, the return as it was: what this desk meant to
+        // write is there.
+        const QVariantMap agora = LeImpressaoDevolucao(k);
+        if (agora.value(QStringLiteral("FLGIMP")).toString().trimmed() == QLatin1String("Sim")
+            && agora.value(QStringLiteral("SITDEV")).toString().trimmed() == QLatin1String("Devolvido")
+            && agora.value(QStringLiteral("NRONFS")) == lida.value(QStringLiteral("NRONFS")))
+            return false;
+        throw;
+    }
 }
 
 TfmManSdn::TfmManSdn(const ChaveNota &chave, QWidget *parent) : TfmShowPadrao(parent), m_chave(chave)
@@ -58,13 +107,10 @@ TfmManSdn::TfmManSdn(const ChaveNota &chave, QWidget *parent) : TfmShowPadrao(pa
     connectGuarded(bretornar, &QPushButton::clicked, this, &TfmManSdn::bretornarClick);
 
     saida = ConfiguracaoImpressaoNota::saidaSegundaVia();
-    const QVariantMap p{{QStringLiteral("CodEmp"), chave.codEmp}, {QStringLiteral("DteRes"), chave.dteRes},
-                        {QStringLiteral("NumRes"), chave.numRes}, {QStringLiteral("SeqLib"), chave.seqLib},
-                        {QStringLiteral("SeqFat"), chave.seqFat}, {QStringLiteral("SeqDev"), chave.seqDev}};
-    const QString onde = QStringLiteral(" From FatDev Where CodEmp = :CodEmp and DteRes = :DteRes and NumRes = :NumRes"
-                                        " and SeqLib = :SeqLib and SeqFat = :SeqFat and SeqDev = :SeqDev");
-    m_qtdNfs = Database::scalar(QStringLiteral("Select QtdNfs") + onde, p).toInt();
-    m_flgImp = Database::scalar(QStringLiteral("Select Coalesce(FlgImp, 'Nao')") + onde, p).toString().trimmed();
+    m_qtdNfs = Database::scalar(QStringLiteral("Select QtdNfs") + SDN_ONDE, sdnChave(chave)).toInt();
+    m_lida = LeImpressaoDevolucao(chave);
+    m_flgImp = m_lida.value(QStringLiteral("FLGIMP")).isNull() ? QStringLiteral("Nao")
+                                                                : m_lida.value(QStringLiteral("FLGIMP")).toString().trimmed();
     EdQtdNfs->setText(QString::number(m_qtdNfs));
     EdSeqIni->setText(QStringLiteral("1"));
     EdSeqFin->setText(QString::number(m_qtdNfs));
@@ -104,7 +150,7 @@ void TfmManSdn::bcontinuarClick()
         return;
     }
     try {
-        ConfirmaImpressaoDevolucao(m_chave);
+        ConfirmaImpressaoDevolucao(m_chave, m_lida);
     } catch (...) {
         EdSeqIni->setFocus();
         throw;

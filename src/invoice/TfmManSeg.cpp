@@ -90,7 +90,7 @@ void TfmManSeg::bcontinuarClick()
         return;
     }
     try {
-        ReimpressaoNota::confirmaImpressao(m_chave);
+        ReimpressaoNota::confirmaImpressao(m_chave, ReimpressaoNota::impressaoLida(*m_lista));
     } catch (...) {
         m_lista->refreshRecord();
         EdSeqIni->setFocus();

@@ -985,8 +985,8 @@ void TestEditaNFe::referenciaPertenceANota()
     s.ID_REF = 0;
     QVERIFY_THROWS_EXCEPTION(DbError, ReferenciasNFe::grava(40, kFG.data, 999, s));
     // a row deleted meanwhile is reported
-    ReferenciasNFe::exclui(r.ID_REF);
-    QVERIFY_THROWS_EXCEPTION(DbError, ReferenciasNFe::exclui(r.ID_REF));
+    ReferenciasNFe::exclui(r);
+    QVERIFY_THROWS_EXCEPTION(DbError, ReferenciasNFe::exclui(r));
     QVERIFY_THROWS_EXCEPTION(DbError, ReferenciasNFe::grava(40, kFG.data, kFG.numRes, r));
 }
 
@@ -1012,6 +1012,12 @@ void TestEditaNFe::referenciaMudadaPorOutraMesa()
     QVERIFY_THROWS_EXCEPTION(UpdateConflictError, ReferenciasNFe::grava(40, kFG.data, kFG.numRes, outro, &lido));
     QCOMPARE(Database::scalar(QStringLiteral("SELECT NUM_COO FROM FATGER_REF WHERE ID_REF = :ID"), id).toString(),
              QStringLiteral("000999"));
+    // Deleting the reference as this desk read it: the other desk's correction is not deleted
+    // with it; as it is now, it goes.
+    QVERIFY_THROWS_EXCEPTION(UpdateConflictError, ReferenciasNFe::exclui(lido));
+    QCOMPARE(Database::scalar(QStringLiteral("SELECT COUNT(*) FROM FATGER_REF WHERE ID_REF = :ID"), id).toInt(), 1);
+    ReferenciasNFe::exclui(ReferenciasNFe::lista(40, kFG.data, kFG.numRes).constFirst());
+    QCOMPARE(Database::scalar(QStringLiteral("SELECT COUNT(*) FROM FATGER_REF WHERE ID_REF = :ID"), id).toInt(), 0);
 }
 
 void TestEditaNFe::configuracaoNaoGravavelEAvisada()

@@ -1,3 +1,4 @@
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFile>
 #include <QCheckBox>
@@ -11,6 +12,7 @@
 #include <QTest>
 
 #include "Respostas.h"
+#include "SegundaConexao.h"
 #include "TestDatabase.h"
 #include "controls/FocusColor.h"
 #include "frame/TfmManPsqPadrao.h"
@@ -116,6 +118,8 @@ private slots:
     void rangeChecks_data();
     void rangeChecks();
     void vanishedReturnIsReported();
+    void confirmationAfterAnotherDesk_data();
+    void confirmationAfterAnotherDesk();
     void notePanel();
     void notePanelDateRefused_data();
     void notePanelDateRefused();
@@ -424,6 +428,50 @@ void TestEne::vanishedReturnIsReported()
     QTest::mouseClick(dlg.bcontinuar, Qt::LeftButton);
     QCOMPARE(Respostas::ultima().texto(), MensagemNotaNaoEncontrada());
     QVERIFY(!QFile::exists(m_dir.filePath("nota.prn")));
+}
+
+void TestEne::confirmationAfterAnotherDesk_data()
+{
+    QTest::addColumn<QString>("outraMesa");
+    QTest::addColumn<QString>("recusa"); // empty: nothing to refuse
+    QTest::addColumn<QString>("flgImp");
+    QTest::newRow("outra nota de entrada") << "NroNfs = 12399" << MensagemDevolucaoAlterada() << "Nao";
+    QTest::newRow("devolução reaberta") << "SitDev = 'Em Aberto'" << MensagemDevolucaoAlterada() << "Nao";
+    QTest::newRow("marca de atualização") << "FlgAtu = 'R'" << UpdateConflictError::alterado() << "Nao";
+    QTest::newRow("confirmada lá") << "FlgImp = 'Sim', FlgAtu = '*'" << QString() << "Sim";
+}
+
+void TestEne::confirmationAfterAnotherDesk()
+{
+    QFETCH(QString, outraMesa);
+    QFETCH(QString, recusa);
+    QFETCH(QString, flgImp);
+    // Another desk changes the return while "Nota Impressa Corretamente" is asked: the
+    // confirmation writes nothing over it, and the person reads why.
+    TfmManSdn dlg(eneChave(1));
+    dlg.show();
+    Respostas::sim(); // Confirma Emissão da 2ª Via
+    Respostas::responde([&](QDialog *d) {
+        {
+            SegundaConexao mesa;
+            mesa.executa("Update FatDev Set " + outraMesa + " Where SeqDev = 1");
+        }
+        d->findChild<QAbstractButton *>("sbOk")->click(); // printed right
+    });
+    if (!recusa.isEmpty())
+        Respostas::ok(); // the refusal
+    QTest::mouseClick(dlg.bcontinuar, Qt::LeftButton);
+    QCOMPARE(ModalRunner::pending(), 0);
+    QVERIFY(QFile::exists(m_dir.filePath("nota.prn")));
+    QCOMPARE(Database::scalar("Select FlgImp From FatDev Where SeqDev = 1").toString(), flgImp);
+    if (recusa.isEmpty()) {
+        QCOMPARE(Respostas::ultima().texto(), QString("Nota Impressa Corretamente"));
+        QCOMPARE(dlg.result(), int(QDialog::Accepted));
+    } else {
+        QCOMPARE(Respostas::ultima().texto(), recusa);
+        QVERIFY(dlg.isVisible()); // for another try
+        QVERIFY(!dlg.impressaoConfirmada);
+    }
 }
 
 void TestEne::notePanel()

@@ -9,6 +9,7 @@
 #include <QSqlQuery>
 #include <QTest>
 
+#include "SegundaConexao.h"
 #include "TestDatabase.h"
 #include "faturamento_fixture.h"
 #include "invoice/ReimpressaoNota.h"
@@ -37,6 +38,14 @@ const char *const kLn2Onde = " where CODEMP = :e and DTERES = :d and NUMRES = :n
 QVariant ln2Campo(int numres, const QString &sql)
 {
     return Database::cleaned(Database::scalar(sql + kLn2Onde, ln2Params(numres)));
+}
+
+/// The print marks and state of a note as the reprint list reads them.
+QVariantMap ln2Lida(int numres)
+{
+    return {{"FLGIMP", ln2Campo(numres, "select FLGIMP from FatPed")},
+            {"FLGATU", ln2Campo(numres, "select FLGATU from FatPed")},
+            {"SITFAT", ln2Campo(numres, "select SITFAT from FatPed")}};
 }
 
 /// Releases the order to invoicing, gives the note its number and issues it ("Faturado").
@@ -93,6 +102,8 @@ private slots:
     void segundaViaFolhas2a3();
     void segundaViaUltimaFolhaParcelasEmOrdem();
     void confirmacaoMarcaImpressa();
+    void confirmacaoComOutraMesa_data();
+    void confirmacaoComOutraMesa();
 
 private:
     std::unique_ptr<TestDatabase> m_db;
@@ -387,14 +398,55 @@ void TestLn2::segundaViaUltimaFolhaParcelasEmOrdem()
 void TestLn2::confirmacaoMarcaImpressa()
 {
     const ChaveNota k = ln2Chave(502);
-    QVERIFY(ReimpressaoNota::confirmaImpressao(k));
+    QVERIFY(ReimpressaoNota::confirmaImpressao(k, ln2Lida(502)));
     QCOMPARE(ln2Campo(502, "select FLGIMP from FatPed").toString(), QString("Sim"));
     QCOMPARE(ln2Campo(502, "select FLGATU from FatPed").toString(), QString("F"));
     QVERIFY(ln2Campo(502, "select DATA_IMPRESSAO from FatPed").isNull());
     // Already confirmed: nothing more is written.
-    QVERIFY(!ReimpressaoNota::confirmaImpressao(k));
+    QVERIFY(!ReimpressaoNota::confirmaImpressao(k, ln2Lida(502)));
     // The posting of the issued note is not repeated.
     QCOMPARE(Database::scalar("select count(*) from FinCre").toInt(), 2);
+}
+
+void TestLn2::confirmacaoComOutraMesa_data()
+{
+    QTest::addColumn<QString>("outraMesa");
+    QTest::addColumn<QString>("recusa"); // empty: nothing to refuse
+    QTest::addColumn<QString>("flgImp");
+    QTest::addColumn<QString>("sitFat");
+    QTest::newRow("cancelada") << "SITFAT = 'Cancelado'" << ReimpressaoNota::mensagemNotaAlterada() << "Nao"
+                               << "Cancelado";
+    QTest::newRow("marca de atualização") << "FLGATU = 'R'" << UpdateConflictError::alterado() << "Nao"
+                                          << "Faturado";
+    QTest::newRow("confirmada lá") << "FLGIMP = 'Sim', FLGATU = 'F'" << QString() << "Sim" << "Faturado";
+}
+
+void TestLn2::confirmacaoComOutraMesa()
+{
+    QFETCH(QString, outraMesa);
+    QFETCH(QString, recusa);
+    QFETCH(QString, flgImp);
+    QFETCH(QString, sitFat);
+    // The list read the note; another desk changes it before this desk confirms the print.
+    const QVariantMap lida = ln2Lida(502);
+    {
+        SegundaConexao mesa;
+        mesa.executa("update FatPed set " + outraMesa
+                     + " where CODEMP = 1 and DTERES = '2026-12-01' and NUMRES = 502 and SEQLIB = 1 and SEQFAT = 1");
+    }
+    if (recusa.isEmpty()) {
+        QVERIFY(!ReimpressaoNota::confirmaImpressao(ln2Chave(502), lida));
+    } else {
+        QString texto;
+        try {
+            ReimpressaoNota::confirmaImpressao(ln2Chave(502), lida);
+        } catch (const UpdateConflictError &e) {
+            texto = QString::fromStdString(e.what());
+        }
+        QCOMPARE(texto, recusa);
+    }
+    QCOMPARE(ln2Campo(502, "select FLGIMP from FatPed").toString(), flgImp);
+    QCOMPARE(ln2Campo(502, "select SITFAT from FatPed").toString(), sitFat);
 }
 
 QUARVEL_TEST_MAIN(TestLn2)

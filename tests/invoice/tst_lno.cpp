@@ -2,6 +2,7 @@
 // mode, F4 (start invoicing, also from two desks at once), the editor-open guard, F2, F5 (the
 // picking list against an expected page file) and F6.
 
+#include <QAbstractButton>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -11,6 +12,7 @@
 #include <QTextEdit>
 
 #include "Respostas.h"
+#include "SegundaConexao.h"
 #include "TestDatabase.h"
 #include "controls/ThGrid.h"
 #include "editor_fixture.h"
@@ -88,6 +90,8 @@ private slots:
     void guardaEditorAberto();
     void duasVariantesLadoALado();
     void f2RetornaLiberacao();
+    void f2OutraMesaMudou_data();
+    void f2OutraMesaMudou();
     void f6Observacoes();
     void f5Separacao();
     void separacaoSemParcelas();
@@ -503,6 +507,53 @@ void TestLno::f2RetornaLiberacao()
     QCOMPARE(f.focusWidget(), f.grLib);
     f.bAtualizarClick();
     QCOMPARE(lnoPedidos(*f.PedLib), (QList<int>{1001, 1003, 1004}));
+}
+
+void TestLno::f2OutraMesaMudou_data()
+{
+    QTest::addColumn<int>("pedido");
+    QTest::addColumn<bool>("iniciadoAqui"); // this desk pressed F4 before the list was read
+    QTest::addColumn<QStringList>("outraMesa");
+    QTest::addColumn<QString>("situacao");
+    QTest::addColumn<int>("faturamentos");
+    // The other desk's invoicing, being edited there, is not removed under it.
+    QTest::newRow("faturamento iniciado lá") << 1001 << false << QStringList{"SitLib = 'Faturando', PedTip = 1"}
+                                             << "Faturando" << 1;
+    // Returned and released again there: the release stays as the other desk left it.
+    QTest::newRow("liberado de novo lá") << 1002 << true
+                                         << QStringList{"SitLib = 'Nao Concluido'", "SitLib = 'Concluido'"}
+                                         << "Concluido" << 0;
+}
+
+void TestLno::f2OutraMesaMudou()
+{
+    QFETCH(int, pedido);
+    QFETCH(bool, iniciadoAqui);
+    QFETCH(QStringList, outraMesa);
+    QFETCH(QString, situacao);
+    QFETCH(int, faturamentos);
+    if (iniciadoAqui)
+        QCOMPARE(LiberacoesFaturamento::iniciaFaturamento(lnoChave(pedido)), LiberacoesFaturamento::Inicio::Iniciado);
+    TfmManLno &f = abre();
+    lnoVaiPara(f, pedido);
+    // The other desk changes the release while this one asks "Confirma Retorno ...".
+    Respostas::responde([&](QDialog *d) {
+        {
+            SegundaConexao mesa;
+            for (const QString &mudanca : outraMesa)
+                mesa.executa(QStringLiteral("update PedLib set ") + mudanca
+                             + QStringLiteral(" where CodEmp = 1 and DteRes = '2026-12-10' and NumRes = %1 and SeqLib = 1").arg(pedido));
+        }
+        d->findChild<QAbstractButton *>(QStringLiteral("sbOk"))->click();
+    });
+    Respostas::ok(); // the refusal
+    QTest::keyClick(f.grLib, Qt::Key_F2);
+    QCOMPARE(ModalRunner::pending(), 0);
+    QCOMPARE(Respostas::ultima().texto(), LiberacoesFaturamento::mensagemLiberacaoAlterada());
+    QCOMPARE(lnoSitLib(pedido), situacao);
+    QCOMPARE(lnoFaturamentos(pedido), faturamentos);
+    // The list shows the release as it is now.
+    QCOMPARE(f.PedLib->value(QStringLiteral("SITLIB")).toString().trimmed(), situacao);
 }
 
 void TestLno::f6Observacoes()

@@ -487,7 +487,7 @@ void TestNfe::loteGravacaoRecusada()
     f.DBGrid1->setFocus();
     QTest::keyClick(f.DBGrid1, Qt::Key_Down);
     // Meanwhile the invoicing was abandoned at another desk: the lot has no item to belong to.
-    LiberacoesFaturamento::retornaLiberacao(nfeChave(2002));
+    LiberacoesFaturamento::retornaLiberacao(nfeChave(2002), QStringLiteral("Faturando"));
     QCOMPARE(nfeValor(QStringLiteral("select count(*) from FatPe2 where CodEmp = 40 and NumRes = 2002")).toInt(), 0);
     // The failure reaches the application's error boundary (which shows it), not a silent end.
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("FOREIGN KEY.*FATPE2")));

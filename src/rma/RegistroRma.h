@@ -1,0 +1,7 @@
+#pragma once
+
+// RMA packing lists ("romaneios", family "CN"): kinds, note wizard, print, reprint, cancel.
+
+/// Registers the RMA notes' kinds (TiposNota, for the chain and the send road) and forms (the
+/// command table). Called at start-up beside the commercial kinds.
+void registraRma();
