@@ -435,8 +435,9 @@ void TestEne::confirmationAfterAnotherDesk_data()
     QTest::addColumn<QString>("outraMesa");
     QTest::addColumn<QString>("recusa"); // empty: nothing to refuse
     QTest::addColumn<QString>("flgImp");
-    QTest::newRow("outra nota de entrada") << "NroNfs = 12399" << MensagemDevolucaoAlterada() << "Nao";
-    QTest::newRow("devolução reaberta") << "SitDev = 'Em Aberto'" << MensagemDevolucaoAlterada() << "Nao";
+    // The entry note's number and the return's status change no more once it is confirmed (the
+    // database refuses both), except its cancellation.
+    QTest::newRow("devolução cancelada") << "SitDev = 'Cancelado'" << MensagemDevolucaoAlterada() << "Nao";
     QTest::newRow("marca de atualização") << "FlgAtu = 'R'" << UpdateConflictError::alterado() << "Nao";
     QTest::newRow("confirmada lá") << "FlgImp = 'Sim', FlgAtu = '*'" << QString() << "Sim";
 }
