@@ -74,12 +74,15 @@ inline int linhas(int &argc, char **argv, int padrao)
 
 /// The benchmark program: runs the registered benchmarks against a database made with the
 /// fixture (and the demo data when asked).
-inline int main(int argc, char **argv, const char *fixture, bool withDemo = false)
+/// `afterFixture` runs once the database is made (the plans of the statements measured).
+inline int main(int argc, char **argv, const char *fixture, bool withDemo = false, void (*afterFixture)() = nullptr)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     Application app(argc, argv);
     TestKit::initProcess();
     TestDatabase db(withDemo, QString::fromUtf8(fixture));
+    if (afterFixture)
+        afterFixture();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -11,6 +11,7 @@
 
 #include "BenchKit.h"
 #include "TestDatabase.h"
+#include "invoice/TiposEdicaoNFe.h"
 #include "nfe/CalculoNFe.h"
 #include "nfe/CarregaNFe.h"
 #include "nfe/GravaNFe.h"
@@ -71,7 +72,7 @@ void BM_DadosNFe(benchmark::State &state)
         state.PauseTiming();
         const int numero = criaNota();
         state.ResumeTiming();
-        std::optional<nfe::DadosNFe> d = nfe::carregaNFe(nfe::Origem::FatGer, {77, kData, numero});
+        std::optional<nfe::DadosNFe> d = tipoEdicaoNFe(QStringLiteral("FG"))->leDados({77, kData, numero});
         if (!d || d->itens.size() != kItens) {
             state.SkipWithError("note not loaded");
             return;

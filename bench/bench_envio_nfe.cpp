@@ -11,6 +11,7 @@
 
 #include "BenchKit.h"
 #include "lists/TfmListaFiltrada.h"
+#include "lookup/PesquisaPrefixo.h"
 #include "sending/EnvioNotasNFe.h"
 #include "sending/TfmManLn7_NFE.h"
 #include "platform/db/Database.h"
@@ -44,6 +45,7 @@ SET TERM ; ^
 SET STATISTICS INDEX IX_FATPED_SITFAT;
 SET STATISTICS INDEX IX_FATPED_ENVIO_NFE;
 SET STATISTICS INDEX IX_FATPED_PENDENTE_NFE;
+SET STATISTICS INDEX IX_FATPED_ESPERA_NFE;
 )")
         .arg(n)
         .toUtf8();
@@ -143,15 +145,44 @@ void BM_ListaAberta(benchmark::State &state)
             state.SkipWithError("wrong first page");
     }
 }
-} // namespace
+/// The statistics taken with 100 notes waiting, then the plans of the list's page statements as the list sends them (its statement wrapped, ordered
+/// by the number and the key): the first page and the page after a note.
+void mostraPlanos()
+{
+    const QString lista = EnvioNotasNFe::sqlSelecao() + EnvioNotasNFe::sqlFiltro();
+    const QString ordem = QStringLiteral("\norder by NRONFS, CODEMP, DTERES, NUMRES, SEQLIB, SEQFAT\nrows ?");
+    const QString depois = QStringLiteral(
+        "\nwhere NRONFS >= ? and (NRONFS > ? or (NRONFS = ? and (CODEMP > ? or (CODEMP = ? and (DTERES > ? or (DTERES = ?"
+        " and (NUMRES > ? or (NUMRES = ? and (SEQLIB > ? or (SEQLIB = ? and SEQFAT > ?))))))))))");
+    const QString base = "select * from (\n" + lista + "\n) QRY";
+    // The statistics of a database in use: some notes waiting among many sent (taken on notes all
+    // sent, they would tell the optimizer that the waiting set is every note).
+    poeEspera(100);
+    Database::runScript(QStringLiteral("SET STATISTICS INDEX IX_FATPED_ESPERA_NFE;\n"
+                                       "SET STATISTICS INDEX IX_FATPED_ENVIADA_NFE;\n"
+                                       "SET STATISTICS INDEX IX_FATPED_ENVIO_NFE;\n"
+                                       "SET STATISTICS INDEX IX_FATPED_PENDENTE_NFE;\n"));
+    fprintf(stderr, "plan, first page: %s\n", qPrintable(PlanoDaConsulta(base + ordem)));
+    fprintf(stderr, "plan, page after a note: %s\n", qPrintable(PlanoDaConsulta(base + depois + ordem)));
+}
 
 BENCHMARK(BM_PaginaDireta)->Arg(100)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(40);
 BENCHMARK(BM_Contadores)->Arg(100)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(40);
 BENCHMARK(BM_ListaAberta)->Arg(100)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(40);
+} // namespace
 
 int main(int argc, char **argv)
 {
     g_total = BenchKit::linhas(argc, argv, 200000);
-    const QByteArray dados = fixture(g_total);
-    return BenchKit::main(argc, argv, dados.constData());
+    QByteArray dados = fixture(g_total);
+    // --sem-indice-espera: the index of the waiting notes switched off, as the list ran before it.
+    for (int i = 1; i < argc; ++i)
+        if (qstrcmp(argv[i], "--sem-indice-espera") == 0) {
+            dados += "ALTER INDEX IX_FATPED_ESPERA_NFE INACTIVE;\n";
+            for (int j = i; j + 1 < argc; ++j)
+                argv[j] = argv[j + 1];
+            --argc;
+            break;
+        }
+    return BenchKit::main(argc, argv, dados.constData(), false, mostraPlanos);
 }

@@ -18,10 +18,19 @@
 
 namespace {
 /// The items: ITEM 0000000 to ITEM (n-1) in a scattered order of their codes, a stock row for
-/// every tenth.
+/// every tenth. The catalogue's indexes are switched off while it fills and built once at the end.
 QByteArray fixture(int n)
 {
     return QStringLiteral(R"(
+ALTER INDEX IX_ESTPRO_DSCPRO_CHAVE INACTIVE;
+ALTER INDEX IX_ESTPRO_DSCPRO_CHAVE_D INACTIVE;
+ALTER INDEX IX_ESTPRO_CODGRU INACTIVE;
+ALTER INDEX IX_ESTPRO_DSCPRO INACTIVE;
+ALTER INDEX IX_ESTPRO_REFPRO INACTIVE;
+ALTER INDEX IX_ESTPRO_NUMPRO INACTIVE;
+ALTER INDEX IX_ESTPRO_CODANT INACTIVE;
+ALTER INDEX IX_ESTPRO_CODPRO INACTIVE;
+ALTER INDEX IX_ESTPRO_CBAPRO INACTIVE;
 INSERT INTO EstClp (CODCLP, NOMCLP) VALUES ('1', 'REVENDA');
 INSERT INTO GerEmp (CODEMP, APEEMP, EXIEST) VALUES (1, 'MATRIZ', 'Sim');
 SET TERM ^ ;
@@ -50,6 +59,15 @@ begin
   end
 end^
 SET TERM ; ^
+ALTER INDEX IX_ESTPRO_DSCPRO_CHAVE ACTIVE;
+ALTER INDEX IX_ESTPRO_DSCPRO_CHAVE_D ACTIVE;
+ALTER INDEX IX_ESTPRO_CODGRU ACTIVE;
+ALTER INDEX IX_ESTPRO_DSCPRO ACTIVE;
+ALTER INDEX IX_ESTPRO_REFPRO ACTIVE;
+ALTER INDEX IX_ESTPRO_NUMPRO ACTIVE;
+ALTER INDEX IX_ESTPRO_CODANT ACTIVE;
+ALTER INDEX IX_ESTPRO_CODPRO ACTIVE;
+ALTER INDEX IX_ESTPRO_CBAPRO ACTIVE;
 SET STATISTICS INDEX IX_ESTPRO_DSCPRO;
 SET STATISTICS INDEX IX_ESTPRO_DSCPRO_CHAVE;
 SET STATISTICS INDEX IX_ESTPRO_DSCPRO_CHAVE_D;
@@ -121,6 +139,12 @@ void BM_LookupPrefix(benchmark::State &state)
     state.counters["rows"] = d.consulta->recordCount();
 }
 
+/// The plan of the prefix statement the lookup opens (and the bare one reads).
+void showPlan()
+{
+    fprintf(stderr, "plan, prefix: %s\n", qPrintable(PlanoDaConsulta(SqlPorPrefixo(kBase, QStringLiteral("DscPro"), 100))));
+}
+
 BENCHMARK(BM_BarePrefix)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LookupPrefix)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 } // namespace
@@ -131,5 +155,5 @@ int main(int argc, char **argv)
     ContextoAtual().codEmp = 1;
     g_linhas = BenchKit::linhas(argc, argv, 200000);
     const QByteArray dados = fixture(g_linhas);
-    return BenchKit::main(argc, argv, dados.constData());
+    return BenchKit::main(argc, argv, dados.constData(), false, showPlan);
 }

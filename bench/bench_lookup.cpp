@@ -11,16 +11,24 @@
 #include "controls/ThGrid.h"
 #include "frame/TfmManPsqPadrao.h"
 #include "lookup/Lookups.h"
+#include "lookup/PesquisaPrefixo.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/db/ReadStatements.h"
 #include "platform/widgets/QueryModel.h"
 
 namespace {
-/// The clients: N0000000 to N(n-1) in a scattered order of their codes.
+/// The clients: N0000000 to N(n-1) in a scattered order of their codes. The indexes of the
+/// table are switched off while it fills and built once at the end (a sort, not a million
+/// insertions into each of them).
 QByteArray fixture(int n)
 {
     return QStringLiteral(R"(
+ALTER INDEX IX_FINCLI_NOMCLI INACTIVE;
+ALTER INDEX IX_FINCLI_NOMCLI_CODCLI INACTIVE;
+ALTER INDEX IX_FINCLI_NOMCLI_CODCLI_D INACTIVE;
+ALTER INDEX IX_FINCLI_APECLI INACTIVE;
+ALTER INDEX IX_FINCLI_CGCCLI INACTIVE;
 SET TERM ^ ;
 execute block as
   declare i integer = 1;
@@ -34,6 +42,11 @@ begin
   end
 end^
 SET TERM ; ^
+ALTER INDEX IX_FINCLI_NOMCLI ACTIVE;
+ALTER INDEX IX_FINCLI_NOMCLI_CODCLI ACTIVE;
+ALTER INDEX IX_FINCLI_NOMCLI_CODCLI_D ACTIVE;
+ALTER INDEX IX_FINCLI_APECLI ACTIVE;
+ALTER INDEX IX_FINCLI_CGCCLI ACTIVE;
 SET STATISTICS INDEX IX_FINCLI_NOMCLI_CODCLI;
 SET STATISTICS INDEX IX_FINCLI_NOMCLI_CODCLI_D;
 )")
@@ -172,6 +185,23 @@ void BM_LookupPageAbove(benchmark::State &state)
     }
 }
 
+/// The plans of the statements the lookup reads with (its statement wrapped, ordered by the name
+/// and the key): the first page, a search (the page from the first name not below the text, each
+/// row marked when it begins with it), the rows above a row (nearest first).
+void showPlans()
+{
+    TfmPsqCli d;
+    const QString lista = d.descricao().sql.section(QStringLiteral("\nOrder by"), 0, 0);
+    const QString base = "select * from (\n" + lista + "\n) QRY";
+    const QString busca = "select QRY.*, iif(NOMCLI starting with ?, 1, 0) from (\n" + lista + "\n) QRY";
+    const QString acima = "\nwhere NOMCLI <= ? and (NOMCLI < ? or (NOMCLI = ? and CODCLI < ?))";
+    fprintf(stderr, "plan, first page: %s\n", qPrintable(PlanoDaConsulta(base + "\norder by NOMCLI, CODCLI\nrows ?")));
+    fprintf(stderr, "plan, search: %s\n",
+            qPrintable(PlanoDaConsulta(busca + "\nwhere (NOMCLI >= ?)\norder by NOMCLI, CODCLI\nrows ?")));
+    fprintf(stderr, "plan, rows above: %s\n",
+            qPrintable(PlanoDaConsulta(base + acima + "\norder by NOMCLI desc, CODCLI desc\nrows ?")));
+}
+
 BENCHMARK(BM_BareFirstPage)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LookupCreate)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LookupReopen)->Unit(benchmark::kMillisecond);
@@ -185,5 +215,5 @@ int main(int argc, char **argv)
     DefinePausaPesquisaMs(0);
     g_linhas = BenchKit::linhas(argc, argv, 200000);
     const QByteArray dados = fixture(g_linhas);
-    return BenchKit::main(argc, argv, dados.constData());
+    return BenchKit::main(argc, argv, dados.constData(), false, showPlans);
 }

@@ -15,26 +15,17 @@ INSERT INTO FatPed_PendenteNFe (QTDPEN, TOTPEN)
    WHERE SITFAT = 'Faturado' AND FLGNFE = 'Sim' AND ENVNFE = 'Nao';
 
 SET TERM ^ ;
+-- Waiting before (OLD) and after (NEW), 1 or 0: OLD of an insertion and NEW of a deletion are
+-- nulls, which wait in neither. The line is the difference, its sign that of the move.
 CREATE TRIGGER FATPED_PENDENTE_NFE FOR FatPed ACTIVE AFTER INSERT OR UPDATE OR DELETE POSITION 20 AS
-  DECLARE antes SMALLINT = 0;
-  DECLARE depois SMALLINT = 0;
-  DECLARE totalAntes NUMERIC(18,2) = 0;
-  DECLARE totalDepois NUMERIC(18,2) = 0;
+  DECLARE antes SMALLINT;
+  DECLARE depois SMALLINT;
 BEGIN
-  IF (NOT INSERTING) THEN
-    IF (OLD.SITFAT = 'Faturado' AND OLD.FLGNFE = 'Sim' AND OLD.ENVNFE = 'Nao') THEN
-    BEGIN
-      antes = 1;
-      totalAntes = COALESCE(OLD.TOTGER, 0);
-    END
-  IF (NOT DELETING) THEN
-    IF (NEW.SITFAT = 'Faturado' AND NEW.FLGNFE = 'Sim' AND NEW.ENVNFE = 'Nao') THEN
-    BEGIN
-      depois = 1;
-      totalDepois = COALESCE(NEW.TOTGER, 0);
-    END
-  IF (antes <> depois OR totalAntes <> totalDepois) THEN
-    INSERT INTO FatPed_PendenteNFe (QTDPEN, TOTPEN) VALUES (:depois - :antes, :totalDepois - :totalAntes);
+  antes = IIF(OLD.SITFAT = 'Faturado' AND OLD.FLGNFE = 'Sim' AND OLD.ENVNFE = 'Nao', 1, 0);
+  depois = IIF(NEW.SITFAT = 'Faturado' AND NEW.FLGNFE = 'Sim' AND NEW.ENVNFE = 'Nao', 1, 0);
+  IF (antes <> depois OR (antes = 1 AND COALESCE(OLD.TOTGER, 0) <> COALESCE(NEW.TOTGER, 0))) THEN
+    INSERT INTO FatPed_PendenteNFe (QTDPEN, TOTPEN)
+      VALUES (:depois - :antes, :depois * COALESCE(NEW.TOTGER, 0) - :antes * COALESCE(OLD.TOTGER, 0));
 END^
 
 -- The counters: the notes waiting and their total. With more than a few lines it folds them

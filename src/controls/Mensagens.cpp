@@ -1,6 +1,7 @@
 #include "controls/Mensagens.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QPointer>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -73,8 +74,14 @@ void ErroNoCampo(const QString &texto, QWidget *campo)
     MostraMensagem(texto, QStringLiteral("E"));
     if (alvo) {
         TrazPaginaParaFrente(alvo);
-        if (alvo->isEnabled() && focusedOnFieldError(alvo))
+        if (alvo->isEnabled() && focusedOnFieldError(alvo)) {
             alvo->setFocus(Qt::OtherFocusReason);
+            // What the field holds is selected, so what is typed next replaces it: the focus
+            // may only arrive once the desktop brings the window back after the message,
+            // which gives it without a selection.
+            if (auto *edit = qobject_cast<QLineEdit *>(alvo.data()); edit && !edit->text().isEmpty())
+                edit->selectAll();
+        }
     }
     throw SilentAbort();
 }

@@ -32,6 +32,7 @@
 #include "invoice/TfmLote.h"
 #include "invoice/TfmManListaNFeRef.h"
 #include "invoice/TfrmParEditNFe.h"
+#include "invoice/TiposEdicaoNFe.h"
 #include "nfe/GravaNFe.h"
 #include "platform/widgets/Application.h"
 #include "platform/widgets/LookupCombo.h"
@@ -693,7 +694,16 @@ void TFrmEditNfe::marcaInvalido(QWidget *w, bool invalido, const QString &mensag
 void TFrmEditNfe::Carrega(int codEmp, const QString &origem, const QDate &data, const QString &modo, int numRes,
                           int seqLib, int seqFat)
 {
-    Origem = origem;
+    Carrega(codEmp, tipoEdicaoNFe(origem), data, modo, numRes, seqLib, seqFat);
+    if (!m_tipo)
+        Origem = origem;
+}
+
+void TFrmEditNfe::Carrega(int codEmp, const TipoNota *tipo, const QDate &data, const QString &modo, int numRes,
+                          int seqLib, int seqFat)
+{
+    m_tipo = tipo;
+    Origem = tipo ? tipo->sigla : QString();
     Modo = modo;
     if (Modo == QLatin1String("VISU")) {
         setWindowTitle(QStringLiteral("Quarvel - Editar NFe         Modo: Visualização"));
@@ -702,9 +712,9 @@ void TFrmEditNfe::Carrega(int codEmp, const QString &origem, const QDate &data, 
         setWindowTitle(QStringLiteral("Quarvel - Editar NFe        Modo: Alteração"));
     m_dados = DadosNFe();
     m_carregada = false;
-    if (const std::optional<nfe::Origem> o = origemDaSigla(origem)) {
+    if (m_tipo && m_tipo->leDados) {
         const ChaveNota chave{codEmp, data, numRes, seqLib, seqFat};
-        if (std::optional<DadosNFe> d = carregaNFe(*o, chave)) {
+        if (std::optional<DadosNFe> d = m_tipo->leDados(chave)) {
             m_dados = *d;
             m_carregada = true;
         }
@@ -714,8 +724,8 @@ void TFrmEditNfe::Carrega(int codEmp, const QString &origem, const QDate &data, 
         m_dados.itens.clear();
     }
     m_alterada = false;
-    // the observation lines of an other-type note are typed 80 characters at most each
-    const int limite = m_carregada && Origem == QLatin1String("FG") ? 80 : 0;
+    // the observation lines of some kinds (other-type notes) are typed up to a limit each
+    const int limite = m_carregada ? m_tipo->limiteObservacaoNFe : 0;
     for (QPlainTextEdit *m : std::as_const(m_observacoes))
         static_cast<MemoObservacao *>(m)->limite = limite;
     mostraCabecalho();
@@ -728,6 +738,13 @@ int TFrmEditNfe::EditaNFe(int codEmp, const QString &origem, const QDate &data, 
                           int seqLib, int seqFat)
 {
     Carrega(codEmp, origem, data, modo, numRes, seqLib, seqFat);
+    return ModalRunner::exec(this);
+}
+
+int TFrmEditNfe::EditaNFe(int codEmp, const TipoNota &tipo, const QDate &data, const QString &modo, int numRes,
+                          int seqLib, int seqFat)
+{
+    Carrega(codEmp, &tipo, data, modo, numRes, seqLib, seqFat);
     return ModalRunner::exec(this);
 }
 
@@ -821,8 +838,10 @@ void TFrmEditNfe::bSalvarClick()
         accept();
         return;
     }
-    if (!m_invalidas.isEmpty())
+    if (!m_invalidas.isEmpty()) {
+        levaAoCampo(m_invalidas.begin().key());
         ErroNoCampo(m_invalidas.begin().value(), m_invalidas.begin().key());
+    }
     try {
         // An invoicing's instalments against its new total: the difference is shown first, and
         // the last instalment takes it only when the person says so.
@@ -835,10 +854,12 @@ void TFrmEditNfe::bSalvarClick()
                     .arg(p.soma.toBrazilian(), p.total.toBrazilian(), p.diferenca().toBrazilian())
                     .arg(p.ultimaNumero)
                     .arg(p.ultimoValor.toBrazilian(), p.ultimoAjustado().toBrazilian());
-            if (MostraMensagem(texto, QStringLiteral("O"), 1) != 1)
+            if (MostraMensagem(texto, QStringLiteral("O"), 1) != 1) {
+                levaAoCampo(m_caixas.value(QStringLiteral("VLRTOTNOT")));
                 ErroNoCampo(QStringLiteral("Nota não gravada: o total da nota difere da soma das parcelas em R$ %1.")
                                 .arg(p.diferenca().toBrazilian()),
                             m_caixas.value(QStringLiteral("VLRTOTNOT")));
+            }
             ajusta = true;
         }
         gravaNFe(m_dados, contexto().codUsu, ajusta);
@@ -849,20 +870,28 @@ void TFrmEditNfe::bSalvarClick()
             w = m_caixas.value(e.campo().isEmpty() ? kPrefixoItem + QStringLiteral("NCM") : kPrefixoItem + e.campo());
         } else
             w = m_caixas.value(e.campo());
-        // a list box is not focused by the field error itself: the person is taken to it first
-        if (qobject_cast<QComboBox *>(w) && w->isEnabled()) {
-            ScrollBox->ensureWidgetVisible(w);
-            w->setFocus(Qt::OtherFocusReason);
-        }
+        levaAoCampo(w);
         ErroNoCampo(e.mensagem(), w);
     }
     m_alterada = false;
     accept();
 }
 
+void TFrmEditNfe::levaAoCampo(QWidget *w)
+{
+    // The field error itself focuses only some kinds of box (not a list or an observation
+    // box): the person is taken to any box first, its tab brought forward, so the focus is
+    // never left on the tabs or wherever F12 was pressed.
+    if (!w || !w->isEnabled())
+        return;
+    TrazPaginaParaFrente(w);
+    ScrollBox->ensureWidgetVisible(w);
+    w->setFocus(Qt::OtherFocusReason);
+}
+
 void TFrmEditNfe::Button1Click()
 {
-    if (Origem != QLatin1String("FG") || !m_carregada) {
+    if (!m_carregada || !m_tipo->referenciasNFe) {
         MostraMensagem(QStringLiteral("Documentos referenciados são informados nas notas de outras operações."),
                        QStringLiteral("I"));
         return;
@@ -874,7 +903,7 @@ void TFrmEditNfe::Button1Click()
 void TFrmEditNfe::abreLotes(bool medicamento)
 {
     const int i = itemAtual();
-    if (i < 0)
+    if (i < 0 || !m_tipo)
         return;
     const ItemNFe &item = m_dados.itens[i];
     const CabecalhoNFe &cab = m_dados.cabecalho;
@@ -882,8 +911,8 @@ void TFrmEditNfe::abreLotes(bool medicamento)
     e.codEmp = cab.CODEMP;
     e.dteRes = cab.DTERES;
     e.numRes = cab.NUMRES;
-    e.tipoTabela = Origem == QLatin1String("FP") ? QStringLiteral("FATPED") : QStringLiteral("FATGER");
-    if (Origem == QLatin1String("FP")) {
+    e.tipoTabela = m_tipo->tabelaLotes;
+    if (m_tipo->lotesPorFaturamento) {
         e.seqLib = cab.SEQLIB;
         e.seqFat = cab.SEQFAT;
     }

@@ -9,6 +9,7 @@
 #include "nfe/CalculoNFe.h"
 #include "nfe/CarregaNFe.h"
 #include "nfe/DadosNFe.h"
+#include "notes/TipoNota.h"
 
 class QComboBox;
 class QLineEdit;
@@ -28,19 +29,29 @@ class TFrmEditNfe : public TfmShowPadrao
 public:
     explicit TFrmEditNfe(QWidget *parent = nullptr);
 
-    QString Origem;
+    QString Origem; ///< the family tag of the note's kind ("FP", "FG", "LF")
     QString Modo;
     /// F5's choice: the last one confirmed in the options dialog.
     nfe::OpcoesCalculo Opcoes;
 
-    /// Loads the note (`numRes`: order number "FP", NUMGER "FG", ID_LOJFAT "LF"; `data`: order
-    /// date "FP", note date "FG"; `seqLib`/`seqFat`: the release and invoicing of "FP") and shows
-    /// the editor modally until it closes.
+    /// Loads the note of the kind `tipo` (`numRes`: order number "FP", NUMGER "FG", ID_LOJFAT
+    /// "LF"; `data`: order date "FP", note date "FG"; `seqLib`/`seqFat`: the release and
+    /// invoicing of "FP") and shows the editor modally until it closes. What differs per kind
+    /// (how the note is read, the observation lines' limit, the lots, the referenced documents,
+    /// the columns written with a field's own) is the kind's.
+    int EditaNFe(int codEmp, const TipoNota &tipo, const QDate &data, const QString &modo, int numRes, int seqLib = 0,
+                 int seqFat = 1);
+    /// The same by the kind's family tag (tipoEdicaoNFe); an unknown tag opens the editor empty.
     int EditaNFe(int codEmp, const QString &origem, const QDate &data, const QString &modo, int numRes, int seqLib = 0,
                  int seqFat = 1);
-    /// Loads without showing (EditaNFe's first part).
+    /// Loads without showing (EditaNFe's first part); `tipo` null: nothing to load.
+    void Carrega(int codEmp, const TipoNota *tipo, const QDate &data, const QString &modo, int numRes, int seqLib = 0,
+                 int seqFat = 1);
     void Carrega(int codEmp, const QString &origem, const QDate &data, const QString &modo, int numRes, int seqLib = 0,
                  int seqFat = 1);
+
+    /// The kind of the note loaded (null: none).
+    const TipoNota *tipo() const { return m_tipo; }
 
     const nfe::DadosNFe &dados() const { return m_dados; }
     bool carregada() const { return m_carregada; }
@@ -82,7 +93,10 @@ private:
     bool podeFechar();
     int itemAtual() const;
     void marcaInvalido(QWidget *w, bool invalido, const QString &mensagem = {});
+    /// Brings a refused box forward (its tab, the scroll) and puts the focus in it.
+    void levaAoCampo(QWidget *w);
 
+    const TipoNota *m_tipo = nullptr;
     nfe::DadosNFe m_dados;
     nfe::ListasNFe m_listas;
     bool m_carregada = false;

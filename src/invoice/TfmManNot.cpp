@@ -898,7 +898,7 @@ void TfmManNot::focoMudou(QWidget *antes, QWidget *agora)
             EdVluPe2Exit();
         else if (antes == EdIpiPe2)
             EdIpiPe2Exit();
-        else if (antes == EdDesPe2 && m_ultimaTecla == QLatin1String("UP"))
+        else if (antes == EdDesPe2 && m_saida == SaidaFoco::Acima)
             Panel2Exit();
         QWidget *foco = QApplication::focusWidget();
         if (foco && foco != agora)
@@ -915,13 +915,29 @@ void TfmManNot::focoMudou(QWidget *antes, QWidget *agora)
     entrouEm(QApplication::focusWidget());
 }
 
+std::optional<SaidaFoco> saidaPelaTecla(const QKeyEvent &k)
+{
+    switch (k.key()) {
+    case Qt::Key_Tab: return (k.modifiers() & Qt::ShiftModifier) ? SaidaFoco::ShiftTab : SaidaFoco::Tab;
+    case Qt::Key_Backtab: return SaidaFoco::ShiftTab;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return SaidaFoco::Enter;
+    case Qt::Key_Escape: return SaidaFoco::Esc;
+    case Qt::Key_Left: return SaidaFoco::Esquerda;
+    case Qt::Key_Up: return SaidaFoco::Acima;
+    case Qt::Key_Right: return SaidaFoco::Direita;
+    case Qt::Key_Down: return SaidaFoco::Abaixo;
+    default: return std::nullopt;
+    }
+}
+
 bool TfmManNot::eventFilter(QObject *o, QEvent *e)
 {
     // A click moves the focus too (before the click itself is delivered): the exit checks
     // of the box it left run in full.
     if (e->type() == QEvent::FocusOut && static_cast<QFocusEvent *>(e)->reason() == Qt::MouseFocusReason
         && o->isWidgetType() && isAncestorOf(static_cast<QWidget *>(o)))
-        m_ultimaTecla = QStringLiteral("MOUSE");
+        m_saida = SaidaFoco::Mouse;
     // The NF-e editor updates its hints when a key or the mouse button is released in a control.
     if ((e->type() == QEvent::KeyRelease || e->type() == QEvent::MouseButtonRelease) && m_dif->dicasAoSoltar
         && o->isWidgetType() && NotaFechada != QLatin1String("S")) {
@@ -935,9 +951,8 @@ bool TfmManNot::eventFilter(QObject *o, QEvent *e)
         auto *w = static_cast<QWidget *>(o);
         if (m_controles.contains(w) && isAncestorOf(w)) {
             auto *k = static_cast<QKeyEvent *>(e);
-            const QString nome = NomeTeclaNavegacao(k->key());
-            if (!nome.isEmpty())
-                m_ultimaTecla = nome;
+            if (const std::optional<SaidaFoco> saida = saidaPelaTecla(*k))
+                m_saida = *saida;
             bool usada = false;
             Application::guard([&] { usada = TeclaControle(w, k); });
             if (usada)
@@ -1061,7 +1076,7 @@ void TfmManNot::TeclaEsc()
 
 void TfmManNot::EdDteFatExit()
 {
-    if (m_ultimaTecla == QLatin1String("UP"))
+    if (m_saida == SaidaFoco::Acima)
         EdDteFat->setFocus();
 }
 
@@ -1115,9 +1130,9 @@ void TfmManNot::NovoItem()
 void TfmManNot::EdCodGruExit()
 {
     QWidget *foco = QApplication::focusWidget();
-    if (foco == EdDteFat || foco == EdFrtFat || m_ultimaTecla == QLatin1String("ESC"))
+    if (foco == EdDteFat || foco == EdFrtFat || m_saida == SaidaFoco::Esc)
         return;
-    if (m_ultimaTecla == QLatin1String("UP")) {
+    if (m_saida == SaidaFoco::Acima) {
         if (FatPed->value(QStringLiteral("QTIFAT")).toInt() <= 0) {
             EdCodGru->setFocus();
             return;
@@ -1146,8 +1161,8 @@ void TfmManNot::EdCodGruExit()
 
 void TfmManNot::EdCodSubExit()
 {
-    if (QApplication::focusWidget() == EdCodGru || m_ultimaTecla == QLatin1String("ESC")
-        || m_ultimaTecla == QLatin1String("UP"))
+    if (QApplication::focusWidget() == EdCodGru || m_saida == SaidaFoco::Esc
+        || m_saida == SaidaFoco::Acima)
         return;
     const QString sub = textoItem("CODSUB");
     if (sub.isEmpty())
@@ -1163,8 +1178,8 @@ void TfmManNot::EdCodSubExit()
 void TfmManNot::EdCodProExit()
 {
     QWidget *foco = QApplication::focusWidget();
-    if (foco == EdCodGru || foco == EdCodSub || m_ultimaTecla == QLatin1String("ESC")
-        || m_ultimaTecla == QLatin1String("UP"))
+    if (foco == EdCodGru || foco == EdCodSub || m_saida == SaidaFoco::Esc
+        || m_saida == SaidaFoco::Acima)
         return;
     const QString pro = textoItem("CODPRO");
     if (pro.isEmpty())
@@ -1213,7 +1228,7 @@ void TfmManNot::EdQtpPe2Exit()
     if (foco == EdCodGru || foco == EdCodSub || foco == EdCodPro)
         return;
     pnEstoque->hide();
-    if (FatPe2->state() == Query::Browse || m_ultimaTecla == QLatin1String("ESC") || m_ultimaTecla == QLatin1String("UP"))
+    if (FatPe2->state() == Query::Browse || m_saida == SaidaFoco::Esc || m_saida == SaidaFoco::Acima)
         return;
     const Decimal qtd = notDecimal(*FatPe2, "QTPPE2");
     if (qtd <= Decimal())
@@ -1252,7 +1267,7 @@ void TfmManNot::EdVluPe2Exit()
     QWidget *foco = QApplication::focusWidget();
     if (foco == EdQtpPe2 || foco == EdCodGru || foco == EdCodSub || foco == EdCodPro)
         return;
-    if (FatPe2->state() == Query::Browse || m_ultimaTecla == QLatin1String("ESC") || m_ultimaTecla == QLatin1String("UP"))
+    if (FatPe2->state() == Query::Browse || m_saida == SaidaFoco::Esc || m_saida == SaidaFoco::Acima)
         return;
     const Decimal preco = notDecimal(*FatPe2, "VLUPE2");
     if (preco <= Decimal())
@@ -1291,7 +1306,7 @@ void TfmManNot::Panel3Exit()
         grPe2->setFocus();
         return;
     }
-    if (m_ultimaTecla == QLatin1String("ESC"))
+    if (m_saida == SaidaFoco::Esc)
         return;
     if (notDecimal(*FatPe2, "QTPPE2").isZero())
         ErroNoCampo(kNotObrigatorioNaoInformado, EdQtpPe2);
@@ -1346,7 +1361,7 @@ void TfmManNot::confereAliquota(TdxDBColorCurrencyEdit *caixa)
 
 void TfmManNot::EdIpiPe2Exit()
 {
-    if (FatPe2->state() == Query::Browse || m_ultimaTecla == QLatin1String("ESC") || m_ultimaTecla == QLatin1String("UP")
+    if (FatPe2->state() == Query::Browse || m_saida == SaidaFoco::Esc || m_saida == SaidaFoco::Acima
         || QApplication::focusWidget() != EdIcmPe2)
         return;
     confereAliquota(EdIpiPe2);
@@ -1563,7 +1578,7 @@ void TfmManNot::PesquisaItem(QWidget *editor, int tecla)
                 NotSilencio s(m_silencio);
                 EdQtpPe2->setFocus();
             }
-            m_ultimaTecla = tecla == Qt::Key_F1 ? QStringLiteral("F1") : QStringLiteral("F2");
+            m_saida = tecla == Qt::Key_F1 ? SaidaFoco::F1 : SaidaFoco::F2;
             NotSilencio s(m_silencio);
             EdCodProExit();
             entrouEm(EdQtpPe2);
@@ -1610,7 +1625,7 @@ void TfmManNot::ConsultaEstoque()
             NotSilencio s(m_silencio);
             EdCodPro->setFocus();
         }
-        m_ultimaTecla = QStringLiteral("F4");
+        m_saida = SaidaFoco::F4;
         NotSilencio s(m_silencio);
         EdCodProExit();
         return;

@@ -19,6 +19,7 @@ class DataSource;
 class LookupCombo;
 class Query;
 class QFrame;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class ThGrid;
@@ -32,6 +33,14 @@ class TdxDBColorPickEdit;
 /// list on the key of its public fields. Every header, item or discount change is written at
 /// once in a transaction of its own; the database computes taxes and totals, the editor only
 /// the line total of the item being typed. The steps after it see it as the note being issued.
+/// Why the focus left a box of the note entry: the navigation key pressed in it, a click
+/// elsewhere, or the search key (F1, F2, F4) that filled it and moved on.
+enum class SaidaFoco { Nenhuma, Enter, Tab, ShiftTab, Esc, Esquerda, Acima, Direita, Abaixo, Mouse, F1, F2, F4 };
+
+/// The reason a key pressed in a box gives for leaving it; none for a key that does not move
+/// the focus.
+std::optional<SaidaFoco> saidaPelaTecla(const QKeyEvent &k);
+
 class TfmManNot : public TfmPadrao, public NotaEmEmissao
 {
     Q_OBJECT
@@ -211,9 +220,8 @@ private:
     int m_silencio = 0; ///< the editor moves the focus itself: exit handlers do not run
     QSet<QWidget *> m_controles;
     QMetaObject::Connection m_foco;
-    /// How the focus left the last box: "TAB", "ENTER", "ESC", "LEFT", "UP", "RIGHT", "DOWN",
-    /// "MOUSE", or the search key ("F1", "F2", "F4") that filled it. The exit checks skip
-    /// what a step back ("ESC", "UP") does not need.
-    QString m_ultimaTecla;
+    /// How the focus left the last box. The exit checks skip what a step back (Esc, Up) does
+    /// not need.
+    SaidaFoco m_saida = SaidaFoco::Nenhuma;
 };
 

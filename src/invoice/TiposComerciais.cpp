@@ -32,7 +32,7 @@ template <class Form> bool passoPorChave(const CadeiaNota &cadeia, QWidget *pai)
 
 std::optional<nfe::DadosNFe> dadosComerciais(const ChaveNota &chave)
 {
-    return nfe::carregaNFe(nfe::Origem::FatPed, chave);
+    return nfe::carregaNFe(nfe::Origem::FatPed, chave, &tipoComercial(VarianteNota::NFe));
 }
 
 TipoNota comercial(VarianteNota variante)
@@ -62,6 +62,9 @@ TipoNota comercial(VarianteNota variante)
         t.lePedido = &nfe::leNotaPedido;
         t.leDados = &dadosComerciais;
         t.tabelaLotes = QStringLiteral("FATPED");
+        t.lotesPorFaturamento = true;
+        // the unit price goes into the list price as well as the net price
+        t.gemeasItemNFe = {{QStringLiteral("VALUNITARIO"), QStringLiteral("VLUPE2")}};
         t.condicaoEnvio = QStringLiteral("FatPed.SitFat = 'Faturado' and FatPed.FlgNFE = 'Sim' and FatPed.EnvNFE = 'Nao'");
         t.acompanhamento = {QStringLiteral("FP"), false};
     }

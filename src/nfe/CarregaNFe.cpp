@@ -15,16 +15,15 @@ namespace nfe {
 
 namespace {
 template <class C>
-QString listaColunas(const QList<C> &campos, Origem origem, const QList<ColunaGemea> &gemeas, const char *alias)
+QString listaColunas(const QList<C> &campos, Origem origem, const QList<ColunaGemeaNFe> &gemeas, const char *alias)
 {
     QStringList colunas;
     const size_t o = size_t(indiceOrigem(origem));
     for (const C &c : campos)
         colunas << QStringLiteral("%1 AS %2").arg(QString::fromLatin1(c.origem.at(o) ? c.origem.at(o) : "NULL"),
                                                    QString::fromLatin1(c.nome));
-    for (const ColunaGemea &g : gemeas)
-        if (g.origem == origem)
-            colunas << QStringLiteral("%1.%2 AS %3").arg(QLatin1String(alias), QLatin1String(g.coluna), nomeGemea(g.coluna));
+    for (const ColunaGemeaNFe &g : gemeas)
+        colunas << QStringLiteral("%1.%2 AS %3").arg(QLatin1String(alias), g.coluna, nomeGemea(g.coluna));
     return colunas.join(QStringLiteral(", "));
 }
 
@@ -80,10 +79,10 @@ void preenche(const QList<C> &campos, const ColunasCarga &colunas, const QSqlQue
 }
 }
 
-QString sqlCabecalho(Origem origem)
+QString sqlCabecalho(Origem origem, const QList<ColunaGemeaNFe> &gemeas)
 {
     const char *alias = origem == Origem::FatPed ? "FP" : origem == Origem::FatGer ? "FG" : "LJ";
-    QString sql = QStringLiteral("SELECT ") + listaColunas(camposCabecalho(), origem, gemeasCabecalho(), alias);
+    QString sql = QStringLiteral("SELECT ") + listaColunas(camposCabecalho(), origem, gemeas, alias);
     for (const char *m : kMarca)
         sql += QStringLiteral(", %1.%2 AS %2").arg(QLatin1String(alias), QLatin1String(m));
     // The company, client and country only complete the header: a note whose client or
@@ -106,10 +105,10 @@ QString sqlCabecalho(Origem origem)
     return {};
 }
 
-QString sqlItens(Origem origem)
+QString sqlItens(Origem origem, const QList<ColunaGemeaNFe> &gemeas)
 {
     const QString sql = QStringLiteral("SELECT ")
-                        + listaColunas(camposItem(), origem, gemeasItem(),
+                        + listaColunas(camposItem(), origem, gemeas,
                                        origem == Origem::FatPed ? "FP2" : origem == Origem::FatGer ? "FG2" : "LJ2");
     const QString produto = QStringLiteral(" LEFT JOIN EstPro PRO ON PRO.CODCLP = %1.CODCLP AND PRO.CODGRU = %1.CODGRU"
                                            " AND PRO.CODSUB = %1.CODSUB AND PRO.CODPRO = %1.CODPRO");
@@ -130,20 +129,24 @@ QString sqlItens(Origem origem)
     return {};
 }
 
-std::optional<DadosNFe> carregaNFe(Origem origem, const ChaveNota &chave)
+std::optional<DadosNFe> carregaNFe(Origem origem, const ChaveNota &chave, const TipoNota *tipo)
 {
     const QVariantMap p = parametros(origem, chave);
-    QSqlQuery q = Database::exec(sqlCabecalho(origem), p);
-    if (!q.next())
-        return std::nullopt;
     DadosNFe dados;
     dados.origem = origem;
+    if (tipo) {
+        dados.gemeasCabecalho = tipo->gemeasCabecalhoNFe;
+        dados.gemeasItem = tipo->gemeasItemNFe;
+    }
+    QSqlQuery q = Database::exec(sqlCabecalho(origem, dados.gemeasCabecalho), p);
+    if (!q.next())
+        return std::nullopt;
     preenche(camposCabecalho(), ColunasCarga(q), q, dados.cabecalho);
     q.finish();
 
     QSqlQuery qi = Database::query();
     qi.setForwardOnly(true);
-    const QString sql = sqlItens(origem);
+    const QString sql = sqlItens(origem, dados.gemeasItem);
     if (!qi.prepare(sql))
         throw DbError(qi.lastError(), sql);
     for (auto it = p.cbegin(); it != p.cend(); ++it)

@@ -14,15 +14,17 @@
 namespace nfe {
 
 /// The header SELECT of an origin (the key as the parameters :CODEMP, :NUMRES, :DATA, :SEQLIB,
-/// :SEQFAT, as the origin needs them).
-QString sqlCabecalho(Origem origem);
+/// :SEQFAT, as the origin needs them), with the twin columns `gemeas` under nomeGemea().
+QString sqlCabecalho(Origem origem, const QList<ColunaGemeaNFe> &gemeas = {});
 /// The items SELECT of an origin, in line order.
-QString sqlItens(Origem origem);
+QString sqlItens(Origem origem, const QList<ColunaGemeaNFe> &gemeas = {});
 
 /// The NF-e data of the note of `origem` with that key ("FP": the invoicing `seqFat` of the
 /// release; "FG": CodEmp, DteGer, NumGer; "LF": ID_LOJFAT in `numRes`); none when the note is not there. Items are normalised (an empty relief
-/// reason reads "0"). Throws DbError.
-std::optional<DadosNFe> carregaNFe(Origem origem, const ChaveNota &chave);
+/// reason reads "0"). With the note's kind `tipo`, the columns the kind writes with a field's own
+/// (TipoNota::gemeasCabecalhoNFe, gemeasItemNFe) are loaded too and kept in the data, so a
+/// save writes them; without, only the fields' own columns are. Throws DbError.
+std::optional<DadosNFe> carregaNFe(Origem origem, const ChaveNota &chave, const TipoNota *tipo = nullptr);
 
 /// One entry of a drop-down list: its key and what it shows.
 struct ItemLista

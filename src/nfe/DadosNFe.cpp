@@ -282,26 +282,7 @@ const C *procura(const QList<C> &campos, const QString &nome)
 }
 }
 
-const QList<ColunaGemea> &gemeasCabecalho()
-{
-    // "FG": the second set of totals and both freight columns, beside those it loads from.
-    static const QList<ColunaGemea> g = {
-        {"BCICM", Origem::FatGer, "BASICM"},    {"VLRICM", Origem::FatGer, "TOTICM"},
-        {"BCICMST", Origem::FatGer, "BASSUB"},  {"VLRICMST", Origem::FatGer, "TOTSUB"},
-        {"VLRTOTNOT", Origem::FatGer, "TOTGE1"}, {"VLRIPI", Origem::FatGer, "TOTIPI"},
-        {"FRTPORCONTA", Origem::FatGer, "TIPFRT"},
-    };
-    return g;
-}
-
-const QList<ColunaGemea> &gemeasItem()
-{
-    // "FP": the unit price goes into the list price as well as the net price.
-    static const QList<ColunaGemea> g = {{"VALUNITARIO", Origem::FatPed, "VLUPE2"}};
-    return g;
-}
-
-QString nomeGemea(const char *coluna) { return QStringLiteral("G_") + QLatin1String(coluna); }
+QString nomeGemea(const QString &coluna) { return QStringLiteral("G_") + coluna.toUpper(); }
 
 const CampoCabecalho *campoCabecalho(const QString &nome) { return procura(camposCabecalho(), nome); }
 const CampoItem *campoItem(const QString &nome) { return procura(camposItem(), nome); }

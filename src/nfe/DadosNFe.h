@@ -11,6 +11,7 @@
 
 #include "nfe/Origem.h"
 #include "notes/ChaveNota.h"
+#include "notes/TipoNota.h"
 #include "platform/db/Decimal.h"
 
 // The NF-e data of one note as the NF-e data editor shows and corrects it: a header and its
@@ -104,6 +105,11 @@ struct DadosNFe
     Origem origem = Origem::FatPed;
     CabecalhoNFe cabecalho;
     QList<ItemNFe> itens;
+    /// The columns written with a field's own, as the note's kind names them (an other-type
+    /// note keeps two sets of totals and two freight columns; an invoicing's item two unit
+    /// prices). Loaded with the note, so their writes are guarded too.
+    QList<ColunaGemeaNFe> gemeasCabecalho;
+    QList<ColunaGemeaNFe> gemeasItem;
 };
 
 /// How a field is kept and written.
@@ -151,19 +157,9 @@ const CampoItem *campoItem(const QString &nome);
 
 int indiceOrigem(Origem o);
 
-/// A column that holds the same value as a field's own column and is written with it (an
-/// other-type note keeps two sets of totals and two freight columns; an invoicing's item two
-/// unit prices). Loaded with the note under nomeGemea(coluna), so its write is guarded too.
-struct ColunaGemea
-{
-    const char *campo;  ///< the field whose column it doubles
-    Origem origem;
-    const char *coluna;
-};
-const QList<ColunaGemea> &gemeasCabecalho();
-const QList<ColunaGemea> &gemeasItem();
-/// The name a twin column is loaded under ("G_" + the column).
-QString nomeGemea(const char *coluna);
+/// The name a twin column (ColunaGemeaNFe: a column written with a field's own) is loaded
+/// under ("G_" + the column).
+QString nomeGemea(const QString &coluna);
 
 /// The item invariant: an empty relief reason becomes "0".
 void normalizaItem(ItemNFe &item);

@@ -123,7 +123,8 @@ QVariant valorGravado(const C &campo, const QVariant &valor, const InfoColuna &i
 
 /// The columns of a record that changed since it was read, in the fields' order.
 template <class C, class R>
-QList<ColunaGravada> colunasAlteradas(const QList<C> &campos, const R &r, Origem o, const QString &tabela, int item)
+QList<ColunaGravada> colunasAlteradas(const QList<C> &campos, const R &r, Origem o, const QString &tabela, int item,
+                                      const QList<ColunaGemeaNFe> &gemeas)
 {
     R original;
     for (const C &c : campos)
@@ -168,11 +169,10 @@ QList<ColunaGravada> colunasAlteradas(const QList<C> &campos, const R &r, Origem
         const InfoColuna ic = info.value(coluna);
         colunas.append({coluna, r.lido.value(nome), valorGravado(c, novo, ic, item)});
         // The columns that hold the same value are written with it.
-        const QList<ColunaGemea> &gemeas = std::is_same_v<R, ItemNFe> ? gemeasItem() : gemeasCabecalho();
-        for (const ColunaGemea &g : gemeas)
-            if (g.origem == o && nome == QLatin1String(g.campo) && info.contains(QLatin1String(g.coluna)))
-                colunas.append({QString::fromLatin1(g.coluna), r.lido.value(nomeGemea(g.coluna)),
-                                valorGravado(c, novo, info.value(QLatin1String(g.coluna)), item)});
+        for (const ColunaGemeaNFe &g : gemeas)
+            if (nome == g.campo && info.contains(g.coluna.toUpper()))
+                colunas.append({g.coluna, r.lido.value(nomeGemea(g.coluna)),
+                                valorGravado(c, novo, info.value(g.coluna.toUpper()), item)});
     }
     return colunas;
 }
@@ -206,11 +206,11 @@ QList<EscritaNFe> planoGravacao(const DadosNFe &dados, int codUsu, const QDateTi
     for (qsizetype n = 0; n < dados.itens.size(); ++n) {
         const ItemNFe &item = dados.itens.at(n);
         EscritaNFe e{tabItens, chaveDe(camposItem(), item, o, chaveItem),
-                     colunasAlteradas(camposItem(), item, o, tabItens, int(n))};
+                     colunasAlteradas(camposItem(), item, o, tabItens, int(n), dados.gemeasItem)};
         if (!e.colunas.isEmpty())
             plano.append(e);
     }
-    EscritaNFe cabecalho{tabCab, chaveCab, colunasAlteradas(camposCabecalho(), cab, o, tabCab, -1)};
+    EscritaNFe cabecalho{tabCab, chaveCab, colunasAlteradas(camposCabecalho(), cab, o, tabCab, -1, dados.gemeasCabecalho)};
     if (!cabecalho.colunas.isEmpty())
         plano.append(cabecalho);
     return plano;

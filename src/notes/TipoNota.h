@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
@@ -58,6 +59,14 @@ struct AcompanhamentoTipo
     bool registroEvento = false;
 };
 
+/// A column of a kind's tables that holds the same value as a field of the NF-e data editor and
+/// is written with it (an other-type note keeps its totals twice: "VLRTOTNOT" also in "TOTGE1").
+struct ColunaGemeaNFe
+{
+    QString campo;  ///< the editor's field ("VLRTOTNOT", an item's "VALUNITARIO")
+    QString coluna; ///< the other column of the same table
+};
+
 /// One kind of note: everything the chain, the send road and the follow-up key on. A new kind
 /// is a row of this descriptor and the forms that truly differ.
 struct TipoNota
@@ -88,6 +97,17 @@ struct TipoNota
     int limiteObservacaoNFe = 0;
     /// The TIPO_TABELA of the note's lots ("FATPED", "FATGER").
     QString tabelaLotes;
+
+    // The rest of the NF-e data editor's row (TFrmEditNfe), beside leDados,
+    // limiteObservacaoNFe and tabelaLotes above.
+    /// The lots of a note are kept per release and invoicing too (the key's SEQLIB and SEQFAT).
+    bool lotesPorFaturamento = false;
+    /// "Referência NFE" edits the note's referenced documents (FATGER_REF).
+    bool referenciasNFe = false;
+    /// Header columns written with an editor field's own (loaded with it, so guarded too).
+    QList<ColunaGemeaNFe> gemeasCabecalhoNFe;
+    /// Item columns written with an editor field's own.
+    QList<ColunaGemeaNFe> gemeasItemNFe;
 
     /// The send list's condition over the header table (issued, NF-e, not sent).
     QString condicaoEnvio;

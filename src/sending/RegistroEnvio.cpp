@@ -14,7 +14,7 @@ void RegistraFormulariosEnvio()
     TfmManLn7_NFE::DefineEditor([](TfmManLn7_NFE &lista, const QString &modo) {
         const auto v = [&lista](const char *c) { return lista.FatPed->value(QString::fromLatin1(c)); };
         TFrmEditNfe editor(&lista);
-        editor.EditaNFe(v("CODEMP").toInt(), QStringLiteral("FP"), v("DTERES").toDate(), modo, v("NUMRES").toInt(),
+        editor.EditaNFe(v("CODEMP").toInt(), lista.tipo(), v("DTERES").toDate(), modo, v("NUMRES").toInt(),
                         v("SEQLIB").toInt(), v("SEQFAT").toInt());
     });
 }

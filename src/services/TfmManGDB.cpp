@@ -54,6 +54,9 @@ ConnectionParams ParametrosConexao(const ConnectionProfile &perfil, const Argume
     p.password = EscolheSenhaConexao(a, primeiraConexao, {perfil.senhaPadrao, perfil.senhaAlternativa});
     p.role = perfil.papel;
     p.lockTimeout = perfil.esperaBloqueio;
+    // "TempoComando" of the profile's [IVask]: seconds one call to a server may take.
+    p.statementTimeout = IniFile(ConnectionProfile::fileName())
+                             .readInteger(QStringLiteral("IVask"), QStringLiteral("TempoComando"), ConnectionParams::defaultStatementTimeout());
     return p;
 }
 

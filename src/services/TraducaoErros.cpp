@@ -312,6 +312,15 @@ std::optional<AvisoErro> TraduzExcecao(const std::exception &e, const std::funct
 void TrataExcecao(const std::exception &e)
 {
     const auto *db = dynamic_cast<const DbError *>(&e);
+    if (db && db->connectionLost()) {
+        // One message while the server stays away: the failures that follow until the program
+        // connects again say nothing more.
+        if (Database::reportLostConnection()) {
+            qInfo("TrataExcecao: %s", e.what());
+            mostraErroPadrao(QString::fromUtf8(e.what()));
+        }
+        return;
+    }
     if (db && db->sqlCode() != 0 && !dynamic_cast<const RequiredFieldError *>(&e)) {
         const ErroTraduzido t = TraduzErroBanco(db->sqlCode(), db->engineText(), AmbienteDoFormAtivo());
         qInfo("TrataExcecao: %s", qPrintable(t.mensagem));

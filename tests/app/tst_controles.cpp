@@ -19,6 +19,7 @@
 #include "platform/db/DataSource.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
+#include "platform/widgets/DateEdit.h"
 #include "platform/widgets/EditKinds.h"
 #include "platform/widgets/FieldBinding.h"
 
@@ -96,9 +97,13 @@ private slots:
     void dbEditReboundDropsTextWidth();
     void currencyBoxWritesOnlyWhatIsTyped_data();
     void currencyBoxWritesOnlyWhatIsTyped();
+    void refusedValueIsSelectedForRetyping_data();
+    void refusedValueIsSelectedForRetyping();
     void gridFiltersAndUpperCases();
     void gridCellTakesTheColumnWidth();
     void gridKeepsTheEditedRecord();
+    void gridOfWholeRowsEditsNoCell_data();
+    void gridOfWholeRowsEditsNoCell();
     void gridTabWhileEditingAndBrowsing();
     void gridOfWholeRowsLetsTabGoOn_data();
     void gridOfWholeRowsLetsTabGoOn();
@@ -318,6 +323,70 @@ void TestControles::currencyBoxWritesOnlyWhatIsTyped()
     QCOMPARE(Database::scalar("select QTDITE from TSTTAX where CODITE = 1").toDouble(), 3.0);
 }
 
+void TestControles::refusedValueIsSelectedForRetyping_data()
+{
+    QTest::addColumn<QString>("caixa");    // "data" or "valor"
+    QTest::addColumn<QString>("errado");   // typed and refused when the box is left
+    QTest::addColumn<QString>("mensagem"); // what the person reads
+    QTest::addColumn<QString>("certo");    // typed next, over what the box shows
+    QTest::addColumn<QString>("gravado");  // the column once the box is left again
+    QTest::newRow("date that does not exist") << "data" << "31022026" << "Data Inválida." << "15122026"
+                                              << "2026-12-15";
+    QTest::newRow("date half typed") << "data" << "1012" << "Data Inválida." << "01122026" << "2026-12-01";
+    QTest::newRow("amount wider than the box") << "valor" << "12345" << "Valor Excede o Limite Permitido para o Campo."
+                                               << "12,5" << "12.5";
+}
+
+/// A value refused when its box is left brings the focus back with the whole text selected,
+/// so what the person types next replaces it (a full date mask would drop every digit typed
+/// after its end).
+void TestControles::refusedValueIsSelectedForRetyping()
+{
+    QFETCH(QString, caixa);
+    QFETCH(QString, errado);
+    QFETCH(QString, mensagem);
+    QFETCH(QString, certo);
+    QFETCH(QString, gravado);
+    TestDatabase db(false, "create table TSTDAT (CODITE integer not null primary key, DTEITE date,"
+                           " VLRITE numeric(5,2));\n"
+                           "insert into TSTDAT values (1, '2026-12-01', 10);\n");
+    QWidget form;
+    auto *lay = new QVBoxLayout(&form);
+    Query q(&form, "quDat");
+    q.setSql("select CODITE, DTEITE, VLRITE from TSTDAT order by CODITE");
+    q.open();
+    DataSource ds(&form, &q, "dsDat");
+    auto *data = new TdxDBColorDateEdit;
+    bindField(data, &ds, "DTEITE");
+    auto *valor = new TdxDBColorCurrencyEdit;
+    valor->setIntegerDigits(3);
+    valor->setAllowNegative(false);
+    bindField(valor, &ds, "VLRITE");
+    auto *outro = new QLineEdit;
+    lay->addWidget(data);
+    lay->addWidget(valor);
+    lay->addWidget(outro);
+    ativa(form);
+    QLineEdit *box = caixa == "data" ? static_cast<QLineEdit *>(data) : valor;
+    box->setFocus(Qt::TabFocusReason);
+    box->selectAll();
+    Respostas::ok();
+    QTest::keyClicks(box, errado);
+    QTest::keyClick(box, Qt::Key_Tab);
+    QTRY_COMPARE(Respostas::mostradas().size(), 1);
+    QCOMPARE(Respostas::mostradas().first().texto(), mensagem);
+    // The window comes back to the front once the message is closed, as the desktop does.
+    ativa(form);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(box));
+    QVERIFY(box->hasSelectedText());
+    QCOMPARE(box->selectedText(), box->displayText());
+    QTest::keyClicks(box, certo);
+    outro->setFocus(Qt::TabFocusReason);
+    QCOMPARE(Respostas::mostradas().size(), 1);
+    const QVariant v = q.value(caixa == "data" ? "DTEITE" : "VLRITE");
+    QCOMPARE(caixa == "data" ? v.toDate().toString(Qt::ISODate) : QString::number(v.toDouble()), gravado);
+}
+
 void TestControles::gridFiltersAndUpperCases()
 {
     GradeTeste t;
@@ -379,6 +448,46 @@ void TestControles::gridKeepsTheEditedRecord()
     QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, outraLinha);
     QCOMPARE(g->currentIndex().row(), 2);
     QCOMPARE(q.recNo(), 2);
+}
+
+void TestControles::gridOfWholeRowsEditsNoCell_data()
+{
+    QTest::addColumn<QString>("gesto"); // what the person does on the grid
+    QTest::addColumn<bool>("emEdicao"); // the form holds the record in edit for its own boxes
+    for (const bool emEdicao : {false, true}) {
+        const char *quando = emEdicao ? "record in edit" : "browsing";
+        QTest::addRow("digits typed, %s", quando) << "digitos" << emEdicao;
+        QTest::addRow("F2, %s", quando) << "F2" << emEdicao;
+        QTest::addRow("double click, %s", quando) << "duplo" << emEdicao;
+    }
+}
+
+/// A grid shown by whole rows (an invoice's items, which the form changes through its own
+/// boxes and checks) opens no editor in its cells: what is typed on it changes no column.
+void TestControles::gridOfWholeRowsEditsNoCell()
+{
+    QFETCH(QString, gesto);
+    QFETCH(bool, emEdicao);
+    GradeTeste t;
+    t.q.setSql("select CODITE, NOMITE, OBSITE from TSTITE order by CODITE");
+    t.q.setModifySql("update TSTITE set NOMITE = :NOMITE where CODITE = :OLD_CODITE");
+    t.g->setSelectionBehavior(QAbstractItemView::SelectRows);
+    t.mostra(1);
+    if (emEdicao)
+        t.q.edit();
+    const QModelIndex celula = t.g->model()->index(0, 1);
+    if (gesto == "digitos") {
+        QTest::keyClicks(t.g, "150");
+    } else if (gesto == "F2") {
+        QTest::keyClick(t.g, Qt::Key_F2);
+        QTest::keyClicks(QApplication::focusWidget(), "150");
+    } else {
+        QTest::mouseDClick(t.g->viewport(), Qt::LeftButton, {}, t.g->visualRect(celula).center());
+        QTest::keyClicks(QApplication::focusWidget(), "150");
+    }
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(t.g));
+    QTest::keyClick(t.g, Qt::Key_Return);
+    QCOMPARE(t.q.value("NOMITE").toString(), QString("PARAFUSO"));
 }
 
 void TestControles::gridTabWhileEditingAndBrowsing()

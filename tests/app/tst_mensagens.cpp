@@ -56,6 +56,8 @@ private slots:
     void erroNoCampoPageAndFocus_data();
     void erroNoCampoPageAndFocus();
     void erroNoCampoEndsTheHandler();
+    void erroNoCampoSelectsWhatWasTyped_data();
+    void erroNoCampoSelectsWhatWasTyped();
 
     void avisoConfirmaLeitura();
 };
@@ -346,6 +348,57 @@ void TestMensagens::erroNoCampoPageAndFocus()
     QCOMPARE(form.focusWidget() == campo, focado);
     if (!focado)
         QCOMPARE(form.focusWidget(), primeiro);
+}
+
+void TestMensagens::erroNoCampoSelectsWhatWasTyped_data()
+{
+    QTest::addColumn<QString>("tipo");
+    QTest::addColumn<QString>("errado");  // what the box holds when the check refuses it
+    QTest::addColumn<QString>("certo");   // typed next
+    QTest::addColumn<QString>("mostrado"); // the box then
+    QTest::newRow("vehicle plate") << "line" << "ZZ9" << "ABC1234" << "ABC1234";
+    QTest::newRow("date") << "date" << "31/12/1990" << "15122026" << "15/12/2026";
+    QTest::newRow("amount") << "currency" << "0,00" << "12,5" << "12,5";
+}
+
+/// The field an error names takes the focus with its text selected, whether the window is
+/// still active when the message closes or comes back to the front after it (as the desktop
+/// brings it back): what the person types next replaces the refused value.
+void TestMensagens::erroNoCampoSelectsWhatWasTyped()
+{
+    QFETCH(QString, tipo);
+    QFETCH(QString, errado);
+    QWidget form;
+    auto *lay = new QVBoxLayout(&form);
+    auto *outro = new QLineEdit(&form);
+    QLineEdit *campo = nullptr;
+    if (tipo == "date") {
+        auto *d = new DateEdit;
+        d->setDate(QDate::fromString(errado, "dd/MM/yyyy"));
+        campo = d;
+    } else if (tipo == "currency") {
+        auto *c = new CurrencyEdit;
+        c->setValue(0);
+        campo = c;
+    } else {
+        campo = new QLineEdit(errado);
+        campo->setMaxLength(7);
+    }
+    lay->addWidget(outro);
+    lay->addWidget(campo);
+    form.show();
+    form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    outro->setFocus();
+    Respostas::ok();
+    QVERIFY_THROWS_EXCEPTION(SilentAbort, ErroNoCampo("Placa do veículo inválida", campo));
+    form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(campo));
+    QCOMPARE(campo->selectedText(), campo->displayText());
+    QFETCH(QString, certo);
+    QTest::keyClicks(campo, certo);
+    QTEST(campo->text(), "mostrado");
 }
 
 /// A handler that calls ErroNoCampo ends there; the application boundary swallows the abort

@@ -7,6 +7,7 @@
 
 #include <QCheckBox>
 #include <QApplication>
+#include <QScopeGuard>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
@@ -17,6 +18,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTabBar>
 #include <QTableWidget>
 #include <QSqlQuery>
 #include <QTest>
@@ -33,6 +35,7 @@
 #include "platform/db/Query.h"
 #include "invoice/TfmManListaNFeRef.h"
 #include "invoice/TfrmParEditNFe.h"
+#include "invoice/TiposEdicaoNFe.h"
 #include "controls/ThGrid.h"
 #include "lookup/TfmPesquisaEntidade.h"
 #include "platform/db/Database.h"
@@ -118,6 +121,8 @@ private slots:
     void sairComAlteracoesPergunta();
     void gravacaoRecusadaMantemOEditor_data();
     void gravacaoRecusadaMantemOEditor();
+    void recusaLevaACaixaEmSuaAba_data();
+    void recusaLevaACaixaEmSuaAba();
     void lotesEReferenciasDoItem();
     void ncmDeOitoDigitos();
     void listasDeCstPeloRegime_data();
@@ -130,6 +135,7 @@ private slots:
     void situacaoQueFaltaLevaASuaLista();
     void observacoesLimitadasPelaOrigem_data();
     void observacoesLimitadasPelaOrigem();
+    void tipoRegistradoDaSiglaValeNoEditor();
     void listaDeNotasLidaEmPaginas_data();
     void listaDeNotasLidaEmPaginas();
     void rolagemPelaRodaEPeloTeclado();
@@ -332,6 +338,79 @@ void TestEditaNFe::gravacaoRecusadaMantemOEditor()
              0);
     Respostas::sim();
     m_ed->close();
+}
+
+void TestEditaNFe::recusaLevaACaixaEmSuaAba_data()
+{
+    QTest::addColumn<QString>("origem");
+    QTest::addColumn<QString>("caixa");
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<bool>("pelaAba"); ///< the person went on to the tab "Importação" by its tab
+    QTest::addColumn<QString>("antes"); ///< what the note holds before it is opened
+    const QString semIpi = QStringLiteral("UPDATE FatPe2 SET CSTIPI = NULL WHERE ") + QString::fromLatin1(kFP.onde)
+                           + QStringLiteral(" AND SEQPE2 = 2");
+    QTest::newRow("ncm curto, na aba Dados")
+        << QStringLiteral("FP") << QStringLiteral("ITE_NCM") << QStringLiteral("7318") << false << QString();
+    QTest::newRow("ncm curto, vindo da aba Importação")
+        << QStringLiteral("FG") << QStringLiteral("ITE_NCM") << QStringLiteral("7318") << true << QString();
+    QTest::newRow("valor que não é número, vindo da aba Importação")
+        << QStringLiteral("LF") << QStringLiteral("ITE_VALICMS") << QStringLiteral("12,3x") << true << QString();
+    QTest::newRow("texto maior que a caixa, vindo da aba Importação")
+        << QStringLiteral("FP") << QStringLiteral("UFTRANS") << QStringLiteral("SPX") << true << QString();
+    QTest::newRow("linha de observação maior que a coluna, vindo da aba Importação")
+        << QStringLiteral("LF") << QStringLiteral("OB2FAT") << QString(1001, QLatin1Char('X')) << true << QString();
+    QTest::newRow("situação do IPI que falta, na aba Dados")
+        << QStringLiteral("FP") << QStringLiteral("ITE_CSTIPI") << QString() << false << semIpi;
+    QTest::newRow("situação do IPI que falta, vindo da aba Importação")
+        << QStringLiteral("FP") << QStringLiteral("ITE_CSTIPI") << QString() << true << semIpi;
+}
+
+void TestEditaNFe::recusaLevaACaixaEmSuaAba()
+{
+    QFETCH(QString, origem);
+    QFETCH(QString, caixa);
+    QFETCH(QString, texto);
+    QFETCH(bool, pelaAba);
+    QFETCH(QString, antes);
+    if (!antes.isEmpty())
+        Database::exec(antes);
+    abre(origem, QStringLiteral("ALT"));
+    QWidget *w = m_ed->campo(caixa);
+    if (qobject_cast<QPlainTextEdit *>(w)) {
+        // a long text is pasted
+        w->setFocus();
+        QApplication::clipboard()->setText(texto);
+        QTest::keyClick(w, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(qobject_cast<QPlainTextEdit *>(w)->toPlainText(), texto);
+    } else if (!texto.isEmpty()) {
+        w->setFocus();
+        digita(w, texto);
+    } else
+        m_ed->campo(QStringLiteral("ESPECIE"))->setFocus();
+    QTabBar *abas = m_ed->PageControl1->tabBar();
+    if (pelaAba) {
+        abas->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(abas, Qt::Key_Right);
+        QCOMPARE(m_ed->PageControl1->currentIndex(), 1);
+    }
+    QWidget *foco = m_ed->focusWidget();
+    QVERIFY(foco);
+    Respostas::ok();
+    QTest::keyClick(foco, Qt::Key_F12);
+    QVERIFY(m_ed->isVisible());
+    // the box is shown on its tab and the focus is in it, not on the tabs
+    if (m_ed->PageControl1->isAncestorOf(w))
+        QCOMPARE(m_ed->PageControl1->currentIndex(), 0);
+    QCOMPARE(m_ed->focusWidget(), w);
+    QVERIFY(w->isVisible());
+    // back in the editor, the person types into that box
+    m_ed->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_ed.get()));
+    QCOMPARE(QApplication::focusWidget(), w);
+    if (!texto.isEmpty()) {
+        Respostas::sim();
+        m_ed->close();
+    }
 }
 
 void TestEditaNFe::lotesEReferenciasDoItem()
@@ -658,6 +737,42 @@ void TestEditaNFe::observacoesLimitadasPelaOrigem()
     QCOMPARE(m_ed->dados().cabecalho.OB2FAT, obs->toPlainText());
     Respostas::sim();
     m_ed->close();
+}
+
+void TestEditaNFe::tipoRegistradoDaSiglaValeNoEditor()
+{
+    // a family's own row of the tag, registered later, is what the editor follows: its limit
+    // of the observation lines and the columns it writes with the fields
+    TipoNota outras;
+    outras.nome = QStringLiteral("Outras (teste)");
+    outras.sigla = QStringLiteral("FG");
+    outras.variante = VarianteNota::NFe;
+    preencheEdicaoOutrasNFe(outras);
+    outras.limiteObservacaoNFe = 40;
+    outras.gemeasCabecalhoNFe.removeIf([](const ColunaGemeaNFe &g) { return g.coluna == QLatin1String("TOTGE1"); });
+    TiposNota::registra(outras);
+    const auto remove = qScopeGuard([&] { TiposNota::remove(outras); });
+    const QString antes = Database::scalar(QStringLiteral("SELECT TOTGE1 FROM FatGer WHERE ") + QString::fromLatin1(kFG.onde))
+                              .toString();
+    abre(QStringLiteral("FG"), QStringLiteral("ALT"));
+    QCOMPARE(m_ed->tipo(), TiposNota::busca(QStringLiteral("FG"), VarianteNota::NFe));
+    auto *obs = qobject_cast<QPlainTextEdit *>(m_ed->campo(QStringLiteral("OB2FAT")));
+    obs->setFocus();
+    obs->selectAll();
+    QTest::keyClick(obs, Qt::Key_Delete);
+    QTest::keyClicks(obs, QString(45, QLatin1Char('Y')));
+    QCOMPARE(obs->toPlainText(), QString(40, QLatin1Char('Y')));
+    QWidget *total = m_ed->campo(QStringLiteral("VLRTOTNOT"));
+    total->setFocus();
+    digita(total, QStringLiteral("777,77"));
+    QTest::keyClick(total, Qt::Key_F12);
+    QVERIFY(!m_ed->isVisible());
+    QSqlQuery q = Database::exec(QStringLiteral("SELECT TOTGER, TOTGE1, OB2GER FROM FatGer WHERE ")
+                                 + QString::fromLatin1(kFG.onde));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toString(), QStringLiteral("777.77"));
+    QCOMPARE(q.value(1).toString(), antes);
+    QCOMPARE(q.value(2).toString(), QString(40, QLatin1Char('Y')));
 }
 
 void TestEditaNFe::listaDeNotasLidaEmPaginas_data()

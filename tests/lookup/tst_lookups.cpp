@@ -968,6 +968,9 @@ void TestLookups::pagedListsWalkAnIndexWithoutSorting_data()
         << "IX_ESTPRO_DSCPRO_CHAVE_D";
     const QString clientes = "Select NomCli,ApeCli,CodCli,CodVen,CodAtd,UffCli,CgcCli,CodPfa,TipPfa From FinCli";
     QTest::newRow("clients, a prefix") << clientes << "NOMCLI, CODCLI" << "NOMCLI starting with ?" << "IX_FINCLI_NOMCLI_CODCLI";
+    // A search reads the page from the first name not below the text typed.
+    QTest::newRow("clients, the page from a text") << clientes << "NOMCLI, CODCLI" << "NOMCLI >= ?" << "IX_FINCLI_NOMCLI_CODCLI";
+    QTest::newRow("items, the page from a text") << itens << ordemItens << "DSCPRO >= ?" << "IX_ESTPRO_DSCPRO_CHAVE";
     QTest::newRow("clients, the page after a row")
         << clientes << "NOMCLI, CODCLI" << "NOMCLI >= ? and (NOMCLI > ? or (NOMCLI = ? and CODCLI > ?))"
         << "IX_FINCLI_NOMCLI_CODCLI";

@@ -8,6 +8,7 @@
 
 #include "TestDatabase.h"
 #include "dadosnfe_fixture.h"
+#include "invoice/TiposEdicaoNFe.h"
 #include "nfe/CalculoNFe.h"
 #include "nfe/CarregaNFe.h"
 #include "nfe/GravaNFe.h"
@@ -38,7 +39,8 @@ NotaDe chaveFP(int seqFat) { return {Origem::FatPed, {77, QDate(2026, 12, 10), 5
 NotaDe chaveFG() { return {Origem::FatGer, {77, QDate(2026, 12, 11), 900}}; }
 NotaDe chaveLF() { return {Origem::LojFat, {0, {}, 300}}; }
 
-std::optional<DadosNFe> carregaNFe(const NotaDe &k) { return nfe::carregaNFe(k.origem, k.chave); }
+/// Read as the data editor reads it: through the kind of the origin's tag.
+std::optional<DadosNFe> carregaNFe(const NotaDe &k) { return tipoEdicaoNFe(siglaOrigem(k.origem))->leDados(k.chave); }
 
 DadosNFe carrega(const NotaDe &k)
 {

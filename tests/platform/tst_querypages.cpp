@@ -99,6 +99,8 @@ private slots:
     void calculatedAndLookupFields();
     void searchesReuseTheirStatements_data();
     void searchesReuseTheirStatements();
+    void searchReadsFromTheFirstRowNotBelowTheText_data();
+    void searchReadsFromTheFirstRowNotBelowTheText();
     void keptStatementsReadWhatIsCommitted();
 
 private:
@@ -687,6 +689,107 @@ void TestQueryPages::searchesReuseTheirStatements()
         }
     }
     QCOMPARE(ReadStatements::prepareCount(), prepared);
+}
+
+void TestQueryPages::searchReadsFromTheFirstRowNotBelowTheText_data()
+{
+    // 130 names "A001".. before four that begin with "CASA" and 200 "Z001".. after them; the
+    // first page holds 100 rows. The search reads the page from the first name not below the
+    // text: "CASA" compares equal to "CASA " (trailing blanks), so the match of "CASA " is the
+    // row after it.
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<bool>("janela"); ///< the rows read become a window (else they go on)
+    QTest::newRow("a little after the page: read on") << "A12" << false;
+    QTest::newRow("a blank after the word") << "CASA " << false;
+    QTest::newRow("the word") << "casa" << false;
+    QTest::newRow("far: a window") << "Z08" << true;
+    QTest::newRow("the last name") << "Z200" << true;
+    QTest::newRow("no name begins with it") << "CASAX" << false;
+    QTest::newRow("after every name") << "ZZ" << false;
+}
+
+void TestQueryPages::searchReadsFromTheFirstRowNotBelowTheText()
+{
+    QFETCH(QString, texto);
+    QFETCH(bool, janela);
+    static bool feito = false;
+    if (!feito) {
+        Database::runScript(R"(
+create table PagNom (CodNom integer not null primary key, NomNom varchar(20) collate UNICODE_CI_AI);
+SET TERM ^ ;
+execute block as
+  declare i integer = 1;
+begin
+  while (i <= 130) do
+  begin
+    insert into PagNom values (100 + :i, 'A' || lpad(:i, 3, '0'));
+    i = i + 1;
+  end
+  i = 1;
+  while (i <= 200) do
+  begin
+    insert into PagNom values (300 + :i, 'Z' || lpad(:i, 3, '0'));
+    i = i + 1;
+  end
+end^
+SET TERM ; ^
+insert into PagNom values (1, 'CASA');
+insert into PagNom values (2, 'CASA BRANCA');
+insert into PagNom values (3, 'CASAS');
+insert into PagNom values (4, 'Casa Verde');
+)");
+        feito = true;
+    }
+    QList<int> ordem;
+    {
+        QSqlQuery c = Database::exec("select CodNom from PagNom order by NomNom, CodNom");
+        while (c.next())
+            ordem << c.value(0).toInt();
+    }
+    QList<int> casam;
+    {
+        QSqlQuery c = Database::exec("select CodNom from PagNom where NomNom starting with :t order by NomNom, CodNom",
+                                     {{"t", texto}});
+        while (c.next())
+            casam << c.value(0).toInt();
+    }
+    Query q;
+    q.setSql("select CodNom, NomNom from PagNom order by NomNom");
+    q.setKeyFields("CODNOM");
+    q.setPageSize(100);
+    DataSource ds(nullptr, &q);
+    QueryModel model(&ds);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    q.open();
+    const bool achou = q.locate("NOMNOM", texto, Query::PartialKey);
+    QCOMPARE(achou, !casam.isEmpty());
+    auto lidos = [&] {
+        QList<int> out;
+        for (int r = 0; r < q.recordCount(); ++r)
+            out << q.valueAt(r, 0).toInt();
+        return out;
+    };
+    if (!achou) {
+        QCOMPARE(lidos(), ordem.mid(0, 100)); // nothing moved
+        QCOMPARE(q.recNo(), 0);
+        return;
+    }
+    // The first match in the order, among a run of the result the grid shows.
+    QCOMPARE(q.value("CODNOM").toInt(), casam.first());
+    const int primeiro = int(ordem.indexOf(casam.first())) - q.recNo();
+    QCOMPARE(lidos(), ordem.mid(primeiro, q.recordCount()));
+    QCOMPARE(q.isStartFetched(), !janela);
+    QCOMPARE(model.rowCount(), q.recordCount());
+    if (janela)
+        QCOMPARE(q.recNo(), qMin(50, int(ordem.indexOf(casam.first()))));
+    // Paging goes on after the rows read and before them.
+    while (q.canFetchMore())
+        QVERIFY(q.fetchMore() > 0 || q.isAllFetched());
+    while (q.canFetchPrevious())
+        QVERIFY(q.fetchPrevious() > 0 || q.isStartFetched());
+    QCOMPARE(lidos(), ordem);
+    QCOMPARE(q.value("CODNOM").toInt(), casam.first());
+    QCOMPARE(model.rowCount(), q.recordCount());
 }
 
 void TestQueryPages::keptStatementsReadWhatIsCommitted()

@@ -1,8 +1,11 @@
+#include <QSqlDatabase>
 #include <QSqlError>
+#include <QSqlQuery>
 #include <QTest>
 
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
+#include "platform/db/VigiaComandos.h"
 #include "TestDatabase.h"
 
 /// The connection lost while working: how the engine's error reads, and dbMain opened again
@@ -17,6 +20,8 @@ private slots:
     void classificacao();
     void reabreNoProximoUso();
     void naoReabreDentroDeUmaTransacao();
+    void umAvisoPorPerda();
+    void motorEmbutidoSemLimite();
 };
 
 void TestReconexao::classificacao_data()
@@ -96,6 +101,66 @@ void TestReconexao::naoReabreDentroDeUmaTransacao()
     }
     QCOMPARE(Database::scalar("select count(*) from TstRec").toInt(), 0); // reopened after it
     QVERIFY(!Database::connectionLost());
+}
+
+/// The loss is told once while it lasts, and again after the connection came back and was lost anew.
+void TestReconexao::umAvisoPorPerda()
+{
+    TestDatabase db(false, "create table TstRec (Cod integer); insert into TstRec values (5);");
+    (void)DbError::lostConnection({});
+    QVERIFY(Database::reportLostConnection());
+    (void)DbError::lostConnection({});
+    QVERIFY(!Database::reportLostConnection());
+    QVERIFY(!Database::reportLostConnection());
+    QCOMPARE(Database::scalar("select Cod from TstRec").toInt(), 5); // opened again
+    (void)DbError::lostConnection({});
+    QVERIFY(Database::reportLostConnection());
+    QVERIFY(!Database::reportLostConnection());
+}
+
+/// The embedded engine is never cut: a statement that waits longer than the statement time-out
+/// for a row another connection holds waits for the lock time-out, as before.
+void TestReconexao::motorEmbutidoSemLimite()
+{
+    TestDatabase db(false, "create table TstRec (Cod integer primary key, Val integer); insert into TstRec values (1, 0);");
+    QCOMPARE(VigiaComandos::conexoesVigiadas(), 0);
+    const int limite = Database::statementTimeout();
+    const int espera = Database::lockTimeout();
+    Database::setStatementTimeout(1);
+    Database::setLockTimeout(3);
+    const quint64 cortes = VigiaComandos::cortes();
+    {
+        const ConnectionParams p = Database::currentParams();
+        QSqlDatabase outra = QSqlDatabase::addDatabase("QIBASE", "outraMesaRec");
+        outra.setDatabaseName(p.server);
+        outra.setUserName(p.user);
+        outra.setPassword(p.password);
+        QVERIFY2(outra.open(), qPrintable(outra.lastError().text()));
+        QVERIFY(outra.transaction());
+        QSqlQuery trava(outra);
+        QVERIFY(trava.exec("update TstRec set Val = 1 where Cod = 1"));
+        bool travado = false;
+        try {
+            TransactionScope t;
+            Database::exec("update TstRec set Val = 2 where Cod = 1");
+            t.commit();
+        } catch (const DbError &e) {
+            travado = e.lockTimeout();
+            QVERIFY(!e.connectionLost());
+            QVERIFY(!e.statementTimeout());
+        }
+        QVERIFY(travado);
+        trava.finish();
+        outra.rollback();
+        outra.close();
+    }
+    QSqlDatabase::removeDatabase("outraMesaRec");
+    QCOMPARE(VigiaComandos::cortes(), cortes);
+    QVERIFY(!Database::connectionLost());
+    QVERIFY(!Database::statementTimedOut());
+    QCOMPARE(Database::scalar("select Val from TstRec").toInt(), 0);
+    Database::setStatementTimeout(limite);
+    Database::setLockTimeout(espera);
 }
 
 QUARVEL_TEST_MAIN(TestReconexao)

@@ -27,6 +27,7 @@
 #include "platform/db/EmbeddedEngine.h"
 #include "platform/db/ReadStatements.h"
 #include "platform/db/StatementCache.h"
+#include "platform/db/VigiaComandos.h"
 
 namespace {
 ConnectionParams g_params;
@@ -127,6 +128,8 @@ QSqlDriver *databaseTomaAbertura(const ConnectionParams *params)
 int g_depth = 0;
 bool g_rollbackOnly = false;
 bool g_perdida = false; ///< dbMain lost its server and was not opened again yet
+bool g_perdaAvisada = false; ///< the loss of dbMain was shown to the person
+quint64 g_cortesAoAbrir = 0; ///< the watch's cuts counted when dbMain was opened
 
 /// dbMain as it is, never reopened (for the ends of a transaction).
 QSqlDatabase conexaoAtual() { return QSqlDatabase::database(Database::connectionName(), false); }
@@ -191,6 +194,9 @@ void Database::open(const ConnectionParams &params)
     prepareEngine();
     EmbeddedEngine::waitWarmUp();
     close();
+    // The attach itself is bounded by the engine's connection time-out; the limit of the calls
+    // that follow holds from the first one (the login's reads).
+    VigiaComandos::defineLimite(params.statementTimeout);
     QSqlDriver *pronto = databaseTomaAbertura(&params);
     QSqlDatabase db = pronto ? QSqlDatabase::addDatabase(pronto, connectionName())
                              : QSqlDatabase::addDatabase("QIBASE", connectionName());
@@ -214,7 +220,10 @@ void Database::open(const ConnectionParams &params)
     }
     g_params = params;
     g_perdida = false;
+    g_perdaAvisada = false;
+    g_cortesAoAbrir = VigiaComandos::cortes();
     setLockTimeout(params.lockTimeout);
+    setStatementTimeout(params.statementTimeout);
 }
 
 void Database::openAhead(const ConnectionParams &params)
@@ -280,6 +289,9 @@ bool Database::isOpen()
 
 QSqlDatabase Database::dbMain()
 {
+    // A connection the watch cut is gone even when no statement has said so yet.
+    if (!g_perdida && g_depth == 0 && statementTimedOut() && QSqlDatabase::contains(connectionName()))
+        g_perdida = true;
     if (g_perdida && g_depth == 0)
         reconnect();
     return conexaoAtual();
@@ -290,6 +302,24 @@ ConnectionParams Database::currentParams() { return g_params; }
 bool Database::connectionLost() { return g_perdida; }
 
 void Database::noteConnectionLost() { g_perdida = true; }
+
+bool Database::reportLostConnection()
+{
+    if (g_perdaAvisada)
+        return false;
+    g_perdaAvisada = true;
+    return true;
+}
+
+bool Database::statementTimedOut() { return VigiaComandos::cortes() != g_cortesAoAbrir; }
+
+void Database::setStatementTimeout(int seconds)
+{
+    g_params.statementTimeout = qMax(0, seconds);
+    VigiaComandos::defineLimite(g_params.statementTimeout);
+}
+
+int Database::statementTimeout() { return g_params.statementTimeout; }
 
 void Database::setLockTimeout(int seconds) { g_esperaBloqueio = qMax(0, seconds); }
 
@@ -335,8 +365,10 @@ void Database::reconnect()
     } catch (const DbError &e) {
         noteConnectionLost(); // tried again at the next use
         const QString motor = e.engineText();
-        // A server still starting (or stopping) answers the port but refuses the login.
-        if (!motor.contains(QLatin1String("Unable to complete network request"), Qt::CaseInsensitive)
+        // A server still starting (or stopping) answers the port but refuses the login; the
+        // engine files every failure to reach a server under SQLCODE -902.
+        if (e.sqlCode() != -902
+            && !motor.contains(QLatin1String("Unable to complete network request"), Qt::CaseInsensitive)
             && !motor.contains(QLatin1String("Connection refused"), Qt::CaseInsensitive)
             && !motor.contains(QLatin1String("Error occurred during login"), Qt::CaseInsensitive)
             && !e.connectionLost())

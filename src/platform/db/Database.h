@@ -17,9 +17,15 @@ struct ConnectionParams
     /// Seconds a statement waits for a row another desk holds before it fails with "Registro
     /// em uso por outro usuário" (0: waits as long as the other desk holds it).
     int lockTimeout = defaultLockTimeout();
+    /// Seconds one call to a server may take before the program gives up on it: the connection
+    /// is cut, the server rolls back what was not committed, and the person reads
+    /// DbError::statementTimeoutMessage() (0: waits as long as the server takes). The embedded
+    /// engine is not bounded.
+    int statementTimeout = defaultStatementTimeout();
 
     static QString defaultRole() { return QStringLiteral("QUARVEL"); }
     static int defaultLockTimeout() { return 10; }
+    static int defaultStatementTimeout() { return 20; }
 };
 
 /// The program's shared connection `dbMain` and the few things done on it directly.
@@ -54,6 +60,19 @@ bool connectionLost();
 void reconnect();
 /// Marks dbMain as lost (DbError does it when the engine reports a lost connection).
 void noteConnectionLost();
+/// The message of a lost connection is shown once for as long as the loss lasts: true for the
+/// first failure since dbMain was last open (the caller shows it, and from then on it counts as
+/// shown), false for the failures that follow while the server stays away (the caller shows
+/// nothing). Opening dbMain again starts over.
+bool reportLostConnection();
+/// A call to the server of dbMain outlived the statement time-out since dbMain was opened, and
+/// its connection was cut (see VigiaComandos).
+bool statementTimedOut();
+
+/// The statement time-out of the calls to a server from now on (seconds, 0: none); open() sets
+/// it from its parameters, and an opening again keeps it.
+void setStatementTimeout(int seconds);
+int statementTimeout();
 
 /// The lock time-out of the transactions this process starts from now on (seconds, 0: none);
 /// open() sets it from its parameters. Every transaction the driver starts carries it.

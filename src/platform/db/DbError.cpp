@@ -1,6 +1,7 @@
 #include "platform/db/DbError.h"
 
 #include "platform/db/Database.h"
+#include "platform/db/VigiaComandos.h"
 
 namespace {
 QString mensagemConexaoPerdida()
@@ -42,10 +43,34 @@ bool esperaEsgotada(const QSqlError &error)
            || (tem("deadlock") && tem("update conflicts with concurrent update"));
 }
 
+/// The connection of dbMain was cut because the server did not answer in time: whatever the
+/// engine says of a call after it, the message is that one.
+bool cortadaPorTempo() { return Database::statementTimedOut(); }
+
+/// A commit the server may have received before it stopped answering: the transaction was
+/// committed or rolled back whole, and the program cannot tell which.
+QString mensagemConfirmacaoIncerta(int segundos)
+{
+    return QStringLiteral("O servidor do banco de dados não respondeu em %1 segundos à confirmação da gravação e a "
+                          "operação foi cancelada.\n"
+                          "A gravação pode ter sido concluída por inteiro ou desfeita por inteiro: quando o servidor "
+                          "voltar, confira os dados antes de repetir a operação.")
+        .arg(segundos);
+}
+
+QString mensagemPerda()
+{
+    if (!cortadaPorTempo())
+        return mensagemConexaoPerdida();
+    const int segundos = Database::statementTimeout();
+    return VigiaComandos::ultimoCorteNaConfirmacao() ? mensagemConfirmacaoIncerta(segundos)
+                                                     : DbError::statementTimeoutMessage(segundos);
+}
+
 QString mensagemDoErro(const QSqlError &error, bool lost)
 {
     if (lost)
-        return mensagemConexaoPerdida();
+        return mensagemPerda();
     if (esperaEsgotada(error))
         return DbError::lockTimeoutMessage();
     return textoDoMotor(error);
@@ -53,7 +78,8 @@ QString mensagemDoErro(const QSqlError &error, bool lost)
 }
 
 DbError::DbError(const QSqlError &error, const QString &statement)
-    : DbError(error, statement, conexaoPerdida(error))
+    : DbError(error, statement,
+              conexaoPerdida(error) || (error.type() != QSqlError::NoError && cortadaPorTempo()))
 {
 }
 
@@ -62,9 +88,10 @@ DbError::DbError(const QSqlError &error, const QString &statement, bool lost)
       m_error(error),
       // A lock time-out is not classified further either: the message says what happened.
       m_sqlCode(lost || esperaEsgotada(error) ? 0 : error.nativeErrorCode().toInt()),
-      m_engineText(lost ? mensagemConexaoPerdida() : textoDoMotor(error)),
+      m_engineText(lost ? mensagemPerda() : textoDoMotor(error)),
       m_statement(statement),
-      m_connectionLost(lost)
+      m_connectionLost(lost),
+      m_statementTimeout(lost && cortadaPorTempo())
 {
     if (lost)
         Database::noteConnectionLost();
@@ -73,6 +100,15 @@ DbError::DbError(const QSqlError &error, const QString &statement, bool lost)
 DbError::DbError(const QString &message, int sqlCode)
     : std::runtime_error(message.toStdString()), m_sqlCode(sqlCode), m_engineText(message)
 {
+}
+
+QString DbError::statementTimeoutMessage(int seconds)
+{
+    return QStringLiteral("O servidor do banco de dados não respondeu em %1 segundos e a operação foi cancelada: "
+                          "nada dela foi gravado.\n"
+                          "O que não foi gravado continua na tela. Repita a operação: o sistema se conecta de novo "
+                          "ao servidor.")
+        .arg(seconds);
 }
 
 QString DbError::lockTimeoutMessage() { return QStringLiteral("Registro em uso por outro usuário"); }

@@ -29,6 +29,11 @@ public:
     static QString lockTimeoutMessage(); ///< "Registro em uso por outro usuário"
     /// The connection to the server was lost while working (not a refused connection).
     bool connectionLost() const { return m_connectionLost; }
+    /// The server did not answer within the statement time-out and the program cut the
+    /// connection (connectionLost() too): what() is statementTimeoutMessage().
+    bool statementTimeout() const { return m_statementTimeout; }
+    /// "O servidor do banco de dados não respondeu em N segundos ..."
+    static QString statementTimeoutMessage(int seconds);
 
 private:
     DbError(const QSqlError &error, const QString &statement, bool lost);
@@ -38,4 +43,5 @@ private:
     QString m_engineText;
     QString m_statement;
     bool m_connectionLost = false;
+    bool m_statementTimeout = false;
 };

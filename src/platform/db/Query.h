@@ -534,8 +534,10 @@ private:
     /// Runs a read statement (a statement of its own, in a transaction of its own unless one
     /// is open) and appends its rows to `into`; the number of rows.
     int readRows(const ReadStatement &st, QList<QVariant> &into) const;
-    /// Appends the rows of an executed statement, converted as the fields read them.
-    int fetchRows(QSqlQuery &q, QList<QVariant> &into) const;
+    /// Appends the rows of an executed statement, converted as the fields read them; `extra`:
+    /// the statement has one more column after the result's, appended there row by row.
+    int fetchRows(QSqlQuery &q, QList<QVariant> &into, QList<QVariant> *extra = nullptr) const;
+    int readRows(const ReadStatement &st, QList<QVariant> &into, QList<QVariant> *extra) const;
     void appendRows(QList<QVariant> &&rows, int count);
     int readAfterLast(int rows, const QList<QVariant> *upTo);
     bool fetchUpTo(int row);
@@ -551,6 +553,11 @@ private:
     void readFirstPage();
     /// The first row matching, read with every row before it; -1 when none.
     int locateInDatabase(const QString &fields, const QVariant &values, LocateOptions options);
+    /// locateInDatabase for a text searched in the first column of an ascending order: one
+    /// statement reads the page from the first row whose column is not below the text (the
+    /// first match, when there is one); -2 when that page holds no match (the caller looks
+    /// as before).
+    int locateFromText(const SortColumn &column, const QString &match, const QVariant &text);
     void rememberLastRead();
     QVariant virtualValue(int row, int column) const;
     void afterFieldChanged(int row);

@@ -278,11 +278,13 @@ Query::ReadStatement Query::readStatement(const QList<QVariant> *after, const QL
     return st;
 }
 
-int Query::fetchRows(QSqlQuery &q, QList<QVariant> &into) const
+int Query::fetchRows(QSqlQuery &q, QList<QVariant> &into, QList<QVariant> *extra) const
 {
     const int cols = m_columns;
     int rows = 0;
     while (q.next()) {
+        if (extra)
+            extra->append(q.value(cols));
         for (int c = 0; c < cols; ++c) {
             QVariant v = q.value(c);
             const ReadColumn &rc = m_read[size_t(c)];
@@ -309,7 +311,9 @@ int Query::fetchRows(QSqlQuery &q, QList<QVariant> &into) const
 // search of the same text (ReadStatements: each lives in a read-only read-committed
 // transaction that holds nothing while the person looks at the grid). Inside a transaction it is
 // prepared for that transaction, whose changes it must see.
-int Query::readRows(const ReadStatement &st, QList<QVariant> &into) const
+int Query::readRows(const ReadStatement &st, QList<QVariant> &into) const { return readRows(st, into, nullptr); }
+
+int Query::readRows(const ReadStatement &st, QList<QVariant> &into, QList<QVariant> *extra) const
 {
     std::shared_ptr<QSqlQuery> q = ReadStatements::statement(st.sql, m_sql);
     if (!q) {
@@ -323,7 +327,7 @@ int Query::readRows(const ReadStatement &st, QList<QVariant> &into) const
     Database::countStatement(st.sql);
     if (!q->exec())
         throw DbError(q->lastError(), m_sql);
-    return fetchRows(*q, into);
+    return fetchRows(*q, into, extra);
 }
 
 // ---------------------------------------------------------------- pages
@@ -576,6 +580,19 @@ int Query::locateInDatabase(const QString &fields, const QVariant &values, Locat
         conds << lhs + (partial ? " starting with " : " = ") + rhs;
         binds << k;
     }
+    // One text sought in the first column of the order, going up: the rows from the first one
+    // not below the text begin with the first match, and hold the rows below it.
+    if (cols.size() == 1 && binds.size() == 1 && field(cols[0]).isText() && !(options & CaseInsensitive)
+        && m_state == Browse && !updatesPending() && !m_newRow && !m_fetching) {
+        const QList<SortColumn> sort = sortColumns(true);
+        if (!sort.isEmpty() && sort.first().column == cols[0] && !sort.first().desc) {
+            const int row = locateFromText(sort.first(), (options & PartialKey) ? QStringLiteral(" starting with ?")
+                                                                                : QStringLiteral(" = ?"),
+                                           binds.first());
+            if (row != -2)
+                return row;
+        }
+    }
     // The first match in the order, the whole row, converted as the rows read are.
     QList<QVariant> found;
     if (readRows(readStatement(nullptr, nullptr, conds.join(" and "), binds, 1), found) == 0)
@@ -607,6 +624,103 @@ int Query::locateInDatabase(const QString &fields, const QVariant &values, Locat
         if (fetchPrevious() == 0)
             break;
     return row;
+}
+
+int Query::locateFromText(const SortColumn &column, const QString &match, const QVariant &text)
+{
+    const QList<SortColumn> sort = sortColumns(true);
+    for (const SortColumn &s : sort)
+        if (s.column < 0)
+            throw DbError(prefixed(QStringLiteral("Field '%1' not found").arg(s.name)));
+    // The page from the first row not below the text, each row telling whether it matches (the
+    // engine's collation decides both: a column that ignores case and accents puts "merc" just
+    // before "Mercearia"). Its rows are contiguous in the order, so they join the rows read or
+    // begin a window, wherever the row found lies among them.
+    QList<QVariant> page;
+    QList<QVariant> matches;
+    int n = 0;
+    {
+        PageReadGuard fetching(m_fetching);
+        ReadStatement st = readStatement(nullptr, nullptr, column.name + " >= ?", {text}, m_pageSize,
+                                         "QRY.*, iif(" + column.name + match + ", 1, 0)");
+        st.values.prepend(text); // the select list's placeholder comes first
+        n = readRows(st, page, &matches);
+    }
+    int hit = -1;
+    for (int r = 0; r < n && hit < 0; ++r)
+        if (matches.at(r).toInt() == 1)
+            hit = r;
+    // None in the page: a text no row begins with, or rows that sort between the text and its
+    // first match (trailing blanks compare equal to none); the match statement decides.
+    if (hit < 0)
+        return -2;
+    auto valuesOf = [&](const QList<QVariant> &rows, int r) {
+        QList<QVariant> v;
+        for (const SortColumn &s : sort)
+            v << rows.at(qsizetype(r) * m_columns + s.column);
+        return v;
+    };
+    const QList<QVariant> target = valuesOf(page, hit);
+    const int row = rowWithSortValues(target, sort);
+    if (row >= 0)
+        return row;
+    const QList<QVariant> first = valuesOf(page, 0);
+    const bool readOn = !m_allFetched && !m_lastRead.isEmpty();
+    // Where the page goes on from the last row read: the rows up to it are read already.
+    int skip = -1;
+    if (readOn)
+        for (int r = 0; r < n && skip < 0; ++r)
+            if (valuesOf(page, r) == m_lastRead)
+                skip = r + 1;
+    QList<QVariant> above;
+    int nAbove = 0;
+    const int back = qMax(1, m_pageSize / 2);
+    if (skip < 0 && hit < back) {
+        // The rows above the page, nearest first: enough for the grid to show some above the
+        // row found. When the last row read is among them, they join the page to the rows read.
+        PageReadGuard fetching(m_fetching);
+        nAbove = readRows(readStatement(&first, nullptr, {}, {}, back - hit, {}, true), above);
+        if (nAbove < back - hit && !first.first().isNull())
+            nAbove += readRows(readStatement(nullptr, nullptr, sort.first().name + " is null", {}, back - hit - nAbove, {}, true),
+                               above);
+        if (readOn)
+            for (int r = 0; r < nAbove && skip < 0; ++r)
+                if (valuesOf(above, r) == m_lastRead) {
+                    nAbove = r;
+                    skip = 0;
+                }
+    }
+    QList<QVariant> data;
+    data.reserve(qsizetype(nAbove + n) * m_columns);
+    for (int r = nAbove - 1; r >= 0; --r)
+        for (int c = 0; c < m_columns; ++c)
+            data.append(above.at(qsizetype(r) * m_columns + c));
+    if (skip >= 0) {
+        // Near: the rows after the last one read, up to the end of the page, go after them.
+        for (qsizetype i = qsizetype(skip) * m_columns; i < page.size(); ++i)
+            data.append(page.at(i));
+        PageReadGuard fetching(m_fetching);
+        if (n < m_pageSize)
+            m_allFetched = true;
+        if (n > skip)
+            m_lastRead = valuesOf(page, n - 1);
+        appendRows(std::move(data), nAbove + n - skip);
+        return rowWithSortValues(target, sort);
+    }
+    // Farther: the rows read become a window of the rows above and the page.
+    data.append(std::move(page));
+    notify(DataEvent::AboutToReset);
+    m_data = std::move(data);
+    m_rows = nAbove + n;
+    m_rowChange.clear();
+    m_startFetched = hit + nAbove < back;
+    m_allFetched = n < m_pageSize;
+    m_firstRead = sortValues(0, sort);
+    m_lastRead = sortValues(m_rows - 1, sort);
+    m_cur = nAbove + hit;
+    ++m_windows;
+    notify(DataEvent::Reset);
+    return m_cur;
 }
 
 // ---------------------------------------------------------------- sort and filter

@@ -156,6 +156,13 @@ void DbGrid::setReadOnlyRows()
     setSelectionBehavior(SelectRows);
 }
 
+bool DbGrid::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event)
+{
+    if (selectionBehavior() == SelectRows && trigger != AllEditTriggers)
+        return false;
+    return QTableView::edit(index, trigger, event);
+}
+
 bool DbGrid::focusNextPrevChild(bool next)
 {
     // A list shown by whole rows has no cell to walk to: Tab goes on to the next control (the

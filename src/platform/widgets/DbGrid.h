@@ -44,6 +44,7 @@ public:
     /// Fits the columns again (after the rows changed, for instance); nothing without a
     /// stretch column.
     void fitColumns();
+    using QTableView::edit; ///< opening a cell's editor from the code stays possible
 
 protected:
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
@@ -53,6 +54,9 @@ protected:
     bool viewportEvent(QEvent *event) override;
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
     bool focusNextPrevChild(bool next) override;
+    /// A grid shown by whole rows edits no cell: a key typed on it (a digit, F2) or a double
+    /// click leaves the record as it is, even while the form holds it in edit for its own boxes.
+    bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
 
 private:
     void followQuery(int row);

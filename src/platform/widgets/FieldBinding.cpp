@@ -6,6 +6,8 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QKeySequence>
+#include <QLineEdit>
+#include <QTimer>
 #include <QStringList>
 #include <QWidget>
 
@@ -318,6 +320,14 @@ bool FieldBinding::eventFilter(QObject *watched, QEvent *event)
                 if (m_widget)
                     m_widget->setFocus();
                 Application::handleCurrentException();
+                // What was refused is selected, so what is typed next replaces it: once the
+                // editor has handled this focus-out, which drops its selection (a full date
+                // mask would otherwise drop every digit typed after its end).
+                if (auto *edit = qobject_cast<QLineEdit *>(m_widget.data()))
+                    QTimer::singleShot(0, edit, [edit] {
+                        if (edit->window()->focusWidget() == edit && !edit->text().isEmpty())
+                            edit->selectAll();
+                    });
                 return false;
             }
         }
