@@ -97,13 +97,4 @@ BEGIN
     EXCEPTION E_MENSAGEM '##Itens de Nota Fiscal já emitida não podem ser alterados.##';
 END^
 
--- A user's password hash is never empty, nor the hash of an empty password (the program's
--- default salt). A user without a hash yet (NULL) cannot log in until one is written.
-CREATE TRIGGER GERUSU_SENHA FOR GerUsu ACTIVE BEFORE INSERT OR UPDATE POSITION 0 AS
-BEGIN
-  IF (TRIM(NEW.SENUSU) = '' OR NEW.SENUSU = '16N99JKlyhs'
-      OR TRIM(NEW.SE2USU) = '' OR NEW.SE2USU = '16N99JKlyhs') THEN
-    EXCEPTION E_MENSAGEM '##Senha Não Informada.##';
-END^
-
 SET TERM ; ^

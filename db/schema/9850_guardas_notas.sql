@@ -58,6 +58,19 @@ BEGIN
     EXCEPTION E_MENSAGEM '##Nota Fiscal só pode ser incluída em aberto (Nao Concluido).##';
 END^
 
+-- An issued or cancelled commercial note whose details are no longer anyone's to change (an NF-e
+-- not sent yet stays correctable by its editor).
+CREATE FUNCTION FAT_NOTA_TRAVADA (CODEMP INTEGER, DTERES DATE, NUMRES INTEGER, SEQLIB INTEGER, SEQFAT INTEGER)
+RETURNS BOOLEAN
+AS
+BEGIN
+  RETURN EXISTS (SELECT 1 FROM FatPed p
+                  WHERE p.CODEMP = :CODEMP AND p.DTERES = :DTERES AND p.NUMRES = :NUMRES
+                    AND p.SEQLIB = :SEQLIB AND p.SEQFAT = :SEQFAT
+                    AND p.SITFAT IN ('Faturado', 'Cancelado')
+                    AND NOT FAT_NFE_PENDENTE(p.SITFAT, p.FLGNFE, p.ENVNFE, p.PRONFE));
+END^
+
 -- What an issued note says stays as issued: the issue time, the recipient, the carrier, the tax
 -- summary (as typed: the reprint's ICMS correction recomputes it through the database's own
 -- work), and the NF-e's key, protocol, XML and cancellation, written once. An NF-e not sent yet
@@ -90,7 +103,7 @@ BEGIN
   IF (NEW.SITFAT = 'Cancelado' AND OLD.SITFAT = 'Faturado' AND COALESCE(TRIM(OLD.PRONFE), '') <> ''
       AND COALESCE(TRIM(NEW.PRCNFE), '') = '') THEN
     EXCEPTION E_MENSAGEM '##NF-e autorizada só pode ser cancelada com o protocolo de cancelamento.##';
-  IF (FAT_NFE_PENDENTE(OLD.SITFAT, OLD.FLGNFE, OLD.ENVNFE, OLD.PRONFE)) THEN
+  IF (NOT FAT_NOTA_TRAVADA(OLD.CODEMP, OLD.DTERES, OLD.NUMRES, OLD.SEQLIB, OLD.SEQFAT)) THEN
     EXIT;
   IF (NEW.HREFAT IS DISTINCT FROM OLD.HREFAT OR NEW.CODVEN IS DISTINCT FROM OLD.CODVEN
       OR NEW.CODPFA IS DISTINCT FROM OLD.CODPFA OR NEW.TIPPFA IS DISTINCT FROM OLD.TIPPFA
@@ -114,17 +127,8 @@ END^
 -- The items of an issued note keep what the note says of them (the reprint still corrects the
 -- ICMS rate); an NF-e not sent yet may still be corrected by its editor.
 CREATE TRIGGER FATPE2_EMITIDA FOR FatPe2 ACTIVE BEFORE UPDATE POSITION 6 AS
-  DECLARE sit VARCHAR(45);
-  DECLARE nfe VARCHAR(3);
-  DECLARE env VARCHAR(3);
-  DECLARE pro VARCHAR(15);
 BEGIN
-  IF (FAT_PROPRIO()) THEN
-    EXIT;
-  SELECT SITFAT, FLGNFE, ENVNFE, PRONFE FROM FatPed
-   WHERE CODEMP = OLD.CODEMP AND DTERES = OLD.DTERES AND NUMRES = OLD.NUMRES AND SEQLIB = OLD.SEQLIB
-     AND SEQFAT = OLD.SEQFAT INTO :sit, :nfe, :env, :pro;
-  IF (sit IS NULL OR sit NOT IN ('Faturado', 'Cancelado') OR FAT_NFE_PENDENTE(sit, nfe, env, pro)) THEN
+  IF (FAT_PROPRIO() OR NOT FAT_NOTA_TRAVADA(OLD.CODEMP, OLD.DTERES, OLD.NUMRES, OLD.SEQLIB, OLD.SEQFAT)) THEN
     EXIT;
   IF (NEW.DESPE2 IS DISTINCT FROM OLD.DESPE2 OR NEW.OBSPE2 IS DISTINCT FROM OLD.OBSPE2
       OR NEW.REFPE2 IS DISTINCT FROM OLD.REFPE2 OR NEW.CODUND IS DISTINCT FROM OLD.CODUND
@@ -139,19 +143,6 @@ BEGIN
       OR NEW.NUMRES IS DISTINCT FROM OLD.NUMRES OR NEW.SEQLIB IS DISTINCT FROM OLD.SEQLIB
       OR NEW.SEQFAT IS DISTINCT FROM OLD.SEQFAT OR NEW.SEQPE2 IS DISTINCT FROM OLD.SEQPE2) THEN
     EXCEPTION E_MENSAGEM '##Itens de Nota Fiscal já emitida não podem ser alterados.##';
-END^
-
--- An issued or cancelled commercial note whose details are no longer anyone's to change (an NF-e
--- not sent yet stays correctable by its editor).
-CREATE FUNCTION FAT_NOTA_TRAVADA (CODEMP INTEGER, DTERES DATE, NUMRES INTEGER, SEQLIB INTEGER, SEQFAT INTEGER)
-RETURNS BOOLEAN
-AS
-BEGIN
-  RETURN EXISTS (SELECT 1 FROM FatPed p
-                  WHERE p.CODEMP = :CODEMP AND p.DTERES = :DTERES AND p.NUMRES = :NUMRES
-                    AND p.SEQLIB = :SEQLIB AND p.SEQFAT = :SEQFAT
-                    AND p.SITFAT IN ('Faturado', 'Cancelado')
-                    AND NOT FAT_NFE_PENDENTE(p.SITFAT, p.FLGNFE, p.ENVNFE, p.PRONFE));
 END^
 
 -- Instalments and the tax summary of an issued note stay as issued (the database's own work

@@ -12,9 +12,16 @@
 -- issue's procedures are not the role's: the database's own triggers and procedures keep them. Those triggers and
 -- procedures get every right on the tables, so what they do for a user of the role does not
 -- depend on the role's narrower rights.
-CREATE ROLE QUARVEL;
-
+--
+-- The file may be run again on an existing database (db/migracao): the role is made when missing,
+-- and granting a right held already changes nothing.
 SET TERM ^ ;
+EXECUTE BLOCK AS
+BEGIN
+  IF (NOT EXISTS (SELECT 1 FROM RDB$ROLES WHERE RDB$ROLE_NAME = 'QUARVEL')) THEN
+    EXECUTE STATEMENT 'CREATE ROLE QUARVEL';
+END^
+
 EXECUTE BLOCK AS
   DECLARE nome VARCHAR(63);
   DECLARE modulo VARCHAR(63);
@@ -26,7 +33,9 @@ BEGIN
   BEGIN
     -- The database's own: the marks of its work (FatCalc), of the postings made (FatLan) and of the
     -- numbers proposed to the desks (FatRes).
-    IF (nome IN ('FATCALC', 'FATLAN', 'FATRES')) THEN
+    -- The secrets (9870): the password hashes and the certificate password, read only through
+    -- the procedures that check who asks.
+    IF (nome IN ('FATCALC', 'FATLAN', 'FATRES', 'GERSEN', 'FATCER')) THEN
       nome = nome;
     -- Only read: what the database's own triggers and procedures write (the number registries,
     -- the receivables the issue posts).
@@ -83,7 +92,7 @@ END^
 -- can then no longer reach the program's tables. Granting and revoking need a connection that
 -- may grant the role (the database's owner, SYSDBA, or a user given it WITH ADMIN OPTION); any
 -- other fails the change.
-CREATE TRIGGER GERUSU_PAPEL FOR GerUsu ACTIVE AFTER INSERT OR UPDATE OR DELETE POSITION 0 AS
+CREATE OR ALTER TRIGGER GERUSU_PAPEL FOR GerUsu ACTIVE AFTER INSERT OR UPDATE OR DELETE POSITION 0 AS
 BEGIN
   IF (DELETING OR (UPDATING AND NEW.LOGUSU IS DISTINCT FROM OLD.LOGUSU)) THEN
     EXECUTE STATEMENT 'REVOKE QUARVEL FROM USER "' || REPLACE(UPPER(TRIM(OLD.LOGUSU)), '"', '""') || '"';

@@ -23,6 +23,7 @@
 #include "platform/files/Win1252.h"
 #include "platform/widgets/SilentAbort.h"
 #include "services/Funcoes.h"
+#include "services/ContextoLogin.h"
 #include "services/Globais.h"
 #include "services/Senhas.h"
 #include "services/TfmManGDB.h"
@@ -246,20 +247,20 @@ void TfmManLog::conecta()
     QApplication::restoreOverrideCursor();
 
     // The rights on the tables come with the role, which a login gets when its GerUsu row is
-    // created: a login the database does not know may not even read the users.
-    QSqlQuery q;
+    // created: a login the database does not know may not even ask it. The database compares
+    // the hash itself: no user of the program reads one.
+    ConferenciaSenha conferencia;
     try {
-        q = Database::exec(QStringLiteral(" Select CodUsu, SenUsu From GerUsu Where GerUsu.LogUsu = :LogUsu"),
-                           {{QStringLiteral("LogUsu"), usuario}});
+        conferencia = ConfereSenhaUsuario(usuario, EdSenha->text());
     } catch (const DbError &e) {
         if (e.sqlCode() != -551)
             throw;
         ErroNoCampo(QStringLiteral("Usuário Não Cadastrado"), EdUsuario);
     }
-    const int codUsu = q.next() ? q.value(0).toInt() : 0;
+    const int codUsu = conferencia.codUsu;
     if (codUsu < 1)
         ErroNoCampo(QStringLiteral("Usuário Não Cadastrado"), EdUsuario);
-    if (CriptografaSenha(EdSenha->text()) != Database::cleaned(q.value(1)).toString())
+    if (!conferencia.confere)
         ErroNoCampo(QStringLiteral("Senha Inválida"), EdSenha);
 
     // The session's new context: the user and the user's company (a user without a company
@@ -268,9 +269,16 @@ void TfmManLog::conecta()
     CarregaUsuarioEmpresa(contexto, codUsu);
     contexto.seqImp =
         contexto.modoRestrito() ? Database::scalar(QStringLiteral(" Select SEQIMP from GerPar")).toInt() : 0;
+    // The idle time the first-connection account could not read (personal server accounts).
+    const bool semTempoBloqueio = contexto.tmpLog == 0;
+    if (semTempoBloqueio)
+        contexto.tmpLog = Database::scalar(QStringLiteral(" Select TmpLog From GerPar")).toInt();
     ContextoAtual() = contexto;
-    if (fmManPri)
+    if (fmManPri) {
         fmManPri->definePainel(2, FormataData(QDate::currentDate()));
+        if (semTempoBloqueio && contexto.tmpLog > 0)
+            fmManPri->defineIntervaloBloqueio(contexto.tmpLog * 60000);
+    }
     AcertaPadraoData();
     accept();
 }

@@ -7,8 +7,8 @@
 class QLabel;
 class QLineEdit;
 
-/// The login: connects dbMain under the user's own database login, checks the user and the
-/// password against GerUsu and loads the user and company globals.
+/// The login: connects dbMain under the user's own database login, has the database check the
+/// user and the password (GER_LOGIN) and loads the user and company globals.
 class TfmManLog : public TfmJanelaLogin
 {
     Q_OBJECT

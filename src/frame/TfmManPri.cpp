@@ -32,6 +32,7 @@
 #include "frame/TfmPadrao.h"
 #include "frame/TfmVerUsu.h"
 #include "platform/db/Database.h"
+#include "platform/db/DbError.h"
 #include "platform/widgets/Application.h"
 #include "platform/widgets/ModalRunner.h"
 #include "services/Globais.h"
@@ -152,8 +153,15 @@ TfmManPri::TfmManPri(QWidget *parent) : QMainWindow(parent)
     connectGuarded(Timer1, &QTimer::timeout, this, &TfmManPri::Timer1Timer);
 
     ContextoAtual().modulo = QStringLiteral("FAT");
-    const QVariant tmpLog = Database::scalar(QStringLiteral(" Select TmpLog From GerPar"));
-    ContextoAtual().tmpLog = tmpLog.toInt();
+    try {
+        ContextoAtual().tmpLog = Database::scalar(QStringLiteral(" Select TmpLog From GerPar")).toInt();
+    } catch (const DbError &e) {
+        // The first-connection account of a server with personal accounts reads no table of
+        // the program: the login reads the time once the person is connected.
+        if (e.sqlCode() != -551)
+            throw;
+        ContextoAtual().tmpLog = 0;
+    }
     defineIntervaloBloqueio(ContextoAtual().tmpLog * 60000);
 
     // Program-wide formats: dates dd/MM/yyyy, times hh:mm:ss, decimal ",", thousands ".".

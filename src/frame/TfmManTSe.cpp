@@ -13,19 +13,20 @@
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/widgets/Application.h"
+#include "services/ContextoLogin.h"
 #include "services/Globais.h"
 #include "services/Senhas.h"
 #include "services/TfmManGDB.h"
 
-void GravaSenhaUsuario(int codUsu, const QString &novaSenha, bool contaPessoal)
+void GravaSenhaUsuario(int codUsu, const QString &novaSenha, bool contaPessoal, const QString &senhaAnterior)
 {
-    const QString hash = CriptografaSenha(novaSenha);
     TransactionScope t;
-    const QSqlQuery q = Database::exec(
-        QStringLiteral(" Update GerUsu set SenUsu = :SenUsu, Se2Usu = :Se2Usu Where CodUsu = :CodUsu"),
-        {{QStringLiteral("SenUsu"), hash}, {QStringLiteral("Se2Usu"), hash}, {QStringLiteral("CodUsu"), codUsu}});
-    if (q.numRowsAffected() != 1)
-        throw DbError(QStringLiteral("Usuário não encontrado: a senha não foi alterada"));
+    // The database checks the password replaced (or the administrator's right) and keeps the
+    // hash where no user of the program reads it.
+    Database::exec(QStringLiteral("execute procedure GER_TROCA_SENHA(:CodUsu, :Anterior, :Nova)"),
+                   {{QStringLiteral("CodUsu"), codUsu},
+                    {QStringLiteral("Anterior"), senhaAnterior.isNull() ? QVariant() : QVariant(CriptografaSenha(senhaAnterior))},
+                    {QStringLiteral("Nova"), CriptografaSenha(novaSenha)}});
     // The person's own server account changes with it, in the same transaction. The statement
     // takes no parameters: the password goes as a quoted literal.
     if (contaPessoal) {
@@ -92,9 +93,7 @@ bool TfmManTSe::eventFilter(QObject *obj, QEvent *ev)
 
 void TfmManTSe::BbConfClick()
 {
-    const QVariant senUsu = Database::scalar(QStringLiteral(" Select SenUsu From GerUsu where CodUsu = :CodUsu"),
-                                             {{QStringLiteral("CodUsu"), ContextoAtual().codUsu}});
-    if (CriptografaSenha(EdSenha1->text()) != senUsu.toString())
+    if (!ConfereSenhaUsuario(ContextoAtual().logUsu, EdSenha1->text()).confere)
         ErroNoCampo(QStringLiteral("Senha Anterior Incorreta"), EdSenha1);
     // With an empty password anyone could log in as this user.
     if (EdSenha2->text().trimmed().isEmpty())
@@ -102,6 +101,7 @@ void TfmManTSe::BbConfClick()
     if (MostraMensagem(QStringLiteral("Confirma Alteração"), QStringLiteral("S")) != 1)
         return;
     GravaSenhaUsuario(ContextoAtual().codUsu, EdSenha2->text(),
-                      fmManGDB ? fmManGDB->perfil().contaPessoal : ConnectionProfile::load().contaPessoal);
+                      fmManGDB ? fmManGDB->perfil().contaPessoal : ConnectionProfile::load().contaPessoal,
+                      EdSenha1->text());
     accept();
 }

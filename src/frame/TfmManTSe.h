@@ -25,6 +25,9 @@ protected:
     bool eventFilter(QObject *obj, QEvent *ev) override;
 };
 
-/// Stores the hash of a new password in SenUsu and Se2Usu of the user and, with personal
-/// server accounts, sets the same password on the logged person's account (one transaction).
-void GravaSenhaUsuario(int codUsu, const QString &novaSenha, bool contaPessoal = false);
+/// Stores a new password of the user through the database (GER_TROCA_SENHA), which checks
+/// `senhaAnterior` (the password replaced, as typed; a null one is left unchecked, which only an
+/// administrator setting another user's password may do) and, with personal server accounts,
+/// sets the same password on the logged person's account (one transaction).
+void GravaSenhaUsuario(int codUsu, const QString &novaSenha, bool contaPessoal = false,
+                       const QString &senhaAnterior = QString());

@@ -8,6 +8,7 @@
 #include "frame/TfmManLog.h"
 #include "frame/TfmManPri.h"
 #include "platform/db/Database.h"
+#include "services/ContextoLogin.h"
 #include "services/Globais.h"
 #include "services/Senhas.h"
 
@@ -52,11 +53,9 @@ void TfmVerUsu::hideEvent(QHideEvent *ev)
 
 void TfmVerUsu::bConectarClick()
 {
-    // The hash is read again: a password changed during this run unlocks with its new value.
-    const QVariant senUsu =
-        Database::scalar(QStringLiteral(" Select SenUsu From GerUsu where LogUsu = :LogUsu"),
-                         {{QStringLiteral("LogUsu"), EdUsuario->text().toUpper()}});
-    if (!senUsu.isValid() || CriptografaSenha(EdSenha->text()) != senUsu.toString())
+    // The database checks the password each time: one changed during this run unlocks with its
+    // new value.
+    if (!ConfereSenhaUsuario(EdUsuario->text().toUpper(), EdSenha->text()).confere)
         ErroNoCampo(QStringLiteral("Senha Inválida"), EdSenha);
     accept();
 }

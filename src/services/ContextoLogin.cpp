@@ -4,6 +4,7 @@
 
 #include "platform/db/Database.h"
 #include "services/Funcoes.h"
+#include "services/Senhas.h"
 
 namespace {
 
@@ -31,7 +32,6 @@ void DefineUsuario(ContextoLogin &c, const LinhaUsuario &u)
 {
     c.codUsu = u.codUsu;
     c.logUsu = u.logUsu;
-    c.senUsu = u.senUsu;
     c.codGUs = u.codGUs;
     c.codSup = u.codSup;
     c.flgGer = u.flgGer;
@@ -98,7 +98,7 @@ LinhaUsuario LeUsuario(int codUsu)
 {
     LinhaUsuario u;
     QSqlQuery q = Database::exec(QStringLiteral(
-        "select u.CodUsu, u.LogUsu, u.SenUsu, u.CodGUs, u.CodSup, u.FlgGer, u.ExiNot, u.EmaUsu,"
+        "select u.CodUsu, u.LogUsu, u.CodGUs, u.CodSup, u.FlgGer, u.ExiNot, u.EmaUsu,"
         " u.PrtUsu, u.FonUsu, u.PrfUsu, u.FaxUsu, u.CodVen, u.CodRep, u.CodAtd, u.CodEmp,"
         " (select v.ApeVen from FinVen v where v.CodVen = u.CodVen) as ApeVen,"
         " (select v.CodClp from FinVen v where v.CodVen = u.CodVen) as ClpVen,"
@@ -110,7 +110,6 @@ LinhaUsuario LeUsuario(int codUsu)
         return u;
     u.codUsu = inteiroLogin(q, "CodUsu");
     u.logUsu = textoLogin(q, "LogUsu");
-    u.senUsu = textoLogin(q, "SenUsu");
     u.codGUs = inteiroLogin(q, "CodGUs");
     u.codSup = inteiroLogin(q, "CodSup");
     u.flgGer = textoLogin(q, "FlgGer");
@@ -196,4 +195,17 @@ void AtualizaModoRestrito(ContextoLogin &c)
         c.flgDel = QStringLiteral("Nao");
         c.seqImp = 0;
     }
+}
+
+ConferenciaSenha ConfereSenhaUsuario(const QString &logUsu, const QString &senha)
+{
+    ConferenciaSenha c;
+    QSqlQuery q = Database::exec(QStringLiteral("execute procedure GER_LOGIN(:LogUsu, :Senha)"),
+                                 {{QStringLiteral("LogUsu"), logUsu}, {QStringLiteral("Senha"), CriptografaSenha(senha)}});
+    if (!q.next())
+        return c;
+    c.codUsu = q.value(0).toInt();
+    c.codGUs = q.value(1).toInt();
+    c.confere = q.value(2).toInt() == 1;
+    return c;
 }

@@ -10,7 +10,6 @@ struct ContextoLogin
     // The logged user (GerUsu and the rows it points to).
     int codUsu = 0;      ///< GerUsu.CodUsu; 1 and 999 have every right
     QString logUsu;      ///< GerUsu.LogUsu, the login name
-    QString senUsu;      ///< GerUsu.SenUsu, the stored password hash
     int codGUs = 0;      ///< the user's group; group 1 has every right
     int codSup = 0;
     QString flgGer;      ///< "Sim" marks a manager
@@ -64,7 +63,6 @@ struct LinhaUsuario
 {
     int codUsu = 0;
     QString logUsu;
-    QString senUsu;
     int codGUs = 0;
     int codSup = 0;
     QString flgGer;
@@ -121,6 +119,18 @@ void LimpaEmpresa(ContextoLogin &c);
 /// Reads GerUsu (and FinVen, FinRep, FinAtd) for the user; empty optional fields when the
 /// user does not exist. Throws DbError.
 LinhaUsuario LeUsuario(int codUsu);
+/// The database's answer on a password (GER_LOGIN): the hash stays in the database.
+struct ConferenciaSenha
+{
+    int codUsu = 0;       ///< 0: no such user
+    int codGUs = 0;       ///< the user's group, when the password is right
+    bool confere = false; ///< the password is the user's
+};
+/// Asks the database whether `senha` (as typed) is the password of the login `logUsu` (upper
+/// case). The database answers only about the connection's own login (its owner about any).
+/// Throws DbError (-551 for a login without the program's role).
+ConferenciaSenha ConfereSenhaUsuario(const QString &logUsu, const QString &senha);
+
 /// Reads GerEmp for the company; false when there is no such company. Throws DbError.
 bool LeEmpresa(int codEmp, LinhaEmpresa &e);
 

@@ -122,20 +122,10 @@ TfmManGDB::TfmManGDB(const ConnectionProfile &perfil, const ArgumentosConexao &a
             LePastasNFe();
         gSenhaBanco = EscolheSenhaBanco(m_argumentos, {m_perfil.senhaPadrao, m_perfil.senhaAlternativa});
 
-        // The lists as the module keeps them before the editors ask for theirs.
-        // Read in one transaction: each transaction's end is a synchronous write of the engine.
-        TransactionScope leitura;
-        m_cof = carregaLista(QStringLiteral(
-            "select signfe, nomcof, signfe ||' - '|| nomcof CodNom from estcof"
-            " where cast(signfe as integer) < 100 order by signfe"));
-        m_ipi = carregaLista(QStringLiteral(
-            "select signfe, nomsip, signfe ||' - '|| nomsip CodNom from estsip"
-            " where tipsip = 'Saida' order by signfe"));
-        m_st2 = carregaLista(QStringLiteral(
-            "select codst2, nomst2, codst2 ||' - '|| nomst2 CodNom from estst2"
-            " where cast(codst2 as integer) >= 100 order by codst2"));
-        m_pis = carregaLista(QStringLiteral("select signfe, nompis, signfe ||' - '|| nompis CodNom from estpis"));
-        leitura.commit();
+        // With personal accounts the first connection is the first-connection account's, which
+        // holds no right on the program's tables: the lists wait for the person's login.
+        if (!m_perfil.contaPessoal)
+            carregaListasIniciais();
         Replicacao::ConfiguraFiliais(m_perfil);
     } catch (...) {
         Replicacao::DesligaFiliais();
@@ -175,6 +165,14 @@ void TfmManGDB::ConectaDbMain(const QString &usuario, const QString &senhaPessoa
     if (!senhaPessoal.isEmpty())
         p.password = senhaPessoal;
     Database::open(p);
+    // A login without the program's role reads nothing: the login says so, and the lists are
+    // read at the next one.
+    if (!usuario.isEmpty() && !m_listasLidas) {
+        try {
+            carregaListasIniciais();
+        } catch (const DbError &) {
+        }
+    }
     // After every connection, as the socket's hook asks.
     if (m_socket)
         m_socket->ConectaSocket();
@@ -278,6 +276,24 @@ void TfmManGDB::DadosEmpresa(int codEmp)
     if (!LeEmpresa(codEmp, e) || codEmp <= 0)
         return;
     DefineEmpresa(ContextoAtual(), e);
+}
+
+void TfmManGDB::carregaListasIniciais()
+{
+    // Read in one transaction: each transaction's end is a synchronous write of the engine.
+    TransactionScope leitura;
+    m_cof = carregaLista(QStringLiteral(
+        "select signfe, nomcof, signfe ||' - '|| nomcof CodNom from estcof"
+        " where cast(signfe as integer) < 100 order by signfe"));
+    m_ipi = carregaLista(QStringLiteral(
+        "select signfe, nomsip, signfe ||' - '|| nomsip CodNom from estsip"
+        " where tipsip = 'Saida' order by signfe"));
+    m_st2 = carregaLista(QStringLiteral(
+        "select codst2, nomst2, codst2 ||' - '|| nomst2 CodNom from estst2"
+        " where cast(codst2 as integer) >= 100 order by codst2"));
+    m_pis = carregaLista(QStringLiteral("select signfe, nompis, signfe ||' - '|| nompis CodNom from estpis"));
+    leitura.commit();
+    m_listasLidas = true;
 }
 
 ListaCodigos TfmManGDB::carregaLista(const QString &sql)

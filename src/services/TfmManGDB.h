@@ -155,11 +155,14 @@ public:
 
 private:
     static ListaCodigos carregaLista(const QString &sql);
+    /// The code lists as the module keeps them before the editors ask for theirs.
+    void carregaListasIniciais();
     void leLoginTxt();
 
     ConnectionProfile m_perfil;
     ArgumentosConexao m_argumentos;
     ListaCodigos m_st2, m_ipi, m_pis, m_cof;
+    bool m_listasLidas = false;
     QString m_pathXML, m_pathDanfe, m_pathRetorno;
     int m_consultas = 0;
     SocketNFe *m_socket = nullptr;

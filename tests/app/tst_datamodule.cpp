@@ -229,7 +229,6 @@ void TestDataModule::trocaDeUsuarioLimpaEmpresa()
     CarregaUsuarioEmpresa(ContextoAtual(), 20);
     QCOMPARE(ContextoAtual().codUsu, 20);
     QCOMPARE(ContextoAtual().logUsu, QString("COMEMPRESA"));
-    QCOMPARE(ContextoAtual().senUsu, QString("hash"));
     QCOMPARE(ContextoAtual().codGUs, 2);
     QCOMPARE(ContextoAtual().flgGer, QString("Sim"));
     QCOMPARE(ContextoAtual().foneUsu, QString("( 11 ) 5555-0000"));

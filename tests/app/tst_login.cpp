@@ -11,6 +11,7 @@
 #include "frame/TfmManTSe.h"
 #include "frame/TfmVerUsu.h"
 #include "platform/db/Database.h"
+#include "platform/db/DbError.h"
 #include "platform/files/Paths.h"
 #include "platform/files/Win1252.h"
 #include "platform/widgets/ModalRunner.h"
@@ -46,9 +47,11 @@ void tentaLogin(TfmManLog *l, const QString &usuario, const QString &senha)
     QTest::keyClick(l->EdSenha, Qt::Key_Return);
 }
 
+/// The hash the database keeps (GerSen, which only the database's own procedures and its owner
+/// read; the test connects as the owner).
 QString senhaGravada(int codUsu, const char *coluna = "SenUsu")
 {
-    return Database::scalar(QStringLiteral("select %1 from GerUsu where CodUsu = :c").arg(coluna), {{"c", codUsu}})
+    return Database::scalar(QStringLiteral("select %1 from GerSen where CodUsu = :c").arg(coluna), {{"c", codUsu}})
         .toString();
 }
 
@@ -69,6 +72,8 @@ private slots:
     void sairDaSenhaPeloTeclado();
     void usuarioComAspaNoNome();
     void loginDeSuporteConectaComoSysdba();
+    void senhasFicamNoBanco_data();
+    void senhasFicamNoBanco();
     void usuarioSemEmpresaLimpaEmpresa();
     void modoRestritoLeSeqImp();
     void falhaDeConexaoMostradaEDialogoFica();
@@ -131,7 +136,6 @@ void TestLogin::loginCarregaUsuarioEEmpresa()
     QVERIFY(Database::isOpen());
     QCOMPARE(ContextoAtual().codUsu, 10);
     QCOMPARE(ContextoAtual().logUsu, QString("DEMO"));
-    QCOMPARE(ContextoAtual().senUsu, QString("fCEUXWlSsRc"));
     QCOMPARE(ContextoAtual().codGUs, 2);
     QCOMPARE(ContextoAtual().codEmp, 1);
     QCOMPARE(ContextoAtual().foneUsu, QString("( 11 ) 3333-4446"));
@@ -249,6 +253,50 @@ void TestLogin::loginDeSuporteConectaComoSysdba()
     QCOMPARE(Database::currentParams().user, QString("SYSDBA"));
     QCOMPARE(ContextoAtual().codUsu, 20);
     QCOMPARE(ContextoAtual().logUsu, QString("TECNICA"));
+}
+
+void TestLogin::senhasFicamNoBanco_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("motivo"); ///< a part of the refusal
+    QTest::newRow("the hashes read") << "select SenUsu from GerSen" << "no permission";
+    QTest::newRow("the certificate password read") << "select CertSenha from FatCer" << "no permission";
+    // TECNICA's hash is known to the attacker: copied onto the own row it would open TECNICA's
+    // password for DEMO's login.
+    QTest::newRow("a known hash copied onto the own row")
+        << "update GerUsu set SenUsu = 'iEfnCufq8yY', Se2Usu = 'iEfnCufq8yY' where LogUsu = 'DEMO'" << "Acesso";
+    QTest::newRow("the own password set without the old one")
+        << "execute procedure GER_TROCA_SENHA(10, null, 'iEfnCufq8yY')" << "Senha Anterior Incorreta";
+    QTest::newRow("another user's password set") << "execute procedure GER_TROCA_SENHA(30, 'RDlE.I8mptE', 'iEfnCufq8yY')"
+                                                 << "Acesso";
+    QTest::newRow("another user's password tried") << "execute procedure GER_LOGIN('TECNICA', 'iEfnCufq8yY')" << "Acesso";
+}
+
+/// Logged in as a user of the role on the embedded database, the desk sees no hash and reaches
+/// none: the database checks passwords itself.
+void TestLogin::senhasFicamNoBanco()
+{
+    QFETCH(QString, sql);
+    QFETCH(QString, motivo);
+    TfmManLog login;
+    ModalRunner::enqueue([](QDialog *d) { tentaLogin(qobject_cast<TfmManLog *>(d), "demo", "demo"); });
+    QCOMPARE(ModalRunner::exec(&login), int(QDialog::Accepted));
+    QCOMPARE(Database::currentParams().user, QString("DEMO"));
+    QVERIFY(Database::scalar("select count(*) from GerUsu").toInt() >= 3);
+    QCOMPARE(Database::scalar("select count(*) from GerUsu where SenUsu is not null or Se2Usu is not null").toInt(), 0);
+    QString erro;
+    try {
+        TransactionScope t;
+        Database::exec(sql);
+        t.commit();
+    } catch (const DbError &e) {
+        erro = e.engineText().isEmpty() ? QString::fromUtf8(e.what()) : e.engineText();
+    }
+    QVERIFY2(erro.contains(motivo), qPrintable("refusal: " + erro));
+    m_db->reopen(); // as the database's owner again
+    QCOMPARE(senhaGravada(10), QString("fCEUXWlSsRc"));
+    QCOMPARE(senhaGravada(20), QString("iEfnCufq8yY"));
+    QCOMPARE(senhaGravada(30), QString("RDlE.I8mptE"));
 }
 
 void TestLogin::usuarioSemEmpresaLimpaEmpresa()
@@ -438,7 +486,7 @@ void TestLogin::bloqueioAceitaSenhaTrocada()
 void TestLogin::trocaSenhaGravaONovoHash()
 {
     ContextoAtual().codUsu = 10;
-    ContextoAtual().senUsu = "fCEUXWlSsRc";
+    ContextoAtual().logUsu = "DEMO";
     TfmManTSe troca;
     QCOMPARE(troca.windowTitle(), QString("Trocar Senha de Acesso"));
     ModalRunner::enqueue([](QDialog *d) {
@@ -464,7 +512,6 @@ void TestLogin::trocaSenhaGravaONovoHash()
     QCOMPARE(Respostas::mostradas().at(1).texto(), QString("Confirma Alteração"));
     QCOMPARE(senhaGravada(10), CriptografaSenha("NOVA"));
     QCOMPARE(senhaGravada(10, "Se2Usu"), QString("F45f4M1cRpY"));
-    QCOMPARE(ContextoAtual().senUsu, QString("fCEUXWlSsRc")); // not refreshed
 
     // Sair leaves without a change.
     TfmManTSe outra;
@@ -483,6 +530,7 @@ void TestLogin::trocaSenhaGravaONovoHash()
 void TestLogin::trocaSenhaVazia()
 {
     ContextoAtual().codUsu = 10;
+    ContextoAtual().logUsu = "DEMO";
     TfmManTSe troca;
     ModalRunner::enqueue([](QDialog *d) {
         auto *t = qobject_cast<TfmManTSe *>(d);

@@ -147,7 +147,8 @@ void TestManPar::salvaSoOqueMudou()
     QCOMPARE(coluna("CONPLC").toString(), QString("1.1.01"));
     QCOMPARE(coluna("VALCOT").toDouble(), 5.1234);
     QCOMPARE(coluna("PATHXML").toString(), QString("/dados/xml"));
-    QCOMPARE(coluna("CERTSENHA").toString(), QString("segredo"));
+    // The certificate password is kept apart by the database, read only through its procedure.
+    QCOMPARE(Database::scalar("execute procedure FAT_SENHA_CERTIFICADO").toString(), QString("segredo"));
     QCOMPARE(coluna("FLG_DEL_TITULOS").toString(), QString("*"));
     // The stray row is not touched.
     QCOMPARE(coluna("FLGDIFAL", 2).toString(), QString("N"));

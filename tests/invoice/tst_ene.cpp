@@ -36,6 +36,16 @@
 #include "services/Globais.h"
 
 namespace {
+
+/// A change made behind the form to a confirmed return, which the database otherwise keeps as
+/// confirmed: run as the database's own work (its mark, which the owner's scripts may set).
+void ComoOBanco(const QString &sql)
+{
+    TransactionScope t;
+    Database::scalar(QStringLiteral("select rdb$set_context('USER_TRANSACTION', 'FAT_CALC', '1') from rdb$database"));
+    Database::exec(sql);
+    t.commit();
+}
 QString eneDataDir() { return qEnvironmentVariable("QUARVEL_SOURCE_DIR") + QStringLiteral("/tests/invoice/data"); }
 
 QStringList eneRows(QString t)
@@ -411,8 +421,8 @@ void TestEne::vanishedReturnIsReported()
     // nothing printed (before, the dialog went quiet).
     TfmManSdn dlg(eneChave(2));
     dlg.show();
-    Database::exec("delete from FatDv2 where SeqDev = 2");
-    Database::exec("delete from FatDev where SeqDev = 2");
+    ComoOBanco("delete from FatDv2 where SeqDev = 2");
+    ComoOBanco("delete from FatDev where SeqDev = 2");
     Respostas::sim(); // Confirma Emissão da 2ª Via
     Respostas::ok();
     QTest::mouseClick(dlg.bcontinuar, Qt::LeftButton);
@@ -425,8 +435,9 @@ void TestEne::confirmationAfterAnotherDesk_data()
     QTest::addColumn<QString>("outraMesa");
     QTest::addColumn<QString>("recusa"); // empty: nothing to refuse
     QTest::addColumn<QString>("flgImp");
-    QTest::newRow("outra nota de entrada") << "NroNfs = 12399" << MensagemDevolucaoAlterada() << "Nao";
-    QTest::newRow("devolução reaberta") << "SitDev = 'Em Aberto'" << MensagemDevolucaoAlterada() << "Nao";
+    // The entry note's number and the return's status change no more once it is confirmed (the
+    // database refuses both), except its cancellation.
+    QTest::newRow("devolução cancelada") << "SitDev = 'Cancelado'" << MensagemDevolucaoAlterada() << "Nao";
     QTest::newRow("marca de atualização") << "FlgAtu = 'R'" << UpdateConflictError::alterado() << "Nao";
     QTest::newRow("confirmada lá") << "FlgImp = 'Sim', FlgAtu = '*'" << QString() << "Sim";
 }
@@ -481,7 +492,7 @@ void TestEne::notePanel()
     QVERIFY(fm->isVisible());
 
     // Leaving the panel asks; Ok writes the four columns only.
-    Database::exec("Update FatDev Set TotGer = 151 Where SeqDev = 2"); // changed elsewhere meanwhile
+    ComoOBanco("Update FatDev Set TotGer = 151 Where SeqDev = 2"); // changed elsewhere meanwhile
     QTest::keyClick(fm->grDev, Qt::Key_Space);
     fm->EdFlgSin->setChecked(true);
     fm->EdUfeFat->setText("RJ");

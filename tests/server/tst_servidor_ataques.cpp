@@ -8,6 +8,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "frame/TfmManPri.h"
+#include "services/ContextoLogin.h"
 #include "services/Globais.h"
 #include "services/TraducaoErros.h"
 #include "servidor_fixture.h"
@@ -47,6 +48,9 @@ private slots:
     void nadaParaPublic();
     void todaFamiliaGuardada();
     void suporteNoServidorComContaPropria();
+    void segredosForaDoAlcanceDoPapel_data();
+    void segredosForaDoAlcanceDoPapel();
+    void devolucaoConfirmadaGuardada();
 
 private:
     QVariant valor(const QString &sql) { return m_base.servidor.valueAsSysdba(BaseNoServidor::arquivo(), sql); }
@@ -71,6 +75,9 @@ void TestServidorAtaques::initTestCase()
                             .arg(kNota)),
              qPrintable(m_base.erro()));
     QCOMPARE(valor("select SitFat from FatPed" + kNota).toString().trimmed(), QString("Faturado"));
+    // The certificate password, typed in "Parametros" by the administrator.
+    QVERIFY2(comoSysdba("update FatPar set CertSenha = 'senha-do-certificado' where ID_FATPAR = 1;"),
+             qPrintable(m_base.erro()));
 }
 
 void TestServidorAtaques::cleanup()
@@ -185,7 +192,61 @@ void TestServidorAtaques::ataqueDoPapel_data()
     QTest::newRow("another user's password hash overwritten")
         << "CAIXA2"
         << QStringList{"update GerUsu set SenUsu = 'RDlE.I8mptE', Se2Usu = 'RDlE.I8mptE' where LogUsu = 'DEMO'"} << "Acesso"
-        << "select count(*) from GerUsu where LogUsu = 'DEMO' and SenUsu <> 'RDlE.I8mptE'";
+        << "select count(*) from GerSen where CodUsu = 10 and SenUsu <> 'RDlE.I8mptE'";
+
+    // The password hashes and the certificate password: kept where the role reads nothing, and
+    // reached only through the database's procedures, which check who asks. DEMO's hash
+    // (fCEUXWlSsRc) is the one an attacker would like to copy; CAIXA2 and CONSULTA have "X".
+    const QString caixa2Intacta = QStringLiteral("select count(*) from GerSen where CodUsu = 32 and SenUsu = 'RDlE.I8mptE'"
+                                                 " and Se2Usu = 'RDlE.I8mptE'");
+    const QString consultaIntacta = QStringLiteral("select count(*) from GerSen where CodUsu = 31 and SenUsu = 'RDlE.I8mptE'");
+    QTest::newRow("the hashes read") << "CAIXA2" << QStringList{"select SenUsu, Se2Usu from GerSen"} << "no permission" << ok;
+    QTest::newRow("the certificate password read")
+        << "CAIXA2" << QStringList{"select CertSenha from FatCer"} << "no permission" << ok;
+    QTest::newRow("the certificate password asked without the send right")
+        << "CONSULTA" << QStringList{"execute procedure FAT_SENHA_CERTIFICADO"} << "Acesso" << ok;
+    QTest::newRow("another user's password tried through the login's check")
+        << "CAIXA2" << QStringList{"execute procedure GER_LOGIN('DEMO', 'fCEUXWlSsRc')"} << "Acesso" << ok;
+    QTest::newRow("a known hash copied onto the own row")
+        << "CAIXA2"
+        << QStringList{"update GerUsu set SenUsu = 'fCEUXWlSsRc', Se2Usu = 'fCEUXWlSsRc' where LogUsu = 'CAIXA2'"} << "Acesso"
+        << caixa2Intacta;
+    QTest::newRow("a hash copied onto another user")
+        << "CAIXA2"
+        << QStringList{"update GerUsu set SenUsu = (select first 1 SenUsu from GerSen where CodUsu = 10),"
+                       " Se2Usu = (select first 1 SenUsu from GerSen where CodUsu = 10) where LogUsu = 'CONSULTA'"}
+        << "no permission" << consultaIntacta;
+    QTest::newRow("another user's password changed knowing it")
+        << "CAIXA2" << QStringList{"execute procedure GER_TROCA_SENHA(31, 'RDlE.I8mptE', 'fCEUXWlSsRc')"} << "Acesso"
+        << consultaIntacta;
+    QTest::newRow("the own password changed without the old one")
+        << "CAIXA2" << QStringList{"execute procedure GER_TROCA_SENHA(32, null, 'fCEUXWlSsRc')"} << "Anterior" << caixa2Intacta;
+    QTest::newRow("the own password changed with a wrong old one")
+        << "CAIXA2" << QStringList{"execute procedure GER_TROCA_SENHA(32, 'fCEUXWlSsRc', 'fCEUXWlSsRc')"} << "Anterior"
+        << caixa2Intacta;
+
+    // A confirmed return ("Devolvido") is an issued entry note.
+    const QString devolucao = QStringLiteral(" where CodEmp = 1 and NumRes = 880 and SeqDev = 1");
+    const QString devolucaoIntacta = "select count(*) from FatDev" + devolucao
+                                     + " and SitDev = 'Devolvido' and NroNfs = 3001 and TotGer = 200 and CodCli = 101";
+    QTest::newRow("confirmed return: renumbered")
+        << "DEMO" << QStringList{"update FatDev set NroNfs = 3999" + devolucao} << "renumerada" << devolucaoIntacta;
+    QTest::newRow("confirmed return: moved to paper or NF-e")
+        << "DEMO" << QStringList{"update FatDev set FlgNfe = 'Sim'" + devolucao} << "renumerada" << devolucaoIntacta;
+    QTest::newRow("confirmed return: opened again")
+        << "DEMO" << QStringList{"update FatDev set SitDev = 'Em Aberto'" + devolucao} << "Situação" << devolucaoIntacta;
+    QTest::newRow("confirmed return: its total")
+        << "DEMO" << QStringList{"update FatDev set TotGer = 1, TotDev = 1" + devolucao} << "Dados fiscais" << devolucaoIntacta;
+    QTest::newRow("confirmed return: its client")
+        << "DEMO" << QStringList{"update FatDev set CodCli = 102" + devolucao} << "Dados fiscais" << devolucaoIntacta;
+    QTest::newRow("confirmed return: an item's quantity")
+        << "DEMO" << QStringList{"update FatDv2 set UltQtd = 1, TotDv2 = 2" + devolucao} << "Itens"
+        << "select count(*) from FatDv2" + devolucao + " and UltQtd = 100";
+    QTest::newRow("confirmed return: an item added")
+        << "DEMO"
+        << QStringList{"insert into FatDv2 (CodEmp, DteRes, NumRes, SeqLib, SeqFat, SeqDev, SeqDv2, CodGru, CodSub, CodPro, UltQtd, VlqDv2, TotDv2)"
+                       " select CodEmp, DteRes, NumRes, SeqLib, SeqFat, SeqDev, 9, '001', '0001', '00001', 1, 2, 2 from FatDev" + devolucao}
+        << "Itens" << "select count(*) from FatDv2" + devolucao;
     QTest::newRow("a user made") << "CAIXA2"
                                  << QStringList{"insert into GerUsu (CodUsu, LogUsu, SenUsu, Se2Usu, CodEmp, CodGUs)"
                                                 " values (77, 'INTRUSO', 'RDlE.I8mptE', 'RDlE.I8mptE', 1, 1)"}
@@ -287,6 +348,69 @@ void TestServidorAtaques::suporteNoServidorComContaPropria()
     QSqlQuery q = Database::exec(QStringLiteral("select current_user from rdb$database"));
     QVERIFY(q.next());
     QCOMPARE(Database::cleaned(q.value(0)).toString(), QString("TECNICA"));
+}
+
+void TestServidorAtaques::segredosForaDoAlcanceDoPapel_data()
+{
+    QTest::addColumn<QString>("usuario");
+    QTest::addColumn<bool>("envia"); ///< holds a right to send NF-e beyond reading the list
+    QTest::newRow("clerk") << "DEMO" << true;
+    QTest::newRow("second clerk") << "CAIXA2" << true;
+    QTest::newRow("read-only group") << "CONSULTA" << false;
+}
+
+/// Whoever holds the role reads the users (the forms need them) but no hash, and the certificate
+/// password only through the procedure, with the right to send NF-e. The login's check answers
+/// a person about its own password.
+void TestServidorAtaques::segredosForaDoAlcanceDoPapel()
+{
+    QFETCH(QString, usuario);
+    QFETCH(bool, envia);
+    Database::open(m_base.parametros(usuario));
+    QVERIFY(Database::scalar("select count(*) from GerUsu").toInt() >= 3);
+    QCOMPARE(Database::scalar("select count(*) from GerUsu where SenUsu is not null or Se2Usu is not null").toInt(), 0);
+    QCOMPARE(Database::scalar("select count(*) from FatPar where CertSenha is not null").toInt(), 0);
+    const QString certificado = tenta({"execute procedure FAT_SENHA_CERTIFICADO"});
+    QCOMPARE(certificado.isEmpty(), envia);
+    if (envia)
+        QCOMPARE(Database::scalar("execute procedure FAT_SENHA_CERTIFICADO").toString(), QString("senha-do-certificado"));
+
+    const QString proprio = usuario;
+    const QString certa = usuario == QLatin1String("DEMO") ? QStringLiteral("DEMO") : QStringLiteral("X");
+    const ConferenciaSenha sim = ConfereSenhaUsuario(proprio, certa);
+    QVERIFY(sim.confere);
+    QVERIFY(sim.codUsu > 0);
+    QCOMPARE(sim.codGUs, usuario == QLatin1String("CONSULTA") ? 3 : 2);
+    const ConferenciaSenha nao = ConfereSenhaUsuario(proprio, QStringLiteral("ERRADA"));
+    QVERIFY(!nao.confere);
+    QCOMPARE(nao.codUsu, sim.codUsu);
+    QCOMPARE(nao.codGUs, 0);
+}
+
+/// A return confirmed without an entry note gets its number once, as the entry note is issued;
+/// the reprint's panel and print marks still change; nobody, the owner included, deletes a
+/// confirmed return or its items.
+void TestServidorAtaques::devolucaoConfirmadaGuardada()
+{
+    const QString aberta = QStringLiteral(" where CodEmp = 1 and NumRes = 880 and SeqDev = 2");
+    Database::open(m_base.parametros("DEMO"));
+    QCOMPARE(tenta({"update FatDev set SitDev = 'Devolvido'" + aberta}), QString());
+    QCOMPARE(tenta({"update FatDev set NroNfs = 3002, QtdNfs = 1" + aberta}), QString());
+    QVERIFY(tenta({"update FatDev set NroNfs = 3003" + aberta}).contains("renumerada"));
+    QCOMPARE(valor("select NroNfs from FatDev" + aberta).toInt(), 3002);
+    QCOMPARE(tenta({"update FatDev set FlgSin = 'Sim', UfeDev = 'RJ', CodCf1 = '2.202', DteDev = current_date - 1,"
+                    " FlgImp = 'Sim', FlgAtu = '*' where CodEmp = 1 and NumRes = 880 and SeqDev = 1"}),
+             QString());
+    QCOMPARE(tenta({"update FatDev set SitDev = 'Cancelado'" + aberta}), QString());
+    Database::close();
+
+    const QString confirmada = QStringLiteral(" where CodEmp = 1 and NumRes = 880 and SeqDev = 1");
+    QVERIFY(!comoSysdba("delete from FatDv2" + confirmada + ";"));
+    QVERIFY2(m_base.servidor.error().contains("Itens"), qPrintable(m_base.servidor.error()));
+    QVERIFY(!comoSysdba("delete from FatDev" + confirmada + ";"));
+    QVERIFY2(m_base.servidor.error().contains("excluída"), qPrintable(m_base.servidor.error()));
+    QCOMPARE(valor("select count(*) from FatDv2" + confirmada).toInt(), 1);
+    QCOMPARE(valor("select count(*) from FatDev" + confirmada).toInt(), 1);
 }
 
 QUARVEL_SERVIDOR_TEST_MAIN(TestServidorAtaques, nullptr)

@@ -84,11 +84,18 @@ private slots:
     void contaPessoal_data();
     void contaPessoal();
     void trocaDeSenhaMudaAsDuas();
+    void contaDaPrimeiraConexaoSemPapel();
     void makedbSemSenhaNaLinhaDeComando();
 
 private:
     QVariant valor(const QString &sql) { return m_base.servidor.valueAsSysdba(BaseNoServidor::arquivo(), sql); }
     bool comoSysdba(const QString &sql) { return m_base.servidor.runAsSysdba(BaseNoServidor::arquivo(), sql); }
+    /// The hash the database keeps for a login (read as SYSDBA: no user of the role reads it).
+    QString hashDe(const QString &login)
+    {
+        return valor("select s.SenUsu from GerSen s join GerUsu u on u.CodUsu = s.CodUsu where u.LogUsu = '" + login + "'")
+            .toString();
+    }
     void perfilPessoal();
     BaseNoServidor m_base;
     int m_numero = 0;
@@ -271,7 +278,7 @@ void TestServidorSeguranca::senhaVaziaRecusadaPeloBanco()
     QFETCH(QString, sql);
     QVERIFY(!comoSysdba(sql + ";"));
     QVERIFY2(m_base.servidor.error().contains(QStringLiteral("Senha Não Informada")), qPrintable(m_base.servidor.error()));
-    QCOMPARE(valor("select SenUsu from GerUsu where LogUsu = 'CAIXA2'").toString(), QString("RDlE.I8mptE"));
+    QCOMPARE(hashDe("CAIXA2"), QString("RDlE.I8mptE"));
     QCOMPARE(valor("select count(*) from GerUsu where LogUsu = 'VAZIO'").toInt(), 0);
 }
 
@@ -287,12 +294,11 @@ void TestServidorSeguranca::senhaVaziaRecusadaPeloBotao()
 }
 
 /// The profile of a site with personal server accounts: the first connection under an account
-/// of its own (ACESSO) that is not SYSDBA, and each person under its own account.
+/// of its own (ACESSO) that is not SYSDBA and holds no role, and each person under its own account.
 void TestServidorSeguranca::perfilPessoal()
 {
     const QString arquivo = BaseNoServidor::arquivo();
     QVERIFY(m_base.servidor.createAccount(arquivo, "ACESSO", "so-para-abrir"));
-    QVERIFY(comoSysdba("grant QUARVEL to user ACESSO;"));
     if (valor("select count(*) from GerUsu where LogUsu = 'PESSOA'").toInt() == 0)
         QVERIFY(comoSysdba("insert into GerUsu (CodUsu, LogUsu, SenUsu, Se2Usu, CodEmp, CodGUs)"
                            " values (40, 'PESSOA', 'RDlE.I8mptE', 'RDlE.I8mptE', 1, 2);"));
@@ -323,7 +329,7 @@ void TestServidorSeguranca::contaPessoal()
     perfilPessoal();
     QVERIFY(m_base.servidor.createAccount(BaseNoServidor::arquivo(), "PESSOA", senhaNoServidor));
     fmManGDB = new TfmManGDB(ConnectionProfile::load(), ArgumentosConexao{});
-    QCOMPARE(usuarioAtual(), QString("ACESSO/QUARVEL")); // the first connection: never SYSDBA
+    QCOMPARE(usuarioAtual(), QString("ACESSO/NONE")); // the first connection: never SYSDBA, no role
     const int r = EntraComo("pessoa", digitada, 1); // a refusal's message is answered, never left waiting
     QCOMPARE(r, int(entra ? QDialog::Accepted : QDialog::Rejected));
     if (entra) {
@@ -351,7 +357,7 @@ void TestServidorSeguranca::trocaDeSenhaMudaAsDuas()
         QTest::mouseClick(t.BbConf, Qt::LeftButton);
     });
     QCOMPARE(ModalRunner::exec(&troca), int(QDialog::Accepted));
-    QCOMPARE(valor("select SenUsu from GerUsu where LogUsu = 'PESSOA'").toString(), CriptografaSenha("NOVA"));
+    QCOMPARE(hashDe("PESSOA"), CriptografaSenha("NOVA"));
     Sai();
     LimpaGlobais();
     Respostas::limpa();
@@ -361,6 +367,45 @@ void TestServidorSeguranca::trocaDeSenhaMudaAsDuas()
     QCOMPARE(EntraComo("pessoa", "nova", 1), int(QDialog::Accepted));
     QCOMPARE(usuarioAtual(), QString("PESSOA/QUARVEL"));
     QVERIFY(comoSysdba("update GerUsu set SenUsu = 'RDlE.I8mptE', Se2Usu = 'RDlE.I8mptE' where LogUsu = 'PESSOA';"));
+}
+
+/// The first-connection account of a server install holds no role and is no user of the
+/// program: the program starts on it up to the login window (the main window included), and it
+/// reads, writes and asks nothing of the program's tables and procedures, passwords and rights
+/// above all. The first personal account is made by the administrator (SYSDBA) on the server.
+void TestServidorSeguranca::contaDaPrimeiraConexaoSemPapel()
+{
+    perfilPessoal();
+    fmManGDB = new TfmManGDB(ConnectionProfile::load(), ArgumentosConexao{});
+    QCOMPARE(usuarioAtual(), QString("ACESSO/NONE"));
+    QCOMPARE(valor("select count(*) from rdb$user_privileges where rdb$user = 'ACESSO'").toInt(), 0);
+    {
+        TfmManPri principal; // reads what it may before the login
+        QVERIFY(fmManPri != nullptr);
+    }
+    const QStringList recusados{
+        "select count(*) from GerUsu",
+        "select count(*) from GerSen",
+        "select count(*) from GerPar",
+        "select count(*) from FatPed",
+        "execute procedure FAT_SENHA_CERTIFICADO",
+        "execute procedure GER_LOGIN('ACESSO', 'RDlE.I8mptE')",
+        "execute procedure GER_TROCA_SENHA(40, null, 'RDlE.I8mptE')",
+        "insert into GerUsu (CodUsu, LogUsu, SenUsu, Se2Usu, CodEmp, CodGUs) values (96, 'ACESSO', 'RDlE.I8mptE', 'RDlE.I8mptE', 1, 1)",
+        "update GerAce set TipAce = '8-Livre'",
+    };
+    for (const QString &sql : recusados) {
+        const QString erro = recusa(sql);
+        QVERIFY2(erro.contains("no permission"), qPrintable(sql + ": " + erro));
+    }
+    QCOMPARE(valor("select count(*) from GerUsu where LogUsu = 'ACESSO'").toInt(), 0);
+    QCOMPARE(valor("select count(*) from rdb$user_privileges where rdb$user = 'ACESSO'").toInt(), 0);
+
+    // The person then logs in on its own account and works with the role.
+    QVERIFY(m_base.servidor.createAccount(BaseNoServidor::arquivo(), "PESSOA", "X"));
+    QCOMPARE(EntraComo("pessoa", "x", 1), int(QDialog::Accepted));
+    QCOMPARE(usuarioAtual(), QString("PESSOA/QUARVEL"));
+    QVERIFY(!fmManGDB->SQLPIS().isEmpty()); // the code lists, read once the person is connected
 }
 
 /// makedb takes the SYSDBA password from the environment (or the standard input), so it never
