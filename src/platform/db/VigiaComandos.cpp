@@ -103,8 +103,10 @@ private:
                 for (FB_API_HANDLE db : cortar) {
                     ISC_STATUS_ARRAY status{};
                     isc_db_handle h = db;
-                    fb_cancel_operation(status, &h, fb_cancel_abort);
+                    // Counted before the cut: the cut call returns at once in the other thread,
+                    // whose error handling asks whether the watch cut it.
                     g_vigiaCortes.fetch_add(1);
+                    fb_cancel_operation(status, &h, fb_cancel_abort);
                 }
                 trava.lock();
                 continue;
