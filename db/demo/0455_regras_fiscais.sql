@@ -4,13 +4,12 @@
 --     substitution ST-SP (to RJ: rate 20%, margin 40%, CFOP 6.403, situation 10); incoming
 --     ICMS ICE18, IPI IPI05 of entry;
 --   the medicines 1/004/0001/00001 and 00002 (company 40): the same outgoing rules;
---   an item is priced by its weighted average of entry ("Media Ponderada (E)", EstIte.VPFITE);
+--   a paper note's item is priced by EstIte.VPFITE; an NF-e note's by the cost column that the
+--     stock parameters name (EstPar.FLGTAB; the demo has no EstPar row: price typed);
 --   patterns for other-type notes: OT5949 "OUTRAS SAIDAS" (PIS/COFINS by the NCM rule, freight
 --   in the ICMS base), OT5152 "TRANSFERENCIA" (PIS/COFINS 08 not taxed), OT6202 "DEVOLUCAO DE
 --   COMPRA" (returns), OT1949 "OUTRAS ENTRADAS" (incoming), "COMPLEMENTO" (OT5949 of type Entrada
 --   too: the same code, the other type; the pattern is always read by code and type).
-
-UPDATE OR INSERT INTO EstPar (ID_ESTPAR, FLGTAB) VALUES (1, 'Media Ponderada (E)') MATCHING (ID_ESTPAR);
 
 UPDATE EstPro SET ICMTSD = 'Saida', IPITSD = 'Saida', CODSTS = 'ST-SP', TIPSTS = 'Saida', ID_ESTICM_SAIDA = 1,
                   ICMENT = 'ICE18', ICMTEN = 'Entrada', IPIENT = 'IPI05', IPITEN = 'Entrada', CODSTE = 'ST-ENT',
@@ -35,25 +34,25 @@ UPDATE OR INSERT INTO EstUfe (CODSTR, TIPSTR, SIGUFE, ICMSUB, MRGSUB, BASESB, CO
 
 INSERT INTO EstPfa (CODPFA, TIPPFA, DSCPFA, DSRPFA, CODCF1, CODCF2, INTFIN, ATUEST, CONSUM, MODPFA, LOCPFA,
                     TRBPIS, TRBCOF, FRTICM, SEGICM, DESICM, FRTIPI, SEGIPI, DESIPI)
-  VALUES ('OT5949', 'Saida', 'OUTRAS SAIDAS', 'OUTRAS', '5.949', '6.949', 'Nao', 'Sim', 'Nao', 'Outras', 'Geral',
+  VALUES ('OT5949', 'Saida', 'SAIDA - OUTRAS', 'OUTRAS', '5.949', '6.949', 'Nao', 'Sim', 'Nao', 'Outras', 'Geral',
           'Sim', 'Sim', 'Sim', 'Sim', 'Nao', 'Nao', 'Nao', 'Nao');
 INSERT INTO EstPfa (CODPFA, TIPPFA, DSCPFA, DSRPFA, CODCF1, CODCF2, INTFIN, ATUEST, CONSUM, MODPFA, LOCPFA,
                     TRBPIS, TRBCOF, CSTPIS, CSTCOF, ALIQPIS, ALIQCOF, FRTICM, SEGICM, DESICM, FRTIPI, SEGIPI, DESIPI)
-  VALUES ('OT5949', 'Entrada', 'COMPLEMENTO DE ENTRADA', 'COMPLEMENTO', '1.949', '2.949', 'Nao', 'Nao', 'Nao',
+  VALUES ('OT5949', 'Entrada', 'ENTRADA - COMPLEMENTO', 'COMPLEMENTO', '1.949', '2.949', 'Nao', 'Nao', 'Nao',
           'Complemento', 'Geral', 'Nao', 'Nao', '98', '98', 0, 0, 'Nao', 'Nao', 'Nao', 'Nao', 'Nao', 'Nao');
 INSERT INTO EstPfa (CODPFA, TIPPFA, DSCPFA, DSRPFA, CODCF1, CODCF2, INTFIN, ATUEST, CONSUM, MODPFA, LOCPFA,
                     TRBPIS, TRBCOF, CSTPIS, CSTCOF, ALIQPIS, ALIQCOF, FRTICM, SEGICM, DESICM, FRTIPI, SEGIPI, DESIPI)
-  VALUES ('OT5152', 'Saida', 'TRANSFERENCIA ENTRE FILIAIS', 'TRANSFERENCIA', '5.152', '6.152', 'Nao', 'Sim', 'Nao',
+  VALUES ('OT5152', 'Saida', 'SAIDA - TRANSFERENCIA ENTRE FILIAIS', 'TRANSFERENCIA', '5.152', '6.152', 'Nao', 'Sim', 'Nao',
           'Transferencias', 'Geral', 'Nao', 'Nao', '08', '08', 0, 0, 'Nao', 'Nao', 'Nao', 'Nao', 'Nao', 'Nao');
 INSERT INTO EstPfa (CODPFA, TIPPFA, DSCPFA, DSRPFA, CODCF1, CODCF2, INTFIN, ATUEST, CONSUM, MODPFA, LOCPFA,
                     TRBPIS, TRBCOF, FRTICM, SEGICM, DESICM, FRTIPI, SEGIPI, DESIPI)
-  VALUES ('OT6202', 'Saida', 'DEVOLUCAO DE COMPRA', 'DEV COMPRA', '5.202', '6.202', 'Sim', 'Sim', 'Nao', 'Devolucoes',
+  VALUES ('OT6202', 'Saida', 'SAIDA - DEVOLUCAO DE COMPRA', 'DEV COMPRA', '5.202', '6.202', 'Sim', 'Sim', 'Nao', 'Devolucoes',
           'Geral', 'Sim', 'Sim', 'Nao', 'Nao', 'Nao', 'Nao', 'Nao', 'Nao');
 INSERT INTO EstPfa (CODPFA, TIPPFA, DSCPFA, DSRPFA, CODCF1, CODCF2, INTFIN, ATUEST, CONSUM, MODPFA, LOCPFA,
                     TRBPIS, TRBCOF, FRTICM, SEGICM, DESICM, FRTIPI, SEGIPI, DESIPI)
-  VALUES ('OT1949', 'Entrada', 'OUTRAS ENTRADAS', 'OUTRAS ENT', '1.949', '2.949', 'Nao', 'Sim', 'Nao', 'Outras',
+  VALUES ('OT1949', 'Entrada', 'ENTRADA - OUTRAS', 'OUTRAS ENT', '1.949', '2.949', 'Nao', 'Sim', 'Nao', 'Outras',
           'Geral', 'Sim', 'Sim', 'Nao', 'Nao', 'Nao', 'Nao', 'Nao', 'Nao');
 
--- Costs of the items of company 40 (the weighted average of entry prices them).
+-- Costs of the items of company 40.
 UPDATE EstIte SET VPFITE = ROUND(VB1ITE * 0.62, 2), VCPITE = ROUND(VB1ITE * 0.6, 2), CSTITE = VB1ITE
  WHERE CODEMP = 40;
