@@ -47,6 +47,13 @@ begin
     d = d + 1;
   end
 end^
+-- The indexes' statistics as a loaded database has them (they were made on empty tables).
+execute block as
+  declare n varchar(63);
+begin
+  for select trim(rdb$index_name) from rdb$indices where rdb$relation_name in ('FATDEV', 'FATDV2', 'FATGER') into :n do
+    execute statement 'SET STATISTICS INDEX ' || n;
+end^
 SET TERM ; ^
 )";
 constexpr int kPage = 100;

@@ -120,3 +120,6 @@ END^
 SET TERM ; ^
 GRANT DELETE ON FatCre TO ROLE QUARVEL;
 GRANT DELETE ON FatObs TO ROLE QUARVEL;
+
+-- The profile's customer filter starts from the customer's returns.
+CREATE INDEX IX_FATDEV_PERFIL_CLIENTE ON FatDev (CODCLI);
