@@ -42,6 +42,10 @@ BEGIN
   END
 END^
 SET TERM ; ^
+-- An index of the waiting notes (the three marks, then the number and the key), which the
+-- schema no longer makes: measured beside the list without it, it made the page no faster and
+-- the list slower with a few notes waiting. The benchmarks switch it on and off.
+CREATE INDEX IX_FATPED_ESPERA_NFE ON FatPed (ENVNFE, SITFAT, FLGNFE, NRONFS, CODEMP, DTERES, NUMRES, SEQLIB, SEQFAT);
 -- The engine's statistics of the indexes, as a database in use has them after a backup and
 -- restore (made on empty tables, they would tell the optimizer that one issued state is rare).
 SET STATISTICS INDEX IX_FATPED_SITFAT;
@@ -95,9 +99,9 @@ int primeiraEsperada() { return g_inicio - 1 + g_espera > g_total ? 1 : g_inicio
 /// The page statements' plan, as the list sends them: the first page.
 QString planoPrimeiraPagina();
 
-/// The index of the waiting notes (IX_FATPED_ESPERA_NFE) switched on (built again, its
-/// statistics those of the notes now waiting) or off, as a benchmark's second argument asks;
-/// outside the timing. Each switch prints the plan of the first page.
+/// The index of the waiting notes (IX_FATPED_ESPERA_NFE, made by the fixture) switched on
+/// (built again, its statistics those of the notes now waiting) or off (the schema as it is), as
+/// a benchmark's second argument asks; outside the timing. Each switch prints the first page's plan.
 void usaIndiceEspera(bool com)
 {
     static bool ligado = true;
@@ -196,7 +200,7 @@ void mostraPlanos()
     fprintf(stderr, "plan, page after a note: %s\n", qPrintable(PlanoDaConsulta(base + depois + ordem)));
 }
 
-// The page and the list: notes waiting, then 1 with the index of the waiting notes, 0 without it.
+// The page and the list: notes waiting, then 0 as the schema is, 1 with the index of the waiting notes.
 BENCHMARK(BM_PaginaDireta)->ArgsProduct({{100, 100000}, {0, 1}})->Unit(benchmark::kMillisecond)->Iterations(40);
 BENCHMARK(BM_Contadores)->Arg(100)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(40);
 BENCHMARK(BM_ListaAberta)->ArgsProduct({{100, 100000}, {0, 1}})->Unit(benchmark::kMillisecond)->Iterations(40);
