@@ -1,6 +1,32 @@
 #include "returns/RegistroDevolucoes.h"
 
+#include "frame/FormsRegistro.h"
+#include "notes/TipoNota.h"
+#include "returns/TfmManEno.h"
+
+namespace {
+/// The paper returns as a note kind: their tables, key and state.
+TipoNota tipoDevolucaoPapel()
+{
+    TipoNota t;
+    t.nome = QStringLiteral("Devoluções");
+    t.sigla = QStringLiteral("FD");
+    t.variante = VarianteNota::Papel;
+    t.tabela = QStringLiteral("FatDev");
+    t.tabelaItens = QStringLiteral("FatDv2");
+    t.colunasChave = {QStringLiteral("CODEMP"), QStringLiteral("DTERES"), QStringLiteral("NUMRES"),
+                      QStringLiteral("SEQLIB"), QStringLiteral("SEQFAT"), QStringLiteral("SEQDEV")};
+    t.colunaId = QStringLiteral("ID_FATDEV");
+    t.colunaSituacao = QStringLiteral("SITDEV");
+    t.colunaEmissao = QStringLiteral("DTEDEV");
+    t.colunaTotal = QStringLiteral("TOTGER");
+    return t;
+}
+} // namespace
+
 void registraDevolucoes()
 {
     // One line per kind (TiposNota::registra) and per form (RegistraFormulario), as they come.
+    TiposNota::registra(tipoDevolucaoPapel());
+    RegistraFormulario(Comando::FAT02040101, [](QWidget *p) { return new TfmManEno(VarianteNota::Papel, p); });
 }
