@@ -27,6 +27,7 @@ TipoNota tipoDevolucaoPapel()
 void registraDevolucoes()
 {
     // One line per kind (TiposNota::registra) and per form (RegistraFormulario), as they come.
-    TiposNota::registra(tipoDevolucaoPapel());
+    static const TipoNota papel = tipoDevolucaoPapel();
+    TiposNota::registra(papel);
     RegistraFormulario(Comando::FAT02040101, [](QWidget *p) { return new TfmManEno(VarianteNota::Papel, p); });
 }

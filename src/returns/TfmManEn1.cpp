@@ -88,7 +88,7 @@ TfmManEn1::TfmManEn1(const ChaveNota &chave, VarianteNota variante, QWidget *par
     FatDv2 = new Query(this, QStringLiteral("QUSQL1"));
     FatDv2->setSql(QStringLiteral("Select FatDv2.CodEmp, FatDv2.DteRes, FatDv2.NumRes, FatDv2.SeqLib, FatDv2.SeqFat,"
                                   " FatDv2.SeqDev, FatDv2.SeqDv2, TextoOcor(FatDv2.CodGru,'.',FatDv2.CodSub,'.',FatDv2.CodPro,"
-                                  "'','','') as CodIte, FatDv2.DesDv2, FatDv2.QtpDv2, FatDv2.QtdDv2, FatDv2.UltQtd,"
+                                  "'','') as CodIte, FatDv2.DesDv2, FatDv2.QtpDv2, FatDv2.QtdDv2, FatDv2.UltQtd,"
                                   " FatDv2.QtdRma, FatDv2.SldDv2 From FatDv2 Where ")
                    + RegistroDevolucao::condicaoChave(QStringLiteral("FatDv2")) + QStringLiteral(" Order by FatDv2.NroDv2"));
     FatDv2->setKeyFields(QStringLiteral("CODEMP;DTERES;NUMRES;SEQLIB;SEQFAT;SEQDEV;SEQDV2"));
@@ -238,8 +238,12 @@ void TfmManEn1::monta()
     layout->addLayout(rodape);
 
     connectGuarded(EdNumNfs, &QLineEdit::editingFinished, this, [this] {
-        if (EdNumNfs->isEnabled() && !cabecalhoGravado())
-            EdNumNfsExit();
+        // Not again while a dialog of the check has the focus, nor for the invoice already taken.
+        if (m_conferindoNota || !EdNumNfs->isEnabled() || cabecalhoGravado() || QApplication::activeModalWidget())
+            return;
+        if (m_nota && m_nota->nroNfs == EdNumNfs->text().toInt())
+            return;
+        EdNumNfsExit();
     });
     connectGuarded(bPsqPfa, &QPushButton::clicked, this, [this] { SaiPadrao(); });
     FechaQuantidades();
@@ -331,8 +335,12 @@ void TfmManEn1::focoMudou(QWidget *antes, QWidget *agora)
 {
     if (m_salvando || m_fechando || !isVisible() || !antes || antes->window() != window() || (agora && agora->window() != window()))
         return;
+    // Leaving the profile checks it (not when going back to the invoice or the date).
+    if (antes == EdCodPfa && agora != bPsqPfa && agora != EdNumNfs && agora != EdDteDev && EdCodPfa->isEnabled()
+        && noCabecalho(agora))
+        SaiPadrao();
     // Leaving the header saves it.
-    if (noCabecalho(antes) && agora && !noCabecalho(agora) && EdDteDev->isEnabled() && EdicaoRecusada == QLatin1String("N"))
+    else if (noCabecalho(antes) && agora && !noCabecalho(agora) && EdDteDev->isEnabled() && EdicaoRecusada == QLatin1String("N"))
         SalvaCabecalho();
     // Leaving the quantities saves the item.
     else if (m_editandoItem && (antes == EdUltQtd || antes == EdQtdRma) && agora != EdUltQtd && agora != EdQtdRma)
@@ -410,13 +418,21 @@ int TfmManEn1::escolheNota(const QList<NotaVenda> &notas)
     QObject::connect(b, &QDialogButtonBox::rejected, &d, &QDialog::reject);
     QObject::connect(lista, &QListWidget::itemDoubleClicked, &d, &QDialog::accept);
     l->addWidget(b);
-    if (ModalRunner::exec(&d) != QDialog::Accepted)
+    const int r = ModalRunner::exec(&d);
+    activateWindow();
+    if (r != QDialog::Accepted)
         return -1;
     return lista->currentRow();
 }
 
 void TfmManEn1::EdNumNfsExit()
 {
+    m_conferindoNota = true;
+    struct Fim
+    {
+        bool &b;
+        ~Fim() { b = false; }
+    } fim{m_conferindoNota};
     // Whatever happens below, the header holds no invoice until one is taken.
     m_nota.reset();
     limpaNota();
@@ -704,23 +720,6 @@ void TfmManEn1::keyPressEvent(QKeyEvent *e)
             else
                 Sai();
         });
-        return;
-    }
-    if ((k == Qt::Key_Return || k == Qt::Key_Enter) && noCabecalho(focusWidget())) {
-        // Enter moves through the header; past the series it leaves the header.
-        if (focusWidget() == EdSerNot)
-            Application::guard([this] { SalvaCabecalho(); });
-        else if (focusWidget() == EdCodPfa)
-            Application::guard([this] {
-                SaiPadrao();
-                EdSerNot->setFocus();
-            });
-        else
-            focusNextChild();
-        return;
-    }
-    if ((k == Qt::Key_F1 || k == Qt::Key_F2) && focusWidget() == EdCodPfa) {
-        Application::guard([this] { SaiPadrao(); });
         return;
     }
     TfmPadrao::keyPressEvent(e);

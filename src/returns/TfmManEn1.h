@@ -101,6 +101,7 @@ private:
     bool m_salvando = false;
     bool m_recusaMostrada = false;
     bool m_fechando = false;
+    bool m_conferindoNota = false;
     QList<QWidget *> m_cabecalho;
     static QPointer<TfmManEn1> s_aberta;
 };
