@@ -2,7 +2,9 @@
 
 #include "frame/FormsRegistro.h"
 #include "notes/TipoNota.h"
+#include "returns/TfmManCre.h"
 #include "returns/TfmManEno.h"
+#include "returns/TfrmPerfilDevolucao.h"
 
 namespace {
 /// The paper returns as a note kind: their tables, key and state.
@@ -30,4 +32,7 @@ void registraDevolucoes()
     static const TipoNota papel = tipoDevolucaoPapel();
     TiposNota::registra(papel);
     RegistraFormulario(Comando::FAT02040101, [](QWidget *p) { return new TfmManEno(VarianteNota::Papel, p); });
+    RegistraFormulario(Comando::FAT020402, [](QWidget *p) { return new TfmManCre(p); });
+    RegistraFormulario(Comando::FAT020403, [](QWidget *p) { return new TfmManObs(p); });
+    RegistraFormulario(Comando::FAT02030603, [](QWidget *p) { return new TfrmPerfilDevolucao(p); });
 }
