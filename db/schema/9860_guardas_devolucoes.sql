@@ -84,3 +84,15 @@ BEGIN
 END^
 
 SET TERM ; ^
+
+-- The returns list deletes a return not confirmed yet (its items go with it through the foreign
+-- key); a confirmed one is kept by the guards above and the one of 9850, a return being invoiced
+-- by FATDEV_EXCLUSAO (0540). The role is made here when 9900 has not made it yet.
+SET TERM ^ ;
+EXECUTE BLOCK AS
+BEGIN
+  IF (NOT EXISTS (SELECT 1 FROM RDB$ROLES WHERE RDB$ROLE_NAME = 'QUARVEL')) THEN
+    EXECUTE STATEMENT 'CREATE ROLE QUARVEL';
+  EXECUTE STATEMENT 'GRANT DELETE ON FatDev TO ROLE QUARVEL';
+END^
+SET TERM ; ^

@@ -1,0 +1,485 @@
+-- The return record's share of the database (FatDev header, FatDv2 items).
+--
+-- What the return forms write: the header with its insert tag (SEQREG), the quantities of the
+-- items (ULTQTD returned now, QTDRMA the part of it for RMA), the take-all mark (FLGDEV) and the
+-- state word (SITDEV). What the database does here:
+--  * keys: ID_FATDEV from a sequence; a header written by the forms (with a tag) whose SEQDEV is
+--    0 or already taken for the invoice gets the next SEQDEV of that invoice; the tag is unique;
+--  * the items of a new header (one with a tag), copied from the invoice's items (FatPe2);
+--  * per item: QTDDV2 (what this return holds), SLDDV2 (what is still free to return, after
+--    every other return of the invoice not cancelled), the item's totals; a quantity above the
+--    invoiced balance or an RMA quantity above the returned one is refused;
+--  * per header: QTIDEV, QTDDEV, TOTDEV, TOTIPI, BASICM, TOTICM, TOTGER, FLGDIF after every item
+--    change; ATUEST and INTFIN from the return's billing profile;
+--  * FLGDEV "*" takes every item's free balance, " " gives every item back;
+--  * the postings of "Devolvido" (stock back, the invoice's open receivables cancelled, the
+--    invoice items' returned quantity QTDPE2) and their reversal on "Cancelado", each one
+--    recorded in FatDevLan;
+--  * a return being invoiced ("Faturando") is never deleted by a user; the items go with their
+--    header (the foreign key of 0340);
+--  * DEV_FATGER: the entry note of a return as an other-type note (FatGer/FatGe2), numbered by
+--    FatGer's own trigger; its NUMGER is kept in the return.
+--
+-- Work of the database itself runs under the FatCalc mark (0305): the triggers below then leave
+-- the rows as written (the owner's loads, the demo).
+
+SET TERM ^ ;
+
+CREATE PROCEDURE DEV_COLUNA (TABELA VARCHAR(31), COLUNA VARCHAR(31), TIPO VARCHAR(100))
+AS
+BEGIN
+  IF (NOT EXISTS (SELECT 1 FROM RDB$RELATION_FIELDS
+                   WHERE RDB$RELATION_NAME = UPPER(:TABELA) AND RDB$FIELD_NAME = UPPER(:COLUNA))) THEN
+    EXECUTE STATEMENT 'ALTER TABLE ' || TABELA || ' ADD ' || COLUNA || ' ' || TIPO;
+END^
+
+SET TERM ; ^
+
+EXECUTE PROCEDURE DEV_COLUNA('FatDev', 'ID_FATDEV', 'INTEGER');
+EXECUTE PROCEDURE DEV_COLUNA('FatDev', 'SEQREG', 'VARCHAR(22)');
+EXECUTE PROCEDURE DEV_COLUNA('FatDev', 'CODUSU', 'INTEGER');
+EXECUTE PROCEDURE DEV_COLUNA('FatDev', 'TIPPFA', 'VARCHAR(10)');
+EXECUTE PROCEDURE DEV_COLUNA('FatDev', 'SERNOT', 'VARCHAR(3)');
+EXECUTE PROCEDURE DEV_COLUNA('FatDev', 'FLGFSC', 'VARCHAR(3)');
+EXECUTE PROCEDURE DEV_COLUNA('FatDev', 'FLGDEV', 'VARCHAR(1) DEFAULT '' ''');
+EXECUTE PROCEDURE DEV_COLUNA('FatDev', 'FLGDIF', 'VARCHAR(3)');
+EXECUTE PROCEDURE DEV_COLUNA('FatDev', 'QTDDEV', 'INTEGER DEFAULT 0');
+EXECUTE PROCEDURE DEV_COLUNA('FatDev', 'QTIDEV', 'INTEGER DEFAULT 0');
+EXECUTE PROCEDURE DEV_COLUNA('FatDev', 'ATUEST', 'VARCHAR(3)');
+EXECUTE PROCEDURE DEV_COLUNA('FatDev', 'INTFIN', 'VARCHAR(3)');
+EXECUTE PROCEDURE DEV_COLUNA('FatDev', 'OBSMDV', 'VARCHAR(500)');
+EXECUTE PROCEDURE DEV_COLUNA('FatDev', 'OBSCFT', 'VARCHAR(500)');
+EXECUTE PROCEDURE DEV_COLUNA('FatDev', 'DTCDEV', 'DATE');
+EXECUTE PROCEDURE DEV_COLUNA('FatDev', 'HRCDEV', 'VARCHAR(8)');
+EXECUTE PROCEDURE DEV_COLUNA('FatDev', 'USUCFT', 'INTEGER');
+EXECUTE PROCEDURE DEV_COLUNA('FatDev', 'NUMGER', 'INTEGER');
+EXECUTE PROCEDURE DEV_COLUNA('FatDev', 'CRED_SEM_SUB', 'VARCHAR(1)');
+EXECUTE PROCEDURE DEV_COLUNA('FatDev', 'FLGNOT', 'VARCHAR(3)');
+EXECUTE PROCEDURE DEV_COLUNA('FatDev', 'ENVNFE', 'VARCHAR(3)');
+EXECUTE PROCEDURE DEV_COLUNA('FatDev', 'SEQITE', 'INTEGER DEFAULT 0');
+EXECUTE PROCEDURE DEV_COLUNA('FatDev', 'LINDEV', 'INTEGER DEFAULT 0');
+EXECUTE PROCEDURE DEV_COLUNA('FatDev', 'QTDDSE', 'INTEGER DEFAULT 1');
+EXECUTE PROCEDURE DEV_COLUNA('FatDev', 'SEQDSE', 'INTEGER DEFAULT 1');
+
+EXECUTE PROCEDURE DEV_COLUNA('FatDv2', 'ID_FATDEV', 'INTEGER');
+EXECUTE PROCEDURE DEV_COLUNA('FatDv2', 'SEQPE2', 'INTEGER');
+EXECUTE PROCEDURE DEV_COLUNA('FatDv2', 'NROPE2', 'INTEGER');
+EXECUTE PROCEDURE DEV_COLUNA('FatDv2', 'QTPDV2', 'NUMERIC(15,4) DEFAULT 0');
+EXECUTE PROCEDURE DEV_COLUNA('FatDv2', 'QTDDV2', 'NUMERIC(15,4) DEFAULT 0');
+EXECUTE PROCEDURE DEV_COLUNA('FatDv2', 'QTDRMA', 'NUMERIC(15,4) DEFAULT 0');
+EXECUTE PROCEDURE DEV_COLUNA('FatDv2', 'SLDDV2', 'NUMERIC(15,4) DEFAULT 0');
+EXECUTE PROCEDURE DEV_COLUNA('FatDv2', 'TOTGE2', 'NUMERIC(15,2) DEFAULT 0');
+EXECUTE PROCEDURE DEV_COLUNA('FatDv2', 'CODCFO', 'VARCHAR(10)');
+
+-- What the invoice's items have returned in returns posted ("Devolvido").
+EXECUTE PROCEDURE DEV_COLUNA('FatPe2', 'QTDPE2', 'NUMERIC(15,4) DEFAULT 0');
+
+DROP PROCEDURE DEV_COLUNA;
+
+-- "Processo de Alteracao" has 21 letters; the state word is the note families' width.
+ALTER TABLE FatDev ALTER SITDEV TYPE VARCHAR(45);
+ALTER TABLE FatDev ALTER COLUMN SITDEV SET DEFAULT 'Nao Concluido';
+-- The invoice items' codes and references fit the return items.
+ALTER TABLE FatDv2 ALTER CODST2 TYPE VARCHAR(3);
+ALTER TABLE FatDv2 ALTER REFDV2 TYPE VARCHAR(30);
+-- The return profiles' location "Importacao ou Exportacao" has 24 letters.
+ALTER TABLE EstPfa ALTER LOCPFA TYPE VARCHAR(30);
+
+CREATE SEQUENCE GEN_FATDEV;
+CREATE UNIQUE INDEX UK_FATDEV_SEQREG ON FatDev (SEQREG);
+CREATE UNIQUE INDEX UK_FATDEV_ID ON FatDev (ID_FATDEV);
+CREATE INDEX IX_FATDEV_FATURA ON FatDev (CODEMP, NUMNFS);
+CREATE INDEX IX_FATDV2_ITEMFATURA ON FatDv2 (CODEMP, DTERES, NUMRES, SEQLIB, SEQFAT, SEQPE2);
+
+-- The postings of the returns: one row per stock or receivable posting made when a return
+-- became "Devolvido"; ESTLAN is set when a cancellation reversed it.
+CREATE TABLE FatDevLan (
+    CODEMP     INTEGER NOT NULL,
+    DTERES     DATE NOT NULL,
+    NUMRES     INTEGER NOT NULL,
+    SEQLIB     INTEGER NOT NULL,
+    SEQFAT     INTEGER NOT NULL,
+    SEQDEV     INTEGER NOT NULL,
+    SEQLAN     INTEGER NOT NULL,
+    TIPLAN     VARCHAR(10) NOT NULL,             -- "ESTOQUE", "RECEBER"
+    CODEIT     INTEGER,                          -- stock: the company whose stock moved
+    CODCLP     VARCHAR(1),
+    CODGRU     VARCHAR(3),
+    CODSUB     VARCHAR(4),
+    CODPRO     VARCHAR(5),
+    QTDLAN     NUMERIC(15,4) DEFAULT 0,          -- stock: quantity back in stock
+    QTRLAN     NUMERIC(15,4) DEFAULT 0,          -- stock: quantity put in RMA
+    ID_FINCRE  INTEGER,                          -- receivable: the instalment cancelled
+    SEQCRP     INTEGER,
+    VALLAN     NUMERIC(15,2) DEFAULT 0,          -- receivable: the balance cancelled
+    DTHLAN     TIMESTAMP DEFAULT CURRENT_TIMESTAMP,
+    ESTLAN     TIMESTAMP,                        -- reversed on
+    CONSTRAINT PK_FATDEVLAN PRIMARY KEY (CODEMP, DTERES, NUMRES, SEQLIB, SEQFAT, SEQDEV, SEQLAN)
+);
+
+SET TERM ^ ;
+
+-- The database's own work is writing (FAT_PROPRIO of 9850, which comes later in the schema).
+CREATE FUNCTION DEV_PROPRIO RETURNS BOOLEAN
+AS
+  DECLARE m VARCHAR(255);
+BEGIN
+  m = FAT_CALC_LE();
+  RETURN m IS NOT NULL AND m <> 'E';
+END^
+
+-- Keys, tag and profile flags of a new header.
+CREATE TRIGGER FATDEV_REGISTRO FOR FatDev ACTIVE BEFORE INSERT POSITION 5 AS
+BEGIN
+  IF (NEW.ID_FATDEV IS NULL) THEN
+    NEW.ID_FATDEV = NEXT VALUE FOR GEN_FATDEV;
+  IF (NEW.SITDEV IS NULL) THEN
+    NEW.SITDEV = 'Nao Concluido';
+  IF (DEV_PROPRIO() OR NEW.SEQREG IS NULL) THEN
+    EXIT;
+  IF (COALESCE(NEW.SEQDEV, 0) = 0
+      OR EXISTS (SELECT 1 FROM FatDev d
+                  WHERE d.CODEMP = NEW.CODEMP AND d.DTERES = NEW.DTERES AND d.NUMRES = NEW.NUMRES
+                    AND d.SEQLIB = NEW.SEQLIB AND d.SEQFAT = NEW.SEQFAT AND d.SEQDEV = NEW.SEQDEV)) THEN
+    SELECT COALESCE(MAX(d.SEQDEV), 0) + 1 FROM FatDev d
+     WHERE d.CODEMP = NEW.CODEMP AND d.DTERES = NEW.DTERES AND d.NUMRES = NEW.NUMRES
+       AND d.SEQLIB = NEW.SEQLIB AND d.SEQFAT = NEW.SEQFAT
+      INTO NEW.SEQDEV;
+  IF (NEW.CODPFA IS NOT NULL) THEN
+    SELECT p.ATUEST, p.INTFIN FROM EstPfa p
+     WHERE p.CODPFA = NEW.CODPFA AND p.TIPPFA = COALESCE(NEW.TIPPFA, 'Entrada')
+      INTO NEW.ATUEST, NEW.INTFIN;
+END^
+
+-- The items of a new header, from the invoice's items.
+CREATE TRIGGER FATDEV_ITENS FOR FatDev ACTIVE AFTER INSERT POSITION 5 AS
+BEGIN
+  IF (DEV_PROPRIO() OR NEW.SEQREG IS NULL) THEN
+    EXIT;
+  INSERT INTO FatDv2 (CODEMP, DTERES, NUMRES, SEQLIB, SEQFAT, SEQDEV, SEQDV2, NRODV2, ID_FATDEV, SEQPE2, NROPE2,
+                      CODCLP, CODGRU, CODSUB, CODPRO, DESDV2, OBSDV2, REFDV2, CLSIPI, CODST1, CODST2, CODUND,
+                      QTPDV2, ULTQTD, QTDRMA, VLQDV2, ICMDV2, IPIDV2, TRBICM, TRBIPI, CODCFO)
+  SELECT NEW.CODEMP, NEW.DTERES, NEW.NUMRES, NEW.SEQLIB, NEW.SEQFAT, NEW.SEQDEV, i.SEQPE2,
+         COALESCE(i.NROPE2, i.SEQPE2), NEW.ID_FATDEV, i.SEQPE2, i.NROPE2,
+         i.CODCLP, i.CODGRU, i.CODSUB, i.CODPRO, i.DESPE2, i.OBSPE2, i.REFPE2, i.CLSIPI, i.CODST1, i.CODST2, i.CODUND,
+         COALESCE(i.QTPPE2, 0), 0, 0, COALESCE(i.VLQPE2, i.VLUPE2, 0), COALESCE(i.ICMPE2, 0), COALESCE(i.IPIPE2, 0),
+         i.TRBICM, i.TRBIPI, NULL
+    FROM FatPe2 i
+   WHERE i.CODEMP = NEW.CODEMP AND i.DTERES = NEW.DTERES AND i.NUMRES = NEW.NUMRES
+     AND i.SEQLIB = NEW.SEQLIB AND i.SEQFAT = NEW.SEQFAT;
+END^
+
+-- A profile changed on a header written by the forms: its posting flags follow.
+CREATE TRIGGER FATDEV_PERFIL FOR FatDev ACTIVE BEFORE UPDATE POSITION 5 AS
+BEGIN
+  IF (DEV_PROPRIO() OR NEW.CODPFA IS NOT DISTINCT FROM OLD.CODPFA OR NEW.CODPFA IS NULL) THEN
+    EXIT;
+  SELECT p.ATUEST, p.INTFIN FROM EstPfa p
+   WHERE p.CODPFA = NEW.CODPFA AND p.TIPPFA = COALESCE(NEW.TIPPFA, 'Entrada')
+    INTO NEW.ATUEST, NEW.INTFIN;
+END^
+
+-- A return being invoiced is not deleted under the desk that invoices it.
+CREATE TRIGGER FATDEV_EXCLUSAO FOR FatDev ACTIVE BEFORE DELETE POSITION 5 AS
+BEGIN
+  IF (OLD.SITDEV = 'Faturando' AND NOT DEV_PROPRIO()) THEN
+    EXCEPTION E_MENSAGEM '##Operação não pode ser realizada. Devolução em processo de faturamento.##';
+END^
+
+-- What the other returns of the invoice (not cancelled) hold of one invoice item.
+CREATE PROCEDURE DEV_OUTRAS (PE INTEGER, PD DATE, PN INTEGER, PL INTEGER, PF INTEGER, PV INTEGER, SEQPE2 INTEGER)
+RETURNS (QTD NUMERIC(15,4))
+AS
+BEGIN
+  SELECT COALESCE(SUM(i.ULTQTD), 0)
+    FROM FatDv2 i JOIN FatDev d
+      ON d.CODEMP = i.CODEMP AND d.DTERES = i.DTERES AND d.NUMRES = i.NUMRES AND d.SEQLIB = i.SEQLIB
+     AND d.SEQFAT = i.SEQFAT AND d.SEQDEV = i.SEQDEV
+   WHERE i.CODEMP = :PE AND i.DTERES = :PD AND i.NUMRES = :PN AND i.SEQLIB = :PL AND i.SEQFAT = :PF
+     AND i.SEQPE2 = :SEQPE2 AND i.SEQDEV <> :PV AND d.SITDEV IS DISTINCT FROM 'Cancelado'
+    INTO :QTD;
+  SUSPEND;
+END^
+
+-- An item's balances and totals; the quantities the person typed checked against the invoice.
+-- Items made from an invoice item (SEQPE2) only: rows loaded with their own values stay so.
+CREATE TRIGGER FATDV2_SALDO FOR FatDv2 ACTIVE BEFORE INSERT OR UPDATE POSITION 5 AS
+  DECLARE outras NUMERIC(15,4);
+BEGIN
+  IF (DEV_PROPRIO() OR NEW.SEQPE2 IS NULL) THEN
+    EXIT;
+  NEW.ULTQTD = COALESCE(NEW.ULTQTD, 0);
+  NEW.QTDRMA = COALESCE(NEW.QTDRMA, 0);
+  outras = 0;
+  IF (NEW.SEQPE2 IS NOT NULL) THEN
+    SELECT QTD FROM DEV_OUTRAS(NEW.CODEMP, NEW.DTERES, NEW.NUMRES, NEW.SEQLIB, NEW.SEQFAT, NEW.SEQDEV, NEW.SEQPE2)
+      INTO :outras;
+  IF (NEW.ULTQTD < 0 OR NEW.QTDRMA < 0) THEN
+    EXCEPTION E_MENSAGEM '##Quantidade informada inválida.##';
+  IF ((INSERTING OR NEW.ULTQTD > OLD.ULTQTD) AND NEW.SEQPE2 IS NOT NULL
+      AND NEW.ULTQTD > COALESCE(NEW.QTPDV2, 0) - outras) THEN
+    EXCEPTION E_MENSAGEM '##Quantidade informada maior que o saldo a devolver.##';
+  IF ((INSERTING OR NEW.ULTQTD IS DISTINCT FROM OLD.ULTQTD OR NEW.QTDRMA IS DISTINCT FROM OLD.QTDRMA)
+      AND NEW.QTDRMA > NEW.ULTQTD) THEN
+    EXCEPTION E_MENSAGEM '##Quantidade para RMA maior que a quantidade devolvida.##';
+  NEW.QTDDV2 = NEW.ULTQTD;
+  IF (NEW.SEQPE2 IS NOT NULL) THEN
+    NEW.SLDDV2 = MAXVALUE(COALESCE(NEW.QTPDV2, 0) - outras - NEW.ULTQTD, 0);
+  NEW.TOTDV2 = ROUND(NEW.ULTQTD * COALESCE(NEW.VLQDV2, 0), 2);
+  NEW.TOTIPI = ROUND(NEW.TOTDV2 * COALESCE(NEW.IPIDV2, 0) / 100, 2);
+  NEW.TOTGE2 = NEW.TOTDV2 + NEW.TOTIPI;
+END^
+
+-- The header's counts and totals from its items, written as the database's own work.
+CREATE PROCEDURE DEV_TOTALIZA (PE INTEGER, PD DATE, PN INTEGER, PL INTEGER, PF INTEGER, PV INTEGER)
+AS
+  DECLARE antes VARCHAR(255);
+  DECLARE itens INTEGER;
+  DECLARE todos INTEGER;
+  DECLARE inteiros INTEGER;
+  DECLARE totdev NUMERIC(15,2);
+  DECLARE totipi NUMERIC(15,4);
+  DECLARE basicm NUMERIC(15,2);
+  DECLARE toticm NUMERIC(15,2);
+BEGIN
+  SELECT COUNT(*), SUM(IIF(ULTQTD > 0, 1, 0)), SUM(IIF(ULTQTD > 0 AND ULTQTD >= QTPDV2, 1, 0)),
+         COALESCE(SUM(TOTDV2), 0), COALESCE(SUM(TOTIPI), 0),
+         COALESCE(SUM(IIF(ICMDV2 > 0, TOTDV2, 0)), 0), COALESCE(SUM(ROUND(TOTDV2 * COALESCE(ICMDV2, 0) / 100, 2)), 0)
+    FROM FatDv2
+   WHERE CODEMP = :PE AND DTERES = :PD AND NUMRES = :PN AND SEQLIB = :PL AND SEQFAT = :PF AND SEQDEV = :PV
+    INTO :todos, :itens, :inteiros, :totdev, :totipi, :basicm, :toticm;
+  antes = FAT_CALC_LE();
+  EXECUTE PROCEDURE FAT_CALC_POE ('1');
+  UPDATE FatDev
+     SET QTIDEV = COALESCE(:itens, 0), QTDDEV = COALESCE(:itens, 0), TOTDEV = :totdev, TOTIPI = :totipi,
+         BASICM = :basicm, TOTICM = :toticm,
+         TOTGER = :totdev + :totipi + COALESCE(TOTSUB, 0) + COALESCE(TOTFRT, 0) + COALESCE(TOTSEG, 0) + COALESCE(TOTDES, 0),
+         -- "Sim": a partial return (some item of the invoice not returned whole)
+         FLGDIF = IIF(COALESCE(:itens, 0) > 0 AND COALESCE(:inteiros, 0) < :todos, 'Sim', 'Nao')
+   WHERE CODEMP = :PE AND DTERES = :PD AND NUMRES = :PN AND SEQLIB = :PL AND SEQFAT = :PF AND SEQDEV = :PV;
+  EXECUTE PROCEDURE FAT_CALC_POE (antes);
+END^
+
+-- After an item changes: its header's totals, and the free balance of the same invoice item in
+-- the invoice's other returns.
+CREATE TRIGGER FATDV2_TOTAIS FOR FatDv2 ACTIVE AFTER UPDATE POSITION 5 AS
+  DECLARE antes VARCHAR(255);
+BEGIN
+  IF (DEV_PROPRIO() OR NEW.SEQPE2 IS NULL) THEN
+    EXIT;
+  IF (NEW.ULTQTD IS NOT DISTINCT FROM OLD.ULTQTD AND NEW.QTDRMA IS NOT DISTINCT FROM OLD.QTDRMA
+      AND NEW.ICMDV2 IS NOT DISTINCT FROM OLD.ICMDV2 AND NEW.IPIDV2 IS NOT DISTINCT FROM OLD.IPIDV2
+      AND NEW.VLQDV2 IS NOT DISTINCT FROM OLD.VLQDV2) THEN
+    EXIT;
+  EXECUTE PROCEDURE DEV_TOTALIZA (NEW.CODEMP, NEW.DTERES, NEW.NUMRES, NEW.SEQLIB, NEW.SEQFAT, NEW.SEQDEV);
+  IF (NEW.ULTQTD IS DISTINCT FROM OLD.ULTQTD AND NEW.SEQPE2 IS NOT NULL) THEN
+  BEGIN
+    antes = FAT_CALC_LE();
+    EXECUTE PROCEDURE FAT_CALC_POE ('1');
+    UPDATE FatDv2 o
+       SET o.SLDDV2 = MAXVALUE(COALESCE(o.QTPDV2, 0) - o.ULTQTD
+                      - (SELECT QTD FROM DEV_OUTRAS(o.CODEMP, o.DTERES, o.NUMRES, o.SEQLIB, o.SEQFAT, o.SEQDEV, o.SEQPE2)), 0)
+     WHERE o.CODEMP = NEW.CODEMP AND o.DTERES = NEW.DTERES AND o.NUMRES = NEW.NUMRES AND o.SEQLIB = NEW.SEQLIB
+       AND o.SEQFAT = NEW.SEQFAT AND o.SEQPE2 = NEW.SEQPE2 AND o.SEQDEV <> NEW.SEQDEV;
+    EXECUTE PROCEDURE FAT_CALC_POE (antes);
+  END
+END^
+
+-- "Devolvido": the goods back in stock (ATUEST "Sim"; the RMA part to the RMA stock), the
+-- invoice's open instalments cancelled (INTFIN "Sim"), the invoice items' returned quantity.
+-- Once per return: a return with postings not reversed posts nothing again.
+CREATE PROCEDURE DEV_LANCA (PE INTEGER, PD DATE, PN INTEGER, PL INTEGER, PF INTEGER, PV INTEGER)
+AS
+  DECLARE atuest VARCHAR(3);
+  DECLARE intfin VARCHAR(3);
+  DECLARE seq INTEGER;
+  DECLARE codeit INTEGER;
+  DECLARE clp VARCHAR(1);
+  DECLARE gru VARCHAR(3);
+  DECLARE sub VARCHAR(4);
+  DECLARE pro VARCHAR(5);
+  DECLARE qtd NUMERIC(15,4);
+  DECLARE rma NUMERIC(15,4);
+  DECLARE seqpe2 INTEGER;
+  DECLARE id INTEGER;
+  DECLARE seqcrp INTEGER;
+  DECLARE sld NUMERIC(15,2);
+  DECLARE antes VARCHAR(255);
+BEGIN
+  IF (EXISTS (SELECT 1 FROM FatDevLan WHERE CODEMP = :PE AND DTERES = :PD AND NUMRES = :PN AND SEQLIB = :PL
+                                        AND SEQFAT = :PF AND SEQDEV = :PV AND ESTLAN IS NULL)) THEN
+    EXIT;
+  SELECT ATUEST, INTFIN FROM FatDev
+   WHERE CODEMP = :PE AND DTERES = :PD AND NUMRES = :PN AND SEQLIB = :PL AND SEQFAT = :PF AND SEQDEV = :PV
+    INTO :atuest, :intfin;
+  SELECT COALESCE(MAX(SEQLAN), 0) FROM FatDevLan
+   WHERE CODEMP = :PE AND DTERES = :PD AND NUMRES = :PN AND SEQLIB = :PL AND SEQFAT = :PF AND SEQDEV = :PV
+    INTO :seq;
+  antes = FAT_CALC_LE();
+  EXECUTE PROCEDURE FAT_CALC_POE ('1');
+  FOR SELECT i.SEQPE2, COALESCE(NULLIF(p.CODEIT, 0), i.CODEMP), i.CODCLP, i.CODGRU, i.CODSUB, i.CODPRO,
+             i.ULTQTD, COALESCE(i.QTDRMA, 0)
+        FROM FatDv2 i LEFT JOIN FatPe2 p
+          ON p.CODEMP = i.CODEMP AND p.DTERES = i.DTERES AND p.NUMRES = i.NUMRES AND p.SEQLIB = i.SEQLIB
+         AND p.SEQFAT = i.SEQFAT AND p.SEQPE2 = i.SEQPE2
+       WHERE i.CODEMP = :PE AND i.DTERES = :PD AND i.NUMRES = :PN AND i.SEQLIB = :PL AND i.SEQFAT = :PF
+         AND i.SEQDEV = :PV AND i.ULTQTD > 0
+        INTO :seqpe2, :codeit, :clp, :gru, :sub, :pro, :qtd, :rma DO
+  BEGIN
+    IF (seqpe2 IS NOT NULL) THEN
+      UPDATE FatPe2 SET QTDPE2 = COALESCE(QTDPE2, 0) + :qtd
+       WHERE CODEMP = :PE AND DTERES = :PD AND NUMRES = :PN AND SEQLIB = :PL AND SEQFAT = :PF AND SEQPE2 = :seqpe2;
+    IF (atuest = 'Sim' AND clp IS DISTINCT FROM 'S') THEN
+    BEGIN
+      UPDATE EstQte SET QTDQTE = QTDQTE + :qtd - :rma, QTDRMA = QTDRMA + :rma
+       WHERE CODEMP = :codeit AND CODCLP = :clp AND CODGRU = :gru AND CODSUB = :sub AND CODPRO = :pro;
+      IF (ROW_COUNT = 0) THEN
+        INSERT INTO EstQte (CODEMP, CODCLP, CODGRU, CODSUB, CODPRO, QTDQTE, QTDRMA)
+        VALUES (:codeit, :clp, :gru, :sub, :pro, :qtd - :rma, :rma);
+      seq = seq + 1;
+      INSERT INTO FatDevLan (CODEMP, DTERES, NUMRES, SEQLIB, SEQFAT, SEQDEV, SEQLAN, TIPLAN, CODEIT, CODCLP, CODGRU,
+                             CODSUB, CODPRO, QTDLAN, QTRLAN)
+      VALUES (:PE, :PD, :PN, :PL, :PF, :PV, :seq, 'ESTOQUE', :codeit, :clp, :gru, :sub, :pro, :qtd, :rma);
+    END
+  END
+  IF (intfin = 'Sim') THEN
+    FOR SELECT p.ID_FINCRE, p.SEQCRP, COALESCE(p.SLDCRP, 0)
+          FROM FinCre c JOIN FinCrp p ON p.ID_FINCRE = c.ID_FINCRE
+         WHERE c.CODEMP = :PE AND c.DTERES = :PD AND c.NUMRES = :PN AND c.SEQLIB = :PL AND c.SEQFAT = :PF
+           AND COALESCE(p.FLPCRP, ' ') <> '*' AND COALESCE(p.FLGDEV, ' ') <> '*' AND COALESCE(p.FLGDEL, ' ') <> '*'
+           AND COALESCE(p.SLDCRP, 0) > 0
+          INTO :id, :seqcrp, :sld DO
+    BEGIN
+      UPDATE FinCrp SET FLGDEV = '*', SLDCRP = 0, VLSCRP = 0 WHERE ID_FINCRE = :id AND SEQCRP = :seqcrp;
+      seq = seq + 1;
+      INSERT INTO FatDevLan (CODEMP, DTERES, NUMRES, SEQLIB, SEQFAT, SEQDEV, SEQLAN, TIPLAN, ID_FINCRE, SEQCRP, VALLAN)
+      VALUES (:PE, :PD, :PN, :PL, :PF, :PV, :seq, 'RECEBER', :id, :seqcrp, :sld);
+    END
+  EXECUTE PROCEDURE FAT_CALC_POE (antes);
+END^
+
+-- "Cancelado": every posting of the return not reversed yet is undone.
+CREATE PROCEDURE DEV_ESTORNA (PE INTEGER, PD DATE, PN INTEGER, PL INTEGER, PF INTEGER, PV INTEGER)
+AS
+  DECLARE seq INTEGER;
+  DECLARE tip VARCHAR(10);
+  DECLARE codeit INTEGER;
+  DECLARE clp VARCHAR(1);
+  DECLARE gru VARCHAR(3);
+  DECLARE sub VARCHAR(4);
+  DECLARE pro VARCHAR(5);
+  DECLARE qtd NUMERIC(15,4);
+  DECLARE rma NUMERIC(15,4);
+  DECLARE id INTEGER;
+  DECLARE seqcrp INTEGER;
+  DECLARE val NUMERIC(15,2);
+  DECLARE seqpe2 INTEGER;
+  DECLARE antes VARCHAR(255);
+BEGIN
+  antes = FAT_CALC_LE();
+  EXECUTE PROCEDURE FAT_CALC_POE ('1');
+  IF (EXISTS (SELECT 1 FROM FatDevLan WHERE CODEMP = :PE AND DTERES = :PD AND NUMRES = :PN AND SEQLIB = :PL
+                                        AND SEQFAT = :PF AND SEQDEV = :PV AND ESTLAN IS NULL)
+      OR NOT EXISTS (SELECT 1 FROM FatDevLan WHERE CODEMP = :PE AND DTERES = :PD AND NUMRES = :PN AND SEQLIB = :PL
+                                             AND SEQFAT = :PF AND SEQDEV = :PV)) THEN
+    FOR SELECT SEQPE2, ULTQTD FROM FatDv2
+         WHERE CODEMP = :PE AND DTERES = :PD AND NUMRES = :PN AND SEQLIB = :PL AND SEQFAT = :PF AND SEQDEV = :PV
+           AND ULTQTD > 0 AND SEQPE2 IS NOT NULL
+          INTO :seqpe2, :qtd DO
+      UPDATE FatPe2 SET QTDPE2 = MAXVALUE(COALESCE(QTDPE2, 0) - :qtd, 0)
+       WHERE CODEMP = :PE AND DTERES = :PD AND NUMRES = :PN AND SEQLIB = :PL AND SEQFAT = :PF AND SEQPE2 = :seqpe2;
+  FOR SELECT SEQLAN, TIPLAN, CODEIT, CODCLP, CODGRU, CODSUB, CODPRO, QTDLAN, QTRLAN, ID_FINCRE, SEQCRP, VALLAN
+        FROM FatDevLan
+       WHERE CODEMP = :PE AND DTERES = :PD AND NUMRES = :PN AND SEQLIB = :PL AND SEQFAT = :PF AND SEQDEV = :PV
+         AND ESTLAN IS NULL
+        INTO :seq, :tip, :codeit, :clp, :gru, :sub, :pro, :qtd, :rma, :id, :seqcrp, :val DO
+  BEGIN
+    IF (tip = 'ESTOQUE') THEN
+      UPDATE EstQte SET QTDQTE = QTDQTE - :qtd + :rma, QTDRMA = QTDRMA - :rma
+       WHERE CODEMP = :codeit AND CODCLP = :clp AND CODGRU = :gru AND CODSUB = :sub AND CODPRO = :pro;
+    ELSE
+      UPDATE FinCrp SET FLGDEV = ' ', SLDCRP = :val, VLSCRP = :val WHERE ID_FINCRE = :id AND SEQCRP = :seqcrp;
+    UPDATE FatDevLan SET ESTLAN = CURRENT_TIMESTAMP
+     WHERE CODEMP = :PE AND DTERES = :PD AND NUMRES = :PN AND SEQLIB = :PL AND SEQFAT = :PF AND SEQDEV = :PV
+       AND SEQLAN = :seq;
+  END
+  EXECUTE PROCEDURE FAT_CALC_POE (antes);
+END^
+
+-- The take-all mark and the state words of a header written by the forms.
+CREATE TRIGGER FATDEV_SITUACAO FOR FatDev ACTIVE AFTER UPDATE POSITION 5 AS
+BEGIN
+  IF (DEV_PROPRIO()) THEN
+    EXIT;
+  IF (NEW.FLGDEV IS DISTINCT FROM OLD.FLGDEV
+      AND NEW.SITDEV IN ('Nao Concluido', 'Processo de Alteracao')) THEN
+  BEGIN
+    IF (NEW.FLGDEV = '*') THEN
+      UPDATE FatDv2 SET ULTQTD = ULTQTD + SLDDV2
+       WHERE CODEMP = NEW.CODEMP AND DTERES = NEW.DTERES AND NUMRES = NEW.NUMRES AND SEQLIB = NEW.SEQLIB
+         AND SEQFAT = NEW.SEQFAT AND SEQDEV = NEW.SEQDEV AND SLDDV2 > 0;
+    ELSE
+      UPDATE FatDv2 SET ULTQTD = 0, QTDRMA = 0
+       WHERE CODEMP = NEW.CODEMP AND DTERES = NEW.DTERES AND NUMRES = NEW.NUMRES AND SEQLIB = NEW.SEQLIB
+         AND SEQFAT = NEW.SEQFAT AND SEQDEV = NEW.SEQDEV AND (ULTQTD <> 0 OR QTDRMA <> 0);
+  END
+  IF (NEW.SITDEV = 'Devolvido' AND OLD.SITDEV IS DISTINCT FROM 'Devolvido') THEN
+    EXECUTE PROCEDURE DEV_LANCA (NEW.CODEMP, NEW.DTERES, NEW.NUMRES, NEW.SEQLIB, NEW.SEQFAT, NEW.SEQDEV);
+  ELSE IF (NEW.SITDEV = 'Cancelado' AND OLD.SITDEV = 'Devolvido') THEN
+    EXECUTE PROCEDURE DEV_ESTORNA (NEW.CODEMP, NEW.DTERES, NEW.NUMRES, NEW.SEQLIB, NEW.SEQFAT, NEW.SEQDEV);
+END^
+
+-- The entry note of a return as an other-type note: its header and its returned items, numbered
+-- by FatGer's own trigger; the number is kept in the return (NUMGER) and answered. A return that
+-- has its note already answers that note's number; a cancelled or missing one is refused.
+CREATE PROCEDURE DEV_FATGER (ID_FATDEV INTEGER, SEQGER VARCHAR(22))
+RETURNS (NROPERACAO INTEGER)
+AS
+  DECLARE pe INTEGER;
+  DECLARE pd DATE;
+  DECLARE pn INTEGER;
+  DECLARE pl INTEGER;
+  DECLARE pf INTEGER;
+  DECLARE pv INTEGER;
+  DECLARE sit VARCHAR(45);
+  DECLARE numger INTEGER;
+  DECLARE dteger DATE;
+  DECLARE antes VARCHAR(255);
+BEGIN
+  SELECT CODEMP, DTERES, NUMRES, SEQLIB, SEQFAT, SEQDEV, SITDEV, NUMGER FROM FatDev WHERE ID_FATDEV = :ID_FATDEV
+    INTO :pe, :pd, :pn, :pl, :pf, :pv, :sit, :numger;
+  IF (pe IS NULL) THEN
+    EXCEPTION E_MENSAGEM '##Devolução não localizada.##';
+  IF (sit = 'Cancelado') THEN
+    EXCEPTION E_MENSAGEM '##Operação não Pode ser Realizada. Devolução já Cancelada.##';
+  IF (numger IS NOT NULL AND EXISTS (SELECT 1 FROM FatGer WHERE CODEMP = :pe AND NUMGER = :numger)) THEN
+  BEGIN
+    NROPERACAO = numger;
+    SUSPEND;
+    EXIT;
+  END
+  INSERT INTO FatGer (CODEMP, DTEGER, NUMGER, SEQGER, SITGER, TIPPFA, CODCLI, UFEGER, CODVEN, CODPFA, DESNAT,
+                      CODCF1, CODCF2, ATUEST, INTFIN, QTIGER, TOTITE, TOTGER, BASICM, TOTICM, TOTIPI, BASSUB, TOTSUB,
+                      TOTFRT, TOTSEG, TOTDES, NOMENT, INSSUB, FLGNFE, ENVNFE, OBSGER)
+  SELECT CODEMP, CURRENT_DATE, 0, :SEQGER, 'Nao Concluido', 'Entrada', CODCLI, UFEDEV, COALESCE(CODVEN, 0), CODPFA,
+         DESNAT, CODCF1, CODCF2, ATUEST, INTFIN, COALESCE(QTIDEV, 0), TOTDEV, TOTGER, BASICM, TOTICM, TOTIPI, BASSUB,
+         TOTSUB, TOTFRT, TOTSEG, TOTDES, NOMENT, INSSUB, 'Sim', 'Nao', SUBSTRING(OBSMDV FROM 1 FOR 240)
+    FROM FatDev WHERE ID_FATDEV = :ID_FATDEV
+  RETURNING NUMGER, DTEGER INTO :numger, :dteger;
+  INSERT INTO FatGe2 (CODEMP, DTEGER, NUMGER, CODCLP, CODGRU, CODSUB, CODPRO, DESGE2, CODCFO, CLSIPI, CODST1, CODST2,
+                      CODUND, QTPGE2, VLUGE2, IPIGE2, ICMGE2, TOTGE2, TOTITE, TOTIPI)
+  SELECT :pe, :dteger, :numger, CODCLP, CODGRU, CODSUB, CODPRO, DESDV2, CODCFO, SUBSTRING(CLSIPI FROM 1 FOR 15), CODST1,
+         CODST2, CODUND, ULTQTD, VLQDV2, IPIDV2, ICMDV2, TOTGE2, TOTDV2, TOTIPI
+    FROM FatDv2
+   WHERE CODEMP = :pe AND DTERES = :pd AND NUMRES = :pn AND SEQLIB = :pl AND SEQFAT = :pf AND SEQDEV = :pv
+     AND ULTQTD > 0
+   ORDER BY NRODV2, SEQDV2;
+  antes = FAT_CALC_LE();
+  EXECUTE PROCEDURE FAT_CALC_POE ('1');
+  UPDATE FatDev SET NUMGER = :numger WHERE ID_FATDEV = :ID_FATDEV;
+  EXECUTE PROCEDURE FAT_CALC_POE (antes);
+  NROPERACAO = numger;
+  SUSPEND;
+END^
+
+SET TERM ; ^

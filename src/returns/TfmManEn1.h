@@ -1,0 +1,107 @@
+#pragma once
+
+#include <optional>
+
+#include <QPointer>
+#include <QString>
+
+#include "frame/TfmPadrao.h"
+#include "notes/TipoNota.h"
+#include "returns/RegistroDevolucao.h"
+
+class DataSource;
+class DbGrid;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class Query;
+
+/// "Notas fiscais (Comercial) - Itens devolvidos": one return of a sales invoice. A new return
+/// takes the invoice by its number (the person chooses when the number is in several companies
+/// or orders) and leaving the header saves it; then the returned and RMA quantities of each item
+/// (Enter), the free balance of the current item (Space on the grid), of every item (F6), and the
+/// confirmation (F12, TfmManEn2). One class for the paper road and its NF-e twin (variante).
+class TfmManEn1 : public TfmPadrao
+{
+    Q_OBJECT
+public:
+    /// `chave.codEmp` 0: a new return.
+    TfmManEn1(const ChaveNota &chave, VarianteNota variante = VarianteNota::Papel, QWidget *parent = nullptr);
+    ~TfmManEn1() override;
+
+    /// The entry open in the program, if any (one at a time).
+    static TfmManEn1 *aberta();
+
+    QLineEdit *EdNumNfs = nullptr, *EdDteDev = nullptr, *EdNfsCli = nullptr, *EdCodPfa = nullptr, *EdSerNot = nullptr;
+    QComboBox *EdFlgFsc = nullptr;
+    QPushButton *bPsqPfa = nullptr;
+    QLabel *lbNumRes = nullptr, *lbEmpresa = nullptr, *lbDestino = nullptr, *lbCliente = nullptr, *lbVendedor = nullptr;
+    QLabel *lbDscPfa = nullptr, *lbMarca = nullptr, *lbDica = nullptr, *lbQtdDev = nullptr;
+    QLabel *lbBasIcm = nullptr, *lbTotIcm = nullptr, *lbBasSub = nullptr, *lbTotSub = nullptr, *lbTotDev = nullptr;
+    QLabel *lbTotFrt = nullptr, *lbTotSeg = nullptr, *lbTotDes = nullptr, *lbTotIpi = nullptr, *lbTotGer = nullptr;
+    QLineEdit *EdUltQtd = nullptr, *EdQtdRma = nullptr;
+    DbGrid *grFatDv2 = nullptr;
+    Query *FatDev = nullptr;
+    Query *FatDv2 = nullptr;
+    DataSource *DsDv2 = nullptr;
+
+    QString EdicaoRecusada = QStringLiteral("N");
+    QString DevolucaoConfirmada = QStringLiteral("N");
+
+    ChaveNota chave() const { return m_chave; }
+    bool cabecalhoGravado() const { return m_chave.codEmp > 0; }
+    bool editandoItem() const { return m_editandoItem; }
+    /// The invoice the header holds (none before one is taken, or after a refusal).
+    const std::optional<NotaVenda> &nota() const { return m_nota; }
+    VarianteNota variante() const { return m_variante; }
+
+    void EdNumNfsExit();
+    void SaiPadrao();
+    void SalvaCabecalho();
+    void AbreQuantidades();
+    void SalvaQuantidades();
+    void FechaQuantidades();
+    void Espaco();
+    void SeparaTudo();
+    void Confirma();
+    void Sai();
+    /// Reads the header and the items again (after the confirmation wrote the header).
+    void Rele();
+
+signals:
+    /// A new header was saved: its key.
+    void cabecalhoInserido(const ChaveNota &chave);
+    /// The form is closing.
+    void fechado();
+
+protected:
+    void showEvent(QShowEvent *e) override;
+    void closeEvent(QCloseEvent *e) override;
+    void keyPressEvent(QKeyEvent *e) override;
+    bool eventFilter(QObject *o, QEvent *e) override;
+
+private:
+    void monta();
+    void abreRegistro();
+    void mostraTotais();
+    void mostraNota();
+    void limpaNota();
+    void travaCabecalho(bool travado);
+    bool noCabecalho(const QWidget *w) const;
+    void focoMudou(QWidget *antes, QWidget *agora);
+    ItemDevolucao itemAtual() const;
+    void releItens(int seqDv2, bool proximo);
+    int escolheNota(const QList<NotaVenda> &notas);
+
+    ChaveNota m_chave;
+    VarianteNota m_variante;
+    std::optional<NotaVenda> m_nota;
+    bool m_editandoItem = false;
+    bool m_salvando = false;
+    bool m_recusaMostrada = false;
+    bool m_fechando = false;
+    bool m_conferindoNota = false;
+    QList<QWidget *> m_cabecalho;
+    static QPointer<TfmManEn1> s_aberta;
+};

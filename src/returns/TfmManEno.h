@@ -1,0 +1,90 @@
+#pragma once
+
+#include <functional>
+
+#include <QPointer>
+#include <QString>
+
+#include "lists/TfmListaFiltrada.h"
+#include "notes/ChaveNota.h"
+#include "notes/TipoNota.h"
+#include "returns/ListaDevolucoes.h"
+
+class DataSource;
+class DbGrid;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class Query;
+class TfmManEn1;
+
+/// "Itens devolvidos": the returns of paper invoices, by filters; F4 a new return and F3 the
+/// current one in the entry (TfmManEn1), F6 deletes a return not confirmed (a confirmed one goes
+/// to its cancellation), Space corrects the note data of the return or the ICMS rate of an item.
+/// One class for the paper road and its NF-e twin (variante).
+class TfmManEno : public TfmListaFiltrada
+{
+    Q_OBJECT
+public:
+    explicit TfmManEno(VarianteNota variante = VarianteNota::Papel, QWidget *parent = nullptr);
+    ~TfmManEno() override;
+
+    /// Opens the cancellation of a closed return (the cancellation's library sets it); unset, a
+    /// closed return is refused.
+    static std::function<void(TfmManEno *)> &abreCancelamento();
+
+    QLineEdit *EdPsqNumNfs = nullptr, *EdPsqNfsCli = nullptr, *EdPsqNumRes = nullptr, *EdPsqNroNfs = nullptr;
+    QLineEdit *EdPsqCodEmp = nullptr, *EdPsqApeEmp = nullptr, *EdPsqCodCli = nullptr, *EdPsqNomCli = nullptr;
+    QLineEdit *EdPsqCodVen = nullptr, *EdPsqNomVen = nullptr, *EdPsqDteEn1 = nullptr, *EdPsqDteEn2 = nullptr;
+    QPushButton *BbPsqEmp = nullptr, *BbPsqCli = nullptr, *BbPsqVen = nullptr;
+    QComboBox *EdPsqSitDev = nullptr;
+    QRadioButton *rbCliente = nullptr, *rbVendedor = nullptr, *rbData = nullptr, *rbPedido = nullptr, *rbNota = nullptr;
+    QPushButton *bSelecionar = nullptr, *bIncluir = nullptr, *bEditar = nullptr, *bExcluir = nullptr;
+    QLabel *pnApeCli = nullptr, *pnLogUsu = nullptr, *pnSitDev = nullptr, *pnMarca = nullptr;
+    Query *FatDev = nullptr;
+    Query *FatDv2 = nullptr;
+    DataSource *DsDev = nullptr;
+    DataSource *DsDv2 = nullptr;
+    DbGrid *grDev = nullptr;
+    DbGrid *grDv2 = nullptr;
+    QGroupBox *pnDadosNota = nullptr;
+    QCheckBox *EdFlgSin = nullptr;
+    QLineEdit *EdCodCf1 = nullptr, *EdDteDev = nullptr, *EdSerNot = nullptr, *EdNfsCli = nullptr;
+    QComboBox *EdFlgFsc = nullptr;
+    QGroupBox *pnImpostos = nullptr;
+    QLineEdit *EdIcmDv2 = nullptr;
+
+    FiltroDevolucoes filtro() const;
+    ChaveNota chaveAtual() const;
+    TfmManEn1 *entrada() const { return m_entrada.data(); }
+
+    void bSelecionarClick();
+    void bIncluirClick();
+    void bEditarClick();
+    void bExcluirClick();
+    void DsDevDataChange();
+    void pnDadosNotaExit();
+    void pnImpostosExit();
+    void FormKeyDown(int key);
+    /// The list narrowed to one return (a new one the entry saved).
+    void MostraSo(const ChaveNota &k);
+
+protected:
+    void showEvent(QShowEvent *e) override;
+    void closeEvent(QCloseEvent *e) override;
+    void keyPressEvent(QKeyEvent *e) override;
+
+private:
+    bool direito(int letra) const;
+    bool trazEntrada();
+    void abreEntrada(const ChaveNota &k);
+    void numeroSaiu(QLineEdit *ed);
+
+    VarianteNota m_variante;
+    QString m_direitos;
+    QPointer<TfmManEn1> m_entrada;
+};
