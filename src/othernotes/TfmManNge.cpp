@@ -638,6 +638,8 @@ void TfmManNge::Panel1Exit()
         lista()->Estreita(k);
     const QString ufEmp = m_variante == VarianteNota::Papel ? contexto().ufEmp : OutrasNotas::estadoEmpresa(k.codEmp);
     QtdAliqUF = OutrasNotas::qtdAliquotasUF(ngeTexto(FatGer->value(QStringLiteral("UFEGER"))), ufEmp);
+    // The header is left for the items: its fields, locked now, ask nothing more.
+    NgeSilencio s(m_silencio);
     mostraCabecalho();
     travaCabecalho();
     AreaItens->setFocus();
@@ -685,6 +687,7 @@ void TfmManNge::Panel4Exit()
         totais.first()->setFocus();
         throw;
     }
+    NgeSilencio s(m_silencio);
     mostraTotais();
     AreaItens->setFocus();
 }
@@ -724,7 +727,7 @@ void TfmManNge::focoMudou(QWidget *antes, QWidget *agora)
 void TfmManNge::saiuDe(QWidget *antes, QWidget *agora)
 {
     const bool pulaChecagens = m_ultimaTecla == QLatin1String("ESC") || m_ultimaTecla == QLatin1String("UP");
-    if (!pulaChecagens && !voltouAtras(antes, agora)) {
+    if (!pulaChecagens && antes->isEnabled() && !voltouAtras(antes, agora)) {
         if (antes == EdCodEmp)
             EdCodEmpExit();
         else if (antes == EdCodCli)
