@@ -244,6 +244,8 @@ TfmManGer::TfmManGer(QWidget *parent, VarianteNota variante) : TfmListaFiltrada(
 
 TfmManGer::~TfmManGer() = default;
 
+TfmManNge *TfmManGer::entradaAberta() const { return m_entrada.data(); }
+
 bool TfmManGer::temDireito(int letra) const
 {
     const QString &d = contexto().direitos;
@@ -272,14 +274,11 @@ void TfmManGer::bbPesquisaClick()
     f.define(QStringLiteral("FLGIMP"), QString::fromLatin1(kGerImpresso[qBound(0, rgImpresso->checkedId(), 2)]));
     f.define(QStringLiteral("TIPPFA"), QString::fromLatin1(kGerTipo[qBound(0, rgTipo->checkedId(), 2)]));
     defineDasCaixas(f);
-    {
-        // The first page and the items of its first note in one short transaction.
-        TransactionScope leitura;
-        FatGe2->close();
-        OutrasNotas::abreLista(*FatGer, f, rgOrdem->checkedId(), m_variante);
-        FatGe2->open();
-        leitura.commit();
-    }
+    // Each read is a short read-only transaction of its own (the page, then the items of its
+    // first note).
+    FatGe2->close();
+    OutrasNotas::abreLista(*FatGer, f, rgOrdem->checkedId(), m_variante);
+    FatGe2->open();
     DsGerDataChange();
     grGer->setFocus();
 }

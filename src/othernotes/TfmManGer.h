@@ -102,7 +102,7 @@ public:
     void pnImpostosExit();
 
     /// The entry form this browser opened, while it is open.
-    TfmManNge *entradaAberta() const { return m_entrada.data(); }
+    TfmManNge *entradaAberta() const;
     /// The list narrowed to one note (the entry form after storing a new header).
     void Estreita(const ChaveNota &chave);
     /// The list and the items read again as they stand (the entry form closed).
