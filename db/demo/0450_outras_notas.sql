@@ -14,9 +14,6 @@ VALUES ('TRF5152', 'Saida', 'TRANSFERENCIA DE MERCADORIA', 'TRANSFERENCIA', '515
 INSERT INTO EstPfa (CODPFA, TIPPFA, DSCPFA, DSRPFA, CODCF1, CODCF2, INTFIN, ATUEST, CONSUM, MODPFA, LOCPFA)
 VALUES ('ENT1949', 'Entrada', 'OUTRA ENTRADA NAO ESPECIFICADA', 'OUTRAS ENTRADAS', '1949', '2949', 'Nao', 'Sim', 'Nao',
         'Outras', 'Mesmo Estado');
-INSERT INTO EstPfa (CODPFA, TIPPFA, DSCPFA, DSRPFA, CODCF1, CODCF2, INTFIN, ATUEST, CONSUM, MODPFA, LOCPFA)
-VALUES ('VDA5102', 'Saida', 'VENDA (NAO PERMITIDA EM OUTRAS NOTAS)', 'VENDA', '5102', '6102', 'Sim', 'Sim', 'Nao',
-        'Vendas', 'Mesmo Estado');
 
 -- Paper: one being entered at company 1; one issued and printed and one cancelled at the branch
 -- 32 (company 1's own note counter stays where the paper road's demo expects it).
