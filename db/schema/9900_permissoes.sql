@@ -48,6 +48,10 @@ BEGIN
     -- editor, instalments and bank slips of a note, the duplicata print's work rows.
     IF (nome IN ('FATPED', 'FATPE2', 'FATPE3', 'FATPE4', 'FATDUP', 'FATDUPABE', 'FATPED_LOTE', 'FATPED_MED')) THEN
       EXECUTE STATEMENT 'GRANT DELETE ON "' || nome || '" TO ROLE QUARVEL';
+    -- An other-type note not issued yet is deleted from its browser (its rows go along by the
+    -- database's own keys and triggers); its instalments are rewritten by its third step.
+    IF (nome IN ('FATGER', 'FATGE3')) THEN
+      EXECUTE STATEMENT 'GRANT DELETE ON "' || nome || '" TO ROLE QUARVEL';
   END
   -- Each trigger, procedure and function gets every right on the tables, procedures and
   -- exceptions it names.

@@ -223,9 +223,10 @@ void TestDadosNFe::notasDaDemonstracao()
         c.cabecalho.HRESAIDA = "12:00:00";
         gravaNFe(c, 11);
     }
-    // A new other-type note gets the number after the demo's.
+    // A new other-type note gets the number after the demo's (one numbering for every company).
+    const int ultimo = valor("SELECT MAX(NUMGER) FROM FatGer").toInt();
     TestDatabase::run("INSERT INTO FatGer (CODEMP, DTEFAT) VALUES (40, '2026-12-13');");
-    QCOMPARE(valor("SELECT MAX(NUMGER) FROM FatGer WHERE CODEMP = 40"), QVariant(2));
+    QCOMPARE(valor("SELECT MAX(NUMGER) FROM FatGer WHERE CODEMP = 40").toInt(), ultimo + 1);
 }
 
 // --- saving -----------------------------------------------------------------------------------
