@@ -22,6 +22,7 @@
 #include "../nfe/troca_fixture.h"
 #include "Respostas.h"
 #include "SmtpSink.h"
+#include "EsquemaNFe.h"
 #include "TestDatabase.h"
 #include "controls/JustificativaDPEC.h"
 #include "controls/ThGrid.h"
@@ -179,6 +180,8 @@ private slots:
     void contingencia();
     void contingenciaDaNotaDoDemo();
     void dpecSefazRecusado();
+    void notaDoDemoAutorizada_data();
+    void notaDoDemoAutorizada();
 
 private:
     std::unique_ptr<TestDatabase> m_db;
@@ -718,6 +721,8 @@ void digitaNaCaixa(QWidget *w, const QString &texto)
 }
 
 /// The values of the first elements of these names in an XML, in document order of the names.
+bool idDestExporta(const QStringList &destino) { return destino.value(0) == QLatin1String("3"); }
+
 QHash<QString, QStringList> valoresXml(const QByteArray &xml, const QStringList &nomes)
 {
     QHash<QString, QStringList> r;
@@ -1035,5 +1040,53 @@ void TestEnviaNFe::dpecSefazRecusado()
     QVERIFY(valor(103, "PRONFE").isNull());
 }
 
-QTEST_MAIN(TestEnviaNFe)
+// The demo's notes that go out as they stand are authorised and the authorised XML validates:
+// the export goes to a client abroad (destination 3, state EX, the city of every place abroad,
+// the country, the foreign document in place of a CNPJ) with no delivery address, which the
+// completion dialog asks about.
+void TestEnviaNFe::notaDoDemoAutorizada_data()
+{
+    QTest::addColumn<int>("nro");
+    QTest::addColumn<bool>("semEntrega");
+    QTest::addColumn<QStringList>("destino"); // idDest, UF, cMun, cPais, xPais, idEstrangeiro
+    QTest::newRow("101 no estado") << 101 << false
+                                   << QStringList{"1", "SP", "3550308", "1058", "BRASIL", ""};
+    QTest::newRow("104 exportação") << 104 << true
+                                    << QStringList{"3", "EX", "9999999", "639", "ARGENTINA", "30712345678"};
+}
+
+void TestEnviaNFe::notaDoDemoAutorizada()
+{
+    QFETCH(int, nro);
+    QFETCH(bool, semEntrega);
+    QFETCH(QStringList, destino);
+    const EnvioVenda::Resultado r = envia(nro, [&] {
+        if (semEntrega)
+            Respostas::sim(); // "Valida Entrega": sent without a delivery address
+        Respostas::nao();     // no DANFE
+    });
+    QVERIFY2(r.desfecho == Desfecho::Autorizada, qPrintable(r.mensagem + QLatin1Char(' ') + Respostas::ultima().texto()));
+    const QByteArray xml = valor(nro, "ARQNFE").toByteArray();
+    const QStringList faltas = esquema::valida(xml, QStringLiteral("procNFe_v4.00.xsd"));
+    QVERIFY2(faltas.isEmpty(), qPrintable(faltas.join(QLatin1Char('\n'))));
+    const QHash<QString, QStringList> v = valoresXml(xml, {"idDest", "dest", "CNPJ", "idEstrangeiro"});
+    QCOMPARE(v.value("idDest"), QStringList{destino.at(0)});
+    // The recipient's block alone.
+    const qsizetype ini = xml.indexOf("<dest>"), fim = xml.indexOf("</dest>");
+    QVERIFY(ini > 0 && fim > ini);
+    const QHash<QString, QStringList> d =
+        valoresXml(xml.mid(ini, fim - ini + 7), {"UF", "cMun", "cPais", "xPais", "idEstrangeiro", "CNPJ"});
+    QCOMPARE(d.value("UF"), QStringList{destino.at(1)});
+    QCOMPARE(d.value("cMun"), QStringList{destino.at(2)});
+    QCOMPARE(d.value("cPais"), QStringList{destino.at(3)});
+    QCOMPARE(d.value("xPais").value(0).toUpper(), destino.at(4));
+    QCOMPARE(d.value("idEstrangeiro").value(0), destino.at(5));
+    QCOMPARE(d.value("CNPJ").isEmpty(), !destino.at(5).isEmpty());
+    // The port of embarkation of an export, none otherwise.
+    const QHash<QString, QStringList> e = valoresXml(xml, {"UFSaidaPais", "xLocExporta"});
+    QCOMPARE(e.value("UFSaidaPais").join(','), idDestExporta(destino) ? QString("SP") : QString());
+    QCOMPARE(e.value("xLocExporta").join(','), idDestExporta(destino) ? QString("PORTO DE SANTOS") : QString());
+}
+
+QUARVEL_TEST_MAIN(TestEnviaNFe)
 #include "tst_envia_nfe.moc"
