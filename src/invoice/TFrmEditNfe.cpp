@@ -968,10 +968,10 @@ void TFrmEditNfe::showEvent(QShowEvent *e)
         QWidget *w = m_caixas.value(c.id);
         if (!w || !w->isEnabled() || w->focusPolicy() == Qt::NoFocus)
             continue;
-        auto *e = qobject_cast<QLineEdit *>(w);
+        auto *caixa = qobject_cast<QLineEdit *>(w);
         if (!primeira)
             primeira = w;
-        if (Modo != QLatin1String("VISU") && e && e->isReadOnly())
+        if (Modo != QLatin1String("VISU") && caixa && caixa->isReadOnly())
             continue;
         primeira = w;
         break;
