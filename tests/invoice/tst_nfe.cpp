@@ -490,8 +490,11 @@ void TestNfe::loteGravacaoRecusada()
     LiberacoesFaturamento::retornaLiberacao(nfeChave(2002), QStringLiteral("Faturando"));
     QCOMPARE(nfeValor(QStringLiteral("select count(*) from FatPe2 where CodEmp = 40 and NumRes = 2002")).toInt(), 0);
     // The failure reaches the application's error boundary (which shows it), not a silent end.
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("FOREIGN KEY.*FATPE2")));
+    Respostas::limpa();
+    Respostas::ok();
     nfeDigitaLote(f, QStringLiteral("L9"), QStringLiteral("1"));
+    QCOMPARE(Respostas::ultima().titulo, QStringLiteral("Alerta de Segurança"));
+    QVERIFY2(Respostas::ultima().texto().contains(QStringLiteral("Regras de Dados")), qPrintable(Respostas::ultima().texto()));
     QCOMPARE(nfeLotes(tipo), 0);                // nothing written
     QVERIFY(f.fatPedLote->state() != Query::Browse); // the lot is still there to be corrected or dropped
     QCOMPARE(f.EdNLote->text(), QStringLiteral("L9"));
@@ -1094,5 +1097,5 @@ void TestNfe::estoqueDoItemAlterado()
     QCOMPARE(mostrados, esperados);
 }
 
-QTEST_MAIN(TestNfe)
+QUARVEL_TEST_MAIN(TestNfe)
 #include "tst_nfe.moc"
