@@ -1,6 +1,7 @@
 #include "rma/ExportaRomaneio.h"
 
 #include <QSaveFile>
+#include <QSet>
 #include <QSqlQuery>
 #include <QVariant>
 
@@ -248,13 +249,16 @@ std::optional<Dados> Le(int codEmp, const QDate &dteNfs, int seqNfs)
     auto dec = [](const QVariant &v) { return Decimal::fromVariant(v).value_or(Decimal()); };
     auto txt = [](const QVariant &v) { return Database::cleaned(v).toString(); };
 
+    // The company's address complement is a column the database may not keep.
+    const bool temRef = Database::tableColumns(QStringLiteral("GerEmp")).contains(QStringLiteral("REFEMP"));
     QSqlQuery h = Database::exec(QStringLiteral(
         "Select CmpNfs.SitNfs, CmpNfs.NroNfs, CmpNfs.CodCf1, CmpNfs.DteFat, CmpNfs.TotGe1, CmpNfs.TotIt1,"
         " CmpNfs.TotIc1, CmpNfs.TotSu1, CmpNfs.TotIp1, CmpNfs.BasIc1, CmpNfs.BasSu1, CmpNfs.BasIp1,"
         " GerEmp.NomEmp, GerEmp.CgcEmp, GerEmp.InsEmp, GerEmp.CepEmp, GerEmp.TenEmp, GerEmp.EndEmp,"
-        " GerEmp.NumEmp, GerEmp.RefEmp, GerEmp.BaiEmp, GerEmp.CidEmp, GerEmp.SigUfe"
+        " GerEmp.NumEmp, %1, GerEmp.BaiEmp, GerEmp.CidEmp, GerEmp.SigUfe"
         " From CmpNfs Left Join GerEmp On GerEmp.CodEmp = CmpNfs.CodEmp"
-        " Where CmpNfs.CodEmp = :CodEmp and CmpNfs.DteNfs = :DteNfs and CmpNfs.SeqNfs = :SeqNfs"), chave);
+        " Where CmpNfs.CodEmp = :CodEmp and CmpNfs.DteNfs = :DteNfs and CmpNfs.SeqNfs = :SeqNfs")
+        .arg(temRef ? QStringLiteral("GerEmp.RefEmp") : QStringLiteral("''")), chave);
     if (!h.next())
         return std::nullopt;
     Dados d;
