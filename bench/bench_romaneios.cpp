@@ -111,6 +111,27 @@ void BM_FormularioSelecionar(benchmark::State &state)
 BENCHMARK(BM_PaginaCrua)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ListaPrimeiraPagina)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FormularioSelecionar)->Unit(benchmark::kMillisecond);
+
+/// "--com-indice": the same with an index on the list's order (date, number, company), to
+/// show what the order costs without one.
+bool g_comIndice = false;
+
+void depoisDoFixture()
+{
+    if (g_comIndice)
+        Database::runScript(QStringLiteral("CREATE INDEX IX_BCH_CMPNFS_ORDEM ON CmpNfs (DTENFS, SEQNFS, CODEMP);"));
+}
+
 } // namespace
 
-int main(int argc, char **argv) { return BenchKit::main(argc, argv, kFixture); }
+int main(int argc, char **argv)
+{
+    int out = 1;
+    for (int i = 1; i < argc; ++i)
+        if (QByteArray(argv[i]) == "--com-indice")
+            g_comIndice = true;
+        else
+            argv[out++] = argv[i];
+    argc = out;
+    return BenchKit::main(argc, argv, kFixture, false, depoisDoFixture);
+}
