@@ -13,12 +13,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 #include "controls/Mensagens.h"
 #include "controls/PintaDegrade.h"
 #include "frame/Direitos.h"
+#include "frame/JanelaPrincipal.h"
 #include "frame/TfmPreview.h"
 #include "lookup/TfmAuxPesquisa.h"
 #include "lookup/TfmPsqCro.h"
@@ -32,22 +34,44 @@
 #include "rma/ExportaRomaneio.h"
 #include "rma/TFrmObsRMN.h"
 #include "rma/TfmManFro.h"
-#include "rma/TfmManRomImpressao.h"
+#include "rma/ImpressaoRomaneio.h"
+#include "rma/TfmManRo1.h"
 #include "services/Globais.h"
 
 namespace {
 
+/// The packing-list editor as the list opens it: on the list's key (CodEmpAtual below 1: a new
+/// one), in the main window's work area; the list follows what it saves and reads its rows again
+/// when it closes.
+QWidget *editorPadrao(TfmManRom *lista)
+{
+    auto *ed = new TfmManRo1(nullptr, Romaneio::Chave{lista->CodEmpAtual, lista->DteNfsAtual, lista->SeqNfsAtual});
+    ed->defineContexto(lista->contexto());
+    QObject::connect(ed, &TfmManRo1::cabecalhoGravado, lista,
+                     [lista](const Romaneio::Chave &c) { Application::guard([&] { lista->EditorGravou(c.codEmp, c.dteNfs, c.seqNfs); }); });
+    QObject::connect(ed, &TfmManRo1::fechado, lista, [lista] { Application::guard([lista] { lista->EditorFechou(); }); });
+    MostraFormulario(ed);
+    return ed;
+}
+
 TfmManRom::FabricaEditor &fabricaEditor()
 {
-    static TfmManRom::FabricaEditor f;
+    static TfmManRom::FabricaEditor f = editorPadrao;
     return f;
+}
+
+/// The editor this list opened (the one-editor rule also counts those opened elsewhere).
+QPointer<QWidget> &editorDaLista()
+{
+    static QPointer<QWidget> e;
+    return e;
 }
 
 const QString kSemAcesso = QStringLiteral("Usuario Não Possui Acesso a Opcão.");
 
 } // namespace
 
-void TfmManRom::defineEditor(FabricaEditor fabrica) { fabricaEditor() = std::move(fabrica); }
+void TfmManRom::defineEditor(FabricaEditor fabrica) { fabricaEditor() = fabrica ? std::move(fabrica) : editorPadrao; }
 
 TfmManRom::TfmManRom(QWidget *parent) : TfmListaFiltrada(parent)
 {
@@ -284,6 +308,8 @@ void TfmManRom::EdPsqCodPfaExit() { EdPsqDscPfa->setText(ListaRomaneios::descric
 
 QWidget *TfmManRom::editorAberto()
 {
+    if (editorDaLista())
+        return editorDaLista();
     for (QWidget *w : QApplication::allWidgets())
         if (w->inherits("TfmManRo1"))
             return w;
@@ -318,8 +344,25 @@ bool TfmManRom::restringeAoAtual()
 void TfmManRom::abreEditor()
 {
     QWidget *ed = fabricaEditor()(this);
-    if (ed)
+    editorDaLista() = ed;
+    if (ed && !ed->isVisible())
         ed->show();
+}
+
+void TfmManRom::EditorGravou(int codEmp, const QDate &dteNfs, int seqNfs)
+{
+    CodEmpAtual = codEmp;
+    DteNfsAtual = dteNfs;
+    SeqNfsAtual = seqNfs;
+    ListaRomaneios::abreUm(*CmpNfs, {CodEmpAtual, DteNfsAtual, SeqNfsAtual}, contextoComModo());
+    DsNfsDataChange();
+}
+
+void TfmManRom::EditorFechou()
+{
+    editorDaLista() = nullptr;
+    ListaRomaneios::abreUm(*CmpNfs, {CodEmpAtual, DteNfsAtual, SeqNfsAtual}, contextoComModo());
+    DsNfsDataChange();
 }
 
 void TfmManRom::bEditarClick()
@@ -329,10 +372,6 @@ void TfmManRom::bEditarClick()
         return;
     if (!semEditorAberto(QStringLiteral("Existe um Romaneio em Andamento.")))
         return;
-    if (!fabricaEditor()) {
-        MostraMensagem(QStringLiteral("Editor de Romaneios não Disponível."), QStringLiteral("E"));
-        return;
-    }
     if (!restringeAoAtual())
         return;
     try {
@@ -350,10 +389,6 @@ void TfmManRom::bNovoClick()
     exigeDireito(0);
     if (!semEditorAberto(QStringLiteral("Existe um Romaneio em Andamento.")))
         return;
-    if (!fabricaEditor()) {
-        MostraMensagem(QStringLiteral("Editor de Romaneios não Disponível."), QStringLiteral("E"));
-        return;
-    }
     CodEmpAtual = 0;
     SeqNfsAtual = -1;
     DteNfsAtual = QDate::currentDate();
@@ -370,8 +405,8 @@ void TfmManRom::bImprimirClick()
         return;
     if (MostraMensagem(QStringLiteral("Confirma Impressão do Romaneio ?"), QStringLiteral("O")) != 1)
         return;
-    const ReportDocument doc =
-        ImpressaoRomaneio::monta(ListaRomaneios::chaveAtual(*CmpNfs), contexto(), QDateTime::currentDateTime());
+    const ChaveRomaneio k = ListaRomaneios::chaveAtual(*CmpNfs);
+    const ReportDocument doc = ImpressaoRomaneio::Monta(Romaneio::Chave{k.codEmp, k.dteNfs.toDate(), k.seqNfs}, contexto());
     TfmPreview::Visualiza(doc, this);
 }
 

@@ -32,7 +32,7 @@ public:
     /// The command the list asks its rights under.
     static QString comando() { return QStringLiteral("FAT020501"); }
     /// Makes the packing-list editor for the list (it reads CodEmpAtual, DteNfsAtual,
-    /// SeqNfsAtual); without one, F3 and F4 say the editor is not available.
+    /// SeqNfsAtual); TfmManRo1 unless replaced (an empty function restores it).
     using FabricaEditor = std::function<QWidget *(TfmManRom *lista)>;
     static void defineEditor(FabricaEditor fabrica);
 
@@ -93,6 +93,10 @@ public:
     void FormKeyDown(int key);
     /// The open editor of packing lists, if any.
     static QWidget *editorAberto();
+    /// The editor saved its header: the list narrows to that packing list.
+    void EditorGravou(int codEmp, const QDate &dteNfs, int seqNfs);
+    /// The editor closed: the list reads its packing list again.
+    void EditorFechou();
 
 protected:
     void showEvent(QShowEvent *e) override;

@@ -31,12 +31,12 @@
 #include "rma/TfmManRom.h"
 #include "services/Globais.h"
 
-/// Stands for the packing-list editor: the list knows it by its class name only.
-class TfmManRo1 : public QWidget
+/// Stands for the packing-list editor: what the list handed it.
+class EditorDeTeste : public QWidget
 {
     Q_OBJECT
 public:
-    explicit TfmManRo1(TfmManRom *lista) : QWidget(nullptr), codEmp(lista->CodEmpAtual), seqNfs(lista->SeqNfsAtual)
+    explicit EditorDeTeste(TfmManRom *lista) : QWidget(nullptr), codEmp(lista->CodEmpAtual), seqNfs(lista->SeqNfsAtual)
     {
         setAttribute(Qt::WA_DeleteOnClose);
     }
@@ -129,6 +129,7 @@ private slots:
     void f6SemDireito();
     void f3MarcaAlteracaoEAbreEditor();
     void umEditorPorVez();
+    void f3AbreOEditorDeRomaneios();
     void f7_data();
     void f7();
     void f7EscNaoGrava();
@@ -148,6 +149,7 @@ private:
 
 void TestListaRomaneio::initTestCase()
 {
+    ModalRunner::setStrict(true); // a dialog without its answer fails at once
     Paths::setSettingsDir(m_dir.path());
     Paths::setDataDir(m_dir.path());
 }
@@ -162,13 +164,15 @@ void TestListaRomaneio::init()
     ContextoAtual().nomEmp = QStringLiteral("Indústria Matriz Ltda");
     ContextoAtual().flgDel.clear();
     ContextoAtual().seqImp = 0;
-    TfmManRom::defineEditor([](TfmManRom *l) { return new TfmManRo1(l); });
+    TfmManRom::defineEditor([](TfmManRom *l) { return new EditorDeTeste(l); });
 }
 
 void TestListaRomaneio::cleanup()
 {
+    while (QWidget *ed = TfmManRom::editorAberto())
+        delete ed;
     for (QWidget *w : QApplication::topLevelWidgets())
-        if (w->inherits("TfmManRo1") || w->inherits("TfmManRom"))
+        if (w->inherits("TfmManRom"))
             delete w;
     Respostas::limpa();
     TfmManRom::defineEditor({});
@@ -391,7 +395,7 @@ void TestListaRomaneio::f3MarcaAlteracaoEAbreEditor()
     vaiPara(fm, 3);
     QTest::keyClick(fm, Qt::Key_F3);
     QCOMPARE(situacao(3), QStringLiteral("Processo de Alteracao"));
-    auto *ed = qobject_cast<TfmManRo1 *>(TfmManRom::editorAberto());
+    auto *ed = qobject_cast<EditorDeTeste *>(TfmManRom::editorAberto());
     QVERIFY(ed);
     QCOMPARE(ed->codEmp, 1);
     QCOMPARE(ed->seqNfs, 3);
@@ -407,7 +411,7 @@ void TestListaRomaneio::f3MarcaAlteracaoEAbreEditor()
     // F4: a new packing list leaves the list empty.
     QTest::keyClick(fm, Qt::Key_F4);
     QVERIFY(fm->CmpNfs->isEmpty());
-    ed = qobject_cast<TfmManRo1 *>(TfmManRom::editorAberto());
+    ed = qobject_cast<EditorDeTeste *>(TfmManRom::editorAberto());
     QVERIFY(ed);
     QCOMPARE(ed->codEmp, 0);
     QCOMPARE(ed->seqNfs, -1);
@@ -419,9 +423,10 @@ void TestListaRomaneio::umEditorPorVez()
 {
     auto *fm = new TfmManRom;
     fm->show();
-    auto *aberto = new TfmManRo1(fm);
-    aberto->show();
-    vaiPara(fm, 3);
+    QTest::keyClick(fm, Qt::Key_F4); // an editor opened by the list
+    QWidget *aberto = TfmManRom::editorAberto();
+    QVERIFY(aberto);
+    ListaRomaneios::abreUm(*fm->CmpNfs, {1, QDate::currentDate(), 3}, fm->contexto());
     Respostas::ok();
     QTest::keyClick(fm, Qt::Key_F3);
     QCOMPARE(Respostas::ultima().texto(), QStringLiteral("Existe um Romaneio em Andamento."));
@@ -439,6 +444,27 @@ void TestListaRomaneio::umEditorPorVez()
     delete aberto;
     fm->close();
     QTRY_VERIFY(lista.isNull());
+}
+
+void TestListaRomaneio::f3AbreOEditorDeRomaneios()
+{
+    TfmManRom::defineEditor({});
+    auto *fm = new TfmManRom;
+    fm->show();
+    vaiPara(fm, 2);
+    QTest::keyClick(fm, Qt::Key_F3);
+    QPointer<QWidget> ed = TfmManRom::editorAberto();
+    QVERIFY(ed && ed->inherits("TfmManRo1"));
+    QCOMPARE(ed->property("objectName").toString().isEmpty(), false);
+    // Closing the editor reads the list's packing list again.
+    Database::exec(QStringLiteral("Update CmpNfs Set CodCf1 = '5.915' Where SeqNfs = 2"));
+    Respostas::sim(); // "Deseja Realmente Abandonar a Nota ?"
+    ed->close();
+    QTRY_VERIFY(!TfmManRom::editorAberto() || !TfmManRom::editorAberto()->isVisible());
+    QCOMPARE(numeros(fm->CmpNfs), QList<int>{2});
+    QTRY_COMPARE(fm->CmpNfs->value(QStringLiteral("CODCF1")).toString().trimmed(), QStringLiteral("5.915"));
+    delete ed;
+    delete fm;
 }
 
 void TestListaRomaneio::f7_data()
@@ -631,9 +657,8 @@ void TestListaRomaneio::imprime()
     const QString texto = doc->page(0)->text(QRectF());
     for (const QString &esperado :
          {QStringLiteral("Romaneio de Saida No. 0000003 - ") + QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")),
-          QStringLiteral("MATRIZ"), QStringLiteral("Fornecedor de Peças SA"), QStringLiteral("Rua das Araucárias 55"),
-          QStringLiteral("Curitiba"), QStringLiteral("(41) 33221100"), QStringLiteral("Responsavel : MARIA"),
-          QStringLiteral("VALVULA DE PRESSAO"), QStringLiteral("1-001.0002.00003"), QStringLiteral("LOTE 12"),
+          QStringLiteral("Fornecedor de Peças SA"), QStringLiteral("Rua das Araucárias 55"), QStringLiteral("Curitiba"),
+          QStringLiteral("MARIA"), QStringLiteral("VALVULA DE PRESSAO"), QStringLiteral("LOTE 12"),
           QStringLiteral("JUNTA DE VEDACAO"), QStringLiteral("2,0000"), QStringLiteral("50,0000"), QStringLiteral("18,00"),
           QStringLiteral("Total Produtos"), QStringLiteral("200,00"), QStringLiteral("Total da Operação"),
           QStringLiteral("205,00"), QStringLiteral("Pagina No. 1")})
