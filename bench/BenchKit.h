@@ -6,10 +6,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QFile>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QString>
 #include <QVariant>
+
+#include <ibase.h>
 
 #include "TestDatabase.h"
 #include "platform/db/Database.h"
@@ -72,15 +75,67 @@ inline int linhas(int &argc, char **argv, int padrao)
     return n;
 }
 
+/// The pages of the database the engine keeps in memory, from "--paginas-cache=N" on the command
+/// line (taken out of it); 0 without it: the program's setting (the profile's PaginasCache).
+inline int paginasCache(int &argc, char **argv)
+{
+    int n = 0;
+    int out = 1;
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray a(argv[i]);
+        if (a.startsWith("--paginas-cache=")) {
+            n = qMax(0, a.mid(16).toInt());
+            continue;
+        }
+        argv[out++] = argv[i];
+    }
+    argc = out;
+    return n;
+}
+
+/// Writes the pages of the cache into the database's header (as `gfix -buffers` does), which
+/// every connection opened after takes over the engine's setting, and opens the database again.
+inline void definePaginasCache(TestDatabase &db, int paginas)
+{
+    Database::close();
+    const QByteArray nome = QFile::encodeName(db.file());
+    std::string dpb(1, char(isc_dpb_version1));
+    auto texto = [&dpb](char item, const std::string &v) {
+        dpb += item;
+        dpb += char(v.size());
+        dpb += v;
+    };
+    texto(isc_dpb_user_name, "SYSDBA");
+    texto(isc_dpb_password, "test"); // the test databases' password (embedded: not checked)
+    dpb += char(isc_dpb_set_page_buffers);
+    dpb += char(4);
+    for (int i = 0; i < 4; ++i)
+        dpb += char((paginas >> (8 * i)) & 0xff);
+    ISC_STATUS_ARRAY status;
+    isc_db_handle h = 0;
+    if (isc_attach_database(status, short(nome.size()), nome.constData(), &h, short(dpb.size()), dpb.data()) != 0)
+        qFatal("the cache pages could not be set");
+    isc_detach_database(status, &h);
+    db.reopen();
+}
+
 /// The benchmark program: runs the registered benchmarks against a database made with the
-/// fixture (and the demo data when asked).
+/// fixture (and the demo data when asked). "--paginas-cache=N" runs them with N pages of cache.
 /// `afterFixture` runs once the database is made (the plans of the statements measured).
 inline int main(int argc, char **argv, const char *fixture, bool withDemo = false, void (*afterFixture)() = nullptr)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    const int paginas = paginasCache(argc, argv);
     Application app(argc, argv);
     TestKit::initProcess();
     TestDatabase db(withDemo, QString::fromUtf8(fixture));
+    if (paginas > 0)
+        definePaginasCache(db, paginas);
+    {
+        QSqlQuery q = Database::exec(QStringLiteral("select MON$PAGE_BUFFERS, MON$PAGE_SIZE from MON$DATABASE"));
+        if (q.next())
+            fprintf(stderr, "cache: %d pages of %d bytes\n", q.value(0).toInt(), q.value(1).toInt());
+    }
     if (afterFixture)
         afterFixture();
     benchmark::Initialize(&argc, argv);

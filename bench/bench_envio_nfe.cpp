@@ -42,6 +42,10 @@ BEGIN
   END
 END^
 SET TERM ; ^
+-- An index of the waiting notes (the three marks, then the number and the key), which the
+-- schema no longer makes: measured beside the list without it, it made the page no faster and
+-- the list slower with a few notes waiting. The benchmarks switch it on and off.
+CREATE INDEX IX_FATPED_ESPERA_NFE ON FatPed (ENVNFE, SITFAT, FLGNFE, NRONFS, CODEMP, DTERES, NUMRES, SEQLIB, SEQFAT);
 -- The engine's statistics of the indexes, as a database in use has them after a backup and
 -- restore (made on empty tables, they would tell the optimizer that one issued state is rare).
 SET STATISTICS INDEX IX_FATPED_SITFAT;
@@ -92,11 +96,30 @@ void proximosDados()
 /// The number of the first note of the list: the set's first, or note 1 once it went round.
 int primeiraEsperada() { return g_inicio - 1 + g_espera > g_total ? 1 : g_inicio; }
 
+/// The page statements' plan, as the list sends them: the first page.
+QString planoPrimeiraPagina();
+
+/// The index of the waiting notes (IX_FATPED_ESPERA_NFE, made by the fixture) switched on
+/// (built again, its statistics those of the notes now waiting) or off (the schema as it is), as
+/// a benchmark's second argument asks; outside the timing. Each switch prints the first page's plan.
+void usaIndiceEspera(bool com)
+{
+    static bool ligado = true;
+    if (ligado == com)
+        return;
+    Database::runScript(com ? QStringLiteral("ALTER INDEX IX_FATPED_ESPERA_NFE ACTIVE;\n")
+                            : QStringLiteral("ALTER INDEX IX_FATPED_ESPERA_NFE INACTIVE;\n"));
+    ligado = com;
+    fprintf(stderr, "index of the waiting notes %s, %d waiting: %s\n", com ? "on" : "off", g_espera,
+            qPrintable(planoPrimeiraPagina()));
+}
+
 /// The first page as a hand-written statement would read it: the list's own statement and order,
 /// ROWS of one page, every column read.
 void BM_PaginaDireta(benchmark::State &state)
 {
     poeEspera(int(state.range(0)));
+    usaIndiceEspera(state.range(1) != 0);
     const TipoNota &tipo = tipoComercial(VarianteNota::NFe);
     const QString sql = GradesEnvio::listaEnvio(tipo).selecao() + tipo.gradeEnvio.ordem
                         + QStringLiteral(", FatPed.CodEmp, FatPed.DteRes, FatPed.NumRes, FatPed.SeqLib, FatPed.SeqFat rows ?");
@@ -128,6 +151,7 @@ void BM_Contadores(benchmark::State &state)
 void BM_ListaAberta(benchmark::State &state)
 {
     poeEspera(int(state.range(0)));
+    usaIndiceEspera(state.range(1) != 0);
     LimpaGlobais();
     gDireitos = QStringLiteral("SSSSS");
     TfmManLn7_NFE lista;
@@ -148,6 +172,13 @@ void BM_ListaAberta(benchmark::State &state)
             state.SkipWithError("wrong first page");
     }
 }
+QString planoPrimeiraPagina()
+{
+    const QString lista = GradesEnvio::listaEnvio(tipoComercial(VarianteNota::NFe)).selecao();
+    return PlanoDaConsulta("select * from (\n" + lista
+                           + "\n) QRY\norder by NRONFS, CODEMP, DTERES, NUMRES, SEQLIB, SEQFAT\nrows ?");
+}
+
 /// The statistics taken with 100 notes waiting, then the plans of the list's page statements as the list sends them (its statement wrapped, ordered
 /// by the number and the key): the first page and the page after a note.
 void mostraPlanos()
@@ -169,23 +200,15 @@ void mostraPlanos()
     fprintf(stderr, "plan, page after a note: %s\n", qPrintable(PlanoDaConsulta(base + depois + ordem)));
 }
 
-BENCHMARK(BM_PaginaDireta)->Arg(100)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(40);
+// The page and the list: notes waiting, then 0 as the schema is, 1 with the index of the waiting notes.
+BENCHMARK(BM_PaginaDireta)->ArgsProduct({{100, 100000}, {0, 1}})->Unit(benchmark::kMillisecond)->Iterations(40);
 BENCHMARK(BM_Contadores)->Arg(100)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(40);
-BENCHMARK(BM_ListaAberta)->Arg(100)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(40);
+BENCHMARK(BM_ListaAberta)->ArgsProduct({{100, 100000}, {0, 1}})->Unit(benchmark::kMillisecond)->Iterations(40);
 } // namespace
 
 int main(int argc, char **argv)
 {
     g_total = BenchKit::linhas(argc, argv, 200000);
-    QByteArray dados = fixture(g_total);
-    // --sem-indice-espera: the index of the waiting notes switched off, as the list ran before it.
-    for (int i = 1; i < argc; ++i)
-        if (qstrcmp(argv[i], "--sem-indice-espera") == 0) {
-            dados += "ALTER INDEX IX_FATPED_ESPERA_NFE INACTIVE;\n";
-            for (int j = i; j + 1 < argc; ++j)
-                argv[j] = argv[j + 1];
-            --argc;
-            break;
-        }
+    const QByteArray dados = fixture(g_total);
     return BenchKit::main(argc, argv, dados.constData(), false, mostraPlanos);
 }

@@ -21,7 +21,9 @@ class QWidget;
 #define PSQ_REAL(N) \
     double N() const { return real(QStringLiteral(#N)); }
 
-/// Clients.
+/// Clients. The list reads the columns its grid shows; the client's seller, attendant and
+/// billing profile (CodVen, CodAtd, CodPfa, TipPfa) are read for the row taken only, from the
+/// row when a caller's statement delivers them, else by the client's code.
 class TfmPsqCli : public Pesquisa::Dialogo
 {
     Q_OBJECT
@@ -36,6 +38,9 @@ public:
     PSQ_TEXTO(CgcCli)
     PSQ_TEXTO(CodPfa)
     PSQ_TEXTO(TipPfa)
+
+protected:
+    void aoTomarRegistro(bool temLinha) override;
 };
 
 /// Clients of a seller's representative (parameters CodVen, CodRep; opened by the caller).

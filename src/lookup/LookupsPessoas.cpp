@@ -18,15 +18,48 @@ PSQ_DEFINE(TfmPsqCli, {
     .classe = QStringLiteral("TfmPsqCli"), .entidade = QStringLiteral("Cli"), .tabela = QStringLiteral("FinCli"),
     .titulo = QStringLiteral("Clientes"), .dicaEnter = QStringLiteral("Enter - Confirmar Cliente"),
     .tamanho = {744, 363},
-    .sql = QStringLiteral("Select NomCli,ApeCli,CodCli,CodVen,CodAtd,UffCli,CgcCli,CodPfa,TipPfa From FinCli\n"
+    .sql = QStringLiteral("Select NomCli,ApeCli,CodCli,UffCli,CgcCli From FinCli\n"
                           "Order by NomCli"),
     .chave = QStringLiteral("CodCli"),
     .abreNaCriacao = true,
     .busca = kBuscaCliente,
     .colunas = kColunasCliente,
-    .resultados = {Int("CodCli"), Int("CodVen"), Int("CodAtd"), Txt("NomCli"), Txt("UffCli"), Txt("CgcCli"),
-                   Txt("CodPfa"), Txt("TipPfa")},
+    // The seller, attendant and billing profile: read for the row taken (aoTomarRegistro).
+    .resultados = {Int("CodCli"), {QStringLiteral("CodVen"), {}, Tipo::Inteiro}, {QStringLiteral("CodAtd"), {}, Tipo::Inteiro},
+                   Txt("NomCli"), Txt("UffCli"), Txt("CgcCli"), {QStringLiteral("CodPfa"), {}, Tipo::Texto},
+                   {QStringLiteral("TipPfa"), {}, Tipo::Texto}},
 })
+
+void TfmPsqCli::aoTomarRegistro(bool temLinha)
+{
+    static const QStringList kLidasAoTomar{QStringLiteral("CodVen"), QStringLiteral("CodAtd"), QStringLiteral("CodPfa"),
+                                           QStringLiteral("TipPfa")};
+    if (!temLinha)
+        return;
+    // A caller's statement that delivers the columns gives them with the row; otherwise the
+    // client's row is read by its code, converted as the list's rows are.
+    Query *origem = consulta;
+    Query porCodigo;
+    for (const QString &nome : kLidasAoTomar) {
+        const Field *f = consulta->findField(nome);
+        if (!f || f->index() < 0) {
+            porCodigo.setSql(QStringLiteral("Select CodVen, CodAtd, CodPfa, TipPfa From FinCli Where CodCli = :CodCli"));
+            porCodigo.setParam(QStringLiteral("CodCli"), consulta->value(QStringLiteral("CodCli")));
+            porCodigo.open();
+            origem = &porCodigo;
+            break;
+        }
+    }
+    const bool temValores = origem == consulta || !porCodigo.isEmpty();
+    for (const QString &nome : kLidasAoTomar) {
+        const QVariant bruto = temValores ? origem->value(nome) : QVariant();
+        const bool inteiro = nome == QLatin1String("CodVen") || nome == QLatin1String("CodAtd");
+        if (bruto.isNull())
+            defineResultado(nome, inteiro ? QVariant(qint64(0)) : QVariant(QString()));
+        else
+            defineResultado(nome, inteiro ? QVariant(bruto.toLongLong()) : QVariant(bruto.toString()));
+    }
+}
 
 PSQ_DEFINE(TfmPsqPcp, {
     .classe = QStringLiteral("TfmPsqPcp"), .entidade = QStringLiteral("Cli"), .tabela = QStringLiteral("PedCli"),

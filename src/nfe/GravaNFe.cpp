@@ -264,7 +264,8 @@ void gravaNFe(const DadosNFe &dados, int codUsu, bool ajustaUltimaParcela)
     const auto contexto = [](const QVariant &valor) {
         Database::exec(QStringLiteral("EXECUTE PROCEDURE FAT_EDICAO_NFE(:V)"), {{QStringLiteral("V"), valor}});
     };
-    if (dados.origem == Origem::FatPed)
+    // (the other-type notes' items keep their values and their header's sums the same way)
+    if (dados.origem != Origem::LojFat)
         contexto(QStringLiteral("E"));
     for (const EscritaNFe &e : plano) {
         EscritaGuardada g(e.tabela);
@@ -274,7 +275,7 @@ void gravaNFe(const DadosNFe &dados, int codUsu, bool ajustaUltimaParcela)
             g.altera(c.coluna, c.antigo, c.novo);
         g.atualiza();
     }
-    if (dados.origem == Origem::FatPed)
+    if (dados.origem != Origem::LojFat)
         contexto(QVariant(QMetaType::fromType<QString>()));
     if (ajustaUltimaParcela && dados.origem == Origem::FatPed) {
         // The last instalment takes the difference, guarded by the value it was read with.

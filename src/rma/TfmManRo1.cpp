@@ -21,7 +21,10 @@
 #include "controls/ThGrid.h"
 #include "frame/TfmPreview.h"
 #include "lookup/Lookups.h"
+#include "lookup/TfmAuxIni.h"
 #include "lookup/TfmAuxPesquisa.h"
+#include "lookup/TfmAuxPsq.h"
+#include "lookup/TfmPsqEst.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
@@ -537,7 +540,7 @@ void TfmManRo1::recusaAbertura()
     EmissaoEncerrada = QStringLiteral("S");
     if (!a.mensagem.isEmpty())
         MostraMensagem(a.mensagem, QStringLiteral("E"));
-    close();
+    FechaJanela(this);
 }
 
 void TfmManRo1::novoCabecalho()
@@ -1218,8 +1221,63 @@ void TfmManRo1::focoMudou(QWidget *antes, QWidget *agora)
     aplicaDica(QApplication::focusWidget());
 }
 
+void TfmManRo1::ConsultaEstoque()
+{
+    QWidget *antes = QApplication::focusWidget();
+    TfmPsqEst est(this);
+    est.ModoSelecao = SelecaoItem;
+    const QString clp = textoNf2("CODCLP").isEmpty() ? QStringLiteral("1") : textoNf2("CODCLP");
+    est.CodClpFiltro = clp;
+    est.AbreItens(clp);
+    if (!textoNf2("CODGRU").isEmpty())
+        est.Posiciona({clp, textoNf2("CODGRU"), textoNf2("CODSUB"), textoNf2("CODPRO")});
+    {
+        Silencio s(m_silencio);
+        est.Executa();
+    }
+    Silencio s(m_silencio);
+    if (SelecaoItem == QLatin1String("S") && !est.CodGru.trimmed().isEmpty() && EdCodGru->isEnabled()) {
+        garanteEdicaoItem();
+        CmpNf2->setValue(QStringLiteral("CODCLP"), est.CodClp.trimmed());
+        CmpNf2->setValue(QStringLiteral("CODGRU"), est.CodGru.trimmed());
+        CmpNf2->setValue(QStringLiteral("CODSUB"), est.CodSub.trimmed());
+        CmpNf2->setValue(QStringLiteral("CODPRO"), est.CodPro.trimmed());
+    }
+    if (!textoNf2("CODPRO").isEmpty() && EdCodPro->isEnabled())
+        EdCodPro->setFocus();
+    else if (antes && isAncestorOf(antes))
+        antes->setFocus();
+}
+
 void TfmManRo1::pesquisaCodigo(QWidget *w, int tecla)
 {
+    if (tecla == Qt::Key_F3 || tecla == Qt::Key_F5 || tecla == Qt::Key_F6 || tecla == Qt::Key_F7) {
+        // By description (F3, F6) or by reference (F5, F7), from any of the four code boxes.
+        std::unique_ptr<TfmAuxPesquisa> f;
+        if (tecla == Qt::Key_F3 || tecla == Qt::Key_F5)
+            f = std::make_unique<TfmAuxIni>(this);
+        else
+            f = std::make_unique<TfmAuxPsq>(this);
+        f->TipoPesquisa = tecla == Qt::Key_F5 || tecla == Qt::Key_F7 ? QStringLiteral("R") : QStringLiteral("I");
+        f->CodClp = textoNf2("CODCLP");
+        f->CodGru = textoNf2("CODGRU");
+        f->CodSub = textoNf2("CODSUB");
+        {
+            Silencio s(m_silencio);
+            f->Executa();
+        }
+        Silencio s(m_silencio);
+        if (!f->CodGru.trimmed().isEmpty() && EdCodGru->isEnabled()) {
+            garanteEdicaoItem();
+            CmpNf2->setValue(QStringLiteral("CODCLP"), f->CodClp.trimmed());
+            CmpNf2->setValue(QStringLiteral("CODGRU"), f->CodGru.trimmed());
+            CmpNf2->setValue(QStringLiteral("CODSUB"), f->CodSub.trimmed());
+            CmpNf2->setValue(QStringLiteral("CODPRO"), f->CodPro.trimmed());
+        }
+        if (!textoNf2("CODPRO").isEmpty() && EdCodPro->isEnabled())
+            EdCodPro->setFocus();
+        return;
+    }
     if (tecla != Qt::Key_F1 && tecla != Qt::Key_F2)
         return;
     if (w == EdCodClp) {
@@ -1345,7 +1403,11 @@ bool TfmManRo1::TeclaControle(QWidget *w, QKeyEvent *k)
         btPfaClick(true);
         return true;
     }
-    if ((w == EdCodClp || w == EdCodGru || w == EdCodSub || w == EdCodPro) && (tecla == Qt::Key_F1 || tecla == Qt::Key_F2)) {
+    if (tecla == Qt::Key_F4) {
+        ConsultaEstoque();
+        return true;
+    }
+    if ((w == EdCodClp || w == EdCodGru || w == EdCodSub || w == EdCodPro) && tecla >= Qt::Key_F1 && tecla <= Qt::Key_F7) {
         pesquisaCodigo(w, tecla);
         return true;
     }
@@ -1405,13 +1467,17 @@ void TfmManRo1::TeclaEsc()
         return;
     }
     if (QApplication::focusWidget() == grNf2 || CmpNfs->state() != Query::Browse)
-        close();
+        FechaJanela(this);
 }
 
 void TfmManRo1::keyPressEvent(QKeyEvent *e)
 {
     if (e->key() == Qt::Key_Escape) {
         Application::guard([this] { TeclaEsc(); });
+        return;
+    }
+    if (e->key() == Qt::Key_F4 && isPlainKey(e)) {
+        Application::guard([this] { ConsultaEstoque(); });
         return;
     }
     if (!FormularioBase::FormKeyDown(e))

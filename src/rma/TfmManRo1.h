@@ -104,6 +104,8 @@ public:
     void Confirma();
     /// The printed packing list, shown in the preview.
     void Imprime();
+    /// F4: the stock inquiry; in an item code box it may hand the item back.
+    void ConsultaEstoque();
     /// Up from the class.
     void SobeDaClasse();
     void btEmpClick();

@@ -3,7 +3,9 @@
 #include <QRadioButton>
 #include <QScopeGuard>
 #include <QTest>
+#include <QScrollBar>
 #include <QToolTip>
+#include <QWheelEvent>
 
 #include "Respostas.h"
 #include "TestDatabase.h"
@@ -122,6 +124,10 @@ private slots:
     void theRadioGroupChoosesTheSearchedColumnFromTheNextChange();
     void typingWaitsForThePause();
     void aLongClientListOpensWithOnePageAndTypingFindsRowsNotReadYet();
+    void goingUpFromARowFoundFarDownReadsTheRowsAbove_data();
+    void goingUpFromARowFoundFarDownReadsTheRowsAbove();
+    void theTakenClientBringsItsSellerAttendantAndBillingProfile_data();
+    void theTakenClientBringsItsSellerAttendantAndBillingProfile();
     void pageAndArrowKeysMoveTheList();
     void doubleClickTakesTheRow();
     void clientsOfARepresentativePaintTheirFocusColours();
@@ -184,13 +190,17 @@ void TestLookups::everyDialogListsItsColumnsAndReturnsTheTakenRow()
         QCOMPARE(f.consulta->objectName(), f.descricao().tabela);
         // Take the last row: its result columns come back.
         QTest::keyClick(f.Edpesquisa, Qt::Key_End);
+        // (A result without a column is the dialog's own: read when the row is taken.)
         for (const Pesquisa::Resultado &r : f.descricao().resultados)
-            esperado.insert(r.nome, f.consulta->value(r.coluna));
+            if (!r.coluna.isEmpty())
+                esperado.insert(r.nome, f.consulta->value(r.coluna));
         QTest::keyClick(f.Edpesquisa, Qt::Key_Return);
         QVERIFY(!f.isVisible());
     });
     QVERIFY(d->registroTomado());
     for (const Pesquisa::Resultado &r : d->descricao().resultados) {
+        if (!esperado.contains(r.nome))
+            continue;
         const QVariant v = esperado.value(r.nome);
         switch (r.tipo) {
         case Pesquisa::Tipo::Inteiro:
@@ -524,6 +534,111 @@ SET TERM ; ^
     d.consulta->prior();
     const qint64 leituras = leiturasDoEngine() - antes;
     QVERIFY2(leituras < 1000, qPrintable(QString::number(leituras)));
+}
+
+void TestLookups::goingUpFromARowFoundFarDownReadsTheRowsAbove_data()
+{
+    QTest::addColumn<QString>("como");
+    QTest::newRow("the wheel over the grid") << "roda";
+    QTest::newRow("the bar's upper arrow") << "seta";
+    QTest::newRow("Up in the grid") << "cima grade";
+    QTest::newRow("Up in the search box") << "cima busca";
+}
+
+void TestLookups::goingUpFromARowFoundFarDownReadsTheRowsAbove()
+{
+    QFETCH(QString, como);
+    TestDatabase::run(R"(
+SET TERM ^ ;
+execute block as
+  declare i integer = 1;
+begin
+  while (i <= 3000) do
+  begin
+    insert into FinCli (CodCli, NomCli, ApeCli) values (100000 + :i, 'ZCLI' || lpad(:i, 5, '0'), 'Z' || :i);
+    i = i + 1;
+  end
+end^
+SET TERM ; ^
+)");
+    const auto limpa = qScopeGuard([] { TestDatabase::run("delete from FinCli where CodCli > 100000;"); });
+    auto nome = [](int i) { return QStringLiteral("ZCLI%1").arg(i, 5, 10, QLatin1Char('0')); };
+    TfmPsqCli d;
+    int lidasNaBusca = 0, linhaNaBusca = -1;
+    QStringList lidas;
+    QString depois;
+    executa(d, [&](Pesquisa::Dialogo &f) {
+        QTest::keyClicks(f.Edpesquisa, "ZCLI0200");
+        QCOMPARE(atual(f, "NomCli"), nome(2000));
+        // The search reads the row found and the page below it: the window begins there.
+        lidasNaBusca = f.consulta->recordCount();
+        linhaNaBusca = f.consulta->recNo();
+        QScrollBar *barra = f.grade->verticalScrollBar();
+        if (como == "roda") {
+            const QPoint meio = f.grade->viewport()->rect().center();
+            QWheelEvent roda(meio, f.grade->viewport()->mapToGlobal(meio), QPoint(), QPoint(0, 120), Qt::NoButton,
+                             Qt::NoModifier, Qt::NoScrollPhase, false);
+            QCoreApplication::sendEvent(f.grade->viewport(), &roda);
+        } else if (como == "seta") {
+            barra->triggerAction(QAbstractSlider::SliderSingleStepSub);
+        } else if (como == "cima grade") {
+            f.grade->setFocus();
+            QTest::keyClick(f.grade, Qt::Key_Up);
+        } else {
+            QTest::keyClick(f.Edpesquisa, Qt::Key_Up);
+        }
+        QTRY_VERIFY(f.consulta->recordCount() > lidasNaBusca);
+        lidas = valores(*f.consulta, "NomCli");
+        depois = atual(f, "NomCli");
+        QTest::keyClick(f.Edpesquisa, Qt::Key_Escape);
+    });
+    QCOMPARE(linhaNaBusca, 0);
+    QCOMPARE(lidasNaBusca, Pesquisa::Dialogo::kLinhasPorPagina);
+    // Whole pages above, in order, joined to the rows read (the grid may have read on below).
+    const int acima = int(lidas.indexOf(nome(2000)));
+    QVERIFY(acima >= Pesquisa::Dialogo::kLinhasPorPagina && acima % Pesquisa::Dialogo::kLinhasPorPagina == 0);
+    QVERIFY(lidas.size() >= acima + lidasNaBusca);
+    QStringList esperadas;
+    for (int i = 2000 - acima; i < 2000 - acima + int(lidas.size()); ++i)
+        esperadas << nome(i);
+    QCOMPARE(lidas, esperadas);
+    // The wheel and the bar read the rows above and leave the current row; Up moves onto them.
+    QCOMPARE(depois, como.startsWith("cima") ? nome(1999) : nome(2000));
+}
+
+void TestLookups::theTakenClientBringsItsSellerAttendantAndBillingProfile_data()
+{
+    QTest::addColumn<QString>("instrucao"); ///< empty: the lookup's own
+    QTest::newRow("the lookup's list (columns of the grid only)") << QString();
+    QTest::newRow("a caller's statement that delivers them")
+        << "Select NomCli,ApeCli,CodCli,UffCli,CgcCli,CodVen,CodAtd,CodPfa,TipPfa From FinCli Order by NomCli";
+}
+
+void TestLookups::theTakenClientBringsItsSellerAttendantAndBillingProfile()
+{
+    QFETCH(QString, instrucao);
+    TestDatabase::run("insert into FinCli (CodCli, NomCli, ApeCli, CodVen, CodAtd, CodPfa, TipPfa, UffCli) "
+                      "values (300010, 'ZZ TOMADO LTDA', 'TOMADO', 7, 3, '5102', 'Saida', 'MG');\n"
+                      "insert into FinCli (CodCli, NomCli, ApeCli) values (300011, 'ZZ VAZIO LTDA', 'VAZIO');\n");
+    const auto limpa = qScopeGuard([] { TestDatabase::run("delete from FinCli where CodCli in (300010, 300011);\n"); });
+    for (const QString &texto : {QStringLiteral("ZZ TOMADO"), QStringLiteral("ZZ VAZIO")}) {
+        TfmPsqCli d;
+        if (!instrucao.isEmpty())
+            d.AbreCom(instrucao);
+        else
+            QVERIFY(!d.consulta->findField("CodVen") || d.consulta->findField("CodVen")->index() < 0);
+        executa(d, [&](Pesquisa::Dialogo &f) {
+            QTest::keyClicks(f.Edpesquisa, texto);
+            QTest::keyClick(f.Edpesquisa, Qt::Key_Return);
+        });
+        const bool tomado = texto == QLatin1String("ZZ TOMADO");
+        QCOMPARE(d.CodCli(), tomado ? 300010 : 300011);
+        QCOMPARE(d.CodVen(), tomado ? 7 : 0);
+        QCOMPARE(d.CodAtd(), tomado ? 3 : 0);
+        QCOMPARE(d.CodPfa(), tomado ? QString("5102") : QString());
+        QCOMPARE(d.TipPfa(), tomado ? QString("Saida") : QString());
+        QCOMPARE(d.UffCli(), tomado ? QString("MG") : QString());
+    }
 }
 
 void TestLookups::typingWaitsForThePause()

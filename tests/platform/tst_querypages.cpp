@@ -697,21 +697,26 @@ void TestQueryPages::searchReadsFromTheFirstRowNotBelowTheText_data()
     // first page holds 100 rows. The search reads the page from the first name not below the
     // text: "CASA" compares equal to "CASA " (trailing blanks), so the match of "CASA " is the
     // row after it.
+    // Outside the page read from the text the rows read become a window that begins at that
+    // page's first row; the rows above it are read as the grid or the cursor goes up.
     QTest::addColumn<QString>("texto");
     QTest::addColumn<bool>("janela"); ///< the rows read become a window (else they go on)
-    QTest::newRow("a little after the page: read on") << "A12" << false;
-    QTest::newRow("a blank after the word") << "CASA " << false;
-    QTest::newRow("the word") << "casa" << false;
-    QTest::newRow("far: a window") << "Z08" << true;
-    QTest::newRow("the last name") << "Z200" << true;
-    QTest::newRow("no name begins with it") << "CASAX" << false;
-    QTest::newRow("after every name") << "ZZ" << false;
+    QTest::addColumn<int>("linha");   ///< the row found in the window: rows between the text and it
+    QTest::newRow("in the rows read") << "A05" << false << 0;
+    QTest::newRow("a little after the page: a window") << "A12" << true << 0;
+    QTest::newRow("a blank after the word") << "CASA " << true << 1;
+    QTest::newRow("the word") << "casa" << true << 0;
+    QTest::newRow("far: a window") << "Z08" << true << 0;
+    QTest::newRow("the last name") << "Z200" << true << 0;
+    QTest::newRow("no name begins with it") << "CASAX" << false << 0;
+    QTest::newRow("after every name") << "ZZ" << false << 0;
 }
 
 void TestQueryPages::searchReadsFromTheFirstRowNotBelowTheText()
 {
     QFETCH(QString, texto);
     QFETCH(bool, janela);
+    QFETCH(int, linha);
     static bool feito = false;
     if (!feito) {
         Database::runScript(R"(
@@ -780,8 +785,10 @@ insert into PagNom values (4, 'Casa Verde');
     QCOMPARE(lidos(), ordem.mid(primeiro, q.recordCount()));
     QCOMPARE(q.isStartFetched(), !janela);
     QCOMPARE(model.rowCount(), q.recordCount());
-    if (janela)
-        QCOMPARE(q.recNo(), qMin(50, int(ordem.indexOf(casam.first()))));
+    if (janela) {
+        QCOMPARE(q.recNo(), linha);
+        QCOMPARE(q.recordCount(), qMin(100, int(ordem.size()) - primeiro));
+    }
     // Paging goes on after the rows read and before them.
     while (q.canFetchMore())
         QVERIFY(q.fetchMore() > 0 || q.isAllFetched());

@@ -18,6 +18,7 @@
 #include "controls/FocusColor.h"
 #include "controls/ThGrid.h"
 #include "frame/TfmPreview.h"
+#include "lookup/TfmPsqEst.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/widgets/ModalRunner.h"
@@ -109,6 +110,7 @@ private slots:
     void f12SoNaGradeComItens();
     void abandonoPergunta();
     void excluiItemRenumera();
+    void consultaEstoqueF4();
     void entradasVinculadasPeloSeletor();
     void entradaExcluidaPergunta();
     void gravacaoDeOutraMesa();
@@ -479,6 +481,33 @@ void TestRomaneioEditor::excluiItemRenumera()
     QCOMPARE(m_ed->CmpNf2->state(), Query::Insert);
     QCOMPARE(foco(m_ed), m_ed->EdCodClp);
     QCOMPARE(valor("select count(*) from CmpNf2").toInt(), 0);
+}
+
+void TestRomaneioEditor::consultaEstoqueF4()
+{
+    const Romaneio::Chave k = romaneioPronto("R10", 3, Romaneio::NaoConcluido);
+    Database::exec("delete from CmpNf2");
+    abre(k);
+    enter(m_ed->EdCodTip);
+    enter(m_ed->EdDteFat);
+    enter(m_ed->EdFrtNfs);
+    digita(m_ed->EdCodClp, "7");
+    enter(m_ed->EdCodClp);
+    QString modo;
+    ModalRunner::enqueue([&](QDialog *d) {
+        auto *est = qobject_cast<TfmPsqEst *>(d);
+        QVERIFY(est);
+        modo = est->ModoSelecao + est->CodClpFiltro;
+        QVERIFY(est->Posiciona({QStringLiteral("7"), QStringLiteral("010"), QStringLiteral("0001"), QStringLiteral("00001")}));
+        QTest::keyClick(est->grPro, Qt::Key_Return);
+    });
+    tecla(m_ed->EdCodGru, Qt::Key_F4);
+    QCOMPARE(modo, QStringLiteral("S7"));
+    QCOMPARE(m_ed->CmpNf2->value("CODSUB").toString(), QStringLiteral("0001"));
+    QCOMPARE(foco(m_ed), m_ed->EdCodPro);
+    enter(m_ed->EdCodPro);
+    QCOMPARE(m_ed->CmpNf2->value("DESNF2").toString(), QStringLiteral("ENGRENAGEM 20 DENTES"));
+    QCOMPARE(foco(m_ed), m_ed->EdQtpNf2);
 }
 
 void TestRomaneioEditor::entradasVinculadasPeloSeletor()

@@ -35,6 +35,7 @@ ConnectionProfile ConnectionProfile::load()
     p.esperaBloqueio = ini.readInteger(kMain, "EsperaBloqueio", p.esperaBloqueio);
     p.tempoConexao = ini.readInteger(kMain, "TempoConexao", p.tempoConexao);
     p.intervaloVerificacao = ini.readInteger(kMain, "IntervaloVerificacao", p.intervaloVerificacao);
+    p.paginasCache = ini.readInteger(kMain, "PaginasCache", p.paginasCache);
     p.servidorUsuarios = ini.readString(kUsers, "Servidor");
     return p;
 }
@@ -50,6 +51,7 @@ bool ConnectionProfile::save() const
         && ini.writeString(kMain, "EsperaBloqueio", QString::number(esperaBloqueio))
         && ini.writeString(kMain, "TempoConexao", QString::number(tempoConexao))
         && ini.writeString(kMain, "IntervaloVerificacao", QString::number(intervaloVerificacao))
+        && ini.writeString(kMain, "PaginasCache", QString::number(paginasCache))
         && ini.writeString(kUsers, "Servidor", servidorUsuarios)
         && ini.writeString(kUsers, "Usuario", usuario)
         // The file holds database passwords: only its owner may read it.

@@ -24,6 +24,10 @@ struct ConnectionProfile
     int esperaBloqueio = 10;      ///< "EsperaBloqueio": lock time-out of the transactions, seconds
     int tempoConexao = 15;        ///< "TempoConexao": seconds to reach the server before giving up
     int intervaloVerificacao = 60; ///< "IntervaloVerificacao": seconds of silence before the link is checked
+    /// "PaginasCache": database pages the embedded engine keeps in memory for each connection
+    /// (its own default is 256, 2 MB: a search over a large table read its pages from the file
+    /// again and again). A server keeps its own setting.
+    int paginasCache = 2048;
 
     static QString fileName();  ///< full path of the profile file
     static bool exists();       ///< the main alias is configured

@@ -115,6 +115,9 @@ QString EmbeddedEngine::prepare(QString *error)
                 .arg(qMax(1, perfil.tempoConexao))
                 .arg(qMax(0, perfil.intervaloVerificacao))
                 .toUtf8();
+    // The pages of the database each connection keeps in memory (the profile's PaginasCache;
+    // the engine's own 256 made a search over a large table read its pages again and again).
+    conf += QStringLiteral("DefaultDbCachePages = %1\n").arg(qBound(256, perfil.paginasCache, 65536)).toUtf8();
     QFile current(root + "/firebird.conf");
     if (!current.open(QIODevice::ReadOnly) || current.readAll() != conf) {
         current.close();

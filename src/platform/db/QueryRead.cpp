@@ -664,7 +664,6 @@ int Query::locateFromText(const SortColumn &column, const QString &match, const 
     const int row = rowWithSortValues(target, sort);
     if (row >= 0)
         return row;
-    const QList<QVariant> first = valuesOf(page, 0);
     const bool readOn = !m_allFetched && !m_lastRead.isEmpty();
     // Where the page goes on from the last row read: the rows up to it are read already.
     int skip = -1;
@@ -672,31 +671,10 @@ int Query::locateFromText(const SortColumn &column, const QString &match, const 
         for (int r = 0; r < n && skip < 0; ++r)
             if (valuesOf(page, r) == m_lastRead)
                 skip = r + 1;
-    QList<QVariant> above;
-    int nAbove = 0;
-    const int back = qMax(1, m_pageSize / 2);
-    if (skip < 0 && hit < back) {
-        // The rows above the page, nearest first: enough for the grid to show some above the
-        // row found. When the last row read is among them, they join the page to the rows read.
-        PageReadGuard fetching(m_fetching);
-        nAbove = readRows(readStatement(&first, nullptr, {}, {}, back - hit, {}, true), above);
-        if (nAbove < back - hit && !first.first().isNull())
-            nAbove += readRows(readStatement(nullptr, nullptr, sort.first().name + " is null", {}, back - hit - nAbove, {}, true),
-                               above);
-        if (readOn)
-            for (int r = 0; r < nAbove && skip < 0; ++r)
-                if (valuesOf(above, r) == m_lastRead) {
-                    nAbove = r;
-                    skip = 0;
-                }
-    }
-    QList<QVariant> data;
-    data.reserve(qsizetype(nAbove + n) * m_columns);
-    for (int r = nAbove - 1; r >= 0; --r)
-        for (int c = 0; c < m_columns; ++c)
-            data.append(above.at(qsizetype(r) * m_columns + c));
     if (skip >= 0) {
         // Near: the rows after the last one read, up to the end of the page, go after them.
+        QList<QVariant> data;
+        data.reserve(qsizetype(n - skip) * m_columns);
         for (qsizetype i = qsizetype(skip) * m_columns; i < page.size(); ++i)
             data.append(page.at(i));
         PageReadGuard fetching(m_fetching);
@@ -704,20 +682,21 @@ int Query::locateFromText(const SortColumn &column, const QString &match, const 
             m_allFetched = true;
         if (n > skip)
             m_lastRead = valuesOf(page, n - 1);
-        appendRows(std::move(data), nAbove + n - skip);
+        appendRows(std::move(data), n - skip);
         return rowWithSortValues(target, sort);
     }
-    // Farther: the rows read become a window of the rows above and the page.
-    data.append(std::move(page));
+    // Farther: the page becomes the rows read, a window that begins at its first row. The rows
+    // above it are read when the grid or the cursor goes up to them (one statement less, and
+    // other pages of the file than the page's, for each search).
     notify(DataEvent::AboutToReset);
-    m_data = std::move(data);
-    m_rows = nAbove + n;
+    m_data = std::move(page);
+    m_rows = n;
     m_rowChange.clear();
-    m_startFetched = hit + nAbove < back;
+    m_startFetched = false;
     m_allFetched = n < m_pageSize;
     m_firstRead = sortValues(0, sort);
     m_lastRead = sortValues(m_rows - 1, sort);
-    m_cur = nAbove + hit;
+    m_cur = hit;
     ++m_windows;
     notify(DataEvent::Reset);
     return m_cur;

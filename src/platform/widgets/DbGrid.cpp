@@ -41,6 +41,14 @@ DbGrid::DbGrid(QWidget *parent) : QTableView(parent), m_model(new QueryModel(nul
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     connect(m_model, &QueryModel::currentRowChanged, this, &DbGrid::followQuery);
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &DbGrid::fetchAboveWhenAtTop);
+    // The wheel or the bar's arrow pushed up while the bar is already at its top (a window that
+    // begins at the row a search found) changes no value: the rows above are read once the step
+    // is done, and the next step shows them.
+    connect(verticalScrollBar(), &QAbstractSlider::actionTriggered, this, [this](int action) {
+        if (action == QAbstractSlider::SliderMove || action == QAbstractSlider::SliderSingleStepSub
+            || action == QAbstractSlider::SliderPageStepSub)
+            QMetaObject::invokeMethod(this, &DbGrid::fetchAboveWhenAtTop, Qt::QueuedConnection);
+    });
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
         applyWidths();
         if (const Query *q = m_model->query())

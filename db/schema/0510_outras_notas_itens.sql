@@ -1,0 +1,342 @@
+-- The items of an other-type note (FatGe2) and the rule columns their tax defaults read.
+--
+-- Rule columns. The tax defaults of an item (src/invoice/PadroesFiscaisItem) read, besides what
+-- the rule tables keep already: the product's rule types and ICMS rule ids (EstPro), the billing
+-- pattern's own ICMS and IPI rules with its PIS/COFINS and freight/insurance/expense flags
+-- (EstPfa), the NCM rule's PIS/COFINS rates and situations (EstIpi), the substitution rule's
+-- tax situation, issuer state and regime (EstUfe), the company item's cost columns (EstIte), the
+-- stock row's size and colour (EstQte) and which cost prices an item (EstPar.FLGTAB). Columns are
+-- added only when missing, so the areas' files can be merged in any order.
+--
+-- The database's share of the items, kept row by row so that a note's hundredth item costs what
+-- its first did:
+--   numbering   a new item takes SEQGE2 = header SEQITE + 1 and NROGE2 = header QTIGER + 1 when
+--               it comes without them, and ID_FATGE2 from GEN_FATGE2_ID (also when the client
+--               sends it empty); deleting an item moves the items after it one line up, so
+--               NROGE2 stays 1..QTIGER;
+--   the item    TOTGE2 = QTPGE2 x VLUGE2 (cents, half away from zero); LIQGE2 = TOTITE =
+--               TOTGE2 - TOTDESCINC; IPI base = LIQGE2 plus the item's freight, insurance and
+--               other expenses flagged "Sim" for IPI (FRTIPI, SEGIPI, DESIPI), when the IPI rate
+--               is above 0; ICMS base likewise with the ICMS flags, reduced by REDICM percent,
+--               when the ICMS rate is above 0 (CFOP 1.604, a credit, keeps the ICMS typed);
+--               substitution base = (ICMS base + IPI) x (1 + MRGSUB%) x (1 - REDSUB%) and
+--               substitution = base x ICMSUB% - ICMS (not below 0) when ICMSUB is above 0 (a new
+--               item with a substitution rule and no rate takes ICMSUB, MRGSUB and the base
+--               reduction from EstUfe for the note's state, the issuer's state and regime);
+--               PIS/COFINS base = LIQGE2, value = base x rate. A value is computed again only
+--               when what it comes from changes, and a value written in the same statement
+--               (the NF-e data editor's correction) is kept as written;
+--   the header  SEQITE, QTIGER and the sums of the items (TOTITE = products, BASICM, TOTICM,
+--               BASIPI, TOTIPI, BASSUB, TOTSUB, TOTPIS, TOTCOF, TOTIMPII) move by the item's
+--               difference; TOTGER = products + IPI + substitution + import tax + the header's
+--               freight, insurance, expenses (TOTDES, TOTOUTDESP) - its discount (TOTDESCINC); the totals
+--               the person may fix (BASIC1, TOTIC1, BASSU1, TOTSU1, TOTIT1, TOTIP1, BASIP1,
+--               TOTGE1) take the computed values again after every item change.
+-- While the database's own work or the NF-e data editor writes (FAT_CALC_LE, 0305) nothing of
+-- this is computed again.
+
+SET TERM ^ ;
+EXECUTE BLOCK AS
+  DECLARE tabela VARCHAR(31);
+  DECLARE coluna VARCHAR(31);
+  DECLARE tipo VARCHAR(60);
+  DECLARE atual VARCHAR(31) = '';
+  DECLARE adicoes VARCHAR(8000) = '';
+BEGIN
+  FOR SELECT t, c, d FROM (
+              SELECT 'ESTPRO' t, 'IPITSD' c, 'VARCHAR(10)' d FROM RDB$DATABASE   -- outgoing IPI rule type
+    UNION ALL SELECT 'ESTPRO', 'IPITEN', 'VARCHAR(10)' FROM RDB$DATABASE          -- incoming IPI rule type
+    UNION ALL SELECT 'ESTPRO', 'ICMTSD', 'VARCHAR(10)' FROM RDB$DATABASE          -- outgoing ICMS rule type
+    UNION ALL SELECT 'ESTPRO', 'ICMTEN', 'VARCHAR(10)' FROM RDB$DATABASE          -- incoming ICMS rule type
+    UNION ALL SELECT 'ESTPRO', 'TIPSTS', 'VARCHAR(10)' FROM RDB$DATABASE          -- outgoing substitution rule type
+    UNION ALL SELECT 'ESTPRO', 'TIPSTE', 'VARCHAR(10)' FROM RDB$DATABASE          -- incoming substitution rule type
+    UNION ALL SELECT 'ESTPRO', 'ID_ESTICM_SAIDA', 'INTEGER' FROM RDB$DATABASE     -- EstIcm row, outgoing
+    UNION ALL SELECT 'ESTPRO', 'ID_ESTICM_ENTRADA', 'INTEGER' FROM RDB$DATABASE   -- EstIcm row, incoming
+    UNION ALL SELECT 'ESTPFA', 'CODICM', 'VARCHAR(10)' FROM RDB$DATABASE          -- the pattern's own ICMS rule
+    UNION ALL SELECT 'ESTPFA', 'TIPICM', 'VARCHAR(10)' FROM RDB$DATABASE
+    UNION ALL SELECT 'ESTPFA', 'ID_ESTICM', 'INTEGER' FROM RDB$DATABASE
+    UNION ALL SELECT 'ESTPFA', 'CODIPI', 'VARCHAR(10)' FROM RDB$DATABASE          -- the pattern's own IPI rule
+    UNION ALL SELECT 'ESTPFA', 'TIPIPI', 'VARCHAR(10)' FROM RDB$DATABASE
+    UNION ALL SELECT 'ESTPFA', 'FRTICM', 'VARCHAR(3)' FROM RDB$DATABASE           -- "Sim": freight in the ICMS base
+    UNION ALL SELECT 'ESTPFA', 'SEGICM', 'VARCHAR(3)' FROM RDB$DATABASE
+    UNION ALL SELECT 'ESTPFA', 'DESICM', 'VARCHAR(3)' FROM RDB$DATABASE
+    UNION ALL SELECT 'ESTPFA', 'FRTIPI', 'VARCHAR(3)' FROM RDB$DATABASE           -- "Sim": freight in the IPI base
+    UNION ALL SELECT 'ESTPFA', 'SEGIPI', 'VARCHAR(3)' FROM RDB$DATABASE
+    UNION ALL SELECT 'ESTPFA', 'DESIPI', 'VARCHAR(3)' FROM RDB$DATABASE
+    UNION ALL SELECT 'ESTPFA', 'CSTIPI', 'VARCHAR(2)' FROM RDB$DATABASE
+    UNION ALL SELECT 'ESTPFA', 'CSTPIS', 'VARCHAR(2)' FROM RDB$DATABASE
+    UNION ALL SELECT 'ESTPFA', 'CSTCOF', 'VARCHAR(2)' FROM RDB$DATABASE
+    UNION ALL SELECT 'ESTPFA', 'ALIQPIS', 'NUMERIC(9,4) DEFAULT 0' FROM RDB$DATABASE
+    UNION ALL SELECT 'ESTPFA', 'ALIQCOF', 'NUMERIC(9,4) DEFAULT 0' FROM RDB$DATABASE
+    UNION ALL SELECT 'ESTPFA', 'TRBPIS', 'VARCHAR(3)' FROM RDB$DATABASE           -- "Sim": PIS by the NCM rule
+    UNION ALL SELECT 'ESTPFA', 'TRBCOF', 'VARCHAR(3)' FROM RDB$DATABASE
+    UNION ALL SELECT 'ESTIPI', 'ALIQ_PIS', 'NUMERIC(9,4) DEFAULT 0' FROM RDB$DATABASE
+    UNION ALL SELECT 'ESTIPI', 'ALIQ_COF', 'NUMERIC(9,4) DEFAULT 0' FROM RDB$DATABASE
+    UNION ALL SELECT 'ESTIPI', 'CSTIPI', 'VARCHAR(2)' FROM RDB$DATABASE
+    UNION ALL SELECT 'ESTIPI', 'CSTPIS', 'VARCHAR(2)' FROM RDB$DATABASE
+    UNION ALL SELECT 'ESTIPI', 'CSTCOF', 'VARCHAR(2)' FROM RDB$DATABASE
+    UNION ALL SELECT 'ESTUFE', 'CODST2', 'VARCHAR(3)' FROM RDB$DATABASE
+    UNION ALL SELECT 'ESTUFE', 'UFEMITENTE', 'VARCHAR(2)' FROM RDB$DATABASE       -- issuer state
+    UNION ALL SELECT 'ESTUFE', 'CODREGTRIB', 'INTEGER' FROM RDB$DATABASE          -- issuer tax regime
+    UNION ALL SELECT 'ESTITE', 'VPRITE', 'NUMERIC(15,4) DEFAULT 0' FROM RDB$DATABASE   -- weighted cost (group)
+    UNION ALL SELECT 'ESTITE', 'VREITE', 'NUMERIC(15,4) DEFAULT 0' FROM RDB$DATABASE   -- historical cost (group)
+    UNION ALL SELECT 'ESTITE', 'VCPITE', 'NUMERIC(15,4) DEFAULT 0' FROM RDB$DATABASE   -- weighted cost
+    UNION ALL SELECT 'ESTITE', 'VPFOUT', 'NUMERIC(15,4) DEFAULT 0' FROM RDB$DATABASE   -- last cost (CIF)
+    UNION ALL SELECT 'ESTITE', 'VCHITE', 'NUMERIC(15,4) DEFAULT 0' FROM RDB$DATABASE   -- historical cost
+    UNION ALL SELECT 'ESTITE', 'CSTITE', 'NUMERIC(15,4) DEFAULT 0' FROM RDB$DATABASE   -- last price
+    UNION ALL SELECT 'ESTQTE', 'CODTAM', 'VARCHAR(10) DEFAULT ''UN''' FROM RDB$DATABASE
+    UNION ALL SELECT 'ESTQTE', 'CODCOR', 'VARCHAR(10) DEFAULT ''UN''' FROM RDB$DATABASE
+    UNION ALL SELECT 'ESTPAR', 'FLGTAB', 'VARCHAR(30)' FROM RDB$DATABASE           -- cost column of an item's price
+      ) INTO :tabela, :coluna, :tipo DO
+  BEGIN
+    IF (TRIM(tabela) <> atual) THEN
+    BEGIN
+      IF (adicoes <> '') THEN
+        EXECUTE STATEMENT 'ALTER TABLE ' || atual || adicoes;
+      atual = TRIM(tabela);
+      adicoes = '';
+    END
+    IF (NOT EXISTS (SELECT 1 FROM RDB$RELATION_FIELDS
+                     WHERE RDB$RELATION_NAME = :atual AND TRIM(RDB$FIELD_NAME) = TRIM(:coluna))) THEN
+      adicoes = adicoes || IIF(adicoes = '', ' ADD ', ', ADD ') || TRIM(coluna) || ' ' || TRIM(tipo);
+  END
+  IF (adicoes <> '') THEN
+    EXECUTE STATEMENT 'ALTER TABLE ' || atual || adicoes;
+END^
+SET TERM ; ^
+COMMIT;
+
+CREATE INDEX IX_ESTUFE_REGRA ON EstUfe (CODSTR, TIPSTR, SIGUFE, UFEMITENTE, CODREGTRIB);
+CREATE INDEX IX_ESTICM_REGRA ON EstIcm (CODICM, TIPICM, UFEMITENTE, CODREGTRIB);
+CREATE INDEX IX_FATGE2_NROGE2 ON FatGe2 (CODEMP, DTEGER, NUMGER, NROGE2);
+CREATE SEQUENCE GEN_FATGE2_ID;
+CREATE UNIQUE INDEX UX_FATGE2_ID ON FatGe2 (ID_FATGE2);
+
+SET TERM ^ ;
+
+-- Numbering of a new item (replaces the first numbering: by the header's counters, not by
+-- counting the note's items).
+CREATE OR ALTER TRIGGER FATGE2_NUMERA FOR FatGe2 ACTIVE BEFORE INSERT POSITION 0 AS
+  DECLARE seqite INTEGER;
+  DECLARE qtiger INTEGER;
+BEGIN
+  IF (NEW.SEQGE2 IS NULL OR NEW.NROGE2 IS NULL) THEN
+  BEGIN
+    SELECT COALESCE(g.SEQITE, 0), COALESCE(g.QTIGER, 0) FROM FatGer g
+     WHERE g.CODEMP = NEW.CODEMP AND g.DTEGER = NEW.DTEGER AND g.NUMGER = NEW.NUMGER
+      INTO :seqite, :qtiger;
+    IF (NEW.SEQGE2 IS NULL) THEN
+      NEW.SEQGE2 = COALESCE(seqite, 0) + 1;
+    IF (NEW.NROGE2 IS NULL) THEN
+      NEW.NROGE2 = COALESCE(qtiger, 0) + 1;
+  END
+  IF (COALESCE(NEW.CODEIT, 0) = 0) THEN
+    NEW.CODEIT = NEW.CODEMP;
+  IF (NEW.ID_FATGE2 IS NULL) THEN
+    NEW.ID_FATGE2 = NEXT VALUE FOR GEN_FATGE2_ID;
+END^
+
+-- A new item with a substitution rule and no substitution rate takes the rule's rate, margin
+-- and base reduction for the note's state, the issuer's state and regime.
+CREATE TRIGGER FATGE2_SUBSTITUICAO FOR FatGe2 ACTIVE BEFORE INSERT POSITION 4 AS
+  DECLARE icm NUMERIC(9,4);
+  DECLARE mrg NUMERIC(9,4);
+  DECLARE red NUMERIC(9,4);
+BEGIN
+  IF (COALESCE(NEW.ICMSUB, 0) <> 0 OR COALESCE(TRIM(NEW.CODSTR), '') = '' OR FAT_CALC_LE() IS NOT NULL) THEN
+    EXIT;
+  SELECT FIRST 1 u.ICMSUB, u.MRGSUB, u.BASESB
+    FROM FatGer g
+    JOIN GerEmp e ON e.CODEMP = g.CODEMP
+    JOIN EstUfe u ON u.CODSTR = NEW.CODSTR AND u.TIPSTR = NEW.TIPSTR AND u.SIGUFE = g.UFEGER
+                 AND u.UFEMITENTE = e.SIGUFE AND u.CODREGTRIB = g.REGTRBEMP
+   WHERE g.CODEMP = NEW.CODEMP AND g.DTEGER = NEW.DTEGER AND g.NUMGER = NEW.NUMGER
+    INTO :icm, :mrg, :red;
+  IF (ROW_COUNT > 0) THEN
+  BEGIN
+    NEW.ICMSUB = COALESCE(icm, 0);
+    NEW.MRGSUB = COALESCE(mrg, 0);
+    NEW.REDSUB = COALESCE(red, 0);
+  END
+END^
+
+-- The item's own amounts (rules above).
+CREATE TRIGGER FATGE2_VALORES FOR FatGe2 ACTIVE BEFORE INSERT OR UPDATE POSITION 5 AS
+  DECLARE liq NUMERIC(15,2);
+  DECLARE frt NUMERIC(15,2);
+  DECLARE seg NUMERIC(15,2);
+  DECLARE des NUMERIC(15,2);
+  DECLARE v NUMERIC(15,2);
+  DECLARE muda BOOLEAN;
+BEGIN
+  IF (FAT_CALC_LE() IS NOT NULL) THEN
+    EXIT;
+  IF (UPDATING) THEN
+    muda = NEW.QTPGE2 IS DISTINCT FROM OLD.QTPGE2 OR NEW.VLUGE2 IS DISTINCT FROM OLD.VLUGE2
+        OR NEW.IPIGE2 IS DISTINCT FROM OLD.IPIGE2 OR NEW.ICMGE2 IS DISTINCT FROM OLD.ICMGE2
+        OR NEW.REDICM IS DISTINCT FROM OLD.REDICM OR NEW.ICMSUB IS DISTINCT FROM OLD.ICMSUB
+        OR NEW.MRGSUB IS DISTINCT FROM OLD.MRGSUB OR NEW.REDSUB IS DISTINCT FROM OLD.REDSUB
+        OR NEW.ALIQPIS IS DISTINCT FROM OLD.ALIQPIS OR NEW.ALIQCOF IS DISTINCT FROM OLD.ALIQCOF
+        OR NEW.TOTDESCINC IS DISTINCT FROM OLD.TOTDESCINC OR NEW.TOTFRT IS DISTINCT FROM OLD.TOTFRT
+        OR NEW.TOTSEG IS DISTINCT FROM OLD.TOTSEG OR NEW.TOTOUTDESP IS DISTINCT FROM OLD.TOTOUTDESP
+        OR NEW.FRTICM IS DISTINCT FROM OLD.FRTICM OR NEW.SEGICM IS DISTINCT FROM OLD.SEGICM
+        OR NEW.DESICM IS DISTINCT FROM OLD.DESICM OR NEW.FRTIPI IS DISTINCT FROM OLD.FRTIPI
+        OR NEW.SEGIPI IS DISTINCT FROM OLD.SEGIPI OR NEW.DESIPI IS DISTINCT FROM OLD.DESIPI
+        OR NEW.CODCFO IS DISTINCT FROM OLD.CODCFO;
+  ELSE
+    muda = TRUE;
+  IF (NOT muda) THEN
+    EXIT;
+
+  -- (on an update, a value the statement writes itself is kept: "IS NOT DISTINCT FROM OLD")
+  v = ROUND(COALESCE(NEW.QTPGE2, 0) * COALESCE(NEW.VLUGE2, 0), 2);
+  IF (INSERTING OR NEW.TOTGE2 IS NOT DISTINCT FROM OLD.TOTGE2) THEN
+    NEW.TOTGE2 = v;
+  liq = COALESCE(NEW.TOTGE2, 0) - COALESCE(NEW.TOTDESCINC, 0);
+  IF (INSERTING OR NEW.LIQGE2 IS NOT DISTINCT FROM OLD.LIQGE2) THEN
+    NEW.LIQGE2 = liq;
+  IF (INSERTING OR NEW.TOTITE IS NOT DISTINCT FROM OLD.TOTITE) THEN
+    NEW.TOTITE = liq;
+  frt = COALESCE(NEW.TOTFRT, 0);
+  seg = COALESCE(NEW.TOTSEG, 0);
+  des = COALESCE(NEW.TOTOUTDESP, 0);
+
+  IF (INSERTING OR (NEW.BASIPI IS NOT DISTINCT FROM OLD.BASIPI AND NEW.TOTIPI IS NOT DISTINCT FROM OLD.TOTIPI)) THEN
+  BEGIN
+    IF (COALESCE(NEW.IPIGE2, 0) > 0) THEN
+    BEGIN
+      NEW.BASIPI = liq + IIF(NEW.FRTIPI = 'Sim', frt, 0) + IIF(NEW.SEGIPI = 'Sim', seg, 0)
+                 + IIF(NEW.DESIPI = 'Sim', des, 0);
+      NEW.TOTIPI = ROUND(NEW.BASIPI * NEW.IPIGE2 / 100, 2);
+    END
+    ELSE
+    BEGIN
+      NEW.BASIPI = 0;
+      NEW.TOTIPI = 0;
+    END
+  END
+
+  IF (INSERTING OR (NEW.BASICM IS NOT DISTINCT FROM OLD.BASICM AND NEW.TOTICM IS NOT DISTINCT FROM OLD.TOTICM)) THEN
+  BEGIN
+    IF (COALESCE(NEW.ICMGE2, 0) > 0) THEN
+    BEGIN
+      NEW.BASICM = ROUND((liq + IIF(NEW.FRTICM = 'Sim', frt, 0) + IIF(NEW.SEGICM = 'Sim', seg, 0)
+                          + IIF(NEW.DESICM = 'Sim', des, 0)) * (100 - COALESCE(NEW.REDICM, 0)) / 100, 2);
+      IF (TRIM(COALESCE(NEW.CODCFO, '')) <> '1.604') THEN
+        NEW.TOTICM = ROUND(NEW.BASICM * NEW.ICMGE2 / 100, 2);
+    END
+    ELSE IF (TRIM(COALESCE(NEW.CODCFO, '')) <> '1.604') THEN
+    BEGIN
+      NEW.BASICM = 0;
+      NEW.TOTICM = 0;
+    END
+  END
+
+  IF (INSERTING OR (NEW.BASSUB IS NOT DISTINCT FROM OLD.BASSUB AND NEW.TOTSUB IS NOT DISTINCT FROM OLD.TOTSUB)) THEN
+  BEGIN
+    IF (COALESCE(NEW.ICMSUB, 0) > 0) THEN
+    BEGIN
+      NEW.BASSUB = ROUND((COALESCE(NEW.BASICM, 0) + COALESCE(NEW.TOTIPI, 0))
+                         * (100 + COALESCE(NEW.MRGSUB, 0)) / 100 * (100 - COALESCE(NEW.REDSUB, 0)) / 100, 2);
+      NEW.TOTSUB = MAXVALUE(ROUND(NEW.BASSUB * NEW.ICMSUB / 100, 2) - COALESCE(NEW.TOTICM, 0), 0);
+    END
+    ELSE
+    BEGIN
+      NEW.BASSUB = 0;
+      NEW.TOTSUB = 0;
+    END
+  END
+
+  IF (INSERTING OR (NEW.BASPIS IS NOT DISTINCT FROM OLD.BASPIS AND NEW.TOTPIS IS NOT DISTINCT FROM OLD.TOTPIS)) THEN
+  BEGIN
+    NEW.BASPIS = IIF(COALESCE(NEW.ALIQPIS, 0) > 0, liq, 0);
+    NEW.TOTPIS = ROUND(NEW.BASPIS * COALESCE(NEW.ALIQPIS, 0) / 100, 2);
+  END
+  IF (INSERTING OR (NEW.BASCOF IS NOT DISTINCT FROM OLD.BASCOF AND NEW.TOTCOF IS NOT DISTINCT FROM OLD.TOTCOF)) THEN
+  BEGIN
+    NEW.BASCOF = IIF(COALESCE(NEW.ALIQCOF, 0) > 0, liq, 0);
+    NEW.TOTCOF = ROUND(NEW.BASCOF * COALESCE(NEW.ALIQCOF, 0) / 100, 2);
+  END
+END^
+
+-- The header's counters and sums follow an item by its difference.
+CREATE PROCEDURE FATGER_SOMA_ITEM (PE INTEGER, PD DATE, PN INTEGER, QTI INTEGER, SEQ INTEGER,
+    TOT NUMERIC(15,2), BICM NUMERIC(15,2), ICM NUMERIC(15,2), BIPI NUMERIC(15,2), IPI NUMERIC(15,2),
+    BSUB NUMERIC(15,2), SUB NUMERIC(15,2), PIS NUMERIC(15,2), COF NUMERIC(15,2), II NUMERIC(15,2))
+AS
+BEGIN
+  -- One statement (every right-hand side reads the row as it was).
+  UPDATE FatGer g SET
+         g.QTIGER = COALESCE(g.QTIGER, 0) + :QTI,
+         g.SEQITE = MAXVALUE(COALESCE(g.SEQITE, 0), COALESCE(:SEQ, 0)),
+         g.TOTITE = COALESCE(g.TOTITE, 0) + :TOT,
+         g.BASICM = COALESCE(g.BASICM, 0) + :BICM,
+         g.TOTICM = COALESCE(g.TOTICM, 0) + :ICM,
+         g.BASIPI = COALESCE(g.BASIPI, 0) + :BIPI,
+         g.TOTIPI = COALESCE(g.TOTIPI, 0) + :IPI,
+         g.BASSUB = COALESCE(g.BASSUB, 0) + :BSUB,
+         g.TOTSUB = COALESCE(g.TOTSUB, 0) + :SUB,
+         g.TOTPIS = COALESCE(g.TOTPIS, 0) + :PIS,
+         g.TOTCOF = COALESCE(g.TOTCOF, 0) + :COF,
+         g.TOTIMPII = COALESCE(g.TOTIMPII, 0) + :II,
+         g.BASIC1 = COALESCE(g.BASICM, 0) + :BICM,
+         g.TOTIC1 = COALESCE(g.TOTICM, 0) + :ICM,
+         g.BASSU1 = COALESCE(g.BASSUB, 0) + :BSUB,
+         g.TOTSU1 = COALESCE(g.TOTSUB, 0) + :SUB,
+         g.TOTIT1 = COALESCE(g.TOTITE, 0) + :TOT,
+         g.TOTIP1 = COALESCE(g.TOTIPI, 0) + :IPI,
+         g.BASIP1 = COALESCE(g.BASIPI, 0) + :BIPI,
+         g.TOTGER = COALESCE(g.TOTITE, 0) + :TOT + COALESCE(g.TOTIPI, 0) + :IPI + COALESCE(g.TOTSUB, 0) + :SUB
+                  + COALESCE(g.TOTFRT, 0) + COALESCE(g.TOTSEG, 0) + COALESCE(g.TOTDES, 0)
+                  + COALESCE(g.TOTOUTDESP, 0) + COALESCE(g.TOTIMPII, 0) + :II - COALESCE(g.TOTDESCINC, 0),
+         g.TOTGE1 = COALESCE(g.TOTITE, 0) + :TOT + COALESCE(g.TOTIPI, 0) + :IPI + COALESCE(g.TOTSUB, 0) + :SUB
+                  + COALESCE(g.TOTFRT, 0) + COALESCE(g.TOTSEG, 0) + COALESCE(g.TOTDES, 0)
+                  + COALESCE(g.TOTOUTDESP, 0) + COALESCE(g.TOTIMPII, 0) + :II - COALESCE(g.TOTDESCINC, 0)
+   WHERE g.CODEMP = :PE AND g.DTEGER = :PD AND g.NUMGER = :PN;
+END^
+
+CREATE TRIGGER FATGE2_CABECALHO FOR FatGe2 ACTIVE AFTER INSERT OR UPDATE OR DELETE POSITION 5 AS
+BEGIN
+  IF (FAT_CALC_LE() IS NOT NULL) THEN
+    EXIT;
+  IF (INSERTING) THEN
+    EXECUTE PROCEDURE FATGER_SOMA_ITEM (NEW.CODEMP, NEW.DTEGER, NEW.NUMGER, 1, NEW.SEQGE2,
+        COALESCE(NEW.TOTGE2, 0), COALESCE(NEW.BASICM, 0), COALESCE(NEW.TOTICM, 0), COALESCE(NEW.BASIPI, 0),
+        COALESCE(NEW.TOTIPI, 0), COALESCE(NEW.BASSUB, 0), COALESCE(NEW.TOTSUB, 0), COALESCE(NEW.TOTPIS, 0),
+        COALESCE(NEW.TOTCOF, 0), COALESCE(NEW.VLRIMPII, 0));
+  ELSE IF (DELETING) THEN
+  BEGIN
+    EXECUTE PROCEDURE FATGER_SOMA_ITEM (OLD.CODEMP, OLD.DTEGER, OLD.NUMGER, -1, NULL,
+        -COALESCE(OLD.TOTGE2, 0), -COALESCE(OLD.BASICM, 0), -COALESCE(OLD.TOTICM, 0), -COALESCE(OLD.BASIPI, 0),
+        -COALESCE(OLD.TOTIPI, 0), -COALESCE(OLD.BASSUB, 0), -COALESCE(OLD.TOTSUB, 0), -COALESCE(OLD.TOTPIS, 0),
+        -COALESCE(OLD.TOTCOF, 0), -COALESCE(OLD.VLRIMPII, 0));
+    -- The lines after the deleted one move up: NROGE2 stays 1..QTIGER.
+    UPDATE FatGe2 i SET i.NROGE2 = i.NROGE2 - 1
+     WHERE i.CODEMP = OLD.CODEMP AND i.DTEGER = OLD.DTEGER AND i.NUMGER = OLD.NUMGER
+       AND i.NROGE2 > OLD.NROGE2;
+  END
+  ELSE IF (NEW.TOTGE2 IS DISTINCT FROM OLD.TOTGE2 OR NEW.BASICM IS DISTINCT FROM OLD.BASICM
+           OR NEW.TOTICM IS DISTINCT FROM OLD.TOTICM OR NEW.BASIPI IS DISTINCT FROM OLD.BASIPI
+           OR NEW.TOTIPI IS DISTINCT FROM OLD.TOTIPI OR NEW.BASSUB IS DISTINCT FROM OLD.BASSUB
+           OR NEW.TOTSUB IS DISTINCT FROM OLD.TOTSUB OR NEW.TOTPIS IS DISTINCT FROM OLD.TOTPIS
+           OR NEW.TOTCOF IS DISTINCT FROM OLD.TOTCOF OR NEW.VLRIMPII IS DISTINCT FROM OLD.VLRIMPII) THEN
+    EXECUTE PROCEDURE FATGER_SOMA_ITEM (NEW.CODEMP, NEW.DTEGER, NEW.NUMGER, 0, NULL,
+        COALESCE(NEW.TOTGE2, 0) - COALESCE(OLD.TOTGE2, 0), COALESCE(NEW.BASICM, 0) - COALESCE(OLD.BASICM, 0),
+        COALESCE(NEW.TOTICM, 0) - COALESCE(OLD.TOTICM, 0), COALESCE(NEW.BASIPI, 0) - COALESCE(OLD.BASIPI, 0),
+        COALESCE(NEW.TOTIPI, 0) - COALESCE(OLD.TOTIPI, 0), COALESCE(NEW.BASSUB, 0) - COALESCE(OLD.BASSUB, 0),
+        COALESCE(NEW.TOTSUB, 0) - COALESCE(OLD.TOTSUB, 0), COALESCE(NEW.TOTPIS, 0) - COALESCE(OLD.TOTPIS, 0),
+        COALESCE(NEW.TOTCOF, 0) - COALESCE(OLD.TOTCOF, 0), COALESCE(NEW.VLRIMPII, 0) - COALESCE(OLD.VLRIMPII, 0));
+END^
+SET TERM ; ^
+COMMIT;
+
+-- The program deletes an item of an other-type note (the role's other rights come with 9900).
+SET TERM ^ ;
+EXECUTE BLOCK AS
+BEGIN
+  IF (NOT EXISTS (SELECT 1 FROM RDB$ROLES WHERE RDB$ROLE_NAME = 'QUARVEL')) THEN
+    EXECUTE STATEMENT 'CREATE ROLE QUARVEL';
+  EXECUTE STATEMENT 'GRANT DELETE ON FatGe2 TO ROLE QUARVEL';
+END^
+SET TERM ; ^
+COMMIT;

@@ -1,0 +1,137 @@
+#pragma once
+
+// The items of an other-type note (FatGe2) without a window: a new item's defaults, the checks of
+// the code fields and of the quantity, the item's tax defaults (fiscal::PadroesFiscaisItem),
+// storing and deleting an item, each in one transaction, and the header re-read after every
+// write (the database keeps SEQITE, QTIGER and the totals). The entry form (TfmManNge, paper and
+// NF-e) holds the item being typed as a row of columns (QVariantMap, upper-case column names,
+// decimals as Decimal) and calls these in its field exits and its panel exit.
+
+#include <memory>
+#include <optional>
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QVariantMap>
+
+#include "invoice/PadroesFiscaisItem.h"
+#include "platform/db/Decimal.h"
+
+namespace outras {
+
+enum class VarianteItens { Papel, NFe };
+
+struct ChaveOutraNota
+{
+    int codEmp = 0;
+    QDate dteGer;
+    int numGer = 0;
+};
+
+/// What the item entry reads of the note's header (FatGer).
+struct CabecalhoItens
+{
+    bool achado = false;
+    int seqIte = 0;   ///< last item sequence used
+    int qtiGer = 0;   ///< number of items
+    QString codCf1, codPfa, tipPfa, ufeGer, modPfa, sitGer;
+    std::optional<int> regTrbEmp;
+    /// The totals shown on the form (the ones the person may fix).
+    Decimal basIc1, totIc1, basSu1, totSu1, totIt1, totFrt, totSeg, totDes, totIp1, totGe1;
+};
+
+/// A refused field: the message and the column of the field to focus.
+struct ErroCampo
+{
+    QString mensagem;
+    QString campo;
+};
+
+/// Texts of the item entry.
+namespace textos {
+QString classeNaoEncontrada();      ///< "Classificação Informada não Encontrada."
+QString grupoNaoEncontrado();       ///< "Grupo Informado não Encontrado."
+QString subgrupoNaoEncontrado();    ///< "Sub-Grupo Informado não Encontrado."
+QString grupoSubgrupoNaoEncontrado(); ///< "Grupo e Sub-Grupo não Encontrado."
+QString quantidadeNegativa();       ///< "Quantidade deve ser maior iggual a zero."
+QString obrigatorio();              ///< "Campo de Preenchimento Obrigatorio."
+QString obrigatorioNaoInformado();  ///< "Campo de Preenchimento Obrigatorio não Informado."
+QString notaEmitida();              ///< the note was issued or cancelled meanwhile
+QString notaNaoEncontrada();        ///< the note's header is gone
+}
+
+class ItensOutraNota
+{
+public:
+    /// `fonte`: the rule tables (the database's when none is given).
+    ItensOutraNota(const ChaveOutraNota &chave, VarianteItens variante,
+                   std::shared_ptr<const fiscal::FonteRegrasFiscais> fonte = {});
+
+    const ChaveOutraNota &chave() const { return m_chave; }
+    VarianteItens variante() const { return m_variante; }
+
+    /// The header as last read; releCabecalho() reads it again.
+    const CabecalhoItens &cabecalho() const { return m_cabecalho; }
+    void releCabecalho();
+
+    /// The note's items, every column, in NROGE2 order.
+    QList<QVariantMap> leItens() const;
+    /// One item by its line number (NROGE2); empty when none.
+    QVariantMap leItem(int nroGe2) const;
+
+    /// A new item's row (counting the stored items): key, class "1", size and colour "UN", the
+    /// header's CFOP, SEQGE2 = SEQITE + 1, NROGE2 = count + 1, amounts 0.
+    QVariantMap novoItem() const;
+
+    // Field exits of an item being inserted or edited; the row is changed in place (also the
+    // part filled before a refusal).
+    std::optional<ErroCampo> saiClasse(QVariantMap &item) const;
+    std::optional<ErroCampo> saiGrupo(QVariantMap &item) const;
+    std::optional<ErroCampo> saiSubgrupo(QVariantMap &item) const;
+    /// The item code: padded (FormataCodigo); a product's tax defaults.
+    std::optional<ErroCampo> saiProduto(QVariantMap &item) const;
+    /// NF-e, the CFOP of a free item (class "9"): the pattern's defaults.
+    std::optional<ErroCampo> saiCfoItemLivre(QVariantMap &item) const;
+    /// The quantity: its rule and the line total.
+    std::optional<ErroCampo> saiQuantidade(QVariantMap &item) const;
+    /// The checks of storing an item. `descricaoHabilitada`: the NF-e form asks for a
+    /// description only while its edit is enabled.
+    std::optional<ErroCampo> confereGravacao(const QVariantMap &item, bool descricaoHabilitada = true) const;
+
+    /// Stores an item in one transaction: a new one (`lido` empty) is inserted, a stored one
+    /// writes the columns changed since `lido` (a column another desk changed meanwhile is
+    /// reported). A product is checked again against the product, the company's row and the
+    /// stock row; any refusal writes nothing. Returns the stored row as the database keeps it,
+    /// or the refusal; the header is read again after a write. Database errors are thrown.
+    struct Gravacao
+    {
+        QVariantMap item;
+        std::optional<ErroCampo> erro;
+    };
+    Gravacao grava(const QVariantMap &item, const QVariantMap &lido = {});
+    /// Deletes an item in one transaction (the items after it move up one line); the header
+    /// is read again. Database errors are thrown.
+    void exclui(const QVariantMap &lido);
+
+    /// The row's fiscal columns as the rules take them, and back.
+    static fiscal::ItemFiscal paraFiscal(const QVariantMap &item);
+    static void deFiscal(const fiscal::ItemFiscal &f, QVariantMap &item);
+
+private:
+    fiscal::NotaFiscalItens notaFiscal() const;
+    std::optional<ErroCampo> confereNota() const;
+
+    ChaveOutraNota m_chave;
+    VarianteItens m_variante;
+    std::shared_ptr<const fiscal::FonteRegrasFiscais> m_fonte;
+    CabecalhoItens m_cabecalho;
+    int m_qtdAliqUf = 0;
+
+public:
+    /// Paper: the number of GerIcm rates of the note's state, when it differs from the
+    /// company's (kept by the form when it stores the header).
+    void defineQtdAliqUf(int n) { m_qtdAliqUf = n; }
+};
+
+} // namespace outras

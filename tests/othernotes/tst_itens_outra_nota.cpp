@@ -1,0 +1,460 @@
+// The items of an other-type note without the window: a new item's defaults, the code checks,
+// classes "8", "9" and products added, edited and deleted with the header's totals read again
+// after every write, line numbers kept dense by the database, and a refused or failed write that
+// leaves nothing of the item behind. Both variants (paper and NF-e) run the same tables.
+
+#include <memory>
+
+#include <QSqlQuery>
+#include <QTest>
+
+#include "TestDatabase.h"
+#include "othernotes/ItensOutraNota.h"
+#include "platform/db/Database.h"
+#include "platform/db/DbError.h"
+
+using namespace outras;
+
+Q_DECLARE_METATYPE(outras::VarianteItens)
+
+namespace {
+
+Decimal dec(const char *s) { return Decimal::fromC(QString::fromLatin1(s)).value_or(Decimal()); }
+QVariant dv(const char *s) { return QVariant::fromValue(dec(s)); }
+
+const ChaveOutraNota kNota{7, QDate(2026, 12, 14), 50};
+
+const char *const kFixture = R"(
+INSERT INTO GerEmp (CODEMP, APEEMP, NOMEMP, SIGUFE) VALUES (7, 'SETE', 'Sete Ltda', 'SP');
+INSERT INTO EstPar (ID_ESTPAR, FLGTAB) VALUES (1, 'Custo Ponderado');
+INSERT INTO EstClp (CODCLP) VALUES ('A');
+INSERT INTO EstGru (CODGRU, NOMGRU) VALUES ('001', 'FIXACAO');
+INSERT INTO EstSub (CODGRU, CODSUB, NOMSUB) VALUES ('001', '0012', 'PARAFUSOS');
+INSERT INTO EstPro (CODCLP, CODGRU, CODSUB, CODPRO, DSCPRO, CODUNS, CODST1, CODST2, CODNCM, IPISAI, IPITSD, ICMSAI, ICMTSD)
+  VALUES ('A', '001', '0012', '00007', 'PARAFUSO SEXTAVADO', 'UN', '0', '00', '73181500', 'IPI05', 'Saida', 'ICM18', 'Saida');
+INSERT INTO EstPro (CODCLP, CODGRU, CODSUB, CODPRO, DSCPRO, CODUNS) VALUES ('A', '001', '0012', '00008', 'ARRUELA', 'UN');
+INSERT INTO EstIcm (ID_ESTICM, CODICM, TIPICM, PERICM, CODST1, CODST2, UFEMITENTE, CODREGTRIB)
+  VALUES (1, 'ICM18', 'Saida', 18, '0', '00', 'SP', 3);
+INSERT INTO EstIpi (CODIPI, TIPIPI, PERIPI, ALIQ_PIS, ALIQ_COF, CSTIPI, CSTPIS, CSTCOF)
+  VALUES ('IPI05', 'Saida', 5, 1.65, 7.6, '50', '01', '01');
+INSERT INTO EstPfa (CODPFA, TIPPFA, DSCPFA, MODPFA, TRBPIS, TRBCOF) VALUES ('P1', 'Saida', 'OUTRAS', 'Outras', 'Sim', 'Sim');
+INSERT INTO EstPfa (CODPFA, TIPPFA, DSCPFA, MODPFA) VALUES ('PC', 'Saida', 'COMPLEMENTO', 'Complemento');
+INSERT INTO EstIte (CODEMP, CODCLP, CODGRU, CODSUB, CODPRO, VCPITE, VPFITE) VALUES (7, 'A', '001', '0012', '00007', 2.5, 2);
+INSERT INTO EstIte (CODEMP, CODCLP, CODGRU, CODSUB, CODPRO, VCPITE, VPFITE) VALUES (7, 'A', '001', '0012', '00008', 0.1, 0.1);
+INSERT INTO EstQte (CODEMP, CODCLP, CODGRU, CODSUB, CODPRO) VALUES (7, 'A', '001', '0012', '00007');
+INSERT INTO EstQte (CODEMP, CODCLP, CODGRU, CODSUB, CODPRO) VALUES (7, 'A', '001', '0012', '00008');
+INSERT INTO FatGer (CODEMP, DTEGER, NUMGER, SITGER, TIPPFA, CODPFA, UFEGER, MODPFA, REGTRBEMP, CODCF1, QTIGER, SEQITE,
+                    TOTFRT, TOTSEG)
+  VALUES (7, '2026-12-14', 50, 'Nao Concluido', 'Saida', 'P1', 'SP', 'Outras', 3, '5.949', 0, 0, 10, 0);
+)";
+
+QVariant nota(const QString &sql)
+{
+    return Database::scalar(sql + QStringLiteral(" WHERE CODEMP = 7 AND DTEGER = '2026-12-14' AND NUMGER = 50"));
+}
+
+Decimal somaItens(const char *coluna)
+{
+    return Decimal::fromDouble(nota(QStringLiteral("SELECT COALESCE(SUM(%1), 0) FROM FatGe2").arg(QLatin1String(coluna))).toDouble(), 2);
+}
+
+/// The header as re-read agrees with the items in the database.
+void confereCabecalho(const ItensOutraNota &itens)
+{
+    const CabecalhoItens &c = itens.cabecalho();
+    QCOMPARE(c.qtiGer, nota(QStringLiteral("SELECT COUNT(*) FROM FatGe2")).toInt());
+    QCOMPARE(c.totIt1, somaItens("TOTGE2"));
+    QCOMPARE(c.basIc1, somaItens("BASICM"));
+    QCOMPARE(c.totIc1, somaItens("TOTICM"));
+    QCOMPARE(c.totIp1, somaItens("TOTIPI"));
+    // The note's total: products, IPI, substitution and the header's own freight (10).
+    QCOMPARE(c.totGe1, somaItens("TOTGE2") + somaItens("TOTIPI") + somaItens("TOTSUB") + dec("10"));
+}
+
+/// A new item of a class, its codes and its fields as a person would type them.
+QVariantMap digita(ItensOutraNota &itens, const QString &classe, const QString &pro, const char *qtd, const char *valor,
+                   const QString &descricao = {})
+{
+    QVariantMap m = itens.novoItem();
+    m.insert(QStringLiteral("CODCLP"), classe);
+    if (itens.saiClasse(m))
+        return {};
+    if (classe != QLatin1String("8") && classe != QLatin1String("9")) {
+        m.insert(QStringLiteral("CODGRU"), QStringLiteral("1"));
+        m.insert(QStringLiteral("CODSUB"), QStringLiteral("12"));
+        m.insert(QStringLiteral("CODPRO"), pro);
+        if (itens.saiGrupo(m) || itens.saiSubgrupo(m) || itens.saiProduto(m))
+            return {};
+    }
+    if (classe != QLatin1String("8")) {
+        m.insert(QStringLiteral("QTPGE2"), dv(qtd));
+        if (valor)
+            m.insert(QStringLiteral("VLUGE2"), dv(valor));
+    }
+    if (!descricao.isEmpty())
+        m.insert(QStringLiteral("DESGE2"), descricao);
+    if (classe != QLatin1String("8"))
+        itens.saiQuantidade(m);
+    return m;
+}
+
+} // namespace
+
+class TstItensOutraNota : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void novoItem();
+    void codigos_data();
+    void codigos();
+    void quantidade_data();
+    void quantidade();
+    void classes_data();
+    void classes();
+    void totaisAposCadaEscrita_data();
+    void totaisAposCadaEscrita();
+    void numerosDensos();
+    void recusaNaoGrava_data();
+    void recusaNaoGrava();
+    void falhaDoBancoNaoGrava();
+    void notaEmitida();
+    void valoresDoEditorMantidos();
+
+private:
+    std::unique_ptr<TestDatabase> m_db;
+};
+
+void TstItensOutraNota::init() { m_db = std::make_unique<TestDatabase>(false, QString::fromLatin1(kFixture)); }
+
+void TstItensOutraNota::cleanup() { m_db.reset(); }
+
+void TstItensOutraNota::novoItem()
+{
+    ItensOutraNota itens(kNota, VarianteItens::NFe);
+    itens.releCabecalho();
+    for (const char *pro : {"00007", "00008", "00007"}) {
+        QVariantMap m = digita(itens, QStringLiteral("A"), QString::fromLatin1(pro), "1", nullptr);
+        QVERIFY(!itens.grava(m).erro);
+    }
+    // After a deletion SEQITE stays above QTIGER: the new item's sequence follows SEQITE.
+    itens.exclui(itens.leItem(3));
+    const QVariantMap m = itens.novoItem();
+    QCOMPARE(m.value("SEQGE2").toInt(), 4);
+    QCOMPARE(m.value("NROGE2").toInt(), 3);
+    QCOMPARE(m.value("CODCLP").toString(), QStringLiteral("1"));
+    QCOMPARE(m.value("CODTAM").toString(), QStringLiteral("UN"));
+    QCOMPARE(m.value("CODCOR").toString(), QStringLiteral("UN"));
+    QCOMPARE(m.value("CODCFO").toString(), QStringLiteral("5.949"));
+    QCOMPARE(m.value("CODEIT").toInt(), 7);
+    QCOMPARE(Decimal::fromVariant(m.value("TOTGE2")).value(), Decimal());
+}
+
+void TstItensOutraNota::codigos_data()
+{
+    QTest::addColumn<QString>("campo");
+    QTest::addColumn<QString>("valor");
+    QTest::addColumn<QString>("guardado");
+    QTest::addColumn<QString>("mensagem");
+    QTest::addColumn<QString>("foco");
+    QTest::newRow("classe vazia") << "CODCLP" << "" << "" << textos::classeNaoEncontrada() << "CODCLP";
+    QTest::newRow("classe sem cadastro") << "CODCLP" << "Z" << "Z" << textos::classeNaoEncontrada() << "CODCLP";
+    QTest::newRow("classe 8") << "CODCLP" << "8" << "8" << "" << "";
+    QTest::newRow("grupo 1 vira 001") << "CODGRU" << "1" << "001" << "" << "";
+    QTest::newRow("grupo sem cadastro") << "CODGRU" << "2" << "002" << textos::grupoNaoEncontrado() << "CODGRU";
+    QTest::newRow("grupo vazio") << "CODGRU" << "" << "" << textos::grupoNaoEncontrado() << "CODGRU";
+    QTest::newRow("subgrupo 12 vira 0012") << "CODSUB" << "12" << "0012" << "" << "";
+    QTest::newRow("par sem cadastro") << "CODSUB" << "13" << "0013" << textos::grupoSubgrupoNaoEncontrado() << "CODGRU";
+    QTest::newRow("item 7 vira 00007") << "CODPRO" << "7" << "00007" << "" << "";
+    QTest::newRow("item com letra fica") << "CODPRO" << "7A" << "7A" << "Item Informado não Encontrado." << "CODPRO";
+    QTest::newRow("item vazio") << "CODPRO" << "" << "" << "Item Informado não Encontrado." << "CODPRO";
+}
+
+void TstItensOutraNota::codigos()
+{
+    QFETCH(QString, campo);
+    QFETCH(QString, valor);
+    QFETCH(QString, guardado);
+    QFETCH(QString, mensagem);
+    QFETCH(QString, foco);
+    ItensOutraNota itens(kNota, VarianteItens::NFe);
+    itens.releCabecalho();
+    QVariantMap m = itens.novoItem();
+    m.insert("CODCLP", QStringLiteral("A"));
+    m.insert("CODGRU", QStringLiteral("001"));
+    m.insert("CODSUB", QStringLiteral("0012"));
+    m.insert(campo, valor);
+    const std::optional<ErroCampo> e = campo == QLatin1String("CODCLP")   ? itens.saiClasse(m)
+                                       : campo == QLatin1String("CODGRU") ? itens.saiGrupo(m)
+                                       : campo == QLatin1String("CODSUB") ? itens.saiSubgrupo(m)
+                                                                          : itens.saiProduto(m);
+    QCOMPARE(e ? e->mensagem : QString(), mensagem);
+    QCOMPARE(e ? e->campo : QString(), foco);
+    QCOMPARE(m.value(campo).toString(), guardado);
+    if (valor == QLatin1String("8"))
+        QCOMPARE(m.value("CODGRU").toString() + m.value("CODSUB").toString() + m.value("CODPRO").toString(),
+                 QStringLiteral("888888888888"));
+}
+
+void TstItensOutraNota::quantidade_data()
+{
+    QTest::addColumn<VarianteItens>("variante");
+    QTest::addColumn<QString>("padrao");
+    QTest::addColumn<QString>("cfop");
+    QTest::addColumn<QString>("qtd");
+    QTest::addColumn<QString>("mensagem");
+    QTest::addColumn<QString>("total");
+    const QString obrig = textos::obrigatorio();
+    QTest::newRow("papel zero") << VarianteItens::Papel << "P1" << "5.949" << "0" << obrig << "0";
+    QTest::newRow("papel arredonda") << VarianteItens::Papel << "P1" << "5.949" << "1" << "" << "0.63";
+    QTest::newRow("nfe negativa") << VarianteItens::NFe << "P1" << "5.949" << "-1" << textos::quantidadeNegativa() << "0";
+    QTest::newRow("nfe zero") << VarianteItens::NFe << "P1" << "5.949" << "0" << obrig << "0";
+    QTest::newRow("nfe zero credito") << VarianteItens::NFe << "P1" << "1.604" << "0" << "" << "0";
+    QTest::newRow("nfe zero complemento") << VarianteItens::NFe << "PC" << "5.949" << "0" << "" << "0";
+    QTest::newRow("nfe arredonda") << VarianteItens::NFe << "P1" << "5.949" << "3" << "" << "1.88";
+}
+
+void TstItensOutraNota::quantidade()
+{
+    QFETCH(VarianteItens, variante);
+    QFETCH(QString, padrao);
+    QFETCH(QString, cfop);
+    QFETCH(QString, qtd);
+    QFETCH(QString, mensagem);
+    QFETCH(QString, total);
+    Database::exec(QStringLiteral("UPDATE FatGer SET CODPFA = :P WHERE CODEMP = 7"), {{"P", padrao}});
+    ItensOutraNota itens(kNota, variante);
+    itens.releCabecalho();
+    QVariantMap m = itens.novoItem();
+    m.insert("CODCFO", cfop);
+    m.insert("QTPGE2", dv(qtd.toLatin1().constData()));
+    m.insert("VLUGE2", dv("0.625"));
+    const std::optional<ErroCampo> e = itens.saiQuantidade(m);
+    QCOMPARE(e ? e->mensagem : QString(), mensagem);
+    if (e)
+        QCOMPARE(e->campo, QStringLiteral("QTPGE2"));
+    QCOMPARE(Decimal::fromVariant(m.value("TOTGE2")).value(), dec(total.toLatin1().constData()));
+}
+
+void TstItensOutraNota::classes_data()
+{
+    QTest::addColumn<VarianteItens>("variante");
+    QTest::addColumn<QString>("classe");
+    for (const auto &[nome, v] : {std::pair{"papel", VarianteItens::Papel}, std::pair{"nfe", VarianteItens::NFe}}) {
+        QTest::addRow("%s texto", nome) << v << "8";
+        QTest::addRow("%s livre", nome) << v << "9";
+        QTest::addRow("%s produto", nome) << v << "A";
+    }
+}
+
+void TstItensOutraNota::classes()
+{
+    QFETCH(VarianteItens, variante);
+    QFETCH(QString, classe);
+    ItensOutraNota itens(kNota, variante);
+    itens.releCabecalho();
+    const bool produto = classe == QLatin1String("A");
+    QVariantMap m = digita(itens, classe, QStringLiteral("7"), "4", produto ? nullptr : "10");
+    QVERIFY(!m.isEmpty());
+    if (!produto) {
+        // Classes 8 and 9 need a description.
+        const ItensOutraNota::Gravacao semDescricao = itens.grava(m);
+        QVERIFY(semDescricao.erro);
+        QCOMPARE(semDescricao.erro->campo, QStringLiteral("DESGE2"));
+        QCOMPARE(nota("SELECT COUNT(*) FROM FatGe2").toInt(), 0);
+        m.insert("DESGE2", QStringLiteral("LINHA DE TEXTO"));
+    } else {
+        QCOMPARE(m.value("DESGE2").toString(), QStringLiteral("PARAFUSO SEXTAVADO"));
+        QCOMPARE(Decimal::fromVariant(m.value("ICMGE2")).value(), dec("18"));
+        QCOMPARE(Decimal::fromVariant(m.value("IPIGE2")).value(), dec("5"));
+        QCOMPARE(Decimal::fromVariant(m.value("VLUGE2")).value(), dec(variante == VarianteItens::NFe ? "2.5" : "2"));
+    }
+    if (classe == QLatin1String("9"))
+        m.insert("ICMGE2", dv("12"));
+
+    // Added.
+    ItensOutraNota::Gravacao g = itens.grava(m);
+    QVERIFY2(!g.erro, qPrintable(g.erro ? g.erro->mensagem : QString()));
+    QCOMPARE(g.item.value("NROGE2").toInt(), 1);
+    QCOMPARE(g.item.value("SEQGE2").toInt(), 1);
+    QVERIFY(g.item.value("ID_FATGE2").toInt() > 0);
+    QCOMPARE(g.item.value("CODGRU").toString(), produto ? QStringLiteral("001") : QString(3, classe.front()));
+    QCOMPARE(itens.cabecalho().qtiGer, 1);
+    QCOMPARE(itens.cabecalho().seqIte, 1);
+    confereCabecalho(itens);
+    const Decimal totalAntes = itens.cabecalho().totGe1;
+
+    // Edited: the quantity doubles; the database computes the item and the header again.
+    QVariantMap e = g.item;
+    if (classe != QLatin1String("8")) {
+        e.insert("QTPGE2", dv("8"));
+        QVERIFY(!itens.saiQuantidade(e));
+    }
+    e.insert("OBSGE2", QStringLiteral("ALTERADO"));
+    g = itens.grava(e, g.item);
+    QVERIFY(!g.erro);
+    QCOMPARE(g.item.value("OBSGE2").toString(), QStringLiteral("ALTERADO"));
+    QCOMPARE(itens.cabecalho().qtiGer, 1);
+    confereCabecalho(itens);
+    if (classe != QLatin1String("8"))
+        QVERIFY(itens.cabecalho().totGe1 > totalAntes);
+
+    // Deleted.
+    itens.exclui(g.item);
+    QCOMPARE(nota("SELECT COUNT(*) FROM FatGe2").toInt(), 0);
+    QCOMPARE(itens.cabecalho().qtiGer, 0);
+    QCOMPARE(itens.cabecalho().seqIte, 1);
+    confereCabecalho(itens);
+}
+
+void TstItensOutraNota::totaisAposCadaEscrita_data()
+{
+    QTest::addColumn<VarianteItens>("variante");
+    QTest::newRow("papel") << VarianteItens::Papel;
+    QTest::newRow("nfe") << VarianteItens::NFe;
+}
+
+void TstItensOutraNota::totaisAposCadaEscrita()
+{
+    QFETCH(VarianteItens, variante);
+    ItensOutraNota itens(kNota, variante);
+    itens.releCabecalho();
+    QVERIFY(!itens.grava(digita(itens, QStringLiteral("A"), QStringLiteral("7"), "10", nullptr)).erro);
+    confereCabecalho(itens);
+    QVERIFY(!itens.grava(digita(itens, QStringLiteral("9"), {}, "3", "0.625", QStringLiteral("AMOSTRA"))).erro);
+    confereCabecalho(itens);
+    QVERIFY(!itens.grava(digita(itens, QStringLiteral("8"), {}, "0", nullptr, QStringLiteral("TEXTO"))).erro);
+    confereCabecalho(itens);
+    // The product's ICMS: 18% of 10 x cost.
+    const QVariantMap primeiro = itens.leItem(1);
+    const Decimal tot = Decimal::fromVariant(primeiro.value("TOTGE2")).value();
+    QCOMPARE(Decimal::fromVariant(primeiro.value("TOTICM")).value(), tot.multiplied(dec("0.18"), 2));
+    QCOMPARE(Decimal::fromVariant(primeiro.value("TOTIPI")).value(), tot.multiplied(dec("0.05"), 2));
+    QVariantMap e = primeiro;
+    e.insert("VLUGE2", dv("3.333"));
+    QVERIFY(!itens.saiQuantidade(e));
+    QVERIFY(!itens.grava(e, primeiro).erro);
+    confereCabecalho(itens);
+    QCOMPARE(itens.cabecalho().totIt1, dec("33.33") + dec("1.88"));
+    itens.exclui(itens.leItem(2));
+    confereCabecalho(itens);
+    QCOMPARE(itens.cabecalho().totIt1, dec("33.33"));
+}
+
+void TstItensOutraNota::numerosDensos()
+{
+    ItensOutraNota itens(kNota, VarianteItens::NFe);
+    itens.releCabecalho();
+    for (const char *d : {"UM", "DOIS", "TRES", "QUATRO"})
+        QVERIFY(!itens.grava(digita(itens, QStringLiteral("8"), {}, "0", nullptr, QString::fromLatin1(d))).erro);
+    itens.exclui(itens.leItem(2));
+    QVERIFY(!itens.grava(digita(itens, QStringLiteral("8"), {}, "0", nullptr, QStringLiteral("CINCO"))).erro);
+    QStringList ordem;
+    QList<int> numeros;
+    QList<int> sequencias;
+    for (const QVariantMap &m : itens.leItens()) {
+        ordem << m.value("DESGE2").toString();
+        numeros << m.value("NROGE2").toInt();
+        sequencias << m.value("SEQGE2").toInt();
+    }
+    QCOMPARE(ordem, (QStringList{"UM", "TRES", "QUATRO", "CINCO"}));
+    QCOMPARE(numeros, (QList<int>{1, 2, 3, 4}));
+    QCOMPARE(sequencias, (QList<int>{1, 3, 4, 5}));
+    QCOMPARE(itens.cabecalho().qtiGer, 4);
+    QCOMPARE(itens.cabecalho().seqIte, 5);
+    // Deleting the last keeps the others as they are.
+    itens.exclui(itens.leItem(4));
+    QCOMPARE(itens.leItens().size(), 3);
+    QCOMPARE(itens.leItens().last().value("NROGE2").toInt(), 3);
+}
+
+void TstItensOutraNota::recusaNaoGrava_data()
+{
+    QTest::addColumn<QString>("some");
+    QTest::addColumn<QString>("mensagem");
+    QTest::newRow("estoque") << "DELETE FROM EstQte WHERE CODPRO = '00007'" << "Item Informado não Encontrado no Estoque da Empresa.";
+    QTest::newRow("empresa") << "DELETE FROM EstIte WHERE CODPRO = '00007'" << "Item Informado não Encontrado na Empresa.";
+    QTest::newRow("valor zero") << "" << "Campo de Preenchimento Obrigatorio não Informado.";
+}
+
+void TstItensOutraNota::recusaNaoGrava()
+{
+    // A product checked when its code was typed but gone when the item is stored: the item's
+    // write is refused and nothing of it (nor of the header) changes.
+    QFETCH(QString, some);
+    QFETCH(QString, mensagem);
+    ItensOutraNota itens(kNota, VarianteItens::NFe);
+    itens.releCabecalho();
+    QVERIFY(!itens.grava(digita(itens, QStringLiteral("A"), QStringLiteral("8"), "2", nullptr)).erro);
+    QVariantMap m = digita(itens, QStringLiteral("A"), QStringLiteral("7"), "10", nullptr);
+    if (some.isEmpty())
+        m.insert("VLUGE2", dv("0"));
+    else
+        Database::exec(some);
+    const QVariant antes = nota("SELECT TOTGER FROM FatGer");
+    const ItensOutraNota::Gravacao g = itens.grava(m);
+    QVERIFY(g.erro);
+    QCOMPARE(g.erro->mensagem, mensagem);
+    QCOMPARE(nota("SELECT COUNT(*) FROM FatGe2").toInt(), 1);
+    QCOMPARE(nota("SELECT QTIGER FROM FatGer").toInt(), 1);
+    QCOMPARE(nota("SELECT SEQITE FROM FatGer").toInt(), 1);
+    QCOMPARE(nota("SELECT TOTGER FROM FatGer"), antes);
+}
+
+void TstItensOutraNota::falhaDoBancoNaoGrava()
+{
+    // The database refuses the row (a remark longer than its column): rolled back, nothing kept.
+    ItensOutraNota itens(kNota, VarianteItens::Papel);
+    itens.releCabecalho();
+    QVariantMap m = digita(itens, QStringLiteral("9"), {}, "1", "5", QStringLiteral("LIVRE"));
+    m.insert("OBSGE2", QString(101, QLatin1Char('X')));
+    QVERIFY_THROWS_EXCEPTION(DbError, itens.grava(m));
+    QCOMPARE(nota("SELECT COUNT(*) FROM FatGe2").toInt(), 0);
+    QCOMPARE(nota("SELECT QTIGER FROM FatGer").toInt(), 0);
+    QCOMPARE(nota("SELECT COALESCE(TOTGER, 0) FROM FatGer").toDouble(), 0.0);
+}
+
+void TstItensOutraNota::notaEmitida()
+{
+    ItensOutraNota itens(kNota, VarianteItens::NFe);
+    itens.releCabecalho();
+    const ItensOutraNota::Gravacao g = itens.grava(digita(itens, QStringLiteral("8"), {}, "0", nullptr, QStringLiteral("A")));
+    QVERIFY(!g.erro);
+    Database::exec(QStringLiteral("UPDATE FatGer SET SITGER = 'Faturado' WHERE CODEMP = 7"));
+    const ItensOutraNota::Gravacao outro = itens.grava(digita(itens, QStringLiteral("8"), {}, "0", nullptr, QStringLiteral("B")));
+    QVERIFY(outro.erro);
+    QCOMPARE(outro.erro->mensagem, textos::notaEmitida());
+    QVERIFY_THROWS_EXCEPTION(DbError, itens.exclui(g.item));
+    QCOMPARE(nota("SELECT COUNT(*) FROM FatGe2").toInt(), 1);
+}
+
+void TstItensOutraNota::valoresDoEditorMantidos()
+{
+    // The NF-e data editor writes an item's values under its mark: nothing is computed again,
+    // neither the item nor the header's sums (the editor writes those itself).
+    ItensOutraNota itens(kNota, VarianteItens::NFe);
+    itens.releCabecalho();
+    QVERIFY(!itens.grava(digita(itens, QStringLiteral("A"), QStringLiteral("7"), "10", nullptr)).erro);
+    const QVariant toticm = nota("SELECT TOTICM FROM FatGer");
+    {
+        TransactionScope t;
+        Database::exec(QStringLiteral("EXECUTE PROCEDURE FAT_EDICAO_NFE('E')"));
+        Database::exec(QStringLiteral("UPDATE FatGe2 SET QTPGE2 = 20, BASICM = 1, TOTICM = 2 WHERE CODEMP = 7"));
+        Database::exec(QStringLiteral("EXECUTE PROCEDURE FAT_EDICAO_NFE(NULL)"));
+        t.commit();
+    }
+    QCOMPARE(nota("SELECT TOTICM FROM FatGe2").toDouble(), 2.0);
+    QCOMPARE(nota("SELECT TOTGE2 FROM FatGe2").toDouble(), 25.0);
+    QCOMPARE(nota("SELECT TOTICM FROM FatGer"), toticm);
+    // Without the mark, a value written in the statement is kept too, and the header follows it.
+    Database::exec(QStringLiteral("UPDATE FatGe2 SET QTPGE2 = 30, TOTICM = 7, BASICM = 70 WHERE CODEMP = 7"));
+    QCOMPARE(nota("SELECT TOTICM FROM FatGe2").toDouble(), 7.0);
+    QCOMPARE(nota("SELECT TOTGE2 FROM FatGe2").toDouble(), 75.0);
+    QCOMPARE(nota("SELECT TOTICM FROM FatGer").toDouble(), toticm.toDouble() + 5.0);
+}
+
+QUARVEL_TEST_MAIN(TstItensOutraNota)
+#include "tst_itens_outra_nota.moc"
