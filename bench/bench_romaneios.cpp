@@ -112,14 +112,14 @@ BENCHMARK(BM_PaginaCrua)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ListaPrimeiraPagina)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FormularioSelecionar)->Unit(benchmark::kMillisecond);
 
-/// "--com-indice": the same with an index on the list's order (date, number, company), to
+/// "--sem-indice": the same without the index on the list's order (date, number, company), to
 /// show what the order costs without one.
-bool g_comIndice = false;
+bool g_semIndice = false;
 
 void depoisDoFixture()
 {
-    if (g_comIndice)
-        Database::runScript(QStringLiteral("CREATE INDEX IX_BCH_CMPNFS_ORDEM ON CmpNfs (DTENFS, SEQNFS, CODEMP);"));
+    if (g_semIndice)
+        Database::runScript(QStringLiteral("DROP INDEX IX_CMPNFS_ORDEM;"));
 }
 
 } // namespace
@@ -128,8 +128,8 @@ int main(int argc, char **argv)
 {
     int out = 1;
     for (int i = 1; i < argc; ++i)
-        if (QByteArray(argv[i]) == "--com-indice")
-            g_comIndice = true;
+        if (QByteArray(argv[i]) == "--sem-indice")
+            g_semIndice = true;
         else
             argv[out++] = argv[i];
     argc = out;
