@@ -8,8 +8,8 @@
 -- The role gets what the program does and no more: it reads, inserts and changes rows, deletes
 -- rows only of the tables listed below (the ones the program deletes from), and has no rights on
 -- the schema itself (only the database's owner changes it). The registry of note numbers
--- (FatNum, NotaNumero) and the receivables (FinCre, FinCrp) are only read, the sequences and the
--- issue's procedures are not the role's: the database's own triggers and procedures keep them. Those triggers and
+-- (FatNum, NotaNumero), the receivables (FinCre, FinCrp) and a return's postings (FatDevLan)
+-- are only read, the sequences and the issue's procedures are not the role's: the database's own triggers and procedures keep them. Those triggers and
 -- procedures get every right on the tables, so what they do for a user of the role does not
 -- depend on the role's narrower rights.
 --
@@ -38,8 +38,8 @@ BEGIN
     IF (nome IN ('FATCALC', 'FATLAN', 'FATRES', 'GERSEN', 'FATCER')) THEN
       nome = nome;
     -- Only read: what the database's own triggers and procedures write (the number registries,
-    -- the receivables the issue posts).
-    ELSE IF (nome IN ('FATNUM', 'NOTANUMERO', 'FINCRE', 'FINCRP')) THEN
+    -- the receivables the issue posts, the postings of a return made "Devolvido" or "Cancelado").
+    ELSE IF (nome IN ('FATNUM', 'NOTANUMERO', 'FINCRE', 'FINCRP', 'FATDEVLAN')) THEN
       EXECUTE STATEMENT 'GRANT SELECT ON "' || nome || '" TO ROLE QUARVEL';
     ELSE
       EXECUTE STATEMENT 'GRANT SELECT, INSERT, UPDATE, REFERENCES ON "' || nome || '" TO ROLE QUARVEL';

@@ -159,6 +159,13 @@ void TestServidorSeguranca::notaEmitidaProtegida_data()
     QTest::newRow("delete one of its items") << "DEMO" << "delete from FatPe2" + kNota << "não podem ser alterados";
     QTest::newRow("change an item's quantity") << "DEMO" << "update FatPe2 set QtpPe2 = QtpPe2 + 1" + kNota
                                                << "não podem ser alterados";
+    QTest::newRow("post a return by hand") << "DEMO"
+        << "insert into FatDevLan (CodEmp, DteRes, NumRes, SeqLib, SeqFat, SeqDev, SeqLan, TipLan, ValLan)"
+           " values (1, '2026-12-10', 1002, 1, 1, 1, 1, 'RECEBER', 1)"
+        << "no permission for INSERT";
+    QTest::newRow("undo a return's posting") << "DEMO" << "update FatDevLan set EstLan = current_timestamp"
+                                             << "no permission for UPDATE";
+    QTest::newRow("drop a return's posting") << "DEMO" << "delete from FatDevLan" << "no permission for DELETE";
     QTest::newRow("change the schema") << "DEMO" << "alter trigger FATNUM_PROTEGE inactive" << "no permission";
     QTest::newRow("drop the registry") << "DEMO" << "drop table FatNum" << "no permission";
     QTest::newRow("make a table") << "DEMO" << "create table Intruso (A integer)" << "no privilege for this operation";
