@@ -166,6 +166,10 @@ void TestServidorSeguranca::notaEmitidaProtegida_data()
     QTest::newRow("undo a return's posting") << "DEMO" << "update FatDevLan set EstLan = current_timestamp"
                                              << "no permission for UPDATE";
     QTest::newRow("drop a return's posting") << "DEMO" << "delete from FatDevLan" << "no permission for DELETE";
+    QTest::newRow("run a return's postings by hand") << "DEMO"
+        << "execute procedure DEV_LANCA (1, '2026-12-10', 1002, 1, 1, 1)" << "no permission for EXECUTE";
+    QTest::newRow("reverse a return's postings by hand") << "DEMO"
+        << "execute procedure DEV_ESTORNA (1, '2026-12-10', 1002, 1, 1, 1)" << "no permission for EXECUTE";
     QTest::newRow("change the schema") << "DEMO" << "alter trigger FATNUM_PROTEGE inactive" << "no permission";
     QTest::newRow("drop the registry") << "DEMO" << "drop table FatNum" << "no permission";
     QTest::newRow("make a table") << "DEMO" << "create table Intruso (A integer)" << "no privilege for this operation";
