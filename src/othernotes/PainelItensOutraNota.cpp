@@ -30,8 +30,9 @@ QString mostra(const QVariant &v)
 {
     if (!v.isValid() || v.isNull())
         return {};
-    if (auto d = Decimal::fromVariant(v))
-        return d->toString();
+    if (v.metaType().id() == Decimal::metaTypeId() || v.metaType().id() == QMetaType::Double)
+        if (auto d = Decimal::fromVariant(v))
+            return d->toString();
     return v.toString().trimmed();
 }
 
