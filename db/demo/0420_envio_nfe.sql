@@ -5,7 +5,9 @@
 --   102  SOUZA MARIA: no delivery address (the completion dialog asks); rejected once.
 --   103  FARMACIA CARIOCA, to its branch in Niteroi: issued in DPEC contingency (a red row; "Enviar
 --        nota fiscal" is off).
---   104  DROGARIA PINHEIROS: an export, whose NF-e data may be changed without asking.
+--   104  FARMACIA DEL PLATA, in Buenos Aires: an export through the port of Santos, whose NF-e data may
+--        be changed without asking. Delivered abroad (state "EX", which names the port of embarkation
+--        in the NF-e) with no CEP: the completion dialog asks whether to send without one.
 UPDATE FinCli SET EM1CLI = 'Compras@DrogariaPinheiros.com.br' WHERE CODCLI = 401;
 UPDATE FinTra SET TENTRA = 'AV', ENDTRA = 'DO ESTADO', NUMTRA = '4500', BAITRA = 'CAMBUCI', CIDTRA = 'SAO PAULO',
                   CEPTRA = '01516000', INSTRA = '110223344119'
@@ -74,12 +76,13 @@ BEGIN
 
   INSERT INTO FatPed (CODEMP, DTERES, NUMRES, SEQLIB, SEQFAT, DTEFAT, HREFAT, SITFAT, CODCLI, CODVEN, CODTRA, CODPFA,
                       TIPPFA, UFEFAT, FLGSAI, DESNAT, CODCF1, CODCF2, TIPFRT, ID_FRETE, TEFCLI, ENFCLI, NRFCLI, RFFCLI,
-                      BAFCLI, CIFCLI, UFFCLI, CEFCLI, ID_FINUFF, ID_FINCIF, CGECLI, ALTVOL, ESPFAT, INFBRT, INFLIQ,
+                      BAFCLI, CIFCLI, UFFCLI, CEFCLI, ID_FINUFF, ID_FINCIF, TENCLI, ENDCLI, NUMCLI, BAICLI, CIDCLI,
+                      UFECLI, ID_FINUFE, ID_FINCIE, CGECLI, ALTVOL, ESPFAT, INFBRT, INFLIQ,
                       TOTFAT, TOTGER, NRONFS, FLGNFE, ENVNFE, FLGIMP, QTIFAT, LIBERA_RESP, UFEMB, LOCEMB)
-  VALUES (40, '2026-12-12', 2104, 1, 1, '2026-12-14', '09:10:00', 'Nao Concluido', 401, 2, 0, '5102', 'Saida', 'SP', 'X',
-          'EXPORTACAO DE MERCADORIA', '7101', '7101', '1', 1, 'RUA', 'DOS PINHEIROS', '1500', 'LOJA 2', 'PINHEIROS',
-          'SAO PAULO', 'SP', '05422001', 35, 1, '56789012000130', 10, 'CAIXA', 35, 33, 340.00, 340.00, 104, 'Sim',
-          'Nao', 'Nao', 1, 'S', 'SP', 'PORTO DE SANTOS');
+  VALUES (40, '2026-12-12', 2104, 1, 1, '2026-12-14', '09:10:00', 'Nao Concluido', 404, 2, 0, '5102', 'Saida', 'SP', 'X',
+          'EXPORTACAO DE MERCADORIA', '7101', '7101', '1', 1, 'AV', 'CORRIENTES', '1234', NULL, 'SAN NICOLAS',
+          'EXTERIOR', 'EX', NULL, 99, 7, 'AV', 'CORRIENTES', '1234', 'SAN NICOLAS', 'EXTERIOR', 'EX', 99, 7, NULL, 10,
+          'CAIXA', 35, 33, 340.00, 340.00, 104, 'Sim', 'Nao', 'Nao', 1, 'S', 'SP', 'PORTO DE SANTOS');
   INSERT INTO FatPe2 (CODEMP, DTERES, NUMRES, SEQLIB, SEQFAT, SEQPE2, NROPE2, CODCLP, CODGRU, CODSUB, CODPRO, DESPE2,
                       QTPPE2, VLUPE2, VLQPE2, IPIPE2, ICMPE2)
   VALUES (40, '2026-12-12', 2104, 1, 1, 1, 1, 'A', '001', '0001', '00001', 'PARAFUSO SEXTAVADO 1/4 X 2', 200, 1.7, 1.7,

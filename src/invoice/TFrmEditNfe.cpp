@@ -958,6 +958,54 @@ void TFrmEditNfe::closeEvent(QCloseEvent *e)
         e->ignore();
 }
 
+void TFrmEditNfe::showEvent(QShowEvent *e)
+{
+    TfmShowPadrao::showEvent(e);
+    if (QWidget *f = focusWidget(); f && f != this && m_caixas.key(f).size() > 0)
+        return;
+    QWidget *primeira = nullptr;
+    for (const CampoCabecalho &c : camposCabecalho()) {
+        QWidget *w = m_caixas.value(c.id);
+        if (!w || !w->isEnabled() || w->focusPolicy() == Qt::NoFocus)
+            continue;
+        auto *caixa = qobject_cast<QLineEdit *>(w);
+        if (!primeira)
+            primeira = w;
+        if (Modo != QLatin1String("VISU") && caixa && caixa->isReadOnly())
+            continue;
+        primeira = w;
+        break;
+    }
+    if (primeira)
+        primeira->setFocus(Qt::OtherFocusReason);
+}
+
+void TFrmEditNfe::formataAoSair(QWidget *w)
+{
+    auto *e = qobject_cast<QLineEdit *>(w);
+    if (!e || e->isReadOnly() || m_invalidas.contains(w) || mascaraDe(e->objectName()))
+        return;
+    const QString nome = m_caixas.key(w);
+    QString texto;
+    if (nome.startsWith(kPrefixoItem)) {
+        const CampoItem *c = campoItem(nome.mid(kPrefixoItem.size()));
+        const int i = itemAtual();
+        if (!c || i < 0 || !std::holds_alternative<Decimal ItemNFe::*>(c->membro))
+            return;
+        texto = textoCampo(*c, m_dados.itens[i], decimaisItem(c->id));
+    } else {
+        const CampoCabecalho *c = campoCabecalho(nome);
+        if (!c || !std::holds_alternative<Decimal CabecalhoNFe::*>(c->membro))
+            return;
+        texto = textoCampo(*c, m_dados.cabecalho, decimaisCabecalho(c->id));
+    }
+    if (e->text() == texto)
+        return;
+    m_mostrando = true;
+    mostraTexto(e, texto);
+    m_mostrando = false;
+}
+
 bool TFrmEditNfe::eventFilter(QObject *o, QEvent *e)
 {
     const bool naGrade = o == GridProd || o == GridProd->viewport();
@@ -967,6 +1015,8 @@ bool TFrmEditNfe::eventFilter(QObject *o, QEvent *e)
     // the window follows the focus, however it moved (Enter, arrows, Tab, an error's box)
     if (e->type() == QEvent::FocusIn && o != GridProd->viewport())
         ScrollBox->ensureWidgetVisible(static_cast<QWidget *>(o));
+    if (e->type() == QEvent::FocusOut)
+        Application::guard([this, o] { formataAoSair(static_cast<QWidget *>(o)); });
     if (e->type() == QEvent::Wheel && !naGrade) {
         // the whole window scrolls: a quarter of the wheel's turn in pixels
         auto *r = static_cast<QWheelEvent *>(e);

@@ -78,6 +78,8 @@ public:
 
 protected:
     bool eventFilter(QObject *o, QEvent *e) override;
+    /// Opens with the focus in the first box that may be typed into (any box when looking only).
+    void showEvent(QShowEvent *e) override;
     void closeEvent(QCloseEvent *e) override;
     void reject() override;
 
@@ -93,6 +95,9 @@ private:
     bool podeFechar();
     int itemAtual() const;
     void marcaInvalido(QWidget *w, bool invalido, const QString &mensagem = {});
+    /// An amount typed into a box is shown again in its field's format ("25" becomes "25,00")
+    /// once the box is left; what is no value of the field stays as typed.
+    void formataAoSair(QWidget *w);
     /// Brings a refused box forward (its tab, the scroll) and puts the focus in it.
     void levaAoCampo(QWidget *w);
 

@@ -1375,6 +1375,10 @@ void TfmManNot::AlteraItem()
     FatPe2->edit();
     UltimoPreco = notDecimal(*FatPe2, "VLUPE2");
     editoresItem(true, false);
+    // The NF-e road takes the person into the item's quantity; the paper editor keeps the grid
+    // until the person moves into the editors.
+    if (m_variante == VarianteNota::NFe && EdQtpPe2->isEnabled())
+        EdQtpPe2->setFocus();
 }
 
 void TfmManNot::AlteraDescricao()

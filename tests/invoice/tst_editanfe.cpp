@@ -116,6 +116,10 @@ private slots:
 
     void editaCalculaESalva_data();
     void editaCalculaESalva();
+    void abreComFocoNumaCaixa_data();
+    void abreComFocoNumaCaixa();
+    void valorFormatadoAoSairDaCaixa_data();
+    void valorFormatadoAoSairDaCaixa();
     void visualizacaoNaoAceitaAlteracao_data();
     void visualizacaoNaoAceitaAlteracao();
     void sairComAlteracoesPergunta();
@@ -246,6 +250,63 @@ void TestEditaNFe::editaCalculaESalva()
     QCOMPARE(Database::scalar(QStringLiteral("SELECT TRIM(NOMTRA) FROM %1 WHERE %2").arg(QString::fromLatin1(n.tabela), onde))
                  .toString(),
              QStringLiteral("TRANSPORTADORA NOVA"));
+}
+
+void TestEditaNFe::abreComFocoNumaCaixa_data()
+{
+    QTest::addColumn<QString>("modo");
+    QTest::newRow("alteração") << QStringLiteral("ALT");
+    QTest::newRow("visualização") << QStringLiteral("VISU");
+}
+
+// The editor opens with the focus in a box of the note, one that may be typed into when
+// altering: the first key a person presses reaches the note.
+void TestEditaNFe::abreComFocoNumaCaixa()
+{
+    QFETCH(QString, modo);
+    abre(QStringLiteral("FP"), modo);
+    QWidget *foco = QApplication::focusWidget();
+    QVERIFY(foco);
+    QVERIFY(m_ed->isAncestorOf(foco));
+    QVERIFY2(!foco->objectName().isEmpty() && m_ed->campo(foco->objectName()) == foco, qPrintable(foco->objectName()));
+    if (modo == QLatin1String("ALT")) {
+        auto *e = qobject_cast<QLineEdit *>(foco);
+        QVERIFY(!e || !e->isReadOnly());
+    }
+}
+
+void TestEditaNFe::valorFormatadoAoSairDaCaixa_data()
+{
+    QTest::addColumn<QString>("caixa");
+    QTest::addColumn<QString>("digitado");
+    QTest::addColumn<QString>("mostrado"); // after the box is left
+    QTest::newRow("frete") << "VLRFRETE" << "25" << "25,00";
+    QTest::newRow("frete com decimal") << "VLRFRETE" << "25,5" << "25,50";
+    QTest::newRow("quantidade do item") << "ITE_QUANTIDADE" << "210" << "210,000";
+    QTest::newRow("preço do item") << "ITE_VALUNITARIO" << "1,8" << "1,8000";
+    QTest::newRow("valor recusado fica como digitado") << "VLRFRETE" << "25x" << "25x";
+    QTest::newRow("texto fica como digitado") << "ESPECIE" << "CAIXA 2" << "CAIXA 2";
+}
+
+// An amount typed into a box shows in its field's format as soon as the box is left, not only
+// after F5.
+void TestEditaNFe::valorFormatadoAoSairDaCaixa()
+{
+    QFETCH(QString, caixa);
+    QFETCH(QString, digitado);
+    QFETCH(QString, mostrado);
+    abre(QStringLiteral("FP"), QStringLiteral("ALT"));
+    m_ed->GridProd->setCurrentCell(0, 0);
+    auto *e = qobject_cast<QLineEdit *>(m_ed->campo(caixa));
+    QVERIFY(e);
+    e->setFocus();
+    digita(e, digitado);
+    QCOMPARE(e->text(), digitado);
+    m_ed->campo(QStringLiteral("NOMTRA"))->setFocus();
+    QCOMPARE(QApplication::focusWidget(), m_ed->campo(QStringLiteral("NOMTRA")));
+    QCOMPARE(e->text(), mostrado);
+    if (caixa == QLatin1String("VLRFRETE") && mostrado != digitado)
+        QCOMPARE(m_ed->dados().cabecalho.VLRFRETE.rounded(2).toBrazilian(false), mostrado);
 }
 
 void TestEditaNFe::visualizacaoNaoAceitaAlteracao_data() { editaCalculaESalva_data(); }

@@ -490,8 +490,11 @@ void TestNfe::loteGravacaoRecusada()
     LiberacoesFaturamento::retornaLiberacao(nfeChave(2002), QStringLiteral("Faturando"));
     QCOMPARE(nfeValor(QStringLiteral("select count(*) from FatPe2 where CodEmp = 40 and NumRes = 2002")).toInt(), 0);
     // The failure reaches the application's error boundary (which shows it), not a silent end.
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("FOREIGN KEY.*FATPE2")));
+    Respostas::limpa();
+    Respostas::ok();
     nfeDigitaLote(f, QStringLiteral("L9"), QStringLiteral("1"));
+    QCOMPARE(Respostas::ultima().titulo, QStringLiteral("Alerta de Segurança"));
+    QVERIFY2(Respostas::ultima().texto().contains(QStringLiteral("Regras de Dados")), qPrintable(Respostas::ultima().texto()));
     QCOMPARE(nfeLotes(tipo), 0);                // nothing written
     QVERIFY(f.fatPedLote->state() != Query::Browse); // the lot is still there to be corrected or dropped
     QCOMPARE(f.EdNLote->text(), QStringLiteral("L9"));
@@ -596,14 +599,13 @@ void TestNfe::lotesPeloEditor()
 }
 
 namespace {
-/// On the NF-e road a new item follows the posting of the last item: Enter on it, and Enter
-/// through its boxes; the group box of the new item then has the focus.
+/// On the NF-e road a new item follows the posting of the last item: Enter on it (which opens its
+/// quantity), and Enter through its boxes; the group box of the new item then has the focus.
 bool nfeNovoItemPeloUltimo(TfmManNot *ed)
 {
     ed->FatPe2->last();
     ed->grPe2->setFocus();
-    nfeTecla(Qt::Key_Return); // the item into change
-    nfeTecla(Qt::Key_Return); // into its quantity
+    nfeTecla(Qt::Key_Return); // the item into change, the focus in its quantity
     for (int i = 0; i < 5 && QApplication::focusWidget() && ed->Panel3->isAncestorOf(QApplication::focusWidget())
                     && QApplication::focusWidget() != ed->EdCodGru;
          ++i)
@@ -853,7 +855,8 @@ void TestNfe::bloqueioDeAlteracao_data()
     QTest::newRow("nfe livre") << VarianteNota::NFe << "" << true;
 }
 
-/// D and Enter on an item open it for change unless the NF-e road's parameter forbids it.
+/// D and Enter on an item open it for change unless the NF-e road's parameter forbids it; Enter
+/// takes the person into the item's quantity on the NF-e road, the paper editor keeps the grid.
 void TestNfe::bloqueioDeAlteracao()
 {
     QFETCH(VarianteNota, variante);
@@ -875,6 +878,8 @@ void TestNfe::bloqueioDeAlteracao()
     nfeTecla(Qt::Key_Return);
     QCOMPARE(ed->EdQtpPe2->isEnabled(), altera);
     QCOMPARE(ed->FatPe2->state() == Query::Edit, altera);
+    const bool naQuantidade = altera && variante == VarianteNota::NFe;
+    QCOMPARE(QApplication::focusWidget(), naQuantidade ? static_cast<QWidget *>(ed->EdQtpPe2) : ed->grPe2);
 }
 
 void TestNfe::dicasAoSoltar_data()
@@ -896,7 +901,15 @@ void TestNfe::dicasAoSoltar()
     TfmManNot *ed = abreNaGrade(variante);
     QVERIFY(ed);
     ed->FatPe2->first();
-    nfeTecla(Qt::Key_Return); // the item into change
+    // The item into change: the paper editor by Enter (its grid keeps the focus); on the NF-e
+    // road without a key, so the focus reaches the quantity with no key released in it.
+    if (variante == VarianteNota::NFe) {
+        ed->grPe2->setFocus();
+        QTest::keyRelease(ed->grPe2, Qt::Key_Shift); // the grid's hint
+        ed->AlteraItem();
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(ed->EdQtpPe2));
+    } else
+        nfeTecla(Qt::Key_Return);
     QCOMPARE(ed->LbText->text(), QStringLiteral("D-Descrição/Obs F4-Estoque"));
     ed->EdQtpPe2->setFocus(); // entered, no key yet
     QCOMPARE(ed->LbText->text(), dicaAposFoco);
@@ -957,8 +970,9 @@ void TestNfe::taxasDoItem()
     const int coluna = ed->grPe2->queryModel()->columnOf(QStringLiteral("ICMPE2"));
     QCOMPARE(ed->grPe2->model()->index(0, coluna).data().toString(), QStringLiteral("17,12"));
     ed->grPe2->setFocus();
-    nfeTecla(Qt::Key_Return); // the item into change
-    nfeTecla(Qt::Key_Return); // into its quantity
+    nfeTecla(Qt::Key_Return); // the item into change, the focus in its quantity on the NF-e road
+    if (variante == VarianteNota::Papel)
+        nfeTecla(Qt::Key_Return); // the paper editor's grid keeps it until a second Enter
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(ed->EdQtpPe2));
     nfeDigita(QStringLiteral("3"));
     for (int i = 0; i < 3; ++i) // quantity, price, IPI
@@ -1070,8 +1084,9 @@ void TestNfe::estoqueDoItemAlterado()
     for (int nro : {1, 2}) {
         QVERIFY(ed->FatPe2->locate(QStringLiteral("NROPE2"), nro));
         ed->grPe2->setFocus();
-        nfeTecla(Qt::Key_Return); // the item into change
-        nfeTecla(Qt::Key_Return); // into its quantity
+        nfeTecla(Qt::Key_Return); // the item into change, the focus in its quantity on the NF-e road
+        if (variante == VarianteNota::Papel)
+            nfeTecla(Qt::Key_Return); // the paper editor's grid keeps it until a second Enter
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(ed->EdQtpPe2));
         QVERIFY(ed->pnEstoque->isVisible());
         mostrados << QStringList{ed->EdQtdIte->text().trimmed(), ed->EdQtrIte->text().trimmed(), ed->EdSldIte->text().trimmed()}
@@ -1082,5 +1097,5 @@ void TestNfe::estoqueDoItemAlterado()
     QCOMPARE(mostrados, esperados);
 }
 
-QTEST_MAIN(TestNfe)
+QUARVEL_TEST_MAIN(TestNfe)
 #include "tst_nfe.moc"

@@ -990,7 +990,8 @@ void TestLookups::callerStatementMissingAColumnFailsToOpen()
 void TestLookups::callerReopeningAStoredListSeesOnlyItsRows()
 {
     TfmPsqCli d;
-    QCOMPARE(d.consulta->recordCount(), 6);
+    // Every client at first.
+    QCOMPARE(d.consulta->recordCount(), Database::scalar(QStringLiteral("select count(*) from FinCli")).toInt());
     d.consulta->close();
     d.consulta->setSql(d.consulta->sql().replace("Order by", "Where UffCli = :Uf Order by"));
     d.consulta->setParam("Uf", "SP");

@@ -785,5 +785,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestAcompanhaNFe)
+QUARVEL_TEST_MAIN(TestAcompanhaNFe)
 #include "tst_acompanha_nfe.moc"

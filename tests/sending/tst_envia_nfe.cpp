@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QTableWidget>
 #include <QTest>
@@ -22,6 +23,7 @@
 #include "../nfe/troca_fixture.h"
 #include "Respostas.h"
 #include "SmtpSink.h"
+#include "EsquemaNFe.h"
 #include "TestDatabase.h"
 #include "controls/JustificativaDPEC.h"
 #include "controls/ThGrid.h"
@@ -31,6 +33,7 @@
 #include "nfe/LeitorPedido.h"
 #include "nfe/ProgramaNFe.h"
 #include "sending/EmailNFe.h"
+#include "sending/RegistroEnvio.h"
 #include "sending/EnviarNFeVenda.h"
 #include "sending/TfmManCn1_NFE.h"
 #include "sending/TfmManLn7_NFE.h"
@@ -179,6 +182,8 @@ private slots:
     void contingencia();
     void contingenciaDaNotaDoDemo();
     void dpecSefazRecusado();
+    void notaDoDemoAutorizada_data();
+    void notaDoDemoAutorizada();
 
 private:
     std::unique_ptr<TestDatabase> m_db;
@@ -717,6 +722,8 @@ void digitaNaCaixa(QWidget *w, const QString &texto)
     QTest::keyClicks(w, texto);
 }
 
+bool idDestExporta(const QStringList &destino) { return destino.value(0) == QLatin1String("3"); }
+
 /// The values of the first elements of these names in an XML, in document order of the names.
 QHash<QString, QStringList> valoresXml(const QByteArray &xml, const QStringList &nomes)
 {
@@ -732,40 +739,54 @@ QHash<QString, QStringList> valoresXml(const QByteArray &xml, const QStringList 
 }
 } // namespace
 
-// The road through a correction: note 101, issued and not sent, corrected in the NF-e data
-// editor (its freight, the first item's quantity and price, the totals by F5), saved, then sent:
-// the request and the authorised XML carry the corrections.
+// The road through a correction, as a person takes it: note 101, issued and not sent, opened in
+// the NF-e data editor by the send list's "Alterar" (the question answered "Alterar"), its
+// freight, the first item's quantity and price corrected, the totals by F5, saved by F12; then
+// sent: the request and the authorised XML (valid against the schema) carry the corrections.
 void TestEnviaNFe::correcaoNoEditorChegaANFe()
 {
     // The items' tax situations, which the editor's item check asks for.
     Database::exec(QStringLiteral("update FatPe2 set CSTIPI = '53', CSTPIS = '01', CSTCOF = '01', CLSIPI = '73181500'"
                                   " where CODEMP = 40 and NUMRES = 2101"));
+    RegistraFormulariosEnvio();
+    const auto semEditor = qScopeGuard([] { TfmManLn7_NFE::DefineEditor({}); });
     {
         TfmManLn7_NFE &f = abreEm(101);
-        TFrmEditNfe ed(&f);
-        ed.resize(1366, 740);
-        ed.Carrega(40, QStringLiteral("FP"), QDate(2026, 12, 12), QStringLiteral("ALT"), 2101, 1, 1);
-        QVERIFY(ed.carregada());
-        ed.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&ed));
-        digitaNaCaixa(ed.campo(QStringLiteral("VLRFRETE")), QStringLiteral("15,00"));
-        ed.GridProd->setCurrentCell(0, 0);
-        digitaNaCaixa(ed.campo(QStringLiteral("ITE_QUANTIDADE")), QStringLiteral("210"));
-        digitaNaCaixa(ed.campo(QStringLiteral("ITE_VALUNITARIO")), QStringLiteral("1,8"));
-        digitaNaCaixa(ed.campo(QStringLiteral("ITE_VALLIQ")), QStringLiteral("378,00"));
-        // F5: the goods and note totals, the freight spread over the items.
         Respostas::responde([](QDialog *d) {
-            auto *par = qobject_cast<TfrmParEditNFe *>(d);
-            QVERIFY(par);
-            for (const char *c : {"cbTotPro", "cbTotNot", "cbFrete"})
-                par->caixa(QLatin1String(c))->setChecked(true);
-            par->bOk->click();
+            QCOMPARE(d->windowTitle(), QString("Alterar NFe"));
+            auto *alterar = d->findChild<QPushButton *>(QStringLiteral("btAlterar"));
+            QVERIFY(alterar);
+            alterar->click();
         });
-        QTest::keyClick(ed.campo(QStringLiteral("ITE_VALLIQ")), Qt::Key_F5);
-        QCOMPARE(ed.dados().cabecalho.VLRTOTNOT.rounded(2).toString(), QString("532.11"));
-        QTest::keyClick(ed.campo(QStringLiteral("ITE_VALLIQ")), Qt::Key_F12);
-        QVERIFY2(!ed.isVisible(), qPrintable(Respostas::ultima().texto()));
-        QCOMPARE(ed.result(), int(QDialog::Accepted));
+        bool salvo = false;
+        ModalRunner::enqueue([&salvo](QDialog *d) {
+            auto *ed = qobject_cast<TFrmEditNfe *>(d);
+            QVERIFY(ed);
+            QVERIFY(ed->carregada());
+            QCOMPARE(ed->Modo, QString("ALT"));
+            QCOMPARE(ed->dados().cabecalho.NUMNOT, 101);
+            digitaNaCaixa(ed->campo(QStringLiteral("VLRFRETE")), QStringLiteral("15,00"));
+            ed->GridProd->setCurrentCell(0, 0);
+            digitaNaCaixa(ed->campo(QStringLiteral("ITE_QUANTIDADE")), QStringLiteral("210"));
+            digitaNaCaixa(ed->campo(QStringLiteral("ITE_VALUNITARIO")), QStringLiteral("1,8"));
+            digitaNaCaixa(ed->campo(QStringLiteral("ITE_VALLIQ")), QStringLiteral("378,00"));
+            // F5: the goods and note totals, the freight spread over the items.
+            Respostas::responde([](QDialog *p) {
+                auto *par = qobject_cast<TfrmParEditNFe *>(p);
+                QVERIFY(par);
+                for (const char *c : {"cbTotPro", "cbTotNot", "cbFrete"})
+                    par->caixa(QLatin1String(c))->setChecked(true);
+                par->bOk->click();
+            });
+            QTest::keyClick(ed->campo(QStringLiteral("ITE_VALLIQ")), Qt::Key_F5);
+            QCOMPARE(ed->dados().cabecalho.VLRTOTNOT.rounded(2).toString(), QString("532.11"));
+            QTest::keyClick(ed->campo(QStringLiteral("ITE_VALLIQ")), Qt::Key_F12);
+            QVERIFY2(!ed->isVisible(), qPrintable(Respostas::ultima().texto()));
+            QCOMPARE(ed->result(), int(QDialog::Accepted));
+            salvo = true;
+        });
+        QTest::mouseClick(f.AlteraNFe, Qt::LeftButton);
+        QVERIFY(salvo);
     }
     QCOMPARE(valor(101, "TOTFRT").toDouble(), 15.0);
     QCOMPARE(valor(101, "TOTGER").toDouble(), 532.11);
@@ -795,6 +816,8 @@ void TestEnviaNFe::correcaoNoEditorChegaANFe()
     QCOMPARE(v.value("vProd").value(0).toDouble(), 378.0);
     QVERIFY2(v.value("vFrete").contains(QStringLiteral("15.00")), qPrintable(v.value("vFrete").join(',')));
     QCOMPARE(v.value("vNF").value(0).toDouble(), 532.11);
+    const QStringList faltas = esquema::valida(xml, QStringLiteral("procNFe_v4.00.xsd"));
+    QVERIFY2(faltas.isEmpty(), qPrintable(faltas.join(QLatin1Char('\n'))));
 }
 
 void TestEnviaNFe::disponibilidadeComEsperaLimitada_data()
@@ -1035,5 +1058,53 @@ void TestEnviaNFe::dpecSefazRecusado()
     QVERIFY(valor(103, "PRONFE").isNull());
 }
 
-QTEST_MAIN(TestEnviaNFe)
+// The demo's notes that go out as they stand are authorised and the authorised XML validates:
+// the export goes to a client abroad (destination 3, state EX, the city of every place abroad,
+// the country, the foreign document in place of a CNPJ) with no delivery address, which the
+// completion dialog asks about.
+void TestEnviaNFe::notaDoDemoAutorizada_data()
+{
+    QTest::addColumn<int>("nro");
+    QTest::addColumn<bool>("semEntrega");
+    QTest::addColumn<QStringList>("destino"); // idDest, UF, cMun, cPais, xPais, idEstrangeiro
+    QTest::newRow("101 no estado") << 101 << false
+                                   << QStringList{"1", "SP", "3550308", "1058", "BRASIL", ""};
+    QTest::newRow("104 exportação") << 104 << true
+                                    << QStringList{"3", "EX", "9999999", "639", "ARGENTINA", "30712345678"};
+}
+
+void TestEnviaNFe::notaDoDemoAutorizada()
+{
+    QFETCH(int, nro);
+    QFETCH(bool, semEntrega);
+    QFETCH(QStringList, destino);
+    const EnvioVenda::Resultado r = envia(nro, [&] {
+        if (semEntrega)
+            Respostas::sim(); // "Valida Entrega": sent without a delivery address
+        Respostas::nao();     // no DANFE
+    });
+    QVERIFY2(r.desfecho == Desfecho::Autorizada, qPrintable(r.mensagem + QLatin1Char(' ') + Respostas::ultima().texto()));
+    const QByteArray xml = valor(nro, "ARQNFE").toByteArray();
+    const QStringList faltas = esquema::valida(xml, QStringLiteral("procNFe_v4.00.xsd"));
+    QVERIFY2(faltas.isEmpty(), qPrintable(faltas.join(QLatin1Char('\n'))));
+    const QHash<QString, QStringList> v = valoresXml(xml, {"idDest", "dest", "CNPJ", "idEstrangeiro"});
+    QCOMPARE(v.value("idDest"), QStringList{destino.at(0)});
+    // The recipient's block alone.
+    const qsizetype ini = xml.indexOf("<dest>"), fim = xml.indexOf("</dest>");
+    QVERIFY(ini > 0 && fim > ini);
+    const QHash<QString, QStringList> d =
+        valoresXml(xml.mid(ini, fim - ini + 7), {"UF", "cMun", "cPais", "xPais", "idEstrangeiro", "CNPJ"});
+    QCOMPARE(d.value("UF"), QStringList{destino.at(1)});
+    QCOMPARE(d.value("cMun"), QStringList{destino.at(2)});
+    QCOMPARE(d.value("cPais"), QStringList{destino.at(3)});
+    QCOMPARE(d.value("xPais").value(0).toUpper(), destino.at(4));
+    QCOMPARE(d.value("idEstrangeiro").value(0), destino.at(5));
+    QCOMPARE(d.value("CNPJ").isEmpty(), !destino.at(5).isEmpty());
+    // The port of embarkation of an export, none otherwise.
+    const QHash<QString, QStringList> e = valoresXml(xml, {"UFSaidaPais", "xLocExporta"});
+    QCOMPARE(e.value("UFSaidaPais").join(','), idDestExporta(destino) ? QString("SP") : QString());
+    QCOMPARE(e.value("xLocExporta").join(','), idDestExporta(destino) ? QString("PORTO DE SANTOS") : QString());
+}
+
+QUARVEL_TEST_MAIN(TestEnviaNFe)
 #include "tst_envia_nfe.moc"

@@ -1,0 +1,805 @@
+-- RMA packing lists ("romaneios"): goods sent back to a supplier.
+--
+-- CmpNfs is the header (key CODEMP, DTENFS, SEQNFS; surrogate ID_CMPNFS), CmpNf2 its items (key
+-- the header's plus SEQNF2), CmpNf5 the purchase entries (CmpEnt, items CmpEn2) linked to a
+-- packing list under the billing profile "5.905", CmpNf3 and CmpNf4 the print tables of its
+-- note (IPI classes, ICMS by rate, per physical note), CmpNf6 the stock postings it made.
+--
+-- What the database does here (the client writes rows and status words and reads them back):
+--  - a new header gets SEQNFS (when written 0) and ID_CMPNFS from sequences; SEQOPE, the
+--    insert tag the editor finds the new row by, is unique;
+--  - an item gets SEQNF2 = SEQITE + 1 and NRONF2 = QTINFS + 1 when written without them, its
+--    ICMS, IPI, PIS and COFINS bases and values from its total and rates; after every item
+--    insert, change or delete the header's counters (SEQITE, QTINFS) and totals follow, the note
+--    totals of the editor's totals panel (BASIC1 .. TOTGE1) with them; a delete closes the gap in
+--    NRONF2;
+--  - deleting a header deletes its items and links;
+--  - a packing list that becomes "Concluido" with ATUEST "Sim" issues its items from stock
+--    (EstQte, EstIte), one CmpNf6 row per item; one that becomes "Cancelado" after that puts
+--    them back, again recorded;
+--  - FLGNFS becoming "*" (the note numbered) splits the items over FatPar.QTDLIN lines a note (read through FAT_PARAMETROS):
+--    QTDNFS, each item's SEQNFG, SEQNF3 and NRONFS, the rows of CmpNf3 and CmpNf4; a note
+--    concluded for a company that issues NF-e gets FLGNFE "Sim" and ENVNFE "Nao";
+--  - a link whose FLGENT becomes "Sim" copies the entry's items into the packing list (marked
+--    FLGENT "Sim", SEQNFE = the link's SEQNF5); deleting that link removes them again. Links
+--    are made for a "5.905" packing list in an editable state from the supplier's entries of the
+--    company that no packing list holds yet and that were not taken off one (CmpEnt.FLGROM).
+--
+-- Amounts are NUMERIC(15,2), quantities and unit prices NUMERIC(15,4), rates NUMERIC(9,4).
+
+-- Columns other areas may add as well: each is added only when missing.
+SET TERM ^ ;
+EXECUTE BLOCK AS
+  DECLARE tabela VARCHAR(31);
+  DECLARE coluna VARCHAR(31);
+  DECLARE tipo VARCHAR(60);
+BEGIN
+  FOR SELECT t, c, d FROM (
+        SELECT 'FINFOR' t, 'TENFOR' c, 'VARCHAR(10)' d FROM RDB$DATABASE        -- street type
+        UNION ALL SELECT 'FINFOR', 'ENDFOR', 'VARCHAR(70)' FROM RDB$DATABASE
+        UNION ALL SELECT 'FINFOR', 'NUMFOR', 'VARCHAR(10)' FROM RDB$DATABASE
+        UNION ALL SELECT 'FINFOR', 'REFFOR', 'VARCHAR(40)' FROM RDB$DATABASE    -- complement
+        UNION ALL SELECT 'FINFOR', 'BAIFOR', 'VARCHAR(20)' FROM RDB$DATABASE
+        UNION ALL SELECT 'FINFOR', 'CIDFOR', 'VARCHAR(20)' FROM RDB$DATABASE
+        UNION ALL SELECT 'FINFOR', 'CEPFOR', 'VARCHAR(8)' FROM RDB$DATABASE
+        UNION ALL SELECT 'FINFOR', 'INSFOR', 'VARCHAR(18)' FROM RDB$DATABASE
+        UNION ALL SELECT 'FINFOR', 'PRTFOR', 'VARCHAR(4)' FROM RDB$DATABASE     -- phone prefix
+        UNION ALL SELECT 'FINFOR', 'FONFOR', 'VARCHAR(20)' FROM RDB$DATABASE
+        UNION ALL SELECT 'FINFOR', 'PRFFOR', 'VARCHAR(4)' FROM RDB$DATABASE     -- fax prefix
+        UNION ALL SELECT 'FINFOR', 'FAXFOR', 'VARCHAR(20)' FROM RDB$DATABASE
+        UNION ALL SELECT 'ESTPFA', 'CODICM', 'VARCHAR(10)' FROM RDB$DATABASE    -- the profile's ICMS rule
+        UNION ALL SELECT 'ESTPFA', 'TIPICM', 'VARCHAR(10)' FROM RDB$DATABASE
+        UNION ALL SELECT 'ESTPFA', 'CODIPI', 'VARCHAR(10)' FROM RDB$DATABASE    -- the profile's IPI rule
+        UNION ALL SELECT 'ESTPFA', 'TIPIPI', 'VARCHAR(10)' FROM RDB$DATABASE
+        UNION ALL SELECT 'ESTQTE', 'CODTAM', 'VARCHAR(10) DEFAULT ''UN''' FROM RDB$DATABASE -- size and colour
+        UNION ALL SELECT 'ESTQTE', 'CODCOR', 'VARCHAR(10) DEFAULT ''UN''' FROM RDB$DATABASE -- of the stock grid
+      ) INTO :tabela, :coluna, :tipo DO
+    IF (NOT EXISTS (SELECT 1 FROM RDB$RELATION_FIELDS
+                    WHERE RDB$RELATION_NAME = :tabela AND RDB$FIELD_NAME = :coluna)) THEN
+      EXECUTE STATEMENT 'ALTER TABLE ' || tabela || ' ADD ' || coluna || ' ' || tipo;
+  -- The profile's location holds "Importacao ou Exportacao" (24 characters).
+  IF (EXISTS (SELECT 1 FROM RDB$RELATION_FIELDS rf JOIN RDB$FIELDS f ON f.RDB$FIELD_NAME = rf.RDB$FIELD_SOURCE
+               WHERE rf.RDB$RELATION_NAME = 'ESTPFA' AND rf.RDB$FIELD_NAME = 'LOCPFA' AND f.RDB$CHARACTER_LENGTH < 30)) THEN
+    EXECUTE STATEMENT 'ALTER TABLE EstPfa ALTER LOCPFA TYPE VARCHAR(30)';
+END^
+SET TERM ; ^
+
+-- Purchase entries (the buying side keeps them; a packing list only links them).
+CREATE TABLE CmpEnt (
+    CODEMP     INTEGER NOT NULL,
+    DTEENT     DATE NOT NULL,
+    NUMENT     INTEGER NOT NULL,
+    HREENT     VARCHAR(8),
+    NUMDOC     INTEGER,
+    DTEDOC     DATE,
+    CODFOR     INTEGER,
+    CODUSU     INTEGER,
+    TOTENT     NUMERIC(15,2) DEFAULT 0,
+    TOTIPI     NUMERIC(15,2) DEFAULT 0,
+    TOTGER     NUMERIC(15,2) DEFAULT 0,
+    FLGATU     VARCHAR(1),
+    FLGROM     VARCHAR(3) DEFAULT 'Nao',  -- "Sim": taken off a packing list, not offered again
+    CONSTRAINT PK_CMPENT PRIMARY KEY (CODEMP, DTEENT, NUMENT)
+);
+CREATE INDEX IX_CMPENT_FORNECEDOR ON CmpEnt (CODEMP, CODFOR);
+
+CREATE TABLE CmpEn2 (
+    CODEMP     INTEGER NOT NULL,
+    DTEENT     DATE NOT NULL,
+    NUMENT     INTEGER NOT NULL,
+    SEQEN2     INTEGER NOT NULL,
+    CODCLP     VARCHAR(1),
+    CODGRU     VARCHAR(3),
+    CODSUB     VARCHAR(4),
+    CODPRO     VARCHAR(5),
+    DESEN2     VARCHAR(70),
+    CODUND     VARCHAR(6),
+    QTDEN2     NUMERIC(15,4) DEFAULT 0,
+    VLUEN2     NUMERIC(15,4) DEFAULT 0,
+    IPIEN2     NUMERIC(9,4) DEFAULT 0,
+    ICMEN2     NUMERIC(9,4) DEFAULT 0,
+    CONSTRAINT PK_CMPEN2 PRIMARY KEY (CODEMP, DTEENT, NUMENT, SEQEN2),
+    CONSTRAINT FK_CMPEN2_CMPENT FOREIGN KEY (CODEMP, DTEENT, NUMENT)
+        REFERENCES CmpEnt (CODEMP, DTEENT, NUMENT) ON DELETE CASCADE
+);
+
+CREATE SEQUENCE GEN_CMPNFS_ID;
+CREATE SEQUENCE GEN_CMPNFS_SEQ;   -- SEQNFS: unique, so two desks never collide on a number
+
+CREATE TABLE CmpNfs (
+    CODEMP     INTEGER NOT NULL,
+    DTENFS     DATE NOT NULL,
+    SEQNFS     INTEGER NOT NULL,
+    ID_CMPNFS  INTEGER NOT NULL,
+    SEQOPE     VARCHAR(22),
+    SITNFS     VARCHAR(45) DEFAULT 'Nao Concluido' NOT NULL,
+    DTEFAT     DATE,
+    HREFAT     VARCHAR(8),
+    CODTIP     INTEGER DEFAULT 1,
+    DESREG     VARCHAR(100),
+    CODFOR     INTEGER,
+    UFENFS     VARCHAR(2),
+    FRTNFS     VARCHAR(3) DEFAULT 'FOB',
+    CODPFA     VARCHAR(15),
+    TIPPFA     VARCHAR(7) DEFAULT 'Saida',
+    MODPFA     VARCHAR(20),
+    ATUEST     VARCHAR(3),
+    INTFIN     VARCHAR(3),
+    CONSUM     VARCHAR(3),
+    LANEST     VARCHAR(3),
+    FLGCTB     VARCHAR(3),
+    CODCF1     VARCHAR(15),
+    CODCF2     VARCHAR(15),
+    DESNAT     VARCHAR(100),
+    FLGSAI     VARCHAR(1),
+    FLGENT     VARCHAR(1),
+    INSSUB     VARCHAR(18),
+    CODIPI     VARCHAR(30),
+    TIPIPI     VARCHAR(7),
+    TRBIPI     VARCHAR(3),
+    REDIPI     NUMERIC(9,4) DEFAULT 0,
+    BSCIPI     NUMERIC(9,4) DEFAULT 0,
+    CODICM     VARCHAR(20),
+    TIPICM     VARCHAR(7),
+    TRBICM     VARCHAR(3),
+    REDICM     NUMERIC(9,4) DEFAULT 0,
+    BSCICM     NUMERIC(9,4) DEFAULT 0,
+    PERPIS     NUMERIC(9,4) DEFAULT 0,
+    PERCOF     NUMERIC(9,4) DEFAULT 0,
+    TRBPIS     VARCHAR(3),
+    NFEPIS     VARCHAR(2),
+    TRBCOF     VARCHAR(3),
+    NFECOF     VARCHAR(2),
+    INCREV     NUMERIC(9,4) DEFAULT 0,
+    INCFIN     NUMERIC(9,4) DEFAULT 0,
+    TXFIPI     VARCHAR(160),
+    TXFICM     VARCHAR(160),
+    -- totals over the items (the database's)
+    BASIPI     NUMERIC(15,2) DEFAULT 0,
+    TOTIPI     NUMERIC(15,2) DEFAULT 0,
+    BASICM     NUMERIC(15,2) DEFAULT 0,
+    TOTICM     NUMERIC(15,2) DEFAULT 0,
+    BASSUB     NUMERIC(15,2) DEFAULT 0,
+    TOTSUB     NUMERIC(15,2) DEFAULT 0,
+    TOTITE     NUMERIC(15,2) DEFAULT 0,
+    TOTGER     NUMERIC(15,2) DEFAULT 0,
+    TOTPIS     NUMERIC(15,2) DEFAULT 0,
+    TOTCOF     NUMERIC(15,2) DEFAULT 0,
+    -- the note's totals: follow the items, corrected in the editor's totals panel
+    BASIC1     NUMERIC(15,2) DEFAULT 0,
+    TOTIC1     NUMERIC(15,2) DEFAULT 0,
+    BASSU1     NUMERIC(15,2) DEFAULT 0,
+    TOTSU1     NUMERIC(15,2) DEFAULT 0,
+    TOTIT1     NUMERIC(15,2) DEFAULT 0,
+    TOTIP1     NUMERIC(15,2) DEFAULT 0,
+    TOTGE1     NUMERIC(15,2) DEFAULT 0,
+    BASIP1     NUMERIC(15,2) DEFAULT 0,
+    TOTFRT     NUMERIC(15,2) DEFAULT 0,
+    TOTSEG     NUMERIC(15,2) DEFAULT 0,
+    TOTDES     NUMERIC(15,2) DEFAULT 0,
+    ICMFRT     NUMERIC(9,4) DEFAULT 0,
+    BSICMF     NUMERIC(9,4) DEFAULT 0,
+    BAICMF     NUMERIC(15,2) DEFAULT 0,
+    TOICMF     NUMERIC(15,2) DEFAULT 0,
+    ICMSEG     NUMERIC(9,4) DEFAULT 0,
+    BSICMS     NUMERIC(9,4) DEFAULT 0,
+    BAICMS     NUMERIC(15,2) DEFAULT 0,
+    TOICMS     NUMERIC(15,2) DEFAULT 0,
+    ICMDES     NUMERIC(9,4) DEFAULT 0,
+    BSICMD     NUMERIC(9,4) DEFAULT 0,
+    BAICMD     NUMERIC(15,2) DEFAULT 0,
+    TOICMD     NUMERIC(15,2) DEFAULT 0,
+    IPIFRT     NUMERIC(9,4) DEFAULT 0,
+    BSIPIF     NUMERIC(9,4) DEFAULT 0,
+    BAIPIF     NUMERIC(15,2) DEFAULT 0,
+    TOIPIF     NUMERIC(15,2) DEFAULT 0,
+    IPISEG     NUMERIC(9,4) DEFAULT 0,
+    BSIPIS     NUMERIC(9,4) DEFAULT 0,
+    BAIPIS     NUMERIC(15,2) DEFAULT 0,
+    TOIPIS     NUMERIC(15,2) DEFAULT 0,
+    IPIDES     NUMERIC(9,4) DEFAULT 0,
+    BSIPID     NUMERIC(9,4) DEFAULT 0,
+    BAIPID     NUMERIC(15,2) DEFAULT 0,
+    TOIPID     NUMERIC(15,2) DEFAULT 0,
+    SEQITE     INTEGER DEFAULT 0,        -- last item sequence used
+    QTINFS     INTEGER DEFAULT 0,        -- number of items
+    LINNFS     INTEGER,
+    QTDNFS     INTEGER DEFAULT 0,        -- physical notes the items are spread over
+    NRONFS     INTEGER,                  -- the fiscal note; null until issued
+    FLGNFS     VARCHAR(1),               -- "*": note numbered
+    FLGIMP     VARCHAR(3) DEFAULT 'Nao',
+    FLGATU     VARCHAR(1),
+    FLGENV     VARCHAR(3),
+    FLGSIN     VARCHAR(3),
+    CODUSU     INTEGER,                  -- responsible user
+    CODFIL     INTEGER,
+    NROCOL     VARCHAR(20),
+    OBSNFS     VARCHAR(240),
+    OB1NFS     VARCHAR(80),
+    OB2NFS     VARCHAR(80),
+    OB3NFS     VARCHAR(80),
+    OB4NFS     VARCHAR(80),
+    OB5NFS     VARCHAR(80),
+    OB6NFS     VARCHAR(80),
+    OB7NFS     VARCHAR(80),
+    OB8NFS     VARCHAR(80),
+    QTDVOL     INTEGER DEFAULT 0,
+    ALTVOL     INTEGER DEFAULT 0,
+    ESPNFS     VARCHAR(15),
+    MARNFS     VARCHAR(15),
+    NUMNFS     VARCHAR(15),
+    INFLIQ     NUMERIC(15,4) DEFAULT 0,
+    INFBRT     NUMERIC(15,4) DEFAULT 0,
+    TOTLIQ     NUMERIC(15,4) DEFAULT 0,
+    TOTBRT     NUMERIC(15,4) DEFAULT 0,
+    TIPFRT     VARCHAR(1),
+    -- carrier
+    CODTRA     INTEGER,
+    NOMTRA     VARCHAR(70),
+    CGCTRA     VARCHAR(18),
+    INSTRA     VARCHAR(18),
+    CEPTRA     VARCHAR(8),
+    TENTRA     VARCHAR(10),
+    ENDTRA     VARCHAR(40),
+    REFTRA     VARCHAR(40),
+    NUMTRA     VARCHAR(10),
+    BAITRA     VARCHAR(20),
+    CIDTRA     VARCHAR(20),
+    UFETRA     VARCHAR(2),
+    PLCTRA     VARCHAR(7),
+    UFEPLC     VARCHAR(2),
+    PRTTRA     VARCHAR(4),
+    FONTRA     VARCHAR(20),
+    ID_TRAUFE  INTEGER,
+    ID_TRACIE  INTEGER,
+    -- delivery ("Informações para Entrega")
+    NOMENT     VARCHAR(70),
+    CGCFOR     VARCHAR(18),
+    INSFOR     VARCHAR(18),
+    CEPFOR     VARCHAR(8),
+    TENFOR     VARCHAR(10),
+    ENDFOR     VARCHAR(70),
+    REFFOR     VARCHAR(40),
+    NUMFOR     VARCHAR(10),
+    BAIFOR     VARCHAR(20),
+    CIDFOR     VARCHAR(20),
+    UFEFOR     VARCHAR(2),
+    -- second address set of the supplier, carried
+    CEFFOR     VARCHAR(8),
+    TEFFOR     VARCHAR(10),
+    ENFFOR     VARCHAR(70),
+    RFFFOR     VARCHAR(40),
+    NRFFOR     VARCHAR(10),
+    BAFFOR     VARCHAR(20),
+    CIFFOR     VARCHAR(20),
+    UFFFOR     VARCHAR(2),
+    CGEFOR     VARCHAR(18),
+    INEFOR     VARCHAR(18),
+    ID_FINUFF  INTEGER,
+    ID_FINCIF  INTEGER,
+    ID_FINUFE  INTEGER,
+    ID_FINCIE  INTEGER,
+    ID_ESTSIP  INTEGER,
+    CODTFO     INTEGER,
+    -- cancellation of the operation, unmet balance
+    DTCNFS     DATE,
+    HRCNFS     VARCHAR(8),
+    USCNFS     INTEGER,
+    OBCNFS     VARCHAR(150),
+    DTFNFS     DATE,
+    HRFNFS     VARCHAR(8),
+    USFNFS     INTEGER,
+    OBFNFS     VARCHAR(150),
+    -- cancellation of the note
+    DTECAN     DATE,
+    HRECAN     VARCHAR(8),
+    USUCAN     INTEGER,
+    NFETHCANC  INTEGER,
+    ARQNFECANC BLOB SUB_TYPE 0,
+    -- NF-e
+    FLGNFE     VARCHAR(3),
+    ENVNFE     VARCHAR(3),
+    IMPNFE     VARCHAR(3),
+    SEQNFE     VARCHAR(44),
+    DTENFE     DATE,
+    HRENFE     VARCHAR(8),
+    DTEPNF     DATE,
+    HREPNF     VARCHAR(8),
+    DOPNFE     DATE,
+    RECNFE     VARCHAR(15),
+    PRONFE     VARCHAR(15),
+    LOTNFE     INTEGER,
+    USUNFE     INTEGER,
+    RETNFE     VARCHAR(100),
+    NFETH      INTEGER,
+    ARQNFE     BLOB SUB_TYPE 0,
+    DTECNE     DATE,
+    HRECNE     VARCHAR(8),
+    DTCNFE     DATE,
+    HRCNFE     VARCHAR(8),
+    PRCNFE     VARCHAR(15),
+    FLGUSA     VARCHAR(3),
+    FLGEMI     VARCHAR(3),
+    -- import declaration, complement
+    NROPDI     VARCHAR(10),
+    DTEPDI     DATE,
+    LOCPDI     VARCHAR(60),
+    UFEPDI     VARCHAR(2),
+    DTEADU     DATE,
+    EXPPDI     VARCHAR(60),
+    QTDENT     INTEGER,
+    DTECOM     DATE,
+    HRECOM     VARCHAR(8),
+    SEQCOM     VARCHAR(44),
+    NFSCOM     INTEGER,
+    UFECOM     VARCHAR(2),
+    CONSTRAINT PK_CMPNFS PRIMARY KEY (CODEMP, DTENFS, SEQNFS),
+    CONSTRAINT UK_CMPNFS_ID UNIQUE (ID_CMPNFS),
+    CONSTRAINT UK_CMPNFS_SEQOPE UNIQUE (SEQOPE),
+    CONSTRAINT CK_CMPNFS_SITNFS CHECK (TRIM(SITNFS) IN ('Nao Concluido', 'Processo de Alteracao',
+        'Aguardando Emissao de Nota Fiscal', 'Concluido', 'Faturado', 'Recebido Parcialmente',
+        'Recebido', 'Saldo Nao Atendido', 'Cancelado'))
+);
+CREATE INDEX IX_CMPNFS_SITNFS ON CmpNfs (SITNFS);
+CREATE INDEX IX_CMPNFS_FORNECEDOR ON CmpNfs (CODFOR);
+CREATE INDEX IX_CMPNFS_NRONFS ON CmpNfs (CODEMP, NRONFS);
+-- The list's order (date, then number): without it every page sorts the whole table.
+CREATE INDEX IX_CMPNFS_ORDEM ON CmpNfs (DTENFS, SEQNFS, CODEMP);
+
+CREATE TABLE CmpNf2 (
+    CODEMP     INTEGER NOT NULL,
+    DTENFS     DATE NOT NULL,
+    SEQNFS     INTEGER NOT NULL,
+    SEQNF2     INTEGER NOT NULL,
+    NRONF2     INTEGER,
+    CODEIT     INTEGER,
+    CODCLP     VARCHAR(1) DEFAULT '1',
+    CODGRU     VARCHAR(3),
+    CODSUB     VARCHAR(4),
+    CODPRO     VARCHAR(5),
+    CODTAM     VARCHAR(10) DEFAULT 'UN',
+    CODCOR     VARCHAR(10) DEFAULT 'UN',
+    DESNF2     VARCHAR(70),
+    OBSNF2     VARCHAR(100),
+    CODUND     VARCHAR(6),
+    CODST1     VARCHAR(1),
+    CODST2     VARCHAR(3),
+    REFNF2     VARCHAR(20),
+    QTPNF2     NUMERIC(15,4) DEFAULT 0,  -- sent
+    QTDNF2     NUMERIC(15,4) DEFAULT 0,  -- received
+    SLDNF2     NUMERIC(15,4) DEFAULT 0,  -- balance
+    QTNNF2     NUMERIC(15,4) DEFAULT 0,  -- not met
+    VLUNF2     NUMERIC(15,4) DEFAULT 0,
+    IPINF2     NUMERIC(9,4) DEFAULT 0,
+    ICMNF2     NUMERIC(9,4) DEFAULT 0,
+    TOTITE     NUMERIC(15,2) DEFAULT 0,
+    TOTNF2     NUMERIC(15,2) DEFAULT 0,
+    LIQNF2     NUMERIC(15,4) DEFAULT 0,
+    BRTNF2     NUMERIC(15,4) DEFAULT 0,
+    TOTLIQ     NUMERIC(15,4) DEFAULT 0,
+    TOTBRT     NUMERIC(15,4) DEFAULT 0,
+    LINNF2     INTEGER,
+    BASIPI     NUMERIC(15,2) DEFAULT 0,
+    TOTIPI     NUMERIC(15,2) DEFAULT 0,
+    BASICM     NUMERIC(15,2) DEFAULT 0,
+    TOTICM     NUMERIC(15,2) DEFAULT 0,
+    BASSUB     NUMERIC(15,2) DEFAULT 0,
+    TOTSUB     NUMERIC(15,2) DEFAULT 0,
+    TOTPIS     NUMERIC(15,2) DEFAULT 0,
+    TOTCOF     NUMERIC(15,2) DEFAULT 0,
+    REGIPI     VARCHAR(30),
+    TIPIPI     VARCHAR(7),
+    TRBIPI     VARCHAR(3),
+    REDIPI     NUMERIC(9,4) DEFAULT 0,
+    BSCIPI     NUMERIC(9,4) DEFAULT 0,
+    REGICM     VARCHAR(20),
+    TIPICM     VARCHAR(7),
+    TRBICM     VARCHAR(3),
+    REDICM     NUMERIC(9,4) DEFAULT 0,
+    BSCICM     NUMERIC(9,4) DEFAULT 0,
+    CODSTR     VARCHAR(20),
+    TIPSTR     VARCHAR(7),
+    CLSIPI     VARCHAR(30),
+    SEQNFG     INTEGER,                  -- physical note the item prints on
+    SEQNF3     INTEGER,                  -- its IPI class line (CmpNf3)
+    NRONFS     INTEGER,                  -- note number of that physical note
+    INCREV     NUMERIC(9,4) DEFAULT 0,
+    INCFIN     NUMERIC(9,4) DEFAULT 0,
+    FLGATU     VARCHAR(1),
+    FLGENT     VARCHAR(3),               -- "Sim": came from a linked purchase entry
+    QTINFE     INTEGER,
+    SEQNFE     INTEGER,                  -- the link (CmpNf5.SEQNF5) it came from
+    CODTXF     VARCHAR(30),
+    -- read by the note issue and the NF-e sender, filled by the database
+    CODCFO     VARCHAR(5),
+    ICMSUB     NUMERIC(9,4) DEFAULT 0,
+    MRGSUB     NUMERIC(9,4) DEFAULT 0,
+    BASESB     NUMERIC(15,2) DEFAULT 0,
+    TRBSUB     VARCHAR(3),
+    CONSTRAINT PK_CMPNF2 PRIMARY KEY (CODEMP, DTENFS, SEQNFS, SEQNF2),
+    CONSTRAINT FK_CMPNF2_CMPNFS FOREIGN KEY (CODEMP, DTENFS, SEQNFS)
+        REFERENCES CmpNfs (CODEMP, DTENFS, SEQNFS) ON DELETE CASCADE
+);
+CREATE INDEX IX_CMPNF2_NRONF2 ON CmpNf2 (CODEMP, DTENFS, SEQNFS, NRONF2);
+
+CREATE TABLE CmpNf5 (
+    CODEMP     INTEGER NOT NULL,
+    DTENFS     DATE NOT NULL,
+    SEQNFS     INTEGER NOT NULL,
+    SEQNF5     INTEGER NOT NULL,
+    EMPENT     INTEGER,
+    DTEENT     DATE,
+    NUMENT     INTEGER,
+    HREENT     VARCHAR(8),
+    NUMDOC     INTEGER,
+    DTEDOC     DATE,
+    DTECRE     DATE,
+    TOTENT     NUMERIC(15,2) DEFAULT 0,
+    TOTIPI     NUMERIC(15,2) DEFAULT 0,
+    TOTGER     NUMERIC(15,2) DEFAULT 0,
+    CODUSU     INTEGER,
+    CODFOR     INTEGER,
+    FLGENT     VARCHAR(3) DEFAULT 'Nao',
+    FLGATU     VARCHAR(1),
+    CONSTRAINT PK_CMPNF5 PRIMARY KEY (CODEMP, DTENFS, SEQNFS, SEQNF5),
+    CONSTRAINT UK_CMPNF5_ENTRADA UNIQUE (EMPENT, DTEENT, NUMENT),
+    CONSTRAINT FK_CMPNF5_CMPNFS FOREIGN KEY (CODEMP, DTENFS, SEQNFS)
+        REFERENCES CmpNfs (CODEMP, DTENFS, SEQNFS) ON DELETE CASCADE,
+    CONSTRAINT CK_CMPNF5_FLGENT CHECK (FLGENT IN ('Sim', 'Nao'))
+);
+
+-- IPI classes of each physical note, in the order the items show them.
+CREATE TABLE CmpNf3 (
+    CODEMP     INTEGER NOT NULL,
+    DTENFS     DATE NOT NULL,
+    SEQNFS     INTEGER NOT NULL,
+    SEQNFG     INTEGER NOT NULL,
+    SEQNF3     INTEGER NOT NULL,
+    CLSIPI     VARCHAR(30),
+    CONSTRAINT PK_CMPNF3 PRIMARY KEY (CODEMP, DTENFS, SEQNFS, SEQNFG, SEQNF3),
+    CONSTRAINT FK_CMPNF3_CMPNFS FOREIGN KEY (CODEMP, DTENFS, SEQNFS)
+        REFERENCES CmpNfs (CODEMP, DTENFS, SEQNFS) ON DELETE CASCADE
+);
+
+-- ICMS base and value by rate of each physical note.
+CREATE TABLE CmpNf4 (
+    CODEMP     INTEGER NOT NULL,
+    DTENFS     DATE NOT NULL,
+    SEQNFS     INTEGER NOT NULL,
+    SEQNFG     INTEGER NOT NULL,
+    PERICM     NUMERIC(9,4) NOT NULL,
+    BASICM     NUMERIC(15,2) DEFAULT 0,
+    TOTICM     NUMERIC(15,2) DEFAULT 0,
+    CONSTRAINT PK_CMPNF4 PRIMARY KEY (CODEMP, DTENFS, SEQNFS, SEQNFG, PERICM),
+    CONSTRAINT FK_CMPNF4_CMPNFS FOREIGN KEY (CODEMP, DTENFS, SEQNFS)
+        REFERENCES CmpNfs (CODEMP, DTENFS, SEQNFS) ON DELETE CASCADE
+);
+
+-- Stock postings of packing lists: "Saida" when it is concluded, "Estorno" when it is
+-- cancelled afterwards. QTDMOV is what the posting did to the stock (negative for an issue).
+-- Kept after the packing list is deleted (no foreign key): the stock moved all the same.
+CREATE SEQUENCE GEN_CMPNF6_ID;
+CREATE TABLE CmpNf6 (
+    ID_CMPNF6  INTEGER NOT NULL,
+    CODEMP     INTEGER NOT NULL,
+    DTENFS     DATE NOT NULL,
+    SEQNFS     INTEGER NOT NULL,
+    SEQNF2     INTEGER NOT NULL,
+    TIPMOV     VARCHAR(10) NOT NULL,
+    CODEIT     INTEGER NOT NULL,
+    CODCLP     VARCHAR(1),
+    CODGRU     VARCHAR(3),
+    CODSUB     VARCHAR(4),
+    CODPRO     VARCHAR(5),
+    QTDMOV     NUMERIC(15,4) NOT NULL,
+    DTHMOV     TIMESTAMP DEFAULT CURRENT_TIMESTAMP,
+    CONSTRAINT PK_CMPNF6 PRIMARY KEY (ID_CMPNF6)
+);
+CREATE INDEX IX_CMPNF6_ROMANEIO ON CmpNf6 (CODEMP, DTENFS, SEQNFS);
+
+SET TERM ^ ;
+
+-- Header totals and counters from its items; the note totals follow them.
+CREATE PROCEDURE CMP_TOTAIS (PE INTEGER, PD DATE, PS INTEGER)
+AS
+  DECLARE qti INTEGER;
+  DECLARE seq INTEGER;
+  DECLARE tite NUMERIC(15,2);
+  DECLARE bicm NUMERIC(15,2);
+  DECLARE ticm NUMERIC(15,2);
+  DECLARE bipi NUMERIC(15,2);
+  DECLARE tipi NUMERIC(15,2);
+  DECLARE bsub NUMERIC(15,2);
+  DECLARE tsub NUMERIC(15,2);
+  DECLARE tpis NUMERIC(15,2);
+  DECLARE tcof NUMERIC(15,2);
+  DECLARE tliq NUMERIC(15,4);
+  DECLARE tbrt NUMERIC(15,4);
+BEGIN
+  SELECT COUNT(*), MAX(SEQNF2), COALESCE(SUM(TOTITE), 0), COALESCE(SUM(BASICM), 0), COALESCE(SUM(TOTICM), 0),
+         COALESCE(SUM(BASIPI), 0), COALESCE(SUM(TOTIPI), 0), COALESCE(SUM(BASSUB), 0), COALESCE(SUM(TOTSUB), 0),
+         COALESCE(SUM(TOTPIS), 0), COALESCE(SUM(TOTCOF), 0), COALESCE(SUM(TOTLIQ), 0), COALESCE(SUM(TOTBRT), 0)
+    FROM CmpNf2 WHERE CODEMP = :PE AND DTENFS = :PD AND SEQNFS = :PS
+    INTO :qti, :seq, :tite, :bicm, :ticm, :bipi, :tipi, :bsub, :tsub, :tpis, :tcof, :tliq, :tbrt;
+  UPDATE CmpNfs SET
+      QTINFS = :qti,
+      SEQITE = MAXVALUE(COALESCE(SEQITE, 0), COALESCE(:seq, 0)),
+      TOTITE = :tite, BASICM = :bicm, TOTICM = :ticm, BASIPI = :bipi, TOTIPI = :tipi,
+      BASSUB = :bsub, TOTSUB = :tsub, TOTPIS = :tpis, TOTCOF = :tcof, TOTLIQ = :tliq, TOTBRT = :tbrt,
+      TOTGER = :tite + :tipi + :tsub + COALESCE(TOTFRT, 0) + COALESCE(TOTSEG, 0) + COALESCE(TOTDES, 0),
+      BASIC1 = :bicm, TOTIC1 = :ticm, BASSU1 = :bsub, TOTSU1 = :tsub, TOTIT1 = :tite,
+      TOTIP1 = :tipi, BASIP1 = :bipi,
+      TOTGE1 = :tite + :tipi + :tsub + COALESCE(TOTFRT, 0) + COALESCE(TOTSEG, 0) + COALESCE(TOTDES, 0)
+   WHERE CODEMP = :PE AND DTENFS = :PD AND SEQNFS = :PS;
+END^
+
+-- The supplier's purchase entries a "5.905" packing list may take in: those of its company that
+-- no packing list holds and that were not taken off one.
+CREATE PROCEDURE CMP_OFERECE_ENTRADAS (PE INTEGER, PD DATE, PS INTEGER)
+AS
+  DECLARE fornecedor INTEGER;
+  DECLARE seq INTEGER;
+  DECLARE dte DATE;
+  DECLARE num INTEGER;
+BEGIN
+  SELECT CODFOR FROM CmpNfs WHERE CODEMP = :PE AND DTENFS = :PD AND SEQNFS = :PS INTO :fornecedor;
+  IF (fornecedor IS NULL) THEN
+    EXIT;
+  SELECT COALESCE(MAX(SEQNF5), 0) FROM CmpNf5 WHERE CODEMP = :PE AND DTENFS = :PD AND SEQNFS = :PS INTO :seq;
+  FOR SELECT e.DTEENT, e.NUMENT FROM CmpEnt e
+       WHERE e.CODEMP = :PE AND e.CODFOR = :fornecedor AND COALESCE(e.FLGROM, 'Nao') <> 'Sim'
+         AND NOT EXISTS (SELECT 1 FROM CmpNf5 l WHERE l.EMPENT = e.CODEMP AND l.DTEENT = e.DTEENT AND l.NUMENT = e.NUMENT)
+       ORDER BY e.NUMENT INTO :dte, :num DO
+  BEGIN
+    seq = seq + 1;
+    INSERT INTO CmpNf5 (CODEMP, DTENFS, SEQNFS, SEQNF5, EMPENT, DTEENT, NUMENT, HREENT, NUMDOC, DTEDOC,
+                        TOTENT, TOTIPI, TOTGER, CODUSU, CODFOR, FLGENT)
+    SELECT :PE, :PD, :PS, :seq, CODEMP, DTEENT, NUMENT, HREENT, NUMDOC, DTEDOC, TOTENT, TOTIPI, TOTGER,
+           CODUSU, CODFOR, 'Nao'
+      FROM CmpEnt WHERE CODEMP = :PE AND DTEENT = :dte AND NUMENT = :num;
+  END
+END^
+
+CREATE TRIGGER CMPNFS_CHAVE FOR CmpNfs ACTIVE BEFORE INSERT POSITION 0 AS
+BEGIN
+  IF (NEW.SEQNFS IS NULL OR NEW.SEQNFS = 0) THEN
+    NEW.SEQNFS = NEXT VALUE FOR GEN_CMPNFS_SEQ;
+  IF (NEW.ID_CMPNFS IS NULL OR NEW.ID_CMPNFS = 0) THEN
+    NEW.ID_CMPNFS = NEXT VALUE FOR GEN_CMPNFS_ID;
+  NEW.DTENFS = COALESCE(NEW.DTENFS, CURRENT_DATE);
+  NEW.SITNFS = COALESCE(NEW.SITNFS, 'Nao Concluido');
+  NEW.SEQITE = COALESCE(NEW.SEQITE, 0);
+  NEW.QTINFS = COALESCE(NEW.QTINFS, 0);
+END^
+
+-- The key and the insert tag stay as written; a header's company, date and number are its
+-- identity for its items, links and postings.
+CREATE TRIGGER CMPNFS_IDENTIDADE FOR CmpNfs ACTIVE BEFORE UPDATE POSITION 0 AS
+  DECLARE qtdlin INTEGER;
+BEGIN
+  IF (NEW.ID_CMPNFS IS DISTINCT FROM OLD.ID_CMPNFS OR NEW.SEQOPE IS DISTINCT FROM OLD.SEQOPE
+      OR NEW.CODEMP IS DISTINCT FROM OLD.CODEMP OR NEW.DTENFS IS DISTINCT FROM OLD.DTENFS
+      OR NEW.SEQNFS IS DISTINCT FROM OLD.SEQNFS) THEN
+    EXCEPTION E_MENSAGEM '##A identificação do Romaneio não pode ser alterada.##';
+  -- The note numbered: its items spread over notes of FatPar.QTDLIN lines.
+  IF (NEW.FLGNFS = '*' AND OLD.FLGNFS IS DISTINCT FROM '*') THEN
+  BEGIN
+    qtdlin = NULL;
+    SELECT FIRST 1 QTDLIN FROM FAT_PARAMETROS INTO :qtdlin;
+    IF (qtdlin IS NULL OR qtdlin < 1 OR COALESCE(NEW.QTINFS, 0) = 0) THEN
+      NEW.QTDNFS = 1;
+    ELSE
+      NEW.QTDNFS = (NEW.QTINFS + qtdlin - 1) / qtdlin;
+  END
+  -- A note concluded for a company that issues NF-e waits for the send.
+  IF (TRIM(NEW.SITNFS) = 'Concluido' AND TRIM(OLD.SITNFS) IS DISTINCT FROM 'Concluido'
+      AND NEW.NRONFS IS NOT NULL
+      AND EXISTS (SELECT 1 FROM GerEmp WHERE CODEMP = NEW.CODEMP AND TRIM(FLGNFE) = 'Sim')) THEN
+  BEGIN
+    NEW.FLGNFE = 'Sim';
+    NEW.ENVNFE = 'Nao';
+  END
+END^
+
+CREATE TRIGGER CMPNFS_POSTAGENS FOR CmpNfs ACTIVE AFTER UPDATE POSITION 0 AS
+  DECLARE qtdlin INTEGER;
+  DECLARE seq INTEGER;
+  DECLARE nro INTEGER;
+  DECLARE eit INTEGER;
+  DECLARE clp VARCHAR(1);
+  DECLARE gru VARCHAR(3);
+  DECLARE sub VARCHAR(4);
+  DECLARE pro VARCHAR(5);
+  DECLARE qtd NUMERIC(15,4);
+  DECLARE cls VARCHAR(30);
+  DECLARE folha INTEGER;
+  DECLARE linha INTEGER;
+BEGIN
+  -- Stock issue of a concluded packing list (once).
+  IF (TRIM(NEW.SITNFS) = 'Concluido' AND TRIM(OLD.SITNFS) IS DISTINCT FROM 'Concluido'
+      AND TRIM(NEW.ATUEST) = 'Sim'
+      AND NOT EXISTS (SELECT 1 FROM CmpNf6 WHERE CODEMP = NEW.CODEMP AND DTENFS = NEW.DTENFS
+                         AND SEQNFS = NEW.SEQNFS AND TIPMOV = 'Saida')) THEN
+    FOR SELECT SEQNF2, COALESCE(CODEIT, CODEMP), CODCLP, CODGRU, CODSUB, CODPRO, COALESCE(QTPNF2, 0)
+          FROM CmpNf2
+         WHERE CODEMP = NEW.CODEMP AND DTENFS = NEW.DTENFS AND SEQNFS = NEW.SEQNFS
+           AND CODCLP NOT IN ('8', '9') AND CODPRO NOT IN ('88888', '99999') AND QTPNF2 <> 0
+          INTO :seq, :eit, :clp, :gru, :sub, :pro, :qtd DO
+    BEGIN
+      UPDATE EstQte SET QTDQTE = QTDQTE - :qtd
+       WHERE CODEMP = :eit AND CODCLP = :clp AND CODGRU = :gru AND CODSUB = :sub AND CODPRO = :pro;
+      UPDATE EstIte SET QTDITE = QTDITE - :qtd
+       WHERE CODEMP = :eit AND CODCLP = :clp AND CODGRU = :gru AND CODSUB = :sub AND CODPRO = :pro;
+      INSERT INTO CmpNf6 (ID_CMPNF6, CODEMP, DTENFS, SEQNFS, SEQNF2, TIPMOV, CODEIT, CODCLP, CODGRU, CODSUB, CODPRO, QTDMOV)
+      VALUES (NEXT VALUE FOR GEN_CMPNF6_ID, NEW.CODEMP, NEW.DTENFS, NEW.SEQNFS, :seq, 'Saida', :eit,
+              :clp, :gru, :sub, :pro, -:qtd);
+    END
+  -- A cancelled packing list puts back what it issued (once).
+  IF (TRIM(NEW.SITNFS) = 'Cancelado' AND TRIM(OLD.SITNFS) IS DISTINCT FROM 'Cancelado'
+      AND NOT EXISTS (SELECT 1 FROM CmpNf6 WHERE CODEMP = NEW.CODEMP AND DTENFS = NEW.DTENFS
+                         AND SEQNFS = NEW.SEQNFS AND TIPMOV = 'Estorno')) THEN
+    FOR SELECT SEQNF2, CODEIT, CODCLP, CODGRU, CODSUB, CODPRO, QTDMOV FROM CmpNf6
+         WHERE CODEMP = NEW.CODEMP AND DTENFS = NEW.DTENFS AND SEQNFS = NEW.SEQNFS AND TIPMOV = 'Saida'
+          INTO :seq, :eit, :clp, :gru, :sub, :pro, :qtd DO
+    BEGIN
+      UPDATE EstQte SET QTDQTE = QTDQTE - :qtd
+       WHERE CODEMP = :eit AND CODCLP = :clp AND CODGRU = :gru AND CODSUB = :sub AND CODPRO = :pro;
+      UPDATE EstIte SET QTDITE = QTDITE - :qtd
+       WHERE CODEMP = :eit AND CODCLP = :clp AND CODGRU = :gru AND CODSUB = :sub AND CODPRO = :pro;
+      INSERT INTO CmpNf6 (ID_CMPNF6, CODEMP, DTENFS, SEQNFS, SEQNF2, TIPMOV, CODEIT, CODCLP, CODGRU, CODSUB, CODPRO, QTDMOV)
+      VALUES (NEXT VALUE FOR GEN_CMPNF6_ID, NEW.CODEMP, NEW.DTENFS, NEW.SEQNFS, :seq, 'Estorno', :eit,
+              :clp, :gru, :sub, :pro, -:qtd);
+    END
+  -- The note split: each item's physical note, its IPI class line, the ICMS by rate.
+  IF (NEW.FLGNFS = '*' AND OLD.FLGNFS IS DISTINCT FROM '*') THEN
+  BEGIN
+    qtdlin = NULL;
+    SELECT FIRST 1 QTDLIN FROM FAT_PARAMETROS INTO :qtdlin;
+    IF (qtdlin IS NULL OR qtdlin < 1) THEN
+      qtdlin = 2147483647;
+    DELETE FROM CmpNf3 WHERE CODEMP = NEW.CODEMP AND DTENFS = NEW.DTENFS AND SEQNFS = NEW.SEQNFS;
+    DELETE FROM CmpNf4 WHERE CODEMP = NEW.CODEMP AND DTENFS = NEW.DTENFS AND SEQNFS = NEW.SEQNFS;
+    nro = 0;
+    FOR SELECT SEQNF2, COALESCE(TRIM(CLSIPI), '') FROM CmpNf2
+         WHERE CODEMP = NEW.CODEMP AND DTENFS = NEW.DTENFS AND SEQNFS = NEW.SEQNFS
+         ORDER BY NRONF2, SEQNF2 INTO :seq, :cls DO
+    BEGIN
+      folha = nro / qtdlin + 1;
+      nro = nro + 1;
+      linha = NULL;
+      SELECT SEQNF3 FROM CmpNf3 WHERE CODEMP = NEW.CODEMP AND DTENFS = NEW.DTENFS AND SEQNFS = NEW.SEQNFS
+         AND SEQNFG = :folha AND COALESCE(CLSIPI, '') = :cls INTO :linha;
+      IF (linha IS NULL) THEN
+      BEGIN
+        SELECT COALESCE(MAX(SEQNF3), 0) + 1 FROM CmpNf3
+         WHERE CODEMP = NEW.CODEMP AND DTENFS = NEW.DTENFS AND SEQNFS = NEW.SEQNFS AND SEQNFG = :folha
+          INTO :linha;
+        INSERT INTO CmpNf3 (CODEMP, DTENFS, SEQNFS, SEQNFG, SEQNF3, CLSIPI)
+        VALUES (NEW.CODEMP, NEW.DTENFS, NEW.SEQNFS, :folha, :linha, :cls);
+      END
+      UPDATE CmpNf2 SET SEQNFG = :folha, SEQNF3 = :linha,
+             NRONFS = IIF(NEW.NRONFS IS NULL, NULL, NEW.NRONFS + :folha - 1)
+       WHERE CODEMP = NEW.CODEMP AND DTENFS = NEW.DTENFS AND SEQNFS = NEW.SEQNFS AND SEQNF2 = :seq;
+    END
+    INSERT INTO CmpNf4 (CODEMP, DTENFS, SEQNFS, SEQNFG, PERICM, BASICM, TOTICM)
+    SELECT CODEMP, DTENFS, SEQNFS, SEQNFG, COALESCE(ICMNF2, 0), SUM(COALESCE(BASICM, 0)), SUM(COALESCE(TOTICM, 0))
+      FROM CmpNf2 WHERE CODEMP = NEW.CODEMP AND DTENFS = NEW.DTENFS AND SEQNFS = NEW.SEQNFS
+     GROUP BY CODEMP, DTENFS, SEQNFS, SEQNFG, COALESCE(ICMNF2, 0);
+  END
+  -- A "5.905" packing list being entered offers the supplier's entries not held elsewhere.
+  IF (TRIM(NEW.CODPFA) = '5.905' AND TRIM(NEW.SITNFS) IN ('Nao Concluido', 'Processo de Alteracao')) THEN
+    EXECUTE PROCEDURE CMP_OFERECE_ENTRADAS (NEW.CODEMP, NEW.DTENFS, NEW.SEQNFS);
+END^
+
+CREATE TRIGGER CMPNFS_NOVO FOR CmpNfs ACTIVE AFTER INSERT POSITION 0 AS
+BEGIN
+  IF (TRIM(NEW.CODPFA) = '5.905') THEN
+    EXECUTE PROCEDURE CMP_OFERECE_ENTRADAS (NEW.CODEMP, NEW.DTENFS, NEW.SEQNFS);
+END^
+
+-- Items: key, position, bases and values; the header follows.
+CREATE TRIGGER CMPNF2_CALCULO FOR CmpNf2 ACTIVE BEFORE INSERT OR UPDATE POSITION 0 AS
+  DECLARE seqite INTEGER;
+  DECLARE qtinfs INTEGER;
+  DECLARE perpis NUMERIC(9,4);
+  DECLARE percof NUMERIC(9,4);
+BEGIN
+  SELECT COALESCE(SEQITE, 0), COALESCE(QTINFS, 0), COALESCE(PERPIS, 0), COALESCE(PERCOF, 0) FROM CmpNfs
+   WHERE CODEMP = NEW.CODEMP AND DTENFS = NEW.DTENFS AND SEQNFS = NEW.SEQNFS
+    INTO :seqite, :qtinfs, :perpis, :percof;
+  IF (INSERTING) THEN
+  BEGIN
+    IF (NEW.SEQNF2 IS NULL OR NEW.SEQNF2 = 0) THEN
+      NEW.SEQNF2 = COALESCE(seqite, 0) + 1;
+    IF (NEW.NRONF2 IS NULL OR NEW.NRONF2 = 0) THEN
+      NEW.NRONF2 = COALESCE(qtinfs, 0) + 1;
+    NEW.CODEIT = COALESCE(NEW.CODEIT, NEW.CODEMP);
+  END
+  NEW.TOTITE = COALESCE(NEW.TOTITE, 0);
+  IF (COALESCE(NEW.ICMNF2, 0) > 0) THEN
+  BEGIN
+    NEW.BASICM = NEW.TOTITE;
+    IF (COALESCE(NEW.REDICM, 0) > 0) THEN
+      NEW.BASICM = ROUND(NEW.TOTITE * (100 - NEW.REDICM) / 100, 2);
+    NEW.TOTICM = ROUND(NEW.BASICM * NEW.ICMNF2 / 100, 2);
+  END
+  ELSE
+  BEGIN
+    NEW.BASICM = 0;
+    NEW.TOTICM = 0;
+  END
+  IF (COALESCE(NEW.IPINF2, 0) > 0) THEN
+  BEGIN
+    NEW.BASIPI = NEW.TOTITE;
+    NEW.TOTIPI = ROUND(NEW.TOTITE * NEW.IPINF2 / 100, 2);
+  END
+  ELSE
+  BEGIN
+    NEW.BASIPI = 0;
+    NEW.TOTIPI = 0;
+  END
+  NEW.TOTPIS = ROUND(NEW.TOTITE * COALESCE(perpis, 0) / 100, 2);
+  NEW.TOTCOF = ROUND(NEW.TOTITE * COALESCE(percof, 0) / 100, 2);
+  NEW.TOTLIQ = ROUND(COALESCE(NEW.LIQNF2, 0) * COALESCE(NEW.QTPNF2, 0), 4);
+  NEW.TOTBRT = ROUND(COALESCE(NEW.BRTNF2, 0) * COALESCE(NEW.QTPNF2, 0), 4);
+END^
+
+CREATE TRIGGER CMPNF2_CABECALHO FOR CmpNf2 ACTIVE AFTER INSERT OR UPDATE OR DELETE POSITION 0 AS
+BEGIN
+  IF (DELETING) THEN
+  BEGIN
+    -- A header being deleted takes its items with it: nothing to renumber or total.
+    IF (NOT EXISTS (SELECT 1 FROM CmpNfs WHERE CODEMP = OLD.CODEMP AND DTENFS = OLD.DTENFS AND SEQNFS = OLD.SEQNFS)) THEN
+      EXIT;
+    UPDATE CmpNf2 SET NRONF2 = NRONF2 - 1
+     WHERE CODEMP = OLD.CODEMP AND DTENFS = OLD.DTENFS AND SEQNFS = OLD.SEQNFS AND NRONF2 > OLD.NRONF2;
+    EXECUTE PROCEDURE CMP_TOTAIS (OLD.CODEMP, OLD.DTENFS, OLD.SEQNFS);
+    EXIT;
+  END
+  -- The note split and the renumbering change no amount: the header stays as it is.
+  IF (UPDATING AND NEW.TOTITE IS NOT DISTINCT FROM OLD.TOTITE AND NEW.TOTICM IS NOT DISTINCT FROM OLD.TOTICM
+      AND NEW.BASICM IS NOT DISTINCT FROM OLD.BASICM AND NEW.TOTIPI IS NOT DISTINCT FROM OLD.TOTIPI
+      AND NEW.BASIPI IS NOT DISTINCT FROM OLD.BASIPI AND NEW.TOTSUB IS NOT DISTINCT FROM OLD.TOTSUB
+      AND NEW.BASSUB IS NOT DISTINCT FROM OLD.BASSUB AND NEW.TOTPIS IS NOT DISTINCT FROM OLD.TOTPIS
+      AND NEW.TOTCOF IS NOT DISTINCT FROM OLD.TOTCOF AND NEW.TOTLIQ IS NOT DISTINCT FROM OLD.TOTLIQ
+      AND NEW.TOTBRT IS NOT DISTINCT FROM OLD.TOTBRT AND NEW.SEQNF2 IS NOT DISTINCT FROM OLD.SEQNF2) THEN
+    EXIT;
+  EXECUTE PROCEDURE CMP_TOTAIS (NEW.CODEMP, NEW.DTENFS, NEW.SEQNFS);
+END^
+
+-- A link taken in copies its entry's items; taken off, they go again.
+CREATE TRIGGER CMPNF5_ENTRADA FOR CmpNf5 ACTIVE AFTER UPDATE OR DELETE POSITION 0 AS
+  DECLARE seq INTEGER;
+BEGIN
+  IF (UPDATING AND NEW.FLGENT = 'Sim' AND OLD.FLGENT IS DISTINCT FROM 'Sim') THEN
+    FOR SELECT SEQEN2 FROM CmpEn2 WHERE CODEMP = NEW.EMPENT AND DTEENT = NEW.DTEENT AND NUMENT = NEW.NUMENT
+         ORDER BY SEQEN2 INTO :seq DO
+      INSERT INTO CmpNf2 (CODEMP, DTENFS, SEQNFS, SEQNF2, NRONF2, CODEIT, CODCLP, CODGRU, CODSUB, CODPRO,
+                          DESNF2, OBSNF2, CODUND, QTPNF2, VLUNF2, IPINF2, ICMNF2, TOTITE, TOTNF2,
+                          FLGENT, SEQNFE)
+      SELECT NEW.CODEMP, NEW.DTENFS, NEW.SEQNFS, 0, 0, NEW.CODEMP, CODCLP, CODGRU, CODSUB, CODPRO,
+             DESEN2, '', CODUND, QTDEN2, VLUEN2, IPIEN2, ICMEN2, ROUND(QTDEN2 * VLUEN2, 2), ROUND(QTDEN2 * VLUEN2, 2),
+             'Sim', NEW.SEQNF5
+        FROM CmpEn2 WHERE CODEMP = NEW.EMPENT AND DTEENT = NEW.DTEENT AND NUMENT = NEW.NUMENT AND SEQEN2 = :seq;
+  IF (DELETING AND OLD.FLGENT = 'Sim') THEN
+    DELETE FROM CmpNf2 WHERE CODEMP = OLD.CODEMP AND DTENFS = OLD.DTENFS AND SEQNFS = OLD.SEQNFS
+       AND FLGENT = 'Sim' AND SEQNFE = OLD.SEQNF5;
+END^
+
+SET TERM ; ^
+
+-- The program deletes packing lists, their items and their links (the role of 9900 deletes
+-- only from the tables it is given).
+SET TERM ^ ;
+EXECUTE BLOCK AS
+BEGIN
+  IF (NOT EXISTS (SELECT 1 FROM RDB$ROLES WHERE RDB$ROLE_NAME = 'QUARVEL')) THEN
+    EXECUTE STATEMENT 'CREATE ROLE QUARVEL';
+END^
+EXECUTE BLOCK AS
+BEGIN
+  EXECUTE STATEMENT 'GRANT DELETE ON CMPNFS TO ROLE QUARVEL';
+  EXECUTE STATEMENT 'GRANT DELETE ON CMPNF2 TO ROLE QUARVEL';
+  EXECUTE STATEMENT 'GRANT DELETE ON CMPNF5 TO ROLE QUARVEL';
+END^
+SET TERM ; ^
