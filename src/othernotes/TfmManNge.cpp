@@ -22,6 +22,7 @@
 #include "lookup/Lookups.h"
 #include "lookup/TfmAuxPesquisa.h"
 #include "othernotes/OutrasNotas.h"
+#include "othernotes/PainelItensOutraNota.h"
 #include "othernotes/TfmManGer.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Database.h"
@@ -213,6 +214,19 @@ TfmManNge::TfmManNge(TfmManGer *lista, VarianteNota variante) : TfmPadrao(nullpt
     AreaItens->setObjectName(QStringLiteral("Panel3"));
     AreaItens->setFocusPolicy(Qt::StrongFocus);
     raiz->addWidget(AreaItens, 1);
+    Itens = new PainelItensOutraNota(m_variante == VarianteNota::NFe ? outras::VarianteItens::NFe : outras::VarianteItens::Papel,
+                                     AreaItens);
+    (new QVBoxLayout(AreaItens))->addWidget(Itens);
+    connect(Itens, &PainelItensOutraNota::gravou, this, [this] {
+        NgeSilencio s(m_silencio);
+        OutrasNotas::abreCabecalho(*FatGer, chave());
+        mostraTotais();
+    });
+    connect(Itens, &PainelItensOutraNota::continuar, this, [this] {
+        QMessageBox box(QMessageBox::Information, QStringLiteral("Outros tipo de nota"),
+                        QStringLiteral("A continuação da nota ainda não está disponível."), QMessageBox::Ok, this);
+        ModalRunner::exec(&box);
+    });
 
     LbText = new QLabel(QStringLiteral("F1-Iniciais F2-Inteligente     F12-Cont Esc-Sair"), this);
     LbText->setObjectName(QStringLiteral("LbText"));
@@ -643,6 +657,7 @@ void TfmManNge::Panel1Exit()
     mostraCabecalho();
     travaCabecalho();
     AreaItens->setFocus();
+    Itens->abre(outras::ChaveOutraNota{k.codEmp, k.dteRes, k.numRes});
 }
 
 // ---------------------------------------------------------------- totals
@@ -695,6 +710,7 @@ void TfmManNge::Panel4Exit()
 void TfmManNge::NovaNotaAposEmissao()
 {
     NotaEmitida = QStringLiteral("N");
+    Itens->fecha();
     NgeSilencio s(m_silencio);
     OutrasNotas::abreCabecalho(*FatGer, {});
     FatGer->append();

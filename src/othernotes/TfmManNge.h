@@ -17,6 +17,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class PainelItensOutraNota;
 class Query;
 class TfmManGer;
 
@@ -77,6 +78,7 @@ public:
 
     /// Where the items are entered (the item panel and grid are hosted here).
     QGroupBox *AreaItens = nullptr;
+    PainelItensOutraNota *Itens = nullptr;
 
     // Handlers.
     void FormShow();

@@ -1,0 +1,430 @@
+#include "othernotes/PainelItensOutraNota.h"
+
+#include <QEvent>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include "platform/db/Decimal.h"
+#include "platform/widgets/Application.h"
+#include "platform/widgets/ModalRunner.h"
+
+namespace {
+
+const char *const kNumericas[] = {"QTPGE2", "VLUGE2", "IPIGE2", "ICMGE2", "TOTGE2"};
+
+bool numerica(const QString &c)
+{
+    for (const char *n : kNumericas)
+        if (c == QLatin1String(n))
+            return true;
+    return false;
+}
+
+QString mostra(const QVariant &v)
+{
+    if (!v.isValid() || v.isNull())
+        return {};
+    if (v.metaType().id() == Decimal::metaTypeId() || v.metaType().id() == QMetaType::Double)
+        if (auto d = Decimal::fromVariant(v))
+            return d->toString();
+    return v.toString().trimmed();
+}
+
+struct Coluna
+{
+    const char *titulo;
+    const char *coluna;
+};
+
+const Coluna kGrade[] = {{"CL.", "CODCLP"},   {"Grupo", "CODGRU"},     {"Sub", "CODSUB"},
+                         {"Produto", "CODPRO"}, {"CFOP", "CODCFO"},    {"NCM", "CLSIPI"},
+                         {"O.", "CODST1"},     {"CST", "CODST2"},      {"UN", "CODUND"},
+                         {"Quantidade", "QTPGE2"}, {"Vl. Unit.", "VLUGE2"}, {"%IPI", "IPIGE2"},
+                         {"%ICMS", "ICMGE2"},  {"Total", "TOTGE2"}};
+
+QString zeros(int n, int w) { return QStringLiteral("%1").arg(n, w, 10, QLatin1Char('0')); }
+
+} // namespace
+
+PainelItensOutraNota::PainelItensOutraNota(outras::VarianteItens variante, QWidget *parent)
+    : QWidget(parent), m_variante(variante)
+{
+    setObjectName(QStringLiteral("PainelItensOutraNota"));
+    auto *raiz = new QVBoxLayout(this);
+    raiz->setContentsMargins(0, 0, 0, 0);
+    auto *caixas = new QGridLayout;
+    raiz->addLayout(caixas);
+    int col = 0;
+    const auto caixa = [&](QLineEdit *&e, const char *nome, const char *coluna, const char *rotulo) {
+        e = new QLineEdit(this);
+        e->setObjectName(QLatin1String(nome));
+        e->setEnabled(false);
+        e->installEventFilter(this);
+        caixas->addWidget(new QLabel(QString::fromUtf8(rotulo), this), (col / 9) * 2, col % 9);
+        caixas->addWidget(e, (col / 9) * 2 + 1, col % 9);
+        ++col;
+        if (coluna)
+            m_campos.append({e, QLatin1String(coluna)});
+    };
+    caixa(EdCodClp, "EdCodClp", "CODCLP", "Cl.");
+    caixa(EdCodGru, "EdCodGru", "CODGRU", "Grupo");
+    caixa(EdCodSub, "EdCodSub", "CODSUB", "Sub");
+    caixa(EdCodPro, "EdCodPro", "CODPRO", "Item");
+    caixa(EdCodCfo, "EdCodCfo", "CODCFO", "CFOP");
+    caixa(EdClsIpi, "EdClsIpi", "CLSIPI", "NCM");
+    caixa(EdCodSt1, "EdCodSt1", "CODST1", "O.");
+    caixa(EdCodSt2, "EdCodSt2", "CODST2", "CST");
+    caixa(EdCodUnd, "EdCodUnd", "CODUND", "UN");
+    caixa(EdQtpGe2, "EdQtpGe2", "QTPGE2", "Quantidade");
+    caixa(EdVluGe2, "EdVluGe2", "VLUGE2", "Valor Unit");
+    caixa(EdIpiGe2, "EdIpiGe2", "IPIGE2", "IPI");
+    caixa(EdIcmGe2, "EdIcmGe2", "ICMGE2", "ICMS");
+    caixa(EdTotGe2, "EdTotGe2", nullptr, "Total Item");
+    caixa(EdDesGe2, "EdDesGe2", "DESGE2", "Descrição do Item");
+    caixa(EdObsGe2, "EdObsGe2", "OBSGE2", "Observações Sobre o Item");
+    pnNroGe2 = new QLabel(QStringLiteral("0000/0000"), this);
+    pnNroGe2->setObjectName(QStringLiteral("pnNroGe2"));
+    caixas->addWidget(pnNroGe2, 2, 8);
+
+    grGe2 = new QTableWidget(this);
+    grGe2->setObjectName(QStringLiteral("grGe2"));
+    grGe2->setColumnCount(int(std::size(kGrade)));
+    QStringList titulos;
+    for (const Coluna &c : kGrade)
+        titulos << QString::fromUtf8(c.titulo);
+    grGe2->setHorizontalHeaderLabels(titulos);
+    grGe2->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grGe2->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grGe2->setSelectionMode(QAbstractItemView::SingleSelection);
+    grGe2->verticalHeader()->hide();
+    grGe2->installEventFilter(this);
+    raiz->addWidget(grGe2, 1);
+    setEnabled(false);
+}
+
+PainelItensOutraNota::~PainelItensOutraNota() = default;
+
+QLineEdit *PainelItensOutraNota::editDe(const QString &coluna) const
+{
+    for (const Campo &c : m_campos)
+        if (c.coluna == coluna)
+            return c.edit;
+    return nullptr;
+}
+
+void PainelItensOutraNota::abre(const outras::ChaveOutraNota &chave)
+{
+    m_itens = std::make_unique<outras::ItensOutraNota>(chave, m_variante);
+    m_editando = false;
+    setEnabled(true);
+    recarrega(0);
+    if (m_linhas.isEmpty())
+        novoItem();
+    else
+        grGe2->setFocus();
+}
+
+void PainelItensOutraNota::fecha()
+{
+    m_itens.reset();
+    m_linhas.clear();
+    m_item.clear();
+    m_lido.clear();
+    m_editando = false;
+    grGe2->setRowCount(0);
+    desabilitaTudo();
+    setEnabled(false);
+}
+
+void PainelItensOutraNota::recarrega(int nroFoco)
+{
+    m_linhas = m_itens->leItens();
+    grGe2->setRowCount(int(m_linhas.size()));
+    int linhaFoco = m_linhas.isEmpty() ? -1 : int(m_linhas.size()) - 1;
+    for (int r = 0; r < m_linhas.size(); ++r) {
+        const QVariantMap &l = m_linhas.at(r);
+        for (int c = 0; c < int(std::size(kGrade)); ++c)
+            grGe2->setItem(r, c, new QTableWidgetItem(mostra(l.value(QLatin1String(kGrade[c].coluna)))));
+        if (nroFoco > 0 && l.value(QStringLiteral("NROGE2")).toInt() == nroFoco)
+            linhaFoco = r;
+    }
+    if (linhaFoco >= 0)
+        grGe2->setCurrentCell(linhaFoco, 0);
+    if (!m_editando) {
+        m_item = linhaFoco >= 0 ? m_linhas.at(linhaFoco) : QVariantMap();
+        mostraItem();
+    }
+}
+
+void PainelItensOutraNota::mostraItem()
+{
+    for (const Campo &c : std::as_const(m_campos))
+        c.edit->setText(mostra(m_item.value(c.coluna)));
+    EdTotGe2->setText(mostra(m_item.value(QStringLiteral("TOTGE2"))));
+    contador();
+}
+
+void PainelItensOutraNota::contador()
+{
+    if (!m_itens)
+        return;
+    const int qti = m_itens->cabecalho().qtiGer + (m_editando && m_lido.isEmpty() ? 1 : 0);
+    pnNroGe2->setText(zeros(m_item.value(QStringLiteral("NROGE2")).toInt(), 4) + QLatin1Char('/') + zeros(qti, 4));
+}
+
+void PainelItensOutraNota::leCampos()
+{
+    for (const Campo &c : std::as_const(m_campos)) {
+        if (!c.edit->isEnabled())
+            continue;
+        const QString t = c.edit->text().trimmed();
+        if (numerica(c.coluna)) {
+            const std::optional<Decimal> d = t.isEmpty() ? std::optional<Decimal>(Decimal()) : Decimal::parse(t);
+            if (d)
+                m_item.insert(c.coluna, QVariant::fromValue(*d));
+        } else {
+            m_item.insert(c.coluna, t);
+        }
+    }
+}
+
+void PainelItensOutraNota::desabilitaTudo()
+{
+    for (const Campo &c : std::as_const(m_campos))
+        c.edit->setEnabled(false);
+}
+
+void PainelItensOutraNota::habilita(bool classe, bool codigos, bool fiscais, bool textos)
+{
+    desabilitaTudo();
+    EdCodClp->setEnabled(classe);
+    for (QLineEdit *e : {EdCodGru, EdCodSub, EdCodPro})
+        e->setEnabled(codigos);
+    for (QLineEdit *e : {EdCodCfo, EdClsIpi, EdCodSt1, EdCodSt2, EdCodUnd, EdQtpGe2, EdVluGe2, EdIpiGe2, EdIcmGe2})
+        e->setEnabled(fiscais);
+    EdDesGe2->setEnabled(textos);
+    EdObsGe2->setEnabled(textos);
+}
+
+void PainelItensOutraNota::novoItem()
+{
+    if (!m_itens)
+        return;
+    m_item = m_itens->novoItem();
+    m_lido.clear();
+    m_editando = true;
+    mostraItem();
+    habilita(true, true, true, true);
+    EdCodClp->setFocus();
+}
+
+void PainelItensOutraNota::editaItem()
+{
+    const int r = grGe2->currentRow();
+    if (!m_itens || r < 0 || r >= m_linhas.size())
+        return;
+    m_lido = m_linhas.at(r);
+    m_item = m_lido;
+    m_editando = true;
+    mostraItem();
+    const QString clp = m_item.value(QStringLiteral("CODCLP")).toString().trimmed();
+    if (clp == QLatin1String("8")) {
+        habilita(false, false, false, true);
+        EdDesGe2->setFocus();
+    } else {
+        habilita(false, false, true, clp != QLatin1String("9"));
+        if (clp == QLatin1String("9")) {
+            EdDesGe2->setEnabled(true);
+            EdObsGe2->setEnabled(true);
+        }
+        EdQtpGe2->setFocus();
+    }
+}
+
+void PainelItensOutraNota::excluiItem()
+{
+    const int r = grGe2->currentRow();
+    if (!m_itens || m_editando || r < 0 || r >= m_linhas.size())
+        return;
+    const int nro = m_linhas.at(r).value(QStringLiteral("NROGE2")).toInt();
+    m_itens->exclui(m_linhas.at(r));
+    recarrega(nro);
+    emit gravou();
+    if (m_linhas.isEmpty())
+        novoItem();
+    else
+        grGe2->setFocus();
+}
+
+void PainelItensOutraNota::cancelaItem()
+{
+    if (!m_editando)
+        return;
+    m_editando = false;
+    m_lido.clear();
+    desabilitaTudo();
+    const int r = grGe2->currentRow();
+    m_item = r >= 0 && r < m_linhas.size() ? m_linhas.at(r) : QVariantMap();
+    mostraItem();
+    grGe2->setFocus();
+}
+
+void PainelItensOutraNota::recusa(const outras::ErroCampo &erro)
+{
+    mostraItem();
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Erro"), erro.mensagem, QMessageBox::Ok, this);
+    ModalRunner::exec(&box);
+    QLineEdit *e = editDe(erro.campo);
+    if (e && e->isEnabled())
+        e->setFocus();
+}
+
+bool PainelItensOutraNota::saiCampo(QLineEdit *e)
+{
+    leCampos();
+    std::optional<outras::ErroCampo> erro;
+    if (e == EdCodClp) {
+        erro = m_itens->saiClasse(m_item);
+        if (!erro) {
+            const QString clp = m_item.value(QStringLiteral("CODCLP")).toString().trimmed();
+            if (clp == QLatin1String("8"))
+                habilita(false, false, false, true);
+            else if (clp == QLatin1String("9"))
+                habilita(false, false, true, true);
+            else
+                habilita(false, true, true, false);
+        }
+    } else if (e == EdCodGru) {
+        erro = m_itens->saiGrupo(m_item);
+    } else if (e == EdCodSub) {
+        erro = m_itens->saiSubgrupo(m_item);
+    } else if (e == EdCodPro) {
+        erro = m_itens->saiProduto(m_item);
+        if (!erro)
+            for (QLineEdit *c : {EdCodGru, EdCodSub, EdCodPro})
+                c->setEnabled(false);
+    } else if (e == EdCodCfo && m_variante == outras::VarianteItens::NFe
+               && m_item.value(QStringLiteral("CODCLP")).toString().trimmed() == QLatin1String("9")) {
+        erro = m_itens->saiCfoItemLivre(m_item);
+    } else if (e == EdQtpGe2 || e == EdVluGe2) {
+        erro = m_itens->saiQuantidade(m_item);
+    }
+    if (erro) {
+        recusa(*erro);
+        return false;
+    }
+    mostraItem();
+    return true;
+}
+
+void PainelItensOutraNota::avanca(QLineEdit *e)
+{
+    if (e == EdObsGe2) {
+        gravaItem();
+        return;
+    }
+    const QList<QLineEdit *> ordem = {EdCodClp, EdCodGru, EdCodSub, EdCodPro, EdCodCfo, EdClsIpi, EdCodSt1, EdCodSt2,
+                                      EdCodUnd, EdQtpGe2, EdVluGe2, EdIpiGe2, EdIcmGe2, EdDesGe2, EdObsGe2};
+    for (qsizetype i = ordem.indexOf(e) + 1; i < ordem.size(); ++i)
+        if (ordem.at(i)->isEnabled()) {
+            ordem.at(i)->setFocus();
+            return;
+        }
+    gravaItem();
+}
+
+bool PainelItensOutraNota::gravaItem()
+{
+    if (!m_itens || !m_editando)
+        return false;
+    leCampos();
+    if (EdQtpGe2->isEnabled())
+        if (auto erro = m_itens->saiQuantidade(m_item)) {
+            recusa(*erro);
+            return false;
+        }
+    if (auto erro = m_itens->confereGravacao(m_item, EdDesGe2->isEnabled())) {
+        recusa(*erro);
+        return false;
+    }
+    const bool novo = m_lido.isEmpty();
+    const outras::ItensOutraNota::Gravacao g = m_itens->grava(m_item, m_lido);
+    if (g.erro) {
+        recusa(*g.erro);
+        return false;
+    }
+    const int nro = g.item.value(QStringLiteral("NROGE2")).toInt();
+    m_editando = false;
+    m_lido.clear();
+    desabilitaTudo();
+    recarrega(nro);
+    emit gravou();
+    if (novo || nro >= m_itens->cabecalho().qtiGer) {
+        novoItem();
+    } else {
+        grGe2->setCurrentCell(grGe2->currentRow() + 1, 0);
+        m_item = m_linhas.value(grGe2->currentRow());
+        mostraItem();
+        grGe2->setFocus();
+    }
+    return true;
+}
+
+bool PainelItensOutraNota::eventFilter(QObject *o, QEvent *e)
+{
+    if (e->type() != QEvent::KeyPress || !m_itens)
+        return false;
+    const int tecla = static_cast<QKeyEvent *>(e)->key();
+    bool usada = false;
+    Application::guard([&] { usada = trataTecla(o, tecla); });
+    return usada || QWidget::eventFilter(o, e);
+}
+
+bool PainelItensOutraNota::trataTecla(QObject *o, int tecla)
+{
+    if (tecla == Qt::Key_Escape && m_editando) {
+        cancelaItem();
+        return true;
+    }
+    if (tecla == Qt::Key_F12) {
+        emit continuar();
+        return true;
+    }
+    if (o == grGe2) {
+        switch (tecla) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            editaItem();
+            return true;
+        case Qt::Key_Delete:
+            excluiItem();
+            return true;
+        case Qt::Key_Insert:
+            novoItem();
+            return true;
+        case Qt::Key_Down:
+            if (grGe2->currentRow() >= grGe2->rowCount() - 1) {
+                novoItem();
+                return true;
+            }
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+    auto *edit = qobject_cast<QLineEdit *>(o);
+    if (edit && m_editando
+        && (tecla == Qt::Key_Return || tecla == Qt::Key_Enter || tecla == Qt::Key_Tab)) {
+        if (saiCampo(edit))
+            avanca(edit);
+        return true;
+    }
+    return false;
+}

@@ -1,0 +1,98 @@
+#pragma once
+
+// The item area of the other-type note entry form (TfmManNge): the item grid grGe2 and the item
+// boxes of one item, over the windowless item logic outras::ItensOutraNota. Keys: Insert, or Down
+// on the last item, starts a new item; Enter on the grid edits the item shown; Delete on the grid
+// deletes it; Enter or Tab in a box runs that box's exit and moves on; Enter in the remark stores
+// the item; Esc cancels the item being typed. After every write the grid and the header are read
+// again and `gravou` is emitted so the form shows the header totals.
+
+#include <memory>
+
+#include <QVariantMap>
+#include <QWidget>
+
+#include "othernotes/ItensOutraNota.h"
+
+class QLabel;
+class QLineEdit;
+class QTableWidget;
+
+class PainelItensOutraNota : public QWidget
+{
+    Q_OBJECT
+public:
+    PainelItensOutraNota(outras::VarianteItens variante, QWidget *parent = nullptr);
+    ~PainelItensOutraNota() override;
+
+    /// Opens the items of a stored note (the header was stored); the grid takes the focus,
+    /// or a new item starts when the note has none.
+    void abre(const outras::ChaveOutraNota &chave);
+    /// Closes the items (a new header is being typed).
+    void fecha();
+
+    outras::ItensOutraNota *itens() const { return m_itens.get(); }
+    bool editando() const { return m_editando; }
+    const QVariantMap &item() const { return m_item; }
+
+    QTableWidget *grGe2 = nullptr;
+    QLineEdit *EdCodClp = nullptr;
+    QLineEdit *EdCodGru = nullptr;
+    QLineEdit *EdCodSub = nullptr;
+    QLineEdit *EdCodPro = nullptr;
+    QLineEdit *EdCodCfo = nullptr;
+    QLineEdit *EdClsIpi = nullptr;
+    QLineEdit *EdCodSt1 = nullptr;
+    QLineEdit *EdCodSt2 = nullptr;
+    QLineEdit *EdCodUnd = nullptr;
+    QLineEdit *EdQtpGe2 = nullptr;
+    QLineEdit *EdVluGe2 = nullptr;
+    QLineEdit *EdIpiGe2 = nullptr;
+    QLineEdit *EdIcmGe2 = nullptr;
+    QLineEdit *EdTotGe2 = nullptr;
+    QLineEdit *EdDesGe2 = nullptr;
+    QLineEdit *EdObsGe2 = nullptr;
+    QLabel *pnNroGe2 = nullptr;
+
+    void novoItem();
+    void editaItem();
+    void excluiItem();
+    void cancelaItem();
+    /// Checks and stores the item being typed; false when refused (the field is focused).
+    bool gravaItem();
+
+signals:
+    /// An item was stored or deleted: the header (its totals) was read again.
+    void gravou();
+    /// F12 on the items: hand the note to the first step.
+    void continuar();
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override;
+
+private:
+    struct Campo
+    {
+        QLineEdit *edit;
+        QString coluna;
+    };
+    bool trataTecla(QObject *o, int tecla);
+    void recarrega(int nroFoco);
+    void mostraItem();
+    void leCampos();
+    void habilita(bool classe, bool codigos, bool fiscais, bool textos);
+    void desabilitaTudo();
+    bool saiCampo(QLineEdit *e);
+    void avanca(QLineEdit *e);
+    void recusa(const outras::ErroCampo &erro);
+    void contador();
+    QLineEdit *editDe(const QString &coluna) const;
+
+    outras::VarianteItens m_variante;
+    std::unique_ptr<outras::ItensOutraNota> m_itens;
+    QList<QVariantMap> m_linhas;
+    QVariantMap m_item;
+    QVariantMap m_lido;
+    bool m_editando = false;
+    QList<Campo> m_campos;
+};
