@@ -246,11 +246,15 @@ TfmManNge::TfmManNge(TfmManGer *lista, VarianteNota variante) : TfmPadrao(nullpt
             gravaCampo(m_variante == VarianteNota::NFe ? QStringLiteral("ID_FRETE") : QStringLiteral("FRTGER"),
                        EdFrtGer->currentData());
     });
-    connectGuarded(qApp, &QApplication::focusChanged, this, &TfmManNge::focoMudou);
+    m_foco = connectGuarded(qApp, &QApplication::focusChanged, this, &TfmManNge::focoMudou);
     FormCreate();
 }
 
-TfmManNge::~TfmManNge() = default;
+TfmManNge::~TfmManNge()
+{
+    // The focus leaves the form's boxes while its base destroys them: no handler of this form then.
+    QObject::disconnect(m_foco);
+}
 
 QLineEdit *TfmManNge::total(const QString &coluna) const
 {

@@ -130,4 +130,5 @@ private:
     bool m_recusando = false;
     int m_silencio = 0;
     bool m_totaisAbertos = false;
+    QMetaObject::Connection m_foco;
 };

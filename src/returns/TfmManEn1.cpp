@@ -100,11 +100,13 @@ TfmManEn1::TfmManEn1(const ChaveNota &chave, VarianteNota variante, QWidget *par
     monta();
     FormCreate();
     abreRegistro();
-    connectGuarded(qApp, &QApplication::focusChanged, this, [this](QWidget *a, QWidget *b) { focoMudou(a, b); });
+    m_foco = connectGuarded(qApp, &QApplication::focusChanged, this, [this](QWidget *a, QWidget *b) { focoMudou(a, b); });
 }
 
 TfmManEn1::~TfmManEn1()
 {
+    // The focus leaves the form's boxes while its base destroys them: no handler of this form then.
+    QObject::disconnect(m_foco);
     if (s_aberta == this)
         s_aberta = nullptr;
 }

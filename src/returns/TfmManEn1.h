@@ -104,4 +104,5 @@ private:
     bool m_conferindoNota = false;
     QList<QWidget *> m_cabecalho;
     static QPointer<TfmManEn1> s_aberta;
+    QMetaObject::Connection m_foco;
 };
