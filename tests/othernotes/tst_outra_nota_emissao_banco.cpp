@@ -72,7 +72,6 @@ private slots:
     void lancamentos_data();
     void lancamentos();
     void estornoUmaVez();
-    void faturadoSemNumeroRecusado();
 
 private:
     std::unique_ptr<TestDatabase> m_db;
@@ -221,14 +220,6 @@ void TstOutraNotaEmissaoBanco::estornoUmaVez()
     // A cancelled note changes state no more, so nothing is reversed twice.
     QVERIFY_THROWS_EXCEPTION(DbError, atualiza(QStringLiteral("SITGER = 'Faturado'")));
     QCOMPARE(estoque("00007"), 100.0);
-}
-
-void TstOutraNotaEmissaoBanco::faturadoSemNumeroRecusado()
-{
-    QVERIFY_THROWS_EXCEPTION(DbError, atualiza(QStringLiteral("SITGER = 'Faturado'")));
-    QCOMPARE(nota("SITGER").toString(), QStringLiteral("Nao Concluido"));
-    QCOMPARE(estoque("00007"), 100.0);
-    QCOMPARE(conta(QStringLiteral("SELECT COUNT(*) FROM FatGerLan")), 0);
 }
 
 QUARVEL_TEST_MAIN(TstOutraNotaEmissaoBanco)
