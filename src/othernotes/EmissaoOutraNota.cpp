@@ -124,12 +124,7 @@ QString confereParcelas(qint64 total, qint64 lancado)
                            : QStringLiteral("Total de Vencimentos Informados é Maior que o Total a ser Lançado.");
 }
 
-bool exigeSomaParcelas(bool nfe, const QString &intFin, const QString &codPfa)
-{
-    if (intFin.trimmed() != QLatin1String("Sim"))
-        return false;
-    return !(nfe && codPfa.trimmed() == QLatin1String("6.125"));
-}
+bool exigeSomaParcelas(const QString &intFin) { return intFin.trimmed() == QLatin1String("Sim"); }
 
 Situacao le(const ChaveNota &chave)
 {

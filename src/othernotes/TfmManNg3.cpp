@@ -1,5 +1,6 @@
 #include "othernotes/TfmManNg3.h"
 
+#include <QApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -42,7 +43,6 @@ qint64 ng3Centavos(const Decimal &d) { return (d * Decimal(100)).toLongLong(); }
 TfmManNg3::TfmManNg3(const CadeiaNota &cadeia, QWidget *parent)
     : TfmPassoNota(cadeia, kNg3Variantes, parent)
     , m_nota(*cadeia.nota())
-    , m_nfe(cadeia.variante() == VarianteNota::NFe)
 {
     auto *lay = new QVBoxLayout(this);
     auto *PaintBox = new CabecalhoDegrade(this);
@@ -117,6 +117,14 @@ TfmManNg3::TfmManNg3(const CadeiaNota &cadeia, QWidget *parent)
     lay->addLayout(botoes);
     connectGuarded(bContinuar, &QPushButton::clicked, this, &TfmManNg3::bContinuarClick);
     connectGuarded(bRetornar, &QPushButton::clicked, this, &TfmManNg3::bRetornarClick);
+    connectGuarded(EdPraGe3, &QLineEdit::editingFinished, this, &TfmManNg3::EdPraGe3Exit);
+    connectGuarded(EdDtvGe3, &QLineEdit::editingFinished, this, &TfmManNg3::EdDtvGe3Exit);
+    // Leaving the line for another control of the step saves it (Enter past the bank does).
+    connectGuarded(qApp, &QApplication::focusChanged, this, [this](QWidget *antes, QWidget *agora) {
+        const QList<QWidget *> linha{EdPraGe3, EdDtvGe3, EdVlpGe3, EdCodBan};
+        if (m_emLinha && linha.contains(antes) && agora && !linha.contains(agora) && agora->window() == this)
+            SalvaLinha();
+    });
     resize(640, 420);
     FormCreate();
 }
@@ -363,20 +371,6 @@ bool TfmManNg3::eventFilter(QObject *o, QEvent *e)
                 usada = true;
                 return;
             }
-            if (tecla == Qt::Key_Return || tecla == Qt::Key_Enter || tecla == Qt::Key_Tab) {
-                if (o == EdPraGe3) {
-                    EdPraGe3Exit();
-                    EdDtvGe3->setFocus();
-                } else if (o == EdDtvGe3) {
-                    EdDtvGe3Exit();
-                    EdVlpGe3->setFocus();
-                } else if (o == EdVlpGe3) {
-                    EdCodBan->setFocus();
-                } else if (o == EdCodBan) {
-                    SalvaLinha();
-                }
-                usada = true;
-            }
         });
         if (usada)
             return true;
@@ -390,8 +384,7 @@ void TfmManNg3::bContinuarClick()
         return;
     m_nota.rele();
     Query &ger = m_nota.cabecalho();
-    if (outras::emissao::exigeSomaParcelas(m_nfe, ger.field(QStringLiteral("INTFIN")).asString(),
-                                           ger.field(QStringLiteral("CODPFA")).asString())) {
+    if (outras::emissao::exigeSomaParcelas(ger.field(QStringLiteral("INTFIN")).asString())) {
         const QString erro = outras::emissao::confereParcelas(ng3Centavos(ger.field(QStringLiteral("TOTGE1")).asDecimal()),
                                                               ng3Centavos(ger.field(QStringLiteral("LANGER")).asDecimal()));
         if (!erro.isEmpty())

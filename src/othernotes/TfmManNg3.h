@@ -17,8 +17,7 @@ class QPushButton;
 /// write. Enter on the list edits an instalment, Down on the last one starts a new one, Delete
 /// removes one; in the line the days give the due date and the due date the days; Esc leaves the
 /// line, then the step. F12 from the list checks that the instalments add up to the note's total
-/// in cents (the NF-e of the billing pattern "6.125" excepted), asks "Confirmar Documento Fiscal
-/// ?" and opens the issue.
+/// in cents (for every billing pattern), asks "Confirmar Documento Fiscal ?" and opens the issue.
 class TfmManNg3 : public TfmPassoNota
 {
     Q_OBJECT
@@ -58,7 +57,6 @@ private:
     QDate dataNota() const;
 
     NotaEmEmissao &m_nota;
-    bool m_nfe;
     bool m_mostrado = false;
     bool m_emLinha = false;
     int m_seqEditada = 0; ///< 0: a new line

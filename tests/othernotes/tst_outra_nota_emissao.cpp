@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -23,7 +24,10 @@
 #include "othernotes/EmissaoOutraNota.h"
 #include "othernotes/OutrasNotas.h"
 #include "othernotes/PassosOutraNota.h"
+#include "othernotes/PainelItensOutraNota.h"
 #include "othernotes/RegistroOutrasNotas.h"
+#include "othernotes/TfmManGer.h"
+#include "othernotes/TfmManNge.h"
 #include "othernotes/TfmManIng.h"
 #include "othernotes/TfmManNg1.h"
 #include "othernotes/TfmManNg2.h"
@@ -34,8 +38,12 @@
 #include "platform/db/Query.h"
 #include "platform/files/Paths.h"
 #include "platform/widgets/ModalRunner.h"
+#include "services/Funcoes.h"
+#include "services/Globais.h"
 
 using namespace outras::emissao;
+
+Q_DECLARE_METATYPE(VarianteNota)
 
 namespace {
 const ChaveNota kNota{9, QDate(2026, 12, 10), 70};
@@ -93,6 +101,7 @@ class TstOutraNotaEmissao : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase() { registraOutrasNotas(); }
     void init();
     void cleanup();
 
@@ -101,6 +110,10 @@ private slots:
     void nfeComParcelasParaEnvio();
     void numeroForaDeSequenciaRecusado();
     void duasMesasNuncaUmNumero();
+    void nfeMantidaEmPapelNuncaVaiParaEnvio();
+    void parcelasPorTeclas_data();
+    void parcelasPorTeclas();
+    void f12DaEntradaEmiteEComecaOutra();
 
 private:
     std::unique_ptr<TestDatabase> m_db;
@@ -279,6 +292,131 @@ void TstOutraNotaEmissao::duasMesasNuncaUmNumero()
     fatura(kNota, 42, Modo::Papel, le(kNota).lida);
     QCOMPARE(campo("NRONFS").toInt(), 42);
     QCOMPARE(Database::scalar("SELECT COUNT(*) FROM FatGer WHERE CODEMP = 9 AND NRONFS = 41").toInt(), 1);
+}
+
+void TstOutraNotaEmissao::nfeMantidaEmPapelNuncaVaiParaEnvio()
+{
+    // The NF-e dialog over a note kept on paper (FLGNFE "Nao"): asked, printed, and left out of
+    // the send list.
+    ModalRunner::enqueue([](QDialog *d) {
+        auto &ing = *qobject_cast<TfmManIng *>(d);
+        Respostas::sim(); // "Confirma emissão da nota fiscal ?"
+        Respostas::sim(); // the postings
+        Respostas::ok();  // "Posicione ..."
+        Respostas::sim(); // "Nota Impressa Corretamente"
+        ing.bcontinuar->click();
+    });
+    QVERIFY(CadeiaNota(tipoOutrasNotas(VarianteNota::NFe), kNota).executa(PassoNota::Emissao, nullptr));
+    QCOMPARE(Respostas::mostradas().first().texto(), QStringLiteral("Confirma emissão da nota fiscal ?"));
+    QCOMPARE(m_impressas.size(), 1);
+    QCOMPARE(campo("SITGER").toString(), QStringLiteral("Faturado"));
+    QCOMPARE(campo("FLGNFE").toString(), QStringLiteral("Nao"));
+    QCOMPARE(campo("FLGIMP").toString(), QStringLiteral("Sim"));
+    QCOMPARE(Database::scalar("SELECT COUNT(*) FROM FatGer WHERE NUMGER = 70 AND "
+                              + tipoOutrasNotas(VarianteNota::NFe).condicaoEnvio)
+                 .toInt(),
+             0);
+}
+
+void TstOutraNotaEmissao::parcelasPorTeclas_data()
+{
+    QTest::addColumn<VarianteNota>("variante");
+    QTest::newRow("paper") << VarianteNota::Papel;
+    QTest::newRow("NF-e of the pattern 6.125") << VarianteNota::NFe;
+}
+
+void TstOutraNotaEmissao::parcelasPorTeclas()
+{
+    QFETCH(VarianteNota, variante);
+    Database::exec("UPDATE FatGer SET INTFIN = 'Sim', CODPFA = '6.125', FLGNFE = 'Sim' WHERE NUMGER = 70");
+    Cabecalho c;
+    outras::NotaOutraEmEmissao nota(variante, *c.ger, c.ds);
+    ModalRunner::enqueue([](QDialog *d) {
+        auto &ng3 = *qobject_cast<TfmManNg3 *>(d);
+        QApplication::setActiveWindow(&ng3);
+        // No instalment yet: a new one in the panel, 0 days, due on the note's date, bank 888.
+        QVERIFY(ng3.emLinha());
+        QCOMPARE(ng3.EdDtvGe3->text(), QStringLiteral("10/12/2026"));
+        QCOMPARE(ng3.EdCodBan->text(), QStringLiteral("888"));
+        // 30 days give the due date; a value of 0 is refused on leaving the line.
+        ng3.EdPraGe3->setFocus();
+        ng3.EdPraGe3->setText(QStringLiteral("30"));
+        ng3.EdDtvGe3->setFocus();
+        QCOMPARE(ng3.EdDtvGe3->text(), QStringLiteral("09/01/2027"));
+        ng3.EdVlpGe3->setFocus();
+        ng3.EdCodBan->setFocus();
+        Respostas::ok();
+        QTest::keyClick(ng3.EdCodBan, Qt::Key_Return);
+        QCOMPARE(Respostas::ultima().texto(), QStringLiteral("Valor da Parcela para o Vencimento não Informado"));
+        // 100.00 and 50.00 of 200.00: saved line by line, each followed by a new one.
+        for (const char *v : {"100", "50"}) {
+            QApplication::setActiveWindow(&ng3); // back from the message
+            ng3.EdVlpGe3->setFocus();
+            ng3.EdVlpGe3->setText(QString::fromLatin1(v));
+            ng3.EdCodBan->setFocus();
+            QTest::keyClick(ng3.EdCodBan, Qt::Key_Return);
+        }
+        QCOMPARE(ng3.grGe3->rowCount(), 2);
+        QCOMPARE(ng3.pnSldGer->text(), QStringLiteral("50,00"));
+        // Esc leaves the new line; F12 from the list: the sum is checked on every pattern.
+        QTest::keyClick(d, Qt::Key_Escape);
+        QVERIFY(!ng3.emLinha());
+        Respostas::ok();
+        QTest::keyClick(d, Qt::Key_F12);
+        QCOMPARE(Respostas::ultima().texto(),
+                 QStringLiteral("Total de Vencimentos Informados é Menor que o Valor a ser Lançado."));
+        QApplication::setActiveWindow(&ng3);
+        // Deleting the first: the second takes its sequence and number.
+        ng3.grGe3->setCurrentCell(0, 0);
+        QTest::keyClick(ng3.grGe3, Qt::Key_Delete);
+        QCOMPARE(ng3.grGe3->rowCount(), 1);
+        QTest::keyClick(d, Qt::Key_Escape);
+    });
+    QVERIFY(!CadeiaNota(tipoOutrasNotas(variante), nota).executa(PassoNota::Vencimentos, &c.dono));
+    QCOMPARE(Database::scalar("SELECT SEQGE3 || ':' || NROGE3 || ':' || VLPGE3 FROM FatGe3 WHERE NUMGER = 70").toString(),
+             QStringLiteral("1:1:50.0000"));
+    QCOMPARE(campo("LANGER").toDouble(), 50.0);
+    QCOMPARE(campo("SITGER").toString(), QStringLiteral("Nao Concluido"));
+}
+
+void TstOutraNotaEmissao::f12DaEntradaEmiteEComecaOutra()
+{
+    LimpaGlobais();
+    gDireitos = QStringLiteral("SSSSS");
+    ContextoAtual().codEmp = 9;
+    ContextoAtual().ufEmp = QStringLiteral("SP");
+    ContextoAtual().flgDel = QStringLiteral("Nao");
+    std::unique_ptr<TfmManGer> f(new TfmManGer(nullptr, VarianteNota::Papel));
+    f->show();
+    QApplication::setActiveWindow(f.get());
+    (void)QTest::qWaitForWindowActive(f.get());
+    f->bbPesquisa->click();
+    QVERIFY(f->FatGer->locate("NUMGER", 70));
+    f->bEditar->click();
+    TfmManNge *e = f->entradaAberta();
+    QVERIFY(e);
+    // Esc on the first step: back on the entry form, the note as it was.
+    ModalRunner::enqueue([](QDialog *d) { QTest::keyClick(d, Qt::Key_Escape); });
+    emit e->Itens->continuar();
+    QCOMPARE(e->NotaEmitida, QStringLiteral("N"));
+    QCOMPARE(campo("CODCF1").toString(), QStringLiteral("XXXX"));
+    // The whole chain: issued, and the entry form starts a new note.
+    ModalRunner::enqueue(continua);
+    ModalRunner::enqueue(continua);
+    Respostas::ok();
+    ModalRunner::enqueue([](QDialog *d) {
+        Respostas::sim();
+        Respostas::ok();
+        Respostas::sim();
+        qobject_cast<TfmManIng *>(d)->bcontinuar->click();
+    });
+    emit e->Itens->continuar();
+    QCOMPARE(campo("SITGER").toString(), QStringLiteral("Faturado"));
+    QCOMPARE(e->FatGer->state(), Query::Insert);
+    QCOMPARE(e->NotaEmitida, QStringLiteral("N"));
+    e->NotaEmitida = QStringLiteral("S");
+    e->close();
+    LimpaGlobais();
 }
 
 QUARVEL_TEST_MAIN(TstOutraNotaEmissao)

@@ -264,11 +264,10 @@ void TstOutraNotaPassos::somaParcelas()
     QFETCH(qint64, lancado);
     QFETCH(QString, mensagem);
     QCOMPARE(confereParcelas(total, lancado), mensagem);
-    // Who is checked: every pattern, except the NF-e's "6.125"; only notes with receivables.
-    QVERIFY(exigeSomaParcelas(false, "Sim", "6.125"));
-    QVERIFY(!exigeSomaParcelas(true, "Sim", "6.125"));
-    QVERIFY(exigeSomaParcelas(true, "Sim", "5.949"));
-    QVERIFY(!exigeSomaParcelas(false, "Nao", "5.949"));
+    // Every note with receivables is checked, whatever its pattern; only those.
+    QVERIFY(exigeSomaParcelas("Sim"));
+    QVERIFY(exigeSomaParcelas("Sim "));
+    QVERIFY(!exigeSomaParcelas("Nao"));
 }
 
 void TstOutraNotaPassos::numero_data()
