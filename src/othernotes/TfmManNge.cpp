@@ -266,12 +266,6 @@ TfmManNge::TfmManNge(TfmManGer *lista, VarianteNota variante) : TfmPadrao(nullpt
     FormCreate();
 }
 
-TfmManNge::~TfmManNge()
-{
-    // The focus leaves the form's boxes while its base destroys them: no handler of this form then.
-    QObject::disconnect(m_foco);
-}
-
 QLineEdit *TfmManNge::total(const QString &coluna) const
 {
     for (QLineEdit *e : totais)
