@@ -58,7 +58,7 @@ CREATE TABLE FatGerLan (
     CODGRU     VARCHAR(3),
     CODSUB     VARCHAR(4),
     CODPRO     VARCHAR(5),
-    QTDLAN     NUMERIC(15,4) DEFAULT 0,          -- stock: quantity taken out
+    QTDLAN     NUMERIC(15,4) DEFAULT 0,          -- stock: quantity taken out (an entry note: negative)
     ID_FINCRE  INTEGER,                          -- receivable: the title and instalment posted
     SEQCRP     INTEGER,
     VALLAN     NUMERIC(15,2) DEFAULT 0,          -- receivable: the instalment's amount
@@ -194,6 +194,7 @@ CREATE PROCEDURE GER_LANCA (PE INTEGER, PD DATE, PN INTEGER)
 AS
   DECLARE atuest VARCHAR(3);
   DECLARE intfin VARCHAR(3);
+  DECLARE tippfa VARCHAR(7);
   DECLARE nronfs INTEGER;
   DECLARE codcli INTEGER;
   DECLARE codven INTEGER;
@@ -215,10 +216,10 @@ AS
 BEGIN
   IF (EXISTS (SELECT 1 FROM FatGerLan WHERE ID_FATGER = :PN)) THEN
     EXIT;
-  SELECT TRIM(ATUEST), TRIM(INTFIN), COALESCE(NRONFS, 0), CODCLI, COALESCE(CODVEN, 0),
+  SELECT TRIM(ATUEST), TRIM(INTFIN), TRIM(TIPPFA), COALESCE(NRONFS, 0), CODCLI, COALESCE(CODVEN, 0),
          COALESCE(DTEFAT, CURRENT_DATE), COALESCE(TOTGE1, 0)
     FROM FatGer WHERE CODEMP = :PE AND DTEGER = :PD AND NUMGER = :PN
-    INTO :atuest, :intfin, :nronfs, :codcli, :codven, :dtefat, :total;
+    INTO :atuest, :intfin, :tippfa, :nronfs, :codcli, :codven, :dtefat, :total;
   antes = FAT_CALC_LE();
   EXECUTE PROCEDURE FAT_CALC_POE ('1');
   IF (atuest = 'Sim') THEN
@@ -229,6 +230,9 @@ BEGIN
         HAVING SUM(QTPGE2) <> 0
           INTO :codeit, :clp, :gru, :sub, :pro, :qtd DO
     BEGIN
+      -- A note of type "Entrada" brings its goods in: the same posting with the sign turned.
+      IF (tippfa = 'Entrada') THEN
+        qtd = -qtd;
       UPDATE EstQte SET QTDQTE = QTDQTE - :qtd
        WHERE CODEMP = :codeit AND CODCLP = :clp AND CODGRU = :gru AND CODSUB = :sub AND CODPRO = :pro;
       IF (ROW_COUNT = 0) THEN

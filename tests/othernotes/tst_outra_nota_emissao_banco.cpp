@@ -155,12 +155,14 @@ void TstOutraNotaEmissaoBanco::lancamentos_data()
     QTest::addColumn<double>("estoque8");
     QTest::addColumn<QString>("titulo"); // instalment values of the title, "" = no title
     QTest::addColumn<int>("registros");
+    QTest::addColumn<QString>("tipo"); // the note's type: an entry note brings its goods in
 
-    QTest::newRow("stock and two instalments") << "Sim" << "Sim" << 2 << 95.0 << 90.0 << "30|30" << 4;
-    QTest::newRow("stock and no instalment: one for the note") << "Sim" << "Sim" << 0 << 95.0 << 90.0 << "60" << 3;
-    QTest::newRow("stock only") << "Sim" << "Nao" << 2 << 95.0 << 90.0 << "" << 2;
-    QTest::newRow("receivables only") << "Nao" << "Sim" << 2 << 100.0 << 100.0 << "30|30" << 2;
-    QTest::newRow("nothing") << "Nao" << "Nao" << 0 << 100.0 << 100.0 << "" << 0;
+    QTest::newRow("stock and two instalments") << "Sim" << "Sim" << 2 << 95.0 << 90.0 << "30|30" << 4 << "Saida";
+    QTest::newRow("stock and no instalment: one for the note") << "Sim" << "Sim" << 0 << 95.0 << 90.0 << "60" << 3 << "Saida";
+    QTest::newRow("stock only") << "Sim" << "Nao" << 2 << 95.0 << 90.0 << "" << 2 << "Saida";
+    QTest::newRow("receivables only") << "Nao" << "Sim" << 2 << 100.0 << 100.0 << "30|30" << 2 << "Saida";
+    QTest::newRow("nothing") << "Nao" << "Nao" << 0 << 100.0 << 100.0 << "" << 0 << "Saida";
+    QTest::newRow("entry note: stock comes in") << "Sim" << "Nao" << 0 << 105.0 << 110.0 << "" << 2 << "Entrada";
 }
 
 void TstOutraNotaEmissaoBanco::lancamentos()
@@ -172,9 +174,10 @@ void TstOutraNotaEmissaoBanco::lancamentos()
     QFETCH(double, estoque8);
     QFETCH(QString, titulo);
     QFETCH(int, registros);
+    QFETCH(QString, tipo);
     for (int i = 1; i <= parcelas; ++i)
         parcela(i, i, "30");
-    atualiza(QStringLiteral("ATUEST = '%1', INTFIN = '%2', NRONFS = 41, FLGNFS = '*'").arg(atuest, intfin));
+    atualiza(QStringLiteral("ATUEST = '%1', INTFIN = '%2', TIPPFA = '%3', NRONFS = 41, FLGNFS = '*'").arg(atuest, intfin, tipo));
     atualiza(QStringLiteral("SITGER = 'Faturado'"));
 
     QCOMPARE(estoque("00007"), estoque7);
@@ -196,7 +199,7 @@ void TstOutraNotaEmissaoBanco::lancamentos()
         QCOMPARE(Database::scalar(QStringLiteral("SELECT QTDLAN FROM FatGerLan WHERE ID_FATGER = 70 AND TIPLAN = 'ESTOQUE' "
                                                  "AND CODPRO = '00007'"))
                      .toDouble(),
-                 5.0);
+                 tipo == QLatin1String("Entrada") ? -5.0 : 5.0);
     QCOMPARE(Database::scalar(QStringLiteral("SELECT QTDNFS FROM GerEmp WHERE CODEMP = 9")).toInt(), 41);
 }
 
