@@ -1,0 +1,126 @@
+#include "rma/TfmManIro.h"
+
+#include <QHBoxLayout>
+#include <QIntValidator>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+#include "controls/Mensagens.h"
+#include "controls/PintaDegrade.h"
+#include "invoice/EmissaoNota.h"
+#include "notes/NotaEmEmissao.h"
+#include "platform/widgets/Application.h"
+#include "rma/NotaRomaneio.h"
+
+namespace {
+const TextosVariante kIroVariantes[] = {
+    {VarianteNota::Papel, "fmManIro", "Emissão de Nota Fiscal (Romaneio)"},
+    {VarianteNota::NFe, "fmManIro", "Emissão de Nota Fiscal (Romaneio)"},
+};
+}
+
+TfmManIro::TfmManIro(const CadeiaNota &cadeia, QWidget *parent)
+    : TfmPassoNota(cadeia, kIroVariantes, parent), m_nota(*cadeia.nota())
+{
+    auto *lay = new QVBoxLayout(this);
+    auto *cab = new CabecalhoDegrade(this);
+    cab->setObjectName(QStringLiteral("PaintBox"));
+    cab->setMinimumHeight(8);
+    lay->addWidget(cab);
+    auto *linha = new QHBoxLayout;
+    linha->addWidget(new QLabel(QStringLiteral("Próxima Nota Fiscal a Ser Emitida :"), this));
+    EdNroNfs = new QLineEdit(this);
+    EdNroNfs->setObjectName(QStringLiteral("EdNroNfs"));
+    EdNroNfs->setAlignment(Qt::AlignRight);
+    EdNroNfs->setValidator(new QIntValidator(0, 999999999, EdNroNfs));
+    linha->addWidget(EdNroNfs);
+    lay->addLayout(linha);
+    auto *botoes = new QHBoxLayout;
+    botoes->addStretch();
+    bretornar = new QPushButton(QStringLiteral("&Retornar"), this);
+    bretornar->setObjectName(QStringLiteral("bretornar"));
+    BitBtn1 = new QPushButton(QStringLiteral("&Confirmar"), this);
+    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    for (QPushButton *b : {bretornar, BitBtn1}) {
+        b->setAutoDefault(false);
+        botoes->addWidget(b);
+    }
+    lay->addLayout(botoes);
+    setMinimumWidth(360);
+    connectGuarded(BitBtn1, &QPushButton::clicked, this, &TfmManIro::BitBtn1Click);
+    connectGuarded(bretornar, &QPushButton::clicked, this, &TfmManIro::bretornarClick);
+    FormCreate();
+}
+
+void TfmManIro::showEvent(QShowEvent *e)
+{
+    TfmPassoNota::showEvent(e);
+    if (m_mostrado)
+        return;
+    m_mostrado = true;
+    Application::guard([this] { FormShow(); });
+}
+
+void TfmManIro::FormShow()
+{
+    // The number is only proposed here; it is written with the issue.
+    const NotaRomaneio::Situacao s = NotaRomaneio::Le(NotaRomaneio::ChaveDe(cadeia().chave()));
+    const int numero = s.nroNfs > 0 ? s.nroNfs : s.proximo;
+    EdNroNfs->setText(QString::number(qMax(0, numero)));
+    EdNroNfs->setFocus();
+    EdNroNfs->selectAll();
+}
+
+void TfmManIro::bretornarClick()
+{
+    const NotaRomaneio::Situacao s = NotaRomaneio::Le(NotaRomaneio::ChaveDe(cadeia().chave()));
+    if (s.sitNfs == Romaneio::Concluido)
+        m_nota.marcaEmitida();
+    reject();
+}
+
+void TfmManIro::BitBtn1Click()
+{
+    const Romaneio::Chave k = NotaRomaneio::ChaveDe(cadeia().chave());
+    const QString texto = EdNroNfs->text().trimmed();
+    bool inteiro = false;
+    const int numero = texto.toInt(&inteiro);
+    if (!inteiro)
+        ErroNoCampo(QStringLiteral("Número da Nota Fiscal Inválido: Informe um Número Inteiro."), EdNroNfs);
+    const NotaRomaneio::Situacao s = NotaRomaneio::Le(k);
+    if (s.sitNfs != Romaneio::AguardandoNota) {
+        // No longer waiting (issued, returned or cancelled meanwhile): said, and the wizard ends.
+        const Romaneio::Aceite a = Romaneio::Aceita(Romaneio::Acao::NotaFiscal, Romaneio::Estado{s.sitNfs, s.nroNfs, {}, {}});
+        if (!a.mensagem.isEmpty())
+            MostraMensagem(a.mensagem, QStringLiteral("E"));
+        m_nota.rele();
+        m_nota.marcaEmitida();
+        accept();
+        return;
+    }
+    const QString recusa = NotaRomaneio::ConfereNumero(k, numero, s.nfe);
+    if (!recusa.isEmpty())
+        ErroNoCampo(recusa, EdNroNfs);
+    if (MostraMensagem(EmissaoNota::textoConfirmacao(s.atuEst, s.intFin), QStringLiteral("O")) != 1) {
+        EdNroNfs->setFocus();
+        return;
+    }
+    try {
+        NotaRomaneio::Confirma(k, numero, s.lida);
+    } catch (...) {
+        // Nothing was written: the step stays open on the number.
+        Application::guard([this] {
+            m_nota.rele();
+            m_nota.edita();
+        });
+        EdNroNfs->setFocus();
+        throw;
+    }
+    EdNroNfs->setEnabled(false);
+    m_nota.rele();
+    m_nota.marcaEmitida();
+    accept();
+}
