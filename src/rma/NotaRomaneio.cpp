@@ -236,4 +236,24 @@ void Confirma(const Romaneio::Chave &k, int numero, const QVariantMap &lida)
         .atualiza();
 }
 
+void MarcaImpressa(const Romaneio::Chave &k, const QVariantMap &lida)
+{
+    EscritaGuardada(QStringLiteral("CmpNfs"))
+        .chave(QStringLiteral("CODEMP"), k.codEmp)
+        .chave(QStringLiteral("DTENFS"), k.dteNfs)
+        .chave(QStringLiteral("SEQNFS"), k.seqNfs)
+        .exige(QStringLiteral("SITNFS"), Romaneio::Concluido)
+        .altera(QStringLiteral("FLGATU"), lida.value(QStringLiteral("FLGATU")), QStringLiteral("F"))
+        .altera(QStringLiteral("FLGIMP"), lida.value(QStringLiteral("FLGIMP")), QStringLiteral("Sim"))
+        .atualiza();
+}
+
+QVariantMap LeMarcasImpressao(const Romaneio::Chave &k)
+{
+    QSqlQuery q = Database::exec(QStringLiteral("Select FlgAtu, FlgImp From CmpNfs") + kOnde, parametros(k));
+    if (!q.next())
+        return {};
+    return {{QStringLiteral("FLGATU"), Database::cleaned(q.value(0))}, {QStringLiteral("FLGIMP"), Database::cleaned(q.value(1))}};
+}
+
 } // namespace NotaRomaneio

@@ -75,4 +75,10 @@ QString ConfereNumero(const Romaneio::Chave &k, int numero, bool nfe);
 /// note for the send (FLGNFE "Sim", ENVNFE "Nao").
 void Confirma(const Romaneio::Chave &k, int numero, const QVariantMap &lida);
 
+/// The paper note came out right: FLGATU "F" and FLGIMP "Sim" on a concluded note, guarded
+/// against the marks as read before the print (`lida`: FLGATU, FLGIMP).
+void MarcaImpressa(const Romaneio::Chave &k, const QVariantMap &lida);
+/// FLGATU and FLGIMP as read now.
+QVariantMap LeMarcasImpressao(const Romaneio::Chave &k);
+
 } // namespace NotaRomaneio

@@ -13,6 +13,10 @@ class QPushButton;
 /// "*"). A company that issues NF-e finds the note on the send list (FLGNFE "Sim", ENVNFE "Nao",
 /// set by the database). A refused number writes nothing and leaves the step open on the
 /// number; a packing list that no longer waits is refused and the wizard ends.
+/// A paper company issues through the paper command instead ("&Confirmar", F12): the number is
+/// checked against the company's sequence (a number out of it only with "SIM" typed), the note
+/// issued as above, then printed on LINCOL.TXT (ImpressaoNotaRomaneio) and, once the person says
+/// it came out right, marked printed (FLGATU "F", FLGIMP "Sim"); otherwise it may be printed again.
 class TfmManIro : public TfmPassoNota
 {
     Q_OBJECT
@@ -21,14 +25,16 @@ public:
 
     QLineEdit *EdNroNfs;
     QPushButton *BitBtn1, *bretornar;
+    QPushButton *bcontinuar; ///< the paper command, shown for a paper company
 
     void FormShow();
     void BitBtn1Click(); ///< "&Confirmar"
     void bretornarClick();
+    void bcontinuarClick(); ///< paper issue and print
 
 protected:
     void teclaRetornar() override { bretornarClick(); }
-    void teclaContinuar() override { BitBtn1Click(); }
+    void teclaContinuar() override;
     void showEvent(QShowEvent *e) override;
 
 private:

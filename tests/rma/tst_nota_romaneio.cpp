@@ -6,21 +6,29 @@
 // step open, F3 with its question, and a packing list returned by another desk before F4.
 
 #include <QApplication>
+#include <QFile>
 #include <QLabel>
 #include <QPointer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "Respostas.h"
 #include "SegundaConexao.h"
 #include "TestDatabase.h"
 #include "controls/FocusColor.h"
+#include "invoice/print/ImpressaoLayoutNota.h"
+#include "invoice/print/LayoutNota.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
+#include "platform/files/Paths.h"
+#include "platform/files/Win1252.h"
+#include "platform/textprint/TextPrintOutput.h"
 #include "platform/widgets/DbGrid.h"
 #include "platform/widgets/ModalRunner.h"
+#include "rma/ImpressaoNotaRomaneio.h"
 #include "rma/NotaRomaneio.h"
 #include "rma/RegistroRma.h"
 #include "rma/TfmManIro.h"
@@ -94,6 +102,10 @@ void textoDoItem(const Romaneio::Chave &k, int nro, const QString &codTxf, const
                    {{"t", codTxf}, {"c", clsIpi}, {"e", k.codEmp}, {"d", k.dteNfs}, {"s", k.seqNfs}, {"n", nro}});
 }
 
+QString dadosNota() { return qEnvironmentVariable("QUARVEL_SOURCE_DIR") + QStringLiteral("/tests/rma/data/nota"); }
+
+QStringList linhasDe(const QByteArray &bytes) { return QString::fromLatin1(bytes).split(QStringLiteral("\r\n")); }
+
 QStringList mostradas()
 {
     QStringList t;
@@ -126,19 +138,32 @@ private slots:
     void assistenteAteAEmissao_data();
     void assistenteAteAEmissao();
     void passoDoisRecusaNFe();
+    void numeroRecusadoFicaAberto_data();
     void numeroRecusadoFicaAberto();
     void listaF3Pergunta_data();
     void listaF3Pergunta();
     void f4SemRomaneioNadaAbre();
     void passoUmRecusaQuemNaoAguarda();
+    void paginasDaNota_data();
+    void paginasDaNota();
+    void emissaoEmPapel_data();
+    void emissaoEmPapel();
+    void impressaoNaoConfirmadaImprimeDeNovo();
 
 private:
+    QTemporaryDir m_dir;
+    QString impressa() const { return m_dir.filePath(QStringLiteral("nota.prn")); }
     std::unique_ptr<TestDatabase> m_db;
     QPointer<TfmManLro> m_lista;
     TfmManLro *abreLista();
 };
 
-void TestNotaRomaneio::initTestCase() { registraRma(); }
+void TestNotaRomaneio::initTestCase()
+{
+    registraRma();
+    QVERIFY(Win1252::writeFile(m_dir.filePath("Config.ini"),
+                               "[ImpressaoNota]\r\nDestino=Arquivo\r\nArquivo=" + impressa() + "\r\n"));
+}
 
 void TestNotaRomaneio::init()
 {
@@ -146,6 +171,11 @@ void TestNotaRomaneio::init()
     m_db = std::make_unique<TestDatabase>(false, QString::fromUtf8(kRomaneioFixture)
                                                      + QStringLiteral("INSERT INTO EstTxf (CODTXF, DSCTXF) VALUES ('T1', 'IPI SUSPENSO CONFORME ART 29');\n"
                                                                       "INSERT INTO EstTxf (CODTXF, DSCTXF) VALUES ('T2', 'RETORNO DE CONSERTO');\n"));
+    // Paper notes of two items a physical note, on the tests' own form of 12 rows.
+    Database::exec("INSERT INTO FatPar (ID_FATPAR, QTDLIN, QTDNOT, IMPREF) VALUES (1, 2, 12, 'Nao')");
+    Paths::setSettingsDir(m_dir.path());
+    Paths::setDataDir(dadosNota());
+    QFile::remove(impressa());
     ContextoLogin &c = ContextoAtual();
     c.codEmp = 1;
     c.ufEmp = QStringLiteral("SP");
@@ -414,8 +444,14 @@ void TestNotaRomaneio::assistenteAteAEmissao()
                 auto *p4 = qobject_cast<TfmManIro *>(d4);
                 QVERIFY(p4);
                 proposto = p4->EdNroNfs->text();
+                QCOMPARE(p4->bcontinuar->isVisible(), empresa == 1);
+                QCOMPARE(p4->BitBtn1->isVisible(), empresa == 2);
                 Respostas::sim(); // the postings
-                tecla(p4->BitBtn1, Qt::Key_F12);
+                if (empresa == 1) {
+                    Respostas::ok();  // position the form
+                    Respostas::sim(); // printed right
+                }
+                tecla(p4, Qt::Key_F12);
             });
             tecla(p3, Qt::Key_F12);
         });
@@ -430,6 +466,9 @@ void TestNotaRomaneio::assistenteAteAEmissao()
     QCOMPARE(coluna(k, "NOMTRA").toString(), QString("TRANSPORTES RAPIDOS"));
     QCOMPARE(coluna(k, "OB1NFS").toString().trimmed(), linhaUm.trimmed());
     QCOMPARE(coluna(k, "FLGNFE").toString(), flgNfe);
+    // Paper: printed and marked; NF-e: left for the send, nothing printed.
+    QCOMPARE(QFile::exists(impressa()), empresa == 1);
+    QCOMPARE(coluna(k, "FLGIMP").toString(), QString(empresa == 1 ? "Sim" : "Nao"));
     // The whole list again: the other packing list still waits, the issued one left.
     QCOMPARE(m_lista->CmpNfs->recordCount(), 1);
     QCOMPARE(m_lista->CmpNfs->value(QStringLiteral("SEQNFS")).toInt(), outro.seqNfs);
@@ -462,10 +501,22 @@ void TestNotaRomaneio::passoDoisRecusaNFe()
     QCOMPARE(coluna(k, "SITNFS").toString(), Romaneio::AguardandoNota);
 }
 
+void TestNotaRomaneio::numeroRecusadoFicaAberto_data()
+{
+    QTest::addColumn<int>("empresa");
+    QTest::addColumn<QString>("serie");
+    QTest::newRow("paper company") << 1 << "NF";
+    QTest::newRow("NF-e company") << 2 << "NFE";
+}
+
 void TestNotaRomaneio::numeroRecusadoFicaAberto()
 {
-    Database::exec("INSERT INTO FatNum (CODEMP, FAMNFS, NRONFS, DTERES, NUMRES, SEQLIB, SEQFAT) VALUES (1, 'NF', 1, '2026-11-01', 1, 1, 1)");
-    const Romaneio::Chave k = aguardando("A");
+    QFETCH(int, empresa);
+    QFETCH(QString, serie);
+    // A commercial note of the company holds the number the counter offers.
+    Database::exec("INSERT INTO FatNum (CODEMP, FAMNFS, NRONFS, DTERES, NUMRES, SEQLIB, SEQFAT) VALUES (:e, :f, 1, '2026-11-01', 1, 1, 1)",
+                   {{"e", empresa}, {"f", serie}});
+    const Romaneio::Chave k = aguardando("A", empresa);
     abreLista();
     m_lista->bAtualizarClick();
     tecla(m_lista, Qt::Key_F4);
@@ -479,7 +530,7 @@ void TestNotaRomaneio::numeroRecusadoFicaAberto()
                 auto *p4 = qobject_cast<TfmManIro *>(d4);
                 QCOMPARE(p4->EdNroNfs->text(), QString("1"));
                 Respostas::ok(); // the refusal
-                p4->BitBtn1->click();
+                tecla(p4, Qt::Key_F12);
                 aberto = p4->isVisible();
                 focado = p4->focusWidget() ? p4->focusWidget()->objectName() : QString();
                 tecla(p4, Qt::Key_Escape);
@@ -553,6 +604,150 @@ void TestNotaRomaneio::passoUmRecusaQuemNaoAguarda()
     QTRY_VERIFY(p1.isNull() || !p1->isVisible());
     QCOMPARE(Respostas::ultima().texto(), QString("Operação não Pode ser Realizada. Romaneio Cancelado."));
     delete p1;
+}
+
+void TestNotaRomaneio::paginasDaNota_data()
+{
+    QTest::addColumn<int>("itens");
+    QTest::addColumn<QString>("esperada");
+    QTest::newRow("one physical note") << 1 << "nota1.txt";
+    QTest::newRow("three physical notes") << 5 << "nota3.txt";
+}
+
+void TestNotaRomaneio::paginasDaNota()
+{
+    QFETCH(int, itens);
+    QFETCH(QString, esperada);
+    const Romaneio::Chave k = aguardando("P", 1, itens);
+    Database::exec("update CmpNfs set NomTra = 'TRANSP', Ob1Nfs = 'OBS UM'" + onde(k));
+    NotaRomaneio::Confirma(k, 1, NotaRomaneio::Le(k).lida);
+    QCOMPARE(coluna(k, "QTDNFS").toInt(), (itens + 1) / 2);
+    FonteNotaRomaneio fonte;
+    QVERIFY(fonte.carrega(k));
+    LayoutNota layout;
+    QVERIFY(layout.carrega(dadosNota() + "/LINCOL.TXT"));
+    ImpressaoLayoutNota motor(fonte, layout, std::make_unique<PreenchimentoRomaneio>());
+    TextPrintJob job;
+    motor.imprime(job);
+    QFile f(dadosNota() + "/" + esperada);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(linhasDe(TextPrint::pageText(job)), linhasDe(f.readAll()));
+    // Slots the layout leaves out.
+    const CamposNota &c = motor.campos();
+    QCOMPARE(c.texto(38), QString("Rua das Pecas No. 10 Centro - Campinas SP Cep "));
+    QCOMPARE(c.texto(117), QString("1"));
+    QCOMPARE(c.texto(131), QString(" "));
+    QCOMPARE(c.texto(208), QString(" "));
+}
+
+void TestNotaRomaneio::emissaoEmPapel_data()
+{
+    QTest::addColumn<QString>("numero");
+    QTest::addColumn<QString>("digitado"); // the answer to the sequence question; empty: not asked
+    QTest::addColumn<int>("emitida");      // the number issued; 0: nothing issued
+    QTest::addColumn<QString>("caixa");    // the number box afterwards
+    QTest::newRow("the next number") << "6" << QString() << 6 << QString();
+    QTest::newRow("above, confirmed") << "9" << "SIM" << 9 << QString();
+    QTest::newRow("above, refused") << "9" << "NAO" << 0 << "6";
+    QTest::newRow("below, refused") << "3" << "NAO" << 0 << "3";
+    QTest::newRow("zero") << "0" << QString() << 0 << "6";
+}
+
+void TestNotaRomaneio::emissaoEmPapel()
+{
+    QFETCH(QString, numero);
+    QFETCH(QString, digitado);
+    QFETCH(int, emitida);
+    QFETCH(QString, caixa);
+    Database::exec("update GerEmp set QtdNfs = 5 where CodEmp = 1");
+    const Romaneio::Chave k = aguardando("A");
+    abreLista();
+    m_lista->bAtualizarClick();
+    tecla(m_lista, Qt::Key_F4);
+    TfmManRo2 *p1 = TfmManLro::passoAberto();
+    QVERIFY(p1);
+    QString depois;
+    ModalRunner::enqueue([&](QDialog *d) {
+        ModalRunner::enqueue([&](QDialog *d3) {
+            ModalRunner::enqueue([&](QDialog *d4) {
+                auto *p4 = qobject_cast<TfmManIro *>(d4);
+                QCOMPARE(p4->EdNroNfs->text(), QString("6"));
+                digita(p4->EdNroNfs, numero);
+                if (!digitado.isEmpty())
+                    Respostas::digita(digitado);
+                if (emitida) {
+                    Respostas::sim(); // the postings
+                    Respostas::ok();  // position the form
+                    Respostas::sim(); // printed right
+                } else if (numero == "0") {
+                    Respostas::ok(); // the number is missing
+                }
+                tecla(p4, Qt::Key_F12);
+                depois = p4->EdNroNfs->text();
+                if (p4->isVisible())
+                    tecla(p4, Qt::Key_Escape);
+            });
+            tecla(d3, Qt::Key_F12);
+            if (d3->isVisible())
+                tecla(d3, Qt::Key_Escape);
+        });
+        tecla(d, Qt::Key_F12);
+        if (d->isVisible())
+            tecla(d, Qt::Key_Escape);
+    });
+    tecla(p1->grNf2, Qt::Key_F12);
+    if (emitida) {
+        QCOMPARE(coluna(k, "NRONFS").toInt(), emitida);
+        QCOMPARE(coluna(k, "SITNFS").toString(), Romaneio::Concluido);
+        QCOMPARE(coluna(k, "FLGATU").toString(), QString("F"));
+        QVERIFY(QFile::exists(impressa()));
+        QCOMPARE(valor("select QtdNfs from GerEmp where CodEmp = 1").toInt(), emitida);
+        QTRY_VERIFY(!TfmManLro::passoAberto());
+    } else {
+        QCOMPARE(depois, caixa);
+        QCOMPARE(coluna(k, "SITNFS").toString(), Romaneio::AguardandoNota);
+        QVERIFY(coluna(k, "NRONFS").isNull());
+        QVERIFY(!QFile::exists(impressa()));
+        QCOMPARE(TfmManLro::passoAberto(), p1);
+    }
+    if (!digitado.isEmpty())
+        QVERIFY(mostradas().join('|').contains("Fora de Sequencia. Proxima 6"));
+}
+
+void TestNotaRomaneio::impressaoNaoConfirmadaImprimeDeNovo()
+{
+    const Romaneio::Chave k = aguardando("A");
+    abreLista();
+    m_lista->bAtualizarClick();
+    tecla(m_lista, Qt::Key_F4);
+    TfmManRo2 *p1 = TfmManLro::passoAberto();
+    ModalRunner::enqueue([&](QDialog *d) {
+        ModalRunner::enqueue([&](QDialog *d3) {
+            ModalRunner::enqueue([&](QDialog *d4) {
+                auto *p4 = qobject_cast<TfmManIro *>(d4);
+                Respostas::sim(); // the postings
+                Respostas::ok();  // position the form
+                Respostas::nao(); // not printed right
+                tecla(p4, Qt::Key_F12);
+                QVERIFY(p4->isVisible());
+                QVERIFY(!p4->EdNroNfs->isEnabled());
+                QCOMPARE(coluna(k, "SITNFS").toString(), Romaneio::Concluido);
+                QCOMPARE(coluna(k, "FLGIMP").toString(), QString("Nao"));
+                QFile::remove(impressa());
+                // Again, without a second issue: printed right this time.
+                Respostas::ok();
+                Respostas::sim();
+                tecla(p4, Qt::Key_F12);
+            });
+            tecla(d3, Qt::Key_F12);
+        });
+        tecla(d, Qt::Key_F12);
+    });
+    tecla(p1->grNf2, Qt::Key_F12);
+    QVERIFY(QFile::exists(impressa()));
+    QCOMPARE(coluna(k, "FLGIMP").toString(), QString("Sim"));
+    QCOMPARE(coluna(k, "NRONFS").toInt(), 1);
+    QTRY_VERIFY(!TfmManLro::passoAberto());
 }
 
 QUARVEL_TEST_MAIN(TestNotaRomaneio)
