@@ -551,6 +551,10 @@ void TfmManRom::grNfsKeyDown(int key)
     EdFlgSin->setChecked(CmpNfs->value(QStringLiteral("FLGSIN")).toString().trimmed() == QLatin1String("Sim"));
     EdUfeNfs->setText(CmpNfs->value(QStringLiteral("UFENFS")).toString().trimmed());
     EdCodCf1->setText(CmpNfs->value(QStringLiteral("CODCF1")).toString().trimmed());
+    // The CFOP of an issued note is shown, not changed.
+    EdCodCf1->setReadOnly(!ListaRomaneios::recusaAliquotas(CmpNfs->value(QStringLiteral("SITNFS")).toString(),
+                                                           CmpNfs->value(QStringLiteral("NRONFS")))
+                               .isEmpty());
     mostraPainel(pnCabecalho);
 }
 

@@ -138,6 +138,7 @@ private slots:
     void aliquotasMudamEPassamAoProximo();
     void aliquotasDeRomaneioEmitido();
     void painelCabecalhoModoRestrito();
+    void cfopDeNotaEmitida();
     void imprime();
     void exportaArquivo();
     void exportaRecusaNaoFaturado();
@@ -630,6 +631,25 @@ void TestListaRomaneio::painelCabecalhoModoRestrito()
     fm->grNfs->setFocus();
     QTest::keyClick(fm->grNfs, Qt::Key_Space);
     QVERIFY(!fm->pnCabecalho->isVisible());
+    delete fm;
+}
+
+void TestListaRomaneio::cfopDeNotaEmitida()
+{
+    auto *fm = new TfmManRom;
+    fm->show();
+    vaiPara(fm, 5);
+    fm->grNfs->setFocus();
+    QTest::keyClick(fm->grNfs, Qt::Key_Space);
+    QVERIFY(fm->pnCabecalho->isVisible());
+    const QString cfop = Database::cleaned(Database::scalar("Select CodCf1 From CmpNfs Where SeqNfs = 5")).toString();
+    QCOMPARE(fm->EdCodCf1->text(), cfop);
+    QVERIFY(fm->EdCodCf1->isReadOnly());
+    // The mark still changes; the CFOP not even through the write itself.
+    QVERIFY_THROWS_EXCEPTION(RefusedValueError, ListaRomaneios::gravaCabecalho(*fm->CmpNfs, true, "SP", "5.915"));
+    ListaRomaneios::gravaCabecalho(*fm->CmpNfs, true, Database::cleaned(Database::scalar("Select UfeNfs From CmpNfs Where SeqNfs = 5")).toString(), cfop);
+    QCOMPARE(Database::cleaned(Database::scalar("Select CodCf1 From CmpNfs Where SeqNfs = 5")).toString(), cfop);
+    QCOMPARE(Database::cleaned(Database::scalar("Select FlgSin From CmpNfs Where SeqNfs = 5")).toString(), QStringLiteral("Sim"));
     delete fm;
 }
 
