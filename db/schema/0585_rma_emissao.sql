@@ -7,7 +7,8 @@
 --    NotaNumero, whose key refuses the second desk ("já utilizado", or "em uso" while the first
 --    desk's work is not committed yet).
 --  - A packing list concluded with its number moves the company's note counter (GerEmp.QTDNFS)
---    up to that number, as the commercial issue does; it never moves it back.
+--    up to that number, as the commercial issue does, when the note is of the company's series
+--    (a paper note of a paper company, an NF-e of an NF-e company); it never moves it back.
 
 SET TERM ^ ;
 
@@ -31,7 +32,9 @@ CREATE TRIGGER CMPNFS_CONTADOR FOR CmpNfs ACTIVE AFTER UPDATE POSITION 5 AS
   DECLARE antes VARCHAR(255);
 BEGIN
   IF (TRIM(NEW.SITNFS) = 'Concluido' AND TRIM(OLD.SITNFS) IS DISTINCT FROM 'Concluido'
-      AND COALESCE(NEW.NRONFS, 0) > 0) THEN
+      AND COALESCE(NEW.NRONFS, 0) > 0
+      AND EXISTS (SELECT 1 FROM GerEmp WHERE CODEMP = NEW.CODEMP
+                     AND IIF(TRIM(FLGNFE) = 'Sim', 'NFE', 'NF') = IIF(TRIM(NEW.FLGNFE) = 'Sim', 'NFE', 'NF'))) THEN
   BEGIN
     antes = FAT_CALC_LE();
     EXECUTE PROCEDURE FAT_CALC_POE ('1');
