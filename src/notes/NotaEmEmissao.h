@@ -33,9 +33,8 @@ public:
     /// (FatPar.FLGCOT, "Sim"), as this opening of the note read it; by default read now.
     virtual QString flgCot();
 
-    /// The key of the header row (empty when there is none); by default read from the
-    /// commercial key's columns (CODEMP, DTERES, NUMRES, SEQLIB, SEQFAT), a kind with other key
-    /// columns reads its own.
+    /// The key of the header row (empty when there is none); by default the commercial key
+    /// columns (CODEMP, DTERES, NUMRES, SEQLIB, SEQFAT), which a kind with other columns overrides.
     virtual ChaveNota chaveNota();
     /// Puts the header row into edit (when it is browsing).
     void edita();
