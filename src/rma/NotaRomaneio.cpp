@@ -82,12 +82,6 @@ const TipoNota &Tipo(VarianteNota variante)
     return variante == VarianteNota::Papel ? papel : nfe;
 }
 
-void RegistraTipos()
-{
-    TiposNota::registra(Tipo(VarianteNota::Papel));
-    TiposNota::registra(Tipo(VarianteNota::NFe));
-}
-
 VarianteNota VarianteDaEmpresa(int codEmp)
 {
     const QString flg = texto(Database::scalar(QStringLiteral("Select FlgNfe From GerEmp Where CodEmp = :CodEmp"),

@@ -18,8 +18,6 @@ namespace NotaRomaneio {
 
 /// The kind of the packing lists' notes, paper or NF-e (the company's FLGNFE picks it).
 const TipoNota &Tipo(VarianteNota variante);
-/// Registers both variants.
-void RegistraTipos();
 /// The variant of a company: NF-e when GerEmp.FLGNFE is "Sim".
 VarianteNota VarianteDaEmpresa(int codEmp);
 
