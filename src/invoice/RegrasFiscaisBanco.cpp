@@ -58,20 +58,19 @@ ProdutoFiscal RegrasFiscaisBanco::produto(const CodigoItem &item) const
     return p;
 }
 
-PadraoFiscal RegrasFiscaisBanco::padrao(const QString &codPfa, const QString &tipPfa) const
+namespace {
+const QString kPadraoColunas = QStringLiteral(
+    "SELECT pfa.CODICM, pfa.TIPICM, pfa.CODIPI, pfa.TIPIPI, pfa.ID_ESTICM,"
+    " pfa.FRTICM, pfa.SEGICM, pfa.DESICM, pfa.FRTIPI, pfa.SEGIPI, pfa.DESIPI,"
+    " pfa.CSTPIS, pfa.CSTIPI, pfa.CSTCOF, pfa.TRBPIS, pfa.TRBCOF, pfa.ALIQPIS, pfa.ALIQCOF,"
+    " ipi.CSTIPI, ipi.CSTPIS, pfa.LOCPFA"
+    " FROM EstPfa pfa"
+    " LEFT JOIN EstIpi ipi ON ipi.CODIPI = pfa.CODIPI AND ipi.TIPIPI = pfa.TIPIPI"
+    " WHERE pfa.CODPFA = :COD AND pfa.TIPPFA = :TIP");
+
+PadraoFiscal lePadrao(const QSqlQuery &q)
 {
-    QSqlQuery q = Database::exec(
-        QStringLiteral("SELECT pfa.CODICM, pfa.TIPICM, pfa.CODIPI, pfa.TIPIPI, pfa.ID_ESTICM,"
-                       " pfa.FRTICM, pfa.SEGICM, pfa.DESICM, pfa.FRTIPI, pfa.SEGIPI, pfa.DESIPI,"
-                       " pfa.CSTPIS, pfa.CSTIPI, pfa.CSTCOF, pfa.TRBPIS, pfa.TRBCOF, pfa.ALIQPIS, pfa.ALIQCOF,"
-                       " ipi.CSTIPI, ipi.CSTPIS"
-                       " FROM EstPfa pfa"
-                       " LEFT JOIN EstIpi ipi ON ipi.CODIPI = pfa.CODIPI AND ipi.TIPIPI = pfa.TIPIPI"
-                       " WHERE pfa.CODPFA = :COD AND pfa.TIPPFA = :TIP"),
-        {{QStringLiteral("COD"), codPfa.trimmed()}, {QStringLiteral("TIP"), tipPfa.trimmed()}});
     PadraoFiscal p;
-    if (!q.next())
-        return p;
     p.achado = true;
     p.codIcm = texto(q, 0);
     p.tipIcm = texto(q, 1);
@@ -94,6 +93,44 @@ PadraoFiscal RegrasFiscaisBanco::padrao(const QString &codPfa, const QString &ti
     p.cstIpiRegra = texto(q, 18);
     p.cstPisRegra = texto(q, 19);
     return p;
+}
+} // namespace
+
+PadraoFiscal RegrasFiscaisBanco::padrao(const QString &codPfa, const QString &tipPfa) const
+{
+    QSqlQuery q = Database::exec(kPadraoColunas, {{QStringLiteral("COD"), codPfa.trimmed()}, {QStringLiteral("TIP"), tipPfa.trimmed()}});
+    if (!q.next())
+        return PadraoFiscal();
+    return lePadrao(q);
+}
+
+QList<RegrasFiscaisBanco::PadraoLocal> RegrasFiscaisBanco::padroesPorLocal(const QString &codPfa, const QString &tipPfa) const
+{
+    QSqlQuery q = Database::exec(kPadraoColunas, {{QStringLiteral("COD"), codPfa.trimmed()}, {QStringLiteral("TIP"), tipPfa.trimmed()}});
+    QList<PadraoLocal> r;
+    while (q.next())
+        r.append({lePadrao(q), texto(q, 20)});
+    return r;
+}
+
+QList<RegrasFiscaisBanco::RegraIcmsEmitente> RegrasFiscaisBanco::regrasIcms(const QString &codIcm, const QString &tipIcm) const
+{
+    QSqlQuery q = Database::exec(QStringLiteral("SELECT icm.CODST1, icm.CODST2, icm.PERICM, icm.UFEMITENTE, icm.FLGATIVO"
+                                                " FROM EstIcm icm WHERE icm.CODICM = :COD AND icm.TIPICM = :TIP"
+                                                " ORDER BY icm.ID_ESTICM"),
+                                 {{QStringLiteral("COD"), codIcm.trimmed()}, {QStringLiteral("TIP"), tipIcm.trimmed()}});
+    QList<RegraIcmsEmitente> r;
+    while (q.next()) {
+        RegraIcmsEmitente e;
+        e.regra.achado = true;
+        e.regra.codSt1 = texto(q, 0);
+        e.regra.codSt2 = texto(q, 1);
+        e.regra.perIcm = decimal(q, 2);
+        e.ufEmitente = texto(q, 3);
+        e.ativa = q.value(4).isNull() || q.value(4).toInt() == 1;
+        r.append(e);
+    }
+    return r;
 }
 
 RegraIcms RegrasFiscaisBanco::regraIcms(const QString &codIcm, const QString &tipIcm,

@@ -3,6 +3,8 @@
 // The tax defaults' rule tables as the database keeps them (dbMain): every value bound, every
 // column named with its table.
 
+#include <QList>
+
 #include "invoice/PadroesFiscaisItem.h"
 
 namespace fiscal {
@@ -22,6 +24,24 @@ public:
     QString ufEmpresa(int codEmp) const override;
     QString flgTab() const override;
     std::optional<Decimal> aliquotaUnicaUf(const QString &sigUfe) const override;
+
+    // Every row where a note picks one by its own rule (the RMA items).
+    /// A pattern's rows of a code and type, each with its location (LOCPFA), in no set order.
+    struct PadraoLocal
+    {
+        PadraoFiscal padrao;
+        QString locPfa;
+    };
+    QList<PadraoLocal> padroesPorLocal(const QString &codPfa, const QString &tipPfa) const;
+    /// The ICMS rules of a code and type, each with its issuer state and whether it is active
+    /// (FLGATIVO 1 or unset), in the order of their ids.
+    struct RegraIcmsEmitente
+    {
+        RegraIcms regra;
+        QString ufEmitente;
+        bool ativa = true;
+    };
+    QList<RegraIcmsEmitente> regrasIcms(const QString &codIcm, const QString &tipIcm) const;
 };
 
 } // namespace fiscal

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QSqlQuery>
 
+#include "invoice/RegrasFiscaisBanco.h"
 #include "platform/db/Database.h"
 
 namespace ItemRomaneio {
@@ -20,12 +21,6 @@ QVariantMap codigos(const QString &clp, const QString &gru, const QString &sub, 
 
 const QString kCondicaoCodigos = QStringLiteral("   and CodClp = :CodClp   and CodGru = :CodGru"
                                                 "   and CodSub = :CodSub   and CodPro = :CodPro");
-
-struct RegraIcm
-{
-    Decimal perIcm;
-    QString codSt1, codSt2, ufEmitente;
-};
 
 } // namespace
 
@@ -80,74 +75,58 @@ std::optional<Produto> LeProduto(const QString &clp, const QString &gru, const Q
 
 PadroesFiscais PadroesPelasTabelas(const ConsultaPadroes &c)
 {
+    // The rule tables are read through the one engine of the notes' tax defaults; what is the
+    // packing list's own is which row it takes where several fit.
+    const fiscal::RegrasFiscaisBanco regras;
     PadroesFiscais p;
     // The profile's rules: the one row of the code and type (and of the location when the rows
     // of the code and type differ); none, or several, name no rule.
-    {
-        QSqlQuery q = Database::exec(QStringLiteral("Select CODICM, TIPICM, CODIPI, TIPIPI, LOCPFA From ESTPFA"
-                                                    " Where CODPFA = :CodPfa and TIPPFA = :TipPfa"),
-                                     {{QStringLiteral("CodPfa"), c.codPfa.trimmed()}, {QStringLiteral("TipPfa"), c.tipPfa.trimmed()}});
-        QList<QStringList> linhas;
-        while (q.next())
-            linhas << QStringList{texto(q, 0), texto(q, 1), texto(q, 2), texto(q, 3), texto(q, 4)};
-        if (linhas.size() > 1) {
-            QList<QStringList> doLocal;
-            for (const QStringList &l : linhas)
-                if (l[4] == c.locPfa.trimmed())
-                    doLocal << l;
-            linhas = doLocal;
+    QList<fiscal::RegrasFiscaisBanco::PadraoLocal> linhas = regras.padroesPorLocal(c.codPfa, c.tipPfa);
+    if (linhas.size() > 1) {
+        QList<fiscal::RegrasFiscaisBanco::PadraoLocal> doLocal;
+        for (const auto &l : linhas)
+            if (l.locPfa == c.locPfa.trimmed())
+                doLocal << l;
+        linhas = doLocal;
+    }
+    if (linhas.size() == 1) {
+        const fiscal::PadraoFiscal &l = linhas.first().padrao;
+        if (!l.codIcm.isEmpty()) {
+            p.regIcm = l.codIcm;
+            p.tipIcm = l.tipIcm;
         }
-        if (linhas.size() == 1) {
-            const QStringList &l = linhas.first();
-            if (!l[0].isEmpty()) {
-                p.regIcm = l[0];
-                p.tipIcm = l[1];
-            }
-            if (!l[2].isEmpty()) {
-                p.regIpi = l[2];
-                p.tipIpi = l[3];
-            }
+        if (!l.codIpi.isEmpty()) {
+            p.regIpi = l.codIpi;
+            p.tipIpi = l.tipIpi;
         }
     }
     // ICMS: the rule of the code and type; where several rules share them, the one of the
     // company's state among the active ones; still several or none: no rate.
     if (!p.regIcm.isEmpty()) {
-        QSqlQuery q = Database::exec(QStringLiteral(" Select PerIcm, CodSt1, CodSt2, UfEmitente, FlgAtivo From EstIcm"
-                                                    " Where CodIcm = :CodIcm   and TipIcm = :TipIcm"),
-                                     {{QStringLiteral("CodIcm"), p.regIcm}, {QStringLiteral("TipIcm"), p.tipIcm}});
-        QList<RegraIcm> regras, ativas;
-        while (q.next()) {
-            RegraIcm r{decimal(q.value(0)), texto(q, 1), texto(q, 2), texto(q, 3)};
-            regras << r;
-            if (q.value(4).isNull() || q.value(4).toInt() == 1)
+        QList<fiscal::RegrasFiscaisBanco::RegraIcmsEmitente> todas = regras.regrasIcms(p.regIcm, p.tipIcm), ativas;
+        for (const auto &r : todas)
+            if (r.ativa)
                 ativas << r;
-        }
-        if (regras.size() > 1)
-            regras = ativas;
-        if (regras.size() > 1) {
-            QList<RegraIcm> doEstado;
-            for (const RegraIcm &r : regras)
+        if (todas.size() > 1)
+            todas = ativas;
+        if (todas.size() > 1) {
+            QList<fiscal::RegrasFiscaisBanco::RegraIcmsEmitente> doEstado;
+            for (const auto &r : todas)
                 if (r.ufEmitente == c.ufEmp.trimmed())
                     doEstado << r;
-            regras = doEstado;
+            todas = doEstado;
         }
-        if (regras.size() == 1) {
-            p.icm = regras.first().perIcm;
-            p.codSt1 = regras.first().codSt1;
-            p.codSt2 = regras.first().codSt2;
+        if (todas.size() == 1) {
+            p.icm = todas.first().regra.perIcm;
+            p.codSt1 = todas.first().regra.codSt1;
+            p.codSt2 = todas.first().regra.codSt2;
         }
     }
-    if (c.qtdIcmDestino == 1) {
-        const QVariant v = Database::scalar(QStringLiteral(" Select PerIcm From GerIcm Where SigUfe = :SigUfe"),
-                                            {{QStringLiteral("SigUfe"), c.ufeNfs.trimmed()}});
-        if (v.isValid())
-            p.icm = decimal(v);
-    }
-    if (!p.regIpi.isEmpty()) {
-        const QVariant v = Database::scalar(QStringLiteral(" Select PerIpi From EstIpi Where CodIpi = :CodIpi   and TipIpi = :TipIpi"),
-                                            {{QStringLiteral("CodIpi"), p.regIpi}, {QStringLiteral("TipIpi"), p.tipIpi}});
-        p.ipi = v.isValid() ? decimal(v) : Decimal();
-    }
+    if (c.qtdIcmDestino == 1)
+        if (const std::optional<Decimal> unica = regras.aliquotaUnicaUf(c.ufeNfs))
+            p.icm = *unica;
+    if (!p.regIpi.isEmpty())
+        p.ipi = regras.regraIpi(p.regIpi, p.tipIpi).perIpi;
     return p;
 }
 

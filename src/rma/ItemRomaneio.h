@@ -59,7 +59,8 @@ struct PadroesFiscais
 /// The source of an item's tax defaults. The editor asks it once per item looked up.
 using FontePadroes = std::function<PadroesFiscais(const ConsultaPadroes &)>;
 
-/// The defaults read from the rule tables: the profile's rules (by code and type, and location
+/// The defaults read from the rule tables through the notes' engine (fiscal::RegrasFiscaisBanco):
+/// the profile's rules (by code and type, and location
 /// where the rows differ; no single row, no rules), the ICMS rule's rate and situation codes
 /// (one rule of the company's state where several share the code: never the first of many),
 /// the destination state's rate when it has exactly one, and the IPI rule's rate.

@@ -1225,11 +1225,30 @@ void TfmManRo1::ConsultaEstoque()
     QWidget *antes = QApplication::focusWidget();
     TfmPsqEst est(this);
     est.ModoSelecao = SelecaoItem;
-    const QString clp = textoNf2("CODCLP").isEmpty() ? QStringLiteral("1") : textoNf2("CODCLP");
+    // The inquiry lists the products of class "1"; with a group, subgroup or code typed, only
+    // those (each part bound only when typed), by description.
+    const QString clp = QStringLiteral("1");
     est.CodClpFiltro = clp;
-    est.AbreItens(clp);
-    if (!textoNf2("CODGRU").isEmpty())
-        est.Posiciona({clp, textoNf2("CODGRU"), textoNf2("CODSUB"), textoNf2("CODPRO")});
+    const struct { const char *coluna; QString valor; } partes[] = {
+        {"CodGru", textoNf2("CODGRU")}, {"CodSub", textoNf2("CODSUB")}, {"CodPro", textoNf2("CODPRO")}};
+    QString sql = TfmPsqEst::ColunasItem() + QStringLiteral(" Where EstPro.CodClp = :CodClp and EstPro.FlbPro = ' '");
+    bool algum = false;
+    for (const auto &p : partes)
+        if (!p.valor.isEmpty()) {
+            sql += QStringLiteral(" and EstPro.%1 = :%1").arg(QLatin1String(p.coluna));
+            algum = true;
+        }
+    if (algum) {
+        est.EstPro->close();
+        est.EstPro->setSql(sql + QStringLiteral(" Order by EstPro.DscPro"));
+        est.EstPro->setParam(QStringLiteral("CodClp"), clp);
+        for (const auto &p : partes)
+            if (!p.valor.isEmpty())
+                est.EstPro->setParam(QLatin1String(p.coluna), p.valor);
+        est.EstPro->open();
+    } else {
+        est.AbreItens(clp);
+    }
     {
         Silencio s(m_silencio);
         est.Executa();

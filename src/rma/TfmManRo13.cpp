@@ -1,7 +1,11 @@
 #include "rma/TfmManRo13.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPainter>
+#include <QStyle>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 #include "controls/Mensagens.h"
@@ -13,6 +17,31 @@
 #include "platform/widgets/DbGrid.h"
 #include "platform/widgets/ModalRunner.h"
 #include "rma/EntradasRomaneio.h"
+
+namespace {
+/// The "R" column: a check box drawn in the cell, marked when the entry's items were taken into
+/// the packing list (FLGENT "Sim"); the word itself is not shown.
+class MarcaVinculo : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter *p, const QStyleOptionViewItem &opcao, const QModelIndex &indice) const override
+    {
+        QStyleOptionViewItem fundo = opcao;
+        initStyleOption(&fundo, indice);
+        const bool marcado = fundo.text.trimmed() == QLatin1String("Sim");
+        fundo.text.clear();
+        const QWidget *w = opcao.widget;
+        QStyle *estilo = w ? w->style() : QApplication::style();
+        estilo->drawControl(QStyle::CE_ItemViewItem, &fundo, p, w);
+        QStyleOptionButton caixa;
+        caixa.state = QStyle::State_Enabled | (marcado ? QStyle::State_On : QStyle::State_Off);
+        const QRect r = estilo->subElementRect(QStyle::SE_CheckBoxIndicator, &caixa, w);
+        caixa.rect = QRect(opcao.rect.center() - QPoint(r.width() / 2, r.height() / 2), r.size());
+        estilo->drawPrimitive(QStyle::PE_IndicatorCheckBox, &caixa, p, w);
+    }
+};
+} // namespace
 
 TfmManRo13::TfmManRo13(QWidget *parent, const Romaneio::Chave &chave) : TfmShowPadrao(parent), m_chave(chave)
 {
@@ -53,6 +82,7 @@ TfmManRo13::TfmManRo13(QWidget *parent, const Romaneio::Chave &chave) : TfmShowP
                                    {QStringLiteral("TOTGER"), QStringLiteral("Total Geral"), 12},
                                    {QStringLiteral("LOGUSU"), QStringLiteral("Responsavel"), 16},
                                    {QStringLiteral("FLGENT"), QStringLiteral("R"), 3}});
+    grNf5->setItemDelegateForColumn(8, new MarcaVinculo(grNf5));
     grNf5->installEventFilter(this);
     lay->addWidget(grNf5, 1);
     lay->addWidget(new QLabel(QStringLiteral("Selecione com < Barra de Espaço >  a Operação de Entrada Desejada"

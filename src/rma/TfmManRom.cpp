@@ -22,6 +22,7 @@
 #include "frame/Direitos.h"
 #include "frame/JanelaPrincipal.h"
 #include "frame/TfmPreview.h"
+#include "lookup/Lookups.h"
 #include "lookup/TfmAuxPesquisa.h"
 #include "lookup/TfmPsqCro.h"
 #include "lookup/TfmPsqFro.h"
@@ -121,6 +122,7 @@ TfmManRom::TfmManRom(QWidget *parent) : TfmListaFiltrada(parent)
     EdPsqNomFor = aoLado(EdPsqCodFor, "EdPsqNomFor");
     EdPsqDscPfa = aoLado(EdPsqCodPfa, "EdPsqDscPfa");
     EdPsqCodFor->installEventFilter(this);
+    EdPsqCodPfa->installEventFilter(this);
     const QString hoje = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
     EdPsqDteNf1->setText(hoje);
     EdPsqDteNf2->setText(hoje);
@@ -303,6 +305,24 @@ void TfmManRom::EdPsqCodEmpExit()
 }
 
 void TfmManRom::EdPsqCodForExit() { EdPsqNomFor->setText(ListaRomaneios::nomeFornecedor(EdPsqCodFor->text())); }
+
+void TfmManRom::PesquisaPerfil()
+{
+    // The outgoing profiles ("Saida"), by description; a choice fills code and description.
+    TfmPsqPfa d(this);
+    d.consulta->close();
+    d.consulta->setSql(QStringLiteral(" Select EstPfa.CodPfa, EstPfa.TipPfa, EstPfa.DscPfa, EstPfa.DsrPfa, EstPfa.CodCf1,"
+                                      " EstPfa.CodCf2, EstPfa.IntFin, EstPfa.AtuEst, EstPfa.ConSum, EstPfa.ModPfa"
+                                      " From EstPfa Where EstPfa.TipPfa = :TipPfa Order by EstPfa.DscPfa"));
+    d.consulta->setParam(QStringLiteral("TipPfa"), QStringLiteral("Saida"));
+    d.consulta->open();
+    d.Executa();
+    if (!d.CodPfa().trimmed().isEmpty()) {
+        EdPsqCodPfa->setText(d.CodPfa().trimmed());
+        EdPsqDscPfa->setText(d.DscPfa().trimmed());
+    }
+    EdPsqCodPfa->setFocus();
+}
 
 void TfmManRom::EdPsqCodPfaExit() { EdPsqDscPfa->setText(ListaRomaneios::descricaoPerfil(EdPsqCodPfa->text())); }
 
@@ -551,6 +571,10 @@ void TfmManRom::grNfsKeyDown(int key)
     EdFlgSin->setChecked(CmpNfs->value(QStringLiteral("FLGSIN")).toString().trimmed() == QLatin1String("Sim"));
     EdUfeNfs->setText(CmpNfs->value(QStringLiteral("UFENFS")).toString().trimmed());
     EdCodCf1->setText(CmpNfs->value(QStringLiteral("CODCF1")).toString().trimmed());
+    // The CFOP of an issued note is shown, not changed.
+    EdCodCf1->setReadOnly(!ListaRomaneios::recusaAliquotas(CmpNfs->value(QStringLiteral("SITNFS")).toString(),
+                                                           CmpNfs->value(QStringLiteral("NRONFS")))
+                               .isEmpty());
     mostraPainel(pnCabecalho);
 }
 
@@ -663,6 +687,10 @@ bool TfmManRom::eventFilter(QObject *o, QEvent *e)
         menu.addAction(QStringLiteral("Exportar a Lista..."), this,
                        [this] { Application::guard([this] { ExportaLista(); }); });
         menu.exec(c->globalPos());
+        return true;
+    }
+    if (o == EdPsqCodPfa && e->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(e)->key() == Qt::Key_F1) {
+        Application::guard([this] { PesquisaPerfil(); });
         return true;
     }
     if (o == EdPsqCodFor && e->type() == QEvent::KeyPress) {

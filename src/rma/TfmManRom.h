@@ -77,6 +77,8 @@ public:
     void EdPsqCodEmpExit();
     void EdPsqCodForExit();
     void EdPsqCodPfaExit();
+    /// F1 in the profile filter: the outgoing profiles' lookup (TfmPsqPfa).
+    void PesquisaPerfil();
     void bEditarClick();   ///< F3
     void bNovoClick();     ///< F4
     void bImprimirClick(); ///< F5

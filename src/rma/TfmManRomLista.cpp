@@ -231,6 +231,11 @@ void gravaAliquotas(Query &itens, const QString &sitNfs, const QVariant &nroNfs,
 
 void gravaCabecalho(Query &l, bool conferido, const QString &uf, const QString &cfop)
 {
+    // The CFOP of a note already issued stays the note's.
+    if (cfop.trimmed().toUpper() != l.value(QStringLiteral("CODCF1")).toString().trimmed())
+        if (const QString r = recusaAliquotas(l.value(QStringLiteral("SITNFS")).toString(), l.value(QStringLiteral("NRONFS")));
+            !r.isEmpty())
+            throw RefusedValueError(r);
     GravaNaLinha(l, {{QStringLiteral("FLGSIN"), conferido ? QStringLiteral("Sim") : QStringLiteral("Nao")},
                      {QStringLiteral("UFENFS"), uf.trimmed().toUpper()},
                      {QStringLiteral("CODCF1"), cfop.trimmed().toUpper()}});

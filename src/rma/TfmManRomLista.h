@@ -73,7 +73,8 @@ void saldoNaoAtendido(Query &lista, const QString &observacao);
 /// Writes the ICMS and IPI rates of the current item of `itens` and nothing else; refused
 /// (RefusedValueError) on a packing list whose note was numbered.
 void gravaAliquotas(Query &itens, const QString &sitNfs, const QVariant &nroNfs, int icms, int ipi);
-/// The header panel: "Documento Conferido ?", state and CFOP of the current packing list.
+/// The header panel: "Documento Conferido ?", state and CFOP of the current packing list. A
+/// change of the CFOP of a packing list whose note was numbered is refused (RefusedValueError).
 void gravaCabecalho(Query &lista, bool conferido, const QString &uf, const QString &cfop);
 
 /// The supplier's and profile's names shown beside their codes ("" when not found).

@@ -18,8 +18,10 @@
 
 #include "Respostas.h"
 #include "TestDatabase.h"
+#include "controls/FocusColor.h"
 #include "frame/TfmPreview.h"
 #include "lookup/TfmPsqCro.h"
+#include "lookup/Lookups.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/files/Paths.h"
@@ -138,6 +140,9 @@ private slots:
     void aliquotasMudamEPassamAoProximo();
     void aliquotasDeRomaneioEmitido();
     void painelCabecalhoModoRestrito();
+    void cfopDeNotaEmitida();
+    void perfilPeloF1_data();
+    void perfilPeloF1();
     void imprime();
     void exportaArquivo();
     void exportaRecusaNaoFaturado();
@@ -630,6 +635,62 @@ void TestListaRomaneio::painelCabecalhoModoRestrito()
     fm->grNfs->setFocus();
     QTest::keyClick(fm->grNfs, Qt::Key_Space);
     QVERIFY(!fm->pnCabecalho->isVisible());
+    delete fm;
+}
+
+void TestListaRomaneio::cfopDeNotaEmitida()
+{
+    auto *fm = new TfmManRom;
+    fm->show();
+    vaiPara(fm, 5);
+    fm->grNfs->setFocus();
+    QTest::keyClick(fm->grNfs, Qt::Key_Space);
+    QVERIFY(fm->pnCabecalho->isVisible());
+    const QString cfop = Database::cleaned(Database::scalar("Select CodCf1 From CmpNfs Where SeqNfs = 5")).toString();
+    QCOMPARE(fm->EdCodCf1->text(), cfop);
+    QVERIFY(fm->EdCodCf1->isReadOnly());
+    // The mark still changes; the CFOP not even through the write itself.
+    QVERIFY_THROWS_EXCEPTION(RefusedValueError, ListaRomaneios::gravaCabecalho(*fm->CmpNfs, true, "SP", "5.915"));
+    ListaRomaneios::gravaCabecalho(*fm->CmpNfs, true, Database::cleaned(Database::scalar("Select UfeNfs From CmpNfs Where SeqNfs = 5")).toString(), cfop);
+    QCOMPARE(Database::cleaned(Database::scalar("Select CodCf1 From CmpNfs Where SeqNfs = 5")).toString(), cfop);
+    QCOMPARE(Database::cleaned(Database::scalar("Select FlgSin From CmpNfs Where SeqNfs = 5")).toString(), QStringLiteral("Sim"));
+    delete fm;
+}
+
+void TestListaRomaneio::perfilPeloF1_data()
+{
+    QTest::addColumn<bool>("escolhe");
+    QTest::newRow("chosen") << true;
+    QTest::newRow("left with Esc") << false;
+}
+
+void TestListaRomaneio::perfilPeloF1()
+{
+    QFETCH(bool, escolhe);
+    Database::exec("INSERT INTO EstPfa (CODPFA, TIPPFA, DSCPFA) VALUES ('5.915', 'Saida', 'CONSERTO DE TERCEIROS')");
+    Database::exec("INSERT INTO EstPfa (CODPFA, TIPPFA, DSCPFA) VALUES ('1.949', 'Entrada', 'ENTRADA DE CONSERTO')");
+    auto *fm = new TfmManRom;
+    fm->show();
+    fm->EdPsqCodPfa->setText("5.949");
+    fm->EdPsqCodPfa->setFocus();
+    QStringList listados;
+    ModalRunner::enqueue([&](QDialog *d) {
+        auto *p = qobject_cast<TfmPsqPfa *>(d);
+        QVERIFY(p);
+        Query &q = *p->consulta;
+        q.fetchAll();
+        for (q.first(); !q.eof(); q.next())
+            listados << q.value("CODPFA").toString().trimmed();
+        q.first();
+        QTest::keyClick(p->Edpesquisa, escolhe ? Qt::Key_Return : Qt::Key_Escape);
+    });
+    QTest::keyClick(fm->EdPsqCodPfa, Qt::Key_F1);
+    QCOMPARE(ModalRunner::pending(), 0);
+    // The outgoing profiles only, by description.
+    QCOMPARE(listados, (QStringList{"5.915", "5.949"}));
+    QCOMPARE(fm->EdPsqCodPfa->text(), QString(escolhe ? "5.915" : "5.949"));
+    if (escolhe)
+        QCOMPARE(fm->EdPsqDscPfa->text(), QString("CONSERTO DE TERCEIROS"));
     delete fm;
 }
 

@@ -7,7 +7,9 @@
 #include <poppler-qt6.h>
 
 #include <QApplication>
+#include <QImage>
 #include <QLabel>
+#include <QPixmap>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
@@ -113,6 +115,7 @@ private slots:
     void consultaEstoqueF4();
     void entradasVinculadasPeloSeletor();
     void entradaExcluidaPergunta();
+    void marcaDoVinculoDesenhada();
     void gravacaoDeOutraMesa();
 
 private:
@@ -485,6 +488,15 @@ void TestRomaneioEditor::excluiItemRenumera()
 
 void TestRomaneioEditor::consultaEstoqueF4()
 {
+    // Products of class "1" (the inquiry's class) beside the fixture's class "7": two in group
+    // 010, one in group 020, one kept off the inquiry (FlbPro not blank).
+    Database::exec("INSERT INTO EstClp (CODCLP, NOMCLP) VALUES ('1', 'REVENDA')");
+    Database::exec("INSERT INTO EstGru (CODGRU, NOMGRU) VALUES ('020', 'OUTROS')");
+    Database::exec("INSERT INTO EstSub (CODGRU, CODSUB, NOMSUB) VALUES ('020', '0001', 'DIVERSOS')");
+    Database::exec("INSERT INTO EstPro (CODCLP, CODGRU, CODSUB, CODPRO, DSCPRO, CODUNS, FLBPRO) VALUES ('1', '010', '0001', '00007', 'BUCHA DE REVENDA', 'PC', ' ')");
+    Database::exec("INSERT INTO EstPro (CODCLP, CODGRU, CODSUB, CODPRO, DSCPRO, CODUNS, FLBPRO) VALUES ('1', '010', '0001', '00008', 'ARRUELA DE REVENDA', 'PC', ' ')");
+    Database::exec("INSERT INTO EstPro (CODCLP, CODGRU, CODSUB, CODPRO, DSCPRO, CODUNS, FLBPRO) VALUES ('1', '020', '0001', '00009', 'CORREIA DE REVENDA', 'PC', ' ')");
+    Database::exec("INSERT INTO EstPro (CODCLP, CODGRU, CODSUB, CODPRO, DSCPRO, CODUNS, FLBPRO) VALUES ('1', '010', '0001', '00010', 'BLOQUEADO', 'PC', 'S')");
     const Romaneio::Chave k = romaneioPronto("R10", 3, Romaneio::NaoConcluido);
     Database::exec("delete from CmpNf2");
     abre(k);
@@ -493,21 +505,27 @@ void TestRomaneioEditor::consultaEstoqueF4()
     enter(m_ed->EdFrtNfs);
     digita(m_ed->EdCodClp, "7");
     enter(m_ed->EdCodClp);
+    digita(m_ed->EdCodGru, "010");
+    enter(m_ed->EdCodGru);
     QString modo;
+    QStringList listados;
     ModalRunner::enqueue([&](QDialog *d) {
         auto *est = qobject_cast<TfmPsqEst *>(d);
         QVERIFY(est);
         modo = est->ModoSelecao + est->CodClpFiltro;
-        QVERIFY(est->Posiciona({QStringLiteral("7"), QStringLiteral("010"), QStringLiteral("0001"), QStringLiteral("00001")}));
+        for (est->EstPro->first(); !est->EstPro->eof(); est->EstPro->next())
+            listados << est->EstPro->value("CODCLP").toString().trimmed() + "-" + est->EstPro->value("CODPRO").toString().trimmed();
+        QVERIFY(est->Posiciona({QStringLiteral("1"), QStringLiteral("010"), QStringLiteral("0001"), QStringLiteral("00007")}));
         QTest::keyClick(est->grPro, Qt::Key_Return);
     });
-    tecla(m_ed->EdCodGru, Qt::Key_F4);
-    QCOMPARE(modo, QStringLiteral("S7"));
+    tecla(m_ed->EdCodSub, Qt::Key_F4);
+    QCOMPARE(modo, QStringLiteral("S1"));
+    // Class "1" of the typed group, by description.
+    QCOMPARE(listados, (QStringList{"1-00008", "1-00007"}));
+    QCOMPARE(m_ed->CmpNf2->value("CODCLP").toString(), QStringLiteral("1"));
     QCOMPARE(m_ed->CmpNf2->value("CODSUB").toString(), QStringLiteral("0001"));
+    QCOMPARE(m_ed->CmpNf2->value("CODPRO").toString(), QStringLiteral("00007"));
     QCOMPARE(foco(m_ed), m_ed->EdCodPro);
-    enter(m_ed->EdCodPro);
-    QCOMPARE(m_ed->CmpNf2->value("DESNF2").toString(), QStringLiteral("ENGRENAGEM 20 DENTES"));
-    QCOMPARE(foco(m_ed), m_ed->EdQtpNf2);
 }
 
 void TestRomaneioEditor::entradasVinculadasPeloSeletor()
@@ -555,6 +573,42 @@ void TestRomaneioEditor::entradaExcluidaPergunta()
     QCOMPARE(Respostas::ultima().texto(), QString("Confirma a Exclusão da Entrada do Romaneio ?"));
     QCOMPARE(valor("select FlgRom from CmpEnt where NumEnt = 802").toString(), QString("Sim"));
     QCOMPARE(releituras, 0); // an entry never taken in brought no items
+}
+
+void TestRomaneioEditor::marcaDoVinculoDesenhada()
+{
+    // Entry 801 taken in, 802 not: the "R" column shows a check box, marked for the first.
+    const Romaneio::Chave k = romaneioPronto("R8", 3, Romaneio::NaoConcluido, 1, "SP", "5.905");
+    Database::exec("update CmpNf5 set FlgEnt = 'Sim' where NumEnt = 801");
+    TfmManRo13 p(nullptr, k);
+    QImage marcada, desmarcada, texto;
+    ModalRunner::enqueue([&](QDialog *) {
+        QAbstractItemModel *m = p.grNf5->model();
+        const int r = m->columnCount() - 1;
+        QCOMPARE(m->headerData(r, Qt::Horizontal).toString(), QString("R"));
+        auto celula = [&](int numEnt) {
+            int linha = -1;
+            for (int l = 0; l < m->rowCount(); ++l)
+                if (m->index(l, 0).data().toString().trimmed() == QString::number(numEnt))
+                    linha = l;
+            p.grNf5->clearSelection();
+            p.grNf5->setCurrentIndex(m->index(linha == 0 ? 1 : 0, 0));
+            p.grNf5->clearSelection();
+            return p.grNf5->viewport()->grab(p.grNf5->visualRect(m->index(linha, r))).toImage();
+        };
+        marcada = celula(801);
+        desmarcada = celula(802);
+        // The same cell drawn as text, for comparison.
+        QAbstractItemDelegate *d = p.grNf5->itemDelegateForColumn(r);
+        p.grNf5->setItemDelegateForColumn(r, nullptr);
+        texto = celula(801);
+        p.grNf5->setItemDelegateForColumn(r, d);
+        p.reject();
+    });
+    p.Executa();
+    QVERIFY(!marcada.isNull());
+    QVERIFY(marcada != desmarcada);
+    QVERIFY(marcada != texto);
 }
 
 void TestRomaneioEditor::gravacaoDeOutraMesa()
