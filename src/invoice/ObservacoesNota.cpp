@@ -115,14 +115,20 @@ QString mensagemSobras(const QStringList &sobras)
 
 QList<TextoFiscal> textosFiscais(const ChaveNota &chave)
 {
+    return textosFiscais(QStringLiteral("FatPe2"), OBN_ONDE, obnChave(chave));
+}
+
+QList<TextoFiscal> textosFiscais(const QString &tabelaItens, const QString &condicao, const QVariantMap &parametros,
+                                 const QString &filtro)
+{
     // The distinct classes of each text, a blank class first (it leaves the text out), with the
     // text beside them.
     QSqlQuery q = Database::exec(
-        QStringLiteral("select g.CODTXF, g.CLSIPI, t.DSCTXF from (select distinct CODTXF, CLSIPI from FatPe2")
-            + OBN_ONDE
+        QStringLiteral("select g.CODTXF, g.CLSIPI, t.DSCTXF from (select distinct CODTXF, CLSIPI from ") + tabelaItens
+            + condicao + filtro
             + QStringLiteral(") g left join EstTxf t on t.CODTXF = g.CODTXF"
                              " order by g.CODTXF nulls first, g.CLSIPI nulls first"),
-        obnChave(chave));
+        parametros);
     QList<TextoFiscal> r;
     bool primeiro = true;
     QString codigoAnterior;

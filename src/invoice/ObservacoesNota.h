@@ -75,6 +75,11 @@ QStringList compoe(const QList<TextoFiscal> &textos, const QString &obsFat, bool
 
 /// Reads the fiscal texts of the invoicing's items (one statement).
 QList<TextoFiscal> textosFiscais(const ChaveNota &chave);
+/// The same over the items of another note kind: `tabelaItens` (FatDv2, ...) with its key
+/// condition (`condicao`, " where ..." over `parametros`), the items that `filtro` keeps (an
+/// extra condition, " and ULTQTD > 0"; empty: all).
+QList<TextoFiscal> textosFiscais(const QString &tabelaItens, const QString &condicao, const QVariantMap &parametros,
+                                 const QString &filtro = {});
 /// Sums the ICMS base and value of the items under the substitution CFOPs (one statement); the
 /// NF-e's own operation also covers 5.403.
 void icmsOperacaoPropria(const ChaveNota &chave, Decimal &base, Decimal &valor, bool nfe = false);
