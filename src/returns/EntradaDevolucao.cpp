@@ -10,6 +10,7 @@
 #include "platform/db/EscritaGuardada.h"
 #include "platform/db/Query.h"
 #include "returns/RegistroDevolucao.h"
+#include "services/Funcoes.h"
 
 namespace {
 const char *const kGuardadas[] = {"SITDEV", "NRONFS", "CONEMI", "FLGNFS", "FLGNFE",
@@ -28,6 +29,11 @@ EscritaGuardada escrita(const EntradaDevolucao::Lida &l)
 
 QVariant lido(const EntradaDevolucao::Lida &l, const char *coluna) { return l.lida.value(QLatin1String(coluna)); }
 } // namespace
+
+QString PreenchimentoEntrada::numeroNota()
+{
+    return PreencheZeros(QString::number(m_cab.inteiro(QStringLiteral("NRONFS"))), 6);
+}
 
 namespace EntradaDevolucao {
 
@@ -250,7 +256,7 @@ void numera(const Lida &l, int numero, bool nfe)
     if (!nfe) {
         // The form must hold the whole note: laid out on the layout before the number stays.
         FonteNotaDevolucao fonte;
-        const QString naoCabe = fonte.carrega(l.chave) ? VerificaNota(fonte, std::make_unique<PreenchimentoDevolucao>())
+        const QString naoCabe = fonte.carrega(l.chave) ? VerificaNota(fonte, std::make_unique<PreenchimentoEntrada>())
                                                        : MensagemNotaNaoEncontrada();
         if (!naoCabe.isEmpty()) {
             t.rollback();
@@ -305,7 +311,7 @@ void imprime(const ChaveNota &chave, const TextOutputSettings &saida)
     FonteNotaDevolucao fonte;
     if (!fonte.carrega(chave))
         throw RefusedValueError(MensagemNotaNaoEncontrada());
-    ImprimeNota(fonte, saida, {}, std::make_unique<PreenchimentoDevolucao>());
+    ImprimeNota(fonte, saida, {}, std::make_unique<PreenchimentoEntrada>());
 }
 
 QStringList compoeObservacoes(const ChaveNota &chave, QStringList *sobras)

@@ -10,7 +10,17 @@
 #include "notes/TipoNota.h"
 #include "platform/db/Decimal.h"
 
-class TextOutputSettings;
+#include "invoice/print/FonteNotaDevolucao.h"
+
+struct TextOutputSettings;
+
+/// The field rules of the entry note as its issue prints it: the reprint's, with the note's
+/// number zero-padded to 6 ("000121") in NotaCab and NotaRod.
+class PreenchimentoEntrada : public PreenchimentoDevolucao
+{
+public:
+    QString numeroNota() override;
+};
 
 /// The entry note of a return ("Nota Fiscal de Entrada"), paper or NF-e, without widgets: who
 /// holds the return while its note is made, the number and its checks, the writes of the issue
@@ -112,7 +122,8 @@ void confirma(const Lida &l, bool nfe);
 /// The print came out right: FLGATU "*", FLGIMP "Sim", guarded.
 void marcaImpressa(const Lida &l);
 
-/// The paper entry note through the layout (LINCOL.TXT) to `saida`. Throws on a missing note.
+/// The paper entry note through the layout (LINCOL.TXT) to `saida` (PreenchimentoEntrada).
+/// Throws on a missing note.
 void imprime(const ChaveNota &chave, const TextOutputSettings &saida);
 
 /// The eight remark lines: the IPI classes and texts of the returned items' fiscal texts, then

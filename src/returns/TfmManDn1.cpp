@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -75,7 +76,7 @@ TfmManDn1::TfmManDn1(const ChaveNota &chave, VarianteNota variante, QWidget *par
     DsDev->setAutoEdit(false);
 
     FatDv2 = new Query(this, QStringLiteral("FatDv2"));
-    FatDv2->setSql(QStringLiteral("Select FatDv2.*, TextoOcor(FatDv2.CodGru,'.',FatDv2.CodSub,'.',FatDv2.CodPro,'','','')"
+    FatDv2->setSql(QStringLiteral("Select FatDv2.*, TextoOcor(FatDv2.CodGru,'.',FatDv2.CodSub,'.',FatDv2.CodPro,'','')"
                                   " as CodIte From FatDv2 Where ")
                    + RegistroDevolucao::condicaoChave(QStringLiteral("FatDv2"))
                    + QStringLiteral(" and FatDv2.UltQtd > 0 Order by FatDv2.SeqDv2"));
@@ -238,14 +239,13 @@ void TfmManDn1::Panel1Exit()
 
 bool TfmManDn1::eventFilter(QObject *o, QEvent *e)
 {
-    if (o == EdDteDev && !m_saindoData) {
-        const bool enter = e->type() == QEvent::KeyPress
-            && (static_cast<QKeyEvent *>(e)->key() == Qt::Key_Return || static_cast<QKeyEvent *>(e)->key() == Qt::Key_Enter);
-        if (enter) {
+    // Leaving the date for another control of the form (by Enter, Tab or the mouse) saves it.
+    if (o == EdDteDev && e->type() == QEvent::FocusOut && !m_saindoData) {
+        const auto razao = static_cast<QFocusEvent *>(e)->reason();
+        if (razao != Qt::ActiveWindowFocusReason && razao != Qt::PopupFocusReason) {
             m_saindoData = true;
             Application::guard([this] { Panel1Exit(); });
             m_saindoData = false;
-            return true;
         }
     }
     return TfmPadrao::eventFilter(o, e);
