@@ -292,8 +292,11 @@ void TfmManDn1::closeEvent(QCloseEvent *e)
         if (MostraMensagem(QString::fromUtf8(textosDe(kDn1Variantes, m_variante).pergunta), QStringLiteral("O")) != 1)
             return;
         descarta();
-        // Given back: "Concluido" again, its number and its hold with it (guarded by this desk's hold).
-        EntradaDevolucao::abandona(EntradaDevolucao::le(m_chave));
+        // Given back: "Concluido" again, its number and its hold with it; a return another desk
+        // has taken over meanwhile is theirs and stays as it is.
+        const EntradaDevolucao::Lida l = EntradaDevolucao::le(m_chave);
+        if (EntradaDevolucao::posse(l) == EntradaDevolucao::Posse::Minha)
+            EntradaDevolucao::abandona(l);
         fica = false;
     });
     if (fica) {

@@ -136,6 +136,7 @@ private slots:
     void caminho();
     void abandonoEmCadaPasso_data();
     void abandonoEmCadaPasso();
+    void abandonoNaoDevolveDeOutraMesa();
     void devolucaoDeOutraMesa_data();
     void devolucaoDeOutraMesa();
 
@@ -381,6 +382,23 @@ void TestEntradaCaminho::abandonoEmCadaPasso()
     QVERIFY(coluna(k, "CONEMI").isNull());
     QCOMPARE(Database::scalar("select count(*) from FatNum where CODEMP = 1 and NRONFS = 121").toInt(), 0);
     QVERIFY(!lista->FatDev->isEmpty());
+}
+
+void TestEntradaCaminho::abandonoNaoDevolveDeOutraMesa()
+{
+    const ChaveNota k = devolucao("Concluido");
+    TfmManDno *lista = abreLista(VarianteNota::Papel);
+    QTest::keyClick(lista->grDev, Qt::Key_F4);
+    QPointer<TfmManDn1> cab = TfmManDn1::aberta();
+    QVERIFY(cab);
+    // Another desk took it over meanwhile (with its right): leaving this header gives nothing back.
+    SegundaConexao outra;
+    outra.executa("Update FatDev Set ConEmi = CURRENT_CONNECTION Where " + ondeLiteral(k));
+    Respostas::sim();
+    QTest::keyClick(cab, Qt::Key_Escape);
+    QTRY_VERIFY(!cab);
+    QCOMPARE(coluna(k, "SITDEV").toString(), QString("Faturando"));
+    QCOMPARE(EntradaDevolucao::posse(EntradaDevolucao::le(k)), EntradaDevolucao::Posse::Alheia);
 }
 
 void TestEntradaCaminho::devolucaoDeOutraMesa_data()

@@ -49,6 +49,7 @@ private slots:
     void marcasDaNFe();
     void observacoes();
     void linhaLongaRecusada();
+    void itemQueNaoCabeRecusadoAntesDoNumero();
     void textoConfirmacaoFalaDeDevolucao();
 
 private:
@@ -312,6 +313,27 @@ void TestEntradaDevolucao::linhaLongaRecusada()
     Database::exec("Update FatDev Set Ob3Dev = :L Where " + RegistroDevolucao::condicaoChave("FatDev"), p);
     QCOMPARE(E::confereCabe(k, false), QString("Linhas de Informações Complementares com mais de 80 caracteres: 3. Corrija antes de emitir."));
     QVERIFY(E::confereCabe(k, true).isEmpty());
+}
+
+void TestEntradaDevolucao::itemQueNaoCabeRecusadoAntesDoNumero()
+{
+    // A form whose item-code column holds 10 characters: "A-001.0001.00001" does not fit.
+    const QString arquivo = QDir(Paths::dataDir()).filePath("LINCOL.TXT");
+    QFile f(arquivo);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QByteArray layout = f.readAll();
+    f.close();
+    QVERIFY(layout.contains("#00040016="));
+    layout.replace("#00040016=", "#00040010=");
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(layout);
+    f.close();
+    const ChaveNota k = devolucao("Faturando");
+    QVERIFY_THROWS_EXCEPTION(RefusedValueError, E::numera(E::le(k), 121, false));
+    QCOMPARE(coluna(k, "NRONFS").toInt(), 0);
+    QVERIFY(coluna(k, "FLGNFS").isNull());
+    QCOMPARE(Database::scalar("select count(*) from FatNum where CODEMP = 1 and NRONFS = 121").toInt(), 0);
+    QCOMPARE(E::proximoNumero(1, false), 121);
 }
 
 void TestEntradaDevolucao::textoConfirmacaoFalaDeDevolucao()
