@@ -137,6 +137,7 @@ private slots:
     void abandonoEmCadaPasso_data();
     void abandonoEmCadaPasso();
     void abandonoNaoDevolveDeOutraMesa();
+    void emiteSoAMesaQueTem();
     void devolucaoDeOutraMesa_data();
     void devolucaoDeOutraMesa();
 
@@ -399,6 +400,46 @@ void TestEntradaCaminho::abandonoNaoDevolveDeOutraMesa()
     QTRY_VERIFY(!cab);
     QCOMPARE(coluna(k, "SITDEV").toString(), QString("Faturando"));
     QCOMPARE(EntradaDevolucao::posse(EntradaDevolucao::le(k)), EntradaDevolucao::Posse::Alheia);
+}
+
+void TestEntradaCaminho::emiteSoAMesaQueTem()
+{
+    const ChaveNota k = devolucao("Concluido");
+    TfmManDno *lista = abreLista(VarianteNota::NFe);
+    QTest::keyClick(lista->grDev, Qt::Key_F4);
+    QPointer<TfmManDn1> cab = TfmManDn1::aberta();
+    QVERIFY(cab);
+    ativa(cab);
+    data(cab);
+    Database::exec("Update FatDev Set Id_FinUff = 35, Id_FinCif = 3550308, Id_FinUfe = 35, Id_FinCie = 3550308 Where "
+                       + RegistroDevolucao::condicaoChave("FatDev"),
+                   RegistroDevolucao::parametros(k));
+    cab->rele();
+    Respostas::responde([](QDialog *d) {
+        QTest::keyClick(d, Qt::Key_F12);
+        QTest::keyClick(d, Qt::Key_Escape);
+    });
+    Respostas::responde([](QDialog *d) {
+        QTest::keyClick(d, Qt::Key_F12);
+        QTest::keyClick(d, Qt::Key_Escape);
+    });
+    Respostas::sim();
+    Respostas::responde([k](QDialog *d) {
+        auto *idn = qobject_cast<TfmManIdn *>(d);
+        QVERIFY(idn);
+        // Another desk took the return over while this one was in the chain.
+        SegundaConexao outra;
+        outra.executa("Update FatDev Set ConEmi = CURRENT_CONNECTION Where " + ondeLiteral(k));
+        Respostas::ok();
+        QTest::mouseClick(idn->bcontinuar, Qt::LeftButton);
+        QCOMPARE(Respostas::ultima().texto(),
+                 QString("Devolução tomada para emissão da nota fiscal de entrada em outra estação."));
+        QTest::mouseClick(idn->bretornar, Qt::LeftButton);
+    });
+    QTest::keyClick(cab->grDv2, Qt::Key_F12);
+    QVERIFY(cab);
+    QCOMPARE(coluna(k, "NRONFS").toInt(), 0);
+    QCOMPARE(coluna(k, "SITDEV").toString(), QString("Faturando"));
 }
 
 void TestEntradaCaminho::devolucaoDeOutraMesa_data()
