@@ -319,7 +319,7 @@ QStringList compoeObservacoes(const ChaveNota &chave, QStringList *sobras)
     const QVariantMap p = RegistroDevolucao::parametros(chave);
     const QString onde = QStringLiteral(" where ") + RegistroDevolucao::condicaoChave(QStringLiteral("FatDv2"));
     const QList<ObservacoesNota::TextoFiscal> textos =
-        ObservacoesNota::textosFiscais(QStringLiteral("FatDv2"), onde, p, QStringLiteral(" and FatDv2.ULTQTD > 0"));
+        ObservacoesNota::textosFiscais(QStringLiteral("FatDv2"), onde + QStringLiteral(" and FatDv2.ULTQTD > 0"), p);
     QSqlQuery q = Database::exec(QStringLiteral("select OBSMDV, OBSDEV from FatDev where ")
                                      + RegistroDevolucao::condicaoChave(QStringLiteral("FatDev")),
                                  p);
