@@ -17,6 +17,9 @@ ChaveNota NotaEmEmissao::chaveNota()
     c.numRes = q.value(QStringLiteral("NUMRES")).toInt();
     c.seqLib = q.value(QStringLiteral("SEQLIB")).toInt();
     c.seqFat = q.value(QStringLiteral("SEQFAT")).toInt();
+    // A return's header carries one more key column.
+    if (q.findField(QStringLiteral("SEQDEV")))
+        c.seqDev = q.value(QStringLiteral("SEQDEV")).toInt();
     return c;
 }
 

@@ -3,6 +3,7 @@
 #include "frame/FormsRegistro.h"
 #include "notes/TipoNota.h"
 #include "returns/TfmManCre.h"
+#include "returns/TfmManDno.h"
 #include "returns/TfmManEno.h"
 #include "returns/TfrmPerfilDevolucao.h"
 
@@ -32,6 +33,8 @@ void registraDevolucoes()
     static const TipoNota papel = tipoDevolucaoPapel();
     TiposNota::registra(papel);
     RegistraFormulario(Comando::FAT02040101, [](QWidget *p) { return new TfmManEno(VarianteNota::Papel, p); });
+    RegistraFormulario(Comando::FAT02040102, [](QWidget *p) { return new TfmManDno(VarianteNota::Papel, p); });
+    RegistraFormulario(Comando::FATDCRIACAO_NFE, [](QWidget *p) { return new TfmManDno(VarianteNota::NFe, p); });
     RegistraFormulario(Comando::FAT020402, [](QWidget *p) { return new TfmManCre(p); });
     RegistraFormulario(Comando::FAT020403, [](QWidget *p) { return new TfmManObs(p); });
     RegistraFormulario(Comando::FAT02030603, [](QWidget *p) { return new TfrmPerfilDevolucao(p); });

@@ -37,13 +37,13 @@ QString MensagemNotaNaoEncontrada()
                           "Outra Estação; Consulte-a Novamente.");
 }
 
-QString VerificaNota(FonteNota &fonte)
+QString VerificaNota(FonteNota &fonte, std::unique_ptr<PreenchimentoNota> preenchimento)
 {
     const QString arquivo = LayoutNota::arquivo();
     LayoutNota layout;
     if (arquivo.isEmpty() || !layout.carrega(arquivo))
         return MensagemLayoutNaoEncontrado();
-    ImpressaoLayoutNota motor(fonte, layout);
+    ImpressaoLayoutNota motor(fonte, layout, std::move(preenchimento));
     TextPrintJob rascunho;
     try {
         motor.imprime(rascunho);

@@ -24,8 +24,9 @@ QString MensagemNotaNaoEncontrada();
 
 /// Lays the whole invoicing out on LINCOL.TXT of the data folder without printing it: what the
 /// form cannot hold (see ImpressaoLayoutNota) comes back as its message; empty when the note
-/// fits. Throws the source's DbError.
-QString VerificaNota(FonteNota &fonte);
+/// fits; `preenchimento` gives the kind's field rules (the invoice's when none). Throws the
+/// source's DbError.
+QString VerificaNota(FonteNota &fonte, std::unique_ptr<PreenchimentoNota> preenchimento = nullptr);
 
 /// Prints an invoicing: reads LINCOL.TXT of the data folder, lays the sheets of the range out
 /// and delivers the job. Throws ErroLayoutNota (missing or unreadable layout, bad line),

@@ -1,0 +1,52 @@
+// The entry note of a return as a note kind: its chain (transport, remarks, issue) declared per
+// variant on the notes' chain (CadeiaNota), the issue's strategy TfmManIdn.
+
+#include <stdexcept>
+
+#include "notes/CadeiaNota.h"
+#include "notes/NotaEmEmissao.h"
+#include "returns/EntradaDevolucao.h"
+#include "returns/TfmManDn2.h"
+#include "returns/TfmManDn3.h"
+#include "returns/TfmManIdn.h"
+
+namespace {
+/// A step that edits the header: the chain carries the header form (NotaEmEmissao).
+template <class Form> bool passoEntrada(const CadeiaNota &cadeia, QWidget *pai)
+{
+    if (!cadeia.nota())
+        throw std::logic_error("the entry-note steps need the header being issued");
+    Form fm(cadeia, pai);
+    fm.Executa();
+    return cadeia.nota()->emitida();
+}
+
+TipoNota entrada(VarianteNota variante)
+{
+    TipoNota t;
+    t.nome = QStringLiteral("Notas Fiscais de Entrada (Devoluções)");
+    t.sigla = QStringLiteral("FD");
+    t.variante = variante;
+    t.tabela = QStringLiteral("FatDev");
+    t.tabelaItens = QStringLiteral("FatDv2");
+    t.colunasChave = {QStringLiteral("CODEMP"), QStringLiteral("DTERES"), QStringLiteral("NUMRES"),
+                      QStringLiteral("SEQLIB"), QStringLiteral("SEQFAT"), QStringLiteral("SEQDEV")};
+    t.colunaId = QStringLiteral("ID_FATDEV");
+    t.colunaSituacao = QStringLiteral("SITDEV");
+    t.colunaEmissao = QStringLiteral("DTEDEV");
+    t.colunaTotal = QStringLiteral("TOTGER");
+    t.passos = {{PassoNota::Cabecalho, &passoEntrada<TfmManDn2>},
+                {PassoNota::Observacoes, &passoEntrada<TfmManDn3>},
+                {PassoNota::Emissao, {}}};
+    static const EmissaoEntrada emissao;
+    t.emissao = &emissao;
+    return t;
+}
+} // namespace
+
+const TipoNota &EntradaDevolucao::tipo(VarianteNota variante)
+{
+    static const TipoNota papel = entrada(VarianteNota::Papel);
+    static const TipoNota nfe = entrada(VarianteNota::NFe);
+    return variante == VarianteNota::Papel ? papel : nfe;
+}

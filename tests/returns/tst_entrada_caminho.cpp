@@ -1,0 +1,492 @@
+// The entry note of a return driven by keys through its forms, paper and NF-e: the list's F4
+// takes the return, the header takes the date, the transport, the remarks and the issue follow;
+// paper prints (the page compared with one written by hand from the layout and the data) and
+// asks whether it came out right, NF-e leaves the return for the send list. Leaving at any step
+// gives the return back; a return another desk holds is not taken without the right.
+
+#include <memory>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+
+#include "Respostas.h"
+#include "SegundaConexao.h"
+#include "TestDatabase.h"
+#include "controls/FocusColor.h"
+#include "entrada_fixture.h"
+#include "frame/FormsRegistro.h"
+#include "invoice/print/FonteNotaDevolucao.h"
+#include "invoice/print/ImpressaoLayoutNota.h"
+#include "invoice/print/ImpressaoNota.h"
+#include "invoice/print/LayoutNota.h"
+#include "platform/db/Database.h"
+#include "platform/db/Query.h"
+#include "platform/files/IniFile.h"
+#include "platform/files/Paths.h"
+#include "platform/textprint/TextPrintOutput.h"
+#include "platform/widgets/DbGrid.h"
+#include "returns/EntradaDevolucao.h"
+#include "returns/RegistroDevolucoes.h"
+#include "returns/TfmManDn1.h"
+#include "returns/TfmManDn2.h"
+#include "returns/TfmManDn3.h"
+#include "returns/TfmManDno.h"
+#include "returns/TfmManIdn.h"
+#include "services/ContextoLogin.h"
+#include "services/Globais.h"
+
+using namespace EntradaFixture;
+
+Q_DECLARE_METATYPE(VarianteNota)
+
+namespace {
+/// A small form of 12 rows: the number, the operation, the addressee and the date; two item rows
+/// (FatPar.QTDLIN) of four columns (the item block's other lines switched off); the totals, the
+/// carrier with the plate's state, two remark lines.
+const QStringList kLayout = {
+    "salto=001,000 Sim inicio",
+    "NotaCab=000,050 Sim numero",
+    "#00004=001,002 Sim natureza",
+    "#00005=000,040 Sim cfop",
+    "#00008=001,002 Sim destinatario",
+    "#00010=000,050 Sim emissao",
+    "salto=001,000 Sim antes dos itens",
+    "#00040016=001,002 Sim codigo",
+    "#00041010=000,020 Sim descricao",
+    "#00046012=000,031 Sim quantidade",
+    "#00048012=000,044 Sim total",
+    "#00042010=000,050 Nao ncm",
+    "#00043001=000,059 Nao origem",
+    "#00044002=000,060 Nao situacao tributaria",
+    "#00045003=000,063 Nao unidade",
+    "#00047012=000,067 Nao valor unitario",
+    "#00049003=000,080 Nao aliquota icms",
+    "#00050003=000,084 Nao aliquota ipi",
+    "#00051010=000,088 Nao valor ipi",
+    "#00209004=000,100 Nao cfop do item",
+    "#00207003=000,105 Nao linha da classificacao",
+    "#00052020=001,017 Nao referencia",
+    "#00128030=001,017 Nao observacao do item",
+    "#00126040=001,017 Nao texto do desconto",
+    "#00127012=000,060 Nao valor do desconto",
+    "#00000000=000,000 Nao coluna livre",
+    "#00061=001,002 Sim total dos produtos",
+    "#00066=000,040 Sim total da nota",
+    "#00067=001,002 Sim transportadora",
+    "#00070=000,040 Sim uf da placa",
+    "#00187=001,002 Sim informacoes 1",
+    "#00188=001,002 Sim informacoes 2",
+};
+
+QString saidaImpressao() { return QDir(Paths::settingsDir()).filePath("entrada.prn"); }
+
+void ativa(QWidget *w)
+{
+    w->show();
+    QApplication::setActiveWindow(w);
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+}
+
+void digita(QLineEdit *ed, const QString &texto)
+{
+    QVERIFY(ed);
+    ed->setFocus();
+    ed->selectAll();
+    Respostas::teclas(ed, texto);
+}
+
+/// Types the header's date and leaves it: saved, the items next.
+void data(TfmManDn1 *cab)
+{
+    cab->EdDteDev->setFocus();
+    cab->EdDteDev->selectAll();
+    QTest::keyClicks(cab->EdDteDev, "10/12/2026");
+    QTest::keyClick(cab->EdDteDev, Qt::Key_Return);
+    QVERIFY(cab->grDv2->hasFocus());
+}
+
+QStringList linhasDe(const QString &arquivo)
+{
+    QFile f(arquivo);
+    if (!f.open(QIODevice::ReadOnly))
+        return {"<sem " + arquivo + ">"};
+    QString t = QString::fromUtf8(f.readAll());
+    t.replace("\r\n", "\n");
+    return t.split('\n');
+}
+} // namespace
+
+class TestEntradaCaminho : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { registraDevolucoes(); }
+    void init();
+    void cleanup();
+
+    void registradas();
+    void caminho_data();
+    void caminho();
+    void abandonoEmCadaPasso_data();
+    void abandonoEmCadaPasso();
+    void abandonoNaoDevolveDeOutraMesa();
+    void emiteSoAMesaQueTem();
+    void devolucaoDeOutraMesa_data();
+    void devolucaoDeOutraMesa();
+
+private:
+    TfmManDno *abreLista(VarianteNota v);
+    std::unique_ptr<TestDatabase> m_db;
+    QPointer<TfmManDno> m_lista;
+};
+
+void TestEntradaCaminho::init()
+{
+    m_db = std::make_unique<TestDatabase>(false, sql() + QStringLiteral(R"sql(
+INSERT INTO FinUfe (ID_FINUFE, SIGUFE, NOMUFE) VALUES (35, 'SP', 'SAO PAULO');
+INSERT INTO FinCie (ID_FINCIE, ID_FINUFE, NOMCIE, SIGNFE) VALUES (3550308, 35, 'SAO PAULO', '3550308');
+UPDATE FatPar SET QTDNOT = 12;
+)sql"));
+    QDir().mkpath(Paths::dataDir());
+    QDir().mkpath(Paths::settingsDir());
+    QFile f(QDir(Paths::dataDir()).filePath("LINCOL.TXT"));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(kLayout.join("\r\n").toLatin1() + "\r\n");
+    f.close();
+    IniFile ini(Paths::settingsFile("Config.ini"));
+    ini.writeString(ConfiguracaoImpressaoNota::secao(), "Destino", "Arquivo");
+    ini.writeString(ConfiguracaoImpressaoNota::secao(), "Arquivo", saidaImpressao());
+    QFile::remove(saidaImpressao());
+    ContextoAtual().codUsu = 5;
+    ContextoAtual().codEmp = 1;
+    ContextoAtual().ufEmp = "SP";
+    ContextoAtual().flgDel = "Nao";
+    ContextoAtual().direitos = "SSSSS";
+    gDireitos = "SSSSS";
+}
+
+void TestEntradaCaminho::cleanup()
+{
+    if (TfmManDn1 *c = TfmManDn1::aberta()) {
+        c->marcaEmitida();
+        c->close();
+    }
+    if (m_lista)
+        m_lista->close();
+    QTRY_VERIFY(!m_lista);
+    Respostas::limpa();
+    m_db.reset();
+}
+
+TfmManDno *TestEntradaCaminho::abreLista(VarianteNota v)
+{
+    m_lista = new TfmManDno(v);
+    ativa(m_lista);
+    return m_lista;
+}
+
+void TestEntradaCaminho::registradas()
+{
+    QVERIFY(FormularioDisponivel(Comando::FAT02040102));
+    QVERIFY(FormularioDisponivel(Comando::FATDCRIACAO_NFE));
+    for (VarianteNota v : {VarianteNota::Papel, VarianteNota::NFe}) {
+        const TipoNota &t = EntradaDevolucao::tipo(v);
+        QCOMPARE(t.passos.size(), size_t(3));
+        QCOMPARE(t.passos.front().passo, PassoNota::Cabecalho);
+        QVERIFY(t.emissao);
+    }
+}
+
+void TestEntradaCaminho::caminho_data()
+{
+    QTest::addColumn<VarianteNota>("variante");
+    QTest::newRow("papel") << VarianteNota::Papel;
+    QTest::newRow("nfe") << VarianteNota::NFe;
+}
+
+void TestEntradaCaminho::caminho()
+{
+    QFETCH(VarianteNota, variante);
+    const bool nfe = variante == VarianteNota::NFe;
+    const ChaveNota k = devolucao("Concluido", "DEVOLUCAO POR AVARIA NO TRANSPORTE");
+    Database::exec("Update FatDev Set CodCf1 = '1.202' Where " + RegistroDevolucao::condicaoChave("FatDev"),
+                   RegistroDevolucao::parametros(k));
+    TfmManDno *lista = abreLista(variante);
+    QCOMPARE(lista->FatDev->value("NUMNFS").toInt(), 9001);
+    QTest::keyClick(lista->grDev, Qt::Key_F4);
+    QPointer<TfmManDn1> cab = TfmManDn1::aberta();
+    QVERIFY(cab);
+    QCOMPARE(coluna(k, "SITDEV").toString(), QString("Faturando"));
+    ativa(cab);
+    data(cab);
+    QCOMPARE(coluna(k, "DTEDEV").toDate(), QDate(2026, 12, 10));
+    QCOMPARE(cab->pnTotFat->text(), QString("90,00"));
+
+    Respostas::responde([nfe](QDialog *d) {
+        auto *dn2 = qobject_cast<TfmManDn2 *>(d);
+        QVERIFY(dn2);
+        if (nfe) {
+            digita(dn2->caixa("UFFCLI"), "SP");
+            QTest::keyClick(dn2->caixa("UFFCLI"), Qt::Key_Return);
+            digita(dn2->caixa("ID_FINCIF"), "3550308");
+            digita(dn2->caixa("UFECLI"), "SP");
+            QTest::keyClick(dn2->caixa("UFECLI"), Qt::Key_Return);
+            digita(dn2->caixa("ID_FINCIE"), "3550308");
+        }
+        digita(dn2->caixa("DESNAT"), "DEVOLUCAO DE VENDA");
+        digita(dn2->caixa("NOMTRA"), "TRANSPORTES RAPIDO");
+        digita(dn2->caixa("UFEPLC"), "SP");
+        QTest::keyClick(d, Qt::Key_F12);
+    });
+    Respostas::responde([](QDialog *d) {
+        auto *dn3 = qobject_cast<TfmManDn3 *>(d);
+        QVERIFY(dn3);
+        QCOMPARE(dn3->linhas.at(0)->text(),
+                 QString("7318.15.00  IPI SUSPENSO CONFORME ART 29 3208.10.00  ICMS DIFERIDO DEVOLUCAO POR"));
+        QCOMPARE(dn3->linhas.at(1)->text(), QString("AVARIA NO TRANSPORTE"));
+        QTest::keyClick(d, Qt::Key_F12);
+    });
+    Respostas::sim(); // "Deseja Emitir Nota Fiscal de Entrada ?"
+    Respostas::responde([](QDialog *d) {
+        auto *idn = qobject_cast<TfmManIdn *>(d);
+        QVERIFY(idn);
+        QCOMPARE(idn->EdNroNfs->text(), QString("121"));
+        QTest::mouseClick(idn->bcontinuar, Qt::LeftButton);
+    });
+    Respostas::sim(); // the postings
+    if (!nfe) {
+        Respostas::ok();  // "Posicione Nota Fiscal e Pressione ENTER"
+        Respostas::sim(); // "Nota Impressa Corretamente"
+    }
+    QTest::keyClick(cab->grDv2, Qt::Key_F12);
+    QTRY_VERIFY(!cab);
+
+    QCOMPARE(coluna(k, "SITDEV").toString(), QString("Devolvido"));
+    QCOMPARE(coluna(k, "NRONFS").toInt(), 121);
+    QCOMPARE(coluna(k, "UFEPLC").toString(), QString("SP"));
+    QCOMPARE(coluna(k, "DESNAT").toString(), QString("DEVOLUCAO DE VENDA"));
+    QCOMPARE(Database::scalar("select QTDNFS from GerEmp where CODEMP = 1").toInt(), 121);
+    bool confirmou = false;
+    for (const Respostas::Mensagem &m : Respostas::mostradas())
+        confirmou = confirmou || m.texto().contains("Devolução ao Estoque dos Itens Devolvidos");
+    QVERIFY(confirmou);
+    // The list offers it no more.
+    QVERIFY(lista->FatDev->isEmpty());
+    if (nfe) {
+        QCOMPARE(coluna(k, "FLGNFE").toString(), QString("Sim"));
+        QCOMPARE(coluna(k, "ENVNFE").toString(), QString("Nao"));
+        QCOMPARE(coluna(k, "FLGNOT").toString(), QString("Sim"));
+        QCOMPARE(coluna(k, "ID_FINUFE").toInt(), 35);
+        QCOMPARE(coluna(k, "ID_FINCIE").toInt(), 3550308);
+        QCOMPARE(coluna(k, "ID_FINCIF").toInt(), 3550308);
+        QVERIFY(!QFile::exists(saidaImpressao()));
+        return;
+    }
+    QCOMPARE(coluna(k, "FLGIMP").toString(), QString("Sim"));
+    QCOMPARE(coluna(k, "FLGATU").toString(), QString("*"));
+    QVERIFY(QFile(saidaImpressao()).size() > 0);
+    // The page as the layout lays the issued note out.
+    FonteNotaDevolucao fonte;
+    QVERIFY(fonte.carrega(k));
+    const LayoutNota layout(kLayout);
+    ImpressaoLayoutNota motor(fonte, layout, std::make_unique<PreenchimentoEntrada>());
+    TextPrintJob job;
+    motor.imprime(job);
+    const QStringList got = QString::fromUtf8(TextPrint::pageText(job)).split("\r\n");
+    const QStringList want = linhasDe(qEnvironmentVariable("QUARVEL_SOURCE_DIR") + "/tests/returns/data/entrada_papel.txt");
+    for (int r = 0; r < qMin(got.size(), want.size()); ++r)
+        QVERIFY2(got.at(r) == want.at(r), qPrintable(QString("linha %1\n got: [%2]\nwant: [%3]").arg(r + 1).arg(got.at(r), want.at(r))));
+    QCOMPARE(got.size(), want.size());
+    // The file printed holds the same texts.
+    QFile prn(saidaImpressao());
+    QVERIFY(prn.open(QIODevice::ReadOnly));
+    const QByteArray bytes = prn.readAll();
+    QVERIFY(bytes.contains("CLIENTE PAULISTA LTDA"));
+    QVERIFY(bytes.contains("TRANSPORTES RAPIDO"));
+}
+
+void TestEntradaCaminho::abandonoEmCadaPasso_data()
+{
+    QTest::addColumn<VarianteNota>("variante");
+    QTest::addColumn<QString>("passo");
+    for (VarianteNota v : {VarianteNota::Papel, VarianteNota::NFe}) {
+        const char *n = v == VarianteNota::Papel ? "papel" : "nfe";
+        for (const char *p : {"cabecalho", "transporte", "observacoes", "emissao", "confirmacao recusada"})
+            QTest::addRow("%s %s", n, p) << v << QString(p);
+    }
+}
+
+void TestEntradaCaminho::abandonoEmCadaPasso()
+{
+    QFETCH(VarianteNota, variante);
+    QFETCH(QString, passo);
+    const bool nfe = variante == VarianteNota::NFe;
+    const ChaveNota k = devolucao("Concluido");
+    TfmManDno *lista = abreLista(variante);
+    QTest::keyClick(lista->grDev, Qt::Key_F4);
+    QPointer<TfmManDn1> cab = TfmManDn1::aberta();
+    QVERIFY(cab);
+    ativa(cab);
+    data(cab);
+    if (passo != "cabecalho") {
+        Respostas::responde([passo, nfe](QDialog *d) {
+            if (passo != "transporte") {
+                if (nfe) {
+                    auto *dn2 = static_cast<TfmManDn2 *>(d);
+                    for (const char *uf : {"UFFCLI", "UFECLI"}) {
+                        digita(dn2->caixa(uf), "SP");
+                        QTest::keyClick(dn2->caixa(uf), Qt::Key_Return);
+                    }
+                    digita(dn2->caixa("ID_FINCIF"), "3550308");
+                    digita(dn2->caixa("ID_FINCIE"), "3550308");
+                }
+                QTest::keyClick(d, Qt::Key_F12);
+            }
+            QTest::keyClick(d, Qt::Key_Escape);
+        });
+        if (passo != "transporte") {
+            Respostas::responde([passo](QDialog *d) {
+                if (passo != "observacoes")
+                    QTest::keyClick(d, Qt::Key_F12);
+                QTest::keyClick(d, Qt::Key_Escape);
+            });
+            if (passo != "observacoes") {
+                Respostas::sim();
+                Respostas::responde([passo](QDialog *d) {
+                    auto *idn = qobject_cast<TfmManIdn *>(d);
+                    if (passo == "confirmacao recusada")
+                        QTest::mouseClick(idn->bcontinuar, Qt::LeftButton);
+                    QTest::mouseClick(idn->bretornar, Qt::LeftButton);
+                });
+                if (passo == "confirmacao recusada")
+                    Respostas::nao(); // the postings
+            }
+        }
+        QTest::keyClick(cab->grDv2, Qt::Key_F12);
+        QVERIFY(cab);
+        QCOMPARE(coluna(k, "SITDEV").toString(), QString("Faturando"));
+        if (passo == "confirmacao recusada")
+            QCOMPARE(coluna(k, "NRONFS").toInt(), 121);
+    }
+    Respostas::sim(); // "Deseja ... abandonar ...?"
+    QTest::keyClick(cab, Qt::Key_Escape);
+    QTRY_VERIFY(!cab);
+    QCOMPARE(coluna(k, "SITDEV").toString(), QString("Concluido"));
+    QCOMPARE(coluna(k, "NRONFS").toInt(), 0);
+    QVERIFY(coluna(k, "CONEMI").isNull());
+    QCOMPARE(Database::scalar("select count(*) from FatNum where CODEMP = 1 and NRONFS = 121").toInt(), 0);
+    QVERIFY(!lista->FatDev->isEmpty());
+}
+
+void TestEntradaCaminho::abandonoNaoDevolveDeOutraMesa()
+{
+    const ChaveNota k = devolucao("Concluido");
+    TfmManDno *lista = abreLista(VarianteNota::Papel);
+    QTest::keyClick(lista->grDev, Qt::Key_F4);
+    QPointer<TfmManDn1> cab = TfmManDn1::aberta();
+    QVERIFY(cab);
+    // Another desk took it over meanwhile (with its right): leaving this header gives nothing back.
+    SegundaConexao outra;
+    outra.executa("Update FatDev Set ConEmi = CURRENT_CONNECTION Where " + ondeLiteral(k));
+    Respostas::sim();
+    QTest::keyClick(cab, Qt::Key_Escape);
+    QTRY_VERIFY(!cab);
+    QCOMPARE(coluna(k, "SITDEV").toString(), QString("Faturando"));
+    QCOMPARE(EntradaDevolucao::posse(EntradaDevolucao::le(k)), EntradaDevolucao::Posse::Alheia);
+}
+
+void TestEntradaCaminho::emiteSoAMesaQueTem()
+{
+    const ChaveNota k = devolucao("Concluido");
+    TfmManDno *lista = abreLista(VarianteNota::NFe);
+    QTest::keyClick(lista->grDev, Qt::Key_F4);
+    QPointer<TfmManDn1> cab = TfmManDn1::aberta();
+    QVERIFY(cab);
+    ativa(cab);
+    data(cab);
+    Database::exec("Update FatDev Set Id_FinUff = 35, Id_FinCif = 3550308, Id_FinUfe = 35, Id_FinCie = 3550308 Where "
+                       + RegistroDevolucao::condicaoChave("FatDev"),
+                   RegistroDevolucao::parametros(k));
+    cab->rele();
+    Respostas::responde([](QDialog *d) {
+        QTest::keyClick(d, Qt::Key_F12);
+        QTest::keyClick(d, Qt::Key_Escape);
+    });
+    Respostas::responde([](QDialog *d) {
+        QTest::keyClick(d, Qt::Key_F12);
+        QTest::keyClick(d, Qt::Key_Escape);
+    });
+    Respostas::sim();
+    Respostas::responde([k](QDialog *d) {
+        auto *idn = qobject_cast<TfmManIdn *>(d);
+        QVERIFY(idn);
+        // Another desk took the return over while this one was in the chain.
+        SegundaConexao outra;
+        outra.executa("Update FatDev Set ConEmi = CURRENT_CONNECTION Where " + ondeLiteral(k));
+        Respostas::ok();
+        QTest::mouseClick(idn->bcontinuar, Qt::LeftButton);
+        QCOMPARE(Respostas::ultima().texto(),
+                 QString("Devolução tomada para emissão da nota fiscal de entrada em outra estação."));
+        QTest::mouseClick(idn->bretornar, Qt::LeftButton);
+    });
+    QTest::keyClick(cab->grDv2, Qt::Key_F12);
+    QVERIFY(cab);
+    QCOMPARE(coluna(k, "NRONFS").toInt(), 0);
+    QCOMPARE(coluna(k, "SITDEV").toString(), QString("Faturando"));
+}
+
+void TestEntradaCaminho::devolucaoDeOutraMesa_data()
+{
+    QTest::addColumn<VarianteNota>("variante");
+    QTest::addColumn<QString>("direitos");
+    QTest::addColumn<bool>("assume");
+    QTest::addColumn<QString>("mensagem");
+    const QString semDireito = EntradaDevolucao::semDireitoRetomada();
+    for (VarianteNota v : {VarianteNota::Papel, VarianteNota::NFe}) {
+        const char *n = v == VarianteNota::Papel ? "papel" : "nfe";
+        QTest::addRow("%s sem direito", n) << v << "SNSSS" << false << semDireito;
+        QTest::addRow("%s com direito recusa", n) << v << "SSSSS" << false << "";
+        QTest::addRow("%s com direito assume", n) << v << "SSSSS" << true << "";
+    }
+}
+
+void TestEntradaCaminho::devolucaoDeOutraMesa()
+{
+    QFETCH(VarianteNota, variante);
+    QFETCH(QString, direitos);
+    QFETCH(bool, assume);
+    QFETCH(QString, mensagem);
+    const ChaveNota k = devolucao("Concluido");
+    ContextoAtual().direitos = direitos;
+    gDireitos = direitos;
+    TfmManDno *lista = abreLista(variante);
+    // The other desk's list read it too, and its F4 came first: the same conditional write.
+    SegundaConexao outra;
+    outra.executa("Update FatDev Set SitDev = 'Faturando', ConEmi = CURRENT_CONNECTION, UsuEmi = 5 Where " + ondeLiteral(k)
+                  + " and SitDev = 'Concluido'");
+    QCOMPARE(lista->FatDev->value("SITDEV").toString(), QString("Concluido")); // as this list read it
+    if (mensagem.isEmpty())
+        assume ? Respostas::sim() : Respostas::nao();
+    else
+        Respostas::ok();
+    QTest::keyClick(lista->grDev, Qt::Key_F4);
+    const Respostas::Mensagem m = Respostas::ultima();
+    if (!mensagem.isEmpty())
+        QCOMPARE(m.texto(), mensagem);
+    else
+        QVERIFY(m.texto().endsWith("Assumir a emissão nesta estação ?"));
+    QCOMPARE(TfmManDn1::aberta() != nullptr, assume);
+    QCOMPARE(coluna(k, "SITDEV").toString(), QString("Faturando"));
+    QCOMPARE(EntradaDevolucao::posse(EntradaDevolucao::le(k)),
+             assume ? EntradaDevolucao::Posse::Minha : EntradaDevolucao::Posse::Alheia);
+}
+
+QUARVEL_TEST_MAIN(TestEntradaCaminho)
+#include "tst_entrada_caminho.moc"
