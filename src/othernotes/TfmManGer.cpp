@@ -22,13 +22,16 @@
 #include "frame/JanelaPrincipal.h"
 #include "lookup/Lookups.h"
 #include "othernotes/OutrasNotas.h"
+#include "othernotes/TfmManCge.h"
 #include "othernotes/TfmManNge.h"
+#include "othernotes/TfmManSge.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/widgets/Application.h"
 #include "platform/widgets/DateEdit.h"
 #include "platform/widgets/EditKinds.h"
+#include "platform/widgets/ModalRunner.h"
 #include "services/Funcoes.h"
 
 namespace {
@@ -399,7 +402,9 @@ void TfmManGer::bImprimirClick()
         gerReimpressao()(*this);
         return;
     }
-    MostraMensagem(QStringLiteral("Reimpressão de Outros Tipos de Notas Fiscais ainda não Disponível."), QStringLiteral("I"));
+    TfmManSge dlg(k, m_variante, this);
+    ModalRunner::exec(&dlg);
+    Estreita(k);
 }
 
 void TfmManGer::bExcluirClick()
@@ -437,11 +442,12 @@ void TfmManGer::bExcluirClick()
     if (sit == QLatin1String("Faturado")) {
         if (MostraMensagem(QStringLiteral("Confirma o Cancelamento da Nota Fiscal ?"), QStringLiteral("O")) != 1)
             return;
-        if (gerCancelamento())
+        if (gerCancelamento()) {
             gerCancelamento()(*this);
-        else
-            MostraMensagem(QStringLiteral("Cancelamento de Outros Tipos de Notas Fiscais ainda não Disponível."),
-                           QStringLiteral("I"));
+        } else {
+            TfmManCge dlg(k, this);
+            ModalRunner::exec(&dlg);
+        }
         Estreita(k);
         return;
     }

@@ -108,11 +108,9 @@ public:
     /// The list and the items read again as they stand (the entry form closed).
     void Reabre();
 
-    /// What F5 opens for an issued note; by default a message that the reprint is not available
-    /// yet. The reprint form registers itself here.
+    /// What F5 opens for an issued note instead of the reprint dialog (TfmManSge).
     static void DefineReimpressao(std::function<void(TfmManGer &)> reimprime);
-    /// What the paper F6 opens for an issued note; by default a message that the cancellation is
-    /// not available yet. The cancellation form registers itself here.
+    /// What the paper F6 opens for an issued note instead of the cancellation dialog (TfmManCge).
     static void DefineCancelamento(std::function<void(TfmManGer &)> cancela);
 
 protected:
