@@ -11,6 +11,7 @@
 #include "controls/Mensagens.h"
 #include "platform/db/EscritaGuardada.h"
 #include "platform/db/Database.h"
+#include "platform/db/Query.h"
 #include "platform/widgets/Application.h"
 #include "platform/widgets/MemoEdit.h"
 #include "services/Globais.h"
@@ -51,8 +52,8 @@ void outras::cancelaOutraNota(const ChaveNota &k, const QString &motivo, int cod
     if (q.next())
         for (int i = 0; i < 4; ++i)
             antes.insert(QString::number(i), Database::cleaned(q.value(i)));
-    EscritaGuardada(QStringLiteral("FatGer"))
-        .chave(QStringLiteral("CODEMP"), k.codEmp)
+    EscritaGuardada e(QStringLiteral("FatGer"));
+    e.chave(QStringLiteral("CODEMP"), k.codEmp)
         .chave(QStringLiteral("DTEGER"), k.dteRes)
         .chave(QStringLiteral("NUMGER"), k.numRes)
         .mensagemConflito(cgeMensagemAlterada())
@@ -60,8 +61,13 @@ void outras::cancelaOutraNota(const ChaveNota &k, const QString &motivo, int cod
         .altera(QStringLiteral("OBCGER"), antes.value(QStringLiteral("0")), texto)
         .altera(QStringLiteral("DTCGER"), antes.value(QStringLiteral("1")), quando.date())
         .altera(QStringLiteral("HRCGER"), antes.value(QStringLiteral("2")), quando.time().toString(QStringLiteral("hh:mm:ss")))
-        .altera(QStringLiteral("USCGER"), antes.value(QStringLiteral("3")), codUsu)
-        .atualiza();
+        .altera(QStringLiteral("USCGER"), antes.value(QStringLiteral("3")), codUsu);
+    try {
+        e.atualiza();
+    } catch (const UpdateConflictError &) {
+        // Cancelled or changed at another desk: said as such, nothing written over it.
+        throw UpdateConflictError(cgeMensagemAlterada());
+    }
 }
 
 TfmManCge::TfmManCge(const ChaveNota &chave, QWidget *parent) : TfmShowPadrao(parent), m_chave(chave)
@@ -144,8 +150,14 @@ void TfmManCge::keyPressEvent(QKeyEvent *e)
 void TfmManCge::bConfirmarClick()
 {
     const QString motivo = EdObcGer->toPlainText().toUpper().left(CGE_TAMANHO);
-    if (motivo.trimmed().isEmpty())
-        ErroNoCampo(QStringLiteral("Campo de Preenchimento Obrigatorio não Informado."), EdObcGer);
+    if (motivo.trimmed().isEmpty()) {
+        try {
+            ErroNoCampo(QStringLiteral("Campo de Preenchimento Obrigatorio não Informado."), EdObcGer);
+        } catch (...) {
+            EdObcGer->setFocus(); // a memo is not focused by the message itself
+            throw;
+        }
+    }
     if (MostraMensagem(outras::perguntaCancelamento(m_atuEst, m_intFin), QStringLiteral("O")) != 1)
         return;
     try {

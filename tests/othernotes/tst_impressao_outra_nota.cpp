@@ -65,6 +65,8 @@ const char *const kIonFixture = R"sql(
 INSERT INTO GerEmp (CODEMP, APEEMP, NOMEMP, SIGUFE) VALUES (1, 'EMPRESA', 'Empresa de Teste', 'SP');
 INSERT INTO FatPar (ID_FATPAR, QTDLIN, QTDNOT, IMPREF) VALUES (1, 4, 66, 'Sim');
 INSERT INTO FinCli (CODCLI, NOMCLI, APECLI, CGCCLI) VALUES (1, 'CLIENTE TESTE LTDA', 'TESTE', '12345678000195');
+INSERT INTO EstQte (CODEMP, CODCLP, CODGRU, CODSUB, CODPRO, QTDQTE) VALUES (1, '1', '001', '0001', '00001', 1000);
+INSERT INTO EstQte (CODEMP, CODCLP, CODGRU, CODSUB, CODPRO, QTDQTE) VALUES (1, '1', '001', '0001', '00002', 1000);
 INSERT INTO FatGer (CODEMP, DTEGER, NUMGER, SITGER, CODCLI, UFEGER, CODVEN) VALUES (1, '2026-03-02', 10, 'Nao Concluido', 1, 'SP', 0);
 INSERT INTO FatGer (CODEMP, DTEGER, NUMGER, SITGER, CODCLI, UFEGER, CODVEN) VALUES (1, '2026-03-02', 20, 'Nao Concluido', 1, 'SP', 0);
 INSERT INTO FatGer (CODEMP, DTEGER, NUMGER, SITGER, CODCLI, UFEGER, CODVEN) VALUES (1, '2026-03-02', 30, 'Nao Concluido', 1, 'SP', 0);
@@ -83,7 +85,7 @@ INSERT INTO FatGe3 (CODEMP, DTEGER, NUMGER, SEQGE3, NROGE3, DTVGE3, VLPGE3) VALU
 INSERT INTO FatGe3 (CODEMP, DTEGER, NUMGER, SEQGE3, NROGE3, DTVGE3, VLPGE3) VALUES (1, '2026-03-02', 10, 2, 2, '2026-04-01', 100);
 INSERT INTO FatGe3 (CODEMP, DTEGER, NUMGER, SEQGE3, NROGE3, DTVGE3, VLPGE3) VALUES (1, '2026-03-02', 20, 1, 1, '2026-04-01', 150);
 UPDATE FatGer SET SITGER = 'Faturado', NRONFS = 1501, QTDNFS = 1, FLGIMP = 'Nao', FLGATU = ' ', TOTGE1 = 150, TOTIT1 = 150,
-                  NOMTRA = 'TRANSPORTADORA X', OB1GER = 'OBS DA NOTA', DTEFAT = '2026-03-02', ATUEST = 'Sim', INTFIN = 'Nao'
+                  NOMTRA = 'TRANSPORTADORA X', OB1GER = 'OBS DA NOTA', DTEFAT = '2026-03-02', ATUEST = 'Nao', INTFIN = 'Nao'
  WHERE NUMGER = 10;
 UPDATE FatGer SET SITGER = 'Faturado', NRONFS = 1502, QTDNFS = 3, FLGIMP = 'Nao', TOTGE1 = 150, TOTIT1 = 150,
                   NOMTRA = 'TRANSPORTADORA X', OB1GER = 'OBS DA NOTA', DTEFAT = '2026-03-02', ATUEST = 'Sim', INTFIN = 'Sim'
@@ -255,6 +257,7 @@ void TestImpressaoOutraNota::colunasDoCaminhoNFe()
 
 void TestImpressaoOutraNota::oQueOFormularioNaoComporta_data()
 {
+    QTest::addColumn<int>("nota");
     QTest::addColumn<QString>("sql");
     QTest::addColumn<QString>("mensagem");
     QString treze, cinco;
@@ -266,18 +269,20 @@ void TestImpressaoOutraNota::oQueOFormularioNaoComporta_data()
         cinco += QString("INSERT INTO FatGse (CODEMP, DTEGER, NUMGER, SEQGSE, CODGRU, CODSUB, CODPRO, DESSER) VALUES (1, "
                          "'2026-03-02', 10, %1, '001', '0001', '0000%1', 'SERVICO');\n")
                      .arg(i);
-    QTest::newRow("treze parcelas") << treze << "A nota fiscal tem 13 parcelas e o formulário imprime até 12.";
-    QTest::newRow("cinco serviços") << cinco << "A nota fiscal tem 5 serviços e o formulário imprime até 4.";
-    QTest::newRow("nota inexistente") << "DELETE FROM FatGer WHERE NUMGER = 10;" << MensagemNotaNaoEncontrada();
+    QTest::newRow("treze parcelas") << 10 << treze << "A nota fiscal tem 13 parcelas e o formulário imprime até 12.";
+    QTest::newRow("cinco serviços") << 10 << cinco << "A nota fiscal tem 5 serviços e o formulário imprime até 4.";
+    QTest::newRow("nota inexistente") << 99 << QString() << MensagemNotaNaoEncontrada();
 }
 
 void TestImpressaoOutraNota::oQueOFormularioNaoComporta()
 {
+    QFETCH(int, nota);
     QFETCH(QString, sql);
     QFETCH(QString, mensagem);
-    TestDatabase::run(sql);
+    if (!sql.isEmpty())
+        TestDatabase::run(sql);
     QString erro;
-    QVERIFY(!outras::imprimeOutraNota(ionChave(10), nullptr, &erro));
+    QVERIFY(!outras::imprimeOutraNota(ionChave(nota), nullptr, &erro));
     QCOMPARE(erro, mensagem);
     QVERIFY(!QFile::exists(m_dir.filePath("nota.prn")));
 }
@@ -319,7 +324,7 @@ void TestImpressaoOutraNota::faixaRecusada()
     Respostas::ok();
     QTest::mouseClick(dlg.bcontinuar, Qt::LeftButton);
     QCOMPARE(Respostas::ultima().texto(), mensagem);
-    QCOMPARE(QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(), foco);
+    QCOMPARE(dlg.focusWidget() ? dlg.focusWidget()->objectName() : QString(), foco);
     QVERIFY(dlg.isVisible());
     QVERIFY(!QFile::exists(m_dir.filePath("nota.prn")));
 }
@@ -398,7 +403,11 @@ void TestImpressaoOutraNota::perguntaDoCancelamento()
     QTest::keyClicks(dlg.EdObcGer, "avaria");
     Respostas::nao();
     QTest::keyClick(&dlg, Qt::Key_F12);
-    QCOMPARE(Respostas::ultima().texto(), pergunta);
+    QCOMPARE(outras::perguntaCancelamento(atuEst == "Sim", intFin == "Sim"), pergunta);
+    QString mostrada = pergunta; // the message box drops the last line feed
+    while (mostrada.endsWith('\n'))
+        mostrada.chop(1);
+    QCOMPARE(Respostas::ultima().texto(), mostrada);
     // Não: the dialog stays with the reason typed; nothing is written.
     QVERIFY(dlg.isVisible());
     QCOMPARE(dlg.EdObcGer->toPlainText(), QString("AVARIA"));
@@ -423,7 +432,7 @@ void TestImpressaoOutraNota::motivoEmBrancoRecusado()
     QTest::mouseClick(dlg.bConfirmar, Qt::LeftButton);
     QCOMPARE(Respostas::mostradas().size(), 1);
     QCOMPARE(Respostas::ultima().texto(), QString("Campo de Preenchimento Obrigatorio não Informado."));
-    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(dlg.EdObcGer));
+    QCOMPARE(dlg.focusWidget(), static_cast<QWidget *>(dlg.EdObcGer));
     QVERIFY(dlg.isVisible());
     QCOMPARE(ionNota(10, "SITGER").toString(), QString("Faturado"));
     QVERIFY(ionNota(10, "OBCGER").isNull());
@@ -447,13 +456,15 @@ void TestImpressaoOutraNota::cancelamentoPeloNavegador()
     f->show();
     f->bbPesquisa->click();
     QVERIFY(f->FatGer->locate("NUMGER", 20));
+    // The issue took the stock out.
+    QCOMPARE(Database::scalar("Select QtdQte From EstQte Where CodEmp = 1 and CodPro = '00001'").toDouble(), 900.0);
     // The reason typed in lower case, longer than the column takes, with a line break.
     const QString longo = QString("mercadoria avariada\n") + QString(600, QLatin1Char('x'));
     Respostas::sim(); // Confirma o Cancelamento da Nota Fiscal ?
     Respostas::responde([&longo](QDialog *d) {
         auto *memo = d->findChild<MemoEdit *>("EdObcGer");
         QVERIFY(memo);
-        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(memo));
+        QCOMPARE(d->focusWidget(), static_cast<QWidget *>(memo));
         memo->setPlainText(longo);
         QTest::keyClick(d, Qt::Key_F12);
     });
@@ -467,6 +478,12 @@ void TestImpressaoOutraNota::cancelamentoPeloNavegador()
     QVERIFY(ionNota(20, "DTCGER").toDate() >= hoje);
     QCOMPARE(ionNota(20, "USCGER").toInt(), 5);
     QVERIFY(QTime::fromString(ionNota(20, "HRCGER").toString(), "hh:mm:ss").isValid());
+    // The database reversed the issue's postings: the stock is back, the receivable cancelled.
+    QCOMPARE(Database::scalar("Select QtdQte From EstQte Where CodEmp = 1 and CodPro = '00001'").toDouble(), 1000.0);
+    QCOMPARE(Database::scalar("Select QtdQte From EstQte Where CodEmp = 1 and CodPro = '00002'").toDouble(), 1000.0);
+    QCOMPARE(Database::scalar("Select count(*) From FatGerLan Where ID_FATGER = 20 and ESTLAN is null").toInt(), 0);
+    QVERIFY(Database::scalar("Select count(*) From FatGerLan Where ID_FATGER = 20 and ESTLAN is not null").toInt() >= 3);
+    QCOMPARE(Database::scalar("Select SitCre From FinCre Where CodEmp = 1 and NroNfs = 1502").toString(), QString("Cancelado"));
     // The browser shows it cancelled; a second F6 only says so.
     QCOMPARE(f->FatGer->recordCount(), 1);
     QCOMPARE(f->pnSitGer->text(), QString("Cancelado"));
@@ -491,7 +508,7 @@ void TestImpressaoOutraNota::cancelamentoDeNotaJaCancelada()
     Respostas::sim();
     Respostas::ok(); // the conflict
     QTest::keyClick(&dlg, Qt::Key_F12);
-    QVERIFY(Respostas::ultima().texto().contains("Cancelada por Outro Usuário"));
+    QVERIFY2(Respostas::ultima().texto().contains("Cancelada por Outro Usuário"), qPrintable(Respostas::ultima().texto()));
     QVERIFY(dlg.isVisible());
     QCOMPARE(ionNota(10, "OBCGER").toString(), QString("OUTRA MESA"));
 }
