@@ -86,6 +86,18 @@ bool FonteOutraNota::carrega(const ChaveNota &k)
         ionAlias(l, "SEQCLF", "SEQGE4");
         clf.append(l);
     }
+    // The classification line of an item (field 207): its class's line on its sheet, when the
+    // item does not carry it.
+    for (RegistroNota &r : itens) {
+        if (!r.aparado(QStringLiteral("SEQGE4")).isEmpty() || r.aparado(QStringLiteral("CLSIPI")).isEmpty())
+            continue;
+        for (const RegistroNota &l : std::as_const(clf))
+            if (l.inteiro(QStringLiteral("SEQNFS")) == r.inteiro(QStringLiteral("SEQNFS"))
+                && l.aparado(QStringLiteral("CLSIPI")) == r.aparado(QStringLiteral("CLSIPI"))) {
+                r.set(QStringLiteral("SEQGE4"), l.valor(QStringLiteral("SEQGE4")));
+                break;
+            }
+    }
     return true;
 }
 

@@ -7,6 +7,9 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QHeaderView>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -18,6 +21,7 @@
 #include "SegundaConexao.h"
 #include "TestDatabase.h"
 #include "controls/ThGrid.h"
+#include "frame/TfmManPri.h"
 #include "invoice/print/ImpressaoLayoutNota.h"
 #include "invoice/print/ImpressaoNota.h"
 #include "invoice/print/LayoutNota.h"
@@ -137,6 +141,7 @@ private slots:
     void segundaViaIgualAEmissao();
     void colunasDoCaminhoNFe_data();
     void colunasDoCaminhoNFe();
+    void linhaDaClassificacao();
     void oQueOFormularioNaoComporta_data();
     void oQueOFormularioNaoComporta();
     void faixaRecusada_data();
@@ -152,6 +157,8 @@ private slots:
     void cancelamentoDeNotaJaCancelada();
     void direitosDasTeclas_data();
     void direitosDasTeclas();
+    void navegadorCabeNaTela_data();
+    void navegadorCabeNaTela();
 
 private:
     std::unique_ptr<TestDatabase> m_db;
@@ -253,6 +260,22 @@ void TestImpressaoOutraNota::colunasDoCaminhoNFe()
     QCOMPARE(campos.texto(210), variante == VarianteNota::NFe ? QString("T1") : QString());
     const QString linha = paginas.value(5);
     QCOMPARE(linha.mid(36).trimmed(), variante == VarianteNota::NFe ? QString("5949 T1") : QString());
+}
+
+void TestImpressaoOutraNota::linhaDaClassificacao()
+{
+    // The sheet's IPI classes as the issue listed them; each item prints its class's line.
+    TestDatabase::run("INSERT INTO FatGe4 (CODEMP, DTEGER, NUMGER, SEQNFG, SEQGE4, CLSIPI) VALUES (1, '2026-03-02', 10, 1, 1, "
+                      "'73181500');\nINSERT INTO FatGe4 (CODEMP, DTEGER, NUMGER, SEQNFG, SEQGE4, CLSIPI) VALUES (1, "
+                      "'2026-03-02', 10, 1, 2, '7318.22.00');\nUPDATE FatGe2 SET CLSIPI = '7318.22.00' WHERE NUMGER = 10 "
+                      "AND SEQGE2 = 2;");
+    CamposNota c;
+    ionPaginas(10, {}, VarianteNota::Papel, &c);
+    QCOMPARE(c.texto(88), QString("001 - 73181500"));
+    QCOMPARE(c.texto(89), QString("002 - 7318.22.00"));
+    QCOMPARE(c.texto(90), QString(" "));
+    QCOMPARE(c.texto(42), QString("73182200"));
+    QCOMPARE(c.texto(207), QString("002"));
 }
 
 void TestImpressaoOutraNota::oQueOFormularioNaoComporta_data()
@@ -550,6 +573,40 @@ void TestImpressaoOutraNota::direitosDasTeclas()
     Respostas::limpa();
     QCOMPARE(ionNota(20, "SITGER").toString(), QString("Faturado"));
     f->close();
+}
+
+void TestImpressaoOutraNota::navegadorCabeNaTela_data()
+{
+    QTest::addColumn<VarianteNota>("variante");
+    QTest::newRow("papel") << VarianteNota::Papel;
+    QTest::newRow("nfe") << VarianteNota::NFe;
+}
+
+void TestImpressaoOutraNota::navegadorCabeNaTela()
+{
+    // A maximised main window on 1366 x 768 under a desktop panel and the window's title bar;
+    // the browser fits its workspace and its grids show a few rows.
+    QFETCH(VarianteNota, variante);
+    m_db.reset();
+    m_db = std::make_unique<TestDatabase>(true);
+    ContextoAtual().codGUs = 1;
+    auto *pri = new TfmManPri;
+    pri->PrimeiraAtivacao = QStringLiteral("N");
+    pri->TrocaEmpresa();
+    pri->resize(1366, 768 - 64);
+    pri->show();
+    QVERIFY(QTest::qWaitForWindowExposed(pri));
+    auto *f = new TfmManGer(nullptr, variante);
+    QMdiSubWindow *sub = pri->MostraNaArea(f);
+    QCoreApplication::processEvents();
+    const QSize area = QSize(1366, 768 - 64) - (pri->size() - pri->mdiArea->viewport()->size());
+    const QString medida = QStringLiteral("%1x%2 in %3x%4").arg(sub->width()).arg(sub->height()).arg(area.width()).arg(area.height());
+    const bool cabe = sub->width() <= area.width() && sub->height() <= area.height();
+    const bool linhas = f->grGer->viewport()->height() >= 3 * f->grGer->verticalHeader()->defaultSectionSize()
+                        && f->grGe2->viewport()->height() >= 3 * f->grGe2->verticalHeader()->defaultSectionSize();
+    delete pri;
+    QVERIFY2(cabe, qPrintable(medida));
+    QVERIFY(linhas);
 }
 
 QUARVEL_TEST_MAIN(TestImpressaoOutraNota)
