@@ -113,6 +113,10 @@ public:
     /// What the paper F6 opens for an issued note instead of the cancellation dialog (TfmManCge).
     static void DefineCancelamento(std::function<void(TfmManGer &)> cancela);
 
+    /// The size the browser opens with: inside the workspace of a 1366 x 768 screen, the grids
+    /// taking what the filters leave.
+    QSize sizeHint() const override;
+
 protected:
     void keyPressEvent(QKeyEvent *e) override;
     void closeEvent(QCloseEvent *e) override;

@@ -11,6 +11,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -600,7 +601,17 @@ void TestImpressaoOutraNota::navegadorCabeNaTela()
     QMdiSubWindow *sub = pri->MostraNaArea(f);
     QCoreApplication::processEvents();
     const QSize area = QSize(1366, 768 - 64) - (pri->size() - pri->mdiArea->viewport()->size());
-    const QString medida = QStringLiteral("%1x%2 in %3x%4").arg(sub->width()).arg(sub->height()).arg(area.width()).arg(area.height());
+    QString medida = QStringLiteral("%1x%2 in %3x%4").arg(sub->width()).arg(sub->height()).arg(area.width()).arg(area.height());
+    if (qEnvironmentVariableIsSet("QUARVEL_MEDIDAS")) {
+        medida += QStringLiteral(" form %1x%2 min %3x%4").arg(f->width()).arg(f->height()).arg(f->minimumSizeHint().width()).arg(f->minimumSizeHint().height());
+        for (int i = 0; i < f->layout()->count(); ++i)
+            if (QLayout *l = f->layout()->itemAt(i)->layout())
+                medida += QStringLiteral("\nlayout %1 minw=%2").arg(i).arg(l->minimumSize().width());
+    }
+    if (qEnvironmentVariableIsSet("QUARVEL_MEDIDAS"))
+        for (QWidget *w : f->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+            medida += QStringLiteral("\n%1 %2 h=%3 min=%4").arg(QString::fromLatin1(w->metaObject()->className()), w->objectName())
+                          .arg(w->height()).arg(w->minimumSizeHint().height()) + QStringLiteral(" w=%1 minw=%2").arg(w->width()).arg(w->minimumSizeHint().width());
     const bool cabe = sub->width() <= area.width() && sub->height() <= area.height();
     const bool linhas = f->grGer->viewport()->height() >= 3 * f->grGer->verticalHeader()->defaultSectionSize()
                         && f->grGe2->viewport()->height() >= 3 * f->grGe2->verticalHeader()->defaultSectionSize();
