@@ -20,13 +20,27 @@
 -- Work of the database itself runs under the FatCalc mark (0305): the triggers below then leave
 -- the rows as written (the owner's loads, the demo).
 
--- Items: the sheet each prints on.
+-- Items: the sheet each prints on and their fiscal text (the second step composes from it);
+-- header: the carrier's code and the NF-e's state ids of the carrier, billing and delivery
+-- addresses, which the first step writes and the NF-e send reads. Added only when missing, so
+-- the areas' files can be merged in any order.
 SET TERM ^ ;
 EXECUTE BLOCK AS
+  DECLARE tabela VARCHAR(31);
+  DECLARE coluna VARCHAR(31);
+  DECLARE tipo VARCHAR(60);
 BEGIN
-  IF (NOT EXISTS (SELECT 1 FROM RDB$RELATION_FIELDS
-                   WHERE RDB$RELATION_NAME = 'FATGE2' AND TRIM(RDB$FIELD_NAME) = 'SEQNFG')) THEN
-    EXECUTE STATEMENT 'ALTER TABLE FatGe2 ADD SEQNFG INTEGER DEFAULT 1';
+  FOR SELECT t, c, d FROM (
+              SELECT 'FATGE2' t, 'SEQNFG' c, 'INTEGER DEFAULT 1' d FROM RDB$DATABASE
+    UNION ALL SELECT 'FATGE2', 'CODTXF', 'VARCHAR(10)' FROM RDB$DATABASE
+    UNION ALL SELECT 'FATGER', 'CODTRA', 'INTEGER DEFAULT 0' FROM RDB$DATABASE
+    UNION ALL SELECT 'FATGER', 'ID_TRAUFE', 'INTEGER' FROM RDB$DATABASE
+    UNION ALL SELECT 'FATGER', 'ID_FINUFF', 'INTEGER' FROM RDB$DATABASE
+    UNION ALL SELECT 'FATGER', 'ID_FINUFE', 'INTEGER' FROM RDB$DATABASE
+      ) INTO :tabela, :coluna, :tipo DO
+    IF (NOT EXISTS (SELECT 1 FROM RDB$RELATION_FIELDS
+                     WHERE RDB$RELATION_NAME = TRIM(:tabela) AND TRIM(RDB$FIELD_NAME) = TRIM(:coluna))) THEN
+      EXECUTE STATEMENT 'ALTER TABLE ' || TRIM(tabela) || ' ADD ' || TRIM(coluna) || ' ' || TRIM(tipo);
 END^
 SET TERM ; ^
 COMMIT;
