@@ -22,13 +22,16 @@
 #include "frame/JanelaPrincipal.h"
 #include "lookup/Lookups.h"
 #include "othernotes/OutrasNotas.h"
+#include "othernotes/TfmManCge.h"
 #include "othernotes/TfmManNge.h"
+#include "othernotes/TfmManSge.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/widgets/Application.h"
 #include "platform/widgets/DateEdit.h"
 #include "platform/widgets/EditKinds.h"
+#include "platform/widgets/ModalRunner.h"
 #include "services/Funcoes.h"
 
 namespace {
@@ -103,7 +106,7 @@ TfmManGer::TfmManGer(QWidget *parent, VarianteNota variante) : TfmListaFiltrada(
         g->addWidget(BbPsqPfa, linha, coluna + 1);
         g->addWidget(EdPsqNomPfa, linha, coluna + 2, 1, 3);
     }
-    int r = g->rowCount();
+    const int linhasCampos = g->rowCount();
     QGroupBox *cxOrdem = nullptr, *cxStatus = nullptr, *cxImpresso = nullptr, *cxTipo = nullptr;
     rgOrdem = grupoOpcoes(filtro, QStringLiteral(" Exibido por "),
                           {QStringLiteral("Cliente"), QStringLiteral("Vendedor"), QStringLiteral("Dt. Emissão"),
@@ -118,14 +121,28 @@ TfmManGer::TfmManGer(QWidget *parent, VarianteNota variante) : TfmListaFiltrada(
                              &cxImpresso);
     rgTipo = grupoOpcoes(filtro, QStringLiteral(" Tipo "),
                          {QStringLiteral("Saida"), QStringLiteral("Entrada"), QStringLiteral("Todos")}, 2, "rgTipo", &cxTipo);
-    g->addWidget(cxOrdem, r++, 0, 1, 6);
-    g->addWidget(cxStatus, r, 0, 1, 2);
-    g->addWidget(cxImpresso, r, 2, 1, 2);
-    g->addWidget(cxTipo, r, 4, 1, 1);
     bbPesquisa = new QPushButton(QStringLiteral("&Selecionar"), filtro);
     bbPesquisa->setObjectName(QStringLiteral("bbPesquisa"));
     bbPesquisa->setDefault(true);
-    g->addWidget(bbPesquisa, r, 5);
+    // The choices beside the boxes, so the form keeps its height for the grids (1366 x 768);
+    // the five orders on two rows.
+    delete cxOrdem->layout();
+    auto *ordens = new QGridLayout(cxOrdem);
+    ordens->setVerticalSpacing(0);
+    for (int i = 0; i < 5; ++i)
+        ordens->addWidget(rgOrdem->button(i), i / 3, i % 3);
+    auto *escolhas = new QVBoxLayout;
+    escolhas->setSpacing(2);
+    escolhas->addWidget(cxOrdem);
+    escolhas->addWidget(cxStatus);
+    auto *ultima = new QHBoxLayout;
+    ultima->addWidget(cxImpresso);
+    ultima->addWidget(cxTipo);
+    ultima->addWidget(bbPesquisa, 0, Qt::AlignBottom);
+    escolhas->addLayout(ultima);
+    escolhas->addStretch(1);
+    g->addLayout(escolhas, 0, g->columnCount(), qMax(1, linhasCampos), 1);
+    g->setVerticalSpacing(2);
     raiz->addWidget(filtro);
 
     auto *botoes = new QHBoxLayout;
@@ -181,7 +198,6 @@ TfmManGer::TfmManGer(QWidget *parent, VarianteNota variante) : TfmListaFiltrada(
         colunasItens.append({QStringLiteral("SEQGE2"), QStringLiteral("Seq. Item"), 6});
     grGe2->setColumnsInCharacters(colunasItens);
     raiz->addWidget(grGe2, 1);
-    resize(1120, 620);
 
     pnDadosNota = new QFrame(this);
     pnDadosNota->setObjectName(QStringLiteral("pnDadosNota"));
@@ -204,6 +220,9 @@ TfmManGer::TfmManGer(QWidget *parent, VarianteNota variante) : TfmListaFiltrada(
     EdIcmGe2->setValidator(new QIntValidator(0, 99999, EdIcmGe2));
     li->addWidget(EdIcmGe2);
     raiz->addWidget(pnImpostos);
+    // Hidden until Space calls them.
+    pnDadosNota->hide();
+    pnImpostos->hide();
     registraPainel(pnDadosNota, EdFlgSin, grGer, [this] { AbreDadosNota(); }, [this] { pnDadosNotaExit(); });
     registraPainel(pnImpostos, EdIcmGe2, grGe2, [this] { AbreImpostos(); }, [this] { pnImpostosExit(); });
 
@@ -243,6 +262,8 @@ TfmManGer::TfmManGer(QWidget *parent, VarianteNota variante) : TfmListaFiltrada(
 }
 
 TfmManGer::~TfmManGer() = default;
+
+QSize TfmManGer::sizeHint() const { return QSize(1200, 600).expandedTo(minimumSizeHint()); }
 
 TfmManNge *TfmManGer::entradaAberta() const { return m_entrada.data(); }
 
@@ -399,7 +420,9 @@ void TfmManGer::bImprimirClick()
         gerReimpressao()(*this);
         return;
     }
-    MostraMensagem(QStringLiteral("Reimpressão de Outros Tipos de Notas Fiscais ainda não Disponível."), QStringLiteral("I"));
+    TfmManSge dlg(k, m_variante, this);
+    ModalRunner::exec(&dlg);
+    Estreita(k);
 }
 
 void TfmManGer::bExcluirClick()
@@ -437,11 +460,12 @@ void TfmManGer::bExcluirClick()
     if (sit == QLatin1String("Faturado")) {
         if (MostraMensagem(QStringLiteral("Confirma o Cancelamento da Nota Fiscal ?"), QStringLiteral("O")) != 1)
             return;
-        if (gerCancelamento())
+        if (gerCancelamento()) {
             gerCancelamento()(*this);
-        else
-            MostraMensagem(QStringLiteral("Cancelamento de Outros Tipos de Notas Fiscais ainda não Disponível."),
-                           QStringLiteral("I"));
+        } else {
+            TfmManCge dlg(k, this);
+            ModalRunner::exec(&dlg);
+        }
         Estreita(k);
         return;
     }

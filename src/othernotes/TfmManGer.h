@@ -108,12 +108,14 @@ public:
     /// The list and the items read again as they stand (the entry form closed).
     void Reabre();
 
-    /// What F5 opens for an issued note; by default a message that the reprint is not available
-    /// yet. The reprint form registers itself here.
+    /// What F5 opens for an issued note instead of the reprint dialog (TfmManSge).
     static void DefineReimpressao(std::function<void(TfmManGer &)> reimprime);
-    /// What the paper F6 opens for an issued note; by default a message that the cancellation is
-    /// not available yet. The cancellation form registers itself here.
+    /// What the paper F6 opens for an issued note instead of the cancellation dialog (TfmManCge).
     static void DefineCancelamento(std::function<void(TfmManGer &)> cancela);
+
+    /// The size the browser opens with: inside the workspace of a 1366 x 768 screen, the grids
+    /// taking what the filters leave.
+    QSize sizeHint() const override;
 
 protected:
     void keyPressEvent(QKeyEvent *e) override;

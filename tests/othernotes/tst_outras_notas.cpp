@@ -514,7 +514,10 @@ void TestOutrasNotas::reimpressaoPorSituacao_data()
         const char *n = v == VarianteNota::Papel ? "papel" : "nfe";
         QTest::addRow("%s: não concluída", n) << v << 7001 << "Operação não Pode ser Realizada. Nota não Emitida";
         QTest::addRow("%s: cancelada", n) << v << 7003 << "Operação não Pode ser Realizada. Nota já Cancelada";
-        QTest::addRow("%s: faturada", n) << v << 7002 << "Reimpressão de Outros Tipos de Notas Fiscais ainda não Disponível.";
+        // An issued note opens the reprint dialog of its road.
+        QTest::addRow("%s: faturada", n) << v << 7002
+                                         << (v == VarianteNota::Papel ? "Reimpressão de Nota Fiscal"
+                                                                      : "Outros tipos de notas fiscais - Reimpressão");
     }
 }
 
@@ -526,10 +529,17 @@ void TestOutrasNotas::reimpressaoPorSituacao()
     TfmManGer &f = abre(variante);
     seleciona(f);
     QVERIFY(f.FatGer->locate("NUMGER", nota));
-    Respostas::ok();
+    QString aberto;
+    if (nota == 7002)
+        Respostas::responde([&aberto](QDialog *d) {
+            aberto = d->windowTitle();
+            d->reject();
+        });
+    else
+        Respostas::ok();
     f.grGer->setFocus();
     QTest::keyClick(f.grGer, Qt::Key_F5);
-    QCOMPARE(Respostas::ultima().texto(), mensagem);
+    QCOMPARE(nota == 7002 ? aberto : Respostas::ultima().texto(), mensagem);
     QCOMPARE(f.FatGer->recordCount(), 1);
     // On an empty list: nothing opens, nothing is said.
     Respostas::limpa();

@@ -1,6 +1,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMetaProperty>
@@ -14,6 +15,7 @@
 
 #include "platform/db/Decimal.h"
 #include "platform/widgets/CurrencyEdit.h"
+#include "platform/widgets/Application.h"
 #include "platform/widgets/DateEdit.h"
 #include "platform/widgets/EditKinds.h"
 #include "platform/widgets/LookupCombo.h"
@@ -60,6 +62,8 @@ private slots:
     void currencyParse();
     void currencyTypedAndShown();
     void dateTypedAndCleared();
+    void enterOnUnfinishedDate_data();
+    void enterOnUnfinishedDate();
     void lookupComboKeys();
     void lookupComboTwoColumns();
     void readOnlyCombosRefuseChanges();
@@ -192,6 +196,51 @@ void TestEditKinds::dateTypedAndCleared()
     d.setCursorPosition(0);
     QTest::keyClicks(&d, "31022024");
     QVERIFY(d.date().isNull());
+}
+
+namespace {
+/// Counts the Enter keys that reach it from its children.
+class EnterCounter : public QWidget
+{
+public:
+    int enters = 0;
+
+protected:
+    void keyPressEvent(QKeyEvent *e) override
+    {
+        if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)
+            ++enters;
+    }
+};
+} // namespace
+
+void TestEditKinds::enterOnUnfinishedDate_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("half typed") << "101" << true;
+    QTest::newRow("day the calendar lacks") << "31022026" << true;
+    QTest::newRow("whole date") << "31122026" << false;
+    QTest::newRow("nothing typed") << "" << false;
+}
+
+void TestEditKinds::enterOnUnfinishedDate()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, refused);
+    QStringList messages;
+    Application::setErrorHandler([&messages](const std::exception &e) { messages << QString::fromUtf8(e.what()); });
+    EnterCounter form;
+    auto *d = new DateEdit(&form);
+    form.show();
+    d->setFocus();
+    d->setCursorPosition(0);
+    QTest::keyClicks(d, typed);
+    QTest::keyClick(d, Qt::Key_Return);
+    Application::setErrorHandler({});
+    // Refused: said, and the key goes no further (the form would move on to the next box).
+    QCOMPARE(messages, refused ? QStringList{DateEdit::pendingMessage()} : QStringList());
+    QCOMPARE(form.enters, refused ? 0 : 1);
 }
 
 void TestEditKinds::lookupComboKeys()

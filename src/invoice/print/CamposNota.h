@@ -6,11 +6,11 @@
 
 #include "platform/textprint/TextPrintJob.h"
 
-/// The numbered fields of a paper note (1 to 209): the text to print and its font name.
+/// The numbered fields of a paper note (1 to 210): the text to print and its font name.
 class CamposNota
 {
 public:
-    static constexpr int Quantidade = 209;
+    static constexpr int Quantidade = 210;
 
     void limpa();
     void set(int campo, const QString &texto, const QString &fonte);

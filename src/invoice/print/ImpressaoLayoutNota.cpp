@@ -229,7 +229,7 @@ QString ImpressaoLayoutNota::textoCampo(int campo, int folha, bool ultima, Estad
 void ImpressaoLayoutNota::imprimeCampo(TextPrintJob &job, int campo, int coluna, const QString &texto)
 {
     TextStyle estilo;
-    // A field outside 1..209 or without a printable font moves the row but prints nothing.
+    // A field outside 1..210 or without a printable font moves the row but prints nothing.
     if (!CamposNota::valido(campo) || !CamposNota::estilo(m_campos.fonte(campo), estilo))
         return;
     job.print(m_linha, coluna, texto, estilo);

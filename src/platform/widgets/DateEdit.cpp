@@ -1,7 +1,10 @@
 #include "platform/widgets/DateEdit.h"
 
 #include <QFocusEvent>
+#include <QKeyEvent>
 
+#include "platform/db/Query.h"
+#include "platform/widgets/Application.h"
 #include "platform/widgets/EditKinds.h"
 
 DateEdit::DateEdit(QWidget *parent) : QLineEdit(parent)
@@ -35,6 +38,22 @@ void DateEdit::focusInEvent(QFocusEvent *e)
 {
     QLineEdit::focusInEvent(e);
     selectOnEntry(this, e->reason());
+}
+
+QString DateEdit::pendingMessage()
+{
+    return QStringLiteral("Data Inválida ou Incompleta. Informe a Data Completa, como 31/12/2026, ou Apague-a.");
+}
+
+void DateEdit::keyPressEvent(QKeyEvent *e)
+{
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && isPending()) {
+        e->accept();
+        Application::guard([] { throw RefusedValueError(pendingMessage()); });
+        setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    QLineEdit::keyPressEvent(e);
 }
 
 void DateEdit::onTextChanged(const QString &text)

@@ -1,0 +1,171 @@
+#include "othernotes/TfmManCge.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QSqlQuery>
+#include <QVBoxLayout>
+
+#include "controls/Mensagens.h"
+#include "platform/db/EscritaGuardada.h"
+#include "platform/db/Database.h"
+#include "platform/db/Query.h"
+#include "platform/widgets/Application.h"
+#include "platform/widgets/MemoEdit.h"
+#include "services/Globais.h"
+
+namespace {
+constexpr int CGE_TAMANHO = 500;
+
+QString cgeMensagemAlterada()
+{
+    return QStringLiteral("Operação não Pode ser Realizada. A Nota Fiscal foi Alterada ou Cancelada por Outro Usuário.");
+}
+} // namespace
+
+QString outras::perguntaCancelamento(bool atuEst, bool intFin)
+{
+    const QString nl = QStringLiteral("\n");
+    QString t = QStringLiteral("Deseja Realmente Cancelar a Nota Fiscal ? ");
+    if (atuEst || intFin)
+        t += nl + QStringLiteral(" ") + nl + QStringLiteral(" Ao Confirmar Ocorrerão os Seguintes Lançamentos :");
+    t += nl + QStringLiteral(" ") + nl;
+    if (atuEst)
+        t += QStringLiteral(" . Devolução ao Estoque dos Itens da Nota Fiscal;");
+    t += nl + QStringLiteral(" ") + nl;
+    if (intFin)
+        t += QStringLiteral(" . Exclusão dos Titulos a Receber Decorrentes da Emissão da Nota Fiscal.");
+    return t;
+}
+
+void outras::cancelaOutraNota(const ChaveNota &k, const QString &motivo, int codUsu, const QDateTime &quando)
+{
+    const QString texto = motivo.toUpper().left(CGE_TAMANHO);
+    // What the cancellation columns hold now guards their write.
+    QVariantMap antes;
+    QSqlQuery q = Database::exec(QStringLiteral("Select ObcGer, DtcGer, HrcGer, UscGer From FatGer Where CodEmp = :CodEmp "
+                                                "and DteGer = :DteGer and NumGer = :NumGer"),
+                                 {{QStringLiteral("CodEmp"), k.codEmp}, {QStringLiteral("DteGer"), k.dteRes},
+                                  {QStringLiteral("NumGer"), k.numRes}});
+    if (q.next())
+        for (int i = 0; i < 4; ++i)
+            antes.insert(QString::number(i), Database::cleaned(q.value(i)));
+    EscritaGuardada e(QStringLiteral("FatGer"));
+    e.chave(QStringLiteral("CODEMP"), k.codEmp)
+        .chave(QStringLiteral("DTEGER"), k.dteRes)
+        .chave(QStringLiteral("NUMGER"), k.numRes)
+        .mensagemConflito(cgeMensagemAlterada())
+        .altera(QStringLiteral("SITGER"), QStringLiteral("Faturado"), QStringLiteral("Cancelado"))
+        .altera(QStringLiteral("OBCGER"), antes.value(QStringLiteral("0")), texto)
+        .altera(QStringLiteral("DTCGER"), antes.value(QStringLiteral("1")), quando.date())
+        .altera(QStringLiteral("HRCGER"), antes.value(QStringLiteral("2")), quando.time().toString(QStringLiteral("hh:mm:ss")))
+        .altera(QStringLiteral("USCGER"), antes.value(QStringLiteral("3")), codUsu);
+    try {
+        e.atualiza();
+    } catch (const UpdateConflictError &) {
+        // Cancelled or changed at another desk: said as such, nothing written over it.
+        throw UpdateConflictError(cgeMensagemAlterada());
+    }
+}
+
+TfmManCge::TfmManCge(const ChaveNota &chave, QWidget *parent) : TfmShowPadrao(parent), m_chave(chave)
+{
+    setObjectName(QStringLiteral("fmManCge"));
+    setWindowTitle(QStringLiteral("Cancelamento de Notas Fiscais"));
+    auto *l = new QVBoxLayout(this);
+    auto *titulo = new QLabel(QStringLiteral("Observações"), this);
+    QFont negrito = titulo->font();
+    negrito.setBold(true);
+    titulo->setFont(negrito);
+    l->addWidget(titulo);
+    EdObcGer = new MemoEdit(this);
+    EdObcGer->setObjectName(QStringLiteral("EdObcGer"));
+    EdObcGer->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    EdObcGer->setTabChangesFocus(false);
+    l->addWidget(EdObcGer, 1);
+    auto *b = new QHBoxLayout;
+    bConfirmar = new QPushButton(QStringLiteral("F12-Confirmar "), this);
+    bConfirmar->setObjectName(QStringLiteral("bConfirmar"));
+    bCancelar = new QPushButton(QStringLiteral("ESC-Cancelar"), this);
+    bCancelar->setObjectName(QStringLiteral("bCancelar"));
+    for (QPushButton *p : {bConfirmar, bCancelar}) {
+        p->setAutoDefault(false);
+        b->addWidget(p);
+    }
+    l->addLayout(b);
+    resize(520, 260);
+    // Typed in upper case, at most 500 characters.
+    connectGuarded(EdObcGer, &QPlainTextEdit::textChanged, this, [this] {
+        const QString t = EdObcGer->toPlainText();
+        const QString certo = t.toUpper().left(CGE_TAMANHO);
+        if (certo == t)
+            return;
+        QTextCursor c = EdObcGer->textCursor();
+        const int pos = qMin(c.position(), int(certo.size()));
+        const QSignalBlocker bloqueio(EdObcGer);
+        EdObcGer->setPlainText(certo);
+        c = EdObcGer->textCursor();
+        c.setPosition(pos);
+        EdObcGer->setTextCursor(c);
+    });
+    connectGuarded(bConfirmar, &QPushButton::clicked, this, &TfmManCge::bConfirmarClick);
+    connectGuarded(bCancelar, &QPushButton::clicked, this, &TfmManCge::bCancelarClick);
+
+    const QVariantMap p{{QStringLiteral("CodEmp"), chave.codEmp}, {QStringLiteral("DteGer"), chave.dteRes},
+                        {QStringLiteral("NumGer"), chave.numRes}};
+    QSqlQuery q = Database::exec(QStringLiteral("Select AtuEst, IntFin From FatGer Where CodEmp = :CodEmp and "
+                                                "DteGer = :DteGer and NumGer = :NumGer"),
+                                 p);
+    if (q.next()) {
+        m_atuEst = q.value(0).toString().trimmed() == QLatin1String("Sim");
+        m_intFin = q.value(1).toString().trimmed() == QLatin1String("Sim");
+    }
+    FormCreate();
+}
+
+void TfmManCge::showEvent(QShowEvent *e)
+{
+    TfmShowPadrao::showEvent(e);
+    EdObcGer->setFocus();
+}
+
+void TfmManCge::keyPressEvent(QKeyEvent *e)
+{
+    if (e->modifiers() == Qt::NoModifier && (e->key() == Qt::Key_F12 || e->key() == Qt::Key_Escape)) {
+        const int k = e->key();
+        Application::guard([this, k] {
+            if (k == Qt::Key_F12)
+                bConfirmarClick();
+            else
+                bCancelarClick();
+        });
+        return;
+    }
+    // Enter inside the memo starts a new line (the memo takes it before the form).
+    TfmShowPadrao::keyPressEvent(e);
+}
+
+void TfmManCge::bConfirmarClick()
+{
+    const QString motivo = EdObcGer->toPlainText().toUpper().left(CGE_TAMANHO);
+    if (motivo.trimmed().isEmpty()) {
+        try {
+            ErroNoCampo(QStringLiteral("Campo de Preenchimento Obrigatorio não Informado."), EdObcGer);
+        } catch (...) {
+            EdObcGer->setFocus(); // a memo is not focused by the message itself
+            throw;
+        }
+    }
+    if (MostraMensagem(outras::perguntaCancelamento(m_atuEst, m_intFin), QStringLiteral("O")) != 1)
+        return;
+    try {
+        outras::cancelaOutraNota(m_chave, motivo, ContextoAtual().codUsu, QDateTime::currentDateTime());
+    } catch (...) {
+        EdObcGer->setFocus();
+        throw;
+    }
+    cancelada = true;
+    accept();
+}

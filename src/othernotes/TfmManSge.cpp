@@ -1,0 +1,164 @@
+#include "othernotes/TfmManSge.h"
+
+#include <iterator>
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QIntValidator>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QVBoxLayout>
+
+#include "controls/Mensagens.h"
+#include "invoice/ReimpressaoNota.h"
+#include "invoice/print/ImpressaoNota.h"
+#include "invoice/print/LayoutNota.h"
+#include "othernotes/ImpressaoOutraNota.h"
+#include "platform/db/Database.h"
+#include "platform/db/EscritaGuardada.h"
+#include "platform/db/Query.h"
+#include "platform/widgets/Application.h"
+
+namespace {
+const QString SGE_ONDE = QStringLiteral(" From FatGer Where CodEmp = :CodEmp and DteGer = :DteGer and NumGer = :NumGer");
+
+QVariantMap sgeChave(const ChaveNota &k)
+{
+    return {{QStringLiteral("CodEmp"), k.codEmp}, {QStringLiteral("DteGer"), k.dteRes}, {QStringLiteral("NumGer"), k.numRes}};
+}
+
+QString sgeMensagemAlterada()
+{
+    return QStringLiteral("Nota Fiscal Alterada por Outro Usuário: a Impressão da Nota Fiscal não foi Confirmada.");
+}
+} // namespace
+
+QVariantMap outras::leImpressaoOutraNota(const ChaveNota &k)
+{
+    QSqlQuery q = Database::exec(QStringLiteral("Select QtdNfs, FlgImp, FlgAtu, SitGer, NroNfs") + SGE_ONDE, sgeChave(k));
+    static const char *const colunas[] = {"QTDNFS", "FLGIMP", "FLGATU", "SITGER", "NRONFS"};
+    QVariantMap lida;
+    if (q.next())
+        for (int i = 0; i < int(std::size(colunas)); ++i)
+            lida.insert(QLatin1String(colunas[i]), Database::cleaned(q.value(i)));
+    return lida;
+}
+
+void outras::confirmaImpressaoOutraNota(const ChaveNota &k, const QVariantMap &lida)
+{
+    EscritaGuardada(QStringLiteral("FatGer"))
+        .chave(QStringLiteral("CODEMP"), k.codEmp)
+        .chave(QStringLiteral("DTEGER"), k.dteRes)
+        .chave(QStringLiteral("NUMGER"), k.numRes)
+        .exige(QStringLiteral("SITGER"), QStringLiteral("Faturado"))
+        .exige(QStringLiteral("NRONFS"), lida.value(QStringLiteral("NRONFS")))
+        .mensagemConflito(sgeMensagemAlterada())
+        .altera(QStringLiteral("FLGATU"), lida.value(QStringLiteral("FLGATU")), QStringLiteral("F"))
+        .altera(QStringLiteral("FLGIMP"), lida.value(QStringLiteral("FLGIMP")), QStringLiteral("Sim"))
+        .atualiza();
+}
+
+TfmManSge::TfmManSge(const ChaveNota &chave, VarianteNota variante, QWidget *parent)
+    : TfmShowPadrao(parent), m_chave(chave), m_variante(variante)
+{
+    const bool papel = variante == VarianteNota::Papel;
+    setObjectName(papel ? QStringLiteral("fmManSge") : QStringLiteral("fmManSge_NFE"));
+    setWindowTitle(papel ? QStringLiteral("Reimpressão de Nota Fiscal")
+                         : QStringLiteral("Outros tipos de notas fiscais - Reimpressão"));
+    setFixedSize(330, 220);
+    auto *l = new QVBoxLayout(this);
+    for (const char *t : {"Digite o Número da Nota a Iniciar a Reimpressão, ", "Obedecendo a Sequência Informada abaixo com",
+                          "Os Números das Notas Emitidas para o Pedido Informado."}) {
+        auto *r = new QLabel(QString::fromUtf8(t), this);
+        r->setAlignment(Qt::AlignHCenter);
+        l->addWidget(r);
+    }
+    auto *g = new QGridLayout;
+    auto *rotuloQtd = new QLabel(QStringLiteral("Quantidade de Notas Emitidas :"), this);
+    QFont negrito = rotuloQtd->font();
+    negrito.setBold(true);
+    rotuloQtd->setFont(negrito);
+    EdQtdNfs = new QLabel(this);
+    EdQtdNfs->setObjectName(QStringLiteral("EdQtdNfs"));
+    EdQtdNfs->setFont(negrito);
+    EdQtdNfs->setStyleSheet(QStringLiteral("color: red"));
+    EdSeqIni = new QLineEdit(this);
+    EdSeqIni->setObjectName(QStringLiteral("EdSeqIni"));
+    EdSeqFin = new QLineEdit(this);
+    EdSeqFin->setObjectName(QStringLiteral("EdSeqFin"));
+    for (QLineEdit *e : {EdSeqIni, EdSeqFin}) {
+        e->setAlignment(Qt::AlignCenter);
+        e->setValidator(new QIntValidator(0, 99999999, e));
+        e->setMaxLength(8);
+    }
+    g->addWidget(rotuloQtd, 0, 0);
+    g->addWidget(EdQtdNfs, 0, 1);
+    g->addWidget(new QLabel(QStringLiteral("Sequencia Inicial"), this), 1, 0);
+    g->addWidget(EdSeqIni, 1, 1);
+    g->addWidget(new QLabel(QStringLiteral("Sequencia Final"), this), 2, 0);
+    g->addWidget(EdSeqFin, 2, 1);
+    l->addLayout(g);
+    auto *b = new QHBoxLayout;
+    bcontinuar = new QPushButton(QStringLiteral("&Confirmar"), this);
+    bcontinuar->setObjectName(QStringLiteral("bcontinuar"));
+    bretornar = new QPushButton(QStringLiteral("&Retornar"), this);
+    bretornar->setObjectName(QStringLiteral("bretornar"));
+    b->addWidget(bcontinuar);
+    b->addWidget(bretornar);
+    l->addLayout(b);
+    setTabOrder(EdSeqIni, EdSeqFin);
+    setTabOrder(EdSeqFin, bcontinuar);
+    setTabOrder(bcontinuar, bretornar);
+    connectGuarded(bcontinuar, &QPushButton::clicked, this, &TfmManSge::bcontinuarClick);
+    connectGuarded(bretornar, &QPushButton::clicked, this, &TfmManSge::bretornarClick);
+
+    m_lida = outras::leImpressaoOutraNota(chave);
+    m_qtdNfs = m_lida.value(QStringLiteral("QTDNFS")).toInt();
+    EdQtdNfs->setText(QString::number(m_qtdNfs));
+    EdSeqIni->setText(QStringLiteral("1"));
+    EdSeqFin->setText(QString::number(m_qtdNfs));
+    FormCreate();
+}
+
+void TfmManSge::showEvent(QShowEvent *e)
+{
+    TfmShowPadrao::showEvent(e);
+    EdSeqIni->setFocus();
+}
+
+void TfmManSge::bcontinuarClick()
+{
+    const int ini = EdSeqIni->text().trimmed().toInt();
+    const int fin = EdSeqFin->text().trimmed().toInt();
+    int campo = 0;
+    const QString erro = ReimpressaoNota::validaFaixa(ini, fin, m_qtdNfs, campo);
+    if (!erro.isEmpty())
+        ErroNoCampo(erro, campo == 0 ? EdSeqIni : EdSeqFin);
+    if (MostraMensagem(QStringLiteral("Confirma Emissão da 2ª Via da Nota Fiscal Informada ?"), QStringLiteral("O")) != 1)
+        return;
+    if (LayoutNota::arquivo().isEmpty())
+        ErroNoCampo(MensagemLayoutNaoEncontrado(), EdSeqIni);
+
+    QString motivo;
+    if (!outras::imprimeOutraNota(m_chave, FaixaFolhas{ini, fin}, this, &motivo, m_variante))
+        ErroNoCampo(motivo, EdSeqIni);
+
+    if (m_lida.value(QStringLiteral("FLGIMP")).toString().trimmed() != QLatin1String("Nao")) {
+        accept();
+        return;
+    }
+    if (MostraMensagem(QStringLiteral("Nota Impressa Corretamente"), QStringLiteral("O")) != 1) {
+        EdSeqIni->setFocus();
+        return;
+    }
+    try {
+        outras::confirmaImpressaoOutraNota(m_chave, m_lida);
+    } catch (...) {
+        EdSeqIni->setFocus();
+        throw;
+    }
+    impressaoConfirmada = true;
+    accept();
+}
