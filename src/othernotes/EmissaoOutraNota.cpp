@@ -3,6 +3,7 @@
 #include <QSqlQuery>
 
 #include "invoice/ObservacoesNota.h"
+#include "othernotes/ImpressaoOutraNota.h"
 #include "platform/db/Database.h"
 #include "platform/db/EscritaGuardada.h"
 #include "platform/db/Query.h"
@@ -225,10 +226,19 @@ bool numeroNFeUsadoPorOutra(const ChaveNota &chave, int numero, QString *textoAv
     return !notas.isEmpty();
 }
 
+namespace {
+bool imprimeNaImpressora(const ChaveNota &chave, VarianteNota variante, QWidget *pai, QString *erro)
+{
+    return imprimeOutraNota(chave, pai, erro, variante);
+}
+}
+
 Impressao &impressaoPapel()
 {
-    static Impressao f;
+    static Impressao f = imprimeNaImpressora;
     return f;
 }
+
+void restauraImpressaoPapel() { impressaoPapel() = imprimeNaImpressora; }
 
 } // namespace outras::emissao

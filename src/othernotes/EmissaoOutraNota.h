@@ -96,9 +96,12 @@ void marcaImpressa(const ChaveNota &chave);
 /// The NF-e numbers of the company's notes with `numero`, the note itself left out.
 bool numeroNFeUsadoPorOutra(const ChaveNota &chave, int numero, QString *texto);
 
-/// The paper print of an issued note: true when it printed; on false `erro` says why. The
-/// program's registration puts the print of the other-type notes here; none set: nothing prints.
-using Impressao = std::function<bool(const ChaveNota &chave, QWidget *pai, QString *erro)>;
+/// The paper print of an issued note (`variante` NFe: the NF-e dialog's paper path, with its two
+/// more item columns): true when it printed; on false `erro` says why. It is the other-type
+/// note print (imprimeOutraNota); tests put a printer of their own here.
+using Impressao = std::function<bool(const ChaveNota &chave, VarianteNota variante, QWidget *pai, QString *erro)>;
 Impressao &impressaoPapel();
+/// Puts the other-type note print back into impressaoPapel().
+void restauraImpressaoPapel();
 
 } // namespace outras::emissao

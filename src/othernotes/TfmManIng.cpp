@@ -264,7 +264,7 @@ void TfmManIng::imprime(const Situacao &s, int numero, bool aberta)
     QString erro;
     bool impressa = false;
     if (const Impressao &f = impressaoPapel())
-        impressa = f(m_chave, this, &erro);
+        impressa = f(m_chave, m_nfe ? VarianteNota::NFe : VarianteNota::Papel, this, &erro);
     else
         erro = QStringLiteral("Impressão de outros tipos de notas fiscais não disponível.");
     if (!impressa) {

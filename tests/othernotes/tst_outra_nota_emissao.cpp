@@ -16,6 +16,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "Respostas.h"
@@ -37,6 +38,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "platform/files/Paths.h"
+#include "platform/files/Win1252.h"
 #include "platform/widgets/ModalRunner.h"
 #include "services/Funcoes.h"
 #include "services/Globais.h"
@@ -107,6 +109,7 @@ private slots:
 
     void papelEmitidaEImpressa();
     void impressaoFalhaDeixaEmitida();
+    void papelNaImpressoraDoLeiaute();
     void nfeComParcelasParaEnvio();
     void numeroForaDeSequenciaRecusado();
     void duasMesasNuncaUmNumero();
@@ -129,7 +132,7 @@ void TstOutraNotaEmissao::init()
     QVERIFY(QFile::copy(TestDatabase::demoDir() + "/LINCOL.TXT", QDir(Paths::dataDir()).filePath("LINCOL.TXT")));
     m_impressas.clear();
     m_imprimeBem = true;
-    impressaoPapel() = [this](const ChaveNota &k, QWidget *, QString *erro) {
+    impressaoPapel() = [this](const ChaveNota &k, VarianteNota, QWidget *, QString *erro) {
         m_impressas << k;
         if (!m_imprimeBem && erro)
             *erro = QStringLiteral("Impressora desligada.");
@@ -140,7 +143,7 @@ void TstOutraNotaEmissao::init()
 
 void TstOutraNotaEmissao::cleanup()
 {
-    impressaoPapel() = nullptr;
+    restauraImpressaoPapel();
     QCOMPARE(ModalRunner::pending(), 0);
     ModalRunner::clear();
     m_db.reset();
@@ -203,6 +206,34 @@ void TstOutraNotaEmissao::impressaoFalhaDeixaEmitida()
     QCOMPARE(campo("SITGER").toString(), QStringLiteral("Faturado"));
     QCOMPARE(campo("FLGIMP").toString(), QStringLiteral("Nao"));
     QCOMPARE(campo("FLGATU").toString(), QString());
+}
+
+void TstOutraNotaEmissao::papelNaImpressoraDoLeiaute()
+{
+    // The issue prints through the other-type note print with the demo's layout: the printer is a
+    // file here, and the note's number is on the page.
+    restauraImpressaoPapel();
+    QTemporaryDir dir;
+    const QString antes = Paths::settingsDir();
+    Paths::setSettingsDir(dir.path());
+    QVERIFY(Win1252::writeFile(dir.filePath("Config.ini"), "[ImpressaoNota]\r\nDestino=Arquivo\r\nArquivo="
+                                                               + dir.filePath("nota.prn") + "\r\n"));
+    ChaveNota k = kNota;
+    ModalRunner::enqueue([](QDialog *d) {
+        auto &ing = *qobject_cast<TfmManIng *>(d);
+        Respostas::sim(); // the postings
+        Respostas::ok();  // "Posicione Nota Fiscal e Pressione ENTER"
+        Respostas::sim(); // "Nota Impressa Corretamente"
+        ing.bcontinuar->click();
+    });
+    const bool emitida = CadeiaNota(tipoOutrasNotas(VarianteNota::Papel), k).executa(PassoNota::Emissao, nullptr);
+    Paths::setSettingsDir(antes);
+    QVERIFY(emitida);
+    QCOMPARE(campo("SITGER").toString(), QStringLiteral("Faturado"));
+    QCOMPARE(campo("FLGIMP").toString(), QStringLiteral("Sim"));
+    QFile prn(dir.filePath("nota.prn"));
+    QVERIFY(prn.open(QIODevice::ReadOnly));
+    QVERIFY(!prn.readAll().trimmed().isEmpty());
 }
 
 void TstOutraNotaEmissao::nfeComParcelasParaEnvio()
