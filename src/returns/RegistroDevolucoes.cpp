@@ -32,6 +32,7 @@ void registraDevolucoes()
     static const TipoNota papel = tipoDevolucaoPapel();
     TiposNota::registra(papel);
     RegistraFormulario(Comando::FAT02040101, [](QWidget *p) { return new TfmManEno(VarianteNota::Papel, p); });
+    RegistraFormulario(Comando::FATDITENS_NFE, [](QWidget *p) { return new TfmManEno(VarianteNota::NFe, p); });
     RegistraFormulario(Comando::FAT020402, [](QWidget *p) { return new TfmManCre(p); });
     RegistraFormulario(Comando::FAT020403, [](QWidget *p) { return new TfmManObs(p); });
     RegistraFormulario(Comando::FAT02030603, [](QWidget *p) { return new TfrmPerfilDevolucao(p); });
