@@ -169,6 +169,7 @@ private slots:
     void autorizacaoEmPdf();
     void simplificadaEmPdf();
     void autorizacaoSemItemSelecionado();
+    void demoDaEmpresaNFe();
 
 private:
     TfmManEno *abreLista(VarianteNota v);
@@ -665,6 +666,69 @@ void TestDevolucoesNFe::autorizacaoSemItemSelecionado()
     QVERIFY(Respostas::ultima().texto().startsWith("Nenhum item devolvido selecionado."));
     for (const Respostas::Mensagem &m : Respostas::mostradas())
         QVERIFY(m.classe != "TfmPreview");
+}
+
+void TestDevolucoesNFe::demoDaEmpresaNFe()
+{
+    // The demo as the user NFE finds it: the return of note 8542 waits for its confirmation.
+    m_db.reset();
+    m_db = std::make_unique<TestDatabase>(true);
+    ContextoAtual().codUsu = 11;
+    ContextoAtual().codEmp = 40;
+    ContextoAtual().codGUs = 2;
+    TfmManEno *fm = abreLista(VarianteNota::NFe);
+    QVERIFY(fm->bIncluir->isEnabled()); // the group's rights of the NF-e command
+    fm->EdPsqNumNfs->setFocus();
+    QTest::keyClicks(fm->EdPsqNumNfs, "8542");
+    QTest::keyClick(fm->EdPsqNumNfs, Qt::Key_Tab);
+    QVERIFY(fm->EdPsqDteEn1->text().remove('/').trimmed().isEmpty()); // a number spans every date
+    fm->bSelecionar->click();
+    QCOMPARE(fm->FatDev->recordCount(), 1);
+    QCOMPARE(fm->FatDev->value("SITDEV").toString().trimmed(), QString("Nao Concluido"));
+    const ChaveNota k = RegistroDevolucao::chaveDe([fm](const QString &c) { return fm->FatDev->value(c); });
+    QCOMPARE(coluna(k, "TotGer").toDouble(), 25.0 + 43.33 + 15.0 + 4.5);
+
+    QTest::keyClick(fm->grDev, Qt::Key_F3);
+    QPointer<TfmManEn1> ed = TfmManEn1::aberta();
+    QVERIFY(ed);
+    ativa(ed);
+    QCOMPARE(QApplication::focusWidget(), ed->EdDteDev);
+    QTest::keyClick(ed->EdDteDev, Qt::Key_Tab); // the header left as it was
+    ed->grFatDv2->setFocus();
+    Respostas::nao();
+    respondeConfirmacao("CAIXAS AMASSADAS", true);
+    QTest::keyClick(ed->grFatDv2, Qt::Key_F12);
+    QTRY_VERIFY(!ed);
+    QCOMPARE(coluna(k, "SitDev").toString().trimmed(), QString("Devolvido"));
+    const int numGer = coluna(k, "NumGer").toInt();
+    QVERIFY(numGer > 0);
+    QCOMPARE(um("Select Count(*) From FatGer Where CodEmp = 40 and NumGer = :N", {{"N", numGer}}).toInt(), 1);
+    QCOMPARE(fm->FatDev->value("NUMGER").toInt(), numGer);
+
+    // Its authorisation: the CFOP of the sale undone, the charges typed.
+    const QString pdf = m_dir.filePath("demo.pdf");
+    Respostas::nao();
+    Respostas::responde([&](QDialog *d) {
+        QVERIFY(qobject_cast<TfmPreview *>(d)->ppViewer->document()->writePdf(pdf));
+        d->reject();
+    });
+    fm->grDev->setFocus();
+    QTest::keyClick(fm->grDev, Qt::Key_F5);
+    const QString texto = textoDoPdf(pdf);
+    for (const QString &esperado : {QString("DROGARIA PINHEIROS LTDA"), QString("5.202"), QString("5.411"),
+                                    QString("PARAFUSO SEXTAVADO"), QString("4,50"), QString("87,83")})
+        QVERIFY2(texto.contains(esperado), qPrintable(esperado + " em: " + texto));
+
+    // Cancelled from the list, the entry note told of.
+    Respostas::responde([](QDialog *d) {
+        auto *c = qobject_cast<TfmManCdv *>(d);
+        QTest::keyClicks(c->EdObsCft, "lancada por engano");
+        Respostas::sim();
+        QTest::keyClick(c, Qt::Key_F12);
+    });
+    QTest::keyClick(fm->grDev, Qt::Key_F6);
+    QVERIFY(primeira("Deseja Realmente Cancelar").texto().contains(QString("(operação %1)").arg(numGer)));
+    QCOMPARE(coluna(k, "SitDev").toString().trimmed(), QString("Cancelado"));
 }
 
 QUARVEL_TEST_MAIN(TestDevolucoesNFe)
