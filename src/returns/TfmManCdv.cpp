@@ -91,7 +91,8 @@ void TfmManCdv::bConfirmarClick()
     if (obs.trimmed().isEmpty())
         ErroNoCampo(QStringLiteral("Campo de Preenchimento Obrigatorio não Informado."), EdObsCft);
     // The return as it stands now.
-    m_fatDev->refreshRecord();
+    if (!m_fatDev->refreshRecord())
+        ErroNoCampo(QStringLiteral("Devolução não localizada."), EdObsCft);
     auto lido = [this](const char *c) { return m_fatDev->value(QString::fromLatin1(c)); };
     const ChaveNota k = RegistroDevolucao::chaveDe([this](const QString &c) { return m_fatDev->value(c); });
     const QString sit = lido("SITDEV").toString().trimmed();

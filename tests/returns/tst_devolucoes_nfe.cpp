@@ -21,6 +21,7 @@
 #include "devolucoes_fixture.h"
 #include "frame/FormsRegistro.h"
 #include "frame/TfmPreview.h"
+#include "lookup/Lookups.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/widgets/Application.h"
@@ -153,6 +154,7 @@ private slots:
     void registrada();
     void devolucaoComNotaDeEntradaPorTeclas();
     void semNotaDeEntrada();
+    void perfilPelaPesquisa();
     void notaQueFalhaNaoDevolve();
     void novaTentativaNaoFazSegundaNota();
     void encargosRecusados_data();
@@ -340,6 +342,33 @@ void TestDevolucoesNFe::semNotaDeEntrada()
     QCOMPARE(coluna(k, "FlgNfe").toString(), QString("Sim"));
     QCOMPARE(um("Select Count(*) From FatGer").toInt(), 0);
     QCOMPARE(um("Select QtdQte From EstQte Where CodEmp = 1 and CodClp = 'A'").toDouble(), 100.0);
+}
+
+void TestDevolucoesNFe::perfilPelaPesquisa()
+{
+    QPointer<TfmManEn1> ed = new TfmManEn1({}, VarianteNota::NFe);
+    ativa(ed);
+    ed->EdNumNfs->setText("9001");
+    Respostas::responde([](QDialog *d) { d->accept(); }); // company 1, in the company's state
+    ed->EdNumNfsExit();
+    ativa(ed);
+    ed->EdCodPfa->setFocus();
+    int linhas = 0;
+    Respostas::responde([&linhas](QDialog *dlg) {
+        auto *d = qobject_cast<TfmPsqPfa *>(dlg);
+        QVERIFY(d);
+        linhas = d->consulta->recordCount();
+        QVERIFY(d->consulta->locate("CodPfa", "DEV-NADA"));
+        d->TomaRegistro();
+    });
+    QTest::keyClick(ed->EdCodPfa, Qt::Key_F1);
+    QCOMPARE(linhas, 2); // the return profiles of the same state only
+    QCOMPARE(ed->EdCodPfa->text(), QString("DEV-NADA"));
+    QCOMPARE(ed->lbDscPfa->text(), QString("DEVOLUCAO SEM LANCAMENTOS"));
+    QCOMPARE(ed->focusWidget(), ed->EdSerNot);
+    QCOMPARE(um("Select Count(*) From FatDev").toInt(), 0); // nothing written before the header is left
+    ed->DevolucaoConfirmada = "S";
+    ed->close();
 }
 
 void TestDevolucoesNFe::notaQueFalhaNaoDevolve()
@@ -670,7 +699,7 @@ void TestDevolucoesNFe::autorizacaoSemItemSelecionado()
 
 void TestDevolucoesNFe::demoDaEmpresaNFe()
 {
-    // The demo as the user NFE finds it: the return of note 8542 waits for its confirmation.
+    // The demo as the user NFE finds it: the return of note 3542 waits for its confirmation.
     m_db.reset();
     m_db = std::make_unique<TestDatabase>(true);
     ContextoAtual().codUsu = 11;
@@ -679,7 +708,7 @@ void TestDevolucoesNFe::demoDaEmpresaNFe()
     TfmManEno *fm = abreLista(VarianteNota::NFe);
     QVERIFY(fm->bIncluir->isEnabled()); // the group's rights of the NF-e command
     fm->EdPsqNumNfs->setFocus();
-    QTest::keyClicks(fm->EdPsqNumNfs, "8542");
+    QTest::keyClicks(fm->EdPsqNumNfs, "3542");
     QTest::keyClick(fm->EdPsqNumNfs, Qt::Key_Tab);
     QVERIFY(fm->EdPsqDteEn1->text().remove('/').trimmed().isEmpty()); // a number spans every date
     fm->bSelecionar->click();
