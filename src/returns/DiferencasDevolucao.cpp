@@ -2,8 +2,19 @@
 
 const DiferencasDevolucao &diferencasDevolucao(VarianteNota variante)
 {
-    Q_UNUSED(variante);
-    static const DiferencasDevolucao papel{VarianteNota::Papel, Comando::FAT02040101, "Itens devolvidos",
-                                           "Notas fiscais (Comercial) - Itens devolvidos", true};
-    return papel;
+    static const DiferencasDevolucao papel{VarianteNota::Papel,
+                                           Comando::FAT02040101,
+                                           "Itens devolvidos",
+                                           "Notas fiscais (Comercial) - Itens devolvidos",
+                                           true,
+                                           false,
+                                           "Cancelamento de Notas Fiscais"};
+    static const DiferencasDevolucao nfe{VarianteNota::NFe,
+                                         Comando::FATDITENS_NFE,
+                                         "Notas fiscais (Comercial) - Itens devolvidos",
+                                         "Notas fiscais (Comercial) - Itens devolvidos",
+                                         false,
+                                         true,
+                                         "Cancelamento de Notas Fiscais"};
+    return variante == VarianteNota::NFe ? nfe : papel;
 }

@@ -8,13 +8,18 @@
 struct DiferencasDevolucao
 {
     VarianteNota variante;
-    Comando comando;           ///< the returns list's command
+    Comando comando;           ///< the returns list's command (its rights are this command's)
     const char *tituloLista;   ///< the returns list's caption
     const char *tituloEntrada; ///< the entry's and the confirmation's caption
     /// "Sim" to "Deseja Emitir Nota Fiscal de Entrada da Mercadoria ?": the return waits for its
-    /// entry note ("Concluido"); the NF-e twin closes it at once after DEV_FATGER.
+    /// entry note ("Concluido"); the NF-e twin has the database make the note (DEV_FATGER) and
+    /// closes the return at once ("Devolvido" with the note's operation number).
     bool notaEsperaEmissao;
+    /// The entry's item line opens the item's CFOP beside its quantities; the entry shows the
+    /// charges typed for the entry note and asks about the tax-substitution credit on F12.
+    bool notaEletronica;
+    const char *tituloCancelamento; ///< the cancellation dialog's caption
 };
 
-/// The row of a variant (the paper row only, until the NF-e twins come).
+/// The row of a variant.
 const DiferencasDevolucao &diferencasDevolucao(VarianteNota variante);

@@ -51,12 +51,16 @@ const ListaDeclarada &ListaDevolucoes::lista()
             {"CODVEN", "Vend", 5, "FatDev.CodVen", {}},
             {"NRONFS", "NF Emitida", 8, "FatDev.NroNfs", {}},
             {"TOTDEV", "          Total Devolvido", 14, "FatDev.TotDev", QStringLiteral("###,###,##0.00")},
+            {"TOTGER", "Total Geral", 12, "FatDev.TotGer", QStringLiteral("###,###,##0.00")},
+            {"NUMGER", "Nro.Oper.", 8, "FatDev.NumGer", {}},
         };
         d.chave = QStringList{"FatDev.CodEmp", "FatDev.DteRes", "FatDev.NumRes", "FatDev.SeqLib", "FatDev.SeqFat",
                               "FatDev.SeqDev"};
-        // The status line and the note-data panel.
+        // The status line, the note-data panel and the cancellation.
         d.outras = QStringList{"FinCli.ApeCli", "GerUsu.LogUsu", "FatDev.SitDev", "FatDev.FlgDif", "FatDev.FlgSin",
-                               "FatDev.CodCf1", "FatDev.FlgFsc", "FatDev.SerNot", "FatDev.AtuEst", "FatDev.IntFin"};
+                               "FatDev.CodCf1", "FatDev.FlgFsc", "FatDev.SerNot", "FatDev.AtuEst", "FatDev.IntFin",
+                               // the cancellation's stamps
+                               "FatDev.ObsCft", "FatDev.DtcDev", "FatDev.HrcDev", "FatDev.UsuCft"};
         d.origem = QStringLiteral("\nFrom FatDev LEFT JOIN FinCli ON (FatDev.CodCli = FinCli.CodCli)\n"
                                   "LEFT JOIN GerUsu ON (FatDev.CodUsu = GerUsu.CodUsu)\n"
                                   "Where 1 = 1");

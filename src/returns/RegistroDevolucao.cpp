@@ -1,6 +1,7 @@
 #include "returns/RegistroDevolucao.h"
 
 #include <QRandomGenerator>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTime>
@@ -57,6 +58,8 @@ QVector<TransicaoDevolucao> montaTabela()
                      : recusa(A::ConfirmarComNota, s, s == S::Faturando ? kFaturando : s == S::Concluido ? kConcluida : kFinal));
         t << (aberta ? vai(A::ConfirmarSemNota, s, S::Devolvido)
                      : recusa(A::ConfirmarSemNota, s, s == S::Faturando ? kFaturando : s == S::Concluido ? kConcluida : kFinal));
+        t << (aberta ? vai(A::ConfirmarNotaGerada, s, S::Devolvido)
+                     : recusa(A::ConfirmarNotaGerada, s, s == S::Faturando ? kFaturando : s == S::Concluido ? kConcluida : kFinal));
         // The entry-note chain.
         if (s == S::Concluido)
             t << vai(A::EmitirEntrada, s, S::Faturando);
@@ -400,6 +403,12 @@ QString RegistroDevolucao::confereQuantidades(const Decimal &ultQtd, const Decim
 void RegistroDevolucao::gravaQuantidades(const ChaveNota &k, const ItemDevolucao &lido, const Decimal &ultQtd,
                                          const Decimal &qtdRma)
 {
+    gravaItem(k, lido, ultQtd, qtdRma, lido.codCfo);
+}
+
+void RegistroDevolucao::gravaItem(const ChaveNota &k, const ItemDevolucao &lido, const Decimal &ultQtd,
+                                  const Decimal &qtdRma, const QString &codCfo)
+{
     if (const QString r = confereQuantidades(ultQtd, qtdRma, lido); !r.isEmpty())
         throw RefusedValueError(r);
     EscritaGuardada e(QStringLiteral("FatDv2"));
@@ -410,6 +419,10 @@ void RegistroDevolucao::gravaQuantidades(const ChaveNota &k, const ItemDevolucao
     e.mensagemConflito(kOutroUsuario);
     e.altera(QStringLiteral("ULTQTD"), lido.ultQtd.rounded(4).toDouble(), ultQtd.rounded(4).toDouble());
     e.altera(QStringLiteral("QTDRMA"), lido.qtdRma.rounded(4).toDouble(), qtdRma.rounded(4).toDouble());
+    const QString cfo = codCfo.trimmed().left(10);
+    if (cfo != lido.codCfo.trimmed())
+        e.altera(QStringLiteral("CODCFO"), lido.codCfo.trimmed().isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(lido.codCfo),
+                 cfo.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(cfo));
     TransactionScope t;
     // The return must still be open for change (another desk may have confirmed it).
     const QString sit = situacaoAtual(k);
@@ -495,9 +508,35 @@ QString RegistroDevolucao::condicaoChave(const QString &tabela)
 int RegistroDevolucao::geraNotaEntrada(int idFatDev, const QString &seqGer)
 {
     TransactionScope t;
-    const int n = Database::scalar(QStringLiteral("Select NROPERACAO From DEV_FATGER(:ID, :SEQGER)"),
-                                   {{QStringLiteral("ID"), idFatDev}, {QStringLiteral("SEQGER"), seqGer}})
-                      .toInt();
+    // Run, not selected: an error of the procedure is raised by the statement itself (a selected
+    // procedure that fails while its row is fetched would read as no row, a note never made).
+    QSqlQuery q = Database::exec(QStringLiteral("Execute Procedure DEV_FATGER(:ID, :SEQGER)"),
+                                 {{QStringLiteral("ID"), idFatDev}, {QStringLiteral("SEQGER"), seqGer}});
+    if (!q.next()) {
+        if (q.lastError().isValid())
+            throw DbError(q.lastError());
+        throw RefusedValueError(QStringLiteral("Nota Fiscal de Entrada não gerada."));
+    }
+    const int n = q.value(0).toInt();
+    if (n <= 0)
+        throw RefusedValueError(QStringLiteral("Nota Fiscal de Entrada não gerada."));
     t.commit();
+    return n;
+}
+
+NotaEntradaDevolucao RegistroDevolucao::notaEntrada(const ChaveNota &k)
+{
+    NotaEntradaDevolucao n;
+    QSqlQuery q = Database::exec(QStringLiteral("Select FatDev.NumGer, FatGer.SitGer, FatGer.NroNfs, FatGer.NumGer From FatDev"
+                                                " Left Join FatGer On FatGer.CodEmp = FatDev.CodEmp and FatGer.NumGer = FatDev.NumGer"
+                                                " Where ")
+                                     + condicaoChave(QStringLiteral("FatDev")),
+                                 parametros(k));
+    if (!q.next())
+        return n;
+    n.numGer = q.value(0).toInt();
+    n.existe = !q.value(3).isNull();
+    n.sitGer = q.value(1).toString().trimmed();
+    n.nroNfs = q.value(2).toInt();
     return n;
 }

@@ -26,6 +26,7 @@ enum class AcaoDevolucao {
     Editar,           ///< return entry: the return opened for change
     ConfirmarComNota, ///< confirmation: an entry note is wanted
     ConfirmarSemNota, ///< confirmation: closed at once, postings made
+    ConfirmarNotaGerada, ///< confirmation: the database made the entry note; closed at once
     EmitirEntrada,    ///< entry-note list F4
     AbandonarEntrada, ///< entry-note header left unfinished
     NumerarEntrada,   ///< entry note issued
@@ -94,6 +95,16 @@ struct ItemDevolucao
     Decimal qtdRma;
     Decimal qtdDv2;
     Decimal sldDv2;
+    QString codCfo; ///< the item's CFOP in the entry note
+};
+
+/// The entry note a return points to (NUMGER), as it stands in the other-type notes.
+struct NotaEntradaDevolucao
+{
+    int numGer = 0;       ///< 0: the return has none
+    bool existe = false;  ///< the note is in FatGer
+    QString sitGer;
+    int nroNfs = 0;
 };
 
 namespace RegistroDevolucao {
@@ -128,6 +139,9 @@ void alteraCabecalho(const ChaveNota &k, const QString &sitLida, const QVariantM
 QString confereQuantidades(const Decimal &ultQtd, const Decimal &qtdRma, const ItemDevolucao &lido);
 /// Writes an item's returned and RMA quantities, guarded (the old values must still hold).
 void gravaQuantidades(const ChaveNota &k, const ItemDevolucao &lido, const Decimal &ultQtd, const Decimal &qtdRma);
+/// The same, with the item's CFOP (the NF-e entry's item line), written in the same statement.
+void gravaItem(const ChaveNota &k, const ItemDevolucao &lido, const Decimal &ultQtd, const Decimal &qtdRma,
+               const QString &codCfo);
 /// Space: what the current item's returned quantity becomes.
 Decimal quantidadeEspaco(const Decimal &ultQtd, const Decimal &sldDv2);
 /// F6: the take-all mark toggled ("*" <-> " "), guarded.
@@ -148,4 +162,6 @@ QVariantMap parametros(const ChaveNota &k);
 QString condicaoChave(const QString &tabela);
 /// DEV_FATGER: the entry note of a return as an other-type note; its operation number.
 int geraNotaEntrada(int idFatDev, const QString &seqGer);
+/// The entry note of a return (by its NUMGER).
+NotaEntradaDevolucao notaEntrada(const ChaveNota &k);
 }

@@ -35,6 +35,7 @@ void registraDevolucoes()
     RegistraFormulario(Comando::FAT02040101, [](QWidget *p) { return new TfmManEno(VarianteNota::Papel, p); });
     RegistraFormulario(Comando::FAT02040102, [](QWidget *p) { return new TfmManDno(VarianteNota::Papel, p); });
     RegistraFormulario(Comando::FATDCRIACAO_NFE, [](QWidget *p) { return new TfmManDno(VarianteNota::NFe, p); });
+    RegistraFormulario(Comando::FATDITENS_NFE, [](QWidget *p) { return new TfmManEno(VarianteNota::NFe, p); });
     RegistraFormulario(Comando::FAT020402, [](QWidget *p) { return new TfmManCre(p); });
     RegistraFormulario(Comando::FAT020403, [](QWidget *p) { return new TfmManObs(p); });
     RegistraFormulario(Comando::FAT02030603, [](QWidget *p) { return new TfrmPerfilDevolucao(p); });

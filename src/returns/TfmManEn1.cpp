@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -24,6 +25,9 @@
 #include "platform/widgets/Application.h"
 #include "platform/widgets/DbGrid.h"
 #include "platform/widgets/ModalRunner.h"
+#include "lookup/Lookups.h"
+#include "lookup/TfmAuxPesquisa.h"
+#include "returns/CaixasDevolucao.h"
 #include "returns/DiferencasDevolucao.h"
 #include "returns/TfmManEn2.h"
 
@@ -89,12 +93,13 @@ TfmManEn1::TfmManEn1(const ChaveNota &chave, VarianteNota variante, QWidget *par
     FatDv2->setSql(QStringLiteral("Select FatDv2.CodEmp, FatDv2.DteRes, FatDv2.NumRes, FatDv2.SeqLib, FatDv2.SeqFat,"
                                   " FatDv2.SeqDev, FatDv2.SeqDv2, TextoOcor(FatDv2.CodGru,'.',FatDv2.CodSub,'.',FatDv2.CodPro,"
                                   "'','') as CodIte, FatDv2.DesDv2, FatDv2.QtpDv2, FatDv2.QtdDv2, FatDv2.UltQtd,"
-                                  " FatDv2.QtdRma, FatDv2.SldDv2 From FatDv2 Where ")
+                                  " FatDv2.QtdRma, FatDv2.SldDv2, FatDv2.CodCfo From FatDv2 Where ")
                    + RegistroDevolucao::condicaoChave(QStringLiteral("FatDv2")) + QStringLiteral(" Order by FatDv2.NroDv2"));
     FatDv2->setKeyFields(QStringLiteral("CODEMP;DTERES;NUMRES;SEQLIB;SEQFAT;SEQDEV;SEQDV2"));
     for (const char *c : {"QTPDV2", "QTDDV2", "ULTQTD", "QTDRMA", "SLDDV2"})
         FatDv2->field(QString::fromLatin1(c)).setDisplayFormat(QStringLiteral("###,###,##0.0000"));
-    for (const char *c : {"BASICM", "TOTICM", "BASSUB", "TOTSUB", "TOTDEV", "TOTFRT", "TOTSEG", "TOTDES", "TOTIPI", "TOTGER"})
+    for (const char *c : {"BASICM", "TOTICM", "BASSUB", "TOTSUB", "TOTDEV", "TOTFRT", "TOTSEG", "TOTDES", "TOTIPI", "TOTGER",
+                          "TOTOUTDESP", "TOTDESCINC"})
         FatDev->field(QString::fromLatin1(c)).setDisplayFormat(QStringLiteral("###,###,##0.00"));
     DsDv2 = new DataSource(this, FatDv2, QStringLiteral("DsDv2"));
     monta();
@@ -187,19 +192,39 @@ void TfmManEn1::monta()
     grFatDv2 = new DbGrid(this);
     grFatDv2->setObjectName(QStringLiteral("grFatDv2"));
     grFatDv2->setDataSource(DsDv2);
-    grFatDv2->setColumnsInCharacters({{"CODITE", "Nosso código", 14},
-                                      {"DESDV2", "Descrição", 36},
-                                      {"QTPDV2", "Vendido", 12},
-                                      {"QTDDV2", "Saldo dev.", 12},
-                                      {"ULTQTD", "Devolvido", 12},
-                                      {"QTDRMA", "RMA", 12},
-                                      {"SLDDV2", "Disponivel", 12}});
+    if (diferencasDevolucao(m_variante).notaEletronica)
+        grFatDv2->setColumnsInCharacters({{"CODITE", "Produto", 14},
+                                          {"DESDV2", " Descrição", 34},
+                                          {"CODCFO", "CFOP", 7},
+                                          {"QTPDV2", " Qtd. Vendido", 12},
+                                          {"QTDDV2", "Saldo Dev.", 12},
+                                          {"ULTQTD", "Qtd.Dev.", 12},
+                                          {"QTDRMA", " Qtd.RMA", 12},
+                                          {"SLDDV2", " Disponível", 12}});
+    else
+        grFatDv2->setColumnsInCharacters({{"CODITE", "Nosso código", 14},
+                                          {"DESDV2", "Descrição", 36},
+                                          {"QTPDV2", "Vendido", 12},
+                                          {"QTDDV2", "Saldo dev.", 12},
+                                          {"ULTQTD", "Devolvido", 12},
+                                          {"QTDRMA", "RMA", 12},
+                                          {"SLDDV2", "Disponivel", 12}});
     grFatDv2->setReadOnlyRows();
     grFatDv2->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grFatDv2->installEventFilter(this);
     setTabOrder(EdSerNot, grFatDv2);
     layout->addWidget(grFatDv2, 1);
     auto *linha = new QHBoxLayout;
+    const bool nfe = diferencasDevolucao(m_variante).notaEletronica;
+    auto *rotCfo = new QLabel(QStringLiteral("CFOP"), this);
+    EdCodCfo = new QLineEdit(this);
+    EdCodCfo->setObjectName(QStringLiteral("EdCodCfo"));
+    EdCodCfo->setMaxLength(10);
+    EdCodCfo->installEventFilter(this);
+    linha->addWidget(rotCfo);
+    linha->addWidget(EdCodCfo);
+    rotCfo->setVisible(nfe);
+    EdCodCfo->setVisible(nfe);
     linha->addWidget(new QLabel(QStringLiteral("Devolvido"), this));
     EdUltQtd = new QLineEdit(this);
     EdUltQtd->setObjectName(QStringLiteral("EdUltQtd"));
@@ -231,6 +256,28 @@ void TfmManEn1::monta()
     total(QStringLiteral("Valor total da nota"), lbTotGer, "lbTotGer", 1, 4);
     total(QStringLiteral("Itens devolvidos:"), lbQtdDev, "lbQtdDev", 2, 0);
     layout->addLayout(t);
+    pnEncargos = new QGroupBox(QStringLiteral("Encargos da nota de entrada"), this);
+    pnEncargos->setObjectName(QStringLiteral("pnEncargos"));
+    auto *le = new QHBoxLayout(pnEncargos);
+    auto encargo = [&](const QString &rot, QLineEdit *&ed, const char *nome) {
+        le->addWidget(new QLabel(rot, pnEncargos));
+        ed = new QLineEdit(pnEncargos);
+        ed->setObjectName(QString::fromLatin1(nome));
+        ed->setAlignment(Qt::AlignRight);
+        ed->installEventFilter(this);
+        le->addWidget(ed);
+    };
+    encargo(QStringLiteral("Frete"), EdTotFrt, "EdTotFrt");
+    encargo(QStringLiteral("Seguro"), EdTotSeg, "EdTotSeg");
+    encargo(QStringLiteral("Outras Despesas"), EdTotOutDesp, "EdTotOutDesp");
+    encargo(QStringLiteral("Desconto Inc."), EdTotDescInc, "EdTotDescInc");
+    setTabOrder(EdTotFrt, EdTotSeg);
+    setTabOrder(EdTotSeg, EdTotOutDesp);
+    setTabOrder(EdTotOutDesp, EdTotDescInc);
+    pnEncargos->setVisible(nfe);
+    pnEncargos->setEnabled(false);
+    layout->addWidget(pnEncargos);
+    EdCodPfa->installEventFilter(this);
     auto *rodape = new QHBoxLayout;
     lbDica = mostra("lbDica");
     rodape->addWidget(lbDica, 1);
@@ -245,7 +292,7 @@ void TfmManEn1::monta()
             return;
         EdNumNfsExit();
     });
-    connectGuarded(bPsqPfa, &QPushButton::clicked, this, [this] { SaiPadrao(); });
+    connectGuarded(bPsqPfa, &QPushButton::clicked, this, [this] { PesquisaPadrao(Qt::Key_F1); });
     FechaQuantidades();
 }
 
@@ -342,10 +389,15 @@ void TfmManEn1::focoMudou(QWidget *antes, QWidget *agora)
     // Leaving the header saves it.
     else if (noCabecalho(antes) && agora && !noCabecalho(agora) && EdDteDev->isEnabled() && EdicaoRecusada == QLatin1String("N"))
         SalvaCabecalho();
-    // Leaving the quantities saves the item.
-    else if (m_editandoItem && (antes == EdUltQtd || antes == EdQtdRma) && agora != EdUltQtd && agora != EdQtdRma)
+    // Leaving the item line saves the item.
+    else if (m_editandoItem && naLinhaItem(antes) && !naLinhaItem(agora))
         SalvaQuantidades();
+    // Leaving the charges writes them.
+    else if (pnEncargos->isAncestorOf(antes) && !(agora && pnEncargos->isAncestorOf(agora)))
+        SalvaEncargos();
 }
+
+bool TfmManEn1::naLinhaItem(const QWidget *w) const { return w && (w == EdUltQtd || w == EdQtdRma || w == EdCodCfo); }
 
 void TfmManEn1::limpaNota()
 {
@@ -389,11 +441,110 @@ void TfmManEn1::mostraTotais()
     lbTotDes->setText(valor(FatDev, "TOTDES"));
     lbTotIpi->setText(valor(FatDev, "TOTIPI"));
     lbTotGer->setText(valor(FatDev, "TOTGER"));
+    mostraEncargos();
     const int qtd = tem ? FatDev->value(QStringLiteral("QTDDEV")).toInt() : 0;
     lbQtdDev->setText(QString::number(qtd > 0 ? qtd : 0));
     const bool dif = tem && FatDev->value(QStringLiteral("FLGDIF")).toString().trimmed() == QLatin1String("Sim");
     lbMarca->setStyleSheet(dif ? QStringLiteral("background: red") : QStringLiteral("background: lime"));
     lbMarca->setProperty("vermelho", dif);
+}
+
+void TfmManEn1::mostraEncargos()
+{
+    const bool tem = FatDev->isActive() && !FatDev->isEmpty();
+    EdTotFrt->setText(tem ? valor(FatDev, "TOTFRT") : QString());
+    EdTotSeg->setText(tem ? valor(FatDev, "TOTSEG") : QString());
+    EdTotOutDesp->setText(tem ? valor(FatDev, "TOTOUTDESP") : QString());
+    EdTotDescInc->setText(tem ? valor(FatDev, "TOTDESCINC") : QString());
+    pnEncargos->setEnabled(tem && cabecalhoGravado() && EdicaoRecusada == QLatin1String("N") && !EdDteDev->isEnabled());
+}
+
+void TfmManEn1::SalvaEncargos()
+{
+    if (!pnEncargos->isEnabled() || !cabecalhoGravado())
+        return;
+    const struct
+    {
+        const char *coluna;
+        QLineEdit *caixa;
+    } encargos[] = {{"TOTFRT", EdTotFrt}, {"TOTSEG", EdTotSeg}, {"TOTOUTDESP", EdTotOutDesp}, {"TOTDESCINC", EdTotDescInc}};
+    QVariantMap antigos, novos;
+    for (const auto &e : encargos) {
+        const QString t = e.caixa->text().trimmed();
+        const std::optional<Decimal> v = Decimal::fromBrazilian(t.isEmpty() ? QStringLiteral("0") : t);
+        if (!v || *v < Decimal())
+            ErroNoCampo(QStringLiteral("Valor informado inválido."), e.caixa);
+        const QString c = QString::fromLatin1(e.coluna);
+        antigos.insert(c, decimalDe(FatDev->value(c)).rounded(2).toDouble());
+        novos.insert(c, v->rounded(2).toDouble());
+    }
+    m_salvando = true;
+    struct Fim
+    {
+        bool &b;
+        ~Fim() { b = false; }
+    } fim{m_salvando};
+    try {
+        RegistroDevolucao::alteraCabecalho(m_chave, FatDev->value(QStringLiteral("SITDEV")).toString().trimmed(), antigos,
+                                           novos);
+    } catch (...) {
+        FatDev->refresh();
+        FatDv2->refresh();
+        mostraTotais();
+        EdTotFrt->setFocus();
+        throw;
+    }
+    // The totals as the database made them.
+    const int seq = itemAtual().seqDv2;
+    FatDev->refresh();
+    FatDv2->refresh();
+    FatDv2->locate(QStringLiteral("SEQDV2"), seq);
+    mostraTotais();
+}
+
+void TfmManEn1::PesquisaPadrao(int tecla)
+{
+    if (!EdCodPfa->isEnabled())
+        return;
+    const QString local = RegistroDevolucao::localPerfil(m_nota ? m_nota->ufeFat : valor(FatDev, "UFEDEV"), contexto().ufEmp);
+    QString codigo, descricao;
+    if (tecla == Qt::Key_F2) {
+        PesquisaPorTecla(
+            Qt::Key_F2, this, QStringLiteral("P"),
+            [&local](CamposAuxPesquisa &c) {
+                c.LocPfa = local;
+                c.TipPfa = QStringLiteral("Entrada");
+                c.ModPfa = QStringLiteral("Devolucoes");
+            },
+            [&](const CamposAuxPesquisa &r) {
+                codigo = r.CodPfa;
+                descricao = r.DscPfa;
+            });
+    } else {
+        TfmPsqPfa d(this);
+        d.consulta->close();
+        d.consulta->setSql(QStringLiteral(
+            " Select EstPfa.CodPfa, EstPfa.TipPfa, EstPfa.DscPfa, EstPfa.DsrPfa, EstPfa.CodCf1, EstPfa.CodCf2,"
+            " EstPfa.IntFin, EstPfa.AtuEst, EstPfa.ConSum, EstPfa.ModPfa From EstPfa Where EstPfa.TipPfa = :TipPfa"
+            "   and EstPfa.LocPfa = :LocPfa   and EstPfa.ModPfa = :ModPfa Order by EstPfa.DscPfa"));
+        d.consulta->setParam(QStringLiteral("TipPfa"), QStringLiteral("Entrada"));
+        d.consulta->setParam(QStringLiteral("LocPfa"), local);
+        d.consulta->setParam(QStringLiteral("ModPfa"), QStringLiteral("Devolucoes"));
+        d.consulta->open();
+        d.Executa();
+        codigo = d.CodPfa();
+        descricao = d.DscPfa();
+    }
+    activateWindow();
+    if (!codigo.trimmed().isEmpty()) {
+        EdCodPfa->setText(codigo.trimmed());
+        lbDscPfa->setText(descricao.trimmed());
+    }
+    EdCodPfa->setFocus();
+    if (EdCodPfa->text().trimmed().isEmpty())
+        return;
+    SaiPadrao();
+    EdSerNot->setFocus();
 }
 
 int TfmManEn1::escolheNota(const QList<NotaVenda> &notas)
@@ -533,6 +684,7 @@ void TfmManEn1::SalvaCabecalho()
         mostraNota();
     }
     travaCabecalho(true);
+    mostraEncargos();
     lbDica->setText(QStringLiteral("Enter-Informar Qtde a separar  Barra de Espaço-Sep saldo/Nao sep  F6-Sep tudo/Nao sep"));
     grFatDv2->setFocus();
 }
@@ -547,6 +699,7 @@ ItemDevolucao TfmManEn1::itemAtual() const
     i.qtdRma = decimalDe(FatDv2->value(QStringLiteral("QTDRMA")));
     i.qtdDv2 = decimalDe(FatDv2->value(QStringLiteral("QTDDV2")));
     i.sldDv2 = decimalDe(FatDv2->value(QStringLiteral("SLDDV2")));
+    i.codCfo = FatDv2->value(QStringLiteral("CODCFO")).toString().trimmed();
     return i;
 }
 
@@ -557,20 +710,23 @@ void TfmManEn1::AbreQuantidades()
     const ItemDevolucao i = itemAtual();
     EdUltQtd->setText(i.ultQtd.rounded(4).toBrazilian(false));
     EdQtdRma->setText(i.qtdRma.rounded(4).toBrazilian(false));
+    EdCodCfo->setText(i.codCfo);
     m_editandoItem = true;
-    for (QLineEdit *e : {EdUltQtd, EdQtdRma}) {
+    for (QLineEdit *e : {EdUltQtd, EdQtdRma, EdCodCfo}) {
         e->setEnabled(true);
         negrito(e, false);
     }
     lbDica->clear();
-    EdUltQtd->setFocus();
-    EdUltQtd->selectAll();
+    // The NF-e entry starts at the item's CFOP.
+    QLineEdit *primeiro = diferencasDevolucao(m_variante).notaEletronica ? EdCodCfo : EdUltQtd;
+    primeiro->setFocus();
+    primeiro->selectAll();
 }
 
 void TfmManEn1::FechaQuantidades()
 {
     m_editandoItem = false;
-    for (QLineEdit *e : {EdUltQtd, EdQtdRma}) {
+    for (QLineEdit *e : {EdUltQtd, EdQtdRma, EdCodCfo}) {
         e->setEnabled(false);
         negrito(e, true);
     }
@@ -599,7 +755,8 @@ void TfmManEn1::SalvaQuantidades()
         ErroNoCampo(QStringLiteral("Quantidade informada inválida."), EdUltQtd);
     if (!rma)
         ErroNoCampo(QStringLiteral("Quantidade informada inválida."), EdQtdRma);
-    if (*ult == lido.ultQtd && *rma == lido.qtdRma) {
+    const QString cfo = diferencasDevolucao(m_variante).notaEletronica ? EdCodCfo->text().trimmed() : lido.codCfo;
+    if (*ult == lido.ultQtd && *rma == lido.qtdRma && cfo == lido.codCfo) {
         FechaQuantidades();
         grFatDv2->setFocus();
         return;
@@ -608,7 +765,7 @@ void TfmManEn1::SalvaQuantidades()
         ErroNoCampo(r, r.contains(QStringLiteral("RMA")) ? EdQtdRma : EdUltQtd);
     m_salvando = true;
     try {
-        RegistroDevolucao::gravaQuantidades(m_chave, lido, *ult, *rma);
+        RegistroDevolucao::gravaItem(m_chave, lido, *ult, *rma, cfo);
     } catch (...) {
         m_salvando = false;
         EdUltQtd->setFocus();
@@ -664,6 +821,12 @@ void TfmManEn1::Confirma()
     if (FatDev->value(QStringLiteral("QTIDEV")).toInt() <= 0 || decimalDe(FatDev->value(QStringLiteral("TOTDEV"))) <= Decimal())
         return;
     TfmManEn2 dlg(this);
+    if (diferencasDevolucao(m_variante).notaEletronica)
+        dlg.CreditoSemSubstituicao =
+            CaixasDevolucao::pergunta(this, QStringLiteral("Deseja descontar valor da substituição no crédidto do cliente?"),
+                                      QStringLiteral("Confrimação para o crédito"))
+                ? QStringLiteral("S")
+                : QStringLiteral("N");
     ModalRunner::exec(&dlg);
     if (DevolucaoConfirmada == QLatin1String("S"))
         close();
@@ -739,6 +902,21 @@ bool TfmManEn1::eventFilter(QObject *o, QEvent *e)
                 Application::guard([this] { AbreQuantidades(); });
                 return true;
             }
+        } else if (o == EdCodPfa && (k->key() == Qt::Key_F1 || k->key() == Qt::Key_F2)) {
+            Application::guard([this, k] { PesquisaPadrao(k->key()); });
+            return true;
+        } else if (o == EdCodCfo && (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)) {
+            EdUltQtd->setFocus();
+            EdUltQtd->selectAll();
+            return true;
+        } else if (pnEncargos->isAncestorOf(qobject_cast<QWidget *>(o))
+                   && (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)) {
+            // Enter moves through the charges; from the last one back to the items.
+            if (o == EdTotDescInc)
+                grFatDv2->setFocus();
+            else
+                focusNextChild();
+            return true;
         } else if (o == EdUltQtd && (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)) {
             EdQtdRma->setFocus();
             EdQtdRma->selectAll();

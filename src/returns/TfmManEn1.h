@@ -14,6 +14,7 @@
 class DataSource;
 class DbGrid;
 class QComboBox;
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -43,6 +44,12 @@ public:
     QLabel *lbBasIcm = nullptr, *lbTotIcm = nullptr, *lbBasSub = nullptr, *lbTotSub = nullptr, *lbTotDev = nullptr;
     QLabel *lbTotFrt = nullptr, *lbTotSeg = nullptr, *lbTotDes = nullptr, *lbTotIpi = nullptr, *lbTotGer = nullptr;
     QLineEdit *EdUltQtd = nullptr, *EdQtdRma = nullptr;
+    /// The item's CFOP in the entry note (the NF-e entry's item line only).
+    QLineEdit *EdCodCfo = nullptr;
+    /// The charges of the entry note (the NF-e entry only): "Frete", "Seguro", "Outras Despesas",
+    /// "Desconto Inc."; leaving the panel writes them.
+    QGroupBox *pnEncargos = nullptr;
+    QLineEdit *EdTotFrt = nullptr, *EdTotSeg = nullptr, *EdTotOutDesp = nullptr, *EdTotDescInc = nullptr;
     DbGrid *grFatDv2 = nullptr;
     Query *FatDev = nullptr;
     Query *FatDv2 = nullptr;
@@ -67,6 +74,9 @@ public:
     void Espaco();
     void SeparaTudo();
     void Confirma();
+    void SalvaEncargos();
+    /// F1 (and the button) the profile search of the return's location, F2 the keyed search.
+    void PesquisaPadrao(int tecla);
     void Sai();
     /// Reads the header and the items again (after the confirmation wrote the header).
     void Rele();
@@ -91,6 +101,8 @@ private:
     void limpaNota();
     void travaCabecalho(bool travado);
     bool noCabecalho(const QWidget *w) const;
+    bool naLinhaItem(const QWidget *w) const;
+    void mostraEncargos();
     void focoMudou(QWidget *antes, QWidget *agora);
     ItemDevolucao itemAtual() const;
     void releItens(int seqDv2, bool proximo);

@@ -11,6 +11,7 @@
 #include "controls/PintaDegrade.h"
 #include "platform/db/Query.h"
 #include "platform/widgets/Application.h"
+#include "returns/CaixasDevolucao.h"
 #include "returns/DiferencasDevolucao.h"
 #include "returns/RegistroDevolucao.h"
 #include "returns/TfmManEn1.h"
@@ -83,22 +84,59 @@ void TfmManEn2::bConfirmarClick()
         ErroNoCampo(QStringLiteral("Campo de Preenchimento Obrigatorio não Informado."), EdObsMdv);
     if (MostraMensagem(QStringLiteral("Confirma a Devolução dos Itens Informados ? "), QStringLiteral("O")) == 0)
         return;
+    const DiferencasDevolucao &dif = diferencasDevolucao(m_entrada->variante());
     Query *cab = m_entrada->FatDev;
-    const QString sit = cab->value(QStringLiteral("SITDEV")).toString().trimmed();
-    const QVariantMap antigos{{QStringLiteral("OBSMDV"), cab->value(QStringLiteral("OBSMDV"))}};
-    const QVariantMap novos{{QStringLiteral("OBSMDV"), obs}};
+    auto lido = [cab](const char *c) { return cab->value(QString::fromLatin1(c)); };
+    const QString sit = lido("SITDEV").toString().trimmed();
+    QVariantMap antigos{{QStringLiteral("OBSMDV"), lido("OBSMDV")}};
+    QVariantMap novos{{QStringLiteral("OBSMDV"), obs}};
+    if (!dif.notaEsperaEmissao) {
+        // The NF-e return closes with its flags for the send road of its entry note.
+        for (const char *c : {"CRED_SEM_SUB", "FLGNOT", "FLGNFE", "ENVNFE"})
+            antigos.insert(QString::fromLatin1(c), lido(c));
+        novos.insert(QStringLiteral("CRED_SEM_SUB"), CreditoSemSubstituicao == QLatin1String("S") ? QStringLiteral("S")
+                                                                                                    : QStringLiteral("N"));
+        novos.insert(QStringLiteral("FLGNOT"), QStringLiteral("Sim"));
+        novos.insert(QStringLiteral("FLGNFE"), QStringLiteral("Sim"));
+        novos.insert(QStringLiteral("ENVNFE"), QStringLiteral("Nao"));
+    }
     AcaoDevolucao acao = AcaoDevolucao::ConfirmarComNota;
     if (MostraMensagem(QStringLiteral("Deseja Emitir Nota Fiscal de Entrada da Mercadoria ? "), QStringLiteral("O")) == 0) {
-        const bool atuEst = cab->value(QStringLiteral("ATUEST")).toString().trimmed() == QLatin1String("Sim");
-        const bool intFin = cab->value(QStringLiteral("INTFIN")).toString().trimmed() == QLatin1String("Sim");
+        const bool atuEst = lido("ATUEST").toString().trimmed() == QLatin1String("Sim");
+        const bool intFin = lido("INTFIN").toString().trimmed() == QLatin1String("Sim");
         if (MostraMensagem(perguntaLancamentos(atuEst, intFin), QStringLiteral("O")) == 0)
             return;
         acao = AcaoDevolucao::ConfirmarSemNota;
+    } else if (!dif.notaEsperaEmissao) {
+        // The state must still allow it before a note is made for the return.
+        EstadosDevolucao::aplica(AcaoDevolucao::ConfirmarNotaGerada,
+                                 EstadosDevolucao::deTexto(RegistroDevolucao::situacaoAtual(m_entrada->chave())));
+        CaixasDevolucao::aviso(this,
+                               QStringLiteral("Atenção Nota Fiscal será gerada em Outros Tipos de Nota e número de "
+                                              "operação informado no fim deste processo."),
+                               QStringLiteral("Gerando NFe de Devolução."));
+        int numGer = 0;
+        try {
+            // Its own transaction: a note that cannot be made is reported and the return stays
+            // as it was (never closed without the note it was confirmed with).
+            numGer = RegistroDevolucao::geraNotaEntrada(lido("ID_FATDEV").toInt(),
+                                                        RegistroDevolucao::novoSeqReg(contexto().codUsu));
+        } catch (...) {
+            m_entrada->DevolucaoConfirmada = QStringLiteral("N");
+            EdObsMdv->setFocus();
+            throw;
+        }
+        // The procedure wrote the number into the return: written already, guarded as such.
+        antigos.insert(QStringLiteral("NUMGER"), numGer);
+        novos.insert(QStringLiteral("NUMGER"), numGer);
+        NumGer = numGer;
+        acao = AcaoDevolucao::ConfirmarNotaGerada;
     }
     try {
         RegistroDevolucao::mudaSituacao(m_entrada->chave(), acao, sit, antigos, novos);
     } catch (...) {
-        // The return keeps its state; the remark stays typed for another try.
+        // The return keeps its state; the remark stays typed for another try (a note made
+        // already is found again by the next try, not made twice).
         m_entrada->DevolucaoConfirmada = QStringLiteral("N");
         EdObsMdv->setFocus();
         throw;

@@ -9,8 +9,11 @@ class QPushButton;
 class TfmManEn1;
 
 /// The confirmation of a return (F12 of the entry): the customer's reasons, then either an entry
-/// note is wanted (the return waits for it, "Concluido") or the return closes at once
-/// ("Devolvido", after the question that lists the postings). Works on the entry's header.
+/// note is wanted or the return closes at once ("Devolvido", after the question that lists the
+/// postings). With an entry note the paper return waits for it ("Concluido"); the NF-e return has
+/// the database make it as an other-type note first (DEV_FATGER) and closes at once with the
+/// note's operation number (NUMGER): a note that could not be made leaves the return unconfirmed.
+/// Works on the entry's header.
 class TfmManEn2 : public TfmShowPadrao
 {
     Q_OBJECT
@@ -20,6 +23,10 @@ public:
     QPlainTextEdit *EdObsMdv = nullptr;
     QPushButton *bConfirmar = nullptr;
     QPushButton *bCancelar = nullptr;
+    /// "S": the tax-substitution value is taken off the customer's credit (asked by the entry).
+    QString CreditoSemSubstituicao = QStringLiteral("N");
+    /// The operation number of the entry note made by this confirmation (0: none).
+    int NumGer = 0;
 
     void bConfirmarClick();
     /// The question asked before closing a return at once, by its posting flags.

@@ -17,21 +17,21 @@
 
 #include "controls/Mensagens.h"
 #include "controls/PintaDegrade.h"
+#include "frame/Direitos.h"
 #include "frame/JanelaPrincipal.h"
+#include "frame/TfmPreview.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/FiltroLista.h"
 #include "platform/db/Query.h"
 #include "platform/widgets/Application.h"
 #include "platform/widgets/DbGrid.h"
+#include "returns/CaixasDevolucao.h"
 #include "returns/DiferencasDevolucao.h"
+#include "returns/ImpressaoDevolucao.h"
+#include "returns/TfmManCdv.h"
+#include "services/Globais.h"
 #include "returns/RegistroDevolucao.h"
 #include "returns/TfmManEn1.h"
-
-std::function<void(TfmManEno *)> &TfmManEno::abreCancelamento()
-{
-    static std::function<void(TfmManEno *)> f;
-    return f;
-}
 
 TfmManEno::TfmManEno(VarianteNota variante, QWidget *parent) : TfmListaFiltrada(parent), m_variante(variante)
 {
@@ -96,7 +96,9 @@ TfmManEno::TfmManEno(VarianteNota variante, QWidget *parent) : TfmListaFiltrada(
     };
     botao(bIncluir, "bIncluir", QStringLiteral("F4-Novo"), QStringLiteral("Realizar Nova Devolução"));
     botao(bEditar, "bEditar", QStringLiteral("F3-Editar"), QStringLiteral("Editar Devoluções Existentes"));
-    botao(bExcluir, "bExcluir", QStringLiteral("F6 - Excluir"), QStringLiteral("Excluir Devoluções com Confirmação não Realizada"));
+    botao(bImprimir, "bImprimir", QStringLiteral("F5 - Imprimir 2ª"), QStringLiteral("Imprimir a Devolução"));
+    botao(bExcluir, "bExcluir", QStringLiteral("F6 - Excluir/Cancelar"),
+          QStringLiteral("Excluir Devoluções com Confirmação não Realizada ou Cancelar as Confirmadas"));
     botoes->addStretch();
     layout->addLayout(botoes);
 
@@ -193,6 +195,7 @@ TfmManEno::TfmManEno(VarianteNota variante, QWidget *parent) : TfmListaFiltrada(
     connectGuarded(bIncluir, &QPushButton::clicked, this, &TfmManEno::bIncluirClick);
     connectGuarded(bEditar, &QPushButton::clicked, this, &TfmManEno::bEditarClick);
     connectGuarded(bExcluir, &QPushButton::clicked, this, &TfmManEno::bExcluirClick);
+    connectGuarded(bImprimir, &QPushButton::clicked, this, &TfmManEno::bImprimirClick);
     acompanhaLinha(DsDev, [this] { DsDevDataChange(); });
     FormCreate();
     DsDevDataChange();
@@ -205,12 +208,22 @@ bool TfmManEno::direito(int letra) const { return m_direitos.size() > letra && m
 void TfmManEno::showEvent(QShowEvent *e)
 {
     TfmPadrao::showEvent(e);
-    // The rights of the menu item as the login gives them (no user is treated apart here).
-    m_direitos = contexto().direitos;
+    if (!e->spontaneous())
+        Application::guard([this] { leDireitos(); });
+    EdPsqNumRes->setFocus();
+}
+
+void TfmManEno::leDireitos()
+{
+    // The rights of the list's own command (whichever command opened it); DireitosAcesso answers
+    // "S" and leaves every letter in gDireitos for the users and groups it reserves.
+    QString d = DireitosAcesso(diferencasDevolucao(m_variante).comando.texto(), contexto());
+    if (d.size() < 5 && !d.isEmpty())
+        d = gDireitos;
+    m_direitos = d.leftJustified(5, u'N');
     bIncluir->setEnabled(direito(0));
     bEditar->setEnabled(direito(1));
     bExcluir->setEnabled(direito(2));
-    EdPsqNumRes->setFocus();
 }
 
 FiltroDevolucoes TfmManEno::filtro() const
@@ -366,8 +379,16 @@ void TfmManEno::bExcluirClick()
     const ChaveNota k = chaveAtual();
     const QString sit = FatDev->value(QStringLiteral("SITDEV")).toString().trimmed();
     DsDevDataChange();
-    if (EstadosDevolucao::deTexto(sit) == SituacaoDevolucao::Devolvido && abreCancelamento()) {
-        abreCancelamento()(this);
+    if (EstadosDevolucao::deTexto(sit) == SituacaoDevolucao::Devolvido) {
+        {
+            TfmManCdv dlg(this, FatDev, m_variante);
+            ModalRunner::exec(&dlg);
+        }
+        activateWindow();
+        if (!FatDev->refreshRecord())
+            FatDev->refresh();
+        DsDevDataChange();
+        grDev->setFocus();
         return;
     }
     const TransicaoDevolucao t = EstadosDevolucao::decide(AcaoDevolucao::ExcluirDaLista, EstadosDevolucao::deTexto(sit));
@@ -386,6 +407,34 @@ void TfmManEno::bExcluirClick()
     FatDev->refresh();
     DsDevDataChange();
     grDev->setFocus();
+}
+
+void TfmManEno::bImprimirClick()
+{
+    if (trazEntrada())
+        return;
+    if (!FatDev->isActive() || FatDev->isEmpty() || FatDev->value(QStringLiteral("CODEMP")).toInt() <= 0)
+        return;
+    const bool simplificada =
+        CaixasDevolucao::pergunta(this, QStringLiteral("Deseja imprimir a Versão Simplificada da Devolução?"),
+                                  QStringLiteral("Qual o Tipo de Relatório?"));
+    activateWindow();
+    if (simplificada) {
+        // The list narrowed to the return printed, as it stands now.
+        const ChaveNota k = chaveAtual();
+        MostraSo(k);
+        if (FatDev->isEmpty())
+            return;
+        const ReportDocument doc = ImpressaoDevolucao::simplificada(k, contexto());
+        TfmPreview::Visualiza(doc, this);
+        return;
+    }
+    // The authorisation of the return of the current returned item.
+    if (!FatDv2->isActive() || FatDv2->isEmpty())
+        ErroNoCampo(QStringLiteral("Nenhum item devolvido selecionado. Selecione a devolução com itens devolvidos."));
+    const ChaveNota k = RegistroDevolucao::chaveDe([this](const QString &c) { return FatDv2->value(c); });
+    const ReportDocument doc = ImpressaoDevolucao::autorizacao(k, contexto());
+    TfmPreview::Visualiza(doc, this, {}, true);
 }
 
 void TfmManEno::pnDadosNotaExit()
@@ -418,6 +467,7 @@ void TfmManEno::FormKeyDown(int key)
     case Qt::Key_F4: bIncluirClick(); break;
     case Qt::Key_F3: bEditarClick(); break;
     case Qt::Key_F6: bExcluirClick(); break;
+    case Qt::Key_F5: bImprimirClick(); break;
     case Qt::Key_Escape:
         if (!fechaPainelAberto())
             close();
@@ -429,7 +479,7 @@ void TfmManEno::FormKeyDown(int key)
 void TfmManEno::keyPressEvent(QKeyEvent *e)
 {
     const int k = e->key();
-    if (k == Qt::Key_F3 || k == Qt::Key_F4 || k == Qt::Key_F6 || k == Qt::Key_Escape) {
+    if (k == Qt::Key_F3 || k == Qt::Key_F4 || k == Qt::Key_F5 || k == Qt::Key_F6 || k == Qt::Key_Escape) {
         Application::guard([this, k] { FormKeyDown(k); });
         return;
     }

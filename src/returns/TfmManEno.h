@@ -22,20 +22,18 @@ class QRadioButton;
 class Query;
 class TfmManEn1;
 
-/// "Itens devolvidos": the returns of paper invoices, by filters; F4 a new return and F3 the
-/// current one in the entry (TfmManEn1), F6 deletes a return not confirmed (a confirmed one goes
-/// to its cancellation), Space corrects the note data of the return or the ICMS rate of an item.
-/// One class for the paper road and its NF-e twin (variante).
+/// "Itens devolvidos": the returns of sales invoices, by filters; F4 a new return and F3 the
+/// current one in the entry (TfmManEn1), F5 prints the current return (the simplified print or
+/// the authorisation), F6 deletes a return not confirmed (a confirmed one goes to its
+/// cancellation, TfmManCdv), Space corrects the note data of the return or the ICMS rate of an
+/// item. One class for the paper road and its NF-e twin (variante); the rights are those of the
+/// variant's own command.
 class TfmManEno : public TfmListaFiltrada
 {
     Q_OBJECT
 public:
     explicit TfmManEno(VarianteNota variante = VarianteNota::Papel, QWidget *parent = nullptr);
     ~TfmManEno() override;
-
-    /// Opens the cancellation of a closed return (the cancellation's library sets it); unset, a
-    /// closed return is refused.
-    static std::function<void(TfmManEno *)> &abreCancelamento();
 
     QLineEdit *EdPsqNumNfs = nullptr, *EdPsqNfsCli = nullptr, *EdPsqNumRes = nullptr, *EdPsqNroNfs = nullptr;
     QLineEdit *EdPsqCodEmp = nullptr, *EdPsqApeEmp = nullptr, *EdPsqCodCli = nullptr, *EdPsqNomCli = nullptr;
@@ -44,6 +42,7 @@ public:
     QComboBox *EdPsqSitDev = nullptr;
     QRadioButton *rbCliente = nullptr, *rbVendedor = nullptr, *rbData = nullptr, *rbPedido = nullptr, *rbNota = nullptr;
     QPushButton *bSelecionar = nullptr, *bIncluir = nullptr, *bEditar = nullptr, *bExcluir = nullptr;
+    QPushButton *bImprimir = nullptr;
     QLabel *pnApeCli = nullptr, *pnLogUsu = nullptr, *pnSitDev = nullptr, *pnMarca = nullptr;
     Query *FatDev = nullptr;
     Query *FatDv2 = nullptr;
@@ -66,6 +65,8 @@ public:
     void bIncluirClick();
     void bEditarClick();
     void bExcluirClick();
+    void bImprimirClick();
+    VarianteNota variante() const { return m_variante; }
     void DsDevDataChange();
     void pnDadosNotaExit();
     void pnImpostosExit();
@@ -80,6 +81,7 @@ protected:
 
 private:
     bool direito(int letra) const;
+    void leDireitos();
     bool trazEntrada();
     void abreEntrada(const ChaveNota &k);
     void numeroSaiu(QLineEdit *ed);

@@ -136,6 +136,7 @@ void TestDevolucoesPapel::init()
     ContextoAtual().codEmp = 1;
     ContextoAtual().ufEmp = "SP";
     ContextoAtual().flgDel = "Nao";
+    ContextoAtual().codGUs = 1; // the list reads the rights of its command: group 1 has them all
     gDireitos = "SSSSS";
 }
 
@@ -445,7 +446,8 @@ void TestDevolucoesPapel::excluiPorF6_data()
     QTest::newRow("concluido") << "Concluido" << true << "Confirma a Exclusão do Processo de Devolução ?";
     QTest::newRow("em alteracao") << "Processo de Alteracao" << true << "Confirma a Exclusão do Processo de Devolução ?";
     QTest::newRow("faturando") << "Faturando" << false << kFaturando;
-    QTest::newRow("devolvido") << "Devolvido" << false << kLancamentos;
+    // A confirmed return goes to its cancellation (closed here with Esc: nothing changes).
+    QTest::newRow("devolvido") << "Devolvido" << false << "Cancelamento de Notas Fiscais";
     QTest::newRow("cancelado") << "Cancelado" << false << kCancelada;
 }
 
@@ -459,11 +461,18 @@ void TestDevolucoesPapel::excluiPorF6()
     QCOMPARE(fm->FatDev->recordCount(), 1);
     if (exclui)
         Respostas::sim();
+    else if (estado == "Devolvido")
+        Respostas::responde([](QDialog *d) { QTest::keyClick(d, Qt::Key_Escape); });
     else
         Respostas::ok();
     fm->grDev->setFocus();
     QTest::keyClick(fm->grDev, Qt::Key_F6);
-    QCOMPARE(Respostas::ultima().texto(), mensagem);
+    if (estado == "Devolvido")
+        QCOMPARE(Respostas::ultima().titulo, mensagem);
+    else
+        QCOMPARE(Respostas::ultima().texto(), mensagem);
+    if (!exclui)
+        QCOMPARE(um("Select SitDev From FatDev").toString().trimmed(), estado);
     QCOMPARE(um("Select Count(*) From FatDev").toInt(), exclui ? 0 : 1);
     QCOMPARE(um("Select Count(*) From FatDv2").toInt(), exclui ? 0 : 2);
     QCOMPARE(fm->FatDev->recordCount(), exclui ? 0 : 1);

@@ -1,0 +1,135 @@
+#include "returns/TfmManCdv.h"
+
+#include <QDate>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTime>
+#include <QVBoxLayout>
+
+#include "controls/Mensagens.h"
+#include "controls/PintaDegrade.h"
+#include "platform/db/Query.h"
+#include "platform/widgets/Application.h"
+#include "returns/DiferencasDevolucao.h"
+
+TfmManCdv::TfmManCdv(QWidget *lista, Query *fatDev, VarianteNota variante) : TfmShowPadrao(lista), m_fatDev(fatDev)
+{
+    setObjectName(QStringLiteral("fmManCdv"));
+    setWindowTitle(QString::fromUtf8(diferencasDevolucao(variante).tituloCancelamento));
+    herdaContexto(lista);
+    auto *l = new QVBoxLayout(this);
+    auto *cab = new CabecalhoDegrade(this);
+    cab->setFixedHeight(20);
+    l->addWidget(cab);
+    l->addWidget(new QLabel(QStringLiteral("Observações"), this));
+    EdObsCft = new QPlainTextEdit(this);
+    EdObsCft->setObjectName(QStringLiteral("EdObsCft"));
+    EdObsCft->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // Typed in upper case, at most 500 characters.
+    connectGuarded(EdObsCft, &QPlainTextEdit::textChanged, this, [this] {
+        const QString t = EdObsCft->toPlainText();
+        const QString u = t.toUpper().left(500);
+        if (u != t) {
+            const QSignalBlocker b(EdObsCft);
+            const int pos = EdObsCft->textCursor().position();
+            EdObsCft->setPlainText(u);
+            QTextCursor c = EdObsCft->textCursor();
+            c.setPosition(qMin(pos, int(u.size())));
+            EdObsCft->setTextCursor(c);
+        }
+    });
+    l->addWidget(EdObsCft);
+    auto *b = new QHBoxLayout;
+    bConfirmar = new QPushButton(QStringLiteral("F12-Confirmar "), this);
+    bConfirmar->setObjectName(QStringLiteral("bConfirmar"));
+    bCancelar = new QPushButton(QStringLiteral("ESC-Cancelar"), this);
+    bCancelar->setObjectName(QStringLiteral("bCancelar"));
+    for (QPushButton *p : {bConfirmar, bCancelar})
+        p->setAutoDefault(false);
+    b->addStretch();
+    b->addWidget(bConfirmar);
+    b->addWidget(bCancelar);
+    l->addLayout(b);
+    connectGuarded(bConfirmar, &QPushButton::clicked, this, &TfmManCdv::bConfirmarClick);
+    connect(bCancelar, &QPushButton::clicked, this, &QDialog::reject);
+    resize(560, 260);
+    FormCreate();
+}
+
+void TfmManCdv::showEvent(QShowEvent *e)
+{
+    TfmShowPadrao::showEvent(e);
+    EdObsCft->setFocus();
+}
+
+QString TfmManCdv::pergunta(bool atuEst, bool intFin, const NotaEntradaDevolucao &nota)
+{
+    const QString estoque = atuEst ? QStringLiteral(" . Saida do Estoque dos Itens Devolvidos;") : QString();
+    const QString receber =
+        intFin ? QStringLiteral(" . Cancelamento dos Titulos a Receber Marcados como Devolvidos.") : QString();
+    QString t = QStringLiteral("Deseja Realmente Cancelar a Nota Fiscal ? ");
+    if (!estoque.trimmed().isEmpty() || !receber.trimmed().isEmpty())
+        t += QStringLiteral("\n \n Ao Confirmar Ocorrerão os Seguintes Lançamentos :");
+    t += QStringLiteral("\n \n") + estoque + QStringLiteral("\n \n") + receber;
+    // The entry note is not touched by the return's cancellation: the person is told where it is.
+    if (nota.existe) {
+        QString qual = QStringLiteral("operação %1").arg(nota.numGer);
+        if (nota.nroNfs > 0)
+            qual += QStringLiteral(", NF %1").arg(nota.nroNfs);
+        t += QStringLiteral("\n \n A Nota Fiscal de Entrada da Devolução (%1) não será cancelada: ").arg(qual)
+             + QStringLiteral("permanece em Outros Tipos de Nota, onde deve ser cancelada.");
+    }
+    return t;
+}
+
+void TfmManCdv::bConfirmarClick()
+{
+    const QString obs = EdObsCft->toPlainText();
+    if (obs.trimmed().isEmpty())
+        ErroNoCampo(QStringLiteral("Campo de Preenchimento Obrigatorio não Informado."), EdObsCft);
+    // The return as it stands now.
+    if (!m_fatDev->refreshRecord())
+        ErroNoCampo(QStringLiteral("Devolução não localizada."), EdObsCft);
+    auto lido = [this](const char *c) { return m_fatDev->value(QString::fromLatin1(c)); };
+    const ChaveNota k = RegistroDevolucao::chaveDe([this](const QString &c) { return m_fatDev->value(c); });
+    const QString sit = lido("SITDEV").toString().trimmed();
+    EstadosDevolucao::aplica(AcaoDevolucao::Cancelar, EstadosDevolucao::deTexto(sit));
+    const QString texto = pergunta(lido("ATUEST").toString().trimmed() == QLatin1String("Sim"),
+                                   lido("INTFIN").toString().trimmed() == QLatin1String("Sim"),
+                                   RegistroDevolucao::notaEntrada(k));
+    if (MostraMensagem(texto, QStringLiteral("O")) == 0)
+        return;
+    const QVariantMap antigos{{QStringLiteral("OBSCFT"), lido("OBSCFT")},
+                              {QStringLiteral("DTCDEV"), lido("DTCDEV")},
+                              {QStringLiteral("HRCDEV"), lido("HRCDEV")},
+                              {QStringLiteral("USUCFT"), lido("USUCFT")}};
+    const QVariantMap novos{{QStringLiteral("OBSCFT"), obs},
+                            {QStringLiteral("DTCDEV"), QDate::currentDate()},
+                            {QStringLiteral("HRCDEV"), QTime::currentTime().toString(QStringLiteral("hh:mm:ss"))},
+                            {QStringLiteral("USUCFT"), contexto().codUsu}};
+    try {
+        RegistroDevolucao::mudaSituacao(k, AcaoDevolucao::Cancelar, sit, antigos, novos);
+    } catch (...) {
+        // Nothing written: the reason stays typed for another try.
+        EdObsCft->setFocus();
+        throw;
+    }
+    m_fatDev->refreshRecord();
+    accept();
+}
+
+void TfmManCdv::keyPressEvent(QKeyEvent *e)
+{
+    if (e->key() == Qt::Key_F12) {
+        Application::guard([this] { bConfirmarClick(); });
+        return;
+    }
+    if (e->key() == Qt::Key_Escape) {
+        reject();
+        return;
+    }
+    TfmShowPadrao::keyPressEvent(e);
+}

@@ -1,0 +1,764 @@
+#include <memory>
+
+#include <QApplication>
+#include <QDir>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QTest>
+
+#include <poppler-qt6.h>
+
+#include "Respostas.h"
+#include "TestDatabase.h"
+#include "devolucoes_fixture.h"
+#include "frame/FormsRegistro.h"
+#include "frame/TfmPreview.h"
+#include "lookup/Lookups.h"
+#include "platform/db/Database.h"
+#include "platform/db/Query.h"
+#include "platform/widgets/Application.h"
+#include "platform/widgets/DbGrid.h"
+#include "returns/ImpressaoDevolucao.h"
+#include "returns/RegistroDevolucao.h"
+#include "returns/RegistroDevolucoes.h"
+#include "returns/TfmManCdv.h"
+#include "returns/TfmManEn1.h"
+#include "returns/TfmManEn2.h"
+#include "returns/TfmManEno.h"
+#include "services/ContextoLogin.h"
+#include "services/Globais.h"
+
+using namespace DevolucoesFixture;
+
+Q_DECLARE_METATYPE(VarianteNota)
+
+namespace {
+/// A return of invoice 9001 (company 1) with the returned quantities of its two items, in a state
+/// reached the way the forms reach it (the database makes its postings on the way).
+ChaveNota devolucao(int ult1, int ult2, const QString &situacao = "Nao Concluido", const QString &perfil = "DEV-SP")
+{
+    NovaDevolucao d;
+    d.nota = RegistroDevolucao::notasDoNumero(9001).first();
+    d.dteDev = QDate::currentDate();
+    d.codPfa = perfil;
+    d.codUsu = 5;
+    const ChaveNota k = RegistroDevolucao::insere(d);
+    QVariantMap p = RegistroDevolucao::parametros(k);
+    Database::exec("Update FatDv2 Set UltQtd = " + QString::number(ult1) + ", CodCfo = '1.202' Where "
+                       + RegistroDevolucao::condicaoChave("FatDv2") + " and SeqDv2 = 1",
+                   p);
+    Database::exec("Update FatDv2 Set UltQtd = " + QString::number(ult2) + ", CodCfo = '2.202' Where "
+                       + RegistroDevolucao::condicaoChave("FatDv2") + " and SeqDv2 = 2",
+                   p);
+    if (situacao == "Devolvido") {
+        p.insert("S", situacao);
+        Database::exec("Update FatDev Set SitDev = :S Where " + RegistroDevolucao::condicaoChave("FatDev"), p);
+    }
+    return k;
+}
+
+QVariant coluna(const ChaveNota &k, const QString &c)
+{
+    return um("Select " + c + " From FatDev Where " + RegistroDevolucao::condicaoChave("FatDev"),
+              RegistroDevolucao::parametros(k));
+}
+
+void ativa(QWidget *w)
+{
+    w->show();
+    QApplication::setActiveWindow(w);
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+}
+
+void enter(QWidget *w) { QTest::keyClick(w, Qt::Key_Return); }
+
+/// The confirmation answered: the customer's reasons, "Sim" to the return, `nota` to the entry
+/// note (and, without one, "Sim" to the postings; with one, OK to the notice).
+void respondeConfirmacao(const QString &obs, bool nota)
+{
+    Respostas::responde([obs](QDialog *d) {
+        auto *c = qobject_cast<TfmManEn2 *>(d);
+        QVERIFY(c);
+        c->EdObsMdv->setPlainText(obs);
+        QTest::keyClick(c, Qt::Key_F12);
+        if (c->isVisible())
+            QTest::keyClick(c, Qt::Key_Escape); // refused: left with Esc
+    });
+    Respostas::sim();
+    if (nota) {
+        Respostas::sim();
+        Respostas::ok();
+    } else {
+        Respostas::nao();
+        Respostas::sim();
+    }
+}
+
+bool mostrada(const QString &texto)
+{
+    for (const Respostas::Mensagem &m : Respostas::mostradas())
+        if (m.texto().contains(texto))
+            return true;
+    return false;
+}
+
+/// The first message shown whose text or caption starts with `inicio` (empty when none).
+Respostas::Mensagem primeira(const QString &inicio)
+{
+    for (const Respostas::Mensagem &m : Respostas::mostradas())
+        if (m.texto().startsWith(inicio) || m.titulo.startsWith(inicio))
+            return m;
+    return {};
+}
+
+QString todas()
+{
+    QStringList l;
+    for (const Respostas::Mensagem &m : Respostas::mostradas())
+        l << m.classe + "|" + m.titulo + "|" + m.texto();
+    return l.join(" // ");
+}
+
+QString textoDoPdf(const QString &arquivo, int *paginas = nullptr)
+{
+    std::unique_ptr<Poppler::Document> doc = Poppler::Document::load(arquivo);
+    if (!doc || doc->isLocked())
+        return {};
+    if (paginas)
+        *paginas = doc->numPages();
+    QString t;
+    for (int i = 0; i < doc->numPages(); ++i)
+        t += doc->page(i)->text(QRectF()) + QLatin1Char('\n');
+    // The fonts' ligatures read back as one character.
+    return t.replace(QChar(0xFB01), QLatin1String("fi")).replace(QChar(0xFB02), QLatin1String("fl"));
+}
+} // namespace
+
+class TestDevolucoesNFe : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void registrada();
+    void devolucaoComNotaDeEntradaPorTeclas();
+    void semNotaDeEntrada();
+    void perfilPelaPesquisa();
+    void notaQueFalhaNaoDevolve();
+    void novaTentativaNaoFazSegundaNota();
+    void encargosRecusados_data();
+    void encargosRecusados();
+    void direitosDoProprioComando();
+    void cancelamento_data();
+    void cancelamento();
+    void cancelamentoComEscNaoMuda();
+    void cancelamentoObservacaoObrigatoria();
+    void perguntaDoCancelamento_data();
+    void perguntaDoCancelamento();
+    void cfopImpresso_data();
+    void cfopImpresso();
+    void autorizacaoEmPdf();
+    void simplificadaEmPdf();
+    void autorizacaoSemItemSelecionado();
+    void demoDaEmpresaNFe();
+
+private:
+    TfmManEno *abreLista(VarianteNota v);
+    std::unique_ptr<TestDatabase> m_db;
+    QPointer<TfmManEno> m_lista;
+    QTemporaryDir m_dir;
+};
+
+void TestDevolucoesNFe::initTestCase() { registraDevolucoes(); }
+
+void TestDevolucoesNFe::init()
+{
+    m_db = std::make_unique<TestDatabase>(false, QString::fromUtf8(DevolucoesFixture::sql()));
+    ContextoAtual().codUsu = 5;
+    ContextoAtual().codEmp = 1;
+    ContextoAtual().codGUs = 1;
+    ContextoAtual().ufEmp = "SP";
+    ContextoAtual().flgDel = "Nao";
+    ContextoAtual().nomEmp = "Empresa de Teste";
+    gDireitos = "SSSSS";
+}
+
+void TestDevolucoesNFe::cleanup()
+{
+    if (TfmManEn1 *e = TfmManEn1::aberta()) {
+        e->DevolucaoConfirmada = "S";
+        e->close();
+    }
+    if (m_lista)
+        m_lista->close();
+    QTRY_VERIFY(!m_lista);
+    Respostas::limpa();
+    m_db.reset();
+}
+
+TfmManEno *TestDevolucoesNFe::abreLista(VarianteNota v)
+{
+    m_lista = new TfmManEno(v);
+    ativa(m_lista);
+    return m_lista;
+}
+
+void TestDevolucoesNFe::registrada()
+{
+    QVERIFY(FormularioDisponivel(Comando::FATDITENS_NFE));
+    TfmManEno *fm = abreLista(VarianteNota::NFe);
+    QCOMPARE(fm->windowTitle(), QString("Notas fiscais (Comercial) - Itens devolvidos"));
+    QCOMPARE(fm->bExcluir->text(), QString("F6 - Excluir/Cancelar"));
+}
+
+void TestDevolucoesNFe::devolucaoComNotaDeEntradaPorTeclas()
+{
+    TfmManEno *fm = abreLista(VarianteNota::NFe);
+    QTest::keyClick(fm->grDev, Qt::Key_F4);
+    QPointer<TfmManEn1> ed = TfmManEn1::aberta();
+    QVERIFY(ed);
+    QCOMPARE(ed->variante(), VarianteNota::NFe);
+    ativa(ed);
+    ed->EdNumNfs->setFocus();
+    QTest::keyClicks(ed->EdNumNfs, "9001");
+    Respostas::responde([](QDialog *d) {
+        d->findChild<QListWidget *>()->setCurrentRow(0);
+        d->accept();
+    });
+    enter(ed->EdNumNfs);
+    QCOMPARE(ed->nota()->chave.numRes, 501);
+    ativa(ed);
+    ed->EdCodPfa->setFocus();
+    QTest::keyClicks(ed->EdCodPfa, "DEV-SP");
+    enter(ed->EdCodPfa);
+    ed->EdSerNot->setFocus();
+    enter(ed->EdSerNot);
+    const ChaveNota k = ed->chave();
+    QCOMPARE(k.numRes, 501);
+    QVERIFY(ed->pnEncargos->isVisible());
+    QVERIFY(ed->pnEncargos->isEnabled());
+
+    // The item line starts at the CFOP, then the quantities; leaving it writes the three.
+    ed->grFatDv2->setFocus();
+    ed->FatDv2->first();
+    QTest::keyClick(ed->grFatDv2, Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), ed->EdCodCfo);
+    QTest::keyClicks(ed->EdCodCfo, "1.202");
+    enter(ed->EdCodCfo);
+    QCOMPARE(QApplication::focusWidget(), ed->EdUltQtd);
+    QTest::keyClicks(ed->EdUltQtd, "4");
+    enter(ed->EdUltQtd);
+    QTest::keyClicks(ed->EdQtdRma, "1");
+    enter(ed->EdQtdRma);
+    QVERIFY(!ed->editandoItem());
+    QVariantMap p = RegistroDevolucao::parametros(k);
+    QCOMPARE(um("Select CodCfo From FatDv2 Where " + RegistroDevolucao::condicaoChave("FatDv2") + " and SeqDv2 = 1", p)
+                 .toString(),
+             QString("1.202"));
+    QCOMPARE(um("Select UltQtd From FatDv2 Where " + RegistroDevolucao::condicaoChave("FatDv2") + " and SeqDv2 = 1", p)
+                 .toDouble(),
+             4.0);
+
+    // The charges: typed, then left for the items; the total is the database's.
+    ed->EdTotFrt->setFocus();
+    ed->EdTotFrt->selectAll();
+    QTest::keyClicks(ed->EdTotFrt, "10,00");
+    enter(ed->EdTotFrt);
+    enter(ed->EdTotSeg);
+    QCOMPARE(QApplication::focusWidget(), ed->EdTotOutDesp);
+    ed->EdTotOutDesp->selectAll();
+    QTest::keyClicks(ed->EdTotOutDesp, "5,50");
+    enter(ed->EdTotOutDesp);
+    enter(ed->EdTotDescInc);
+    QCOMPARE(QApplication::focusWidget(), ed->grFatDv2);
+    QCOMPARE(coluna(k, "TotFrt").toDouble(), 10.0);
+    QCOMPARE(coluna(k, "TotOutDesp").toDouble(), 5.5);
+    QCOMPARE(coluna(k, "TotGer").toDouble(), 25.5); // 4 x 2,50 + freight + other expenses
+    QCOMPARE(ed->lbTotGer->text(), QString("25,50"));
+
+    // F12: the credit question, the confirmation with an entry note.
+    Respostas::sim(); // "Deseja descontar valor da substituição no crédidto do cliente?"
+    respondeConfirmacao("produto com defeito", true);
+    ed->grFatDv2->setFocus();
+    QTest::keyClick(ed->grFatDv2, Qt::Key_F12);
+    QTRY_VERIFY(!ed);
+    QVERIFY2(primeira("Deseja descontar valor da substituição").titulo == QString("Confrimação para o crédito"), qPrintable(todas()));
+    QVERIFY(mostrada("Atenção Nota Fiscal será gerada em Outros Tipos de Nota"));
+    QCOMPARE(coluna(k, "SitDev").toString().trimmed(), QString("Devolvido"));
+    const int numGer = coluna(k, "NumGer").toInt();
+    QVERIFY(numGer > 0);
+    QCOMPARE(coluna(k, "Cred_Sem_Sub").toString(), QString("S"));
+    QCOMPARE(coluna(k, "FlgNot").toString(), QString("Sim"));
+    QCOMPARE(coluna(k, "FlgNfe").toString(), QString("Sim"));
+    QCOMPARE(coluna(k, "EnvNfe").toString(), QString("Nao"));
+    QCOMPARE(coluna(k, "ObsMdv").toString(), QString("PRODUTO COM DEFEITO"));
+    // The entry note: one other-type NF-e note of the return, waiting to be completed and sent.
+    QCOMPARE(um("Select Count(*) From FatGer").toInt(), 1);
+    const QVariantMap g{{"N", numGer}};
+    QCOMPARE(um("Select SitGer From FatGer Where NumGer = :N", g).toString().trimmed(), QString("Nao Concluido"));
+    QCOMPARE(um("Select FlgNfe From FatGer Where NumGer = :N", g).toString().trimmed(), QString("Sim"));
+    QCOMPARE(um("Select Id_FatDev From FatGer Where NumGer = :N", g).toInt(), coluna(k, "Id_FatDev").toInt());
+    QCOMPARE(um("Select TotOutDesp From FatGer Where NumGer = :N", g).toDouble(), 5.5);
+    QCOMPARE(um("Select CodCfo From FatGe2 Where NumGer = :N", g).toString().trimmed(), QString("1.202"));
+    // The postings: 3 back in stock, 1 to the RMA stock, the open instalment cancelled.
+    QCOMPARE(um("Select QtdQte From EstQte Where CodEmp = 1 and CodClp = 'A'").toDouble(), 103.0);
+    QCOMPARE(um("Select QtdRma From EstQte Where CodEmp = 1 and CodClp = 'A'").toDouble(), 1.0);
+    QCOMPARE(um("Select SldCrp From FinCrp Where Id_FinCre = 7001 and SeqCrp = 2").toDouble(), 0.0);
+    // The list shows the return with the note's operation number.
+    QCOMPARE(fm->FatDev->value("NUMGER").toInt(), numGer);
+}
+
+void TestDevolucoesNFe::semNotaDeEntrada()
+{
+    const ChaveNota k = devolucao(4, 0, "Nao Concluido", "DEV-NADA");
+    QPointer<TfmManEn1> ed = new TfmManEn1(k, VarianteNota::NFe);
+    ativa(ed);
+    Application::guard([&ed] { ed->SalvaCabecalho(); });
+    Respostas::nao(); // no tax-substitution discount
+    respondeConfirmacao("AVARIA", false);
+    ed->grFatDv2->setFocus();
+    QTest::keyClick(ed->grFatDv2, Qt::Key_F12);
+    QTRY_VERIFY(!ed);
+    // The profile posts nothing: the question has its heading lines only.
+    QString pergunta;
+    for (const Respostas::Mensagem &m : Respostas::mostradas())
+        if (m.texto().contains("Confirma Devolução da Nota Fiscal"))
+            pergunta = m.texto();
+    QVERIFY(!pergunta.contains(" . "));
+    QCOMPARE(coluna(k, "SitDev").toString().trimmed(), QString("Devolvido"));
+    QVERIFY(coluna(k, "NumGer").isNull());
+    QCOMPARE(coluna(k, "Cred_Sem_Sub").toString(), QString("N"));
+    QCOMPARE(coluna(k, "FlgNfe").toString(), QString("Sim"));
+    QCOMPARE(um("Select Count(*) From FatGer").toInt(), 0);
+    QCOMPARE(um("Select QtdQte From EstQte Where CodEmp = 1 and CodClp = 'A'").toDouble(), 100.0);
+}
+
+void TestDevolucoesNFe::perfilPelaPesquisa()
+{
+    QPointer<TfmManEn1> ed = new TfmManEn1({}, VarianteNota::NFe);
+    ativa(ed);
+    ed->EdNumNfs->setText("9001");
+    Respostas::responde([](QDialog *d) { d->accept(); }); // company 1, in the company's state
+    ed->EdNumNfsExit();
+    ativa(ed);
+    ed->EdCodPfa->setFocus();
+    int linhas = 0;
+    Respostas::responde([&linhas](QDialog *dlg) {
+        auto *d = qobject_cast<TfmPsqPfa *>(dlg);
+        QVERIFY(d);
+        linhas = d->consulta->recordCount();
+        QVERIFY(d->consulta->locate("CodPfa", "DEV-NADA"));
+        d->TomaRegistro();
+    });
+    QTest::keyClick(ed->EdCodPfa, Qt::Key_F1);
+    QCOMPARE(linhas, 2); // the return profiles of the same state only
+    QCOMPARE(ed->EdCodPfa->text(), QString("DEV-NADA"));
+    QCOMPARE(ed->lbDscPfa->text(), QString("DEVOLUCAO SEM LANCAMENTOS"));
+    QCOMPARE(ed->focusWidget(), ed->EdSerNot);
+    QCOMPARE(um("Select Count(*) From FatDev").toInt(), 0); // nothing written before the header is left
+    ed->DevolucaoConfirmada = "S";
+    ed->close();
+}
+
+void TestDevolucoesNFe::notaQueFalhaNaoDevolve()
+{
+    const ChaveNota k = devolucao(4, 0);
+    Database::runScript(
+        "SET TERM ^ ;\nCREATE TRIGGER TESTE_SEM_NOTA FOR FatGer ACTIVE BEFORE INSERT POSITION 50 AS BEGIN "
+        "EXCEPTION E_MENSAGEM '##Nota de entrada recusada no teste.##'; END^\nSET TERM ; ^\n");
+    QPointer<TfmManEn1> ed = new TfmManEn1(k, VarianteNota::NFe);
+    ativa(ed);
+    Application::guard([&ed] { ed->SalvaCabecalho(); });
+    Respostas::sim();
+    respondeConfirmacao("TROCA", true);
+    Respostas::ok(); // the database's message
+    ed->grFatDv2->setFocus();
+    QTest::keyClick(ed->grFatDv2, Qt::Key_F12);
+    QVERIFY(ed);
+    QVERIFY2(mostrada("Nota de entrada recusada no teste."), qPrintable(todas()));
+    // Never "Devolvido" without the note it was confirmed with: nothing posted.
+    QCOMPARE(coluna(k, "SitDev").toString().trimmed(), QString("Nao Concluido"));
+    QVERIFY(coluna(k, "NumGer").isNull());
+    QCOMPARE(um("Select Count(*) From FatGer").toInt(), 0);
+    QCOMPARE(um("Select QtdQte From EstQte Where CodEmp = 1 and CodClp = 'A'").toDouble(), 100.0);
+    QCOMPARE(um("Select Count(*) From FatDevLan").toInt(), 0);
+}
+
+void TestDevolucoesNFe::novaTentativaNaoFazSegundaNota()
+{
+    const ChaveNota k = devolucao(4, 0);
+    // The header post fails once the note is made (a remark the database refuses).
+    Database::runScript(
+        "SET TERM ^ ;\nCREATE TRIGGER TESTE_SEM_CABECALHO FOR FatDev ACTIVE BEFORE UPDATE POSITION 50 AS BEGIN "
+        "IF (NEW.SITDEV = 'Devolvido' AND NEW.OBSMDV = 'FALHA') THEN "
+        "EXCEPTION E_MENSAGEM '##Cabeçalho recusado no teste.##'; END^\nSET TERM ; ^\n");
+    QPointer<TfmManEn1> ed = new TfmManEn1(k, VarianteNota::NFe);
+    ativa(ed);
+    Application::guard([&ed] { ed->SalvaCabecalho(); });
+    Respostas::sim();
+    Respostas::responde([](QDialog *d) {
+        auto *c = qobject_cast<TfmManEn2 *>(d);
+        c->EdObsMdv->setPlainText("falha");
+        Respostas::sim();
+        Respostas::sim();
+        Respostas::ok();
+        Respostas::ok(); // the database's message
+        QTest::keyClick(c, Qt::Key_F12);
+        QVERIFY(c->isVisible()); // still open, the remark kept for another try
+        QCOMPARE(c->EdObsMdv->toPlainText(), QString("FALHA"));
+        QCOMPARE(um("Select Count(*) From FatGer").toInt(), 1); // the note was made before the post
+        c->EdObsMdv->setPlainText("defeito");
+        Respostas::sim();
+        Respostas::sim();
+        Respostas::ok();
+        QTest::keyClick(c, Qt::Key_F12);
+    });
+    ed->grFatDv2->setFocus();
+    QTest::keyClick(ed->grFatDv2, Qt::Key_F12);
+    QTRY_VERIFY(!ed);
+    QVERIFY2(mostrada("Cabeçalho recusado no teste."), qPrintable(todas()));
+    QCOMPARE(coluna(k, "SitDev").toString().trimmed(), QString("Devolvido"));
+    QCOMPARE(um("Select Count(*) From FatGer").toInt(), 1);
+    QCOMPARE(coluna(k, "NumGer").toInt(), um("Select NumGer From FatGer").toInt());
+}
+
+void TestDevolucoesNFe::encargosRecusados_data()
+{
+    QTest::addColumn<QString>("caixa");
+    QTest::addColumn<QString>("valor");
+    QTest::newRow("frete negativo") << "EdTotFrt" << "-1";
+    QTest::newRow("seguro que nao e numero") << "EdTotSeg" << "dez";
+    QTest::newRow("desconto negativo") << "EdTotDescInc" << "-0,01";
+}
+
+void TestDevolucoesNFe::encargosRecusados()
+{
+    QFETCH(QString, caixa);
+    QFETCH(QString, valor);
+    const ChaveNota k = devolucao(4, 0);
+    QPointer<TfmManEn1> ed = new TfmManEn1(k, VarianteNota::NFe);
+    ativa(ed);
+    Application::guard([&ed] { ed->SalvaCabecalho(); });
+    auto *ed1 = ed->findChild<QLineEdit *>(caixa);
+    ed1->setFocus();
+    ed1->setText(valor);
+    Respostas::ok();
+    ed->grFatDv2->setFocus();
+    QCOMPARE(Respostas::ultima().texto(), QString("Valor informado inválido."));
+    QCOMPARE(ed->focusWidget(), ed1);
+    QCOMPARE(coluna(k, "TotGer").toDouble(), 10.0);
+    QCOMPARE(coluna(k, "Coalesce(TotFrt, 0) + Coalesce(TotSeg, 0) + Coalesce(TotDescInc, 0)").toDouble(), 0.0);
+}
+
+void TestDevolucoesNFe::direitosDoProprioComando()
+{
+    // A user of a group without the command: the rights left by another command are not taken.
+    ContextoAtual().codGUs = 2;
+    gDireitos = "SSSSS";
+    TfmManEno *fm = abreLista(VarianteNota::NFe);
+    QVERIFY(!fm->bIncluir->isEnabled());
+    QVERIFY(!fm->bExcluir->isEnabled());
+    Respostas::ok();
+    QTest::keyClick(fm->grDev, Qt::Key_F4);
+    QCOMPARE(Respostas::ultima().texto(), QString("Usuario Não Possui Acesso a Opcão."));
+    QVERIFY(!TfmManEn1::aberta());
+}
+
+void TestDevolucoesNFe::cancelamento_data()
+{
+    QTest::addColumn<VarianteNota>("variante");
+    QTest::addColumn<QString>("perfil");
+    QTest::addColumn<bool>("comNota");
+    QTest::newRow("papel, com lancamentos") << VarianteNota::Papel << "DEV-SP" << false;
+    QTest::newRow("nfe, com lancamentos") << VarianteNota::NFe << "DEV-SP" << false;
+    QTest::newRow("nfe, com nota de entrada") << VarianteNota::NFe << "DEV-SP" << true;
+    QTest::newRow("nfe, sem lancamentos") << VarianteNota::NFe << "DEV-NADA" << false;
+}
+
+void TestDevolucoesNFe::cancelamento()
+{
+    QFETCH(VarianteNota, variante);
+    QFETCH(QString, perfil);
+    QFETCH(bool, comNota);
+    const ChaveNota k = devolucao(4, 0, "Nao Concluido", perfil);
+    int numGer = 0;
+    if (comNota)
+        numGer = RegistroDevolucao::geraNotaEntrada(coluna(k, "Id_FatDev").toInt(), RegistroDevolucao::novoSeqReg(5));
+    Database::exec("Update FatDev Set SitDev = 'Devolvido' Where " + RegistroDevolucao::condicaoChave("FatDev"),
+                   RegistroDevolucao::parametros(k));
+    const bool lanca = perfil == "DEV-SP";
+    QCOMPARE(um("Select QtdQte From EstQte Where CodEmp = 1 and CodClp = 'A'").toDouble(), lanca ? 104.0 : 100.0);
+
+    TfmManEno *fm = abreLista(variante);
+    QCOMPARE(fm->FatDev->recordCount(), 1);
+    QString titulo;
+    Respostas::responde([&titulo](QDialog *d) {
+        auto *c = qobject_cast<TfmManCdv *>(d);
+        QVERIFY(c);
+        titulo = c->windowTitle();
+        QCOMPARE(QApplication::focusWidget(), c->EdObsCft);
+        QTest::keyClicks(c->EdObsCft, "x");
+        Respostas::sim();
+        QTest::keyClick(c, Qt::Key_F12);
+    });
+    fm->grDev->setFocus();
+    QTest::keyClick(fm->grDev, Qt::Key_F6);
+    QCOMPARE(titulo, QString("Cancelamento de Notas Fiscais"));
+    const QString pergunta = primeira("Deseja Realmente Cancelar").texto();
+    QVERIFY2(pergunta.startsWith("Deseja Realmente Cancelar a Nota Fiscal ? "), qPrintable(todas()));
+    QCOMPARE(pergunta.contains(" Ao Confirmar Ocorrerão os Seguintes Lançamentos :"), lanca);
+    QCOMPARE(pergunta.contains(" . Saida do Estoque dos Itens Devolvidos;"), lanca);
+    // The entry note stays where it is, and the person is told so.
+    QCOMPARE(pergunta.contains(QString("A Nota Fiscal de Entrada da Devolução (operação %1) não será cancelada").arg(numGer)),
+             comNota);
+    // The stamps of the cancellation, read back.
+    QCOMPARE(coluna(k, "SitDev").toString().trimmed(), QString("Cancelado"));
+    QCOMPARE(coluna(k, "ObsCft").toString(), QString("X"));
+    QCOMPARE(coluna(k, "DtcDev").toDate(), QDate::currentDate());
+    QVERIFY(QTime::fromString(coluna(k, "HrcDev").toString(), "hh:mm:ss").isValid());
+    QCOMPARE(coluna(k, "UsuCft").toInt(), 5);
+    QCOMPARE(fm->FatDev->value("SITDEV").toString().trimmed(), QString("Cancelado"));
+    // The postings undone: the stock back as it was, the instalment open again.
+    QCOMPARE(um("Select QtdQte From EstQte Where CodEmp = 1 and CodClp = 'A'").toDouble(), 100.0);
+    QCOMPARE(um("Select SldCrp From FinCrp Where Id_FinCre = 7001 and SeqCrp = 2").toDouble(), 75.0);
+    QCOMPARE(um("Select Count(*) From FatDevLan Where EstLan Is Null").toInt(), 0);
+    if (comNota)
+        QCOMPARE(um("Select Count(*) From FatGer Where NumGer = :N", {{"N", numGer}}).toInt(), 1);
+    // Cancelled: F6 again refuses.
+    Respostas::ok();
+    QTest::keyClick(fm->grDev, Qt::Key_F6);
+    QCOMPARE(Respostas::ultima().texto(), QString("Operação não Pode ser Realizada. Devolução já Cancelada."));
+}
+
+void TestDevolucoesNFe::cancelamentoComEscNaoMuda()
+{
+    const ChaveNota k = devolucao(4, 0, "Devolvido");
+    TfmManEno *fm = abreLista(VarianteNota::NFe);
+    Respostas::responde([](QDialog *d) {
+        auto *c = qobject_cast<TfmManCdv *>(d);
+        QTest::keyClicks(c->EdObsCft, "desisto");
+        QTest::keyClick(c, Qt::Key_Escape);
+    });
+    fm->grDev->setFocus();
+    QTest::keyClick(fm->grDev, Qt::Key_F6);
+    QCOMPARE(coluna(k, "SitDev").toString().trimmed(), QString("Devolvido"));
+    QVERIFY(coluna(k, "ObsCft").isNull());
+    QVERIFY(coluna(k, "DtcDev").isNull());
+    QCOMPARE(um("Select QtdQte From EstQte Where CodEmp = 1 and CodClp = 'A'").toDouble(), 104.0);
+}
+
+void TestDevolucoesNFe::cancelamentoObservacaoObrigatoria()
+{
+    const ChaveNota k = devolucao(4, 0, "Devolvido");
+    TfmManEno *fm = abreLista(VarianteNota::Papel);
+    Respostas::responde([](QDialog *d) {
+        auto *c = qobject_cast<TfmManCdv *>(d);
+        c->EdObsCft->setPlainText("   ");
+        Respostas::ok();
+        QTest::keyClick(c, Qt::Key_F12);
+        QVERIFY(c->isVisible());
+        // "Não" to the question keeps the dialog open, nothing written.
+        c->EdObsCft->setPlainText("a");
+        Respostas::nao();
+        QTest::keyClick(c, Qt::Key_F12);
+        QVERIFY(c->isVisible());
+        QTest::keyClick(c, Qt::Key_Escape);
+    });
+    fm->grDev->setFocus();
+    QTest::keyClick(fm->grDev, Qt::Key_F6);
+    QVERIFY(mostrada("Campo de Preenchimento Obrigatorio não Informado."));
+    QCOMPARE(coluna(k, "SitDev").toString().trimmed(), QString("Devolvido"));
+    QVERIFY(coluna(k, "ObsCft").isNull());
+}
+
+void TestDevolucoesNFe::perguntaDoCancelamento_data()
+{
+    QTest::addColumn<bool>("atuEst");
+    QTest::addColumn<bool>("intFin");
+    QTest::addColumn<QString>("esperada");
+    const QString inicio = "Deseja Realmente Cancelar a Nota Fiscal ? ";
+    const QString cabecalho = "\n \n Ao Confirmar Ocorrerão os Seguintes Lançamentos :";
+    const QString estoque = " . Saida do Estoque dos Itens Devolvidos;";
+    const QString receber = " . Cancelamento dos Titulos a Receber Marcados como Devolvidos.";
+    QTest::newRow("nenhum") << false << false << inicio + "\n \n\n \n";
+    QTest::newRow("estoque") << true << false << inicio + cabecalho + "\n \n" + estoque + "\n \n";
+    QTest::newRow("receber") << false << true << inicio + cabecalho + "\n \n\n \n" + receber;
+    QTest::newRow("ambos") << true << true << inicio + cabecalho + "\n \n" + estoque + "\n \n" + receber;
+}
+
+void TestDevolucoesNFe::perguntaDoCancelamento()
+{
+    QFETCH(bool, atuEst);
+    QFETCH(bool, intFin);
+    QFETCH(QString, esperada);
+    QCOMPARE(TfmManCdv::pergunta(atuEst, intFin, {}), esperada);
+}
+
+void TestDevolucoesNFe::cfopImpresso_data()
+{
+    QTest::addColumn<QString>("cfop");
+    QTest::addColumn<QString>("impresso");
+    QTest::newRow("no estado") << "1.202" << "5.202";
+    QTest::newRow("outro estado, sem ponto") << "2202" << "6.202";
+    QTest::newRow("exterior") << "3.201" << "7.201";
+    QTest::newRow("ja de saida") << "5.102" << "5.102";
+    QTest::newRow("vazio") << "" << "";
+    QTest::newRow("sem digitos") << " - " << "";
+}
+
+void TestDevolucoesNFe::cfopImpresso()
+{
+    QFETCH(QString, cfop);
+    QFETCH(QString, impresso);
+    QCOMPARE(ImpressaoDevolucao::cfopImpresso(cfop), impresso);
+}
+
+void TestDevolucoesNFe::autorizacaoEmPdf()
+{
+    const ChaveNota k = devolucao(4, 3);
+    QVariantMap p = RegistroDevolucao::parametros(k);
+    // The authorisation number is the return's id; an item returned with nothing is not printed.
+    Database::exec("Update FatDv2 Set UltQtd = 0 Where " + RegistroDevolucao::condicaoChave("FatDv2") + " and SeqDv2 = 2", p);
+    Database::exec("Update FatDev Set Id_FatDev = 42, TotOutDesp = 7.25, TotDes = 99, NfsCli = 777, "
+                   "DteNfe = '2026-03-05', ObsMdv = 'CAIXA AMASSADA' Where "
+                       + RegistroDevolucao::condicaoChave("FatDev"),
+                   p);
+    Database::exec("Update FatDv2 Set Id_FatDev = 42 Where " + RegistroDevolucao::condicaoChave("FatDv2"), p);
+    TfmManEno *fm = abreLista(VarianteNota::NFe);
+    const QString pdf = m_dir.filePath("autorizacao.pdf");
+    Respostas::nao(); // not the simplified print
+    Respostas::responde([&](QDialog *d) {
+        auto *prev = qobject_cast<TfmPreview *>(d);
+        QVERIFY(prev && prev->ppViewer->document());
+        QVERIFY(prev->sbEnviar->isVisible()); // mailed from the preview
+        QVERIFY(prev->ppViewer->document()->writePdf(pdf));
+        d->reject();
+    });
+    fm->grDev->setFocus();
+    QTest::keyClick(fm->grDev, Qt::Key_F5);
+    QCOMPARE(Respostas::mostradas().at(0).titulo, QString("Qual o Tipo de Relatório?"));
+    int paginas = 0;
+    const QString texto = textoDoPdf(pdf, &paginas);
+    QCOMPARE(paginas, 1);
+    for (const QString &esperado :
+         {QString("Autorização de devolução no. 000042"), QString("Empresa de Teste"), QString("CLIENTE PAULISTA LTDA"),
+          QString("No. da nota fiscal do cliente: 777"), QString("05/03/2026"), QString("5.202"),
+          QString("A-001.0001.00001"), QString("PARAFUSO"), QString("4,00"), QString("2,50"), QString("10,00"),
+          QString("18,00"), QString("1,80"), QString("Outras despesas acessórias"), QString("7,25"),
+          QString("Valor total da nota"), QString("116,25"), QString("CAIXA AMASSADA"), QString("Página: 1 de 1")})
+        QVERIFY2(texto.contains(esperado), qPrintable(esperado + " em: " + texto));
+    QVERIFY2(!texto.contains("ESMALTE"), qPrintable(texto));
+    QVERIFY2(!texto.contains("6.202"), qPrintable(texto)); // CFOP of the item not printed: left out
+    QVERIFY2(!texto.contains("99,00"), qPrintable(texto)); // the other expenses are the typed ones
+}
+
+void TestDevolucoesNFe::simplificadaEmPdf()
+{
+    devolucao(4, 1);
+    TfmManEno *fm = abreLista(VarianteNota::NFe);
+    const QString pdf = m_dir.filePath("simplificada.pdf");
+    Respostas::sim();
+    Respostas::responde([&](QDialog *d) {
+        auto *prev = qobject_cast<TfmPreview *>(d);
+        QVERIFY(prev->ppViewer->document()->writePdf(pdf));
+        d->reject();
+    });
+    fm->grDev->setFocus();
+    QTest::keyClick(fm->grDev, Qt::Key_F5);
+    const QString texto = textoDoPdf(pdf);
+    for (const QString &esperado : {QString("Notas fiscais (Comercial) - Itens devolvidos"), QString("PARAFUSO"),
+                                    QString("ESMALTE"), QString("Crédito disponibilizado"), QString("nesta Operação 50,00")})
+        QVERIFY2(texto.contains(esperado), qPrintable(esperado + " em: " + texto));
+    QCOMPARE(fm->FatDev->recordCount(), 1);
+}
+
+void TestDevolucoesNFe::autorizacaoSemItemSelecionado()
+{
+    devolucao(0, 0);
+    TfmManEno *fm = abreLista(VarianteNota::NFe);
+    QCOMPARE(fm->FatDv2->recordCount(), 0);
+    Respostas::nao();
+    Respostas::ok();
+    fm->grDev->setFocus();
+    QTest::keyClick(fm->grDev, Qt::Key_F5);
+    QVERIFY(Respostas::ultima().texto().startsWith("Nenhum item devolvido selecionado."));
+    for (const Respostas::Mensagem &m : Respostas::mostradas())
+        QVERIFY(m.classe != "TfmPreview");
+}
+
+void TestDevolucoesNFe::demoDaEmpresaNFe()
+{
+    // The demo as the user NFE finds it: the return of note 3542 waits for its confirmation.
+    m_db.reset();
+    m_db = std::make_unique<TestDatabase>(true);
+    ContextoAtual().codUsu = 11;
+    ContextoAtual().codEmp = 40;
+    ContextoAtual().codGUs = 2;
+    TfmManEno *fm = abreLista(VarianteNota::NFe);
+    QVERIFY(fm->bIncluir->isEnabled()); // the group's rights of the NF-e command
+    fm->EdPsqNumNfs->setFocus();
+    QTest::keyClicks(fm->EdPsqNumNfs, "3542");
+    QTest::keyClick(fm->EdPsqNumNfs, Qt::Key_Tab);
+    QVERIFY(fm->EdPsqDteEn1->text().remove('/').trimmed().isEmpty()); // a number spans every date
+    fm->bSelecionar->click();
+    QCOMPARE(fm->FatDev->recordCount(), 1);
+    QCOMPARE(fm->FatDev->value("SITDEV").toString().trimmed(), QString("Nao Concluido"));
+    const ChaveNota k = RegistroDevolucao::chaveDe([fm](const QString &c) { return fm->FatDev->value(c); });
+    QCOMPARE(coluna(k, "TotGer").toDouble(), 25.0 + 43.33 + 15.0 + 4.5);
+
+    QTest::keyClick(fm->grDev, Qt::Key_F3);
+    QPointer<TfmManEn1> ed = TfmManEn1::aberta();
+    QVERIFY(ed);
+    ativa(ed);
+    QCOMPARE(QApplication::focusWidget(), ed->EdDteDev);
+    QTest::keyClick(ed->EdDteDev, Qt::Key_Tab); // the header left as it was
+    ed->grFatDv2->setFocus();
+    Respostas::nao();
+    respondeConfirmacao("CAIXAS AMASSADAS", true);
+    QTest::keyClick(ed->grFatDv2, Qt::Key_F12);
+    QTRY_VERIFY(!ed);
+    QCOMPARE(coluna(k, "SitDev").toString().trimmed(), QString("Devolvido"));
+    const int numGer = coluna(k, "NumGer").toInt();
+    QVERIFY(numGer > 0);
+    QCOMPARE(um("Select Count(*) From FatGer Where CodEmp = 40 and NumGer = :N", {{"N", numGer}}).toInt(), 1);
+    QCOMPARE(fm->FatDev->value("NUMGER").toInt(), numGer);
+
+    // Its authorisation: the CFOP of the sale undone, the charges typed.
+    const QString pdf = m_dir.filePath("demo.pdf");
+    Respostas::nao();
+    Respostas::responde([&](QDialog *d) {
+        QVERIFY(qobject_cast<TfmPreview *>(d)->ppViewer->document()->writePdf(pdf));
+        d->reject();
+    });
+    fm->grDev->setFocus();
+    QTest::keyClick(fm->grDev, Qt::Key_F5);
+    const QString texto = textoDoPdf(pdf);
+    for (const QString &esperado : {QString("DROGARIA PINHEIROS LTDA"), QString("5.202"), QString("5.411"),
+                                    QString("PARAFUSO SEXTAVADO"), QString("4,50"), QString("87,83")})
+        QVERIFY2(texto.contains(esperado), qPrintable(esperado + " em: " + texto));
+
+    // Cancelled from the list, the entry note told of.
+    Respostas::responde([](QDialog *d) {
+        auto *c = qobject_cast<TfmManCdv *>(d);
+        QTest::keyClicks(c->EdObsCft, "lancada por engano");
+        Respostas::sim();
+        QTest::keyClick(c, Qt::Key_F12);
+    });
+    QTest::keyClick(fm->grDev, Qt::Key_F6);
+    QVERIFY(primeira("Deseja Realmente Cancelar").texto().contains(QString("(operação %1)").arg(numGer)));
+    QCOMPARE(coluna(k, "SitDev").toString().trimmed(), QString("Cancelado"));
+}
+
+QUARVEL_TEST_MAIN(TestDevolucoesNFe)
+#include "tst_devolucoes_nfe.moc"
