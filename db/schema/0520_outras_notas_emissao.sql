@@ -195,6 +195,7 @@ AS
   DECLARE atuest VARCHAR(3);
   DECLARE intfin VARCHAR(3);
   DECLARE tippfa VARCHAR(7);
+  DECLARE idfatdev INTEGER;
   DECLARE nronfs INTEGER;
   DECLARE codcli INTEGER;
   DECLARE codven INTEGER;
@@ -217,9 +218,16 @@ BEGIN
   IF (EXISTS (SELECT 1 FROM FatGerLan WHERE ID_FATGER = :PN)) THEN
     EXIT;
   SELECT TRIM(ATUEST), TRIM(INTFIN), TRIM(TIPPFA), COALESCE(NRONFS, 0), CODCLI, COALESCE(CODVEN, 0),
-         COALESCE(DTEFAT, CURRENT_DATE), COALESCE(TOTGE1, 0)
+         COALESCE(DTEFAT, CURRENT_DATE), COALESCE(TOTGE1, 0), ID_FATDEV
     FROM FatGer WHERE CODEMP = :PE AND DTEGER = :PD AND NUMGER = :PN
-    INTO :atuest, :intfin, :tippfa, :nronfs, :codcli, :codven, :dtefat, :total;
+    INTO :atuest, :intfin, :tippfa, :nronfs, :codcli, :codven, :dtefat, :total, :idfatdev;
+  -- The entry note of a return keeps the return's flags, but the return itself moved the stock
+  -- and the receivables when it became "Devolvido" (FatDevLan): nothing is posted twice.
+  IF (idfatdev IS NOT NULL) THEN
+  BEGIN
+    atuest = 'Nao';
+    intfin = 'Nao';
+  END
   antes = FAT_CALC_LE();
   EXECUTE PROCEDURE FAT_CALC_POE ('1');
   IF (atuest = 'Sim') THEN

@@ -72,6 +72,7 @@ private slots:
     void lancamentos_data();
     void lancamentos();
     void estornoUmaVez();
+    void notaDeEntradaDeDevolucaoNaoLancaDeNovo();
 
 private:
     std::unique_ptr<TestDatabase> m_db;
@@ -223,6 +224,19 @@ void TstOutraNotaEmissaoBanco::estornoUmaVez()
     // A cancelled note changes state no more, so nothing is reversed twice.
     QVERIFY_THROWS_EXCEPTION(DbError, atualiza(QStringLiteral("SITGER = 'Faturado'")));
     QCOMPARE(estoque("00007"), 100.0);
+}
+
+void TstOutraNotaEmissaoBanco::notaDeEntradaDeDevolucaoNaoLancaDeNovo()
+{
+    // The entry note made for a return carries the return's flags; the return posted already.
+    parcela(1, 1, "60");
+    atualiza(QStringLiteral("ATUEST = 'Sim', INTFIN = 'Sim', TIPPFA = 'Entrada', ID_FATDEV = 77, NRONFS = 41, FLGNFS = '*'"));
+    atualiza(QStringLiteral("SITGER = 'Faturado'"));
+    QCOMPARE(estoque("00007"), 100.0);
+    QCOMPARE(estoque("00008"), 100.0);
+    QCOMPARE(conta(QStringLiteral("SELECT COUNT(*) FROM FinCre WHERE CODEMP = 9 AND NRONFS = 41")), 0);
+    QCOMPARE(conta(QStringLiteral("SELECT COUNT(*) FROM FatGerLan WHERE ID_FATGER = 70")), 0);
+    QCOMPARE(Database::scalar(QStringLiteral("SELECT QTDNFS FROM GerEmp WHERE CODEMP = 9")).toInt(), 41);
 }
 
 QUARVEL_TEST_MAIN(TstOutraNotaEmissaoBanco)
