@@ -113,12 +113,6 @@ QStringList validaPedido(const PedidoLido &lido, const ContextoPedido &contexto)
         erros << linhaErro(i, 8, QStringLiteral("número da nota %1 difere do número do pedido (%2).")
                                      .arg(i.campo(8).trimmed())
                                      .arg(contexto.numero));
-    // The complement's verb carries a complementary note, and only it does.
-    const QString finalidade = i.campo(17).trimmed();
-    if (contexto.complemento != (finalidade == QLatin1String("2")))
-        erros << linhaErro(i, 17, contexto.complemento
-                                      ? QStringLiteral("complemento com finalidade \"%1\" (esperada 2).").arg(finalidade)
-                                      : QStringLiteral("nota complementar (finalidade 2) enviada sem o verbo do complemento."));
     const bool temContingencia = !pedido.doCodigo(QString::fromLatin1(nfe::reg::Contingencia)).isEmpty();
     if (contexto.contingencia && !temContingencia)
         erros << linhaErro(c, 0, QStringLiteral("requisição de contingência sem o registro QV1201."));

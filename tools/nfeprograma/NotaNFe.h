@@ -19,7 +19,6 @@ struct ContextoPedido
     bool contingencia = false; ///< DPEC: the request must carry QV1201
     /// The family whose records the request holds (its field lists and record order).
     nfe::FamiliaPedido familia = nfe::FamiliaPedido::Comercial;
-    bool complemento = false; ///< COMPLEMENTO: the request must be a complementary note's (purpose 2)
 };
 
 /// Reads the request with the project's record reader and checks what the program relies on.

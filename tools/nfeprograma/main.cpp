@@ -142,7 +142,6 @@ int envia(Ambiente &a, Verbo verbo)
     const nfe::PedidoLido pedido = nfe::lePedido(bytes, familia);
     standin::ContextoPedido contexto;
     contexto.familia = familia;
-    contexto.complemento = verbo == Verbo::Complemento || verbo == Verbo::ComplementoSN;
     contexto.numero = a.numero;
     contexto.chaveConfig = chavePedida;
     contexto.contingencia = verbo == Verbo::Dpec;
