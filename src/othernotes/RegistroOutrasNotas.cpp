@@ -44,6 +44,16 @@ void enviaOutras(TipoNota &t)
     t.gradeItens.origem = QStringLiteral(" From FatGe2");
     t.gradeItens.ordem = QStringLiteral(" Order by FatGe2.NroGe2");
     t.servicoEnvio = QStringLiteral("FATGER");
+    // The completion of transport, volumes, addresses and embarkation before the send, on the
+    // base of the commercial note's dialog; the note's own names where they differ.
+    t.tituloCompletude = QStringLiteral("Outros Tipos de Notas Fiscais - Emissão de nota fiscal eletrônica");
+    t.colunasCompletude = {"CODCF1", "CODCF2", "DESNAT", "INSSUB", "CODTRA", "TRASDA", "NOMTRA", "CGCTRA", "INSTRA",
+                           "TENTRA", "ENDTRA", "NUMTRA", "REFTRA", "BAITRA", "CIDTRA", "UFETRA", "CEPTRA",
+                           "ID_TRAUFE", "ID_TRACIE", "PLCTRA", "UFEPLC", "ID_FRETE", "ALTVOL", "NROGER as NROFAT",
+                           "ESPGER as ESPFAT", "MARGER as MARFAT", "INFBRT", "INFLIQ", "TEFCLI", "ENFCLI", "NRFCLI",
+                           "RFFCLI", "BAFCLI", "CIFCLI", "UFFCLI", "CEFCLI", "ID_FINUFF", "ID_FINCIF", "TENCLI", "ENDCLI",
+                           "NUMCLI", "REFCLI", "CGECLI", "INECLI", "BAICLI", "CIDCLI", "UFECLI", "CEPCLI", "ID_FINUFE",
+                           "ID_FINCIE", "UFEMB", "LOCEMB"};
 }
 
 /// The other-type notes (FatGer, items FatGe2, instalments FatGe3) of one road. Their step

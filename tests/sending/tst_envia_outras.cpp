@@ -27,6 +27,7 @@
 #include "platform/widgets/ModalRunner.h"
 #include "platform/widgets/SilentAbort.h"
 #include "sending/EnviarNFeVenda.h"
+#include "sending/TfmManCn1_NFE.h"
 #include "sending/TfmManLn7_NFE.h"
 #include "services/ContextoLogin.h"
 #include "services/Globais.h"
@@ -109,6 +110,15 @@ void referencia(int nro, const QString &chave)
                                   "CNPJ, NRONFS) VALUES (40, '2026-12-13', :g, :k, 35, 55, 1, :cnpj, :n)"),
                    {{QStringLiteral("g"), 50000 + nro}, {QStringLiteral("k"), chave},
                     {QStringLiteral("cnpj"), chave.mid(6, 14)}, {QStringLiteral("n"), chave.mid(25, 9).toInt()}});
+}
+
+/// F12 in the completion dialog: the note is written as it is.
+void confirmaCompletude()
+{
+    ModalRunner::enqueue([](QDialog *d) {
+        QVERIFY(qobject_cast<TfmManCn1_NFE *>(d));
+        QTest::keyClick(d, Qt::Key_F12);
+    });
 }
 
 const char kJustificativa[] = "SEFAZ DE ORIGEM FORA DO AR DESDE AS DEZ HORAS";
@@ -243,6 +253,7 @@ private slots:
         TfmManLn7_NFE &f = abreEm(7701);
         QCOMPARE(f.windowTitle(), QStringLiteral("Quarvel - Envio Outros Tipos de Nota"));
         Respostas::sim(); // Confirma envio
+        confirmaCompletude();
         Respostas::nao(); // no DANFE
         QTest::mouseClick(f.benviar, Qt::LeftButton);
 
@@ -296,6 +307,8 @@ private slots:
         TfmManLn7_NFE &f = abreEm(7702);
         // Without its date the declaration stops the send, naming it; nothing is handed over.
         Respostas::sim();
+        confirmaCompletude();
+        Respostas::sim(); // abroad, no postal code: goes without a delivery address
         EnvioVenda::Resultado r = EnviarNFeVenda(f, EnvioVenda::kNormal);
         QCOMPARE(r.desfecho, Desfecho::Pendente);
         QVERIFY2(r.mensagem.contains(QStringLiteral("a declaração de importação 2612345678 não tem data de registro")),
@@ -306,6 +319,8 @@ private slots:
         Database::exec(QStringLiteral("UPDATE DI SET DATADI = '2026-12-01' WHERE ID_DI = 901"));
         f.batualizarClick();
         QVERIFY(f.FatPed->locate(QStringLiteral("NRONFS"), 7702));
+        Respostas::sim();
+        confirmaCompletude();
         Respostas::sim();
         Respostas::nao();
         r = EnviarNFeVenda(f, EnvioVenda::kNormal);
@@ -335,6 +350,7 @@ private slots:
         insereNota(7703, QStringLiteral("OUT5949"));
         TfmManLn7_NFE &f = abreEm(7703);
         Respostas::sim();
+        confirmaCompletude();
         if (resultado != "rejeita")
             Respostas::ok();
         const EnvioVenda::Resultado r = EnviarNFeVenda(f, EnvioVenda::kNormal);
@@ -372,6 +388,7 @@ private slots:
         referencia(7704, QStringLiteral("35250156789012000130550010000043210000432106"));
         TfmManLn7_NFE &f = abreEm(7704);
         Respostas::sim();
+        confirmaCompletude();
         digitaJustificativa();
         EnvioVenda::Resultado r = EnviarNFeVenda(f, EnvioVenda::kDpec);
         QCOMPARE(r.desfecho, Desfecho::Contingencia);
@@ -416,6 +433,7 @@ private slots:
         Database::exec(QStringLiteral("UPDATE GerEmp SET %1 = NULL WHERE CODEMP = 40").arg(coluna));
         TfmManLn7_NFE &f = abreEm(7705);
         Respostas::sim();
+        confirmaCompletude();
         Respostas::ok();
         bool parou = false;
         try {
