@@ -1,6 +1,6 @@
 -- The other-type note 4151 of the NF-e company waiting in "Envio da NF-e à SEFAZ" of the other
--- notes: its item, the billing address of its client in Rio de Janeiro with the NF-e state and
--- city codes, and the nature of its operation, so that it can be completed and sent through the
+-- notes: its item, the billing and delivery address of its client in Rio de Janeiro with the
+-- NF-e state and city codes, and the nature of its operation, so that it can be completed and sent through the
 -- NF-e program as it comes.
 SET TERM ^ ;
 EXECUTE BLOCK AS
@@ -11,7 +11,9 @@ BEGIN
   SELECT NUMGER FROM FatGer WHERE CODEMP = 40 AND NRONFS = 4151 INTO :g;
   UPDATE FatGer SET DESNAT = 'OUTRAS SAIDAS', INSCLI = '86123456', TEFCLI = 'AV', ENFCLI = 'BRASIL', NRFCLI = '8000',
                     BAFCLI = 'PENHA', CIFCLI = 'RIO DE JANEIRO', UFFCLI = 'RJ', CEFCLI = '21030001', ID_FINUFF = 33,
-                    ID_FINCIF = 6, QTIGER = 1, ALTVOL = 1, ESPGER = 'CAIXA', INFBRT = 2.5, INFLIQ = 2.2,
+                    ID_FINCIF = 6, TENCLI = 'AV', ENDCLI = 'BRASIL', NUMCLI = '8000', BAICLI = 'PENHA',
+                    CIDCLI = 'RIO DE JANEIRO', UFECLI = 'RJ', CEPCLI = '21030001', ID_FINUFE = 33, ID_FINCIE = 6,
+                    QTIGER = 1, ALTVOL = 1, ESPGER = 'CAIXA', INFBRT = 2.5, INFLIQ = 2.2,
                     BASIC1 = 90.00, TOTIC1 = 10.80, OB1GER = 'REMESSA DE AMOSTRA'
    WHERE CODEMP = 40 AND NUMGER = :g;
   INSERT INTO FatGe2 (CODEMP, DTEGER, NUMGER, SEQGE2, NROGE2, CODCLP, CODGRU, CODSUB, CODPRO, DESGE2, CODCFO, CLSIPI,

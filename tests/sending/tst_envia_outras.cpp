@@ -15,6 +15,7 @@
 #include "EsquemaNFe.h"
 #include "Respostas.h"
 #include "TestDatabase.h"
+#include "controls/FocusColor.h"
 #include "controls/JustificativaDPEC.h"
 #include "nfe/ContratoNFe.h"
 #include "nfe/ProgramaNFe.h"
@@ -26,7 +27,9 @@
 #include "platform/files/Paths.h"
 #include "platform/widgets/ModalRunner.h"
 #include "platform/widgets/SilentAbort.h"
+#include "frame/FormsRegistro.h"
 #include "sending/EnviarNFeVenda.h"
+#include "sending/RegistroEnvio.h"
 #include "sending/TfmManCn1_NFE.h"
 #include "sending/TfmManLn7_NFE.h"
 #include "services/ContextoLogin.h"
@@ -414,6 +417,45 @@ private slots:
         QCOMPARE(valor(7704, "SEQNFE").toString(), chave); // the note's own key, not another note's
         if (confirma)
             QCOMPARE(valor(7704, "PRONFE").toString().size(), 15);
+    }
+
+    // The menu command opens the list on the demo company's other-type notes waiting; the clerk
+    // changes the volumes' kind in the completion dialog (a column of its own name in these
+    // notes), sends, and the authorised NF-e carries it.
+    void doMenuAteAutorizada()
+    {
+        registraOutrasNotas();
+        RegistraFormulariosEnvio();
+        std::unique_ptr<QWidget> w(CriaFormulario(QStringLiteral("FATOENVIO_NFE"), QStringLiteral("Envio da NF-e à SEFAZ"), nullptr));
+        auto *f = qobject_cast<TfmManLn7_NFE *>(w.get());
+        QVERIFY(f);
+        QCOMPARE(f->objectName(), QStringLiteral("fmManGr1_NFE"));
+        QCOMPARE(f->windowTitle(), QStringLiteral("Quarvel - Envio Outros Tipos de Nota"));
+        f->resize(1366, 768);
+        f->show();
+        QApplication::processEvents();
+        QVERIFY(f->FatPed->locate(QStringLiteral("NRONFS"), 4151));
+        QVERIFY(!f->FatPe2->isEmpty());
+        QCOMPARE(f->FatPe2->value(QStringLiteral("CODCFO")).toString().trimmed(), QStringLiteral("6949"));
+        Respostas::sim();
+        ModalRunner::enqueue([](QDialog *d) {
+            auto *c = qobject_cast<TfmManCn1_NFE *>(d);
+            QVERIFY(c);
+            QCOMPARE(c->EdEspFat->text().trimmed(), QStringLiteral("CAIXA"));
+            c->EdEspFat->setFocus();
+            c->EdEspFat->selectAll();
+            QTest::keyClicks(c->EdEspFat, QStringLiteral("PALETE"));
+            QTest::keyClick(c->EdEspFat, Qt::Key_Tab);
+            QTest::keyClick(d, Qt::Key_F12);
+        });
+        Respostas::nao(); // no DANFE
+        QTest::mouseClick(f->benviar, Qt::LeftButton);
+        QVERIFY2(valor(4151, "ENVNFE").toString() == QLatin1String("Sim"), qPrintable(mostradas() + f->memo_erro->toPlainText()));
+        QCOMPARE(valor(4151, "ESPGER").toString(), QStringLiteral("PALETE"));
+        const QString xml = QString::fromUtf8(valor(4151, "ARQNFE").toByteArray());
+        QVERIFY2(xml.contains(QStringLiteral("<esp>PALETE</esp>")), qPrintable(xml.left(4000)));
+        QVERIFY(xml.contains(QStringLiteral("<xNome>FARMACIA CARIOCA LTDA</xNome>")));
+        QVERIFY(!f->FatPed->locate(QStringLiteral("NRONFS"), 4151));
     }
 
     // A company without its NF-e state, city or country code: the send stops with the message
