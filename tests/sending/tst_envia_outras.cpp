@@ -29,6 +29,7 @@
 #include "platform/widgets/SilentAbort.h"
 #include "frame/FormsRegistro.h"
 #include "sending/EnviarNFeVenda.h"
+#include "sending/EnvioServicoNFe.h"
 #include "sending/RegistroEnvio.h"
 #include "sending/TfmManCn1_NFE.h"
 #include "sending/TfmManLn7_NFE.h"
@@ -456,6 +457,21 @@ private slots:
         QVERIFY2(xml.contains(QStringLiteral("<esp>PALETE</esp>")), qPrintable(xml.left(4000)));
         QVERIFY(xml.contains(QStringLiteral("<xNome>FARMACIA CARIOCA LTDA</xNome>")));
         QVERIFY(!f->FatPed->locate(QStringLiteral("NRONFS"), 4151));
+    }
+
+    // The NF-e service names the note by its own id (its number, unique in the whole table),
+    // under the kind's tag.
+    void servicoPeloIdDaNota()
+    {
+        insereNota(7706, QStringLiteral("OUT5949"));
+        const ChaveNota chave{40, QDate(2026, 12, 13), 57706};
+        QCOMPARE(EnvioServicoNFe::mensagemImpressao(tipo(), chave), QStringLiteral("ORDAVIA||FATGER_IMPRIME||57706||"));
+        QCOMPARE(tipo().chaveDe([](const QString &c) -> QVariant {
+                     return c == QLatin1String("CODEMP") ? QVariant(40)
+                          : c == QLatin1String("DTEGER") ? QVariant(QDate(2026, 12, 13))
+                          : c == QLatin1String("NUMGER") ? QVariant(57706) : QVariant();
+                 }),
+                 chave);
     }
 
     // A company without its NF-e state, city or country code: the send stops with the message
