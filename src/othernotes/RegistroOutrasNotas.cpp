@@ -3,6 +3,7 @@
 #include "frame/FormsRegistro.h"
 #include "invoice/TiposEdicaoNFe.h"
 #include "nfe/PedidoBanco.h"
+#include "othernotes/PassosOutraNota.h"
 #include "othernotes/TfmManGer.h"
 
 namespace {
@@ -56,8 +57,8 @@ void enviaOutras(TipoNota &t)
                            "ID_FINCIE", "UFEMB", "LOCEMB"};
 }
 
-/// The other-type notes (FatGer, items FatGe2, instalments FatGe3) of one road. Their step
-/// chain and issue come with the step forms.
+/// The other-type notes (FatGer, items FatGe2, instalments FatGe3) of one road, with their step
+/// chain and issue.
 TipoNota outrasNotas(VarianteNota variante)
 {
     TipoNota t;
@@ -69,6 +70,7 @@ TipoNota outrasNotas(VarianteNota variante)
     t.colunasChave = {QStringLiteral("CODEMP"), QStringLiteral("DTEGER"), QStringLiteral("NUMGER")};
     t.colunaSituacao = QStringLiteral("SITGER");
     t.colunaEmissao = QStringLiteral("DTEFAT");
+    outras::preenchePassos(t);
     if (variante == VarianteNota::NFe) {
         // The NF-e data editor reads and writes these notes as its own row of "FG" did.
         preencheEdicaoOutrasNFe(t);
