@@ -58,6 +58,40 @@ struct EnderecoPedido
     MunicipioPedido municipio;
 };
 
+/// An addition of an import declaration (DIDET).
+struct AdicaoPedido
+{
+    QString sequencia;  ///< NSEQADIC
+    QString adicao;     ///< NADICAO
+    QString fabricante; ///< CODFAB
+    Decimal desconto;   ///< VDESCDI
+};
+
+/// An import declaration of an item of an other-type note (DI), with its additions.
+struct DeclaracaoPedido
+{
+    QString numero;         ///< NUMDI
+    QDate registro;         ///< DATADI
+    QString local;          ///< LOCALDESEMB
+    QString uf;             ///< UFDESEMB
+    QDate desembaraco;      ///< DATADESEMB
+    QString exportador;     ///< CODEXPORT
+    QVector<AdicaoPedido> adicoes;
+};
+
+/// A document an other-type note refers to (FATGER_REF): an NF-e by its key, or a fiscal
+/// printer's coupon. Texts as stored; a null number is an empty text.
+struct ReferenciaPedido
+{
+    QString chave;   ///< NFE_REF
+    QString uf;      ///< CODUF
+    QString modelo;  ///< MODELO
+    QString serie;   ///< SERIE
+    QString cnpj;    ///< CNPJ
+    QString numero;  ///< NRONFS
+    QString modeloEcf, numeroEcf, numeroCoo, tipoImpressaoEcf;
+};
+
 struct ItemPedido
 {
     int numero = 0; ///< NroPe2
@@ -82,6 +116,12 @@ struct ItemPedido
     Decimal totFcpUfDest, totIcmsUfDest, totIcmsUfRemet;
     Decimal aliqCredSn, valorCredSn;
     QString pedidoCompra, itemPedidoCompra;
+
+    // Other-type notes only.
+    QString textoImpressao;          ///< EstPro.DESIMP
+    QString trbPisItem, trbCofinsItem; ///< the item's own TRBPIS, TRBCOF
+    Decimal baseImportacao, impostoImportacao, despesasAduaneiras, iof; ///< VLRBCII, VLRIMPII, VLRDESPATU, VLRIOF
+    QVector<DeclaracaoPedido> declaracoes;
 };
 
 /// A lot or medicine lot of an item (FATPED_LOTE, FATPED_MED), with its product and the item
@@ -120,8 +160,14 @@ struct ConfiguracaoPedido
     QString ambiente = QStringLiteral("2"); ///< NFeQuarvel2.ini [WebService] Ambiente
 };
 
+/// Which note family's records a request holds: the commercial note's, or an other-type
+/// note's (its own field lists, referenced documents and import declarations).
+enum class FamiliaPedido { Comercial, Outras };
+
 struct NotaPedido
 {
+    FamiliaPedido familia = FamiliaPedido::Comercial;
+
     // The invoicing's key.
     int codEmp = 0;
     QDate dteRes;
@@ -163,6 +209,12 @@ struct NotaPedido
 
     QString observacao;          ///< OBSFAT
     QString observacoes[8];      ///< Ob1Fat..Ob8Fat
+
+    // Other-type notes only.
+    QString finalidade = QStringLiteral("1"); ///< "1" normal, "2" complementary, "3" adjustment, "4" return
+    bool saida = true;            ///< TipPfa "Saida" (else an entry note)
+    Decimal totImportacao;        ///< TOTIMPII
+    QVector<ReferenciaPedido> referencias;
 
     QVector<ItemPedido> itens;
     QVector<LotePedido> lotes, medicamentos;

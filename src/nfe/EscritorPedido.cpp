@@ -57,10 +57,9 @@ void MontadorPedido::recusa(const QString &mensagem) { m_erros.append(prefixo() 
 void MontadorPedido::registro(const char *codigo, const QVector<ValorCampo> &valores, int larguraVariavel)
 {
     // The codes are the constants of RegistrosPedido.h: one address each.
-    static QHash<const char *, const RegistroPedido *> porEndereco;
-    const RegistroPedido *&r = porEndereco[codigo];
+    const RegistroPedido *&r = m_porEndereco[codigo];
     if (!r)
-        r = registroPedido(QString::fromLatin1(codigo));
+        r = m_layout.registro(QString::fromLatin1(codigo));
     Q_ASSERT(r && r->campos.size() == valores.size());
     QVector<fixos::ValorFixo> valoresFixos;
     valoresFixos.reserve(valores.size());
@@ -227,14 +226,118 @@ void itens(MontadorPedido &m, const NotaPedido &n, const ConfiguracaoPedido &c)
     m.setItem(0);
 }
 
-} // namespace
+/// A value preceded by as many "0" as it falls short of `w` characters (a longer one whole:
+/// the field then refuses it rather than send a different document).
+QString zerosAEsquerda(const QString &valor, int w) { return valor.size() >= w ? valor : QString(w - valor.size(), u'0') + valor; }
 
-ResultadoPedido montaPedidoComercial(const NotaPedido &nota, const ConfiguracaoPedido &config,
-                                     const std::optional<ContingenciaPedido> &contingencia)
+/// The documents an other-type note refers to, right after its identification.
+void referencias(MontadorPedido &m, const NotaPedido &n)
+{
+    for (const ReferenciaPedido &r : n.referencias) {
+        const QString chave = TrimTexto(r.chave);
+        // Characters 3 to 6 of the key: the year and month of the note referred to.
+        const QString anoMes = chave.size() >= 6 ? chave.mid(2, 4) : zerosAEsquerda(chave.mid(2), 4);
+        m.registro(reg::DocReferenciado,
+                   V{L, tx(zerosAEsquerda(chave, 44)), tx(zerosAEsquerda(TrimTexto(r.uf), 2)),
+                     tx(zerosAEsquerda(TrimTexto(r.modelo), 2)), tx(anoMes), tx(zerosAEsquerda(TrimTexto(r.serie), 3)),
+                     tx(zerosAEsquerda(SoNumeros(r.cnpj), 14)), tx(zerosAEsquerda(TrimTexto(r.numero), 9)),
+                     tx(r.modeloEcf), tx(r.numeroEcf), tx(r.numeroCoo), tx(r.tipoImpressaoEcf)});
+    }
+}
+
+/// An other-type note's product code: the commercial rule, and the generic codes of the suite
+/// ("8888888888888", "9999999999999") named by the item's CFOP.
+QString codigoProdutoOutras(const ItemPedido &i, const ConfiguracaoPedido &c)
+{
+    const QString codigo = TrimTexto(codigoProduto(i, c));
+    if (codigo == QLatin1String("8888888888888") || codigo == QLatin1String("9999999999999"))
+        return QStringLiteral("CFOP") + SoNumeros(i.cfop);
+    return codigoProduto(i, c);
+}
+
+/// The item's text: its reference, its observation and the product's printed text.
+QString textoItemOutras(const ItemPedido &i)
+{
+    QString t;
+    if (!TrimTexto(i.referencia).isEmpty())
+        t = QStringLiteral("Ref: ") + i.referencia + u' ';
+    t += TrimTexto(i.observacao) + QStringLiteral(" - ") + TrimTexto(i.textoImpressao);
+    t = TrimTexto(t).left(500);
+    t.replace(u'\r', u' ');
+    t.remove(u'\n');
+    return t;
+}
+
+void itensOutras(MontadorPedido &m, const NotaPedido &n, const ConfiguracaoPedido &c)
+{
+    const bool difal = TrimTexto(c.flgDifal) != QLatin1String("N") && n.consumidorFinal == 1;
+    const bool complemento = n.finalidade == QLatin1String("2");
+    for (const ItemPedido &i : n.itens) {
+        m.setItem(i.numero);
+        const qint64 nro = i.numero;
+        const QString unidade = complemento ? QStringLiteral("R$") : i.unidade;
+        m.registro(reg::Produto,
+                   V{L, nu(nro), tx(codigoProdutoOutras(i, c)), tx(i.eanEmbalagem),
+                     tx(LimpaBordas(LimpaTextoXML(linhaUnica(i.descricao)))), tx(TrimTexto(i.ncm)), L, L, tx(i.cfop),
+                     tx(unidade), vl(i.quantidade), vl(i.valorUnitario), vl(i.total), tx(i.eanProduto), tx(unidade),
+                     vl(i.quantidade), vl(i.valorUnitario), vl(i.frete), vl(i.seguro), vl(i.outras),
+                     vl(i.descontoIncondicional), vl(i.baseImportacao), vl(i.impostoImportacao), vl(i.despesasAduaneiras),
+                     vl(i.iof), vl(i.tributosAproximados)});
+        m.registro(reg::InfAdicProduto, V{L, tx(textoItemOutras(i))});
+        for (const DeclaracaoPedido &d : i.declaracoes) {
+            // A date the declaration does not have is refused: no "30/12/1899" goes to the NF-e.
+            if (!d.registro.isValid())
+                m.recusa(QStringLiteral("a declaração de importação %1 não tem data de registro").arg(TrimTexto(d.numero)));
+            if (!d.desembaraco.isValid())
+                m.recusa(QStringLiteral("a declaração de importação %1 não tem data de desembaraço").arg(TrimTexto(d.numero)));
+            m.registro(reg::DI, V{L, tx(TrimTexto(d.numero)), d.registro, tx(TrimTexto(d.local)), tx(TrimTexto(d.uf)),
+                                  d.desembaraco, tx(TrimTexto(d.exportador))});
+            for (const AdicaoPedido &a : d.adicoes)
+                m.registro(reg::AdicaoDI, V{L, tx(TrimTexto(a.sequencia)), tx(TrimTexto(a.adicao)),
+                                             tx(TrimTexto(a.fabricante)), vl(a.desconto)});
+        }
+        m.registro(reg::ICMS,
+                   V{L, nu(nro), tx(TrimTexto(i.origem).left(1)), tx(TrimTexto(i.situacao)), L, vl(i.redIcms), vl(i.basIcms),
+                     vl(i.aliqIcms), vl(i.totIcms), vl(i.basSub), vl(i.aliqSub), vl(i.margemSub), vl(i.totSub),
+                     vl(i.icmsDesonerado), nu(i.motivoDesoneracao)},
+                   n.emitente.simplesNacional ? 3 : 2);
+        if (difal)
+            m.registro(reg::ICMSUFDestino,
+                       V{L, vl(i.basUfDest), vl(i.aliqFcpUfDest), vl(i.aliqIcmsUfDest), vl(i.aliqIcmsInter),
+                         vl(i.aliqIcmsInterPart), vl(i.totFcpUfDest), vl(i.totIcmsUfDest), vl(i.totIcmsUfRemet)});
+        const QString cstIpi = TrimTexto(i.cstIpi);
+        m.registro(reg::IPI, V{L, nu(nro), tx(i.trbIpi), vl(i.basIpi), vl(i.aliqIpi), vl(i.totIpi), tx(cstIpi)},
+                   int(cstIpi.size()));
+        m.registro(reg::PISCOFINS,
+                   V{L, nu(nro), tx(SoNumeros(TrimTexto(i.cstPis))), tx(i.trbPisItem), vl(i.basPis), vl(i.aliqPis),
+                     vl(i.totPis), tx(SoNumeros(TrimTexto(i.cstCofins))), tx(i.trbCofinsItem), vl(i.basCofins),
+                     vl(i.aliqCofins), vl(i.totCofins)});
+    }
+    m.setItem(0);
+}
+
+/// An other-type note's additional information: its observation lines, each folded and
+/// stripped at its ends, one after the other.
+QString informacoesOutras(const NotaPedido &n)
+{
+    QString t;
+    for (const QString &o : n.observacoes) {
+        const QString l = LimpaTextoXML(linhaUnica(o));
+        if (!TrimTexto(l).isEmpty())
+            t += LimpaBordas(l);
+    }
+    return TrimTexto(t.left(2000));
+}
+
+/// The request of a note of either family: the records they share written once, each family's
+/// own fields and records where they differ.
+ResultadoPedido montaRequisicao(const NotaPedido &nota, const ConfiguracaoPedido &config,
+                                const std::optional<ContingenciaPedido> &contingencia, FamiliaPedido familia)
 {
     const NotaPedido &n = nota;
     const EmitentePedido &e = n.emitente;
-    MontadorPedido m(n.numero);
+    const bool outras = familia == FamiliaPedido::Outras;
+    MontadorPedido m(n.numero, outras ? layoutPedidoOutras() : layoutPedido());
 
     const QString chave = TrimTexto(n.chave);
     const bool chaveValida = chave.size() == 44 && soDigitos(chave);
@@ -268,16 +371,20 @@ ResultadoPedido montaPedidoComercial(const NotaPedido &nota, const ConfiguracaoP
         m.recusa(QStringLiteral("o CFOP da nota (CodCf1) \"%1\" não começa por um algarismo").arg(n.cfop));
     m.registro(reg::Identificacao,
                V{L, nu(e.municipio.idUf), tx(chave.mid(34, 9).leftJustified(9, u'0')), tx(n.naturezaOperacao), tx(indPag),
-                 L, L, nu(n.numero), n.emissao, L, L, tx(codigoMunicipio(e.municipio)), L, L,
-                 tx(chaveValida ? chave.mid(43, 1) : QStringLiteral("0")), tx(TrimTexto(config.ambiente)), L, L, L, L,
+                 L, L, nu(n.numero), n.emissao, L, outras ? tx(n.saida ? QStringLiteral("1") : QStringLiteral("0")) : L,
+                 tx(codigoMunicipio(e.municipio)), L, L,
+                 tx(chaveValida ? chave.mid(43, 1) : QStringLiteral("0")), tx(TrimTexto(config.ambiente)),
+                 outras ? tx(n.finalidade) : L, L, L, L,
                  tx(destino.isEmpty() ? QStringLiteral("02") : destino), nu(n.consumidorFinal), nu(n.presenca)});
+    if (outras)
+        referencias(m, n);
 
     const auto [cnpjEmitente, cpfEmitente] = cnpjCpf(e.cnpj);
     m.registro(reg::Emitente,
                V{L, tx(cnpjEmitente), tx(cpfEmitente), tx(e.nome), tx(e.fantasia), tx(logradouro(e.tipoLogradouro, e.logradouro)),
                  tx(e.numero), tx(e.complemento), tx(e.bairro), tx(codigoMunicipio(e.municipio)), tx(e.municipio.nome),
                  tx(e.sigUf), tx(e.cep), nu(e.idPais), tx(e.nomePais), tx(telefone(e.prefixoFone, e.fone)),
-                 tx(e.inscricaoEstadual), tx(n.inscricaoSubstituto), L, L, L});
+                 tx(e.inscricaoEstadual), tx(n.inscricaoSubstituto), L, L, L}.mid(0, outras ? 20 : 21));
 
     const DestinatarioPedido &dst = n.destinatario;
     const EnderecoPedido &cob = n.cobranca;
@@ -296,18 +403,24 @@ ResultadoPedido montaPedidoComercial(const NotaPedido &nota, const ConfiguracaoP
                      tx(codigoMunicipio(ent.municipio)), tx(ent.municipio.nome), tx(ent.uf)});
     }
 
-    itens(m, n, config);
+    if (outras)
+        itensOutras(m, n, config);
+    else
+        itens(m, n, config);
 
+    // An other-type note sends its unconditional discount alone, and its import tax.
     m.registro(reg::Totais,
                V{L, vl(n.basIcms), vl(n.totIcms), vl(n.basSub), vl(n.totSub), vl(n.totProdutos), vl(n.frete), vl(n.seguro),
-                 vl(n.desconto + n.descontoIncondicional), L, vl(n.totIpi), vl(n.totPis), vl(n.totCofins), vl(n.outras),
+                 vl(outras ? n.descontoIncondicional : n.desconto + n.descontoIncondicional),
+                 outras ? vl(n.totImportacao) : L, vl(n.totIpi), vl(n.totPis), vl(n.totCofins), vl(n.outras),
                  vl(n.totNota), vl(n.tributosAproximados), vl(n.icmsDesonerado), vl(n.totFcpUfDest), vl(n.totIcmsUfDest),
                  vl(n.totIcmsUfRemet)});
 
-    // Without a carrier both document fields go blank; a carrier's number without its name is refused.
-    const bool semTransportadora = TrimTexto(n.nomeTransportadora).isEmpty();
+    // Without a carrier both document fields go blank (zeros in an other-type note); a carrier's
+    // number without its name is refused.
+    const bool semTransportadora = TrimTexto(n.nomeTransportadora).isEmpty() && !outras;
     const auto [cnpjTra, cpfTra] = cnpjCpf(n.cnpjTransportadora);
-    if (semTransportadora && !(cnpjTra + cpfTra).isEmpty())
+    if (TrimTexto(n.nomeTransportadora).isEmpty() && !(cnpjTra + cpfTra).isEmpty())
         m.recusa(QStringLiteral("a transportadora tem CNPJ/CPF (%1) mas não tem nome").arg(n.cnpjTransportadora));
     const QString tipoTra = TrimTexto(n.tipoLogradouroTransportadora);
     const QString enderecoTra = tipoTra.isEmpty()
@@ -338,7 +451,7 @@ ResultadoPedido montaPedidoComercial(const NotaPedido &nota, const ConfiguracaoP
                          tx(QStringLiteral("%1").arg(v.day(), 2, 10, QLatin1Char('0'))), vl(p.valor)});
         }
     }
-    m.registro(reg::InfAdicionais, V{L, tx(informacoesAdicionais(n))});
+    m.registro(reg::InfAdicionais, V{L, tx(outras ? informacoesOutras(n) : informacoesAdicionais(n))});
 
     ResultadoPedido r;
     r.erros = m.erros();
@@ -346,6 +459,26 @@ ResultadoPedido montaPedidoComercial(const NotaPedido &nota, const ConfiguracaoP
     if (r.erros.isEmpty())
         r.conteudo = m.conteudo();
     return r;
+}
+
+} // namespace
+
+ResultadoPedido montaPedidoComercial(const NotaPedido &nota, const ConfiguracaoPedido &config,
+                                     const std::optional<ContingenciaPedido> &contingencia)
+{
+    return montaRequisicao(nota, config, contingencia, FamiliaPedido::Comercial);
+}
+
+ResultadoPedido montaPedidoOutras(const NotaPedido &nota, const ConfiguracaoPedido &config,
+                                  const std::optional<ContingenciaPedido> &contingencia)
+{
+    return montaRequisicao(nota, config, contingencia, FamiliaPedido::Outras);
+}
+
+ResultadoPedido montaPedido(const NotaPedido &nota, const ConfiguracaoPedido &config,
+                            const std::optional<ContingenciaPedido> &contingencia)
+{
+    return montaRequisicao(nota, config, contingencia, nota.familia);
 }
 
 namespace {

@@ -4,6 +4,7 @@
 #include <variant>
 
 #include <QByteArray>
+#include <QHash>
 #include <QDate>
 #include <QDateTime>
 #include <QString>
@@ -38,7 +39,10 @@ using fixos::linhaUnica;
 class MontadorPedido
 {
 public:
-    explicit MontadorPedido(int numeroNota) : m_nota(numeroNota), m_escritor(layoutPedido()) {}
+    explicit MontadorPedido(int numeroNota, const fixos::LayoutFixo &layout = layoutPedido())
+        : m_nota(numeroNota), m_layout(layout), m_escritor(layout)
+    {
+    }
 
     /// The item the next records belong to (0: none), for the messages.
     void setItem(int item) { m_item = item; }
@@ -57,7 +61,9 @@ private:
     QString prefixo() const;
     int m_nota = 0;
     int m_item = 0;
+    const fixos::LayoutFixo &m_layout;
     fixos::EscritorFixo m_escritor;
+    QHash<const char *, const RegistroPedido *> m_porEndereco; ///< the codes are the constants of RegistrosPedido.h
     QStringList m_erros;
 };
 
@@ -72,6 +78,16 @@ struct ResultadoPedido
 /// The request of a commercial note (FatPed): every record, in order.
 ResultadoPedido montaPedidoComercial(const NotaPedido &nota, const ConfiguracaoPedido &config,
                                      const std::optional<ContingenciaPedido> &contingencia = std::nullopt);
+
+/// The request of an other-type note (FatGer): its records in its order, with its own field
+/// lists (layoutPedidoOutras): the referenced documents after the identification, the import
+/// declarations and their additions within each item, no lots.
+ResultadoPedido montaPedidoOutras(const NotaPedido &nota, const ConfiguracaoPedido &config,
+                                  const std::optional<ContingenciaPedido> &contingencia = std::nullopt);
+
+/// The request of a note by its family.
+ResultadoPedido montaPedido(const NotaPedido &nota, const ConfiguracaoPedido &config,
+                            const std::optional<ContingenciaPedido> &contingencia = std::nullopt);
 
 /// The names and addresses the NF-e requires with a least length (the issuer's, the
 /// recipient's billing address, the delivery place's when the request carries one: name,

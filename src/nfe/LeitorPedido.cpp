@@ -8,8 +8,29 @@ PedidoLido lePedido(const QByteArray &conteudo) { return fixos::le(layoutPedido(
 
 PedidoLido lePedidoArquivo(const QString &caminho) { return fixos::leArquivo(layoutPedido(), caminho); }
 
-void verificaOrdemComercial(PedidoLido &pedido)
+PedidoLido lePedido(const QByteArray &conteudo, FamiliaPedido familia)
 {
+    return fixos::le(familia == FamiliaPedido::Outras ? layoutPedidoOutras() : layoutPedido(), conteudo);
+}
+
+FamiliaPedido familiaPedido(const QByteArray &conteudo)
+{
+    const qsizetype emitente = registroPedidoOutras(QString::fromLatin1(reg::Emitente))->comprimento();
+    for (const QByteArray &linha : conteudo.split('\n')) {
+        const QByteArray l = linha.endsWith('\r') ? linha.chopped(1) : linha;
+        if (l.startsWith(reg::DocReferenciado) || l.startsWith(reg::DI) || l.startsWith(reg::AdicaoDI))
+            return FamiliaPedido::Outras;
+        if (l.startsWith(reg::Emitente) && l.size() == emitente)
+            return FamiliaPedido::Outras;
+    }
+    return FamiliaPedido::Comercial;
+}
+
+void verificaOrdemComercial(PedidoLido &pedido) { verificaOrdem(pedido, FamiliaPedido::Comercial); }
+
+void verificaOrdem(PedidoLido &pedido, FamiliaPedido familia)
+{
+    const bool outras = familia == FamiliaPedido::Outras;
     const QVector<RegistroLido> &rs = pedido.registros;
     qsizetype i = 0;
     auto atual = [&]() { return i < rs.size() ? rs.at(i).codigo : QString(); };
@@ -38,7 +59,11 @@ void verificaOrdemComercial(PedidoLido &pedido)
     if (!um(reg::Cabecalho))
         return;
     talvez(reg::Contingencia);
-    if (!um(reg::Identificacao) || !um(reg::Emitente) || !um(reg::Destinatario))
+    if (!um(reg::Identificacao))
+        return;
+    if (outras)
+        varios(reg::DocReferenciado);
+    if (!um(reg::Emitente) || !um(reg::Destinatario))
         return;
     talvez(reg::Entrega);
     int item = 0;
@@ -54,8 +79,15 @@ void verificaOrdemComercial(PedidoLido &pedido)
         ++i;
         if (!um(reg::InfAdicProduto))
             return;
-        varios(reg::Lote);
-        varios(reg::Medicamento);
+        if (outras) {
+            while (atual() == QLatin1String(reg::DI)) {
+                ++i;
+                varios(reg::AdicaoDI);
+            }
+        } else {
+            varios(reg::Lote);
+            varios(reg::Medicamento);
+        }
         for (const char *c : {reg::ICMS, "", reg::IPI, reg::PISCOFINS}) {
             if (!*c) {
                 talvez(reg::ICMSUFDestino);

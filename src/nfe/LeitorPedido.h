@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QVector>
 
+#include "nfe/DadosPedido.h"
 #include "platform/files/RegistrosFixos.h"
 
 // Reading an NF-e request file back into its records and fields, field by field, with the
@@ -24,6 +25,12 @@ using PedidoLido = fixos::ArquivoLido;
 /// digits, zero-padded, amount with its decimals, date, literal). A faulty line is reported
 /// and, as far as its fields could be cut, still returned.
 PedidoLido lePedido(const QByteArray &conteudo);
+/// The same with the field lists of a family (an other-type note's: layoutPedidoOutras).
+PedidoLido lePedido(const QByteArray &conteudo, FamiliaPedido familia);
+/// The family whose records a request holds: an other-type note's when it carries a record
+/// only that family writes (QV1202, QV1207, QV1208) or its issuer record has the other-type
+/// note's length (20 fields); a commercial note's otherwise.
+FamiliaPedido familiaPedido(const QByteArray &conteudo);
 /// The same for a file; an unreadable file is one fault on line 0.
 PedidoLido lePedidoArquivo(const QString &caminho);
 
@@ -32,5 +39,8 @@ PedidoLido lePedidoArquivo(const QString &caminho);
 /// QV4207*, QV020701, QV2207?, QV020801, QV020901, with the items numbered 1..n; then QV0210,
 /// QV0211, QV1211?, QV0212 with its QV0213*, QV0214 last. Appends a fault per violation.
 void verificaOrdemComercial(PedidoLido &pedido);
+/// The order of the family's records: an other-type note's has its QV1202 after QV0202, within
+/// each item its QV1207 each followed by its QV1208, and no lots.
+void verificaOrdem(PedidoLido &pedido, FamiliaPedido familia);
 
 } // namespace nfe

@@ -435,6 +435,333 @@ std::optional<NotaPedido> leNotaPedido(const ChaveNota &chave)
     return n;
 }
 
+namespace {
+
+QVariantMap parametrosOutras(const ChaveNota &c)
+{
+    return {{QStringLiteral("CodEmp"), c.codEmp}, {QStringLiteral("DteGer"), c.dteRes}, {QStringLiteral("NumGer"), c.numRes}};
+}
+
+const QString kOndeOutras = QStringLiteral(" where %1.CODEMP = :CodEmp and %1.DTEGER = :DteGer and %1.NUMGER = :NumGer");
+
+const Colunas kCabecalhoOutras({
+    QStringLiteral("f.NRONFS"), QStringLiteral("f.DTEFAT"), QStringLiteral("f.SEQNFE"),
+    QStringLiteral("f.LOTNFE"), QStringLiteral("f.DESNAT"), QStringLiteral("f.CODCF1"),
+    QStringLiteral("f.INTFIN"), QStringLiteral("f.INDIC_CF"), QStringLiteral("f.INDIC_PRESENCA"),
+    QStringLiteral("f.INSSUB"), QStringLiteral("f.TIPPFA"),
+    QStringLiteral("(select first 1 x.MODPFA from EstPfa x where x.CODPFA = f.CODPFA and x.TIPPFA = f.TIPPFA) as MODPFA"),
+    QStringLiteral("e.SIGUFE"), QStringLiteral("e.CGCEMP"), QStringLiteral("e.NOMEMP"),
+    QStringLiteral("e.APEEMP"), QStringLiteral("e.TENEMP"), QStringLiteral("e.ENDEMP"),
+    QStringLiteral("e.NUMEMP"), QStringLiteral("e.REFEMP"), QStringLiteral("e.BAIEMP"),
+    QStringLiteral("e.ID_FINUFE"), QStringLiteral("ce.SIGNFE as SIGEMP"), QStringLiteral("ce.NOMCIE as CIDEMP"),
+    QStringLiteral("e.CEPEMP"), QStringLiteral("e.ID_FINPAI"), QStringLiteral("pe.NOMPAI as PAIEMP"),
+    QStringLiteral("e.PRTEMP"), QStringLiteral("e.FONEMP"), QStringLiteral("e.INSEMP"),
+    QStringLiteral("e.TIPEMP"),
+    // The recipient's document and registration as the note holds them (the NF-e data editor
+    // corrects them there), the client's where the note has none.
+    QStringLiteral("COALESCE(NULLIF(TRIM(f.CGCCLI), ''), c.CGCCLI) as CGCCLI"), QStringLiteral("c.NOMCLI"),
+    QStringLiteral("f.CODCLI"), QStringLiteral("c.ID_FINPAI as PAICLI"), QStringLiteral("pc.NOMPAI as NOMPAICLI"),
+    QStringLiteral("c.PT1CLI"), QStringLiteral("c.FO1CLI"),
+    QStringLiteral("COALESCE(NULLIF(TRIM(f.INSCLI), ''), c.INSCLI) as INSCLI"),
+    QStringLiteral("c.NROSUF"), QStringLiteral("c.INDIC_ESTRANGEIRO"), QStringLiteral("c.INDIC_IE"),
+    QStringLiteral("c.INSC_MUNICIPAL"), QStringLiteral("c.EMAIL_INTERNO_XML"), QStringLiteral("f.TEFCLI"),
+    QStringLiteral("f.ENFCLI"), QStringLiteral("f.NRFCLI"), QStringLiteral("f.RFFCLI"),
+    QStringLiteral("f.BAFCLI"), QStringLiteral("f.CIFCLI"), QStringLiteral("f.UFFCLI"),
+    QStringLiteral("f.CEFCLI"), QStringLiteral("f.ID_FINUFF"), QStringLiteral("cf.SIGNFE as SIGCOB"),
+    QStringLiteral("cf.NOMCIE as CIDCOB"), QStringLiteral("f.TENCLI"), QStringLiteral("f.ENDCLI"),
+    QStringLiteral("f.NUMCLI"), QStringLiteral("f.REFCLI"), QStringLiteral("f.BAICLI"),
+    QStringLiteral("f.CIDCLI"), QStringLiteral("f.UFECLI"), QStringLiteral("f.CEPCLI"),
+    QStringLiteral("f.ID_FINUFE as UFENT"), QStringLiteral("ci.SIGNFE as SIGENT"),
+    QStringLiteral("ci.NOMCIE as CIDENT"), QStringLiteral("f.CGECLI"), QStringLiteral("f.BASIC1"),
+    QStringLiteral("f.TOTIC1"), QStringLiteral("f.BASSU1"), QStringLiteral("f.TOTSU1"),
+    QStringLiteral("f.TOTIT1"), QStringLiteral("f.TOTFRT"), QStringLiteral("f.TOTSEG"),
+    QStringLiteral("f.TOTDESCINC"), QStringLiteral("f.TOTIMPII"), QStringLiteral("f.TOTIP1"),
+    QStringLiteral("f.TOTPIS"), QStringLiteral("f.TOTCOF"), QStringLiteral("f.TOTOUTDESP"),
+    QStringLiteral("f.TOTGE1"), QStringLiteral("f.TOTIBPT"), QStringLiteral("f.TOTDESONERADO"),
+    QStringLiteral("f.TOT_FCPUFDEST"), QStringLiteral("f.TOT_ICMSUFDEST"), QStringLiteral("f.TOT_ICMSUFREMET"),
+    QStringLiteral("f.ID_FRETE"), QStringLiteral("f.CGCTRA"), QStringLiteral("f.NOMTRA"),
+    QStringLiteral("f.INSTRA"), QStringLiteral("f.TENTRA"), QStringLiteral("f.ENDTRA"),
+    QStringLiteral("f.NUMTRA"), QStringLiteral("ct.NOMCIE as CIDTRA"), QStringLiteral("f.UFETRA"),
+    QStringLiteral("f.ALTVOL"), QStringLiteral("f.ESPGER"), QStringLiteral("f.MARGER"),
+    QStringLiteral("f.INFLIQ"), QStringLiteral("f.INFBRT"), QStringLiteral("f.NROGER"),
+    QStringLiteral("f.PLCTRA"), QStringLiteral("f.UFEPLC"), QStringLiteral("f.UFEMB"),
+    QStringLiteral("f.LOCEMB"), QStringLiteral("f.OB1GER"),
+    QStringLiteral("f.OB2GER"), QStringLiteral("f.OB3GER"), QStringLiteral("f.OB4GER"),
+    QStringLiteral("f.OB5GER"), QStringLiteral("f.OB6GER"), QStringLiteral("f.OB7GER"),
+    QStringLiteral("f.OB8GER")});
+const QString kCabecalhoOutrasDe = QStringLiteral(
+    " from FatGer f"
+    " left join GerEmp e on e.CODEMP = f.CODEMP"
+    " left join FinCie ce on ce.ID_FINCIE = e.ID_FINCIE"
+    " left join FinPai pe on pe.ID_FINPAI = e.ID_FINPAI"
+    " left join FinCli c on c.CODCLI = f.CODCLI"
+    " left join FinPai pc on pc.ID_FINPAI = c.ID_FINPAI"
+    " left join FinCie cf on cf.ID_FINCIE = f.ID_FINCIF"
+    " left join FinCie ci on ci.ID_FINCIE = f.ID_FINCIE"
+    " left join FinCie ct on ct.ID_FINCIE = f.ID_TRACIE");
+
+const Colunas kItensOutras({
+    QStringLiteral("p.NROGE2"), QStringLiteral("p.SEQGE2"), QStringLiteral("p.ID_FATGE2"), QStringLiteral("p.CODCLP"),
+    QStringLiteral("p.CODGRU"), QStringLiteral("p.CODSUB"), QStringLiteral("p.CODPRO"), QStringLiteral("p.REFGE2"),
+    QStringLiteral("p.DESGE2"), QStringLiteral("p.OBSGE2"), QStringLiteral("p.CLSIPI"),
+    QStringLiteral("p.CODCFO"), QStringLiteral("p.CODST1"), QStringLiteral("p.CODST2"),
+    QStringLiteral("p.CODUND"), QStringLiteral("p.QTPGE2"), QStringLiteral("p.VLUGE2"),
+    QStringLiteral("p.TOTITE"), QStringLiteral("p.ICMGE2"), QStringLiteral("p.REDICM"),
+    QStringLiteral("p.BASICM"), QStringLiteral("p.TOTICM"), QStringLiteral("p.IPIGE2"),
+    QStringLiteral("p.CSTIPI"), QStringLiteral("p.TRBIPI"), QStringLiteral("p.BASIPI"),
+    QStringLiteral("p.TOTIPI"), QStringLiteral("p.ICMSUB"), QStringLiteral("p.MRGSUB"),
+    QStringLiteral("p.BASSUB"), QStringLiteral("p.TOTSUB"),
+    QStringLiteral("p.TOTFRT"), QStringLiteral("p.TOTSEG"), QStringLiteral("p.TOTOUTDESP"),
+    QStringLiteral("p.TOTDESCINC"), QStringLiteral("p.CSTPIS"), QStringLiteral("p.TRBPIS"),
+    QStringLiteral("p.BASPIS"), QStringLiteral("p.ALIQPIS"), QStringLiteral("p.TOTPIS"),
+    QStringLiteral("p.CSTCOF"), QStringLiteral("p.TRBCOF"), QStringLiteral("p.BASCOF"), QStringLiteral("p.ALIQCOF"),
+    QStringLiteral("p.TOTCOF"), QStringLiteral("p.TOTIBPT"), QStringLiteral("p.TOTDESONERADO"),
+    QStringLiteral("p.CODDESONERACAO"), QStringLiteral("p.BAS_UFDEST"),
+    QStringLiteral("p.ALIQ_FCPUFDEST"), QStringLiteral("p.ALIQ_ICMSUFDEST"), QStringLiteral("p.ALIQ_ICMSINTER"),
+    QStringLiteral("p.ALIQ_ICMSINTERPART"), QStringLiteral("p.TOT_FCPUFDEST"),
+    QStringLiteral("p.TOT_ICMSUFDEST"), QStringLiteral("p.TOT_ICMSUFREMET"),
+    QStringLiteral("p.VLRBCII"), QStringLiteral("p.VLRIMPII"), QStringLiteral("p.VLRDESPATU"), QStringLiteral("p.VLRIOF"),
+    QStringLiteral("r.CBAPRO"), QStringLiteral("r.CBAEMB"), QStringLiteral("r.DESIMP")});
+const QString kItensOutrasDe = QStringLiteral(
+    " from FatGe2 p left join EstPro r on r.CODCLP = p.CODCLP and r.CODGRU = p.CODGRU and r.CODSUB = p.CODSUB"
+    " and r.CODPRO = p.CODPRO");
+
+/// Every text of a column, a null number an empty one.
+QString textoDe(const QVariant &v) { return v.isNull() ? QString() : Database::cleaned(v).toString(); }
+
+} // namespace
+
+QString finalidadeDoPadrao(const QString &modPfa)
+{
+    const QString m = modPfa.trimmed();
+    if (m == QLatin1String("Complemento"))
+        return QStringLiteral("2");
+    if (m == QLatin1String("Ajuste"))
+        return QStringLiteral("3");
+    if (m == QLatin1String("Devolucoes"))
+        return QStringLiteral("4");
+    return QStringLiteral("1");
+}
+
+std::optional<NotaPedido> leNotaPedidoOutras(const ChaveNota &chave)
+{
+    TransactionScope transacao;
+    const QVariantMap p = parametrosOutras(chave);
+    QSqlQuery q = le(QStringLiteral("select ") + kCabecalhoOutras.lista() + kCabecalhoOutrasDe + kOndeOutras.arg(QStringLiteral("f")), p);
+    if (!q.next()) {
+        transacao.commit();
+        return std::nullopt;
+    }
+    const Linha r(q, kCabecalhoOutras);
+    NotaPedido n;
+    n.familia = FamiliaPedido::Outras;
+    n.codEmp = chave.codEmp;
+    n.dteRes = chave.dteRes;
+    n.numRes = chave.numRes;
+    n.numero = r.i("NRONFS");
+    n.emissao = r.data("DTEFAT");
+    n.chave = r.t("SEQNFE");
+    n.lote = r.l("LOTNFE");
+    n.naturezaOperacao = r.t("DESNAT");
+    n.cfop = r.t("CODCF1");
+    n.integraFinanceiro = r.t("INTFIN");
+    n.consumidorFinal = r.i("INDIC_CF");
+    n.presenca = r.i("INDIC_PRESENCA");
+    n.inscricaoSubstituto = r.t("INSSUB");
+    n.saida = r.t("TIPPFA").trimmed() == QLatin1String("Saida");
+    n.finalidade = finalidadeDoPadrao(r.t("MODPFA"));
+
+    EmitentePedido &e = n.emitente;
+    e.sigUf = r.t("SIGUFE");
+    e.cnpj = r.t("CGCEMP");
+    e.nome = r.t("NOMEMP");
+    e.fantasia = r.t("APEEMP");
+    e.tipoLogradouro = r.t("TENEMP");
+    e.logradouro = r.t("ENDEMP");
+    e.numero = r.t("NUMEMP");
+    e.complemento = r.t("REFEMP");
+    e.bairro = r.t("BAIEMP");
+    e.municipio = {r.i("ID_FINUFE"), r.t("SIGEMP"), r.t("CIDEMP")};
+    e.cep = r.t("CEPEMP");
+    e.idPais = r.i("ID_FINPAI");
+    e.nomePais = r.t("PAIEMP");
+    e.prefixoFone = r.t("PRTEMP");
+    e.fone = r.t("FONEMP");
+    e.inscricaoEstadual = r.t("INSEMP");
+    e.simplesNacional = r.t("TIPEMP").trimmed() == QLatin1String("Simples Nacional");
+
+    DestinatarioPedido &c = n.destinatario;
+    c.codigo = r.i("CODCLI");
+    c.cnpj = r.t("CGCCLI");
+    c.nome = r.t("NOMCLI");
+    c.idPais = r.i("PAICLI");
+    c.nomePais = r.t("NOMPAICLI");
+    c.prefixoFone = r.t("PT1CLI");
+    c.fone = r.t("FO1CLI");
+    c.inscricaoEstadual = r.t("INSCLI");
+    c.suframa = r.t("NROSUF");
+    c.estrangeiro = r.t("INDIC_ESTRANGEIRO");
+    c.indicadorIE = r.t("INDIC_IE");
+    c.inscricaoMunicipal = r.t("INSC_MUNICIPAL");
+    c.emailXml = r.t("EMAIL_INTERNO_XML");
+
+    endereco(n.cobranca, r, "TEFCLI", "ENFCLI", "NRFCLI", "RFFCLI", "BAFCLI", "CIFCLI", "UFFCLI", "CEFCLI", "ID_FINUFF",
+             "SIGCOB", "CIDCOB");
+    endereco(n.entrega, r, "TENCLI", "ENDCLI", "NUMCLI", "REFCLI", "BAICLI", "CIDCLI", "UFECLI", "CEPCLI", "UFENT",
+             "SIGENT", "CIDENT");
+    n.cnpjEntrega = r.t("CGECLI");
+
+    n.basIcms = r.d("BASIC1");
+    n.totIcms = r.d("TOTIC1");
+    n.basSub = r.d("BASSU1");
+    n.totSub = r.d("TOTSU1");
+    n.totProdutos = r.d("TOTIT1");
+    n.frete = r.d("TOTFRT");
+    n.seguro = r.d("TOTSEG");
+    n.descontoIncondicional = r.d("TOTDESCINC");
+    n.totImportacao = r.d("TOTIMPII");
+    n.totIpi = r.d("TOTIP1");
+    n.totPis = r.d("TOTPIS");
+    n.totCofins = r.d("TOTCOF");
+    n.outras = r.d("TOTOUTDESP");
+    n.totNota = r.d("TOTGE1");
+    n.tributosAproximados = r.d("TOTIBPT");
+    n.icmsDesonerado = r.d("TOTDESONERADO");
+    n.totFcpUfDest = r.d("TOT_FCPUFDEST");
+    n.totIcmsUfDest = r.d("TOT_ICMSUFDEST");
+    n.totIcmsUfRemet = r.d("TOT_ICMSUFREMET");
+
+    if (!r.nulo("ID_FRETE"))
+        n.modalidadeFrete = r.i("ID_FRETE");
+    n.cnpjTransportadora = r.t("CGCTRA");
+    n.nomeTransportadora = r.t("NOMTRA");
+    n.inscricaoTransportadora = r.t("INSTRA");
+    n.tipoLogradouroTransportadora = r.t("TENTRA");
+    n.logradouroTransportadora = r.t("ENDTRA");
+    n.numeroTransportadora = r.t("NUMTRA");
+    n.municipioTransportadora = r.t("CIDTRA");
+    n.ufTransportadora = r.t("UFETRA");
+    n.volumes = r.l("ALTVOL");
+    n.especie = r.t("ESPGER");
+    n.marca = r.t("MARGER");
+    n.pesoLiquido = r.d("INFLIQ");
+    n.pesoBruto = r.d("INFBRT");
+    n.numeracao = r.t("NROGER");
+    n.placa = r.t("PLCTRA");
+    n.ufPlaca = r.t("UFEPLC");
+    n.ufEmbarque = r.t("UFEMB");
+    n.localEmbarque = r.t("LOCEMB");
+    static const char *const obs[8] = {"OB1GER", "OB2GER", "OB3GER", "OB4GER", "OB5GER", "OB6GER", "OB7GER", "OB8GER"};
+    for (int k = 0; k < 8; ++k)
+        n.observacoes[k] = r.t(obs[k]);
+
+    // The documents the note refers to, by the note's whole key.
+    QSqlQuery qr = le(QStringLiteral("select NFE_REF, CODUF, CNPJ, MODELO, SERIE, NRONFS, MODELO_ECF, NUM_ECF, NUM_COO, "
+                                     "TIPO_IMPRESSAO_ECF from FATGER_REF where CODEMP = :CodEmp and DTEGER = :DteGer "
+                                     "and ID_FATGER = :NumGer order by ID_REF"),
+                      p);
+    while (qr.next())
+        n.referencias.append({textoDe(qr.value(0)).trimmed(), textoDe(qr.value(1)), textoDe(qr.value(3)),
+                              textoDe(qr.value(4)), textoDe(qr.value(2)), textoDe(qr.value(5)), textoDe(qr.value(6)),
+                              textoDe(qr.value(7)), textoDe(qr.value(8)), textoDe(qr.value(9))});
+
+    QSqlQuery qi = le(QStringLiteral("select ") + kItensOutras.lista() + kItensOutrasDe + kOndeOutras.arg(QStringLiteral("p"))
+                          + QStringLiteral(" order by p.NROGE2, p.SEQGE2"),
+                      p);
+    while (qi.next()) {
+        const Linha x(qi, kItensOutras);
+        ItemPedido i;
+        i.numero = x.i("NROGE2");
+        i.seqPe2 = x.i("SEQGE2");
+        i.codClp = x.t("CODCLP");
+        i.codGru = x.t("CODGRU");
+        i.codSub = x.t("CODSUB");
+        i.codPro = x.t("CODPRO");
+        i.referencia = x.t("REFGE2");
+        i.eanEmbalagem = x.t("CBAEMB");
+        i.eanProduto = x.t("CBAPRO");
+        i.textoImpressao = x.t("DESIMP");
+        i.descricao = x.t("DESGE2");
+        i.observacao = x.t("OBSGE2");
+        i.ncm = x.t("CLSIPI");
+        i.cfop = x.t("CODCFO");
+        i.origem = x.t("CODST1");
+        i.situacao = x.t("CODST2");
+        i.unidade = x.t("CODUND");
+        i.quantidade = x.d("QTPGE2");
+        i.valorUnitario = x.d("VLUGE2");
+        i.total = x.d("TOTITE");
+        i.aliqIcms = x.d("ICMGE2");
+        i.redIcms = x.d("REDICM");
+        i.basIcms = x.d("BASICM");
+        i.totIcms = x.d("TOTICM");
+        i.aliqIpi = x.d("IPIGE2");
+        i.cstIpi = x.t("CSTIPI");
+        i.trbIpi = x.t("TRBIPI");
+        i.basIpi = x.d("BASIPI");
+        i.totIpi = x.d("TOTIPI");
+        i.aliqSub = x.d("ICMSUB");
+        i.margemSub = x.d("MRGSUB");
+        i.basSub = x.d("BASSUB");
+        i.totSub = x.d("TOTSUB");
+        i.frete = x.d("TOTFRT");
+        i.seguro = x.d("TOTSEG");
+        i.outras = x.d("TOTOUTDESP");
+        i.descontoIncondicional = x.d("TOTDESCINC");
+        i.cstPis = x.t("CSTPIS");
+        i.trbPisItem = x.t("TRBPIS");
+        i.basPis = x.d("BASPIS");
+        i.aliqPis = x.d("ALIQPIS");
+        i.totPis = x.d("TOTPIS");
+        i.cstCofins = x.t("CSTCOF");
+        i.trbCofinsItem = x.t("TRBCOF");
+        i.basCofins = x.d("BASCOF");
+        i.aliqCofins = x.d("ALIQCOF");
+        i.totCofins = x.d("TOTCOF");
+        i.tributosAproximados = x.d("TOTIBPT");
+        i.icmsDesonerado = x.d("TOTDESONERADO");
+        i.motivoDesoneracao = x.i("CODDESONERACAO");
+        i.basUfDest = x.d("BAS_UFDEST");
+        i.aliqFcpUfDest = x.d("ALIQ_FCPUFDEST");
+        i.aliqIcmsUfDest = x.d("ALIQ_ICMSUFDEST");
+        i.aliqIcmsInter = x.d("ALIQ_ICMSINTER");
+        i.aliqIcmsInterPart = x.d("ALIQ_ICMSINTERPART");
+        i.totFcpUfDest = x.d("TOT_FCPUFDEST");
+        i.totIcmsUfDest = x.d("TOT_ICMSUFDEST");
+        i.totIcmsUfRemet = x.d("TOT_ICMSUFREMET");
+        i.baseImportacao = x.d("VLRBCII");
+        i.impostoImportacao = x.d("VLRIMPII");
+        i.despesasAduaneiras = x.d("VLRDESPATU");
+        i.iof = x.d("VLRIOF");
+        if (!x.nulo("ID_FATGE2")) {
+            QSqlQuery qd = le(QStringLiteral("select ID_DI, NUMDI, DATADI, LOCALDESEMB, UFDESEMB, DATADESEMB, CODEXPORT "
+                                             "from DI where ID_CMPNF2 = :Item order by ID_DI"),
+                              {{QStringLiteral("Item"), x.i("ID_FATGE2")}});
+            while (qd.next()) {
+                DeclaracaoPedido d{textoDe(qd.value(1)), qd.value(2).toDate(), textoDe(qd.value(3)), textoDe(qd.value(4)),
+                                   qd.value(5).toDate(), textoDe(qd.value(6)), {}};
+                QSqlQuery qa = le(QStringLiteral("select NSEQADIC, NADICAO, CODFAB, VDESCDI from DIDET where ID_DI = :Di "
+                                                 "order by NSEQADIC, ID_DIDET"),
+                                  {{QStringLiteral("Di"), qd.value(0)}});
+                while (qa.next())
+                    d.adicoes.append({textoDe(qa.value(0)), textoDe(qa.value(1)), textoDe(qa.value(2)),
+                                      Decimal::fromDouble(qa.value(3).toDouble(), 2)});
+                i.declaracoes.append(d);
+            }
+        }
+        n.itens.append(i);
+    }
+
+    QSqlQuery qp = le(QStringLiteral("select NROGE3, PRAGE3, DTVGE3, VLPGE3 from FatGe3 f") + kOndeOutras.arg(QStringLiteral("f"))
+                          + QStringLiteral(" order by f.NROGE3"),
+                      p);
+    while (qp.next())
+        n.parcelas.append({qp.value(0).toInt(), qp.value(1).toInt(), qp.value(2).toDate(),
+                           Decimal::fromDouble(qp.value(3).toDouble(), 2)});
+    transacao.commit();
+    return n;
+}
+
 ConfiguracaoPedido leConfiguracaoPedido()
 {
     ConfiguracaoPedido c;

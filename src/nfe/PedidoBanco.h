@@ -19,6 +19,17 @@ namespace nfe {
 /// Throws DbError.
 std::optional<NotaPedido> leNotaPedido(const ChaveNota &chave);
 
+/// The request's note of an other-type note (FatGer, by CODEMP, DTEGER and NUMGER in the key's
+/// first three fields): the note, its company, client and places, its purpose (the billing
+/// pattern's ModPfa), the documents it refers to (FATGER_REF), every item (FatGe2 with its
+/// EstPro row) with its import declarations and their additions (DI, DIDET), and its
+/// instalments (FatGe3). None when the note does not exist. Throws DbError.
+std::optional<NotaPedido> leNotaPedidoOutras(const ChaveNota &chave);
+
+/// The purpose code of a billing pattern's ModPfa: "2" complementary, "3" adjustment, "4"
+/// return, "1" any other.
+QString finalidadeDoPadrao(const QString &modPfa);
+
 /// FatPar's ImpRef, SUPRIMIR_ZEROS and FLGDIFAL, and the environment of the NF-e program.
 ConfiguracaoPedido leConfiguracaoPedido();
 

@@ -187,7 +187,71 @@ QVector<RegistroPedido> monta()
     return r;
 }
 
+/// The other-type note's records: the commercial lists with the differences of the family.
+QVector<RegistroPedido> montaOutras()
+{
+    QVector<RegistroPedido> r = monta();
+    auto de = [&r](const char *codigo) -> RegistroPedido & {
+        for (RegistroPedido &x : r)
+            if (x.codigo == QLatin1String(codigo))
+                return x;
+        Q_UNREACHABLE();
+    };
+    RegistroPedido &ide = de(reg::Identificacao);
+    ide.campos[10] = comoEsta(11, 1, "tipo da nota (entrada ou saída)", true, "[01]");
+    ide.campos[16] = comoEsta(17, 1, "finalidade da nota", true, "[1-4]");
+    RegistroPedido &emi = de(reg::Emitente);
+    emi.campos.remove(19); // no municipal registration: 20 fields
+    emi.campos[19].numero = 20;
+    RegistroPedido &prod = de(reg::Produto);
+    prod.campos.resize(21);
+    prod.campos << v2(22, "base do imposto de importação") << v2(23, "imposto de importação")
+                << v2(24, "despesas aduaneiras") << v2(25, "IOF") << v2(26, "tributos aproximados do item");
+    de(reg::ICMS).campos.resize(15);
+    de(reg::Totais).campos[9] = v2(10, "imposto de importação");
+    de(reg::InfAdicionais).campos[1] = campo(2, 2000, C::TextoLivre, "informações adicionais");
+    // The referenced document: an NF-e by its key, or a fiscal printer's coupon.
+    auto zeros = [](int n, int w, const QString &fonte) { return comoEsta(n, w, fonte, true); };
+    const int posIde = int(&ide - r.data());
+    r.insert(posIde + 1, {QString::fromLatin1(reg::DocReferenciado),
+                          {cod(reg::DocReferenciado), zeros(2, 44, "chave da NF-e referenciada"),
+                           zeros(3, 2, "UF da nota referenciada"), zeros(4, 2, "modelo da nota referenciada"),
+                           zeros(5, 4, "ano e mês da nota referenciada"), zeros(6, 3, "série da nota referenciada"),
+                           zeros(7, 14, "CNPJ do emitente da nota referenciada"),
+                           zeros(8, 9, "número da nota referenciada"), inteiro(9, 2, "modelo do ECF"),
+                           inteiro(10, 6, "número do ECF"), inteiro(11, 6, "número do COO"),
+                           inteiro(12, 1, "tipo de impressão do ECF")}});
+    int posProd = 0;
+    for (int k = 0; k < r.size(); ++k)
+        if (r[k].codigo == QLatin1String(reg::InfAdicProduto))
+            posProd = k;
+    r.insert(posProd + 1, {QString::fromLatin1(reg::DI),
+                           {cod(reg::DI), inteiro(2, 10, "número da declaração de importação"),
+                            campo(3, 10, C::DataBarra, "data de registro da declaração de importação"),
+                            inteiro(4, 60, "local do desembaraço aduaneiro"), inteiro(5, 2, "UF do desembaraço aduaneiro"),
+                            campo(6, 10, C::DataBarra, "data do desembaraço aduaneiro"),
+                            inteiro(7, 60, "código do exportador")}});
+    r.insert(posProd + 2, {QString::fromLatin1(reg::AdicaoDI),
+                           {cod(reg::AdicaoDI), inteiro(2, 3, "sequência do item na adição"),
+                            inteiro(3, 3, "número da adição"), inteiro(4, 60, "código do fabricante"),
+                            v2(5, "desconto do item na declaração de importação")}});
+    // No lots in an other-type note.
+    r.removeIf([](const RegistroPedido &x) {
+        return x.codigo == QLatin1String(reg::Lote) || x.codigo == QLatin1String(reg::Medicamento);
+    });
+    return r;
+}
+
 } // namespace
+
+const fixos::LayoutFixo &layoutPedidoOutras()
+{
+    static const fixos::LayoutFixo layout(montaOutras(), fixos::CodigoPagina::Windows1252,
+                                          [](const QString &t) { return LimpaTextoXML(t); });
+    return layout;
+}
+
+const RegistroPedido *registroPedidoOutras(const QString &codigo) { return layoutPedidoOutras().registro(codigo); }
 
 const fixos::LayoutFixo &layoutPedido()
 {

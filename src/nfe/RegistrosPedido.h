@@ -23,6 +23,15 @@ const QVector<RegistroPedido> &registrosPedido();
 /// The record of a code; null for an unknown one.
 const RegistroPedido *registroPedido(const QString &codigo);
 
+/// The request's layout of an other-type note: the records of the commercial note with their
+/// own field lists (identification with the note's purpose and direction, a 20-field issuer,
+/// a 26-field product with the import taxes, a 15-field ICMS, the import tax in the totals)
+/// and the records no other family writes: the referenced documents (QV1202), the import
+/// declarations (QV1207) and their additions (QV1208).
+const fixos::LayoutFixo &layoutPedidoOutras();
+/// The record of a code in the other-type layout; null for an unknown one.
+const RegistroPedido *registroPedidoOutras(const QString &codigo);
+
 /// The record codes.
 namespace reg {
 inline constexpr char Cabecalho[] = "QV0201";
@@ -45,6 +54,9 @@ inline constexpr char Exportacao[] = "QV1211";
 inline constexpr char Fatura[] = "QV0212";
 inline constexpr char Duplicata[] = "QV0213";
 inline constexpr char InfAdicionais[] = "QV0214";
+inline constexpr char DocReferenciado[] = "QV1202";
+inline constexpr char DI[] = "QV1207";
+inline constexpr char AdicaoDI[] = "QV1208";
 } // namespace reg
 
 /// The literal "           0.00" of the amount fields the client never fills.

@@ -146,7 +146,8 @@ struct TipoNota
     ContagemEnvio (*contaEnvio)() = nullptr;
     QString tituloCompletude;        ///< the completion dialog's caption
     /// The note's columns the completion dialog reads and writes (transport, volumes,
-    /// addresses); none: the kind has no completion step before a send.
+    /// addresses); none: the kind has no completion step before a send. A column of another
+    /// name than the dialog's field is declared "COLUMN as FIELD" ("NROGER as NROFAT").
     QStringList colunasCompletude;
     /// The NF-e service's tag of the kind's requests ("FATPED": "FATPED_ENVIO", "FATPED_IMPRIME",
     /// ...); empty: the follow-up prints through the NF-e program alone.

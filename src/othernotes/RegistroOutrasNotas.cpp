@@ -2,10 +2,60 @@
 
 #include "frame/FormsRegistro.h"
 #include "invoice/TiposEdicaoNFe.h"
+#include "nfe/PedidoBanco.h"
 #include "othernotes/PassosOutraNota.h"
 #include "othernotes/TfmManGer.h"
 
 namespace {
+
+/// The send road's fields of the other-type NF-e: the send list and its items, the request's
+/// reader, the NF-e service's tag.
+void enviaOutras(TipoNota &t)
+{
+    const QString dinheiro = QStringLiteral("###,###,##0.00");
+    t.lePedido = &nfe::leNotaPedidoOutras;
+    // The note's own id: its number is unique in the whole table.
+    t.colunaId = QStringLiteral("NUMGER");
+    t.tituloEnvio = QStringLiteral("Quarvel - Envio Outros Tipos de Nota");
+    t.gradeEnvio.colunas = {{"NRONFS", "Nota Fiscal", 13, "FatGer.NroNfs", {}},
+                            {"DTEFAT", "Emissão", 10, "FatGer.DteFat", QStringLiteral("dd/MM/yyyy")},
+                            {"CODPFA", "Padrão Fat.", 17, "FatGer.CodPfa", {}},
+                            {"NOMCLI", "Cliente", 51, "FinCli.NomCli", {}},
+                            {"TOTGE1", "Total da Nota", 12, "FatGer.TotGe1", dinheiro}};
+    t.gradeEnvio.outras = {"FatGer.CodCli", "FinCli.Em1Cli", "FatGer.RetNfe", "FatGer.EnvNfe", "FatGer.SitGer",
+                           "FatGer.SeqNfe", "FatGer.EnvDpec", "FatGer.ProtDpec", "FatGer.JustDpec",
+                           "FatGer.Libera_Resp", "FatGer.Consulta_Nfe", "FatGer.FlgDenegada"};
+    t.gradeEnvio.origem = QStringLiteral(" From FatGer LEFT JOIN FinCli ON (FatGer.CodCli = FinCli.CodCli)");
+    t.gradeEnvio.ordem = QStringLiteral(" Order by FatGer.NroNfs");
+    const QString codIte = QStringLiteral(
+        "FatGe2.CodClp || '-' || FatGe2.CodGru || '.' || FatGe2.CodSub || '.' || FatGe2.CodPro as CodIte");
+    t.gradeItens.colunas = {{"CODITE", "Item", 15, codIte, {}},
+                            {"CODCFO", "CFOP", 8, "FatGe2.CodCfo", {}},
+                            {"NCMGE2", "NCM", 11, "TRIM(FatGe2.ClsIpi) as NcmGe2", {}},
+                            {"CODST1", "ST1", 3, "FatGe2.CodSt1", {}},
+                            {"CODST2", "ST2", 4, "FatGe2.CodSt2", {}},
+                            {"CODUND", "UN", 6, "FatGe2.CodUnd", {}},
+                            {"QTPGE2", "Qtde", 10, "FatGe2.QtpGe2", QStringLiteral("0.000")},
+                            {"VLUGE2", "Unitário", 10, "FatGe2.VluGe2", QStringLiteral("###,###,##0.0000")},
+                            {"TOTITE", "Total item", 10, "FatGe2.TotIte", dinheiro},
+                            {"ICMGE2", "ICMS", 5, "FatGe2.IcmGe2", QStringLiteral("##0")},
+                            {"IPIGE2", "IPI", 3, "FatGe2.IpiGe2", QStringLiteral("##0")},
+                            {"TOTIPI", "Total IPI", 10, "FatGe2.TotIpi", dinheiro}};
+    t.gradeItens.outras = {"FatGe2.SeqGe2", "FatGe2.NroGe2", "FatGe2.DesGe2", "FatGe2.ObsGe2", "FatGe2.ClsIpi"};
+    t.gradeItens.origem = QStringLiteral(" From FatGe2");
+    t.gradeItens.ordem = QStringLiteral(" Order by FatGe2.NroGe2");
+    t.servicoEnvio = QStringLiteral("FATGER");
+    // The completion of transport, volumes, addresses and embarkation before the send, on the
+    // base of the commercial note's dialog; the note's own names where they differ.
+    t.tituloCompletude = QStringLiteral("Outros Tipos de Notas Fiscais - Emissão de nota fiscal eletrônica");
+    t.colunasCompletude = {"CODCF1", "CODCF2", "DESNAT", "INSSUB", "CODTRA", "TRASDA", "NOMTRA", "CGCTRA", "INSTRA",
+                           "TENTRA", "ENDTRA", "NUMTRA", "REFTRA", "BAITRA", "CIDTRA", "UFETRA", "CEPTRA",
+                           "ID_TRAUFE", "ID_TRACIE", "PLCTRA", "UFEPLC", "ID_FRETE", "ALTVOL", "NROGER as NROFAT",
+                           "ESPGER as ESPFAT", "MARGER as MARFAT", "INFBRT", "INFLIQ", "TEFCLI", "ENFCLI", "NRFCLI",
+                           "RFFCLI", "BAFCLI", "CIFCLI", "UFFCLI", "CEFCLI", "ID_FINUFF", "ID_FINCIF", "TENCLI", "ENDCLI",
+                           "NUMCLI", "REFCLI", "CGECLI", "INECLI", "BAICLI", "CIDCLI", "UFECLI", "CEPCLI", "ID_FINUFE",
+                           "ID_FINCIE", "UFEMB", "LOCEMB"};
+}
 
 /// The other-type notes (FatGer, items FatGe2, instalments FatGe3) of one road, with their step
 /// chain and issue.
@@ -26,7 +76,8 @@ TipoNota outrasNotas(VarianteNota variante)
         preencheEdicaoOutrasNFe(t);
         t.condicaoEnvio = QStringLiteral("FatGer.SitGer = 'Faturado' and FatGer.FlgNFE = 'Sim' and FatGer.EnvNFE = 'Nao'");
         t.acompanhamento = {QStringLiteral("FG"), false};
-        t.colunaTotal = QStringLiteral("TOTGER");
+        t.colunaTotal = QStringLiteral("TOTGE1");
+        enviaOutras(t);
     }
     return t;
 }

@@ -439,7 +439,7 @@ EnvioVenda::Resultado EnviaNFe(const TipoNota &tipo, const ChaveNota &chavePedid
     }
 
     const nfe::NotaPedido &dados = *nota.pedido;
-    const nfe::ResultadoPedido pedido = nfe::montaPedidoComercial(dados, nfe::leConfiguracaoPedido(), contingencia);
+    const nfe::ResultadoPedido pedido = nfe::montaPedido(dados, nfe::leConfiguracaoPedido(), contingencia);
     if (!pedido.ok()) {
         r.desfecho = Desfecho::Pendente;
         r.mensagem = pedido.erros.join(QLatin1Char('\n'));
@@ -469,9 +469,13 @@ EnvioVenda::Resultado EnviaNFe(const TipoNota &tipo, const ChaveNota &chavePedid
         return r;
     }
 
-    const nfe::Verbo verbo = modo == kDpec              ? nfe::Verbo::Dpec
+    // A complementary note goes by the complement's verb (and copy); in contingency by DPEC.
+    const bool complemento = dados.familia == nfe::FamiliaPedido::Outras && dados.finalidade == QLatin1String("2");
+    const nfe::Verbo verbo = modo == kDpec                   ? nfe::Verbo::Dpec
+                             : complemento                    ? (dados.emitente.simplesNacional ? nfe::Verbo::ComplementoSN
+                                                                                                : nfe::Verbo::Complemento)
                              : dados.emitente.simplesNacional ? nfe::Verbo::EnviaSN
-                                                               : nfe::Verbo::Envia;
+                                                              : nfe::Verbo::Envia;
     nfe::ProgramaNFe programa;
     nfe::ResultadoNFe rn = programa.executa(verbo, nota.numero, nota.seqNfe, pedido.conteudo);
     r.chave = rn.chave;

@@ -1,6 +1,7 @@
 #include "sending/RegistroEnvio.h"
 
 #include "frame/FormsRegistro.h"
+#include "notes/TipoNota.h"
 #include "invoice/TFrmEditNfe.h"
 #include "platform/db/Query.h"
 #include "sending/TfmManLn7_NFE.h"
@@ -10,11 +11,15 @@ void RegistraFormulariosEnvio()
 {
     RegistraFormulario(Comando::FATENVIO_NFE, [](QWidget *p) { return new TfmManLn7_NFE(p); });
     RegistraFormulario(Comando::FATREIMPRIMIR_NFE, [](QWidget *p) { return new TfmManLn8_NFE(p); });
-    // The NF-e data editor: the commercial notes from the send list.
+    // The other-type notes' send list: their kind as its subsystem registered it.
+    RegistraFormulario(Comando::FATOENVIO_NFE, [](QWidget *p) -> QWidget * {
+        const TipoNota *t = TiposNota::busca(QStringLiteral("FG"), VarianteNota::NFe);
+        return t ? new TfmManLn7_NFE(*t, p) : nullptr;
+    });
+    // The NF-e data editor: the send list's current note, by its kind's key.
     TfmManLn7_NFE::DefineEditor([](TfmManLn7_NFE &lista, const QString &modo) {
-        const auto v = [&lista](const char *c) { return lista.FatPed->value(QString::fromLatin1(c)); };
+        const ChaveNota c = lista.chaveAtual();
         TFrmEditNfe editor(&lista);
-        editor.EditaNFe(v("CODEMP").toInt(), lista.tipo(), v("DTERES").toDate(), modo, v("NUMRES").toInt(),
-                        v("SEQLIB").toInt(), v("SEQFAT").toInt());
+        editor.EditaNFe(c.codEmp, lista.tipo(), c.dteRes, modo, c.numRes, c.seqLib, c.seqFat);
     });
 }

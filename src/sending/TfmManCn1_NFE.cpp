@@ -135,6 +135,21 @@ const CaixaCn1 kCn1Entrega[] = {
 };
 } // namespace
 
+namespace {
+/// A completion column declared in the dialog's own name ("NROGER as NROFAT"): the dialog's
+/// field, and the kind's column it reads and writes.
+QString campoCompletude(const QString &c)
+{
+    const qsizetype as = c.indexOf(QLatin1String(" as "), 0, Qt::CaseInsensitive);
+    return as < 0 ? c : c.mid(as + 4).trimmed();
+}
+QString colunaCompletude(const QString &c)
+{
+    const qsizetype as = c.indexOf(QLatin1String(" as "), 0, Qt::CaseInsensitive);
+    return as < 0 ? c : c.left(as).trimmed();
+}
+} // namespace
+
 TfmManCn1_NFE::TfmManCn1_NFE(TfmManLn7_NFE *lista) : TfmManCn1_NFE(lista->tipo(), lista->chaveAtual(), lista) {}
 
 TfmManCn1_NFE::TfmManCn1_NFE(const TipoNota &tipo, const ChaveNota &chave, QWidget *parent)
@@ -154,7 +169,7 @@ TfmManCn1_NFE::TfmManCn1_NFE(const TipoNota &tipo, const ChaveNota &chave, QWidg
     m_fat.open();
     if (!m_fat.isEmpty())
         for (const QString &c : tipo.colunasCompletude)
-            m_lidos.insert(c, m_fat.value(c));
+            m_lidos.insert(campoCompletude(c), m_fat.value(campoCompletude(c)));
     auto *ds = new DataSource(this, Nota, QStringLiteral("DsNota"));
 
     auto *lay = new QVBoxLayout(this);
@@ -606,7 +621,7 @@ void TfmManCn1_NFE::grava()
     for (const QString &c : m_tipo.colunasChave)
         escrita.chave(c, chaves.value(c));
     for (const QString &c : m_tipo.colunasCompletude)
-        escrita.altera(c, m_lidos.value(c), m_fat.value(c));
+        escrita.altera(colunaCompletude(c), m_lidos.value(campoCompletude(c)), m_fat.value(campoCompletude(c)));
     escrita.atualiza();
 }
 

@@ -1,5 +1,7 @@
 #include "sending/TfmManLn7_NFE.h"
 
+#include "services/SocketNFe.h"
+
 #include <QCoreApplication>
 #include <QApplication>
 #include <QDir>
@@ -116,7 +118,9 @@ TfmManLn7_NFE::TfmManLn7_NFE(QWidget *parent) : TfmManLn7_NFE(tipoComercial(Vari
 
 TfmManLn7_NFE::TfmManLn7_NFE(const TipoNota &tipo, QWidget *parent) : TfmListaFiltrada(parent), m_tipo(&tipo)
 {
-    setObjectName(QStringLiteral("fmManLn7_NFE"));
+    // The name the NF-e service's refresh of the kind's sends looks the form up by.
+    const QString nome = tipo.servicoEnvio.isEmpty() ? QString() : FormEnvioNFe(tipo.servicoEnvio + QStringLiteral("_ENVIO"));
+    setObjectName(nome.isEmpty() ? QStringLiteral("fmManLn7_NFE") : nome);
     setWindowTitle(tipo.tituloEnvio);
     setAttribute(Qt::WA_DeleteOnClose);
     resize(1000, 620);

@@ -279,6 +279,96 @@ private slots:
                  lido.doCodigo(QStringLiteral("QV020600")).size());
     }
 
+    // The other-type notes' expected request files go through the stand-in by their verbs (a
+    // complementary note by the complement's): each makes an NF-e the schema accepts, with its
+    // referenced documents and import declarations.
+    void pedidosOutrasDeReferencia_data()
+    {
+        QTest::addColumn<QString>("arquivo");
+        QTest::addColumn<nfe::Verbo>("verbo");
+        QTest::addColumn<QStringList>("elementos");
+        const QDir dados(qEnvironmentVariable("QUARVEL_SOURCE_DIR") + QStringLiteral("/tests/nfe/dados/outras"));
+        QTest::newRow("remessa") << dados.filePath(QStringLiteral("remessa.txt")) << Verbo::Envia
+                                 << QStringList{"<finNFe>1</finNFe>", "<tpNF>1</tpNF>", "<cProd>CFOP5915</cProd>",
+                                                "<infAdProd>Ref: AB-12 Cor azul - Tinta</infAdProd>",
+                                                "<infCpl>PEDIDO 123LOTE 9</infCpl>"};
+        QTest::newRow("complemento") << dados.filePath(QStringLiteral("complemento.txt")) << Verbo::Complemento
+                                     << QStringList{"<finNFe>2</finNFe>", "<refNFe>35250111222333000505550010000009991000009993</refNFe>",
+                                                    "<uCom>R$</uCom>"};
+        QTest::newRow("importação") << dados.filePath(QStringLiteral("importacao.txt")) << Verbo::Envia
+                                    << QStringList{"<tpNF>0</tpNF>", "<nDI>2612345678</nDI>", "<dDI>2026-12-01</dDI>",
+                                                   "<cFabricante>FAB-D</cFabricante>", "<vDescDI>1.50</vDescDI>",
+                                                   "<vII>100.00</vII>", "<vIOF>5.00</vIOF>"};
+        QTest::newRow("devolução") << dados.filePath(QStringLiteral("devolucao.txt")) << Verbo::Envia
+                                   << QStringList{"<finNFe>4</finNFe>", "<refNFe>35250156789012000130550010000043210000432106</refNFe>"};
+    }
+    void pedidosOutrasDeReferencia()
+    {
+        QFETCH(QString, arquivo);
+        QFETCH(nfe::Verbo, verbo);
+        QFile f(arquivo);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray pedido = f.readAll();
+        const nfe::PedidoLido lido = nfe::lePedido(pedido, nfe::familiaPedido(pedido));
+        QVERIFY(lido.valido());
+        const QString chave = lido.doCodigo(QStringLiteral("QV0201")).value(0).campo(3).trimmed();
+        const int n = lido.doCodigo(QStringLiteral("QV0202")).value(0).campo(8).toInt();
+        const nfe::ResultadoNFe r = nfe::ProgramaNFe().executa(verbo, n, chave, pedido);
+        QVERIFY2(r.situacao == Situacao::Autorizada, qPrintable(r.mensagem + QLatin1Char('\n') + r.linhasErro.join('\n')));
+        const QString falhas = falhasDoXml(r.conteudoResposta, QStringLiteral("procNFe_v4.00.xsd"));
+        QVERIFY2(falhas.isEmpty(), qPrintable(falhas));
+        const QString xml = QString::fromUtf8(r.conteudoResposta);
+        QFETCH(QStringList, elementos);
+        for (const QString &e : elementos)
+            QVERIFY2(xml.contains(e), qPrintable(e));
+        QCOMPARE(xml.count(QStringLiteral("<det nItem=")), lido.doCodigo(QStringLiteral("QV020600")).size());
+    }
+
+    // A request the stand-in must refuse, naming the record and the field: an import tax total
+    // that is not the items', a declaration without additions, a complement without the note it
+    // complements.
+    void pedidosOutrasRecusados_data()
+    {
+        QTest::addColumn<QString>("arquivo");
+        QTest::addColumn<nfe::Verbo>("verbo");
+        QTest::addColumn<QString>("codigo");
+        QTest::addColumn<QString>("troca");
+        QTest::addColumn<QString>("por");
+        QTest::addColumn<QString>("recusa");
+        QTest::newRow("imposto de importação da nota") << "importacao.txt" << Verbo::Envia << "QV0210" << "         100.00"
+                                                       << "         101.00" << "QV0210, linha";
+        QTest::newRow("DI sem adição") << "importacao.txt" << Verbo::Envia << "QV12081  3  " << "" << "" << "QV1207, linha 11";
+        QTest::newRow("complemento sem referência") << "complemento.txt" << Verbo::Complemento << "QV1202" << "" << ""
+                                                    << "QV0202, linha 2, campo 17";
+    }
+    void pedidosOutrasRecusados()
+    {
+        QFETCH(QString, arquivo);
+        QFETCH(nfe::Verbo, verbo);
+        QFETCH(QString, codigo);
+        QFETCH(QString, troca);
+        QFETCH(QString, por);
+        QFile f(qEnvironmentVariable("QUARVEL_SOURCE_DIR") + QStringLiteral("/tests/nfe/dados/outras/") + arquivo);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QStringList linhas = Win1252::decode(f.readAll()).split(QStringLiteral("\r\n"));
+        if (!codigo.isEmpty()) {
+            const qsizetype k = linhas.indexOf(QRegularExpression(QLatin1Char('^') + QRegularExpression::escape(codigo) + QStringLiteral(".*")));
+            QVERIFY(k >= 0);
+            if (troca.isEmpty())
+                linhas.removeAt(k);
+            else
+                linhas[k].replace(linhas[k].indexOf(troca, 6), troca.size(), por);
+        }
+        const QByteArray pedido = Win1252::encode(linhas.join(QStringLiteral("\r\n")));
+        const nfe::PedidoLido lido = nfe::lePedido(pedido, nfe::familiaPedido(pedido));
+        const QString chave = lido.doCodigo(QStringLiteral("QV0201")).value(0).campo(3).trimmed();
+        const int n = lido.doCodigo(QStringLiteral("QV0202")).value(0).campo(8).toInt();
+        const nfe::ResultadoNFe r = nfe::ProgramaNFe().executa(verbo, n, chave, pedido);
+        QCOMPARE(r.situacao, Situacao::Rejeitada);
+        QFETCH(QString, recusa);
+        QVERIFY2(r.linhasErro.join('\n').contains(recusa), qPrintable(r.linhasErro.join('\n')));
+    }
+
     // Every verb of the contract against the stand-in, after what it needs first.
     void verbos_data()
     {

@@ -66,7 +66,7 @@ QString chaveDefinitiva(const QString &chaveProvisoria, int tipoEmissao, bool ou
 QStringList validaPedido(const PedidoLido &lido, const ContextoPedido &contexto)
 {
     PedidoLido pedido = lido;
-    nfe::verificaOrdemComercial(pedido);
+    nfe::verificaOrdem(pedido, contexto.familia);
     // Every fault names its record: a fault of a whole line (its line end) takes the code of
     // the record on that line.
     QHash<int, QString> codigos;
@@ -127,7 +127,10 @@ QStringList validaPedido(const PedidoLido &lido, const ContextoPedido &contexto)
                                          .arg(t.campo(6).trimmed(), reais(soma)));
     // Freight, insurance and other expenses of the items add up to the totals record's.
     struct Parcela { int campoItem; int campoTotal; const char *nome; };
-    for (const Parcela &pc : {Parcela{18, 7, "frete"}, Parcela{19, 8, "seguro"}, Parcela{20, 14, "outras despesas"}}) {
+    QVector<Parcela> parcelasItens{Parcela{18, 7, "frete"}, Parcela{19, 8, "seguro"}, Parcela{20, 14, "outras despesas"}};
+    if (contexto.familia == nfe::FamiliaPedido::Outras)
+        parcelasItens.append(Parcela{23, 10, "imposto de importação"});
+    for (const Parcela &pc : parcelasItens) {
         qint64 itens = 0;
         for (const RegistroLido &p : pedido.doCodigo(QString::fromLatin1(nfe::reg::Produto)))
             itens += centavos(p.campo(pc.campoItem));
@@ -658,6 +661,26 @@ QByteArray montaNfeProc(const PedidoLido &pedido, const QString &chave, int tipo
         m.elemento(QStringLiteral("dhCont"), dh.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")) + QStringLiteral("-03:00"));
         m.escreveTexto(cont, 3, QStringLiteral("xJust"), QStringLiteral("justificativa da contingência"), 15, 256, true);
     }
+    // The documents the note refers to: an NF-e by its key, or a fiscal printer's coupon.
+    for (const RegistroLido &ref : pedido.doCodigo(QString::fromLatin1(nfe::reg::DocReferenciado))) {
+        m.abre(QStringLiteral("NFref"));
+        const QString chaveRef = v(ref, 2);
+        if (chaveRef.count(u'0') != chaveRef.size()) {
+            if (!QRegularExpression(QStringLiteral("^[0-9]{44}$")).match(chaveRef).hasMatch()
+                || DigitoMod11(chaveRef.left(43)) != chaveRef.right(1))
+                m.falha(ref, 2, QStringLiteral("chave da NF-e referenciada \"%1\" inválida.").arg(chaveRef));
+            m.elemento(QStringLiteral("refNFe"), chaveRef);
+        } else {
+            m.abre(QStringLiteral("refECF"));
+            m.elemento(QStringLiteral("mod"), m.codigo(ref, 9, QStringLiteral("modelo do ECF"), QStringLiteral("2B|2C|2D")));
+            m.elemento(QStringLiteral("nECF"), m.codigo(ref, 10, QStringLiteral("número do ECF"), QStringLiteral("[0-9]{1,3}")));
+            m.elemento(QStringLiteral("nCOO"), m.codigo(ref, 11, QStringLiteral("número do COO"), QStringLiteral("[0-9]{1,6}")));
+            m.fecha();
+        }
+        m.fecha();
+    }
+    if (v(ide, 17) == QLatin1String("2") && pedido.doCodigo(QString::fromLatin1(nfe::reg::DocReferenciado)).isEmpty())
+        m.falha(ide, 17, QStringLiteral("nota complementar sem a nota que ela complementa (registro QV1202)."));
     m.fecha();
 
     m.abre(QStringLiteral("emit"));
@@ -781,6 +804,47 @@ QByteArray montaNfeProc(const PedidoLido &pedido, const QString &chave, int tipo
             }
         }
         m.elemento(QStringLiteral("indTot"), QStringLiteral("1"));
+        // The import declarations of the item, each with its additions.
+        for (qsizetype k = 0; k < item.size(); ++k) {
+            const RegistroLido &di = *item.at(k);
+            if (di.codigo != QLatin1String(nfe::reg::DI))
+                continue;
+            m.abre(QStringLiteral("DI"));
+            m.escreveTexto(di, 2, QStringLiteral("nDI"), QStringLiteral("número da declaração de importação"), 1, 15, true);
+            for (const auto &[campo, nome, texto] : {std::tuple{3, "dDI", "data de registro da DI"},
+                                                     {6, "dDesemb", "data do desembaraço"}}) {
+                const QString d = dataBarraParaIso(di.campo(campo));
+                if (d.isEmpty())
+                    m.falha(di, campo, QStringLiteral("%1 \"%2\" inválida.").arg(QString::fromUtf8(texto), di.campo(campo).trimmed()));
+                if (campo == 3) {
+                    m.elemento(QString::fromLatin1(nome), d);
+                    m.escreveTexto(di, 4, QStringLiteral("xLocDesemb"), QStringLiteral("local do desembaraço"), 1, 60, true);
+                    m.elemento(QStringLiteral("UFDesemb"), m.codigo(di, 5, QStringLiteral("UF do desembaraço"), kUfs));
+                } else {
+                    m.elemento(QString::fromLatin1(nome), d);
+                }
+            }
+            // The request carries neither the transport way nor the form of the import: the
+            // program's defaults (sea, on its own account).
+            m.elemento(QStringLiteral("tpViaTransp"), QStringLiteral("1"));
+            m.elemento(QStringLiteral("tpIntermedio"), QStringLiteral("1"));
+            m.escreveTexto(di, 7, QStringLiteral("cExportador"), QStringLiteral("código do exportador"), 1, 60, true);
+            int adicoes = 0;
+            for (qsizetype a = k + 1; a < item.size() && item.at(a)->codigo == QLatin1String(nfe::reg::AdicaoDI); ++a) {
+                const RegistroLido &ad = *item.at(a);
+                ++adicoes;
+                m.abre(QStringLiteral("adi"));
+                m.elemento(QStringLiteral("nAdicao"), m.codigo(ad, 3, QStringLiteral("número da adição"), QStringLiteral("[1-9][0-9]{0,2}")));
+                m.elemento(QStringLiteral("nSeqAdic"), m.codigo(ad, 2, QStringLiteral("sequência na adição"), QStringLiteral("[1-9][0-9]{0,4}")));
+                m.escreveTexto(ad, 4, QStringLiteral("cFabricante"), QStringLiteral("código do fabricante"), 1, 60, true);
+                if (m.positivo(ad, 5))
+                    m.escreveValor(ad, 5, QStringLiteral("vDescDI"), QStringLiteral("desconto do item na DI"));
+                m.fecha();
+            }
+            if (adicoes == 0)
+                m.falha(di, 0, QStringLiteral("declaração de importação sem adição (registro QV1208)."));
+            m.fecha();
+        }
         m.escreveTexto(p, 27, QStringLiteral("xPed"), QStringLiteral("número do pedido de compra"), 1, 15, false);
         if (!v(p, 28).isEmpty())
             m.elemento(QStringLiteral("nItemPed"), m.codigo(p, 28, QStringLiteral("item do pedido de compra"), QStringLiteral("[0-9]{1,6}")));
@@ -831,6 +895,16 @@ QByteArray montaNfeProc(const PedidoLido &pedido, const QString &chave, int tipo
             m.falha(p, 0, QStringLiteral("item sem o registro do ICMS (QV020701)."));
         if (const RegistroLido *ipi = partes.value(QString::fromLatin1(nfe::reg::IPI)))
             grupoIpi(m, *ipi);
+        // The import tax of an imported item (an entry from abroad) or of one that carries it.
+        if (p.campos.size() == 26
+            && (v(p, 9).startsWith(u'3') || m.positivo(p, 22) || m.positivo(p, 23) || m.positivo(p, 24) || m.positivo(p, 25))) {
+            m.abre(QStringLiteral("II"));
+            m.escreveValor(p, 22, QStringLiteral("vBC"), QStringLiteral("base do imposto de importação"));
+            m.escreveValor(p, 24, QStringLiteral("vDespAdu"), QStringLiteral("despesas aduaneiras"));
+            m.escreveValor(p, 23, QStringLiteral("vII"), QStringLiteral("imposto de importação"));
+            m.escreveValor(p, 25, QStringLiteral("vIOF"), QStringLiteral("IOF"));
+            m.fecha();
+        }
         if (const RegistroLido *pc = partes.value(QString::fromLatin1(nfe::reg::PISCOFINS))) {
             grupoPisCofins(m, *pc, QStringLiteral("PIS"), 3);
             grupoPisCofins(m, *pc, QStringLiteral("COFINS"), 8);

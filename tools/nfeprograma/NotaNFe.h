@@ -17,6 +17,8 @@ struct ContextoPedido
     int numero = 0;          ///< n of the command line
     QString chaveConfig;     ///< Config.ini [PASSNFE] CHAVE, written by the client
     bool contingencia = false; ///< DPEC: the request must carry QV1201
+    /// The family whose records the request holds (its field lists and record order).
+    nfe::FamiliaPedido familia = nfe::FamiliaPedido::Comercial;
 };
 
 /// Reads the request with the project's record reader and checks what the program relies on.

@@ -137,8 +137,11 @@ int envia(Ambiente &a, Verbo verbo)
                                    .arg(nfe::nomePedido(verbo, a.numero), a.leitura)});
         return 0;
     }
-    const nfe::PedidoLido pedido = nfe::lePedido(bytes);
+    // The request's family by its records: the field lists it is read and checked with.
+    const nfe::FamiliaPedido familia = nfe::familiaPedido(bytes);
+    const nfe::PedidoLido pedido = nfe::lePedido(bytes, familia);
     standin::ContextoPedido contexto;
+    contexto.familia = familia;
     contexto.numero = a.numero;
     contexto.chaveConfig = chavePedida;
     contexto.contingencia = verbo == Verbo::Dpec;

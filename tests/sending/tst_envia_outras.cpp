@@ -1,0 +1,510 @@
+// Sending an other-type NF-e through the one send road, from the send list made for its kind,
+// through the NF-e program's stand-in: a shipment, a complementary note (its own verb and copy),
+// an import with its declarations and a return, authorised and stored with the XML in one
+// write; the denial, the rejection, the DPEC contingency and its send to SEFAZ; a company
+// without its NF-e codes. The notes are inserted here as the issue leaves them ("Faturado",
+// FLGNFE "Sim", ENVNFE "Nao") on the demo's NF-e company 40.
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include "EsquemaNFe.h"
+#include "Respostas.h"
+#include "TestDatabase.h"
+#include "controls/FocusColor.h"
+#include "controls/JustificativaDPEC.h"
+#include "nfe/ContratoNFe.h"
+#include "nfe/ProgramaNFe.h"
+#include "nfe/RespostaNFe.h"
+#include "othernotes/RegistroOutrasNotas.h"
+#include "platform/db/Database.h"
+#include "platform/db/Query.h"
+#include "platform/files/IniFile.h"
+#include "platform/files/Paths.h"
+#include "platform/widgets/ModalRunner.h"
+#include "platform/widgets/SilentAbort.h"
+#include "frame/FormsRegistro.h"
+#include "sending/EnviarNFeVenda.h"
+#include "sending/EnvioServicoNFe.h"
+#include "sending/RegistroEnvio.h"
+#include "sending/TfmManCn1_NFE.h"
+#include "sending/TfmManLn7_NFE.h"
+#include "services/ContextoLogin.h"
+#include "services/Globais.h"
+
+using EnvioVenda::Desfecho;
+Q_DECLARE_METATYPE(EnvioVenda::Desfecho)
+
+namespace {
+
+QString programa() { return QStringLiteral(QUARVEL_NFE_PROGRAMA); }
+
+const TipoNota &tipo() { return tipoOutrasNotas(VarianteNota::NFe); }
+
+QVariant valor(int nro, const char *coluna)
+{
+    return Database::cleaned(Database::scalar(
+        QStringLiteral("select %1 from FatGer where CodEmp = 40 and NroNfs = :n").arg(QLatin1String(coluna)),
+        {{QStringLiteral("n"), nro}}));
+}
+
+QByteArray leArquivo(const QString &caminho)
+{
+    QFile f(caminho);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+/// A note of company 40 as the issue leaves it for the send list, with one item of 340.00 to
+/// client 401 (São Paulo), under the billing pattern `padrao`; its number in the whole table
+/// is its note number plus 50000.
+void insereNota(int nro, const QString &padrao, const QString &cfop = QStringLiteral("5949"),
+                const QString &tipPfa = QStringLiteral("Saida"))
+{
+    const int numGer = 50000 + nro;
+    Database::exec(QStringLiteral(
+        "INSERT INTO FatGer (CODEMP, DTEGER, NUMGER, SITGER, HREFAT, DTEFAT, TIPPFA, CODCLI, UFEGER, CODVEN, CODPFA, "
+        "ID_FRETE, INTFIN, INDIC_CF, INDIC_PRESENCA, CGCCLI, INSCLI, DESNAT, CODCF1, FLGNFE, ENVNFE, FLGIMP, NRONFS, "
+        "QTIGER, TEFCLI, ENFCLI, NRFCLI, BAFCLI, CIFCLI, UFFCLI, CEFCLI, ID_FINUFF, ID_FINCIF, TENCLI, ENDCLI, NUMCLI, "
+        "BAICLI, CIDCLI, UFECLI, CEPCLI, ID_FINUFE, ID_FINCIE, ALTVOL, ESPGER, INFBRT, INFLIQ, BASIC1, TOTIC1, TOTIT1, "
+        "TOTIP1, TOTPIS, TOTCOF, TOTGE1, TOTITE, TOTGER, OB1GER, SEQGER) "
+        "VALUES (40, '2026-12-13', :g, 'Faturado', '10:00:00', '2026-12-13', :tp, 401, 'SP', 1, :pfa, 9, 'Nao', 0, 1, "
+        "'56789012000130', '123456789012', 'OUTRAS SAIDAS', :cfop, 'Sim', 'Nao', 'Sim', :n, 1, 'RUA', 'DOS PINHEIROS', "
+        "'1500', 'PINHEIROS', 'SAO PAULO', 'SP', '05422001', 35, 1, 'RUA', 'DOS PINHEIROS', '1500', 'PINHEIROS', "
+        "'SAO PAULO', 'SP', '05422001', 35, 1, 1, 'CAIXA', 4, 3.6, 340, 61.2, 340, 17, 2.21, 10.2, 357, 340, 357, "
+        "'NOTA DE TESTE', :seq)"),
+        {{QStringLiteral("g"), numGer}, {QStringLiteral("tp"), tipPfa}, {QStringLiteral("pfa"), padrao},
+         {QStringLiteral("cfop"), cfop}, {QStringLiteral("n"), nro},
+         {QStringLiteral("seq"), QStringLiteral("T%1").arg(nro, 21, 10, QLatin1Char('0'))}});
+    Database::exec(QStringLiteral(
+        "INSERT INTO FatGe2 (CODEMP, DTEGER, NUMGER, SEQGE2, NROGE2, CODCLP, CODGRU, CODSUB, CODPRO, DESGE2, CODCFO, "
+        "CLSIPI, CODST1, CODST2, CODUND, QTPGE2, VLUGE2, TOTITE, TOTGE2, ICMGE2, BASICM, TOTICM, IPIGE2, BASIPI, TOTIPI, "
+        "CSTIPI, TRBIPI, CSTPIS, TRBPIS, BASPIS, ALIQPIS, TOTPIS, CSTCOF, TRBCOF, BASCOF, ALIQCOF, TOTCOF) "
+        "VALUES (40, '2026-12-13', :g, 1, 1, 'A', '001', '0001', '00001', 'PARAFUSO SEXTAVADO 1/4 X 2', :cfop, "
+        "'73181500', '0', '00', 'PC', 200, 1.7, 340, 340, 18, 340, 61.2, 5, 340, 17, '50', 'T', '01', '01', 340, "
+        "0.65, 2.21, '01', '01', 340, 3, 10.2)"),
+        {{QStringLiteral("g"), numGer}, {QStringLiteral("cfop"), cfop}});
+    // The header's totals as the issue left them (the item's insert added to them).
+    Database::exec(QStringLiteral("UPDATE FatGer SET BASIC1 = 340, TOTIC1 = 61.2, TOTIT1 = 340, TOTIP1 = 17, TOTPIS = 2.21, "
+                                  "TOTCOF = 10.2, TOTGE1 = 357, TOTITE = 340, TOTGER = 357, TOTIMPII = 0 WHERE NUMGER = :g"),
+                   {{QStringLiteral("g"), numGer}});
+}
+
+/// The note's item id (FatGe2.ID_FATGE2), given by the database.
+QVariant idItem(int nro)
+{
+    return Database::scalar(QStringLiteral("select ID_FATGE2 from FatGe2 where NUMGER = :g"),
+                            {{QStringLiteral("g"), 50000 + nro}});
+}
+
+void padrao(const QString &codigo, const QString &modPfa, const QString &tipPfa = QStringLiteral("Saida"))
+{
+    Database::exec(QStringLiteral("INSERT INTO EstPfa (CODPFA, TIPPFA, DSCPFA, DSRPFA, CODCF1, CODCF2, INTFIN, ATUEST, "
+                                  "CONSUM, MODPFA, LOCPFA) VALUES (:c, :t, :c, :c, '5949', '6949', 'Nao', 'Nao', 'Nao', "
+                                  ":m, 'Mesmo Estado')"),
+                   {{QStringLiteral("c"), codigo}, {QStringLiteral("t"), tipPfa}, {QStringLiteral("m"), modPfa}});
+}
+
+void referencia(int nro, const QString &chave)
+{
+    Database::exec(QStringLiteral("INSERT INTO FATGER_REF (CODEMP, DTEGER, ID_FATGER, NFE_REF, CODUF, MODELO, SERIE, "
+                                  "CNPJ, NRONFS) VALUES (40, '2026-12-13', :g, :k, 35, 55, 1, :cnpj, :n)"),
+                   {{QStringLiteral("g"), 50000 + nro}, {QStringLiteral("k"), chave},
+                    {QStringLiteral("cnpj"), chave.mid(6, 14)}, {QStringLiteral("n"), chave.mid(25, 9).toInt()}});
+}
+
+/// F12 in the completion dialog: the note is written as it is.
+void confirmaCompletude()
+{
+    ModalRunner::enqueue([](QDialog *d) {
+        QVERIFY(qobject_cast<TfmManCn1_NFE *>(d));
+        QTest::keyClick(d, Qt::Key_F12);
+    });
+}
+
+const char kJustificativa[] = "SEFAZ DE ORIGEM FORA DO AR DESDE AS DEZ HORAS";
+
+void digitaJustificativa()
+{
+    ModalRunner::enqueue([](QDialog *d) {
+        auto *j = qobject_cast<TfmJustificativaDPEC *>(d);
+        QVERIFY(j);
+        j->mmJustificativa->selectAll();
+        QTest::keyClick(j->mmJustificativa, Qt::Key_Delete);
+        QTest::keyClicks(j->mmJustificativa, QString::fromLatin1(kJustificativa));
+        QTest::mouseClick(j->btnProsseguir, Qt::LeftButton);
+    });
+}
+
+} // namespace
+
+/// The NF-e program's settings and folders in the test database's settings and data folders.
+struct PastasNFe
+{
+    QString config, leitura, retorno, danfe;
+    PastasNFe()
+    {
+        config = Paths::settingsDir();
+        const QDir dados(Paths::dataDir());
+        leitura = dados.filePath(QStringLiteral("NFe/Leitura"));
+        retorno = dados.filePath(QStringLiteral("NFe/Retorno"));
+        danfe = dados.filePath(QStringLiteral("NFe/DANFE"));
+        IniFile i(QDir(config).filePath(nfe::kIniPrograma));
+        i.writeString(nfe::kSecaoGeral, nfe::kPathLeitura, leitura);
+        i.writeString(nfe::kSecaoGeral, nfe::kPathRetorno, retorno);
+        i.writeString(nfe::kSecaoGeral, nfe::kPathDANFE, danfe);
+        i.writeString(nfe::kSecaoWebService, nfe::kAmbiente, QStringLiteral("2"));
+        IniFile cfg = configIni();
+        cfg.writeString(nfe::kSecaoNFe, nfe::kChavePrograma, programa());
+        cfg.writeString(nfe::kSecaoNFe, nfe::kEsperaNFeSegundos, QStringLiteral("60"));
+    }
+    IniFile configIni() const { return IniFile(QDir(config).filePath(nfe::kConfigIni)); }
+    /// What the stand-in ran, one line per verb.
+    QString log() const
+    {
+        QString t;
+        for (const QString &f : QDir(config).entryList({QStringLiteral("*.log")}, QDir::Files))
+            t += QString::fromLatin1(leArquivo(QDir(config).filePath(f)));
+        return t;
+    }
+};
+
+namespace {
+
+QString mostradas()
+{
+    QStringList t;
+    for (const Respostas::Mensagem &m : Respostas::mostradas())
+        t << m.texto();
+    return t.join(QStringLiteral(" | "));
+}
+
+} // namespace
+
+class TestEnviaOutras : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TestDatabase> m_db;
+    std::unique_ptr<PastasNFe> m_pastas;
+    std::unique_ptr<TfmManLn7_NFE> m_form;
+
+    TfmManLn7_NFE &abreEm(int nro)
+    {
+        m_form = std::make_unique<TfmManLn7_NFE>(tipo(), nullptr);
+        m_form->resize(1200, 700);
+        m_form->show();
+        QApplication::processEvents();
+        if (!m_form->FatPed->locate(QStringLiteral("NRONFS"), nro))
+            qFatal("note %d not listed", nro);
+        return *m_form;
+    }
+
+private slots:
+    void init()
+    {
+        TestKit::registraDocumentosAbertos();
+        LimpaGlobais();
+        qunsetenv(nfe::kVariavelResultado);
+        m_db = std::make_unique<TestDatabase>(true);
+        m_pastas = std::make_unique<PastasNFe>();
+        ContextoAtual().codEmp = 40;
+        ContextoAtual().codUsu = 7;
+        gDireitos = QStringLiteral("SSSSS");
+        padrao(QStringLiteral("CPL5949"), QStringLiteral("Complemento"));
+        padrao(QStringLiteral("DEV5202"), QStringLiteral("Devolucoes"));
+        padrao(QStringLiteral("IMP3102"), QStringLiteral("Importacao"), QStringLiteral("Entrada"));
+    }
+    void cleanup()
+    {
+        m_form.reset();
+        qunsetenv(nfe::kVariavelResultado);
+        const int pendentes = ModalRunner::pending();
+        ModalRunner::clear();
+        Respostas::limpa();
+        m_pastas.reset();
+        m_db.reset();
+        LimpaGlobais();
+        QCOMPARE(pendentes, 0);
+    }
+
+    // The list of the kind's notes waiting, then the whole road of each purpose: asked, sent by
+    // its verb, authorised, stored with the XML byte for byte, out of the list; the NF-e holds
+    // the purpose and what the note refers to.
+    void autorizada_data()
+    {
+        QTest::addColumn<QString>("padrao");
+        QTest::addColumn<QString>("cfop");
+        QTest::addColumn<QString>("verbo");
+        QTest::addColumn<QStringList>("noXml");
+        const QString ref = QStringLiteral("35250156789012000130550010000043210000432106");
+        QTest::newRow("normal") << "OUT5949" << "5949" << "ENVIA 7701" << QStringList{"<finNFe>1</finNFe>"};
+        QTest::newRow("complemento") << "CPL5949" << "5949" << "COMPLEMENTO 7701"
+                                     << QStringList{"<finNFe>2</finNFe>", "<refNFe>" + ref + "</refNFe>", "<uCom>R$</uCom>"};
+        QTest::newRow("devolução") << "DEV5202" << "5202" << "ENVIA 7701"
+                                   << QStringList{"<finNFe>4</finNFe>", "<refNFe>" + ref + "</refNFe>"};
+    }
+    void autorizada()
+    {
+        QFETCH(QString, padrao);
+        QFETCH(QString, cfop);
+        insereNota(7701, padrao, cfop);
+        if (padrao != QLatin1String("OUT5949"))
+            referencia(7701, QStringLiteral("35250156789012000130550010000043210000432106"));
+        TfmManLn7_NFE &f = abreEm(7701);
+        QCOMPARE(f.windowTitle(), QStringLiteral("Quarvel - Envio Outros Tipos de Nota"));
+        Respostas::sim(); // Confirma envio
+        confirmaCompletude();
+        Respostas::nao(); // no DANFE
+        QTest::mouseClick(f.benviar, Qt::LeftButton);
+
+        QVERIFY2(valor(7701, "ENVNFE").toString() == QLatin1String("Sim"), qPrintable(mostradas() + f.memo_erro->toPlainText()));
+        QCOMPARE(valor(7701, "USUNFE").toInt(), 7);
+        QCOMPARE(valor(7701, "SITGER").toString(), QString("Faturado"));
+        const QString chave = valor(7701, "SEQNFE").toString();
+        QVERIFY(nfe::chaveValida(chave));
+        const QString arquivo = QDir(m_pastas->retorno).filePath(nfe::nomeXmlRetorno(7701, chave));
+        const QByteArray xml = leArquivo(arquivo);
+        QVERIFY(!xml.isEmpty());
+        QCOMPARE(valor(7701, "ARQNFE").toByteArray(), xml);
+        QCOMPARE(valor(7701, "NFETH").toInt(), 1);
+        const nfe::LeituraRetorno lido = nfe::leRetornoXml(xml);
+        QCOMPARE(valor(7701, "PRONFE").toString(), lido.retorno.protocolo);
+        QCOMPARE(valor(7701, "DTEPNF").toDate(), lido.retorno.data);
+        QCOMPARE(valor(7701, "HREPNF").toString(), lido.retorno.hora);
+        const QString falhas = esquema::valida(xml, QStringLiteral("procNFe_v4.00.xsd")).join('\n');
+        QVERIFY2(falhas.isEmpty(), qPrintable(falhas));
+        QFETCH(QStringList, noXml);
+        for (const QString &e : noXml)
+            QVERIFY2(QString::fromUtf8(xml).contains(e), qPrintable(e));
+        QFETCH(QString, verbo);
+        QVERIFY2(m_pastas->log().contains(verbo), qPrintable(m_pastas->log()));
+        QVERIFY(f.FatPed->isEmpty() || !f.FatPed->locate(QStringLiteral("NRONFS"), 7701));
+        QVERIFY(f.isEnabled());
+    }
+
+    // An import: the declarations and additions of the item, read from the database, reach the
+    // NF-e with the import taxes; a declaration without its date is refused before anything goes.
+    void importacao()
+    {
+        insereNota(7702, QStringLiteral("IMP3102"), QStringLiteral("3102"), QStringLiteral("Entrada"));
+        Database::exec(QStringLiteral("UPDATE FinCli SET ID_FINPAI = 639, INDIC_ESTRANGEIRO = '30712345678', "
+                                      "INDIC_IE = '9' WHERE CODCLI = 404"));
+        Database::exec(QStringLiteral(
+            "UPDATE FatGer SET CODCLI = 404, CGCCLI = NULL, INSCLI = NULL, UFFCLI = 'EX', UFECLI = 'EX', CEFCLI = NULL, "
+            "CEPCLI = NULL, ID_FINUFF = 99, ID_FINCIF = 7, ID_FINUFE = 99, ID_FINCIE = 7, CIFCLI = 'EXTERIOR', "
+            "CIDCLI = 'EXTERIOR', UFEMB = 'SP', LOCEMB = 'PORTO DE SANTOS' WHERE NUMGER = 57702"));
+        Database::exec(QStringLiteral("UPDATE FatGe2 SET VLRBCII = 1000, VLRIMPII = 100, VLRDESPATU = 20, VLRIOF = 5 "
+                                      "WHERE NUMGER = 57702"));
+        Database::exec(QStringLiteral("UPDATE FatGer SET TOTIMPII = 100, BASIC1 = 340, TOTIT1 = 340, TOTGE1 = 357 "
+                                      "WHERE NUMGER = 57702"));
+        const QVariant item = idItem(7702);
+        Database::exec(QStringLiteral("INSERT INTO DI (ID_DI, ID_CMPNF2, NUMDI, DATADI, LOCALDESEMB, UFDESEMB, DATADESEMB, "
+                                      "CODEXPORT) VALUES (901, :i, '2612345678', NULL, 'PORTO DE SANTOS', 'SP', "
+                                      "'2026-12-05', 'ACME-01')"),
+                       {{QStringLiteral("i"), item}});
+        Database::exec(QStringLiteral("INSERT INTO DIDET (ID_DI, NADICAO, NSEQADIC, CODFAB, VDESCDI) "
+                                      "VALUES (901, 1, 1, 'FAB-A', 1.5)"));
+        TfmManLn7_NFE &f = abreEm(7702);
+        // Without its date the declaration stops the send, naming it; nothing is handed over.
+        Respostas::sim();
+        confirmaCompletude();
+        Respostas::sim(); // abroad, no postal code: goes without a delivery address
+        EnvioVenda::Resultado r = EnviarNFeVenda(f, EnvioVenda::kNormal);
+        QCOMPARE(r.desfecho, Desfecho::Pendente);
+        QVERIFY2(r.mensagem.contains(QStringLiteral("a declaração de importação 2612345678 não tem data de registro")),
+                 qPrintable(r.mensagem));
+        QVERIFY(!m_pastas->log().contains(QStringLiteral("ENVIA 7702")));
+        QCOMPARE(valor(7702, "ENVNFE").toString(), QString("Nao"));
+
+        Database::exec(QStringLiteral("UPDATE DI SET DATADI = '2026-12-01' WHERE ID_DI = 901"));
+        f.batualizarClick();
+        QVERIFY(f.FatPed->locate(QStringLiteral("NRONFS"), 7702));
+        Respostas::sim();
+        confirmaCompletude();
+        Respostas::sim();
+        Respostas::nao();
+        r = EnviarNFeVenda(f, EnvioVenda::kNormal);
+        QVERIFY2(r.desfecho == Desfecho::Autorizada, qPrintable(r.mensagem + f.memo_erro->toPlainText()));
+        const QString xml = QString::fromUtf8(valor(7702, "ARQNFE").toByteArray());
+        for (const char *e : {"<tpNF>0</tpNF>", "<nDI>2612345678</nDI>", "<dDI>2026-12-01</dDI>", "<nAdicao>1</nAdicao>",
+                              "<cFabricante>FAB-A</cFabricante>", "<vDescDI>1.50</vDescDI>", "<vII>100.00</vII>",
+                              "<vDespAdu>20.00</vDespAdu>"})
+            QVERIFY2(xml.contains(QLatin1String(e)), e);
+    }
+
+    // The denial: the note cancelled and marked, with or without the reply XML; the rejection:
+    // the program's error file shown, the note still waiting.
+    void denegadaERejeitada_data()
+    {
+        QTest::addColumn<QByteArray>("resultado");
+        QTest::addColumn<int>("desfecho");
+        QTest::newRow("denegada") << QByteArray("denega") << int(Desfecho::Denegada);
+        QTest::newRow("rejeitada") << QByteArray("rejeita") << int(Desfecho::Rejeitada);
+        QTest::newRow("sem resposta") << QByteArray("silencio") << int(Desfecho::Pendente);
+    }
+    void denegadaERejeitada()
+    {
+        QFETCH(QByteArray, resultado);
+        QFETCH(int, desfecho);
+        qputenv(nfe::kVariavelResultado, resultado);
+        insereNota(7703, QStringLiteral("OUT5949"));
+        TfmManLn7_NFE &f = abreEm(7703);
+        Respostas::sim();
+        confirmaCompletude();
+        if (resultado != "rejeita")
+            Respostas::ok();
+        const EnvioVenda::Resultado r = EnviarNFeVenda(f, EnvioVenda::kNormal);
+        QCOMPARE(int(r.desfecho), desfecho);
+        if (r.desfecho == Desfecho::Denegada) {
+            QCOMPARE(Respostas::ultima().texto(), QString("Nota fiscal será cancelada por ter sido denegada do SeFaz."));
+            QCOMPARE(valor(7703, "SITGER").toString(), QString("Cancelado"));
+            QCOMPARE(valor(7703, "FLGDENEGADA").toString(), QString("S"));
+            QCOMPARE(valor(7703, "ENVNFE").toString(), QString("Sim"));
+        } else if (r.desfecho == Desfecho::Rejeitada) {
+            QVERIFY(f.pn_erro->isVisible());
+            QVERIFY(f.memo_erro->toPlainText().contains(QStringLiteral("Rejeição 539")));
+            QCOMPARE(valor(7703, "ENVNFE").toString(), QString("Nao"));
+            QCOMPARE(valor(7703, "SITGER").toString(), QString("Faturado"));
+        } else {
+            // No reply and no error file: said so in Portuguese, never a file-open error.
+            QVERIFY2(!r.mensagem.isEmpty() && !r.mensagem.contains(QStringLiteral("LogErro")), qPrintable(r.mensagem));
+            QCOMPARE(valor(7703, "ENVNFE").toString(), QString("Nao"));
+        }
+        QVERIFY(f.isEnabled());
+    }
+
+    // Issued in DPEC contingency, then "DPEC -> SEFAZ" on the note itself: the confirmation "S"
+    // completes it, "N" leaves it in contingency.
+    void contingencia_data()
+    {
+        QTest::addColumn<bool>("confirma");
+        QTest::newRow("CONFIRMA_ENV S") << true;
+        QTest::newRow("CONFIRMA_ENV N") << false;
+    }
+    void contingencia()
+    {
+        QFETCH(bool, confirma);
+        insereNota(7704, QStringLiteral("CPL5949"));
+        referencia(7704, QStringLiteral("35250156789012000130550010000043210000432106"));
+        TfmManLn7_NFE &f = abreEm(7704);
+        Respostas::sim();
+        confirmaCompletude();
+        digitaJustificativa();
+        EnvioVenda::Resultado r = EnviarNFeVenda(f, EnvioVenda::kDpec);
+        QCOMPARE(r.desfecho, Desfecho::Contingencia);
+        QCOMPARE(valor(7704, "ENVDPEC").toString(), QString("S"));
+        QCOMPARE(valor(7704, "ENVNFE").toString(), QString("Nao"));
+        QVERIFY(!valor(7704, "PROTDPEC").toString().isEmpty());
+        // Contingency goes by the DPEC verb, whatever the purpose.
+        QVERIFY(m_pastas->log().contains(QStringLiteral("DPEC 7704")));
+        const QString chave = valor(7704, "SEQNFE").toString();
+        QCOMPARE(chave.mid(34, 1), QString("4"));
+
+        // The contingency XML lost: the NF-e program answers CONFIRMA_ENV "N".
+        if (!confirma)
+            QVERIFY(QFile::remove(QDir(m_pastas->retorno).filePath(nfe::nomeXmlRetorno(7704, chave))));
+        f.batualizarClick();
+        QVERIFY(f.FatPed->locate(QStringLiteral("NRONFS"), 7704));
+        Respostas::sim();
+        if (confirma)
+            Respostas::nao();
+        r = EnviarDPECSefaz(f);
+        QCOMPARE(m_pastas->configIni().readString(nfe::kSecaoDpec, nfe::kConfirmaEnv), confirma ? QString("S") : QString("N"));
+        QCOMPARE(valor(7704, "ENVNFE").toString(), confirma ? QString("Sim") : QString("Nao"));
+        QCOMPARE(valor(7704, "SEQNFE").toString(), chave); // the note's own key, not another note's
+        if (confirma)
+            QCOMPARE(valor(7704, "PRONFE").toString().size(), 15);
+    }
+
+    // The menu command opens the list on the demo company's other-type notes waiting; the clerk
+    // changes the volumes' kind in the completion dialog (a column of its own name in these
+    // notes), sends, and the authorised NF-e carries it.
+    void doMenuAteAutorizada()
+    {
+        registraOutrasNotas();
+        RegistraFormulariosEnvio();
+        std::unique_ptr<QWidget> w(CriaFormulario(QStringLiteral("FATOENVIO_NFE"), QStringLiteral("Envio da NF-e à SEFAZ"), nullptr));
+        auto *f = qobject_cast<TfmManLn7_NFE *>(w.get());
+        QVERIFY(f);
+        QCOMPARE(f->objectName(), QStringLiteral("fmManGr1_NFE"));
+        QCOMPARE(f->windowTitle(), QStringLiteral("Quarvel - Envio Outros Tipos de Nota"));
+        f->resize(1366, 768);
+        f->show();
+        QApplication::processEvents();
+        QVERIFY(f->FatPed->locate(QStringLiteral("NRONFS"), 4151));
+        QVERIFY(!f->FatPe2->isEmpty());
+        QCOMPARE(f->FatPe2->value(QStringLiteral("CODCFO")).toString().trimmed(), QStringLiteral("6949"));
+        Respostas::sim();
+        ModalRunner::enqueue([](QDialog *d) {
+            auto *c = qobject_cast<TfmManCn1_NFE *>(d);
+            QVERIFY(c);
+            QCOMPARE(c->EdEspFat->text().trimmed(), QStringLiteral("CAIXA"));
+            c->EdEspFat->setFocus();
+            c->EdEspFat->selectAll();
+            QTest::keyClicks(c->EdEspFat, QStringLiteral("PALETE"));
+            QTest::keyClick(c->EdEspFat, Qt::Key_Tab);
+            QTest::keyClick(d, Qt::Key_F12);
+        });
+        Respostas::nao(); // no DANFE
+        QTest::mouseClick(f->benviar, Qt::LeftButton);
+        QVERIFY2(valor(4151, "ENVNFE").toString() == QLatin1String("Sim"), qPrintable(mostradas() + f->memo_erro->toPlainText()));
+        QCOMPARE(valor(4151, "ESPGER").toString(), QStringLiteral("PALETE"));
+        const QString xml = QString::fromUtf8(valor(4151, "ARQNFE").toByteArray());
+        QVERIFY2(xml.contains(QStringLiteral("<esp>PALETE</esp>")), qPrintable(xml.left(4000)));
+        QVERIFY(xml.contains(QStringLiteral("<xNome>FARMACIA CARIOCA LTDA</xNome>")));
+        QVERIFY(!f->FatPed->locate(QStringLiteral("NRONFS"), 4151));
+    }
+
+    // The NF-e service names the note by its own id (its number, unique in the whole table),
+    // under the kind's tag.
+    void servicoPeloIdDaNota()
+    {
+        insereNota(7706, QStringLiteral("OUT5949"));
+        const ChaveNota chave{40, QDate(2026, 12, 13), 57706};
+        QCOMPARE(EnvioServicoNFe::mensagemImpressao(tipo(), chave), QStringLiteral("ORDAVIA||FATGER_IMPRIME||57706||"));
+        QCOMPARE(tipo().chaveDe([](const QString &c) -> QVariant {
+                     return c == QLatin1String("CODEMP") ? QVariant(40)
+                          : c == QLatin1String("DTEGER") ? QVariant(QDate(2026, 12, 13))
+                          : c == QLatin1String("NUMGER") ? QVariant(57706) : QVariant();
+                 }),
+                 chave);
+    }
+
+    // A company without its NF-e state, city or country code: the send stops with the message
+    // naming it, before anything is written.
+    void empresaSemCodigos_data()
+    {
+        QTest::addColumn<QString>("coluna");
+        QTest::addColumn<QString>("mensagem");
+        QTest::newRow("UF") << "ID_FINUFE" << "Código da UF para emissão de NFe não informado no cadastro da empresa.";
+        QTest::newRow("município") << "ID_FINCIE" << "Código de municipio para emissão de NFe não informado no cadastro da empresa.";
+        QTest::newRow("país") << "ID_FINPAI" << "Código do país para emissão de NFe não informado no cadastro da empresa.";
+    }
+    void empresaSemCodigos()
+    {
+        QFETCH(QString, coluna);
+        insereNota(7705, QStringLiteral("OUT5949"));
+        Database::exec(QStringLiteral("UPDATE GerEmp SET %1 = NULL WHERE CODEMP = 40").arg(coluna));
+        TfmManLn7_NFE &f = abreEm(7705);
+        Respostas::sim();
+        confirmaCompletude();
+        Respostas::ok();
+        bool parou = false;
+        try {
+            EnviarNFeVenda(f, EnvioVenda::kNormal);
+        } catch (const SilentAbort &) {
+            parou = true;
+        }
+        QVERIFY(parou);
+        QTEST(Respostas::ultima().texto(), "mensagem");
+        QVERIFY(valor(7705, "SEQNFE").isNull());
+        QVERIFY(m_pastas->log().isEmpty() || !m_pastas->log().contains(QStringLiteral("7705")));
+    }
+};
+
+QTEST_MAIN(TestEnviaOutras)
+#include "tst_envia_outras.moc"
