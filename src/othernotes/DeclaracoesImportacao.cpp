@@ -198,6 +198,18 @@ bool DeclaracoesImportacao::temDeclaracao(int idFatGe2)
         .isValid();
 }
 
+QSet<int> DeclaracoesImportacao::itensComDeclaracao(const ChaveOutraNota &nota)
+{
+    QSqlQuery q = Database::exec(QStringLiteral("SELECT DISTINCT d.ID_CMPNF2 FROM DI d"
+                                                " JOIN FatGe2 i ON i.ID_FATGE2 = d.ID_CMPNF2"
+                                                " WHERE i.CODEMP = :EMP AND i.DTEGER = :DTE AND i.NUMGER = :NUM"),
+                                 parametrosChave(nota));
+    QSet<int> r;
+    while (q.next())
+        r.insert(q.value(0).toInt());
+    return r;
+}
+
 QVariantMap DeclaracoesImportacao::novaDeclaracao(int idFatGe2, const QVariantMap &ultima)
 {
     QVariantMap d;

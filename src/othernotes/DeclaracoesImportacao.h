@@ -10,6 +10,7 @@
 #include <optional>
 
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
@@ -66,6 +67,8 @@ public:
     static QList<QVariantMap> leAdicoes(int idDi);
     /// Whether the item has a declaration (the grid's mark "*").
     static bool temDeclaracao(int idFatGe2);
+    /// The ID_FATGE2 of the note's items that have a declaration (one statement).
+    static QSet<int> itensComDeclaracao(const ChaveOutraNota &nota);
 
     /// A new declaration of the item: the last one typed in the form gives the number, dates,
     /// place, state and exporter; the origin table "FAT" (of "FATGE2").

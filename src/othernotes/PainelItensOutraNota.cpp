@@ -10,6 +10,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "othernotes/DeclaracoesImportacao.h"
 #include "platform/db/Decimal.h"
 #include "platform/widgets/Application.h"
 #include "platform/widgets/ModalRunner.h"
@@ -94,10 +95,13 @@ PainelItensOutraNota::PainelItensOutraNota(outras::VarianteItens variante, QWidg
 
     grGe2 = new QTableWidget(this);
     grGe2->setObjectName(QStringLiteral("grGe2"));
-    grGe2->setColumnCount(int(std::size(kGrade)));
+    const bool nfe = variante == outras::VarianteItens::NFe;
+    grGe2->setColumnCount(int(std::size(kGrade)) + (nfe ? 1 : 0));
     QStringList titulos;
     for (const Coluna &c : kGrade)
         titulos << QString::fromUtf8(c.titulo);
+    if (nfe)
+        titulos << QStringLiteral("DI");
     grGe2->setHorizontalHeaderLabels(titulos);
     grGe2->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grGe2->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -142,15 +146,36 @@ void PainelItensOutraNota::fecha()
     setEnabled(false);
 }
 
+QVariantMap PainelItensOutraNota::itemDaGrade() const
+{
+    const int r = grGe2->currentRow();
+    return r >= 0 && r < m_linhas.size() ? m_linhas.at(r) : QVariantMap();
+}
+
+void PainelItensOutraNota::releItens(int nroFoco)
+{
+    if (!m_itens)
+        return;
+    m_itens->releCabecalho();
+    recarrega(nroFoco);
+}
+
 void PainelItensOutraNota::recarrega(int nroFoco)
 {
     m_linhas = m_itens->leItens();
+    if (m_variante == outras::VarianteItens::NFe)
+        m_comDeclaracao = outras::DeclaracoesImportacao::itensComDeclaracao(m_itens->chave());
     grGe2->setRowCount(int(m_linhas.size()));
     int linhaFoco = m_linhas.isEmpty() ? -1 : int(m_linhas.size()) - 1;
     for (int r = 0; r < m_linhas.size(); ++r) {
         const QVariantMap &l = m_linhas.at(r);
         for (int c = 0; c < int(std::size(kGrade)); ++c)
             grGe2->setItem(r, c, new QTableWidgetItem(mostra(l.value(QLatin1String(kGrade[c].coluna)))));
+        if (m_variante == outras::VarianteItens::NFe)
+            grGe2->setItem(r, int(std::size(kGrade)),
+                           new QTableWidgetItem(m_comDeclaracao.contains(l.value(QStringLiteral("ID_FATGE2")).toInt())
+                                                    ? QStringLiteral("*")
+                                                    : QString()));
         if (nroFoco > 0 && l.value(QStringLiteral("NROGE2")).toInt() == nroFoco)
             linhaFoco = r;
     }
@@ -365,6 +390,7 @@ bool PainelItensOutraNota::gravaItem()
     desabilitaTudo();
     recarrega(nro);
     emit gravou();
+    emit armazenou(g.item);
     if (novo || nro >= m_itens->cabecalho().qtiGer) {
         novoItem();
     } else {
@@ -380,8 +406,22 @@ bool PainelItensOutraNota::eventFilter(QObject *o, QEvent *e)
 {
     if (e->type() != QEvent::KeyPress || !m_itens)
         return false;
-    const int tecla = static_cast<QKeyEvent *>(e)->key();
+    const auto *k = static_cast<QKeyEvent *>(e);
+    const int tecla = k->key();
     bool usada = false;
+    if (m_variante == outras::VarianteItens::NFe && o == EdCodClp && tecla == Qt::Key_A
+        && (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier)) == Qt::ControlModifier) {
+        Application::guard([&] { emit importaPlanilha(); });
+        return true;
+    }
+    if (m_variante == outras::VarianteItens::NFe && o == grGe2 && tecla == Qt::Key_F8) {
+        Application::guard([&] {
+            const QVariantMap item = itemDaGrade();
+            if (!item.isEmpty() && !m_editando)
+                emit declaracoes(item);
+        });
+        return true;
+    }
     Application::guard([&] { usada = trataTecla(o, tecla); });
     return usada || QWidget::eventFilter(o, e);
 }

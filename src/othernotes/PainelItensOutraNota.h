@@ -9,6 +9,7 @@
 
 #include <memory>
 
+#include <QSet>
 #include <QVariantMap>
 #include <QWidget>
 
@@ -61,9 +62,23 @@ public:
     /// Checks and stores the item being typed; false when refused (the field is focused).
     bool gravaItem();
 
+    /// The item the grid shows (empty when none).
+    QVariantMap itemDaGrade() const;
+    /// Reads the items again and shows the grid on the item of that line (after a change made
+    /// outside the panel: declarations, a workbook import).
+    void releItens(int nroFoco = 0);
+    /// NF-e: true while a workbook import runs (leaving the item boxes stores nothing).
+    bool ImportandoPlanilha = false;
+
 signals:
     /// An item was stored or deleted: the header (its totals) was read again.
     void gravou();
+    /// An item was stored (NF-e: its import declarations may follow).
+    void armazenou(const QVariantMap &item);
+    /// NF-e, F8 on the grid: the import declarations of the item shown.
+    void declaracoes(const QVariantMap &item);
+    /// NF-e, Ctrl+A in the class box: items from a workbook.
+    void importaPlanilha();
     /// F12 on the items: hand the note to the first step.
     void continuar();
 
@@ -95,4 +110,5 @@ private:
     QVariantMap m_lido;
     bool m_editando = false;
     QList<Campo> m_campos;
+    QSet<int> m_comDeclaracao; ///< NF-e: ID_FATGE2 of the items with a declaration
 };

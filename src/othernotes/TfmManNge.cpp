@@ -220,13 +220,19 @@ TfmManNge::TfmManNge(TfmManGer *lista, VarianteNota variante) : TfmPadrao(nullpt
     connect(Itens, &PainelItensOutraNota::gravou, this, [this] {
         NgeSilencio s(m_silencio);
         OutrasNotas::abreCabecalho(*FatGer, chave());
+        flagDI();
         mostraTotais();
     });
     connect(Itens, &PainelItensOutraNota::continuar, this, [this] {
+        if (!ValidaContinuacao())
+            return;
         QMessageBox box(QMessageBox::Information, QStringLiteral("Outros tipo de nota"),
                         QStringLiteral("A continuação da nota ainda não está disponível."), QMessageBox::Ok, this);
         ModalRunner::exec(&box);
     });
+
+    if (nfe)
+        ligaDeclaracoes();
 
     LbText = new QLabel(QStringLiteral("F1-Iniciais F2-Inteligente     F12-Cont Esc-Sair"), this);
     LbText->setObjectName(QStringLiteral("LbText"));
@@ -370,6 +376,7 @@ void TfmManNge::mostraCabecalho()
     EdFrtGer->setCurrentIndex(qMax(0, EdFrtGer->findData(frete)));
     if (pnModPfa)
         pnModPfa->setText(ngeTexto(v("MODPFA")));
+    flagDI();
     preencheNomes();
     mostraTotais();
 }
