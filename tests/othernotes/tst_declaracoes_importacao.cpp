@@ -143,6 +143,8 @@ private slots:
     void linhaRuimDesfazTudo_data();
     void linhaRuimDesfazTudo();
     void planilhaSemLinhas();
+    void arquivoQueNaoEPlanilha_data();
+    void arquivoQueNaoEPlanilha();
 
 private:
     std::unique_ptr<TestDatabase> m_db;
@@ -423,6 +425,34 @@ void TstDeclaracoesImportacao::planilhaSemLinhas()
     QVERIFY(r.ok());
     QCOMPARE(r.importados, 0);
     QCOMPARE(conta(QStringLiteral("SELECT COUNT(*) FROM FatGe2")), 0);
+}
+
+void TstDeclaracoesImportacao::arquivoQueNaoEPlanilha_data()
+{
+    QTest::addColumn<QString>("nome");
+    QTest::addColumn<QString>("mensagem");
+    const QString naoLeu = QString::fromUtf8("Não foi possível ler a planilha");
+    QTest::newRow("xls") << "texto.xls" << naoLeu;
+    QTest::newRow("xlsx") << "texto.xlsx" << naoLeu;
+    QTest::newRow("ods") << "texto.ods" << naoLeu;
+    QTest::newRow("csv") << "texto.csv" << QString::fromUtf8("Tipo de planilha não reconhecido");
+}
+
+void TstDeclaracoesImportacao::arquivoQueNaoEPlanilha()
+{
+    QFETCH(QString, nome);
+    QFETCH(QString, mensagem);
+    const QString arq = m_dir->filePath(nome);
+    QFile f(arq);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(5000, 'x'));
+    f.close();
+    try {
+        Planilha::abre(arq);
+        QFAIL("a file that is no workbook was read");
+    } catch (const std::runtime_error &e) {
+        QVERIFY2(QString::fromStdString(e.what()).startsWith(mensagem), e.what());
+    }
 }
 
 QUARVEL_TEST_MAIN(TstDeclaracoesImportacao)

@@ -242,7 +242,8 @@ void leOds(const QString &caminho, Planilha &p)
 void leXls(const QString &caminho, Planilha &p)
 {
     const void *h = nullptr;
-    if (freexl_open(QFile::encodeName(caminho).constData(), &h) != FREEXL_OK) {
+    // FreeXL may answer "ok" without a handle for a file it could not take: both are refusals.
+    if (freexl_open(QFile::encodeName(caminho).constData(), &h) != FREEXL_OK || !h) {
         if (h)
             freexl_close(h);
         falhaPlanilha(naoLeu(caminho));
