@@ -10,6 +10,11 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "lookup/Lookups.h"
+#include "lookup/TfmAuxIni.h"
+#include "lookup/TfmAuxPesquisa.h"
+#include "lookup/TfmAuxPsq.h"
+#include "lookup/TfmPsqEst.h"
 #include "othernotes/DeclaracoesImportacao.h"
 #include "platform/db/Decimal.h"
 #include "platform/widgets/Application.h"
@@ -125,6 +130,8 @@ QLineEdit *PainelItensOutraNota::editDe(const QString &coluna) const
 void PainelItensOutraNota::abre(const outras::ChaveOutraNota &chave)
 {
     m_itens = std::make_unique<outras::ItensOutraNota>(chave, m_variante);
+    // The header (its regime, pattern and counters) is read before the first item is typed.
+    m_itens->releCabecalho();
     m_editando = false;
     setEnabled(true);
     recarrega(0);
@@ -426,8 +433,154 @@ bool PainelItensOutraNota::eventFilter(QObject *o, QEvent *e)
     return usada || QWidget::eventFilter(o, e);
 }
 
+void PainelItensOutraNota::aplicaCampo(QLineEdit *e, const QString &coluna, const QString &valor)
+{
+    m_item.insert(coluna, valor);
+    mostraItem();
+    if (saiCampo(e))
+        avanca(e);
+}
+
+void PainelItensOutraNota::aplicaCodigos(const QString &clp, const QString &gru, const QString &sub, const QString &pro)
+{
+    m_item.insert(QStringLiteral("CODCLP"), clp);
+    m_item.insert(QStringLiteral("CODGRU"), gru);
+    m_item.insert(QStringLiteral("CODSUB"), sub);
+    m_item.insert(QStringLiteral("CODPRO"), pro);
+    mostraItem();
+    for (QLineEdit *e : {EdCodClp, EdCodGru, EdCodSub, EdCodPro}) {
+        if (!e->isEnabled())
+            continue;
+        if (!saiCampo(e))
+            return;
+        mostraItem();
+    }
+    avanca(EdCodPro);
+}
+
+void PainelItensOutraNota::consultaEstoque(QObject *foco)
+{
+    const bool seleciona = m_editando && (foco == EdCodClp || foco == EdCodGru || foco == EdCodSub || foco == EdCodPro);
+    if (m_editando)
+        leCampos();
+    const auto v = [this](const char *c) { return m_item.value(QLatin1String(c)).toString().trimmed(); };
+    TfmPsqEst est(this);
+    est.ModoSelecao = seleciona ? QStringLiteral("S") : QStringLiteral("N");
+    est.CodClpFiltro = QStringLiteral("1");
+    est.AbreItens(QStringLiteral("1"));
+    if (!v("CODGRU").isEmpty() && m_editando)
+        est.Posiciona({QStringLiteral("1"), v("CODGRU"), v("CODSUB"), v("CODPRO")});
+    est.Executa();
+    if (seleciona && !est.CodGru.trimmed().isEmpty() && EdCodGru->isEnabled()) {
+        aplicaCodigos(est.CodClp.trimmed(), est.CodGru.trimmed(), est.CodSub.trimmed(), est.CodPro.trimmed());
+        return;
+    }
+    if (auto *w = qobject_cast<QWidget *>(foco); w && w->isEnabled())
+        w->setFocus();
+}
+
+bool PainelItensOutraNota::pesquisa(QLineEdit *e, int tecla)
+{
+    const bool codigo = e == EdCodClp || e == EdCodGru || e == EdCodSub || e == EdCodPro;
+    leCampos();
+    const auto v = [this](const char *c) { return m_item.value(QLatin1String(c)).toString().trimmed(); };
+    if (codigo && (tecla == Qt::Key_F3 || tecla == Qt::Key_F5 || tecla == Qt::Key_F6 || tecla == Qt::Key_F7)) {
+        // By description (F3, F6) or by reference (F5, F7): prefix or contains.
+        std::unique_ptr<TfmAuxPesquisa> f;
+        if (tecla == Qt::Key_F3 || tecla == Qt::Key_F5)
+            f = std::make_unique<TfmAuxIni>(this);
+        else
+            f = std::make_unique<TfmAuxPsq>(this);
+        f->TipoPesquisa = tecla == Qt::Key_F5 || tecla == Qt::Key_F7 ? QStringLiteral("R") : QStringLiteral("I");
+        f->CodClp = v("CODCLP");
+        if (tecla == Qt::Key_F3 || tecla == Qt::Key_F5) {
+            f->CodGru = v("CODGRU");
+            f->CodSub = v("CODSUB");
+        }
+        f->Executa();
+        if (!f->CodGru.trimmed().isEmpty() && EdCodGru->isEnabled())
+            aplicaCodigos(f->CodClp.trimmed(), f->CodGru.trimmed(), f->CodSub.trimmed(), f->CodPro.trimmed());
+        else if (!v("CODPRO").isEmpty() && EdCodPro->isEnabled())
+            EdCodPro->setFocus();
+        else
+            e->setFocus();
+        return true;
+    }
+    if (tecla != Qt::Key_F1 && tecla != Qt::Key_F2)
+        return false;
+    if (e == EdCodClp) {
+        if (tecla != Qt::Key_F1)
+            return false;
+        TfmPsqClp d(this);
+        d.Executa();
+        if (!d.CodClp().trimmed().isEmpty())
+            aplicaCampo(EdCodClp, QStringLiteral("CODCLP"), d.CodClp().trimmed());
+        return true;
+    }
+    if (e == EdCodGru || e == EdCodSub || e == EdCodPro) {
+        const QString chave = e == EdCodGru ? QStringLiteral("G") : e == EdCodSub ? QStringLiteral("S") : QStringLiteral("I");
+        CamposAuxPesquisa achado;
+        PesquisaPorTecla(
+            tecla, this, chave,
+            [&](CamposAuxPesquisa &f) {
+                f.CodClp = v("CODCLP");
+                if (e != EdCodGru && !v("CODGRU").isEmpty())
+                    f.CodGru = v("CODGRU");
+                if (e == EdCodPro && !v("CODSUB").isEmpty())
+                    f.CodSub = v("CODSUB");
+            },
+            [&](const CamposAuxPesquisa &r) { achado = r; });
+        if (e == EdCodGru && !achado.CodGru.trimmed().isEmpty()) {
+            aplicaCampo(EdCodGru, QStringLiteral("CODGRU"), achado.CodGru.trimmed());
+        } else if (e == EdCodSub && !achado.CodSub.trimmed().isEmpty()) {
+            m_item.insert(QStringLiteral("CODGRU"), achado.CodGru.trimmed());
+            aplicaCampo(EdCodSub, QStringLiteral("CODSUB"), achado.CodSub.trimmed());
+        } else if (e == EdCodPro && !achado.CodGru.trimmed().isEmpty()) {
+            aplicaCodigos(achado.CodClp.trimmed().isEmpty() ? v("CODCLP") : achado.CodClp.trimmed(), achado.CodGru.trimmed(),
+                          achado.CodSub.trimmed(), achado.CodPro.trimmed());
+        } else {
+            e->setFocus();
+        }
+        return true;
+    }
+    if (tecla != Qt::Key_F1)
+        return false;
+    if (e == EdCodSt1) {
+        TfmPsqSt1 d(this);
+        d.Executa();
+        if (!d.CodSt1().trimmed().isEmpty())
+            aplicaCampo(EdCodSt1, QStringLiteral("CODST1"), d.CodSt1().trimmed());
+        return true;
+    }
+    if (e == EdCodSt2) {
+        TfmPsqSt2 d(this);
+        d.Executa();
+        if (!d.CodSt2().trimmed().isEmpty())
+            aplicaCampo(EdCodSt2, QStringLiteral("CODST2"), d.CodSt2().trimmed());
+        return true;
+    }
+    if (e == EdCodUnd) {
+        TfmPsqUnd d(this);
+        d.Executa();
+        if (!d.CodUnd().trimmed().isEmpty())
+            aplicaCampo(EdCodUnd, QStringLiteral("CODUND"), d.CodUnd().trimmed());
+        return true;
+    }
+    return false;
+}
+
 bool PainelItensOutraNota::trataTecla(QObject *o, int tecla)
 {
+    if (tecla == Qt::Key_F4) {
+        consultaEstoque(o);
+        return true;
+    }
+    if (o == grGe2 && tecla == Qt::Key_F5) {
+        emit totais();
+        return true;
+    }
+    if (auto *edit = qobject_cast<QLineEdit *>(o); edit && m_editando && pesquisa(edit, tecla))
+        return true;
     if (tecla == Qt::Key_Escape && m_editando) {
         cancelaItem();
         return true;

@@ -79,6 +79,8 @@ signals:
     void declaracoes(const QVariantMap &item);
     /// NF-e, Ctrl+A in the class box: items from a workbook.
     void importaPlanilha();
+    /// F5 on the grid: the header totals opened for fixing.
+    void totais();
     /// F12 on the items: hand the note to the first step.
     void continuar();
 
@@ -92,6 +94,15 @@ private:
         QString coluna;
     };
     bool trataTecla(QObject *o, int tecla);
+    /// F1 to F7 in the item boxes: the searches; true when the key was one of them.
+    bool pesquisa(QLineEdit *e, int tecla);
+    /// F4: the stock inquiry; it hands an item back only from the code boxes of an item typed.
+    void consultaEstoque(QObject *foco);
+    /// Codes put in by a search: each code box's exit runs as if the person had typed them
+    /// (checks and the product's tax defaults), then the focus moves on.
+    void aplicaCodigos(const QString &clp, const QString &gru, const QString &sub, const QString &pro);
+    /// One box filled by a search: its exit runs and the focus moves on.
+    void aplicaCampo(QLineEdit *e, const QString &coluna, const QString &valor);
     void recarrega(int nroFoco);
     void mostraItem();
     void leCampos();

@@ -231,6 +231,10 @@ TfmManNge::TfmManNge(TfmManGer *lista, VarianteNota variante) : TfmPadrao(nullpt
         ModalRunner::exec(&box);
     });
 
+    connectGuarded(Itens, &PainelItensOutraNota::totais, this, [this] {
+        if (Itens->grGe2->rowCount() > 0)
+            AbreTotais();
+    });
     if (nfe)
         ligaDeclaracoes();
 
