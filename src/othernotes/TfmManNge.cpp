@@ -23,6 +23,7 @@
 #include "lookup/TfmAuxPesquisa.h"
 #include "othernotes/OutrasNotas.h"
 #include "othernotes/PainelItensOutraNota.h"
+#include "othernotes/PassosOutraNota.h"
 #include "othernotes/TfmManGer.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Database.h"
@@ -223,12 +224,27 @@ TfmManNge::TfmManNge(TfmManGer *lista, VarianteNota variante) : TfmPadrao(nullpt
         flagDI();
         mostraTotais();
     });
+    // F12: the steps of the issue over the stored note with items; an issued note starts a new one.
     connect(Itens, &PainelItensOutraNota::continuar, this, [this] {
-        if (!ValidaContinuacao())
-            return;
-        QMessageBox box(QMessageBox::Information, QStringLiteral("Outros tipo de nota"),
-                        QStringLiteral("A continuação da nota ainda não está disponível."), QMessageBox::Ok, this);
-        ModalRunner::exec(&box);
+        Application::guard([this] {
+            if (!FatGer->isActive() || FatGer->isEmpty() || chave().numRes == 0
+                || FatGer->value(QStringLiteral("QTIGER")).toInt() < 1)
+                return;
+            if (!ValidaContinuacao())
+                return;
+            const bool emitida = outras::executaPassos(m_variante, *FatGer, DsGer, this, [this] {
+                NgeSilencio s(m_silencio);
+                mostraTotais();
+            });
+            NgeSilencio s(m_silencio);
+            if (emitida) {
+                NotaEmitida = QStringLiteral("S");
+                NovaNotaAposEmissao();
+                return;
+            }
+            OutrasNotas::abreCabecalho(*FatGer, chave());
+            mostraTotais();
+        });
     });
 
     connectGuarded(Itens, &PainelItensOutraNota::totais, this, [this] {
@@ -258,12 +274,6 @@ TfmManNge::TfmManNge(TfmManGer *lista, VarianteNota variante) : TfmPadrao(nullpt
     });
     m_foco = connectGuarded(qApp, &QApplication::focusChanged, this, &TfmManNge::focoMudou);
     FormCreate();
-}
-
-TfmManNge::~TfmManNge()
-{
-    // The focus leaves the form's boxes while its base destroys them: no handler of this form then.
-    QObject::disconnect(m_foco);
 }
 
 QLineEdit *TfmManNge::total(const QString &coluna) const
