@@ -53,6 +53,9 @@ BEGIN
     -- database's own keys and triggers); its instalments are rewritten by its third step.
     IF (nome IN ('FATGER', 'FATGE3')) THEN
       EXECUTE STATEMENT 'GRANT DELETE ON "' || nome || '" TO ROLE QUARVEL';
+    -- The import declarations of an item and their additions are removed in their dialog.
+    IF (nome IN ('DI', 'DIDET')) THEN
+      EXECUTE STATEMENT 'GRANT DELETE ON "' || nome || '" TO ROLE QUARVEL';
   END
   -- Each trigger, procedure and function gets every right on the tables, procedures and
   -- exceptions it names.

@@ -10,6 +10,12 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "lookup/Lookups.h"
+#include "lookup/TfmAuxIni.h"
+#include "lookup/TfmAuxPesquisa.h"
+#include "lookup/TfmAuxPsq.h"
+#include "lookup/TfmPsqEst.h"
+#include "othernotes/DeclaracoesImportacao.h"
 #include "platform/db/Decimal.h"
 #include "platform/widgets/Application.h"
 #include "platform/widgets/ModalRunner.h"
@@ -94,10 +100,13 @@ PainelItensOutraNota::PainelItensOutraNota(outras::VarianteItens variante, QWidg
 
     grGe2 = new QTableWidget(this);
     grGe2->setObjectName(QStringLiteral("grGe2"));
-    grGe2->setColumnCount(int(std::size(kGrade)));
+    const bool nfe = variante == outras::VarianteItens::NFe;
+    grGe2->setColumnCount(int(std::size(kGrade)) + (nfe ? 1 : 0));
     QStringList titulos;
     for (const Coluna &c : kGrade)
         titulos << QString::fromUtf8(c.titulo);
+    if (nfe)
+        titulos << QStringLiteral("DI");
     grGe2->setHorizontalHeaderLabels(titulos);
     grGe2->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grGe2->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -121,6 +130,8 @@ QLineEdit *PainelItensOutraNota::editDe(const QString &coluna) const
 void PainelItensOutraNota::abre(const outras::ChaveOutraNota &chave)
 {
     m_itens = std::make_unique<outras::ItensOutraNota>(chave, m_variante);
+    // The header (its regime, pattern and counters) is read before the first item is typed.
+    m_itens->releCabecalho();
     m_editando = false;
     setEnabled(true);
     recarrega(0);
@@ -142,15 +153,36 @@ void PainelItensOutraNota::fecha()
     setEnabled(false);
 }
 
+QVariantMap PainelItensOutraNota::itemDaGrade() const
+{
+    const int r = grGe2->currentRow();
+    return r >= 0 && r < m_linhas.size() ? m_linhas.at(r) : QVariantMap();
+}
+
+void PainelItensOutraNota::releItens(int nroFoco)
+{
+    if (!m_itens)
+        return;
+    m_itens->releCabecalho();
+    recarrega(nroFoco);
+}
+
 void PainelItensOutraNota::recarrega(int nroFoco)
 {
     m_linhas = m_itens->leItens();
+    if (m_variante == outras::VarianteItens::NFe)
+        m_comDeclaracao = outras::DeclaracoesImportacao::itensComDeclaracao(m_itens->chave());
     grGe2->setRowCount(int(m_linhas.size()));
     int linhaFoco = m_linhas.isEmpty() ? -1 : int(m_linhas.size()) - 1;
     for (int r = 0; r < m_linhas.size(); ++r) {
         const QVariantMap &l = m_linhas.at(r);
         for (int c = 0; c < int(std::size(kGrade)); ++c)
             grGe2->setItem(r, c, new QTableWidgetItem(mostra(l.value(QLatin1String(kGrade[c].coluna)))));
+        if (m_variante == outras::VarianteItens::NFe)
+            grGe2->setItem(r, int(std::size(kGrade)),
+                           new QTableWidgetItem(m_comDeclaracao.contains(l.value(QStringLiteral("ID_FATGE2")).toInt())
+                                                    ? QStringLiteral("*")
+                                                    : QString()));
         if (nroFoco > 0 && l.value(QStringLiteral("NROGE2")).toInt() == nroFoco)
             linhaFoco = r;
     }
@@ -365,6 +397,7 @@ bool PainelItensOutraNota::gravaItem()
     desabilitaTudo();
     recarrega(nro);
     emit gravou();
+    emit armazenou(g.item);
     if (novo || nro >= m_itens->cabecalho().qtiGer) {
         novoItem();
     } else {
@@ -380,14 +413,174 @@ bool PainelItensOutraNota::eventFilter(QObject *o, QEvent *e)
 {
     if (e->type() != QEvent::KeyPress || !m_itens)
         return false;
-    const int tecla = static_cast<QKeyEvent *>(e)->key();
+    const auto *k = static_cast<QKeyEvent *>(e);
+    const int tecla = k->key();
     bool usada = false;
+    if (m_variante == outras::VarianteItens::NFe && o == EdCodClp && tecla == Qt::Key_A
+        && (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier)) == Qt::ControlModifier) {
+        Application::guard([&] { emit importaPlanilha(); });
+        return true;
+    }
+    if (m_variante == outras::VarianteItens::NFe && o == grGe2 && tecla == Qt::Key_F8) {
+        Application::guard([&] {
+            const QVariantMap item = itemDaGrade();
+            if (!item.isEmpty() && !m_editando)
+                emit declaracoes(item);
+        });
+        return true;
+    }
     Application::guard([&] { usada = trataTecla(o, tecla); });
     return usada || QWidget::eventFilter(o, e);
 }
 
+void PainelItensOutraNota::aplicaCampo(QLineEdit *e, const QString &coluna, const QString &valor)
+{
+    m_item.insert(coluna, valor);
+    mostraItem();
+    if (saiCampo(e))
+        avanca(e);
+}
+
+void PainelItensOutraNota::aplicaCodigos(const QString &clp, const QString &gru, const QString &sub, const QString &pro)
+{
+    m_item.insert(QStringLiteral("CODCLP"), clp);
+    m_item.insert(QStringLiteral("CODGRU"), gru);
+    m_item.insert(QStringLiteral("CODSUB"), sub);
+    m_item.insert(QStringLiteral("CODPRO"), pro);
+    mostraItem();
+    for (QLineEdit *e : {EdCodClp, EdCodGru, EdCodSub, EdCodPro}) {
+        if (!e->isEnabled())
+            continue;
+        if (!saiCampo(e))
+            return;
+        mostraItem();
+    }
+    avanca(EdCodPro);
+}
+
+void PainelItensOutraNota::consultaEstoque(QObject *foco)
+{
+    const bool seleciona = m_editando && (foco == EdCodClp || foco == EdCodGru || foco == EdCodSub || foco == EdCodPro);
+    if (m_editando)
+        leCampos();
+    const auto v = [this](const char *c) { return m_item.value(QLatin1String(c)).toString().trimmed(); };
+    TfmPsqEst est(this);
+    est.ModoSelecao = seleciona ? QStringLiteral("S") : QStringLiteral("N");
+    est.CodClpFiltro = QStringLiteral("1");
+    est.AbreItens(QStringLiteral("1"));
+    if (!v("CODGRU").isEmpty() && m_editando)
+        est.Posiciona({QStringLiteral("1"), v("CODGRU"), v("CODSUB"), v("CODPRO")});
+    est.Executa();
+    if (seleciona && !est.CodGru.trimmed().isEmpty() && EdCodGru->isEnabled()) {
+        aplicaCodigos(est.CodClp.trimmed(), est.CodGru.trimmed(), est.CodSub.trimmed(), est.CodPro.trimmed());
+        return;
+    }
+    if (auto *w = qobject_cast<QWidget *>(foco); w && w->isEnabled())
+        w->setFocus();
+}
+
+bool PainelItensOutraNota::pesquisa(QLineEdit *e, int tecla)
+{
+    const bool codigo = e == EdCodClp || e == EdCodGru || e == EdCodSub || e == EdCodPro;
+    leCampos();
+    const auto v = [this](const char *c) { return m_item.value(QLatin1String(c)).toString().trimmed(); };
+    if (codigo && (tecla == Qt::Key_F3 || tecla == Qt::Key_F5 || tecla == Qt::Key_F6 || tecla == Qt::Key_F7)) {
+        // By description (F3, F6) or by reference (F5, F7): prefix or contains.
+        std::unique_ptr<TfmAuxPesquisa> f;
+        if (tecla == Qt::Key_F3 || tecla == Qt::Key_F5)
+            f = std::make_unique<TfmAuxIni>(this);
+        else
+            f = std::make_unique<TfmAuxPsq>(this);
+        f->TipoPesquisa = tecla == Qt::Key_F5 || tecla == Qt::Key_F7 ? QStringLiteral("R") : QStringLiteral("I");
+        f->CodClp = v("CODCLP");
+        if (tecla == Qt::Key_F3 || tecla == Qt::Key_F5) {
+            f->CodGru = v("CODGRU");
+            f->CodSub = v("CODSUB");
+        }
+        f->Executa();
+        if (!f->CodGru.trimmed().isEmpty() && EdCodGru->isEnabled())
+            aplicaCodigos(f->CodClp.trimmed(), f->CodGru.trimmed(), f->CodSub.trimmed(), f->CodPro.trimmed());
+        else if (!v("CODPRO").isEmpty() && EdCodPro->isEnabled())
+            EdCodPro->setFocus();
+        else
+            e->setFocus();
+        return true;
+    }
+    if (tecla != Qt::Key_F1 && tecla != Qt::Key_F2)
+        return false;
+    if (e == EdCodClp) {
+        if (tecla != Qt::Key_F1)
+            return false;
+        TfmPsqClp d(this);
+        d.Executa();
+        if (!d.CodClp().trimmed().isEmpty())
+            aplicaCampo(EdCodClp, QStringLiteral("CODCLP"), d.CodClp().trimmed());
+        return true;
+    }
+    if (e == EdCodGru || e == EdCodSub || e == EdCodPro) {
+        const QString chave = e == EdCodGru ? QStringLiteral("G") : e == EdCodSub ? QStringLiteral("S") : QStringLiteral("I");
+        CamposAuxPesquisa achado;
+        PesquisaPorTecla(
+            tecla, this, chave,
+            [&](CamposAuxPesquisa &f) {
+                f.CodClp = v("CODCLP");
+                if (e != EdCodGru && !v("CODGRU").isEmpty())
+                    f.CodGru = v("CODGRU");
+                if (e == EdCodPro && !v("CODSUB").isEmpty())
+                    f.CodSub = v("CODSUB");
+            },
+            [&](const CamposAuxPesquisa &r) { achado = r; });
+        if (e == EdCodGru && !achado.CodGru.trimmed().isEmpty()) {
+            aplicaCampo(EdCodGru, QStringLiteral("CODGRU"), achado.CodGru.trimmed());
+        } else if (e == EdCodSub && !achado.CodSub.trimmed().isEmpty()) {
+            m_item.insert(QStringLiteral("CODGRU"), achado.CodGru.trimmed());
+            aplicaCampo(EdCodSub, QStringLiteral("CODSUB"), achado.CodSub.trimmed());
+        } else if (e == EdCodPro && !achado.CodGru.trimmed().isEmpty()) {
+            aplicaCodigos(achado.CodClp.trimmed().isEmpty() ? v("CODCLP") : achado.CodClp.trimmed(), achado.CodGru.trimmed(),
+                          achado.CodSub.trimmed(), achado.CodPro.trimmed());
+        } else {
+            e->setFocus();
+        }
+        return true;
+    }
+    if (tecla != Qt::Key_F1)
+        return false;
+    if (e == EdCodSt1) {
+        TfmPsqSt1 d(this);
+        d.Executa();
+        if (!d.CodSt1().trimmed().isEmpty())
+            aplicaCampo(EdCodSt1, QStringLiteral("CODST1"), d.CodSt1().trimmed());
+        return true;
+    }
+    if (e == EdCodSt2) {
+        TfmPsqSt2 d(this);
+        d.Executa();
+        if (!d.CodSt2().trimmed().isEmpty())
+            aplicaCampo(EdCodSt2, QStringLiteral("CODST2"), d.CodSt2().trimmed());
+        return true;
+    }
+    if (e == EdCodUnd) {
+        TfmPsqUnd d(this);
+        d.Executa();
+        if (!d.CodUnd().trimmed().isEmpty())
+            aplicaCampo(EdCodUnd, QStringLiteral("CODUND"), d.CodUnd().trimmed());
+        return true;
+    }
+    return false;
+}
+
 bool PainelItensOutraNota::trataTecla(QObject *o, int tecla)
 {
+    if (tecla == Qt::Key_F4) {
+        consultaEstoque(o);
+        return true;
+    }
+    if (o == grGe2 && tecla == Qt::Key_F5) {
+        emit totais();
+        return true;
+    }
+    if (auto *edit = qobject_cast<QLineEdit *>(o); edit && m_editando && pesquisa(edit, tecla))
+        return true;
     if (tecla == Qt::Key_Escape && m_editando) {
         cancelaItem();
         return true;

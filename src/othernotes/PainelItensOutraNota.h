@@ -9,6 +9,7 @@
 
 #include <memory>
 
+#include <QSet>
 #include <QVariantMap>
 #include <QWidget>
 
@@ -61,9 +62,25 @@ public:
     /// Checks and stores the item being typed; false when refused (the field is focused).
     bool gravaItem();
 
+    /// The item the grid shows (empty when none).
+    QVariantMap itemDaGrade() const;
+    /// Reads the items again and shows the grid on the item of that line (after a change made
+    /// outside the panel: declarations, a workbook import).
+    void releItens(int nroFoco = 0);
+    /// NF-e: true while a workbook import runs (leaving the item boxes stores nothing).
+    bool ImportandoPlanilha = false;
+
 signals:
     /// An item was stored or deleted: the header (its totals) was read again.
     void gravou();
+    /// An item was stored (NF-e: its import declarations may follow).
+    void armazenou(const QVariantMap &item);
+    /// NF-e, F8 on the grid: the import declarations of the item shown.
+    void declaracoes(const QVariantMap &item);
+    /// NF-e, Ctrl+A in the class box: items from a workbook.
+    void importaPlanilha();
+    /// F5 on the grid: the header totals opened for fixing.
+    void totais();
     /// F12 on the items: hand the note to the first step.
     void continuar();
 
@@ -77,6 +94,15 @@ private:
         QString coluna;
     };
     bool trataTecla(QObject *o, int tecla);
+    /// F1 to F7 in the item boxes: the searches; true when the key was one of them.
+    bool pesquisa(QLineEdit *e, int tecla);
+    /// F4: the stock inquiry; it hands an item back only from the code boxes of an item typed.
+    void consultaEstoque(QObject *foco);
+    /// Codes put in by a search: each code box's exit runs as if the person had typed them
+    /// (checks and the product's tax defaults), then the focus moves on.
+    void aplicaCodigos(const QString &clp, const QString &gru, const QString &sub, const QString &pro);
+    /// One box filled by a search: its exit runs and the focus moves on.
+    void aplicaCampo(QLineEdit *e, const QString &coluna, const QString &valor);
     void recarrega(int nroFoco);
     void mostraItem();
     void leCampos();
@@ -95,4 +121,5 @@ private:
     QVariantMap m_lido;
     bool m_editando = false;
     QList<Campo> m_campos;
+    QSet<int> m_comDeclaracao; ///< NF-e: ID_FATGE2 of the items with a declaration
 };

@@ -221,6 +221,7 @@ TfmManNge::TfmManNge(TfmManGer *lista, VarianteNota variante) : TfmPadrao(nullpt
     connect(Itens, &PainelItensOutraNota::gravou, this, [this] {
         NgeSilencio s(m_silencio);
         OutrasNotas::abreCabecalho(*FatGer, chave());
+        flagDI();
         mostraTotais();
     });
     // F12: the steps of the issue over the stored note with items; an issued note starts a new one.
@@ -228,6 +229,8 @@ TfmManNge::TfmManNge(TfmManGer *lista, VarianteNota variante) : TfmPadrao(nullpt
         Application::guard([this] {
             if (!FatGer->isActive() || FatGer->isEmpty() || chave().numRes == 0
                 || FatGer->value(QStringLiteral("QTIGER")).toInt() < 1)
+                return;
+            if (!ValidaContinuacao())
                 return;
             const bool emitida = outras::executaPassos(m_variante, *FatGer, DsGer, this, [this] {
                 NgeSilencio s(m_silencio);
@@ -243,6 +246,13 @@ TfmManNge::TfmManNge(TfmManGer *lista, VarianteNota variante) : TfmPadrao(nullpt
             mostraTotais();
         });
     });
+
+    connectGuarded(Itens, &PainelItensOutraNota::totais, this, [this] {
+        if (Itens->grGe2->rowCount() > 0)
+            AbreTotais();
+    });
+    if (nfe)
+        ligaDeclaracoes();
 
     LbText = new QLabel(QStringLiteral("F1-Iniciais F2-Inteligente     F12-Cont Esc-Sair"), this);
     LbText->setObjectName(QStringLiteral("LbText"));
@@ -380,6 +390,7 @@ void TfmManNge::mostraCabecalho()
     EdFrtGer->setCurrentIndex(qMax(0, EdFrtGer->findData(frete)));
     if (pnModPfa)
         pnModPfa->setText(ngeTexto(v("MODPFA")));
+    flagDI();
     preencheNomes();
     mostraTotais();
 }

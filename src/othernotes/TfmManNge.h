@@ -1,10 +1,13 @@
 #pragma once
 
+#include <optional>
+
 #include "platform/widgets/Application.h"
 
 #include <QList>
 #include <QPointer>
 #include <QString>
+#include <QVariantMap>
 
 #include "frame/TfmPadrao.h"
 #include "notes/ChaveNota.h"
@@ -22,6 +25,9 @@ class QPushButton;
 class PainelItensOutraNota;
 class Query;
 class TfmManGer;
+namespace outras {
+struct Recusa;
+}
 
 /// "Outros Tipos de Notas Fiscais": the entry form of an other-type note, paper or NF-e (one
 /// class, the variant's differences in a table), opened by its browser. This form keeps the
@@ -105,6 +111,30 @@ public:
     /// The issue chain came back with the note issued: the form starts a new note.
     void NovaNotaAposEmissao();
 
+    // NF-e: import declarations, referenced documents and the workbook import
+    // (TfmManNgeDeclaracoes.cpp).
+    /// F12 asks for the items' import declarations (the pattern's mode, or an item whose
+    /// declarations were just asked for, until the header is read again).
+    bool ExigeDI = false;
+    /// The last declaration stored from this form: a new one starts with its values.
+    QVariantMap UltimaDI;
+    QPushButton *btnRef = nullptr; ///< "Nfe referência"
+    /// Recomputes ExigeDI from the header's pattern mode.
+    void flagDI();
+    /// The declarations of an item (F8 on the grid, and after an item is stored): opened only
+    /// for a CFOP "3..." on a note still "Nao Concluido".
+    void AbreDI(const QVariantMap &item);
+    void btnRefClick();
+    /// The checks of F12 before the first step (declarations, then references): the refusal
+    /// to show, or none.
+    std::optional<outras::Recusa> RecusaContinuacao() const;
+    /// Shows the refusal of F12, if any; false when F12 must stop.
+    bool ValidaContinuacao();
+    /// Ctrl+A in the item class box: items and declarations from a workbook.
+    void ImportaPlanilha();
+    /// Chooses the workbook (a dialog; tests answer it through the modal runner).
+    QString escolhePlanilha();
+
 protected:
     void showEvent(QShowEvent *e) override;
     void closeEvent(QCloseEvent *e) override;
@@ -112,6 +142,7 @@ protected:
     bool eventFilter(QObject *o, QEvent *e) override;
 
 private:
+    void ligaDeclaracoes();
     void focoMudou(QWidget *antes, QWidget *agora);
     void saiuDe(QWidget *antes, QWidget *agora);
     bool voltouAtras(QWidget *campo, QWidget *agora) const;

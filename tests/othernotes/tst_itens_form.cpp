@@ -15,6 +15,8 @@
 #include "itens_fixture.h"
 #include "othernotes/PainelItensOutraNota.h"
 #include "platform/db/Database.h"
+#include "controls/ThGrid.h"
+#include "lookup/TfmPsqEst.h"
 #include "platform/widgets/ModalRunner.h"
 
 using namespace outras;
@@ -49,6 +51,8 @@ private slots:
     void incluiEditaExcluiPorTeclas();
     void escDescartaItem_data();
     void escDescartaItem();
+    void consultaEstoqueEGrade_data();
+    void consultaEstoqueEGrade();
 
 private:
     std::unique_ptr<TestDatabase> m_db;
@@ -178,6 +182,68 @@ void TstItensForm::escDescartaItem()
     QVERIFY(!p.editando());
     QVERIFY(!p.EdDesGe2->isEnabled());
     QCOMPARE(nota(QStringLiteral("SELECT COUNT(*) FROM FatGe2")).toInt(), 0);
+}
+
+void TstItensForm::consultaEstoqueEGrade_data()
+{
+    QTest::addColumn<VarianteItens>("variante");
+    QTest::newRow("papel") << VarianteItens::Papel;
+    QTest::newRow("nfe") << VarianteItens::NFe;
+}
+
+void TstItensForm::consultaEstoqueEGrade()
+{
+    QFETCH(VarianteItens, variante);
+    // A product of class "1", the class the stock inquiry lists.
+    TestDatabase::run(R"(
+INSERT INTO EstClp (CODCLP) VALUES ('1');
+INSERT INTO EstPro (CODCLP, CODGRU, CODSUB, CODPRO, DSCPRO, CODUNS, CODST1, CODST2, CODNCM, IPISAI, IPITSD, ICMSAI, ICMTSD)
+  VALUES ('1', '001', '0012', '00009', 'PORCA', 'UN', '0', '00', '73181600', 'IPI05', 'Saida', 'ICM18', 'Saida');
+INSERT INTO EstIte (CODEMP, CODCLP, CODGRU, CODSUB, CODPRO, VCPITE, VPFITE) VALUES (7, '1', '001', '0012', '00009', 4, 4);
+INSERT INTO EstQte (CODEMP, CODCLP, CODGRU, CODSUB, CODPRO) VALUES (7, '1', '001', '0012', '00009');
+)");
+    PainelItensOutraNota p(variante);
+    QSignalSpy totais(&p, &PainelItensOutraNota::totais);
+    p.show();
+    p.abre(kNota);
+    QVERIFY(p.editando());
+    // The first item typed after the items open is a product: its tax defaults read the
+    // header's regime, so the header was read when the items opened.
+    // F4 from the class box of an item being typed: the chosen item is taken, and the code
+    // boxes' exits run at once (the product's description and tax defaults).
+    QString modo;
+    ModalRunner::enqueue([&](QDialog *d) {
+        auto *est = qobject_cast<TfmPsqEst *>(d);
+        QVERIFY(est);
+        modo = est->ModoSelecao + est->CodClpFiltro;
+        QVERIFY(est->Posiciona({QStringLiteral("1"), QStringLiteral("001"), QStringLiteral("0012"), QStringLiteral("00009")}));
+        QTest::keyClick(est->grPro, Qt::Key_Return);
+    });
+    p.EdCodClp->setFocus();
+    QTest::keyClick(p.EdCodClp, Qt::Key_F4);
+    QCOMPARE(ModalRunner::pending(), 0);
+    QCOMPARE(modo, QStringLiteral("S1"));
+    QCOMPARE(p.item().value("CODPRO").toString(), QStringLiteral("00009"));
+    QCOMPARE(p.item().value("DESGE2").toString(), QStringLiteral("PORCA"));
+    QVERIFY(!p.EdCodPro->isEnabled());
+    QVERIFY(p.EdQtpGe2->isEnabled());
+    digita(p.EdQtpGe2, QStringLiteral("2"));
+    enter(p.EdQtpGe2);
+    digita(p.EdVluGe2, QStringLiteral("5"));
+    QVERIFY(p.gravaItem());
+    QCOMPARE(p.grGe2->rowCount(), 1);
+    // From the grid F4 only shows the stock: nothing is taken; F5 opens the totals.
+    QTest::keyClick(p.EdCodClp, Qt::Key_Escape);
+    QVERIFY(!p.editando());
+    ModalRunner::enqueue([&](QDialog *d) {
+        modo = qobject_cast<TfmPsqEst *>(d)->ModoSelecao;
+        d->reject();
+    });
+    QTest::keyClick(p.grGe2, Qt::Key_F4);
+    QCOMPARE(modo, QStringLiteral("N"));
+    QCOMPARE(p.grGe2->rowCount(), 1);
+    QTest::keyClick(p.grGe2, Qt::Key_F5);
+    QCOMPARE(totais.size(), 1);
 }
 
 QUARVEL_TEST_MAIN(TstItensForm)

@@ -1,0 +1,167 @@
+#include "othernotes/ImportacaoPlanilhaItens.h"
+
+#include <cmath>
+#include <stdexcept>
+
+#include <QSqlQuery>
+
+#include "othernotes/ItensOutraNota.h"
+#include "platform/db/Database.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Decimal.h"
+#include "platform/files/Planilha.h"
+
+namespace outras {
+
+namespace importacao_detalhe {
+
+/// A refusal of one row (its message without the row).
+struct RecusaLinha : std::runtime_error
+{
+    using std::runtime_error::runtime_error;
+};
+
+[[noreturn]] void recusaLinha(const QString &m) { throw RecusaLinha(m.toStdString()); }
+
+Decimal numeroDa(const Planilha &p, int linha, int coluna, int casas)
+{
+    const std::optional<double> d = p.numero(linha, coluna);
+    if (!d)
+        recusaLinha(QStringLiteral("a coluna %1 (\"%2\") não é um número.").arg(coluna).arg(p.texto(linha, coluna)));
+    return Decimal::fromDouble(*d, casas);
+}
+
+QVariant dataDa(const Planilha &p, int linha, int coluna)
+{
+    const std::optional<QDate> d = p.data(linha, coluna);
+    if (!d)
+        recusaLinha(QStringLiteral("a coluna %1 (\"%2\") não é uma data.").arg(coluna).arg(p.texto(linha, coluna)));
+    return d->isValid() ? QVariant(*d) : QVariant(QMetaType(QMetaType::QDate));
+}
+
+/// A whole number of the sheet (the addition's number and sequence): checked, then bound.
+int inteiroDa(const Planilha &p, int linha, int coluna, const QString &nome)
+{
+    const QString t = p.texto(linha, coluna).trimmed();
+    bool ok = false;
+    const int n = t.toInt(&ok);
+    if (t.isEmpty() || !ok)
+        recusaLinha(QStringLiteral("%1 (coluna %2) deve ser um número inteiro: \"%3\".").arg(nome).arg(coluna).arg(t));
+    return n;
+}
+
+QString textoDa(const Planilha &p, int linha, int coluna, int largura, const QString &nome)
+{
+    const QString t = p.texto(linha, coluna).trimmed();
+    if (t.size() > largura)
+        recusaLinha(QStringLiteral("%1 (coluna %2) tem mais de %3 caracteres: \"%4\".").arg(nome).arg(coluna).arg(largura).arg(t));
+    return t;
+}
+
+void confere(const std::optional<ErroCampo> &e)
+{
+    if (e)
+        recusaLinha(e->mensagem);
+}
+
+} // namespace importacao_detalhe
+
+using namespace importacao_detalhe;
+
+QString ImportacaoPlanilhaItens::sucesso() { return QStringLiteral("Arquivo importado com exito!"); }
+
+void ImportacaoPlanilhaItens::importaLinha(const Planilha &p, int linha)
+{
+    QVariantMap item = m_itens.novoItem();
+    QString codigo = p.texto(linha, 2).trimmed();
+    if (!codigo.isEmpty() && !codigo.at(0).isDigit())
+        codigo.remove(0, 1);
+    confere(m_itens.saiClasse(item));
+    item.insert(QStringLiteral("CODGRU"), codigo.mid(0, 3));
+    confere(m_itens.saiGrupo(item));
+    item.insert(QStringLiteral("CODSUB"), codigo.mid(4, 4));
+    confere(m_itens.saiSubgrupo(item));
+    item.insert(QStringLiteral("CODPRO"), codigo.mid(9, 5));
+    confere(m_itens.saiProduto(item));
+    item.insert(QStringLiteral("QTPGE2"), QVariant::fromValue(numeroDa(p, linha, 3, 4)));
+    confere(m_itens.saiQuantidade(item));
+
+    struct Valor
+    {
+        const char *coluna;
+        int origem;
+        int casas;
+    };
+    static const Valor kValores[] = {{"VLUGE2", 42, 4},    {"IPIGE2", 8, 4},     {"BASIPI", 7, 2},     {"ICMGE2", 9, 4},
+                                     {"BAIPIS", 14, 2},    {"BASPIS", 14, 2},    {"BASCOF", 14, 2},    {"ALIQPIS", 33, 4},
+                                     {"ALIQCOF", 34, 4},   {"BASICM", 17, 2},    {"TOTOUTDESP", 19, 2}, {"VLRIMPII", 29, 2},
+                                     {"VLRBCII", 28, 2},   {"PERIMPII", 30, 4},  {"VLRDESPATU", 31, 2}, {"VLRIOF", 32, 2}};
+    for (const Valor &v : kValores)
+        item.insert(QLatin1String(v.coluna), QVariant::fromValue(numeroDa(p, linha, v.origem, v.casas)));
+    item.insert(QStringLiteral("CSTIPI"), textoDa(p, linha, 38, 2, QStringLiteral("A situação tributária do IPI")));
+    item.insert(QStringLiteral("CSTPIS"), textoDa(p, linha, 39, 2, QStringLiteral("A situação tributária do PIS")));
+    item.insert(QStringLiteral("CSTCOF"), textoDa(p, linha, 40, 2, QStringLiteral("A situação tributária da COFINS")));
+    item.insert(QStringLiteral("CODST2"), QStringLiteral("00"));
+
+    // The declaration's values are checked before anything of the row is written.
+    const int nAdicao = inteiroDa(p, linha, 20, QStringLiteral("O número da adição"));
+    const int seqAdicao = inteiroDa(p, linha, 21, QStringLiteral("A sequência da adição"));
+    const QString numDi = textoDa(p, linha, 22, 10, QStringLiteral("O número da DI"));
+    const QVariant dataDi = dataDa(p, linha, 23);
+    const QVariant dataDesemb = dataDa(p, linha, 24);
+    const QString uf = textoDa(p, linha, 25, 2, QStringLiteral("A UF de desembaraço"));
+    const QString exportador = textoDa(p, linha, 26, 60, QStringLiteral("O código do exportador"));
+    const QString local = textoDa(p, linha, 27, 60, QStringLiteral("O local de desembaraço"));
+
+    const ItensOutraNota::Gravacao g = m_itens.grava(item);
+    confere(g.erro);
+    const int idItem = g.item.value(QStringLiteral("ID_FATGE2")).toInt();
+    if (idItem < 1)
+        recusaLinha(QStringLiteral("o item gravado não foi encontrado."));
+
+    QSqlQuery q = Database::exec(
+        QStringLiteral("INSERT INTO DI (ID_CMPNF2, NUMDI, DATADI, LOCALDESEMB, UFDESEMB, DATADESEMB, CODEXPORT, TAB_ORIGEM)"
+                       " VALUES (:ITEM, :NUM, :DATA, :LOCAL, :UF, :DESEMB, :EXPORT, 'FAT') RETURNING ID_DI"),
+        {{QStringLiteral("ITEM"), idItem},
+         {QStringLiteral("NUM"), numDi},
+         {QStringLiteral("DATA"), dataDi},
+         {QStringLiteral("LOCAL"), local},
+         {QStringLiteral("UF"), uf},
+         {QStringLiteral("DESEMB"), dataDesemb},
+         {QStringLiteral("EXPORT"), exportador}});
+    if (!q.next())
+        recusaLinha(QStringLiteral("a DI não foi gravada."));
+    const QVariant idDi = q.value(0);
+    Database::exec(QStringLiteral("INSERT INTO DIDET (ID_DI, NADICAO, NSEQADIC, CODFAB, VDESCDI, QTDE)"
+                                  " VALUES (:DI, :ADICAO, :SEQ, :FAB, 0, NULL)"),
+                   {{QStringLiteral("DI"), idDi},
+                    {QStringLiteral("ADICAO"), nAdicao},
+                    {QStringLiteral("SEQ"), seqAdicao},
+                    {QStringLiteral("FAB"), exportador}});
+}
+
+ImportacaoPlanilhaItens::Resultado ImportacaoPlanilhaItens::importa(const Planilha &planilha)
+{
+    Resultado r;
+    int linha = 2;
+    m_itens.releCabecalho();
+    {
+        TransactionScope t;
+        try {
+            for (; !planilha.texto(linha, 1).trimmed().isEmpty(); ++linha) {
+                importaLinha(planilha, linha);
+                ++r.importados;
+            }
+            t.commit();
+        } catch (const std::exception &e) {
+            t.rollback();
+            r.importados = 0;
+            QString m = QString::fromStdString(e.what()).trimmed();
+            r.erro = QStringLiteral("Linha %1 da planilha: %2\nNenhuma linha foi importada.").arg(linha).arg(m);
+        }
+    }
+    m_itens.releCabecalho();
+    return r;
+}
+
+} // namespace outras

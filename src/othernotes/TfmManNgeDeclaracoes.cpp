@@ -1,0 +1,158 @@
+// The NF-e entry form of other-type notes: import declarations of the items (F8, and after an
+// item of CFOP "3..." is stored), the referenced documents ("Nfe referência"), the checks F12
+// makes before the first step, and the workbook import of items (Ctrl+A in the class box).
+
+#include <stdexcept>
+
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include "invoice/TfmManListaNFeRef.h"
+#include "othernotes/DeclaracoesImportacao.h"
+#include "othernotes/ImportacaoPlanilhaItens.h"
+#include "othernotes/PainelItensOutraNota.h"
+#include "othernotes/TFMMANDI2.h"
+#include "othernotes/TfmManNge.h"
+#include "platform/db/Query.h"
+#include "platform/files/Planilha.h"
+#include "platform/widgets/Application.h"
+#include "platform/widgets/ModalRunner.h"
+
+using outras::DeclaracoesImportacao;
+
+namespace nge_di {
+
+QString textoCabecalho(const Query *q, const char *coluna)
+{
+    return q->isActive() && !q->isEmpty() ? q->value(QLatin1String(coluna)).toString().trimmed() : QString();
+}
+
+} // namespace nge_di
+
+void TfmManNge::ligaDeclaracoes()
+{
+    btnRef = new QPushButton(QStringLiteral("Nfe referência"), Panel1);
+    btnRef->setObjectName(QStringLiteral("btnRef"));
+    btnRef->setAutoDefault(false);
+    btnRef->setFocusPolicy(Qt::NoFocus);
+    if (auto *g = qobject_cast<QGridLayout *>(Panel1->layout()))
+        g->addWidget(btnRef, 4, 6);
+    connectGuarded(btnRef, &QPushButton::clicked, this, &TfmManNge::btnRefClick);
+    connectGuarded(Itens, &PainelItensOutraNota::declaracoes, this, [this](const QVariantMap &item) { AbreDI(item); });
+    // After an item is stored the header is read again, which gives ExigeDI back to the mode.
+    connectGuarded(Itens, &PainelItensOutraNota::armazenou, this, [this](const QVariantMap &item) {
+        AbreDI(item);
+        flagDI();
+    });
+    connectGuarded(Itens, &PainelItensOutraNota::importaPlanilha, this, &TfmManNge::ImportaPlanilha);
+}
+
+void TfmManNge::flagDI()
+{
+    if (m_variante != VarianteNota::NFe)
+        return;
+    ExigeDI = DeclaracoesImportacao::modoExigeDeclaracao(nge_di::textoCabecalho(FatGer, "MODPFA"));
+}
+
+void TfmManNge::AbreDI(const QVariantMap &item)
+{
+    if (m_variante != VarianteNota::NFe)
+        return;
+    ExigeDI = true;
+    if (item.isEmpty()
+        || !DeclaracoesImportacao::abreParaItem(item.value(QStringLiteral("CODCFO")).toString(),
+                                                nge_di::textoCabecalho(FatGer, "SITGER")))
+        return;
+    const int nro = item.value(QStringLiteral("NROGE2")).toInt();
+    {
+        TFMMANDI2 dialogo(this, item, &UltimaDI);
+        dialogo.MostraDI(QStringLiteral("FATGE2"), QString::number(item.value(QStringLiteral("ID_FATGE2")).toInt()));
+    }
+    // The items (their marks) and the header are read again; the header gives ExigeDI back.
+    OutrasNotas::abreCabecalho(*FatGer, chave());
+    flagDI();
+    if (!Itens->editando())
+        Itens->releItens(nro);
+}
+
+void TfmManNge::btnRefClick()
+{
+    if (!DeclaracoesImportacao::modoExigeReferencia(nge_di::textoCabecalho(FatGer, "MODPFA")))
+        return;
+    const ChaveNota k = chave();
+    if (k.numRes <= 0)
+        return;
+    TfmManListaNFeRef lista(this);
+    lista.MostraReferencias(k.codEmp, k.dteRes, k.numRes);
+}
+
+std::optional<outras::Recusa> TfmManNge::RecusaContinuacao() const
+{
+    if (m_variante != VarianteNota::NFe)
+        return std::nullopt;
+    const ChaveNota k = chave();
+    return DeclaracoesImportacao::confereContinuacao(outras::ChaveOutraNota{k.codEmp, k.dteRes, k.numRes}, ExigeDI,
+                                                     nge_di::textoCabecalho(FatGer, "MODPFA"));
+}
+
+bool TfmManNge::ValidaContinuacao()
+{
+    const std::optional<outras::Recusa> r = RecusaContinuacao();
+    if (!r)
+        return true;
+    QMessageBox box(QMessageBox::Critical, r->titulo, r->mensagem, QMessageBox::Ok, this);
+    ModalRunner::exec(&box);
+    return false;
+}
+
+QString TfmManNge::escolhePlanilha()
+{
+    QFileDialog d(this, QStringLiteral("Importar planilha"));
+    d.setObjectName(QStringLiteral("OpenDialog1"));
+    d.setOption(QFileDialog::DontUseNativeDialog);
+    d.setFileMode(QFileDialog::ExistingFile);
+    d.setNameFilter(Planilha::filtro());
+    if (ModalRunner::exec(&d) != QDialog::Accepted || d.selectedFiles().isEmpty())
+        return {};
+    return d.selectedFiles().constFirst();
+}
+
+void TfmManNge::ImportaPlanilha()
+{
+    if (m_variante != VarianteNota::NFe || !Itens->itens())
+        return;
+    struct Marca
+    {
+        bool &b;
+        ~Marca() { b = false; }
+    } marca{Itens->ImportandoPlanilha = true};
+    const QString arquivo = escolhePlanilha();
+    if (arquivo.isEmpty())
+        return;
+    // The new item on which Ctrl+A was pressed is left: the first row becomes an item of its own.
+    Itens->cancelaItem();
+    QString mensagem;
+    QMessageBox::Icon icone = QMessageBox::Information;
+    try {
+        const Planilha planilha = Planilha::abre(arquivo);
+        const outras::ImportacaoPlanilhaItens::Resultado r = outras::ImportacaoPlanilhaItens(*Itens->itens()).importa(planilha);
+        mensagem = r.ok() ? outras::ImportacaoPlanilhaItens::sucesso() : r.erro;
+        if (!r.ok())
+            icone = QMessageBox::Critical;
+    } catch (const std::runtime_error &e) {
+        mensagem = QString::fromStdString(e.what());
+        icone = QMessageBox::Critical;
+    }
+    OutrasNotas::abreCabecalho(*FatGer, chave());
+    flagDI();
+    mostraTotais();
+    Itens->releItens(0);
+    QMessageBox box(icone, QStringLiteral("Importação"), mensagem, QMessageBox::Ok, this);
+    ModalRunner::exec(&box);
+    if (Itens->itens()->cabecalho().qtiGer <= 0)
+        Itens->novoItem();
+    else
+        Itens->grGe2->setFocus();
+}
