@@ -27,6 +27,7 @@
 #include "platform/db/FiltroLista.h"
 #include "platform/db/Query.h"
 #include "platform/widgets/Application.h"
+#include "platform/widgets/ModalRunner.h"
 #include "returns/TfmManCDc.h"
 #include "returns/TfmManDc2.h"
 #include "services/Funcoes.h"
@@ -367,7 +368,7 @@ void TfmManDCl::bExcluirClick()
         return;
     {
         TfmManCDc dialogo(this);
-        dialogo.exec();
+        ModalRunner::exec(&dialogo);
     }
     reabre(lida);
 }

@@ -1,5 +1,6 @@
 #include "returns/TfmManDc2.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
@@ -84,7 +85,6 @@ TfmManDc2::TfmManDc2(TfmManDCl *lista) : TfmPadrao(nullptr), m_lista(lista)
         e->setObjectName(QString::fromLatin1(nome));
         if (max > 0)
             e->setMaxLength(max);
-        e->installEventFilter(this);
         return e;
     };
     const auto painel = [h](const char *nome) {
@@ -99,7 +99,6 @@ TfmManDc2::TfmManDc2(TfmManDCl *lista) : TfmPadrao(nullptr), m_lista(lista)
     EdTipPfa->setObjectName(QStringLiteral("EdTipPfa"));
     EdTipPfa->addItems({QStringLiteral("Saida"), QStringLiteral("Entrada")});
     EdTipPfa->setToolTip(QStringLiteral("Tipo de Nota Generica"));
-    EdTipPfa->installEventFilter(this);
     EdNroNfs = edit("EdNroNfs", 9);
     EdCodEmp = edit("EdCodEmp", 4);
     EdDteFat = edit("EdDteFat", 10);
@@ -110,7 +109,6 @@ TfmManDc2::TfmManDc2(TfmManDCl *lista) : TfmPadrao(nullptr), m_lista(lista)
     EdFrtGer->setObjectName(QStringLiteral("EdFrtGer"));
     EdFrtGer->addItems({QStringLiteral("CIF"), QStringLiteral("FOB")});
     EdFrtGer->setToolTip(QStringLiteral("Tipo de Frete ( CIF - Emitente ou FOB - Destinatario )"));
-    EdFrtGer->installEventFilter(this);
     EdCodPfa = edit("EdCodPfa", 15);
     EdSerNot = edit("EdSerNot", 3);
     EdSerNot->setToolTip(QStringLiteral("No. de Serie do Documento Fiscal Emitido pelo Cliente"));
@@ -153,7 +151,6 @@ TfmManDc2::TfmManDc2(TfmManDCl *lista) : TfmPadrao(nullptr), m_lista(lista)
     grDc2->setSelectionBehavior(QAbstractItemView::SelectRows);
     grDc2->setSelectionMode(QAbstractItemView::SingleSelection);
     grDc2->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grDc2->installEventFilter(this);
     raiz->addWidget(grDc2, 1);
     auto *li = new QGridLayout;
     const auto itemEdit = [this](const char *nome, const QString &dica, int max) {
@@ -163,7 +160,6 @@ TfmManDc2::TfmManDc2(TfmManDCl *lista) : TfmPadrao(nullptr), m_lista(lista)
         if (max > 0)
             e->setMaxLength(max);
         e->setEnabled(false);
-        e->installEventFilter(this);
         return e;
     };
     EdCodClp = itemEdit("EdCodClp", QStringLiteral("Classificação do Item"), 1);
@@ -203,7 +199,6 @@ TfmManDc2::TfmManDc2(TfmManDCl *lista) : TfmPadrao(nullptr), m_lista(lista)
         auto *e = new QLineEdit(t);
         e->setObjectName(QStringLiteral("Ed") + QString::fromLatin1(tot.coluna));
         e->setEnabled(false);
-        e->installEventFilter(this);
         gt->addWidget(new QLabel(QString::fromUtf8(tot.rotulo), t), (i / 5) * 2, i % 5);
         gt->addWidget(e, (i / 5) * 2 + 1, i % 5);
         EdTotais << e;
@@ -218,6 +213,10 @@ TfmManDc2::TfmManDc2(TfmManDCl *lista) : TfmPadrao(nullptr), m_lista(lista)
     raiz->addLayout(rodape);
     resize(1100, 700);
     FormCreate();
+    // The entry's own keys (Enter leaving a field runs its check, Esc the item or totals first)
+    // come before the base form's Enter/Up/Down/Esc handling: a filter on the application
+    // installed after the base form's runs first.
+    qApp->installEventFilter(this);
     m_ufEmpresa = contexto().ufEmp;
 }
 
@@ -226,8 +225,9 @@ TfmManDc2::~TfmManDc2() = default;
 void TfmManDc2::showEvent(QShowEvent *e)
 {
     TfmPadrao::showEvent(e);
-    if (m_gravado || m_recusar || EdNroNfs->isEnabled())
+    if (m_aberta)
         return;
+    m_aberta = true;
     Application::guard([this] {
         if (m_lista && m_lista->CodEmpSel > 0)
             carregaNota();
@@ -778,8 +778,22 @@ bool TfmManDc2::eventFilter(QObject *o, QEvent *e)
 {
     if (e->type() != QEvent::KeyPress)
         return TfmPadrao::eventFilter(o, e);
+    auto *alvo = qobject_cast<QWidget *>(o);
+    if (!alvo || !(alvo == this || isAncestorOf(alvo)) || !isVisible())
+        return TfmPadrao::eventFilter(o, e);
     auto *k = static_cast<QKeyEvent *>(e);
     const int tecla = k->key();
+    if (tecla == Qt::Key_Escape) {
+        Application::guard([this] {
+            if (m_editando)
+                descartaItem();
+            else if (m_totais)
+                descartaTotais();
+            else
+                FechaJanela(this);
+        });
+        return true;
+    }
     bool usada = false;
     Application::guard([&] {
         auto *w = qobject_cast<QWidget *>(o);

@@ -99,6 +99,7 @@ private:
     bool m_gravado = false;
     /// The insert tags of the headers this entry inserted and did not confirm.
     QString m_tagInserida;
+    bool m_aberta = false;
     bool m_fecharDireto = false;
     bool m_recusar = false;
     std::unique_ptr<notascliente::Itens> m_itens;
