@@ -8,7 +8,8 @@
 -- The role gets what the program does and no more: it reads, inserts and changes rows, deletes
 -- rows only of the tables listed below (the ones the program deletes from), and has no rights on
 -- the schema itself (only the database's owner changes it). The registry of note numbers
--- (FatNum, NotaNumero), the receivables (FinCre, FinCrp) and a return's postings (FatDevLan)
+-- (FatNum, NotaNumero), the receivables (FinCre, FinCrp) and the postings of a return or an
+-- other-type note (FatDevLan, FatGerLan)
 -- are only read, the sequences and the issue's procedures are not the role's: the database's own triggers and procedures keep them. Those triggers and
 -- procedures get every right on the tables, so what they do for a user of the role does not
 -- depend on the role's narrower rights.
@@ -38,8 +39,8 @@ BEGIN
     IF (nome IN ('FATCALC', 'FATLAN', 'FATRES', 'GERSEN', 'FATCER')) THEN
       nome = nome;
     -- Only read: what the database's own triggers and procedures write (the number registries,
-    -- the receivables the issue posts, the postings of a return made "Devolvido" or "Cancelado").
-    ELSE IF (nome IN ('FATNUM', 'NOTANUMERO', 'FINCRE', 'FINCRP', 'FATDEVLAN')) THEN
+    -- the receivables the issue posts, the postings of a return made "Devolvido" or "Cancelado", of an other-type note issued or cancelled).
+    ELSE IF (nome IN ('FATNUM', 'NOTANUMERO', 'FINCRE', 'FINCRP', 'FATDEVLAN', 'FATGERLAN')) THEN
       EXECUTE STATEMENT 'GRANT SELECT ON "' || nome || '" TO ROLE QUARVEL';
     ELSE
       EXECUTE STATEMENT 'GRANT SELECT, INSERT, UPDATE, REFERENCES ON "' || nome || '" TO ROLE QUARVEL';
@@ -84,7 +85,8 @@ BEGIN
       WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 AND RDB$PACKAGE_NAME IS NULL
         AND RDB$PROCEDURE_NAME NOT IN ('FAT_CRIA', 'FAT_LANCA', 'FAT_REGISTRA_NUMERO', 'FAT_RECALCULA',
                                        'FAT_GERA_FOLHAS', 'FAT_RESUMO_PARCELAS', 'FAT_CALC_POE',
-                                       'DEV_LANCA', 'DEV_ESTORNA') INTO :nome DO
+                                       'DEV_LANCA', 'DEV_ESTORNA', 'GER_RESUMO_PARCELAS', 'GER_GERA_FOLHAS',
+                                       'GER_LANCA', 'GER_ESTORNA') INTO :nome DO
     EXECUTE STATEMENT 'GRANT EXECUTE ON PROCEDURE "' || nome || '" TO ROLE QUARVEL';
   FOR SELECT TRIM(RDB$FUNCTION_NAME) FROM RDB$FUNCTIONS
       WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 AND RDB$PACKAGE_NAME IS NULL AND RDB$MODULE_NAME IS NULL INTO :nome DO

@@ -115,14 +115,19 @@ QString mensagemSobras(const QStringList &sobras)
 
 QList<TextoFiscal> textosFiscais(const ChaveNota &chave)
 {
+    return textosFiscais(QStringLiteral("FatPe2"), OBN_ONDE, obnChave(chave));
+}
+
+QList<TextoFiscal> textosFiscais(const QString &tabelaItens, const QString &onde, const QVariantMap &parametros)
+{
     // The distinct classes of each text, a blank class first (it leaves the text out), with the
     // text beside them.
     QSqlQuery q = Database::exec(
-        QStringLiteral("select g.CODTXF, g.CLSIPI, t.DSCTXF from (select distinct CODTXF, CLSIPI from FatPe2")
-            + OBN_ONDE
+        QStringLiteral("select g.CODTXF, g.CLSIPI, t.DSCTXF from (select distinct CODTXF, CLSIPI from ") + tabelaItens
+            + onde
             + QStringLiteral(") g left join EstTxf t on t.CODTXF = g.CODTXF"
                              " order by g.CODTXF nulls first, g.CLSIPI nulls first"),
-        obnChave(chave));
+        parametros);
     QList<TextoFiscal> r;
     bool primeiro = true;
     QString codigoAnterior;
@@ -136,6 +141,29 @@ QList<TextoFiscal> textosFiscais(const ChaveNota &chave)
         r.last().classes << obnTexto(q.value(1));
     }
     return r;
+}
+
+QList<TextoFiscal> semTextosComPrimeiroVazio(const QList<TextoFiscal> &textos)
+{
+    if (!textos.isEmpty() && textos.first().codigo.trimmed().isEmpty())
+        return {};
+    return textos;
+}
+
+void icmsOperacaoPropria(const QString &tabelaItens, const QString &onde, const QVariantMap &parametros, Decimal &base,
+                         Decimal &valor)
+{
+    QSqlQuery q = Database::exec(QStringLiteral("select cast(round(coalesce(sum(BASICM), 0) * 100) as bigint),"
+                                                " cast(round(coalesce(sum(TOTICM), 0) * 100) as bigint) from ")
+                                     + tabelaItens + onde
+                                     + QStringLiteral(" and CODCFO in ('6.403', '6.411', '6403', '6411')"),
+                                 parametros);
+    base = Decimal();
+    valor = Decimal();
+    if (q.next()) {
+        base = Decimal::fromUnits(q.value(0).toLongLong(), 2);
+        valor = Decimal::fromUnits(q.value(1).toLongLong(), 2);
+    }
 }
 
 void icmsOperacaoPropria(const ChaveNota &chave, Decimal &base, Decimal &valor, bool nfe)

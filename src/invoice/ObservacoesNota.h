@@ -75,6 +75,16 @@ QStringList compoe(const QList<TextoFiscal> &textos, const QString &obsFat, bool
 
 /// Reads the fiscal texts of the invoicing's items (one statement).
 QList<TextoFiscal> textosFiscais(const ChaveNota &chave);
+/// The same over the items of another kind of note (`tabelaItens`, its key in `onde` over the
+/// named parameters `parametros`): the other-type notes read FatGe2.
+QList<TextoFiscal> textosFiscais(const QString &tabelaItens, const QString &onde, const QVariantMap &parametros);
+/// The ICMS base and value of another kind's items under the CFOPs of the paper's own operation
+/// (6.403, 6.411), as icmsOperacaoPropria.
+void icmsOperacaoPropria(const QString &tabelaItens, const QString &onde, const QVariantMap &parametros, Decimal &base,
+                         Decimal &valor);
+/// The NF-e of an other-type note uses no fiscal text at all when the first code read (codes
+/// come in order, an empty one first) is empty: the texts as that rule leaves them.
+QList<TextoFiscal> semTextosComPrimeiroVazio(const QList<TextoFiscal> &textos);
 /// Sums the ICMS base and value of the items under the substitution CFOPs (one statement); the
 /// NF-e's own operation also covers 5.403.
 void icmsOperacaoPropria(const ChaveNota &chave, Decimal &base, Decimal &valor, bool nfe = false);

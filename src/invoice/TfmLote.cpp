@@ -150,7 +150,6 @@ TfmLote::TfmLote(Tipo tipo, QWidget *parent) : TfmShowPadrao(parent), m_tipo(tip
 
 TfmLote::~TfmLote()
 {
-    QObject::disconnect(m_foco);
     qApp->removeEventFilter(this);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/widgets/Application.h"
+
 #include <QDate>
 #include <QString>
 
@@ -85,5 +87,5 @@ private:
 
     Tipo m_tipo;
     Escopo m_escopo;
-    QMetaObject::Connection m_foco;
+    ConexaoEscopo m_foco;
 };

@@ -536,7 +536,6 @@ TfmManNot::TfmManNot(QWidget *parent, VarianteNota variante, const ChaveNota &ch
 
 TfmManNot::~TfmManNot()
 {
-    QObject::disconnect(m_foco);
     qApp->removeEventFilter(this);
 }
 
@@ -1713,7 +1712,7 @@ void TfmManNot::closeEvent(QCloseEvent *e)
         e->ignore();
         return;
     }
-    QObject::disconnect(m_foco);
+    m_foco.desliga();
     e->accept();
     emit fechado(m_chave, emitida);
 }

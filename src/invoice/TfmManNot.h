@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/widgets/Application.h"
+
 #include <optional>
 
 #include <QMap>
@@ -219,7 +221,7 @@ private:
     bool m_ativado = false;
     int m_silencio = 0; ///< the editor moves the focus itself: exit handlers do not run
     QSet<QWidget *> m_controles;
-    QMetaObject::Connection m_foco;
+    ConexaoEscopo m_foco;
     /// How the focus left the last box. The exit checks skip what a step back (Esc, Up) does
     /// not need.
     SaidaFoco m_saida = SaidaFoco::Nenhuma;

@@ -8,6 +8,7 @@
 #include "invoice/VencimentosNota.h"
 #include "platform/db/EscritaGuardada.h"
 #include "platform/db/StatementCache.h"
+#include "platform/widgets/Application.h"
 
 class QLabel;
 class QLineEdit;
@@ -122,6 +123,7 @@ protected:
     int m_bancoConferido = -1; ///< the bank code last found in FinBan (leaving the bank)
     StatementCache m_sql;
     QObject *m_teclaAcima = nullptr; ///< Up in the term, seen before the key preview
+    ConexaoEscopo m_foco;            ///< leaving the entry line saves it
     QList<int> m_seqs;    ///< SEQ of each grid row
     QList<int> m_nros;
     /// Term, due date, value and bank of each grid row as read: they guard its update and delete.

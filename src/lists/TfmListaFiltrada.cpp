@@ -56,7 +56,7 @@ TfmListaFiltrada::TfmListaFiltrada(QWidget *parent) : TfmPadrao(parent)
 TfmListaFiltrada::~TfmListaFiltrada()
 {
     // Nothing may reach this form's handlers while its children go.
-    QObject::disconnect(m_foco);
+    m_foco.desliga();
     qDeleteAll(m_acompanha);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/widgets/Application.h"
+
 #include <functional>
 #include <utility>
 
@@ -216,7 +218,7 @@ private:
     Query *m_lista = nullptr;
     DbGrid *m_grade = nullptr;
     QString m_titulo;
-    QMetaObject::Connection m_foco;
+    ConexaoEscopo m_foco;
     bool m_fechandoPainel = false;
     bool m_perguntando = false;
 };

@@ -33,8 +33,9 @@ public:
     /// (FatPar.FLGCOT, "Sim"), as this opening of the note read it; by default read now.
     virtual QString flgCot();
 
-    /// The key of the header row (empty when there is none).
-    ChaveNota chaveNota();
+    /// The key of the header row (empty when there is none); by default the commercial key
+    /// columns (CODEMP, DTERES, NUMRES, SEQLIB, SEQFAT), which a kind with other columns overrides.
+    virtual ChaveNota chaveNota();
     /// Puts the header row into edit (when it is browsing).
     void edita();
     /// Saves what a step typed into the header row, in one transaction: the control being

@@ -2,12 +2,13 @@
 
 #include "frame/FormsRegistro.h"
 #include "invoice/TiposEdicaoNFe.h"
+#include "othernotes/PassosOutraNota.h"
 #include "othernotes/TfmManGer.h"
 
 namespace {
 
-/// The other-type notes (FatGer, items FatGe2, instalments FatGe3) of one road. Their step
-/// chain and issue come with the step forms.
+/// The other-type notes (FatGer, items FatGe2, instalments FatGe3) of one road, with their step
+/// chain and issue.
 TipoNota outrasNotas(VarianteNota variante)
 {
     TipoNota t;
@@ -19,6 +20,7 @@ TipoNota outrasNotas(VarianteNota variante)
     t.colunasChave = {QStringLiteral("CODEMP"), QStringLiteral("DTEGER"), QStringLiteral("NUMGER")};
     t.colunaSituacao = QStringLiteral("SITGER");
     t.colunaEmissao = QStringLiteral("DTEFAT");
+    outras::preenchePassos(t);
     if (variante == VarianteNota::NFe) {
         // The NF-e data editor reads and writes these notes as its own row of "FG" did.
         preencheEdicaoOutrasNFe(t);

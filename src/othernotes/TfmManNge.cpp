@@ -23,6 +23,7 @@
 #include "lookup/TfmAuxPesquisa.h"
 #include "othernotes/OutrasNotas.h"
 #include "othernotes/PainelItensOutraNota.h"
+#include "othernotes/PassosOutraNota.h"
 #include "othernotes/TfmManGer.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Database.h"
@@ -222,10 +223,25 @@ TfmManNge::TfmManNge(TfmManGer *lista, VarianteNota variante) : TfmPadrao(nullpt
         OutrasNotas::abreCabecalho(*FatGer, chave());
         mostraTotais();
     });
+    // F12: the steps of the issue over the stored note with items; an issued note starts a new one.
     connect(Itens, &PainelItensOutraNota::continuar, this, [this] {
-        QMessageBox box(QMessageBox::Information, QStringLiteral("Outros tipo de nota"),
-                        QStringLiteral("A continuação da nota ainda não está disponível."), QMessageBox::Ok, this);
-        ModalRunner::exec(&box);
+        Application::guard([this] {
+            if (!FatGer->isActive() || FatGer->isEmpty() || chave().numRes == 0
+                || FatGer->value(QStringLiteral("QTIGER")).toInt() < 1)
+                return;
+            const bool emitida = outras::executaPassos(m_variante, *FatGer, DsGer, this, [this] {
+                NgeSilencio s(m_silencio);
+                mostraTotais();
+            });
+            NgeSilencio s(m_silencio);
+            if (emitida) {
+                NotaEmitida = QStringLiteral("S");
+                NovaNotaAposEmissao();
+                return;
+            }
+            OutrasNotas::abreCabecalho(*FatGer, chave());
+            mostraTotais();
+        });
     });
 
     LbText = new QLabel(QStringLiteral("F1-Iniciais F2-Inteligente     F12-Cont Esc-Sair"), this);
@@ -248,12 +264,6 @@ TfmManNge::TfmManNge(TfmManGer *lista, VarianteNota variante) : TfmPadrao(nullpt
     });
     m_foco = connectGuarded(qApp, &QApplication::focusChanged, this, &TfmManNge::focoMudou);
     FormCreate();
-}
-
-TfmManNge::~TfmManNge()
-{
-    // The focus leaves the form's boxes while its base destroys them: no handler of this form then.
-    QObject::disconnect(m_foco);
 }
 
 QLineEdit *TfmManNge::total(const QString &coluna) const

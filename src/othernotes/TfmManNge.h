@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/widgets/Application.h"
+
 #include <QList>
 #include <QPointer>
 #include <QString>
@@ -32,7 +34,6 @@ class TfmManNge : public TfmPadrao
     Q_OBJECT
 public:
     TfmManNge(TfmManGer *lista, VarianteNota variante);
-    ~TfmManNge() override;
 
     VarianteNota variante() const { return m_variante; }
     TfmManGer *lista() const { return m_lista.data(); }
@@ -130,5 +131,5 @@ private:
     bool m_recusando = false;
     int m_silencio = 0;
     bool m_totaisAbertos = false;
-    QMetaObject::Connection m_foco;
+    ConexaoEscopo m_foco;
 };

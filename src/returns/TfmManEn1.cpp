@@ -105,8 +105,6 @@ TfmManEn1::TfmManEn1(const ChaveNota &chave, VarianteNota variante, QWidget *par
 
 TfmManEn1::~TfmManEn1()
 {
-    // The focus leaves the form's boxes while its base destroys them: no handler of this form then.
-    QObject::disconnect(m_foco);
     if (s_aberta == this)
         s_aberta = nullptr;
 }

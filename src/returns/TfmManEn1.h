@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/widgets/Application.h"
+
 #include <optional>
 
 #include <QPointer>
@@ -104,5 +106,5 @@ private:
     bool m_conferindoNota = false;
     QList<QWidget *> m_cabecalho;
     static QPointer<TfmManEn1> s_aberta;
-    QMetaObject::Connection m_foco;
+    ConexaoEscopo m_foco;
 };

@@ -333,7 +333,6 @@ TfmManRo1::TfmManRo1(QWidget *parent, const Romaneio::Chave &chave) : TfmPadrao(
 
 TfmManRo1::~TfmManRo1()
 {
-    QObject::disconnect(m_foco);
     qApp->removeEventFilter(this);
 }
 
@@ -1160,7 +1159,7 @@ void TfmManRo1::closeEvent(QCloseEvent *e)
         return;
     }
     m_fechando = true;
-    QObject::disconnect(m_foco);
+    m_foco.desliga();
     e->accept();
     emit fechado();
 }

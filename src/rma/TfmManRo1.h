@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/widgets/Application.h"
+
 #include <QDate>
 #include <QMap>
 #include <QMetaObject>
@@ -155,6 +157,6 @@ private:
     int m_silencio = 0;
     bool m_fechando = false;
     QSet<QWidget *> m_controles;
-    QMetaObject::Connection m_foco;
+    ConexaoEscopo m_foco;
     int m_ultimaTecla = 0; ///< the last navigation key pressed in a control of the form
 };

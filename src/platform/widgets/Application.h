@@ -90,6 +90,31 @@ void invoke(Receiver *receiver, Handler &handler, Args &&...args)
 }
 }
 
+/// A connection that ends with its holder. A form keeps its handler of an application-wide
+/// signal (QApplication::focusChanged) in a member of this type: members end before the base
+/// widget destroys the form's boxes, so the handler is never called on a half-destroyed form
+/// (the connection's own end, with the receiver, comes too late for that).
+class ConexaoEscopo
+{
+public:
+    ConexaoEscopo() = default;
+    ConexaoEscopo(const ConexaoEscopo &) = delete;
+    ConexaoEscopo &operator=(const ConexaoEscopo &) = delete;
+    ~ConexaoEscopo() { desliga(); }
+    /// Holds `conexao`, ending the one held before.
+    ConexaoEscopo &operator=(QMetaObject::Connection conexao)
+    {
+        desliga();
+        m_conexao = std::move(conexao);
+        return *this;
+    }
+    /// Ends the connection now (a form that closes before it is destroyed).
+    void desliga() { QObject::disconnect(m_conexao); }
+
+private:
+    QMetaObject::Connection m_conexao;
+};
+
 /// Connects a signal to a handler (a member function of `receiver` or a callable) so that no
 /// exception crosses the signal's emission: the handler runs inside Application::guard. The
 /// handler takes all of the signal's arguments or none. The connection ends with `receiver`.

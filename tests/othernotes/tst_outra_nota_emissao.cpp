@@ -1,0 +1,423 @@
+// The steps and the issue of an other-type note driven by keys, both roads end to end over a
+// small note of its own: a paper note issued, printed through the paper print (a recording
+// stand-in) and its print confirmed; a failed print that leaves the note issued and marked not
+// printed; an NF-e note with instalments left for the send list; the number refused out of
+// sequence; two desks that never share a number.
+
+#include <memory>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTableWidget>
+#include <QTest>
+
+#include "Respostas.h"
+#include "TestDatabase.h"
+#include "notes/CadeiaNota.h"
+#include "othernotes/EmissaoOutraNota.h"
+#include "othernotes/OutrasNotas.h"
+#include "othernotes/PassosOutraNota.h"
+#include "othernotes/PainelItensOutraNota.h"
+#include "othernotes/RegistroOutrasNotas.h"
+#include "othernotes/TfmManGer.h"
+#include "othernotes/TfmManNge.h"
+#include "othernotes/TfmManIng.h"
+#include "othernotes/TfmManNg1.h"
+#include "othernotes/TfmManNg2.h"
+#include "othernotes/TfmManNg3.h"
+#include "platform/db/DataSource.h"
+#include "platform/db/Database.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Query.h"
+#include "platform/files/Paths.h"
+#include "platform/widgets/ModalRunner.h"
+#include "services/Funcoes.h"
+#include "services/Globais.h"
+
+using namespace outras::emissao;
+
+Q_DECLARE_METATYPE(VarianteNota)
+
+namespace {
+const ChaveNota kNota{9, QDate(2026, 12, 10), 70};
+
+// Company 9 (last note 40), client 5, bank 888; note 70 of two lines of one product (stock 100),
+// a fiscal text; note 71 another open note of the company.
+const char *const kFixture = R"(
+INSERT INTO GerEmp (CODEMP, APEEMP, NOMEMP, SIGUFE, QTDNFS) VALUES (9, 'NOVE', 'Nove Ltda', 'SP', 40);
+INSERT INTO FinCli (CODCLI, NOMCLI) VALUES (5, 'CLIENTE CINCO');
+INSERT INTO FinBan (CODBAN, NOMBAN) VALUES (888, 'CARTEIRA');
+INSERT INTO FinUfe (ID_FINUFE, SIGUFE, NOMUFE) VALUES (35, 'SP', 'SAO PAULO');
+INSERT INTO FinCie (ID_FINCIE, ID_FINUFE, NOMCIE, SIGNFE) VALUES (1, 35, 'SAO PAULO', '3550308');
+INSERT INTO EstTxf (CODTXF, DSCTXF) VALUES ('T1', 'SUSPENSO IPI');
+INSERT INTO EstQte (CODEMP, CODCLP, CODGRU, CODSUB, CODPRO, QTDQTE) VALUES (9, 'A', '001', '0012', '00007', 100);
+INSERT INTO FatGer (CODEMP, DTEGER, NUMGER, SITGER, TIPPFA, CODCLI, CODVEN, ATUEST, INTFIN, DTEFAT, FLGNFE, CODCF1,
+                    UFFCLI, UFECLI, ID_FINUFF, ID_FINCIF, ID_FINUFE, ID_FINCIE, SEQGER)
+  VALUES (9, '2026-12-10', 70, 'Nao Concluido', 'Saida', 5, 2, 'Sim', 'Nao', '2026-12-10', 'Nao', 'XXXX',
+          'SP', 'SP', 35, 1, 35, 1, 'ETIQUETA70');
+INSERT INTO FatGe2 (CODEMP, DTEGER, NUMGER, CODCLP, CODGRU, CODSUB, CODPRO, CODCFO, CODTXF, CLSIPI, QTPGE2, VLUGE2)
+  VALUES (9, '2026-12-10', 70, 'A', '001', '0012', '00007', '5.949', 'T1', '7318.15.00', 3, 50);
+INSERT INTO FatGe2 (CODEMP, DTEGER, NUMGER, CODCLP, CODGRU, CODSUB, CODPRO, CODCFO, QTPGE2, VLUGE2)
+  VALUES (9, '2026-12-10', 70, 'A', '001', '0012', '00007', '5.949', 1, 50);
+INSERT INTO FatGer (CODEMP, DTEGER, NUMGER, SITGER, TIPPFA, CODCLI, FLGNFE, SEQGER)
+  VALUES (9, '2026-12-10', 71, 'Nao Concluido', 'Saida', 5, 'Nao', 'ETIQUETA71');
+)";
+
+QVariant campo(const char *coluna, int numGer = 70)
+{
+    return Database::cleaned(Database::scalar(QStringLiteral("SELECT %1 FROM FatGer WHERE CODEMP = 9 AND NUMGER = %2")
+                                                  .arg(QLatin1String(coluna))
+                                                  .arg(numGer)));
+}
+
+/// The entry form's header dataset over the note, as the steps receive it.
+struct Cabecalho
+{
+    QWidget dono;
+    Query *ger = new Query(&dono, QStringLiteral("FatGer"));
+    DataSource *ds = nullptr;
+    Cabecalho()
+    {
+        OutrasNotas::preparaCabecalho(*ger);
+        ds = new DataSource(&dono, ger, QStringLiteral("DsGer"));
+        ds->setAutoEdit(false);
+        OutrasNotas::abreCabecalho(*ger, kNota);
+    }
+};
+
+/// F12 on a step (the next steps answer from the queue).
+void continua(QDialog *d) { QTest::keyClick(d, Qt::Key_F12); }
+} // namespace
+
+class TstOutraNotaEmissao : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { registraOutrasNotas(); }
+    void init();
+    void cleanup();
+
+    void papelEmitidaEImpressa();
+    void impressaoFalhaDeixaEmitida();
+    void nfeComParcelasParaEnvio();
+    void numeroForaDeSequenciaRecusado();
+    void duasMesasNuncaUmNumero();
+    void nfeMantidaEmPapelNuncaVaiParaEnvio();
+    void parcelasPorTeclas_data();
+    void parcelasPorTeclas();
+    void f12DaEntradaEmiteEComecaOutra();
+
+private:
+    std::unique_ptr<TestDatabase> m_db;
+    QList<ChaveNota> m_impressas;
+    bool m_imprimeBem = true;
+};
+
+void TstOutraNotaEmissao::init()
+{
+    m_db = std::make_unique<TestDatabase>(false, QString::fromLatin1(kFixture));
+    QDir().mkpath(Paths::dataDir());
+    QFile::remove(QDir(Paths::dataDir()).filePath("LINCOL.TXT"));
+    QVERIFY(QFile::copy(TestDatabase::demoDir() + "/LINCOL.TXT", QDir(Paths::dataDir()).filePath("LINCOL.TXT")));
+    m_impressas.clear();
+    m_imprimeBem = true;
+    impressaoPapel() = [this](const ChaveNota &k, QWidget *, QString *erro) {
+        m_impressas << k;
+        if (!m_imprimeBem && erro)
+            *erro = QStringLiteral("Impressora desligada.");
+        return m_imprimeBem;
+    };
+    Respostas::limpa();
+}
+
+void TstOutraNotaEmissao::cleanup()
+{
+    impressaoPapel() = nullptr;
+    QCOMPARE(ModalRunner::pending(), 0);
+    ModalRunner::clear();
+    m_db.reset();
+}
+
+void TstOutraNotaEmissao::papelEmitidaEImpressa()
+{
+    Cabecalho c;
+    ModalRunner::enqueue([](QDialog *d) {
+        auto &ng1 = *qobject_cast<TfmManNg1 *>(d);
+        // The CFOP of the items; a single one empties CFOP 2.
+        QCOMPARE(qobject_cast<QLineEdit *>(ng1.campo("EdCodCf1"))->text(), QStringLiteral("5.949"));
+        continua(d);
+    });
+    ModalRunner::enqueue([](QDialog *d) {
+        auto &ng2 = *qobject_cast<TfmManNg2 *>(d);
+        QCOMPARE(qobject_cast<QLineEdit *>(ng2.linhas.first())->text(), QStringLiteral("7318.15.00  SUSPENSO IPI"));
+        continua(d);
+    });
+    Respostas::ok(); // "Confirmar Documento Fiscal ?"
+    ModalRunner::enqueue([](QDialog *d) {
+        auto &ing = *qobject_cast<TfmManIng *>(d);
+        QCOMPARE(ing.EdNroNfs->text(), QStringLiteral("41"));
+        Respostas::sim();   // the postings
+        Respostas::ok();    // "Posicione Nota Fiscal e Pressione ENTER"
+        Respostas::sim();   // "Nota Impressa Corretamente"
+        ing.bcontinuar->click();
+    });
+    QVERIFY(outras::executaPassos(VarianteNota::Papel, *c.ger, c.ds, &c.dono, {}));
+    QCOMPARE(m_impressas, QList<ChaveNota>{kNota});
+    QCOMPARE(campo("SITGER").toString(), QStringLiteral("Faturado"));
+    QCOMPARE(campo("NRONFS").toInt(), 41);
+    QCOMPARE(campo("FLGIMP").toString(), QStringLiteral("Sim"));
+    QCOMPARE(campo("FLGATU").toString(), QStringLiteral("F"));
+    QCOMPARE(campo("FLGNFE").toString(), QStringLiteral("Nao"));
+    QCOMPARE(campo("CODCF2").toString(), QString());
+    QCOMPARE(campo("OB1GER").toString(), QStringLiteral("7318.15.00  SUSPENSO IPI"));
+    QCOMPARE(Database::scalar("SELECT QTDQTE FROM EstQte WHERE CODEMP = 9").toDouble(), 96.0);
+    QCOMPARE(Database::scalar("SELECT QTDNFS FROM GerEmp WHERE CODEMP = 9").toInt(), 41);
+    QVERIFY(Respostas::mostradas().first().texto().contains(QStringLiteral("Confirmar Documento Fiscal ?")));
+}
+
+void TstOutraNotaEmissao::impressaoFalhaDeixaEmitida()
+{
+    m_imprimeBem = false;
+    ChaveNota k = kNota;
+    ModalRunner::enqueue([](QDialog *d) {
+        auto &ing = *qobject_cast<TfmManIng *>(d);
+        Respostas::sim(); // the postings
+        Respostas::ok();  // "Posicione ..."
+        Respostas::ok();  // the failed print
+        ing.bcontinuar->click();
+        // Issued and not printed; the number is closed; Retornar closes the chain.
+        QVERIFY(!ing.EdNroNfs->isEnabled());
+        ing.bretornar->click();
+    });
+    QVERIFY(CadeiaNota(tipoOutrasNotas(VarianteNota::Papel), k).executa(PassoNota::Emissao, nullptr));
+    QVERIFY(Respostas::ultima().texto().contains(QStringLiteral("não impressa")));
+    QVERIFY(Respostas::ultima().texto().contains(QStringLiteral("Impressora desligada.")));
+    QCOMPARE(campo("SITGER").toString(), QStringLiteral("Faturado"));
+    QCOMPARE(campo("FLGIMP").toString(), QStringLiteral("Nao"));
+    QCOMPARE(campo("FLGATU").toString(), QString());
+}
+
+void TstOutraNotaEmissao::nfeComParcelasParaEnvio()
+{
+    // Total 200.00: instalments of 100.00 and 100.00 laid down before.
+    Database::exec("UPDATE FatGer SET FLGNFE = 'Sim', INTFIN = 'Sim' WHERE NUMGER = 70");
+    for (int i = 1; i <= 2; ++i)
+        Database::exec(QStringLiteral("INSERT INTO FatGe3 (CODEMP, DTEGER, NUMGER, SEQGE3, NROGE3, PRAGE3, DTVGE3, VLPGE3, CODBAN)"
+                                      " VALUES (9, '2026-12-10', 70, %1, %1, 30, '2027-01-09', 100, 888)")
+                           .arg(i));
+    Cabecalho c;
+    ModalRunner::enqueue(continua); // step 1: the ids are there
+    ModalRunner::enqueue(continua); // step 2
+    ModalRunner::enqueue([](QDialog *d) {
+        auto &ng3 = *qobject_cast<TfmManNg3 *>(d);
+        QCOMPARE(ng3.grGe3->rowCount(), 2);
+        QCOMPARE(ng3.pnSldGer->text(), QStringLiteral("0,00"));
+        Respostas::ok(); // "Confirmar Documento Fiscal ?"
+        ModalRunner::enqueue([](QDialog *d2) {
+            Respostas::sim(); // the postings
+            qobject_cast<TfmManIng *>(d2)->bcontinuar->click();
+        });
+        ng3.grGe3->setFocus();
+        continua(d);
+    });
+    QVERIFY(outras::executaPassos(VarianteNota::NFe, *c.ger, c.ds, &c.dono, {}));
+    QVERIFY(m_impressas.isEmpty());
+    QCOMPARE(campo("SITGER").toString(), QStringLiteral("Faturado"));
+    QCOMPARE(campo("FLGNFE").toString(), QStringLiteral("Sim"));
+    QCOMPARE(campo("ENVNFE").toString(), QStringLiteral("Nao"));
+    QCOMPARE(campo("FLGIMP").toString(), QStringLiteral("Sim"));
+    QCOMPARE(Database::scalar("SELECT COUNT(*) FROM FatGer WHERE NUMGER = 70 AND "
+                              + tipoOutrasNotas(VarianteNota::NFe).condicaoEnvio)
+                 .toInt(),
+             1);
+    QCOMPARE(Database::scalar("SELECT COUNT(*) FROM FinCrp p JOIN FinCre c ON c.ID_FINCRE = p.ID_FINCRE"
+                              " WHERE c.CODEMP = 9 AND c.NRONFS = 41")
+                 .toInt(),
+             2);
+}
+
+void TstOutraNotaEmissao::numeroForaDeSequenciaRecusado()
+{
+    ModalRunner::enqueue([](QDialog *d) {
+        auto &ing = *qobject_cast<TfmManIng *>(d);
+        ing.EdNroNfs->setText(QStringLiteral("43"));
+        Respostas::digita(QStringLiteral("NAO"));
+        ing.bcontinuar->click();
+        QCOMPARE(ing.EdNroNfs->text(), QStringLiteral("41"));
+        ing.bretornar->click();
+    });
+    QVERIFY(!CadeiaNota(tipoOutrasNotas(VarianteNota::Papel), kNota).executa(PassoNota::Emissao, nullptr));
+    QVERIFY(Respostas::ultima().texto().contains(QStringLiteral("Fora de Sequencia. Proxima 41")));
+    QCOMPARE(campo("SITGER").toString(), QStringLiteral("Nao Concluido"));
+    QCOMPARE(campo("NRONFS").toInt(), 0);
+}
+
+void TstOutraNotaEmissao::duasMesasNuncaUmNumero()
+{
+    // The other desk issues its note 71 with number 41 and has not committed yet: this desk waits
+    // for it, is refused, and its note stays open.
+    Database::setLockTimeout(1);
+    const ConnectionParams p = Database::currentParams();
+    {
+        QSqlDatabase outra = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), QStringLiteral("outraMesaFG"));
+        outra.setDatabaseName(p.server);
+        outra.setUserName(p.user);
+        outra.setPassword(p.password);
+        outra.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
+        QVERIFY2(outra.open(), qPrintable(outra.lastError().text()));
+        QVERIFY(outra.transaction());
+        {
+            QSqlQuery q(outra);
+            QVERIFY2(q.exec("UPDATE FatGer SET NRONFS = 41, FLGNFS = '*', SITGER = 'Faturado' WHERE CODEMP = 9 AND NUMGER = 71"),
+                     qPrintable(q.lastError().text()));
+        }
+        QVERIFY_THROWS_EXCEPTION(DbError, fatura(kNota, 41, Modo::Papel, le(kNota).lida));
+        QCOMPARE(campo("SITGER").toString(), QStringLiteral("Nao Concluido"));
+        QVERIFY(outra.commit());
+        outra.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("outraMesaFG"));
+    Database::setLockTimeout(ConnectionParams::defaultLockTimeout());
+    // Committed: still refused; the next number goes, and the issue proposes it.
+    QVERIFY_THROWS_EXCEPTION(DbError, fatura(kNota, 41, Modo::Papel, le(kNota).lida));
+    QCOMPARE(le(kNota).proximo, 42);
+    fatura(kNota, 42, Modo::Papel, le(kNota).lida);
+    QCOMPARE(campo("NRONFS").toInt(), 42);
+    QCOMPARE(Database::scalar("SELECT COUNT(*) FROM FatGer WHERE CODEMP = 9 AND NRONFS = 41").toInt(), 1);
+}
+
+void TstOutraNotaEmissao::nfeMantidaEmPapelNuncaVaiParaEnvio()
+{
+    // The NF-e dialog over a note kept on paper (FLGNFE "Nao"): asked, printed, and left out of
+    // the send list.
+    ModalRunner::enqueue([](QDialog *d) {
+        auto &ing = *qobject_cast<TfmManIng *>(d);
+        Respostas::sim(); // "Confirma emissão da nota fiscal ?"
+        Respostas::sim(); // the postings
+        Respostas::ok();  // "Posicione ..."
+        Respostas::sim(); // "Nota Impressa Corretamente"
+        ing.bcontinuar->click();
+    });
+    QVERIFY(CadeiaNota(tipoOutrasNotas(VarianteNota::NFe), kNota).executa(PassoNota::Emissao, nullptr));
+    QCOMPARE(Respostas::mostradas().first().texto(), QStringLiteral("Confirma emissão da nota fiscal ?"));
+    QCOMPARE(m_impressas.size(), 1);
+    QCOMPARE(campo("SITGER").toString(), QStringLiteral("Faturado"));
+    QCOMPARE(campo("FLGNFE").toString(), QStringLiteral("Nao"));
+    QCOMPARE(campo("FLGIMP").toString(), QStringLiteral("Sim"));
+    QCOMPARE(Database::scalar("SELECT COUNT(*) FROM FatGer WHERE NUMGER = 70 AND "
+                              + tipoOutrasNotas(VarianteNota::NFe).condicaoEnvio)
+                 .toInt(),
+             0);
+}
+
+void TstOutraNotaEmissao::parcelasPorTeclas_data()
+{
+    QTest::addColumn<VarianteNota>("variante");
+    QTest::newRow("paper") << VarianteNota::Papel;
+    QTest::newRow("NF-e of the pattern 6.125") << VarianteNota::NFe;
+}
+
+void TstOutraNotaEmissao::parcelasPorTeclas()
+{
+    QFETCH(VarianteNota, variante);
+    Database::exec("UPDATE FatGer SET INTFIN = 'Sim', CODPFA = '6.125', FLGNFE = 'Sim' WHERE NUMGER = 70");
+    Cabecalho c;
+    outras::NotaOutraEmEmissao nota(variante, *c.ger, c.ds);
+    ModalRunner::enqueue([](QDialog *d) {
+        auto &ng3 = *qobject_cast<TfmManNg3 *>(d);
+        QApplication::setActiveWindow(&ng3);
+        // No instalment yet: a new one in the panel, 0 days, due on the note's date, bank 888.
+        QVERIFY(ng3.emLinha());
+        QCOMPARE(ng3.EdDtvGe3->text(), QStringLiteral("10/12/2026"));
+        QCOMPARE(ng3.EdCodBan->text(), QStringLiteral("888"));
+        // 30 days give the due date; a value of 0 is refused on leaving the line.
+        ng3.EdPraGe3->setFocus();
+        ng3.EdPraGe3->setText(QStringLiteral("30"));
+        ng3.EdDtvGe3->setFocus();
+        QCOMPARE(ng3.EdDtvGe3->text(), QStringLiteral("09/01/2027"));
+        ng3.EdVlpGe3->setFocus();
+        ng3.EdCodBan->setFocus();
+        Respostas::ok();
+        QTest::keyClick(ng3.EdCodBan, Qt::Key_Return);
+        QCOMPARE(Respostas::ultima().texto(), QStringLiteral("Valor da Parcela para o Vencimento não Informado"));
+        // 100.00 and 50.00 of 200.00: saved line by line, each followed by a new one.
+        for (const char *v : {"100", "50"}) {
+            QApplication::setActiveWindow(&ng3); // back from the message
+            ng3.EdVlpGe3->setFocus();
+            ng3.EdVlpGe3->setText(QString::fromLatin1(v));
+            ng3.EdCodBan->setFocus();
+            QTest::keyClick(ng3.EdCodBan, Qt::Key_Return);
+        }
+        QCOMPARE(ng3.grGe3->rowCount(), 2);
+        QCOMPARE(ng3.pnSldGer->text(), QStringLiteral("50,00"));
+        // Esc leaves the new line; F12 from the list: the sum is checked on every pattern.
+        QTest::keyClick(d, Qt::Key_Escape);
+        QVERIFY(!ng3.emLinha());
+        Respostas::ok();
+        QTest::keyClick(d, Qt::Key_F12);
+        QCOMPARE(Respostas::ultima().texto(),
+                 QStringLiteral("Total de Vencimentos Informados é Menor que o Valor a ser Lançado."));
+        QApplication::setActiveWindow(&ng3);
+        // Deleting the first: the second takes its sequence and number.
+        ng3.grGe3->setCurrentCell(0, 0);
+        QTest::keyClick(ng3.grGe3, Qt::Key_Delete);
+        QCOMPARE(ng3.grGe3->rowCount(), 1);
+        QTest::keyClick(d, Qt::Key_Escape);
+    });
+    QVERIFY(!CadeiaNota(tipoOutrasNotas(variante), nota).executa(PassoNota::Vencimentos, &c.dono));
+    QCOMPARE(Database::scalar("SELECT SEQGE3 || ':' || NROGE3 || ':' || VLPGE3 FROM FatGe3 WHERE NUMGER = 70").toString(),
+             QStringLiteral("1:1:50.0000"));
+    QCOMPARE(campo("LANGER").toDouble(), 50.0);
+    QCOMPARE(campo("SITGER").toString(), QStringLiteral("Nao Concluido"));
+}
+
+void TstOutraNotaEmissao::f12DaEntradaEmiteEComecaOutra()
+{
+    LimpaGlobais();
+    gDireitos = QStringLiteral("SSSSS");
+    ContextoAtual().codEmp = 9;
+    ContextoAtual().ufEmp = QStringLiteral("SP");
+    ContextoAtual().flgDel = QStringLiteral("Nao");
+    std::unique_ptr<TfmManGer> f(new TfmManGer(nullptr, VarianteNota::Papel));
+    f->show();
+    QApplication::setActiveWindow(f.get());
+    (void)QTest::qWaitForWindowActive(f.get());
+    f->bbPesquisa->click();
+    QVERIFY(f->FatGer->locate("NUMGER", 70));
+    f->bEditar->click();
+    TfmManNge *e = f->entradaAberta();
+    QVERIFY(e);
+    // Esc on the first step: back on the entry form, the note as it was.
+    ModalRunner::enqueue([](QDialog *d) { QTest::keyClick(d, Qt::Key_Escape); });
+    emit e->Itens->continuar();
+    QCOMPARE(e->NotaEmitida, QStringLiteral("N"));
+    QCOMPARE(campo("CODCF1").toString(), QStringLiteral("XXXX"));
+    // The whole chain: issued, and the entry form starts a new note.
+    ModalRunner::enqueue(continua);
+    ModalRunner::enqueue(continua);
+    Respostas::ok();
+    ModalRunner::enqueue([](QDialog *d) {
+        Respostas::sim();
+        Respostas::ok();
+        Respostas::sim();
+        qobject_cast<TfmManIng *>(d)->bcontinuar->click();
+    });
+    emit e->Itens->continuar();
+    QCOMPARE(campo("SITGER").toString(), QStringLiteral("Faturado"));
+    QCOMPARE(e->FatGer->state(), Query::Insert);
+    QCOMPARE(e->NotaEmitida, QStringLiteral("N"));
+    e->NotaEmitida = QStringLiteral("S");
+    e->close();
+    LimpaGlobais();
+}
+
+QUARVEL_TEST_MAIN(TstOutraNotaEmissao)
+#include "tst_outra_nota_emissao.moc"
