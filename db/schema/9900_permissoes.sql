@@ -56,6 +56,10 @@ BEGIN
     -- The import declarations of an item and their additions are removed in their dialog.
     IF (nome IN ('DI', 'DIDET')) THEN
       EXECUTE STATEMENT 'GRANT DELETE ON "' || nome || '" TO ROLE QUARVEL';
+    -- A customer-issued note being entered is deleted from its list, an item from its entry (the
+    -- database refuses both once the note is confirmed).
+    IF (nome IN ('FATDCL', 'FATDC2')) THEN
+      EXECUTE STATEMENT 'GRANT DELETE ON "' || nome || '" TO ROLE QUARVEL';
   END
   -- Each trigger, procedure and function gets every right on the tables, procedures and
   -- exceptions it names.

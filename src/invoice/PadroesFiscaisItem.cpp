@@ -261,7 +261,7 @@ ResultadoFiscal PadroesFiscaisItem::itemLivreNfe(const NotaFiscalItens &nota, It
     return r;
 }
 
-ResultadoFiscal PadroesFiscaisItem::produtoPapel(const NotaFiscalItens &nota, ItemFiscal item) const
+ResultadoFiscal PadroesFiscaisItem::produtoPapel(const NotaFiscalItens &nota, ItemFiscal item, Direcao direcao) const
 {
     ResultadoFiscal r;
     const auto falha = [&](ErroItemFiscal e) {
@@ -272,8 +272,8 @@ ResultadoFiscal PadroesFiscaisItem::produtoPapel(const NotaFiscalItens &nota, It
     const ProdutoFiscal p = m_fonte.produto(item.codigo);
     if (auto e = aplicaProduto(p, item, false))
         return falha(*e);
-    // Outgoing rules only, whatever the note's type; each pair only when it has a code.
-    const RegrasProduto &s = p.saida;
+    // The rules of the direction asked for; each pair only when it has a code.
+    const RegrasProduto &s = direcao == Direcao::Entrada ? p.entrada : p.saida;
     if (!s.codStr.trimmed().isEmpty()) {
         item.codStr = s.codStr.trimmed();
         item.tipStr = s.tipStr.trimmed();

@@ -178,9 +178,10 @@ public:
     ResultadoFiscal produtoNfe(const NotaFiscalItens &nota, ItemFiscal item) const;
     /// NF-e note, the CFOP of a free item (class "9") left: the pattern's part only.
     ResultadoFiscal itemLivreNfe(const NotaFiscalItens &nota, ItemFiscal item) const;
-    /// Paper note (also a customer's note of a return): outgoing rules only, ICMS by code and
-    /// type, one rate of the note's state, IPI, company item (VpfIte), stock row.
-    ResultadoFiscal produtoPapel(const NotaFiscalItens &nota, ItemFiscal item) const;
+    /// Paper note (also a customer-issued note): the product's rule codes of `direcao` (outgoing
+    /// unless told), ICMS by code and type, one rate of the note's state, IPI, company item
+    /// (VpfIte), stock row.
+    ResultadoFiscal produtoPapel(const NotaFiscalItens &nota, ItemFiscal item, Direcao direcao = Direcao::Saida) const;
 
     // The rules one by one (the RMA items and the customer notes compose their own sets).
 

@@ -2,7 +2,9 @@
 
 #include "frame/FormsRegistro.h"
 #include "notes/TipoNota.h"
+#include "returns/NotasCliente.h"
 #include "returns/TfmManCre.h"
+#include "returns/TfmManDCl.h"
 #include "returns/TfmManDno.h"
 #include "returns/TfmManEno.h"
 #include "returns/TfrmPerfilDevolucao.h"
@@ -25,6 +27,21 @@ TipoNota tipoDevolucaoPapel()
     t.colunaTotal = QStringLiteral("TOTGER");
     return t;
 }
+/// The customer-issued notes as a note kind: their tables, key and state.
+TipoNota tipoNotaCliente()
+{
+    TipoNota t;
+    t.nome = notascliente::textos::titulo();
+    t.sigla = QStringLiteral("DC");
+    t.variante = VarianteNota::Papel;
+    t.tabela = QStringLiteral("FatDCl");
+    t.tabelaItens = QStringLiteral("FatDc2");
+    t.colunasChave = {QStringLiteral("CODEMP"), QStringLiteral("DTEGER"), QStringLiteral("NUMGER")};
+    t.colunaSituacao = QStringLiteral("SITGER");
+    t.colunaEmissao = QStringLiteral("DTEFAT");
+    t.colunaTotal = QStringLiteral("TOTGER");
+    return t;
+}
 } // namespace
 
 void registraDevolucoes()
@@ -39,4 +56,7 @@ void registraDevolucoes()
     RegistraFormulario(Comando::FAT020402, [](QWidget *p) { return new TfmManCre(p); });
     RegistraFormulario(Comando::FAT020403, [](QWidget *p) { return new TfmManObs(p); });
     RegistraFormulario(Comando::FAT02030603, [](QWidget *p) { return new TfrmPerfilDevolucao(p); });
+    static const TipoNota notaCliente = tipoNotaCliente();
+    TiposNota::registra(notaCliente);
+    RegistraFormulario(Comando::FAT02040104, [](QWidget *p) { return new TfmManDCl(p); });
 }

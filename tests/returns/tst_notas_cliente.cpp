@@ -1,0 +1,799 @@
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+
+#include "Respostas.h"
+#include "TestDatabase.h"
+#include "platform/db/Database.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Query.h"
+#include "platform/widgets/DbGrid.h"
+#include "platform/widgets/ModalRunner.h"
+#include "returns/NotasCliente.h"
+#include "returns/TfmManCDc.h"
+#include "returns/TfmManDCl.h"
+#include "returns/TfmManDc2.h"
+#include "services/ContextoLogin.h"
+#include "services/Globais.h"
+
+using namespace notascliente;
+
+namespace {
+// Company 1 (SP) and its branch 2; clients of SP, RJ (one ICMS rate of its own), MG (two) and one
+// without a state; one product with outgoing and incoming rules, one missing from the company's
+// items and one missing from its stock; three notes: today's unfinished one (1001), a confirmed
+// one with an item (1002) and a cancelled one at the branch (1003).
+const char *const NC_FIXTURE = R"sql(
+INSERT INTO GerEmp (CODEMP, APEEMP, NOMEMP, SIGUFE, CODFIL) VALUES (1, 'EMPRESA', 'Empresa de Teste', 'SP', 0);
+INSERT INTO GerEmp (CODEMP, APEEMP, NOMEMP, SIGUFE, CODFIL) VALUES (2, 'FILIAL', 'Filial de Teste', 'SP', 1);
+INSERT INTO GerPar (ID_GERPAR, FLGDEL, SEQIMP) VALUES (1, ' ', 0);
+INSERT INTO GerUsu (CODUSU, LOGUSU, NOMUSU, CODEMP, CODGUS) VALUES (5, 'TESTE', 'Usuario de Teste', 1, 1);
+INSERT INTO FinVen (CODVEN, APEVEN, NOMVEN) VALUES (7, 'VENDEDOR', 'Vendedor de Teste');
+INSERT INTO FinCli (CODCLI, NOMCLI, APECLI, UFFCLI, CODVEN, CGCCLI) VALUES (101, 'CLIENTE PAULISTA LTDA', 'PAULISTA', 'SP', 7, '12345678000199');
+INSERT INTO FinCli (CODCLI, NOMCLI, APECLI, UFFCLI, CODVEN) VALUES (102, 'CLIENTE CARIOCA LTDA', 'CARIOCA', 'RJ', 7);
+INSERT INTO FinCli (CODCLI, NOMCLI, APECLI, UFFCLI, CODVEN) VALUES (103, 'CLIENTE MINEIRO LTDA', 'MINEIRO', 'MG', 7);
+INSERT INTO FinCli (CODCLI, NOMCLI, APECLI, CODVEN) VALUES (104, 'CLIENTE SEM ESTADO', 'SEMUF', 7);
+INSERT INTO EstPfa (CODPFA, TIPPFA, DSCPFA, MODPFA, LOCPFA, CODCF1) VALUES ('DEVC', 'Entrada', 'DEVOLUCAO DO CLIENTE', 'Devolucoes', 'Mesmo Estado', '1202');
+INSERT INTO EstPfa (CODPFA, TIPPFA, DSCPFA, MODPFA, LOCPFA, CODCF1) VALUES ('DEVF', 'Entrada', 'DEVOLUCAO DE FORA', 'Devolucoes', 'Outros Estados', '2202');
+INSERT INTO GerIcm (SIGUFE, PERICM) VALUES ('RJ', 7);
+INSERT INTO GerIcm (SIGUFE, PERICM) VALUES ('MG', 7);
+INSERT INTO GerIcm (SIGUFE, PERICM) VALUES ('MG', 12);
+INSERT INTO EstClp (CODCLP) VALUES ('1');
+INSERT INTO EstGru (CODGRU, NOMGRU) VALUES ('001', 'FIXACAO');
+INSERT INTO EstSub (CODGRU, CODSUB, NOMSUB) VALUES ('001', '0001', 'PARAFUSOS');
+INSERT INTO EstPro (CODCLP, CODGRU, CODSUB, CODPRO, DSCPRO, CODUNS, IPISAI, IPITSD, ICMSAI, ICMTSD, IPIENT, IPITEN, ICMENT, ICMTEN)
+  VALUES ('1', '001', '0001', '00001', 'PARAFUSO SEXTAVADO', 'PC', 'IPI05', 'Saida', 'ICM18', 'Saida', 'IPI10', 'Entrada', 'ICM12', 'Entrada');
+INSERT INTO EstPro (CODCLP, CODGRU, CODSUB, CODPRO, DSCPRO, CODUNS, ICMSAI, ICMTSD) VALUES ('1', '001', '0001', '00002', 'ARRUELA', 'PC', 'ICM18', 'Saida');
+INSERT INTO EstPro (CODCLP, CODGRU, CODSUB, CODPRO, DSCPRO, CODUNS, ICMSAI, ICMTSD) VALUES ('1', '001', '0001', '00003', 'PORCA', 'PC', 'ICM18', 'Saida');
+INSERT INTO EstIcm (ID_ESTICM, CODICM, TIPICM, PERICM, CODST1, CODST2) VALUES (1, 'ICM18', 'Saida', 18, '0', '00');
+INSERT INTO EstIcm (ID_ESTICM, CODICM, TIPICM, PERICM, CODST1, CODST2) VALUES (2, 'ICM12', 'Entrada', 12, '0', '20');
+INSERT INTO EstIpi (CODIPI, TIPIPI, PERIPI) VALUES ('IPI05', 'Saida', 5);
+INSERT INTO EstIpi (CODIPI, TIPIPI, PERIPI) VALUES ('IPI10', 'Entrada', 10);
+INSERT INTO EstIte (CODEMP, CODCLP, CODGRU, CODSUB, CODPRO, VPFITE) VALUES (1, '1', '001', '0001', '00001', 2.5);
+INSERT INTO EstIte (CODEMP, CODCLP, CODGRU, CODSUB, CODPRO, VPFITE) VALUES (1, '1', '001', '0001', '00003', 1);
+INSERT INTO EstQte (CODEMP, CODCLP, CODGRU, CODSUB, CODPRO) VALUES (1, '1', '001', '0001', '00001');
+INSERT INTO FatDCl (CODEMP, DTEGER, NUMGER, SITGER, TIPPFA, NRONFS, DTEFAT, HREFAT, CODCLI, CODVEN, UFEGER, CODPFA, FLGSIN, CODCF1, SEQGER)
+  VALUES (1, CURRENT_DATE, 0, 'Nao Concluido', 'Entrada', 1001, CURRENT_DATE, '08:00:00', 101, 7, 'SP', 'DEVC', 'Sim', '1202', 'A1');
+INSERT INTO FatDCl (CODEMP, DTEGER, NUMGER, SITGER, TIPPFA, NRONFS, DTEFAT, HREFAT, CODCLI, CODVEN, UFEGER, CODPFA, FLGSIN, CODCF1, SEQGER)
+  VALUES (1, '2026-01-10', 0, 'Nao Concluido', 'Entrada', 1002, '2026-01-09', '09:00:00', 102, 7, 'RJ', 'DEVF', 'Sim', '2202', 'A2');
+INSERT INTO FatDCl (CODEMP, DTEGER, NUMGER, SITGER, TIPPFA, NRONFS, DTEFAT, HREFAT, CODCLI, CODVEN, UFEGER, CODPFA, FLGSIN, CODCF1, SEQGER)
+  VALUES (2, '2026-01-11', 0, 'Nao Concluido', 'Saida', 1003, '2026-01-11', '10:00:00', 103, 7, 'MG', 'DEVF', 'Sim', '2202', 'A3');
+INSERT INTO FatDc2 (CODEMP, DTEGER, NUMGER, CODCLP, CODGRU, CODSUB, CODPRO, DESGE2, QTPGE2, VLUGE2, ICMGE2, TOTITE)
+  SELECT CODEMP, DTEGER, NUMGER, '1', '001', '0001', '00001', 'PARAFUSO SEXTAVADO', 4, 2.5, 18, 10 FROM FatDCl WHERE NRONFS = 1002;
+INSERT INTO FatDc2 (CODEMP, DTEGER, NUMGER, CODCLP, CODGRU, CODSUB, CODPRO, DESGE2, QTPGE2, VLUGE2, ICMGE2, TOTITE)
+  SELECT CODEMP, DTEGER, NUMGER, '9', '999', '9999', '99999', 'FRETE', 1, 5, 0, 5 FROM FatDCl WHERE NRONFS = 1003;
+UPDATE FatDCl SET SITGER = 'Faturado' WHERE NRONFS IN (1002, 1003);
+UPDATE FatDCl SET SITGER = 'Cancelado', OBCGER = 'ERRO' WHERE NRONFS = 1003;
+)sql";
+
+QVariant ncUm(const QString &sql, const QVariantMap &p = {}) { return Database::cleaned(Database::scalar(sql, p)); }
+
+Chave ncChaveDe(int nroNfs)
+{
+    QSqlQuery q = Database::exec("Select CodEmp, DteGer, NumGer From FatDCl Where NroNfs = :N", {{"N", nroNfs}});
+    return q.next() ? Chave{q.value(0).toInt(), q.value(1).toDate(), q.value(2).toInt()} : Chave{};
+}
+
+QString ncSit(int nroNfs) { return ncUm("Select SitGer From FatDCl Where NroNfs = :N", {{"N", nroNfs}}).toString().trimmed(); }
+
+/// A header stored through the repository: the client's state and seller, the note's type.
+Cabecalho ncCabecalho(const QString &tipo, int codCli, int nroNfs = 2001)
+{
+    Cabecalho c = novo(ContextoAtual());
+    c.tipPfa = tipo;
+    c.nroNfs = nroNfs;
+    c.codCli = codCli;
+    nomeCliente(codCli, &c.ufeGer, &c.codVen);
+    c.codPfa = c.ufeGer == QLatin1String("SP") ? "DEVC" : "DEVF";
+    return gravaCabecalho(c, nullptr, "SSSSS", 5);
+}
+
+/// Types into a field and leaves it with Enter.
+void ncDigita(QWidget *w, const QString &texto)
+{
+    if (auto *e = qobject_cast<QLineEdit *>(w)) {
+        e->setFocus();
+        e->clear();
+        QTest::keyClicks(e, texto);
+    }
+    QTest::keyClick(w, Qt::Key_Return);
+}
+} // namespace
+
+class TestNotasCliente : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void insertTag_data();
+    void insertTag();
+    void headerChecks_data();
+    void headerChecks();
+    void itemRulesOfTheDirection_data();
+    void itemRulesOfTheDirection();
+    void refusedProductLeavesTheItem_data();
+    void refusedProductLeavesTheItem();
+    void itemsKeepTheCounters();
+    void databaseRefuses_data();
+    void databaseRefuses();
+    void typedTotalsAgainstItems_data();
+    void typedTotalsAgainstItems();
+    void listFilters_data();
+    void listFilters();
+    void entryByKeys();
+    void abandonRemovesTheHeader_data();
+    void abandonRemovesTheHeader();
+    void refusedNoteClosesTheEntry_data();
+    void refusedNoteClosesTheEntry();
+    void deleteAndCancel_data();
+    void deleteAndCancel();
+    void corrections_data();
+    void corrections();
+
+private:
+    std::unique_ptr<TestDatabase> m_db;
+};
+
+void TestNotasCliente::init()
+{
+    m_db = std::make_unique<TestDatabase>(false, QString::fromUtf8(NC_FIXTURE));
+    ContextoAtual().codUsu = 5;
+    ContextoAtual().codEmp = 1;
+    ContextoAtual().ufEmp = "SP";
+    ContextoAtual().flgDel.clear();
+    ContextoAtual().seqImp = 0;
+    gDireitos = QStringLiteral("SSSSS");
+}
+
+void TestNotasCliente::cleanup()
+{
+    Respostas::limpa();
+    // The entry first (it repositions its list when it goes), then the lists; a window may take
+    // another along, so each is looked at again before it is deleted.
+    QList<QPointer<QWidget>> entradas, listas;
+    for (QWidget *w : QApplication::allWidgets()) {
+        if (qobject_cast<TfmManDc2 *>(w))
+            entradas << w;
+        else if (qobject_cast<TfmManDCl *>(w))
+            listas << w;
+    }
+    for (const QPointer<QWidget> &w : std::as_const(entradas))
+        delete w.data();
+    for (const QPointer<QWidget> &w : std::as_const(listas))
+        delete w.data();
+    m_db.reset();
+}
+
+void TestNotasCliente::insertTag_data()
+{
+    QTest::addColumn<QDateTime>("momento");
+    QTest::addColumn<int>("usuario");
+    QTest::addColumn<int>("aleatorio");
+    QTest::addColumn<QString>("esperada");
+    QTest::newRow("zeros a esquerda") << QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7)) << 5 << 42 << "0403202605060700500042";
+    QTest::newRow("maiores") << QDateTime(QDate(2026, 12, 31), QTime(23, 59, 58)) << 999 << 49999 << "3112202623595899949999";
+}
+
+void TestNotasCliente::insertTag()
+{
+    QFETCH(QDateTime, momento);
+    QFETCH(int, usuario);
+    QFETCH(int, aleatorio);
+    QFETCH(QString, esperada);
+    QCOMPARE(tagInsercao(momento, usuario, aleatorio), esperada);
+    QCOMPARE(novaTag(5).size(), 22);
+}
+
+void TestNotasCliente::headerChecks_data()
+{
+    QTest::addColumn<bool>("novo");
+    QTest::addColumn<QString>("sem");
+    QTest::addColumn<QString>("direitos");
+    QTest::addColumn<QString>("mensagem");
+    QTest::addColumn<QString>("campo");
+    const QString obrig = "Campo de Preenchimento Obrigatorio não Informado.";
+    QTest::newRow("completo") << true << "" << "SSSSS" << "" << "";
+    QTest::newRow("sem emissao") << true << "DTEFAT" << "SSSSS" << obrig << "DTEFAT";
+    QTest::newRow("sem numero") << true << "NRONFS" << "SSSSS" << obrig << "NRONFS";
+    QTest::newRow("sem cliente") << true << "CODCLI" << "SSSSS" << obrig << "CODCLI";
+    QTest::newRow("sem vendedor") << true << "CODVEN" << "SSSSS" << obrig << "CODVEN";
+    QTest::newRow("sem padrao") << true << "CODPFA" << "SSSSS" << obrig << "CODPFA";
+    QTest::newRow("sem estado") << true << "UFEGER" << "SSSSS"
+                                << "Endereço de Faturamento do Cliente Esta Incompleto." << "CODCLI";
+    QTest::newRow("sem direito de incluir") << true << "" << "NSSSS" << "Usuario não Possui Direito de Inclusão." << "";
+    // An unfinished note stored again needs only the issue date and the number.
+    QTest::newRow("inacabada sem cliente") << false << "CODCLI" << "SSSSS" << "" << "";
+    QTest::newRow("inacabada sem numero") << false << "NRONFS" << "SSSSS" << obrig << "NRONFS";
+    QTest::newRow("inacabada sem direito de alterar") << false << "" << "SNSSS" << "Usuario não Possui Direito de Alteração." << "";
+}
+
+void TestNotasCliente::headerChecks()
+{
+    QFETCH(bool, novo);
+    QFETCH(QString, sem);
+    QFETCH(QString, direitos);
+    QFETCH(QString, mensagem);
+    QFETCH(QString, campo);
+    Cabecalho c = notascliente::novo(ContextoAtual());
+    c.nroNfs = 10;
+    c.codCli = 101;
+    c.codVen = 7;
+    c.codPfa = "DEVC";
+    c.ufeGer = "SP";
+    if (sem == "DTEFAT")
+        c.dteFat = QDate();
+    if (sem == "NRONFS")
+        c.nroNfs = 0;
+    if (sem == "CODCLI")
+        c.codCli = 0;
+    if (sem == "CODVEN")
+        c.codVen = 0;
+    if (sem == "CODPFA")
+        c.codPfa.clear();
+    if (sem == "UFEGER")
+        c.ufeGer.clear();
+    const std::optional<Recusa> r = confereCabecalho(c, novo, direitos);
+    QCOMPARE(r ? r->mensagem : QString(), mensagem);
+    QCOMPARE(r ? r->campo : QString(), campo);
+    if (novo && !r) {
+        // Stored: the database numbers it, and the entry finds it again by its tag.
+        const Cabecalho g = gravaCabecalho(c, nullptr, direitos, 5);
+        QVERIFY(g.chave.numGer > 0);
+        QCOMPARE(g.sitGer, QString("Nao Concluido"));
+        QCOMPARE(g.seqGer.size(), 22);
+        QCOMPARE(g.nroNfs, 10);
+    }
+    if (novo && r)
+        QVERIFY_THROWS_EXCEPTION(RefusedValueError, gravaCabecalho(c, nullptr, direitos, 5));
+}
+
+void TestNotasCliente::itemRulesOfTheDirection_data()
+{
+    QTest::addColumn<QString>("tipo");
+    QTest::addColumn<int>("cliente");
+    QTest::addColumn<QString>("regIcm");
+    QTest::addColumn<int>("icms");
+    QTest::addColumn<QString>("regIpi");
+    QTest::addColumn<int>("ipi");
+    QTest::addColumn<QString>("st2");
+    QTest::newRow("saida no estado: regras de saida") << "Saida" << 101 << "ICM18" << 18 << "IPI05" << 5 << "00";
+    QTest::newRow("entrada no estado: regras de entrada") << "Entrada" << 101 << "ICM12" << 12 << "IPI10" << 10 << "20";
+    // Another state with exactly one rate of its own: that rate, whatever the rule says.
+    QTest::newRow("entrada RJ: aliquota unica do estado") << "Entrada" << 102 << "ICM12" << 7 << "IPI10" << 10 << "20";
+    QTest::newRow("saida RJ: aliquota unica do estado") << "Saida" << 102 << "ICM18" << 7 << "IPI05" << 5 << "00";
+    // Two rates: the rule's stands.
+    QTest::newRow("entrada MG: duas aliquotas") << "Entrada" << 103 << "ICM12" << 12 << "IPI10" << 10 << "20";
+}
+
+void TestNotasCliente::itemRulesOfTheDirection()
+{
+    QFETCH(QString, tipo);
+    QFETCH(int, cliente);
+    QFETCH(QString, regIcm);
+    QFETCH(int, icms);
+    QFETCH(QString, regIpi);
+    QFETCH(int, ipi);
+    QFETCH(QString, st2);
+    const Cabecalho c = ncCabecalho(tipo, cliente);
+    Itens itens(c.chave);
+    itens.defineQtdRegraUf(qtdRegraUf(c.ufeGer, "SP"));
+    QVariantMap item = itens.novoItem();
+    item["CODGRU"] = "1";
+    item["CODSUB"] = "1";
+    item["CODPRO"] = "1";
+    QVERIFY(!itens.saiClasse(item));
+    QVERIFY(!itens.saiGrupo(item));
+    QVERIFY(!itens.saiSubgrupo(item));
+    const std::optional<Recusa> r = itens.saiProduto(item);
+    QVERIFY2(!r, r ? qPrintable(r->mensagem) : "");
+    QCOMPARE(item["CODGRU"].toString(), QString("001"));
+    QCOMPARE(item["CODPRO"].toString(), QString("00001"));
+    QCOMPARE(item["DESGE2"].toString(), QString("PARAFUSO SEXTAVADO"));
+    QCOMPARE(item["CODUND"].toString(), QString("PC"));
+    QCOMPARE(item["REGICM"].toString(), regIcm);
+    QCOMPARE(item["REGIPI"].toString(), regIpi);
+    QCOMPARE(item["ICMGE2"].value<Decimal>(), Decimal(icms));
+    QCOMPARE(item["IPIGE2"].value<Decimal>(), Decimal(ipi));
+    QCOMPARE(item["CODST2"].toString(), st2);
+    QCOMPARE(item["VLUGE2"].value<Decimal>(), Decimal::fromUnits(25, 1));
+}
+
+void TestNotasCliente::refusedProductLeavesTheItem_data()
+{
+    QTest::addColumn<QString>("produto");
+    QTest::addColumn<QString>("mensagem");
+    QTest::newRow("sem produto") << "9" << "Item Informado não Encontrado.";
+    QTest::newRow("fora da empresa") << "2" << "Item Informado não Encontrado na Empresa.";
+    QTest::newRow("fora do estoque") << "3" << "Item Informado não Encontrado no Estoque da Empresa.";
+}
+
+void TestNotasCliente::refusedProductLeavesTheItem()
+{
+    QFETCH(QString, produto);
+    QFETCH(QString, mensagem);
+    const Cabecalho c = ncCabecalho("Entrada", 101);
+    Itens itens(c.chave);
+    QVariantMap item = itens.novoItem();
+    item["CODGRU"] = "001";
+    item["CODSUB"] = "0001";
+    item["CODPRO"] = produto;
+    const std::optional<Recusa> r = itens.saiProduto(item);
+    QVERIFY(r);
+    QCOMPARE(r->mensagem, mensagem);
+    // The checks run whole before any default is applied: the item keeps what it had.
+    QCOMPARE(item["DESGE2"].toString(), QString());
+    QCOMPARE(item.value("REGICM").toString(), QString());
+    QCOMPARE(item["ICMGE2"].value<Decimal>(), Decimal());
+    QCOMPARE(item["VLUGE2"].value<Decimal>(), Decimal());
+}
+
+void TestNotasCliente::itemsKeepTheCounters()
+{
+    const Cabecalho c = ncCabecalho("Entrada", 101);
+    Itens itens(c.chave);
+    // A text line, a free item and a product.
+    QVariantMap texto = itens.novoItem();
+    texto["CODCLP"] = "8";
+    QVERIFY(!itens.saiClasse(texto));
+    QCOMPARE(itens.confereGravacao(texto)->campo, QString("DESGE2"));
+    texto["DESGE2"] = "DEVOLUCAO PARCIAL";
+    itens.grava(texto);
+    QVariantMap livre = itens.novoItem();
+    livre["CODCLP"] = "9";
+    QVERIFY(!itens.saiClasse(livre));
+    livre["DESGE2"] = "FRETE";
+    // A free item at 0 is saved: its quantity and value are not asked for.
+    QVERIFY(!itens.saiQuantidade(livre));
+    itens.grava(livre);
+    QVariantMap produto = itens.novoItem();
+    QCOMPARE(produto["NROGE2"].toInt(), 3);
+    produto["CODGRU"] = "001";
+    produto["CODSUB"] = "0001";
+    produto["CODPRO"] = "00001";
+    QVERIFY(!itens.saiProduto(produto));
+    produto["QTPGE2"] = QVariant::fromValue(Decimal(4));
+    QVERIFY(!itens.saiQuantidade(produto));
+    QCOMPARE(produto["TOTITE"].value<Decimal>(), Decimal(10));
+    const QVariantMap gravado = itens.grava(produto);
+    QCOMPARE(gravado["NROGE2"].toInt(), 3);
+    QCOMPARE(itens.cabecalho().qtiGer, 3);
+    QCOMPARE(itens.cabecalho().seqIte, 3);
+    // The database's totals: 4 × 2.50 and its IPI of 10 %.
+    QCOMPARE(itens.cabecalho().totIte, Decimal(10));
+    QCOMPARE(itens.cabecalho().totGer, Decimal(11));
+    // Deleting the first line moves the others up.
+    itens.exclui(itens.leItens().first());
+    const QList<QVariantMap> restantes = itens.leItens();
+    QCOMPARE(restantes.size(), 2);
+    QCOMPARE(restantes.at(0)["NROGE2"].toInt(), 1);
+    QCOMPARE(restantes.at(1)["NROGE2"].toInt(), 2);
+    QCOMPARE(itens.cabecalho().qtiGer, 2);
+    // A new item after a delete takes a fresh sequence.
+    QCOMPARE(itens.novoItem()["SEQGE2"].toInt(), 4);
+}
+
+void TestNotasCliente::databaseRefuses_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::newRow("excluir confirmada") << "Delete From FatDCl Where NroNfs = 1002";
+    QTest::newRow("excluir cancelada") << "Delete From FatDCl Where NroNfs = 1003";
+    QTest::newRow("cancelada volta a faturada") << "Update FatDCl Set SitGer = 'Faturado' Where NroNfs = 1003";
+    QTest::newRow("confirmada volta") << "Update FatDCl Set SitGer = 'Nao Concluido' Where NroNfs = 1002";
+    QTest::newRow("confirmar sem itens") << "Update FatDCl Set SitGer = 'Faturado' Where NroNfs = 1001";
+    QTest::newRow("cancelar sem motivo") << "Update FatDCl Set SitGer = 'Cancelado' Where NroNfs = 1002";
+    QTest::newRow("cancelar inacabada") << "Update FatDCl Set SitGer = 'Cancelado', ObcGer = 'X' Where NroNfs = 1001";
+    QTest::newRow("item em nota confirmada")
+        << "Insert Into FatDc2 (CodEmp, DteGer, NumGer, CodClp, DesGe2) Select CodEmp, DteGer, NumGer, '8', 'X' From FatDCl Where NroNfs = 1002";
+    QTest::newRow("excluir item de nota confirmada")
+        << "Delete From FatDc2 i Where Exists (Select 1 From FatDCl h Where h.NroNfs = 1002 and h.NumGer = i.NumGer)";
+    QTest::newRow("incluir ja confirmada")
+        << "Insert Into FatDCl (CodEmp, DteGer, NumGer, SitGer) Values (1, CURRENT_DATE, 0, 'Faturado')";
+}
+
+void TestNotasCliente::databaseRefuses()
+{
+    QFETCH(QString, sql);
+    const int antes = ncUm("Select Count(*) From FatDCl").toInt();
+    const QString estados = ncUm("Select List(SitGer) From (Select SitGer From FatDCl Order by NroNfs)").toString();
+    QVERIFY_THROWS_EXCEPTION(DbError, Database::exec(sql));
+    QCOMPARE(ncUm("Select Count(*) From FatDCl").toInt(), antes);
+    QCOMPARE(ncUm("Select List(SitGer) From (Select SitGer From FatDCl Order by NroNfs)").toString(), estados);
+}
+
+void TestNotasCliente::typedTotalsAgainstItems_data()
+{
+    QTest::addColumn<QString>("produtos");
+    QTest::addColumn<QString>("nota");
+    QTest::addColumn<int>("linhas");
+    QTest::newRow("iguais") << "10" << "11" << 0;
+    QTest::newRow("produtos diferem") << "9,5" << "11" << 1;
+    QTest::newRow("ambos diferem") << "0" << "0" << 2;
+}
+
+void TestNotasCliente::typedTotalsAgainstItems()
+{
+    QFETCH(QString, produtos);
+    QFETCH(QString, nota);
+    QFETCH(int, linhas);
+    const Cabecalho c = ncCabecalho("Entrada", 101);
+    Itens itens(c.chave);
+    QVariantMap p = itens.novoItem();
+    p["CODGRU"] = "001";
+    p["CODSUB"] = "0001";
+    p["CODPRO"] = "00001";
+    QVERIFY(!itens.saiProduto(p));
+    p["QTPGE2"] = QVariant::fromValue(Decimal(4));
+    itens.grava(p);
+    Cabecalho lido;
+    QVERIFY(le(c.chave, lido));
+    Cabecalho novos = lido;
+    novos.totIt1 = *Decimal::parse(produtos);
+    novos.totGe1 = *Decimal::parse(nota);
+    const Cabecalho g = gravaTotais(novos, lido);
+    QCOMPARE(g.totIt1, novos.totIt1.rounded(2));
+    const QStringList dif = diferencasTotais(g);
+    QCOMPARE(dif.size(), linhas);
+    if (linhas > 0)
+        QVERIFY(dif.first().contains("pelos itens 10,00"));
+}
+
+void TestNotasCliente::listFilters_data()
+{
+    QTest::addColumn<QString>("campo");
+    QTest::addColumn<QString>("valor");
+    QTest::addColumn<int>("status"); // 0 Nao Concluido, 1 Faturado, 2 Cancelado, 3 Todos
+    QTest::addColumn<QString>("flgDel");
+    QTest::addColumn<int>("seqImp");
+    QTest::addColumn<int>("esperado");
+    QTest::newRow("todas") << "" << "" << 3 << " " << 0 << 3;
+    QTest::newRow("faturadas") << "" << "" << 1 << " " << 0 << 1;
+    QTest::newRow("canceladas") << "" << "" << 2 << " " << 0 << 1;
+    QTest::newRow("nota 1002") << "EdPsqNroNfs" << "1002" << 3 << " " << 0 << 1;
+    QTest::newRow("cliente 101") << "EdPsqCodCli" << "101" << 3 << " " << 0 << 1;
+    QTest::newRow("padrao DEVF") << "EdPsqCodPfa" << "DEVF" << 3 << " " << 0 << 2;
+    QTest::newRow("emitidas desde") << "EdPsqDteFa1" << "10/01/2026" << 3 << " " << 0 << 2;
+    QTest::newRow("total a partir de 10") << "EdPsqTotGe1" << "10" << 3 << " " << 0 << 1;
+    QTest::newRow("so a empresa 1") << "" << "" << 3 << "*" << 1 << 2;
+    QTest::newRow("so as filiais") << "" << "" << 3 << "*" << 0 << 1;
+}
+
+void TestNotasCliente::listFilters()
+{
+    QFETCH(QString, campo);
+    QFETCH(QString, valor);
+    QFETCH(int, status);
+    QFETCH(QString, flgDel);
+    QFETCH(int, seqImp);
+    QFETCH(int, esperado);
+    Database::exec("Update GerPar Set FlgDel = :F, SeqImp = :S", {{"F", flgDel}, {"S", seqImp}});
+    auto *fm = new TfmManDCl;
+    fm->show();
+    QCOMPARE(fm->windowTitle(), QString("Notas Emitidas pelo Cliente"));
+    // Opened on the notes entered today (of the companies the mode lets through).
+    QCOMPARE(fm->FatDCl->recordCount(), flgDel == "*" && seqImp == 0 ? 0 : 1);
+    if (!campo.isEmpty())
+        fm->findChild<QLineEdit *>(campo)->setText(valor);
+    fm->rgStatus->button(status)->setChecked(true);
+    QTest::mouseClick(fm->bbPesquisa, Qt::LeftButton);
+    QCOMPARE(fm->FatDCl->recordCount(), esperado);
+    fm->close();
+}
+
+void TestNotasCliente::entryByKeys()
+{
+    auto *fm = new TfmManDCl;
+    fm->show();
+    QTest::keyClick(fm->grDCl, Qt::Key_F4);
+    QPointer<TfmManDc2> ed = fm->entrada();
+    QVERIFY(ed);
+    // The list is narrowed to no note while the entry is open; F4 again brings the entry forward.
+    QCOMPARE(fm->FatDCl->recordCount(), 0);
+    QTest::keyClick(fm->grDCl, Qt::Key_F4);
+    QCOMPARE(fm->entrada(), ed.data());
+    QCOMPARE(ed->EdTipPfa->currentText(), QString("Entrada"));
+    QCOMPARE(ed->EdFrtGer->currentText(), QString("FOB"));
+    QCOMPARE(ed->EdCodEmp->text(), QString("1"));
+    QCOMPARE(ed->pnNumGer->text(), QString("0"));
+    // The header, field by field.
+    ncDigita(ed->EdNroNfs, "5001");
+    QTest::keyClick(ed->EdCodEmp, Qt::Key_Return);
+    QCOMPARE(ed->pnApeEmp->text(), QString("EMPRESA"));
+    QTest::keyClick(ed->EdDteFat, Qt::Key_Return);
+    ncDigita(ed->EdCodCli, "101");
+    QCOMPARE(ed->pnNomCli->text(), QString("CLIENTE PAULISTA LTDA"));
+    QCOMPARE(ed->pnCgcCli->text(), QString("12.345.678/0001-99"));
+    QCOMPARE(ed->EdCodVen->text(), QString("7"));
+    QTest::keyClick(ed->EdCodVen, Qt::Key_Return);
+    QTest::keyClick(ed->EdFrtGer, Qt::Key_Return);
+    ncDigita(ed->EdCodPfa, "DEVC");
+    QCOMPARE(ed->pnDscPfa->text(), QString("DEVOLUCAO DO CLIENTE"));
+    ncDigita(ed->EdSerNot, "1");
+    // Stored: numbered by the database, found by its tag; the first item starts.
+    const Chave k = ncChaveDe(5001);
+    QVERIFY(k.valida());
+    QCOMPARE(ed->pnNumGer->text(), QString::number(k.numGer));
+    QCOMPARE(ncSit(5001), QString("Nao Concluido"));
+    QCOMPARE(ncUm("Select CodCf1 From FatDCl Where NroNfs = 5001").toString().trimmed(), QString("1202"));
+    QVERIFY(ed->editandoItem());
+    QCOMPARE(ed->pnNroGe2->text(), QString("0001/0001"));
+    QCOMPARE(ed->focusWidget(), ed->EdCodClp);
+    // A product of class 1: the incoming rules of an entry note.
+    ncDigita(ed->EdCodClp, "1");
+    ncDigita(ed->EdCodGru, "1");
+    ncDigita(ed->EdCodSub, "1");
+    ncDigita(ed->EdCodPro, "1");
+    QCOMPARE(ed->EdIcmGe2->text(), QString("12.0000"));
+    QCOMPARE(ed->focusWidget(), ed->EdQtpGe2);
+    ncDigita(ed->EdQtpGe2, "4");
+    QCOMPARE(ed->EdTotIte->text(), QString("10.00"));
+    for (QLineEdit *e : {ed->EdVluGe2, ed->EdIpiGe2, ed->EdIcmGe2, ed->EdCodSt1, ed->EdCodSt2, ed->EdCodUnd})
+        QTest::keyClick(e, Qt::Key_Return);
+    QCOMPARE(ncUm("Select QtiGer From FatDCl Where NroNfs = 5001").toInt(), 1);
+    QCOMPARE(ncUm("Select RegIcm From FatDc2 Where NumGer = :N", {{"N", k.numGer}}).toString().trimmed(), QString("ICM12"));
+    // A text line (class 8): a description only.
+    QVERIFY(ed->editandoItem());
+    ncDigita(ed->EdCodClp, "8");
+    QCOMPARE(ed->focusWidget(), ed->EdDesGe2);
+    QVERIFY(!ed->EdQtpGe2->isEnabled());
+    ncDigita(ed->EdDesGe2, "MERCADORIA AVARIADA");
+    QTest::keyClick(ed->EdObsGe2, Qt::Key_Return);
+    // A free item (class 9) without a description is refused on it.
+    ncDigita(ed->EdCodClp, "9");
+    QCOMPARE(ed->focusWidget(), ed->EdQtpGe2);
+    for (QLineEdit *e : {ed->EdQtpGe2, ed->EdVluGe2, ed->EdIpiGe2, ed->EdIcmGe2, ed->EdCodSt1, ed->EdCodSt2, ed->EdCodUnd, ed->EdDesGe2})
+        QTest::keyClick(e, Qt::Key_Return);
+    Respostas::ok();
+    QTest::keyClick(ed->EdObsGe2, Qt::Key_Return);
+    QCOMPARE(Respostas::ultima().texto(), QString("Campo de Preenchimento Obrigatorio não Informado."));
+    QCOMPARE(ed->focusWidget(), ed->EdDesGe2);
+    ncDigita(ed->EdDesGe2, "FRETE");
+    QTest::keyClick(ed->EdObsGe2, Qt::Key_Return);
+    QCOMPARE(ncUm("Select QtiGer From FatDCl Where NroNfs = 5001").toInt(), 3);
+    // Esc drops the item being started; the grid shows the three.
+    QTest::keyClick(ed->EdCodClp, Qt::Key_Escape);
+    QVERIFY(!ed->editandoItem());
+    QCOMPARE(ed->grDc2->rowCount(), 3);
+    // The totals typed from the customer's document (F5), one amount off.
+    ed->grDc2->setFocus();
+    ed->grDc2->setCurrentCell(0, 0);
+    QTest::keyClick(ed->grDc2, Qt::Key_F5);
+    QVERIFY(ed->editandoTotais());
+    for (int i = 0; i < ed->EdTotais.size(); ++i) {
+        const QString v = i == 4 ? "10,00" : i == 9 ? "12,00" : "0";
+        ncDigita(ed->EdTotais.at(i), v);
+    }
+    QVERIFY(!ed->editandoTotais());
+    QCOMPARE(ncUm("Select TotGe1 From FatDCl Where NroNfs = 5001").toDouble(), 12.0);
+    // F12: the difference is shown and must be confirmed; Não keeps the note as it was.
+    Respostas::nao();
+    QTest::keyClick(ed->grDc2, Qt::Key_F12);
+    QVERIFY(Respostas::ultima().texto().contains("Valor Total da Nota: digitado 12,00, pelos itens 11,00"));
+    QCOMPARE(ncSit(5001), QString("Nao Concluido"));
+    Respostas::sim();
+    QTest::keyClick(ed->grDc2, Qt::Key_F12);
+    QCOMPARE(ncSit(5001), QString("Faturado"));
+    // The entry starts the next note at once.
+    QCOMPARE(ed->pnNumGer->text(), QString("0"));
+    QCOMPARE(ed->EdNroNfs->text(), QString("0"));
+    QVERIFY(ed->EdNroNfs->isEnabled());
+    // Esc asks to abandon; Sim closes it, and the confirmed note stays.
+    Respostas::sim();
+    QTest::keyClick(ed->EdNroNfs, Qt::Key_Escape);
+    QCOMPARE(Respostas::ultima().texto(), QString("Deseja Realmente Abandonar a Nota ?"));
+    QTRY_VERIFY(!ed);
+    QCOMPARE(ncSit(5001), QString("Faturado"));
+    // Listed and found by its number.
+    fm->findChild<QLineEdit *>("EdPsqNroNfs")->setText("5001");
+    QTest::mouseClick(fm->bbPesquisa, Qt::LeftButton);
+    QCOMPARE(fm->FatDCl->recordCount(), 1);
+    QCOMPARE(fm->FatDc2->recordCount(), 3);
+    QCOMPARE(fm->pnSitGer->text(), QString("Faturado"));
+    QCOMPARE(fm->pnCodCli->text(), QString(" Código do Cliente : 0000101"));
+    fm->close();
+}
+
+void TestNotasCliente::abandonRemovesTheHeader_data()
+{
+    QTest::addColumn<bool>("sim");
+    QTest::addColumn<int>("restam");
+    QTest::newRow("abandona") << true << 0;
+    QTest::newRow("fica") << false << 1;
+}
+
+void TestNotasCliente::abandonRemovesTheHeader()
+{
+    QFETCH(bool, sim);
+    QFETCH(int, restam);
+    auto *fm = new TfmManDCl;
+    fm->show();
+    QTest::keyClick(fm->grDCl, Qt::Key_F4);
+    QPointer<TfmManDc2> ed = fm->entrada();
+    ncDigita(ed->EdNroNfs, "6001");
+    QTest::keyClick(ed->EdCodEmp, Qt::Key_Return);
+    QTest::keyClick(ed->EdDteFat, Qt::Key_Return);
+    ncDigita(ed->EdCodCli, "101");
+    QTest::keyClick(ed->EdCodVen, Qt::Key_Return);
+    QTest::keyClick(ed->EdFrtGer, Qt::Key_Return);
+    ncDigita(ed->EdCodPfa, "DEVC");
+    QTest::keyClick(ed->EdSerNot, Qt::Key_Return);
+    QCOMPARE(ncUm("Select Count(*) From FatDCl Where NroNfs = 6001").toInt(), 1);
+    QTest::keyClick(ed->EdCodClp, Qt::Key_Escape);
+    sim ? Respostas::sim() : Respostas::nao();
+    QTest::keyClick(ed->grDc2, Qt::Key_Escape);
+    QCOMPARE(Respostas::ultima().texto(), QString("Deseja Realmente Abandonar a Nota ?"));
+    if (sim)
+        QTRY_VERIFY(!ed);
+    else
+        QVERIFY(ed);
+    // A header this entry began does not stay "Nao Concluido" once abandoned.
+    QCOMPARE(ncUm("Select Count(*) From FatDCl Where NroNfs = 6001").toInt(), restam);
+    // The notes that were there before stay.
+    QCOMPARE(ncUm("Select Count(*) From FatDCl Where NroNfs < 2000").toInt(), 3);
+}
+
+void TestNotasCliente::refusedNoteClosesTheEntry_data()
+{
+    QTest::addColumn<int>("nroNfs");
+    QTest::addColumn<QString>("mensagem");
+    QTest::newRow("faturada") << 1002 << "Operação não Pode ser Realizada. Nota já Emitida.";
+    QTest::newRow("cancelada") << 1003 << "Operação não Pode ser Realizada. Nota Cancelada.";
+}
+
+void TestNotasCliente::refusedNoteClosesTheEntry()
+{
+    QFETCH(int, nroNfs);
+    QFETCH(QString, mensagem);
+    auto *fm = new TfmManDCl;
+    fm->show();
+    fm->findChild<QLineEdit *>("EdPsqNroNfs")->setText(QString::number(nroNfs));
+    QTest::mouseClick(fm->bbPesquisa, Qt::LeftButton);
+    QCOMPARE(fm->FatDCl->recordCount(), 1);
+    Respostas::ok();
+    QTest::keyClick(fm->grDCl, Qt::Key_F3);
+    QPointer<TfmManDc2> ed = fm->entrada();
+    QTRY_VERIFY(!ed);
+    QCOMPARE(Respostas::ultima().texto(), mensagem);
+    // No abandon question was asked.
+    QCOMPARE(Respostas::mostradas().size(), 1);
+}
+
+void TestNotasCliente::deleteAndCancel_data()
+{
+    QTest::addColumn<int>("nroNfs");
+    QTest::addColumn<QString>("direitos");
+    QTest::addColumn<QString>("motivo");
+    QTest::addColumn<QString>("situacao"); // after; "" = deleted
+    QTest::addColumn<QString>("mensagem");
+    QTest::newRow("exclui inacabada") << 1001 << "SSSSS" << "" << "" << "Confirma a Exclusão da Nota Fiscal ?";
+    QTest::newRow("inacabada sem direito") << 1001 << "SSNSS" << "" << "Nao Concluido"
+                                           << "Usuario não Possui Direito de Exclusão.";
+    QTest::newRow("cancela faturada") << 1002 << "SSSSS" << "mercadoria devolvida" << "Cancelado"
+                                      << "Deseja Realmente Cancelar a Nota Fiscal ? ";
+    QTest::newRow("motivo em branco") << 1002 << "SSSSS" << "   " << "Faturado"
+                                      << "Campo de Preenchimento Obrigatorio não Informado.";
+    QTest::newRow("cancelada") << 1003 << "SSSSS" << "" << "Cancelado" << "Operação não Pode ser Realizada. Nota já Cancelada";
+}
+
+void TestNotasCliente::deleteAndCancel()
+{
+    QFETCH(int, nroNfs);
+    QFETCH(QString, direitos);
+    QFETCH(QString, motivo);
+    QFETCH(QString, situacao);
+    QFETCH(QString, mensagem);
+    gDireitos = direitos;
+    auto *fm = new TfmManDCl;
+    fm->show();
+    fm->findChild<QLineEdit *>("EdPsqNroNfs")->setText(QString::number(nroNfs));
+    QTest::mouseClick(fm->bbPesquisa, Qt::LeftButton);
+    QCOMPARE(fm->FatDCl->recordCount(), 1);
+    if (nroNfs == 1002) {
+        Respostas::sim(); // "Confirma o Cancelamento da Nota Fiscal ?"
+        ModalRunner::enqueue([&](QDialog *d) {
+            auto *cdc = qobject_cast<TfmManCDc *>(d);
+            QVERIFY(cdc);
+            QCOMPARE(cdc->windowTitle(), QString("Cancelamento de Notas Fiscais"));
+            QTest::keyClicks(cdc->EdObcGer, motivo);
+            QCOMPARE(cdc->EdObcGer->toPlainText(), motivo.toUpper());
+            if (!motivo.trimmed().isEmpty())
+                Respostas::sim();
+            else
+                Respostas::ok();
+            QTest::keyClick(cdc->EdObcGer, Qt::Key_F12);
+            QCOMPARE(Respostas::ultima().texto(), mensagem);
+            if (cdc->isVisible())
+                QTest::keyClick(cdc->EdObcGer, Qt::Key_Escape);
+        });
+    } else {
+        Respostas::sim();
+    }
+    QTest::keyClick(fm->grDCl, Qt::Key_F6);
+    if (nroNfs != 1002)
+        QCOMPARE(Respostas::ultima().texto(), mensagem);
+    QCOMPARE(ncSit(nroNfs), situacao);
+    if (situacao == "Cancelado" && nroNfs == 1002) {
+        QCOMPARE(ncUm("Select ObcGer From FatDCl Where NroNfs = 1002").toString(), QString("MERCADORIA DEVOLVIDA"));
+        QCOMPARE(ncUm("Select UscGer From FatDCl Where NroNfs = 1002").toInt(), 5);
+        QCOMPARE(ncUm("Select DtcGer From FatDCl Where NroNfs = 1002").toDate(), QDate::currentDate());
+    }
+    if (motivo == "   ")
+        QVERIFY(ncUm("Select ObcGer From FatDCl Where NroNfs = 1002").isNull());
+    fm->close();
+}
+
+void TestNotasCliente::corrections_data()
+{
+    QTest::addColumn<int>("nroNfs");
+    QTest::addColumn<QString>("direitos");
+    QTest::addColumn<QString>("flgDel");
+    QTest::addColumn<bool>("grava");
+    QTest::addColumn<QString>("mensagem");
+    QTest::newRow("inacabada") << 1001 << "SSSSS" << " " << true << "";
+    QTest::newRow("faturada com direito") << 1002 << "SSSSS" << " " << true << "";
+    QTest::newRow("faturada sem direito") << 1002 << "SNSSS" << " " << false
+                                          << "Usuario não Possui Direito de Alteração: a Nota já Confirmada ou Cancelada não Pode ser Corrigida.";
+    QTest::newRow("modo restrito") << 1002 << "SSSSS" << "*" << false << "";
+}
+
+void TestNotasCliente::corrections()
+{
+    QFETCH(int, nroNfs);
+    QFETCH(QString, direitos);
+    QFETCH(QString, flgDel);
+    QFETCH(bool, grava);
+    QFETCH(QString, mensagem);
+    gDireitos = direitos;
+    Database::exec("Update GerPar Set FlgDel = :F, SeqImp = 1", {{"F", flgDel}});
+    auto *fm = new TfmManDCl;
+    fm->show();
+    QApplication::setActiveWindow(fm);
+    fm->findChild<QLineEdit *>("EdPsqNroNfs")->setText(QString::number(nroNfs));
+    QTest::mouseClick(fm->bbPesquisa, Qt::LeftButton);
+    QCOMPARE(fm->FatDCl->recordCount(), 1);
+    fm->grDCl->setFocus();
+    if (!mensagem.isEmpty())
+        Respostas::ok();
+    QTest::keyClick(fm->grDCl, Qt::Key_Space);
+    if (!mensagem.isEmpty())
+        QCOMPARE(Respostas::ultima().texto(), mensagem);
+    QCOMPARE(fm->pnDadosNota->isVisible(), grava);
+    if (grava) {
+        // "Documento Conferido ?" off and a series; leaving the panel asks and stores.
+        fm->EdFlgSin->setChecked(false);
+        fm->EdSerNot->setText("U");
+        Respostas::ok();
+        fm->grDCl->setFocus();
+        QCOMPARE(Respostas::ultima().texto(), QString("Confirma Alterações ?"));
+        QCOMPARE(ncUm("Select FlgSin From FatDCl Where NroNfs = :N", {{"N", nroNfs}}).toString().trimmed(), QString("Nao"));
+        QCOMPARE(ncUm("Select SerNot From FatDCl Where NroNfs = :N", {{"N", nroNfs}}).toString().trimmed(), QString("U"));
+    } else {
+        QCOMPARE(ncUm("Select FlgSin From FatDCl Where NroNfs = :N", {{"N", nroNfs}}).toString().trimmed(), QString("Sim"));
+    }
+    if (nroNfs == 1002 && grava) {
+        // The ICMS rate of an item of a confirmed note, with the right.
+        QApplication::setActiveWindow(fm);
+        fm->grDC2->setFocus();
+        QTest::keyClick(fm->grDC2, Qt::Key_Space);
+        QVERIFY(fm->pnImpostos->isVisible());
+        fm->EdIcmGe2->setText("12");
+        Respostas::ok();
+        fm->grDC2->setFocus();
+        QCOMPARE(Respostas::ultima().texto(), QString("Confirma Alteração da Aliquota de ICMS ?"));
+        QCOMPARE(ncUm("Select i.IcmGe2 From FatDc2 i Join FatDCl h On h.NumGer = i.NumGer Where h.NroNfs = 1002").toDouble(), 12.0);
+        // The database keeps the item's ICMS over the new rate.
+        QCOMPARE(ncUm("Select i.TotIcm From FatDc2 i Join FatDCl h On h.NumGer = i.NumGer Where h.NroNfs = 1002").toDouble(), 1.2);
+    }
+    fm->close();
+}
+
+QTEST_MAIN(TestNotasCliente)
+#include "tst_notas_cliente.moc"
