@@ -116,6 +116,51 @@ void endereco(EnderecoPedido &e, const Linha &r, const char *tipo, const char *r
     e.municipio = {r.i(idUf), r.t(sigNfe), r.t(nomCie)};
 }
 
+/// The company that issues the note, its client and the client's addresses: the same columns for
+/// every family's header statement.
+void emitenteEDestinatario(NotaPedido &n, const Linha &r)
+{
+    EmitentePedido &e = n.emitente;
+    e.sigUf = r.t("SIGUFE");
+    e.cnpj = r.t("CGCEMP");
+    e.nome = r.t("NOMEMP");
+    e.fantasia = r.t("APEEMP");
+    e.tipoLogradouro = r.t("TENEMP");
+    e.logradouro = r.t("ENDEMP");
+    e.numero = r.t("NUMEMP");
+    e.complemento = r.t("REFEMP");
+    e.bairro = r.t("BAIEMP");
+    e.municipio = {r.i("ID_FINUFE"), r.t("SIGEMP"), r.t("CIDEMP")};
+    e.cep = r.t("CEPEMP");
+    e.idPais = r.i("ID_FINPAI");
+    e.nomePais = r.t("PAIEMP");
+    e.prefixoFone = r.t("PRTEMP");
+    e.fone = r.t("FONEMP");
+    e.inscricaoEstadual = r.t("INSEMP");
+    e.simplesNacional = r.t("TIPEMP").trimmed() == QLatin1String("Simples Nacional");
+
+    DestinatarioPedido &c = n.destinatario;
+    c.codigo = r.i("CODCLI");
+    c.cnpj = r.t("CGCCLI");
+    c.nome = r.t("NOMCLI");
+    c.idPais = r.i("PAICLI");
+    c.nomePais = r.t("NOMPAICLI");
+    c.prefixoFone = r.t("PT1CLI");
+    c.fone = r.t("FO1CLI");
+    c.inscricaoEstadual = r.t("INSCLI");
+    c.suframa = r.t("NROSUF");
+    c.estrangeiro = r.t("INDIC_ESTRANGEIRO");
+    c.indicadorIE = r.t("INDIC_IE");
+    c.inscricaoMunicipal = r.t("INSC_MUNICIPAL");
+    c.emailXml = r.t("EMAIL_INTERNO_XML");
+
+    endereco(n.cobranca, r, "TEFCLI", "ENFCLI", "NRFCLI", "RFFCLI", "BAFCLI", "CIFCLI", "UFFCLI", "CEFCLI", "ID_FINUFF",
+             "SIGCOB", "CIDCOB");
+    endereco(n.entrega, r, "TENCLI", "ENDCLI", "NUMCLI", "REFCLI", "BAICLI", "CIDCLI", "UFECLI", "CEPCLI", "UFENT",
+             "SIGENT", "CIDENT");
+    n.cnpjEntrega = r.t("CGECLI");
+}
+
 const Colunas kCabecalho({
     QStringLiteral("f.NRONFS"), QStringLiteral("f.DTEFAT"), QStringLiteral("f.SEQNFE"),
     QStringLiteral("f.LOTNFE"), QStringLiteral("f.DESNAT"), QStringLiteral("f.CODCF1"),
@@ -254,45 +299,7 @@ std::optional<NotaPedido> leNotaPedido(const ChaveNota &chave)
     n.trbPis = r.t("TRBPIS");
     n.trbCofins = r.t("TRBCOF");
 
-    EmitentePedido &e = n.emitente;
-    e.sigUf = r.t("SIGUFE");
-    e.cnpj = r.t("CGCEMP");
-    e.nome = r.t("NOMEMP");
-    e.fantasia = r.t("APEEMP");
-    e.tipoLogradouro = r.t("TENEMP");
-    e.logradouro = r.t("ENDEMP");
-    e.numero = r.t("NUMEMP");
-    e.complemento = r.t("REFEMP");
-    e.bairro = r.t("BAIEMP");
-    e.municipio = {r.i("ID_FINUFE"), r.t("SIGEMP"), r.t("CIDEMP")};
-    e.cep = r.t("CEPEMP");
-    e.idPais = r.i("ID_FINPAI");
-    e.nomePais = r.t("PAIEMP");
-    e.prefixoFone = r.t("PRTEMP");
-    e.fone = r.t("FONEMP");
-    e.inscricaoEstadual = r.t("INSEMP");
-    e.simplesNacional = r.t("TIPEMP").trimmed() == QLatin1String("Simples Nacional");
-
-    DestinatarioPedido &c = n.destinatario;
-    c.codigo = r.i("CODCLI");
-    c.cnpj = r.t("CGCCLI");
-    c.nome = r.t("NOMCLI");
-    c.idPais = r.i("PAICLI");
-    c.nomePais = r.t("NOMPAICLI");
-    c.prefixoFone = r.t("PT1CLI");
-    c.fone = r.t("FO1CLI");
-    c.inscricaoEstadual = r.t("INSCLI");
-    c.suframa = r.t("NROSUF");
-    c.estrangeiro = r.t("INDIC_ESTRANGEIRO");
-    c.indicadorIE = r.t("INDIC_IE");
-    c.inscricaoMunicipal = r.t("INSC_MUNICIPAL");
-    c.emailXml = r.t("EMAIL_INTERNO_XML");
-
-    endereco(n.cobranca, r, "TEFCLI", "ENFCLI", "NRFCLI", "RFFCLI", "BAFCLI", "CIFCLI", "UFFCLI", "CEFCLI", "ID_FINUFF",
-             "SIGCOB", "CIDCOB");
-    endereco(n.entrega, r, "TENCLI", "ENDCLI", "NUMCLI", "REFCLI", "BAICLI", "CIDCLI", "UFECLI", "CEPCLI", "UFENT",
-             "SIGENT", "CIDENT");
-    n.cnpjEntrega = r.t("CGECLI");
+    emitenteEDestinatario(n, r);
 
     n.basIcms = r.d("BASICM");
     n.totIcms = r.d("TOTICM");
@@ -571,45 +578,7 @@ std::optional<NotaPedido> leNotaPedidoOutras(const ChaveNota &chave)
     n.saida = r.t("TIPPFA").trimmed() == QLatin1String("Saida");
     n.finalidade = finalidadeDoPadrao(r.t("MODPFA"));
 
-    EmitentePedido &e = n.emitente;
-    e.sigUf = r.t("SIGUFE");
-    e.cnpj = r.t("CGCEMP");
-    e.nome = r.t("NOMEMP");
-    e.fantasia = r.t("APEEMP");
-    e.tipoLogradouro = r.t("TENEMP");
-    e.logradouro = r.t("ENDEMP");
-    e.numero = r.t("NUMEMP");
-    e.complemento = r.t("REFEMP");
-    e.bairro = r.t("BAIEMP");
-    e.municipio = {r.i("ID_FINUFE"), r.t("SIGEMP"), r.t("CIDEMP")};
-    e.cep = r.t("CEPEMP");
-    e.idPais = r.i("ID_FINPAI");
-    e.nomePais = r.t("PAIEMP");
-    e.prefixoFone = r.t("PRTEMP");
-    e.fone = r.t("FONEMP");
-    e.inscricaoEstadual = r.t("INSEMP");
-    e.simplesNacional = r.t("TIPEMP").trimmed() == QLatin1String("Simples Nacional");
-
-    DestinatarioPedido &c = n.destinatario;
-    c.codigo = r.i("CODCLI");
-    c.cnpj = r.t("CGCCLI");
-    c.nome = r.t("NOMCLI");
-    c.idPais = r.i("PAICLI");
-    c.nomePais = r.t("NOMPAICLI");
-    c.prefixoFone = r.t("PT1CLI");
-    c.fone = r.t("FO1CLI");
-    c.inscricaoEstadual = r.t("INSCLI");
-    c.suframa = r.t("NROSUF");
-    c.estrangeiro = r.t("INDIC_ESTRANGEIRO");
-    c.indicadorIE = r.t("INDIC_IE");
-    c.inscricaoMunicipal = r.t("INSC_MUNICIPAL");
-    c.emailXml = r.t("EMAIL_INTERNO_XML");
-
-    endereco(n.cobranca, r, "TEFCLI", "ENFCLI", "NRFCLI", "RFFCLI", "BAFCLI", "CIFCLI", "UFFCLI", "CEFCLI", "ID_FINUFF",
-             "SIGCOB", "CIDCOB");
-    endereco(n.entrega, r, "TENCLI", "ENDCLI", "NUMCLI", "REFCLI", "BAICLI", "CIDCLI", "UFECLI", "CEPCLI", "UFENT",
-             "SIGENT", "CIDENT");
-    n.cnpjEntrega = r.t("CGECLI");
+    emitenteEDestinatario(n, r);
 
     n.basIcms = r.d("BASIC1");
     n.totIcms = r.d("TOTIC1");
