@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -55,9 +56,19 @@ const NgeTotal kNgeTotaisNFe[] = {
     {"TOTSU1", "Total St."},      {"TOTDESCINC", "Desconto Inc."}, {"TOTIT1", "Valor dos Produtos"},
     {"TOTGE1", "Total da Nota"},  {"TOTPIS", "Valor Pis"},    {"TOTCOF", "Valor Cofins"},
     {"TOTIP1", "Total IPI"},      {"BASIP1", "Base IPI"}};
-/// The NF-e totals that may be fixed by hand (the others are shown only).
-const char *const kNgeFixaveisNFe[] = {"TOTFRT", "BASIC1", "TOTIC1", "TOTSEG", "BASSU1", "TOTOUTDESP",
-                                       "TOTSU1", "TOTDESCINC", "TOTIT1", "TOTGE1"};
+/// The NF-e totals that may be fixed by hand (the others are shown only), with their edits on
+/// "Fixar Valor".
+const NgeTotal kNgeFixaveisNFe[] = {{"TOTFRT", "EdTotFrt"}, {"BASIC1", "EdBasIc1"},   {"TOTIC1", "EdTotIc1"},
+                                    {"TOTSEG", "EdTotSeg"}, {"BASSU1", "EdBasSu1"},   {"TOTOUTDESP", "EdTotDes"},
+                                    {"TOTSU1", "EdTotSu1"}, {"TOTDESCINC", "EdTotIp1"}, {"TOTIT1", "EdTotIt1"},
+                                    {"TOTGE1", "EdTotGe1"}};
+QString ngeRotuloNFe(const char *coluna)
+{
+    for (const NgeTotal &t : kNgeTotaisNFe)
+        if (qstrcmp(t.coluna, coluna) == 0)
+            return QString::fromUtf8(t.rotulo);
+    return {};
+}
 
 struct NgeSilencio
 {
@@ -191,16 +202,47 @@ TfmManNge::TfmManNge(TfmManGer *lista, VarianteNota variante) : TfmPadrao(nullpt
     Panel4->setObjectName(QStringLiteral("Panel4"));
     Panel4->setFrameShape(QFrame::StyledPanel);
     auto *g4 = new QGridLayout(Panel4);
+    QWidget *donoCalculado = Panel4;
+    QGridLayout *gCalculado = g4;
+    if (nfe) {
+        g4->setContentsMargins(0, 0, 0, 0);
+        PageControl1 = new QTabWidget(Panel4);
+        PageControl1->setObjectName(QStringLiteral("PageControl1"));
+        tsCalculado = new QWidget;
+        tsCalculado->setObjectName(QStringLiteral("tsCalculado"));
+        tsFixar = new QWidget;
+        tsFixar->setObjectName(QStringLiteral("tsFixar"));
+        PageControl1->addTab(tsCalculado, QStringLiteral("Valor Calculado"));
+        PageControl1->addTab(tsFixar, QStringLiteral("Fixar Valor"));
+        PageControl1->setTabVisible(1, false);
+        PageControl1->setFocusPolicy(Qt::NoFocus);
+        g4->addWidget(PageControl1, 0, 0);
+        donoCalculado = tsCalculado;
+        gCalculado = new QGridLayout(tsCalculado);
+        auto *gFixar = new QGridLayout(tsFixar);
+        int j = 0;
+        for (const NgeTotal &t : kNgeFixaveisNFe) {
+            auto *e = new QLineEdit(tsFixar);
+            e->setObjectName(QLatin1String(t.rotulo));
+            e->setProperty("coluna", QLatin1String(t.coluna));
+            e->setReadOnly(true);
+            e->setAlignment(Qt::AlignRight);
+            fixar << e;
+            gFixar->addWidget(new QLabel(ngeRotuloNFe(t.coluna), tsFixar), j / 5 * 2, j % 5);
+            gFixar->addWidget(e, j / 5 * 2 + 1, j % 5);
+            ++j;
+        }
+    }
     int i = 0;
     const auto poe = [&](const NgeTotal &t) {
-        auto *e = new QLineEdit(Panel4);
+        auto *e = new QLineEdit(donoCalculado);
         e->setObjectName(QStringLiteral("Ed") + QLatin1String(t.coluna));
         e->setProperty("coluna", QLatin1String(t.coluna));
         e->setReadOnly(true);
         e->setAlignment(Qt::AlignRight);
         totais << e;
-        g4->addWidget(new QLabel(QString::fromUtf8(t.rotulo), Panel4), i / 5 * 2, i % 5);
-        g4->addWidget(e, i / 5 * 2 + 1, i % 5);
+        gCalculado->addWidget(new QLabel(QString::fromUtf8(t.rotulo), donoCalculado), i / 5 * 2, i % 5);
+        gCalculado->addWidget(e, i / 5 * 2 + 1, i % 5);
         ++i;
     };
     if (nfe)
@@ -279,6 +321,14 @@ TfmManNge::TfmManNge(TfmManGer *lista, VarianteNota variante) : TfmPadrao(nullpt
 QLineEdit *TfmManNge::total(const QString &coluna) const
 {
     for (QLineEdit *e : totais)
+        if (e->property("coluna").toString() == coluna)
+            return e;
+    return nullptr;
+}
+
+QLineEdit *TfmManNge::fixo(const QString &coluna) const
+{
+    for (QLineEdit *e : fixar)
         if (e->property("coluna").toString() == coluna)
             return e;
     return nullptr;
@@ -694,15 +744,27 @@ void TfmManNge::AbreTotais()
     if (FatGer->state() == Query::Browse)
         FatGer->edit();
     m_totaisAbertos = true;
-    for (QLineEdit *e : std::as_const(totais)) {
-        const QString c = e->property("coluna").toString();
-        bool fixavel = m_variante == VarianteNota::Papel;
-        for (const char *f : kNgeFixaveisNFe)
-            fixavel = fixavel || c == QLatin1String(f);
-        e->setText(FatGer->field(c).editText());
-        e->setReadOnly(!fixavel);
+    // Paper: the shown values open for typing; NF-e: the page "Fixar Valor" with its ten edits.
+    const QList<QLineEdit *> &abertos = PageControl1 ? fixar : totais;
+    for (QLineEdit *e : abertos) {
+        e->setText(FatGer->field(e->property("coluna").toString()).editText());
+        e->setReadOnly(false);
     }
-    totais.first()->setFocus();
+    if (PageControl1) {
+        PageControl1->setTabVisible(1, true);
+        PageControl1->setCurrentWidget(tsFixar);
+    }
+    abertos.first()->setFocus();
+}
+
+void TfmManNge::fechaFixar()
+{
+    if (!PageControl1)
+        return;
+    for (QLineEdit *e : std::as_const(fixar))
+        e->setReadOnly(true);
+    PageControl1->setCurrentWidget(tsCalculado);
+    PageControl1->setTabVisible(1, false);
 }
 
 void TfmManNge::Panel4Exit()
@@ -711,12 +773,14 @@ void TfmManNge::Panel4Exit()
         return;
     m_totaisAbertos = false;
     if (FatGer->state() != Query::Edit) {
+        fechaFixar();
         mostraTotais();
         AreaItens->setFocus();
         return;
     }
+    const QList<QLineEdit *> &abertos = PageControl1 ? fixar : totais;
     try {
-        for (QLineEdit *e : std::as_const(totais))
+        for (QLineEdit *e : abertos)
             if (!e->isReadOnly())
                 FatGer->field(e->property("coluna").toString()).setValue(e->text().trimmed());
         OutrasNotas::gravaCabecalho(*FatGer, GeraSeqArq());
@@ -724,10 +788,11 @@ void TfmManNge::Panel4Exit()
         if (FatGer->isActive() && FatGer->state() == Query::Browse && !FatGer->isEmpty())
             FatGer->edit();
         m_totaisAbertos = true;
-        totais.first()->setFocus();
+        abertos.first()->setFocus();
         throw;
     }
     NgeSilencio s(m_silencio);
+    fechaFixar();
     mostraTotais();
     AreaItens->setFocus();
 }

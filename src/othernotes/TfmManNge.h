@@ -21,6 +21,7 @@ class QFrame;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QTabWidget;
 class QPushButton;
 class PainelItensOutraNota;
 class Query;
@@ -78,10 +79,18 @@ public:
     QPushButton *bpsqPfa = nullptr;
     QLabel *LbText = nullptr;
 
-    // Totals (Panel4): the values shown, and the edits opened to fix them.
+    // Totals (Panel4): the values shown, and the edits opened to fix them. The paper twin opens
+    // its shown values for typing; the NF-e twin has two pages, "Valor Calculado" (every value,
+    // shown) and "Fixar Valor" (the ten that may be fixed), shown only while they are typed.
     QFrame *Panel4 = nullptr;
     QList<QLineEdit *> totais;
     QLineEdit *total(const QString &coluna) const;
+    QTabWidget *PageControl1 = nullptr;
+    QWidget *tsCalculado = nullptr;
+    QWidget *tsFixar = nullptr;
+    QList<QLineEdit *> fixar;
+    /// The NF-e twin's edit of a total on "Fixar Valor"; null when none.
+    QLineEdit *fixo(const QString &coluna) const;
 
     /// Where the items are entered (the item panel and grid are hosted here).
     QGroupBox *AreaItens = nullptr;
@@ -99,6 +108,8 @@ public:
     /// Opens the totals for typing (the items' F5).
     void AbreTotais();
     void Panel4Exit();
+    /// Leaves "Fixar Valor" for "Valor Calculado" (NF-e twin).
+    void fechaFixar();
     void bpsqEmpClick();
     void bpsqCliClick();
     void bpsqVenClick();

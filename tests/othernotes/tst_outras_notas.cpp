@@ -116,6 +116,8 @@ private slots:
     void exclusaoDeNotaEmitidaPorOutraMesa();
     void perguntaDeAbandono_data();
     void perguntaDeAbandono();
+    void totaisFixadosAPagina_data();
+    void totaisFixadosAPagina();
     void duasMesasNoMesmoCabecalho_data();
     void duasMesasNoMesmoCabecalho();
     void navegadorNaoFechaComEntradaAberta();
@@ -653,6 +655,48 @@ void TestOutrasNotas::perguntaDeAbandono()
     QCOMPARE(onCampo(7001, "DTEFAT"), QString("2026-12-01"));
     QCOMPARE(f.FatGer->recordCount(), 1);
     QCOMPARE(f.FatGer->value("NUMGER").toInt(), 7001);
+}
+
+void TestOutrasNotas::totaisFixadosAPagina_data()
+{
+    QTest::addColumn<VarianteNota>("variante");
+    QTest::newRow("papel") << VarianteNota::Papel;
+    QTest::newRow("nfe") << VarianteNota::NFe;
+}
+
+void TestOutrasNotas::totaisFixadosAPagina()
+{
+    // The items' F5 opens the totals for typing; leaving them stores what was typed. The NF-e
+    // twin types on "Fixar Valor", shown only meanwhile, and goes back to "Valor Calculado".
+    QFETCH(VarianteNota, variante);
+    const bool nfe = variante == VarianteNota::NFe;
+    TfmManGer &f = abre(variante);
+    seleciona(f);
+    QVERIFY(f.FatGer->locate("NUMGER", 7001));
+    f.bEditar->click();
+    TfmManNge *e = entrada(f);
+    QVERIFY(e);
+    if (nfe) {
+        QVERIFY(!e->PageControl1->isTabVisible(1));
+        QCOMPARE(e->PageControl1->tabText(0), QString("Valor Calculado"));
+    }
+    e->AbreTotais();
+    QLineEdit *frete = nfe ? e->fixo("TOTFRT") : e->total("TOTFRT");
+    QVERIFY(frete && !frete->isReadOnly());
+    if (nfe) {
+        QCOMPARE(e->PageControl1->currentWidget(), e->tsFixar);
+        QCOMPARE(e->PageControl1->tabText(1), QString("Fixar Valor"));
+        QVERIFY(e->total("TOTPIS")->isReadOnly()); // shown only, never typed
+    }
+    frete->setText("12,50");
+    e->Panel4Exit();
+    QCOMPARE(onCampo(7001, "TOTFRT").toDouble(), 12.5);
+    QCOMPARE(e->total("TOTFRT")->text(), QString("12,50"));
+    QVERIFY(e->total("TOTFRT")->isReadOnly());
+    if (nfe) {
+        QVERIFY(!e->PageControl1->isTabVisible(1));
+        QCOMPARE(e->PageControl1->currentWidget(), e->tsCalculado);
+    }
 }
 
 void TestOutrasNotas::duasMesasNoMesmoCabecalho_data()
