@@ -16,6 +16,7 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QTableWidget>
 
 #include "controls/Mensagens.h"
 #include "invoice/TfrmIndicadores.h"
@@ -772,6 +773,10 @@ void TfmManNge::Panel4Exit()
     if (!m_totaisAbertos)
         return;
     m_totaisAbertos = false;
+    // What was typed in the open boxes is written even when the header was stored meanwhile
+    // (the focus leaving the header for the totals stores it): nothing typed is dropped.
+    if (FatGer->isActive() && !FatGer->isEmpty() && FatGer->state() == Query::Browse)
+        FatGer->edit();
     if (FatGer->state() != Query::Edit) {
         fechaFixar();
         mostraTotais();

@@ -8,6 +8,7 @@
 #include <QGridLayout>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTableWidget>
 
 #include "invoice/TfmManListaNFeRef.h"
 #include "othernotes/DeclaracoesImportacao.h"

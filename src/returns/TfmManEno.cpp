@@ -33,6 +33,8 @@
 #include "returns/RegistroDevolucao.h"
 #include "returns/TfmManEn1.h"
 
+TfmManEn1 *TfmManEno::entrada() const { return m_entrada.data(); }
+
 TfmManEno::TfmManEno(VarianteNota variante, QWidget *parent) : TfmListaFiltrada(parent), m_variante(variante)
 {
     setObjectName(QStringLiteral("fmManEno"));

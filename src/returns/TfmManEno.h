@@ -59,7 +59,7 @@ public:
 
     FiltroDevolucoes filtro() const;
     ChaveNota chaveAtual() const;
-    TfmManEn1 *entrada() const { return m_entrada.data(); }
+    TfmManEn1 *entrada() const;
 
     void bSelecionarClick();
     void bIncluirClick();
