@@ -213,6 +213,8 @@ void TstOutraNotaEmissao::papelNaImpressoraDoLeiaute()
     // The issue prints through the other-type note print with the demo's layout: the printer is a
     // file here, and the note's number is on the page.
     restauraImpressaoPapel();
+    // The form's lines for items (without them the print refuses, and says so).
+    Database::exec("INSERT INTO FatPar (ID_FATPAR, QTDLIN, QTDNOT, IMPREF) VALUES (1, 20, 66, 'Sim')");
     QTemporaryDir dir;
     const QString antes = Paths::settingsDir();
     Paths::setSettingsDir(dir.path());
