@@ -817,9 +817,9 @@ bool TfmManDc2::eventFilter(QObject *o, QEvent *e)
             }
             return;
         }
-        if (EdTotais.contains(static_cast<QLineEdit *>(w)) && enter) {
+        if (EdTotais.contains(qobject_cast<QLineEdit *>(w)) && enter) {
             usada = true;
-            const int i = int(EdTotais.indexOf(static_cast<QLineEdit *>(w)));
+            const int i = int(EdTotais.indexOf(qobject_cast<QLineEdit *>(w)));
             if (i + 1 < EdTotais.size())
                 EdTotais.at(i + 1)->setFocus();
             else
