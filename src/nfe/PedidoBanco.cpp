@@ -207,16 +207,22 @@ const Colunas kCabecalho({
     QStringLiteral("f.OB5FAT"), QStringLiteral("f.OB6FAT"), QStringLiteral("f.OB7FAT"),
     QStringLiteral("f.OB8FAT"), QStringLiteral("(select first 1 PERPIS from FatPar) as PERPIS"),
     QStringLiteral("(select first 1 PERCOF from FatPar) as PERCOF")});
-const QString kCabecalhoDe = QStringLiteral(
-    " from FatPed f"
-    " left join GerEmp e on e.CODEMP = f.CODEMP"
-    " left join FinCie ce on ce.ID_FINCIE = e.ID_FINCIE"
-    " left join FinPai pe on pe.ID_FINPAI = e.ID_FINPAI"
-    " left join FinCli c on c.CODCLI = f.CODCLI"
-    " left join FinPai pc on pc.ID_FINPAI = c.ID_FINPAI"
-    " left join FinCie cf on cf.ID_FINCIE = f.ID_FINCIF"
-    " left join FinCie ci on ci.ID_FINCIE = f.ID_FINCIE"
-    " left join FinCie ct on ct.ID_FINCIE = f.ID_TRACIE");
+/// The header table `tabela` as "f" with the company, the client, their countries and the note's
+/// cities, as every family's header statement reads them.
+QString cabecalhoDe(const char *tabela)
+{
+    return QStringLiteral(" from ") + QLatin1String(tabela) + QStringLiteral(
+        " f"
+        " left join GerEmp e on e.CODEMP = f.CODEMP"
+        " left join FinCie ce on ce.ID_FINCIE = e.ID_FINCIE"
+        " left join FinPai pe on pe.ID_FINPAI = e.ID_FINPAI"
+        " left join FinCli c on c.CODCLI = f.CODCLI"
+        " left join FinPai pc on pc.ID_FINPAI = c.ID_FINPAI"
+        " left join FinCie cf on cf.ID_FINCIE = f.ID_FINCIF"
+        " left join FinCie ci on ci.ID_FINCIE = f.ID_FINCIE"
+        " left join FinCie ct on ct.ID_FINCIE = f.ID_TRACIE");
+}
+const QString kCabecalhoDe = cabecalhoDe("FatPed");
 
 // Every item, with its product's NF-e codes when the product exists.
 const Colunas kItens({
@@ -496,16 +502,7 @@ const Colunas kCabecalhoOutras({
     QStringLiteral("f.OB2GER"), QStringLiteral("f.OB3GER"), QStringLiteral("f.OB4GER"),
     QStringLiteral("f.OB5GER"), QStringLiteral("f.OB6GER"), QStringLiteral("f.OB7GER"),
     QStringLiteral("f.OB8GER")});
-const QString kCabecalhoOutrasDe = QStringLiteral(
-    " from FatGer f"
-    " left join GerEmp e on e.CODEMP = f.CODEMP"
-    " left join FinCie ce on ce.ID_FINCIE = e.ID_FINCIE"
-    " left join FinPai pe on pe.ID_FINPAI = e.ID_FINPAI"
-    " left join FinCli c on c.CODCLI = f.CODCLI"
-    " left join FinPai pc on pc.ID_FINPAI = c.ID_FINPAI"
-    " left join FinCie cf on cf.ID_FINCIE = f.ID_FINCIF"
-    " left join FinCie ci on ci.ID_FINCIE = f.ID_FINCIE"
-    " left join FinCie ct on ct.ID_FINCIE = f.ID_TRACIE");
+const QString kCabecalhoOutrasDe = cabecalhoDe("FatGer");
 
 const Colunas kItensOutras({
     QStringLiteral("p.NROGE2"), QStringLiteral("p.SEQGE2"), QStringLiteral("p.ID_FATGE2"), QStringLiteral("p.CODCLP"),
