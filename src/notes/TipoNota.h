@@ -60,6 +60,20 @@ struct AcompanhamentoTipo
     QString sigla;
     /// The status request is the event line ("QVC" + the XML's path), not the bare path.
     bool registroEvento = false;
+    /// The follow-up list's own condition over the header table (its sent notes); empty: not
+    /// "Nao Concluido" and sent.
+    QString condicao;
+    /// The DANFE reprint goes to the NF-e service when the company sends through it (the kind
+    /// has servicoEnvio); false: always through the NF-e program.
+    bool imprimePeloServico = true;
+    /// "Confirma impressão da DANFE ?" before the reprint.
+    bool perguntaImpressao = true;
+    /// "DANFE impressa corretamente ?" only when IMPNFE is exactly "Nao" (else: when not "Sim").
+    bool confirmaSoSeNao = false;
+    /// The question of the recovery's mail; empty: the XML's ("Deseja enviar arquivo XML ...").
+    QString perguntaEmail;
+    /// The recovery's mail carries the DANFE's PDF beside the XML.
+    bool anexaDanfe = true;
 };
 
 /// A column of a kind's tables that holds the same value as a field of the NF-e data editor and

@@ -3,6 +3,7 @@
 #include "frame/FormsRegistro.h"
 #include "invoice/TiposEdicaoNFe.h"
 #include "nfe/PedidoBanco.h"
+#include "othernotes/AcompanhamentoOutras.h"
 #include "othernotes/PassosOutraNota.h"
 #include "othernotes/TfmManGer.h"
 
@@ -76,6 +77,7 @@ TipoNota outrasNotas(VarianteNota variante)
         preencheEdicaoOutrasNFe(t);
         t.condicaoEnvio = QStringLiteral("FatGer.SitGer = 'Faturado' and FatGer.FlgNFE = 'Sim' and FatGer.EnvNFE = 'Nao'");
         t.acompanhamento = {QStringLiteral("FG"), false};
+        preencheAcompanhamentoOutras(t);
         t.colunaTotal = QStringLiteral("TOTGE1");
         enviaOutras(t);
     }

@@ -2,9 +2,11 @@
 
 #include "frame/FormsRegistro.h"
 #include "notes/TipoNota.h"
+#include "returns/AcompanhamentoDevolucao.h"
 #include "returns/NotasCliente.h"
 #include "returns/TfmManCre.h"
 #include "returns/TfmManDCl.h"
+#include "returns/TfmManDn1.h"
 #include "returns/TfmManDno.h"
 #include "returns/TfmManEno.h"
 #include "returns/TfrmPerfilDevolucao.h"
@@ -25,6 +27,14 @@ TipoNota tipoDevolucaoPapel()
     t.colunaSituacao = QStringLiteral("SITDEV");
     t.colunaEmissao = QStringLiteral("DTEDEV");
     t.colunaTotal = QStringLiteral("TOTGER");
+    return t;
+}
+/// The NF-e returns as a note kind: the paper one's tables and key, and the send road's rows.
+TipoNota tipoDevolucaoNFe()
+{
+    TipoNota t = tipoDevolucaoPapel();
+    t.variante = VarianteNota::NFe;
+    preencheAcompanhamentoDevolucao(t);
     return t;
 }
 /// The customer-issued notes as a note kind: their tables, key and state.
@@ -49,6 +59,8 @@ void registraDevolucoes()
     // One line per kind (TiposNota::registra) and per form (RegistraFormulario), as they come.
     static const TipoNota papel = tipoDevolucaoPapel();
     TiposNota::registra(papel);
+    static const TipoNota nfe = tipoDevolucaoNFe();
+    TiposNota::registra(nfe);
     RegistraFormulario(Comando::FAT02040101, [](QWidget *p) { return new TfmManEno(VarianteNota::Papel, p); });
     RegistraFormulario(Comando::FAT02040102, [](QWidget *p) { return new TfmManDno(VarianteNota::Papel, p); });
     RegistraFormulario(Comando::FATDCRIACAO_NFE, [](QWidget *p) { return new TfmManDno(VarianteNota::NFe, p); });

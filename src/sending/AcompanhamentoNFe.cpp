@@ -147,8 +147,111 @@ ListaDeclarada listaAcompanhamento(const TipoNota &tipo)
 }
 } // namespace
 
+std::optional<FiltrosFamilia> filtrosFamilia(const TipoNota &tipo)
+{
+    using namespace TabelaLista;
+    const QString s = tipo.acompanhamento.sigla;
+    auto coluna = [&tipo](const char *c) { return colunaDe(tipo, QString::fromLatin1(c)); };
+    auto numero = [](const char *nome, const char *rotulo, const QString &col, const char *objeto,
+                     P posicao = P::Linha) {
+        FiltroDeclarado d;
+        d.nome = QString::fromLatin1(nome);
+        d.rotulo = QString::fromUtf8(rotulo);
+        d.caixa = C::Numero;
+        d.coluna = col;
+        d.tipo = F::Inteiro;
+        d.objeto = QString::fromLatin1(objeto);
+        d.posicao = posicao;
+        return d;
+    };
+    auto data = [](const char *nome, const char *rotulo, const QString &col, F::Operador op, const char *objeto,
+                   P posicao) {
+        FiltroDeclarado d;
+        d.nome = QString::fromLatin1(nome);
+        d.rotulo = QString::fromUtf8(rotulo);
+        d.caixa = C::Data;
+        d.coluna = col;
+        d.operador = op;
+        d.tipo = F::Data;
+        d.objeto = QString::fromLatin1(objeto);
+        d.posicao = posicao;
+        return d;
+    };
+    FiltrosFamilia r;
+    if (s == QLatin1String("FG")) {
+        r.formulario = QStringLiteral("fmManGr2_NFE");
+        FiltroDeclarado emp = FiltroCodigoEmpresa(coluna("CodEmp"), QStringLiteral("EdPsqApeEmp"), QStringLiteral("NomEmp"));
+        emp.objetoBotao = QStringLiteral("bPsqEmp");
+        FiltroDeclarado cli = FiltroCodigoCliente(coluna("CodCli"));
+        cli.objetoBotao = QStringLiteral("bPsqCli");
+        FiltroDeclarado ven = FiltroCodigoVendedor(coluna("CodVen"));
+        ven.objetoNome = QStringLiteral("EdPsqApeVen");
+        ven.objetoBotao = QStringLiteral("bPsqVen");
+        FiltroDeclarado pfa;
+        pfa.nome = QStringLiteral("CODPFA");
+        pfa.rotulo = QStringLiteral("Padrão de faturamento:");
+        pfa.caixa = C::Texto;
+        pfa.coluna = coluna("CodPfa");
+        pfa.tipo = F::Texto;
+        pfa.objeto = QStringLiteral("EdPsqCodPfa");
+        FiltroDeclarado tip;
+        tip.nome = QStringLiteral("TIPPFA");
+        tip.rotulo = QStringLiteral("Tipo de operação:");
+        tip.caixa = C::Opcao;
+        tip.coluna = coluna("TipPfa");
+        tip.tipo = F::Texto;
+        tip.objeto = QStringLiteral("EdPsqTipPfa");
+        r.lista.filtros = {numero("NRONFS", "No. nota fiscal:", colunaDe(tipo, tipo.colunaNumero), "EdPsqNroNfs"),
+                           numero("NUMGER", "No. da operação:", coluna("NumGer"), "EdPsqNumGer", P::AoLado),
+                           emp, cli, ven, pfa, tip,
+                           data("DTEFAT1", "Emitida no periodo de:", coluna("DteFat"), F::MaiorIgual, "EdPsqDteFat1", P::Linha),
+                           data("DTEFAT2", "Emitida no periodo de:", coluna("DteFat"), F::MenorIgual, "EdPsqDteFat2", P::Ate)};
+        r.escolhas.insert(QStringLiteral("TIPPFA"), {QString(), QStringLiteral("Saida"), QStringLiteral("Entrada")});
+        const QStringList outros = {QStringLiteral("TIPPFA"), QStringLiteral("CODEMP"), QStringLiteral("CODCLI"),
+                                    QStringLiteral("CODVEN"), QStringLiteral("CODPFA"), QStringLiteral("DTEFAT1"),
+                                    QStringLiteral("DTEFAT2")};
+        r.limpa.insert(QStringLiteral("NUMGER"), QStringList{QStringLiteral("NRONFS")} + outros);
+        r.limpa.insert(QStringLiteral("NRONFS"), QStringList{QStringLiteral("NUMGER")} + outros);
+        r.foco = QStringLiteral("NRONFS");
+        r.colunaAbertura = coluna("DteGer");
+        return r;
+    }
+    if (s == QLatin1String("FD")) {
+        r.formulario = QStringLiteral("fmManEn4_NFE");
+        FiltroDeclarado ven = FiltroCodigoVendedor(coluna("CodVen"));
+        ven.objetoNome = QStringLiteral("EdPsqApeVen");
+        r.lista.filtros = {numero("NUMNFS", "No. da nota fiscal de venda:", coluna("NumNfs"), "EdPsqNumNfs"),
+                           numero("NUMRES", "Número do pedido:", coluna("NumRes"), "EdPsqNumRes", P::AoLado),
+                           numero("NFSCLI", "No. da nota fiscal cliente:", coluna("NfsCli"), "EdPsqNfsCli"),
+                           numero("NRONFS", "No. da nota fiscal emitida de entrada:", colunaDe(tipo, tipo.colunaNumero),
+                                  "EdPsqNroNfs", P::AoLado),
+                           FiltroCodigoEmpresa(coluna("CodEmp")), FiltroCodigoCliente(coluna("CodCli")), ven,
+                           data("DTEDEV1", "Realizadas no periodo de:", coluna("DteDev"), F::MaiorIgual, "EdPsqDteDev1", P::Linha),
+                           data("DTEDEV2", "Realizadas no periodo de:", coluna("DteDev"), F::MenorIgual, "EdPsqDteDev2", P::Ate)};
+        const QStringList outros = {QStringLiteral("CODEMP"), QStringLiteral("CODCLI"), QStringLiteral("CODVEN"),
+                                    QStringLiteral("DTEDEV1"), QStringLiteral("DTEDEV2")};
+        // The client's note number stays beside the order or the sale note.
+        r.limpa.insert(QStringLiteral("NUMRES"), QStringList{QStringLiteral("NUMNFS"), QStringLiteral("NRONFS")} + outros);
+        r.limpa.insert(QStringLiteral("NUMNFS"), QStringList{QStringLiteral("NUMRES"), QStringLiteral("NRONFS")} + outros);
+        r.limpa.insert(QStringLiteral("NRONFS"), QStringList{QStringLiteral("NUMNFS"), QStringLiteral("NFSCLI"),
+                                                             QStringLiteral("NUMRES")} + outros);
+        r.limpa.insert(QStringLiteral("NFSCLI"), QStringList{QStringLiteral("NUMNFS"), QStringLiteral("NRONFS"),
+                                                             QStringLiteral("NUMRES")} + outros);
+        r.foco = QStringLiteral("NUMNFS");
+        r.hoje = QStringList{QStringLiteral("DTEDEV1"), QStringLiteral("DTEDEV2")};
+        return r;
+    }
+    return std::nullopt;
+}
+
 FiltroLista filtros(const TipoNota &tipo)
 {
+    if (const std::optional<FiltrosFamilia> familia = filtrosFamilia(tipo)) {
+        FiltroLista f = familia->lista.filtroLista();
+        if (!familia->colunaAbertura.isEmpty())
+            f.adiciona(QStringLiteral("ABERTURA"), familia->colunaAbertura, FiltroLista::Igual, FiltroLista::Data);
+        return f;
+    }
     FiltroLista f;
     auto inteiro = [&](const char *nome, const QString &coluna, const char *rotulo) {
         f.adiciona(QString::fromLatin1(nome), coluna, FiltroLista::Igual, FiltroLista::Inteiro)
@@ -173,9 +276,11 @@ FiltroLista filtros(const TipoNota &tipo)
 void abreLista(const TipoNota &tipo, Query &q, const FiltroLista &f, const ContextoLogin &contexto)
 {
     AbreComEmpresa(q,
-                   listaAcompanhamento(tipo).selecao()
-                       + QStringLiteral(" Where not %1 = 'Nao Concluido' and %2 = 'Sim'")
-                             .arg(colunaDe(tipo, tipo.colunaSituacao), colunaDe(tipo, QStringLiteral("EnvNfe")))
+                   listaAcompanhamento(tipo).selecao() + QStringLiteral(" Where ")
+                       + (tipo.acompanhamento.condicao.isEmpty()
+                              ? QStringLiteral("not %1 = 'Nao Concluido' and %2 = 'Sim'")
+                                    .arg(colunaDe(tipo, tipo.colunaSituacao), colunaDe(tipo, QStringLiteral("EnvNfe")))
+                              : tipo.acompanhamento.condicao)
                        + CondicaoEmpresa(contexto, colunaDe(tipo, QStringLiteral("CodEmp"))) + f.condicao()
                        + tipo.gradeAcompanhamento.ordem,
                    f.parametros(), contexto);
@@ -205,6 +310,20 @@ void abrePadroesVenda(Query &q)
         " Order by EstPfa.DscPfa"));
     q.setParam(QStringLiteral("TipPfa"), QStringLiteral("Saida"));
     q.setParam(QStringLiteral("ModPfa"), QStringLiteral("Vendas"));
+    q.open();
+}
+
+void abrePadroes(Query &q, const QString &tipoPfa)
+{
+    q.close();
+    q.setSql(QStringLiteral(
+                 "Select EstPfa.CodPfa, EstPfa.TipPfa, EstPfa.DscPfa, EstPfa.DsrPfa, EstPfa.CodCf1, EstPfa.CodCf2,"
+                 " EstPfa.IntFin, EstPfa.AtuEst, EstPfa.ConSum, EstPfa.ModPfa"
+                 " From EstPfa")
+             + (tipoPfa.isEmpty() ? QString() : QStringLiteral(" Where EstPfa.TipPfa = :TipPfa"))
+             + QStringLiteral(" Order by EstPfa.DscPfa"));
+    if (!tipoPfa.isEmpty())
+        q.setParam(QStringLiteral("TipPfa"), tipoPfa);
     q.open();
 }
 

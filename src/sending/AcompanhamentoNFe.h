@@ -1,12 +1,16 @@
 #pragma once
 
+#include <optional>
+
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QPair>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 
+#include "lists/ListaDeclarada.h"
 #include "nfe/ProgramaNFe.h"
 #include "notes/ChaveNota.h"
 #include "notes/TipoNota.h"
@@ -70,17 +74,38 @@ struct ContextoLogin;
 /// The statements of a kind's follow-up list (TfmManLn8_NFE), its grid declared by the kind.
 namespace AcompanhamentoNFe {
 
-/// The filters on the kind's table, in the order their conditions are joined: NUMRES, CODEMP,
-/// CODCLI, CODVEN, CODPFA, UFEFAT, NRONFS (the kind's number), DTERES1, DTERES2, DTEFAT1,
-/// DTEFAT2 (the kind's issue date). Every value is bound.
+/// The filter area of a family's follow-up declared as a table (the other-type and the return
+/// notes; the commercial one is the form's own): its boxes, what a box left filled clears, the
+/// box that takes the focus, the boxes that start at today and the opening's own narrowing.
+struct FiltrosFamilia
+{
+    QString formulario;                  ///< the form's object name ("fmManGr2_NFE")
+    ListaDeclarada lista;                ///< the filters, in the order of their conditions
+    QHash<QString, QStringList> limpa;   ///< a filter left filled empties these
+    QHash<QString, QStringList> escolhas; ///< the choices of an option filter (a pick list)
+    QString foco;                        ///< the filter focused when the form is shown
+    QStringList hoje;                    ///< the date filters whose boxes start at today
+    /// The column that the opening list (only) narrows to today, its boxes left empty.
+    QString colunaAbertura;
+};
+/// The declared filter area of the kind's follow-up; none for the commercial notes.
+std::optional<FiltrosFamilia> filtrosFamilia(const TipoNota &tipo);
+
+/// The filters on the kind's table, in the order their conditions are joined. The commercial
+/// notes: NUMRES, CODEMP, CODCLI, CODVEN, CODPFA, UFEFAT, NRONFS (the kind's number), DTERES1,
+/// DTERES2, DTEFAT1, DTEFAT2 (the kind's issue date); a declared family: its own, then
+/// ABERTURA (the opening's date). Every value is bound.
 FiltroLista filtros(const TipoNota &tipo);
-/// Opens the list: not "Nao Concluido", sent, the login's companies, the filters.
+/// Opens the list: the kind's sent notes (its follow-up condition), the login's companies, the
+/// filters.
 void abreLista(const TipoNota &tipo, Query &q, const FiltroLista &f, const ContextoLogin &contexto);
 /// Narrows the list to one note (whatever its state).
 void abreNota(const TipoNota &tipo, Query &q, const Nota &nota, const ContextoLogin &contexto);
 /// Opens the billing-standard lookup's query on the sales standards of the exit kind
 /// (TipPfa "Saida", ModPfa "Vendas"), by description.
 void abrePadroesVenda(Query &q);
+/// The same over every billing standard, only those of `tipoPfa` when one is given.
+void abrePadroes(Query &q, const QString &tipoPfa);
 /// The current row as a note of the follow-up.
 Nota notaDaLinha(const TipoNota &tipo, const Query &q);
 

@@ -4,6 +4,7 @@
 #include "notes/TipoNota.h"
 #include "invoice/TFrmEditNfe.h"
 #include "platform/db/Query.h"
+#include "sending/TfmControle_NFE.h"
 #include "sending/TfmManLn7_NFE.h"
 #include "sending/TfmManLn8_NFE.h"
 
@@ -16,6 +17,17 @@ void RegistraFormulariosEnvio()
         const TipoNota *t = TiposNota::busca(QStringLiteral("FG"), VarianteNota::NFe);
         return t ? new TfmManLn7_NFE(*t, p) : nullptr;
     });
+    // The follow-ups of the other-type and the return NF-e: their kinds as their subsystems
+    // registered them.
+    RegistraFormulario(Comando::FATOREIMPRIMIR_NFE, [](QWidget *p) -> QWidget * {
+        const TipoNota *t = TiposNota::busca(QStringLiteral("FG"), VarianteNota::NFe);
+        return t ? new TfmManLn8_NFE(*t, p) : nullptr;
+    });
+    RegistraFormulario(Comando::FATDREIMPRIMIR_NFE, [](QWidget *p) -> QWidget * {
+        const TipoNota *t = TiposNota::busca(QStringLiteral("FD"), VarianteNota::NFe);
+        return t ? new TfmManLn8_NFE(*t, p) : nullptr;
+    });
+    RegistraFormulario(Comando::CONTROLE_NFE, [](QWidget *p) { return new TfmControle_NFE(p); });
     // The NF-e data editor: the send list's current note, by its kind's key.
     TfmManLn7_NFE::DefineEditor([](TfmManLn7_NFE &lista, const QString &modo) {
         const ChaveNota c = lista.chaveAtual();

@@ -119,6 +119,8 @@ void TfmAcompanhaNFe::DefineExecutor(nfe::Executor e) { executorAtual() = std::m
 
 QString TfmAcompanhaNFe::perguntaEmail() const
 {
+    if (!m_tipo.acompanhamento.perguntaEmail.isEmpty())
+        return m_tipo.acompanhamento.perguntaEmail;
     return QStringLiteral("Deseja enviar arquivo XML da DANFE por e-mail para o cliente ?");
 }
 
@@ -198,7 +200,8 @@ Nota TfmAcompanhaNFe::inicio(bool exigeConfiguracao, nfe::LocaisNFe &locais)
 
 void TfmAcompanhaNFe::BitBtn1Click()
 {
-    const QString servico = mensagemImpressaoServico();
+    // A family that prints through the NF-e program alone never asks the service.
+    const QString servico = m_tipo.acompanhamento.imprimePeloServico ? mensagemImpressaoServico() : QString();
     if (!servico.isEmpty() && EnvioNotasNFe::envioPorServico()) {
         EnvioServicoNFe::envia(servico);
         return;
@@ -210,7 +213,9 @@ void TfmAcompanhaNFe::ImprimirDANFE()
 {
     nfe::LocaisNFe locais;
     const Nota n = inicio(true, locais);
-    if (!n.valida() || !pergunta(QStringLiteral("Confirma impressão da DANFE ?")))
+    if (!n.valida())
+        return;
+    if (m_tipo.acompanhamento.perguntaImpressao && !pergunta(QStringLiteral("Confirma impressão da DANFE ?")))
         return;
     nfe::ProgramaNFe programa;
     if (executorAtual())
@@ -224,7 +229,8 @@ void TfmAcompanhaNFe::ImprimirDANFE()
     }
     if (!MostraDanfe(r.arquivoResposta))
         return;
-    if (valorLinha(QStringLiteral("IMPNFE")).toString().trimmed() == QLatin1String("Sim"))
+    const QString impressa = valorLinha(QStringLiteral("IMPNFE")).toString().trimmed();
+    if (m_tipo.acompanhamento.confirmaSoSeNao ? impressa != QLatin1String("Nao") : impressa == QLatin1String("Sim"))
         return;
     if (!pergunta(QStringLiteral("DANFE impressa corretamente ?")))
         return;
@@ -285,7 +291,8 @@ void TfmAcompanhaNFe::bRecuperarClick()
     if (!pergunta(perguntaEmail()))
         return;
 
-    QStringList anexos = AcompanhamentoNFe::anexosEmail(salvo, xmlRetorno, locais.danfe, n.chaveAcesso);
+    QStringList anexos = AcompanhamentoNFe::anexosEmail(
+        salvo, xmlRetorno, m_tipo.acompanhamento.anexaDanfe ? locais.danfe : QString(), n.chaveAcesso);
     const bool temXml = !anexos.isEmpty() && anexos.constFirst().endsWith(QStringLiteral(".xml"), Qt::CaseInsensitive);
     if (!temXml) {
         // Neither the file saved nor the reply folder's: the stored copy goes, never a missing file.

@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -28,9 +29,10 @@
 
 TfmManLn8_NFE::TfmManLn8_NFE(QWidget *parent) : TfmManLn8_NFE(tipoComercial(VarianteNota::NFe), parent) {}
 
-TfmManLn8_NFE::TfmManLn8_NFE(const TipoNota &tipo, QWidget *parent) : TfmAcompanhaNFe(tipo, parent)
+TfmManLn8_NFE::TfmManLn8_NFE(const TipoNota &tipo, QWidget *parent)
+    : TfmAcompanhaNFe(tipo, parent), m_familia(AcompanhamentoNFe::filtrosFamilia(tipo))
 {
-    setObjectName(QStringLiteral("fmManLn8_NFE"));
+    setObjectName(m_familia ? m_familia->formulario : QStringLiteral("fmManLn8_NFE"));
     setWindowTitle(tipo.tituloAcompanhamento);
     setAttribute(Qt::WA_DeleteOnClose);
 
@@ -45,7 +47,58 @@ TfmManLn8_NFE::TfmManLn8_NFE(const TipoNota &tipo, QWidget *parent) : TfmAcompan
     cab->setObjectName(QStringLiteral("PaintBox"));
     cab->setFixedHeight(8);
     raiz->addWidget(cab);
+    raiz->addWidget(m_familia ? montaFiltrosFamilia(*m_familia) : montaFiltrosComercial());
 
+    raiz->addWidget(grFatPed, 3);
+    defineLista(FatPed, grFatPed, windowTitle());
+    raiz->addWidget(barraEstado());
+    raiz->addWidget(barraAcoes());
+
+    raiz->addWidget(grFatPe2, 2);
+    resize(1120, 640);
+
+    connectGuarded(bSelecionar, &QPushButton::clicked, this, &TfmManLn8_NFE::bSelecionarClick);
+    if (EdPsqCodPfa) {
+        connectGuarded(EdPsqCodPfa, &QLineEdit::editingFinished, this, &TfmManLn8_NFE::EdPsqCodPfaExit);
+        connectGuarded(BbPsqPfa, &QPushButton::clicked, this, &TfmManLn8_NFE::BbPsqPfaClick);
+    }
+    if (m_familia) {
+        // A box left filled empties the others it names.
+        for (auto it = m_familia->limpa.cbegin(); it != m_familia->limpa.cend(); ++it) {
+            auto *e = caixa<QLineEdit>(it.key());
+            if (!e)
+                continue;
+            const QList<QWidget *> outras = caixasDosFiltros(it.value());
+            connectGuarded(e, &QLineEdit::editingFinished, this, [e, outras] {
+                if (!e->text().trimmed().isEmpty())
+                    limpa(outras);
+            });
+        }
+    } else {
+        connectGuarded(EdPsqNumRes, &QLineEdit::editingFinished, this, &TfmManLn8_NFE::EdPsqNumResExit);
+        connectGuarded(EdPsqNroNfs, &QLineEdit::editingFinished, this, &TfmManLn8_NFE::EdPsqNroNfsExit);
+    }
+    acompanhaLinha(DsFatPed, [this] { mostraEstado(); });
+
+    FormCreate();
+    FiltroLista f = AcompanhamentoNFe::filtros(tipo);
+    if (m_familia) {
+        // The family's opening: its boxes as they start, and its own narrowing to today.
+        defineDasCaixas(f);
+        if (!m_familia->colunaAbertura.isEmpty())
+            f.define(QStringLiteral("ABERTURA"), QDate::currentDate());
+    } else {
+        // Today's sent invoices.
+        f.define(QStringLiteral("DTEFAT1"), QDate::currentDate());
+        f.define(QStringLiteral("DTEFAT2"), QDate::currentDate());
+    }
+    AcompanhamentoNFe::abreLista(tipo, *FatPed, f, contexto());
+    abreItens();
+    mostraEstado();
+}
+
+QGroupBox *TfmManLn8_NFE::montaFiltrosComercial()
+{
     QGridLayout *g = nullptr;
     QGroupBox *filtro = areaFiltros(&g);
     g->setVerticalSpacing(3);
@@ -96,32 +149,88 @@ TfmManLn8_NFE::TfmManLn8_NFE(const TipoNota &tipo, QWidget *parent) : TfmAcompan
     g->addWidget(EdPsqDteFat1, r, 1);
     g->addWidget(new QLabel(QStringLiteral("a"), filtro), r, 2);
     g->addWidget(EdPsqDteFat2, r++, 3);
-    raiz->addWidget(filtro);
-
-    raiz->addWidget(grFatPed, 3);
-    defineLista(FatPed, grFatPed, windowTitle());
-    raiz->addWidget(barraEstado());
-    raiz->addWidget(barraAcoes());
-
-    raiz->addWidget(grFatPe2, 2);
-    resize(1120, 640);
-
-    connectGuarded(bSelecionar, &QPushButton::clicked, this, &TfmManLn8_NFE::bSelecionarClick);
-    connectGuarded(EdPsqNumRes, &QLineEdit::editingFinished, this, &TfmManLn8_NFE::EdPsqNumResExit);
-    connectGuarded(EdPsqNroNfs, &QLineEdit::editingFinished, this, &TfmManLn8_NFE::EdPsqNroNfsExit);
-    connectGuarded(EdPsqCodPfa, &QLineEdit::editingFinished, this, &TfmManLn8_NFE::EdPsqCodPfaExit);
-    connectGuarded(BbPsqPfa, &QPushButton::clicked, this, &TfmManLn8_NFE::BbPsqPfaClick);
-    acompanhaLinha(DsFatPed, [this] { mostraEstado(); });
-
-    FormCreate();
-    // Today's sent invoices.
-    FiltroLista f = AcompanhamentoNFe::filtros(tipo);
-    f.define(QStringLiteral("DTEFAT1"), QDate::currentDate());
-    f.define(QStringLiteral("DTEFAT2"), QDate::currentDate());
-    AcompanhamentoNFe::abreLista(tipo, *FatPed, f, contexto());
-    abreItens();
-    mostraEstado();
+    return filtro;
 }
+
+QGroupBox *TfmManLn8_NFE::montaFiltrosFamilia(const AcompanhamentoNFe::FiltrosFamilia &familia)
+{
+    QGridLayout *g = nullptr;
+    QGroupBox *filtro = montaFiltros(familia.lista, &g);
+    g->setVerticalSpacing(3);
+    ligaCaixas("NRONFS", EdPsqNroNfs, "NUMRES", EdPsqNumRes, "NUMGER", EdPsqNumGer, "NUMNFS", EdPsqNumNfs, "NFSCLI",
+               EdPsqNfsCli, "CODPFA", EdPsqCodPfa, "DTEFAT1", EdPsqDteFat1, "DTEFAT2", EdPsqDteFat2, "DTEDEV1",
+               EdPsqDteDev1, "DTEDEV2", EdPsqDteDev2);
+    codigoDoFiltro(QStringLiteral("CODEMP"), EdPsqCodEmp, EdPsqApeEmp, BbPsqEmp);
+    codigoDoFiltro(QStringLiteral("CODCLI"), EdPsqCodCli, EdPsqNomCli, BbPsqCli);
+    codigoDoFiltro(QStringLiteral("CODVEN"), EdPsqCodVen, EdPsqApeVen, BbPsqVen);
+    if (EdPsqCodPfa) {
+        // The billing standard with its name and lookup, where its box was laid.
+        int linha = 0, coluna = 0, linhas = 0, colunas = 0;
+        g->getItemPosition(g->indexOf(EdPsqCodPfa), &linha, &coluna, &linhas, &colunas);
+        g->removeWidget(EdPsqCodPfa);
+        EdPsqCodPfa->setMaxLength(10);
+        EdPsqCodPfa->installEventFilter(this);
+        EdPsqNomPfa = campoTexto(filtro, "EdPsqNomPfa", true);
+        BbPsqPfa = new QPushButton(QStringLiteral("..."), filtro);
+        BbPsqPfa->setObjectName(QStringLiteral("BbPsqPfa"));
+        BbPsqPfa->setToolTip(QStringLiteral("Pesquisar Padrões de Faturamentos Existentes"));
+        BbPsqPfa->setFocusPolicy(Qt::NoFocus);
+        auto *celula = new QWidget(filtro);
+        auto *h = new QHBoxLayout(celula);
+        h->setContentsMargins(0, 0, 0, 0);
+        h->addWidget(EdPsqCodPfa);
+        h->addWidget(BbPsqPfa);
+        g->addWidget(celula, linha, coluna);
+        g->addWidget(EdPsqNomPfa, linha, coluna + 1, 1, 2);
+    }
+    int r = g->rowCount();
+    for (const FiltroDeclarado &d : familia.lista.filtros) {
+        if (d.caixa != CaixaFiltro::Opcao || !familia.escolhas.contains(d.nome))
+            continue;
+        // An option filter is a pick list of its choices, on a row of its own.
+        auto *c = new QComboBox(filtro);
+        c->setObjectName(d.objeto);
+        c->addItems(familia.escolhas.value(d.nome));
+        g->addWidget(new QLabel(d.rotulo, filtro), r, 0);
+        g->addWidget(c, r, 1);
+        if (d.nome == QLatin1String("TIPPFA"))
+            EdPsqTipPfa = c;
+    }
+    bSelecionar = new QPushButton(QStringLiteral("&Selecionar"), filtro);
+    bSelecionar->setObjectName(tipo().acompanhamento.sigla == QLatin1String("FG") ? QStringLiteral("bbPesquisa")
+                                                                                  : QStringLiteral("bSelecionar"));
+    bSelecionar->setDefault(true);
+    g->addWidget(bSelecionar, r, 3);
+    for (const QString &nome : familia.hoje)
+        if (auto *d = caixa<DateEdit>(nome))
+            d->setDate(QDate::currentDate());
+    if (EdPsqTipPfa)
+        // The type chosen narrows the billing standard's name too.
+        connectGuarded(EdPsqTipPfa, &QComboBox::currentIndexChanged, this, [this] { EdPsqCodPfaExit(); });
+    return filtro;
+}
+
+QList<QWidget *> TfmManLn8_NFE::caixasDosFiltros(const QStringList &nomes) const
+{
+    QList<QWidget *> r;
+    for (const QString &n : nomes) {
+        if (n == QLatin1String("TIPPFA")) {
+            if (EdPsqTipPfa)
+                r << EdPsqTipPfa;
+            continue;
+        }
+        if (QWidget *w = caixa(n))
+            r << w;
+        const CampoCodigo c = codigoDoFiltro(n);
+        if (c.nome)
+            r << c.nome;
+        if (n == QLatin1String("CODPFA") && EdPsqNomPfa)
+            r << EdPsqNomPfa;
+    }
+    return r;
+}
+
+QString TfmManLn8_NFE::tipoOperacao() const { return EdPsqTipPfa ? EdPsqTipPfa->currentText().trimmed() : QString(); }
 
 TfmManLn8_NFE::~TfmManLn8_NFE() = default;
 
@@ -131,7 +240,9 @@ void TfmManLn8_NFE::showEvent(QShowEvent *e)
     if (m_mostrado)
         return;
     m_mostrado = true;
-    EdPsqNroNfs->setFocus();
+    QWidget *primeiro = m_familia ? caixa(m_familia->foco) : EdPsqNroNfs;
+    if (primeiro)
+        primeiro->setFocus();
 }
 
 void TfmManLn8_NFE::bSelecionarClick()
@@ -139,13 +250,19 @@ void TfmManLn8_NFE::bSelecionarClick()
     if (QWidget *f = QApplication::focusWidget(); f && isAncestorOf(f))
         f->clearFocus();
     FiltroLista f = AcompanhamentoNFe::filtros(tipo());
-    // A date that does not exist is refused, not left out of the search.
-    DefineDasCaixas(f, {{QStringLiteral("NUMRES"), EdPsqNumRes},   {QStringLiteral("CODEMP"), EdPsqCodEmp},
-                        {QStringLiteral("CODCLI"), EdPsqCodCli},   {QStringLiteral("CODVEN"), EdPsqCodVen},
-                        {QStringLiteral("CODPFA"), EdPsqCodPfa},   {QStringLiteral("UFEFAT"), EdPsqUfeFat},
-                        {QStringLiteral("NRONFS"), EdPsqNroNfs},   {QStringLiteral("DTERES1"), EdPsqDteres1},
-                        {QStringLiteral("DTERES2"), EdPsqDteres2}, {QStringLiteral("DTEFAT1"), EdPsqDteFat1},
-                        {QStringLiteral("DTEFAT2"), EdPsqDteFat2}});
+    if (m_familia) {
+        defineDasCaixas(f);
+        if (EdPsqTipPfa)
+            f.define(QStringLiteral("TIPPFA"), tipoOperacao());
+    } else {
+        // A date that does not exist is refused, not left out of the search.
+        DefineDasCaixas(f, {{QStringLiteral("NUMRES"), EdPsqNumRes},   {QStringLiteral("CODEMP"), EdPsqCodEmp},
+                            {QStringLiteral("CODCLI"), EdPsqCodCli},   {QStringLiteral("CODVEN"), EdPsqCodVen},
+                            {QStringLiteral("CODPFA"), EdPsqCodPfa},   {QStringLiteral("UFEFAT"), EdPsqUfeFat},
+                            {QStringLiteral("NRONFS"), EdPsqNroNfs},   {QStringLiteral("DTERES1"), EdPsqDteres1},
+                            {QStringLiteral("DTERES2"), EdPsqDteres2}, {QStringLiteral("DTEFAT1"), EdPsqDteFat1},
+                            {QStringLiteral("DTEFAT2"), EdPsqDteFat2}});
+    }
     {
         TransactionScope leitura;
         FatPe2->close();
@@ -180,15 +297,26 @@ void TfmManLn8_NFE::EdPsqCodPfaExit()
         EdPsqNomPfa->clear();
         return;
     }
-    QSqlQuery q = Database::exec(QStringLiteral("Select DscPfa From EstPfa Where TipPfa = 'Saida' and CodPfa = :c"),
-                                 {{QStringLiteral("c"), codigo}});
+    // The commercial notes take the standards of the exit kind; a family with an operation
+    // type, the standards of the type chosen (any when none is).
+    QString sql = QStringLiteral("Select DscPfa From EstPfa Where CodPfa = :c");
+    QVariantMap params{{QStringLiteral("c"), codigo}};
+    const QString tipoPfa = m_familia ? tipoOperacao() : QStringLiteral("Saida");
+    if (!tipoPfa.isEmpty()) {
+        sql += QStringLiteral(" and TipPfa = :t");
+        params.insert(QStringLiteral("t"), tipoPfa);
+    }
+    QSqlQuery q = Database::exec(sql, params);
     EdPsqNomPfa->setText(q.next() ? q.value(0).toString().trimmed() : QString());
 }
 
 void TfmManLn8_NFE::BbPsqPfaClick()
 {
     TfmPsqPfa d(this);
-    AcompanhamentoNFe::abrePadroesVenda(*d.consulta);
+    if (m_familia)
+        AcompanhamentoNFe::abrePadroes(*d.consulta, tipoOperacao());
+    else
+        AcompanhamentoNFe::abrePadroesVenda(*d.consulta);
     d.Executa();
     if (const QString codigo = d.CodPfa().trimmed(); !codigo.isEmpty()) {
         EdPsqCodPfa->setText(codigo);

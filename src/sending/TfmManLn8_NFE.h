@@ -6,6 +6,7 @@
 class DataSource;
 class DateEdit;
 class QComboBox;
+class QGroupBox;
 class QLineEdit;
 class QPushButton;
 class Query;
@@ -32,13 +33,20 @@ public:
     QLineEdit *EdPsqCodPfa = nullptr, *EdPsqNomPfa = nullptr;
     QPushButton *BbPsqEmp = nullptr, *BbPsqCli = nullptr, *BbPsqVen = nullptr, *BbPsqPfa = nullptr;
     DateEdit *EdPsqDteres1 = nullptr, *EdPsqDteres2 = nullptr, *EdPsqDteFat1 = nullptr, *EdPsqDteFat2 = nullptr;
+    /// The other-type notes' operation number and operation type ("Saida", "Entrada").
+    QLineEdit *EdPsqNumGer = nullptr;
+    QComboBox *EdPsqTipPfa = nullptr;
+    /// The returns' sale note, client's note and return dates.
+    QLineEdit *EdPsqNumNfs = nullptr, *EdPsqNfsCli = nullptr;
+    DateEdit *EdPsqDteDev1 = nullptr, *EdPsqDteDev2 = nullptr;
     QPushButton *bSelecionar = nullptr;
 
     void bSelecionarClick();
     void EdPsqNumResExit();
     void EdPsqNroNfsExit();
     void EdPsqCodPfaExit();
-    /// F1 on the billing standard, or its button: the sales standards of the exit kind.
+    /// F1 on the billing standard, or its button: the sales standards of the exit kind (a
+    /// family with an operation type: every standard, of the type chosen when one is).
     void BbPsqPfaClick();
 
 protected:
@@ -53,5 +61,13 @@ protected:
 private:
     /// The items of the current note, when the kind has an items grid.
     void abreItens();
+    /// The commercial notes' filter area, and a family's declared one.
+    QGroupBox *montaFiltrosComercial();
+    QGroupBox *montaFiltrosFamilia(const AcompanhamentoNFe::FiltrosFamilia &familia);
+    /// The boxes of the declared filters, by name (for the ones a box left filled clears).
+    QList<QWidget *> caixasDosFiltros(const QStringList &nomes) const;
+    /// The billing standard's type chosen ("Saida", "Entrada"), or none.
+    QString tipoOperacao() const;
+    std::optional<AcompanhamentoNFe::FiltrosFamilia> m_familia;
     bool m_mostrado = false;
 };
