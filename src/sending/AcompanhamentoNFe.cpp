@@ -177,6 +177,11 @@ std::optional<FiltrosFamilia> filtrosFamilia(const TipoNota &tipo)
         d.posicao = posicao;
         return d;
     };
+    // The code filters' labels as the other labels of the area read.
+    auto rotulado = [](FiltroDeclarado d) {
+        d.rotulo += QLatin1Char(':');
+        return d;
+    };
     FiltrosFamilia r;
     if (s == QLatin1String("FG")) {
         r.formulario = QStringLiteral("fmManGr2_NFE");
@@ -203,7 +208,7 @@ std::optional<FiltrosFamilia> filtrosFamilia(const TipoNota &tipo)
         tip.objeto = QStringLiteral("EdPsqTipPfa");
         r.lista.filtros = {numero("NRONFS", "No. nota fiscal:", colunaDe(tipo, tipo.colunaNumero), "EdPsqNroNfs"),
                            numero("NUMGER", "No. da operação:", coluna("NumGer"), "EdPsqNumGer", P::AoLado),
-                           emp, cli, ven, pfa, tip,
+                           rotulado(emp), rotulado(cli), rotulado(ven), pfa, tip,
                            data("DTEFAT1", "Emitida no periodo de:", coluna("DteFat"), F::MaiorIgual, "EdPsqDteFat1", P::Linha),
                            data("DTEFAT2", "Emitida no periodo de:", coluna("DteFat"), F::MenorIgual, "EdPsqDteFat2", P::Ate)};
         r.escolhas.insert(QStringLiteral("TIPPFA"), {QString(), QStringLiteral("Saida"), QStringLiteral("Entrada")});
@@ -225,7 +230,8 @@ std::optional<FiltrosFamilia> filtrosFamilia(const TipoNota &tipo)
                            numero("NFSCLI", "No. da nota fiscal cliente:", coluna("NfsCli"), "EdPsqNfsCli"),
                            numero("NRONFS", "No. da nota fiscal emitida de entrada:", colunaDe(tipo, tipo.colunaNumero),
                                   "EdPsqNroNfs", P::AoLado),
-                           FiltroCodigoEmpresa(coluna("CodEmp")), FiltroCodigoCliente(coluna("CodCli")), ven,
+                           rotulado(FiltroCodigoEmpresa(coluna("CodEmp"))),
+                           rotulado(FiltroCodigoCliente(coluna("CodCli"))), rotulado(ven),
                            data("DTEDEV1", "Realizadas no periodo de:", coluna("DteDev"), F::MaiorIgual, "EdPsqDteDev1", P::Linha),
                            data("DTEDEV2", "Realizadas no periodo de:", coluna("DteDev"), F::MenorIgual, "EdPsqDteDev2", P::Ate)};
         const QStringList outros = {QStringLiteral("CODEMP"), QStringLiteral("CODCLI"), QStringLiteral("CODVEN"),

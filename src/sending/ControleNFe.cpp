@@ -55,6 +55,7 @@ ListaDeclarada declara()
     using namespace TabelaLista;
     ListaDeclarada l;
     FiltroDeclarado empresa = FiltroCodigoEmpresa(QStringLiteral("C.CodEmp"));
+    empresa.rotulo = QStringLiteral("Empresa:");
     FiltroDeclarado tipo;
     tipo.nome = QStringLiteral("VTIPO");
     tipo.rotulo = QStringLiteral("Tipo:");
@@ -69,7 +70,6 @@ ListaDeclarada declara()
     numero.coluna = QStringLiteral("C.NroNfs");
     numero.tipo = F::Inteiro;
     numero.objeto = QStringLiteral("EdPsqNroNfs");
-    numero.posicao = P::AoLado;
     FiltroDeclarado de;
     de.nome = QStringLiteral("DTENFE1");
     de.rotulo = QStringLiteral("Emissão da NF-e de:");

@@ -64,6 +64,17 @@ QList<int> numeros(Query &q)
     return r;
 }
 
+/// A picture of the form when QUARVEL_FOTOS names a folder.
+void foto(QWidget *w, const QString &nome)
+{
+    const QString pasta = qEnvironmentVariable("QUARVEL_FOTOS");
+    if (pasta.isEmpty())
+        return;
+    QDir().mkpath(pasta);
+    QApplication::processEvents();
+    w->grab().save(QDir(pasta).filePath(nome + ".png"));
+}
+
 /// A run of a program as the follow-up made it: its arguments and the request it found.
 struct Chamada
 {
@@ -296,6 +307,8 @@ private slots:
         }
         f.bSelecionarClick();
         QCOMPARE(numeros(*f.FatPed), esperadas);
+        if (campos.isEmpty())
+            foto(&f, "acompanha-" + sigla);
     }
 
     // The other-type list opens on the notes of today's operations with its date boxes empty, so

@@ -3,6 +3,7 @@
 // confirmation of the number of a note about to be cancelled (TfmConCn1_NFE), typed by keys.
 
 #include <QComboBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -42,6 +43,16 @@ QStringList linhas(Query &q)
             r << QString::number(n) + " " + q.value(QStringLiteral("VTIPO")).toString().trimmed();
     q.first();
     return r;
+}
+/// A picture of the form when QUARVEL_FOTOS names a folder.
+void foto(QWidget *w, const QString &nome)
+{
+    const QString pasta = qEnvironmentVariable("QUARVEL_FOTOS");
+    if (pasta.isEmpty())
+        return;
+    QDir().mkpath(pasta);
+    QApplication::processEvents();
+    w->grab().save(QDir(pasta).filePath(nome + ".png"));
 }
 } // namespace
 
@@ -144,6 +155,8 @@ private slots:
         }
         QTest::mouseClick(f.bSelecionar, Qt::LeftButton);
         QCOMPARE(linhas(*f.q_local), esperadas);
+        if (campos.isEmpty())
+            foto(&f, "controle");
     }
 
     // The columns of a family as the list shows them.
@@ -223,6 +236,8 @@ private slots:
         QApplication::processEvents();
         QCOMPARE(d.windowTitle(), QString("Cancelamento de nota fiscal"));
         QTest::keyClicks(d.EdNroNfs, teclas);
+        if (teclas == "123")
+            foto(&d, "confirma-numero");
         if (!mensagem.isEmpty())
             Respostas::ok();
         QTest::keyClick(d.EdNroNfs, Qt::Key_F12);
