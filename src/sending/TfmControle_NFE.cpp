@@ -85,10 +85,15 @@ TfmControle_NFE::TfmControle_NFE(QWidget *parent) : TfmListaFiltrada(parent)
     connectGuarded(Atualizar, &QPushButton::clicked, this, &TfmControle_NFE::AtualizarClick);
 
     FormCreate();
-    // The login's company at first (any other, or all of the login's, by the filter).
-    if (contexto().codEmp > 0) {
-        EdPsqCodEmp->setText(QString::number(contexto().codEmp));
-        MostraNomeDaEntidade(contexto(), EntidadeFiltro::Empresa, EdPsqCodEmp, EdPsqApeEmp, QStringLiteral("ApeEmp"));
+    // The login's company at first, or the restricted mode's own (any other, or all of the
+    // login's, by the filter).
+    const int empresa = contexto().modoRestrito() && contexto().seqImp > 0 ? contexto().seqImp : contexto().codEmp;
+    if (empresa > 0) {
+        EdPsqCodEmp->setText(QString::number(empresa));
+        EdPsqApeEmp->setText(Database::cleaned(Database::scalar(QStringLiteral("Select ApeEmp From GerEmp Where CodEmp = :c"),
+                                                                {{QStringLiteral("c"), empresa}}))
+                                 .toString()
+                                 .trimmed());
     }
     m_filtro = ControleNFe::lista().filtroLista();
     defineDasCaixas(m_filtro);

@@ -182,7 +182,10 @@ private slots:
         notas();
         ContextoAtual().flgDel = QStringLiteral("Sim");
         ContextoAtual().seqImp = 40;
+        ContextoAtual().codEmp = 1; // the login's company outside the mode: the mode's is shown
         TfmControle_NFE &f = abre();
+        QCOMPARE(f.EdPsqCodEmp->text(), QString("40"));
+        QCOMPARE(linhas(*f.q_local).size(), 4);
         f.EdPsqCodEmp->clear();
         f.EdPsqApeEmp->clear();
         f.bSelecionarClick();
