@@ -255,16 +255,16 @@ ReportDocument impressao(const Chave &k)
     topo.add(ReportItem::Line, QRectF(0, 11, largura, 0));
 
     ReportBand &grupo = r.addBand(BandKind::GroupHeader, 24, 0);
-    rotulo(grupo, QRectF(0, 0, 18, 4), QStringLiteral("Empresa"));
-    campo(grupo, QRectF(20, 0, 100, 4), QStringLiteral("NOMEMP"));
-    rotulo(grupo, QRectF(0, 4, 18, 4), QStringLiteral("Nro. do Pedido"));
-    campo(grupo, QRectF(20, 4, 30, 4), QStringLiteral("NUMRES"));
-    rotulo(grupo, QRectF(60, 4, 20, 4), QStringLiteral("Emitido Em"));
-    campo(grupo, QRectF(80, 4, 30, 4), QStringLiteral("DTERES"));
-    rotulo(grupo, QRectF(0, 8, 18, 4), QStringLiteral("Cliente"));
-    campo(grupo, QRectF(20, 8, 100, 4), QStringLiteral("APECLI"));
-    rotulo(grupo, QRectF(0, 12, 18, 4), QStringLiteral("Vendedor"));
-    campo(grupo, QRectF(20, 12, 100, 4), QStringLiteral("APEVEN"));
+    rotulo(grupo, QRectF(0, 0, 24, 4), QStringLiteral("Empresa"));
+    campo(grupo, QRectF(26, 0, 100, 4), QStringLiteral("NOMEMP"));
+    rotulo(grupo, QRectF(0, 4, 24, 4), QStringLiteral("Nro. do Pedido"));
+    campo(grupo, QRectF(26, 4, 30, 4), QStringLiteral("NUMRES"));
+    rotulo(grupo, QRectF(66, 4, 20, 4), QStringLiteral("Emitido Em"));
+    campo(grupo, QRectF(86, 4, 30, 4), QStringLiteral("DTERES"));
+    rotulo(grupo, QRectF(0, 8, 24, 4), QStringLiteral("Cliente"));
+    campo(grupo, QRectF(26, 8, 100, 4), QStringLiteral("APECLI"));
+    rotulo(grupo, QRectF(0, 12, 24, 4), QStringLiteral("Vendedor"));
+    campo(grupo, QRectF(26, 12, 100, 4), QStringLiteral("APEVEN"));
     const struct { const char *t; double x, w; bool dir; } colunas[] = {
         {"Item", 0, 25, false},        {"Descrição", 25, 75, false}, {"Quantidade", 100, 20, true},
         {"RMA", 120, 17, true},        {"Unitario", 137, 27, true},  {"Total Item", 164, 33, true}};
@@ -427,7 +427,7 @@ QString recusaQuantidades(const Item &lido, const Decimal &ultQts, const Decimal
         return QStringLiteral("Quantidade Informada não Pode ser Negativa.");
     // What the release still has for the item: its balance and what this return holds now.
     if (ultQts > (lido.sldDe2 + lido.ultQts).rounded(4))
-        return QStringLiteral("Quantidade Informada Maior que o Saldo a Depolver.");
+        return QStringLiteral("Quantidade Informada Maior que o Saldo a Devolver.");
     if (qtdRma > ultQts)
         return QStringLiteral("Quantidade em RMA Maior que a Quantidade Devolvida.");
     return {};

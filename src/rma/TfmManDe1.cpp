@@ -458,6 +458,10 @@ void TfmManDe1::editaItem()
 
 void TfmManDe1::fechaEdicao()
 {
+    // The row shows the item as stored, not what was typed and dropped.
+    const DevolucaoRomaneio::Item i = itemAtual();
+    EdUltQts->setText(i.seqDe2 > 0 ? formatNumber(i.ultQts, QStringLiteral("0")) : QString());
+    EdQtdRma->setText(i.seqDe2 > 0 ? formatNumber(i.qtdRma, QStringLiteral("0")) : QString());
     EdUltQts->setEnabled(false);
     EdQtdRma->setEnabled(false);
     grDe2->setFocus();

@@ -220,9 +220,16 @@ void TfmManDep::releEm(const DevolucaoRomaneio::Chave &k)
     const DevolucaoRomaneio::Chave atual = DevolucaoRomaneio::chaveDe(*FatDep);
     FatDep->refresh();
     const DevolucaoRomaneio::Chave alvo = k.valida() ? k : atual;
-    if (alvo.codEmp > 0)
-        FatDep->locate(QStringLiteral("CODEMP;DTERES;NUMRES;SEQLIB;SEQDEP"),
-                       QVariantList{alvo.codEmp, alvo.dteRes, alvo.numRes, alvo.seqLib, alvo.seqDep});
+    const QString campos = QStringLiteral("CODEMP;DTERES;NUMRES;SEQLIB;SEQDEP");
+    const QVariantList valores{alvo.codEmp, alvo.dteRes, alvo.numRes, alvo.seqLib, alvo.seqDep};
+    if (alvo.codEmp > 0 && !FatDep->locate(campos, valores) && k.valida()) {
+        // The return the entry ended on is outside the selection: its order's returns are shown.
+        limpa({EdPsqCodEmp, EdPsqApeEmp, EdPsqCodCli, EdPsqNomCli, EdPsqCodVen, EdPsqNomVen, EdPsqUfeRes, EdPsqDteDe1,
+               EdPsqDteDe2});
+        EdPsqNumRes->setText(QString::number(k.numRes));
+        DevolucaoRomaneio::seleciona(*FatDep, valoresDasCaixas(), rgOrdem->checkedId(), contextoComModo());
+        FatDep->locate(campos, valores);
+    }
     mostraLinha();
 }
 

@@ -210,7 +210,7 @@ void TestDevolucaoRomaneio::quantidades_data()
     QTest::newRow("todo o saldo") << "10" << "0" << "" << "25.00";
     QTest::newRow("parte com RMA") << "6" << "2" << "" << "15.00";
     QTest::newRow("RMA igual ao devolvido") << "5" << "5" << "" << "12.50";
-    QTest::newRow("acima do saldo") << "11" << "0" << "Quantidade Informada Maior que o Saldo a Depolver." << "0.00";
+    QTest::newRow("acima do saldo") << "11" << "0" << "Quantidade Informada Maior que o Saldo a Devolver." << "0.00";
     QTest::newRow("RMA acima do devolvido") << "5" << "6" << "Quantidade em RMA Maior que a Quantidade Devolvida." << "0.00";
     QTest::newRow("negativa") << "-1" << "0" << "Quantidade Informada não Pode ser Negativa." << "0.00";
 }
@@ -281,7 +281,7 @@ void TestDevolucaoRomaneio::saldoDeOutraDevolucao()
     const Item lido = item(segunda, 1);
     QCOMPARE(lido.qtdDe2, dec("3"));
     QCOMPARE(lido.sldDe2, dec("7"));
-    QCOMPARE(recusaQuantidades(lido, dec("8"), Decimal()), QStringLiteral("Quantidade Informada Maior que o Saldo a Depolver."));
+    QCOMPARE(recusaQuantidades(lido, dec("8"), Decimal()), QStringLiteral("Quantidade Informada Maior que o Saldo a Devolver."));
     QVERIFY_THROWS_EXCEPTION(RefusedValueError, gravaItem(segunda, lido, dec("8"), Decimal()));
     gravaItem(segunda, lido, dec("7"), Decimal());
     QCOMPARE(item(segunda, 1).sldDe2, Decimal());
@@ -475,6 +475,8 @@ void TestDevolucaoRomaneio::entradaPorTeclas()
     Respostas::sim();
     tecla(ed->grDe2, Qt::Key_F12);
     QTRY_VERIFY(!TfmManDep::editorAberto());
+    // The list stands on the return the entry ended on.
+    QCOMPARE(chaveDe(*m_lista->FatDep), k);
     QVERIFY(mostrou(QStringLiteral("Confirma a Entrada dos Itens ? ")));
     QCOMPARE(le(k)->sitDep, Concluido);
     QCOMPARE(le(k)->obsDep, QStringLiteral("MERCADORIA AVARIADA"));
