@@ -22,6 +22,9 @@
 #include "frame/FormsRegistro.h"
 #include "frame/TfmPreview.h"
 #include "lookup/Lookups.h"
+#include "controls/FocusColor.h"
+#include "lookup/TfmAuxPesquisa.h"
+#include "lookup/TfmPesquisaEntidade.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/widgets/Application.h"
@@ -165,6 +168,8 @@ private slots:
     void devolucaoComNotaDeEntradaPorTeclas();
     void semNotaDeEntrada();
     void perfilPelaPesquisa();
+    void perfilPeloF2_data();
+    void perfilPeloF2();
     void notaQueFalhaNaoDevolve();
     void novaTentativaNaoFazSegundaNota();
     void encargosRecusados_data();
@@ -379,6 +384,65 @@ void TestDevolucoesNFe::perfilPelaPesquisa()
     QCOMPARE(ed->lbDscPfa->text(), QString("DEVOLUCAO SEM LANCAMENTOS"));
     QCOMPARE(ed->focusWidget(), ed->EdSerNot);
     QCOMPARE(um("Select Count(*) From FatDev").toInt(), 0); // nothing written before the header is left
+    ed->DevolucaoConfirmada = "S";
+    ed->close();
+}
+
+void TestDevolucoesNFe::perfilPeloF2_data()
+{
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<QStringList>("vistos");
+    QTest::addColumn<QString>("escolha");
+    QTest::addColumn<QString>("descricao");
+    // Only the return profiles of the invoice's location (the state of the company): never "DEV-OE".
+    QTest::newRow("parte do nome") << "DEVOLUCAO" << QStringList{"DEV-SP", "DEV-NADA"} << "DEV-NADA"
+                                   << "DEVOLUCAO SEM LANCAMENTOS";
+    QTest::newRow("um so") << "ESTADO" << QStringList{"DEV-SP"} << "DEV-SP" << "DEVOLUCAO NO ESTADO";
+    QTest::newRow("de fora nao aparece") << "FORA" << QStringList{} << "" << "";
+}
+
+// F2 in the profile: the contains search of the return profiles, restricted as F1 is.
+void TestDevolucoesNFe::perfilPeloF2()
+{
+    QFETCH(QString, texto);
+    QFETCH(QStringList, vistos);
+    QFETCH(QString, escolha);
+    QFETCH(QString, descricao);
+    QPointer<TfmManEn1> ed = new TfmManEn1({}, VarianteNota::NFe);
+    ativa(ed);
+    ed->EdNumNfs->setText("9001");
+    Respostas::responde([](QDialog *d) { d->accept(); }); // company 1, in the company's state
+    ed->EdNumNfsExit();
+    ativa(ed);
+    ed->EdCodPfa->setFocus();
+    QStringList lista;
+    Respostas::responde([texto](QDialog *d) {
+        auto *f = qobject_cast<TfmAuxPesquisa *>(d);
+        QVERIFY(f);
+        f->EdPsqTexto->setText(texto);
+        QTest::keyClick(f->EdPsqTexto, Qt::Key_Return);
+    });
+    if (!vistos.isEmpty())
+        Respostas::responde([&lista, escolha](QDialog *dlg) {
+            auto *d = qobject_cast<Pesquisa::Dialogo *>(dlg);
+            QVERIFY(d);
+            d->consulta->fetchAll();
+            const int c = d->consulta->field("CodPfa").index();
+            for (int i = 0; i < d->consulta->recordCount(); ++i)
+                lista << d->consulta->valueAt(i, c).toString().trimmed();
+            QVERIFY(d->consulta->locate("CodPfa", escolha));
+            QTest::keyClick(d->Edpesquisa, Qt::Key_Return);
+        });
+    else
+        Respostas::ok(); // nothing found
+    QTest::keyClick(ed->EdCodPfa, Qt::Key_F2);
+    lista.sort();
+    vistos.sort();
+    QCOMPARE(lista, vistos);
+    QCOMPARE(ed->EdCodPfa->text(), escolha);
+    QCOMPARE(ed->lbDscPfa->text(), descricao);
+    QCOMPARE(ed->focusWidget(), escolha.isEmpty() ? static_cast<QWidget *>(ed->EdCodPfa) : ed->EdSerNot);
+    QCOMPARE(um("Select Count(*) From FatDev").toInt(), 0);
     ed->DevolucaoConfirmada = "S";
     ed->close();
 }
