@@ -25,6 +25,7 @@
 #include "invoice/print/ImpressaoLayoutNota.h"
 #include "invoice/print/ImpressaoNota.h"
 #include "invoice/print/LayoutNota.h"
+#include "lookup/TfmPsqEst.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/files/IniFile.h"
@@ -140,6 +141,8 @@ private slots:
     void emiteSoAMesaQueTem();
     void devolucaoDeOutraMesa_data();
     void devolucaoDeOutraMesa();
+    void consultaEstoque_data();
+    void consultaEstoque();
 
 private:
     TfmManDno *abreLista(VarianteNota v);
@@ -490,3 +493,54 @@ void TestEntradaCaminho::devolucaoDeOutraMesa()
 
 QUARVEL_TEST_MAIN(TestEntradaCaminho)
 #include "tst_entrada_caminho.moc"
+
+void TestEntradaCaminho::consultaEstoque_data()
+{
+    QTest::addColumn<VarianteNota>("variante");
+    QTest::addColumn<QString>("dica");
+    QTest::addColumn<QStringList>("listados");
+    // The returned item of class "A" with another item of its group beside it: only it is listed.
+    QTest::newRow("papel") << VarianteNota::Papel << "F4-Estoque" << QStringList{"PARAFUSO SEXTAVADO"};
+    QTest::newRow("nfe sem consulta") << VarianteNota::NFe << "" << QStringList{};
+}
+
+// F4 in the paper header: the stock inquiry, browse only, narrowed to the current item (in its
+// own class); the NF-e header has no such key.
+void TestEntradaCaminho::consultaEstoque()
+{
+    QFETCH(VarianteNota, variante);
+    QFETCH(QString, dica);
+    QFETCH(QStringList, listados);
+    Database::exec("INSERT INTO EstPro (CODCLP, CODGRU, CODSUB, CODPRO, DSCPRO, FLBPRO) VALUES ('A', '001', '0001', '00001', 'PARAFUSO SEXTAVADO', ' ')");
+    Database::exec("INSERT INTO EstPro (CODCLP, CODGRU, CODSUB, CODPRO, DSCPRO, FLBPRO) VALUES ('A', '001', '0001', '00002', 'PORCA SEXTAVADA', ' ')");
+    Database::exec("INSERT INTO EstPro (CODCLP, CODGRU, CODSUB, CODPRO, DSCPRO, FLBPRO) VALUES ('1', '001', '0001', '00001', 'OUTRA CLASSE', ' ')");
+    devolucao("Concluido");
+    TfmManDno *lista = abreLista(variante);
+    QTest::keyClick(lista->grDev, Qt::Key_F4);
+    QPointer<TfmManDn1> cab = TfmManDn1::aberta();
+    QVERIFY(cab);
+    ativa(cab);
+    cab->EdDteDev->setFocus();
+    QCOMPARE(cab->LbText->text(), dica);
+    data(cab);
+    QStringList vistos;
+    bool aberta = false;
+    if (!listados.isEmpty())
+        Respostas::responde([&](QDialog *d) {
+            auto *est = qobject_cast<TfmPsqEst *>(d);
+            QVERIFY(est);
+            aberta = true;
+            QCOMPARE(est->ModoSelecao, QString("N"));
+            est->EstPro->fetchAll();
+            const int c = est->EstPro->field("DSCPRO").index();
+            for (int i = 0; i < est->EstPro->recordCount(); ++i)
+                vistos << est->EstPro->valueAt(i, c).toString().trimmed();
+            d->reject();
+        });
+    QTest::keyClick(cab->grDv2, Qt::Key_F4);
+    QCOMPARE(aberta, !listados.isEmpty());
+    QCOMPARE(vistos, listados);
+    QCOMPARE(cab->focusWidget(), static_cast<QWidget *>(cab->grDv2));
+    if (listados.isEmpty())
+        QVERIFY(Respostas::mostradas().isEmpty());
+}
