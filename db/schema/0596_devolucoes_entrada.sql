@@ -2,6 +2,8 @@
 --  * each item carries the invoice item's added value margin (MRGSUB, "% IVA") and, for the
 --    quantity returned, its share of the invoice item's ICMS discount (TOTDSR, "Desc. ICMS"), PIS
 --    (TOTPIS) and COFINS (TOTCOF); the return's header holds their sums;
+--  * the carrier's NF-e state and city ids (FinTra.ID_FINUFE, ID_FINCIE), which the transport
+--    steps copy with the carrier;
 --  * the entry note's number of a return written with the row itself (a load, a copy, a migration)
 -- is registered with the company's notes as an updated number is (FATDEV_ENTRADA_NUMERO, 0550):
 -- no invoice and no other entry note of the company can take it afterwards, and a number another
@@ -15,6 +17,14 @@ ALTER TABLE FatDev ADD TOTPIS NUMERIC(15,2) DEFAULT 0;
 ALTER TABLE FatDev ADD TOTCOF NUMERIC(15,2) DEFAULT 0;
 
 SET TERM ^ ;
+
+EXECUTE BLOCK AS
+BEGIN
+  IF (NOT EXISTS (SELECT 1 FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = 'FINTRA' AND RDB$FIELD_NAME = 'ID_FINUFE')) THEN
+    EXECUTE STATEMENT 'ALTER TABLE FinTra ADD ID_FINUFE INTEGER';
+  IF (NOT EXISTS (SELECT 1 FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = 'FINTRA' AND RDB$FIELD_NAME = 'ID_FINCIE')) THEN
+    EXECUTE STATEMENT 'ALTER TABLE FinTra ADD ID_FINCIE INTEGER';
+END^
 
 -- An item made from an invoice item: the margin as invoiced, the shares for the quantity returned
 -- (rows loaded with their own values, and the database's own rewrites, stay as they are).
