@@ -178,7 +178,13 @@ void TfmManDn1::FormShow()
     FatDev->refresh();
     FatDv2->refresh();
     const QVariantMap emp{{QStringLiteral("C"), FatDev->value(QStringLiteral("CODEMP"))}};
-    pnNomEmp->setText(dn1Nome(QStringLiteral("Select NomEmp From GerEmp Where CodEmp = :C"), emp));
+    // Paper: the company's name, blank in the restricted company mode for a company that is no
+    // branch; NF-e: its short name.
+    pnNomEmp->setText(dn1Nome(m_variante == VarianteNota::NFe
+                                  ? QStringLiteral("Select ApeEmp From GerEmp Where CodEmp = :C")
+                                  : QStringLiteral("Select NomEmp From GerEmp Where CodEmp = :C")
+                                        + (contexto().modoRestrito() ? QStringLiteral(" and CodFil > 0") : QString()),
+                              emp));
     pnNomCli->setText(dn1Nome(QStringLiteral("Select NomCli From FinCli Where CodCli = :C"),
                               {{QStringLiteral("C"), FatDev->value(QStringLiteral("CODCLI"))}}));
     pnNomVen->setText(dn1Nome(QStringLiteral("Select NomVen From FinVen Where CodVen = :C"),

@@ -147,6 +147,8 @@ private slots:
     void consultaEstoque_data();
     void consultaEstoque();
     void pesquisasDoTransporteNFe();
+    void empresaDoCabecalho_data();
+    void empresaDoCabecalho();
 private:
     void pesquisasDoTransporteNFe2();
 private slots:
@@ -676,4 +678,33 @@ void TestEntradaCaminho::pesquisasDoTransporteNFe2()
     QVERIFY(passou);
     QVERIFY(cab);
     QCOMPARE(coluna(k, "SITDEV").toString(), QString("Faturando"));
+}
+
+void TestEntradaCaminho::empresaDoCabecalho_data()
+{
+    QTest::addColumn<VarianteNota>("variante");
+    QTest::addColumn<QString>("restrito");
+    QTest::addColumn<int>("codFil");
+    QTest::addColumn<QString>("nome");
+    QTest::newRow("papel") << VarianteNota::Papel << "Nao" << 0 << "Empresa de Teste";
+    QTest::newRow("papel restrito, nao filial") << VarianteNota::Papel << "Sim" << 0 << "";
+    QTest::newRow("papel restrito, filial") << VarianteNota::Papel << "Sim" << 3 << "Empresa de Teste";
+    QTest::newRow("nfe, nome curto") << VarianteNota::NFe << "Nao" << 0 << "EMPRESA";
+}
+
+// The header's company: in the restricted company mode the paper header names only a branch.
+void TestEntradaCaminho::empresaDoCabecalho()
+{
+    QFETCH(VarianteNota, variante);
+    QFETCH(QString, restrito);
+    QFETCH(int, codFil);
+    QFETCH(QString, nome);
+    Database::exec("Update GerEmp Set CodFil = :F Where CodEmp = 1", {{"F", codFil}});
+    ContextoAtual().flgDel = restrito;
+    devolucao("Concluido");
+    TfmManDno *lista = abreLista(variante);
+    QTest::keyClick(lista->grDev, Qt::Key_F4);
+    QPointer<TfmManDn1> cab = TfmManDn1::aberta();
+    QVERIFY(cab);
+    QCOMPARE(cab->pnNomEmp->text(), nome);
 }
