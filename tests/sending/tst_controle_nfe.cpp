@@ -73,8 +73,8 @@ class TestControleNFe : public QObject
         return *m_form;
     }
 
-    /// Notes 9301 of the four families (NF-e dates 1 to 4 March, the RMA note first), 9302 of
-    /// company 1, 9303 issued on paper.
+    /// Notes 9301 of three families and the return's 9300 (NF-e dates 1 to 4 March, the RMA note
+    /// first; a return's number is held among the company's notes), 9302 of company 1, 9303 on paper.
     static void notas()
     {
         insere("FatPed", {{"CODEMP", 40}, {"DTERES", QDate(2026, 3, 1)}, {"NUMRES", 9301}, {"SEQLIB", 1}, {"SEQFAT", 1},
@@ -85,7 +85,7 @@ class TestControleNFe : public QObject
                           {"NRONFS", 9301}, {"FLGNFE", "Sim"}, {"ENVNFE", "Nao"}, {"CODCLI", 401},
                           {"DTENFE", QDate(2026, 3, 4)}, {"NOMENT", "CLIENTE OUTRA"}, {"TOTGER", 200}});
         insere("FatDev", {{"CODEMP", 40}, {"DTERES", QDate(2026, 3, 1)}, {"NUMRES", 69301}, {"SEQLIB", 1},
-                          {"SEQFAT", 1}, {"SEQDEV", 1}, {"SITDEV", "Devolvido"}, {"NRONFS", 9301}, {"FLGNOT", "Sim"},
+                          {"SEQFAT", 1}, {"SEQDEV", 1}, {"SITDEV", "Devolvido"}, {"NRONFS", 9300}, {"FLGNOT", "Sim"},
                           {"FLGNFE", "Sim"}, {"ENVNFE", "Sim"}, {"CODCLI", 401}, {"DTENFE", QDate(2026, 3, 2)},
                           {"NOMENT", "CLIENTE DEVOLUCAO"}, {"TOTDEV", 50}});
         insere("CmpNfs", {{"CODEMP", 40}, {"DTENFS", QDate(2026, 3, 1)}, {"SEQNFS", 69301}, {"SITNFS", "Concluido"},
@@ -121,17 +121,17 @@ private slots:
     {
         QTest::addColumn<QVariantMap>("campos");
         QTest::addColumn<QStringList>("esperadas");
-        const QStringList quatro{"9301 RMA", "9301 DEVOLUÇÃO", "9301 VENDA", "9301 OUTRAS NOTAS"};
+        const QStringList quatro{"9300 DEVOLUÇÃO", "9301 RMA", "9301 VENDA", "9301 OUTRAS NOTAS"};
         // The login's company at first: the four families of its number together, by NF-e date.
         QTest::newRow("empresa do login") << QVariantMap{} << quatro;
         QTest::newRow("todas as empresas") << QVariantMap{{"EdPsqCodEmp", ""}} << quatro + QStringList{"9302 OUTRAS NOTAS"};
         QTest::newRow("outra empresa") << QVariantMap{{"EdPsqCodEmp", "1"}} << QStringList{"9302 OUTRAS NOTAS"};
-        QTest::newRow("tipo") << QVariantMap{{"EdPsqTipo", "DEVOLUÇÃO"}} << QStringList{"9301 DEVOLUÇÃO"};
+        QTest::newRow("tipo") << QVariantMap{{"EdPsqTipo", "DEVOLUÇÃO"}} << QStringList{"9300 DEVOLUÇÃO"};
         QTest::newRow("tipo rma") << QVariantMap{{"EdPsqTipo", "RMA"}} << QStringList{"9301 RMA"};
         QTest::newRow("número") << QVariantMap{{"EdPsqNroNfs", "9302"}} << QStringList{};
         QTest::newRow("emissão da NF-e")
             << QVariantMap{{"EdPsqDteNfe1", QDate(2026, 3, 2)}, {"EdPsqDteNfe2", QDate(2026, 3, 3)}}
-            << QStringList{"9301 DEVOLUÇÃO", "9301 VENDA"};
+            << QStringList{"9300 DEVOLUÇÃO", "9301 VENDA"};
     }
     void lista()
     {
@@ -142,7 +142,7 @@ private slots:
         QCOMPARE(f.windowTitle(), QString("Controle de Notas Fiscais Eletrônicas"));
         QCOMPARE(f.PageControl->tabText(0), QString("Notas Fiscais"));
         QCOMPARE(f.EdPsqCodEmp->text(), QString("40"));
-        QCOMPARE(linhas(*f.q_local), (QStringList{"9301 RMA", "9301 DEVOLUÇÃO", "9301 VENDA", "9301 OUTRAS NOTAS"}));
+        QCOMPARE(linhas(*f.q_local), (QStringList{"9300 DEVOLUÇÃO", "9301 RMA", "9301 VENDA", "9301 OUTRAS NOTAS"}));
         for (auto i = campos.cbegin(); i != campos.cend(); ++i) {
             QWidget *w = f.findChild<QWidget *>(i.key());
             QVERIFY2(w, qPrintable(i.key()));
@@ -164,7 +164,7 @@ private slots:
     {
         notas();
         TfmControle_NFE &f = abre();
-        QVERIFY(f.q_local->locate("NRONFS;VTIPO", QVariantList{9301, QStringLiteral("DEVOLUÇÃO")}));
+        QVERIFY(f.q_local->locate("NRONFS;VTIPO", QVariantList{9300, QStringLiteral("DEVOLUÇÃO")}));
         QCOMPARE(f.q_local->value("NOMENT").toString(), QString("CLIENTE DEVOLUCAO"));
         QCOMPARE(f.q_local->value("DTENFE").toDate(), QDate(2026, 3, 2));
         QCOMPARE(f.q_local->value("NUMRES").toInt(), 69301);
