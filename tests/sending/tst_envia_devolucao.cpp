@@ -209,6 +209,8 @@ private slots:
         ini.writeString(QStringLiteral("E-mail"), QStringLiteral("usuario"), QStringLiteral("nfe@demonfe.com.br"));
         ini.writeString(QStringLiteral("E-mail"), QStringLiteral("senha"), QStringLiteral("s3gr3d0-smtp"));
         ini.writeString(QStringLiteral("E-mail"), QStringLiteral("automatico"), QStringLiteral("1"));
+        // Production: the mail goes to the client.
+        ini.writeString(nfe::kSecaoWebService, nfe::kAmbiente, QStringLiteral("1"));
 
         registraDevolucoes();
         RegistraFormulariosEnvio();
@@ -269,6 +271,7 @@ private slots:
         QVERIFY(f->isEnabled());
         // The mail carries the XML.
         QTRY_VERIFY_WITH_TIMEOUT(!sink.mensagens().isEmpty(), 60000);
+        QCOMPARE(sink.mensagens().first().para.last(), QStringLiteral("Compras@DrogariaPinheiros.com.br"));
         QVERIFY(QString::fromUtf8(sink.mensagens().first().dados).contains(QFileInfo(arquivo).fileName()));
 
         // Sent once: another send of the same return finds it sent and runs nothing.
