@@ -16,6 +16,11 @@ void RegistraFormulariosEnvio()
         const TipoNota *t = TiposNota::busca(QStringLiteral("FG"), VarianteNota::NFe);
         return t ? new TfmManLn7_NFE(*t, p) : nullptr;
     });
+    // The returns' entry NF-e send list: their kind as the returns registered it.
+    RegistraFormulario(Comando::FATDENVIO_NFE, [](QWidget *p) -> QWidget * {
+        const TipoNota *t = TiposNota::busca(QStringLiteral("FD"), VarianteNota::NFe);
+        return t ? new TfmManLn7_NFE(*t, p) : nullptr;
+    });
     // The NF-e data editor: the send list's current note, by its kind's key.
     TfmManLn7_NFE::DefineEditor([](TfmManLn7_NFE &lista, const QString &modo) {
         const ChaveNota c = lista.chaveAtual();
