@@ -117,6 +117,25 @@ void ItensOutraNota::releCabecalho()
         c.totDes = d(16);
         c.totIp1 = d(17);
         c.totGe1 = d(18);
+        // The pattern is matched by code and type; a note outside the company's state takes
+        // the pattern's second CFOP, an export its first one with a 7.
+        QSqlQuery p = Database::exec(
+            QStringLiteral("SELECT pfa.CODCF1, pfa.CODCF2, emp.SIGUFE FROM FatGer g"
+                           " JOIN EstPfa pfa ON pfa.CODPFA = g.CODPFA AND pfa.TIPPFA = g.TIPPFA"
+                           " LEFT JOIN GerEmp emp ON emp.CODEMP = g.CODEMP"
+                           " WHERE g.CODEMP = :EMP AND g.DTEGER = :DTE AND g.NUMGER = :NUM"),
+            parametrosNota(m_chave));
+        if (p.next()) {
+            const auto tp = [&](int i) { return Database::cleaned(p.value(i)).toString().trimmed(); };
+            const QString uf = c.ufeGer.toUpper();
+            const QString ufEmp = tp(2).toUpper();
+            if (uf == QLatin1String("EX") && !tp(0).isEmpty())
+                c.cfopPadrao = QLatin1Char('7') + tp(0).mid(1);
+            else if (!uf.isEmpty() && !ufEmp.isEmpty() && uf != ufEmp)
+                c.cfopPadrao = tp(1);
+            else
+                c.cfopPadrao = tp(0);
+        }
     }
     m_cabecalho = c;
 }
@@ -170,7 +189,7 @@ QVariantMap ItensOutraNota::novoItem() const
     m.insert(QStringLiteral("DTEGER"), m_chave.dteGer);
     m.insert(QStringLiteral("NUMGER"), m_chave.numGer);
     m.insert(QStringLiteral("CODEIT"), m_chave.codEmp);
-    m.insert(QStringLiteral("CODCFO"), m_cabecalho.codCf1);
+    m.insert(QStringLiteral("CODCFO"), m_cabecalho.codCf1.isEmpty() ? m_cabecalho.cfopPadrao : m_cabecalho.codCf1);
     m.insert(QStringLiteral("SEQGE2"), m_cabecalho.seqIte + 1);
     m.insert(QStringLiteral("NROGE2"), armazenados + 1);
     return m;

@@ -36,6 +36,9 @@ struct CabecalhoItens
     int seqIte = 0;   ///< last item sequence used
     int qtiGer = 0;   ///< number of items
     QString codCf1, codPfa, tipPfa, ufeGer, modPfa, sitGer;
+    /// The pattern's CFOP for the note's state (CODCF1 inside the company's state, CODCF2
+    /// outside it): a new item's CFOP while the header has none yet.
+    QString cfopPadrao;
     std::optional<int> regTrbEmp;
     /// The totals shown on the form (the ones the person may fix).
     Decimal basIc1, totIc1, basSu1, totSu1, totIt1, totFrt, totSeg, totDes, totIp1, totGe1;
@@ -81,7 +84,8 @@ public:
     QVariantMap leItem(int nroGe2) const;
 
     /// A new item's row (counting the stored items): key, class "1", size and colour "UN", the
-    /// header's CFOP, SEQGE2 = SEQITE + 1, NROGE2 = count + 1, amounts 0.
+    /// header's CFOP (the pattern's for the note's state while the header has none),
+    /// SEQGE2 = SEQITE + 1, NROGE2 = count + 1, amounts 0.
     QVariantMap novoItem() const;
 
     // Field exits of an item being inserted or edited; the row is changed in place (also the

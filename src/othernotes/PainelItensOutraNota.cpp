@@ -455,7 +455,11 @@ void PainelItensOutraNota::aplicaCodigos(const QString &clp, const QString &gru,
             return;
         mostraItem();
     }
-    avanca(EdCodPro);
+    // As after a search of the item box: the quantity is next.
+    if (EdQtpGe2->isEnabled())
+        EdQtpGe2->setFocus();
+    else
+        avanca(EdCodPro);
 }
 
 void PainelItensOutraNota::consultaEstoque(QObject *foco)
@@ -498,8 +502,11 @@ bool PainelItensOutraNota::pesquisa(QLineEdit *e, int tecla)
             f->CodSub = v("CODSUB");
         }
         f->Executa();
+        // The product's class comes back with its codes (the typed one stays when the key
+        // hands none back).
         if (!f->CodGru.trimmed().isEmpty() && EdCodGru->isEnabled())
-            aplicaCodigos(f->CodClp.trimmed(), f->CodGru.trimmed(), f->CodSub.trimmed(), f->CodPro.trimmed());
+            aplicaCodigos(f->CodClp.trimmed().isEmpty() ? v("CODCLP") : f->CodClp.trimmed(), f->CodGru.trimmed(),
+                          f->CodSub.trimmed(), f->CodPro.trimmed());
         else if (!v("CODPRO").isEmpty() && EdCodPro->isEnabled())
             EdCodPro->setFocus();
         else

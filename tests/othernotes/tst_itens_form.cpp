@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
+#include <QSqlQuery>
 #include <QTableWidget>
 #include <QTest>
 
@@ -16,6 +17,10 @@
 #include "othernotes/PainelItensOutraNota.h"
 #include "platform/db/Database.h"
 #include "controls/ThGrid.h"
+#include "frame/TfmManPsqPadrao.h"
+#include "controls/FocusColor.h"
+#include "lookup/TfmAuxPesquisa.h"
+#include "lookup/TfmPesquisaEntidade.h"
 #include "lookup/TfmPsqEst.h"
 #include "platform/widgets/ModalRunner.h"
 
@@ -53,6 +58,8 @@ private slots:
     void escDescartaItem();
     void consultaEstoqueEGrade_data();
     void consultaEstoqueEGrade();
+    void produtoDaDemoPelaDescricao_data();
+    void produtoDaDemoPelaDescricao();
 
 private:
     std::unique_ptr<TestDatabase> m_db;
@@ -244,6 +251,101 @@ INSERT INTO EstQte (CODEMP, CODCLP, CODGRU, CODSUB, CODPRO) VALUES (7, '1', '001
     QCOMPARE(p.grGe2->rowCount(), 1);
     QTest::keyClick(p.grGe2, Qt::Key_F5);
     QCOMPARE(totais.size(), 1);
+}
+
+/// The road a clerk takes on the demo: a new item proposes class "1", F3 in the class box finds
+/// a product by the start of its description, and the codes' exits fill the item from the
+/// product and the demo's rules (description, CFOP of the pattern, NCM, unit, rates, price).
+void TstItensForm::produtoDaDemoPelaDescricao_data()
+{
+    QTest::addColumn<VarianteItens>("variante");
+    QTest::addColumn<int>("empresa");
+    QTest::addColumn<QString>("classe"); ///< typed over the proposed one; empty: kept
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<QString>("descricao");
+    QTest::addColumn<QStringList>("esperado"); ///< class, group, sub, code, CFOP, NCM, unit
+    QTest::addColumn<QString>("preco");
+    QTest::addColumn<QString>("icms");
+    QTest::addColumn<QString>("ipi");
+    QTest::newRow("papel, classe proposta")
+        << VarianteItens::Papel << 1 << QString() << QStringLiteral("PARAFUSO")
+        << QStringLiteral("PARAFUSO AUTOATARRACHANTE 4,2 X 32")
+        << QStringList{"1", "001", "0001", "00101", "5949", "73181500", "UN"} << QStringLiteral("0.22")
+        << QStringLiteral("18") << QStringLiteral("5");
+    QTest::newRow("papel, classe A") << VarianteItens::Papel << 1 << QStringLiteral("A") << QStringLiteral("DOBRADICA")
+                                     << QStringLiteral("DOBRADICA 3 POL CROMADA")
+                                     << QStringList{"A", "001", "0002", "00001", "5949", "83021000", "PC"}
+                                     << QStringLiteral("7.45") << QStringLiteral("18") << QStringLiteral("8");
+    QTest::newRow("nfe, classe proposta")
+        << VarianteItens::NFe << 40 << QString() << QStringLiteral("DIPIRONA") << QStringLiteral("DIPIRONA 500MG CX 10 COMP")
+        << QStringList{"1", "004", "0001", "00001", "5949", "30049099", "CX"} << QStringLiteral("5.52")
+        << QStringLiteral("18") << QStringLiteral("5");
+}
+
+void TstItensForm::produtoDaDemoPelaDescricao()
+{
+    QFETCH(VarianteItens, variante);
+    QFETCH(int, empresa);
+    QFETCH(QString, classe);
+    QFETCH(QString, texto);
+    QFETCH(QString, descricao);
+    QFETCH(QStringList, esperado);
+    QFETCH(QString, preco);
+    QFETCH(QString, icms);
+    QFETCH(QString, ipi);
+    m_db.reset();
+    m_db = std::make_unique<TestDatabase>(true);
+    DefinePausaPesquisaMs(0);
+    QSqlQuery q = Database::exec(
+        QStringLiteral("SELECT DTEGER, NUMGER FROM FatGer WHERE CODEMP = :E AND SITGER = 'Nao Concluido'"),
+        {{QStringLiteral("E"), empresa}});
+    QVERIFY(q.next());
+    const ChaveOutraNota chave{empresa, q.value(0).toDate(), q.value(1).toInt()};
+    PainelItensOutraNota p(variante);
+    p.show();
+    p.abre(chave);
+    QCOMPARE(p.EdCodClp->text(), QStringLiteral("1"));
+    if (!classe.isEmpty())
+        digita(p.EdCodClp, classe);
+    ModalRunner::enqueue([&](QDialog *d) {
+        auto *f = qobject_cast<TfmAuxPesquisa *>(d);
+        QVERIFY(f);
+        f->EdPsqTexto->setText(texto);
+        QTest::keyClick(f->EdPsqTexto, Qt::Key_Return);
+    });
+    ModalRunner::enqueue([&](QDialog *d) {
+        auto *l = qobject_cast<Pesquisa::Dialogo *>(d);
+        QVERIFY(l);
+        QVERIFY(l->consulta->locate(QStringLiteral("DSCPRO"), descricao));
+        QTest::keyClick(l->Edpesquisa, Qt::Key_Return);
+    });
+    p.EdCodClp->setFocus();
+    QTest::keyClick(p.EdCodClp, Qt::Key_F3);
+    // No message came: the class, the codes and the product passed their checks.
+    QCOMPARE(ModalRunner::pending(), 0);
+    const QStringList colunas{"CODCLP", "CODGRU", "CODSUB", "CODPRO", "CODCFO", "CLSIPI", "CODUND"};
+    QStringList obtido;
+    for (const QString &c : colunas)
+        obtido << p.item().value(c).toString();
+    QCOMPARE(obtido, esperado);
+    QCOMPARE(p.EdDesGe2->text(), descricao);
+    QCOMPARE(p.item().value("VLUGE2").value<Decimal>(), *Decimal::parse(preco));
+    QCOMPARE(p.item().value("ICMGE2").value<Decimal>(), *Decimal::parse(icms));
+    QCOMPARE(p.item().value("IPIGE2").value<Decimal>(), *Decimal::parse(ipi));
+    QCOMPARE(p.focusWidget(), p.EdQtpGe2);
+    // The clerk types the quantity and stores the item; the row is kept as entered.
+    digita(p.EdQtpGe2, QStringLiteral("10"));
+    enter(p.EdQtpGe2);
+    enter(p.EdVluGe2);
+    QVERIFY(p.gravaItem());
+    QSqlQuery g = Database::exec(
+        QStringLiteral("SELECT CODCFO, CLSIPI, CODUND, TOTGE2 FROM FatGe2 WHERE CODEMP = :E AND NUMGER = :N"),
+        {{QStringLiteral("E"), empresa}, {QStringLiteral("N"), chave.numGer}});
+    QVERIFY(g.next());
+    QCOMPARE(g.value(0).toString().trimmed(), esperado.at(4));
+    QCOMPARE(g.value(1).toString().trimmed(), esperado.at(5));
+    QCOMPARE(g.value(2).toString().trimmed(), esperado.at(6));
+    QCOMPARE(Decimal::fromDouble(g.value(3).toDouble(), 2), Decimal::parse(preco)->multiplied(Decimal::fromDouble(10, 0), 2));
 }
 
 QUARVEL_TEST_MAIN(TstItensForm)
