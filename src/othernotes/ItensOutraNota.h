@@ -12,7 +12,9 @@
 
 #include <QDate>
 #include <QList>
+#include <QSet>
 #include <QString>
+#include <QStringList>
 #include <QVariantMap>
 
 #include "invoice/PadroesFiscaisItem.h"
@@ -113,10 +115,25 @@ public:
         QVariantMap item;
         std::optional<ErroCampo> erro;
     };
-    Gravacao grava(const QVariantMap &item, const QVariantMap &lido = {});
+    /// `digitados`: NF-e, the item's tax values (colunasImpostoItem) the person typed over;
+    /// they are written as typed (the database keeps a value its statement writes) only while
+    /// impostosDigitaveis().
+    Gravacao grava(const QVariantMap &item, const QVariantMap &lido = {}, const QSet<QString> &digitados = {});
     /// Deletes an item in one transaction (the items after it move up one line); the header
     /// is read again. Database errors are thrown.
     void exclui(const QVariantMap &lido);
+
+    /// NF-e: true on a note whose pattern's mode is "Importacao", "Importacao direta" or
+    /// "Complemento": the item's tax values may be typed over.
+    bool impostosDigitaveis() const;
+    /// The item's tax values that impostosDigitaveis() opens: BASICM, TOTICM, BASIPI, TOTIPI,
+    /// BASPIS, BASCOF, BASSUB, TOTSUB.
+    static const QStringList &colunasImpostoItem();
+    /// NF-e: a tax situation that allows an ICMS relief reason (CODST2 read as a number is
+    /// 20, 30, 40, 41, 50, 70 or 90).
+    static bool permiteDesoneracao(const QString &codSt2);
+    /// NF-e, the tax situation's exit: a situation without relief empties the reason (0).
+    void saiSituacao(QVariantMap &item) const;
 
     /// The row's fiscal columns as the rules take them, and back.
     static fiscal::ItemFiscal paraFiscal(const QVariantMap &item);

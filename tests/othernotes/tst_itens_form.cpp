@@ -4,16 +4,20 @@
 
 #include <memory>
 
+#include <QComboBox>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTableWidget>
 #include <QTest>
 
 #include "TestDatabase.h"
 #include "itens_fixture.h"
+#include "nfe/PedidoBanco.h"
+#include "notes/ChaveNota.h"
 #include "othernotes/PainelItensOutraNota.h"
 #include "platform/db/Database.h"
 #include "controls/ThGrid.h"
@@ -60,6 +64,11 @@ private slots:
     void consultaEstoqueEGrade();
     void produtoDaDemoPelaDescricao_data();
     void produtoDaDemoPelaDescricao();
+    void extrasNFeChegamAoPedido();
+    void referenciaPorCtrlR_data();
+    void referenciaPorCtrlR();
+    void impostosDigitados_data();
+    void impostosDigitados();
 
 private:
     std::unique_ptr<TestDatabase> m_db;
@@ -346,6 +355,165 @@ void TstItensForm::produtoDaDemoPelaDescricao()
     QCOMPARE(g.value(1).toString().trimmed(), esperado.at(5));
     QCOMPARE(g.value(2).toString().trimmed(), esperado.at(6));
     QCOMPARE(Decimal::fromDouble(g.value(3).toDouble(), 2), Decimal::parse(preco)->multiplied(Decimal::fromDouble(10, 0), 2));
+}
+
+/// NF-e: the PIS and COFINS rates, the relief reason (open only for a tax situation that allows
+/// one), the import values (open only for a CFOP "3...") and the item's code on the NF-e are typed
+/// in the item boxes, stored with the item and read by the NF-e request; a situation without
+/// relief stores the reason 0.
+void TstItensForm::extrasNFeChegamAoPedido()
+{
+    TestDatabase::run("INSERT INTO FatPar (ID_FATPAR, CUSTOM_COD_DESC) VALUES (1, '1');");
+    PainelItensOutraNota p(VarianteItens::NFe);
+    p.show();
+    p.abre(kNota);
+    QVERIFY(p.edAliqPis->isVisible());
+    digita(p.EdCodClp, QStringLiteral("9"));
+    enter(p.EdCodClp);
+    QCOMPARE(p.focusWidget(), p.EdCodCfo);
+    QVERIFY(!p.edBCII->isEnabled());
+    digita(p.EdCodCfo, QStringLiteral("3.102"));
+    enter(p.EdCodCfo);
+    QVERIFY(p.edBCII->isEnabled());
+    QVERIFY(!p.edMotivo->isEnabled());
+    digita(p.EdCodSt2, QStringLiteral("040"));
+    enter(p.EdCodSt2);
+    QVERIFY(p.edMotivo->isEnabled());
+    p.edMotivo->setCurrentIndex(p.edMotivo->findData(9));
+    digita(p.EdQtpGe2, QStringLiteral("2"));
+    enter(p.EdQtpGe2);
+    digita(p.EdVluGe2, QStringLiteral("50"));
+    enter(p.EdVluGe2);
+    digita(p.edAliqPis, QStringLiteral("1.65"));
+    digita(p.edAliqCof, QStringLiteral("7.6"));
+    digita(p.edBCII, QStringLiteral("100"));
+    digita(p.edII, QStringLiteral("10"));
+    enter(p.edII);
+    digita(p.edDespAdu, QStringLiteral("3"));
+    digita(p.edIOF, QStringLiteral("1"));
+    enter(p.edIOF);
+    QVERIFY(!p.pnReferencia->isVisible());
+    QTest::keyClick(p.EdDesGe2, Qt::Key_R, Qt::ControlModifier);
+    QVERIFY(p.pnReferencia->isVisible());
+    QVERIFY(p.EdRefGe2->isEnabled());
+    digita(p.EdRefGe2, QStringLiteral("REF-77"));
+    digita(p.EdDesGe2_1, QStringLiteral("PECA IMPORTADA"));
+    QCOMPARE(p.EdDesGe2->text(), QStringLiteral("PECA IMPORTADA"));
+    QVERIFY(p.gravaItem());
+
+    const auto linha = [](const char *colunas) {
+        QSqlQuery q = Database::exec(QStringLiteral("SELECT %1 FROM FatGe2 WHERE CODEMP = 7 AND NUMGER = 50").arg(QLatin1String(colunas)));
+        QStringList l;
+        if (q.next())
+            for (int i = 0; i < q.record().count(); ++i)
+                l << (q.value(i).typeId() == QMetaType::Double ? QString::number(q.value(i).toDouble(), 'g', 12)
+                                                               : Database::cleaned(q.value(i)).toString().trimmed());
+        return l.join(QLatin1Char('|'));
+    };
+    QCOMPARE(linha("CODDESONERACAO, ALIQPIS, ALIQCOF, VLRBCII, VLRIMPII, VLRDESPATU, VLRIOF, REFGE2, DESGE2, TOTPIS"),
+             QStringLiteral("9|1.65|7.6|100|10|3|1|REF-77|PECA IMPORTADA|1.65"));
+
+    ChaveNota chave;
+    chave.codEmp = kNota.codEmp;
+    chave.dteRes = kNota.dteGer;
+    chave.numRes = kNota.numGer;
+    const std::optional<nfe::NotaPedido> pedido = nfe::leNotaPedidoOutras(chave);
+    QVERIFY(pedido && pedido->itens.size() == 1);
+    const nfe::ItemPedido &i = pedido->itens.constFirst();
+    QCOMPARE(i.referencia, QStringLiteral("REF-77"));
+    QCOMPARE(i.motivoDesoneracao, 9);
+    QCOMPARE(i.aliqPis, *Decimal::parse(u"1.65"));
+    QCOMPARE(i.aliqCofins, *Decimal::parse(u"7.6"));
+    QCOMPARE(i.baseImportacao, *Decimal::parse(u"100"));
+    QCOMPARE(i.impostoImportacao, *Decimal::parse(u"10"));
+    QCOMPARE(i.despesasAduaneiras, *Decimal::parse(u"3"));
+    QCOMPARE(i.iof, *Decimal::parse(u"1"));
+
+    // Opened again, a tax situation without relief closes the reason and stores 0.
+    QTest::keyClick(p.EdCodClp, Qt::Key_Escape);
+    p.grGe2->setCurrentCell(0, 0);
+    enter(p.grGe2);
+    QVERIFY(p.edMotivo->isEnabled());
+    digita(p.EdCodSt2, QStringLiteral("000"));
+    enter(p.EdCodSt2);
+    QVERIFY(!p.edMotivo->isEnabled());
+    QVERIFY(p.gravaItem());
+    QCOMPARE(linha("CODDESONERACAO, REFGE2"), QStringLiteral("0|REF-77"));
+}
+
+void TstItensForm::referenciaPorCtrlR_data()
+{
+    QTest::addColumn<QString>("parametro");
+    QTest::addColumn<bool>("abre");
+    QTest::newRow("1") << QStringLiteral("1") << true;
+    QTest::newRow("0") << QStringLiteral("0") << false;
+    QTest::newRow("vazio") << QString() << false;
+    QTest::newRow("não numérico") << QStringLiteral("S") << false;
+}
+
+/// Ctrl+R shows the item's code and texts on the NF-e only while FATPAR.CUSTOM_COD_DESC is 1.
+void TstItensForm::referenciaPorCtrlR()
+{
+    QFETCH(QString, parametro);
+    QFETCH(bool, abre);
+    Database::exec(QStringLiteral("INSERT INTO FatPar (ID_FATPAR, CUSTOM_COD_DESC) VALUES (1, :P)"),
+                   {{QStringLiteral("P"), parametro.isNull() ? QVariant() : QVariant(parametro)}});
+    PainelItensOutraNota p(VarianteItens::NFe);
+    p.show();
+    p.abre(kNota);
+    QTest::keyClick(p.EdCodClp, Qt::Key_R, Qt::ControlModifier);
+    QCOMPARE(p.pnReferencia->isVisible(), abre);
+    QCOMPARE(p.EdRefGe2->isEnabled(), abre);
+}
+
+void TstItensForm::impostosDigitados_data()
+{
+    QTest::addColumn<QString>("padrao");
+    QTest::addColumn<QString>("modo");
+    QTest::addColumn<bool>("digitavel");
+    QTest::addColumn<QString>("gravado"); ///< BASICM|TOTICM|BASPIS
+    QTest::newRow("complemento") << "PC" << "Complemento" << true << "40|7.2|100";
+    QTest::newRow("importação") << "PI" << "Importacao" << true << "40|7.2|100";
+    QTest::newRow("outras") << "P1" << "Outras" << false << "100|18|100";
+}
+
+/// The item's tax values are typed over only on the patterns of import and complement; what is
+/// typed is stored as typed (the database does not compute it again), the rest as computed.
+void TstItensForm::impostosDigitados()
+{
+    QFETCH(QString, padrao);
+    QFETCH(QString, modo);
+    QFETCH(bool, digitavel);
+    QFETCH(QString, gravado);
+    TestDatabase::run("INSERT INTO EstPfa (CODPFA, TIPPFA, DSCPFA, MODPFA) VALUES ('PI', 'Saida', 'IMPORTACAO', 'Importacao');");
+    Database::exec(QStringLiteral("UPDATE FatGer SET CODPFA = :C, MODPFA = :M WHERE CODEMP = 7 AND NUMGER = 50"),
+                   {{QStringLiteral("C"), padrao}, {QStringLiteral("M"), modo}});
+    PainelItensOutraNota p(VarianteItens::NFe);
+    p.show();
+    p.abre(kNota);
+    digita(p.EdCodClp, QStringLiteral("9"));
+    enter(p.EdCodClp);
+    digita(p.EdQtpGe2, QStringLiteral("1"));
+    digita(p.EdVluGe2, QStringLiteral("100"));
+    digita(p.EdIcmGe2, QStringLiteral("18"));
+    digita(p.edAliqPis, QStringLiteral("1"));
+    digita(p.EdDesGe2, QStringLiteral("SERVICO"));
+    QCOMPARE(p.edBaseICMSItem->isReadOnly(), !digitavel);
+    QCOMPARE(p.edTotIcmItem->isReadOnly(), !digitavel);
+    if (digitavel) {
+        digita(p.edBaseICMSItem, QStringLiteral("40"));
+        digita(p.edTotIcmItem, QStringLiteral("7.2"));
+    }
+    QVERIFY(p.gravaItem());
+    QSqlQuery q = Database::exec(QStringLiteral("SELECT BASICM, TOTICM, BASPIS FROM FatGe2 WHERE CODEMP = 7 AND NUMGER = 50"));
+    QVERIFY(q.next());
+    QCOMPARE(QStringList({Database::cleaned(q.value(0)).toString(), Database::cleaned(q.value(1)).toString(),
+                          Database::cleaned(q.value(2)).toString()})
+                 .join(QLatin1Char('|')),
+             gravado);
+    // The header's sums follow the stored values.
+    QCOMPARE(Decimal::fromDouble(nota(QStringLiteral("SELECT TOTICM FROM FatGer")).toDouble(), 2),
+             *Decimal::parse(gravado.section(QLatin1Char('|'), 1, 1)));
 }
 
 QUARVEL_TEST_MAIN(TstItensForm)
