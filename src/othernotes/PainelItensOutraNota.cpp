@@ -57,11 +57,22 @@ struct Coluna
     const char *coluna;
 };
 
-const Coluna kGrade[] = {{"CL.", "CODCLP"},   {"Grupo", "CODGRU"},     {"Sub", "CODSUB"},
-                         {"Produto", "CODPRO"}, {"CFOP", "CODCFO"},    {"NCM", "CLSIPI"},
-                         {"O.", "CODST1"},     {"CST", "CODST2"},      {"UN", "CODUND"},
-                         {"Quantidade", "QTPGE2"}, {"Vl. Unit.", "VLUGE2"}, {"%IPI", "IPIGE2"},
-                         {"%ICMS", "ICMGE2"},  {"Total", "TOTGE2"}};
+const QList<Coluna> &colunasGrade(outras::VarianteItens v)
+{
+    static const QList<Coluna> papel{{"CL.", "CODCLP"},      {"Grupo", "CODGRU"},       {"Sub", "CODSUB"},
+                                     {"Produto", "CODPRO"},  {"CFOP", "CODCFO"},        {"NCM", "CLSIPI"},
+                                     {"O.", "CODST1"},       {"CST", "CODST2"},         {"UN", "CODUND"},
+                                     {"Quantidade", "QTPGE2"}, {"Vl. Unit.", "VLUGE2"}, {"%IPI", "IPIGE2"},
+                                     {"%ICMS", "ICMGE2"},    {"Total", "TOTGE2"}};
+    // NF-e: the import tax rate and the PIS and COFINS rates too; "Total" is the item's TOTITE.
+    static const QList<Coluna> nfe{{"CL.", "CODCLP"},       {"Grupo", "CODGRU"},       {"Sub", "CODSUB"},
+                                   {"Produto", "CODPRO"},   {"CFOP", "CODCFO"},        {"NCM", "CLSIPI"},
+                                   {"O.", "CODST1"},        {"CST", "CODST2"},         {"UN", "CODUND"},
+                                   {"Quantidade", "QTPGE2"}, {"Vl. Unit.", "VLUGE2"},  {"%II", "PERIMPII"},
+                                   {"%IPI", "IPIGE2"},      {"%ICMS", "ICMGE2"},       {"%Pis", "ALIQPIS"},
+                                   {"%Cofins", "ALIQCOF"},  {"Total", "TOTITE"}};
+    return v == outras::VarianteItens::NFe ? nfe : papel;
+}
 
 QString zeros(int n, int w) { return QStringLiteral("%1").arg(n, w, 10, QLatin1Char('0')); }
 
@@ -111,9 +122,10 @@ PainelItensOutraNota::PainelItensOutraNota(outras::VarianteItens variante, QWidg
     grGe2 = new QTableWidget(this);
     grGe2->setObjectName(QStringLiteral("grGe2"));
     const bool nfe = variante == outras::VarianteItens::NFe;
-    grGe2->setColumnCount(int(std::size(kGrade)) + (nfe ? 1 : 0));
+    const QList<Coluna> &grade = colunasGrade(variante);
+    grGe2->setColumnCount(int(grade.size()) + (nfe ? 1 : 0));
     QStringList titulos;
-    for (const Coluna &c : kGrade)
+    for (const Coluna &c : grade)
         titulos << QString::fromUtf8(c.titulo);
     if (nfe)
         titulos << QStringLiteral("DI");
@@ -283,10 +295,11 @@ void PainelItensOutraNota::recarrega(int nroFoco)
     int linhaFoco = m_linhas.isEmpty() ? -1 : int(m_linhas.size()) - 1;
     for (int r = 0; r < m_linhas.size(); ++r) {
         const QVariantMap &l = m_linhas.at(r);
-        for (int c = 0; c < int(std::size(kGrade)); ++c)
-            grGe2->setItem(r, c, new QTableWidgetItem(mostra(l.value(QLatin1String(kGrade[c].coluna)))));
+        const QList<Coluna> &grade = colunasGrade(m_variante);
+        for (int c = 0; c < int(grade.size()); ++c)
+            grGe2->setItem(r, c, new QTableWidgetItem(mostra(l.value(QLatin1String(grade.at(c).coluna)))));
         if (m_variante == outras::VarianteItens::NFe)
-            grGe2->setItem(r, int(std::size(kGrade)),
+            grGe2->setItem(r, int(grade.size()),
                            new QTableWidgetItem(m_comDeclaracao.contains(l.value(QStringLiteral("ID_FATGE2")).toInt())
                                                     ? QStringLiteral("*")
                                                     : QString()));

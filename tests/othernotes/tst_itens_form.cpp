@@ -305,9 +305,11 @@ void TstItensForm::produtoDaDemoPelaDescricao()
     m_db.reset();
     m_db = std::make_unique<TestDatabase>(true);
     DefinePausaPesquisaMs(0);
-    QSqlQuery q = Database::exec(
-        QStringLiteral("SELECT DTEGER, NUMGER FROM FatGer WHERE CODEMP = :E AND SITGER = 'Nao Concluido'"),
-        {{QStringLiteral("E"), empresa}});
+    // The demo's note of the company being entered, without items yet (0450).
+    QSqlQuery q = Database::exec(QStringLiteral("SELECT DTEGER, NUMGER FROM FatGer WHERE CODEMP = :E AND SEQGER = :S"),
+                                 {{QStringLiteral("E"), empresa},
+                                  {QStringLiteral("S"), empresa == 1 ? QStringLiteral("1512202609100000100001")
+                                                                     : QStringLiteral("1512202610200001100004")}});
     QVERIFY(q.next());
     const ChaveOutraNota chave{empresa, q.value(0).toDate(), q.value(1).toInt()};
     PainelItensOutraNota p(variante);
@@ -410,6 +412,12 @@ void TstItensForm::extrasNFeChegamAoPedido()
                                                                : Database::cleaned(q.value(i)).toString().trimmed());
         return l.join(QLatin1Char('|'));
     };
+    // The grid shows the item's PIS and COFINS rates.
+    QStringList titulos;
+    for (int c = 0; c < p.grGe2->columnCount(); ++c)
+        titulos << p.grGe2->horizontalHeaderItem(c)->text();
+    QCOMPARE(Decimal::parse(p.grGe2->item(0, int(titulos.indexOf(QStringLiteral("%Pis"))))->text()), Decimal::parse(u"1.65"));
+    QCOMPARE(Decimal::parse(p.grGe2->item(0, int(titulos.indexOf(QStringLiteral("%Cofins"))))->text()), Decimal::parse(u"7.6"));
     QCOMPARE(linha("CODDESONERACAO, ALIQPIS, ALIQCOF, VLRBCII, VLRIMPII, VLRDESPATU, VLRIOF, REFGE2, DESGE2, TOTPIS"),
              QStringLiteral("9|1.65|7.6|100|10|3|1|REF-77|PECA IMPORTADA|1.65"));
 
