@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QEvent>
 #include <QGridLayout>
@@ -137,6 +138,30 @@ PainelItensOutraNota::PainelItensOutraNota(outras::VarianteItens variante, QWidg
     grGe2->installEventFilter(this);
     raiz->addWidget(grGe2, 1);
     setEnabled(false);
+
+    // Enter in an item box runs that box's exit before the base form's key preview, which would
+    // only move the focus on (and leave the exit, the product's defaults included, unrun).
+    class EnterDosItens : public QObject
+    {
+    public:
+        explicit EnterDosItens(PainelItensOutraNota *p) : QObject(p), m_p(p) {}
+        bool eventFilter(QObject *o, QEvent *e) override
+        {
+            if (e->type() != QEvent::KeyPress || !m_p->m_editando)
+                return false;
+            const int tecla = static_cast<QKeyEvent *>(e)->key();
+            if (tecla != Qt::Key_Return && tecla != Qt::Key_Enter)
+                return false;
+            auto *w = qobject_cast<QWidget *>(o);
+            if (!w || w == m_p->grGe2 || !m_p->isAncestorOf(w))
+                return false;
+            return m_p->eventFilter(o, e);
+        }
+
+    private:
+        PainelItensOutraNota *m_p;
+    };
+    qApp->installEventFilter(new EnterDosItens(this));
 }
 
 PainelItensOutraNota::~PainelItensOutraNota() = default;
@@ -655,9 +680,10 @@ void PainelItensOutraNota::aplicaCodigos(const QString &clp, const QString &gru,
         mostraItem();
     }
     // As after a search of the item box: the quantity is next.
-    if (EdQtpGe2->isEnabled())
+    if (EdQtpGe2->isEnabled()) {
         EdQtpGe2->setFocus();
-    else
+        EdQtpGe2->selectAll();
+    } else
         avanca(EdCodPro);
 }
 

@@ -4,7 +4,10 @@
 
 #include <memory>
 
+#include <QApplication>
 #include <QComboBox>
+#include <QPointer>
+#include <QPushButton>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -19,6 +22,12 @@
 #include "nfe/PedidoBanco.h"
 #include "notes/ChaveNota.h"
 #include "othernotes/PainelItensOutraNota.h"
+#include "othernotes/RegistroOutrasNotas.h"
+#include "othernotes/TfmManGer.h"
+#include "othernotes/TfmManNge.h"
+#include "platform/db/Query.h"
+#include "services/ContextoLogin.h"
+#include "services/Globais.h"
 #include "platform/db/Database.h"
 #include "controls/ThGrid.h"
 #include "frame/TfmManPsqPadrao.h"
@@ -69,6 +78,7 @@ private slots:
     void referenciaPorCtrlR();
     void impostosDigitados_data();
     void impostosDigitados();
+    void enterNoFormularioDeEntrada();
 
 private:
     std::unique_ptr<TestDatabase> m_db;
@@ -522,6 +532,68 @@ void TstItensForm::impostosDigitados()
     // The header's sums follow the stored values.
     QCOMPARE(Decimal::fromDouble(nota(QStringLiteral("SELECT TOTICM FROM FatGer")).toDouble(), 2),
              *Decimal::parse(gravado.section(QLatin1Char('|'), 1, 1)));
+}
+
+/// In the entry form the base form sees Enter first (it moves the focus on): Enter in an item box
+/// still runs that box's exit, so the codes typed on the demo bring the product's defaults and
+/// Enter past the last box stores the item.
+void TstItensForm::enterNoFormularioDeEntrada()
+{
+    m_db.reset();
+    m_db = std::make_unique<TestDatabase>(true);
+    registraOutrasNotas();
+    LimpaGlobais();
+    gDireitos = QStringLiteral("SSSSS");
+    ContextoAtual().codEmp = 1;
+    ContextoAtual().codUsu = 1;
+    ContextoAtual().ufEmp = QStringLiteral("SP");
+    ContextoAtual().flgDel = QStringLiteral("Nao");
+    const int numGer = Database::scalar(QStringLiteral("SELECT NUMGER FROM FatGer WHERE SEQGER = '1512202609100000100001'")).toInt();
+    QPointer<TfmManGer> f = new TfmManGer(nullptr, VarianteNota::Papel);
+    f->show();
+    QApplication::setActiveWindow(f);
+    (void)QTest::qWaitForWindowActive(f);
+    f->bbPesquisa->click();
+    QVERIFY(f->FatGer->locate("NUMGER", numGer));
+    f->bEditar->click();
+    TfmManNge *e = f->entradaAberta();
+    QVERIFY(e);
+    QApplication::setActiveWindow(e);
+    (void)QTest::qWaitForWindowActive(e);
+    e->Panel1Exit();
+    PainelItensOutraNota &p = *e->Itens;
+    QVERIFY(p.editando());
+    for (const auto &[caixa, texto] : {std::pair{p.EdCodClp, "1"}, std::pair{p.EdCodGru, "1"}, std::pair{p.EdCodSub, "2"},
+                                       std::pair{p.EdCodPro, "101"}}) {
+        caixa->setFocus();
+        digita(caixa, QString::fromLatin1(texto));
+        enter(caixa);
+    }
+    QCOMPARE(p.item().value("CODPRO").toString(), QStringLiteral("00101"));
+    QCOMPARE(p.EdDesGe2->text(), QStringLiteral("DOBRADICA PINO SOLTO 3 1/2"));
+    QCOMPARE(p.EdClsIpi->text(), QStringLiteral("83021000"));
+    QCOMPARE(p.EdCodUnd->text(), QStringLiteral("PC"));
+    QCOMPARE(p.item().value("VLUGE2").value<Decimal>(), *Decimal::parse(u"9.9"));
+    for (QLineEdit *caixa : {p.EdCodCfo, p.EdClsIpi, p.EdCodSt1, p.EdCodSt2, p.EdCodUnd}) {
+        caixa->setFocus();
+        enter(caixa);
+    }
+    p.EdQtpGe2->setFocus();
+    digita(p.EdQtpGe2, QStringLiteral("3"));
+    enter(p.EdQtpGe2);
+    QCOMPARE(p.EdTotGe2->text(), QStringLiteral("29.70"));
+    for (QLineEdit *caixa : {p.EdVluGe2, p.EdIpiGe2, p.EdIcmGe2}) {
+        caixa->setFocus();
+        enter(caixa);
+    }
+    QCOMPARE(p.grGe2->rowCount(), 1);
+    QCOMPARE(Database::scalar(QStringLiteral("SELECT TOTGE2 FROM FatGe2 WHERE CODEMP = 1 AND NUMGER = :N"), {{QStringLiteral("N"), numGer}})
+                 .toDouble(),
+             29.7);
+    e->NotaEmitida = QStringLiteral("S");
+    e->close();
+    delete f;
+    LimpaGlobais();
 }
 
 QUARVEL_TEST_MAIN(TstItensForm)
