@@ -2,8 +2,8 @@
 -- Tipos de Notas Fiscais > Emissão): the entry proposes class "1" for a new item, the sales
 -- class of the demo's products (0360, 0380), so the class is registered; those of company 1 take
 -- the same outgoing and incoming rules as the demo's other products (0455), the NF-e road reads
--- the product's NCM from CODNCM, a paper note prices an item by EstIte.VPFITE and an NF-e note by
--- the cost column that EstPar.FLGTAB names ("Media Ponderada (E)": VPFITE).
+-- the product's NCM from CODNCM, and a paper note prices an item by EstIte.VPFITE (an NF-e note by
+-- the cost column that EstPar.FLGTAB names; the demo has no EstPar row: the price is typed).
 
 UPDATE OR INSERT INTO EstClp (CODCLP, NOMCLP) VALUES ('1', 'PRODUTOS DE VENDA') MATCHING (CODCLP);
 
@@ -17,7 +17,6 @@ UPDATE EstPro SET CODNCM = TRIM(CLFSAI) WHERE CODNCM IS NULL AND CLFSAI IS NOT N
 
 UPDATE EstIte SET VPFITE = VB1ITE WHERE CODEMP = 1 AND CODCLP = '1' AND COALESCE(VPFITE, 0) = 0;
 
-UPDATE OR INSERT INTO EstPar (ID_ESTPAR, FLGTAB) VALUES (1, 'Media Ponderada (E)') MATCHING (ID_ESTPAR);
 
 -- Other-type notes at each step of the road before the issue (the issued and cancelled ones are
 -- in 0450): company 1 (paper) has one with its items typed, whose steps are still to be run, and

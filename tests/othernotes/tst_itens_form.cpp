@@ -297,7 +297,7 @@ void TstItensForm::produtoDaDemoPelaDescricao_data()
                                      << QStringLiteral("7.45") << QStringLiteral("18") << QStringLiteral("8");
     QTest::newRow("nfe, classe proposta")
         << VarianteItens::NFe << 40 << QString() << QStringLiteral("DIPIRONA") << QStringLiteral("DIPIRONA 500MG CX 10 COMP")
-        << QStringList{"1", "004", "0001", "00001", "5949", "30049099", "CX"} << QStringLiteral("5.52")
+        << QStringList{"1", "004", "0001", "00001", "5949", "30049099", "CX"} << QStringLiteral("0")
         << QStringLiteral("18") << QStringLiteral("5");
 }
 
@@ -357,6 +357,10 @@ void TstItensForm::produtoDaDemoPelaDescricao()
     // The clerk types the quantity and stores the item; the row is kept as entered.
     digita(p.EdQtpGe2, QStringLiteral("10"));
     enter(p.EdQtpGe2);
+    // No cost column named (the NF-e demo has no EstPar row): the clerk types the price.
+    const QString precoFinal = preco == QLatin1String("0") ? QStringLiteral("5.52") : preco;
+    if (preco == QLatin1String("0"))
+        digita(p.EdVluGe2, precoFinal);
     enter(p.EdVluGe2);
     QVERIFY(p.gravaItem());
     QSqlQuery g = Database::exec(
@@ -366,7 +370,7 @@ void TstItensForm::produtoDaDemoPelaDescricao()
     QCOMPARE(g.value(0).toString().trimmed(), esperado.at(4));
     QCOMPARE(g.value(1).toString().trimmed(), esperado.at(5));
     QCOMPARE(g.value(2).toString().trimmed(), esperado.at(6));
-    QCOMPARE(Decimal::fromDouble(g.value(3).toDouble(), 2), Decimal::parse(preco)->multiplied(Decimal::fromDouble(10, 0), 2));
+    QCOMPARE(Decimal::fromDouble(g.value(3).toDouble(), 2), Decimal::parse(precoFinal)->multiplied(Decimal::fromDouble(10, 0), 2));
 }
 
 /// NF-e: the PIS and COFINS rates, the relief reason (open only for a tax situation that allows
