@@ -60,7 +60,7 @@ public:
     QPushButton *bretornar, *bcontinuar;
     QLabel *LbText;
 
-    void FormShow();
+    virtual void FormShow();
     void bcontinuarClick();
     void bRetornarClick();
     void EdCodTraExit();
