@@ -10,7 +10,9 @@
 --    item taking what the rounding leaves, so the items add up to the note to the cent; the
 --    items' own rules then recompute their tax bases from it, as when the amounts are typed on
 --    the item.
--- Notes in any other state are left as the entry and the issue keep them.
+-- Negative amounts are refused, and so is any change once the issue posted the note's receivable
+-- (its instalments were laid down with the total as issued). Notes in any other state are left
+-- as the entry and the issue keep them.
 
 SET TERM ^ ;
 
@@ -20,6 +22,16 @@ BEGIN
   IF (OLD.SITGER IS DISTINCT FROM 'Faturado' OR NEW.SITGER IS DISTINCT FROM 'Faturado'
       OR COALESCE(NEW.FLGNFE, '') <> 'Sim' OR COALESCE(NEW.ENVNFE, 'Nao') <> 'Nao') THEN
     EXIT;
+  IF (NEW.TOTFRT IS NOT DISTINCT FROM OLD.TOTFRT AND NEW.TOTSEG IS NOT DISTINCT FROM OLD.TOTSEG
+      AND NEW.TOTOUTDESP IS NOT DISTINCT FROM OLD.TOTOUTDESP) THEN
+    EXIT;
+  IF (COALESCE(NEW.TOTFRT, 0) < 0 OR COALESCE(NEW.TOTSEG, 0) < 0 OR COALESCE(NEW.TOTOUTDESP, 0) < 0) THEN
+    EXCEPTION E_MENSAGEM '##Valor informado inválido.##';
+  -- The receivable was posted at the issue with the note's total: it would no longer match.
+  IF (EXISTS (SELECT 1 FROM FatGerLan l
+               WHERE l.CODEMP = NEW.CODEMP AND l.DTEGER = NEW.DTEGER AND l.ID_FATGER = NEW.NUMGER
+                 AND l.TIPLAN = 'RECEBER' AND l.ESTLAN IS NULL)) THEN
+    EXCEPTION E_MENSAGEM '##O frete, o seguro e as outras despesas não podem mudar: a nota já lançou suas duplicatas no contas a receber.##';
   d = (COALESCE(NEW.TOTFRT, 0) - COALESCE(OLD.TOTFRT, 0)) + (COALESCE(NEW.TOTSEG, 0) - COALESCE(OLD.TOTSEG, 0))
     + (COALESCE(NEW.TOTOUTDESP, 0) - COALESCE(OLD.TOTOUTDESP, 0));
   IF (d = 0) THEN

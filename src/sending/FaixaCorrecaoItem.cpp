@@ -101,7 +101,8 @@ std::optional<FaixaCorrecaoItem::Falha> FaixaCorrecaoItem::confere(const QVarian
     if (vazio("CODCFO"))
         return Falha{obrigatorio, QStringLiteral("EdCodCfo")};
     if (!ncmValido(v.value(QStringLiteral("CLSIPI")).toString()))
-        return Falha{QStringLiteral("Conteudo invalido."), QStringLiteral("EdClsIpi")};
+        return Falha{QStringLiteral("Conteudo invalido. O NCM tem 8 dígitos, não todos iguais (por exemplo 8471.30.12)."),
+                     QStringLiteral("EdClsIpi")};
     if (vazio("CODST1"))
         return Falha{obrigatorio, QStringLiteral("EdCodSt1")};
     if (!existe("EstSt1", "CODST1"))

@@ -37,34 +37,28 @@ TfmManCn2_NFE::TfmManCn2_NFE(const TipoNota &tipo, const ChaveNota &chave, QWidg
         ed->setObjectName(QLatin1String(nome));
         ed->setDecimals(2);
         ed->setAlignment(Qt::AlignRight);
-        g->addWidget(new QLabel(rotulo, pai), 0, col);
-        g->addWidget(ed, 0, col + 1);
+        g->addWidget(new QLabel(rotulo, pai), 1, col);
+        g->addWidget(ed, 1, col + 1);
         largura(ed, 14);
         bindField(ed, ds, QLatin1String(campo));
         return ed;
     };
 
-    // The direction and CFOPs, first of all (shown only).
-    auto *cfops = new QGroupBox(this);
+    // The direction and CFOPs, first of all (shown only), and under them the amounts the NF-e
+    // adds to the items (one group: the dialog fits a 768-pixel screen).
+    auto *cfops = new QGroupBox(QStringLiteral("Cálculo do imposto"), this);
     cfops->setObjectName(QStringLiteral("gbCfops"));
     auto *gc = new QGridLayout(cfops);
     EdFlgSai = mostrado(cfops, gc, 0, "EdFlgSai", "FLGSAI", QStringLiteral("Saida"), 3);
     EdFlgEnt = mostrado(cfops, gc, 2, "EdFlgEnt", "FLGENT", QStringLiteral("Entrada"), 3);
     EdCodCf1 = mostrado(cfops, gc, 4, "EdCodCf1", "CODCF1", QStringLiteral("CFOP 1:"), 8);
     EdCodCf2 = mostrado(cfops, gc, 6, "EdCodCf2", "CODCF2", QStringLiteral("CFOP 2:"), 15);
+    EdTotFrt = valor(cfops, gc, 0, "EdTotFrt", "TOTFRT", QStringLiteral("Valor do frete:"));
+    EdTotSeg = valor(cfops, gc, 2, "EdTotSeg", "TOTSEG", QStringLiteral("Valor do seguro:"));
+    // The NF-e's "other expenses" (vOutro) are the note's TOTOUTDESP.
+    EdTotDes = valor(cfops, gc, 4, "EdTotDes", "TOTOUTDESP", QStringLiteral("Outras despesas acessórias:"));
     gc->setColumnStretch(8, 1);
     lay->insertWidget(1, cfops);
-
-    // The amounts the NF-e adds to the items, after the nature of the operation's group.
-    auto *calculo = new QGroupBox(QStringLiteral("Cálculo do imposto"), this);
-    calculo->setObjectName(QStringLiteral("gbCalculo"));
-    auto *gv = new QGridLayout(calculo);
-    EdTotFrt = valor(calculo, gv, 0, "EdTotFrt", "TOTFRT", QStringLiteral("Valor do frete:"));
-    EdTotSeg = valor(calculo, gv, 2, "EdTotSeg", "TOTSEG", QStringLiteral("Valor do seguro:"));
-    // The NF-e's "other expenses" (vOutro) are the note's TOTOUTDESP.
-    EdTotDes = valor(calculo, gv, 4, "EdTotDes", "TOTOUTDESP", QStringLiteral("Outras despesas acessórias:"));
-    gv->setColumnStretch(6, 1);
-    lay->insertWidget(3, calculo);
     setTabOrder(EdInsSub, EdTotFrt);
     setTabOrder(EdTotFrt, EdTotSeg);
     setTabOrder(EdTotSeg, EdTotDes);

@@ -262,6 +262,13 @@ TfmManLn7_NFE::TfmManLn7_NFE(const TipoNota &tipo, QWidget *parent) : TfmListaFi
     acompanhaLinha(DsFatPed, [this] { notaMudou(); });
     acompanhaLinha(DsFatPe2, [this] { itemMudou(); });
 
+    // Tab goes from the search to the notes, their items, then the commands (the grids were
+    // made first, so they would otherwise come last).
+    setTabOrder(EdPsqNroNfs, batualizar);
+    setTabOrder(batualizar, grFatPed);
+    setTabOrder(grFatPed, grFatPe2);
+    setTabOrder(grFatPe2, bDisponibilidade);
+
     FormCreate();
     notaMudou();
     itemMudou();

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 
 #include "EsquemaNFe.h"
@@ -662,7 +663,8 @@ private slots:
         f.pnalterar->EdClsIpi->setText(QStringLiteral("8471.30"));
         Respostas::ok();
         enterAteOFim();
-        QCOMPARE(Respostas::ultima().texto(), QStringLiteral("Conteudo invalido."));
+        QVERIFY2(Respostas::ultima().texto().startsWith(QStringLiteral("Conteudo invalido. O NCM tem 8 dígitos")),
+                 qPrintable(Respostas::ultima().texto()));
         QCOMPARE(f.pnalterar->itemAtual(), 1);
         QCOMPARE(Database::scalar(QStringLiteral("select trim(CLSIPI) from FatGe2 where NUMGER = 57713 and NROGE2 = 1")).toString(),
                  QStringLiteral("73181500"));
@@ -722,6 +724,46 @@ private slots:
         QCOMPARE(servidor.recebidos(), esperado);
         QCOMPARE(valor(7714, "ENVNFE").toString(), QStringLiteral("Nao"));
         SocketNFePrincipal().CliSocket->abort();
+    }
+
+    // Charges that cannot change: a note whose issue posted its receivable, and a negative
+    // amount. The database refuses, the dialog stays with the message and nothing is written.
+    void despesasRecusadas_data()
+    {
+        QTest::addColumn<bool>("receber");
+        QTest::addColumn<QString>("frete");
+        QTest::addColumn<QString>("trecho");
+        QTest::newRow("duplicatas lancadas") << true << "10" << "contas a receber";
+        QTest::newRow("frete negativo") << false << "-10" << "Valor informado inválido.";
+    }
+    void despesasRecusadas()
+    {
+        QFETCH(bool, receber);
+        QFETCH(QString, frete);
+        QFETCH(QString, trecho);
+        insereNota(7715, QStringLiteral("OUT5949"));
+        if (receber)
+            Database::exec(QStringLiteral("INSERT INTO FatGerLan (ID_FATGER, SEQLAN, CODEMP, DTEGER, TIPLAN, VALLAN)"
+                                          " VALUES (57715, 1, 40, '2026-12-13', 'RECEBER', 357)"));
+        TfmManLn7_NFE &f = abreEm(7715);
+        Respostas::sim();
+        ModalRunner::enqueue([frete](QDialog *d) {
+            auto *c = qobject_cast<TfmManCn2_NFE *>(d);
+            QVERIFY(c);
+            c->EdTotFrt->setFocus();
+            c->EdTotFrt->selectAll();
+            QTest::keyClicks(c->EdTotFrt, frete);
+            QTest::keyClick(c->EdTotFrt, Qt::Key_Tab);
+            QTest::keyClick(d, Qt::Key_F12);
+            QVERIFY(d->isVisible());
+            QTest::keyClick(d, Qt::Key_Escape);
+        });
+        // The database's refusal reaches the application's handler (here, the test log).
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QRegularExpression::escape(trecho)));
+        QTest::mouseClick(f.benviar, Qt::LeftButton);
+        QCOMPARE(valor(7715, "TOTFRT").toDouble(), 0.0);
+        QCOMPARE(valor(7715, "TOTGE1").toDouble(), 357.0);
+        QCOMPARE(valor(7715, "ENVNFE").toString(), QStringLiteral("Nao"));
     }
 
     // The NF-e service names the note by its own id (its number, unique in the whole table),
