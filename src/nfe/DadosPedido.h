@@ -160,9 +160,10 @@ struct ConfiguracaoPedido
     QString ambiente = QStringLiteral("2"); ///< NFeQuarvel2.ini [WebService] Ambiente
 };
 
-/// Which note family's records a request holds: the commercial note's, or an other-type
-/// note's (its own field lists, referenced documents and import declarations).
-enum class FamiliaPedido { Comercial, Outras };
+/// Which note family's records a request holds: the commercial note's, an other-type
+/// note's (its own field lists, referenced documents and import declarations), or a return's
+/// entry note (its own shorter field lists, no lots, contingency or instalments).
+enum class FamiliaPedido { Comercial, Outras, Devolucao };
 
 struct NotaPedido
 {
@@ -215,6 +216,9 @@ struct NotaPedido
     bool saida = true;            ///< TipPfa "Saida" (else an entry note)
     Decimal totImportacao;        ///< TOTIMPII
     QVector<ReferenciaPedido> referencias;
+
+    // Returns' entry notes only.
+    QString tipoFrete; ///< FatDev.TIPFRT as stored (one character)
 
     QVector<ItemPedido> itens;
     QVector<LotePedido> lotes, medicamentos;

@@ -85,6 +85,10 @@ ResultadoPedido montaPedidoComercial(const NotaPedido &nota, const ConfiguracaoP
 ResultadoPedido montaPedidoOutras(const NotaPedido &nota, const ConfiguracaoPedido &config,
                                   const std::optional<ContingenciaPedido> &contingencia = std::nullopt);
 
+/// The request of a return's entry note (FatDev): its records in its order, with its own field
+/// lists (layoutPedidoDevolucao).
+ResultadoPedido montaPedidoDevolucao(const NotaPedido &nota, const ConfiguracaoPedido &config);
+
 /// The request of a note by its family.
 ResultadoPedido montaPedido(const NotaPedido &nota, const ConfiguracaoPedido &config,
                             const std::optional<ContingenciaPedido> &contingencia = std::nullopt);

@@ -10,14 +10,21 @@ PedidoLido lePedidoArquivo(const QString &caminho) { return fixos::leArquivo(lay
 
 PedidoLido lePedido(const QByteArray &conteudo, FamiliaPedido familia)
 {
-    return fixos::le(familia == FamiliaPedido::Outras ? layoutPedidoOutras() : layoutPedido(), conteudo);
+    return fixos::le(familia == FamiliaPedido::Outras      ? layoutPedidoOutras()
+                     : familia == FamiliaPedido::Devolucao ? layoutPedidoDevolucao()
+                                                           : layoutPedido(),
+                     conteudo);
 }
 
 FamiliaPedido familiaPedido(const QByteArray &conteudo)
 {
     const qsizetype emitente = registroPedidoOutras(QString::fromLatin1(reg::Emitente))->comprimento();
+    // A return's entry note: its identification stops at field 20.
+    const qsizetype identificacaoDevolucao = registroPedidoDevolucao(QString::fromLatin1(reg::Identificacao))->comprimento();
     for (const QByteArray &linha : conteudo.split('\n')) {
         const QByteArray l = linha.endsWith('\r') ? linha.chopped(1) : linha;
+        if (l.startsWith(reg::Identificacao) && l.size() == identificacaoDevolucao)
+            return FamiliaPedido::Devolucao;
         if (l.startsWith(reg::DocReferenciado) || l.startsWith(reg::DI) || l.startsWith(reg::AdicaoDI))
             return FamiliaPedido::Outras;
         if (l.startsWith(reg::Emitente) && l.size() == emitente)

@@ -32,6 +32,15 @@ const fixos::LayoutFixo &layoutPedidoOutras();
 /// The record of a code in the other-type layout; null for an unknown one.
 const RegistroPedido *registroPedidoOutras(const QString &codigo);
 
+/// The request's layout of a return's entry note: the commercial records with their own
+/// shorter field lists (a 20-field identification of operation type "2", a 17-field recipient
+/// with a 9-digit SUFRAMA, a 21-field product, a 13-field ICMS, 15-field totals and transport,
+/// 2000 characters of additional information) and none of the contingency, lots, destination
+/// ICMS, export or instalment records.
+const fixos::LayoutFixo &layoutPedidoDevolucao();
+/// The record of a code in the return layout; null for an unknown one.
+const RegistroPedido *registroPedidoDevolucao(const QString &codigo);
+
 /// The record codes.
 namespace reg {
 inline constexpr char Cabecalho[] = "QV0201";

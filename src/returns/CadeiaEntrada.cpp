@@ -5,7 +5,9 @@
 
 #include "notes/CadeiaNota.h"
 #include "notes/NotaEmEmissao.h"
+#include "returns/AcompanhamentoDevolucao.h"
 #include "returns/EntradaDevolucao.h"
+#include "returns/EnvioDevolucao.h"
 #include "returns/TfmManDn2.h"
 #include "returns/TfmManDn3.h"
 #include "returns/TfmManIdn.h"
@@ -40,6 +42,10 @@ TipoNota entrada(VarianteNota variante)
                 {PassoNota::Emissao, {}}};
     static const EmissaoEntrada emissao;
     t.emissao = &emissao;
+    if (variante == VarianteNota::NFe) {
+        preencheEnvioDevolucao(t);
+        preencheAcompanhamentoDevolucao(t);
+    }
     return t;
 }
 } // namespace

@@ -2,7 +2,7 @@
 
 #include "frame/FormsRegistro.h"
 #include "notes/TipoNota.h"
-#include "returns/AcompanhamentoDevolucao.h"
+#include "returns/EntradaDevolucao.h"
 #include "returns/NotasCliente.h"
 #include "returns/TfmManCre.h"
 #include "returns/TfmManDCl.h"
@@ -29,14 +29,6 @@ TipoNota tipoDevolucaoPapel()
     t.colunaTotal = QStringLiteral("TOTGER");
     return t;
 }
-/// The NF-e returns as a note kind: the paper one's tables and key, and the send road's rows.
-TipoNota tipoDevolucaoNFe()
-{
-    TipoNota t = tipoDevolucaoPapel();
-    t.variante = VarianteNota::NFe;
-    preencheAcompanhamentoDevolucao(t);
-    return t;
-}
 /// The customer-issued notes as a note kind: their tables, key and state.
 TipoNota tipoNotaCliente()
 {
@@ -59,8 +51,6 @@ void registraDevolucoes()
     // One line per kind (TiposNota::registra) and per form (RegistraFormulario), as they come.
     static const TipoNota papel = tipoDevolucaoPapel();
     TiposNota::registra(papel);
-    static const TipoNota nfe = tipoDevolucaoNFe();
-    TiposNota::registra(nfe);
     RegistraFormulario(Comando::FAT02040101, [](QWidget *p) { return new TfmManEno(VarianteNota::Papel, p); });
     RegistraFormulario(Comando::FAT02040102, [](QWidget *p) { return new TfmManDno(VarianteNota::Papel, p); });
     RegistraFormulario(Comando::FATDCRIACAO_NFE, [](QWidget *p) { return new TfmManDno(VarianteNota::NFe, p); });
@@ -68,6 +58,7 @@ void registraDevolucoes()
     RegistraFormulario(Comando::FAT020402, [](QWidget *p) { return new TfmManCre(p); });
     RegistraFormulario(Comando::FAT020403, [](QWidget *p) { return new TfmManObs(p); });
     RegistraFormulario(Comando::FAT02030603, [](QWidget *p) { return new TfrmPerfilDevolucao(p); });
+    TiposNota::registra(EntradaDevolucao::tipo(VarianteNota::NFe));
     static const TipoNota notaCliente = tipoNotaCliente();
     TiposNota::registra(notaCliente);
     RegistraFormulario(Comando::FAT02040104, [](QWidget *p) { return new TfmManDCl(p); });

@@ -30,7 +30,7 @@ namespace EnvioVenda {
 namespace {
 
 /// A note still waiting to be sent (not sent, denied or cancelled meanwhile by another desk).
-const QString kPendente = QStringLiteral(" AND %1 = 'Faturado' AND ENVNFE = 'Nao'");
+const QString kPendente = QStringLiteral(" AND %1 = :SITUACAO_EMITIDA AND ENVNFE = 'Nao'");
 
 /// One row of the note written in one transaction; any other count of rows is a conflict. The
 /// kind names the table, the key columns and the state column (%1 of the guard).
@@ -38,6 +38,8 @@ void atualiza(const NotaVenda &nota, const QString &colunas, QVariantMap valores
 {
     const TipoNota &tipo = *nota.tipo;
     valores.insert(tipo.parametrosChave(nota.chave));
+    if (guarda.contains(QLatin1String(":SITUACAO_EMITIDA")))
+        valores.insert(QStringLiteral("SITUACAO_EMITIDA"), tipo.situacaoEmitida);
     TransactionScope t;
     QSqlQuery q = Database::exec(QStringLiteral("UPDATE ") + tipo.tabela + QStringLiteral(" SET ") + colunas
                                      + QStringLiteral(" WHERE ") + tipo.condicaoChave()
@@ -386,7 +388,7 @@ EnvioVenda::Resultado EnviaNFe(const TipoNota &tipo, const ChaveNota &chavePedid
     if (!tela.completa())
         return r;
     std::optional<NotaVenda> lida = leNota(tipo, chavePedido, true);
-    if (!lida || lida->envNfe != QLatin1String("Nao") || lida->sitFat != QLatin1String("Faturado")) {
+    if (!lida || lida->envNfe != QLatin1String("Nao") || lida->sitFat != tipo.situacaoEmitida) {
         MostraMensagem(QStringLiteral("Erro ao selecionar Nota Niscal... "), QStringLiteral("E"));
         return r;
     }

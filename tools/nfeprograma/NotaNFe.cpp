@@ -636,8 +636,18 @@ QByteArray montaNfeProc(const PedidoLido &pedido, const QString &chave, int tipo
     m.elemento(QStringLiteral("serie"), QString::number(v(ide, 7).toInt()));
     m.elemento(QStringLiteral("nNF"), QString::number(v(ide, 8).toLongLong()));
     m.elemento(QStringLiteral("dhEmi"), v(ide, 9) + QStringLiteral("T08:00:00-03:00"));
-    m.elemento(QStringLiteral("tpNF"), v(ide, 11));
-    const QString idDest = QString::number(v(ide, 21).toInt());
+    // A return's entry note (operation type "2", a 20-field identification) comes in: its
+    // destination follows its items' CFOP, it is no sale to a final consumer, nobody present.
+    const bool entradaDevolucao = v(ide, 11) == QLatin1String("2");
+    m.elemento(QStringLiteral("tpNF"), entradaDevolucao ? QStringLiteral("0") : v(ide, 11));
+    QString destinoCfop;
+    if (entradaDevolucao)
+        for (const RegistroLido &p : pedido.doCodigo(QString::fromLatin1(nfe::reg::Produto))) {
+            const QChar d = v(p, 9).isEmpty() ? QChar() : v(p, 9).at(0);
+            destinoCfop = d == u'1' || d == u'5' ? QStringLiteral("1") : d == u'3' || d == u'7' ? QStringLiteral("3") : QStringLiteral("2");
+            break;
+        }
+    const QString idDest = entradaDevolucao ? destinoCfop : QString::number(v(ide, 21).toInt());
     if (!QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}.contains(idDest))
         m.falha(ide, 21, QStringLiteral("destino da operação \"%1\" inválido.").arg(ide.campo(21)));
     if ((idDest == QLatin1String("3")) != exterior)
@@ -650,8 +660,8 @@ QByteArray montaNfeProc(const PedidoLido &pedido, const QString &chave, int tipo
     m.elemento(QStringLiteral("cDV"), chave.right(1));
     m.elemento(QStringLiteral("tpAmb"), v(ide, 16));
     m.elemento(QStringLiteral("finNFe"), v(ide, 17));
-    m.elemento(QStringLiteral("indFinal"), QString::number(m.codigo(ide, 22, QStringLiteral("indicador de consumidor final"), QStringLiteral("0?[01]")).toInt()));
-    m.elemento(QStringLiteral("indPres"), QString::number(m.codigo(ide, 23, QStringLiteral("indicador de presença"), QStringLiteral("0?[0-59]")).toInt()));
+    m.elemento(QStringLiteral("indFinal"), entradaDevolucao ? QStringLiteral("0") : QString::number(m.codigo(ide, 22, QStringLiteral("indicador de consumidor final"), QStringLiteral("0?[01]")).toInt()));
+    m.elemento(QStringLiteral("indPres"), entradaDevolucao ? QStringLiteral("0") : QString::number(m.codigo(ide, 23, QStringLiteral("indicador de presença"), QStringLiteral("0?[0-59]")).toInt()));
     m.elemento(QStringLiteral("procEmi"), v(ide, 18));
     m.elemento(QStringLiteral("verProc"), (ide.campo(19) + ide.campo(20)).trimmed());
     if (!cont.codigo.isEmpty()) {
