@@ -15,6 +15,7 @@
 
 #include "controls/Mensagens.h"
 #include "controls/PintaDegrade.h"
+#include "frame/TfmConCn1_NFE.h"
 #include "nfe/ContratoNFe.h"
 #include "platform/files/Paths.h"
 #include "platform/widgets/Application.h"
@@ -22,66 +23,8 @@
 
 namespace {
 
-/// "Cancelamento de nota fiscal": the number typed again (digits only); F12 compares it, Esc
-/// leaves without a match.
-class ConfereNumeroDialogo : public QDialog
-{
-public:
-    ConfereNumeroDialogo(QWidget *dono, int numero) : QDialog(dono), m_numero(numero)
-    {
-        setObjectName(QStringLiteral("fmConCn1"));
-        setWindowTitle(QStringLiteral("Cancelamento de nota fiscal"));
-        auto *l = new QVBoxLayout(this);
-        l->addWidget(new QLabel(QStringLiteral("Confirme o no. da nota fiscal:"), this));
-        EdNroNfs = new QLineEdit(this);
-        EdNroNfs->setObjectName(QStringLiteral("EdNroNfs"));
-        EdNroNfs->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,9}")), EdNroNfs));
-        l->addWidget(EdNroNfs);
-        auto *b = new QHBoxLayout;
-        auto *ok = new QPushButton(QStringLiteral("F12-Confirmar "), this);
-        ok->setObjectName(QStringLiteral("bConfirmar"));
-        auto *sai = new QPushButton(QStringLiteral("ESC-Cancelar"), this);
-        sai->setObjectName(QStringLiteral("bCancelar"));
-        for (QPushButton *p : {ok, sai})
-            p->setAutoDefault(false);
-        b->addStretch();
-        b->addWidget(ok);
-        b->addWidget(sai);
-        l->addLayout(b);
-        connectGuarded(ok, &QPushButton::clicked, this, [this] { confirma(); });
-        connect(sai, &QPushButton::clicked, this, &QDialog::reject);
-    }
-    QLineEdit *EdNroNfs;
-
-    void confirma()
-    {
-        const QString t = EdNroNfs->text().trimmed();
-        if (t.isEmpty())
-            ErroNoCampo(QStringLiteral("Campo de preenchimento obrigatório não informado."), EdNroNfs);
-        if (t.toLongLong() != m_numero)
-            ErroNoCampo(QStringLiteral("No. de nota fiscal informado incorreto."), EdNroNfs);
-        accept();
-    }
-
-protected:
-    void keyPressEvent(QKeyEvent *e) override
-    {
-        if (e->key() == Qt::Key_F12 || e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
-            Application::guard([this] { confirma(); });
-            return;
-        }
-        QDialog::keyPressEvent(e);
-    }
-
-private:
-    qint64 m_numero;
-};
-
-bool conferePadrao(QWidget *dono, int numero)
-{
-    ConfereNumeroDialogo d(dono, numero);
-    return ModalRunner::exec(&d) == QDialog::Accepted;
-}
+/// The note's number typed again in the NF-e control list's confirmation.
+bool conferePadrao(QWidget *dono, int numero) { return ConfirmaNumeroNota(numero, dono); }
 
 TfmManCnf::ConfereNumero &confereNumero()
 {

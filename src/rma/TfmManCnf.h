@@ -32,9 +32,8 @@ public:
     void bConfirmarClick();
     bool cancelada() const { return m_cancelada; }
 
-    /// The typed confirmation of the note's number: true when the person typed that number.
-    /// The NF-e control list's confirmation is put here when it exists; until then a small
-    /// dialog of this form asks it.
+    /// The typed confirmation of the note's number: true when the person typed that number
+    /// (the NF-e control list's confirmation; tests put their own answer here).
     using ConfereNumero = std::function<bool(QWidget *dono, int numero)>;
     static void defineConfereNumero(ConfereNumero f);
 
