@@ -314,9 +314,8 @@ void TfmManCr1::bPsqCliClick(int tecla)
 {
     if (!EdCodCli)
         return;
-    const QString antes = EdCodCli->text();
-    PesquisaFiltro::cliente(this, tecla, EdCodCli, pnNomCli);
-    if (EdCodCli->text() != antes || cr1Inteiro(EdCodCli) > 0) {
+    // The client check then brings the client's own seller.
+    if (PesquisaFiltro::clienteDoUsuario(this, tecla, EdCodCli, pnNomCli, contexto())) {
         SaiCliente();
         if (cr1Inteiro(EdCodVen) > 0)
             EdNumNfs->setFocus();
