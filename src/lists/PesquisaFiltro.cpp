@@ -56,9 +56,12 @@ bool PesquisaFiltro::clienteDoUsuario(QWidget *owner, int tecla, QLineEdit *codi
             escolheu = true;
             codigo->setText(QString::number(r.CodCli));
             nome->setText(r.NomCli);
+            nome->setCursorPosition(0); // a long name shows its beginning
             if (codVen)
                 *codVen = r.CodVen;
         });
+    // The searches' windows are gone: the form's window takes the keys again.
+    codigo->window()->activateWindow();
     codigo->setFocus();
     return escolheu;
 }

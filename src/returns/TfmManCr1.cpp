@@ -277,6 +277,7 @@ void TfmManCr1::SaiCliente()
     }
     // The client's own seller, whatever was typed before.
     pnNomCli->setText(nome);
+    pnNomCli->setCursorPosition(0); // a long name shows its beginning
     EdCodVen->setText(ven > 0 ? QString::number(ven) : QString());
     pnNomVen->clear();
     if (ven > 0) {
