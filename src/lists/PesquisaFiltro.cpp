@@ -4,6 +4,7 @@
 
 #include "lookup/Lookups.h"
 #include "lookup/TfmAuxPesquisa.h"
+#include "services/ContextoLogin.h"
 
 void PesquisaFiltro::empresa(QWidget *owner, QLineEdit *codigo, QLineEdit *nome, bool nomeCompleto)
 {
@@ -36,6 +37,33 @@ void PesquisaFiltro::cliente(QWidget *owner, int tecla, QLineEdit *codigo, QLine
             });
     }
     codigo->setFocus();
+}
+
+bool PesquisaFiltro::clienteDoUsuario(QWidget *owner, int tecla, QLineEdit *codigo, QLineEdit *nome,
+                                      const ContextoLogin &contexto, int *codVen)
+{
+    bool escolheu = false;
+    PesquisaPorTecla(
+        tecla, owner, QStringLiteral("C"),
+        [&contexto](CamposAuxPesquisa &c) {
+            c.CodVenUsu = contexto.codVen;
+            c.CodGUsUsu = contexto.codGUs;
+            c.CodAtdUsu = contexto.codAtd;
+        },
+        [&](const CamposAuxPesquisa &r) {
+            if (r.CodCli <= 0)
+                return;
+            escolheu = true;
+            codigo->setText(QString::number(r.CodCli));
+            nome->setText(r.NomCli);
+            nome->setCursorPosition(0); // a long name shows its beginning
+            if (codVen)
+                *codVen = r.CodVen;
+        });
+    // The searches' windows are gone: the form's window takes the keys again.
+    codigo->window()->activateWindow();
+    codigo->setFocus();
+    return escolheu;
 }
 
 void PesquisaFiltro::vendedor(QWidget *owner, int tecla, QLineEdit *codigo, QLineEdit *nome)

@@ -315,7 +315,10 @@ void TfmListaFiltrada::codigoTecla(QLineEdit *codigo, int tecla)
                                         c.campos.nome->objectName().contains(QLatin1String("NomEmp")));
             return;
         case Entidade::Cliente:
-            PesquisaFiltro::cliente(this, tecla, c.campos.codigo, c.campos.nome);
+            if (m_clientesDoUsuario.contains(c.campos.codigo))
+                PesquisaFiltro::clienteDoUsuario(this, tecla, c.campos.codigo, c.campos.nome, contexto());
+            else
+                PesquisaFiltro::cliente(this, tecla, c.campos.codigo, c.campos.nome);
             return;
         case Entidade::Vendedor:
             PesquisaFiltro::vendedor(this, tecla, c.campos.codigo, c.campos.nome);

@@ -93,6 +93,10 @@ protected:
     CampoCodigo codigoDoFiltro(const QString &nome) const;
     /// The same, put where the form keeps them.
     void codigoDoFiltro(const QString &nome, QLineEdit *&codigo, QLineEdit *&caixaNome, QPushButton *&botao) const;
+    /// The client code box `codigo` searches only the clients the logged user may see: F1 and
+    /// its button the keyed "Iniciais" search, F2 the "Inteligente" one, restricted by the
+    /// user's seller, group and attendant (PesquisaFiltro::clienteDoUsuario).
+    void clienteDoUsuario(QLineEdit *codigo) { m_clientesDoUsuario.append(codigo); }
     /// What every declared filter's box holds, by filter name.
     ValoresFiltro valoresDasCaixas() const;
     /// Each declared filter of `f` takes its box's value; one that does not read is refused on
@@ -213,6 +217,7 @@ private:
     QHash<QString, CampoCodigo> m_camposCodigo;
     QList<QLineEdit *> m_numeros;
     QList<Codigo> m_codigos;
+    QList<QLineEdit *> m_clientesDoUsuario;
     QList<Painel> m_paineis;
     QList<DataLink *> m_acompanha;
     Query *m_lista = nullptr;

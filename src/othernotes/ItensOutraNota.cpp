@@ -5,6 +5,7 @@
 #include <QSqlRecord>
 
 #include "invoice/RegrasFiscaisBanco.h"
+#include "lookup/CodigosItem.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/db/EscritaGuardada.h"
@@ -195,59 +196,21 @@ QVariantMap ItensOutraNota::novoItem() const
     return m;
 }
 
-std::optional<ErroCampo> ItensOutraNota::saiClasse(QVariantMap &item) const
+// The code checks are the shared ones of every entry with catalogue items (CodigosItem).
+namespace {
+std::optional<ErroCampo> ioErro(const std::optional<CodigosItem::Recusa> &r)
 {
-    const QString clp = txt(item, "CODCLP");
-    if (clp.isEmpty())
-        return ErroCampo{textos::classeNaoEncontrada(), QStringLiteral("CODCLP")};
-    if (clp == QLatin1String("8") || clp == QLatin1String("9")) {
-        const QChar d = clp.front();
-        item.insert(QStringLiteral("CODGRU"), QString(3, d));
-        item.insert(QStringLiteral("CODSUB"), QString(4, d));
-        item.insert(QStringLiteral("CODPRO"), QString(5, d));
+    if (!r)
         return std::nullopt;
-    }
-    if (Database::scalar(QStringLiteral("SELECT COUNT(*) FROM EstClp clp WHERE clp.CODCLP = :CLP"),
-                         {{QStringLiteral("CLP"), clp}})
-            .toInt()
-        < 1)
-        return ErroCampo{textos::classeNaoEncontrada(), QStringLiteral("CODCLP")};
-    return std::nullopt;
+    return ErroCampo{r->mensagem, r->campo};
 }
+} // namespace
 
-std::optional<ErroCampo> ItensOutraNota::saiGrupo(QVariantMap &item) const
-{
-    QString gru = txt(item, "CODGRU");
-    if (gru.isEmpty())
-        return ErroCampo{textos::grupoNaoEncontrado(), QStringLiteral("CODGRU")};
-    gru = PreencheZeros(gru, 3);
-    item.insert(QStringLiteral("CODGRU"), gru);
-    if (gru == QLatin1String("888") || gru == QLatin1String("999"))
-        return std::nullopt;
-    if (Database::scalar(QStringLiteral("SELECT COUNT(*) FROM EstGru gru WHERE gru.CODGRU = :GRU"),
-                         {{QStringLiteral("GRU"), gru}})
-            .toInt()
-        == 0)
-        return ErroCampo{textos::grupoNaoEncontrado(), QStringLiteral("CODGRU")};
-    return std::nullopt;
-}
+std::optional<ErroCampo> ItensOutraNota::saiClasse(QVariantMap &item) const { return ioErro(CodigosItem::confereClasse(item)); }
 
-std::optional<ErroCampo> ItensOutraNota::saiSubgrupo(QVariantMap &item) const
-{
-    QString sub = txt(item, "CODSUB");
-    if (sub.isEmpty())
-        return ErroCampo{textos::subgrupoNaoEncontrado(), QStringLiteral("CODSUB")};
-    sub = PreencheZeros(sub, 4);
-    item.insert(QStringLiteral("CODSUB"), sub);
-    if (sub == QLatin1String("8888") || sub == QLatin1String("9999"))
-        return std::nullopt;
-    if (Database::scalar(QStringLiteral("SELECT COUNT(*) FROM EstSub sub WHERE sub.CODGRU = :GRU AND sub.CODSUB = :SUB"),
-                         {{QStringLiteral("GRU"), txt(item, "CODGRU")}, {QStringLiteral("SUB"), sub}})
-            .toInt()
-        == 0)
-        return ErroCampo{textos::grupoSubgrupoNaoEncontrado(), QStringLiteral("CODGRU")};
-    return std::nullopt;
-}
+std::optional<ErroCampo> ItensOutraNota::saiGrupo(QVariantMap &item) const { return ioErro(CodigosItem::confereGrupo(item)); }
+
+std::optional<ErroCampo> ItensOutraNota::saiSubgrupo(QVariantMap &item) const { return ioErro(CodigosItem::confereSubgrupo(item)); }
 
 fiscal::NotaFiscalItens ItensOutraNota::notaFiscal() const
 {

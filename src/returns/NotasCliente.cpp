@@ -7,6 +7,7 @@
 
 #include "invoice/RegrasFiscaisBanco.h"
 #include "lists/FiltroEmpresa.h"
+#include "lookup/CodigosItem.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/db/EscritaGuardada.h"
@@ -630,55 +631,20 @@ QVariantMap Itens::novoItem() const
     return m;
 }
 
-std::optional<Recusa> Itens::saiClasse(QVariantMap &item) const
+namespace {
+std::optional<Recusa> ncRecusa(const std::optional<CodigosItem::Recusa> &r)
 {
-    const QString clp = ncTxt(item, "CODCLP");
-    const Recusa nao{QStringLiteral("Classificação Informada não Encontrada."), QStringLiteral("CODCLP")};
-    if (clp.isEmpty())
-        return nao;
-    if (ncClasseLivre(clp)) {
-        const QChar d = clp.front();
-        item.insert(QStringLiteral("CODGRU"), QString(3, d));
-        item.insert(QStringLiteral("CODSUB"), QString(4, d));
-        item.insert(QStringLiteral("CODPRO"), QString(5, d));
+    if (!r)
         return std::nullopt;
-    }
-    if (Database::scalar(QStringLiteral("SELECT COUNT(*) FROM EstClp WHERE CodClp = :CLP"), {{QStringLiteral("CLP"), clp}}).toInt() == 0)
-        return nao;
-    return std::nullopt;
+    return Recusa{r->mensagem, r->campo};
 }
+} // namespace
 
-std::optional<Recusa> Itens::saiGrupo(QVariantMap &item) const
-{
-    const Recusa nao{QStringLiteral("Grupo Informado não Encontrado."), QStringLiteral("CODGRU")};
-    QString gru = ncTxt(item, "CODGRU");
-    if (gru.isEmpty())
-        return nao;
-    gru = PreencheZeros(gru, 3);
-    item.insert(QStringLiteral("CODGRU"), gru);
-    if (gru == QLatin1String("888") || gru == QLatin1String("999"))
-        return std::nullopt;
-    if (Database::scalar(QStringLiteral("SELECT COUNT(*) FROM EstGru WHERE CodGru = :GRU"), {{QStringLiteral("GRU"), gru}}).toInt() == 0)
-        return nao;
-    return std::nullopt;
-}
+std::optional<Recusa> Itens::saiClasse(QVariantMap &item) const { return ncRecusa(CodigosItem::confereClasse(item)); }
 
-std::optional<Recusa> Itens::saiSubgrupo(QVariantMap &item) const
-{
-    QString sub = ncTxt(item, "CODSUB");
-    if (sub.isEmpty())
-        return Recusa{QStringLiteral("Sub-Grupo Informado não Encontrado."), QStringLiteral("CODSUB")};
-    sub = PreencheZeros(sub, 4);
-    item.insert(QStringLiteral("CODSUB"), sub);
-    if (sub == QLatin1String("8888") || sub == QLatin1String("9999"))
-        return std::nullopt;
-    if (Database::scalar(QStringLiteral("SELECT COUNT(*) FROM EstSub WHERE CodGru = :GRU AND CodSub = :SUB"),
-                         {{QStringLiteral("GRU"), ncTxt(item, "CODGRU")}, {QStringLiteral("SUB"), sub}})
-            .toInt()
-        == 0)
-        return Recusa{QStringLiteral("Grupo e Sub-Grupo não Encontrado."), QStringLiteral("CODGRU")};
-    return std::nullopt;
-}
+std::optional<Recusa> Itens::saiGrupo(QVariantMap &item) const { return ncRecusa(CodigosItem::confereGrupo(item)); }
+
+std::optional<Recusa> Itens::saiSubgrupo(QVariantMap &item) const { return ncRecusa(CodigosItem::confereSubgrupo(item)); }
 
 namespace {
 fiscal::ItemFiscal ncParaFiscal(const QVariantMap &m)

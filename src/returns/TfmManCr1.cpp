@@ -277,6 +277,7 @@ void TfmManCr1::SaiCliente()
     }
     // The client's own seller, whatever was typed before.
     pnNomCli->setText(nome);
+    pnNomCli->setCursorPosition(0); // a long name shows its beginning
     EdCodVen->setText(ven > 0 ? QString::number(ven) : QString());
     pnNomVen->clear();
     if (ven > 0) {
@@ -314,9 +315,8 @@ void TfmManCr1::bPsqCliClick(int tecla)
 {
     if (!EdCodCli)
         return;
-    const QString antes = EdCodCli->text();
-    PesquisaFiltro::cliente(this, tecla, EdCodCli, pnNomCli);
-    if (EdCodCli->text() != antes || cr1Inteiro(EdCodCli) > 0) {
+    // The client check then brings the client's own seller.
+    if (PesquisaFiltro::clienteDoUsuario(this, tecla, EdCodCli, pnNomCli, contexto())) {
         SaiCliente();
         if (cr1Inteiro(EdCodVen) > 0)
             EdNumNfs->setFocus();

@@ -47,6 +47,7 @@ TfmManCre::TfmManCre(VarianteAcerto variante, QWidget *parent) : TfmListaFiltrad
     ligaCaixas("NUMRES", EdPsqNumRes, "DTE1", EdPsqDteCr1, "DTE2", EdPsqDteCr2);
     codigoDoFiltro(QStringLiteral("CODEMP"), EdPsqCodEmp, EdPsqApeEmp, BbPsqEmp);
     codigoDoFiltro(QStringLiteral("CODCLI"), EdPsqCodCli, EdPsqNomCli, BbPsqCli);
+    clienteDoUsuario(EdPsqCodCli);
     codigoDoFiltro(QStringLiteral("CODVEN"), EdPsqCodVen, EdPsqNomVen, BbPsqVen);
     const QString hoje = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
     EdPsqDteCr1->setText(hoje);

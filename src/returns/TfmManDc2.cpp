@@ -17,6 +17,9 @@
 #include "controls/Mensagens.h"
 #include "controls/PintaDegrade.h"
 #include "lists/PesquisaFiltro.h"
+#include "lookup/CodigosItem.h"
+#include "lookup/Lookups.h"
+#include "platform/db/Query.h"
 #include "platform/widgets/Application.h"
 #include "returns/TfmManCreDados.h"
 #include "returns/TfmManDCl.h"
@@ -774,6 +777,90 @@ void TfmManDc2::Confirma()
 
 // ---------------------------------------------------------------- keys and closing
 
+// ---------------------------------------------------------------- searches
+
+void TfmManDc2::pesquisaPadrao()
+{
+    leCabecalho();
+    TfmPsqPfa d(this);
+    d.consulta->close();
+    d.consulta->setSql(QStringLiteral("Select CodPfa, TipPfa, DscPfa, DsrPfa, CodCf1, CodCf2, IntFin, AtuEst, ConSum, "
+                                      "ModPfa From EstPfa Where TipPfa = :TipPfa and LocPfa = :LocPfa "
+                                      "Order by EstPfa.DscPfa"));
+    d.consulta->setParam(QStringLiteral("TipPfa"), m_cab.tipPfa);
+    d.consulta->setParam(QStringLiteral("LocPfa"), localPadrao(m_cab.ufeGer, m_ufEmpresa));
+    d.consulta->open();
+    d.Executa();
+    if (!d.CodPfa().trimmed().isEmpty()) {
+        EdCodPfa->setText(d.CodPfa().trimmed());
+        pnDscPfa->setText(d.DscPfa().trimmed());
+    }
+    EdCodPfa->setFocus();
+}
+
+bool TfmManDc2::pesquisaItem(QLineEdit *caixa, int tecla)
+{
+    using CodigosItem::Caixa;
+    const QList<QPair<QLineEdit *, Caixa>> caixas{{EdCodClp, Caixa::Classe},  {EdCodGru, Caixa::Grupo},
+                                                  {EdCodSub, Caixa::Subgrupo}, {EdCodPro, Caixa::Codigo},
+                                                  {EdCodSt1, Caixa::St1},      {EdCodSt2, Caixa::St2},
+                                                  {EdCodUnd, Caixa::Unidade}};
+    std::optional<Caixa> qual;
+    for (const auto &[e, c] : caixas)
+        if (e == caixa)
+            qual = c;
+    if (!qual || !caixa->isEnabled())
+        return false;
+    leCamposItem();
+    const std::optional<CodigosItem::Achado> a = CodigosItem::pesquisa(this, *qual, tecla, m_item);
+    if (!a)
+        return false;
+    aplicaAchado(caixa, *a);
+    return true;
+}
+
+void TfmManDc2::consultaEstoque(QWidget *foco)
+{
+    const bool seleciona =
+        m_editando && (foco == EdCodClp || foco == EdCodGru || foco == EdCodSub || foco == EdCodPro);
+    if (m_editando)
+        leCamposItem();
+    const CodigosItem::Achado a = CodigosItem::consultaEstoque(this, seleciona, m_editando ? m_item : QVariantMap{});
+    if (a.quatroCodigos && EdCodGru->isEnabled()) {
+        aplicaAchado(qobject_cast<QLineEdit *>(foco), a);
+        return;
+    }
+    if (foco && foco->isEnabled())
+        foco->setFocus();
+}
+
+void TfmManDc2::aplicaAchado(QLineEdit *caixa, const CodigosItem::Achado &a)
+{
+    const QList<QPair<QLineEdit *, const char *>> colunas{{EdCodClp, "CODCLP"}, {EdCodGru, "CODGRU"}, {EdCodSub, "CODSUB"},
+                                                          {EdCodPro, "CODPRO"}, {EdCodSt1, "CODST1"}, {EdCodSt2, "CODST2"},
+                                                          {EdCodUnd, "CODUND"}};
+    if (a.colunas.isEmpty() || (a.quatroCodigos && !EdCodGru->isEnabled())) {
+        if (caixa)
+            caixa->setFocus();
+        return;
+    }
+    for (const auto &[e, c] : colunas)
+        if (a.colunas.contains(QLatin1String(c)))
+            e->setText(a.colunas.value(QLatin1String(c)).toString());
+    if (a.quatroCodigos) {
+        // The four codes pass through their exits, as typed: the product's defaults apply.
+        for (QLineEdit *e : {EdCodClp, EdCodGru, EdCodSub, EdCodPro}) {
+            if (!e->isEnabled())
+                continue;
+            saiCampoItem(e);
+        }
+        avancaItem(EdCodPro);
+        return;
+    }
+    saiCampoItem(caixa);
+    avancaItem(caixa);
+}
+
 bool TfmManDc2::eventFilter(QObject *o, QEvent *e)
 {
     if (e->type() != QEvent::KeyPress)
@@ -798,6 +885,21 @@ bool TfmManDc2::eventFilter(QObject *o, QEvent *e)
     Application::guard([&] {
         auto *w = qobject_cast<QWidget *>(o);
         const bool enter = tecla == Qt::Key_Return || tecla == Qt::Key_Enter || tecla == Qt::Key_Tab;
+        if (tecla == Qt::Key_F4) {
+            usada = true;
+            consultaEstoque(w);
+            return;
+        }
+        if (auto *le = qobject_cast<QLineEdit *>(w); le && m_editando && tecla >= Qt::Key_F1 && tecla <= Qt::Key_F7
+            && pesquisaItem(le, tecla)) {
+            usada = true;
+            return;
+        }
+        if (w == EdCodPfa && tecla == Qt::Key_F1 && EdCodPfa->isEnabled()) {
+            usada = true;
+            pesquisaPadrao();
+            return;
+        }
         if (o == grDc2) {
             if (tecla == Qt::Key_Return || tecla == Qt::Key_Enter) {
                 editaItem();

@@ -6,6 +6,7 @@
 #include <QVariantMap>
 
 #include "frame/TfmPadrao.h"
+#include "lookup/CodigosItem.h"
 #include "returns/NotasCliente.h"
 
 class QComboBox;
@@ -88,6 +89,11 @@ private:
     void avancaItem(QLineEdit *e);
     void leCamposItem();
     [[noreturn]] void recusaItem(const notascliente::Recusa &r);
+
+    void pesquisaPadrao();
+    bool pesquisaItem(QLineEdit *caixa, int tecla);
+    void consultaEstoque(QWidget *foco);
+    void aplicaAchado(QLineEdit *caixa, const CodigosItem::Achado &a);
 
     void abreTotais();
     void mostraTotais();

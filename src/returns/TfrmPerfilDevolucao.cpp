@@ -60,6 +60,7 @@ TfrmPerfilDevolucao::TfrmPerfilDevolucao(QWidget *parent) : TfmListaFiltrada(par
                "CODGRU", EdCodGru, "CODSUB", EdCodSub, "CODPRO", EdCodPro, "DTEDEV1", EdDteDev1, "DTEDEV2", EdDteDev2);
     codigoDoFiltro(QStringLiteral("CODEMP"), EdCodEmp, EdPsqApeEmp, SpeedButton1);
     codigoDoFiltro(QStringLiteral("CODCLI"), EdCodCli, EdNomCli, bPsqCli);
+    clienteDoUsuario(EdCodCli);
     bPsqCli->setToolTip(QStringLiteral("Pesquisar Clientes Existentes"));
     EdCodClp->setMaxLength(1);
     EdCodGru->setMaxLength(3);

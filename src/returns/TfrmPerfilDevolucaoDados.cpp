@@ -190,11 +190,29 @@ QString tituloDe(const QString &campo)
     return campo;
 }
 
+/// The grouped rows: each cell shows the grid's text and answers, as its edit value, the
+/// column's value with its type (number, date), so a workbook gets numbers and dates, not text.
+class ModeloAgrupado : public QStandardItemModel
+{
+public:
+    static constexpr int ValorRole = Qt::UserRole + 1;
+    using QStandardItemModel::QStandardItemModel;
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (role == Qt::EditRole) {
+            const QVariant v = QStandardItemModel::data(index, ValorRole);
+            if (v.isValid())
+                return v;
+        }
+        return QStandardItemModel::data(index, role);
+    }
+};
+
 QStandardItemModel *modeloAgrupado(const QTableView &view, const QString &grupo, QObject *dono)
 {
     const QAbstractItemModel *m = view.model();
     const QList<int> colunas = GridExport::visibleColumns(view);
-    auto *out = new QStandardItemModel(0, int(colunas.size()), dono);
+    auto *out = new ModeloAgrupado(0, int(colunas.size()), dono);
     for (int i = 0; i < colunas.size(); ++i)
         out->setHeaderData(i, Qt::Horizontal, m->headerData(colunas.at(i), Qt::Horizontal));
     auto *qm = qobject_cast<const QueryModel *>(m);
@@ -231,6 +249,11 @@ QStandardItemModel *modeloAgrupado(const QTableView &view, const QString &grupo,
         for (int c : colunas) {
             auto *item = new QStandardItem(m->index(r, c).data().toString());
             item->setData(m->index(r, c).data(Qt::TextAlignmentRole), Qt::TextAlignmentRole);
+            const Field *f = qm ? qm->fieldAt(c) : nullptr;
+            const QVariant valor = f && f->index() >= 0 && qm->query() ? qm->query()->valueAt(r, f->index())
+                                                                        : m->index(r, c).data(Qt::EditRole);
+            // A blank cell stays blank (an invalid value falls back to the text).
+            item->setData(valor.isNull() ? QVariant(QString()) : valor, ModeloAgrupado::ValorRole);
             linha << item;
         }
         out->appendRow(linha);

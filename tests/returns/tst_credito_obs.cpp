@@ -11,7 +11,10 @@
 
 #include "Respostas.h"
 #include "TestDatabase.h"
+#include "controls/FocusColor.h"
 #include "frame/TfmPreview.h"
+#include "lookup/TfmAuxPesquisa.h"
+#include "lookup/TfmPesquisaEntidade.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
@@ -122,6 +125,8 @@ private slots:
     void clientBringsItsSeller();
     void listStaysWhileEditorOpen_data();
     void listStaysWhileEditorOpen();
+    void clientSearchOfTheUser_data();
+    void clientSearchOfTheUser();
     void creditReport();
 
 private:
@@ -135,6 +140,9 @@ void TestCreditoObs::init()
     ContextoAtual().codEmp = 1;
     ContextoAtual().flgDel.clear();
     ContextoAtual().seqImp = 0;
+    ContextoAtual().codVen = 0;
+    ContextoAtual().codGUs = 0;
+    ContextoAtual().codAtd = 0;
     gDireitos = QStringLiteral("SSSSS");
 }
 
@@ -640,6 +648,101 @@ void TestCreditoObs::listStaysWhileEditorOpen()
     QTRY_VERIFY(ed.isNull());
     fm->close();
     QTRY_VERIFY(fm.isNull());
+}
+
+void TestCreditoObs::clientSearchOfTheUser_data()
+{
+    QTest::addColumn<bool>("editor");
+    QTest::addColumn<int>("tecla"); // 0: the button
+    QTest::addColumn<int>("codVen");
+    QTest::addColumn<int>("codGUs");
+    QTest::addColumn<int>("codAtd");
+    QTest::addColumn<QStringList>("vistos");
+    const int f1 = Qt::Key_F1, f2 = Qt::Key_F2;
+    const QStringList todos{"101", "102", "103"};
+    for (bool editor : {false, true}) {
+        const char *onde = editor ? "editor" : "lista";
+        QTest::addRow("%s F1 vendedor do usuario", onde) << editor << f1 << 3 << 4 << 0 << QStringList{"103"};
+        QTest::addRow("%s F2 vendedor do usuario", onde) << editor << f2 << 2 << 4 << 0 << QStringList{"101"};
+        QTest::addRow("%s botao vendedor do usuario", onde) << editor << 0 << 3 << 4 << 0 << QStringList{"103"};
+        QTest::addRow("%s F1 atendente vence o vendedor", onde) << editor << f1 << 3 << 4 << 6 << QStringList{"101"};
+        QTest::addRow("%s F2 grupo 1 ve todos", onde) << editor << f2 << 3 << 1 << 0 << todos;
+        QTest::addRow("%s F1 sem vendedor ve todos", onde) << editor << f1 << 0 << 4 << 0 << todos;
+    }
+}
+
+void TestCreditoObs::clientSearchOfTheUser()
+{
+    QFETCH(bool, editor);
+    QFETCH(int, tecla);
+    QFETCH(int, codVen);
+    QFETCH(int, codGUs);
+    QFETCH(int, codAtd);
+    QFETCH(QStringList, vistos);
+    Database::exec(QStringLiteral("Update FinCli Set CodAtd = 6 Where CodCli = 101"));
+    ContextoAtual().codVen = codVen;
+    ContextoAtual().codGUs = codGUs;
+    ContextoAtual().codAtd = codAtd;
+    std::unique_ptr<TfmManCre> lista;
+    std::unique_ptr<TfmManCr1> ed;
+    QLineEdit *codigo = nullptr;
+    QWidget *nome = nullptr;
+    QPushButton *botao = nullptr;
+    if (editor) {
+        ed = std::make_unique<TfmManCr1>(ChaveAcerto{});
+        ed->show();
+        codigo = ed->EdCodCli;
+        nome = ed->pnNomCli;
+        botao = ed->bPsqCli;
+    } else {
+        lista = std::make_unique<TfmManCre>();
+        lista->show();
+        codigo = lista->EdPsqCodCli;
+        nome = lista->EdPsqNomCli;
+        botao = lista->BbPsqCli;
+    }
+    // The user's restriction goes with the search, and the rows shown obey it.
+    QString forma;
+    QStringList linhas;
+    ModalRunner::enqueue([&](QDialog *d) {
+        auto *f = qobject_cast<TfmAuxPesquisa *>(d);
+        QVERIFY(f);
+        forma = f->forma() == Chaves::Forma::Iniciais ? QStringLiteral("Ini") : QStringLiteral("Int");
+        QCOMPARE(f->TipoPesquisa, QStringLiteral("C"));
+        QCOMPARE(f->CodVenUsu, codVen);
+        QCOMPARE(f->CodGUsUsu, codGUs);
+        QCOMPARE(f->CodAtdUsu, codAtd);
+        f->EdPsqTexto->setText(QStringLiteral("CLIENTE"));
+        QTest::keyClick(f->EdPsqTexto, Qt::Key_Return);
+    });
+    ModalRunner::enqueue([&](QDialog *d) {
+        auto *p = qobject_cast<Pesquisa::Dialogo *>(d);
+        QVERIFY(p);
+        p->consulta->fetchAll();
+        for (int i = 0; i < p->consulta->recordCount(); ++i)
+            linhas << p->consulta->valueAt(i, p->consulta->field(QStringLiteral("CodCli")).index()).toString();
+        QVERIFY(p->consulta->locate(QStringLiteral("CodCli"), vistos.constLast().toInt()));
+        QTest::keyClick(p->Edpesquisa, Qt::Key_Return);
+    });
+    codigo->setFocus();
+    if (tecla == 0)
+        QTest::mouseClick(botao, Qt::LeftButton);
+    else
+        QTest::keyClick(codigo, Qt::Key(tecla));
+    QCOMPARE(forma, tecla == Qt::Key_F2 ? QStringLiteral("Int") : QStringLiteral("Ini"));
+    linhas.sort();
+    QCOMPARE(linhas, vistos);
+    QCOMPARE(codigo->text(), vistos.constLast());
+    const QString esperado = Database::scalar(QStringLiteral("Select NomCli From FinCli Where CodCli = :C"),
+                                              {{"C", vistos.constLast().toInt()}})
+                                 .toString()
+                                 .trimmed();
+    QCOMPARE(nome->property("text").toString().trimmed(), esperado);
+    if (editor) // the chosen client's own seller
+        QCOMPARE(ed->EdCodVen->text(),
+                 Database::scalar(QStringLiteral("Select CodVen From FinCli Where CodCli = :C"),
+                                  {{"C", vistos.constLast().toInt()}})
+                     .toString());
 }
 
 void TestCreditoObs::creditReport()

@@ -12,6 +12,11 @@
 
 #include "Respostas.h"
 #include "TestDatabase.h"
+#include "controls/FocusColor.h"
+#include "controls/ThGrid.h"
+#include "lookup/Lookups.h"
+#include "lookup/TfmAuxPesquisa.h"
+#include "lookup/TfmPsqEst.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
@@ -106,6 +111,25 @@ void ncDigita(QWidget *w, const QString &texto)
     }
     QTest::keyClick(w, Qt::Key_Return);
 }
+/// A new note's header typed and stored (client, profile); the entry waits on the first item.
+TfmManDc2 *ncEntradaNoItem(int nroNfs, int codCli = 101, const QString &padrao = QStringLiteral("DEVC"))
+{
+    auto *fm = new TfmManDCl;
+    fm->show();
+    QTest::keyClick(fm->grDCl, Qt::Key_F4);
+    TfmManDc2 *ed = fm->entrada();
+    if (!ed)
+        return nullptr;
+    ncDigita(ed->EdNroNfs, QString::number(nroNfs));
+    QTest::keyClick(ed->EdCodEmp, Qt::Key_Return);
+    QTest::keyClick(ed->EdDteFat, Qt::Key_Return);
+    ncDigita(ed->EdCodCli, QString::number(codCli));
+    QTest::keyClick(ed->EdCodVen, Qt::Key_Return);
+    QTest::keyClick(ed->EdFrtGer, Qt::Key_Return);
+    ncDigita(ed->EdCodPfa, padrao);
+    QTest::keyClick(ed->EdSerNot, Qt::Key_Return);
+    return ed;
+}
 } // namespace
 
 class TestNotasCliente : public QObject
@@ -138,6 +162,12 @@ private slots:
     void deleteAndCancel();
     void corrections_data();
     void corrections();
+    void itemSearches_data();
+    void itemSearches();
+    void stockInquiry_data();
+    void stockInquiry();
+    void profileSearchOfTheLocation_data();
+    void profileSearchOfTheLocation();
 
 private:
     std::unique_ptr<TestDatabase> m_db;
@@ -793,6 +823,174 @@ void TestNotasCliente::corrections()
         QCOMPARE(ncUm("Select i.TotIcm From FatDc2 i Join FatDCl h On h.NumGer = i.NumGer Where h.NroNfs = 1002").toDouble(), 1.2);
     }
     fm->close();
+}
+
+void TestNotasCliente::itemSearches_data()
+{
+    QTest::addColumn<int>("caixa");            // 0 class, 1 group, 2 subgroup, 3 code
+    QTest::addColumn<int>("tecla");
+    QTest::addColumn<QString>("pedida");       // the search the key opened, and its filters
+    QTest::addColumn<QStringList>("resposta"); // the codes the person picks there (none: nothing)
+    QTest::addColumn<QStringList>("codigos");  // the four code boxes after it
+    QTest::addColumn<int>("foco");             // 1 group, 2 subgroup, 3 code, 4 quantity; -1 the same box
+    const QStringList quatro{"1", "001", "0001", "00001"};
+    QTest::newRow("F1 classe") << 0 << int(Qt::Key_F1) << "Clp" << QStringList{"1"} << QStringList{"1", "", "", ""} << 1;
+    QTest::newRow("F1 grupo") << 1 << int(Qt::Key_F1) << "Ini:G:1::" << QStringList{"1", "001"}
+                              << QStringList{"1", "001", "", ""} << 2;
+    QTest::newRow("F2 grupo") << 1 << int(Qt::Key_F2) << "Int:G:1::" << QStringList{"1", "001"}
+                              << QStringList{"1", "001", "", ""} << 2;
+    QTest::newRow("F2 subgrupo") << 2 << int(Qt::Key_F2) << "Int:S:1:001:" << QStringList{"1", "001", "0001"}
+                                 << QStringList{"1", "001", "0001", ""} << 3;
+    QTest::newRow("F1 codigo") << 3 << int(Qt::Key_F1) << "Ini:I:1:001:0001" << quatro << quatro << 4;
+    QTest::newRow("F2 codigo") << 3 << int(Qt::Key_F2) << "Int:I:1:001:0001" << quatro << quatro << 4;
+    QTest::newRow("F3 descricao no grupo") << 1 << int(Qt::Key_F3) << "Ini:I:1::" << quatro << quatro << 4;
+    QTest::newRow("F5 referencia no codigo") << 3 << int(Qt::Key_F5) << "Ini:R:1:001:0001" << quatro << quatro << 4;
+    QTest::newRow("F6 descricao so a classe") << 3 << int(Qt::Key_F6) << "Int:I:1::" << quatro << quatro << 4;
+    QTest::newRow("F7 referencia so a classe") << 2 << int(Qt::Key_F7) << "Int:R:1::" << quatro << quatro << 4;
+    QTest::newRow("F6 nada escolhido") << 3 << int(Qt::Key_F6) << "Int:I:1::" << QStringList{}
+                                       << QStringList{"1", "001", "0001", ""} << -1;
+}
+
+void TestNotasCliente::itemSearches()
+{
+    QFETCH(int, caixa);
+    QFETCH(int, tecla);
+    QFETCH(QString, pedida);
+    QFETCH(QStringList, resposta);
+    QFETCH(QStringList, codigos);
+    QFETCH(int, foco);
+    QPointer<TfmManDc2> ed = ncEntradaNoItem(7001);
+    QVERIFY(ed);
+    QVERIFY(ed->editandoItem());
+    const QList<QLineEdit *> caixas{ed->EdCodClp, ed->EdCodGru, ed->EdCodSub, ed->EdCodPro, ed->EdQtpGe2};
+    // The codes before the box are typed, as a person does.
+    for (int i = 0; i < caixa; ++i)
+        ncDigita(caixas.at(i), QStringLiteral("1"));
+    QString aberta;
+    ModalRunner::enqueue([&](QDialog *d) {
+        if (auto *f = qobject_cast<TfmAuxPesquisa *>(d)) {
+            aberta = QStringLiteral("%1:%2:%3:%4:%5")
+                         .arg(f->forma() == Chaves::Forma::Iniciais ? "Ini" : "Int", f->TipoPesquisa, f->CodClp,
+                              f->CodGru, f->CodSub);
+            if (resposta.isEmpty()) {
+                d->reject();
+                return;
+            }
+            f->CodClp = resposta.value(0);
+            f->CodGru = resposta.value(1);
+            f->CodSub = resposta.value(2);
+            f->CodPro = resposta.value(3);
+            d->accept();
+        } else if (auto *c = qobject_cast<TfmPsqClp *>(d)) {
+            aberta = QStringLiteral("Clp");
+            QVERIFY(c->consulta->locate(QStringLiteral("CodClp"), resposta.value(0)));
+            QTest::keyClick(c->Edpesquisa, Qt::Key_Return);
+        } else {
+            d->reject();
+        }
+    });
+    QLineEdit *alvo = caixas.at(caixa);
+    alvo->setFocus();
+    QTest::keyClick(alvo, Qt::Key(tecla));
+    QCOMPARE(ModalRunner::pending(), 0);
+    QCOMPARE(aberta, pedida);
+    for (int i = 0; i < 4; ++i)
+        QCOMPARE(caixas.at(i)->text().trimmed(), codigos.at(i));
+    QCOMPARE(ed->focusWidget(), foco < 0 ? alvo : caixas.at(foco));
+    if (foco == 4) {
+        // The product's exits ran: its description and the incoming rule of an entry note.
+        QCOMPARE(ed->EdDesGe2->text(), QString("PARAFUSO SEXTAVADO"));
+        QCOMPARE(ed->item().value("REGICM").toString(), QString("ICM12"));
+        QCOMPARE(ed->EdIcmGe2->text(), QString("12.0000"));
+    }
+}
+
+void TestNotasCliente::stockInquiry_data()
+{
+    QTest::addColumn<int>("caixa"); // 0 class .. 3 code, 4 quantity
+    QTest::addColumn<QString>("modo");
+    QTest::newRow("no codigo escolhe o item") << 3 << "S";
+    QTest::newRow("na classe escolhe o item") << 0 << "S";
+    QTest::newRow("na quantidade so consulta") << 4 << "N";
+}
+
+void TestNotasCliente::stockInquiry()
+{
+    QFETCH(int, caixa);
+    QFETCH(QString, modo);
+    QPointer<TfmManDc2> ed = ncEntradaNoItem(7002);
+    QVERIFY(ed);
+    const QList<QLineEdit *> caixas{ed->EdCodClp, ed->EdCodGru, ed->EdCodSub, ed->EdCodPro, ed->EdQtpGe2};
+    if (caixa == 4) {
+        // A product typed first: the inquiry then only shows the stock.
+        for (int i = 0; i < 4; ++i)
+            ncDigita(caixas.at(i), "1");
+    }
+    QString aberta;
+    ModalRunner::enqueue([&](QDialog *d) {
+        auto *est = qobject_cast<TfmPsqEst *>(d);
+        QVERIFY(est);
+        aberta = est->ModoSelecao + est->CodClpFiltro;
+        QVERIFY(est->Posiciona({QStringLiteral("1"), QStringLiteral("001"), QStringLiteral("0001"), QStringLiteral("00001")}));
+        QTest::keyClick(est->grPro, Qt::Key_Return);
+        if (d->isVisible())
+            d->reject();
+    });
+    caixas.at(caixa)->setFocus();
+    QTest::keyClick(caixas.at(caixa), Qt::Key_F4);
+    QCOMPARE(ModalRunner::pending(), 0);
+    QCOMPARE(aberta, modo + "1");
+    // Chosen there or typed before, the product is on the item with its defaults.
+    QCOMPARE(ed->EdCodPro->text(), QString("00001"));
+    QCOMPARE(ed->EdDesGe2->text(), QString("PARAFUSO SEXTAVADO"));
+    QCOMPARE(ed->focusWidget(), ed->EdQtpGe2);
+}
+
+void TestNotasCliente::profileSearchOfTheLocation_data()
+{
+    QTest::addColumn<int>("cliente");
+    QTest::addColumn<QStringList>("listados");
+    QTest::newRow("mesmo estado") << 101 << QStringList{"DEVC"};
+    QTest::newRow("outro estado") << 102 << QStringList{"DEVF"};
+}
+
+void TestNotasCliente::profileSearchOfTheLocation()
+{
+    QFETCH(int, cliente);
+    QFETCH(QStringList, listados);
+    Database::exec(QStringLiteral("INSERT INTO EstPfa (CODPFA, TIPPFA, DSCPFA, MODPFA, LOCPFA, CODCF1) "
+                                  "VALUES ('VEND', 'Saida', 'VENDA', 'Vendas', 'Mesmo Estado', '5102')"));
+    auto *fm = new TfmManDCl;
+    fm->show();
+    QTest::keyClick(fm->grDCl, Qt::Key_F4);
+    QPointer<TfmManDc2> ed = fm->entrada();
+    QVERIFY(ed);
+    ncDigita(ed->EdNroNfs, "7003");
+    QTest::keyClick(ed->EdCodEmp, Qt::Key_Return);
+    QTest::keyClick(ed->EdDteFat, Qt::Key_Return);
+    ncDigita(ed->EdCodCli, QString::number(cliente));
+    QTest::keyClick(ed->EdCodVen, Qt::Key_Return);
+    QTest::keyClick(ed->EdFrtGer, Qt::Key_Return);
+    QStringList vistos;
+    ModalRunner::enqueue([&](QDialog *d) {
+        auto *p = qobject_cast<TfmPsqPfa *>(d);
+        QVERIFY(p);
+        p->consulta->fetchAll();
+        for (int i = 0; i < p->consulta->recordCount(); ++i)
+            vistos << p->consulta->valueAt(i, p->consulta->field(QStringLiteral("CodPfa")).index()).toString().trimmed();
+        QVERIFY(p->consulta->locate(QStringLiteral("CodPfa"), listados.constFirst()));
+        QTest::keyClick(p->Edpesquisa, Qt::Key_Return);
+    });
+    QTest::keyClick(ed->EdCodPfa, Qt::Key_F1);
+    // Only the profiles of the note's type and of the client's location.
+    QCOMPARE(vistos, listados);
+    QCOMPARE(ed->EdCodPfa->text(), listados.constFirst());
+    QVERIFY(!ed->pnDscPfa->text().isEmpty());
+    QCOMPARE(ed->focusWidget(), ed->EdCodPfa);
+    // The header then stores with the chosen profile.
+    QTest::keyClick(ed->EdCodPfa, Qt::Key_Return);
+    QTest::keyClick(ed->EdSerNot, Qt::Key_Return);
+    QCOMPARE(ncUm("Select CodPfa From FatDCl Where NroNfs = 7003").toString().trimmed(), listados.constFirst());
 }
 
 QTEST_MAIN(TestNotasCliente)

@@ -12,6 +12,10 @@
 
 #include "Respostas.h"
 #include "TestDatabase.h"
+#include "controls/FocusColor.h"
+#include "lookup/TfmAuxPesquisa.h"
+#include "lookup/TfmPesquisaEntidade.h"
+#include "platform/files/Planilha.h"
 #include "frame/TfmManCol.h"
 #include "frame/TfmPreview.h"
 #include "platform/db/Database.h"
@@ -88,6 +92,8 @@ QStringList pdColuna(TfrmPerfilDevolucao *fm, const char *campo)
 }
 } // namespace
 
+Q_DECLARE_METATYPE(QList<QVariantList>)
+
 class TestPerfilDevolucao : public QObject
 {
     Q_OBJECT
@@ -107,6 +113,10 @@ private slots:
     void exportFiles_data();
     void exportFiles();
     void exportAsksForTheFile();
+    void workbookCells_data();
+    void workbookCells();
+    void clientSearchOfTheUser_data();
+    void clientSearchOfTheUser();
     void columnChooser();
     void print();
 
@@ -121,6 +131,9 @@ void TestPerfilDevolucao::init()
     ContextoAtual().codUsu = 5;
     ContextoAtual().flgDel.clear();
     ContextoAtual().seqImp = 0;
+    ContextoAtual().codVen = 0;
+    ContextoAtual().codGUs = 0;
+    ContextoAtual().codAtd = 0;
     gDireitos = QStringLiteral("SSSSS");
     m_fm = new TfrmPerfilDevolucao;
     m_fm->show();
@@ -370,6 +383,126 @@ void TestPerfilDevolucao::exportAsksForTheFile()
     });
     QVERIFY(m_fm->Exporta(GridExport::Format::Html));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"Perfil de Devolução.htm"});
+}
+
+using LinhasPlanilha = QList<QVariantList>;
+
+void TestPerfilDevolucao::workbookCells_data()
+{
+    QTest::addColumn<QString>("grupo");
+    QTest::addColumn<LinhasPlanilha>("linhas");
+    const QVariantList titulos{"Item",       "Descrição",  "Cliente",   "Ped. Venda", "NFe. Venda", "NFe. Cli.",
+                               "NFe. Ent.", "Dte. Dev.", "Qtd. Vend.", "Qtd. Devol.", "Status"};
+    const QVariant vazio;
+    const QVariantList tinta{"002.0001.00003", "TINTA ACRILICA", 103.0, 700.0, 1400.0, vazio,
+                             555.0, QDate(2026, 3, 20), 3.0, 1.5, "Cancelado"};
+    const QVariantList parafuso{"001.0001.00001", "PARAFUSO SEXTAVADO", 101.0, 500.0, 1200.0, 4411.0,
+                                12345.0, QDate(2026, 3, 10), 100.0, 10.0, "Devolvido"};
+    const QVariantList arruela{"001.0012.00007", "ARRUELA LISA", 101.0, 500.0, 1200.0, 4412.0,
+                               3344.0, QDate(2026, 3, 12), 50.0, 5.0, "Devolvido"};
+    const QVariantList aberto{"001.0001.00001", "PARAFUSO SEXTAVADO", 103.0, 600.0, 1300.0, vazio,
+                              vazio, QDate(2026, 3, 15), 20.0, 2.0, "Nao Concluido"};
+    auto grupo = [&](const char *texto) {
+        QVariantList l{QString::fromUtf8(texto)};
+        while (l.size() < titulos.size())
+            l << vazio;
+        return l;
+    };
+    QTest::newRow("sem grupo") << "" << LinhasPlanilha{titulos, tinta, parafuso, arruela, aberto};
+    QTest::newRow("por status") << "SITDEV"
+                                << LinhasPlanilha{titulos, grupo("Status: Cancelado (1 item)"), tinta,
+                                                  grupo("Status: Devolvido (2 itens)"), parafuso, arruela,
+                                                  grupo("Status: Nao Concluido (1 item)"), aberto};
+}
+
+void TestPerfilDevolucao::workbookCells()
+{
+    QFETCH(QString, grupo);
+    QFETCH(LinhasPlanilha, linhas);
+    QTest::mouseClick(m_fm->bPesquisa, Qt::LeftButton);
+    m_fm->Agrupa(grupo);
+    QTemporaryDir dir;
+    const QString arquivo = dir.filePath("perfil.xlsx");
+    QVERIFY(m_fm->Exporta(GridExport::Format::Xlsx, arquivo));
+    // Read back cell by cell: text as text, numbers as numbers, dates as dates, blanks blank.
+    const Planilha p = Planilha::abre(arquivo);
+    QCOMPARE(p.ultimaLinha(), linhas.size());
+    for (int r = 0; r < linhas.size(); ++r) {
+        for (int c = 0; c < linhas.at(r).size(); ++c) {
+            const QVariant esperado = linhas.at(r).at(c);
+            const QString onde = QStringLiteral("linha %1 coluna %2").arg(r + 1).arg(c + 1);
+            if (!esperado.isValid()) {
+                QVERIFY2(p.texto(r + 1, c + 1).isEmpty(), qPrintable(onde));
+            } else if (esperado.metaType().id() == QMetaType::QDate) {
+                QVERIFY2(p.data(r + 1, c + 1).has_value(), qPrintable(onde));
+                QCOMPARE(*p.data(r + 1, c + 1), esperado.toDate());
+            } else if (esperado.metaType().id() == QMetaType::Double) {
+                QVERIFY2(p.celula(r + 1, c + 1).metaType().id() == QMetaType::Double, qPrintable(onde));
+                QCOMPARE(*p.numero(r + 1, c + 1), esperado.toDouble());
+            } else {
+                QCOMPARE(p.texto(r + 1, c + 1), esperado.toString());
+            }
+        }
+        // Nothing beyond the grid's columns.
+        QVERIFY(p.texto(r + 1, linhas.at(r).size() + 1).isEmpty());
+    }
+}
+
+void TestPerfilDevolucao::clientSearchOfTheUser_data()
+{
+    QTest::addColumn<int>("tecla"); // 0: the button
+    QTest::addColumn<int>("codVen");
+    QTest::addColumn<int>("codGUs");
+    QTest::addColumn<QStringList>("vistos");
+    QTest::newRow("F1 vendedor do usuario") << int(Qt::Key_F1) << 3 << 4 << QStringList{"103"};
+    QTest::newRow("F2 vendedor do usuario") << int(Qt::Key_F2) << 3 << 4 << QStringList{"103"};
+    QTest::newRow("botao vendedor do usuario") << 0 << 3 << 4 << QStringList{"103"};
+    QTest::newRow("F2 grupo 1 ve todos") << int(Qt::Key_F2) << 3 << 1 << QStringList{"101", "103"};
+}
+
+void TestPerfilDevolucao::clientSearchOfTheUser()
+{
+    QFETCH(int, tecla);
+    QFETCH(int, codVen);
+    QFETCH(int, codGUs);
+    QFETCH(QStringList, vistos);
+    Database::exec(QStringLiteral("Update FinCli Set CodVen = 3 Where CodCli = 103"));
+    ContextoAtual().codVen = codVen;
+    ContextoAtual().codGUs = codGUs;
+    ContextoAtual().codAtd = 0;
+    TfrmPerfilDevolucao fm;
+    fm.show();
+    QString forma;
+    QStringList linhas;
+    ModalRunner::enqueue([&](QDialog *d) {
+        auto *f = qobject_cast<TfmAuxPesquisa *>(d);
+        QVERIFY(f);
+        forma = f->forma() == Chaves::Forma::Iniciais ? QStringLiteral("Ini") : QStringLiteral("Int");
+        QCOMPARE(f->CodVenUsu, codVen);
+        QCOMPARE(f->CodGUsUsu, codGUs);
+        f->EdPsqTexto->setText(QStringLiteral("CLIENTE"));
+        QTest::keyClick(f->EdPsqTexto, Qt::Key_Return);
+    });
+    ModalRunner::enqueue([&](QDialog *d) {
+        auto *p = qobject_cast<Pesquisa::Dialogo *>(d);
+        QVERIFY(p);
+        p->consulta->fetchAll();
+        for (int i = 0; i < p->consulta->recordCount(); ++i)
+            linhas << p->consulta->valueAt(i, p->consulta->field(QStringLiteral("CodCli")).index()).toString();
+        QVERIFY(p->consulta->locate(QStringLiteral("CodCli"), vistos.constLast().toInt()));
+        QTest::keyClick(p->Edpesquisa, Qt::Key_Return);
+    });
+    fm.EdCodCli->setFocus();
+    if (tecla == 0)
+        QTest::mouseClick(fm.bPsqCli, Qt::LeftButton);
+    else
+        QTest::keyClick(fm.EdCodCli, Qt::Key(tecla));
+    QCOMPARE(forma, tecla == Qt::Key_F2 ? QStringLiteral("Int") : QStringLiteral("Ini"));
+    linhas.sort();
+    QCOMPARE(linhas, vistos);
+    QCOMPARE(fm.EdCodCli->text(), vistos.constLast());
+    QCOMPARE(fm.EdNomCli->text().trimmed(), vistos.constLast() == "103" ? QString("CLIENTE CARIOCA LTDA")
+                                                                         : QString("CLIENTE PAULISTA LTDA"));
 }
 
 void TestPerfilDevolucao::columnChooser()
