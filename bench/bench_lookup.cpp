@@ -202,6 +202,25 @@ void showPlans()
             qPrintable(PlanoDaConsulta(base + acima + "\norder by NOMCLI desc, CODCLI desc\nrows ?")));
 }
 
+
+/// The same page with each row marked by the engine when it begins with the prefix (ICU on each
+/// row): what the lookup pays when the first row differs from the text in case or accents.
+void BM_BarePrefixMarked(benchmark::State &state)
+{
+    const QString prefix = prefixAt(int(state.range(0)));
+    QSqlQuery q(Database::dbMain());
+    q.setForwardOnly(true);
+    q.prepare("select " + kShownColumns + ", iif(NomCli starting with ?, 1, 0) from FinCli where NomCli >= ? order by NomCli, CodCli rows 100");
+    for (auto _ : state) {
+        q.bindValue(0, prefix);
+        q.bindValue(1, prefix);
+        q.exec();
+        if (BenchKit::readRows(q, 6) != 100)
+            state.SkipWithError("wrong row count");
+        q.finish();
+    }
+}
+BENCHMARK(BM_BarePrefixMarked)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareFirstPage)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LookupCreate)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LookupReopen)->Unit(benchmark::kMillisecond);

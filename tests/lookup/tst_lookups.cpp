@@ -588,16 +588,19 @@ SET TERM ; ^
             QTest::keyClick(f.Edpesquisa, Qt::Key_Up);
         }
         QTRY_VERIFY(f.consulta->recordCount() > lidasNaBusca);
+        // The layouts the reading left pending run before the rows are looked at.
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
         lidas = valores(*f.consulta, "NomCli");
         depois = atual(f, "NomCli");
         QTest::keyClick(f.Edpesquisa, Qt::Key_Escape);
     });
     QCOMPARE(linhaNaBusca, 0);
     QCOMPARE(lidasNaBusca, Pesquisa::Dialogo::kLinhasPorPagina);
-    // Whole pages above, in order, joined to the rows read (the grid may have read on below).
+    // Whole pages above, in order, joined to the rows read; going up reads nothing below.
     const int acima = int(lidas.indexOf(nome(2000)));
     QVERIFY(acima >= Pesquisa::Dialogo::kLinhasPorPagina && acima % Pesquisa::Dialogo::kLinhasPorPagina == 0);
-    QVERIFY(lidas.size() >= acima + lidasNaBusca);
+    QCOMPARE(int(lidas.size()), acima + lidasNaBusca);
     QStringList esperadas;
     for (int i = 2000 - acima; i < 2000 - acima + int(lidas.size()); ++i)
         esperadas << nome(i);

@@ -702,14 +702,18 @@ void TestQueryPages::searchReadsFromTheFirstRowNotBelowTheText_data()
     QTest::addColumn<QString>("texto");
     QTest::addColumn<bool>("janela"); ///< the rows read become a window (else they go on)
     QTest::addColumn<int>("linha");   ///< the row found in the window: rows between the text and it
-    QTest::newRow("in the rows read") << "A05" << false << 0;
-    QTest::newRow("a little after the page: a window") << "A12" << true << 0;
-    QTest::newRow("a blank after the word") << "CASA " << true << 1;
-    QTest::newRow("the word") << "casa" << true << 0;
-    QTest::newRow("far: a window") << "Z08" << true << 0;
-    QTest::newRow("the last name") << "Z200" << true << 0;
-    QTest::newRow("no name begins with it") << "CASAX" << false << 0;
-    QTest::newRow("after every name") << "ZZ" << false << 0;
+    // Statements sent: the page alone when its first row begins with the text as typed; the page
+    // with each row marked by the engine when the first row differs in case, accents or blanks;
+    // one more, the match statement, when the page holds no match.
+    QTest::addColumn<int>("comandos");
+    QTest::newRow("in the rows read") << "A05" << false << 0 << 1;
+    QTest::newRow("a little after the page: a window") << "A12" << true << 0 << 1;
+    QTest::newRow("a blank after the word") << "CASA " << true << 1 << 2;
+    QTest::newRow("the word") << "casa" << true << 0 << 2;
+    QTest::newRow("far: a window") << "Z08" << true << 0 << 1;
+    QTest::newRow("the last name") << "Z200" << true << 0 << 1;
+    QTest::newRow("no name begins with it") << "CASAX" << false << 0 << 3;
+    QTest::newRow("after every name") << "ZZ" << false << 0 << 2;
 }
 
 void TestQueryPages::searchReadsFromTheFirstRowNotBelowTheText()
@@ -717,6 +721,7 @@ void TestQueryPages::searchReadsFromTheFirstRowNotBelowTheText()
     QFETCH(QString, texto);
     QFETCH(bool, janela);
     QFETCH(int, linha);
+    QFETCH(int, comandos);
     static bool feito = false;
     if (!feito) {
         Database::runScript(R"(
@@ -766,7 +771,9 @@ insert into PagNom values (4, 'Casa Verde');
     QueryModel model(&ds);
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
     q.open();
+    const quint64 antes = Database::statementsRun();
     const bool achou = q.locate("NOMNOM", texto, Query::PartialKey);
+    QCOMPARE(int(Database::statementsRun() - antes), comandos);
     QCOMPARE(achou, !casam.isEmpty());
     auto lidos = [&] {
         QList<int> out;

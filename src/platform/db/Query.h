@@ -553,11 +553,12 @@ private:
     void readFirstPage();
     /// The first row matching, read with every row before it; -1 when none.
     int locateInDatabase(const QString &fields, const QVariant &values, LocateOptions options);
-    /// locateInDatabase for a text searched in the first column of an ascending order: one
-    /// statement reads the page from the first row whose column is not below the text (the
-    /// first match, when there is one); -2 when that page holds no match (the caller looks
-    /// as before).
-    int locateFromText(const SortColumn &column, const QString &match, const QVariant &text);
+    /// locateInDatabase for a text searched in the first column of an ascending order (its
+    /// beginning when `partial`): one statement reads the page from the first row whose column
+    /// is not below the text (the first match, when there is one), a second one marks the
+    /// page's matches when its first row differs from the text as typed; -2 when that page
+    /// holds no match (the caller looks as before).
+    int locateFromText(const SortColumn &column, bool partial, const QVariant &text);
     void rememberLastRead();
     QVariant virtualValue(int row, int column) const;
     void afterFieldChanged(int row);

@@ -586,9 +586,7 @@ int Query::locateInDatabase(const QString &fields, const QVariant &values, Locat
         && m_state == Browse && !updatesPending() && !m_newRow && !m_fetching) {
         const QList<SortColumn> sort = sortColumns(true);
         if (!sort.isEmpty() && sort.first().column == cols[0] && !sort.first().desc) {
-            const int row = locateFromText(sort.first(), (options & PartialKey) ? QStringLiteral(" starting with ?")
-                                                                                : QStringLiteral(" = ?"),
-                                           binds.first());
+            const int row = locateFromText(sort.first(), options & PartialKey, binds.first());
             if (row != -2)
                 return row;
         }
@@ -626,8 +624,9 @@ int Query::locateInDatabase(const QString &fields, const QVariant &values, Locat
     return row;
 }
 
-int Query::locateFromText(const SortColumn &column, const QString &match, const QVariant &text)
+int Query::locateFromText(const SortColumn &column, bool partial, const QVariant &text)
 {
+    const QString match = partial ? QStringLiteral(" starting with ?") : QStringLiteral(" = ?");
     const QList<SortColumn> sort = sortColumns(true);
     for (const SortColumn &s : sort)
         if (s.column < 0)
@@ -637,19 +636,35 @@ int Query::locateFromText(const SortColumn &column, const QString &match, const 
     // before "Mercearia"). Its rows are contiguous in the order, so they join the rows read or
     // begin a window, wherever the row found lies among them.
     QList<QVariant> page;
-    QList<QVariant> matches;
     int n = 0;
+    int hit = -1;
+    // Most often the first row of the page holds the text as it was typed: then it matches in
+    // any collation, and the page needs no mark. Only a row that differs from the text in case,
+    // accents or blanks asks the engine to mark each row (an ICU comparison a row, about as
+    // dear as the page itself).
     {
+        PageReadGuard fetching(m_fetching);
+        n = readRows(readStatement(nullptr, nullptr, column.name + " >= ?", {text}, m_pageSize), page);
+    }
+    if (n > 0) {
+        const QVariant first = page.at(column.column);
+        const QString typed = text.toString();
+        const QString found = first.toString();
+        if (!first.isNull() && (partial ? found.startsWith(typed) : found == typed))
+            hit = 0;
+    }
+    if (hit < 0 && n > 0) {
+        QList<QVariant> matches;
+        page.clear();
         PageReadGuard fetching(m_fetching);
         ReadStatement st = readStatement(nullptr, nullptr, column.name + " >= ?", {text}, m_pageSize,
                                          "QRY.*, iif(" + column.name + match + ", 1, 0)");
         st.values.prepend(text); // the select list's placeholder comes first
         n = readRows(st, page, &matches);
+        for (int r = 0; r < n && hit < 0; ++r)
+            if (matches.at(r).toInt() == 1)
+                hit = r;
     }
-    int hit = -1;
-    for (int r = 0; r < n && hit < 0; ++r)
-        if (matches.at(r).toInt() == 1)
-            hit = r;
     // None in the page: a text no row begins with, or rows that sort between the text and its
     // first match (trailing blanks compare equal to none); the match statement decides.
     if (hit < 0)

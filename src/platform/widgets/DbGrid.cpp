@@ -139,6 +139,11 @@ void DbGrid::fetchAboveWhenAtTop()
     const int top = rowAt(0);
     // The rows already shown stay where they are on the screen: the new ones go above them.
     const int added = m_model->fetchPrevious(); // handles its own errors
+    // The bar's range grows with the rows only at the next layout; scrolling before it would
+    // clamp the value to the old maximum, which the view takes for the end of the rows and reads
+    // a page below.
+    if (added > 0)
+        updateGeometries();
     if (added > 0 && top >= 0)
         scrollTo(m_model->index(top + added, qMax(0, currentIndex().column())), QAbstractItemView::PositionAtTop);
     m_fetchingAbove = false;
