@@ -160,9 +160,11 @@ struct ConfiguracaoPedido
     QString ambiente = QStringLiteral("2"); ///< NFeQuarvel2.ini [WebService] Ambiente
 };
 
-/// Which note family's records a request holds: the commercial note's, or an other-type
-/// note's (its own field lists, referenced documents and import declarations).
-enum class FamiliaPedido { Comercial, Outras };
+/// Which note family's records a request holds: the commercial note's, an other-type note's
+/// (its own field lists, referenced documents and import declarations), or an RMA note's (the
+/// shorter field lists of a note to a supplier: no lots, instalments, export or sharing of the
+/// ICMS with the destination state).
+enum class FamiliaPedido { Comercial, Outras, Rma };
 
 struct NotaPedido
 {

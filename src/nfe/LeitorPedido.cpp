@@ -10,14 +10,17 @@ PedidoLido lePedidoArquivo(const QString &caminho) { return fixos::leArquivo(lay
 
 PedidoLido lePedido(const QByteArray &conteudo, FamiliaPedido familia)
 {
-    return fixos::le(familia == FamiliaPedido::Outras ? layoutPedidoOutras() : layoutPedido(), conteudo);
+    return fixos::le(layoutPedidoFamilia(familia), conteudo);
 }
 
 FamiliaPedido familiaPedido(const QByteArray &conteudo)
 {
     const qsizetype emitente = registroPedidoOutras(QString::fromLatin1(reg::Emitente))->comprimento();
+    const qsizetype identificacaoRma = registroPedidoRma(QString::fromLatin1(reg::Identificacao))->comprimento();
     for (const QByteArray &linha : conteudo.split('\n')) {
         const QByteArray l = linha.endsWith('\r') ? linha.chopped(1) : linha;
+        if (l.startsWith(reg::Identificacao) && l.size() == identificacaoRma)
+            return FamiliaPedido::Rma;
         if (l.startsWith(reg::DocReferenciado) || l.startsWith(reg::DI) || l.startsWith(reg::AdicaoDI))
             return FamiliaPedido::Outras;
         if (l.startsWith(reg::Emitente) && l.size() == emitente)
@@ -31,6 +34,7 @@ void verificaOrdemComercial(PedidoLido &pedido) { verificaOrdem(pedido, FamiliaP
 void verificaOrdem(PedidoLido &pedido, FamiliaPedido familia)
 {
     const bool outras = familia == FamiliaPedido::Outras;
+    const bool rma = familia == FamiliaPedido::Rma;
     const QVector<RegistroLido> &rs = pedido.registros;
     qsizetype i = 0;
     auto atual = [&]() { return i < rs.size() ? rs.at(i).codigo : QString(); };
@@ -58,7 +62,8 @@ void verificaOrdem(PedidoLido &pedido, FamiliaPedido familia)
     };
     if (!um(reg::Cabecalho))
         return;
-    talvez(reg::Contingencia);
+    if (!rma)
+        talvez(reg::Contingencia);
     if (!um(reg::Identificacao))
         return;
     if (outras)
@@ -84,13 +89,14 @@ void verificaOrdem(PedidoLido &pedido, FamiliaPedido familia)
                 ++i;
                 varios(reg::AdicaoDI);
             }
-        } else {
+        } else if (!rma) {
             varios(reg::Lote);
             varios(reg::Medicamento);
         }
         for (const char *c : {reg::ICMS, "", reg::IPI, reg::PISCOFINS}) {
             if (!*c) {
-                talvez(reg::ICMSUFDestino);
+                if (!rma)
+                    talvez(reg::ICMSUFDestino);
                 continue;
             }
             if (atual() != QLatin1String(c)) {
@@ -105,10 +111,12 @@ void verificaOrdem(PedidoLido &pedido, FamiliaPedido familia)
         pedido.erros.append({QString::fromLatin1(reg::Produto), linhaAtual(), 0, QStringLiteral("nota sem itens")});
     if (!um(reg::Totais) || !um(reg::Transporte))
         return;
-    talvez(reg::Exportacao);
+    if (!rma)
+        talvez(reg::Exportacao);
     if (atual() == QLatin1String(reg::Fatura)) {
         ++i;
-        varios(reg::Duplicata);
+        if (!rma)
+            varios(reg::Duplicata);
     }
     if (!um(reg::InfAdicionais))
         return;

@@ -30,7 +30,7 @@ namespace EnvioVenda {
 namespace {
 
 /// A note still waiting to be sent (not sent, denied or cancelled meanwhile by another desk).
-const QString kPendente = QStringLiteral(" AND %1 = 'Faturado' AND ENVNFE = 'Nao'");
+const QString kPendente = QStringLiteral(" AND %1 = :SITPEND AND ENVNFE = 'Nao'");
 
 /// One row of the note written in one transaction; any other count of rows is a conflict. The
 /// kind names the table, the key columns and the state column (%1 of the guard).
@@ -38,6 +38,8 @@ void atualiza(const NotaVenda &nota, const QString &colunas, QVariantMap valores
 {
     const TipoNota &tipo = *nota.tipo;
     valores.insert(tipo.parametrosChave(nota.chave));
+    if (guarda.contains(QLatin1String(":SITPEND")))
+        valores.insert(QStringLiteral("SITPEND"), tipo.situacaoEnvio);
     TransactionScope t;
     QSqlQuery q = Database::exec(QStringLiteral("UPDATE ") + tipo.tabela + QStringLiteral(" SET ") + colunas
                                      + QStringLiteral(" WHERE ") + tipo.condicaoChave()
@@ -65,12 +67,13 @@ std::optional<NotaVenda> leNota(const TipoNota &tipo, const ChaveNota &chave, bo
     TransactionScope leitura;
     QSqlQuery q = Database::exec(
         QStringLiteral("SELECT f.%1, f.%2, f.SEQNFE, f.IMPNFE, f.ENVNFE, f.%3, f.ENVDPEC, f.PROTDPEC, "
-                       "f.JUSTDPEC, f.CODTRA, f.PRONFE, c.EM1CLI, t.EMATRA, e.NOMEMP, e.CGCEMP, e.ID_FINUFE, e.ID_FINCIE, "
+                       "f.JUSTDPEC, f.CODTRA, f.PRONFE, %5, t.EMATRA, e.NOMEMP, e.CGCEMP, e.ID_FINUFE, e.ID_FINCIE, "
                        "e.ID_FINPAI, c.ID_FINPAI "
-                       "FROM %4 f LEFT JOIN FinCli c ON c.CODCLI = f.CODCLI "
+                       "FROM %4 f %6 "
                        "LEFT JOIN GerEmp e ON e.CODEMP = f.CODEMP LEFT JOIN FinTra t ON t.CODTRA = f.CODTRA "
                        "WHERE ")
-                .arg(tipo.colunaNumero, tipo.colunaEmissao, tipo.colunaSituacao, tipo.tabela)
+                .arg(tipo.colunaNumero, tipo.colunaEmissao, tipo.colunaSituacao, tipo.tabela,
+                     tipo.colunaEmailDestinatario, tipo.juncaoDestinatario)
             + tipo.condicaoChave(QStringLiteral("f.")),
         tipo.parametrosChave(chave));
     if (!q.next())
@@ -113,7 +116,8 @@ std::optional<QString> confereCadastros(const NotaVenda &nota)
     if (nota.idPaiEmp <= 0)
         return QStringLiteral("Código do país para emissão de NFe não informado no cadastro da empresa.");
     if (nota.idPaiCli <= 0)
-        return QStringLiteral("Código do país para emissão de NFe não informado no cadastro do cliente.");
+        return QStringLiteral("Código do país para emissão de NFe não informado no cadastro do %1.")
+            .arg(nota.tipo ? nota.tipo->destinatario : QStringLiteral("cliente"));
     // The names and addresses as the request will carry them: one the NF-e cannot take (a
     // street of one letter) stops the send here, naming the company or the client and the field.
     // The send read the request's note with the note; a note read without it is read here.
@@ -166,6 +170,11 @@ void gravaAutorizacao(const NotaVenda &nota, int modo, const QString &chave, con
         guarda += QStringLiteral(" AND (COALESCE(ENVDPEC, '') <> 'S' OR TRIM(COALESCE(PROTDPEC, '')) = '')");
     } else {
         colunas += QStringLiteral("ENVNFE = 'Sim', USUNFE = :U");
+        // A kind whose state word changes with the authorisation (an RMA note: "Faturado").
+        if (!nota.tipo->situacaoEnviada.isEmpty()) {
+            colunas += QStringLiteral(", %1 = :SITENV").arg(nota.tipo->colunaSituacao);
+            v.insert(QStringLiteral("SITENV"), nota.tipo->situacaoEnviada);
+        }
     }
     atualiza(nota, colunas, v, guarda);
 }
@@ -191,7 +200,9 @@ void gravaDenegacao(const NotaVenda &nota, const QString &chave, int usuario)
 
 void gravaImpressa(const NotaVenda &nota)
 {
-    atualiza(nota, QStringLiteral("FLGATU = 'F', IMPNFE = 'Sim'"), {}, QString());
+    const QString extra = nota.tipo->colunasImpressa;
+    atualiza(nota, QStringLiteral("FLGATU = 'F', IMPNFE = 'Sim'") + (extra.isEmpty() ? QString() : QStringLiteral(", ") + extra),
+             {}, QString());
 }
 
 void gravaDpecSefaz(const NotaVenda &nota, const nfe::RetornoXML &retorno, const QByteArray &xml, int usuario)
@@ -386,7 +397,7 @@ EnvioVenda::Resultado EnviaNFe(const TipoNota &tipo, const ChaveNota &chavePedid
     if (!tela.completa())
         return r;
     std::optional<NotaVenda> lida = leNota(tipo, chavePedido, true);
-    if (!lida || lida->envNfe != QLatin1String("Nao") || lida->sitFat != QLatin1String("Faturado")) {
+    if (!lida || lida->envNfe != QLatin1String("Nao") || lida->sitFat != tipo.situacaoEnvio) {
         MostraMensagem(QStringLiteral("Erro ao selecionar Nota Niscal... "), QStringLiteral("E"));
         return r;
     }

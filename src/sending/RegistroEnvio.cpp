@@ -6,6 +6,7 @@
 #include "platform/db/Query.h"
 #include "sending/TfmManLn7_NFE.h"
 #include "sending/TfmManLn8_NFE.h"
+#include "sending/TfmManLnRMA_NFE.h"
 
 void RegistraFormulariosEnvio()
 {
@@ -15,6 +16,11 @@ void RegistraFormulariosEnvio()
     RegistraFormulario(Comando::FATOENVIO_NFE, [](QWidget *p) -> QWidget * {
         const TipoNota *t = TiposNota::busca(QStringLiteral("FG"), VarianteNota::NFe);
         return t ? new TfmManLn7_NFE(*t, p) : nullptr;
+    });
+    // The RMA notes' send list: their send road's row as the RMA subsystem registered it.
+    RegistraFormulario(Comando::FATRMASEFAZ, [](QWidget *p) -> QWidget * {
+        const TipoNota *t = TiposNota::busca(QStringLiteral("CN"), VarianteNota::NFe);
+        return t ? new TfmManLnRMA_NFE(*t, p) : nullptr;
     });
     // The NF-e data editor: the send list's current note, by its kind's key.
     TfmManLn7_NFE::DefineEditor([](TfmManLn7_NFE &lista, const QString &modo) {
