@@ -745,7 +745,7 @@ const Colunas kCabecalhoRma({
     QStringLiteral("e.PRTEMP"), QStringLiteral("e.FONEMP"), QStringLiteral("e.INSEMP"), QStringLiteral("e.TIPEMP"),
     // The recipient is the supplier.
     QStringLiteral("f.CODFOR"), QStringLiteral("c.NOMFOR"), QStringLiteral("c.CGCFOR"), QStringLiteral("c.INSFOR"),
-    QStringLiteral("c.PTRFOR"), QStringLiteral("c.FONFOR"), QStringLiteral("c.EMAFOR"),
+    QStringLiteral("c.PRTFOR as PTRFOR"), QStringLiteral("c.FONFOR"), QStringLiteral("c.EMAFOR"),
     QStringLiteral("c.ID_FINPAI as PAIFOR"), QStringLiteral("pc.NOMPAI as NOMPAIFOR"),
     QStringLiteral("f.TEFFOR"), QStringLiteral("f.ENFFOR"), QStringLiteral("f.NRFFOR"), QStringLiteral("f.RFFFOR"),
     QStringLiteral("f.BAFFOR"), QStringLiteral("f.CIFFOR"), QStringLiteral("f.UFFFOR"), QStringLiteral("f.CEFFOR"),

@@ -20,6 +20,8 @@
 
 #include "EsquemaNFe.h"
 #include "Respostas.h"
+#include "controls/FocusColor.h"
+#include "platform/widgets/DbGrid.h"
 #include "SmtpSink.h"
 #include "TestDatabase.h"
 #include "nfe/ContratoNFe.h"
@@ -113,7 +115,7 @@ class TestEnviaRma : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir m_dir;
+    std::unique_ptr<QTemporaryDir> m_dir; ///< the NF-e program's folders, fresh for each test
     std::unique_ptr<TestDatabase> m_db;
     std::unique_ptr<TfmManLnRMA_NFE> m_lista;
     QString m_retorno;
@@ -121,15 +123,15 @@ class TestEnviaRma : public QObject
     /// The NF-e program's settings and folders under the test's folder.
     void pastas()
     {
-        const QString config = m_dir.filePath(QStringLiteral("config"));
+        const QString config = m_dir->filePath(QStringLiteral("config"));
         QDir().mkpath(config);
         Paths::setSettingsDir(config);
-        Paths::setDataDir(m_dir.filePath(QStringLiteral("dados")));
-        m_retorno = m_dir.filePath(QStringLiteral("retorno"));
+        Paths::setDataDir(m_dir->filePath(QStringLiteral("dados")));
+        m_retorno = m_dir->filePath(QStringLiteral("retorno"));
         IniFile i(QDir(config).filePath(nfe::kIniPrograma));
-        i.writeString(nfe::kSecaoGeral, nfe::kPathLeitura, m_dir.filePath(QStringLiteral("leitura")));
+        i.writeString(nfe::kSecaoGeral, nfe::kPathLeitura, m_dir->filePath(QStringLiteral("leitura")));
         i.writeString(nfe::kSecaoGeral, nfe::kPathRetorno, m_retorno);
-        i.writeString(nfe::kSecaoGeral, nfe::kPathDANFE, m_dir.filePath(QStringLiteral("danfe")));
+        i.writeString(nfe::kSecaoGeral, nfe::kPathDANFE, m_dir->filePath(QStringLiteral("danfe")));
         i.writeString(nfe::kSecaoWebService, nfe::kAmbiente, QStringLiteral("2"));
         IniFile cfg(QDir(config).filePath(nfe::kConfigIni));
         cfg.writeString(nfe::kSecaoNFe, nfe::kChavePrograma, programa());
@@ -216,6 +218,7 @@ private slots:
         LimpaGlobais();
         qunsetenv(nfe::kVariavelResultado);
         m_db = std::make_unique<TestDatabase>(false, QString::fromUtf8(kRomaneioFixture) + QString::fromUtf8(kEnvio));
+        m_dir = std::make_unique<QTemporaryDir>();
         pastas();
         ContextoLogin &c = ContextoAtual();
         c.codEmp = 2;
@@ -233,6 +236,7 @@ private slots:
         ModalRunner::clear();
         Respostas::limpa();
         m_db.reset();
+        m_dir.reset();
         LimpaGlobais();
         QCOMPARE(pendentes, 0);
     }
@@ -379,9 +383,9 @@ private slots:
         emitePeloAssistente(QStringLiteral("TRANSPORTES RAPIDOS"));
         TfmManLnRMA_NFE &f = abreLista();
         QCOMPARE(f.FatPed->recordCount(), 1);
+        // Only digits are typed: a quote or a word never reaches the statement.
         QTest::keyClicks(f.EdPsqNroNfs, QStringLiteral("2' or '1'='1"));
-        QCOMPARE(f.EdPsqNroNfs->text(), QString());
-        QTest::keyClicks(f.EdPsqNroNfs, QStringLiteral("2"));
+        QCOMPARE(f.EdPsqNroNfs->text(), QString("211"));
         f.batualizarClick();
         QCOMPARE(f.FatPed->recordCount(), 0);
         f.EdPsqNroNfs->clear();
