@@ -87,6 +87,34 @@ struct ContagemEnvio
     Decimal total;
 };
 
+/// The completion dialog's model. The commercial one: the nature of the operation shown only,
+/// the embarkation fields, the carrier code copied to TRASDA, a note without a delivery postal
+/// code may go without a delivery address, each message naming its field. The one of the return
+/// and RMA notes: the direction and CFOPs shown, the nature editable, no embarkation, the
+/// carrier's NF-e state and city taken with its code, the delivery address always required, the
+/// one message alone, the billing standard's tax situations read at F12.
+enum class ModeloCompletude { Comercial, Devolucao };
+
+/// What F12 of the completion dialog takes from the note's billing standard (EstPfa by CODPFA
+/// and TIPPFA) when the note lacks it.
+enum class SituacoesCompletude {
+    Nenhuma,
+    Ipi,          ///< ID_ESTSIP
+    IpiPisCofins, ///< ID_ESTSIP, then the PIS and COFINS codes NFEPIS and NFECOF, each required
+};
+
+/// The completion dialog's row of a kind, beside its columns (TipoNota::colunasCompletude) and
+/// its table: the dialog's model and what differs inside one model.
+struct CompletudeTipo
+{
+    ModeloCompletude modelo = ModeloCompletude::Comercial;
+    SituacoesCompletude situacoes = SituacoesCompletude::Nenhuma;
+    /// The postal codes take the mask "99999-999".
+    bool mascaraCep = true;
+    /// The dialog's object name ("fmManCn1_NFE", "fmManNF1_NFE").
+    QString nome = QStringLiteral("fmManCn1_NFE");
+};
+
 /// One kind of note: everything the chain, the send road and the follow-up key on. A new kind
 /// is a row of this descriptor and the forms that truly differ.
 struct TipoNota
@@ -159,8 +187,12 @@ struct TipoNota
     QString tituloCompletude;        ///< the completion dialog's caption
     /// The note's columns the completion dialog reads and writes (transport, volumes,
     /// addresses); none: the kind has no completion step before a send. A column of another
-    /// name than the dialog's field is declared "COLUMN as FIELD" ("NROGER as NROFAT").
+    /// name than the dialog's field is declared "COLUMN as FIELD" ("NROGER as NROFAT"). The
+    /// return model also reads FLGSAI, FLGENT, TIPFRT (the freight, instead of ID_FRETE),
+    /// CODPFA, TIPPFA and ID_ESTSIP (NFEPIS and NFECOF with the PIS and COFINS codes).
     QStringList colunasCompletude;
+    /// The completion dialog's model and variants.
+    CompletudeTipo completude;
     /// The NF-e service's tag of the kind's requests ("FATPED": "FATPED_ENVIO", "FATPED_IMPRIME",
     /// ...); empty: the follow-up prints through the NF-e program alone.
     QString servicoEnvio;

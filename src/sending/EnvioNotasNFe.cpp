@@ -1,5 +1,7 @@
 #include "sending/EnvioNotasNFe.h"
 
+#include <vector>
+
 #include <QSqlQuery>
 
 #include "platform/db/Database.h"
@@ -159,6 +161,81 @@ std::optional<Falha> confereCompletude(const std::function<QVariant(const QStrin
     if (!semEntrega())
         return Falha{QStringLiteral("Campo de preenchimento obrigatório não informado. CEP de entrega."),
                      QStringLiteral("EdCepCli")};
+    return std::nullopt;
+}
+
+std::optional<Falha> confereCompletudeDevolucao(const std::function<QVariant(const QString &)> &valor)
+{
+    auto vazio = [&](const char *c) { return valor(QLatin1String(c)).toString().trimmed().isEmpty(); };
+    auto semId = [&](const char *c) { return valor(QLatin1String(c)).toInt() <= 0; };
+    std::vector<std::pair<bool, const char *>> regras;
+    bool enderecoTransportadora = false;
+    for (const char *c : {"TENTRA", "ENDTRA", "REFTRA", "BAITRA", "CIDTRA", "UFETRA", "CEPTRA"})
+        enderecoTransportadora = enderecoTransportadora || !vazio(c);
+    if (enderecoTransportadora)
+        regras.insert(regras.end(), {{vazio("UFETRA"), "EdUfeTra"},
+                                     {semId("ID_TRAUFE"), "EdUfeTra"},
+                                     {semId("ID_TRACIE"), "EdId_TraCie"}});
+    regras.insert(regras.end(), {{vazio("BAFCLI"), "EdBafCli"},
+                                 {vazio("CIFCLI"), "EdCifCli"},
+                                 {vazio("NRFCLI"), "EdNrfCli"},
+                                 {semId("ID_FINUFF"), "EdUffCli"},
+                                 {semId("ID_FINCIF"), "EdId_FinCif"},
+                                 {vazio("BAICLI"), "EdBaiCli"},
+                                 {vazio("CIDCLI"), "EdCidCli"},
+                                 {vazio("NUMCLI"), "EdNumCli"},
+                                 {semId("ID_FINUFE"), "EdId_FinUfe"},
+                                 {semId("ID_FINCIE"), "EdId_FinCie"}});
+    for (const auto &[falhou, controle] : regras)
+        if (falhou)
+            return Falha{QStringLiteral("Campo de preenchimento obrigatório não informado."),
+                         QString::fromLatin1(controle)};
+    return std::nullopt;
+}
+
+std::pair<int, int> idsTransportadora(int codTra)
+{
+    QSqlQuery q = Database::exec(QStringLiteral("select Id_FinUfe, Id_FinCie from FinTra where CodTra = :CodTra"),
+                                 {{QStringLiteral("CodTra"), codTra}});
+    if (!q.next())
+        return {0, 0};
+    return {q.value(0).toInt(), q.value(1).toInt()};
+}
+
+std::optional<QString> situacoesPadrao(SituacoesCompletude situacoes,
+                                       const std::function<QVariant(const QString &)> &valor,
+                                       const std::function<void(const QString &, const QVariant &)> &define)
+{
+    if (situacoes == SituacoesCompletude::Nenhuma)
+        return std::nullopt;
+    auto texto = [&](const char *c) { return valor(QLatin1String(c)).toString().trimmed(); };
+    if (!texto("NFEPIS").isEmpty() && !texto("NFECOF").isEmpty() && valor(QStringLiteral("ID_ESTSIP")).toInt() != 0)
+        return std::nullopt;
+    QSqlQuery q = Database::exec(QStringLiteral("select Id_EstPis, Id_EstCof, Id_EstSip from EstPfa"
+                                                " where CodPfa = :CodPfa and TipPfa = :TipPfa"),
+                                 {{QStringLiteral("CodPfa"), texto("CODPFA")}, {QStringLiteral("TipPfa"), texto("TIPPFA")}});
+    const bool achou = q.next();
+    const int idPis = achou ? q.value(0).toInt() : 0;
+    const int idCof = achou ? q.value(1).toInt() : 0;
+    const int idSip = achou ? q.value(2).toInt() : 0;
+    if (idSip > 0)
+        define(QStringLiteral("ID_ESTSIP"), idSip);
+    if (situacoes != SituacoesCompletude::IpiPisCofins)
+        return std::nullopt;
+    if (valor(QStringLiteral("ID_ESTSIP")).toInt() <= 0)
+        return QStringLiteral("Situação tributaria do IPI não informado no padrão de faturamento utilizado.");
+    if (idPis <= 0)
+        return QStringLiteral("Situação tributaria do PIS não informado no padrão de faturamento utilizado.");
+    define(QStringLiteral("NFEPIS"),
+           Database::scalar(QStringLiteral("select SigNfe from EstPis where Id_EstPis = :Id"), {{QStringLiteral("Id"), idPis}})
+               .toString()
+               .trimmed());
+    if (idCof <= 0)
+        return QStringLiteral("Situação tributaria do COFINS não informado no padrão de faturamento utilizado.");
+    define(QStringLiteral("NFECOF"),
+           Database::scalar(QStringLiteral("select SigNfe from EstCof where Id_EstCof = :Id"), {{QStringLiteral("Id"), idCof}})
+               .toString()
+               .trimmed());
     return std::nullopt;
 }
 

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 
 #include <QString>
 #include <QVariantMap>
@@ -63,5 +64,22 @@ std::optional<Falha> confereCompletude(const std::function<QVariant(const QStrin
                                        const std::function<bool()> &semEntrega);
 /// The question of a note without a delivery address.
 QString perguntaSemEntrega();
+
+/// The checks of F12 of the return model (return and RMA notes), in their order: the carrier's
+/// state and city when any part of its address is filled, the billing address, then the
+/// delivery address always; every failure with the one text "Campo de preenchimento
+/// obrigatório não informado.". The first failure, or nothing.
+std::optional<Falha> confereCompletudeDevolucao(const std::function<QVariant(const QString &)> &valor);
+
+/// The carrier's NF-e state and city ids (FinTra.ID_FINUFE, ID_FINCIE); 0 where it has none.
+std::pair<int, int> idsTransportadora(int codTra);
+
+/// F12's reading of the note's billing standard (EstPfa by CODPFA and TIPPFA), unless the note
+/// already holds NFEPIS, NFECOF and ID_ESTSIP: the IPI situation's id goes to ID_ESTSIP when the
+/// standard has one; with `IpiPisCofins` the IPI, PIS and COFINS situations are then required in
+/// this order and NFEPIS and NFECOF take their codes. The message that stops the send, or nothing.
+std::optional<QString> situacoesPadrao(SituacoesCompletude situacoes,
+                                       const std::function<QVariant(const QString &)> &valor,
+                                       const std::function<void(const QString &, const QVariant &)> &define);
 
 }

@@ -153,9 +153,10 @@ QString colunaCompletude(const QString &c)
 TfmManCn1_NFE::TfmManCn1_NFE(TfmManLn7_NFE *lista) : TfmManCn1_NFE(lista->tipo(), lista->chaveAtual(), lista) {}
 
 TfmManCn1_NFE::TfmManCn1_NFE(const TipoNota &tipo, const ChaveNota &chave, QWidget *parent)
-    : TfmShowPadrao(parent), Nota(new Query(this, tipo.tabela)), m_tipo(tipo), m_chave(chave), m_fat(*Nota)
+    : TfmShowPadrao(parent), Nota(new Query(this, tipo.tabela)), m_tipo(tipo), m_chave(chave), m_fat(*Nota),
+      m_devolucao(tipo.completude.modelo == ModeloCompletude::Devolucao)
 {
-    setObjectName(QStringLiteral("fmManCn1_NFE"));
+    setObjectName(tipo.completude.nome);
     setWindowTitle(tipo.tituloCompletude);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     // The note read by its key: what the person changes here is written by F12 alone.
@@ -286,7 +287,8 @@ TfmManCn1_NFE::TfmManCn1_NFE(const TipoNota &tipo, const ChaveNota &chave, QWidg
                 this->*documentoDe() = documento(c.nome, c.campo, r);
                 break;
             case TipoCn1::Cep:
-                this->*documentoDe() = documento(c.nome, c.campo, r, QStringLiteral("00000-000; "));
+                this->*documentoDe() =
+                    documento(c.nome, c.campo, r, m_tipo.completude.mascaraCep ? QStringLiteral("00000-000; ") : QString());
                 break;
             case TipoCn1::CodigoUf:
                 this->*edicao() = desligado(c.nome, c.campo, r);
@@ -305,9 +307,20 @@ TfmManCn1_NFE::TfmManCn1_NFE(const TipoNota &tipo, const ChaveNota &chave, QWidg
     };
 
     grupo(QString());
+    if (m_devolucao) {
+        EdFlgSai = desligado("EdFlgSai", "FLGSAI", QStringLiteral("Saida"));
+        EdFlgEnt = desligado("EdFlgEnt", "FLGENT", QStringLiteral("Entrada"));
+        EdCodCf1 = desligado("EdCodCf1", "CODCF1", QStringLiteral("CFOP 1:"));
+        EdCodCf2 = desligado("EdCodCf2", "CODCF2", QStringLiteral("CFOP 2:"));
+        for (QWidget *w : {EdCodCf1, EdCodCf2})
+            largura(w, 8);
+        proximaLinha();
+    }
     EdDesNat = texto("EdDesNat", "DESNAT", QStringLiteral("Nat. operação:"), 5);
     largura(EdDesNat, 60, 60);
-    FieldBinding::of(EdDesNat)->setReadOnly(true);
+    // The commercial note's nature is a fiscal datum of the issued note; a return's is completed here.
+    if (!m_devolucao)
+        FieldBinding::of(EdDesNat)->setReadOnly(true);
     EdInsSub = texto("EdInsSub", "INSSUB", QStringLiteral("Inscr. do subst. trib.:"), 1);
 
     grupo(QStringLiteral("Transportador/Volumes transportados"));
@@ -318,7 +331,7 @@ TfmManCn1_NFE::TfmManCn1_NFE(const TipoNota &tipo, const ChaveNota &chave, QWidg
     proximaLinha();
     EdPlcTra = texto("EdPlcTra", "PLCTRA", QStringLiteral("Placa:"));
     EdUfePlc = texto("EdUfePlc", "UFEPLC", QStringLiteral("UF:"));
-    EdTipFrt = desligado("EdTipFrt", "ID_FRETE", QStringLiteral("Frete:"));
+    EdTipFrt = desligado("EdTipFrt", m_devolucao ? "TIPFRT" : "ID_FRETE", QStringLiteral("Frete:"));
     EdAltVol = numero("EdAltVol", "ALTVOL", QStringLiteral("Total de volumes:"));
     proximaLinha();
     EdNroFat = texto("EdNroFat", "NROFAT", QStringLiteral("Número:"));
@@ -333,14 +346,17 @@ TfmManCn1_NFE::TfmManCn1_NFE(const TipoNota &tipo, const ChaveNota &chave, QWidg
 
     grupo(QStringLiteral("Endereço de entrega"));
     endereco(kCn1Entrega);
+    PickEdit *ufEmb = nullptr;
+    if (!m_devolucao) {
     proximaLinha();
-    auto *ufEmb = new PickEdit(pai);
+    ufEmb = new PickEdit(pai);
     ufEmb->addItem(QString());
     ufEmb->addItems({"AC", "AL", "AM", "AP", "BA", "CE", "DF", "ES", "GO", "MA", "MG", "MS", "MT", "PA",
                      "PB", "PE", "PI", "PR", "RJ", "RN", "RO", "RR", "RS", "SC", "SE", "SP", "TO"});
     ufEmb->setListOnly(true);
     EdUfEMB = liga(ufEmb, "EdUfEMB", "UFEMB", QStringLiteral("UF de Embarque:"));
     edLocEmb = texto("edLocEmb", "LOCEMB", QStringLiteral("Local de Embarque:"), 4);
+    }
 
     auto *botoes = new QHBoxLayout;
     LbText = new QLabel(this);
@@ -356,8 +372,10 @@ TfmManCn1_NFE::TfmManCn1_NFE(const TipoNota &tipo, const ChaveNota &chave, QWidg
     }
     lay->addLayout(botoes);
     // The embarkation fields come after the send button.
-    setTabOrder(bcontinuar, EdUfEMB);
-    setTabOrder(EdUfEMB, edLocEmb);
+    if (EdUfEMB) {
+        setTabOrder(bcontinuar, EdUfEMB);
+        setTabOrder(EdUfEMB, edLocEmb);
+    }
 
     m_grupos[0] = {"UFETRA", "ID_TRAUFE", "CIDTRA", "ID_TRACIE", EdUfeTra, EdId_TraCie, pnId_TraUfe, pnNomCia, {}, 0};
     m_grupos[1] = {"UFFCLI", "ID_FINUFF", "CIFCLI", "ID_FINCIF", EdUffCli, EdId_FinCif, pnId_FinUff, pnNomCif, {}, 0};
@@ -425,9 +443,11 @@ void TfmManCn1_NFE::FormShow()
         g.ufLembrada = texto(g.uf);
         g.cieLembrada = inteiro(g.idCie);
     }
-    const bool exportacao = texto("CODCF1").startsWith(QLatin1Char('7'));
-    EdUfEMB->setEnabled(exportacao);
-    edLocEmb->setEnabled(exportacao);
+    if (EdUfEMB) {
+        const bool exportacao = texto("CODCF1").startsWith(QLatin1Char('7'));
+        EdUfEMB->setEnabled(exportacao);
+        edLocEmb->setEnabled(exportacao);
+    }
     m_fat.edit();
     for (Grupo &g : m_grupos) {
         derivaIds(g, !texto(g.uf).isEmpty() && inteiro(g.idUf) <= 0);
@@ -484,6 +504,22 @@ void TfmManCn1_NFE::EdCodTraExit()
         if (cod <= 0 && it.key() == QLatin1String("NUMTRA"))
             continue;
         defineTexto(it.key().toLatin1().constData(), it.value().toString());
+    }
+    if (m_devolucao && cod > 0) {
+        // The return model takes the carrier's NF-e state and city with it; ids it lacks keep
+        // the note's, and leaving its state unchanged afterwards keeps them.
+        Grupo &g = m_grupos[0];
+        g.ufLembrada = texto(g.uf);
+        const auto [uf, cie] = EnvioNotasNFe::idsTransportadora(cod);
+        if (uf > 0) {
+            m_fat.setValue(QLatin1String(g.idUf), uf);
+            g.pnUf->setText(QString::number(uf));
+        }
+        if (cie > 0) {
+            m_fat.setValue(QLatin1String(g.idCie), cie);
+            g.cieLembrada = cie;
+            g.pnCie->setText(EnvioNotasNFe::textoCidade(cie));
+        }
     }
     aplicaMascaras();
 }
@@ -568,18 +604,30 @@ void TfmManCn1_NFE::bcontinuarClick()
     m_fat.updateRecord();
     if (m_fat.state() == Query::Browse)
         m_fat.edit();
-    for (const char *c : kCn1Aparados) {
+    auto apara = [this](const char *c) {
         const QVariant v = m_fat.value(QLatin1String(c));
         if (!v.isNull() && v.toString() != v.toString().trimmed())
             m_fat.setValue(QLatin1String(c), v.toString().trimmed());
-    }
+    };
+    for (const char *c : kCn1Aparados)
+        apara(c);
+    // The return model also completes the nature and the volumes' kind and brand.
+    if (m_devolucao)
+        for (const char *c : {"DESNAT", "ESPFAT", "MARFAT"})
+            apara(c);
     for (const char *c : {"ALTVOL", "INFBRT", "INFLIQ"})
         if (m_fat.value(QLatin1String(c)).isNull())
             m_fat.setValue(QLatin1String(c), 0);
-    if (inteiro("CODTRA") > 0 && inteiro("TRASDA") != inteiro("CODTRA"))
+    if (!m_devolucao && inteiro("CODTRA") > 0 && inteiro("TRASDA") != inteiro("CODTRA"))
         m_fat.setValue(QStringLiteral("TRASDA"), inteiro("CODTRA"));
 
-    const auto falha = EnvioNotasNFe::confereCompletude([this](const QString &c) { return m_fat.value(c); },
+    auto valor = [this](const QString &c) { return m_fat.findField(c) ? m_fat.value(c) : QVariant(); };
+    if (const auto situacao = EnvioNotasNFe::situacoesPadrao(
+            m_tipo.completude.situacoes, valor, [this](const QString &c, const QVariant &v) { m_fat.setValue(c, v); }))
+        ErroNoCampo(*situacao, nullptr);
+
+    const auto falha = m_devolucao ? EnvioNotasNFe::confereCompletudeDevolucao(valor)
+                                   : EnvioNotasNFe::confereCompletude(valor,
                                                         [this] {
                                                             QMessageBox q(QMessageBox::Warning,
                                                                           QStringLiteral("Valida Entrega"),

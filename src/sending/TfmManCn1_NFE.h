@@ -21,7 +21,8 @@ class TdxDBColorEdit;
 class TfmManLn7_NFE;
 
 /// The completion of a note before its send ("Notas fiscais (Comercial) - Emissão de nota fiscal
-/// eletrônica" of the commercial notes): the note of a kind, read by its key (the kind's
+/// eletrônica" of the commercial notes; the return and RMA notes' one is the same dialog in the
+/// return model of their kind, CompletudeTipo): the note of a kind, read by its key (the kind's
 /// completion columns), where the person checks and completes the carrier with
 /// its address and its NF-e state and city, the plate, volumes and weights, the billing and the
 /// delivery address with their NF-e state and city, and the embarkation of an export. F12 trims,
@@ -43,6 +44,8 @@ public:
     Query *Nota = nullptr;
 
     CabecalhoDegrade *PaintBox = nullptr;
+    /// The direction and CFOPs, shown only (the return model; null in the commercial one).
+    TdxDBColorEdit *EdFlgSai = nullptr, *EdFlgEnt = nullptr, *EdCodCf1 = nullptr, *EdCodCf2 = nullptr;
     TdxDBColorEdit *EdDesNat, *EdInsSub;
     TdxDBColorEdit *EdCodTra, *EdNomTra, *EdTenTra, *EdEndTra, *EdNumTra, *EdRefTra, *EdInsTra, *EdBaiTra, *EdCidTra,
         *EdUfeTra, *EdId_TraUfe, *EdId_TraCie, *EdPlcTra, *EdUfePlc, *EdTipFrt, *EdAltVol, *EdNroFat, *EdEspFat, *EdMarFat;
@@ -53,8 +56,9 @@ public:
     TdxDBColorEdit *EdTenCli, *EdEndCli, *EdNumCli, *EdRefCli, *EdIneCli, *EdBaiCli, *EdCidCli, *EdUfeCli, *EdId_FinUfe,
         *EdId_FinCie;
     EdDocumento *EdCgeCli, *EdCepCli;
-    PickEdit *EdUfEMB;
-    TdxDBColorEdit *edLocEmb;
+    /// The embarkation of an export (the commercial model; null in the return one).
+    PickEdit *EdUfEMB = nullptr;
+    TdxDBColorEdit *edLocEmb = nullptr;
     QLabel *pnId_TraUfe, *pnNomCia, *pnId_FinUff, *pnNomCif, *pnId_FinUfe, *pnNomCie;
     QPushButton *sbTraCie, *sbPsqCif, *sbPsqCie;
     QPushButton *bretornar, *bcontinuar;
@@ -111,4 +115,5 @@ private:
     Grupo m_grupos[3];
     int m_codTraLembrado = 0;
     bool m_mostrado = false;
+    bool m_devolucao = false; ///< the return model
 };
