@@ -2,18 +2,17 @@
 -- 5910 of goods going back to supplier 2 (EMBALAGENS PARANA LTDA, Curitiba) with two items,
 -- concluded as its issue leaves it (FLGNFE "Sim", ENVNFE "Nao", SITNFS "Concluido"). "RMA" >
 -- "Envio da nota ao SEFAZ" (FATRMASEFAZ) lists it; "Enviar nota fiscal" completes and sends it.
--- The IPI, PIS and COFINS situations get their ids, and the RMA profiles their situations.
+-- The RMA profiles get their IPI, PIS and COFINS situations.
 
 UPDATE OR INSERT INTO FinUfe (ID_FINUFE, SIGUFE, NOMUFE) VALUES (41, 'PR', 'PARANA') MATCHING (ID_FINUFE);
 UPDATE OR INSERT INTO FinCie (ID_FINCIE, ID_FINUFE, NOMCIE, SIGNFE) VALUES (5910, 41, 'CURITIBA', '4106902') MATCHING (ID_FINCIE);
 
 UPDATE FinFor SET ID_FINPAI = 1058, EMAFOR = 'nfe@embalapar.com.br', INSFOR = '9012345678', PRTFOR = '41'
  WHERE CODFOR = 2;
-UPDATE EstSip SET ID_ESTSIP = 50 WHERE SIGNFE = '50';
-UPDATE EstSip SET ID_ESTSIP = 99 WHERE SIGNFE = '99';
-UPDATE EstPis SET ID_ESTPIS = 1 WHERE SIGNFE = '01';
-UPDATE EstCof SET ID_ESTCOF = 1 WHERE SIGNFE = '01';
-UPDATE EstPfa SET ID_ESTSIP = 50, ID_ESTPIS = 1, ID_ESTCOF = 1 WHERE CODPFA IN ('5.949', '6.949') AND TIPPFA = 'Saida';
+UPDATE EstPfa SET ID_ESTSIP = (SELECT FIRST 1 ID_ESTSIP FROM EstSip WHERE SIGNFE = '50'),
+                  ID_ESTPIS = (SELECT FIRST 1 ID_ESTPIS FROM EstPis WHERE SIGNFE = '01'),
+                  ID_ESTCOF = (SELECT FIRST 1 ID_ESTCOF FROM EstCof WHERE SIGNFE = '01')
+ WHERE CODPFA IN ('5.949', '6.949') AND TIPPFA = 'Saida';
 
 INSERT INTO CmpNfs (CODEMP, DTENFS, SEQNFS, SEQOPE, SITNFS, DTEFAT, HREFAT, CODTIP, CODFOR, UFENFS, FRTNFS, TIPFRT,
                     CODPFA, TIPPFA, MODPFA, ATUEST, INTFIN, CODUSU, CODCF1, CODCF2, FLGSAI, DESNAT, NRONFS, FLGNFS,
@@ -23,7 +22,7 @@ INSERT INTO CmpNfs (CODEMP, DTENFS, SEQNFS, SEQOPE, SITNFS, DTEFAT, HREFAT, CODT
                     ALTVOL, ESPNFS, MARNFS, INFLIQ, INFBRT, OB1NFS, OB2NFS)
 VALUES (40, '2026-12-10', 0, 'DEMO-RMA-NFE', 'Concluido', '2026-12-10', '15:00:00', 1, 2, 'PR', 'FOB', '1',
         '6.949', 'Saida', 'Devolucao', 'Nao', 'Nao', 11, '6949', '6949', 'X', 'RETORNO DE MERCADORIA INTERESTADUAL',
-        5910, '*', 'Sim', 'Nao', 'Nao', 0.65, 3, '01', '01', '01', '01', 50,
+        5910, '*', 'Sim', 'Nao', 'Nao', 0.65, 3, '01', '01', '01', '01', (SELECT FIRST 1 ID_ESTSIP FROM EstSip WHERE SIGNFE = '50'),
         'Rua', 'das Caixas', '45', 'CIC', 'CURITIBA', 'PR', '81170000', 41, 5910,
         'Rua', 'das Caixas', '45', 'CIC', 'CURITIBA', 'PR', '81170000', 41, 5910,
         1, 'CAIXA', 'DEMO', 4.5, 5, 'RMA 5910 - PECAS COM DEFEITO', 'DEVOLUCAO CONFORME NF 44501');

@@ -160,11 +160,12 @@ struct ConfiguracaoPedido
     QString ambiente = QStringLiteral("2"); ///< NFeQuarvel2.ini [WebService] Ambiente
 };
 
-/// Which note family's records a request holds: the commercial note's, an other-type note's
-/// (its own field lists, referenced documents and import declarations), or an RMA note's (the
-/// shorter field lists of a note to a supplier: no lots, instalments, export or sharing of the
-/// ICMS with the destination state).
-enum class FamiliaPedido { Comercial, Outras, Rma };
+/// Which note family's records a request holds: the commercial note's, an other-type
+/// note's (its own field lists, referenced documents and import declarations), a return's
+/// entry note (its own shorter field lists, no lots, contingency or instalments), or an RMA
+/// note's (the shorter field lists of a note to a supplier: no lots, instalments, export or
+/// sharing of the ICMS with the destination state).
+enum class FamiliaPedido { Comercial, Outras, Devolucao, Rma };
 
 struct NotaPedido
 {
@@ -217,6 +218,9 @@ struct NotaPedido
     bool saida = true;            ///< TipPfa "Saida" (else an entry note)
     Decimal totImportacao;        ///< TOTIMPII
     QVector<ReferenciaPedido> referencias;
+
+    // Returns' entry notes only.
+    QString tipoFrete; ///< FatDev.TIPFRT as stored (one character)
 
     QVector<ItemPedido> itens;
     QVector<LotePedido> lotes, medicamentos;

@@ -380,6 +380,125 @@ QString informacoesOutras(const NotaPedido &n)
     return TrimTexto(t.left(2000));
 }
 
+/// A return item's text: its observation, the substitution's base and value of a CFOP of
+/// substitution ("5.405", "6.405"), the product's printed text; at most 500 characters, carriage
+/// returns as blanks and line feeds left out.
+QString textoItemDevolucao(const ItemPedido &i)
+{
+    QString t = TrimTexto(i.observacao);
+    const QString cfop = TrimTexto(i.cfop);
+    if (cfop == QLatin1String("5.405") || cfop == QLatin1String("6.405")) {
+        const RegistroPedido *icms = registroPedidoDevolucao(QString::fromLatin1(reg::ICMS));
+        QString erro;
+        t += QStringLiteral(" ValorBase: ") + fixos::formataCampo(layoutPedidoDevolucao(), icms->campos.at(9), valorFixo(vl(i.basSub)), &erro)
+            + QStringLiteral(" Valor St.: ") + fixos::formataCampo(layoutPedidoDevolucao(), icms->campos.at(12), valorFixo(vl(i.totSub)), &erro);
+    }
+    t += QStringLiteral(" - ") + TrimTexto(i.textoImpressao);
+    t = TrimTexto(t).left(500);
+    t.replace(u'\r', u' ');
+    t.remove(u'\n');
+    return t;
+}
+
+/// The request of a return's entry note (FatDev), in its own field lists: the payment indicator
+/// from the note's financial posting alone, the delivery place whenever it differs from the
+/// billing address, the items in their order with the return's PIS and COFINS rules and IPI
+/// situation, the carrier's documents as zeros without a carrier, the invoice when the note
+/// posts to finance, its observation lines.
+ResultadoPedido montaRequisicaoDevolucao(const NotaPedido &n, const ConfiguracaoPedido &config)
+{
+    const EmitentePedido &e = n.emitente;
+    MontadorPedido m(n.numero, layoutPedidoDevolucao());
+
+    const QString chave = TrimTexto(n.chave);
+    const bool chaveValida = chave.size() == 44 && soDigitos(chave);
+    if (!chaveValida)
+        m.recusa(QStringLiteral("a chave de acesso \"%1\" não tem 44 dígitos").arg(chave));
+    m.registro(reg::Cabecalho, V{L, tx(e.sigUf), tx(chaveValida ? chave : QString(44, u'0')), nu(n.lote)});
+    if (e.municipio.idUf < 10 || e.municipio.idUf > 99)
+        m.recusa(QStringLiteral("o estado do emitente não tem código de dois algarismos (GerEmp.Id_FinUfe: %1)").arg(e.municipio.idUf));
+    const QString indPag = TrimTexto(n.integraFinanceiro) == QLatin1String("Nao") ? QStringLiteral("2") : QStringLiteral("1");
+    m.registro(reg::Identificacao,
+               V{L, nu(e.municipio.idUf), tx(chave.mid(34, 9).leftJustified(9, u'0')), tx(n.naturezaOperacao), tx(indPag),
+                 L, L, nu(n.numero), n.emissao, L, L, tx(codigoMunicipio(e.municipio)), L, L,
+                 tx(chaveValida ? chave.mid(43, 1) : QStringLiteral("0")), tx(TrimTexto(config.ambiente)), L, L, L, L});
+
+    const auto [cnpjEmitente, cpfEmitente] = cnpjCpf(e.cnpj);
+    m.registro(reg::Emitente,
+               V{L, tx(cnpjEmitente), tx(cpfEmitente), tx(e.nome), tx(e.fantasia), tx(logradouro(e.tipoLogradouro, e.logradouro)),
+                 tx(e.numero), tx(e.complemento), tx(e.bairro), tx(codigoMunicipio(e.municipio)), tx(e.municipio.nome),
+                 tx(e.sigUf), tx(e.cep), nu(e.idPais), tx(e.nomePais), tx(telefone(e.prefixoFone, e.fone)),
+                 tx(e.inscricaoEstadual), tx(n.inscricaoSubstituto), L, L, L});
+
+    const DestinatarioPedido &dst = n.destinatario;
+    const EnderecoPedido &cob = n.cobranca;
+    const auto [cnpjCliente, cpfCliente] = cnpjCpf(dst.cnpj);
+    m.registro(reg::Destinatario,
+               V{L, tx(cnpjCliente), tx(cpfCliente), tx(dst.nome), tx(logradouro(cob.tipoLogradouro, cob.logradouro)),
+                 tx(cob.numero), tx(cob.complemento), tx(cob.bairro), tx(codigoMunicipio(cob.municipio)), tx(cob.municipio.nome),
+                 tx(cob.uf), tx(cob.cep), nu(dst.idPais), tx(dst.nomePais), tx(telefone(dst.prefixoFone, dst.fone)),
+                 tx(dst.inscricaoEstadual), tx(dst.suframa)});
+    // The delivery place goes whenever an address pair differs, its postal code blank or not.
+    const EnderecoPedido &ent = n.entrega;
+    if (difere(ent.cep, cob.cep) || difere(ent.tipoLogradouro, cob.tipoLogradouro) || difere(ent.logradouro, cob.logradouro)
+        || difere(ent.complemento, cob.complemento) || difere(ent.numero, cob.numero) || difere(ent.bairro, cob.bairro)
+        || difere(ent.cidade, cob.cidade) || difere(ent.uf, cob.uf))
+        m.registro(reg::Entrega,
+                   V{L, tx(TrimTexto(n.cnpjEntrega).isEmpty() ? cnpjCliente : n.cnpjEntrega),
+                     tx(logradouro(ent.tipoLogradouro, ent.logradouro)), tx(ent.numero), tx(ent.complemento), tx(ent.bairro),
+                     tx(codigoMunicipio(ent.municipio)), tx(ent.municipio.nome), tx(ent.uf)});
+
+    for (const ItemPedido &i : n.itens) {
+        m.setItem(i.numero);
+        const qint64 nro = i.numero;
+        m.registro(reg::Produto,
+                   V{L, nu(nro), tx(codigoProduto(i, config)), tx(i.eanEmbalagem),
+                     tx(LimpaBordas(LimpaTextoXML(linhaUnica(i.descricao)))), tx(TrimTexto(i.ncm)), L, L, tx(i.cfop),
+                     tx(i.unidade), vl(i.quantidade), vl(i.valorUnitario), vl(i.total), tx(i.eanProduto), tx(i.unidade),
+                     vl(i.quantidade), vl(i.valorUnitario), vl(i.frete), vl(Decimal()), vl(Decimal()), vl(i.desconto)});
+        m.registro(reg::InfAdicProduto, V{L, tx(textoItemDevolucao(i))});
+        m.registro(reg::ICMS,
+                   V{L, nu(nro), tx(TrimTexto(i.origem).left(1)), tx(TrimTexto(i.situacao)), L, vl(i.redIcms), vl(i.basIcms),
+                     vl(i.aliqIcms), vl(i.totIcms), vl(i.basSub), vl(i.aliqSub), vl(i.margemSub), vl(i.totSub)},
+                   e.simplesNacional ? 3 : 2);
+        const QString cstIpi = TrimTexto(i.cstIpi);
+        m.registro(reg::IPI, V{L, nu(nro), tx(i.trbIpi), vl(i.basIpi), vl(i.aliqIpi), vl(i.totIpi), tx(cstIpi)},
+                   int(cstIpi.size()));
+        m.registro(reg::PISCOFINS,
+                   V{L, nu(nro), tx(SoNumeros(TrimTexto(i.cstPis))), tx(n.trbPis), vl(i.basPis), vl(i.aliqPis), vl(i.totPis),
+                     tx(SoNumeros(TrimTexto(i.cstCofins))), tx(n.trbCofins), vl(i.basCofins), vl(i.aliqCofins),
+                     vl(i.totCofins)});
+    }
+    m.setItem(0);
+
+    m.registro(reg::Totais,
+               V{L, vl(n.basIcms), vl(n.totIcms), vl(n.basSub), vl(n.totSub), vl(n.totProdutos), vl(n.frete), vl(n.seguro),
+                 vl(n.desconto), L, vl(n.totIpi), vl(n.totPis), vl(n.totCofins), vl(n.outras), vl(n.totNota)});
+
+    // Without a carrier the documents go as zeros; a carrier's number without its name is refused.
+    const auto [cnpjTra, cpfTra] = cnpjCpf(n.cnpjTransportadora);
+    if (TrimTexto(n.nomeTransportadora).isEmpty() && !(cnpjTra + cpfTra).isEmpty())
+        m.recusa(QStringLiteral("a transportadora tem CNPJ/CPF (%1) mas não tem nome").arg(n.cnpjTransportadora));
+    const QString tipoTra = TrimTexto(n.tipoLogradouroTransportadora);
+    const QString enderecoTra = tipoTra.isEmpty() ? n.logradouroTransportadora : tipoTra + u' ' + n.logradouroTransportadora;
+    if (TrimTexto(n.tipoFrete).isEmpty())
+        m.recusa(QStringLiteral("a modalidade do frete (TIPFRT) não foi informada"));
+    m.registro(reg::Transporte,
+               V{L, tx(n.tipoFrete), tx(cnpjTra), tx(cpfTra), tx(n.nomeTransportadora), tx(n.inscricaoTransportadora),
+                 tx(enderecoTra), tx(n.municipioTransportadora), tx(n.ufTransportadora), nu(n.volumes), tx(n.especie),
+                 tx(n.marca), vl(n.pesoLiquido), vl(n.pesoBruto), tx(n.numeracao)});
+    if (TrimTexto(n.integraFinanceiro) == QLatin1String("Sim"))
+        m.registro(reg::Fatura, V{L, nu(n.numero), vl(n.totNota), L, vl(n.totNota)});
+    m.registro(reg::InfAdicionais, V{L, tx(informacoesOutras(n))});
+
+    ResultadoPedido r;
+    r.erros = m.erros();
+    r.avisos = m.avisos();
+    if (r.erros.isEmpty())
+        r.conteudo = m.conteudo();
+    return r;
+}
+
 /// The request of a note of either family: the records they share written once, each family's
 /// own fields and records where they differ.
 ResultadoPedido montaRequisicao(const NotaPedido &nota, const ConfiguracaoPedido &config,
@@ -539,6 +658,11 @@ ResultadoPedido montaPedidoOutras(const NotaPedido &nota, const ConfiguracaoPedi
     return montaRequisicao(nota, config, contingencia, FamiliaPedido::Outras);
 }
 
+ResultadoPedido montaPedidoDevolucao(const NotaPedido &nota, const ConfiguracaoPedido &config)
+{
+    return montaRequisicaoDevolucao(nota, config);
+}
+
 ResultadoPedido montaPedidoRma(const NotaPedido &nota, const ConfiguracaoPedido &config)
 {
     NotaPedido n = nota;
@@ -549,6 +673,9 @@ ResultadoPedido montaPedidoRma(const NotaPedido &nota, const ConfiguracaoPedido 
 ResultadoPedido montaPedido(const NotaPedido &nota, const ConfiguracaoPedido &config,
                             const std::optional<ContingenciaPedido> &contingencia)
 {
+    // A return's entry note has no contingency of its own.
+    if (nota.familia == FamiliaPedido::Devolucao)
+        return montaRequisicaoDevolucao(nota, config);
     if (nota.familia == FamiliaPedido::Rma)
         return montaRequisicao(nota, config, std::nullopt, FamiliaPedido::Rma);
     return montaRequisicao(nota, config, contingencia, nota.familia);

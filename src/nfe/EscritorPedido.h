@@ -85,6 +85,10 @@ ResultadoPedido montaPedidoComercial(const NotaPedido &nota, const ConfiguracaoP
 ResultadoPedido montaPedidoOutras(const NotaPedido &nota, const ConfiguracaoPedido &config,
                                   const std::optional<ContingenciaPedido> &contingencia = std::nullopt);
 
+/// The request of a return's entry note (FatDev): its records in its order, with its own field
+/// lists (layoutPedidoDevolucao).
+ResultadoPedido montaPedidoDevolucao(const NotaPedido &nota, const ConfiguracaoPedido &config);
+
 /// The request of an RMA note (CmpNfs): the commercial records with the RMA note's shorter field
 /// lists (layoutPedidoRma), its items' situations and rates taken from the note, no contingency,
 /// lots, export or instalments; the delivery place whenever it differs from the billing address.

@@ -16,11 +16,14 @@ PedidoLido lePedido(const QByteArray &conteudo, FamiliaPedido familia)
 FamiliaPedido familiaPedido(const QByteArray &conteudo)
 {
     const qsizetype emitente = registroPedidoOutras(QString::fromLatin1(reg::Emitente))->comprimento();
-    const qsizetype identificacaoRma = registroPedidoRma(QString::fromLatin1(reg::Identificacao))->comprimento();
+    // A return's entry note and an RMA note: an identification that stops at field 20; the
+    // return's is of operation type "2" (field 11), the RMA note's of type "1".
+    const qsizetype identificacaoCurta = registroPedidoDevolucao(QString::fromLatin1(reg::Identificacao))->comprimento();
+    const qsizetype posicaoTipo = 6 + 2 + 9 + 60 + 1 + 2 + 1 + 9 + 10 + 10; // fields 1 to 10
     for (const QByteArray &linha : conteudo.split('\n')) {
         const QByteArray l = linha.endsWith('\r') ? linha.chopped(1) : linha;
-        if (l.startsWith(reg::Identificacao) && l.size() == identificacaoRma)
-            return FamiliaPedido::Rma;
+        if (l.startsWith(reg::Identificacao) && l.size() == identificacaoCurta)
+            return l.at(posicaoTipo) == '2' ? FamiliaPedido::Devolucao : FamiliaPedido::Rma;
         if (l.startsWith(reg::DocReferenciado) || l.startsWith(reg::DI) || l.startsWith(reg::AdicaoDI))
             return FamiliaPedido::Outras;
         if (l.startsWith(reg::Emitente) && l.size() == emitente)

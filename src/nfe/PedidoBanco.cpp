@@ -731,6 +731,209 @@ std::optional<NotaPedido> leNotaPedidoOutras(const ChaveNota &chave)
 
 namespace {
 
+QVariantMap parametrosDevolucao(const ChaveNota &c)
+{
+    QVariantMap p = parametros(c);
+    p.insert(QStringLiteral("SeqDev"), c.seqDev);
+    return p;
+}
+
+const QString kOndeDevolucao = kOnde + QStringLiteral(" and %1.SEQDEV = :SeqDev");
+
+const Colunas kCabecalhoDevolucao({
+    QStringLiteral("f.NRONFS"), QStringLiteral("f.DTEDEV"), QStringLiteral("f.SEQNFE"),
+    QStringLiteral("f.LOTNFE"), QStringLiteral("f.DESNAT"), QStringLiteral("f.CODCF1"),
+    QStringLiteral("f.INTFIN"), QStringLiteral("f.INSSUB"), QStringLiteral("f.TIPPFA"),
+    QStringLiteral("f.TRBPIS"), QStringLiteral("f.TRBCOF"), QStringLiteral("f.ID_ESTSIP"),
+    QStringLiteral("(select first 1 x.SIGNFE from EstSip x where x.ID_ESTSIP = f.ID_ESTSIP) as SIPNFE"),
+    QStringLiteral("e.SIGUFE"), QStringLiteral("e.CGCEMP"), QStringLiteral("e.NOMEMP"),
+    QStringLiteral("e.APEEMP"), QStringLiteral("e.TENEMP"), QStringLiteral("e.ENDEMP"),
+    QStringLiteral("e.NUMEMP"), QStringLiteral("e.REFEMP"), QStringLiteral("e.BAIEMP"),
+    QStringLiteral("e.ID_FINUFE"), QStringLiteral("ce.SIGNFE as SIGEMP"), QStringLiteral("ce.NOMCIE as CIDEMP"),
+    QStringLiteral("e.CEPEMP"), QStringLiteral("e.ID_FINPAI"), QStringLiteral("pe.NOMPAI as PAIEMP"),
+    QStringLiteral("e.PRTEMP"), QStringLiteral("e.FONEMP"), QStringLiteral("e.INSEMP"),
+    QStringLiteral("e.TIPEMP"), QStringLiteral("c.CGCCLI"), QStringLiteral("c.NOMCLI"),
+    QStringLiteral("f.CODCLI"), QStringLiteral("c.ID_FINPAI as PAICLI"), QStringLiteral("pc.NOMPAI as NOMPAICLI"),
+    QStringLiteral("c.PT1CLI"), QStringLiteral("c.FO1CLI"), QStringLiteral("c.INSCLI"),
+    QStringLiteral("c.NROSUF"), QStringLiteral("c.INDIC_ESTRANGEIRO"), QStringLiteral("c.INDIC_IE"),
+    QStringLiteral("c.INSC_MUNICIPAL"), QStringLiteral("c.EMAIL_INTERNO_XML"), QStringLiteral("f.TEFCLI"),
+    QStringLiteral("f.ENFCLI"), QStringLiteral("f.NRFCLI"), QStringLiteral("f.RFFCLI"),
+    QStringLiteral("f.BAFCLI"), QStringLiteral("f.CIFCLI"), QStringLiteral("f.UFFCLI"),
+    QStringLiteral("f.CEFCLI"), QStringLiteral("f.ID_FINUFF"), QStringLiteral("cf.SIGNFE as SIGCOB"),
+    QStringLiteral("cf.NOMCIE as CIDCOB"), QStringLiteral("f.TENCLI"), QStringLiteral("f.ENDCLI"),
+    QStringLiteral("f.NUMCLI"), QStringLiteral("f.REFCLI"), QStringLiteral("f.BAICLI"),
+    QStringLiteral("f.CIDCLI"), QStringLiteral("f.UFECLI"), QStringLiteral("f.CEPCLI"),
+    QStringLiteral("f.ID_FINUFE as UFENT"), QStringLiteral("ci.SIGNFE as SIGENT"),
+    QStringLiteral("ci.NOMCIE as CIDENT"), QStringLiteral("f.CGECLI"), QStringLiteral("f.BASICM"),
+    QStringLiteral("f.TOTICM"), QStringLiteral("f.BASSUB"), QStringLiteral("f.TOTSUB"),
+    QStringLiteral("f.TOTDEV"), QStringLiteral("f.TOTFRT"), QStringLiteral("f.TOTSEG"),
+    QStringLiteral("f.TOTDSR"), QStringLiteral("f.TOTIPI"), QStringLiteral("f.TOTPIS"),
+    QStringLiteral("f.TOTCOF"), QStringLiteral("f.TOTDES"), QStringLiteral("f.TOTGER"),
+    QStringLiteral("f.TIPFRT"), QStringLiteral("f.CGCTRA"), QStringLiteral("f.NOMTRA"),
+    QStringLiteral("f.INSTRA"), QStringLiteral("f.TENTRA"), QStringLiteral("f.ENDTRA"),
+    QStringLiteral("COALESCE(ct.NOMCIE, f.CIDTRA) as CIDTRA"), QStringLiteral("f.UFETRA"),
+    QStringLiteral("f.ALTVOL"), QStringLiteral("f.ESPDEV"), QStringLiteral("f.MARDEV"),
+    QStringLiteral("f.INFLIQ"), QStringLiteral("f.INFBRT"), QStringLiteral("f.NRODEV"),
+    QStringLiteral("f.OB1DEV"), QStringLiteral("f.OB2DEV"), QStringLiteral("f.OB3DEV"), QStringLiteral("f.OB4DEV"),
+    QStringLiteral("f.OB5DEV"), QStringLiteral("f.OB6DEV"), QStringLiteral("f.OB7DEV"), QStringLiteral("f.OB8DEV")});
+
+// Every item; its product's codes and printed text by group, subgroup and code.
+const Colunas kItensDevolucao({
+    QStringLiteral("p.NRODV2"), QStringLiteral("p.SEQDV2"), QStringLiteral("p.CODCLP"), QStringLiteral("p.CODGRU"),
+    QStringLiteral("p.CODSUB"), QStringLiteral("p.CODPRO"), QStringLiteral("p.REFDV2"),
+    QStringLiteral("p.DESDV2"), QStringLiteral("p.OBSDV2"), QStringLiteral("p.CLSIPI"),
+    QStringLiteral("p.CODCFO"), QStringLiteral("p.CODST1"), QStringLiteral("p.CODST2"),
+    QStringLiteral("p.CODUND"), QStringLiteral("p.ULTQTD"),
+    // The unit value as the request takes it; a return registered without it, its net unit value.
+    QStringLiteral("COALESCE(NULLIF(p.VLUDV2, 0), p.VLQDV2) as VLUDV2"),
+    QStringLiteral("p.TOTDV2"), QStringLiteral("p.ICMDV2"), QStringLiteral("p.REDICM"),
+    QStringLiteral("p.BASICM"), QStringLiteral("p.TOTICM"), QStringLiteral("p.IPIDV2"),
+    QStringLiteral("p.TRBIPI"), QStringLiteral("p.BASIPI"), QStringLiteral("p.TOTIPI"),
+    QStringLiteral("p.ICMSUB"), QStringLiteral("p.MRGSUB"), QStringLiteral("p.BASSUB"),
+    QStringLiteral("p.TOTSUB"), QStringLiteral("p.TOTDSR"), QStringLiteral("p.CSTPIS"),
+    QStringLiteral("p.CSTCOF"), QStringLiteral("p.ALIQPIS"), QStringLiteral("p.ALIQCOF"),
+    QStringLiteral("COALESCE(p.TOTFRT, 0.0) as TOTFRT"), QStringLiteral("p.TOTPIS"), QStringLiteral("p.TOTCOF"),
+    QStringLiteral("(select first 1 r.CBAPRO from EstPro r where r.CODGRU = p.CODGRU and r.CODSUB = p.CODSUB"
+                   " and r.CODPRO = p.CODPRO) as CBAPRO"),
+    QStringLiteral("(select first 1 r.CBAEMB from EstPro r where r.CODGRU = p.CODGRU and r.CODSUB = p.CODSUB"
+                   " and r.CODPRO = p.CODPRO) as CBAEMB"),
+    QStringLiteral("(select first 1 r.DESIMP from EstPro r where r.CODGRU = p.CODGRU and r.CODSUB = p.CODSUB"
+                   " and r.CODPRO = p.CODPRO) as DESIMP")});
+
+} // namespace
+
+std::optional<NotaPedido> leNotaPedidoDevolucao(const ChaveNota &chave)
+{
+    TransactionScope transacao;
+    const QVariantMap p = parametrosDevolucao(chave);
+    QSqlQuery q = le(QStringLiteral("select ") + kCabecalhoDevolucao.lista() + cabecalhoDe("FatDev")
+                         + kOndeDevolucao.arg(QStringLiteral("f")),
+                     p);
+    if (!q.next()) {
+        transacao.commit();
+        return std::nullopt;
+    }
+    const Linha r(q, kCabecalhoDevolucao);
+    NotaPedido n;
+    n.familia = FamiliaPedido::Devolucao;
+    n.codEmp = chave.codEmp;
+    n.dteRes = chave.dteRes;
+    n.numRes = chave.numRes;
+    n.seqLib = chave.seqLib;
+    n.seqFat = chave.seqFat;
+    n.numero = r.i("NRONFS");
+    n.emissao = r.data("DTEDEV");
+    n.chave = r.t("SEQNFE");
+    n.lote = r.l("LOTNFE");
+    n.naturezaOperacao = r.t("DESNAT");
+    n.cfop = r.t("CODCF1");
+    n.integraFinanceiro = r.t("INTFIN");
+    n.inscricaoSubstituto = r.t("INSSUB");
+    n.trbPis = r.t("TRBPIS");
+    n.trbCofins = r.t("TRBCOF");
+    n.saida = r.t("TIPPFA").trimmed() == QLatin1String("Saida");
+
+    emitenteEDestinatario(n, r);
+
+    n.basIcms = r.d("BASICM");
+    n.totIcms = r.d("TOTICM");
+    n.basSub = r.d("BASSUB");
+    n.totSub = r.d("TOTSUB");
+    n.totProdutos = r.d("TOTDEV");
+    n.frete = r.d("TOTFRT");
+    n.seguro = r.d("TOTSEG");
+    n.desconto = r.d("TOTDSR");
+    n.totIpi = r.d("TOTIPI");
+    n.totPis = r.d("TOTPIS");
+    n.totCofins = r.d("TOTCOF");
+    n.outras = r.d("TOTDES");
+    n.totNota = r.d("TOTGER");
+
+    n.tipoFrete = r.t("TIPFRT").trimmed();
+    n.cnpjTransportadora = r.t("CGCTRA");
+    n.nomeTransportadora = r.t("NOMTRA");
+    n.inscricaoTransportadora = r.t("INSTRA");
+    n.tipoLogradouroTransportadora = r.t("TENTRA");
+    n.logradouroTransportadora = r.t("ENDTRA");
+    n.municipioTransportadora = r.t("CIDTRA");
+    n.ufTransportadora = r.t("UFETRA");
+    n.volumes = r.l("ALTVOL");
+    n.especie = r.t("ESPDEV");
+    n.marca = r.t("MARDEV");
+    n.pesoLiquido = r.d("INFLIQ");
+    n.pesoBruto = r.d("INFBRT");
+    n.numeracao = r.t("NRODEV");
+    static const char *const obs[8] = {"OB1DEV", "OB2DEV", "OB3DEV", "OB4DEV", "OB5DEV", "OB6DEV", "OB7DEV", "OB8DEV"};
+    for (int k = 0; k < 8; ++k)
+        n.observacoes[k] = r.t(obs[k]);
+
+    // The IPI situation every item carries: the note's own, else by its direction and IPI.
+    QString situacaoIpi;
+    if (r.i("ID_ESTSIP") >= 1)
+        situacaoIpi = r.t("SIPNFE").trimmed();
+    else if (!n.saida)
+        situacaoIpi = QStringLiteral("49");
+    else
+        situacaoIpi = n.totIpi > Decimal() ? QStringLiteral("50") : QStringLiteral("99");
+
+    QSqlQuery qi = le(QStringLiteral("select ") + kItensDevolucao.lista() + QStringLiteral(" from FatDv2 p")
+                          + kOndeDevolucao.arg(QStringLiteral("p")) + QStringLiteral(" order by p.NRODV2, p.SEQDV2"),
+                      p);
+    while (qi.next()) {
+        const Linha x(qi, kItensDevolucao);
+        ItemPedido i;
+        i.numero = x.i("NRODV2");
+        i.seqPe2 = x.i("SEQDV2");
+        i.codClp = x.t("CODCLP");
+        i.codGru = x.t("CODGRU");
+        i.codSub = x.t("CODSUB");
+        i.codPro = x.t("CODPRO");
+        i.referencia = x.t("REFDV2");
+        i.eanEmbalagem = x.t("CBAEMB");
+        i.eanProduto = x.t("CBAPRO");
+        i.textoImpressao = x.t("DESIMP");
+        i.descricao = x.t("DESDV2");
+        i.observacao = x.t("OBSDV2");
+        i.ncm = x.t("CLSIPI");
+        i.cfop = x.t("CODCFO");
+        i.origem = x.t("CODST1");
+        i.situacao = x.t("CODST2");
+        i.unidade = x.t("CODUND");
+        i.quantidade = x.d("ULTQTD");
+        i.valorUnitario = x.d("VLUDV2");
+        i.total = x.d("TOTDV2");
+        i.aliqIcms = x.d("ICMDV2");
+        i.redIcms = x.d("REDICM");
+        i.basIcms = x.d("BASICM");
+        i.totIcms = x.d("TOTICM");
+        i.aliqIpi = x.d("IPIDV2");
+        i.trbIpi = x.t("TRBIPI");
+        i.basIpi = x.d("BASIPI");
+        i.totIpi = x.d("TOTIPI");
+        i.cstIpi = situacaoIpi;
+        i.aliqSub = x.d("ICMSUB");
+        i.margemSub = x.d("MRGSUB");
+        i.basSub = x.d("BASSUB");
+        i.totSub = x.d("TOTSUB");
+        i.frete = x.d("TOTFRT");
+        i.desconto = x.d("TOTDSR");
+        i.cstPis = x.t("CSTPIS");
+        i.cstCofins = x.t("CSTCOF");
+        // PIS and COFINS are taken on the item's total less its discount.
+        i.basPis = i.total - i.desconto;
+        i.basCofins = i.basPis;
+        i.aliqPis = x.d("ALIQPIS");
+        i.aliqCofins = x.d("ALIQCOF");
+        i.totPis = x.d("TOTPIS");
+        i.totCofins = x.d("TOTCOF");
+        n.itens.append(i);
+    }
+    transacao.commit();
+    return n;
+}
+
+namespace {
+
 const Colunas kCabecalhoRma({
     QStringLiteral("f.NRONFS"), QStringLiteral("f.DTENFS"), QStringLiteral("f.SEQNFE"), QStringLiteral("f.LOTNFE"),
     QStringLiteral("f.DESNAT"), QStringLiteral("f.CODCF1"), QStringLiteral("f.INTFIN"), QStringLiteral("f.TIPPFA"),

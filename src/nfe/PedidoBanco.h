@@ -26,6 +26,12 @@ std::optional<NotaPedido> leNotaPedido(const ChaveNota &chave);
 /// instalments (FatGe3). None when the note does not exist. Throws DbError.
 std::optional<NotaPedido> leNotaPedidoOutras(const ChaveNota &chave);
 
+/// The request's note of a return's entry note (FatDev, by its whole key): the note, its
+/// company, client and places, the IPI situation its items carry (the note's EstSip, else by
+/// its direction and IPI), every item (FatDv2, in its order, with its product's codes and
+/// printed text when the product exists). None when the return does not exist. Throws DbError.
+std::optional<NotaPedido> leNotaPedidoDevolucao(const ChaveNota &chave);
+
 /// The request's note of an RMA note (CmpNfs, by CODEMP, DTENFS and SEQNFS in the key's first
 /// three fields): the note, its company, supplier (FinFor) and places, its IPI situation (EstSip
 /// by ID_ESTSIP, else by direction and IPI), its PIS and COFINS codes, rates and taxation codes,

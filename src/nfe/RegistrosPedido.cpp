@@ -242,6 +242,37 @@ QVector<RegistroPedido> montaOutras()
     return r;
 }
 
+/// The return entry note's records: the commercial lists cut to the fields its writer fills.
+QVector<RegistroPedido> montaDevolucao()
+{
+    QVector<RegistroPedido> r = monta();
+    auto de = [&r](const char *codigo) -> RegistroPedido & {
+        for (RegistroPedido &x : r)
+            if (x.codigo == QLatin1String(codigo))
+                return x;
+        Q_UNREACHABLE();
+    };
+    RegistroPedido &ide = de(reg::Identificacao);
+    ide.campos.resize(20);
+    ide.campos[10] = lit(11, "2", "tipo da nota");
+    RegistroPedido &dst = de(reg::Destinatario);
+    dst.campos.resize(17);
+    dst.campos[16] = opcional(dig(17, 9, "inscrição SUFRAMA"));
+    de(reg::Produto).campos.resize(21);
+    de(reg::ICMS).campos.resize(13);
+    de(reg::Totais).campos.resize(15);
+    de(reg::Transporte).campos.resize(15);
+    de(reg::InfAdicionais).campos[1] = campo(2, 2000, C::TextoLivre, "informações adicionais");
+    r.removeIf([](const RegistroPedido &x) {
+        for (const char *c : {reg::Contingencia, reg::Lote, reg::Medicamento, reg::ICMSUFDestino, reg::Exportacao,
+                              reg::Duplicata})
+            if (x.codigo == QLatin1String(c))
+                return true;
+        return false;
+    });
+    return r;
+}
+
 /// An RMA note's records: the commercial lists, shorter. No contingency, lots, sharing of the
 /// ICMS with the destination state, export or instalments; the identification ends at the
 /// process version, the recipient (the supplier) has nine blanks for its SUFRAMA registration
@@ -278,6 +309,15 @@ QVector<RegistroPedido> montaRma()
 
 } // namespace
 
+const fixos::LayoutFixo &layoutPedidoDevolucao()
+{
+    static const fixos::LayoutFixo layout(montaDevolucao(), fixos::CodigoPagina::Windows1252,
+                                          [](const QString &t) { return LimpaTextoXML(t); });
+    return layout;
+}
+
+const RegistroPedido *registroPedidoDevolucao(const QString &codigo) { return layoutPedidoDevolucao().registro(codigo); }
+
 const fixos::LayoutFixo &layoutPedidoOutras()
 {
     static const fixos::LayoutFixo layout(montaOutras(), fixos::CodigoPagina::Windows1252,
@@ -303,6 +343,8 @@ const fixos::LayoutFixo &layoutPedidoFamilia(FamiliaPedido familia)
         return layoutPedidoOutras();
     case FamiliaPedido::Rma:
         return layoutPedidoRma();
+    case FamiliaPedido::Devolucao:
+        return layoutPedidoDevolucao();
     case FamiliaPedido::Comercial:
         break;
     }

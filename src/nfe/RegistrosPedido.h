@@ -33,6 +33,15 @@ const fixos::LayoutFixo &layoutPedidoOutras();
 /// The record of a code in the other-type layout; null for an unknown one.
 const RegistroPedido *registroPedidoOutras(const QString &codigo);
 
+/// The request's layout of a return's entry note: the commercial records with their own
+/// shorter field lists (a 20-field identification of operation type "2", a 17-field recipient
+/// with a 9-digit SUFRAMA, a 21-field product, a 13-field ICMS, 15-field totals and transport,
+/// 2000 characters of additional information) and none of the contingency, lots, destination
+/// ICMS, export or instalment records.
+const fixos::LayoutFixo &layoutPedidoDevolucao();
+/// The record of a code in the return layout; null for an unknown one.
+const RegistroPedido *registroPedidoDevolucao(const QString &codigo);
+
 /// The request's layout of an RMA note: the commercial records, each cut where the RMA note's
 /// writer stops (identification 20 fields, recipient 17 with a nine-blank SUFRAMA field, product
 /// 21, ICMS 13, totals 15, transport 15, additional information of 2000 characters), without

@@ -130,6 +130,9 @@ struct TipoNota
     QString colunaId;        ///< the surrogate key ("ID_FATPED"); empty when none
     QString colunaNumero = QStringLiteral("NRONFS"); ///< the note number of the NF-e files
     QString colunaSituacao;  ///< the state word ("SITFAT")
+    /// The state word of an issued note, the one a note waiting to be sent holds ("Faturado";
+    /// a return's entry note: "Devolvido").
+    QString situacaoEmitida = QStringLiteral("Faturado");
     QString colunaEmissao;   ///< the issue date ("DTEFAT")
 
     /// The chain after the editor, the issue last; the steps run with the chain's key.
@@ -159,9 +162,6 @@ struct TipoNota
 
     /// The send list's condition over the header table (issued, NF-e, not sent).
     QString condicaoEnvio;
-    /// The state word (colunaSituacao) of a note waiting to be sent; the send's writes are
-    /// guarded by it.
-    QString situacaoEnvio = QStringLiteral("Faturado");
     /// The state word an authorisation gives the note (an RMA note's "Faturado"); empty: kept.
     QString situacaoEnviada;
     /// The note's recipient as the send reads it: its table joined as "c" to the note "f", with
@@ -182,6 +182,9 @@ struct TipoNota
     /// columns: the kind's lists show no items.
     GradeEnvio gradeItens;
     QString colunaTotal;             ///< the total the counters add ("TOTGER"); empty: none
+    /// The send list offers the service status, the DPEC contingency and the NF-e data editor
+    /// (a return's entry note has none of them).
+    bool comandosEnvio = true;
     /// The counters as the database keeps them; null: counted over condicaoEnvio.
     ContagemEnvio (*contaEnvio)() = nullptr;
     QString tituloCompletude;        ///< the completion dialog's caption

@@ -6,6 +6,7 @@
 #include "notes/CadeiaNota.h"
 #include "notes/NotaEmEmissao.h"
 #include "returns/EntradaDevolucao.h"
+#include "returns/EnvioDevolucao.h"
 #include "returns/TfmManDn2.h"
 #include "returns/TfmManDn3.h"
 #include "returns/TfmManIdn.h"
@@ -40,6 +41,8 @@ TipoNota entrada(VarianteNota variante)
                 {PassoNota::Emissao, {}}};
     static const EmissaoEntrada emissao;
     t.emissao = &emissao;
+    if (variante == VarianteNota::NFe)
+        preencheEnvioDevolucao(t);
     return t;
 }
 } // namespace

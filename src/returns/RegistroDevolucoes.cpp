@@ -2,6 +2,7 @@
 
 #include "frame/FormsRegistro.h"
 #include "notes/TipoNota.h"
+#include "returns/EntradaDevolucao.h"
 #include "returns/NotasCliente.h"
 #include "returns/TfmManCre.h"
 #include "returns/TfmManDCl.h"
@@ -56,6 +57,7 @@ void registraDevolucoes()
     RegistraFormulario(Comando::FAT020402, [](QWidget *p) { return new TfmManCre(p); });
     RegistraFormulario(Comando::FAT020403, [](QWidget *p) { return new TfmManObs(p); });
     RegistraFormulario(Comando::FAT02030603, [](QWidget *p) { return new TfrmPerfilDevolucao(p); });
+    TiposNota::registra(EntradaDevolucao::tipo(VarianteNota::NFe));
     static const TipoNota notaCliente = tipoNotaCliente();
     TiposNota::registra(notaCliente);
     RegistraFormulario(Comando::FAT02040104, [](QWidget *p) { return new TfmManDCl(p); });

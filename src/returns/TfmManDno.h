@@ -7,6 +7,7 @@
 #include "frame/TfmPadrao.h"
 #include "notes/ChaveNota.h"
 #include "notes/TipoNota.h"
+#include "returns/TfmManDn1.h"
 
 class DataLink;
 class DataSource;
@@ -15,7 +16,6 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class Query;
-class TfmManDn1;
 
 /// The returns waiting for their entry note ("Concluido", and "Faturando" ones left unfinished),
 /// of every company, in the order of the returned invoice's number; one class for the paper list

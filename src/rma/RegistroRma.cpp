@@ -28,7 +28,7 @@ TipoNota envioRma()
     t.colunaEmissao = QStringLiteral("DTENFS");
     t.lePedido = &nfe::leNotaPedidoRma;
     t.condicaoEnvio = QStringLiteral("CmpNfs.FlgNfe = 'Sim' and CmpNfs.EnvNfe = 'Nao' and CmpNfs.SitNfs = 'Concluido'");
-    t.situacaoEnvio = QStringLiteral("Concluido");
+    t.situacaoEmitida = QStringLiteral("Concluido");
     t.situacaoEnviada = QStringLiteral("Faturado");
     t.juncaoDestinatario = QStringLiteral("LEFT JOIN FinFor c ON c.CODFOR = f.CODFOR");
     t.colunaEmailDestinatario = QStringLiteral("c.EMAFOR");
@@ -63,6 +63,25 @@ TipoNota envioRma()
     t.gradeItens.outras = {"CmpNf2.SeqNf2", "CmpNf2.NroNf2", "CmpNf2.CodClp", "CmpNf2.DesNf2 as DesPe2",
                            "CmpNf2.CodCfo", "CmpNf2.ClsIpi", "CmpNf2.DesNf2", "CmpNf2.ObsNf2", "CmpNf2.TotIte"};
     t.gradeItens.origem = QStringLiteral(" From CmpNf2");
+
+    // The completion before the send (TfmManNF1R_NFE): the return model over the supplier's
+    // columns of the note and its volumes, no postal code masks, the billing profile's IPI, PIS
+    // and COFINS situations required when the note lacks them.
+    t.tituloCompletude = QStringLiteral("Devoluções - Notas Fiscais (Comercial) - Emissão de nota fiscal eletrônica");
+    t.completude.modelo = ModeloCompletude::Devolucao;
+    t.completude.situacoes = SituacoesCompletude::IpiPisCofins;
+    t.completude.mascaraCep = false;
+    t.completude.nome = QStringLiteral("fmManNF1R_NFE");
+    t.colunasCompletude = {"FLGSAI", "FLGENT", "CODCF1", "CODCF2", "DESNAT", "INSSUB", "CODTRA", "NOMTRA", "CGCTRA",
+                           "INSTRA", "TENTRA", "ENDTRA", "NUMTRA", "REFTRA", "BAITRA", "CIDTRA", "UFETRA", "CEPTRA",
+                           "ID_TRAUFE", "ID_TRACIE", "PLCTRA", "UFEPLC", "TIPFRT", "ALTVOL", "NUMNFS as NROFAT",
+                           "ESPNFS as ESPFAT", "MARNFS as MARFAT", "INFBRT", "INFLIQ", "TEFFOR as TEFCLI",
+                           "ENFFOR as ENFCLI", "NRFFOR as NRFCLI", "RFFFOR as RFFCLI", "BAFFOR as BAFCLI",
+                           "CIFFOR as CIFCLI", "UFFFOR as UFFCLI", "CEFFOR as CEFCLI", "ID_FINUFF", "ID_FINCIF",
+                           "TENFOR as TENCLI", "ENDFOR as ENDCLI", "NUMFOR as NUMCLI", "REFFOR as REFCLI",
+                           "CGEFOR as CGECLI", "INEFOR as INECLI", "BAIFOR as BAICLI", "CIDFOR as CIDCLI",
+                           "UFEFOR as UFECLI", "CEPFOR as CEPCLI", "ID_FINUFE", "ID_FINCIE", "CODPFA", "TIPPFA",
+                           "NFEPIS", "NFECOF", "ID_ESTSIP"};
     t.gradeItens.ordem = QStringLiteral(" Order by CmpNf2.NroNf2");
     return t;
 }

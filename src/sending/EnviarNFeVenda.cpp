@@ -30,7 +30,7 @@ namespace EnvioVenda {
 namespace {
 
 /// A note still waiting to be sent (not sent, denied or cancelled meanwhile by another desk).
-const QString kPendente = QStringLiteral(" AND %1 = :SITPEND AND ENVNFE = 'Nao'");
+const QString kPendente = QStringLiteral(" AND %1 = :SITUACAO_EMITIDA AND ENVNFE = 'Nao'");
 
 /// One row of the note written in one transaction; any other count of rows is a conflict. The
 /// kind names the table, the key columns and the state column (%1 of the guard).
@@ -38,8 +38,8 @@ void atualiza(const NotaVenda &nota, const QString &colunas, QVariantMap valores
 {
     const TipoNota &tipo = *nota.tipo;
     valores.insert(tipo.parametrosChave(nota.chave));
-    if (guarda.contains(QLatin1String(":SITPEND")))
-        valores.insert(QStringLiteral("SITPEND"), tipo.situacaoEnvio);
+    if (guarda.contains(QLatin1String(":SITUACAO_EMITIDA")))
+        valores.insert(QStringLiteral("SITUACAO_EMITIDA"), tipo.situacaoEmitida);
     TransactionScope t;
     QSqlQuery q = Database::exec(QStringLiteral("UPDATE ") + tipo.tabela + QStringLiteral(" SET ") + colunas
                                      + QStringLiteral(" WHERE ") + tipo.condicaoChave()
@@ -392,12 +392,21 @@ EnvioVenda::Resultado EnviaNFe(const TipoNota &tipo, const ChaveNota &chavePedid
                                int usuario)
 {
     Resultado r;
+    auto pendente = [&tipo](const std::optional<NotaVenda> &n) {
+        return n && n->envNfe == QLatin1String("Nao") && n->sitFat == tipo.situacaoEmitida;
+    };
+    // A note sent, denied or cancelled meanwhile by another desk is neither asked about nor
+    // opened for completion: the dialog would write into a note that is no longer waiting.
+    if (!pendente(leNota(tipo, chavePedido))) {
+        MostraMensagem(QStringLiteral("Erro ao selecionar Nota Niscal... "), QStringLiteral("E"));
+        return r;
+    }
     if (MostraMensagem(QStringLiteral("Confirma envio para emissão da NFe ?"), QStringLiteral("O")) != 1)
         return r;
     if (!tela.completa())
         return r;
     std::optional<NotaVenda> lida = leNota(tipo, chavePedido, true);
-    if (!lida || lida->envNfe != QLatin1String("Nao") || lida->sitFat != tipo.situacaoEnvio) {
+    if (!pendente(lida)) {
         MostraMensagem(QStringLiteral("Erro ao selecionar Nota Niscal... "), QStringLiteral("E"));
         return r;
     }

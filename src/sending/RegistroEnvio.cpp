@@ -17,6 +17,11 @@ void RegistraFormulariosEnvio()
         const TipoNota *t = TiposNota::busca(QStringLiteral("FG"), VarianteNota::NFe);
         return t ? new TfmManLn7_NFE(*t, p) : nullptr;
     });
+    // The returns' entry NF-e send list: their kind as the returns registered it.
+    RegistraFormulario(Comando::FATDENVIO_NFE, [](QWidget *p) -> QWidget * {
+        const TipoNota *t = TiposNota::busca(QStringLiteral("FD"), VarianteNota::NFe);
+        return t ? new TfmManLn7_NFE(*t, p) : nullptr;
+    });
     // The RMA notes' send list: their send road's row as the RMA subsystem registered it.
     RegistraFormulario(Comando::FATRMASEFAZ, [](QWidget *p) -> QWidget * {
         const TipoNota *t = TiposNota::busca(QStringLiteral("CN"), VarianteNota::NFe);

@@ -197,6 +197,9 @@ TfmManLn7_NFE::TfmManLn7_NFE(const TipoNota &tipo, QWidget *parent) : TfmListaFi
     }
     for (QPushButton *b : {bDisponibilidade, bConsultar, AlteraNFe, benviar})
         baixo->addWidget(b);
+    if (!m_tipo->comandosEnvio)
+        for (QPushButton *b : {bDisponibilidade, AlteraNFe})
+            b->hide();
     lay->addLayout(baixo);
 
     // In front of the grids when used.
@@ -372,7 +375,7 @@ void TfmManLn7_NFE::notaMudou()
     const ContingenciaDPEC::Comandos c =
         ContingenciaDPEC::comandos(ContingenciaDPEC::ligada(), texto("ENVDPEC"), texto("PROTDPEC"));
     for (QPushButton *b : {ContDPOEC, DPECSEFAZ, btnImprimeDPEC})
-        b->setVisible(c.visiveis);
+        b->setVisible(c.visiveis && m_tipo->comandosEnvio);
     ContDPOEC->setEnabled(c.emitir);
     DPECSEFAZ->setEnabled(c.enviarSefaz);
     btnImprimeDPEC->setEnabled(c.imprimir);
@@ -439,7 +442,7 @@ void TfmManLn7_NFE::btnImprimeDPECClick()
 
 void TfmManLn7_NFE::AlteraNFeClick()
 {
-    if (!temNota())
+    if (!temNota() || !m_tipo->comandosEnvio)
         return;
     if (!editorAtual()) {
         MostraMensagem(QStringLiteral("Edição dos dados da NF-e ainda não disponível nesta versão."), QStringLiteral("I"));
@@ -460,6 +463,8 @@ void TfmManLn7_NFE::AlteraNFeClick()
 
 void TfmManLn7_NFE::bDisponibilidadeClick()
 {
+    if (!m_tipo->comandosEnvio)
+        return;
     MostraAguarde(QStringLiteral("Aguarde. Verificando status do serviço."));
     ExecucaoPrograma r;
     try {

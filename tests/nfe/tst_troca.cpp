@@ -324,6 +324,44 @@ private slots:
         QCOMPARE(xml.count(QStringLiteral("<det nItem=")), lido.doCodigo(QStringLiteral("QV020600")).size());
     }
 
+    // The returns' hand-written request files go through the stand-in by their verbs (the
+    // Simples Nacional company's by ENVIASN): each makes an entry NF-e the schema accepts.
+    void pedidosDevolucaoDeReferencia_data()
+    {
+        QTest::addColumn<QString>("arquivo");
+        QTest::addColumn<nfe::Verbo>("verbo");
+        QTest::addColumn<QStringList>("elementos");
+        const QDir dados(qEnvironmentVariable("QUARVEL_SOURCE_DIR") + QStringLiteral("/tests/nfe/dados/devolucao"));
+        QTest::newRow("simples") << dados.filePath(QStringLiteral("devolucao_simples.txt")) << Verbo::Envia
+                                 << QStringList{"<tpNF>0</tpNF>", "<idDest>1</idDest>", "<modFrete>9</modFrete>",
+                                                "<infCpl>DEVOLUCAO REF NF 1234MERCADORIA AVARIADA</infCpl>"};
+        QTest::newRow("completa") << dados.filePath(QStringLiteral("devolucao_completa.txt")) << Verbo::EnviaSN
+                                  << QStringList{"<tpNF>0</tpNF>", "<CSOSN>900</CSOSN>", "<CSOSN>400</CSOSN>",
+                                                 "<xNome>TRANSPORTES RAPIDOS LTDA</xNome>", "<entrega>"};
+    }
+    void pedidosDevolucaoDeReferencia()
+    {
+        QFETCH(QString, arquivo);
+        QFETCH(nfe::Verbo, verbo);
+        QFile f(arquivo);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray pedido = f.readAll();
+        QCOMPARE(nfe::familiaPedido(pedido), nfe::FamiliaPedido::Devolucao);
+        const nfe::PedidoLido lido = nfe::lePedido(pedido, nfe::FamiliaPedido::Devolucao);
+        QVERIFY(lido.valido());
+        const QString chave = lido.doCodigo(QStringLiteral("QV0201")).value(0).campo(3).trimmed();
+        const int n = lido.doCodigo(QStringLiteral("QV0202")).value(0).campo(8).toInt();
+        const nfe::ResultadoNFe r = nfe::ProgramaNFe().executa(verbo, n, chave, pedido);
+        QVERIFY2(r.situacao == Situacao::Autorizada, qPrintable(r.mensagem + QLatin1Char('\n') + r.linhasErro.join('\n')));
+        const QString falhas = falhasDoXml(r.conteudoResposta, QStringLiteral("procNFe_v4.00.xsd"));
+        QVERIFY2(falhas.isEmpty(), qPrintable(falhas));
+        const QString xml = QString::fromUtf8(r.conteudoResposta);
+        QFETCH(QStringList, elementos);
+        for (const QString &e : elementos)
+            QVERIFY2(xml.contains(e), qPrintable(e));
+        QCOMPARE(xml.count(QStringLiteral("<det nItem=")), lido.doCodigo(QStringLiteral("QV020600")).size());
+    }
+
     // A request the stand-in must refuse, naming the record and the field: an import tax total
     // that is not the items', a declaration without additions, a complement without the note it
     // complements.

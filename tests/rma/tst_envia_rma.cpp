@@ -40,6 +40,7 @@
 #include "rma/TfmManRo4.h"
 #include "romaneio_fixture.h"
 #include "sending/EnviarNFeVenda.h"
+#include "sending/TfmManCn1_NFE.h"
 #include "sending/TfmManLnRMA_NFE.h"
 #include "services/ContextoLogin.h"
 #include "services/Globais.h"
@@ -99,6 +100,21 @@ QByteArray leArquivo(const QString &caminho)
 {
     QFile f(caminho);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+/// The RMA completion dialog: the nature of the operation typed when given, then F12.
+void completa(const QString &natureza = {})
+{
+    ModalRunner::enqueue([natureza](QDialog *d) {
+        auto *c = qobject_cast<TfmManCn1_NFE *>(d);
+        QVERIFY(c);
+        QCOMPARE(c->objectName(), QString("fmManNF1R_NFE"));
+        if (!natureza.isEmpty()) {
+            c->EdDesNat->setFocus();
+            digita(c->EdDesNat, natureza);
+        }
+        QTest::keyClick(d, Qt::Key_F12);
+    });
 }
 
 QString mostradas()
@@ -260,11 +276,13 @@ private slots:
         QVERIFY(!f.AlteraNFe->isVisible());
         QCOMPARE(f.pnCodCli->text(), QString("1"));
         Respostas::sim(); // Confirma envio
+        completa(QStringLiteral("DEVOLUCAO AO FORNECEDOR")); // the clerk's nature of the operation
         Respostas::nao(); // no DANFE
         QTest::mouseClick(f.benviar, Qt::LeftButton);
 
         QVERIFY2(nota(1, "ENVNFE").toString() == QLatin1String("Sim"), qPrintable(mostradas() + f.memo_erro->toPlainText()));
         QCOMPARE(nota(1, "SITNFS").toString(), QString("Faturado"));
+        QCOMPARE(nota(1, "DESNAT").toString(), QString("DEVOLUCAO AO FORNECEDOR"));
         QCOMPARE(nota(1, "USUNFE").toInt(), 7);
         const QString chave = nota(1, "SEQNFE").toString();
         QVERIFY(nfe::chaveValida(chave));
@@ -281,7 +299,7 @@ private slots:
         const QString texto = QString::fromUtf8(xml);
         for (const char *e : {"<xNome>PAULISTA PECAS LTDA</xNome>", "<xNome>TRANSPORTES DO CLERK</xNome>",
                               "<CNPJ>56789012000130</CNPJ>", "<cMun>3509502</cMun>", "<idDest>1</idDest>",
-                              "<natOp>RETORNO PARA CONSERTO</natOp>", "<CST>50</CST>", "<modFrete>1</modFrete>"})
+                              "<natOp>DEVOLUCAO AO FORNECEDOR</natOp>", "<CST>50</CST>", "<modFrete>1</modFrete>"})
             QVERIFY2(texto.contains(QLatin1String(e)), e);
         QCOMPARE(texto.count(QStringLiteral("<det nItem=")), 2);
         QVERIFY2(log().contains(QStringLiteral("ENVIA 1")), qPrintable(log()));
@@ -290,8 +308,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(sink.mensagens().size(), 1, 60000);
         QCOMPARE(sink.mensagens().first().para, QStringList{"rma@paulistapecas.com.br"});
 
-        // Recorded once: the note sent is not sent again.
-        Respostas::sim();
+        // Recorded once: the note sent is not asked about, completed nor sent again.
         Respostas::ok(); // the note is not there to be sent
         const EnvioVenda::Resultado r = EnviaNFe(tipoEnvioRma(), f.chaveAtual(), EnvioVenda::kNormal, f, 7);
         QVERIFY(r.desfecho != Desfecho::Autorizada);
@@ -323,6 +340,7 @@ private slots:
         qputenv(nfe::kVariavelResultado, resultado.toLatin1());
         TfmManLnRMA_NFE &f = abreLista();
         Respostas::sim(); // Confirma envio
+        completa();
         QFETCH(int, avisos);
         for (int k = 0; k < avisos; ++k)
             Respostas::ok(); // what came of it
@@ -346,6 +364,7 @@ private slots:
         f.batualizarClick();
         QVERIFY(f.FatPed->locate(QStringLiteral("NRONFS"), 1));
         Respostas::sim();
+        completa();
         Respostas::nao();
         const EnvioVenda::Resultado r2 = EnviarNFeVenda(f, EnvioVenda::kNormal);
         Respostas::limpa();
@@ -366,6 +385,7 @@ private slots:
             "SET TERM ; ^\n"));
         TfmManLnRMA_NFE &f = abreLista();
         Respostas::sim();
+        completa();
         Respostas::ok();
         const EnvioVenda::Resultado r = EnviarNFeVenda(f, EnvioVenda::kNormal);
         Respostas::limpa();

@@ -636,14 +636,25 @@ QByteArray montaNfeProc(const PedidoLido &pedido, const QString &chave, int tipo
     m.elemento(QStringLiteral("serie"), QString::number(v(ide, 7).toInt()));
     m.elemento(QStringLiteral("nNF"), QString::number(v(ide, 8).toLongLong()));
     m.elemento(QStringLiteral("dhEmi"), v(ide, 9) + QStringLiteral("T08:00:00-03:00"));
-    m.elemento(QStringLiteral("tpNF"), v(ide, 11));
+    // A return's entry note (operation type "2", a 20-field identification) comes in: its
+    // destination follows its items' CFOP, it is no sale to a final consumer, nobody present.
+    const bool entradaDevolucao = v(ide, 11) == QLatin1String("2");
+    m.elemento(QStringLiteral("tpNF"), entradaDevolucao ? QStringLiteral("0") : v(ide, 11));
+    QString destinoCfop;
+    if (entradaDevolucao)
+        for (const RegistroLido &p : pedido.doCodigo(QString::fromLatin1(nfe::reg::Produto))) {
+            const QChar d = v(p, 9).isEmpty() ? QChar() : v(p, 9).at(0);
+            destinoCfop = d == u'1' || d == u'5' ? QStringLiteral("1") : d == u'3' || d == u'7' ? QStringLiteral("3") : QStringLiteral("2");
+            break;
+        }
     // An RMA note's identification ends before the destination and the consumer and presence
-    // indicators: the destination follows from the recipient's state against the issuer's.
+    // indicators too: its destination follows from the recipient's state against the issuer's.
     const bool semDestino = ide.campos.size() < 21;
-    const QString idDest = !semDestino ? QString::number(v(ide, 21).toInt())
-        : exterior                      ? QStringLiteral("3")
-        : v(dest, 11) == v(emi, 12)     ? QStringLiteral("1")
-                                        : QStringLiteral("2");
+    const QString idDest = entradaDevolucao ? destinoCfop
+        : !semDestino                       ? QString::number(v(ide, 21).toInt())
+        : exterior                          ? QStringLiteral("3")
+        : v(dest, 11) == v(emi, 12)         ? QStringLiteral("1")
+                                            : QStringLiteral("2");
     if (!QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}.contains(idDest))
         m.falha(ide, 21, QStringLiteral("destino da operação \"%1\" inválido.").arg(ide.campo(21)));
     if ((idDest == QLatin1String("3")) != exterior)
@@ -656,13 +667,8 @@ QByteArray montaNfeProc(const PedidoLido &pedido, const QString &chave, int tipo
     m.elemento(QStringLiteral("cDV"), chave.right(1));
     m.elemento(QStringLiteral("tpAmb"), v(ide, 16));
     m.elemento(QStringLiteral("finNFe"), v(ide, 17));
-    if (semDestino) {
-        m.elemento(QStringLiteral("indFinal"), QStringLiteral("0"));
-        m.elemento(QStringLiteral("indPres"), QStringLiteral("0"));
-    } else {
-        m.elemento(QStringLiteral("indFinal"), QString::number(m.codigo(ide, 22, QStringLiteral("indicador de consumidor final"), QStringLiteral("0?[01]")).toInt()));
-        m.elemento(QStringLiteral("indPres"), QString::number(m.codigo(ide, 23, QStringLiteral("indicador de presença"), QStringLiteral("0?[0-59]")).toInt()));
-    }
+    m.elemento(QStringLiteral("indFinal"), semDestino ? QStringLiteral("0") : QString::number(m.codigo(ide, 22, QStringLiteral("indicador de consumidor final"), QStringLiteral("0?[01]")).toInt()));
+    m.elemento(QStringLiteral("indPres"), semDestino ? QStringLiteral("0") : QString::number(m.codigo(ide, 23, QStringLiteral("indicador de presença"), QStringLiteral("0?[0-59]")).toInt()));
     m.elemento(QStringLiteral("procEmi"), v(ide, 18));
     m.elemento(QStringLiteral("verProc"), (ide.campo(19) + ide.campo(20)).trimmed());
     if (!cont.codigo.isEmpty()) {
