@@ -125,8 +125,8 @@ const std::vector<ItemMenu> &TabelaComandos()
         separador("N32", "FAT020401", X::Nenhuma, oculto, desab),
         comando(Comando::FATDITENS_NFE, "FAT020401", "&Itens Devolvidos - NF-e", "", X::NFeVisivel),
         comando(Comando::FATDCRIACAO_NFE, "FAT020401", "Emissão da NF-e", "Emissão da Nota Fiscal de Entrada dos Itens", X::OcultoNoPapel, oculto),
-        comando(Comando::FATDENVIO_NFE, "FAT020401", "Envio da NF-e de Entrada à Sefaz", "",
-                X::OcultoNoPapel, oculto),
+        // Shown to an NF-e company: without it a return's entry NF-e could never be sent.
+        comando(Comando::FATDENVIO_NFE, "FAT020401", "Envio da NF-e de Entrada à Sefaz", "", X::OcultoNoPapel),
         comando(Comando::FATDREIMPRIMIR_NFE, "FAT020401", "Reimpressão do DANFE", "", X::OcultoNoPapel,
                 oculto),
         separador("N7", "FAT0204"),

@@ -188,7 +188,7 @@ void TestComandos::comandos_data()
         {"FAT02040104", "TfmManDCl", false, false},
         {"FATDITENS_NFE", "TfmManEno_NFE", false, true},
         {"FATDCRIACAO_NFE", "TfmManDno_NFE", false, false},
-        {"FATDENVIO_NFE", "TfmManEn3_NFE", false, false},
+        {"FATDENVIO_NFE", "TfmManEn3_NFE", false, true},
         {"FATDREIMPRIMIR_NFE", "TfmManEn4_NFE", false, false},
         {"FAT020402", "TfmManCre", true, true},
         {"FAT020403", "TfmManObs", true, true},
@@ -253,7 +253,8 @@ void TestComandos::submenusPorEmpresa_data()
         << false << "FAT020401"
         << QStringList{"Itens Devolvidos - NF em papel", "Emissão da Nota Fiscal de Entrada",
                        "Reimpressão da Nota Fiscal de Entrada"};
-    QTest::newRow("nfe, devolucoes") << true << "FAT020401" << QStringList{"&Itens Devolvidos - NF-e"};
+    QTest::newRow("nfe, devolucoes") << true << "FAT020401"
+                                     << QStringList{"&Itens Devolvidos - NF-e", "Envio da NF-e de Entrada à Sefaz"};
     QTest::newRow("papel, movimentacoes sem RMA nem controle")
         << false << "FAT02"
         << QStringList{"Notas Fiscais (Comercial)", "Outros Tipos de Notas Fiscais", "Cancelamento", "-", "Relatorios",
