@@ -60,6 +60,10 @@ BEGIN
     -- database refuses both once the note is confirmed).
     IF (nome IN ('FATDCL', 'FATDC2')) THEN
       EXECUTE STATEMENT 'GRANT DELETE ON "' || nome || '" TO ROLE QUARVEL';
+    -- A return of an order release never confirmed is deleted from its list, its items with it
+    -- (the database refuses a confirmed one).
+    IF (nome IN ('FATDEP', 'FATDE2')) THEN
+      EXECUTE STATEMENT 'GRANT DELETE ON "' || nome || '" TO ROLE QUARVEL';
   END
   -- Each trigger, procedure and function gets every right on the tables, procedures and
   -- exceptions it names.

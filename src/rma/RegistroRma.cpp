@@ -3,6 +3,8 @@
 #include "frame/FormsRegistro.h"
 #include "nfe/PedidoBanco.h"
 #include "notes/TipoNota.h"
+#include "rma/TfmManDep.h"
+#include "rma/TfmManLr2.h"
 #include "rma/TfmManLro.h"
 #include "rma/TfmManRom.h"
 
@@ -104,4 +106,9 @@ void registraRma()
     RegistraFormulario(Comando::FAT020501, [](QWidget *p) { return new TfmManRom(p); });
     // The packing lists waiting for their note; F4 runs the note wizard (TfmManRo2 and its chain).
     RegistraFormulario(Comando::FAT020502, [](QWidget *p) { return new TfmManLro(p); });
+    // The sent notes' DANFE again, and the cancellation of the issued notes.
+    RegistraFormulario(Comando::FAT020503, [](QWidget *p) { return new TfmManLr2(p); });
+    RegistraFormulario(Comando::FAT020504, [](QWidget *p) { return new TfmManLr3(p); });
+    // The returns of order releases.
+    RegistraFormulario(Comando::FAT020404, [](QWidget *p) { return new TfmManDep(p); });
 }

@@ -1,0 +1,252 @@
+-- Returns of the goods of an order release ("Devolução de Romaneios"): the header FatDep, one row
+-- per return of a release, and its items FatDe2, one per released item (PedLb2).
+--
+-- The database's share:
+--  * a new header takes the next SEQDEP of its release, the order's client and seller and the
+--    switches of the order's billing profile; its items are made from the release's items with
+--    the quantity released (QTLDE2), what the other returns of the release not cancelled took
+--    back already (QTDDE2) and the balance (SLDDE2);
+--  * an item's change keeps QTDDE2 (the others' and this one's quantity), SLDDE2 and the totals,
+--    and the header's totals; a quantity above the release's balance, a negative one, or an RMA
+--    quantity above the returned one is refused, and so is any change of the items of a return
+--    that is no longer "Nao Concluido";
+--  * SITDEP moves only "Nao Concluido" -> "Concluido" -> "Cancelado": "Concluido" adds the
+--    returned quantities to the order's items (PedRe2.QTFRE2), "Cancelado" takes them back;
+--  * only a return never confirmed may be deleted, and its items go with it.
+
+-- The quantity of the order's item returned by confirmed returns of its releases.
+ALTER TABLE PedRe2 ADD QTFRE2 NUMERIC(15,4) DEFAULT 0;
+
+CREATE TABLE FatDep (
+    CODEMP     INTEGER NOT NULL,
+    DTERES     DATE NOT NULL,
+    NUMRES     INTEGER NOT NULL,
+    SEQLIB     INTEGER NOT NULL,
+    SEQDEP     INTEGER NOT NULL,
+    DTEDEP     DATE,
+    HREDEP     VARCHAR(8),
+    QTIDEP     INTEGER DEFAULT 0,
+    SEQITE     INTEGER DEFAULT 0,
+    QTSDEP     NUMERIC(15,4) DEFAULT 0,
+    TOTDEP     NUMERIC(15,2) DEFAULT 0,
+    TOTGER     NUMERIC(15,2) DEFAULT 0,
+    BASCOM     NUMERIC(15,2) DEFAULT 0,
+    TOTCOM     NUMERIC(15,2) DEFAULT 0,
+    CODUSU     INTEGER,
+    FLGDEP     VARCHAR(1) DEFAULT ' ',
+    OBSDEP     VARCHAR(240),
+    SEQREG     VARCHAR(22),
+    SITDEP     VARCHAR(45) DEFAULT 'Nao Concluido',
+    CODCLI     INTEGER,
+    CODVEN     INTEGER,
+    FLGATU     VARCHAR(1),
+    MODPFA     VARCHAR(20),
+    INTFIN     VARCHAR(3),
+    ATUEST     VARCHAR(3),
+    LANEST     VARCHAR(3),
+    CODTIP     INTEGER,
+    CODFIL     INTEGER,
+    HRCDEP     VARCHAR(8),
+    DTCDEP     DATE,
+    USUCFT     INTEGER,
+    OBSCFT     VARCHAR(500),
+    CONSTRAINT PK_FATDEP PRIMARY KEY (CODEMP, DTERES, NUMRES, SEQLIB, SEQDEP),
+    CONSTRAINT FK_FATDEP_PEDLIB FOREIGN KEY (CODEMP, DTERES, NUMRES, SEQLIB)
+        REFERENCES PedLib (CODEMP, DTERES, NUMRES, SEQLIB)
+);
+CREATE UNIQUE INDEX UQ_FATDEP_SEQREG ON FatDep (SEQREG);
+CREATE INDEX IX_FATDEP_DTEDEP ON FatDep (DTEDEP, NUMRES);
+
+CREATE TABLE FatDe2 (
+    CODEMP     INTEGER NOT NULL,
+    DTERES     DATE NOT NULL,
+    NUMRES     INTEGER NOT NULL,
+    SEQLIB     INTEGER NOT NULL,
+    SEQDEP     INTEGER NOT NULL,
+    SEQDE2     INTEGER NOT NULL,
+    SEQRE2     INTEGER,
+    CODEIT     INTEGER,
+    CODCLP     VARCHAR(1),
+    CODGRU     VARCHAR(3),
+    CODSUB     VARCHAR(4),
+    CODPRO     VARCHAR(5),
+    CODTAM     VARCHAR(10),
+    CODCOR     VARCHAR(10),
+    DESDE2     VARCHAR(70),
+    VLQDE2     NUMERIC(15,4) DEFAULT 0,
+    QTLDE2     NUMERIC(15,4) DEFAULT 0,
+    QTDDE2     NUMERIC(15,4) DEFAULT 0,
+    ULTQTS     NUMERIC(15,4) DEFAULT 0,
+    QTDRMA     NUMERIC(15,4) DEFAULT 0,
+    SLDDE2     NUMERIC(15,4) DEFAULT 0,
+    TOTDE2     NUMERIC(15,2) DEFAULT 0,
+    TOTGE2     NUMERIC(15,2) DEFAULT 0,
+    BASCOM     NUMERIC(15,2) DEFAULT 0,
+    TOTCOM     NUMERIC(15,2) DEFAULT 0,
+    NRORE2     INTEGER,
+    FLASEQ     VARCHAR(1),
+    CONSTRAINT PK_FATDE2 PRIMARY KEY (CODEMP, DTERES, NUMRES, SEQLIB, SEQDEP, SEQDE2),
+    CONSTRAINT FK_FATDE2_FATDEP FOREIGN KEY (CODEMP, DTERES, NUMRES, SEQLIB, SEQDEP)
+        REFERENCES FatDep (CODEMP, DTERES, NUMRES, SEQLIB, SEQDEP) ON DELETE CASCADE
+);
+
+CREATE EXCEPTION FATDEP_FECHADA 'Operação não Pode ser Realizada. Devolução já Concluida.';
+CREATE EXCEPTION FATDEP_SALDO 'Quantidade Informada Maior que o Saldo a Devolver.';
+CREATE EXCEPTION FATDEP_RMA 'Quantidade em RMA Maior que a Quantidade Devolvida.';
+CREATE EXCEPTION FATDEP_NEGATIVA 'Quantidade Informada não Pode ser Negativa.';
+CREATE EXCEPTION FATDEP_SITUACAO 'Operação não Pode ser Realizada. Situação da Devolução Alterada.';
+
+SET TERM ^ ;
+
+CREATE TRIGGER FATDEP_CHAVE FOR FatDep ACTIVE BEFORE INSERT POSITION 0 AS
+  DECLARE codpfa VARCHAR(15);
+  DECLARE tippfa VARCHAR(10);
+BEGIN
+  IF (NEW.SEQDEP IS NULL OR NEW.SEQDEP = 0) THEN
+    SELECT COALESCE(MAX(SEQDEP), 0) + 1 FROM FatDep
+     WHERE CODEMP = NEW.CODEMP AND DTERES = NEW.DTERES AND NUMRES = NEW.NUMRES AND SEQLIB = NEW.SEQLIB
+      INTO NEW.SEQDEP;
+  NEW.SITDEP = 'Nao Concluido';
+  NEW.QTIDEP = 0;
+  NEW.SEQITE = 0;
+  NEW.QTSDEP = 0;
+  NEW.TOTDEP = 0;
+  NEW.TOTGER = 0;
+  NEW.FLGATU = 'F';
+  SELECT FIRST 1 r.CODCLI, r.CODVEN, r.CODPFA, r.TIPPFA FROM PedRes r
+   WHERE r.CODEMP = NEW.CODEMP AND r.DTERES = NEW.DTERES AND r.NUMRES = NEW.NUMRES
+    INTO NEW.CODCLI, NEW.CODVEN, :codpfa, :tippfa;
+  SELECT FIRST 1 p.MODPFA, p.INTFIN, p.ATUEST FROM EstPfa p WHERE p.CODPFA = :codpfa AND p.TIPPFA = :tippfa
+    INTO NEW.MODPFA, NEW.INTFIN, NEW.ATUEST;
+  NEW.LANEST = NEW.ATUEST;
+END^
+
+-- The items of a new return: one per released item, with what the release's other returns not
+-- cancelled took back already.
+CREATE TRIGGER FATDEP_ITENS FOR FatDep ACTIVE AFTER INSERT POSITION 0 AS
+  DECLARE n INTEGER = 0;
+  DECLARE seqlb2 INTEGER;
+  DECLARE tomado NUMERIC(15,4);
+  DECLARE liberado NUMERIC(15,4);
+BEGIN
+  FOR SELECT b.SEQLB2, COALESCE(b.ULTQTS, 0) FROM PedLb2 b
+       WHERE b.CODEMP = NEW.CODEMP AND b.DTERES = NEW.DTERES AND b.NUMRES = NEW.NUMRES AND b.SEQLIB = NEW.SEQLIB
+       ORDER BY b.SEQLB2
+        INTO :seqlb2, :liberado DO
+  BEGIN
+    SELECT COALESCE(SUM(i.ULTQTS), 0) FROM FatDe2 i
+      JOIN FatDep h ON h.CODEMP = i.CODEMP AND h.DTERES = i.DTERES AND h.NUMRES = i.NUMRES
+                   AND h.SEQLIB = i.SEQLIB AND h.SEQDEP = i.SEQDEP
+     WHERE i.CODEMP = NEW.CODEMP AND i.DTERES = NEW.DTERES AND i.NUMRES = NEW.NUMRES AND i.SEQLIB = NEW.SEQLIB
+       AND i.SEQDEP <> NEW.SEQDEP AND i.SEQDE2 = :seqlb2 AND h.SITDEP <> 'Cancelado'
+      INTO :tomado;
+    INSERT INTO FatDe2 (CODEMP, DTERES, NUMRES, SEQLIB, SEQDEP, SEQDE2, SEQRE2, CODEIT, CODCLP, CODGRU, CODSUB, CODPRO,
+                        CODTAM, CODCOR, DESDE2, VLQDE2, QTLDE2, QTDDE2, ULTQTS, QTDRMA, SLDDE2, NRORE2, FLASEQ)
+    SELECT NEW.CODEMP, NEW.DTERES, NEW.NUMRES, NEW.SEQLIB, NEW.SEQDEP, b.SEQLB2,
+           (SELECT FIRST 1 r2.SEQRE2 FROM PedRe2 r2
+             WHERE r2.CODEMP = b.CODEMP AND r2.DTERES = b.DTERES AND r2.NUMRES = b.NUMRES AND r2.CODCLP = b.CODCLP
+               AND r2.CODGRU = b.CODGRU AND r2.CODSUB = b.CODSUB AND r2.CODPRO = b.CODPRO ORDER BY r2.SEQRE2),
+           COALESCE(b.CODEIT, b.CODEMP), b.CODCLP, b.CODGRU, b.CODSUB, b.CODPRO, b.CODTAM, b.CODCOR, b.DESLB2,
+           COALESCE(b.VLQLB2, 0), :liberado, :tomado, 0, 0, :liberado - :tomado, b.SEQLB2, ' '
+      FROM PedLb2 b
+     WHERE b.CODEMP = NEW.CODEMP AND b.DTERES = NEW.DTERES AND b.NUMRES = NEW.NUMRES AND b.SEQLIB = NEW.SEQLIB
+       AND b.SEQLB2 = :seqlb2;
+    n = n + 1;
+  END
+  UPDATE FatDep SET QTIDEP = :n, SEQITE = :n
+   WHERE CODEMP = NEW.CODEMP AND DTERES = NEW.DTERES AND NUMRES = NEW.NUMRES AND SEQLIB = NEW.SEQLIB AND SEQDEP = NEW.SEQDEP;
+END^
+
+-- The state moves one way only; a confirmed or cancelled return keeps its key and what it took.
+CREATE TRIGGER FATDEP_SITUACAO FOR FatDep ACTIVE BEFORE UPDATE POSITION 0 AS
+BEGIN
+  NEW.CODEMP = OLD.CODEMP;
+  NEW.DTERES = OLD.DTERES;
+  NEW.NUMRES = OLD.NUMRES;
+  NEW.SEQLIB = OLD.SEQLIB;
+  NEW.SEQDEP = OLD.SEQDEP;
+  IF (NEW.SITDEP IS DISTINCT FROM OLD.SITDEP) THEN
+  BEGIN
+    IF (NOT ((OLD.SITDEP = 'Nao Concluido' AND NEW.SITDEP = 'Concluido')
+          OR (OLD.SITDEP = 'Concluido' AND NEW.SITDEP = 'Cancelado'))) THEN
+      EXCEPTION FATDEP_SITUACAO;
+  END
+END^
+
+-- "Concluido" adds the returned quantities to the order's items; "Cancelado" takes them back.
+CREATE TRIGGER FATDEP_POSTAGENS FOR FatDep ACTIVE AFTER UPDATE POSITION 0 AS
+  DECLARE sinal INTEGER = 0;
+BEGIN
+  IF (OLD.SITDEP = 'Nao Concluido' AND NEW.SITDEP = 'Concluido') THEN sinal = 1;
+  IF (OLD.SITDEP = 'Concluido' AND NEW.SITDEP = 'Cancelado') THEN sinal = -1;
+  IF (sinal <> 0) THEN
+    UPDATE PedRe2 r2 SET r2.QTFRE2 = COALESCE(r2.QTFRE2, 0) + :sinal *
+           (SELECT COALESCE(SUM(i.ULTQTS), 0) FROM FatDe2 i
+             WHERE i.CODEMP = NEW.CODEMP AND i.DTERES = NEW.DTERES AND i.NUMRES = NEW.NUMRES AND i.SEQLIB = NEW.SEQLIB
+               AND i.SEQDEP = NEW.SEQDEP AND i.SEQRE2 = r2.SEQRE2)
+     WHERE r2.CODEMP = NEW.CODEMP AND r2.DTERES = NEW.DTERES AND r2.NUMRES = NEW.NUMRES
+       AND EXISTS (SELECT 1 FROM FatDe2 i
+                    WHERE i.CODEMP = NEW.CODEMP AND i.DTERES = NEW.DTERES AND i.NUMRES = NEW.NUMRES
+                      AND i.SEQLIB = NEW.SEQLIB AND i.SEQDEP = NEW.SEQDEP AND i.SEQRE2 = r2.SEQRE2);
+END^
+
+CREATE TRIGGER FATDEP_EXCLUSAO FOR FatDep ACTIVE BEFORE DELETE POSITION 0 AS
+BEGIN
+  IF (OLD.SITDEP IS DISTINCT FROM 'Nao Concluido') THEN
+    EXCEPTION FATDEP_FECHADA;
+END^
+
+-- An item's quantities: checked against the release's balance, then its totals kept.
+CREATE TRIGGER FATDE2_QUANTIDADES FOR FatDe2 ACTIVE BEFORE UPDATE POSITION 0 AS
+  DECLARE sit VARCHAR(45);
+  DECLARE tomado NUMERIC(15,4);
+BEGIN
+  NEW.QTLDE2 = OLD.QTLDE2;
+  NEW.VLQDE2 = OLD.VLQDE2;
+  IF (NEW.ULTQTS IS NOT DISTINCT FROM OLD.ULTQTS AND NEW.QTDRMA IS NOT DISTINCT FROM OLD.QTDRMA) THEN
+  BEGIN
+    NEW.QTDDE2 = OLD.QTDDE2;
+    NEW.SLDDE2 = OLD.SLDDE2;
+  END
+  ELSE
+  BEGIN
+    SELECT SITDEP FROM FatDep
+     WHERE CODEMP = NEW.CODEMP AND DTERES = NEW.DTERES AND NUMRES = NEW.NUMRES AND SEQLIB = NEW.SEQLIB
+       AND SEQDEP = NEW.SEQDEP INTO :sit;
+    IF (sit IS DISTINCT FROM 'Nao Concluido') THEN
+      EXCEPTION FATDEP_FECHADA;
+    NEW.ULTQTS = COALESCE(NEW.ULTQTS, 0);
+    NEW.QTDRMA = COALESCE(NEW.QTDRMA, 0);
+    IF (NEW.ULTQTS < 0 OR NEW.QTDRMA < 0) THEN
+      EXCEPTION FATDEP_NEGATIVA;
+    IF (NEW.QTDRMA > NEW.ULTQTS) THEN
+      EXCEPTION FATDEP_RMA;
+    SELECT COALESCE(SUM(i.ULTQTS), 0) FROM FatDe2 i
+      JOIN FatDep h ON h.CODEMP = i.CODEMP AND h.DTERES = i.DTERES AND h.NUMRES = i.NUMRES
+                   AND h.SEQLIB = i.SEQLIB AND h.SEQDEP = i.SEQDEP
+     WHERE i.CODEMP = NEW.CODEMP AND i.DTERES = NEW.DTERES AND i.NUMRES = NEW.NUMRES AND i.SEQLIB = NEW.SEQLIB
+       AND i.SEQDEP <> NEW.SEQDEP AND i.SEQDE2 = NEW.SEQDE2 AND h.SITDEP <> 'Cancelado'
+      INTO :tomado;
+    IF (NEW.ULTQTS > NEW.QTLDE2 - tomado) THEN
+      EXCEPTION FATDEP_SALDO;
+    NEW.QTDDE2 = tomado + NEW.ULTQTS;
+    NEW.SLDDE2 = NEW.QTLDE2 - NEW.QTDDE2;
+  END
+  NEW.TOTDE2 = CAST(NEW.ULTQTS * NEW.VLQDE2 AS NUMERIC(15,2));
+  NEW.TOTGE2 = NEW.TOTDE2;
+END^
+
+CREATE TRIGGER FATDE2_TOTAIS FOR FatDe2 ACTIVE AFTER UPDATE POSITION 0 AS
+BEGIN
+  UPDATE FatDep h SET
+         h.QTSDEP = (SELECT COALESCE(SUM(i.ULTQTS), 0) FROM FatDe2 i WHERE i.CODEMP = h.CODEMP AND i.DTERES = h.DTERES
+                       AND i.NUMRES = h.NUMRES AND i.SEQLIB = h.SEQLIB AND i.SEQDEP = h.SEQDEP),
+         h.TOTDEP = (SELECT COALESCE(SUM(i.TOTDE2), 0) FROM FatDe2 i WHERE i.CODEMP = h.CODEMP AND i.DTERES = h.DTERES
+                       AND i.NUMRES = h.NUMRES AND i.SEQLIB = h.SEQLIB AND i.SEQDEP = h.SEQDEP),
+         h.TOTGER = (SELECT COALESCE(SUM(i.TOTGE2), 0) FROM FatDe2 i WHERE i.CODEMP = h.CODEMP AND i.DTERES = h.DTERES
+                       AND i.NUMRES = h.NUMRES AND i.SEQLIB = h.SEQLIB AND i.SEQDEP = h.SEQDEP)
+   WHERE h.CODEMP = NEW.CODEMP AND h.DTERES = NEW.DTERES AND h.NUMRES = NEW.NUMRES AND h.SEQLIB = NEW.SEQLIB
+     AND h.SEQDEP = NEW.SEQDEP;
+END^
+
+SET TERM ; ^
