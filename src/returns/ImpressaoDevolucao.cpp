@@ -281,7 +281,7 @@ ReportDocument ImpressaoDevolucao::autorizacao(const ChaveNota &k, const Context
                 {"Valor unitário", 132, 22, "VLQDV2", "#0.00"}, {"Total item", 154, 20, "TOTDV2", "#0.00"},
                 {"% ICMS", 174, 14, "ICMDV2", "#0.00"},   {"Total ICMS", 188, 20, "TOTICMITEM", "#0.00"},
                 {"% IPI", 208, 14, "IPIDV2", "#0.00"},    {"Total IPI", 222, 20, "TOTIPI", "#0.00"},
-                {"Desc. ICMS", 242, 18, "", ""},          {"% IVA", 260, 17, "", ""}};
+                {"Desc. ICMS", 242, 18, "TOTDSR", "#0.00"}, {"% IVA", 260, 17, "MRGSUB", "#0.####"}};
     for (const auto &c : cols)
         rotulo(grupo, QRectF(c.x, 14, c.w, 5), QString::fromUtf8(c.t), 8, true);
     grupo.add(ReportItem::Line, QRectF(0, 20, largura, 0));
@@ -309,7 +309,9 @@ ReportDocument ImpressaoDevolucao::autorizacao(const ChaveNota &k, const Context
                   {"Outras despesas acessórias", dinheiro("TOTOUTDESP")},
                   {"Valor total do IPI", dinheiro("TOTIPI")},
                   {"Valor total da nota", dinheiro("TOTGER", QStringLiteral("##0.00"))},
-                  {"Total desconto ICMS obrigatório  ", dinheiro("TOTDSR")}};
+                  {"Total desconto ICMS obrigatório  ", dinheiro("TOTDSR")},
+                  {"Valor Pis", dinheiro("TOTPIS")},
+                  {"Valor Cofins", dinheiro("TOTCOF")}};
     for (int i = 0; i < int(std::size(linhas)); ++i) {
         const double col = (i % 4) * 69;
         const double lin = 3 + (i / 4) * 5;
@@ -317,12 +319,12 @@ ReportDocument ImpressaoDevolucao::autorizacao(const ChaveNota &k, const Context
         ReportItem &v = rotulo(totais, QRectF(col + 46, lin, 20, 4.5), linhas[i].valor, 8, true);
         v.align = Qt::AlignRight | Qt::AlignVCenter;
     }
-    totais.add(ReportItem::Line, QRectF(0, 19, largura, 0));
-    rotulo(totais, QRectF(0, 21, 80, 5), QStringLiteral("Credito disponibilizado: ") + dinheiro("TOTDEV"), 9, true);
-    rotulo(totais, QRectF(90, 21, 60, 5), QStringLiteral("Utilizado:"), 9);
-    rotulo(totais, QRectF(160, 21, 80, 5), QStringLiteral("Saldo disponivel:"), 9);
-    rotulo(totais, QRectF(0, 27, 40, 5), QStringLiteral("Alegações do cliente:"), 8, true);
-    ReportItem &obs = rotulo(totais, QRectF(40, 27, 237, 5), texto(cab, "OBSMDV"));
+    totais.add(ReportItem::Line, QRectF(0, 24, largura, 0));
+    rotulo(totais, QRectF(0, 26, 80, 5), QStringLiteral("Credito disponibilizado: ") + dinheiro("TOTDEV"), 9, true);
+    rotulo(totais, QRectF(90, 26, 60, 5), QStringLiteral("Utilizado:"), 9);
+    rotulo(totais, QRectF(160, 26, 80, 5), QStringLiteral("Saldo disponivel:"), 9);
+    rotulo(totais, QRectF(0, 32, 40, 5), QStringLiteral("Alegações do cliente:"), 8, true);
+    ReportItem &obs = rotulo(totais, QRectF(40, 32, 237, 5), texto(cab, "OBSMDV"));
     obs.multiLine = true;
     const char *condicoes[] = {
         "Antes de enviar a mercadoria, favor passar por fax uma cópia da NF de devolução, após o envio da mercadoria "

@@ -13,6 +13,7 @@
 #include "controls/Mensagens.h"
 #include "controls/PintaDegrade.h"
 #include "invoice/TextosVariante.h"
+#include "lookup/TfmPsqEst.h"
 #include "notes/CadeiaNota.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Database.h"
@@ -146,7 +147,12 @@ TfmManDn1::TfmManDn1(const ChaveNota &chave, VarianteNota variante, QWidget *par
     total(QStringLiteral("Total IPI"), pnTotIpi, "pnTotIpi");
     total(QStringLiteral("Total da Nota"), pnTotGer, "pnTotGer");
     l->addLayout(tot);
-    l->addWidget(new QLabel(QStringLiteral("F12 - Confirmar / ESC - Sair"), this));
+    auto *rodape = new QHBoxLayout;
+    LbText = new QLabel(this);
+    LbText->setObjectName(QStringLiteral("LbText"));
+    rodape->addWidget(LbText, 1);
+    rodape->addWidget(new QLabel(QStringLiteral("F12 - Confirmar / ESC - Sair"), this));
+    l->addLayout(rodape);
     FormCreate();
 }
 
@@ -172,7 +178,13 @@ void TfmManDn1::FormShow()
     FatDev->refresh();
     FatDv2->refresh();
     const QVariantMap emp{{QStringLiteral("C"), FatDev->value(QStringLiteral("CODEMP"))}};
-    pnNomEmp->setText(dn1Nome(QStringLiteral("Select NomEmp From GerEmp Where CodEmp = :C"), emp));
+    // Paper: the company's name, blank in the restricted company mode for a company that is no
+    // branch; NF-e: its short name.
+    pnNomEmp->setText(dn1Nome(m_variante == VarianteNota::NFe
+                                  ? QStringLiteral("Select ApeEmp From GerEmp Where CodEmp = :C")
+                                  : QStringLiteral("Select NomEmp From GerEmp Where CodEmp = :C")
+                                        + (contexto().modoRestrito() ? QStringLiteral(" and CodFil > 0") : QString()),
+                              emp));
     pnNomCli->setText(dn1Nome(QStringLiteral("Select NomCli From FinCli Where CodCli = :C"),
                               {{QStringLiteral("C"), FatDev->value(QStringLiteral("CODCLI"))}}));
     pnNomVen->setText(dn1Nome(QStringLiteral("Select NomVen From FinVen Where CodVen = :C"),
@@ -239,6 +251,8 @@ void TfmManDn1::Panel1Exit()
 
 bool TfmManDn1::eventFilter(QObject *o, QEvent *e)
 {
+    if (o == EdDteDev && e->type() == QEvent::FocusIn)
+        LbText->setText(m_variante == VarianteNota::Papel ? QStringLiteral("F4-Estoque") : QString());
     // Leaving the date for another control of the form (by Enter, Tab or the mouse) saves it.
     if (o == EdDteDev && e->type() == QEvent::FocusOut && !m_saindoData) {
         const auto razao = static_cast<QFocusEvent *>(e)->reason();
@@ -266,8 +280,53 @@ void TfmManDn1::Continua()
     }
 }
 
+void TfmManDn1::ConsultaEstoque()
+{
+    QWidget *antes = QApplication::focusWidget();
+    TfmPsqEst est(this);
+    est.ModoSelecao = QStringLiteral("N");
+    const bool item = FatDv2->isActive() && !FatDv2->isEmpty();
+    auto parte = [&](const char *coluna) {
+        return item ? FatDv2->value(QLatin1String(coluna)).toString().trimmed() : QString();
+    };
+    // The item's own class, so the returned item is the one shown (products are not all "1").
+    const QString clp = parte("CODCLP").isEmpty() ? QStringLiteral("1") : parte("CODCLP");
+    est.CodClpFiltro = clp;
+    const struct
+    {
+        const char *coluna;
+        QString valor;
+    } partes[] = {{"CodGru", parte("CODGRU")}, {"CodSub", parte("CODSUB")}, {"CodPro", parte("CODPRO")}};
+    QString sql = TfmPsqEst::ColunasItem() + QStringLiteral(" Where EstPro.CodClp = :CodClp and EstPro.FlbPro = ' '");
+    bool algum = false;
+    for (const auto &p : partes)
+        if (!p.valor.isEmpty()) {
+            sql += QStringLiteral(" and EstPro.%1 = :%1").arg(QLatin1String(p.coluna));
+            algum = true;
+        }
+    if (algum) {
+        est.EstPro->close();
+        est.EstPro->setSql(sql + QStringLiteral(" Order by EstPro.DscPro"));
+        est.EstPro->setParam(QStringLiteral("CodClp"), clp);
+        for (const auto &p : partes)
+            if (!p.valor.isEmpty())
+                est.EstPro->setParam(QLatin1String(p.coluna), p.valor);
+        est.EstPro->open();
+    } else {
+        est.AbreItens(clp);
+    }
+    est.Executa();
+    activateWindow();
+    if (antes && isAncestorOf(antes))
+        antes->setFocus();
+}
+
 void TfmManDn1::keyPressEvent(QKeyEvent *e)
 {
+    if (e->key() == Qt::Key_F4 && m_variante == VarianteNota::Papel && !m_recusada) {
+        Application::guard([this] { ConsultaEstoque(); });
+        return;
+    }
     if (e->key() == Qt::Key_F12) {
         Application::guard([this] { Continua(); });
         return;

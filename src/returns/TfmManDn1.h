@@ -48,6 +48,8 @@ public:
     DbGrid *grDv2 = nullptr;
     TdxDBColorDateEdit *EdDteDev = nullptr;
     QLabel *pnNomEmp = nullptr, *pnNomCli = nullptr, *pnNomVen = nullptr, *pnDscPfa = nullptr, *pnNumNfs = nullptr;
+    /// The key hint ("F4-Estoque" while the date has the focus, paper header).
+    QLabel *LbText = nullptr;
     QLabel *pnBasIcm = nullptr, *pnTotIcm = nullptr, *pnBasSub = nullptr, *pnTotSub = nullptr, *pnTotFat = nullptr,
            *pnTotFrt = nullptr, *pnTotSeg = nullptr, *pnTotDes = nullptr, *pnTotIpi = nullptr, *pnTotGer = nullptr;
 
@@ -56,6 +58,9 @@ public:
     void Panel1Exit();
     /// F12: the chain, from the item grid of a return with an amount.
     void Continua();
+    /// F4 (paper header): the stock inquiry, browse only, narrowed to the current item's group,
+    /// subgroup and code when it has them, in the item's class ("1" when it has none).
+    void ConsultaEstoque();
 
 signals:
     void fechado();

@@ -3,6 +3,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QSqlQuery>
@@ -12,6 +13,7 @@
 #include "controls/Mensagens.h"
 #include "controls/PintaDegrade.h"
 #include "invoice/TfmManNt1.h"
+#include "lookup/TfmAuxPesquisa.h"
 #include "notes/NotaEmEmissao.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
@@ -120,6 +122,17 @@ struct EnderecoDn2
 const EnderecoDn2 kDn2Enderecos[] = {
     {"UFETRA", "ID_TRAUFE", "ID_TRACIE"}, {"UFFCLI", "ID_FINUFF", "ID_FINCIF"}, {"UFECLI", "ID_FINUFE", "ID_FINCIE"}};
 
+/// The index of the address whose city code is that column (-1 when none).
+int dn2Endereco(const QString &colunaCidade)
+{
+    for (int i = 0; i < int(std::size(kDn2Enderecos)); ++i)
+        if (colunaCidade == QLatin1String(kDn2Enderecos[i].idCidade))
+            return i;
+    return -1;
+}
+
+const QString kDn2DicaCodigo = QStringLiteral("F1-Iniciais F2-Inteligente");
+
 int dn2IdUf(const QString &uf)
 {
     return Database::scalar(QStringLiteral("select ID_FINUFE from FinUfe where SIGUFE = :U"), {{QStringLiteral("U"), uf}})
@@ -174,7 +187,26 @@ TfmManDn2::TfmManDn2(const CadeiaNota &cadeia, QWidget *parent)
         QGridLayout *g = grades[c.grupo];
         const int n = linhas[c.grupo]++;
         g->addWidget(new QLabel(QString::fromUtf8(c.rotulo), this), n / 3, (n % 3) * 2);
-        g->addWidget(ed, n / 3, (n % 3) * 2 + 1);
+        if (const int i = dn2Endereco(coluna); i >= 0) {
+            // The city code, its search button and the city found.
+            auto *linha = new QHBoxLayout;
+            linha->setContentsMargins(0, 0, 0, 0);
+            ed->setMaximumWidth(90);
+            linha->addWidget(ed);
+            bPsqCidade[i] = new QPushButton(QStringLiteral("..."), this);
+            bPsqCidade[i]->setObjectName(QStringLiteral("bPsqCidade%1").arg(i));
+            bPsqCidade[i]->setToolTip(QStringLiteral("Pesquisar código do município para nota fiscal eletrônica"));
+            bPsqCidade[i]->setAutoDefault(false);
+            bPsqCidade[i]->setFocusPolicy(Qt::NoFocus);
+            bPsqCidade[i]->setMaximumWidth(28);
+            linha->addWidget(bPsqCidade[i]);
+            pnCidade[i] = new QLabel(this);
+            pnCidade[i]->setObjectName(QStringLiteral("pnCidade%1").arg(i));
+            linha->addWidget(pnCidade[i], 1);
+            g->addLayout(linha, n / 3, (n % 3) * 2 + 1);
+        } else {
+            g->addWidget(ed, n / 3, (n % 3) * 2 + 1);
+        }
         m_caixas.insert(coluna, ed);
         if (!c.somenteLeitura) {
             if (anterior)
@@ -183,7 +215,9 @@ TfmManDn2::TfmManDn2(const CadeiaNota &cadeia, QWidget *parent)
         }
     }
     auto *botoes = new QHBoxLayout;
-    botoes->addStretch();
+    LbText = new QLabel(this);
+    LbText->setObjectName(QStringLiteral("LbText"));
+    botoes->addWidget(LbText, 1);
     bcontinuar = new QPushButton(QStringLiteral("F12 - Continuar"), this);
     bcontinuar->setObjectName(QStringLiteral("bcontinuar"));
     bretornar = new QPushButton(cadeia.variante() == VarianteNota::Papel ? QStringLiteral("Esc - Retornar")
@@ -205,7 +239,14 @@ TfmManDn2::TfmManDn2(const CadeiaNota &cadeia, QWidget *parent)
             connectGuarded(caixa(QLatin1String(e.uf)), &QLineEdit::editingFinished, this,
                            [this, uf = e.uf] { EdUfeExit(QLatin1String(uf)); });
         connectGuarded(caixa(QStringLiteral("CODTRA")), &QLineEdit::editingFinished, this, &TfmManDn2::EdCodTraExit);
+        for (int i = 0; i < int(std::size(kDn2Enderecos)); ++i) {
+            connectGuarded(caixa(QLatin1String(kDn2Enderecos[i].idCidade)), &QLineEdit::editingFinished, this,
+                           [this, i] { EdId_CieExit(i); });
+            connectGuarded(bPsqCidade[i], &QPushButton::clicked, this, [this, i] { PesquisaMunicipio(i, Qt::Key_F1); });
+        }
     }
+    for (QLineEdit *ed : std::as_const(m_caixas))
+        ed->installEventFilter(this);
     FormCreate();
 }
 
@@ -232,6 +273,11 @@ void TfmManDn2::FormShow()
             }
         }
         m_lembrados.insert(QStringLiteral("CODTRA"), dev.value(QStringLiteral("CODTRA")));
+        for (int i = 0; i < int(std::size(kDn2Enderecos)); ++i) {
+            const int id = dev.value(QLatin1String(kDn2Enderecos[i].idCidade)).toInt();
+            m_lembrados.insert(QLatin1String(kDn2Enderecos[i].idCidade), id);
+            mostraCidade(i, id);
+        }
         // Weights not typed take the computed ones.
         for (const auto &[informado, calculado] : {std::pair{"INFBRT", "TOTBRT"}, std::pair{"INFLIQ", "TOTLIQ"}})
             if (dev.field(QLatin1String(informado)).asDecimal().isZero()
@@ -279,11 +325,15 @@ void TfmManDn2::EdUfeExit(const QString &colunaUf)
     if (uf == m_lembrados.value(colunaUf).toString())
         return;
     m_lembrados.insert(colunaUf, uf);
-    for (const EnderecoDn2 &e : kDn2Enderecos) {
+    for (int i = 0; i < int(std::size(kDn2Enderecos)); ++i) {
+        const EnderecoDn2 &e = kDn2Enderecos[i];
         if (colunaUf != QLatin1String(e.uf))
             continue;
         m_nota.edita();
         dev.setValue(QLatin1String(e.idCidade), QVariant());
+        m_lembrados.insert(QLatin1String(e.idCidade), 0);
+        if (pnCidade[i])
+            pnCidade[i]->clear();
         const int id = uf.isEmpty() ? 0 : dn2IdUf(uf);
         dev.setValue(QLatin1String(e.idUf), id > 0 ? QVariant(id) : QVariant());
     }
@@ -302,7 +352,7 @@ void TfmManDn2::EdCodTraExit()
     bool achou = false;
     if (codigo > 0) {
         q = Database::exec(QStringLiteral("select NOMTRA, CGCTRA, INSTRA, TENTRA, ENDTRA, REFTRA, BAITRA, CIDTRA, SIGUFE,"
-                                          " CEPTRA from FinTra where CODTRA = :C"),
+                                          " CEPTRA, ID_FINUFE, ID_FINCIE, NUMTRA from FinTra where CODTRA = :C"),
                            {{QStringLiteral("C"), codigo}});
         achou = q.next();
         if (!achou)
@@ -318,8 +368,118 @@ void TfmManDn2::EdCodTraExit()
         if (f.asString() != v)
             dev.setValue(coluna, v);
     }
-    EdUfeExit(QStringLiteral("UFETRA"));
+    // The carrier's state is the one kept now: its city is not cleared as a state typed is.
+    m_lembrados.insert(QStringLiteral("UFETRA"), dev.field(QStringLiteral("UFETRA")).asString().trimmed());
+    if (!achou) {
+        // Cleared: the state id and city boxes blank; the ids themselves stay.
+        pnCidade[0]->clear();
+        m_lembrados.insert(QStringLiteral("ID_TRACIE"), dev.value(QStringLiteral("ID_TRACIE")).toInt());
+    } else {
+        // The carrier's street number comes with its address (a carrier cleared leaves it).
+        QString numero = Database::cleaned(q.value(12)).toString().trimmed();
+        if (const int tam = dev.field(QStringLiteral("NUMTRA")).size(); tam > 0)
+            numero.truncate(tam);
+        dev.setValue(QStringLiteral("NUMTRA"), numero);
+        if (const int idUf = q.value(10).toInt(); idUf > 0)
+            dev.setValue(QStringLiteral("ID_TRAUFE"), idUf);
+        if (const int idCie = q.value(11).toInt(); idCie > 0) {
+            dev.setValue(QStringLiteral("ID_TRACIE"), idCie);
+            m_lembrados.insert(QStringLiteral("ID_TRACIE"), idCie);
+            mostraCidade(0, idCie);
+        }
+    }
     mascaraDocumento(QStringLiteral("CGCTRA"));
+}
+
+void TfmManDn2::mostraCidade(int endereco, int id)
+{
+    if (!pnCidade[endereco])
+        return;
+    QSqlQuery q;
+    if (id > 0)
+        q = Database::exec(QStringLiteral("select NOMCIE, SIGNFE from FinCie where ID_FINCIE = :Id"),
+                           {{QStringLiteral("Id"), id}});
+    if (id > 0 && q.next())
+        pnCidade[endereco]->setText(Database::cleaned(q.value(0)).toString().trimmed() + QStringLiteral(" IBGE: ")
+                                    + Database::cleaned(q.value(1)).toString().trimmed());
+    else
+        pnCidade[endereco]->clear();
+}
+
+void TfmManDn2::EdId_CieExit(int endereco)
+{
+    const QString coluna = QLatin1String(kDn2Enderecos[endereco].idCidade);
+    const int id = caixa(coluna)->text().trimmed().toInt();
+    if (id == m_lembrados.value(coluna).toInt())
+        return;
+    m_lembrados.insert(coluna, id);
+    mostraCidade(endereco, id);
+}
+
+void TfmManDn2::PesquisaTransportadora(int tecla)
+{
+    int codigo = 0;
+    PesquisaPorTecla(tecla, this, QStringLiteral("T"), [](CamposAuxPesquisa &) {},
+                     [&](const CamposAuxPesquisa &r) { codigo = r.CodTra; });
+    activateWindow();
+    if (codigo > 0) {
+        m_nota.edita();
+        m_nota.cabecalho().setValue(QStringLiteral("CODTRA"), codigo);
+        EdCodTraExit();
+    }
+    caixa(QStringLiteral("CODTRA"))->setFocus();
+}
+
+void TfmManDn2::PesquisaMunicipio(int endereco, int tecla)
+{
+    const EnderecoDn2 &e = kDn2Enderecos[endereco];
+    Query &dev = m_nota.cabecalho();
+    QLineEdit *codigo = caixa(QLatin1String(e.idCidade));
+    const int idUf = dev.value(QLatin1String(e.idUf)).toInt();
+    if (idUf <= 0)
+        ErroNoCampo(QStringLiteral("Código para UF da NFe não informado."), codigo);
+    PesquisaPorTecla(tecla == Qt::Key_F2 ? Qt::Key_F2 : Qt::Key_F1, this, QStringLiteral("Municipios"),
+                     [idUf](CamposAuxPesquisa &c) { c.Id_FinUfe = idUf; },
+                     [&](const CamposAuxPesquisa &r) {
+                         if (r.Id_FinCie <= 0)
+                             return;
+                         m_nota.edita();
+                         dev.setValue(QLatin1String(e.idCidade), r.Id_FinCie);
+                         m_lembrados.insert(QLatin1String(e.idCidade), r.Id_FinCie);
+                         pnCidade[endereco]->setText(r.NomCie.trimmed() + QStringLiteral(" IBGE: ") + r.SigNfe.trimmed());
+                     });
+    activateWindow();
+    codigo->setFocus();
+}
+
+bool TfmManDn2::eventFilter(QObject *o, QEvent *e)
+{
+    auto *ed = qobject_cast<QLineEdit *>(o);
+    if (ed && m_cadeia.variante() == VarianteNota::NFe) {
+        const QString coluna = m_caixas.key(ed);
+        const int endereco = dn2Endereco(coluna);
+        const bool codigo = endereco >= 0 || coluna == QLatin1String("CODTRA");
+        if (e->type() == QEvent::FocusIn)
+            LbText->setText(codigo ? kDn2DicaCodigo : QString());
+        if (codigo && e->type() == QEvent::KeyPress) {
+            auto *k = static_cast<QKeyEvent *>(e);
+            if (k->key() == Qt::Key_F1 || k->key() == Qt::Key_F2) {
+                const int tecla = k->key();
+                Application::guard([&] {
+                    if (endereco >= 0)
+                        PesquisaMunicipio(endereco, tecla);
+                    else
+                        PesquisaTransportadora(tecla);
+                });
+                return true;
+            }
+            // Codes take digits only (the editing keys still work).
+            const QString t = k->text();
+            if (!t.isEmpty() && t.at(0).isPrint() && !t.at(0).isDigit())
+                return true;
+        }
+    }
+    return TfmPassoNota::eventFilter(o, e);
 }
 
 void TfmManDn2::bcontinuarClick()

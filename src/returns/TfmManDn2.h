@@ -37,15 +37,33 @@ public:
     void mascaraDocumento(const QString &coluna);
     /// NF-e: leaving a state box clears its address's city and looks its state id up.
     void EdUfeExit(const QString &colunaUf);
-    /// NF-e: leaving the carrier's code fills the carrier from its register.
+    /// NF-e: leaving the carrier's code fills the carrier from its register, with its NF-e
+    /// state and city ids; a code cleared clears the carrier's texts (not its number nor ids).
     void EdCodTraExit();
+    /// NF-e: leaving a city code shows the city's name and IBGE code beside it.
+    void EdId_CieExit(int endereco);
+    /// NF-e: F1 ("Iniciais") or F2 ("Inteligente") in the carrier's code.
+    void PesquisaTransportadora(int tecla);
+    /// NF-e: F1/F2 in a city code, or its search button (as F1): the cities of the address's
+    /// state; without the state's id the person is told and nothing is searched.
+    void PesquisaMunicipio(int endereco, int tecla);
+
+    /// NF-e: the city shown beside each city code (carrier, billing, delivery).
+    QLabel *pnCidade[3] = {};
+    /// NF-e: the search buttons beside the city codes.
+    QPushButton *bPsqCidade[3] = {};
+    /// The key hint: "F1-Iniciais F2-Inteligente" in the carrier's and the cities' codes.
+    QLabel *LbText = nullptr;
 
 protected:
     void teclaRetornar() override { bRetornarClick(); }
     void teclaContinuar() override { bcontinuarClick(); }
     void showEvent(QShowEvent *e) override;
+    bool eventFilter(QObject *o, QEvent *e) override;
 
 private:
+    void mostraCidade(int endereco, int id);
+
     NotaEmEmissao &m_nota;
     bool m_mostrado = false;
     QHash<QString, QLineEdit *> m_caixas;

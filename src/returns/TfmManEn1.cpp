@@ -241,8 +241,10 @@ void TfmManEn1::monta()
     auto *t = new QGridLayout;
     auto total = [&](const QString &rot, QLabel *&lb, const char *nome, int lin, int col) {
         lb = mostra(nome);
-        t->addWidget(rotulo(rot), lin, col * 2);
+        QLabel *r = rotulo(rot);
+        t->addWidget(r, lin, col * 2);
         t->addWidget(lb, lin, col * 2 + 1);
+        return r;
     };
     total(QStringLiteral("Base de cálculo do ICMS"), lbBasIcm, "lbBasIcm", 0, 0);
     total(QStringLiteral("Valor do ICMS"), lbTotIcm, "lbTotIcm", 0, 1);
@@ -255,6 +257,9 @@ void TfmManEn1::monta()
     total(QStringLiteral("Valor total do IPI"), lbTotIpi, "lbTotIpi", 1, 3);
     total(QStringLiteral("Valor total da nota"), lbTotGer, "lbTotGer", 1, 4);
     total(QStringLiteral("Itens devolvidos:"), lbQtdDev, "lbQtdDev", 2, 0);
+    for (QLabel *lb : {total(QStringLiteral("Valor Pis"), lbTotPis, "lbTotPis", 2, 1), lbTotPis,
+                       total(QStringLiteral("Valor Cofins"), lbTotCof, "lbTotCof", 2, 2), lbTotCof})
+        lb->setVisible(nfe);
     layout->addLayout(t);
     pnEncargos = new QGroupBox(QStringLiteral("Encargos da nota de entrada"), this);
     pnEncargos->setObjectName(QStringLiteral("pnEncargos"));
@@ -441,6 +446,8 @@ void TfmManEn1::mostraTotais()
     lbTotDes->setText(valor(FatDev, "TOTDES"));
     lbTotIpi->setText(valor(FatDev, "TOTIPI"));
     lbTotGer->setText(valor(FatDev, "TOTGER"));
+    lbTotPis->setText(valor(FatDev, "TOTPIS"));
+    lbTotCof->setText(valor(FatDev, "TOTCOF"));
     mostraEncargos();
     const int qtd = tem ? FatDev->value(QStringLiteral("QTDDEV")).toInt() : 0;
     lbQtdDev->setText(QString::number(qtd > 0 ? qtd : 0));

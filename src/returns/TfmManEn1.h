@@ -43,6 +43,8 @@ public:
     QLabel *lbDscPfa = nullptr, *lbMarca = nullptr, *lbDica = nullptr, *lbQtdDev = nullptr;
     QLabel *lbBasIcm = nullptr, *lbTotIcm = nullptr, *lbBasSub = nullptr, *lbTotSub = nullptr, *lbTotDev = nullptr;
     QLabel *lbTotFrt = nullptr, *lbTotSeg = nullptr, *lbTotDes = nullptr, *lbTotIpi = nullptr, *lbTotGer = nullptr;
+    /// The returned share of the invoice's PIS and COFINS (the NF-e entry only).
+    QLabel *lbTotPis = nullptr, *lbTotCof = nullptr;
     QLineEdit *EdUltQtd = nullptr, *EdQtdRma = nullptr;
     /// The item's CFOP in the entry note (the NF-e entry's item line only).
     QLineEdit *EdCodCfo = nullptr;

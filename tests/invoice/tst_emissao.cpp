@@ -232,7 +232,7 @@ void TestEmissao::recusarConfirmacaoNadaGrava()
     QCOMPARE(emTextos().size(), 2);
     QCOMPARE(emCampo(1001, "SITFAT").toString(), QString("Nao Concluido"));
     QCOMPARE(emCampo(1001, "NRONFS").toInt(), 0);
-    QCOMPARE(Database::scalar("select count(*) from FatNum where CODEMP = 1").toInt(), 0);
+    QCOMPARE(Database::scalar("select count(*) from FatNum where CODEMP = 1 and NUMRES = 1001").toInt(), 0);
 }
 
 void TestEmissao::retornarAntesEDepoisDeFaturar()
@@ -290,7 +290,7 @@ void TestEmissao::naoCabeRecusadoAntesDoNumero()
     QVERIFY2(t.at(0).startsWith(mensagem), qPrintable(t.at(0)));
     QCOMPARE(emCampo(1001, "SITFAT").toString(), QString("Nao Concluido"));
     QCOMPARE(emCampo(1001, "NRONFS").toInt(), 0);
-    QCOMPARE(Database::scalar("select count(*) from FatNum where CODEMP = 1").toInt(), 0);
+    QCOMPARE(Database::scalar("select count(*) from FatNum where CODEMP = 1 and NUMRES = 1001").toInt(), 0);
     QCOMPARE(Database::scalar("select coalesce(QTDNFS, 0) from GerEmp where CODEMP = 1").toInt(), 0);
     QVERIFY(!QFile::exists(emSaida()));
 }

@@ -22,6 +22,9 @@
 #include "frame/FormsRegistro.h"
 #include "frame/TfmPreview.h"
 #include "lookup/Lookups.h"
+#include "controls/FocusColor.h"
+#include "lookup/TfmAuxPesquisa.h"
+#include "lookup/TfmPesquisaEntidade.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/widgets/Application.h"
@@ -63,6 +66,16 @@ ChaveNota devolucao(int ult1, int ult2, const QString &situacao = "Nao Concluido
         Database::exec("Update FatDev Set SitDev = :S Where " + RegistroDevolucao::condicaoChave("FatDev"), p);
     }
     return k;
+}
+
+/// The taxes of invoice 9001's first item (10 sold) as the invoicing left them: ICMS discount 5,00,
+/// PIS 1,65, COFINS 7,60 and a 40 % added value margin.
+void impostosDaFatura()
+{
+    Database::exec("Execute Block As Begin Execute Procedure FAT_CALC_POE ('1');"
+                   " Update FatPe2 Set TotDsr = 5, TotPis = 1.65, TotCof = 7.60, MrgSub = 40"
+                   " Where CodEmp = 1 and NumRes = 501 and SeqPe2 = 1;"
+                   " Execute Procedure FAT_CALC_POE (Null); End");
 }
 
 QVariant coluna(const ChaveNota &k, const QString &c)
@@ -155,6 +168,8 @@ private slots:
     void devolucaoComNotaDeEntradaPorTeclas();
     void semNotaDeEntrada();
     void perfilPelaPesquisa();
+    void perfilPeloF2_data();
+    void perfilPeloF2();
     void notaQueFalhaNaoDevolve();
     void novaTentativaNaoFazSegundaNota();
     void encargosRecusados_data();
@@ -168,6 +183,8 @@ private slots:
     void perguntaDoCancelamento();
     void cfopImpresso_data();
     void cfopImpresso();
+    void partesDosImpostos_data();
+    void partesDosImpostos();
     void autorizacaoEmPdf();
     void simplificadaEmPdf();
     void autorizacaoSemItemSelecionado();
@@ -367,6 +384,65 @@ void TestDevolucoesNFe::perfilPelaPesquisa()
     QCOMPARE(ed->lbDscPfa->text(), QString("DEVOLUCAO SEM LANCAMENTOS"));
     QCOMPARE(ed->focusWidget(), ed->EdSerNot);
     QCOMPARE(um("Select Count(*) From FatDev").toInt(), 0); // nothing written before the header is left
+    ed->DevolucaoConfirmada = "S";
+    ed->close();
+}
+
+void TestDevolucoesNFe::perfilPeloF2_data()
+{
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<QStringList>("vistos");
+    QTest::addColumn<QString>("escolha");
+    QTest::addColumn<QString>("descricao");
+    // Only the return profiles of the invoice's location (the state of the company): never "DEV-OE".
+    QTest::newRow("parte do nome") << "DEVOLUCAO" << QStringList{"DEV-SP", "DEV-NADA"} << "DEV-NADA"
+                                   << "DEVOLUCAO SEM LANCAMENTOS";
+    QTest::newRow("um so") << "ESTADO" << QStringList{"DEV-SP"} << "DEV-SP" << "DEVOLUCAO NO ESTADO";
+    QTest::newRow("de fora nao aparece") << "FORA" << QStringList{} << "" << "";
+}
+
+// F2 in the profile: the contains search of the return profiles, restricted as F1 is.
+void TestDevolucoesNFe::perfilPeloF2()
+{
+    QFETCH(QString, texto);
+    QFETCH(QStringList, vistos);
+    QFETCH(QString, escolha);
+    QFETCH(QString, descricao);
+    QPointer<TfmManEn1> ed = new TfmManEn1({}, VarianteNota::NFe);
+    ativa(ed);
+    ed->EdNumNfs->setText("9001");
+    Respostas::responde([](QDialog *d) { d->accept(); }); // company 1, in the company's state
+    ed->EdNumNfsExit();
+    ativa(ed);
+    ed->EdCodPfa->setFocus();
+    QStringList lista;
+    Respostas::responde([texto](QDialog *d) {
+        auto *f = qobject_cast<TfmAuxPesquisa *>(d);
+        QVERIFY(f);
+        f->EdPsqTexto->setText(texto);
+        QTest::keyClick(f->EdPsqTexto, Qt::Key_Return);
+    });
+    if (!vistos.isEmpty())
+        Respostas::responde([&lista, escolha](QDialog *dlg) {
+            auto *d = qobject_cast<Pesquisa::Dialogo *>(dlg);
+            QVERIFY(d);
+            d->consulta->fetchAll();
+            const int c = d->consulta->field("CodPfa").index();
+            for (int i = 0; i < d->consulta->recordCount(); ++i)
+                lista << d->consulta->valueAt(i, c).toString().trimmed();
+            QVERIFY(d->consulta->locate("CodPfa", escolha));
+            QTest::keyClick(d->Edpesquisa, Qt::Key_Return);
+        });
+    else
+        Respostas::ok(); // nothing found
+    QTest::keyClick(ed->EdCodPfa, Qt::Key_F2);
+    lista.sort();
+    vistos.sort();
+    QCOMPARE(lista, vistos);
+    QCOMPARE(ed->EdCodPfa->text(), escolha);
+    QCOMPARE(ed->lbDscPfa->text(), descricao);
+    QCOMPARE(ed->focusWidget(), escolha.isEmpty() ? static_cast<QWidget *>(ed->EdCodPfa) : ed->EdSerNot);
+    QCOMPARE(um("Select Count(*) From FatDev").toInt(), 0);
     ed->DevolucaoConfirmada = "S";
     ed->close();
 }
@@ -624,8 +700,49 @@ void TestDevolucoesNFe::cfopImpresso()
     QCOMPARE(ImpressaoDevolucao::cfopImpresso(cfop), impresso);
 }
 
+void TestDevolucoesNFe::partesDosImpostos_data()
+{
+    QTest::addColumn<int>("devolvido");
+    QTest::addColumn<QString>("dsr");
+    QTest::addColumn<QString>("pis");
+    QTest::addColumn<QString>("cof");
+    QTest::newRow("nada devolvido") << 0 << "0.00" << "0.00" << "0.00";
+    QTest::newRow("4 de 10") << 4 << "2.00" << "0.66" << "3.04";
+    QTest::newRow("3 de 10 arredonda") << 3 << "1.50" << "0.50" << "2.28";
+    QTest::newRow("tudo") << 10 << "5.00" << "1.65" << "7.60";
+}
+
+// Each returned item carries the invoice item's margin and, for the quantity returned, its share of
+// the invoice item's ICMS discount, PIS and COFINS; the header sums them, and the entry shows them.
+void TestDevolucoesNFe::partesDosImpostos()
+{
+    QFETCH(int, devolvido);
+    QFETCH(QString, dsr);
+    QFETCH(QString, pis);
+    QFETCH(QString, cof);
+    impostosDaFatura();
+    const ChaveNota k = devolucao(devolvido, 0);
+    const QVariantMap p = RegistroDevolucao::parametros(k);
+    const QString item = " From FatDv2 Where " + RegistroDevolucao::condicaoChave("FatDv2") + " and SeqDv2 = 1";
+    QCOMPARE(um("Select MrgSub" + item, p).toDouble(), 40.0);
+    QCOMPARE(um("Select Cast(TotDsr as VarChar(20))" + item, p).toString(), dsr);
+    QCOMPARE(um("Select Cast(TotPis as VarChar(20))" + item, p).toString(), pis);
+    QCOMPARE(um("Select Cast(TotCof as VarChar(20))" + item, p).toString(), cof);
+    QCOMPARE(coluna(k, "Cast(TotDsr as VarChar(20))").toString(), dsr);
+    QCOMPARE(coluna(k, "Cast(TotPis as VarChar(20))").toString(), pis);
+    QCOMPARE(coluna(k, "Cast(TotCof as VarChar(20))").toString(), cof);
+    QPointer<TfmManEn1> ed = new TfmManEn1(k, VarianteNota::NFe);
+    ativa(ed);
+    QCOMPARE(ed->lbTotPis->text(), QString(pis).replace('.', ','));
+    QCOMPARE(ed->lbTotCof->text(), QString(cof).replace('.', ','));
+    QVERIFY(ed->lbTotPis->isVisible());
+    ed->DevolucaoConfirmada = "S";
+    ed->close();
+}
+
 void TestDevolucoesNFe::autorizacaoEmPdf()
 {
+    impostosDaFatura();
     const ChaveNota k = devolucao(4, 3);
     QVariantMap p = RegistroDevolucao::parametros(k);
     // The authorisation number is the return's id; an item returned with nothing is not printed.
@@ -656,7 +773,9 @@ void TestDevolucoesNFe::autorizacaoEmPdf()
           QString("No. da nota fiscal do cliente: 777"), QString("05/03/2026"), QString("5.202"),
           QString("A-001.0001.00001"), QString("PARAFUSO"), QString("4,00"), QString("2,50"), QString("10,00"),
           QString("18,00"), QString("1,80"), QString("Outras despesas acessórias"), QString("7,25"),
-          QString("Valor total da nota"), QString("116,25"), QString("CAIXA AMASSADA"), QString("Página: 1 de 1")})
+          QString("Valor total da nota"), QString("116,25"), QString("CAIXA AMASSADA"), QString("Página: 1 de 1"),
+          QString("Desc. ICMS"), QString("% IVA"), QString("2,00"), QString("40"), QString("Valor Pis"), QString("0,66"),
+          QString("Valor Cofins"), QString("3,04")})
         QVERIFY2(texto.contains(esperado), qPrintable(esperado + " em: " + texto));
     QVERIFY2(!texto.contains("ESMALTE"), qPrintable(texto));
     QVERIFY2(!texto.contains("6.202"), qPrintable(texto)); // CFOP of the item not printed: left out

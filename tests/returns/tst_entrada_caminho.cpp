@@ -25,6 +25,10 @@
 #include "invoice/print/ImpressaoLayoutNota.h"
 #include "invoice/print/ImpressaoNota.h"
 #include "invoice/print/LayoutNota.h"
+#include "lookup/TfmAuxPesquisa.h"
+#include "lookup/TfmPesquisaEntidade.h"
+#include "lookup/TfmPsqEst.h"
+#include "platform/widgets/ModalRunner.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/files/IniFile.h"
@@ -140,6 +144,14 @@ private slots:
     void emiteSoAMesaQueTem();
     void devolucaoDeOutraMesa_data();
     void devolucaoDeOutraMesa();
+    void consultaEstoque_data();
+    void consultaEstoque();
+    void pesquisasDoTransporteNFe();
+    void empresaDoCabecalho_data();
+    void empresaDoCabecalho();
+private:
+    void pesquisasDoTransporteNFe2();
+private slots:
 
 private:
     TfmManDno *abreLista(VarianteNota v);
@@ -490,3 +502,209 @@ void TestEntradaCaminho::devolucaoDeOutraMesa()
 
 QUARVEL_TEST_MAIN(TestEntradaCaminho)
 #include "tst_entrada_caminho.moc"
+
+void TestEntradaCaminho::consultaEstoque_data()
+{
+    QTest::addColumn<VarianteNota>("variante");
+    QTest::addColumn<QString>("dica");
+    QTest::addColumn<QStringList>("listados");
+    // The returned item of class "A" with another item of its group beside it: only it is listed.
+    QTest::newRow("papel") << VarianteNota::Papel << "F4-Estoque" << QStringList{"PARAFUSO SEXTAVADO"};
+    QTest::newRow("nfe sem consulta") << VarianteNota::NFe << "" << QStringList{};
+}
+
+// F4 in the paper header: the stock inquiry, browse only, narrowed to the current item (in its
+// own class); the NF-e header has no such key.
+void TestEntradaCaminho::consultaEstoque()
+{
+    QFETCH(VarianteNota, variante);
+    QFETCH(QString, dica);
+    QFETCH(QStringList, listados);
+    Database::exec("INSERT INTO EstPro (CODCLP, CODGRU, CODSUB, CODPRO, DSCPRO, FLBPRO) VALUES ('A', '001', '0001', '00001', 'PARAFUSO SEXTAVADO', ' ')");
+    Database::exec("INSERT INTO EstPro (CODCLP, CODGRU, CODSUB, CODPRO, DSCPRO, FLBPRO) VALUES ('A', '001', '0001', '00002', 'PORCA SEXTAVADA', ' ')");
+    Database::exec("INSERT INTO EstPro (CODCLP, CODGRU, CODSUB, CODPRO, DSCPRO, FLBPRO) VALUES ('1', '001', '0001', '00001', 'OUTRA CLASSE', ' ')");
+    devolucao("Concluido");
+    TfmManDno *lista = abreLista(variante);
+    QTest::keyClick(lista->grDev, Qt::Key_F4);
+    QPointer<TfmManDn1> cab = TfmManDn1::aberta();
+    QVERIFY(cab);
+    ativa(cab);
+    cab->EdDteDev->setFocus();
+    QCOMPARE(cab->LbText->text(), dica);
+    data(cab);
+    QStringList vistos;
+    bool aberta = false;
+    if (!listados.isEmpty())
+        Respostas::responde([&](QDialog *d) {
+            auto *est = qobject_cast<TfmPsqEst *>(d);
+            QVERIFY(est);
+            aberta = true;
+            QCOMPARE(est->ModoSelecao, QString("N"));
+            est->EstPro->fetchAll();
+            const int c = est->EstPro->field("DSCPRO").index();
+            for (int i = 0; i < est->EstPro->recordCount(); ++i)
+                vistos << est->EstPro->valueAt(i, c).toString().trimmed();
+            d->reject();
+        });
+    QTest::keyClick(cab->grDv2, Qt::Key_F4);
+    QCOMPARE(aberta, !listados.isEmpty());
+    QCOMPARE(vistos, listados);
+    QCOMPARE(cab->focusWidget(), static_cast<QWidget *>(cab->grDv2));
+    if (listados.isEmpty())
+        QVERIFY(Respostas::mostradas().isEmpty());
+}
+
+namespace {
+/// The keyed search: the text typed and Enter; then, in the list, the row of that value chosen.
+void pesquisa(const QString &texto, const QString &coluna, const QVariant &valor, QStringList *vistos = nullptr,
+              const QString &colunaVista = {})
+{
+    Respostas::responde([texto](QDialog *d) {
+        auto *f = qobject_cast<TfmAuxPesquisa *>(d);
+        QVERIFY(f);
+        f->EdPsqTexto->setText(texto);
+        QTest::keyClick(f->EdPsqTexto, Qt::Key_Return);
+    });
+    Respostas::responde([=](QDialog *dlg) {
+        auto *d = qobject_cast<Pesquisa::Dialogo *>(dlg);
+        QVERIFY(d);
+        if (vistos) {
+            d->consulta->fetchAll();
+            const int c = d->consulta->field(colunaVista).index();
+            for (int i = 0; i < d->consulta->recordCount(); ++i)
+                *vistos << d->consulta->valueAt(i, c).toString().trimmed();
+        }
+        QVERIFY(d->consulta->locate(coluna, valor));
+        QTest::keyClick(d->Edpesquisa, Qt::Key_Return);
+    });
+}
+} // namespace
+
+// The NF-e transport step by keys: the carrier found by F1 brings its address and NF-e ids; a city
+// search needs the state first and lists that state's cities only; the codes take digits only;
+// the carrier cleared keeps its number and ids.
+void TestEntradaCaminho::pesquisasDoTransporteNFe()
+{
+    try { pesquisasDoTransporteNFe2(); } catch (const std::exception &e) { QFAIL(e.what()); }
+}
+void TestEntradaCaminho::pesquisasDoTransporteNFe2()
+{
+    Database::exec("INSERT INTO FinUfe (ID_FINUFE, SIGUFE, NOMUFE) VALUES (33, 'RJ', 'RIO DE JANEIRO')");
+    Database::exec("INSERT INTO FinCie (ID_FINCIE, ID_FINUFE, NOMCIE, SIGNFE) VALUES (3304557, 33, 'RIO DE JANEIRO', '3304557')");
+    Database::exec("INSERT INTO FinCie (ID_FINCIE, ID_FINUFE, NOMCIE, SIGNFE) VALUES (3509502, 35, 'CAMPINAS', '3509502')");
+    Database::exec("INSERT INTO FinTra (CODTRA, NOMTRA, CGCTRA, SIGUFE, CIDTRA, ENDTRA, NUMTRA, ID_FINUFE, ID_FINCIE)"
+                   " VALUES (7, 'TRANSPORTES RAPIDO LTDA', '12345678000195', 'SP', 'CAMPINAS', 'RUA DAS CARGAS', '55', 35, 3509502)");
+    const ChaveNota k = devolucao("Concluido");
+    TfmManDno *lista = abreLista(VarianteNota::NFe);
+    QTest::keyClick(lista->grDev, Qt::Key_F4);
+    QPointer<TfmManDn1> cab = TfmManDn1::aberta();
+    QVERIFY(cab);
+    ativa(cab);
+    data(cab);
+    bool passou = false;
+    Respostas::responde([&](QDialog *d) {
+        auto *dn2 = qobject_cast<TfmManDn2 *>(d);
+        QVERIFY(dn2);
+        QLineEdit *codTra = dn2->caixa("CODTRA");
+        QLineEdit *cidadeFat = dn2->caixa("ID_FINCIF");
+        // The carrier by its name's start.
+        codTra->setFocus();
+        QCOMPARE(dn2->LbText->text(), QString("F1-Iniciais F2-Inteligente"));
+        pesquisa("TRANS", "CodTra", 7);
+        QTest::keyClick(codTra, Qt::Key_F1);
+        QTRY_VERIFY(dn2->isActiveWindow());
+        QCOMPARE(codTra->text(), QString("7"));
+        QCOMPARE(dn2->caixa("NOMTRA")->text(), QString("TRANSPORTES RAPIDO LTDA"));
+        QCOMPARE(dn2->caixa("UFETRA")->text(), QString("SP"));
+        QCOMPARE(dn2->caixa("NUMTRA")->text(), QString("55"));
+        QCOMPARE(dn2->caixa("ID_TRAUFE")->text(), QString("35"));
+        QCOMPARE(dn2->caixa("ID_TRACIE")->text(), QString("3509502"));
+        QCOMPARE(dn2->pnCidade[0]->text(), QString("CAMPINAS IBGE: 3509502"));
+        // A letter in a code is not taken.
+        QTest::keyClicks(codTra, "x");
+        QCOMPARE(codTra->text(), QString("7"));
+        // The billing city without the billing state: told, no search.
+        digita(dn2->caixa("UFFCLI"), "SP");
+        QTest::keyClick(dn2->caixa("UFFCLI"), Qt::Key_Return);
+        QCOMPARE(dn2->caixa("ID_FINUFF")->text(), QString("35"));
+        dn2->caixa("UFFCLI")->setFocus();
+        dn2->caixa("UFFCLI")->selectAll();
+        QTest::keyClick(dn2->caixa("UFFCLI"), Qt::Key_Backspace);
+        QTest::keyClick(dn2->caixa("UFFCLI"), Qt::Key_Return);
+        QCOMPARE(dn2->caixa("ID_FINUFF")->text(), QString());
+        cidadeFat->setFocus();
+        Respostas::ok();
+        QTest::keyClick(cidadeFat, Qt::Key_F1);
+        QVERIFY(Respostas::ultima().texto().contains("Código para UF da NFe não informado."));
+        QVERIFY(cidadeFat->text().isEmpty());
+        ativa(dn2);
+        // With the state: only its cities, by any part of the name.
+        digita(dn2->caixa("UFFCLI"), "SP");
+        QTest::keyClick(dn2->caixa("UFFCLI"), Qt::Key_Return);
+        QCOMPARE(dn2->caixa("ID_FINUFF")->text(), QString("35"));
+        cidadeFat->setFocus();
+        QStringList vistas;
+        pesquisa("A", "Id_FinCie", 3509502, &vistas, "NomCie");
+        QTest::keyClick(cidadeFat, Qt::Key_F2);
+        QTRY_VERIFY(dn2->isActiveWindow());
+        vistas.sort();
+        QCOMPARE(vistas, (QStringList{"CAMPINAS", "SAO PAULO"}));
+        QCOMPARE(cidadeFat->text(), QString("3509502"));
+        QCOMPARE(dn2->pnCidade[1]->text(), QString("CAMPINAS IBGE: 3509502"));
+        // The search button beside the delivery city, after its state.
+        digita(dn2->caixa("UFECLI"), "RJ");
+        QTest::keyClick(dn2->caixa("UFECLI"), Qt::Key_Return);
+        pesquisa("RIO", "Id_FinCie", 3304557);
+        dn2->bPsqCidade[2]->click();
+        QTRY_VERIFY(dn2->isActiveWindow());
+        QCOMPARE(dn2->caixa("ID_FINCIE")->text(), QString("3304557"));
+        QCOMPARE(dn2->pnCidade[2]->text(), QString("RIO DE JANEIRO IBGE: 3304557"));
+        // A city code typed shows its city on leaving.
+        digita(cidadeFat, "3550308");
+        QTest::keyClick(cidadeFat, Qt::Key_Return);
+        QCOMPARE(dn2->pnCidade[1]->text(), QString("SAO PAULO IBGE: 3550308"));
+        // The carrier cleared: its texts go, its number and NF-e ids stay.
+        digita(codTra, "0");
+        QTest::keyClick(codTra, Qt::Key_Return);
+        QVERIFY(dn2->caixa("NOMTRA")->text().isEmpty());
+        QVERIFY(dn2->caixa("UFETRA")->text().isEmpty());
+        QCOMPARE(dn2->caixa("NUMTRA")->text(), QString("55"));
+        QCOMPARE(dn2->caixa("ID_TRACIE")->text(), QString("3509502"));
+        QCOMPARE(ModalRunner::pending(), 0);
+        passou = true;
+        QTest::keyClick(d, Qt::Key_Escape);
+    });
+    QTest::keyClick(cab->grDv2, Qt::Key_F12);
+    QVERIFY(passou);
+    QVERIFY(cab);
+    QCOMPARE(coluna(k, "SITDEV").toString(), QString("Faturando"));
+}
+
+void TestEntradaCaminho::empresaDoCabecalho_data()
+{
+    QTest::addColumn<VarianteNota>("variante");
+    QTest::addColumn<QString>("restrito");
+    QTest::addColumn<int>("codFil");
+    QTest::addColumn<QString>("nome");
+    QTest::newRow("papel") << VarianteNota::Papel << "Nao" << 0 << "Empresa de Teste";
+    QTest::newRow("papel restrito, nao filial") << VarianteNota::Papel << "Sim" << 0 << "";
+    QTest::newRow("papel restrito, filial") << VarianteNota::Papel << "Sim" << 3 << "Empresa de Teste";
+    QTest::newRow("nfe, nome curto") << VarianteNota::NFe << "Nao" << 0 << "EMPRESA";
+}
+
+// The header's company: in the restricted company mode the paper header names only a branch.
+void TestEntradaCaminho::empresaDoCabecalho()
+{
+    QFETCH(VarianteNota, variante);
+    QFETCH(QString, restrito);
+    QFETCH(int, codFil);
+    QFETCH(QString, nome);
+    Database::exec("Update GerEmp Set CodFil = :F Where CodEmp = 1", {{"F", codFil}});
+    ContextoAtual().flgDel = restrito;
+    devolucao("Concluido");
+    TfmManDno *lista = abreLista(variante);
+    QTest::keyClick(lista->grDev, Qt::Key_F4);
+    QPointer<TfmManDn1> cab = TfmManDn1::aberta();
+    QVERIFY(cab);
+    QCOMPARE(cab->pnNomEmp->text(), nome);
+}

@@ -43,6 +43,8 @@ private slots:
     void confereNumero();
     void numeroNuncaRepetido_data();
     void numeroNuncaRepetido();
+    void numeroDaLinhaInserida_data();
+    void numeroDaLinhaInserida();
     void propostaPulaNumeroDeEntrada();
     void folhasEContador();
     void devolvidoSemNumeroRecusado();
@@ -233,6 +235,59 @@ void TestEntradaDevolucao::numeroNuncaRepetido()
         recusado = true;
     }
     QVERIFY(recusado);
+}
+
+void TestEntradaDevolucao::numeroDaLinhaInserida_data()
+{
+    QTest::addColumn<bool>("nfe");
+    QTest::addColumn<int>("numero");
+    QTest::addColumn<bool>("aceito");
+    QTest::newRow("papel livre") << false << 130 << true;
+    QTest::newRow("nfe livre") << true << 130 << true;
+    QTest::newRow("papel da fatura 9001") << false << 9001 << false;
+    QTest::newRow("nfe ja de outra devolucao") << true << 121 << false;
+}
+
+// A return written already numbered (a load, a copy) holds its number as one numbered by the
+// issue does; one whose number another note holds is not written; deleted, it frees the number.
+void TestEntradaDevolucao::numeroDaLinhaInserida()
+{
+    QFETCH(bool, nfe);
+    QFETCH(int, numero);
+    QFETCH(bool, aceito);
+    const ChaveNota a = devolucao("Faturando");
+    E::numera(E::le(a), 121, true);
+    ChaveNota b = a;
+    b.seqDev = 50;
+    QVariantMap q = RegistroDevolucao::parametros(a);
+    q.insert(QStringLiteral("V"), b.seqDev);
+    q.insert(QStringLiteral("N"), numero);
+    q.insert(QStringLiteral("F"), nfe ? QStringLiteral("Sim") : QStringLiteral("Nao"));
+    const QString insere = QStringLiteral(
+        "Insert Into FatDev (CODEMP, DTERES, NUMRES, SEQLIB, SEQFAT, SEQDEV, SITDEV, NRONFS, FLGNFE, CODCLI, CODVEN, DTEDEV)"
+        " Select CODEMP, DTERES, NUMRES, SEQLIB, SEQFAT, :V, 'Nao Concluido', :N, :F, CODCLI, CODVEN, DTEDEV From FatDev Where ")
+        + RegistroDevolucao::condicaoChave(QStringLiteral("FatDev"));
+    bool recusado = false;
+    try {
+        Database::exec(insere, q);
+    } catch (const DbError &) {
+        recusado = true;
+    }
+    QCOMPARE(!recusado, aceito);
+    if (!aceito)
+        return;
+    const auto registrado = [&] {
+        return Database::scalar(QStringLiteral("Select Count(*) From FatNum Where CODEMP = 1 and FAMNFS = :M and NRONFS = :N"),
+                                {{"M", nfe ? "NFE" : "NF"}, {"N", numero}})
+            .toInt();
+    };
+    QCOMPARE(registrado(), 1);
+    // The next desk is neither offered it nor may take it.
+    QVERIFY(E::numeroEmUso(a, nfe, numero));
+    QVERIFY(E::proximoNumero(1, nfe) != numero);
+    Database::exec(QStringLiteral("Delete From FatDev Where ") + RegistroDevolucao::condicaoChave(QStringLiteral("FatDev")),
+                   RegistroDevolucao::parametros(b));
+    QCOMPARE(registrado(), 0);
 }
 
 void TestEntradaDevolucao::propostaPulaNumeroDeEntrada()
