@@ -77,5 +77,6 @@ CREATE TABLE FatPar (
     VAL_DESCONTO         DOUBLE PRECISION,
     ORIG_DIFAL           VARCHAR(10),
     FLG_MINUTA_RESUMIDA  VARCHAR(1),
+    CUSTOM_COD_DESC      VARCHAR(10),   -- "1": Ctrl+R gives an other-type NF-e item its own code and texts
     CONSTRAINT PK_FATPAR PRIMARY KEY (ID_FATPAR)
 );

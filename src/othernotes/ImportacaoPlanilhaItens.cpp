@@ -3,7 +3,10 @@
 #include <cmath>
 #include <stdexcept>
 
+#include <QFile>
 #include <QSqlQuery>
+
+#include <xlsxwriter.h>
 
 #include "othernotes/ItensOutraNota.h"
 #include "platform/db/Database.h"
@@ -69,6 +72,43 @@ void confere(const std::optional<ErroCampo> &e)
 using namespace importacao_detalhe;
 
 QString ImportacaoPlanilhaItens::sucesso() { return QStringLiteral("Arquivo importado com exito!"); }
+
+bool ImportacaoPlanilhaItens::exporta(const QList<QVariantMap> &itens, const QString &caminho)
+{
+    lxw_workbook *wb = workbook_new(QFile::encodeName(caminho).constData());
+    if (!wb)
+        return false;
+    lxw_worksheet *ws = workbook_add_worksheet(wb, "Import");
+    lxw_format *titulo = workbook_add_format(wb);
+    format_set_bold(titulo);
+    format_set_font_size(titulo, 12);
+    lxw_format *quatro = workbook_add_format(wb);
+    format_set_num_format(quatro, "_( * #,##0.0000_);_( * (#,##0.0000);_( * \"-\"??_);_(@_)");
+    static const char *const kTitulos[] = {"GRUPO", "SUBGRUPO", "PRODUTO", "QUANTIDADE", "Valor Unit.",
+                                           "IPI",   "ICMS",     "Base PIS", "Base ICMS"};
+    for (int c = 0; c < 9; ++c)
+        worksheet_write_string(ws, 0, lxw_col_t(c), kTitulos[c], titulo);
+    lxw_row_t r = 1;
+    for (const QVariantMap &i : itens) {
+        auto texto = [&](int c, const char *col) {
+            worksheet_write_string(ws, r, lxw_col_t(c), i.value(QLatin1String(col)).toString().trimmed().toUtf8().constData(), nullptr);
+        };
+        auto numero = [&](int c, const char *col, lxw_format *f) {
+            worksheet_write_number(ws, r, lxw_col_t(c), i.value(QLatin1String(col)).toDouble(), f);
+        };
+        texto(0, "CODGRU");
+        texto(1, "CODSUB");
+        texto(2, "CODPRO");
+        numero(3, "QTPGE2", quatro);
+        numero(4, "VLUGE2", quatro);
+        numero(5, "IPIGE2", nullptr);
+        numero(6, "ICMGE2", nullptr);
+        numero(7, "BAIPIS", nullptr);
+        numero(8, "BASICM", nullptr);
+        ++r;
+    }
+    return workbook_close(wb) == LXW_NO_ERROR;
+}
 
 void ImportacaoPlanilhaItens::importaLinha(const Planilha &p, int linha)
 {
@@ -148,9 +188,13 @@ ImportacaoPlanilhaItens::Resultado ImportacaoPlanilhaItens::importa(const Planil
     {
         TransactionScope t;
         try {
-            for (; !planilha.texto(linha, 1).trimmed().isEmpty(); ++linha) {
-                importaLinha(planilha, linha);
-                ++r.importados;
+            {
+                // Every row runs the same statements: each is prepared once for the whole sheet.
+                Database::StatementCache preparados;
+                for (; !planilha.texto(linha, 1).trimmed().isEmpty(); ++linha) {
+                    importaLinha(planilha, linha);
+                    ++r.importados;
+                }
             }
             t.commit();
         } catch (const std::exception &e) {

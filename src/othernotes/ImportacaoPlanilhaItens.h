@@ -42,6 +42,12 @@ public:
     /// "Arquivo importado com exito!"
     static QString sucesso();
 
+    /// The items of a note as a new workbook (.xlsx) with one sheet "Import": row 1 the headings
+    /// "GRUPO", "SUBGRUPO", "PRODUTO", "QUANTIDADE", "Valor Unit.", "IPI", "ICMS", "Base PIS",
+    /// "Base ICMS" in bold of size 12, then one row per item in their order (codes as text,
+    /// quantity and unit value with four decimals). False when the file cannot be written.
+    static bool exporta(const QList<QVariantMap> &itens, const QString &caminho);
+
 private:
     void importaLinha(const Planilha &p, int linha);
     ItensOutraNota &m_itens;

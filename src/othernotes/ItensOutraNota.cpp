@@ -117,6 +117,25 @@ void ItensOutraNota::releCabecalho()
         c.totDes = d(16);
         c.totIp1 = d(17);
         c.totGe1 = d(18);
+        // The pattern is matched by code and type; a note outside the company's state takes
+        // the pattern's second CFOP, an export its first one with a 7.
+        QSqlQuery p = Database::exec(
+            QStringLiteral("SELECT pfa.CODCF1, pfa.CODCF2, emp.SIGUFE FROM FatGer g"
+                           " JOIN EstPfa pfa ON pfa.CODPFA = g.CODPFA AND pfa.TIPPFA = g.TIPPFA"
+                           " LEFT JOIN GerEmp emp ON emp.CODEMP = g.CODEMP"
+                           " WHERE g.CODEMP = :EMP AND g.DTEGER = :DTE AND g.NUMGER = :NUM"),
+            parametrosNota(m_chave));
+        if (p.next()) {
+            const auto tp = [&](int i) { return Database::cleaned(p.value(i)).toString().trimmed(); };
+            const QString uf = c.ufeGer.toUpper();
+            const QString ufEmp = tp(2).toUpper();
+            if (uf == QLatin1String("EX") && !tp(0).isEmpty())
+                c.cfopPadrao = QLatin1Char('7') + tp(0).mid(1);
+            else if (!uf.isEmpty() && !ufEmp.isEmpty() && uf != ufEmp)
+                c.cfopPadrao = tp(1);
+            else
+                c.cfopPadrao = tp(0);
+        }
     }
     m_cabecalho = c;
 }
@@ -170,7 +189,7 @@ QVariantMap ItensOutraNota::novoItem() const
     m.insert(QStringLiteral("DTEGER"), m_chave.dteGer);
     m.insert(QStringLiteral("NUMGER"), m_chave.numGer);
     m.insert(QStringLiteral("CODEIT"), m_chave.codEmp);
-    m.insert(QStringLiteral("CODCFO"), m_cabecalho.codCf1);
+    m.insert(QStringLiteral("CODCFO"), m_cabecalho.codCf1.isEmpty() ? m_cabecalho.cfopPadrao : m_cabecalho.codCf1);
     m.insert(QStringLiteral("SEQGE2"), m_cabecalho.seqIte + 1);
     m.insert(QStringLiteral("NROGE2"), armazenados + 1);
     return m;
@@ -337,11 +356,53 @@ std::optional<ErroCampo> ItensOutraNota::confereNota() const
     return std::nullopt;
 }
 
-ItensOutraNota::Gravacao ItensOutraNota::grava(const QVariantMap &item, const QVariantMap &lido)
+bool ItensOutraNota::impostosDigitaveis() const
+{
+    if (m_variante != VarianteItens::NFe)
+        return false;
+    const QString m = m_cabecalho.modPfa.trimmed();
+    for (const char *modo : {"Importacao", "Importacao direta", "Complemento"})
+        if (m.compare(QLatin1String(modo), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+const QStringList &ItensOutraNota::colunasImpostoItem()
+{
+    static const QStringList c{QStringLiteral("BASICM"), QStringLiteral("TOTICM"), QStringLiteral("BASIPI"),
+                               QStringLiteral("TOTIPI"), QStringLiteral("BASPIS"), QStringLiteral("BASCOF"),
+                               QStringLiteral("BASSUB"), QStringLiteral("TOTSUB")};
+    return c;
+}
+
+bool ItensOutraNota::permiteDesoneracao(const QString &codSt2)
+{
+    bool ok = false;
+    const int n = codSt2.trimmed().toInt(&ok);
+    return ok && (n == 20 || n == 30 || n == 40 || n == 41 || n == 50 || n == 70 || n == 90);
+}
+
+void ItensOutraNota::saiSituacao(QVariantMap &item) const
+{
+    if (m_variante == VarianteItens::NFe && !permiteDesoneracao(txt(item, "CODST2")))
+        item.insert(QStringLiteral("CODDESONERACAO"), 0);
+}
+
+ItensOutraNota::Gravacao ItensOutraNota::grava(const QVariantMap &itemDigitado, const QVariantMap &lido,
+                                               const QSet<QString> &digitados)
 {
     Gravacao g;
+    QVariantMap item = itemDigitado;
+    // A relief reason is never stored with a tax situation that allows none.
+    saiSituacao(item);
     if ((g.erro = confereGravacao(item)))
         return g;
+    // The tax values typed over, when the note's pattern opens them.
+    QStringList impostos;
+    if (impostosDigitaveis())
+        for (const QString &c : colunasImpostoItem())
+            if (digitados.contains(c) && item.contains(c))
+                impostos << c;
     const QSet<QString> colunas = Database::tableColumns(QStringLiteral("FATGE2"));
     const bool novo = lido.isEmpty();
     int seq = 0;
@@ -389,6 +450,20 @@ ItensOutraNota::Gravacao ItensOutraNota::grava(const QVariantMap &item, const QV
                                              .arg(nomes.join(QStringLiteral(", ")), marcas.join(QStringLiteral(", "))),
                                          p);
             seq = q.next() ? q.value(0).toInt() : 0;
+            // The database computed the taxes of the new row; the values typed over are
+            // written by a statement of their own, which it keeps as written.
+            if (!impostos.isEmpty()) {
+                QStringList sets;
+                QVariantMap pi = parametrosNota(m_chave);
+                pi.insert(QStringLiteral("SEQ"), seq);
+                for (const QString &c : std::as_const(impostos)) {
+                    sets << c + QStringLiteral(" = :") + c;
+                    pi.insert(c, item.value(c));
+                }
+                Database::exec(QStringLiteral("UPDATE FatGe2 SET ") + sets.join(QStringLiteral(", "))
+                                   + QStringLiteral(" WHERE ") + kOndeNota + QStringLiteral(" AND SEQGE2 = :SEQ"),
+                               pi);
+            }
         } else {
             seq = lido.value(QStringLiteral("SEQGE2")).toInt();
             EscritaGuardada e(QStringLiteral("FatGe2"));
@@ -398,7 +473,7 @@ ItensOutraNota::Gravacao ItensOutraNota::grava(const QVariantMap &item, const QV
                 .chave(QStringLiteral("SEQGE2"), seq);
             for (auto it = item.cbegin(); it != item.cend(); ++it) {
                 const QString c = it.key().toUpper();
-                if (!colunas.contains(c) || colunasDoBanco().contains(c))
+                if (!colunas.contains(c) || (colunasDoBanco().contains(c) && !impostos.contains(c)))
                     continue;
                 e.altera(c, lido.value(c), it.value());
             }

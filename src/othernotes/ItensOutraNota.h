@@ -12,7 +12,9 @@
 
 #include <QDate>
 #include <QList>
+#include <QSet>
 #include <QString>
+#include <QStringList>
 #include <QVariantMap>
 
 #include "invoice/PadroesFiscaisItem.h"
@@ -36,6 +38,9 @@ struct CabecalhoItens
     int seqIte = 0;   ///< last item sequence used
     int qtiGer = 0;   ///< number of items
     QString codCf1, codPfa, tipPfa, ufeGer, modPfa, sitGer;
+    /// The pattern's CFOP for the note's state (CODCF1 inside the company's state, CODCF2
+    /// outside it): a new item's CFOP while the header has none yet.
+    QString cfopPadrao;
     std::optional<int> regTrbEmp;
     /// The totals shown on the form (the ones the person may fix).
     Decimal basIc1, totIc1, basSu1, totSu1, totIt1, totFrt, totSeg, totDes, totIp1, totGe1;
@@ -81,7 +86,8 @@ public:
     QVariantMap leItem(int nroGe2) const;
 
     /// A new item's row (counting the stored items): key, class "1", size and colour "UN", the
-    /// header's CFOP, SEQGE2 = SEQITE + 1, NROGE2 = count + 1, amounts 0.
+    /// header's CFOP (the pattern's for the note's state while the header has none),
+    /// SEQGE2 = SEQITE + 1, NROGE2 = count + 1, amounts 0.
     QVariantMap novoItem() const;
 
     // Field exits of an item being inserted or edited; the row is changed in place (also the
@@ -109,10 +115,25 @@ public:
         QVariantMap item;
         std::optional<ErroCampo> erro;
     };
-    Gravacao grava(const QVariantMap &item, const QVariantMap &lido = {});
+    /// `digitados`: NF-e, the item's tax values (colunasImpostoItem) the person typed over;
+    /// they are written as typed (the database keeps a value its statement writes) only while
+    /// impostosDigitaveis().
+    Gravacao grava(const QVariantMap &item, const QVariantMap &lido = {}, const QSet<QString> &digitados = {});
     /// Deletes an item in one transaction (the items after it move up one line); the header
     /// is read again. Database errors are thrown.
     void exclui(const QVariantMap &lido);
+
+    /// NF-e: true on a note whose pattern's mode is "Importacao", "Importacao direta" or
+    /// "Complemento": the item's tax values may be typed over.
+    bool impostosDigitaveis() const;
+    /// The item's tax values that impostosDigitaveis() opens: BASICM, TOTICM, BASIPI, TOTIPI,
+    /// BASPIS, BASCOF, BASSUB, TOTSUB.
+    static const QStringList &colunasImpostoItem();
+    /// NF-e: a tax situation that allows an ICMS relief reason (CODST2 read as a number is
+    /// 20, 30, 40, 41, 50, 70 or 90).
+    static bool permiteDesoneracao(const QString &codSt2);
+    /// NF-e, the tax situation's exit: a situation without relief empties the reason (0).
+    void saiSituacao(QVariantMap &item) const;
 
     /// The row's fiscal columns as the rules take them, and back.
     static fiscal::ItemFiscal paraFiscal(const QVariantMap &item);

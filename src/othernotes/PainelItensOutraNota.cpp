@@ -1,5 +1,9 @@
 #include "othernotes/PainelItensOutraNota.h"
 
+#include <algorithm>
+
+#include <QApplication>
+#include <QComboBox>
 #include <QEvent>
 #include <QGridLayout>
 #include <QHeaderView>
@@ -7,6 +11,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QShortcut>
+#include <QSqlQuery>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -16,13 +22,17 @@
 #include "lookup/TfmAuxPsq.h"
 #include "lookup/TfmPsqEst.h"
 #include "othernotes/DeclaracoesImportacao.h"
+#include "platform/db/Database.h"
 #include "platform/db/Decimal.h"
 #include "platform/widgets/Application.h"
 #include "platform/widgets/ModalRunner.h"
 
 namespace {
 
-const char *const kNumericas[] = {"QTPGE2", "VLUGE2", "IPIGE2", "ICMGE2", "TOTGE2"};
+const char *const kNumericas[] = {"QTPGE2", "VLUGE2", "IPIGE2",   "ICMGE2",   "TOTGE2",     "ALIQPIS",
+                                  "ALIQCOF", "PERIMPII", "VLRBCII", "VLRIMPII", "VLRDESPATU", "VLRIOF",
+                                  "BASICM", "TOTICM",   "BASIPI",  "TOTIPI",   "BASPIS",     "BASCOF",
+                                  "BASSUB", "TOTSUB"};
 
 bool numerica(const QString &c)
 {
@@ -48,11 +58,22 @@ struct Coluna
     const char *coluna;
 };
 
-const Coluna kGrade[] = {{"CL.", "CODCLP"},   {"Grupo", "CODGRU"},     {"Sub", "CODSUB"},
-                         {"Produto", "CODPRO"}, {"CFOP", "CODCFO"},    {"NCM", "CLSIPI"},
-                         {"O.", "CODST1"},     {"CST", "CODST2"},      {"UN", "CODUND"},
-                         {"Quantidade", "QTPGE2"}, {"Vl. Unit.", "VLUGE2"}, {"%IPI", "IPIGE2"},
-                         {"%ICMS", "ICMGE2"},  {"Total", "TOTGE2"}};
+const QList<Coluna> &colunasGrade(outras::VarianteItens v)
+{
+    static const QList<Coluna> papel{{"CL.", "CODCLP"},      {"Grupo", "CODGRU"},       {"Sub", "CODSUB"},
+                                     {"Produto", "CODPRO"},  {"CFOP", "CODCFO"},        {"NCM", "CLSIPI"},
+                                     {"O.", "CODST1"},       {"CST", "CODST2"},         {"UN", "CODUND"},
+                                     {"Quantidade", "QTPGE2"}, {"Vl. Unit.", "VLUGE2"}, {"%IPI", "IPIGE2"},
+                                     {"%ICMS", "ICMGE2"},    {"Total", "TOTGE2"}};
+    // NF-e: the import tax rate and the PIS and COFINS rates too; "Total" is the item's TOTITE.
+    static const QList<Coluna> nfe{{"CL.", "CODCLP"},       {"Grupo", "CODGRU"},       {"Sub", "CODSUB"},
+                                   {"Produto", "CODPRO"},   {"CFOP", "CODCFO"},        {"NCM", "CLSIPI"},
+                                   {"O.", "CODST1"},        {"CST", "CODST2"},         {"UN", "CODUND"},
+                                   {"Quantidade", "QTPGE2"}, {"Vl. Unit.", "VLUGE2"},  {"%II", "PERIMPII"},
+                                   {"%IPI", "IPIGE2"},      {"%ICMS", "ICMGE2"},       {"%Pis", "ALIQPIS"},
+                                   {"%Cofins", "ALIQCOF"},  {"Total", "TOTITE"}};
+    return v == outras::VarianteItens::NFe ? nfe : papel;
+}
 
 QString zeros(int n, int w) { return QStringLiteral("%1").arg(n, w, 10, QLatin1Char('0')); }
 
@@ -97,13 +118,15 @@ PainelItensOutraNota::PainelItensOutraNota(outras::VarianteItens variante, QWidg
     pnNroGe2 = new QLabel(QStringLiteral("0000/0000"), this);
     pnNroGe2->setObjectName(QStringLiteral("pnNroGe2"));
     caixas->addWidget(pnNroGe2, 2, 8);
+    criaExtrasNFe(caixas);
 
     grGe2 = new QTableWidget(this);
     grGe2->setObjectName(QStringLiteral("grGe2"));
     const bool nfe = variante == outras::VarianteItens::NFe;
-    grGe2->setColumnCount(int(std::size(kGrade)) + (nfe ? 1 : 0));
+    const QList<Coluna> &grade = colunasGrade(variante);
+    grGe2->setColumnCount(int(grade.size()) + (nfe ? 1 : 0));
     QStringList titulos;
-    for (const Coluna &c : kGrade)
+    for (const Coluna &c : grade)
         titulos << QString::fromUtf8(c.titulo);
     if (nfe)
         titulos << QStringLiteral("DI");
@@ -115,9 +138,130 @@ PainelItensOutraNota::PainelItensOutraNota(outras::VarianteItens variante, QWidg
     grGe2->installEventFilter(this);
     raiz->addWidget(grGe2, 1);
     setEnabled(false);
+
+    // Enter in an item box runs that box's exit before the base form's key preview, which would
+    // only move the focus on (and leave the exit, the product's defaults included, unrun).
+    class EnterDosItens : public QObject
+    {
+    public:
+        explicit EnterDosItens(PainelItensOutraNota *p) : QObject(p), m_p(p) {}
+        bool eventFilter(QObject *o, QEvent *e) override
+        {
+            if (e->type() != QEvent::KeyPress || !m_p->m_editando)
+                return false;
+            const int tecla = static_cast<QKeyEvent *>(e)->key();
+            if (tecla != Qt::Key_Return && tecla != Qt::Key_Enter)
+                return false;
+            auto *w = qobject_cast<QWidget *>(o);
+            if (!w || w == m_p->grGe2 || !m_p->isAncestorOf(w))
+                return false;
+            return m_p->eventFilter(o, e);
+        }
+
+    private:
+        PainelItensOutraNota *m_p;
+    };
+    qApp->installEventFilter(new EnterDosItens(this));
 }
 
 PainelItensOutraNota::~PainelItensOutraNota() = default;
+
+void PainelItensOutraNota::criaExtrasNFe(QGridLayout *caixas)
+{
+    const auto caixa = [&](QLineEdit *&e, const char *nome, const char *coluna, const char *rotulo, int linha, int col,
+                           QList<Campo> &lista, QGridLayout *grade) {
+        e = new QLineEdit(this);
+        e->setObjectName(QLatin1String(nome));
+        e->setEnabled(false);
+        e->installEventFilter(this);
+        grade->addWidget(new QLabel(QString::fromUtf8(rotulo), this), linha, col);
+        grade->addWidget(e, linha + 1, col);
+        lista.append({e, QLatin1String(coluna)});
+    };
+    auto *extras = new QGridLayout;
+    caixas->addLayout(extras, 4, 0, 1, 9);
+    caixa(edAliqPis, "edAliqPis", "ALIQPIS", "% PIS", 0, 0, m_campos, extras);
+    caixa(edAliqCof, "edAliqCof", "ALIQCOF", "% COFINS", 0, 1, m_campos, extras);
+    caixa(edPerImpII, "edPerImpII", "PERIMPII", "% II", 0, 2, m_campos, extras);
+    edMotivo = new QComboBox(this);
+    edMotivo->setObjectName(QStringLiteral("edMotivo"));
+    edMotivo->setEnabled(false);
+    edMotivo->installEventFilter(this);
+    extras->addWidget(new QLabel(QStringLiteral("Motivo Desoneração"), this), 0, 3, 1, 2);
+    extras->addWidget(edMotivo, 1, 3, 1, 2);
+    caixa(edBCII, "edBCII", "VLRBCII", "BC II:", 0, 5, m_campos, extras);
+    caixa(edII, "edII", "VLRIMPII", "Vlr. II:", 0, 6, m_campos, extras);
+    caixa(edDespAdu, "edDespAdu", "VLRDESPATU", "Vlr. Desp.Adu:", 0, 7, m_campos, extras);
+    caixa(edIOF, "edIOF", "VLRIOF", "Vlr. IOF:", 0, 8, m_campos, extras);
+    caixa(edBaseICMSItem, "edBaseICMSItem", "BASICM", "Base ICMS", 2, 0, m_impostos, extras);
+    caixa(edTotIcmItem, "edTotIcmItem", "TOTICM", "Valor ICMS", 2, 1, m_impostos, extras);
+    caixa(edBaseIPIItem, "edBaseIPIItem", "BASIPI", "Base IPI", 2, 2, m_impostos, extras);
+    caixa(edTotIPIItem, "edTotIPIItem", "TOTIPI", "Valor IPI", 2, 3, m_impostos, extras);
+    caixa(edBasePISItem, "edBasePISItem", "BASPIS", "Base PIS", 2, 4, m_impostos, extras);
+    caixa(edBaseCOFItem, "edBaseCOFItem", "BASCOF", "Base COFINS", 2, 5, m_impostos, extras);
+    caixa(edBaseStItem, "edBaseStItem", "BASSUB", "Base ICMS Subst.", 2, 6, m_impostos, extras);
+    caixa(edTotIcmSTItem, "edTotIcmSTItem", "TOTSUB", "Valor ICMS Subst.", 2, 7, m_impostos, extras);
+
+    // The item's code and texts on the NF-e, shown by Ctrl+R.
+    pnReferencia = new QWidget(this);
+    pnReferencia->setObjectName(QStringLiteral("pnReferencia"));
+    auto *ref = new QGridLayout(pnReferencia);
+    ref->setContentsMargins(0, 0, 0, 0);
+    QList<Campo> campos;
+    caixa(EdRefGe2, "EdRefGe2", "REFGE2", "Código na NFe:", 0, 0, campos, ref);
+    caixa(EdDesGe2_1, "EdDesGe2_1", "DESGE2", "Descrição do Item", 0, 1, campos, ref);
+    caixa(EdObsGe2_1, "EdObsGe2_1", "OBSGE2", "Observações Sobre o Item", 0, 2, campos, ref);
+    m_campos.append(campos);
+    ref->setColumnStretch(1, 2);
+    ref->setColumnStretch(2, 2);
+    EdRefGe2->setMaxLength(20);
+    caixas->addWidget(pnReferencia, 5, 0, 1, 9);
+    pnReferencia->hide();
+    // The two description boxes and the two remark boxes show one column each.
+    for (auto [a, b] : {std::pair{EdDesGe2, EdDesGe2_1}, std::pair{EdObsGe2, EdObsGe2_1}}) {
+        connect(a, &QLineEdit::textEdited, b, &QLineEdit::setText);
+        connect(b, &QLineEdit::textEdited, a, &QLineEdit::setText);
+    }
+    if (!nfe()) {
+        for (int i = 0; i < extras->count(); ++i)
+            if (QWidget *w = extras->itemAt(i)->widget())
+                w->hide();
+        return;
+    }
+    QSqlQuery q = Database::exec(QStringLiteral("SELECT d.ID, d.MOTIVO FROM DESONERACAO d"));
+    QList<std::pair<int, QString>> motivos;
+    while (q.next())
+        motivos.append({q.value(0).toInt(), Database::cleaned(q.value(1)).toString().trimmed()});
+    std::sort(motivos.begin(), motivos.end());
+    for (const auto &[id, motivo] : motivos)
+        edMotivo->addItem(QString::number(id) + QStringLiteral(" - ") + motivo, id);
+    auto *atalho = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_R), this);
+    atalho->setContext(Qt::WindowShortcut);
+    connect(atalho, &QShortcut::activated, this, [this] { Application::guard([this] { mostraReferencia(); }); });
+}
+
+void PainelItensOutraNota::mostraReferencia()
+{
+    if (!nfe())
+        return;
+    // Read at the key press; an empty or non-numeric value counts as 0.
+    bool ok = false;
+    const int valor = Database::scalar(QStringLiteral("SELECT FIRST 1 p.CUSTOM_COD_DESC FROM FatPar p ORDER BY p.ID_FATPAR"))
+                          .toString()
+                          .trimmed()
+                          .toInt(&ok);
+    if (!ok || valor != 1)
+        return;
+    m_referencia = true;
+    pnReferencia->show();
+    pnReferencia->raise();
+    if (m_editando) {
+        EdRefGe2->setEnabled(true);
+        EdDesGe2_1->setEnabled(true);
+        EdObsGe2_1->setEnabled(true);
+        EdRefGe2->setFocus();
+    }
+}
 
 QLineEdit *PainelItensOutraNota::editDe(const QString &coluna) const
 {
@@ -176,10 +320,11 @@ void PainelItensOutraNota::recarrega(int nroFoco)
     int linhaFoco = m_linhas.isEmpty() ? -1 : int(m_linhas.size()) - 1;
     for (int r = 0; r < m_linhas.size(); ++r) {
         const QVariantMap &l = m_linhas.at(r);
-        for (int c = 0; c < int(std::size(kGrade)); ++c)
-            grGe2->setItem(r, c, new QTableWidgetItem(mostra(l.value(QLatin1String(kGrade[c].coluna)))));
+        const QList<Coluna> &grade = colunasGrade(m_variante);
+        for (int c = 0; c < int(grade.size()); ++c)
+            grGe2->setItem(r, c, new QTableWidgetItem(mostra(l.value(QLatin1String(grade.at(c).coluna)))));
         if (m_variante == outras::VarianteItens::NFe)
-            grGe2->setItem(r, int(std::size(kGrade)),
+            grGe2->setItem(r, int(grade.size()),
                            new QTableWidgetItem(m_comDeclaracao.contains(l.value(QStringLiteral("ID_FATGE2")).toInt())
                                                     ? QStringLiteral("*")
                                                     : QString()));
@@ -198,6 +343,13 @@ void PainelItensOutraNota::mostraItem()
 {
     for (const Campo &c : std::as_const(m_campos))
         c.edit->setText(mostra(m_item.value(c.coluna)));
+    for (const Campo &c : std::as_const(m_impostos))
+        if (!m_digitados.contains(c.coluna))
+            c.edit->setText(mostra(m_item.value(c.coluna)));
+    if (nfe()) {
+        const int i = edMotivo->findData(m_item.value(QStringLiteral("CODDESONERACAO")).toInt());
+        edMotivo->setCurrentIndex(i);
+    }
     EdTotGe2->setText(mostra(m_item.value(QStringLiteral("TOTGE2"))));
     contador();
 }
@@ -212,6 +364,20 @@ void PainelItensOutraNota::contador()
 
 void PainelItensOutraNota::leCampos()
 {
+    if (nfe() && m_editando) {
+        // The tax values typed over: only those the person changed are kept as typed.
+        for (const Campo &c : std::as_const(m_impostos)) {
+            if (!c.edit->isEnabled() || c.edit->isReadOnly() || !c.edit->isModified())
+                continue;
+            const QString t = c.edit->text().trimmed();
+            if (const std::optional<Decimal> d = t.isEmpty() ? std::optional<Decimal>(Decimal()) : Decimal::parse(t)) {
+                m_item.insert(c.coluna, QVariant::fromValue(*d));
+                m_digitados.insert(c.coluna);
+            }
+        }
+        if (edMotivo->isEnabled() && edMotivo->currentIndex() >= 0)
+            m_item.insert(QStringLiteral("CODDESONERACAO"), edMotivo->currentData().toInt());
+    }
     for (const Campo &c : std::as_const(m_campos)) {
         if (!c.edit->isEnabled())
             continue;
@@ -230,6 +396,41 @@ void PainelItensOutraNota::desabilitaTudo()
 {
     for (const Campo &c : std::as_const(m_campos))
         c.edit->setEnabled(false);
+    for (const Campo &c : std::as_const(m_impostos))
+        c.edit->setEnabled(false);
+    edMotivo->setEnabled(false);
+}
+
+void PainelItensOutraNota::habilitaExtras()
+{
+    if (!nfe() || !m_itens || !m_editando)
+        return;
+    const QString clp = m_item.value(QStringLiteral("CODCLP")).toString().trimmed();
+    const bool fiscais = EdQtpGe2->isEnabled() && clp != QLatin1String("8");
+    const QString cfo = m_item.value(QStringLiteral("CODCFO")).toString().trimmed();
+    edAliqPis->setEnabled(fiscais);
+    edAliqCof->setEnabled(fiscais);
+    const bool motivo = fiscais && outras::ItensOutraNota::permiteDesoneracao(m_item.value(QStringLiteral("CODST2")).toString());
+    if (!motivo && fiscais) {
+        m_item.insert(QStringLiteral("CODDESONERACAO"), 0);
+        edMotivo->setCurrentIndex(edMotivo->findData(0));
+    }
+    edMotivo->setEnabled(motivo);
+    const bool importacao = fiscais && cfo.startsWith(QLatin1Char('3'));
+    for (QLineEdit *e : {edBCII, edII, edDespAdu, edIOF})
+        e->setEnabled(importacao);
+    const bool digitaveis = m_itens->impostosDigitaveis();
+    for (const Campo &c : std::as_const(m_impostos)) {
+        c.edit->setEnabled(fiscais);
+        const bool aberto = digitaveis || (c.edit == edTotIcmItem && cfo == QLatin1String("1.604"));
+        c.edit->setReadOnly(!aberto);
+        c.edit->setFocusPolicy(aberto ? Qt::StrongFocus : Qt::NoFocus);
+    }
+    if (m_referencia) {
+        EdRefGe2->setEnabled(true);
+        EdDesGe2_1->setEnabled(true);
+        EdObsGe2_1->setEnabled(true);
+    }
 }
 
 void PainelItensOutraNota::habilita(bool classe, bool codigos, bool fiscais, bool textos)
@@ -242,6 +443,7 @@ void PainelItensOutraNota::habilita(bool classe, bool codigos, bool fiscais, boo
         e->setEnabled(fiscais);
     EdDesGe2->setEnabled(textos);
     EdObsGe2->setEnabled(textos);
+    habilitaExtras();
 }
 
 void PainelItensOutraNota::novoItem()
@@ -250,6 +452,7 @@ void PainelItensOutraNota::novoItem()
         return;
     m_item = m_itens->novoItem();
     m_lido.clear();
+    m_digitados.clear();
     m_editando = true;
     mostraItem();
     habilita(true, true, true, true);
@@ -263,6 +466,7 @@ void PainelItensOutraNota::editaItem()
         return;
     m_lido = m_linhas.at(r);
     m_item = m_lido;
+    m_digitados.clear();
     m_editando = true;
     mostraItem();
     const QString clp = m_item.value(QStringLiteral("CODCLP")).toString().trimmed();
@@ -275,6 +479,7 @@ void PainelItensOutraNota::editaItem()
             EdDesGe2->setEnabled(true);
             EdObsGe2->setEnabled(true);
         }
+        habilitaExtras();
         EdQtpGe2->setFocus();
     }
 }
@@ -300,6 +505,7 @@ void PainelItensOutraNota::cancelaItem()
         return;
     m_editando = false;
     m_lido.clear();
+    m_digitados.clear();
     desabilitaTudo();
     const int r = grGe2->currentRow();
     m_item = r >= 0 && r < m_linhas.size() ? m_linhas.at(r) : QVariantMap();
@@ -344,27 +550,39 @@ bool PainelItensOutraNota::saiCampo(QLineEdit *e)
     } else if (e == EdCodCfo && m_variante == outras::VarianteItens::NFe
                && m_item.value(QStringLiteral("CODCLP")).toString().trimmed() == QLatin1String("9")) {
         erro = m_itens->saiCfoItemLivre(m_item);
-    } else if (e == EdQtpGe2 || e == EdVluGe2) {
+    } else if (e == EdQtpGe2 || e == EdVluGe2 || (nfe() && (e == edII || e == edIOF))) {
         erro = m_itens->saiQuantidade(m_item);
+    } else if (e == EdCodSt2) {
+        m_itens->saiSituacao(m_item);
     }
     if (erro) {
         recusa(*erro);
         return false;
     }
     mostraItem();
+    habilitaExtras();
     return true;
 }
 
-void PainelItensOutraNota::avanca(QLineEdit *e)
+void PainelItensOutraNota::avanca(QWidget *e)
 {
-    if (e == EdObsGe2) {
+    if (e == EdObsGe2 || e == EdObsGe2_1) {
         gravaItem();
         return;
     }
-    const QList<QLineEdit *> ordem = {EdCodClp, EdCodGru, EdCodSub, EdCodPro, EdCodCfo, EdClsIpi, EdCodSt1, EdCodSt2,
-                                      EdCodUnd, EdQtpGe2, EdVluGe2, EdIpiGe2, EdIcmGe2, EdDesGe2, EdObsGe2};
+    QList<QWidget *> ordem = {EdCodClp, EdCodGru, EdCodSub, EdCodPro, EdCodCfo, EdClsIpi, EdCodSt1, EdCodSt2,
+                              EdCodUnd, EdQtpGe2, EdVluGe2, EdIpiGe2, EdIcmGe2};
+    if (nfe()) {
+        ordem << edAliqPis << edAliqCof << edMotivo << edBCII << edII << edDespAdu << edIOF;
+        for (const Campo &c : std::as_const(m_impostos))
+            if (!c.edit->isReadOnly())
+                ordem << c.edit;
+        if (m_referencia)
+            ordem << EdRefGe2 << EdDesGe2_1 << EdObsGe2_1;
+    }
+    ordem << EdDesGe2 << EdObsGe2;
     for (qsizetype i = ordem.indexOf(e) + 1; i < ordem.size(); ++i)
-        if (ordem.at(i)->isEnabled()) {
+        if (ordem.at(i)->isEnabled() && ordem.at(i)->isVisibleTo(this)) {
             ordem.at(i)->setFocus();
             return;
         }
@@ -386,7 +604,7 @@ bool PainelItensOutraNota::gravaItem()
         return false;
     }
     const bool novo = m_lido.isEmpty();
-    const outras::ItensOutraNota::Gravacao g = m_itens->grava(m_item, m_lido);
+    const outras::ItensOutraNota::Gravacao g = m_itens->grava(m_item, m_lido, m_digitados);
     if (g.erro) {
         recusa(*g.erro);
         return false;
@@ -394,6 +612,7 @@ bool PainelItensOutraNota::gravaItem()
     const int nro = g.item.value(QStringLiteral("NROGE2")).toInt();
     m_editando = false;
     m_lido.clear();
+    m_digitados.clear();
     desabilitaTudo();
     recarrega(nro);
     emit gravou();
@@ -419,6 +638,11 @@ bool PainelItensOutraNota::eventFilter(QObject *o, QEvent *e)
     if (m_variante == outras::VarianteItens::NFe && o == EdCodClp && tecla == Qt::Key_A
         && (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier)) == Qt::ControlModifier) {
         Application::guard([&] { emit importaPlanilha(); });
+        return true;
+    }
+    if (nfe() && tecla == Qt::Key_R
+        && (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier)) == Qt::ControlModifier) {
+        Application::guard([&] { mostraReferencia(); });
         return true;
     }
     if (m_variante == outras::VarianteItens::NFe && o == grGe2 && tecla == Qt::Key_F8) {
@@ -455,7 +679,12 @@ void PainelItensOutraNota::aplicaCodigos(const QString &clp, const QString &gru,
             return;
         mostraItem();
     }
-    avanca(EdCodPro);
+    // As after a search of the item box: the quantity is next.
+    if (EdQtpGe2->isEnabled()) {
+        EdQtpGe2->setFocus();
+        EdQtpGe2->selectAll();
+    } else
+        avanca(EdCodPro);
 }
 
 void PainelItensOutraNota::consultaEstoque(QObject *foco)
@@ -498,8 +727,11 @@ bool PainelItensOutraNota::pesquisa(QLineEdit *e, int tecla)
             f->CodSub = v("CODSUB");
         }
         f->Executa();
+        // The product's class comes back with its codes (the typed one stays when the key
+        // hands none back).
         if (!f->CodGru.trimmed().isEmpty() && EdCodGru->isEnabled())
-            aplicaCodigos(f->CodClp.trimmed(), f->CodGru.trimmed(), f->CodSub.trimmed(), f->CodPro.trimmed());
+            aplicaCodigos(f->CodClp.trimmed().isEmpty() ? v("CODCLP") : f->CodClp.trimmed(), f->CodGru.trimmed(),
+                          f->CodSub.trimmed(), f->CodPro.trimmed());
         else if (!v("CODPRO").isEmpty() && EdCodPro->isEnabled())
             EdCodPro->setFocus();
         else
@@ -617,6 +849,11 @@ bool PainelItensOutraNota::trataTecla(QObject *o, int tecla)
         && (tecla == Qt::Key_Return || tecla == Qt::Key_Enter || tecla == Qt::Key_Tab)) {
         if (saiCampo(edit))
             avanca(edit);
+        return true;
+    }
+    if (o == edMotivo && m_editando && (tecla == Qt::Key_Return || tecla == Qt::Key_Enter || tecla == Qt::Key_Tab)) {
+        leCampos();
+        avanca(edMotivo);
         return true;
     }
     return false;

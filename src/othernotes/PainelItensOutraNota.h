@@ -15,9 +15,11 @@
 
 #include "othernotes/ItensOutraNota.h"
 
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QTableWidget;
+class QWidget;
 
 class PainelItensOutraNota : public QWidget
 {
@@ -54,6 +56,34 @@ public:
     QLineEdit *EdDesGe2 = nullptr;
     QLineEdit *EdObsGe2 = nullptr;
     QLabel *pnNroGe2 = nullptr;
+
+    // NF-e only (hidden and never enabled on paper): PIS and COFINS rates, the import tax rate
+    // (shown), the ICMS relief reason, the import values (CFOP "3..."), the item's tax values
+    // (typed over only on the patterns of import and complement, TOTICM also for CFOP "1.604")
+    // and the panel of the item's code and texts on the NF-e (Ctrl+R).
+    QLineEdit *edAliqPis = nullptr;
+    QLineEdit *edAliqCof = nullptr;
+    QLineEdit *edPerImpII = nullptr;
+    QComboBox *edMotivo = nullptr;
+    QLineEdit *edBCII = nullptr;
+    QLineEdit *edII = nullptr;
+    QLineEdit *edDespAdu = nullptr;
+    QLineEdit *edIOF = nullptr;
+    QLineEdit *edBaseICMSItem = nullptr;
+    QLineEdit *edTotIcmItem = nullptr;
+    QLineEdit *edBaseIPIItem = nullptr;
+    QLineEdit *edTotIPIItem = nullptr;
+    QLineEdit *edBasePISItem = nullptr;
+    QLineEdit *edBaseCOFItem = nullptr;
+    QLineEdit *edBaseStItem = nullptr;
+    QLineEdit *edTotIcmSTItem = nullptr;
+    QWidget *pnReferencia = nullptr;
+    QLineEdit *EdRefGe2 = nullptr;
+    QLineEdit *EdDesGe2_1 = nullptr;
+    QLineEdit *EdObsGe2_1 = nullptr;
+
+    /// NF-e, Ctrl+R: shows pnReferencia and opens its boxes when FATPAR.CUSTOM_COD_DESC is 1.
+    void mostraReferencia();
 
     void novoItem();
     void editaItem();
@@ -107,9 +137,14 @@ private:
     void mostraItem();
     void leCampos();
     void habilita(bool classe, bool codigos, bool fiscais, bool textos);
+    /// NF-e: the boxes that follow the item's tax situation, CFOP and the note's pattern
+    /// (relief reason, import values, the tax values typed over).
+    void habilitaExtras();
+    void criaExtrasNFe(class QGridLayout *caixas);
+    bool nfe() const { return m_variante == outras::VarianteItens::NFe; }
     void desabilitaTudo();
     bool saiCampo(QLineEdit *e);
-    void avanca(QLineEdit *e);
+    void avanca(QWidget *e);
     void recusa(const outras::ErroCampo &erro);
     void contador();
     QLineEdit *editDe(const QString &coluna) const;
@@ -121,5 +156,8 @@ private:
     QVariantMap m_lido;
     bool m_editando = false;
     QList<Campo> m_campos;
+    QList<Campo> m_impostos;   ///< NF-e: the tax values, written only when typed over
+    QSet<QString> m_digitados; ///< the tax values typed over in the item being typed
+    bool m_referencia = false; ///< NF-e: pnReferencia was opened (Ctrl+R)
     QSet<int> m_comDeclaracao; ///< NF-e: ID_FATGE2 of the items with a declaration
 };

@@ -54,7 +54,9 @@ void enviaOutras(TipoNota &t)
                            "ESPGER as ESPFAT", "MARGER as MARFAT", "INFBRT", "INFLIQ", "TEFCLI", "ENFCLI", "NRFCLI",
                            "RFFCLI", "BAFCLI", "CIFCLI", "UFFCLI", "CEFCLI", "ID_FINUFF", "ID_FINCIF", "TENCLI", "ENDCLI",
                            "NUMCLI", "REFCLI", "CGECLI", "INECLI", "BAICLI", "CIDCLI", "UFECLI", "CEPCLI", "ID_FINUFE",
-                           "ID_FINCIE", "UFEMB", "LOCEMB"};
+                           "ID_FINCIE", "UFEMB", "LOCEMB",
+                           // the other-type dialog's own: direction, and the charges typed before the send
+                           "FLGSAI", "FLGENT", "TOTFRT", "TOTSEG", "TOTOUTDESP"};
 }
 
 /// The other-type notes (FatGer, items FatGe2, instalments FatGe3) of one road, with their step

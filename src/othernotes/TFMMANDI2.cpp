@@ -235,8 +235,23 @@ int TFMMANDI2::MostraDI(const QString &tabOrigem, const QString &idItemOrigem)
 void TFMMANDI2::showEvent(QShowEvent *e)
 {
     TfmShowPadrao::showEvent(e);
+    // An item without a declaration opens on the declaration panel; otherwise on the additions.
+    declaracaoNaFrente(m_declaracoes.isEmpty());
     estados();
     bDiIncluir->setFocus();
+}
+
+void TFMMANDI2::declaracaoNaFrente(bool frente)
+{
+    m_declaracaoNaFrente = frente;
+    // The panel in front stands out (raised); the one behind sinks.
+    Panel1->setFrameShape(QFrame::Panel);
+    Panel1->setFrameShadow(frente ? QFrame::Raised : QFrame::Sunken);
+    if (auto *p2 = findChild<QFrame *>(QStringLiteral("Panel2"))) {
+        p2->setFrameShape(QFrame::Panel);
+        p2->setFrameShadow(frente ? QFrame::Sunken : QFrame::Raised);
+    }
+    frente ? Panel1->raise() : Panel1->lower();
 }
 
 void TFMMANDI2::keyPressEvent(QKeyEvent *e)
@@ -442,7 +457,7 @@ bool TFMMANDI2::concluiDeclaracao()
 void TFMMANDI2::bDiConcluirClick()
 {
     if (concluiDeclaracao())
-        Panel1->lower();
+        declaracaoNaFrente(false);
 }
 
 void TFMMANDI2::bCancelarClick()
@@ -452,6 +467,7 @@ void TFMMANDI2::bCancelarClick()
     m_estadoDi = Estado::Consulta;
     m_estadoAd = Estado::Consulta;
     relistaDeclaracoes(idDiAtual());
+    declaracaoNaFrente(false);
 }
 
 void TFMMANDI2::bDiRemoverClick()
@@ -487,6 +503,7 @@ void TFMMANDI2::bIteIncluirClick()
                                                          + m_item.value(QStringLiteral("CODPRO")).toString());
     m_estadoAd = Estado::Inclusao;
     mostraAdicao();
+    declaracaoNaFrente(true);
     estados();
     edNumAdicao->setFocus();
 }

@@ -33,6 +33,9 @@ public:
     enum class Estado { Consulta, Inclusao, Edicao };
     Estado estadoDi() const { return m_estadoDi; }
     Estado estadoAdicao() const { return m_estadoAd; }
+    /// The declaration panel is in front (the item had none when the dialog opened, or an
+    /// addition is being typed); behind once a declaration is concluded or the edits cancelled.
+    bool declaracaoEmFrente() const { return m_declaracaoNaFrente; }
     const QList<QVariantMap> &declaracoes() const { return m_declaracoes; }
     const QList<QVariantMap> &adicoes() const { return m_adicoes; }
 
@@ -81,6 +84,7 @@ private:
     bool confirma(const QString &titulo, const QString &texto, bool pergunta);
     void aviso(const QString &titulo, const QString &texto);
     int idDiAtual() const;
+    void declaracaoNaFrente(bool frente);
 
     QVariantMap m_item;
     QVariantMap *m_ultimaDi;
@@ -93,4 +97,5 @@ private:
     Estado m_estadoDi = Estado::Consulta;
     Estado m_estadoAd = Estado::Consulta;
     bool m_mostrando = false;
+    bool m_declaracaoNaFrente = false;
 };

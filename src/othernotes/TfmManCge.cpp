@@ -6,9 +6,11 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSqlQuery>
+#include <QResizeEvent>
 #include <QVBoxLayout>
 
 #include "controls/Mensagens.h"
+#include "controls/PintaDegrade.h"
 #include "platform/db/EscritaGuardada.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
@@ -74,6 +76,10 @@ TfmManCge::TfmManCge(const ChaveNota &chave, QWidget *parent) : TfmShowPadrao(pa
 {
     setObjectName(QStringLiteral("fmManCge"));
     setWindowTitle(QStringLiteral("Cancelamento de Notas Fiscais"));
+    PaintBox = new CabecalhoDegrade(this);
+    PaintBox->setObjectName(QStringLiteral("PaintBox"));
+    PaintBox->setCor(palette().color(QPalette::Window));
+    PaintBox->lower();
     auto *l = new QVBoxLayout(this);
     auto *titulo = new QLabel(QStringLiteral("Observações"), this);
     QFont negrito = titulo->font();
@@ -131,6 +137,13 @@ void TfmManCge::showEvent(QShowEvent *e)
     EdObcGer->setFocus();
 }
 
+void TfmManCge::resizeEvent(QResizeEvent *e)
+{
+    TfmShowPadrao::resizeEvent(e);
+    PaintBox->setGeometry(rect());
+    PaintBox->lower();
+}
+
 void TfmManCge::keyPressEvent(QKeyEvent *e)
 {
     if (e->modifiers() == Qt::NoModifier && (e->key() == Qt::Key_F12 || e->key() == Qt::Key_Escape)) {
@@ -149,6 +162,11 @@ void TfmManCge::keyPressEvent(QKeyEvent *e)
 
 void TfmManCge::bConfirmarClick()
 {
+    // The rights letter of the browser's command (letter 3: delete and cancel) is checked
+    // here too, where the note is changed, not only before the dialog opens.
+    const QString &direitos = contexto().direitos;
+    if (!direitos.isEmpty() && (direitos.size() < 3 || direitos.at(2) != QLatin1Char('S')))
+        ErroNoCampo(QStringLiteral("Usuario Não Possui Acesso a Opcão."));
     const QString motivo = EdObcGer->toPlainText().toUpper().left(CGE_TAMANHO);
     if (motivo.trimmed().isEmpty()) {
         try {

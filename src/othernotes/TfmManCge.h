@@ -7,6 +7,7 @@
 #include "notes/ChaveNota.h"
 
 class MemoEdit;
+class CabecalhoDegrade;
 class QPushButton;
 
 namespace outras {
@@ -37,8 +38,12 @@ public:
     void bConfirmarClick();
     void bCancelarClick() { reject(); }
 
+    /// The header gradient over the whole dialog, behind its controls.
+    CabecalhoDegrade *PaintBox = nullptr;
+
 protected:
     void showEvent(QShowEvent *e) override;
+    void resizeEvent(QResizeEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;
 
 private:

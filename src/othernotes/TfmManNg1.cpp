@@ -514,6 +514,14 @@ bool TfmManNg1::eventFilter(QObject *o, QEvent *e)
     const bool codigoNFe = m_nfe && (nome == QLatin1String("EdCodTra") || nome.startsWith(QLatin1String("EdId_")));
     if (e->type() == QEvent::FocusIn && LbText)
         LbText->setText(codigoNFe ? kNg1DicaCodigo : QString());
+    // Paper: releasing a key or a mouse button in the delivery document box takes its mask
+    // off, so either a CPF or a CNPJ can be typed; leaving the box sets it again.
+    if (!m_nfe && nome == QLatin1String("EdCgeCli")
+        && (e->type() == QEvent::KeyRelease || e->type() == QEvent::MouseButtonRelease)) {
+        auto *ed = static_cast<EdDocumento *>(w);
+        if (!ed->mascara().isEmpty())
+            Application::guard([&] { ed->setMascara(QString()); });
+    }
     if (e->type() == QEvent::KeyPress && codigoNFe) {
         const int tecla = static_cast<QKeyEvent *>(e)->key();
         if (tecla == Qt::Key_F1 || tecla == Qt::Key_F2) {

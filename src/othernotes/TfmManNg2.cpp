@@ -2,7 +2,9 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextCursor>
 #include <QVBoxLayout>
 
 #include "controls/FocusColor.h"
@@ -47,6 +49,7 @@ TfmManNg2::TfmManNg2(const CadeiaNota &cadeia, QWidget *parent)
             // Memo editors: Enter does not leave a line.
             auto *m = new TdxDBColorMemo(this);
             m->setTabChangesFocus(true);
+            limitaLinha(m);
             m->setFixedHeight(QFontMetrics(m->font()).height() * 2 + 8);
             w = m;
         } else {
@@ -75,6 +78,27 @@ TfmManNg2::TfmManNg2(const CadeiaNota &cadeia, QWidget *parent)
     connectGuarded(bContinuar, &QPushButton::clicked, this, &TfmManNg2::bContinuarClick);
     connectGuarded(bRetornar, &QPushButton::clicked, this, &TfmManNg2::bRetornarClick);
     FormCreate();
+}
+
+void TfmManNg2::limitaLinha(QPlainTextEdit *m)
+{
+    // A line holds at most 80 characters while it is typed: what goes beyond is left out where
+    // it was typed (or pasted), the rest of the line stays.
+    connect(m, &QPlainTextEdit::textChanged, m, [m] {
+        const QString t = m->toPlainText();
+        const int sobra = int(t.size()) - ObservacoesNota::kLargura;
+        if (sobra <= 0)
+            return;
+        const int cursor = m->textCursor().position();
+        const int inicio = qMax(0, cursor - sobra);
+        QString n = t;
+        n.remove(inicio, cursor - inicio);
+        n.truncate(ObservacoesNota::kLargura);
+        m->setPlainText(n);
+        QTextCursor c = m->textCursor();
+        c.setPosition(qMin(inicio, int(n.size())));
+        m->setTextCursor(c);
+    });
 }
 
 void TfmManNg2::showEvent(QShowEvent *e)

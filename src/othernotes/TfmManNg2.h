@@ -6,6 +6,7 @@
 
 class CabecalhoDegrade;
 class NotaEmEmissao;
+class QPlainTextEdit;
 class QPushButton;
 class QWidget;
 
@@ -37,6 +38,8 @@ protected:
     void showEvent(QShowEvent *e) override;
 
 private:
+    /// NF-e: a line's memo takes at most 80 characters while it is typed.
+    static void limitaLinha(QPlainTextEdit *m);
     NotaEmEmissao &m_nota;
     bool m_mostrado = false;
 };

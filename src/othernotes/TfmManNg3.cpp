@@ -16,6 +16,7 @@
 #include "controls/Mensagens.h"
 #include "controls/PintaDegrade.h"
 #include "invoice/VencimentosNota.h"
+#include "lookup/Lookups.h"
 #include "lookup/TfmAuxPesquisa.h"
 #include "notes/NotaEmEmissao.h"
 #include "othernotes/EmissaoOutraNota.h"
@@ -127,6 +128,32 @@ TfmManNg3::TfmManNg3(const CadeiaNota &cadeia, QWidget *parent)
     });
     resize(640, 420);
     FormCreate();
+
+    class TeclaCima : public QObject
+    {
+    public:
+        explicit TeclaCima(TfmManNg3 *f) : QObject(f), m_f(f) {}
+        bool eventFilter(QObject *o, QEvent *e) override
+        {
+            if (o != m_f->EdPraGe3 || e->type() != QEvent::KeyPress || !m_f->m_emLinha)
+                return false;
+            const auto *k = static_cast<QKeyEvent *>(e);
+            if (k->key() != Qt::Key_Up || (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier)))
+                return false;
+            // Up leaves the instalment being typed for the list; with none stored yet the
+            // days box keeps the focus.
+            Application::guard([this] {
+                if (m_f->m_nota.cabecalho().field(QStringLiteral("QTPGER")).asInt() > 0)
+                    m_f->teclaRetornar();
+            });
+            return true;
+        }
+
+    private:
+        TfmManNg3 *m_f;
+    };
+    m_teclaCima = new TeclaCima(this);
+    qApp->installEventFilter(m_teclaCima);
 }
 
 void TfmManNg3::showEvent(QShowEvent *e)
@@ -363,14 +390,32 @@ bool TfmManNg3::eventFilter(QObject *o, QEvent *e)
             if (!m_emLinha)
                 return;
             if (o == EdCodBan && (tecla == Qt::Key_F1 || tecla == Qt::Key_F2)) {
+                // F1: the bank list; F2: the keyed search by any part of the name.
                 int banco = 0;
-                PesquisaPorTecla(tecla, this, QStringLiteral("B"), [](CamposAuxPesquisa &) {},
-                                 [&](const CamposAuxPesquisa &r) { banco = r.CodBan; });
-                if (banco > 0)
+                QString nome;
+                if (tecla == Qt::Key_F1) {
+                    TfmPsqBan d(this);
+                    d.Executa();
+                    if (d.CodBan() > 0) {
+                        banco = int(d.CodBan());
+                        nome = d.NomBan();
+                    }
+                } else {
+                    PesquisaPorTecla(tecla, this, QStringLiteral("B"), [](CamposAuxPesquisa &) {},
+                                     [&](const CamposAuxPesquisa &r) {
+                                         banco = r.CodBan;
+                                         nome = r.NomBan;
+                                     });
+                }
+                if (banco > 0) {
                     EdCodBan->setText(QString::number(banco));
+                    pnNomBan->setText(nome.trimmed());
+                }
+                EdCodBan->setFocus();
                 usada = true;
                 return;
             }
+
         });
         if (usada)
             return true;

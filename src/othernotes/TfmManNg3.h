@@ -58,6 +58,9 @@ private:
 
     NotaEmEmissao &m_nota;
     bool m_mostrado = false;
+    /// Up in the days box is the step's own (it leaves the instalment being typed): it is seen
+    /// before the base form's key preview moves the focus (and would save the line).
+    QObject *m_teclaCima = nullptr;
     bool m_emLinha = false;
     int m_seqEditada = 0; ///< 0: a new line
     QList<int> m_seqs;

@@ -9,6 +9,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTemporaryDir>
 
 #include "invoice/TfmManListaNFeRef.h"
 #include "othernotes/DeclaracoesImportacao.h"
@@ -19,6 +20,7 @@
 #include "platform/db/Query.h"
 #include "platform/files/Planilha.h"
 #include "platform/widgets/Application.h"
+#include "platform/widgets/Documento.h"
 #include "platform/widgets/ModalRunner.h"
 
 using outras::DeclaracoesImportacao;
@@ -48,6 +50,25 @@ void TfmManNge::ligaDeclaracoes()
         flagDI();
     });
     connectGuarded(Itens, &PainelItensOutraNota::importaPlanilha, this, &TfmManNge::ImportaPlanilha);
+    // Two buttons kept out of sight, as the form always had them: the items as a new workbook
+    // (opened with the desktop's program, not saved anywhere the person chose), and the import
+    // (the one of Ctrl+A: its earlier variant is not kept).
+    auto *exporta = new QPushButton(QStringLiteral("Exportar itens"), Panel1);
+    exporta->setObjectName(QStringLiteral("SpeedButton2"));
+    exporta->hide();
+    connectGuarded(exporta, &QPushButton::clicked, this, [this] {
+        if (!Itens->itens())
+            return;
+        static QTemporaryDir pasta;
+        const QString arquivo = pasta.filePath(QStringLiteral("Importação.xlsx"));
+        if (!outras::ImportacaoPlanilhaItens::exporta(Itens->itens()->leItens(), arquivo))
+            throw std::runtime_error("Não foi possível gravar a planilha dos itens.");
+        Documento::abre(arquivo);
+    });
+    auto *importa = new QPushButton(QStringLiteral("Importar itens"), Panel1);
+    importa->setObjectName(QStringLiteral("SpeedButton3"));
+    importa->hide();
+    connectGuarded(importa, &QPushButton::clicked, this, &TfmManNge::ImportaPlanilha);
 }
 
 void TfmManNge::flagDI()

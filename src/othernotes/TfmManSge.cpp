@@ -9,9 +9,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlQuery>
+#include <QResizeEvent>
 #include <QVBoxLayout>
 
 #include "controls/Mensagens.h"
+#include "controls/PintaDegrade.h"
 #include "invoice/ReimpressaoNota.h"
 #include "invoice/print/ImpressaoNota.h"
 #include "invoice/print/LayoutNota.h"
@@ -68,6 +70,10 @@ TfmManSge::TfmManSge(const ChaveNota &chave, VarianteNota variante, QWidget *par
     setWindowTitle(papel ? QStringLiteral("Reimpressão de Nota Fiscal")
                          : QStringLiteral("Outros tipos de notas fiscais - Reimpressão"));
     setFixedSize(330, 220);
+    PaintBox = new CabecalhoDegrade(this);
+    PaintBox->setObjectName(QStringLiteral("PaintBox"));
+    PaintBox->setCor(palette().color(QPalette::Window));
+    PaintBox->lower();
     auto *l = new QVBoxLayout(this);
     for (const char *t : {"Digite o Número da Nota a Iniciar a Reimpressão, ", "Obedecendo a Sequência Informada abaixo com",
                           "Os Números das Notas Emitidas para o Pedido Informado."}) {
@@ -128,8 +134,20 @@ void TfmManSge::showEvent(QShowEvent *e)
     EdSeqIni->setFocus();
 }
 
+void TfmManSge::resizeEvent(QResizeEvent *e)
+{
+    TfmShowPadrao::resizeEvent(e);
+    PaintBox->setGeometry(rect());
+    PaintBox->lower();
+}
+
 void TfmManSge::bcontinuarClick()
 {
+    // The rights letter of the browser's command (letter 4: print) is checked
+    // here too, where the note is changed, not only before the dialog opens.
+    const QString &direitos = contexto().direitos;
+    if (!direitos.isEmpty() && (direitos.size() < 4 || direitos.at(3) != QLatin1Char('S')))
+        ErroNoCampo(QStringLiteral("Usuario Não Possui Acesso a Opcão."));
     const int ini = EdSeqIni->text().trimmed().toInt();
     const int fin = EdSeqFin->text().trimmed().toInt();
     int campo = 0;

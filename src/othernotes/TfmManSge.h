@@ -8,6 +8,7 @@
 
 class QLabel;
 class QLineEdit;
+class CabecalhoDegrade;
 class QPushButton;
 
 namespace outras {
@@ -41,8 +42,12 @@ public:
     void bcontinuarClick();
     void bretornarClick() { reject(); }
 
+    /// The header gradient over the whole dialog, behind its controls.
+    CabecalhoDegrade *PaintBox = nullptr;
+
 protected:
     void showEvent(QShowEvent *e) override;
+    void resizeEvent(QResizeEvent *e) override;
 
 private:
     ChaveNota m_chave;

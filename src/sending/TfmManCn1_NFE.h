@@ -64,7 +64,7 @@ public:
     QPushButton *bretornar, *bcontinuar;
     QLabel *LbText;
 
-    void FormShow();
+    virtual void FormShow();
     void bcontinuarClick();
     void bRetornarClick();
     void EdCodTraExit();

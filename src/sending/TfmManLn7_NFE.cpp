@@ -2,6 +2,8 @@
 
 #include "services/SocketNFe.h"
 
+#include <memory>
+
 #include <QCoreApplication>
 #include <QApplication>
 #include <QDir>
@@ -32,8 +34,10 @@
 #include "sending/EnviarNFeVenda.h"
 #include "sending/EnvioNotasNFe.h"
 #include "sending/EnvioServicoNFe.h"
+#include "sending/FaixaCorrecaoItem.h"
 #include "sending/GradesEnvio.h"
 #include "sending/TfmManCn1_NFE.h"
+#include "sending/TfmManCn2_NFE.h"
 #include "platform/files/Paths.h"
 #include "platform/files/Win1252.h"
 #include "platform/widgets/Application.h"
@@ -176,6 +180,25 @@ TfmManLn7_NFE::TfmManLn7_NFE(const TipoNota &tipo, QWidget *parent) : TfmListaFi
     lay->addLayout(meio);
 
     lay->addWidget(grFatPe2, 2);
+    if (FaixaCorrecaoItem::serve(tipo)) {
+        pnalterar = new FaixaCorrecaoItem(tipo, this);
+        lay->addWidget(pnalterar);
+        // While an item is corrected nothing else is searched or sent; after a write the list
+        // shows the notes as stored, on the same note.
+        connect(pnalterar, &FaixaCorrecaoItem::fechou, this, [this](bool gravou) {
+            batualizar->setEnabled(true);
+            benviar->setEnabled(true);
+            Application::guard([this, gravou] {
+                if (gravou && temNota()) {
+                    const ChaveNota c = chaveAtual();
+                    batualizarClick();
+                    FatPed->locate(m_tipo->camposChave(), m_tipo->valoresChave(c));
+                    notaMudou();
+                }
+                grFatPe2->setFocus();
+            });
+        });
+    }
 
     pnDesPe2 = ln7Painel(this, "pnDesPe2");
     lay->addWidget(pnDesPe2);
@@ -242,6 +265,13 @@ TfmManLn7_NFE::TfmManLn7_NFE(const TipoNota &tipo, QWidget *parent) : TfmListaFi
     acompanhaLinha(DsFatPed, [this] { notaMudou(); });
     acompanhaLinha(DsFatPe2, [this] { itemMudou(); });
 
+    // Tab goes from the search to the notes, their items, then the commands (the grids were
+    // made first, so they would otherwise come last).
+    setTabOrder(EdPsqNroNfs, batualizar);
+    setTabOrder(batualizar, grFatPed);
+    setTabOrder(grFatPed, grFatPe2);
+    setTabOrder(grFatPe2, bDisponibilidade);
+
     FormCreate();
     notaMudou();
     itemMudou();
@@ -251,6 +281,23 @@ TfmManLn7_NFE::TfmManLn7_NFE(const TipoNota &tipo, QWidget *parent) : TfmListaFi
 
 bool TfmManLn7_NFE::eventFilter(QObject *o, QEvent *e)
 {
+    if (pnalterar && pnalterar->isVisible() && e->type() == QEvent::KeyPress) {
+        auto *w = qobject_cast<QWidget *>(o);
+        if (w && pnalterar->isAncestorOf(w) && pnalterar->trataTecla(o, static_cast<QKeyEvent *>(e)->key()))
+            return true;
+    }
+    if (o == grFatPe2 && pnalterar && !pnalterar->isVisible() && e->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent *>(e)->key() == Qt::Key_Space) {
+        Application::guard([this] {
+            if (!temNota() || FatPe2->isEmpty())
+                return;
+            if (pnalterar->abre(chaveAtual(), FatPe2->value(QStringLiteral("NROGE2")).toInt())) {
+                batualizar->setEnabled(false);
+                benviar->setEnabled(false);
+            }
+        });
+        return true;
+    }
     if (o == EdPsqNroNfs && e->type() == QEvent::KeyPress) {
         const int tecla = static_cast<QKeyEvent *>(e)->key();
         if (tecla == Qt::Key_Return || tecla == Qt::Key_Enter) {
@@ -277,9 +324,12 @@ bool TfmManLn7_NFE::completa()
     if (m_tipo->colunasCompletude.isEmpty())
         return true;
     const ChaveNota chave = chaveAtual();
-    TfmManCn1_NFE dlg(*m_tipo, chave, this);
-    dlg.Executa();
-    if (dlg.Confirmado != QLatin1String("S"))
+    // The other-type notes complete in their own dialog (CFOPs recomputed, charges typed).
+    std::unique_ptr<TfmManCn1_NFE> dlg = TfmManCn2_NFE::serve(*m_tipo)
+                                             ? std::make_unique<TfmManCn2_NFE>(*m_tipo, chave, this)
+                                             : std::make_unique<TfmManCn1_NFE>(*m_tipo, chave, this);
+    dlg->Executa();
+    if (dlg->Confirmado != QLatin1String("S"))
         return false;
     // The list shows the note as written, on the same note.
     batualizarClick();
@@ -399,6 +449,9 @@ void TfmManLn7_NFE::benviarClick()
         return;
     const bool servico = EnvioNotasNFe::envioPorServico();
     if (servico) {
+        // The other-type note is completed first (Esc in the dialog: nothing goes).
+        if (TfmManCn2_NFE::serve(*m_tipo) && !completa())
+            return;
         EnvioServicoNFe::EnviarNFeVendaServico(*m_tipo, chaveAtual(), EnvioVenda::kNormal, *this);
         return;
     }

@@ -12,6 +12,7 @@
 #include "services/NFeUtil.h"
 
 class DataSource;
+class FaixaCorrecaoItem;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -79,6 +80,8 @@ public:
     QPlainTextEdit *memo_erro = nullptr;
     QPushButton *bt_erro = nullptr;
     QLabel *pnMensag = nullptr;
+    /// The item correction strip (Space on the items) of the kinds that have one; null otherwise.
+    FaixaCorrecaoItem *pnalterar = nullptr;
 
     /// The counters of every note waiting to be sent, whatever the search shows.
     void CountRegistros();

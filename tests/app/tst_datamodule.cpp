@@ -45,11 +45,11 @@ const char *kFixture =
     "insert into EstSt2 values ('40', 'Isenta');\n"
     "insert into EstSt2 values ('101', 'SN com credito');\n"
     "insert into EstSt2 values ('900', 'SN outros');\n"
-    "insert into EstSip values ('50', 'Saida tributada', 'Saida');\n"
-    "insert into EstSip values ('00', 'Entrada', 'Entrada');\n"
-    "insert into EstPis values ('01', 'Basica');\n"
-    "insert into EstCof values ('01', 'Basica');\n"
-    "insert into EstCof values ('99', 'Outras');\n"
+    "insert into EstSip (SigNfe, NomSip, TipSip) values ('50', 'Saida tributada', 'Saida');\n"
+    "insert into EstSip (SigNfe, NomSip, TipSip) values ('00', 'Entrada', 'Entrada');\n"
+    "insert into EstPis (SigNfe, NomPis) values ('01', 'Basica');\n"
+    "insert into EstCof (SigNfe, NomCof) values ('01', 'Basica');\n"
+    "insert into EstCof (SigNfe, NomCof) values ('99', 'Outras');\n"
     "insert into EstUnd values ('UN', 'Unidade');\n"
     "insert into EstUnd values ('CX', 'Caixa');\n";
 

@@ -31,7 +31,7 @@
 namespace {
 /// Items of class 1, the class the inquiry's searches list.
 const char *const kFixtureClasse1 =
-    "INSERT INTO EstClp (CODCLP, NOMCLP) VALUES ('1', 'PRODUTOS');\n"
+    "UPDATE OR INSERT INTO EstClp (CODCLP, NOMCLP) VALUES ('1', 'PRODUTOS') MATCHING (CODCLP);\n"
     "INSERT INTO EstPro (CODCLP, CODGRU, CODSUB, CODPRO, DSCPRO, CODTIP, CODMRC, CODCAT, REFPRO, NUMPRO, CODST1, CODUNS,\n"
     "    CLFSAI, SAIIPI, SAIICM, QTDEMB, FLGPRO, LOCPRO, CBAPRO, WEBPRO, SIMPRO)\n"
     "  VALUES ('1', '001', '0001', '00010', 'ARRUELA LISA 1/4', 1, 1, 1, 'AR-014', 'FX-7001-14', '0', 'UN', '73182200', 5, 18,\n"

@@ -16,6 +16,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "platform/files/Planilha.h"
+
 #include "Respostas.h"
 #include "TestDatabase.h"
 #include "itens_fixture.h"
@@ -98,6 +100,7 @@ private slots:
     void referenciasPeloBotao();
     void ctrlAImportaPlanilha_data();
     void ctrlAImportaPlanilha();
+    void exportaItensEscondido();
 
 private:
     TfmManNge *abreNota(int numGer);
@@ -235,6 +238,7 @@ void TstDeclaracoesForm::dialogoDeclaracoes()
     f.show();
     QVERIFY(f.bDiIncluir->isEnabled());
     QVERIFY(!f.bIteIncluir->isEnabled()); // no declaration yet
+    QVERIFY(f.declaracaoEmFrente());       // an item without one opens on the declaration
     // A new declaration starts with the last one typed in the form.
     f.bDiIncluir->click();
     QCOMPARE(f.edNumDI->text(), QStringLiteral("2600000001"));
@@ -259,11 +263,13 @@ void TstDeclaracoesForm::dialogoDeclaracoes()
     digitaEm(f.edCodExport, QStringLiteral("EXP10"));
     f.bDiConcluir->click();
     QCOMPARE(f.estadoDi(), TFMMANDI2::Estado::Consulta);
+    QVERIFY(!f.declaracaoEmFrente()); // concluded: the additions come forward
     QCOMPARE(f.declaracoes().size(), 1);
     QCOMPARE(ultima.value(QStringLiteral("CODEXPORT")).toString(), QStringLiteral("EXP10"));
     // An addition: the item's code as the maker's code; its number is required.
     QVERIFY(f.bIteIncluir->isEnabled());
     f.bIteIncluir->click();
+    QVERIFY(f.declaracaoEmFrente());
     QCOMPARE(f.edCodFabricante->text(), QStringLiteral("001.0001.00001"));
     QCOMPARE(f.edSeqAdicao->text(), QStringLiteral("1"));
     QVERIFY(f.edSeqAdicao->isReadOnly());
@@ -288,6 +294,18 @@ void TstDeclaracoesForm::dialogoDeclaracoes()
     f.bDiRemover->click();
     QCOMPARE(contaForm(QStringLiteral("SELECT COUNT(*) FROM DI")), 1);
     QCOMPARE(f.declaracoes().size(), 1);
+    // "Cancelar" sends the declaration panel back.
+    f.bIteIncluir->click();
+    QVERIFY(f.declaracaoEmFrente());
+    Respostas::sim();
+    f.bIteCancelar->click();
+    QVERIFY(!f.declaracaoEmFrente());
+    // An item that has a declaration opens on its additions.
+    TFMMANDI2 g(nullptr, {{QStringLiteral("ID_FATGE2"), item}, {QStringLiteral("CODGRU"), QStringLiteral("001")},
+                          {QStringLiteral("CODSUB"), QStringLiteral("0001")}, {QStringLiteral("CODPRO"), QStringLiteral("00001")}},
+                &ultima);
+    g.show();
+    QVERIFY(!g.declaracaoEmFrente());
 }
 
 void TstDeclaracoesForm::referenciasPeloBotao_data()
@@ -376,6 +394,31 @@ void TstDeclaracoesForm::ctrlAImportaPlanilha()
         QCOMPARE(e->Itens->grGe2->rowCount(), 2);
     }
     QVERIFY(!e->Itens->ImportandoPlanilha);
+}
+
+// The hidden export: the note's items as a new workbook handed to the desktop, read back here
+// (headings in row 1, the items from row 2 in their order).
+void TstDeclaracoesForm::exportaItensEscondido()
+{
+    TfmManNge *e = abreNota(60);
+    QVERIFY(e);
+    auto *b = e->findChild<QPushButton *>(QStringLiteral("SpeedButton2"));
+    QVERIFY(b);
+    QVERIFY(!b->isVisible());
+    TestKit::limpaDocumentosAbertos();
+    b->click();
+    const QStringList abertos = TestKit::documentosAbertos();
+    QCOMPARE(abertos.size(), 1);
+    const Planilha p = Planilha::abre(abertos.first());
+    QCOMPARE(p.texto(1, 1), QStringLiteral("GRUPO"));
+    QCOMPARE(p.texto(1, 9), QStringLiteral("Base ICMS"));
+    const int itens = contaForm(QStringLiteral("SELECT COUNT(*) FROM FatGe2 WHERE NUMGER = 60"));
+    QVERIFY(itens > 0);
+    QCOMPARE(p.ultimaLinha(), itens + 1);
+    const QString primeiro = Database::scalar(QStringLiteral("SELECT TRIM(CODGRU) || TRIM(CODSUB) || TRIM(CODPRO) FROM FatGe2"
+                                                             " WHERE NUMGER = 60 ORDER BY NROGE2 ROWS 1")).toString();
+    QCOMPARE(p.texto(2, 1) + p.texto(2, 2) + p.texto(2, 3), primeiro);
+    QCOMPARE(*p.numero(2, 4), Database::scalar(QStringLiteral("SELECT QTPGE2 FROM FatGe2 WHERE NUMGER = 60 ORDER BY NROGE2 ROWS 1")).toDouble());
 }
 
 QUARVEL_TEST_MAIN(TstDeclaracoesForm)

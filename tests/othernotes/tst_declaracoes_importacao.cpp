@@ -1,8 +1,8 @@
 // Import declarations of an other-type NF-e without a window: the checks F12 makes (items of
 // CFOP "3..." without a declaration or an addition, a return or complement note without a
 // referenced document), the declaration and addition rows with their checks and keys, and the
-// workbook import of items with their declarations (.xlsx and .ods written here), all rows in
-// one transaction.
+// workbook import of items with their declarations (.xlsx and .ods written here, .xls kept in
+// data/ as written by data/gera_xls.py), all rows in one transaction.
 
 #include <memory>
 
@@ -43,6 +43,11 @@ INSERT INTO FatGer (CODEMP, DTEGER, NUMGER, SITGER, TIPPFA, CODPFA, UFEGER, MODP
 
 const ChaveOutraNota kImportacao{7, QDate(2026, 12, 14), 60};
 const ChaveOutraNota kOutraEmpresa{8, QDate(2026, 12, 14), 61};
+
+QString xlsDados(const QString &nome)
+{
+    return qEnvironmentVariable("QUARVEL_SOURCE_DIR") + QStringLiteral("/tests/othernotes/data/") + nome;
+}
 
 int conta(const QString &sql) { return Database::scalar(sql).toInt(); }
 
@@ -284,15 +289,19 @@ void TstDeclaracoesImportacao::leCelulas_data()
     QTest::addColumn<QString>("extensao");
     QTest::newRow("xlsx") << "xlsx";
     QTest::newRow("ods") << "ods";
+    QTest::newRow("xls") << "xls";
 }
 
 void TstDeclaracoesImportacao::leCelulas()
 {
     QFETCH(QString, extensao);
-    const QString arq = m_dir->filePath(QStringLiteral("celulas.") + extensao);
-    QVERIFY(gravaPlanilha(arq, {{QStringLiteral("Código"), QStringLiteral("Qtd"), QVariant(), QStringLiteral("Data")},
-                                {QStringLiteral("X001.0012.00009"), 12.0, 0.625, QDate(2011, 3, 1)},
-                                {QStringLiteral("12,5"), QStringLiteral("abc"), QString(), QStringLiteral("31/02/2011")}}));
+    QString arq = m_dir->filePath(QStringLiteral("celulas.") + extensao);
+    if (extensao == QLatin1String("xls"))
+        arq = xlsDados(QStringLiteral("celulas.xls")); // the same cells, written by an .xls writer
+    else
+        QVERIFY(gravaPlanilha(arq, {{QStringLiteral("Código"), QStringLiteral("Qtd"), QVariant(), QStringLiteral("Data")},
+                                    {QStringLiteral("X001.0012.00009"), 12.0, 0.625, QDate(2011, 3, 1)},
+                                    {QStringLiteral("12,5"), QStringLiteral("abc"), QString(), QStringLiteral("31/02/2011")}}));
     const Planilha p = Planilha::abre(arq);
     QCOMPARE(p.texto(1, 1), QStringLiteral("Código"));
     QCOMPARE(p.texto(1, 3), QString());
@@ -313,6 +322,7 @@ void TstDeclaracoesImportacao::importa_data()
     QTest::addColumn<QString>("extensao");
     QTest::newRow("xlsx") << "xlsx";
     QTest::newRow("ods") << "ods";
+    QTest::newRow("xls") << "xls";
 }
 
 void TstDeclaracoesImportacao::importa()
@@ -324,8 +334,11 @@ void TstDeclaracoesImportacao::importa()
       << linhaSheet(QStringLiteral("001.0012.00009"), 1, 1);
     l << QList<QVariant>{QVariant(), QStringLiteral("001.0012.00009")}; // column 1 empty: the end
     l << linhaSheet(QStringLiteral("001.0012.00009"), 9, 9);           // never read
-    const QString arq = m_dir->filePath(QStringLiteral("itens.") + extensao);
-    QVERIFY(gravaPlanilha(arq, l));
+    QString arq = m_dir->filePath(QStringLiteral("itens.") + extensao);
+    if (extensao == QLatin1String("xls"))
+        arq = xlsDados(QStringLiteral("itens.xls")); // these rows, written by an .xls writer
+    else
+        QVERIFY(gravaPlanilha(arq, l));
 
     ItensOutraNota itens(kImportacao, VarianteItens::NFe);
     itens.releCabecalho();
@@ -436,6 +449,8 @@ void TstDeclaracoesImportacao::arquivoQueNaoEPlanilha_data()
     QTest::newRow("xlsx") << "texto.xlsx" << naoLeu;
     QTest::newRow("ods") << "texto.ods" << naoLeu;
     QTest::newRow("csv") << "texto.csv" << QString::fromUtf8("Tipo de planilha não reconhecido");
+    // A real workbook cut short (half of it lost in a copy).
+    QTest::newRow("xls cortado") << "itens.xls" << naoLeu;
 }
 
 void TstDeclaracoesImportacao::arquivoQueNaoEPlanilha()
@@ -445,7 +460,13 @@ void TstDeclaracoesImportacao::arquivoQueNaoEPlanilha()
     const QString arq = m_dir->filePath(nome);
     QFile f(arq);
     QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(QByteArray(5000, 'x'));
+    if (QString::fromLatin1(QTest::currentDataTag()).endsWith(QLatin1String("cortado"))) {
+        QFile inteiro(xlsDados(nome));
+        QVERIFY(inteiro.open(QIODevice::ReadOnly));
+        f.write(inteiro.readAll().left(2048));
+    } else {
+        f.write(QByteArray(5000, 'x'));
+    }
     f.close();
     try {
         Planilha::abre(arq);

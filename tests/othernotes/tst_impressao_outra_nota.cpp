@@ -21,6 +21,7 @@
 #include "Respostas.h"
 #include "SegundaConexao.h"
 #include "TestDatabase.h"
+#include "controls/PintaDegrade.h"
 #include "controls/ThGrid.h"
 #include "frame/TfmManPri.h"
 #include "invoice/print/ImpressaoLayoutNota.h"
@@ -158,6 +159,11 @@ private slots:
     void cancelamentoDeNotaJaCancelada();
     void direitosDasTeclas_data();
     void direitosDasTeclas();
+    void direitosNosDialogos_data();
+    void direitosNosDialogos();
+    void tributacaoDoItem_data();
+    void tributacaoDoItem();
+    void cabecalhoDegradeDosDialogos();
     void navegadorCabeNaTela_data();
     void navegadorCabeNaTela();
 
@@ -574,6 +580,104 @@ void TestImpressaoOutraNota::direitosDasTeclas()
     Respostas::limpa();
     QCOMPARE(ionNota(20, "SITGER").toString(), QString("Faturado"));
     f->close();
+}
+
+void TestImpressaoOutraNota::direitosNosDialogos_data()
+{
+    QTest::addColumn<bool>("cancelamento");
+    QTest::addColumn<QString>("direitos");
+    QTest::addColumn<bool>("faz");
+    QTest::newRow("reimpressão sem direito de imprimir") << false << "SSSNS" << false;
+    QTest::newRow("reimpressão com direito") << false << "NNNSS" << true;
+    QTest::newRow("cancelamento sem direito de excluir") << true << "SSNSS" << false;
+    QTest::newRow("cancelamento com direito") << true << "NNSNS" << true;
+}
+
+/// The reprint and the cancellation check the rights letter of the command they work for when
+/// they are confirmed, not only the browser before it opens them: without it nothing is
+/// printed or written.
+void TestImpressaoOutraNota::direitosNosDialogos()
+{
+    QFETCH(bool, cancelamento);
+    QFETCH(QString, direitos);
+    QFETCH(bool, faz);
+    gDireitos = direitos;
+    if (cancelamento) {
+        TfmManCge dlg(ionChave(20));
+        QCOMPARE(dlg.contexto().direitos, direitos);
+        dlg.show();
+        QTest::keyClicks(dlg.EdObcGer, "avaria");
+        if (faz)
+            Respostas::sim();
+        else
+            Respostas::ok();
+        QTest::keyClick(&dlg, Qt::Key_F12);
+        QCOMPARE(Respostas::ultima().texto().startsWith(QStringLiteral("Usuario Não Possui Acesso a Opcão.")), !faz);
+        QCOMPARE(ionNota(20, "SITGER").toString(), faz ? QString("Cancelado") : QString("Faturado"));
+    } else {
+        QFile::remove(m_dir.filePath("nota.prn"));
+        TfmManSge dlg(ionChave(20), VarianteNota::Papel);
+        dlg.show();
+        if (faz) {
+            Respostas::nao(); // Confirma Emissão da 2ª Via ?
+        } else {
+            Respostas::ok();
+        }
+        QTest::mouseClick(dlg.bcontinuar, Qt::LeftButton);
+        QCOMPARE(Respostas::ultima().texto().startsWith(QStringLiteral("Usuario Não Possui Acesso a Opcão.")), !faz);
+        QVERIFY(!QFile::exists(m_dir.filePath("nota.prn")));
+    }
+    gDireitos = QStringLiteral("SSSSS");
+}
+
+void TestImpressaoOutraNota::tributacaoDoItem_data()
+{
+    QTest::addColumn<double>("icms");
+    QTest::addColumn<double>("ipi");
+    QTest::addColumn<QString>("slot49");
+    QTest::addColumn<QString>("slot50");
+    QTest::newRow("ICMS and IPI charged") << 18.0 << 5.0 << " 18" << "  5";
+    QTest::newRow("only ICMS") << 12.0 << 0.0 << " 12" << " ";
+    QTest::newRow("neither") << 0.0 << 0.0 << " " << " ";
+}
+
+/// The item's ICMS and IPI rates print in slots 49 and 50 when the item's tax is charged, which
+/// the database marks from the rates the item is stored with.
+void TestImpressaoOutraNota::tributacaoDoItem()
+{
+    QFETCH(double, icms);
+    QFETCH(double, ipi);
+    QFETCH(QString, slot49);
+    QFETCH(QString, slot50);
+    // The last item printed of note 10 (its number 3).
+    Database::exec("Update FatGe2 Set IcmGe2 = :I, IpiGe2 = :P Where NumGer = 10 and SeqGe2 = 2", {{"I", icms}, {"P", ipi}});
+    QCOMPARE(Database::scalar("Select TrbIcm || TrbIpi From FatGe2 Where NumGer = 10 and SeqGe2 = 2").toString(),
+             QString(icms > 0 ? "Sim" : "Nao") + (ipi > 0 ? "Sim" : "Nao"));
+    CamposNota c;
+    ionPaginas(10, {}, VarianteNota::Papel, &c);
+    QCOMPARE(c.texto(49), slot49);
+    QCOMPARE(c.texto(50), slot50);
+}
+
+/// Both dialogs paint the header gradient behind their controls, over the whole dialog.
+void TestImpressaoOutraNota::cabecalhoDegradeDosDialogos()
+{
+    TfmManSge sge(ionChave(20), VarianteNota::Papel);
+    TfmManCge cge(ionChave(20));
+    for (QDialog *d : {static_cast<QDialog *>(&sge), static_cast<QDialog *>(&cge)}) {
+        d->show();
+        auto *p = d->findChild<CabecalhoDegrade *>(QStringLiteral("PaintBox"));
+        QVERIFY(p);
+        QCOMPARE(p->geometry(), d->rect());
+        QCOMPARE(d->children().indexOf(p) >= 0, true);
+        // Behind every other control: the first child in the stacking order.
+        QWidget *abaixo = nullptr;
+        for (QObject *o : d->children())
+            if (auto *w = qobject_cast<QWidget *>(o); w && !abaixo)
+                abaixo = w;
+        QCOMPARE(abaixo, static_cast<QWidget *>(p));
+        d->close();
+    }
 }
 
 void TestImpressaoOutraNota::navegadorCabeNaTela_data()

@@ -4,18 +4,36 @@
 
 #include <memory>
 
+#include <QApplication>
+#include <QComboBox>
+#include <QPointer>
+#include <QPushButton>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTableWidget>
 #include <QTest>
 
 #include "TestDatabase.h"
 #include "itens_fixture.h"
+#include "nfe/PedidoBanco.h"
+#include "notes/ChaveNota.h"
 #include "othernotes/PainelItensOutraNota.h"
+#include "othernotes/RegistroOutrasNotas.h"
+#include "othernotes/TfmManGer.h"
+#include "othernotes/TfmManNge.h"
+#include "platform/db/Query.h"
+#include "services/ContextoLogin.h"
+#include "services/Globais.h"
 #include "platform/db/Database.h"
 #include "controls/ThGrid.h"
+#include "frame/TfmManPsqPadrao.h"
+#include "controls/FocusColor.h"
+#include "lookup/TfmAuxPesquisa.h"
+#include "lookup/TfmPesquisaEntidade.h"
 #include "lookup/TfmPsqEst.h"
 #include "platform/widgets/ModalRunner.h"
 
@@ -53,6 +71,14 @@ private slots:
     void escDescartaItem();
     void consultaEstoqueEGrade_data();
     void consultaEstoqueEGrade();
+    void produtoDaDemoPelaDescricao_data();
+    void produtoDaDemoPelaDescricao();
+    void extrasNFeChegamAoPedido();
+    void referenciaPorCtrlR_data();
+    void referenciaPorCtrlR();
+    void impostosDigitados_data();
+    void impostosDigitados();
+    void enterNoFormularioDeEntrada();
 
 private:
     std::unique_ptr<TestDatabase> m_db;
@@ -244,6 +270,334 @@ INSERT INTO EstQte (CODEMP, CODCLP, CODGRU, CODSUB, CODPRO) VALUES (7, '1', '001
     QCOMPARE(p.grGe2->rowCount(), 1);
     QTest::keyClick(p.grGe2, Qt::Key_F5);
     QCOMPARE(totais.size(), 1);
+}
+
+/// The road a clerk takes on the demo: a new item proposes class "1", F3 in the class box finds
+/// a product by the start of its description, and the codes' exits fill the item from the
+/// product and the demo's rules (description, CFOP of the pattern, NCM, unit, rates, price).
+void TstItensForm::produtoDaDemoPelaDescricao_data()
+{
+    QTest::addColumn<VarianteItens>("variante");
+    QTest::addColumn<int>("empresa");
+    QTest::addColumn<QString>("classe"); ///< typed over the proposed one; empty: kept
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<QString>("descricao");
+    QTest::addColumn<QStringList>("esperado"); ///< class, group, sub, code, CFOP, NCM, unit
+    QTest::addColumn<QString>("preco");
+    QTest::addColumn<QString>("icms");
+    QTest::addColumn<QString>("ipi");
+    QTest::newRow("papel, classe proposta")
+        << VarianteItens::Papel << 1 << QString() << QStringLiteral("PARAFUSO")
+        << QStringLiteral("PARAFUSO AUTOATARRACHANTE 4,2 X 32")
+        << QStringList{"1", "001", "0001", "00101", "5949", "73181500", "UN"} << QStringLiteral("0.22")
+        << QStringLiteral("18") << QStringLiteral("5");
+    QTest::newRow("papel, classe A") << VarianteItens::Papel << 1 << QStringLiteral("A") << QStringLiteral("DOBRADICA")
+                                     << QStringLiteral("DOBRADICA 3 POL CROMADA")
+                                     << QStringList{"A", "001", "0002", "00001", "5949", "83021000", "PC"}
+                                     << QStringLiteral("7.45") << QStringLiteral("18") << QStringLiteral("8");
+    QTest::newRow("nfe, classe proposta")
+        << VarianteItens::NFe << 40 << QString() << QStringLiteral("DIPIRONA") << QStringLiteral("DIPIRONA 500MG CX 10 COMP")
+        << QStringList{"1", "004", "0001", "00001", "5949", "30049099", "CX"} << QStringLiteral("0")
+        << QStringLiteral("18") << QStringLiteral("5");
+}
+
+void TstItensForm::produtoDaDemoPelaDescricao()
+{
+    QFETCH(VarianteItens, variante);
+    QFETCH(int, empresa);
+    QFETCH(QString, classe);
+    QFETCH(QString, texto);
+    QFETCH(QString, descricao);
+    QFETCH(QStringList, esperado);
+    QFETCH(QString, preco);
+    QFETCH(QString, icms);
+    QFETCH(QString, ipi);
+    m_db.reset();
+    m_db = std::make_unique<TestDatabase>(true);
+    DefinePausaPesquisaMs(0);
+    // The demo's note of the company being entered, without items yet (0450).
+    QSqlQuery q = Database::exec(QStringLiteral("SELECT DTEGER, NUMGER FROM FatGer WHERE CODEMP = :E AND SEQGER = :S"),
+                                 {{QStringLiteral("E"), empresa},
+                                  {QStringLiteral("S"), empresa == 1 ? QStringLiteral("1512202609100000100001")
+                                                                     : QStringLiteral("1512202610200001100004")}});
+    QVERIFY(q.next());
+    const ChaveOutraNota chave{empresa, q.value(0).toDate(), q.value(1).toInt()};
+    PainelItensOutraNota p(variante);
+    p.show();
+    p.abre(chave);
+    QCOMPARE(p.EdCodClp->text(), QStringLiteral("1"));
+    if (!classe.isEmpty())
+        digita(p.EdCodClp, classe);
+    ModalRunner::enqueue([&](QDialog *d) {
+        auto *f = qobject_cast<TfmAuxPesquisa *>(d);
+        QVERIFY(f);
+        f->EdPsqTexto->setText(texto);
+        QTest::keyClick(f->EdPsqTexto, Qt::Key_Return);
+    });
+    ModalRunner::enqueue([&](QDialog *d) {
+        auto *l = qobject_cast<Pesquisa::Dialogo *>(d);
+        QVERIFY(l);
+        QVERIFY(l->consulta->locate(QStringLiteral("DSCPRO"), descricao));
+        QTest::keyClick(l->Edpesquisa, Qt::Key_Return);
+    });
+    p.EdCodClp->setFocus();
+    QTest::keyClick(p.EdCodClp, Qt::Key_F3);
+    // No message came: the class, the codes and the product passed their checks.
+    QCOMPARE(ModalRunner::pending(), 0);
+    const QStringList colunas{"CODCLP", "CODGRU", "CODSUB", "CODPRO", "CODCFO", "CLSIPI", "CODUND"};
+    QStringList obtido;
+    for (const QString &c : colunas)
+        obtido << p.item().value(c).toString();
+    QCOMPARE(obtido, esperado);
+    QCOMPARE(p.EdDesGe2->text(), descricao);
+    QCOMPARE(p.item().value("VLUGE2").value<Decimal>(), *Decimal::parse(preco));
+    QCOMPARE(p.item().value("ICMGE2").value<Decimal>(), *Decimal::parse(icms));
+    QCOMPARE(p.item().value("IPIGE2").value<Decimal>(), *Decimal::parse(ipi));
+    QCOMPARE(p.focusWidget(), p.EdQtpGe2);
+    // The clerk types the quantity and stores the item; the row is kept as entered.
+    digita(p.EdQtpGe2, QStringLiteral("10"));
+    enter(p.EdQtpGe2);
+    // No cost column named (the NF-e demo has no EstPar row): the clerk types the price.
+    const QString precoFinal = preco == QLatin1String("0") ? QStringLiteral("5.52") : preco;
+    if (preco == QLatin1String("0"))
+        digita(p.EdVluGe2, precoFinal);
+    enter(p.EdVluGe2);
+    QVERIFY(p.gravaItem());
+    QSqlQuery g = Database::exec(
+        QStringLiteral("SELECT CODCFO, CLSIPI, CODUND, TOTGE2 FROM FatGe2 WHERE CODEMP = :E AND NUMGER = :N"),
+        {{QStringLiteral("E"), empresa}, {QStringLiteral("N"), chave.numGer}});
+    QVERIFY(g.next());
+    QCOMPARE(g.value(0).toString().trimmed(), esperado.at(4));
+    QCOMPARE(g.value(1).toString().trimmed(), esperado.at(5));
+    QCOMPARE(g.value(2).toString().trimmed(), esperado.at(6));
+    QCOMPARE(Decimal::fromDouble(g.value(3).toDouble(), 2), Decimal::parse(precoFinal)->multiplied(Decimal::fromDouble(10, 0), 2));
+}
+
+/// NF-e: the PIS and COFINS rates, the relief reason (open only for a tax situation that allows
+/// one), the import values (open only for a CFOP "3...") and the item's code on the NF-e are typed
+/// in the item boxes, stored with the item and read by the NF-e request; a situation without
+/// relief stores the reason 0.
+void TstItensForm::extrasNFeChegamAoPedido()
+{
+    TestDatabase::run("INSERT INTO FatPar (ID_FATPAR, CUSTOM_COD_DESC) VALUES (1, '1');");
+    PainelItensOutraNota p(VarianteItens::NFe);
+    p.show();
+    p.abre(kNota);
+    QVERIFY(p.edAliqPis->isVisible());
+    digita(p.EdCodClp, QStringLiteral("9"));
+    enter(p.EdCodClp);
+    QCOMPARE(p.focusWidget(), p.EdCodCfo);
+    QVERIFY(!p.edBCII->isEnabled());
+    digita(p.EdCodCfo, QStringLiteral("3.102"));
+    enter(p.EdCodCfo);
+    QVERIFY(p.edBCII->isEnabled());
+    QVERIFY(!p.edMotivo->isEnabled());
+    digita(p.EdCodSt2, QStringLiteral("040"));
+    enter(p.EdCodSt2);
+    QVERIFY(p.edMotivo->isEnabled());
+    p.edMotivo->setCurrentIndex(p.edMotivo->findData(9));
+    digita(p.EdQtpGe2, QStringLiteral("2"));
+    enter(p.EdQtpGe2);
+    digita(p.EdVluGe2, QStringLiteral("50"));
+    enter(p.EdVluGe2);
+    digita(p.edAliqPis, QStringLiteral("1.65"));
+    digita(p.edAliqCof, QStringLiteral("7.6"));
+    digita(p.edBCII, QStringLiteral("100"));
+    digita(p.edII, QStringLiteral("10"));
+    enter(p.edII);
+    digita(p.edDespAdu, QStringLiteral("3"));
+    digita(p.edIOF, QStringLiteral("1"));
+    enter(p.edIOF);
+    QVERIFY(!p.pnReferencia->isVisible());
+    QTest::keyClick(p.EdDesGe2, Qt::Key_R, Qt::ControlModifier);
+    QVERIFY(p.pnReferencia->isVisible());
+    QVERIFY(p.EdRefGe2->isEnabled());
+    digita(p.EdRefGe2, QStringLiteral("REF-77"));
+    digita(p.EdDesGe2_1, QStringLiteral("PECA IMPORTADA"));
+    QCOMPARE(p.EdDesGe2->text(), QStringLiteral("PECA IMPORTADA"));
+    QVERIFY(p.gravaItem());
+
+    const auto linha = [](const char *colunas) {
+        QSqlQuery q = Database::exec(QStringLiteral("SELECT %1 FROM FatGe2 WHERE CODEMP = 7 AND NUMGER = 50").arg(QLatin1String(colunas)));
+        QStringList l;
+        if (q.next())
+            for (int i = 0; i < q.record().count(); ++i)
+                l << (q.value(i).typeId() == QMetaType::Double ? QString::number(q.value(i).toDouble(), 'g', 12)
+                                                               : Database::cleaned(q.value(i)).toString().trimmed());
+        return l.join(QLatin1Char('|'));
+    };
+    // The grid shows the item's PIS and COFINS rates.
+    QStringList titulos;
+    for (int c = 0; c < p.grGe2->columnCount(); ++c)
+        titulos << p.grGe2->horizontalHeaderItem(c)->text();
+    QCOMPARE(Decimal::parse(p.grGe2->item(0, int(titulos.indexOf(QStringLiteral("%Pis"))))->text()), Decimal::parse(u"1.65"));
+    QCOMPARE(Decimal::parse(p.grGe2->item(0, int(titulos.indexOf(QStringLiteral("%Cofins"))))->text()), Decimal::parse(u"7.6"));
+    QCOMPARE(linha("CODDESONERACAO, ALIQPIS, ALIQCOF, VLRBCII, VLRIMPII, VLRDESPATU, VLRIOF, REFGE2, DESGE2, TOTPIS"),
+             QStringLiteral("9|1.65|7.6|100|10|3|1|REF-77|PECA IMPORTADA|1.65"));
+
+    ChaveNota chave;
+    chave.codEmp = kNota.codEmp;
+    chave.dteRes = kNota.dteGer;
+    chave.numRes = kNota.numGer;
+    const std::optional<nfe::NotaPedido> pedido = nfe::leNotaPedidoOutras(chave);
+    QVERIFY(pedido && pedido->itens.size() == 1);
+    const nfe::ItemPedido &i = pedido->itens.constFirst();
+    QCOMPARE(i.referencia, QStringLiteral("REF-77"));
+    QCOMPARE(i.motivoDesoneracao, 9);
+    QCOMPARE(i.aliqPis, *Decimal::parse(u"1.65"));
+    QCOMPARE(i.aliqCofins, *Decimal::parse(u"7.6"));
+    QCOMPARE(i.baseImportacao, *Decimal::parse(u"100"));
+    QCOMPARE(i.impostoImportacao, *Decimal::parse(u"10"));
+    QCOMPARE(i.despesasAduaneiras, *Decimal::parse(u"3"));
+    QCOMPARE(i.iof, *Decimal::parse(u"1"));
+
+    // Opened again, a tax situation without relief closes the reason and stores 0.
+    QTest::keyClick(p.EdCodClp, Qt::Key_Escape);
+    p.grGe2->setCurrentCell(0, 0);
+    enter(p.grGe2);
+    QVERIFY(p.edMotivo->isEnabled());
+    digita(p.EdCodSt2, QStringLiteral("000"));
+    enter(p.EdCodSt2);
+    QVERIFY(!p.edMotivo->isEnabled());
+    QVERIFY(p.gravaItem());
+    QCOMPARE(linha("CODDESONERACAO, REFGE2"), QStringLiteral("0|REF-77"));
+}
+
+void TstItensForm::referenciaPorCtrlR_data()
+{
+    QTest::addColumn<QString>("parametro");
+    QTest::addColumn<bool>("abre");
+    QTest::newRow("1") << QStringLiteral("1") << true;
+    QTest::newRow("0") << QStringLiteral("0") << false;
+    QTest::newRow("vazio") << QString() << false;
+    QTest::newRow("não numérico") << QStringLiteral("S") << false;
+}
+
+/// Ctrl+R shows the item's code and texts on the NF-e only while FATPAR.CUSTOM_COD_DESC is 1.
+void TstItensForm::referenciaPorCtrlR()
+{
+    QFETCH(QString, parametro);
+    QFETCH(bool, abre);
+    Database::exec(QStringLiteral("INSERT INTO FatPar (ID_FATPAR, CUSTOM_COD_DESC) VALUES (1, :P)"),
+                   {{QStringLiteral("P"), parametro.isNull() ? QVariant() : QVariant(parametro)}});
+    PainelItensOutraNota p(VarianteItens::NFe);
+    p.show();
+    p.abre(kNota);
+    QTest::keyClick(p.EdCodClp, Qt::Key_R, Qt::ControlModifier);
+    QCOMPARE(p.pnReferencia->isVisible(), abre);
+    QCOMPARE(p.EdRefGe2->isEnabled(), abre);
+}
+
+void TstItensForm::impostosDigitados_data()
+{
+    QTest::addColumn<QString>("padrao");
+    QTest::addColumn<QString>("modo");
+    QTest::addColumn<bool>("digitavel");
+    QTest::addColumn<QString>("gravado"); ///< BASICM|TOTICM|BASPIS
+    QTest::newRow("complemento") << "PC" << "Complemento" << true << "40|7.2|100";
+    QTest::newRow("importação") << "PI" << "Importacao" << true << "40|7.2|100";
+    QTest::newRow("outras") << "P1" << "Outras" << false << "100|18|100";
+}
+
+/// The item's tax values are typed over only on the patterns of import and complement; what is
+/// typed is stored as typed (the database does not compute it again), the rest as computed.
+void TstItensForm::impostosDigitados()
+{
+    QFETCH(QString, padrao);
+    QFETCH(QString, modo);
+    QFETCH(bool, digitavel);
+    QFETCH(QString, gravado);
+    TestDatabase::run("INSERT INTO EstPfa (CODPFA, TIPPFA, DSCPFA, MODPFA) VALUES ('PI', 'Saida', 'IMPORTACAO', 'Importacao');");
+    Database::exec(QStringLiteral("UPDATE FatGer SET CODPFA = :C, MODPFA = :M WHERE CODEMP = 7 AND NUMGER = 50"),
+                   {{QStringLiteral("C"), padrao}, {QStringLiteral("M"), modo}});
+    PainelItensOutraNota p(VarianteItens::NFe);
+    p.show();
+    p.abre(kNota);
+    digita(p.EdCodClp, QStringLiteral("9"));
+    enter(p.EdCodClp);
+    digita(p.EdQtpGe2, QStringLiteral("1"));
+    digita(p.EdVluGe2, QStringLiteral("100"));
+    digita(p.EdIcmGe2, QStringLiteral("18"));
+    digita(p.edAliqPis, QStringLiteral("1"));
+    digita(p.EdDesGe2, QStringLiteral("SERVICO"));
+    QCOMPARE(p.edBaseICMSItem->isReadOnly(), !digitavel);
+    QCOMPARE(p.edTotIcmItem->isReadOnly(), !digitavel);
+    if (digitavel) {
+        digita(p.edBaseICMSItem, QStringLiteral("40"));
+        digita(p.edTotIcmItem, QStringLiteral("7.2"));
+    }
+    QVERIFY(p.gravaItem());
+    QSqlQuery q = Database::exec(QStringLiteral("SELECT BASICM, TOTICM, BASPIS FROM FatGe2 WHERE CODEMP = 7 AND NUMGER = 50"));
+    QVERIFY(q.next());
+    QCOMPARE(QStringList({Database::cleaned(q.value(0)).toString(), Database::cleaned(q.value(1)).toString(),
+                          Database::cleaned(q.value(2)).toString()})
+                 .join(QLatin1Char('|')),
+             gravado);
+    // The header's sums follow the stored values.
+    QCOMPARE(Decimal::fromDouble(nota(QStringLiteral("SELECT TOTICM FROM FatGer")).toDouble(), 2),
+             *Decimal::parse(gravado.section(QLatin1Char('|'), 1, 1)));
+}
+
+/// In the entry form the base form sees Enter first (it moves the focus on): Enter in an item box
+/// still runs that box's exit, so the codes typed on the demo bring the product's defaults and
+/// Enter past the last box stores the item.
+void TstItensForm::enterNoFormularioDeEntrada()
+{
+    m_db.reset();
+    m_db = std::make_unique<TestDatabase>(true);
+    registraOutrasNotas();
+    LimpaGlobais();
+    gDireitos = QStringLiteral("SSSSS");
+    ContextoAtual().codEmp = 1;
+    ContextoAtual().codUsu = 1;
+    ContextoAtual().ufEmp = QStringLiteral("SP");
+    ContextoAtual().flgDel = QStringLiteral("Nao");
+    const int numGer = Database::scalar(QStringLiteral("SELECT NUMGER FROM FatGer WHERE SEQGER = '1512202609100000100001'")).toInt();
+    QPointer<TfmManGer> f = new TfmManGer(nullptr, VarianteNota::Papel);
+    f->show();
+    QApplication::setActiveWindow(f);
+    (void)QTest::qWaitForWindowActive(f);
+    f->bbPesquisa->click();
+    QVERIFY(f->FatGer->locate("NUMGER", numGer));
+    f->bEditar->click();
+    TfmManNge *e = f->entradaAberta();
+    QVERIFY(e);
+    QApplication::setActiveWindow(e);
+    (void)QTest::qWaitForWindowActive(e);
+    e->Panel1Exit();
+    PainelItensOutraNota &p = *e->Itens;
+    QVERIFY(p.editando());
+    for (const auto &[caixa, texto] : {std::pair{p.EdCodClp, "1"}, std::pair{p.EdCodGru, "1"}, std::pair{p.EdCodSub, "2"},
+                                       std::pair{p.EdCodPro, "101"}}) {
+        caixa->setFocus();
+        digita(caixa, QString::fromLatin1(texto));
+        enter(caixa);
+    }
+    QCOMPARE(p.item().value("CODPRO").toString(), QStringLiteral("00101"));
+    QCOMPARE(p.EdDesGe2->text(), QStringLiteral("DOBRADICA PINO SOLTO 3 1/2"));
+    QCOMPARE(p.EdClsIpi->text(), QStringLiteral("83021000"));
+    QCOMPARE(p.EdCodUnd->text(), QStringLiteral("PC"));
+    QCOMPARE(p.item().value("VLUGE2").value<Decimal>(), *Decimal::parse(u"9.9"));
+    for (QLineEdit *caixa : {p.EdCodCfo, p.EdClsIpi, p.EdCodSt1, p.EdCodSt2, p.EdCodUnd}) {
+        caixa->setFocus();
+        enter(caixa);
+    }
+    p.EdQtpGe2->setFocus();
+    digita(p.EdQtpGe2, QStringLiteral("3"));
+    enter(p.EdQtpGe2);
+    QCOMPARE(p.EdTotGe2->text(), QStringLiteral("29.70"));
+    for (QLineEdit *caixa : {p.EdVluGe2, p.EdIpiGe2, p.EdIcmGe2}) {
+        caixa->setFocus();
+        enter(caixa);
+    }
+    QCOMPARE(p.grGe2->rowCount(), 1);
+    QCOMPARE(Database::scalar(QStringLiteral("SELECT TOTGE2 FROM FatGe2 WHERE CODEMP = 1 AND NUMGER = :N"), {{QStringLiteral("N"), numGer}})
+                 .toDouble(),
+             29.7);
+    e->NotaEmitida = QStringLiteral("S");
+    e->close();
+    delete f;
+    LimpaGlobais();
 }
 
 QUARVEL_TEST_MAIN(TstItensForm)

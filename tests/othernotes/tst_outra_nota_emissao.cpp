@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -21,6 +22,10 @@
 
 #include "Respostas.h"
 #include "TestDatabase.h"
+#include "controls/FocusColor.h"
+#include "invoice/TfmManNt1.h"
+#include "lookup/TfmAuxPesquisa.h"
+#include "lookup/TfmPesquisaEntidade.h"
 #include "notes/CadeiaNota.h"
 #include "othernotes/EmissaoOutraNota.h"
 #include "othernotes/OutrasNotas.h"
@@ -117,6 +122,12 @@ private slots:
     void parcelasPorTeclas_data();
     void parcelasPorTeclas();
     void f12DaEntradaEmiteEComecaOutra();
+    void bancoPorF1EF2_data();
+    void bancoPorF1EF2();
+    void cimaNoPrazo_data();
+    void cimaNoPrazo();
+    void documentoDeEntregaSemMascaraAoDigitar();
+    void linhasNFeAte80AoDigitar();
 
 private:
     std::unique_ptr<TestDatabase> m_db;
@@ -450,6 +461,144 @@ void TstOutraNotaEmissao::f12DaEntradaEmiteEComecaOutra()
     e->NotaEmitida = QStringLiteral("S");
     e->close();
     LimpaGlobais();
+}
+
+void TstOutraNotaEmissao::bancoPorF1EF2_data()
+{
+    QTest::addColumn<int>("tecla");
+    QTest::newRow("F1: the bank list") << int(Qt::Key_F1);
+    QTest::newRow("F2: the keyed search") << int(Qt::Key_F2);
+}
+
+/// Step 3: F1 in the bank box opens the bank list, F2 the search by any part of the name; the
+/// chosen bank and its name come into the line.
+void TstOutraNotaEmissao::bancoPorF1EF2()
+{
+    QFETCH(int, tecla);
+    Database::exec("INSERT INTO FinBan (CODBAN, NOMBAN) VALUES (341, 'BANCO ITAU')");
+    Database::exec("UPDATE FatGer SET INTFIN = 'Sim' WHERE NUMGER = 70");
+    Cabecalho c;
+    outras::NotaOutraEmEmissao nota(VarianteNota::Papel, *c.ger, c.ds);
+    QString aberta;
+    ModalRunner::enqueue([&](QDialog *d) {
+        auto &ng3 = *qobject_cast<TfmManNg3 *>(d);
+        QVERIFY(ng3.emLinha());
+        ng3.EdCodBan->setFocus();
+        if (tecla == Qt::Key_F1) {
+            ModalRunner::enqueue([&](QDialog *l) {
+                aberta = QString::fromLatin1(l->metaObject()->className());
+                auto *p = qobject_cast<Pesquisa::Dialogo *>(l);
+                QVERIFY(p && p->consulta->locate(QStringLiteral("CODBAN"), 341));
+                QTest::keyClick(p->Edpesquisa, Qt::Key_Return);
+            });
+        } else {
+            ModalRunner::enqueue([&](QDialog *l) {
+                aberta = QString::fromLatin1(l->metaObject()->className());
+                auto *f = qobject_cast<TfmAuxPesquisa *>(l);
+                QVERIFY(f);
+                f->EdPsqTexto->setText(QStringLiteral("ITAU"));
+                QTest::keyClick(f->EdPsqTexto, Qt::Key_Return);
+            });
+            ModalRunner::enqueue([&](QDialog *l) {
+                auto *p = qobject_cast<Pesquisa::Dialogo *>(l);
+                QVERIFY(p && p->consulta->locate(QStringLiteral("CODBAN"), 341));
+                QTest::keyClick(p->Edpesquisa, Qt::Key_Return);
+            });
+        }
+        QTest::keyClick(ng3.EdCodBan, Qt::Key(tecla));
+        QCOMPARE(ng3.EdCodBan->text(), QStringLiteral("341"));
+        QCOMPARE(ng3.pnNomBan->text(), QStringLiteral("BANCO ITAU"));
+        QCOMPARE(ng3.focusWidget(), ng3.EdCodBan);
+        QTest::keyClick(d, Qt::Key_Escape);
+        QTest::keyClick(d, Qt::Key_Escape);
+    });
+    QVERIFY(!CadeiaNota(tipoOutrasNotas(VarianteNota::Papel), nota).executa(PassoNota::Vencimentos, &c.dono));
+    QCOMPARE(aberta, tecla == Qt::Key_F1 ? QStringLiteral("TfmPsqBan") : QStringLiteral("TfmAuxPsq"));
+}
+
+void TstOutraNotaEmissao::cimaNoPrazo_data()
+{
+    QTest::addColumn<bool>("comParcela");
+    QTest::newRow("no instalment yet: the days box keeps the focus") << false;
+    QTest::newRow("an instalment stored: the new one is left for the list") << true;
+}
+
+/// Step 3: Up in the days box of a new instalment.
+void TstOutraNotaEmissao::cimaNoPrazo()
+{
+    QFETCH(bool, comParcela);
+    Database::exec("UPDATE FatGer SET INTFIN = 'Sim' WHERE NUMGER = 70");
+    if (comParcela)
+        Database::exec("INSERT INTO FatGe3 (CODEMP, DTEGER, NUMGER, SEQGE3, NROGE3, PRAGE3, DTVGE3, VLPGE3, CODBAN)"
+                       " VALUES (9, '2026-12-10', 70, 1, 1, 30, '2027-01-09', 100, 888)");
+    Cabecalho c;
+    outras::NotaOutraEmEmissao nota(VarianteNota::Papel, *c.ger, c.ds);
+    ModalRunner::enqueue([&](QDialog *d) {
+        auto &ng3 = *qobject_cast<TfmManNg3 *>(d);
+        if (comParcela) {
+            QVERIFY(!ng3.emLinha());
+            QTest::keyClick(ng3.grGe3, Qt::Key_Down);
+        }
+        QVERIFY(ng3.emLinha());
+        ng3.EdPraGe3->setFocus();
+        QTest::keyClick(ng3.EdPraGe3, Qt::Key_Up);
+        QCOMPARE(ng3.emLinha(), !comParcela);
+        QCOMPARE(ng3.focusWidget(), comParcela ? static_cast<QWidget *>(ng3.grGe3) : static_cast<QWidget *>(ng3.EdPraGe3));
+        QCOMPARE(ng3.grGe3->rowCount(), comParcela ? 1 : 0);
+        d->reject();
+    });
+    QVERIFY(!CadeiaNota(tipoOutrasNotas(VarianteNota::Papel), nota).executa(PassoNota::Vencimentos, &c.dono));
+    QCOMPARE(Database::scalar("SELECT COUNT(*) FROM FatGe3 WHERE NUMGER = 70").toInt(), comParcela ? 1 : 0);
+}
+
+/// Step 1 on paper: the delivery document box drops its mask when a key is released in it, so a
+/// CNPJ can be typed over a CPF; leaving it sets the mask of what was typed.
+void TstOutraNotaEmissao::documentoDeEntregaSemMascaraAoDigitar()
+{
+    Database::exec("UPDATE FatGer SET CGECLI = '12345678909' WHERE NUMGER = 70");
+    Cabecalho c;
+    outras::NotaOutraEmEmissao nota(VarianteNota::Papel, *c.ger, c.ds);
+    ModalRunner::enqueue([](QDialog *d) {
+        auto &ng1 = *qobject_cast<TfmManNg1 *>(d);
+        auto *ed = static_cast<EdDocumento *>(ng1.campo("EdCgeCli"));
+        QVERIFY2(ed->mascara().startsWith(QStringLiteral("000.000.000-00")), qPrintable(ed->mascara()));
+        ed->setFocus();
+        QTest::keyClick(ed, Qt::Key_End);
+        QVERIFY(ed->mascara().isEmpty());
+        QCOMPARE(ed->documento(), QStringLiteral("12345678909"));
+        ed->selectAll();
+        QTest::keyClicks(ed, QStringLiteral("12345678000195"));
+        qobject_cast<QWidget *>(ng1.campo("EdCodCf1"))->setFocus();
+        QVERIFY2(ed->mascara().startsWith(QStringLiteral("00.000.000/0000-00")), qPrintable(ed->mascara()));
+        QCOMPARE(ed->documento(), QStringLiteral("12345678000195"));
+        QTest::keyClick(d, Qt::Key_Escape);
+    });
+    CadeiaNota(tipoOutrasNotas(VarianteNota::Papel), nota).executa(PassoNota::Cabecalho, &c.dono);
+}
+
+/// Step 2 on NF-e: a line's memo takes at most 80 characters while it is typed.
+void TstOutraNotaEmissao::linhasNFeAte80AoDigitar()
+{
+    Database::exec("UPDATE FatGer SET FLGNFE = 'Sim', OB1GER = 'LINHA' WHERE NUMGER = 70");
+    Cabecalho c;
+    outras::NotaOutraEmEmissao nota(VarianteNota::NFe, *c.ger, c.ds);
+    ModalRunner::enqueue([](QDialog *d) {
+        auto &ng2 = *qobject_cast<TfmManNg2 *>(d);
+        auto *m = qobject_cast<QPlainTextEdit *>(ng2.linhas.at(1));
+        QVERIFY(m);
+        m->setFocus();
+        QTest::keyClicks(m, QString(78, QLatin1Char('A')) + QStringLiteral("BCDE"));
+        QCOMPARE(m->toPlainText(), QString(78, QLatin1Char('A')) + QStringLiteral("BC"));
+        // Typed in the middle of a full line: the line stays as it was.
+        QTextCursor cursor = m->textCursor();
+        cursor.setPosition(10);
+        m->setTextCursor(cursor);
+        QTest::keyClicks(m, QStringLiteral("ZZ"));
+        QCOMPARE(m->toPlainText(), QString(78, QLatin1Char('A')) + QStringLiteral("BC"));
+        QCOMPARE(m->textCursor().position(), 10);
+        QTest::keyClick(d, Qt::Key_Escape);
+    });
+    CadeiaNota(tipoOutrasNotas(VarianteNota::NFe), nota).executa(PassoNota::Observacoes, &c.dono);
 }
 
 QUARVEL_TEST_MAIN(TstOutraNotaEmissao)

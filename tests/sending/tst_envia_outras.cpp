@@ -8,14 +8,18 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 
 #include "EsquemaNFe.h"
 #include "Respostas.h"
 #include "TestDatabase.h"
 #include "controls/FocusColor.h"
+#include "controls/ThGrid.h"
 #include "controls/JustificativaDPEC.h"
 #include "nfe/ContratoNFe.h"
 #include "nfe/ProgramaNFe.h"
@@ -30,11 +34,15 @@
 #include "frame/FormsRegistro.h"
 #include "sending/EnviarNFeVenda.h"
 #include "sending/EnvioServicoNFe.h"
+#include "sending/FaixaCorrecaoItem.h"
 #include "sending/RegistroEnvio.h"
 #include "sending/TfmManCn1_NFE.h"
+#include "sending/TfmManCn2_NFE.h"
 #include "sending/TfmManLn7_NFE.h"
 #include "services/ContextoLogin.h"
 #include "services/Globais.h"
+#include "services/SocketNFe.h"
+#include "ServidorSocketTeste.h"
 
 using EnvioVenda::Desfecho;
 Q_DECLARE_METATYPE(EnvioVenda::Desfecho)
@@ -120,7 +128,7 @@ void referencia(int nro, const QString &chave)
 void confirmaCompletude()
 {
     ModalRunner::enqueue([](QDialog *d) {
-        QVERIFY(qobject_cast<TfmManCn1_NFE *>(d));
+        QVERIFY(qobject_cast<TfmManCn2_NFE *>(d));
         QTest::keyClick(d, Qt::Key_F12);
     });
 }
@@ -457,6 +465,305 @@ private slots:
         QVERIFY2(xml.contains(QStringLiteral("<esp>PALETE</esp>")), qPrintable(xml.left(4000)));
         QVERIFY(xml.contains(QStringLiteral("<xNome>FARMACIA CARIOCA LTDA</xNome>")));
         QVERIFY(!f->FatPed->locate(QStringLiteral("NRONFS"), 4151));
+    }
+
+    // The dialog's CFOPs, recomputed from the items when it opens: the most frequent first,
+    // the second (with "/" and the third) after; equal counts by code.
+    void cfopsRecalculados_data()
+    {
+        QTest::addColumn<QStringList>("cfops");
+        QTest::addColumn<QString>("cf1");
+        QTest::addColumn<QString>("cf2");
+        QTest::newRow("tres CFOPs") << QStringList{"5.102", "6.102", "5.102", "5.949", "6.102", "5.102"} << "5.102"
+                                    << "6.102/5.949";
+        QTest::newRow("quatro CFOPs, empate pelo codigo")
+            << QStringList{"5.102", "5.102", "5.102", "6.102", "6.102", "5.949", "5.910"} << "5.102" << "6.102/5.910";
+        QTest::newRow("dois empatados") << QStringList{"6.102", "5.102"} << "5.102" << "6.102";
+        QTest::newRow("um CFOP: o segundo fica") << QStringList{"5.102", "5.102"} << "5.102" << "6.949";
+    }
+    void cfopsRecalculados()
+    {
+        QFETCH(QStringList, cfops);
+        insereNota(7710, QStringLiteral("OUT5949"));
+        Database::exec(QStringLiteral("UPDATE FatGer SET CODCF2 = '6.949' WHERE NUMGER = 57710"));
+        Database::exec(QStringLiteral("DELETE FROM FatGe2 WHERE NUMGER = 57710"));
+        for (const QString &c : cfops)
+            Database::exec(QStringLiteral("INSERT INTO FatGe2 (CODEMP, DTEGER, NUMGER, CODCLP, CODGRU, CODSUB, CODPRO, CODCFO,"
+                                          " QTPGE2, VLUGE2) VALUES (40, '2026-12-13', 57710, 'A', '001', '0001', '00001', :c, 1, 10)"),
+                           {{QStringLiteral("c"), c}});
+        const ChaveNota chave{40, QDate(2026, 12, 13), 57710};
+        const TfmManCn2_NFE::Cfops r = TfmManCn2_NFE::recalculaCfops(tipo(), chave, QStringLiteral("5949"), QStringLiteral("6.949"));
+        QTEST(r.cf1, "cf1");
+        QTEST(r.cf2, "cf2");
+        // The dialog shows them and F12 writes them.
+        TfmManLn7_NFE &f = abreEm(7710);
+        Respostas::sim();
+        QString mostrado;
+        ModalRunner::enqueue([&mostrado](QDialog *d) {
+            auto *c = qobject_cast<TfmManCn2_NFE *>(d);
+            QVERIFY(c);
+            mostrado = c->EdCodCf1->text().trimmed() + QLatin1Char(' ') + c->EdCodCf2->text().trimmed();
+            QVERIFY(!c->EdCodCf1->isEnabled());
+            QTest::keyClick(d, Qt::Key_Escape);
+        });
+        QTest::mouseClick(f.benviar, Qt::LeftButton);
+        QCOMPARE(mostrado, r.cf1 + QLatin1Char(' ') + r.cf2);
+        // Esc wrote nothing.
+        QCOMPARE(valor(7710, "CODCF1").toString().trimmed(), QStringLiteral("5949"));
+        QCOMPARE(valor(7710, "ENVNFE").toString(), QStringLiteral("Nao"));
+    }
+
+    // F12 of the dialog: each required value missing stops it on its box with the message, and
+    // nothing is sent.
+    void conferenciasDoDialogo_data()
+    {
+        QTest::addColumn<QString>("ajuste");
+        QTest::addColumn<bool>("semEntrega");
+        QTest::addColumn<QString>("controle");
+        QTest::addColumn<QString>("trecho");
+        QTest::newRow("bairro de faturamento") << "BAFCLI = ''" << false << "EdBafCli" << "Bairro do faturamento.";
+        QTest::newRow("cidade de faturamento") << "CIFCLI = ''" << false << "EdCifCli" << "Município do faturamento.";
+        QTest::newRow("numero de faturamento") << "NRFCLI = ''" << false << "EdNrfCli" << "Nro do endereço do faturamento.";
+        QTest::newRow("UF de faturamento") << "UFFCLI = '', ID_FINUFF = NULL" << false << "EdUffCli" << "Cód. UF do faturamento.";
+        QTest::newRow("municipio de faturamento") << "CIFCLI = 'LUGAR NENHUM', ID_FINCIF = NULL" << false << "EdId_FinCif"
+                                                  << "Cód. Município do faturamento.";
+        QTest::newRow("UF da transportadora") << "ENDTRA = 'RUA DO PORTO', UFETRA = ''" << false << "EdUfeTra"
+                                              << "UF Transportadora.";
+        QTest::newRow("municipio da transportadora") << "ENDTRA = 'RUA DO PORTO', UFETRA = 'SP', ID_TRAUFE = 35, ID_TRACIE = NULL"
+                                                     << false << "EdId_TraCie" << "Municipio Transportadora.";
+        QTest::newRow("sem CEP de entrega, nao") << "CEPCLI = ''" << true << "EdCepCli" << "CEP de entrega.";
+        QTest::newRow("entrega sem numero") << "NUMCLI = ''" << false << "EdNumCli" << "Nro do endereço de entrega.";
+    }
+    void conferenciasDoDialogo()
+    {
+        QFETCH(QString, ajuste);
+        QFETCH(bool, semEntrega);
+        QFETCH(QString, controle);
+        QFETCH(QString, trecho);
+        insereNota(7711, QStringLiteral("OUT5949"));
+        Database::exec(QStringLiteral("UPDATE FatGer SET %1 WHERE NUMGER = 57711").arg(ajuste));
+        TfmManLn7_NFE &f = abreEm(7711);
+        Respostas::sim(); // Confirma envio
+        QString foco;
+        ModalRunner::enqueue([&foco](QDialog *d) {
+            QVERIFY(qobject_cast<TfmManCn2_NFE *>(d));
+            QTest::keyClick(d, Qt::Key_F12);
+            foco = d->focusWidget() ? d->focusWidget()->objectName() : QString();
+            QTest::keyClick(d, Qt::Key_Escape);
+        });
+        if (semEntrega)
+            Respostas::nao(); // "Deseja realemnte emitir sem endereço de entrega."
+        Respostas::ok();
+        QTest::mouseClick(f.benviar, Qt::LeftButton);
+        const QString texto = Respostas::ultima().texto();
+        QVERIFY2(texto.startsWith(QStringLiteral("Campo de preenchimento obrigatório não informado.")), qPrintable(texto));
+        QVERIFY2(texto.contains(trecho), qPrintable(texto));
+        QCOMPARE(foco, controle);
+        QCOMPARE(valor(7711, "ENVNFE").toString(), QStringLiteral("Nao"));
+        QVERIFY(valor(7711, "SEQNFE").isNull());
+    }
+
+    // Freight, insurance and other expenses typed in the dialog: stored on the note, shared out
+    // over its items to the cent, the note's total moved by them, and carried by the NF-e.
+    void despesasDoDialogoNoXml()
+    {
+        insereNota(7712, QStringLiteral("OUT5949"));
+        // A second item of 160.00: the amounts are shared 340 : 160.
+        Database::exec(QStringLiteral(
+            "INSERT INTO FatGe2 (CODEMP, DTEGER, NUMGER, SEQGE2, NROGE2, CODCLP, CODGRU, CODSUB, CODPRO, DESGE2, CODCFO, "
+            "CLSIPI, CODST1, CODST2, CODUND, QTPGE2, VLUGE2, ICMGE2, IPIGE2, CSTIPI, TRBIPI, CSTPIS, TRBPIS, ALIQPIS, "
+            "CSTCOF, TRBCOF, ALIQCOF) VALUES (40, '2026-12-13', 57712, 2, 2, 'A', '001', '0001', '00001', "
+            "'PARAFUSO SEXTAVADO 1/4 X 2', '5949', '73181500', '0', '00', 'PC', 100, 1.6, 18, 5, '50', 'T', '01', '01', "
+            "0.65, '01', '01', 3)"));
+        const double totalAntes = valor(7712, "TOTGE1").toDouble();
+        TfmManLn7_NFE &f = abreEm(7712);
+        Respostas::sim();
+        ModalRunner::enqueue([](QDialog *d) {
+            auto *c = qobject_cast<TfmManCn2_NFE *>(d);
+            QVERIFY(c);
+            QCOMPARE(c->EdTotFrt->text().trimmed(), QStringLiteral("0,00"));
+            for (auto [ed, texto] : {std::pair{c->EdTotFrt, "10"}, std::pair{c->EdTotSeg, "5"}, std::pair{c->EdTotDes, "2,5"}}) {
+                ed->setFocus();
+                ed->selectAll();
+                QTest::keyClicks(ed, QString::fromLatin1(texto));
+                QTest::keyClick(ed, Qt::Key_Tab);
+            }
+            QTest::keyClick(d, Qt::Key_F12);
+        });
+        Respostas::nao(); // no DANFE
+        QTest::mouseClick(f.benviar, Qt::LeftButton);
+        QVERIFY2(valor(7712, "ENVNFE").toString() == QLatin1String("Sim"), qPrintable(mostradas() + f.memo_erro->toPlainText()));
+        QCOMPARE(valor(7712, "TOTFRT").toDouble(), 10.0);
+        QCOMPARE(valor(7712, "TOTSEG").toDouble(), 5.0);
+        QCOMPARE(valor(7712, "TOTOUTDESP").toDouble(), 2.5);
+        QCOMPARE(valor(7712, "TOTGE1").toDouble(), totalAntes + 17.5);
+        auto soma = [](const char *c) {
+            return Database::scalar(QStringLiteral("select sum(%1) from FatGe2 where NUMGER = 57712").arg(QLatin1String(c))).toDouble();
+        };
+        QCOMPARE(soma("TOTFRT"), 10.0);
+        QCOMPARE(soma("TOTSEG"), 5.0);
+        QCOMPARE(soma("TOTOUTDESP"), 2.5);
+        QCOMPARE(Database::scalar(QStringLiteral("select TOTFRT from FatGe2 where NUMGER = 57712 and NROGE2 = 1")).toDouble(), 6.8);
+        const QByteArray xml = valor(7712, "ARQNFE").toByteArray();
+        const QString falhas = esquema::valida(xml, QStringLiteral("procNFe_v4.00.xsd")).join('\n');
+        QVERIFY2(falhas.isEmpty(), qPrintable(falhas));
+        const QString t = QString::fromUtf8(xml);
+        for (const char *e : {"<vFrete>10.00</vFrete>", "<vSeg>5.00</vSeg>", "<vOutro>2.50</vOutro>", "<vFrete>6.80</vFrete>"})
+            QVERIFY2(t.contains(QLatin1String(e)), e);
+    }
+
+    // The NCM of the item correction strip: eight digits (dots aside), not all equal, or none.
+    void ncmDaFaixa_data()
+    {
+        QTest::addColumn<QString>("ncm");
+        QTest::addColumn<bool>("valido");
+        QTest::newRow("com pontos") << "8471.30.12" << true;
+        QTest::newRow("so digitos") << "84713012" << true;
+        QTest::newRow("vazio") << "" << true;
+        QTest::newRow("seis digitos") << "8471.30" << false;
+        QTest::newRow("nove digitos") << "847130120" << false;
+        QTest::newRow("oito zeros") << "00000000" << false;
+        QTest::newRow("iguais com pontos") << "1111.11.11" << false;
+    }
+    void ncmDaFaixa()
+    {
+        QFETCH(QString, ncm);
+        QTEST(FaixaCorrecaoItem::ncmValido(ncm), "valido");
+    }
+
+    // Space on the items opens the strip on the current item; Enter through its boxes writes
+    // the item and goes on to the next; after the last item the strip closes and the list
+    // shows what was written. A refused NCM keeps the strip on its item with nothing written.
+    void faixaCorrigeItens()
+    {
+        insereNota(7713, QStringLiteral("OUT5949"));
+        for (int nro : {2, 3})
+            Database::exec(QStringLiteral(
+                               "INSERT INTO FatGe2 (CODEMP, DTEGER, NUMGER, SEQGE2, NROGE2, CODCLP, CODGRU, CODSUB, CODPRO, "
+                               "DESGE2, CODCFO, CLSIPI, CODST1, CODST2, CODUND, QTPGE2, VLUGE2) VALUES (40, '2026-12-13', "
+                               "57713, :n, :n, 'A', '001', '0001', '00001', 'PARAFUSO', '5949', '73181500', '0', '00', 'PC', 1, 2)"),
+                           {{QStringLiteral("n"), nro}});
+        TfmManLn7_NFE &f = abreEm(7713);
+        QVERIFY(f.pnalterar);
+        QVERIFY(!f.pnalterar->isVisible());
+        f.grFatPe2->setFocus();
+        QTest::keyClick(f.grFatPe2, Qt::Key_Space);
+        QCOMPARE(f.pnalterar->itemAtual(), 1);
+        QVERIFY(!f.benviar->isEnabled());
+        QCOMPARE(f.pnalterar->EdCodCfo->text(), QStringLiteral("5949"));
+        QCOMPARE(f.pnalterar->pnCodIte->text(), QStringLiteral("A-001.0001.00001"));
+
+        auto enterAteOFim = [&] {
+            f.pnalterar->EdCodCfo->setFocus();
+            for (QLineEdit *e : {f.pnalterar->EdCodCfo, f.pnalterar->EdClsIpi, f.pnalterar->EdCodSt1, f.pnalterar->EdCodSt2,
+                                 f.pnalterar->EdCodUnd})
+                QTest::keyClick(e, Qt::Key_Return);
+        };
+        // An NCM of six digits: refused on its box, nothing written.
+        f.pnalterar->EdClsIpi->setText(QStringLiteral("8471.30"));
+        Respostas::ok();
+        enterAteOFim();
+        QVERIFY2(Respostas::ultima().texto().startsWith(QStringLiteral("Conteudo invalido. O NCM tem 8 dígitos")),
+                 qPrintable(Respostas::ultima().texto()));
+        QCOMPARE(f.pnalterar->itemAtual(), 1);
+        QCOMPARE(Database::scalar(QStringLiteral("select trim(CLSIPI) from FatGe2 where NUMGER = 57713 and NROGE2 = 1")).toString(),
+                 QStringLiteral("73181500"));
+
+        f.pnalterar->EdCodCfo->setText(QStringLiteral("5.102"));
+        f.pnalterar->EdClsIpi->setText(QStringLiteral("8471.30.12"));
+        enterAteOFim();
+        QCOMPARE(f.pnalterar->itemAtual(), 2);
+        enterAteOFim();
+        QCOMPARE(f.pnalterar->itemAtual(), 3);
+        f.pnalterar->EdCodUnd->setText(QStringLiteral("un"));
+        enterAteOFim();
+        QVERIFY(!f.pnalterar->isVisible());
+        QVERIFY(f.benviar->isEnabled());
+        QCOMPARE(Database::scalar(QStringLiteral("select trim(CODCFO) || ' ' || trim(CLSIPI) from FatGe2 where NUMGER = 57713 and NROGE2 = 1"))
+                     .toString(),
+                 QStringLiteral("5.102 8471.30.12"));
+        QCOMPARE(Database::scalar(QStringLiteral("select trim(CODUND) from FatGe2 where NUMGER = 57713 and NROGE2 = 3")).toString(),
+                 QStringLiteral("UN"));
+        QVERIFY(f.FatPed->locate(QStringLiteral("NRONFS"), 7713));
+
+        // Esc closes the strip without writing, and leaves the list open.
+        f.grFatPe2->setFocus();
+        QTest::keyClick(f.grFatPe2, Qt::Key_Space);
+        QVERIFY(f.pnalterar->isVisible());
+        f.pnalterar->EdCodCfo->setText(QStringLiteral("6.102"));
+        QTest::keyClick(f.pnalterar->EdCodCfo, Qt::Key_Escape);
+        QVERIFY(!f.pnalterar->isVisible());
+        QVERIFY(f.isVisible());
+        QCOMPARE(Database::scalar(QStringLiteral("select count(*) from FatGe2 where NUMGER = 57713 and CODCFO = '6.102'")).toInt(), 0);
+    }
+
+    // Through the NF-e service: the completion dialog first (Esc: nothing goes), then the
+    // request names the note by its number under the kind's tag.
+    void servicoComDialogo()
+    {
+        insereNota(7714, QStringLiteral("OUT5949"));
+        ServidorSocketTeste servidor;
+        Database::exec(QStringLiteral("update FatPar set ENVIO_SERVICO = 'S'"));
+        IniFile cfg = m_pastas->configIni();
+        cfg.writeString(QStringLiteral("SERVNFE"), QStringLiteral("IP"), QStringLiteral("127.0.0.1"));
+        cfg.writeString(QStringLiteral("SERVNFE"), QStringLiteral("PORTA"), QString::number(servidor.porta()));
+        cfg.writeString(QStringLiteral("SERVNFE"), QStringLiteral("CONECTAR"), QStringLiteral("Sim"));
+        SocketNFePrincipal().CliSocket->abort();
+        SocketNFePrincipal().ConfiguraSocketNFe();
+        TfmManLn7_NFE &f = abreEm(7714);
+        ModalRunner::enqueue([](QDialog *d) {
+            QVERIFY(qobject_cast<TfmManCn2_NFE *>(d));
+            QTest::keyClick(d, Qt::Key_Escape);
+        });
+        QTest::mouseClick(f.benviar, Qt::LeftButton);
+        QVERIFY(f.FatPed->locate(QStringLiteral("NRONFS"), 7714));
+        confirmaCompletude();
+        QTest::mouseClick(f.benviar, Qt::LeftButton);
+        const QByteArray esperado = "FATURA||FATGER_ENVIO||57714||3||";
+        QVERIFY(servidor.esperaBytes(esperado.size()));
+        QCOMPARE(servidor.recebidos(), esperado);
+        QCOMPARE(valor(7714, "ENVNFE").toString(), QStringLiteral("Nao"));
+        SocketNFePrincipal().CliSocket->abort();
+    }
+
+    // Charges that cannot change: a note whose issue posted its receivable, and a negative
+    // amount. The database refuses, the dialog stays with the message and nothing is written.
+    void despesasRecusadas_data()
+    {
+        QTest::addColumn<bool>("receber");
+        QTest::addColumn<QString>("frete");
+        QTest::addColumn<QString>("trecho");
+        QTest::newRow("duplicatas lancadas") << true << "10" << "contas a receber";
+        QTest::newRow("frete negativo") << false << "-10" << "Valor informado inválido.";
+    }
+    void despesasRecusadas()
+    {
+        QFETCH(bool, receber);
+        QFETCH(QString, frete);
+        QFETCH(QString, trecho);
+        insereNota(7715, QStringLiteral("OUT5949"));
+        if (receber)
+            Database::exec(QStringLiteral("INSERT INTO FatGerLan (ID_FATGER, SEQLAN, CODEMP, DTEGER, TIPLAN, VALLAN)"
+                                          " VALUES (57715, 1, 40, '2026-12-13', 'RECEBER', 357)"));
+        TfmManLn7_NFE &f = abreEm(7715);
+        Respostas::sim();
+        ModalRunner::enqueue([frete](QDialog *d) {
+            auto *c = qobject_cast<TfmManCn2_NFE *>(d);
+            QVERIFY(c);
+            c->EdTotFrt->setFocus();
+            c->EdTotFrt->selectAll();
+            QTest::keyClicks(c->EdTotFrt, frete);
+            QTest::keyClick(c->EdTotFrt, Qt::Key_Tab);
+            QTest::keyClick(d, Qt::Key_F12);
+            QVERIFY(d->isVisible());
+            QTest::keyClick(d, Qt::Key_Escape);
+        });
+        // The database's refusal reaches the application's handler (here, the test log).
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QRegularExpression::escape(trecho)));
+        QTest::mouseClick(f.benviar, Qt::LeftButton);
+        QCOMPARE(valor(7715, "TOTFRT").toDouble(), 0.0);
+        QCOMPARE(valor(7715, "TOTGE1").toDouble(), 357.0);
+        QCOMPARE(valor(7715, "ENVNFE").toString(), QStringLiteral("Nao"));
     }
 
     // The NF-e service names the note by its own id (its number, unique in the whole table),

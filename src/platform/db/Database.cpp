@@ -405,11 +405,40 @@ void Database::countStatement(const QString &sql)
         qDebug().noquote() << "statement" << n << sql.simplified().left(200);
 }
 
+namespace {
+Database::StatementCache *g_statementCache = nullptr;
+}
+
+Database::StatementCache::StatementCache()
+{
+    if (!g_statementCache && TransactionScope::active())
+        g_statementCache = this;
+}
+
+Database::StatementCache::~StatementCache()
+{
+    if (g_statementCache == this)
+        g_statementCache = nullptr;
+}
+
 QSqlQuery Database::exec(const QString &sql, const QVariantMap &params, const QSqlDatabase &db)
 {
-    QSqlQuery q = query(db);
-    if (!q.prepare(sql))
-        throw DbError(q.lastError(), sql);
+    StatementCache *cache = g_statementCache && TransactionScope::active() && db.connectionName() == connectionName()
+                                ? g_statementCache
+                                : nullptr;
+    QSqlQuery q;
+    if (cache && cache->m_queries.contains(sql)) {
+        q = cache->m_queries.value(sql);
+        q.finish(); // the cursor of the last run closed; the statement stays prepared
+    } else {
+        q = query(db);
+        if (!q.prepare(sql))
+            throw DbError(q.lastError(), sql);
+        if (cache) {
+            cache->m_queries.insert(sql, q);
+            ++cache->m_prepared;
+        }
+    }
     for (auto it = params.begin(); it != params.end(); ++it)
         q.bindValue(it.key().startsWith(':') ? it.key() : ":" + it.key(), it.value());
     Database::countStatement(sql);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QSqlDatabase>
+#include <QHash>
 #include <QSqlQuery>
 #include <QSet>
 #include <QString>
@@ -85,6 +86,27 @@ QSqlQuery query(const QSqlDatabase &db = dbMain());
 QSqlQuery exec(const QString &sql, const QVariantMap &params = {}, const QSqlDatabase &db = dbMain());
 /// First column of the first row, or an invalid QVariant when no row comes back.
 QVariant scalar(const QString &sql, const QVariantMap &params = {}, const QSqlDatabase &db = dbMain());
+
+/// While one lives (on dbMain, inside a TransactionScope), exec() and scalar() prepare each text
+/// once and run it again with the new values, instead of preparing it at every call: for a
+/// piece of work that runs the same few statements over many rows (a workbook's import). The
+/// statements belong to the transaction, so the cache must end before the scope commits or
+/// rolls back. A statement's rows must be read before the same text runs again.
+class StatementCache
+{
+public:
+    StatementCache();
+    ~StatementCache();
+    StatementCache(const StatementCache &) = delete;
+    StatementCache &operator=(const StatementCache &) = delete;
+    /// Statements prepared while it lived.
+    int prepared() const { return m_prepared; }
+
+private:
+    friend QSqlQuery exec(const QString &, const QVariantMap &, const QSqlDatabase &);
+    QHash<QString, QSqlQuery> m_queries;
+    int m_prepared = 0;
+};
 
 /// Statements this process has sent to the engine (executions, not preparations) since it
 /// started: benchmarks read it before and after a piece of work to show how chatty it is.
