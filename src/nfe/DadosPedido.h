@@ -161,9 +161,11 @@ struct ConfiguracaoPedido
 };
 
 /// Which note family's records a request holds: the commercial note's, an other-type
-/// note's (its own field lists, referenced documents and import declarations), or a return's
-/// entry note (its own shorter field lists, no lots, contingency or instalments).
-enum class FamiliaPedido { Comercial, Outras, Devolucao };
+/// note's (its own field lists, referenced documents and import declarations), a return's
+/// entry note (its own shorter field lists, no lots, contingency or instalments), or an RMA
+/// note's (the shorter field lists of a note to a supplier: no lots, instalments, export or
+/// sharing of the ICMS with the destination state).
+enum class FamiliaPedido { Comercial, Outras, Devolucao, Rma };
 
 struct NotaPedido
 {

@@ -113,9 +113,11 @@ std::pair<QString, QString> cnpjCpf(const QString &documento)
 
 bool difere(const QString &a, const QString &b) { return TrimTexto(a) != TrimTexto(b); }
 
+/// The delivery place goes when it differs from the billing address; a commercial or other-type
+/// note's also needs its postal code, an RMA note's goes without one.
 bool temEntrega(const NotaPedido &n)
 {
-    if (TrimTexto(n.entrega.cep).isEmpty())
+    if (n.familia != FamiliaPedido::Rma && TrimTexto(n.entrega.cep).isEmpty())
         return false;
     const EnderecoPedido &e = n.entrega, &c = n.cobranca;
     return difere(e.cep, c.cep) || difere(e.tipoLogradouro, c.tipoLogradouro) || difere(e.logradouro, c.logradouro)
@@ -316,6 +318,55 @@ void itensOutras(MontadorPedido &m, const NotaPedido &n, const ConfiguracaoPedid
     m.setItem(0);
 }
 
+/// An RMA note's product code: the item's reference when the settings say so and it has one,
+/// else the product's code.
+QString codigoProdutoRma(const ItemPedido &i, const ConfiguracaoPedido &c)
+{
+    if (c.impRef && !TrimTexto(i.referencia).isEmpty())
+        return TrimTexto(i.referencia);
+    return i.codClp + i.codGru + i.codSub + i.codPro;
+}
+
+/// An RMA item's text: its observation and the product's printed text.
+QString textoItemRma(const ItemPedido &i)
+{
+    QString t = TrimTexto(TrimTexto(i.observacao) + QStringLiteral(" - ") + TrimTexto(i.textoImpressao)).left(500);
+    t.replace(u'\r', u' ');
+    t.remove(u'\n');
+    return t;
+}
+
+/// An RMA note's items: the product up to its discount (the note's other expenses per item in
+/// "outras despesas"), the item's text, the ICMS up to the substitution's value, the IPI with the
+/// note's situation and the PIS and COFINS with the note's situations, codes and rates over the
+/// item's total less its other expenses.
+void itensRma(MontadorPedido &m, const NotaPedido &n, const ConfiguracaoPedido &c)
+{
+    for (const ItemPedido &i : n.itens) {
+        m.setItem(i.numero);
+        const qint64 nro = i.numero;
+        m.registro(reg::Produto,
+                   V{L, nu(nro), tx(codigoProdutoRma(i, c)), tx(i.eanEmbalagem),
+                     tx(LimpaBordas(LimpaTextoXML(linhaUnica(i.descricao)))), tx(SoNumeros(i.ncm)), L, L,
+                     tx(SoNumeros(i.cfop)), tx(i.unidade), vl(i.quantidade), vl(i.valorUnitario), vl(i.total),
+                     tx(i.eanProduto), tx(i.unidade), vl(i.quantidade), vl(i.valorUnitario), vl(i.frete), vl(i.seguro),
+                     vl(i.outras), vl(i.desconto)});
+        m.registro(reg::InfAdicProduto, V{L, tx(textoItemRma(i))});
+        m.registro(reg::ICMS,
+                   V{L, nu(nro), tx(TrimTexto(i.origem).left(1)), tx(TrimTexto(i.situacao)), L, vl(i.redIcms),
+                     vl(i.basIcms), vl(i.aliqIcms), vl(i.totIcms), vl(i.basSub), vl(i.aliqSub), vl(i.margemSub),
+                     vl(i.totSub)},
+                   n.emitente.simplesNacional ? 3 : 2);
+        const QString cstIpi = TrimTexto(i.cstIpi);
+        m.registro(reg::IPI, V{L, nu(nro), tx(i.trbIpi), vl(i.basIpi), vl(i.aliqIpi), vl(i.totIpi), tx(cstIpi)},
+                   int(cstIpi.size()));
+        m.registro(reg::PISCOFINS,
+                   V{L, nu(nro), tx(i.cstPis), tx(n.trbPis), vl(i.basPis), vl(i.aliqPis), vl(i.totPis),
+                     tx(i.cstCofins), tx(n.trbCofins), vl(i.basCofins), vl(i.aliqCofins), vl(i.totCofins)});
+    }
+    m.setItem(0);
+}
+
 /// An other-type note's additional information: its observation lines, each folded and
 /// stripped at its ends, one after the other.
 QString informacoesOutras(const NotaPedido &n)
@@ -456,7 +507,8 @@ ResultadoPedido montaRequisicao(const NotaPedido &nota, const ConfiguracaoPedido
     const NotaPedido &n = nota;
     const EmitentePedido &e = n.emitente;
     const bool outras = familia == FamiliaPedido::Outras;
-    MontadorPedido m(n.numero, outras ? layoutPedidoOutras() : layoutPedido());
+    const bool rma = familia == FamiliaPedido::Rma;
+    MontadorPedido m(n.numero, layoutPedidoFamilia(familia));
 
     const QString chave = TrimTexto(n.chave);
     const bool chaveValida = chave.size() == 44 && soDigitos(chave);
@@ -472,6 +524,8 @@ ResultadoPedido montaRequisicao(const NotaPedido &nota, const ConfiguracaoPedido
     QString indPag;
     if (TrimTexto(n.integraFinanceiro) == QLatin1String("Nao")) {
         indPag = QStringLiteral("2");
+    } else if (rma) {
+        indPag = QStringLiteral("1");
     } else {
         qint64 prazos = 0;
         for (const ParcelaPedido &p : n.parcelas)
@@ -486,7 +540,7 @@ ResultadoPedido montaRequisicao(const NotaPedido &nota, const ConfiguracaoPedido
         destino = QStringLiteral("01");
     else if (cf.isDigit())
         destino = QStringLiteral("02");
-    else
+    else if (!rma) // an RMA note's request has no destination field
         m.recusa(QStringLiteral("o CFOP da nota (CodCf1) \"%1\" não começa por um algarismo").arg(n.cfop));
     m.registro(reg::Identificacao,
                V{L, nu(e.municipio.idUf), tx(chave.mid(34, 9).leftJustified(9, u'0')), tx(n.naturezaOperacao), tx(indPag),
@@ -494,7 +548,8 @@ ResultadoPedido montaRequisicao(const NotaPedido &nota, const ConfiguracaoPedido
                  tx(codigoMunicipio(e.municipio)), L, L,
                  tx(chaveValida ? chave.mid(43, 1) : QStringLiteral("0")), tx(TrimTexto(config.ambiente)),
                  outras ? tx(n.finalidade) : L, L, L, L,
-                 tx(destino.isEmpty() ? QStringLiteral("02") : destino), nu(n.consumidorFinal), nu(n.presenca)});
+                 tx(destino.isEmpty() ? QStringLiteral("02") : destino), nu(n.consumidorFinal), nu(n.presenca)}
+                   .mid(0, rma ? 20 : 23));
     if (outras)
         referencias(m, n);
 
@@ -508,12 +563,14 @@ ResultadoPedido montaRequisicao(const NotaPedido &nota, const ConfiguracaoPedido
     const DestinatarioPedido &dst = n.destinatario;
     const EnderecoPedido &cob = n.cobranca;
     const auto [cnpjCliente, cpfCliente] = cnpjCpf(dst.cnpj);
-    m.registro(reg::Destinatario,
-               V{L, tx(cnpjCliente), tx(cpfCliente), tx(dst.nome), tx(logradouro(cob.tipoLogradouro, cob.logradouro)),
-                 tx(cob.numero), tx(cob.complemento), tx(cob.bairro), tx(codigoMunicipio(cob.municipio)), tx(cob.municipio.nome),
-                 tx(cob.uf), tx(cob.cep), nu(dst.idPais), tx(dst.nomePais), tx(telefone(dst.prefixoFone, dst.fone)),
-                 tx(dst.inscricaoEstadual), tx(dst.suframa), tx(dst.estrangeiro), tx(dst.indicadorIE.left(1)),
-                 tx(dst.inscricaoMunicipal), tx(dst.emailXml)});
+    V destinatario{L, tx(cnpjCliente), tx(cpfCliente), tx(dst.nome), tx(logradouro(cob.tipoLogradouro, cob.logradouro)),
+                   tx(cob.numero), tx(cob.complemento), tx(cob.bairro), tx(codigoMunicipio(cob.municipio)),
+                   tx(cob.municipio.nome), tx(cob.uf), tx(cob.cep), nu(dst.idPais), tx(dst.nomePais),
+                   tx(telefone(dst.prefixoFone, dst.fone)), tx(dst.inscricaoEstadual), tx(dst.suframa), tx(dst.estrangeiro),
+                   tx(dst.indicadorIE.left(1)), tx(dst.inscricaoMunicipal), tx(dst.emailXml)};
+    if (rma) // the supplier: no SUFRAMA registration (nine blanks) and nothing after it
+        destinatario = destinatario.mid(0, 16) << L;
+    m.registro(reg::Destinatario, destinatario);
     if (temEntrega(n)) {
         const EnderecoPedido &ent = n.entrega;
         m.registro(reg::Entrega,
@@ -524,6 +581,8 @@ ResultadoPedido montaRequisicao(const NotaPedido &nota, const ConfiguracaoPedido
 
     if (outras)
         itensOutras(m, n, config);
+    else if (rma)
+        itensRma(m, n, config);
     else
         itens(m, n, config);
 
@@ -533,31 +592,36 @@ ResultadoPedido montaRequisicao(const NotaPedido &nota, const ConfiguracaoPedido
                  vl(outras ? n.descontoIncondicional : n.desconto + n.descontoIncondicional),
                  outras ? vl(n.totImportacao) : L, vl(n.totIpi), vl(n.totPis), vl(n.totCofins), vl(n.outras),
                  vl(n.totNota), vl(n.tributosAproximados), vl(n.icmsDesonerado), vl(n.totFcpUfDest), vl(n.totIcmsUfDest),
-                 vl(n.totIcmsUfRemet)});
+                 vl(n.totIcmsUfRemet)}
+                   .mid(0, rma ? 15 : 20));
 
     // Without a carrier both document fields go blank (zeros in an other-type note); a carrier's
     // number without its name is refused.
-    const bool semTransportadora = TrimTexto(n.nomeTransportadora).isEmpty() && !outras;
+    const bool semTransportadora = TrimTexto(n.nomeTransportadora).isEmpty() && !outras && !rma;
     const auto [cnpjTra, cpfTra] = cnpjCpf(n.cnpjTransportadora);
     if (TrimTexto(n.nomeTransportadora).isEmpty() && !(cnpjTra + cpfTra).isEmpty())
         m.recusa(QStringLiteral("a transportadora tem CNPJ/CPF (%1) mas não tem nome").arg(n.cnpjTransportadora));
     const QString tipoTra = TrimTexto(n.tipoLogradouroTransportadora);
-    const QString enderecoTra = tipoTra.isEmpty()
+    // An RMA note's carrier address is its street type and street, without the number.
+    const QString enderecoTra = rma ? logradouro(n.tipoLogradouroTransportadora, n.logradouroTransportadora)
+        : tipoTra.isEmpty()
         ? n.logradouroTransportadora + u' ' + TrimTexto(n.numeroTransportadora)
         : tipoTra + QStringLiteral(". ") + n.logradouroTransportadora + QStringLiteral(", ") + TrimTexto(n.numeroTransportadora);
     if (!n.modalidadeFrete)
-        m.recusa(QStringLiteral("a modalidade do frete (ID_FRETE) não foi informada"));
+        m.recusa(rma ? QStringLiteral("a modalidade do frete (TIPFRT) não foi informada com um algarismo do frete da NF-e")
+                     : QStringLiteral("a modalidade do frete (ID_FRETE) não foi informada"));
     m.registro(reg::Transporte,
                V{L, tx(n.modalidadeFrete ? QString::number(*n.modalidadeFrete) : QStringLiteral("9")),
                  semTransportadora ? L : tx(cnpjTra), semTransportadora ? L : tx(cpfTra), tx(n.nomeTransportadora),
                  tx(n.inscricaoTransportadora), tx(enderecoTra), tx(n.municipioTransportadora), tx(n.ufTransportadora),
                  nu(n.volumes), tx(n.especie), tx(n.marca), vl(n.pesoLiquido), vl(n.pesoBruto), tx(n.numeracao), tx(n.placa),
-                 tx(n.ufPlaca)});
-    if (n.entrega.uf == QLatin1String("EX"))
+                 tx(n.ufPlaca)}
+                   .mid(0, rma ? 15 : 17));
+    if (n.entrega.uf == QLatin1String("EX") && !rma)
         m.registro(reg::Exportacao, V{L, tx(TrimTexto(n.ufEmbarque)), tx(n.localEmbarque)});
     if (TrimTexto(n.integraFinanceiro) == QLatin1String("Sim")) {
         m.registro(reg::Fatura, V{L, nu(n.numero), vl(n.totNota), L, vl(n.totNota)});
-        for (const ParcelaPedido &p : n.parcelas) {
+        for (const ParcelaPedido &p : rma ? QVector<ParcelaPedido>() : n.parcelas) {
             const QDate v = p.vencimento;
             if (!v.isValid()) {
                 m.recusa(QStringLiteral("a parcela %1 não tem vencimento").arg(p.numero));
@@ -570,7 +634,7 @@ ResultadoPedido montaRequisicao(const NotaPedido &nota, const ConfiguracaoPedido
                          tx(QStringLiteral("%1").arg(v.day(), 2, 10, QLatin1Char('0'))), vl(p.valor)});
         }
     }
-    m.registro(reg::InfAdicionais, V{L, tx(outras ? informacoesOutras(n) : informacoesAdicionais(n))});
+    m.registro(reg::InfAdicionais, V{L, tx(outras || rma ? informacoesOutras(n) : informacoesAdicionais(n))});
 
     ResultadoPedido r;
     r.erros = m.erros();
@@ -599,12 +663,21 @@ ResultadoPedido montaPedidoDevolucao(const NotaPedido &nota, const ConfiguracaoP
     return montaRequisicaoDevolucao(nota, config);
 }
 
+ResultadoPedido montaPedidoRma(const NotaPedido &nota, const ConfiguracaoPedido &config)
+{
+    NotaPedido n = nota;
+    n.familia = FamiliaPedido::Rma;
+    return montaRequisicao(n, config, std::nullopt, FamiliaPedido::Rma);
+}
+
 ResultadoPedido montaPedido(const NotaPedido &nota, const ConfiguracaoPedido &config,
                             const std::optional<ContingenciaPedido> &contingencia)
 {
     // A return's entry note has no contingency of its own.
     if (nota.familia == FamiliaPedido::Devolucao)
         return montaRequisicaoDevolucao(nota, config);
+    if (nota.familia == FamiliaPedido::Rma)
+        return montaRequisicao(nota, config, std::nullopt, FamiliaPedido::Rma);
     return montaRequisicao(nota, config, contingencia, nota.familia);
 }
 
@@ -662,8 +735,10 @@ std::optional<QString> confereCadastros(const NotaPedido &nota)
     if (auto f = primeiroCurto(reg::Emitente, empresa, emitente))
         return f;
     const DestinatarioPedido &d = nota.destinatario;
-    const QString cliente = d.codigo > 0 ? QStringLiteral("Cliente %1 - %2").arg(d.codigo).arg(TrimTexto(d.nome))
-                                         : QStringLiteral("Cliente %1").arg(TrimTexto(d.nome));
+    // An RMA note goes to a supplier.
+    const QString papel = nota.familia == FamiliaPedido::Rma ? QStringLiteral("Fornecedor") : QStringLiteral("Cliente");
+    const QString cliente = d.codigo > 0 ? QStringLiteral("%1 %2 - %3").arg(papel).arg(d.codigo).arg(TrimTexto(d.nome))
+                                         : QStringLiteral("%1 %2").arg(papel, TrimTexto(d.nome));
     // Abroad the NF-e names no city of its own ("EXTERIOR").
     const EnderecoPedido &c = nota.cobranca;
     QVector<CampoMinimo> cobranca = {{4, d.nome, QStringLiteral("Nome do cliente"), 2},

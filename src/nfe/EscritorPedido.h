@@ -89,6 +89,11 @@ ResultadoPedido montaPedidoOutras(const NotaPedido &nota, const ConfiguracaoPedi
 /// lists (layoutPedidoDevolucao).
 ResultadoPedido montaPedidoDevolucao(const NotaPedido &nota, const ConfiguracaoPedido &config);
 
+/// The request of an RMA note (CmpNfs): the commercial records with the RMA note's shorter field
+/// lists (layoutPedidoRma), its items' situations and rates taken from the note, no contingency,
+/// lots, export or instalments; the delivery place whenever it differs from the billing address.
+ResultadoPedido montaPedidoRma(const NotaPedido &nota, const ConfiguracaoPedido &config);
+
 /// The request of a note by its family.
 ResultadoPedido montaPedido(const NotaPedido &nota, const ConfiguracaoPedido &config,
                             const std::optional<ContingenciaPedido> &contingencia = std::nullopt);

@@ -10,21 +10,20 @@ PedidoLido lePedidoArquivo(const QString &caminho) { return fixos::leArquivo(lay
 
 PedidoLido lePedido(const QByteArray &conteudo, FamiliaPedido familia)
 {
-    return fixos::le(familia == FamiliaPedido::Outras      ? layoutPedidoOutras()
-                     : familia == FamiliaPedido::Devolucao ? layoutPedidoDevolucao()
-                                                           : layoutPedido(),
-                     conteudo);
+    return fixos::le(layoutPedidoFamilia(familia), conteudo);
 }
 
 FamiliaPedido familiaPedido(const QByteArray &conteudo)
 {
     const qsizetype emitente = registroPedidoOutras(QString::fromLatin1(reg::Emitente))->comprimento();
-    // A return's entry note: its identification stops at field 20.
-    const qsizetype identificacaoDevolucao = registroPedidoDevolucao(QString::fromLatin1(reg::Identificacao))->comprimento();
+    // A return's entry note and an RMA note: an identification that stops at field 20; the
+    // return's is of operation type "2" (field 11), the RMA note's of type "1".
+    const qsizetype identificacaoCurta = registroPedidoDevolucao(QString::fromLatin1(reg::Identificacao))->comprimento();
+    const qsizetype posicaoTipo = 6 + 2 + 9 + 60 + 1 + 2 + 1 + 9 + 10 + 10; // fields 1 to 10
     for (const QByteArray &linha : conteudo.split('\n')) {
         const QByteArray l = linha.endsWith('\r') ? linha.chopped(1) : linha;
-        if (l.startsWith(reg::Identificacao) && l.size() == identificacaoDevolucao)
-            return FamiliaPedido::Devolucao;
+        if (l.startsWith(reg::Identificacao) && l.size() == identificacaoCurta)
+            return l.at(posicaoTipo) == '2' ? FamiliaPedido::Devolucao : FamiliaPedido::Rma;
         if (l.startsWith(reg::DocReferenciado) || l.startsWith(reg::DI) || l.startsWith(reg::AdicaoDI))
             return FamiliaPedido::Outras;
         if (l.startsWith(reg::Emitente) && l.size() == emitente)
@@ -38,6 +37,7 @@ void verificaOrdemComercial(PedidoLido &pedido) { verificaOrdem(pedido, FamiliaP
 void verificaOrdem(PedidoLido &pedido, FamiliaPedido familia)
 {
     const bool outras = familia == FamiliaPedido::Outras;
+    const bool rma = familia == FamiliaPedido::Rma;
     const QVector<RegistroLido> &rs = pedido.registros;
     qsizetype i = 0;
     auto atual = [&]() { return i < rs.size() ? rs.at(i).codigo : QString(); };
@@ -65,7 +65,8 @@ void verificaOrdem(PedidoLido &pedido, FamiliaPedido familia)
     };
     if (!um(reg::Cabecalho))
         return;
-    talvez(reg::Contingencia);
+    if (!rma)
+        talvez(reg::Contingencia);
     if (!um(reg::Identificacao))
         return;
     if (outras)
@@ -91,13 +92,14 @@ void verificaOrdem(PedidoLido &pedido, FamiliaPedido familia)
                 ++i;
                 varios(reg::AdicaoDI);
             }
-        } else {
+        } else if (!rma) {
             varios(reg::Lote);
             varios(reg::Medicamento);
         }
         for (const char *c : {reg::ICMS, "", reg::IPI, reg::PISCOFINS}) {
             if (!*c) {
-                talvez(reg::ICMSUFDestino);
+                if (!rma)
+                    talvez(reg::ICMSUFDestino);
                 continue;
             }
             if (atual() != QLatin1String(c)) {
@@ -112,10 +114,12 @@ void verificaOrdem(PedidoLido &pedido, FamiliaPedido familia)
         pedido.erros.append({QString::fromLatin1(reg::Produto), linhaAtual(), 0, QStringLiteral("nota sem itens")});
     if (!um(reg::Totais) || !um(reg::Transporte))
         return;
-    talvez(reg::Exportacao);
+    if (!rma)
+        talvez(reg::Exportacao);
     if (atual() == QLatin1String(reg::Fatura)) {
         ++i;
-        varios(reg::Duplicata);
+        if (!rma)
+            varios(reg::Duplicata);
     }
     if (!um(reg::InfAdicionais))
         return;

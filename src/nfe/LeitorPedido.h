@@ -27,9 +27,10 @@ using PedidoLido = fixos::ArquivoLido;
 PedidoLido lePedido(const QByteArray &conteudo);
 /// The same with the field lists of a family (an other-type note's: layoutPedidoOutras).
 PedidoLido lePedido(const QByteArray &conteudo, FamiliaPedido familia);
-/// The family whose records a request holds: an other-type note's when it carries a record
-/// only that family writes (QV1202, QV1207, QV1208) or its issuer record has the other-type
-/// note's length (20 fields); a commercial note's otherwise.
+/// The family whose records a request holds: an RMA note's when its identification record has
+/// the RMA note's length (20 fields); an other-type note's when it carries a record only that
+/// family writes (QV1202, QV1207, QV1208) or its issuer record has the other-type note's length
+/// (20 fields); a commercial note's otherwise.
 FamiliaPedido familiaPedido(const QByteArray &conteudo);
 /// The same for a file; an unreadable file is one fault on line 0.
 PedidoLido lePedidoArquivo(const QString &caminho);
@@ -40,7 +41,8 @@ PedidoLido lePedidoArquivo(const QString &caminho);
 /// QV0211, QV1211?, QV0212 with its QV0213*, QV0214 last. Appends a fault per violation.
 void verificaOrdemComercial(PedidoLido &pedido);
 /// The order of the family's records: an other-type note's has its QV1202 after QV0202, within
-/// each item its QV1207 each followed by its QV1208, and no lots.
+/// each item its QV1207 each followed by its QV1208, and no lots; an RMA note's has no
+/// contingency, lots, ICMS sharing, export or instalment records.
 void verificaOrdem(PedidoLido &pedido, FamiliaPedido familia);
 
 } // namespace nfe

@@ -9,6 +9,7 @@
 #include "platform/db/DbError.h"
 #include "platform/files/IniFile.h"
 #include "platform/files/Paths.h"
+#include "services/Funcoes.h"
 
 namespace nfe {
 
@@ -927,6 +928,273 @@ std::optional<NotaPedido> leNotaPedidoDevolucao(const ChaveNota &chave)
         i.totCofins = x.d("TOTCOF");
         n.itens.append(i);
     }
+    transacao.commit();
+    return n;
+}
+
+namespace {
+
+const Colunas kCabecalhoRma({
+    QStringLiteral("f.NRONFS"), QStringLiteral("f.DTENFS"), QStringLiteral("f.SEQNFE"), QStringLiteral("f.LOTNFE"),
+    QStringLiteral("f.DESNAT"), QStringLiteral("f.CODCF1"), QStringLiteral("f.INTFIN"), QStringLiteral("f.TIPPFA"),
+    QStringLiteral("f.ID_ESTSIP"), QStringLiteral("sip.SIGNFE as SIGSIP"), QStringLiteral("f.NFEPIS"),
+    QStringLiteral("f.NFECOF"), QStringLiteral("f.TRBPIS"), QStringLiteral("f.TRBCOF"), QStringLiteral("f.PERPIS"),
+    QStringLiteral("f.PERCOF"), QStringLiteral("f.INSSUB"),
+    QStringLiteral("e.SIGUFE"), QStringLiteral("e.CGCEMP"), QStringLiteral("e.NOMEMP"),
+    QStringLiteral("e.APEEMP"), QStringLiteral("e.TENEMP"), QStringLiteral("e.ENDEMP"),
+    QStringLiteral("e.NUMEMP"), QStringLiteral("e.REFEMP"), QStringLiteral("e.BAIEMP"),
+    QStringLiteral("e.ID_FINUFE"), QStringLiteral("ce.SIGNFE as SIGEMP"), QStringLiteral("ce.NOMCIE as CIDEMP"),
+    QStringLiteral("e.CEPEMP"), QStringLiteral("e.ID_FINPAI"), QStringLiteral("pe.NOMPAI as PAIEMP"),
+    QStringLiteral("e.PRTEMP"), QStringLiteral("e.FONEMP"), QStringLiteral("e.INSEMP"), QStringLiteral("e.TIPEMP"),
+    // The recipient is the supplier.
+    QStringLiteral("f.CODFOR"), QStringLiteral("c.NOMFOR"), QStringLiteral("c.CGCFOR"), QStringLiteral("c.INSFOR"),
+    QStringLiteral("c.PRTFOR as PTRFOR"), QStringLiteral("c.FONFOR"), QStringLiteral("c.EMAFOR"),
+    QStringLiteral("c.ID_FINPAI as PAIFOR"), QStringLiteral("pc.NOMPAI as NOMPAIFOR"),
+    QStringLiteral("f.TEFFOR"), QStringLiteral("f.ENFFOR"), QStringLiteral("f.NRFFOR"), QStringLiteral("f.RFFFOR"),
+    QStringLiteral("f.BAFFOR"), QStringLiteral("f.CIFFOR"), QStringLiteral("f.UFFFOR"), QStringLiteral("f.CEFFOR"),
+    QStringLiteral("f.ID_FINUFF"), QStringLiteral("cf.SIGNFE as SIGCOB"), QStringLiteral("cf.NOMCIE as CIDCOB"),
+    QStringLiteral("f.TENFOR"), QStringLiteral("f.ENDFOR"), QStringLiteral("f.NUMFOR"), QStringLiteral("f.REFFOR"),
+    QStringLiteral("f.BAIFOR"), QStringLiteral("f.CIDFOR"), QStringLiteral("f.UFEFOR"), QStringLiteral("f.CEPFOR"),
+    QStringLiteral("f.ID_FINUFE as UFENT"), QStringLiteral("ci.SIGNFE as SIGENT"), QStringLiteral("ci.NOMCIE as CIDENT"),
+    QStringLiteral("f.CGEFOR"),
+    QStringLiteral("f.BASICM"), QStringLiteral("f.TOTICM"), QStringLiteral("f.BASSUB"), QStringLiteral("f.TOTSUB"),
+    QStringLiteral("f.TOTITE"), QStringLiteral("f.TOTFRT"), QStringLiteral("f.TOTSEG"), QStringLiteral("f.TOTDES"),
+    QStringLiteral("f.TOTIPI"), QStringLiteral("f.TOTPIS"), QStringLiteral("f.TOTCOF"), QStringLiteral("f.TOTGER"),
+    QStringLiteral("f.TIPFRT"), QStringLiteral("f.CGCTRA"), QStringLiteral("f.NOMTRA"), QStringLiteral("f.INSTRA"),
+    QStringLiteral("f.TENTRA"), QStringLiteral("f.ENDTRA"), QStringLiteral("ct.NOMCIE as CIDTRA"),
+    QStringLiteral("f.UFETRA"), QStringLiteral("f.ALTVOL"), QStringLiteral("f.ESPNFS"), QStringLiteral("f.MARNFS"),
+    QStringLiteral("f.INFLIQ"), QStringLiteral("f.INFBRT"), QStringLiteral("f.NUMNFS"),
+    QStringLiteral("f.OB1NFS"), QStringLiteral("f.OB2NFS"), QStringLiteral("f.OB3NFS"), QStringLiteral("f.OB4NFS"),
+    QStringLiteral("f.OB5NFS"), QStringLiteral("f.OB6NFS"), QStringLiteral("f.OB7NFS"), QStringLiteral("f.OB8NFS")});
+const QString kCabecalhoRmaDe = QStringLiteral(
+    " from CmpNfs f"
+    " left join GerEmp e on e.CODEMP = f.CODEMP"
+    " left join FinCie ce on ce.ID_FINCIE = e.ID_FINCIE"
+    " left join FinPai pe on pe.ID_FINPAI = e.ID_FINPAI"
+    " left join FinFor c on c.CODFOR = f.CODFOR"
+    " left join FinPai pc on pc.ID_FINPAI = c.ID_FINPAI"
+    " left join FinCie cf on cf.ID_FINCIE = f.ID_FINCIF"
+    " left join FinCie ci on ci.ID_FINCIE = f.ID_FINCIE"
+    " left join FinCie ct on ct.ID_FINCIE = f.ID_TRACIE"
+    " left join EstSip sip on sip.ID_ESTSIP = f.ID_ESTSIP");
+const QString kOndeRma = QStringLiteral(" where %1.CODEMP = :CodEmp and %1.DTENFS = :DteNfs and %1.SEQNFS = :SeqNfs");
+
+// The barcodes by the product's group, subgroup and code; the printed text by the whole code.
+const Colunas kItensRma({
+    QStringLiteral("p.NRONF2"), QStringLiteral("p.SEQNF2"), QStringLiteral("p.CODCLP"), QStringLiteral("p.CODGRU"),
+    QStringLiteral("p.CODSUB"), QStringLiteral("p.CODPRO"), QStringLiteral("p.REFNF2"), QStringLiteral("p.DESNF2"),
+    QStringLiteral("p.OBSNF2"), QStringLiteral("p.CLSIPI"), QStringLiteral("p.CODCFO"), QStringLiteral("p.CODST1"),
+    QStringLiteral("p.CODST2"), QStringLiteral("p.CODUND"), QStringLiteral("p.QTPNF2"), QStringLiteral("p.VLUNF2"),
+    QStringLiteral("p.TOTITE"), QStringLiteral("p.TOTNF2"), QStringLiteral("p.ICMNF2"), QStringLiteral("p.REDICM"),
+    QStringLiteral("p.BASICM"), QStringLiteral("p.TOTICM"), QStringLiteral("p.IPINF2"), QStringLiteral("p.TRBIPI"),
+    QStringLiteral("p.BASIPI"), QStringLiteral("p.TOTIPI"), QStringLiteral("p.ICMSUB"), QStringLiteral("p.MRGSUB"),
+    QStringLiteral("p.BASSUB"), QStringLiteral("p.TOTSUB"), QStringLiteral("p.TOTFRT"), QStringLiteral("p.TOTSEG"),
+    QStringLiteral("p.TOTDES"), QStringLiteral("p.TOTPIS"), QStringLiteral("p.TOTCOF"),
+    QStringLiteral("(select first 1 b.CBAPRO from EstPro b where b.CODGRU = p.CODGRU and b.CODSUB = p.CODSUB"
+                   " and b.CODPRO = p.CODPRO order by b.CODCLP) as CBAPRO"),
+    QStringLiteral("(select first 1 b.CBAEMB from EstPro b where b.CODGRU = p.CODGRU and b.CODSUB = p.CODSUB"
+                   " and b.CODPRO = p.CODPRO order by b.CODCLP) as CBAEMB"),
+    QStringLiteral("r.DESIMP")});
+const QString kItensRmaDe = QStringLiteral(
+    " from CmpNf2 p left join EstPro r on r.CODCLP = p.CODCLP and r.CODGRU = p.CODGRU and r.CODSUB = p.CODSUB"
+    " and r.CODPRO = p.CODPRO");
+
+/// The note's freight, insurance or other expenses over its items, when the items' own do not
+/// add up to the note's: in proportion to the items' totals, the cents left over on the last
+/// item, so that the items always add up to the note.
+void rateia(QVector<ItemPedido> &itens, Decimal ItemPedido::*campo, const Decimal &doNota)
+{
+    if (itens.isEmpty())
+        return;
+    Decimal soma, base;
+    for (const ItemPedido &i : itens) {
+        soma += i.*campo;
+        base += i.total;
+    }
+    if (soma == doNota)
+        return;
+    Decimal resto = doNota;
+    for (qsizetype k = 0; k < itens.size(); ++k) {
+        ItemPedido &i = itens[k];
+        if (k == itens.size() - 1) {
+            i.*campo = resto;
+            break;
+        }
+        const Decimal parte = base == Decimal(0) ? Decimal(0) : doNota.multiplied(i.total, 6).divided(base, 2);
+        i.*campo = parte;
+        resto -= parte;
+    }
+}
+
+} // namespace
+
+std::optional<NotaPedido> leNotaPedidoRma(const ChaveNota &chave)
+{
+    TransactionScope transacao;
+    const QVariantMap p{{QStringLiteral("CodEmp"), chave.codEmp},
+                        {QStringLiteral("DteNfs"), chave.dteRes},
+                        {QStringLiteral("SeqNfs"), chave.numRes}};
+    QSqlQuery q = le(QStringLiteral("select ") + kCabecalhoRma.lista() + kCabecalhoRmaDe + kOndeRma.arg(QStringLiteral("f")), p);
+    if (!q.next()) {
+        transacao.commit();
+        return std::nullopt;
+    }
+    const Linha r(q, kCabecalhoRma);
+    NotaPedido n;
+    n.familia = FamiliaPedido::Rma;
+    n.codEmp = chave.codEmp;
+    n.dteRes = chave.dteRes;
+    n.numRes = chave.numRes;
+    n.numero = r.i("NRONFS");
+    n.emissao = r.data("DTENFS");
+    n.chave = r.t("SEQNFE");
+    n.lote = r.l("LOTNFE");
+    n.naturezaOperacao = r.t("DESNAT");
+    n.cfop = r.t("CODCF1");
+    n.integraFinanceiro = r.t("INTFIN");
+    n.inscricaoSubstituto = r.t("INSSUB");
+    n.saida = r.t("TIPPFA").trimmed() == QLatin1String("Saida");
+    n.trbPis = r.t("TRBPIS");
+    n.trbCofins = r.t("TRBCOF");
+
+    EmitentePedido &e = n.emitente;
+    e.sigUf = r.t("SIGUFE");
+    e.cnpj = r.t("CGCEMP");
+    e.nome = r.t("NOMEMP");
+    e.fantasia = r.t("APEEMP");
+    e.tipoLogradouro = r.t("TENEMP");
+    e.logradouro = r.t("ENDEMP");
+    e.numero = r.t("NUMEMP");
+    e.complemento = r.t("REFEMP");
+    e.bairro = r.t("BAIEMP");
+    e.municipio = {r.i("ID_FINUFE"), r.t("SIGEMP"), r.t("CIDEMP")};
+    e.cep = r.t("CEPEMP");
+    e.idPais = r.i("ID_FINPAI");
+    e.nomePais = r.t("PAIEMP");
+    e.prefixoFone = r.t("PRTEMP");
+    e.fone = r.t("FONEMP");
+    e.inscricaoEstadual = r.t("INSEMP");
+    e.simplesNacional = r.t("TIPEMP").trimmed() == QLatin1String("Simples Nacional");
+
+    DestinatarioPedido &d = n.destinatario;
+    d.codigo = r.i("CODFOR");
+    d.cnpj = r.t("CGCFOR");
+    d.nome = r.t("NOMFOR");
+    d.idPais = r.i("PAIFOR");
+    d.nomePais = r.t("NOMPAIFOR");
+    d.prefixoFone = r.t("PTRFOR");
+    d.fone = r.t("FONFOR");
+    d.inscricaoEstadual = r.t("INSFOR");
+    endereco(n.cobranca, r, "TEFFOR", "ENFFOR", "NRFFOR", "RFFFOR", "BAFFOR", "CIFFOR", "UFFFOR", "CEFFOR", "ID_FINUFF",
+             "SIGCOB", "CIDCOB");
+    endereco(n.entrega, r, "TENFOR", "ENDFOR", "NUMFOR", "REFFOR", "BAIFOR", "CIDFOR", "UFEFOR", "CEPFOR", "UFENT",
+             "SIGENT", "CIDENT");
+    n.cnpjEntrega = r.t("CGEFOR");
+
+    n.basIcms = r.d("BASICM");
+    n.totIcms = r.d("TOTICM");
+    n.basSub = r.d("BASSUB");
+    n.totSub = r.d("TOTSUB");
+    n.totProdutos = r.d("TOTITE");
+    n.frete = r.d("TOTFRT");
+    n.seguro = r.d("TOTSEG");
+    // TOTDES adds to the note's total (CMP_TOTAIS): the NF-e's other expenses, not a discount.
+    n.outras = r.d("TOTDES");
+    n.totIpi = r.d("TOTIPI");
+    n.totPis = r.d("TOTPIS");
+    n.totCofins = r.d("TOTCOF");
+    n.totNota = r.d("TOTGER");
+
+    const QString frete = r.t("TIPFRT").trimmed();
+    if (frete.size() == 1 && frete.at(0).isDigit())
+        n.modalidadeFrete = frete.toInt();
+    n.cnpjTransportadora = r.t("CGCTRA");
+    n.nomeTransportadora = r.t("NOMTRA");
+    n.inscricaoTransportadora = r.t("INSTRA");
+    n.tipoLogradouroTransportadora = r.t("TENTRA");
+    n.logradouroTransportadora = r.t("ENDTRA");
+    n.municipioTransportadora = r.t("CIDTRA");
+    n.ufTransportadora = r.t("UFETRA");
+    n.volumes = r.l("ALTVOL");
+    n.especie = r.t("ESPNFS");
+    n.marca = r.t("MARNFS");
+    n.pesoLiquido = r.d("INFLIQ");
+    n.pesoBruto = r.d("INFBRT");
+    n.numeracao = r.t("NUMNFS");
+    static const char *const obs[8] = {"OB1NFS", "OB2NFS", "OB3NFS", "OB4NFS", "OB5NFS", "OB6NFS", "OB7NFS", "OB8NFS"};
+    for (int k = 0; k < 8; ++k)
+        n.observacoes[k] = r.t(obs[k]);
+
+    // The note's tax situations, the same on every item: IPI by the note's id (or by its
+    // direction and IPI), PIS and COFINS as the note keeps their codes.
+    QString cstIpi;
+    if (r.i("ID_ESTSIP") >= 1)
+        cstIpi = r.t("SIGSIP").trimmed();
+    else if (r.t("TIPPFA").trimmed() != QLatin1String("Saida"))
+        cstIpi = QStringLiteral("49");
+    else
+        cstIpi = r.d("TOTIPI") > Decimal(0) ? QStringLiteral("50") : QStringLiteral("99");
+    const QString cstPis = SoNumeros(r.t("NFEPIS").trimmed());
+    const QString cstCofins = SoNumeros(r.t("NFECOF").trimmed());
+    const Decimal perPis = r.d("PERPIS");
+    const Decimal perCofins = r.d("PERCOF");
+
+    QSqlQuery qi = le(QStringLiteral("select ") + kItensRma.lista() + kItensRmaDe + kOndeRma.arg(QStringLiteral("p"))
+                          + QStringLiteral(" order by p.NRONF2, p.SEQNF2"),
+                      p);
+    while (qi.next()) {
+        const Linha x(qi, kItensRma);
+        ItemPedido i;
+        i.numero = x.i("NRONF2");
+        i.seqPe2 = x.i("SEQNF2");
+        i.codClp = x.t("CODCLP");
+        i.codGru = x.t("CODGRU");
+        i.codSub = x.t("CODSUB");
+        i.codPro = x.t("CODPRO");
+        i.referencia = x.t("REFNF2");
+        i.eanEmbalagem = x.t("CBAEMB");
+        i.eanProduto = x.t("CBAPRO");
+        i.textoImpressao = x.t("DESIMP");
+        i.descricao = x.t("DESNF2");
+        i.observacao = x.t("OBSNF2");
+        i.ncm = x.t("CLSIPI");
+        i.cfop = x.t("CODCFO");
+        i.origem = x.t("CODST1");
+        i.situacao = x.t("CODST2");
+        i.unidade = x.t("CODUND");
+        i.quantidade = x.d("QTPNF2");
+        i.valorUnitario = x.d("VLUNF2");
+        i.total = x.d("TOTITE");
+        i.aliqIcms = x.d("ICMNF2");
+        i.redIcms = x.d("REDICM");
+        i.basIcms = x.d("BASICM");
+        i.totIcms = x.d("TOTICM");
+        i.aliqIpi = x.d("IPINF2");
+        i.trbIpi = x.t("TRBIPI");
+        i.basIpi = x.d("BASIPI");
+        i.totIpi = x.d("TOTIPI");
+        i.cstIpi = cstIpi;
+        i.aliqSub = x.d("ICMSUB");
+        i.margemSub = x.d("MRGSUB");
+        i.basSub = x.d("BASSUB");
+        i.totSub = x.d("TOTSUB");
+        i.frete = x.d("TOTFRT");
+        i.seguro = x.d("TOTSEG");
+        i.outras = x.d("TOTDES");
+        i.cstPis = cstPis;
+        i.cstCofins = cstCofins;
+        // The PIS and COFINS base: the item's total less its other expenses.
+        i.basPis = x.d("TOTNF2") - i.outras;
+        i.basCofins = i.basPis;
+        i.aliqPis = perPis;
+        i.aliqCofins = perCofins;
+        i.totPis = x.d("TOTPIS");
+        i.totCofins = x.d("TOTCOF");
+        n.itens.append(i);
+    }
+    rateia(n.itens, &ItemPedido::frete, n.frete);
+    rateia(n.itens, &ItemPedido::seguro, n.seguro);
+    rateia(n.itens, &ItemPedido::outras, n.outras);
     transacao.commit();
     return n;
 }

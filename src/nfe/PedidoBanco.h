@@ -32,6 +32,14 @@ std::optional<NotaPedido> leNotaPedidoOutras(const ChaveNota &chave);
 /// printed text when the product exists). None when the return does not exist. Throws DbError.
 std::optional<NotaPedido> leNotaPedidoDevolucao(const ChaveNota &chave);
 
+/// The request's note of an RMA note (CmpNfs, by CODEMP, DTENFS and SEQNFS in the key's first
+/// three fields): the note, its company, supplier (FinFor) and places, its IPI situation (EstSip
+/// by ID_ESTSIP, else by direction and IPI), its PIS and COFINS codes, rates and taxation codes,
+/// which every item carries, and its items (CmpNf2 with their EstPro barcodes and printed text).
+/// The note's freight, insurance and other expenses are spread over the items by their totals
+/// when the items' own do not add up to them. None when the note does not exist. Throws DbError.
+std::optional<NotaPedido> leNotaPedidoRma(const ChaveNota &chave);
+
 /// The purpose code of a billing pattern's ModPfa: "2" complementary, "3" adjustment, "4"
 /// return, "1" any other.
 QString finalidadeDoPadrao(const QString &modPfa);

@@ -273,6 +273,40 @@ QVector<RegistroPedido> montaDevolucao()
     return r;
 }
 
+/// An RMA note's records: the commercial lists, shorter. No contingency, lots, sharing of the
+/// ICMS with the destination state, export or instalments; the identification ends at the
+/// process version, the recipient (the supplier) has nine blanks for its SUFRAMA registration
+/// and nothing after, the product ends at the discount, the ICMS at the value of the
+/// substitution, the totals at the note's total and the transport at the numbering of the
+/// volumes; the additional information holds 2000 characters.
+QVector<RegistroPedido> montaRma()
+{
+    QVector<RegistroPedido> r = monta();
+    auto de = [&r](const char *codigo) -> RegistroPedido & {
+        for (RegistroPedido &x : r)
+            if (x.codigo == QLatin1String(codigo))
+                return x;
+        Q_UNREACHABLE();
+    };
+    de(reg::Identificacao).campos.resize(20);
+    RegistroPedido &dest = de(reg::Destinatario);
+    dest.campos.resize(16);
+    dest.campos << lit(17, QString(9, u' '), "inscrição SUFRAMA");
+    de(reg::Produto).campos.resize(21);
+    de(reg::ICMS).campos.resize(13);
+    de(reg::Totais).campos.resize(15);
+    de(reg::Transporte).campos.resize(15);
+    de(reg::InfAdicionais).campos[1] = campo(2, 2000, C::TextoLivre, "informações adicionais");
+    r.removeIf([](const RegistroPedido &x) {
+        for (const char *c : {reg::Contingencia, reg::Lote, reg::Medicamento, reg::ICMSUFDestino, reg::Exportacao,
+                              reg::Duplicata})
+            if (x.codigo == QLatin1String(c))
+                return true;
+        return false;
+    });
+    return r;
+}
+
 } // namespace
 
 const fixos::LayoutFixo &layoutPedidoDevolucao()
@@ -292,6 +326,30 @@ const fixos::LayoutFixo &layoutPedidoOutras()
 }
 
 const RegistroPedido *registroPedidoOutras(const QString &codigo) { return layoutPedidoOutras().registro(codigo); }
+
+const fixos::LayoutFixo &layoutPedidoRma()
+{
+    static const fixos::LayoutFixo layout(montaRma(), fixos::CodigoPagina::Windows1252,
+                                          [](const QString &t) { return LimpaTextoXML(t); });
+    return layout;
+}
+
+const RegistroPedido *registroPedidoRma(const QString &codigo) { return layoutPedidoRma().registro(codigo); }
+
+const fixos::LayoutFixo &layoutPedidoFamilia(FamiliaPedido familia)
+{
+    switch (familia) {
+    case FamiliaPedido::Outras:
+        return layoutPedidoOutras();
+    case FamiliaPedido::Rma:
+        return layoutPedidoRma();
+    case FamiliaPedido::Devolucao:
+        return layoutPedidoDevolucao();
+    case FamiliaPedido::Comercial:
+        break;
+    }
+    return layoutPedido();
+}
 
 const fixos::LayoutFixo &layoutPedido()
 {

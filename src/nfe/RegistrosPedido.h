@@ -3,6 +3,7 @@
 #include <QString>
 #include <QVector>
 
+#include "nfe/DadosPedido.h"
 #include "platform/files/RegistrosFixos.h"
 
 // The records of the NF-e request file as declared lists of fields: code, width, encoding and
@@ -40,6 +41,16 @@ const RegistroPedido *registroPedidoOutras(const QString &codigo);
 const fixos::LayoutFixo &layoutPedidoDevolucao();
 /// The record of a code in the return layout; null for an unknown one.
 const RegistroPedido *registroPedidoDevolucao(const QString &codigo);
+
+/// The request's layout of an RMA note: the commercial records, each cut where the RMA note's
+/// writer stops (identification 20 fields, recipient 17 with a nine-blank SUFRAMA field, product
+/// 21, ICMS 13, totals 15, transport 15, additional information of 2000 characters), without
+/// contingency, lots, ICMS sharing, export and instalment records.
+const fixos::LayoutFixo &layoutPedidoRma();
+/// The record of a code in the RMA layout; null for an unknown one or one the family never writes.
+const RegistroPedido *registroPedidoRma(const QString &codigo);
+/// The layout of a family.
+const fixos::LayoutFixo &layoutPedidoFamilia(FamiliaPedido familia);
 
 /// The record codes.
 namespace reg {

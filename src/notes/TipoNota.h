@@ -176,6 +176,15 @@ struct TipoNota
 
     /// The send list's condition over the header table (issued, NF-e, not sent).
     QString condicaoEnvio;
+    /// The state word an authorisation gives the note (an RMA note's "Faturado"); empty: kept.
+    QString situacaoEnviada;
+    /// The note's recipient as the send reads it: its table joined as "c" to the note "f", with
+    /// its e-mail and country (ID_FINPAI); `destinatario` names it in messages.
+    QString juncaoDestinatario = QStringLiteral("LEFT JOIN FinCli c ON c.CODCLI = f.CODCLI");
+    QString colunaEmailDestinatario = QStringLiteral("c.EM1CLI");
+    QString destinatario = QStringLiteral("cliente");
+    /// More columns set with IMPNFE when the person confirms the DANFE printed ("FLGIMP = 'Sim'").
+    QString colunasImpressa;
     /// The follow-up's family.
     AcompanhamentoTipo acompanhamento;
 

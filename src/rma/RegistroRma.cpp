@@ -1,17 +1,107 @@
 #include "rma/RegistroRma.h"
 
 #include "frame/FormsRegistro.h"
+#include "nfe/PedidoBanco.h"
+#include "notes/TipoNota.h"
 #include "rma/TfmManDep.h"
 #include "rma/TfmManLr2.h"
 #include "rma/TfmManLro.h"
 #include "rma/TfmManRom.h"
 
+namespace {
+
+/// The NF-e send road's row of the RMA notes (CmpNfs, items CmpNf2, recipient the supplier
+/// FinFor): the notes concluded for NF-e and not sent, their send list and items, the request's
+/// reader. Its tag is the family's on the send road ("CN"); the note wizard's own kind
+/// (NotaRomaneio::Tipo, "CM") is another row, so neither displaces the other.
+TipoNota envioRma()
+{
+    const QString dinheiro = QStringLiteral("#,##0.00");
+    TipoNota t;
+    t.nome = QStringLiteral("Notas Fiscais (RMA)");
+    t.sigla = QStringLiteral("CN");
+    t.variante = VarianteNota::NFe;
+    t.tabela = QStringLiteral("CmpNfs");
+    t.tabelaItens = QStringLiteral("CmpNf2");
+    t.colunasChave = {QStringLiteral("CODEMP"), QStringLiteral("DTENFS"), QStringLiteral("SEQNFS")};
+    t.colunaId = QStringLiteral("ID_CMPNFS");
+    t.colunaSituacao = QStringLiteral("SITNFS");
+    // The note's date is its issue date and the date of its access key.
+    t.colunaEmissao = QStringLiteral("DTENFS");
+    t.lePedido = &nfe::leNotaPedidoRma;
+    t.condicaoEnvio = QStringLiteral("CmpNfs.FlgNfe = 'Sim' and CmpNfs.EnvNfe = 'Nao' and CmpNfs.SitNfs = 'Concluido'");
+    t.situacaoEmitida = QStringLiteral("Concluido");
+    t.situacaoEnviada = QStringLiteral("Faturado");
+    t.juncaoDestinatario = QStringLiteral("LEFT JOIN FinFor c ON c.CODFOR = f.CODFOR");
+    t.colunaEmailDestinatario = QStringLiteral("c.EMAFOR");
+    t.destinatario = QStringLiteral("Fornecedor");
+    t.colunasImpressa = QStringLiteral("FLGIMP = 'Sim'");
+    t.acompanhamento = {QStringLiteral("CM"), false};
+    t.colunaTotal = QStringLiteral("TOTGER");
+
+    t.tituloEnvio = QStringLiteral("Notas fiscais (RMA) - Envio da NF-e à SEFAZ ");
+    t.gradeEnvio.colunas = {{"NRONFS", "Nota Fiscal", 12, "CmpNfs.NroNfs", {}},
+                            {"DTEFAT", "Emissão", 10, "CmpNfs.DteFat", QStringLiteral("dd/MM/yyyy")},
+                            {"CODPFA", "Padrão Fat.", 15, "CmpNfs.CodPfa", {}},
+                            {"NOMFOR", "Fornecedor", 50, "FinFor.NomFor", {}},
+                            {"TOTGER", "Total", 14, "CmpNfs.TotGer", dinheiro}};
+    // The list's panels read the supplier's code and e-mail under the names they show.
+    t.gradeEnvio.outras = {"CmpNfs.CodFor as CodCli", "FinFor.EmaFor as Em1Cli", "CmpNfs.RetNfe", "CmpNfs.EnvNfe",
+                           "CmpNfs.SitNfs", "CmpNfs.SeqNfe", "CmpNfs.EnvDpec", "CmpNfs.ProtDpec", "CmpNfs.Consulta_Nfe",
+                           "CmpNfs.FlgDenegada", "CmpNfs.Id_CmpNfs", "CmpNfs.QtiNfs"};
+    t.gradeEnvio.origem = QStringLiteral(" From CmpNfs LEFT JOIN FinFor ON (CmpNfs.CodFor = FinFor.CodFor)");
+    t.gradeEnvio.ordem = QStringLiteral(" Order by CmpNfs.DteNfs, CmpNfs.SeqNfs");
+    t.gradeItens.colunas = {{"CODGRU", "Item", 5, "CmpNf2.CodGru", {}},
+                            {"CODSUB", "", 5, "CmpNf2.CodSub", {}},
+                            {"CODPRO", "", 6, "CmpNf2.CodPro", {}},
+                            {"CODST1", " ST1", 3, "CmpNf2.CodSt1", {}},
+                            {"CODST2", " ST2", 4, "CmpNf2.CodSt2", {}},
+                            {"CODUND", " UN", 6, "CmpNf2.CodUnd", {}},
+                            {"QTPNF2", " QTDE", 10, "CmpNf2.QtpNf2", QStringLiteral("###,###,##0")},
+                            {"TOTNF2", "Total Item", 12, "CmpNf2.TotNf2", dinheiro},
+                            {"ICMNF2", " ICMS", 6, "CmpNf2.IcmNf2", QStringLiteral("##0.00")},
+                            {"IPINF2", " IPI", 6, "CmpNf2.IpiNf2", QStringLiteral("##0.00")},
+                            {"TOTIPI", "Total IPI", 12, "CmpNf2.TotIpi", dinheiro}};
+    t.gradeItens.outras = {"CmpNf2.SeqNf2", "CmpNf2.NroNf2", "CmpNf2.CodClp", "CmpNf2.DesNf2 as DesPe2",
+                           "CmpNf2.CodCfo", "CmpNf2.ClsIpi", "CmpNf2.DesNf2", "CmpNf2.ObsNf2", "CmpNf2.TotIte"};
+    t.gradeItens.origem = QStringLiteral(" From CmpNf2");
+
+    // The completion before the send (TfmManNF1R_NFE): the return model over the supplier's
+    // columns of the note and its volumes, no postal code masks, the billing profile's IPI, PIS
+    // and COFINS situations required when the note lacks them.
+    t.tituloCompletude = QStringLiteral("Devoluções - Notas Fiscais (Comercial) - Emissão de nota fiscal eletrônica");
+    t.completude.modelo = ModeloCompletude::Devolucao;
+    t.completude.situacoes = SituacoesCompletude::IpiPisCofins;
+    t.completude.mascaraCep = false;
+    t.completude.nome = QStringLiteral("fmManNF1R_NFE");
+    t.colunasCompletude = {"FLGSAI", "FLGENT", "CODCF1", "CODCF2", "DESNAT", "INSSUB", "CODTRA", "NOMTRA", "CGCTRA",
+                           "INSTRA", "TENTRA", "ENDTRA", "NUMTRA", "REFTRA", "BAITRA", "CIDTRA", "UFETRA", "CEPTRA",
+                           "ID_TRAUFE", "ID_TRACIE", "PLCTRA", "UFEPLC", "TIPFRT", "ALTVOL", "NUMNFS as NROFAT",
+                           "ESPNFS as ESPFAT", "MARNFS as MARFAT", "INFBRT", "INFLIQ", "TEFFOR as TEFCLI",
+                           "ENFFOR as ENFCLI", "NRFFOR as NRFCLI", "RFFFOR as RFFCLI", "BAFFOR as BAFCLI",
+                           "CIFFOR as CIFCLI", "UFFFOR as UFFCLI", "CEFFOR as CEFCLI", "ID_FINUFF", "ID_FINCIF",
+                           "TENFOR as TENCLI", "ENDFOR as ENDCLI", "NUMFOR as NUMCLI", "REFFOR as REFCLI",
+                           "CGEFOR as CGECLI", "INEFOR as INECLI", "BAIFOR as BAICLI", "CIDFOR as CIDCLI",
+                           "UFEFOR as UFECLI", "CEPFOR as CEPCLI", "ID_FINUFE", "ID_FINCIE", "CODPFA", "TIPPFA",
+                           "NFEPIS", "NFECOF", "ID_ESTSIP"};
+    t.gradeItens.ordem = QStringLiteral(" Order by CmpNf2.NroNf2");
+    return t;
+}
+
+} // namespace
+
+const TipoNota &tipoEnvioRma()
+{
+    static const TipoNota t = envioRma();
+    return t;
+}
+
 void registraRma()
 {
     // One line per kind (TiposNota::registra) and per form (RegistraFormulario), as they come.
-    // The note of a packing list is the kind NotaRomaneio::Tipo, which its wizard runs directly;
-    // it is not registered here, so that the NF-e send road's own row of the family (tag "CM")
-    // is the one the send finds.
+    // The note of a packing list is the kind NotaRomaneio::Tipo ("CM"), which its wizard runs
+    // directly; the NF-e send road finds the RMA notes by their own row ("CN").
+    TiposNota::registra(tipoEnvioRma());
     // The packing-list list takes the command; it opens the editor (TfmManRo1) for F3 and F4.
     RegistraFormulario(Comando::FAT020501, [](QWidget *p) { return new TfmManRom(p); });
     // The packing lists waiting for their note; F4 runs the note wizard (TfmManRo2 and its chain).

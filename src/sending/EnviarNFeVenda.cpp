@@ -67,12 +67,13 @@ std::optional<NotaVenda> leNota(const TipoNota &tipo, const ChaveNota &chave, bo
     TransactionScope leitura;
     QSqlQuery q = Database::exec(
         QStringLiteral("SELECT f.%1, f.%2, f.SEQNFE, f.IMPNFE, f.ENVNFE, f.%3, f.ENVDPEC, f.PROTDPEC, "
-                       "f.JUSTDPEC, f.CODTRA, f.PRONFE, c.EM1CLI, t.EMATRA, e.NOMEMP, e.CGCEMP, e.ID_FINUFE, e.ID_FINCIE, "
+                       "f.JUSTDPEC, f.CODTRA, f.PRONFE, %5, t.EMATRA, e.NOMEMP, e.CGCEMP, e.ID_FINUFE, e.ID_FINCIE, "
                        "e.ID_FINPAI, c.ID_FINPAI "
-                       "FROM %4 f LEFT JOIN FinCli c ON c.CODCLI = f.CODCLI "
+                       "FROM %4 f %6 "
                        "LEFT JOIN GerEmp e ON e.CODEMP = f.CODEMP LEFT JOIN FinTra t ON t.CODTRA = f.CODTRA "
                        "WHERE ")
-                .arg(tipo.colunaNumero, tipo.colunaEmissao, tipo.colunaSituacao, tipo.tabela)
+                .arg(tipo.colunaNumero, tipo.colunaEmissao, tipo.colunaSituacao, tipo.tabela,
+                     tipo.colunaEmailDestinatario, tipo.juncaoDestinatario)
             + tipo.condicaoChave(QStringLiteral("f.")),
         tipo.parametrosChave(chave));
     if (!q.next())
@@ -115,7 +116,8 @@ std::optional<QString> confereCadastros(const NotaVenda &nota)
     if (nota.idPaiEmp <= 0)
         return QStringLiteral("Código do país para emissão de NFe não informado no cadastro da empresa.");
     if (nota.idPaiCli <= 0)
-        return QStringLiteral("Código do país para emissão de NFe não informado no cadastro do cliente.");
+        return QStringLiteral("Código do país para emissão de NFe não informado no cadastro do %1.")
+            .arg(nota.tipo ? nota.tipo->destinatario : QStringLiteral("cliente"));
     // The names and addresses as the request will carry them: one the NF-e cannot take (a
     // street of one letter) stops the send here, naming the company or the client and the field.
     // The send read the request's note with the note; a note read without it is read here.
@@ -168,6 +170,11 @@ void gravaAutorizacao(const NotaVenda &nota, int modo, const QString &chave, con
         guarda += QStringLiteral(" AND (COALESCE(ENVDPEC, '') <> 'S' OR TRIM(COALESCE(PROTDPEC, '')) = '')");
     } else {
         colunas += QStringLiteral("ENVNFE = 'Sim', USUNFE = :U");
+        // A kind whose state word changes with the authorisation (an RMA note: "Faturado").
+        if (!nota.tipo->situacaoEnviada.isEmpty()) {
+            colunas += QStringLiteral(", %1 = :SITENV").arg(nota.tipo->colunaSituacao);
+            v.insert(QStringLiteral("SITENV"), nota.tipo->situacaoEnviada);
+        }
     }
     atualiza(nota, colunas, v, guarda);
 }
@@ -193,7 +200,9 @@ void gravaDenegacao(const NotaVenda &nota, const QString &chave, int usuario)
 
 void gravaImpressa(const NotaVenda &nota)
 {
-    atualiza(nota, QStringLiteral("FLGATU = 'F', IMPNFE = 'Sim'"), {}, QString());
+    const QString extra = nota.tipo->colunasImpressa;
+    atualiza(nota, QStringLiteral("FLGATU = 'F', IMPNFE = 'Sim'") + (extra.isEmpty() ? QString() : QStringLiteral(", ") + extra),
+             {}, QString());
 }
 
 void gravaDpecSefaz(const NotaVenda &nota, const nfe::RetornoXML &retorno, const QByteArray &xml, int usuario)
@@ -383,12 +392,21 @@ EnvioVenda::Resultado EnviaNFe(const TipoNota &tipo, const ChaveNota &chavePedid
                                int usuario)
 {
     Resultado r;
+    auto pendente = [&tipo](const std::optional<NotaVenda> &n) {
+        return n && n->envNfe == QLatin1String("Nao") && n->sitFat == tipo.situacaoEmitida;
+    };
+    // A note sent, denied or cancelled meanwhile by another desk is neither asked about nor
+    // opened for completion: the dialog would write into a note that is no longer waiting.
+    if (!pendente(leNota(tipo, chavePedido))) {
+        MostraMensagem(QStringLiteral("Erro ao selecionar Nota Niscal... "), QStringLiteral("E"));
+        return r;
+    }
     if (MostraMensagem(QStringLiteral("Confirma envio para emissão da NFe ?"), QStringLiteral("O")) != 1)
         return r;
     if (!tela.completa())
         return r;
     std::optional<NotaVenda> lida = leNota(tipo, chavePedido, true);
-    if (!lida || lida->envNfe != QLatin1String("Nao") || lida->sitFat != tipo.situacaoEmitida) {
+    if (!pendente(lida)) {
         MostraMensagem(QStringLiteral("Erro ao selecionar Nota Niscal... "), QStringLiteral("E"));
         return r;
     }

@@ -7,6 +7,7 @@
 #include "sending/TfmControle_NFE.h"
 #include "sending/TfmManLn7_NFE.h"
 #include "sending/TfmManLn8_NFE.h"
+#include "sending/TfmManLnRMA_NFE.h"
 
 void RegistraFormulariosEnvio()
 {
@@ -33,6 +34,11 @@ void RegistraFormulariosEnvio()
         return t ? new TfmManLn8_NFE(*t, p) : nullptr;
     });
     RegistraFormulario(Comando::CONTROLE_NFE, [](QWidget *p) { return new TfmControle_NFE(p); });
+    // The RMA notes' send list: their send road's row as the RMA subsystem registered it.
+    RegistraFormulario(Comando::FATRMASEFAZ, [](QWidget *p) -> QWidget * {
+        const TipoNota *t = TiposNota::busca(QStringLiteral("CN"), VarianteNota::NFe);
+        return t ? new TfmManLnRMA_NFE(*t, p) : nullptr;
+    });
     // The NF-e data editor: the send list's current note, by its kind's key.
     TfmManLn7_NFE::DefineEditor([](TfmManLn7_NFE &lista, const QString &modo) {
         const ChaveNota c = lista.chaveAtual();

@@ -647,7 +647,14 @@ QByteArray montaNfeProc(const PedidoLido &pedido, const QString &chave, int tipo
             destinoCfop = d == u'1' || d == u'5' ? QStringLiteral("1") : d == u'3' || d == u'7' ? QStringLiteral("3") : QStringLiteral("2");
             break;
         }
-    const QString idDest = entradaDevolucao ? destinoCfop : QString::number(v(ide, 21).toInt());
+    // An RMA note's identification ends before the destination and the consumer and presence
+    // indicators too: its destination follows from the recipient's state against the issuer's.
+    const bool semDestino = ide.campos.size() < 21;
+    const QString idDest = entradaDevolucao ? destinoCfop
+        : !semDestino                       ? QString::number(v(ide, 21).toInt())
+        : exterior                          ? QStringLiteral("3")
+        : v(dest, 11) == v(emi, 12)         ? QStringLiteral("1")
+                                            : QStringLiteral("2");
     if (!QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}.contains(idDest))
         m.falha(ide, 21, QStringLiteral("destino da operação \"%1\" inválido.").arg(ide.campo(21)));
     if ((idDest == QLatin1String("3")) != exterior)
@@ -660,8 +667,8 @@ QByteArray montaNfeProc(const PedidoLido &pedido, const QString &chave, int tipo
     m.elemento(QStringLiteral("cDV"), chave.right(1));
     m.elemento(QStringLiteral("tpAmb"), v(ide, 16));
     m.elemento(QStringLiteral("finNFe"), v(ide, 17));
-    m.elemento(QStringLiteral("indFinal"), entradaDevolucao ? QStringLiteral("0") : QString::number(m.codigo(ide, 22, QStringLiteral("indicador de consumidor final"), QStringLiteral("0?[01]")).toInt()));
-    m.elemento(QStringLiteral("indPres"), entradaDevolucao ? QStringLiteral("0") : QString::number(m.codigo(ide, 23, QStringLiteral("indicador de presença"), QStringLiteral("0?[0-59]")).toInt()));
+    m.elemento(QStringLiteral("indFinal"), semDestino ? QStringLiteral("0") : QString::number(m.codigo(ide, 22, QStringLiteral("indicador de consumidor final"), QStringLiteral("0?[01]")).toInt()));
+    m.elemento(QStringLiteral("indPres"), semDestino ? QStringLiteral("0") : QString::number(m.codigo(ide, 23, QStringLiteral("indicador de presença"), QStringLiteral("0?[0-59]")).toInt()));
     m.elemento(QStringLiteral("procEmi"), v(ide, 18));
     m.elemento(QStringLiteral("verProc"), (ide.campo(19) + ide.campo(20)).trimmed());
     if (!cont.codigo.isEmpty()) {

@@ -1,0 +1,419 @@
+// Sending an RMA note as NF-e through the one send road: a packing list of an NF-e company
+// issued by its note wizard (the carrier typed by the clerk), listed by the RMA send list,
+// sent through the NF-e program's stand-in, authorised, stored with its XML in one write as
+// invoiced ("Faturado"), mailed to the supplier; the denial, the rejection, a hung program and a
+// lost reply each leave the note pending or recorded once; a write that fails stores nothing of
+// the authorisation but the mark for a status query.
+
+#include <memory>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "EsquemaNFe.h"
+#include "Respostas.h"
+#include "controls/FocusColor.h"
+#include "platform/widgets/DbGrid.h"
+#include "SmtpSink.h"
+#include "TestDatabase.h"
+#include "nfe/ContratoNFe.h"
+#include "nfe/RespostaNFe.h"
+#include "platform/db/Database.h"
+#include "platform/db/Query.h"
+#include "platform/files/IniFile.h"
+#include "platform/files/Paths.h"
+#include "platform/widgets/ModalRunner.h"
+#include "rma/RegistroRma.h"
+#include "rma/Romaneio.h"
+#include "rma/TfmManIro.h"
+#include "rma/TfmManLro.h"
+#include "rma/TfmManRo2.h"
+#include "rma/TfmManRo3.h"
+#include "rma/TfmManRo4.h"
+#include "romaneio_fixture.h"
+#include "sending/EnviarNFeVenda.h"
+#include "sending/TfmManCn1_NFE.h"
+#include "sending/TfmManLnRMA_NFE.h"
+#include "services/ContextoLogin.h"
+#include "services/Globais.h"
+
+using EnvioVenda::Desfecho;
+Q_DECLARE_METATYPE(EnvioVenda::Desfecho)
+
+namespace {
+
+QString programa() { return QStringLiteral(QUARVEL_NFE_PROGRAMA); }
+
+/// Company 2 of the packing-list world issues NF-e from São Paulo; supplier 1 (Campinas) gets
+/// the goods back; the RMA profile carries its IPI, PIS and COFINS situations.
+const char kEnvio[] = R"sql(
+UPDATE GerEmp SET TENEMP = 'Rua', ENDEMP = 'das Flores', NUMEMP = '100', BAIEMP = 'Centro', CEPEMP = '01001000',
+       INSEMP = '110042490114', FONEMP = '1133334444', ID_FINUFE = 35, ID_FINCIE = 1, ID_FINPAI = 1058 WHERE CODEMP = 2;
+INSERT INTO FinUfe (ID_FINUFE, SIGUFE, NOMUFE) VALUES (35, 'SP', 'SAO PAULO');
+INSERT INTO FinCie (ID_FINCIE, ID_FINUFE, NOMCIE, SIGNFE) VALUES (1, 35, 'SAO PAULO', '3550308');
+INSERT INTO FinCie (ID_FINCIE, ID_FINUFE, NOMCIE, SIGNFE) VALUES (2, 35, 'CAMPINAS', '3509502');
+INSERT INTO FinPai (ID_FINPAI, NOMPAI) VALUES (1058, 'BRASIL');
+UPDATE FinFor SET CGCFOR = '56789012000130', INSFOR = '123456789012', CEPFOR = '13010000',
+       EMAFOR = 'rma@paulistapecas.com.br', ID_FINPAI = 1058 WHERE CODFOR = 1;
+INSERT INTO EstSip (SIGNFE, NOMSIP, TIPSIP, ID_ESTSIP) VALUES ('50', 'Saida tributada', 'Saida', 50);
+INSERT INTO EstPis (SIGNFE, NOMPIS, ID_ESTPIS) VALUES ('01', 'Tributavel', 1);
+INSERT INTO EstCof (SIGNFE, NOMCOF, ID_ESTCOF) VALUES ('01', 'Tributavel', 1);
+UPDATE EstPfa SET ID_ESTSIP = 50, ID_ESTPIS = 1, ID_ESTCOF = 1 WHERE CODPFA = '5.949' AND TIPPFA = 'Saida';
+INSERT INTO FatPar (ID_FATPAR, QTDLIN, QTDNOT, IMPREF) VALUES (1, 30, 12, 'Nao');
+)sql";
+
+QWidget *ativa(QWidget *w)
+{
+    QWidget *janela = w->window();
+    if (!janela->isActiveWindow()) {
+        janela->activateWindow();
+        if (!QTest::qWaitForWindowActive(janela))
+            QApplication::setActiveWindow(janela);
+    }
+    return w;
+}
+
+void tecla(QWidget *w, int t) { QTest::keyClick(ativa(w), Qt::Key(t)); }
+
+void digita(QWidget *w, const QString &texto)
+{
+    QTest::keyClick(ativa(w), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(w, texto);
+}
+
+QVariant nota(int nro, const char *coluna)
+{
+    return Database::cleaned(Database::scalar(
+        QStringLiteral("select %1 from CmpNfs where CodEmp = 2 and NroNfs = :n").arg(QLatin1String(coluna)),
+        {{QStringLiteral("n"), nro}}));
+}
+
+QByteArray leArquivo(const QString &caminho)
+{
+    QFile f(caminho);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+/// The RMA completion dialog: the nature of the operation typed when given, then F12.
+void completa(const QString &natureza = {})
+{
+    ModalRunner::enqueue([natureza](QDialog *d) {
+        auto *c = qobject_cast<TfmManCn1_NFE *>(d);
+        QVERIFY(c);
+        QCOMPARE(c->objectName(), QString("fmManNF1R_NFE"));
+        if (!natureza.isEmpty()) {
+            c->EdDesNat->setFocus();
+            digita(c->EdDesNat, natureza);
+        }
+        QTest::keyClick(d, Qt::Key_F12);
+    });
+}
+
+QString mostradas()
+{
+    QStringList t;
+    for (const Respostas::Mensagem &m : Respostas::mostradas())
+        t << m.texto();
+    return t.join(QStringLiteral(" | "));
+}
+
+} // namespace
+
+class TestEnviaRma : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> m_dir; ///< the NF-e program's folders, fresh for each test
+    std::unique_ptr<TestDatabase> m_db;
+    std::unique_ptr<TfmManLnRMA_NFE> m_lista;
+    QString m_retorno;
+
+    /// The NF-e program's settings and folders under the test's folder.
+    void pastas()
+    {
+        const QString config = m_dir->filePath(QStringLiteral("config"));
+        QDir().mkpath(config);
+        Paths::setSettingsDir(config);
+        Paths::setDataDir(m_dir->filePath(QStringLiteral("dados")));
+        m_retorno = m_dir->filePath(QStringLiteral("retorno"));
+        IniFile i(QDir(config).filePath(nfe::kIniPrograma));
+        i.writeString(nfe::kSecaoGeral, nfe::kPathLeitura, m_dir->filePath(QStringLiteral("leitura")));
+        i.writeString(nfe::kSecaoGeral, nfe::kPathRetorno, m_retorno);
+        i.writeString(nfe::kSecaoGeral, nfe::kPathDANFE, m_dir->filePath(QStringLiteral("danfe")));
+        i.writeString(nfe::kSecaoWebService, nfe::kAmbiente, QStringLiteral("2"));
+        IniFile cfg(QDir(config).filePath(nfe::kConfigIni));
+        cfg.writeString(nfe::kSecaoNFe, nfe::kChavePrograma, programa());
+        cfg.writeString(nfe::kSecaoNFe, nfe::kEsperaNFeSegundos, QStringLiteral("60"));
+    }
+    IniFile ini() const { return IniFile(QDir(Paths::settingsDir()).filePath(nfe::kIniPrograma)); }
+    IniFile configIni() const { return IniFile(QDir(Paths::settingsDir()).filePath(nfe::kConfigIni)); }
+    /// What the stand-in ran, one line per verb.
+    QString log() const
+    {
+        QString t;
+        const QDir d(Paths::settingsDir());
+        for (const QString &f : d.entryList({QStringLiteral("*.log")}, QDir::Files))
+            t += QString::fromLatin1(leArquivo(d.filePath(f)));
+        return t;
+    }
+
+    /// A packing list of company 2 waiting for its note, issued by the note wizard with the
+    /// carrier the clerk types; its note number is 1.
+    void emitePeloAssistente(const QString &transportadora)
+    {
+        Database::exec("insert into CmpNfs (CodEmp, DteNfs, SeqNfs, SeqOpe, CodTip, CodFor, UfeNfs, CodPfa, TipPfa, AtuEst,"
+                       " IntFin, DteFat, FrtNfs, CodUsu, CodCf1, DesNat) values (2, '2026-12-01', 0, 'ENVIO', 3, 1, 'SP',"
+                       " '5.949', 'Saida', 'Nao', 'Nao', '2026-12-01', 'FOB', 7, '5949', 'RETORNO PARA CONSERTO')");
+        const Romaneio::Chave k = *Romaneio::ChavePorTag(QStringLiteral("ENVIO"));
+        for (const char *pro : {"00001", "00003"})
+            Database::exec("insert into CmpNf2 (CodEmp, DteNfs, SeqNfs, SeqNf2, NroNf2, CodClp, CodGru, CodSub, CodPro,"
+                           " QtpNf2, VluNf2, TotIte, TotNf2, DesNf2, CodUnd, CodSt1, CodSt2, CodCfo, ClsIpi, IcmNf2, IpiNf2,"
+                           " TrbIpi) values (2, :d, :s, 0, 0, '7', '010', '0001', :p, 2, 10, 20, 20, 'ENGRENAGEM', 'PC',"
+                           " '0', '00', '5949', '8483.40.10', 18, 5, 'T')",
+                           {{"d", k.dteNfs}, {"s", k.seqNfs}, {"p", QString::fromLatin1(pro)}});
+        Database::exec("update CmpNfs set SitNfs = 'Aguardando Emissao de Nota Fiscal' where SeqOpe = 'ENVIO'");
+
+        QPointer<TfmManLro> lista = new TfmManLro;
+        lista->show();
+        ativa(lista);
+        lista->bAtualizarClick();
+        QVERIFY(lista->CmpNfs->locate(QStringLiteral("SEQNFS"), k.seqNfs));
+        tecla(lista, Qt::Key_F4);
+        TfmManRo2 *p1 = TfmManLro::passoAberto();
+        QVERIFY(p1);
+        ModalRunner::enqueue([&](QDialog *d) {
+            auto *p2 = qobject_cast<TfmManRo3 *>(d);
+            QVERIFY(p2);
+            digita(p2->EdNomTra, transportadora);
+            ModalRunner::enqueue([&](QDialog *d3) {
+                auto *p3 = qobject_cast<TfmManRo4 *>(d3);
+                QVERIFY(p3);
+                ModalRunner::enqueue([&](QDialog *d4) {
+                    auto *p4 = qobject_cast<TfmManIro *>(d4);
+                    QVERIFY(p4);
+                    Respostas::sim(); // the postings
+                    tecla(p4, Qt::Key_F12);
+                });
+                tecla(p3, Qt::Key_F12);
+            });
+            tecla(p2, Qt::Key_F12);
+        });
+        tecla(p1->grNf2, Qt::Key_F12);
+        QTRY_VERIFY(!TfmManLro::passoAberto());
+        delete lista;
+        QCOMPARE(nota(1, "SITNFS").toString(), QString("Concluido"));
+        QCOMPARE(nota(1, "FLGNFE").toString(), QString("Sim"));
+        QCOMPARE(nota(1, "ENVNFE").toString(), QString("Nao"));
+    }
+
+    TfmManLnRMA_NFE &abreLista()
+    {
+        m_lista = std::make_unique<TfmManLnRMA_NFE>(tipoEnvioRma(), nullptr);
+        m_lista->resize(1200, 700);
+        m_lista->show();
+        QApplication::processEvents();
+        if (!m_lista->FatPed->locate(QStringLiteral("NRONFS"), 1))
+            qFatal("note 1 not listed");
+        return *m_lista;
+    }
+
+    int autorizacoes() const { return int(log().count(QStringLiteral("ENVIA 1 (autoriza)"))); }
+
+private slots:
+    void initTestCase() { registraRma(); }
+    void init()
+    {
+        LimpaGlobais();
+        qunsetenv(nfe::kVariavelResultado);
+        m_db = std::make_unique<TestDatabase>(false, QString::fromUtf8(kRomaneioFixture) + QString::fromUtf8(kEnvio));
+        m_dir = std::make_unique<QTemporaryDir>();
+        pastas();
+        ContextoLogin &c = ContextoAtual();
+        c.codEmp = 2;
+        c.ufEmp = QStringLiteral("SP");
+        c.codUsu = 7;
+        c.logUsu = QStringLiteral("ROMANA");
+        c.flgDel = QStringLiteral("Nao");
+        gDireitos = QStringLiteral("SSSSS");
+    }
+    void cleanup()
+    {
+        m_lista.reset();
+        qunsetenv(nfe::kVariavelResultado);
+        const int pendentes = ModalRunner::pending();
+        ModalRunner::clear();
+        Respostas::limpa();
+        m_db.reset();
+        m_dir.reset();
+        LimpaGlobais();
+        QCOMPARE(pendentes, 0);
+    }
+
+    // The whole road: issued by the wizard, listed, asked, sent, authorised, stored with the
+    // XML byte for byte as invoiced, out of the list, mailed to the supplier; the carrier the
+    // clerk typed and the supplier are in the NF-e; a second send finds nothing to send.
+    void autorizada()
+    {
+        SmtpSink sink;
+        IniFile i = ini();
+        i.writeString(QStringLiteral("E-mail"), QStringLiteral("host"), QStringLiteral("127.0.0.1"));
+        i.writeString(QStringLiteral("E-mail"), QStringLiteral("PortaSMTP"), QString::number(sink.porta()));
+        i.writeString(QStringLiteral("E-mail"), QStringLiteral("usuario"), QStringLiteral("nfe@empresa.com.br"));
+        i.writeString(QStringLiteral("E-mail"), QStringLiteral("senha"), QStringLiteral("segredo"));
+        i.writeString(QStringLiteral("E-mail"), QStringLiteral("automatico"), QStringLiteral("1"));
+        i.writeString(nfe::kSecaoWebService, nfe::kAmbiente, QStringLiteral("1"));
+        emitePeloAssistente(QStringLiteral("TRANSPORTES DO CLERK"));
+        TfmManLnRMA_NFE &f = abreLista();
+        QCOMPARE(f.windowTitle(), QStringLiteral("Notas fiscais (RMA) - Envio da NF-e à SEFAZ "));
+        QVERIFY(!f.AlteraNFe->isVisible());
+        QCOMPARE(f.pnCodCli->text(), QString("1"));
+        Respostas::sim(); // Confirma envio
+        completa(QStringLiteral("DEVOLUCAO AO FORNECEDOR")); // the clerk's nature of the operation
+        Respostas::nao(); // no DANFE
+        QTest::mouseClick(f.benviar, Qt::LeftButton);
+
+        QVERIFY2(nota(1, "ENVNFE").toString() == QLatin1String("Sim"), qPrintable(mostradas() + f.memo_erro->toPlainText()));
+        QCOMPARE(nota(1, "SITNFS").toString(), QString("Faturado"));
+        QCOMPARE(nota(1, "DESNAT").toString(), QString("DEVOLUCAO AO FORNECEDOR"));
+        QCOMPARE(nota(1, "USUNFE").toInt(), 7);
+        const QString chave = nota(1, "SEQNFE").toString();
+        QVERIFY(nfe::chaveValida(chave));
+        const QByteArray xml = leArquivo(QDir(m_retorno).filePath(nfe::nomeXmlRetorno(1, chave)));
+        QVERIFY(!xml.isEmpty());
+        QCOMPARE(nota(1, "ARQNFE").toByteArray(), xml);
+        QCOMPARE(nota(1, "NFETH").toInt(), 1);
+        const nfe::LeituraRetorno lido = nfe::leRetornoXml(xml);
+        QCOMPARE(nota(1, "PRONFE").toString(), lido.retorno.protocolo);
+        QCOMPARE(nota(1, "DTEPNF").toDate(), lido.retorno.data);
+        QCOMPARE(nota(1, "HREPNF").toString(), lido.retorno.hora);
+        const QString falhas = esquema::valida(xml, QStringLiteral("procNFe_v4.00.xsd")).join('\n');
+        QVERIFY2(falhas.isEmpty(), qPrintable(falhas));
+        const QString texto = QString::fromUtf8(xml);
+        for (const char *e : {"<xNome>PAULISTA PECAS LTDA</xNome>", "<xNome>TRANSPORTES DO CLERK</xNome>",
+                              "<CNPJ>56789012000130</CNPJ>", "<cMun>3509502</cMun>", "<idDest>1</idDest>",
+                              "<natOp>DEVOLUCAO AO FORNECEDOR</natOp>", "<CST>50</CST>", "<modFrete>1</modFrete>"})
+            QVERIFY2(texto.contains(QLatin1String(e)), e);
+        QCOMPARE(texto.count(QStringLiteral("<det nItem=")), 2);
+        QVERIFY2(log().contains(QStringLiteral("ENVIA 1")), qPrintable(log()));
+        QVERIFY(f.FatPed->isEmpty() || !f.FatPed->locate(QStringLiteral("NRONFS"), 1));
+        QVERIFY(f.isEnabled());
+        QTRY_COMPARE_WITH_TIMEOUT(sink.mensagens().size(), 1, 60000);
+        QCOMPARE(sink.mensagens().first().para, QStringList{"rma@paulistapecas.com.br"});
+
+        // Recorded once: the note sent is not asked about, completed nor sent again.
+        Respostas::ok(); // the note is not there to be sent
+        const EnvioVenda::Resultado r = EnviaNFe(tipoEnvioRma(), f.chaveAtual(), EnvioVenda::kNormal, f, 7);
+        QVERIFY(r.desfecho != Desfecho::Autorizada);
+        Respostas::limpa();
+        QCOMPARE(autorizacoes(), 1);
+    }
+
+    // What the NF-e program answers decides: a denial records the note cancelled and denied,
+    // once; a rejection, a hung program and a lost reply leave it pending, unsent, listed.
+    void resultados_data()
+    {
+        QTest::addColumn<QString>("resultado");
+        QTest::addColumn<int>("espera");
+        QTest::addColumn<Desfecho>("desfecho");
+        QTest::addColumn<QString>("envNfe");
+        QTest::addColumn<QString>("sitNfs");
+        QTest::addColumn<int>("avisos"); // messages shown after the question
+        QTest::newRow("denegada") << "denega" << 60 << Desfecho::Denegada << "Sim" << "Cancelado" << 1;
+        QTest::newRow("rejeitada") << "rejeita" << 60 << Desfecho::Rejeitada << "Nao" << "Concluido" << 0;
+        QTest::newRow("tempo esgotado") << "demora:8000" << 1 << Desfecho::Pendente << "Nao" << "Concluido" << 1;
+        QTest::newRow("resposta perdida") << "silencio" << 60 << Desfecho::Pendente << "Nao" << "Concluido" << 1;
+    }
+    void resultados()
+    {
+        QFETCH(QString, resultado);
+        QFETCH(int, espera);
+        emitePeloAssistente(QStringLiteral("TRANSPORTES RAPIDOS"));
+        configIni().writeString(nfe::kSecaoNFe, nfe::kEsperaNFeSegundos, QString::number(espera));
+        qputenv(nfe::kVariavelResultado, resultado.toLatin1());
+        TfmManLnRMA_NFE &f = abreLista();
+        Respostas::sim(); // Confirma envio
+        completa();
+        QFETCH(int, avisos);
+        for (int k = 0; k < avisos; ++k)
+            Respostas::ok(); // what came of it
+        const EnvioVenda::Resultado r = EnviarNFeVenda(f, EnvioVenda::kNormal);
+        Respostas::limpa();
+        QTEST(r.desfecho, "desfecho");
+        QTEST(nota(1, "ENVNFE").toString(), "envNfe");
+        QTEST(nota(1, "SITNFS").toString(), "sitNfs");
+        QVERIFY(nota(1, "ARQNFE").isNull());
+        QVERIFY(nota(1, "PRONFE").isNull() || r.desfecho == Desfecho::Denegada);
+        QCOMPARE(nota(1, "FLGDENEGADA").toString(), QString(r.desfecho == Desfecho::Denegada ? "S" : ""));
+        QVERIFY(f.isEnabled());
+        QVERIFY(!f.pnMensag->isVisible());
+        // A pending note goes again, once, and is then recorded once.
+        if (r.desfecho == Desfecho::Denegada) {
+            QVERIFY(f.FatPed->isEmpty() || !f.FatPed->locate(QStringLiteral("NRONFS"), 1));
+            return;
+        }
+        qunsetenv(nfe::kVariavelResultado);
+        configIni().writeString(nfe::kSecaoNFe, nfe::kEsperaNFeSegundos, QStringLiteral("60"));
+        f.batualizarClick();
+        QVERIFY(f.FatPed->locate(QStringLiteral("NRONFS"), 1));
+        Respostas::sim();
+        completa();
+        Respostas::nao();
+        const EnvioVenda::Resultado r2 = EnviarNFeVenda(f, EnvioVenda::kNormal);
+        Respostas::limpa();
+        QCOMPARE(r2.desfecho, Desfecho::Autorizada);
+        QCOMPARE(nota(1, "ENVNFE").toString(), QString("Sim"));
+        QCOMPARE(nota(1, "SITNFS").toString(), QString("Faturado"));
+        QCOMPARE(autorizacoes(), 1);
+    }
+
+    // The authorisation's write fails: nothing of it is stored but the key, the protocol and the
+    // mark for a status query; the note is not taken for sent nor invoiced.
+    void gravacaoFalha()
+    {
+        emitePeloAssistente(QStringLiteral("TRANSPORTES RAPIDOS"));
+        Database::runScript(QStringLiteral(
+            "SET TERM ^ ;\nCREATE TRIGGER TESTE_SEM_XML FOR CmpNfs ACTIVE BEFORE UPDATE POSITION 50 AS BEGIN "
+            "IF (NEW.ARQNFE IS NOT NULL) THEN EXCEPTION E_MENSAGEM '##XML recusado no teste.##'; END^\n"
+            "SET TERM ; ^\n"));
+        TfmManLnRMA_NFE &f = abreLista();
+        Respostas::sim();
+        completa();
+        Respostas::ok();
+        const EnvioVenda::Resultado r = EnviarNFeVenda(f, EnvioVenda::kNormal);
+        Respostas::limpa();
+        QCOMPARE(r.desfecho, Desfecho::NaoGravada);
+        QCOMPARE(nota(1, "ENVNFE").toString(), QString("Nao"));
+        QCOMPARE(nota(1, "SITNFS").toString(), QString("Concluido"));
+        QVERIFY(nota(1, "ARQNFE").isNull());
+        QCOMPARE(nota(1, "CONSULTA_NFE").toString(), QString("S"));
+        QCOMPARE(nota(1, "PRONFE").toString().size(), 15);
+    }
+
+    // The list's search is bound: a number lists only that note; letters are not typed.
+    void busca()
+    {
+        emitePeloAssistente(QStringLiteral("TRANSPORTES RAPIDOS"));
+        TfmManLnRMA_NFE &f = abreLista();
+        QCOMPARE(f.FatPed->recordCount(), 1);
+        // Only digits are typed: a quote or a word never reaches the statement.
+        QTest::keyClicks(f.EdPsqNroNfs, QStringLiteral("2' or '1'='1"));
+        QCOMPARE(f.EdPsqNroNfs->text(), QString("211"));
+        f.batualizarClick();
+        QCOMPARE(f.FatPed->recordCount(), 0);
+        f.EdPsqNroNfs->clear();
+        QTest::keyClicks(f.EdPsqNroNfs, QStringLiteral("1"));
+        f.batualizarClick();
+        QCOMPARE(f.FatPed->recordCount(), 1);
+    }
+};
+
+QTEST_MAIN(TestEnviaRma)
+#include "tst_envia_rma.moc"
