@@ -455,7 +455,7 @@ ResultadoPedido montaRequisicaoDevolucao(const NotaPedido &n, const Configuracao
                    V{L, nu(nro), tx(codigoProduto(i, config)), tx(i.eanEmbalagem),
                      tx(LimpaBordas(LimpaTextoXML(linhaUnica(i.descricao)))), tx(TrimTexto(i.ncm)), L, L, tx(i.cfop),
                      tx(i.unidade), vl(i.quantidade), vl(i.valorUnitario), vl(i.total), tx(i.eanProduto), tx(i.unidade),
-                     vl(i.quantidade), vl(i.valorUnitario), vl(i.frete), vl(Decimal()), vl(Decimal()), vl(i.desconto)});
+                     vl(i.quantidade), vl(i.valorUnitario), vl(i.frete), vl(i.seguro), vl(i.outras), vl(i.desconto)});
         m.registro(reg::InfAdicProduto, V{L, tx(textoItemDevolucao(i))});
         m.registro(reg::ICMS,
                    V{L, nu(nro), tx(TrimTexto(i.origem).left(1)), tx(TrimTexto(i.situacao)), L, vl(i.redIcms), vl(i.basIcms),

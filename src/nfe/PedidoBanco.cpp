@@ -117,9 +117,8 @@ void endereco(EnderecoPedido &e, const Linha &r, const char *tipo, const char *r
     e.municipio = {r.i(idUf), r.t(sigNfe), r.t(nomCie)};
 }
 
-/// The company that issues the note, its client and the client's addresses: the same columns for
-/// every family's header statement.
-void emitenteEDestinatario(NotaPedido &n, const Linha &r)
+/// The company that issues the note: the same columns in every family's header statement.
+void emitente(NotaPedido &n, const Linha &r)
 {
     EmitentePedido &e = n.emitente;
     e.sigUf = r.t("SIGUFE");
@@ -139,6 +138,13 @@ void emitenteEDestinatario(NotaPedido &n, const Linha &r)
     e.fone = r.t("FONEMP");
     e.inscricaoEstadual = r.t("INSEMP");
     e.simplesNacional = r.t("TIPEMP").trimmed() == QLatin1String("Simples Nacional");
+}
+
+/// The company that issues the note, its client and the client's addresses: the same columns for
+/// the families whose recipient is a client.
+void emitenteEDestinatario(NotaPedido &n, const Linha &r)
+{
+    emitente(n, r);
 
     DestinatarioPedido &c = n.destinatario;
     c.codigo = r.i("CODCLI");
@@ -800,6 +806,33 @@ const Colunas kItensDevolucao({
     QStringLiteral("(select first 1 r.DESIMP from EstPro r where r.CODGRU = p.CODGRU and r.CODSUB = p.CODSUB"
                    " and r.CODPRO = p.CODPRO) as DESIMP")});
 
+/// The note's freight, insurance or other expenses over its items, when the items' own do not
+/// add up to the note's: in proportion to the items' totals, the cents left over on the last
+/// item, so that the items always add up to the note.
+void rateia(QVector<ItemPedido> &itens, Decimal ItemPedido::*campo, const Decimal &doNota)
+{
+    if (itens.isEmpty())
+        return;
+    Decimal soma, base;
+    for (const ItemPedido &i : itens) {
+        soma += i.*campo;
+        base += i.total;
+    }
+    if (soma == doNota)
+        return;
+    Decimal resto = doNota;
+    for (qsizetype k = 0; k < itens.size(); ++k) {
+        ItemPedido &i = itens[k];
+        if (k == itens.size() - 1) {
+            i.*campo = resto;
+            break;
+        }
+        const Decimal parte = base == Decimal(0) ? Decimal(0) : doNota.multiplied(i.total, 6).divided(base, 2);
+        i.*campo = parte;
+        resto -= parte;
+    }
+}
+
 } // namespace
 
 std::optional<NotaPedido> leNotaPedidoDevolucao(const ChaveNota &chave)
@@ -928,6 +961,11 @@ std::optional<NotaPedido> leNotaPedidoDevolucao(const ChaveNota &chave)
         i.totCofins = x.d("TOTCOF");
         n.itens.append(i);
     }
+    // The items keep no share of the return's insurance and other expenses: the note's go over
+    // them, so that the items add up to the note as the NF-e requires.
+    rateia(n.itens, &ItemPedido::frete, n.frete);
+    rateia(n.itens, &ItemPedido::seguro, n.seguro);
+    rateia(n.itens, &ItemPedido::outras, n.outras);
     transacao.commit();
     return n;
 }
@@ -999,32 +1037,6 @@ const QString kItensRmaDe = QStringLiteral(
     " from CmpNf2 p left join EstPro r on r.CODCLP = p.CODCLP and r.CODGRU = p.CODGRU and r.CODSUB = p.CODSUB"
     " and r.CODPRO = p.CODPRO");
 
-/// The note's freight, insurance or other expenses over its items, when the items' own do not
-/// add up to the note's: in proportion to the items' totals, the cents left over on the last
-/// item, so that the items always add up to the note.
-void rateia(QVector<ItemPedido> &itens, Decimal ItemPedido::*campo, const Decimal &doNota)
-{
-    if (itens.isEmpty())
-        return;
-    Decimal soma, base;
-    for (const ItemPedido &i : itens) {
-        soma += i.*campo;
-        base += i.total;
-    }
-    if (soma == doNota)
-        return;
-    Decimal resto = doNota;
-    for (qsizetype k = 0; k < itens.size(); ++k) {
-        ItemPedido &i = itens[k];
-        if (k == itens.size() - 1) {
-            i.*campo = resto;
-            break;
-        }
-        const Decimal parte = base == Decimal(0) ? Decimal(0) : doNota.multiplied(i.total, 6).divided(base, 2);
-        i.*campo = parte;
-        resto -= parte;
-    }
-}
 
 } // namespace
 
@@ -1057,24 +1069,7 @@ std::optional<NotaPedido> leNotaPedidoRma(const ChaveNota &chave)
     n.trbPis = r.t("TRBPIS");
     n.trbCofins = r.t("TRBCOF");
 
-    EmitentePedido &e = n.emitente;
-    e.sigUf = r.t("SIGUFE");
-    e.cnpj = r.t("CGCEMP");
-    e.nome = r.t("NOMEMP");
-    e.fantasia = r.t("APEEMP");
-    e.tipoLogradouro = r.t("TENEMP");
-    e.logradouro = r.t("ENDEMP");
-    e.numero = r.t("NUMEMP");
-    e.complemento = r.t("REFEMP");
-    e.bairro = r.t("BAIEMP");
-    e.municipio = {r.i("ID_FINUFE"), r.t("SIGEMP"), r.t("CIDEMP")};
-    e.cep = r.t("CEPEMP");
-    e.idPais = r.i("ID_FINPAI");
-    e.nomePais = r.t("PAIEMP");
-    e.prefixoFone = r.t("PRTEMP");
-    e.fone = r.t("FONEMP");
-    e.inscricaoEstadual = r.t("INSEMP");
-    e.simplesNacional = r.t("TIPEMP").trimmed() == QLatin1String("Simples Nacional");
+    emitente(n, r);
 
     DestinatarioPedido &d = n.destinatario;
     d.codigo = r.i("CODFOR");

@@ -65,21 +65,23 @@ QByteArray leArquivo(const QString &caminho)
 }
 
 /// A return of company 40 as its entry NF-e's issue leaves it: ten screws of 1.70 back from
-/// client 401 (São Paulo), freight "9", its billing and delivery addresses with their NF-e ids.
-void insereDevolucao(int nro)
+/// client 401 (São Paulo), freight "9", its billing and delivery addresses with their NF-e ids;
+/// the header's insurance and other expenses, when given, add to its total.
+void insereDevolucao(int nro, double seguro = 0, double outras = 0)
 {
     Database::exec(QStringLiteral(
         "INSERT INTO FatDev (CODEMP, DTERES, NUMRES, SEQLIB, SEQFAT, SEQDEV, SITDEV, NRONFS, CODCLI, CODVEN, CODPFA, "
         "TIPPFA, DTEDEV, HREDEV, FLGNOT, FLGNFE, ENVNFE, FLGIMP, FLGSAI, FLGENT, DESNAT, CODCF1, CODCF2, INTFIN, "
         "TIPFRT, ALTVOL, ESPDEV, INFBRT, INFLIQ, TEFCLI, ENFCLI, NRFCLI, BAFCLI, CIFCLI, UFFCLI, CEFCLI, ID_FINUFF, "
         "ID_FINCIF, TENCLI, ENDCLI, NUMCLI, BAICLI, CIDCLI, UFECLI, CEPCLI, ID_FINUFE, ID_FINCIE, TRBPIS, TRBCOF, "
-        "OB1DEV, QTIDEV, TOTDEV, TOTIPI, BASICM, TOTICM, TOTPIS, TOTCOF, TOTGER) "
+        "OB1DEV, QTIDEV, TOTDEV, TOTIPI, BASICM, TOTICM, TOTPIS, TOTCOF, TOTSEG, TOTDES, TOTGER) "
         "VALUES (40, '2026-12-14', :r, 1, 1, 1, 'Devolvido', :n, 401, 1, 'DEVNF', 'Entrada', '2026-12-14', '09:00:00', "
         "'Sim', 'Sim', 'Nao', 'Sim', ' ', 'X', 'DEVOLUCAO DE VENDA', '1.202', '2.202', 'Nao', '9', 1, 'CAIXA', 4, 3.6, "
         "'RUA', 'DOS PINHEIROS', '1500', 'PINHEIROS', 'SAO PAULO', 'SP', '05422001', 35, 1, 'RUA', 'DOS PINHEIROS', "
         "'1500', 'PINHEIROS', 'SAO PAULO', 'SP', '05422001', 35, 1, '01', '01', 'MERCADORIA AVARIADA', 1, 17, 0.85, 17, "
-        "3.06, 0.11, 0.51, 17.85)"),
-        {{QStringLiteral("r"), 50000 + nro}, {QStringLiteral("n"), nro}});
+        "3.06, 0.11, 0.51, :seg, :des, :ger)"),
+        {{QStringLiteral("r"), 50000 + nro}, {QStringLiteral("n"), nro}, {QStringLiteral("seg"), seguro},
+         {QStringLiteral("des"), outras}, {QStringLiteral("ger"), 17.85 + seguro + outras}});
     Database::exec(QStringLiteral(
         "INSERT INTO FatDv2 (CODEMP, DTERES, NUMRES, SEQLIB, SEQFAT, SEQDEV, SEQDV2, NRODV2, CODCLP, CODGRU, CODSUB, "
         "CODPRO, DESDV2, CODCFO, CLSIPI, CODST1, CODST2, CODUND, QTPDV2, ULTQTD, VLQDV2, VLUDV2, TOTDV2, ICMDV2, BASICM, "
@@ -329,6 +331,26 @@ private slots:
             QVERIFY(valor(5911, "PRONFE").isNull());
         }
         QVERIFY(f.isEnabled());
+    }
+
+    // A return with insurance and other expenses on its header alone: its items take their
+    // shares, so the NF-e's items add up to its total and the authority accepts it.
+    void despesasDoCabecalhoNosItens()
+    {
+        insereDevolucao(5913, 1.25, 2.5);
+        QCOMPARE(valor(5913, "TOTGER").toDouble(), 21.6);
+        TfmManLn7_NFE &f = abreEm(5913);
+        Respostas::sim();
+        confirmaCompletude();
+        Respostas::nao(); // no DANFE
+        const EnvioVenda::Resultado r = EnviarNFeVenda(f, EnvioVenda::kNormal);
+        QVERIFY2(r.desfecho == Desfecho::Autorizada, qPrintable(r.mensagem + mostradas() + f.memo_erro->toPlainText()));
+        const QByteArray xml = valor(5913, "ARQNFE").toByteArray();
+        const QString falhas = esquema::valida(xml, QStringLiteral("procNFe_v4.00.xsd")).join('\n');
+        QVERIFY2(falhas.isEmpty(), qPrintable(falhas));
+        const QString texto = QString::fromUtf8(xml);
+        for (const char *e : {"<vSeg>1.25</vSeg>", "<vOutro>2.50</vOutro>", "<vNF>21.60</vNF>"})
+            QVERIFY2(texto.contains(QLatin1String(e)), e);
     }
 
     // Through the NF-e service: the return named by its own id under "FATDEV_ENVIO" in mode 3,

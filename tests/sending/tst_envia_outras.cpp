@@ -24,7 +24,11 @@
 #include "nfe/ContratoNFe.h"
 #include "nfe/ProgramaNFe.h"
 #include "nfe/RespostaNFe.h"
+#include "othernotes/OutrasNotas.h"
+#include "othernotes/PassosOutraNota.h"
 #include "othernotes/RegistroOutrasNotas.h"
+#include "othernotes/TfmManIng.h"
+#include "platform/db/DataSource.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/files/IniFile.h"
@@ -68,9 +72,10 @@ QByteArray leArquivo(const QString &caminho)
 
 /// A note of company 40 as the issue leaves it for the send list, with one item of 340.00 to
 /// client 401 (São Paulo), under the billing pattern `padrao`; its number in the whole table
-/// is its note number plus 50000.
+/// is its note number plus 50000. Not `emitida`: the note as the entry leaves it for the steps
+/// (no number, no CFOP, not printed).
 void insereNota(int nro, const QString &padrao, const QString &cfop = QStringLiteral("5949"),
-                const QString &tipPfa = QStringLiteral("Saida"))
+                const QString &tipPfa = QStringLiteral("Saida"), bool emitida = true)
 {
     const int numGer = 50000 + nro;
     Database::exec(QStringLiteral(
@@ -79,13 +84,17 @@ void insereNota(int nro, const QString &padrao, const QString &cfop = QStringLit
         "QTIGER, TEFCLI, ENFCLI, NRFCLI, BAFCLI, CIFCLI, UFFCLI, CEFCLI, ID_FINUFF, ID_FINCIF, TENCLI, ENDCLI, NUMCLI, "
         "BAICLI, CIDCLI, UFECLI, CEPCLI, ID_FINUFE, ID_FINCIE, ALTVOL, ESPGER, INFBRT, INFLIQ, BASIC1, TOTIC1, TOTIT1, "
         "TOTIP1, TOTPIS, TOTCOF, TOTGE1, TOTITE, TOTGER, OB1GER, SEQGER) "
-        "VALUES (40, '2026-12-13', :g, 'Faturado', '10:00:00', '2026-12-13', :tp, 401, 'SP', 1, :pfa, 9, 'Nao', 0, 1, "
-        "'56789012000130', '123456789012', 'OUTRAS SAIDAS', :cfop, 'Sim', 'Nao', 'Sim', :n, 1, 'RUA', 'DOS PINHEIROS', "
+        "VALUES (40, '2026-12-13', :g, :sit, '10:00:00', '2026-12-13', :tp, 401, 'SP', 1, :pfa, 9, 'Nao', 0, 1, "
+        "'56789012000130', '123456789012', 'OUTRAS SAIDAS', :cf1, 'Sim', :env, :imp, :n, 1, 'RUA', 'DOS PINHEIROS', "
         "'1500', 'PINHEIROS', 'SAO PAULO', 'SP', '05422001', 35, 1, 'RUA', 'DOS PINHEIROS', '1500', 'PINHEIROS', "
         "'SAO PAULO', 'SP', '05422001', 35, 1, 1, 'CAIXA', 4, 3.6, 340, 61.2, 340, 17, 2.21, 10.2, 357, 340, 357, "
         "'NOTA DE TESTE', :seq)"),
         {{QStringLiteral("g"), numGer}, {QStringLiteral("tp"), tipPfa}, {QStringLiteral("pfa"), padrao},
-         {QStringLiteral("cfop"), cfop}, {QStringLiteral("n"), nro},
+         {QStringLiteral("cf1"), emitida ? QVariant(cfop) : QVariant()},
+         {QStringLiteral("sit"), emitida ? QStringLiteral("Faturado") : QStringLiteral("Nao Concluido")},
+         {QStringLiteral("env"), emitida ? QVariant(QStringLiteral("Nao")) : QVariant()},
+         {QStringLiteral("imp"), emitida ? QStringLiteral("Sim") : QStringLiteral("Nao")},
+         {QStringLiteral("n"), emitida ? QVariant(nro) : QVariant()},
          {QStringLiteral("seq"), QStringLiteral("T%1").arg(nro, 21, 10, QLatin1Char('0'))}});
     Database::exec(QStringLiteral(
         "INSERT INTO FatGe2 (CODEMP, DTEGER, NUMGER, SEQGE2, NROGE2, CODCLP, CODGRU, CODSUB, CODPRO, DESGE2, CODCFO, "
@@ -292,6 +301,55 @@ private slots:
         QVERIFY2(m_pastas->log().contains(verbo), qPrintable(m_pastas->log()));
         QVERIFY(f.FatPed->isEmpty() || !f.FatPed->locate(QStringLiteral("NRONFS"), 7701));
         QVERIFY(f.isEnabled());
+    }
+
+    // The whole road: a note written in the entry goes through the three steps and the issue
+    // (the number the company proposes), and the send list sends it as issued there; it is
+    // authorised, and the NF-e carries the number, the nature and the item the road left.
+    void emitidaPelaEstradaDasOutrasNotas()
+    {
+        insereNota(7710, QStringLiteral("OUT5949"), QStringLiteral("5949"), QStringLiteral("Saida"), false);
+        const int proposto = Database::scalar(QStringLiteral("SELECT QTDNFS FROM GerEmp WHERE CODEMP = 40")).toInt() + 1;
+        {
+            QWidget dono;
+            Query *ger = new Query(&dono, QStringLiteral("FatGer"));
+            OutrasNotas::preparaCabecalho(*ger);
+            auto *ds = new DataSource(&dono, ger, QStringLiteral("DsGer"));
+            ds->setAutoEdit(false);
+            OutrasNotas::abreCabecalho(*ger, ChaveNota{40, QDate(2026, 12, 13), 57710});
+            ModalRunner::enqueue([](QDialog *d) { QTest::keyClick(d, Qt::Key_F12); }); // CFOP and transport
+            ModalRunner::enqueue([](QDialog *d) { QTest::keyClick(d, Qt::Key_F12); }); // texts
+            Respostas::ok(); // "Confirmar Documento Fiscal ?"
+            int numero = 0;
+            ModalRunner::enqueue([&numero](QDialog *d) {
+                auto &ing = *qobject_cast<TfmManIng *>(d);
+                numero = ing.EdNroNfs->text().toInt();
+                Respostas::sim(); // the postings
+                ing.bcontinuar->click();
+            });
+            QVERIFY2(outras::executaPassos(VarianteNota::NFe, *ger, ds, &dono, {}), qPrintable(mostradas()));
+            QCOMPARE(numero, proposto);
+        }
+        QCOMPARE(valor(proposto, "SITGER").toString(), QString("Faturado"));
+        QCOMPARE(valor(proposto, "ENVNFE").toString(), QString("Nao"));
+        QCOMPARE(valor(proposto, "CODCF1").toString().remove('.'), QString("5949"));
+
+        TfmManLn7_NFE &f = abreEm(proposto);
+        Respostas::sim(); // Confirma envio
+        confirmaCompletude();
+        Respostas::nao(); // no DANFE
+        QTest::mouseClick(f.benviar, Qt::LeftButton);
+        QVERIFY2(valor(proposto, "ENVNFE").toString() == QLatin1String("Sim"),
+                 qPrintable(mostradas() + f.memo_erro->toPlainText()));
+        const QString chave = valor(proposto, "SEQNFE").toString();
+        const QByteArray xml = leArquivo(QDir(m_pastas->retorno).filePath(nfe::nomeXmlRetorno(proposto, chave)));
+        QCOMPARE(valor(proposto, "ARQNFE").toByteArray(), xml);
+        const QString falhas = esquema::valida(xml, QStringLiteral("procNFe_v4.00.xsd")).join('\n');
+        QVERIFY2(falhas.isEmpty(), qPrintable(falhas));
+        const QString texto = QString::fromUtf8(xml);
+        for (const QString &e : {QStringLiteral("<nNF>%1</nNF>").arg(proposto), QStringLiteral("<natOp>OUTRAS SAIDAS</natOp>"),
+                                 QStringLiteral("<xProd>PARAFUSO SEXTAVADO 1/4 X 2</xProd>"), QStringLiteral("<CFOP>5949</CFOP>")})
+            QVERIFY2(texto.contains(e), qPrintable(e));
     }
 
     // An import: the declarations and additions of the item, read from the database, reach the
