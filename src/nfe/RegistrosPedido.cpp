@@ -1,5 +1,7 @@
 #include "nfe/RegistrosPedido.h"
 
+#include <functional>
+
 #include "services/NFeUtil.h"
 
 namespace nfe {
@@ -242,8 +244,13 @@ QVector<RegistroPedido> montaOutras()
     return r;
 }
 
-/// The return entry note's records: the commercial lists cut to the fields its writer fills.
-QVector<RegistroPedido> montaDevolucao()
+/// The commercial lists as the families that end early take them (returns' entry notes and RMA
+/// notes): no contingency, lots, sharing of the ICMS with the destination state, export or
+/// instalments; the identification ends at the process version, the product at the discount,
+/// the ICMS at the value of the substitution, the totals at the note's total and the transport
+/// at the numbering of the volumes; the additional information holds 2000 characters. The
+/// family adds its own identification and recipient fields.
+QVector<RegistroPedido> montaCurta(const std::function<void(RegistroPedido &ide, RegistroPedido &dst)> &propria)
 {
     QVector<RegistroPedido> r = monta();
     auto de = [&r](const char *codigo) -> RegistroPedido & {
@@ -252,12 +259,8 @@ QVector<RegistroPedido> montaDevolucao()
                 return x;
         Q_UNREACHABLE();
     };
-    RegistroPedido &ide = de(reg::Identificacao);
-    ide.campos.resize(20);
-    ide.campos[10] = lit(11, "2", "tipo da nota");
-    RegistroPedido &dst = de(reg::Destinatario);
-    dst.campos.resize(17);
-    dst.campos[16] = opcional(dig(17, 9, "inscrição SUFRAMA"));
+    de(reg::Identificacao).campos.resize(20);
+    propria(de(reg::Identificacao), de(reg::Destinatario));
     de(reg::Produto).campos.resize(21);
     de(reg::ICMS).campos.resize(13);
     de(reg::Totais).campos.resize(15);
@@ -273,38 +276,25 @@ QVector<RegistroPedido> montaDevolucao()
     return r;
 }
 
-/// An RMA note's records: the commercial lists, shorter. No contingency, lots, sharing of the
-/// ICMS with the destination state, export or instalments; the identification ends at the
-/// process version, the recipient (the supplier) has nine blanks for its SUFRAMA registration
-/// and nothing after, the product ends at the discount, the ICMS at the value of the
-/// substitution, the totals at the note's total and the transport at the numbering of the
-/// volumes; the additional information holds 2000 characters.
+/// The return entry note's records: an entry ("2"), the client's SUFRAMA registration when it
+/// has one.
+QVector<RegistroPedido> montaDevolucao()
+{
+    return montaCurta([](RegistroPedido &ide, RegistroPedido &dst) {
+        ide.campos[10] = lit(11, "2", "tipo da nota");
+        dst.campos.resize(17);
+        dst.campos[16] = opcional(dig(17, 9, "inscrição SUFRAMA"));
+    });
+}
+
+/// An RMA note's records: the recipient (the supplier) has nine blanks for its SUFRAMA
+/// registration and nothing after.
 QVector<RegistroPedido> montaRma()
 {
-    QVector<RegistroPedido> r = monta();
-    auto de = [&r](const char *codigo) -> RegistroPedido & {
-        for (RegistroPedido &x : r)
-            if (x.codigo == QLatin1String(codigo))
-                return x;
-        Q_UNREACHABLE();
-    };
-    de(reg::Identificacao).campos.resize(20);
-    RegistroPedido &dest = de(reg::Destinatario);
-    dest.campos.resize(16);
-    dest.campos << lit(17, QString(9, u' '), "inscrição SUFRAMA");
-    de(reg::Produto).campos.resize(21);
-    de(reg::ICMS).campos.resize(13);
-    de(reg::Totais).campos.resize(15);
-    de(reg::Transporte).campos.resize(15);
-    de(reg::InfAdicionais).campos[1] = campo(2, 2000, C::TextoLivre, "informações adicionais");
-    r.removeIf([](const RegistroPedido &x) {
-        for (const char *c : {reg::Contingencia, reg::Lote, reg::Medicamento, reg::ICMSUFDestino, reg::Exportacao,
-                              reg::Duplicata})
-            if (x.codigo == QLatin1String(c))
-                return true;
-        return false;
+    return montaCurta([](RegistroPedido &, RegistroPedido &dst) {
+        dst.campos.resize(16);
+        dst.campos << lit(17, QString(9, u' '), "inscrição SUFRAMA");
     });
-    return r;
 }
 
 } // namespace
