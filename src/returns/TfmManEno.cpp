@@ -40,7 +40,7 @@ TfmManEno::TfmManEno(VarianteNota variante, QWidget *parent) : TfmListaFiltrada(
     setObjectName(QStringLiteral("fmManEno"));
     setWindowTitle(QString::fromUtf8(diferencasDevolucao(variante).tituloLista));
     setAttribute(Qt::WA_DeleteOnClose);
-    resize(1120, 640);
+    resize(1120, 600); // within the workspace of a 1366 x 768 screen
 
     FatDev = new Query(this, QStringLiteral("FatDev"));
     FatDev->setSql(ListaDevolucoes::sqlDoDia());

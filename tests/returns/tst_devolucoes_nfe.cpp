@@ -5,7 +5,10 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QHeaderView>
 #include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -20,6 +23,7 @@
 #include "TestDatabase.h"
 #include "devolucoes_fixture.h"
 #include "frame/FormsRegistro.h"
+#include "frame/TfmManPri.h"
 #include "frame/TfmPreview.h"
 #include "lookup/Lookups.h"
 #include "controls/FocusColor.h"
@@ -165,6 +169,8 @@ private slots:
     void cleanup();
 
     void registrada();
+    void listaCabeNaTela_data();
+    void listaCabeNaTela();
     void devolucaoComNotaDeEntradaPorTeclas();
     void semNotaDeEntrada();
     void perfilPelaPesquisa();
@@ -237,6 +243,41 @@ void TestDevolucoesNFe::registrada()
     TfmManEno *fm = abreLista(VarianteNota::NFe);
     QCOMPARE(fm->windowTitle(), QString("Notas fiscais (Comercial) - Itens devolvidos"));
     QCOMPARE(fm->bExcluir->text(), QString("F6 - Excluir/Cancelar"));
+}
+
+void TestDevolucoesNFe::listaCabeNaTela_data()
+{
+    QTest::addColumn<VarianteNota>("variante");
+    QTest::newRow("papel") << VarianteNota::Papel;
+    QTest::newRow("nfe") << VarianteNota::NFe;
+}
+
+void TestDevolucoesNFe::listaCabeNaTela()
+{
+    // A maximised main window on 1366 x 768 under a desktop panel and the window's title bar:
+    // the returns list fits its workspace and both grids show a few rows.
+    QFETCH(VarianteNota, variante);
+    m_db.reset();
+    m_db = std::make_unique<TestDatabase>(true);
+    auto *pri = new TfmManPri;
+    pri->PrimeiraAtivacao = QStringLiteral("N");
+    pri->TrocaEmpresa();
+    pri->resize(1366, 768 - 64);
+    pri->show();
+    QVERIFY(QTest::qWaitForWindowExposed(pri));
+    auto *f = new TfmManEno(variante);
+    QMdiSubWindow *sub = pri->MostraNaArea(f);
+    QCoreApplication::processEvents();
+    const QSize area = QSize(1366, 768 - 64) - (pri->size() - pri->mdiArea->viewport()->size());
+    const QString medida = QStringLiteral("%1x%2 in %3x%4, minimum %5x%6")
+                               .arg(sub->width()).arg(sub->height()).arg(area.width()).arg(area.height())
+                               .arg(f->minimumSizeHint().width()).arg(f->minimumSizeHint().height());
+    const bool cabe = sub->width() <= area.width() && sub->height() <= area.height();
+    const bool linhas = f->grDev->viewport()->height() >= 3 * f->grDev->verticalHeader()->defaultSectionSize()
+                        && f->grDv2->viewport()->height() >= 3 * f->grDv2->verticalHeader()->defaultSectionSize();
+    delete pri;
+    QVERIFY2(cabe, qPrintable(medida));
+    QVERIFY(linhas);
 }
 
 void TestDevolucoesNFe::devolucaoComNotaDeEntradaPorTeclas()
