@@ -309,6 +309,10 @@ void TfmManEno::abreEntrada(const ChaveNota &k)
         m_entrada = nullptr;
         if (FatDev->isActive())
             FatDev->refresh();
+        // The items as the entry left them: the list's row is the same return, so its detail
+        // would keep the rows it read when the header was made.
+        if (FatDv2->isActive())
+            FatDv2->refresh();
         DsDevDataChange();
     });
     MostraFormulario(ed);

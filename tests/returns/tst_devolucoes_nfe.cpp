@@ -373,8 +373,14 @@ void TestDevolucoesNFe::devolucaoComNotaDeEntradaPorTeclas()
     QCOMPARE(um("Select QtdQte From EstQte Where CodEmp = 1 and CodClp = 'A'").toDouble(), 103.0);
     QCOMPARE(um("Select QtdRma From EstQte Where CodEmp = 1 and CodClp = 'A'").toDouble(), 1.0);
     QCOMPARE(um("Select SldCrp From FinCrp Where Id_FinCre = 7001 and SeqCrp = 2").toDouble(), 0.0);
-    // The list shows the return with the note's operation number.
+    // The list shows the return with the note's operation number, and its returned items.
     QCOMPARE(fm->FatDev->value("NUMGER").toInt(), numGer);
+    QVERIFY(fm->FatDv2->isActive());
+    QCOMPARE(fm->FatDv2->recordCount(), int(um("Select Count(*) From FatDv2 Where " + RegistroDevolucao::condicaoChave("FatDv2")
+                                                + " and UltQtd > 0", p).toInt()));
+    QVERIFY(fm->FatDv2->recordCount() > 0);
+    // The description's column has a blank title.
+    QCOMPARE(fm->grDv2->model()->headerData(1, Qt::Horizontal).toString().trimmed(), QString());
 }
 
 void TestDevolucoesNFe::semNotaDeEntrada()

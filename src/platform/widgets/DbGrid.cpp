@@ -78,7 +78,8 @@ void DbGrid::setColumnsInCharacters(const QList<TextColumn> &columns)
     int largura = verticalHeader()->sizeHint().width() + verticalScrollBar()->sizeHint().width() + 2 * frameWidth() + 4;
     for (const TextColumn &c : columns) {
         const int w = qMax(widthForCharacters(this, c.characters), titulo.horizontalAdvance(c.title) + 16);
-        lista.append({c.field, c.title, w});
+        // A column declared without a title shows a blank header, not the column's name.
+        lista.append({c.field, c.title.isEmpty() ? QStringLiteral(" ") : c.title, w});
         largura += w;
     }
     setColumns(lista);
