@@ -166,10 +166,25 @@ QString formataCgc(const QString &cgc)
 
 // --- header
 
+bool empresaPermitida(const ContextoLogin &contexto, int codEmp)
+{
+    if (codEmp <= 0)
+        return false;
+    QString sql = QStringLiteral("SELECT COUNT(*) FROM GerEmp WHERE GerEmp.CodEmp = :COD");
+    sql += CondicaoEmpresa(contexto, QStringLiteral("GerEmp.CodEmp"));
+    QVariantMap p{{QStringLiteral("COD"), codEmp}};
+    if (sql.contains(QLatin1String(":R_SEQIMP")))
+        p.insert(QStringLiteral("R_SEQIMP"), contexto.seqImp);
+    return Database::scalar(sql, p).toInt() > 0;
+}
+
 Cabecalho novo(const ContextoLogin &contexto)
 {
     Cabecalho c;
+    // The login's company, or the company of the restricted mode when the login's is outside it.
     c.chave.codEmp = contexto.codEmp > 0 ? contexto.codEmp : 0;
+    if (contexto.modoRestrito() && !empresaPermitida(contexto, c.chave.codEmp))
+        c.chave.codEmp = contexto.seqImp > 0 ? contexto.seqImp : 0;
     c.chave.dteGer = QDate::currentDate();
     c.dteFat = QDate::currentDate();
     c.hreFat = QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));

@@ -102,7 +102,11 @@ QString formataCgc(const QString &cgc);
 
 // --- header
 
-/// A new header: today, now, the login's company, "Entrada", "FOB", "Sim", "Nao Concluido".
+/// Whether the company exists and lies within the login's restricted company mode (only the
+/// mode's company, or only the branch companies).
+bool empresaPermitida(const ContextoLogin &contexto, int codEmp);
+/// A new header: today, now, the login's company (the mode's company when the restricted mode
+/// leaves the login's out), "Entrada", "FOB", "Sim", "Nao Concluido".
 Cabecalho novo(const ContextoLogin &contexto);
 /// Reads a header by its key; false when it is gone.
 bool le(const Chave &chave, Cabecalho &c);

@@ -255,7 +255,7 @@ void TfmManDc2::showEvent(QShowEvent *e)
 
 void TfmManDc2::novaNota()
 {
-    m_cab = novo(contexto());
+    m_cab = novo(contextoComModo());
     m_lido = Cabecalho();
     m_gravado = false;
     m_itens.reset();
@@ -428,6 +428,11 @@ bool TfmManDc2::Panel1Exit()
                                                                  : nullptr;
         ErroNoCampo(rec->mensagem, campo);
     }
+    // The company of a new note lies within the restricted company mode, however it was reached.
+    if (novoCab && !empresaPermitida(contextoComModo(), m_cab.chave.codEmp)) {
+        pnApeEmp->clear();
+        ErroNoCampo(QStringLiteral("Empresa Informada não Encontrada"), EdCodEmp);
+    }
     try {
         m_cab = gravaCabecalho(m_cab, novoCab ? nullptr : &m_lido, contexto().direitos, contexto().codUsu);
     } catch (...) {
@@ -542,8 +547,8 @@ void TfmManDc2::editaItem()
         habilitaItem(false, false, false, true);
         EdDesGe2->setFocus();
     } else {
-        // A free item keeps its description locked; a product opens its description and remark.
-        habilitaItem(false, false, true, clp != QLatin1String("9"));
+        // A free item's description and remark can be corrected, as a product's.
+        habilitaItem(false, false, true, true);
         EdQtpGe2->setFocus();
     }
 }
@@ -819,6 +824,65 @@ bool TfmManDc2::pesquisaItem(QLineEdit *caixa, int tecla)
     return true;
 }
 
+void TfmManDc2::pesquisaNaGrade(int tecla)
+{
+    if (!m_itens || m_editando || m_totais)
+        return;
+    using CodigosItem::Caixa;
+    // On the items: F1 the class lookup, F2 the contains search of the code, F3 "Iniciais" by
+    // description, F6 and F7 "Inteligente" by description and by reference.
+    const Caixa caixa = tecla == Qt::Key_F1 ? Caixa::Classe : Caixa::Codigo;
+    const std::optional<CodigosItem::Achado> a = CodigosItem::pesquisa(this, caixa, tecla, m_itens->novoItem());
+    if (!a || a->colunas.isEmpty()) {
+        grDc2->setFocus();
+        return;
+    }
+    // The product of the current line chosen again: that line is corrected. Any other choice
+    // starts a new item (a stored item keeps its codes: to change them it is deleted and
+    // entered again).
+    const int r = grDc2->currentRow();
+    if (a->quatroCodigos && r >= 0 && r < m_linhas.size()) {
+        const QVariantMap &atual = m_linhas.at(r);
+        bool mesmo = true;
+        for (const char *c : {"CODCLP", "CODGRU", "CODSUB", "CODPRO"})
+            mesmo = mesmo
+                    && atual.value(QLatin1String(c)).toString().trimmed()
+                           == a->colunas.value(QLatin1String(c)).toString().trimmed();
+        if (mesmo) {
+            editaItem();
+            return;
+        }
+    }
+    novoItem();
+    aplicaAchado(caixa == Caixa::Classe ? EdCodClp : EdCodPro, *a);
+}
+
+void TfmManDc2::mostraDica(QWidget *w)
+{
+    static const QString estoque = QStringLiteral("F4-Estoque");
+    static const QString iniciais = QStringLiteral("F1-Iniciais F4-Estoque");
+    static const QString inteligente = QStringLiteral("F1-Iniciais F2-Inteligente F4-Estoque");
+    QString dica;
+    if (w == EdTipPfa || w == EdDteFat || w == EdFrtGer || w == EdQtpGe2 || w == EdVluGe2 || w == EdCstGe2
+        || w == EdIpiGe2 || w == EdIcmGe2 || w == EdDesGe2 || w == EdObsGe2)
+        dica = estoque;
+    else if (w == EdCodEmp || w == EdCodPfa || w == EdCodSt1 || w == EdCodSt2 || w == EdCodUnd)
+        dica = iniciais;
+    else if (w == EdCodCli || w == EdCodVen)
+        dica = inteligente;
+    else if (w == EdCodClp)
+        dica = QStringLiteral("F1-Iniciais F3-Descr F4-Estoque F5-Refer F6-Int/Desc F7-Int/Ref");
+    else if (w == EdCodGru || w == EdCodPro)
+        dica = QStringLiteral("F1-Ini F2-Int F3-Descr F4-Estoque F5-Refer F6-Int/Dsc F7-Int/Ref");
+    else if (w == EdCodSub)
+        dica = QStringLiteral("F1-Ini F2-Int F3-Descr F4-Estoque F5-Ref F6-Int/Dsc F7-Int/Ref");
+    else if (w == grDc2)
+        dica = QStringLiteral("Enter-Alterar Dados do Item Item DEL-Excluir Item F4-Estoque F5-Alterar Dados da Nota");
+    else
+        return;
+    pnDica->setText(dica);
+}
+
 void TfmManDc2::consultaEstoque(QWidget *foco)
 {
     const bool seleciona =
@@ -863,6 +927,8 @@ void TfmManDc2::aplicaAchado(QLineEdit *caixa, const CodigosItem::Achado &a)
 
 bool TfmManDc2::eventFilter(QObject *o, QEvent *e)
 {
+    if (e->type() == QEvent::FocusIn && o->isWidgetType() && isAncestorOf(static_cast<QWidget *>(o)))
+        mostraDica(static_cast<QWidget *>(o));
     if (e->type() != QEvent::KeyPress)
         return TfmPadrao::eventFilter(o, e);
     auto *alvo = qobject_cast<QWidget *>(o);
@@ -915,6 +981,10 @@ bool TfmManDc2::eventFilter(QObject *o, QEvent *e)
                 usada = true;
             } else if (tecla == Qt::Key_F12) {
                 Confirma();
+                usada = true;
+            } else if (tecla == Qt::Key_F1 || tecla == Qt::Key_F2 || tecla == Qt::Key_F3 || tecla == Qt::Key_F6
+                       || tecla == Qt::Key_F7) {
+                pesquisaNaGrade(tecla);
                 usada = true;
             }
             return;

@@ -18,10 +18,11 @@ class TfmManDCl;
 /// The entry of a customer-issued note ("Notas Emitidas pelo Cliente"), opened by its list (F4 a
 /// new note, F3 an unfinished one). The header is stored when Enter leaves its last field; the
 /// items are entered in the row under their grid (Enter moves on, the last field stores the
-/// item); F5 on the grid edits the totals typed from the customer's document; F12 confirms the
-/// note ("Faturado"), after showing how the typed totals differ from the items. Esc discards the
-/// item or the totals being typed, else asks to abandon the note: a note this entry began and
-/// did not confirm is then removed.
+/// item); F5 on the grid edits the totals typed from the customer's document; F1, F2, F3, F6 and
+/// F7 on the grid search a product for a new item (the product of the current line chosen again
+/// puts that line in edit); F12 confirms the note ("Faturado"), after showing how the typed
+/// totals differ from the items. Esc discards the item or the totals being typed, else asks to
+/// abandon the note: a note this entry began and did not confirm is then removed.
 class TfmManDc2 : public TfmPadrao
 {
     Q_OBJECT
@@ -93,6 +94,10 @@ private:
     void pesquisaPadrao();
     bool pesquisaItem(QLineEdit *caixa, int tecla);
     void consultaEstoque(QWidget *foco);
+    /// F1, F2, F3, F6, F7 on the items while none is being typed: the item searches.
+    void pesquisaNaGrade(int tecla);
+    /// The key hint of the field that has the focus.
+    void mostraDica(QWidget *w);
     void aplicaAchado(QLineEdit *caixa, const CodigosItem::Achado &a);
 
     void abreTotais();

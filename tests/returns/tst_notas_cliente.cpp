@@ -168,6 +168,14 @@ private slots:
     void stockInquiry();
     void profileSearchOfTheLocation_data();
     void profileSearchOfTheLocation();
+    void searchesOnTheItems_data();
+    void searchesOnTheItems();
+    void enterOnAnItem_data();
+    void enterOnAnItem();
+    void companyOfTheRestrictedMode_data();
+    void companyOfTheRestrictedMode();
+    void keyHints_data();
+    void keyHints();
 
 private:
     std::unique_ptr<TestDatabase> m_db;
@@ -991,6 +999,251 @@ void TestNotasCliente::profileSearchOfTheLocation()
     QTest::keyClick(ed->EdCodPfa, Qt::Key_Return);
     QTest::keyClick(ed->EdSerNot, Qt::Key_Return);
     QCOMPARE(ncUm("Select CodPfa From FatDCl Where NroNfs = 7003").toString().trimmed(), listados.constFirst());
+}
+
+/// The items of a note being entered, browsed: class "9" stored as "FRETE" (kind 9), the
+/// product 1.001.0001.00001 stored (kind 1), or none (kind 0); the grid has the focus.
+static void ncItensNaGrade(TfmManDc2 *ed, int tipo)
+{
+    if (tipo == 9) {
+        ncDigita(ed->EdCodClp, "9");
+        for (QLineEdit *e : {ed->EdQtpGe2, ed->EdVluGe2, ed->EdIpiGe2, ed->EdIcmGe2, ed->EdCodSt1, ed->EdCodSt2, ed->EdCodUnd})
+            QTest::keyClick(e, Qt::Key_Return);
+        ncDigita(ed->EdDesGe2, "FRETE");
+        QTest::keyClick(ed->EdObsGe2, Qt::Key_Return);
+    } else if (tipo == 1) {
+        for (QLineEdit *e : {ed->EdCodClp, ed->EdCodGru, ed->EdCodSub, ed->EdCodPro})
+            ncDigita(e, "1");
+        ncDigita(ed->EdQtpGe2, "4");
+        for (QLineEdit *e : {ed->EdVluGe2, ed->EdIpiGe2, ed->EdIcmGe2, ed->EdCodSt1, ed->EdCodSt2, ed->EdCodUnd})
+            QTest::keyClick(e, Qt::Key_Return);
+    }
+    // The next item started is dropped: the items are browsed.
+    QTest::keyClick(ed->EdCodClp, Qt::Key_Escape);
+}
+
+void TestNotasCliente::searchesOnTheItems_data()
+{
+    QTest::addColumn<int>("tecla");
+    QTest::addColumn<int>("itens");            // the item on the grid: 0 none, 9 a free item, 1 the product
+    QTest::addColumn<QString>("pedida");       // the search the key opened, and its filters
+    QTest::addColumn<QStringList>("resposta"); // what the person picks there (none: nothing)
+    QTest::addColumn<QStringList>("codigos");  // the four code boxes after it
+    QTest::addColumn<QString>("contador");     // the line counter: a new item or the line in edit
+    QTest::addColumn<int>("foco");             // 1 group, 4 quantity, -1 the grid
+    const QStringList quatro{"1", "001", "0001", "00001"};
+    const QStringList frete{"9", "999", "9999", "99999"};
+    QTest::newRow("F1 sem itens: novo item da classe") << int(Qt::Key_F1) << 0 << "Clp" << QStringList{"1"}
+                                                       << QStringList{"1", "", "", ""} << "0001/0001" << 1;
+    QTest::newRow("F2 sem itens: novo item") << int(Qt::Key_F2) << 0 << "Int:I:1::" << quatro << quatro << "0001/0001" << 4;
+    QTest::newRow("F1 sobre outro item: novo item") << int(Qt::Key_F1) << 9 << "Clp" << QStringList{"1"}
+                                                    << QStringList{"1", "", "", ""} << "0002/0002" << 1;
+    QTest::newRow("F3 sobre outro item: novo item") << int(Qt::Key_F3) << 9 << "Ini:I:1::" << quatro << quatro << "0002/0002" << 4;
+    QTest::newRow("F6 sobre outro item: novo item") << int(Qt::Key_F6) << 9 << "Int:I:1::" << quatro << quatro << "0002/0002" << 4;
+    QTest::newRow("F7 sobre outro item: novo item") << int(Qt::Key_F7) << 9 << "Int:R:1::" << quatro << quatro << "0002/0002" << 4;
+    QTest::newRow("F3 o mesmo produto: o item em edicao") << int(Qt::Key_F3) << 1 << "Ini:I:1::" << quatro << quatro
+                                                           << "0001/0001" << 4;
+    QTest::newRow("F2 o mesmo produto: o item em edicao") << int(Qt::Key_F2) << 1 << "Int:I:1::" << quatro << quatro
+                                                           << "0001/0001" << 4;
+    QTest::newRow("F6 nada escolhido") << int(Qt::Key_F6) << 9 << "Int:I:1::" << QStringList{} << frete << "0001/0001" << -1;
+}
+
+void TestNotasCliente::searchesOnTheItems()
+{
+    QFETCH(int, tecla);
+    QFETCH(int, itens);
+    QFETCH(QString, pedida);
+    QFETCH(QStringList, resposta);
+    QFETCH(QStringList, codigos);
+    QFETCH(QString, contador);
+    QFETCH(int, foco);
+    QPointer<TfmManDc2> ed = ncEntradaNoItem(8001);
+    QVERIFY(ed);
+    ncItensNaGrade(ed, itens);
+    QVERIFY(!ed->editandoItem());
+    QCOMPARE(ed->grDc2->rowCount(), itens == 0 ? 0 : 1);
+    QString aberta;
+    ModalRunner::enqueue([&](QDialog *d) {
+        if (auto *f = qobject_cast<TfmAuxPesquisa *>(d)) {
+            aberta = QStringLiteral("%1:%2:%3:%4:%5")
+                         .arg(f->forma() == Chaves::Forma::Iniciais ? "Ini" : "Int", f->TipoPesquisa, f->CodClp,
+                              f->CodGru, f->CodSub);
+            if (resposta.isEmpty()) {
+                d->reject();
+                return;
+            }
+            f->CodClp = resposta.value(0);
+            f->CodGru = resposta.value(1);
+            f->CodSub = resposta.value(2);
+            f->CodPro = resposta.value(3);
+            d->accept();
+        } else if (auto *c = qobject_cast<TfmPsqClp *>(d)) {
+            aberta = QStringLiteral("Clp");
+            QVERIFY(c->consulta->locate(QStringLiteral("CodClp"), resposta.value(0)));
+            QTest::keyClick(c->Edpesquisa, Qt::Key_Return);
+        } else {
+            d->reject();
+        }
+    });
+    ed->grDc2->setFocus();
+    QTest::keyClick(ed->grDc2, Qt::Key(tecla));
+    QCOMPARE(ModalRunner::pending(), 0);
+    QCOMPARE(aberta, pedida);
+    const QList<QLineEdit *> caixas{ed->EdCodClp, ed->EdCodGru, ed->EdCodSub, ed->EdCodPro, ed->EdQtpGe2};
+    for (int i = 0; i < 4; ++i)
+        QCOMPARE(caixas.at(i)->text().trimmed(), codigos.at(i));
+    QCOMPARE(ed->pnNroGe2->text(), contador);
+    QCOMPARE(ed->editandoItem(), foco >= 0);
+    QCOMPARE(ed->focusWidget(), foco < 0 ? static_cast<QWidget *>(ed->grDc2) : caixas.at(foco));
+    if (foco == 4) {
+        // The product with its defaults (the incoming rule of an entry note); a stored line keeps its codes.
+        QCOMPARE(ed->EdDesGe2->text(), QString("PARAFUSO SEXTAVADO"));
+        QCOMPARE(ed->EdCodClp->isEnabled(), itens != 1);
+        if (itens != 1)
+            QCOMPARE(ed->EdIcmGe2->text(), QString("12.0000"));
+        // Stored as the next line, or the line corrected.
+        ncDigita(ed->EdQtpGe2, "2");
+        for (QLineEdit *e : {ed->EdVluGe2, ed->EdIpiGe2, ed->EdIcmGe2, ed->EdCodSt1, ed->EdCodSt2, ed->EdCodUnd})
+            QTest::keyClick(e, Qt::Key_Return);
+        if (itens == 1) {
+            // The line in edit opens its description and remark as well.
+            QTest::keyClick(ed->EdDesGe2, Qt::Key_Return);
+            QTest::keyClick(ed->EdObsGe2, Qt::Key_Return);
+        }
+        const Chave k = ncChaveDe(8001);
+        QCOMPARE(ncUm("Select Count(*) From FatDc2 Where NumGer = :N", {{"N", k.numGer}}).toInt(), itens == 0 ? 1 : itens == 9 ? 2 : 1);
+        QCOMPARE(ncUm("Select Count(*) From FatDc2 Where NumGer = :N And CodPro = '00001' And QtpGe2 = 2", {{"N", k.numGer}}).toInt(), 1);
+        if (itens == 9)
+            QCOMPARE(ncUm("Select DesGe2 From FatDc2 Where NumGer = :N And CodClp = '9'", {{"N", k.numGer}}).toString().trimmed(),
+                     QString("FRETE"));
+    }
+}
+
+void TestNotasCliente::enterOnAnItem_data()
+{
+    QTest::addColumn<int>("itens"); // 9 a free item, 1 a product, 8 a text line
+    QTest::addColumn<bool>("quantidade");
+    QTest::newRow("item livre") << 9 << true;
+    QTest::newRow("produto") << 1 << true;
+    QTest::newRow("linha de texto") << 8 << false;
+}
+
+void TestNotasCliente::enterOnAnItem()
+{
+    QFETCH(int, itens);
+    QFETCH(bool, quantidade);
+    QPointer<TfmManDc2> ed = ncEntradaNoItem(8002);
+    QVERIFY(ed);
+    if (itens == 8) {
+        ncDigita(ed->EdCodClp, "8");
+        ncDigita(ed->EdDesGe2, "AVARIA");
+        QTest::keyClick(ed->EdObsGe2, Qt::Key_Return);
+        QTest::keyClick(ed->EdCodClp, Qt::Key_Escape);
+    } else {
+        ncItensNaGrade(ed, itens);
+    }
+    QCOMPARE(ed->grDc2->rowCount(), 1);
+    ed->grDc2->setFocus();
+    QTest::keyClick(ed->grDc2, Qt::Key_Return);
+    QVERIFY(ed->editandoItem());
+    QVERIFY(!ed->EdCodClp->isEnabled());
+    QCOMPARE(ed->EdQtpGe2->isEnabled(), quantidade);
+    // The description of every kind of item can be corrected.
+    QVERIFY(ed->EdDesGe2->isEnabled());
+    QVERIFY(ed->EdObsGe2->isEnabled());
+    QCOMPARE(ed->focusWidget(), quantidade ? ed->EdQtpGe2 : ed->EdDesGe2);
+    if (quantidade)
+        for (QLineEdit *e : {ed->EdQtpGe2, ed->EdVluGe2, ed->EdIpiGe2, ed->EdIcmGe2, ed->EdCodSt1, ed->EdCodSt2, ed->EdCodUnd})
+            QTest::keyClick(e, Qt::Key_Return);
+    ncDigita(ed->EdDesGe2, "DESCRICAO CORRIGIDA");
+    QTest::keyClick(ed->EdObsGe2, Qt::Key_Return);
+    const Chave k = ncChaveDe(8002);
+    QCOMPARE(ncUm("Select DesGe2 From FatDc2 Where NumGer = :N", {{"N", k.numGer}}).toString().trimmed(),
+             QString("DESCRICAO CORRIGIDA"));
+    QCOMPARE(ncUm("Select Count(*) From FatDc2 Where NumGer = :N", {{"N", k.numGer}}).toInt(), 1);
+}
+
+void TestNotasCliente::companyOfTheRestrictedMode_data()
+{
+    QTest::addColumn<QString>("flgDel");
+    QTest::addColumn<int>("seqImp");
+    QTest::addColumn<QString>("padrao");   // the company a new note starts with
+    QTest::addColumn<bool>("aceitaLogin"); // the login's company (1, not a branch) is stored
+    QTest::newRow("sem modo restrito") << " " << 0 << "1" << true;
+    QTest::newRow("empresa do modo") << "*" << 2 << "2" << false;
+    QTest::newRow("somente filiais") << "*" << 0 << "" << false;
+}
+
+void TestNotasCliente::companyOfTheRestrictedMode()
+{
+    QFETCH(QString, flgDel);
+    QFETCH(int, seqImp);
+    QFETCH(QString, padrao);
+    QFETCH(bool, aceitaLogin);
+    Database::exec("Update GerPar Set FlgDel = :F, SeqImp = :S", {{"F", flgDel}, {"S", seqImp}});
+    auto *fm = new TfmManDCl;
+    fm->show();
+    QTest::keyClick(fm->grDCl, Qt::Key_F4);
+    QPointer<TfmManDc2> ed = fm->entrada();
+    QVERIFY(ed);
+    QCOMPARE(ed->EdCodEmp->text(), padrao);
+    // The login's company put in the box without passing its exit: the store still checks it.
+    ncDigita(ed->EdNroNfs, "8101");
+    ed->EdCodEmp->setText("1");
+    ncDigita(ed->EdCodCli, "101");
+    QTest::keyClick(ed->EdCodVen, Qt::Key_Return);
+    QTest::keyClick(ed->EdFrtGer, Qt::Key_Return);
+    ncDigita(ed->EdCodPfa, "DEVC");
+    if (!aceitaLogin)
+        Respostas::ok();
+    QTest::keyClick(ed->EdSerNot, Qt::Key_Return);
+    QCOMPARE(ncUm("Select Count(*) From FatDCl Where NroNfs = 8101").toInt(), aceitaLogin ? 1 : 0);
+    if (aceitaLogin)
+        return;
+    QCOMPARE(Respostas::ultima().texto(), QString("Empresa Informada não Encontrada"));
+    QCOMPARE(ed->focusWidget(), ed->EdCodEmp);
+    // The company of the mode (or a branch) is stored.
+    ed->EdCodEmp->setText("2");
+    QTest::keyClick(ed->EdSerNot, Qt::Key_Return);
+    QCOMPARE(ncUm("Select CodEmp From FatDCl Where NroNfs = 8101").toInt(), 2);
+}
+
+void TestNotasCliente::keyHints_data()
+{
+    QTest::addColumn<QString>("campo");
+    QTest::addColumn<QString>("dica");
+    QTest::newRow("emissao") << "EdDteFat" << "F4-Estoque";
+    QTest::newRow("empresa") << "EdCodEmp" << "F1-Iniciais F4-Estoque";
+    QTest::newRow("cliente") << "EdCodCli" << "F1-Iniciais F2-Inteligente F4-Estoque";
+    QTest::newRow("classe") << "EdCodClp" << "F1-Iniciais F3-Descr F4-Estoque F5-Refer F6-Int/Desc F7-Int/Ref";
+    QTest::newRow("subgrupo") << "EdCodSub" << "F1-Ini F2-Int F3-Descr F4-Estoque F5-Ref F6-Int/Dsc F7-Int/Ref";
+    QTest::newRow("itens") << "grDc2" << "Enter-Alterar Dados do Item Item DEL-Excluir Item F4-Estoque F5-Alterar Dados da Nota";
+}
+
+void TestNotasCliente::keyHints()
+{
+    QFETCH(QString, campo);
+    QFETCH(QString, dica);
+    auto *fm = new TfmManDCl;
+    fm->show();
+    QTest::keyClick(fm->grDCl, Qt::Key_F4);
+    QPointer<TfmManDc2> ed = fm->entrada();
+    QVERIFY(ed);
+    QApplication::setActiveWindow(ed);
+    QVERIFY(QTest::qWaitForWindowActive(ed));
+    auto *w = ed->findChild<QWidget *>(campo);
+    QVERIFY(w);
+    if (!w->isEnabled()) {
+        // The item fields and the grid: the header stored, the first item started.
+        ncDigita(ed->EdNroNfs, "8201");
+        ncDigita(ed->EdCodCli, "101");
+        QTest::keyClick(ed->EdCodVen, Qt::Key_Return);
+        QTest::keyClick(ed->EdFrtGer, Qt::Key_Return);
+        ncDigita(ed->EdCodPfa, "DEVC");
+        QTest::keyClick(ed->EdSerNot, Qt::Key_Return);
+    }
+    w->setFocus();
+    QTRY_COMPARE(ed->pnDica->text(), dica);
 }
 
 QTEST_MAIN(TestNotasCliente)
