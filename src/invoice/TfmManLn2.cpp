@@ -8,7 +8,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QIntValidator>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -40,17 +39,8 @@ TfmManLn2::TfmManLn2(QWidget *parent) : TfmListaFiltrada(parent)
     FatPe2 = new Query(this, QStringLiteral("FatPe2"));
     FatPe2->setTag(99);
     ReimpressaoNota::preparaLista(*FatPed, *FatPe2);
-    FatPe2->addCalculatedField(QStringLiteral("CODITE"), QMetaType::QString, [](const Query &q, int row) -> QVariant {
-        const auto texto = [&q, row](const char *c) {
-            return q.valueAt(row, q.findField(QString::fromLatin1(c))->index()).toString().trimmed();
-        };
-        const QString gru = texto("CODGRU");
-        return gru.isEmpty() ? QString() : gru + '.' + texto("CODSUB") + '.' + texto("CODPRO");
-    });
-    for (const char *c : {"QTPPE2", "VLQPE2"})
-        FatPe2->field(QString::fromLatin1(c)).setDisplayFormat(QStringLiteral("###,###,##0.0000"));
-    FatPe2->field(QStringLiteral("ICMPE2")).setDisplayFormat(QStringLiteral("##0"));
-    FatPe2->field(QStringLiteral("TOTPE2")).setDisplayFormat(QStringLiteral("###,###,##0.00"));
+    preparaItensDaNota(*FatPe2, {QStringLiteral("QTPPE2"), QStringLiteral("VLQPE2")}, {QStringLiteral("ICMPE2")},
+                       QStringLiteral("TOTPE2"), QStringLiteral("##0"));
     DsPe2 = new DataSource(this, FatPe2, QStringLiteral("DsPe2"));
 
     auto *raiz = new QVBoxLayout(this);
@@ -118,30 +108,15 @@ TfmManLn2::TfmManLn2(QWidget *parent) : TfmListaFiltrada(parent)
     // in view, and the items below them.
     resize(1120, 600);
 
-    pnDadosNota = new QFrame(this);
-    pnDadosNota->setObjectName(QStringLiteral("pnDadosNota"));
-    pnDadosNota->setFrameShape(QFrame::Box);
-    auto *ld = new QHBoxLayout(pnDadosNota);
-    EdFlgSin = new QCheckBox(QStringLiteral("Documento Conferido ?"), pnDadosNota);
-    EdFlgSin->setObjectName(QStringLiteral("EdFlgSin"));
-    EdUfeFat = campoTexto(pnDadosNota, "EdUfeFat");
+    EdFlgSin = caixaDocumentoConferido();
+    EdUfeFat = campoTexto(this, "EdUfeFat");
     EdUfeFat->setMaxLength(2);
-    EdCodCfo = campoTexto(pnDadosNota, "EdCodCfo");
+    EdCodCfo = campoTexto(this, "EdCodCfo");
     EdCodCfo->setMaxLength(15);
-    ld->addWidget(EdFlgSin);
-    ld->addWidget(new QLabel(QStringLiteral("UF :"), pnDadosNota));
-    ld->addWidget(EdUfeFat);
-    ld->addWidget(new QLabel(QStringLiteral("C.F.O.P :"), pnDadosNota));
-    ld->addWidget(EdCodCfo);
+    pnDadosNota = painelCorrecao("pnDadosNota", {{QString(), EdFlgSin}, {QStringLiteral("UF :"), EdUfeFat},
+                                                 {QStringLiteral("C.F.O.P :"), EdCodCfo}});
     raiz->addWidget(pnDadosNota);
-    pnImpostos = new QFrame(this);
-    pnImpostos->setObjectName(QStringLiteral("pnImpostos"));
-    pnImpostos->setFrameShape(QFrame::Box);
-    auto *li = new QHBoxLayout(pnImpostos);
-    li->addWidget(new QLabel(QStringLiteral("Aliquota de ICMS :"), pnImpostos));
-    EdIcmPe2 = campoTexto(pnImpostos, "EdIcmPe2");
-    EdIcmPe2->setValidator(new QIntValidator(0, 99999, EdIcmPe2));
-    li->addWidget(EdIcmPe2);
+    pnImpostos = painelAliquotaIcms("EdIcmPe2", EdIcmPe2);
     raiz->addWidget(pnImpostos);
     registraPainel(pnDadosNota, EdFlgSin, grPed, [this] { AbreDadosNota(); }, [this] { pnDadosNotaExit(); });
     registraPainel(pnImpostos, EdIcmPe2, grPe2, [this] { AbreImpostos(); }, [this] { pnImpostosExit(); });

@@ -2,16 +2,20 @@
 
 #include <QApplication>
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QIntValidator>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
@@ -383,6 +387,78 @@ QLabel *TfmListaFiltrada::rotuloStatus(QHBoxLayout *linha, const char *nome)
     l->setObjectName(QString::fromLatin1(nome));
     linha->addWidget(l);
     return l;
+}
+
+void TfmListaFiltrada::preparaItensDaNota(Query &itens, const QStringList &quantidadeEValor, const QStringList &aliquotas,
+                                          const QString &total, const QString &formatoAliquota)
+{
+    itens.addCalculatedField(QStringLiteral("CODITE"), QMetaType::QString, [](const Query &q, int row) -> QVariant {
+        const auto texto = [&q, row](const char *c) {
+            return q.valueAt(row, q.findField(QString::fromLatin1(c))->index()).toString().trimmed();
+        };
+        const QString gru = texto("CODGRU");
+        return gru.isEmpty() ? QString() : gru + u'.' + texto("CODSUB") + u'.' + texto("CODPRO");
+    });
+    for (const QString &c : quantidadeEValor)
+        itens.field(c).setDisplayFormat(QStringLiteral("###,###,##0.0000"));
+    for (const QString &c : aliquotas)
+        itens.field(c).setDisplayFormat(formatoAliquota);
+    itens.field(total).setDisplayFormat(QStringLiteral("###,###,##0.00"));
+}
+
+void TfmListaFiltrada::colunasItensNota(DbGrid *grade, bool comSequencia)
+{
+    QList<DbGrid::TextColumn> colunas{{QStringLiteral("CODITE"), QStringLiteral("Item"), 14},
+                                      {QStringLiteral("DESGE2"), QStringLiteral(" "), 36},
+                                      {QStringLiteral("QTPGE2"), QStringLiteral("Quantidade"), 12},
+                                      {QStringLiteral("VLUGE2"), QStringLiteral("Valor Unitário"), 12},
+                                      {QStringLiteral("IPIGE2"), QStringLiteral("IPI"), 4},
+                                      {QStringLiteral("ICMGE2"), QStringLiteral("ICMS"), 4},
+                                      {QStringLiteral("TOTITE"), QStringLiteral("Total do Item"), 12}};
+    if (comSequencia)
+        colunas.append({QStringLiteral("SEQGE2"), QStringLiteral("Seq. Item"), 6});
+    grade->setColumnsInCharacters(colunas);
+}
+
+bool TfmListaFiltrada::trazAFrente(QWidget *formulario)
+{
+    if (!formulario)
+        return false;
+    QWidget *janela = formulario;
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(formulario->parentWidget()))
+        janela = sub;
+    janela->showNormal();
+    janela->raise();
+    formulario->activateWindow();
+    return true;
+}
+
+QFrame *TfmListaFiltrada::painelCorrecao(const char *nome, const QList<QPair<QString, QWidget *>> &campos)
+{
+    auto *painel = new QFrame(this);
+    painel->setObjectName(QString::fromLatin1(nome));
+    painel->setFrameShape(QFrame::Box);
+    auto *linha = new QHBoxLayout(painel);
+    for (const auto &[rotulo, campo] : campos) {
+        if (!rotulo.isEmpty())
+            linha->addWidget(new QLabel(rotulo, painel));
+        linha->addWidget(campo);
+    }
+    return painel;
+}
+
+QCheckBox *TfmListaFiltrada::caixaDocumentoConferido()
+{
+    auto *c = new QCheckBox(QStringLiteral("Documento Conferido ?"), this);
+    c->setObjectName(QStringLiteral("EdFlgSin"));
+    return c;
+}
+
+QFrame *TfmListaFiltrada::painelAliquotaIcms(const char *nomeCampo, QLineEdit *&campo)
+{
+    campo = campoTexto(this, nomeCampo);
+    campo->setValidator(new QIntValidator(0, 99999, campo));
+    return painelCorrecao("pnImpostos", {{QStringLiteral("Aliquota de ICMS :"), campo}});
 }
 
 void TfmListaFiltrada::limpa(const QList<QWidget *> &campos)

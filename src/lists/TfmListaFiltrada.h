@@ -21,6 +21,8 @@ class DataSource;
 class DateEdit;
 class DbGrid;
 class QButtonGroup;
+class QCheckBox;
+class QFrame;
 class QComboBox;
 class QGridLayout;
 class QGroupBox;
@@ -161,6 +163,30 @@ protected:
     };
     /// A status label under the list.
     QLabel *rotuloStatus(QHBoxLayout *linha, const char *nome);
+
+    // --- the items of the note under the list
+    /// The items query of a note list: CODITE, the item's code shown as "group.subgroup.code"
+    /// (blank for a line without a group), and the display formats of its quantity and unit
+    /// value ("###,###,##0.0000"), of its rates (`formatoAliquota`) and of its total
+    /// ("###,###,##0.00").
+    static void preparaItensDaNota(Query &itens, const QStringList &quantidadeEValor, const QStringList &aliquotas,
+                                   const QString &total, const QString &formatoAliquota = QStringLiteral("###0"));
+    /// The columns of the items grid of the notes that keep their items as FatGe2 does: code,
+    /// description, quantity, unit value, IPI, ICMS, total, and the item's sequence when asked.
+    static void colunasItensNota(DbGrid *grade, bool comSequencia = false);
+
+    /// The editor a list opened, brought forward (restored, raised and activated, in its MDI
+    /// window when it has one); false when there is none.
+    static bool trazAFrente(QWidget *formulario);
+
+    // --- the panels' controls
+    /// A panel that corrects the current row: a framed row of controls, each after its label
+    /// (an empty label: the control alone). The form places it under its grids.
+    QFrame *painelCorrecao(const char *nome, const QList<QPair<QString, QWidget *>> &campos);
+    /// "Documento Conferido ?", the check box of the note-data panels (EdFlgSin).
+    QCheckBox *caixaDocumentoConferido();
+    /// The panel "Aliquota de ICMS :" (pnImpostos) and its whole-number rate box `nomeCampo`.
+    QFrame *painelAliquotaIcms(const char *nomeCampo, QLineEdit *&campo);
     /// Empties the boxes, chooses the blank state and clears the dates.
     static void limpa(const QList<QWidget *> &campos);
 

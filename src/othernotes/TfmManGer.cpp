@@ -9,11 +9,9 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QIntValidator>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -68,18 +66,8 @@ TfmManGer::TfmManGer(QWidget *parent, VarianteNota variante) : TfmListaFiltrada(
     FatGe2 = new Query(this, QStringLiteral("FatGe2"));
     FatGe2->setTag(99);
     OutrasNotas::preparaLista(*FatGer, *FatGe2, variante);
-    FatGe2->addCalculatedField(QStringLiteral("CODITE"), QMetaType::QString, [](const Query &q, int row) -> QVariant {
-        const auto texto = [&q, row](const char *c) {
-            return q.valueAt(row, q.findField(QString::fromLatin1(c))->index()).toString().trimmed();
-        };
-        const QString gru = texto("CODGRU");
-        return gru.isEmpty() ? QString() : gru + u'.' + texto("CODSUB") + u'.' + texto("CODPRO");
-    });
-    for (const char *c : {"QTPGE2", "VLUGE2"})
-        FatGe2->field(QString::fromLatin1(c)).setDisplayFormat(QStringLiteral("###,###,##0.0000"));
-    for (const char *c : {"IPIGE2", "ICMGE2"})
-        FatGe2->field(QString::fromLatin1(c)).setDisplayFormat(QStringLiteral("###0"));
-    FatGe2->field(QStringLiteral("TOTITE")).setDisplayFormat(QStringLiteral("###,###,##0.00"));
+    preparaItensDaNota(*FatGe2, {QStringLiteral("QTPGE2"), QStringLiteral("VLUGE2")},
+                       {QStringLiteral("IPIGE2"), QStringLiteral("ICMGE2")}, QStringLiteral("TOTITE"));
     DsGe2 = new DataSource(this, FatGe2, QStringLiteral("DsGe2"));
 
     auto *raiz = new QVBoxLayout(this);
@@ -187,38 +175,15 @@ TfmManGer::TfmManGer(QWidget *parent, VarianteNota variante) : TfmListaFiltrada(
     grGe2->setObjectName(QStringLiteral("grGe2"));
     grGe2->setDataSource(DsGe2);
     grGe2->setSelectionBehavior(QAbstractItemView::SelectRows);
-    QList<DbGrid::TextColumn> colunasItens = {{QStringLiteral("CODITE"), QStringLiteral("Item"), 14},
-                                              {QStringLiteral("DESGE2"), QStringLiteral(" "), 36},
-                                              {QStringLiteral("QTPGE2"), QStringLiteral("Quantidade"), 12},
-                                              {QStringLiteral("VLUGE2"), QString::fromUtf8("Valor Unitário"), 12},
-                                              {QStringLiteral("IPIGE2"), QStringLiteral("IPI"), 4},
-                                              {QStringLiteral("ICMGE2"), QStringLiteral("ICMS"), 4},
-                                              {QStringLiteral("TOTITE"), QStringLiteral("Total do Item"), 12}};
-    if (dif.gradeDevolucao)
-        colunasItens.append({QStringLiteral("SEQGE2"), QStringLiteral("Seq. Item"), 6});
-    grGe2->setColumnsInCharacters(colunasItens);
+    colunasItensNota(grGe2, dif.gradeDevolucao);
     raiz->addWidget(grGe2, 1);
 
-    pnDadosNota = new QFrame(this);
-    pnDadosNota->setObjectName(QStringLiteral("pnDadosNota"));
-    pnDadosNota->setFrameShape(QFrame::Box);
-    auto *ld = new QHBoxLayout(pnDadosNota);
-    EdFlgSin = new QCheckBox(QStringLiteral("Documento Conferido ?"), pnDadosNota);
-    EdFlgSin->setObjectName(QStringLiteral("EdFlgSin"));
-    EdCodCfo = campoTexto(pnDadosNota, "EdCodCfo");
+    EdFlgSin = caixaDocumentoConferido();
+    EdCodCfo = campoTexto(this, "EdCodCfo");
     EdCodCfo->setMaxLength(10);
-    ld->addWidget(EdFlgSin);
-    ld->addWidget(new QLabel(QStringLiteral("C.F.O.P :"), pnDadosNota));
-    ld->addWidget(EdCodCfo);
+    pnDadosNota = painelCorrecao("pnDadosNota", {{QString(), EdFlgSin}, {QStringLiteral("C.F.O.P :"), EdCodCfo}});
     raiz->addWidget(pnDadosNota);
-    pnImpostos = new QFrame(this);
-    pnImpostos->setObjectName(QStringLiteral("pnImpostos"));
-    pnImpostos->setFrameShape(QFrame::Box);
-    auto *li = new QHBoxLayout(pnImpostos);
-    li->addWidget(new QLabel(QStringLiteral("Aliquota de ICMS :"), pnImpostos));
-    EdIcmGe2 = campoTexto(pnImpostos, "EdIcmGe2");
-    EdIcmGe2->setValidator(new QIntValidator(0, 99999, EdIcmGe2));
-    li->addWidget(EdIcmGe2);
+    pnImpostos = painelAliquotaIcms("EdIcmGe2", EdIcmGe2);
     raiz->addWidget(pnImpostos);
     // Hidden until Space calls them.
     pnDadosNota->hide();
@@ -331,19 +296,7 @@ void TfmManGer::EdPsqCodPfaExit()
 
 // ---------------------------------------------------------------- the entry form
 
-bool TfmManGer::GuardaEntrada()
-{
-    TfmManNge *ed = entradaAberta();
-    if (!ed)
-        return false;
-    QWidget *janela = ed;
-    if (auto *sub = qobject_cast<QMdiSubWindow *>(ed->parentWidget()))
-        janela = sub;
-    janela->showNormal();
-    janela->raise();
-    ed->activateWindow();
-    return true;
-}
+bool TfmManGer::GuardaEntrada() { return trazAFrente(entradaAberta()); }
 
 ChaveNota TfmManGer::EstreitaNaAtual()
 {

@@ -9,11 +9,9 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QIntValidator>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -53,18 +51,8 @@ TfmManDCl::TfmManDCl(QWidget *parent) : TfmListaFiltrada(parent)
     FatDc2->setSql(sqlItens());
     FatDc2->setKeyFields(QStringLiteral("CODEMP;DTEGER;NUMGER;SEQGE2"));
     FatDc2->setMaster(FatDCl, QStringLiteral("CodEmp;DteGer;NumGer"));
-    FatDc2->addCalculatedField(QStringLiteral("CODITE"), QMetaType::QString, [](const Query &q, int row) -> QVariant {
-        const auto t = [&q, row](const char *c) {
-            return q.valueAt(row, q.findField(QString::fromLatin1(c))->index()).toString().trimmed();
-        };
-        const QString gru = t("CODGRU");
-        return gru.isEmpty() ? QString() : gru + u'.' + t("CODSUB") + u'.' + t("CODPRO");
-    });
-    for (const char *c : {"QTPGE2", "VLUGE2"})
-        FatDc2->field(QString::fromLatin1(c)).setDisplayFormat(QStringLiteral("###,###,##0.0000"));
-    for (const char *c : {"IPIGE2", "ICMGE2"})
-        FatDc2->field(QString::fromLatin1(c)).setDisplayFormat(QStringLiteral("###0"));
-    FatDc2->field(QStringLiteral("TOTITE")).setDisplayFormat(QStringLiteral("###,###,##0.00"));
+    preparaItensDaNota(*FatDc2, {QStringLiteral("QTPGE2"), QStringLiteral("VLUGE2")},
+                       {QStringLiteral("IPIGE2"), QStringLiteral("ICMGE2")}, QStringLiteral("TOTITE"));
     DsDC2 = new DataSource(this, FatDc2, QStringLiteral("DsDC2"));
 
     auto *raiz = new QVBoxLayout(this);
@@ -124,42 +112,21 @@ TfmManDCl::TfmManDCl(QWidget *parent) : TfmListaFiltrada(parent)
     grDC2->setObjectName(QStringLiteral("grDC2"));
     grDC2->setDataSource(DsDC2);
     grDC2->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grDC2->setColumnsInCharacters({{QStringLiteral("CODITE"), QStringLiteral("Item"), 14},
-                                   {QStringLiteral("DESGE2"), QStringLiteral(" "), 36},
-                                   {QStringLiteral("QTPGE2"), QStringLiteral("Quantidade"), 12},
-                                   {QStringLiteral("VLUGE2"), QStringLiteral("Valor Unitário"), 12},
-                                   {QStringLiteral("IPIGE2"), QStringLiteral("IPI"), 4},
-                                   {QStringLiteral("ICMGE2"), QStringLiteral("ICMS"), 4},
-                                   {QStringLiteral("TOTITE"), QStringLiteral("Total do Item"), 12}});
+    colunasItensNota(grDC2);
     raiz->addWidget(grDC2, 1);
 
-    pnDadosNota = new QFrame(this);
-    pnDadosNota->setObjectName(QStringLiteral("pnDadosNota"));
-    pnDadosNota->setFrameShape(QFrame::Box);
-    auto *ld = new QHBoxLayout(pnDadosNota);
-    EdFlgSin = new QCheckBox(QStringLiteral("Documento Conferido ?"), pnDadosNota);
-    EdFlgSin->setObjectName(QStringLiteral("EdFlgSin"));
-    EdCodCf1 = campoTexto(pnDadosNota, "EdCodCf1");
+    EdFlgSin = caixaDocumentoConferido();
+    EdCodCf1 = campoTexto(this, "EdCodCf1");
     EdCodCf1->setMaxLength(15);
-    EdDteFat = campoData(pnDadosNota, "EdDteFat");
-    EdSerNot = campoTexto(pnDadosNota, "EdSerNot");
+    EdDteFat = campoData(this, "EdDteFat");
+    EdSerNot = campoTexto(this, "EdSerNot");
     EdSerNot->setMaxLength(3);
-    ld->addWidget(EdFlgSin);
-    ld->addWidget(new QLabel(QStringLiteral("C.F.O.P :"), pnDadosNota));
-    ld->addWidget(EdCodCf1);
-    ld->addWidget(new QLabel(QStringLiteral("Emitida Em :"), pnDadosNota));
-    ld->addWidget(EdDteFat);
-    ld->addWidget(new QLabel(QStringLiteral("Série do Documento Fiscal :"), pnDadosNota));
-    ld->addWidget(EdSerNot);
+    pnDadosNota = painelCorrecao("pnDadosNota", {{QString(), EdFlgSin},
+                                                 {QStringLiteral("C.F.O.P :"), EdCodCf1},
+                                                 {QStringLiteral("Emitida Em :"), EdDteFat},
+                                                 {QStringLiteral("Série do Documento Fiscal :"), EdSerNot}});
     raiz->addWidget(pnDadosNota);
-    pnImpostos = new QFrame(this);
-    pnImpostos->setObjectName(QStringLiteral("pnImpostos"));
-    pnImpostos->setFrameShape(QFrame::Box);
-    auto *li = new QHBoxLayout(pnImpostos);
-    li->addWidget(new QLabel(QStringLiteral("Aliquota de ICMS :"), pnImpostos));
-    EdIcmGe2 = campoTexto(pnImpostos, "EdIcmGe2");
-    EdIcmGe2->setValidator(new QIntValidator(0, 99999, EdIcmGe2));
-    li->addWidget(EdIcmGe2);
+    pnImpostos = painelAliquotaIcms("EdIcmGe2", EdIcmGe2);
     raiz->addWidget(pnImpostos);
     registraPainel(pnDadosNota, EdFlgSin, grDCl, [this] { abreDadosNota(); }, [this] { pnDadosNotaExit(); });
     registraPainel(pnImpostos, EdIcmGe2, grDC2, [this] { abreImpostos(); }, [this] { pnImpostosExit(); });
@@ -283,19 +250,7 @@ void TfmManDCl::reabre(const Chave &chave)
     DsDClDataChange();
 }
 
-bool TfmManDCl::trazEntrada()
-{
-    TfmManDc2 *ed = entrada();
-    if (!ed)
-        return false;
-    QWidget *janela = ed;
-    if (auto *sub = qobject_cast<QMdiSubWindow *>(ed->parentWidget()))
-        janela = sub;
-    janela->showNormal();
-    janela->raise();
-    ed->activateWindow();
-    return true;
-}
+bool TfmManDCl::trazEntrada() { return trazAFrente(entrada()); }
 
 void TfmManDCl::abreEntrada()
 {
