@@ -521,19 +521,32 @@ void TfmManCn1_NFE::EdCodTraExit()
         g.pnCie->clear();
     }
     if (m_variante.idsDaTransportadora && cod > 0) {
-        // The carrier's NF-e state and city come with it; ids it lacks keep the note's, and
-        // leaving its state unchanged afterwards keeps them.
+        // The carrier's NF-e state and city come with it, and leaving its state unchanged
+        // afterwards keeps them. A carrier without its own state id takes the state of its
+        // abbreviation (none when it is not in the states' table); a carrier without its own
+        // city keeps the note's city only while the state stays the same (a city of another
+        // state would go into the NF-e under this carrier).
         Grupo &g = m_grupos[0];
         g.ufLembrada = texto(g.uf);
-        const auto [uf, cie] = EnvioNotasNFe::idsTransportadora(cod);
+        const int ufAntes = inteiro(g.idUf);
+        auto [uf, cie] = EnvioNotasNFe::idsTransportadora(cod);
+        if (uf <= 0)
+            uf = EnvioNotasNFe::idEstado(g.ufLembrada);
         if (uf > 0) {
             m_fat.setValue(QLatin1String(g.idUf), uf);
             g.pnUf->setText(QString::number(uf));
+        } else if (ufAntes > 0) {
+            m_fat.field(QLatin1String(g.idUf)).clear();
+            g.pnUf->clear();
         }
         if (cie > 0) {
             m_fat.setValue(QLatin1String(g.idCie), cie);
             g.cieLembrada = cie;
             g.pnCie->setText(EnvioNotasNFe::textoCidade(cie));
+        } else if (qMax(uf, 0) != qMax(ufAntes, 0) && inteiro(g.idCie) > 0) {
+            m_fat.field(QLatin1String(g.idCie)).clear();
+            g.cieLembrada = 0;
+            g.pnCie->clear();
         }
     }
     aplicaMascaras();

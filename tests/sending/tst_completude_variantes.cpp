@@ -267,6 +267,44 @@ private slots:
         QCOMPARE(ModalRunner::pending(), 0);
         QTest::keyClick(d.get(), Qt::Key_Escape);
     }
+
+    // A carrier chosen that has no NF-e state or city of its own, on a note whose carrier was
+    // in São Paulo (Campinas): its state comes from its abbreviation (none when the states'
+    // table lacks it); the note's city stays only while the state is the same, so a city of
+    // another state never goes into the NF-e under this carrier (F12 then asks for it).
+    void transportadoraSemIdsProprios_data()
+    {
+        QTest::addColumn<QString>("uf");
+        QTest::addColumn<QVariant>("idUf");
+        QTest::addColumn<QVariant>("idCidade");
+        QTest::addColumn<QString>("painel");
+        QTest::newRow("mesmo estado") << "SP" << QVariant(35) << QVariant(2) << "CAMPINAS IBGE: 3509502";
+        QTest::newRow("outro estado") << "RJ" << QVariant(33) << QVariant() << "";
+        QTest::newRow("estado fora da tabela") << "RS" << QVariant() << QVariant() << "";
+    }
+    void transportadoraSemIdsProprios()
+    {
+        QFETCH(QString, uf);
+        QFETCH(QVariant, idUf);
+        QFETCH(QVariant, idCidade);
+        QFETCH(QString, painel);
+        const Variante variante = Variante::Outras;
+        enderecoCompleto(variante);
+        ajusta(variante, QStringLiteral("CODTRA = 1, NOMTRA = 'TRANSPORTADORA RAPIDO PAULISTA LTDA', ENDTRA = 'DAS TROPAS', "
+                                        "CIDTRA = 'CAMPINAS', UFETRA = 'SP', ID_TRAUFE = 35, ID_TRACIE = 2"));
+        Database::exec(QStringLiteral("INSERT INTO FinTra (CODTRA, NOMTRA, APETRA, SIGUFE, CIDTRA, ENDTRA, FLGATI) "
+                                      "VALUES (9, 'TRANSPORTES SEM CODIGOS LTDA', 'SEM CODIGOS', :uf, 'QUALQUER', "
+                                      "'DO COMERCIO', 'Sim')"),
+                       {{QStringLiteral("uf"), uf}});
+        std::unique_ptr<TfmManCn1_NFE> d = abre(variante);
+        digita(d->EdCodTra, QStringLiteral("9"));
+        QCOMPARE(d->Nota->value(QStringLiteral("UFETRA")).toString(), uf);
+        QCOMPARE(inteiro(d->Nota->value(QStringLiteral("ID_TRAUFE"))), idUf);
+        QCOMPARE(inteiro(d->Nota->value(QStringLiteral("ID_TRACIE"))), idCidade);
+        QCOMPARE(d->pnNomCia->text(), painel);
+        QCOMPARE(d->pnId_TraUfe->text(), idUf.isNull() ? QString() : QString::number(idUf.toInt()));
+        QTest::keyClick(d.get(), Qt::Key_Escape);
+    }
 };
 
 QUARVEL_TEST_MAIN(TestCompletudeVariantes)
