@@ -72,6 +72,23 @@ void EdDocumento::setMascara(const QString &mascara)
     setDocumento(valor);
 }
 
+void EdDocumento::mascaraPeloTamanho()
+{
+    const QString v = documento().trimmed();
+    setMascara(v.isEmpty() ? QString() : v.size() < 12 ? mascaraCpf() : mascaraCnpj());
+}
+
+void EdDocumento::mascaraDeCnpj() { setMascara(documento().trimmed().isEmpty() ? QString() : mascaraCnpj()); }
+
+void EdDocumento::liberaMascara(const QEvent *e)
+{
+    if (!mascara().isEmpty()
+        && (e->type() == QEvent::MouseButtonPress
+            || (e->type() == QEvent::KeyPress && !static_cast<const QKeyEvent *>(e)->text().isEmpty()
+                && static_cast<const QKeyEvent *>(e)->text().at(0).isPrint())))
+        setMascara(QString());
+}
+
 // ---------------------------------------------------------------- TfmManNt1
 
 /// A box of an NF-e address block: the member and object name, the column, the caption and the
@@ -727,16 +744,9 @@ void TfmManNt1::PesquisaTransportadora(int tecla)
     EdCodTra->setFocus();
 }
 
-void TfmManNt1::EdCgeCliExit()
-{
-    const QString v = EdCgeCli->documento().trimmed();
-    EdCgeCli->setMascara(v.isEmpty() ? QString() : v.size() < 12 ? EdDocumento::mascaraCpf() : EdDocumento::mascaraCnpj());
-}
+void TfmManNt1::EdCgeCliExit() { EdCgeCli->mascaraPeloTamanho(); }
 
-void TfmManNt1::EdCgcTraExit()
-{
-    EdCgcTra->setMascara(EdCgcTra->documento().trimmed().isEmpty() ? QString() : EdDocumento::mascaraCnpj());
-}
+void TfmManNt1::EdCgcTraExit() { EdCgcTra->mascaraDeCnpj(); }
 
 bool TfmManNt1::eventFilter(QObject *o, QEvent *e)
 {
@@ -789,13 +799,10 @@ bool TfmManNt1::eventFilter(QObject *o, QEvent *e)
                 EdCgeCliExit();
             else
                 EdCgcTraExit();
-        } else if (o == EdCgeCli && !m_nfe && !ed->mascara().isEmpty()
-                   && (e->type() == QEvent::MouseButtonPress
-                       || (e->type() == QEvent::KeyPress && !static_cast<QKeyEvent *>(e)->text().isEmpty()
-                           && static_cast<QKeyEvent *>(e)->text().at(0).isPrint()))) {
+        } else if (o == EdCgeCli && !m_nfe) {
             // Typing in the box or clicking it frees it of its mask until it is left (paper; the
             // NF-e keeps the mask while the person types).
-            ed->setMascara(QString());
+            ed->liberaMascara(e);
         }
     }
     return TfmPassoNota::eventFilter(o, e);

@@ -100,16 +100,9 @@ void TfmManRo3::FormShow()
     EdDesNat->setFocus();
 }
 
-void TfmManRo3::EdCgcForExit()
-{
-    const QString v = EdCgcFor->documento().trimmed();
-    EdCgcFor->setMascara(v.isEmpty() ? QString() : v.size() < 12 ? EdDocumento::mascaraCpf() : EdDocumento::mascaraCnpj());
-}
+void TfmManRo3::EdCgcForExit() { EdCgcFor->mascaraPeloTamanho(); }
 
-void TfmManRo3::EdCgcTraExit()
-{
-    EdCgcTra->setMascara(EdCgcTra->documento().trimmed().isEmpty() ? QString() : EdDocumento::mascaraCnpj());
-}
+void TfmManRo3::EdCgcTraExit() { EdCgcTra->mascaraDeCnpj(); }
 
 bool TfmManRo3::eventFilter(QObject *o, QEvent *e)
 {
@@ -122,12 +115,9 @@ bool TfmManRo3::eventFilter(QObject *o, QEvent *e)
                 EdCgcForExit();
             else
                 EdCgcTraExit();
-        } else if (o == EdCgcFor && !ed->mascara().isEmpty()
-                   && (e->type() == QEvent::MouseButtonPress
-                       || (e->type() == QEvent::KeyPress && !static_cast<QKeyEvent *>(e)->text().isEmpty()
-                           && static_cast<QKeyEvent *>(e)->text().at(0).isPrint()))) {
+        } else if (o == EdCgcFor) {
             // Typing or clicking frees the delivery document of its mask until it is left.
-            ed->setMascara(QString());
+            ed->liberaMascara(e);
         }
     }
     return TfmPassoNota::eventFilter(o, e);
