@@ -115,6 +115,10 @@ QVariantMap novaLinha(int codEmp, const QDate &dteGer, int numGer, int seqIte, i
                       const QStringList &vazias)
 {
     QVariantMap m;
+    for (const char *c : {"ICMGE2", "IPIGE2", "LIQGE2", "BRTGE2", "QTPGE2", "VLUGE2", "CSTGE2", "TOTITE", "TOTBRT", "TOTLIQ"})
+        m.insert(QLatin1String(c), QVariant::fromValue(Decimal()));
+    for (const char *c : {"DESGE2", "OBSGE2", "FLASEQ"})
+        m.insert(QLatin1String(c), QString());
     for (const QString &c : zeros)
         m.insert(c, QVariant::fromValue(Decimal()));
     for (const QString &c : vazias)

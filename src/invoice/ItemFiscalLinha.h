@@ -24,9 +24,11 @@ ItemFiscal paraFiscal(const QVariantMap &item);
 void deFiscal(const ItemFiscal &f, QVariantMap &item, const QStringList &colunas = {});
 
 /// A new item's row: the note's key and CODEIT (the company), class "1", size and colour "UN",
-/// SEQGE2 = `seqIte` + 1, NROGE2 = `armazenados` + 1, the `zeros` at 0 and the `vazias` empty.
+/// SEQGE2 = `seqIte` + 1, NROGE2 = `armazenados` + 1; the rates, quantity, values, cost and
+/// totals (ICMGE2, IPIGE2, LIQGE2, BRTGE2, QTPGE2, VLUGE2, CSTGE2, TOTITE, TOTBRT, TOTLIQ) at 0
+/// and the description, remark and FLASEQ empty; also the `zeros` at 0 and the `vazias` empty.
 QVariantMap novaLinha(int codEmp, const QDate &dteGer, int numGer, int seqIte, int armazenados,
-                      const QStringList &zeros, const QStringList &vazias);
+                      const QStringList &zeros = {}, const QStringList &vazias = {});
 
 /// How the item code's exit leaves a row whose product the rules refuse.
 enum class NaRecusa {

@@ -186,14 +186,10 @@ QVariantMap ItensOutraNota::novoItem() const
 
 QVariantMap ItensOutraNota::novoItem(int armazenados) const
 {
-    static const QStringList zeros{QStringLiteral("ICMGE2"), QStringLiteral("IPIGE2"), QStringLiteral("LIQGE2"),
-                                   QStringLiteral("BRTGE2"), QStringLiteral("QTPGE2"), QStringLiteral("VLUGE2"),
-                                   QStringLiteral("CSTGE2"), QStringLiteral("BASIPI"), QStringLiteral("TOTIPI"),
-                                   QStringLiteral("BASICM"), QStringLiteral("TOTICM"), QStringLiteral("TOTITE"),
-                                   QStringLiteral("TOTGE2"), QStringLiteral("TOTBRT"), QStringLiteral("TOTLIQ")};
-    static const QStringList vazias{QStringLiteral("DESGE2"), QStringLiteral("OBSGE2"), QStringLiteral("FLASEQ")};
+    static const QStringList zeros{QStringLiteral("BASIPI"), QStringLiteral("TOTIPI"), QStringLiteral("BASICM"),
+                                   QStringLiteral("TOTICM"), QStringLiteral("TOTGE2")};
     QVariantMap m = fiscal::linha::novaLinha(m_chave.codEmp, m_chave.dteGer, m_chave.numGer, m_cabecalho.seqIte, armazenados,
-                                             zeros, vazias);
+                                             zeros);
     m.insert(QStringLiteral("CODCFO"), m_cabecalho.codCf1.isEmpty() ? m_cabecalho.cfopPadrao : m_cabecalho.codCf1);
     return m;
 }

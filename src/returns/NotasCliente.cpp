@@ -612,17 +612,12 @@ QList<QVariantMap> Itens::leItens() const
 
 QVariantMap Itens::novoItem() const
 {
-    static const QStringList zeros{QStringLiteral("ICMGE2"), QStringLiteral("IPIGE2"), QStringLiteral("LIQGE2"),
-                                   QStringLiteral("BRTGE2"), QStringLiteral("QTPGE2"), QStringLiteral("VLUGE2"),
-                                   QStringLiteral("CSTGE2"), QStringLiteral("TOTITE"), QStringLiteral("TOTBRT"),
-                                   QStringLiteral("TOTLIQ")};
-    static const QStringList vazias{QStringLiteral("DESGE2"), QStringLiteral("OBSGE2"), QStringLiteral("FLASEQ"),
-                                    QStringLiteral("CODGRU"), QStringLiteral("CODSUB"), QStringLiteral("CODPRO"),
+    static const QStringList vazias{QStringLiteral("CODGRU"), QStringLiteral("CODSUB"), QStringLiteral("CODPRO"),
                                     QStringLiteral("CODST1"), QStringLiteral("CODST2"), QStringLiteral("CODUND")};
     const int armazenados =
         Database::scalar(QStringLiteral("SELECT COUNT(*) FROM FatDc2 WHERE ") + kNcOnde, ncParametros(m_chave)).toInt();
     QVariantMap m = fiscal::linha::novaLinha(m_chave.codEmp, m_chave.dteGer, m_chave.numGer, m_cabecalho.seqIte, armazenados,
-                                             zeros, vazias);
+                                             {}, vazias);
     m.insert(QStringLiteral("NRONFS"), m_cabecalho.nroNfs);
     return m;
 }
