@@ -6,7 +6,8 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QGridLayout>
-#include <QGroupBox>
+#include <QFrame>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -219,12 +220,17 @@ void PainelItensOutraNota::criaExtrasNFe(QGridLayout *caixas)
     caixas->addWidget(pnReferencia, 5, 0, 1, 9);
     pnReferencia->hide();
 
-    // The header's totals, read only.
-    auto *totais = new QGroupBox(QStringLiteral("Totais"), this);
+    // The header's totals, read only, on one line (the form must fit a 1366 x 768 screen).
+    auto *totais = new QFrame(this);
     totais->setObjectName(QStringLiteral("gbTotais"));
     gbTotais = totais;
-    auto *gt = new QGridLayout(totais);
-    int ct = 0;
+    auto *gt = new QHBoxLayout(totais);
+    gt->setContentsMargins(0, 0, 0, 0);
+    auto *titulo = new QLabel(QStringLiteral("Totais:"), totais);
+    QFont negrito = titulo->font();
+    negrito.setBold(true);
+    titulo->setFont(negrito);
+    gt->addWidget(titulo);
     for (const auto &[coluna, rotulo] : {std::pair{"TOTIT1", "Produtos"}, std::pair{"TOTFRT", "Frete"},
                                         std::pair{"TOTSEG", "Seguro"}, std::pair{"TOTOUTDESP", "Outras Desp."},
                                         std::pair{"TOTIPI", "IPI"}, std::pair{"TOTSUB", "ICMS Subst."},
@@ -234,10 +240,11 @@ void PainelItensOutraNota::criaExtrasNFe(QGridLayout *caixas)
         e->setReadOnly(true);
         e->setFocusPolicy(Qt::NoFocus);
         e->setAlignment(Qt::AlignRight);
-        gt->addWidget(new QLabel(QString::fromUtf8(rotulo), totais), 0, ct);
-        gt->addWidget(e, 1, ct);
+        auto *l = new QLabel(QString::fromUtf8(rotulo), totais);
+        l->setBuddy(e);
+        gt->addWidget(l);
+        gt->addWidget(e, 1);
         m_totais.append({e, QLatin1String(coluna)});
-        ++ct;
     }
     caixas->addWidget(totais, 6, 0, 1, 9);
     if (!nfe())
