@@ -402,6 +402,59 @@ private slots:
         f.batualizarClick();
         QVERIFY(f.FatPed->isEmpty());
     }
+    // The return's mail by the NF-e's environment: in production to the client and the
+    // carrier; in homologation every mail to the test address of the settings ([E-mail]
+    // EnderecoTeste), and with none set no mail leaves (said so). The mail password is never
+    // in what the person is shown.
+    void emailPorAmbiente_data()
+    {
+        QTest::addColumn<QString>("ambiente");
+        QTest::addColumn<QString>("enderecoTeste");
+        QTest::addColumn<QStringList>("destinos"); // the last recipient of each mail, in order
+        QTest::newRow("producao") << "1" << "homologa@quarvel.com.br"
+                                  << QStringList{"Compras@DrogariaPinheiros.com.br", "expedicao@rapidopaulista.com.br"};
+        QTest::newRow("homologacao") << "2" << "homologa@quarvel.com.br"
+                                     << QStringList{"homologa@quarvel.com.br", "homologa@quarvel.com.br"};
+        QTest::newRow("homologacao sem endereco de teste") << "2" << "" << QStringList{};
+    }
+    void emailPorAmbiente()
+    {
+        QFETCH(QString, ambiente);
+        QFETCH(QString, enderecoTeste);
+        QFETCH(QStringList, destinos);
+        insereDevolucao(5917);
+        Database::exec(QStringLiteral("UPDATE FinTra SET EMATRA = 'expedicao@rapidopaulista.com.br' WHERE CODTRA = 1"));
+        Database::exec(QStringLiteral("UPDATE FatDev SET CODTRA = 1, NOMTRA = 'TRANSPORTADORA RAPIDO PAULISTA LTDA' "
+                                      "WHERE CodEmp = 40 AND NroNfs = 5917"));
+        SmtpSink sink;
+        const QString senha = QStringLiteral("s3gr3d0-smtp");
+        IniFile ini = m_pastas->ini();
+        ini.writeString(QStringLiteral("E-mail"), QStringLiteral("host"), QStringLiteral("127.0.0.1"));
+        ini.writeString(QStringLiteral("E-mail"), QStringLiteral("PortaSMTP"), QString::number(sink.porta()));
+        ini.writeString(QStringLiteral("E-mail"), QStringLiteral("usuario"), QStringLiteral("nfe@demonfe.com.br"));
+        ini.writeString(QStringLiteral("E-mail"), QStringLiteral("senha"), senha);
+        ini.writeString(QStringLiteral("E-mail"), QStringLiteral("automatico"), QStringLiteral("1"));
+        ini.writeString(QStringLiteral("E-mail"), nfe::kEnderecoTeste, enderecoTeste);
+        ini.writeString(nfe::kSecaoWebService, nfe::kAmbiente, ambiente);
+        TfmManLn7_NFE &f = abreEm(5917);
+        Respostas::sim();
+        confirmaCompletude();
+        Respostas::nao(); // no DANFE
+        if (destinos.isEmpty())
+            Respostas::ok(); // the mail without recipient, said so
+        const EnvioVenda::Resultado r = EnviarNFeVenda(f, EnvioVenda::kNormal);
+        QVERIFY2(r.desfecho == Desfecho::Autorizada, qPrintable(r.mensagem + mostradas() + f.memo_erro->toPlainText()));
+        QCOMPARE(r.email.enviados.size(), destinos.size());
+        QStringList recebidos;
+        for (const SmtpSink::Mensagem &m : sink.mensagens())
+            recebidos << m.para.last();
+        QCOMPARE(recebidos, destinos);
+        if (destinos.isEmpty())
+            QVERIFY2(mostradas().contains(QStringLiteral("destinatário não informado")), qPrintable(mostradas()));
+        QVERIFY(!mostradas().contains(senha));
+        for (const QString &n : r.email.notas)
+            QVERIFY(!n.contains(senha));
+    }
 };
 
 QTEST_MAIN(TestEnviaDevolucao)

@@ -869,6 +869,85 @@ private slots:
         QVERIFY(valor(7705, "SEQNFE").isNull());
         QVERIFY(m_pastas->log().isEmpty() || !m_pastas->log().contains(QStringLiteral("7705")));
     }
+
+    // DPEC contingency through the NF-e service: the justification (its cancel ends the
+    // command), stored with FLGATU "F" in one guarded write whose failure is shown; then the
+    // transport and embarkation dialog (Esc: nothing goes); only its F12 sends the request of
+    // mode 4, naming the note by the same id as mode 3 (servicoComDialogo). What reached the
+    // socket is read up to a closing message sent after the command.
+    void dpecPeloServico_data()
+    {
+        QTest::addColumn<QString>("caminho");
+        QTest::addColumn<QByteArray>("pedido");
+        QTest::addColumn<bool>("justificativaGravada");
+        QTest::newRow("justificativa cancelada") << "cancela justificativa" << QByteArray() << false;
+        QTest::newRow("dialogo cancelado") << "cancela dialogo" << QByteArray() << true;
+        QTest::newRow("confirmado") << "confirma" << QByteArray("FATURA||FATGER_ENVIO||57720||4||") << true;
+        QTest::newRow("nota enviada por outro terminal") << "falha gravacao" << QByteArray() << false;
+    }
+    void dpecPeloServico()
+    {
+        QFETCH(QString, caminho);
+        QFETCH(QByteArray, pedido);
+        QFETCH(bool, justificativaGravada);
+        insereNota(7720, QStringLiteral("OUT5949"));
+        ServidorSocketTeste servidor;
+        Database::exec(QStringLiteral("update FatPar set ENVIO_SERVICO = 'S'"));
+        IniFile cfg = m_pastas->configIni();
+        cfg.writeString(QStringLiteral("SERVNFE"), QStringLiteral("IP"), QStringLiteral("127.0.0.1"));
+        cfg.writeString(QStringLiteral("SERVNFE"), QStringLiteral("PORTA"), QString::number(servidor.porta()));
+        cfg.writeString(QStringLiteral("SERVNFE"), QStringLiteral("CONECTAR"), QStringLiteral("Sim"));
+        // This desk works in DPEC contingency: the list offers "Contigência DPEC".
+        cfg.writeString(nfe::kSecaoNFe, QStringLiteral("ContingenciaDPEC"), QStringLiteral("Sim"));
+        SocketNFePrincipal().CliSocket->abort();
+        SocketNFePrincipal().ConfiguraSocketNFe();
+        TfmManLn7_NFE &f = abreEm(7720);
+        QVERIFY(f.ContDPOEC->isVisible() && f.ContDPOEC->isEnabled());
+        const QString flgAntes = valor(7720, "FLGATU").toString();
+        QVERIFY(flgAntes != QLatin1String("F"));
+
+        bool dialogo = false;
+        if (caminho == QLatin1String("falha gravacao")) {
+            Database::exec(QStringLiteral("UPDATE FatGer SET ENVNFE = 'Sim' WHERE NUMGER = 57720"));
+            digitaJustificativa();
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("não está mais pendente de envio")));
+        } else if (caminho == QLatin1String("cancela justificativa")) {
+            ModalRunner::enqueue([](QDialog *d) {
+                auto *j = qobject_cast<TfmJustificativaDPEC *>(d);
+                QVERIFY(j);
+                QTest::keyClicks(j->mmJustificativa, QString::fromLatin1(kJustificativa));
+                Respostas::sim(); // "Deseja realmente abortar o envio de contigência?"
+                QTest::mouseClick(j->btnCancelar, Qt::LeftButton);
+            });
+        } else {
+            digitaJustificativa();
+            const bool confirma = caminho == QLatin1String("confirma");
+            ModalRunner::enqueue([&dialogo, confirma](QDialog *d) {
+                dialogo = qobject_cast<TfmManCn2_NFE *>(d) != nullptr;
+                QTest::keyClick(d, confirma ? Qt::Key_F12 : Qt::Key_Escape);
+            });
+        }
+        QTest::mouseClick(f.ContDPOEC, Qt::LeftButton);
+        QCOMPARE(dialogo, caminho == QLatin1String("confirma") || caminho == QLatin1String("cancela dialogo"));
+
+        const QByteArray fim = "FIM||";
+        EnvioServicoNFe::envia(QString::fromLatin1(fim));
+        QVERIFY(servidor.esperaBytes(pedido.size() + fim.size()));
+        QCOMPARE(servidor.recebidos(), pedido + fim);
+        const QString just = valor(7720, "JUSTDPEC").toString();
+        if (justificativaGravada) {
+            QCOMPARE(just, QString::fromLatin1(kJustificativa));
+            // Padded with blanks to 255 characters.
+            QCOMPARE(valor(7720, "CHAR_LENGTH(JUSTDPEC)").toInt(), 255);
+            QCOMPARE(valor(7720, "FLGATU").toString(), QStringLiteral("F"));
+        } else {
+            QVERIFY(just.trimmed().isEmpty());
+            QCOMPARE(valor(7720, "FLGATU").toString(), flgAntes);
+        }
+        // The service sets the NF-e columns; the client sends only.
+        QVERIFY(valor(7720, "ENVDPEC").toString().trimmed() != QLatin1String("S"));
+        SocketNFePrincipal().CliSocket->abort();
+    }
 };
 
 QTEST_MAIN(TestEnviaOutras)
