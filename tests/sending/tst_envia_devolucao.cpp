@@ -17,6 +17,7 @@
 
 #include "EsquemaNFe.h"
 #include "Respostas.h"
+#include "envio_fixture.h"
 #include "controls/FocusColor.h"
 #include "ServidorSocketTeste.h"
 #include "SmtpSink.h"
@@ -44,6 +45,9 @@
 using EnvioVenda::Desfecho;
 Q_DECLARE_METATYPE(EnvioVenda::Desfecho)
 
+using envio::leArquivo;
+using envio::mostradas;
+
 namespace {
 
 QString programa() { return QStringLiteral(QUARVEL_NFE_PROGRAMA); }
@@ -56,12 +60,6 @@ QVariant valor(int nro, const char *coluna)
         QStringLiteral("select %1 from FatDev where CodEmp = 40 and NroNfs = :n and DteRes = '2026-12-14'")
             .arg(QLatin1String(coluna)),
         {{QStringLiteral("n"), nro}}));
-}
-
-QByteArray leArquivo(const QString &caminho)
-{
-    QFile f(caminho);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 /// A return of company 40 as its entry NF-e's issue leaves it: ten screws of 1.70 back from
@@ -110,46 +108,11 @@ void confirmaCompletude()
     });
 }
 
-QString mostradas()
-{
-    QStringList t;
-    for (const Respostas::Mensagem &m : Respostas::mostradas())
-        t << m.texto();
-    return t.join(QStringLiteral(" | "));
-}
-
 } // namespace
 
-/// The NF-e program's settings and folders in the test database's settings and data folders.
-struct PastasNFe
+struct PastasNFe : envio::PastasNFe
 {
-    QString config, leitura, retorno, danfe;
-    PastasNFe()
-    {
-        config = Paths::settingsDir();
-        const QDir dados(Paths::dataDir());
-        leitura = dados.filePath(QStringLiteral("NFe/Leitura"));
-        retorno = dados.filePath(QStringLiteral("NFe/Retorno"));
-        danfe = dados.filePath(QStringLiteral("NFe/DANFE"));
-        IniFile i = ini();
-        i.writeString(nfe::kSecaoGeral, nfe::kPathLeitura, leitura);
-        i.writeString(nfe::kSecaoGeral, nfe::kPathRetorno, retorno);
-        i.writeString(nfe::kSecaoGeral, nfe::kPathDANFE, danfe);
-        i.writeString(nfe::kSecaoWebService, nfe::kAmbiente, QStringLiteral("2"));
-        IniFile cfg = configIni();
-        cfg.writeString(nfe::kSecaoNFe, nfe::kChavePrograma, programa());
-        cfg.writeString(nfe::kSecaoNFe, nfe::kEsperaNFeSegundos, QStringLiteral("60"));
-    }
-    IniFile ini() const { return IniFile(QDir(config).filePath(nfe::kIniPrograma)); }
-    IniFile configIni() const { return IniFile(QDir(config).filePath(nfe::kConfigIni)); }
-    /// What the stand-in ran, one line per verb.
-    QString log() const
-    {
-        QString t;
-        for (const QString &f : QDir(config).entryList({QStringLiteral("*.log")}, QDir::Files))
-            t += QString::fromLatin1(leArquivo(QDir(config).filePath(f)));
-        return t;
-    }
+    PastasNFe() : envio::PastasNFe(programa()) {}
 };
 
 class TestEnviaDevolucao : public QObject

@@ -17,6 +17,7 @@
 
 #include "EsquemaNFe.h"
 #include "Respostas.h"
+#include "envio_fixture.h"
 #include "TestDatabase.h"
 #include "controls/FocusColor.h"
 #include "controls/ThGrid.h"
@@ -51,6 +52,11 @@
 using EnvioVenda::Desfecho;
 Q_DECLARE_METATYPE(EnvioVenda::Desfecho)
 
+using envio::digitaJustificativa;
+using envio::kJustificativa;
+using envio::leArquivo;
+using envio::mostradas;
+
 namespace {
 
 QString programa() { return QStringLiteral(QUARVEL_NFE_PROGRAMA); }
@@ -62,12 +68,6 @@ QVariant valor(int nro, const char *coluna)
     return Database::cleaned(Database::scalar(
         QStringLiteral("select %1 from FatGer where CodEmp = 40 and NroNfs = :n").arg(QLatin1String(coluna)),
         {{QStringLiteral("n"), nro}}));
-}
-
-QByteArray leArquivo(const QString &caminho)
-{
-    QFile f(caminho);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 /// A note of company 40 as the issue leaves it for the send list, with one item of 340.00 to
@@ -142,64 +142,12 @@ void confirmaCompletude()
     });
 }
 
-const char kJustificativa[] = "SEFAZ DE ORIGEM FORA DO AR DESDE AS DEZ HORAS";
-
-void digitaJustificativa()
-{
-    ModalRunner::enqueue([](QDialog *d) {
-        auto *j = qobject_cast<TfmJustificativaDPEC *>(d);
-        QVERIFY(j);
-        j->mmJustificativa->selectAll();
-        QTest::keyClick(j->mmJustificativa, Qt::Key_Delete);
-        QTest::keyClicks(j->mmJustificativa, QString::fromLatin1(kJustificativa));
-        QTest::mouseClick(j->btnProsseguir, Qt::LeftButton);
-    });
-}
-
 } // namespace
 
-/// The NF-e program's settings and folders in the test database's settings and data folders.
-struct PastasNFe
+struct PastasNFe : envio::PastasNFe
 {
-    QString config, leitura, retorno, danfe;
-    PastasNFe()
-    {
-        config = Paths::settingsDir();
-        const QDir dados(Paths::dataDir());
-        leitura = dados.filePath(QStringLiteral("NFe/Leitura"));
-        retorno = dados.filePath(QStringLiteral("NFe/Retorno"));
-        danfe = dados.filePath(QStringLiteral("NFe/DANFE"));
-        IniFile i(QDir(config).filePath(nfe::kIniPrograma));
-        i.writeString(nfe::kSecaoGeral, nfe::kPathLeitura, leitura);
-        i.writeString(nfe::kSecaoGeral, nfe::kPathRetorno, retorno);
-        i.writeString(nfe::kSecaoGeral, nfe::kPathDANFE, danfe);
-        i.writeString(nfe::kSecaoWebService, nfe::kAmbiente, QStringLiteral("2"));
-        IniFile cfg = configIni();
-        cfg.writeString(nfe::kSecaoNFe, nfe::kChavePrograma, programa());
-        cfg.writeString(nfe::kSecaoNFe, nfe::kEsperaNFeSegundos, QStringLiteral("60"));
-    }
-    IniFile configIni() const { return IniFile(QDir(config).filePath(nfe::kConfigIni)); }
-    /// What the stand-in ran, one line per verb.
-    QString log() const
-    {
-        QString t;
-        for (const QString &f : QDir(config).entryList({QStringLiteral("*.log")}, QDir::Files))
-            t += QString::fromLatin1(leArquivo(QDir(config).filePath(f)));
-        return t;
-    }
+    PastasNFe() : envio::PastasNFe(programa()) {}
 };
-
-namespace {
-
-QString mostradas()
-{
-    QStringList t;
-    for (const Respostas::Mensagem &m : Respostas::mostradas())
-        t << m.texto();
-    return t.join(QStringLiteral(" | "));
-}
-
-} // namespace
 
 class TestEnviaOutras : public QObject
 {
