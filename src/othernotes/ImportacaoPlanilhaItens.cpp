@@ -9,6 +9,7 @@
 #include <xlsxwriter.h>
 
 #include "othernotes/ItensOutraNota.h"
+#include "othernotes/RegrasFiscaisLembradas.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Decimal.h"
@@ -112,7 +113,8 @@ bool ImportacaoPlanilhaItens::exporta(const QList<QVariantMap> &itens, const QSt
 
 void ImportacaoPlanilhaItens::importaLinha(const Planilha &p, int linha)
 {
-    QVariantMap item = m_itens.novoItem();
+    // The header, read again after every item stored, counts the items of the note.
+    QVariantMap item = m_itens.novoItem(m_itens.cabecalho().qtiGer);
     QString codigo = p.texto(linha, 2).trimmed();
     if (!codigo.isEmpty() && !codigo.at(0).isDigit())
         codigo.remove(0, 1);
@@ -185,6 +187,16 @@ ImportacaoPlanilhaItens::Resultado ImportacaoPlanilhaItens::importa(const Planil
     Resultado r;
     int linha = 2;
     m_itens.releCabecalho();
+    // Inside the import's one transaction each product, its company row and stock row and each
+    // rule are read once, however many rows name them (the typed item reads them each time).
+    const std::shared_ptr<const fiscal::FonteRegrasFiscais> fonte = m_itens.fonte();
+    m_itens.defineFonte(std::make_shared<RegrasFiscaisLembradas>(fonte));
+    struct DevolveFonte
+    {
+        ItensOutraNota &itens;
+        std::shared_ptr<const fiscal::FonteRegrasFiscais> fonte;
+        ~DevolveFonte() { itens.defineFonte(fonte); }
+    } devolve{m_itens, fonte};
     {
         TransactionScope t;
         try {

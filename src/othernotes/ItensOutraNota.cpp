@@ -4,6 +4,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include "invoice/ItemFiscalLinha.h"
 #include "invoice/RegrasFiscaisBanco.h"
 #include "lookup/CodigosItem.h"
 #include "platform/db/Database.h"
@@ -88,7 +89,7 @@ void ItensOutraNota::releCabecalho()
     QSqlQuery q = Database::exec(
         QStringLiteral("SELECT g.SEQITE, g.QTIGER, g.CODCF1, g.CODPFA, g.TIPPFA, g.UFEGER, g.MODPFA, g.SITGER,"
                        " g.REGTRBEMP, g.BASIC1, g.TOTIC1, g.BASSU1, g.TOTSU1, g.TOTIT1, g.TOTFRT, g.TOTSEG, g.TOTDES,"
-                       " g.TOTIP1, g.TOTGE1 FROM FatGer g"
+                       " g.TOTIP1, g.TOTGE1, g.TOTOUTDESP, g.TOTIPI, g.TOTSUB, g.TOTDESCINC FROM FatGer g"
                        " WHERE g.CODEMP = :EMP AND g.DTEGER = :DTE AND g.NUMGER = :NUM"),
         parametrosNota(m_chave));
     CabecalhoItens c;
@@ -118,6 +119,10 @@ void ItensOutraNota::releCabecalho()
         c.totDes = d(16);
         c.totIp1 = d(17);
         c.totGe1 = d(18);
+        c.totOutDesp = d(19);
+        c.totIpi = d(20);
+        c.totSub = d(21);
+        c.totDescInc = d(22);
         // The pattern is matched by code and type; a note outside the company's state takes
         // the pattern's second CFOP, an export its first one with a 7.
         QSqlQuery p = Database::exec(
@@ -175,24 +180,17 @@ QVariantMap ItensOutraNota::leItem(int nroGe2) const
 
 QVariantMap ItensOutraNota::novoItem() const
 {
-    const int armazenados =
-        Database::scalar(QStringLiteral("SELECT COUNT(*) FROM FatGe2 WHERE ") + kOndeNota, parametrosNota(m_chave)).toInt();
-    QVariantMap m;
-    for (const char *c : {"ICMGE2", "IPIGE2", "LIQGE2", "BRTGE2", "QTPGE2", "VLUGE2", "CSTGE2", "BASIPI", "TOTIPI",
-                          "BASICM", "TOTICM", "TOTITE", "TOTGE2", "TOTBRT", "TOTLIQ"})
-        m.insert(QLatin1String(c), dv(Decimal()));
-    for (const char *c : {"DESGE2", "OBSGE2", "FLASEQ"})
-        m.insert(QLatin1String(c), QString());
-    m.insert(QStringLiteral("CODCLP"), QStringLiteral("1"));
-    m.insert(QStringLiteral("CODTAM"), QStringLiteral("UN"));
-    m.insert(QStringLiteral("CODCOR"), QStringLiteral("UN"));
-    m.insert(QStringLiteral("CODEMP"), m_chave.codEmp);
-    m.insert(QStringLiteral("DTEGER"), m_chave.dteGer);
-    m.insert(QStringLiteral("NUMGER"), m_chave.numGer);
-    m.insert(QStringLiteral("CODEIT"), m_chave.codEmp);
+    return novoItem(
+        Database::scalar(QStringLiteral("SELECT COUNT(*) FROM FatGe2 WHERE ") + kOndeNota, parametrosNota(m_chave)).toInt());
+}
+
+QVariantMap ItensOutraNota::novoItem(int armazenados) const
+{
+    static const QStringList zeros{QStringLiteral("BASIPI"), QStringLiteral("TOTIPI"), QStringLiteral("BASICM"),
+                                   QStringLiteral("TOTICM"), QStringLiteral("TOTGE2")};
+    QVariantMap m = fiscal::linha::novaLinha(m_chave.codEmp, m_chave.dteGer, m_chave.numGer, m_cabecalho.seqIte, armazenados,
+                                             zeros);
     m.insert(QStringLiteral("CODCFO"), m_cabecalho.codCf1.isEmpty() ? m_cabecalho.cfopPadrao : m_cabecalho.codCf1);
-    m.insert(QStringLiteral("SEQGE2"), m_cabecalho.seqIte + 1);
-    m.insert(QStringLiteral("NROGE2"), armazenados + 1);
     return m;
 }
 
@@ -229,19 +227,17 @@ fiscal::NotaFiscalItens ItensOutraNota::notaFiscal() const
 
 std::optional<ErroCampo> ItensOutraNota::saiProduto(QVariantMap &item) const
 {
-    QString pro = txt(item, "CODPRO");
-    if (pro.isEmpty())
-        return ErroCampo{fiscal::mensagens::itemNaoEncontrado(), QStringLiteral("CODPRO")};
-    pro = FormataCodigo(pro);
-    item.insert(QStringLiteral("CODPRO"), pro);
-    if (pro == QLatin1String("88888") || pro == QLatin1String("99999"))
-        return std::nullopt;
+    // The paper form takes the product's outgoing rule codes whatever the note's type; the
+    // NF-e rules choose the direction by the note's mode and type.
     const fiscal::PadroesFiscaisItem regras(*m_fonte);
-    const fiscal::ResultadoFiscal r = m_variante == VarianteItens::NFe ? regras.produtoNfe(notaFiscal(), paraFiscal(item))
-                                                                        : regras.produtoPapel(notaFiscal(), paraFiscal(item));
-    deFiscal(r.item, item);
-    if (r.erro)
-        return ErroCampo{r.erro->mensagem, r.erro->campo};
+    const fiscal::NotaFiscalItens nota = notaFiscal();
+    const bool nfe = m_variante == VarianteItens::NFe;
+    const std::optional<fiscal::ErroItemFiscal> e = fiscal::linha::saiProduto(
+        item,
+        [&](const fiscal::ItemFiscal &f) { return nfe ? regras.produtoNfe(nota, f) : regras.produtoPapel(nota, f); },
+        fiscal::linha::NaRecusa::MantemOPreenchido);
+    if (e)
+        return ErroCampo{e->mensagem, e->campo};
     return std::nullopt;
 }
 
@@ -473,93 +469,8 @@ void ItensOutraNota::exclui(const QVariantMap &lido)
     releCabecalho();
 }
 
-fiscal::ItemFiscal ItensOutraNota::paraFiscal(const QVariantMap &m)
-{
-    fiscal::ItemFiscal f;
-    f.codigo = {txt(m, "CODCLP"), txt(m, "CODGRU"), txt(m, "CODSUB"), txt(m, "CODPRO")};
-    if (!txt(m, "CODTAM").isEmpty())
-        f.codTam = txt(m, "CODTAM");
-    if (!txt(m, "CODCOR").isEmpty())
-        f.codCor = txt(m, "CODCOR");
-    f.desGe2 = txt(m, "DESGE2");
-    f.codSt1 = txt(m, "CODST1");
-    f.codSt2 = txt(m, "CODST2");
-    f.codUnd = txt(m, "CODUND");
-    f.clsIpi = txt(m, "CLSIPI");
-    f.codCfo = txt(m, "CODCFO");
-    f.regIpi = txt(m, "REGIPI");
-    f.tipIpi = txt(m, "TIPIPI");
-    f.regIcm = txt(m, "REGICM");
-    f.tipIcm = txt(m, "TIPICM");
-    f.codStr = txt(m, "CODSTR");
-    f.tipStr = txt(m, "TIPSTR");
-    f.idEsticm = m.value(QStringLiteral("ID_ESTICM"));
-    f.cstIpi = txt(m, "CSTIPI");
-    f.cstPis = txt(m, "CSTPIS");
-    f.cstCof = txt(m, "CSTCOF");
-    f.trbPis = txt(m, "TRBPIS");
-    f.trbCof = txt(m, "TRBCOF");
-    f.aliqPis = dec(m, "ALIQPIS");
-    f.aliqCof = dec(m, "ALIQCOF");
-    f.perImpII = dec(m, "PERIMPII");
-    f.frtIcm = txt(m, "FRTICM");
-    f.segIcm = txt(m, "SEGICM");
-    f.desIcm = txt(m, "DESICM");
-    f.frtIpi = txt(m, "FRTIPI");
-    f.segIpi = txt(m, "SEGIPI");
-    f.desIpi = txt(m, "DESIPI");
-    f.icmGe2 = dec(m, "ICMGE2");
-    f.ipiGe2 = dec(m, "IPIGE2");
-    f.qtpGe2 = dec(m, "QTPGE2");
-    f.vluGe2 = dec(m, "VLUGE2");
-    f.cstGe2 = dec(m, "CSTGE2");
-    f.totGe2 = dec(m, "TOTGE2");
-    return f;
-}
+fiscal::ItemFiscal ItensOutraNota::paraFiscal(const QVariantMap &m) { return fiscal::linha::paraFiscal(m); }
 
-void ItensOutraNota::deFiscal(const fiscal::ItemFiscal &f, QVariantMap &m)
-{
-    const auto s = [&](const char *c, const QString &v) { m.insert(QLatin1String(c), v); };
-    const auto d = [&](const char *c, const Decimal &v) { m.insert(QLatin1String(c), dv(v)); };
-    s("CODCLP", f.codigo.codClp);
-    s("CODGRU", f.codigo.codGru);
-    s("CODSUB", f.codigo.codSub);
-    s("CODPRO", f.codigo.codPro);
-    s("CODTAM", f.codTam);
-    s("CODCOR", f.codCor);
-    s("DESGE2", f.desGe2);
-    s("CODST1", f.codSt1);
-    s("CODST2", f.codSt2);
-    s("CODUND", f.codUnd);
-    s("CLSIPI", f.clsIpi);
-    s("CODCFO", f.codCfo);
-    s("REGIPI", f.regIpi);
-    s("TIPIPI", f.tipIpi);
-    s("REGICM", f.regIcm);
-    s("TIPICM", f.tipIcm);
-    s("CODSTR", f.codStr);
-    s("TIPSTR", f.tipStr);
-    m.insert(QStringLiteral("ID_ESTICM"), f.idEsticm);
-    s("CSTIPI", f.cstIpi);
-    s("CSTPIS", f.cstPis);
-    s("CSTCOF", f.cstCof);
-    s("TRBPIS", f.trbPis);
-    s("TRBCOF", f.trbCof);
-    d("ALIQPIS", f.aliqPis);
-    d("ALIQCOF", f.aliqCof);
-    d("PERIMPII", f.perImpII);
-    s("FRTICM", f.frtIcm);
-    s("SEGICM", f.segIcm);
-    s("DESICM", f.desIcm);
-    s("FRTIPI", f.frtIpi);
-    s("SEGIPI", f.segIpi);
-    s("DESIPI", f.desIpi);
-    d("ICMGE2", f.icmGe2);
-    d("IPIGE2", f.ipiGe2);
-    d("QTPGE2", f.qtpGe2);
-    d("VLUGE2", f.vluGe2);
-    d("CSTGE2", f.cstGe2);
-    d("TOTGE2", f.totGe2);
-}
+void ItensOutraNota::deFiscal(const fiscal::ItemFiscal &f, QVariantMap &m) { fiscal::linha::deFiscal(f, m); }
 
 } // namespace outras

@@ -44,6 +44,9 @@ struct CabecalhoItens
     std::optional<int> regTrbEmp;
     /// The totals shown on the form (the ones the person may fix).
     Decimal basIc1, totIc1, basSu1, totSu1, totIt1, totFrt, totSeg, totDes, totIp1, totGe1;
+    /// NF-e, the box "Totais" of the items: other expenses, the IPI and substitution the
+    /// database summed, the discount.
+    Decimal totOutDesp, totIpi, totSub, totDescInc;
 };
 
 /// A refused field: the message and the column of the field to focus.
@@ -89,6 +92,8 @@ public:
     /// header's CFOP (the pattern's for the note's state while the header has none),
     /// SEQGE2 = SEQITE + 1, NROGE2 = count + 1, amounts 0.
     QVariantMap novoItem() const;
+    /// The same, the number of stored items given (work that keeps its own count).
+    QVariantMap novoItem(int armazenados) const;
 
     // Field exits of an item being inserted or edited; the row is changed in place (also the
     // part filled before a refusal).
@@ -122,6 +127,11 @@ public:
     /// Deletes an item in one transaction (the items after it move up one line); the header
     /// is read again. Database errors are thrown.
     void exclui(const QVariantMap &lido);
+
+    /// The rule tables the tax defaults and the product checks read; defineFonte() puts another
+    /// in their place (the import's, which reads each product once).
+    std::shared_ptr<const fiscal::FonteRegrasFiscais> fonte() const { return m_fonte; }
+    void defineFonte(std::shared_ptr<const fiscal::FonteRegrasFiscais> fonte) { m_fonte = std::move(fonte); }
 
     /// NF-e: true on a note whose pattern's mode is "Importacao", "Importacao direta" or
     /// "Complemento": the item's tax values may be typed over.

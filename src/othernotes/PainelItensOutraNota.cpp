@@ -6,6 +6,8 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QGridLayout>
+#include <QFrame>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -217,6 +219,36 @@ void PainelItensOutraNota::criaExtrasNFe(QGridLayout *caixas)
     EdRefGe2->setMaxLength(20);
     caixas->addWidget(pnReferencia, 5, 0, 1, 9);
     pnReferencia->hide();
+
+    // The header's totals, read only, on one line (the form must fit a 1366 x 768 screen).
+    auto *totais = new QFrame(this);
+    totais->setObjectName(QStringLiteral("gbTotais"));
+    gbTotais = totais;
+    auto *gt = new QHBoxLayout(totais);
+    gt->setContentsMargins(0, 0, 0, 0);
+    auto *titulo = new QLabel(QStringLiteral("Totais:"), totais);
+    QFont negrito = titulo->font();
+    negrito.setBold(true);
+    titulo->setFont(negrito);
+    gt->addWidget(titulo);
+    for (const auto &[coluna, rotulo] : {std::pair{"TOTIT1", "Produtos"}, std::pair{"TOTFRT", "Frete"},
+                                        std::pair{"TOTSEG", "Seguro"}, std::pair{"TOTOUTDESP", "Outras Desp."},
+                                        std::pair{"TOTIPI", "IPI"}, std::pair{"TOTSUB", "ICMS Subst."},
+                                        std::pair{"TOTDESCINC", "Desconto"}, std::pair{"TOTGE1", "Total da Nota"}}) {
+        auto *e = new QLineEdit(totais);
+        e->setObjectName(QStringLiteral("edTotais") + QLatin1String(coluna));
+        e->setReadOnly(true);
+        e->setFocusPolicy(Qt::NoFocus);
+        e->setAlignment(Qt::AlignRight);
+        auto *l = new QLabel(QString::fromUtf8(rotulo), totais);
+        l->setBuddy(e);
+        gt->addWidget(l);
+        gt->addWidget(e, 1);
+        m_totais.append({e, QLatin1String(coluna)});
+    }
+    caixas->addWidget(totais, 6, 0, 1, 9);
+    if (!nfe())
+        totais->hide();
     // The two description boxes and the two remark boxes show one column each.
     for (auto [a, b] : {std::pair{EdDesGe2, EdDesGe2_1}, std::pair{EdObsGe2, EdObsGe2_1}}) {
         connect(a, &QLineEdit::textEdited, b, &QLineEdit::setText);
@@ -263,6 +295,30 @@ void PainelItensOutraNota::mostraReferencia()
     }
 }
 
+QLineEdit *PainelItensOutraNota::caixaTotal(const QString &coluna) const
+{
+    for (const Campo &c : m_totais)
+        if (c.coluna == coluna)
+            return c.edit;
+    return nullptr;
+}
+
+void PainelItensOutraNota::mostraTotais()
+{
+    const outras::CabecalhoItens *c = m_itens ? &m_itens->cabecalho() : nullptr;
+    for (const Campo &t : std::as_const(m_totais)) {
+        if (!c) {
+            t.edit->clear();
+            continue;
+        }
+        const QHash<QString, Decimal> valores{{QStringLiteral("TOTIT1"), c->totIt1},     {QStringLiteral("TOTFRT"), c->totFrt},
+                                              {QStringLiteral("TOTSEG"), c->totSeg},     {QStringLiteral("TOTOUTDESP"), c->totOutDesp},
+                                              {QStringLiteral("TOTIPI"), c->totIpi},     {QStringLiteral("TOTSUB"), c->totSub},
+                                              {QStringLiteral("TOTDESCINC"), c->totDescInc}, {QStringLiteral("TOTGE1"), c->totGe1}};
+        t.edit->setText(formatNumber(valores.value(t.coluna), QStringLiteral("###,###,##0.00")));
+    }
+}
+
 QLineEdit *PainelItensOutraNota::editDe(const QString &coluna) const
 {
     for (const Campo &c : m_campos)
@@ -293,6 +349,7 @@ void PainelItensOutraNota::fecha()
     m_lido.clear();
     m_editando = false;
     grGe2->setRowCount(0);
+    mostraTotais();
     desabilitaTudo();
     setEnabled(false);
 }
@@ -313,6 +370,7 @@ void PainelItensOutraNota::releItens(int nroFoco)
 
 void PainelItensOutraNota::recarrega(int nroFoco)
 {
+    mostraTotais();
     m_linhas = m_itens->leItens();
     if (m_variante == outras::VarianteItens::NFe)
         m_comDeclaracao = outras::DeclaracoesImportacao::itensComDeclaracao(m_itens->chave());

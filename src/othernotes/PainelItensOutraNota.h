@@ -82,6 +82,13 @@ public:
     QLineEdit *EdDesGe2_1 = nullptr;
     QLineEdit *EdObsGe2_1 = nullptr;
 
+    /// NF-e: the read-only box "Totais" with the header's products, freight, insurance, other
+    /// expenses, IPI, substitution, discount and the note's total, read again after every write.
+    QWidget *gbTotais = nullptr;
+    /// The box of "Totais" that shows a header column (TOTIT1, TOTFRT, TOTSEG, TOTOUTDESP,
+    /// TOTIPI, TOTSUB, TOTDESCINC, TOTGE1); none for another column.
+    QLineEdit *caixaTotal(const QString &coluna) const;
+
     /// NF-e, Ctrl+R: shows pnReferencia and opens its boxes when FATPAR.CUSTOM_COD_DESC is 1.
     void mostraReferencia();
 
@@ -147,6 +154,7 @@ private:
     void avanca(QWidget *e);
     void recusa(const outras::ErroCampo &erro);
     void contador();
+    void mostraTotais();
     QLineEdit *editDe(const QString &coluna) const;
 
     outras::VarianteItens m_variante;
@@ -160,4 +168,5 @@ private:
     QSet<QString> m_digitados; ///< the tax values typed over in the item being typed
     bool m_referencia = false; ///< NF-e: pnReferencia was opened (Ctrl+R)
     QSet<int> m_comDeclaracao; ///< NF-e: ID_FATGE2 of the items with a declaration
+    QList<Campo> m_totais;     ///< NF-e: the boxes of "Totais"
 };

@@ -5,6 +5,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include "invoice/ItemFiscalLinha.h"
 #include "invoice/RegrasFiscaisBanco.h"
 #include "lists/FiltroEmpresa.h"
 #include "lookup/CodigosItem.h"
@@ -626,23 +627,13 @@ QList<QVariantMap> Itens::leItens() const
 
 QVariantMap Itens::novoItem() const
 {
+    static const QStringList vazias{QStringLiteral("CODGRU"), QStringLiteral("CODSUB"), QStringLiteral("CODPRO"),
+                                    QStringLiteral("CODST1"), QStringLiteral("CODST2"), QStringLiteral("CODUND")};
     const int armazenados =
         Database::scalar(QStringLiteral("SELECT COUNT(*) FROM FatDc2 WHERE ") + kNcOnde, ncParametros(m_chave)).toInt();
-    QVariantMap m;
-    for (const char *c : {"ICMGE2", "IPIGE2", "LIQGE2", "BRTGE2", "QTPGE2", "VLUGE2", "CSTGE2", "TOTITE", "TOTBRT", "TOTLIQ"})
-        m.insert(QLatin1String(c), ncDv(Decimal()));
-    for (const char *c : {"DESGE2", "OBSGE2", "FLASEQ", "CODGRU", "CODSUB", "CODPRO", "CODST1", "CODST2", "CODUND"})
-        m.insert(QLatin1String(c), QString());
-    m.insert(QStringLiteral("CODCLP"), QStringLiteral("1"));
-    m.insert(QStringLiteral("CODTAM"), QStringLiteral("UN"));
-    m.insert(QStringLiteral("CODCOR"), QStringLiteral("UN"));
-    m.insert(QStringLiteral("CODEMP"), m_chave.codEmp);
-    m.insert(QStringLiteral("DTEGER"), m_chave.dteGer);
-    m.insert(QStringLiteral("NUMGER"), m_chave.numGer);
-    m.insert(QStringLiteral("CODEIT"), m_chave.codEmp);
+    QVariantMap m = fiscal::linha::novaLinha(m_chave.codEmp, m_chave.dteGer, m_chave.numGer, m_cabecalho.seqIte, armazenados,
+                                             {}, vazias);
     m.insert(QStringLiteral("NRONFS"), m_cabecalho.nroNfs);
-    m.insert(QStringLiteral("SEQGE2"), m_cabecalho.seqIte + 1);
-    m.insert(QStringLiteral("NROGE2"), armazenados + 1);
     return m;
 }
 
@@ -661,62 +652,14 @@ std::optional<Recusa> Itens::saiGrupo(QVariantMap &item) const { return ncRecusa
 
 std::optional<Recusa> Itens::saiSubgrupo(QVariantMap &item) const { return ncRecusa(CodigosItem::confereSubgrupo(item)); }
 
-namespace {
-fiscal::ItemFiscal ncParaFiscal(const QVariantMap &m)
-{
-    fiscal::ItemFiscal f;
-    f.codigo = {ncTxt(m, "CODCLP"), ncTxt(m, "CODGRU"), ncTxt(m, "CODSUB"), ncTxt(m, "CODPRO")};
-    if (!ncTxt(m, "CODTAM").isEmpty())
-        f.codTam = ncTxt(m, "CODTAM");
-    if (!ncTxt(m, "CODCOR").isEmpty())
-        f.codCor = ncTxt(m, "CODCOR");
-    f.desGe2 = ncTxt(m, "DESGE2");
-    f.codSt1 = ncTxt(m, "CODST1");
-    f.codSt2 = ncTxt(m, "CODST2");
-    f.codUnd = ncTxt(m, "CODUND");
-    f.regIpi = ncTxt(m, "REGIPI");
-    f.tipIpi = ncTxt(m, "TIPIPI");
-    f.regIcm = ncTxt(m, "REGICM");
-    f.tipIcm = ncTxt(m, "TIPICM");
-    f.icmGe2 = ncDec(m, "ICMGE2");
-    f.ipiGe2 = ncDec(m, "IPIGE2");
-    f.qtpGe2 = ncDec(m, "QTPGE2");
-    f.vluGe2 = ncDec(m, "VLUGE2");
-    f.cstGe2 = ncDec(m, "CSTGE2");
-    f.totGe2 = ncDec(m, "TOTGE2");
-    return f;
-}
-
-/// The columns of FatDc2 that the defaults fill.
-void ncDeFiscal(const fiscal::ItemFiscal &f, QVariantMap &m)
-{
-    const auto s = [&](const char *c, const QString &v) { m.insert(QLatin1String(c), v); };
-    s("CODPRO", f.codigo.codPro);
-    s("DESGE2", f.desGe2.left(70));
-    s("CODST1", f.codSt1);
-    s("CODST2", f.codSt2);
-    s("CODUND", f.codUnd);
-    s("REGIPI", f.regIpi);
-    s("TIPIPI", f.tipIpi);
-    s("REGICM", f.regIcm);
-    s("TIPICM", f.tipIcm);
-    m.insert(QStringLiteral("ICMGE2"), ncDv(f.icmGe2));
-    m.insert(QStringLiteral("IPIGE2"), ncDv(f.ipiGe2));
-    m.insert(QStringLiteral("VLUGE2"), ncDv(f.vluGe2));
-    m.insert(QStringLiteral("CSTGE2"), ncDv(f.cstGe2));
-    m.insert(QStringLiteral("TOTGE2"), ncDv(f.totGe2));
-}
-} // namespace
-
 std::optional<Recusa> Itens::saiProduto(QVariantMap &item) const
 {
-    QString pro = ncTxt(item, "CODPRO");
-    if (pro.isEmpty())
-        return Recusa{fiscal::mensagens::itemNaoEncontrado(), QStringLiteral("CODPRO")};
-    pro = FormataCodigo(pro);
-    item.insert(QStringLiteral("CODPRO"), pro);
-    if (pro == QLatin1String("88888") || pro == QLatin1String("99999"))
-        return std::nullopt;
+    // The columns of FatDc2 that the defaults fill.
+    static const QStringList colunas{QStringLiteral("CODPRO"), QStringLiteral("DESGE2"), QStringLiteral("CODST1"),
+                                     QStringLiteral("CODST2"), QStringLiteral("CODUND"), QStringLiteral("REGIPI"),
+                                     QStringLiteral("TIPIPI"), QStringLiteral("REGICM"), QStringLiteral("TIPICM"),
+                                     QStringLiteral("ICMGE2"), QStringLiteral("IPIGE2"), QStringLiteral("VLUGE2"),
+                                     QStringLiteral("CSTGE2"), QStringLiteral("TOTGE2")};
     fiscal::NotaFiscalItens n;
     n.codEmp = m_chave.codEmp;
     n.dteGer = m_chave.dteGer;
@@ -725,12 +668,14 @@ std::optional<Recusa> Itens::saiProduto(QVariantMap &item) const
     n.tipPfa = m_cabecalho.tipPfa;
     n.ufeGer = m_cabecalho.ufeGer;
     n.qtdAliqUf = m_qtdRegraUf;
-    const fiscal::ResultadoFiscal r = fiscal::PadroesFiscaisItem(*m_fonte).produtoPapel(n, ncParaFiscal(item), direcao());
+    const fiscal::PadroesFiscaisItem regras(*m_fonte);
     // Every check of the product runs before its defaults are applied: a refused product
-    // leaves the item as it was.
-    if (r.erro)
-        return Recusa{r.erro->mensagem, r.erro->campo};
-    ncDeFiscal(r.item, item);
+    // leaves the item as it was. The rule codes are those of the note's direction.
+    const std::optional<fiscal::ErroItemFiscal> e = fiscal::linha::saiProduto(
+        item, [&](const fiscal::ItemFiscal &f) { return regras.produtoPapel(n, f, direcao()); },
+        fiscal::linha::NaRecusa::DeixaComoEstava, colunas);
+    if (e)
+        return Recusa{e->mensagem, e->campo};
     return std::nullopt;
 }
 

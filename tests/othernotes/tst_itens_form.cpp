@@ -79,6 +79,8 @@ private slots:
     void impostosDigitados_data();
     void impostosDigitados();
     void enterNoFormularioDeEntrada();
+    void caixaDeTotais_data();
+    void caixaDeTotais();
 
 private:
     std::unique_ptr<TestDatabase> m_db;
@@ -598,6 +600,65 @@ void TstItensForm::enterNoFormularioDeEntrada()
     e->close();
     delete f;
     LimpaGlobais();
+}
+
+void TstItensForm::caixaDeTotais_data() { incluiEditaExcluiPorTeclas_data(); }
+
+/// NF-e: the read-only box "Totais" shows the header's totals and follows every write (an item
+/// stored, edited, deleted); the paper form has no such box.
+void TstItensForm::caixaDeTotais()
+{
+    QFETCH(VarianteItens, variante);
+    Database::exec(QStringLiteral("UPDATE FatGer SET TOTSEG = 2.5, TOTOUTDESP = 1.25, TOTDESCINC = 0.75 WHERE CODEMP = 7"));
+    PainelItensOutraNota p(variante);
+    p.show();
+    p.abre(kNota);
+    QCOMPARE(p.gbTotais->isVisible(), variante == VarianteItens::NFe);
+    if (variante != VarianteItens::NFe)
+        return;
+    const auto mostrado = [&](const char *coluna) {
+        QLineEdit *e = p.caixaTotal(QLatin1String(coluna));
+        if (!e)
+            return QString(QStringLiteral("sem caixa ") + QLatin1String(coluna));
+        return e->isReadOnly() ? e->text() : QStringLiteral("editável");
+    };
+    const auto confere = [&](const QStringList &esperados) {
+        const char *const colunas[] = {"TOTIT1", "TOTFRT", "TOTSEG", "TOTOUTDESP", "TOTIPI", "TOTSUB", "TOTDESCINC", "TOTGE1"};
+        QStringList vistos;
+        for (const char *c : colunas)
+            vistos << mostrado(c);
+        QCOMPARE(vistos, esperados);
+    };
+    confere({"0,00", "10,00", "2,50", "1,25", "0,00", "0,00", "0,75", "0,00"});
+
+    // A product of 2 x 5.00 with IPI 5 %: products 10.00, IPI 0.50; the note 10 + 0.50 + 10
+    // (freight) + 2.50 + 1.25 - 0.75.
+    digita(p.EdCodClp, QStringLiteral("A"));
+    enter(p.EdCodClp);
+    digita(p.EdCodGru, QStringLiteral("1"));
+    enter(p.EdCodGru);
+    digita(p.EdCodSub, QStringLiteral("12"));
+    enter(p.EdCodSub);
+    digita(p.EdCodPro, QStringLiteral("7"));
+    enter(p.EdCodPro);
+    digita(p.EdQtpGe2, QStringLiteral("2"));
+    digita(p.EdVluGe2, QStringLiteral("5"));
+    QVERIFY(p.gravaItem());
+    confere({"10,00", "10,00", "2,50", "1,25", "0,50", "0,00", "0,75", "23,50"});
+
+    // Edited to 4 items: products 20.00, IPI 1.00.
+    QTest::keyClick(p.EdCodClp, Qt::Key_Escape);
+    p.grGe2->setCurrentCell(0, 0);
+    enter(p.grGe2);
+    digita(p.EdQtpGe2, QStringLiteral("4"));
+    QVERIFY(p.gravaItem());
+    confere({"20,00", "10,00", "2,50", "1,25", "1,00", "0,00", "0,75", "34,00"});
+
+    // Deleted: back to the header's own amounts.
+    QTest::keyClick(p.EdCodClp, Qt::Key_Escape);
+    p.grGe2->setCurrentCell(0, 0);
+    QTest::keyClick(p.grGe2, Qt::Key_Delete);
+    confere({"0,00", "10,00", "2,50", "1,25", "0,00", "0,00", "0,75", "13,00"});
 }
 
 QUARVEL_TEST_MAIN(TstItensForm)

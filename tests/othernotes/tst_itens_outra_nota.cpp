@@ -11,6 +11,8 @@
 #include "TestDatabase.h"
 #include "itens_fixture.h"
 #include "othernotes/ItensOutraNota.h"
+#include "othernotes/RegrasFiscaisLembradas.h"
+#include "invoice/RegrasFiscaisBanco.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 
@@ -93,6 +95,11 @@ private slots:
     void falhaDoBancoNaoGrava();
     void notaEmitida();
     void valoresDoEditorMantidos();
+    void basePisInformada_data();
+    void basePisInformada();
+    void basesPisCofinsDigitadas_data();
+    void basesPisCofinsDigitadas();
+    void regrasLembradas();
 
 private:
     std::unique_ptr<TestDatabase> m_db;
@@ -424,6 +431,105 @@ void TstItensOutraNota::valoresDoEditorMantidos()
     QCOMPARE(nota("SELECT TOTICM FROM FatGe2").toDouble(), 7.0);
     QCOMPARE(nota("SELECT TOTGE2 FROM FatGe2").toDouble(), 75.0);
     QCOMPARE(nota("SELECT TOTICM FROM FatGer").toDouble(), toticm.toDouble() + 5.0);
+}
+
+void TstItensOutraNota::basePisInformada_data()
+{
+    QTest::addColumn<QString>("baipis");  ///< the PIS base brought in with the item
+    QTest::addColumn<QString>("aliqPis");
+    QTest::addColumn<double>("depois");   ///< BAIPIS after the quantity changes from 2 to 3 (unit 50)
+    QTest::newRow("informada segue a base") << "80" << "1.65" << 150.0;
+    QTest::newRow("sem base informada fica zero") << "0" << "1.65" << 0.0;
+    QTest::newRow("sem PIS a base é zero") << "80" << "0" << 0.0;
+}
+
+/// The PIS base typed or imported (BAIPIS) follows the item's PIS base once the item changes.
+void TstItensOutraNota::basePisInformada()
+{
+    QFETCH(QString, baipis);
+    QFETCH(QString, aliqPis);
+    QFETCH(double, depois);
+    ItensOutraNota itens(kNota, VarianteItens::NFe);
+    itens.releCabecalho();
+    QVariantMap m = digita(itens, QStringLiteral("9"), {}, "2", "50", QStringLiteral("SERVICO"));
+    m.insert(QStringLiteral("BAIPIS"), dv(baipis.toLatin1().constData()));
+    m.insert(QStringLiteral("ALIQPIS"), dv(aliqPis.toLatin1().constData()));
+    const ItensOutraNota::Gravacao g = itens.grava(m);
+    QVERIFY(!g.erro);
+    // Stored as brought in.
+    QCOMPARE(nota("SELECT BAIPIS FROM FatGe2").toDouble(), baipis.toDouble());
+    QVariantMap editado = g.item;
+    editado.insert(QStringLiteral("QTPGE2"), dv("3"));
+    QVERIFY(!itens.saiQuantidade(editado));
+    QVERIFY(!itens.grava(editado, g.item).erro);
+    QCOMPARE(nota("SELECT BAIPIS FROM FatGe2").toDouble(), depois);
+}
+
+void TstItensOutraNota::basesPisCofinsDigitadas_data()
+{
+    QTest::addColumn<bool>("editado"); ///< typed over when the item is opened again, not when new
+    QTest::newRow("item novo") << false;
+    QTest::newRow("item editado") << true;
+}
+
+/// On an import pattern the PIS and COFINS bases are typed over, their values are not: the values
+/// follow the typed bases at the item's rates, and the header's sums follow the values.
+void TstItensOutraNota::basesPisCofinsDigitadas()
+{
+    QFETCH(bool, editado);
+    TestDatabase::run("INSERT INTO EstPfa (CODPFA, TIPPFA, DSCPFA, MODPFA) VALUES ('PI', 'Saida', 'IMPORTACAO', 'Importacao');");
+    Database::exec(QStringLiteral("UPDATE FatGer SET CODPFA = 'PI', MODPFA = 'Importacao' WHERE CODEMP = 7 AND NUMGER = 50"));
+    ItensOutraNota itens(kNota, VarianteItens::NFe);
+    itens.releCabecalho();
+    QVERIFY(itens.impostosDigitaveis());
+    QVariantMap m = digita(itens, QStringLiteral("9"), {}, "1", "100", QStringLiteral("SERVICO"));
+    m.insert(QStringLiteral("ALIQPIS"), dv("1.65"));
+    m.insert(QStringLiteral("ALIQCOF"), dv("7.6"));
+    const QSet<QString> digitados{QStringLiteral("BASPIS"), QStringLiteral("BASCOF")};
+    QVariantMap lido;
+    if (editado) {
+        const ItensOutraNota::Gravacao g = itens.grava(m);
+        QVERIFY(!g.erro);
+        QCOMPARE(nota("SELECT TOTPIS FROM FatGe2").toDouble(), 1.65);
+        lido = g.item;
+        m = g.item;
+    }
+    m.insert(QStringLiteral("BASPIS"), dv("50"));
+    m.insert(QStringLiteral("BASCOF"), dv("40"));
+    QVERIFY(!itens.grava(m, lido, digitados).erro);
+    QCOMPARE(nota("SELECT BASPIS FROM FatGe2").toDouble(), 50.0);
+    QCOMPARE(nota("SELECT TOTPIS FROM FatGe2").toDouble(), 0.83);
+    QCOMPARE(nota("SELECT BASCOF FROM FatGe2").toDouble(), 40.0);
+    QCOMPARE(nota("SELECT TOTCOF FROM FatGe2").toDouble(), 3.04);
+    QCOMPARE(nota("SELECT TOTPIS FROM FatGer").toDouble(), 0.83);
+    QCOMPARE(nota("SELECT TOTCOF FROM FatGer").toDouble(), 3.04);
+}
+
+/// The rules read once per question: asked again, a question is answered from memory; questions
+/// that differ in any part (the issuer's state given or not, another company) are asked apart.
+void TstItensOutraNota::regrasLembradas()
+{
+    auto banco = std::make_shared<fiscal::RegrasFiscaisBanco>();
+    RegrasFiscaisLembradas r(banco);
+    const fiscal::CodigoItem sete{QStringLiteral("A"), QStringLiteral("001"), QStringLiteral("0012"), QStringLiteral("00007")};
+    const fiscal::CodigoItem oito{QStringLiteral("A"), QStringLiteral("001"), QStringLiteral("0012"), QStringLiteral("00008")};
+    for (int vez = 0; vez < 3; ++vez) {
+        QCOMPARE(r.produto(sete).dscPro, QStringLiteral("PARAFUSO SEXTAVADO"));
+        QCOMPARE(r.produto(oito).dscPro, QStringLiteral("ARRUELA"));
+        QVERIFY(r.itemEmpresa(7, sete).has_value());
+        QVERIFY(!r.itemEmpresa(8, sete).has_value());
+        QCOMPARE(r.linhasEstoque(7, sete, QStringLiteral("UN"), QStringLiteral("UN")), 1);
+        QCOMPARE(r.linhasEstoque(7, sete, QStringLiteral("P"), QStringLiteral("UN")), 0);
+        QVERIFY(r.regraIcms(QStringLiteral("ICM18"), QStringLiteral("Saida"), QStringLiteral("SP"), 3).achado);
+        QVERIFY(!r.regraIcms(QStringLiteral("ICM18"), QStringLiteral("Saida"), QStringLiteral("RJ"), 3).achado);
+        QVERIFY(r.regraIcms(QStringLiteral("ICM18"), QStringLiteral("Saida"), std::nullopt, std::nullopt).achado);
+        QCOMPARE(r.regraIpi(QStringLiteral("IPI05"), QStringLiteral("Saida")).perIpi, dec("5"));
+        QCOMPARE(r.padrao(QStringLiteral("P1"), QStringLiteral("Saida")).trbPis, QStringLiteral("Sim"));
+        QVERIFY(!r.padrao(QStringLiteral("P1"), QStringLiteral("Entrada")).achado);
+        QCOMPARE(r.ufEmpresa(7), QStringLiteral("SP"));
+        QCOMPARE(r.flgTab(), QStringLiteral("Custo Ponderado"));
+        QCOMPARE(r.leituras(), 14);
+    }
 }
 
 QUARVEL_TEST_MAIN(TstItensOutraNota)
