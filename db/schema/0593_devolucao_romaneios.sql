@@ -12,6 +12,9 @@
 --    that is no longer "Nao Concluido";
 --  * SITDEP moves only "Nao Concluido" -> "Concluido" -> "Cancelado": "Concluido" adds the
 --    returned quantities to the order's items (PedRe2.QTFRE2), "Cancelado" takes them back;
+--  * "Concluido" with ATUEST "Sim" also brings the returned quantities back to the stock of the
+--    item's company (EstQte: QTDQTE the quantity less the part for RMA, QTDRMA that part), once;
+--    "Cancelado" takes back what was posted. Each posting is kept in FatDepLan (ESTLAN: reversed);
 --  * only a return never confirmed may be deleted, and its items go with it.
 
 -- The quantity of the order's item returned by confirmed returns of its releases.
@@ -247,6 +250,104 @@ BEGIN
                        AND i.NUMRES = h.NUMRES AND i.SEQLIB = h.SEQLIB AND i.SEQDEP = h.SEQDEP)
    WHERE h.CODEMP = NEW.CODEMP AND h.DTERES = NEW.DTERES AND h.NUMRES = NEW.NUMRES AND h.SEQLIB = NEW.SEQLIB
      AND h.SEQDEP = NEW.SEQDEP;
+END^
+
+SET TERM ; ^
+
+CREATE TABLE FatDepLan (
+    CODEMP     INTEGER NOT NULL,
+    DTERES     DATE NOT NULL,
+    NUMRES     INTEGER NOT NULL,
+    SEQLIB     INTEGER NOT NULL,
+    SEQDEP     INTEGER NOT NULL,
+    SEQLAN     INTEGER NOT NULL,
+    SEQDE2     INTEGER,                          -- the return's item
+    CODEIT     INTEGER NOT NULL,                 -- the company whose stock moved
+    CODCLP     VARCHAR(1) NOT NULL,
+    CODGRU     VARCHAR(3) NOT NULL,
+    CODSUB     VARCHAR(4) NOT NULL,
+    CODPRO     VARCHAR(5) NOT NULL,
+    QTDLAN     NUMERIC(15,4) DEFAULT 0,          -- quantity back in stock
+    QTRLAN     NUMERIC(15,4) DEFAULT 0,          -- of which put in RMA
+    DTHLAN     TIMESTAMP DEFAULT CURRENT_TIMESTAMP,
+    ESTLAN     TIMESTAMP,                        -- reversed on
+    CONSTRAINT PK_FATDEPLAN PRIMARY KEY (CODEMP, DTERES, NUMRES, SEQLIB, SEQDEP, SEQLAN),
+    CONSTRAINT FK_FATDEPLAN_FATDEP FOREIGN KEY (CODEMP, DTERES, NUMRES, SEQLIB, SEQDEP)
+        REFERENCES FatDep (CODEMP, DTERES, NUMRES, SEQLIB, SEQDEP)
+);
+
+SET TERM ^ ;
+
+-- "Concluido": the returned items back to stock, once per return (a return with postings not
+-- reversed posts nothing again).
+CREATE PROCEDURE DEP_LANCA (PE INTEGER, PD DATE, PN INTEGER, PL INTEGER, PS INTEGER)
+AS
+  DECLARE seq INTEGER;
+  DECLARE seqde2 INTEGER;
+  DECLARE codeit INTEGER;
+  DECLARE clp VARCHAR(1);
+  DECLARE gru VARCHAR(3);
+  DECLARE sub VARCHAR(4);
+  DECLARE pro VARCHAR(5);
+  DECLARE qtd NUMERIC(15,4);
+  DECLARE rma NUMERIC(15,4);
+BEGIN
+  IF (EXISTS (SELECT 1 FROM FatDepLan WHERE CODEMP = :PE AND DTERES = :PD AND NUMRES = :PN AND SEQLIB = :PL
+                                        AND SEQDEP = :PS AND ESTLAN IS NULL)) THEN
+    EXIT;
+  SELECT COALESCE(MAX(SEQLAN), 0) FROM FatDepLan
+   WHERE CODEMP = :PE AND DTERES = :PD AND NUMRES = :PN AND SEQLIB = :PL AND SEQDEP = :PS
+    INTO :seq;
+  FOR SELECT i.SEQDE2, COALESCE(NULLIF(i.CODEIT, 0), i.CODEMP), i.CODCLP, i.CODGRU, i.CODSUB, i.CODPRO,
+             i.ULTQTS, COALESCE(i.QTDRMA, 0)
+        FROM FatDe2 i
+       WHERE i.CODEMP = :PE AND i.DTERES = :PD AND i.NUMRES = :PN AND i.SEQLIB = :PL AND i.SEQDEP = :PS
+         AND i.ULTQTS > 0 AND i.CODCLP IS DISTINCT FROM 'S'
+         AND i.CODCLP IS NOT NULL AND i.CODGRU IS NOT NULL AND i.CODSUB IS NOT NULL AND i.CODPRO IS NOT NULL
+       ORDER BY i.SEQDE2
+        INTO :seqde2, :codeit, :clp, :gru, :sub, :pro, :qtd, :rma DO
+  BEGIN
+    UPDATE EstQte SET QTDQTE = QTDQTE + :qtd - :rma, QTDRMA = QTDRMA + :rma
+     WHERE CODEMP = :codeit AND CODCLP = :clp AND CODGRU = :gru AND CODSUB = :sub AND CODPRO = :pro;
+    IF (ROW_COUNT = 0) THEN
+      INSERT INTO EstQte (CODEMP, CODCLP, CODGRU, CODSUB, CODPRO, QTDQTE, QTDRMA)
+      VALUES (:codeit, :clp, :gru, :sub, :pro, :qtd - :rma, :rma);
+    seq = seq + 1;
+    INSERT INTO FatDepLan (CODEMP, DTERES, NUMRES, SEQLIB, SEQDEP, SEQLAN, SEQDE2, CODEIT, CODCLP, CODGRU, CODSUB,
+                           CODPRO, QTDLAN, QTRLAN)
+    VALUES (:PE, :PD, :PN, :PL, :PS, :seq, :seqde2, :codeit, :clp, :gru, :sub, :pro, :qtd, :rma);
+  END
+END^
+
+-- "Cancelado": every stock posting of the return not reversed yet is undone.
+CREATE PROCEDURE DEP_ESTORNA (PE INTEGER, PD DATE, PN INTEGER, PL INTEGER, PS INTEGER)
+AS
+  DECLARE seq INTEGER;
+  DECLARE codeit INTEGER;
+  DECLARE clp VARCHAR(1);
+  DECLARE gru VARCHAR(3);
+  DECLARE sub VARCHAR(4);
+  DECLARE pro VARCHAR(5);
+  DECLARE qtd NUMERIC(15,4);
+  DECLARE rma NUMERIC(15,4);
+BEGIN
+  FOR SELECT SEQLAN, CODEIT, CODCLP, CODGRU, CODSUB, CODPRO, QTDLAN, QTRLAN FROM FatDepLan
+       WHERE CODEMP = :PE AND DTERES = :PD AND NUMRES = :PN AND SEQLIB = :PL AND SEQDEP = :PS AND ESTLAN IS NULL
+        INTO :seq, :codeit, :clp, :gru, :sub, :pro, :qtd, :rma DO
+  BEGIN
+    UPDATE EstQte SET QTDQTE = QTDQTE - :qtd + :rma, QTDRMA = QTDRMA - :rma
+     WHERE CODEMP = :codeit AND CODCLP = :clp AND CODGRU = :gru AND CODSUB = :sub AND CODPRO = :pro;
+    UPDATE FatDepLan SET ESTLAN = CURRENT_TIMESTAMP
+     WHERE CODEMP = :PE AND DTERES = :PD AND NUMRES = :PN AND SEQLIB = :PL AND SEQDEP = :PS AND SEQLAN = :seq;
+  END
+END^
+
+CREATE TRIGGER FATDEP_ESTOQUE FOR FatDep ACTIVE AFTER UPDATE POSITION 1 AS
+BEGIN
+  IF (OLD.SITDEP = 'Nao Concluido' AND NEW.SITDEP = 'Concluido' AND NEW.ATUEST = 'Sim') THEN
+    EXECUTE PROCEDURE DEP_LANCA (NEW.CODEMP, NEW.DTERES, NEW.NUMRES, NEW.SEQLIB, NEW.SEQDEP);
+  IF (OLD.SITDEP = 'Concluido' AND NEW.SITDEP = 'Cancelado') THEN
+    EXECUTE PROCEDURE DEP_ESTORNA (NEW.CODEMP, NEW.DTERES, NEW.NUMRES, NEW.SEQLIB, NEW.SEQDEP);
 END^
 
 SET TERM ; ^

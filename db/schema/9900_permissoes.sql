@@ -42,6 +42,9 @@ BEGIN
     -- the receivables the issue posts, the postings of a return made "Devolvido" or "Cancelado", of an other-type note issued or cancelled).
     ELSE IF (nome IN ('FATNUM', 'NOTANUMERO', 'FINCRE', 'FINCRP', 'FATDEVLAN', 'FATGERLAN')) THEN
       EXECUTE STATEMENT 'GRANT SELECT ON "' || nome || '" TO ROLE QUARVEL';
+    -- Only read as well: the stock postings of a release return made "Concluido" or "Cancelado".
+    ELSE IF (nome = 'FATDEPLAN') THEN
+      EXECUTE STATEMENT 'GRANT SELECT ON "' || nome || '" TO ROLE QUARVEL';
     ELSE
       EXECUTE STATEMENT 'GRANT SELECT, INSERT, UPDATE, REFERENCES ON "' || nome || '" TO ROLE QUARVEL';
     -- The tables whose rows the program deletes: the header of an invoicing abandoned in the

@@ -14,7 +14,6 @@
 #include <QVBoxLayout>
 
 #include "controls/Mensagens.h"
-#include "controls/PintaDegrade.h"
 #include "invoice/TfmManSdn.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/FiltroLista.h"
@@ -43,13 +42,7 @@ TfmManEne::TfmManEne(QWidget *parent) : TfmListaFiltrada(parent)
     FatDv2->field(QStringLiteral("ICMDV2")).setDisplayFormat(QStringLiteral("###0"));
     FatDv2->field(QStringLiteral("TOTDV2")).setDisplayFormat(QStringLiteral("###,###,##0.00"));
 
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(6, 4, 6, 4);
-    layout->setSpacing(3);
-    auto *cab = new CabecalhoDegrade(this);
-    cab->setObjectName(QStringLiteral("PaintBox"));
-    cab->setFixedHeight(30);
-    layout->addWidget(cab);
+    QVBoxLayout *layout = colunaDaLista();
     QGridLayout *g = nullptr;
     QGroupBox *gb = montaFiltros(ListaEntradas::lista(), &g);
     g->setVerticalSpacing(3);
@@ -77,22 +70,14 @@ TfmManEne::TfmManEne(QWidget *parent) : TfmListaFiltrada(parent)
     // The buttons close the search, under its choices.
     auto *botoes = new QHBoxLayout;
     g->addLayout(botoes, 7, 3);
-    bSelecionar = new QPushButton(QStringLiteral("&Selecionar"), this);
-    bSelecionar->setObjectName(QStringLiteral("bSelecionar"));
-    bSelecionar->setDefault(true);
+    bSelecionar = botaoSelecionar(this);
     BitBtn1 = new QPushButton(QStringLiteral("&Imprimir"), this);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
     botoes->addStretch();
     botoes->addWidget(bSelecionar);
     botoes->addWidget(BitBtn1);
 
-    grDev = new DbGrid(this);
-    grDev->setObjectName(QStringLiteral("grDev"));
-    grDev->setDataSource(DsDev);
-    colunasDeclaradas(ListaEntradas::lista(), grDev, FatDev);
-    grDev->setReadOnlyRows();
-    layout->addWidget(grDev, 2);
-    defineLista(FatDev, grDev, windowTitle());
+    grDev = gradeDaLista(layout, "grDev", DsDev, ListaEntradas::lista(), FatDev);
     pnDadosNota = new QGroupBox(this);
     pnDadosNota->setObjectName(QStringLiteral("pnDadosNota"));
     auto *lp = new QHBoxLayout(pnDadosNota);

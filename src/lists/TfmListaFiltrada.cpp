@@ -22,6 +22,7 @@
 #include <QVBoxLayout>
 
 #include "controls/Mensagens.h"
+#include "controls/PintaDegrade.h"
 #include "frame/TfmPreview.h"
 #include "lists/PesquisaFiltro.h"
 #include "platform/db/DataSource.h"
@@ -379,6 +380,63 @@ void TfmListaFiltrada::LinhasFiltro::codigo(const QString &rotulo, const CampoCo
     h->addWidget(c.botao);
     grade->addLayout(h, linha, 1);
     grade->addWidget(c.nome, linha++, 2, 1, colunasNome);
+}
+
+QVBoxLayout *TfmListaFiltrada::colunaDaLista()
+{
+    auto *coluna = new QVBoxLayout(this);
+    coluna->setContentsMargins(6, 4, 6, 4);
+    coluna->setSpacing(3);
+    auto *cab = new CabecalhoDegrade(this);
+    cab->setObjectName(QStringLiteral("PaintBox"));
+    cab->setFixedHeight(30);
+    coluna->addWidget(cab);
+    return coluna;
+}
+
+QPushButton *TfmListaFiltrada::botaoSelecionar(QWidget *pai)
+{
+    auto *b = new QPushButton(QStringLiteral("&Selecionar"), pai);
+    b->setObjectName(QStringLiteral("bSelecionar"));
+    b->setDefault(true);
+    return b;
+}
+
+void TfmListaFiltrada::linhaDeAcoes(QVBoxLayout *coluna, const QList<Acao> &acoes)
+{
+    auto *linha = new QHBoxLayout;
+    for (const Acao &a : acoes) {
+        auto *b = new QPushButton(a.texto, this);
+        b->setObjectName(QString::fromLatin1(a.nome));
+        b->setFocusPolicy(Qt::NoFocus);
+        linha->addWidget(b);
+        *a.botao = b;
+    }
+    linha->addStretch();
+    coluna->addLayout(linha);
+}
+
+DbGrid *TfmListaFiltrada::gradeDaLista(QVBoxLayout *coluna, const char *nome, DataSource *fonte,
+                                       const ListaDeclarada &declarada, Query *lista)
+{
+    auto *g = new DbGrid(this);
+    g->setObjectName(QString::fromLatin1(nome));
+    g->setDataSource(fonte);
+    colunasDeclaradas(declarada, g, lista);
+    g->setReadOnlyRows();
+    coluna->addWidget(g, 2);
+    defineLista(lista, g, windowTitle());
+    return g;
+}
+
+DbGrid *TfmListaFiltrada::gradeDeItens(QVBoxLayout *coluna, const char *nome, DataSource *fonte)
+{
+    auto *g = new DbGrid(this);
+    g->setObjectName(QString::fromLatin1(nome));
+    g->setDataSource(fonte);
+    g->setReadOnlyRows();
+    coluna->addWidget(g, 1);
+    return g;
 }
 
 QLabel *TfmListaFiltrada::rotuloStatus(QHBoxLayout *linha, const char *nome)

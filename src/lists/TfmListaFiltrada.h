@@ -31,6 +31,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class QVBoxLayout;
 class Query;
 
 /// Base of the filtered lists: a filter area whose controls are declared one call each (number
@@ -189,6 +190,28 @@ protected:
     QFrame *painelAliquotaIcms(const char *nomeCampo, QLineEdit *&campo);
     /// Empties the boxes, chooses the blank state and clears the dates.
     static void limpa(const QList<QWidget *> &campos);
+
+    // --- the frame of a list form
+    /// The form's column of controls, the gradient band on top.
+    QVBoxLayout *colunaDaLista();
+    /// "&Selecionar": the form's default button, made in `pai`.
+    QPushButton *botaoSelecionar(QWidget *pai);
+    /// A button of the row of actions (reached by their function keys, out of the focus chain).
+    struct Acao
+    {
+        QPushButton **botao;
+        QString texto;
+        const char *nome;
+    };
+    /// The row of actions under the filters, left to right.
+    void linhaDeAcoes(QVBoxLayout *coluna, const QList<Acao> &acoes);
+    /// The list's grid in `coluna` (the larger share of the height): the declared columns, rows
+    /// read only; it becomes the list the base reads in pages, prints and exports (defineLista).
+    DbGrid *gradeDaLista(QVBoxLayout *coluna, const char *nome, DataSource *fonte, const ListaDeclarada &declarada,
+                         Query *lista);
+    /// The grid of the current row's items in `coluna` (the smaller share), rows read only; the
+    /// form gives its columns.
+    DbGrid *gradeDeItens(QVBoxLayout *coluna, const char *nome, DataSource *fonte);
 
     // --- the list
     /// The list that the base reads in pages, prints and exports, and its grid.

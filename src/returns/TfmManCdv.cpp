@@ -10,59 +10,18 @@
 #include <QVBoxLayout>
 
 #include "controls/Mensagens.h"
-#include "controls/PintaDegrade.h"
 #include "platform/db/Query.h"
 #include "platform/widgets/Application.h"
 #include "returns/DiferencasDevolucao.h"
 
-TfmManCdv::TfmManCdv(QWidget *lista, Query *fatDev, VarianteNota variante) : TfmShowPadrao(lista), m_fatDev(fatDev)
+TfmManCdv::TfmManCdv(QWidget *lista, Query *fatDev, VarianteNota variante)
+    : TfmObservacaoPadrao(lista, QStringLiteral("Observações"), "EdObsCft", 500), m_fatDev(fatDev)
 {
     setObjectName(QStringLiteral("fmManCdv"));
     setWindowTitle(QString::fromUtf8(diferencasDevolucao(variante).tituloCancelamento));
-    herdaContexto(lista);
-    auto *l = new QVBoxLayout(this);
-    auto *cab = new CabecalhoDegrade(this);
-    cab->setFixedHeight(20);
-    l->addWidget(cab);
-    l->addWidget(new QLabel(QStringLiteral("Observações"), this));
-    EdObsCft = new QPlainTextEdit(this);
-    EdObsCft->setObjectName(QStringLiteral("EdObsCft"));
-    EdObsCft->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    // Typed in upper case, at most 500 characters.
-    connectGuarded(EdObsCft, &QPlainTextEdit::textChanged, this, [this] {
-        const QString t = EdObsCft->toPlainText();
-        const QString u = t.toUpper().left(500);
-        if (u != t) {
-            const QSignalBlocker b(EdObsCft);
-            const int pos = EdObsCft->textCursor().position();
-            EdObsCft->setPlainText(u);
-            QTextCursor c = EdObsCft->textCursor();
-            c.setPosition(qMin(pos, int(u.size())));
-            EdObsCft->setTextCursor(c);
-        }
-    });
-    l->addWidget(EdObsCft);
-    auto *b = new QHBoxLayout;
-    bConfirmar = new QPushButton(QStringLiteral("F12-Confirmar "), this);
-    bConfirmar->setObjectName(QStringLiteral("bConfirmar"));
-    bCancelar = new QPushButton(QStringLiteral("ESC-Cancelar"), this);
-    bCancelar->setObjectName(QStringLiteral("bCancelar"));
-    for (QPushButton *p : {bConfirmar, bCancelar})
-        p->setAutoDefault(false);
-    b->addStretch();
-    b->addWidget(bConfirmar);
-    b->addWidget(bCancelar);
-    l->addLayout(b);
-    connectGuarded(bConfirmar, &QPushButton::clicked, this, &TfmManCdv::bConfirmarClick);
-    connect(bCancelar, &QPushButton::clicked, this, &QDialog::reject);
+    EdObsCft = memo();
     resize(560, 260);
     FormCreate();
-}
-
-void TfmManCdv::showEvent(QShowEvent *e)
-{
-    TfmShowPadrao::showEvent(e);
-    EdObsCft->setFocus();
 }
 
 QString TfmManCdv::pergunta(bool atuEst, bool intFin, const NotaEntradaDevolucao &nota)
@@ -119,17 +78,4 @@ void TfmManCdv::bConfirmarClick()
     }
     m_fatDev->refreshRecord();
     accept();
-}
-
-void TfmManCdv::keyPressEvent(QKeyEvent *e)
-{
-    if (e->key() == Qt::Key_F12) {
-        Application::guard([this] { bConfirmarClick(); });
-        return;
-    }
-    if (e->key() == Qt::Key_Escape) {
-        reject();
-        return;
-    }
-    TfmShowPadrao::keyPressEvent(e);
 }

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "frame/TfmPadrao.h"
+#include "frame/TfmObservacaoPadrao.h"
 #include "notes/TipoNota.h"
 #include "returns/RegistroDevolucao.h"
 
@@ -16,7 +16,7 @@ class Query;
 /// note, which stays in the other-type notes); "Sim" writes the reason, the date, the time and
 /// the user with "Cancelado", guarded by the state read. One dialog for the paper and the NF-e
 /// returns lists (variante).
-class TfmManCdv : public TfmShowPadrao
+class TfmManCdv : public TfmObservacaoPadrao
 {
     Q_OBJECT
 public:
@@ -24,16 +24,10 @@ public:
     TfmManCdv(QWidget *lista, Query *fatDev, VarianteNota variante);
 
     QPlainTextEdit *EdObsCft = nullptr;
-    QPushButton *bConfirmar = nullptr;
-    QPushButton *bCancelar = nullptr;
 
-    void bConfirmarClick();
+    void bConfirmarClick() override;
     /// The question by the return's posting flags and its entry note.
     static QString pergunta(bool atuEst, bool intFin, const NotaEntradaDevolucao &nota);
-
-protected:
-    void keyPressEvent(QKeyEvent *e) override;
-    void showEvent(QShowEvent *e) override;
 
 private:
     Query *m_fatDev;

@@ -13,6 +13,7 @@
 #include "controls/Mensagens.h"
 #include "controls/PintaDegrade.h"
 #include "invoice/TextosVariante.h"
+#include "lookup/ConsultaEstoqueItem.h"
 #include "lookup/TfmPsqEst.h"
 #include "notes/CadeiaNota.h"
 #include "platform/db/DataSource.h"
@@ -292,29 +293,7 @@ void TfmManDn1::ConsultaEstoque()
     // The item's own class, so the returned item is the one shown (products are not all "1").
     const QString clp = parte("CODCLP").isEmpty() ? QStringLiteral("1") : parte("CODCLP");
     est.CodClpFiltro = clp;
-    const struct
-    {
-        const char *coluna;
-        QString valor;
-    } partes[] = {{"CodGru", parte("CODGRU")}, {"CodSub", parte("CODSUB")}, {"CodPro", parte("CODPRO")}};
-    QString sql = TfmPsqEst::ColunasItem() + QStringLiteral(" Where EstPro.CodClp = :CodClp and EstPro.FlbPro = ' '");
-    bool algum = false;
-    for (const auto &p : partes)
-        if (!p.valor.isEmpty()) {
-            sql += QStringLiteral(" and EstPro.%1 = :%1").arg(QLatin1String(p.coluna));
-            algum = true;
-        }
-    if (algum) {
-        est.EstPro->close();
-        est.EstPro->setSql(sql + QStringLiteral(" Order by EstPro.DscPro"));
-        est.EstPro->setParam(QStringLiteral("CodClp"), clp);
-        for (const auto &p : partes)
-            if (!p.valor.isEmpty())
-                est.EstPro->setParam(QLatin1String(p.coluna), p.valor);
-        est.EstPro->open();
-    } else {
-        est.AbreItens(clp);
-    }
+    ListaItensDaConsulta(est, clp, parte("CODGRU"), parte("CODSUB"), parte("CODPRO"));
     est.Executa();
     activateWindow();
     if (antes && isAncestorOf(antes))

@@ -8,7 +8,6 @@
 #include <QVBoxLayout>
 
 #include "controls/Mensagens.h"
-#include "controls/PintaDegrade.h"
 #include "platform/db/Query.h"
 #include "platform/widgets/Application.h"
 #include "returns/CaixasDevolucao.h"
@@ -16,53 +15,14 @@
 #include "returns/RegistroDevolucao.h"
 #include "returns/TfmManEn1.h"
 
-TfmManEn2::TfmManEn2(TfmManEn1 *entrada) : TfmShowPadrao(entrada), m_entrada(entrada)
+TfmManEn2::TfmManEn2(TfmManEn1 *entrada)
+    : TfmObservacaoPadrao(entrada, QStringLiteral("Observações"), "EdObsMdv", 500), m_entrada(entrada)
 {
     setObjectName(QStringLiteral("fmManEn2"));
     setWindowTitle(QString::fromUtf8(diferencasDevolucao(entrada->variante()).tituloEntrada));
-    herdaContexto(entrada);
-    auto *l = new QVBoxLayout(this);
-    auto *cab = new CabecalhoDegrade(this);
-    cab->setFixedHeight(20);
-    l->addWidget(cab);
-    l->addWidget(new QLabel(QStringLiteral("Observações"), this));
-    EdObsMdv = new QPlainTextEdit(this);
-    EdObsMdv->setObjectName(QStringLiteral("EdObsMdv"));
+    EdObsMdv = memo();
     EdObsMdv->setPlainText(entrada->FatDev->value(QStringLiteral("OBSMDV")).toString());
-    // Typed in upper case, at most 500 characters.
-    connectGuarded(EdObsMdv, &QPlainTextEdit::textChanged, this, [this] {
-        const QString t = EdObsMdv->toPlainText();
-        const QString u = t.toUpper().left(500);
-        if (u != t) {
-            const QSignalBlocker b(EdObsMdv);
-            const int pos = EdObsMdv->textCursor().position();
-            EdObsMdv->setPlainText(u);
-            QTextCursor c = EdObsMdv->textCursor();
-            c.setPosition(qMin(pos, int(u.size())));
-            EdObsMdv->setTextCursor(c);
-        }
-    });
-    l->addWidget(EdObsMdv);
-    auto *b = new QHBoxLayout;
-    bConfirmar = new QPushButton(QStringLiteral("F12-Confirmar "), this);
-    bConfirmar->setObjectName(QStringLiteral("bConfirmar"));
-    bCancelar = new QPushButton(QStringLiteral("ESC-Cancelar"), this);
-    bCancelar->setObjectName(QStringLiteral("bCancelar"));
-    for (QPushButton *p : {bConfirmar, bCancelar})
-        p->setAutoDefault(false);
-    b->addStretch();
-    b->addWidget(bConfirmar);
-    b->addWidget(bCancelar);
-    l->addLayout(b);
-    connectGuarded(bConfirmar, &QPushButton::clicked, this, &TfmManEn2::bConfirmarClick);
-    connect(bCancelar, &QPushButton::clicked, this, &QDialog::reject);
     FormCreate();
-}
-
-void TfmManEn2::showEvent(QShowEvent *e)
-{
-    TfmShowPadrao::showEvent(e);
-    EdObsMdv->setFocus();
 }
 
 QString TfmManEn2::perguntaLancamentos(bool atuEst, bool intFin)
@@ -144,17 +104,4 @@ void TfmManEn2::bConfirmarClick()
     m_entrada->DevolucaoConfirmada = QStringLiteral("S");
     m_entrada->Rele();
     accept();
-}
-
-void TfmManEn2::keyPressEvent(QKeyEvent *e)
-{
-    if (e->key() == Qt::Key_F12) {
-        Application::guard([this] { bConfirmarClick(); });
-        return;
-    }
-    if (e->key() == Qt::Key_Escape) {
-        reject();
-        return;
-    }
-    TfmShowPadrao::keyPressEvent(e);
 }

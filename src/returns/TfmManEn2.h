@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "frame/TfmPadrao.h"
+#include "frame/TfmObservacaoPadrao.h"
 
 class QPlainTextEdit;
 class QPushButton;
@@ -14,27 +14,21 @@ class TfmManEn1;
 /// the database make it as an other-type note first (DEV_FATGER) and closes at once with the
 /// note's operation number (NUMGER): a note that could not be made leaves the return unconfirmed.
 /// Works on the entry's header.
-class TfmManEn2 : public TfmShowPadrao
+class TfmManEn2 : public TfmObservacaoPadrao
 {
     Q_OBJECT
 public:
     explicit TfmManEn2(TfmManEn1 *entrada);
 
     QPlainTextEdit *EdObsMdv = nullptr;
-    QPushButton *bConfirmar = nullptr;
-    QPushButton *bCancelar = nullptr;
     /// "S": the tax-substitution value is taken off the customer's credit (asked by the entry).
     QString CreditoSemSubstituicao = QStringLiteral("N");
     /// The operation number of the entry note made by this confirmation (0: none).
     int NumGer = 0;
 
-    void bConfirmarClick();
+    void bConfirmarClick() override;
     /// The question asked before closing a return at once, by its posting flags.
     static QString perguntaLancamentos(bool atuEst, bool intFin);
-
-protected:
-    void keyPressEvent(QKeyEvent *e) override;
-    void showEvent(QShowEvent *e) override;
 
 private:
     TfmManEn1 *m_entrada;

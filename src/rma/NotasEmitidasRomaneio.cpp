@@ -274,10 +274,28 @@ Caminho caminho(const Nota &n)
     return n.numeroNFe() ? Caminho::Inutiliza : Caminho::SoCancela;
 }
 
+QString recusaEmpresaNFe(const Nota &n)
+{
+    if (caminho(n) == Caminho::SoCancela)
+        return {};
+    QSqlQuery q = Database::exec(QStringLiteral("Select GerEmp.Id_FinUfe, GerEmp.Id_FinCie From GerEmp Where GerEmp.CodEmp = :C"),
+                                 {{QStringLiteral("C"), n.chave.codEmp}});
+    const bool achou = q.next();
+    if (!achou || q.value(0).toInt() <= 0)
+        return QStringLiteral("Empresa sem o Estado da NF-e no Cadastro. Informe o Estado da Empresa antes de cancelar a Nota Fiscal.");
+    if (q.value(1).toInt() <= 0)
+        return QStringLiteral("Empresa sem o Município da NF-e no Cadastro. Informe a Cidade da Empresa antes de cancelar a Nota Fiscal.");
+    return {};
+}
+
 Resultado cancelaNaoEnviada(const Nota &n, const QString &motivo, int codUsu)
 {
     Resultado r;
     const Caminho c = caminho(n);
+    if (const QString recusa = recusaEmpresaNFe(n); !recusa.isEmpty()) {
+        r.mensagem = recusa;
+        return r;
+    }
     QString prcNfe = n.prcNfe, hrcNfe = n.hrcNfe;
     QVariant dtcNfe = n.dtcNfe;
     QByteArray xmlCancelamento;

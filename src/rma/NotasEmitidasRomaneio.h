@@ -113,6 +113,11 @@ enum class Caminho {
 };
 Caminho caminho(const Nota &n);
 
+/// The company's NF-e state and city (GerEmp.Id_FinUfe, Id_FinCie), which a number sent to the
+/// NF-e program needs: the refusal when either is missing, empty when they are there or the note
+/// goes to no program (Caminho::SoCancela).
+QString recusaEmpresaNFe(const Nota &n);
+
 /// The result of the dialog's run.
 struct Resultado
 {
@@ -121,7 +126,7 @@ struct Resultado
     QStringList linhasErro;    ///< the NF-e program's error file, for the error panel
 };
 /// Cancels as `caminho` says, guarded by the state read (`n`): nothing is written unless the
-/// program's answer came; the row is written in one guarded write with the reason, today, now
+/// program's answer came (nor the program run for a company without its NF-e state and city); the row is written in one guarded write with the reason, today, now
 /// and the user. Throws UpdateConflictError when another desk changed the row meanwhile.
 Resultado cancelaNaoEnviada(const Nota &n, const QString &motivo, int codUsu);
 

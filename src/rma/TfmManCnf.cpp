@@ -14,7 +14,6 @@
 #include <QVBoxLayout>
 
 #include "controls/Mensagens.h"
-#include "controls/PintaDegrade.h"
 #include "frame/TfmConCn1_NFE.h"
 #include "nfe/ContratoNFe.h"
 #include "platform/files/Paths.h"
@@ -36,39 +35,20 @@ TfmManCnf::ConfereNumero &confereNumero()
 
 void TfmManCnf::defineConfereNumero(ConfereNumero f) { confereNumero() = f ? std::move(f) : conferePadrao; }
 
-TfmManCnf::TfmManCnf(QWidget *lista, const NotasEmitidas::Nota &nota) : TfmShowPadrao(lista), m_nota(nota)
+TfmManCnf::TfmManCnf(QWidget *lista, const NotasEmitidas::Nota &nota)
+    : TfmObservacaoPadrao(lista,
+                          nota.nroNfs > 0 ? QStringLiteral("Nota Fiscal %1 - Observações").arg(nota.nroNfs)
+                                          : QStringLiteral("Observações"),
+                          "EdObcNfs", 150),
+      m_nota(nota)
 {
     setObjectName(QStringLiteral("fmManCnf"));
     setWindowTitle(QStringLiteral("Emissão de Notas Fiscais de Saida"));
-    herdaContexto(lista);
-    auto *l = new QVBoxLayout(this);
-    auto *cab = new CabecalhoDegrade(this);
-    cab->setFixedHeight(20);
-    l->addWidget(cab);
-    l->addWidget(new QLabel(m_nota.nroNfs > 0 ? QStringLiteral("Nota Fiscal %1 - Observações").arg(m_nota.nroNfs)
-                                              : QStringLiteral("Observações"),
-                            this));
-    EdObcNfs = new QPlainTextEdit(this);
-    EdObcNfs->setObjectName(QStringLiteral("EdObcNfs"));
-    EdObcNfs->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    // Typed in upper case, at most 150 characters.
-    connectGuarded(EdObcNfs, &QPlainTextEdit::textChanged, this, [this] {
-        const QString t = EdObcNfs->toPlainText();
-        const QString u = t.toUpper().left(150);
-        if (u != t) {
-            const QSignalBlocker b(EdObcNfs);
-            const int pos = EdObcNfs->textCursor().position();
-            EdObcNfs->setPlainText(u);
-            QTextCursor c = EdObcNfs->textCursor();
-            c.setPosition(qMin(pos, int(u.size())));
-            EdObcNfs->setTextCursor(c);
-        }
-    });
-    l->addWidget(EdObcNfs);
+    EdObcNfs = memo();
     pnMensag = new QLabel(this);
     pnMensag->setObjectName(QStringLiteral("pnMensag"));
     pnMensag->hide();
-    l->addWidget(pnMensag);
+    adicionaAntesDosBotoes(pnMensag);
     pn_erro = new QFrame(this);
     pn_erro->setObjectName(QStringLiteral("pn_erro"));
     auto *le = new QVBoxLayout(pn_erro);
@@ -80,32 +60,13 @@ TfmManCnf::TfmManCnf(QWidget *lista, const NotasEmitidas::Nota &nota) : TfmShowP
     bt_erro->setObjectName(QStringLiteral("bt_erro"));
     le->addWidget(bt_erro);
     pn_erro->hide();
-    l->addWidget(pn_erro);
-    auto *b = new QHBoxLayout;
-    bConfirmar = new QPushButton(QStringLiteral("F12-Confirmar "), this);
-    bConfirmar->setObjectName(QStringLiteral("bConfirmar"));
-    bCancelar = new QPushButton(QStringLiteral("ESC-Cancelar"), this);
-    bCancelar->setObjectName(QStringLiteral("bCancelar"));
-    for (QPushButton *p : {bConfirmar, bCancelar})
-        p->setAutoDefault(false);
-    b->addStretch();
-    b->addWidget(bConfirmar);
-    b->addWidget(bCancelar);
-    l->addLayout(b);
-    connectGuarded(bConfirmar, &QPushButton::clicked, this, &TfmManCnf::bConfirmarClick);
-    connect(bCancelar, &QPushButton::clicked, this, &QDialog::reject);
+    adicionaAntesDosBotoes(pn_erro);
     connect(bt_erro, &QPushButton::clicked, this, [this] {
         pn_erro->hide();
         EdObcNfs->setFocus();
     });
     resize(560, 300);
     FormCreate();
-}
-
-void TfmManCnf::showEvent(QShowEvent *e)
-{
-    TfmShowPadrao::showEvent(e);
-    EdObcNfs->setFocus();
 }
 
 void TfmManCnf::bConfirmarClick()
@@ -119,6 +80,9 @@ void TfmManCnf::bConfirmarClick()
         return;
     const QString motivo = EdObcNfs->toPlainText();
     if (const QString recusa = NotasEmitidas::recusaMotivo(motivo); !recusa.isEmpty())
+        ErroNoCampo(recusa, EdObcNfs);
+    // A number the NF-e program cannot void or cancel for this company is not asked about.
+    if (const QString recusa = NotasEmitidas::recusaEmpresaNFe(m_nota); !recusa.isEmpty())
         ErroNoCampo(recusa, EdObcNfs);
     if (ConfirmaSimNao(QStringLiteral("Deseja realmente cancelar a nota fiscal ?\n \n"), QStringLiteral("E"))
             != QLatin1String("SIM")
@@ -147,17 +111,4 @@ void TfmManCnf::bConfirmarClick()
     }
     MostraMensagem(r.mensagem, QStringLiteral("E"));
     EdObcNfs->setFocus();
-}
-
-void TfmManCnf::keyPressEvent(QKeyEvent *e)
-{
-    if (e->key() == Qt::Key_F12) {
-        Application::guard([this] { bConfirmarClick(); });
-        return;
-    }
-    if (e->key() == Qt::Key_Escape) {
-        reject();
-        return;
-    }
-    TfmShowPadrao::keyPressEvent(e);
 }

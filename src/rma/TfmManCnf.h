@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "frame/TfmPadrao.h"
+#include "frame/TfmObservacaoPadrao.h"
 #include "rma/NotasEmitidasRomaneio.h"
 
 class QFrame;
@@ -16,30 +16,25 @@ class QPushButton;
 /// never sent is voided through the NF-e program ("INUTIL"), and a paper note's number or a
 /// packing list without note is only cancelled here (the tax authority is never asked to void
 /// those). Nothing is written unless the program answered; its error file is shown in the panel.
-class TfmManCnf : public TfmShowPadrao
+class TfmManCnf : public TfmObservacaoPadrao
 {
     Q_OBJECT
 public:
     TfmManCnf(QWidget *lista, const NotasEmitidas::Nota &nota);
 
     QPlainTextEdit *EdObcNfs = nullptr;
-    QPushButton *bConfirmar = nullptr, *bCancelar = nullptr;
     QFrame *pn_erro = nullptr;
     QPlainTextEdit *memo_erro = nullptr;
     QPushButton *bt_erro = nullptr;
     QLabel *pnMensag = nullptr;
 
-    void bConfirmarClick();
+    void bConfirmarClick() override;
     bool cancelada() const { return m_cancelada; }
 
     /// The typed confirmation of the note's number: true when the person typed that number
     /// (the NF-e control list's confirmation; tests put their own answer here).
     using ConfereNumero = std::function<bool(QWidget *dono, int numero)>;
     static void defineConfereNumero(ConfereNumero f);
-
-protected:
-    void keyPressEvent(QKeyEvent *e) override;
-    void showEvent(QShowEvent *e) override;
 
 private:
     NotasEmitidas::Nota m_nota;

@@ -17,7 +17,9 @@
 
 #include "controls/Mensagens.h"
 #include "controls/PintaDegrade.h"
+#include "lookup/ConsultaEstoqueItem.h"
 #include "lookup/Lookups.h"
+#include "lookup/TfmPsqEst.h"
 #include "lookup/TfmPsqLib.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Database.h"
@@ -75,7 +77,8 @@ TfmManDe1::TfmManDe1(const DevolucaoRomaneio::Chave &chave, QWidget *parent) : T
     FatDe2 = new Query(this, QStringLiteral("FatDe2"));
     FatDe2->setSql(QStringLiteral(
         "Select FatDe2.CodEmp, FatDe2.DteRes, FatDe2.NumRes, FatDe2.SeqLib, FatDe2.SeqDep, FatDe2.SeqDe2,"
-        " FatDe2.CodGru || '.' || FatDe2.CodSub || '.' || FatDe2.CodPro as CodIte, FatDe2.DesDe2, FatDe2.QtlDe2,"
+        " FatDe2.CodGru || '.' || FatDe2.CodSub || '.' || FatDe2.CodPro as CodIte, FatDe2.CodGru, FatDe2.CodSub,"
+        " FatDe2.CodPro, FatDe2.DesDe2, FatDe2.QtlDe2,"
         " FatDe2.QtdDe2, FatDe2.UltQts, FatDe2.QtdRma, FatDe2.SldDe2 From FatDe2"
         " Where FatDe2.CodEmp = :CodEmp and FatDe2.DteRes = :DteRes and FatDe2.NumRes = :NumRes"
         " and FatDe2.SeqLib = :SeqLib and FatDe2.SeqDep = :SeqDep Order by FatDe2.SeqDe2"));
@@ -224,6 +227,7 @@ void TfmManDe1::showEvent(QShowEvent *e)
         EdDteRes->setText(QDate::currentDate().toString(kDataDe1));
         EdDteDep->setText(QDate::currentDate().toString(kDataDe1));
         pnDica->setText(QString());
+        m_selecaoEstoque = QStringLiteral("N");
         travaCabecalho(false);
         EdCodEmp->setFocus();
         return;
@@ -258,6 +262,7 @@ void TfmManDe1::showEvent(QShowEvent *e)
     m_dteDepLida = dteDep.toDate();
     EdDteDep->setText(m_dteDepLida.toString(kDataDe1));
     pnDica->setText(QStringLiteral("F1-Iniciais"));
+    m_selecaoEstoque = QStringLiteral("S");
     travaCabecalho(true);
     EdDteDep->setEnabled(true);
     abreItens();
@@ -539,6 +544,9 @@ void TfmManDe1::keyPressEvent(QKeyEvent *e)
     case Qt::Key_F6:
         Application::guard([this] { alternaMarca(); });
         return;
+    case Qt::Key_F4:
+        Application::guard([this] { ConsultaEstoque(); });
+        return;
     case Qt::Key_F1:
         if (QApplication::focusWidget() == EdCodEmp)
             Application::guard([this] { btEmpClick(); });
@@ -559,6 +567,14 @@ void TfmManDe1::keyPressEvent(QKeyEvent *e)
 
 bool TfmManDe1::eventFilter(QObject *o, QEvent *e)
 {
+    // A key or a click in a header field: the inquiry no longer selects, and the hint names the
+    // keys of that field.
+    if ((e->type() == QEvent::KeyRelease || e->type() == QEvent::MouseButtonPress)
+        && (o == EdCodEmp || o == EdNumRes || o == EdDteRes || o == EdSeqLib || o == EdDteDep)) {
+        m_selecaoEstoque = QStringLiteral("N");
+        pnDica->setText(o == EdCodEmp || o == EdSeqLib ? QStringLiteral("F1-Iniciais F4-Estoque")
+                                                       : QStringLiteral("F4-Estoque"));
+    }
     if (e->type() == QEvent::KeyPress) {
         auto *k = static_cast<QKeyEvent *>(e);
         m_ultimaTecla = k->key();
@@ -576,6 +592,23 @@ bool TfmManDe1::eventFilter(QObject *o, QEvent *e)
         }
     }
     return TfmPadrao::eventFilter(o, e);
+}
+
+void TfmManDe1::ConsultaEstoque()
+{
+    QWidget *antes = QApplication::focusWidget();
+    TfmPsqEst est(this);
+    est.ModoSelecao = m_selecaoEstoque;
+    est.CodClpFiltro = QStringLiteral("1");
+    const bool item = FatDe2->isActive() && !FatDe2->isEmpty();
+    auto parte = [&](const char *coluna) {
+        return item ? FatDe2->value(QLatin1String(coluna)).toString().trimmed() : QString();
+    };
+    ListaItensDaConsulta(est, est.CodClpFiltro, parte("CODGRU"), parte("CODSUB"), parte("CODPRO"));
+    est.Executa();
+    activateWindow();
+    if (antes && isAncestorOf(antes))
+        antes->setFocus();
 }
 
 void TfmManDe1::closeEvent(QCloseEvent *e)
@@ -597,49 +630,14 @@ void TfmManDe1::closeEvent(QCloseEvent *e)
 
 // ---- TfmManDe2
 
-TfmManDe2::TfmManDe2(TfmManDe1 *editor, const DevolucaoRomaneio::Chave &chave) : TfmShowPadrao(editor), m_chave(chave)
+TfmManDe2::TfmManDe2(TfmManDe1 *editor, const DevolucaoRomaneio::Chave &chave)
+    : TfmObservacaoPadrao(editor, QStringLiteral("Observações"), "EdObsDep", 240, false), m_chave(chave)
 {
     setObjectName(QStringLiteral("fmManDe2"));
     setWindowTitle(QStringLiteral("Devolução de Romaneios"));
-    herdaContexto(editor);
-    auto *l = new QVBoxLayout(this);
-    l->addWidget(new QLabel(QStringLiteral("Observações"), this));
-    EdObsDep = new QPlainTextEdit(this);
-    EdObsDep->setObjectName(QStringLiteral("EdObsDep"));
-    connectGuarded(EdObsDep, &QPlainTextEdit::textChanged, this, [this] {
-        const QString t = EdObsDep->toPlainText();
-        const QString u = t.toUpper().left(240);
-        if (u != t) {
-            const QSignalBlocker b(EdObsDep);
-            const int pos = EdObsDep->textCursor().position();
-            EdObsDep->setPlainText(u);
-            QTextCursor c = EdObsDep->textCursor();
-            c.setPosition(qMin(pos, int(u.size())));
-            EdObsDep->setTextCursor(c);
-        }
-    });
-    l->addWidget(EdObsDep);
-    auto *b = new QHBoxLayout;
-    bConfirmar = new QPushButton(QStringLiteral("F12-Confirmar "), this);
-    bConfirmar->setObjectName(QStringLiteral("bConfirmar"));
-    bCancelar = new QPushButton(QStringLiteral("ESC-Cancelar"), this);
-    bCancelar->setObjectName(QStringLiteral("bCancelar"));
-    for (QPushButton *p : {bConfirmar, bCancelar})
-        p->setAutoDefault(false);
-    b->addStretch();
-    b->addWidget(bConfirmar);
-    b->addWidget(bCancelar);
-    l->addLayout(b);
-    connectGuarded(bConfirmar, &QPushButton::clicked, this, &TfmManDe2::bConfirmarClick);
-    connect(bCancelar, &QPushButton::clicked, this, &QDialog::reject);
+    EdObsDep = memo();
     resize(520, 220);
     FormCreate();
-}
-
-void TfmManDe2::showEvent(QShowEvent *e)
-{
-    TfmShowPadrao::showEvent(e);
-    EdObsDep->setFocus();
 }
 
 void TfmManDe2::bConfirmarClick()
@@ -656,17 +654,4 @@ void TfmManDe2::bConfirmarClick()
         throw;
     }
     accept();
-}
-
-void TfmManDe2::keyPressEvent(QKeyEvent *e)
-{
-    if (e->key() == Qt::Key_F12) {
-        Application::guard([this] { bConfirmarClick(); });
-        return;
-    }
-    if (e->key() == Qt::Key_Escape) {
-        reject();
-        return;
-    }
-    TfmShowPadrao::keyPressEvent(e);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "frame/TfmPadrao.h"
+#include "frame/TfmObservacaoPadrao.h"
 #include "rma/DevolucaoRomaneio.h"
 
 class DataSource;
@@ -49,6 +49,12 @@ public:
     void espaco();
     void alternaMarca();
     void confirma();
+    /// F4: the stock inquiry on the current item's group, subgroup and code (class "1"), in the
+    /// selection mode of `selecaoEstoque`; nothing is taken back.
+    void ConsultaEstoque();
+    /// "S" on a return opened to be continued; "N" for a new one and after a key or a click in
+    /// a header field.
+    QString selecaoEstoque() const { return m_selecaoEstoque; }
 
 signals:
     /// The editor closed: the return it ended on (invalid when none was stored).
@@ -73,21 +79,17 @@ private:
     bool m_fechada = false;
     bool m_aberto = false;
     int m_ultimaTecla = 0;
+    QString m_selecaoEstoque = QStringLiteral("N");
 };
 
 /// "Devolução de Romaneios": the remark of the return and its confirmation ("Concluido").
-class TfmManDe2 : public TfmShowPadrao
+class TfmManDe2 : public TfmObservacaoPadrao
 {
     Q_OBJECT
 public:
     TfmManDe2(TfmManDe1 *editor, const DevolucaoRomaneio::Chave &chave);
     QPlainTextEdit *EdObsDep = nullptr;
-    QPushButton *bConfirmar = nullptr, *bCancelar = nullptr;
-    void bConfirmarClick();
-
-protected:
-    void keyPressEvent(QKeyEvent *e) override;
-    void showEvent(QShowEvent *e) override;
+    void bConfirmarClick() override;
 
 private:
     DevolucaoRomaneio::Chave m_chave;

@@ -17,7 +17,6 @@
 #include <QVBoxLayout>
 
 #include "controls/Mensagens.h"
-#include "controls/PintaDegrade.h"
 #include "frame/JanelaPrincipal.h"
 #include "frame/TfmPreview.h"
 #include "platform/db/DataSource.h"
@@ -76,13 +75,7 @@ TfmManDep::TfmManDep(QWidget *parent) : TfmListaFiltrada(parent)
     FatDe2->field(QStringLiteral("ULTQTS")).setDisplayFormat(QStringLiteral("###,###,##0"));
     FatDe2->field(QStringLiteral("QTDRMA")).setDisplayFormat(QStringLiteral("###,###,##0"));
 
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(6, 4, 6, 4);
-    layout->setSpacing(3);
-    auto *cab = new CabecalhoDegrade(this);
-    cab->setObjectName(QStringLiteral("PaintBox"));
-    cab->setFixedHeight(30);
-    layout->addWidget(cab);
+    QVBoxLayout *layout = colunaDaLista();
 
     QGridLayout *g = nullptr;
     QGroupBox *gb = montaFiltros(DevolucaoRomaneio::lista(), &g);
@@ -100,33 +93,16 @@ TfmManDep::TfmManDep(QWidget *parent) : TfmListaFiltrada(parent)
                            Opcao(QStringLiteral("Data de Entrada")), Opcao(QStringLiteral("Número do Pedido"))},
                           3, "rgOrdem", &gbOrdem, false);
     g->addWidget(gbOrdem, 0, 6, 5, 1);
-    bSelecionar = new QPushButton(QStringLiteral("&Selecionar"), gb);
-    bSelecionar->setObjectName(QStringLiteral("bSelecionar"));
-    bSelecionar->setDefault(true);
+    bSelecionar = botaoSelecionar(gb);
     g->addWidget(bSelecionar, 5, 6);
     layout->addWidget(gb);
 
-    auto *acoes = new QHBoxLayout;
-    auto botao = [this, acoes](QPushButton *&b, const QString &texto, const char *nome) {
-        b = new QPushButton(texto, this);
-        b->setObjectName(QString::fromLatin1(nome));
-        b->setFocusPolicy(Qt::NoFocus);
-        acoes->addWidget(b);
-    };
-    botao(bEditar, QStringLiteral("F3-Editar"), "bEditar");
-    botao(bIncluir, QStringLiteral("F4-Novo"), "bIncluir");
-    botao(bImprimir, QStringLiteral("F5 - Imprimir 2ª"), "bImprimir");
-    botao(bExcluir, QStringLiteral("F6 - Excluir"), "bExcluir");
-    acoes->addStretch();
-    layout->addLayout(acoes);
+    linhaDeAcoes(layout, {{&bEditar, QStringLiteral("F3-Editar"), "bEditar"},
+                          {&bIncluir, QStringLiteral("F4-Novo"), "bIncluir"},
+                          {&bImprimir, QStringLiteral("F5 - Imprimir 2ª"), "bImprimir"},
+                          {&bExcluir, QStringLiteral("F6 - Excluir"), "bExcluir"}});
 
-    grDep = new DbGrid(this);
-    grDep->setObjectName(QStringLiteral("grDep"));
-    grDep->setDataSource(DsDep);
-    colunasDeclaradas(DevolucaoRomaneio::lista(), grDep, FatDep);
-    grDep->setReadOnlyRows();
-    layout->addWidget(grDep, 2);
-    defineLista(FatDep, grDep, windowTitle());
+    grDep = gradeDaLista(layout, "grDep", DsDep, DevolucaoRomaneio::lista(), FatDep);
 
     auto *status = new QHBoxLayout;
     pnNomCli = rotuloStatus(status, "pnNomCli");
@@ -134,15 +110,11 @@ TfmManDep::TfmManDep(QWidget *parent) : TfmListaFiltrada(parent)
     pnSitDep = rotuloStatus(status, "pnSitDep");
     layout->addLayout(status);
 
-    grDe2 = new DbGrid(this);
-    grDe2->setObjectName(QStringLiteral("grDe2"));
-    grDe2->setDataSource(DsDe2);
+    grDe2 = gradeDeItens(layout, "grDe2", DsDe2);
     grDe2->setColumnsInCharacters({{"DSCPRO", "Item", 14},
                                    {"DESDE2", "Descrição do Item", 40},
                                    {"ULTQTS", "Qtd. Entrada", 10},
                                    {"QTDRMA", "RMA", 10}});
-    grDe2->setReadOnlyRows();
-    layout->addWidget(grDe2, 1);
 
     connectGuarded(EdPsqNumRes, &QLineEdit::editingFinished, this, [this] {
         if (EdPsqNumRes->text().trimmed().isEmpty())
@@ -314,50 +286,14 @@ void TfmManDep::closeEvent(QCloseEvent *e)
 
 // ---- TfmManCdp
 
-TfmManCdp::TfmManCdp(QWidget *lista, const DevolucaoRomaneio::Chave &chave) : TfmShowPadrao(lista), m_chave(chave)
+TfmManCdp::TfmManCdp(QWidget *lista, const DevolucaoRomaneio::Chave &chave)
+    : TfmObservacaoPadrao(lista, QStringLiteral("Observações"), "EdObsCft", 500, false), m_chave(chave)
 {
     setObjectName(QStringLiteral("fmManCdp"));
     setWindowTitle(QStringLiteral("Cancelamento"));
-    herdaContexto(lista);
-    auto *l = new QVBoxLayout(this);
-    l->addWidget(new QLabel(QStringLiteral("Observações"), this));
-    EdObsCft = new QPlainTextEdit(this);
-    EdObsCft->setObjectName(QStringLiteral("EdObsCft"));
-    EdObsCft->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    connectGuarded(EdObsCft, &QPlainTextEdit::textChanged, this, [this] {
-        const QString t = EdObsCft->toPlainText();
-        const QString u = t.toUpper().left(500);
-        if (u != t) {
-            const QSignalBlocker b(EdObsCft);
-            const int pos = EdObsCft->textCursor().position();
-            EdObsCft->setPlainText(u);
-            QTextCursor c = EdObsCft->textCursor();
-            c.setPosition(qMin(pos, int(u.size())));
-            EdObsCft->setTextCursor(c);
-        }
-    });
-    l->addWidget(EdObsCft);
-    auto *b = new QHBoxLayout;
-    bConfirmar = new QPushButton(QStringLiteral("F12-Confirmar "), this);
-    bConfirmar->setObjectName(QStringLiteral("bConfirmar"));
-    bCancelar = new QPushButton(QStringLiteral("ESC-Cancelar"), this);
-    bCancelar->setObjectName(QStringLiteral("bCancelar"));
-    for (QPushButton *p : {bConfirmar, bCancelar})
-        p->setAutoDefault(false);
-    b->addStretch();
-    b->addWidget(bConfirmar);
-    b->addWidget(bCancelar);
-    l->addLayout(b);
-    connectGuarded(bConfirmar, &QPushButton::clicked, this, &TfmManCdp::bConfirmarClick);
-    connect(bCancelar, &QPushButton::clicked, this, &QDialog::reject);
+    EdObsCft = memo();
     resize(520, 240);
     FormCreate();
-}
-
-void TfmManCdp::showEvent(QShowEvent *e)
-{
-    TfmShowPadrao::showEvent(e);
-    EdObsCft->setFocus();
 }
 
 void TfmManCdp::bConfirmarClick()
@@ -377,17 +313,4 @@ void TfmManCdp::bConfirmarClick()
         throw;
     }
     accept();
-}
-
-void TfmManCdp::keyPressEvent(QKeyEvent *e)
-{
-    if (e->key() == Qt::Key_F12) {
-        Application::guard([this] { bConfirmarClick(); });
-        return;
-    }
-    if (e->key() == Qt::Key_Escape) {
-        reject();
-        return;
-    }
-    TfmShowPadrao::keyPressEvent(e);
 }

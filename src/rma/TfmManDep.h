@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "frame/TfmObservacaoPadrao.h"
 #include "lists/TfmListaFiltrada.h"
 #include "rma/DevolucaoRomaneio.h"
 
@@ -64,18 +65,13 @@ private:
 
 /// "Cancelamento": the reason of a confirmed return's cancellation; F12 asks (listing the
 /// postings the database undoes) and sets it "Cancelado" with the reason, today, now and the user.
-class TfmManCdp : public TfmShowPadrao
+class TfmManCdp : public TfmObservacaoPadrao
 {
     Q_OBJECT
 public:
     TfmManCdp(QWidget *lista, const DevolucaoRomaneio::Chave &chave);
     QPlainTextEdit *EdObsCft = nullptr;
-    QPushButton *bConfirmar = nullptr, *bCancelar = nullptr;
-    void bConfirmarClick();
-
-protected:
-    void keyPressEvent(QKeyEvent *e) override;
-    void showEvent(QShowEvent *e) override;
+    void bConfirmarClick() override;
 
 private:
     DevolucaoRomaneio::Chave m_chave;

@@ -12,6 +12,7 @@
 #include "controls/PintaDegrade.h"
 #include "invoice/EmissaoNota.h"
 #include "notes/NotaEmEmissao.h"
+#include "platform/db/Query.h"
 #include "platform/widgets/Application.h"
 #include "invoice/print/ImpressaoNota.h"
 #include "invoice/print/LayoutNota.h"

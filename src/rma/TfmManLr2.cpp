@@ -14,7 +14,6 @@
 #include <QVBoxLayout>
 
 #include "controls/Mensagens.h"
-#include "controls/PintaDegrade.h"
 #include "invoice/DanfeNota.h"
 #include "nfe/ContratoNFe.h"
 #include "platform/db/DataSource.h"
@@ -37,7 +36,7 @@ QString &primeiroArgumento()
 
 void TfmManLr2::definePrimeiroArgumento(const QString &argumento) { primeiroArgumento() = argumento; }
 
-TfmManLr2::TfmManLr2(NotasEmitidas::Variante variante, QWidget *parent) : TfmListaFiltrada(parent), m_variante(variante)
+TfmManLr2::TfmManLr2(NotasEmitidas::Variante variante, QWidget *parent) : TfmListaRomaneios(parent), m_variante(variante)
 {
     const bool reimpressao = variante == NotasEmitidas::Variante::Reimpressao;
     setObjectName(reimpressao ? QStringLiteral("fmManLr2") : QStringLiteral("fmManLr3"));
@@ -56,37 +55,11 @@ TfmManLr2::TfmManLr2(NotasEmitidas::Variante variante, QWidget *parent) : TfmLis
     CmpNf2->field(QStringLiteral("ICMNF2")).setDisplayFormat(QStringLiteral("##0"));
     CmpNf2->field(QStringLiteral("TOTITE")).setDisplayFormat(QStringLiteral("###,###,##0.00"));
 
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(6, 4, 6, 4);
-    layout->setSpacing(3);
-    auto *cab = new CabecalhoDegrade(this);
-    cab->setObjectName(QStringLiteral("PaintBox"));
-    cab->setFixedHeight(30);
-    layout->addWidget(cab);
+    QVBoxLayout *layout = colunaDaLista();
 
     const ListaDeclarada &declarada = NotasEmitidas::lista(variante);
     QGridLayout *g = nullptr;
-    QGroupBox *gb = montaFiltros(declarada, &g);
-    ligaCaixas("SEQNFS", EdPsqSeqNfs, "NRONFS", EdPsqNroNfs, "CODFOR", EdPsqCodFor, "CODPFA", EdPsqCodPfa, "DTENFS1",
-               EdPsqDteNf1, "DTENFS2", EdPsqDteNf2, "TOTGER1", EdPsqTotNf1, "TOTGER2", EdPsqTotNf2);
-    codigoDoFiltro(QStringLiteral("CODEMP"), EdPsqCodEmp, EdPsqApeEmp, BbPsqEmp);
-    auto aoLado = [g, gb](QLineEdit *codigo, const char *nome) {
-        auto *n = new QLineEdit(gb);
-        n->setObjectName(QString::fromLatin1(nome));
-        n->setReadOnly(true);
-        n->setFocusPolicy(Qt::NoFocus);
-        int linha = 0, coluna = 0, rs = 0, cs = 0;
-        g->getItemPosition(g->indexOf(codigo), &linha, &coluna, &rs, &cs);
-        g->addWidget(n, linha, coluna + 1, 1, 2);
-        return n;
-    };
-    EdPsqNomFor = aoLado(EdPsqCodFor, "EdPsqNomFor");
-    EdPsqDscPfa = aoLado(EdPsqCodPfa, "EdPsqDscPfa");
-    const QString hoje = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
-    EdPsqDteNf1->setText(hoje);
-    EdPsqDteNf2->setText(hoje);
-    EdPsqTotNf1->setText(QStringLiteral("0,00"));
-    EdPsqTotNf2->setText(QStringLiteral("0,00"));
+    QGroupBox *gb = montaFiltrosRomaneio(declarada, &g);
     int coluna = 5;
     if (reimpressao) {
         QGroupBox *gbOrdem = nullptr, *gbImpressao = nullptr;
@@ -100,9 +73,7 @@ TfmManLr2::TfmManLr2(NotasEmitidas::Variante variante, QWidget *parent) : TfmLis
         g->addWidget(gbOrdem, 0, coluna, 4, 1);
         g->addWidget(gbImpressao, 4, coluna, 3, 1);
     }
-    bSelecionar = new QPushButton(QStringLiteral("&Selecionar"), gb);
-    bSelecionar->setObjectName(QStringLiteral("bSelecionar"));
-    bSelecionar->setDefault(true);
+    bSelecionar = botaoSelecionar(gb);
     g->addWidget(bSelecionar, 7, coluna);
     layout->addWidget(gb);
 
@@ -121,22 +92,14 @@ TfmManLr2::TfmManLr2(NotasEmitidas::Variante variante, QWidget *parent) : TfmLis
     acoes->addStretch();
     layout->addLayout(acoes);
 
-    grNfs = new DbGrid(this);
-    grNfs->setObjectName(QStringLiteral("grNfs"));
-    grNfs->setDataSource(DsNfs);
-    colunasDeclaradas(declarada, grNfs, CmpNfs);
-    grNfs->setReadOnlyRows();
-    layout->addWidget(grNfs, 2);
-    defineLista(CmpNfs, grNfs, windowTitle());
+    grNfs = gradeDaLista(layout, "grNfs", DsNfs, declarada, CmpNfs);
 
     auto *status = new QHBoxLayout;
     pnSitNfs = rotuloStatus(status, "pnSitNfs");
     pnFlgImp = rotuloStatus(status, "pnFlgImp");
     layout->addLayout(status);
 
-    grNf2 = new DbGrid(this);
-    grNf2->setObjectName(QStringLiteral("grNf2"));
-    grNf2->setDataSource(DsNf2);
+    grNf2 = gradeDeItens(layout, "grNf2", DsNf2);
     grNf2->setColumnsInCharacters({{"CODITE", "Item", 16},
                                    {"DESNF2", "", 40},
                                    {"QTPNF2", "            Qtde", 10},
@@ -144,15 +107,7 @@ TfmManLr2::TfmManLr2(NotasEmitidas::Variante variante, QWidget *parent) : TfmLis
                                    {"IPINF2", "  IPI", 4},
                                    {"ICMNF2", "   ICMS", 4},
                                    {"TOTITE", "    Total do Item", 12}});
-    grNf2->setReadOnlyRows();
-    layout->addWidget(grNf2, 1);
 
-    for (QLineEdit *e : {EdPsqSeqNfs, EdPsqNroNfs})
-        connectGuarded(e, &QLineEdit::editingFinished, this, [this, e] { NumeroExit(e); });
-    connectGuarded(EdPsqCodFor, &QLineEdit::editingFinished, this,
-                   [this] { EdPsqNomFor->setText(ListaRomaneios::nomeFornecedor(EdPsqCodFor->text())); });
-    connectGuarded(EdPsqCodPfa, &QLineEdit::editingFinished, this,
-                   [this] { EdPsqDscPfa->setText(ListaRomaneios::descricaoPerfil(EdPsqCodPfa->text())); });
     connectGuarded(bSelecionar, &QPushButton::clicked, this, &TfmManLr2::bSelecionarClick);
     if (bImprimir)
         connectGuarded(bImprimir, &QPushButton::clicked, this, &TfmManLr2::bImprimirClick);
@@ -180,21 +135,6 @@ void TfmManLr2::mostraLinha()
     pnSitNfs->setText(linha ? CmpNfs->value(QStringLiteral("SITNFS")).toString().trimmed() : QString());
     pnFlgImp->setText(QStringLiteral(" Impressão Confirmada (Sim/Nao) : ")
                       + (linha ? CmpNfs->value(QStringLiteral("FLGIMP")).toString().trimmed() : QString()));
-}
-
-void TfmManLr2::NumeroExit(QLineEdit *ed)
-{
-    if (ed->text().trimmed().isEmpty())
-        return;
-    // An operation or note number finds one packing list: the other filters go.
-    QList<QWidget *> outros;
-    for (QWidget *w : std::initializer_list<QWidget *>{EdPsqSeqNfs, EdPsqNroNfs, EdPsqCodEmp, EdPsqApeEmp, EdPsqCodFor,
-                                                       EdPsqNomFor, EdPsqCodPfa, EdPsqDscPfa, EdPsqDteNf1, EdPsqDteNf2})
-        if (w != ed)
-            outros << w;
-    limpa(outros);
-    EdPsqTotNf1->setText(QStringLiteral("0,00"));
-    EdPsqTotNf2->setText(QStringLiteral("0,00"));
 }
 
 void TfmManLr2::bSelecionarClick()
@@ -309,5 +249,5 @@ void TfmManLr2::keyPressEvent(QKeyEvent *e)
         FechaJanela(this);
         return;
     }
-    TfmListaFiltrada::keyPressEvent(e);
+    TfmListaRomaneios::keyPressEvent(e);
 }

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "lists/TfmListaFiltrada.h"
+#include "rma/TfmListaRomaneios.h"
 #include "rma/NotasEmitidasRomaneio.h"
 
 class DataSource;
@@ -13,12 +13,13 @@ class QLineEdit;
 class QPushButton;
 class Query;
 
-/// The packing lists whose note was issued, with the packing-list list's filters: "Reimpressão de
+/// The packing lists whose note was issued, with the packing-list list's filters
+/// (TfmListaRomaneios, their supplier and profile searches included): "Reimpressão de
 /// Nota Fiscal" (the sent NF-e: "&Imprimir" asks the NF-e program for the DANFE again and the
 /// print's confirmation) and, as TfmManLr3, "Cancelamento de Romaneio" (every packing list past
 /// its entry and not cancelled: "&Cancelar" hands a sent NF-e to the correction-letter program and
 /// any other to the cancellation dialog TfmManCnf). One form, two variants.
-class TfmManLr2 : public TfmListaFiltrada
+class TfmManLr2 : public TfmListaRomaneios
 {
     Q_OBJECT
 public:
@@ -26,13 +27,6 @@ public:
     TfmManLr2(NotasEmitidas::Variante variante, QWidget *parent);
     ~TfmManLr2() override;
 
-    QLineEdit *EdPsqSeqNfs = nullptr, *EdPsqNroNfs = nullptr;
-    QLineEdit *EdPsqCodEmp = nullptr, *EdPsqApeEmp = nullptr;
-    QPushButton *BbPsqEmp = nullptr;
-    QLineEdit *EdPsqCodFor = nullptr, *EdPsqNomFor = nullptr;
-    QLineEdit *EdPsqCodPfa = nullptr, *EdPsqDscPfa = nullptr;
-    QLineEdit *EdPsqDteNf1 = nullptr, *EdPsqDteNf2 = nullptr;
-    QLineEdit *EdPsqTotNf1 = nullptr, *EdPsqTotNf2 = nullptr;
     QButtonGroup *rgOrdem = nullptr;      ///< " Exibido por " (reprint)
     QButtonGroup *rgImpressao = nullptr;  ///< " Impressão Confirmada ? " (reprint)
     QPushButton *bSelecionar = nullptr;
@@ -46,7 +40,6 @@ public:
     void bSelecionarClick();
     void bImprimirClick();
     void bCancelarClick();
-    void NumeroExit(QLineEdit *ed);
     NotasEmitidas::Variante variante() const { return m_variante; }
 
     /// The client's first command-line argument as the cancellation hands it on (tests set it).

@@ -18,7 +18,6 @@
 #include <QVBoxLayout>
 
 #include "controls/Mensagens.h"
-#include "controls/PintaDegrade.h"
 #include "frame/Direitos.h"
 #include "frame/JanelaPrincipal.h"
 #include "frame/TfmPreview.h"
@@ -74,7 +73,7 @@ const QString kSemAcesso = QStringLiteral("Usuario Não Possui Acesso a Opcão."
 
 void TfmManRom::defineEditor(FabricaEditor fabrica) { fabricaEditor() = fabrica ? std::move(fabrica) : editorPadrao; }
 
-TfmManRom::TfmManRom(QWidget *parent) : TfmListaFiltrada(parent)
+TfmManRom::TfmManRom(QWidget *parent) : TfmListaRomaneios(parent)
 {
     setObjectName(QStringLiteral("fmManRom"));
     setWindowTitle(QStringLiteral("Emissão de Romaneio"));
@@ -94,40 +93,11 @@ TfmManRom::TfmManRom(QWidget *parent) : TfmListaFiltrada(parent)
     CmpNf2->field(QStringLiteral("ICMNF2")).setDisplayFormat(QStringLiteral("##0"));
     CmpNf2->field(QStringLiteral("TOTITE")).setDisplayFormat(QStringLiteral("###,###,##0.00"));
 
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(6, 4, 6, 4);
-    layout->setSpacing(3);
-    auto *cab = new CabecalhoDegrade(this);
-    cab->setObjectName(QStringLiteral("PaintBox"));
-    cab->setFixedHeight(30);
-    layout->addWidget(cab);
+    QVBoxLayout *layout = colunaDaLista();
 
     QGridLayout *g = nullptr;
-    QGroupBox *gb = montaFiltros(ListaRomaneios::lista(), &g);
+    QGroupBox *gb = montaFiltrosRomaneio(ListaRomaneios::lista(), &g);
     g->setVerticalSpacing(3);
-    ligaCaixas("SEQNFS", EdPsqSeqNfs, "NRONFS", EdPsqNroNfs, "CODFOR", EdPsqCodFor, "CODPFA", EdPsqCodPfa, "DTENFS1",
-               EdPsqDteNf1, "DTENFS2", EdPsqDteNf2, "TOTGER1", EdPsqTotNf1, "TOTGER2", EdPsqTotNf2);
-    codigoDoFiltro(QStringLiteral("CODEMP"), EdPsqCodEmp, EdPsqApeEmp, BbPsqEmp);
-    // The supplier's name and the profile's description beside their codes.
-    auto aoLado = [g, gb](QLineEdit *codigo, const char *nome) {
-        auto *n = new QLineEdit(gb);
-        n->setObjectName(QString::fromLatin1(nome));
-        n->setReadOnly(true);
-        n->setFocusPolicy(Qt::NoFocus);
-        int linha = 0, coluna = 0, rs = 0, cs = 0;
-        g->getItemPosition(g->indexOf(codigo), &linha, &coluna, &rs, &cs);
-        g->addWidget(n, linha, coluna + 1, 1, 2);
-        return n;
-    };
-    EdPsqNomFor = aoLado(EdPsqCodFor, "EdPsqNomFor");
-    EdPsqDscPfa = aoLado(EdPsqCodPfa, "EdPsqDscPfa");
-    EdPsqCodFor->installEventFilter(this);
-    EdPsqCodPfa->installEventFilter(this);
-    const QString hoje = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
-    EdPsqDteNf1->setText(hoje);
-    EdPsqDteNf2->setText(hoje);
-    EdPsqTotNf1->setText(QStringLiteral("0,00"));
-    EdPsqTotNf2->setText(QStringLiteral("0,00"));
 
     QGroupBox *gbStatus = nullptr;
     QList<Opcao> opcoes;
@@ -135,34 +105,17 @@ TfmManRom::TfmManRom(QWidget *parent) : TfmListaFiltrada(parent)
         opcoes << Opcao(c);
     rgStatus = grupoOpcoes(gb, QStringLiteral(" Status "), opcoes, 8, "rgStatus", &gbStatus, false);
     g->addWidget(gbStatus, 0, 5, 8, 1);
-    bSelecionar = new QPushButton(QStringLiteral("&Selecionar"), gb);
-    bSelecionar->setObjectName(QStringLiteral("bSelecionar"));
-    bSelecionar->setDefault(true);
+    bSelecionar = botaoSelecionar(gb);
     g->addWidget(bSelecionar, 8, 5);
     layout->addWidget(gb);
 
-    auto *acoes = new QHBoxLayout;
-    auto botao = [this, acoes](QPushButton *&b, const QString &texto, const char *nome) {
-        b = new QPushButton(texto, this);
-        b->setObjectName(QString::fromLatin1(nome));
-        b->setFocusPolicy(Qt::NoFocus);
-        acoes->addWidget(b);
-    };
-    botao(bEditar, QStringLiteral("F3-Editar"), "bEditar");
-    botao(bNovo, QStringLiteral("F4-Novo"), "bNovo");
-    botao(bImprimir, QStringLiteral("F5 - Imprimir 2ª"), "bImprimir");
-    botao(bExcluir, QStringLiteral("F6 - Excluir"), "bExcluir");
-    botao(bSaldo, QStringLiteral("F7 - Saldo não Atendido"), "bSaldo");
-    acoes->addStretch();
-    layout->addLayout(acoes);
+    linhaDeAcoes(layout, {{&bEditar, QStringLiteral("F3-Editar"), "bEditar"},
+                          {&bNovo, QStringLiteral("F4-Novo"), "bNovo"},
+                          {&bImprimir, QStringLiteral("F5 - Imprimir 2ª"), "bImprimir"},
+                          {&bExcluir, QStringLiteral("F6 - Excluir"), "bExcluir"},
+                          {&bSaldo, QStringLiteral("F7 - Saldo não Atendido"), "bSaldo"}});
 
-    grNfs = new DbGrid(this);
-    grNfs->setObjectName(QStringLiteral("grNfs"));
-    grNfs->setDataSource(DsNfs);
-    colunasDeclaradas(ListaRomaneios::lista(), grNfs, CmpNfs);
-    grNfs->setReadOnlyRows();
-    layout->addWidget(grNfs, 2);
-    defineLista(CmpNfs, grNfs, windowTitle());
+    grNfs = gradeDaLista(layout, "grNfs", DsNfs, ListaRomaneios::lista(), CmpNfs);
 
     pnCabecalho = new QGroupBox(this);
     pnCabecalho->setObjectName(QStringLiteral("pnCabecalho"));
@@ -187,9 +140,7 @@ TfmManRom::TfmManRom(QWidget *parent) : TfmListaFiltrada(parent)
     pnCodPro = rotuloStatus(status, "pnCodPro");
     layout->addLayout(status);
 
-    grNf2 = new DbGrid(this);
-    grNf2->setObjectName(QStringLiteral("grNf2"));
-    grNf2->setDataSource(DsNf2);
+    grNf2 = gradeDeItens(layout, "grNf2", DsNf2);
     grNf2->setColumnsInCharacters({{"DESNF2", "Descrição do Item", 33},
                                    {"QTPNF2", "      Enviado", 10},
                                    {"QTDNF2", "     Recebido", 10},
@@ -198,8 +149,6 @@ TfmManRom::TfmManRom(QWidget *parent) : TfmListaFiltrada(parent)
                                    {"IPINF2", "   IPI", 4},
                                    {"ICMNF2", "  ICMS", 4},
                                    {"TOTITE", "    Total do Item", 12}});
-    grNf2->setReadOnlyRows();
-    layout->addWidget(grNf2, 1);
 
     pnAliquotas = new QGroupBox(this);
     pnAliquotas->setObjectName(QStringLiteral("pnAliquotas"));
@@ -215,10 +164,6 @@ TfmManRom::TfmManRom(QWidget *parent) : TfmListaFiltrada(parent)
     layout->addWidget(pnAliquotas);
     registraPainel(pnAliquotas, EdIcmNf2, grNf2, [this] { grNf2KeyDown(Qt::Key_Space); }, [this] { pnAliquotasExit(); });
 
-    for (QLineEdit *e : {EdPsqSeqNfs, EdPsqNroNfs})
-        connectGuarded(e, &QLineEdit::editingFinished, this, [this, e] { NumeroExit(e); });
-    connectGuarded(EdPsqCodFor, &QLineEdit::editingFinished, this, &TfmManRom::EdPsqCodForExit);
-    connectGuarded(EdPsqCodPfa, &QLineEdit::editingFinished, this, &TfmManRom::EdPsqCodPfaExit);
     connectGuarded(bSelecionar, &QPushButton::clicked, this, &TfmManRom::bSelecionarClick);
     connectGuarded(bEditar, &QPushButton::clicked, this, &TfmManRom::bEditarClick);
     connectGuarded(bNovo, &QPushButton::clicked, this, &TfmManRom::bNovoClick);
@@ -283,48 +228,6 @@ void TfmManRom::bSelecionarClick()
     DsNfsDataChange();
     grNfs->setFocus();
 }
-
-void TfmManRom::NumeroExit(QLineEdit *ed)
-{
-    if (ed->text().trimmed().isEmpty())
-        return;
-    // An operation or note number finds one packing list: every other filter but the status goes.
-    QList<QWidget *> outros;
-    for (QWidget *w : std::initializer_list<QWidget *>{EdPsqSeqNfs, EdPsqNroNfs, EdPsqCodEmp, EdPsqApeEmp, EdPsqCodFor,
-                                                       EdPsqNomFor, EdPsqCodPfa, EdPsqDscPfa, EdPsqDteNf1, EdPsqDteNf2})
-        if (w != ed)
-            outros << w;
-    limpa(outros);
-    EdPsqTotNf1->setText(QStringLiteral("0,00"));
-    EdPsqTotNf2->setText(QStringLiteral("0,00"));
-}
-
-void TfmManRom::EdPsqCodEmpExit()
-{
-    MostraNomeDaEntidade(contextoComModo(), Entidade::Empresa, EdPsqCodEmp, EdPsqApeEmp, QStringLiteral("ApeEmp"));
-}
-
-void TfmManRom::EdPsqCodForExit() { EdPsqNomFor->setText(ListaRomaneios::nomeFornecedor(EdPsqCodFor->text())); }
-
-void TfmManRom::PesquisaPerfil()
-{
-    // The outgoing profiles ("Saida"), by description; a choice fills code and description.
-    TfmPsqPfa d(this);
-    d.consulta->close();
-    d.consulta->setSql(QStringLiteral(" Select EstPfa.CodPfa, EstPfa.TipPfa, EstPfa.DscPfa, EstPfa.DsrPfa, EstPfa.CodCf1,"
-                                      " EstPfa.CodCf2, EstPfa.IntFin, EstPfa.AtuEst, EstPfa.ConSum, EstPfa.ModPfa"
-                                      " From EstPfa Where EstPfa.TipPfa = :TipPfa Order by EstPfa.DscPfa"));
-    d.consulta->setParam(QStringLiteral("TipPfa"), QStringLiteral("Saida"));
-    d.consulta->open();
-    d.Executa();
-    if (!d.CodPfa().trimmed().isEmpty()) {
-        EdPsqCodPfa->setText(d.CodPfa().trimmed());
-        EdPsqDscPfa->setText(d.DscPfa().trimmed());
-    }
-    EdPsqCodPfa->setFocus();
-}
-
-void TfmManRom::EdPsqCodPfaExit() { EdPsqDscPfa->setText(ListaRomaneios::descricaoPerfil(EdPsqCodPfa->text())); }
 
 QWidget *TfmManRom::editorAberto()
 {
@@ -689,25 +592,5 @@ bool TfmManRom::eventFilter(QObject *o, QEvent *e)
         menu.exec(c->globalPos());
         return true;
     }
-    if (o == EdPsqCodPfa && e->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(e)->key() == Qt::Key_F1) {
-        Application::guard([this] { PesquisaPerfil(); });
-        return true;
-    }
-    if (o == EdPsqCodFor && e->type() == QEvent::KeyPress) {
-        const int tecla = static_cast<QKeyEvent *>(e)->key();
-        if (tecla == Qt::Key_F1 || tecla == Qt::Key_F2) {
-            Application::guard([this, tecla] {
-                PesquisaPorTecla(
-                    tecla, this, QStringLiteral("F"), [](CamposAuxPesquisa &) {},
-                    [this](const CamposAuxPesquisa &c) {
-                        if (c.CodFor > 0) {
-                            EdPsqCodFor->setText(QString::number(c.CodFor));
-                            EdPsqNomFor->setText(ListaRomaneios::nomeFornecedor(EdPsqCodFor->text()));
-                        }
-                    });
-            });
-            return true;
-        }
-    }
-    return TfmListaFiltrada::eventFilter(o, e);
+    return TfmListaRomaneios::eventFilter(o, e);
 }

@@ -5,7 +5,7 @@
 #include <QDate>
 #include <QString>
 
-#include "lists/TfmListaFiltrada.h"
+#include "rma/TfmListaRomaneios.h"
 #include "rma/TfmManRomLista.h"
 
 class DataSource;
@@ -22,7 +22,7 @@ class Query;
 /// the current one. F4 new and F3 edit (in the editor TfmManRo1), F5 the printed "Romaneio de
 /// Saida", F6 delete or cancel, F7 balance not met, F10 the remark of a cancelled or closed
 /// one, Space the header and rates panels, and the text export from the list's pop-up menu.
-class TfmManRom : public TfmListaFiltrada
+class TfmManRom : public TfmListaRomaneios
 {
     Q_OBJECT
 public:
@@ -36,14 +36,7 @@ public:
     using FabricaEditor = std::function<QWidget *(TfmManRom *lista)>;
     static void defineEditor(FabricaEditor fabrica);
 
-    // Filters
-    QLineEdit *EdPsqSeqNfs = nullptr, *EdPsqNroNfs = nullptr;
-    QLineEdit *EdPsqCodEmp = nullptr, *EdPsqApeEmp = nullptr;
-    QPushButton *BbPsqEmp = nullptr;
-    QLineEdit *EdPsqCodFor = nullptr, *EdPsqNomFor = nullptr;
-    QLineEdit *EdPsqCodPfa = nullptr, *EdPsqDscPfa = nullptr;
-    QLineEdit *EdPsqDteNf1 = nullptr, *EdPsqDteNf2 = nullptr;
-    QLineEdit *EdPsqTotNf1 = nullptr, *EdPsqTotNf2 = nullptr;
+    // Filters (the others: TfmListaRomaneios)
     QButtonGroup *rgStatus = nullptr;
     QPushButton *bSelecionar = nullptr;
     // Actions
@@ -73,12 +66,6 @@ public:
 
     FiltroRomaneios filtro() const;
     void bSelecionarClick();
-    void NumeroExit(QLineEdit *ed);
-    void EdPsqCodEmpExit();
-    void EdPsqCodForExit();
-    void EdPsqCodPfaExit();
-    /// F1 in the profile filter: the outgoing profiles' lookup (TfmPsqPfa).
-    void PesquisaPerfil();
     void bEditarClick();   ///< F3
     void bNovoClick();     ///< F4
     void bImprimirClick(); ///< F5

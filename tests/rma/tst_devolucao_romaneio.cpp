@@ -16,6 +16,7 @@
 #include "Respostas.h"
 #include "TestDatabase.h"
 #include "frame/TfmPreview.h"
+#include "lookup/TfmPsqEst.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
@@ -148,6 +149,9 @@ private slots:
     void liberacaoSemItensNaoGravaNada();
     void abreConcluidaFecha();
     void excluiPelaLista();
+    void estoqueDaDevolucao_data();
+    void estoqueDaDevolucao();
+    void consultaEstoqueF4();
 
 private:
     std::unique_ptr<TestDatabase> m_db;
@@ -570,6 +574,108 @@ void TestDevolucaoRomaneio::excluiPelaLista()
     QVERIFY(!le(k));
     QCOMPARE(valor("Select Count(*) From FatDe2").toInt(), 0);
     QCOMPARE(m_lista->FatDep->recordCount(), 0);
+}
+
+void TestDevolucaoRomaneio::estoqueDaDevolucao_data()
+{
+    QTest::addColumn<QString>("atuEst");
+    QTest::addColumn<bool>("lanca");
+    QTest::newRow("perfil atualiza o estoque") << "Sim" << true;
+    QTest::newRow("perfil sem estoque") << "Nao" << false;
+}
+
+// A confirmed return brings its items back to the stock of the item's company (the RMA part to
+// QTDRMA) once; its cancellation takes back what was posted, and nothing else.
+void TestDevolucaoRomaneio::estoqueDaDevolucao()
+{
+    QFETCH(QString, atuEst);
+    QFETCH(bool, lanca);
+    Database::exec("Update EstPfa Set AtuEst = :A Where CodPfa = '5.102'", {{"A", atuEst}});
+    Database::exec("Insert Into EstQte (CodEmp, CodClp, CodGru, CodSub, CodPro, QtdQte, QtdRma)"
+                   " Values (1, 'A', '001', '0001', '00001', 5, 0)");
+    auto estoque = [](const char *sub) {
+        QSqlQuery q = Database::exec(QStringLiteral("Select QtdQte, QtdRma From EstQte Where CodEmp = 1 and CodClp = 'A'"
+                                                    " and CodGru = '001' and CodSub = :S and CodPro = '00001'"),
+                                     {{"S", QString::fromLatin1(sub)}});
+        return q.next() ? QPair<Decimal, Decimal>(decDe(q.value(0)), decDe(q.value(1))) : QPair<Decimal, Decimal>();
+    };
+    const Chave k = nova();
+    gravaItem(k, item(k, 1), dec("6"), dec("2"));
+    gravaItem(k, item(k, 2), dec("4"), dec("1"));
+    QCOMPARE(estoque("0001"), qMakePair(dec("5"), Decimal()));
+    confirma(k, QStringLiteral("CLIENTE DEVOLVEU"));
+    if (lanca) {
+        QCOMPARE(estoque("0001"), qMakePair(dec("9"), dec("2")));
+        QCOMPARE(estoque("0002"), qMakePair(dec("3"), dec("1")));
+        QCOMPARE(valor("Select Count(*) From FatDepLan Where EstLan is null").toInt(), 2);
+    } else {
+        QCOMPARE(estoque("0001"), qMakePair(dec("5"), Decimal()));
+        QCOMPARE(valor("Select Count(*) From EstQte Where CodSub = '0002'").toInt(), 0);
+        QCOMPARE(valor("Select Count(*) From FatDepLan").toInt(), 0);
+    }
+    // A second confirmation is refused and posts nothing again.
+    QVERIFY_THROWS_EXCEPTION(UpdateConflictError, confirma(k, QStringLiteral("OUTRA VEZ")));
+    QCOMPARE(estoque("0001").first, lanca ? dec("9") : dec("5"));
+    cancela(k, QStringLiteral("DIGITADA ERRADA"), 7);
+    QCOMPARE(estoque("0001"), qMakePair(dec("5"), Decimal()));
+    if (lanca) {
+        QCOMPARE(estoque("0002"), qMakePair(Decimal(), Decimal()));
+        QCOMPARE(valor("Select Count(*) From FatDepLan Where EstLan is null").toInt(), 0);
+        QCOMPARE(valor("Select Count(*) From FatDepLan").toInt(), 2);
+    }
+    QVERIFY_THROWS_EXCEPTION(UpdateConflictError, cancela(k, QStringLiteral("DE NOVO"), 7));
+    QCOMPARE(estoque("0001"), qMakePair(dec("5"), Decimal()));
+}
+
+// F4 opens the stock inquiry on the current item's group, subgroup and code; it selects on a
+// return opened to be continued, and only shows once a header field was typed in.
+void TestDevolucaoRomaneio::consultaEstoqueF4()
+{
+    Database::exec("INSERT INTO EstPro (CODCLP, CODGRU, CODSUB, CODPRO, DSCPRO, FLBPRO) VALUES ('1', '001', '0001', '00001', 'PARAFUSO', ' ')");
+    Database::exec("INSERT INTO EstPro (CODCLP, CODGRU, CODSUB, CODPRO, DSCPRO, FLBPRO) VALUES ('1', '001', '0002', '00001', 'DOBRADICA', ' ')");
+    QString modo;
+    QStringList listados;
+    auto consulta = [&](QDialog *d) {
+        auto *est = qobject_cast<TfmPsqEst *>(d);
+        QVERIFY(est);
+        modo = est->ModoSelecao + est->CodClpFiltro;
+        listados.clear();
+        est->EstPro->fetchAll();
+        for (est->EstPro->first(); !est->EstPro->eof(); est->EstPro->next())
+            listados << est->EstPro->value(QStringLiteral("DSCPRO")).toString().trimmed();
+        d->reject();
+    };
+    const Chave k = nova();
+    QPointer<TfmManDe1> ed = new TfmManDe1(k);
+    ed->show();
+    ativa(ed);
+    QCOMPARE(ed->pnDica->text(), QStringLiteral("F1-Iniciais"));
+    ed->grDe2->setFocus();
+    QCOMPARE(ed->FatDe2->value("SEQDE2").toInt(), 1);
+    ModalRunner::enqueue(consulta);
+    tecla(ed->grDe2, Qt::Key_F4);
+    QCOMPARE(ModalRunner::pending(), 0);
+    QCOMPARE(modo, QStringLiteral("S1"));
+    QCOMPARE(listados, QStringList{"PARAFUSO"});
+    QCOMPARE(ed->focusWidget(), ed->grDe2);
+    delete ed;
+
+    // A new return: typing in the company gives the inquiry that only shows, on every item.
+    ed = new TfmManDe1(Chave{});
+    ed->show();
+    ativa(ed);
+    digita(ed->EdCodEmp, QStringLiteral("1"));
+    QCOMPARE(ed->pnDica->text(), QStringLiteral("F1-Iniciais F4-Estoque"));
+    ModalRunner::enqueue(consulta);
+    tecla(ed->EdCodEmp, Qt::Key_F4);
+    QCOMPARE(ModalRunner::pending(), 0);
+    QCOMPARE(modo, QStringLiteral("N1"));
+    QCOMPARE(listados, (QStringList{"DOBRADICA", "PARAFUSO"}));
+    digita(ed->EdNumRes, QStringLiteral("5"));
+    QCOMPARE(ed->pnDica->text(), QStringLiteral("F4-Estoque"));
+    Respostas::sim();
+    delete ed;
+    Respostas::limpa();
 }
 
 QUARVEL_TEST_MAIN(TestDevolucaoRomaneio)

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QLabel>
+#include <QLineEdit>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -21,6 +22,11 @@
 #include "../nfe/troca_fixture.h"
 #include "Respostas.h"
 #include "TestDatabase.h"
+#include "controls/FocusColor.h"
+#include "frame/TfmManPsqPadrao.h"
+#include "lookup/Lookups.h"
+#include "lookup/TfmAuxPesquisa.h"
+#include "lookup/TfmPesquisaEntidade.h"
 #include "nfe/ContratoNFe.h"
 #include "platform/db/ConnectionProfile.h"
 #include "platform/db/Database.h"
@@ -45,7 +51,7 @@ namespace {
 // print never confirmed), a sent note cancelled (9102), an NF-e number not sent (9103), a paper
 // note (9104, company 2), one waiting for its note, and one being entered.
 const char *const FIXTURE = R"sql(
-INSERT INTO GerEmp (CODEMP, APEEMP, NOMEMP, CGCEMP, SIGUFE, CODFIL, FLGNFE) VALUES (1, 'NFE', 'Empresa NF-e Ltda', '11.222.333/0001-81', 'SP', 0, 'Sim');
+INSERT INTO GerEmp (CODEMP, APEEMP, NOMEMP, CGCEMP, SIGUFE, CODFIL, FLGNFE, ID_FINUFE, ID_FINCIE) VALUES (1, 'NFE', 'Empresa NF-e Ltda', '11.222.333/0001-81', 'SP', 0, 'Sim', 35, 1);
 INSERT INTO GerEmp (CODEMP, APEEMP, NOMEMP, CGCEMP, SIGUFE, CODFIL, FLGNFE) VALUES (2, 'PAPEL', 'Empresa Papel Ltda', '11222333000262', 'SP', 0, 'Nao');
 INSERT INTO GerUsu (CODUSU, LOGUSU, NOMUSU, CODEMP, CODGUS) VALUES (7, 'ROMANA', 'Romana Testadora', 1, 1);
 INSERT INTO FinFor (CODFOR, NOMFOR, APEFOR, SIGUFE, FLGATI) VALUES (1, 'PAULISTA PECAS LTDA', 'PAULISTA', 'SP', 'Sim');
@@ -144,6 +150,10 @@ private slots:
     void inutilizacaoQueFalha_data();
     void inutilizacaoQueFalha();
     void erroDoProgramaNoPainel();
+    void empresaSemEstadoOuCidade_data();
+    void empresaSemEstadoOuCidade();
+    void pesquisasDosFiltros_data();
+    void pesquisasDosFiltros();
 
 private:
     /// The runner: records the call and does what `acao` says (writes the answers).
@@ -600,6 +610,114 @@ void TestNotasEmitidasRomaneio::erroDoProgramaNoPainel()
     Respostas::digita(QStringLiteral("NAO"));
     d.bConfirmar->click();
     QVERIFY(m_chamadas.isEmpty());
+}
+
+void TestNotasEmitidasRomaneio::empresaSemEstadoOuCidade_data()
+{
+    QTest::addColumn<QString>("atualiza");
+    QTest::addColumn<QString>("recusa");
+    QTest::newRow("sem estado") << "Id_FinUfe = null" << "Empresa sem o Estado da NF-e";
+    QTest::newRow("estado zero") << "Id_FinUfe = 0" << "Empresa sem o Estado da NF-e";
+    QTest::newRow("sem cidade") << "Id_FinCie = null" << "Empresa sem o Município da NF-e";
+}
+
+// A company without its NF-e state or city: the number is not handed to the NF-e program (no
+// request, no run), the note stays as it was, and the person is told why before any question.
+void TestNotasEmitidasRomaneio::empresaSemEstadoOuCidade()
+{
+    QFETCH(QString, atualiza);
+    QFETCH(QString, recusa);
+    Database::exec(QStringLiteral("Update GerEmp Set %1 Where CodEmp = 1").arg(atualiza));
+    executor([](const Chamada &) { return terminou(); });
+    const Nota n = *le(chave("NAOENVIADA"));
+    QVERIFY(recusaEmpresaNFe(n).startsWith(recusa));
+    const Resultado r = cancelaNaoEnviada(n, QStringLiteral("NOTA EMITIDA EM DUPLICIDADE"), 7);
+    QVERIFY(!r.feito);
+    QVERIFY(r.mensagem.startsWith(recusa));
+    TfmManCnf d(nullptr, n);
+    d.show();
+    Respostas::teclas(d.EdObcNfs, QStringLiteral("nota emitida em duplicidade"));
+    Respostas::ok();
+    d.bConfirmar->click();
+    QVERIFY(Respostas::ultima().texto().startsWith(recusa));
+    QCOMPARE(Respostas::mostradas().size(), 1);
+    QVERIFY(!d.cancelada());
+    QVERIFY(m_chamadas.isEmpty());
+    QVERIFY(QDir(m_pastas->leitura).entryList(QDir::Files).isEmpty());
+    QCOMPARE(coluna("NAOENVIADA", "SITNFS"), QStringLiteral("Concluido"));
+    QCOMPARE(coluna("NAOENVIADA", "FLGATU"), QString());
+    // A paper note goes to no program: the company's NF-e codes are not asked for.
+    QVERIFY(recusaEmpresaNFe(*le(chave("PAPEL"))).isEmpty());
+}
+
+void TestNotasEmitidasRomaneio::pesquisasDosFiltros_data()
+{
+    QTest::addColumn<int>("variante");
+    QTest::addColumn<QString>("filtro");
+    QTest::addColumn<bool>("escolhe");
+    QTest::newRow("reimpressao: fornecedor") << 0 << "fornecedor" << true;
+    QTest::newRow("cancelamento: fornecedor") << 1 << "fornecedor" << true;
+    QTest::newRow("cancelamento: fornecedor deixado com Esc") << 1 << "fornecedor" << false;
+    QTest::newRow("reimpressao: padrao") << 0 << "perfil" << true;
+    QTest::newRow("cancelamento: padrao") << 1 << "perfil" << true;
+    QTest::newRow("reimpressao: padrao deixado com Esc") << 0 << "perfil" << false;
+}
+
+// F1 in the supplier and profile filters of both lists opens their searches; a choice fills the
+// code and its name, Esc leaves the filter as it was.
+void TestNotasEmitidasRomaneio::pesquisasDosFiltros()
+{
+    QFETCH(int, variante);
+    QFETCH(QString, filtro);
+    QFETCH(bool, escolhe);
+    DefinePausaPesquisaMs(0);
+    Database::exec("INSERT INTO EstPfa (CODPFA, TIPPFA, DSCPFA) VALUES ('5.915', 'Saida', 'CONSERTO DE TERCEIROS')");
+    Database::exec("INSERT INTO EstPfa (CODPFA, TIPPFA, DSCPFA) VALUES ('1.949', 'Entrada', 'ENTRADA DE CONSERTO')");
+    m_form = variante == 0 ? new TfmManLr2 : new TfmManLr3;
+    m_form->show();
+    if (filtro == QLatin1String("fornecedor")) {
+        ModalRunner::enqueue([&](QDialog *d) {
+            auto *f = qobject_cast<TfmAuxPesquisa *>(d);
+            QVERIFY(f);
+            if (!escolhe) {
+                QTest::keyClick(f->EdPsqTexto, Qt::Key_Escape);
+                return;
+            }
+            f->EdPsqTexto->setText(QStringLiteral("PAUL"));
+            QTest::keyClick(f->EdPsqTexto, Qt::Key_Return);
+        });
+        if (escolhe)
+            ModalRunner::enqueue([&](QDialog *d) {
+                auto *p = qobject_cast<Pesquisa::Dialogo *>(d);
+                QVERIFY(p);
+                QVERIFY(p->consulta->locate(QStringLiteral("CodFor"), 1));
+                QTest::keyClick(p->Edpesquisa, Qt::Key_Return);
+            });
+        m_form->EdPsqCodFor->setFocus();
+        QTest::keyClick(m_form->EdPsqCodFor, Qt::Key_F1);
+        QCOMPARE(ModalRunner::pending(), 0);
+        QCOMPARE(m_form->EdPsqCodFor->text(), escolhe ? QStringLiteral("1") : QString());
+        QCOMPARE(m_form->EdPsqNomFor->text(), escolhe ? QStringLiteral("PAULISTA PECAS LTDA") : QString());
+        return;
+    }
+    QStringList listados;
+    ModalRunner::enqueue([&](QDialog *d) {
+        auto *p = qobject_cast<TfmPsqPfa *>(d);
+        QVERIFY(p);
+        Query &q = *p->consulta;
+        q.fetchAll();
+        for (q.first(); !q.eof(); q.next())
+            listados << q.value("CODPFA").toString().trimmed();
+        q.first();
+        QTest::keyClick(p->Edpesquisa, escolhe ? Qt::Key_Return : Qt::Key_Escape);
+    });
+    m_form->EdPsqCodPfa->setFocus();
+    QTest::keyClick(m_form->EdPsqCodPfa, Qt::Key_F1);
+    QCOMPARE(ModalRunner::pending(), 0);
+    // The outgoing profiles only.
+    QCOMPARE(listados, QStringList{"5.915"});
+    QCOMPARE(m_form->EdPsqCodPfa->text(), escolhe ? QStringLiteral("5.915") : QString());
+    QCOMPARE(m_form->EdPsqDscPfa->text(), escolhe ? QStringLiteral("CONSERTO DE TERCEIROS") : QString());
 }
 
 QUARVEL_TEST_MAIN(TestNotasEmitidasRomaneio)
