@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 
 #include "Respostas.h"
@@ -482,10 +483,9 @@ private slots:
         FaixaCorrecaoItem &s = *f.pnalterar;
         s.EdCodCfo->setText(QStringLiteral("9.999"));
         s.EdCodUnd->setText(QStringLiteral("KG"));
-        Respostas::ok();
+        // The error reaches the application's handler (a warning where the test installs none).
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("CFOP recusado no teste")));
         enterAteOFim(s);
-        QVERIFY2(Respostas::ultima().texto().contains(QStringLiteral("CFOP recusado no teste.")),
-                 qPrintable(Respostas::ultima().texto()));
         QVERIFY(s.isVisible());
         QCOMPARE(s.itemAtual(), 1);
         QCOMPARE(f.focusWidget(), s.EdCodCfo);
