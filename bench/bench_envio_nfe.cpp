@@ -18,6 +18,7 @@
 #include "sending/TfmManLn7_NFE.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
+#include "services/ContextoLogin.h"
 #include "services/Globais.h"
 
 namespace {
@@ -82,7 +83,7 @@ void poeEspera(int espera)
     Database::exec(QStringLiteral("update FatPed set EnvNfe = 'Sim' where EnvNfe = 'Nao'"));
     marca(g_inicio, espera, "Nao");
     g_espera = espera;
-    EnvioNotasNFe::conta(tipoComercial(VarianteNota::NFe));
+    EnvioNotasNFe::conta(tipoComercial(VarianteNota::NFe), ContextoAtual());
 }
 
 /// The waiting set moves on by one page: its first page is sent, the page after it waits.
@@ -141,7 +142,7 @@ void BM_Contadores(benchmark::State &state)
         state.PauseTiming();
         proximosDados();
         state.ResumeTiming();
-        const EnvioNotasNFe::Contagem c = EnvioNotasNFe::conta(tipoComercial(VarianteNota::NFe));
+        const EnvioNotasNFe::Contagem c = EnvioNotasNFe::conta(tipoComercial(VarianteNota::NFe), ContextoAtual());
         if (c.quantidade != g_espera)
             state.SkipWithError("wrong count");
     }

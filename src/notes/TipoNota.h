@@ -129,6 +129,28 @@ struct CompletudeTipo
     QString nome = QStringLiteral("fmManCn1_NFE");
 };
 
+/// The send list's item correction strip of a kind (Space on the items): the item's key and
+/// position, the count of items the strip walks up to, the panels it shows and the texts it
+/// edits beside the five fiscal codes (CODCFO, CLSIPI, CODST1, CODST2, CODUND).
+struct CorrecaoItensTipo
+{
+    QString colunaSeq;        ///< the item's key beside the note's ("SEQGE2"); empty: no strip
+    QString colunaNro;        ///< the item's position in the note, from 1 ("NROGE2")
+    QString colunaQuantidade; ///< the note's count of items, the last one the strip opens ("QTIGER")
+    /// The panels' columns: quantity, unit value, item total, ICMS rate, IPI rate, IPI total.
+    QStringList colunasPaineis;
+    /// The item's description and remark, edited after the codes; empty: not edited.
+    QString colunaDescricao;
+    QString colunaObservacao;
+    /// A blank NCM is refused as any other required code (else a blank NCM passes).
+    bool ncmObrigatorio = false;
+    /// The database procedure that writes the five codes of an item whose note the database
+    /// otherwise keeps as issued (parameters: the note's key, the item's key, CODCFO, CLSIPI,
+    /// CODST1, CODST2, CODUND); empty: the items' table is updated.
+    QString procedimentoGravacao;
+    bool ativa() const { return !colunaSeq.isEmpty(); }
+};
+
 /// One kind of note: everything the chain, the send road and the follow-up key on. A new kind
 /// is a row of this descriptor and the forms that truly differ.
 struct TipoNota
@@ -201,6 +223,8 @@ struct TipoNota
     bool comandosEnvio = true;
     /// The counters as the database keeps them; null: counted over condicaoEnvio.
     ContagemEnvio (*contaEnvio)() = nullptr;
+    /// The send list's item correction strip; none when colunaSeq is empty.
+    CorrecaoItensTipo correcaoItens;
     QString tituloCompletude;        ///< the completion dialog's caption
     /// The note's columns the completion dialog reads and writes (transport, volumes,
     /// addresses); none: the kind has no completion step before a send. A column of another

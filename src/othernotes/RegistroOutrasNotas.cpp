@@ -82,6 +82,9 @@ TipoNota outrasNotas(VarianteNota variante)
         preencheAcompanhamentoOutras(t);
         t.colunaTotal = QStringLiteral("TOTGE1");
         enviaOutras(t);
+        // The send list corrects the items' fiscal codes before the send.
+        t.correcaoItens = {QStringLiteral("SEQGE2"), QStringLiteral("NROGE2"), QStringLiteral("QTIGER"),
+                           {"QTPGE2", "VLUGE2", "TOTITE", "ICMGE2", "IPIGE2", "TOTIPI"}};
     }
     return t;
 }

@@ -85,6 +85,12 @@ TipoNota envioRma()
                            "UFEFOR as UFECLI", "CEPFOR as CEPCLI", "ID_FINUFE", "ID_FINCIE", "CODPFA", "TIPPFA",
                            "NFEPIS", "NFECOF", "ID_ESTSIP"};
     t.gradeItens.ordem = QStringLiteral(" Order by CmpNf2.NroNf2");
+    // The send list only sends (no contingency, data editor or service status) and corrects
+    // the items' fiscal codes, description and remark; a blank NCM is refused.
+    t.comandosEnvio = false;
+    t.correcaoItens = {QStringLiteral("SEQNF2"), QStringLiteral("NRONF2"), QStringLiteral("QTINFS"),
+                       {"QTPNF2", "VLUNF2", "TOTNF2", "ICMNF2", "IPINF2", "TOTIPI"}, QStringLiteral("DESNF2"),
+                       QStringLiteral("OBSNF2"), true};
     return t;
 }
 

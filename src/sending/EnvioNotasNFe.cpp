@@ -4,38 +4,64 @@
 
 #include <QSqlQuery>
 
+#include "lists/FiltroEmpresa.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "sending/GradesEnvio.h"
+#include "services/ContextoLogin.h"
 
 namespace EnvioNotasNFe {
 
-void preparaLista(const TipoNota &tipo, Query &q, const QString &nroNfs)
+void preparaLista(const TipoNota &tipo, Query &q, const QString &nroNfs, const ContextoLogin &contexto)
 {
     q.close();
     const ListaDeclarada lista = GradesEnvio::listaEnvio(tipo);
+    const QString empresa = CondicaoEmpresa(contexto, tipo.tabela + QStringLiteral(".CodEmp"));
     const QString n = nroNfs.trimmed();
     if (n.isEmpty()) {
-        q.setSql(lista.selecao() + tipo.gradeEnvio.ordem);
+        q.setSql(lista.selecao() + empresa + tipo.gradeEnvio.ordem);
     } else {
         bool ok = false;
         const qint64 v = n.toLongLong(&ok);
-        q.setSql(lista.selecao() + QStringLiteral(" and %1.%2 = :NroNfs").arg(tipo.tabela, tipo.colunaNumero)
+        q.setSql(lista.selecao() + empresa + QStringLiteral(" and %1.%2 = :NroNfs").arg(tipo.tabela, tipo.colunaNumero)
                  + tipo.gradeEnvio.ordem);
         // Only digits reach the box; a number too long for a note matches nothing.
         q.setParam(QStringLiteral("NroNfs"), ok && v >= 0 && v <= 2147483647 ? int(v) : -1);
     }
+    VinculaEmpresa(q, contexto);
     q.setKeyFields(lista.camposChave());
 }
 
-Contagem conta(const TipoNota &tipo)
+void preparaNota(const TipoNota &tipo, Query &q, const ChaveNota &nota)
 {
-    if (tipo.contaEnvio)
+    q.close();
+    const ListaDeclarada lista = GradesEnvio::declara(tipo, tipo.tabela, tipo.gradeEnvio,
+                                                      QStringLiteral(" Where ") + tipo.condicaoChave(tipo.tabela + QLatin1Char('.')));
+    q.setSql(lista.selecao());
+    const QVariantMap p = tipo.parametrosChave(nota);
+    for (auto it = p.cbegin(); it != p.cend(); ++it)
+        q.setParam(it.key(), it.value());
+    q.setKeyFields(lista.camposChave());
+}
+
+Contagem conta(const TipoNota &tipo, const ContextoLogin &contexto, const ChaveNota *nota)
+{
+    const QString empresa = CondicaoEmpresa(contexto, tipo.tabela + QStringLiteral(".CodEmp"));
+    if (tipo.contaEnvio && empresa.isEmpty() && !nota)
         return tipo.contaEnvio();
     const QString total = tipo.colunaTotal.isEmpty() ? QStringLiteral("0")
                                                      : QStringLiteral("Sum(%1.%2)").arg(tipo.tabela, tipo.colunaTotal);
-    QSqlQuery q = Database::exec(QStringLiteral("select count(*), Coalesce(%1, 0) from %2 where %3")
-                                     .arg(total, tipo.tabela, tipo.condicaoEnvio));
+    QString sql = QStringLiteral("select count(*), Coalesce(%1, 0) from %2 where %3")
+                      .arg(total, tipo.tabela, tipo.condicaoEnvio)
+                  + empresa;
+    QVariantMap p;
+    if (nota) {
+        sql += QStringLiteral(" and ") + tipo.condicaoChave(tipo.tabela + QLatin1Char('.'));
+        p = tipo.parametrosChave(*nota);
+    }
+    if (sql.contains(QLatin1String(":R_SEQIMP")))
+        p.insert(QStringLiteral("R_SEQIMP"), contexto.seqImp);
+    QSqlQuery q = Database::exec(sql, p);
     Contagem c;
     if (q.next()) {
         c.quantidade = q.value(0).toInt();

@@ -11,6 +11,7 @@
 #include "platform/db/Decimal.h"
 
 class Query;
+struct ContextoLogin;
 
 /// The statements of the NF-e send list of a kind and of its completion dialog, kept apart from
 /// their windows so that they are tested without one. Every value typed or chosen reaches SQL as
@@ -18,14 +19,18 @@ class Query;
 namespace EnvioNotasNFe {
 
 /// The send list's statement: every note of the kind waiting (`nroNfs` blank) or the one of that
-/// number (digits only; a number too long for a note matches nothing). Sets text, parameters and
-/// key fields; the list only reads.
-void preparaLista(const TipoNota &tipo, Query &q, const QString &nroNfs);
+/// number (digits only; a number too long for a note matches nothing), within the restricted
+/// company mode of `contexto` (bound). Sets text, parameters and key fields; the list only reads.
+void preparaLista(const TipoNota &tipo, Query &q, const QString &nroNfs, const ContextoLogin &contexto);
+/// The send list narrowed to one note, whatever its state (while its items are corrected).
+void preparaNota(const TipoNota &tipo, Query &q, const ChaveNota &nota);
 
 /// The header's counters: the notes waiting to be sent and their total.
 using Contagem = ContagemEnvio;
-/// The kind's counters (as the database keeps them, or counted over its send condition).
-Contagem conta(const TipoNota &tipo);
+/// The kind's counters over its send condition within the restricted company mode of
+/// `contexto`, or of the one note `nota` when given (as the database keeps them for a kind that
+/// keeps them, outside the mode and without a note).
+Contagem conta(const TipoNota &tipo, const ContextoLogin &contexto, const ChaveNota *nota = nullptr);
 /// "0 Nota(s)", "3 Nota(s)".
 QString textoQuantidade(const Contagem &c);
 /// "0,00 ", "1.234,50 ".

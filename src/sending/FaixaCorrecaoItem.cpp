@@ -1,5 +1,7 @@
 #include "sending/FaixaCorrecaoItem.h"
 
+#include <utility>
+
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -9,6 +11,7 @@
 #include <QSqlQuery>
 
 #include "controls/Mensagens.h"
+#include "lookup/Lookups.h"
 #include "platform/db/Database.h"
 #include "platform/widgets/Application.h"
 
@@ -55,8 +58,19 @@ FaixaCorrecaoItem::FaixaCorrecaoItem(const TipoNota &tipo, QWidget *pai) : QFram
     EdCodCfo = edicao("EdCodCfo", 60, QStringLiteral("[0-9.]*"), 10);
     EdClsIpi = edicao("EdClsIpi", 90, QStringLiteral("[0-9.]*"), 30);
     EdCodSt1 = edicao("EdCodSt1", 30, QStringLiteral("[0-9]*"), 1);
+    EdCodSt1->setToolTip(QStringLiteral("Situação Tributária 1"));
     EdCodSt2 = edicao("EdCodSt2", 36, QStringLiteral("[0-9]*"), 3);
+    EdCodSt2->setToolTip(QStringLiteral("Situação Tributária 2"));
     EdCodUnd = edicao("EdCodUnd", 48, QString(), 6);
+    const CorrecaoItensTipo &c = tipo.correcaoItens;
+    if (!c.colunaDescricao.isEmpty()) {
+        Eddespe2 = edicao("Eddespe2", 220, QString(), 70);
+        Eddespe2->setToolTip(QStringLiteral("Descrição do item"));
+    }
+    if (!c.colunaObservacao.isEmpty()) {
+        Edobspe2 = edicao("Edobspe2", 220, QString(), 100);
+        Edobspe2->setToolTip(QStringLiteral("Observação do item"));
+    }
     pnQtdIte = faixaPainel(this, "pnQtdIte", 80);
     pnVlqIte = faixaPainel(this, "pnVlqIte", 80);
     pnTotIte = faixaPainel(this, "pnTotIte", 80);
@@ -71,7 +85,7 @@ FaixaCorrecaoItem::FaixaCorrecaoItem(const TipoNota &tipo, QWidget *pai) : QFram
 
 bool FaixaCorrecaoItem::serve(const TipoNota &tipo)
 {
-    return tipo.tabelaItens.compare(QLatin1String("FatGe2"), Qt::CaseInsensitive) == 0;
+    return tipo.correcaoItens.ativa() && !tipo.tabelaItens.isEmpty();
 }
 
 bool FaixaCorrecaoItem::ncmValido(const QString &ncm)
@@ -88,46 +102,78 @@ bool FaixaCorrecaoItem::ncmValido(const QString &ncm)
     return d.count(d.at(0)) != d.size();
 }
 
-std::optional<FaixaCorrecaoItem::Falha> FaixaCorrecaoItem::confere(const QVariantMap &v)
+std::optional<FaixaCorrecaoItem::Falha> FaixaCorrecaoItem::confereCodigo(const QString &coluna, const QString &valor)
+{
+    struct Tabela
+    {
+        const char *coluna, *tabela, *mensagem, *controle;
+    };
+    static const Tabela kTabelas[] = {
+        {"CODST1", "EstSt1", "Situação tributária informada não localizada.", "EdCodSt1"},
+        {"CODST2", "EstSt2", "Situação tributária informada não localizada.", "EdCodSt2"},
+        {"CODUND", "EstUnd", "Unidade de medida informada não localizada.", "EdCodUnd"},
+    };
+    // The unit is kept in capitals, as it is written.
+    const QString v = coluna.compare(QLatin1String("CODUND"), Qt::CaseInsensitive) == 0 ? valor.trimmed().toUpper()
+                                                                                         : valor.trimmed();
+    if (v.isEmpty())
+        return std::nullopt;
+    for (const Tabela &t : kTabelas) {
+        if (coluna.compare(QLatin1String(t.coluna), Qt::CaseInsensitive) != 0)
+            continue;
+        const int achados = Database::scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = :V")
+                                                 .arg(QLatin1String(t.tabela), QLatin1String(t.coluna)),
+                                             {{QStringLiteral("V"), v}})
+                                .toInt();
+        if (achados > 0)
+            return std::nullopt;
+        return Falha{QString::fromUtf8(t.mensagem), QString::fromLatin1(t.controle)};
+    }
+    return std::nullopt;
+}
+
+std::optional<FaixaCorrecaoItem::Falha> FaixaCorrecaoItem::confere(const QVariantMap &v, bool ncmObrigatorio)
 {
     const QString obrigatorio = QStringLiteral("Campo de preenchimento obrigatório não informado.");
-    auto vazio = [&](const char *c) { return v.value(QLatin1String(c)).toString().trimmed().isEmpty(); };
-    auto existe = [&](const char *tabela, const char *coluna) {
-        return Database::scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = :V").arg(QLatin1String(tabela), QLatin1String(coluna)),
-                                {{QStringLiteral("V"), v.value(QLatin1String(coluna)).toString().trimmed()}})
-                   .toInt()
-               > 0;
-    };
-    if (vazio("CODCFO"))
+    auto texto = [&](const char *c) { return v.value(QLatin1String(c)).toString().trimmed(); };
+    if (texto("CODCFO").isEmpty())
         return Falha{obrigatorio, QStringLiteral("EdCodCfo")};
-    if (!ncmValido(v.value(QStringLiteral("CLSIPI")).toString()))
+    if (ncmObrigatorio && texto("CLSIPI").isEmpty())
+        return Falha{obrigatorio, QStringLiteral("EdClsIpi")};
+    if (!ncmValido(texto("CLSIPI")))
         return Falha{QStringLiteral("Conteudo invalido. O NCM tem 8 dígitos, não todos iguais (por exemplo 8471.30.12)."),
                      QStringLiteral("EdClsIpi")};
-    if (vazio("CODST1"))
-        return Falha{obrigatorio, QStringLiteral("EdCodSt1")};
-    if (!existe("EstSt1", "CODST1"))
-        return Falha{QStringLiteral("Situação tributária informada não localizada."), QStringLiteral("EdCodSt1")};
-    if (vazio("CODST2"))
-        return Falha{obrigatorio, QStringLiteral("EdCodSt2")};
-    if (!existe("EstSt2", "CODST2"))
-        return Falha{QStringLiteral("Situação tributária informada não localizada."), QStringLiteral("EdCodSt2")};
-    if (vazio("CODUND"))
-        return Falha{obrigatorio, QStringLiteral("EdCodUnd")};
-    if (!existe("EstUnd", "CODUND"))
-        return Falha{QStringLiteral("Unidade de medida informada não localizada."), QStringLiteral("EdCodUnd")};
+    for (const auto &[c, controle] : {std::pair{"CODST1", "EdCodSt1"}, std::pair{"CODST2", "EdCodSt2"},
+                                      std::pair{"CODUND", "EdCodUnd"}}) {
+        if (texto(c).isEmpty())
+            return Falha{obrigatorio, QString::fromLatin1(controle)};
+        if (auto f = confereCodigo(QLatin1String(c), texto(c)))
+            return f;
+    }
     return std::nullopt;
 }
 
 bool FaixaCorrecaoItem::abre(const ChaveNota &nota, int nroItem)
 {
+    const CorrecaoItensTipo &c = m_tipo.correcaoItens;
+    QStringList colunas = {QStringLiteral("i.") + c.colunaSeq,
+                           QStringLiteral("i.CODCLP || '-' || i.CODGRU || '.' || i.CODSUB || '.' || i.CODPRO"),
+                           QStringLiteral("i.CODCFO"),
+                           QStringLiteral("i.CLSIPI"),
+                           QStringLiteral("i.CODST1"),
+                           QStringLiteral("i.CODST2"),
+                           QStringLiteral("i.CODUND")};
+    for (int i = 0; i < 6; ++i)
+        colunas << (i < c.colunasPaineis.size() && !c.colunasPaineis.at(i).isEmpty() ? QStringLiteral("i.") + c.colunasPaineis.at(i)
+                                                                                   : QStringLiteral("NULL"));
+    colunas << (c.colunaDescricao.isEmpty() ? QStringLiteral("NULL") : QStringLiteral("i.") + c.colunaDescricao);
+    colunas << (c.colunaObservacao.isEmpty() ? QStringLiteral("NULL") : QStringLiteral("i.") + c.colunaObservacao);
     QVariantMap p = m_tipo.parametrosChave(nota);
     p.insert(QStringLiteral("NRO"), nroItem);
-    QSqlQuery q = Database::exec(
-        QStringLiteral("SELECT i.SEQGE2, i.CODCLP || '-' || i.CODGRU || '.' || i.CODSUB || '.' || i.CODPRO, i.CODCFO, i.CLSIPI,"
-                       " i.CODST1, i.CODST2, i.CODUND, i.QTPGE2, i.VLUGE2, i.TOTITE, i.ICMGE2, i.IPIGE2, i.TOTIPI FROM ")
-            + m_tipo.tabelaItens + QStringLiteral(" i WHERE ") + m_tipo.condicaoChave(QStringLiteral("i."))
-            + QStringLiteral(" AND i.NROGE2 = :NRO"),
-        p);
+    QSqlQuery q = Database::exec(QStringLiteral("SELECT ") + colunas.join(QStringLiteral(", ")) + QStringLiteral(" FROM ")
+                                     + m_tipo.tabelaItens + QStringLiteral(" i WHERE ") + m_tipo.condicaoChave(QStringLiteral("i."))
+                                     + QStringLiteral(" AND i.") + c.colunaNro + QStringLiteral(" = :NRO"),
+                                 p);
     if (!q.next())
         return false;
     auto t = [&](int i) { return Database::cleaned(q.value(i)).toString().trimmed(); };
@@ -140,12 +186,17 @@ bool FaixaCorrecaoItem::abre(const ChaveNota &nota, int nroItem)
     EdCodSt1->setText(t(4));
     EdCodSt2->setText(t(5));
     EdCodUnd->setText(t(6));
-    pnQtdIte->setText(faixaNumero(q.value(7), 4));
-    pnVlqIte->setText(faixaNumero(q.value(8), 4));
-    pnTotIte->setText(faixaNumero(q.value(9), 2));
-    pnIcmIte->setText(QString::number(q.value(10).toDouble(), 'f', 0));
-    pnIpiIte->setText(QString::number(q.value(11).toDouble(), 'f', 0));
-    pnTotIpi->setText(faixaNumero(q.value(12), 2));
+    auto numero = [&](int i, int casas) { return q.value(i).isNull() ? QString() : faixaNumero(q.value(i), casas); };
+    pnQtdIte->setText(numero(7, 4));
+    pnVlqIte->setText(numero(8, 4));
+    pnTotIte->setText(numero(9, 2));
+    pnIcmIte->setText(q.value(10).isNull() ? QString() : QString::number(q.value(10).toDouble(), 'f', 0));
+    pnIpiIte->setText(q.value(11).isNull() ? QString() : QString::number(q.value(11).toDouble(), 'f', 0));
+    pnTotIpi->setText(numero(12, 2));
+    if (Eddespe2)
+        Eddespe2->setText(Database::cleaned(q.value(13)).toString().trimmed());
+    if (Edobspe2)
+        Edobspe2->setText(Database::cleaned(q.value(14)).toString().trimmed());
     show();
     raise();
     EdCodCfo->setFocus();
@@ -155,71 +206,168 @@ bool FaixaCorrecaoItem::abre(const ChaveNota &nota, int nroItem)
 
 QVariantMap FaixaCorrecaoItem::valores() const
 {
-    return {{QStringLiteral("CODCFO"), EdCodCfo->text().trimmed()},
-            {QStringLiteral("CLSIPI"), EdClsIpi->text().trimmed()},
-            {QStringLiteral("CODST1"), EdCodSt1->text().trimmed()},
-            {QStringLiteral("CODST2"), EdCodSt2->text().trimmed()},
-            {QStringLiteral("CODUND"), EdCodUnd->text().trimmed().toUpper()}};
+    QVariantMap v{{QStringLiteral("CODCFO"), EdCodCfo->text().trimmed()},
+                  {QStringLiteral("CLSIPI"), EdClsIpi->text().trimmed()},
+                  {QStringLiteral("CODST1"), EdCodSt1->text().trimmed()},
+                  {QStringLiteral("CODST2"), EdCodSt2->text().trimmed()},
+                  {QStringLiteral("CODUND"), EdCodUnd->text().trimmed().toUpper()}};
+    if (Eddespe2)
+        v.insert(m_tipo.correcaoItens.colunaDescricao, Eddespe2->text().trimmed());
+    if (Edobspe2)
+        v.insert(m_tipo.correcaoItens.colunaObservacao, Edobspe2->text().trimmed());
+    return v;
 }
 
 void FaixaCorrecaoItem::grava()
 {
+    const CorrecaoItensTipo &c = m_tipo.correcaoItens;
     const QVariantMap v = valores();
-    if (const auto f = confere(v))
+    if (const auto f = confere(v, c.ncmObrigatorio))
         ErroNoCampo(f->mensagem, findChild<QWidget *>(f->controle)); // stops here: the strip stays open
+    QStringList sets;
+    for (auto it = v.cbegin(); it != v.cend(); ++it)
+        sets << it.key() + QStringLiteral(" = :") + it.key();
     QVariantMap p = m_tipo.parametrosChave(m_nota);
     p.insert(v);
-    p.insert(QStringLiteral("SEQ"), m_seq);
-    {
+    p.insert(QStringLiteral("SEQ_ITEM"), m_seq);
+    try {
         TransactionScope t;
-        Database::exec(QStringLiteral("UPDATE ") + m_tipo.tabelaItens
-                           + QStringLiteral(" SET CODCFO = :CODCFO, CLSIPI = :CLSIPI, CODST1 = :CODST1, CODST2 = :CODST2,"
-                                            " CODUND = :CODUND WHERE ")
-                           + m_tipo.condicaoChave() + QStringLiteral(" AND SEQGE2 = :SEQ"),
-                       p);
+        if (c.procedimentoGravacao.isEmpty()) {
+            Database::exec(QStringLiteral("UPDATE ") + m_tipo.tabelaItens + QStringLiteral(" SET ")
+                               + sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE ") + m_tipo.condicaoChave()
+                               + QStringLiteral(" AND ") + c.colunaSeq + QStringLiteral(" = :SEQ_ITEM"),
+                           p);
+        } else {
+            QStringList argumentos;
+            for (const QString &k : m_tipo.colunasChave)
+                argumentos << QLatin1Char(':') + k;
+            argumentos << QStringLiteral(":SEQ_ITEM") << QStringLiteral(":CODCFO") << QStringLiteral(":CLSIPI")
+                       << QStringLiteral(":CODST1") << QStringLiteral(":CODST2") << QStringLiteral(":CODUND");
+            Database::exec(QStringLiteral("EXECUTE PROCEDURE ") + c.procedimentoGravacao + QLatin1Char('(')
+                               + argumentos.join(QStringLiteral(", ")) + QLatin1Char(')'),
+                           p);
+        }
         t.commit();
+    } catch (...) {
+        // Rolled back: the item stays in the strip as typed, its CFOP first; the error is shown.
+        EdCodCfo->setFocus();
+        EdCodCfo->selectAll();
+        throw;
     }
     m_gravou = true;
-    if (!abre(m_nota, m_nro + 1))
+    // The walk ends at the note's count of items (or at the last item there is).
+    int quantidade = 0;
+    if (!c.colunaQuantidade.isEmpty())
+        quantidade = Database::scalar(QStringLiteral("SELECT COALESCE(%1, 0) FROM %2 WHERE %3")
+                                          .arg(c.colunaQuantidade, m_tipo.tabela, m_tipo.condicaoChave()),
+                                      m_tipo.parametrosChave(m_nota))
+                         .toInt();
+    if ((quantidade > 0 && m_nro >= quantidade) || !abre(m_nota, m_nro + 1))
         fecha();
 }
 
 void FaixaCorrecaoItem::fecha()
 {
+    m_fechando = true;
     hide();
+    m_fechando = false;
     const bool gravou = m_gravou;
     m_gravou = false;
     m_nro = 0;
     emit fechou(gravou);
 }
 
+QString FaixaCorrecaoItem::colunaDoCodigo(QObject *o) const
+{
+    if (o == EdCodSt1)
+        return QStringLiteral("CODST1");
+    if (o == EdCodSt2)
+        return QStringLiteral("CODST2");
+    if (o == EdCodUnd)
+        return QStringLiteral("CODUND");
+    return {};
+}
+
+bool FaixaCorrecaoItem::pesquisa(QLineEdit *e)
+{
+    QString escolhido;
+    if (e == EdCodSt1) {
+        TfmPsqSt1 d(this);
+        d.Executa();
+        escolhido = d.CodSt1();
+    } else if (e == EdCodSt2) {
+        TfmPsqSt2 d(this);
+        d.Executa();
+        escolhido = d.CodSt2();
+    } else if (e == EdCodUnd) {
+        TfmPsqUnd d(this);
+        d.Executa();
+        escolhido = d.CodUnd();
+    } else {
+        return false;
+    }
+    if (!escolhido.trimmed().isEmpty())
+        e->setText(escolhido.trimmed());
+    e->setFocus();
+    return true;
+}
+
 bool FaixaCorrecaoItem::eventFilter(QObject *o, QEvent *e)
 {
     if (e->type() == QEvent::KeyPress && trataTecla(o, static_cast<QKeyEvent *>(e)->key()))
         return true;
+    if (e->type() == QEvent::FocusIn && !colunaDoCodigo(o).isEmpty())
+        emit entrouCodigo();
+    // Leaving a code box by Tab or the mouse checks its code (Enter checks it before it moves).
+    if (e->type() == QEvent::FocusOut && isVisible() && !m_fechando) {
+        const Qt::FocusReason r = static_cast<QFocusEvent *>(e)->reason();
+        const QString coluna = colunaDoCodigo(o);
+        if (!coluna.isEmpty() && (r == Qt::TabFocusReason || r == Qt::BacktabFocusReason || r == Qt::MouseFocusReason)) {
+            auto *edit = static_cast<QLineEdit *>(o);
+            if (const auto f = confereCodigo(coluna, edit->text()))
+                Application::guard([&] { ErroNoCampo(f->mensagem, edit); });
+        }
+    }
     return QFrame::eventFilter(o, e);
 }
 
 bool FaixaCorrecaoItem::trataTecla(QObject *o, int tecla)
 {
-    if (isVisible()) {
-        if (tecla == Qt::Key_Escape) {
-            fecha();
+    if (!isVisible())
+        return false;
+    if (tecla == Qt::Key_Escape) {
+        fecha();
+        return true;
+    }
+    if (tecla == Qt::Key_F1) {
+        auto *e = qobject_cast<QLineEdit *>(o);
+        if (e && !colunaDoCodigo(o).isEmpty()) {
+            Application::guard([&] { pesquisa(e); });
             return true;
         }
-        if (tecla == Qt::Key_Return || tecla == Qt::Key_Enter) {
-            QLineEdit *const ordem[] = {EdCodCfo, EdClsIpi, EdCodSt1, EdCodSt2, EdCodUnd};
-            for (int i = 0; i < 4; ++i)
-                if (o == ordem[i]) {
-                    ordem[i + 1]->setFocus();
-                    ordem[i + 1]->selectAll();
-                    return true;
-                }
-            if (o == EdCodUnd) {
-                Application::guard([this] { grava(); });
-                return true;
+        return false;
+    }
+    if (tecla == Qt::Key_Return || tecla == Qt::Key_Enter) {
+        QList<QLineEdit *> ordem = {EdCodCfo, EdClsIpi, EdCodSt1, EdCodSt2, EdCodUnd};
+        for (QLineEdit *e : {Eddespe2, Edobspe2})
+            if (e)
+                ordem << e;
+        const int i = ordem.indexOf(qobject_cast<QLineEdit *>(o));
+        if (i < 0)
+            return false;
+        Application::guard([&] {
+            const QString coluna = colunaDoCodigo(o);
+            if (!coluna.isEmpty())
+                if (const auto f = confereCodigo(coluna, ordem.at(i)->text()))
+                    ErroNoCampo(f->mensagem, ordem.at(i));
+            if (i + 1 < ordem.size()) {
+                ordem.at(i + 1)->setFocus();
+                ordem.at(i + 1)->selectAll();
+            } else {
+                grava();
             }
-        }
+        });
+        return true;
     }
     return false;
 }

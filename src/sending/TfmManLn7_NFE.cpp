@@ -130,7 +130,7 @@ TfmManLn7_NFE::TfmManLn7_NFE(const TipoNota &tipo, QWidget *parent) : TfmListaFi
     resize(1000, 620);
 
     montaGrades(this, tipo, GradesEnvio::listaEnvio(tipo), tipo.gradeItens);
-    EnvioNotasNFe::preparaLista(tipo, *FatPed, {});
+    EnvioNotasNFe::preparaLista(tipo, *FatPed, {}, contexto());
 
     auto *lay = new QVBoxLayout(this);
     auto *cab = new CabecalhoDegrade(this);
@@ -183,21 +183,19 @@ TfmManLn7_NFE::TfmManLn7_NFE(const TipoNota &tipo, QWidget *parent) : TfmListaFi
     if (FaixaCorrecaoItem::serve(tipo)) {
         pnalterar = new FaixaCorrecaoItem(tipo, this);
         lay->addWidget(pnalterar);
-        // While an item is corrected nothing else is searched or sent; after a write the list
-        // shows the notes as stored, on the same note.
+        // While an item is corrected nothing else is searched or sent, and the list holds the
+        // edited note alone until the next search; after a write it shows the note as stored.
         connect(pnalterar, &FaixaCorrecaoItem::fechou, this, [this](bool gravou) {
             batualizar->setEnabled(true);
             benviar->setEnabled(true);
             Application::guard([this, gravou] {
-                if (gravou && temNota()) {
-                    const ChaveNota c = chaveAtual();
-                    batualizarClick();
-                    FatPed->locate(m_tipo->camposChave(), m_tipo->valoresChave(c));
-                    notaMudou();
-                }
+                if (gravou)
+                    mostraSoANota(pnalterar->nota());
                 grFatPe2->setFocus();
             });
         });
+        connect(pnalterar, &FaixaCorrecaoItem::entrouCodigo, this,
+                [this] { Label4->setText(QStringLiteral("F1-Iniciais")); });
     }
 
     pnDesPe2 = ln7Painel(this, "pnDesPe2");
@@ -289,9 +287,14 @@ bool TfmManLn7_NFE::eventFilter(QObject *o, QEvent *e)
     if (o == grFatPe2 && pnalterar && !pnalterar->isVisible() && e->type() == QEvent::KeyPress
         && static_cast<QKeyEvent *>(e)->key() == Qt::Key_Space) {
         Application::guard([this] {
-            if (!temNota() || FatPe2->isEmpty())
+            if (!temNota() || !FatPe2->isActive() || FatPe2->isEmpty())
                 return;
-            if (pnalterar->abre(chaveAtual(), FatPe2->value(QStringLiteral("NROGE2")).toInt())) {
+            const ChaveNota nota = chaveAtual();
+            const int nro = FatPe2->value(m_tipo->correcaoItens.colunaNro).toInt();
+            // The list and its counters hold the edited note alone.
+            mostraSoANota(nota);
+            if (temNota() && pnalterar->abre(nota, nro)) {
+                FatPe2->locate(m_tipo->correcaoItens.colunaNro, nro);
                 batualizar->setEnabled(false);
                 benviar->setEnabled(false);
             }
@@ -363,7 +366,7 @@ void TfmManLn7_NFE::showEvent(QShowEvent *e)
     if (auto *janela = qobject_cast<QMdiSubWindow *>(parentWidget()))
         janela->move(0, 0);
     Application::guard([this] {
-        EnvioNotasNFe::preparaLista(*m_tipo, *FatPed, {});
+        EnvioNotasNFe::preparaLista(*m_tipo, *FatPed, {}, contextoComModo());
         FatPed->open();
         if (GradesEnvio::temItens(*m_tipo, m_tipo->gradeItens) && !FatPe2->isActive())
             FatPe2->open();
@@ -394,16 +397,28 @@ bool TfmManLn7_NFE::temNota() const
 
 void TfmManLn7_NFE::CountRegistros()
 {
-    const EnvioNotasNFe::Contagem c = EnvioNotasNFe::conta(*m_tipo);
+    const EnvioNotasNFe::Contagem c = EnvioNotasNFe::conta(*m_tipo, contextoComModo());
     pnQtdReg->setText(EnvioNotasNFe::textoQuantidade(c));
     pnTotReg->setText(EnvioNotasNFe::textoTotal(c));
 }
 
 void TfmManLn7_NFE::batualizarClick()
 {
-    EnvioNotasNFe::preparaLista(*m_tipo, *FatPed, EdPsqNroNfs->text());
+    EnvioNotasNFe::preparaLista(*m_tipo, *FatPed, EdPsqNroNfs->text(), contextoComModo());
     FatPed->open();
     CountRegistros();
+    notaMudou();
+}
+
+void TfmManLn7_NFE::mostraSoANota(const ChaveNota &nota)
+{
+    EnvioNotasNFe::preparaNota(*m_tipo, *FatPed, nota);
+    FatPed->open();
+    if (FatPe2->isActive())
+        FatPe2->refresh();
+    const EnvioNotasNFe::Contagem c = EnvioNotasNFe::conta(*m_tipo, contextoComModo(), &nota);
+    pnQtdReg->setText(EnvioNotasNFe::textoQuantidade(c));
+    pnTotReg->setText(EnvioNotasNFe::textoTotal(c));
     notaMudou();
 }
 

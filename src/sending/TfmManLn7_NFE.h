@@ -87,6 +87,9 @@ public:
     void CountRegistros();
     /// The search: the note of the typed number, or every note waiting; then the counters.
     void batualizarClick();
+    /// The list and its counters narrowed to one note (its items being corrected), until the
+    /// next search.
+    void mostraSoANota(const ChaveNota &nota);
     void benviarClick();
     void AlteraNFeClick();
     void bDisponibilidadeClick();

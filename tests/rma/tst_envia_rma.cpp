@@ -40,6 +40,8 @@
 #include "rma/TfmManRo4.h"
 #include "romaneio_fixture.h"
 #include "sending/EnviarNFeVenda.h"
+#include "controls/ThGrid.h"
+#include "sending/FaixaCorrecaoItem.h"
 #include "sending/TfmManCn1_NFE.h"
 #include "sending/TfmManLnRMA_NFE.h"
 #include "services/ContextoLogin.h"
@@ -413,6 +415,48 @@ private slots:
         f.batualizarClick();
         QCOMPARE(f.FatPed->recordCount(), 1);
     }
+
+    // The clerk corrects the first item in the list's strip, by keys (CFOP, NCM, unit and the
+    // description), leaves the second as it is, and sends: the NF-e carries the corrections.
+    void correcaoDoItemNaNFe()
+    {
+        emitePeloAssistente(QStringLiteral("TRANSPORTES RAPIDOS"));
+        Database::exec(QStringLiteral("UPDATE OR INSERT INTO EstSt1 (CODST1, NOMST1) VALUES ('0', 'NACIONAL') MATCHING (CODST1)"));
+        Database::exec(QStringLiteral("UPDATE OR INSERT INTO EstSt2 (CODST2, NOMST2) VALUES ('00', 'TRIBUTADA') MATCHING (CODST2)"));
+        Database::exec(QStringLiteral("UPDATE OR INSERT INTO EstUnd (CODUND, NOMUND) VALUES ('UN', 'UNIDADE') MATCHING (CODUND)"));
+        TfmManLnRMA_NFE &f = abreLista();
+        QVERIFY(f.pnalterar);
+        f.grFatPe2->setFocus();
+        tecla(f.grFatPe2, Qt::Key_Space);
+        FaixaCorrecaoItem &s = *f.pnalterar;
+        QCOMPARE(s.itemAtual(), 1);
+        QVERIFY(s.Eddespe2 && s.Edobspe2);
+        QTest::keyClicks(s.EdCodCfo, QStringLiteral("5.915"));
+        QTest::keyClick(s.EdCodCfo, Qt::Key_Return);
+        QTest::keyClicks(s.EdClsIpi, QStringLiteral("8483.40.90"));
+        QTest::keyClick(s.EdClsIpi, Qt::Key_Return);
+        QTest::keyClick(s.EdCodSt1, Qt::Key_Return);
+        QTest::keyClick(s.EdCodSt2, Qt::Key_Return);
+        QTest::keyClicks(s.EdCodUnd, QStringLiteral("UN"));
+        QTest::keyClick(s.EdCodUnd, Qt::Key_Return);
+        QTest::keyClicks(s.Eddespe2, QStringLiteral("ENGRENAGEM REVISADA"));
+        QTest::keyClick(s.Eddespe2, Qt::Key_Return);
+        QTest::keyClick(s.Edobspe2, Qt::Key_Return);
+        QVERIFY2(s.itemAtual() == 2, qPrintable(mostradas()));
+        QTest::keyClick(s.EdCodCfo, Qt::Key_Escape);
+        QVERIFY(!s.isVisible());
+        QVERIFY(f.benviar->isEnabled());
+        Respostas::sim(); // Confirma envio
+        completa();
+        Respostas::nao(); // no DANFE
+        const EnvioVenda::Resultado r = EnviarNFeVenda(f, EnvioVenda::kNormal);
+        QVERIFY2(r.desfecho == Desfecho::Autorizada, qPrintable(r.mensagem + mostradas() + f.memo_erro->toPlainText()));
+        const QString xml = QString::fromUtf8(nota(1, "ARQNFE").toByteArray());
+        for (const char *e : {"<CFOP>5915</CFOP>", "<NCM>84834090</NCM>", "<uCom>UN</uCom>", "ENGRENAGEM REVISADA",
+                              "<CFOP>5949</CFOP>", "<NCM>84834010</NCM>"})
+            QVERIFY2(xml.contains(QLatin1String(e)), e);
+    }
+
     // The RMA note's mail by the NF-e's environment: in production to the supplier; in
     // homologation to the test address of the settings ([E-mail] EnderecoTeste), and with none
     // set no mail leaves (said so). The mail password is never in what the person is shown.

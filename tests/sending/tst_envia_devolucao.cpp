@@ -34,7 +34,9 @@
 #include "returns/EntradaDevolucao.h"
 #include "returns/RegistroDevolucoes.h"
 #include "sending/EnviarNFeVenda.h"
+#include "controls/ThGrid.h"
 #include "sending/EnvioServicoNFe.h"
+#include "sending/FaixaCorrecaoItem.h"
 #include "sending/RegistroEnvio.h"
 #include "sending/TfmManCn1_NFE.h"
 #include "sending/TfmManLn7_NFE.h"
@@ -365,6 +367,37 @@ private slots:
         f.batualizarClick();
         QVERIFY(f.FatPed->isEmpty());
     }
+
+    // The clerk corrects the return's item in the list's strip, by keys (CFOP, NCM, unit), and
+    // sends it: the NF-e carries the corrected codes.
+    void correcaoDoItemNaNFe()
+    {
+        insereDevolucao(5917);
+        TfmManLn7_NFE &f = abreEm(5917);
+        QVERIFY(f.pnalterar);
+        f.grFatPe2->setFocus();
+        QTest::keyClick(f.grFatPe2, Qt::Key_Space);
+        QVERIFY(f.pnalterar->isVisible());
+        QTest::keyClicks(f.pnalterar->EdCodCfo, QStringLiteral("1.411"));
+        QTest::keyClick(f.pnalterar->EdCodCfo, Qt::Key_Return);
+        QTest::keyClicks(f.pnalterar->EdClsIpi, QStringLiteral("8471.30.12"));
+        QTest::keyClick(f.pnalterar->EdClsIpi, Qt::Key_Return);
+        QTest::keyClick(f.pnalterar->EdCodSt1, Qt::Key_Return);
+        QTest::keyClick(f.pnalterar->EdCodSt2, Qt::Key_Return);
+        QTest::keyClicks(f.pnalterar->EdCodUnd, QStringLiteral("UN"));
+        QTest::keyClick(f.pnalterar->EdCodUnd, Qt::Key_Return);
+        QVERIFY2(!f.pnalterar->isVisible(), qPrintable(mostradas()));
+        QCOMPARE(f.FatPed->value(QStringLiteral("NRONFS")).toInt(), 5917);
+        Respostas::sim();
+        confirmaCompletude();
+        Respostas::nao(); // no DANFE
+        const EnvioVenda::Resultado r = EnviarNFeVenda(f, EnvioVenda::kNormal);
+        QVERIFY2(r.desfecho == Desfecho::Autorizada, qPrintable(r.mensagem + mostradas() + f.memo_erro->toPlainText()));
+        const QString xml = QString::fromUtf8(valor(5917, "ARQNFE").toByteArray());
+        for (const char *e : {"<CFOP>1411</CFOP>", "<NCM>84713012</NCM>", "<uCom>UN</uCom>"})
+            QVERIFY2(xml.contains(QLatin1String(e)), e);
+    }
+
     // The return's mail by the NF-e's environment: in production to the client and the
     // carrier; in homologation every mail to the test address of the settings ([E-mail]
     // EnderecoTeste), and with none set no mail leaves (said so). The mail password is never
