@@ -307,12 +307,9 @@ void TfmManEno::abreEntrada(const ChaveNota &k)
     connectGuarded(ed, &TfmManEn1::cabecalhoInserido, this, [this](const ChaveNota &c) { MostraSo(c); });
     connectGuarded(ed, &TfmManEn1::fechado, this, [this] {
         m_entrada = nullptr;
+        // The items come again with it, as the entry left them.
         if (FatDev->isActive())
             FatDev->refresh();
-        // The items as the entry left them: the list's row is the same return, so its detail
-        // would keep the rows it read when the header was made.
-        if (FatDv2->isActive())
-            FatDv2->refresh();
         DsDevDataChange();
     });
     MostraFormulario(ed);

@@ -91,6 +91,8 @@ private slots:
     void comandoPreparadoUmaVezPorGravacao();
     void detalheSegueOMestre();
     void detalheQueNaoReabreMostraOErro();
+    void detalheRelidoComOMestre_data();
+    void detalheRelidoComOMestre();
     void mestreEDetalhesNumaTransacao();
     void falhaNoDetalheDesfazOMestre();
 
@@ -509,6 +511,58 @@ void TestQueryUpdates::detalheSegueOMestre()
     }
     QCOMPARE(mestre.details().size(), 1);
     mestre.next();
+}
+
+/// The master read again on the same record (refresh, or close and open) reads its detail
+/// again: the detail's rows may have changed with the master's, by another form or statement.
+void TestQueryUpdates::detalheRelidoComOMestre_data()
+{
+    QTest::addColumn<bool>("fechaEAbre");
+    QTest::addColumn<bool>("alteracaoPendente");
+    QTest::newRow("refresh") << false << false;
+    QTest::newRow("fecha e abre") << true << false;
+    QTest::newRow("detalhe com alteracao pendente") << false << true;
+}
+
+void TestQueryUpdates::detalheRelidoComOMestre()
+{
+    QFETCH(bool, fechaEAbre);
+    QFETCH(bool, alteracaoPendente);
+    Query mestre;
+    mestre.setSql("select CodPed, NomPed from TstPed order by CodPed");
+    Query itens;
+    itens.setSql("select CodPed, SeqItp, QtdItp from TstItp where CodPed = :CodPed order by SeqItp");
+    itens.setCachedUpdates(true);
+    itens.setMaster(&mestre, "CODPED");
+    mestre.open();
+    itens.open();
+    const int antes = itens.recordCount();
+    if (alteracaoPendente) {
+        itens.edit();
+        itens.setValue("QTDITP", 99);
+        itens.post();
+    }
+    Database::exec(QStringLiteral("insert into TstItp (CodPed, SeqItp, QtdItp) values (:CodPed, 9, 7)"),
+                   {{QStringLiteral("CodPed"), mestre.value("CODPED")}});
+    if (fechaEAbre) {
+        mestre.close();
+        mestre.open();
+    } else {
+        mestre.refresh();
+    }
+    if (alteracaoPendente) {
+        // Changes not written yet keep the detail's rows.
+        QCOMPARE(itens.recordCount(), antes);
+        QCOMPARE(itens.value("QTDITP").toInt(), 99);
+        itens.cancelUpdates();
+        return;
+    }
+    QCOMPARE(itens.recordCount(), antes + 1);
+    // Nothing more is read while the master stays where it is.
+    const quint64 lidos = Database::statementsRun();
+    mestre.first();
+    QCOMPARE(itens.recordCount(), antes + 1);
+    QCOMPARE(Database::statementsRun(), lidos);
 }
 
 /// A detail that fails to read again when its master moves is left closed, and the error

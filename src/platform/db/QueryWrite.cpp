@@ -157,6 +157,13 @@ public:
     void queryEvent(DataEvent event, int, int) override
     {
         switch (event) {
+        case DataEvent::StateChanged:
+            // Closed, the master is read again when it opens (a refresh is a close and an
+            // open): the detail is read again with it, even when the link values stay the same,
+            // for its rows may have changed with the master's.
+            if (master && !master->isActive())
+                reread = true;
+            break;
         case DataEvent::Reset:
         case DataEvent::Scrolled:
         case DataEvent::RowChanged:
@@ -187,11 +194,12 @@ public:
             values << masterValue(field);
             same = same && sameValue(values.last(), detail->param(param));
         }
-        if (same)
+        if (same && !reread)
             return;
         // A detail holding changes not written yet keeps its rows.
         if (detail->isActive() && (detail->state() != Query::Browse || detail->updatesPending()))
             return;
+        reread = false;
         for (int i = 0; i < params.size(); ++i)
             detail->setParam(params[i].first, values[i]);
         if (detail->isActive())
@@ -201,6 +209,7 @@ public:
     Query *detail;
     QPointer<Query> master;
     QList<QPair<QString, QString>> params; ///< detail parameter, master field (upper case)
+    bool reread = false; ///< the master closed since the detail was last read
 };
 
 struct QueryWriteState
