@@ -1,3 +1,5 @@
+#include <memory>
+
 #include <QProcess>
 #include <QSemaphore>
 #include <QTest>
@@ -252,8 +254,14 @@ void TestDatabaseLayer::openAheadEndIsToldOnTheGuiThread()
     Database::whenAheadReady(this, [&] { ++semNada; });
     QCOMPARE(semNada, 1);
 
-    QSemaphore portao;
-    Database::setAheadHook([&portao] { portao.acquire(); });
+    // The notice of the last opening ahead of the test before may still wait in the queue.
+    auto portao = std::make_shared<QSemaphore>();
+    struct Abre
+    {
+        std::shared_ptr<QSemaphore> p;
+        ~Abre() { p->release(); } // a failed check leaves no thread waiting
+    } abreNoFim{portao};
+    Database::setAheadHook([portao] { portao->acquire(); });
     Database::openAhead({db.file(), "SYSDBA", QString(), "QUARVEL"});
     Database::setAheadHook({});
     QVERIFY(Database::openingAhead());
@@ -268,7 +276,7 @@ void TestDatabaseLayer::openAheadEndIsToldOnTheGuiThread()
     delete passageiro;
     QTest::qWait(0);
     QCOMPARE(avisos, 0); // held back
-    portao.release();
+    portao->release();
     QTRY_COMPARE(avisos, 1);
     QVERIFY(!Database::openingAhead());
     QCOMPARE(threadDoAviso, QThread::currentThread());

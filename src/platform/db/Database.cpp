@@ -138,6 +138,9 @@ void databaseAvisaTermino()
     {
         DatabaseAbertura &a = databaseAbertura();
         std::lock_guard<std::mutex> trava(a.mutex);
+        // The notice of an earlier opening, read late: this one's own notice follows.
+        if (!a.terminada)
+            return;
         std::swap(aoTerminar, a.aoTerminar);
     }
     for (auto &[contexto, pronta] : aoTerminar)
