@@ -23,6 +23,7 @@
 
 #include "controls/FocusColor.h"
 #include "controls/Mensagens.h"
+#include "controls/PecasFormulario.h"
 #include "controls/PintaDegrade.h"
 #include "controls/ThGrid.h"
 #include "invoice/TextosVariante.h"
@@ -143,41 +144,10 @@ protected:
     }
 };
 
-/// Exit handlers stay quiet while the editor moves the focus itself.
-struct NotSilencio
-{
-    explicit NotSilencio(int &n) : m_n(n) { ++m_n; }
-    ~NotSilencio() { --m_n; }
-    int &m_n;
-};
-
-QLabel *notPainel(QWidget *pai, const char *nome)
-{
-    auto *l = new QLabel(pai);
-    l->setObjectName(QString::fromLatin1(nome));
-    l->setFrameShape(QFrame::Panel);
-    l->setFrameShadow(QFrame::Sunken);
-    return l;
-}
-
-QFrame *notMoldura(QWidget *pai, const char *nome)
-{
-    auto *f = new QFrame(pai);
-    f->setObjectName(QString::fromLatin1(nome));
-    f->setFrameShape(QFrame::StyledPanel);
-    return f;
-}
-
-template <typename T>
-T *notEditor(QWidget *pai, const char *nome, DataSource *ds, const char *campo, const QString &dica)
-{
-    auto *e = new T(pai);
-    e->setObjectName(QString::fromLatin1(nome));
-    e->setToolTip(dica);
-    if (ds)
-        bindField(e, ds, QString::fromLatin1(campo));
-    return e;
-}
+using pecas::editor;
+using pecas::moldura;
+using pecas::painel;
+using pecas::Silencio;
 
 QLineEdit *notCaixaEstoque(QWidget *pai, const char *nome)
 {
@@ -282,29 +252,29 @@ TfmManNot::TfmManNot(QWidget *parent, VarianteNota variante, const ChaveNota &ch
     PaintBox1->setObjectName(QStringLiteral("PaintBox1"));
     PaintBox1->setFixedHeight(6);
     lay->addWidget(PaintBox1);
-    Panel1 = notMoldura(this, "Panel1");
+    Panel1 = moldura(this, "Panel1");
     auto *g1 = new QGridLayout(Panel1);
-    pnNumRes = notPainel(Panel1, "pnNumRes");
-    pnCodEmp = notPainel(Panel1, "pnCodEmp");
-    pnNomEmp = notPainel(Panel1, "pnNomEmp");
-    EdDteFat = notEditor<TdxDBColorDateEdit>(Panel1, "EdDteFat", DsFat, "DTEFAT", QStringLiteral("Data de Emissão da Nota Fiscal"));
-    pnCodCli = notPainel(Panel1, "pnCodCli");
-    pnNomCli = notPainel(Panel1, "pnNomCli");
-    pnUfeFat = notPainel(Panel1, "pnUfeFat");
-    pnCodVen = notPainel(Panel1, "pnCodVen");
-    pnNomVen = notPainel(Panel1, "pnNomVen");
+    pnNumRes = painel(Panel1, "pnNumRes");
+    pnCodEmp = painel(Panel1, "pnCodEmp");
+    pnNomEmp = painel(Panel1, "pnNomEmp");
+    EdDteFat = editor<TdxDBColorDateEdit>(Panel1, "EdDteFat", DsFat, "DTEFAT", QStringLiteral("Data de Emissão da Nota Fiscal"));
+    pnCodCli = painel(Panel1, "pnCodCli");
+    pnNomCli = painel(Panel1, "pnNomCli");
+    pnUfeFat = painel(Panel1, "pnUfeFat");
+    pnCodVen = painel(Panel1, "pnCodVen");
+    pnNomVen = painel(Panel1, "pnNomVen");
     EdFrtFat = new TdxDBColorPickEdit(Panel1);
     EdFrtFat->setObjectName(QStringLiteral("EdFrtFat"));
     EdFrtFat->addItems({QStringLiteral("CIF"), QStringLiteral("FOB")});
     EdFrtFat->setToolTip(QStringLiteral("Tipo de Frete ( CIF - Emitente ou FOB - Destinatario )"));
     EdFrtFat->setListOnly(true);
     bindField(EdFrtFat, DsFat, QStringLiteral("FRTFAT"));
-    pnCodPfa = notPainel(Panel1, "pnCodPfa");
-    pnNomPfa = notPainel(Panel1, "pnNomPfa");
-    EdDtcTmo = notEditor<TdxDBColorDateEdit>(Panel1, "EdDtcTmo", DsFat, "DTCTMO", {});
+    pnCodPfa = painel(Panel1, "pnCodPfa");
+    pnNomPfa = painel(Panel1, "pnNomPfa");
+    EdDtcTmo = editor<TdxDBColorDateEdit>(Panel1, "EdDtcTmo", DsFat, "DTCTMO", {});
     EdDtcTmo->setEnabled(false);
     EdDtcTmo->setFocusPolicy(Qt::NoFocus);
-    EdValTmo = notEditor<TdxDBColorCurrencyEdit>(Panel1, "EdValTmo", DsFat, "VALTMO", {});
+    EdValTmo = editor<TdxDBColorCurrencyEdit>(Panel1, "EdValTmo", DsFat, "VALTMO", {});
     EdValTmo->setDecimals(4);
     auto rotulo = [&](const char *t) { return new QLabel(QString::fromUtf8(t), Panel1); };
     // Codes and dates as wide as they need; the names take the rest, so the editor fits the
@@ -372,7 +342,7 @@ TfmManNot::TfmManNot(QWidget *parent, VarianteNota variante, const ChaveNota &ch
     linhaGrade->addWidget(grPe2, 1);
     auto *itens = new QVBoxLayout;
     itens->addWidget(new QLabel(QStringLiteral("Itens"), this));
-    pnNroPe2 = notPainel(this, "pnNroPe2");
+    pnNroPe2 = painel(this, "pnNroPe2");
     pnNroPe2->setText(QString::fromLatin1(dif.contador));
     itens->addWidget(pnNroPe2);
     if (dif.lotes) {
@@ -387,21 +357,21 @@ TfmManNot::TfmManNot(QWidget *parent, VarianteNota variante, const ChaveNota &ch
     linhaGrade->addLayout(itens);
     lay->addLayout(linhaGrade, 1);
 
-    Panel3 = notMoldura(this, "Panel3");
+    Panel3 = moldura(this, "Panel3");
     auto *g3 = new QHBoxLayout(Panel3);
-    EdCodGru = notEditor<TdxDBColorEdit>(Panel3, "EdCodGru", DsPe2, "CODGRU", QStringLiteral("Grupo do Item"));
-    EdCodSub = notEditor<TdxDBColorEdit>(Panel3, "EdCodSub", DsPe2, "CODSUB", QStringLiteral("Sub-Grupo do Item"));
-    EdCodPro = notEditor<TdxDBColorEdit>(Panel3, "EdCodPro", DsPe2, "CODPRO", QStringLiteral("Código do Item"));
+    EdCodGru = editor<TdxDBColorEdit>(Panel3, "EdCodGru", DsPe2, "CODGRU", QStringLiteral("Grupo do Item"));
+    EdCodSub = editor<TdxDBColorEdit>(Panel3, "EdCodSub", DsPe2, "CODSUB", QStringLiteral("Sub-Grupo do Item"));
+    EdCodPro = editor<TdxDBColorEdit>(Panel3, "EdCodPro", DsPe2, "CODPRO", QStringLiteral("Código do Item"));
     const QRegularExpression soDigitos(QStringLiteral("[0-9]*"));
     EdCodGru->setValidator(new QRegularExpressionValidator(soDigitos, EdCodGru));
     EdCodSub->setValidator(new QRegularExpressionValidator(soDigitos, EdCodSub));
     EdCodGru->setMaxLength(3);
     EdCodSub->setMaxLength(4);
     EdCodPro->setMaxLength(5);
-    EdQtpPe2 = notEditor<TdxDBColorCurrencyEdit>(Panel3, "EdQtpPe2", DsPe2, "QTPPE2", QStringLiteral("Quantidade Pedida do Item"));
-    EdVluPe2 = notEditor<TdxDBColorCurrencyEdit>(Panel3, "EdVluPe2", DsPe2, "VLUPE2", QStringLiteral("Preço Praticado para o Item"));
-    EdIpiPe2 = notEditor<TdxDBColorCurrencyEdit>(Panel3, "EdIpiPe2", DsPe2, "IPIPE2", QStringLiteral("Aliquota de IPI"));
-    EdIcmPe2 = notEditor<TdxDBColorCurrencyEdit>(Panel3, "EdIcmPe2", DsPe2, "ICMPE2", QStringLiteral("Aliquota de ICMS"));
+    EdQtpPe2 = editor<TdxDBColorCurrencyEdit>(Panel3, "EdQtpPe2", DsPe2, "QTPPE2", QStringLiteral("Quantidade Pedida do Item"));
+    EdVluPe2 = editor<TdxDBColorCurrencyEdit>(Panel3, "EdVluPe2", DsPe2, "VLUPE2", QStringLiteral("Preço Praticado para o Item"));
+    EdIpiPe2 = editor<TdxDBColorCurrencyEdit>(Panel3, "EdIpiPe2", DsPe2, "IPIPE2", QStringLiteral("Aliquota de IPI"));
+    EdIcmPe2 = editor<TdxDBColorCurrencyEdit>(Panel3, "EdIcmPe2", DsPe2, "ICMPE2", QStringLiteral("Aliquota de ICMS"));
     for (auto *e : {EdQtpPe2, EdVluPe2})
         e->setDecimals(4);
     for (auto *e : {EdIpiPe2, EdIcmPe2})
@@ -412,15 +382,15 @@ TfmManNot::TfmManNot(QWidget *parent, VarianteNota variante, const ChaveNota &ch
     EdVluPe2->setIntegerDigits(EntradaItemNota::DigitosPreco);
     EdIpiPe2->setIntegerDigits(3);
     EdIcmPe2->setIntegerDigits(3);
-    EdCodCfo = notEditor<TdxDBColorEdit>(Panel3, "EdCodCfo", DsPe2, "CODCFO", {});
-    EdClsIpi = notEditor<TdxDBColorEdit>(Panel3, "EdClsIpi", DsPe2, "CLSIPI", {});
-    EdCodSt1 = notEditor<TdxDBColorEdit>(Panel3, "EdCodSt1", DsPe2, "CODST1", {});
-    EdCodSt2 = notEditor<TdxDBColorEdit>(Panel3, "EdCodSt2", DsPe2, "CODST2", {});
-    EdVlqPe2 = notEditor<TdxDBColorCurrencyEdit>(Panel3, "EdVlqPe2", DsPe2, "VLQPE2",
+    EdCodCfo = editor<TdxDBColorEdit>(Panel3, "EdCodCfo", DsPe2, "CODCFO", {});
+    EdClsIpi = editor<TdxDBColorEdit>(Panel3, "EdClsIpi", DsPe2, "CLSIPI", {});
+    EdCodSt1 = editor<TdxDBColorEdit>(Panel3, "EdCodSt1", DsPe2, "CODST1", {});
+    EdCodSt2 = editor<TdxDBColorEdit>(Panel3, "EdCodSt2", DsPe2, "CODST2", {});
+    EdVlqPe2 = editor<TdxDBColorCurrencyEdit>(Panel3, "EdVlqPe2", DsPe2, "VLQPE2",
                                                  QStringLiteral("Preço Liquido Praticado para o Item"));
     EdVlqPe2->setDecimals(4);
     EdVlqPe2->setIntegerDigits(EntradaItemNota::DigitosPreco);
-    EdTotPe2 = notEditor<TdxDBColorCurrencyEdit>(Panel3, "EdTotPe2", DsPe2, "TOTPE2", {});
+    EdTotPe2 = editor<TdxDBColorCurrencyEdit>(Panel3, "EdTotPe2", DsPe2, "TOTPE2", {});
     for (QWidget *e : {static_cast<QWidget *>(EdCodCfo), static_cast<QWidget *>(EdClsIpi), static_cast<QWidget *>(EdCodSt1),
                        static_cast<QWidget *>(EdCodSt2), static_cast<QWidget *>(EdVlqPe2), static_cast<QWidget *>(EdTotPe2)}) {
         FieldBinding::of(e)->setReadOnly(true);
@@ -449,12 +419,12 @@ TfmManNot::TfmManNot(QWidget *parent, VarianteNota variante, const ChaveNota &ch
     g3->addStretch();
     lay->addWidget(Panel3);
 
-    Panel2 = notMoldura(this, "Panel2");
+    Panel2 = moldura(this, "Panel2");
     auto *g2 = new QGridLayout(Panel2);
-    EdDesPe2 = notEditor<TdxDBColorEdit>(Panel2, "EdDesPe2", DsPe2, "DESPE2", QStringLiteral("Descrição do Item"));
-    EdObsPe2 = notEditor<TdxDBColorEdit>(Panel2, "EdObsPe2", DsPe2, "OBSPE2", QStringLiteral("Observações Sobre o Item"));
-    pnDesPe2 = notPainel(Panel2, "pnDesPe2");
-    pnObsPe2 = notPainel(Panel2, "pnObsPe2");
+    EdDesPe2 = editor<TdxDBColorEdit>(Panel2, "EdDesPe2", DsPe2, "DESPE2", QStringLiteral("Descrição do Item"));
+    EdObsPe2 = editor<TdxDBColorEdit>(Panel2, "EdObsPe2", DsPe2, "OBSPE2", QStringLiteral("Observações Sobre o Item"));
+    pnDesPe2 = painel(Panel2, "pnDesPe2");
+    pnObsPe2 = painel(Panel2, "pnObsPe2");
     g2->addWidget(EdDesPe2, 0, 0);
     g2->addWidget(pnDesPe2, 0, 0);
     g2->addWidget(EdObsPe2, 1, 0);
@@ -466,7 +436,7 @@ TfmManNot::TfmManNot(QWidget *parent, VarianteNota variante, const ChaveNota &ch
     for (const auto &t : kNotTotais) {
         // The other expenses total is the variant's column.
         const char *coluna = qstrcmp(t.coluna, "TOTDES") == 0 ? dif.outrasDespesas : t.coluna;
-        auto *valor = notPainel(this, "");
+        auto *valor = painel(this, "");
         valor->setObjectName(QStringLiteral("pn") + QString::fromLatin1(coluna));
         valor->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         grade->addWidget(new QLabel(QString::fromUtf8(t.rotulo), this), (i / 5) * 2, i % 5);
@@ -476,7 +446,7 @@ TfmManNot::TfmManNot(QWidget *parent, VarianteNota variante, const ChaveNota &ch
     }
     lay->addLayout(grade);
 
-    pnEstoque = notMoldura(this, "pnEstoque");
+    pnEstoque = moldura(this, "pnEstoque");
     auto *ge = new QGridLayout(pnEstoque);
     ge->addWidget(new QLabel(QStringLiteral(" Posição de Estoque"), pnEstoque), 0, 0, 1, 4);
     EdQtaIte = notCaixaEstoque(pnEstoque, "EdQtaIte");
@@ -494,10 +464,10 @@ TfmManNot::TfmManNot(QWidget *parent, VarianteNota variante, const ChaveNota &ch
     pnEstoque->hide();
     lay->addWidget(pnEstoque);
 
-    pnDscNot = notMoldura(this, "pnDscNot");
+    pnDscNot = moldura(this, "pnDscNot");
     auto *gd = new QHBoxLayout(pnDscNot);
     gd->addWidget(new QLabel(QStringLiteral("Desconto Praticado para a Nota Fiscal (%) : "), pnDscNot));
-    EdDscNot = notEditor<TdxDBColorCurrencyEdit>(pnDscNot, "EdDscNot", DsFat, "DSCNOT", {});
+    EdDscNot = editor<TdxDBColorCurrencyEdit>(pnDscNot, "EdDscNot", DsFat, "DSCNOT", {});
     EdDscNot->setDecimals(2);
     EdDscNot->setEnabled(false);
     EdDscNot->setIntegerDigits(3);
@@ -552,7 +522,7 @@ void TfmManNot::showEvent(QShowEvent *e)
 
 void TfmManNot::FormShow()
 {
-    NotSilencio s(m_silencio);
+    Silencio s(m_silencio);
     if (!FatPed->isActive())
         FatPed->open();
     if (!FatPe2->isActive())
@@ -882,7 +852,7 @@ void TfmManNot::focoMudou(QWidget *antes, QWidget *agora)
     if (m_silencio > 0 || !agora || !isAncestorOf(agora) || NotaFechada == QLatin1String("S"))
         return;
     if (antes && isAncestorOf(antes)) {
-        NotSilencio s(m_silencio);
+        Silencio s(m_silencio);
         if (antes == EdDteFat)
             EdDteFatExit();
         else if (antes == EdCodGru)
@@ -1042,7 +1012,7 @@ void TfmManNot::keyPressEvent(QKeyEvent *e)
 
 void TfmManNot::TeclaEsc()
 {
-    NotSilencio s(m_silencio);
+    Silencio s(m_silencio);
     if (pnDscNot->isVisible()) {
         if (FatPed->state() == Query::Edit)
             FatPed->cancel();
@@ -1121,7 +1091,7 @@ void TfmManNot::FatPe2NewRecord()
 
 void TfmManNot::NovoItem()
 {
-    NotSilencio s(m_silencio);
+    Silencio s(m_silencio);
     FatPe2->append();
     DsPe2DataChange();
 }
@@ -1385,7 +1355,7 @@ void TfmManNot::AlteraDescricao()
     if (FatPe2->isEmpty() || FatPe2->state() != Query::Browse || FatPe2->value(QStringLiteral("CODEMP")).toInt() <= 0
         || !m_entrada.alteracaoPermitida())
         return;
-    NotSilencio s(m_silencio);
+    Silencio s(m_silencio);
     FatPe2->edit();
     editoresDescricao(true);
     EdDesPe2->setFocus();
@@ -1420,7 +1390,7 @@ void TfmManNot::ExcluiItem()
 {
     if (FatPe2->isEmpty() || FatPe2->state() != Query::Browse || textoItem("CODCLP").isEmpty())
         return;
-    NotSilencio s(m_silencio);
+    Silencio s(m_silencio);
     const int nro = FatPe2->value(QStringLiteral("NROPE2")).toInt();
     try {
         FatPe2->deleteRecord();
@@ -1446,7 +1416,7 @@ void TfmManNot::MostraDesconto()
 {
     if (contextoComModo().flgDel != QLatin1String("Nao"))
         return;
-    NotSilencio s(m_silencio);
+    Silencio s(m_silencio);
     FatPed->edit();
     pnDscNot->show();
     EdDscNot->setEnabled(true);
@@ -1543,14 +1513,14 @@ void TfmManNot::PesquisaItem(QWidget *editor, int tecla)
         f->TipoPesquisa = tecla == Qt::Key_F5 || tecla == Qt::Key_F7 ? QStringLiteral("R") : QStringLiteral("I");
     }
     {
-        NotSilencio s(m_silencio);
+        Silencio s(m_silencio);
         f->Executa();
     }
     const QString rGru = f->CodGru.trimmed();
     const bool escolheu = !rGru.isEmpty();
     if (codigoDoEditor && editor == EdCodGru) {
         if (!rGru.isEmpty()) {
-            NotSilencio s(m_silencio);
+            Silencio s(m_silencio);
             escreveCodigos({}, rGru, {}, {});
         }
         if (!textoItem("CODGRU").isEmpty() && EdCodSub->isEnabled())
@@ -1561,7 +1531,7 @@ void TfmManNot::PesquisaItem(QWidget *editor, int tecla)
     }
     if (codigoDoEditor && editor == EdCodSub) {
         if (!rGru.isEmpty()) {
-            NotSilencio s(m_silencio);
+            Silencio s(m_silencio);
             escreveCodigos({}, rGru, f->CodSub.trimmed(), {});
         }
         if (!textoItem("CODSUB").isEmpty() && EdCodPro->isEnabled())
@@ -1572,17 +1542,17 @@ void TfmManNot::PesquisaItem(QWidget *editor, int tecla)
     }
     if (codigoDoEditor) { // F1 and F2 on the item code
         if (escolheu && (tecla == Qt::Key_F2 || EdCodGru->isEnabled())) {
-            NotSilencio s(m_silencio);
+            Silencio s(m_silencio);
             escreveCodigos(f->CodClp.trimmed(), rGru, f->CodSub.trimmed(), f->CodPro.trimmed());
         }
         if (!textoItem("CODPRO").isEmpty() && FatPe2->state() != Query::Browse) {
             // The item's exit checks run on the code found (they read it and show its stock).
             {
-                NotSilencio s(m_silencio);
+                Silencio s(m_silencio);
                 EdQtpPe2->setFocus();
             }
             m_saida = tecla == Qt::Key_F1 ? SaidaFoco::F1 : SaidaFoco::F2;
-            NotSilencio s(m_silencio);
+            Silencio s(m_silencio);
             EdCodProExit();
             entrouEm(EdQtpPe2);
         } else {
@@ -1592,13 +1562,13 @@ void TfmManNot::PesquisaItem(QWidget *editor, int tecla)
     }
     // F3 and F5 take the whole item; F6 and F7 its class, group and subgroup only.
     if (escolheu) {
-        NotSilencio s(m_silencio);
+        Silencio s(m_silencio);
         if (tecla == Qt::Key_F3 || tecla == Qt::Key_F5)
             escreveCodigos(f->CodClp.trimmed(), rGru, f->CodSub.trimmed(), f->CodPro.trimmed());
         else if (tecla == Qt::Key_F7 || EdCodGru->isEnabled())
             escreveCodigos(f->CodClp.trimmed(), rGru, f->CodSub.trimmed(), {});
     }
-    NotSilencio s(m_silencio);
+    Silencio s(m_silencio);
     editor->setFocus();
 }
 
@@ -1616,25 +1586,25 @@ void TfmManNot::ConsultaEstoque()
     if (linha)
         est.Posiciona({classe, textoItem("CODGRU"), textoItem("CODSUB"), textoItem("CODPRO")});
     {
-        NotSilencio s(m_silencio);
+        Silencio s(m_silencio);
         est.Executa();
     }
     if (SelecionaItem == QLatin1String("S") && !est.CodGru.trimmed().isEmpty() && EdCodGru->isEnabled()) {
-        NotSilencio s(m_silencio);
+        Silencio s(m_silencio);
         escreveCodigos(est.CodClp.trimmed(), est.CodGru.trimmed(), est.CodSub.trimmed(), est.CodPro.trimmed());
     }
     if (!textoItem("CODPRO").isEmpty() && EdCodPro->isEnabled()) {
         {
-            NotSilencio s(m_silencio);
+            Silencio s(m_silencio);
             EdCodPro->setFocus();
         }
         m_saida = SaidaFoco::F4;
-        NotSilencio s(m_silencio);
+        Silencio s(m_silencio);
         EdCodProExit();
         return;
     }
     if (antes && isAncestorOf(antes)) {
-        NotSilencio s(m_silencio);
+        Silencio s(m_silencio);
         antes->setFocus();
     }
 }
@@ -1651,7 +1621,7 @@ void TfmManNot::Continua()
         return;
     // The operation indicators of the header come first; without them the note goes no further.
     {
-        NotSilencio s(m_silencio);
+        Silencio s(m_silencio);
         FatPed->edit();
         TfrmIndicadores ind(this);
         ind.Liga(DsFat);
@@ -1681,7 +1651,7 @@ void TfmManNot::closeEvent(QCloseEvent *e)
 {
     bool fecha = true;
     bool emitida = false;
-    NotSilencio s(m_silencio);
+    Silencio s(m_silencio);
     Application::guard([&] {
         if (EmissaoConcluida != QLatin1String("S")) {
             if (MostraMensagem(QStringLiteral("Deseja Realmente Abandonar a Emissão da Nota Fiscal ?"), QStringLiteral("O"), 1) != 1) {

@@ -1,6 +1,7 @@
 #include "invoice/TfmManNt1.h"
 
 #include "invoice/EntradaItemNota.h"
+#include "invoice/MontadorCabecalho.h"
 
 #include <iterator>
 #include <span>
@@ -42,15 +43,6 @@ const TextosVariante kNt1Variantes[] = {
     {VarianteNota::Papel, "fmManNt1", "Emissão de Notas Fiscais"},
     {VarianteNota::NFe, "fmManNt1_NFE", "Notas fiscais (Comercial)"},
 };
-
-QLabel *nt1Titulo(const QString &texto, QWidget *pai)
-{
-    auto *l = new QLabel(texto, pai);
-    QFont f = l->font();
-    f.setBold(true);
-    l->setFont(f);
-    return l;
-}
 }
 
 // ---------------------------------------------------------------- EdDocumento
@@ -78,6 +70,23 @@ void EdDocumento::setMascara(const QString &mascara)
     const QString valor = documento();
     setInputMask(mascara);
     setDocumento(valor);
+}
+
+void EdDocumento::mascaraPeloTamanho()
+{
+    const QString v = documento().trimmed();
+    setMascara(v.isEmpty() ? QString() : v.size() < 12 ? mascaraCpf() : mascaraCnpj());
+}
+
+void EdDocumento::mascaraDeCnpj() { setMascara(documento().trimmed().isEmpty() ? QString() : mascaraCnpj()); }
+
+void EdDocumento::liberaMascara(const QEvent *e)
+{
+    if (!mascara().isEmpty()
+        && (e->type() == QEvent::MouseButtonPress
+            || (e->type() == QEvent::KeyPress && !static_cast<const QKeyEvent *>(e)->text().isEmpty()
+                && static_cast<const QKeyEvent *>(e)->text().at(0).isPrint())))
+        setMascara(QString());
 }
 
 // ---------------------------------------------------------------- TfmManNt1
@@ -199,52 +208,12 @@ const struct
 
 const QString NT1_DICA_CODIGO = QStringLiteral("F1-Iniciais F2-Inteligente");
 
-/// The grid of a section and the helpers that bind one control with its label, in focus order.
-struct MontadorNt1
+/// The commercial note's header boxes: the note's own (money boxes as wide as a line total),
+/// the codes that take F1/F2 and the NF-e address blocks.
+struct MontadorNt1 : MontadorCabecalho
 {
-    TfmManNt1 *form;
-    QVBoxLayout *lay;
-    DataSource *ds;
-    Query *fat;
-    QGridLayout *grade = nullptr;
-    int linha = 0, coluna = 0;
+    TfmManNt1 *nt1;
 
-    void secao(const QString &titulo)
-    {
-        lay->addWidget(nt1Titulo(titulo, form));
-        grade = new QGridLayout;
-        grade->setVerticalSpacing(2);
-        lay->addLayout(grade);
-        linha = 0;
-        coluna = 0;
-    }
-    void proximaLinha()
-    {
-        ++linha;
-        coluna = 0;
-    }
-    template <typename T>
-    T *liga(T *ed, const char *nome, const char *campo, const QString &rotulo, bool editavel, int colunas = 1)
-    {
-        ed->setObjectName(QLatin1String(nome));
-        grade->addWidget(new QLabel(rotulo, form), linha, coluna++);
-        grade->addWidget(ed, linha, coluna, 1, colunas);
-        coluna += colunas;
-        FieldBinding *b = bindField(ed, ds, QLatin1String(campo));
-        if (!editavel) {
-            b->setReadOnly(true);
-            ed->setFocusPolicy(Qt::NoFocus);
-        }
-        return ed;
-    }
-    TdxDBColorEdit *texto(const char *nome, const char *campo, const QString &rotulo, bool editavel = true, int colunas = 1)
-    {
-        auto *ed = new TdxDBColorEdit(form);
-        ed->setValidator(ValidadorMaiusculas(ed));
-        if (const Field *f = fat->findField(QLatin1String(campo)); f && f->isText() && f->size() > 0)
-            ed->setMaxLength(f->size());
-        return liga(ed, nome, campo, rotulo, editavel, colunas);
-    }
     /// A whole number: digits only.
     TdxDBColorEdit *codigo(const char *nome, const char *campo, const QString &rotulo)
     {
@@ -252,24 +221,7 @@ struct MontadorNt1
         ed->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,9}")), ed));
         ed->setAlignment(Qt::AlignRight);
         ed->installEventFilter(form);
-        return liga(ed, nome, campo, rotulo, true);
-    }
-    TdxDBColorCurrencyEdit *valor(const char *nome, const char *campo, const QString &rotulo, bool editavel = true,
-                                  int decimais = 2)
-    {
-        auto *ed = new TdxDBColorCurrencyEdit(form);
-        ed->setDecimals(decimais);
-        ed->setAlignment(Qt::AlignRight);
-        // Freight, insurance and other expenses: never negative, and as wide as a line total.
-        ed->setAllowNegative(false);
-        ed->setIntegerDigits(EntradaItemNota::DigitosTotal);
-        return liga(ed, nome, campo, rotulo, editavel);
-    }
-    EdDocumento *documento(const char *nome, const char *campo, const QString &rotulo)
-    {
-        auto *ed = new EdDocumento(form);
-        ed->installEventFilter(form);
-        return liga(ed, nome, campo, rotulo, true);
+        return liga(ed, QLatin1String(nome), QLatin1String(campo), rotulo, true);
     }
     /// An address block: its boxes row by row, then the state code (disabled), the city code
     /// with its search button and the city's panel. A state box takes two letters.
@@ -287,9 +239,9 @@ struct MontadorNt1
             const QString rotulo = QString::fromUtf8(c.rotulo);
             QLineEdit *ed = nullptr;
             if (c.documento) {
-                ed = form->*c.documento = documento(c.nome, c.campo, rotulo);
+                ed = nt1->*c.documento = documento(QLatin1String(c.nome), QLatin1String(c.campo), rotulo);
             } else {
-                ed = form->*c.texto = texto(c.nome, c.campo, rotulo, true, c.colunas);
+                ed = nt1->*c.texto = texto(QLatin1String(c.nome), QLatin1String(c.campo), rotulo, true, c.colunas);
                 if (c.texto == e.edUf)
                     ed->setMaxLength(2);
             }
@@ -300,18 +252,18 @@ struct MontadorNt1
             }
         }
         proximaLinha();
-        TdxDBColorEdit *idUf = form->*e.edIdUf = texto(e.nomeIdUf, e.idUf, QStringLiteral("UF (NFe):"));
+        TdxDBColorEdit *idUf = nt1->*e.edIdUf = texto(QLatin1String(e.nomeIdUf), QLatin1String(e.idUf), QStringLiteral("UF (NFe):"));
         idUf->setEnabled(false);
         idUf->setAlignment(Qt::AlignRight);
-        form->*e.edIdCidade = codigo(e.nomeIdCidade, e.idCidade, QStringLiteral("Município (NFe):"));
-        auto *botao = form->*e.botao = new QPushButton(QStringLiteral("..."), form);
+        nt1->*e.edIdCidade = codigo(e.nomeIdCidade, e.idCidade, QStringLiteral("Município (NFe):"));
+        auto *botao = nt1->*e.botao = new QPushButton(QStringLiteral("..."), form);
         botao->setObjectName(QLatin1String(e.nomeBotao));
         botao->setToolTip(QStringLiteral("Pesquisar código do município para nota fiscal eletrônica"));
         botao->setFocusPolicy(Qt::NoFocus);
         botao->setAutoDefault(false);
         botao->setFixedWidth(28);
         grade->addWidget(botao, linha, coluna++);
-        auto *painel = form->*e.panel = new QLabel(form);
+        auto *painel = nt1->*e.panel = new QLabel(form);
         painel->setObjectName(QLatin1String(e.nomePainel));
         painel->setFrameShape(QFrame::Panel);
         painel->setFrameShadow(QFrame::Sunken);
@@ -384,68 +336,27 @@ TfmManNt1::TfmManNt1(const CadeiaNota &cadeia, QWidget *parent)
 
 void TfmManNt1::montaPapel()
 {
-    MontadorNt1 m{this, static_cast<QVBoxLayout *>(layout()), m_nota.fonteCabecalho(), &m_nota.cabecalho()};
-    m.secao(QStringLiteral("Nota Fiscal "));
-    EdFlgSai = m.texto("EdFlgSai", "FLGSAI", QStringLiteral("Saida"), false);
-    EdFlgEnt = m.texto("EdFlgEnt", "FLGENT", QStringLiteral("Entrada"), false);
-    EdCodCf1 = m.texto("EdCodCf1", "CODCF1", QStringLiteral("CFOP 1 :"), false);
-    EdCodCf2 = m.texto("EdCodCf2", "CODCF2", QStringLiteral("CFOP 2 :"), false);
-    m.proximaLinha();
-    EdDesNat = m.texto("EdDesNat", "DESNAT", QStringLiteral("Nat. Operação :"), true, 3);
-    EdInsSub = m.texto("EdInsSub", "INSSUB", QStringLiteral("Inscr. do Sub. Trib.:"));
+    MontadorNt1 m{{this, static_cast<QVBoxLayout *>(layout()), m_nota.fonteCabecalho(), &m_nota.cabecalho(),
+                   EntradaItemNota::DigitosTotal},
+                  this};
+    m.inicioPapel(this, false);
+    EdNroFat = m.texto(QStringLiteral("EdNroFat"), QStringLiteral("NROFAT"), QStringLiteral("Número :"));
+    m.placaEVolumes(this);
+    EdEspFat = m.texto(QStringLiteral("EdEspFat"), QStringLiteral("ESPFAT"), QStringLiteral("Especie:"));
+    EdMarFat = m.texto(QStringLiteral("EdMarFat"), QStringLiteral("MARFAT"), QStringLiteral("Marca :"));
+    m.pesos(this);
 
-    m.secao(QStringLiteral("Cálculo do Imposto"));
-    EdTotFrt = m.valor("EdTotFrt", "TOTFRT", QStringLiteral("Valor do Frete :"));
-    EdTotSeg = m.valor("EdTotSeg", "TOTSEG", QStringLiteral("Valor do Seguro :"));
-    EdTotDes = m.valor("EdTotDes", "TOTDES", QStringLiteral("Outras Despesas Acessórias :"));
-
-    m.secao(QStringLiteral("Transportador/Volumes Transportados"));
-    EdNomTra = m.texto("EdNomTra", "NOMTRA", QStringLiteral("Nome/Razão Social :"), true, 3);
-    EdCgcTra = m.documento("EdCgcTra", "CGCTRA", QStringLiteral("C.N.P.J :"));
-    EdInsTra = m.texto("EdInsTra", "INSTRA", QStringLiteral("Inscrição Estadual :"));
-    m.proximaLinha();
-    EdTenTra = m.texto("EdTenTra", "TENTRA", QStringLiteral("Endereço:"));
-    EdEndTra = m.texto("EdEndTra", "ENDTRA", QStringLiteral("Endereço:"), true, 3);
-    EdNumTra = m.texto("EdNumTra", "NUMTRA", QStringLiteral("No :"));
-    m.proximaLinha();
-    EdBaiTra = m.texto("EdBaiTra", "BAITRA", QStringLiteral("Bairro :"));
-    EdCidTra = m.texto("EdCidTra", "CIDTRA", QStringLiteral("Cidade :"));
-    EdUfeTra = m.texto("EdUfeTra", "UFETRA", QStringLiteral("UF :"));
-    EdCepTra = m.texto("EdCepTra", "CEPTRA", QStringLiteral("Cep :"));
-    m.proximaLinha();
-    EdNroFat = m.texto("EdNroFat", "NROFAT", QStringLiteral("Número :"));
-    EdPlcTra = m.texto("EdPlcTra", "PLCTRA", QStringLiteral("Placa :"));
-    EdUfePlc = m.texto("EdUfePlc", "UFEPLC", QStringLiteral("UF :"));
-    EdTipFrt = m.texto("EdTipFrt", "TIPFRT", QStringLiteral("Frete :"), false);
-    m.proximaLinha();
-    EdAltVol = m.texto("EdAltVol", "ALTVOL", QStringLiteral("Quantidade Volumes :"));
-    EdAltVol->setValidator(new QIntValidator(0, 999999, EdAltVol));
-    EdAltVol->setAlignment(Qt::AlignRight);
-    EdEspFat = m.texto("EdEspFat", "ESPFAT", QStringLiteral("Especie:"));
-    EdMarFat = m.texto("EdMarFat", "MARFAT", QStringLiteral("Marca :"));
-    m.proximaLinha();
-    EdInfBrt = m.valor("EdInfBrt", "INFBRT", QStringLiteral("Peso Bruto :"));
-    EdInfLiq = m.valor("EdInfLiq", "INFLIQ", QStringLiteral("Peso Liquido :"));
-
-    m.secao(QStringLiteral("Informações para Entrega"));
-    EdNomEnt = m.texto("EdNomEnt", "NOMENT", QStringLiteral("Razão Social :"), true, 5);
-    m.proximaLinha();
-    EdTenCli = m.texto("EdTenCli", "TENCLI", QStringLiteral("Endereço:"));
-    EdEndCli = m.texto("EdEndCli", "ENDCLI", QStringLiteral("Endereço:"), true, 3);
-    EdNumCli = m.texto("EdNumCli", "NUMCLI", QStringLiteral("No :"));
-    m.proximaLinha();
-    EdCgeCli = m.documento("EdCgeCli", "CGECLI", QStringLiteral("C.N.P.J :"));
-    EdIneCli = m.texto("EdIneCli", "INECLI", QStringLiteral("Inscrição Estadual :"));
-    m.proximaLinha();
-    EdBaiCli = m.texto("EdBaiCli", "BAICLI", QStringLiteral("Bairro :"));
-    EdCidCli = m.texto("EdCidCli", "CIDCLI", QStringLiteral("Cidade :"));
-    EdUfeCli = m.texto("EdUfeCli", "UFECLI", QStringLiteral("UF :"));
-    EdCepCli = m.texto("EdCepCli", "CEPCLI", QStringLiteral("Cep :"));
+    static const char *const entrega[9] = {"TenCli", "EndCli", "NumCli", "CgeCli", "IneCli",
+                                           "BaiCli", "CidCli", "UfeCli", "CepCli"};
+    m.entregaPapel({EdNomEnt, EdTenCli, EdEndCli, EdNumCli, EdCgeCli, EdIneCli, EdBaiCli, EdCidCli, EdUfeCli, EdCepCli},
+                   entrega);
 }
 
 void TfmManNt1::montaNFe()
 {
-    MontadorNt1 m{this, static_cast<QVBoxLayout *>(layout()), m_nota.fonteCabecalho(), &m_nota.cabecalho()};
+    MontadorNt1 m{{this, static_cast<QVBoxLayout *>(layout()), m_nota.fonteCabecalho(), &m_nota.cabecalho(),
+                   EntradaItemNota::DigitosTotal},
+                  this};
     m.secao(QStringLiteral("Nota fiscal"));
     EdDesNat = m.texto("EdDesNat", "DESNAT", QStringLiteral("Nat. operação:"), false, 5);
     EdInsSub = m.texto("EdInsSub", "INSSUB", QStringLiteral("Inscr. do subst. trib.:"));
@@ -464,9 +375,7 @@ void TfmManNt1::montaNFe()
     EdTipFrt = m.texto("EdTipFrt", "ID_FRETE", QStringLiteral("Frete:"));
     EdTipFrt->setEnabled(false);
     m.proximaLinha();
-    EdAltVol = m.texto("EdAltVol", "ALTVOL", QStringLiteral("Total de volumes:"));
-    EdAltVol->setValidator(new QIntValidator(0, 999999, EdAltVol));
-    EdAltVol->setAlignment(Qt::AlignRight);
+    EdAltVol = m.volumes(QStringLiteral("EdAltVol"), QStringLiteral("ALTVOL"), QStringLiteral("Total de volumes:"));
     EdNroFat = m.texto("EdNroFat", "NROFAT", QStringLiteral("Número:"));
     EdEspFat = m.texto("EdEspFat", "ESPFAT", QStringLiteral("Especie:"));
     EdMarFat = m.texto("EdMarFat", "MARFAT", QStringLiteral("Marca:"));
@@ -835,16 +744,9 @@ void TfmManNt1::PesquisaTransportadora(int tecla)
     EdCodTra->setFocus();
 }
 
-void TfmManNt1::EdCgeCliExit()
-{
-    const QString v = EdCgeCli->documento().trimmed();
-    EdCgeCli->setMascara(v.isEmpty() ? QString() : v.size() < 12 ? EdDocumento::mascaraCpf() : EdDocumento::mascaraCnpj());
-}
+void TfmManNt1::EdCgeCliExit() { EdCgeCli->mascaraPeloTamanho(); }
 
-void TfmManNt1::EdCgcTraExit()
-{
-    EdCgcTra->setMascara(EdCgcTra->documento().trimmed().isEmpty() ? QString() : EdDocumento::mascaraCnpj());
-}
+void TfmManNt1::EdCgcTraExit() { EdCgcTra->mascaraDeCnpj(); }
 
 bool TfmManNt1::eventFilter(QObject *o, QEvent *e)
 {
@@ -897,13 +799,10 @@ bool TfmManNt1::eventFilter(QObject *o, QEvent *e)
                 EdCgeCliExit();
             else
                 EdCgcTraExit();
-        } else if (o == EdCgeCli && !m_nfe && !ed->mascara().isEmpty()
-                   && (e->type() == QEvent::MouseButtonPress
-                       || (e->type() == QEvent::KeyPress && !static_cast<QKeyEvent *>(e)->text().isEmpty()
-                           && static_cast<QKeyEvent *>(e)->text().at(0).isPrint()))) {
+        } else if (o == EdCgeCli && !m_nfe) {
             // Typing in the box or clicking it frees it of its mask until it is left (paper; the
             // NF-e keeps the mask while the person types).
-            ed->setMascara(QString());
+            ed->liberaMascara(e);
         }
     }
     return TfmPassoNota::eventFilter(o, e);

@@ -29,6 +29,12 @@ public:
     /// Changes the mask keeping the value; an empty mask removes it.
     void setMascara(const QString &mascara);
     QString mascara() const { return inputMask(); }
+    /// The CPF mask for fewer than 12 digits, the CNPJ mask for more, none when empty.
+    void mascaraPeloTamanho();
+    /// The CNPJ mask, none when empty.
+    void mascaraDeCnpj();
+    /// A key that types or a click frees the box of its mask until it is left.
+    void liberaMascara(const QEvent *e);
 
 signals:
     void documentoEditado();

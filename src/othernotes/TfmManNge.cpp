@@ -19,6 +19,7 @@
 #include <QTableWidget>
 
 #include "controls/Mensagens.h"
+#include "controls/PecasFormulario.h"
 #include "invoice/TfrmIndicadores.h"
 #include "lookup/ChavesPesquisa.h"
 #include "lookup/Lookups.h"
@@ -71,12 +72,7 @@ QString ngeRotuloNFe(const char *coluna)
     return {};
 }
 
-struct NgeSilencio
-{
-    explicit NgeSilencio(int &n) : m(n) { ++m; }
-    ~NgeSilencio() { --m; }
-    int &m;
-};
+using pecas::Silencio;
 
 QString ngeTexto(const QVariant &v) { return Database::cleaned(v).toString().trimmed(); }
 } // namespace
@@ -106,13 +102,7 @@ TfmManNge::TfmManNge(TfmManGer *lista, VarianteNota variante) : TfmPadrao(nullpt
     Panel1->setFrameShape(QFrame::StyledPanel);
     auto *g = new QGridLayout(Panel1);
     const auto rotulo = [this](const char *t) { return new QLabel(QString::fromUtf8(t), Panel1); };
-    const auto painel = [this](const char *nome) {
-        auto *l = new QLabel(Panel1);
-        l->setObjectName(QLatin1String(nome));
-        l->setFrameShape(QFrame::Panel);
-        l->setFrameShadow(QFrame::Sunken);
-        return l;
-    };
+    const auto painel = [this](const char *nome) { return pecas::painel(Panel1, nome); };
     const auto edit = [this](const char *nome, bool digitos) {
         auto *e = new QLineEdit(Panel1);
         e->setObjectName(QLatin1String(nome));
@@ -262,7 +252,7 @@ TfmManNge::TfmManNge(TfmManGer *lista, VarianteNota variante) : TfmPadrao(nullpt
                                      AreaItens);
     (new QVBoxLayout(AreaItens))->addWidget(Itens);
     connect(Itens, &PainelItensOutraNota::gravou, this, [this] {
-        NgeSilencio s(m_silencio);
+        Silencio s(m_silencio);
         OutrasNotas::abreCabecalho(*FatGer, chave());
         flagDI();
         mostraTotais();
@@ -276,10 +266,10 @@ TfmManNge::TfmManNge(TfmManGer *lista, VarianteNota variante) : TfmPadrao(nullpt
             if (!ValidaContinuacao())
                 return;
             const bool emitida = outras::executaPassos(m_variante, *FatGer, DsGer, this, [this] {
-                NgeSilencio s(m_silencio);
+                Silencio s(m_silencio);
                 mostraTotais();
             });
-            NgeSilencio s(m_silencio);
+            Silencio s(m_silencio);
             if (emitida) {
                 NotaEmitida = QStringLiteral("S");
                 NovaNotaAposEmissao();
@@ -372,7 +362,7 @@ void TfmManNge::FormShow()
 {
     TfmManGer *l = lista();
     const ChaveNota k = l ? ChaveNota{l->CodEmp, l->DteGer, l->NumGer} : ChaveNota{};
-    NgeSilencio s(m_silencio);
+    Silencio s(m_silencio);
     if (k.codEmp < 1) {
         SelecionaItem = QStringLiteral("N");
         LbText->clear();
@@ -426,7 +416,7 @@ void TfmManNge::FatGerNewRecord()
 
 void TfmManNge::mostraCabecalho()
 {
-    NgeSilencio s(m_silencio);
+    Silencio s(m_silencio);
     const bool tem = FatGer->isActive() && !FatGer->isEmpty();
     const auto v = [this, tem](const char *c) { return tem ? FatGer->value(QLatin1String(c)) : QVariant(); };
     const auto n = [](const QVariant &x) { return x.toInt() > 0 ? QString::number(x.toInt()) : QString(); };
@@ -729,7 +719,7 @@ void TfmManNge::Panel1Exit()
     const QString ufEmp = m_variante == VarianteNota::Papel ? contexto().ufEmp : OutrasNotas::estadoEmpresa(k.codEmp);
     QtdAliqUF = OutrasNotas::qtdAliquotasUF(ngeTexto(FatGer->value(QStringLiteral("UFEGER"))), ufEmp);
     // The header is left for the items: its fields, locked now, ask nothing more.
-    NgeSilencio s(m_silencio);
+    Silencio s(m_silencio);
     mostraCabecalho();
     travaCabecalho();
     AreaItens->setFocus();
@@ -796,7 +786,7 @@ void TfmManNge::Panel4Exit()
         abertos.first()->setFocus();
         throw;
     }
-    NgeSilencio s(m_silencio);
+    Silencio s(m_silencio);
     fechaFixar();
     mostraTotais();
     AreaItens->setFocus();
@@ -806,7 +796,7 @@ void TfmManNge::NovaNotaAposEmissao()
 {
     NotaEmitida = QStringLiteral("N");
     Itens->fecha();
-    NgeSilencio s(m_silencio);
+    Silencio s(m_silencio);
     OutrasNotas::abreCabecalho(*FatGer, {});
     FatGer->append();
     mostraCabecalho();
@@ -831,7 +821,7 @@ void TfmManNge::focoMudou(QWidget *antes, QWidget *agora)
         return;
     if (agora && !isAncestorOf(agora))
         return; // another window (a message, a lookup): the field is not left
-    NgeSilencio s(m_silencio);
+    Silencio s(m_silencio);
     saiuDe(antes, agora);
 }
 
@@ -916,7 +906,7 @@ void TfmManNge::closeEvent(QCloseEvent *e)
                 fecha = false;
                 return;
             }
-            NgeSilencio s(m_silencio);
+            Silencio s(m_silencio);
             if (FatGer->isActive() && (FatGer->state() != Query::Browse || FatGer->updatesPending()))
                 FatGer->cancelUpdates();
         }

@@ -17,6 +17,7 @@
 
 #include "controls/FocusColor.h"
 #include "controls/Mensagens.h"
+#include "controls/PecasFormulario.h"
 #include "controls/PintaDegrade.h"
 #include "controls/ThGrid.h"
 #include "frame/TfmPreview.h"
@@ -64,41 +65,10 @@ const struct { const char *controles; const char *dica; bool selecao; } kDicas[]
     {"grNf2", "Enter-Alterar Dados do Item Item DEL-Excluir Item F4-Estoque F5-Alterar Dados da Nota", false},
 };
 
-/// Exit handlers stay quiet while the editor moves the focus itself.
-struct Silencio
-{
-    explicit Silencio(int &n) : m_n(n) { ++m_n; }
-    ~Silencio() { --m_n; }
-    int &m_n;
-};
-
-QLabel *painel(QWidget *pai, const char *nome)
-{
-    auto *l = new QLabel(pai);
-    l->setObjectName(QString::fromLatin1(nome));
-    l->setFrameShape(QFrame::Panel);
-    l->setFrameShadow(QFrame::Sunken);
-    return l;
-}
-
-QFrame *moldura(QWidget *pai, const char *nome)
-{
-    auto *f = new QFrame(pai);
-    f->setObjectName(QString::fromLatin1(nome));
-    f->setFrameShape(QFrame::StyledPanel);
-    return f;
-}
-
-template <typename T>
-T *editor(QWidget *pai, const char *nome, DataSource *ds, const char *campo, const QString &dica = {})
-{
-    auto *e = new T(pai);
-    e->setObjectName(QString::fromLatin1(nome));
-    e->setToolTip(dica);
-    if (ds)
-        bindField(e, ds, QString::fromLatin1(campo));
-    return e;
-}
+using pecas::editor;
+using pecas::moldura;
+using pecas::painel;
+using pecas::Silencio;
 
 QToolButton *botao(QWidget *pai, const char *nome)
 {

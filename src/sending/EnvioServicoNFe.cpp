@@ -9,6 +9,7 @@
 #include "controls/JustificativaDPEC.h"
 #include "controls/Mensagens.h"
 #include "sending/EnviarNFeVenda.h"
+#include "sending/TfmManCn2_NFE.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
@@ -222,23 +223,22 @@ void EnviarNFeVendaServico(const TipoNota &tipo, const ChaveNota &chave, int mod
         return;
     case 4: {
         const std::optional<EnvioVenda::NotaVenda> nota = EnvioVenda::leNota(tipo, chave);
-        QString texto = nota ? nota->justDpec : QString();
+        if (!nota)
+            throw DbError(QStringLiteral("A nota fiscal não foi encontrada para gravar a justificativa do DPEC."));
+        QString texto = nota->justDpec.trimmed();
         if (JustificativaDPEC(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")), texto) == 2)
             return;
-        texto = LimpaTextoXML(texto).trimmed();
-        {
-            QVariantMap valores = tipo.parametrosChave(chave);
-            valores.insert(QStringLiteral("J"), texto.leftJustified(255, QLatin1Char(' ')));
-            TransactionScope t;
-            QSqlQuery q = Database::exec(QStringLiteral("UPDATE %1 SET JUSTDPEC = :J WHERE ").arg(tipo.tabela)
-                                             + tipo.condicaoChave(),
-                                         valores);
-            if (q.numRowsAffected() != 1)
-                throw DbError(QStringLiteral("A nota fiscal não foi encontrada para gravar a justificativa do DPEC."));
-            t.commit();
-        }
+        // The justification and FLGATU "F" in one bound write, guarded by the note still
+        // waiting; a failed write is shown and nothing is sent.
+        EnvioVenda::gravaJustificativa(*nota, LimpaTextoXML(texto).trimmed().left(255).leftJustified(255, QLatin1Char(' ')));
+        // The other-type note is completed in its transport and embarkation dialog before the
+        // request (Esc there: nothing goes); its list reads the note again itself.
+        const bool completaAntes = TfmManCn2_NFE::serve(tipo);
+        if (completaAntes && !tela.completa())
+            return;
         envia(mensagemEnvio(etiqueta(tipo, "_ENVIO"), idNota(tipo, chave), 4));
-        tela.atualiza();
+        if (!completaAntes)
+            tela.atualiza();
         return;
     }
     case 43:

@@ -30,9 +30,11 @@ int pendentes();
 int esperaMs();
 
 /// The send of the note of a kind and key through the service: mode 3 sends, 4 issues in DPEC
-/// contingency (after the justification, stored on the note through a bound statement; then
-/// `tela` reads its list again), 43 sends the DPEC to SEFAZ; any other mode is refused with a
-/// message.
+/// contingency (after the justification, stored on the note with FLGATU "F" in one bound write
+/// guarded by the note still waiting; an other-type note is then completed in its transport
+/// and embarkation dialog, and nothing is sent when that is left; any other kind's list is read
+/// again after the request), 43 sends the DPEC to SEFAZ; any other mode is refused with a
+/// message. The request names the note by the kind's own id, the same in every mode.
 void EnviarNFeVendaServico(const TipoNota &tipo, const ChaveNota &chave, int modo, TelaEnvio &tela);
 /// The DANFE of a DPEC note through the service.
 void ImprimirDPECServico(const TipoNota &tipo, const ChaveNota &chave);

@@ -156,6 +156,11 @@ TfmManCn1_NFE::TfmManCn1_NFE(const TipoNota &tipo, const ChaveNota &chave, QWidg
     : TfmShowPadrao(parent), Nota(new Query(this, tipo.tabela)), m_tipo(tipo), m_chave(chave), m_fat(*Nota),
       m_devolucao(tipo.completude.modelo == ModeloCompletude::Devolucao)
 {
+    // The return model takes the carrier's ids with it and has no carrier of the exit.
+    if (m_devolucao) {
+        m_variante.transportadoraDaSaida = false;
+        m_variante.idsDaTransportadora = true;
+    }
     setObjectName(tipo.completude.nome);
     setWindowTitle(tipo.tituloCompletude);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
@@ -385,6 +390,10 @@ TfmManCn1_NFE::TfmManCn1_NFE(const TipoNota &tipo, const ChaveNota &chave, QWidg
     connectGuarded(bretornar, &QPushButton::clicked, this, &TfmManCn1_NFE::bRetornarClick);
     connectGuarded(sbPsqCif, &QPushButton::clicked, this, [this] { PesquisaCidade(m_grupos[1], Qt::Key_F1); });
     connectGuarded(sbPsqCie, &QPushButton::clicked, this, [this] { PesquisaCidade(m_grupos[2], Qt::Key_F1); });
+    connectGuarded(sbTraCie, &QPushButton::clicked, this, [this] {
+        if (m_variante.buscaCidadeTransportadora)
+            PesquisaCidade(m_grupos[0], Qt::Key_F1);
+    });
 
     FormCreate();
     if (m_fat.isActive() && !m_fat.isEmpty())
@@ -425,7 +434,7 @@ void TfmManCn1_NFE::derivaIds(Grupo &g, bool comEstado)
             m_fat.field(QLatin1String(g.idUf)).clear();
     }
     const int uf = inteiro(g.idUf);
-    if (uf <= 0 || texto(g.cidade).isEmpty() || inteiro(g.idCie) > 0)
+    if (!m_variante.cidadesPeloNome || uf <= 0 || texto(g.cidade).isEmpty() || inteiro(g.idCie) > 0)
         return;
     const int cie = EnvioNotasNFe::idCidade(uf, texto(g.cidade));
     if (cie > 0)
@@ -505,20 +514,39 @@ void TfmManCn1_NFE::EdCodTraExit()
             continue;
         defineTexto(it.key().toLatin1().constData(), it.value().toString());
     }
-    if (m_devolucao && cod > 0) {
-        // The return model takes the carrier's NF-e state and city with it; ids it lacks keep
-        // the note's, and leaving its state unchanged afterwards keeps them.
+    if (cod <= 0 && m_variante.limpaPaineisSemTransportadora) {
+        Grupo &g = m_grupos[0];
+        g.cieLembrada = inteiro(g.idCie);
+        g.pnUf->clear();
+        g.pnCie->clear();
+    }
+    if (m_variante.idsDaTransportadora && cod > 0) {
+        // The carrier's NF-e state and city come with it, and leaving its state unchanged
+        // afterwards keeps them. A carrier without its own state id takes the state of its
+        // abbreviation (none when it is not in the states' table); a carrier without its own
+        // city keeps the note's city only while the state stays the same (a city of another
+        // state would go into the NF-e under this carrier).
         Grupo &g = m_grupos[0];
         g.ufLembrada = texto(g.uf);
-        const auto [uf, cie] = EnvioNotasNFe::idsTransportadora(cod);
+        const int ufAntes = inteiro(g.idUf);
+        auto [uf, cie] = EnvioNotasNFe::idsTransportadora(cod);
+        if (uf <= 0)
+            uf = EnvioNotasNFe::idEstado(g.ufLembrada);
         if (uf > 0) {
             m_fat.setValue(QLatin1String(g.idUf), uf);
             g.pnUf->setText(QString::number(uf));
+        } else if (ufAntes > 0) {
+            m_fat.field(QLatin1String(g.idUf)).clear();
+            g.pnUf->clear();
         }
         if (cie > 0) {
             m_fat.setValue(QLatin1String(g.idCie), cie);
             g.cieLembrada = cie;
             g.pnCie->setText(EnvioNotasNFe::textoCidade(cie));
+        } else if (qMax(uf, 0) != qMax(ufAntes, 0) && inteiro(g.idCie) > 0) {
+            m_fat.field(QLatin1String(g.idCie)).clear();
+            g.cieLembrada = 0;
+            g.pnCie->clear();
         }
     }
     aplicaMascaras();
@@ -618,7 +646,7 @@ void TfmManCn1_NFE::bcontinuarClick()
     for (const char *c : {"ALTVOL", "INFBRT", "INFLIQ"})
         if (m_fat.value(QLatin1String(c)).isNull())
             m_fat.setValue(QLatin1String(c), 0);
-    if (!m_devolucao && inteiro("CODTRA") > 0 && inteiro("TRASDA") != inteiro("CODTRA"))
+    if (m_variante.transportadoraDaSaida && inteiro("CODTRA") > 0 && inteiro("TRASDA") != inteiro("CODTRA"))
         m_fat.setValue(QStringLiteral("TRASDA"), inteiro("CODTRA"));
 
     auto valor = [this](const QString &c) { return m_fat.findField(c) ? m_fat.value(c) : QVariant(); };

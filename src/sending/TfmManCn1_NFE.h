@@ -76,6 +76,23 @@ public:
     void done(int r) override;
 
 protected:
+    /// What a member of the family does beyond what they all share; the constructor sets the
+    /// commercial or the return model's, and a member dialog may change it before it is shown.
+    struct Variante
+    {
+        /// On show, a missing city id is looked up by the city's name (else only state ids are).
+        bool cidadesPeloNome = true;
+        /// F12 copies a carrier code above 0 into TRASDA (the carrier of the exit).
+        bool transportadoraDaSaida = true;
+        /// A carrier code chosen brings the carrier's own NF-e state and city with it.
+        bool idsDaTransportadora = false;
+        /// A carrier code cleared also empties the carrier's state and city panels (the ids stay).
+        bool limpaPaineisSemTransportadora = false;
+        /// The search button beside the carrier's city searches as F1 there.
+        bool buscaCidadeTransportadora = false;
+    };
+    Variante m_variante;
+
     void showEvent(QShowEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;
     bool eventFilter(QObject *o, QEvent *e) override;

@@ -16,6 +16,14 @@ TfmManCn2_NFE::TfmManCn2_NFE(const TipoNota &tipo, const ChaveNota &chave, QWidg
     : TfmManCn1_NFE(tipo, chave, pai), m_tipoCn2(tipo), m_chaveCn2(chave)
 {
     setObjectName(QStringLiteral("fmManCn2_NFE"));
+    // On show only the missing state ids are derived (a city is chosen, never guessed by its
+    // name); no carrier of the exit; a carrier chosen brings its own state and city, a carrier
+    // cleared empties their panels, and the button beside the carrier's city searches it.
+    m_variante.cidadesPeloNome = false;
+    m_variante.transportadoraDaSaida = false;
+    m_variante.idsDaTransportadora = true;
+    m_variante.limpaPaineisSemTransportadora = true;
+    m_variante.buscaCidadeTransportadora = true;
     auto *lay = qobject_cast<QVBoxLayout *>(layout());
     auto *ds = findChild<DataSource *>(QStringLiteral("DsNota"));
     auto largura = [](QWidget *ed, int caracteres) {
@@ -63,6 +71,13 @@ TfmManCn2_NFE::TfmManCn2_NFE(const TipoNota &tipo, const ChaveNota &chave, QWidg
     setTabOrder(EdTotFrt, EdTotSeg);
     setTabOrder(EdTotSeg, EdTotDes);
     setTabOrder(EdTotDes, EdCodTra);
+    // The embarkation after the delivery address, before the buttons.
+    if (EdUfEMB) {
+        setTabOrder(EdId_FinCie, EdUfEMB);
+        setTabOrder(EdUfEMB, edLocEmb);
+        setTabOrder(edLocEmb, bcontinuar);
+        setTabOrder(bcontinuar, bretornar);
+    }
 }
 
 bool TfmManCn2_NFE::serve(const TipoNota &tipo) { return tipo.tabela.compare(QLatin1String("FatGer"), Qt::CaseInsensitive) == 0; }

@@ -8,6 +8,7 @@
 #include "nfe/EscritorPedido.h"
 #include "nfe/LeitorPedido.h"
 #include "nfe/RegistrosPedido.h"
+#include "arquivos_pedido_fixture.h"
 #include "pedido_fixture.h"
 #include "platform/files/Win1252.h"
 #include "TestDatabase.h"
@@ -19,18 +20,9 @@ Q_DECLARE_METATYPE(nfe::Codificacao)
 
 namespace {
 
-QString dados(const QString &nome)
-{
-    return qEnvironmentVariable("QUARVEL_SOURCE_DIR") + QStringLiteral("/tests/nfe/dados/") + nome;
-}
+QString dados(const QString &nome) { return arquivospedido::dados({}, nome); }
 
-QByteArray leArquivo(const QString &caminho)
-{
-    QFile f(caminho);
-    if (!f.open(QIODevice::ReadOnly))
-        qFatal("expected file missing: %s", qPrintable(caminho));
-    return f.readAll();
-}
+using arquivospedido::leArquivo;
 
 ValorCampo valorDe(const QVariant &v)
 {

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QTest>
 
+#include "arquivos_pedido_fixture.h"
 #include "nfe/EscritorPedido.h"
 #include "nfe/LeitorPedido.h"
 #include "nfe/RegistrosPedido.h"
@@ -14,43 +15,16 @@ using namespace nfe;
 
 namespace {
 
-QByteArray esperado(const QString &nome)
-{
-    QFile f(qEnvironmentVariable("QUARVEL_SOURCE_DIR") + QStringLiteral("/tests/nfe/dados/devolucao/") + nome);
-    if (!f.open(QIODevice::ReadOnly))
-        qFatal("expected file missing: %s", qPrintable(nome));
-    return f.readAll();
-}
+QByteArray esperado(const QString &nome) { return arquivospedido::leArquivo(arquivospedido::dados(QStringLiteral("devolucao"), nome)); }
 
-/// The first line that differs, with the column where it does.
-QString primeiraDiferenca(const QByteArray &obtido, const QByteArray &esperado)
-{
-    const QStringList a = Win1252::decode(obtido).split(QStringLiteral("\r\n"));
-    const QStringList b = Win1252::decode(esperado).split(QStringLiteral("\r\n"));
-    for (qsizetype i = 0; i < qMax(a.size(), b.size()); ++i) {
-        const QString x = a.value(i), y = b.value(i);
-        if (x == y)
-            continue;
-        qsizetype c = 0;
-        while (c < x.size() && c < y.size() && x.at(c) == y.at(c))
-            ++c;
-        return QStringLiteral("linha %1, coluna %2:\nobtido:   %3\nesperado: %4").arg(i + 1).arg(c + 1).arg(x.mid(c, 80), y.mid(c, 80));
-    }
-    return {};
-}
+using arquivospedido::primeiraDiferenca;
 
 QString campo(const QByteArray &conteudo, const QString &codigo, int n, int ocorrencia = 0)
 {
-    return lePedido(conteudo, FamiliaPedido::Devolucao).doCodigo(codigo).value(ocorrencia).campo(n);
+    return arquivospedido::campo(conteudo, FamiliaPedido::Devolucao, codigo, n, ocorrencia);
 }
 
-QStringList codigos(const QByteArray &conteudo)
-{
-    QStringList r;
-    for (const RegistroLido &l : lePedido(conteudo, FamiliaPedido::Devolucao).registros)
-        r << l.codigo;
-    return r;
-}
+QStringList codigos(const QByteArray &conteudo) { return arquivospedido::codigos(conteudo, FamiliaPedido::Devolucao); }
 
 } // namespace
 

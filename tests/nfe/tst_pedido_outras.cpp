@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include "arquivos_pedido_fixture.h"
 #include "nfe/EscritorPedido.h"
 #include "nfe/LeitorPedido.h"
 #include "nfe/RegistrosPedido.h"
@@ -17,49 +18,17 @@ using namespace nfe;
 
 namespace {
 
-QString dados(const QString &nome)
-{
-    return qEnvironmentVariable("QUARVEL_SOURCE_DIR") + QStringLiteral("/tests/nfe/dados/outras/") + nome;
-}
+using arquivospedido::leArquivo;
+using arquivospedido::linhas;
+using arquivospedido::primeiraDiferenca;
 
-QByteArray leArquivo(const QString &caminho)
-{
-    QFile f(caminho);
-    if (!f.open(QIODevice::ReadOnly))
-        qFatal("expected file missing: %s", qPrintable(caminho));
-    return f.readAll();
-}
+QString dados(const QString &nome) { return arquivospedido::dados(QStringLiteral("outras"), nome); }
 
-QStringList linhas(const QByteArray &b) { return Win1252::decode(b).split(QStringLiteral("\r\n")); }
-
-/// The first line that differs, with the column where it does, for the failure message.
-QString primeiraDiferenca(const QByteArray &obtido, const QByteArray &esperado)
-{
-    const QStringList a = linhas(obtido), b = linhas(esperado);
-    for (qsizetype i = 0; i < qMax(a.size(), b.size()); ++i) {
-        const QString x = a.value(i), y = b.value(i);
-        if (x == y)
-            continue;
-        qsizetype c = 0;
-        while (c < x.size() && c < y.size() && x.at(c) == y.at(c))
-            ++c;
-        return QStringLiteral("linha %1, coluna %2:\nobtido:   %3\nesperado: %4").arg(i + 1).arg(c + 1).arg(x.mid(c, 80), y.mid(c, 80));
-    }
-    return {};
-}
-
-/// The records' codes in file order.
-QStringList codigos(const QByteArray &conteudo)
-{
-    QStringList r;
-    for (const RegistroLido &l : lePedido(conteudo, FamiliaPedido::Outras).registros)
-        r << l.codigo;
-    return r;
-}
+QStringList codigos(const QByteArray &conteudo) { return arquivospedido::codigos(conteudo, FamiliaPedido::Outras); }
 
 QString campo(const QByteArray &conteudo, const QString &codigo, int n, int ocorrencia = 0)
 {
-    return lePedido(conteudo, FamiliaPedido::Outras).doCodigo(codigo).value(ocorrencia).campo(n);
+    return arquivospedido::campo(conteudo, FamiliaPedido::Outras, codigo, n, ocorrencia);
 }
 
 } // namespace

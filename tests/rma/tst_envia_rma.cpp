@@ -413,6 +413,51 @@ private slots:
         f.batualizarClick();
         QCOMPARE(f.FatPed->recordCount(), 1);
     }
+    // The RMA note's mail by the NF-e's environment: in production to the supplier; in
+    // homologation to the test address of the settings ([E-mail] EnderecoTeste), and with none
+    // set no mail leaves (said so). The mail password is never in what the person is shown.
+    void emailPorAmbiente_data()
+    {
+        QTest::addColumn<QString>("ambiente");
+        QTest::addColumn<QString>("enderecoTeste");
+        QTest::addColumn<QStringList>("destinos");
+        QTest::newRow("producao") << "1" << "homologa@quarvel.com.br" << QStringList{"rma@paulistapecas.com.br"};
+        QTest::newRow("homologacao") << "2" << "homologa@quarvel.com.br" << QStringList{"homologa@quarvel.com.br"};
+        QTest::newRow("homologacao sem endereco de teste") << "2" << "" << QStringList{};
+    }
+    void emailPorAmbiente()
+    {
+        QFETCH(QString, ambiente);
+        QFETCH(QString, enderecoTeste);
+        QFETCH(QStringList, destinos);
+        SmtpSink sink;
+        const QString senha = QStringLiteral("segredo-rma");
+        IniFile i = ini();
+        i.writeString(QStringLiteral("E-mail"), QStringLiteral("host"), QStringLiteral("127.0.0.1"));
+        i.writeString(QStringLiteral("E-mail"), QStringLiteral("PortaSMTP"), QString::number(sink.porta()));
+        i.writeString(QStringLiteral("E-mail"), QStringLiteral("usuario"), QStringLiteral("nfe@empresa.com.br"));
+        i.writeString(QStringLiteral("E-mail"), QStringLiteral("senha"), senha);
+        i.writeString(QStringLiteral("E-mail"), QStringLiteral("automatico"), QStringLiteral("1"));
+        i.writeString(QStringLiteral("E-mail"), nfe::kEnderecoTeste, enderecoTeste);
+        i.writeString(nfe::kSecaoWebService, nfe::kAmbiente, ambiente);
+        emitePeloAssistente(QStringLiteral("TRANSPORTES RAPIDOS"));
+        TfmManLnRMA_NFE &f = abreLista();
+        Respostas::sim();
+        completa();
+        Respostas::nao(); // no DANFE
+        if (destinos.isEmpty())
+            Respostas::ok(); // the mail without recipient, said so
+        const EnvioVenda::Resultado r = EnviarNFeVenda(f, EnvioVenda::kNormal);
+        QVERIFY2(r.desfecho == Desfecho::Autorizada, qPrintable(r.mensagem + mostradas() + f.memo_erro->toPlainText()));
+        QStringList recebidos;
+        for (const SmtpSink::Mensagem &m : sink.mensagens())
+            recebidos << m.para.last();
+        QCOMPARE(recebidos, destinos);
+        QCOMPARE(r.email.enviados.size(), destinos.size());
+        if (destinos.isEmpty())
+            QVERIFY2(mostradas().contains(QStringLiteral("destinatário não informado")), qPrintable(mostradas()));
+        QVERIFY(!mostradas().contains(senha));
+    }
 };
 
 QTEST_MAIN(TestEnviaRma)

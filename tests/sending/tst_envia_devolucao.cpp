@@ -17,6 +17,7 @@
 
 #include "EsquemaNFe.h"
 #include "Respostas.h"
+#include "envio_fixture.h"
 #include "controls/FocusColor.h"
 #include "ServidorSocketTeste.h"
 #include "SmtpSink.h"
@@ -44,6 +45,9 @@
 using EnvioVenda::Desfecho;
 Q_DECLARE_METATYPE(EnvioVenda::Desfecho)
 
+using envio::leArquivo;
+using envio::mostradas;
+
 namespace {
 
 QString programa() { return QStringLiteral(QUARVEL_NFE_PROGRAMA); }
@@ -56,12 +60,6 @@ QVariant valor(int nro, const char *coluna)
         QStringLiteral("select %1 from FatDev where CodEmp = 40 and NroNfs = :n and DteRes = '2026-12-14'")
             .arg(QLatin1String(coluna)),
         {{QStringLiteral("n"), nro}}));
-}
-
-QByteArray leArquivo(const QString &caminho)
-{
-    QFile f(caminho);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 /// A return of company 40 as its entry NF-e's issue leaves it: ten screws of 1.70 back from
@@ -110,46 +108,11 @@ void confirmaCompletude()
     });
 }
 
-QString mostradas()
-{
-    QStringList t;
-    for (const Respostas::Mensagem &m : Respostas::mostradas())
-        t << m.texto();
-    return t.join(QStringLiteral(" | "));
-}
-
 } // namespace
 
-/// The NF-e program's settings and folders in the test database's settings and data folders.
-struct PastasNFe
+struct PastasNFe : envio::PastasNFe
 {
-    QString config, leitura, retorno, danfe;
-    PastasNFe()
-    {
-        config = Paths::settingsDir();
-        const QDir dados(Paths::dataDir());
-        leitura = dados.filePath(QStringLiteral("NFe/Leitura"));
-        retorno = dados.filePath(QStringLiteral("NFe/Retorno"));
-        danfe = dados.filePath(QStringLiteral("NFe/DANFE"));
-        IniFile i = ini();
-        i.writeString(nfe::kSecaoGeral, nfe::kPathLeitura, leitura);
-        i.writeString(nfe::kSecaoGeral, nfe::kPathRetorno, retorno);
-        i.writeString(nfe::kSecaoGeral, nfe::kPathDANFE, danfe);
-        i.writeString(nfe::kSecaoWebService, nfe::kAmbiente, QStringLiteral("2"));
-        IniFile cfg = configIni();
-        cfg.writeString(nfe::kSecaoNFe, nfe::kChavePrograma, programa());
-        cfg.writeString(nfe::kSecaoNFe, nfe::kEsperaNFeSegundos, QStringLiteral("60"));
-    }
-    IniFile ini() const { return IniFile(QDir(config).filePath(nfe::kIniPrograma)); }
-    IniFile configIni() const { return IniFile(QDir(config).filePath(nfe::kConfigIni)); }
-    /// What the stand-in ran, one line per verb.
-    QString log() const
-    {
-        QString t;
-        for (const QString &f : QDir(config).entryList({QStringLiteral("*.log")}, QDir::Files))
-            t += QString::fromLatin1(leArquivo(QDir(config).filePath(f)));
-        return t;
-    }
+    PastasNFe() : envio::PastasNFe(programa()) {}
 };
 
 class TestEnviaDevolucao : public QObject
@@ -401,6 +364,59 @@ private slots:
         f.EdPsqNroNfs->setText(QStringLiteral("5913' or '1'='1"));
         f.batualizarClick();
         QVERIFY(f.FatPed->isEmpty());
+    }
+    // The return's mail by the NF-e's environment: in production to the client and the
+    // carrier; in homologation every mail to the test address of the settings ([E-mail]
+    // EnderecoTeste), and with none set no mail leaves (said so). The mail password is never
+    // in what the person is shown.
+    void emailPorAmbiente_data()
+    {
+        QTest::addColumn<QString>("ambiente");
+        QTest::addColumn<QString>("enderecoTeste");
+        QTest::addColumn<QStringList>("destinos"); // the last recipient of each mail, in order
+        QTest::newRow("producao") << "1" << "homologa@quarvel.com.br"
+                                  << QStringList{"Compras@DrogariaPinheiros.com.br", "expedicao@rapidopaulista.com.br"};
+        QTest::newRow("homologacao") << "2" << "homologa@quarvel.com.br"
+                                     << QStringList{"homologa@quarvel.com.br", "homologa@quarvel.com.br"};
+        QTest::newRow("homologacao sem endereco de teste") << "2" << "" << QStringList{};
+    }
+    void emailPorAmbiente()
+    {
+        QFETCH(QString, ambiente);
+        QFETCH(QString, enderecoTeste);
+        QFETCH(QStringList, destinos);
+        insereDevolucao(5917);
+        Database::exec(QStringLiteral("UPDATE FinTra SET EMATRA = 'expedicao@rapidopaulista.com.br' WHERE CODTRA = 1"));
+        Database::exec(QStringLiteral("UPDATE FatDev SET CODTRA = 1, NOMTRA = 'TRANSPORTADORA RAPIDO PAULISTA LTDA' "
+                                      "WHERE CodEmp = 40 AND NroNfs = 5917"));
+        SmtpSink sink;
+        const QString senha = QStringLiteral("s3gr3d0-smtp");
+        IniFile ini = m_pastas->ini();
+        ini.writeString(QStringLiteral("E-mail"), QStringLiteral("host"), QStringLiteral("127.0.0.1"));
+        ini.writeString(QStringLiteral("E-mail"), QStringLiteral("PortaSMTP"), QString::number(sink.porta()));
+        ini.writeString(QStringLiteral("E-mail"), QStringLiteral("usuario"), QStringLiteral("nfe@demonfe.com.br"));
+        ini.writeString(QStringLiteral("E-mail"), QStringLiteral("senha"), senha);
+        ini.writeString(QStringLiteral("E-mail"), QStringLiteral("automatico"), QStringLiteral("1"));
+        ini.writeString(QStringLiteral("E-mail"), nfe::kEnderecoTeste, enderecoTeste);
+        ini.writeString(nfe::kSecaoWebService, nfe::kAmbiente, ambiente);
+        TfmManLn7_NFE &f = abreEm(5917);
+        Respostas::sim();
+        confirmaCompletude();
+        Respostas::nao(); // no DANFE
+        if (destinos.isEmpty())
+            Respostas::ok(); // the mail without recipient, said so
+        const EnvioVenda::Resultado r = EnviarNFeVenda(f, EnvioVenda::kNormal);
+        QVERIFY2(r.desfecho == Desfecho::Autorizada, qPrintable(r.mensagem + mostradas() + f.memo_erro->toPlainText()));
+        QCOMPARE(r.email.enviados.size(), destinos.size());
+        QStringList recebidos;
+        for (const SmtpSink::Mensagem &m : sink.mensagens())
+            recebidos << m.para.last();
+        QCOMPARE(recebidos, destinos);
+        if (destinos.isEmpty())
+            QVERIFY2(mostradas().contains(QStringLiteral("destinatário não informado")), qPrintable(mostradas()));
+        QVERIFY(!mostradas().contains(senha));
+        for (const QString &n : r.email.notas)
+            QVERIFY(!n.contains(senha));
     }
 };
 

@@ -22,6 +22,7 @@
 
 #include "../nfe/troca_fixture.h"
 #include "Respostas.h"
+#include "envio_fixture.h"
 #include "SmtpSink.h"
 #include "EsquemaNFe.h"
 #include "TestDatabase.h"
@@ -50,6 +51,10 @@
 using EnvioVenda::Desfecho;
 Q_DECLARE_METATYPE(EnvioVenda::Desfecho)
 
+using envio::digitaJustificativa;
+using envio::kJustificativa;
+using envio::leArquivo;
+
 namespace {
 
 QString programa() { return QStringLiteral(QUARVEL_NFE_PROGRAMA); }
@@ -59,12 +64,6 @@ QVariant valor(int nro, const char *coluna)
     return Database::cleaned(Database::scalar(
         QStringLiteral("select %1 from FatPed where CodEmp = 40 and NroNfs = :n").arg(QLatin1String(coluna)),
         {{QStringLiteral("n"), nro}}));
-}
-
-QByteArray leArquivo(const QString &caminho)
-{
-    QFile f(caminho);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 QList<int> notasDaLista(const Query &q)
@@ -106,45 +105,11 @@ void confirmaCompletude()
     });
 }
 
-const char kJustificativa[] = "SEFAZ DE ORIGEM FORA DO AR DESDE AS DEZ HORAS";
-
-void digitaJustificativa()
-{
-    ModalRunner::enqueue([](QDialog *d) {
-        auto *j = qobject_cast<TfmJustificativaDPEC *>(d);
-        QVERIFY(j);
-        j->mmJustificativa->selectAll();
-        QTest::keyClick(j->mmJustificativa, Qt::Key_Delete);
-        QTest::keyClicks(j->mmJustificativa, QString::fromLatin1(kJustificativa));
-        QTest::mouseClick(j->btnProsseguir, Qt::LeftButton);
-    });
-}
-
 } // namespace
 
-/// The NF-e program's settings and folders inside the test database's own settings and data
-/// folders, the stand-in named as the program.
-struct PastasNFe
+struct PastasNFe : envio::PastasNFe
 {
-    QString config, leitura, retorno, danfe;
-    PastasNFe()
-    {
-        config = Paths::settingsDir();
-        const QDir dados(Paths::dataDir());
-        leitura = dados.filePath(QStringLiteral("NFe/Leitura"));
-        retorno = dados.filePath(QStringLiteral("NFe/Retorno"));
-        danfe = dados.filePath(QStringLiteral("NFe/DANFE"));
-        IniFile i = ini();
-        i.writeString(nfe::kSecaoGeral, nfe::kPathLeitura, leitura);
-        i.writeString(nfe::kSecaoGeral, nfe::kPathRetorno, retorno);
-        i.writeString(nfe::kSecaoGeral, nfe::kPathDANFE, danfe);
-        i.writeString(nfe::kSecaoWebService, nfe::kAmbiente, QStringLiteral("2"));
-        IniFile cfg = configIni();
-        cfg.writeString(nfe::kSecaoNFe, nfe::kChavePrograma, programa());
-        cfg.writeString(nfe::kSecaoNFe, nfe::kEsperaNFeSegundos, QStringLiteral("60"));
-    }
-    IniFile ini() const { return IniFile(QDir(config).filePath(nfe::kIniPrograma)); }
-    IniFile configIni() const { return IniFile(QDir(config).filePath(nfe::kConfigIni)); }
+    PastasNFe() : envio::PastasNFe(programa()) {}
 };
 
 class TestEnviaNFe : public QObject

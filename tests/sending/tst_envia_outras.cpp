@@ -17,6 +17,7 @@
 
 #include "EsquemaNFe.h"
 #include "Respostas.h"
+#include "envio_fixture.h"
 #include "TestDatabase.h"
 #include "controls/FocusColor.h"
 #include "controls/ThGrid.h"
@@ -51,6 +52,11 @@
 using EnvioVenda::Desfecho;
 Q_DECLARE_METATYPE(EnvioVenda::Desfecho)
 
+using envio::digitaJustificativa;
+using envio::kJustificativa;
+using envio::leArquivo;
+using envio::mostradas;
+
 namespace {
 
 QString programa() { return QStringLiteral(QUARVEL_NFE_PROGRAMA); }
@@ -62,12 +68,6 @@ QVariant valor(int nro, const char *coluna)
     return Database::cleaned(Database::scalar(
         QStringLiteral("select %1 from FatGer where CodEmp = 40 and NroNfs = :n").arg(QLatin1String(coluna)),
         {{QStringLiteral("n"), nro}}));
-}
-
-QByteArray leArquivo(const QString &caminho)
-{
-    QFile f(caminho);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 /// A note of company 40 as the issue leaves it for the send list, with one item of 340.00 to
@@ -142,64 +142,12 @@ void confirmaCompletude()
     });
 }
 
-const char kJustificativa[] = "SEFAZ DE ORIGEM FORA DO AR DESDE AS DEZ HORAS";
-
-void digitaJustificativa()
-{
-    ModalRunner::enqueue([](QDialog *d) {
-        auto *j = qobject_cast<TfmJustificativaDPEC *>(d);
-        QVERIFY(j);
-        j->mmJustificativa->selectAll();
-        QTest::keyClick(j->mmJustificativa, Qt::Key_Delete);
-        QTest::keyClicks(j->mmJustificativa, QString::fromLatin1(kJustificativa));
-        QTest::mouseClick(j->btnProsseguir, Qt::LeftButton);
-    });
-}
-
 } // namespace
 
-/// The NF-e program's settings and folders in the test database's settings and data folders.
-struct PastasNFe
+struct PastasNFe : envio::PastasNFe
 {
-    QString config, leitura, retorno, danfe;
-    PastasNFe()
-    {
-        config = Paths::settingsDir();
-        const QDir dados(Paths::dataDir());
-        leitura = dados.filePath(QStringLiteral("NFe/Leitura"));
-        retorno = dados.filePath(QStringLiteral("NFe/Retorno"));
-        danfe = dados.filePath(QStringLiteral("NFe/DANFE"));
-        IniFile i(QDir(config).filePath(nfe::kIniPrograma));
-        i.writeString(nfe::kSecaoGeral, nfe::kPathLeitura, leitura);
-        i.writeString(nfe::kSecaoGeral, nfe::kPathRetorno, retorno);
-        i.writeString(nfe::kSecaoGeral, nfe::kPathDANFE, danfe);
-        i.writeString(nfe::kSecaoWebService, nfe::kAmbiente, QStringLiteral("2"));
-        IniFile cfg = configIni();
-        cfg.writeString(nfe::kSecaoNFe, nfe::kChavePrograma, programa());
-        cfg.writeString(nfe::kSecaoNFe, nfe::kEsperaNFeSegundos, QStringLiteral("60"));
-    }
-    IniFile configIni() const { return IniFile(QDir(config).filePath(nfe::kConfigIni)); }
-    /// What the stand-in ran, one line per verb.
-    QString log() const
-    {
-        QString t;
-        for (const QString &f : QDir(config).entryList({QStringLiteral("*.log")}, QDir::Files))
-            t += QString::fromLatin1(leArquivo(QDir(config).filePath(f)));
-        return t;
-    }
+    PastasNFe() : envio::PastasNFe(programa()) {}
 };
-
-namespace {
-
-QString mostradas()
-{
-    QStringList t;
-    for (const Respostas::Mensagem &m : Respostas::mostradas())
-        t << m.texto();
-    return t.join(QStringLiteral(" | "));
-}
-
-} // namespace
 
 class TestEnviaOutras : public QObject
 {
@@ -868,6 +816,85 @@ private slots:
         QTEST(Respostas::ultima().texto(), "mensagem");
         QVERIFY(valor(7705, "SEQNFE").isNull());
         QVERIFY(m_pastas->log().isEmpty() || !m_pastas->log().contains(QStringLiteral("7705")));
+    }
+
+    // DPEC contingency through the NF-e service: the justification (its cancel ends the
+    // command), stored with FLGATU "F" in one guarded write whose failure is shown; then the
+    // transport and embarkation dialog (Esc: nothing goes); only its F12 sends the request of
+    // mode 4, naming the note by the same id as mode 3 (servicoComDialogo). What reached the
+    // socket is read up to a closing message sent after the command.
+    void dpecPeloServico_data()
+    {
+        QTest::addColumn<QString>("caminho");
+        QTest::addColumn<QByteArray>("pedido");
+        QTest::addColumn<bool>("justificativaGravada");
+        QTest::newRow("justificativa cancelada") << "cancela justificativa" << QByteArray() << false;
+        QTest::newRow("dialogo cancelado") << "cancela dialogo" << QByteArray() << true;
+        QTest::newRow("confirmado") << "confirma" << QByteArray("FATURA||FATGER_ENVIO||57720||4||") << true;
+        QTest::newRow("nota enviada por outro terminal") << "falha gravacao" << QByteArray() << false;
+    }
+    void dpecPeloServico()
+    {
+        QFETCH(QString, caminho);
+        QFETCH(QByteArray, pedido);
+        QFETCH(bool, justificativaGravada);
+        insereNota(7720, QStringLiteral("OUT5949"));
+        ServidorSocketTeste servidor;
+        Database::exec(QStringLiteral("update FatPar set ENVIO_SERVICO = 'S'"));
+        IniFile cfg = m_pastas->configIni();
+        cfg.writeString(QStringLiteral("SERVNFE"), QStringLiteral("IP"), QStringLiteral("127.0.0.1"));
+        cfg.writeString(QStringLiteral("SERVNFE"), QStringLiteral("PORTA"), QString::number(servidor.porta()));
+        cfg.writeString(QStringLiteral("SERVNFE"), QStringLiteral("CONECTAR"), QStringLiteral("Sim"));
+        // This desk works in DPEC contingency: the list offers "Contigência DPEC".
+        cfg.writeString(nfe::kSecaoNFe, QStringLiteral("ContingenciaDPEC"), QStringLiteral("Sim"));
+        SocketNFePrincipal().CliSocket->abort();
+        SocketNFePrincipal().ConfiguraSocketNFe();
+        TfmManLn7_NFE &f = abreEm(7720);
+        QVERIFY(f.ContDPOEC->isVisible() && f.ContDPOEC->isEnabled());
+        const QString flgAntes = valor(7720, "FLGATU").toString();
+        QVERIFY(flgAntes != QLatin1String("F"));
+
+        bool dialogo = false;
+        if (caminho == QLatin1String("falha gravacao")) {
+            Database::exec(QStringLiteral("UPDATE FatGer SET ENVNFE = 'Sim' WHERE NUMGER = 57720"));
+            digitaJustificativa();
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("não está mais pendente de envio")));
+        } else if (caminho == QLatin1String("cancela justificativa")) {
+            ModalRunner::enqueue([](QDialog *d) {
+                auto *j = qobject_cast<TfmJustificativaDPEC *>(d);
+                QVERIFY(j);
+                QTest::keyClicks(j->mmJustificativa, QString::fromLatin1(kJustificativa));
+                Respostas::sim(); // "Deseja realmente abortar o envio de contigência?"
+                QTest::mouseClick(j->btnCancelar, Qt::LeftButton);
+            });
+        } else {
+            digitaJustificativa();
+            const bool confirma = caminho == QLatin1String("confirma");
+            ModalRunner::enqueue([&dialogo, confirma](QDialog *d) {
+                dialogo = qobject_cast<TfmManCn2_NFE *>(d) != nullptr;
+                QTest::keyClick(d, confirma ? Qt::Key_F12 : Qt::Key_Escape);
+            });
+        }
+        QTest::mouseClick(f.ContDPOEC, Qt::LeftButton);
+        QCOMPARE(dialogo, caminho == QLatin1String("confirma") || caminho == QLatin1String("cancela dialogo"));
+
+        const QByteArray fim = "FIM||";
+        EnvioServicoNFe::envia(QString::fromLatin1(fim));
+        QVERIFY(servidor.esperaBytes(pedido.size() + fim.size()));
+        QCOMPARE(servidor.recebidos(), pedido + fim);
+        const QString just = valor(7720, "JUSTDPEC").toString();
+        if (justificativaGravada) {
+            QCOMPARE(just, QString::fromLatin1(kJustificativa));
+            // Padded with blanks to 255 characters.
+            QCOMPARE(valor(7720, "CHAR_LENGTH(JUSTDPEC)").toInt(), 255);
+            QCOMPARE(valor(7720, "FLGATU").toString(), QStringLiteral("F"));
+        } else {
+            QVERIFY(just.trimmed().isEmpty());
+            QCOMPARE(valor(7720, "FLGATU").toString(), flgAntes);
+        }
+        // The service sets the NF-e columns; the client sends only.
+        QVERIFY(valor(7720, "ENVDPEC").toString().trimmed() != QLatin1String("S"));
+        SocketNFePrincipal().CliSocket->abort();
     }
 };
 
