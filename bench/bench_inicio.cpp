@@ -3,7 +3,9 @@
 // shows, beside a fresh process that only shows an empty Qt window. Each iteration starts one
 // child process of this same program, which exits as soon as its window is shown; the counter
 // "vezes" of the login benchmark is its time over the empty window's. BM_LoginSobreVazia starts
-// the two in turns, so that a change in the machine's load weighs on both alike.
+// the two in turns, so that a change in the machine's load weighs on both alike. The login
+// window shows while the engine still starts and attaches on a thread of its own; its memory once
+// attached is a counter of its own.
 //
 //   build/bench/bench_inicio --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 
@@ -69,24 +71,34 @@ void informaMemoria()
         std::fprintf(stderr, "%8lld kB %s\n", itens[i].first, itens[i].second.constData());
 }
 
-/// Ends the child the moment a window named `nome` (or any window, for an empty name) is shown.
+void sai()
+{
+    informaMemoria();
+    std::fflush(stdout);
+    ::_exit(0);
+}
+
+/// Ends the child the moment a window named `nome` (or any window, for an empty name) is shown;
+/// with `conectado`, once the connection opened ahead on the engine's thread is ready too (the
+/// memory of the login window with the engine attached).
 class SaiAoMostrar : public QObject
 {
 public:
-    explicit SaiAoMostrar(QString nome) : m_nome(std::move(nome)) {}
+    explicit SaiAoMostrar(QString nome, bool conectado = false) : m_nome(std::move(nome)), m_conectado(conectado) {}
     bool eventFilter(QObject *obj, QEvent *e) override
     {
         if (e->type() == QEvent::Show && obj->isWidgetType() && static_cast<QWidget *>(obj)->isWindow()
             && (m_nome.isEmpty() || obj->objectName() == m_nome)) {
-            informaMemoria();
-            std::fflush(stdout);
-            ::_exit(0);
+            if (!m_conectado)
+                sai();
+            Database::whenAheadReady(qApp, [] { sai(); });
         }
         return false;
     }
 
 private:
     QString m_nome;
+    bool m_conectado;
 };
 
 int janelaVazia(int argc, char **argv)
@@ -100,10 +112,10 @@ int janelaVazia(int argc, char **argv)
     return app.exec();
 }
 
-int login(int argc, char **argv)
+int login(int argc, char **argv, bool conectado)
 {
     Application app(argc, argv);
-    SaiAoMostrar sai(QStringLiteral("fmManLog"));
+    SaiAoMostrar sai(QStringLiteral("fmManLog"), conectado);
     app.installEventFilter(&sai);
     InstalaTratamentoErros();
     if (IniciaPrograma({QStringLiteral("faturamento")}) != Inicio::Pronto)
@@ -213,14 +225,17 @@ double mediana(std::vector<double> v)
 
 /// One empty window and one login window per iteration. The time is the login window's;
 /// "vezes" is the median login time over the median empty-window time of the same iterations.
+/// A third child per iteration gives the memory of the login window once the engine has attached
+/// ("rss_conectado_mb"): the login shows before that, while the engine still loads on its thread.
 void BM_LoginSobreVazia(benchmark::State &state)
 {
-    std::vector<double> vazia, login, rssVazia, rssLogin;
+    std::vector<double> vazia, login, rssVazia, rssLogin, rssConectado;
     for (auto _ : state) {
-        double kbVazia = 0, kbLogin = 0;
+        double kbVazia = 0, kbLogin = 0, kbConectado = 0;
         const double v = medeFilho("--janela-vazia", &kbVazia);
         const double l = medeFilho("--login", &kbLogin);
-        if (v < 0 || l < 0) {
+        const double c = medeFilho("--login-conectado", &kbConectado);
+        if (v < 0 || l < 0 || c < 0) {
             state.SkipWithError("uma das janelas não abriu");
             return;
         }
@@ -228,6 +243,7 @@ void BM_LoginSobreVazia(benchmark::State &state)
         login.push_back(l);
         rssVazia.push_back(kbVazia);
         rssLogin.push_back(kbLogin);
+        rssConectado.push_back(kbConectado);
         state.SetIterationTime(l);
     }
     const double mv = mediana(vazia);
@@ -238,6 +254,9 @@ void BM_LoginSobreVazia(benchmark::State &state)
     state.counters["rss_vazia_mb"] = rv / 1024;
     state.counters["rss_login_mb"] = rl / 1024;
     state.counters["rss_vezes"] = rv > 0 ? rl / rv : 0;
+    const double rc = mediana(rssConectado);
+    state.counters["rss_conectado_mb"] = rc / 1024;
+    state.counters["rss_conectado_vezes"] = rv > 0 ? rc / rv : 0;
 }
 
 BENCHMARK(BM_JanelaVazia)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
@@ -250,7 +269,9 @@ int main(int argc, char **argv)
     if (argc > 1 && std::strcmp(argv[1], "--janela-vazia") == 0)
         return janelaVazia(argc, argv);
     if (argc > 1 && std::strcmp(argv[1], "--login") == 0)
-        return login(argc, argv);
+        return login(argc, argv, false);
+    if (argc > 1 && std::strcmp(argv[1], "--login-conectado") == 0)
+        return login(argc, argv, true);
     QCoreApplication app(argc, argv);
     ambiente();
     benchmark::Initialize(&argc, argv);

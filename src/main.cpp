@@ -17,6 +17,9 @@ int main(int argc, char **argv)
     InstalaTratamentoErros();
     InstalaTraducaoQt();
     InstalaEncerramentoPorSinal();
+    // The engine starts and attaches on its thread while the forms register and the windows
+    // are built.
+    IniciaMotorDoBanco();
     // Each subsystem library registers the forms it builds under their command names.
     RegistraFormulariosApp();
     RegistraFormulariosFaturamento();

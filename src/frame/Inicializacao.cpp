@@ -204,6 +204,7 @@ void IniciaMotorDoBanco(const QStringList &argumentos)
 Inicio IniciaPrograma(const QStringList &argumentos)
 {
     if (!QFile::exists(ArquivoMarcadorCopias()) && !AdquireInstanciaUnica()) {
+        Database::dropAhead();
         MostraMensagem(QStringLiteral("Existe uma Cópia do Aplicativo em Execução no Momento."), QStringLiteral("I"));
         return Inicio::OutraCopia;
     }
@@ -213,14 +214,10 @@ Inicio IniciaPrograma(const QStringList &argumentos)
     QApplication::setApplicationName(TituloAplicacao());
     IniciaMotorDoBanco(argumentos);
 
-    QString resultado;
-    {
-        TfmManApl fmManApl;
-        fmManApl.show();
-        fmManApl.repaint();
-        resultado = fmManApl.Resultado;
-    }
-    if (resultado != QLatin1String("S")) {
+    // No splash: the login window shows at once, while the engine starts and attaches on its
+    // thread; the login's Conectar waits for it (and reports what failed there).
+    if (VerificaAcessoConfigurado() != QLatin1String("S")) {
+        Database::dropAhead();
         LiberaInstanciaUnica();
         return Inicio::SemAcesso;
     }
@@ -231,8 +228,9 @@ Inicio IniciaPrograma(const QStringList &argumentos)
     args.primeiro = argumentos.value(1);
     args.depurador = ExecutandoSobDepurador();
     try {
-        fmManGDB = new TfmManGDB(perfil, args);
+        fmManGDB = new TfmManGDB(perfil, args, TfmManGDB::PrimeiraConexao::NoLogin);
     } catch (const DbError &e) {
+        Database::dropAhead();
         Database::close();
         LiberaInstanciaUnica();
         MostraMensagem(TraduzErroConexao(e.engineText(), {gServidor.isEmpty() ? perfil.servidor : gServidor,
@@ -240,7 +238,8 @@ Inicio IniciaPrograma(const QStringList &argumentos)
                        QStringLiteral("E"));
         return Inicio::FalhaConexao;
     }
-    instalaAcoesDeSinal();
+    // The database client puts its own signal handlers in place at its first connection.
+    QObject::connect(fmManGDB, &TfmManGDB::conectado, fmManGDB, [] { instalaAcoesDeSinal(); });
 
     // The one place where the main form is created.
     QWidget *form = fabrica() ? fabrica()() : criaFormPrincipalPadrao();
@@ -256,6 +255,7 @@ void EncerraPrograma()
     delete fmManGDB;
     fmManGDB = nullptr;
     Database::close();
+    Database::dropAhead();
     PastaAnexos::LimpaAoTerminar();
     LiberaInstanciaUnica();
 }

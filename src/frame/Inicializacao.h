@@ -7,14 +7,16 @@
 
 class QWidget;
 
-/// The program's start-up: single-instance rule, access check (splash), data module, main form.
+/// The program's start-up: single-instance rule, access check, data module, main form (whose
+/// first activation shows the login); the engine starts and attaches on a thread meanwhile.
 
 /// Results of IniciaPrograma.
 enum class Inicio {
     Pronto,        ///< data module and main form exist; run the event loop
     OutraCopia,    ///< another copy runs and the marker file is absent
     SemAcesso,     ///< the database access is not configured
-    FalhaConexao,  ///< the database could not be opened (reported, nothing left open)
+    FalhaConexao,  ///< the data module could not be made (reported, nothing left open); a
+                   ///< connection that fails is reported by the login, which stays open
 };
 
 /// "Quarvel.prg" in the settings folder: its presence allows several copies at once.
@@ -30,15 +32,17 @@ using FabricaFormPrincipal = std::function<QWidget *()>;
 void DefineFabricaFormPrincipal(FabricaFormPrincipal fabrica); ///< empty: the default again
 
 /// Starts the embedded engine on a thread of its own against the profile's database, so that
-/// its start overlaps the building of the windows (IniciaPrograma calls it; calling it earlier,
-/// after InstalaEncerramentoPorSinal, only widens the overlap). Nothing for a server profile.
-/// Without a login.txt key among the arguments the thread makes the data module's connection
-/// itself (Database::openAhead), with the parameters the module will ask for.
+/// its start overlaps the building of the windows and the login's typing (IniciaPrograma calls
+/// it; calling it earlier, after InstalaEncerramentoPorSinal, only widens the overlap). Nothing
+/// for a server profile. Without a login.txt key among the arguments the thread attaches with
+/// the profile's user (Database::openAhead); the login's Conectar waits for it, and takes it
+/// when the person's login asks for the same user.
 void IniciaMotorDoBanco(const QStringList &argumentos);
 /// The same with the application's own arguments.
 void IniciaMotorDoBanco();
 
 /// Steps of the start-up up to the shown main form, answering every refusal with its message.
+/// No connection is waited for: the login makes the first one.
 Inicio IniciaPrograma(const QStringList &argumentos);
 /// SIGTERM and SIGINT end the program through its event loop. Install it before the first
 /// connection: the database library then keeps it beside its own handler, which closes the

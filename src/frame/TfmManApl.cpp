@@ -42,26 +42,42 @@ TfmManApl::TfmManApl(QWidget *parent) : QWidget(parent, Qt::SplashScreen | Qt::F
     verificaAcesso();
 }
 
-void TfmManApl::verificaAcesso()
+namespace {
+void avisaSemAcesso(QWidget *pai)
 {
-    Resultado = QStringLiteral("N");
-    if (ConnectionProfile::exists()) {
-        Resultado = QStringLiteral("S");
-    } else if (MostraMensagem(QStringLiteral("Caminho para os Arquivos não Configurados. Configurar?"),
-                              QStringLiteral("O"))
-               == 1) {
-        auto *fmManBDE = new TfmManBDE(this);
+    QMessageBox caixa(QMessageBox::Information, QStringLiteral("Atenção"),
+                      QStringLiteral("Caminho de Acesso aos Arquivos não Configurados,\n"
+                                     "Acesso as Opções do Sistema não podem ser realizados."),
+                      QMessageBox::Ok, pai);
+    caixa.setObjectName(QStringLiteral("msgSemAcesso"));
+    ModalRunner::exec(&caixa);
+}
+}
+
+QString VerificaAcessoConfigurado(QWidget *pai)
+{
+    if (ConnectionProfile::exists())
+        return QStringLiteral("S");
+    QString resultado = QStringLiteral("N");
+    if (MostraMensagem(QStringLiteral("Caminho para os Arquivos não Configurados. Configurar?"), QStringLiteral("O"))
+        == 1) {
+        auto *fmManBDE = new TfmManBDE(pai);
         ModalRunner::exec(fmManBDE);
-        Resultado = fmManBDE->Resultado;
+        resultado = fmManBDE->Resultado;
         delete fmManBDE;
         if (!ConnectionProfile::exists()) {
-            Resultado = QStringLiteral("N");
-            avisaSemAcesso();
+            resultado = QStringLiteral("N");
+            avisaSemAcesso(pai);
         }
     } else {
-        avisaSemAcesso();
+        avisaSemAcesso(pai);
     }
+    return resultado;
+}
 
+void TfmManApl::verificaAcesso()
+{
+    Resultado = VerificaAcessoConfigurado(this);
     if (Resultado == QLatin1String("S")) {
         // The company's splash.bmp in the data folder, else the program's own picture.
         QPixmap figura(Paths::dataFile(QStringLiteral("splash.bmp")));
@@ -76,14 +92,4 @@ void TfmManApl::verificaAcesso()
     } else {
         Label1->clear();
     }
-}
-
-void TfmManApl::avisaSemAcesso()
-{
-    QMessageBox caixa(QMessageBox::Information, QStringLiteral("Atenção"),
-                      QStringLiteral("Caminho de Acesso aos Arquivos não Configurados,\n"
-                                     "Acesso as Opções do Sistema não podem ser realizados."),
-                      QMessageBox::Ok, this);
-    caixa.setObjectName(QStringLiteral("msgSemAcesso"));
-    ModalRunner::exec(&caixa);
 }

@@ -5,8 +5,12 @@
 
 class QLabel;
 
-/// The splash shown at start. Its creation checks that the database access is configured,
-/// offering the set-up dialog when it is not; Resultado tells the start-up whether to go on.
+/// Checks that the database access is configured, offering the set-up dialog when it is not
+/// and telling when it stays unconfigured: "S" to go on, "N" otherwise. Dialogs over `pai`.
+QString VerificaAcessoConfigurado(QWidget *pai = nullptr);
+
+/// The splash. Its creation makes the same check (VerificaAcessoConfigurado); Resultado tells
+/// whether to go on. The start-up makes the check alone and shows the login window at once.
 class TfmManApl : public QWidget
 {
     Q_OBJECT
@@ -20,5 +24,4 @@ public:
 
 private:
     void verificaAcesso();
-    void avisaSemAcesso();
 };

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDate>
+#include <QEventLoop>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
@@ -183,6 +184,9 @@ bool TfmManLog::eventFilter(QObject *obj, QEvent *ev)
 
 void TfmManLog::bConectarClick()
 {
+    // Enter again while the connection is waited for.
+    if (m_esperando)
+        return;
     try {
         conecta();
     } catch (const SilentAbort &) {
@@ -210,6 +214,12 @@ void TfmManLog::conecta()
         ErroNoCampo(QStringLiteral("Senha Não Informada"), EdSenha);
 
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    // The window came up while the engine was still starting on its thread: it is waited for
+    // here, the window drawn and the button telling so.
+    if (!esperaConexaoAntecipada()) {
+        QApplication::restoreOverrideCursor();
+        throw SilentAbort();
+    }
     // Personal accounts: the server checks the person's own password, and the support login
     // is an account like any other; otherwise every login shares the database password.
     const bool pessoal = fmManGDB ? fmManGDB->perfil().contaPessoal : ConnectionProfile::load().contaPessoal;
@@ -281,6 +291,37 @@ void TfmManLog::conecta()
     }
     AcertaPadraoData();
     accept();
+}
+
+bool TfmManLog::esperaConexaoAntecipada()
+{
+    if (!Database::openingAhead())
+        return true;
+    // The edits keep the focus and what was typed; the button says why nothing happens yet.
+    if (bConectar->hasFocus())
+        EdSenha->setFocus();
+    const QString legenda = bConectar->text();
+    bConectar->setText(QStringLiteral("Aguarde..."));
+    bConectar->setEnabled(false);
+    EdUsuario->setReadOnly(true);
+    EdSenha->setReadOnly(true);
+    m_esperando = true;
+    QEventLoop espera;
+    connect(this, &QDialog::finished, &espera, &QEventLoop::quit);
+    bool pronta = false;
+    Database::whenAheadReady(&espera, [&] {
+        pronta = true;
+        espera.quit();
+    });
+    // Cancelar stays at hand; the program's end leaves this loop too.
+    if (!pronta)
+        espera.exec();
+    m_esperando = false;
+    EdUsuario->setReadOnly(false);
+    EdSenha->setReadOnly(false);
+    bConectar->setEnabled(true);
+    bConectar->setText(legenda);
+    return pronta && LoginCancelado != QLatin1String("S");
 }
 
 void TfmManLog::bCancelarClick()

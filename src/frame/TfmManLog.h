@@ -27,6 +27,11 @@ protected:
 
 private:
     void conecta();
+    /// Waits, the window live and Conectar disabled saying "Aguarde...", for the connection the
+    /// start-up opens ahead, when it is still under way. False when the wait ended without it
+    /// (Cancelar, or the program ending).
+    bool esperaConexaoAntecipada();
+    bool m_esperando = false;
 };
 
 // Pieces shared by the login, the lock screen and the password change.

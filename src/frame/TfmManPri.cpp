@@ -153,14 +153,17 @@ TfmManPri::TfmManPri(QWidget *parent) : QMainWindow(parent)
     connectGuarded(Timer1, &QTimer::timeout, this, &TfmManPri::Timer1Timer);
 
     ContextoAtual().modulo = QStringLiteral("FAT");
-    try {
-        ContextoAtual().tmpLog = Database::scalar(QStringLiteral(" Select TmpLog From GerPar")).toInt();
-    } catch (const DbError &e) {
-        // The first-connection account of a server with personal accounts reads no table of
-        // the program: the login reads the time once the person is connected.
-        if (e.sqlCode() != -551)
-            throw;
-        ContextoAtual().tmpLog = 0;
+    // At the start the window comes before any connection: the login reads the time then.
+    ContextoAtual().tmpLog = 0;
+    if (Database::isOpen()) {
+        try {
+            ContextoAtual().tmpLog = Database::scalar(QStringLiteral(" Select TmpLog From GerPar")).toInt();
+        } catch (const DbError &e) {
+            // The first-connection account of a server with personal accounts reads no table of
+            // the program: the login reads the time once the person is connected.
+            if (e.sqlCode() != -551)
+                throw;
+        }
     }
     defineIntervaloBloqueio(ContextoAtual().tmpLog * 60000);
 
@@ -345,6 +348,9 @@ void TfmManPri::FormActivate()
             AtualizaTituloEUsuario();
         }
     }
+    // The login was cancelled: the program ends, perhaps never connected.
+    if (PrimeiraAtivacao == QLatin1String("S"))
+        return;
     TrocaEmpresa();
     // The frame's activation is also the activation of its active child form.
     if (QMdiSubWindow *sub = mdiArea->activeSubWindow())

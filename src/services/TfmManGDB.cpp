@@ -107,12 +107,24 @@ bool ExecutandoSobDepurador()
 }
 
 TfmManGDB::TfmManGDB(const ConnectionProfile &perfil, const ArgumentosConexao &argumentos, QObject *parent)
+    : TfmManGDB(perfil, argumentos, PrimeiraConexao::AoCriar, parent)
+{
+}
+
+TfmManGDB::TfmManGDB(const ConnectionProfile &perfil, const ArgumentosConexao &argumentos, PrimeiraConexao quando,
+                     QObject *parent)
     : QObject(parent)
     , m_perfil(perfil)
     , m_argumentos(argumentos)
 {
     setObjectName(QStringLiteral("fmManGDB"));
-    ConectaDbMain();
+    if (quando == PrimeiraConexao::AoCriar) {
+        ConectaDbMain();
+    } else {
+        // What the first connection would have read; the login's connection is then no first one.
+        gLoginTxtLido = QStringLiteral("S");
+        leLoginTxt();
+    }
     // Made after the first connection: its hook then waits for the settings to be read.
     m_socket = new SocketNFe(this);
     try {
@@ -123,8 +135,9 @@ TfmManGDB::TfmManGDB(const ConnectionProfile &perfil, const ArgumentosConexao &a
         gSenhaBanco = EscolheSenhaBanco(m_argumentos, {m_perfil.senhaPadrao, m_perfil.senhaAlternativa});
 
         // With personal accounts the first connection is the first-connection account's, which
-        // holds no right on the program's tables: the lists wait for the person's login.
-        if (!m_perfil.contaPessoal)
+        // holds no right on the program's tables: the lists wait for the person's login, as they
+        // do when the login makes the first connection.
+        if (!m_perfil.contaPessoal && quando == PrimeiraConexao::AoCriar)
             carregaListasIniciais();
         Replicacao::ConfiguraFiliais(m_perfil);
     } catch (...) {
@@ -176,6 +189,7 @@ void TfmManGDB::ConectaDbMain(const QString &usuario, const QString &senhaPessoa
     // After every connection, as the socket's hook asks.
     if (m_socket)
         m_socket->ConectaSocket();
+    emit conectado();
 }
 
 void TfmManGDB::leLoginTxt()

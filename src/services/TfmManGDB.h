@@ -67,9 +67,18 @@ class TfmManGDB : public QObject
 {
     Q_OBJECT
 public:
+    /// When the module makes its first connection of dbMain.
+    enum class PrimeiraConexao {
+        AoCriar, ///< at its creation, with the profile's user
+        NoLogin, ///< none of its own: the login's (ConectaDbMain with the person's user) is the first
+    };
     /// Connects dbMain with the profile and the command line, then finishes the module's
     /// creation. Throws DbError when the connection fails (nothing is left open).
     TfmManGDB(const ConnectionProfile &perfil, const ArgumentosConexao &argumentos, QObject *parent = nullptr);
+    /// With PrimeiraConexao::NoLogin the module is made without touching the database: login.txt
+    /// is read (the login needs its server), and the code lists wait for the login's connection.
+    TfmManGDB(const ConnectionProfile &perfil, const ArgumentosConexao &argumentos, PrimeiraConexao quando,
+              QObject *parent = nullptr);
     ~TfmManGDB() override;
 
     /// (Re)opens dbMain as the user (empty: the profile's user), on gServidor when login.txt
@@ -152,6 +161,10 @@ public:
     /// Config.ini [Geral] "LePastasNFe" = "Sim": the builds that serve the NF-e socket read the
     /// NF-e program's folders at start.
     static bool LePastasNFeAoIniciar();
+
+signals:
+    /// dbMain was (re)opened by ConectaDbMain.
+    void conectado();
 
 private:
     static ListaCodigos carregaLista(const QString &sql);

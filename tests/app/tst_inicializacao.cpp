@@ -21,6 +21,8 @@
 #include "frame/Inicializacao.h"
 #include "frame/TfmManApl.h"
 #include "frame/TfmManBDE.h"
+#include "frame/TfmManLog.h"
+#include "frame/TfmManPri.h"
 #include "platform/db/ConnectionProfile.h"
 #include "platform/db/Database.h"
 #include "platform/files/IniFile.h"
@@ -324,7 +326,8 @@ void TestInicializacao::falhaDeConexao_data()
     QTest::newRow("read-only database") << "leitura" << "O banco de dados ";
 }
 
-/// The database is at fault: the message names its path (what to check), not the profile.
+/// The database is at fault: the message names its path (what to check), not the profile. The
+/// start-up does not wait for the connection: the login reports it at Conectar and stays.
 void TestInicializacao::falhaDeConexao()
 {
     QFETCH(QString, caso);
@@ -336,14 +339,32 @@ void TestInicializacao::falhaDeConexao()
         QVERIFY(QFile::setPermissions(arquivo, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
     }
     gravaPerfil(arquivo);
-    Respostas::ok();
-    QCOMPARE(IniciaPrograma({"faturamento"}), Inicio::FalhaConexao);
+    Database::close();
+    int encerramentos = 0;
+    DefineEncerramento([&] { ++encerramentos; });
+    DefineFabricaFormPrincipal([] { return new TfmManPri; });
+    ModalRunner::enqueue([](QDialog *d) {
+        auto *l = qobject_cast<TfmManLog *>(d);
+        QVERIFY(l);
+        Respostas::ok();
+        QTest::keyClicks(l->EdUsuario, "demo");
+        QTest::keyClicks(l->EdSenha, "demo");
+        QTest::keyClick(l->EdSenha, Qt::Key_Return);
+        QVERIFY(l->isVisible());
+        QTest::mouseClick(l->bCancelar, Qt::LeftButton);
+    });
+    QCOMPARE(IniciaPrograma({"faturamento"}), Inicio::Pronto);
+    QTRY_COMPARE(fmManPri->PrimeiraAtivacao, QString("S"));
+    QCOMPARE(encerramentos, 1);
+    QCOMPARE(Respostas::mostradas().size(), 1);
     const Respostas::Mensagem m = Respostas::ultima();
     QVERIFY2(m.texto().startsWith(inicio), qPrintable(m.texto()));
     QVERIFY2(m.texto().contains(arquivo), qPrintable(m.texto()));
     QVERIFY2(!m.texto().contains("conexao.ini"), qPrintable(m.texto()));
-    QVERIFY(!fmManGDB);
     QVERIFY(!Database::isOpen());
+    EncerraPrograma();
+    DefineEncerramento({});
+    QVERIFY(!fmManGDB);
     // The lock is released: the next start is not taken for a second copy.
     QVERIFY(AdquireInstanciaUnica());
     QFile::setPermissions(arquivo, QFile::ReadOwner | QFile::WriteOwner);

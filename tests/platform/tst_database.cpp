@@ -1,5 +1,9 @@
+#include <memory>
+
 #include <QProcess>
+#include <QSemaphore>
 #include <QTest>
+#include <QThread>
 
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
@@ -24,6 +28,7 @@ private slots:
     void roleNameIsAPlainName();
     void openAheadIsTakenOnlyAsAsked_data();
     void openAheadIsTakenOnlyAsAsked();
+    void openAheadEndIsToldOnTheGuiThread();
 };
 
 void TestDatabaseLayer::splitScript_data()
@@ -233,6 +238,53 @@ void TestDatabaseLayer::openAheadIsTakenOnlyAsAsked()
              QString("ANA/QUARVEL"));
     QCOMPARE(Database::scalar("select count(*) from GerUsu").toInt(), 1);
     // Nothing else stays attached.
+    db.reopen();
+    QCOMPARE(Database::scalar("select count(*) from mon$attachments where mon$system_flag = 0").toInt(), 1);
+}
+
+/// Who waits for the connection opened ahead hears of its end on the GUI thread, once, whether it
+/// connected or not, and not at all when gone by then; with none under way it hears at once. A
+/// connection never taken is closed by dropAhead.
+void TestDatabaseLayer::openAheadEndIsToldOnTheGuiThread()
+{
+    TestDatabase db;
+    Database::close();
+    int semNada = 0;
+    QVERIFY(!Database::openingAhead());
+    Database::whenAheadReady(this, [&] { ++semNada; });
+    QCOMPARE(semNada, 1);
+
+    // The notice of the last opening ahead of the test before may still wait in the queue.
+    auto portao = std::make_shared<QSemaphore>();
+    struct Abre
+    {
+        std::shared_ptr<QSemaphore> p;
+        ~Abre() { p->release(); } // a failed check leaves no thread waiting
+    } abreNoFim{portao};
+    Database::setAheadHook([portao] { portao->acquire(); });
+    Database::openAhead({db.file(), "SYSDBA", QString(), "QUARVEL"});
+    Database::setAheadHook({});
+    QVERIFY(Database::openingAhead());
+    int avisos = 0, avisosDoQueSeFoi = 0;
+    QThread *threadDoAviso = nullptr;
+    Database::whenAheadReady(this, [&] {
+        ++avisos;
+        threadDoAviso = QThread::currentThread();
+    });
+    auto *passageiro = new QObject;
+    Database::whenAheadReady(passageiro, [&] { ++avisosDoQueSeFoi; });
+    delete passageiro;
+    QTest::qWait(0);
+    QCOMPARE(avisos, 0); // held back
+    portao->release();
+    QTRY_COMPARE(avisos, 1);
+    QVERIFY(!Database::openingAhead());
+    QCOMPARE(threadDoAviso, QThread::currentThread());
+    QTest::qWait(0);
+    QCOMPARE(avisos, 1);
+    QCOMPARE(avisosDoQueSeFoi, 0);
+
+    Database::dropAhead();
     db.reopen();
     QCOMPARE(Database::scalar("select count(*) from mon$attachments where mon$system_flag = 0").toInt(), 1);
 }

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdarg>
 #include <cstring>
+#include <functional>
 #include <mutex>
 #include <vector>
 #include <thread>
@@ -12,6 +13,7 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QPluginLoader>
+#include <QPointer>
 #include <QSqlDriver>
 #include <QSqlDriverPlugin>
 #include <QThread>
@@ -92,6 +94,10 @@ struct DatabaseAbertura
     std::thread thread;
     ConnectionParams params;
     QSqlDriver *driver = nullptr;
+    bool terminada = true; ///< the thread has done its work (or none was started)
+    /// What waits for the end of the thread, run on the GUI thread (see whenAheadReady).
+    std::vector<std::pair<QPointer<QObject>, std::function<void()>>> aoTerminar;
+    std::function<void()> gancho; ///< see Database::setAheadHook
     // A process that ends without its application object: the thread must not stay joinable.
     ~DatabaseAbertura()
     {
@@ -125,6 +131,23 @@ QSqlDriver *databaseTomaAbertura(const ConnectionParams *params)
     }
     return d;
 }
+/// Runs, on the GUI thread, what waited for the opening ahead and is still there to hear it.
+void databaseAvisaTermino()
+{
+    std::vector<std::pair<QPointer<QObject>, std::function<void()>>> aoTerminar;
+    {
+        DatabaseAbertura &a = databaseAbertura();
+        std::lock_guard<std::mutex> trava(a.mutex);
+        // The notice of an earlier opening, read late: this one's own notice follows.
+        if (!a.terminada)
+            return;
+        std::swap(aoTerminar, a.aoTerminar);
+    }
+    for (auto &[contexto, pronta] : aoTerminar)
+        if (contexto)
+            pronta();
+}
+
 int g_depth = 0;
 bool g_rollbackOnly = false;
 bool g_perdida = false; ///< dbMain lost its server and was not opened again yet
@@ -250,25 +273,58 @@ void Database::openAhead(const ConnectionParams &params)
         qAddPostRoutine([] { databaseTomaAbertura(nullptr); });
     }
     a.params = params;
+    a.terminada = false;
+    std::function<void()> gancho = a.gancho;
     QThread *principal = app->thread();
     const QString usuario = params.user.isEmpty() ? QStringLiteral("SYSDBA") : params.user;
-    a.thread = std::thread([arquivo, usuario, senha = params.password, opcoes, principal] {
+    a.thread = std::thread([arquivo, usuario, senha = params.password, opcoes, principal, app, gancho] {
+        if (gancho)
+            gancho();
+        QSqlDriver *d = nullptr;
         QPluginLoader carregador(QStringLiteral("sqldrivers/qsqlibase"));
         auto *plugin = qobject_cast<QSqlDriverPlugin *>(carregador.instance());
-        if (!plugin)
-            return;
-        QSqlDriver *d = plugin->create(QStringLiteral("QIBASE"));
-        if (!d)
-            return;
-        d->open(arquivo, usuario, senha, QString(), -1, opcoes);
-        // The GUI thread uses it from now on; the plugin's object goes along when it is ours.
-        if (plugin->thread() == QThread::currentThread())
-            plugin->moveToThread(principal);
-        d->moveToThread(principal);
-        std::lock_guard<std::mutex> trava(databaseAbertura().mutex);
-        databaseAbertura().driver = d;
+        if (plugin)
+            d = plugin->create(QStringLiteral("QIBASE"));
+        if (d) {
+            d->open(arquivo, usuario, senha, QString(), -1, opcoes);
+            // The GUI thread uses it from now on; the plugin's object goes along when it is ours.
+            if (plugin->thread() == QThread::currentThread())
+                plugin->moveToThread(principal);
+            d->moveToThread(principal);
+        }
+        {
+            std::lock_guard<std::mutex> trava(databaseAbertura().mutex);
+            databaseAbertura().driver = d;
+            databaseAbertura().terminada = true;
+        }
+        // Whoever waits for it (the login's Conectar) hears of it on the GUI thread.
+        QMetaObject::invokeMethod(app, &databaseAvisaTermino, Qt::QueuedConnection);
     });
 }
+
+bool Database::openingAhead()
+{
+    DatabaseAbertura &a = databaseAbertura();
+    std::lock_guard<std::mutex> trava(a.mutex);
+    return !a.terminada;
+}
+
+void Database::whenAheadReady(QObject *context, std::function<void()> pronta)
+{
+    DatabaseAbertura &a = databaseAbertura();
+    {
+        std::lock_guard<std::mutex> trava(a.mutex);
+        if (!a.terminada) {
+            a.aoTerminar.emplace_back(QPointer<QObject>(context), std::move(pronta));
+            return;
+        }
+    }
+    pronta();
+}
+
+void Database::setAheadHook(std::function<void()> gancho) { databaseAbertura().gancho = std::move(gancho); }
+
+void Database::dropAhead() { databaseTomaAbertura(nullptr); }
 
 void Database::close()
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QSqlDatabase>
 #include <QHash>
 #include <QSqlQuery>
@@ -44,6 +46,16 @@ void open(const ConnectionParams &params);
 /// from there: open() decides, and reports its own errors as always. Needs the application
 /// object; a connection never taken is closed when the application object goes.
 void openAhead(const ConnectionParams &params);
+/// An opening ahead is under way: its thread has not finished (engine start and attach).
+bool openingAhead();
+/// Calls `pronta` on the GUI thread once the opening ahead has finished, whether it connected
+/// or not (at once when none is under way); not at all when `context` is gone by then.
+void whenAheadReady(QObject *context, std::function<void()> pronta);
+/// Waits for the opening ahead and closes what it opened when no open() took it.
+void dropAhead();
+/// Run on the thread of each opening ahead started from now on, before it does anything (tests
+/// hold the connection back with it, to see what waits for it). Empty: none.
+void setAheadHook(std::function<void()> gancho);
 void close();
 bool isOpen();
 /// The shared connection. After a lost connection (below) it is first opened again, outside a
