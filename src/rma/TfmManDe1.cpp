@@ -229,7 +229,9 @@ void TfmManDe1::showEvent(QShowEvent *e)
         pnDica->setText(QString());
         m_selecaoEstoque = QStringLiteral("N");
         travaCabecalho(false);
+        // The login's company is proposed: what is typed replaces it.
         EdCodEmp->setFocus();
+        EdCodEmp->selectAll();
         return;
     }
     const std::optional<DevolucaoRomaneio::Cabecalho> c = DevolucaoRomaneio::le(m_chave);

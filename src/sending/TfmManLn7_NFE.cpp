@@ -482,6 +482,8 @@ void TfmManLn7_NFE::ContDPOECClick()
     if (!ContDPOEC->isEnabled() || !temNota())
         return;
     if (EnvioNotasNFe::envioPorServico()) {
+        // The protocol of an earlier contingency must not pass for this one's.
+        LimpaProtocoloDPEC();
         EnvioServicoNFe::EnviarNFeVendaServico(*m_tipo, chaveAtual(), EnvioVenda::kDpec, *this);
         return;
     }

@@ -438,6 +438,9 @@ void TestDevolucaoRomaneio::entradaPorTeclas()
     ativa(ed);
     QCOMPARE(ed->EdCodEmp->text(), QStringLiteral("1"));
     QCOMPARE(QApplication::focusWidget(), ed->EdCodEmp);
+    // The proposed company is replaced by what is typed, not added to.
+    QTest::keyClicks(ed->EdCodEmp, QStringLiteral("1"));
+    QCOMPARE(ed->EdCodEmp->text(), QStringLiteral("1"));
     tecla(ed->EdCodEmp, Qt::Key_Return);
     digita(ed->EdNumRes, QStringLiteral("501"));
     tecla(ed->EdNumRes, Qt::Key_Return);

@@ -847,6 +847,8 @@ private slots:
         cfg.writeString(QStringLiteral("SERVNFE"), QStringLiteral("CONECTAR"), QStringLiteral("Sim"));
         // This desk works in DPEC contingency: the list offers "Contigência DPEC".
         cfg.writeString(nfe::kSecaoNFe, QStringLiteral("ContingenciaDPEC"), QStringLiteral("Sim"));
+        // The protocol an earlier contingency left must not pass for this one's.
+        cfg.writeString(QStringLiteral("DPEC"), QStringLiteral("PROTOCOLO"), QStringLiteral("135000000000001"));
         SocketNFePrincipal().CliSocket->abort();
         SocketNFePrincipal().ConfiguraSocketNFe();
         TfmManLn7_NFE &f = abreEm(7720);
@@ -877,6 +879,7 @@ private slots:
         }
         QTest::mouseClick(f.ContDPOEC, Qt::LeftButton);
         QCOMPARE(dialogo, caminho == QLatin1String("confirma") || caminho == QLatin1String("cancela dialogo"));
+        QCOMPARE(LeProtocoloDPEC(), QString());
 
         const QByteArray fim = "FIM||";
         EnvioServicoNFe::envia(QString::fromLatin1(fim));
