@@ -1,6 +1,6 @@
 #pragma once
 
-#include "frame/TfmPadrao.h"
+#include "frame/TfmObservacaoPadrao.h"
 
 class QPlainTextEdit;
 class QPushButton;
@@ -9,21 +9,15 @@ class TfmManDCl;
 /// "Cancelamento de Notas Fiscais": the reason of a customer-issued note's cancellation, asked
 /// for the list's current note; F12 sets it "Cancelado" with the reason, today, now and the user.
 /// Closing without confirming keeps nothing of what was typed.
-class TfmManCDc : public TfmShowPadrao
+class TfmManCDc : public TfmObservacaoPadrao
 {
     Q_OBJECT
 public:
     explicit TfmManCDc(TfmManDCl *lista);
 
     QPlainTextEdit *EdObcGer = nullptr;
-    QPushButton *bConfirmar = nullptr;
-    QPushButton *bCancelar = nullptr;
 
-    void bConfirmarClick();
-
-protected:
-    void keyPressEvent(QKeyEvent *e) override;
-    void showEvent(QShowEvent *e) override;
+    void bConfirmarClick() override;
 
 private:
     TfmManDCl *m_lista;

@@ -21,6 +21,7 @@
 #include "controls/PintaDegrade.h"
 #include "controls/ThGrid.h"
 #include "frame/TfmPreview.h"
+#include "lookup/ConsultaEstoqueItem.h"
 #include "lookup/Lookups.h"
 #include "lookup/TfmAuxIni.h"
 #include "lookup/TfmAuxPesquisa.h"
@@ -1196,29 +1197,10 @@ void TfmManRo1::ConsultaEstoque()
     TfmPsqEst est(this);
     est.ModoSelecao = SelecaoItem;
     // The inquiry lists the products of class "1"; with a group, subgroup or code typed, only
-    // those (each part bound only when typed), by description.
+    // those, by description.
     const QString clp = QStringLiteral("1");
     est.CodClpFiltro = clp;
-    const struct { const char *coluna; QString valor; } partes[] = {
-        {"CodGru", textoNf2("CODGRU")}, {"CodSub", textoNf2("CODSUB")}, {"CodPro", textoNf2("CODPRO")}};
-    QString sql = TfmPsqEst::ColunasItem() + QStringLiteral(" Where EstPro.CodClp = :CodClp and EstPro.FlbPro = ' '");
-    bool algum = false;
-    for (const auto &p : partes)
-        if (!p.valor.isEmpty()) {
-            sql += QStringLiteral(" and EstPro.%1 = :%1").arg(QLatin1String(p.coluna));
-            algum = true;
-        }
-    if (algum) {
-        est.EstPro->close();
-        est.EstPro->setSql(sql + QStringLiteral(" Order by EstPro.DscPro"));
-        est.EstPro->setParam(QStringLiteral("CodClp"), clp);
-        for (const auto &p : partes)
-            if (!p.valor.isEmpty())
-                est.EstPro->setParam(QLatin1String(p.coluna), p.valor);
-        est.EstPro->open();
-    } else {
-        est.AbreItens(clp);
-    }
+    ListaItensDaConsulta(est, clp, textoNf2("CODGRU"), textoNf2("CODSUB"), textoNf2("CODPRO"));
     {
         Silencio s(m_silencio);
         est.Executa();
