@@ -124,7 +124,8 @@ void ItensOutraNota::releCabecalho()
         c.totSub = d(21);
         c.totDescInc = d(22);
         // The pattern is matched by code and type; a note outside the company's state takes
-        // the pattern's second CFOP, an export its first one with a 7.
+        // the pattern's second CFOP; abroad, the first one's operation in the foreign group of
+        // its direction (an import 3, an export 7).
         QSqlQuery p = Database::exec(
             QStringLiteral("SELECT pfa.CODCF1, pfa.CODCF2, emp.SIGUFE FROM FatGer g"
                            " JOIN EstPfa pfa ON pfa.CODPFA = g.CODPFA AND pfa.TIPPFA = g.TIPPFA"
@@ -136,7 +137,7 @@ void ItensOutraNota::releCabecalho()
             const QString uf = c.ufeGer.toUpper();
             const QString ufEmp = tp(2).toUpper();
             if (uf == QLatin1String("EX") && !tp(0).isEmpty())
-                c.cfopPadrao = QLatin1Char('7') + tp(0).mid(1);
+                c.cfopPadrao = QLatin1Char(tp(0).at(0) < QLatin1Char('5') ? '3' : '7') + tp(0).mid(1);
             else if (!uf.isEmpty() && !ufEmp.isEmpty() && uf != ufEmp)
                 c.cfopPadrao = tp(1);
             else

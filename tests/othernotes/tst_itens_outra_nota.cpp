@@ -100,6 +100,8 @@ private slots:
     void basesPisCofinsDigitadas_data();
     void basesPisCofinsDigitadas();
     void regrasLembradas();
+    void cfopDoPadrao_data();
+    void cfopDoPadrao();
 
 private:
     std::unique_ptr<TestDatabase> m_db;
@@ -530,6 +532,39 @@ void TstItensOutraNota::regrasLembradas()
         QCOMPARE(r.flgTab(), QStringLiteral("Custo Ponderado"));
         QCOMPARE(r.leituras(), 14);
     }
+}
+
+/// A note whose header has no CFOP gives a new item the pattern's: the first one in the
+/// company's state, the second one outside it, and abroad the first one's operation in the
+/// foreign group of the note's direction (3 coming in, 7 going out).
+void TstItensOutraNota::cfopDoPadrao_data()
+{
+    QTest::addColumn<QString>("tipo");
+    QTest::addColumn<QString>("uf");
+    QTest::addColumn<QString>("cfop");
+    QTest::newRow("saida no estado") << "Saida" << "SP" << "5.949";
+    QTest::newRow("saida para outro estado") << "Saida" << "RJ" << "6.949";
+    QTest::newRow("exportacao") << "Saida" << "EX" << "7.949";
+    QTest::newRow("entrada no estado") << "Entrada" << "SP" << "1.949";
+    QTest::newRow("entrada de outro estado") << "Entrada" << "RJ" << "2.949";
+    QTest::newRow("importacao") << "Entrada" << "EX" << "3.949";
+}
+
+void TstItensOutraNota::cfopDoPadrao()
+{
+    QFETCH(QString, tipo);
+    QFETCH(QString, uf);
+    QFETCH(QString, cfop);
+    Database::exec(QStringLiteral("INSERT INTO EstPfa (CODPFA, TIPPFA, DSCPFA, MODPFA, CODCF1, CODCF2)"
+                                  " VALUES ('PE', 'Entrada', 'ENTRADAS', 'Outras', '1.949', '2.949')"));
+    Database::exec(QStringLiteral("UPDATE EstPfa SET CODCF1 = '5.949', CODCF2 = '6.949' WHERE CODPFA = 'P1'"));
+    Database::exec(QStringLiteral("UPDATE FatGer SET CODCF1 = NULL, UFEGER = :UF, TIPPFA = :TIPO, CODPFA = :PFA"),
+                   {{QStringLiteral("UF"), uf},
+                    {QStringLiteral("TIPO"), tipo},
+                    {QStringLiteral("PFA"), tipo == QLatin1String("Saida") ? QStringLiteral("P1") : QStringLiteral("PE")}});
+    ItensOutraNota itens(kNota, VarianteItens::NFe);
+    itens.releCabecalho();
+    QCOMPARE(itens.novoItem().value("CODCFO").toString(), cfop);
 }
 
 QUARVEL_TEST_MAIN(TstItensOutraNota)
