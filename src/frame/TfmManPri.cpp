@@ -504,6 +504,9 @@ QMdiSubWindow *TfmManPri::MostraNaArea(QWidget *form)
     sub->adjustSize();
     if (tamanho.isValid())
         sub->resize(sub->size() + (tamanho.expandedTo(form->minimumSizeHint()) - form->size()));
+    // Within the workspace where the form's minimum allows: a frame taller than the screen hides
+    // its bottom (the items of an entry form) behind the workspace's scroll bar.
+    sub->resize(sub->size().boundedTo(mdiArea->viewport()->size()).expandedTo(sub->minimumSizeHint()));
     centraliza(sub);
     sub->show();
     mdiArea->setActiveSubWindow(sub);

@@ -88,6 +88,7 @@ PainelItensOutraNota::PainelItensOutraNota(outras::VarianteItens variante, QWidg
     auto *raiz = new QVBoxLayout(this);
     raiz->setContentsMargins(0, 0, 0, 0);
     auto *caixas = new QGridLayout;
+    caixas->setVerticalSpacing(2);
     raiz->addLayout(caixas);
     int col = 0;
     const auto caixa = [&](QLineEdit *&e, const char *nome, const char *coluna, const char *rotulo) {
@@ -181,6 +182,7 @@ void PainelItensOutraNota::criaExtrasNFe(QGridLayout *caixas)
         lista.append({e, QLatin1String(coluna)});
     };
     auto *extras = new QGridLayout;
+    extras->setVerticalSpacing(2);
     caixas->addLayout(extras, 4, 0, 1, 9);
     caixa(edAliqPis, "edAliqPis", "ALIQPIS", "% PIS", 0, 0, m_campos, extras);
     caixa(edAliqCof, "edAliqCof", "ALIQCOF", "% COFINS", 0, 1, m_campos, extras);

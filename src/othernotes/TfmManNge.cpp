@@ -101,6 +101,7 @@ TfmManNge::TfmManNge(TfmManGer *lista, VarianteNota variante) : TfmPadrao(nullpt
     Panel1->setObjectName(QStringLiteral("Panel1"));
     Panel1->setFrameShape(QFrame::StyledPanel);
     auto *g = new QGridLayout(Panel1);
+    g->setVerticalSpacing(2);
     const auto rotulo = [this](const char *t) { return new QLabel(QString::fromUtf8(t), Panel1); };
     const auto painel = [this](const char *nome) { return pecas::painel(Panel1, nome); };
     const auto edit = [this](const char *nome, bool digitos) {
@@ -219,11 +220,16 @@ TfmManNge::TfmManNge(TfmManGer *lista, VarianteNota variante) : TfmPadrao(nullpt
             e->setReadOnly(true);
             e->setAlignment(Qt::AlignRight);
             fixar << e;
-            gFixar->addWidget(new QLabel(ngeRotuloNFe(t.coluna), tsFixar), j / 5 * 2, j % 5);
-            gFixar->addWidget(e, j / 5 * 2 + 1, j % 5);
+            gFixar->addWidget(new QLabel(ngeRotuloNFe(t.coluna), tsFixar), j / 7 * 2, j % 7);
+            gFixar->addWidget(e, j / 7 * 2 + 1, j % 7);
             ++j;
         }
     }
+    // The NF-e's fourteen totals in two lines of seven, so that the form with its items fits a
+    // 1366 x 768 screen; the paper's in lines of five.
+    const int porLinha = nfe ? 7 : 5;
+    if (nfe)
+        gCalculado->setVerticalSpacing(2);
     int i = 0;
     const auto poe = [&](const NgeTotal &t) {
         auto *e = new QLineEdit(donoCalculado);
@@ -232,8 +238,8 @@ TfmManNge::TfmManNge(TfmManGer *lista, VarianteNota variante) : TfmPadrao(nullpt
         e->setReadOnly(true);
         e->setAlignment(Qt::AlignRight);
         totais << e;
-        gCalculado->addWidget(new QLabel(QString::fromUtf8(t.rotulo), donoCalculado), i / 5 * 2, i % 5);
-        gCalculado->addWidget(e, i / 5 * 2 + 1, i % 5);
+        gCalculado->addWidget(new QLabel(QString::fromUtf8(t.rotulo), donoCalculado), i / porLinha * 2, i % porLinha);
+        gCalculado->addWidget(e, i / porLinha * 2 + 1, i % porLinha);
         ++i;
     };
     if (nfe)
@@ -290,7 +296,9 @@ TfmManNge::TfmManNge(TfmManGer *lista, VarianteNota variante) : TfmPadrao(nullpt
     LbText = new QLabel(QStringLiteral("F1-Iniciais F2-Inteligente     F12-Cont Esc-Sair"), this);
     LbText->setObjectName(QStringLiteral("LbText"));
     raiz->addWidget(LbText);
-    resize(980, 560);
+    // The NF-e form asks for a whole workspace of 1366 x 768 (the main window bounds it): what
+    // its boxes leave goes to the item grid.
+    resize(nfe ? QSize(1300, 720) : QSize(980, 560));
 
     connectGuarded(bpsqEmp, &QPushButton::clicked, this, &TfmManNge::bpsqEmpClick);
     connectGuarded(bpsqCli, &QPushButton::clicked, this, &TfmManNge::bpsqCliClick);

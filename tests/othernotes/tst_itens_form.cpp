@@ -5,6 +5,10 @@
 #include <memory>
 
 #include <QApplication>
+#include <QHeaderView>
+#include <QScopeGuard>
+#include <QMdiSubWindow>
+#include <QMdiArea>
 #include <QComboBox>
 #include <QPointer>
 #include <QPushButton>
@@ -30,6 +34,7 @@
 #include "services/Globais.h"
 #include "platform/db/Database.h"
 #include "controls/ThGrid.h"
+#include "frame/TfmManPri.h"
 #include "frame/TfmManPsqPadrao.h"
 #include "controls/FocusColor.h"
 #include "lookup/TfmAuxPesquisa.h"
@@ -81,6 +86,7 @@ private slots:
     void enterNoFormularioDeEntrada();
     void caixaDeTotais_data();
     void caixaDeTotais();
+    void entradaNFeCabeNaTela();
 
 private:
     std::unique_ptr<TestDatabase> m_db;
@@ -659,6 +665,48 @@ void TstItensForm::caixaDeTotais()
     p.grGe2->setCurrentCell(0, 0);
     QTest::keyClick(p.grGe2, Qt::Key_Delete);
     confere({"0,00", "10,00", "2,50", "1,25", "0,00", "0,00", "0,75", "13,00"});
+}
+
+/// The NF-e entry form, with its totals, item boxes and item grid, fits the workspace of a
+/// maximised main window on 1366 x 768 (under a desktop panel and the title bar), the grid
+/// showing rows.
+void TstItensForm::entradaNFeCabeNaTela()
+{
+    m_db.reset();
+    m_db = std::make_unique<TestDatabase>(true);
+    registraOutrasNotas();
+    LimpaGlobais();
+    gDireitos = QStringLiteral("SSSSS");
+    ContextoAtual().codEmp = 1;
+    ContextoAtual().codUsu = 1;
+    ContextoAtual().ufEmp = QStringLiteral("SP");
+    ContextoAtual().flgDel = QStringLiteral("Nao");
+    auto *pri = new TfmManPri;
+    const auto apaga = qScopeGuard([pri] { delete pri; });
+    pri->PrimeiraAtivacao = QStringLiteral("N");
+    pri->show();
+    QVERIFY(QTest::qWaitForWindowExposed(pri));
+    pri->showNormal();
+    pri->resize(1366, 768 - 64);
+    QTRY_COMPARE(pri->size(), QSize(1366, 768 - 64));
+    QCoreApplication::processEvents();
+    const QSize area = pri->mdiArea->viewport()->size();
+    QPointer<TfmManGer> f = new TfmManGer(nullptr, VarianteNota::NFe);
+    f->show();
+    f->bbPesquisa->click();
+    QVERIFY(f->FatGer->recordCount() > 0);
+    f->bEditar->click();
+    TfmManNge *e = f->entradaAberta();
+    QVERIFY(e);
+    QMdiSubWindow *sub = pri->MostraNaArea(e);
+    QCoreApplication::processEvents();
+    const QString medida = QStringLiteral("%1x%2 in %3x%4, minimum %5x%6")
+                               .arg(sub->width()).arg(sub->height()).arg(area.width()).arg(area.height())
+                               .arg(e->minimumSizeHint().width()).arg(e->minimumSizeHint().height());
+    QVERIFY2(sub->height() <= area.height() && sub->width() <= area.width(), qPrintable(medida));
+    QVERIFY2(e->Itens->grGe2->viewport()->height() >= 2 * e->Itens->grGe2->verticalHeader()->defaultSectionSize(),
+             qPrintable(medida + QStringLiteral(", grid %1").arg(e->Itens->grGe2->viewport()->height())));
+    delete f;
 }
 
 QUARVEL_TEST_MAIN(TstItensForm)
