@@ -121,7 +121,7 @@ TfmManNg3::TfmManNg3(const CadeiaNota &cadeia, QWidget *parent)
     connectGuarded(EdPraGe3, &QLineEdit::editingFinished, this, &TfmManNg3::EdPraGe3Exit);
     connectGuarded(EdDtvGe3, &QLineEdit::editingFinished, this, &TfmManNg3::EdDtvGe3Exit);
     // Leaving the line for another control of the step saves it (Enter past the bank does).
-    connectGuarded(qApp, &QApplication::focusChanged, this, [this](QWidget *antes, QWidget *agora) {
+    m_foco = connectGuarded(qApp, &QApplication::focusChanged, this, [this](QWidget *antes, QWidget *agora) {
         const QList<QWidget *> linha{EdPraGe3, EdDtvGe3, EdVlpGe3, EdCodBan};
         if (m_emLinha && linha.contains(antes) && agora && !linha.contains(agora) && agora->window() == this)
             SalvaLinha();

@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QList>
 
+#include "platform/widgets/Application.h"
 #include "invoice/TfmPassoNota.h"
 
 class NotaEmEmissao;
@@ -62,6 +63,7 @@ private:
     /// before the base form's key preview moves the focus (and would save the line).
     QObject *m_teclaCima = nullptr;
     bool m_emLinha = false;
+    ConexaoEscopo m_foco;
     int m_seqEditada = 0; ///< 0: a new line
     QList<int> m_seqs;
     QList<int> m_nros;

@@ -187,7 +187,7 @@ TfmManDe1::TfmManDe1(const DevolucaoRomaneio::Chave &chave, QWidget *parent) : T
     connectGuarded(btEmp, &QPushButton::clicked, this, &TfmManDe1::btEmpClick);
     connectGuarded(btLib, &QPushButton::clicked, this, &TfmManDe1::btLibClick);
     connect(FatDe2, &Query::scrolled, this, [this] { mostraTotais(); });
-    connectGuarded(qApp, &QApplication::focusChanged, this, [this](QWidget *antes, QWidget *agora) {
+    m_foco = connectGuarded(qApp, &QApplication::focusChanged, this, [this](QWidget *antes, QWidget *agora) {
         if (!m_aberto || !agora || !antes || !isAncestorOf(antes) || m_ultimaTecla == Qt::Key_Escape)
             return;
         const bool volta = m_ultimaTecla == Qt::Key_Up;

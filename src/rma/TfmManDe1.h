@@ -1,6 +1,7 @@
 #pragma once
 
 #include "frame/TfmObservacaoPadrao.h"
+#include "platform/widgets/Application.h"
 #include "rma/DevolucaoRomaneio.h"
 
 class DataSource;
@@ -80,6 +81,7 @@ private:
     bool m_aberto = false;
     int m_ultimaTecla = 0;
     QString m_selecaoEstoque = QStringLiteral("N");
+    ConexaoEscopo m_foco;
 };
 
 /// "Devolução de Romaneios": the remark of the return and its confirmation ("Concluido").
