@@ -413,9 +413,7 @@ void TfmManLn7_NFE::batualizarClick()
 void TfmManLn7_NFE::mostraSoANota(const ChaveNota &nota)
 {
     EnvioNotasNFe::preparaNota(*m_tipo, *FatPed, nota);
-    FatPed->open();
-    if (FatPe2->isActive())
-        FatPe2->refresh();
+    FatPed->open(); // its items are read again with it
     const EnvioNotasNFe::Contagem c = EnvioNotasNFe::conta(*m_tipo, contextoComModo(), &nota);
     pnQtdReg->setText(EnvioNotasNFe::textoQuantidade(c));
     pnTotReg->setText(EnvioNotasNFe::textoTotal(c));
