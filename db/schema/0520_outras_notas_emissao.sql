@@ -253,8 +253,11 @@ BEGIN
   IF (intfin = 'Sim' AND total > 0) THEN
   BEGIN
     id = GEN_ID(GEN_FINCRE, 1);
-    INSERT INTO FinCre (ID_FINCRE, CODEMP, CODCLI, CODVEN, NRONFS, DTEEMI, VALCRE, SITCRE, ORICRE)
-    VALUES (:id, :PE, :codcli, :codven, :nronfs, :dtefat, :total, 'Aberto', 'FG');
+    -- The receivable carries its note as its origin (date and operation number; no release, so
+    -- never the key of a commercial invoice's receivable): each note has its own.
+    INSERT INTO FinCre (ID_FINCRE, CODEMP, CODCLI, CODVEN, NRONFS, DTEEMI, VALCRE, SITCRE, ORICRE,
+                        DTERES, NUMRES, SEQLIB, SEQFAT)
+    VALUES (:id, :PE, :codcli, :codven, :nronfs, :dtefat, :total, 'Aberto', 'FG', :PD, :PN, 0, 0);
     FOR SELECT DTVGE3, ROUND(COALESCE(VLPGE3, 0), 2), CODBAN FROM FatGe3
          WHERE CODEMP = :PE AND DTEGER = :PD AND NUMGER = :PN
          ORDER BY NROGE3, SEQGE3

@@ -8,7 +8,7 @@
 -- The role gets what the program does and no more: it reads, inserts and changes rows, deletes
 -- rows only of the tables listed below (the ones the program deletes from), and has no rights on
 -- the schema itself (only the database's owner changes it). The registry of note numbers
--- (FatNum, NotaNumero), the receivables (FinCre, FinCrp) and the postings of a return or an
+-- (FatNum, NotaNumero, NFeNumero), the receivables (FinCre, FinCrp) and the postings of a return or an
 -- other-type note (FatDevLan, FatGerLan)
 -- are only read, the sequences and the issue's procedures are not the role's: the database's own triggers and procedures keep them. Those triggers and
 -- procedures get every right on the tables, so what they do for a user of the role does not
@@ -40,7 +40,7 @@ BEGIN
       nome = nome;
     -- Only read: what the database's own triggers and procedures write (the number registries,
     -- the receivables the issue posts, the postings of a return made "Devolvido" or "Cancelado", of an other-type note issued or cancelled).
-    ELSE IF (nome IN ('FATNUM', 'NOTANUMERO', 'FINCRE', 'FINCRP', 'FATDEVLAN', 'FATGERLAN')) THEN
+    ELSE IF (nome IN ('FATNUM', 'NOTANUMERO', 'NFENUMERO', 'FINCRE', 'FINCRP', 'FATDEVLAN', 'FATGERLAN')) THEN
       EXECUTE STATEMENT 'GRANT SELECT ON "' || nome || '" TO ROLE QUARVEL';
     -- Only read as well: the stock postings of a release return made "Concluido" or "Cancelado".
     ELSE IF (nome = 'FATDEPLAN') THEN
@@ -96,7 +96,7 @@ BEGIN
         AND RDB$PROCEDURE_NAME NOT IN ('FAT_CRIA', 'FAT_LANCA', 'FAT_REGISTRA_NUMERO', 'FAT_RECALCULA',
                                        'FAT_GERA_FOLHAS', 'FAT_RESUMO_PARCELAS', 'FAT_CALC_POE',
                                        'DEV_LANCA', 'DEV_ESTORNA', 'GER_RESUMO_PARCELAS', 'GER_GERA_FOLHAS',
-                                       'GER_LANCA', 'GER_ESTORNA') INTO :nome DO
+                                       'GER_LANCA', 'GER_ESTORNA', 'NFE_REGISTRA', 'NFE_LIBERA') INTO :nome DO
     EXECUTE STATEMENT 'GRANT EXECUTE ON PROCEDURE "' || nome || '" TO ROLE QUARVEL';
   FOR SELECT TRIM(RDB$FUNCTION_NAME) FROM RDB$FUNCTIONS
       WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 AND RDB$PACKAGE_NAME IS NULL AND RDB$MODULE_NAME IS NULL INTO :nome DO
