@@ -20,7 +20,8 @@
 SET TERM ^ ;
 
 -- A user of the role whose group holds no right beyond reading on any command ("0-Negado" or
--- "6-Somente Leitura" everywhere). The database's owner, group 1 and users 1 and 999 never.
+-- "6-Somente Leitura" everywhere; a right on a submenu, a command that others hang from, opens
+-- the menu only). The database's owner, group 1 and users 1 and 999 never.
 CREATE FUNCTION GER_SOMENTE_LEITURA RETURNS BOOLEAN
 AS
   DECLARE usu INTEGER;
@@ -36,7 +37,8 @@ BEGIN
   RETURN NOT EXISTS (SELECT 1 FROM GerAce a
                       WHERE a.CODGUS = :gus
                         AND TRIM(a.TIPACE) IN ('1-Inserir', '2-Inserir e Alterar', '3-Inserir e Excluir', '4-Alterar',
-                                               '5-Alterar e Excluir', '7-Excluir', '8-Livre'));
+                                               '5-Alterar e Excluir', '7-Excluir', '8-Livre')
+                        AND NOT EXISTS (SELECT 1 FROM GerTra t WHERE TRIM(t.MENTRA) = TRIM(a.CODTRA)));
 END^
 
 -- The NF-e data editor's mark is set: what it writes must be a note waiting for its send.
@@ -511,6 +513,42 @@ BEGIN
   IF (UPDATING AND (NEW.ATUEST IS DISTINCT FROM OLD.ATUEST OR NEW.INTFIN IS DISTINCT FROM OLD.INTFIN
                     OR NEW.LANEST IS DISTINCT FROM OLD.LANEST)) THEN
     EXCEPTION E_MENSAGEM '##Dados fiscais de Nota Fiscal já emitida não podem ser alterados.##';
+END^
+
+-- ---------------------------------------------------------------------------------------------
+-- Customer-issued notes (FatDCl): once confirmed, the customer's note stays as recorded (the
+-- note-data corrections of the list, "Documento Conferido ?", CFOP and dates, still change), and
+-- so do its items (an item's ICMS rate still is corrected).
+-- ---------------------------------------------------------------------------------------------
+CREATE TRIGGER FATDCL_CONFIRMADA FOR FatDCl ACTIVE BEFORE UPDATE POSITION 22 AS
+BEGIN
+  IF (FAT_PROPRIO() OR FAT_DONO() OR TRIM(OLD.SITGER) NOT IN ('Faturado', 'Cancelado')) THEN
+    EXIT;
+  IF (NEW.NRONFS IS DISTINCT FROM OLD.NRONFS OR NEW.CODCLI IS DISTINCT FROM OLD.CODCLI
+      OR NEW.CODPFA IS DISTINCT FROM OLD.CODPFA OR NEW.TIPPFA IS DISTINCT FROM OLD.TIPPFA
+      OR NEW.ATUEST IS DISTINCT FROM OLD.ATUEST OR NEW.INTFIN IS DISTINCT FROM OLD.INTFIN
+      OR NEW.TOTGE1 IS DISTINCT FROM OLD.TOTGE1 OR NEW.TOTIT1 IS DISTINCT FROM OLD.TOTIT1
+      OR NEW.TOTIP1 IS DISTINCT FROM OLD.TOTIP1 OR NEW.TOTIC1 IS DISTINCT FROM OLD.TOTIC1
+      OR NEW.TOTSU1 IS DISTINCT FROM OLD.TOTSU1 OR NEW.TOTFRT IS DISTINCT FROM OLD.TOTFRT
+      OR NEW.TOTSEG IS DISTINCT FROM OLD.TOTSEG OR NEW.TOTDES IS DISTINCT FROM OLD.TOTDES) THEN
+    EXCEPTION E_MENSAGEM '##Dados fiscais de Nota Fiscal já emitida não podem ser alterados.##';
+END^
+
+CREATE TRIGGER FATDC2_CONFIRMADA FOR FatDc2 ACTIVE BEFORE INSERT OR UPDATE OR DELETE POSITION 22 AS
+BEGIN
+  IF (FAT_PROPRIO() OR (INSERTING AND FAT_DONO())) THEN
+    EXIT;
+  IF (UPDATING AND NEW.CODEMP IS NOT DISTINCT FROM OLD.CODEMP AND NEW.DTEGER IS NOT DISTINCT FROM OLD.DTEGER
+      AND NEW.NUMGER IS NOT DISTINCT FROM OLD.NUMGER AND NEW.CODCLP IS NOT DISTINCT FROM OLD.CODCLP
+      AND NEW.CODGRU IS NOT DISTINCT FROM OLD.CODGRU AND NEW.CODSUB IS NOT DISTINCT FROM OLD.CODSUB
+      AND NEW.CODPRO IS NOT DISTINCT FROM OLD.CODPRO AND NEW.QTPGE2 IS NOT DISTINCT FROM OLD.QTPGE2
+      AND NEW.VLUGE2 IS NOT DISTINCT FROM OLD.VLUGE2) THEN
+    EXIT;
+  IF ((NOT INSERTING AND EXISTS (SELECT 1 FROM FatDCl g WHERE g.CODEMP = OLD.CODEMP AND g.DTEGER = OLD.DTEGER
+                                    AND g.NUMGER = OLD.NUMGER AND TRIM(g.SITGER) IN ('Faturado', 'Cancelado')))
+      OR (NOT DELETING AND EXISTS (SELECT 1 FROM FatDCl g WHERE g.CODEMP = NEW.CODEMP AND g.DTEGER = NEW.DTEGER
+                                    AND g.NUMGER = NEW.NUMGER AND TRIM(g.SITGER) IN ('Faturado', 'Cancelado')))) THEN
+    EXCEPTION E_MENSAGEM '##Itens de Nota Fiscal já emitida não podem ser alterados.##';
 END^
 
 -- ---------------------------------------------------------------------------------------------

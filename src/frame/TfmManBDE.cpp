@@ -159,6 +159,10 @@ void TfmManBDE::bCriarClick()
         && perfil.usuario.trimmed().compare(QLatin1String("SYSDBA"), Qt::CaseInsensitive) == 0) {
         perfil.usuario = ConnectionProfile::serverFirstAccount();
         perfil.contaPessoal = true;
+        // The passwords kept so far were SYSDBA's (the embedded engine's, "masterkey" by
+        // default): they are not the first-connection account's, and no profile keeps them.
+        perfil.senhaPadrao.clear();
+        perfil.senhaAlternativa.clear();
     }
     if (!perfil.save()) {
         MostraMensagem(QStringLiteral("Não foi possível gravar a configuração de acesso em %1.")

@@ -259,10 +259,25 @@ void TfmManLog::conecta()
     // The rights on the tables come with the role, which a login gets when its GerUsu row is
     // created: a login the database does not know may not even ask it. The database compares
     // the hash itself: no user of the program reads one.
+    // The server may go away between the connection and the login's first reads: the person is
+    // told so in Portuguese, as when the connection itself fails.
+    const auto conexaoInterrompida = [&](const DbError &e) {
+        if (!e.connectionLost()
+            && TraduzErroConexao(e.engineText(), {}) != TraduzErroConexao(QStringLiteral("connection lost"), {}))
+            return;
+        QString servidor = gServidor.trimmed();
+        if (servidor.isEmpty())
+            servidor = fmManGDB ? fmManGDB->perfil().servidor : Database::currentParams().server;
+        MostraMensagem(TraduzErroConexao(QStringLiteral("connection lost"), {servidor, usuarioBanco, ConnectionProfile::fileName()}),
+                       QStringLiteral("E"));
+        EdUsuario->setFocus();
+        throw SilentAbort();
+    };
     ConferenciaSenha conferencia;
     try {
         conferencia = ConfereSenhaUsuario(usuario, EdSenha->text());
     } catch (const DbError &e) {
+        conexaoInterrompida(e);
         if (e.sqlCode() != -551)
             throw;
         ErroNoCampo(QStringLiteral("Usuário Não Cadastrado"), EdUsuario);
@@ -276,13 +291,19 @@ void TfmManLog::conecta()
     // The session's new context: the user and the user's company (a user without a company
     // leaves the company block empty), the frame's settings and the restricted mode read so far.
     ContextoLogin contexto = ContextoAtual();
-    CarregaUsuarioEmpresa(contexto, codUsu);
-    contexto.seqImp =
-        contexto.modoRestrito() ? Database::scalar(QStringLiteral(" Select SEQIMP from GerPar")).toInt() : 0;
-    // The idle time the first-connection account could not read (personal server accounts).
-    const bool semTempoBloqueio = contexto.tmpLog == 0;
-    if (semTempoBloqueio)
-        contexto.tmpLog = Database::scalar(QStringLiteral(" Select TmpLog From GerPar")).toInt();
+    bool semTempoBloqueio = false;
+    try {
+        CarregaUsuarioEmpresa(contexto, codUsu);
+        contexto.seqImp =
+            contexto.modoRestrito() ? Database::scalar(QStringLiteral(" Select SEQIMP from GerPar")).toInt() : 0;
+        // The idle time the first-connection account could not read (personal server accounts).
+        semTempoBloqueio = contexto.tmpLog == 0;
+        if (semTempoBloqueio)
+            contexto.tmpLog = Database::scalar(QStringLiteral(" Select TmpLog From GerPar")).toInt();
+    } catch (const DbError &e) {
+        conexaoInterrompida(e);
+        throw;
+    }
     ContextoAtual() = contexto;
     if (fmManPri) {
         fmManPri->definePainel(2, FormataData(QDate::currentDate()));

@@ -2,6 +2,7 @@
 
 #include <QSqlQuery>
 
+#include "invoice/EmissaoNota.h"
 #include "invoice/ObservacoesNota.h"
 #include "othernotes/ImpressaoOutraNota.h"
 #include "platform/db/Database.h"
@@ -145,6 +146,9 @@ Situacao le(const ChaveNota &chave)
     s.atuEst = eonTexto(q.value(3)) == QLatin1String("Sim");
     s.intFin = eonTexto(q.value(4)) == QLatin1String("Sim");
     s.proximo = q.value(5).toInt();
+    // An NF-e takes the company's next number no note of any family holds (the NF-e registry).
+    if (s.flgNfe == QLatin1String("Sim"))
+        s.proximo = EmissaoNota::proximoLivre(chave.codEmp, true, s.proximo - 1);
     s.nomeCliente = eonTexto(q.value(6));
     const char *const colunas[] = {"SITGER", "NRONFS", "FLGNFE", "FLGNFS", "FLGIMP", "ENVNFE", "FLGATU"};
     const int indices[] = {0, 1, 2, 7, 8, 9, 10};

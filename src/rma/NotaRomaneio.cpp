@@ -188,6 +188,9 @@ Situacao Le(const Romaneio::Chave &k)
     s.intFin = texto(q.value(4)).trimmed() == QLatin1String("Sim");
     s.nfe = texto(q.value(5)).trimmed() == QLatin1String("Sim");
     s.proximo = q.value(6).toInt() + 1;
+    // An NF-e takes the company's next number no note of any family holds (the NF-e registry).
+    if (s.nfe)
+        s.proximo = EmissaoNota::proximoLivre(k.codEmp, true, s.proximo - 1);
     s.lida = {{QStringLiteral("SITNFS"), Database::cleaned(q.value(0))},
               {QStringLiteral("NRONFS"), Database::cleaned(q.value(1))},
               {QStringLiteral("FLGNFS"), Database::cleaned(q.value(2))}};

@@ -82,6 +82,9 @@ void nfeGrava(const QString &secao, const QString &chave, const QString &valor)
     if (!ini.writeString(secao, chave, valor))
         throw std::runtime_error(
             QStringLiteral("Não foi possível gravar o arquivo %1.").arg(ini.path()).toStdString());
+    // It holds the mail server's password ([E-mail] senha): only its owner reads it (the NF-e
+    // program runs as the same person).
+    QFile::setPermissions(ini.path(), QFile::ReadOwner | QFile::WriteOwner);
 }
 
 QString nfeLe(const QString &secao, const QString &chave, const QString &padrao = {})

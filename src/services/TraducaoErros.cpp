@@ -263,6 +263,15 @@ QString TraduzErroConexao(const QString &textoMotor, const DestinoConexao &d)
         return QStringLiteral("O servidor do banco de dados %1 não responde.\n"
                               "Verifique o nome do servidor e a rede, e se o Firebird está em execução nele.")
             .arg(host.isEmpty() ? d.servidor.trimmed() : host);
+    // The server went away during the connection or the login's first reads (stopped, killed,
+    // the network cut): the link is gone, not the settings.
+    if (tem("Error reading data from the connection") || tem("Error writing data to the connection")
+        || tem("connection shutdown") || tem("connection lost") || tem("Connection reset")
+        || tem("connection rejected by remote interface") || tem("Broken pipe") || tem("database shutdown")
+        || tem("Database is shutdown"))
+        return QStringLiteral("A conexão com o servidor do banco de dados %1 foi interrompida.\n"
+                              "Verifique se o Firebird está em execução nele e a rede, e entre novamente.")
+            .arg(host.isEmpty() ? d.servidor.trimmed() : host);
     if (tem("No such file or directory") || tem("database file appears corrupt") || tem("not a valid database")
         || (tem("Error while trying to open file") && !tem("Permission denied")))
         return QStringLiteral("Banco de dados não encontrado: %1\n"

@@ -77,6 +77,7 @@ private slots:
     void configuracaoGravaPerfilEConecta_data();
     void configuracaoGravaPerfilEConecta();
     void caminhoVazioRecusadoECancelarEncerra();
+    void servidorNaoGuardaSenhaDoSysdba();
     void arquivoDeConfiguracao_data();
     void arquivoDeConfiguracao();
     void botaoPesquisaLeArquivo();
@@ -229,6 +230,33 @@ void TestInicializacao::caminhoVazioRecusadoECancelarEncerra()
     QCOMPARE(textosMostrados(), QStringList({kPergunta, "Campo com Conteudo Invalido", kSemAcesso}));
     QVERIFY(!ConnectionProfile::exists());
     QVERIFY(!fmManGDB);
+}
+
+/// Set up for a server, a profile that held the embedded engine's SYSDBA and its password keeps
+/// neither: the first-connection account is ACESSO, and SYSDBA's password is not written for it.
+void TestInicializacao::servidorNaoGuardaSenhaDoSysdba()
+{
+    {
+        ConnectionProfile p;
+        p.senhaPadrao = "masterkey";
+        p.senhaAlternativa = "masterkey";
+        QVERIFY(p.save());
+    }
+    TfmManBDE f;
+    f.show();
+    QTest::keyClicks(f.EdNumTcp, "srv");
+    QTest::keyClicks(f.EdNomArq, "/dados/base.fdb");
+    QTest::mouseClick(f.bCriar, Qt::LeftButton);
+    QCOMPARE(f.Resultado, QString("S"));
+    const ConnectionProfile p = ConnectionProfile::load();
+    QCOMPARE(p.servidor, QString("srv:/dados/base.fdb"));
+    QCOMPARE(p.usuario, QString("ACESSO"));
+    QVERIFY(p.contaPessoal);
+    QVERIFY(p.senhaPadrao.isEmpty());
+    QVERIFY(p.senhaAlternativa.isEmpty());
+    QFile arquivo(ConnectionProfile::fileName());
+    QVERIFY(arquivo.open(QIODevice::ReadOnly));
+    QVERIFY(!arquivo.readAll().contains("masterkey"));
 }
 
 void TestInicializacao::arquivoDeConfiguracao_data()

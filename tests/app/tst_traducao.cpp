@@ -360,6 +360,15 @@ void TestTraducao::connectionErrors_data()
         << "srv:/dados/base.fdb" << R"(Unable to complete network request to host "srv". - Failed to establish a connection.)"
         << "O servidor do banco de dados srv não responde.\n"
            "Verifique o nome do servidor e a rede, e se o Firebird está em execução nele.";
+    const QString interrompida = QStringLiteral("A conexão com o servidor do banco de dados srv foi interrompida.\n"
+                                                "Verifique se o Firebird está em execução nele e a rede, e entre novamente.");
+    QTest::newRow("server killed during the login") << "srv:/dados/base.fdb"
+                                                    << "Error reading data from the connection. - Connection reset by peer"
+                                                    << interrompida;
+    QTest::newRow("server stopped during the login") << "srv:/dados/base.fdb"
+                                                     << "Error writing data to the connection. - send_packet/send - Broken pipe"
+                                                     << interrompida;
+    QTest::newRow("server shut down during the login") << "srv:/dados/base.fdb" << "connection shutdown" << interrompida;
     QTest::newRow("no rights on the database")
         << "/dados/base.fdb" << "no permission for SELECT access to TABLE GERUSU"
         << "O usuário O'BRIEN não tem acesso ao banco de dados /dados/base.fdb.\n"
