@@ -20,8 +20,8 @@
 SET TERM ^ ;
 
 -- A user of the role whose group holds no right beyond reading on any command ("0-Negado" or
--- "6-Somente Leitura" everywhere; a right on a submenu, a command that others hang from, opens
--- the menu only). The database's owner, group 1 and users 1 and 999 never.
+-- "6-Somente Leitura" everywhere; a right on a submenu of the menu (src/frame/Comandos.cpp)
+-- opens that menu only). The database's owner, group 1 and users 1 and 999 never.
 CREATE FUNCTION GER_SOMENTE_LEITURA RETURNS BOOLEAN
 AS
   DECLARE usu INTEGER;
@@ -38,7 +38,9 @@ BEGIN
                       WHERE a.CODGUS = :gus
                         AND TRIM(a.TIPACE) IN ('1-Inserir', '2-Inserir e Alterar', '3-Inserir e Excluir', '4-Alterar',
                                                '5-Alterar e Excluir', '7-Excluir', '8-Livre')
-                        AND NOT EXISTS (SELECT 1 FROM GerTra t WHERE TRIM(t.MENTRA) = TRIM(a.CODTRA)));
+                        AND TRIM(a.CODTRA) NOT IN ('FAT01', 'Regras1', 'FAT02', 'FAT0201', 'FAT0202', 'FAT0203',
+                                                   'FAT020301', 'FAT020302', 'FAT020306', 'FAT020308', 'FAT0204',
+                                                   'FAT020401', 'FAT0205', 'FAT020505', 'FAT03', 'FAT0306'));
 END^
 
 -- The NF-e data editor's mark is set: what it writes must be a note waiting for its send.
@@ -272,7 +274,8 @@ BEGIN
   IF (TRIM(OLD.SITGER) NOT IN ('Faturado', 'Cancelado')) THEN
     EXIT;
   -- What an issued note says; an NF-e waiting for its send keeps its charges and totals open
-  -- to the send's completion and the NF-e data editor.
+  -- to the send's completion and the NF-e data editor. (The ICMS summary follows an item's ICMS
+  -- rate, which the list still corrects.)
   IF (NEW.CODCLI IS DISTINCT FROM OLD.CODCLI OR NEW.DTEFAT IS DISTINCT FROM OLD.DTEFAT
       OR NEW.DTEGER IS DISTINCT FROM OLD.DTEGER OR NEW.CODEMP IS DISTINCT FROM OLD.CODEMP
       OR NEW.ATUEST IS DISTINCT FROM OLD.ATUEST OR NEW.INTFIN IS DISTINCT FROM OLD.INTFIN
@@ -281,8 +284,6 @@ BEGIN
       OR (NOT NFE_AGUARDA_ENVIO(OLD.SITGER, 'Faturado', OLD.FLGNFE, OLD.ENVNFE, OLD.PRONFE)
           AND (NEW.TOTGER IS DISTINCT FROM OLD.TOTGER OR NEW.TOTGE1 IS DISTINCT FROM OLD.TOTGE1
                OR NEW.TOTITE IS DISTINCT FROM OLD.TOTITE OR NEW.TOTIPI IS DISTINCT FROM OLD.TOTIPI
-               OR NEW.BASICM IS DISTINCT FROM OLD.BASICM OR NEW.TOTICM IS DISTINCT FROM OLD.TOTICM
-               OR NEW.BASSUB IS DISTINCT FROM OLD.BASSUB OR NEW.TOTSUB IS DISTINCT FROM OLD.TOTSUB
                OR NEW.TOTFRT IS DISTINCT FROM OLD.TOTFRT OR NEW.TOTSEG IS DISTINCT FROM OLD.TOTSEG
                OR NEW.TOTDES IS DISTINCT FROM OLD.TOTDES OR NEW.TOTOUTDESP IS DISTINCT FROM OLD.TOTOUTDESP))) THEN
     EXCEPTION E_MENSAGEM '##Dados fiscais de Nota Fiscal já emitida não podem ser alterados.##';
