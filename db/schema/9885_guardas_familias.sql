@@ -457,8 +457,9 @@ BEGIN
   PARA = TRIM(PARA);
   IF (DE IS NOT DISTINCT FROM PARA) THEN
     RETURN TRUE;
+  -- ("Em Aberto": an open return of the first returns' road, 0340, as "Nao Concluido".)
   RETURN (DE = 'Concluido' AND PARA IN ('Processo de Alteracao', 'Faturando'))
-      OR (DE IN ('Nao Concluido', 'Processo de Alteracao') AND PARA IN ('Devolvido', 'Concluido'))
+      OR (DE IN ('Nao Concluido', 'Em Aberto', 'Processo de Alteracao') AND PARA IN ('Devolvido', 'Concluido'))
       OR (DE = 'Faturando' AND PARA IN ('Concluido', 'Devolvido'))
       OR (DE = 'Devolvido' AND PARA = 'Cancelado');
 END^
@@ -467,14 +468,16 @@ CREATE TRIGGER FATDEV_ESTADOS FOR FatDev ACTIVE BEFORE INSERT OR UPDATE POSITION
 BEGIN
   IF (FAT_PROPRIO() OR FAT_DONO()) THEN
     EXIT;
+  -- The invoicing returned must be issued (an invoice from before the program, with no invoicing
+  -- here, is taken as issued).
   IF (INSERTING OR (TRIM(NEW.SITDEV) = 'Devolvido' AND TRIM(OLD.SITDEV) IS DISTINCT FROM 'Devolvido')) THEN
-    IF (NOT EXISTS (SELECT 1 FROM FatPed p
-                     WHERE p.CODEMP = NEW.CODEMP AND p.DTERES = NEW.DTERES AND p.NUMRES = NEW.NUMRES
-                       AND p.SEQLIB = NEW.SEQLIB AND p.SEQFAT = NEW.SEQFAT AND TRIM(p.SITFAT) = 'Faturado')) THEN
+    IF (EXISTS (SELECT 1 FROM FatPed p
+                 WHERE p.CODEMP = NEW.CODEMP AND p.DTERES = NEW.DTERES AND p.NUMRES = NEW.NUMRES
+                   AND p.SEQLIB = NEW.SEQLIB AND p.SEQFAT = NEW.SEQFAT AND TRIM(p.SITFAT) IS DISTINCT FROM 'Faturado')) THEN
       EXCEPTION E_MENSAGEM '##Devolução só pode ser feita de Nota Fiscal emitida.##';
   IF (INSERTING) THEN
   BEGIN
-    IF (COALESCE(TRIM(NEW.SITDEV), 'Nao Concluido') <> 'Nao Concluido') THEN
+    IF (COALESCE(TRIM(NEW.SITDEV), 'Nao Concluido') NOT IN ('Nao Concluido', 'Em Aberto')) THEN
       EXCEPTION E_MENSAGEM '##Devolução só pode ser incluída em aberto (Nao Concluido).##';
     EXIT;
   END

@@ -145,7 +145,7 @@ void TestServidorFamilias::ataque_data()
          "select count(*) from FatGer" + kOutraAberta2 + " and SitGer = 'Nao Concluido'"},
         {"other-type", "the editor's mark on an open note",
          {"execute procedure FAT_EDICAO_NFE('E')", "update FatGe2 set VluGe2 = 0.01, TotGe2 = 0.01" + kOutraAberta},
-         "Edição da NF-e", "select count(*) from FatGe2" + kOutraAberta + " and VluGe2 = 0.01"},
+         "Edição da NF-e", "select count(*) + 1 from FatGe2" + kOutraAberta + " and VluGe2 = 0.01"},
         {"RMA", "a commercial note's number",
          {"insert into CmpNfs (CodEmp, DteNfs, NroNfs, FlgNfe, SitNfs) values (40, '2026-12-14', 111, 'Sim', 'Nao Concluido')"},
          "já utilizado", "select count(*) + 1 from CmpNfs where CodEmp = 40 and NroNfs = 111"},

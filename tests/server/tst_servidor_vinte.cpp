@@ -93,11 +93,12 @@ int EmiteFamilia(const QStringList &args)
                     EntradaDevolucao::toma(l, 11);
                     l = EntradaDevolucao::le(c);
                 }
-                numero = EntradaDevolucao::proximoNumero(40, true);
-                if (l.nroNfs == 0)
+                // Numbered already (its confirmation refused): confirmed with its number.
+                numero = l.nroNfs;
+                if (numero == 0) {
+                    numero = EntradaDevolucao::proximoNumero(40, true);
                     EntradaDevolucao::numera(l, numero, true);
-                else
-                    numero = l.nroNfs;
+                }
                 EntradaDevolucao::confirma(EntradaDevolucao::le(c), true);
             } else {
                 return 2;
@@ -291,6 +292,14 @@ void TestServidorVinte::vinteMesasDeQuatroFamilias()
     qInfo("twenty desks of four families issued 20 NF-e with %d confirmations (F12), %.2f a note on average, %d at worst",
           f12s, f12s / 20.0, pior);
     std::sort(numeros.begin(), numeros.end());
+    const auto texto = [](const QList<int> &l) {
+        QStringList t;
+        for (int n : l)
+            t << QString::number(n);
+        return t.join(QLatin1Char(' '));
+    };
+    if (numeros != esperado)
+        qInfo("issued %s, expected %s", qPrintable(texto(numeros)), qPrintable(texto(esperado)));
     QCOMPARE(numeros, esperado); // no number twice across the families, no gap
     QVERIFY2(f12s < 40, qPrintable(QString::number(f12s)));
     QCOMPARE(valor("select QtdNfs from GerEmp where CodEmp = 40").toInt(), esperado.last());
