@@ -157,8 +157,13 @@ ReportDocument relatorioItens(const ChaveNota &k, const TextosItens &t)
         double x, w;
     } cols[] = {{"Item   ", 0, 100}, {"Quantidade", 100, 22}, {"Unitario", 122, 24}, {"Total Item", 146, 24},
                 {"               RMA", 170, 20}};
+    // The amounts' heads stand over their right-aligned columns (the blanks before "RMA" too).
     for (const auto &c : cols)
-        rotulo(cabBand, QRectF(c.x, 20, c.w, 5), QString::fromUtf8(c.t), 8, true);
+        if (c.x > 0)
+            rotulo(cabBand, QRectF(c.x, 20, c.w, 5), QString::fromUtf8(c.t).trimmed(), 8, true).align =
+                Qt::AlignRight | Qt::AlignVCenter;
+        else
+            rotulo(cabBand, QRectF(c.x, 20, c.w, 5), QString::fromUtf8(c.t), 8, true);
     cabBand.add(ReportItem::Line, QRectF(0, 27, largura, 0));
 
     ReportBand &item = r.addBand(BandKind::Detail, 5);
