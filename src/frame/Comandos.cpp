@@ -127,8 +127,8 @@ const std::vector<ItemMenu> &TabelaComandos()
         comando(Comando::FATDCRIACAO_NFE, "FAT020401", "Emissão da NF-e", "Emissão da Nota Fiscal de Entrada dos Itens", X::OcultoNoPapel, oculto),
         // Shown to an NF-e company: without it a return's entry NF-e could never be sent.
         comando(Comando::FATDENVIO_NFE, "FAT020401", "Envio da NF-e de Entrada à Sefaz", "", X::OcultoNoPapel),
-        comando(Comando::FATDREIMPRIMIR_NFE, "FAT020401", "Reimpressão do DANFE", "", X::OcultoNoPapel,
-                oculto),
+        // Its follow-up (DANFE reprint, status, XML, correction letter) beside it.
+        comando(Comando::FATDREIMPRIMIR_NFE, "FAT020401", "Reimpressão do DANFE", "", X::OcultoNoPapel),
         separador("N7", "FAT0204"),
         comando(Comando::FAT020402, "FAT0204", "Devoluções por Acertos", "Devoluções por Acertos"),
         separador("N11", "FAT0204"),

@@ -240,6 +240,32 @@ QString confereEnderecosNFe(const QVariantMap &c)
     return {};
 }
 
+QString confereFreteNFe(const QString &tipFrt)
+{
+    const QString t = tipFrt.trimmed();
+    if (t.isEmpty())
+        return QStringLiteral("Campo de preenchimento obrigatório não informado.");
+    bool numero = false;
+    const int id = t.toInt(&numero);
+    if (!numero || t.size() != 1
+        || Database::scalar(QStringLiteral("select count(*) from TIPFRT where ID = :Id"), {{QStringLiteral("Id"), id}}).toInt()
+               == 0)
+        return QStringLiteral("Modalidade do frete inválida. Informe %1.").arg(dicaFreteNFe());
+    return {};
+}
+
+QString dicaFreteNFe()
+{
+    QStringList modos;
+    QSqlQuery q = Database::exec(QStringLiteral("select ID from TIPFRT order by ID"));
+    while (q.next())
+        modos << q.value(0).toString();
+    if (modos.isEmpty())
+        return {};
+    const QString ultimo = modos.takeLast();
+    return modos.isEmpty() ? ultimo : modos.join(QStringLiteral(", ")) + QStringLiteral(" ou ") + ultimo;
+}
+
 void numera(const Lida &l, int numero, bool nfe)
 {
     TransactionScope t;
@@ -274,7 +300,7 @@ QString textoConfirmacao(bool atuEst, bool intFin)
     if (atuEst)
         l << QStringLiteral(" . Devolução ao Estoque dos Itens Devolvidos;");
     if (intFin)
-        l << QStringLiteral(" . Cancelamento dos Titulos no Contas a Receber.");
+        l << QStringLiteral(" . Valor Devolvido Abatido dos Titulos a Receber.");
     l << QString();
     for (QString &s : l)
         s = s.leftJustified(50, QLatin1Char(' '), true);
@@ -320,15 +346,11 @@ QStringList compoeObservacoes(const ChaveNota &chave, QStringList *sobras)
     const QString onde = QStringLiteral(" where ") + RegistroDevolucao::condicaoChave(QStringLiteral("FatDv2"));
     const QList<ObservacoesNota::TextoFiscal> textos =
         ObservacoesNota::textosFiscais(QStringLiteral("FatDv2"), onde + QStringLiteral(" and FatDv2.ULTQTD > 0"), p);
-    QSqlQuery q = Database::exec(QStringLiteral("select OBSMDV, OBSDEV from FatDev where ")
-                                     + RegistroDevolucao::condicaoChave(QStringLiteral("FatDev")),
-                                 p);
-    QString obs;
-    if (q.next()) {
-        obs = Database::cleaned(q.value(0)).toString();
-        if (obs.trimmed().isEmpty())
-            obs = Database::cleaned(q.value(1)).toString();
-    }
+    // The return's remark; the customer's complaint (OBSMDV) is the authorisation's, not the note's.
+    const QString obs = Database::cleaned(Database::scalar(QStringLiteral("select OBSDEV from FatDev where ")
+                                                               + RegistroDevolucao::condicaoChave(QStringLiteral("FatDev")),
+                                                           p))
+                            .toString();
     return ObservacoesNota::compoe(textos, obs.trimmed(), false, Decimal(), Decimal(), ObservacoesNota::kLargura, sobras);
 }
 

@@ -110,6 +110,11 @@ QString confereCabe(const ChaveNota &chave, bool nfe);
 /// needs its state, state id and city id; the billing and delivery addresses their state and city
 /// ids. The column of the first that fails (empty: all pass); `colunas` by upper-case name.
 QString confereEnderecosNFe(const QVariantMap &colunas);
+/// The NF-e freight mode (FatDev.TIPFRT) before the entry NF-e is issued: one of the freight
+/// modes' table (TIPFRT.ID). The refusal (empty: it passes).
+QString confereFreteNFe(const QString &tipFrt);
+/// The hint of the freight box: the modes and their meaning.
+QString dicaFreteNFe();
 
 /// Writes the number with the sheets mark (FLGNFS "*"; the NF-e also FLGNFE "Sim", ENVNFE
 /// "Nao"), guarded by what was read; the database registers the number (a number held is
@@ -127,8 +132,7 @@ void marcaImpressa(const Lida &l);
 void imprime(const ChaveNota &chave, const TextOutputSettings &saida);
 
 /// The eight remark lines: the IPI classes and texts of the returned items' fiscal texts, then
-/// the remark typed at confirmation (OBSMDV; the return's OBSDEV when none). What does not fit
-/// goes to `sobras`.
+/// the return's remark (OBSDEV). What does not fit goes to `sobras`.
 QStringList compoeObservacoes(const ChaveNota &chave, QStringList *sobras = nullptr);
 
 /// The chain's kind: the return entry note as a note kind ("FD"), its steps and issue per variant.

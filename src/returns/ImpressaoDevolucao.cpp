@@ -104,43 +104,66 @@ QString ImpressaoDevolucao::cfopImpresso(const QString &codCfo)
     return QString(primeiro) + QLatin1Char('.') + d.mid(1, 4);
 }
 
-ReportDocument ImpressaoDevolucao::simplificada(const ChaveNota &k, const ContextoLogin &login)
+namespace {
+/// What the paper list's items report and the NF-e list's simplified print differ in.
+struct TextosItens
 {
-    Q_UNUSED(login);
+    const char *titulo;
+    const char *emitido;     ///< the date's caption
+    const char *colunaData;  ///< DTERES (the order's) or DTEDEV (the return's)
+    const char *nota;        ///< the number's caption
+    const char *colunaNota;  ///< NUMNFS (the sales invoice) or NFSCLI (the customer's note)
+    const char *pedido;      ///< the order's caption
+    const char *credito;     ///< the credit's caption
+    const char *colunaCredito; ///< TOTGER (with IPI) or TOTDEV
+};
+const TextosItens kItensPapel{"Devoluções - Notas Fiscais", "Emitido Em   ", "DTERES", "Nota Fiscal Emitida No.   ",
+                              "NUMNFS", "Nro. do Pedido   ", "Crédito Disponibilizado  ", "TOTGER"};
+const TextosItens kSimplificada{"Notas fiscais (Comercial) - Itens devolvidos", "Emitido em ", "DTEDEV",
+                                "Nota fiscal emitida de no.   ", "NFSCLI", "Nro. do Pedido de Venda ",
+                                "Crédito disponibilizado  nesta Operação ", "TOTDEV"};
+
+ReportDocument relatorioItens(const ChaveNota &k, const TextosItens &t)
+{
     const QSqlRecord cab = cabecalho(k);
     Query itens(nullptr, QStringLiteral("FatDv2"));
     preparaItens(itens, k, {}, QStringLiteral("FatDv2.NroDv2"));
 
     Report r;
-    r.title = QStringLiteral("Notas fiscais (Comercial) - Itens devolvidos");
+    r.title = QString::fromUtf8(t.titulo);
     r.page.margins = QMarginsF(10, 10, 10, 12);
     r.dataset = &itens;
     const double largura = 190;
     ReportBand &topo = r.addBand(BandKind::PageHeader, 16);
-    rotulo(topo, QRectF(0, 0, 130, 6), QStringLiteral("Notas fiscais (Comercial) - Itens devolvidos "), 11, true);
+    rotulo(topo, QRectF(0, 0, 130, 6), r.title + QLatin1Char(' '), 11, true);
     rotulo(topo, QRectF(130, 0, 60, 4),
            QStringLiteral("Emitido Em    :   ") + QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")));
     topo.add(ReportItem::PageNumber, QRectF(130, 5, 60, 4), QStringLiteral("Página No.   %1")).fontSize = 8;
     topo.add(ReportItem::Line, QRectF(0, 12, largura, 0));
 
     ReportBand &cabBand = r.addBand(BandKind::Title, 32);
-    const int nfsCli = cab.value(QStringLiteral("NFSCLI")).toInt();
+    const int nota = cab.value(QString::fromLatin1(t.colunaNota)).toInt();
     rotulo(cabBand, QRectF(0, 0, 95, 5), QStringLiteral("Empresa   ") + texto(cab, "APEEMP"));
-    rotulo(cabBand, QRectF(95, 0, 95, 5), QStringLiteral("Nro. do Pedido de Venda ") + texto(cab, "NUMRES"));
+    rotulo(cabBand, QRectF(95, 0, 95, 5), QString::fromUtf8(t.pedido) + texto(cab, "NUMRES"));
     rotulo(cabBand, QRectF(0, 5, 95, 5), QStringLiteral("Cliente    ") + texto(cab, "NOMCLI"));
     rotulo(cabBand, QRectF(95, 5, 95, 5), QStringLiteral("Vendedor   ") + texto(cab, "APEVEN"));
     rotulo(cabBand, QRectF(0, 10, 95, 5),
-           QStringLiteral("Emitido em ") + cab.value(QStringLiteral("DTEDEV")).toDate().toString(QStringLiteral("dd/MM/yyyy")));
-    rotulo(cabBand, QRectF(95, 10, 95, 5),
-           QStringLiteral("Nota fiscal emitida de no.   ") + (nfsCli < 1 ? QString() : QString::number(nfsCli)));
+           QString::fromUtf8(t.emitido)
+               + cab.value(QString::fromLatin1(t.colunaData)).toDate().toString(QStringLiteral("dd/MM/yyyy")));
+    rotulo(cabBand, QRectF(95, 10, 95, 5), QString::fromUtf8(t.nota) + (nota < 1 ? QString() : QString::number(nota)));
     const struct
     {
         const char *t;
         double x, w;
     } cols[] = {{"Item   ", 0, 100}, {"Quantidade", 100, 22}, {"Unitario", 122, 24}, {"Total Item", 146, 24},
                 {"               RMA", 170, 20}};
+    // The amounts' heads stand over their right-aligned columns (the blanks before "RMA" too).
     for (const auto &c : cols)
-        rotulo(cabBand, QRectF(c.x, 20, c.w, 5), QString::fromUtf8(c.t), 8, true);
+        if (c.x > 0)
+            rotulo(cabBand, QRectF(c.x, 20, c.w, 5), QString::fromUtf8(c.t).trimmed(), 8, true).align =
+                Qt::AlignRight | Qt::AlignVCenter;
+        else
+            rotulo(cabBand, QRectF(c.x, 20, c.w, 5), QString::fromUtf8(c.t), 8, true);
     cabBand.add(ReportItem::Line, QRectF(0, 27, largura, 0));
 
     ReportBand &item = r.addBand(BandKind::Detail, 5);
@@ -157,13 +180,21 @@ ReportDocument ImpressaoDevolucao::simplificada(const ChaveNota &k, const Contex
     ReportItem &obs = rotulo(fim, QRectF(30, 2, 160, 5), texto(cab, "OBSMDV"));
     obs.multiLine = true;
     rotulo(fim, QRectF(0, 12, 120, 5),
-           QStringLiteral("Crédito disponibilizado  nesta Operação ")
-               + formatNumber(decimal(cab, "TOTDEV"), QStringLiteral("###,###,##0.00")),
-           9, true);
+           QString::fromUtf8(t.credito) + formatNumber(decimal(cab, t.colunaCredito), QStringLiteral("###,###,##0.00")), 9,
+           true);
     ReportDocument doc = r.build();
     doc.title = r.title;
     return doc;
 }
+} // namespace
+
+ReportDocument ImpressaoDevolucao::simplificada(const ChaveNota &k, const ContextoLogin &login)
+{
+    Q_UNUSED(login);
+    return relatorioItens(k, kSimplificada);
+}
+
+ReportDocument ImpressaoDevolucao::itensDevolvidos(const ChaveNota &k) { return relatorioItens(k, kItensPapel); }
 
 ReportDocument ImpressaoDevolucao::autorizacao(const ChaveNota &k, const ContextoLogin &login)
 {
@@ -210,8 +241,11 @@ ReportDocument ImpressaoDevolucao::autorizacao(const ChaveNota &k, const Context
     rotulo(topo, QRectF(180, 0, 97, 6),
            QStringLiteral("Autorização de devolução no. ") + PreencheZeros(QString::number(id), 6), 11, true);
     topo.add(ReportItem::Line, QRectF(0, 24, largura, 0));
-    QSqlQuery cli = Database::exec(QStringLiteral("Select FinCli.NomCli, FinCli.CgcCli, FinCli.InsCli, FinCli.Pt1Cli,"
-                                                  " FinCli.Fo1Cli, FinCli.Em1Cli From FinCli Where FinCli.CodCli = :CodCli"),
+    // The client's third phone (the one for returns); its main phone when it has none.
+    QSqlQuery cli = Database::exec(QStringLiteral("Select FinCli.NomCli, FinCli.CgcCli, FinCli.InsCli,"
+                                                  " iif(coalesce(trim(FinCli.Fo3Cli), '') = '', FinCli.Pt1Cli, FinCli.Pt3Cli),"
+                                                  " iif(coalesce(trim(FinCli.Fo3Cli), '') = '', FinCli.Fo1Cli, FinCli.Fo3Cli),"
+                                                  " FinCli.Em1Cli From FinCli Where FinCli.CodCli = :CodCli"),
                                    {{QStringLiteral("CodCli"), cab.value(QStringLiteral("CODCLI"))}});
     QString nomCli, cgc, ins, ema, fone;
     if (cli.next()) {

@@ -10,6 +10,8 @@
 namespace {
 const QString kItens = QStringLiteral("CODEMP;DTERES;NUMRES;SEQLIB;SEQFAT;SEQDEV;SEQDV2");
 const QString kCabecalho = QStringLiteral("CODEMP;DTERES;NUMRES;SEQLIB;SEQFAT;SEQDEV");
+const QString kSoConferencia = QStringLiteral(
+    "Devolução já confirmada: somente Documento Conferido, C.F.O.P e data de emissão podem ser alterados.");
 
 ChaveNota chaveDaLinha(const Query &q)
 {
@@ -71,9 +73,15 @@ const ListaDeclarada &ListaDevolucoes::lista()
 
 QString ListaDevolucoes::sqlBase() { return lista().selecao(); }
 
-QString ListaDevolucoes::sqlDoDia()
+QString ListaDevolucoes::condicaoSoPapel()
 {
-    return sqlBase() + QStringLiteral(" and FatDev.DteDev = :DteDev Order by FatDev.DteDev, FatDev.CodEmp, FatDev.DteRes,"
+    return QStringLiteral(" and not exists (select 1 from GerEmp EmpNfe where EmpNfe.CodEmp = FatDev.CodEmp"
+                          " and EmpNfe.FlgNfe = 'Sim')");
+}
+
+QString ListaDevolucoes::sqlDoDia(bool soPapel)
+{
+    return sqlBase() + (soPapel ? condicaoSoPapel() : QString()) + QStringLiteral(" and FatDev.DteDev = :DteDev Order by FatDev.DteDev, FatDev.CodEmp, FatDev.DteRes,"
                                       " FatDev.NumRes, FatDev.SeqLib, FatDev.SeqFat, FatDev.SeqDev");
 }
 
@@ -112,7 +120,7 @@ void ListaDevolucoes::seleciona(Query &q, const FiltroDevolucoes &f)
                                          " Order by FatDev.DteDev,FatDev.NumRes", " Order by FatDev.NumRes",
                                          " Order by FatDev.NumNfs"};
     q.close();
-    fl.aplica(q, sqlBase(), QString::fromLatin1(ordens[f.ordem]));
+    fl.aplica(q, sqlBase() + (f.soPapel ? condicaoSoPapel() : QString()), QString::fromLatin1(ordens[f.ordem]));
 }
 
 QString ListaDevolucoes::confereDadosNota(const DadosNota &d)
@@ -128,7 +136,18 @@ void ListaDevolucoes::GravaDadosNota(Query &lista, const DadosNota &d)
 {
     if (const QString erro = confereDadosNota(d); !erro.isEmpty())
         throw RefusedValueError(erro);
-    confereSituacao(lista);
+    const SituacaoDevolucao sit = EstadosDevolucao::deTexto(lista.value(QStringLiteral("SITDEV")).toString());
+    EstadosDevolucao::aplica(AcaoDevolucao::ConferirNaLista, sit);
+    const bool confirmada = sit == SituacaoDevolucao::Devolvido;
+    if (confirmada) {
+        // A confirmed return keeps its fiscal document, series and customer's number.
+        const QVariant nfs = lista.value(QStringLiteral("NFSCLI"));
+        const QString fsc = lista.value(QStringLiteral("FLGFSC")).toString().trimmed();
+        if ((fsc == QLatin1String("Nao") ? QStringLiteral("Nao") : QStringLiteral("Sim")) != d.documentoFiscal
+            || lista.value(QStringLiteral("SERNOT")).toString().trimmed() != d.serie.trimmed()
+            || (nfs.isNull() ? 0 : nfs.toInt()) != qMax(d.nfsCli, 0))
+            throw RefusedValueError(kSoConferencia);
+    }
     const ChaveNota k = chaveDaLinha(lista);
     EscritaGuardada e(QStringLiteral("FatDev"));
     const QVariantMap p = RegistroDevolucao::parametros(k);
@@ -145,12 +164,15 @@ void ListaDevolucoes::GravaDadosNota(Query &lista, const DadosNota &d)
     };
     e.altera(QStringLiteral("FLGSIN"), texto("FLGSIN"), d.conferido ? QStringLiteral("Sim") : QStringLiteral("Nao"));
     e.altera(QStringLiteral("CODCF1"), texto("CODCF1"), nuloSeVazio(d.cfop));
-    e.altera(QStringLiteral("FLGFSC"), texto("FLGFSC"), d.documentoFiscal);
     e.altera(QStringLiteral("DTEDEV"), lista.value(QStringLiteral("DTEDEV")), d.emissao);
-    e.altera(QStringLiteral("SERNOT"), texto("SERNOT"), nuloSeVazio(d.serie));
-    const QVariant nfsAntigo = lista.value(QStringLiteral("NFSCLI"));
-    e.altera(QStringLiteral("NFSCLI"), nfsAntigo.isNull() ? QVariant(QMetaType(QMetaType::Int)) : QVariant(nfsAntigo.toInt()),
-             d.nfsCli > 0 ? QVariant(d.nfsCli) : QVariant(QMetaType(QMetaType::Int)));
+    if (!confirmada) {
+        e.altera(QStringLiteral("FLGFSC"), texto("FLGFSC"), d.documentoFiscal);
+        e.altera(QStringLiteral("SERNOT"), texto("SERNOT"), nuloSeVazio(d.serie));
+        const QVariant nfsAntigo = lista.value(QStringLiteral("NFSCLI"));
+        e.altera(QStringLiteral("NFSCLI"),
+                 nfsAntigo.isNull() ? QVariant(QMetaType(QMetaType::Int)) : QVariant(nfsAntigo.toInt()),
+                 d.nfsCli > 0 ? QVariant(d.nfsCli) : QVariant(QMetaType(QMetaType::Int)));
+    }
     e.atualiza();
     lista.refreshRecord();
 }

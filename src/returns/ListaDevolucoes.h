@@ -15,6 +15,8 @@ struct FiltroDevolucoes
     ValoresFiltro valores;
     QString situacao = QStringLiteral("Todos"); ///< one of EstadosDevolucao::filtroSituacao()
     enum Ordem { PorCliente, PorVendedor, PorData, PorPedido, PorNota } ordem = PorNota;
+    /// The paper list: only the returns of the companies that issue paper notes.
+    bool soPapel = false;
 };
 
 /// The statements of the returns list (TfmManEno) and the writes of its two panels.
@@ -22,8 +24,10 @@ namespace ListaDevolucoes {
 /// The list as a table: its filters, grid columns and statement (every return, whatever its state).
 const ListaDeclarada &lista();
 QString sqlBase();
-/// The list at start: the day's returns.
-QString sqlDoDia();
+/// The list at start: the day's returns (of the paper companies only, `soPapel`).
+QString sqlDoDia(bool soPapel = false);
+/// The condition that keeps the returns of the NF-e companies (GerEmp.FLGNFE "Sim") out.
+QString condicaoSoPapel();
 /// The returns of one key (the list narrowed to a new return).
 QString sqlDaChave();
 /// The returned items of the current return (ULTQTD above 0).

@@ -93,6 +93,11 @@ QVector<TransicaoDevolucao> montaTabela()
         t << (EstadosDevolucao::final(s) ? recusa(A::CorrigirNaLista, s, s == S::Cancelado ? kCancelada : kComLancamentos)
               : s == S::Faturando       ? recusa(A::CorrigirNaLista, s, kFaturando)
                                         : vai(A::CorrigirNaLista, s, s));
+        // The note-data panel also checks a confirmed return and corrects its CFOP and date (the
+        // columns the database lets change on an issued return); a cancelled one stays as it is.
+        t << (s == S::Cancelado    ? recusa(A::ConferirNaLista, s, kCancelada)
+              : s == S::Faturando ? recusa(A::ConferirNaLista, s, kFaturando)
+                                  : vai(A::ConferirNaLista, s, s));
         // A new header is made in no state: "Criar" is asked of Outra (no return yet).
     }
     t << vai(A::Criar, S::Outra, S::NaoConcluido);

@@ -32,7 +32,8 @@ enum class AcaoDevolucao {
     NumerarEntrada,   ///< entry note issued
     Cancelar,         ///< cancellation dialog
     ExcluirDaLista,   ///< returns list F6
-    CorrigirNaLista,  ///< the list's panels (note data, ICMS rate)
+    CorrigirNaLista,  ///< the list's ICMS rate panel
+    ConferirNaLista,  ///< the list's note-data panel ("Documento Conferido ?", CFOP, date, ...)
 };
 
 /// One row of the state table: in state `de`, the action `acao` leads to `para` (the same state

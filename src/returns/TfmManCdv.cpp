@@ -28,7 +28,7 @@ QString TfmManCdv::pergunta(bool atuEst, bool intFin, const NotaEntradaDevolucao
 {
     const QString estoque = atuEst ? QStringLiteral(" . Saida do Estoque dos Itens Devolvidos;") : QString();
     const QString receber =
-        intFin ? QStringLiteral(" . Cancelamento dos Titulos a Receber Marcados como Devolvidos.") : QString();
+        intFin ? QStringLiteral(" . Estorno do Valor Abatido dos Titulos a Receber pela Devolução.") : QString();
     QString t = QStringLiteral("Deseja Realmente Cancelar a Nota Fiscal ? ");
     if (!estoque.trimmed().isEmpty() || !receber.trimmed().isEmpty())
         t += QStringLiteral("\n \n Ao Confirmar Ocorrerão os Seguintes Lançamentos :");

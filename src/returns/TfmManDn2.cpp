@@ -72,7 +72,9 @@ const CampoDn2 kDn2Campos[] = {
     {2, "Município (NFe):", "ID_TRACIE", Tipo::Texto, false, kNFe},
     {2, "Placa :", "PLCTRA", Tipo::Texto, false, kAmbos},
     {2, "UF :", "UFEPLC", Tipo::Texto, false, kAmbos},
-    {2, "Frete :", "TIPFRT", Tipo::Texto, true, kAmbos},
+    {2, "Frete :", "TIPFRT", Tipo::Texto, true, kPapel},
+    // The NF-e needs its freight mode (0, 1, 2, 3, 4 or 9): typed here, checked on F12.
+    {2, "Frete :", "TIPFRT", Tipo::Texto, false, kNFe},
     {2, "Quantidade Volumes :", "QTDVOL", Tipo::Texto, false, kPapel},
     {2, "Total de volumes:", "ALTVOL", Tipo::Texto, false, kNFe},
     {2, "Número :", "NRODEV", Tipo::Texto, false, kAmbos},
@@ -460,7 +462,15 @@ bool TfmManDn2::eventFilter(QObject *o, QEvent *e)
         const int endereco = dn2Endereco(coluna);
         const bool codigo = endereco >= 0 || coluna == QLatin1String("CODTRA");
         if (e->type() == QEvent::FocusIn)
-            LbText->setText(codigo ? kDn2DicaCodigo : QString());
+            LbText->setText(codigo ? kDn2DicaCodigo
+                            : coluna == QLatin1String("TIPFRT")
+                                ? QStringLiteral("Modalidade do frete: ") + EntradaDevolucao::dicaFreteNFe()
+                                : QString());
+        if (coluna == QLatin1String("TIPFRT") && e->type() == QEvent::KeyPress) {
+            const QString t = static_cast<QKeyEvent *>(e)->text();
+            if (!t.isEmpty() && t.at(0).isPrint() && !t.at(0).isDigit())
+                return true;
+        }
         if (codigo && e->type() == QEvent::KeyPress) {
             auto *k = static_cast<QKeyEvent *>(e);
             if (k->key() == Qt::Key_F1 || k->key() == Qt::Key_F2) {
@@ -502,6 +512,10 @@ void TfmManDn2::bcontinuarClick()
                                                                    : QStringLiteral("UFECLI"));
             ErroNoCampo(QStringLiteral("Campo de preenchimento obrigatório não informado."), foco);
         }
+        // Without its freight mode the note could be issued but never sent.
+        if (const QString erro = EntradaDevolucao::confereFreteNFe(dev.value(QStringLiteral("TIPFRT")).toString());
+            !erro.isEmpty())
+            ErroNoCampo(erro, caixa(QStringLiteral("TIPFRT")));
     }
     m_nota.grava(kDn2Aparados, caixa(QStringLiteral("DESNAT")));
     m_nota.mostraTotais();

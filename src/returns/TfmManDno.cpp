@@ -45,15 +45,20 @@ private:
 };
 } // namespace
 
-QString TfmManDno::sqlLista()
+QString TfmManDno::sqlLista(bool soPapel)
 {
+    // The paper list leaves out the returns of the companies that issue NF-e.
+    const QString empresas = soPapel ? QStringLiteral(" and not exists (select 1 from GerEmp EmpNfe where"
+                                                      " EmpNfe.CodEmp = FatDev.CodEmp and EmpNfe.FlgNfe = 'Sim')")
+                                     : QString();
     return QStringLiteral("Select FatDev.CodEmp, FatDev.DteRes, FatDev.NumRes, FatDev.SeqLib, FatDev.SeqFat, FatDev.SeqDev,"
                           " FatDev.NumNfs, FatDev.NfsCli, FatDev.DteDev, FatDev.HreDev, FatDev.CodCli, FatDev.CodVen,"
                           " FatDev.TotDev, FatDev.SitDev, FinCli.NomCli, GerUsu.LogUsu"
                           " From FatDev LEFT JOIN FinCli ON (FatDev.CodCli = FinCli.CodCli)"
                           " LEFT JOIN GerUsu ON (FatDev.CodUsu = GerUsu.CodUsu)"
-                          " Where FatDev.SitDev = 'Concluido' or FatDev.SitDev = 'Faturando'"
-                          " Order by FatDev.NumNfs, FatDev.CodEmp, FatDev.DteRes, FatDev.NumRes, FatDev.SeqLib,"
+                          " Where (FatDev.SitDev = 'Concluido' or FatDev.SitDev = 'Faturando')")
+           + empresas
+           + QStringLiteral(" Order by FatDev.NumNfs, FatDev.CodEmp, FatDev.DteRes, FatDev.NumRes, FatDev.SeqLib,"
                           " FatDev.SeqFat, FatDev.SeqDev");
 }
 
@@ -66,7 +71,7 @@ TfmManDno::TfmManDno(VarianteNota variante, QWidget *parent) : TfmPadrao(parent)
     resize(900, 560);
 
     FatDev = new Query(this, QStringLiteral("FatDev"));
-    FatDev->setSql(sqlLista());
+    FatDev->setSql(sqlLista(variante == VarianteNota::Papel));
     FatDev->setKeyFields(kDnoChave);
     DsDev = new DataSource(this, FatDev, QStringLiteral("DsDev"));
     FatDv2 = new Query(this, QStringLiteral("FatDv2"));

@@ -31,7 +31,7 @@ public:
     ~TfmManDno() override;
 
     /// The list's statement: the returns waiting for their entry note.
-    static QString sqlLista();
+    static QString sqlLista(bool soPapel = false);
 
     Query *FatDev = nullptr;
     Query *FatDv2 = nullptr;

@@ -32,7 +32,7 @@ QString TfmManEn2::perguntaLancamentos(bool atuEst, bool intFin)
     if (atuEst)
         l << QStringLiteral(" . Devolução ao Estoque dos Itens da Nota Fiscal;");
     if (intFin)
-        l << QStringLiteral(" . Cancelamento dos Titulos a Receber Decorrentes da Emissão da Nota Fiscal.");
+        l << QStringLiteral(" . Abatimento do Valor Devolvido nos Titulos a Receber em Aberto da Nota Fiscal.");
     l << QString(50, QLatin1Char(' '));
     return l.join(QLatin1Char('\n'));
 }

@@ -43,7 +43,8 @@ TfmManEno::TfmManEno(VarianteNota variante, QWidget *parent) : TfmListaFiltrada(
     resize(1120, 600); // within the workspace of a 1366 x 768 screen
 
     FatDev = new Query(this, QStringLiteral("FatDev"));
-    FatDev->setSql(ListaDevolucoes::sqlDoDia());
+    // The paper list shows the paper companies' returns only (an NF-e company's are the NF-e list's).
+    FatDev->setSql(ListaDevolucoes::sqlDoDia(variante == VarianteNota::Papel));
     FatDev->setParam(QStringLiteral("DteDev"), QDate::currentDate());
     DsDev = new DataSource(this, FatDev, QStringLiteral("DsDev"));
     FatDv2 = new Query(this, QStringLiteral("FatDv2"));
@@ -233,6 +234,7 @@ FiltroDevolucoes TfmManEno::filtro() const
     FiltroDevolucoes f;
     f.valores = valoresDasCaixas();
     f.situacao = EdPsqSitDev->currentText();
+    f.soPapel = m_variante == VarianteNota::Papel;
     f.ordem = rbCliente->isChecked()    ? FiltroDevolucoes::PorCliente
               : rbVendedor->isChecked() ? FiltroDevolucoes::PorVendedor
               : rbData->isChecked()     ? FiltroDevolucoes::PorData
@@ -418,6 +420,15 @@ void TfmManEno::bImprimirClick()
         return;
     if (!FatDev->isActive() || FatDev->isEmpty() || FatDev->value(QStringLiteral("CODEMP")).toInt() <= 0)
         return;
+    if (m_variante == VarianteNota::Papel) {
+        // The paper list prints the items report of the current return ("Devoluções - Notas
+        // Fiscais"); nothing when it has no item returned.
+        if (!FatDv2->isActive() || FatDv2->isEmpty())
+            return;
+        const ReportDocument doc = ImpressaoDevolucao::itensDevolvidos(chaveAtual());
+        TfmPreview::Visualiza(doc, this);
+        return;
+    }
     const bool simplificada =
         CaixasDevolucao::pergunta(this, QStringLiteral("Deseja imprimir a Versão Simplificada da Devolução?"),
                                   QStringLiteral("Qual o Tipo de Relatório?"));

@@ -111,6 +111,9 @@ void TfmManIdn::bcontinuarClick()
         ErroNoCampo(QStringLiteral("Devolução tomada para emissão da nota fiscal de entrada em outra estação."), campo);
     if (!nfe && LayoutNota::arquivo().isEmpty())
         ErroNoCampo(MensagemLayoutNaoEncontrado(), campo);
+    // A note for a client that is not there is refused before its number and its postings.
+    if (s == SituacaoDevolucao::Faturando && l.nomCli.isEmpty())
+        ErroNoCampo(QStringLiteral("Cliente Informado para a Emissão da Nota Fiscal não Encontrado."), campo);
     if (s == SituacaoDevolucao::Faturando && l.nroNfs == 0) {
         const int digitado = EdNroNfs->text().trimmed().toInt();
         const int proximo = E::proximoNumero(k.codEmp, nfe);
@@ -165,9 +168,9 @@ void TfmManIdn::bcontinuarClick()
         accept();
         return;
     }
-    MostraMensagem(QStringLiteral("Posicione Nota Fiscal e Pressione ENTER"), QStringLiteral("E"));
     if (l.nomCli.isEmpty())
         ErroNoCampo(QStringLiteral("Cliente Informado para a Emissão da Nota Fiscal não Encontrado."), campo);
+    MostraMensagem(QStringLiteral("Posicione Nota Fiscal e Pressione ENTER"), QStringLiteral("E"));
     E::imprime(k, ConfiguracaoImpressaoNota::saida());
     if (MostraMensagem(QStringLiteral("Nota Impressa Corretamente"), QStringLiteral("O")) != 1) {
         bcontinuar->setFocus();

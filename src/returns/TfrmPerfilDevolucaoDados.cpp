@@ -15,10 +15,12 @@
 #include "services/ContextoLogin.h"
 
 namespace {
-/// The entry note's number: an NF-e one from the other-type note that holds it, a paper one
-/// from the return; none (0) shows empty.
+/// The entry note's number: an NF-e one from the other-type note that holds it, or from the
+/// return when its entry-note chain numbered it there; a paper one from the return; none (0)
+/// shows empty.
 const char *const PD_ENTRADA =
-    "(case when dev.FlgNfe = 'Sim' then nullif(ger.NroNfs, 0) else nullif(dev.NroNfs, 0) end)";
+    "(case when dev.FlgNfe = 'Sim' then coalesce(nullif(ger.NroNfs, 0), nullif(dev.NroNfs, 0))"
+    " else nullif(dev.NroNfs, 0) end)";
 
 /// The expression a column's field is selected as.
 QString pdExpressao(const QString &campo)

@@ -336,7 +336,14 @@ TfmManCn1_NFE::TfmManCn1_NFE(const TipoNota &tipo, const ChaveNota &chave, QWidg
     proximaLinha();
     EdPlcTra = texto("EdPlcTra", "PLCTRA", QStringLiteral("Placa:"));
     EdUfePlc = texto("EdUfePlc", "UFEPLC", QStringLiteral("UF:"));
-    EdTipFrt = desligado("EdTipFrt", m_devolucao ? "TIPFRT" : "ID_FRETE", QStringLiteral("Frete:"));
+    if (m_devolucao) {
+        // A return's entry note is completed here, its freight mode too (one digit of the NF-e).
+        EdTipFrt = texto("EdTipFrt", "TIPFRT", QStringLiteral("Frete:"));
+        EdTipFrt->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]?")), EdTipFrt));
+        largura(EdTipFrt, 4);
+    } else {
+        EdTipFrt = desligado("EdTipFrt", "ID_FRETE", QStringLiteral("Frete:"));
+    }
     EdAltVol = numero("EdAltVol", "ALTVOL", QStringLiteral("Total de volumes:"));
     proximaLinha();
     EdNroFat = texto("EdNroFat", "NROFAT", QStringLiteral("Número:"));

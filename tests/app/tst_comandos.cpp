@@ -189,7 +189,7 @@ void TestComandos::comandos_data()
         {"FATDITENS_NFE", "TfmManEno_NFE", false, true},
         {"FATDCRIACAO_NFE", "TfmManDno_NFE", false, false},
         {"FATDENVIO_NFE", "TfmManEn3_NFE", false, true},
-        {"FATDREIMPRIMIR_NFE", "TfmManEn4_NFE", false, false},
+        {"FATDREIMPRIMIR_NFE", "TfmManEn4_NFE", false, true},
         {"FAT020402", "TfmManCre", true, true},
         {"FAT020403", "TfmManObs", true, true},
         {"FAT020404", "TfmManDep", true, true},
@@ -253,8 +253,10 @@ void TestComandos::submenusPorEmpresa_data()
         << false << "FAT020401"
         << QStringList{"Itens Devolvidos - NF em papel", "Emissão da Nota Fiscal de Entrada",
                        "Reimpressão da Nota Fiscal de Entrada"};
+    // The entry notes' send and, beside it, their follow-up.
     QTest::newRow("nfe, devolucoes") << true << "FAT020401"
-                                     << QStringList{"&Itens Devolvidos - NF-e", "Envio da NF-e de Entrada à Sefaz"};
+                                     << QStringList{"&Itens Devolvidos - NF-e", "Envio da NF-e de Entrada à Sefaz",
+                                                    "Reimpressão do DANFE"};
     QTest::newRow("papel, movimentacoes sem RMA nem controle")
         << false << "FAT02"
         << QStringList{"Notas Fiscais (Comercial)", "Outros Tipos de Notas Fiscais", "Cancelamento", "-", "Relatorios",

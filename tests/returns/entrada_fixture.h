@@ -1,5 +1,7 @@
 #pragma once
 
+#include <utility>
+
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
@@ -24,9 +26,9 @@ INSERT INTO EstTxf (CODTXF, TIPTXF, DSRTXF, DSCTXF) VALUES ('T2', 'Icms', 'ICMS'
 }
 
 /// A return of invoice 9001 (company 1), both items returned (4 and 2), set to `situacao` as the
-/// return forms would; its fiscal texts and classes written as the registration copies them.
+/// return forms would, with the customer's complaint (OBSMDV) and the return's remark (OBSDEV) given; its fiscal texts and classes written as the registration copies them.
 inline ChaveNota devolucao(const QString &situacao = QStringLiteral("Concluido"), const QString &obsMdv = {},
-                           int qtd1 = 4, int qtd2 = 2)
+                           int qtd1 = 4, int qtd2 = 2, const QString &obsDev = {})
 {
     NovaDevolucao d;
     for (const NotaVenda &n : RegistroDevolucao::notasDoNumero(9001))
@@ -44,10 +46,12 @@ inline ChaveNota devolucao(const QString &situacao = QStringLiteral("Concluido")
     Database::exec(QStringLiteral("Update FatDv2 Set UltQtd = ") + QString::number(qtd2) + QStringLiteral(", CodTxf = 'T2', ClsIpi = '3208.10.00' Where ") + onde
                        + QStringLiteral(" and SeqDv2 = 2"),
                    p);
-    if (!obsMdv.isEmpty()) {
+    for (const auto &[coluna, texto] : {std::pair{"ObsMdv", obsMdv}, std::pair{"ObsDev", obsDev}}) {
+        if (texto.isEmpty())
+            continue;
         QVariantMap m = p;
-        m.insert(QStringLiteral("O"), obsMdv);
-        Database::exec(QStringLiteral("Update FatDev Set ObsMdv = :O Where ")
+        m.insert(QStringLiteral("O"), texto);
+        Database::exec(QStringLiteral("Update FatDev Set ") + QLatin1String(coluna) + QStringLiteral(" = :O Where ")
                            + RegistroDevolucao::condicaoChave(QStringLiteral("FatDev")),
                        m);
     }

@@ -110,6 +110,8 @@ private slots:
     void separaTudo();
     void lancamentosDevolvidoECancelado();
     void lancamentosSemFlags();
+    void abatimentoDasParcelas_data();
+    void abatimentoDasParcelas();
     void segundaMesaMudouOItem();
     void faturandoNaoSeExcluiDeOutraMesa();
     void itensSaemComOCabecalho();
@@ -176,6 +178,11 @@ void TestDevolucaoRegistro::tabela_data()
     QTest::newRow("painel corrige concluido") << A::CorrigirNaLista << S::Concluido << true << S::Concluido << "";
     QTest::newRow("painel recusa devolvido") << A::CorrigirNaLista << S::Devolvido << false << S::Devolvido << kLancamentos;
     QTest::newRow("painel recusa cancelado") << A::CorrigirNaLista << S::Cancelado << false << S::Cancelado << kCancelada;
+    // The note-data panel checks a confirmed return too (its CFOP and date, as the guard allows).
+    QTest::newRow("conferencia em devolvido") << A::ConferirNaLista << S::Devolvido << true << S::Devolvido << "";
+    QTest::newRow("conferencia em concluido") << A::ConferirNaLista << S::Concluido << true << S::Concluido << "";
+    QTest::newRow("conferencia recusa faturando") << A::ConferirNaLista << S::Faturando << false << S::Faturando << kFaturando;
+    QTest::newRow("conferencia recusa cancelado") << A::ConferirNaLista << S::Cancelado << false << S::Cancelado << kCancelada;
 }
 
 void TestDevolucaoRegistro::tabela()
@@ -197,7 +204,7 @@ void TestDevolucaoRegistro::tabelaCobreTodasAsAcoes()
 {
     // Every action has a row in every state, and only the open states are ever left for "Devolvido" by a confirmation.
     const S estados[] = {S::NaoConcluido, S::ProcessoAlteracao, S::Concluido, S::Faturando, S::Devolvido, S::Cancelado};
-    for (int a = int(A::EditarDaLista); a <= int(A::CorrigirNaLista); ++a)
+    for (int a = int(A::EditarDaLista); a <= int(A::ConferirNaLista); ++a)
         for (S s : estados) {
             bool achou = false;
             for (const TransicaoDevolucao &t : EstadosDevolucao::tabela())
@@ -427,6 +434,65 @@ void TestDevolucaoRegistro::lancamentosDevolvidoECancelado()
     QCOMPARE(um("Select Count(*) From FatDevLan Where EstLan is null").toInt(), 0);
     QCOMPARE(um("Select QtdPe2 From FatPe2 Where NumRes = 501 and SeqPe2 = 1").toDouble(), 0.0);
     QVERIFY_THROWS_EXCEPTION(RefusedValueError, RegistroDevolucao::mudaSituacao(k, A::Cancelar, "Cancelado"));
+}
+
+void TestDevolucaoRegistro::abatimentoDasParcelas_data()
+{
+    QTest::addColumn<int>("parafusos"); // at 2,50
+    QTest::addColumn<int>("esmaltes");  // at 40,00
+    QTest::addColumn<bool>("primeiraAberta"); // the first instalment (70,00, due first) not received
+    QTest::addColumn<double>("saldo1");
+    QTest::addColumn<double>("saldo2");
+    QTest::addColumn<QString>("devolvidas"); // FLGDEV of the two instalments
+    // A partial return takes off the open balance what it returns, the last instalment first, and
+    // never more than is open.
+    QTest::newRow("2,50 de 75,00") << 1 << 0 << false << 0.0 << 72.5 << "--";
+    QTest::newRow("40,00 de 75,00") << 0 << 1 << false << 0.0 << 35.0 << "--";
+    QTest::newRow("tudo o que está aberto") << 10 << 3 << false << 0.0 << 0.0 << "-*";
+    QTest::newRow("duas abertas, a última primeiro") << 0 << 2 << true << 65.0 << 0.0 << "-*";
+    QTest::newRow("duas abertas, mais que a última") << 4 << 3 << true << 15.0 << 0.0 << "-*";
+}
+
+void TestDevolucaoRegistro::abatimentoDasParcelas()
+{
+    QFETCH(int, parafusos);
+    QFETCH(int, esmaltes);
+    QFETCH(bool, primeiraAberta);
+    QFETCH(double, saldo1);
+    QFETCH(double, saldo2);
+    QFETCH(QString, devolvidas);
+    if (primeiraAberta)
+        Database::exec("Update FinCrp Set SldCrp = 70, VlsCrp = 70, FlpCrp = ' ' Where Id_FinCre = 7001 and SeqCrp = 1");
+    const ChaveNota k = RegistroDevolucao::insere(nova());
+    if (parafusos)
+        quantidades(k, 1, parafusos);
+    if (esmaltes)
+        quantidades(k, 2, esmaltes);
+    RegistroDevolucao::mudaSituacao(k, A::ConfirmarSemNota, "Nao Concluido", {{"OBSMDV", QVariant()}},
+                                    {{"OBSMDV", "DEFEITO"}});
+    auto saldo = [](int seq) {
+        return um("Select SldCrp From FinCrp Where Id_FinCre = 7001 and SeqCrp = :S", {{"S", seq}}).toDouble();
+    };
+    auto marcas = [] {
+        QString m;
+        for (int seq : {1, 2})
+            m += um("Select Coalesce(FlgDev, ' ') From FinCrp Where Id_FinCre = 7001 and SeqCrp = :S", {{"S", seq}})
+                         .toString()
+                         .trimmed()
+                         .isEmpty()
+                     ? QLatin1Char('-')
+                     : QLatin1Char('*');
+        return m;
+    };
+    QCOMPARE(saldo(1), saldo1);
+    QCOMPARE(saldo(2), saldo2);
+    QCOMPARE(marcas(), devolvidas);
+    QCOMPARE(um("Select VlsCrp From FinCrp Where Id_FinCre = 7001 and SeqCrp = 2").toDouble(), saldo2);
+    // Cancelled: each instalment has again what it had.
+    RegistroDevolucao::mudaSituacao(k, A::Cancelar, "Devolvido", {{"OBSCFT", QVariant()}}, {{"OBSCFT", "ENGANO"}});
+    QCOMPARE(saldo(1), primeiraAberta ? 70.0 : 0.0);
+    QCOMPARE(saldo(2), 75.0);
+    QCOMPARE(marcas(), QString("--"));
 }
 
 void TestDevolucaoRegistro::lancamentosSemFlags()

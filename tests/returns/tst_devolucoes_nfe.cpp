@@ -369,10 +369,21 @@ void TestDevolucoesNFe::devolucaoComNotaDeEntradaPorTeclas()
     QCOMPARE(um("Select Id_FatDev From FatGer Where NumGer = :N", g).toInt(), coluna(k, "Id_FatDev").toInt());
     QCOMPARE(um("Select TotOutDesp From FatGer Where NumGer = :N", g).toDouble(), 5.5);
     QCOMPARE(um("Select CodCfo From FatGe2 Where NumGer = :N", g).toString().trimmed(), QString("1.202"));
-    // The postings: 3 back in stock, 1 to the RMA stock, the open instalment cancelled.
+    // The note holds the return once: its one item numbered 1, its totals the return's.
+    QCOMPARE(um("Select Count(*) From FatGe2 Where NumGer = :N", g).toInt(), 1);
+    QCOMPARE(um("Select NroGe2 From FatGe2 Where NumGer = :N", g).toInt(), 1);
+    QCOMPARE(um("Select QtiGer From FatGer Where NumGer = :N", g).toInt(), 1);
+    QCOMPARE(um("Select TotIte From FatGer Where NumGer = :N", g).toDouble(), 10.0);
+    QCOMPARE(um("Select TotGer From FatGer Where NumGer = :N", g).toDouble(), 25.5);
+    // Its items carry their PIS and COFINS situations (the invoice item's, 01).
+    QCOMPARE(um("Select CstPis || '/' || CstCof From FatGe2 Where NumGer = :N", g).toString(), QString("01/01"));
+    // The postings: 3 back in stock, 1 to the RMA stock, the open instalment of 75,00 less the
+    // 10,00 returned (the freight and expenses of the entry note are no part of the sale).
     QCOMPARE(um("Select QtdQte From EstQte Where CodEmp = 1 and CodClp = 'A'").toDouble(), 103.0);
     QCOMPARE(um("Select QtdRma From EstQte Where CodEmp = 1 and CodClp = 'A'").toDouble(), 1.0);
-    QCOMPARE(um("Select SldCrp From FinCrp Where Id_FinCre = 7001 and SeqCrp = 2").toDouble(), 0.0);
+    QCOMPARE(um("Select SldCrp From FinCrp Where Id_FinCre = 7001 and SeqCrp = 2").toDouble(), 65.0);
+    QCOMPARE(um("Select Coalesce(FlgDev, ' ') From FinCrp Where Id_FinCre = 7001 and SeqCrp = 2").toString().trimmed(),
+             QString());
     // The list shows the return with the note's operation number, and its returned items.
     QCOMPARE(fm->FatDev->value("NUMGER").toInt(), numGer);
     QVERIFY(fm->FatDv2->isActive());
@@ -713,7 +724,7 @@ void TestDevolucoesNFe::perguntaDoCancelamento_data()
     const QString inicio = "Deseja Realmente Cancelar a Nota Fiscal ? ";
     const QString cabecalho = "\n \n Ao Confirmar Ocorrerão os Seguintes Lançamentos :";
     const QString estoque = " . Saida do Estoque dos Itens Devolvidos;";
-    const QString receber = " . Cancelamento dos Titulos a Receber Marcados como Devolvidos.";
+    const QString receber = " . Estorno do Valor Abatido dos Titulos a Receber pela Devolução.";
     QTest::newRow("nenhum") << false << false << inicio + "\n \n\n \n";
     QTest::newRow("estoque") << true << false << inicio + cabecalho + "\n \n" + estoque + "\n \n";
     QTest::newRow("receber") << false << true << inicio + cabecalho + "\n \n\n \n" + receber;

@@ -1,6 +1,7 @@
 #include <memory>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -14,6 +15,9 @@
 #include "Respostas.h"
 #include "SegundaConexao.h"
 #include "TestDatabase.h"
+#include "frame/TfmPreview.h"
+#include "platform/report/Report.h"
+#include "platform/report/ReportViewer.h"
 #include "devolucoes_fixture.h"
 #include "frame/FormsRegistro.h"
 #include "notes/TipoNota.h"
@@ -25,6 +29,7 @@
 #include "returns/RegistroDevolucoes.h"
 #include "returns/TfmManEn1.h"
 #include "returns/TfmManEn2.h"
+#include "returns/TfmManDno.h"
 #include "returns/TfmManEno.h"
 #include "services/ContextoLogin.h"
 #include "services/Globais.h"
@@ -117,9 +122,12 @@ private slots:
     void editarPorF3_data();
     void editarPorF3();
     void paineis();
-    void painelNaoMudaDevolucaoEncerrada();
+    void painelDeDevolucaoConfirmada_data();
+    void painelDeDevolucaoConfirmada();
     void faturandoEmOutraMesaNaoSeExclui();
     void segundaMesaNaEntrada();
+    void relatorioDosItensPorF5();
+    void soDevolucoesDasEmpresasDePapel();
 
 private:
     TfmManEno *abreLista();
@@ -354,7 +362,7 @@ void TestDevolucoesPapel::confirmaSemNotaDeEntrada()
         if (m.texto().contains("Ao Confirmar"))
             lancamentos = m.texto();
     QVERIFY(lancamentos.contains(" . Devolução ao Estoque dos Itens da Nota Fiscal;"));
-    QVERIFY(lancamentos.contains(" . Cancelamento dos Titulos a Receber Decorrentes da Emissão da Nota Fiscal."));
+    QVERIFY(lancamentos.contains(" . Abatimento do Valor Devolvido nos Titulos a Receber em Aberto da Nota Fiscal."));
     QCOMPARE(situacao(k), QString("Devolvido"));
     QCOMPARE(um("Select QtdQte From EstQte Where CodEmp = 1 and CodClp = 'A'").toDouble(), 104.0);
     QCOMPARE(um("Select SldCrp From FinCrp Where Id_FinCre = 7001 and SeqCrp = 2").toDouble(), 0.0);
@@ -553,18 +561,48 @@ void TestDevolucoesPapel::paineis()
     QCOMPARE(um("Select TotIcm From FatDev").toDouble(), 7.8);
 }
 
-void TestDevolucoesPapel::painelNaoMudaDevolucaoEncerrada()
+void TestDevolucoesPapel::painelDeDevolucaoConfirmada_data()
 {
-    devolucao(2, 0, "Devolvido");
+    QTest::addColumn<QString>("situacao");
+    QTest::addColumn<QString>("serie");
+    QTest::addColumn<QString>("recusa");
+    // A confirmed return is checked and its CFOP and date corrected, as its issued-note guard
+    // allows; its series stays; a cancelled return stays as it is.
+    QTest::newRow("devolvido") << "Devolvido" << "" << "";
+    QTest::newRow("devolvido com série") << "Devolvido" << "1"
+                                         << "Devolução já confirmada: somente Documento Conferido, C.F.O.P e data de "
+                                            "emissão podem ser alterados.";
+    QTest::newRow("cancelado") << "Cancelado" << "" << kCancelada;
+}
+
+void TestDevolucoesPapel::painelDeDevolucaoConfirmada()
+{
+    QFETCH(QString, situacao);
+    QFETCH(QString, serie);
+    QFETCH(QString, recusa);
+    devolucao(2, 0, situacao);
+    const QString antes = um("Select Coalesce(CodCf1, '') || Coalesce(FlgSin, '') || DteDev From FatDev").toString();
     TfmManEno *fm = abreLista();
     fm->grDev->setFocus();
     QTest::keyClick(fm->grDev, Qt::Key_Space);
-    fm->EdCodCf1->setText("9.999");
+    QVERIFY(fm->pnDadosNota->isVisible());
+    fm->EdFlgSin->setChecked(true);
+    fm->EdCodCf1->setText("1.202");
+    fm->EdDteDev->setText("05/12/2026");
+    if (!serie.isEmpty())
+        fm->EdSerNot->setText(serie);
     Respostas::ok(); // the question
-    Respostas::ok(); // the refusal
+    if (!recusa.isEmpty())
+        Respostas::ok(); // the refusal
     Application::guard([fm] { fm->pnDadosNotaExit(); });
-    QCOMPARE(Respostas::ultima().texto(), kLancamentos);
-    QVERIFY(um("Select Coalesce(CodCf1, '') From FatDev").toString() != QString("9.999"));
+    if (!recusa.isEmpty()) {
+        QCOMPARE(Respostas::ultima().texto(), recusa);
+        QCOMPARE(um("Select Coalesce(CodCf1, '') || Coalesce(FlgSin, '') || DteDev From FatDev").toString(), antes);
+        return;
+    }
+    QVERIFY(!fm->pnDadosNota->isVisible());
+    QCOMPARE(um("Select CodCf1 || FlgSin || DteDev From FatDev").toString(), QString("1.202Sim2026-12-05"));
+    QCOMPARE(situacao, um("Select SitDev From FatDev").toString().trimmed());
 }
 
 void TestDevolucoesPapel::faturandoEmOutraMesaNaoSeExclui()
@@ -600,6 +638,68 @@ void TestDevolucoesPapel::segundaMesaNaEntrada()
     QCOMPARE(ed->FatDv2->value("ULTQTD").toDouble(), 6.0);
     QTest::keyClick(ed->grFatDv2, Qt::Key_Space);
     QCOMPARE(ultQtd(k, 1), 10.0);
+}
+
+// F5 on the paper list previews the return's items report ("Devoluções - Notas Fiscais"), not
+// the NF-e list's prints, and the credit given is the return's total with its IPI.
+void TestDevolucoesPapel::relatorioDosItensPorF5()
+{
+    const ChaveNota k = devolucao(4, 1);
+    Database::exec("Update FatDv2 Set IpiDv2 = 10 Where " + RegistroDevolucao::condicaoChave("FatDv2") + " and SeqDv2 = 2",
+                   RegistroDevolucao::parametros(k));
+    QCOMPARE(um("Select TotDev From FatDev").toDouble(), 50.0);
+    QCOMPARE(um("Select TotGer From FatDev").toDouble(), 54.0);
+    TfmManEno *fm = abreLista();
+    QStringList textos;
+    Respostas::responde([&](QDialog *d) {
+        auto *prev = qobject_cast<TfmPreview *>(d);
+        QVERIFY(prev && prev->ppViewer->document());
+        for (const ReportPage &pg : prev->ppViewer->document()->pages)
+            for (const PlacedItem &i : pg.items)
+                textos << i.text;
+        d->reject();
+    });
+    fm->grDev->setFocus();
+    QTest::keyClick(fm->grDev, Qt::Key_F5);
+    const QString t = textos.join(QLatin1Char('|'));
+    for (const QString &esperado : {QString("Devoluções - Notas Fiscais"), QString("Nota Fiscal Emitida No.   9001"),
+                                    QString("Nro. do Pedido   501"), QString("PARAFUSO"), QString("ESMALTE"),
+                                    QString("Crédito Disponibilizado  54,00")})
+        QVERIFY2(t.contains(esperado), qPrintable(esperado + " em: " + t));
+    QVERIFY2(!t.contains("Itens devolvidos") && !t.contains("Autorização"), qPrintable(t));
+    for (const Respostas::Mensagem &m : Respostas::mostradas())
+        QVERIFY2(!m.texto().contains("Simplificada"), qPrintable(m.texto()));
+}
+
+// The paper lists (the returns and the entry notes to issue) show the returns of the companies
+// that issue paper notes only: a return of an NF-e company is the NF-e lists'.
+void TestDevolucoesPapel::soDevolucoesDasEmpresasDePapel()
+{
+    Database::exec("Update GerEmp Set FlgNfe = 'Sim' Where CodEmp = 2");
+    for (const NotaVenda &n : RegistroDevolucao::notasDoNumero(9001)) {
+        NovaDevolucao d;
+        d.nota = n;
+        d.dteDev = QDate::currentDate();
+        d.codPfa = "DEV-SP";
+        d.codUsu = 5;
+        const ChaveNota k = RegistroDevolucao::insere(d);
+        QVariantMap p = RegistroDevolucao::parametros(k);
+        Database::exec("Update FatDev Set SitDev = 'Concluido' Where " + RegistroDevolucao::condicaoChave("FatDev"), p);
+    }
+    QCOMPARE(um("Select Count(*) From FatDev").toInt(), 2);
+    TfmManEno *fm = abreLista();
+    QCOMPARE(fm->FatDev->recordCount(), 1);
+    QCOMPARE(fm->FatDev->value("CODEMP").toInt(), 1);
+    fm->EdPsqNumNfs->setText("9001");
+    QTest::mouseClick(fm->bSelecionar, Qt::LeftButton);
+    QCOMPARE(fm->FatDev->recordCount(), 1);
+    QCOMPARE(fm->FatDev->value("CODEMP").toInt(), 1);
+    QPointer<TfmManDno> dno = new TfmManDno(VarianteNota::Papel);
+    ativa(dno);
+    QCOMPARE(dno->FatDev->recordCount(), 1);
+    QCOMPARE(dno->FatDev->value("CODEMP").toInt(), 1);
+    dno->close();
+    QTRY_VERIFY(!dno);
 }
 
 QUARVEL_TEST_MAIN(TestDevolucoesPapel)

@@ -227,7 +227,7 @@ void TestEntradaCaminho::caminho()
 {
     QFETCH(VarianteNota, variante);
     const bool nfe = variante == VarianteNota::NFe;
-    const ChaveNota k = devolucao("Concluido", "DEVOLUCAO POR AVARIA NO TRANSPORTE");
+    const ChaveNota k = devolucao("Concluido", "CLIENTE ALEGA DEFEITO", 4, 2, "DEVOLUCAO POR AVARIA NO TRANSPORTE");
     Database::exec("Update FatDev Set CodCf1 = '1.202' Where " + RegistroDevolucao::condicaoChave("FatDev"),
                    RegistroDevolucao::parametros(k));
     TfmManDno *lista = abreLista(variante);
@@ -251,6 +251,10 @@ void TestEntradaCaminho::caminho()
             digita(dn2->caixa("UFECLI"), "SP");
             QTest::keyClick(dn2->caixa("UFECLI"), Qt::Key_Return);
             digita(dn2->caixa("ID_FINCIE"), "3550308");
+            // The NF-e's freight mode, typed here (the box takes one digit).
+            QVERIFY(!dn2->caixa("TIPFRT")->isReadOnly());
+            digita(dn2->caixa("TIPFRT"), "X1");
+            QCOMPARE(dn2->caixa("TIPFRT")->text(), QString("1"));
         }
         digita(dn2->caixa("DESNAT"), "DEVOLUCAO DE VENDA");
         digita(dn2->caixa("NOMTRA"), "TRANSPORTES RAPIDO");
@@ -298,6 +302,10 @@ void TestEntradaCaminho::caminho()
         QCOMPARE(coluna(k, "ID_FINUFE").toInt(), 35);
         QCOMPARE(coluna(k, "ID_FINCIE").toInt(), 3550308);
         QCOMPARE(coluna(k, "ID_FINCIF").toInt(), 3550308);
+        QCOMPARE(coluna(k, "TIPFRT").toString(), QString("1"));
+        // What the send needs of the items, there without a form typing it: their PIS and
+        // COFINS situations (the invoice items' own, none in the billing standard).
+        QCOMPARE(Database::scalar("select count(*) from FatDv2 where CSTPIS is null or CSTCOF is null").toInt(), 0);
         QVERIFY(!QFile::exists(saidaImpressao()));
         return;
     }
@@ -358,6 +366,7 @@ void TestEntradaCaminho::abandonoEmCadaPasso()
                     }
                     digita(dn2->caixa("ID_FINCIF"), "3550308");
                     digita(dn2->caixa("ID_FINCIE"), "3550308");
+                    digita(dn2->caixa("TIPFRT"), "9");
                 }
                 QTest::keyClick(d, Qt::Key_F12);
             }
@@ -423,7 +432,7 @@ void TestEntradaCaminho::emiteSoAMesaQueTem()
     QVERIFY(cab);
     ativa(cab);
     data(cab);
-    Database::exec("Update FatDev Set Id_FinUff = 35, Id_FinCif = 3550308, Id_FinUfe = 35, Id_FinCie = 3550308 Where "
+    Database::exec("Update FatDev Set Id_FinUff = 35, Id_FinCif = 3550308, Id_FinUfe = 35, Id_FinCie = 3550308, TipFrt = '9' Where "
                        + RegistroDevolucao::condicaoChave("FatDev"),
                    RegistroDevolucao::parametros(k));
     cab->rele();

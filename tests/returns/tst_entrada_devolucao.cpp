@@ -14,6 +14,8 @@
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/files/Paths.h"
+#include "invoice/print/CamposNota.h"
+#include "invoice/print/FonteNotaDevolucao.h"
 #include "returns/EntradaDevolucao.h"
 #include "returns/RegistroDevolucao.h"
 #include "returns/RegistroDevolucoes.h"
@@ -53,6 +55,10 @@ private slots:
     void linhaLongaRecusada();
     void itemQueNaoCabeRecusadoAntesDoNumero();
     void textoConfirmacaoFalaDeDevolucao();
+    void clienteNoExterior_data();
+    void clienteNoExterior();
+    void freteDaNFe_data();
+    void freteDaNFe();
 
 private:
     std::unique_ptr<TestDatabase> m_db;
@@ -350,13 +356,18 @@ void TestEntradaDevolucao::marcasDaNFe()
 
 void TestEntradaDevolucao::observacoes()
 {
-    const ChaveNota k = devolucao("Faturando", "DEVOLUCAO POR AVARIA NO TRANSPORTE");
+    // The lines take the return's remark (OBSDEV), never the customer's complaint (OBSMDV).
+    const ChaveNota k = devolucao("Faturando", "CLIENTE ALEGA DEFEITO", 4, 2, "DEVOLUCAO POR AVARIA NO TRANSPORTE");
     QStringList sobras;
     const QStringList l = E::compoeObservacoes(k, &sobras);
     QCOMPARE(l.size(), 8);
     QCOMPARE(l.at(0), QString("7318.15.00  IPI SUSPENSO CONFORME ART 29 3208.10.00  ICMS DIFERIDO DEVOLUCAO POR"));
     QCOMPARE(l.at(1), QString("AVARIA NO TRANSPORTE"));
     QVERIFY(sobras.isEmpty());
+    // Without a remark, the fiscal texts alone.
+    const ChaveNota semObs = devolucao("Faturando", "CLIENTE ALEGA DEFEITO", 1, 1);
+    QCOMPARE(E::compoeObservacoes(semObs).at(0), QString("7318.15.00  IPI SUSPENSO CONFORME ART 29 3208.10.00  ICMS DIFERIDO"));
+    QVERIFY(E::compoeObservacoes(semObs).at(1).isEmpty());
 }
 
 void TestEntradaDevolucao::linhaLongaRecusada()
@@ -398,8 +409,56 @@ void TestEntradaDevolucao::textoConfirmacaoFalaDeDevolucao()
     for (const QString &s : l)
         QCOMPARE(s.size(), 50);
     QCOMPARE(l.at(4).trimmed(), QString(". Devolução ao Estoque dos Itens Devolvidos;"));
-    QCOMPARE(l.at(5).trimmed(), QString(". Cancelamento dos Titulos no Contas a Receber."));
+    QCOMPARE(l.at(5).trimmed(), QString(". Valor Devolvido Abatido dos Titulos a Receber."));
     QCOMPARE(E::textoConfirmacao(false, false).split('\n').size(), 5);
+}
+
+void TestEntradaDevolucao::clienteNoExterior_data()
+{
+    QTest::addColumn<QString>("uf");
+    QTest::addColumn<QString>("cnpj");
+    QTest::addColumn<QString>("inscricao");
+    QTest::newRow("no estado") << "SP" << "12.345.678/0001-95" << "110042490114";
+    // A client abroad has neither: the entry note prints them blank.
+    QTest::newRow("no exterior") << "EX" << "" << "";
+}
+
+void TestEntradaDevolucao::clienteNoExterior()
+{
+    QFETCH(QString, uf);
+    Database::exec("Update FinCli Set CgcCli = '12345678000195', InsCli = '110042490114' Where CodCli = 101");
+    const ChaveNota k = devolucao("Faturando");
+    QVariantMap p = RegistroDevolucao::parametros(k);
+    p.insert("U", uf);
+    Database::exec("Update FatDev Set UfeDev = :U Where " + RegistroDevolucao::condicaoChave("FatDev"), p);
+    FonteNotaDevolucao fonte;
+    QVERIFY(fonte.carrega(k));
+    PreenchimentoEntrada preenche;
+    CamposNota c;
+    preenche.fixos(c, fonte);
+    QTEST(c.texto(9).trimmed(), "cnpj");
+    QTEST(c.texto(18).trimmed(), "inscricao");
+}
+
+void TestEntradaDevolucao::freteDaNFe_data()
+{
+    QTest::addColumn<QString>("frete");
+    QTest::addColumn<QString>("recusa");
+    const QString falta = "Campo de preenchimento obrigatório não informado.";
+    const QString invalida = "Modalidade do frete inválida. Informe 0, 1, 2, 3, 4 ou 9.";
+    QTest::newRow("sem frete") << "9" << "";
+    QTest::newRow("remetente") << "0" << "";
+    QTest::newRow("terceiros") << "2" << "";
+    QTest::newRow("vazio") << " " << falta;
+    QTest::newRow("fora da tabela") << "5" << invalida;
+    QTest::newRow("letra") << "F" << invalida;
+    QTest::newRow("dois algarismos") << "09" << invalida;
+}
+
+void TestEntradaDevolucao::freteDaNFe()
+{
+    QFETCH(QString, frete);
+    QTEST(E::confereFreteNFe(frete), "recusa");
 }
 
 QTEST_MAIN(TestEntradaDevolucao)

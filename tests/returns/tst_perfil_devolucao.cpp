@@ -43,7 +43,7 @@ INSERT INTO EstSub (CODGRU, CODSUB, NOMSUB) VALUES ('001', '0012', 'ARRUELAS');
 INSERT INTO EstPro (CODCLP, CODGRU, CODSUB, CODPRO, DSCPRO) VALUES ('1', '001', '0001', '00001', 'PARAFUSO SEXTAVADO');
 INSERT INTO EstPro (CODCLP, CODGRU, CODSUB, CODPRO, DSCPRO) VALUES ('1', '001', '0012', '00007', 'ARRUELA LISA');
 INSERT INTO FatDev (CODEMP, DTERES, NUMRES, SEQLIB, SEQFAT, SEQDEV, SITDEV, NRONFS, FLGNFE, NUMNFS, NFSCLI, CODCLI, DTEDEV)
-VALUES (1, '2026-03-01', 500, 1, 1, 1, 'Devolvido', 12345, 'Nao', 1200, 4411, 101, '2026-03-10');
+VALUES (1, '2026-03-01', 500, 1, 1, 1, 'Devolvido', 12345, 'Sim', 1200, 4411, 101, '2026-03-10');
 INSERT INTO FatDev (CODEMP, DTERES, NUMRES, SEQLIB, SEQFAT, SEQDEV, SITDEV, NRONFS, FLGNFE, NUMNFS, NFSCLI, CODCLI, DTEDEV, NUMGER)
 VALUES (1, '2026-03-01', 500, 1, 1, 2, 'Devolvido', 0, 'Sim', 1200, 4412, 101, '2026-03-12', 77);
 INSERT INTO FatGer (CODEMP, DTEGER, NUMGER, NRONFS, FLGNFE) VALUES (1, '2026-03-12', 77, 3344, 'Sim');
@@ -201,7 +201,8 @@ void TestPerfilDevolucao::filters()
 void TestPerfilDevolucao::entryNoteNumber()
 {
     QTest::mouseClick(m_fm->bPesquisa, Qt::LeftButton);
-    // Paper: the return's own number; NF-e: the other-type note's; none: empty.
+    // An NF-e numbered on the return (its entry-note chain): the return's number; an NF-e the
+    // database made: the other-type note's; paper: the return's own number; none: empty.
     QCOMPARE(pdColuna(m_fm, "NFE_ENTRADA"), (QStringList{"555", "12345", "3344", ""}));
     QCOMPARE(pdColuna(m_fm, "CODIGO"), (QStringList{"002.0001.00003", "001.0001.00001", "001.0012.00007", "001.0001.00001"}));
     QCOMPARE(pdColuna(m_fm, "QTD_PEDIDO_VENDA"), (QStringList{"3,0000", "100,0000", "50,0000", "20,0000"}));

@@ -100,8 +100,10 @@ private slots:
             QCOMPARE(d.windowTitle(), QStringLiteral("Devoluções - Notas Fiscais (Comercial) - Emissão de nota fiscal eletrônica"));
             QCOMPARE(d.EdFlgEnt->text(), QStringLiteral("X"));
             QCOMPARE(d.EdCodCf2->text(), QStringLiteral("2.202"));
-            for (TdxDBColorEdit *w : {d.EdFlgSai, d.EdFlgEnt, d.EdCodCf1, d.EdCodCf2, d.EdTipFrt})
+            for (TdxDBColorEdit *w : {d.EdFlgSai, d.EdFlgEnt, d.EdCodCf1, d.EdCodCf2})
                 QVERIFY(!w->isEnabled());
+            // The entry note's freight mode is completed here too: the NF-e needs it.
+            QVERIFY(d.EdTipFrt->isEnabled() && !d.EdTipFrt->isReadOnly());
             QCOMPARE(d.EdTipFrt->text(), QStringLiteral("9"));
             QVERIFY(!d.EdUfEMB && !d.edLocEmb);
             QCOMPARE(QApplication::focusWidget(), d.EdDesNat);
@@ -130,11 +132,20 @@ private slots:
         QTest::newRow("UF de entrega") << "UfeCli = 'XX', Id_FinUfe = null" << "EdId_FinUfe";
         QTest::newRow("município de entrega") << "CidCli = 'NENHUMA', Id_FinCie = null" << "EdId_FinCie";
         QTest::newRow("entrega sem CEP, completa") << "CepCli = null" << "";
+        // A return whose entry note was made without a freight mode is stopped here, not by the
+        // NF-e program's refusal.
+        QTest::newRow("frete não informado") << "TipFrt = null" << "EdTipFrt";
+        QTest::newRow("frete fora da tabela") << "TipFrt = '7'" << "EdTipFrt|Modalidade do frete inválida. Informe 0, 1, 2, 3, 4 ou 9.";
     }
     void f12()
     {
         QFETCH(QString, mudanca);
         QFETCH(QString, controle);
+        QString mensagem = QStringLiteral("Campo de preenchimento obrigatório não informado.");
+        if (controle.contains(QLatin1Char('|'))) {
+            mensagem = controle.section(QLatin1Char('|'), 1);
+            controle = controle.section(QLatin1Char('|'), 0, 0);
+        }
         if (!mudanca.isEmpty())
             Database::exec(QStringLiteral("update FatDev set %1 where CodEmp = 40 and NumRes = 55920").arg(mudanca));
         const QVariant antes = valor("DESNAT");
@@ -145,7 +156,7 @@ private slots:
             if (!controle.isEmpty()) {
                 QVERIFY(d.isVisible());
                 QCOMPARE(Respostas::mostradas().size(), 1);
-                QCOMPARE(Respostas::ultima().texto(), QStringLiteral("Campo de preenchimento obrigatório não informado."));
+                QCOMPARE(Respostas::ultima().texto(), mensagem);
                 QWidget *c = d.findChild<QWidget *>(controle);
                 QVERIFY(c);
                 if (c->isEnabled())
@@ -177,9 +188,14 @@ private slots:
             QCOMPARE(d.EdUfeTra->text(), QStringLiteral("SP"));
             QCOMPARE(d.EdId_TraUfe->text(), QStringLiteral("35"));
             QCOMPARE(d.EdId_TraCie->text(), QStringLiteral("1"));
+            d.EdTipFrt->setFocus();
+            d.EdTipFrt->selectAll();
+            QTest::keyClicks(d.EdTipFrt, QStringLiteral("x1"));
+            QCOMPARE(d.EdTipFrt->text(), QStringLiteral("1"));
             QTest::keyClick(&d, Qt::Key_F12);
         });
         QCOMPARE(r, QStringLiteral("S"));
+        QCOMPARE(valor("TIPFRT").toString(), QStringLiteral("1"));
         QCOMPARE(valor("DESNAT").toString(), QStringLiteral("DEVOLUCAO DE VENDA PARCIAL"));
         QCOMPARE(valor("CODTRA").toInt(), 1);
         QCOMPARE(valor("ID_TRAUFE").toInt(), 35);

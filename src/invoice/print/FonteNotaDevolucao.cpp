@@ -24,6 +24,7 @@ bool FonteNotaDevolucao::carrega(const ChaveNota &k)
         return false;
     cab = cabs.first();
     fndAlias(cab, "DTEFAT", "DTEDEV");
+    fndAlias(cab, "UFEFAT", "UFEDEV"); // "EX": a client abroad, printed without CNPJ and registration
     fndAlias(cab, "TOTFAT", "TOTDEV");
     fndAlias(cab, "TOTSER", "TOTDSE");
     fndAlias(cab, "ALTVOL", "QTDVOL");
