@@ -84,11 +84,7 @@ BEGIN
      WHERE CODEMP = NEW.CODEMP AND DTERES = NEW.DTERES AND NUMRES = NEW.NUMRES INTO NEW.SEQOBS;
 END^
 
-CREATE TRIGGER FATOBS_DIFERIDO FOR FatObs ACTIVE BEFORE DELETE POSITION 10 AS
-BEGIN
-  IF (OLD.SITOBS = 'Diferido') THEN
-    EXCEPTION E_MENSAGEM '##Observação Diferida não Pode ser Excluída.##';
-END^
+-- A remark is deleted in any status ("Diferido" too): no guard on its delete.
 
 -- The return profile reads the sold quantity of a returned item (FatDv2.QTPDV2) and the
 -- operation number of the other-type note that holds an NF-e entry note (FatDev.NUMGER, the

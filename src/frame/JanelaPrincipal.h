@@ -16,6 +16,9 @@ public:
     virtual void definePopupAutomatico(bool ligado) = 0;
     /// Shows a form as a child window of the work area (an editor opened from its list).
     virtual QMdiSubWindow *MostraNaArea(QWidget *form) = 0;
+    /// Closes the forms of the work area, each asking about the work it holds (as the main
+    /// window's close does); false when the person kept one open.
+    virtual bool fechaJanelas() { return true; }
 
     /// The main window while it lives; null before it is made and after it is gone.
     static JanelaPrincipal *atual();

@@ -15,6 +15,7 @@
 #include <QTimer>
 
 #include "controls/Mensagens.h"
+#include "frame/JanelaPrincipal.h"
 #include "frame/TfmJanelaLogin.h"
 #include "frame/TfmManPri.h"
 #include "platform/db/ConnectionProfile.h"
@@ -347,6 +348,10 @@ bool TfmManLog::esperaConexaoAntecipada()
 
 void TfmManLog::bCancelarClick()
 {
+    // Cancelling ends the program: the open windows close first, each asking about the work it
+    // holds; one the person keeps open keeps the program, and this login, open.
+    if (JanelaPrincipal *j = JanelaPrincipal::atual(); j && !j->fechaJanelas())
+        return;
     LoginCancelado = QStringLiteral("S");
     EncerraAplicacao();
     QDialog::done(QDialog::Rejected);

@@ -556,6 +556,16 @@ void TfmManPri::ABE0106Click()
     close();
 }
 
+bool TfmManPri::fechaJanelas()
+{
+    mdiArea->closeAllSubWindows();
+    const QList<QMdiSubWindow *> janelas = mdiArea->subWindowList();
+    for (QMdiSubWindow *w : janelas)
+        if (w->isVisible())
+            return false;
+    return true;
+}
+
 void TfmManPri::mmPsqUsuarioClick()
 {
     {

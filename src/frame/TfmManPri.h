@@ -76,6 +76,7 @@ public:
     /// maximise, no toolkit logo, centred, sized to the form); the frame goes when the form
     /// closes itself. Forms opened by other forms (an editor opened from its list) come here too.
     QMdiSubWindow *MostraNaArea(QWidget *form) override;
+    bool fechaJanelas() override;
     /// The open form of a command (null when it is closed).
     QWidget *formularioAberto(const QString &comando) const;
     /// How many commands hold an open form.

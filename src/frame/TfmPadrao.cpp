@@ -127,6 +127,21 @@ bool nomeQuSql(const QString &nome)
 
 // ---------------------------------------------------------------- FormularioBase
 
+// The derived form is gone by now and its boxes are not yet (the widget base destroys them
+// next): the filters that reach into the form stop here.
+FormularioBase::~FormularioBase()
+{
+    for (const QPointer<QObject> &f : std::as_const(m_filtrosAplicacao))
+        if (f)
+            qApp->removeEventFilter(f);
+}
+
+void FormularioBase::instalaFiltroAplicacao(QObject *filtro)
+{
+    qApp->installEventFilter(filtro);
+    m_filtrosAplicacao.append(filtro);
+}
+
 void FormularioBase::instalaPrevia()
 {
     static PreviaDeTeclas *previa = nullptr;

@@ -17,7 +17,7 @@ class ThDBNavigator;
 class FormularioBase
 {
 public:
-    virtual ~FormularioBase() = default;
+    virtual ~FormularioBase();
 
     int Tag = 0;                          ///< navigators counted at creation
     /// Esc leaves the form when no navigator has an edit to cancel (forms with no Esc of
@@ -47,6 +47,11 @@ public:
     /// have been switched on since the login). Throws DbError.
     const ContextoLogin &contextoComModo();
 
+    /// Installs an application-wide event filter for as long as the form lives. The base form
+    /// removes it when the form goes, before the form's boxes are destroyed: a filter that
+    /// reaches into the form would otherwise run on a half-destroyed form.
+    void instalaFiltroAplicacao(QObject *filtro);
+
 protected:
     /// Counts the navigators, hands them the rights of gDireitos and sets the automatic editing
     /// of their data sources (on when the second letter is "S").
@@ -60,6 +65,9 @@ protected:
     /// The session's login with the rights the menu dispatch left for the form being made.
     static ContextoLogin contextoNovo();
     ContextoLogin m_contexto = contextoNovo();
+
+private:
+    QList<QPointer<QObject>> m_filtrosAplicacao;
 };
 
 /// The login context of the base form that holds a widget (a dialog opened by a form works for

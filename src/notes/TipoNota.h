@@ -123,6 +123,9 @@ struct CompletudeTipo
 {
     ModeloCompletude modelo = ModeloCompletude::Comercial;
     SituacoesCompletude situacoes = SituacoesCompletude::Nenhuma;
+    /// The nature of the operation is typed in the dialog (the return model always has it):
+    /// a kind whose chain leaves it empty completes it here.
+    bool naturezaEditavel = false;
     /// The postal codes take the mask "99999-999".
     bool mascaraCep = true;
     /// The dialog's object name ("fmManCn1_NFE", "fmManNF1_NFE").

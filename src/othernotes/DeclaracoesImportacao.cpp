@@ -4,7 +4,9 @@
 #include <QSqlRecord>
 
 #include "platform/db/Database.h"
+#include "platform/db/EscritaGuardada.h"
 #include "platform/db/DbError.h"
+#include "platform/db/Query.h"
 
 namespace outras {
 
@@ -70,15 +72,14 @@ QVariant valorGravado(const QVariant &v)
 }
 
 QVariantMap gravaLinha(const QString &tabela, const QString &chave, const char *const *colunas, size_t n,
-                       const QVariantMap &linha)
+                       const QVariantMap &linha, const QVariantMap &lido)
 {
     QVariantMap p;
-    QStringList nomes, marcas, sets;
+    QStringList nomes, marcas;
     for (size_t i = 0; i < n; ++i) {
         const QString c = QLatin1String(colunas[i]);
         nomes << c;
         marcas << QLatin1Char(':') + c;
-        sets << c + QStringLiteral(" = :") + c;
         p.insert(c, valorGravado(linha.value(c)));
     }
     QVariant id = linha.value(chave);
@@ -92,12 +93,22 @@ QVariantMap gravaLinha(const QString &tabela, const QString &chave, const char *
             if (q.next())
                 id = q.value(0);
         } else {
-            p.insert(QStringLiteral("CHAVE"), id);
-            QSqlQuery q = Database::exec(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = :CHAVE")
-                                             .arg(tabela, sets.join(QStringLiteral(", ")), chave),
-                                         p);
-            if (q.numRowsAffected() == 0)
-                throw DbError(QStringLiteral("O registro foi excluído por outro usuário."));
+            // Only the columns this desk changed are written, each over the value it read: a
+            // change of another desk is kept, or reported when this desk changed it too.
+            const QVariantMap antes =
+                lido.isEmpty() ? linhas(Database::exec(QStringLiteral("SELECT * FROM %1 WHERE %2 = :ID").arg(tabela, chave),
+                                                       {{QStringLiteral("ID"), id}}))
+                                     .value(0)
+                               : lido;
+            if (antes.isEmpty())
+                throw UpdateConflictError(UpdateConflictError::naoEncontrado());
+            EscritaGuardada e(tabela);
+            e.chave(chave, id);
+            for (size_t i = 0; i < n; ++i) {
+                const QString c = QLatin1String(colunas[i]);
+                e.altera(c, valorGravado(antes.value(c)), p.value(c));
+            }
+            e.atualiza();
         }
         t.commit();
     }
@@ -257,16 +268,17 @@ std::optional<ErroCampo> DeclaracoesImportacao::confereAdicao(const QVariantMap 
     return std::nullopt;
 }
 
-QVariantMap DeclaracoesImportacao::gravaDeclaracao(const QVariantMap &di)
+QVariantMap DeclaracoesImportacao::gravaDeclaracao(const QVariantMap &di, const QVariantMap &lida)
 {
-    return gravaLinha(QStringLiteral("DI"), QStringLiteral("ID_DI"), kColunasDi, std::size(kColunasDi), di);
+    return gravaLinha(QStringLiteral("DI"), QStringLiteral("ID_DI"), kColunasDi, std::size(kColunasDi), di, lida);
 }
 
-QVariantMap DeclaracoesImportacao::gravaAdicao(const QVariantMap &adicao)
+QVariantMap DeclaracoesImportacao::gravaAdicao(const QVariantMap &adicao, const QVariantMap &lida)
 {
     QVariantMap a = adicao;
     a.insert(QStringLiteral("NADICAO"), adicao.value(QStringLiteral("NADICAO")).toString().trimmed().toInt());
-    return gravaLinha(QStringLiteral("DIDET"), QStringLiteral("ID_DIDET"), kColunasAdicao, std::size(kColunasAdicao), a);
+    return gravaLinha(QStringLiteral("DIDET"), QStringLiteral("ID_DIDET"), kColunasAdicao, std::size(kColunasAdicao), a,
+                      lida);
 }
 
 void DeclaracoesImportacao::excluiDeclaracao(int idDi)

@@ -78,9 +78,12 @@ public:
     static std::optional<ErroCampo> confereDeclaracao(const QVariantMap &di);
     static std::optional<ErroCampo> confereAdicao(const QVariantMap &adicao);
     /// Stores a declaration in its own transaction (inserted when it has no ID_DI yet) and
-    /// returns it as stored. Throws DbError.
-    static QVariantMap gravaDeclaracao(const QVariantMap &di);
-    static QVariantMap gravaAdicao(const QVariantMap &adicao);
+    /// returns it as stored. An existing one is written through the guarded path: only the
+    /// columns that differ from `lida` (the row as this desk read it; empty: as it stands now),
+    /// each over its value there, so another desk's change is kept or reported
+    /// (UpdateConflictError), never overwritten. Throws DbError.
+    static QVariantMap gravaDeclaracao(const QVariantMap &di, const QVariantMap &lida = {});
+    static QVariantMap gravaAdicao(const QVariantMap &adicao, const QVariantMap &lida = {});
     /// Deletes a declaration (its additions go with it) or an addition. Throws DbError.
     static void excluiDeclaracao(int idDi);
     static void excluiAdicao(int idDiDet);

@@ -126,7 +126,12 @@ QString confereParcelas(qint64 total, qint64 lancado)
                            : QStringLiteral("Total de Vencimentos Informados é Maior que o Total a ser Lançado.");
 }
 
-bool exigeSomaParcelas(const QString &intFin) { return intFin.trimmed() == QLatin1String("Sim"); }
+bool exigeSomaParcelas(bool nfe, const QString &intFin, const QString &codPfa)
+{
+    if (intFin.trimmed() != QLatin1String("Sim"))
+        return false;
+    return !(nfe && codPfa.trimmed() == QLatin1String("6.125"));
+}
 
 Situacao le(const ChaveNota &chave)
 {

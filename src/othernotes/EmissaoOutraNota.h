@@ -54,9 +54,10 @@ QStringList compoeLinhas(const ChaveNota &chave, const QString &obsGer, const QS
 /// Empty when the instalments (`lancado`) add up to the note's total (`total`), both in cents;
 /// else the step's message.
 QString confereParcelas(qint64 total, qint64 lancado);
-/// Whether the instalments must add up to the note: every note that posts receivables (INTFIN
-/// "Sim"), whatever its road and billing pattern (none is exempt).
-bool exigeSomaParcelas(const QString &intFin);
+/// Whether the instalments must add up to the note: a note that posts receivables (INTFIN
+/// "Sim"), except the NF-e of the billing pattern "6.125" (manufacturing to order may invoice
+/// less than the note).
+bool exigeSomaParcelas(bool nfe, const QString &intFin, const QString &codPfa);
 
 // --- the issue
 

@@ -1,5 +1,7 @@
 #include "othernotes/ItensOutraNota.h"
 
+#include <stdexcept>
+
 #include <QSet>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -7,6 +9,7 @@
 #include "invoice/ItemFiscalLinha.h"
 #include "invoice/RegrasFiscaisBanco.h"
 #include "lookup/CodigosItem.h"
+#include "othernotes/OutrasNotas.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/db/EscritaGuardada.h"
@@ -21,6 +24,10 @@ QString subgrupoNaoEncontrado() { return QStringLiteral("Sub-Grupo Informado nã
 QString grupoSubgrupoNaoEncontrado() { return QStringLiteral("Grupo e Sub-Grupo não Encontrado."); }
 QString quantidadeNegativa() { return QStringLiteral("Quantidade deve ser maior iggual a zero."); }
 QString obrigatorio() { return QStringLiteral("Campo de Preenchimento Obrigatorio."); }
+QString acimaDoLimite(const QString &campo, int digitos)
+{
+    return QStringLiteral("\"%1\" acima do limite permitido: até %2 dígitos antes da vírgula.").arg(campo).arg(digitos);
+}
 QString obrigatorioNaoInformado() { return QStringLiteral("Campo de Preenchimento Obrigatorio não Informado."); }
 QString notaEmitida()
 {
@@ -145,6 +152,14 @@ void ItensOutraNota::releCabecalho()
         }
     }
     m_cabecalho = c;
+    // Paper: a note to another state with exactly one ICMS rate registered takes that rate for
+    // its products; the count follows the header as read, whichever form stored it.
+    m_qtdAliqUf = 0;
+    if (m_variante == VarianteItens::Papel && c.achado) {
+        const QString ufEmp = OutrasNotas::estadoEmpresa(m_chave.codEmp);
+        if (!ufEmp.isEmpty() && !c.ufeGer.isEmpty())
+            m_qtdAliqUf = OutrasNotas::qtdAliquotasUF(c.ufeGer, ufEmp);
+    }
 }
 
 QList<QVariantMap> ItensOutraNota::leItens() const
@@ -257,7 +272,23 @@ std::optional<ErroCampo> ItensOutraNota::saiCfoItemLivre(QVariantMap &item) cons
 std::optional<ErroCampo> ItensOutraNota::saiQuantidade(QVariantMap &item) const
 {
     const Decimal qtp = dec(item, "QTPGE2");
-    const auto total = [&] { item.insert(QStringLiteral("TOTGE2"), dv(qtp.multiplied(dec(item, "VLUGE2"), 2))); };
+    // A number the item's columns cannot keep is refused once, naming its box and its limit
+    // (quantity and unit value NUMERIC(15,4), the total NUMERIC(15,2)).
+    if (!qtp.fits(4))
+        return ErroCampo{textos::acimaDoLimite(QStringLiteral("Quantidade"), 11), QStringLiteral("QTPGE2")};
+    if (!dec(item, "VLUGE2").fits(4))
+        return ErroCampo{textos::acimaDoLimite(QStringLiteral("Valor Unit"), 11), QStringLiteral("VLUGE2")};
+    Decimal totalItem;
+    bool cabe = true;
+    try {
+        totalItem = qtp.multiplied(dec(item, "VLUGE2"), 2);
+        cabe = totalItem.fits(2);
+    } catch (const std::overflow_error &) {
+        cabe = false;
+    }
+    if (!cabe)
+        return ErroCampo{textos::acimaDoLimite(QStringLiteral("Total Item"), 13), QStringLiteral("QTPGE2")};
+    const auto total = [&] { item.insert(QStringLiteral("TOTGE2"), dv(totalItem)); };
     if (m_variante == VarianteItens::Papel) {
         if (qtp <= Decimal())
             return ErroCampo{textos::obrigatorio(), QStringLiteral("QTPGE2")};

@@ -63,6 +63,8 @@ QString grupoNaoEncontrado();       ///< "Grupo Informado não Encontrado."
 QString subgrupoNaoEncontrado();    ///< "Sub-Grupo Informado não Encontrado."
 QString grupoSubgrupoNaoEncontrado(); ///< "Grupo e Sub-Grupo não Encontrado."
 QString quantidadeNegativa();       ///< "Quantidade deve ser maior iggual a zero."
+/// A number wider than its column: the box's caption and the digits it keeps before the comma.
+QString acimaDoLimite(const QString &campo, int digitos);
 QString obrigatorio();              ///< "Campo de Preenchimento Obrigatorio."
 QString obrigatorioNaoInformado();  ///< "Campo de Preenchimento Obrigatorio não Informado."
 QString notaEmitida();              ///< the note was issued or cancelled meanwhile
@@ -157,12 +159,9 @@ private:
     VarianteItens m_variante;
     std::shared_ptr<const fiscal::FonteRegrasFiscais> m_fonte;
     CabecalhoItens m_cabecalho;
+    /// Paper: the number of GerIcm rates of the note's state when it differs from the
+    /// company's, counted when the header is read.
     int m_qtdAliqUf = 0;
-
-public:
-    /// Paper: the number of GerIcm rates of the note's state, when it differs from the
-    /// company's (kept by the form when it stores the header).
-    void defineQtdAliqUf(int n) { m_qtdAliqUf = n; }
 };
 
 } // namespace outras

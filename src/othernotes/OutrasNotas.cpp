@@ -72,7 +72,13 @@ const ListaDeclarada &lista(VarianteNota variante)
         // The status line, the correction panel and what the actions read.
         d.outras = QStringList{"FatGer.HreFat", "FatGer.CodCli", "FatGer.TipPfa", "FatGer.UfeGer", "FatGer.TotGer",
                                "FatGer.SitGer", "FatGer.FlgImp", "FatGer.FlgSin", "FatGer.CodCf1"};
-        d.origem = QStringLiteral(" From FatGer left join FinCli on FinCli.CodCli = FatGer.CodCli Where 1 = 1");
+        // Each road lists its own notes only: the NF-e browser never offers a paper note to its
+        // entry form (nor the paper one an NF-e), whatever company the filter names.
+        d.origem = v == VarianteNota::NFe
+                     ? QStringLiteral(" From FatGer left join FinCli on FinCli.CodCli = FatGer.CodCli"
+                                      " Where FatGer.FlgNfe = 'Sim'")
+                     : QStringLiteral(" From FatGer left join FinCli on FinCli.CodCli = FatGer.CodCli"
+                                      " Where COALESCE(FatGer.FlgNfe, 'Nao') <> 'Sim'");
         d.colunasNome = 4;
         return d;
     };
@@ -253,6 +259,10 @@ void aplicaPadrao(Query &c, const Padrao &p)
     c.setValue(QStringLiteral("ATUEST"), p.atuEst);
     c.setValue(QStringLiteral("LANEST"), p.atuEst);
     c.setValue(QStringLiteral("INTFIN"), p.intFin);
+    // The nature of the operation starts as the pattern's description, as the commercial
+    // invoicing's does; the clerk may change it in the first step.
+    if (!p.dscPfa.isEmpty())
+        c.setValue(QStringLiteral("DESNAT"), p.dscPfa);
 }
 
 Cliente leCliente(int codCli)

@@ -13,6 +13,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
 #include <QShortcut>
 #include <QSqlQuery>
 #include <QTableWidget>
@@ -164,10 +166,17 @@ PainelItensOutraNota::PainelItensOutraNota(outras::VarianteItens variante, QWidg
     private:
         PainelItensOutraNota *m_p;
     };
-    qApp->installEventFilter(new EnterDosItens(this));
+    // A new item is begun once something is typed or picked in it.
+    for (const Campo &c : std::as_const(m_campos))
+        connect(c.edit, &QLineEdit::textEdited, this, [this] { m_digitou = true; });
+    for (const Campo &c : std::as_const(m_impostos))
+        connect(c.edit, &QLineEdit::textEdited, this, [this] { m_digitou = true; });
+    m_enterDosItens = new EnterDosItens(this);
+    qApp->installEventFilter(m_enterDosItens);
 }
 
-PainelItensOutraNota::~PainelItensOutraNota() = default;
+// The Enter filter reaches into the panel: it goes with the panel, before the boxes do.
+PainelItensOutraNota::~PainelItensOutraNota() { delete m_enterDosItens; }
 
 void PainelItensOutraNota::criaExtrasNFe(QGridLayout *caixas)
 {
@@ -184,19 +193,27 @@ void PainelItensOutraNota::criaExtrasNFe(QGridLayout *caixas)
     auto *extras = new QGridLayout;
     extras->setVerticalSpacing(2);
     caixas->addLayout(extras, 4, 0, 1, 9);
-    caixa(edAliqPis, "edAliqPis", "ALIQPIS", "% PIS", 0, 0, m_campos, extras);
-    caixa(edAliqCof, "edAliqCof", "ALIQCOF", "% COFINS", 0, 1, m_campos, extras);
-    caixa(edPerImpII, "edPerImpII", "PERIMPII", "% II", 0, 2, m_campos, extras);
+    // The PIS and COFINS tax situations: the pattern's or the NCM rule's by default, typed here
+    // when neither gives one (the NF-e cannot go without them).
+    caixa(edCstPis, "edCstPis", "CSTPIS", "CST PIS", 0, 0, m_campos, extras);
+    caixa(edAliqPis, "edAliqPis", "ALIQPIS", "% PIS", 0, 1, m_campos, extras);
+    caixa(edCstCof, "edCstCof", "CSTCOF", "CST COFINS", 0, 2, m_campos, extras);
+    caixa(edAliqCof, "edAliqCof", "ALIQCOF", "% COFINS", 0, 3, m_campos, extras);
+    for (QLineEdit *e : {edCstPis, edCstCof}) {
+        e->setMaxLength(2);
+        e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,2}")), e));
+    }
+    caixa(edPerImpII, "edPerImpII", "PERIMPII", "% II", 0, 4, m_campos, extras);
     edMotivo = new QComboBox(this);
     edMotivo->setObjectName(QStringLiteral("edMotivo"));
     edMotivo->setEnabled(false);
     edMotivo->installEventFilter(this);
-    extras->addWidget(new QLabel(QStringLiteral("Motivo Desoneração"), this), 0, 3, 1, 2);
-    extras->addWidget(edMotivo, 1, 3, 1, 2);
-    caixa(edBCII, "edBCII", "VLRBCII", "BC II:", 0, 5, m_campos, extras);
-    caixa(edII, "edII", "VLRIMPII", "Vlr. II:", 0, 6, m_campos, extras);
-    caixa(edDespAdu, "edDespAdu", "VLRDESPATU", "Vlr. Desp.Adu:", 0, 7, m_campos, extras);
-    caixa(edIOF, "edIOF", "VLRIOF", "Vlr. IOF:", 0, 8, m_campos, extras);
+    extras->addWidget(new QLabel(QStringLiteral("Motivo Desoneração"), this), 0, 5, 1, 2);
+    extras->addWidget(edMotivo, 1, 5, 1, 2);
+    caixa(edBCII, "edBCII", "VLRBCII", "BC II:", 0, 7, m_campos, extras);
+    caixa(edII, "edII", "VLRIMPII", "Vlr. II:", 0, 8, m_campos, extras);
+    caixa(edDespAdu, "edDespAdu", "VLRDESPATU", "Vlr. Desp.Adu:", 0, 9, m_campos, extras);
+    caixa(edIOF, "edIOF", "VLRIOF", "Vlr. IOF:", 0, 10, m_campos, extras);
     caixa(edBaseICMSItem, "edBaseICMSItem", "BASICM", "Base ICMS", 2, 0, m_impostos, extras);
     caixa(edTotIcmItem, "edTotIcmItem", "TOTICM", "Valor ICMS", 2, 1, m_impostos, extras);
     caixa(edBaseIPIItem, "edBaseIPIItem", "BASIPI", "Base IPI", 2, 2, m_impostos, extras);
@@ -468,8 +485,8 @@ void PainelItensOutraNota::habilitaExtras()
     const QString clp = m_item.value(QStringLiteral("CODCLP")).toString().trimmed();
     const bool fiscais = EdQtpGe2->isEnabled() && clp != QLatin1String("8");
     const QString cfo = m_item.value(QStringLiteral("CODCFO")).toString().trimmed();
-    edAliqPis->setEnabled(fiscais);
-    edAliqCof->setEnabled(fiscais);
+    for (QLineEdit *e : {edCstPis, edAliqPis, edCstCof, edAliqCof})
+        e->setEnabled(fiscais);
     const bool motivo = fiscais && outras::ItensOutraNota::permiteDesoneracao(m_item.value(QStringLiteral("CODST2")).toString());
     if (!motivo && fiscais) {
         m_item.insert(QStringLiteral("CODDESONERACAO"), 0);
@@ -513,6 +530,7 @@ void PainelItensOutraNota::novoItem()
     m_item = m_itens->novoItem();
     m_lido.clear();
     m_digitados.clear();
+    m_digitou = false;
     m_editando = true;
     mostraItem();
     habilita(true, true, true, true);
@@ -633,7 +651,7 @@ void PainelItensOutraNota::avanca(QWidget *e)
     QList<QWidget *> ordem = {EdCodClp, EdCodGru, EdCodSub, EdCodPro, EdCodCfo, EdClsIpi, EdCodSt1, EdCodSt2,
                               EdCodUnd, EdQtpGe2, EdVluGe2, EdIpiGe2, EdIcmGe2};
     if (nfe()) {
-        ordem << edAliqPis << edAliqCof << edMotivo << edBCII << edII << edDespAdu << edIOF;
+        ordem << edCstPis << edAliqPis << edCstCof << edAliqCof << edMotivo << edBCII << edII << edDespAdu << edIOF;
         for (const Campo &c : std::as_const(m_impostos))
             if (!c.edit->isReadOnly())
                 ordem << c.edit;
@@ -647,6 +665,15 @@ void PainelItensOutraNota::avanca(QWidget *e)
             return;
         }
     gravaItem();
+}
+
+bool PainelItensOutraNota::guardaItemDigitado()
+{
+    if (!m_itens || !m_editando)
+        return true;
+    if (m_lido.isEmpty() && !m_digitou)
+        return true; // a new item not begun: nothing to keep
+    return gravaItem();
 }
 
 bool PainelItensOutraNota::gravaItem()
@@ -719,6 +746,7 @@ bool PainelItensOutraNota::eventFilter(QObject *o, QEvent *e)
 
 void PainelItensOutraNota::aplicaCampo(QLineEdit *e, const QString &coluna, const QString &valor)
 {
+    m_digitou = true;
     m_item.insert(coluna, valor);
     mostraItem();
     if (saiCampo(e))
@@ -727,6 +755,7 @@ void PainelItensOutraNota::aplicaCampo(QLineEdit *e, const QString &coluna, cons
 
 void PainelItensOutraNota::aplicaCodigos(const QString &clp, const QString &gru, const QString &sub, const QString &pro)
 {
+    m_digitou = true;
     m_item.insert(QStringLiteral("CODCLP"), clp);
     m_item.insert(QStringLiteral("CODGRU"), gru);
     m_item.insert(QStringLiteral("CODSUB"), sub);
@@ -878,6 +907,14 @@ bool PainelItensOutraNota::trataTecla(QObject *o, int tecla)
         return true;
     }
     if (tecla == Qt::Key_F12) {
+        // The item being typed is stored first, as Enter past its last box does (a refusal
+        // stops F12 there); a new item not begun is dropped.
+        if (m_editando) {
+            if (m_lido.isEmpty() && !m_digitou)
+                cancelaItem();
+            else if (!guardaItemDigitado())
+                return true;
+        }
         emit continuar();
         return true;
     }
@@ -889,6 +926,9 @@ bool PainelItensOutraNota::trataTecla(QObject *o, int tecla)
             return true;
         case Qt::Key_Delete:
             excluiItem();
+            return true;
+        case Qt::Key_Escape:
+            emit sair();
             return true;
         case Qt::Key_Insert:
             novoItem();

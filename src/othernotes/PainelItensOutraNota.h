@@ -61,6 +61,8 @@ public:
     // (shown), the ICMS relief reason, the import values (CFOP "3..."), the item's tax values
     // (typed over only on the patterns of import and complement, TOTICM also for CFOP "1.604")
     // and the panel of the item's code and texts on the NF-e (Ctrl+R).
+    QLineEdit *edCstPis = nullptr; ///< NF-e: the PIS tax situation (CSTPIS)
+    QLineEdit *edCstCof = nullptr; ///< NF-e: the COFINS tax situation (CSTCOF)
     QLineEdit *edAliqPis = nullptr;
     QLineEdit *edAliqCof = nullptr;
     QLineEdit *edPerImpII = nullptr;
@@ -96,6 +98,9 @@ public:
     void editaItem();
     void excluiItem();
     void cancelaItem();
+    /// The item being typed stored as Enter past its last box stores it (a new item not begun
+    /// is left as it is); false when it was refused (the message shown, its box focused).
+    bool guardaItemDigitado();
     /// Checks and stores the item being typed; false when refused (the field is focused).
     bool gravaItem();
 
@@ -120,6 +125,8 @@ signals:
     void totais();
     /// F12 on the items: hand the note to the first step.
     void continuar();
+    /// Esc on the grid (no item being typed): the form is left, as its hint says.
+    void sair();
 
 protected:
     bool eventFilter(QObject *o, QEvent *e) override;
@@ -163,6 +170,8 @@ private:
     QVariantMap m_item;
     QVariantMap m_lido;
     bool m_editando = false;
+    bool m_digitou = false; ///< something was typed or picked in the item being typed
+    QObject *m_enterDosItens = nullptr; ///< application-wide: Enter in a box runs its exit
     QList<Campo> m_campos;
     QList<Campo> m_impostos;   ///< NF-e: the tax values, written only when typed over
     QSet<QString> m_digitados; ///< the tax values typed over in the item being typed

@@ -49,6 +49,7 @@ void enviaOutras(TipoNota &t)
     // The completion of transport, volumes, addresses and embarkation before the send, on the
     // base of the commercial note's dialog; the note's own names where they differ.
     t.tituloCompletude = QStringLiteral("Outros Tipos de Notas Fiscais - Emissão de nota fiscal eletrônica");
+    t.completude.naturezaEditavel = true;
     t.colunasCompletude = {"CODCF1", "CODCF2", "DESNAT", "INSSUB", "CODTRA", "TRASDA", "NOMTRA", "CGCTRA", "INSTRA",
                            "TENTRA", "ENDTRA", "NUMTRA", "REFTRA", "BAITRA", "CIDTRA", "UFETRA", "CEPTRA",
                            "ID_TRAUFE", "ID_TRACIE", "PLCTRA", "UFEPLC", "ID_FRETE", "ALTVOL", "NROGER as NROFAT",

@@ -445,7 +445,12 @@ bool TFMMANDI2::concluiDeclaracao()
         return false;
     }
     // A write that fails is shown (the application's handler) and the row stays in edit.
-    const QVariantMap gravada = DeclaracoesImportacao::gravaDeclaracao(m_di);
+    // Written over the declaration as this desk listed it (a new one has none).
+    QVariantMap lida;
+    for (const QVariantMap &d : std::as_const(m_declaracoes))
+        if (!m_di.value(QStringLiteral("ID_DI")).isNull() && d.value(QStringLiteral("ID_DI")) == m_di.value(QStringLiteral("ID_DI")))
+            lida = d;
+    const QVariantMap gravada = DeclaracoesImportacao::gravaDeclaracao(m_di, lida);
     m_estadoDi = Estado::Consulta;
     if (m_ultimaDi)
         for (const char *c : {"NUMDI", "DATADI", "LOCALDESEMB", "DATADESEMB", "UFDESEMB", "CODEXPORT"})
@@ -518,7 +523,12 @@ bool TFMMANDI2::concluiAdicao()
         edNumAdicao->setFocus();
         return false;
     }
-    const QVariantMap gravada = DeclaracoesImportacao::gravaAdicao(m_adicao);
+    QVariantMap lida;
+    for (const QVariantMap &a : std::as_const(m_adicoes))
+        if (!m_adicao.value(QStringLiteral("ID_DIDET")).isNull()
+            && a.value(QStringLiteral("ID_DIDET")) == m_adicao.value(QStringLiteral("ID_DIDET")))
+            lida = a;
+    const QVariantMap gravada = DeclaracoesImportacao::gravaAdicao(m_adicao, lida);
     m_estadoAd = Estado::Consulta;
     relistaAdicoes(gravada.value(QStringLiteral("ID_DIDET")).toInt());
     return true;

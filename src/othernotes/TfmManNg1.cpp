@@ -258,7 +258,8 @@ void TfmManNg1::endereco(int i)
 void TfmManNg1::montaNFe()
 {
     secao(QStringLiteral("Cálculo do imposto"));
-    texto("EdDesNat", "DESNAT", QStringLiteral("Nat. operação:"), false, 3);
+    // Editable in both twins: nothing else gives the NF-e its nature of the operation.
+    texto("EdDesNat", "DESNAT", QStringLiteral("Nat. operação:"), true, 3);
     texto("EdInsSub", "INSSUB", QStringLiteral("Inscr. do subst. trib.:"));
     linha();
     valor("EdTotFrt", "TOTFRT", QStringLiteral("Valor do frete:"), false);

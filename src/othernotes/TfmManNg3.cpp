@@ -21,6 +21,8 @@
 #include "notes/NotaEmEmissao.h"
 #include "othernotes/EmissaoOutraNota.h"
 #include "platform/db/Database.h"
+#include "platform/db/DbError.h"
+#include "platform/db/EscritaGuardada.h"
 #include "platform/db/Query.h"
 #include "platform/widgets/Application.h"
 #include "platform/db/Decimal.h"
@@ -153,7 +155,7 @@ TfmManNg3::TfmManNg3(const CadeiaNota &cadeia, QWidget *parent)
         TfmManNg3 *m_f;
     };
     m_teclaCima = new TeclaCima(this);
-    qApp->installEventFilter(m_teclaCima);
+    instalaFiltroAplicacao(m_teclaCima);
 }
 
 void TfmManNg3::showEvent(QShowEvent *e)
@@ -176,7 +178,7 @@ void TfmManNg3::recarrega()
     pnSldGer->setText(formatNumber(ger.field(QStringLiteral("SLDGER")).asDecimal(), kNg3Dinheiro));
     // An instalment whose bank is not in FinBan is not listed.
     QSqlQuery q = Database::exec(QStringLiteral("select g.SEQGE3, g.NROGE3, g.PRAGE3, g.DTVGE3, g.VLPGE3,"
-                                                " g.CODBAN || ' - ' || b.NOMBAN from FatGe3 g"
+                                                " g.CODBAN || ' - ' || b.NOMBAN, g.CODBAN from FatGe3 g"
                                                 " join FinBan b on b.CODBAN = g.CODBAN"
                                                 " where g.CODEMP = :CODEMP and g.DTEGER = :DTEGER and g.NUMGER = :NUMGER"
                                                 " order by g.NROGE3"),
@@ -184,11 +186,13 @@ void TfmManNg3::recarrega()
     grGe3->setRowCount(0);
     m_seqs.clear();
     m_nros.clear();
+    m_lidos.clear();
     while (q.next()) {
         const int r = grGe3->rowCount();
         grGe3->insertRow(r);
         m_seqs << q.value(0).toInt();
         m_nros << q.value(1).toInt();
+        m_lidos << QVariantList{q.value(2), q.value(3), q.value(4), q.value(6)};
         const QStringList celulas = {QString::number(q.value(2).toInt()), q.value(3).toDate().toString(QStringLiteral("dd/MM/yyyy")),
                                      formatNumber(Decimal::fromDouble(q.value(4).toDouble(), 2), kNg3Dinheiro),
                                      Database::cleaned(q.value(5)).toString().trimmed()};
@@ -262,11 +266,14 @@ void TfmManNg3::excluiLinha()
     if (r < 0 || r >= m_seqs.size())
         return;
     const int seq = m_seqs.at(r);
-    QVariantMap m = ng3Chave(m_nota.chaveNota());
-    m.insert(QStringLiteral("SEQ"), seq);
     {
+        // Only the instalment as this desk read it goes: one another desk changed is reported.
         TransactionScope t;
-        Database::exec(QStringLiteral("delete from FatGe3") + kNg3Onde + QStringLiteral(" and SEQGE3 = :SEQ"), m);
+        escritaLinha(seq).exige(QStringLiteral("PRAGE3"), m_lidos.at(r).at(0))
+            .exige(QStringLiteral("DTVGE3"), m_lidos.at(r).at(1))
+            .exige(QStringLiteral("VLPGE3"), m_lidos.at(r).at(2))
+            .exige(QStringLiteral("CODBAN"), m_lidos.at(r).at(3))
+            .exclui();
         t.commit();
     }
     recarrega();
@@ -309,6 +316,17 @@ void TfmManNg3::EdCodBanExit()
     pnNomBan->setText(Database::cleaned(nome).toString().trimmed());
 }
 
+EscritaGuardada TfmManNg3::escritaLinha(int seq) const
+{
+    const ChaveNota k = m_nota.chaveNota();
+    EscritaGuardada e(QStringLiteral("FatGe3"));
+    e.chave(QStringLiteral("CODEMP"), k.codEmp)
+        .chave(QStringLiteral("DTEGER"), k.dteRes)
+        .chave(QStringLiteral("NUMGER"), k.numRes)
+        .chave(QStringLiteral("SEQGE3"), seq);
+    return e;
+}
+
 void TfmManNg3::SalvaLinha()
 {
     if (!m_emLinha) {
@@ -324,7 +342,6 @@ void TfmManNg3::SalvaLinha()
     const QDate d = VencimentosNota::leData(EdDtvGe3->text());
     if (!d.isValid() || d < dataNota())
         ErroNoCampo(QStringLiteral("Data de Vencimento Informada Inferior a Data de Faturamento."), EdDtvGe3);
-    Query &ger = m_nota.cabecalho();
     QVariantMap p = ng3Chave(m_nota.chaveNota());
     p.insert(QStringLiteral("PRA"), dataNota().daysTo(d));
     p.insert(QStringLiteral("DTV"), d);
@@ -334,16 +351,31 @@ void TfmManNg3::SalvaLinha()
     {
         TransactionScope t;
         if (nova) {
-            p.insert(QStringLiteral("SEQ"), ger.field(QStringLiteral("QTPGER")).asInt() + 1);
-            p.insert(QStringLiteral("NRO"), ger.field(QStringLiteral("STPGER")).asInt() + 1);
+            // The new line's numbers from the instalments as they stand in this transaction, not
+            // from the header as this desk read it (another desk may have added one since).
+            QSqlQuery n = Database::exec(QStringLiteral("select coalesce(max(SEQGE3), 0) + 1, coalesce(max(NROGE3), 0) + 1"
+                                                        " from FatGe3")
+                                             + kNg3Onde,
+                                         ng3Chave(m_nota.chaveNota()));
+            n.next();
+            p.insert(QStringLiteral("SEQ"), n.value(0).toInt());
+            p.insert(QStringLiteral("NRO"), n.value(1).toInt());
             Database::exec(QStringLiteral("insert into FatGe3 (CODEMP, DTEGER, NUMGER, SEQGE3, NROGE3, PRAGE3, DTVGE3, VLPGE3,"
                                           " CODBAN) values (:CODEMP, :DTEGER, :NUMGER, :SEQ, :NRO, :PRA, :DTV, :VLP, :BAN)"),
                            p);
         } else {
+            // Only what changed is written, and only over what this desk read.
             p.insert(QStringLiteral("SEQ"), m_seqEditada);
-            Database::exec(QStringLiteral("update FatGe3 set PRAGE3 = :PRA, DTVGE3 = :DTV, VLPGE3 = :VLP, CODBAN = :BAN") + kNg3Onde
-                               + QStringLiteral(" and SEQGE3 = :SEQ"),
-                           p);
+            const int r = int(m_seqs.indexOf(m_seqEditada));
+            if (r < 0)
+                throw UpdateConflictError(UpdateConflictError::naoEncontrado());
+            const QVariantList &lido = m_lidos.at(r);
+            escritaLinha(m_seqEditada)
+                .altera(QStringLiteral("PRAGE3"), lido.at(0), p.value(QStringLiteral("PRA")))
+                .altera(QStringLiteral("DTVGE3"), lido.at(1), p.value(QStringLiteral("DTV")))
+                .altera(QStringLiteral("VLPGE3"), lido.at(2), QVariant::fromValue(v.valor))
+                .altera(QStringLiteral("CODBAN"), lido.at(3), p.value(QStringLiteral("BAN")))
+                .atualiza();
         }
         t.commit();
     }
@@ -429,7 +461,9 @@ void TfmManNg3::bContinuarClick()
         return;
     m_nota.rele();
     Query &ger = m_nota.cabecalho();
-    if (outras::emissao::exigeSomaParcelas(ger.field(QStringLiteral("INTFIN")).asString())) {
+    if (outras::emissao::exigeSomaParcelas(m_cadeia.variante() == VarianteNota::NFe,
+                                           ger.field(QStringLiteral("INTFIN")).asString(),
+                                           ger.field(QStringLiteral("CODPFA")).asString())) {
         const QString erro = outras::emissao::confereParcelas(ng3Centavos(ger.field(QStringLiteral("TOTGE1")).asDecimal()),
                                                               ng3Centavos(ger.field(QStringLiteral("LANGER")).asDecimal()));
         if (!erro.isEmpty())

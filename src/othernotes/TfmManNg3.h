@@ -2,10 +2,12 @@
 
 #include <QDate>
 #include <QList>
+#include <QVariant>
 
 #include "platform/widgets/Application.h"
 #include "invoice/TfmPassoNota.h"
 
+class EscritaGuardada;
 class NotaEmEmissao;
 class QLabel;
 class QLineEdit;
@@ -67,4 +69,8 @@ private:
     int m_seqEditada = 0; ///< 0: a new line
     QList<int> m_seqs;
     QList<int> m_nros;
+    /// Each line's term, due date, value and bank as read: the guards of its writes.
+    QList<QVariantList> m_lidos;
+    /// The write of one instalment by its key, guarded by what this desk read.
+    EscritaGuardada escritaLinha(int seq) const;
 };

@@ -20,6 +20,7 @@
 
 #include "controls/Mensagens.h"
 #include "controls/PecasFormulario.h"
+#include "invoice/TfmManNot.h"
 #include "invoice/TfrmIndicadores.h"
 #include "lookup/ChavesPesquisa.h"
 #include "lookup/Lookups.h"
@@ -33,6 +34,7 @@
 #include "platform/db/Decimal.h"
 #include "platform/db/Query.h"
 #include "platform/widgets/Application.h"
+#include "platform/widgets/CurrencyEdit.h"
 #include "platform/widgets/DateEdit.h"
 #include "platform/widgets/ModalRunner.h"
 #include "platform/widgets/PickEdit.h"
@@ -219,6 +221,7 @@ TfmManNge::TfmManNge(TfmManGer *lista, VarianteNota variante) : TfmPadrao(nullpt
             e->setProperty("coluna", QLatin1String(t.coluna));
             e->setReadOnly(true);
             e->setAlignment(Qt::AlignRight);
+            e->installEventFilter(this);
             fixar << e;
             gFixar->addWidget(new QLabel(ngeRotuloNFe(t.coluna), tsFixar), j / 7 * 2, j % 7);
             gFixar->addWidget(e, j / 7 * 2 + 1, j % 7);
@@ -237,6 +240,7 @@ TfmManNge::TfmManNge(TfmManGer *lista, VarianteNota variante) : TfmPadrao(nullpt
         e->setProperty("coluna", QLatin1String(t.coluna));
         e->setReadOnly(true);
         e->setAlignment(Qt::AlignRight);
+        e->installEventFilter(this);
         totais << e;
         gCalculado->addWidget(new QLabel(QString::fromUtf8(t.rotulo), donoCalculado), i / porLinha * 2, i % porLinha);
         gCalculado->addWidget(e, i / porLinha * 2 + 1, i % porLinha);
@@ -276,6 +280,12 @@ TfmManNge::TfmManNge(TfmManGer *lista, VarianteNota variante) : TfmPadrao(nullpt
                 mostraTotais();
             });
             Silencio s(m_silencio);
+            // The steps' dialogs are gone: the keys come back to this form's window (not to
+            // another program's).
+            if (QWidget *janela = window()) {
+                janela->raise();
+                janela->activateWindow();
+            }
             if (emitida) {
                 NotaEmitida = QStringLiteral("S");
                 NovaNotaAposEmissao();
@@ -283,9 +293,13 @@ TfmManNge::TfmManNge(TfmManGer *lista, VarianteNota variante) : TfmPadrao(nullpt
             }
             OutrasNotas::abreCabecalho(*FatGer, chave());
             mostraTotais();
+            if (Itens->grGe2->rowCount() > 0 && !Itens->editando())
+                Itens->grGe2->setFocus();
         });
     });
 
+    // Esc on the grid leaves the form (the close asks before a note not issued is left).
+    connect(Itens, &PainelItensOutraNota::sair, this, [this] { FechaJanela(this); }, Qt::QueuedConnection);
     connectGuarded(Itens, &PainelItensOutraNota::totais, this, [this] {
         if (Itens->grGe2->rowCount() > 0)
             AbreTotais();
@@ -782,6 +796,23 @@ void TfmManNge::Panel4Exit()
         return;
     }
     const QList<QLineEdit *> &abertos = PageControl1 ? fixar : totais;
+    // A value that is no number, or a negative one, is refused naming its box; the totals stay
+    // open on it (nothing typed is stored or dropped meanwhile).
+    for (QLineEdit *e : abertos) {
+        if (e->isReadOnly())
+            continue;
+        const QString texto = e->text().trimmed();
+        const QVariant v = CurrencyEdit::parse(texto);
+        const QString rotulo = rotuloTotal(e->property("coluna").toString());
+        if (!texto.isEmpty() && v.isNull()) {
+            m_totaisAbertos = true;
+            ErroNoCampo(QStringLiteral("Valor Inválido em \"%1\".").arg(rotulo), e);
+        }
+        if (v.isValid() && v.value<Decimal>().isNegative()) {
+            m_totaisAbertos = true;
+            ErroNoCampo(QStringLiteral("\"%1\" não Pode ser Negativo.").arg(rotulo), e);
+        }
+    }
     try {
         for (QLineEdit *e : abertos)
             if (!e->isReadOnly())
@@ -798,6 +829,34 @@ void TfmManNge::Panel4Exit()
     fechaFixar();
     mostraTotais();
     AreaItens->setFocus();
+}
+
+QString TfmManNge::rotuloTotal(const QString &coluna) const
+{
+    if (m_variante == VarianteNota::NFe)
+        return ngeRotuloNFe(coluna.toLatin1().constData());
+    for (const NgeTotal &t : kNgeTotaisPapel)
+        if (coluna == QLatin1String(t.coluna))
+            return QString::fromUtf8(t.rotulo);
+    return coluna;
+}
+
+void TfmManNge::CancelaTotais()
+{
+    if (!m_totaisAbertos)
+        return;
+    m_totaisAbertos = false;
+    Silencio s(m_silencio);
+    if (FatGer->isActive() && !FatGer->isEmpty() && FatGer->state() == Query::Edit)
+        FatGer->cancel();
+    const QList<QLineEdit *> &abertos = PageControl1 ? fixar : totais;
+    for (QLineEdit *e : abertos)
+        e->setReadOnly(true);
+    fechaFixar();
+    mostraTotais();
+    AreaItens->setFocus();
+    if (Itens->grGe2->rowCount() > 0)
+        Itens->grGe2->setFocus();
 }
 
 void TfmManNge::NovaNotaAposEmissao()
@@ -830,12 +889,18 @@ void TfmManNge::focoMudou(QWidget *antes, QWidget *agora)
     if (agora && !isAncestorOf(agora))
         return; // another window (a message, a lookup): the field is not left
     Silencio s(m_silencio);
+    // The item being typed is stored when the focus leaves the items for another part of the
+    // form (a click on the header or the totals): nothing typed is dropped on the way.
+    if (Itens->isAncestorOf(antes) && agora && !Itens->isAncestorOf(agora) && Itens->editando()) {
+        Itens->guardaItemDigitado();
+        return;
+    }
     saiuDe(antes, agora);
 }
 
 void TfmManNge::saiuDe(QWidget *antes, QWidget *agora)
 {
-    const bool pulaChecagens = m_ultimaTecla == QLatin1String("ESC") || m_ultimaTecla == QLatin1String("UP");
+    const bool pulaChecagens = m_saida == SaidaFoco::Esc || m_saida == SaidaFoco::Acima;
     if (!pulaChecagens && antes->isEnabled() && !voltouAtras(antes, agora)) {
         if (antes == EdCodEmp)
             EdCodEmpExit();
@@ -856,9 +921,14 @@ bool TfmManNge::eventFilter(QObject *o, QEvent *e)
 {
     if (e->type() == QEvent::KeyPress && o->isWidgetType() && isAncestorOf(static_cast<QWidget *>(o))) {
         auto *k = static_cast<QKeyEvent *>(e);
-        const QString nome = NomeTeclaNavegacao(k->key());
-        if (!nome.isEmpty())
-            m_ultimaTecla = nome;
+        // Esc on the open totals leaves them as they were stored.
+        if (k->key() == Qt::Key_Escape && m_totaisAbertos && Panel4->isAncestorOf(static_cast<QWidget *>(o))) {
+            m_saida = SaidaFoco::Esc;
+            Application::guard([this] { CancelaTotais(); });
+            return true;
+        }
+        if (const std::optional<SaidaFoco> saida = saidaPelaTecla(*k))
+            m_saida = *saida;
         // Codes take the digits only (Backspace too is dropped; Delete erases).
         if (o->property("ngeDigitos").toBool()) {
             if (k->key() == Qt::Key_Backspace)
@@ -900,7 +970,7 @@ bool TfmManNge::eventFilter(QObject *o, QEvent *e)
                 return true;
         }
     } else if (e->type() == QEvent::FocusOut && static_cast<QFocusEvent *>(e)->reason() == Qt::MouseFocusReason) {
-        m_ultimaTecla = QStringLiteral("MOUSE");
+        m_saida = SaidaFoco::Mouse;
     }
     return TfmPadrao::eventFilter(o, e);
 }

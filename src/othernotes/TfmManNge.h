@@ -10,6 +10,7 @@
 #include <QVariantMap>
 
 #include "frame/TfmPadrao.h"
+#include "invoice/TfmManNot.h"
 #include "notes/ChaveNota.h"
 #include "notes/TipoNota.h"
 
@@ -108,6 +109,8 @@ public:
     /// Opens the totals for typing (the items' F5).
     void AbreTotais();
     void Panel4Exit();
+    /// Esc on the open totals: what was typed is dropped, the stored values shown again.
+    void CancelaTotais();
     /// Leaves "Fixar Valor" for "Valor Calculado" (NF-e twin).
     void fechaFixar();
     void bpsqEmpClick();
@@ -159,6 +162,8 @@ private:
     bool voltouAtras(QWidget *campo, QWidget *agora) const;
     void mostraCabecalho();
     void mostraTotais();
+    /// The caption of a total's box.
+    QString rotuloTotal(const QString &coluna) const;
     void habilitaCabecalho(bool novo);
     void travaCabecalho();
     void preencheNomes();
@@ -168,7 +173,8 @@ private:
     VarianteNota m_variante;
     QPointer<TfmManGer> m_lista;
     QList<QWidget *> m_ordem; ///< the header's controls in entry order
-    QString m_ultimaTecla;
+    /// Why the focus last left a box: the typed exit the commercial editor uses.
+    SaidaFoco m_saida = SaidaFoco::Nenhuma;
     bool m_mostrado = false;
     bool m_recusando = false;
     int m_silencio = 0;

@@ -319,7 +319,8 @@ QString recusaExclusao(VarianteAcerto v, const QString &sitLida, const QString &
 {
     if (!acDireito(direitos, 2))
         return QStringLiteral("Usuario não Possui Direito de Exclusão.");
-    if (sitLida.trimmed() == QLatin1String("Diferido"))
+    // A "Diferido" credit is kept; a remark goes in any status.
+    if (v == VarianteAcerto::Credito && sitLida.trimmed() == QLatin1String("Diferido"))
         return TextosDe(v).finalNaoExclui;
     return {};
 }

@@ -219,7 +219,7 @@ TfmManDc2::TfmManDc2(TfmManDCl *lista) : TfmPadrao(nullptr), m_lista(lista)
     // The entry's own keys (Enter leaving a field runs its check, Esc the item or totals first)
     // come before the base form's Enter/Up/Down/Esc handling: a filter on the application
     // installed after the base form's runs first.
-    qApp->installEventFilter(this);
+    instalaFiltroAplicacao(this);
     m_ufEmpresa = contexto().ufEmp;
 }
 

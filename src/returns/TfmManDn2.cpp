@@ -14,6 +14,7 @@
 #include "controls/PintaDegrade.h"
 #include "invoice/TfmManNt1.h"
 #include "lookup/TfmAuxPesquisa.h"
+#include "notes/ConferenciaVeiculo.h"
 #include "notes/NotaEmEmissao.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
@@ -517,6 +518,11 @@ void TfmManDn2::bcontinuarClick()
             !erro.isEmpty())
             ErroNoCampo(erro, caixa(QStringLiteral("TIPFRT")));
     }
+    // The vehicle's plate and its state, checked as the NF-e send checks them: the paper note
+    // prints them.
+    if (const auto r = ConferenciaVeiculo::confere(dev.value(QStringLiteral("PLCTRA")).toString(),
+                                                   dev.value(QStringLiteral("UFEPLC")).toString()))
+        ErroNoCampo(r->mensagem, caixa(r->coluna));
     m_nota.grava(kDn2Aparados, caixa(QStringLiteral("DESNAT")));
     m_nota.mostraTotais();
     if (segue(PassoNota::Cabecalho)) {

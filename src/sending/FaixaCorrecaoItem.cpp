@@ -13,6 +13,7 @@
 #include "controls/Mensagens.h"
 #include "lookup/Lookups.h"
 #include "platform/db/Database.h"
+#include "platform/db/EscritaGuardada.h"
 #include "platform/widgets/Application.h"
 
 namespace {
@@ -197,6 +198,16 @@ bool FaixaCorrecaoItem::abre(const ChaveNota &nota, int nroItem)
         Eddespe2->setText(Database::cleaned(q.value(13)).toString().trimmed());
     if (Edobspe2)
         Edobspe2->setText(Database::cleaned(q.value(14)).toString().trimmed());
+    // What the strip shows, as read (a null stays null): the guards of its write.
+    const auto lido = [&](int i) {
+        return q.value(i).isNull() ? QVariant() : QVariant(Database::cleaned(q.value(i)).toString().trimmed());
+    };
+    m_lido = {{QStringLiteral("CODCFO"), lido(2)}, {QStringLiteral("CLSIPI"), lido(3)}, {QStringLiteral("CODST1"), lido(4)},
+              {QStringLiteral("CODST2"), lido(5)}, {QStringLiteral("CODUND"), lido(6)}};
+    if (!c.colunaDescricao.isEmpty())
+        m_lido.insert(c.colunaDescricao, lido(13));
+    if (!c.colunaObservacao.isEmpty())
+        m_lido.insert(c.colunaObservacao, lido(14));
     show();
     raise();
     EdCodCfo->setFocus();
@@ -224,19 +235,25 @@ void FaixaCorrecaoItem::grava()
     const QVariantMap v = valores();
     if (const auto f = confere(v, c.ncmObrigatorio))
         ErroNoCampo(f->mensagem, findChild<QWidget *>(f->controle)); // stops here: the strip stays open
-    QStringList sets;
-    for (auto it = v.cbegin(); it != v.cend(); ++it)
-        sets << it.key() + QStringLiteral(" = :") + it.key();
     QVariantMap p = m_tipo.parametrosChave(m_nota);
     p.insert(v);
     p.insert(QStringLiteral("SEQ_ITEM"), m_seq);
     try {
         TransactionScope t;
         if (c.procedimentoGravacao.isEmpty()) {
-            Database::exec(QStringLiteral("UPDATE ") + m_tipo.tabelaItens + QStringLiteral(" SET ")
-                               + sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE ") + m_tipo.condicaoChave()
-                               + QStringLiteral(" AND ") + c.colunaSeq + QStringLiteral(" = :SEQ_ITEM"),
-                           p);
+            // Only what the strip changed, each over what it showed: a code another desk set
+            // meanwhile is kept, or reported when this desk changed it too.
+            EscritaGuardada e(m_tipo.tabelaItens);
+            for (const QString &k : m_tipo.colunasChave)
+                e.chave(k, p.value(k));
+            e.chave(c.colunaSeq, m_seq);
+            for (auto it = v.cbegin(); it != v.cend(); ++it) {
+                const QVariant antigo = m_lido.value(it.key());
+                // A box left empty over a column that had nothing writes nothing.
+                const bool vazio = it.value().toString().isEmpty() && antigo.isNull();
+                e.altera(it.key(), antigo, vazio ? QVariant() : it.value());
+            }
+            e.atualiza();
         } else {
             QStringList argumentos;
             for (const QString &k : m_tipo.colunasChave)

@@ -83,6 +83,7 @@ private:
     ChaveNota m_nota;
     int m_nro = 0;
     int m_seq = 0;
+    QVariantMap m_lido; ///< the item's codes and texts as the strip read them
     bool m_gravou = false;
     bool m_fechando = false;
 };

@@ -23,6 +23,7 @@
 #include "sending/TfmManLn7_NFE.h"
 #include "invoice/TfmManNt1.h"
 #include "lookup/TfmAuxPesquisa.h"
+#include "notes/ConferenciaVeiculo.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Database.h"
 #include "platform/db/EscritaGuardada.h"
@@ -323,8 +324,9 @@ TfmManCn1_NFE::TfmManCn1_NFE(const TipoNota &tipo, const ChaveNota &chave, QWidg
     }
     EdDesNat = texto("EdDesNat", "DESNAT", QStringLiteral("Nat. operação:"), 5);
     largura(EdDesNat, 60, 60);
-    // The commercial note's nature is a fiscal datum of the issued note; a return's is completed here.
-    if (!m_devolucao)
+    // The commercial note's nature is a fiscal datum of the issued note; a return's, and that of
+    // a kind whose chain may leave it empty, are completed here.
+    if (!m_devolucao && !tipo.completude.naturezaEditavel)
         FieldBinding::of(EdDesNat)->setReadOnly(true);
     EdInsSub = texto("EdInsSub", "INSSUB", QStringLiteral("Inscr. do subst. trib.:"), 1);
 
@@ -672,16 +674,9 @@ void TfmManCn1_NFE::bcontinuarClick()
                                                         });
     if (falha)
         ErroNoCampo(falha->mensagem, findChild<QWidget *>(falha->controle));
-    // The vehicle's plate follows its mask (AAA9999, or AAA9A99 of the Mercosul plates) and its
-    // state is one of the states' table.
-    const QString placa = texto("PLCTRA").toUpper().remove(QLatin1Char('-'));
-    if (!placa.isEmpty() && !QRegularExpression(QStringLiteral("^[A-Z]{3}[0-9][A-Z0-9][0-9]{2}$")).match(placa).hasMatch())
-        ErroNoCampo(QStringLiteral("Placa do veículo inválida: informe três letras e quatro caracteres (AAA9999 ou AAA9A99)."),
-                    EdPlcTra);
-    const QString ufPlaca = texto("UFEPLC").toUpper();
-    if (!ufPlaca.isEmpty()
-        && (ufPlaca.size() != 2 || Database::scalar(QStringLiteral("select count(*) from FinUfe where SIGUFE = :Uf"), {{QStringLiteral("Uf"), ufPlaca}}).toInt() == 0))
-        ErroNoCampo(QStringLiteral("UF da placa não cadastrada."), EdUfePlc);
+    // The vehicle's plate and its state, as every road checks them.
+    if (const auto r = ConferenciaVeiculo::confere(texto("PLCTRA"), texto("UFEPLC")))
+        ErroNoCampo(r->mensagem, r->coluna == QLatin1String("PLCTRA") ? static_cast<QWidget *>(EdPlcTra) : EdUfePlc);
 
     try {
         grava();

@@ -335,6 +335,9 @@ void TestControles::refusedValueIsSelectedForRetyping_data()
     QTest::newRow("date half typed") << "data" << "1012" << "Data Inválida." << "01122026" << "2026-12-01";
     QTest::newRow("amount wider than the box") << "valor" << "12345" << "Valor Excede o Limite Permitido para o Campo."
                                                << "12,5" << "12.5";
+    // A minus typed in a box of amounts that are never negative is refused with a word, never
+    // dropped (-10 stored as 10).
+    QTest::newRow("negative amount") << "valor" << "-10" << "Valor não Pode ser Negativo." << "10" << "10";
 }
 
 /// A value refused when its box is left brings the focus back with the whole text selected,

@@ -1,3 +1,5 @@
+#include <QApplication>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 
@@ -58,6 +60,8 @@ private slots:
     void enterPressionaOBotao_data();
     void enterPressionaOBotao();
     void ctrlF4FechaOFormulario();
+    void filtroDaAplicacaoTerminaComOFormulario_data();
+    void filtroDaAplicacaoTerminaComOFormulario();
 
 private:
     TfmTstCli *mostra(TfmTstCli *f);
@@ -300,6 +304,63 @@ void TestFormBase::ctrlF4FechaOFormulario()
     f.EdCodCli->setFocus();
     tecla(f.EdCodCli, Qt::Key_F4, Qt::ControlModifier);
     QVERIFY(!f.isVisible());
+}
+
+namespace {
+/// A form whose application-wide filter reaches into it; `vivo` says whether the derived form
+/// still stands, `tardios` counts the events the filter saw after it ended.
+template <class Base>
+class FormComFiltro : public Base
+{
+public:
+    explicit FormComFiltro(int *tardios) : m_tardios(tardios)
+    {
+        m_caixa = new QLineEdit(this);
+        class Filtro : public QObject
+        {
+        public:
+            Filtro(FormComFiltro *f) : QObject(f), m_f(f) {}
+            bool eventFilter(QObject *, QEvent *) override
+            {
+                if (!m_f->m_vivo)
+                    ++*m_f->m_tardios;
+                return false;
+            }
+            FormComFiltro *m_f;
+        };
+        this->instalaFiltroAplicacao(new Filtro(this));
+    }
+    ~FormComFiltro() override { m_vivo = false; }
+    QLineEdit *m_caixa = nullptr;
+    bool m_vivo = true;
+    int *m_tardios;
+};
+} // namespace
+
+void TestFormBase::filtroDaAplicacaoTerminaComOFormulario_data()
+{
+    QTest::addColumn<bool>("dialogo");
+    QTest::newRow("formulario") << false;
+    QTest::newRow("dialogo") << true;
+}
+
+// The boxes of a form are destroyed after the form itself: an application-wide filter of the
+// form sees none of their last events (it would run on a half-destroyed form).
+void TestFormBase::filtroDaAplicacaoTerminaComOFormulario()
+{
+    QFETCH(bool, dialogo);
+    int tardios = 0;
+    QWidget *w = nullptr;
+    if (dialogo)
+        w = new FormComFiltro<TfmShowPadrao>(&tardios);
+    else
+        w = new FormComFiltro<TfmPadrao>(&tardios);
+    w->show();
+    QApplication::setActiveWindow(w);
+    w->findChild<QLineEdit *>()->setFocus();
+    QApplication::processEvents();
+    delete w;
+    QCOMPARE(tardios, 0);
 }
 
 QUARVEL_TEST_MAIN(TestFormBase)

@@ -6,6 +6,7 @@
 
 #include "Respostas.h"
 #include "TestDatabase.h"
+#include "frame/JanelaPrincipal.h"
 #include "frame/TfmManLog.h"
 #include "frame/TfmManPri.h"
 #include "frame/TfmManTSe.h"
@@ -79,6 +80,7 @@ private slots:
     void falhaDeConexaoMostradaEDialogoFica();
     void cancelarEncerraEEscNaoFecha();
 
+    void cancelarComJanelasAbertasPerguntaAntes();
     void bloqueioSoComASenhaDoUsuario();
     void bloqueioCancelarPedeConfirmacao();
     void bloqueioAceitaSenhaTrocada();
@@ -408,6 +410,41 @@ void TestLogin::cancelarEncerraEEscNaoFecha()
     QCOMPARE(login.LoginCancelado, QString("S"));
     QCOMPARE(m_encerramentos, 1);
     QVERIFY(Respostas::mostradas().isEmpty());
+}
+
+namespace {
+/// A main window whose forms the person keeps open the first time they are asked.
+class JanelaComTrabalho : public QWidget, public JanelaPrincipal
+{
+public:
+    JanelaComTrabalho() { defineAtual(this); }
+    ~JanelaComTrabalho() override { defineAtual(nullptr); }
+    QWidget *widgetPrincipal() override { return this; }
+    bool popupAutomatico() const override { return false; }
+    void definePopupAutomatico(bool) override {}
+    QMdiSubWindow *MostraNaArea(QWidget *) override { return nullptr; }
+    bool fechaJanelas() override { return ++perguntas > 1; }
+    int perguntas = 0;
+};
+} // namespace
+
+// "Mudar Usuario" cancelled ends the program only once the open windows closed, each asking
+// about the work it holds: kept open, the program and the login stay.
+void TestLogin::cancelarComJanelasAbertasPerguntaAntes()
+{
+    JanelaComTrabalho janela;
+    TfmManLog login;
+    ModalRunner::enqueue([&](QDialog *d) {
+        auto *l = qobject_cast<TfmManLog *>(d);
+        QTest::mouseClick(l->bCancelar, Qt::LeftButton);
+        QVERIFY(l->isVisible());
+        QCOMPARE(m_encerramentos, 0);
+        QCOMPARE(janela.perguntas, 1);
+        QTest::mouseClick(l->bCancelar, Qt::LeftButton);
+    });
+    QCOMPARE(ModalRunner::exec(&login), int(QDialog::Rejected));
+    QCOMPARE(janela.perguntas, 2);
+    QCOMPARE(m_encerramentos, 1);
 }
 
 void TestLogin::bloqueioSoComASenhaDoUsuario()

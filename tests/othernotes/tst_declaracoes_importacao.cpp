@@ -17,6 +17,7 @@
 #include "othernotes/ImportacaoPlanilhaItens.h"
 #include "othernotes/ItensOutraNota.h"
 #include "platform/db/Database.h"
+#include "platform/db/Query.h"
 #include "platform/files/Planilha.h"
 
 using namespace outras;
@@ -141,6 +142,8 @@ private slots:
     void declaracaoObrigatorios();
     void variasDeclaracoesPorItem();
     void itemExcluidoLevaDeclaracoes();
+    void outraMesaNaDeclaracao_data();
+    void outraMesaNaDeclaracao();
     void leCelulas_data();
     void leCelulas();
     void importa_data();
@@ -273,6 +276,40 @@ void TstDeclaracoesImportacao::variasDeclaracoesPorItem()
     DeclaracoesImportacao::excluiDeclaracao(segunda.value(QStringLiteral("ID_DI")).toInt());
     QCOMPARE(conta(QStringLiteral("SELECT COUNT(*) FROM DIDET")), 0);
     QCOMPARE(DeclaracoesImportacao::leDeclaracoes(item).size(), 1);
+}
+
+void TstDeclaracoesImportacao::outraMesaNaDeclaracao_data()
+{
+    QTest::addColumn<QString>("coluna");   ///< what this desk changes
+    QTest::addColumn<bool>("recusada");    ///< the other desk changed it too
+    QTest::newRow("outra coluna: a da outra mesa fica") << "CODEXPORT" << false;
+    QTest::newRow("a mesma coluna: recusada") << "LOCALDESEMB" << true;
+}
+
+// Another desk changed the place of clearance after this desk listed the declaration: what this
+// desk writes goes over what it read, column by column; the other desk's change stays, or is
+// reported when this desk changed the same column (never overwritten).
+void TstDeclaracoesImportacao::outraMesaNaDeclaracao()
+{
+    QFETCH(QString, coluna);
+    QFETCH(bool, recusada);
+    const int item = poeItem(kImportacao, QStringLiteral("3.102"));
+    const QVariantMap lida = DeclaracoesImportacao::gravaDeclaracao(diCompleta(item));
+    const QVariant id = lida.value(QStringLiteral("ID_DI"));
+    Database::exec(QStringLiteral("UPDATE DI SET LOCALDESEMB = 'PARANAGUA' WHERE ID_DI = :I"), {{QStringLiteral("I"), id}});
+    QVariantMap minha = lida;
+    minha.insert(coluna, QStringLiteral("MINHA"));
+    bool conflito = false;
+    try {
+        DeclaracoesImportacao::gravaDeclaracao(minha, lida);
+    } catch (const UpdateConflictError &) {
+        conflito = true;
+    }
+    QCOMPARE(conflito, recusada);
+    const QVariantMap agora = DeclaracoesImportacao::leDeclaracoes(item).value(0);
+    QCOMPARE(agora.value(QStringLiteral("LOCALDESEMB")).toString(), QStringLiteral("PARANAGUA"));
+    QCOMPARE(agora.value(QStringLiteral("CODEXPORT")).toString(),
+             !recusada ? QStringLiteral("MINHA") : lida.value(QStringLiteral("CODEXPORT")).toString());
 }
 
 void TstDeclaracoesImportacao::itemExcluidoLevaDeclaracoes()

@@ -102,6 +102,8 @@ private slots:
     void regrasLembradas();
     void cfopDoPadrao_data();
     void cfopDoPadrao();
+    void aliquotaUnicaDoEstado_data();
+    void aliquotaUnicaDoEstado();
 
 private:
     std::unique_ptr<TestDatabase> m_db;
@@ -194,6 +196,12 @@ void TstItensOutraNota::quantidade_data()
     QTest::newRow("nfe zero credito") << VarianteItens::NFe << "P1" << "1.604" << "0" << "" << "0";
     QTest::newRow("nfe zero complemento") << VarianteItens::NFe << "PC" << "5.949" << "0" << "" << "0";
     QTest::newRow("nfe arredonda") << VarianteItens::NFe << "P1" << "5.949" << "3" << "" << "1.88";
+    // Seventeen digits: refused once, naming the box and its limit (never stored, never an
+    // overflow message that comes back on every key).
+    const QString limite = textos::acimaDoLimite(QStringLiteral("Quantidade"), 11);
+    for (VarianteItens v : {VarianteItens::Papel, VarianteItens::NFe})
+        QTest::addRow("%s 17 digitos", v == VarianteItens::Papel ? "papel" : "nfe")
+            << v << "P1" << "5.949" << "12345678901234567" << limite << "0";
 }
 
 void TstItensOutraNota::quantidade()
@@ -565,6 +573,35 @@ void TstItensOutraNota::cfopDoPadrao()
     ItensOutraNota itens(kNota, VarianteItens::NFe);
     itens.releCabecalho();
     QCOMPARE(itens.novoItem().value("CODCFO").toString(), cfop);
+}
+
+void TstItensOutraNota::aliquotaUnicaDoEstado_data()
+{
+    QTest::addColumn<QString>("uf");
+    QTest::addColumn<QStringList>("aliquotas"); ///< GerIcm rates of the note's state
+    QTest::addColumn<QString>("icms");
+    QTest::newRow("outro estado, uma aliquota") << "RJ" << QStringList{"12"} << "12";
+    QTest::newRow("outro estado, duas aliquotas") << "RJ" << QStringList{"12", "7"} << "18";
+    QTest::newRow("outro estado sem aliquota") << "RJ" << QStringList{} << "18";
+    QTest::newRow("mesmo estado, uma aliquota") << "SP" << QStringList{"17"} << "18";
+}
+
+// A paper note to another state with a single ICMS rate registered: its products take that
+// rate, not their rule's, whichever form stored the header.
+void TstItensOutraNota::aliquotaUnicaDoEstado()
+{
+    QFETCH(QString, uf);
+    QFETCH(QStringList, aliquotas);
+    QFETCH(QString, icms);
+    for (const QString &a : std::as_const(aliquotas))
+        Database::exec(QStringLiteral("INSERT INTO GerIcm (SIGUFE, PERICM) VALUES (:U, :P)"),
+                       {{QStringLiteral("U"), uf}, {QStringLiteral("P"), a.toInt()}});
+    Database::exec(QStringLiteral("UPDATE FatGer SET UFEGER = :UF"), {{QStringLiteral("UF"), uf}});
+    ItensOutraNota itens(kNota, VarianteItens::Papel);
+    itens.releCabecalho();
+    const QVariantMap m = digita(itens, QStringLiteral("A"), QStringLiteral("7"), "2", "3");
+    QVERIFY(!m.isEmpty());
+    QCOMPARE(m.value("ICMGE2").value<Decimal>(), dec(icms.toLatin1().constData()));
 }
 
 QUARVEL_TEST_MAIN(TstItensOutraNota)

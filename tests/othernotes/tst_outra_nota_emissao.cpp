@@ -375,7 +375,7 @@ void TstOutraNotaEmissao::parcelasPorTeclas()
     Database::exec("UPDATE FatGer SET INTFIN = 'Sim', CODPFA = '6.125', FLGNFE = 'Sim' WHERE NUMGER = 70");
     Cabecalho c;
     outras::NotaOutraEmEmissao nota(variante, *c.ger, c.ds);
-    ModalRunner::enqueue([](QDialog *d) {
+    ModalRunner::enqueue([variante](QDialog *d) {
         auto &ng3 = *qobject_cast<TfmManNg3 *>(d);
         QApplication::setActiveWindow(&ng3);
         // No instalment yet: a new one in the panel, 0 days, due on the note's date, bank 888.
@@ -402,13 +402,20 @@ void TstOutraNotaEmissao::parcelasPorTeclas()
         }
         QCOMPARE(ng3.grGe3->rowCount(), 2);
         QCOMPARE(ng3.pnSldGer->text(), QStringLiteral("50,00"));
-        // Esc leaves the new line; F12 from the list: the sum is checked on every pattern.
+        // Esc leaves the new line; F12 from the list: the sum is checked, except on the NF-e of
+        // the pattern "6.125", which goes to the question at once.
         QTest::keyClick(d, Qt::Key_Escape);
         QVERIFY(!ng3.emLinha());
-        Respostas::ok();
-        QTest::keyClick(d, Qt::Key_F12);
-        QCOMPARE(Respostas::ultima().texto(),
-                 QStringLiteral("Total de Vencimentos Informados é Menor que o Valor a ser Lançado."));
+        if (variante == VarianteNota::Papel) {
+            Respostas::ok();
+            QTest::keyClick(d, Qt::Key_F12);
+            QCOMPARE(Respostas::ultima().texto(),
+                     QStringLiteral("Total de Vencimentos Informados é Menor que o Valor a ser Lançado."));
+        } else {
+            Respostas::nao(); // "Confirmar Documento Fiscal ?"
+            QTest::keyClick(d, Qt::Key_F12);
+            QVERIFY(Respostas::ultima().texto().contains(QStringLiteral("Confirmar Documento Fiscal ?")));
+        }
         QApplication::setActiveWindow(&ng3);
         // Deleting the first: the second takes its sequence and number.
         ng3.grGe3->setCurrentCell(0, 0);

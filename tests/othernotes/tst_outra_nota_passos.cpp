@@ -264,10 +264,12 @@ void TstOutraNotaPassos::somaParcelas()
     QFETCH(qint64, lancado);
     QFETCH(QString, mensagem);
     QCOMPARE(confereParcelas(total, lancado), mensagem);
-    // Every note with receivables is checked, whatever its pattern; only those.
-    QVERIFY(exigeSomaParcelas("Sim"));
-    QVERIFY(exigeSomaParcelas("Sim "));
-    QVERIFY(!exigeSomaParcelas("Nao"));
+    // Every note with receivables is checked, except the NF-e of the pattern "6.125".
+    QVERIFY(exigeSomaParcelas(false, "Sim", "5949"));
+    QVERIFY(exigeSomaParcelas(true, "Sim ", "5949"));
+    QVERIFY(!exigeSomaParcelas(false, "Nao", "5949"));
+    QVERIFY(exigeSomaParcelas(false, "Sim", "6.125"));
+    QVERIFY(!exigeSomaParcelas(true, "Sim", " 6.125"));
 }
 
 void TstOutraNotaPassos::numero_data()

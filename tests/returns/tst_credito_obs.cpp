@@ -445,8 +445,6 @@ void TestCreditoObs::databaseRefuses_data()
                                        << "Situação Informada Inválida.";
     QTest::newRow("credito diferido excluido") << "Delete From FatCre Where SeqCre = 2 and NumRes = 500"
                                                << "Crédito Diferido não Pode ser Excluído.";
-    QTest::newRow("observacao diferida excluida") << "Delete From FatObs Where SeqObs = 2 and NumRes = 500"
-                                                  << "Observação Diferida não Pode ser Excluída.";
 }
 
 void TestCreditoObs::databaseRefuses()
@@ -524,7 +522,11 @@ void TestCreditoObs::deletes_data()
         const char *n = v == VarianteAcerto::Credito ? "credito" : "observacao";
         QTest::addRow("%s indeferido", n) << v << 1 << "SSSSS" << true << TextosDe(v).perguntaExclui << 2;
         QTest::addRow("%s cancela", n) << v << 1 << "SSSSS" << false << TextosDe(v).perguntaExclui << 3;
-        QTest::addRow("%s diferido fica", n) << v << 2 << "SSSSS" << true << TextosDe(v).finalNaoExclui << 3;
+        // A "Diferido" credit stays; a "Diferido" remark is deleted as any other.
+        if (v == VarianteAcerto::Credito)
+            QTest::addRow("%s diferido fica", n) << v << 2 << "SSSSS" << true << TextosDe(v).finalNaoExclui << 3;
+        else
+            QTest::addRow("%s diferida sai", n) << v << 2 << "SSSSS" << true << TextosDe(v).perguntaExclui << 2;
         QTest::addRow("%s sem direito", n) << v << 1 << "SSNSS" << true << "Usuario não Possui Direito de Exclusão." << 3;
     }
 }

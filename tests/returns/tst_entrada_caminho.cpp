@@ -140,6 +140,8 @@ private slots:
     void caminho();
     void abandonoEmCadaPasso_data();
     void abandonoEmCadaPasso();
+    void placaDaEntradaEmPapel_data();
+    void placaDaEntradaEmPapel();
     void abandonoNaoDevolveDeOutraMesa();
     void emiteSoAMesaQueTem();
     void devolucaoDeOutraMesa_data();
@@ -341,6 +343,51 @@ void TestEntradaCaminho::abandonoEmCadaPasso_data()
         for (const char *p : {"cabecalho", "transporte", "observacoes", "emissao", "confirmacao recusada"})
             QTest::addRow("%s %s", n, p) << v << QString(p);
     }
+}
+
+void TestEntradaCaminho::placaDaEntradaEmPapel_data()
+{
+    QTest::addColumn<QString>("placa");
+    QTest::addColumn<QString>("uf");
+    QTest::addColumn<QString>("mensagem");
+    QTest::newRow("placa fora da mascara") << "' OR 1=" << "SP"
+                                           << "Placa do veículo inválida: informe três letras e quatro caracteres (AAA9999 ou AAA9A99).";
+    QTest::newRow("estado que nao existe") << "ABC1D23" << "ZZ" << "UF da placa não cadastrada.";
+}
+
+// The paper entry note prints the carrier's plate and state: its transport step refuses them as
+// the NF-e send does, on their box, and goes no further.
+void TestEntradaCaminho::placaDaEntradaEmPapel()
+{
+    QFETCH(QString, placa);
+    QFETCH(QString, uf);
+    QFETCH(QString, mensagem);
+    const ChaveNota k = devolucao("Concluido");
+    TfmManDno *lista = abreLista(VarianteNota::Papel);
+    QTest::keyClick(lista->grDev, Qt::Key_F4);
+    QPointer<TfmManDn1> cab = TfmManDn1::aberta();
+    QVERIFY(cab);
+    ativa(cab);
+    data(cab);
+    QString foco;
+    bool aberta = false;
+    Respostas::responde([&](QDialog *d) {
+        auto *dn2 = qobject_cast<TfmManDn2 *>(d);
+        QVERIFY(dn2);
+        digita(dn2->caixa("PLCTRA"), placa);
+        digita(dn2->caixa("UFEPLC"), uf);
+        Respostas::ok(); // the refusal
+        QTest::keyClick(d, Qt::Key_F12);
+        aberta = d->isVisible();
+        if (QWidget *w = d->focusWidget())
+            foco = w == dn2->caixa("PLCTRA") ? QStringLiteral("PLCTRA") : w == dn2->caixa("UFEPLC") ? QStringLiteral("UFEPLC") : w->objectName();
+        QTest::keyClick(d, Qt::Key_Escape);
+    });
+    QTest::keyClick(cab->grDv2, Qt::Key_F12);
+    QVERIFY(aberta);
+    QCOMPARE(Respostas::ultima().texto(), mensagem);
+    QCOMPARE(foco, mensagem.startsWith(QStringLiteral("Placa")) ? QStringLiteral("PLCTRA") : QStringLiteral("UFEPLC"));
+    QVERIFY(coluna(k, "PLCTRA").toString().trimmed() != placa.toUpper());
 }
 
 void TestEntradaCaminho::abandonoEmCadaPasso()

@@ -302,6 +302,41 @@ private slots:
         QCOMPARE(f.pnQtdReg->text(), QStringLiteral("2 Nota(s)"));
     }
 
+    // Another desk sets the item's unit while the strip shows it: the clerk's CFOP is written
+    // and the other desk's unit kept; a unit changed at both desks is reported, nothing written.
+    void outraMesa_data()
+    {
+        QTest::addColumn<QString>("nome");
+        QTest::addColumn<bool>("mesmaColuna");
+        for (const char *n : {"outras", "devolucao"}) {
+            QTest::addRow("%s: outra coluna", n) << QString::fromLatin1(n) << false;
+            QTest::addRow("%s: a mesma coluna", n) << QString::fromLatin1(n) << true;
+        }
+    }
+    void outraMesa()
+    {
+        QFETCH(QString, nome);
+        QFETCH(bool, mesmaColuna);
+        insere(nome, 8867);
+        TfmManLn7_NFE &f = abreFaixa(nome, 8867);
+        FaixaCorrecaoItem &s = *f.pnalterar;
+        QCOMPARE(s.itemAtual(), 1);
+        const Familia fam = familia(nome);
+        Database::exec(QStringLiteral("UPDATE %1 i SET i.CODUND = 'CX' WHERE i.%2 = 1 AND EXISTS (SELECT 1 FROM %3 n "
+                                      "WHERE n.NRONFS = 8867 AND %4)")
+                           .arg(QLatin1String(fam.itens), QLatin1String(fam.nro), QLatin1String(fam.cabecalho),
+                                fam.tipo->condicaoChave(QStringLiteral("i.")).replace(QLatin1Char(':'), QStringLiteral("n."))));
+        s.EdCodCfo->setText(QStringLiteral("5.910"));
+        if (mesmaColuna) {
+            s.EdCodUnd->setText(QStringLiteral("KG"));
+            Respostas::ok(); // the conflict, shown
+        }
+        enterAteOFim(s);
+        QCOMPARE(item(nome, 8867, 1, "CODUND"), QStringLiteral("CX"));
+        QCOMPARE(item(nome, 8867, 1, "CODCFO") == QLatin1String("5.910"), !mesmaColuna);
+        QCOMPARE(s.isVisible() && s.itemAtual() == 1, mesmaColuna);
+    }
+
     // Esc drops the change of the item; the list stays on the note until the next search.
     void escDescarta_data() { familias_data(); }
     void escDescarta()

@@ -48,9 +48,9 @@ bool CurrencyEdit::fits(const QVariant &value) const
 
 void CurrencyEdit::setAllowNegative(bool allow)
 {
+    // The minus stays typeable: a negative amount is refused with a message where the box's
+    // column takes it (FieldBinding), never dropped without a word (-10 would be stored as 10).
     m_allowNegative = allow;
-    setValidator(new QRegularExpressionValidator(
-        QRegularExpression(allow ? QStringLiteral(R"(-?[0-9.]*,?[0-9]*)") : QStringLiteral(R"([0-9.]*,?[0-9]*)")), this));
 }
 
 void CurrencyEdit::setDecimals(int decimals)

@@ -23,8 +23,8 @@ public:
     /// Digits before the decimal comma that the box shows whole (0: no limit of its own).
     int integerDigits() const { return m_integerDigits; }
     void setIntegerDigits(int digits) { m_integerDigits = digits; }
-    /// A box of amounts that are never negative takes no minus sign (and refuses a negative
-    /// value handed to its column).
+    /// A box of amounts that are never negative: its column refuses a negative value typed
+    /// (with a message; the minus is not silently dropped).
     bool allowsNegative() const { return m_allowNegative; }
     void setAllowNegative(bool allow);
     /// The value fits the box: no more digits before the comma than it shows.

@@ -1,0 +1,288 @@
+// The roads of the other-type NF-e as a clerk drives them, by keys, on the demo database of the
+// NF-e company: "Outros Tipos de Notas Fiscais" > "Emissão da NF-e", F4, the header, the items,
+// F12 through the steps and the issue; then "Envio da NF-e à SEFAZ", the completion dialog and
+// the NF-e program's stand-in, up to the authorised XML. No row is written here by SQL: what
+// the NF-e carries is what the forms wrote.
+
+#include <memory>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QDir>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+
+#include "EsquemaNFe.h"
+#include "Respostas.h"
+#include "TestDatabase.h"
+#include "envio_fixture.h"
+#include "controls/ThGrid.h"
+#include "frame/FormsRegistro.h"
+#include "invoice/TfmManListaNFeRef.h"
+#include "invoice/TfrmIndicadores.h"
+#include "platform/widgets/LookupCombo.h"
+#include "lookup/TfmAuxPesquisa.h"
+#include "nfe/ContratoNFe.h"
+#include "nfe/RespostaNFe.h"
+#include "othernotes/PainelItensOutraNota.h"
+#include "othernotes/RegistroOutrasNotas.h"
+#include "othernotes/TFMMANDI2.h"
+#include "othernotes/TfmManGer.h"
+#include "othernotes/TfmManIng.h"
+#include "othernotes/TfmManNg1.h"
+#include "othernotes/TfmManNg2.h"
+#include "othernotes/TfmManNge.h"
+#include "platform/db/Database.h"
+#include "platform/widgets/DateEdit.h"
+#include "platform/widgets/ModalRunner.h"
+#include "sending/RegistroEnvio.h"
+#include "sending/TfmManCn1_NFE.h"
+#include "sending/TfmManLn7_NFE.h"
+#include "services/ContextoLogin.h"
+#include "services/Funcoes.h"
+#include "services/Globais.h"
+
+using envio::leArquivo;
+using envio::mostradas;
+
+namespace {
+
+QVariant valor(int nro, const char *coluna)
+{
+    return Database::cleaned(Database::scalar(
+        QStringLiteral("select %1 from FatGer where CodEmp = 40 and NroNfs = :n").arg(QLatin1String(coluna)),
+        {{QStringLiteral("n"), nro}}));
+}
+
+void digita(QLineEdit *e, const QString &texto)
+{
+    e->setFocus();
+    e->selectAll();
+    QTest::keyClick(e, Qt::Key_Delete);
+    QTest::keyClicks(e, texto);
+}
+
+void enter(QWidget *w) { QTest::keyClick(w, Qt::Key_Return); }
+
+/// What a dialog says when it is a message (for a failure's text).
+QByteArray diz(QDialog *d)
+{
+    QStringList t{QString::fromLatin1(d->metaObject()->className())};
+    if (auto *m = qobject_cast<QMessageBox *>(d))
+        t << m->text();
+    for (QPlainTextEdit *l : d->findChildren<QPlainTextEdit *>())
+        t << l->toPlainText();
+    return t.join(QLatin1Char('|')).toUtf8();
+}
+
+/// The referenced NF-e of the complement and the return: a note of the demo's client 401.
+const char *const kChaveReferida = "35261256789012000130550010000043210000432106";
+
+} // namespace
+
+class TestRoadsOutras : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TestDatabase> m_db;
+    std::unique_ptr<envio::PastasNFe> m_pastas;
+    QPointer<TfmManGer> m_lista;
+
+private slots:
+    void initTestCase()
+    {
+        registraOutrasNotas();
+        RegistraFormulariosEnvio();
+    }
+    void init()
+    {
+        TestKit::registraDocumentosAbertos();
+        LimpaGlobais();
+        qunsetenv(nfe::kVariavelResultado);
+        m_db = std::make_unique<TestDatabase>(true);
+        m_pastas = std::make_unique<envio::PastasNFe>(QStringLiteral(QUARVEL_NFE_PROGRAMA));
+        ContextoAtual().codEmp = 40;
+        ContextoAtual().codUsu = 7;
+        ContextoAtual().ufEmp = QStringLiteral("SP");
+        gDireitos = QStringLiteral("SSSSS");
+        Respostas::limpa();
+    }
+    void cleanup()
+    {
+        if (m_lista) {
+            if (TfmManNge *e = m_lista->entradaAberta()) {
+                e->NotaEmitida = QStringLiteral("S");
+                e->close();
+            }
+            delete m_lista;
+        }
+        const int pendentes = ModalRunner::pending();
+        ModalRunner::clear();
+        Respostas::limpa();
+        m_pastas.reset();
+        m_db.reset();
+        LimpaGlobais();
+        QCOMPARE(pendentes, 0);
+    }
+
+    void estrada_data();
+    void estrada();
+};
+
+void TestRoadsOutras::estrada_data()
+{
+    QTest::addColumn<QString>("padrao");
+    QTest::addColumn<QString>("natureza");
+    QTest::addColumn<bool>("referencia");
+    QTest::addColumn<QStringList>("noXml");
+    QTest::newRow("remessa") << "OUT5949" << "REMESSA PARA DEMONSTRACAO" << false
+                             << QStringList{"<finNFe>1</finNFe>", "<CFOP>5949</CFOP>"};
+}
+
+// From the browser's F4 to the authorised XML: the item's PIS and COFINS situations typed in
+// their boxes and the nature typed in the first step reach the NF-e.
+void TestRoadsOutras::estrada()
+{
+    QFETCH(QString, padrao);
+    QFETCH(QString, natureza);
+    QFETCH(QStringList, noXml);
+
+    m_lista = new TfmManGer(nullptr, VarianteNota::NFe);
+    m_lista->resize(1366, 700);
+    m_lista->show();
+    QApplication::setActiveWindow(m_lista);
+    (void)QTest::qWaitForWindowActive(m_lista);
+    m_lista->grGer->setFocus();
+    QTest::keyClick(m_lista->grGer, Qt::Key_F4);
+    TfmManNge *e = m_lista->entradaAberta();
+    QVERIFY(e);
+    QApplication::setActiveWindow(e);
+    (void)QTest::qWaitForWindowActive(e);
+
+    // The header: the client by its code (its seller comes with it), the pattern; Enter past
+    // the pattern stores it (the NF-e indicators are asked first).
+    digita(e->EdCodCli, QStringLiteral("401"));
+    QTest::keyClick(e->EdCodCli, Qt::Key_Tab);
+    QCOMPARE(e->pnUfeGer->text(), QStringLiteral("SP"));
+    digita(e->EdCodPfa, padrao);
+    Respostas::responde([](QDialog *d) { // the operation's indicators
+        auto *ind = qobject_cast<TfrmIndicadores *>(d);
+        QVERIFY(ind);
+        ind->edIndicCF->setValue(0);
+        ind->edIndicPresenca->setValue(9);
+        QTest::keyClick(d, Qt::Key_F12);
+    });
+    enter(e->EdCodPfa);
+    QVERIFY2(e->FatGer->value(QStringLiteral("NUMGER")).toInt() > 0, qPrintable(mostradas()));
+    const int numGer = e->FatGer->value(QStringLiteral("NUMGER")).toInt();
+
+    // The item: the product by its codes, quantity and price typed, the PIS and COFINS
+    // situations in their boxes; Enter past the remark stores it.
+    PainelItensOutraNota &p = *e->Itens;
+    QVERIFY(p.editando());
+    digita(p.EdCodClp, QStringLiteral("1"));
+    enter(p.EdCodClp);
+    digita(p.EdCodGru, QStringLiteral("4"));
+    enter(p.EdCodGru);
+    digita(p.EdCodSub, QStringLiteral("1"));
+    enter(p.EdCodSub);
+    digita(p.EdCodPro, QStringLiteral("1"));
+    enter(p.EdCodPro);
+    QVERIFY2(ModalRunner::pending() == 0, qPrintable(mostradas()));
+    QCOMPARE(p.EdDesGe2->text(), QStringLiteral("DIPIRONA 500MG CX 10 COMP"));
+    digita(p.EdQtpGe2, QStringLiteral("10"));
+    digita(p.EdVluGe2, QStringLiteral("5.52"));
+    QVERIFY(p.edCstPis->isEnabled());
+    digita(p.edCstPis, QStringLiteral("49"));
+    digita(p.edCstCof, QStringLiteral("49"));
+    enter(p.EdObsGe2);
+    QVERIFY2(Database::scalar(QStringLiteral("SELECT COUNT(*) FROM FatGe2 WHERE CODEMP = 40 AND NUMGER = :n"),
+                              {{QStringLiteral("n"), numGer}})
+                     .toInt()
+                 == 1,
+             qPrintable(mostradas()));
+
+    // F12 from the new item's class box: the steps, the nature typed in the first, the issue
+    // at the number the company proposes.
+    int numero = 0;
+    ModalRunner::enqueue([&natureza](QDialog *d) {
+        auto *ng1 = qobject_cast<TfmManNg1 *>(d);
+        QVERIFY2(ng1, diz(d).constData());
+        auto *nat = qobject_cast<QLineEdit *>(ng1->campo(QStringLiteral("EdDesNat")));
+        QVERIFY(nat && nat->isEnabled() && !nat->isReadOnly());
+        digita(nat, natureza);
+        // The billing and delivery states and cities, as the clerk types them.
+        const auto caixa = [ng1](const char *nome) { return qobject_cast<QLineEdit *>(ng1->campo(QLatin1String(nome))); };
+        for (const char *uf : {"EdUffCli", "EdUfeCli"}) {
+            QVERIFY2(caixa(uf), uf);
+            if (caixa(uf)->text().trimmed().isEmpty()) {
+                digita(caixa(uf), QStringLiteral("SP"));
+                enter(caixa(uf));
+            }
+        }
+        for (const char *cidade : {"EdId_FinCif", "EdId_FinCie"}) {
+            QVERIFY2(caixa(cidade), cidade);
+            if (caixa(cidade)->text().trimmed().isEmpty() || caixa(cidade)->text().trimmed() == QLatin1String("0")) {
+                digita(caixa(cidade), QStringLiteral("3550308"));
+                enter(caixa(cidade));
+            }
+        }
+        QTest::keyClick(d, Qt::Key_F12);
+    });
+    ModalRunner::enqueue([](QDialog *d) {
+        QVERIFY2(qobject_cast<TfmManNg2 *>(d), diz(d).constData());
+        QTest::keyClick(d, Qt::Key_F12);
+    });
+    Respostas::ok(); // "Confirmar Documento Fiscal ?"
+    ModalRunner::enqueue([&numero](QDialog *d) {
+        QVERIFY2(qobject_cast<TfmManIng *>(d), diz(d).constData());
+        auto &ing = *qobject_cast<TfmManIng *>(d);
+        numero = ing.EdNroNfs->text().toInt();
+        Respostas::sim(); // the postings
+        QTest::keyClick(d, Qt::Key_F12);
+    });
+    QTest::keyClick(p.EdCodClp, Qt::Key_F12);
+    QVERIFY2(numero > 0, qPrintable(mostradas()));
+    QCOMPARE(valor(numero, "SITGER").toString(), QStringLiteral("Faturado"));
+    QCOMPARE(valor(numero, "DESNAT").toString(), natureza);
+
+    // The send list of the kind: the note waiting; sent, completed, authorised.
+    std::unique_ptr<QWidget> w(CriaFormulario(QStringLiteral("FATOENVIO_NFE"), QStringLiteral("Envio da NF-e à SEFAZ"), nullptr));
+    auto *envio = qobject_cast<TfmManLn7_NFE *>(w.get());
+    QVERIFY(envio);
+    envio->resize(1366, 700);
+    envio->show();
+    QApplication::processEvents();
+    QVERIFY(envio->FatPed->locate(QStringLiteral("NRONFS"), numero));
+    Respostas::sim(); // "Confirma envio"
+    ModalRunner::enqueue([&natureza](QDialog *d) {
+        auto *c = qobject_cast<TfmManCn1_NFE *>(d);
+        QVERIFY(c);
+        QCOMPARE(c->EdDesNat->text().trimmed(), natureza);
+        Respostas::sim(); // no delivery postal code: goes without a delivery address
+        Respostas::nao(); // no DANFE
+        QTest::keyClick(d, Qt::Key_F12);
+    });
+    QTest::mouseClick(envio->benviar, Qt::LeftButton);
+    QVERIFY2(valor(numero, "ENVNFE").toString() == QLatin1String("Sim"), qPrintable(mostradas() + envio->memo_erro->toPlainText()));
+    const QString chave = valor(numero, "SEQNFE").toString();
+    const QByteArray xml = leArquivo(QDir(m_pastas->retorno).filePath(nfe::nomeXmlRetorno(numero, chave)));
+    QCOMPARE(valor(numero, "ARQNFE").toByteArray(), xml);
+    const QString falhas = esquema::valida(xml, QStringLiteral("procNFe_v4.00.xsd")).join('\n');
+    QVERIFY2(falhas.isEmpty(), qPrintable(falhas));
+    const QString texto = QString::fromUtf8(xml);
+    QStringList esperado = noXml;
+    esperado << QStringLiteral("<natOp>%1</natOp>").arg(natureza) << QStringLiteral("<nNF>%1</nNF>").arg(numero)
+             << QStringLiteral("<xProd>DIPIRONA 500MG CX 10 COMP</xProd>") << QStringLiteral("<CST>49</CST>");
+    for (const QString &s : std::as_const(esperado))
+        QVERIFY2(texto.contains(s), qPrintable(s + QLatin1Char('\n') + texto.left(3000)));
+}
+
+QUARVEL_TEST_MAIN(TestRoadsOutras)
+#include "tst_roads_outras.moc"
