@@ -15,8 +15,11 @@
 --    NRONF2;
 --  - deleting a header deletes its items and links;
 --  - a packing list that becomes "Concluido" with ATUEST "Sim" issues its items from stock
---    (EstQte, EstIte), one CmpNf6 row per item; one that becomes "Cancelado" after that puts
---    them back, again recorded;
+--    (EstQte, EstIte), one CmpNf6 row per item: the goods go back out of the company's RMA stock
+--    (EstQte.QTDRMA, what returns put aside for RMA) as far as it holds them, the rest out of its
+--    ordinary stock (QTDQTE); an item without a stock row of its company gets one (negative), so
+--    no posting is lost; one that becomes "Cancelado" after that puts back exactly what it took,
+--    again recorded;
 --  - FLGNFS becoming "*" (the note numbered) splits the items over FatPar.QTDLIN lines a note (read through FAT_PARAMETROS):
 --    QTDNFS, each item's SEQNFG, SEQNF3 and NRONFS, the rows of CmpNf3 and CmpNf4; a note
 --    concluded for a company that issues NF-e gets FLGNFE "Sim" and ENVNFE "Nao";
@@ -476,8 +479,10 @@ CREATE TABLE CmpNf4 (
 );
 
 -- Stock postings of packing lists: "Saida" when it is concluded, "Estorno" when it is
--- cancelled afterwards. QTDMOV is what the posting did to the stock (negative for an issue).
--- Kept after the packing list is deleted (no foreign key): the stock moved all the same.
+-- cancelled afterwards. QTDMOV is what the posting did to the stock (negative for an issue),
+-- QTDRMA the part of it that went out of (or back into) the RMA stock (EstQte.QTDRMA); the rest
+-- moved the ordinary stock (QTDQTE). Kept after the packing list is deleted (no foreign key):
+-- the stock moved all the same.
 CREATE SEQUENCE GEN_CMPNF6_ID;
 CREATE TABLE CmpNf6 (
     ID_CMPNF6  INTEGER NOT NULL,
@@ -492,6 +497,7 @@ CREATE TABLE CmpNf6 (
     CODSUB     VARCHAR(4),
     CODPRO     VARCHAR(5),
     QTDMOV     NUMERIC(15,4) NOT NULL,
+    QTDRMA     NUMERIC(15,4) DEFAULT 0 NOT NULL,
     DTHMOV     TIMESTAMP DEFAULT CURRENT_TIMESTAMP,
     CONSTRAINT PK_CMPNF6 PRIMARY KEY (ID_CMPNF6)
 );
@@ -611,6 +617,7 @@ CREATE TRIGGER CMPNFS_POSTAGENS FOR CmpNfs ACTIVE AFTER UPDATE POSITION 0 AS
   DECLARE sub VARCHAR(4);
   DECLARE pro VARCHAR(5);
   DECLARE qtd NUMERIC(15,4);
+  DECLARE rma NUMERIC(15,4);
   DECLARE cls VARCHAR(30);
   DECLARE folha INTEGER;
   DECLARE linha INTEGER;
@@ -626,29 +633,46 @@ BEGIN
            AND CODCLP NOT IN ('8', '9') AND CODPRO NOT IN ('88888', '99999') AND QTPNF2 <> 0
           INTO :seq, :eit, :clp, :gru, :sub, :pro, :qtd DO
     BEGIN
-      UPDATE EstQte SET QTDQTE = QTDQTE - :qtd
+      -- Out of the RMA stock first, as far as it holds the item; the rest out of the ordinary.
+      rma = NULL;
+      SELECT QTDRMA FROM EstQte
+       WHERE CODEMP = :eit AND CODCLP = :clp AND CODGRU = :gru AND CODSUB = :sub AND CODPRO = :pro
+        INTO :rma;
+      IF (ROW_COUNT = 0) THEN
+      BEGIN
+        INSERT INTO EstQte (CODEMP, CODCLP, CODGRU, CODSUB, CODPRO, QTDQTE, QTDRMA)
+        VALUES (:eit, :clp, :gru, :sub, :pro, 0, 0);
+        rma = 0;
+      END
+      rma = IIF(qtd > 0, MINVALUE(qtd, MAXVALUE(COALESCE(rma, 0), 0)), 0);
+      UPDATE EstQte SET QTDQTE = QTDQTE - (:qtd - :rma), QTDRMA = QTDRMA - :rma
        WHERE CODEMP = :eit AND CODCLP = :clp AND CODGRU = :gru AND CODSUB = :sub AND CODPRO = :pro;
       UPDATE EstIte SET QTDITE = QTDITE - :qtd
        WHERE CODEMP = :eit AND CODCLP = :clp AND CODGRU = :gru AND CODSUB = :sub AND CODPRO = :pro;
-      INSERT INTO CmpNf6 (ID_CMPNF6, CODEMP, DTENFS, SEQNFS, SEQNF2, TIPMOV, CODEIT, CODCLP, CODGRU, CODSUB, CODPRO, QTDMOV)
+      INSERT INTO CmpNf6 (ID_CMPNF6, CODEMP, DTENFS, SEQNFS, SEQNF2, TIPMOV, CODEIT, CODCLP, CODGRU, CODSUB, CODPRO, QTDMOV,
+                          QTDRMA)
       VALUES (NEXT VALUE FOR GEN_CMPNF6_ID, NEW.CODEMP, NEW.DTENFS, NEW.SEQNFS, :seq, 'Saida', :eit,
-              :clp, :gru, :sub, :pro, -:qtd);
+              :clp, :gru, :sub, :pro, -:qtd, -:rma);
     END
   -- A cancelled packing list puts back what it issued (once).
   IF (TRIM(NEW.SITNFS) = 'Cancelado' AND TRIM(OLD.SITNFS) IS DISTINCT FROM 'Cancelado'
       AND NOT EXISTS (SELECT 1 FROM CmpNf6 WHERE CODEMP = NEW.CODEMP AND DTENFS = NEW.DTENFS
                          AND SEQNFS = NEW.SEQNFS AND TIPMOV = 'Estorno')) THEN
-    FOR SELECT SEQNF2, CODEIT, CODCLP, CODGRU, CODSUB, CODPRO, QTDMOV FROM CmpNf6
+    FOR SELECT SEQNF2, CODEIT, CODCLP, CODGRU, CODSUB, CODPRO, QTDMOV, COALESCE(QTDRMA, 0) FROM CmpNf6
          WHERE CODEMP = NEW.CODEMP AND DTENFS = NEW.DTENFS AND SEQNFS = NEW.SEQNFS AND TIPMOV = 'Saida'
-          INTO :seq, :eit, :clp, :gru, :sub, :pro, :qtd DO
+          INTO :seq, :eit, :clp, :gru, :sub, :pro, :qtd, :rma DO
     BEGIN
-      UPDATE EstQte SET QTDQTE = QTDQTE - :qtd
+      UPDATE EstQte SET QTDQTE = QTDQTE - (:qtd - :rma), QTDRMA = QTDRMA - :rma
        WHERE CODEMP = :eit AND CODCLP = :clp AND CODGRU = :gru AND CODSUB = :sub AND CODPRO = :pro;
+      IF (ROW_COUNT = 0) THEN
+        INSERT INTO EstQte (CODEMP, CODCLP, CODGRU, CODSUB, CODPRO, QTDQTE, QTDRMA)
+        VALUES (:eit, :clp, :gru, :sub, :pro, -(:qtd - :rma), -:rma);
       UPDATE EstIte SET QTDITE = QTDITE - :qtd
        WHERE CODEMP = :eit AND CODCLP = :clp AND CODGRU = :gru AND CODSUB = :sub AND CODPRO = :pro;
-      INSERT INTO CmpNf6 (ID_CMPNF6, CODEMP, DTENFS, SEQNFS, SEQNF2, TIPMOV, CODEIT, CODCLP, CODGRU, CODSUB, CODPRO, QTDMOV)
+      INSERT INTO CmpNf6 (ID_CMPNF6, CODEMP, DTENFS, SEQNFS, SEQNF2, TIPMOV, CODEIT, CODCLP, CODGRU, CODSUB, CODPRO, QTDMOV,
+                          QTDRMA)
       VALUES (NEXT VALUE FOR GEN_CMPNF6_ID, NEW.CODEMP, NEW.DTENFS, NEW.SEQNFS, :seq, 'Estorno', :eit,
-              :clp, :gru, :sub, :pro, -:qtd);
+              :clp, :gru, :sub, :pro, -:qtd, -:rma);
     END
   -- The note split: each item's physical note, its IPI class line, the ICMS by rate.
   IF (NEW.FLGNFS = '*' AND OLD.FLGNFS IS DISTINCT FROM '*') THEN

@@ -1,10 +1,13 @@
 #include "rma/ItemRomaneio.h"
 
+#include <stdexcept>
+
 #include <QList>
 #include <QSqlQuery>
 
 #include "invoice/RegrasFiscaisBanco.h"
 #include "platform/db/Database.h"
+#include "platform/db/Query.h"
 
 namespace ItemRomaneio {
 
@@ -38,7 +41,17 @@ bool CodigoLivre(const QString &codigo)
     return c == QString(c.size(), QLatin1Char('8')) || c == QString(c.size(), QLatin1Char('9'));
 }
 
-Decimal Total(const Decimal &quantidade, const Decimal &preco) { return quantidade.multiplied(preco, 2); }
+Decimal Total(const Decimal &quantidade, const Decimal &preco)
+{
+    // A total no column keeps is refused with the item total's limit (TOTITE, NUMERIC(15,2)).
+    try {
+        const Decimal t = quantidade.multiplied(preco, 2);
+        if (t.fits(2, 15))
+            return t;
+    } catch (const std::overflow_error &) {
+    }
+    throw RefusedValueError::beyondLimit(15, 2);
+}
 
 bool ClasseExiste(const QString &codClp)
 {

@@ -19,6 +19,8 @@ bool ClasseLivre(const QString &codClp);
 bool CodigoLivre(const QString &codigo);
 
 /// Item total: quantity times unit price rounded to 2 decimals.
+/// Quantity times price in cents; RefusedValueError (with the limit) beyond what the item's
+/// total keeps.
 Decimal Total(const Decimal &quantidade, const Decimal &preco);
 
 // Catalogue checks.

@@ -1,19 +1,17 @@
 #include "rma/NotasEmitidasRomaneio.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QProcessEnvironment>
-#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QTime>
 
 #include "lists/FiltroEmpresa.h"
+#include "nfe/CartaCorrecao.h"
 #include "nfe/ContratoNFe.h"
 #include "platform/db/Database.h"
 #include "platform/db/EscritaGuardada.h"
 #include "platform/db/FiltroLista.h"
 #include "platform/db/Query.h"
-#include "platform/files/IniFile.h"
 #include "platform/files/Paths.h"
 #include "rma/TfmManRomLista.h"
 #include "services/ContextoLogin.h"
@@ -205,23 +203,12 @@ bool confirmaImpressao(const Nota &n)
 
 // ---- cancellation of a sent note
 
-QString programaCancelamento()
-{
-    const QString definido = IniFile(Paths::settingsFile(nfe::kConfigIni))
-                                 .readString(nfe::kSecaoNFe, QStringLiteral("ProgramaCartaCorrecao"))
-                                 .trimmed();
-    if (!definido.isEmpty())
-        return definido;
-    return QDir(QCoreApplication::applicationDirPath()).filePath(nfe::kProgramaCartaCorrecao);
-}
-
 QStringList argumentosCancelamento(const QString &primeiroArgumento, const QString &chaveAcesso, int codUsu)
 {
-    const QString perfil = primeiroArgumento.trimmed().isEmpty() ? QStringLiteral("DEFAULT@") : primeiroArgumento;
-    static const QRegularExpression palavra(QStringLiteral("^[A-Za-z0-9_@.:\\-]+$"));
-    if (!palavra.match(perfil).hasMatch() || !nfe::chaveValida(chaveAcesso) || codUsu <= 0)
-        return {};
-    return {perfil, chaveAcesso, QStringLiteral("CM"), QString::number(codUsu), QStringLiteral("CN"), QStringLiteral("PP")};
+    QStringList a = nfe::argumentosCartaCorrecao(primeiroArgumento, chaveAcesso, QStringLiteral("CM"), codUsu);
+    if (!a.isEmpty())
+        a << QStringLiteral("CN") << QStringLiteral("PP");
+    return a;
 }
 
 Desfecho cancelaEnviada(const Nota &n, const QString &primeiroArgumento, int codUsu)
@@ -232,7 +219,7 @@ Desfecho cancelaEnviada(const Nota &n, const QString &primeiroArgumento, int cod
                                       "solicitado.")
                            .arg(n.nroNfs)
                            .arg(n.seqNfe)};
-    const QString prog = programaCancelamento();
+    const QString prog = nfe::programaCartaCorrecao();
     QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
     ambiente.insert(QStringLiteral("QUARVEL_CONFIG_DIR"), Paths::settingsDir());
     ambiente.insert(QStringLiteral("QUARVEL_DATA_DIR"), Paths::dataDir());

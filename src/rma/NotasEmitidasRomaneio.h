@@ -85,11 +85,10 @@ bool confirmaImpressao(const Nota &n);
 
 // ---- cancellation of a sent note (correction-letter program)
 
-/// Config.ini [NFE] ProgramaCartaCorrecao, else Corvela beside the client.
-QString programaCancelamento();
-/// The profile (the client's first argument when not blank, else "DEFAULT@"), the access key,
-/// "CM", the user's code, "CN", "PP". Empty when the key is not 44 digits with its check digit
-/// or the profile is not one plain word: nothing reaches the program's command line unchecked.
+/// The one correction-letter program of the follow-up (nfe::programaCartaCorrecao) with its
+/// arguments (nfe::argumentosCartaCorrecao: the profile, the access key, "CM", the user's code)
+/// and the cancellation's "CN", "PP". Empty when the shared arguments are refused (a key that is
+/// not 44 digits with its check digit, a profile that is not one plain word).
 QStringList argumentosCancelamento(const QString &primeiroArgumento, const QString &chaveAcesso, int codUsu);
 
 /// What came of a cancellation through the program.

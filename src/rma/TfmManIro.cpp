@@ -98,11 +98,6 @@ void TfmManIro::bretornarClick()
 void TfmManIro::BitBtn1Click()
 {
     const Romaneio::Chave k = NotaRomaneio::ChaveDe(cadeia().chave());
-    const QString texto = EdNroNfs->text().trimmed();
-    bool inteiro = false;
-    const int numero = texto.toInt(&inteiro);
-    if (!inteiro)
-        ErroNoCampo(QStringLiteral("Número da Nota Fiscal Inválido: Informe um Número Inteiro."), EdNroNfs);
     const NotaRomaneio::Situacao s = NotaRomaneio::Le(k);
     if (s.sitNfs != Romaneio::AguardandoNota) {
         // No longer waiting (issued, returned or cancelled meanwhile): said, and the wizard ends.
@@ -114,9 +109,9 @@ void TfmManIro::BitBtn1Click()
         accept();
         return;
     }
-    const QString recusa = NotaRomaneio::ConfereNumero(k, numero, s.nfe);
-    if (!recusa.isEmpty())
-        ErroNoCampo(recusa, EdNroNfs);
+    int numero = 0;
+    if (!numeroDigitado(k, s, numero))
+        return;
     if (MostraMensagem(EmissaoNota::textoConfirmacao(s.atuEst, s.intFin), QStringLiteral("O")) != 1) {
         EdNroNfs->setFocus();
         return;
@@ -138,6 +133,37 @@ void TfmManIro::BitBtn1Click()
     accept();
 }
 
+bool TfmManIro::numeroDigitado(const Romaneio::Chave &k, const NotaRomaneio::Situacao &s, int &numero)
+{
+    const QString texto = EdNroNfs->text().trimmed();
+    bool inteiro = true;
+    numero = texto.isEmpty() ? 0 : texto.toInt(&inteiro);
+    if (!inteiro)
+        ErroNoCampo(QStringLiteral("Número da Nota Fiscal Inválido: Informe um Número Inteiro."), EdNroNfs);
+    const int proximo = s.proximo;
+    if (numero == 0) {
+        EdNroNfs->setText(QString::number(proximo));
+        ErroNoCampo(QStringLiteral("Número da Nota Fiscal não Informado. Próximo No. ") + QString::number(proximo), EdNroNfs);
+    }
+    if (numero < 0)
+        ErroNoCampo(QStringLiteral("Número da Nota Fiscal Inválido: Informe um Número Maior que Zero."), EdNroNfs);
+    if (numero != proximo) {
+        const QString r = ConfirmaSimNao(QStringLiteral("Nota Fiscal Informada Fora de Sequencia. Proxima ") + QString::number(proximo)
+                                             + QStringLiteral(". Confirma ?"),
+                                         numero > proximo ? QStringLiteral("E") : QStringLiteral("O"));
+        if (r != QLatin1String("SIM")) {
+            if (numero > proximo)
+                EdNroNfs->setText(QString::number(proximo));
+            EdNroNfs->setFocus();
+            return false;
+        }
+    }
+    const QString recusa = NotaRomaneio::ConfereNumero(k, numero, s.nfe);
+    if (!recusa.isEmpty())
+        ErroNoCampo(recusa, EdNroNfs);
+    return true;
+}
+
 void TfmManIro::teclaContinuar()
 {
     if (bcontinuar->isEnabled())
@@ -154,32 +180,8 @@ void TfmManIro::bcontinuarClick()
     const bool aguarda = s.sitNfs == Romaneio::AguardandoNota;
     int numero = s.nroNfs;
     if (aguarda) {
-        const QString texto = EdNroNfs->text().trimmed();
-        bool inteiro = true;
-        numero = texto.isEmpty() ? 0 : texto.toInt(&inteiro);
-        if (!inteiro)
-            ErroNoCampo(QStringLiteral("Número da Nota Fiscal Inválido: Informe um Número Inteiro."), EdNroNfs);
-        const int proximo = s.proximo;
-        if (numero == 0) {
-            EdNroNfs->setText(QString::number(proximo));
-            ErroNoCampo(QStringLiteral("Número da Nota Fiscal não Informado. Próximo No. ") + QString::number(proximo), EdNroNfs);
-        }
-        if (numero < 0)
+        if (!numeroDigitado(k, s, numero))
             return;
-        if (numero != proximo) {
-            const QString r = ConfirmaSimNao(QStringLiteral("Nota Fiscal Informada Fora de Sequencia. Proxima ") + QString::number(proximo)
-                                                 + QStringLiteral(". Confirma ?"),
-                                             numero > proximo ? QStringLiteral("E") : QStringLiteral("O"));
-            if (r != QLatin1String("SIM")) {
-                if (numero > proximo)
-                    EdNroNfs->setText(QString::number(proximo));
-                EdNroNfs->setFocus();
-                return;
-            }
-        }
-        const QString recusa = NotaRomaneio::ConfereNumero(k, numero, s.nfe);
-        if (!recusa.isEmpty())
-            ErroNoCampo(recusa, EdNroNfs);
     } else if (s.sitNfs != Romaneio::Concluido) {
         const Romaneio::Aceite a = Romaneio::Aceita(Romaneio::Acao::NotaFiscal, Romaneio::Estado{s.sitNfs, s.nroNfs, {}, {}});
         if (!a.mensagem.isEmpty())

@@ -256,6 +256,8 @@ TfmManRo1::TfmManRo1(QWidget *parent, const Romaneio::Chave &chave) : TfmPadrao(
         auto *ed = editor<TdxDBColorCurrencyEdit>(pnTotais, "", DsNfs, t.coluna);
         ed->setObjectName(QStringLiteral("Ed") + coluna);
         ed->setDecimals(2);
+        // A note's totals, taxes and charges are never negative.
+        ed->setAllowNegative(false);
         auto *valor = painel(pnTotais, "");
         valor->setObjectName(QStringLiteral("pn") + coluna);
         valor->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -890,6 +892,16 @@ void TfmManRo1::EdCodProExit(QWidget *destino)
         ErroNoCampo(QStringLiteral("Item Informado não Encontrado no Estoque da Empresa."), EdCodPro);
 }
 
+Decimal TfmManRo1::totalNaCaixa(const Decimal &quantidade, const Decimal &preco, QWidget *caixa)
+{
+    try {
+        return ItemRomaneio::Total(quantidade, preco);
+    } catch (const RefusedValueError &e) {
+        ErroNoCampo(QString::fromUtf8(e.what()), caixa);
+    }
+    return {};
+}
+
 void TfmManRo1::EdQtpNf2Exit(QWidget *destino)
 {
     if (destino == EdCodPro || destino == EdCodSub || destino == EdCodGru || destino == EdCodClp)
@@ -898,7 +910,7 @@ void TfmManRo1::EdQtpNf2Exit(QWidget *destino)
         return;
     const Decimal qtd = decimalNf2("QTPNF2");
     if (qtd.sign() > 0)
-        CmpNf2->setValue(QStringLiteral("TOTITE"), QVariant::fromValue(ItemRomaneio::Total(qtd, decimalNf2("VLUNF2"))));
+        CmpNf2->setValue(QStringLiteral("TOTITE"), QVariant::fromValue(totalNaCaixa(qtd, decimalNf2("VLUNF2"), EdQtpNf2)));
     else if (!ItemRomaneio::ClasseLivre(textoNf2("CODCLP")))
         ErroNoCampo(kObrigatorioItem, EdQtpNf2);
 }
@@ -913,7 +925,7 @@ void TfmManRo1::EdVluNf2Exit(QWidget *destino)
     if (preco.sign() > 0) {
         if (preco != PrecoAnterior) {
             PrecoAnterior = preco;
-            CmpNf2->setValue(QStringLiteral("TOTITE"), QVariant::fromValue(ItemRomaneio::Total(decimalNf2("QTPNF2"), preco)));
+            CmpNf2->setValue(QStringLiteral("TOTITE"), QVariant::fromValue(totalNaCaixa(decimalNf2("QTPNF2"), preco, EdVluNf2)));
         }
     } else if (!ItemRomaneio::ClasseLivre(textoNf2("CODCLP"))) {
         ErroNoCampo(kObrigatorioItem, EdVluNf2);

@@ -90,6 +90,8 @@ public:
     void EdCodGruExit(QWidget *destino);
     void EdCodSubExit(QWidget *destino);
     void EdCodProExit(QWidget *destino);
+    /// Quantity times price; beyond the item total's limit the box is refused (ErroNoCampo).
+    Decimal totalNaCaixa(const Decimal &quantidade, const Decimal &preco, QWidget *caixa);
     void EdQtpNf2Exit(QWidget *destino);
     void EdVluNf2Exit(QWidget *destino);
     void Panel3Exit();

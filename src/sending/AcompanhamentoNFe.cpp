@@ -7,6 +7,7 @@
 #include <QSqlQuery>
 
 #include "sending/EmailNFe.h"
+#include "nfe/CartaCorrecao.h"
 #include "nfe/ContratoNFe.h"
 #include "platform/db/Database.h"
 #include "platform/files/IniFile.h"
@@ -56,21 +57,12 @@ nfe::ResultadoNFe consulta(const TipoNota &tipo, const Nota &nota, nfe::Programa
                             tipo.acompanhamento.registroEvento ? nfe::pedidoRegistroEvento(xml) : nfe::pedidoCaminhoXml(xml));
 }
 
-QString programaCartaCorrecao()
-{
-    const QString definido = IniFile(Paths::settingsFile(nfe::kConfigIni))
-                                 .readString(nfe::kSecaoNFe, QStringLiteral("ProgramaCartaCorrecao"))
-                                 .trimmed();
-    if (!definido.isEmpty())
-        return definido;
-    return QDir(QCoreApplication::applicationDirPath()).filePath(nfe::kProgramaCartaCorrecao);
-}
+QString programaCartaCorrecao() { return nfe::programaCartaCorrecao(); }
 
 QStringList argumentosCartaCorrecao(const QString &primeiroArgumento, const QString &chaveAcesso, const QString &sigla,
                                     int codUsu)
 {
-    const QString perfil = primeiroArgumento.trimmed().isEmpty() ? QStringLiteral("DEFAULT@") : primeiroArgumento;
-    return {perfil, chaveAcesso, sigla, QString::number(codUsu)};
+    return nfe::argumentosCartaCorrecao(primeiroArgumento, chaveAcesso, sigla, codUsu);
 }
 
 bool confirmaImpressao(const TipoNota &tipo, const Nota &nota)

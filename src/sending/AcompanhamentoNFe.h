@@ -42,10 +42,11 @@ QString caminhoXml(const nfe::LocaisNFe &locais, int numero, const QString &chav
 nfe::ResultadoNFe consulta(const TipoNota &tipo, const Nota &nota, nfe::ProgramaNFe &programa);
 
 /// The correction-letter program: Config.ini [NFE] ProgramaCartaCorrecao, else Corvela beside
-/// the client.
+/// the client (nfe::programaCartaCorrecao, which the RMA notes' cancellation runs too).
 QString programaCartaCorrecao();
 /// Its arguments: the profile (the client's first argument when not blank, else "DEFAULT@"),
-/// the access key, the family tag and the user's code.
+/// the access key, the family tag and the user's code; empty when one of them is not what the
+/// program takes (nfe::argumentosCartaCorrecao).
 QStringList argumentosCartaCorrecao(const QString &primeiroArgumento, const QString &chaveAcesso,
                                     const QString &sigla, int codUsu);
 

@@ -20,6 +20,7 @@ struct Familia
     const char *situacao;
     const char *chave;  ///< the note's key as one text
     const char *juncao; ///< joins the CNPJ needs
+    const char *nome = "N.NomEnt"; ///< the recipient's name
 };
 
 const Familia kFamilias[] = {
@@ -31,8 +32,11 @@ const Familia kFamilias[] = {
     {"FD", "DEVOLUÇÃO   ", "FatDev N", "N.NumRes", "FinCli.CgcCli", "N.TotDev", "N.SitDev",
      "N.CodEmp || '/' || N.DteRes || '/' || N.NumRes || '/' || N.SeqLib || '/' || N.SeqFat || '/' || N.SeqDev",
      " LEFT JOIN FinCli ON (FinCli.CodCli = N.CodCli)"},
-    {"CN", "RMA         ", "CmpNfs N", "N.SeqNfs", "N.CgcFor", "N.TotGer", "N.SitNfs",
-     "N.CodEmp || '/' || N.DteNfs || '/' || N.SeqNfs", ""},
+    // The RMA note goes to its supplier: CgcFor and NomEnt of the note are the delivery place's,
+    // often blank; the recipient's document and name are the supplier's.
+    {"CN", "RMA         ", "CmpNfs N", "N.SeqNfs", "Coalesce(FinFor.CgcFor, N.CgcFor)", "N.TotGer", "N.SitNfs",
+     "N.CodEmp || '/' || N.DteNfs || '/' || N.SeqNfs", " LEFT JOIN FinFor ON (FinFor.CodFor = N.CodFor)",
+     "Coalesce(FinFor.NomFor, N.NomEnt)"},
 };
 
 QString uniao()
@@ -40,13 +44,14 @@ QString uniao()
     QStringList selects;
     for (const Familia &f : kFamilias)
         selects << QStringLiteral("Select N.CodEmp, N.NroNfs, Cast('%1' as Char(12)) as VTipo, N.DteNfe, %2 as NumRes,"
-                                  " %3 as CgcCli, N.NomEnt, %4 as TotFat, N.FlgNfe, N.SeqNfe, %5 as SitFat, N.RetNfe,"
-                                  " Cast('%6' as Char(2)) as Familia, Cast(%7 as VarChar(80)) as Chave"
-                                  " From %8%9 Where N.FlgNfe = 'Sim'")
+                                  " %3 as CgcCli, Cast(%10 as VarChar(70)) as NomEnt, %4 as TotFat, N.FlgNfe, N.SeqNfe,"
+                                  " %5 as SitFat, N.RetNfe, Cast('%6' as Char(2)) as Familia,"
+                                  " Cast(%7 as VarChar(80)) as Chave From %8%9 Where N.FlgNfe = 'Sim'")
                        .arg(QString::fromUtf8(f.tipo), QString::fromLatin1(f.numero), QString::fromLatin1(f.cnpj),
                             QString::fromLatin1(f.total), QString::fromLatin1(f.situacao),
                             QString::fromLatin1(f.sigla), QString::fromLatin1(f.chave), QString::fromLatin1(f.tabela),
-                            QString::fromLatin1(f.juncao));
+                            QString::fromLatin1(f.juncao))
+                       .arg(QString::fromLatin1(f.nome));
     return selects.join(QStringLiteral(" Union All "));
 }
 

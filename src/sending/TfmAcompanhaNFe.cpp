@@ -360,6 +360,14 @@ void TfmAcompanhaNFe::BitBtn2Click()
     const QString programa = AcompanhamentoNFe::programaCartaCorrecao();
     const QStringList argumentos = AcompanhamentoNFe::argumentosCartaCorrecao(
         QCoreApplication::arguments().value(1), n.chaveAcesso, m_tipo.acompanhamento.sigla, contexto().codUsu);
+    if (argumentos.isEmpty()) {
+        MostraMensagem(QStringLiteral("A chave de acesso da nota fiscal %1 não é válida (\"%2\"): a carta de correção não "
+                                      "foi solicitada.")
+                           .arg(n.numero)
+                           .arg(n.chaveAcesso),
+                       QStringLiteral("E"));
+        return;
+    }
     QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
     ambiente.insert(QStringLiteral("QUARVEL_CONFIG_DIR"), Paths::settingsDir());
     ambiente.insert(QStringLiteral("QUARVEL_DATA_DIR"), Paths::dataDir());

@@ -306,6 +306,10 @@ std::optional<AvisoErro> TraduzExcecao(const std::exception &e, const std::funct
     }
     if (dynamic_cast<const RefusedValueError *>(&e))
         return AvisoErro{texto, QStringLiteral("E")};
+    // A number beyond what a decimal holds, met in a computation: the person's words, not the
+    // library's.
+    if (dynamic_cast<const std::overflow_error *>(&e))
+        return AvisoErro{QStringLiteral("Valor Excede o Limite Permitido para o Campo."), QStringLiteral("E")};
     if (dynamic_cast<const ConversionError *>(&e) || dynamic_cast<const std::invalid_argument *>(&e))
         return AvisoErro{QStringLiteral("Conteúdo Inválido"), QStringLiteral("I")};
     if (dynamic_cast<const std::bad_alloc *>(&e))

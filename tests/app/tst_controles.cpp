@@ -333,7 +333,8 @@ void TestControles::refusedValueIsSelectedForRetyping_data()
     QTest::newRow("date that does not exist") << "data" << "31022026" << "Data Inválida." << "15122026"
                                               << "2026-12-15";
     QTest::newRow("date half typed") << "data" << "1012" << "Data Inválida." << "01122026" << "2026-12-01";
-    QTest::newRow("amount wider than the box") << "valor" << "12345" << "Valor Excede o Limite Permitido para o Campo."
+    QTest::newRow("amount wider than the box") << "valor" << "12345"
+                                               << QString::fromUtf8("Valor Excede o Limite Permitido para o Campo (até 999,99).")
                                                << "12,5" << "12.5";
     // A minus typed in a box of amounts that are never negative is refused with a word, never
     // dropped (-10 stored as 10).

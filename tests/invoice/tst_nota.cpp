@@ -1193,7 +1193,8 @@ void TestNota::itemRecusado_data()
     QTest::addColumn<QString>("preco");
     QTest::addColumn<QString>("mensagem");
     QTest::addColumn<QString>("foco");
-    const QString limite = QStringLiteral("Valor Excede o Limite Permitido para o Campo.");
+    // The refusal names the box's limit.
+    const QString limite = QString::fromUtf8("Valor Excede o Limite Permitido para o Campo (até 9.999.999,9999).");
     for (const NotaRoad &r : kNotaRoads) {
         QTest::addRow("%s: quantidade alem da caixa", r.nome) << r.variante << "999999999" << "" << limite << "EdQtpPe2";
         QTest::addRow("%s: quantidade zero depois de arredondada", r.nome)

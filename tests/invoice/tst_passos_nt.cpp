@@ -289,7 +289,8 @@ void TestPassosNt::valorRecusadoNaCaixa_data()
     QTest::addColumn<QString>("digitado");
     QTest::addColumn<QString>("mensagem"); ///< empty: none, what the box shows then is "mostrado"
     QTest::addColumn<QString>("mostrado");
-    const QString limite = QStringLiteral("Valor Excede o Limite Permitido para o Campo.");
+    // The refusal names the box's limit.
+    const QString limite = QString::fromUtf8("Valor Excede o Limite Permitido para o Campo (até 99.999.999.999,99).");
     for (const char *c : {"EdTotFrt", "EdTotSeg", "EdTotDes"}) {
         // The minus sign is not taken: what is left is a positive amount.
         QTest::addRow("%s negativo", c) << c << "-54,75" << "" << "54,75";

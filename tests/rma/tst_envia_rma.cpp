@@ -15,6 +15,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -31,10 +32,13 @@
 #include "platform/files/IniFile.h"
 #include "platform/files/Paths.h"
 #include "platform/widgets/ModalRunner.h"
+#include "platform/db/Decimal.h"
 #include "rma/RegistroRma.h"
 #include "rma/Romaneio.h"
 #include "rma/TfmManIro.h"
 #include "rma/TfmManLro.h"
+#include "rma/TfmManRom.h"
+#include "rma/TfmManRo1.h"
 #include "rma/TfmManRo2.h"
 #include "rma/TfmManRo3.h"
 #include "rma/TfmManRo4.h"
@@ -70,6 +74,27 @@ INSERT INTO EstPis (SIGNFE, NOMPIS, ID_ESTPIS) VALUES ('01', 'Tributavel', 1);
 INSERT INTO EstCof (SIGNFE, NOMCOF, ID_ESTCOF) VALUES ('01', 'Tributavel', 1);
 UPDATE EstPfa SET ID_ESTSIP = 50, ID_ESTPIS = 1, ID_ESTCOF = 1 WHERE CODPFA = '5.949' AND TIPPFA = 'Saida';
 INSERT INTO FatPar (ID_FATPAR, QTDLIN, QTDNOT, IMPREF) VALUES (1, 30, 12, 'Nao');
+)sql";
+
+/// The road typed in the editor: company 2 keeps the item in stock and sells it at 12,50; the
+/// IPI rule names its NCM class; supplier 2 is in Belo Horizonte (MG), its profile "6.949"
+/// carries the same situations as "5.949".
+const char kEstrada[] = R"sql(
+INSERT INTO EstIte (CODEMP, CODCLP, CODGRU, CODSUB, CODPRO, QTDITE, VPFITE) VALUES (2, '7', '010', '0001', '00001', 50, 12.5);
+INSERT INTO EstQte (CODEMP, CODCLP, CODGRU, CODSUB, CODPRO, QTDQTE, QTDRMA, CODTAM, CODCOR) VALUES (2, '7', '010', '0001', '00001', 50, 1, 'UN', 'UN');
+UPDATE EstIpi SET CLSIPI = '84834010' WHERE CODIPI = 'IPI5';
+UPDATE EstIcm SET CODST2 = '00' WHERE CODICM = 'ICM12';
+INSERT INTO FinUfe (ID_FINUFE, SIGUFE, NOMUFE) VALUES (31, 'MG', 'MINAS GERAIS');
+INSERT INTO FinCie (ID_FINCIE, ID_FINUFE, NOMCIE, SIGNFE) VALUES (3, 31, 'BELO HORIZONTE', '3106200');
+UPDATE FinFor SET CGCFOR = '17262213000194', INSFOR = '0623079040081', TENFOR = 'Av', ENDFOR = 'Amazonas',
+       NUMFOR = '500', BAIFOR = 'Centro', CIDFOR = 'Belo Horizonte', CEPFOR = '30180001',
+       EMAFOR = 'rma@mineiraaco.com.br', ID_FINPAI = 1058 WHERE CODFOR = 2;
+UPDATE EstPfa SET ID_ESTSIP = 50, ID_ESTPIS = 1, ID_ESTCOF = 1 WHERE CODPFA = '6.949' AND TIPPFA = 'Saida';
+INSERT INTO GerGUs (CODGUS, NOMGUS) VALUES (2, 'COMPRAS');
+INSERT INTO GerTra (CodTra, TipTra, NomTra, SeqTra, TipOut) VALUES ('FAT020501', 'FAT', 'Emissão de romaneio', 1, 'FAT');
+INSERT INTO GerTra (CodTra, TipTra, NomTra, SeqTra, TipOut) VALUES ('FAT020502', 'FAT', 'Emissão de nota fiscal', 2, 'FAT');
+INSERT INTO GerAce (CodGUs, CodTra, TipTra, TipAce, FlgTrg) VALUES (2, 'FAT020501', 'FAT', '8-Livre', 'N');
+INSERT INTO GerAce (CodGUs, CodTra, TipTra, TipAce, FlgTrg) VALUES (2, 'FAT020502', 'FAT', '8-Livre', 'N');
 )sql";
 
 QWidget *ativa(QWidget *w)
@@ -252,6 +277,7 @@ private slots:
         qunsetenv(nfe::kVariavelResultado);
         const int pendentes = ModalRunner::pending();
         ModalRunner::clear();
+        ModalRunner::setStrict(false);
         Respostas::limpa();
         m_db.reset();
         m_dir.reset();
@@ -455,6 +481,147 @@ private slots:
         for (const char *e : {"<CFOP>5915</CFOP>", "<NCM>84834090</NCM>", "<uCom>UN</uCom>", "ENGRENAGEM REVISADA",
                               "<CFOP>5949</CFOP>", "<NCM>84834010</NCM>"})
             QVERIFY2(xml.contains(QLatin1String(e)), e);
+    }
+
+    // The whole road by keys, no row written by hand: the packing list typed in the editor
+    // opened from the packing-list list ("RMA" > "Emissão de romaneio"), confirmed for its note;
+    // the note wizard from the waiting list ("Emissão de nota fiscal"): the CFOP 1 typed as the
+    // clerk knows it, the nature, the freight and the carrier in step 2, the remark lines, the
+    // issue; then the send list and the completion dialog to the authorised XML. The database
+    // gives the items their CFOP (by the supplier's state), NCM and IPI mark, and the freight
+    // reaches the note's total.
+    void estradaPeloEditor_data()
+    {
+        QTest::addColumn<QString>("fornecedor");
+        QTest::addColumn<QString>("perfil");
+        QTest::addColumn<QString>("cfop");      // the item's CFOP in the NF-e
+        QTest::addColumn<QString>("idDest");
+        QTest::addColumn<QString>("estoque"); // "QTDRMA/QTDQTE" after the issue
+        // "5.949" issues stock: out of the RMA stock first (1), the rest out of the ordinary.
+        QTest::newRow("fornecedor no estado") << "1" << "5.949" << "5949" << "1" << "0.0000/49.0000";
+        QTest::newRow("fornecedor em outro estado") << "2" << "6.949" << "6949" << "2" << "1.0000/50.0000";
+    }
+    void estradaPeloEditor()
+    {
+        QFETCH(QString, fornecedor);
+        QFETCH(QString, perfil);
+        QFETCH(QString, cfop);
+        QFETCH(QString, idDest);
+        QFETCH(QString, estoque);
+        Database::runScript(QString::fromUtf8(kEstrada));
+        ContextoAtual().codGUs = 2; // a clerk's group, with the lists' rights
+        ModalRunner::setStrict(true);
+
+        // "RMA" > "Emissão de romaneio": F4 opens the editor on a new packing list.
+        TfmManRom::defineEditor({});
+        QPointer<TfmManRom> romaneios = new TfmManRom;
+        romaneios->show();
+        tecla(romaneios, Qt::Key_F4);
+        QPointer<TfmManRo1> ed = qobject_cast<TfmManRo1 *>(TfmManRom::editorAberto());
+        QVERIFY(ed);
+        const auto enter = [](QWidget *w) { tecla(w, Qt::Key_Return); };
+        digita(ed->EdCodTip, "1"); // a region that leads to a fiscal note
+        enter(ed->EdCodTip);
+        enter(ed->EdCodEmp);
+        enter(ed->EdDteFat);
+        digita(ed->EdCodFor, fornecedor);
+        enter(ed->EdCodFor);
+        enter(ed->EdFrtNfs);
+        digita(ed->EdCodPfa, perfil);
+        enter(ed->EdCodPfa);
+        const Romaneio::Chave k = ed->chave();
+        QVERIFY2(k.valida(), qPrintable(mostradas()));
+        for (const auto &[caixa, texto] : {std::pair{ed->EdCodClp, "7"}, std::pair{ed->EdCodGru, "010"},
+                                           std::pair{ed->EdCodSub, "0001"}, std::pair{ed->EdCodPro, "00001"}}) {
+            digita(caixa, QString::fromLatin1(texto));
+            enter(caixa);
+        }
+        digita(ed->EdQtpNf2, "2");
+        enter(ed->EdQtpNf2);
+        enter(ed->EdVluNf2);
+        enter(ed->EdIpiNf2);
+        enter(ed->EdIcmNf2);
+        QCOMPARE(Database::scalar("select count(*) from CmpNf2").toInt(), 1);
+        tecla(QApplication::focusWidget(), Qt::Key_Escape); // the new empty item is dropped
+        Respostas::sim(); // "Confirmar Documento Fiscal ?"
+        tecla(ed->grNf2, Qt::Key_F12);
+        QCOMPARE(Respostas::ultima().texto(), QString("Confirmar Documento Fiscal ?"));
+        const QVariantMap p{{"d", k.dteNfs}, {"s", k.seqNfs}};
+        QCOMPARE(Database::scalar("select SitNfs from CmpNfs where CodEmp = 2 and DteNfs = :d and SeqNfs = :s", p).toString(),
+                 Romaneio::AguardandoNota);
+        ed->EmissaoEncerrada = QStringLiteral("S");
+        delete ed;
+        delete romaneios;
+
+        // "RMA" > "Emissão de nota fiscal": F4 on it runs the note's steps.
+        QPointer<TfmManLro> lista = new TfmManLro;
+        lista->show();
+        ativa(lista);
+        lista->bAtualizarClick();
+        QVERIFY(lista->CmpNfs->locate(QStringLiteral("SEQNFS"), k.seqNfs));
+        tecla(lista, Qt::Key_F4);
+        TfmManRo2 *p1 = TfmManLro::passoAberto();
+        QVERIFY(p1);
+        ModalRunner::enqueue([&](QDialog *d) {
+            auto *p2 = qobject_cast<TfmManRo3 *>(d);
+            QVERIFY(p2);
+            // The CFOP as the clerk knows it; the database turns it to the supplier's state.
+            p2->EdCodCf1->setFocus();
+            digita(p2->EdCodCf1, "5949");
+            p2->EdDesNat->setFocus();
+            digita(p2->EdDesNat, "RETORNO AO FORNECEDOR");
+            p2->EdTotFrt->setFocus();
+            digita(p2->EdTotFrt, "5,00");
+            p2->EdNomTra->setFocus();
+            digita(p2->EdNomTra, "TRANSPORTES DO CLERK");
+            ModalRunner::enqueue([&](QDialog *d3) {
+                auto *p3 = qobject_cast<TfmManRo4 *>(d3);
+                QVERIFY(p3);
+                ModalRunner::enqueue([&](QDialog *d4) {
+                    auto *p4 = qobject_cast<TfmManIro *>(d4);
+                    QVERIFY(p4);
+                    QCOMPARE(p4->EdNroNfs->text(), QString("1"));
+                    Respostas::sim(); // the postings
+                    tecla(p4, Qt::Key_F12);
+                });
+                tecla(p3, Qt::Key_F12);
+            });
+            tecla(p2, Qt::Key_F12);
+        });
+        tecla(p1->grNf2, Qt::Key_F12);
+        QTRY_VERIFY(!TfmManLro::passoAberto());
+        delete lista;
+        QVERIFY2(nota(1, "SITNFS").toString() == Romaneio::Concluido, qPrintable(mostradas()));
+        QCOMPARE(nota(1, "CODCF1").toString(), cfop);
+        // What the database filled in on the item the editor wrote.
+        QSqlQuery q = Database::exec("select CodCfo, ClsIpi, TrbIpi from CmpNf2 where CodEmp = 2 and DteNfs = :d and SeqNfs = :s", p);
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toString().remove('.'), cfop);
+        QCOMPARE(q.value(1).toString(), QString("84834010"));
+        QCOMPARE(q.value(2).toString(), QString("Sim"));
+        // 2 x 12,50 + IPI 1,25 + the freight typed in step 2.
+        QCOMPARE(Decimal::fromVariant(nota(1, "TOTGE1")).value_or(Decimal()), *Decimal::fromC(QStringLiteral("31.25")));
+        QCOMPARE(Database::scalar("select QtdRma || '/' || QtdQte from EstQte where CodEmp = 2 and CodPro = '00001'").toString(),
+                 estoque);
+
+        // "RMA" > "Envio da nota ao SEFAZ": sent, authorised.
+        TfmManLnRMA_NFE &f = abreLista();
+        Respostas::sim(); // Confirma envio
+        completa();
+        Respostas::nao(); // no DANFE
+        const EnvioVenda::Resultado r = EnviarNFeVenda(f, EnvioVenda::kNormal);
+        Respostas::limpa();
+        QVERIFY2(r.desfecho == Desfecho::Autorizada, qPrintable(r.mensagem + mostradas() + f.memo_erro->toPlainText()));
+        QCOMPARE(nota(1, "SITNFS").toString(), QString("Faturado"));
+        const QByteArray xml = nota(1, "ARQNFE").toByteArray();
+        const QString falhas = esquema::valida(xml, QStringLiteral("procNFe_v4.00.xsd")).join('\n');
+        QVERIFY2(falhas.isEmpty(), qPrintable(falhas));
+        const QString texto = QString::fromUtf8(xml);
+        for (const QString &e : {"<CFOP>" + cfop + "</CFOP>", QString("<NCM>84834010</NCM>"), "<idDest>" + idDest + "</idDest>",
+                                 QString("<vFrete>5.00</vFrete>"), QString("<vNF>31.25</vNF>"),
+                                 QString("<natOp>RETORNO AO FORNECEDOR</natOp>"),
+                                 QString("<xNome>TRANSPORTES DO CLERK</xNome>")})
+            QVERIFY2(texto.contains(e), qPrintable(e + " in " + texto));
     }
 
     // The RMA note's mail by the NF-e's environment: in production to the supplier; in

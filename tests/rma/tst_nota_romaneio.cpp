@@ -640,27 +640,35 @@ void TestNotaRomaneio::paginasDaNota()
     QCOMPARE(c.texto(208), QString(" "));
 }
 
+// The number out of the company's sequence is asked about, for a paper company and for an NF-e
+// company alike; paper prints, NF-e waits for the send.
 void TestNotaRomaneio::emissaoEmPapel_data()
 {
+    QTest::addColumn<int>("empresa");
     QTest::addColumn<QString>("numero");
     QTest::addColumn<QString>("digitado"); // the answer to the sequence question; empty: not asked
     QTest::addColumn<int>("emitida");      // the number issued; 0: nothing issued
     QTest::addColumn<QString>("caixa");    // the number box afterwards
-    QTest::newRow("the next number") << "6" << QString() << 6 << QString();
-    QTest::newRow("above, confirmed") << "9" << "SIM" << 9 << QString();
-    QTest::newRow("above, refused") << "9" << "NAO" << 0 << "6";
-    QTest::newRow("below, refused") << "3" << "NAO" << 0 << "3";
-    QTest::newRow("zero") << "0" << QString() << 0 << "6";
+    for (int empresa : {1, 2}) {
+        const QByteArray v = empresa == 1 ? "paper: " : "NF-e: ";
+        QTest::newRow(v + "the next number") << empresa << "6" << QString() << 6 << QString();
+        QTest::newRow(v + "above, confirmed") << empresa << "9" << "SIM" << 9 << QString();
+        QTest::newRow(v + "above, refused") << empresa << "9" << "NAO" << 0 << "6";
+        QTest::newRow(v + "below, refused") << empresa << "3" << "NAO" << 0 << "3";
+        QTest::newRow(v + "zero") << empresa << "0" << QString() << 0 << "6";
+    }
 }
 
 void TestNotaRomaneio::emissaoEmPapel()
 {
+    QFETCH(int, empresa);
     QFETCH(QString, numero);
     QFETCH(QString, digitado);
     QFETCH(int, emitida);
     QFETCH(QString, caixa);
-    Database::exec("update GerEmp set QtdNfs = 5 where CodEmp = 1");
-    const Romaneio::Chave k = aguardando("A");
+    const bool papel = empresa == 1;
+    Database::exec("update GerEmp set QtdNfs = 5 where CodEmp = :e", {{"e", empresa}});
+    const Romaneio::Chave k = aguardando("A", empresa);
     abreLista();
     m_lista->bAtualizarClick();
     tecla(m_lista, Qt::Key_F4);
@@ -677,8 +685,10 @@ void TestNotaRomaneio::emissaoEmPapel()
                     Respostas::digita(digitado);
                 if (emitida) {
                     Respostas::sim(); // the postings
-                    Respostas::ok();  // position the form
-                    Respostas::sim(); // printed right
+                    if (papel) {
+                        Respostas::ok();  // position the form
+                        Respostas::sim(); // printed right
+                    }
                 } else if (numero == "0") {
                     Respostas::ok(); // the number is missing
                 }
@@ -699,9 +709,10 @@ void TestNotaRomaneio::emissaoEmPapel()
     if (emitida) {
         QCOMPARE(coluna(k, "NRONFS").toInt(), emitida);
         QCOMPARE(coluna(k, "SITNFS").toString(), Romaneio::Concluido);
-        QCOMPARE(coluna(k, "FLGATU").toString(), QString("F"));
-        QVERIFY(QFile::exists(impressa()));
-        QCOMPARE(valor("select QtdNfs from GerEmp where CodEmp = 1").toInt(), emitida);
+        QCOMPARE(coluna(k, "FLGATU").toString(), QString(papel ? "F" : ""));
+        QCOMPARE(QFile::exists(impressa()), papel);
+        QCOMPARE(coluna(k, "FLGNFE").toString(), QString(papel ? "" : "Sim"));
+        QCOMPARE(valor("select QtdNfs from GerEmp where CodEmp = :e", {{"e", empresa}}).toInt(), emitida);
         QTRY_VERIFY(!TfmManLro::passoAberto());
     } else {
         QCOMPARE(depois, caixa);

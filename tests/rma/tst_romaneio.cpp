@@ -103,6 +103,14 @@ private slots:
     void baixaDeEstoque_data();
     void baixaDeEstoque();
     void cancelamentoDevolveEstoque();
+    void estoqueDoRma_data();
+    void estoqueDoRma();
+    void cfopPeloDestino_data();
+    void cfopPeloDestino();
+    void ncmEMarcaDoIpi_data();
+    void ncmEMarcaDoIpi();
+    void despesasNoTotal_data();
+    void despesasNoTotal();
     void divisaoDaNota();
     void notaConcluidaNFe();
 
@@ -377,6 +385,164 @@ void TestRomaneio::cancelamentoDevolveEstoque()
     Romaneio::MudaSituacao(k, Romaneio::Concluido, Romaneio::Cancelado);
     QCOMPARE(estoqueDe("00001"), dec("50"));
     QCOMPARE(valor("select count(*) from CmpNf6 where TipMov = 'Estorno' and QtdMov = 4").toInt(), 1);
+}
+
+// The goods sent back go out of the company's RMA stock first (what returns put aside for RMA),
+// the rest out of its ordinary stock; an item without a stock row gets one, so the posting is
+// never lost; the cancellation puts back exactly what was taken, where it was taken from.
+void TestRomaneio::estoqueDoRma_data()
+{
+    QTest::addColumn<QString>("produto");
+    QTest::addColumn<QString>("rmaAntes"); // EstQte.QTDRMA before; empty: no stock row
+    QTest::addColumn<QString>("enviado");
+    QTest::addColumn<QString>("depois");   // "QTDQTE/QTDRMA" after the issue
+    QTest::newRow("rma cobre tudo") << "00001" << "5" << "3" << "50.0000/2.0000";
+    QTest::newRow("rma cobre parte") << "00001" << "1" << "3" << "48.0000/0.0000";
+    QTest::newRow("sem rma") << "00001" << "0" << "3" << "47.0000/0.0000";
+    QTest::newRow("sem linha de estoque") << "00002" << QString() << "3" << "-3.0000/0.0000";
+}
+
+void TestRomaneio::estoqueDoRma()
+{
+    QFETCH(QString, produto);
+    QFETCH(QString, rmaAntes);
+    QFETCH(QString, enviado);
+    QFETCH(QString, depois);
+    if (!rmaAntes.isNull())
+        Database::exec("update EstQte set QtdRma = :r where CodEmp = 1 and CodPro = :p",
+                       {{"r", QVariant::fromValue(dec(qPrintable(rmaAntes)))}, {"p", produto}});
+    const auto estoque = [&] {
+        return valor("select QtdQte || '/' || QtdRma from EstQte where CodEmp = 1 and CodClp = '7' and CodPro = :p",
+                     {{"p", produto}})
+            .toString();
+    };
+    const QString antes = estoque();
+    const Romaneio::Chave k = novoRomaneio("T1");
+    item(k, "7", produto, qPrintable(enviado), "1");
+    Romaneio::MudaSituacao(k, Romaneio::NaoConcluido, Romaneio::Concluido);
+    QCOMPARE(estoque(), depois);
+    QCOMPARE(valor("select count(*) from CmpNf6 where TipMov = 'Saida'").toInt(), 1);
+    Romaneio::MudaSituacao(k, Romaneio::Concluido, Romaneio::Cancelado);
+    QCOMPARE(estoque(), antes.isEmpty() ? QString("0.0000/0.0000") : antes);
+}
+
+// The CFOPs of an RMA note follow the supplier's state, as the commercial road's: an item
+// without one takes the note's CFOP 1, else its profile's code, with the destination's first
+// digit; the note's CFOP 1 typed for the wrong destination gets the destination's digit.
+void TestRomaneio::cfopPeloDestino_data()
+{
+    QTest::addColumn<QString>("uf");
+    QTest::addColumn<QString>("cfop1");    // the note's CFOP 1 as typed (empty: none)
+    QTest::addColumn<QString>("cfopItem"); // the item's as written (empty: none)
+    QTest::addColumn<QString>("nota");     // the note's CFOP 1 stored
+    QTest::addColumn<QString>("item");     // the item's CFOP stored
+    QTest::newRow("no estado, pelo perfil") << "SP" << "" << "" << "" << "5.949";
+    QTest::newRow("outro estado, pelo perfil") << "MG" << "" << "" << "" << "6.949";
+    QTest::newRow("exterior, pelo perfil") << "EX" << "" << "" << "" << "7.949";
+    QTest::newRow("outro estado, cfop 1 digitado") << "MG" << "5915" << "" << "6915" << "6915";
+    QTest::newRow("no estado, cfop 1 digitado") << "SP" << "6.915" << "" << "5.915" << "5.915";
+    // A CFOP corrected on the item is the clerk's: kept (the send's checks name it).
+    QTest::newRow("outro estado, cfop corrigido no item") << "BA" << "" << "5.102" << "" << "5.102";
+}
+
+void TestRomaneio::cfopPeloDestino()
+{
+    QFETCH(QString, uf);
+    QFETCH(QString, cfop1);
+    QFETCH(QString, cfopItem);
+    QFETCH(QString, nota);
+    QFETCH(QString, item);
+    const Romaneio::Chave k = novoRomaneio("T1");
+    Database::exec("update CmpNfs set UfeNfs = :u", {{"u", uf}});
+    if (!cfop1.isEmpty())
+        Database::exec("update CmpNfs set CodCf1 = :c", {{"c", cfop1}});
+    ::item(k, "7", "00001", "1", "10");
+    if (!cfopItem.isEmpty())
+        Database::exec("update CmpNf2 set CodCfo = :c", {{"c", cfopItem}});
+    QCOMPARE(doCabecalho(k, "CODCF1").toString(), nota);
+    QCOMPARE(valor("select CodCfo from CmpNf2").toString(), item);
+    // The items that followed the note's CFOP follow it when the clerk types another.
+    if (cfopItem.isEmpty()) {
+        Database::exec("update CmpNfs set CodCf1 = '5.910'");
+        QCOMPARE(valor("select CodCfo from CmpNf2").toString().mid(1), QString(".910"));
+        QCOMPARE(valor("select CodCfo from CmpNf2").toString().left(1), item.left(1));
+    }
+}
+
+// The item's NCM class and IPI mark, which the NF-e needs and no form writes: its IPI rule's
+// class, else the product's; "Sim" when it bears IPI.
+void TestRomaneio::ncmEMarcaDoIpi_data()
+{
+    QTest::addColumn<QString>("classeRegra");   // EstIpi.CLSIPI of the item's rule
+    QTest::addColumn<QString>("classeProduto"); // EstPro.CLFSAI
+    QTest::addColumn<QString>("ipi");
+    QTest::addColumn<QString>("ncm");
+    QTest::addColumn<QString>("trbIpi");
+    QTest::newRow("da regra do ipi") << "84834010" << "73181500" << "5" << "84834010" << "Sim";
+    QTest::newRow("do produto") << "" << "73181500" << "0" << "73181500" << "Nao";
+}
+
+void TestRomaneio::ncmEMarcaDoIpi()
+{
+    QFETCH(QString, classeRegra);
+    QFETCH(QString, classeProduto);
+    QFETCH(QString, ipi);
+    QFETCH(QString, ncm);
+    QFETCH(QString, trbIpi);
+    Database::exec("update EstIpi set ClsIpi = :c where CodIpi = 'IPI5'", {{"c", classeRegra}});
+    Database::exec("update EstPro set ClfSai = :c where CodPro = '00001'", {{"c", classeProduto}});
+    const Romaneio::Chave k = novoRomaneio("T1");
+    Database::exec("insert into CmpNf2 (CodEmp, DteNfs, SeqNfs, SeqNf2, NroNf2, CodClp, CodGru, CodSub, CodPro, QtpNf2,"
+                   " VluNf2, TotIte, IpiNf2, RegIpi, TipIpi) values (:e, :d, :s, 0, 0, '7', '010', '0001', '00001', 1, 10,"
+                   " 10, :i, 'IPI5', 'Saida')",
+                   {{"e", k.codEmp}, {"d", k.dteNfs}, {"s", k.seqNfs}, {"i", QVariant::fromValue(dec(qPrintable(ipi)))}});
+    QCOMPARE(valor("select ClsIpi from CmpNf2").toString(), ncm);
+    QCOMPARE(valor("select TrbIpi from CmpNf2").toString(), trbIpi);
+    // The rate corrected: the mark follows it.
+    Database::exec("update CmpNf2 set IpiNf2 = :i", {{"i", ipi == "0" ? 5 : 0}});
+    QCOMPARE(valor("select TrbIpi from CmpNf2").toString(), QString(trbIpi == "Sim" ? "Nao" : "Sim"));
+}
+
+// Freight, insurance and other expenses typed in any step reach the note's totals in the same
+// write; a total corrected by hand in the same statement stays as typed; none is negative.
+void TestRomaneio::despesasNoTotal_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("totge1"); // empty: refused
+    QTest::addColumn<QString>("totger");
+    QTest::newRow("frete") << "update CmpNfs set TotFrt = 5" << "31.25" << "31.25";
+    QTest::newRow("frete e seguro") << "update CmpNfs set TotFrt = 5, TotSeg = 2" << "33.25" << "33.25";
+    QTest::newRow("outras despesas") << "update CmpNfs set TotDes = 1.5" << "27.75" << "27.75";
+    QTest::newRow("total corrigido junto") << "update CmpNfs set TotFrt = 5, TotGe1 = 30" << "30.00" << "31.25";
+    QTest::newRow("frete negativo") << "update CmpNfs set TotFrt = -5" << "" << "";
+    QTest::newRow("seguro negativo") << "update CmpNfs set TotSeg = -0.01" << "" << "";
+}
+
+void TestRomaneio::despesasNoTotal()
+{
+    QFETCH(QString, sql);
+    QFETCH(QString, totge1);
+    QFETCH(QString, totger);
+    const Romaneio::Chave k = novoRomaneio("T1");
+    item(k, "7", "00001", "2", "12.5", "18", "5"); // 25.00 + IPI 1.25
+    if (totge1.isEmpty()) {
+        bool recusado = false;
+        try {
+            Database::exec(sql);
+        } catch (const DbError &e) {
+            recusado = QString::fromUtf8(e.what()).contains(QStringLiteral("não Pode"));
+        }
+        QVERIFY(recusado);
+        QCOMPARE(dec(doCabecalho(k, "TOTGE1")), dec("26.25"));
+        return;
+    }
+    Database::exec(sql);
+    QCOMPARE(dec(doCabecalho(k, "TOTGE1")), dec(qPrintable(totge1)));
+    QCOMPARE(dec(doCabecalho(k, "TOTGER")), dec(qPrintable(totger)));
+    // The next item keeps the expenses in the total.
+    item(k, "7", "00001", "1", "10");
+    const Decimal despesas = dec(doCabecalho(k, "TOTFRT")) + dec(doCabecalho(k, "TOTSEG")) + dec(doCabecalho(k, "TOTDES"));
+    QCOMPARE(dec(doCabecalho(k, "TOTGER")), dec("36.25") + despesas);
 }
 
 void TestRomaneio::divisaoDaNota()

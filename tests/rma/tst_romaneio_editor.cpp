@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPixmap>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -107,6 +108,8 @@ private slots:
     void cabecalhoRecusado();
     void itemRecusado_data();
     void itemRecusado();
+    void numeroAlemDoLimite_data();
+    void numeroAlemDoLimite();
     void aberturaRecusada_data();
     void aberturaRecusada();
     void f12SoNaGradeComItens();
@@ -407,6 +410,52 @@ void TestRomaneioEditor::itemRecusado()
     QCOMPARE(Respostas::ultima().texto(), mensagem);
     QCOMPARE(foco(m_ed)->objectName(), campo);
     QCOMPARE(valor("select count(*) from CmpNf2").toInt(), 0);
+}
+
+// A number beyond what its box keeps is refused once, in the person's words with the box's
+// limit; the box keeps what was typed and takes the right number next (17 digits in the
+// quantity brought "Decimal: valor fora do limite" back at every key).
+void TestRomaneioEditor::numeroAlemDoLimite_data()
+{
+    QTest::addColumn<QString>("caixa");
+    QTest::addColumn<QString>("digitado");
+    QTest::addColumn<QString>("mensagem");
+    const QString limite = QStringLiteral("Valor Excede o Limite Permitido para o Campo (até %1).");
+    QTest::newRow("quantidade de 17 digitos") << "EdQtpNf2" << "12345678901234567" << limite.arg("99.999.999.999,9999");
+    QTest::newRow("quantidade de 12 digitos") << "EdQtpNf2" << "123456789012" << limite.arg("99.999.999.999,9999");
+}
+
+void TestRomaneioEditor::numeroAlemDoLimite()
+{
+    QFETCH(QString, caixa);
+    QFETCH(QString, digitado);
+    QFETCH(QString, mensagem);
+    const Romaneio::Chave k = romaneioPronto("R3", 3, Romaneio::NaoConcluido);
+    Database::exec("delete from CmpNf2");
+    abre(k);
+    enter(m_ed->EdCodTip);
+    enter(m_ed->EdDteFat);
+    enter(m_ed->EdFrtNfs);
+    for (const auto &[ed, texto] : {std::pair{m_ed->EdCodClp, "7"}, std::pair{m_ed->EdCodGru, "010"},
+                                    std::pair{m_ed->EdCodSub, "0001"}, std::pair{m_ed->EdCodPro, "00001"}}) {
+        digita(ed, QString::fromLatin1(texto));
+        enter(ed);
+    }
+    QLineEdit *box = m_ed->findChild<QLineEdit *>(caixa);
+    QVERIFY(box);
+    QCOMPARE(foco(m_ed), static_cast<QWidget *>(box));
+    Respostas::ok();
+    digita(box, digitado);
+    enter(box);
+    QCOMPARE(Respostas::mostradas().size(), 1);
+    QCOMPARE(Respostas::ultima().texto(), mensagem);
+    QCOMPARE(foco(m_ed), static_cast<QWidget *>(box));
+    QVERIFY(!box->text().isEmpty());
+    // Set right, the item goes on.
+    digita(box, "2");
+    enter(box);
+    QCOMPARE(Respostas::mostradas().size(), 1);
+    QVERIFY(foco(m_ed) != box);
 }
 
 void TestRomaneioEditor::aberturaRecusada_data()

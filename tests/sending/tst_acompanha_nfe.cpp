@@ -778,10 +778,37 @@ private slots:
         QCOMPARE(EnvioServicoNFe::mensagemEnvio("FATPED_ENVIO", "5120", 3), QString("FATURA||FATPED_ENVIO||5120||3||"));
         QCOMPARE(EnvioServicoNFe::mensagemImpressao("FATPED_IMPRIME", ""), QString("ORDAVIA||FATPED_IMPRIME||||"));
         QCOMPARE(AcompanhamentoNFe::assuntoEmail(1234, " farmácia x "), QString("NF-e: 000.001.234 FARMÁCIA X"));
-        QCOMPARE(AcompanhamentoNFe::argumentosCartaCorrecao("  ", "K", "FP", 12),
-                 (QStringList{"DEFAULT@", "K", "FP", "12"}));
-        QCOMPARE(AcompanhamentoNFe::argumentosCartaCorrecao("perfil ", "K", "FG", 3),
-                 (QStringList{"perfil ", "K", "FG", "3"}));
+        const QString k = GeraChaveNFe(35, QStringLiteral("11222333000181"), 55, QDate(2026, 12, 1), 1, 77);
+        QCOMPARE(AcompanhamentoNFe::argumentosCartaCorrecao("  ", k, "FP", 12), (QStringList{"DEFAULT@", k, "FP", "12"}));
+        QCOMPARE(AcompanhamentoNFe::argumentosCartaCorrecao("perfil", k, "FG", 3), (QStringList{"perfil", k, "FG", "3"}));
+    }
+
+    // The correction-letter program of every family takes only what it can: one checked set of
+    // arguments, the RMA notes' cancellation's too (NotasEmitidas::argumentosCancelamento).
+    void argumentosRecusados_data()
+    {
+        QTest::addColumn<QString>("perfil");
+        QTest::addColumn<QString>("chave");
+        QTest::addColumn<QString>("sigla");
+        QTest::addColumn<int>("usuario");
+        const QString k = GeraChaveNFe(35, QStringLiteral("11222333000181"), 55, QDate(2026, 12, 1), 1, 77);
+        QString errada = k;
+        errada[43] = errada[43] == u'0' ? u'1' : u'0';
+        QTest::newRow("chave curta") << "" << k.left(40) << "FP" << 12;
+        QTest::newRow("digito errado") << "" << errada << "FP" << 12;
+        QTest::newRow("chave vazia") << "" << "" << "FG" << 12;
+        QTest::newRow("perfil com espaco") << "FILIAL X" << k << "FP" << 12;
+        QTest::newRow("perfil como opcao") << "-x" << k << "FP" << 12;
+        QTest::newRow("sigla com texto") << "" << k << "FP PP" << 12;
+        QTest::newRow("sem usuario") << "" << k << "FD" << 0;
+    }
+    void argumentosRecusados()
+    {
+        QFETCH(QString, perfil);
+        QFETCH(QString, chave);
+        QFETCH(QString, sigla);
+        QFETCH(int, usuario);
+        QCOMPARE(AcompanhamentoNFe::argumentosCartaCorrecao(perfil, chave, sigla, usuario), QStringList());
     }
 };
 

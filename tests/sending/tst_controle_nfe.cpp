@@ -90,7 +90,11 @@ class TestControleNFe : public QObject
                           {"NOMENT", "CLIENTE DEVOLUCAO"}, {"TOTDEV", 50}});
         insere("CmpNfs", {{"CODEMP", 40}, {"DTENFS", QDate(2026, 3, 1)}, {"SEQNFS", 69301}, {"SITNFS", "Concluido"},
                           {"NRONFS", 9301}, {"FLGNFE", "Sim"}, {"ENVNFE", "Nao"}, {"DTENFE", QDate(2026, 3, 1)},
-                          {"NOMENT", "FORNECEDOR RMA"}, {"TOTGER", 75}});
+                          {"CODFOR", 901}, {"TOTGER", 75}});
+        // The RMA note's recipient is its supplier; the note keeps no name or CNPJ of its own
+        // but for a delivery place, blank here.
+        insere("FinFor", {{"CODFOR", 901}, {"NOMFOR", "FORNECEDOR RMA LTDA"}, {"CGCFOR", "56789012000130"},
+                          {"SIGUFE", "PR"}});
         insere("FatGer", {{"CODEMP", 1}, {"DTEGER", QDate(2026, 3, 1)}, {"NUMGER", 69302}, {"SITGER", "Faturado"},
                           {"NRONFS", 9302}, {"FLGNFE", "Sim"}, {"ENVNFE", "Sim"}, {"CODCLI", 401},
                           {"DTENFE", QDate(2026, 3, 5)}});
@@ -173,6 +177,9 @@ private slots:
         QVERIFY(f.q_local->locate("NRONFS;VTIPO", QVariantList{9301, QStringLiteral("VENDA")}));
         QCOMPARE(f.q_local->value("RETNFE").toString(), QString("Autorizado o uso da NF-e"));
         QCOMPARE(f.q_local->value("CGCCLI").toString(), QString("44555666000199"));
+        QVERIFY(f.q_local->locate("NRONFS;VTIPO", QVariantList{9301, QStringLiteral("RMA")}));
+        QCOMPARE(f.q_local->value("CGCCLI").toString(), QString("56789012000130"));
+        QCOMPARE(f.q_local->value("NOMENT").toString(), QString("FORNECEDOR RMA LTDA"));
         QVERIFY(f.bIncluir->isHidden());
     }
 

@@ -8,6 +8,19 @@ namespace {
 QLocale brLocale() { return QLocale(QLocale::Portuguese, QLocale::Brazil); }
 }
 
+RefusedValueError RefusedValueError::beyondLimit(int digits, int decimals)
+{
+    // The greatest number of the box or column: as many nines as it has digits (a Decimal holds
+    // 18 of them).
+    decimals = qBound(0, decimals, 18);
+    digits = qBound(decimals, digits, 18);
+    qint64 nove = 0;
+    for (int i = 0; i < digits; ++i)
+        nove = nove * 10 + 9;
+    return RefusedValueError(QStringLiteral("Valor Excede o Limite Permitido para o Campo (até %1).")
+                                 .arg(Decimal::fromUnits(nove, decimals).toBrazilian()));
+}
+
 Field::Field(Query *query, const QString &name) : m_query(query), m_name(name) {}
 
 bool Field::isNumeric() const
@@ -153,7 +166,7 @@ QVariant Field::converted(const QVariant &v) const
             refuse();
         // Never cut: a value the column cannot keep exactly is refused.
         if (!d->fits(m_scale, m_digits))
-            throw RefusedValueError(QStringLiteral("Valor Excede o Limite Permitido para o Campo."));
+            throw RefusedValueError::beyondLimit(m_digits, m_scale);
         try {
             return QVariant::fromValue(d->rounded(m_scale));
         } catch (const std::overflow_error &) {

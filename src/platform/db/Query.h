@@ -53,6 +53,9 @@ class RefusedValueError : public ConversionError
 {
 public:
     using ConversionError::ConversionError;
+    /// "Valor Excede o Limite Permitido para o Campo (até 99.999,99)." for a number of at most
+    /// `digits` digits, `decimals` of them after the comma.
+    static RefusedValueError beyondLimit(int digits, int decimals);
 };
 
 /// A save that found its row changed by another desk since it was read (a column being written

@@ -85,7 +85,17 @@ void CurrencyEdit::onTextEdited(const QString &text)
 void CurrencyEdit::showValue(bool editing)
 {
     const std::optional<Decimal> d = Decimal::fromVariant(m_value);
-    setText(d ? d->rounded(m_decimals).toBrazilian(!editing) : QString());
+    // A number typed beyond what any column keeps stays as typed, for its binding to refuse
+    // (with the limit) when the box is left; showing it never fails, whatever takes the focus.
+    QString texto;
+    if (d) {
+        try {
+            texto = d->rounded(m_decimals).toBrazilian(!editing);
+        } catch (const std::overflow_error &) {
+            texto = text();
+        }
+    }
+    setText(texto);
     m_shownText = editing ? text() : QString();
     m_shownValue = m_value;
     // A value put into the box after it took the focus (a search filled the row) is shown

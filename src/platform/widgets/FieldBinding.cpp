@@ -62,7 +62,7 @@ QVariant valueOfWidget(const QWidget *w, const QVariant &v)
         return p->isListOnly() ? QVariant(p->listValue()) : v;
     }
     if (const auto *c = qobject_cast<const CurrencyEdit *>(w); c && !c->fits(v))
-        throw RefusedValueError(QStringLiteral("Valor Excede o Limite Permitido para o Campo."));
+        throw RefusedValueError::beyondLimit(c->integerDigits() + c->decimals(), c->decimals());
     if (const auto *c = qobject_cast<const CurrencyEdit *>(w); c && !c->allowsNegative()) {
         const std::optional<Decimal> d = Decimal::fromVariant(v);
         if (d && d->isNegative())
