@@ -48,6 +48,8 @@ struct RelatorioDeclarado
     /// The print and the exports carry each group's sums and the sums of every row (the group
     /// panel and the grid's footer show them always).
     bool somasNaSaida = true;
+    /// F5 prints (the preview), as most reports have it.
+    bool f5Imprime = true;
     /// Object names of the window's parts, as the forms and their tests know them.
     QString nomeConsulta = QStringLiteral("consulta");
     QString nomeGrade = QStringLiteral("grRelatorio");

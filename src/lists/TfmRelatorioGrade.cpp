@@ -7,6 +7,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -265,4 +266,13 @@ bool TfmRelatorioGrade::eventFilter(QObject *o, QEvent *e)
         return true;
     }
     return TfmListaFiltrada::eventFilter(o, e);
+}
+
+void TfmRelatorioGrade::keyPressEvent(QKeyEvent *e)
+{
+    if (e->key() == Qt::Key_F5 && m_declaracao.f5Imprime) {
+        Application::guard([this] { bImprimirClick(); });
+        return;
+    }
+    TfmListaFiltrada::keyPressEvent(e);
 }

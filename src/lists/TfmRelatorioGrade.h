@@ -8,6 +8,7 @@ class DataSource;
 class DbGrid;
 class QComboBox;
 class QGridLayout;
+class QKeyEvent;
 class QLabel;
 class QPushButton;
 class QTableWidget;
@@ -72,6 +73,7 @@ protected:
     int linhaBotoes() const { return m_linhaBotoes; }
 
     bool eventFilter(QObject *o, QEvent *e) override;
+    void keyPressEvent(QKeyEvent *e) override;
 
 private:
     void atualizaGrupos();

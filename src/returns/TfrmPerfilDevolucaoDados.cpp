@@ -85,6 +85,8 @@ const RelatorioDeclarado &declaracao()
         // Its print and its files are the grid as it is: no filter lines, no sum lines.
         rel.filtrosNoCabecalho = false;
         rel.somasNaSaida = false;
+        // Esc closes it; F5 prints nothing.
+        rel.f5Imprime = false;
         rel.nomeConsulta = QStringLiteral("perfilDevolucao");
         rel.nomeGrade = QStringLiteral("grDevolucao");
         rel.nomeSelecionar = QStringLiteral("bPesquisa");

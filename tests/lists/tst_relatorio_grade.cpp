@@ -257,7 +257,11 @@ void TestRelatorioGrade::printShowsTheLastSearch()
                 QVERIFY(doc->writePdf(dir.filePath("vendas.pdf")));
             p->bbFim->click();
         });
-        QTest::mouseClick(m_fm->bImprimir, Qt::LeftButton);
+        // The button, then F5 on the grid.
+        if (vez == 0)
+            QTest::mouseClick(m_fm->bImprimir, Qt::LeftButton);
+        else
+            QTest::keyClick(m_fm->grRelatorio, Qt::Key_F5);
     }
     QCOMPARE(previstos.size(), 2);
     // A second preview gives the same totals: the sums are the document's, not the print's.
