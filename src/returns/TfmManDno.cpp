@@ -11,7 +11,6 @@
 #include <QVBoxLayout>
 
 #include "controls/Mensagens.h"
-#include "controls/PintaDegrade.h"
 #include "frame/JanelaPrincipal.h"
 #include "invoice/TextosVariante.h"
 #include "platform/db/DataSource.h"
@@ -30,39 +29,46 @@ const TextosVariante kDnoVariantes[] = {
      "Existe emissão de nota em andamento. Verificar."},
 };
 const QString kDnoChave = QStringLiteral("CODEMP;DTERES;NUMRES;SEQLIB;SEQFAT;SEQDEV");
-
-/// Follows the list's current row (the status panels).
-class DnoLinha : public DataLink
-{
-public:
-    explicit DnoLinha(std::function<void()> mudou) : m_mudou(std::move(mudou)) {}
-
-protected:
-    void dataEvent(DataEvent, int, int) override { Application::guard(m_mudou); }
-
-private:
-    std::function<void()> m_mudou;
-};
 } // namespace
 
 QString TfmManDno::sqlLista(bool soPapel)
 {
+    QString sql = lista().selecao();
     // The paper list leaves out the returns of the companies that issue NF-e.
-    const QString empresas = soPapel ? QStringLiteral(" and not exists (select 1 from GerEmp EmpNfe where"
-                                                      " EmpNfe.CodEmp = FatDev.CodEmp and EmpNfe.FlgNfe = 'Sim')")
-                                     : QString();
-    return QStringLiteral("Select FatDev.CodEmp, FatDev.DteRes, FatDev.NumRes, FatDev.SeqLib, FatDev.SeqFat, FatDev.SeqDev,"
-                          " FatDev.NumNfs, FatDev.NfsCli, FatDev.DteDev, FatDev.HreDev, FatDev.CodCli, FatDev.CodVen,"
-                          " FatDev.TotDev, FatDev.SitDev, FinCli.NomCli, GerUsu.LogUsu"
-                          " From FatDev LEFT JOIN FinCli ON (FatDev.CodCli = FinCli.CodCli)"
-                          " LEFT JOIN GerUsu ON (FatDev.CodUsu = GerUsu.CodUsu)"
-                          " Where (FatDev.SitDev = 'Concluido' or FatDev.SitDev = 'Faturando')")
-           + empresas
-           + QStringLiteral(" Order by FatDev.NumNfs, FatDev.CodEmp, FatDev.DteRes, FatDev.NumRes, FatDev.SeqLib,"
-                          " FatDev.SeqFat, FatDev.SeqDev");
+    if (soPapel)
+        sql.insert(sql.lastIndexOf(QStringLiteral(" Order by")),
+                   QStringLiteral(" and not exists (select 1 from GerEmp EmpNfe where"
+                                  " EmpNfe.CodEmp = FatDev.CodEmp and EmpNfe.FlgNfe = 'Sim')"));
+    return sql;
 }
 
-TfmManDno::TfmManDno(VarianteNota variante, QWidget *parent) : TfmPadrao(parent), m_variante(variante)
+const ListaDeclarada &TfmManDno::lista()
+{
+    static const ListaDeclarada l = [] {
+        ListaDeclarada d;
+        d.colunas = {{"NUMNFS", "No. Nota Fiscal  ", 10, "FatDev.NumNfs", {}},
+                     {"NUMRES", "Pedido", 8, "FatDev.NumRes", {}},
+                     {"NFSCLI", "No. Nota Fiscal Cliente", 10, "FatDev.NfsCli", {}},
+                     {"DTEDEV", "Emissão", 10, "FatDev.DteDev", {}},
+                     {"HREDEV", "Hora", 8, "FatDev.HreDev", {}},
+                     {"CODCLI", "Cliente", 7, "FatDev.CodCli", {}},
+                     {"CODVEN", "Vendedor", 7, "FatDev.CodVen", {}},
+                     {"SITDEV", "Situação", 10, "FatDev.SitDev", {}},
+                     {"TOTDEV", "        Total Devolvido", 14, "FatDev.TotDev", "###,###,##0.00"}};
+        d.chave = QStringList{"FatDev.CodEmp", "FatDev.DteRes", "FatDev.NumRes", "FatDev.SeqLib", "FatDev.SeqFat",
+                              "FatDev.SeqDev"};
+        d.outras = QStringList{"FinCli.NomCli", "GerUsu.LogUsu"};
+        d.origem = QStringLiteral(" From FatDev LEFT JOIN FinCli ON (FatDev.CodCli = FinCli.CodCli)"
+                                  " LEFT JOIN GerUsu ON (FatDev.CodUsu = GerUsu.CodUsu)"
+                                  " Where (FatDev.SitDev = 'Concluido' or FatDev.SitDev = 'Faturando')"
+                                  " Order by FatDev.NumNfs, FatDev.CodEmp, FatDev.DteRes, FatDev.NumRes, FatDev.SeqLib,"
+                                  " FatDev.SeqFat, FatDev.SeqDev");
+        return d;
+    }();
+    return l;
+}
+
+TfmManDno::TfmManDno(VarianteNota variante, QWidget *parent) : TfmListaFiltrada(parent), m_variante(variante)
 {
     const TextosVariante &t = textosDe(kDnoVariantes, variante);
     setObjectName(QLatin1String(t.nome));
@@ -84,59 +90,27 @@ TfmManDno::TfmManDno(VarianteNota variante, QWidget *parent) : TfmPadrao(parent)
     FatDv2->setMaster(FatDev, kDnoChave);
     DsDv2 = new DataSource(this, FatDv2, QStringLiteral("DsDv2"));
 
-    auto *l = new QVBoxLayout(this);
-    auto *cab = new CabecalhoDegrade(this);
-    cab->setObjectName(QStringLiteral("PaintBox"));
-    cab->setFixedHeight(20);
-    l->addWidget(cab);
+    QVBoxLayout *l = colunaDaLista();
     auto *linha = new QHBoxLayout;
     linha->addWidget(new QLabel(QStringLiteral(" No. Nota Fiscal :"), this));
-    EdPsqNumNfs = new QLineEdit(this);
-    EdPsqNumNfs->setObjectName(QStringLiteral("EdPsqNumNfs"));
+    EdPsqNumNfs = campoTexto(this, "EdPsqNumNfs");
     EdPsqNumNfs->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), EdPsqNumNfs));
     linha->addWidget(EdPsqNumNfs);
-    bIncluir = new QPushButton(QStringLiteral("F4-Emitir Nota Fiscal"), this);
-    bIncluir->setObjectName(QStringLiteral("bIncluir"));
-    bIncluir->setFocusPolicy(Qt::NoFocus);
-    SpeedButton1 = new QPushButton(QStringLiteral("&Atualizar Informações"), this);
-    SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
-    SpeedButton1->setFocusPolicy(Qt::NoFocus);
     linha->addStretch();
-    linha->addWidget(bIncluir);
-    linha->addWidget(SpeedButton1);
     l->addLayout(linha);
+    linhaDeAcoes(l, {{&bIncluir, QStringLiteral("F4-Emitir Nota Fiscal"), "bIncluir"},
+                     {&SpeedButton1, QStringLiteral("&Atualizar Informações"), "SpeedButton1"}});
 
-    grDev = new DbGrid(this);
-    grDev->setObjectName(QStringLiteral("grDev"));
-    grDev->setDataSource(DsDev);
-    grDev->setColumnsInCharacters({{QStringLiteral("NUMNFS"), QStringLiteral("No. Nota Fiscal  "), 10},
-                                   {QStringLiteral("NUMRES"), QStringLiteral("Pedido"), 8},
-                                   {QStringLiteral("NFSCLI"), QStringLiteral("No. Nota Fiscal Cliente"), 10},
-                                   {QStringLiteral("DTEDEV"), QStringLiteral("Emissão"), 10},
-                                   {QStringLiteral("HREDEV"), QStringLiteral("Hora"), 8},
-                                   {QStringLiteral("CODCLI"), QStringLiteral("Cliente"), 7},
-                                   {QStringLiteral("CODVEN"), QStringLiteral("Vendedor"), 7},
-                                   {QStringLiteral("SITDEV"), QStringLiteral("Situação"), 10},
-                                   {QStringLiteral("TOTDEV"), QStringLiteral("        Total Devolvido"), 14}});
-    FatDev->field(QStringLiteral("TOTDEV")).setDisplayFormat(QStringLiteral("###,###,##0.00"));
-    grDev->setReadOnlyRows();
-    l->addWidget(grDev, 2);
+    grDev = gradeDaLista(l, "grDev", DsDev, lista(), FatDev);
     auto *status = new QHBoxLayout;
-    pnLogUsu = new QLabel(this);
-    pnLogUsu->setObjectName(QStringLiteral("pnLogUsu"));
-    pnNomCli = new QLabel(this);
-    pnNomCli->setObjectName(QStringLiteral("pnNomCli"));
-    status->addWidget(pnLogUsu);
-    status->addWidget(pnNomCli, 1);
+    pnLogUsu = rotuloStatus(status, "pnLogUsu");
+    pnNomCli = rotuloStatus(status, "pnNomCli");
+    status->setStretch(1, 1);
     l->addLayout(status);
-    grDv2 = new DbGrid(this);
-    grDv2->setObjectName(QStringLiteral("grDv2"));
-    grDv2->setDataSource(DsDv2);
+    grDv2 = gradeDeItens(l, "grDv2", DsDv2);
     grDv2->setColumnsInCharacters({{QStringLiteral("DSCPRO"), QStringLiteral("Item"), 50},
                                    {QStringLiteral("ULTQTD"), QStringLiteral("          Quantidade Devolvida"), 14}});
     FatDv2->field(QStringLiteral("ULTQTD")).setDisplayFormat(QStringLiteral("###,###,##0.0000"));
-    grDv2->setReadOnlyRows();
-    l->addWidget(grDv2, 1);
 
     connectGuarded(bIncluir, &QPushButton::clicked, this, &TfmManDno::bIncluirClick);
     connectGuarded(SpeedButton1, &QPushButton::clicked, this, &TfmManDno::SpeedButton1Click);
@@ -144,19 +118,15 @@ TfmManDno::TfmManDno(VarianteNota variante, QWidget *parent) : TfmPadrao(parent)
         if (!t.trimmed().isEmpty() && FatDev->isActive())
             FatDev->locate(QStringLiteral("NUMNFS"), t.trimmed(), Query::PartialKey);
     });
-    m_linha = std::make_unique<DnoLinha>([this] { DsDevDataChange(); });
-    m_linha->setDataSource(DsDev);
+    acompanhaLinha(DsDev, [this] { DsDevDataChange(); });
     FormCreate();
 }
 
-TfmManDno::~TfmManDno()
-{
-    m_linha.reset();
-}
+TfmManDno::~TfmManDno() = default;
 
 void TfmManDno::showEvent(QShowEvent *e)
 {
-    TfmPadrao::showEvent(e);
+    TfmListaFiltrada::showEvent(e);
     if (!e->spontaneous())
         EdPsqNumNfs->setFocus();
 }
@@ -262,7 +232,7 @@ void TfmManDno::keyPressEvent(QKeyEvent *e)
     }
     if (FormKeyDown(e))
         return;
-    TfmPadrao::keyPressEvent(e);
+    TfmListaFiltrada::keyPressEvent(e);
 }
 
 void TfmManDno::closeEvent(QCloseEvent *e)
@@ -273,5 +243,5 @@ void TfmManDno::closeEvent(QCloseEvent *e)
         Application::guard([&msg] { ErroNoCampo(msg); });
         return;
     }
-    TfmPadrao::closeEvent(e);
+    TfmListaFiltrada::closeEvent(e);
 }

@@ -1,15 +1,12 @@
 #pragma once
 
-#include <memory>
-
 #include <QPointer>
 
-#include "frame/TfmPadrao.h"
+#include "lists/TfmListaFiltrada.h"
 #include "notes/ChaveNota.h"
 #include "notes/TipoNota.h"
 #include "returns/TfmManDn1.h"
 
-class DataLink;
 class DataSource;
 class DbGrid;
 class QLabel;
@@ -23,7 +20,9 @@ class Query;
 /// desk in one conditional write (EntradaDevolucao::toma; a return another desk took first is
 /// refused, one another desk left "Faturando" is taken over only with the right, after a
 /// question) and opens its header (TfmManDn1); with a header open, F4 brings it to the front.
-class TfmManDno : public TfmPadrao
+/// A list of the list base: its grid declared as a table, read a page at a time, printed and
+/// exported from its pop-up menu.
+class TfmManDno : public TfmListaFiltrada
 {
     Q_OBJECT
 public:
@@ -32,6 +31,8 @@ public:
 
     /// The list's statement: the returns waiting for their entry note.
     static QString sqlLista(bool soPapel = false);
+    /// The list's grid as a table.
+    static const ListaDeclarada &lista();
 
     Query *FatDev = nullptr;
     Query *FatDv2 = nullptr;
@@ -60,5 +61,4 @@ private:
 
     VarianteNota m_variante;
     QPointer<TfmManDn1> m_cabecalho;
-    std::unique_ptr<DataLink> m_linha;
 };

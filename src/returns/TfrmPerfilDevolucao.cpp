@@ -1,33 +1,16 @@
 #include "returns/TfrmPerfilDevolucao.h"
 
 #include <QComboBox>
-#include <QContextMenuEvent>
-#include <QFileDialog>
 #include <QGridLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPushButton>
-#include <QTableWidget>
-#include <QVBoxLayout>
 
 #include "controls/Mensagens.h"
-#include "controls/PintaDegrade.h"
-#include "frame/TfmManCol.h"
-#include "frame/TfmPreview.h"
 #include "lookup/TfmAuxPesquisa.h"
-#include "platform/db/DataSource.h"
 #include "platform/db/Database.h"
-#include "platform/db/FiltroLista.h"
-#include "platform/db/Query.h"
 #include "platform/widgets/Application.h"
-#include "platform/widgets/DbGrid.h"
-#include "platform/widgets/ModalRunner.h"
-#include "platform/widgets/QueryModel.h"
 
 namespace {
 QString pfNome(const QString &sql, const QVariantMap &p)
@@ -36,26 +19,18 @@ QString pfNome(const QString &sql, const QVariantMap &p)
 }
 } // namespace
 
-TfrmPerfilDevolucao::TfrmPerfilDevolucao(QWidget *parent) : TfmListaFiltrada(parent)
+TfrmPerfilDevolucao::TfrmPerfilDevolucao(QWidget *parent) : TfmRelatorioGrade(PerfilDevolucao::declaracao(), parent)
 {
     setObjectName(QStringLiteral("frmPerfilDevolucao"));
-    setWindowTitle(QStringLiteral("Perfil de Devolução"));
-    setAttribute(Qt::WA_DeleteOnClose);
     resize(1080, 640);
+    bPesquisa = bSelecionar;
+    bImprime = bImprimir;
+    perfilDevolucao = consulta;
+    dsPerfilDevolucao = fonte;
+    grDevolucao = grRelatorio;
 
-    perfilDevolucao = new Query(this, QStringLiteral("perfilDevolucao"));
-    perfilDevolucao->setTag(99); // opened by "&Selecionar" only
-    perfilDevolucao->setKeyFields(PerfilDevolucao::lista().camposChave());
-    dsPerfilDevolucao = new DataSource(this, perfilDevolucao, QStringLiteral("dsPerfilDevolucao"));
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(6, 4, 6, 4);
-    auto *cab = new CabecalhoDegrade(this);
-    cab->setObjectName(QStringLiteral("PaintBox"));
-    cab->setFixedHeight(26);
-    layout->addWidget(cab);
-    QGridLayout *g = nullptr;
-    QGroupBox *gb = montaFiltros(PerfilDevolucao::lista(), &g);
+    QGridLayout *g = gradeFiltros();
+    QWidget *gb = g->parentWidget();
     ligaCaixas("NUMNFS", edNumNfs, "NUMRES", edNumRes, "NRONFS", edNroNfs, "NFSCLI", edNfsCli, "CODCLP", EdCodClp,
                "CODGRU", EdCodGru, "CODSUB", EdCodSub, "CODPRO", EdCodPro, "DTEDEV1", EdDteDev1, "DTEDEV2", EdDteDev2);
     codigoDoFiltro(QStringLiteral("CODEMP"), EdCodEmp, EdPsqApeEmp, SpeedButton1);
@@ -98,58 +73,13 @@ TfrmPerfilDevolucao::TfrmPerfilDevolucao(QWidget *parent) : TfmListaFiltrada(par
         QLineEdit *caixa = it.caixa;
         connectGuarded(b, &QPushButton::clicked, this, [this, caixa] { pesquisaItem(caixa, Qt::Key_F1); });
     }
-    const int ultima = g->rowCount();
-    g->addWidget(new QLabel(QStringLiteral("Status da Devolução"), gb), ultima, 0);
+    // The state list on the row of the buttons.
+    g->addWidget(new QLabel(QStringLiteral("Status da Devolução"), gb), linhaBotoes(), 0);
     EdSitDev = new QComboBox(gb);
     EdSitDev->setObjectName(QStringLiteral("EdSitDev"));
     EdSitDev->addItems(PerfilDevolucao::situacoes());
-    g->addWidget(EdSitDev, ultima, 1);
-    bPesquisa = new QPushButton(QStringLiteral("&Selecionar"), gb);
-    bPesquisa->setObjectName(QStringLiteral("bPesquisa"));
-    bImprime = new QPushButton(QStringLiteral("&Imprimir"), gb);
-    bImprime->setObjectName(QStringLiteral("bImprime"));
-    g->addWidget(bPesquisa, ultima, 3);
-    g->addWidget(bImprime, ultima, 4);
-    layout->addWidget(gb);
+    g->addWidget(EdSitDev, linhaBotoes(), 1);
 
-    // The group panel: the column the rows are grouped by.
-    auto *painel = new QHBoxLayout;
-    painel->addWidget(new QLabel(QStringLiteral("Agrupar por"), this));
-    cbAgrupar = new QComboBox(this);
-    cbAgrupar->setObjectName(QStringLiteral("cbAgrupar"));
-    cbAgrupar->addItem(QStringLiteral("(nenhum)"), QString());
-    for (const ColunaDeclarada &c : PerfilDevolucao::lista().colunas)
-        cbAgrupar->addItem(c.titulo, c.campo);
-    painel->addWidget(cbAgrupar);
-    painel->addStretch();
-    layout->addLayout(painel);
-
-    grGrupos = new QTableWidget(0, 4, this);
-    grGrupos->setObjectName(QStringLiteral("grGrupos"));
-    grGrupos->setHorizontalHeaderLabels({QStringLiteral("Grupo"), QStringLiteral("Itens"), QStringLiteral("Qtd. Vend."),
-                                         QStringLiteral("Qtd. Devol.")});
-    grGrupos->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grGrupos->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grGrupos->setMaximumHeight(120);
-    grGrupos->hide();
-    layout->addWidget(grGrupos);
-
-    grDevolucao = new DbGrid(this);
-    grDevolucao->setObjectName(QStringLiteral("grDevolucao"));
-    grDevolucao->setDataSource(dsPerfilDevolucao);
-    colunasDeclaradas(PerfilDevolucao::lista(), grDevolucao, perfilDevolucao);
-    grDevolucao->setReadOnlyRows();
-    grDevolucao->setStyleSheet(QStringLiteral("QTableView { background: #ffffe1; color: navy; }"));
-    grDevolucao->horizontalHeader()->setSectionsMovable(true);
-    grDevolucao->horizontalHeader()->setSectionsClickable(true);
-    layout->addWidget(grDevolucao, 1);
-    defineLista(perfilDevolucao, grDevolucao, windowTitle());
-
-    connectGuarded(bPesquisa, &QPushButton::clicked, this, &TfrmPerfilDevolucao::bPesquisaClick);
-    connectGuarded(bImprime, &QPushButton::clicked, this, &TfrmPerfilDevolucao::bImprimeClick);
-    connectGuarded(cbAgrupar, &QComboBox::activated, this,
-                   [this](int i) { Agrupa(cbAgrupar->itemData(i).toString()); });
-    connectGuarded(grDevolucao->horizontalHeader(), &QHeaderView::sectionClicked, this, &TfrmPerfilDevolucao::OrdenaPor);
     connectGuarded(EdCodClp, &QLineEdit::editingFinished, this, &TfrmPerfilDevolucao::EdCodClpExit);
     connectGuarded(EdCodGru, &QLineEdit::editingFinished, this, &TfrmPerfilDevolucao::EdCodGruExit);
     connectGuarded(EdCodSub, &QLineEdit::editingFinished, this, &TfrmPerfilDevolucao::EdCodSubExit);
@@ -159,124 +89,7 @@ TfrmPerfilDevolucao::TfrmPerfilDevolucao(QWidget *parent) : TfmListaFiltrada(par
 
 TfrmPerfilDevolucao::~TfrmPerfilDevolucao() = default;
 
-QString TfrmPerfilDevolucao::grupo() const { return cbAgrupar->currentData().toString(); }
-
-FiltroPerfil TfrmPerfilDevolucao::filtro() const
-{
-    FiltroPerfil f;
-    f.valores = valoresDasCaixas();
-    f.situacao = EdSitDev->currentText();
-    f.grupo = grupo();
-    f.ordem = m_ordem;
-    f.decrescente = m_decrescente;
-    return f;
-}
-
-void TfrmPerfilDevolucao::bPesquisaClick()
-{
-    bPesquisa->setFocus();
-    const FiltroPerfil f = filtro();
-    try {
-        PerfilDevolucao::seleciona(*perfilDevolucao, f, contextoComModo());
-    } catch (const FiltroLista::ValorInvalido &v) {
-        recusaNaCaixa(v);
-    }
-    m_ultimo = f;
-    atualizaGrupos();
-    grDevolucao->setFocus();
-}
-
-void TfrmPerfilDevolucao::atualizaGrupos()
-{
-    const QList<GrupoPerfil> gs =
-        perfilDevolucao->isActive() ? PerfilDevolucao::grupos(m_ultimo, contextoComModo()) : QList<GrupoPerfil>();
-    grGrupos->setRowCount(int(gs.size()));
-    for (int i = 0; i < gs.size(); ++i) {
-        const GrupoPerfil &gp = gs.at(i);
-        const QStringList textos{gp.valor, QString::number(gp.itens), formatNumber(gp.vendido, QStringLiteral("###,###,##0.0000")),
-                                 formatNumber(gp.devolvido, QStringLiteral("###,###,##0.0000"))};
-        for (int c = 0; c < textos.size(); ++c) {
-            auto *item = new QTableWidgetItem(textos.at(c));
-            if (c > 0)
-                item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            grGrupos->setItem(i, c, item);
-        }
-    }
-    grGrupos->setVisible(!m_ultimo.grupo.isEmpty() && perfilDevolucao->isActive());
-}
-
-void TfrmPerfilDevolucao::Agrupa(const QString &campo)
-{
-    const int i = cbAgrupar->findData(campo);
-    cbAgrupar->setCurrentIndex(i < 0 ? 0 : i);
-    m_ultimo.grupo = grupo();
-    if (!perfilDevolucao->isActive()) {
-        grGrupos->hide();
-        return;
-    }
-    // The rows again in the group's order, with the same filters.
-    perfilDevolucao->setSortFields(PerfilDevolucao::ordenacao(m_ultimo));
-    atualizaGrupos();
-}
-
-void TfrmPerfilDevolucao::OrdenaPor(int coluna)
-{
-    const Field *f = grDevolucao->queryModel()->fieldAt(coluna);
-    if (!f)
-        return;
-    const QString campo = f->name().toUpper();
-    m_decrescente = campo == m_ordem ? !m_decrescente : false;
-    m_ordem = campo;
-    m_ultimo.ordem = m_ordem;
-    m_ultimo.decrescente = m_decrescente;
-    grDevolucao->horizontalHeader()->setSortIndicator(coluna, m_decrescente ? Qt::DescendingOrder : Qt::AscendingOrder);
-    grDevolucao->horizontalHeader()->setSortIndicatorShown(true);
-    if (perfilDevolucao->isActive())
-        perfilDevolucao->setSortFields(PerfilDevolucao::ordenacao(m_ultimo));
-}
-
-void TfrmPerfilDevolucao::bImprimeClick()
-{
-    if (!perfilDevolucao->isActive())
-        return;
-    const ReportDocument documento = PerfilDevolucao::relatorio(*grDevolucao, grupo()).build();
-    TfmPreview::Visualiza(documento, this);
-}
-
-bool TfrmPerfilDevolucao::Exporta(GridExport::Format formato, const QString &arquivo)
-{
-    if (!perfilDevolucao->isActive())
-        return false;
-    QString caminho = arquivo;
-    if (caminho.isEmpty()) {
-        static const char *const filtros[] = {"HTML File (*.htm *.html)", "Planilha do Excel (*.xlsx)", "XML File (*.xml)"};
-        static const char *const extensoes[] = {"htm", "xlsx", "xml"};
-        const int i = int(formato);
-        QFileDialog dialogo(this, QStringLiteral("Exportar"));
-        dialogo.setObjectName(QStringLiteral("SaveDialog"));
-        dialogo.setAcceptMode(QFileDialog::AcceptSave);
-        dialogo.setOption(QFileDialog::DontUseNativeDialog);
-        dialogo.setNameFilter(QString::fromLatin1(filtros[i]));
-        dialogo.setDefaultSuffix(QString::fromLatin1(extensoes[i]));
-        dialogo.selectFile(PerfilDevolucao::nomeProposto(formato));
-        if (ModalRunner::exec(&dialogo) != QDialog::Accepted || dialogo.selectedFiles().isEmpty())
-            return false;
-        caminho = dialogo.selectedFiles().constFirst();
-    }
-    QString erro;
-    if (!PerfilDevolucao::exporta(formato, *grDevolucao, grupo(), caminho, &erro)) {
-        MostraMensagem(QStringLiteral("Não foi possível gravar o arquivo %1. %2").arg(caminho, erro), QStringLiteral("E"));
-        return false;
-    }
-    return true;
-}
-
-void TfrmPerfilDevolucao::Colunas1Click()
-{
-    TfmManCol dlg(this);
-    dlg.CarregaColunas(grDevolucao);
-    dlg.Executa();
-}
+void TfrmPerfilDevolucao::completaFiltro(FiltroRelatorio &f) const { PerfilDevolucao::completa(f, EdSitDev->currentText()); }
 
 void TfrmPerfilDevolucao::EdCodClpExit()
 {
@@ -393,17 +206,6 @@ void TfrmPerfilDevolucao::pesquisaItem(QLineEdit *caixa, int tecla)
 
 bool TfrmPerfilDevolucao::eventFilter(QObject *o, QEvent *e)
 {
-    if (e->type() == QEvent::ContextMenu && o == grDevolucao) {
-        auto *c = static_cast<QContextMenuEvent *>(e);
-        QMenu menu(this);
-        QMenu *exportar = menu.addMenu(QStringLiteral("Exportar para..."));
-        exportar->addAction(QStringLiteral("HTML"), this, [this] { Application::guard([this] { HTMLClick(); }); });
-        exportar->addAction(QStringLiteral("EXCEL"), this, [this] { Application::guard([this] { ExcelClick(); }); });
-        exportar->addAction(QStringLiteral("XML && XSL"), this, [this] { Application::guard([this] { XMLClick(); }); });
-        menu.addAction(QStringLiteral("Colunas..."), this, [this] { Application::guard([this] { Colunas1Click(); }); });
-        menu.exec(c->globalPos());
-        return true;
-    }
     if (e->type() == QEvent::KeyPress) {
         auto *k = static_cast<QKeyEvent *>(e);
         auto *caixa = qobject_cast<QLineEdit *>(o);
@@ -415,7 +217,7 @@ bool TfrmPerfilDevolucao::eventFilter(QObject *o, QEvent *e)
             return true;
         }
     }
-    return TfmListaFiltrada::eventFilter(o, e);
+    return TfmRelatorioGrade::eventFilter(o, e);
 }
 
 void TfrmPerfilDevolucao::keyPressEvent(QKeyEvent *e)

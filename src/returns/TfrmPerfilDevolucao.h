@@ -1,7 +1,6 @@
 #pragma once
 
-#include "lists/TfmListaFiltrada.h"
-#include "platform/report/GridExport.h"
+#include "lists/TfmRelatorioGrade.h"
 #include "returns/TfrmPerfilDevolucaoDados.h"
 
 class DataSource;
@@ -9,13 +8,13 @@ class DbGrid;
 class QComboBox;
 class QLineEdit;
 class QPushButton;
-class QTableWidget;
 class Query;
 
 /// "Perfil de Devolução": the returned items by state, notes, order, company, customer, item and
-/// period; the grid grouped by a column and sorted by a header, printed, exported to HTML, a
-/// workbook or XML, and its columns chosen. Reads only.
-class TfrmPerfilDevolucao : public TfmListaFiltrada
+/// period; a report declared on the report base (PerfilDevolucao::declaracao), which groups,
+/// sums, sorts, prints, exports and chooses its columns. The form adds the state list and the
+/// item codes' boxes (class, group, subgroup, item) with their names and searches. Reads only.
+class TfrmPerfilDevolucao : public TfmRelatorioGrade
 {
     Q_OBJECT
 public:
@@ -34,32 +33,14 @@ public:
     QLineEdit *EdCodPro = nullptr, *EdNomPro = nullptr;
     QPushButton *BbPsqClp = nullptr, *BbPsqGru = nullptr, *BbPsqSub = nullptr, *BbPsqPro = nullptr;
     QLineEdit *EdDteDev1 = nullptr, *EdDteDev2 = nullptr;
+    /// The report base's parts under the names the form gives them.
     QPushButton *bPesquisa = nullptr, *bImprime = nullptr;
-    /// The group panel: the column the grid groups by ("(nenhum)" first).
-    QComboBox *cbAgrupar = nullptr;
     Query *perfilDevolucao = nullptr;
     DataSource *dsPerfilDevolucao = nullptr;
     DbGrid *grDevolucao = nullptr;
-    /// The groups of the result: value, items, quantities sold and returned.
-    QTableWidget *grGrupos = nullptr;
 
-    /// The filters, group and sort as the form holds them.
-    FiltroPerfil filtro() const;
-    /// The field the grid groups by (empty: none).
-    QString grupo() const;
-    void bPesquisaClick();
-    void bImprimeClick();
-    /// Exports every row (grouped as the grid is); asks for the file, proposing "Perfil de
-    /// Devolução" with the format's extension, when none is given. False when nothing was written.
-    bool Exporta(GridExport::Format formato, const QString &arquivo = {});
-    void HTMLClick() { Exporta(GridExport::Format::Html); }
-    void ExcelClick() { Exporta(GridExport::Format::Xlsx); }
-    void XMLClick() { Exporta(GridExport::Format::Xml); }
-    void Colunas1Click();
-    /// A click on a column header: sorts by it (again: the other way round).
-    void OrdenaPor(int coluna);
-    /// Groups by a column's field (empty: no group) and reads the list again when it is open.
-    void Agrupa(const QString &campo);
+    void bPesquisaClick() { bSelecionarClick(); }
+    void bImprimeClick() { bImprimirClick(); }
 
     void EdCodClpExit();
     void EdCodGruExit();
@@ -69,13 +50,7 @@ public:
     void pesquisaItem(QLineEdit *caixa, int tecla);
 
 protected:
+    void completaFiltro(FiltroRelatorio &f) const override;
     bool eventFilter(QObject *o, QEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;
-
-private:
-    void atualizaGrupos();
-
-    QString m_ordem = QStringLiteral("SITDEV");
-    bool m_decrescente = false;
-    FiltroPerfil m_ultimo;
 };

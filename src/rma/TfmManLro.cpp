@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -12,27 +14,34 @@
 #include <QVBoxLayout>
 
 #include "controls/Mensagens.h"
-#include "controls/PintaDegrade.h"
 #include "frame/JanelaPrincipal.h"
 #include "platform/db/DataSource.h"
+#include "platform/db/FiltroLista.h"
 #include "platform/db/Query.h"
 #include "platform/widgets/Application.h"
 #include "platform/widgets/DbGrid.h"
 #include "rma/NotaRomaneio.h"
 #include "rma/TfmManRo2.h"
 
-namespace {
-QPushButton *lroBotao(QWidget *pai, const QString &texto, const char *nome)
+const ListaDeclarada &TfmManLro::lista()
 {
-    auto *b = new QPushButton(texto, pai);
-    b->setObjectName(QLatin1String(nome));
-    b->setAutoDefault(false);
-    b->setFocusPolicy(Qt::NoFocus);
-    return b;
-}
+    static const ListaDeclarada l = [] {
+        using namespace TabelaLista;
+        ListaDeclarada d;
+        d.filtros = {{"SEQNFS", "Nro. Operação :", C::Texto, "CmpNfs.SeqNfs", F::Igual, F::Inteiro, "EdPsqSeqNfs"}};
+        d.colunas = {{"DTENFS", "Emitida Em", 10, "CmpNfs.DteNfs", {}},
+                     {"SEQNFS", "Nro. Operação", 10, "CmpNfs.SeqNfs", {}},
+                     {"NOMFOR", "Fornecedor", 40, "FinFor.NomFor", {}},
+                     {"QTINFS", "Qtde Itens", 8, "CmpNfs.QtiNfs", {}},
+                     {"TOTIT1", "Total de Itens", 14, "CmpNfs.TotIt1", "###,###,##0.00"},
+                     {"TOTGE1", "Total da Operação", 14, "CmpNfs.TotGe1", "###,###,##0.00"}};
+        d.chave = QStringList{"CmpNfs.CodEmp", "CmpNfs.DteNfs", "CmpNfs.SeqNfs"};
+        return d;
+    }();
+    return l;
 }
 
-TfmManLro::TfmManLro(QWidget *parent) : TfmPadrao(parent)
+TfmManLro::TfmManLro(QWidget *parent) : TfmListaFiltrada(parent)
 {
     setObjectName(QStringLiteral("fmManLro"));
     setWindowTitle(QStringLiteral("Emissão de Nota Fiscal"));
@@ -41,9 +50,7 @@ TfmManLro::TfmManLro(QWidget *parent) : TfmPadrao(parent)
 
     CmpNfs = new Query(this, QStringLiteral("CmpNfs"));
     CmpNfs->setSql(NotaRomaneio::SqlListaBase() + NotaRomaneio::OrdemLista());
-    CmpNfs->setKeyFields(QStringLiteral("CODEMP;DTENFS;SEQNFS"));
-    for (const char *c : {"TOTIT1", "TOTGE1"})
-        CmpNfs->field(QLatin1String(c)).setDisplayFormat(QStringLiteral("###,###,##0.00"));
+    CmpNfs->setKeyFields(lista().camposChave());
     DsNfs = new DataSource(this, CmpNfs, QStringLiteral("DsNfs"));
     CmpNf2 = new Query(this, QStringLiteral("CmpNf2"));
     CmpNf2->setSql(QStringLiteral(
@@ -61,49 +68,29 @@ TfmManLro::TfmManLro(QWidget *parent) : TfmPadrao(parent)
     CmpNf2->field(QStringLiteral("TOTITE")).setDisplayFormat(QStringLiteral("###,###,##0.00"));
     DsNf2 = new DataSource(this, CmpNf2, QStringLiteral("DsNf2"));
 
-    auto *lay = new QVBoxLayout(this);
-    lay->setContentsMargins(6, 4, 6, 4);
-    auto *cab = new CabecalhoDegrade(this);
-    cab->setObjectName(QStringLiteral("PaintBox"));
-    cab->setFixedHeight(24);
-    lay->addWidget(cab);
-
-    auto *busca = new QHBoxLayout;
-    busca->addWidget(new QLabel(QStringLiteral("Nro. Operação :"), this));
-    EdPsqSeqNfs = new QLineEdit(this);
-    EdPsqSeqNfs->setObjectName(QStringLiteral("EdPsqSeqNfs"));
+    QVBoxLayout *lay = colunaDaLista();
+    QGridLayout *g = nullptr;
+    QGroupBox *area = montaFiltros(lista(), &g);
+    ligaCaixas("SEQNFS", EdPsqSeqNfs);
     EdPsqSeqNfs->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,9}")), EdPsqSeqNfs));
-    busca->addWidget(EdPsqSeqNfs);
-    bAtualizar = new QPushButton(QStringLiteral("&Localizar Operação"), this);
+    bAtualizar = new QPushButton(QStringLiteral("&Localizar Operação"), area);
     bAtualizar->setObjectName(QStringLiteral("bAtualizar"));
     bAtualizar->setAutoDefault(false);
-    busca->addWidget(bAtualizar);
-    busca->addStretch();
-    bEmitir = lroBotao(this, QStringLiteral("F4 - Emitir Nota Fiscal"), "bEmitir");
-    btnRetornar = lroBotao(this, QStringLiteral("F3 - Retornar"), "btnRetornar");
-    busca->addWidget(btnRetornar);
-    busca->addWidget(bEmitir);
-    lay->addLayout(busca);
+    g->addWidget(bAtualizar, 0, 2);
+    g->setColumnStretch(3, 1);
+    lay->addWidget(area);
+    linhaDeAcoes(lay, {{&btnRetornar, QStringLiteral("F3 - Retornar"), "btnRetornar"},
+                       {&bEmitir, QStringLiteral("F4 - Emitir Nota Fiscal"), "bEmitir"}});
+    bEmitir->setAutoDefault(false);
+    btnRetornar->setAutoDefault(false);
 
-    grNfs = new DbGrid(this);
-    grNfs->setObjectName(QStringLiteral("grNfs"));
-    grNfs->setDataSource(DsNfs);
-    grNfs->setColumnsInCharacters({{"DTENFS", "Emitida Em", 10},
-                                   {"SEQNFS", "Nro. Operação", 10},
-                                   {"NOMFOR", "Fornecedor", 40},
-                                   {"QTINFS", "Qtde Itens", 8},
-                                   {"TOTIT1", "Total de Itens", 14},
-                                   {"TOTGE1", "Total da Operação", 14}});
-    grNfs->setReadOnlyRows();
-    lay->addWidget(grNfs, 2);
+    grNfs = gradeDaLista(lay, "grNfs", DsNfs, lista(), CmpNfs);
     pnCodFor = new QLabel(this);
     pnCodFor->setObjectName(QStringLiteral("pnCodFor"));
     pnCodFor->setFrameShape(QFrame::Panel);
     pnCodFor->setFrameShadow(QFrame::Sunken);
     lay->addWidget(pnCodFor);
-    grNf2 = new DbGrid(this);
-    grNf2->setObjectName(QStringLiteral("grNf2"));
-    grNf2->setDataSource(DsNf2);
+    grNf2 = gradeDeItens(lay, "grNf2", DsNf2);
     grNf2->setColumnsInCharacters({{"CODITE", "Item", 14},
                                    {"DESNF2", "Descrição", 36},
                                    {"QTPNF2", "Qtde", 8},
@@ -111,8 +98,6 @@ TfmManLro::TfmManLro(QWidget *parent) : TfmPadrao(parent)
                                    {"IPINF2", "IPI", 4},
                                    {"ICMNF2", "ICMS", 4},
                                    {"TOTITE", "Total do Item", 12}});
-    grNf2->setReadOnlyRows();
-    lay->addWidget(grNf2, 1);
 
     connectGuarded(bAtualizar, &QPushButton::clicked, this, &TfmManLro::bAtualizarClick);
     connectGuarded(bEmitir, &QPushButton::clicked, this, &TfmManLro::bEmitirClick);
@@ -127,7 +112,7 @@ TfmManLro::~TfmManLro() = default;
 
 void TfmManLro::showEvent(QShowEvent *e)
 {
-    TfmPadrao::showEvent(e);
+    TfmListaFiltrada::showEvent(e);
     if (!e->spontaneous())
         EdPsqSeqNfs->setFocus();
 }
@@ -151,12 +136,12 @@ void TfmManLro::abreLista(const QString &sql, const QVariantMap &parametros)
 
 void TfmManLro::bAtualizarClick()
 {
-    const QString seq = EdPsqSeqNfs->text().trimmed();
-    if (seq.isEmpty())
-        abreLista(NotaRomaneio::SqlListaBase() + NotaRomaneio::OrdemLista(), {});
-    else
-        abreLista(NotaRomaneio::SqlListaBase() + QStringLiteral(" and CmpNfs.SeqNfs = :SeqNfs") + NotaRomaneio::OrdemLista(),
-                  {{QStringLiteral("SeqNfs"), seq.toLongLong()}});
+    FiltroLista f = lista().filtroLista();
+    defineDasCaixas(f);
+    QVariantMap parametros;
+    for (const auto &[nome, valor] : f.parametros())
+        parametros.insert(nome, valor);
+    abreLista(NotaRomaneio::SqlListaBase() + f.condicao() + NotaRomaneio::OrdemLista(), parametros);
 }
 
 void TfmManLro::Reabre()
@@ -229,7 +214,7 @@ void TfmManLro::keyPressEvent(QKeyEvent *e)
         FechaJanela(this);
         return;
     default:
-        TfmPadrao::keyPressEvent(e);
+        TfmListaFiltrada::keyPressEvent(e);
     }
 }
 
@@ -241,5 +226,5 @@ void TfmManLro::closeEvent(QCloseEvent *e)
             [] { ErroNoCampo(QStringLiteral("Existem Emissões de Nota em Andamento. Por Favor Feche o Formulario.")); });
         return;
     }
-    TfmPadrao::closeEvent(e);
+    TfmListaFiltrada::closeEvent(e);
 }

@@ -2,7 +2,7 @@
 
 #include <QPointer>
 
-#include "frame/TfmPadrao.h"
+#include "lists/TfmListaFiltrada.h"
 #include "rma/Romaneio.h"
 
 class DataSource;
@@ -16,13 +16,19 @@ class TfmManRo2;
 /// "Emissão de Nota Fiscal": the packing lists waiting for their note, with the items of the
 /// current one. F4 opens the note wizard (step 1, TfmManRo2) on the current one, F3 sends it back
 /// to the packing-list editor ("Nao Concluido", after a question), "&Localizar Operação" (Enter)
-/// lists them again, by the operation number when one is typed (a bound value).
-class TfmManLro : public TfmPadrao
+/// lists them again, by the operation number when one is typed (a bound value). A list of the
+/// list base: its filter and grid declared as a table, read a page at a time, printed and
+/// exported from its pop-up menu.
+class TfmManLro : public TfmListaFiltrada
 {
     Q_OBJECT
 public:
     explicit TfmManLro(QWidget *parent = nullptr);
     ~TfmManLro() override;
+
+    /// The operation number's filter and the grid's columns (the statement is the packing
+    /// lists waiting for their note, NotaRomaneio::SqlListaBase).
+    static const ListaDeclarada &lista();
 
     QLineEdit *EdPsqSeqNfs;
     QPushButton *bAtualizar, *bEmitir, *btnRetornar;

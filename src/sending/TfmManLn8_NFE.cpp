@@ -97,60 +97,43 @@ TfmManLn8_NFE::TfmManLn8_NFE(const TipoNota &tipo, QWidget *parent)
     mostraEstado();
 }
 
-QGroupBox *TfmManLn8_NFE::montaFiltrosComercial()
+AcompanhamentoNFe::FiltrosFamilia TfmManLn8_NFE::filtrosComercial(const TipoNota &tipo)
 {
-    QGridLayout *g = nullptr;
-    QGroupBox *filtro = areaFiltros(&g);
-    g->setVerticalSpacing(3);
-    EdPsqNumRes = campoNumero(filtro, "EdPsqNumRes");
-    EdPsqUfeFat = campoEstado(filtro, "EdPsqUfeFat");
-    EdPsqNroNfs = campoNumero(filtro, "EdPsqNroNfs");
-    const CampoCodigo emp = campoCodigo(filtro, Entidade::Empresa, EdPsqCodEmp, "EdPsqCodEmp", EdPsqApeEmp,
-                                        "EdPsqApeEmp", BbPsqEmp, "BbPsqEmp", QStringLiteral("NomEmp"));
-    const CampoCodigo cli = campoCodigo(filtro, Entidade::Cliente, EdPsqCodCli, "EdPsqCodCli", EdPsqNomCli,
-                                        "EdPsqNomCli", BbPsqCli, "BbPsqCli");
-    const CampoCodigo ven = campoCodigo(filtro, Entidade::Vendedor, EdPsqCodVen, "EdPsqCodVen", EdPsqApeVen,
-                                        "EdPsqApeVen", BbPsqVen, "BbPsqVen");
-    EdPsqCodPfa = campoTexto(filtro, "EdPsqCodPfa");
-    EdPsqCodPfa->setMaxLength(10);
-    EdPsqNomPfa = campoTexto(filtro, "EdPsqNomPfa", true);
-    EdPsqCodPfa->installEventFilter(this);
-    BbPsqPfa = new QPushButton(QStringLiteral("..."), filtro);
-    BbPsqPfa->setObjectName(QStringLiteral("BbPsqPfa"));
-    BbPsqPfa->setToolTip(QStringLiteral("Pesquisar Padrões de Faturamentos Existentes"));
-    BbPsqPfa->setFocusPolicy(Qt::NoFocus);
-    EdPsqDteres1 = caixaData(filtro, "EdPsqDteres1");
-    EdPsqDteres2 = caixaData(filtro, "EdPsqDteres2");
-    EdPsqDteFat1 = caixaData(filtro, "EdPsqDteFat1");
-    EdPsqDteFat2 = caixaData(filtro, "EdPsqDteFat2");
-    EdPsqDteFat1->setDate(QDate::currentDate());
-    EdPsqDteFat2->setDate(QDate::currentDate());
-
-    int r = 0;
-    g->addWidget(new QLabel(QStringLiteral("Número do pedido:"), filtro), r, 0);
-    g->addWidget(EdPsqNumRes, r, 1);
-    g->addWidget(new QLabel(QStringLiteral("Estado de:"), filtro), r, 2);
-    g->addWidget(EdPsqUfeFat, r, 3);
-    g->addWidget(new QLabel(QStringLiteral("No. da nota fiscal:"), filtro), r, 4);
-    g->addWidget(EdPsqNroNfs, r++, 5);
-    linhaCodigo(g, r, QStringLiteral("Empresa:"), emp);
-    linhaCodigo(g, r, QStringLiteral("Cliente:"), cli);
-    linhaCodigo(g, r, QStringLiteral("Vendedor:"), ven);
-    linhaCodigo(g, r, QStringLiteral("Padrão de faturamento:"), {EdPsqCodPfa, EdPsqNomPfa, BbPsqPfa});
-    g->addWidget(new QLabel(QStringLiteral("Emitidos no periodo de:"), filtro), r, 0);
-    g->addWidget(EdPsqDteres1, r, 1);
-    g->addWidget(new QLabel(QStringLiteral("a"), filtro), r, 2);
-    g->addWidget(EdPsqDteres2, r, 3);
-    bSelecionar = new QPushButton(QStringLiteral("&Selecionar"), filtro);
-    bSelecionar->setObjectName(QStringLiteral("bSelecionar"));
-    bSelecionar->setDefault(true);
-    g->addWidget(bSelecionar, r++, 5);
-    g->addWidget(new QLabel(QStringLiteral("Faturados no periodo de:"), filtro), r, 0);
-    g->addWidget(EdPsqDteFat1, r, 1);
-    g->addWidget(new QLabel(QStringLiteral("a"), filtro), r, 2);
-    g->addWidget(EdPsqDteFat2, r++, 3);
-    return filtro;
+    using namespace TabelaLista;
+    AcompanhamentoNFe::FiltrosFamilia c;
+    ListaDeclarada &d = c.lista;
+    const auto coluna = [&tipo](const QString &c) { return tipo.tabela + u'.' + c; };
+    FiltroDeclarado empresa = FiltroCodigoEmpresa(coluna(QStringLiteral("CodEmp")), QStringLiteral("EdPsqApeEmp"),
+                                                  QStringLiteral("NomEmp"));
+    empresa.rotulo = QStringLiteral("Empresa:");
+    FiltroDeclarado cliente = FiltroCodigoCliente(coluna(QStringLiteral("CodCli")));
+    cliente.rotulo = QStringLiteral("Cliente:");
+    FiltroDeclarado vendedor = FiltroCodigoVendedor(coluna(QStringLiteral("CodVen")));
+    vendedor.rotulo = QStringLiteral("Vendedor:");
+    vendedor.objetoNome = QStringLiteral("EdPsqApeVen");
+    d.filtros = {
+        {"NUMRES", "Número do pedido:", C::Numero, coluna("NumRes"), F::Igual, F::Inteiro, "EdPsqNumRes"},
+        {"UFEFAT", "Estado de:", C::Estado, coluna("UfeFat"), F::Igual, F::Texto, "EdPsqUfeFat", P::AoLado},
+        {"NRONFS", "No. da nota fiscal:", C::Numero, coluna(tipo.colunaNumero), F::Igual, F::Inteiro, "EdPsqNroNfs",
+         P::AoLado},
+        empresa,
+        cliente,
+        vendedor,
+        {"CODPFA", "Padrão de faturamento:", C::Texto, coluna("CodPfa"), F::Igual, F::Texto, "EdPsqCodPfa"},
+        {"DTERES1", "Emitidos no periodo de:", C::Data, coluna("DteRes"), F::MaiorIgual, F::Data, "EdPsqDteres1"},
+        {"DTERES2", "Emitidos no periodo de:", C::Data, coluna("DteRes"), F::MenorIgual, F::Data, "EdPsqDteres2", P::Ate},
+        {"DTEFAT1", "Faturados no periodo de:", C::Data, coluna(tipo.colunaEmissao), F::MaiorIgual, F::Data,
+         "EdPsqDteFat1"},
+        {"DTEFAT2", "Faturados no periodo de:", C::Data, coluna(tipo.colunaEmissao), F::MenorIgual, F::Data,
+         "EdPsqDteFat2", P::Ate},
+    };
+    d.colunasNome = 3;
+    c.foco = QStringLiteral("NRONFS");
+    c.hoje = QStringList{QStringLiteral("DTEFAT1"), QStringLiteral("DTEFAT2")};
+    return c;
 }
+
+QGroupBox *TfmManLn8_NFE::montaFiltrosComercial() { return montaFiltrosFamilia(filtrosComercial(tipo())); }
 
 QGroupBox *TfmManLn8_NFE::montaFiltrosFamilia(const AcompanhamentoNFe::FiltrosFamilia &familia)
 {
@@ -158,8 +141,9 @@ QGroupBox *TfmManLn8_NFE::montaFiltrosFamilia(const AcompanhamentoNFe::FiltrosFa
     QGroupBox *filtro = montaFiltros(familia.lista, &g);
     g->setVerticalSpacing(3);
     ligaCaixas("NRONFS", EdPsqNroNfs, "NUMRES", EdPsqNumRes, "NUMGER", EdPsqNumGer, "NUMNFS", EdPsqNumNfs, "NFSCLI",
-               EdPsqNfsCli, "CODPFA", EdPsqCodPfa, "DTEFAT1", EdPsqDteFat1, "DTEFAT2", EdPsqDteFat2, "DTEDEV1",
-               EdPsqDteDev1, "DTEDEV2", EdPsqDteDev2);
+               EdPsqNfsCli, "CODPFA", EdPsqCodPfa, "UFEFAT", EdPsqUfeFat, "DTERES1", EdPsqDteres1, "DTERES2",
+               EdPsqDteres2, "DTEFAT1", EdPsqDteFat1, "DTEFAT2", EdPsqDteFat2, "DTEDEV1", EdPsqDteDev1, "DTEDEV2",
+               EdPsqDteDev2);
     codigoDoFiltro(QStringLiteral("CODEMP"), EdPsqCodEmp, EdPsqApeEmp, BbPsqEmp);
     codigoDoFiltro(QStringLiteral("CODCLI"), EdPsqCodCli, EdPsqNomCli, BbPsqCli);
     codigoDoFiltro(QStringLiteral("CODVEN"), EdPsqCodVen, EdPsqApeVen, BbPsqVen);
@@ -256,12 +240,7 @@ void TfmManLn8_NFE::bSelecionarClick()
             f.define(QStringLiteral("TIPPFA"), tipoOperacao());
     } else {
         // A date that does not exist is refused, not left out of the search.
-        DefineDasCaixas(f, {{QStringLiteral("NUMRES"), EdPsqNumRes},   {QStringLiteral("CODEMP"), EdPsqCodEmp},
-                            {QStringLiteral("CODCLI"), EdPsqCodCli},   {QStringLiteral("CODVEN"), EdPsqCodVen},
-                            {QStringLiteral("CODPFA"), EdPsqCodPfa},   {QStringLiteral("UFEFAT"), EdPsqUfeFat},
-                            {QStringLiteral("NRONFS"), EdPsqNroNfs},   {QStringLiteral("DTERES1"), EdPsqDteres1},
-                            {QStringLiteral("DTERES2"), EdPsqDteres2}, {QStringLiteral("DTEFAT1"), EdPsqDteFat1},
-                            {QStringLiteral("DTEFAT2"), EdPsqDteFat2}});
+        defineDasCaixas(f);
     }
     {
         TransactionScope leitura;

@@ -61,7 +61,8 @@ protected:
 private:
     /// The items of the current note, when the kind has an items grid.
     void abreItens();
-    /// The commercial notes' filter area, and a family's declared one.
+    /// The commercial notes' filter area, declared as a family's is, and a family's declared one.
+    static AcompanhamentoNFe::FiltrosFamilia filtrosComercial(const TipoNota &tipo);
     QGroupBox *montaFiltrosComercial();
     QGroupBox *montaFiltrosFamilia(const AcompanhamentoNFe::FiltrosFamilia &familia);
     /// The boxes of the declared filters, by name (for the ones a box left filled clears).

@@ -5,6 +5,8 @@
 using namespace fixos;
 
 Q_DECLARE_METATYPE(fixos::CodigoPagina)
+Q_DECLARE_METATYPE(fixos::Codificacao)
+Q_DECLARE_METATYPE(fixos::ValorFixo)
 
 namespace {
 
@@ -52,6 +54,9 @@ private slots:
     void recusaNaEscrita();
     void leitorAponta_data();
     void leitorAponta();
+    void camposFiscais_data();
+    void camposFiscais();
+    void contaRegistros();
 };
 
 void TestRegistrosFixos::escreveELe_data()
@@ -148,6 +153,105 @@ void TestRegistrosFixos::leitorAponta()
     QCOMPARE(e.linha, linha);
     QCOMPARE(e.campo, campo);
     QCOMPARE(e.registro, registro);
+}
+
+void TestRegistrosFixos::camposFiscais_data()
+{
+    // One record "FF": its code and the field under test (width, decimals); the line written
+    // (empty: refused) or the words the refusal holds besides the record and the field.
+    QTest::addColumn<Codificacao>("codificacao");
+    QTest::addColumn<int>("largura");
+    QTest::addColumn<int>("decimais");
+    QTest::addColumn<ValorFixo>("valor");
+    QTest::addColumn<QByteArray>("linha");
+    QTest::addColumn<QString>("motivo");
+    using C = Codificacao;
+    QTest::newRow("date as yyyymmdd") << C::DataCompacta << 8 << 0 << ValorFixo(QDate(2026, 2, 3)) << QByteArray("FF20260203")
+                                      << QString();
+    QTest::newRow("date missing") << C::DataCompacta << 8 << 0 << ValorFixo(QDate()) << QByteArray()
+                                  << QStringLiteral("data não informada");
+    QTest::newRow("amount, two decimals implied") << C::ValorSemPonto << 13 << 2 << ValorFixo(Quantia{123456, 2})
+                                                  << QByteArray("FF0000000123456") << QString();
+    QTest::newRow("amount rounded to its decimals") << C::ValorSemPonto << 6 << 2 << ValorFixo(Quantia{12345, 3})
+                                                    << QByteArray("FF001235") << QString();
+    QTest::newRow("amount with fewer decimals than the field") << C::ValorSemPonto << 6 << 2 << ValorFixo(Quantia{15, 1})
+                                                               << QByteArray("FF000150") << QString();
+    QTest::newRow("quantity, three decimals implied") << C::ValorSemPonto << 11 << 3 << ValorFixo(qint64(12))
+                                                      << QByteArray("FF00000012000") << QString();
+    QTest::newRow("zero amount") << C::ValorSemPonto << 4 << 2 << ValorFixo() << QByteArray("FF0000") << QString();
+    QTest::newRow("amount exactly as wide as its field") << C::ValorSemPonto << 4 << 2 << ValorFixo(Quantia{9999, 2})
+                                                         << QByteArray("FF9999") << QString();
+    QTest::newRow("amount wider than its field") << C::ValorSemPonto << 4 << 2 << ValorFixo(Quantia{10000, 2})
+                                                 << QByteArray() << QStringLiteral("10000 tem 5 algarismos e o campo tem 4");
+    QTest::newRow("negative amount") << C::ValorSemPonto << 6 << 2 << ValorFixo(Quantia{-100, 2}) << QByteArray()
+                                     << QStringLiteral("negativo");
+    QTest::newRow("text where an amount goes") << C::ValorSemPonto << 6 << 2 << ValorFixo(QStringLiteral("12,50"))
+                                               << QByteArray() << QStringLiteral("não é um valor");
+    QTest::newRow("registration as given") << C::Inscricao << 14 << 0 << ValorFixo(QStringLiteral(" 110042490114 "))
+                                           << QByteArray("FF110042490114  ") << QString();
+    QTest::newRow("registration empty: ISENTO") << C::Inscricao << 14 << 0 << ValorFixo(QStringLiteral("   "))
+                                                << QByteArray("FFISENTO        ") << QString();
+    QTest::newRow("registration absent: ISENTO") << C::Inscricao << 14 << 0 << ValorFixo() << QByteArray("FFISENTO        ")
+                                                 << QString();
+    QTest::newRow("registration wider than its field") << C::Inscricao << 4 << 0 << ValorFixo(QStringLiteral("12345"))
+                                                       << QByteArray() << QStringLiteral("tem 5 caracteres e o campo tem 4");
+    QTest::newRow("ISENTO wider than its field") << C::Inscricao << 4 << 0 << ValorFixo() << QByteArray()
+                                                 << QStringLiteral("tem 6 caracteres e o campo tem 4");
+    // Encodings of a fixed text: a field declared narrower than its text is refused, never a longer line.
+    QTest::newRow("dashed date in a field of 8") << C::Data << 8 << 0 << ValorFixo(QDate(2026, 2, 3)) << QByteArray()
+                                                 << QStringLiteral("tem 10 caracteres e o campo tem 8");
+    QTest::newRow("moment in a field of 10") << C::DataHora << 10 << 0 << ValorFixo(QDateTime(QDate(2026, 2, 3), QTime(1, 2, 3)))
+                                             << QByteArray() << QStringLiteral("tem 19 caracteres e o campo tem 10");
+}
+
+void TestRegistrosFixos::camposFiscais()
+{
+    QFETCH(Codificacao, codificacao);
+    QFETCH(int, largura);
+    QFETCH(int, decimais);
+    QFETCH(ValorFixo, valor);
+    QFETCH(QByteArray, linha);
+    QFETCH(QString, motivo);
+    CampoFixo f = campo(2, largura, codificacao, QStringLiteral("campo em teste"));
+    f.decimais = decimais;
+    const LayoutFixo l({{QStringLiteral("FF"), {codigo(QStringLiteral("FF")), f}}});
+    EscritorFixo e(l);
+    QStringList erros;
+    const bool escrito = e.registro(*l.registro(QStringLiteral("FF")), {{}, valor}, erros);
+    if (linha.isEmpty()) {
+        QVERIFY(!escrito);
+        QCOMPARE(erros.size(), 1);
+        // The record and the field are named, then why.
+        QVERIFY2(erros.first().startsWith(QStringLiteral("campo em teste (FF campo 2): ")), qPrintable(erros.first()));
+        QVERIFY2(erros.first().contains(motivo), qPrintable(erros.first()));
+        QCOMPARE(e.conteudo(), QByteArray());
+        QCOMPARE(e.quantos(QStringLiteral("FF")), 0);
+        return;
+    }
+    QVERIFY2(escrito, qPrintable(erros.join(u'\n')));
+    QCOMPARE(e.conteudo(), linha + "\r\n");
+    // The reader takes back what the writer wrote.
+    const ArquivoLido lido = le(l, e.conteudo());
+    QVERIFY2(lido.valido(), lido.erros.isEmpty() ? "" : qPrintable(lido.erros.first().texto()));
+}
+
+void TestRegistrosFixos::contaRegistros()
+{
+    const LayoutFixo l = layout(CodigoPagina::Windows1252);
+    const RegistroFixo &ab = *l.registro(QStringLiteral("AB"));
+    const RegistroFixo &abc = *l.registro(QStringLiteral("ABC1"));
+    EscritorFixo e(l);
+    QStringList erros;
+    for (int i = 0; i < 3; ++i)
+        QVERIFY(e.registro(ab, {{}, QStringLiteral("x"), Quantia{i, 0}, QDate(2026, 1, 31)}, erros));
+    QVERIFY(e.registro(abc, {{}, qint64(7), QStringLiteral("4")}, erros));
+    // A refused record is not counted.
+    QVERIFY(!e.registro(abc, {{}, qint64(7000), QStringLiteral("4")}, erros));
+    QCOMPARE(e.quantos(QStringLiteral("AB")), 3);
+    QCOMPARE(e.quantos(QStringLiteral("ABC1")), 1);
+    QCOMPARE(e.quantos(QStringLiteral("ZZ")), 0);
+    QCOMPARE(e.total(), 4);
+    QCOMPARE(le(l, e.conteudo()).registros.size(), 4);
 }
 
 QTEST_GUILESS_MAIN(TestRegistrosFixos)

@@ -103,6 +103,7 @@ private slots:
     void filters_data();
     void filters();
     void entryNoteNumber();
+    void entryNoteNumberedOnTheReturn();
     void unreadableValueTakesTheFocus();
     void codeBoxes_data();
     void codeBoxes();
@@ -208,6 +209,17 @@ void TestPerfilDevolucao::entryNoteNumber()
     QCOMPARE(pdColuna(m_fm, "QTD_PEDIDO_VENDA"), (QStringList{"3,0000", "100,0000", "50,0000", "20,0000"}));
     QCOMPARE(pdColuna(m_fm, "QTD_DEVOLVIDA"), (QStringList{"1,5000", "10,0000", "5,0000", "2,0000"}));
     QCOMPARE(pdColuna(m_fm, "DATA_EMISSAO_DEVOLUCAO").at(1), QString("10/03/2026"));
+}
+
+void TestPerfilDevolucao::entryNoteNumberedOnTheReturn()
+{
+    // An NF-e entry note the return numbered itself, with no other-type note behind it.
+    Database::exec("Update FatDev Set NumGer = null, NroNfs = 4455 Where NumRes = 500 and SeqDev = 2");
+    QTest::mouseClick(m_fm->bPesquisa, Qt::LeftButton);
+    QCOMPARE(pdColuna(m_fm, "NFE_ENTRADA"), (QStringList{"555", "12345", "4455", ""}));
+    m_fm->edNroNfs->setText("4455");
+    QTest::mouseClick(m_fm->bPesquisa, Qt::LeftButton);
+    QCOMPARE(pdColuna(m_fm, "DESCRICAO"), QStringList{"ARRUELA LISA"});
 }
 
 void TestPerfilDevolucao::unreadableValueTakesTheFocus()

@@ -96,6 +96,20 @@ QString defeitoDoCampo(const CampoFixo &f, const QString &v)
         if (!QDate::fromString(v, QStringLiteral("dd/MM/yyyy")).isValid())
             return QStringLiteral("\"%1\" não é uma data dd/mm/aaaa").arg(v);
         break;
+    case Codificacao::DataCompacta:
+        if (!QDate::fromString(v, QStringLiteral("yyyyMMdd")).isValid())
+            return QStringLiteral("\"%1\" não é uma data aaaammdd").arg(v);
+        break;
+    case Codificacao::ValorSemPonto:
+        if (!casa(QStringLiteral("[0-9]+"), v))
+            return QStringLiteral("\"%1\" não é um valor só de algarismos completado com zeros").arg(v);
+        break;
+    case Codificacao::Inscricao:
+        if (branco)
+            return QStringLiteral("inscrição em branco (sem inscrição: ISENTO)");
+        if (v.startsWith(u' '))
+            return QStringLiteral("texto começa com espaço");
+        break;
     case Codificacao::ComoEsta:
         if (f.soDigitos && !casa(QStringLiteral("[0-9]*"), v))
             return QStringLiteral("\"%1\" tem caracteres que não são dígitos").arg(v);

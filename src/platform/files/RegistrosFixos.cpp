@@ -282,8 +282,9 @@ QString linhaUnica(const QString &texto)
     return t;
 }
 
-bool acrescentaCampo(QString &linha, const LayoutFixo &layout, const CampoFixo &campo, const ValorFixo &valor,
-                     QString *erro, int largura)
+namespace {
+bool acrescentaPorCodificacao(QString &linha, const LayoutFixo &layout, const CampoFixo &campo, const ValorFixo &valor,
+                              QString *erro, int largura)
 {
     const int w = largura >= 0 ? largura : campo.largura;
     auto recusa = [&](const QString &motivo) {
@@ -294,7 +295,8 @@ bool acrescentaCampo(QString &linha, const LayoutFixo &layout, const CampoFixo &
     const QString *texto = std::get_if<QString>(&valor);
     const bool precisaTexto = !texto && campo.codificacao != Codificacao::Valor && campo.codificacao != Codificacao::Literal
         && campo.codificacao != Codificacao::Data && campo.codificacao != Codificacao::DataBarra
-        && campo.codificacao != Codificacao::DataHora;
+        && campo.codificacao != Codificacao::DataHora && campo.codificacao != Codificacao::DataCompacta
+        && campo.codificacao != Codificacao::ValorSemPonto;
     const QString outro = precisaTexto ? textoDe(valor) : QString();
     const QString &bruto = texto ? *texto : outro;
     switch (campo.codificacao) {
@@ -376,6 +378,45 @@ bool acrescentaCampo(QString &linha, const LayoutFixo &layout, const CampoFixo &
         acrescentaData(linha, *d, campo.codificacao == Codificacao::Data);
         return true;
     }
+    case Codificacao::DataCompacta: {
+        const auto *d = std::get_if<QDate>(&valor);
+        if (!d || !d->isValid())
+            return recusa(QStringLiteral("data não informada"));
+        const QString t = d->toString(QStringLiteral("yyyyMMdd"));
+        if (t.size() > w)
+            return recusa(excede(t, w));
+        aEsquerda(linha, t, w);
+        return true;
+    }
+    case Codificacao::ValorSemPonto: {
+        Quantia q;
+        if (const auto *x = std::get_if<Quantia>(&valor))
+            q = *x;
+        else if (const auto *n = std::get_if<qint64>(&valor))
+            q = Quantia{*n, 0};
+        else if (!nada)
+            return recusa(QStringLiteral("\"%1\" não é um valor").arg(textoDe(valor)));
+        char16_t buf[40];
+        const qsizetype n = textoValor(buf, q, campo.decimais);
+        if (n < 0)
+            return recusa(QStringLiteral("o valor não cabe nas %1 posições do campo").arg(w));
+        QString t = QString(reinterpret_cast<const QChar *>(buf), n);
+        if (t.startsWith(u'-'))
+            return recusa(QStringLiteral("%1 é negativo e o campo só tem algarismos").arg(t));
+        t.remove(u'.');
+        if (t.size() > w)
+            return recusa(QStringLiteral("%1 tem %2 algarismos e o campo tem %3").arg(t).arg(t.size()).arg(w));
+        aDireita(linha, t, w, u'0');
+        return true;
+    }
+    case Codificacao::Inscricao: {
+        const QStringView t = aparado(bruto);
+        const QString i = t.isEmpty() ? QStringLiteral("ISENTO") : linhaUnica(t.toString());
+        if (i.size() > w)
+            return recusa(excede(i, w));
+        aEsquerda(linha, i, w);
+        return true;
+    }
     case Codificacao::DataHora: {
         const auto *d = std::get_if<QDateTime>(&valor);
         if (!d || !d->isValid())
@@ -396,6 +437,25 @@ bool acrescentaCampo(QString &linha, const LayoutFixo &layout, const CampoFixo &
         linha += bruto;
         return true;
     }
+    }
+    return true;
+}
+
+} // namespace
+
+bool acrescentaCampo(QString &linha, const LayoutFixo &layout, const CampoFixo &campo, const ValorFixo &valor,
+                     QString *erro, int largura)
+{
+    const qsizetype inicio = linha.size();
+    if (!acrescentaPorCodificacao(linha, layout, campo, valor, erro, largura))
+        return false;
+    // Whatever the encoding, a field never pushes the fields after it: its text takes at most
+    // its width.
+    const int maximo = largura >= 0 ? largura : campo.largura;
+    if (linha.size() - inicio > maximo) {
+        *erro = excede(linha.mid(inicio), maximo);
+        linha.truncate(inicio);
+        return false;
     }
     return true;
 }
@@ -447,6 +507,8 @@ bool EscritorFixo::registro(const RegistroFixo &r, const QVector<ValorFixo> &val
             m_conteudo.reserve(std::max(2 * m_conteudo.capacity(), m_conteudo.size() + linha.size() + 2 + 65536));
         m_layout.codifica(linha, m_conteudo);
         m_conteudo.append("\r\n", 2);
+        ++m_contagem[r.codigo];
+        ++m_total;
     }
     return ok;
 }

@@ -36,6 +36,10 @@ enum class Codificacao {
     DataHora,      ///< yyyy-mm-dd hh:mm:ss
     DataBarra,     ///< dd/mm/yyyy
     ComoEsta,      ///< the value as given (digits when the field says so), of exactly its width
+    DataCompacta,  ///< yyyymmdd
+    ValorSemPonto, ///< an amount or quantity as digits only, its `decimais` implied, zero-padded on the left;
+                   ///< a negative one or one longer than the field is refused
+    Inscricao,     ///< a registration as given, trimmed, blank-padded; "ISENTO" when empty; longer is refused
 };
 
 struct CampoFixo
@@ -43,7 +47,7 @@ struct CampoFixo
     int numero = 0;         ///< 1-based, as the record tables number them
     int largura = 0;        ///< width; the widest for a field of variable width
     Codificacao codificacao = Codificacao::Literal;
-    int decimais = 0;       ///< Valor
+    int decimais = 0;       ///< Valor, ValorSemPonto
     QString literal;        ///< Literal
     QString fonte;          ///< what the field holds, for messages ("chave de acesso (SeqNfe)")
     int larguraMinima = -1; ///< a field of variable width (at most one per record): its narrowest
@@ -120,7 +124,9 @@ QString formataCampo(const LayoutFixo &layout, const CampoFixo &campo, const Val
                      int largura = -1);
 
 /// Writes records by a layout into the bytes of a file: each line in the code page, ended by
-/// CR LF. A refused value keeps the line out and leaves a message naming the field.
+/// CR LF. A refused value keeps the line out and leaves a message naming the record and the
+/// field; a field's text never takes more than its width. The records written are counted by
+/// code, for the trailer records that tell how many of each a file holds.
 class EscritorFixo
 {
 public:
@@ -134,11 +140,17 @@ public:
     /// Optional fields written empty because their value does not fit:
     /// "<source> (<code> campo <n>): <reason>; enviado em branco." each.
     const QStringList &avisos() const { return m_avisos; }
+    /// Records of `codigo` written so far (refused ones are not counted).
+    qint64 quantos(const QString &codigo) const { return m_contagem.value(codigo); }
+    /// Records written so far, of every code.
+    qint64 total() const { return m_total; }
 
 private:
     const LayoutFixo &m_layout;
     QByteArray m_conteudo;
     QStringList m_avisos;
+    QHash<QString, qint64> m_contagem;
+    qint64 m_total = 0;
 };
 
 /// A fault of a file: record code, 1-based line, 1-based field number (0: the whole line).

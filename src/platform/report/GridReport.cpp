@@ -7,7 +7,7 @@
 #include "platform/report/GridExport.h"
 #include "platform/widgets/QueryModel.h"
 
-Report GridReport(const QTableView &view, const QString &title, const PageSetup &page)
+Report GridReport(const QTableView &view, const QString &title, const PageSetup &page, const QStringList &headerLines)
 {
     Report r;
     r.title = title;
@@ -21,14 +21,22 @@ Report GridReport(const QTableView &view, const QString &title, const PageSetup 
     for (int c : colunas)
         total += qMax(20, view.columnWidth(c));
 
-    ReportBand &cabecalho = r.addBand(BandKind::PageHeader, 12);
+    // The header lines under the title, one a line of 8 points.
+    const double linhas = headerLines.isEmpty() ? 0 : headerLines.size() * 3.6;
+    ReportBand &cabecalho = r.addBand(BandKind::PageHeader, 12 + (linhas > 0 ? linhas + 1 : 0));
     ReportItem &t = cabecalho.add(ReportItem::Label, {0, 0, largura * 0.75, 7}, title);
     t.fontSize = 12;
     t.bold = true;
     ReportItem &d = cabecalho.add(ReportItem::Label, {largura * 0.75, 0, largura * 0.25, 7},
                                   QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
     d.align = Qt::AlignRight | Qt::AlignVCenter;
-    cabecalho.add(ReportItem::Line, {0, 10, largura, 0});
+    if (linhas > 0) {
+        ReportItem &f = cabecalho.add(ReportItem::Label, {0, 8, largura, linhas}, headerLines.join(QLatin1Char('\n')));
+        f.fontSize = 8;
+        f.multiLine = true;
+        f.align = Qt::AlignLeft | Qt::AlignTop;
+    }
+    cabecalho.add(ReportItem::Line, {0, 10 + (linhas > 0 ? linhas + 1 : 0), largura, 0});
 
     ReportBand &titulos = r.addBand(BandKind::ColumnHeader, 6);
     ReportBand &detalhe = r.addBand(BandKind::Detail, 5);

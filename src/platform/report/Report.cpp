@@ -413,6 +413,15 @@ ReportBand &Report::addBand(BandKind kind, double height, int group)
     return m_bands.back();
 }
 
+ReportBand *Report::band(BandKind kind, int group)
+{
+    const bool deGrupo = kind == BandKind::GroupHeader || kind == BandKind::GroupFooter;
+    for (ReportBand &b : m_bands)
+        if (b.kind == kind && (!deGrupo || b.group == group))
+            return &b;
+    return nullptr;
+}
+
 ReportDocument Report::build() const
 {
     return RptBuilder(*this).run();

@@ -125,6 +125,9 @@ public:
 
     ReportBand &addBand(BandKind kind, double height, int group = -1);
     const std::deque<ReportBand> &bands() const { return m_bands; }
+    /// The first band of a kind (of a group, for group headers and footers), to add to it;
+    /// null when there is none.
+    ReportBand *band(BandKind kind, int group = -1);
 
     /// Lays the rows out into pages. Throws DbError when a dataset cannot be read.
     ReportDocument build() const;

@@ -1,0 +1,139 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+
+#include "lists/ListaDeclarada.h"
+#include "platform/db/Decimal.h"
+#include "platform/report/GridExport.h"
+#include "platform/report/Report.h"
+
+class QObject;
+class QStandardItemModel;
+class QTableView;
+class Query;
+struct ContextoLogin;
+
+/// A filter-grid report declared once: the list (filters with their boxes, grid columns,
+/// statement) and what a report adds to it: the columns summed per group and over every row, the
+/// company column of the restricted company mode, the first sort, the printed page and title,
+/// the proposed file name of its exports. The report base (TfmRelatorioGrade) builds the window
+/// from it; RelatorioGrade reads, groups, sums, prints and exports by it.
+struct RelatorioDeclarado
+{
+    ListaDeclarada lista;
+    /// The window's caption, also the title of the exported files ("Perfil de Devolução").
+    QString janela;
+    /// The printed title ("Devoluções"); the caption when empty.
+    QString titulo;
+    /// The company column the restricted company mode narrows ("dev.CodEmp"); none when empty.
+    QString colunaEmpresa;
+    /// The fields of the grid's columns summed per group and over every row, in this order.
+    QStringList somas;
+    /// The sort before a header is clicked (a field of the grid's columns).
+    QString ordem;
+    PageSetup pagina;
+    /// The proposed name of an export, without its extension; the caption when empty.
+    QString nomeArquivo;
+    /// What a row is, one and many ("item", "itens"): the group lines and the counts.
+    QString unidade = QStringLiteral("linha");
+    QString unidades = QStringLiteral("linhas");
+    /// The printed page header lists the company and the filters of the last search.
+    bool filtrosNoCabecalho = true;
+    /// The print and the exports carry each group's sums and the sums of every row (the group
+    /// panel and the grid's footer show them always).
+    bool somasNaSaida = true;
+    /// F5 prints (the preview), as most reports have it.
+    bool f5Imprime = true;
+    /// Object names of the window's parts, as the forms and their tests know them.
+    QString nomeConsulta = QStringLiteral("consulta");
+    QString nomeGrade = QStringLiteral("grRelatorio");
+    QString nomeSelecionar = QStringLiteral("bSelecionar");
+    QString nomeImprimir = QStringLiteral("bImprimir");
+
+    /// The column of a field; null for a field the grid does not show.
+    const ColunaDeclarada *coluna(const QString &campo) const;
+    /// The expression a column's field is selected as (without its " as NAME"); empty for an
+    /// unknown field, so no typed text ever reaches the statement.
+    QString expressao(const QString &campo) const;
+    /// The caption of a column by its field (the field itself when unknown).
+    QString tituloDe(const QString &campo) const;
+    /// A sum's display format: its column's, or "###,###,##0.00".
+    QString formatoDe(const QString &campo) const;
+    QString tituloImpresso() const { return titulo.isEmpty() ? janela : titulo; }
+    /// "Itens" from "itens".
+    QString unidadesNoTitulo() const;
+};
+
+/// One search: what the boxes held, the form's own choices for its option filters, and how
+/// the rows are grouped and sorted.
+struct FiltroRelatorio
+{
+    ValoresFiltro valores; ///< by filter name, as the boxes held them
+    ValoresFiltro opcoes;  ///< option filters (CaixaFiltro::Opcao): a blank value filters nothing
+    /// The name beside each code box ("CODCLI": "CLIENTE PAULISTA LTDA"), for the printed header.
+    QHash<QString, QString> nomes;
+    /// What an option filter showed ("Todos"), for the printed header; its value when absent.
+    QHash<QString, QString> textos;
+    QString grupo; ///< a field of the grid's columns; empty: no group
+    QString ordem; ///< a field of the grid's columns; empty: the declared sort
+    bool decrescente = false;
+};
+
+/// One group of the result: its value as the grid shows it, its rows and its sums (in the
+/// order of RelatorioDeclarado::somas).
+struct GrupoRelatorio
+{
+    QString valor;
+    qint64 linhas = 0;
+    QVector<Decimal> somas;
+};
+
+/// The reading, grouping, sums, print and export of a declared report. Every filter value is a
+/// bound parameter; column expressions come from the declaration only.
+namespace RelatorioGrade {
+/// The statement's " and ..." of the filters and of the restricted company mode, with its values.
+/// Throws FiltroLista::ValorInvalido for a value that does not read on its box.
+QString condicao(const RelatorioDeclarado &r, const FiltroRelatorio &f, const ContextoLogin &contexto,
+                 QList<QPair<QString, QVariant>> &parametros);
+/// The sort of the rows: the group's field first, then the chosen one (";"-joined, for Query).
+QString ordenacao(const RelatorioDeclarado &r, const FiltroRelatorio &f);
+/// Opens q on the report (read a page at a time as q's page size says), every value bound.
+void seleciona(Query &q, const RelatorioDeclarado &r, const FiltroRelatorio &f, const ContextoLogin &contexto);
+/// The groups of the search by the statement (count and sums), in the group's order; empty
+/// without a group.
+QList<GrupoRelatorio> grupos(const RelatorioDeclarado &r, const FiltroRelatorio &f, const ContextoLogin &contexto);
+/// Every row of the search as one group: the count and the sums, by the statement.
+GrupoRelatorio totais(const RelatorioDeclarado &r, const FiltroRelatorio &f, const ContextoLogin &contexto);
+/// A group's or the total's sums as the grid footer shows them: "Itens: 4   Qtd. Vend.: 173,0000".
+QString textoTotais(const RelatorioDeclarado &r, const GrupoRelatorio &g);
+
+/// The lines the printed page header shows: the logged company (short name, name, address,
+/// city), a blank, then one line per declared filter as the search had it ("Cliente : 101 -
+/// NAME", a range "Emitidas de 01/03/2026 a 31/03/2026"), empty ones too, then a blank.
+QStringList linhasDoCabecalho(const RelatorioDeclarado &r, const FiltroRelatorio &f, const ContextoLogin &contexto);
+
+/// The rows as the view shows them (its columns, in its order), every row read, with a line
+/// before each group ("Status: Devolvido (2 itens)") when `grupo` names a column and, when the
+/// report exports its sums, a line after each group and one after every row with the sums
+/// added up by the model from the rows it holds. The model owns nothing of the view.
+QStandardItemModel *modeloAgrupado(const RelatorioDeclarado &r, const QTableView &view, const QString &grupo,
+                                   QObject *dono);
+/// Writes what the view shows (every row, grouped as the grid is) to `arquivo`. False with
+/// `erro` set when the file cannot be written.
+bool exporta(const RelatorioDeclarado &r, GridExport::Format formato, const QTableView &view, const QString &grupo,
+             const QString &arquivo, QString *erro = nullptr);
+/// The proposed file name of a format: the name with ".htm", ".xlsx" or ".xml".
+QString nomeProposto(const RelatorioDeclarado &r, GridExport::Format formato);
+/// The printed grid: the declared page and title, the header lines (linhasDoCabecalho, when
+/// the report prints them), a header and a footer per group with its count (and sums), and the
+/// sums of every row at the end (when the report prints them); the report engine adds the sums up while it lays the pages
+/// out, afresh for every document.
+Report relatorio(const RelatorioDeclarado &r, const QTableView &view, const QString &grupo,
+                 const QStringList &cabecalho = {});
+} // namespace RelatorioGrade

@@ -1,0 +1,278 @@
+#include "lists/TfmRelatorioGrade.h"
+
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include "controls/Mensagens.h"
+#include "controls/PintaDegrade.h"
+#include "frame/TfmManCol.h"
+#include "frame/TfmPreview.h"
+#include "platform/db/DataSource.h"
+#include "platform/db/FiltroLista.h"
+#include "platform/db/Query.h"
+#include "platform/report/Report.h"
+#include "platform/widgets/Application.h"
+#include "platform/widgets/DbGrid.h"
+#include "platform/widgets/ModalRunner.h"
+#include "platform/widgets/QueryModel.h"
+
+TfmRelatorioGrade::TfmRelatorioGrade(const RelatorioDeclarado &declaracao, QWidget *parent)
+    : TfmListaFiltrada(parent), m_declaracao(declaracao), m_ordem(declaracao.ordem)
+{
+    setWindowTitle(m_declaracao.janela);
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    consulta = new Query(this, m_declaracao.nomeConsulta);
+    consulta->setTag(99); // opened by "&Selecionar" only
+    consulta->setKeyFields(m_declaracao.lista.camposChave());
+    fonte = new DataSource(this, consulta, QStringLiteral("ds") + m_declaracao.nomeConsulta.left(1).toUpper()
+                                                + m_declaracao.nomeConsulta.mid(1));
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(6, 4, 6, 4);
+    auto *cab = new CabecalhoDegrade(this);
+    cab->setObjectName(QStringLiteral("PaintBox"));
+    cab->setFixedHeight(26);
+    layout->addWidget(cab);
+    QGroupBox *area = montaFiltros(m_declaracao.lista, &m_gradeFiltros);
+    m_linhaBotoes = m_gradeFiltros->rowCount();
+    bSelecionar = new QPushButton(QStringLiteral("&Selecionar"), area);
+    bSelecionar->setObjectName(m_declaracao.nomeSelecionar);
+    bImprimir = new QPushButton(QStringLiteral("&Imprimir"), area);
+    bImprimir->setObjectName(m_declaracao.nomeImprimir);
+    m_gradeFiltros->addWidget(bSelecionar, m_linhaBotoes, 3);
+    m_gradeFiltros->addWidget(bImprimir, m_linhaBotoes, 4);
+    layout->addWidget(area);
+
+    // The group panel: the column the rows are grouped by, and its groups.
+    auto *painel = new QHBoxLayout;
+    painel->addWidget(new QLabel(QStringLiteral("Agrupar por"), this));
+    cbAgrupar = new QComboBox(this);
+    cbAgrupar->setObjectName(QStringLiteral("cbAgrupar"));
+    cbAgrupar->addItem(QStringLiteral("(nenhum)"), QString());
+    for (const ColunaDeclarada &c : m_declaracao.lista.colunas)
+        cbAgrupar->addItem(c.titulo, c.campo);
+    painel->addWidget(cbAgrupar);
+    painel->addStretch();
+    layout->addLayout(painel);
+
+    QStringList titulos{QStringLiteral("Grupo"), m_declaracao.unidadesNoTitulo()};
+    for (const QString &s : m_declaracao.somas)
+        titulos << m_declaracao.tituloDe(s);
+    grGrupos = new QTableWidget(0, int(titulos.size()), this);
+    grGrupos->setObjectName(QStringLiteral("grGrupos"));
+    grGrupos->setHorizontalHeaderLabels(titulos);
+    grGrupos->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grGrupos->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grGrupos->setMaximumHeight(120);
+    grGrupos->hide();
+    layout->addWidget(grGrupos);
+
+    grRelatorio = new DbGrid(this);
+    grRelatorio->setObjectName(m_declaracao.nomeGrade);
+    grRelatorio->setDataSource(fonte);
+    colunasDeclaradas(m_declaracao.lista, grRelatorio, consulta);
+    grRelatorio->setReadOnlyRows();
+    grRelatorio->setStyleSheet(QStringLiteral("QTableView { background: #ffffe1; color: navy; }"));
+    grRelatorio->horizontalHeader()->setSectionsMovable(true);
+    grRelatorio->horizontalHeader()->setSectionsClickable(true);
+    layout->addWidget(grRelatorio, 1);
+    lbTotais = new QLabel(this);
+    lbTotais->setObjectName(QStringLiteral("lbTotais"));
+    lbTotais->setStyleSheet(QStringLiteral("QLabel { color: navy; font-weight: bold; }"));
+    layout->addWidget(lbTotais);
+    defineLista(consulta, grRelatorio, windowTitle());
+
+    connectGuarded(bSelecionar, &QPushButton::clicked, this, &TfmRelatorioGrade::bSelecionarClick);
+    connectGuarded(bImprimir, &QPushButton::clicked, this, &TfmRelatorioGrade::bImprimirClick);
+    connectGuarded(cbAgrupar, &QComboBox::activated, this, [this](int i) { Agrupa(cbAgrupar->itemData(i).toString()); });
+    connectGuarded(grRelatorio->horizontalHeader(), &QHeaderView::sectionClicked, this, &TfmRelatorioGrade::OrdenaPor);
+}
+
+TfmRelatorioGrade::~TfmRelatorioGrade() = default;
+
+QString TfmRelatorioGrade::grupo() const { return cbAgrupar->currentData().toString(); }
+
+FiltroRelatorio TfmRelatorioGrade::filtro() const
+{
+    FiltroRelatorio f;
+    f.valores = valoresDasCaixas();
+    for (const FiltroDeclarado &d : m_declaracao.lista.filtros)
+        if (d.caixa == CaixaFiltro::Codigo)
+            if (const CampoCodigo c = codigoDoFiltro(d.nome); c.nome)
+                f.nomes.insert(d.nome, c.nome->text().trimmed());
+    f.grupo = grupo();
+    f.ordem = m_ordem;
+    f.decrescente = m_decrescente;
+    return f;
+}
+
+void TfmRelatorioGrade::bSelecionarClick()
+{
+    // The exit check of the box being left runs first.
+    bSelecionar->setFocus();
+    FiltroRelatorio f = filtro();
+    completaFiltro(f);
+    try {
+        RelatorioGrade::seleciona(*consulta, m_declaracao, f, contextoComModo());
+    } catch (const FiltroLista::ValorInvalido &v) {
+        recusaNaCaixa(v);
+    }
+    m_ultimo = f;
+    atualizaGrupos();
+    grRelatorio->setFocus();
+}
+
+void TfmRelatorioGrade::atualizaGrupos()
+{
+    const bool aberta = consulta->isActive();
+    const QList<GrupoRelatorio> gs =
+        aberta ? RelatorioGrade::grupos(m_declaracao, m_ultimo, contextoComModo()) : QList<GrupoRelatorio>();
+    grGrupos->setRowCount(int(gs.size()));
+    for (int i = 0; i < gs.size(); ++i) {
+        const GrupoRelatorio &gp = gs.at(i);
+        QStringList textos{gp.valor, QString::number(gp.linhas)};
+        for (int k = 0; k < m_declaracao.somas.size() && k < gp.somas.size(); ++k)
+            textos << formatNumber(gp.somas.at(k), m_declaracao.formatoDe(m_declaracao.somas.at(k)));
+        for (int c = 0; c < textos.size(); ++c) {
+            auto *item = new QTableWidgetItem(textos.at(c));
+            if (c > 0)
+                item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            grGrupos->setItem(i, c, item);
+        }
+    }
+    grGrupos->setVisible(!m_ultimo.grupo.isEmpty() && aberta);
+    if (!aberta) {
+        lbTotais->clear();
+        return;
+    }
+    // The total of the groups is the total of every row; without groups, one more reading.
+    GrupoRelatorio total;
+    if (m_ultimo.grupo.isEmpty() || m_declaracao.expressao(m_ultimo.grupo).isEmpty()) {
+        total = RelatorioGrade::totais(m_declaracao, m_ultimo, contextoComModo());
+    } else {
+        total.somas.resize(m_declaracao.somas.size());
+        for (const GrupoRelatorio &gp : gs) {
+            total.linhas += gp.linhas;
+            for (int k = 0; k < total.somas.size() && k < gp.somas.size(); ++k)
+                total.somas[k] += gp.somas.at(k);
+        }
+    }
+    lbTotais->setText(RelatorioGrade::textoTotais(m_declaracao, total));
+}
+
+void TfmRelatorioGrade::Agrupa(const QString &campo)
+{
+    const int i = cbAgrupar->findData(campo);
+    cbAgrupar->setCurrentIndex(i < 0 ? 0 : i);
+    m_ultimo.grupo = grupo();
+    if (!consulta->isActive()) {
+        grGrupos->hide();
+        return;
+    }
+    // The rows again in the group's order, with the same filters.
+    consulta->setSortFields(RelatorioGrade::ordenacao(m_declaracao, m_ultimo));
+    atualizaGrupos();
+}
+
+void TfmRelatorioGrade::OrdenaPor(int coluna)
+{
+    const Field *f = grRelatorio->queryModel()->fieldAt(coluna);
+    if (!f)
+        return;
+    const QString campo = f->name().toUpper();
+    m_decrescente = campo == m_ordem ? !m_decrescente : false;
+    m_ordem = campo;
+    m_ultimo.ordem = m_ordem;
+    m_ultimo.decrescente = m_decrescente;
+    grRelatorio->horizontalHeader()->setSortIndicator(coluna, m_decrescente ? Qt::DescendingOrder : Qt::AscendingOrder);
+    grRelatorio->horizontalHeader()->setSortIndicatorShown(true);
+    if (consulta->isActive())
+        consulta->setSortFields(RelatorioGrade::ordenacao(m_declaracao, m_ultimo));
+}
+
+ReportDocument TfmRelatorioGrade::documento() const
+{
+    return RelatorioGrade::relatorio(m_declaracao, *grRelatorio, grupo(),
+                                     RelatorioGrade::linhasDoCabecalho(m_declaracao, m_ultimo, contexto()))
+        .build();
+}
+
+void TfmRelatorioGrade::bImprimirClick()
+{
+    if (!consulta->isActive())
+        return;
+    TfmPreview::Visualiza(documento(), this);
+}
+
+bool TfmRelatorioGrade::Exporta(GridExport::Format formato, const QString &arquivo)
+{
+    if (!consulta->isActive())
+        return false;
+    QString caminho = arquivo;
+    if (caminho.isEmpty()) {
+        static const char *const filtros[] = {"HTML File (*.htm *.html)", "Planilha do Excel (*.xlsx)", "XML File (*.xml)"};
+        static const char *const extensoes[] = {"htm", "xlsx", "xml"};
+        const int i = int(formato);
+        QFileDialog dialogo(this, QStringLiteral("Exportar"));
+        dialogo.setObjectName(QStringLiteral("SaveDialog"));
+        dialogo.setAcceptMode(QFileDialog::AcceptSave);
+        dialogo.setOption(QFileDialog::DontUseNativeDialog);
+        dialogo.setNameFilter(QString::fromLatin1(filtros[i]));
+        dialogo.setDefaultSuffix(QString::fromLatin1(extensoes[i]));
+        dialogo.selectFile(RelatorioGrade::nomeProposto(m_declaracao, formato));
+        if (ModalRunner::exec(&dialogo) != QDialog::Accepted || dialogo.selectedFiles().isEmpty())
+            return false;
+        caminho = dialogo.selectedFiles().constFirst();
+    }
+    QString erro;
+    if (!RelatorioGrade::exporta(m_declaracao, formato, *grRelatorio, grupo(), caminho, &erro)) {
+        MostraMensagem(QStringLiteral("Não foi possível gravar o arquivo %1. %2").arg(caminho, erro), QStringLiteral("E"));
+        return false;
+    }
+    return true;
+}
+
+void TfmRelatorioGrade::Colunas1Click()
+{
+    TfmManCol dlg(this);
+    dlg.CarregaColunas(grRelatorio);
+    dlg.Executa();
+}
+
+bool TfmRelatorioGrade::eventFilter(QObject *o, QEvent *e)
+{
+    if (e->type() == QEvent::ContextMenu && o == grRelatorio) {
+        auto *c = static_cast<QContextMenuEvent *>(e);
+        QMenu menu(this);
+        QMenu *exportar = menu.addMenu(QStringLiteral("Exportar para..."));
+        exportar->addAction(QStringLiteral("HTML"), this, [this] { Application::guard([this] { HTMLClick(); }); });
+        exportar->addAction(QStringLiteral("EXCEL"), this, [this] { Application::guard([this] { ExcelClick(); }); });
+        exportar->addAction(QStringLiteral("XML && XSL"), this, [this] { Application::guard([this] { XMLClick(); }); });
+        menu.addAction(QStringLiteral("Colunas..."), this, [this] { Application::guard([this] { Colunas1Click(); }); });
+        menu.exec(c->globalPos());
+        return true;
+    }
+    return TfmListaFiltrada::eventFilter(o, e);
+}
+
+void TfmRelatorioGrade::keyPressEvent(QKeyEvent *e)
+{
+    if (e->key() == Qt::Key_F5 && m_declaracao.f5Imprime) {
+        Application::guard([this] { bImprimirClick(); });
+        return;
+    }
+    TfmListaFiltrada::keyPressEvent(e);
+}

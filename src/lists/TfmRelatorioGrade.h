@@ -1,0 +1,87 @@
+#pragma once
+
+#include "lists/RelatorioGrade.h"
+#include "lists/TfmListaFiltrada.h"
+#include "platform/report/GridExport.h"
+
+class DataSource;
+class DbGrid;
+class QComboBox;
+class QGridLayout;
+class QKeyEvent;
+class QLabel;
+class QPushButton;
+class QTableWidget;
+class Query;
+class ReportDocument;
+
+/// Base of the filter-grid reports: a report is a declaration (RelatorioDeclarado) and what
+/// truly differs. The base builds the filter area from the declared filters, "&Selecionar" and
+/// "&Imprimir" under them, the group panel ("Agrupar por", the groups with their counts and sums
+/// read by the statement), the grid (sorted by a click on a header, again the other way round)
+/// with the sums of every row under it, and the grid's pop-up menu: "Exportar para..." (HTML,
+/// EXCEL, "XML && XSL") and "Colunas..." (the column chooser). The print shows the filters of
+/// the last search, not what the boxes hold since; its sums are added up by the report engine
+/// for each document, so a preview and a print give the same totals.
+class TfmRelatorioGrade : public TfmListaFiltrada
+{
+    Q_OBJECT
+public:
+    explicit TfmRelatorioGrade(const RelatorioDeclarado &declaracao, QWidget *parent = nullptr);
+    ~TfmRelatorioGrade() override;
+
+    QPushButton *bSelecionar = nullptr, *bImprimir = nullptr;
+    /// The group panel: the column the grid groups by ("(nenhum)" first).
+    QComboBox *cbAgrupar = nullptr;
+    /// The groups of the search: value, rows and sums.
+    QTableWidget *grGrupos = nullptr;
+    /// The count and the sums of every row of the search.
+    QLabel *lbTotais = nullptr;
+    Query *consulta = nullptr;
+    DataSource *fonte = nullptr;
+    DbGrid *grRelatorio = nullptr;
+
+    const RelatorioDeclarado &declaracao() const { return m_declaracao; }
+    /// The filters, group and sort as the form holds them now.
+    FiltroRelatorio filtro() const;
+    /// The filters of the last search (the print's header), with the group and sort since.
+    const FiltroRelatorio &ultimaPesquisa() const { return m_ultimo; }
+    /// The field the grid groups by (empty: none).
+    QString grupo() const;
+
+    void bSelecionarClick();
+    void bImprimirClick();
+    /// The document the print previews: the rows of the last search as the grid shows them.
+    ReportDocument documento() const;
+    /// Exports every row (grouped as the grid is); asks for the file, proposing the report's
+    /// name with the format's extension, when none is given. False when nothing was written.
+    bool Exporta(GridExport::Format formato, const QString &arquivo = {});
+    void HTMLClick() { Exporta(GridExport::Format::Html); }
+    void ExcelClick() { Exporta(GridExport::Format::Xlsx); }
+    void XMLClick() { Exporta(GridExport::Format::Xml); }
+    void Colunas1Click();
+    /// A click on a column header: sorts by it (again: the other way round).
+    void OrdenaPor(int coluna);
+    /// Groups by a column's field (empty: no group); an open list is sorted again.
+    void Agrupa(const QString &campo);
+
+protected:
+    /// The form's own part of a search (option filters, codes completed), before it reads.
+    virtual void completaFiltro(FiltroRelatorio &) const {}
+    /// The filter area's grid and the row of its buttons, for the form's own controls.
+    QGridLayout *gradeFiltros() const { return m_gradeFiltros; }
+    int linhaBotoes() const { return m_linhaBotoes; }
+
+    bool eventFilter(QObject *o, QEvent *e) override;
+    void keyPressEvent(QKeyEvent *e) override;
+
+private:
+    void atualizaGrupos();
+
+    RelatorioDeclarado m_declaracao;
+    FiltroRelatorio m_ultimo;
+    QString m_ordem;
+    bool m_decrescente = false;
+    QGridLayout *m_gradeFiltros = nullptr;
+    int m_linhaBotoes = 0;
+};
