@@ -8,6 +8,7 @@
 #include "platform/widgets/Application.h"
 #include "returns/NotasCliente.h"
 #include "returns/TfmManDCl.h"
+#include "returns/TfmManDc2.h"
 
 TfmManCDc::TfmManCDc(TfmManDCl *lista)
     : TfmObservacaoPadrao(lista, QStringLiteral("Observações"), "EdObcGer", 500), m_lista(lista)

@@ -15,6 +15,7 @@
 #include "platform/files/Paths.h"
 #include "rma/TfmManRomLista.h"
 #include "services/ContextoLogin.h"
+#include "services/Funcoes.h"
 #include "services/NFeUtil.h"
 
 namespace NotasEmitidas {
