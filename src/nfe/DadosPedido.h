@@ -89,6 +89,7 @@ struct ReferenciaPedido
     QString serie;   ///< SERIE
     QString cnpj;    ///< CNPJ
     QString numero;  ///< NRONFS
+    QString anoMes;  ///< AAMM of a note without a key (a paper note, model 1); else from the key
     QString modeloEcf, numeroEcf, numeroCoo, tipoImpressaoEcf;
 };
 

@@ -10,6 +10,7 @@
 #include <QTemporaryFile>
 
 #include "nfe/MarcadoresNFe.h"
+#include "nfe/RegrasSefaz.h"
 #include "services/Funcoes.h"
 #include "services/NFeUtil.h"
 
@@ -238,7 +239,9 @@ void referencias(MontadorPedido &m, const NotaPedido &n)
     for (const ReferenciaPedido &r : n.referencias) {
         const QString chave = TrimTexto(r.chave);
         // Characters 3 to 6 of the key: the year and month of the note referred to.
-        const QString anoMes = chave.size() >= 6 ? chave.mid(2, 4) : zerosAEsquerda(chave.mid(2), 4);
+        const QString anoMes = !TrimTexto(r.anoMes).isEmpty() ? zerosAEsquerda(TrimTexto(r.anoMes), 4)
+                               : chave.size() >= 6                ? chave.mid(2, 4)
+                                                                  : zerosAEsquerda(chave.mid(2), 4);
         m.registro(reg::DocReferenciado,
                    V{L, tx(zerosAEsquerda(chave, 44)), tx(zerosAEsquerda(TrimTexto(r.uf), 2)),
                      tx(zerosAEsquerda(TrimTexto(r.modelo), 2)), tx(anoMes), tx(zerosAEsquerda(TrimTexto(r.serie), 3)),
@@ -381,13 +384,17 @@ QString informacoesOutras(const NotaPedido &n)
 }
 
 /// A return item's text: its observation, the substitution's base and value of a CFOP of
-/// substitution ("5.405", "6.405"), the product's printed text; at most 500 characters, carriage
+/// substitution (the sale's "5.405", "6.405", or the return's of a sale under substitution,
+/// 1.410 / 1.411 / 2.410 / 2.411), the product's printed text; at most 500 characters, carriage
 /// returns as blanks and line feeds left out.
 QString textoItemDevolucao(const ItemPedido &i)
 {
     QString t = TrimTexto(i.observacao);
     const QString cfop = TrimTexto(i.cfop);
-    if (cfop == QLatin1String("5.405") || cfop == QLatin1String("6.405")) {
+    const QString d = SoNumeros(cfop);
+    const bool retornoSt = d.size() == 4 && (d.at(0) == u'1' || d.at(0) == u'2')
+                           && (d.mid(1) == QLatin1String("410") || d.mid(1) == QLatin1String("411"));
+    if (cfop == QLatin1String("5.405") || cfop == QLatin1String("6.405") || retornoSt) {
         const RegistroPedido *icms = registroPedidoDevolucao(QString::fromLatin1(reg::ICMS));
         QString erro;
         t += QStringLiteral(" ValorBase: ") + fixos::formataCampo(layoutPedidoDevolucao(), icms->campos.at(9), valorFixo(vl(i.basSub)), &erro)
@@ -422,6 +429,8 @@ ResultadoPedido montaRequisicaoDevolucao(const NotaPedido &n, const Configuracao
                V{L, nu(e.municipio.idUf), tx(chave.mid(34, 9).leftJustified(9, u'0')), tx(n.naturezaOperacao), tx(indPag),
                  L, L, nu(n.numero), n.emissao, L, L, tx(codigoMunicipio(e.municipio)), L, L,
                  tx(chaveValida ? chave.mid(43, 1) : QStringLiteral("0")), tx(TrimTexto(config.ambiente)), L, L, L, L});
+    // A return of goods (purpose 4) names the sale it returns.
+    referencias(m, n);
 
     const auto [cnpjEmitente, cpfEmitente] = cnpjCpf(e.cnpj);
     m.registro(reg::Emitente,
@@ -567,7 +576,7 @@ ResultadoPedido montaRequisicao(const NotaPedido &nota, const ConfiguracaoPedido
                    tx(cob.numero), tx(cob.complemento), tx(cob.bairro), tx(codigoMunicipio(cob.municipio)),
                    tx(cob.municipio.nome), tx(cob.uf), tx(cob.cep), nu(dst.idPais), tx(dst.nomePais),
                    tx(telefone(dst.prefixoFone, dst.fone)), tx(dst.inscricaoEstadual), tx(dst.suframa), tx(dst.estrangeiro),
-                   tx(dst.indicadorIE.left(1)), tx(dst.inscricaoMunicipal), tx(dst.emailXml)};
+                   tx(indicadorIE(dst.inscricaoEstadual, dst.indicadorIE)), tx(dst.inscricaoMunicipal), tx(dst.emailXml)};
     if (rma) // the supplier: no SUFRAMA registration (nine blanks) and nothing after it
         destinatario = destinatario.mid(0, 16) << L;
     m.registro(reg::Destinatario, destinatario);

@@ -69,7 +69,7 @@ void verificaOrdem(PedidoLido &pedido, FamiliaPedido familia)
         talvez(reg::Contingencia);
     if (!um(reg::Identificacao))
         return;
-    if (outras)
+    if (outras || familia == FamiliaPedido::Devolucao)
         varios(reg::DocReferenciado);
     if (!um(reg::Emitente) || !um(reg::Destinatario))
         return;

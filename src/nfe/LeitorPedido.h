@@ -40,7 +40,8 @@ PedidoLido lePedidoArquivo(const QString &caminho);
 /// QV4207*, QV020701, QV2207?, QV020801, QV020901, with the items numbered 1..n; then QV0210,
 /// QV0211, QV1211?, QV0212 with its QV0213*, QV0214 last. Appends a fault per violation.
 void verificaOrdemComercial(PedidoLido &pedido);
-/// The order of the family's records: an other-type note's has its QV1202 after QV0202, within
+/// The order of the family's records: an other-type note's and a return's entry note's have
+/// their QV1202 after QV0202; an other-type note's has, within
 /// each item its QV1207 each followed by its QV1208, and no lots; an RMA note's has no
 /// contingency, lots, ICMS sharing, export or instalment records.
 void verificaOrdem(PedidoLido &pedido, FamiliaPedido familia);

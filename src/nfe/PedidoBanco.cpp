@@ -761,10 +761,40 @@ QVariantMap parametrosDevolucao(const ChaveNota &c)
 
 const char *const kObsDevolucao[8] = {"OB1DEV", "OB2DEV", "OB3DEV", "OB4DEV", "OB5DEV", "OB6DEV", "OB7DEV", "OB8DEV"};
 
-void cabecalhoDevolucao(NotaPedido &n, const Linha &r, const QVariantMap &, DoCabecalho &h)
+void cabecalhoDevolucao(NotaPedido &n, const Linha &r, const QVariantMap &p, DoCabecalho &h)
 {
     n.tipoFrete = r.t("TIPFRT").trimmed();
     h.cstIpi = situacaoIpi(n, r);
+    // A return of goods: purpose 4, referring to the sale it returns. The invoice's NF-e by the
+    // key it holds; a paper invoice (or one this database does not keep, known only by the
+    // number the return recorded) as a model-1 note of the company: its state, the month of
+    // issue, its CNPJ, the single series (0) and the number.
+    n.finalidade = QStringLiteral("4");
+    QSqlQuery qf = le(QStringLiteral("select f.SEQNFE, f.NRONFS, f.DTEFAT from FatPed f") + kOnde.arg(QStringLiteral("f")),
+                      {{QStringLiteral("CodEmp"), p.value(QStringLiteral("CodEmp"))},
+                       {QStringLiteral("DteRes"), p.value(QStringLiteral("DteRes"))},
+                       {QStringLiteral("NumRes"), p.value(QStringLiteral("NumRes"))},
+                       {QStringLiteral("SeqLib"), p.value(QStringLiteral("SeqLib"))},
+                       {QStringLiteral("SeqFat"), p.value(QStringLiteral("SeqFat"))}});
+    const bool temFatura = qf.next();
+    const QString chave = temFatura ? textoDe(qf.value(0)).trimmed() : QString();
+    ReferenciaPedido ref;
+    if (chave.size() == 44 && SoNumeros(chave) == chave) {
+        ref.chave = chave;
+    } else {
+        const int numero = temFatura && qf.value(1).toInt() > 0 ? qf.value(1).toInt() : r.i("NUMNFS");
+        if (numero <= 0)
+            return; // nothing to refer to: the authority's rule (321) tells it
+        const QDate emissao = temFatura && qf.value(2).toDate().isValid() ? qf.value(2).toDate()
+                                                                          : p.value(QStringLiteral("DteRes")).toDate();
+        ref.uf = QString::number(n.emitente.municipio.idUf);
+        ref.anoMes = emissao.toString(QStringLiteral("yyMM"));
+        ref.cnpj = n.emitente.cnpj;
+        ref.modelo = QStringLiteral("01");
+        ref.serie = QStringLiteral("0");
+        ref.numero = QString::number(numero);
+    }
+    n.referencias.append(ref);
 }
 
 void itemDevolucao(ItemPedido &i, const Linha &, const DoCabecalho &)
@@ -774,7 +804,40 @@ void itemDevolucao(ItemPedido &i, const Linha &, const DoCabecalho &)
     i.basCofins = i.basPis;
 }
 
-void depoisDevolucao(NotaPedido &n, const ChaveNota &, const QVariantMap &) { rateiaDespesas(n); }
+/// Every item's CFOP follows the note's direction. An item without one, or with one of the
+/// other direction, takes the note's, which its pattern and the recipient's state chose; in a
+/// return's entry the sale's CFOP becomes its return's where the return has its own (a sale
+/// under tax substitution, 5.401 / 5.403 / 5.405, returns as 1.410 / 1.411; a sale of 5.101 /
+/// 5.102 as 1.201 / 1.202), in the note's destination (its first digit).
+void cfopsNaDirecao(NotaPedido &n)
+{
+    const QString daNota = SoNumeros(n.cfop);
+    if (daNota.size() != 4)
+        return;
+    const QString entrada = QStringLiteral("123"), saida = QStringLiteral("567");
+    const QString &propria = n.saida ? saida : entrada;
+    static const QHash<QString, QString> devolucao{{QStringLiteral("101"), QStringLiteral("201")},
+                                                   {QStringLiteral("102"), QStringLiteral("202")},
+                                                   {QStringLiteral("401"), QStringLiteral("410")},
+                                                   {QStringLiteral("403"), QStringLiteral("411")},
+                                                   {QStringLiteral("405"), QStringLiteral("411")}};
+    for (ItemPedido &i : n.itens) {
+        const QString d = SoNumeros(i.cfop);
+        if (d.size() == 4 && propria.contains(d.at(0)))
+            continue;
+        const QString retorno = !n.saida && d.size() == 4 ? devolucao.value(d.mid(1)) : QString();
+        if (retorno.isEmpty())
+            i.cfop = n.cfop;
+        else
+            i.cfop = n.cfop.contains(u'.') ? daNota.left(1) + u'.' + retorno : daNota.left(1) + retorno;
+    }
+}
+
+void depoisDevolucao(NotaPedido &n, const ChaveNota &, const QVariantMap &)
+{
+    cfopsNaDirecao(n);
+    rateiaDespesas(n);
+}
 
 const LeituraFamilia &leituraDevolucao()
 {
@@ -787,7 +850,7 @@ const LeituraFamilia &leituraDevolucao()
     static const LeituraFamilia f{
         FamiliaPedido::Devolucao, true, &parametrosDevolucao, kOnde + QStringLiteral(" and %1.SEQDEV = :SeqDev"),
         Colunas(kCabecalhoComum + kCliente
-                + comPrefixo("f.", {"DTEDEV", "TIPPFA", "TRBPIS", "TRBCOF", "ID_ESTSIP", "BASICM", "TOTICM", "BASSUB",
+                + comPrefixo("f.", {"DTEDEV", "TIPPFA", "TRBPIS", "TRBCOF", "ID_ESTSIP", "NUMNFS", "BASICM", "TOTICM", "BASSUB",
                                     "TOTSUB", "TOTDEV", "TOTDSR", "TOTIPI", "TOTDES", "TOTGER", "TIPFRT", "ESPDEV",
                                     "MARDEV", "NRODEV", "OB1DEV", "OB2DEV", "OB3DEV", "OB4DEV", "OB5DEV", "OB6DEV",
                                     "OB7DEV", "OB8DEV"})
@@ -857,10 +920,11 @@ void cabecalhoRma(NotaPedido &n, const Linha &r, const QVariantMap &, DoCabecalh
     h.perCofins = r.d("PERCOF");
 }
 
-void itemRma(ItemPedido &i, const Linha &x, const DoCabecalho &)
+void itemRma(ItemPedido &i, const Linha &, const DoCabecalho &)
 {
-    // The PIS and COFINS base: the item's total less its other expenses.
-    i.basPis = x.d("TOTNF2") - i.outras;
+    // The PIS and COFINS base of the value the database computed (CMPNF2: the item's products
+    // times the profile's rate): base and value of one computation, as the NF-e checks them.
+    i.basPis = i.total;
     i.basCofins = i.basPis;
 }
 

@@ -189,6 +189,19 @@ QVector<RegistroPedido> monta()
     return r;
 }
 
+/// The referenced document: an NF-e by its key, a paper note (model 1) by its state, month,
+/// issuer, series and number, or a fiscal printer's coupon.
+RegistroPedido documentoReferenciado()
+{
+    auto zeros = [](int n, int w, const QString &fonte) { return comoEsta(n, w, fonte, true); };
+    return {QString::fromLatin1(reg::DocReferenciado),
+            {cod(reg::DocReferenciado), zeros(2, 44, "chave da NF-e referenciada"), zeros(3, 2, "UF da nota referenciada"),
+             zeros(4, 2, "modelo da nota referenciada"), zeros(5, 4, "ano e mês da nota referenciada"),
+             zeros(6, 3, "série da nota referenciada"), zeros(7, 14, "CNPJ do emitente da nota referenciada"),
+             zeros(8, 9, "número da nota referenciada"), inteiro(9, 2, "modelo do ECF"), inteiro(10, 6, "número do ECF"),
+             inteiro(11, 6, "número do COO"), inteiro(12, 1, "tipo de impressão do ECF")}};
+}
+
 /// The other-type note's records: the commercial lists with the differences of the family.
 QVector<RegistroPedido> montaOutras()
 {
@@ -212,17 +225,8 @@ QVector<RegistroPedido> montaOutras()
     de(reg::ICMS).campos.resize(15);
     de(reg::Totais).campos[9] = v2(10, "imposto de importação");
     de(reg::InfAdicionais).campos[1] = campo(2, 2000, C::TextoLivre, "informações adicionais");
-    // The referenced document: an NF-e by its key, or a fiscal printer's coupon.
-    auto zeros = [](int n, int w, const QString &fonte) { return comoEsta(n, w, fonte, true); };
     const int posIde = int(&ide - r.data());
-    r.insert(posIde + 1, {QString::fromLatin1(reg::DocReferenciado),
-                          {cod(reg::DocReferenciado), zeros(2, 44, "chave da NF-e referenciada"),
-                           zeros(3, 2, "UF da nota referenciada"), zeros(4, 2, "modelo da nota referenciada"),
-                           zeros(5, 4, "ano e mês da nota referenciada"), zeros(6, 3, "série da nota referenciada"),
-                           zeros(7, 14, "CNPJ do emitente da nota referenciada"),
-                           zeros(8, 9, "número da nota referenciada"), inteiro(9, 2, "modelo do ECF"),
-                           inteiro(10, 6, "número do ECF"), inteiro(11, 6, "número do COO"),
-                           inteiro(12, 1, "tipo de impressão do ECF")}});
+    r.insert(posIde + 1, documentoReferenciado());
     int posProd = 0;
     for (int k = 0; k < r.size(); ++k)
         if (r[k].codigo == QLatin1String(reg::InfAdicProduto))
@@ -276,15 +280,23 @@ QVector<RegistroPedido> montaCurta(const std::function<void(RegistroPedido &ide,
     return r;
 }
 
-/// The return entry note's records: an entry ("2"), the client's SUFRAMA registration when it
-/// has one.
+/// The return entry note's records: an entry ("2") of a return of goods (purpose "4") with the
+/// documents it returns after its identification (QV1202), the client's SUFRAMA registration
+/// when it has one.
 QVector<RegistroPedido> montaDevolucao()
 {
-    return montaCurta([](RegistroPedido &ide, RegistroPedido &dst) {
+    QVector<RegistroPedido> r = montaCurta([](RegistroPedido &ide, RegistroPedido &dst) {
         ide.campos[10] = lit(11, "2", "tipo da nota");
+        ide.campos[16] = lit(17, "4", "finalidade (devolução de mercadoria)");
         dst.campos.resize(17);
         dst.campos[16] = opcional(dig(17, 9, "inscrição SUFRAMA"));
     });
+    for (int k = 0; k < r.size(); ++k)
+        if (r[k].codigo == QLatin1String(reg::Identificacao)) {
+            r.insert(k + 1, documentoReferenciado());
+            break;
+        }
+    return r;
 }
 
 /// An RMA note's records: the recipient (the supplier) has nine blanks for its SUFRAMA

@@ -17,6 +17,8 @@
 #include "sending/TfmManLn7_NFE.h"
 #include "nfe/ContratoNFe.h"
 #include "nfe/EscritorPedido.h"
+#include "nfe/PedidoBanco.h"
+#include "nfe/RegrasSefaz.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
@@ -127,6 +129,26 @@ std::optional<QString> confereCadastros(const NotaVenda &nota)
         if (const std::optional<nfe::NotaPedido> pedido = nota.tipo->lePedido(nota.chave))
             return nfe::confereCadastros(*pedido);
     return std::nullopt;
+}
+
+QStringList confereRegras(const NotaVenda &nota)
+{
+    if (!nota.pedido)
+        return {};
+    // The request as the send will write it; the key, when the note has none yet, the one it
+    // will get (the rules do not look at it).
+    nfe::NotaPedido dados = *nota.pedido;
+    try {
+        dados.chave = nota.seqNfe.isEmpty() ? geraChave(nota) : nota.seqNfe;
+    } catch (const ErroChaveNFe &) {
+        return {}; // the send says why the key cannot be made
+    }
+    const nfe::ResultadoPedido pedido = nfe::montaPedido(dados, nfe::leConfiguracaoPedido());
+    if (!pedido.ok())
+        return {}; // the send tells the writer's refusal
+    nfe::ContextoRegras contexto;
+    contexto.simplesNacional = dados.emitente.simplesNacional;
+    return nfe::confereRegrasPedido(pedido.conteudo, dados.familia, contexto, nota.numero);
 }
 
 QString geraChave(const NotaVenda &nota)
@@ -416,6 +438,14 @@ EnvioVenda::Resultado EnviaNFe(const TipoNota &tipo, const ChaveNota &chavePedid
     if (const std::optional<QString> falta = confereCadastros(nota)) {
         r.mensagem = *falta;
         ErroNoCampo(*falta);
+    }
+    // The authority's rules over the request this note makes: a note it would refuse stops
+    // here, the clerk told which item and field break which rule, nothing written.
+    if (const QStringList regras = confereRegras(nota); !regras.isEmpty()) {
+        r.mensagem = QStringLiteral("A NF-e %1 seria rejeitada pela SEFAZ e não foi enviada. Corrija:\n").arg(nota.numero)
+                     + regras.join(QLatin1Char('\n'));
+        MostraMensagem(r.mensagem, QStringLiteral("E"));
+        return r;
     }
     if (!ConfirmaConfiguracaoNFe())
         return r;

@@ -68,6 +68,11 @@ std::optional<NotaVenda> leNota(const TipoNota &tipo, const ChaveNota &chave, bo
 /// The company and client checks before a send, in their order: the first message, or none.
 std::optional<QString> confereCadastros(const NotaVenda &nota);
 
+/// The tax authority's rules (nfe/RegrasSefaz.h) over the request the note makes, checked
+/// before anything of the send is written: the clerk's lines, one per rule broken (note, item,
+/// field, rule); empty when the authority has nothing to refuse.
+QStringList confereRegras(const NotaVenda &nota);
+
 /// The provisional key of a note without one (throws ErroChaveNFe for a company without a CNPJ).
 QString geraChave(const NotaVenda &nota);
 

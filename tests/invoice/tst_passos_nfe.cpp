@@ -17,6 +17,8 @@
 #include <QTableWidget>
 #include <QTest>
 
+#include "../sending/envio_fixture.h"
+#include "EsquemaNFe.h"
 #include "Respostas.h"
 #include "SegundaConexao.h"
 #include "TestDatabase.h"
@@ -36,6 +38,9 @@
 #include "invoice/TfmManVencimentos.h"
 #include "lookup/TfmAuxPesquisa.h"
 #include "nfe/EscritorPedido.h"
+#include "nfe/LeitorPedido.h"
+#include "nfe/ProgramaNFe.h"
+#include "nfe/RegrasSefaz.h"
 #include "nfe/PedidoBanco.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
@@ -43,6 +48,9 @@
 #include "platform/widgets/MemoEdit.h"
 #include "platform/widgets/ModalRunner.h"
 #include "services/ContextoLogin.h"
+#include "sending/EnviarNFeVenda.h"
+#include "sending/TfmManCn1_NFE.h"
+#include "sending/TfmManLn7_NFE.h"
 #include "services/Globais.h"
 
 namespace {
@@ -172,6 +180,7 @@ private slots:
     void numeroDeOutraNFeRecusado();
     void recusaDaConfirmacaoNaoDeixaMarcas();
     void duasMesasNuncaUmNumero();
+    void caminhoAteAAutorizacao();
 
 private:
     std::unique_ptr<TestDatabase> m_db;
@@ -179,6 +188,7 @@ private:
     /// F4 on a release of the NF-e list: the editor, its header left with Enter to the items, the
     /// operation indicators answered for the F12 to come.
     TfmManNot *abreEditor(int numRes);
+    void emite(TfmManNot *ed, QString &cidadeFaturamento, QString &painelObs, QString &numeroProposto, QStringList &linhas);
 };
 
 TfmManNot *TestPassosNfe::abreEditor(int numRes)
@@ -230,14 +240,11 @@ void TestPassosNfe::cleanup()
     QCOMPARE(pendentes, 0);
 }
 
-void TestPassosNfe::caminhoDaNFe()
+/// The steps after the editor of note 2001, by keys: the header (the carrier's and the delivery
+/// city typed when F12 asks for them), the observation lines, one instalment, the issue.
+void TestPassosNfe::emite(TfmManNot *ed, QString &cidadeFaturamento, QString &painelObs, QString &numeroProposto,
+                          QStringList &linhas)
 {
-    const qint64 estoque = Database::scalar("select cast(sum(QTDQTE) * 10000 as bigint) from EstQte where CODEMP = 40").toLongLong();
-    TfmManNot *ed = abreEditor(2001);
-    QVERIFY(ed);
-
-    QString cidadeFaturamento, painelObs, numeroProposto;
-    QStringList linhas;
     ModalRunner::enqueue([&](QDialog *d1) {
         auto &nt1 = *static_cast<TfmManNt1 *>(d1);
         QApplication::setActiveWindow(&nt1);
@@ -297,6 +304,18 @@ void TestPassosNfe::caminhoDaNFe()
         QTest::keyClick(&nt1, Qt::Key_F12);
     });
     QTest::keyClick(ed->grPe2, Qt::Key_F12);
+
+}
+
+void TestPassosNfe::caminhoDaNFe()
+{
+    const qint64 estoque = Database::scalar("select cast(sum(QTDQTE) * 10000 as bigint) from EstQte where CODEMP = 40").toLongLong();
+    TfmManNot *ed = abreEditor(2001);
+    QVERIFY(ed);
+
+    QString cidadeFaturamento, painelObs, numeroProposto;
+    QStringList linhas;
+    emite(ed, cidadeFaturamento, painelObs, numeroProposto, linhas);
 
     QTRY_VERIFY(!EditorAberto());
     // The client's billing city, copied into the header, is a city of FinCie.
@@ -963,6 +982,57 @@ void TestPassosNfe::duasMesasNuncaUmNumero()
                               EmissaoNota::condicaoEnvio())
                  .toInt(),
              2);
+}
+
+// The commercial road whole, as a clerk drives it: order 2001 from the NF-e list through the
+// editor and the steps to the issue, then the send list's "Enviar nota fiscal" through the NF-e
+// program: authorised, its XML valid against the published schema with its signature verified,
+// and the request it was made of holding every rule of the tax authority.
+void TestPassosNfe::caminhoAteAAutorizacao()
+{
+    const envio::PastasNFe pastas{QStringLiteral(QUARVEL_NFE_PROGRAMA)};
+    TfmManNot *ed = abreEditor(2001);
+    QVERIFY(ed);
+    QString cidadeFaturamento, painelObs, numeroProposto;
+    QStringList linhas;
+    emite(ed, cidadeFaturamento, painelObs, numeroProposto, linhas);
+    QTRY_VERIFY(!EditorAberto());
+    QCOMPARE(pnCampo(2001, "SITFAT").toString(), QString("Faturado"));
+    const int nro = pnCampo(2001, "NRONFS").toInt();
+    Respostas::limpa();
+
+    TfmManLn7_NFE lista;
+    lista.resize(1200, 700);
+    lista.show();
+    QApplication::processEvents();
+    QVERIFY(lista.FatPed->locate(QStringLiteral("NRONFS"), nro));
+    Respostas::sim(); // "Confirma envio para emissão da NFe ?"
+    ModalRunner::enqueue([](QDialog *d) {
+        QVERIFY(qobject_cast<TfmManCn1_NFE *>(d));
+        QTest::keyClick(d, Qt::Key_F12);
+    });
+    Respostas::nao(); // no DANFE now
+    const EnvioVenda::Resultado r = EnviarNFeVenda(lista, EnvioVenda::kNormal);
+    QVERIFY2(r.desfecho == EnvioVenda::Desfecho::Autorizada,
+             qPrintable(r.mensagem + QLatin1Char(' ') + Respostas::ultima().texto() + QLatin1Char(' ') + pastas.log()));
+
+    const QByteArray xml = pnCampo(2001, "ARQNFE").toByteArray();
+    QVERIFY(xml.contains("<nfeProc"));
+    const QStringList esquema = esquema::valida(xml, QStringLiteral("procNFe_v4.00.xsd"));
+    QVERIFY2(esquema.isEmpty(), qPrintable(esquema.join(QLatin1Char('\n'))));
+    const QStringList assinatura = esquema::verificaAssinaturas(xml);
+    QVERIFY2(assinatura.isEmpty(), qPrintable(assinatura.join(QLatin1Char('\n'))));
+
+    // The request handed to the program, read again: no rule of the authority broken.
+    const QByteArray pedido = envio::leArquivo(QDir(nfe::ProgramaNFe::pastaBase()).filePath(QStringLiteral("REQ/INTPOS.TMP")));
+    QVERIFY(!pedido.isEmpty());
+    nfe::ContextoRegras contexto;
+    contexto.simplesNacional = false;
+    QStringList quebradas;
+    for (const nfe::FalhaRegra &f : nfe::verificaRegras(nfe::nfeDoPedido(nfe::lePedido(pedido), nfe::FamiliaPedido::Comercial),
+                                                        contexto))
+        quebradas << f.linhaLog();
+    QVERIFY2(quebradas.isEmpty(), qPrintable(quebradas.join(QLatin1Char('\n'))));
 }
 
 QUARVEL_TEST_MAIN(TestPassosNfe)

@@ -61,13 +61,19 @@ inline NotaPedido simples()
     n.tipoFrete = QStringLiteral("9");
     n.observacoes[0] = QStringLiteral("DEVOLUCAO REF NF 1234 ");
     n.observacoes[1] = QStringLiteral(" MERCADORIA AVARIADA");
+    // A return of goods refers to the sale it returns: NF-e 1234 of the company.
+    n.finalidade = QStringLiteral("4");
+    ReferenciaPedido venda;
+    venda.chave = QStringLiteral("35261211222333000505550010000012341000012340");
+    n.referencias = {venda};
     return n;
 }
 
-/// A company of the Simples Nacional, posting to finance, the delivery place at another number
-/// without a postal code, a carrier with a street type, an item of CFOP 5.405 with its
-/// substitution, a discount and a printed text, an exempt item with freight, remark lines with an
-/// ampersand.
+/// A company of the Simples Nacional, posting to finance, returning goods of a paper invoice
+/// (note 877 of November 2026, model 1), the delivery place at another number without a postal
+/// code, a carrier with a street type, an item under substitution (CFOP 1.411, the return of a
+/// sale of 5.405) with a discount and a printed text, an exempt item with freight, remark lines
+/// with an ampersand.
 inline NotaPedido completa()
 {
     NotaPedido n = simples();
@@ -80,8 +86,16 @@ inline NotaPedido completa()
     n.entrega.numero = QStringLiteral("1600");
     n.entrega.cep.clear();
     n.cobranca.cep = QStringLiteral("05422001");
+    ReferenciaPedido papel;
+    papel.uf = QStringLiteral("35");
+    papel.anoMes = QStringLiteral("2611");
+    papel.cnpj = QStringLiteral("11222333000505");
+    papel.modelo = QStringLiteral("01");
+    papel.serie = QStringLiteral("0");
+    papel.numero = QStringLiteral("877");
+    n.referencias = {papel};
     ItemPedido a = parafuso(1);
-    a.cfop = QStringLiteral("5.405");
+    a.cfop = QStringLiteral("1.411");
     a.situacao = QStringLiteral("900");
     a.desconto = dec("1.00");
     a.basSub = dec("20.00");

@@ -155,6 +155,8 @@ inline NotaPedido importacao()
     i.declaracoes = {di1, di2};
     n.itens = {i};
     n.totImportacao = dec("100.00");
+    // The import tax is part of the note's total: products 340.00 + IPI 17.00 + II 100.00.
+    n.totNota = dec("457.00");
     return n;
 }
 

@@ -24,7 +24,7 @@ inline ItemPedido item(int numero)
 {
     ItemPedido i = pedidofixture::parafuso(numero);
     i.cest.clear();
-    i.cfop = QStringLiteral("5.949");
+    i.cfop = QStringLiteral("6.949"); // the supplier is in Paraná: an interstate operation
     i.referencia.clear();
     i.observacao = QStringLiteral("Defeito de rosca");
     i.textoImpressao = QStringLiteral("Aco carbono");
@@ -43,7 +43,7 @@ inline NotaPedido devolucao()
     n.numRes = 7;
     n.seqLib = n.seqFat = 0;
     n.naturezaOperacao = QStringLiteral("Devolucao para conserto");
-    n.cfop = QStringLiteral("5.949");
+    n.cfop = QStringLiteral("6.949");
     n.integraFinanceiro = QStringLiteral("Nao");
     n.presenca = 0;
     n.trbPis = n.trbCofins = QStringLiteral("01");
@@ -120,7 +120,7 @@ inline NotaPedido integrada()
     i.observacao.clear();
     i.frete = dec("5.00");
     i.outras = dec("10.00");
-    i.basPis = i.basCofins = dec("330.00");
+    i.basPis = i.basCofins = dec("340.00");
     n.itens = {i};
     n.basIcms = n.totProdutos = dec("340.00");
     n.totIcms = dec("61.20");

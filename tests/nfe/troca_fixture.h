@@ -97,6 +97,7 @@ inline nfe::NotaPedido notaExemplo(int numero, int itens = 2)
         it.cstCofins = QStringLiteral("01");
         n.itens << it;
         total = total + it.total;
+        n.totIcms = n.totIcms + it.totIcms;
     }
     n.totProdutos = total;
     n.basIcms = total;

@@ -487,7 +487,9 @@ void TstPedido::registros_data()
     QTest::newRow("SigNfe de cinco algarismos") << 14 << "QV0202" << 12 << "3550308";
     QTest::newRow("com fundo de pobreza e observacao") << 15 << "QV0214" << 2
         << QStringLiteral("Total do ICMS relativo ao Fundo de Combate à Pobreza: R$ 1234,50;  OBS").leftJustified(8000);
-    QTest::newRow("indicador da IE com branco na frente") << 16 << "QV0204" << 19 << " ";
+    // The indicator follows the registration the recipient has (a blank taken from " 1" went
+    // as a non-contributor beside its IE).
+    QTest::newRow("indicador da IE com branco na frente") << 16 << "QV0204" << 19 << "1";
 }
 
 void TstPedido::registros()

@@ -1,4 +1,5 @@
 #include <QFile>
+#include <QSqlQuery>
 #include <QTest>
 
 #include "invoice/TiposComerciais.h"
@@ -9,6 +10,7 @@
 #include "platform/files/Paths.h"
 #include "sending/EnviarNFeVenda.h"
 #include "TestDatabase.h"
+#include "services/Funcoes.h"
 
 using namespace nfe;
 
@@ -44,6 +46,16 @@ VALUES ('FATGER', 1, 0, '2026-01-10', '2031-01-10', 40, '2026-12-12', 2001, 'FAT
 
 ChaveNota chave2001() { return {40, QDate(2026, 12, 12), 2001, 1, 1}; }
 
+/// The demo's return 5900 of company 40, its entry NF-e waiting to be sent; the invoice it
+/// returns (number 3900) is not among the demo's.
+ChaveNota chaveDevolucao()
+{
+    ChaveNota c{40, QDate(2026, 12, 14), 5900, 1, 1};
+    c.seqDev = 1;
+    return c;
+}
+const char *kOndeFatura = " WHERE CODEMP = 40 AND DTERES = '2026-12-14' AND NUMRES = 5900 AND SEQLIB = 1 AND SEQFAT = 1";
+
 QStringList numeros(const QVector<LotePedido> &lotes)
 {
     QStringList r;
@@ -69,6 +81,10 @@ private slots:
     void situacaoIpiPadrao_data();
     void situacaoIpiPadrao();
     void cadastroCurtoAntesDoEnvio();
+    void devolucaoReferenciaAVenda();
+    void devolucaoCfopNaDirecaoDaNota_data();
+    void devolucaoCfopNaDirecaoDaNota();
+    void rmaPisCofinsDeUmaConta();
 
 private:
     std::unique_ptr<TestDatabase> m_db;
@@ -207,6 +223,94 @@ void TstPedidoBanco::cadastroCurtoAntesDoEnvio()
     QVERIFY(falta);
     QVERIFY2(falta->startsWith(QStringLiteral("Cliente 401 - DROGARIA PINHEIROS LTDA: Logradouro do faturamento \"R\"")),
              qPrintable(*falta));
+}
+
+// A return's entry note is a return of goods (purpose 4) and refers to the sale it returns: the
+// invoice's NF-e by its key, a paper invoice (or one known only by the number the return keeps)
+// as a model-1 note of the company; the request carries it after the identification.
+void TstPedidoBanco::devolucaoReferenciaAVenda()
+{
+    auto referencia = [] {
+        const std::optional<NotaPedido> n = leNotaPedidoDevolucao(chaveDevolucao());
+        return n && n->referencias.size() == 1 ? n->referencias.first() : ReferenciaPedido();
+    };
+    const std::optional<NotaPedido> n = leNotaPedidoDevolucao(chaveDevolucao());
+    QVERIFY(n);
+    QCOMPARE(n->finalidade, QStringLiteral("4"));
+    ReferenciaPedido r = referencia();
+    QCOMPARE(r.chave, QString());
+    QCOMPARE(r.modelo, QStringLiteral("01"));
+    QCOMPARE(r.numero, QStringLiteral("3900"));
+    QCOMPARE(r.anoMes, QStringLiteral("2612"));
+    QCOMPARE(r.uf, QStringLiteral("35"));
+    QCOMPARE(SoNumeros(r.cnpj), SoNumeros(n->emitente.cnpj));
+
+    TestDatabase::run(QStringLiteral("INSERT INTO FatPed (CODEMP, DTERES, NUMRES, SEQLIB, SEQFAT, CODCLI, NRONFS, DTEFAT) "
+                                     "VALUES (40, '2026-12-14', 5900, 1, 1, 401, 3899, '2026-11-30');"));
+    r = referencia();
+    QCOMPARE(r.modelo, QStringLiteral("01"));
+    QCOMPARE(r.numero, QStringLiteral("3899"));
+    QCOMPARE(r.anoMes, QStringLiteral("2611"));
+
+    const QString venda = QStringLiteral("35261111222333000505550010000038991000038996");
+    TestDatabase::run(QStringLiteral("UPDATE FatPed SET SEQNFE = '%1', FLGNFE = 'Sim'%2;").arg(venda, QLatin1String(kOndeFatura)));
+    r = referencia();
+    QCOMPARE(r.chave, venda);
+
+    NotaPedido comChave = *leNotaPedidoDevolucao(chaveDevolucao());
+    comChave.chave = QStringLiteral("35261211222333000505550010000059001000590023");
+    const ResultadoPedido pedido = montaPedido(comChave, ConfiguracaoPedido());
+    TestDatabase::run(QStringLiteral("DELETE FROM FatPed%1;").arg(QLatin1String(kOndeFatura)));
+    QVERIFY2(pedido.ok(), qPrintable(pedido.erros.join('\n')));
+    const PedidoLido lido = lePedido(pedido.conteudo, FamiliaPedido::Devolucao);
+    QVERIFY(lido.valido());
+    QCOMPARE(lido.doCodigo(QStringLiteral("QV0202")).value(0).campo(17), QStringLiteral("4"));
+    QCOMPARE(lido.doCodigo(QStringLiteral("QV1202")).value(0).campo(2), venda);
+}
+
+// An item of a return's entry note whose CFOP is of the other direction (the sale's) or missing
+// follows the note's direction: the return's CFOP of the sale's where it has one, else the note's.
+void TstPedidoBanco::devolucaoCfopNaDirecaoDaNota_data()
+{
+    QTest::addColumn<QString>("doItem");
+    QTest::addColumn<QString>("enviado");
+    QTest::newRow("venda com substituição") << "'5.405'" << "1.411";
+    QTest::newRow("venda de revenda") << "'5.102'" << "1.202";
+    QTest::newRow("outra saída") << "'5.949'" << "1.202";
+    QTest::newRow("sem CFOP") << "NULL" << "1.202";
+    QTest::newRow("de entrada, mantido") << "'1.411'" << "1.411";
+}
+
+void TstPedidoBanco::devolucaoCfopNaDirecaoDaNota()
+{
+    QFETCH(QString, doItem);
+    QFETCH(QString, enviado);
+    const QString onde = QStringLiteral(" WHERE CODEMP = 40 AND DTERES = '2026-12-14' AND NUMRES = 5900 AND SEQDEV = 1;");
+    TestDatabase::run(QStringLiteral("UPDATE FatDv2 SET CODCFO = %1").arg(doItem) + onde);
+    const std::optional<NotaPedido> n = leNotaPedidoDevolucao(chaveDevolucao());
+    TestDatabase::run(QStringLiteral("UPDATE FatDv2 SET CODCFO = '1.202'") + onde);
+    QVERIFY(n);
+    QCOMPARE(n->itens.size(), 1);
+    QCOMPARE(n->itens[0].cfop, enviado);
+}
+
+// An RMA note's PIS and COFINS: the base and the value of one computation (the value the
+// database computed is the base times the rate), even with freight and other expenses on the item.
+void TstPedidoBanco::rmaPisCofinsDeUmaConta()
+{
+    TestDatabase::run(QStringLiteral("UPDATE CmpNf2 SET TOTDES = 10, TOTFRT = 5 WHERE CODEMP = 40 AND CODSUB = '0001' AND "
+                                     "SEQNFS = (SELECT FIRST 1 SEQNFS FROM CmpNfs WHERE SEQOPE = 'DEMO-RMA-NFE');"));
+    QSqlQuery q = Database::query();
+    QVERIFY(q.exec(QStringLiteral("SELECT FIRST 1 DTENFS, SEQNFS FROM CmpNfs WHERE SEQOPE = 'DEMO-RMA-NFE'")));
+    QVERIFY(q.next());
+    const std::optional<NotaPedido> n = leNotaPedidoRma({40, q.value(0).toDate(), q.value(1).toInt(), 0, 0});
+    QVERIFY(n);
+    QCOMPARE(n->itens.size(), 2);
+    for (const ItemPedido &i : n->itens) {
+        QVERIFY(i.aliqPis > Decimal());
+        QCOMPARE(i.basPis.multiplied(i.aliqPis, 6).divided(Decimal(100), 2), i.totPis);
+        QCOMPARE(i.basCofins.multiplied(i.aliqCofins, 6).divided(Decimal(100), 2), i.totCofins);
+    }
 }
 
 QUARVEL_TEST_MAIN(TstPedidoBanco)

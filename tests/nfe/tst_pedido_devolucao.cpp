@@ -160,7 +160,8 @@ private slots:
         QTest::addColumn<Mudanca>("muda");
         QTest::addColumn<QStringList>("codigos");
         const QStringList item{"QV020600", "QV1206", "QV020701", "QV020801", "QV020901"};
-        const QStringList inicio{"QV0201", "QV0202", "QV0203", "QV0204"};
+        // The sale returned (QV1202) after the identification.
+        const QStringList inicio{"QV0201", "QV0202", "QV1202", "QV0203", "QV0204"};
         QTest::newRow("entrega igual") << Mudanca([](NotaPedido &) {})
                                        << inicio + item + QStringList{"QV0210", "QV0211", "QV0214"};
         QTest::newRow("entrega sem CEP, outro número") << Mudanca([](NotaPedido &n) {

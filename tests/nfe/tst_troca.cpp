@@ -129,6 +129,8 @@ CasoNota casoNota(const QString &caso)
         c.nota.entrega = {QStringLiteral("RUA"), QStringLiteral("DO OUVIDOR"), QStringLiteral("50"), QString(),
                           QStringLiteral("CENTRO"), QStringLiteral("RIO DE JANEIRO"), QStringLiteral("RJ"),
                           QStringLiteral("20040030"), {33, QStringLiteral("04557"), QStringLiteral("RIO DE JANEIRO")}};
+        // The recipient in Rio de Janeiro too, as the interstate CFOP says.
+        c.nota.cobranca = c.nota.entrega;
     } else if (caso == QStringLiteral("item sem IPI")) {
         // The database's default for an item without IPI (outras saídas), its taxation flag
         // "Nao" as the database keeps it.
@@ -298,7 +300,9 @@ private slots:
         QTest::newRow("importação") << dados.filePath(QStringLiteral("importacao.txt")) << Verbo::Envia
                                     << QStringList{"<tpNF>0</tpNF>", "<nDI>2612345678</nDI>", "<dDI>2026-12-01</dDI>",
                                                    "<cFabricante>FAB-D</cFabricante>", "<vDescDI>1.50</vDescDI>",
-                                                   "<vII>100.00</vII>", "<vIOF>5.00</vIOF>"};
+                                                   "<vII>100.00</vII>", "<vIOF>5.00</vIOF>",
+                                                   // the import tax is part of the note's total
+                                                   "<vNF>457.00</vNF>"};
         QTest::newRow("devolução") << dados.filePath(QStringLiteral("devolucao.txt")) << Verbo::Envia
                                    << QStringList{"<finNFe>4</finNFe>", "<refNFe>35250156789012000130550010000043210000432106</refNFe>"};
     }
@@ -332,12 +336,18 @@ private slots:
         QTest::addColumn<nfe::Verbo>("verbo");
         QTest::addColumn<QStringList>("elementos");
         const QDir dados(qEnvironmentVariable("QUARVEL_SOURCE_DIR") + QStringLiteral("/tests/nfe/dados/devolucao"));
+        // A return of goods (purpose 4) referring to the sale: its NF-e, or a paper invoice
+        // (model 1); every item of the entry note with an entry CFOP.
         QTest::newRow("simples") << dados.filePath(QStringLiteral("devolucao_simples.txt")) << Verbo::Envia
                                  << QStringList{"<tpNF>0</tpNF>", "<idDest>1</idDest>", "<modFrete>9</modFrete>",
-                                                "<infCpl>DEVOLUCAO REF NF 1234MERCADORIA AVARIADA</infCpl>"};
+                                                "<infCpl>DEVOLUCAO REF NF 1234MERCADORIA AVARIADA</infCpl>",
+                                                "<finNFe>4</finNFe>",
+                                                "<refNFe>35261211222333000505550010000012341000012340</refNFe>"};
         QTest::newRow("completa") << dados.filePath(QStringLiteral("devolucao_completa.txt")) << Verbo::EnviaSN
                                   << QStringList{"<tpNF>0</tpNF>", "<CSOSN>900</CSOSN>", "<CSOSN>400</CSOSN>",
-                                                 "<xNome>TRANSPORTES RAPIDOS LTDA</xNome>", "<entrega>"};
+                                                 "<xNome>TRANSPORTES RAPIDOS LTDA</xNome>", "<entrega>", "<finNFe>4</finNFe>",
+                                                 "<refNF>", "<AAMM>2611</AAMM>", "<CNPJ>11222333000505</CNPJ>",
+                                                 "<mod>01</mod>", "<nNF>877</nNF>", "<CFOP>1411</CFOP>"};
     }
     void pedidosDevolucaoDeReferencia()
     {
@@ -596,7 +606,8 @@ private slots:
         QByteArray foraDeOrdem = a.conteudoResposta;
         const qsizetype vbc = foraDeOrdem.indexOf("<vBC>", foraDeOrdem.indexOf("<ICMSTot>"));
         foraDeOrdem.insert(vbc, "<vST>0.00</vST>\n");
-        QVERIFY(!esquema::valida(foraDeOrdem, QStringLiteral("procNFe_v4.00.xsd")).isEmpty());
+        if (esquema::disponivel()) // the schema step (skipped without the schemas outside CI)
+            QVERIFY(!esquema::valida(foraDeOrdem, QStringLiteral("procNFe_v4.00.xsd")).isEmpty());
     }
 
     // A request from which no valid NF-e can be made is refused, as the tax authority refuses

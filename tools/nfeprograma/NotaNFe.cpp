@@ -11,6 +11,7 @@
 
 #include "nfe/ContratoNFe.h"
 #include "nfe/RegistrosPedido.h"
+#include "nfe/RegrasSefaz.h"
 #include "services/NFeUtil.h"
 
 namespace standin {
@@ -117,29 +118,8 @@ QStringList validaPedido(const PedidoLido &lido, const ContextoPedido &contexto)
     if (contexto.contingencia && !temContingencia)
         erros << linhaErro(c, 0, QStringLiteral("requisição de contingência sem o registro QV1201."));
 
-    // The products total equals the sum of the items; the instalments add up to the invoice.
-    qint64 soma = 0;
-    for (const RegistroLido &p : pedido.doCodigo(QString::fromLatin1(nfe::reg::Produto)))
-        soma += qMax<qint64>(0, centavos(p.campo(13)));
-    for (const RegistroLido &t : pedido.doCodigo(QString::fromLatin1(nfe::reg::Totais)))
-        if (centavos(t.campo(6)) != soma)
-            erros << linhaErro(t, 6, QStringLiteral("total dos produtos %1 difere da soma dos itens (%2).")
-                                         .arg(t.campo(6).trimmed(), reais(soma)));
-    // Freight, insurance and other expenses of the items add up to the totals record's.
-    struct Parcela { int campoItem; int campoTotal; const char *nome; };
-    QVector<Parcela> parcelasItens{Parcela{18, 7, "frete"}, Parcela{19, 8, "seguro"}, Parcela{20, 14, "outras despesas"}};
-    if (contexto.familia == nfe::FamiliaPedido::Outras)
-        parcelasItens.append(Parcela{23, 10, "imposto de importação"});
-    for (const Parcela &pc : parcelasItens) {
-        qint64 itens = 0;
-        for (const RegistroLido &p : pedido.doCodigo(QString::fromLatin1(nfe::reg::Produto)))
-            itens += centavos(p.campo(pc.campoItem));
-        for (const RegistroLido &t : pedido.doCodigo(QString::fromLatin1(nfe::reg::Totais)))
-            if (centavos(t.campo(pc.campoTotal)) != itens)
-                erros << linhaErro(t, pc.campoTotal, QStringLiteral("%1 do total %2 difere da soma dos itens (%3).")
-                                                         .arg(QString::fromLatin1(pc.nome), t.campo(pc.campoTotal).trimmed(),
-                                                              reais(itens)));
-    }
+    // The totals against their items are the authority's rules (nfe/RegrasSefaz), which the
+    // program applies next with their rejection codes; the instalments add up to the invoice.
     const QVector<RegistroLido> fatura = pedido.doCodigo(QString::fromLatin1(nfe::reg::Fatura));
     const QVector<RegistroLido> duplicatas = pedido.doCodigo(QString::fromLatin1(nfe::reg::Duplicata));
     if (!fatura.isEmpty() && !duplicatas.isEmpty()) {
@@ -374,12 +354,12 @@ void grupoIcms(MontaNFe &m, const RegistroLido &icms, bool simples)
                 m.falha(icms, c, QStringLiteral("valor informado para a situação %1, %2.").arg(cst, porque));
     };
 
-    if (simples != (cst.size() == 3)) {
-        m.falha(icms, 4, simples ? QStringLiteral("situação \"%1\" não é um CSOSN de três algarismos (emitente do Simples Nacional).").arg(cst)
-                                 : QStringLiteral("situação \"%1\" não é um CST de dois algarismos (emitente do regime normal).").arg(cst));
-        return;
-    }
-    const QString grupo = (simples ? QStringLiteral("ICMSSN") : QStringLiteral("ICMS"))
+    // The group follows the code the request carries: a CSOSN (three digits) the Simples
+    // Nacional's, a CST the normal regime's. A code of the other regime than the issuer's (the
+    // NF-e's CRT) is the authority's rule (590, 591), applied to the NF-e made.
+    Q_UNUSED(simples);
+    const bool csosn = cst.size() == 3;
+    const QString grupo = (csosn ? QStringLiteral("ICMSSN") : QStringLiteral("ICMS"))
                           + (QStringList{QStringLiteral("41"), QStringLiteral("50")}.contains(cst) ? QStringLiteral("40")
                              : QStringList{QStringLiteral("103"), QStringLiteral("300"), QStringLiteral("400")}.contains(cst)
                                  ? QStringLiteral("102")
@@ -399,7 +379,7 @@ void grupoIcms(MontaNFe &m, const RegistroLido &icms, bool simples)
     m.abre(QStringLiteral("ICMS"));
     m.abre(grupo);
     m.elemento(QStringLiteral("orig"), orig);
-    m.elemento(simples ? QStringLiteral("CSOSN") : QStringLiteral("CST"), cst);
+    m.elemento(csosn ? QStringLiteral("CSOSN") : QStringLiteral("CST"), cst);
     const QStringList deson = {QStringLiteral("3"), QStringLiteral("9"), QStringLiteral("12")};
     const int c = cst.toInt();
     const QString semSt = QStringLiteral("que não tem substituição tributária");
@@ -687,6 +667,19 @@ QByteArray montaNfeProc(const PedidoLido &pedido, const QString &chave, int tipo
                 || DigitoMod11(chaveRef.left(43)) != chaveRef.right(1))
                 m.falha(ref, 2, QStringLiteral("chave da NF-e referenciada \"%1\" inválida.").arg(chaveRef));
             m.elemento(QStringLiteral("refNFe"), chaveRef);
+        } else if (v(ref, 4) == QLatin1String("01") || v(ref, 4) == QLatin1String("02")) {
+            // A paper note (model 1 or 1A): state, year and month, issuer, model, series, number.
+            m.abre(QStringLiteral("refNF"));
+            m.elemento(QStringLiteral("cUF"), m.codigo(ref, 3, QStringLiteral("UF da nota referenciada"), QStringLiteral("[1-5][0-9]")));
+            m.elemento(QStringLiteral("AAMM"), m.codigo(ref, 5, QStringLiteral("ano e mês da nota referenciada"),
+                                                        QStringLiteral("[0-9]{2}(0[1-9]|1[0-2])")));
+            m.elemento(QStringLiteral("CNPJ"), m.codigo(ref, 7, QStringLiteral("CNPJ da nota referenciada"), QStringLiteral("[0-9]{14}")));
+            m.elemento(QStringLiteral("mod"), v(ref, 4));
+            m.elemento(QStringLiteral("serie"), QString::number(v(ref, 6).toInt()));
+            m.elemento(QStringLiteral("nNF"), QString::number(v(ref, 8).toLongLong()));
+            if (v(ref, 8).toLongLong() <= 0)
+                m.falha(ref, 8, QStringLiteral("número da nota referenciada não informado."));
+            m.fecha();
         } else {
             m.abre(QStringLiteral("refECF"));
             m.elemento(QStringLiteral("mod"), m.codigo(ref, 9, QStringLiteral("modelo do ECF"), QStringLiteral("2B|2C|2D")));
@@ -696,8 +689,8 @@ QByteArray montaNfeProc(const PedidoLido &pedido, const QString &chave, int tipo
         }
         m.fecha();
     }
-    if (v(ide, 17) == QLatin1String("2") && pedido.doCodigo(QString::fromLatin1(nfe::reg::DocReferenciado)).isEmpty())
-        m.falha(ide, 17, QStringLiteral("nota complementar sem a nota que ela complementa (registro QV1202)."));
+    // A complementary note or a return without its referenced document: the authority's rules
+    // (254, 321), applied to the NF-e made.
     m.fecha();
 
     m.abre(QStringLiteral("emit"));
@@ -725,21 +718,22 @@ QByteArray montaNfeProc(const PedidoLido &pedido, const QString &chave, int tipo
     if (exterior && v(dest, 2).isEmpty() && v(dest, 3).isEmpty())
         m.elemento(QStringLiteral("idEstrangeiro"), estrangeiro);
     else
-        m.documento(dest, 2, 3, QStringLiteral("do destinatário"), true);
+        m.documento(dest, 2, 3, QStringLiteral("do destinatário"), false); // none: the authority's rule 508
     m.escreveTexto(dest, 4, QStringLiteral("xNome"), QStringLiteral("nome do destinatário"), 2, 60, true);
     m.abre(QStringLiteral("enderDest"));
     endereco(m, dest, {5, 6, 7, 8, 9, 10, 11}, QStringLiteral("do destinatário"), exterior);
     if (!exterior)
         m.elemento(QStringLiteral("CEP"), m.codigo(dest, 12, QStringLiteral("CEP do destinatário"), QStringLiteral("[0-9]{8}")));
+    // A country that disagrees with the recipient's state: the authority's rules 510 and 511.
     const int pais = v(dest, 13).toInt();
-    if (exterior == (pais == 1058))
-        m.falha(dest, 13, QStringLiteral("país %1 não confere com a UF do destinatário (%2).").arg(pais).arg(dest.campo(11).trimmed()));
     m.elemento(QStringLiteral("cPais"), QString::number(pais));
     m.escreveTexto(dest, 14, QStringLiteral("xPais"), QStringLiteral("país do destinatário"), 2, 60, false);
     if (v(dest, 15).toLongLong() != 0)
         m.elemento(QStringLiteral("fone"), QString::number(v(dest, 15).toLongLong()).rightJustified(6, QLatin1Char('0')));
     m.fecha();
-    const QString indIE = v(dest, 19).isEmpty() ? QStringLiteral("9") : v(dest, 19);
+    // A request without the indicator (the shorter families' recipient ends before it): the
+    // one the registration calls for, as the authority cross-checks it.
+    const QString indIE = v(dest, 19).isEmpty() ? nfe::indicadorIE(v(dest, 16)) : v(dest, 19);
     if (!QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("9")}.contains(indIE))
         m.falha(dest, 19, QStringLiteral("indicador da inscrição estadual \"%1\" inválido (1, 2 ou 9).").arg(indIE));
     if (indIE == QLatin1String("1") && v(dest, 16).isEmpty())
@@ -775,7 +769,6 @@ QByteArray montaNfeProc(const PedidoLido &pedido, const QString &chave, int tipo
         else if (!itens.isEmpty())
             itens.last().append(&r);
     }
-    qint64 somaItens[4] = {0, 0, 0, 0}; // freight, insurance, discount, other expenses
     // The state where the goods are consumed: the delivery place's, else the recipient's.
     const QString ufConsumo = !ent.codigo.isEmpty() && !v(ent, 9).isEmpty() ? v(ent, 9) : v(dest, 11);
     for (const QList<const RegistroLido *> &item : itens) {
@@ -810,15 +803,13 @@ QByteArray montaNfeProc(const PedidoLido &pedido, const QString &chave, int tipo
         m.escreveTexto(p, 15, QStringLiteral("uTrib"), QStringLiteral("unidade tributável"), 1, 6, true);
         m.escreveValor(p, 16, QStringLiteral("qTrib"), QStringLiteral("quantidade tributável"), 4, 11);
         m.escreveValor(p, 17, QStringLiteral("vUnTrib"), QStringLiteral("valor unitário tributável"), 4, 11);
-        const struct { int campo; const char *nome; const char *texto; int soma; } despesas[] = {
-            {18, "vFrete", "frete do item", 0}, {19, "vSeg", "seguro do item", 1}, {21, "vDesc", "desconto do item", 2},
-            {20, "vOutro", "outras despesas do item", 3}};
+        const struct { int campo; const char *nome; const char *texto; } despesas[] = {
+            {18, "vFrete", "frete do item"}, {19, "vSeg", "seguro do item"}, {21, "vDesc", "desconto do item"},
+            {20, "vOutro", "outras despesas do item"}};
         for (const auto &d : despesas) {
             const std::optional<qint64> valor = m.numero(p, d.campo, QString::fromUtf8(d.texto));
-            if (valor && *valor != 0) {
+            if (valor && *valor != 0)
                 m.elemento(QString::fromLatin1(d.nome), m.formata(p, d.campo, QString::fromUtf8(d.texto), *valor, 2, 13, true));
-                somaItens[d.soma] += *valor;
-            }
         }
         m.elemento(QStringLiteral("indTot"), QStringLiteral("1"));
         // The import declarations of the item, each with its additions.
@@ -960,17 +951,8 @@ QByteArray montaNfeProc(const PedidoLido &pedido, const QString &chave, int tipo
         m.fecha(); // det
     }
 
-    // The totals, in the schema's order; the items' freight, insurance, discount and other
-    // expenses add up to the header's.
-    const struct { int campo; int soma; const char *texto; } conferidos[] = {
-        {7, 0, "frete"}, {8, 1, "seguro"}, {9, 2, "desconto"}, {14, 3, "outras despesas"}};
-    for (const auto &c : conferidos) {
-        const std::optional<qint64> total = m.numero(tot, c.campo, QString::fromUtf8(c.texto));
-        if (total && *total != somaItens[c.soma])
-            m.falha(tot, c.campo, QStringLiteral("total de %1 %2 difere da soma dos itens (%3).")
-                                      .arg(QString::fromUtf8(c.texto), m.formata(tot, c.campo, QString(), *total, 2, 13, false),
-                                           m.formata(tot, c.campo, QString(), somaItens[c.soma], 2, 13, false)));
-    }
+    // The totals, in the schema's order (that they add up to their items is the authority's
+    // rules, applied to the NF-e made).
     m.abre(QStringLiteral("total"));
     m.abre(QStringLiteral("ICMSTot"));
     const QString zero = QStringLiteral("0.00");

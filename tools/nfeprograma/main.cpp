@@ -28,6 +28,7 @@
 #include "Danfe.h"
 #include "NotaNFe.h"
 #include "nfe/ContratoNFe.h"
+#include "nfe/RegrasSefaz.h"
 #include "nfe/LeitorPedido.h"
 #include "platform/files/IniFile.h"
 #include "platform/files/Paths.h"
@@ -190,6 +191,20 @@ int envia(Ambiente &a, Verbo verbo)
         escreveErro(a, verbo, QStringList{QStringLiteral("Rejeição 225: Falha no Schema XML da NF-e (%1).")
                                               .arg(nfe::nomePedido(verbo, a.numero))}
                                   + (falhas.isEmpty() ? QStringList{QStringLiteral("Assinatura: ") + erroAssinatura} : falhas));
+        return 0;
+    }
+    // The NF-e made, the authority's validation rules over it, as it applies them before it
+    // authorises: the rules broken refuse the note with their codes and texts, naming item and
+    // field (the regime is the one the verb names, as the NF-e's CRT).
+    nfe::ContextoRegras regras;
+    regras.simplesNacional = verbo == Verbo::EnviaSN || verbo == Verbo::ComplementoSN;
+    const QVector<nfe::FalhaRegra> falhasRegras = nfe::verificaRegras(nfe::nfeDoPedido(pedido, familia), regras);
+    if (!falhasRegras.isEmpty()) {
+        gravaConfig(a, chavePedida, QStringLiteral("N"));
+        QStringList linhas;
+        for (const nfe::FalhaRegra &f : falhasRegras)
+            linhas << f.linhaLog();
+        escreveErro(a, verbo, linhas);
         return 0;
     }
     const QString arquivo = QDir(a.retorno).filePath(nfe::nomeXmlRetorno(a.numero, chave));

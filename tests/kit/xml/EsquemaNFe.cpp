@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 
 #include <libxml/parser.h>
@@ -110,10 +111,31 @@ void assinaturas(xmlNodePtr no, QList<xmlNodePtr> &lista)
 
 } // namespace
 
-QString pasta() { return QStringLiteral(QUARVEL_NFE_ESQUEMA); }
+QString pasta()
+{
+    const QString definida = qEnvironmentVariable("QUARVEL_NFE_SCHEMA_DIR");
+    return definida.isEmpty() ? QStringLiteral(QUARVEL_NFE_ESQUEMA) : definida;
+}
+
+bool disponivel() { return QFileInfo::exists(QDir(pasta()).filePath(QStringLiteral("procNFe_v4.00.xsd"))); }
 
 QStringList valida(const QByteArray &xml, const QString &arquivo)
 {
+    if (!disponivel()) {
+        const QString falta = QStringLiteral("Esquemas da NF-e não encontrados em %1. Obtenha o pacote oficial de esquemas "
+                                             "da NF-e 4.00 (\"PL_009_V4\", publicado no Portal Nacional da NF-e, "
+                                             "www.nfe.fazenda.gov.br, em Documentos > Esquemas XML), descompacte-o nessa "
+                                             "pasta ou indique a pasta em QUARVEL_NFE_SCHEMA_DIR.")
+                                  .arg(QDir::toNativeSeparators(pasta()));
+        if (qEnvironmentVariable("CI") == QLatin1String("true"))
+            return {falta};
+        static bool avisado = false;
+        if (!avisado) {
+            avisado = true;
+            qWarning("%s A validação pelo esquema foi pulada; o resto do teste segue.", qPrintable(falta));
+        }
+        return {};
+    }
     QStringList erros;
     xmlSchemaPtr s = esquemaDe(arquivo, &erros);
     xmlDocPtr doc = s ? le(xml, &erros) : nullptr;

@@ -10,11 +10,18 @@
 
 namespace esquema {
 
-/// The folder of the NF-e schemas (the published XSD package beside the source tree).
+/// The folder of the NF-e schemas: the environment variable QUARVEL_NFE_SCHEMA_DIR, else the
+/// published XSD package beside the source tree (../shared/nfe-schema).
 QString pasta();
 
+/// Whether the folder holds the schemas. Where it does not, outside CI the schema step of a
+/// test is skipped (with a message saying where the official package comes from); under CI
+/// (CI=true) a missing folder is a fault of every validation.
+bool disponivel();
+
 /// The faults of `xml` against the schema file `arquivo` of that folder
-/// ("procNFe_v4.00.xsd"); empty when it validates.
+/// ("procNFe_v4.00.xsd"); empty when it validates, or when the folder is missing outside CI
+/// (the step skipped, told once on the test's output).
 QStringList valida(const QByteArray &xml, const QString &arquivo);
 
 /// Verifies every signature of the document with the certificate it carries, and that each

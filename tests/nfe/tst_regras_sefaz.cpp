@@ -1,0 +1,265 @@
+// The tax authority's validation rules (nfe/RegrasSefaz): one case per rule, each a sound note
+// of the project's fixtures changed to break exactly that rule. The client's check of the request
+// it made names note, item and field first and the rule after; the NF-e program's stand-in
+// refuses the same request with the rule's code and official text in its error file.
+
+#include <functional>
+
+#include <QTest>
+
+#include "arquivos_pedido_fixture.h"
+#include "nfe/ContratoNFe.h"
+#include "nfe/EscritorPedido.h"
+#include "nfe/LeitorPedido.h"
+#include "nfe/ProgramaNFe.h"
+#include "nfe/RegrasSefaz.h"
+#include "pedido_devolucao_fixture.h"
+#include "pedido_fixture.h"
+#include "pedido_outras_fixture.h"
+#include "pedido_rma_fixture.h"
+#include "services/Funcoes.h"
+#include "TestDatabase.h"
+#include "troca_fixture.h"
+
+using namespace nfe;
+using pedidofixture::dec;
+
+Q_DECLARE_METATYPE(nfe::Verbo)
+
+namespace {
+
+QString programa() { return QStringLiteral(QUARVEL_NFE_PROGRAMA); }
+
+/// The sound notes the cases start from, with the verb each goes by.
+struct Base
+{
+    NotaPedido nota;
+    Verbo verbo = Verbo::Envia;
+};
+
+Base venda() { return {pedidofixture::base(1234)}; }
+Base entrada() { return {pedidodevolucao::simples()}; }
+Base complemento() { return {pedidooutras::complemento(), Verbo::Complemento}; }
+Base devolucaoCompra() { return {pedidooutras::devolucao()}; }
+Base importacao() { return {pedidooutras::importacao()}; }
+Base exportacao() { return {pedidofixture::exportacao()}; }
+Base simplesNacional() { return {troca::comoSimplesNacional(pedidofixture::base(1234)), Verbo::EnviaSN}; }
+
+EnderecoPedido noRio()
+{
+    return {QStringLiteral("RUA"), QStringLiteral("DO OUVIDOR"), QStringLiteral("50"), QString(), QStringLiteral("CENTRO"),
+            QStringLiteral("RIO DE JANEIRO"), QStringLiteral("RJ"), QStringLiteral("20040030"),
+            {33, QStringLiteral("04557"), QStringLiteral("RIO DE JANEIRO")}};
+}
+
+/// One case: the rule, where it is broken (item 0: the note; the NF-e's element) and how.
+struct Caso
+{
+    const char *nome;
+    int codigo;
+    int item;
+    const char *campo;
+    std::function<Base()> base;
+    std::function<void(Base &)> muda;
+};
+
+Decimal mais(const Decimal &v, const char *d) { return v + dec(d); }
+
+const QVector<Caso> &casos()
+{
+    static const QVector<Caso> c{
+        {"CFOP de entrada numa saída", 518, 1, "CFOP", venda, [](Base &b) { b.nota.itens[0].cfop = QStringLiteral("1102"); }},
+        {"CFOP de saída numa entrada", 519, 1, "CFOP", entrada, [](Base &b) { b.nota.itens[0].cfop = QStringLiteral("5102"); }},
+        {"CFOP do exterior no estado", 520, 1, "CFOP", venda, [](Base &b) { b.nota.itens[0].cfop = QStringLiteral("7102"); }},
+        {"CFOP estadual a outro estado", 521, 1, "CFOP", venda,
+         [](Base &b) { b.nota.cobranca = b.nota.entrega = noRio(); }},
+        {"CFOP estadual de remetente de outro estado", 522, 1, "CFOP", entrada,
+         [](Base &b) { b.nota.cobranca = b.nota.entrega = noRio(); }},
+        {"CFOP interestadual no estado", 523, 1, "CFOP", venda, [](Base &b) { b.nota.itens[0].cfop = QStringLiteral("6102"); }},
+        {"CFOP de venda numa devolução", 327, 1, "CFOP", devolucaoCompra,
+         [](Base &b) { b.nota.itens[0].cfop = QStringLiteral("5102"); }},
+        {"CFOP de devolução numa venda", 328, 1, "CFOP", venda, [](Base &b) { b.nota.itens[0].cfop = QStringLiteral("5202"); }},
+        {"complemento sem referência", 254, 0, "NFref", complemento, [](Base &b) { b.nota.referencias.clear(); }},
+        {"devolução sem referência", 321, 0, "NFref", devolucaoCompra, [](Base &b) { b.nota.referencias.clear(); }},
+        {"CST no Simples Nacional", 590, 1, "CST", venda, [](Base &b) { b.verbo = Verbo::EnviaSN; }},
+        {"CSOSN fora do Simples Nacional", 591, 1, "CSOSN", simplesNacional, [](Base &b) { b.verbo = Verbo::Envia; }},
+        {"quantidade vezes valor unitário", 629, 1, "vProd", venda,
+         [](Base &b) { b.nota.itens[0].valorUnitario = dec("1.80"); }},
+        {"base do ICMS", 531, 0, "vBC", venda, [](Base &b) { b.nota.basIcms = mais(b.nota.basIcms, "1.00"); }},
+        {"valor do ICMS", 532, 0, "vICMS", venda, [](Base &b) { b.nota.totIcms = mais(b.nota.totIcms, "1.00"); }},
+        {"base da substituição", 533, 0, "vBCST", venda, [](Base &b) { b.nota.basSub = mais(b.nota.basSub, "1.00"); }},
+        {"valor da substituição", 534, 0, "vST", venda, [](Base &b) { b.nota.totSub = mais(b.nota.totSub, "1.00"); }},
+        {"frete", 535, 0, "vFrete", venda, [](Base &b) { b.nota.frete = mais(b.nota.frete, "1.00"); }},
+        {"seguro", 536, 0, "vSeg", venda, [](Base &b) { b.nota.seguro = mais(b.nota.seguro, "1.00"); }},
+        {"desconto", 537, 0, "vDesc", venda, [](Base &b) { b.nota.desconto = mais(b.nota.desconto, "1.00"); }},
+        {"IPI", 538, 0, "vIPI", venda, [](Base &b) { b.nota.totIpi = mais(b.nota.totIpi, "1.00"); }},
+        {"total dos produtos", 564, 0, "vProd", venda,
+         [](Base &b) { b.nota.totProdutos = mais(b.nota.totProdutos, "1.00"); }},
+        {"imposto de importação", 601, 0, "vII", importacao,
+         [](Base &b) { b.nota.totImportacao = mais(b.nota.totImportacao, "1.00"); }},
+        {"PIS", 602, 0, "vPIS", venda, [](Base &b) { b.nota.totPis = mais(b.nota.totPis, "0.01"); }},
+        {"COFINS", 603, 0, "vCOFINS", venda, [](Base &b) { b.nota.totCofins = mais(b.nota.totCofins, "0.01"); }},
+        {"outras despesas", 604, 0, "vOutro", venda, [](Base &b) { b.nota.outras = mais(b.nota.outras, "1.00"); }},
+        {"total da nota", 610, 0, "vNF", venda, [](Base &b) { b.nota.totNota = mais(b.nota.totNota, "1.00"); }},
+        {"CNPJ no exterior", 507, 0, "CNPJ", exportacao,
+         [](Base &b) { b.nota.destinatario.cnpj = QStringLiteral("12345678000195"); }},
+        {"sem CNPJ no país", 508, 0, "CNPJ", venda, [](Base &b) { b.nota.destinatario.cnpj.clear(); }},
+        {"município no exterior", 509, 0, "cMun", exportacao,
+         [](Base &b) { b.nota.cobranca.municipio = {35, QStringLiteral("50308"), QStringLiteral("SAO PAULO")}; }},
+        {"Brasil no exterior", 510, 0, "cPais", exportacao, [](Base &b) { b.nota.destinatario.idPais = 1058; }},
+        {"outro país no estado", 511, 0, "cPais", venda, [](Base &b) { b.nota.destinatario.idPais = 2496; }},
+    };
+    return c;
+}
+
+ContextoRegras contextoDe(Verbo verbo)
+{
+    ContextoRegras c;
+    c.simplesNacional = verbo == Verbo::EnviaSN || verbo == Verbo::ComplementoSN;
+    return c;
+}
+
+} // namespace
+
+class TestRegrasSefaz : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<troca::PastasNFe> m_pastas;
+
+private slots:
+    void init()
+    {
+        qunsetenv(kVariavelResultado);
+        m_pastas = std::make_unique<troca::PastasNFe>(programa());
+    }
+    void cleanup() { m_pastas.reset(); }
+
+    // Every rule of the table has its case below, and its official text.
+    void tabelaCompleta()
+    {
+        QList<int> cobertos;
+        for (const Caso &c : casos())
+            cobertos << c.codigo;
+        std::sort(cobertos.begin(), cobertos.end());
+        QList<int> tabela = codigosRegras();
+        std::sort(tabela.begin(), tabela.end());
+        QCOMPARE(cobertos, tabela);
+        for (int codigo : codigosRegras())
+            QVERIFY2(textoRegra(codigo).startsWith(QStringLiteral("Rejeição: ")), qPrintable(QString::number(codigo)));
+    }
+
+    // The notes the cases start from break no rule.
+    void basesSemFalhas_data()
+    {
+        QTest::addColumn<int>("base");
+        const char *nomes[] = {"venda", "entrada de devolução", "complemento", "devolução de compra", "importação",
+                               "exportação", "Simples Nacional"};
+        for (int k = 0; k < 7; ++k)
+            QTest::newRow(nomes[k]) << k;
+    }
+    void basesSemFalhas()
+    {
+        QFETCH(int, base);
+        const std::function<Base()> bases[] = {venda, entrada, complemento, devolucaoCompra, importacao, exportacao,
+                                               simplesNacional};
+        const Base b = bases[base]();
+        const ResultadoPedido pedido = montaPedido(b.nota, pedidofixture::configuracao());
+        QVERIFY2(pedido.ok(), qPrintable(pedido.erros.join('\n')));
+        const QStringList falhas = confereRegrasPedido(pedido.conteudo, b.nota.familia, contextoDe(b.verbo), b.nota.numero);
+        QVERIFY2(falhas.isEmpty(), qPrintable(falhas.join('\n')));
+    }
+
+    // One rule broken: the client names note, item and field first, then the rule; the
+    // stand-in refuses the request with the rule's code and text, item and field.
+    void umaRegraPorCaso_data()
+    {
+        QTest::addColumn<int>("caso");
+        for (int k = 0; k < casos().size(); ++k)
+            QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(casos()[k].codigo).arg(QString::fromUtf8(casos()[k].nome))))
+                << k;
+    }
+    void umaRegraPorCaso()
+    {
+        QFETCH(int, caso);
+        const Caso &c = casos()[caso];
+        Base b = c.base();
+        c.muda(b);
+        const ResultadoPedido pedido = montaPedido(b.nota, pedidofixture::configuracao());
+        QVERIFY2(pedido.ok(), qPrintable(pedido.erros.join('\n')));
+        const QString codigo = QStringLiteral("Rejeição %1: ").arg(c.codigo);
+        const QString texto = textoRegra(c.codigo).mid(QStringLiteral("Rejeição: ").size());
+
+        // The client: the first line is the rule broken, field first.
+        const QStringList cliente = confereRegrasPedido(pedido.conteudo, b.nota.familia, contextoDe(b.verbo), b.nota.numero);
+        QVERIFY(!cliente.isEmpty());
+        const QString inicio = c.item > 0 ? QStringLiteral("Nota %1, item %2, campo ").arg(b.nota.numero).arg(c.item)
+                                          : QStringLiteral("Nota %1, campo ").arg(b.nota.numero);
+        QVERIFY2(cliente.first().startsWith(inicio), qPrintable(cliente.first()));
+        QVERIFY2(cliente.first().contains(QStringLiteral("(%1)").arg(QString::fromLatin1(c.campo))), qPrintable(cliente.first()));
+        QVERIFY2(cliente.first().contains(codigo + texto), qPrintable(cliente.first()));
+
+        // The stand-in: refused, with the code and text, the item and the field in its error file.
+        const ResultadoNFe r = ProgramaNFe().executa(b.verbo, b.nota.numero, b.nota.chave, pedido.conteudo);
+        QCOMPARE(r.situacao, Situacao::Rejeitada);
+        const QString erro = r.linhasErro.join('\n');
+        QVERIFY2(erro.contains(codigo + texto), qPrintable(erro));
+        for (const QString &l : r.linhasErro)
+            if (l.startsWith(codigo)) {
+                QVERIFY2(l.contains(QStringLiteral(" - campo %1, QV").arg(QString::fromLatin1(c.campo))), qPrintable(l));
+                if (c.item > 0)
+                    QVERIFY2(l.contains(QStringLiteral("[nItem:%1]").arg(c.item)), qPrintable(l));
+            }
+        QVERIFY(r.conteudoResposta.isEmpty());
+    }
+
+    // The recipient's indicator follows its registration, as the authority cross-checks it.
+    void indicadorDaInscricao_data()
+    {
+        QTest::addColumn<QString>("inscricao");
+        QTest::addColumn<QString>("declarado");
+        QTest::addColumn<QString>("indicador");
+        QTest::newRow("inscrição, declarado não contribuinte") << "123456789012" << "9" << "1";
+        QTest::newRow("inscrição com pontos") << "110.042.490.114" << "" << "1";
+        QTest::newRow("isento escrito") << "ISENTO" << "1 - Contribuinte" << "2";
+        QTest::newRow("sem inscrição, isento declarado") << "" << "2 - Isento" << "2";
+        QTest::newRow("sem inscrição, contribuinte declarado") << "" << "1" << "9";
+        QTest::newRow("zeros") << "000000" << "" << "9";
+        QTest::newRow("nada") << "" << "" << "9";
+    }
+    void indicadorDaInscricao()
+    {
+        QFETCH(QString, inscricao);
+        QFETCH(QString, declarado);
+        QFETCH(QString, indicador);
+        QCOMPARE(indicadorIE(inscricao, declarado), indicador);
+        // The request carries it so (the commercial and other-type notes' recipient field 19).
+        NotaPedido n = pedidofixture::base(1234);
+        n.destinatario.inscricaoEstadual = SoNumeros(inscricao).isEmpty() ? QString() : inscricao;
+        n.destinatario.indicadorIE = declarado;
+        if (inscricao.startsWith(QLatin1String("ISENTO")))
+            return; // the request's registration field takes digits only
+        const ResultadoPedido r = montaPedido(n, pedidofixture::configuracao());
+        QVERIFY2(r.ok(), qPrintable(r.erros.join('\n')));
+        QCOMPARE(arquivospedido::campo(r.conteudo, FamiliaPedido::Comercial, QStringLiteral("QV0204"), 19).trimmed(),
+                 indicador);
+    }
+
+    // The shorter families' recipient has no indicator: the stand-in takes it from the
+    // registration (a supplier with an IE is a contributor, never "9" beside its IE).
+    void indicadorSemCampo()
+    {
+        const NotaPedido n = pedidorma::devolucao();
+        QVERIFY(!n.destinatario.inscricaoEstadual.isEmpty());
+        const ResultadoPedido pedido = montaPedido(n, ConfiguracaoPedido());
+        QVERIFY2(pedido.ok(), qPrintable(pedido.erros.join('\n')));
+        const ResultadoNFe r = ProgramaNFe().executa(Verbo::Envia, n.numero, n.chave, pedido.conteudo);
+        QVERIFY2(r.situacao == Situacao::Autorizada, qPrintable(r.mensagem + '\n' + r.linhasErro.join('\n')));
+        const QString xml = QString::fromUtf8(r.conteudoResposta);
+        QVERIFY2(xml.contains(QStringLiteral("<indIEDest>1</indIEDest>")), qPrintable(xml));
+    }
+};
+
+QUARVEL_TEST_MAIN(TestRegrasSefaz)
+#include "tst_regras_sefaz.moc"
