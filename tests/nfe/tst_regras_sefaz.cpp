@@ -3,7 +3,9 @@
 // it made names note, item and field first and the rule after; the NF-e program's stand-in
 // refuses the same request with the rule's code and official text in its error file.
 
+#include <algorithm>
 #include <functional>
+#include <memory>
 
 #include <QTest>
 
