@@ -411,12 +411,13 @@ QVector<FalhaRegra> verificaRegras(const NFeRegras &n, const ContextoRegras &con
         case 510:
             if (exterior && (n.paisDestinatario.valor.toInt() == 1058 || n.paisDestinatario.valor.toInt() == 0))
                 naNota(n.paisDestinatario, QStringLiteral("cPais"), QStringLiteral("país do destinatário"),
-                       QStringLiteral("destinatário no exterior com o país %1.").arg(n.paisDestinatario.valor));
+                       QStringLiteral("destinatário no exterior com o país %1.").arg(n.paisDestinatario.valor.toInt()));
             break;
         case 511:
             if (!exterior && n.paisDestinatario.valor.toInt() != 1058)
                 naNota(n.paisDestinatario, QStringLiteral("cPais"), QStringLiteral("país do destinatário"),
-                       QStringLiteral("destinatário em %1 com o país %2.").arg(n.ufDestinatario.valor, n.paisDestinatario.valor));
+                       QStringLiteral("destinatário em %1 com o país %2.")
+                           .arg(n.ufDestinatario.valor, QString::number(n.paisDestinatario.valor.toInt())));
             break;
         default: break;
         }

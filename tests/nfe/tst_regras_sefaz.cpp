@@ -3,10 +3,15 @@
 // it made names note, item and field first and the rule after; the NF-e program's stand-in
 // refuses the same request with the rule's code and official text in its error file.
 
+#include <algorithm>
 #include <functional>
+#include <memory>
 
 #include <QTest>
 
+#include <QTemporaryDir>
+
+#include "EsquemaNFe.h"
 #include "arquivos_pedido_fixture.h"
 #include "nfe/ContratoNFe.h"
 #include "nfe/EscritorPedido.h"
@@ -244,6 +249,41 @@ private slots:
         QVERIFY2(r.ok(), qPrintable(r.erros.join('\n')));
         QCOMPARE(arquivospedido::campo(r.conteudo, FamiliaPedido::Comercial, QStringLiteral("QV0204"), 19).trimmed(),
                  indicador);
+    }
+
+    // Without the published schema package (a newcomer's clone), the schema step is skipped
+    // with a message saying where to get it and the rest of a test runs; under CI it fails.
+    void esquemaAusente_data()
+    {
+        QTest::addColumn<QByteArray>("ci");
+        QTest::addColumn<bool>("falha");
+        QTest::newRow("fora do CI") << QByteArray() << false;
+        QTest::newRow("no CI") << QByteArray("true") << true;
+    }
+    void esquemaAusente()
+    {
+        QFETCH(QByteArray, ci);
+        QFETCH(bool, falha);
+        const QByteArray antesPasta = qgetenv("QUARVEL_NFE_SCHEMA_DIR"), antesCi = qgetenv("CI");
+        const QTemporaryDir vazia;
+        qputenv("QUARVEL_NFE_SCHEMA_DIR", vazia.path().toUtf8());
+        if (ci.isEmpty())
+            qunsetenv("CI");
+        else
+            qputenv("CI", ci);
+        const bool disponivel = esquema::disponivel();
+        const QString pasta = esquema::pasta();
+        const QStringList faltas = esquema::valida(QByteArray("<nfeProc/>"), QStringLiteral("procNFe_v4.00.xsd"));
+        auto volta = [](const char *nome, const QByteArray &v) { v.isNull() ? qunsetenv(nome) : qputenv(nome, v); };
+        volta("QUARVEL_NFE_SCHEMA_DIR", antesPasta);
+        volta("CI", antesCi);
+        QVERIFY(!disponivel);
+        QCOMPARE(pasta, vazia.path());
+        QCOMPARE(!faltas.isEmpty(), falha);
+        if (falha)
+            QVERIFY2(faltas.first().contains(QStringLiteral("QUARVEL_NFE_SCHEMA_DIR"))
+                         && faltas.first().contains(QStringLiteral("Portal Nacional da NF-e")),
+                     qPrintable(faltas.first()));
     }
 
     // The shorter families' recipient has no indicator: the stand-in takes it from the

@@ -65,17 +65,17 @@ QVariant valor(int nro, const char *coluna)
 }
 
 /// A return of company 40 as its entry NF-e's issue leaves it: ten screws of 1.70 back from
-/// client 401 (São Paulo), freight "9", its billing and delivery addresses with their NF-e ids;
-/// the header's insurance and other expenses, when given, add to its total.
+/// client 401 (São Paulo) of its invoice 3900, freight "9", its billing and delivery addresses
+/// with their NF-e ids; the header's insurance and other expenses, when given, add to its total.
 void insereDevolucao(int nro, double seguro = 0, double outras = 0)
 {
     Database::exec(QStringLiteral(
-        "INSERT INTO FatDev (CODEMP, DTERES, NUMRES, SEQLIB, SEQFAT, SEQDEV, SITDEV, NRONFS, CODCLI, CODVEN, CODPFA, "
+        "INSERT INTO FatDev (CODEMP, DTERES, NUMRES, SEQLIB, SEQFAT, SEQDEV, SITDEV, NRONFS, NUMNFS, CODCLI, CODVEN, CODPFA, "
         "TIPPFA, DTEDEV, HREDEV, FLGNOT, FLGNFE, ENVNFE, FLGIMP, FLGSAI, FLGENT, DESNAT, CODCF1, CODCF2, INTFIN, "
         "TIPFRT, ALTVOL, ESPDEV, INFBRT, INFLIQ, TEFCLI, ENFCLI, NRFCLI, BAFCLI, CIFCLI, UFFCLI, CEFCLI, ID_FINUFF, "
         "ID_FINCIF, TENCLI, ENDCLI, NUMCLI, BAICLI, CIDCLI, UFECLI, CEPCLI, ID_FINUFE, ID_FINCIE, TRBPIS, TRBCOF, "
         "OB1DEV, QTIDEV, TOTDEV, TOTIPI, BASICM, TOTICM, TOTPIS, TOTCOF, TOTSEG, TOTDES, TOTGER) "
-        "VALUES (40, '2026-12-14', :r, 1, 1, 1, 'Devolvido', :n, 401, 1, 'DEVNF', 'Entrada', '2026-12-14', '09:00:00', "
+        "VALUES (40, '2026-12-14', :r, 1, 1, 1, 'Devolvido', :n, 3900, 401, 1, 'DEVNF', 'Entrada', '2026-12-14', '09:00:00', "
         "'Sim', 'Sim', 'Nao', 'Sim', ' ', 'X', 'DEVOLUCAO DE VENDA', '1.202', '2.202', 'Nao', '9', 1, 'CAIXA', 4, 3.6, "
         "'RUA', 'DOS PINHEIROS', '1500', 'PINHEIROS', 'SAO PAULO', 'SP', '05422001', 35, 1, 'RUA', 'DOS PINHEIROS', "
         "'1500', 'PINHEIROS', 'SAO PAULO', 'SP', '05422001', 35, 1, '01', '01', 'MERCADORIA AVARIADA', 1, 17, 0.85, 17, "

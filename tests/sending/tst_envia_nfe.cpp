@@ -131,6 +131,8 @@ private slots:
     void chaveNaoGravada();
     void cadastroIncompleto_data();
     void cadastroIncompleto();
+    void regraDaSefazAntesDoEnvio_data();
+    void regraDaSefazAntesDoEnvio();
     void chaveExistenteMantida();
     void autorizacaoNaoGravadaEDuplicidade();
     void duplicidadeSemXml();
@@ -489,6 +491,46 @@ void TestEnviaNFe::cadastroIncompleto()
     QCOMPARE(Respostas::ultima().texto(), mensagem);
     QVERIFY(valor(101, "SEQNFE").isNull());
     QVERIFY(!QDir(m_pastas->leitura).exists() || QDir(m_pastas->leitura).entryList(QDir::Files).isEmpty());
+    QVERIFY(m_form->isEnabled());
+}
+
+void TestEnviaNFe::regraDaSefazAntesDoEnvio_data()
+{
+    QTest::addColumn<QString>("mudanca");
+    QTest::addColumn<QString>("campo");  // the clerk's line, field first
+    QTest::addColumn<QString>("rejeicao");
+    QTest::newRow("CFOP de entrada no item")
+        << "update FatPe2 i set i.CODCFO = '1.102' where exists (select 1 from FatPed f where f.CODEMP = i.CODEMP and "
+           "f.DTERES = i.DTERES and f.NUMRES = i.NUMRES and f.SEQLIB = i.SEQLIB and f.SEQFAT = i.SEQFAT and "
+           "f.CODEMP = 40 and f.NRONFS = 101)"
+        << "Nota 101, item 1, campo CFOP do item (CFOP): CFOP 1102 é de entrada numa nota de saída (tpNF 1)."
+        << "Rejeição 518: CFOP de entrada para NF-e de saída";
+    QTest::newRow("cliente de outro país") << "update FinCli set ID_FINPAI = 639 where CODCLI = 401"
+                                           << "Nota 101, campo país do destinatário (cPais): destinatário em SP com o país 639."
+                                           << "Rejeição 511: Não é de Operação com Exterior e Código País destinatário difere "
+                                              "de 1058 (Brasil)";
+}
+
+// A note the tax authority would refuse by one of its rules stops before anything is written:
+// the clerk told which note, item and field break which rule; no key, no request.
+void TestEnviaNFe::regraDaSefazAntesDoEnvio()
+{
+    QFETCH(QString, mudanca);
+    QFETCH(QString, campo);
+    QFETCH(QString, rejeicao);
+    Database::exec(mudanca);
+    TfmManLn7_NFE &f = abreEm(101);
+    Respostas::sim();
+    confirmaCompletude();
+    Respostas::ok();
+    const EnvioVenda::Resultado r = EnviarNFeVenda(f, EnvioVenda::kNormal);
+    QCOMPARE(r.desfecho, Desfecho::NaoEnviada);
+    QCOMPARE(Respostas::ultima().texto(), r.mensagem);
+    QVERIFY2(r.mensagem.startsWith(QStringLiteral("A NF-e 101 seria rejeitada pela SEFAZ e não foi enviada.")), qPrintable(r.mensagem));
+    QVERIFY2(r.mensagem.contains(campo + QStringLiteral(" - ") + rejeicao), qPrintable(r.mensagem));
+    QVERIFY(valor(101, "SEQNFE").isNull());
+    QVERIFY(!QDir(m_pastas->leitura).exists() || QDir(m_pastas->leitura).entryList(QDir::Files).isEmpty());
+    QCOMPARE(autorizacoesDoPrograma(), 0);
     QVERIFY(m_form->isEnabled());
 }
 

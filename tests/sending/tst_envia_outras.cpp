@@ -313,7 +313,8 @@ private slots:
             "CIDCLI = 'EXTERIOR', UFEMB = 'SP', LOCEMB = 'PORTO DE SANTOS' WHERE NUMGER = 57702"));
         Database::exec(QStringLiteral("UPDATE FatGe2 SET VLRBCII = 1000, VLRIMPII = 100, VLRDESPATU = 20, VLRIOF = 5 "
                                       "WHERE NUMGER = 57702"));
-        Database::exec(QStringLiteral("UPDATE FatGer SET TOTIMPII = 100, BASIC1 = 340, TOTIT1 = 340, TOTGE1 = 357 "
+        // The import tax is part of the note's total: 340 + IPI 17 + II 100.
+        Database::exec(QStringLiteral("UPDATE FatGer SET TOTIMPII = 100, BASIC1 = 340, TOTIT1 = 340, TOTGE1 = 457 "
                                       "WHERE NUMGER = 57702"));
         const QVariant item = idItem(7702);
         Database::exec(QStringLiteral("INSERT INTO DI (ID_DI, ID_CMPNF2, NUMDI, DATADI, LOCALDESEMB, UFDESEMB, DATADESEMB, "
