@@ -205,11 +205,17 @@ BEGIN
     nome = LEFT(tabela, 27) || '_NFE';
     EXECUTE STATEMENT
       'CREATE TRIGGER ' || nome || ' FOR ' || tabela || ' ACTIVE BEFORE UPDATE POSITION 22 AS '
+      || '  DECLARE contingencia BOOLEAN; '
       || 'BEGIN '
       || '  IF (FAT_PROPRIO()) THEN EXIT; '
+      -- A note issued in DPEC contingency takes SEFAZ's final authorisation (protocol and XML) in
+      -- place of the contingency's, once, as it leaves the send list (as FATPED_EMITIDA, 9850).
+      || '  contingencia = COALESCE(COALESCE(TRIM(OLD.ENVNFE), ''Nao'') = ''Nao'' AND COALESCE(TRIM(OLD.ENVDPEC), '''') = ''S'' '
+      || '      AND COALESCE(TRIM(NEW.ENVNFE), '''') = ''Sim'' AND NEW.SEQNFE IS NOT DISTINCT FROM OLD.SEQNFE '
+      || '      AND COALESCE(TRIM(NEW.PRONFE), '''') <> '''' AND NEW.ARQNFE IS NOT NULL, FALSE); '
       || '  IF ((COALESCE(TRIM(OLD.PRONFE), '''') <> '''' AND NEW.SEQNFE IS DISTINCT FROM OLD.SEQNFE) '
-      || '      OR (COALESCE(TRIM(OLD.PRONFE), '''') <> '''' AND NEW.PRONFE IS DISTINCT FROM OLD.PRONFE) '
-      || '      OR (COALESCE(TRIM(OLD.PRONFE), '''') <> '''' AND OLD.ARQNFE IS NOT NULL AND NEW.ARQNFE IS DISTINCT FROM OLD.ARQNFE) '
+      || '      OR (COALESCE(TRIM(OLD.PRONFE), '''') <> '''' AND NEW.PRONFE IS DISTINCT FROM OLD.PRONFE AND NOT contingencia) '
+      || '      OR (COALESCE(TRIM(OLD.PRONFE), '''') <> '''' AND OLD.ARQNFE IS NOT NULL AND NEW.ARQNFE IS DISTINCT FROM OLD.ARQNFE AND NOT contingencia) '
       || '      OR (COALESCE(TRIM(OLD.PRCNFE), '''') <> '''' AND NEW.PRCNFE IS DISTINCT FROM OLD.PRCNFE) '
       || '      OR (OLD.ARQNFECANC IS NOT NULL AND NEW.ARQNFECANC IS DISTINCT FROM OLD.ARQNFECANC) '
       || '      OR (COALESCE(TRIM(OLD.PRONFE), '''') <> '''' AND TRIM(OLD.ENVNFE) = ''Sim'' AND COALESCE(TRIM(NEW.ENVNFE), '''') <> ''Sim'') '
