@@ -73,9 +73,9 @@ class TestControleNFe : public QObject
         return *m_form;
     }
 
-    /// NF-e of four families, one NF-e numbering for the company: the RMA note's 9299, the return's
-    /// 9300, the sale's 9301 and the other-type note's 9305 (NF-e dates 1 to 4 March, the RMA note
-    /// first), 9302 of company 1, 9303 on paper.
+    /// NF-e of four families, one NF-e numbering for the company: the return's 9300, the sale's
+    /// 9301, the other-type note's 9305 and the RMA note's 9306 (NF-e dates 1 to 4 March, the RMA
+    /// note first), 9302 of company 1, 9303 on paper.
     static void notas()
     {
         insere("FatPed", {{"CODEMP", 40}, {"DTERES", QDate(2026, 3, 1)}, {"NUMRES", 9301}, {"SEQLIB", 1}, {"SEQFAT", 1},
@@ -90,7 +90,7 @@ class TestControleNFe : public QObject
                           {"FLGNFE", "Sim"}, {"ENVNFE", "Sim"}, {"CODCLI", 401}, {"DTENFE", QDate(2026, 3, 2)},
                           {"NOMENT", "CLIENTE DEVOLUCAO"}, {"TOTDEV", 50}});
         insere("CmpNfs", {{"CODEMP", 40}, {"DTENFS", QDate(2026, 3, 1)}, {"SEQNFS", 69301}, {"SITNFS", "Concluido"},
-                          {"NRONFS", 9299}, {"FLGNFE", "Sim"}, {"ENVNFE", "Nao"}, {"DTENFE", QDate(2026, 3, 1)},
+                          {"NRONFS", 9306}, {"FLGNFE", "Sim"}, {"ENVNFE", "Nao"}, {"DTENFE", QDate(2026, 3, 1)},
                           {"NOMENT", "FORNECEDOR RMA"}, {"TOTGER", 75}});
         insere("FatGer", {{"CODEMP", 1}, {"DTEGER", QDate(2026, 3, 1)}, {"NUMGER", 69302}, {"SITGER", "Faturado"},
                           {"NRONFS", 9302}, {"FLGNFE", "Sim"}, {"ENVNFE", "Sim"}, {"CODCLI", 401},
@@ -122,13 +122,13 @@ private slots:
     {
         QTest::addColumn<QVariantMap>("campos");
         QTest::addColumn<QStringList>("esperadas");
-        const QStringList quatro{"9299 RMA", "9300 DEVOLUÇÃO", "9301 VENDA", "9305 OUTRAS NOTAS"};
-        // The login's company at first: the four families together, by number and NF-e date.
+        const QStringList quatro{"9300 DEVOLUÇÃO", "9301 VENDA", "9305 OUTRAS NOTAS", "9306 RMA"};
+        // The login's company at first: the four families together, by number.
         QTest::newRow("empresa do login") << QVariantMap{} << quatro;
         QTest::newRow("todas as empresas") << QVariantMap{{"EdPsqCodEmp", ""}} << quatro + QStringList{"9302 OUTRAS NOTAS"};
         QTest::newRow("outra empresa") << QVariantMap{{"EdPsqCodEmp", "1"}} << QStringList{"9302 OUTRAS NOTAS"};
         QTest::newRow("tipo") << QVariantMap{{"EdPsqTipo", "DEVOLUÇÃO"}} << QStringList{"9300 DEVOLUÇÃO"};
-        QTest::newRow("tipo rma") << QVariantMap{{"EdPsqTipo", "RMA"}} << QStringList{"9299 RMA"};
+        QTest::newRow("tipo rma") << QVariantMap{{"EdPsqTipo", "RMA"}} << QStringList{"9306 RMA"};
         QTest::newRow("número") << QVariantMap{{"EdPsqNroNfs", "9302"}} << QStringList{};
         QTest::newRow("emissão da NF-e")
             << QVariantMap{{"EdPsqDteNfe1", QDate(2026, 3, 2)}, {"EdPsqDteNfe2", QDate(2026, 3, 3)}}
@@ -143,7 +143,7 @@ private slots:
         QCOMPARE(f.windowTitle(), QString("Controle de Notas Fiscais Eletrônicas"));
         QCOMPARE(f.PageControl->tabText(0), QString("Notas Fiscais"));
         QCOMPARE(f.EdPsqCodEmp->text(), QString("40"));
-        QCOMPARE(linhas(*f.q_local), (QStringList{"9299 RMA", "9300 DEVOLUÇÃO", "9301 VENDA", "9305 OUTRAS NOTAS"}));
+        QCOMPARE(linhas(*f.q_local), (QStringList{"9300 DEVOLUÇÃO", "9301 VENDA", "9305 OUTRAS NOTAS", "9306 RMA"}));
         for (auto i = campos.cbegin(); i != campos.cend(); ++i) {
             QWidget *w = f.findChild<QWidget *>(i.key());
             QVERIFY2(w, qPrintable(i.key()));
