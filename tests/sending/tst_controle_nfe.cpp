@@ -125,7 +125,9 @@ private slots:
         const QStringList quatro{"9300 DEVOLUÇÃO", "9301 VENDA", "9305 OUTRAS NOTAS", "9306 RMA"};
         // The login's company at first: the four families together, by number.
         QTest::newRow("empresa do login") << QVariantMap{} << quatro;
-        QTest::newRow("todas as empresas") << QVariantMap{{"EdPsqCodEmp", ""}} << quatro + QStringList{"9302 OUTRAS NOTAS"};
+        QTest::newRow("todas as empresas") << QVariantMap{{"EdPsqCodEmp", ""}}
+                                           << QStringList{"9300 DEVOLUÇÃO", "9301 VENDA", "9302 OUTRAS NOTAS",
+                                                          "9305 OUTRAS NOTAS", "9306 RMA"};
         QTest::newRow("outra empresa") << QVariantMap{{"EdPsqCodEmp", "1"}} << QStringList{"9302 OUTRAS NOTAS"};
         QTest::newRow("tipo") << QVariantMap{{"EdPsqTipo", "DEVOLUÇÃO"}} << QStringList{"9300 DEVOLUÇÃO"};
         QTest::newRow("tipo rma") << QVariantMap{{"EdPsqTipo", "RMA"}} << QStringList{"9306 RMA"};
