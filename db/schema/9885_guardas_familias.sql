@@ -9,7 +9,7 @@
 --    renumbered; the NF-e columns (key, protocol, XML, cancellation) are written once, and an
 --    authorised note never goes back to the send list.
 --  * Marks and flags: the NF-e data editor's mark ('E', FAT_EDICAO_NFE) is honoured only on a
---    note waiting for its send; the posting flags of a return or a release return follow its
+--    note being entered or waiting for its send, and issues nothing; the posting flags of a return or a release return follow its
 --    billing profile and no longer change once posted.
 --  * Groups: a user whose group only reads writes no fiscal document; the certificate password
 --    is written only by a group allowed to change the parameters (FAT0303); a user changes
@@ -34,13 +34,21 @@ BEGIN
     RETURN FALSE;
   IF (gus = 1 OR usu IN (1, 999)) THEN
     RETURN FALSE;
+  -- A group with no rights of its own is not told apart here (the commands' defaults, AceDef,
+  -- decide for it in the client).
+  IF (NOT EXISTS (SELECT 1 FROM GerAce a WHERE a.CODGUS = :gus)) THEN
+    RETURN FALSE;
   RETURN NOT EXISTS (SELECT 1 FROM GerAce a
                       WHERE a.CODGUS = :gus
                         AND TRIM(a.TIPACE) IN ('1-Inserir', '2-Inserir e Alterar', '3-Inserir e Excluir', '4-Alterar',
                                                '5-Alterar e Excluir', '7-Excluir', '8-Livre')
                         AND TRIM(a.CODTRA) NOT IN ('FAT01', 'Regras1', 'FAT02', 'FAT0201', 'FAT0202', 'FAT0203',
                                                    'FAT020301', 'FAT020302', 'FAT020306', 'FAT020308', 'FAT0204',
-                                                   'FAT020401', 'FAT0205', 'FAT020505', 'FAT03', 'FAT0306'));
+                                                   'FAT020401', 'FAT0205', 'FAT020505', 'FAT03', 'FAT0306'))
+     AND NOT EXISTS (SELECT 1 FROM GerTra t
+                      WHERE TRIM(t.ACEDEF) IN ('1-Inserir', '2-Inserir e Alterar', '3-Inserir e Excluir', '4-Alterar',
+                                               '5-Alterar e Excluir', '7-Excluir', '8-Livre')
+                        AND NOT EXISTS (SELECT 1 FROM GerAce a WHERE a.CODGUS = :gus AND TRIM(a.CODTRA) = TRIM(t.CODTRA)));
 END^
 
 -- The NF-e data editor's mark is set: what it writes must be a note waiting for its send.
@@ -89,11 +97,24 @@ BEGIN
   END
 END^
 
--- The editor's mark on the commercial invoice: the header, its items and instalments.
-CREATE TRIGGER FATPED_EDICAO FOR FatPed ACTIVE BEFORE INSERT OR UPDATE OR DELETE POSITION 2 AS
+-- The editor's mark: on a note being entered or an NF-e waiting for its send, never on a note
+-- issued otherwise (paper, sent, cancelled); and no note is issued while the mark is set (the
+-- issue computes and posts what the note says, never what the mark kept).
+CREATE FUNCTION NOTA_EDITAVEL (ABERTA BOOLEAN, SITUACAO VARCHAR(45), EMITIDA VARCHAR(45), FLGNFE VARCHAR(3),
+                               ENVNFE VARCHAR(3), PRONFE VARCHAR(15))
+RETURNS BOOLEAN
+AS
 BEGIN
-  IF (FAT_EDICAO_ATIVA() AND (INSERTING OR DELETING OR NOT FAT_NFE_PENDENTE(OLD.SITFAT, OLD.FLGNFE, OLD.ENVNFE, OLD.PRONFE))) THEN
-    EXCEPTION E_MENSAGEM '##Edição da NF-e só altera nota fiscal eletrônica emitida e ainda não enviada.##';
+  RETURN COALESCE(ABERTA, FALSE) OR NFE_AGUARDA_ENVIO(SITUACAO, EMITIDA, FLGNFE, ENVNFE, PRONFE);
+END^
+
+CREATE TRIGGER FATPED_EDICAO FOR FatPed ACTIVE BEFORE UPDATE OR DELETE POSITION 2 AS
+BEGIN
+  IF (NOT FAT_EDICAO_ATIVA()) THEN
+    EXIT;
+  IF (DELETING OR NOT NOTA_EDITAVEL(TRIM(OLD.SITFAT) = 'Nao Concluido', OLD.SITFAT, 'Faturado', OLD.FLGNFE, OLD.ENVNFE, OLD.PRONFE)
+      OR (NEW.SITFAT IS DISTINCT FROM OLD.SITFAT)) THEN
+    EXCEPTION E_MENSAGEM '##Edição da NF-e não emite nem altera nota fiscal já emitida e enviada.##';
 END^
 
 CREATE TRIGGER FATPE2_EDICAO FOR FatPe2 ACTIVE BEFORE INSERT OR UPDATE OR DELETE POSITION 2 AS
@@ -102,25 +123,17 @@ BEGIN
         SELECT 1 FROM FatPed p
          WHERE p.CODEMP = OLD.CODEMP AND p.DTERES = OLD.DTERES AND p.NUMRES = OLD.NUMRES
            AND p.SEQLIB = OLD.SEQLIB AND p.SEQFAT = OLD.SEQFAT
-           AND FAT_NFE_PENDENTE(p.SITFAT, p.FLGNFE, p.ENVNFE, p.PRONFE)))) THEN
-    EXCEPTION E_MENSAGEM '##Edição da NF-e só altera nota fiscal eletrônica emitida e ainda não enviada.##';
+           AND NOTA_EDITAVEL(TRIM(p.SITFAT) = 'Nao Concluido', p.SITFAT, 'Faturado', p.FLGNFE, p.ENVNFE, p.PRONFE)))) THEN
+    EXCEPTION E_MENSAGEM '##Edição da NF-e não emite nem altera nota fiscal já emitida e enviada.##';
 END^
 
-CREATE TRIGGER FATPE3_EDICAO FOR FatPe3 ACTIVE BEFORE INSERT OR UPDATE OR DELETE POSITION 2 AS
+CREATE TRIGGER FATGER_EDICAO FOR FatGer ACTIVE BEFORE UPDATE OR DELETE POSITION 2 AS
 BEGIN
-  IF (FAT_EDICAO_ATIVA() AND (INSERTING OR DELETING OR NOT EXISTS (
-        SELECT 1 FROM FatPed p
-         WHERE p.CODEMP = OLD.CODEMP AND p.DTERES = OLD.DTERES AND p.NUMRES = OLD.NUMRES
-           AND p.SEQLIB = OLD.SEQLIB AND p.SEQFAT = OLD.SEQFAT
-           AND FAT_NFE_PENDENTE(p.SITFAT, p.FLGNFE, p.ENVNFE, p.PRONFE)))) THEN
-    EXCEPTION E_MENSAGEM '##Edição da NF-e só altera nota fiscal eletrônica emitida e ainda não enviada.##';
-END^
-
-CREATE TRIGGER FATGER_EDICAO FOR FatGer ACTIVE BEFORE INSERT OR UPDATE OR DELETE POSITION 2 AS
-BEGIN
-  IF (FAT_EDICAO_ATIVA() AND (INSERTING OR DELETING
-      OR NOT NFE_AGUARDA_ENVIO(OLD.SITGER, 'Faturado', OLD.FLGNFE, OLD.ENVNFE, OLD.PRONFE))) THEN
-    EXCEPTION E_MENSAGEM '##Edição da NF-e só altera nota fiscal eletrônica emitida e ainda não enviada.##';
+  IF (NOT FAT_EDICAO_ATIVA()) THEN
+    EXIT;
+  IF (DELETING OR NOT NOTA_EDITAVEL(TRIM(OLD.SITGER) = 'Nao Concluido', OLD.SITGER, 'Faturado', OLD.FLGNFE, OLD.ENVNFE, OLD.PRONFE)
+      OR (NEW.SITGER IS DISTINCT FROM OLD.SITGER)) THEN
+    EXCEPTION E_MENSAGEM '##Edição da NF-e não emite nem altera nota fiscal já emitida e enviada.##';
 END^
 
 CREATE TRIGGER FATGE2_EDICAO FOR FatGe2 ACTIVE BEFORE INSERT OR UPDATE OR DELETE POSITION 2 AS
@@ -128,15 +141,18 @@ BEGIN
   IF (FAT_EDICAO_ATIVA() AND (INSERTING OR DELETING OR NOT EXISTS (
         SELECT 1 FROM FatGer g
          WHERE g.CODEMP = OLD.CODEMP AND g.DTEGER = OLD.DTEGER AND g.NUMGER = OLD.NUMGER
-           AND NFE_AGUARDA_ENVIO(g.SITGER, 'Faturado', g.FLGNFE, g.ENVNFE, g.PRONFE)))) THEN
-    EXCEPTION E_MENSAGEM '##Edição da NF-e só altera nota fiscal eletrônica emitida e ainda não enviada.##';
+           AND NOTA_EDITAVEL(TRIM(g.SITGER) = 'Nao Concluido', g.SITGER, 'Faturado', g.FLGNFE, g.ENVNFE, g.PRONFE)))) THEN
+    EXCEPTION E_MENSAGEM '##Edição da NF-e não emite nem altera nota fiscal já emitida e enviada.##';
 END^
 
-CREATE TRIGGER FATDEV_EDICAO FOR FatDev ACTIVE BEFORE INSERT OR UPDATE OR DELETE POSITION 2 AS
+CREATE TRIGGER FATDEV_EDICAO FOR FatDev ACTIVE BEFORE UPDATE OR DELETE POSITION 2 AS
 BEGIN
-  IF (FAT_EDICAO_ATIVA() AND (INSERTING OR DELETING
-      OR NOT NFE_AGUARDA_ENVIO(OLD.SITDEV, 'Devolvido', OLD.FLGNFE, OLD.ENVNFE, OLD.PRONFE))) THEN
-    EXCEPTION E_MENSAGEM '##Edição da NF-e só altera nota fiscal eletrônica emitida e ainda não enviada.##';
+  IF (NOT FAT_EDICAO_ATIVA()) THEN
+    EXIT;
+  IF (DELETING OR NOT NOTA_EDITAVEL(TRIM(OLD.SITDEV) NOT IN ('Devolvido', 'Cancelado'), OLD.SITDEV, 'Devolvido',
+                                    OLD.FLGNFE, OLD.ENVNFE, OLD.PRONFE)
+      OR (NEW.SITDEV IS DISTINCT FROM OLD.SITDEV)) THEN
+    EXCEPTION E_MENSAGEM '##Edição da NF-e não emite nem altera nota fiscal já emitida e enviada.##';
 END^
 
 CREATE TRIGGER FATDV2_EDICAO FOR FatDv2 ACTIVE BEFORE INSERT OR UPDATE OR DELETE POSITION 2 AS
@@ -145,15 +161,18 @@ BEGIN
         SELECT 1 FROM FatDev d
          WHERE d.CODEMP = OLD.CODEMP AND d.DTERES = OLD.DTERES AND d.NUMRES = OLD.NUMRES
            AND d.SEQLIB = OLD.SEQLIB AND d.SEQFAT = OLD.SEQFAT AND d.SEQDEV = OLD.SEQDEV
-           AND NFE_AGUARDA_ENVIO(d.SITDEV, 'Devolvido', d.FLGNFE, d.ENVNFE, d.PRONFE)))) THEN
-    EXCEPTION E_MENSAGEM '##Edição da NF-e só altera nota fiscal eletrônica emitida e ainda não enviada.##';
+           AND NOTA_EDITAVEL(TRIM(d.SITDEV) NOT IN ('Devolvido', 'Cancelado'), d.SITDEV, 'Devolvido', d.FLGNFE, d.ENVNFE, d.PRONFE)))) THEN
+    EXCEPTION E_MENSAGEM '##Edição da NF-e não emite nem altera nota fiscal já emitida e enviada.##';
 END^
 
-CREATE TRIGGER CMPNFS_EDICAO FOR CmpNfs ACTIVE BEFORE INSERT OR UPDATE OR DELETE POSITION 2 AS
+CREATE TRIGGER CMPNFS_EDICAO FOR CmpNfs ACTIVE BEFORE UPDATE OR DELETE POSITION 2 AS
 BEGIN
-  IF (FAT_EDICAO_ATIVA() AND (INSERTING OR DELETING
-      OR NOT NFE_AGUARDA_ENVIO(OLD.SITNFS, 'Concluido', OLD.FLGNFE, OLD.ENVNFE, OLD.PRONFE))) THEN
-    EXCEPTION E_MENSAGEM '##Edição da NF-e só altera nota fiscal eletrônica emitida e ainda não enviada.##';
+  IF (NOT FAT_EDICAO_ATIVA()) THEN
+    EXIT;
+  IF (DELETING OR NOT NOTA_EDITAVEL(TRIM(OLD.SITNFS) IN ('Nao Concluido', 'Processo de Alteracao', 'Aguardando Emissao de Nota Fiscal'),
+                                    OLD.SITNFS, 'Concluido', OLD.FLGNFE, OLD.ENVNFE, OLD.PRONFE)
+      OR (NEW.SITNFS IS DISTINCT FROM OLD.SITNFS)) THEN
+    EXCEPTION E_MENSAGEM '##Edição da NF-e não emite nem altera nota fiscal já emitida e enviada.##';
 END^
 
 CREATE TRIGGER CMPNF2_EDICAO FOR CmpNf2 ACTIVE BEFORE INSERT OR UPDATE OR DELETE POSITION 2 AS
@@ -161,8 +180,9 @@ BEGIN
   IF (FAT_EDICAO_ATIVA() AND (INSERTING OR DELETING OR NOT EXISTS (
         SELECT 1 FROM CmpNfs n
          WHERE n.CODEMP = OLD.CODEMP AND n.DTENFS = OLD.DTENFS AND n.SEQNFS = OLD.SEQNFS
-           AND NFE_AGUARDA_ENVIO(n.SITNFS, 'Concluido', n.FLGNFE, n.ENVNFE, n.PRONFE)))) THEN
-    EXCEPTION E_MENSAGEM '##Edição da NF-e só altera nota fiscal eletrônica emitida e ainda não enviada.##';
+           AND NOTA_EDITAVEL(TRIM(n.SITNFS) IN ('Nao Concluido', 'Processo de Alteracao', 'Aguardando Emissao de Nota Fiscal'),
+                             n.SITNFS, 'Concluido', n.FLGNFE, n.ENVNFE, n.PRONFE)))) THEN
+    EXCEPTION E_MENSAGEM '##Edição da NF-e não emite nem altera nota fiscal já emitida e enviada.##';
 END^
 
 -- ---------------------------------------------------------------------------------------------
@@ -185,11 +205,17 @@ BEGIN
     nome = LEFT(tabela, 27) || '_NFE';
     EXECUTE STATEMENT
       'CREATE TRIGGER ' || nome || ' FOR ' || tabela || ' ACTIVE BEFORE UPDATE POSITION 22 AS '
+      || '  DECLARE contingencia BOOLEAN; '
       || 'BEGIN '
       || '  IF (FAT_PROPRIO()) THEN EXIT; '
+      -- A note issued in DPEC contingency takes SEFAZ's final authorisation (protocol and XML) in
+      -- place of the contingency's, once, as it leaves the send list (as FATPED_EMITIDA, 9850).
+      || '  contingencia = COALESCE(COALESCE(TRIM(OLD.ENVNFE), ''Nao'') = ''Nao'' AND COALESCE(TRIM(OLD.ENVDPEC), '''') = ''S'' '
+      || '      AND COALESCE(TRIM(NEW.ENVNFE), '''') = ''Sim'' AND NEW.SEQNFE IS NOT DISTINCT FROM OLD.SEQNFE '
+      || '      AND COALESCE(TRIM(NEW.PRONFE), '''') <> '''' AND NEW.ARQNFE IS NOT NULL, FALSE); '
       || '  IF ((COALESCE(TRIM(OLD.PRONFE), '''') <> '''' AND NEW.SEQNFE IS DISTINCT FROM OLD.SEQNFE) '
-      || '      OR (COALESCE(TRIM(OLD.PRONFE), '''') <> '''' AND NEW.PRONFE IS DISTINCT FROM OLD.PRONFE) '
-      || '      OR (COALESCE(TRIM(OLD.PRONFE), '''') <> '''' AND OLD.ARQNFE IS NOT NULL AND NEW.ARQNFE IS DISTINCT FROM OLD.ARQNFE) '
+      || '      OR (COALESCE(TRIM(OLD.PRONFE), '''') <> '''' AND NEW.PRONFE IS DISTINCT FROM OLD.PRONFE AND NOT contingencia) '
+      || '      OR (COALESCE(TRIM(OLD.PRONFE), '''') <> '''' AND OLD.ARQNFE IS NOT NULL AND NEW.ARQNFE IS DISTINCT FROM OLD.ARQNFE AND NOT contingencia) '
       || '      OR (COALESCE(TRIM(OLD.PRCNFE), '''') <> '''' AND NEW.PRCNFE IS DISTINCT FROM OLD.PRCNFE) '
       || '      OR (OLD.ARQNFECANC IS NOT NULL AND NEW.ARQNFECANC IS DISTINCT FROM OLD.ARQNFECANC) '
       || '      OR (COALESCE(TRIM(OLD.PRONFE), '''') <> '''' AND TRIM(OLD.ENVNFE) = ''Sim'' AND COALESCE(TRIM(NEW.ENVNFE), '''') <> ''Sim'') '
@@ -295,7 +321,7 @@ CREATE TRIGGER FATGE2_EMITIDA FOR FatGe2 ACTIVE BEFORE INSERT OR UPDATE OR DELET
   DECLARE sit VARCHAR(45);
   DECLARE pendente BOOLEAN;
 BEGIN
-  IF (FAT_PROPRIO() OR (INSERTING AND FAT_DONO())) THEN
+  IF (FAT_PROPRIO() OR FAT_DONO()) THEN
     EXIT;
   IF (UPDATING AND NEW.CODEMP IS NOT DISTINCT FROM OLD.CODEMP AND NEW.DTEGER IS NOT DISTINCT FROM OLD.DTEGER
       AND NEW.NUMGER IS NOT DISTINCT FROM OLD.NUMGER AND NEW.CODCLP IS NOT DISTINCT FROM OLD.CODCLP
@@ -324,7 +350,7 @@ END^
 -- Its instalments: as issued (the database's own work still writes them).
 CREATE TRIGGER FATGE3_EMITIDA FOR FatGe3 ACTIVE BEFORE INSERT OR UPDATE OR DELETE POSITION 21 AS
 BEGIN
-  IF (FAT_PROPRIO() OR (INSERTING AND FAT_DONO())) THEN
+  IF (FAT_PROPRIO() OR FAT_DONO()) THEN
     EXIT;
   IF ((NOT INSERTING AND EXISTS (SELECT 1 FROM FatGer g
                                   WHERE g.CODEMP = OLD.CODEMP AND g.DTEGER = OLD.DTEGER AND g.NUMGER = OLD.NUMGER
@@ -422,7 +448,7 @@ END^
 -- The items of a packing list whose note is issued.
 CREATE TRIGGER CMPNF2_EMITIDA FOR CmpNf2 ACTIVE BEFORE INSERT OR UPDATE OR DELETE POSITION 21 AS
 BEGIN
-  IF (FAT_PROPRIO() OR (INSERTING AND FAT_DONO())) THEN
+  IF (FAT_PROPRIO() OR FAT_DONO()) THEN
     EXIT;
   IF (UPDATING AND NEW.CODEMP IS NOT DISTINCT FROM OLD.CODEMP AND NEW.DTENFS IS NOT DISTINCT FROM OLD.DTENFS
       AND NEW.SEQNFS IS NOT DISTINCT FROM OLD.SEQNFS AND NEW.CODCLP IS NOT DISTINCT FROM OLD.CODCLP
@@ -540,7 +566,7 @@ END^
 
 CREATE TRIGGER FATDC2_CONFIRMADA FOR FatDc2 ACTIVE BEFORE INSERT OR UPDATE OR DELETE POSITION 22 AS
 BEGIN
-  IF (FAT_PROPRIO() OR (INSERTING AND FAT_DONO())) THEN
+  IF (FAT_PROPRIO() OR FAT_DONO()) THEN
     EXIT;
   IF (UPDATING AND NEW.CODEMP IS NOT DISTINCT FROM OLD.CODEMP AND NEW.DTEGER IS NOT DISTINCT FROM OLD.DTEGER
       AND NEW.NUMGER IS NOT DISTINCT FROM OLD.NUMGER AND NEW.CODCLP IS NOT DISTINCT FROM OLD.CODCLP

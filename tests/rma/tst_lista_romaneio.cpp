@@ -480,8 +480,9 @@ void TestListaRomaneio::f7_data()
     QTest::newRow("processo de alteracao") << 2 << true << "Saldo Nao Atendido";
     QTest::newRow("aguardando") << 3 << true << "Saldo Nao Atendido";
     QTest::newRow("concluido") << 5 << true << "Saldo Nao Atendido";
-    // The database keeps an authorised note's state: only its cancellation changes it.
-    QTest::newRow("faturado: o banco recusa") << 6 << true << "Faturado";
+    // An invoiced packing list (its NF-e authorised) still closes with an unmet balance: the
+    // database follows the RMA's state table.
+    QTest::newRow("faturado") << 6 << true << "Saldo Nao Atendido";
     QTest::newRow("recebido parcialmente") << 8 << true << "Saldo Nao Atendido";
     QTest::newRow("nao concluido") << 1 << false << "Nao Concluido";
     QTest::newRow("recebido") << 7 << false << "Recebido";

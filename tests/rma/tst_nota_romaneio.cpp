@@ -513,9 +513,6 @@ void TestNotaRomaneio::numeroRecusadoFicaAberto()
 {
     QFETCH(int, empresa);
     QFETCH(QString, serie);
-    // A commercial note of the company holds the number the counter offers.
-    Database::exec("INSERT INTO FatNum (CODEMP, FAMNFS, NRONFS, DTERES, NUMRES, SEQLIB, SEQFAT) VALUES (:e, :f, 1, '2026-11-01', 1, 1, 1)",
-                   {{"e", empresa}, {"f", serie}});
     const Romaneio::Chave k = aguardando("A", empresa);
     abreLista();
     m_lista->bAtualizarClick();
@@ -529,6 +526,11 @@ void TestNotaRomaneio::numeroRecusadoFicaAberto()
             ModalRunner::enqueue([&](QDialog *d4) {
                 auto *p4 = qobject_cast<TfmManIro *>(d4);
                 QCOMPARE(p4->EdNroNfs->text(), QString("1"));
+                // Meanwhile a commercial note of the company takes the number the step offers
+                // (the offer reads the company's NF-e registry, so only another desk can).
+                Database::exec("INSERT INTO FatNum (CODEMP, FAMNFS, NRONFS, DTERES, NUMRES, SEQLIB, SEQFAT)"
+                               " VALUES (:e, :f, 1, '2026-11-01', 1, 1, 1)",
+                               {{"e", empresa}, {"f", serie}});
                 Respostas::ok(); // the refusal
                 tecla(p4, Qt::Key_F12);
                 aberto = p4->isVisible();

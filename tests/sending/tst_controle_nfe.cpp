@@ -73,8 +73,9 @@ class TestControleNFe : public QObject
         return *m_form;
     }
 
-    /// Notes 9301 of three families and the return's 9300 (NF-e dates 1 to 4 March, the RMA note
-    /// first; a return's number is held among the company's notes), 9302 of company 1, 9303 on paper.
+    /// NF-e of four families, one NF-e numbering for the company: the return's 9300, the sale's
+    /// 9301, the other-type note's 9305 and the RMA note's 9306 (NF-e dates 1 to 4 March, the RMA
+    /// note first), 9302 of company 1, 9303 on paper.
     static void notas()
     {
         insere("FatPed", {{"CODEMP", 40}, {"DTERES", QDate(2026, 3, 1)}, {"NUMRES", 9301}, {"SEQLIB", 1}, {"SEQFAT", 1},
@@ -82,14 +83,14 @@ class TestControleNFe : public QObject
                           {"CODCLI", 401}, {"DTENFE", QDate(2026, 3, 3)}, {"NOMENT", "CLIENTE VENDA"},
                           {"CGCCLI", "44555666000199"}, {"TOTFAT", 100}, {"RETNFE", "Autorizado o uso da NF-e"}});
         insere("FatGer", {{"CODEMP", 40}, {"DTEGER", QDate(2026, 3, 1)}, {"NUMGER", 69301}, {"SITGER", "Faturado"},
-                          {"NRONFS", 9301}, {"FLGNFE", "Sim"}, {"ENVNFE", "Nao"}, {"CODCLI", 401},
+                          {"NRONFS", 9305}, {"FLGNFE", "Sim"}, {"ENVNFE", "Nao"}, {"CODCLI", 401},
                           {"DTENFE", QDate(2026, 3, 4)}, {"NOMENT", "CLIENTE OUTRA"}, {"TOTGER", 200}});
         insere("FatDev", {{"CODEMP", 40}, {"DTERES", QDate(2026, 3, 1)}, {"NUMRES", 69301}, {"SEQLIB", 1},
                           {"SEQFAT", 1}, {"SEQDEV", 1}, {"SITDEV", "Devolvido"}, {"NRONFS", 9300}, {"FLGNOT", "Sim"},
                           {"FLGNFE", "Sim"}, {"ENVNFE", "Sim"}, {"CODCLI", 401}, {"DTENFE", QDate(2026, 3, 2)},
                           {"NOMENT", "CLIENTE DEVOLUCAO"}, {"TOTDEV", 50}});
         insere("CmpNfs", {{"CODEMP", 40}, {"DTENFS", QDate(2026, 3, 1)}, {"SEQNFS", 69301}, {"SITNFS", "Concluido"},
-                          {"NRONFS", 9301}, {"FLGNFE", "Sim"}, {"ENVNFE", "Nao"}, {"DTENFE", QDate(2026, 3, 1)},
+                          {"NRONFS", 9306}, {"FLGNFE", "Sim"}, {"ENVNFE", "Nao"}, {"DTENFE", QDate(2026, 3, 1)},
                           {"CODFOR", 901}, {"TOTGER", 75}});
         // The RMA note's recipient is its supplier; the note keeps no name or CNPJ of its own
         // but for a delivery place, blank here.
@@ -125,13 +126,15 @@ private slots:
     {
         QTest::addColumn<QVariantMap>("campos");
         QTest::addColumn<QStringList>("esperadas");
-        const QStringList quatro{"9300 DEVOLUÇÃO", "9301 RMA", "9301 VENDA", "9301 OUTRAS NOTAS"};
-        // The login's company at first: the four families of its number together, by NF-e date.
+        const QStringList quatro{"9300 DEVOLUÇÃO", "9301 VENDA", "9305 OUTRAS NOTAS", "9306 RMA"};
+        // The login's company at first: the four families together, by number.
         QTest::newRow("empresa do login") << QVariantMap{} << quatro;
-        QTest::newRow("todas as empresas") << QVariantMap{{"EdPsqCodEmp", ""}} << quatro + QStringList{"9302 OUTRAS NOTAS"};
+        QTest::newRow("todas as empresas") << QVariantMap{{"EdPsqCodEmp", ""}}
+                                           << QStringList{"9300 DEVOLUÇÃO", "9301 VENDA", "9302 OUTRAS NOTAS",
+                                                          "9305 OUTRAS NOTAS", "9306 RMA"};
         QTest::newRow("outra empresa") << QVariantMap{{"EdPsqCodEmp", "1"}} << QStringList{"9302 OUTRAS NOTAS"};
         QTest::newRow("tipo") << QVariantMap{{"EdPsqTipo", "DEVOLUÇÃO"}} << QStringList{"9300 DEVOLUÇÃO"};
-        QTest::newRow("tipo rma") << QVariantMap{{"EdPsqTipo", "RMA"}} << QStringList{"9301 RMA"};
+        QTest::newRow("tipo rma") << QVariantMap{{"EdPsqTipo", "RMA"}} << QStringList{"9306 RMA"};
         QTest::newRow("número") << QVariantMap{{"EdPsqNroNfs", "9302"}} << QStringList{};
         QTest::newRow("emissão da NF-e")
             << QVariantMap{{"EdPsqDteNfe1", QDate(2026, 3, 2)}, {"EdPsqDteNfe2", QDate(2026, 3, 3)}}
@@ -146,7 +149,7 @@ private slots:
         QCOMPARE(f.windowTitle(), QString("Controle de Notas Fiscais Eletrônicas"));
         QCOMPARE(f.PageControl->tabText(0), QString("Notas Fiscais"));
         QCOMPARE(f.EdPsqCodEmp->text(), QString("40"));
-        QCOMPARE(linhas(*f.q_local), (QStringList{"9300 DEVOLUÇÃO", "9301 RMA", "9301 VENDA", "9301 OUTRAS NOTAS"}));
+        QCOMPARE(linhas(*f.q_local), (QStringList{"9300 DEVOLUÇÃO", "9301 VENDA", "9305 OUTRAS NOTAS", "9306 RMA"}));
         for (auto i = campos.cbegin(); i != campos.cend(); ++i) {
             QWidget *w = f.findChild<QWidget *>(i.key());
             QVERIFY2(w, qPrintable(i.key()));

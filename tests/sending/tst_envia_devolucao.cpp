@@ -168,7 +168,8 @@ private slots:
     // NF-e carries the clerk's nature and comes in (tpNF 0).
     void doMenuAteAutorizada()
     {
-        insereDevolucao(5910);
+        // (5910 is the demo's RMA NF-e: one NF-e numbering for every family of the company.)
+        insereDevolucao(5912);
         SmtpSink sink;
         IniFile ini = m_pastas->ini();
         ini.writeString(QStringLiteral("E-mail"), QStringLiteral("host"), QStringLiteral("127.0.0.1"));
@@ -191,7 +192,7 @@ private slots:
         QApplication::processEvents();
         QVERIFY(f->AlteraNFe->isHidden());
         QVERIFY(f->bDisponibilidade->isHidden());
-        QVERIFY(f->FatPed->locate(QStringLiteral("NRONFS"), 5910));
+        QVERIFY(f->FatPed->locate(QStringLiteral("NRONFS"), 5912));
         QCOMPARE(f->FatPe2->value(QStringLiteral("CODCFO")).toString().trimmed(), QStringLiteral("1.202"));
         Respostas::sim(); // Confirma envio
         ModalRunner::enqueue([](QDialog *d) {
@@ -210,31 +211,31 @@ private slots:
         Respostas::sim(); // DANFE impressa corretamente ?
         QTest::mouseClick(f->benviar, Qt::LeftButton);
 
-        QVERIFY2(valor(5910, "ENVNFE").toString() == QLatin1String("Sim"), qPrintable(mostradas() + f->memo_erro->toPlainText()));
-        QCOMPARE(valor(5910, "DESNAT").toString(), QStringLiteral("RETORNO DE MERCADORIA"));
-        QCOMPARE(valor(5910, "USUNFE").toInt(), 7);
-        QCOMPARE(valor(5910, "SITDEV").toString(), QStringLiteral("Devolvido"));
-        QCOMPARE(valor(5910, "IMPNFE").toString(), QStringLiteral("Sim"));
-        const QString chave = valor(5910, "SEQNFE").toString();
+        QVERIFY2(valor(5912, "ENVNFE").toString() == QLatin1String("Sim"), qPrintable(mostradas() + f->memo_erro->toPlainText()));
+        QCOMPARE(valor(5912, "DESNAT").toString(), QStringLiteral("RETORNO DE MERCADORIA"));
+        QCOMPARE(valor(5912, "USUNFE").toInt(), 7);
+        QCOMPARE(valor(5912, "SITDEV").toString(), QStringLiteral("Devolvido"));
+        QCOMPARE(valor(5912, "IMPNFE").toString(), QStringLiteral("Sim"));
+        const QString chave = valor(5912, "SEQNFE").toString();
         QVERIFY(nfe::chaveValida(chave));
-        const QString arquivo = QDir(m_pastas->retorno).filePath(nfe::nomeXmlRetorno(5910, chave));
+        const QString arquivo = QDir(m_pastas->retorno).filePath(nfe::nomeXmlRetorno(5912, chave));
         const QByteArray xml = leArquivo(arquivo);
         QVERIFY(!xml.isEmpty());
-        QCOMPARE(valor(5910, "ARQNFE").toByteArray(), xml);
-        QCOMPARE(valor(5910, "NFETH").toInt(), 1);
+        QCOMPARE(valor(5912, "ARQNFE").toByteArray(), xml);
+        QCOMPARE(valor(5912, "NFETH").toInt(), 1);
         const nfe::LeituraRetorno lido = nfe::leRetornoXml(xml);
-        QCOMPARE(valor(5910, "PRONFE").toString(), lido.retorno.protocolo);
-        QCOMPARE(valor(5910, "DTEPNF").toDate(), lido.retorno.data);
-        QCOMPARE(valor(5910, "HREPNF").toString(), lido.retorno.hora);
+        QCOMPARE(valor(5912, "PRONFE").toString(), lido.retorno.protocolo);
+        QCOMPARE(valor(5912, "DTEPNF").toDate(), lido.retorno.data);
+        QCOMPARE(valor(5912, "HREPNF").toString(), lido.retorno.hora);
         const QString falhas = esquema::valida(xml, QStringLiteral("procNFe_v4.00.xsd")).join('\n');
         QVERIFY2(falhas.isEmpty(), qPrintable(falhas));
         const QString texto = QString::fromUtf8(xml);
         for (const char *e : {"<natOp>RETORNO DE MERCADORIA</natOp>", "<tpNF>0</tpNF>", "<CFOP>1202</CFOP>",
                               "<infCpl>MERCADORIA AVARIADA</infCpl>", "<modFrete>9</modFrete>"})
             QVERIFY2(texto.contains(QLatin1String(e)), e);
-        QVERIFY2(m_pastas->log().contains(QStringLiteral("ENVIA 5910")), qPrintable(m_pastas->log()));
+        QVERIFY2(m_pastas->log().contains(QStringLiteral("ENVIA 5912")), qPrintable(m_pastas->log()));
         QVERIFY(QFileInfo::exists(QDir(m_pastas->danfe).filePath(nfe::nomeDanfe(chave))));
-        QVERIFY(!f->FatPed->locate(QStringLiteral("NRONFS"), 5910));
+        QVERIFY(!f->FatPed->locate(QStringLiteral("NRONFS"), 5912));
         QVERIFY(f->isEnabled());
         // The mail carries the XML.
         QTRY_VERIFY_WITH_TIMEOUT(!sink.mensagens().isEmpty(), 60000);
