@@ -879,6 +879,12 @@ void TestDevolucoesNFe::demoDaEmpresaNFe()
     // The demo as the user NFE finds it: the return of note 3542 waits for its confirmation.
     m_db.reset();
     m_db = std::make_unique<TestDatabase>(true);
+    // The demo's Bahia client has its billing address in a Bahia city, as its NF-e needs.
+    QCOMPARE(um("Select Count(*) From FinCli c Join FinCie ci On ci.Id_FinCie = c.Id_FinCif"
+                " Join FinUfe u On u.Id_FinUfe = ci.Id_FinUfe"
+                " Where c.CodCli = 105 and u.SigUfe = 'BA' and c.Id_FinUff = u.Id_FinUfe and c.UffCli = 'BA'")
+                 .toInt(),
+             1);
     ContextoAtual().codUsu = 11;
     ContextoAtual().codEmp = 40;
     ContextoAtual().codGUs = 2;

@@ -143,6 +143,8 @@ private slots:
     void placaDaEntradaEmPapel_data();
     void placaDaEntradaEmPapel();
     void abandonoNaoDevolveDeOutraMesa();
+    void clienteAusenteAntesDoNumero_data();
+    void clienteAusenteAntesDoNumero();
     void emiteSoAMesaQueTem();
     void devolucaoDeOutraMesa_data();
     void devolucaoDeOutraMesa();
@@ -451,6 +453,53 @@ void TestEntradaCaminho::abandonoEmCadaPasso()
     QVERIFY(coluna(k, "CONEMI").isNull());
     QCOMPARE(Database::scalar("select count(*) from FatNum where CODEMP = 1 and NRONFS = 121").toInt(), 0);
     QVERIFY(!lista->FatDev->isEmpty());
+}
+
+void TestEntradaCaminho::clienteAusenteAntesDoNumero_data()
+{
+    QTest::addColumn<VarianteNota>("variante");
+    QTest::newRow("papel") << VarianteNota::Papel;
+    QTest::newRow("nfe") << VarianteNota::NFe;
+}
+
+// A return whose client is no longer there is refused before the note takes its number and
+// before the postings: nothing is numbered, nothing posted, the return stays being invoiced.
+void TestEntradaCaminho::clienteAusenteAntesDoNumero()
+{
+    QFETCH(VarianteNota, variante);
+    const bool nfe = variante == VarianteNota::NFe;
+    const ChaveNota k = devolucao("Concluido");
+    Database::exec("Update FatDev Set CodCli = 999" + QString(nfe ? ", Id_FinUff = 35, Id_FinCif = 3550308, Id_FinUfe = 35,"
+                                                                   " Id_FinCie = 3550308, TipFrt = '9'"
+                                                                 : "")
+                       + " Where " + RegistroDevolucao::condicaoChave("FatDev"),
+                   RegistroDevolucao::parametros(k));
+    TfmManDno *lista = abreLista(variante);
+    QTest::keyClick(lista->grDev, Qt::Key_F4);
+    QPointer<TfmManDn1> cab = TfmManDn1::aberta();
+    QVERIFY(cab);
+    ativa(cab);
+    data(cab);
+    Respostas::responde([](QDialog *d) { QTest::keyClick(d, Qt::Key_F12); });
+    Respostas::responde([](QDialog *d) { QTest::keyClick(d, Qt::Key_F12); });
+    Respostas::sim(); // "Deseja emitir nota fiscal de entrada ?"
+    Respostas::responde([](QDialog *d) {
+        auto *idn = qobject_cast<TfmManIdn *>(d);
+        QVERIFY(idn);
+        Respostas::ok();
+        QTest::mouseClick(idn->bcontinuar, Qt::LeftButton);
+        QCOMPARE(Respostas::ultima().texto(), QString("Cliente Informado para a Emissão da Nota Fiscal não Encontrado."));
+        QTest::mouseClick(idn->bretornar, Qt::LeftButton);
+    });
+    QTest::keyClick(cab->grDv2, Qt::Key_F12);
+    QVERIFY(cab);
+    QCOMPARE(coluna(k, "NRONFS").toInt(), 0);
+    QCOMPARE(coluna(k, "SITDEV").toString(), QString("Faturando"));
+    QCOMPARE(Database::scalar("select QTDQTE from EstQte where CODEMP = 1 and CODCLP = 'A'").toDouble(), 100.0);
+    QCOMPARE(Database::scalar("select count(*) from FatDevLan").toInt(), 0);
+    Respostas::sim(); // "Deseja ... abandonar ...?"
+    QTest::keyClick(cab, Qt::Key_Escape);
+    QTRY_VERIFY(!cab);
 }
 
 void TestEntradaCaminho::abandonoNaoDevolveDeOutraMesa()
