@@ -635,7 +635,8 @@ void TstItensForm::caixaDeTotais()
             vistos << mostrado(c);
         QCOMPARE(vistos, esperados);
     };
-    confere({"0,00", "10,00", "2,50", "1,25", "0,00", "0,00", "0,75", "0,00"});
+    // The charges changed on the header (without items yet) moved its total by their difference.
+    confere({"0,00", "10,00", "2,50", "1,25", "0,00", "0,00", "0,75", "3,00"});
 
     // A product of 2 x 5.00 with IPI 5 %: products 10.00, IPI 0.50; the note 10 + 0.50 + 10
     // (freight) + 2.50 + 1.25 - 0.75.
@@ -695,6 +696,8 @@ void TstItensForm::entradaNFeCabeNaTela()
     f->show();
     f->bbPesquisa->click();
     QVERIFY(f->FatGer->recordCount() > 0);
+    // The demo's NF-e note being entered (the browser lists the NF-e notes only).
+    QVERIFY(f->FatGer->locate(QStringLiteral("SITGER"), QStringLiteral("Nao Concluido")));
     f->bEditar->click();
     TfmManNge *e = f->entradaAberta();
     QVERIFY(e);
