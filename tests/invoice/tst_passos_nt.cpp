@@ -292,14 +292,14 @@ void TestPassosNt::valorRecusadoNaCaixa_data()
     // The refusal names the box's limit.
     const QString limite = QString::fromUtf8("Valor Excede o Limite Permitido para o Campo (até 99.999.999.999,99).");
     for (const char *c : {"EdTotFrt", "EdTotSeg", "EdTotDes"}) {
-        // The minus sign is not taken: what is left is a positive amount.
-        QTest::addRow("%s negativo", c) << c << "-54,75" << "" << "54,75";
+        // A negative amount is refused with a word (the minus is not silently dropped).
+        QTest::addRow("%s negativo", c) << c << "-54,75" << "Valor não Pode ser Negativo." << "";
         QTest::addRow("%s dezessete digitos", c) << c << "12345678901234567" << limite << "";
     }
 }
 
-/// Freight, insurance and other expenses are never negative, and a value wider than the box is
-/// refused once, in Portuguese, with the focus left in the box.
+/// Freight, insurance and other expenses are never negative (refused with a message), and a
+/// value wider than the box is refused once, in Portuguese, with the focus left in the box.
 void TestPassosNt::valorRecusadoNaCaixa()
 {
     QFETCH(QString, caixa);

@@ -66,17 +66,18 @@ QStringList ionArquivo(const QString &nome)
 
 // Note 10: one sheet, items numbered 1 and 3 (a gap), two instalments whose numbers run against
 // their due dates. Note 20: three sheets, one item each. Note 30: issued, no sheet. Note 40: not
-// issued. Totals are written after the items, which the database sums into the header.
+// issued. Totals are written after the items, which the database sums into the header. All are
+// paper notes (FLGNFE "Nao"): the paper browser lists those only.
 const char *const kIonFixture = R"sql(
 INSERT INTO GerEmp (CODEMP, APEEMP, NOMEMP, SIGUFE) VALUES (1, 'EMPRESA', 'Empresa de Teste', 'SP');
 INSERT INTO FatPar (ID_FATPAR, QTDLIN, QTDNOT, IMPREF) VALUES (1, 4, 66, 'Sim');
 INSERT INTO FinCli (CODCLI, NOMCLI, APECLI, CGCCLI) VALUES (1, 'CLIENTE TESTE LTDA', 'TESTE', '12345678000195');
 INSERT INTO EstQte (CODEMP, CODCLP, CODGRU, CODSUB, CODPRO, QTDQTE) VALUES (1, '1', '001', '0001', '00001', 1000);
 INSERT INTO EstQte (CODEMP, CODCLP, CODGRU, CODSUB, CODPRO, QTDQTE) VALUES (1, '1', '001', '0001', '00002', 1000);
-INSERT INTO FatGer (CODEMP, DTEGER, NUMGER, SITGER, CODCLI, UFEGER, CODVEN) VALUES (1, '2026-03-02', 10, 'Nao Concluido', 1, 'SP', 0);
-INSERT INTO FatGer (CODEMP, DTEGER, NUMGER, SITGER, CODCLI, UFEGER, CODVEN) VALUES (1, '2026-03-02', 20, 'Nao Concluido', 1, 'SP', 0);
-INSERT INTO FatGer (CODEMP, DTEGER, NUMGER, SITGER, CODCLI, UFEGER, CODVEN) VALUES (1, '2026-03-02', 30, 'Nao Concluido', 1, 'SP', 0);
-INSERT INTO FatGer (CODEMP, DTEGER, NUMGER, SITGER, CODCLI, UFEGER, CODVEN) VALUES (1, '2026-03-02', 40, 'Nao Concluido', 1, 'SP', 0);
+INSERT INTO FatGer (CODEMP, DTEGER, NUMGER, SITGER, CODCLI, UFEGER, CODVEN, FLGNFE) VALUES (1, '2026-03-02', 10, 'Nao Concluido', 1, 'SP', 0, 'Nao');
+INSERT INTO FatGer (CODEMP, DTEGER, NUMGER, SITGER, CODCLI, UFEGER, CODVEN, FLGNFE) VALUES (1, '2026-03-02', 20, 'Nao Concluido', 1, 'SP', 0, 'Nao');
+INSERT INTO FatGer (CODEMP, DTEGER, NUMGER, SITGER, CODCLI, UFEGER, CODVEN, FLGNFE) VALUES (1, '2026-03-02', 30, 'Nao Concluido', 1, 'SP', 0, 'Nao');
+INSERT INTO FatGer (CODEMP, DTEGER, NUMGER, SITGER, CODCLI, UFEGER, CODVEN, FLGNFE) VALUES (1, '2026-03-02', 40, 'Nao Concluido', 1, 'SP', 0, 'Nao');
 INSERT INTO FatGe2 (CODEMP, DTEGER, NUMGER, SEQGE2, NROGE2, SEQNFG, CODCLP, CODGRU, CODSUB, CODPRO, REFGE2, DESGE2, OBSGE2, QTPGE2, VLUGE2, CODCFO)
   VALUES (1, '2026-03-02', 10, 1, 1, 1, '1', '001', '0001', '00001', 'REF-A', 'PARAFUSO', 'LOTE 7', 100, 1, '5.949');
 INSERT INTO FatGe2 (CODEMP, DTEGER, NUMGER, SEQGE2, NROGE2, SEQNFG, CODCLP, CODGRU, CODSUB, CODPRO, REFGE2, DESGE2, QTPGE2, VLUGE2, CODCFO)

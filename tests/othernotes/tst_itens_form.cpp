@@ -87,6 +87,9 @@ private slots:
     void caixaDeTotais_data();
     void caixaDeTotais();
     void entradaNFeCabeNaTela();
+    void f12GuardaOItemDigitado_data();
+    void f12GuardaOItemDigitado();
+    void escNaGradeSai();
 
 private:
     std::unique_ptr<TestDatabase> m_db;
@@ -635,7 +638,8 @@ void TstItensForm::caixaDeTotais()
             vistos << mostrado(c);
         QCOMPARE(vistos, esperados);
     };
-    confere({"0,00", "10,00", "2,50", "1,25", "0,00", "0,00", "0,75", "0,00"});
+    // The charges changed on the header (without items yet) moved its total by their difference.
+    confere({"0,00", "10,00", "2,50", "1,25", "0,00", "0,00", "0,75", "3,00"});
 
     // A product of 2 x 5.00 with IPI 5 %: products 10.00, IPI 0.50; the note 10 + 0.50 + 10
     // (freight) + 2.50 + 1.25 - 0.75.
@@ -695,6 +699,8 @@ void TstItensForm::entradaNFeCabeNaTela()
     f->show();
     f->bbPesquisa->click();
     QVERIFY(f->FatGer->recordCount() > 0);
+    // The demo's NF-e note being entered (the browser lists the NF-e notes only).
+    QVERIFY(f->FatGer->locate(QStringLiteral("SITGER"), QStringLiteral("Nao Concluido")));
     f->bEditar->click();
     TfmManNge *e = f->entradaAberta();
     QVERIFY(e);
@@ -707,6 +713,61 @@ void TstItensForm::entradaNFeCabeNaTela()
     QVERIFY2(e->Itens->grGe2->viewport()->height() >= 2 * e->Itens->grGe2->verticalHeader()->defaultSectionSize(),
              qPrintable(medida + QStringLiteral(", grid %1").arg(e->Itens->grGe2->viewport()->height())));
     delete f;
+}
+
+void TstItensForm::f12GuardaOItemDigitado_data()
+{
+    QTest::addColumn<VarianteItens>("variante");
+    QTest::addColumn<bool>("completo");
+    for (VarianteItens v : {VarianteItens::Papel, VarianteItens::NFe}) {
+        const char *n = v == VarianteItens::Papel ? "papel" : "nfe";
+        QTest::addRow("%s: item completo", n) << v << true;
+        QTest::addRow("%s: item sem descricao", n) << v << false;
+    }
+}
+
+// F12 from a box of an item being typed: the item is stored first (the steps then run); an item
+// refused is told and F12 goes no further, nothing typed lost.
+void TstItensForm::f12GuardaOItemDigitado()
+{
+    QFETCH(VarianteItens, variante);
+    QFETCH(bool, completo);
+    PainelItensOutraNota p(variante);
+    QSignalSpy gravou(&p, &PainelItensOutraNota::gravou);
+    QSignalSpy continuar(&p, &PainelItensOutraNota::continuar);
+    p.show();
+    p.abre(kNota);
+    digita(p.EdCodClp, QStringLiteral("9"));
+    enter(p.EdCodClp);
+    digita(p.EdQtpGe2, QStringLiteral("2"));
+    digita(p.EdVluGe2, QStringLiteral("3"));
+    if (completo)
+        digita(p.EdDesGe2, QStringLiteral("SERVICO"));
+    else
+        ModalRunner::enqueue([](QDialog *d) { d->reject(); }); // the refusal
+    QTest::keyClick(p.EdVluGe2, Qt::Key_F12);
+    QCOMPARE(ModalRunner::pending(), 0);
+    QCOMPARE(gravou.size(), completo ? 1 : 0);
+    QCOMPARE(continuar.size(), completo ? 1 : 0);
+    QCOMPARE(nota(QStringLiteral("SELECT COUNT(*) FROM FatGe2")).toInt(), completo ? 1 : 0);
+    if (!completo) {
+        QVERIFY(p.editando());
+        QCOMPARE(p.EdQtpGe2->text(), QStringLiteral("2"));
+    }
+}
+
+// Esc on the grid (no item being typed) leaves the form, as its hint "Esc-Sair" says.
+void TstItensForm::escNaGradeSai()
+{
+    PainelItensOutraNota p(VarianteItens::NFe);
+    QSignalSpy sair(&p, &PainelItensOutraNota::sair);
+    p.show();
+    p.abre(kNota);
+    QTest::keyClick(p.EdCodClp, Qt::Key_Escape); // the new item is left
+    QVERIFY(!p.editando());
+    QCOMPARE(sair.size(), 0);
+    QTest::keyClick(p.grGe2, Qt::Key_Escape);
+    QCOMPARE(sair.size(), 1);
 }
 
 QUARVEL_TEST_MAIN(TstItensForm)

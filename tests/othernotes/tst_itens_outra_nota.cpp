@@ -104,6 +104,8 @@ private slots:
     void cfopDoPadrao();
     void aliquotaUnicaDoEstado_data();
     void aliquotaUnicaDoEstado();
+    void despesasDepoisDosItens_data();
+    void despesasDepoisDosItens();
 
 private:
     std::unique_ptr<TestDatabase> m_db;
@@ -602,6 +604,39 @@ void TstItensOutraNota::aliquotaUnicaDoEstado()
     const QVariantMap m = digita(itens, QStringLiteral("A"), QStringLiteral("7"), "2", "3");
     QVERIFY(!m.isEmpty());
     QCOMPARE(m.value("ICMGE2").value<Decimal>(), dec(icms.toLatin1().constData()));
+}
+
+void TstItensOutraNota::despesasDepoisDosItens_data()
+{
+    QTest::addColumn<QString>("coluna");
+    QTest::addColumn<QString>("valor");
+    QTest::addColumn<QString>("diferenca"); ///< empty: refused
+    QTest::newRow("frete maior") << "TOTFRT" << "25" << "15";
+    QTest::newRow("seguro") << "TOTSEG" << "5" << "5";
+    QTest::newRow("outras despesas") << "TOTDES" << "2.5" << "2.5";
+    QTest::newRow("frete negativo") << "TOTFRT" << "-10" << "";
+}
+
+// Freight, insurance or expenses changed on a note being entered after its items (the totals'
+// F5, the first step): the note's total follows; a negative charge is refused.
+void TstItensOutraNota::despesasDepoisDosItens()
+{
+    QFETCH(QString, coluna);
+    QFETCH(QString, valor);
+    QFETCH(QString, diferenca);
+    ItensOutraNota itens(kNota, VarianteItens::Papel);
+    itens.releCabecalho();
+    QVariantMap m = digita(itens, QStringLiteral("A"), QStringLiteral("7"), "2", "3");
+    QVERIFY(!itens.grava(m).erro);
+    const Decimal antes = Decimal::fromDouble(nota(QStringLiteral("SELECT TOTGE1 FROM FatGer")).toDouble(), 2);
+    const QString sql = QStringLiteral("UPDATE FatGer SET %1 = :V WHERE CODEMP = 7 AND NUMGER = 50").arg(coluna);
+    if (diferenca.isEmpty()) {
+        QVERIFY_THROWS_EXCEPTION(DbError, Database::exec(sql, {{QStringLiteral("V"), valor.toDouble()}}));
+        return;
+    }
+    Database::exec(sql, {{QStringLiteral("V"), valor.toDouble()}});
+    const Decimal depois = Decimal::fromDouble(nota(QStringLiteral("SELECT TOTGE1 FROM FatGer")).toDouble(), 2);
+    QCOMPARE(depois - antes, dec(diferenca.toLatin1().constData()));
 }
 
 QUARVEL_TEST_MAIN(TstItensOutraNota)

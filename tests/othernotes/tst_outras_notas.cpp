@@ -55,15 +55,17 @@ INSERT INTO EstPfa (CODPFA, TIPPFA, DSCPFA, INTFIN, ATUEST, MODPFA, LOCPFA) VALU
 INSERT INTO GerIcm (SIGUFE, PERICM) VALUES ('RJ', 12);
 INSERT INTO GerIcm (SIGUFE, PERICM) VALUES ('RJ', 7);
 INSERT INTO FatGer (CODEMP, DTEGER, NUMGER, SITGER, DTEFAT, HREFAT, TIPPFA, CODCLI, UFEGER, CODVEN, CODPFA, FLGIMP,
-                    NRONFS, TOTGER, TOTGE1, SEQGER)
+                    NRONFS, TOTGER, TOTGE1, SEQGER, FLGNFE)
 VALUES (1, '2026-12-01', 7001, 'Nao Concluido', '2026-12-01', '09:00:00', 'Saida', 101, 'SP', 2, '5949', 'Nao', 0, 100, 100,
-        '0112202609000000100001');
+        '0112202609000000100001', '%FLGNFE%');
 INSERT INTO FatGer (CODEMP, DTEGER, NUMGER, SITGER, DTEFAT, HREFAT, TIPPFA, CODCLI, UFEGER, CODVEN, CODPFA, FLGIMP,
-                    NRONFS, TOTGER, TOTGE1)
-VALUES (1, '2026-12-05', 7002, 'Faturado', '2026-12-05', '10:00:00', 'Saida', 103, 'RJ', 1, '6949', 'Sim', 900, 500, 500);
+                    NRONFS, TOTGER, TOTGE1, FLGNFE)
+VALUES (1, '2026-12-05', 7002, 'Faturado', '2026-12-05', '10:00:00', 'Saida', 103, 'RJ', 1, '6949', 'Sim', 900, 500, 500,
+        '%FLGNFE7002%');
 INSERT INTO FatGer (CODEMP, DTEGER, NUMGER, SITGER, DTEFAT, HREFAT, TIPPFA, CODCLI, UFEGER, CODVEN, CODPFA, FLGIMP,
-                    NRONFS, TOTGER, TOTGE1)
-VALUES (32, '2026-12-10', 7003, 'Cancelado', '2026-12-10', '11:00:00', 'Entrada', 101, 'SP', 1, '1949', 'Sim', 901, 50, 50);
+                    NRONFS, TOTGER, TOTGE1, FLGNFE)
+VALUES (32, '2026-12-10', 7003, 'Cancelado', '2026-12-10', '11:00:00', 'Entrada', 101, 'SP', 1, '1949', 'Sim', 901, 50, 50,
+        '%FLGNFE%');
 INSERT INTO FatGe2 (CODEMP, DTEGER, NUMGER, SEQGE2, NROGE2, CODCLP, CODGRU, CODSUB, CODPRO, DESGE2, QTPGE2, VLUGE2, ICMGE2, TOTITE)
 VALUES (1, '2026-12-01', 7001, 1, 1, '9', '999', '9999', '99999', 'ITEM UM', 1, 60, 18, 60);
 INSERT INTO FatGe2 (CODEMP, DTEGER, NUMGER, SEQGE2, NROGE2, CODCLP, CODGRU, CODSUB, CODPRO, DESGE2, QTPGE2, VLUGE2, ICMGE2, TOTITE)
@@ -122,6 +124,8 @@ private slots:
     void duasMesasNoMesmoCabecalho();
     void navegadorNaoFechaComEntradaAberta();
     void numeroUnicoEEtiquetaUnica();
+    void cadaEstradaListaAsSuas_data();
+    void cadaEstradaListaAsSuas();
 
 private:
     std::unique_ptr<TestDatabase> m_db;
@@ -135,7 +139,14 @@ void TestOutrasNotas::initTestCase() { registraOutrasNotas(); }
 
 void TestOutrasNotas::init()
 {
-    m_db = std::make_unique<TestDatabase>(false, QString::fromUtf8(kOnFixture));
+    // The notes are of the road of the case ("nfe..." rows: NF-e; the others paper), since each
+    // browser lists its own road's only; "mistas" holds the issued one of the other road.
+    const QString caso = QString::fromLatin1(QTest::currentDataTag() ? QTest::currentDataTag() : "");
+    const QString flg = caso.startsWith(QLatin1String("nfe")) ? QStringLiteral("Sim") : QStringLiteral("Nao");
+    const QString outro = flg == QLatin1String("Sim") ? QStringLiteral("Nao") : QStringLiteral("Sim");
+    m_db = std::make_unique<TestDatabase>(false, QString::fromUtf8(kOnFixture)
+                                                     .replace(QStringLiteral("%FLGNFE7002%"), caso.contains(QLatin1String("mistas")) ? outro : flg)
+                                                     .replace(QStringLiteral("%FLGNFE%"), flg));
     LimpaGlobais();
     gDireitos = QStringLiteral("SSSSS");
     ContextoAtual().codEmp = 1;
@@ -275,8 +286,9 @@ void TestOutrasNotas::semFiltroAsMaisNovasEmPaginas()
 {
     QFETCH(VarianteNota, variante);
     TestDatabase::run("SET TERM ^ ;\nEXECUTE BLOCK AS DECLARE i INTEGER = 0; BEGIN WHILE (i < 250) DO BEGIN "
-                      "INSERT INTO FatGer (CODEMP, DTEGER, NUMGER, SITGER, DTEFAT, CODCLI, NRONFS) VALUES (1, "
-                      "DATEADD(:i DAY TO DATE '2025-01-01'), 0, 'Faturado', DATEADD(:i DAY TO DATE '2025-01-01'), 101, 2000 + :i); "
+                      "INSERT INTO FatGer (CODEMP, DTEGER, NUMGER, SITGER, DTEFAT, CODCLI, NRONFS, FLGNFE) VALUES (1, "
+                      "DATEADD(:i DAY TO DATE '2025-01-01'), 0, 'Faturado', DATEADD(:i DAY TO DATE '2025-01-01'), 101, 2000 + :i, '"
+                      + QString(variante == VarianteNota::NFe ? "Sim" : "Nao") + "'); "
                       "i = i + 1; END END^\nSET TERM ; ^");
     TfmManGer &f = abre(variante);
     seleciona(f);
@@ -758,6 +770,31 @@ void TestOutrasNotas::numeroUnicoEEtiquetaUnica()
     Database::exec("INSERT INTO FatGer (CODEMP, DTEGER, NUMGER, SEQGER) VALUES (1, '2026-12-02', 0, '')");
     Database::exec("INSERT INTO FatGer (CODEMP, DTEGER, NUMGER, SEQGER) VALUES (1, '2026-12-02', 0, '  ')");
     QCOMPARE(onConta("select count(*) from FatGer where SEQGER is null"), 5);
+}
+
+void TestOutrasNotas::cadaEstradaListaAsSuas_data()
+{
+    QTest::addColumn<VarianteNota>("variante");
+    QTest::addColumn<QList<int>>("notas");
+    QTest::newRow("papel mistas") << VarianteNota::Papel << QList<int>{7003, 7001};
+    QTest::newRow("nfe mistas") << VarianteNota::NFe << QList<int>{7003, 7001};
+}
+
+// The issued note 7002 is of the other road: each browser lists (and so hands its entry form)
+// the notes of its own road only, whatever company they belong to.
+void TestOutrasNotas::cadaEstradaListaAsSuas()
+{
+    QFETCH(VarianteNota, variante);
+    QFETCH(QList<int>, notas);
+    TfmManGer &f = abre(variante);
+    f.rgStatus->button(3)->setChecked(true);
+    f.rgImpresso->button(2)->setChecked(true);
+    f.rgTipo->button(2)->setChecked(true);
+    seleciona(f);
+    QList<int> achadas;
+    for (f.FatGer->first(); !f.FatGer->eof(); f.FatGer->next())
+        achadas << f.FatGer->value("NUMGER").toInt();
+    QCOMPARE(achadas, notas);
 }
 
 QUARVEL_TEST_MAIN(TestOutrasNotas)

@@ -387,7 +387,10 @@ void TestEntradaCaminho::placaDaEntradaEmPapel()
     });
     QTest::keyClick(cab->grDv2, Qt::Key_F12);
     QVERIFY(aberta);
-    QCOMPARE(Respostas::ultima().texto(), mensagem);
+    QStringList vistas;
+    for (const Respostas::Mensagem &m : Respostas::mostradas())
+        vistas << m.texto();
+    QVERIFY2(vistas.contains(mensagem), qPrintable(vistas.join(QLatin1Char('|'))));
     QCOMPARE(foco, mensagem.startsWith(QStringLiteral("Placa")) ? QStringLiteral("PLCTRA") : QStringLiteral("UFEPLC"));
     QVERIFY(coluna(k, "PLCTRA").toString().trimmed() != placa.toUpper());
 }

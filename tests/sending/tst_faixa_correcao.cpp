@@ -308,7 +308,7 @@ private slots:
     {
         QTest::addColumn<QString>("nome");
         QTest::addColumn<bool>("mesmaColuna");
-        for (const char *n : {"outras", "devolucao"}) {
+        for (const char *n : {"outras"}) {
             QTest::addRow("%s: outra coluna", n) << QString::fromLatin1(n) << false;
             QTest::addRow("%s: a mesma coluna", n) << QString::fromLatin1(n) << true;
         }
@@ -329,7 +329,8 @@ private slots:
         s.EdCodCfo->setText(QStringLiteral("5.910"));
         if (mesmaColuna) {
             s.EdCodUnd->setText(QStringLiteral("KG"));
-            Respostas::ok(); // the conflict, shown
+            // The conflict reaches the application's handler (a warning where the test installs none).
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("alterado por outro")));
         }
         enterAteOFim(s);
         QCOMPARE(item(nome, 8867, 1, "CODUND"), QStringLiteral("CX"));

@@ -41,6 +41,7 @@
 #include "platform/db/Database.h"
 #include "platform/widgets/DateEdit.h"
 #include "platform/widgets/ModalRunner.h"
+#include "platform/widgets/PickEdit.h"
 #include "sending/RegistroEnvio.h"
 #include "sending/TfmManCn1_NFE.h"
 #include "sending/TfmManLn7_NFE.h"
@@ -82,7 +83,7 @@ QByteArray diz(QDialog *d)
 }
 
 /// The referenced NF-e of the complement and the return: a note of the demo's client 401.
-const char *const kChaveReferida = "35261256789012000130550010000043210000432106";
+const char *const kChaveReferida = "35250156789012000130550010000043210000432106";
 
 } // namespace
 
@@ -112,6 +113,20 @@ private slots:
         ContextoAtual().ufEmp = QStringLiteral("SP");
         gDireitos = QStringLiteral("SSSSS");
         Respostas::limpa();
+        // The billing patterns of the roads the demo has none of (the catalogue, not the notes).
+        Database::exec(QStringLiteral(
+            "INSERT INTO EstPfa (CODPFA, TIPPFA, DSCPFA, DSRPFA, CODCF1, CODCF2, INTFIN, ATUEST, CONSUM, MODPFA, LOCPFA, "
+            "TRBPIS, TRBCOF, CSTPIS, CSTCOF, ALIQPIS, ALIQCOF) VALUES ('CPL1949', 'Entrada', 'COMPLEMENTO DE VALOR', "
+            "'COMPLEMENTO', '1949', '2949', 'Nao', 'Nao', 'Nao', 'Complemento', 'Mesmo Estado', 'Nao', 'Nao', '98', '98', 0, 0)"));
+        Database::exec(QStringLiteral(
+            "INSERT INTO EstPfa (CODPFA, TIPPFA, DSCPFA, DSRPFA, CODCF1, CODCF2, INTFIN, ATUEST, CONSUM, MODPFA, LOCPFA, "
+            "TRBPIS, TRBCOF, CSTPIS, CSTCOF, ALIQPIS, ALIQCOF) VALUES ('DEV5202', 'Saida', 'DEVOLUCAO DE COMPRA', "
+            "'DEVOLUCAO', '5202', '6202', 'Nao', 'Sim', 'Nao', 'Devolucoes', 'Mesmo Estado', 'Nao', 'Nao', '49', '49', 0, 0)"));
+        Database::exec(QStringLiteral(
+            "INSERT INTO EstPfa (CODPFA, TIPPFA, DSCPFA, DSRPFA, CODCF1, CODCF2, INTFIN, ATUEST, CONSUM, MODPFA, LOCPFA, "
+            "TRBPIS, TRBCOF, CSTPIS, CSTCOF, ALIQPIS, ALIQCOF) VALUES ('IMP3102', 'Entrada', 'IMPORTACAO DE MERCADORIA', "
+            "'IMPORTACAO', '3102', '3102', 'Nao', 'Sim', 'Nao', 'Importacao', 'Importacao ou Exportacao', 'Nao', 'Nao', "
+            "'50', '50', 0, 0)"));
     }
     void cleanup()
     {
@@ -138,11 +153,19 @@ private slots:
 void TestRoadsOutras::estrada_data()
 {
     QTest::addColumn<QString>("padrao");
+    QTest::addColumn<QString>("cliente");
+    QTest::addColumn<bool>("entrada");  ///< the note's type "Entrada" (Down in the type box)
     QTest::addColumn<QString>("natureza");
+    QTest::addColumn<QString>("cst");   ///< typed in the PIS/COFINS boxes; empty: the pattern's
     QTest::addColumn<bool>("referencia");
     QTest::addColumn<QStringList>("noXml");
-    QTest::newRow("remessa") << "OUT5949" << "REMESSA PARA DEMONSTRACAO" << false
-                             << QStringList{"<finNFe>1</finNFe>", "<CFOP>5949</CFOP>"};
+    QTest::newRow("remessa") << "OUT5949" << "401" << false << "REMESSA PARA DEMONSTRACAO" << "49" << false
+                             << QStringList{"<finNFe>1</finNFe>", "<CFOP>5949</CFOP>", "<CST>49</CST>"};
+    QTest::newRow("complemento") << "CPL1949" << "401" << true << "COMPLEMENTO DE VALOR" << "" << true
+                                 << QStringList{"<finNFe>2</finNFe>", "<refNFe>" + QString::fromLatin1(kChaveReferida) + "</refNFe>",
+                                                "<tpNF>0</tpNF>", "<CST>98</CST>"};
+    QTest::newRow("devolucao") << "DEV5202" << "401" << false << "DEVOLUCAO DE COMPRA" << "" << true
+                               << QStringList{"<finNFe>4</finNFe>", "<tpNF>1</tpNF>", "<CST>49</CST>"};
 }
 
 // From the browser's F4 to the authorised XML: the item's PIS and COFINS situations typed in
@@ -150,7 +173,11 @@ void TestRoadsOutras::estrada_data()
 void TestRoadsOutras::estrada()
 {
     QFETCH(QString, padrao);
+    QFETCH(QString, cliente);
+    QFETCH(bool, entrada);
     QFETCH(QString, natureza);
+    QFETCH(QString, cst);
+    QFETCH(bool, referencia);
     QFETCH(QStringList, noXml);
 
     m_lista = new TfmManGer(nullptr, VarianteNota::NFe);
@@ -167,9 +194,15 @@ void TestRoadsOutras::estrada()
 
     // The header: the client by its code (its seller comes with it), the pattern; Enter past
     // the pattern stores it (the NF-e indicators are asked first).
-    digita(e->EdCodCli, QStringLiteral("401"));
+    digita(e->EdCodCli, cliente);
     QTest::keyClick(e->EdCodCli, Qt::Key_Tab);
-    QCOMPARE(e->pnUfeGer->text(), QStringLiteral("SP"));
+    const bool exterior = cliente == QLatin1String("404");
+    QCOMPARE(e->pnUfeGer->text(), exterior ? QStringLiteral("EX") : QStringLiteral("SP"));
+    if (entrada) {
+        e->EdTipPfa->setFocus();
+        QTest::keyClick(e->EdTipPfa, Qt::Key_Down);
+        QCOMPARE(e->EdTipPfa->text(), QStringLiteral("Entrada"));
+    }
     digita(e->EdCodPfa, padrao);
     Respostas::responde([](QDialog *d) { // the operation's indicators
         auto *ind = qobject_cast<TfrmIndicadores *>(d);
@@ -199,14 +232,67 @@ void TestRoadsOutras::estrada()
     digita(p.EdQtpGe2, QStringLiteral("10"));
     digita(p.EdVluGe2, QStringLiteral("5.52"));
     QVERIFY(p.edCstPis->isEnabled());
-    digita(p.edCstPis, QStringLiteral("49"));
-    digita(p.edCstCof, QStringLiteral("49"));
+    if (!cst.isEmpty()) {
+        digita(p.edCstPis, cst);
+        digita(p.edCstCof, cst);
+    }
+    if (exterior) {
+        ModalRunner::enqueue([](QDialog *d) {
+            auto *f = qobject_cast<TFMMANDI2 *>(d);
+            QVERIFY2(f, diz(d).constData());
+            QTest::mouseClick(f->bDiIncluir, Qt::LeftButton);
+            digita(f->edNumDI, QStringLiteral("2612345678"));
+            f->edDataDi->setFocus();
+            f->edDataDi->selectAll();
+            QTest::keyClicks(f->edDataDi, QStringLiteral("01122026"));
+            digita(f->edLocalDesemb, QStringLiteral("PORTO DE SANTOS"));
+            f->edUFDesemb->setFocus();
+            // The states the ICMS table knows (the demo's: the other states').
+            int uf = f->edUFDesemb->findText(QStringLiteral("SP"));
+            for (int i = 0; uf < 0 && i < f->edUFDesemb->count(); ++i)
+                if (!f->edUFDesemb->itemText(i).trimmed().isEmpty())
+                    uf = i;
+            QVERIFY(uf >= 0);
+            f->edUFDesemb->setCurrentIndex(uf);
+            f->edDataDesemb->setFocus();
+            f->edDataDesemb->selectAll();
+            QTest::keyClicks(f->edDataDesemb, QStringLiteral("05122026"));
+            digita(f->edCodExport, QStringLiteral("ACME-01"));
+            QTest::mouseClick(f->bDiConcluir, Qt::LeftButton);
+            QTest::mouseClick(f->bIteIncluir, Qt::LeftButton);
+            digita(f->edNumAdicao, QStringLiteral("1"));
+            QTest::mouseClick(f->bIteConcluir, Qt::LeftButton);
+            QTest::mouseClick(f->bContinuar, Qt::LeftButton);
+        });
+    }
     enter(p.EdObsGe2);
     QVERIFY2(Database::scalar(QStringLiteral("SELECT COUNT(*) FROM FatGe2 WHERE CODEMP = 40 AND NUMGER = :n"),
                               {{QStringLiteral("n"), numGer}})
                      .toInt()
                  == 1,
              qPrintable(mostradas()));
+
+    // The referenced NF-e, by the button "Nfe referência": its number, series, model, state,
+    // CNPJ and key typed, "Concluir", "Fechar".
+    if (referencia) {
+        Respostas::responde([](QDialog *d) {
+            auto *r = qobject_cast<TfmManListaNFeRef *>(d);
+            QVERIFY(r);
+            QTest::mouseClick(r->btnIncluir, Qt::LeftButton);
+            const QString chave = QString::fromLatin1(kChaveReferida);
+            digita(r->DBEdit5, QStringLiteral("4321"));
+            digita(r->edSerie, QStringLiteral("1"));
+            digita(r->DBEdit7, QStringLiteral("55"));
+            digita(r->DBEdit8, QStringLiteral("35"));
+            digita(r->DBEdit9, chave.mid(6, 14));
+            digita(r->DBEdit10, chave);
+            QTest::mouseClick(r->btnConcluir, Qt::LeftButton);
+            QCOMPARE(r->referencias().size(), 1);
+            QTest::mouseClick(r->btnFecha, Qt::LeftButton);
+        });
+        QTest::mouseClick(e->btnRef, Qt::LeftButton);
+        QVERIFY2(ModalRunner::pending() == 0, qPrintable(mostradas()));
+    }
 
     // F12 from the new item's class box: the steps, the nature typed in the first, the issue
     // at the number the company proposes.
@@ -261,10 +347,17 @@ void TestRoadsOutras::estrada()
     QApplication::processEvents();
     QVERIFY(envio->FatPed->locate(QStringLiteral("NRONFS"), numero));
     Respostas::sim(); // "Confirma envio"
-    ModalRunner::enqueue([&natureza](QDialog *d) {
+    ModalRunner::enqueue([&natureza, exterior](QDialog *d) {
         auto *c = qobject_cast<TfmManCn1_NFE *>(d);
         QVERIFY(c);
         QCOMPARE(c->EdDesNat->text().trimmed(), natureza);
+        if (exterior) {
+            // From abroad: the state and place the goods came in by.
+            c->EdUfEMB->setFocus();
+            c->EdUfEMB->setCurrentIndex(c->EdUfEMB->findText(QStringLiteral("SP")));
+            digita(c->edLocEmb, QStringLiteral("PORTO DE SANTOS"));
+            QTest::keyClick(c->edLocEmb, Qt::Key_Tab);
+        }
         Respostas::sim(); // no delivery postal code: goes without a delivery address
         Respostas::nao(); // no DANFE
         QTest::keyClick(d, Qt::Key_F12);
@@ -279,7 +372,9 @@ void TestRoadsOutras::estrada()
     const QString texto = QString::fromUtf8(xml);
     QStringList esperado = noXml;
     esperado << QStringLiteral("<natOp>%1</natOp>").arg(natureza) << QStringLiteral("<nNF>%1</nNF>").arg(numero)
-             << QStringLiteral("<xProd>DIPIRONA 500MG CX 10 COMP</xProd>") << QStringLiteral("<CST>49</CST>");
+             << QStringLiteral("<xProd>DIPIRONA 500MG CX 10 COMP</xProd>");
+    if (referencia)
+        esperado << QStringLiteral("<refNFe>%1</refNFe>").arg(QString::fromLatin1(kChaveReferida));
     for (const QString &s : std::as_const(esperado))
         QVERIFY2(texto.contains(s), qPrintable(s + QLatin1Char('\n') + texto.left(3000)));
 }
