@@ -256,8 +256,6 @@ TfmManRo1::TfmManRo1(QWidget *parent, const Romaneio::Chave &chave) : TfmPadrao(
         auto *ed = editor<TdxDBColorCurrencyEdit>(pnTotais, "", DsNfs, t.coluna);
         ed->setObjectName(QStringLiteral("Ed") + coluna);
         ed->setDecimals(2);
-        // A note's totals, taxes and charges are never negative.
-        ed->setAllowNegative(false);
         auto *valor = painel(pnTotais, "");
         valor->setObjectName(QStringLiteral("pn") + coluna);
         valor->setAlignment(Qt::AlignRight | Qt::AlignVCenter);

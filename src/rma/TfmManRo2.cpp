@@ -116,8 +116,6 @@ TfmManRo2::TfmManRo2(const Romaneio::Chave &chave, TfmManLro *lista) : TfmPadrao
         auto *ed = new TdxDBColorCurrencyEdit(this);
         ed->setObjectName(QStringLiteral("Ed") + QLatin1String(tt.coluna).left(1) + QString(QLatin1String(tt.coluna).mid(1)).toLower());
         ed->setDecimals(2);
-        // A note's totals, taxes and charges are never negative.
-        ed->setAllowNegative(false);
         ed->setAlignment(Qt::AlignRight);
         bindField(ed, DsNfs, QLatin1String(tt.coluna));
         ed->setEnabled(false);

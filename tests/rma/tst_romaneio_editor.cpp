@@ -110,6 +110,8 @@ private slots:
     void itemRecusado();
     void numeroAlemDoLimite_data();
     void numeroAlemDoLimite();
+    void despesaNegativaRecusada_data();
+    void despesaNegativaRecusada();
     void aberturaRecusada_data();
     void aberturaRecusada();
     void f12SoNaGradeComItens();
@@ -456,6 +458,45 @@ void TestRomaneioEditor::numeroAlemDoLimite()
     enter(box);
     QCOMPARE(Respostas::mostradas().size(), 1);
     QVERIFY(foco(m_ed) != box);
+}
+
+// A negative freight, insurance or other expense typed in the note totals (F5) is refused in
+// words and nothing is stored (-5,00 was stored as typed).
+void TestRomaneioEditor::despesaNegativaRecusada_data()
+{
+    QTest::addColumn<int>("caixa"); // its place among the totals
+    QTest::addColumn<QString>("coluna");
+    QTest::addColumn<QString>("mensagem");
+    QTest::newRow("frete") << 5 << "TOTFRT" << QString::fromUtf8("Valor do Frete não Pode ser Negativo.");
+    QTest::newRow("seguro") << 6 << "TOTSEG" << QString::fromUtf8("Valor do Seguro não Pode ser Negativo.");
+    QTest::newRow("outras despesas") << 7 << "TOTDES"
+                                     << QString::fromUtf8("Outras Despesas Acessórias não Podem ser Negativas.");
+}
+
+void TestRomaneioEditor::despesaNegativaRecusada()
+{
+    QFETCH(int, caixa);
+    QFETCH(QString, coluna);
+    QFETCH(QString, mensagem);
+    const Romaneio::Chave k = romaneioPronto("R5", 3, Romaneio::NaoConcluido);
+    abre(k);
+    enter(m_ed->EdCodTip);
+    enter(m_ed->EdDteFat);
+    enter(m_ed->EdFrtNfs);
+    QCOMPARE(foco(m_ed), static_cast<QWidget *>(m_ed->grNf2));
+    tecla(m_ed->grNf2, Qt::Key_F5);
+    QCOMPARE(foco(m_ed), static_cast<QWidget *>(m_ed->edTotais.first()));
+    for (int i = 0; i < caixa; ++i)
+        enter(foco(m_ed));
+    QCOMPARE(foco(m_ed), static_cast<QWidget *>(m_ed->edTotais.at(caixa)));
+    digita(m_ed->edTotais.at(caixa), "-5");
+    Respostas::ok();
+    for (int i = 0; i < 12 && Respostas::mostradas().isEmpty() && m_ed->pnTotais->isAncestorOf(foco(m_ed)); ++i)
+        enter(foco(m_ed));
+    QCOMPARE(Respostas::mostradas().size(), 1);
+    QCOMPARE(Respostas::ultima().texto(), mensagem);
+    QCOMPARE(dec(valor("select " + coluna + " from CmpNfs")), dec("0"));
+    QCOMPARE(dec(valor("select TotGe1 from CmpNfs")), dec("20"));
 }
 
 void TestRomaneioEditor::aberturaRecusada_data()
