@@ -366,9 +366,15 @@ QString nomeProposto(const RelatorioDeclarado &r, GridExport::Format formato)
     return nome + QStringLiteral(".xlsx");
 }
 
-Report relatorio(const RelatorioDeclarado &r, const QTableView &view, const QString &grupo, const QStringList &cabecalho)
+Report relatorio(const RelatorioDeclarado &r, const QTableView &view, const QString &grupo, const QStringList &cabecalho,
+                 const QString &empresa)
 {
     Report rep = GridReport(view, r.tituloImpresso(), r.pagina, r.filtrosNoCabecalho ? cabecalho : QStringList());
+    if (ReportBand *rodape = rep.band(BandKind::PageFooter); rodape && r.filtrosNoCabecalho && !empresa.isEmpty()) {
+        const double w = r.pagina.sizeMm().width() - r.pagina.margins.left() - r.pagina.margins.right();
+        ReportItem &e = rodape->add(ReportItem::Label, {0, 1, w / 2, 6}, empresa);
+        e.fontSize = 8;
+    }
     if (!rep.dataset)
         return rep;
     // Where each column's value is printed: the detail band's items, by field.

@@ -134,6 +134,8 @@ QString nomeProposto(const RelatorioDeclarado &r, GridExport::Format formato);
 /// the report prints them), a header and a footer per group with its count (and sums), and the
 /// sums of every row at the end (when the report prints them); the report engine adds the sums up while it lays the pages
 /// out, afresh for every document.
+/// `empresa`, the logged company's short name, stands on the left of every page's footer when the
+/// report prints its header lines.
 Report relatorio(const RelatorioDeclarado &r, const QTableView &view, const QString &grupo,
-                 const QStringList &cabecalho = {});
+                 const QStringList &cabecalho = {}, const QString &empresa = {});
 } // namespace RelatorioGrade

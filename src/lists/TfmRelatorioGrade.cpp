@@ -206,7 +206,8 @@ void TfmRelatorioGrade::OrdenaPor(int coluna)
 ReportDocument TfmRelatorioGrade::documento() const
 {
     return RelatorioGrade::relatorio(m_declaracao, *grRelatorio, grupo(),
-                                     RelatorioGrade::linhasDoCabecalho(m_declaracao, m_ultimo, contexto()))
+                                     RelatorioGrade::linhasDoCabecalho(m_declaracao, m_ultimo, contexto()),
+                                     contexto().apeEmp)
         .build();
 }
 

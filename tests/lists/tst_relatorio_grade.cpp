@@ -272,6 +272,8 @@ void TestRelatorioGrade::printShowsTheLastSearch()
                                  "Vendidas no Período de 05/03/2026 a "})
         QVERIFY2(t.contains(QString::fromUtf8(esperado)), esperado);
     QVERIFY(!t.join(u'|').contains("01/01/2020"));
+    // The company's short name heads the header and stands once in the footer of each page.
+    QCOMPARE(t.count("MATRIZ"), 2);
     QVERIFY(!t.contains("Região : SUL"));
     // Each group: its header, its rows, its count and sums; then the sums of every row.
     QCOMPARE(t.count("Região:"), 2);
