@@ -1,5 +1,6 @@
 #include <memory>
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QScopeGuard>
 #include <QSet>
@@ -136,6 +137,8 @@ private slots:
     void itemKeysRunOnTheStockTables();
     void rowsFound_data();
     void rowsFound();
+    void aSearchForTextInsideSaysSo_data();
+    void aSearchForTextInsideSaysSo();
     void prefixSearchesReadOnlyTheirRange_data();
     void prefixSearchesReadOnlyTheirRange();
 
@@ -810,6 +813,39 @@ void TestChaves::rowsFound_data()
     QTest::newRow("R typed % literal start") << ini << "R" << z << "ZR-10%" << "CodPro" << QStringList{"00002", "00001"};
     QTest::newRow("C accents and case") << ini << "C" << QVariantMap{} << "ACOUGUE SAO" << "CodCli" << QStringList{"203"};
     QTest::newRow("C typed _") << ini << "C" << QVariantMap{} << "A_OUGUE" << "CodCli" << QStringList{"203"};
+}
+
+void TestChaves::aSearchForTextInsideSaysSo_data()
+{
+    QTest::addColumn<bool>("inteligente");
+    QTest::addColumn<QString>("titulo");
+    QTest::newRow("Iniciais") << false << "Itens - Descrição";
+    QTest::newRow("Inteligente") << true << "Itens - Descrição - contendo \"PORCA\"";
+}
+
+void TestChaves::aSearchForTextInsideSaysSo()
+{
+    QFETCH(bool, inteligente);
+    std::unique_ptr<TfmAuxPesquisa> f;
+    if (inteligente)
+        f = std::make_unique<TfmAuxPsq>();
+    else
+        f = std::make_unique<TfmAuxIni>();
+    f->TipoPesquisa = "I";
+    QString titulo;
+    QStringList linhas;
+    ModalRunner::enqueue([&](QDialog *) { digitaEnter(f.get(), inteligente ? "PORCA" : "ZZ P"); });
+    ModalRunner::enqueue([&](QDialog *d) {
+        auto *p = qobject_cast<Pesquisa::Dialogo *>(d);
+        if (p)
+            titulo = p->lbTitulo->text();
+        linhas = linhasDoDialogo(d, "CodPro");
+        d->done(0);
+        f->done(0);
+    });
+    f->Executa();
+    QTEST(titulo, "titulo");
+    QVERIFY(linhas.contains("00004"));
 }
 
 void TestChaves::prefixSearchesReadOnlyTheirRange_data()
