@@ -234,6 +234,12 @@ void percorre(benchmark::State &state, Estrada &e)
     state.counters["f4_editor"] = double(f4) / n;
     state.counters["steps"] = double(passos) / n;
     state.counters[nfe ? "issue" : "issue_print"] = double(emissao) / n;
+    // The bound of a road's statements: past it the benchmark fails, naming the count.
+    constexpr double kLimiteComandos = 40;
+    if (double(total) / n >= kLimiteComandos)
+        state.SkipWithError(qPrintable(QStringLiteral("%1 statements a road, the bound is below %2")
+                                           .arg(double(total) / n, 0, 'f', 1)
+                                           .arg(kLimiteComandos)));
     Respostas::limpa();
     ModalRunner::clear();
 }

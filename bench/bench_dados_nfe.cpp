@@ -113,6 +113,12 @@ void BM_Bare(benchmark::State &state)
         const double frete = h.value(rc.indexOf("TOTFRT")).toDouble();
         const QVariant resp = h.value(rc.indexOf("LIBERA_RESP")), usu = h.value(rc.indexOf("LIBERA_CODUSU")),
                        hora = h.value(rc.indexOf("LIBERA_DTEHRE"));
+        // The header's totals as read: the guard of their update (the database summed them as the
+        // items were written, so they are not zero).
+        const char *totais[] = {"BASIC1", "BASSU1", "TOTIC1", "TOTSU1", "TOTIP1", "TOTPIS", "TOTCOF", "TOTIT1", "TOTGER"};
+        QVariantList totaisLidos;
+        for (const char *t : totais)
+            totaisLidos << h.value(rc.indexOf(t));
         h.finish();
 
         struct Linha
@@ -178,6 +184,18 @@ void BM_Bare(benchmark::State &state)
             rateado += l.depois[6];
         }
 
+        // The editor's mark, as the data editor's save sets it: the database keeps the values written
+        // (its own recalculation of the items and the sums of the header stay off).
+        QSqlQuery marca(db);
+        if (!marca.prepare("execute procedure FAT_EDICAO_NFE(?)")) {
+            state.SkipWithError(qPrintable("editor mark: " + marca.lastError().text()));
+            return;
+        }
+        marca.addBindValue(QStringLiteral("E"));
+        if (!marca.exec()) {
+            state.SkipWithError(qPrintable("editor mark: " + marca.lastError().text()));
+            return;
+        }
         QSqlQuery m(db);
         if (!m.prepare("update FatGer set LIBERA_RESP = ?, LIBERA_CODUSU = ?, LIBERA_DTEHRE = CURRENT_TIMESTAMP"
                   " where CODEMP = ? and DTEGER = ? and NUMGER = ? and LIBERA_RESP is not distinct from ?"
@@ -189,7 +207,7 @@ void BM_Bare(benchmark::State &state)
                                   hora})
             m.addBindValue(v);
         if (!m.exec() || m.numRowsAffected() != 1) {
-            state.SkipWithError(qPrintable(m.lastError().text()));
+            state.SkipWithError(qPrintable("release mark: " + m.lastError().text()));
             return;
         }
         QSqlQuery u(db);
@@ -210,15 +228,16 @@ void BM_Bare(benchmark::State &state)
             for (double v : l.antes)
                 u.addBindValue(v);
             if (!u.exec() || u.numRowsAffected() != 1) {
-                state.SkipWithError(qPrintable(u.lastError().text()));
+                state.SkipWithError(qPrintable("item " + QString::number(l.seq) + ": " + u.lastError().text()));
                 return;
             }
         }
         QSqlQuery c(db);
         if (!c.prepare("update FatGer set BASIC1 = ?, BASSU1 = ?, TOTIC1 = ?, TOTSU1 = ?, TOTIP1 = ?, TOTPIS = ?, TOTCOF = ?,"
-                  " TOTIT1 = ?, TOTGER = ? where CODEMP = ? and DTEGER = ? and NUMGER = ? and BASIC1 = 0 and BASSU1 = 0"
-                  " and TOTIC1 = 0 and TOTSU1 = 0 and TOTIP1 = 0 and TOTPIS = 0 and TOTCOF = 0 and TOTIT1 = 0"
-                  " and TOTGER = 0")) {
+                  " TOTIT1 = ?, TOTGER = ? where CODEMP = ? and DTEGER = ? and NUMGER = ? and BASIC1 is not distinct from ?"
+                  " and BASSU1 is not distinct from ? and TOTIC1 is not distinct from ? and TOTSU1 is not distinct from ?"
+                  " and TOTIP1 is not distinct from ? and TOTPIS is not distinct from ? and TOTCOF is not distinct from ?"
+                  " and TOTIT1 is not distinct from ? and TOTGER is not distinct from ?")) {
             state.SkipWithError(qPrintable(c.lastError().text()));
             return;
         }
@@ -228,8 +247,15 @@ void BM_Bare(benchmark::State &state)
         c.addBindValue(77);
         c.addBindValue(kData);
         c.addBindValue(numero);
+        for (const QVariant &v : std::as_const(totaisLidos))
+            c.addBindValue(v);
         if (!c.exec() || c.numRowsAffected() != 1) {
-            state.SkipWithError(qPrintable(c.lastError().text()));
+            state.SkipWithError(qPrintable("header: " + c.lastError().text()));
+            return;
+        }
+        marca.addBindValue(QVariant(QMetaType::fromType<QString>()));
+        if (!marca.exec()) {
+            state.SkipWithError(qPrintable("editor mark: " + marca.lastError().text()));
             return;
         }
         t.commit();

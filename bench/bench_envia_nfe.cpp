@@ -114,6 +114,12 @@ void BM_EnvioNFe30Itens(benchmark::State &state)
         }
     }
     state.counters["comandos_por_envio"] = envios ? double(comandos) / envios : 0;
+    // The bound of a 30-item note's send: past it the benchmark fails, naming the count.
+    constexpr double kLimiteComandos = 15;
+    if (envios > 0 && double(comandos) / envios >= kLimiteComandos)
+        state.SkipWithError(qPrintable(QStringLiteral("%1 statements a send, the bound is below %2")
+                                           .arg(double(comandos) / envios, 0, 'f', 1)
+                                           .arg(kLimiteComandos)));
 }
 BENCHMARK(BM_EnvioNFe30Itens)->Unit(benchmark::kMillisecond)->Iterations(10);
 

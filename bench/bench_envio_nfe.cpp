@@ -17,6 +17,8 @@
 #include "sending/GradesEnvio.h"
 #include "sending/TfmManLn7_NFE.h"
 #include "platform/db/Database.h"
+#include "platform/db/ReadStatements.h"
+#include "platform/db/StatementCache.h"
 #include "platform/db/Query.h"
 #include "services/ContextoLogin.h"
 #include "services/Globais.h"
@@ -108,6 +110,11 @@ void usaIndiceEspera(bool com)
     static bool ligado = true;
     if (ligado == com)
         return;
+    // The statements kept prepared by the benchmarks run before (the list's pages, its counters)
+    // hold the index: the engine refuses to switch it while they live ("object in use"), which
+    // random interleaving of the benchmarks reaches. They are prepared again at their next run.
+    ReadStatements::releaseAll();
+    StatementCache::releaseAll();
     Database::runScript(com ? QStringLiteral("ALTER INDEX IX_FATPED_ESPERA_NFE ACTIVE;\n")
                             : QStringLiteral("ALTER INDEX IX_FATPED_ESPERA_NFE INACTIVE;\n"));
     ligado = com;

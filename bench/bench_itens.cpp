@@ -1,18 +1,28 @@
 // The item lookup over a catalogue of 200,000 items (--linhas=N for another number, made once
-// per run): a typed prefix of the description
-// answered through the description's index, by a bare QSqlQuery and by the item lookup (its
-// list replaced by the prefix statement, first page shown, side panel filled for the first
-// item: names and the stock row with RESERVAS).
+// per run): the keyed search a clerk runs (F1 "Iniciais" on key "I", a prefix of the
+// description typed, Enter: the item lookup over its first page, the panel of the first item
+// filled, the grid shown, Esc), and the "Inteligente" one, beside a bare QSqlQuery reading the
+// same page of the columns the grid shows, through the description's index (STARTING WITH) and
+// as the search read it before (LIKE with a bound pattern).
 
+#include <memory>
+
+#include <QLineEdit>
 #include <QSqlQuery>
+#include <QTest>
 
 #include "BenchKit.h"
+#include "controls/FocusColor.h"
 #include "controls/ThGrid.h"
 #include "frame/TfmManPsqPadrao.h"
+#include "lookup/ChavesPesquisa.h"
 #include "lookup/PesquisaPrefixo.h"
+#include "lookup/TfmAuxIni.h"
+#include "lookup/TfmAuxPsq.h"
 #include "lookup/TfmPsqPro.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
+#include "platform/widgets/ModalRunner.h"
 #include "platform/widgets/QueryModel.h"
 #include "services/Globais.h"
 
@@ -78,10 +88,6 @@ SET STATISTICS INDEX IX_ESTPRO_DSCPRO_CHAVE_D;
 
 int g_linhas = 200000;
 
-const QString kBase = QStringLiteral(
-    "Select CodClp, CodGru, CodSt1, CodSub, CodPro, DscPro, RefPro, SimPro, CbaPro, NumPro, CodUns, ClfSai, SaiIpi,"
-    " SaiIcm, QtdEmb, CodTip, CodCat, FlgPro, LocPro, CodAnt, CodMrc, CodGru || '.' || CodSub || '.' || CodPro as CodIte"
-    " From EstPro Where FlbPro = ' '");
 constexpr int kShown = 30;
 /// Prefixes typed: near the top of the catalogue, 43% and 90% down it (100 items each), and one
 /// that matches nothing.
@@ -103,50 +109,98 @@ void readShownItens(QueryModel &model)
         }
 }
 
-/// The first 100 items of the prefix, read by hand.
+/// The item lookup's grid columns (description, reference, code, part number, old code): what
+/// a bare page reads.
+const QString kShownColumns =
+    QStringLiteral("DscPro, RefPro, CodGru || '.' || CodSub || '.' || CodPro as CodIte, NumPro, CodAnt");
+
+/// The page the lookup reads first, by hand: the first 100 items of the prefix in the list's
+/// order (the description and the item's key), the shown columns. `como`: 0 STARTING WITH (what
+/// the keyed search sends now), 1 LIKE with a bound pattern (what it sent before: the index
+/// gives the order, not the range).
 void BM_BarePrefix(benchmark::State &state)
 {
     const QString prefix = prefixAt(int(state.range(0)));
+    const bool like = state.range(1) == 1;
     QSqlQuery q(Database::dbMain());
     q.setForwardOnly(true);
-    q.prepare(SqlPorPrefixo(kBase, QStringLiteral("DscPro"), 100).replace(QStringLiteral(":PREFIXO"), QStringLiteral("?")));
+    q.prepare("select " + kShownColumns + " from EstPro where FlbPro = ' ' and DscPro "
+              + (like ? QStringLiteral("LIKE cast(? as varchar(255))") : QStringLiteral("STARTING WITH cast(? as varchar(255))"))
+              + " order by DscPro, CodClp, CodGru, CodSub, CodPro rows 100");
     int rows = 0;
     for (auto _ : state) {
-        q.bindValue(0, prefix);
+        q.bindValue(0, like ? prefix + QLatin1Char('%') : prefix);
         q.exec();
-        rows = BenchKit::readRows(q, 22);
+        rows = BenchKit::readRows(q, 5);
         q.finish();
     }
     state.counters["rows"] = rows;
 }
 
-/// The item lookup's list replaced by the prefix statement and opened: first page in the
-/// grid, panel of the first item (names, stock row, RESERVAS).
-void BM_LookupPrefix(benchmark::State &state)
+/// Statements of one keyed search of an item, at most (5 measured: the first page, the names of
+/// the first item's class, group and subgroup, its stock row; the benchmark fails beyond it).
+constexpr double kStatementsPerSearch = 8;
+
+/// The road a clerk takes: the keyed search "Iniciais" (F1 in an item box) on key "I", the
+/// prefix typed and Enter; the item lookup opens over the first page of the items that begin
+/// with it, the panel of the first item filled (names, stock row with RESERVAS, prices); the
+/// grid shows its rows and the clerk leaves with Esc. `forma`: 0 "Iniciais", 1 "Inteligente"
+/// (the text anywhere in the description: the same page read along the description's order).
+void BM_KeyedSearch(benchmark::State &state)
 {
     const QString prefix = prefixAt(int(state.range(0)));
-    TfmPsqPro d;
-    const QString sql = SqlPorPrefixo(kBase, QStringLiteral("DscPro"), 0);
+    const bool contem = state.range(1) == 1;
+    const quint64 antes = Database::statementsRun();
+    int rows = 0;
     for (auto _ : state) {
-        d.consulta->close();
-        d.consulta->setSql(sql);
-        d.consulta->setParam(QStringLiteral("PREFIXO"), prefix);
-        d.consulta->open();
-        readShownItens(*d.grade->queryModel());
-        if (!d.consulta->isEmpty() && !d.consulta->value(QStringLiteral("DscPro")).toString().startsWith(prefix))
-            state.SkipWithError("wrong row");
+        std::unique_ptr<TfmAuxPesquisa> f;
+        if (contem)
+            f = std::make_unique<TfmAuxPsq>();
+        else
+            f = std::make_unique<TfmAuxIni>();
+        f->TipoPesquisa = QStringLiteral("I");
+        ModalRunner::enqueue([&](QDialog *) {
+            f->EdPsqTexto->setText(prefix);
+            ModalRunner::enqueue([&](QDialog *d) {
+                auto *p = qobject_cast<Pesquisa::Dialogo *>(d);
+                if (!p) {
+                    state.SkipWithError("the item lookup did not open");
+                } else {
+                    readShownItens(*p->grade->queryModel());
+                    rows = p->consulta->recordCount();
+                    if (!contem && !p->consulta->isEmpty()
+                        && !p->consulta->value(QStringLiteral("DscPro")).toString().startsWith(prefix))
+                        state.SkipWithError("wrong row");
+                }
+                d->done(0);
+            });
+            QTest::keyClick(f->EdPsqTexto, Qt::Key_Return);
+            f->done(0);
+        });
+        f->Executa();
     }
-    state.counters["rows"] = d.consulta->recordCount();
+    const double porBusca = double(Database::statementsRun() - antes) / double(state.iterations());
+    state.counters["rows"] = rows;
+    state.counters["statements"] = porBusca;
+    if (porBusca > kStatementsPerSearch)
+        state.SkipWithError("more statements than the bound");
 }
 
-/// The plan of the prefix statement the lookup opens (and the bare one reads).
+/// The plans of the page the keyed search reads (its statement wrapped, ordered by the
+/// description and the key), now and before.
 void showPlan()
 {
-    fprintf(stderr, "plan, prefix: %s\n", qPrintable(PlanoDaConsulta(SqlPorPrefixo(kBase, QStringLiteral("DscPro"), 100))));
+    CamposAuxPesquisa campos;
+    const QString agora = Chaves::MontaInstrucao(Chaves::Forma::Iniciais, QStringLiteral("I"), campos, QStringLiteral("ITEM")).sql;
+    const QString pagina = "select * from (\n" + agora.section(QStringLiteral(" Order by"), 0, 0)
+                           + "\n) QRY\norder by DSCPRO, CODCLP, CODGRU, CODSUB, CODPRO\nrows 100";
+    fprintf(stderr, "plan, keyed search page: %s\n", qPrintable(PlanoDaConsulta(pagina)));
 }
 
-BENCHMARK(BM_BarePrefix)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LookupPrefix)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+// Second argument: BM_BarePrefix 0 STARTING WITH, 1 LIKE; BM_KeyedSearch 0 "Iniciais", 1 "Inteligente".
+BENCHMARK(BM_BarePrefix)->ArgsProduct({{0, 1, 2, 3}, {0, 1}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KeyedSearch)->ArgsProduct({{0, 1, 2, 3}, {0}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KeyedSearch)->ArgsProduct({{0, 3}, {1}})->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char **argv)

@@ -17,14 +17,18 @@
 #include "services/Globais.h"
 
 namespace {
-const char *kFixture = R"(
+/// A released order of 30 items of a company: 3001 of the paper company 1, 3002 of the NF-e
+/// company 40 (the NF-e variant's list and editor refuse a company that does not issue NF-e).
+QString pedido(int codEmp, int numRes, int codCli)
+{
+    return QStringLiteral(R"(
 INSERT INTO PedRes (CODEMP, DTERES, NUMRES, HRERES, UFERES, CODCLI, CODVEN, CODTRA, CODPFA, TIPPFA, MODPFA, FRTRES,
                     TENCLI, ENDCLI, NUMCLI, BAICLI, CIDCLI, UFECLI, CEPCLI, QTPRES)
-VALUES (1, '2026-12-10', 3001, '09:00:00', 'SP', 101, 2, 1, '5102', 'Saida', 'Venda', 'CIF',
+VALUES (%1, '2026-12-10', %2, '09:00:00', 'SP', %3, 2, 1, '5102', 'Saida', 'Venda', 'CIF',
         'RUA', 'DOS PINHEIROS', '1500', 'PINHEIROS', 'SAO PAULO', 'SP', '05422001', 1);
-INSERT INTO PedRe3 (CODEMP, DTERES, NUMRES, NRORE3, PRARE3) VALUES (1, '2026-12-10', 3001, 1, 30);
+INSERT INTO PedRe3 (CODEMP, DTERES, NUMRES, NRORE3, PRARE3) VALUES (%1, '2026-12-10', %2, 1, 30);
 INSERT INTO PedLib (CODEMP, DTERES, NUMRES, SEQLIB, DTELIB, HRELIB, CODCLI, PEDTIP, SITLIB)
-VALUES (1, '2026-12-10', 3001, 1, '2026-12-11', '10:00:00', 101, 0, 'Concluido');
+VALUES (%1, '2026-12-10', %2, 1, '2026-12-11', '10:00:00', %3, 0, 'Concluido');
 SET TERM ^ ;
 EXECUTE BLOCK AS
   DECLARE i INTEGER = 1;
@@ -33,7 +37,7 @@ BEGIN
   BEGIN
     INSERT INTO PedLb2 (CODEMP, DTERES, NUMRES, SEQLIB, SEQLB2, CODCLP, CODGRU, CODSUB, CODPRO, DESLB2,
                         ULTQTS, VLULB2, VLQLB2, TOTLB2)
-    SELECT 1, '2026-12-10', 3001, 1, :i, CODCLP, CODGRU, CODSUB, CODPRO, DSCPRO,
+    SELECT %1, '2026-12-10', %2, 1, :i, CODCLP, CODGRU, CODSUB, CODPRO, DSCPRO,
            :i, 10 + :i * 0.25, 10 + :i * 0.25, ROUND(:i * (10 + :i * 0.25), 2)
       FROM EstPro
      WHERE CODPRO = '00001'
@@ -44,7 +48,15 @@ BEGIN
   END
 END^
 SET TERM ; ^
-)";
+)")
+        .arg(codEmp)
+        .arg(numRes)
+        .arg(codCli);
+}
+
+/// The variant's company and release: 0 paper (company 1, 3001), 1 NF-e (company 40, 3002).
+int empresaDe(int variante) { return variante == 0 ? 1 : 40; }
+int pedidoDe(int variante) { return variante == 0 ? 3001 : 3002; }
 
 void notaAtiva(QWidget *w)
 {
@@ -62,26 +74,29 @@ void notaEnter(QWidget *w)
 }
 
 /// The release back to "Concluido" without its invoicing, as before F4.
-void notaReinicia()
+void notaReinicia(int numRes)
 {
-    Database::exec(QStringLiteral("delete from FatPed where NumRes = 3001"));
-    Database::exec(QStringLiteral("update PedLib set SitLib = 'Concluido', PedTip = 0 where NumRes = 3001"));
+    const QVariantMap n{{QStringLiteral("n"), numRes}};
+    Database::exec(QStringLiteral("delete from FatPed where NumRes = :n"), n);
+    Database::exec(QStringLiteral("update PedLib set SitLib = 'Concluido', PedTip = 0 where NumRes = :n"), n);
 }
 
 void BM_NotaDoF4AoItemGravado(benchmark::State &state)
 {
-    ContextoAtual().codEmp = 1;
+    const int variante = int(state.range(0));
+    const int numRes = pedidoDe(variante);
+    ContextoAtual().codEmp = empresaDe(variante);
     ContextoAtual().ufEmp = QStringLiteral("SP");
     ModalRunner::setStrict(true);
     quint64 total = 0;
     quint64 vezes = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        notaReinicia();
+        notaReinicia(numRes);
         // 0: the paper list and editor; 1: their NF-e variant (freight default, billing address).
-        auto lista = std::make_unique<TfmManLno>(nullptr, state.range(0) == 0 ? VarianteNota::Papel : VarianteNota::NFe);
+        auto lista = std::make_unique<TfmManLno>(nullptr, variante == 0 ? VarianteNota::Papel : VarianteNota::NFe);
         lista->show();
-        lista->EdPsqNumRes->setText(QStringLiteral("3001"));
+        lista->EdPsqNumRes->setText(QString::number(numRes));
         lista->bAtualizarClick();
         lista->grLib->setFocus();
         notaAtiva(lista->grLib);
@@ -110,7 +125,10 @@ void BM_NotaDoF4AoItemGravado(benchmark::State &state)
         const quint64 feitas = Database::statementsRun() - antes;
 
         state.PauseTiming();
-        if (Database::scalar(QStringLiteral("select QtpPe2 from FatPe2 where NumRes = 3001 and NroPe2 = 15")).toInt() != 99)
+        if (Database::scalar(QStringLiteral("select QtpPe2 from FatPe2 where NumRes = :n and NroPe2 = 15"),
+                             {{QStringLiteral("n"), numRes}})
+                .toInt()
+            != 99)
             state.SkipWithError("the changed item was not saved");
         total += feitas;
         ++vezes;
@@ -125,4 +143,8 @@ void BM_NotaDoF4AoItemGravado(benchmark::State &state)
 BENCHMARK(BM_NotaDoF4AoItemGravado)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
 } // namespace
 
-int main(int argc, char **argv) { return BenchKit::main(argc, argv, kFixture, true); }
+int main(int argc, char **argv)
+{
+    const QByteArray dados = (pedido(1, 3001, 101) + pedido(40, 3002, 401)).toUtf8();
+    return BenchKit::main(argc, argv, dados.constData(), true);
+}

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include <QHash>
+#include <QRegularExpression>
 
 namespace {
 enum class ChvTipoCampo { Inteiro, Texto, Real };
@@ -133,6 +134,39 @@ bool Montador::aplicaTexto(bool pulaVazio) const
     return !(iniciais() && pulaVazio && m_texto.trimmed().isEmpty());
 }
 
+QString PrefixoLiteral(const QString &parte)
+{
+    qsizetype fim = 0;
+    while (fim < parte.size() && parte.at(fim) != QLatin1Char('%') && parte.at(fim) != QLatin1Char('_'))
+        ++fim;
+    return parte.left(fim);
+}
+
+void Montador::comeco(const QString &conector, const QString &parte)
+{
+    // "<col> LIKE 'AB%'" with a bound pattern gives the engine no range of the column's index:
+    // it tests every row. "STARTING WITH" bounds the walk to the rows that begin with the
+    // text's literal start. When the person typed LIKE's wildcards (% or _), the LIKE follows
+    // on the rows of that range, so the rows found stay those of the pattern.
+    static const QRegularExpression like(QStringLiteral("^(.*?)(\\S+)\\s+LIKE\\s*$"),
+                                         QRegularExpression::CaseInsensitiveOption
+                                             | QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch m = like.match(conector);
+    if (!m.hasMatch()) {
+        *this << conector;
+        texto(Padrao(Forma::Iniciais, parte));
+        return;
+    }
+    const QString coluna = m.captured(2);
+    const QString prefixo = PrefixoLiteral(parte);
+    *this << m.captured(1) + coluna + QStringLiteral(" STARTING WITH ");
+    texto(prefixo);
+    if (prefixo.size() != parte.size()) {
+        *this << QStringLiteral(" and ") + coluna + QStringLiteral(" LIKE ");
+        texto(Padrao(Forma::Iniciais, parte));
+    }
+}
+
 Montador &Montador::condicaoTexto(const QString &c1, const QString &c2, bool pulaVazio, bool prefixo)
 {
     if (!aplicaTexto(pulaVazio))
@@ -140,11 +174,14 @@ Montador &Montador::condicaoTexto(const QString &c1, const QString &c2, bool pul
     const Forma padrao = prefixo ? Forma::Iniciais : m_forma;
     bool dividido = false;
     const QStringList partes = PartesDoTexto(m_texto, &dividido);
-    *this << c1;
-    texto(Padrao(padrao, partes.at(0)));
-    if (dividido) {
-        *this << c2;
-        texto(Padrao(padrao, partes.at(1)));
+    for (int i = 0; i < (dividido ? 2 : 1); ++i) {
+        const QString &conector = i == 0 ? c1 : c2;
+        if (padrao == Forma::Iniciais) {
+            comeco(conector, partes.at(i));
+        } else {
+            *this << conector;
+            texto(Padrao(padrao, partes.at(i)));
+        }
     }
     return *this;
 }

@@ -93,6 +93,10 @@ public:
     /// The typed text's condition: c1 before the first (or only) pattern, c2 before the
     /// second part of a "#" split. In "Iniciais" a blank text adds nothing when `pulaVazio`,
     /// else the pattern "%". `prefixo` forces the "starts with" pattern in both forms.
+    /// A "starts with" condition goes to the engine as "<col> STARTING WITH <text>", which the
+    /// column's index bounds; a text with LIKE's wildcards % or _ as "<col> STARTING WITH <the
+    /// text up to the first wildcard> and <col> LIKE <text>%", the rows of the same pattern.
+    /// The connectors end in "<col> LIKE ".
     Montador &condicaoTexto(const QString &c1, const QString &c2, bool pulaVazio, bool prefixo = false);
     /// True when the condition of the typed text adds something (see condicaoTexto).
     bool aplicaTexto(bool pulaVazio) const;
@@ -105,6 +109,8 @@ public:
 
 private:
     QString parametro(const QVariant &v);
+    /// One "starts with" condition of a part of the text (see condicaoTexto).
+    void comeco(const QString &conector, const QString &parte);
 
     Forma m_forma;
     QString m_texto;
@@ -114,6 +120,8 @@ private:
 
 /// The pattern of one part of the typed text: "AB%" (starts with) or "%AB%" (contains).
 QString Padrao(Forma forma, const QString &parte);
+/// The start of a pattern's part before LIKE's first wildcard (% or _).
+QString PrefixoLiteral(const QString &parte);
 /// The typed text split at its first "#": the first part, and the second cut to 60
 /// characters; `dividido` tells whether there was a "#".
 QStringList PartesDoTexto(const QString &texto, bool *dividido);

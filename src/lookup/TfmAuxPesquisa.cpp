@@ -145,6 +145,11 @@ void TfmAuxPesquisa::executaChave(const Chaves::Chave &chave)
     for (int i = 0; i < instrucao.valores.size(); ++i)
         q.setParam(QStringLiteral("P%1").arg(i + 1), instrucao.valores.at(i));
     q.open();
+    // "Inteligente" finds the text anywhere in the column, which no index bounds: the dialog
+    // says so in its title (its list is still read a page at a time).
+    if (m_forma == Chaves::Forma::Inteligente && dialogo->lbTitulo && !EdPsqTexto->text().trimmed().isEmpty())
+        dialogo->lbTitulo->setText(dialogo->lbTitulo->text() + QStringLiteral(" - contendo \"%1\"")
+                                                              .arg(EdPsqTexto->text().trimmed()));
     dialogo->Executa();
     if (Chaves::TemEscolha(dialogo->resultado(chave.campoEscolha(m_forma)))) {
         if (chave.copia) {

@@ -1,6 +1,8 @@
 #include <memory>
 
+#include <QLabel>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QSet>
 #include <QTest>
 
@@ -12,6 +14,7 @@
 #include "lookup/Lookups.h"
 #include "lookup/TfmAuxIni.h"
 #include "lookup/TfmAuxPsq.h"
+#include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/widgets/ModalRunner.h"
 
@@ -30,6 +33,14 @@ INSERT INTO FinCli (CODCLI, NOMCLI, APECLI, CODPFA, CODVEN, CODATD, UFFCLI, CGCC
   VALUES (201, 'COMERCIAL D''AVILA LTDA', 'D''AVILA', '5102', 2, 3, 'SP', '11111111000191', 'Saida');
 INSERT INTO FinCli (CODCLI, NOMCLI, APECLI, CODPFA, CODVEN, CODATD, UFFCLI, CGCCLI, TIPPFA)
   VALUES (202, 'BAR X''; DELETE FROM FINCLI; --', 'BAR X', '5102', 1, 1, 'RJ', '22222222000191', 'Saida');
+INSERT INTO FinCli (CODCLI, NOMCLI, APECLI, CODPFA, CODVEN, CODATD, UFFCLI, CGCCLI, TIPPFA)
+  VALUES (203, 'Açougue São José', 'ACOUGUE', '5102', 9, 9, 'MG', '33333333000191', 'Saida');
+INSERT INTO EstPro (CODCLP, CODGRU, CODSUB, CODPRO, DSCPRO, REFPRO) VALUES ('Z', '900', '0001', '00001', 'ZZ PARAFUSO 10% DESC', 'ZR-10%');
+INSERT INTO EstPro (CODCLP, CODGRU, CODSUB, CODPRO, DSCPRO, REFPRO) VALUES ('Z', '900', '0001', '00002', 'ZZ PARAFUSO 10 MM', 'ZR-10 MM');
+INSERT INTO EstPro (CODCLP, CODGRU, CODSUB, CODPRO, DSCPRO, REFPRO) VALUES ('Z', '900', '0001', '00003', 'ZZ_PORCA', 'ZR_PORCA');
+INSERT INTO EstPro (CODCLP, CODGRU, CODSUB, CODPRO, DSCPRO, REFPRO) VALUES ('Z', '900', '0001', '00004', 'ZZ PORCA', 'ZR PORCA');
+INSERT INTO EstPro (CODCLP, CODGRU, CODSUB, CODPRO, DSCPRO) VALUES ('Z', '900', '0001', '00005', 'ZZÇÃO ÁGUA');
+INSERT INTO EstPro (CODCLP, CODGRU, CODSUB, CODPRO, DSCPRO) VALUES ('Z', '900', '0001', '00006', 'zz minúsculo');
 )";
 
 /// The items' own keys read the stock tables of the item lookups.
@@ -126,6 +137,10 @@ private slots:
     void itemKeysRunOnTheStockTables();
     void rowsFound_data();
     void rowsFound();
+    void aSearchForTextInsideSaysSo_data();
+    void aSearchForTextInsideSaysSo();
+    void prefixSearchesReadOnlyTheirRange_data();
+    void prefixSearchesReadOnlyTheirRange();
 
     void clientKeyEndToEnd();
     void cityKeyEndToEnd();
@@ -237,20 +252,35 @@ void TestChaves::textIsSplitAtTheFirstHash_data()
     QTest::addColumn<Forma>("forma");
     QTest::addColumn<QString>("texto");
     QTest::addColumn<QVariantList>("valores");
+    QTest::addColumn<QString>("sql");
     const QString longo = QString(70, 'X');
-    QTest::newRow("ini one part") << Forma::Iniciais << "AB" << QVariantList{"AB%"};
-    QTest::newRow("psq one part") << Forma::Inteligente << "AB" << QVariantList{"%AB%"};
-    QTest::newRow("ini two parts") << Forma::Iniciais << "AB#CD" << QVariantList{"AB%", "CD%"};
-    QTest::newRow("psq two parts") << Forma::Inteligente << "AB#CD" << QVariantList{"%AB%", "%CD%"};
-    QTest::newRow("ini empty first") << Forma::Iniciais << "#CD" << QVariantList{"%", "CD%"};
-    QTest::newRow("psq empty first") << Forma::Inteligente << "#CD" << QVariantList{"%%", "%CD%"};
-    QTest::newRow("ini empty second") << Forma::Iniciais << "AB#" << QVariantList{"AB%", "%"};
-    QTest::newRow("second hash stays") << Forma::Iniciais << "AB#CD#EF" << QVariantList{"AB%", "CD#EF%"};
+    // "Iniciais" reads the column from the text on (STARTING WITH, which its index bounds).
+    const QString comeco = " Where X STARTING WITH " T(1);
+    const QString doisComecos = comeco + "   and X STARTING WITH " T(2);
+    const QString contem = " Where X LIKE " T(1) "   and X LIKE " T(2);
+    QTest::newRow("ini one part") << Forma::Iniciais << "AB" << QVariantList{"AB"} << comeco;
+    QTest::newRow("psq one part") << Forma::Inteligente << "AB" << QVariantList{"%AB%"} << " Where X LIKE " T(1);
+    QTest::newRow("ini two parts") << Forma::Iniciais << "AB#CD" << QVariantList{"AB", "CD"} << doisComecos;
+    QTest::newRow("psq two parts") << Forma::Inteligente << "AB#CD" << QVariantList{"%AB%", "%CD%"} << contem;
+    QTest::newRow("ini empty first") << Forma::Iniciais << "#CD" << QVariantList{"", "CD"} << doisComecos;
+    QTest::newRow("psq empty first") << Forma::Inteligente << "#CD" << QVariantList{"%%", "%CD%"} << contem;
+    QTest::newRow("ini empty second") << Forma::Iniciais << "AB#" << QVariantList{"AB", ""} << doisComecos;
+    QTest::newRow("second hash stays") << Forma::Iniciais << "AB#CD#EF" << QVariantList{"AB", "CD#EF"} << doisComecos;
     QTest::newRow("second part cut to 60") << Forma::Iniciais << "A#" + longo
-                                           << QVariantList{"A%", QString(60, 'X') + "%"};
-    QTest::newRow("quote untouched") << Forma::Iniciais << "D'AVILA" << QVariantList{"D'AVILA%"};
-    QTest::newRow("trailing blanks kept") << Forma::Iniciais << "AB " << QVariantList{"AB %"};
-    QTest::newRow("ini empty text: skipped") << Forma::Iniciais << "" << QVariantList{};
+                                           << QVariantList{"A", QString(60, 'X')} << doisComecos;
+    QTest::newRow("quote untouched") << Forma::Iniciais << "D'AVILA" << QVariantList{"D'AVILA"} << comeco;
+    QTest::newRow("trailing blanks kept") << Forma::Iniciais << "AB " << QVariantList{"AB "} << comeco;
+    QTest::newRow("ini empty text: skipped") << Forma::Iniciais << "" << QVariantList{} << "";
+    // LIKE's wildcards typed by the person keep their meaning: the range of the text before the
+    // first of them, then the pattern.
+    QTest::newRow("ini typed %") << Forma::Iniciais << "AB%CD" << QVariantList{"AB", "AB%CD%"}
+                                 << comeco + " and X LIKE " T(2);
+    QTest::newRow("ini typed _ first") << Forma::Iniciais << "_B" << QVariantList{"", "_B%"}
+                                       << comeco + " and X LIKE " T(2);
+    QTest::newRow("ini typed % in the second part")
+        << Forma::Iniciais << "AB#C%" << QVariantList{"AB", "C", "C%%"}
+        << comeco + "   and X STARTING WITH " T(2) " and X LIKE " T(3);
+    QTest::newRow("psq typed %") << Forma::Inteligente << "A%B" << QVariantList{"%A%B%"} << " Where X LIKE " T(1);
 }
 
 void TestChaves::textIsSplitAtTheFirstHash()
@@ -261,8 +291,7 @@ void TestChaves::textIsSplitAtTheFirstHash()
     Chaves::Montador m(forma, texto);
     m.condicaoTexto(" Where X LIKE ", "   and X LIKE ", true);
     QCOMPARE(m.instrucao().valores, valores);
-    if (valores.size() == 2)
-        QCOMPARE(m.sql(), QStringLiteral(" Where X LIKE " T(1) "   and X LIKE " T(2)));
+    QTEST(m.sql(), "sql");
 }
 
 void TestChaves::statements_data()
@@ -284,16 +313,16 @@ void TestChaves::statements_data()
     // Clients and consumers.
     QTest::newRow("C attendant wins over seller")
         << ini << "C" << QVariantMap{{"CodAtdUsu", 5}, {"CodVenUsu", 7}, {"CodGUsUsu", 3}} << "AB"
-        << cli + " Where FinCli.CodAtd = " I(1) " and FinCli.NomCli LIKE " T(2) " Order by NomCli "
-        << QVariantList{5, "AB%"};
+        << cli + " Where FinCli.CodAtd = " I(1) " and FinCli.NomCli STARTING WITH " T(2) " Order by NomCli "
+        << QVariantList{5, "AB"};
     QTest::newRow("C user's seller")
         << ini << "C" << QVariantMap{{"CodVenUsu", 7}, {"CodGUsUsu", 3}} << "AB#CD"
-        << cli + " Where FinCli.CodVen = " I(1) " and FinCli.NomCli LIKE " T(2) " and FinCli.NomCli LIKE " T(3)
+        << cli + " Where FinCli.CodVen = " I(1) " and FinCli.NomCli STARTING WITH " T(2) " and FinCli.NomCli STARTING WITH " T(3)
                " Order by NomCli "
-        << QVariantList{7, "AB%", "CD%"};
+        << QVariantList{7, "AB", "CD"};
     QTest::newRow("C group 1 is not restricted")
         << ini << "C" << QVariantMap{{"CodVenUsu", 7}, {"CodGUsUsu", 1}} << "AB"
-        << cli + " Where NomCli LIKE " T(1) " Order by NomCli " << QVariantList{"AB%"};
+        << cli + " Where NomCli STARTING WITH " T(1) " Order by NomCli " << QVariantList{"AB"};
     QTest::newRow("C lifted seller, caller's seller")
         << ini << "C" << QVariantMap{{"CodVenUsu", 7}, {"CodGUsUsu", 3}, {"LiberaVendedor", "S"}, {"CodVen", 9}} << ""
         << cli + " Where FinCli.CodVen = " I(1) " Order by NomCli " << QVariantList{9};
@@ -306,12 +335,12 @@ void TestChaves::statements_data()
         << QVariantList{"%AB%", "%CD%"};
     QTest::newRow("C_LIB_VEN keeps the shape")
         << ini << "C_LIB_VEN" << QVariantMap{{"CodAtdUsu", 5}, {"FiltraVwaFab", 1}} << "AB"
-        << cli + " where 1 = 1  and FinCli.NomCli LIKE " T(1) " and " + vwa + " Order by NomCli "
-        << QVariantList{"AB%"};
+        << cli + " where 1 = 1  and FinCli.NomCli STARTING WITH " T(1) " and " + vwa + " Order by NomCli "
+        << QVariantList{"AB"};
     QTest::newRow("C_VENDAS_OUTROS split")
         << ini << "C_VENDAS_OUTROS" << QVariantMap{{"CodAtdUsu", 5}} << "AB#CD"
-        << cli + " Where   FinCli.NomCli LIKE " T(1) " and FinCli.NomCli LIKE " T(2) " Order by NomCli "
-        << QVariantList{"AB%", "CD%"};
+        << cli + " Where   FinCli.NomCli STARTING WITH " T(1) " and FinCli.NomCli STARTING WITH " T(2) " Order by NomCli "
+        << QVariantList{"AB", "CD"};
     QTest::newRow("C_VENDAS_OUTROS empty")
         << ini << "C_VENDAS_OUTROS" << QVariantMap{} << "" << cli + " Order by NomCli " << QVariantList{};
     QTest::newRow("CLIENTES_PREPOSTOS contains")
@@ -325,42 +354,42 @@ void TestChaves::statements_data()
         << QVariantList{3, "%AB%", "%CD%"};
     QTest::newRow("CLIENTES_PREPOSTOS representative, empty text")
         << ini << "CLIENTES_PREPOSTOS" << QVariantMap{{"CodRep", 4}, {"CodAtdUsu", 2}} << ""
-        << pcp + " Where PedCli.CodRep = " I(1) " and FinCli.CodAtd = " I(2) " and FinCli.NomCli LIKE " T(3)
+        << pcp + " Where PedCli.CodRep = " I(1) " and FinCli.CodAtd = " I(2) " and FinCli.NomCli STARTING WITH " T(3)
                " Order by FinCli.NomCli"
-        << QVariantList{4, 2, "%"};
+        << QVariantList{4, 2, ""};
     QTest::newRow("CONSUMIDOR2")
         << ini << "CONSUMIDOR2" << QVariantMap{} << "ANA"
         << " Select (LojCon.CodCon) as id_lojcon,        LojCon.NomCon,        LojCon.cgccpf as  CgcCon,"
-           "        LojCon.SigUfe  From LojCon Where LojCon.NomCon LIKE " T(1) " Order by LojCon.NomCon"
-        << QVariantList{"ANA%"};
+           "        LojCon.SigUfe  From LojCon Where LojCon.NomCon STARTING WITH " T(1) " Order by LojCon.NomCon"
+        << QVariantList{"ANA"};
 
     // Places, transport, fiscal codes and classes.
     const QString cie = " Select FinCie.*,        FinUfe.SigUfe,        FinUfe.NomUfe  From FinCie LEFT JOIN FinUfe ON"
                         " (FinCie.Id_FinUfe = FinUfe.Id_FinUfe)";
     QTest::newRow("MUNICIPIOS state")
         << ini << "MUNICIPIOS" << QVariantMap{{"Id_FinUfe", 35}} << "SAO"
-        << cie + " Where FinCie.Id_FinUfe = " I(1) "   and FinCie.NomCie LIKE " T(2) " Order by FinCie.NomCie"
-        << QVariantList{35, "SAO%"};
+        << cie + " Where FinCie.Id_FinUfe = " I(1) "   and FinCie.NomCie STARTING WITH " T(2) " Order by FinCie.NomCie"
+        << QVariantList{35, "SAO"};
     QTest::newRow("MUNICIPIOS state, split")
         << ini << "MUNICIPIOS" << QVariantMap{{"Id_FinUfe", 35}} << "SAO#PAULO"
-        << cie + " Where FinCie.Id_FinUfe = " I(1) " and FinCie.NomCie LIKE " T(2) " and FinCie.NomCie LIKE " T(3)
+        << cie + " Where FinCie.Id_FinUfe = " I(1) " and FinCie.NomCie STARTING WITH " T(2) " and FinCie.NomCie STARTING WITH " T(3)
                " Order by FinCie.NomCie"
-        << QVariantList{35, "SAO%", "PAULO%"};
+        << QVariantList{35, "SAO", "PAULO"};
     QTest::newRow("MUNICIPIOS no state, split")
         << psq << "MUNICIPIOS" << QVariantMap{} << "SAO#PAULO"
         << cie + " Where FinCie.NomCie LIKE " T(1) "   and FinCie.NomCie LIKE " T(2) " Order by FinCie.NomCie"
         << QVariantList{"%SAO%", "%PAULO%"};
     QTest::newRow("MUNICIPIOS empty text")
         << ini << "MUNICIPIOS" << QVariantMap{{"Id_FinUfe", 35}} << ""
-        << cie + " Where FinCie.Id_FinUfe = " I(1) "   and FinCie.NomCie LIKE " T(2) " Order by FinCie.NomCie"
-        << QVariantList{35, "%"};
+        << cie + " Where FinCie.Id_FinUfe = " I(1) "   and FinCie.NomCie STARTING WITH " T(2) " Order by FinCie.NomCie"
+        << QVariantList{35, ""};
     QTest::newRow("ORIGEM by code")
         << psq << "ORIGEM" << QVariantMap{} << "NAC"
         << " Select * From EstSt1 Where NomSt1 LIKE " T(1) " Order by CodSt1" << QVariantList{"%NAC%"};
     QTest::newRow("CFOP by name") << ini << "CFOP" << QVariantMap{} << "VENDA"
                                   << " Select CFOP.CodCfo as CodUnd, CFOP.NomCfo as NomUnd From CFOP Where CFOP.NomCfo"
-                                     " LIKE " T(1) " Order by NomUnd"
-                                  << QVariantList{"VENDA%"};
+                                     " STARTING WITH " T(1) " Order by NomUnd"
+                                  << QVariantList{"VENDA"};
     QTest::newRow("VEICULOS") << psq << "VEICULOS" << QVariantMap{} << "SPR"
                               << " Select * From ExpVei Where ExpVei.FlgAti = " T(1) " and ExpVei.ModVei LIKE " T(2)
                                  " Order by ExpVei.ModVei "
@@ -375,8 +404,8 @@ void TestChaves::statements_data()
     QTest::newRow("STR active in Iniciais")
         << ini << "STR" << QVariantMap{{"TipStr", "Saida"}} << "SUB"
         << " Select * From EstStr Where coalesce(EstStr.flgativo,1) = 1 and EstStr.TipStr = " T(1)
-           " and EstStr.NomStr LIKE " T(2) " Order by EstStr.NomStr"
-        << QVariantList{"Saida", "SUB%"};
+           " and EstStr.NomStr STARTING WITH " T(2) " Order by EstStr.NomStr"
+        << QVariantList{"Saida", "SUB"};
     QTest::newRow("STR every rule in Inteligente")
         << psq << "STR" << QVariantMap{{"TipStr", "Saida"}} << "SUB"
         << " Select * From EstStr Where EstStr.TipStr = " T(1) " and EstStr.NomStr LIKE " T(2)
@@ -401,15 +430,15 @@ void TestChaves::statements_data()
         << ini << "CLS" << QVariantMap{{"CodCat", 1}, {"CodTip", 2}, {"CodMrc", 3}} << "PRO"
         << " Select * From EstClp Where Exists(Select * From EstPro Where EstPro.CodClp = EstClp.CodClp and"
            " EstPro.CodCat = " I(1) " and EstPro.CodTip = " I(2) " and EstPro.CodMrc = " I(3)
-           ") and NomClp LIKE " T(4) " Order by NomClp"
-        << QVariantList{1, 2, 3, "PRO%"};
+           ") and NomClp STARTING WITH " T(4) " Order by NomClp"
+        << QVariantList{1, 2, 3, "PRO"};
 
     // Sellers, suppliers, parties and finance codes.
     QTest::newRow("V with category")
         << ini << "V" << QVariantMap{{"CodCve", 2}} << "AB"
-        << " Select NomVen,ApeVen,CodVen From FinVen Where FinVen.FlgAti = " T(1) " and FinVen.NomVen LIKE " T(2)
+        << " Select NomVen,ApeVen,CodVen From FinVen Where FinVen.FlgAti = " T(1) " and FinVen.NomVen STARTING WITH " T(2)
            " and FinVen.CodCve = " I(3) " Order by FinVen.NomVen"
-        << QVariantList{"Sim", "AB%", 2};
+        << QVariantList{"Sim", "AB", 2};
     const QString pfa = " Select EstPfa.CodPfa,        EstPfa.TipPfa,        EstPfa.DscPfa,        EstPfa.DsrPfa,"
                         "        EstPfa.CodCf1,        EstPfa.CodCf2,        EstPfa.IntFin,        EstPfa.AtuEst,"
                         "        EstPfa.ConSum,        EstPfa.ModPfa ";
@@ -420,9 +449,9 @@ void TestChaves::statements_data()
         << QVariantList{"S", "Mesmo Estado", "Devolucoes", "%DEV%"};
     QTest::newRow("P with orders only")
         << ini << "P" << QVariantMap{{"FiltraPedPve", 1}} << "AB"
-        << pfa + " From EstPfa Where EstPfa.DscPfa LIKE " T(1) "   and Exists (Select * From PedPve Where PedPve.CodPfa ="
+        << pfa + " From EstPfa Where EstPfa.DscPfa STARTING WITH " T(1) "   and Exists (Select * From PedPve Where PedPve.CodPfa ="
                  " EstPfa.CodPfa and PedPve.TipPfa = EstPfa.TipPfa) Order by EstPfa.DscPfa "
-        << QVariantList{"AB%"};
+        << QVariantList{"AB"};
     const QString forn = " Select FinFor.NomFor,        FinFor.ApeFor,        FinFor.CodFor,        FinFor.SigUfe,"
                          "        FinFor.ConPlc,        FinFor.SubPlc,        FinFor.CgcFor,        FormatCgcCpf(CgcFor)"
                          " as CgcCpf From FinFor";
@@ -430,9 +459,9 @@ void TestChaves::statements_data()
                                   << forn + " Where FinFor.FlgAti = " T(1) " Order by FinFor.ApeFor "
                                   << QVariantList{"Sim"};
     QTest::newRow("F text") << ini << "F" << QVariantMap{} << "AB"
-                            << forn + " Where FinFor.ApeFor LIKE " T(1) " and FinFor.FlgAti = " T(2)
+                            << forn + " Where FinFor.ApeFor STARTING WITH " T(1) " and FinFor.FlgAti = " T(2)
                                       " Order by FinFor.ApeFor "
-                            << QVariantList{"AB%", "Sim"};
+                            << QVariantList{"AB", "Sim"};
     QTest::newRow("AGENTES active last")
         << psq << "AGENTES" << QVariantMap{{"TipAge", "Maritimo"}} << "AB"
         << " Select CmpAge.NomAge,        CmpAge.ApeAge,        CmpAge.CodAge,        CmpAge.SigUfe,"
@@ -442,8 +471,8 @@ void TestChaves::statements_data()
     QTest::newRow("PREPOSTO applies the empty text")
         << ini << "PREPOSTO" << QVariantMap{{"CodVen", 2}} << ""
         << " Select NomRep,ApeRep,CodRep From FinRep Where FinRep.CodVen = " I(1) " and FinRep.FlgAti = " T(2)
-           " and FinRep.NomRep LIKE " T(3) " Order by FinRep.NomRep"
-        << QVariantList{2, "Sim", "%"};
+           " and FinRep.NomRep STARTING WITH " T(3) " Order by FinRep.NomRep"
+        << QVariantList{2, "Sim", ""};
     QTest::newRow("SC account")
         << ini << "SC" << QVariantMap{{"ConPlc", 10}} << ""
         << " Select FinSub.SubPlc,        FinSub.NomSub,        FinSub.ConPlc,        FinPlc.NomPlc  From FinSub LEFT"
@@ -461,8 +490,8 @@ void TestChaves::statements_data()
            " SaiIpi, SaiIcm, QtdEmb, CodTip, CodCat, FlgPro, LocPro, CodAnt, CodMrc, CodGru || _UNICODE_FSS '.' ||"
            " CodSub || _UNICODE_FSS '.' || CodPro as CodIte From EstPro Where FlbPro = ' ' and SimPro is not Null"
            " and CodSt1 = " T(1) " and CodCat = " I(2) " and CodTip = " I(3) " and CodClp = " T(4) " and CodGru = " T(5)
-           " and DscPro LIKE " T(6) " Order by DscPro"
-        << QVariantList{"0", 1, 3, "A", "001", "PAR%"};
+           " and DscPro STARTING WITH " T(6) " Order by DscPro"
+        << QVariantList{"0", 1, 3, "A", "001", "PAR"};
     QTest::newRow("I Inteligente, no similarity nor origin")
         << psq << "I" << QVariantMap{{"ComSimPro", "S"}, {"CodSt1", "0"}, {"CodMrc", 5}} << "PAR"
         << " Select CodClp, CodGru, CodSub, CodPro, CodSt1, DscPro, RefPro, SimPro, CbaPro, NumPro, CodUns, ClfSai,"
@@ -480,9 +509,9 @@ void TestChaves::statements_data()
     QTest::newRow("R split")
         << ini << "R" << QVariantMap{{"CodGru", "001"}} << "X#Y"
         << ru.arg("EstPro.RefPro") + " and EstPro.RefPro is not null and EstPro.CodGru = " T(1)
-                                     " and EstPro.RefPro LIKE " T(2) " and EstPro.RefPro LIKE " T(3)
+                                     " and EstPro.RefPro STARTING WITH " T(2) " and EstPro.RefPro STARTING WITH " T(3)
                                      " Order by EstPro.RefPro"
-        << QVariantList{"001", "X%", "Y%"};
+        << QVariantList{"001", "X", "Y"};
     QTest::newRow("U similarity in Inteligente")
         << psq << "U" << QVariantMap{{"ComSimPro", "S"}} << "12"
         << ru.arg("EstPro.NumPro as RefPro") + " and EstPro.NumPro is not null and EstPro.SimPro is not Null"
@@ -491,9 +520,9 @@ void TestChaves::statements_data()
     QTest::newRow("G Iniciais")
         << ini << "G" << QVariantMap{{"ComSimPro", "S"}, {"CodCat", 2}, {"CodClp", "A"}} << "FER"
         << " Select * From EstGru Where Exists(Select * From EstPro Where EstPro.CodGru = EstGru.CodGru and"
-           " EstPro.SimPro is Not Null and EstPro.CodCat = " I(1) " and EstPro.CodClp = " T(2) ") and NomGru LIKE " T(3)
+           " EstPro.SimPro is Not Null and EstPro.CodCat = " I(1) " and EstPro.CodClp = " T(2) ") and NomGru STARTING WITH " T(3)
            " Order by NomGru "
-        << QVariantList{2, "A", "FER%"};
+        << QVariantList{2, "A", "FER"};
     QTest::newRow("G Inteligente class first")
         << psq << "G" << QVariantMap{{"ComSimPro", "S"}, {"CodTip", 1}, {"CodClp", "A1"}} << "FER"
         << " Select * From EstGru Where Exists(Select * From EstPro Where CodClp = " T(1)
@@ -508,9 +537,9 @@ void TestChaves::statements_data()
     QTest::newRow("S Iniciais leaves PcpTm2 out")
         << ini << "S" << QVariantMap{{"CodGru", "001"}, {"ExcluiPcpTm2", " Sim "}} << "PAR"
         << sub + " Where Exists(Select * From EstPro Where EstPro.CodGru = EstSub.CodGru and EstPro.CodSub ="
-                 " EstSub.CodSub) and EstSub.CodGru = " T(1) " and EstSub.NomSub LIKE " T(2) + pcptm2
+                 " EstSub.CodSub) and EstSub.CodGru = " T(1) " and EstSub.NomSub STARTING WITH " T(2) + pcptm2
                + " Order by EstSub.NomSub "
-        << QVariantList{"001", "PAR%"};
+        << QVariantList{"001", "PAR"};
     QTest::newRow("S Inteligente, SIM is not Sim")
         << psq << "S" << QVariantMap{{"CodClp", "A"}, {"ExcluiPcpTm2", "SIM"}} << "PAR"
         << sub + " Where Exists(Select * From EstPro Where CodClp = " T(1)
@@ -519,8 +548,8 @@ void TestChaves::statements_data()
         << QVariantList{"A", "%PAR%"};
     QTest::newRow("SUBGRUPO without group")
         << ini << "SUBGRUPO" << QVariantMap{} << "ESM#X"
-        << sub + " Where EstSub.NomSub LIKE " T(1) "   and EstSub.NomSub LIKE " T(2) " Order by EstSub.NomSub"
-        << QVariantList{"ESM%", "X%"};
+        << sub + " Where EstSub.NomSub STARTING WITH " T(1) "   and EstSub.NomSub STARTING WITH " T(2) " Order by EstSub.NomSub"
+        << QVariantList{"ESM", "X"};
     QTest::newRow("SUBGRUPO with group")
         << psq << "SUBGRUPO" << QVariantMap{{"CodGru", "002"}} << "ESM"
         << sub + " Where EstSub.CodGru = " T(1) " and EstSub.NomSub LIKE " T(2) " Order by EstSub.NomSub"
@@ -528,25 +557,25 @@ void TestChaves::statements_data()
     QTest::newRow("CODITECLI client 0")
         << ini << "CODITECLI" << QVariantMap{} << "ALV"
         << " select pedicl.codicl, pedicl.codclp,  pedicl.codgru, pedicl.codsub, pedicl.codpro  from pedicl"
-           "  where pedicl.codcli = " I(1) " and pedicl.codicl LIKE " T(2) " Order by pedicl.codicl "
-        << QVariantList{0, "ALV%"};
+           "  where pedicl.codcli = " I(1) " and pedicl.codicl STARTING WITH " T(2) " Order by pedicl.codicl "
+        << QVariantList{0, "ALV"};
 
     // Other codes.
     QTest::newRow("UF opens its WHERE")
         << ini << "UF" << QVariantMap{} << "SAO"
-        << " Select * From GerUfe Where GerUfe.NomUfe LIKE " T(1) " Order by GerUfe.NomUfe " << QVariantList{"SAO%"};
+        << " Select * From GerUfe Where GerUfe.NomUfe STARTING WITH " T(1) " Order by GerUfe.NomUfe " << QVariantList{"SAO"};
     QTest::newRow("CPGTO split")
         << ini << "CPGTO" << QVariantMap{} << "A#B"
-        << " Select * From PedCnd Where NOMCND LIKE " T(1) " and NOMCND LIKE " T(2) " Order by NOMCND "
-        << QVariantList{"A%", "B%"};
+        << " Select * From PedCnd Where NOMCND STARTING WITH " T(1) " and NOMCND STARTING WITH " T(2) " Order by NOMCND "
+        << QVariantList{"A", "B"};
     QTest::newRow("PAISES starts with in Inteligente")
         << psq << "PAISES" << QVariantMap{} << "BRA"
-        << " Select * From FinPai Where FinPai.NomPai LIKE " T(1) " Order by FinPai.NomPai" << QVariantList{"BRA%"};
+        << " Select * From FinPai Where FinPai.NomPai STARTING WITH " T(1) " Order by FinPai.NomPai" << QVariantList{"BRA"};
     const QString agb = " Select FinAgb.CodBan,        FinAgb.CodAgb,        FinAgb.NomAgb,        FinBan.NomBan  From"
                         " FinAgb LEFT JOIN FinBan ON (FinAgb.CodBan = FinBan.CodBan)";
     QTest::newRow("A without bank")
         << ini << "A" << QVariantMap{} << "AG"
-        << agb + " Where FinAgb.NomAgb LIKE " T(1) " Order by NomAgb " << QVariantList{"AG%"};
+        << agb + " Where FinAgb.NomAgb STARTING WITH " T(1) " Order by NomAgb " << QVariantList{"AG"};
     QTest::newRow("A with bank")
         << psq << "A" << QVariantMap{{"CodBan", 1}} << "AG"
         << agb + " Where FinAgb.CodBan = " I(1) " and FinAgb.NomAgb LIKE " T(2) " Order by FinAgb.NomAgb"
@@ -564,8 +593,8 @@ void TestChaves::statements_data()
            "        FinCt2.NomCt2,        FinCt3.NomCt3 From FinCt3,FinCt2,FinCtb Where FinCt3.Id_FinCt2 ="
            " FinCt2.Id_FinCt2   and FinCt2.Id_FinCtb = FinCtb.Id_FinCtb   and FinCt3.FlgAti = " T(1)
            "   and FinCt2.FlgAti = " T(2) "   and FinCtb.FlgAti = " T(3) " and FinCt2.Id_FinCtb = " I(4)
-           " and FinCt3.NomCt3 LIKE " T(5) " Order by FinCt3.NomCt3"
-        << QVariantList{"Sim", "Sim", "Sim", 5, "CX%"};
+           " and FinCt3.NomCt3 STARTING WITH " T(5) " Order by FinCt3.NomCt3"
+        << QVariantList{"Sim", "Sim", "Sim", 5, "CX"};
     QTest::newRow("N1") << psq << "N1" << QVariantMap{} << "CX"
                         << " Select FinCtb.Id_FinCtb,        FinCtb.NomCtb From FinCtb Where FinCtb.FlgAti = " T(1)
                            " and FinCtb.NomCtb LIKE " T(2) " Order by FinCtb.NomCtb"
@@ -759,6 +788,122 @@ void TestChaves::rowsFound_data()
     QTest::newRow("A bank") << psq << "A" << QVariantMap{{"CodBan", 237}} << "AG" << "CodAgb" << QStringList{"1234"};
     QTest::newRow("N branch") << ini << "N" << QVariantMap{{"CodBan", 341}, {"CodAgb", "0500"}} << "" << "CodCnb"
                               << QStringList{"55555-1"};
+
+    // "Iniciais" reads the rows that begin with the text as typed; LIKE's wildcards a person
+    // types keep their meaning (% any text, _ any one character).
+    const QVariantMap z{{"CodClp", "Z"}};
+    QTest::newRow("I prefix") << ini << "I" << z << "ZZ PARAFUSO" << "CodPro" << QStringList{"00002", "00001"};
+    QTest::newRow("I prefix with a blank at its end")
+        << ini << "I" << z << "ZZ PARAFUSO 10 " << "CodPro" << QStringList{"00002"};
+    QTest::newRow("I typed %") << ini << "I" << z << "ZZ PARAFUSO 10%" << "CodPro" << QStringList{"00002", "00001"};
+    QTest::newRow("I typed % then text") << ini << "I" << z << "ZZ PARAFUSO 10%D" << "CodPro" << QStringList{"00001"};
+    QTest::newRow("I typed _") << ini << "I" << z << "ZZ_P" << "CodPro" << QStringList{"00002", "00001", "00004", "00003"};
+    QTest::newRow("I typed % first") << ini << "I" << z << "%PORCA" << "CodPro" << QStringList{"00004", "00003"};
+    QTest::newRow("I accents") << ini << "I" << z << "ZZÇÃO Á" << "CodPro" << QStringList{"00005"};
+    QTest::newRow("I upper case finds no lower-case description")
+        << ini << "I" << z << "ZZ MIN" << "CodPro" << QStringList{};
+    QTest::newRow("I nothing begins with it") << ini << "I" << z << "ZZZ" << "CodPro" << QStringList{};
+    QTest::newRow("I empty text") << ini << "I" << z << "" << "CodPro"
+                                  << QStringList{"00002", "00001", "00004", "00003", "00005", "00006"};
+    QTest::newRow("I both parts") << ini << "I" << z << "ZZ#ZZ P" << "CodPro" << QStringList{"00002", "00001", "00004"};
+    QTest::newRow("I contains") << psq << "I" << z << "PORCA" << "CodPro" << QStringList{"00004", "00003"};
+    QTest::newRow("CODANTIGO prefix") << ini << "CODANTIGO" << z << "ZZ P" << "CodPro"
+                                      << QStringList{"00002", "00001", "00004"};
+    QTest::newRow("R typed _") << ini << "R" << z << "ZR_" << "CodPro" << QStringList{"00004", "00002", "00001", "00003"};
+    QTest::newRow("R typed % literal start") << ini << "R" << z << "ZR-10%" << "CodPro" << QStringList{"00002", "00001"};
+    QTest::newRow("C accents and case") << ini << "C" << QVariantMap{} << "ACOUGUE SAO" << "CodCli" << QStringList{"203"};
+    QTest::newRow("C typed _") << ini << "C" << QVariantMap{} << "A_OUGUE" << "CodCli" << QStringList{"203"};
+}
+
+void TestChaves::aSearchForTextInsideSaysSo_data()
+{
+    QTest::addColumn<bool>("inteligente");
+    QTest::addColumn<QString>("titulo");
+    QTest::newRow("Iniciais") << false << "Itens - Descrição";
+    QTest::newRow("Inteligente") << true << "Itens - Descrição - contendo \"PORCA\"";
+}
+
+void TestChaves::aSearchForTextInsideSaysSo()
+{
+    QFETCH(bool, inteligente);
+    std::unique_ptr<TfmAuxPesquisa> f;
+    if (inteligente)
+        f = std::make_unique<TfmAuxPsq>();
+    else
+        f = std::make_unique<TfmAuxIni>();
+    f->TipoPesquisa = "I";
+    QString titulo;
+    QStringList linhas;
+    ModalRunner::enqueue([&](QDialog *) { digitaEnter(f.get(), inteligente ? "PORCA" : "ZZ P"); });
+    ModalRunner::enqueue([&](QDialog *d) {
+        auto *p = qobject_cast<Pesquisa::Dialogo *>(d);
+        if (p)
+            titulo = p->lbTitulo->text();
+        linhas = linhasDoDialogo(d, "CodPro");
+        d->done(0);
+        f->done(0);
+    });
+    f->Executa();
+    QTEST(titulo, "titulo");
+    QVERIFY(linhas.contains("00004"));
+}
+
+void TestChaves::prefixSearchesReadOnlyTheirRange_data()
+{
+    QTest::addColumn<QString>("chave");
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<QString>("coluna");
+    QTest::addColumn<QStringList>("linhas");
+    QTest::newRow("I") << "I" << "ZZ PORCA" << "CodPro" << QStringList{"00004"};
+    QTest::newRow("I typed %") << "I" << "ZZ PAR%MM" << "CodPro" << QStringList{"00002"};
+    QTest::newRow("I nothing") << "I" << "ZZZ" << "CodPro" << QStringList{};
+    QTest::newRow("CODANTIGO") << "CODANTIGO" << "ZZ PORCA" << "CodPro" << QStringList{"00004"};
+    QTest::newRow("R") << "R" << "ZR PORCA" << "CodPro" << QStringList{"00004"};
+    QTest::newRow("C") << "C" << "ACOUGUE" << "CodCli" << QStringList{"203"};
+}
+
+void TestChaves::prefixSearchesReadOnlyTheirRange()
+{
+    // Thousands of rows that sort before the ones sought: a search the index does not bound
+    // walks them all.
+    QFETCH(QString, chave);
+    QFETCH(QString, texto);
+    QFETCH(QString, coluna);
+    TestDatabase::run(R"(
+SET TERM ^ ;
+execute block as
+  declare i integer = 1;
+begin
+  while (i <= 3000) do
+  begin
+    insert into EstPro (CodClp, CodGru, CodSub, CodPro, DscPro, RefPro, CodAnt)
+      values ('Y', '901', '0001', lpad(:i, 5, '0'), 'ZY ITEM ' || lpad(:i, 5, '0'), 'ZQ' || :i, 'ZQ' || :i);
+    insert into FinCli (CodCli, NomCli, ApeCli) values (100000 + :i, 'ACO' || lpad(:i, 5, '0'), 'Z' || :i);
+    i = i + 1;
+  end
+end^
+SET TERM ; ^
+)");
+    const auto limpa = qScopeGuard([] {
+        TestDatabase::run("delete from EstPro where CodClp = 'Y'; delete from FinCli where CodCli > 100000;");
+    });
+    const auto leituras = [] {
+        return Database::scalar("select r.MON$RECORD_SEQ_READS + r.MON$RECORD_IDX_READS from MON$ATTACHMENTS a "
+                                "join MON$RECORD_STATS r on r.MON$STAT_ID = a.MON$STAT_ID "
+                                "where a.MON$ATTACHMENT_ID = current_connection")
+            .toLongLong();
+    };
+    const qint64 antes = leituras();
+    std::unique_ptr<Pesquisa::Dialogo> d;
+    try {
+        d = abre(Forma::Iniciais, chave, {}, texto);
+    } catch (const std::exception &e) {
+        QFAIL(e.what());
+    }
+    QVERIFY(d);
+    const qint64 lidas = leituras() - antes;
+    QTEST(::coluna(*d->consulta, coluna), "linhas");
+    QVERIFY2(lidas < 300, qPrintable(QString::number(lidas)));
 }
 
 void TestChaves::rowsFound()
