@@ -1055,7 +1055,9 @@ QByteArray montaNfeProc(const PedidoLido &pedido, const QString &chave, int tipo
         m.elemento(QStringLiteral("UFSaidaPais"), m.codigo(exp, 2, QStringLiteral("UF de embarque"), kUfs));
         m.escreveTexto(exp, 3, QStringLiteral("xLocExporta"), QStringLiteral("local de embarque"), 1, 60, true);
         m.fecha();
-    } else if (exterior) {
+    } else if (exterior && !entradaDevolucao && v(ide, 11) != QLatin1String("0")) {
+        // Only an export leaves through a place of embarkation; an import's supplier is abroad
+        // too, but the goods come in.
         m.falha(dest, 11, QStringLiteral("exportação sem o registro do local de embarque (QV1211)."));
     }
     x.writeEndElement(); // infNFe
