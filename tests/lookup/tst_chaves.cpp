@@ -760,7 +760,7 @@ void TestChaves::rowsFound_data()
     QTest::newRow("MUNICIPIOS state") << ini << "MUNICIPIOS" << QVariantMap{{"Id_FinUfe", 35}} << "SA" << "NomCie"
                                       << QStringList{"SANTOS", "SAO PAULO"};
     QTest::newRow("MUNICIPIOS both parts") << psq << "MUNICIPIOS" << QVariantMap{} << "A#O" << "NomCie"
-                                           << QStringList{"RIO DE JANEIRO", "SANTOS", "SAO PAULO"};
+                                           << QStringList{"RIO DE JANEIRO", "SALVADOR", "SANTOS", "SAO PAULO"};
     QTest::newRow("TIPO category 1") << ini << "TIPO" << QVariantMap{{"CodCat", 1}} << "" << "NomTip"
                                      << QStringList{"REVENDA"};
     QTest::newRow("TIPO any item") << ini << "TIPO" << QVariantMap{} << "" << "NomTip"

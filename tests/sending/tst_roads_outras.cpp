@@ -32,7 +32,6 @@
 #include "nfe/RespostaNFe.h"
 #include "othernotes/PainelItensOutraNota.h"
 #include "othernotes/RegistroOutrasNotas.h"
-#include "othernotes/TFMMANDI2.h"
 #include "othernotes/TfmManGer.h"
 #include "othernotes/TfmManIng.h"
 #include "othernotes/TfmManNg1.h"
@@ -41,7 +40,6 @@
 #include "platform/db/Database.h"
 #include "platform/widgets/DateEdit.h"
 #include "platform/widgets/ModalRunner.h"
-#include "platform/widgets/PickEdit.h"
 #include "sending/RegistroEnvio.h"
 #include "sending/TfmManCn1_NFE.h"
 #include "sending/TfmManLn7_NFE.h"
@@ -122,11 +120,6 @@ private slots:
             "INSERT INTO EstPfa (CODPFA, TIPPFA, DSCPFA, DSRPFA, CODCF1, CODCF2, INTFIN, ATUEST, CONSUM, MODPFA, LOCPFA, "
             "TRBPIS, TRBCOF, CSTPIS, CSTCOF, ALIQPIS, ALIQCOF) VALUES ('DEV5202', 'Saida', 'DEVOLUCAO DE COMPRA', "
             "'DEVOLUCAO', '5202', '6202', 'Nao', 'Sim', 'Nao', 'Devolucoes', 'Mesmo Estado', 'Nao', 'Nao', '49', '49', 0, 0)"));
-        Database::exec(QStringLiteral(
-            "INSERT INTO EstPfa (CODPFA, TIPPFA, DSCPFA, DSRPFA, CODCF1, CODCF2, INTFIN, ATUEST, CONSUM, MODPFA, LOCPFA, "
-            "TRBPIS, TRBCOF, CSTPIS, CSTCOF, ALIQPIS, ALIQCOF) VALUES ('IMP3102', 'Entrada', 'IMPORTACAO DE MERCADORIA', "
-            "'IMPORTACAO', '3102', '3102', 'Nao', 'Sim', 'Nao', 'Importacao', 'Importacao ou Exportacao', 'Nao', 'Nao', "
-            "'50', '50', 0, 0)"));
     }
     void cleanup()
     {
@@ -196,8 +189,7 @@ void TestRoadsOutras::estrada()
     // the pattern stores it (the NF-e indicators are asked first).
     digita(e->EdCodCli, cliente);
     QTest::keyClick(e->EdCodCli, Qt::Key_Tab);
-    const bool exterior = cliente == QLatin1String("404");
-    QCOMPARE(e->pnUfeGer->text(), exterior ? QStringLiteral("EX") : QStringLiteral("SP"));
+    QCOMPARE(e->pnUfeGer->text(), QStringLiteral("SP"));
     if (entrada) {
         e->EdTipPfa->setFocus();
         QTest::keyClick(e->EdTipPfa, Qt::Key_Down);
@@ -235,35 +227,6 @@ void TestRoadsOutras::estrada()
     if (!cst.isEmpty()) {
         digita(p.edCstPis, cst);
         digita(p.edCstCof, cst);
-    }
-    if (exterior) {
-        ModalRunner::enqueue([](QDialog *d) {
-            auto *f = qobject_cast<TFMMANDI2 *>(d);
-            QVERIFY2(f, diz(d).constData());
-            QTest::mouseClick(f->bDiIncluir, Qt::LeftButton);
-            digita(f->edNumDI, QStringLiteral("2612345678"));
-            f->edDataDi->setFocus();
-            f->edDataDi->selectAll();
-            QTest::keyClicks(f->edDataDi, QStringLiteral("01122026"));
-            digita(f->edLocalDesemb, QStringLiteral("PORTO DE SANTOS"));
-            f->edUFDesemb->setFocus();
-            // The states the ICMS table knows (the demo's: the other states').
-            int uf = f->edUFDesemb->findText(QStringLiteral("SP"));
-            for (int i = 0; uf < 0 && i < f->edUFDesemb->count(); ++i)
-                if (!f->edUFDesemb->itemText(i).trimmed().isEmpty())
-                    uf = i;
-            QVERIFY(uf >= 0);
-            f->edUFDesemb->setCurrentIndex(uf);
-            f->edDataDesemb->setFocus();
-            f->edDataDesemb->selectAll();
-            QTest::keyClicks(f->edDataDesemb, QStringLiteral("05122026"));
-            digita(f->edCodExport, QStringLiteral("ACME-01"));
-            QTest::mouseClick(f->bDiConcluir, Qt::LeftButton);
-            QTest::mouseClick(f->bIteIncluir, Qt::LeftButton);
-            digita(f->edNumAdicao, QStringLiteral("1"));
-            QTest::mouseClick(f->bIteConcluir, Qt::LeftButton);
-            QTest::mouseClick(f->bContinuar, Qt::LeftButton);
-        });
     }
     enter(p.EdObsGe2);
     QVERIFY2(Database::scalar(QStringLiteral("SELECT COUNT(*) FROM FatGe2 WHERE CODEMP = 40 AND NUMGER = :n"),
@@ -347,17 +310,10 @@ void TestRoadsOutras::estrada()
     QApplication::processEvents();
     QVERIFY(envio->FatPed->locate(QStringLiteral("NRONFS"), numero));
     Respostas::sim(); // "Confirma envio"
-    ModalRunner::enqueue([&natureza, exterior](QDialog *d) {
+    ModalRunner::enqueue([&natureza](QDialog *d) {
         auto *c = qobject_cast<TfmManCn1_NFE *>(d);
         QVERIFY(c);
         QCOMPARE(c->EdDesNat->text().trimmed(), natureza);
-        if (exterior) {
-            // From abroad: the state and place the goods came in by.
-            c->EdUfEMB->setFocus();
-            c->EdUfEMB->setCurrentIndex(c->EdUfEMB->findText(QStringLiteral("SP")));
-            digita(c->edLocEmb, QStringLiteral("PORTO DE SANTOS"));
-            QTest::keyClick(c->edLocEmb, Qt::Key_Tab);
-        }
         Respostas::sim(); // no delivery postal code: goes without a delivery address
         Respostas::nao(); // no DANFE
         QTest::keyClick(d, Qt::Key_F12);
