@@ -167,4 +167,30 @@ BEGIN
    WHERE CODEMP = NEW.CODEMP AND DTENFS = NEW.DTENFS AND SEQNFS = NEW.SEQNFS;
 END^
 
+
+-- An item's stock row is made when the item is stored, so that issuing the note only updates
+-- it: desks issuing at once then meet on that row as on any other, and the one that waits is
+-- told to confirm again, instead of two of them inserting the same missing row.
+CREATE TRIGGER CMPNF2_ESTOQUE FOR CmpNf2 ACTIVE AFTER INSERT OR UPDATE POSITION 2 AS
+  DECLARE eit INTEGER;
+BEGIN
+  IF (NEW.CODCLP IN ('8', '9') OR NEW.CODPRO IN ('88888', '99999') OR NEW.CODPRO IS NULL) THEN
+    EXIT;
+  IF (UPDATING AND NEW.CODCLP IS NOT DISTINCT FROM OLD.CODCLP AND NEW.CODGRU IS NOT DISTINCT FROM OLD.CODGRU
+      AND NEW.CODSUB IS NOT DISTINCT FROM OLD.CODSUB AND NEW.CODPRO IS NOT DISTINCT FROM OLD.CODPRO
+      AND NEW.CODEIT IS NOT DISTINCT FROM OLD.CODEIT) THEN
+    EXIT;
+  eit = COALESCE(NEW.CODEIT, NEW.CODEMP);
+  IF (NOT EXISTS (SELECT 1 FROM EstQte WHERE CODEMP = :eit AND CODCLP = NEW.CODCLP AND CODGRU = NEW.CODGRU
+                     AND CODSUB = NEW.CODSUB AND CODPRO = NEW.CODPRO)) THEN
+  BEGIN
+    INSERT INTO EstQte (CODEMP, CODCLP, CODGRU, CODSUB, CODPRO, QTDQTE, QTDRMA)
+    VALUES (:eit, NEW.CODCLP, NEW.CODGRU, NEW.CODSUB, NEW.CODPRO, 0, 0);
+    -- Another desk stored the same product's first item at the same time: its row serves.
+    WHEN GDSCODE unique_key_violation DO
+    BEGIN
+    END
+  END
+END^
+
 SET TERM ; ^
