@@ -531,6 +531,10 @@ void TestNotaRomaneio::numeroRecusadoFicaAberto()
                 Database::exec("INSERT INTO FatNum (CODEMP, FAMNFS, NRONFS, DTERES, NUMRES, SEQLIB, SEQFAT)"
                                " VALUES (:e, :f, 1, '2026-11-01', 1, 1, 1)",
                                {{"e", empresa}, {"f", serie}});
+                // The NF-e company's offer follows its registry, which now holds 1: the number
+                // typed is behind the next free one and asked about first.
+                if (serie == QLatin1String("NFE"))
+                    Respostas::digita(QStringLiteral("SIM"));
                 Respostas::ok(); // the refusal
                 tecla(p4, Qt::Key_F12);
                 aberto = p4->isVisible();

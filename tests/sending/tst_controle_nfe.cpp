@@ -180,7 +180,7 @@ private slots:
         QVERIFY(f.q_local->locate("NRONFS;VTIPO", QVariantList{9301, QStringLiteral("VENDA")}));
         QCOMPARE(f.q_local->value("RETNFE").toString(), QString("Autorizado o uso da NF-e"));
         QCOMPARE(f.q_local->value("CGCCLI").toString(), QString("44555666000199"));
-        QVERIFY(f.q_local->locate("NRONFS;VTIPO", QVariantList{9301, QStringLiteral("RMA")}));
+        QVERIFY(f.q_local->locate("NRONFS;VTIPO", QVariantList{9306, QStringLiteral("RMA")}));
         QCOMPARE(f.q_local->value("CGCCLI").toString(), QString("56789012000130"));
         QCOMPARE(f.q_local->value("NOMENT").toString(), QString("FORNECEDOR RMA LTDA"));
         QVERIFY(f.bIncluir->isHidden());
