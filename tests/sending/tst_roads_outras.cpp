@@ -166,6 +166,13 @@ void TestRoadsOutras::estrada_data()
                                                 "<tpNF>0</tpNF>", "<CST>98</CST>"};
     QTest::newRow("devolucao") << "DEV5202" << "401" << false << "DEVOLUCAO DE COMPRA" << "" << true
                                << QStringList{"<finNFe>4</finNFe>", "<tpNF>1</tpNF>", "<CST>49</CST>"};
+    // From a supplier abroad: the import declaration typed in its dialog, the import tax typed
+    // in the item.
+    QTest::newRow("importacao") << "IMP3102" << "404" << true << "IMPORTACAO DE MERCADORIA" << "" << false
+                                << QStringList{"<finNFe>1</finNFe>", "<tpNF>0</tpNF>", "<idDest>3</idDest>",
+                                               "<CFOP>3102</CFOP>", "<nDI>2612345678</nDI>", "<xLocDesemb>PORTO DE SANTOS</xLocDesemb>",
+                                               "<cExportador>ACME-01</cExportador>", "<nAdicao>1</nAdicao>",
+                                               "<vII>5.52</vII>"};
 }
 
 // From the browser's F4 to the authorised XML: the item's PIS and COFINS situations typed in
@@ -237,6 +244,11 @@ void TestRoadsOutras::estrada()
         digita(p.edCstCof, cst);
     }
     if (exterior) {
+        // The import tax: its base and value typed in the item.
+        QVERIFY(p.edBCII->isEnabled() && p.edII->isEnabled());
+        digita(p.edBCII, QStringLiteral("55.20"));
+        digita(p.edII, QStringLiteral("5.52"));
+        enter(p.edII);
         ModalRunner::enqueue([](QDialog *d) {
             auto *f = qobject_cast<TFMMANDI2 *>(d);
             QVERIFY2(f, diz(d).constData());
@@ -347,12 +359,13 @@ void TestRoadsOutras::estrada()
     QApplication::processEvents();
     QVERIFY(envio->FatPed->locate(QStringLiteral("NRONFS"), numero));
     Respostas::sim(); // "Confirma envio"
-    ModalRunner::enqueue([&natureza, exterior](QDialog *d) {
+    ModalRunner::enqueue([&natureza, exterior, entrada](QDialog *d) {
         auto *c = qobject_cast<TfmManCn1_NFE *>(d);
         QVERIFY(c);
         QCOMPARE(c->EdDesNat->text().trimmed(), natureza);
-        if (exterior) {
-            // From abroad: the state and place the goods came in by.
+        if (exterior && !entrada) {
+            // Goods going abroad: the state and place they leave the country by (an import
+            // has none).
             c->EdUfEMB->setFocus();
             c->EdUfEMB->setCurrentIndex(c->EdUfEMB->findText(QStringLiteral("SP")));
             digita(c->edLocEmb, QStringLiteral("PORTO DE SANTOS"));
@@ -377,6 +390,23 @@ void TestRoadsOutras::estrada()
         esperado << QStringLiteral("<refNFe>%1</refNFe>").arg(QString::fromLatin1(kChaveReferida));
     for (const QString &s : std::as_const(esperado))
         QVERIFY2(texto.contains(s), qPrintable(s + QLatin1Char('\n') + texto.left(3000)));
+
+    // Goods coming in leave the country by no place: no export group.
+    if (entrada)
+        QVERIFY2(!texto.contains(QStringLiteral("<exporta>")), qPrintable(texto.left(3000)));
+
+    // The note's total is its products, IPI, import tax and charges, less the discount.
+    const auto total = [&texto](const char *tag) {
+        const QString abre = QStringLiteral("<%1>").arg(QLatin1String(tag));
+        const qsizetype icms = texto.indexOf(QStringLiteral("<ICMSTot>"));
+        const qsizetype i = texto.indexOf(abre, icms);
+        return i < 0 || icms < 0 ? 0.0 : texto.mid(i + abre.size(), texto.indexOf(QLatin1Char('<'), i + 1) - i - abre.size()).toDouble();
+    };
+    const double soma = total("vProd") + total("vIPI") + total("vII") + total("vST") + total("vFrete") + total("vSeg")
+                        + total("vOutro") - total("vDesc");
+    QCOMPARE(qRound64(total("vNF") * 100), qRound64(soma * 100));
+    if (exterior)
+        QCOMPARE(total("vII"), 5.52);
 }
 
 QUARVEL_TEST_MAIN(TestRoadsOutras)
