@@ -1,5 +1,7 @@
 #include "nfe/LeitorPedido.h"
 
+#include <QRegularExpression>
+
 #include "nfe/RegistrosPedido.h"
 
 namespace nfe {
@@ -11,6 +13,34 @@ PedidoLido lePedidoArquivo(const QString &caminho) { return fixos::leArquivo(lay
 PedidoLido lePedido(const QByteArray &conteudo, FamiliaPedido familia)
 {
     return fixos::le(layoutPedidoFamilia(familia), conteudo);
+}
+
+QStringList nomeiaCampos(const QStringList &linhas, const QByteArray &pedido)
+{
+    static const QRegularExpression re(QStringLiteral("(QV[0-9]+), linha ([0-9]+), campo ([0-9]+): "));
+    QStringList r;
+    r.reserve(linhas.size());
+    const fixos::LayoutFixo *layout = nullptr;
+    for (const QString &l : linhas) {
+        QString t;
+        qsizetype de = 0;
+        for (QRegularExpressionMatchIterator it = re.globalMatch(l); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            if (!layout)
+                layout = &layoutPedidoFamilia(familiaPedido(pedido));
+            const fixos::RegistroFixo *registro = layout->registro(m.captured(1));
+            const fixos::CampoFixo *campo = registro ? registro->campo(m.captured(3).toInt()) : nullptr;
+            QString nome = campo ? campo->fonte.trimmed() : QString();
+            if (nome.isEmpty())
+                continue;
+            nome[0] = nome.at(0).toUpper();
+            t += l.mid(de, m.capturedStart(0) - de);
+            t += QStringLiteral("%1 (%2): ").arg(nome, m.captured(0).chopped(2));
+            de = m.capturedEnd(0);
+        }
+        r << t + l.mid(de);
+    }
+    return r;
 }
 
 FamiliaPedido familiaPedido(const QByteArray &conteudo)

@@ -32,6 +32,11 @@ PedidoLido lePedido(const QByteArray &conteudo, FamiliaPedido familia);
 /// family writes (QV1202, QV1207, QV1208) or its issuer record has the other-type note's length
 /// (20 fields); a commercial note's otherwise.
 FamiliaPedido familiaPedido(const QByteArray &conteudo);
+/// The NF-e program's refusals of a request as the clerk reads them: where a line names a record
+/// and a field ("QV020901, linha 5, campo 3: ...") it names what the field holds first, the
+/// codes kept in parentheses ("Situação tributária do PIS (QV020901, linha 5, campo 3): ..."),
+/// by the field lists of the request's family; the rest stays as it is.
+QStringList nomeiaCampos(const QStringList &linhas, const QByteArray &pedido);
 /// The same for a file; an unreadable file is one fault on line 0.
 PedidoLido lePedidoArquivo(const QString &caminho);
 

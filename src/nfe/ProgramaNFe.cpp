@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QLockFile>
 
+#include "nfe/LeitorPedido.h"
 #include "platform/files/IniFile.h"
 #include "platform/files/Paths.h"
 #include "platform/files/Win1252.h"
@@ -335,6 +336,9 @@ ResultadoNFe ProgramaNFe::executa(Verbo verbo, int numero, const QString &chave,
         r.linhasErro = Win1252::splitLines(texto);
         while (!r.linhasErro.isEmpty() && r.linhasErro.last().isEmpty())
             r.linhasErro.removeLast();
+        // The record and field codes of a refused request named as the clerk knows the field.
+        if (pedido.startsWith("QV"))
+            r.linhasErro = nomeiaCampos(r.linhasErro, pedido);
         r.situacao = Situacao::Rejeitada;
         r.erroArquivado = arquivaErro(arquivo);
         r.mensagem = r.linhasErro.join(QLatin1Char('\n'));

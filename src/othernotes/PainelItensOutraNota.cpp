@@ -534,7 +534,9 @@ void PainelItensOutraNota::novoItem()
     m_editando = true;
     mostraItem();
     habilita(true, true, true, true);
+    // The proposed class is selected: what is typed replaces it.
     EdCodClp->setFocus();
+    EdCodClp->selectAll();
 }
 
 void PainelItensOutraNota::editaItem()
@@ -559,6 +561,7 @@ void PainelItensOutraNota::editaItem()
         }
         habilitaExtras();
         EdQtpGe2->setFocus();
+        EdQtpGe2->selectAll();
     }
 }
 
@@ -597,8 +600,12 @@ void PainelItensOutraNota::recusa(const outras::ErroCampo &erro)
     QMessageBox box(QMessageBox::Warning, QStringLiteral("Erro"), erro.mensagem, QMessageBox::Ok, this);
     ModalRunner::exec(&box);
     QLineEdit *e = editDe(erro.campo);
-    if (e && e->isEnabled())
+    if (e && e->isEnabled()) {
+        // The refused value comes back selected: what is typed right after the message
+        // replaces it instead of being added to it.
         e->setFocus();
+        e->selectAll();
+    }
 }
 
 bool PainelItensOutraNota::saiCampo(QLineEdit *e)
@@ -662,6 +669,9 @@ void PainelItensOutraNota::avanca(QWidget *e)
     for (qsizetype i = ordem.indexOf(e) + 1; i < ordem.size(); ++i)
         if (ordem.at(i)->isEnabled() && ordem.at(i)->isVisibleTo(this)) {
             ordem.at(i)->setFocus();
+            // A value the box proposes is replaced by what is typed, never added to.
+            if (auto *l = qobject_cast<QLineEdit *>(ordem.at(i)))
+                l->selectAll();
             return;
         }
     gravaItem();

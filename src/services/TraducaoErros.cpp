@@ -3,8 +3,17 @@
 #include <new>
 #include <stdexcept>
 
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QBoxLayout>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QRegularExpression>
 #include <QWidget>
 
@@ -191,6 +200,41 @@ void mostraErroPadrao(const QString &texto)
     ModalRunner::exec(&caixa);
 }
 
+/// The layout under `raiz` that holds `w` as one of its own items.
+QLayout *layoutDe(QLayout *raiz, const QWidget *w)
+{
+    if (!raiz)
+        return nullptr;
+    for (int i = 0; i < raiz->count(); ++i) {
+        QLayoutItem *item = raiz->itemAt(i);
+        if (item->widget() == w)
+            return raiz;
+        if (QLayout *achou = layoutDe(item->layout(), w))
+            return achou;
+    }
+    return nullptr;
+}
+
+QString textoDoRotulo(const QWidget *w)
+{
+    const auto *l = qobject_cast<const QLabel *>(w);
+    if (!l)
+        return {};
+    QString t = l->text();
+    t.remove(QLatin1Char('&'));
+    t = t.trimmed();
+    while (t.endsWith(QLatin1Char(':')))
+        t.chop(1);
+    return t.trimmed();
+}
+
+/// An invalid value met while the person was in a box names that box.
+QString nomeiaCaixa(const QString &mensagem)
+{
+    const QString rotulo = RotuloDaCaixa(QApplication::focusWidget());
+    return rotulo.isEmpty() ? mensagem : QStringLiteral("%1 em \"%2\".").arg(mensagem, rotulo);
+}
+
 void focaEditorDoCampo(const QString &mensagem, const QString &coluna)
 {
     if (QWidget *form = FormAtivo()) {
@@ -338,14 +382,16 @@ void TrataExcecao(const std::exception &e)
         const ErroTraduzido t = TraduzErroBanco(db->sqlCode(), db->engineText(), AmbienteDoFormAtivo());
         qInfo("TrataExcecao: %s", qPrintable(t.mensagem));
         if (t.campo.isEmpty())
-            MostraMensagem(t.mensagem, QStringLiteral("E"));
+            MostraMensagem(t.mensagem == kValorInvalido ? nomeiaCaixa(t.mensagem) : t.mensagem, QStringLiteral("E"));
         else
             focaEditorDoCampo(t.mensagem, t.campo);
         return;
     }
     if (const auto aviso = TraduzExcecao(e, RotuloDoCampo)) {
         qInfo("TrataExcecao: %s", qPrintable(aviso->mensagem));
-        MostraMensagem(aviso->mensagem, aviso->tipo);
+        const bool conversao = dynamic_cast<const ConversionError *>(&e) || dynamic_cast<const std::invalid_argument *>(&e);
+        MostraMensagem(conversao && !dynamic_cast<const RefusedValueError *>(&e) ? nomeiaCaixa(aviso->mensagem) : aviso->mensagem,
+                       aviso->tipo);
         return;
     }
     qInfo("TrataExcecao: %s", e.what());
@@ -375,6 +421,52 @@ QString RotuloDoCampo(const QString &nome)
         }
     }
     return r;
+}
+
+QString RotuloDaCaixa(const QWidget *caixa)
+{
+    // The box itself, not the line edit inside a combo or a spin box.
+    if (caixa && caixa->parentWidget()
+        && (qobject_cast<const QComboBox *>(caixa->parentWidget()) || qobject_cast<const QAbstractSpinBox *>(caixa->parentWidget())))
+        caixa = caixa->parentWidget();
+    if (!caixa
+        || !(qobject_cast<const QLineEdit *>(caixa) || qobject_cast<const QAbstractSpinBox *>(caixa)
+             || qobject_cast<const QComboBox *>(caixa) || qobject_cast<const QPlainTextEdit *>(caixa)
+             || qobject_cast<const QTextEdit *>(caixa)))
+        return {};
+    for (const QLabel *l : caixa->window()->findChildren<QLabel *>())
+        if (l->buddy() == caixa) {
+            if (const QString t = textoDoRotulo(l); !t.isEmpty())
+                return t;
+        }
+    if (QWidget *pai = caixa->parentWidget(); pai && pai->layout()) {
+        QLayout *lay = layoutDe(pai->layout(), caixa);
+        QString t;
+        if (auto *form = qobject_cast<QFormLayout *>(lay)) {
+            t = textoDoRotulo(form->labelForField(const_cast<QWidget *>(caixa)));
+        } else if (auto *grade = qobject_cast<QGridLayout *>(lay)) {
+            int linha = 0, coluna = 0, linhas = 0, colunas = 0;
+            grade->getItemPosition(grade->indexOf(caixa), &linha, &coluna, &linhas, &colunas);
+            const auto naPosicao = [grade](int l, int c) {
+                QLayoutItem *i = l >= 0 && c >= 0 ? grade->itemAtPosition(l, c) : nullptr;
+                return i ? i->widget() : nullptr;
+            };
+            t = textoDoRotulo(naPosicao(linha, coluna - 1));
+            if (t.isEmpty())
+                t = textoDoRotulo(naPosicao(linha - 1, coluna));
+        } else if (lay) {
+            QLayoutItem *antes = lay->itemAt(lay->indexOf(caixa) - 1);
+            t = textoDoRotulo(antes ? antes->widget() : nullptr);
+        }
+        if (!t.isEmpty())
+            return t;
+    }
+    if (const auto *ed = qobject_cast<const ThDBEdit *>(caixa); ed && !ed->dataField().isEmpty()) {
+        const QString r = RotuloDoCampo(ed->dataField());
+        if (r.compare(ed->dataField(), Qt::CaseInsensitive) != 0)
+            return r;
+    }
+    return {};
 }
 
 std::optional<MensagemRestricao> BuscaMensagemRestricao(const QString &codMsg, const QString &tabMsg)

@@ -78,6 +78,12 @@ QWidget *FormAtivo();
 /// column gives its label; the name itself when none does.
 QString RotuloDoCampo(const QString &nome);
 
+/// The caption of an input box as the person reads it on the form, without "&" and the closing
+/// ":": its label (the label naming it as buddy, the label to its left or above it in its
+/// layout, the row's label of a form layout), else the label of its bound column. Empty for
+/// what is no input box or has no caption.
+QString RotuloDaCaixa(const QWidget *caixa);
+
 /// GerMsg row for a constraint and a table (bound parameters).
 std::optional<MensagemRestricao> BuscaMensagemRestricao(const QString &codMsg, const QString &tabMsg);
 

@@ -1,8 +1,14 @@
 #include <functional>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QFormLayout>
+#include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTabWidget>
@@ -171,6 +177,8 @@ private slots:
     void realViolations();
     void messageLookupFailureIsTranslatedInTurn();
     void foreignKeyMessageOfTheParentForm();
+    void invalidValueNamesTheBox_data();
+    void invalidValueNamesTheBox();
 
     void silentAbortPassesEveryLayer();
     void nothingEscapesTheEventLoop();
@@ -441,6 +449,79 @@ void TestTraducao::realViolations()
     QCOMPARE(form.abas->currentIndex(), pagina);
     QVERIFY(form.focusWidget());
     QCOMPARE(form.focusWidget()->objectName(), foco);
+}
+
+void TestTraducao::invalidValueNamesTheBox_data()
+{
+    QTest::addColumn<QString>("caixa");
+    QTest::addColumn<QString>("erro"); ///< "motor": a value too long for its column; "conversao": no number
+    QTest::addColumn<QString>("mensagem");
+    QTest::newRow("engine, bound box: its column's label") << "EdCodCli" << "motor" << "Valor Inválido em \"Cliente\".";
+    QTest::newRow("conversion, label above it in a grid") << "edQtd" << "conversao" << "Conteúdo Inválido em \"Quantidade\".";
+    QTest::newRow("conversion, row of a form layout") << "edPreco" << "conversao" << "Conteúdo Inválido em \"Preço\".";
+    QTest::newRow("engine, label to its left") << "edDesconto" << "motor" << "Valor Inválido em \"Desconto\".";
+    QTest::newRow("engine, label naming it as buddy") << "edObs" << "motor" << "Valor Inválido em \"Observação\".";
+    QTest::newRow("engine, from a button: no box") << "bGravar" << "motor" << "Valor Inválido";
+    QTest::newRow("conversion, box without caption") << "EdNumRes" << "conversao" << "Conteúdo Inválido";
+}
+
+/// "Valor Inválido" and "Conteúdo Inválido" met while the person is in a box name the box by
+/// its caption on the form.
+void TestTraducao::invalidValueNamesTheBox()
+{
+    QFETCH(QString, caixa);
+    QFETCH(QString, erro);
+    TestDatabase db(false, kFixture);
+    FormPedido form;
+    auto *valores = new QWidget;
+    auto *grade = new QGridLayout;
+    grade->addWidget(new QLabel("Quantidade:"), 0, 0);
+    auto *edQtd = new QLineEdit;
+    edQtd->setObjectName("edQtd");
+    grade->addWidget(edQtd, 1, 0);
+    auto *formulario = new QFormLayout;
+    auto *edPreco = new QLineEdit;
+    edPreco->setObjectName("edPreco");
+    formulario->addRow("&Preço:", edPreco);
+    auto *linha = new QHBoxLayout;
+    linha->addWidget(new QLabel("Desconto"));
+    auto *edDesconto = new QLineEdit;
+    edDesconto->setObjectName("edDesconto");
+    linha->addWidget(edDesconto);
+    auto *edObs = new QLineEdit;
+    edObs->setObjectName("edObs");
+    auto *rotuloObs = new QLabel("&Observação:");
+    rotuloObs->setBuddy(edObs);
+    auto *lay = new QVBoxLayout(valores);
+    lay->addLayout(grade);
+    lay->addLayout(formulario);
+    lay->addLayout(linha);
+    lay->addWidget(edObs);
+    lay->addWidget(rotuloObs);
+    form.abas->addTab(valores, "Valores");
+    form.show();
+    form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    auto *foco = form.findChild<QWidget *>(caixa);
+    QVERIFY(foco);
+    for (QWidget *w = foco->parentWidget(); w && w != &form; w = w->parentWidget())
+        if (form.abas->indexOf(w) >= 0)
+            form.abas->setCurrentWidget(w);
+    foco->setFocus();
+    QCOMPARE(QApplication::focusWidget(), foco);
+
+    Respostas::ok();
+    try {
+        if (erro == "motor")
+            Database::exec("insert into TSTPED (NUMRES, CODEMP, OBSPED) values (4, 1, 'abcdefgh')");
+        else
+            throw ConversionError("'1x' não é um valor válido para o campo QTD");
+        QFAIL("no error");
+    } catch (const std::exception &e) {
+        TrataExcecao(e);
+    }
+    QCOMPARE(Respostas::mostradas().size(), 1);
+    QTEST(Respostas::ultima().texto(), "mensagem");
 }
 
 void TestTraducao::messageLookupFailureIsTranslatedInTurn()

@@ -383,11 +383,14 @@ private slots:
         QTest::addColumn<QString>("troca");
         QTest::addColumn<QString>("por");
         QTest::addColumn<QString>("recusa");
+        QTest::addColumn<QString>("campo"); ///< how the refusal names the field for the clerk (empty: a whole line)
         QTest::newRow("imposto de importação da nota") << "importacao.txt" << Verbo::Envia << "QV0210" << "         100.00"
-                                                       << "         101.00" << "QV0210, linha";
-        QTest::newRow("DI sem adição") << "importacao.txt" << Verbo::Envia << "QV12081  3  " << "" << "" << "QV1207, linha 11";
+                                                       << "         101.00" << "QV0210, linha" << "";
+        QTest::newRow("DI sem adição") << "importacao.txt" << Verbo::Envia << "QV12081  3  " << "" << "" << "QV1207, linha 11"
+                                       << "";
         QTest::newRow("complemento sem referência") << "complemento.txt" << Verbo::Complemento << "QV1202" << "" << ""
-                                                    << "QV0202, linha 2, campo 17";
+                                                    << "QV0202, linha 2, campo 17"
+                                                    << "Finalidade da nota (QV0202, linha 2, campo 17): ";
     }
     void pedidosOutrasRecusados()
     {
@@ -415,6 +418,9 @@ private slots:
         QCOMPARE(r.situacao, Situacao::Rejeitada);
         QFETCH(QString, recusa);
         QVERIFY2(r.linhasErro.join('\n').contains(recusa), qPrintable(r.linhasErro.join('\n')));
+        QFETCH(QString, campo);
+        if (!campo.isEmpty())
+            QVERIFY2(r.linhasErro.join('\n').contains(campo), qPrintable(r.linhasErro.join('\n')));
     }
 
     // Every verb of the contract against the stand-in, after what it needs first.
@@ -714,7 +720,7 @@ private slots:
         QFETCH(QString, registro);
         QFETCH(int, campo);
         const QString erros = r.linhasErro.join('\n');
-        QVERIFY2(QRegularExpression(QStringLiteral("%1, linha [0-9]+, campo %2:").arg(registro).arg(campo)).match(erros).hasMatch(),
+        QVERIFY2(QRegularExpression(QStringLiteral("%1, linha [0-9]+, campo %2\\)?:").arg(registro).arg(campo)).match(erros).hasMatch(),
                  qPrintable(erros));
         QVERIFY(!QFile::exists(QDir(m_pastas->retorno).filePath(nfe::nomeXmlRetorno(n, r.chave))));
     }
@@ -825,7 +831,7 @@ private slots:
             return;
         }
         QCOMPARE(r.situacao, Situacao::Rejeitada);
-        QVERIFY2(QRegularExpression(QStringLiteral("%1, linha [0-9]+, campo %2:").arg(registro).arg(campo)).match(erros).hasMatch(),
+        QVERIFY2(QRegularExpression(QStringLiteral("%1, linha [0-9]+, campo %2\\)?:").arg(registro).arg(campo)).match(erros).hasMatch(),
                  qPrintable(erros));
     }
 
@@ -854,7 +860,7 @@ private slots:
     {
         QTest::addColumn<int>("caso");
         QTest::addColumn<QString>("esperado");
-        QTest::newRow("dígito verificador errado") << 0 << "QV0201, linha 1, campo 3: dígito verificador";
+        QTest::newRow("dígito verificador errado") << 0 << "Chave de acesso (QV0201, linha 1, campo 3): dígito verificador";
         QTest::newRow("campo curto") << 1 << "QV0203, linha 3";
         QTest::newRow("sem fim de linha") << 2 << "QV0214";
         QTest::newRow("itens não somam o total") << 3 << "QV0210, linha";

@@ -15,6 +15,7 @@
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QSignalSpy>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -578,11 +579,30 @@ void TstItensForm::enterNoFormularioDeEntrada()
     e->Panel1Exit();
     PainelItensOutraNota &p = *e->Itens;
     QVERIFY(p.editando());
-    for (const auto &[caixa, texto] : {std::pair{p.EdCodClp, "1"}, std::pair{p.EdCodGru, "1"}, std::pair{p.EdCodSub, "2"},
-                                       std::pair{p.EdCodPro, "101"}}) {
-        caixa->setFocus();
-        digita(caixa, QString::fromLatin1(texto));
+    // The codes typed as they come: the class the box proposes ("1") is replaced, not added to.
+    QCOMPARE(p.EdCodClp->text(), QStringLiteral("1"));
+    for (const auto &[caixa, texto] : {std::pair{p.EdCodClp, "1"}, std::pair{p.EdCodGru, "77"}, std::pair{p.EdCodGru, "1"},
+                                       std::pair{p.EdCodSub, "2"}, std::pair{p.EdCodPro, "101"}}) {
+        QCOMPARE(QApplication::focusWidget(), caixa);
+        QTest::keyClicks(caixa, QString::fromLatin1(texto));
+        QCOMPARE(caixa->text().trimmed(), QString::fromLatin1(texto));
+        // A group not in the catalogue is refused; the number typed right after the message
+        // replaces the refused one.
+        QString recusa;
+        if (caixa == p.EdCodGru && qstrcmp(texto, "77") == 0)
+            ModalRunner::enqueue([&recusa](QDialog *d) {
+                auto *m = qobject_cast<QMessageBox *>(d);
+                recusa = m ? m->text() : QString::fromLatin1(d->metaObject()->className());
+                d->accept();
+            });
         enter(caixa);
+        QCOMPARE(ModalRunner::pending(), 0);
+        if (caixa == p.EdCodGru && qstrcmp(texto, "77") == 0) {
+            QVERIFY2(!recusa.isEmpty(), "the unknown group is refused");
+            // The desktop gives the window back after the message.
+            QApplication::setActiveWindow(e);
+            QVERIFY(QTest::qWaitForWindowActive(e));
+        }
     }
     QCOMPARE(p.item().value("CODPRO").toString(), QStringLiteral("00101"));
     QCOMPARE(p.EdDesGe2->text(), QStringLiteral("DOBRADICA PINO SOLTO 3 1/2"));
@@ -593,8 +613,9 @@ void TstItensForm::enterNoFormularioDeEntrada()
         caixa->setFocus();
         enter(caixa);
     }
-    p.EdQtpGe2->setFocus();
-    digita(p.EdQtpGe2, QStringLiteral("3"));
+    // Enter past the unit: the quantity the box proposes is replaced by what is typed.
+    QCOMPARE(QApplication::focusWidget(), p.EdQtpGe2);
+    QTest::keyClicks(p.EdQtpGe2, QStringLiteral("3"));
     enter(p.EdQtpGe2);
     QCOMPARE(p.EdTotGe2->text(), QStringLiteral("29.70"));
     for (QLineEdit *caixa : {p.EdVluGe2, p.EdIpiGe2, p.EdIcmGe2}) {

@@ -32,6 +32,7 @@
 #include "nfe/RespostaNFe.h"
 #include "othernotes/PainelItensOutraNota.h"
 #include "othernotes/RegistroOutrasNotas.h"
+#include "othernotes/TFMMANDI2.h"
 #include "othernotes/TfmManGer.h"
 #include "othernotes/TfmManIng.h"
 #include "othernotes/TfmManNg1.h"
@@ -40,6 +41,7 @@
 #include "platform/db/Database.h"
 #include "platform/widgets/DateEdit.h"
 #include "platform/widgets/ModalRunner.h"
+#include "platform/widgets/PickEdit.h"
 #include "sending/RegistroEnvio.h"
 #include "sending/TfmManCn1_NFE.h"
 #include "sending/TfmManLn7_NFE.h"
@@ -120,6 +122,11 @@ private slots:
             "INSERT INTO EstPfa (CODPFA, TIPPFA, DSCPFA, DSRPFA, CODCF1, CODCF2, INTFIN, ATUEST, CONSUM, MODPFA, LOCPFA, "
             "TRBPIS, TRBCOF, CSTPIS, CSTCOF, ALIQPIS, ALIQCOF) VALUES ('DEV5202', 'Saida', 'DEVOLUCAO DE COMPRA', "
             "'DEVOLUCAO', '5202', '6202', 'Nao', 'Sim', 'Nao', 'Devolucoes', 'Mesmo Estado', 'Nao', 'Nao', '49', '49', 0, 0)"));
+        Database::exec(QStringLiteral(
+            "INSERT INTO EstPfa (CODPFA, TIPPFA, DSCPFA, DSRPFA, CODCF1, CODCF2, INTFIN, ATUEST, CONSUM, MODPFA, LOCPFA, "
+            "TRBPIS, TRBCOF, CSTPIS, CSTCOF, ALIQPIS, ALIQCOF) VALUES ('IMP3102', 'Entrada', 'IMPORTACAO DE MERCADORIA', "
+            "'IMPORTACAO', '3102', '3102', 'Nao', 'Sim', 'Nao', 'Importacao', 'Importacao ou Exportacao', 'Nao', 'Nao', "
+            "'50', '50', 0, 0)"));
     }
     void cleanup()
     {
@@ -159,6 +166,13 @@ void TestRoadsOutras::estrada_data()
                                                 "<tpNF>0</tpNF>", "<CST>98</CST>"};
     QTest::newRow("devolucao") << "DEV5202" << "401" << false << "DEVOLUCAO DE COMPRA" << "" << true
                                << QStringList{"<finNFe>4</finNFe>", "<tpNF>1</tpNF>", "<CST>49</CST>"};
+    // From a supplier abroad: the import declaration typed in its dialog, the import tax typed
+    // in the item.
+    QTest::newRow("importacao") << "IMP3102" << "404" << true << "IMPORTACAO DE MERCADORIA" << "" << false
+                                << QStringList{"<finNFe>1</finNFe>", "<tpNF>0</tpNF>", "<idDest>3</idDest>",
+                                               "<CFOP>3102</CFOP>", "<nDI>2612345678</nDI>", "<xLocDesemb>PORTO DE SANTOS</xLocDesemb>",
+                                               "<cExportador>ACME-01</cExportador>", "<nAdicao>1</nAdicao>",
+                                               "<vII>5.52</vII>"};
 }
 
 // From the browser's F4 to the authorised XML: the item's PIS and COFINS situations typed in
@@ -189,7 +203,8 @@ void TestRoadsOutras::estrada()
     // the pattern stores it (the NF-e indicators are asked first).
     digita(e->EdCodCli, cliente);
     QTest::keyClick(e->EdCodCli, Qt::Key_Tab);
-    QCOMPARE(e->pnUfeGer->text(), QStringLiteral("SP"));
+    const bool exterior = cliente == QLatin1String("404");
+    QCOMPARE(e->pnUfeGer->text(), exterior ? QStringLiteral("EX") : QStringLiteral("SP"));
     if (entrada) {
         e->EdTipPfa->setFocus();
         QTest::keyClick(e->EdTipPfa, Qt::Key_Down);
@@ -227,6 +242,40 @@ void TestRoadsOutras::estrada()
     if (!cst.isEmpty()) {
         digita(p.edCstPis, cst);
         digita(p.edCstCof, cst);
+    }
+    if (exterior) {
+        // The import tax: its base and value typed in the item.
+        QVERIFY(p.edBCII->isEnabled() && p.edII->isEnabled());
+        digita(p.edBCII, QStringLiteral("55.20"));
+        digita(p.edII, QStringLiteral("5.52"));
+        enter(p.edII);
+        ModalRunner::enqueue([](QDialog *d) {
+            auto *f = qobject_cast<TFMMANDI2 *>(d);
+            QVERIFY2(f, diz(d).constData());
+            QTest::mouseClick(f->bDiIncluir, Qt::LeftButton);
+            digita(f->edNumDI, QStringLiteral("2612345678"));
+            f->edDataDi->setFocus();
+            f->edDataDi->selectAll();
+            QTest::keyClicks(f->edDataDi, QStringLiteral("01122026"));
+            digita(f->edLocalDesemb, QStringLiteral("PORTO DE SANTOS"));
+            f->edUFDesemb->setFocus();
+            // The states the ICMS table knows (the demo's: the other states').
+            int uf = f->edUFDesemb->findText(QStringLiteral("SP"));
+            for (int i = 0; uf < 0 && i < f->edUFDesemb->count(); ++i)
+                if (!f->edUFDesemb->itemText(i).trimmed().isEmpty())
+                    uf = i;
+            QVERIFY(uf >= 0);
+            f->edUFDesemb->setCurrentIndex(uf);
+            f->edDataDesemb->setFocus();
+            f->edDataDesemb->selectAll();
+            QTest::keyClicks(f->edDataDesemb, QStringLiteral("05122026"));
+            digita(f->edCodExport, QStringLiteral("ACME-01"));
+            QTest::mouseClick(f->bDiConcluir, Qt::LeftButton);
+            QTest::mouseClick(f->bIteIncluir, Qt::LeftButton);
+            digita(f->edNumAdicao, QStringLiteral("1"));
+            QTest::mouseClick(f->bIteConcluir, Qt::LeftButton);
+            QTest::mouseClick(f->bContinuar, Qt::LeftButton);
+        });
     }
     enter(p.EdObsGe2);
     QVERIFY2(Database::scalar(QStringLiteral("SELECT COUNT(*) FROM FatGe2 WHERE CODEMP = 40 AND NUMGER = :n"),
@@ -310,10 +359,18 @@ void TestRoadsOutras::estrada()
     QApplication::processEvents();
     QVERIFY(envio->FatPed->locate(QStringLiteral("NRONFS"), numero));
     Respostas::sim(); // "Confirma envio"
-    ModalRunner::enqueue([&natureza](QDialog *d) {
+    ModalRunner::enqueue([&natureza, exterior, entrada](QDialog *d) {
         auto *c = qobject_cast<TfmManCn1_NFE *>(d);
         QVERIFY(c);
         QCOMPARE(c->EdDesNat->text().trimmed(), natureza);
+        if (exterior && !entrada) {
+            // Goods going abroad: the state and place they leave the country by (an import
+            // has none).
+            c->EdUfEMB->setFocus();
+            c->EdUfEMB->setCurrentIndex(c->EdUfEMB->findText(QStringLiteral("SP")));
+            digita(c->edLocEmb, QStringLiteral("PORTO DE SANTOS"));
+            QTest::keyClick(c->edLocEmb, Qt::Key_Tab);
+        }
         Respostas::sim(); // no delivery postal code: goes without a delivery address
         Respostas::nao(); // no DANFE
         QTest::keyClick(d, Qt::Key_F12);
@@ -333,6 +390,23 @@ void TestRoadsOutras::estrada()
         esperado << QStringLiteral("<refNFe>%1</refNFe>").arg(QString::fromLatin1(kChaveReferida));
     for (const QString &s : std::as_const(esperado))
         QVERIFY2(texto.contains(s), qPrintable(s + QLatin1Char('\n') + texto.left(3000)));
+
+    // Goods coming in leave the country by no place: no export group.
+    if (entrada)
+        QVERIFY2(!texto.contains(QStringLiteral("<exporta>")), qPrintable(texto.left(3000)));
+
+    // The note's total is its products, IPI, import tax and charges, less the discount.
+    const auto total = [&texto](const char *tag) {
+        const QString abre = QStringLiteral("<%1>").arg(QLatin1String(tag));
+        const qsizetype icms = texto.indexOf(QStringLiteral("<ICMSTot>"));
+        const qsizetype i = texto.indexOf(abre, icms);
+        return i < 0 || icms < 0 ? 0.0 : texto.mid(i + abre.size(), texto.indexOf(QLatin1Char('<'), i + 1) - i - abre.size()).toDouble();
+    };
+    const double soma = total("vProd") + total("vIPI") + total("vII") + total("vST") + total("vFrete") + total("vSeg")
+                        + total("vOutro") - total("vDesc");
+    QCOMPARE(qRound64(total("vNF") * 100), qRound64(soma * 100));
+    if (exterior)
+        QCOMPARE(total("vII"), 5.52);
 }
 
 QUARVEL_TEST_MAIN(TestRoadsOutras)
