@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 
+#include <QRegularExpression>
 #include <QTest>
 
 #include <QTemporaryDir>
@@ -212,7 +213,12 @@ private slots:
         QVERIFY2(erro.contains(codigo + texto), qPrintable(erro));
         for (const QString &l : r.linhasErro)
             if (l.startsWith(codigo)) {
-                QVERIFY2(l.contains(QStringLiteral(" - campo %1, QV").arg(QString::fromLatin1(c.campo))), qPrintable(l));
+                // The field, then the request's record as the client names it: "campo CFOP,
+                // CFOP do item (QV020600, linha 5, campo 9)".
+                static const QRegularExpression registro(QStringLiteral("^[^(]*\\(QV\\d+, linha \\d+, campo \\d+\\)"));
+                const QString depois = l.mid(l.indexOf(QStringLiteral(" - campo %1, ").arg(QString::fromLatin1(c.campo))));
+                QVERIFY2(l.contains(QStringLiteral(" - campo %1, ").arg(QString::fromLatin1(c.campo))), qPrintable(l));
+                QVERIFY2(registro.match(depois).hasMatch(), qPrintable(l));
                 if (c.item > 0)
                     QVERIFY2(l.contains(QStringLiteral("[nItem:%1]").arg(c.item)), qPrintable(l));
             }
