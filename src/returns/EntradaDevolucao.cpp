@@ -240,32 +240,6 @@ QString confereEnderecosNFe(const QVariantMap &c)
     return {};
 }
 
-QString confereFreteNFe(const QString &tipFrt)
-{
-    const QString t = tipFrt.trimmed();
-    if (t.isEmpty())
-        return QStringLiteral("Campo de preenchimento obrigatório não informado.");
-    bool numero = false;
-    const int id = t.toInt(&numero);
-    if (!numero || t.size() != 1
-        || Database::scalar(QStringLiteral("select count(*) from TIPFRT where ID = :Id"), {{QStringLiteral("Id"), id}}).toInt()
-               == 0)
-        return QStringLiteral("Modalidade do frete inválida. Informe %1.").arg(dicaFreteNFe());
-    return {};
-}
-
-QString dicaFreteNFe()
-{
-    QStringList modos;
-    QSqlQuery q = Database::exec(QStringLiteral("select ID from TIPFRT order by ID"));
-    while (q.next())
-        modos << q.value(0).toString();
-    if (modos.isEmpty())
-        return {};
-    const QString ultimo = modos.takeLast();
-    return modos.isEmpty() ? ultimo : modos.join(QStringLiteral(", ")) + QStringLiteral(" ou ") + ultimo;
-}
-
 void numera(const Lida &l, int numero, bool nfe)
 {
     TransactionScope t;

@@ -110,11 +110,6 @@ QString confereCabe(const ChaveNota &chave, bool nfe);
 /// needs its state, state id and city id; the billing and delivery addresses their state and city
 /// ids. The column of the first that fails (empty: all pass); `colunas` by upper-case name.
 QString confereEnderecosNFe(const QVariantMap &colunas);
-/// The NF-e freight mode (FatDev.TIPFRT) before the entry NF-e is issued: one of the freight
-/// modes' table (TIPFRT.ID). The refusal (empty: it passes).
-QString confereFreteNFe(const QString &tipFrt);
-/// The hint of the freight box: the modes and their meaning.
-QString dicaFreteNFe();
 
 /// Writes the number with the sheets mark (FLGNFS "*"; the NF-e also FLGNFE "Sim", ENVNFE
 /// "Nao"), guarded by what was read; the database registers the number (a number held is

@@ -465,7 +465,7 @@ bool TfmManDn2::eventFilter(QObject *o, QEvent *e)
         if (e->type() == QEvent::FocusIn)
             LbText->setText(codigo ? kDn2DicaCodigo
                             : coluna == QLatin1String("TIPFRT")
-                                ? QStringLiteral("Modalidade do frete: ") + EntradaDevolucao::dicaFreteNFe()
+                                ? QStringLiteral("Modalidade do frete: ") + ConferenciaVeiculo::modosDeFrete()
                                 : QString());
         if (coluna == QLatin1String("TIPFRT") && e->type() == QEvent::KeyPress) {
             const QString t = static_cast<QKeyEvent *>(e)->text();
@@ -514,7 +514,7 @@ void TfmManDn2::bcontinuarClick()
             ErroNoCampo(QStringLiteral("Campo de preenchimento obrigatório não informado."), foco);
         }
         // Without its freight mode the note could be issued but never sent.
-        if (const QString erro = EntradaDevolucao::confereFreteNFe(dev.value(QStringLiteral("TIPFRT")).toString());
+        if (const QString erro = ConferenciaVeiculo::confereFrete(dev.value(QStringLiteral("TIPFRT")).toString());
             !erro.isEmpty())
             ErroNoCampo(erro, caixa(QStringLiteral("TIPFRT")));
     }

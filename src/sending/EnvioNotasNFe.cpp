@@ -3,9 +3,9 @@
 #include <vector>
 
 #include <QSqlQuery>
-#include <QStringList>
 
 #include "lists/FiltroEmpresa.h"
+#include "notes/ConferenciaVeiculo.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "sending/GradesEnvio.h"
@@ -218,22 +218,9 @@ std::optional<Falha> confereCompletudeDevolucao(const std::function<QVariant(con
             return Falha{QStringLiteral("Campo de preenchimento obrigatório não informado."),
                          QString::fromLatin1(controle)};
     // The freight mode: one of the NF-e's modes (the table TIPFRT).
-    const QString frete = valor(QStringLiteral("TIPFRT")).toString().trimmed();
-    if (frete.isEmpty())
-        return Falha{QStringLiteral("Campo de preenchimento obrigatório não informado."), QStringLiteral("EdTipFrt")};
-    if (frete.size() != 1 || !frete.at(0).isDigit()
-        || Database::scalar(QStringLiteral("select count(*) from TIPFRT where ID = :Id"), {{QStringLiteral("Id"), frete.toInt()}})
-                   .toInt()
-               == 0) {
-        QStringList modos;
-        QSqlQuery q = Database::exec(QStringLiteral("select ID from TIPFRT order by ID"));
-        while (q.next())
-            modos << q.value(0).toString();
-        const QString ultimo = modos.isEmpty() ? QString() : modos.takeLast();
-        return Falha{QStringLiteral("Modalidade do frete inválida. Informe %1.")
-                         .arg(modos.isEmpty() ? ultimo : modos.join(QStringLiteral(", ")) + QStringLiteral(" ou ") + ultimo),
-                     QStringLiteral("EdTipFrt")};
-    }
+    if (const QString recusa = ConferenciaVeiculo::confereFrete(valor(QStringLiteral("TIPFRT")).toString());
+        !recusa.isEmpty())
+        return Falha{recusa, QStringLiteral("EdTipFrt")};
     return std::nullopt;
 }
 

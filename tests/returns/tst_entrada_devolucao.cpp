@@ -16,6 +16,7 @@
 #include "platform/files/Paths.h"
 #include "invoice/print/CamposNota.h"
 #include "invoice/print/FonteNotaDevolucao.h"
+#include "notes/ConferenciaVeiculo.h"
 #include "returns/EntradaDevolucao.h"
 #include "returns/RegistroDevolucao.h"
 #include "returns/RegistroDevolucoes.h"
@@ -458,7 +459,7 @@ void TestEntradaDevolucao::freteDaNFe_data()
 void TestEntradaDevolucao::freteDaNFe()
 {
     QFETCH(QString, frete);
-    QTEST(E::confereFreteNFe(frete), "recusa");
+    QTEST(ConferenciaVeiculo::confereFrete(frete), "recusa");
 }
 
 QTEST_MAIN(TestEntradaDevolucao)
