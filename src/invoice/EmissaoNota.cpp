@@ -28,34 +28,8 @@ EscritaGuardada emnEscrita(const ChaveNota &chave) { return EmissaoNota::escrita
 bool emnSim(const QVariant &v) { return Database::cleaned(v).toString().trimmed() == QLatin1String("Sim"); }
 
 /// Two desks issuing notes of one company at once both move its counter: the later one meets
-/// the other's change ("update conflicts"), although its own number is free. Nothing of its issue
-/// was kept, so the issue runs again by itself (when it is the whole transaction), instead of
-/// asking the person to confirm again.
-bool emnConflitoDeGravacao(const DbError &e)
-{
-    const QString t = e.engineText();
-    return e.sqlCode() == -913 || t.contains(QLatin1String("update conflicts with concurrent update"))
-        || t.contains(QLatin1String("deadlock"));
-}
-
-/// Runs one whole issue transaction, again after such a conflict; inside a caller's transaction
-/// once (the caller decides).
-void emnRepete(const std::function<void()> &emite)
-{
-    if (TransactionScope::active()) {
-        emite();
-        return;
-    }
-    for (int tentativa = 1;; ++tentativa) {
-        try {
-            emite();
-            return;
-        } catch (const DbError &e) {
-            if (tentativa >= 20 || !emnConflitoDeGravacao(e))
-                throw;
-        }
-    }
-}
+/// the other's change although its own number is free, and the issue runs again by itself.
+void emnRepete(const std::function<void()> &emite) { TransactionScope::repeteEmConflito(emite); }
 }
 
 namespace EmissaoNota {

@@ -184,7 +184,9 @@ QString mensagemForaDeSequencia(int proximo)
          + QStringLiteral(". Confirma ?");
 }
 
-void fatura(const ChaveNota &chave, int numero, Modo modo, const QVariantMap &lida)
+namespace {
+/// One try of the write (the number, the sheets' mark, the status that posts).
+void faturaUmaVez(const ChaveNota &chave, int numero, Modo modo, const QVariantMap &lida)
 {
     EscritaGuardada e = eonEscrita(chave);
     e.exige(QStringLiteral("SITGER"), QStringLiteral("Nao Concluido")).mensagemConflito(eonJaEmitida());
@@ -203,6 +205,12 @@ void fatura(const ChaveNota &chave, int numero, Modo modo, const QVariantMap &li
         altera("FLGIMP", QStringLiteral("Nao"));
     }
     e.atualiza();
+}
+}
+
+void fatura(const ChaveNota &chave, int numero, Modo modo, const QVariantMap &lida)
+{
+    TransactionScope::repeteEmConflito([&] { faturaUmaVez(chave, numero, modo, lida); });
 }
 
 void marcaImpressa(const ChaveNota &chave)

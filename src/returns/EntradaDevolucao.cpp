@@ -281,7 +281,9 @@ QString textoConfirmacao(bool atuEst, bool intFin)
     return l.join(QLatin1Char('\n'));
 }
 
-void confirma(const Lida &l, bool nfe)
+namespace {
+/// One try of the write that makes the return "Devolvido" (the database posts it).
+void confirmaUmaVez(const Lida &l, bool nfe)
 {
     EscritaGuardada e = escrita(l);
     e.altera(QStringLiteral("SITDEV"), lido(l, "SITDEV"), EstadosDevolucao::texto(SituacaoDevolucao::Devolvido))
@@ -295,6 +297,12 @@ void confirma(const Lida &l, bool nfe)
             .altera(QStringLiteral("FLGIMP"), lido(l, "FLGIMP"), QStringLiteral("Sim"));
     }
     e.atualiza();
+}
+}
+
+void confirma(const Lida &l, bool nfe)
+{
+    TransactionScope::repeteEmConflito([&] { confirmaUmaVez(l, nfe); });
 }
 
 void marcaImpressa(const Lida &l)

@@ -223,14 +223,16 @@ QString ConfereNumero(const Romaneio::Chave &k, int numero, bool nfe)
 
 void Confirma(const Romaneio::Chave &k, int numero, const QVariantMap &lida)
 {
-    EscritaGuardada(QStringLiteral("CmpNfs"))
-        .chave(QStringLiteral("CODEMP"), k.codEmp)
-        .chave(QStringLiteral("DTENFS"), k.dteNfs)
-        .chave(QStringLiteral("SEQNFS"), k.seqNfs)
-        .altera(QStringLiteral("SITNFS"), lida.value(QStringLiteral("SITNFS")), Romaneio::Concluido)
-        .altera(QStringLiteral("NRONFS"), lida.value(QStringLiteral("NRONFS")), numero)
-        .altera(QStringLiteral("FLGNFS"), lida.value(QStringLiteral("FLGNFS")), QStringLiteral("*"))
-        .atualiza();
+    TransactionScope::repeteEmConflito([&] {
+        EscritaGuardada(QStringLiteral("CmpNfs"))
+            .chave(QStringLiteral("CODEMP"), k.codEmp)
+            .chave(QStringLiteral("DTENFS"), k.dteNfs)
+            .chave(QStringLiteral("SEQNFS"), k.seqNfs)
+            .altera(QStringLiteral("SITNFS"), lida.value(QStringLiteral("SITNFS")), Romaneio::Concluido)
+            .altera(QStringLiteral("NRONFS"), lida.value(QStringLiteral("NRONFS")), numero)
+            .altera(QStringLiteral("FLGNFS"), lida.value(QStringLiteral("FLGNFS")), QStringLiteral("*"))
+            .atualiza();
+    });
 }
 
 void MarcaImpressa(const Romaneio::Chave &k, const QVariantMap &lida)

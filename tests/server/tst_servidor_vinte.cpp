@@ -110,6 +110,7 @@ int EmiteFamilia(const QStringList &args)
             if (!t.contains(QStringLiteral("já utilizado")) && !t.contains(QStringLiteral("em uso"))
                 && e.sqlCode() != -913 && !t.contains("update conflicts") && !t.contains("deadlock"))
                 throw;
+            MesaResponde(QStringLiteral("recusada %1").arg(t.simplified().left(300)));
         }
     }
     MesaResponde(QStringLiteral("desistiu"));
@@ -288,6 +289,8 @@ void TestServidorVinte::vinteMesasDeQuatroFamilias()
         const int vezes = r.section(' ', 2, 2).toInt();
         f12s += vezes;
         pior = qMax(pior, vezes);
+        for (const QString &recusa : mesas[i]->linhas().filter(QRegularExpression("^recusada ")))
+            qInfo("%s: %s", familias[i % 4], qPrintable(recusa));
     }
     qInfo("twenty desks of four families issued 20 NF-e with %d confirmations (F12), %.2f a note on average, %d at worst",
           f12s, f12s / 20.0, pior);
@@ -305,7 +308,7 @@ void TestServidorVinte::vinteMesasDeQuatroFamilias()
     // moves in its own transaction: a desk whose update meets another desk's is refused and
     // confirms again. Measured 1.85 and 2.20 a note; the bound catches a proposal that stops
     // reading the registry (each desk would then walk the numbers another family holds).
-    QVERIFY2(f12s < 80, qPrintable(QString::number(f12s)));
+    QVERIFY2(f12s < 40, qPrintable(QString::number(f12s))); // fewer than two a note
     QCOMPARE(valor("select QtdNfs from GerEmp where CodEmp = 40").toInt(), esperado.last());
     // Every note issued, each posted once.
     QCOMPARE(valor("select count(*) from FatPed where CodEmp = 40 and SitFat = 'Faturado' and NumRes between 6201 and 6205").toInt(), 5);

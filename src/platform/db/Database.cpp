@@ -764,3 +764,20 @@ void TransactionScope::rollback()
 bool TransactionScope::active() { return g_depth > 0; }
 
 bool TransactionScope::rollbackOnly() { return g_rollbackOnly; }
+
+void TransactionScope::repeteEmConflito(const std::function<void()> &escrita, int vezes)
+{
+    if (active()) {
+        escrita();
+        return;
+    }
+    for (int tentativa = 1;; ++tentativa) {
+        try {
+            escrita();
+            return;
+        } catch (const DbError &e) {
+            if (tentativa >= vezes || !e.updateConflict())
+                throw;
+        }
+    }
+}

@@ -170,6 +170,13 @@ public:
     /// An inner scope rolled back: the outermost scope can only roll back.
     static bool rollbackOnly();
 
+    /// Runs `escrita`, a whole write transaction of its own, again when another desk's work met
+    /// the same rows at the same moment ("update conflicts": two notes posting one product's stock
+    /// or one company's counter). Nothing of the failed try was kept, so it runs again by itself,
+    /// up to `vezes` times, instead of asking the person to confirm again. Inside a caller's
+    /// transaction it runs once: the caller decides.
+    static void repeteEmConflito(const std::function<void()> &escrita, int vezes = 20);
+
 private:
     bool m_owner = false;
     bool m_done = false;

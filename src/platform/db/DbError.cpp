@@ -115,6 +115,12 @@ QString DbError::lockTimeoutMessage() { return QStringLiteral("Registro em uso p
 
 bool DbError::lockTimeout() const { return esperaEsgotada(m_error); }
 
+bool DbError::updateConflict() const
+{
+    return m_sqlCode == -913 || m_engineText.contains(QLatin1String("update conflicts with concurrent update"))
+           || m_engineText.contains(QLatin1String("deadlock"));
+}
+
 DbError DbError::lostConnection(const QString &message, const QSqlError &error)
 {
     DbError e(message.isEmpty() ? mensagemConexaoPerdida() : message);

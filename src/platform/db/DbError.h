@@ -26,6 +26,9 @@ public:
     /// The statement met a row another desk holds (and waited for it up to the lock time-out):
     /// what() is lockTimeoutMessage(), sqlCode() 0, engineText() the engine's own text.
     bool lockTimeout() const;
+    /// Another transaction changed a row this one writes, after this one began (SQLCODE -913:
+    /// "update conflicts with concurrent update", "deadlock"); nothing of this one was kept.
+    bool updateConflict() const;
     static QString lockTimeoutMessage(); ///< "Registro em uso por outro usuário"
     /// The connection to the server was lost while working (not a refused connection).
     bool connectionLost() const { return m_connectionLost; }
