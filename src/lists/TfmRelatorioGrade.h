@@ -64,6 +64,19 @@ public:
     void OrdenaPor(int coluna);
     /// Groups by a column's field (empty: no group); an open list is sorted again.
     void Agrupa(const QString &campo);
+    /// The grid's filter of a column: only the rows whose field holds `valor` (a null value: the
+    /// blank cells); an invalid value drops the column's filter. The rows, the groups and the
+    /// sums are read again with the filters of the last search; the filters stay for the next.
+    void FiltraColuna(const QString &campo, const QVariant &valor);
+    /// The values a column's filter offers: those of the rows the search found (whatever the
+    /// other column filters), in order.
+    QVariantList valoresDaColuna(const QString &campo);
+    /// The grid's column filters now: "Região = SUL" (empty: none).
+    QLabel *lbFiltrosGrade = nullptr;
+    /// The pick list of an option filter (RelatorioDeclarado::listas); null for other names.
+    QComboBox *lista(const QString &nome) const { return m_listas.value(nome); }
+    /// The work key of a work-table report (GeraSeqArq, as long as the form lives).
+    const QString &chaveTrabalho() const { return m_chaveTrabalho; }
 
 protected:
     /// The form's own part of a search (option filters, codes completed), before it reads.
@@ -76,12 +89,20 @@ protected:
     void keyPressEvent(QKeyEvent *e) override;
 
 private:
+    /// Reads the rows, groups and sums of `f` (filling the work table first, and emptying it
+    /// after, for a work-table report); `f` becomes the last search once its rows are open.
+    void le(const FiltroRelatorio &f);
     void atualizaGrupos();
+    /// The header's menu of a column: its filter's values.
+    void menuDoTitulo(const QPoint &onde);
 
     RelatorioDeclarado m_declaracao;
     FiltroRelatorio m_ultimo;
     QString m_ordem;
     bool m_decrescente = false;
+    QList<QPair<QString, QVariant>> m_colunas;
+    QHash<QString, QComboBox *> m_listas;
+    QString m_chaveTrabalho;
     QGridLayout *m_gradeFiltros = nullptr;
     int m_linhaBotoes = 0;
 };
