@@ -26,11 +26,14 @@ const ColunaDeclarada *RelatorioDeclarado::coluna(const QString &campo) const
 
 QString RelatorioDeclarado::expressao(const QString &campo) const
 {
-    const ColunaDeclarada *c = coluna(campo);
-    if (!c)
-        return {};
     static const QRegularExpression como(QStringLiteral("\\s+as\\s+\\w+\\s*$"), QRegularExpression::CaseInsensitiveOption);
-    return QString(c->expressao).remove(como);
+    if (const ColunaDeclarada *c = coluna(campo))
+        return QString(c->expressao).remove(como);
+    // A field the statement selects beside the grid's columns.
+    for (const QString &e : lista.outras)
+        if (CampoDaExpressao(e).compare(campo, Qt::CaseInsensitive) == 0)
+            return QString(e).remove(como);
+    return {};
 }
 
 QString RelatorioDeclarado::tituloDe(const QString &campo) const

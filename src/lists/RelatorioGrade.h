@@ -119,8 +119,9 @@ struct RelatorioDeclarado
 
     /// The column of a field; null for a field the grid does not show.
     const ColunaDeclarada *coluna(const QString &campo) const;
-    /// The expression a column's field is selected as (without its " as NAME"); empty for an
-    /// unknown field, so no typed text ever reaches the statement.
+    /// The expression a column's field (or another selected field, ListaDeclarada::outras) is
+    /// selected as (without its " as NAME"); empty for an unknown field, so no typed text ever
+    /// reaches the statement.
     QString expressao(const QString &campo) const;
     /// The caption of a column by its field (the field itself when unknown).
     QString tituloDe(const QString &campo) const;

@@ -76,16 +76,18 @@ TfmRelatorioGrade::TfmRelatorioGrade(const RelatorioDeclarado &declaracao, QWidg
     layout->addWidget(area);
 
     // The group panel: the column the rows are grouped by, and its groups.
-    auto *painel = new QHBoxLayout;
-    painel->addWidget(new QLabel(QStringLiteral("Agrupar por"), this));
-    cbAgrupar = new QComboBox(this);
+    m_painelGrupos = new QWidget(this);
+    auto *painel = new QHBoxLayout(m_painelGrupos);
+    painel->setContentsMargins(0, 0, 0, 0);
+    painel->addWidget(new QLabel(QStringLiteral("Agrupar por"), m_painelGrupos));
+    cbAgrupar = new QComboBox(m_painelGrupos);
     cbAgrupar->setObjectName(QStringLiteral("cbAgrupar"));
     cbAgrupar->addItem(QStringLiteral("(nenhum)"), QString());
     for (const ColunaDeclarada &c : m_declaracao.lista.colunas)
         cbAgrupar->addItem(c.titulo, c.campo);
     painel->addWidget(cbAgrupar);
     painel->addStretch();
-    layout->addLayout(painel);
+    layout->addWidget(m_painelGrupos);
 
     QStringList titulos{QStringLiteral("Grupo"), m_declaracao.unidadesNoTitulo()};
     for (const QString &s : m_declaracao.somas)
@@ -163,7 +165,14 @@ void TfmRelatorioGrade::bSelecionarClick()
     } catch (const FiltroLista::ValorInvalido &v) {
         recusaNaCaixa(v);
     }
-    grRelatorio->setFocus();
+    aposPesquisa();
+}
+
+void TfmRelatorioGrade::aposPesquisa() { grRelatorio->setFocus(); }
+
+QList<QWidget *> TfmRelatorioGrade::partesDaGrade() const
+{
+    return {m_painelGrupos, grGrupos, lbFiltrosGrade, grRelatorio, lbTotais};
 }
 
 void TfmRelatorioGrade::le(const FiltroRelatorio &f)

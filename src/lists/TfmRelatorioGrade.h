@@ -50,9 +50,9 @@ public:
     QString grupo() const;
 
     void bSelecionarClick();
-    void bImprimirClick();
+    virtual void bImprimirClick();
     /// The document the print previews: the rows of the last search as the grid shows them.
-    ReportDocument documento() const;
+    virtual ReportDocument documento() const;
     /// Exports every row (grouped as the grid is); asks for the file, proposing the report's
     /// name with the format's extension, when none is given. False when nothing was written.
     bool Exporta(GridExport::Format formato, const QString &arquivo = {});
@@ -81,6 +81,10 @@ public:
 protected:
     /// The form's own part of a search (option filters, codes completed), before it reads.
     virtual void completaFiltro(FiltroRelatorio &) const {}
+    /// After a search that read its rows: the focus on the grid.
+    virtual void aposPesquisa();
+    /// The group panel, the groups, the grid and its totals (a report printed in bands hides them).
+    QList<QWidget *> partesDaGrade() const;
     /// The filter area's grid and the row of its buttons, for the form's own controls.
     QGridLayout *gradeFiltros() const { return m_gradeFiltros; }
     int linhaBotoes() const { return m_linhaBotoes; }
@@ -103,6 +107,7 @@ private:
     QList<QPair<QString, QVariant>> m_colunas;
     QHash<QString, QComboBox *> m_listas;
     QString m_chaveTrabalho;
+    QWidget *m_painelGrupos = nullptr;
     QGridLayout *m_gradeFiltros = nullptr;
     int m_linhaBotoes = 0;
 };
