@@ -114,13 +114,15 @@ Report relatorio(const RelatorioDeclarado &r, Query *dados, const FiltroRelatori
     ReportItem &pg = topo.add(ReportItem::PageNumber, {largura * 0.6, 4, largura * 0.4, 4}, QStringLiteral("Página No.   %1"));
     pg.fontSize = 8;
     pg.align = Qt::AlignRight | Qt::AlignVCenter;
-    ReportItem &mr = topo.add(ReportItem::Label, {0, 10, largura * 0.3, memos}, cab.rotulos.join(u'\n'));
-    ReportItem &mv = topo.add(ReportItem::Label, {largura * 0.3, 10, largura * 0.7, memos}, cab.valores.join(u'\n'));
-    for (ReportItem *m : {&mr, &mv}) {
-        m->bold = true;
-        m->fontSize = 8;
-        m->multiLine = true;
-        m->align = Qt::AlignLeft | Qt::AlignTop;
+    // Each memo set up before the next is added (adding may move the band's items).
+    const QList<QPair<QRectF, QString>> lados{{{0, 10, largura * 0.3, memos}, cab.rotulos.join(u'\n')},
+                                              {{largura * 0.3, 10, largura * 0.7, memos}, cab.valores.join(u'\n')}};
+    for (const auto &[onde, texto] : lados) {
+        ReportItem &m = topo.add(ReportItem::Label, onde, texto);
+        m.bold = true;
+        m.fontSize = 8;
+        m.multiLine = true;
+        m.align = Qt::AlignLeft | Qt::AlignTop;
     }
     topo.add(ReportItem::Line, {0, 12 + memos, largura, 0});
 

@@ -57,17 +57,17 @@ const RelatorioDeclarado &declaracao()
                           {{"Vales", "Vendas", "Consumo", "Remessas", "Transferencias", "Outros"}, "Vendas", "EdPsqModPfa"});
         const QString dsr = ctSomaDasNotas(QStringLiteral("TotDsr"));
         rel.lista.colunas = {
-            {"NRONFS", "Nota", 7, "PedLib.NroNfs", "###0"},
-            {"CLIENTE", "Cliente", 26,
+            {"NRONFS", "Nota", 8, "PedLib.NroNfs", {}},
+            {"CLIENTE", "Cliente", 24,
              "Lpad(Cast(PedLib.CodCli as VarChar(7)), 7, '0') || '-' || Coalesce(Trim(FinCli.ApeCli), '') as Cliente", {}},
-            {"VENDEDOR", "Vendedor  ", 22,
+            {"VENDEDOR", "Vendedor  ", 20,
              "Lpad(Cast(PedLib.CodVen as VarChar(7)), 7, '0') || '-' || Coalesce(Trim(FinVen.ApeVen), '') as Vendedor", {}},
-            {"NUMRES", "Pedido   ", 8, "PedLib.NumRes", "###0"},
-            {"TOTITE", "Total Itens", 12,
+            {"NUMRES", "Pedido   ", 8, "PedLib.NumRes", {}},
+            {"TOTITE", "Total Itens", 13,
              QStringLiteral("Coalesce(PedLib.TotLib, 0) - Coalesce(PedLib.TotIpc, 0) - MaxValue(Coalesce(%1, 0), 0) as TotIte")
                  .arg(dsr),
              kFormato},
-            {"TOTGER", "Total Faturado", 12, "PedLib.TotGer", kFormato},
+            {"TOTGER", "Total Faturado", 15, "PedLib.TotGer", kFormato},
             {"TOTCST", "  Custo", 12, "PedLib.TotCst", kFormato},
             {"TOTREN", " % Lb", 9, "PedLib.TotRen", kFormato},
         };

@@ -2,6 +2,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -73,6 +74,11 @@ INSERT INTO PedLib (CODEMP, DTERES, NUMRES, SEQLIB, SITLIB, CODCLI, TOTLIB, TOTG
 INSERT INTO FatPed (CODEMP, DTERES, NUMRES, SEQLIB, SEQFAT, TOTIPI, TOTDSR) VALUES (1, '2026-01-05', 1, 1, 1, 60, 20);
 INSERT INTO FatPed (CODEMP, DTERES, NUMRES, SEQLIB, SEQFAT, TOTIPI, TOTDSR) VALUES (1, '2026-01-05', 1, 1, 2, 40, 10);
 INSERT INTO FatPed (CODEMP, DTERES, NUMRES, SEQLIB, SEQFAT, TOTIPI, TOTDSR) VALUES (1, '2026-01-05', 4, 1, 1, 21, 0);
+INSERT INTO PedRes (CODEMP, DTERES, NUMRES, CODCLI) VALUES (1, '2026-01-05', 9, 101);
+INSERT INTO PedLib (CODEMP, DTERES, NUMRES, SEQLIB, SITLIB, CODCLI, PEDTIP, TOTLIB, TOTGER, TOTCST)
+VALUES (1, '2026-01-05', 9, 1, 'Faturando', 101, 1, 40, 40, 10);
+INSERT INTO FatPed (CODEMP, DTERES, NUMRES, SEQLIB, SEQFAT, DTEFAT, CODCLI, CODVEN, INTFIN, MODPFA, NRONFS, TOTIPI, TOTDSR)
+VALUES (1, '2026-01-05', 9, 1, 1, '2026-01-28', 101, 2, 'Sim', 'Vendas', 109, 4, 0);
 )sql";
 
 /// Every text of a document's pages, a line of a multi-line text apart.
@@ -117,6 +123,7 @@ private slots:
     void totals();
     void printShowsTheLastSearch();
     void nothingToPrint();
+    void billedReleaseTakesItsNote();
     void demoOfBothCompanies_data();
     void demoOfBothCompanies();
 
@@ -346,6 +353,19 @@ void TestCustos::printShowsTheLastSearch()
     };
     QCOMPARE(semHora(segunda), semHora(primeira));
     QCOMPARE(ctTotal(primeira, "Total Faturado             "), QString("1.100,00"));
+    // The captions and the values are two memos side by side, a filter a line in both.
+    const ReportDocument doc = m_fm->documento();
+    int memos = 0;
+    for (const PlacedItem &p : doc.pages.at(0).items) {
+        const QStringList linhas = p.text.split(u'\n');
+        if (linhas.size() < 3 || (linhas.at(1) != "Tipo de Operação" && linhas.at(1) != "Vendas"))
+            continue;
+        ++memos;
+        QVERIFY(p.item.multiLine);
+        QVERIFY(p.item.bold);
+        QCOMPARE(linhas.size(), 6); // blank, four filters, blank
+    }
+    QCOMPARE(memos, 2);
     // The PDF says the same (read back by poppler).
     QTemporaryDir dir;
     QVERIFY(m_fm->documento().writePdf(dir.filePath("custos.pdf")));
@@ -369,6 +389,31 @@ void TestCustos::nothingToPrint()
     QTest::keyClick(m_fm, Qt::Key_F5);
     m_fm->bImprimirClick();
     QVERIFY(Respostas::mostradas().isEmpty());
+}
+
+void TestCustos::billedReleaseTakesItsNote()
+{
+    // The invoicing is issued, then its release becomes "Faturado" (as the issue's postings do).
+    Database::exec("execute block as declare x int; begin"
+                   " x = rdb$set_context('USER_TRANSACTION', 'FAT_CALC', '1');"
+                   " update FatPed set SitFat = 'Faturado' where CodEmp = 1 and NumRes = 9;"
+                   " x = rdb$set_context('USER_TRANSACTION', 'FAT_CALC', null);"
+                   " update PedLib set SitLib = 'Faturado' where CodEmp = 1 and NumRes = 9;"
+                   " end");
+    QSqlQuery q = Database::exec("Select NroNfs, DteFat, CodVen, IntFin, ModPfa From PedLib Where CodEmp = 1 and NumRes = 9");
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toInt(), 109);
+    QCOMPARE(q.value(1).toDate(), QDate(2026, 1, 28));
+    QCOMPARE(q.value(2).toInt(), 2);
+    QCOMPARE(Database::cleaned(q.value(3)).toString().trimmed(), QString("Sim"));
+    QCOMPARE(Database::cleaned(q.value(4)).toString().trimmed(), QString("Vendas"));
+    abre();
+    if (QTest::currentTestFailed())
+        return;
+    digita("EdPsqCodVen", "2");
+    seleciona();
+    QCOMPARE(notas(), (QStringList{"102", "109"}));
+    QCOMPARE(ctTotal(previa(), "Total IPI          "), QString("4,00"));
 }
 
 void TestCustos::demoOfBothCompanies_data()
