@@ -492,9 +492,14 @@ bool exporta(const RelatorioDeclarado &r, GridExport::Format formato, const QTab
     return GridExport::write(formato, *m, arquivo, r.janela, {}, erro);
 }
 
-QString nomeProposto(const RelatorioDeclarado &r, GridExport::Format formato)
+QString nomeProposto(const RelatorioDeclarado &r, GridExport::Format formato, const QDate &abertura)
 {
-    const QString nome = r.nomeArquivo.isEmpty() ? r.janela : r.nomeArquivo;
+    QString nome = r.nomeArquivo.isEmpty() ? r.janela : r.nomeArquivo;
+    if (r.nomeComData) {
+        nome += (abertura.isValid() ? abertura : QDate::currentDate()).toString(QStringLiteral("ddMMyyyy"));
+        if (formato == GridExport::Format::Xml)
+            nome = nome.toUpper();
+    }
     switch (formato) {
     case GridExport::Format::Html:
         return nome + QStringLiteral(".htm");

@@ -88,6 +88,11 @@ struct RelatorioDeclarado
     PageSetup pagina;
     /// The proposed name of an export, without its extension; the caption when empty.
     QString nomeArquivo;
+    /// The proposed name is `nomeArquivo` followed by the day the form was opened (ddMMyyyy),
+    /// in upper case for XML ("FatR0412082024.xls", "FATR0412082024.xml").
+    bool nomeComData = false;
+    /// The grid's pop-up menu offers "Colunas..." (the column chooser).
+    bool colunasNoMenu = true;
     /// What a row is, one and many ("item", "itens"): the group lines and the counts.
     QString unidade = QStringLiteral("linha");
     QString unidades = QStringLiteral("linhas");
@@ -206,8 +211,9 @@ QStandardItemModel *modeloAgrupado(const RelatorioDeclarado &r, const QTableView
 /// `erro` set when the file cannot be written.
 bool exporta(const RelatorioDeclarado &r, GridExport::Format formato, const QTableView &view, const QString &grupo,
              const QString &arquivo, QString *erro = nullptr);
-/// The proposed file name of a format: the name with ".htm", ".xlsx" or ".xml".
-QString nomeProposto(const RelatorioDeclarado &r, GridExport::Format formato);
+/// The proposed file name of a format: the name with ".htm", ".xlsx" or ".xml" (with the day the
+/// form was opened after it, when the report says so).
+QString nomeProposto(const RelatorioDeclarado &r, GridExport::Format formato, const QDate &abertura = {});
 /// The printed grid: the declared page and title, the header lines (linhasDoCabecalho, when
 /// the report prints them), a header and a footer per group with its count (and sums), and the
 /// sums of every row at the end (when the report prints them); the report engine adds the sums up while it lays the pages

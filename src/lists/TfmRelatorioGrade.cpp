@@ -372,7 +372,7 @@ bool TfmRelatorioGrade::Exporta(GridExport::Format formato, const QString &arqui
         dialogo.setOption(QFileDialog::DontUseNativeDialog);
         dialogo.setNameFilter(QString::fromLatin1(filtros[i]));
         dialogo.setDefaultSuffix(QString::fromLatin1(extensoes[i]));
-        dialogo.selectFile(RelatorioGrade::nomeProposto(m_declaracao, formato));
+        dialogo.selectFile(RelatorioGrade::nomeProposto(m_declaracao, formato, m_abertura));
         if (ModalRunner::exec(&dialogo) != QDialog::Accepted || dialogo.selectedFiles().isEmpty())
             return false;
         caminho = dialogo.selectedFiles().constFirst();
@@ -397,11 +397,18 @@ bool TfmRelatorioGrade::eventFilter(QObject *o, QEvent *e)
     if (e->type() == QEvent::ContextMenu && o == grRelatorio) {
         auto *c = static_cast<QContextMenuEvent *>(e);
         QMenu menu(this);
-        QMenu *exportar = menu.addMenu(QStringLiteral("Exportar para..."));
-        exportar->addAction(QStringLiteral("HTML"), this, [this] { Application::guard([this] { HTMLClick(); }); });
-        exportar->addAction(QStringLiteral("EXCEL"), this, [this] { Application::guard([this] { ExcelClick(); }); });
-        exportar->addAction(QStringLiteral("XML && XSL"), this, [this] { Application::guard([this] { XMLClick(); }); });
-        menu.addAction(QStringLiteral("Colunas..."), this, [this] { Application::guard([this] { Colunas1Click(); }); });
+        if (m_declaracao.colunasNoMenu)
+            menu.addAction(QStringLiteral("Colunas..."), this, [this] { Application::guard([this] { Colunas1Click(); }); });
+        QMenu *exportar = menu.addMenu(QStringLiteral("Exportar para ..."));
+        QAction *html =
+            exportar->addAction(QStringLiteral("HTML ..."), this, [this] { Application::guard([this] { HTMLClick(); }); });
+        html->setStatusTip(QStringLiteral("Exportar Relatorio no Formato HTML"));
+        QAction *excel =
+            exportar->addAction(QStringLiteral("EXCEL ..."), this, [this] { Application::guard([this] { ExcelClick(); }); });
+        excel->setStatusTip(QStringLiteral("Exportar Relatorio no Formato EXCEL"));
+        QAction *xml = exportar->addAction(QStringLiteral("XML && XSL ..."), this,
+                                           [this] { Application::guard([this] { XMLClick(); }); });
+        xml->setStatusTip(QStringLiteral("Exportar Relatorio no Formato XML "));
         menu.exec(c->globalPos());
         return true;
     }

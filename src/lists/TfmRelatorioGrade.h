@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QDate>
+
 #include "lists/RelatorioGrade.h"
 #include "lists/TfmListaFiltrada.h"
 #include "platform/report/GridExport.h"
@@ -77,6 +79,8 @@ public:
     QComboBox *lista(const QString &nome) const { return m_listas.value(nome); }
     /// The work key of a work-table report (GeraSeqArq, as long as the form lives).
     const QString &chaveTrabalho() const { return m_chaveTrabalho; }
+    /// The day the form was opened (the exports' names of the reports that carry it).
+    QDate abertura() const { return m_abertura; }
 
 protected:
     /// The form's own part of a search (option filters, codes completed), before it reads.
@@ -107,6 +111,7 @@ private:
     QList<QPair<QString, QVariant>> m_colunas;
     QHash<QString, QComboBox *> m_listas;
     QString m_chaveTrabalho;
+    QDate m_abertura = QDate::currentDate();
     QWidget *m_painelGrupos = nullptr;
     QGridLayout *m_gradeFiltros = nullptr;
     int m_linhaBotoes = 0;

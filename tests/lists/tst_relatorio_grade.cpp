@@ -14,6 +14,7 @@
 
 #include "Respostas.h"
 #include "TestDatabase.h"
+#include "frame/TfmManCol.h"
 #include "frame/TfmPreview.h"
 #include "lists/TfmRelatorioGrade.h"
 #include "platform/db/Database.h"
@@ -186,6 +187,9 @@ private slots:
     void printBeforeAnySearch();
     void workTable_data();
     void workTable();
+    void proposedNames_data();
+    void proposedNames();
+    void columnChooser();
 
 private:
     QLineEdit *caixa(const char *nome) const { return m_fm->findChild<QLineEdit *>(QString::fromLatin1(nome)); }
@@ -600,6 +604,59 @@ void TestRelatorioGrade::workTable()
     QCOMPARE(m_fm->grGrupos->rowCount(), 1);
     QCOMPARE(m_fm->valoresDaColuna("ORIGEM"), QVariantList{"BALCAO"});
     QCOMPARE(rgLinhasDeTrabalho(), 1);
+}
+
+void TestRelatorioGrade::proposedNames_data()
+{
+    QTest::addColumn<QString>("nome");
+    QTest::addColumn<bool>("comData");
+    QTest::addColumn<int>("formato");
+    QTest::addColumn<QString>("esperado");
+    const int html = int(GridExport::Format::Html), xlsx = int(GridExport::Format::Xlsx), xml = int(GridExport::Format::Xml);
+    QTest::newRow("titulo") << "" << false << html << QString::fromUtf8("Vendas por Região.htm");
+    QTest::newRow("prefixo") << "FatR05" << false << xml << "FatR05.xml";
+    // With the day the form was opened: as written, XML in upper case.
+    QTest::newRow("data html") << "FatR04" << true << html << "FatR0412082024.htm";
+    QTest::newRow("data planilha") << "FatR04" << true << xlsx << "FatR0412082024.xlsx";
+    QTest::newRow("data xml") << "FatR04" << true << xml << "FATR0412082024.xml";
+}
+
+void TestRelatorioGrade::proposedNames()
+{
+    QFETCH(QString, nome);
+    QFETCH(bool, comData);
+    QFETCH(int, formato);
+    QFETCH(QString, esperado);
+    RelatorioDeclarado r = rgVendas();
+    r.nomeArquivo = nome;
+    r.nomeComData = comData;
+    QCOMPARE(RelatorioGrade::nomeProposto(r, GridExport::Format(formato), QDate(2024, 8, 12)), esperado);
+}
+
+void TestRelatorioGrade::columnChooser()
+{
+    seleciona();
+    // "Colunas...": clearing "Exibir" of a column hides it at once.
+    ModalRunner::enqueue([](QDialog *d) {
+        auto *c = qobject_cast<TfmManCol *>(d);
+        QVERIFY(c);
+        const QList<QTreeWidgetItem *> l = c->TLCustomize->findItems(QString::fromUtf8("Região"), Qt::MatchExactly, 0);
+        QCOMPARE(l.size(), 1);
+        l.first()->setCheckState(1, Qt::Unchecked);
+        c->close();
+    });
+    m_fm->Colunas1Click();
+    QVERIFY(m_fm->grRelatorio->isColumnHidden(m_fm->grRelatorio->queryModel()->columnOf("REGIAO")));
+    // The print and the exports follow the grid's columns.
+    const QStringList textos = rgTextos(m_fm->documento());
+    QVERIFY(textos.contains("Vendedor"));
+    QVERIFY(!textos.contains(QString::fromUtf8("Região")));
+    QTemporaryDir dir;
+    QVERIFY(m_fm->Exporta(GridExport::Format::Xlsx, dir.filePath("c.xlsx")));
+    const Planilha p = Planilha::abre(dir.filePath("c.xlsx"));
+    QCOMPARE(p.texto(1, 1), QString("Venda"));
+    QCOMPARE(p.texto(1, 2), QString("Vendedor"));
+    QCOMPARE(p.texto(1, 6), QString());
 }
 
 QUARVEL_TEST_MAIN(TestRelatorioGrade)
