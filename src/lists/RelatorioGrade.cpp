@@ -26,11 +26,14 @@ const ColunaDeclarada *RelatorioDeclarado::coluna(const QString &campo) const
 
 QString RelatorioDeclarado::expressao(const QString &campo) const
 {
-    const ColunaDeclarada *c = coluna(campo);
-    if (!c)
-        return {};
     static const QRegularExpression como(QStringLiteral("\\s+as\\s+\\w+\\s*$"), QRegularExpression::CaseInsensitiveOption);
-    return QString(c->expressao).remove(como);
+    if (const ColunaDeclarada *c = coluna(campo))
+        return QString(c->expressao).remove(como);
+    // A field the statement selects beside the grid's columns.
+    for (const QString &e : lista.outras)
+        if (CampoDaExpressao(e).compare(campo, Qt::CaseInsensitive) == 0)
+            return QString(e).remove(como);
+    return {};
 }
 
 QString RelatorioDeclarado::tituloDe(const QString &campo) const
@@ -130,6 +133,46 @@ QString rgTextoDoFiltro(const FiltroRelatorio &f, const FiltroDeclarado &d)
     return t;
 }
 
+/// A column filter's value as the grid shows it: a date dd/mm/yyyy, a number in the column's format.
+QString rgTextoDoValor(const RelatorioDeclarado &r, const QString &campo, const QVariant &valor)
+{
+    if (valor.isNull())
+        return QStringLiteral("(vazio)");
+    const ColunaDeclarada *c = r.coluna(campo);
+    const int tipo = valor.userType();
+    if (tipo == QMetaType::QDate || tipo == QMetaType::QDateTime)
+        return rgValorDeGrupo(valor);
+    if (c && !c->formato.isEmpty() && !c->formato.contains(u'/') &&
+        (tipo == QMetaType::Double || tipo == QMetaType::Int || tipo == QMetaType::LongLong ||
+         tipo == Decimal::metaTypeId()))
+        return formatNumber(rgDecimal(valor), c->formato);
+    return valor.toString().trimmed();
+}
+
+/// The grid's column filters as conditions, their values bound as :G_1, :G_2... ; `fora` left out.
+QString rgCondicaoDasColunas(const RelatorioDeclarado &r, const FiltroRelatorio &f, const QString &fora,
+                             QList<QPair<QString, QVariant>> &parametros)
+{
+    QString cond;
+    int n = 0;
+    for (const auto &[campo, valor] : f.colunas) {
+        const QString expr = r.expressao(campo);
+        if (expr.isEmpty() || campo.compare(fora, Qt::CaseInsensitive) == 0)
+            continue;
+        if (valor.isNull()) {
+            cond += QStringLiteral(" and %1 is null").arg(expr);
+            continue;
+        }
+        const QString nome = QStringLiteral("G_%1").arg(++n);
+        cond += QStringLiteral(" and %1 = :%2").arg(expr, nome);
+        // An exact decimal goes as its text; the engine reads it in the column's type.
+        parametros << qMakePair(nome, valor.userType() == Decimal::metaTypeId()
+                                          ? QVariant(rgDecimal(valor).toString())
+                                          : valor);
+    }
+    return cond;
+}
+
 } // namespace
 
 namespace RelatorioGrade {
@@ -137,13 +180,108 @@ namespace RelatorioGrade {
 QString condicao(const RelatorioDeclarado &r, const FiltroRelatorio &f, const ContextoLogin &contexto,
                  QList<QPair<QString, QVariant>> &parametros)
 {
-    FiltroLista fl = r.lista.filtroLista();
-    for (auto it = f.opcoes.constBegin(); it != f.opcoes.constEnd(); ++it)
-        if (!it.value().toString().trimmed().isEmpty())
-            fl.define(it.key(), it.value());
-    r.lista.define(fl, f.valores);
-    parametros = fl.parametros();
-    return (r.colunaEmpresa.isEmpty() ? QString() : CondicaoEmpresa(contexto, r.colunaEmpresa)) + fl.condicao();
+    QString cond;
+    if (r.trabalho.ativa()) {
+        // The filters narrowed the sources; the work table holds the search's rows by its key.
+        parametros = {{QStringLiteral("R_CHVTRB"), f.chaveTrabalho}};
+        cond = QStringLiteral(" and %1 = :R_CHVTRB").arg(r.trabalho.colunaChave);
+    } else {
+        FiltroLista fl = r.lista.filtroLista();
+        for (auto it = f.opcoes.constBegin(); it != f.opcoes.constEnd(); ++it)
+            if (!it.value().toString().trimmed().isEmpty())
+                fl.define(it.key(), it.value());
+        r.lista.define(fl, f.valores);
+        parametros = fl.parametros();
+        cond = (r.colunaEmpresa.isEmpty() ? QString() : CondicaoEmpresa(contexto, r.colunaEmpresa)) + fl.condicao();
+        if (contexto.modoRestrito() && !r.condicaoModoRestrito.isEmpty()) {
+            cond += r.condicaoModoRestrito;
+            for (auto it = r.valoresModoRestrito.constBegin(); it != r.valoresModoRestrito.constEnd(); ++it)
+                parametros << qMakePair(it.key(), it.value());
+        }
+    }
+    return cond + rgCondicaoDasColunas(r, f, {}, parametros);
+}
+
+void preencheTrabalho(const RelatorioDeclarado &r, const FiltroRelatorio &f, const ContextoLogin &contexto)
+{
+    limpaTrabalho(r, f);
+    for (const FonteTrabalho &fonte : r.trabalho.fontes) {
+        // The report's filters with this source's columns; those it does not take left out.
+        ListaDeclarada lista = r.lista;
+        lista.filtros.clear();
+        for (FiltroDeclarado d : r.lista.filtros) {
+            const auto it = fonte.colunas.constFind(d.nome);
+            if (it != fonte.colunas.constEnd()) {
+                if (it->isEmpty())
+                    continue;
+                d.coluna = *it;
+            }
+            lista.filtros << d;
+        }
+        FiltroLista fl = lista.filtroLista();
+        for (auto it = f.opcoes.constBegin(); it != f.opcoes.constEnd(); ++it)
+            if (lista.filtro(it.key()) && !it.value().toString().trimmed().isEmpty())
+                fl.define(it.key(), it.value());
+        lista.define(fl, f.valores);
+        QVariantMap p;
+        for (const auto &[nome, valor] : fl.parametros())
+            p.insert(nome, valor);
+        p.insert(QStringLiteral("R_CHVTRB"), f.chaveTrabalho);
+        QString cond = fonte.colunaEmpresa.isEmpty() ? QString() : CondicaoEmpresa(contexto, fonte.colunaEmpresa);
+        if (cond.contains(QLatin1String(":R_SEQIMP")))
+            p.insert(QStringLiteral("R_SEQIMP"), contexto.seqImp);
+        cond += fl.condicao();
+        if (contexto.modoRestrito() && !fonte.condicaoModoRestrito.isEmpty()) {
+            cond += fonte.condicaoModoRestrito;
+            for (auto it = r.valoresModoRestrito.constBegin(); it != r.valoresModoRestrito.constEnd(); ++it)
+                p.insert(it.key(), it.value());
+        }
+        Database::exec(fonte.insercao + cond, p);
+    }
+}
+
+void limpaTrabalho(const RelatorioDeclarado &r, const FiltroRelatorio &f)
+{
+    if (!r.trabalho.ativa())
+        return;
+    // The key's column as the table names it (the list's statement may qualify it).
+    const QString coluna = r.trabalho.colunaChave.section(u'.', -1);
+    Database::exec(QStringLiteral("Delete From %1 Where %2 = :Chave").arg(r.trabalho.tabela, coluna),
+                   {{QStringLiteral("Chave"), f.chaveTrabalho}});
+}
+
+QVariantList valoresDaColuna(const RelatorioDeclarado &r, const FiltroRelatorio &f, const ContextoLogin &contexto,
+                             const QString &campo, int limite)
+{
+    QVariantList out;
+    const QString expr = r.expressao(campo);
+    if (expr.isEmpty())
+        return out;
+    FiltroRelatorio semEla = f;
+    semEla.colunas.removeIf([&](const QPair<QString, QVariant> &c) { return c.first.compare(campo, Qt::CaseInsensitive) == 0; });
+    QList<QPair<QString, QVariant>> parametros;
+    const QString cond = condicao(r, semEla, contexto, parametros);
+    QVariantMap p;
+    for (const auto &[nome, valor] : parametros)
+        p.insert(nome, valor);
+    if (cond.contains(QLatin1String(":R_SEQIMP")))
+        p.insert(QStringLiteral("R_SEQIMP"), contexto.seqImp);
+    QSqlQuery q = Database::exec(QStringLiteral("Select First %1 Distinct %2").arg(qMax(1, limite)).arg(expr) +
+                                     r.lista.origem + cond + QStringLiteral(" Order by 1"),
+                                 p);
+    while (q.next()) {
+        const QVariant v = Database::cleaned(q.value(0));
+        out << (v.userType() == QMetaType::QString ? QVariant(v.toString().trimmed()) : v);
+    }
+    return out;
+}
+
+QString textoFiltrosDaGrade(const RelatorioDeclarado &r, const FiltroRelatorio &f)
+{
+    QStringList partes;
+    for (const auto &[campo, valor] : f.colunas)
+        partes << QStringLiteral("%1 = %2").arg(r.tituloDe(campo), rgTextoDoValor(r, campo, valor));
+    return partes.join(QStringLiteral("; "));
 }
 
 QString ordenacao(const RelatorioDeclarado &r, const FiltroRelatorio &f)
@@ -214,6 +352,8 @@ QStringList linhasDoCabecalho(const RelatorioDeclarado &r, const FiltroRelatorio
         else
             l << QStringLiteral("%1 : %2").arg(rgRotulo(d), texto);
     }
+    if (!f.colunas.isEmpty())
+        l << QStringLiteral("Filtros da grade : %1").arg(textoFiltrosDaGrade(r, f));
     l << QStringLiteral(" ");
     return l;
 }
@@ -352,9 +492,14 @@ bool exporta(const RelatorioDeclarado &r, GridExport::Format formato, const QTab
     return GridExport::write(formato, *m, arquivo, r.janela, {}, erro);
 }
 
-QString nomeProposto(const RelatorioDeclarado &r, GridExport::Format formato)
+QString nomeProposto(const RelatorioDeclarado &r, GridExport::Format formato, const QDate &abertura)
 {
-    const QString nome = r.nomeArquivo.isEmpty() ? r.janela : r.nomeArquivo;
+    QString nome = r.nomeArquivo.isEmpty() ? r.janela : r.nomeArquivo;
+    if (r.nomeComData) {
+        nome += (abertura.isValid() ? abertura : QDate::currentDate()).toString(QStringLiteral("ddMMyyyy"));
+        if (formato == GridExport::Format::Xml)
+            nome = nome.toUpper();
+    }
     switch (formato) {
     case GridExport::Format::Html:
         return nome + QStringLiteral(".htm");
@@ -375,6 +520,9 @@ Report relatorio(const RelatorioDeclarado &r, const QTableView &view, const QStr
         ReportItem &e = rodape->add(ReportItem::Label, {0, 1, w / 2, 6}, empresa);
         e.fontSize = 8;
     }
+    // Before any search the grid has no rows: the page with its header, nothing under it.
+    if (rep.dataset && !rep.dataset->isActive())
+        rep.dataset = nullptr;
     if (!rep.dataset)
         return rep;
     // Where each column's value is printed: the detail band's items, by field.

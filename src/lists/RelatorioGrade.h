@@ -6,7 +6,10 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <QVariantMap>
 #include <QVector>
+
+#include <functional>
 
 #include "lists/ListaDeclarada.h"
 #include "platform/db/Decimal.h"
@@ -18,6 +21,51 @@ class QStandardItemModel;
 class QTableView;
 class Query;
 struct ContextoLogin;
+
+/// One source of a work-table report: an INSERT ... SELECT into the work table that writes the
+/// search's work key (bound as :R_CHVTRB) in its key column and ends in a WHERE clause, to which
+/// the search adds the conditions of the filters (" and ...", every value bound).
+struct FonteTrabalho
+{
+    QString insercao;
+    /// A filter's column in this source, by filter name; absent: the filter's own column; an empty
+    /// column: the filter does not narrow this source.
+    QHash<QString, QString> colunas;
+    /// The company column the restricted company mode narrows in this source; none when empty.
+    QString colunaEmpresa;
+    /// Added, with the report's values of the mode (RelatorioDeclarado::valoresModoRestrito),
+    /// while the restricted company mode is on.
+    QString condicaoModoRestrito;
+};
+
+/// The work table a report fills before it reads: each search deletes the rows of the form's
+/// work key, fills them from every source, reads them all (the list's statement selects from the
+/// work table; RelatorioGrade adds the key's condition) and deletes them again, whether the
+/// reading went well or not.
+struct TabelaTrabalho
+{
+    QString tabela;      ///< "FatTrb"
+    QString colunaChave; ///< "ChvTrb": the 22-character work key (GeraSeqArq)
+    QVector<FonteTrabalho> fontes;
+    bool ativa() const { return !tabela.isEmpty(); }
+};
+
+/// A pick list of the filter area for an option filter (CaixaFiltro::Opcao): its items, the
+/// first one empty (no filter), and the item chosen at the start. The chosen text is the value.
+struct ListaDeOpcoes
+{
+    QStringList itens;
+    QString inicial;
+    QString objeto; ///< the list's object name ("EdPsqModPfa")
+};
+
+/// One line of the totals of a banded report: its caption and its value, computed from the sums
+/// the statement answered (by field name) for the rows of the search.
+struct LinhaResumo
+{
+    QString titulo;
+    std::function<QString(const QHash<QString, Decimal> &)> valor;
+};
 
 /// A filter-grid report declared once: the list (filters with their boxes, grid columns,
 /// statement) and what a report adds to it: the columns summed per group and over every row, the
@@ -40,6 +88,11 @@ struct RelatorioDeclarado
     PageSetup pagina;
     /// The proposed name of an export, without its extension; the caption when empty.
     QString nomeArquivo;
+    /// The proposed name is `nomeArquivo` followed by the day the form was opened (ddMMyyyy),
+    /// in upper case for XML ("FatR0412082024.xls", "FATR0412082024.xml").
+    bool nomeComData = false;
+    /// The grid's pop-up menu offers "Colunas..." (the column chooser).
+    bool colunasNoMenu = true;
     /// What a row is, one and many ("item", "itens"): the group lines and the counts.
     QString unidade = QStringLiteral("linha");
     QString unidades = QStringLiteral("linhas");
@@ -55,11 +108,25 @@ struct RelatorioDeclarado
     QString nomeGrade = QStringLiteral("grRelatorio");
     QString nomeSelecionar = QStringLiteral("bSelecionar");
     QString nomeImprimir = QStringLiteral("bImprimir");
+    /// Added to the statement, with its values bound, while the restricted company mode is on
+    /// (" and PedLib.PedTip = 1 and COALESCE(PedLib.FlgDif, '') <> :R_FLGDIF"); the report's own
+    /// condition beside the company column's narrowing.
+    QString condicaoModoRestrito;
+    QVariantMap valoresModoRestrito;
+    /// The work table the search fills first (none when its table is empty).
+    TabelaTrabalho trabalho;
+    /// The pick lists of the option filters, by filter name; the report base builds them.
+    QHash<QString, ListaDeOpcoes> listas;
+    /// The digits a code filter's code is padded to in a banded report's header, by filter name.
+    QHash<QString, int> digitosNoCabecalho;
+    /// A banded report's totals, top to bottom (the statement sums the fields of `somas`).
+    QVector<LinhaResumo> resumo;
 
     /// The column of a field; null for a field the grid does not show.
     const ColunaDeclarada *coluna(const QString &campo) const;
-    /// The expression a column's field is selected as (without its " as NAME"); empty for an
-    /// unknown field, so no typed text ever reaches the statement.
+    /// The expression a column's field (or another selected field, ListaDeclarada::outras) is
+    /// selected as (without its " as NAME"); empty for an unknown field, so no typed text ever
+    /// reaches the statement.
     QString expressao(const QString &campo) const;
     /// The caption of a column by its field (the field itself when unknown).
     QString tituloDe(const QString &campo) const;
@@ -80,6 +147,11 @@ struct FiltroRelatorio
     QHash<QString, QString> nomes;
     /// What an option filter showed ("Todos"), for the printed header; its value when absent.
     QHash<QString, QString> textos;
+    /// The grid's column filters (field, value: a null value matches the blank cells); they
+    /// narrow the rows, the groups and the sums alike.
+    QList<QPair<QString, QVariant>> colunas;
+    /// The form's work key of a work-table report.
+    QString chaveTrabalho;
     QString grupo; ///< a field of the grid's columns; empty: no group
     QString ordem; ///< a field of the grid's columns; empty: the declared sort
     bool decrescente = false;
@@ -101,6 +173,17 @@ namespace RelatorioGrade {
 /// Throws FiltroLista::ValorInvalido for a value that does not read on its box.
 QString condicao(const RelatorioDeclarado &r, const FiltroRelatorio &f, const ContextoLogin &contexto,
                  QList<QPair<QString, QVariant>> &parametros);
+/// The work rows of a search: the key's rows deleted, then each source's INSERT ... SELECT with
+/// its conditions (every value bound). Throws FiltroLista::ValorInvalido, DbError.
+void preencheTrabalho(const RelatorioDeclarado &r, const FiltroRelatorio &f, const ContextoLogin &contexto);
+/// Deletes the rows of the search's work key.
+void limpaTrabalho(const RelatorioDeclarado &r, const FiltroRelatorio &f);
+/// The values of a column among the rows of the search (its own column filter left out), in
+/// their order, at most `limite`; a blank cell as a null value.
+QVariantList valoresDaColuna(const RelatorioDeclarado &r, const FiltroRelatorio &f, const ContextoLogin &contexto,
+                             const QString &campo, int limite = 500);
+/// The grid's column filters as the header of the print tells them: "Região = SUL; Valor = 10,00".
+QString textoFiltrosDaGrade(const RelatorioDeclarado &r, const FiltroRelatorio &f);
 /// The sort of the rows: the group's field first, then the chosen one (";"-joined, for Query).
 QString ordenacao(const RelatorioDeclarado &r, const FiltroRelatorio &f);
 /// Opens q on the report (read a page at a time as q's page size says), every value bound.
@@ -128,8 +211,9 @@ QStandardItemModel *modeloAgrupado(const RelatorioDeclarado &r, const QTableView
 /// `erro` set when the file cannot be written.
 bool exporta(const RelatorioDeclarado &r, GridExport::Format formato, const QTableView &view, const QString &grupo,
              const QString &arquivo, QString *erro = nullptr);
-/// The proposed file name of a format: the name with ".htm", ".xlsx" or ".xml".
-QString nomeProposto(const RelatorioDeclarado &r, GridExport::Format formato);
+/// The proposed file name of a format: the name with ".htm", ".xlsx" or ".xml" (with the day the
+/// form was opened after it, when the report says so).
+QString nomeProposto(const RelatorioDeclarado &r, GridExport::Format formato, const QDate &abertura = {});
 /// The printed grid: the declared page and title, the header lines (linhasDoCabecalho, when
 /// the report prints them), a header and a footer per group with its count (and sums), and the
 /// sums of every row at the end (when the report prints them); the report engine adds the sums up while it lays the pages

@@ -27,6 +27,7 @@
 #include "platform/widgets/DbGrid.h"
 #include "platform/widgets/ModalRunner.h"
 #include "platform/widgets/QueryModel.h"
+#include "services/Funcoes.h"
 
 TfmRelatorioGrade::TfmRelatorioGrade(const RelatorioDeclarado &declaracao, QWidget *parent)
     : TfmListaFiltrada(parent), m_declaracao(declaracao), m_ordem(declaracao.ordem)
@@ -47,6 +48,24 @@ TfmRelatorioGrade::TfmRelatorioGrade(const RelatorioDeclarado &declaracao, QWidg
     cab->setFixedHeight(26);
     layout->addWidget(cab);
     QGroupBox *area = montaFiltros(m_declaracao.lista, &m_gradeFiltros);
+    // The pick lists of the option filters, a row each: the first item empty (no filter).
+    for (const FiltroDeclarado &d : m_declaracao.lista.filtros) {
+        const auto it = m_declaracao.listas.constFind(d.nome);
+        if (d.caixa != CaixaFiltro::Opcao || it == m_declaracao.listas.constEnd())
+            continue;
+        auto *cb = new QComboBox(area);
+        cb->setObjectName(it->objeto.isEmpty() ? d.objeto : it->objeto);
+        if (it->itens.isEmpty() || !it->itens.constFirst().isEmpty())
+            cb->addItem(QString());
+        cb->addItems(it->itens);
+        cb->setCurrentIndex(qMax(0, cb->findText(it->inicial)));
+        const int linha = m_gradeFiltros->rowCount();
+        m_gradeFiltros->addWidget(new QLabel(d.rotulo, area), linha, 0);
+        m_gradeFiltros->addWidget(cb, linha, 1, 1, 2);
+        m_listas.insert(d.nome, cb);
+    }
+    if (m_declaracao.trabalho.ativa())
+        m_chaveTrabalho = GeraSeqArq();
     m_linhaBotoes = m_gradeFiltros->rowCount();
     bSelecionar = new QPushButton(QStringLiteral("&Selecionar"), area);
     bSelecionar->setObjectName(m_declaracao.nomeSelecionar);
@@ -57,16 +76,18 @@ TfmRelatorioGrade::TfmRelatorioGrade(const RelatorioDeclarado &declaracao, QWidg
     layout->addWidget(area);
 
     // The group panel: the column the rows are grouped by, and its groups.
-    auto *painel = new QHBoxLayout;
-    painel->addWidget(new QLabel(QStringLiteral("Agrupar por"), this));
-    cbAgrupar = new QComboBox(this);
+    m_painelGrupos = new QWidget(this);
+    auto *painel = new QHBoxLayout(m_painelGrupos);
+    painel->setContentsMargins(0, 0, 0, 0);
+    painel->addWidget(new QLabel(QStringLiteral("Agrupar por"), m_painelGrupos));
+    cbAgrupar = new QComboBox(m_painelGrupos);
     cbAgrupar->setObjectName(QStringLiteral("cbAgrupar"));
     cbAgrupar->addItem(QStringLiteral("(nenhum)"), QString());
     for (const ColunaDeclarada &c : m_declaracao.lista.colunas)
         cbAgrupar->addItem(c.titulo, c.campo);
     painel->addWidget(cbAgrupar);
     painel->addStretch();
-    layout->addLayout(painel);
+    layout->addWidget(m_painelGrupos);
 
     QStringList titulos{QStringLiteral("Grupo"), m_declaracao.unidadesNoTitulo()};
     for (const QString &s : m_declaracao.somas)
@@ -88,6 +109,12 @@ TfmRelatorioGrade::TfmRelatorioGrade(const RelatorioDeclarado &declaracao, QWidg
     grRelatorio->setStyleSheet(QStringLiteral("QTableView { background: #ffffe1; color: navy; }"));
     grRelatorio->horizontalHeader()->setSectionsMovable(true);
     grRelatorio->horizontalHeader()->setSectionsClickable(true);
+    grRelatorio->horizontalHeader()->setContextMenuPolicy(Qt::CustomContextMenu);
+    lbFiltrosGrade = new QLabel(this);
+    lbFiltrosGrade->setObjectName(QStringLiteral("lbFiltrosGrade"));
+    lbFiltrosGrade->setStyleSheet(QStringLiteral("QLabel { color: maroon; }"));
+    lbFiltrosGrade->hide();
+    layout->addWidget(lbFiltrosGrade);
     layout->addWidget(grRelatorio, 1);
     lbTotais = new QLabel(this);
     lbTotais->setObjectName(QStringLiteral("lbTotais"));
@@ -99,6 +126,8 @@ TfmRelatorioGrade::TfmRelatorioGrade(const RelatorioDeclarado &declaracao, QWidg
     connectGuarded(bImprimir, &QPushButton::clicked, this, &TfmRelatorioGrade::bImprimirClick);
     connectGuarded(cbAgrupar, &QComboBox::activated, this, [this](int i) { Agrupa(cbAgrupar->itemData(i).toString()); });
     connectGuarded(grRelatorio->horizontalHeader(), &QHeaderView::sectionClicked, this, &TfmRelatorioGrade::OrdenaPor);
+    connectGuarded(grRelatorio->horizontalHeader(), &QHeaderView::customContextMenuRequested, this,
+                   &TfmRelatorioGrade::menuDoTitulo);
 }
 
 TfmRelatorioGrade::~TfmRelatorioGrade() = default;
@@ -113,6 +142,12 @@ FiltroRelatorio TfmRelatorioGrade::filtro() const
         if (d.caixa == CaixaFiltro::Codigo)
             if (const CampoCodigo c = codigoDoFiltro(d.nome); c.nome)
                 f.nomes.insert(d.nome, c.nome->text().trimmed());
+    for (auto it = m_listas.constBegin(); it != m_listas.constEnd(); ++it) {
+        f.opcoes.insert(it.key(), it.value()->currentText().trimmed());
+        f.textos.insert(it.key(), it.value()->currentText().trimmed());
+    }
+    f.colunas = m_colunas;
+    f.chaveTrabalho = m_chaveTrabalho;
     f.grupo = grupo();
     f.ordem = m_ordem;
     f.decrescente = m_decrescente;
@@ -126,13 +161,110 @@ void TfmRelatorioGrade::bSelecionarClick()
     FiltroRelatorio f = filtro();
     completaFiltro(f);
     try {
-        RelatorioGrade::seleciona(*consulta, m_declaracao, f, contextoComModo());
+        le(f);
     } catch (const FiltroLista::ValorInvalido &v) {
         recusaNaCaixa(v);
     }
-    m_ultimo = f;
-    atualizaGrupos();
-    grRelatorio->setFocus();
+    aposPesquisa();
+}
+
+void TfmRelatorioGrade::aposPesquisa() { grRelatorio->setFocus(); }
+
+QList<QWidget *> TfmRelatorioGrade::partesDaGrade() const
+{
+    return {m_painelGrupos, grGrupos, lbFiltrosGrade, grRelatorio, lbTotais};
+}
+
+void TfmRelatorioGrade::le(const FiltroRelatorio &f)
+{
+    const ContextoLogin &c = contextoComModo();
+    if (!m_declaracao.trabalho.ativa()) {
+        RelatorioGrade::seleciona(*consulta, m_declaracao, f, c);
+        m_ultimo = f;
+        atualizaGrupos();
+        return;
+    }
+    // The work rows live only while the search reads them, however it ends.
+    try {
+        RelatorioGrade::preencheTrabalho(m_declaracao, f, c);
+        RelatorioGrade::seleciona(*consulta, m_declaracao, f, c);
+        consulta->fetchAll();
+        m_ultimo = f;
+        atualizaGrupos();
+    } catch (...) {
+        try {
+            RelatorioGrade::limpaTrabalho(m_declaracao, f);
+        } catch (...) {
+            // The first error is the one to report.
+        }
+        throw;
+    }
+    RelatorioGrade::limpaTrabalho(m_declaracao, f);
+}
+
+void TfmRelatorioGrade::FiltraColuna(const QString &campo, const QVariant &valor)
+{
+    if (!m_declaracao.coluna(campo))
+        return;
+    m_colunas.removeIf([&](const QPair<QString, QVariant> &c) { return c.first.compare(campo, Qt::CaseInsensitive) == 0; });
+    if (valor.isValid())
+        m_colunas << qMakePair(m_declaracao.coluna(campo)->campo, valor);
+    FiltroRelatorio agora;
+    agora.colunas = m_colunas;
+    const QString texto = RelatorioGrade::textoFiltrosDaGrade(m_declaracao, agora);
+    lbFiltrosGrade->setText(QStringLiteral("Filtros da grade: ") + texto);
+    lbFiltrosGrade->setVisible(!texto.isEmpty());
+    if (!consulta->isActive())
+        return;
+    FiltroRelatorio f = m_ultimo;
+    f.colunas = m_colunas;
+    le(f);
+}
+
+QVariantList TfmRelatorioGrade::valoresDaColuna(const QString &campo)
+{
+    if (!consulta->isActive())
+        return {};
+    if (!m_declaracao.trabalho.ativa())
+        return RelatorioGrade::valoresDaColuna(m_declaracao, m_ultimo, contextoComModo(), campo);
+    // The work rows are gone: the values of the rows read.
+    QVariantList out;
+    const Field *f = consulta->findField(campo);
+    if (!f)
+        return out;
+    for (int row = 0; row < consulta->recordCount(); ++row) {
+        const QVariant v = consulta->valueAt(row, f->index());
+        if (!out.contains(v))
+            out << v;
+    }
+    std::sort(out.begin(), out.end(), [](const QVariant &a, const QVariant &b) {
+        if (a.isNull() || b.isNull())
+            return a.isNull() && !b.isNull();
+        return QVariant::compare(a, b) == QPartialOrdering::Less;
+    });
+    return out;
+}
+
+void TfmRelatorioGrade::menuDoTitulo(const QPoint &onde)
+{
+    const int coluna = grRelatorio->horizontalHeader()->logicalIndexAt(onde);
+    const Field *f = coluna >= 0 ? grRelatorio->queryModel()->fieldAt(coluna) : nullptr;
+    if (!f || !m_declaracao.coluna(f->name()))
+        return;
+    const QString campo = m_declaracao.coluna(f->name())->campo;
+    QMenu menu(this);
+    menu.addAction(QStringLiteral("(Todos)"), this, [this, campo] {
+        Application::guard([this, campo] { FiltraColuna(campo, QVariant()); });
+    });
+    menu.addSeparator();
+    FiltroRelatorio um;
+    for (const QVariant &v : valoresDaColuna(campo)) {
+        um.colunas = {qMakePair(campo, v)};
+        QString texto = RelatorioGrade::textoFiltrosDaGrade(m_declaracao, um);
+        texto = texto.mid(texto.indexOf(QLatin1String(" = ")) + 3);
+        menu.addAction(texto, this, [this, campo, v] { Application::guard([this, campo, v] { FiltraColuna(campo, v); }); });
+    }
+    menu.exec(grRelatorio->horizontalHeader()->mapToGlobal(onde));
 }
 
 void TfmRelatorioGrade::atualizaGrupos()
@@ -182,6 +314,11 @@ void TfmRelatorioGrade::Agrupa(const QString &campo)
         grGrupos->hide();
         return;
     }
+    if (m_declaracao.trabalho.ativa()) {
+        // The groups are read by the statement: the work rows again.
+        le(m_ultimo);
+        return;
+    }
     // The rows again in the group's order, with the same filters.
     consulta->setSortFields(RelatorioGrade::ordenacao(m_declaracao, m_ultimo));
     atualizaGrupos();
@@ -213,8 +350,10 @@ ReportDocument TfmRelatorioGrade::documento() const
 
 void TfmRelatorioGrade::bImprimirClick()
 {
-    if (!consulta->isActive())
-        return;
+    // The exit check of the box being left runs first; before any search the page shows the
+    // header and no rows.
+    if (bImprimir->isVisible())
+        bImprimir->setFocus();
     TfmPreview::Visualiza(documento(), this);
 }
 
@@ -233,7 +372,7 @@ bool TfmRelatorioGrade::Exporta(GridExport::Format formato, const QString &arqui
         dialogo.setOption(QFileDialog::DontUseNativeDialog);
         dialogo.setNameFilter(QString::fromLatin1(filtros[i]));
         dialogo.setDefaultSuffix(QString::fromLatin1(extensoes[i]));
-        dialogo.selectFile(RelatorioGrade::nomeProposto(m_declaracao, formato));
+        dialogo.selectFile(RelatorioGrade::nomeProposto(m_declaracao, formato, m_abertura));
         if (ModalRunner::exec(&dialogo) != QDialog::Accepted || dialogo.selectedFiles().isEmpty())
             return false;
         caminho = dialogo.selectedFiles().constFirst();
@@ -258,11 +397,18 @@ bool TfmRelatorioGrade::eventFilter(QObject *o, QEvent *e)
     if (e->type() == QEvent::ContextMenu && o == grRelatorio) {
         auto *c = static_cast<QContextMenuEvent *>(e);
         QMenu menu(this);
-        QMenu *exportar = menu.addMenu(QStringLiteral("Exportar para..."));
-        exportar->addAction(QStringLiteral("HTML"), this, [this] { Application::guard([this] { HTMLClick(); }); });
-        exportar->addAction(QStringLiteral("EXCEL"), this, [this] { Application::guard([this] { ExcelClick(); }); });
-        exportar->addAction(QStringLiteral("XML && XSL"), this, [this] { Application::guard([this] { XMLClick(); }); });
-        menu.addAction(QStringLiteral("Colunas..."), this, [this] { Application::guard([this] { Colunas1Click(); }); });
+        if (m_declaracao.colunasNoMenu)
+            menu.addAction(QStringLiteral("Colunas..."), this, [this] { Application::guard([this] { Colunas1Click(); }); });
+        QMenu *exportar = menu.addMenu(QStringLiteral("Exportar para ..."));
+        QAction *html =
+            exportar->addAction(QStringLiteral("HTML ..."), this, [this] { Application::guard([this] { HTMLClick(); }); });
+        html->setStatusTip(QStringLiteral("Exportar Relatorio no Formato HTML"));
+        QAction *excel =
+            exportar->addAction(QStringLiteral("EXCEL ..."), this, [this] { Application::guard([this] { ExcelClick(); }); });
+        excel->setStatusTip(QStringLiteral("Exportar Relatorio no Formato EXCEL"));
+        QAction *xml = exportar->addAction(QStringLiteral("XML && XSL ..."), this,
+                                           [this] { Application::guard([this] { XMLClick(); }); });
+        xml->setStatusTip(QStringLiteral("Exportar Relatorio no Formato XML "));
         menu.exec(c->globalPos());
         return true;
     }

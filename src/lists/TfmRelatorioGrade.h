@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QDate>
+
 #include "lists/RelatorioGrade.h"
 #include "lists/TfmListaFiltrada.h"
 #include "platform/report/GridExport.h"
@@ -50,9 +52,9 @@ public:
     QString grupo() const;
 
     void bSelecionarClick();
-    void bImprimirClick();
+    virtual void bImprimirClick();
     /// The document the print previews: the rows of the last search as the grid shows them.
-    ReportDocument documento() const;
+    virtual ReportDocument documento() const;
     /// Exports every row (grouped as the grid is); asks for the file, proposing the report's
     /// name with the format's extension, when none is given. False when nothing was written.
     bool Exporta(GridExport::Format formato, const QString &arquivo = {});
@@ -64,10 +66,29 @@ public:
     void OrdenaPor(int coluna);
     /// Groups by a column's field (empty: no group); an open list is sorted again.
     void Agrupa(const QString &campo);
+    /// The grid's filter of a column: only the rows whose field holds `valor` (a null value: the
+    /// blank cells); an invalid value drops the column's filter. The rows, the groups and the
+    /// sums are read again with the filters of the last search; the filters stay for the next.
+    void FiltraColuna(const QString &campo, const QVariant &valor);
+    /// The values a column's filter offers: those of the rows the search found (whatever the
+    /// other column filters), in order.
+    QVariantList valoresDaColuna(const QString &campo);
+    /// The grid's column filters now: "Região = SUL" (empty: none).
+    QLabel *lbFiltrosGrade = nullptr;
+    /// The pick list of an option filter (RelatorioDeclarado::listas); null for other names.
+    QComboBox *lista(const QString &nome) const { return m_listas.value(nome); }
+    /// The work key of a work-table report (GeraSeqArq, as long as the form lives).
+    const QString &chaveTrabalho() const { return m_chaveTrabalho; }
+    /// The day the form was opened (the exports' names of the reports that carry it).
+    QDate abertura() const { return m_abertura; }
 
 protected:
     /// The form's own part of a search (option filters, codes completed), before it reads.
     virtual void completaFiltro(FiltroRelatorio &) const {}
+    /// After a search that read its rows: the focus on the grid.
+    virtual void aposPesquisa();
+    /// The group panel, the groups, the grid and its totals (a report printed in bands hides them).
+    QList<QWidget *> partesDaGrade() const;
     /// The filter area's grid and the row of its buttons, for the form's own controls.
     QGridLayout *gradeFiltros() const { return m_gradeFiltros; }
     int linhaBotoes() const { return m_linhaBotoes; }
@@ -76,12 +97,22 @@ protected:
     void keyPressEvent(QKeyEvent *e) override;
 
 private:
+    /// Reads the rows, groups and sums of `f` (filling the work table first, and emptying it
+    /// after, for a work-table report); `f` becomes the last search once its rows are open.
+    void le(const FiltroRelatorio &f);
     void atualizaGrupos();
+    /// The header's menu of a column: its filter's values.
+    void menuDoTitulo(const QPoint &onde);
 
     RelatorioDeclarado m_declaracao;
     FiltroRelatorio m_ultimo;
     QString m_ordem;
     bool m_decrescente = false;
+    QList<QPair<QString, QVariant>> m_colunas;
+    QHash<QString, QComboBox *> m_listas;
+    QString m_chaveTrabalho;
+    QDate m_abertura = QDate::currentDate();
+    QWidget *m_painelGrupos = nullptr;
     QGridLayout *m_gradeFiltros = nullptr;
     int m_linhaBotoes = 0;
 };

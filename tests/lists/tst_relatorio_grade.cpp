@@ -1,4 +1,7 @@
+#include <QClipboard>
+#include <QComboBox>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -11,6 +14,7 @@
 
 #include "Respostas.h"
 #include "TestDatabase.h"
+#include "frame/TfmManCol.h"
 #include "frame/TfmPreview.h"
 #include "lists/TfmRelatorioGrade.h"
 #include "platform/db/Database.h"
@@ -28,16 +32,22 @@
 namespace {
 const char *const RG_FIXTURE = R"sql(
 CREATE TABLE TstVenda (ID INTEGER NOT NULL PRIMARY KEY, CODEMP INTEGER, REGIAO VARCHAR(20), NOMVEN VARCHAR(30),
-                       DTEVEN DATE, VALVEN NUMERIC(15,2), QTDVEN NUMERIC(15,3));
+                       DTEVEN DATE, VALVEN NUMERIC(15,2), QTDVEN NUMERIC(15,3), FLGDIF VARCHAR(3));
+CREATE TABLE TstBalcao (ID INTEGER NOT NULL PRIMARY KEY, EMPBAL INTEGER, ZONA VARCHAR(20), VALOR NUMERIC(15,2));
+CREATE TABLE TstTrab (CHVTRB VARCHAR(22) NOT NULL, ORIGEM VARCHAR(10), ID INTEGER, REGIAO VARCHAR(20),
+                      VALVEN NUMERIC(15,2) CHECK (VALVEN < 5000));
 INSERT INTO GerEmp (CODEMP, APEEMP, NOMEMP, SIGUFE, CODFIL) VALUES (1, 'MATRIZ', 'Matriz de Teste', 'SP', 0);
 INSERT INTO GerEmp (CODEMP, APEEMP, NOMEMP, SIGUFE, CODFIL) VALUES (2, 'FILIAL RJ', 'Filial do Rio', 'RJ', 1);
 INSERT INTO GerEmp (CODEMP, APEEMP, NOMEMP, SIGUFE, CODFIL) VALUES (3, 'FILIAL MG', 'Filial de Minas', 'MG', 1);
 INSERT INTO GerPar (ID_GERPAR, FLGDEL, SEQIMP) VALUES (1, ' ', 0);
-INSERT INTO TstVenda VALUES (1, 1, 'SUL', 'ANA', '2026-03-02', 100.50, 2);
-INSERT INTO TstVenda VALUES (2, 1, 'NORTE', 'BRUNO', '2026-03-05', 1234.56, 10.5);
-INSERT INTO TstVenda VALUES (3, 2, 'SUL', 'CARLA', '2026-03-10', 50, 1.25);
-INSERT INTO TstVenda VALUES (4, 3, 'NORTE', 'ANA', '2026-03-15', 10, 0.25);
-INSERT INTO TstVenda VALUES (5, 1, 'SUL', 'BRUNO', '2026-03-20', 200, 3);
+INSERT INTO TstVenda VALUES (1, 1, 'SUL', 'ANA', '2026-03-02', 100.50, 2, NULL);
+INSERT INTO TstVenda VALUES (2, 1, 'NORTE', 'BRUNO', '2026-03-05', 1234.56, 10.5, 'Sim');
+INSERT INTO TstVenda VALUES (3, 2, 'SUL', 'CARLA', '2026-03-10', 50, 1.25, 'Nao');
+INSERT INTO TstVenda VALUES (4, 3, 'NORTE', 'ANA', '2026-03-15', 10, 0.25, NULL);
+INSERT INTO TstVenda VALUES (5, 1, 'SUL', 'BRUNO', '2026-03-20', 200, 3, 'Nao');
+INSERT INTO TstBalcao VALUES (11, 1, 'SUL', 30);
+INSERT INTO TstBalcao VALUES (12, 3, 'NORTE', 70);
+INSERT INTO TstBalcao VALUES (13, 2, 'OESTE', 9999);
 )sql";
 
 RelatorioDeclarado rgVendas()
@@ -49,7 +59,9 @@ RelatorioDeclarado rgVendas()
         {"REGIAO", "Região", C::Texto, "v.Regiao", F::Igual, F::Texto, "EdPsqRegiao"},
         {"DTEVEN1", "Vendidas no Período de", C::DataDigitada, "v.DteVen", F::MaiorIgual, F::Data, "EdPsqDteVen1"},
         {"DTEVEN2", "Vendidas no Período de", C::DataDigitada, "v.DteVen", F::MenorIgual, F::Data, "EdPsqDteVen2", P::Ate},
+        {"NOMVEN", "Vendedor", C::Opcao, "v.NomVen", F::Igual, F::Texto, "EdPsqNomVen"},
     };
+    r.listas.insert(QStringLiteral("NOMVEN"), {{"ANA", "BRUNO", "CARLA"}, {}, {}});
     r.lista.colunas = {
         {"ID", "Venda", 6, "v.Id", {}},
         {"REGIAO", "Região", 12, "v.Regiao", {}},
@@ -63,12 +75,56 @@ RelatorioDeclarado rgVendas()
     r.janela = QStringLiteral("Vendas por Região");
     r.titulo = QStringLiteral("Vendas");
     r.colunaEmpresa = QStringLiteral("v.CodEmp");
+    // The mode leaves out the sales marked 'Sim'; one without a mark stays.
+    r.condicaoModoRestrito = QStringLiteral(" and COALESCE(v.FlgDif, '') <> :R_FLGDIF");
+    r.valoresModoRestrito = {{QStringLiteral("R_FLGDIF"), QStringLiteral("Sim")}};
     r.somas = QStringList{QStringLiteral("VALVEN"), QStringLiteral("QTDVEN")};
     r.ordem = QStringLiteral("ID");
     r.unidade = QStringLiteral("venda");
     r.unidades = QStringLiteral("vendas");
     return r;
 }
+
+/// The sales of both tables gathered in a work table first: the shop's sales have no date and
+/// name their region ZONA.
+RelatorioDeclarado rgVendasTrabalho()
+{
+    using namespace TabelaLista;
+    RelatorioDeclarado r;
+    r.lista.filtros = {
+        FiltroCodigoEmpresa(QStringLiteral("v.CodEmp")),
+        {"REGIAO", "Região", C::Texto, "v.Regiao", F::Igual, F::Texto, "EdPsqRegiao"},
+        {"DTEVEN1", "Vendidas no Período de", C::DataDigitada, "v.DteVen", F::MaiorIgual, F::Data, "EdPsqDteVen1"},
+    };
+    r.lista.colunas = {
+        {"ORIGEM", "Origem", 8, "t.Origem", {}},
+        {"ID", "Venda", 6, "t.Id", {}},
+        {"REGIAO", "Região", 12, "t.Regiao", {}},
+        {"VALVEN", "Valor", 12, "t.ValVen", "###,###,##0.00"},
+    };
+    r.lista.chave = QStringList{"t.Origem", "t.Id"};
+    r.lista.origem = QStringLiteral(" From TstTrab t Where t.Id > 0");
+    r.janela = QStringLiteral("Vendas de Todas as Lojas");
+    r.somas = QStringList{QStringLiteral("VALVEN")};
+    r.ordem = QStringLiteral("ID");
+    r.trabalho.tabela = QStringLiteral("TstTrab");
+    r.trabalho.colunaChave = QStringLiteral("t.ChvTrb");
+    FonteTrabalho vendas;
+    vendas.insercao = QStringLiteral("Insert into TstTrab (ChvTrb, Origem, Id, Regiao, ValVen) "
+                                     "Select :R_CHVTRB, 'VENDA', v.Id, v.Regiao, v.ValVen From TstVenda v Where v.Id > 0");
+    vendas.colunaEmpresa = QStringLiteral("v.CodEmp");
+    FonteTrabalho balcao;
+    balcao.insercao = QStringLiteral("Insert into TstTrab (ChvTrb, Origem, Id, Regiao, ValVen) "
+                                     "Select :R_CHVTRB, 'BALCAO', b.Id, b.Zona, b.Valor From TstBalcao b Where b.Id > 0");
+    balcao.colunas = {{QStringLiteral("CODEMP"), QStringLiteral("b.EmpBal")},
+                      {QStringLiteral("REGIAO"), QStringLiteral("b.Zona")},
+                      {QStringLiteral("DTEVEN1"), QString()}};
+    balcao.colunaEmpresa = QStringLiteral("b.EmpBal");
+    r.trabalho.fontes = {vendas, balcao};
+    return r;
+}
+
+int rgLinhasDeTrabalho() { return Database::scalar("Select count(*) From TstTrab").toInt(); }
 
 QString rgDados() { return qEnvironmentVariable("QUARVEL_SOURCE_DIR") + QStringLiteral("/tests/lists/data/"); }
 
@@ -126,6 +182,14 @@ private slots:
     void exportFiles();
     void workbookCells_data();
     void workbookCells();
+    void columnFilters_data();
+    void columnFilters();
+    void printBeforeAnySearch();
+    void workTable_data();
+    void workTable();
+    void proposedNames_data();
+    void proposedNames();
+    void columnChooser();
 
 private:
     QLineEdit *caixa(const char *nome) const { return m_fm->findChild<QLineEdit *>(QString::fromLatin1(nome)); }
@@ -169,8 +233,13 @@ void TestRelatorioGrade::filters_data()
     QTest::newRow("regiao com aspas e so valor") << "EdPsqRegiao" << "SUL' or '1'='1" << "" << QStringList{};
     QTest::newRow("desde") << "EdPsqDteVen1" << "10/03/2026" << "" << QStringList{"3", "4", "5"};
     QTest::newRow("ate") << "EdPsqDteVen2" << "10/03/2026" << "" << QStringList{"1", "2", "3"};
-    QTest::newRow("modo empresa 1") << "" << "" << "1" << QStringList{"1", "2", "5"};
+    QTest::newRow("lista vendedor") << "EdPsqNomVen" << "ANA" << "" << QStringList{"1", "4"};
+    QTest::newRow("lista vazia") << "EdPsqNomVen" << "" << "" << QStringList{"1", "2", "3", "4", "5"};
+    // The mode also leaves out the sales marked 'Sim' (the report's own condition), not those
+    // without a mark.
+    QTest::newRow("modo empresa 1") << "" << "" << "1" << QStringList{"1", "5"};
     QTest::newRow("modo filiais") << "" << "" << "filiais" << QStringList{"3", "4"};
+    QTest::newRow("modo filiais e vendedor") << "EdPsqNomVen" << "ANA" << "filiais" << QStringList{"4"};
     QTest::newRow("modo filiais e regiao") << "EdPsqRegiao" << "SUL" << "filiais" << QStringList{"3"};
     QTest::newRow("modo empresa 1 e empresa filial") << "EdPsqCodEmp" << "2" << "1" << QStringList{};
 }
@@ -183,11 +252,15 @@ void TestRelatorioGrade::filters()
     QFETCH(QStringList, vendas);
     if (!modo.isEmpty())
         Database::exec("Update GerPar Set FlgDel = '*', SeqImp = :S", {{"S", modo == "1" ? 1 : 0}});
-    if (!caixa.isEmpty())
+    if (auto *lista = m_fm->findChild<QComboBox *>(caixa); lista && !caixa.isEmpty())
+        lista->setCurrentIndex(lista->findText(valor));
+    else if (!caixa.isEmpty())
         this->caixa(caixa.toLatin1().constData())->setText(valor);
     seleciona();
     QVERIFY(Respostas::mostradas().isEmpty());
     QCOMPARE(rgColuna(m_fm, "ID"), vendas);
+    // The statement never goes to the clipboard.
+    QVERIFY(QGuiApplication::clipboard()->text().isEmpty());
     // The count under the grid is the statement's, over the same filters.
     QVERIFY2(m_fm->lbTotais->text().startsWith(QStringLiteral("Vendas: %1").arg(vendas.size())),
              qPrintable(m_fm->lbTotais->text()));
@@ -382,6 +455,208 @@ void TestRelatorioGrade::workbookCells()
         }
         QVERIFY(p.texto(r + 1, linhas.at(r).size() + 1).isEmpty());
     }
+}
+
+void TestRelatorioGrade::columnFilters_data()
+{
+    QTest::addColumn<QString>("empresa"); // the company box
+    QTest::addColumn<QString>("campo");
+    QTest::addColumn<QVariant>("valor");
+    QTest::addColumn<QString>("grupo");
+    QTest::addColumn<QStringList>("vendas");
+    QTest::addColumn<QString>("totais");
+    QTest::addColumn<QStringList>("grupos"); // "value rows sum" of each group
+    QTest::newRow("regiao") << "" << "REGIAO" << QVariant("SUL") << "" << QStringList{"1", "3", "5"}
+                            << "Vendas: 3   Valor: 350,50   Quantidade: 6,250" << QStringList{};
+    QTest::newRow("vendedor por regiao")
+        << "" << "VENDEDOR" << QVariant("ANA") << "REGIAO" << QStringList{"4", "1"}
+        << "Vendas: 2   Valor: 110,50   Quantidade: 2,250" << QStringList{"NORTE 1 10,00", "SUL 1 100,50"};
+    QTest::newRow("valor") << "" << "VALVEN" << QVariant(50) << "" << QStringList{"3"}
+                           << "Vendas: 1   Valor: 50,00   Quantidade: 1,250" << QStringList{};
+    QTest::newRow("com a empresa") << "1" << "REGIAO" << QVariant("SUL") << "" << QStringList{"1", "5"}
+                                   << "Vendas: 2   Valor: 300,50   Quantidade: 5,000" << QStringList{};
+    QTest::newRow("aspas so valor") << "" << "REGIAO" << QVariant("SUL' or '1'='1") << "" << QStringList{}
+                                    << "Vendas: 0   Valor: 0,00   Quantidade: 0,000" << QStringList{};
+}
+
+void TestRelatorioGrade::columnFilters()
+{
+    QFETCH(QString, empresa);
+    QFETCH(QString, campo);
+    QFETCH(QVariant, valor);
+    QFETCH(QString, grupo);
+    QFETCH(QStringList, vendas);
+    QFETCH(QString, totais);
+    QFETCH(QStringList, grupos);
+    caixa("EdPsqCodEmp")->setText(empresa);
+    seleciona();
+    m_fm->Agrupa(grupo);
+    // The values offered are those of the search's rows.
+    if (campo == "REGIAO")
+        QCOMPARE(m_fm->valoresDaColuna(campo), (QVariantList{"NORTE", "SUL"}));
+    m_fm->FiltraColuna(campo, valor);
+    QCOMPARE(rgColuna(m_fm, "ID"), vendas);
+    QCOMPARE(m_fm->lbTotais->text(), totais);
+    QCOMPARE(m_fm->grGrupos->rowCount(), grupo.isEmpty() ? m_fm->grGrupos->rowCount() : int(grupos.size()));
+    for (int i = 0; i < grupos.size(); ++i)
+        QCOMPARE(QStringList({m_fm->grGrupos->item(i, 0)->text(), m_fm->grGrupos->item(i, 1)->text(),
+                              m_fm->grGrupos->item(i, 2)->text()})
+                     .join(u' '),
+                 grupos.at(i));
+    QVERIFY(m_fm->lbFiltrosGrade->isVisibleTo(m_fm));
+    // The filter stays for the next search; the print tells it under the boxes' filters.
+    seleciona();
+    QCOMPARE(rgColuna(m_fm, "ID"), vendas);
+    const QStringList cabecalho = RelatorioGrade::linhasDoCabecalho(m_fm->declaracao(), m_fm->ultimaPesquisa(), ContextoAtual());
+    QVERIFY2(cabecalho.join(u'|').contains("Filtros da grade : " + m_fm->declaracao().tituloDe(campo) + " = "),
+             qPrintable(cabecalho.join(u'|')));
+    // The exports take the same rows: the workbook has the titles, the rows and the total line.
+    QTemporaryDir dir;
+    QVERIFY(m_fm->Exporta(GridExport::Format::Xlsx, dir.filePath("f.xlsx")));
+    if (grupo.isEmpty())
+        QCOMPARE(Planilha::abre(dir.filePath("f.xlsx")).ultimaLinha(), int(vendas.size()) + 2);
+    // Dropped: every row again.
+    m_fm->FiltraColuna(campo, QVariant());
+    QVERIFY(!m_fm->lbFiltrosGrade->isVisibleTo(m_fm));
+    QCOMPARE(rgColuna(m_fm, "ID").size(), empresa.isEmpty() ? 5 : 3);
+}
+
+void TestRelatorioGrade::printBeforeAnySearch()
+{
+    // Boxes filled but no search made: the page shows the header without them, and no rows.
+    caixa("EdPsqRegiao")->setText("NORTE");
+    QStringList textos;
+    ModalRunner::enqueue([&](QDialog *d) {
+        auto *p = qobject_cast<TfmPreview *>(d);
+        QVERIFY(p);
+        textos = rgTextos(*p->ppViewer->document());
+        p->bbFim->click();
+    });
+    QTest::keyClick(m_fm->grRelatorio, Qt::Key_F5);
+    QVERIFY(!textos.isEmpty());
+    QVERIFY(textos.contains("Vendas"));
+    QVERIFY(textos.contains("Região : "));
+    QVERIFY(!textos.contains("Região : NORTE"));
+    QVERIFY(!textos.contains("BRUNO"));
+    const int registros = int(textos.indexOf("Registros:"));
+    QVERIFY(registros >= 0);
+    QCOMPARE(textos.value(registros + 1), QString("0"));
+    QVERIFY(Respostas::mostradas().isEmpty());
+}
+
+void TestRelatorioGrade::workTable_data()
+{
+    QTest::addColumn<QString>("empresa");
+    QTest::addColumn<QString>("regiao");
+    QTest::addColumn<QString>("desde");
+    QTest::addColumn<QString>("modo");
+    QTest::addColumn<QStringList>("linhas"); // "ORIGEM ID", in the sort
+    QTest::addColumn<bool>("falha");
+    QTest::newRow("sul") << "" << "SUL" << "" << "" << QStringList{"VENDA 1", "VENDA 3", "VENDA 5", "BALCAO 11"} << false;
+    // The date narrows the sales only: the shop's source does not take it.
+    QTest::newRow("sul desde o dia 5") << "" << "SUL" << "05/03/2026" << ""
+                                       << QStringList{"VENDA 3", "VENDA 5", "BALCAO 11"} << false;
+    QTest::newRow("empresa 3") << "3" << "" << "" << "" << QStringList{"VENDA 4", "BALCAO 12"} << false;
+    QTest::newRow("modo filiais") << "" << "NORTE" << "" << "filiais" << QStringList{"VENDA 4", "BALCAO 12"} << false;
+    // The shop's OESTE sale breaks the work table's check: the search fails, its rows go anyway.
+    QTest::newRow("falha ao preencher") << "" << "" << "" << "" << QStringList{} << true;
+}
+
+void TestRelatorioGrade::workTable()
+{
+    QFETCH(QString, empresa);
+    QFETCH(QString, regiao);
+    QFETCH(QString, desde);
+    QFETCH(QString, modo);
+    QFETCH(QStringList, linhas);
+    QFETCH(bool, falha);
+    if (!modo.isEmpty())
+        Database::exec("Update GerPar Set FlgDel = '*', SeqImp = 0");
+    delete m_fm.data();
+    m_fm = new TfmRelatorioGrade(rgVendasTrabalho());
+    m_fm->show();
+    QCOMPARE(m_fm->chaveTrabalho().size(), 22);
+    // Another form's rows stay: each touches only its own key.
+    Database::exec("Insert into TstTrab (ChvTrb, Origem, Id, Regiao, ValVen) Values ('OUTRA', 'VENDA', 99, 'SUL', 1)");
+    caixa("EdPsqCodEmp")->setText(empresa);
+    caixa("EdPsqRegiao")->setText(regiao);
+    caixa("EdPsqDteVen1")->setText(desde);
+    if (falha)
+        Respostas::ok();
+    seleciona();
+    QCOMPARE(Respostas::mostradas().size(), falha ? 1 : 0);
+    QCOMPARE(rgLinhasDeTrabalho(), 1);
+    if (falha)
+        return;
+    m_fm->consulta->fetchAll();
+    QStringList lidas;
+    for (int r = 0; r < m_fm->consulta->recordCount(); ++r)
+        lidas << m_fm->consulta->valueAt(r, m_fm->consulta->findField("ORIGEM")->index()).toString() + " " +
+                     m_fm->consulta->valueAt(r, m_fm->consulta->findField("ID")->index()).toString();
+    QCOMPARE(lidas, linhas);
+    QVERIFY2(m_fm->lbTotais->text().startsWith(QStringLiteral("Linhas: %1").arg(linhas.size())),
+             qPrintable(m_fm->lbTotais->text()));
+    // Grouping and a column filter read the work rows again, and leave none behind.
+    m_fm->Agrupa("ORIGEM");
+    QCOMPARE(m_fm->grGrupos->rowCount(), 2);
+    m_fm->FiltraColuna("ORIGEM", "BALCAO");
+    QCOMPARE(m_fm->consulta->recordCount(), 1);
+    QCOMPARE(m_fm->grGrupos->rowCount(), 1);
+    QCOMPARE(m_fm->valoresDaColuna("ORIGEM"), QVariantList{"BALCAO"});
+    QCOMPARE(rgLinhasDeTrabalho(), 1);
+}
+
+void TestRelatorioGrade::proposedNames_data()
+{
+    QTest::addColumn<QString>("nome");
+    QTest::addColumn<bool>("comData");
+    QTest::addColumn<int>("formato");
+    QTest::addColumn<QString>("esperado");
+    const int html = int(GridExport::Format::Html), xlsx = int(GridExport::Format::Xlsx), xml = int(GridExport::Format::Xml);
+    QTest::newRow("titulo") << "" << false << html << QString::fromUtf8("Vendas por Região.htm");
+    QTest::newRow("prefixo") << "FatR05" << false << xml << "FatR05.xml";
+    // With the day the form was opened: as written, XML in upper case.
+    QTest::newRow("data html") << "FatR04" << true << html << "FatR0412082024.htm";
+    QTest::newRow("data planilha") << "FatR04" << true << xlsx << "FatR0412082024.xlsx";
+    QTest::newRow("data xml") << "FatR04" << true << xml << "FATR0412082024.xml";
+}
+
+void TestRelatorioGrade::proposedNames()
+{
+    QFETCH(QString, nome);
+    QFETCH(bool, comData);
+    QFETCH(int, formato);
+    QFETCH(QString, esperado);
+    RelatorioDeclarado r = rgVendas();
+    r.nomeArquivo = nome;
+    r.nomeComData = comData;
+    QCOMPARE(RelatorioGrade::nomeProposto(r, GridExport::Format(formato), QDate(2024, 8, 12)), esperado);
+}
+
+void TestRelatorioGrade::columnChooser()
+{
+    seleciona();
+    // "Colunas...": clearing "Exibir" of a column hides it at once.
+    ModalRunner::enqueue([](QDialog *d) {
+        auto *c = qobject_cast<TfmManCol *>(d);
+        QVERIFY(c);
+        const QList<QTreeWidgetItem *> l = c->TLCustomize->findItems(QString::fromUtf8("Região"), Qt::MatchExactly, 0);
+        QCOMPARE(l.size(), 1);
+        l.first()->setCheckState(1, Qt::Unchecked);
+        c->close();
+    });
+    m_fm->Colunas1Click();
+    QVERIFY(m_fm->grRelatorio->isColumnHidden(m_fm->grRelatorio->queryModel()->columnOf("REGIAO")));
+    // The print and the exports follow the grid's columns.
+    const QStringList textos = rgTextos(m_fm->documento());
+    QVERIFY(textos.contains("Vendedor"));
+    QVERIFY(!textos.contains(QString::fromUtf8("Região")));
+    QTemporaryDir dir;
+    QVERIFY(m_fm->Exporta(GridExport::Format::Xlsx, dir.filePath("c.xlsx")));
+    const Planilha p = Planilha::abre(dir.filePath("c.xlsx"));
+    QCOMPARE(p.texto(1, 1), QString("Venda"));
+    QCOMPARE(p.texto(1, 2), QString("Vendedor"));
+    QCOMPARE(p.texto(1, 6), QString());
 }
 
 QUARVEL_TEST_MAIN(TestRelatorioGrade)
