@@ -162,7 +162,11 @@ TfmManRegra::TfmManRegra(const DeclaracaoRegra &declaracao, QWidget *parent) : T
         throw SilentAbort();
     };
     navRegras->BeforeSalva = [this](QObject *) { salva(); };
-    navRegras->OnSalva = [this](QObject *) { aposGravar(*QuRegras); };
+    navRegras->OnSalva = [this](QObject *) {
+        // The row is stored now: its key is locked as any stored row's.
+        travaChaves();
+        aposGravar(*QuRegras);
+    };
     navRegras->OnImprime = [this](QObject *) { imprime(); };
     if (m_decl.tituloListagem.isEmpty())
         navRegras->SetEnabledButtons(navRegras->EnabledButtons() - TnavButtons{nbImprime});

@@ -142,6 +142,8 @@ struct CasoRegra
     int linhas;
     std::function<void(TfmManRegra &)> preencheNovo; ///< types a new row "NOVO"
     QString tituloListagem;
+    QString mensagemInativacao = QStringLiteral("Esta regra não pode ser inativada por estar em uso. Os produtos estão "
+                                                "listados na 'Área de transferência'.");
 };
 
 const QList<CasoRegra> &casos()
@@ -184,7 +186,9 @@ const QList<CasoRegra> &casos()
              digita(p.EdCodCf1, "5.102");
              tecla(p.EdCodCf1, Qt::Key_Tab);
          },
-         "Padrões de Faturamento"},
+         "Padrões de Faturamento",
+         "Este padrão de faturamento não pode ser inativado por estar em uso. Os cliente que utilizam estão listados na "
+         "'Área de transferência'."},
         {"substituicao", [] { return new TfmManStr2; }, "EstStr", "CODSTR", "TIPSTR", "NOMSTR", "ST-SP", "Saida",
          "A.001.0012.00007", "ST-LIVRE", 2,
          [](TfmManRegra &f) {
@@ -286,10 +290,13 @@ void TstRegrasFiscais::manutencaoPorTeclas()
     const CasoRegra &c = casos().at(caso);
     TfmManRegra &f = *mostra(c.cria());
 
-    // Every row at opening; "Inteligente" with "100%" finds the literal text only.
+    // Every row at opening; "Inteligente" with "100%" (pasted: the box takes no "%" typed)
+    // finds the literal text only.
     QCOMPARE(f.QuRegras->recordCount(), c.linhas);
     f.findChild<QRadioButton *>(QStringLiteral("rbInteligente"))->setChecked(true);
-    digita(f.EdPsqDescricao, QStringLiteral("100%"));
+    QGuiApplication::clipboard()->setText(QStringLiteral("100%"));
+    tecla(f.EdPsqDescricao, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(f.EdPsqDescricao->text(), QStringLiteral("100%"));
     QTest::mouseClick(f.btSelecionar, Qt::LeftButton);
     QCOMPARE(f.QuRegras->recordCount(), 1);
     QCOMPARE(f.QuRegras->value(c.colCodigo).toString(), c.codigoLivre);
@@ -337,7 +344,9 @@ void TstRegrasFiscais::manutencaoPorTeclas()
         QVERIFY(f.QuRegras->locate(c.colCodigo + ";" + c.colTipo, QVariantList{c.codigoEmUso, c.tipoEmUso}));
         f.pcPaginas->setCurrentWidget(f.tsIdentificacao);
         Respostas::ok();
-        QTest::mouseClick(f.ChAtivo, Qt::LeftButton);
+        tecla(f.ChAtivo, Qt::Key_Space);
+        QCOMPARE(Respostas::mostradas().size(), 4);
+        QCOMPARE(Respostas::ultima().texto(), c.mensagemInativacao);
         QVERIFY(f.ChAtivo->isChecked());
         QCOMPARE(f.QuRegras->value(QStringLiteral("FLGATIVO")).toInt(), 1);
         QVERIFY(QGuiApplication::clipboard()->text().split(QLatin1Char('\r')).contains(c.usuario));
@@ -596,7 +605,7 @@ void TstRegrasFiscais::textoCompletoMaiusculo()
     Respostas::ok();
     tecla(f.EdCodTxf, Qt::Key_S, Qt::ControlModifier);
     QCOMPARE(Respostas::ultima().texto(), QStringLiteral("Campo de Preenchimento Obrigátorio não Informado"));
-    QCOMPARE(QApplication::focusWidget(), f.EdDsrTxf);
+    QCOMPARE(f.focusWidget(), f.EdDsrTxf);
     QVERIFY(f.dsRegras->isEditing());
     digita(f.EdDsrTxf, QStringLiteral("ISENTO"));
     tecla(f.EdDsrTxf, Qt::Key_S, Qt::ControlModifier);
