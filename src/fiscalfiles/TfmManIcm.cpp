@@ -1,5 +1,7 @@
 #include "fiscalfiles/TfmManIcm.h"
 
+#include <QGridLayout>
+#include <QLocale>
 #include <QSqlQuery>
 
 #include "controls/Mensagens.h"

@@ -76,6 +76,13 @@ DeclaracaoRegra DeclaracaoPfa()
     d.tituloGrade = QStringLiteral("Padrões Selecionados");
     d.tipos = {QStringLiteral("Saida"), QStringLiteral("Entrada"), QStringLiteral("Todos")};
     d.codigoPorPrefixo = true;
+    d.colunaClassificacao = QStringLiteral("MODPFA");
+    d.classificacoes = {QStringLiteral("RMA"),          QStringLiteral("Vales"),         QStringLiteral("Trocas"),
+                        QStringLiteral("Vendas"),       QStringLiteral("Compras"),       QStringLiteral("Consumo"),
+                        QStringLiteral("Retornos"),     QStringLiteral("Servicos"),      QStringLiteral("Remessas"),
+                        QStringLiteral("Anulacoes"),    QStringLiteral("Aquisicoes"),    QStringLiteral("Importacao"),
+                        QStringLiteral("Devolucoes"),   QStringLiteral("Complemento"),   QStringLiteral("Transferencias"),
+                        QStringLiteral("Industrializacoes"), QStringLiteral("Importacao direta"), QStringLiteral("Outros")};
     d.ordens = {{QStringLiteral("Código"), QStringLiteral("CODPFA, TIPPFA")},
                 {QStringLiteral("Descrição"), QStringLiteral("DSCPFA, CODPFA, TIPPFA")}};
     d.grade = {{QStringLiteral("CODPFA"), QStringLiteral("Código")},   {QStringLiteral("DSCPFA"), QStringLiteral("Descrição")},

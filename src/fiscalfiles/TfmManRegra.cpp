@@ -78,6 +78,10 @@ Consulta MontaPesquisa(const DeclaracaoRegra &d, const FiltroRegra &f)
         c.parametros.insert(QStringLiteral("DESCRICAO"), (f.inteligente ? QStringLiteral("%") : QString())
                                                             + EscapaLike(descricao.toUpper()) + QLatin1Char('%'));
     }
+    if (!d.colunaClassificacao.isEmpty() && !f.classificacao.trimmed().isEmpty()) {
+        c.sql += QStringLiteral(" AND TRIM(%1) = :CLASSIFICACAO").arg(d.colunaClassificacao);
+        c.parametros.insert(QStringLiteral("CLASSIFICACAO"), f.classificacao.trimmed());
+    }
     const int ordem = qBound(0, f.ordem, int(d.ordens.size()) - 1);
     if (!d.ordens.isEmpty())
         c.sql += QStringLiteral(" ORDER BY ") + d.ordens.at(ordem).colunas;
@@ -218,6 +222,14 @@ void TfmManRegra::montaTela()
         filtros->addWidget(new QLabel(QStringLiteral("Status:")), 1, 2);
         filtros->addWidget(CbPsqStatus, 1, 3);
     }
+    if (!m_decl.colunaClassificacao.isEmpty()) {
+        CbPsqClassificacao = new QComboBox(tsVisualizar);
+        CbPsqClassificacao->setObjectName(QStringLiteral("CbPsqClassificacao"));
+        CbPsqClassificacao->addItem(QString());
+        CbPsqClassificacao->addItems(m_decl.classificacoes);
+        filtros->addWidget(new QLabel(QStringLiteral("Classificação:")), 1, 4);
+        filtros->addWidget(CbPsqClassificacao, 1, 5);
+    }
     auto *gbOrdem = new QGroupBox(QStringLiteral(" Exibido Por "), tsVisualizar);
     auto *lo = new QHBoxLayout(gbOrdem);
     rgOrdem = new QButtonGroup(this);
@@ -284,6 +296,17 @@ void TfmManRegra::montaTela()
         if (pcPaginas->currentWidget() == tsVisualizar)
             EdPsqCodigo->setFocus();
     });
+}
+
+void TfmManRegra::showEvent(QShowEvent *e)
+{
+    const bool primeira = !m_mostrada;
+    m_mostrada = true;
+    TfmPadrao::showEvent(e);
+    if (primeira) {
+        pcPaginas->setCurrentWidget(tsVisualizar);
+        EdPsqCodigo->setFocus();
+    }
 }
 
 QWidget *TfmManRegra::adiciona(const QString &rotulo, QWidget *caixa, bool linhaInteira)
@@ -360,6 +383,8 @@ void TfmManRegra::btSelecionarClick()
     f.status = m_decl.temStatus ? CbPsqStatus->currentText() : QString();
     f.ordem = qMax(0, rgOrdem->checkedId());
     f.inteligente = rgBusca->checkedId() == 1;
+    if (CbPsqClassificacao)
+        f.classificacao = CbPsqClassificacao->currentText();
     const Consulta c = MontaPesquisa(m_decl, f);
     QuRegras->close();
     QuRegras->setSql(c.sql);

@@ -80,8 +80,11 @@ struct DeclaracaoRegra
     PageSetup pagina;
     QList<ColunaListagem> listagem;
     UsoRegra uso;
-    /// The columns the code and description searches may also read (none: the code exact).
+    /// The code searched by its beginning (or part, "Inteligente") instead of whole.
     bool codigoPorPrefixo = false;
+    /// A further search list over one column (empty: none), its first item empty.
+    QString colunaClassificacao;
+    QStringList classificacoes;
 };
 
 /// The search boxes of the search page.
@@ -93,6 +96,7 @@ struct FiltroRegra
     QString status;     ///< "", "Ativo", "Inativo"
     int ordem = 0;
     bool inteligente = false; ///< contains instead of begins with
+    QString classificacao;    ///< "": any
 };
 
 /// A statement and its bound values.
@@ -133,6 +137,7 @@ public:
     QLineEdit *EdPsqDescricao;
     QComboBox *CbPsqTipo;
     QComboBox *CbPsqStatus;
+    QComboBox *CbPsqClassificacao = nullptr;
     QButtonGroup *rgOrdem;
     QButtonGroup *rgBusca;
     QPushButton *btSelecionar;
@@ -150,6 +155,8 @@ public:
     ReportDocument documentoListagem();
 
 protected:
+    /// The window opens on "&Visualizar" with the code search box focused.
+    void showEvent(QShowEvent *e) override;
     /// A labelled box on the edit page, on the next free place (two per line).
     QWidget *adiciona(const QString &rotulo, QWidget *caixa, bool linhaInteira = false);
     /// A bound upper-case box.
@@ -191,6 +198,7 @@ private:
 
     DeclaracaoRegra m_decl;
     QList<QWidget *> m_caixasChave;
+    bool m_mostrada = false;
     int m_linha = 0;
     int m_coluna = 0;
 };

@@ -252,10 +252,9 @@ TfmManStr2::TfmManStr2(QWidget *parent) : TfmManRegra(DeclaracaoStr(), parent)
     QuEstUfe->afterPost = [this](Query &) { CalculaMVAAjustada(); };
     navEstUfe->BeforeSalva = [this](QObject *) { validaEstado(); };
     navEstUfe->OnSalva = [this](QObject *) {
-        if (Replicacao::Ativa())
-            Replicacao::AposGravarEstadoRegra(QuEstUfe->value(QStringLiteral("SIGUFE")).toString(),
-                                              QuEstUfe->value(QStringLiteral("CODSTR")).toString(),
-                                              QuEstUfe->value(QStringLiteral("TIPSTR")).toString());
+        Replicacao::AposGravarEstadoRegra(QuEstUfe->value(QStringLiteral("SIGUFE")).toString(),
+                                          QuEstUfe->value(QStringLiteral("CODSTR")).toString(),
+                                          QuEstUfe->value(QStringLiteral("TIPSTR")).toString());
     };
 
     connectGuarded(btConsultarLog, &QPushButton::clicked, this, [this] {
@@ -445,8 +444,7 @@ void TfmManStr2::aposGravar(Query &q)
         QuEstUfe->open();
     }
     m_aplicaIva = m_aplicaIcms = m_recalcula = false;
-    if (Replicacao::Ativa())
-        Replicacao::AposGravarRegra(q.value(QStringLiteral("CODSTR")).toString(), q.value(QStringLiteral("TIPSTR")).toString());
+    Replicacao::AposGravarRegra(q.value(QStringLiteral("CODSTR")).toString(), q.value(QStringLiteral("TIPSTR")).toString());
 }
 
 void TfmManStr2::registroMudou()

@@ -11,6 +11,7 @@
 #include <poppler-qt6.h>
 
 #include <QApplication>
+#include <QScopeGuard>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
@@ -45,6 +46,7 @@
 #include "platform/widgets/ModalRunner.h"
 #include "platform/widgets/PickEdit.h"
 #include "services/Globais.h"
+#include "services/Replicacao.h"
 
 using namespace regras;
 
@@ -77,12 +79,12 @@ INSERT INTO EstTxf (CODTXF, TIPTXF, DSRTXF, DSCTXF) VALUES ('TXIPI', 'Ipi', 'IPI
 INSERT INTO EstTxf (CODTXF, TIPTXF, DSRTXF, DSCTXF) VALUES ('TXLIVRE', 'Icms', 'TEXTO 100% LIVRE', 'TEXTO LIVRE');
 UPDATE EstIpi SET NOMIPI = 'IPI 1000 PARAFUSOS', FLGATIVO = 1, CLSIPI = '73181500', CODTXF = 'TXIPI', BASIPI = 100
  WHERE CODIPI = 'IPI05';
-INSERT INTO EstIpi (CODIPI, TIPIPI, NOMIPI, PERIPI, FLGATIVO, BASIPI) VALUES ('IPI10', 'Saida', 'IPI 100% LIVRE', 10, 1, 100);
+INSERT INTO EstIpi (CODIPI, TIPIPI, NOMIPI, PERIPI, FLGATIVO, BASIPI) VALUES ('IPI10', 'Saida', 'IPI 100% LIVRE', 10, NULL, 100);
 UPDATE EstIcm SET NOMICM = 'ICMS 1000 SAIDAS', FLGATIVO = 1, BASICM = 100 WHERE ID_ESTICM = 1;
 INSERT INTO EstIcm (ID_ESTICM, CODICM, TIPICM, NOMICM, PERICM, CODST1, CODST2, UFEMITENTE, CODREGTRIB, FLGATIVO, BASICM)
   VALUES (2, 'ICM07', 'Saida', 'ICMS 100% LIVRE', 7, '0', '00', 'SP', 3, 1, 100);
 INSERT INTO EstStr (CODSTR, TIPSTR, NOMSTR, FLGATIVO, NCM, IVAENT, ICMSENT) VALUES ('ST-SP', 'Saida', 'ST 1000 PARAFUSOS', 1, '73181500', 40, 18);
-INSERT INTO EstStr (CODSTR, TIPSTR, NOMSTR, FLGATIVO) VALUES ('ST-LIVRE', 'Saida', 'ST 100% LIVRE', 1);
+INSERT INTO EstStr (CODSTR, TIPSTR, NOMSTR, FLGATIVO) VALUES ('ST-LIVRE', 'Saida', 'ST 100% LIVRE', NULL);
 INSERT INTO EstUfe (CODSTR, TIPSTR, SIGUFE, ICMSUB, MRGSUB, BASESB, CODCFO, CODST2, UFEMITENTE, CODREGTRIB, IVAENT, ICMSENT,
                     IVA_ORGINAL, ICM_INTEREST, ICM_DENT_UF, ICM_INTER_SINIEF, MRGMVA)
   VALUES ('ST-SP', 'Saida', 'RJ', 20, 40, 100, '6.403', '10', 'SP', 3, 40, 18, 40, 12, 18, 4, 40);
@@ -218,6 +220,8 @@ private slots:
 
     void manutencaoPorTeclas_data();
     void manutencaoPorTeclas();
+    void pesquisa_data();
+    void pesquisa();
     void outraMesaAlterouARegra_data();
     void outraMesaAlterouARegra();
     void bancoRecusaRegraEmUso_data();
@@ -233,9 +237,15 @@ private slots:
     void mvaAjustada_data();
     void mvaAjustada();
     void mvaNoPainelDoEstado();
+    void avisoCfopDoEstado_data();
+    void avisoCfopDoEstado();
+    void estadoObrigatorios_data();
+    void estadoObrigatorios();
     void cabecalhoEEstadosNumaTransacao_data();
     void cabecalhoEEstadosNumaTransacao();
     void regraAlteradaChegaAoProximoItem();
+    void replicacaoAposGravar_data();
+    void replicacaoAposGravar();
 
 private:
     template <typename F>
@@ -377,6 +387,53 @@ void TstRegrasFiscais::manutencaoPorTeclas()
     QVERIFY2(texto.contains(c.tituloListagem), qPrintable(texto));
     QVERIFY2(texto.contains(c.codigoEmUso), qPrintable(texto));
     QVERIFY2(texto.contains(c.codigoLivre), qPrintable(texto));
+}
+
+void TstRegrasFiscais::pesquisa_data()
+{
+    QTest::addColumn<int>("caso");
+    QTest::addColumn<QString>("codigo");
+    QTest::addColumn<QString>("tipo");
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<QString>("classificacao");
+    QTest::addColumn<bool>("inteligente");
+    QTest::addColumn<QStringList>("achados");
+    // casos(): 0 IPI, 1 ICMS, 2 texts, 3 standards, 4 substitution.
+    QTest::newRow("ipi sem status conta como ativa") << 0 << "" << "Todos" << "Ativo" << "" << false << QStringList{"IPI05", "IPI10"};
+    QTest::newRow("ipi inativas") << 0 << "" << "Todos" << "Inativo" << "" << false << QStringList{};
+    QTest::newRow("ipi de entrada") << 0 << "" << "Entrada" << "" << "" << false << QStringList{};
+    QTest::newRow("icms pelo codigo inteiro") << 1 << "ICM0" << "Todos" << "" << "" << false << QStringList{};
+    QTest::newRow("icms pelo codigo") << 1 << "ICM07" << "Saida" << "" << "" << false << QStringList{"ICM07"};
+    QTest::newRow("textos de icms") << 2 << "" << "Icms" << "" << "" << false << QStringList{"TXLIVRE"};
+    QTest::newRow("padroes pelo inicio") << 3 << "P" << "Todos" << "" << "" << false << QStringList{"P1", "P9", "PC"};
+    QTest::newRow("padroes por parte") << 3 << "9" << "Todos" << "" << "" << true << QStringList{"P9"};
+    QTest::newRow("padroes de vendas") << 3 << "" << "Todos" << "" << "Vendas" << false << QStringList{"P9"};
+    QTest::newRow("substituicao sem status fica de fora") << 4 << "" << "Todos" << "Ativo" << "" << false << QStringList{"ST-SP"};
+}
+
+/// The search boxes, each value bound as typed.
+void TstRegrasFiscais::pesquisa()
+{
+    QFETCH(int, caso);
+    QFETCH(QString, codigo);
+    QFETCH(QString, tipo);
+    QFETCH(QString, status);
+    QFETCH(QString, classificacao);
+    QFETCH(bool, inteligente);
+    QFETCH(QStringList, achados);
+    const CasoRegra &c = casos().at(caso);
+    TfmManRegra &f = *mostra(c.cria());
+    digita(f.EdPsqCodigo, codigo);
+    f.CbPsqTipo->setCurrentText(tipo);
+    f.CbPsqStatus->setCurrentText(status);
+    if (f.CbPsqClassificacao)
+        f.CbPsqClassificacao->setCurrentText(classificacao);
+    f.findChild<QRadioButton *>(QStringLiteral(inteligente ? "rbInteligente" : "rbIniciais"))->setChecked(true);
+    QTest::mouseClick(f.btSelecionar, Qt::LeftButton);
+    QStringList lidos;
+    for (f.QuRegras->first(); !f.QuRegras->eof(); f.QuRegras->next())
+        lidos << f.QuRegras->value(c.colCodigo).toString();
+    QCOMPARE(lidos, achados);
 }
 
 void TstRegrasFiscais::outraMesaAlterouARegra_data() { manutencaoPorTeclas_data(); }
@@ -661,6 +718,69 @@ void TstRegrasFiscais::mvaNoPainelDoEstado()
     QVERIFY(!f.EdMvaCalculado->property("mvaDifere").toBool());
 }
 
+void TstRegrasFiscais::avisoCfopDoEstado_data()
+{
+    QTest::addColumn<QString>("cfop");
+    QTest::addColumn<bool>("aviso");
+    QTest::newRow("outro estado") << "6.404" << false;
+    QTest::newRow("mesmo estado para RJ") << "5.403" << true;
+    QTest::newRow("exterior para RJ") << "7.101" << true;
+}
+
+/// The CFOP of a state row against its destination (RJ, the company in SP): a notice, and the
+/// CFOP kept.
+void TstRegrasFiscais::avisoCfopDoEstado()
+{
+    QFETCH(QString, cfop);
+    QFETCH(bool, aviso);
+    auto &f = *mostra(new TfmManStr2);
+    QVERIFY(f.QuRegras->locate(QStringLiteral("CODSTR"), QStringLiteral("ST-SP")));
+    f.pcPaginas->setCurrentWidget(f.tsIdentificacao);
+    digita(f.EdCodCfo, cfop);
+    if (aviso)
+        Respostas::ok();
+    tecla(f.EdCodCfo, Qt::Key_Tab);
+    QCOMPARE(Respostas::mostradas().size(), aviso ? 1 : 0);
+    if (aviso)
+        QVERIFY(Respostas::ultima().texto().contains(QStringLiteral("6 - Fora do Estado")));
+    QTest::mouseClick(f.navEstUfe->sbSalva, Qt::LeftButton);
+    QCOMPARE(valor(QStringLiteral("SELECT CODCFO FROM EstUfe WHERE CODSTR = 'ST-SP'")).toString(), cfop);
+}
+
+void TstRegrasFiscais::estadoObrigatorios_data()
+{
+    QTest::addColumn<QString>("situacao");
+    QTest::addColumn<QString>("aliquota");
+    QTest::addColumn<bool>("grava");
+    QTest::newRow("70 sem aliquota interna") << "70" << "0" << false;
+    QTest::newRow("10 sem aliquota interna") << "10" << "0" << false;
+    QTest::newRow("60 sem aliquota interna") << "60" << "0" << true;
+    QTest::newRow("70 com aliquota interna") << "70" << "18" << true;
+}
+
+void TstRegrasFiscais::estadoObrigatorios()
+{
+    QFETCH(QString, situacao);
+    QFETCH(QString, aliquota);
+    QFETCH(bool, grava);
+    auto &f = *mostra(new TfmManStr2);
+    QVERIFY(f.QuRegras->locate(QStringLiteral("CODSTR"), QStringLiteral("ST-SP")));
+    f.pcPaginas->setCurrentWidget(f.tsIdentificacao);
+    digita(f.EdCodSt2, situacao);
+    tecla(f.EdCodSt2, Qt::Key_Tab);
+    digita(f.EdIcmSub, aliquota);
+    if (!grava)
+        Respostas::ok();
+    QTest::mouseClick(f.navEstUfe->sbSalva, Qt::LeftButton);
+    QCOMPARE(valor(QStringLiteral("SELECT CODST2 FROM EstUfe WHERE CODSTR = 'ST-SP'")).toString(),
+             grava ? situacao : QStringLiteral("10"));
+    if (!grava) {
+        QVERIFY(Respostas::ultima().texto().startsWith(QStringLiteral("Os Campos citados abaixo são de preenchimento obrigatório!")));
+        QVERIFY(Respostas::ultima().texto().contains(QStringLiteral("Aliquota interna de ICMS não informado.")));
+        QVERIFY(f.dsEstUfe->isEditing());
+    }
+}
+
 void TstRegrasFiscais::cabecalhoEEstadosNumaTransacao_data()
 {
     QTest::addColumn<bool>("outraMesa");
@@ -747,6 +867,35 @@ void TstRegrasFiscais::regraAlteradaChegaAoProximoItem()
     campo(p.EdCodPro, QStringLiteral("7"));
     QCOMPARE(p.item().value("CODPRO").toString(), QStringLiteral("00007"));
     QCOMPARE(Decimal::fromVariant(p.item().value("ICMGE2"))->rounded(2).toString(), QStringLiteral("12.00"));
+}
+
+void TstRegrasFiscais::replicacaoAposGravar_data()
+{
+    QTest::addColumn<bool>("ativa");
+    QTest::newRow("desligada") << false;
+    QTest::newRow("ligada") << true;
+}
+
+/// A substitution rule and its state row saved are handed to the replication only while the
+/// main form's switch is on.
+void TstRegrasFiscais::replicacaoAposGravar()
+{
+    QFETCH(bool, ativa);
+    const bool chave = ativa;
+    Replicacao::DefineInterruptor(&chave);
+    auto desliga = qScopeGuard([] { Replicacao::DefineInterruptor(nullptr); });
+    auto &f = *mostra(new TfmManStr2);
+    QVERIFY(f.QuRegras->locate(QStringLiteral("CODSTR"), QStringLiteral("ST-SP")));
+    f.pcPaginas->setCurrentWidget(f.tsIdentificacao);
+    const int antes = Replicacao::membrosChamados();
+    digita(f.EdNomStr, QStringLiteral("ST NOVA DESCRICAO"));
+    tecla(f.EdNomStr, Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(valor(QStringLiteral("SELECT NOMSTR FROM EstStr WHERE CODSTR = 'ST-SP'")).toString(), QStringLiteral("ST NOVA DESCRICAO"));
+    QCOMPARE(Replicacao::membrosChamados() - antes, ativa ? 1 : 0);
+    digita(f.EdCodCfo, QStringLiteral("6.404"));
+    QTest::mouseClick(f.navEstUfe->sbSalva, Qt::LeftButton);
+    QCOMPARE(valor(QStringLiteral("SELECT CODCFO FROM EstUfe WHERE CODSTR = 'ST-SP'")).toString(), QStringLiteral("6.404"));
+    QCOMPARE(Replicacao::membrosChamados() - antes, ativa ? 2 : 0);
 }
 
 QUARVEL_TEST_MAIN(TstRegrasFiscais)
