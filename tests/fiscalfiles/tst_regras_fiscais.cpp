@@ -428,7 +428,7 @@ void TstRegrasFiscais::pesquisa()
     f.CbPsqStatus->setCurrentText(status);
     if (f.CbPsqClassificacao)
         f.CbPsqClassificacao->setCurrentText(classificacao);
-    f.findChild<QRadioButton *>(QStringLiteral(inteligente ? "rbInteligente" : "rbIniciais"))->setChecked(true);
+    f.findChild<QRadioButton *>(inteligente ? QStringLiteral("rbInteligente") : QStringLiteral("rbIniciais"))->setChecked(true);
     QTest::mouseClick(f.btSelecionar, Qt::LeftButton);
     QStringList lidos;
     for (f.QuRegras->first(); !f.QuRegras->eof(); f.QuRegras->next())
