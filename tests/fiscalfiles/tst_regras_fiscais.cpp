@@ -231,6 +231,9 @@ private slots:
     void cfopDoPadrao_data();
     void cfopDoPadrao();
     void padraoSemRegraDeIcms();
+    void pisPeloProduto_data();
+    void pisPeloProduto();
+    void listagemVazia();
     void situacaoPisDoisDigitos_data();
     void situacaoPisDoisDigitos();
     void textoCompletoMaiusculo();
@@ -619,6 +622,41 @@ void TstRegrasFiscais::padraoSemRegraDeIcms()
     QCOMPARE(valor(QStringLiteral("SELECT ID_ESTICM FROM EstPfa WHERE CODPFA = 'NOVO'")).toInt(), 0);
     QVERIFY(valor(QStringLiteral("SELECT CODICM FROM EstPfa WHERE CODPFA = 'NOVO'")).isNull());
     QVERIFY(valor(QStringLiteral("SELECT TIPICM FROM EstPfa WHERE CODPFA = 'NOVO'")).isNull());
+}
+
+void TstRegrasFiscais::pisPeloProduto_data()
+{
+    QTest::addColumn<QString>("pis");
+    QTest::addColumn<QString>("cofins");
+    QTest::newRow("pis pelo produto") << "Sim" << "Nao";
+    QTest::newRow("cofins pelo produto") << "Nao" << "Sim";
+}
+
+/// PIS or COFINS taxed by the product's rule: the standard's own rate and situation are closed.
+void TstRegrasFiscais::pisPeloProduto()
+{
+    QFETCH(QString, pis);
+    QFETCH(QString, cofins);
+    auto &f = *mostra(new TfmManPfa_GERAL);
+    QVERIFY(f.QuRegras->locate(QStringLiteral("CODPFA"), QStringLiteral("P9")));
+    f.pcPaginas->setCurrentWidget(f.tsIdentificacao);
+    escolhe(f.CbTrbPis, pis);
+    escolhe(f.CbTrbCof, cofins);
+    QCOMPARE(f.EdAliqPis->isEnabled(), pis == QLatin1String("Nao"));
+    QCOMPARE(f.EdCstPis->isEnabled(), pis == QLatin1String("Nao"));
+    QCOMPARE(f.EdAliqCof->isEnabled(), cofins == QLatin1String("Nao"));
+    QCOMPARE(f.EdCstCof->isEnabled(), cofins == QLatin1String("Nao"));
+}
+
+/// A search that finds nothing prints nothing (no preview opens).
+void TstRegrasFiscais::listagemVazia()
+{
+    auto &f = *mostra(new TfmManIpi);
+    digita(f.EdPsqCodigo, QStringLiteral("NENHUMA"));
+    QTest::mouseClick(f.btSelecionar, Qt::LeftButton);
+    QCOMPARE(f.QuRegras->recordCount(), 0);
+    QTest::mouseClick(f.navRegras->navImprime, Qt::LeftButton);
+    QVERIFY(ModalRunner::history().isEmpty());
 }
 
 void TstRegrasFiscais::situacaoPisDoisDigitos_data()
