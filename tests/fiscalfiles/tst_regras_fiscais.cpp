@@ -220,6 +220,10 @@ private slots:
 
     void manutencaoPorTeclas_data();
     void manutencaoPorTeclas();
+    void semDireitoDeIncluir_data();
+    void semDireitoDeIncluir();
+    void reducaoFechaABase_data();
+    void reducaoFechaABase();
     void pesquisa_data();
     void pesquisa();
     void outraMesaAlterouARegra_data();
@@ -390,6 +394,67 @@ void TstRegrasFiscais::manutencaoPorTeclas()
     QVERIFY2(texto.contains(c.tituloListagem), qPrintable(texto));
     QVERIFY2(texto.contains(c.codigoEmUso), qPrintable(texto));
     QVERIFY2(texto.contains(c.codigoLivre), qPrintable(texto));
+}
+
+void TstRegrasFiscais::semDireitoDeIncluir_data() { manutencaoPorTeclas_data(); }
+
+/// Without the right to insert, Ctrl+I is refused and no row starts; reading stays.
+void TstRegrasFiscais::semDireitoDeIncluir()
+{
+    QFETCH(int, caso);
+    const CasoRegra &c = casos().at(caso);
+    gDireitos = QStringLiteral("NSSSS");
+    TfmManRegra &f = *mostra(c.cria());
+    QCOMPARE(f.QuRegras->recordCount(), c.linhas);
+    Respostas::ok();
+    tecla(f.grRegras, Qt::Key_I, Qt::ControlModifier);
+    QCOMPARE(Respostas::ultima().texto(), QStringLiteral("Usuario Não Possui Acesso a Opcão"));
+    QCOMPARE(f.QuRegras->state(), Query::Browse);
+    QCOMPARE(f.QuRegras->recordCount(), c.linhas);
+}
+
+void TstRegrasFiscais::reducaoFechaABase_data()
+{
+    QTest::addColumn<bool>("substituicao");
+    QTest::newRow("icms") << false;
+    QTest::newRow("estado da substituicao") << true;
+}
+
+/// A reduction above 0 closes the base box and sets the base to 100; cleared, the box opens
+/// again and the base stays.
+void TstRegrasFiscais::reducaoFechaABase()
+{
+    QFETCH(bool, substituicao);
+    QLineEdit *reducao = nullptr;
+    QLineEdit *base = nullptr;
+    Query *q = nullptr;
+    QString campoBase;
+    if (substituicao) {
+        auto &f = *mostra(new TfmManStr2);
+        QVERIFY(f.QuRegras->locate(QStringLiteral("CODSTR"), QStringLiteral("ST-SP")));
+        f.pcPaginas->setCurrentWidget(f.tsIdentificacao);
+        reducao = f.EdRedSub;
+        base = f.EdBaseSb;
+        q = f.QuEstUfe;
+        campoBase = QStringLiteral("BASESB");
+    } else {
+        auto &f = *mostra(new TfmManIcm);
+        QVERIFY(f.QuRegras->locate(QStringLiteral("CODICM"), QStringLiteral("ICM07")));
+        f.pcPaginas->setCurrentWidget(f.tsIdentificacao);
+        reducao = f.EdRedIcm;
+        base = f.EdBasIcm;
+        q = f.QuRegras;
+        campoBase = QStringLiteral("BASICM");
+    }
+    digita(base, QStringLiteral("80"));
+    tecla(base, Qt::Key_Tab);
+    QCOMPARE(q->value(campoBase).toDouble(), 80.0);
+    digita(reducao, QStringLiteral("10"));
+    QVERIFY(!base->isEnabled());
+    QCOMPARE(q->value(campoBase).toDouble(), 100.0);
+    digita(reducao, QString());
+    QVERIFY(base->isEnabled());
+    QCOMPARE(q->value(campoBase).toDouble(), 100.0);
 }
 
 void TstRegrasFiscais::pesquisa_data()
