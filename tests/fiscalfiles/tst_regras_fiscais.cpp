@@ -50,6 +50,8 @@
 
 using namespace regras;
 
+Q_DECLARE_METATYPE(outras::VarianteItens)
+
 namespace {
 
 // On top of the other-type note's fixture (company 7, the screw A/001/0012/00007 under IPI05,
@@ -250,6 +252,7 @@ private slots:
     void estadoObrigatorios();
     void cabecalhoEEstadosNumaTransacao_data();
     void cabecalhoEEstadosNumaTransacao();
+    void regraAlteradaChegaAoProximoItem_data();
     void regraAlteradaChegaAoProximoItem();
     void replicacaoAposGravar_data();
     void replicacaoAposGravar();
@@ -942,10 +945,18 @@ void TstRegrasFiscais::cabecalhoEEstadosNumaTransacao()
     QVERIFY(visto);
 }
 
+void TstRegrasFiscais::regraAlteradaChegaAoProximoItem_data()
+{
+    QTest::addColumn<outras::VarianteItens>("variante");
+    QTest::newRow("papel") << outras::VarianteItens::Papel;
+    QTest::newRow("nfe") << outras::VarianteItens::NFe;
+}
+
 /// An ICMS rate changed in the rule window is the rate of the next item typed on an other-type
-/// note.
+/// note (paper: the rule by code; NF-e: the row of the issuer's state and regime).
 void TstRegrasFiscais::regraAlteradaChegaAoProximoItem()
 {
+    QFETCH(outras::VarianteItens, variante);
     {
         auto &f = *mostra(new TfmManIcm);
         digita(f.EdPsqCodigo, QStringLiteral("ICM18"));
@@ -957,7 +968,7 @@ void TstRegrasFiscais::regraAlteradaChegaAoProximoItem()
         QCOMPARE(valor(QStringLiteral("SELECT PERICM FROM EstIcm WHERE ID_ESTICM = 1")).toDouble(), 12.0);
         m_form.reset();
     }
-    PainelItensOutraNota p(outras::VarianteItens::Papel);
+    PainelItensOutraNota p(variante);
     p.show();
     p.abre(kNota);
     const auto campo = [](QLineEdit *e, const QString &t) {
