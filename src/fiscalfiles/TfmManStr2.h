@@ -1,0 +1,80 @@
+#pragma once
+
+#include <optional>
+
+#include "fiscalfiles/TfmManRegra.h"
+#include "platform/db/Decimal.h"
+
+class LookupCombo;
+class PickEdit;
+class QCheckBox;
+class QLineEdit;
+class QPushButton;
+class ThDBEdit;
+class ThDBNavigator;
+class ThGrid;
+
+namespace regras {
+
+/// The declaration of the substitution rule headers (EstStr).
+DeclaracaoRegra DeclaracaoStr();
+
+/// The adjusted MVA: ((1 + IVA/100) x (1 - interstate/100) / (1 - internal/100) - 1) x 100,
+/// rounded to 2 decimals half away from zero; 0 when any of the three is not above 0.
+Decimal MvaAjustada(const Decimal &ivaOriginal, const Decimal &icmsInterestadual, const Decimal &icmsInterno);
+
+/// The first digits a per-state row's CFOP may start with: same state, other state, abroad.
+/// A notice when the CFOP does not fit (empty when it does or is empty).
+QString AvisoCfopSubstituicao(const QString &tipStr, const QString &cfop, const QString &sigUfe, const QString &ufEmitente);
+
+/// "Regras de substituição tributária - Novo" (EstStr and its per-state rows EstUfe).
+class TfmManStr2 : public TfmManRegra
+{
+    Q_OBJECT
+public:
+    explicit TfmManStr2(QWidget *parent = nullptr);
+
+    ThDBEdit *EdCodStr, *EdNomStr, *EdNcm, *EdIvaEnt, *EdIcmsEnt;
+    PickEdit *CbTipStr;
+    QPushButton *btConsultarLog;
+
+    Query *QuEstUfe;
+    DataSource *dsEstUfe;
+    ThDBNavigator *navEstUfe;
+    ThGrid *grEstUfe;
+    QWidget *pnEstado;
+    ThDBEdit *EdUfEmitente, *EdSigUfe, *EdIvaOriginal, *EdIcmDentUf, *EdIcmInterest, *EdIcmInterSinief, *EdIcmSub, *EdRedSub,
+        *EdBaseSb, *EdMrgMva, *EdMrgMvaSinief, *EdMrgMvaSn, *EdMrgMvaSnSinief, *EdCodCfo, *EdCodSt2, *EdCodTxf;
+    LookupCombo *LcRegTrib;
+    QLineEdit *EdMvaCalculado, *EdMvaSiniefCalculado;
+    QCheckBox *ChMvaManual;
+    QPushButton *btCalcular, *btAplicar;
+
+    /// Computes the adjusted MVA of the current state row into the two boxes.
+    void CalculaMVAAjustada();
+    void btCalcularClick();
+    void btAplicarClick();
+
+protected:
+    void novoRegistro(Query &q) override;
+    void validaRegistro(Query &q) override;
+    void antesDeGravar(Query &q) override;
+    void aposGravar(Query &q) override;
+    void registroMudou() override;
+
+private:
+    QWidget *adicionaEstado(const QString &rotulo, QWidget *caixa);
+    ThDBEdit *caixaEstado(const char *nome, const QString &campo);
+    void novoEstado(Query &q);
+    void validaEstado();
+    void EdSigUfeExit();
+    void EdCodCfoExit();
+    void EdCodSt2Exit();
+    void habilitaMvaManual();
+
+    /// The bulk updates the header's save carries (answered before the write).
+    bool m_aplicaIva = false, m_aplicaIcms = false, m_recalcula = false;
+    int m_linhaEstado = 0, m_colunaEstado = 0;
+};
+
+} // namespace regras

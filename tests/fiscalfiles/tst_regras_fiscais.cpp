@@ -1,0 +1,1016 @@
+// The fiscal rule windows driven by keys: search (bound, wildcards taken literally), insert,
+// change, delete and deactivation refused while the row is in use, the listing read back from its
+// PDF, a change made by another desk meanwhile; the ICMS situations each regime may hold, the
+// billing standard's CFOP, the adjusted MVA and the substitution header's bulk updates in one
+// transaction with the change log; a rule changed here reaching the next item typed on an
+// other-type note.
+
+#include <functional>
+#include <memory>
+
+#include <poppler-qt6.h>
+
+#include <QApplication>
+#include <QScopeGuard>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSqlQuery>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "../othernotes/itens_fixture.h"
+#include "Respostas.h"
+#include "SegundaConexao.h"
+#include "TestDatabase.h"
+#include "controls/ThDBEdit.h"
+#include "controls/ThDBNavigator.h"
+#include "controls/ThGrid.h"
+#include "fiscalfiles/TfmLogST.h"
+#include "fiscalfiles/TfmManIcm.h"
+#include "fiscalfiles/TfmManIpi.h"
+#include "fiscalfiles/TfmManPfa_GERAL.h"
+#include "fiscalfiles/TfmManStr2.h"
+#include "fiscalfiles/TfmManTxf.h"
+#include "frame/TfmPreview.h"
+#include "othernotes/PainelItensOutraNota.h"
+#include "platform/db/Database.h"
+#include "platform/db/Query.h"
+#include "platform/widgets/LookupCombo.h"
+#include "platform/widgets/MemoEdit.h"
+#include "platform/widgets/ModalRunner.h"
+#include "platform/widgets/PickEdit.h"
+#include "services/Globais.h"
+#include "services/Replicacao.h"
+
+using namespace regras;
+
+Q_DECLARE_METATYPE(outras::VarianteItens)
+
+namespace {
+
+// On top of the other-type note's fixture (company 7, the screw A/001/0012/00007 under IPI05,
+// ICM18): texts, situations, regimes, a rule of each table used by products or clients and one
+// whose description holds a literal "100%" (and one holding "1000", which a search for "100%"
+// taken as a pattern would also find).
+const char *const kRegras = R"(
+UPDATE GerEmp SET TIPEMP = 'Regime Normal' WHERE CODEMP = 7;
+INSERT INTO GerUfe (SIGUFE, NOMUFE) VALUES ('SP', 'SAO PAULO');
+INSERT INTO GerUfe (SIGUFE, NOMUFE) VALUES ('RJ', 'RIO DE JANEIRO');
+INSERT INTO GerIcm (SIGUFE, PERICM) VALUES ('RJ', 12);
+INSERT INTO FinRegTrib (NUMREGTRIB, NOMREGTRIB) VALUES (1, 'SIMPLES NACIONAL');
+INSERT INTO FinRegTrib (NUMREGTRIB, NOMREGTRIB) VALUES (3, 'REGIME NORMAL');
+INSERT INTO EstSt2 (CODST2, NOMST2) VALUES ('00', 'TRIBUTADA INTEGRALMENTE');
+INSERT INTO EstSt2 (CODST2, NOMST2) VALUES ('10', 'TRIBUTADA E COM COBRANCA POR SUBSTITUICAO TRIBUTARIA');
+INSERT INTO EstSt2 (CODST2, NOMST2) VALUES ('20', 'COM REDUCAO DE BASE');
+INSERT INTO EstSt2 (CODST2, NOMST2) VALUES ('30', 'ISENTA COM SUBSTITUICAO TRIBUTARIA');
+INSERT INTO EstSt2 (CODST2, NOMST2) VALUES ('60', 'COBRADO ANTERIORMENTE POR SUBSTITUICAO TRIBUTARIA');
+INSERT INTO EstSt2 (CODST2, NOMST2) VALUES ('70', 'REDUCAO COM SUBSTITUICAO TRIBUTARIA');
+INSERT INTO EstSt2 (CODST2, NOMST2) VALUES ('90', 'OUTRAS');
+INSERT INTO EstSt2 (CODST2, NOMST2) VALUES ('101', 'SN COM PERMISSAO DE CREDITO');
+INSERT INTO EstSt2 (CODST2, NOMST2) VALUES ('102', 'SN SEM PERMISSAO DE CREDITO');
+INSERT INTO EstSt2 (CODST2, NOMST2) VALUES ('500', 'SN COBRADO ANTERIORMENTE');
+INSERT INTO EstSip (SIGNFE, NOMSIP, TIPSIP) VALUES ('50', 'SAIDA TRIBUTADA', 'Saida');
+INSERT INTO EstSip (SIGNFE, NOMSIP, TIPSIP) VALUES ('00', 'ENTRADA COM RECUPERACAO', 'Entrada');
+INSERT INTO EstTxf (CODTXF, TIPTXF, DSRTXF, DSCTXF) VALUES ('TXIPI', 'Ipi', 'IPI 1000 PECAS', 'TEXTO DO IPI');
+INSERT INTO EstTxf (CODTXF, TIPTXF, DSRTXF, DSCTXF) VALUES ('TXLIVRE', 'Icms', 'TEXTO 100% LIVRE', 'TEXTO LIVRE');
+UPDATE EstIpi SET NOMIPI = 'IPI 1000 PARAFUSOS', FLGATIVO = 1, CLSIPI = '73181500', CODTXF = 'TXIPI', BASIPI = 100
+ WHERE CODIPI = 'IPI05';
+INSERT INTO EstIpi (CODIPI, TIPIPI, NOMIPI, PERIPI, FLGATIVO, BASIPI) VALUES ('IPI10', 'Saida', 'IPI 100% LIVRE', 10, NULL, 100);
+UPDATE EstIcm SET NOMICM = 'ICMS 1000 SAIDAS', FLGATIVO = 1, BASICM = 100 WHERE ID_ESTICM = 1;
+INSERT INTO EstIcm (ID_ESTICM, CODICM, TIPICM, NOMICM, PERICM, CODST1, CODST2, UFEMITENTE, CODREGTRIB, FLGATIVO, BASICM)
+  VALUES (2, 'ICM07', 'Saida', 'ICMS 100% LIVRE', 7, '0', '00', 'SP', 3, 1, 100);
+INSERT INTO EstStr (CODSTR, TIPSTR, NOMSTR, FLGATIVO, NCM, IVAENT, ICMSENT) VALUES ('ST-SP', 'Saida', 'ST 1000 PARAFUSOS', 1, '73181500', 40, 18);
+INSERT INTO EstStr (CODSTR, TIPSTR, NOMSTR, FLGATIVO) VALUES ('ST-LIVRE', 'Saida', 'ST 100% LIVRE', NULL);
+INSERT INTO EstUfe (CODSTR, TIPSTR, SIGUFE, ICMSUB, MRGSUB, BASESB, CODCFO, CODST2, UFEMITENTE, CODREGTRIB, IVAENT, ICMSENT,
+                    IVA_ORGINAL, ICM_INTEREST, ICM_DENT_UF, ICM_INTER_SINIEF, MRGMVA)
+  VALUES ('ST-SP', 'Saida', 'RJ', 20, 40, 100, '6.403', '10', 'SP', 3, 40, 18, 40, 12, 18, 4, 40);
+UPDATE EstPro SET CODSTS = 'ST-SP', TIPSTS = 'Saida' WHERE CODPRO = '00007';
+UPDATE EstPfa SET DSCPFA = 'OUTRAS 1000 SAIDAS', CODCF1 = '5.949', LOCPFA = 'Mesmo Estado', FLGATIVO = 1 WHERE CODPFA = 'P1';
+INSERT INTO EstPfa (CODPFA, TIPPFA, DSCPFA, CODCF1, LOCPFA, MODPFA, FLGATIVO, TRBPIS, TRBCOF)
+  VALUES ('P9', 'Saida', 'PADRAO 100% LIVRE', '5.102', 'Mesmo Estado', 'Vendas', 1, 'Sim', 'Sim');
+UPDATE EstPfa SET DSCPFA = 'COMPLEMENTO', CODCF1 = '5.949', LOCPFA = 'Mesmo Estado' WHERE CODPFA = 'PC';
+INSERT INTO FinCli (CODCLI, NOMCLI, CODPFA, TIPPFA) VALUES (31, 'CLIENTE DO PADRAO', 'P1', 'Saida');
+)";
+
+void digita(QLineEdit *e, const QString &texto)
+{
+    e->setFocus();
+    e->selectAll();
+    QTest::keyClick(e, Qt::Key_Delete);
+    QTest::keyClicks(e, texto);
+}
+
+void escolhe(PickEdit *p, const QString &texto)
+{
+    p->setFocus();
+    const int i = p->findText(texto);
+    if (p->lineEdit()) {
+        p->lineEdit()->selectAll();
+        QTest::keyClicks(p->lineEdit(), texto);
+    } else {
+        p->setCurrentIndex(i);
+    }
+}
+
+void tecla(QWidget *w, Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier)
+{
+    w->setFocus();
+    QTest::keyClick(w, k, m);
+}
+
+QVariant valor(const QString &sql) { return Database::scalar(sql); }
+
+/// The bound box of a column on a rule window.
+QWidget *caixaDe(TfmManRegra &f, const QString &campo)
+{
+    for (ThDBEdit *e : f.findChildren<ThDBEdit *>())
+        if (e->dataField().compare(campo, Qt::CaseInsensitive) == 0 && e->dataSource() == f.dsRegras)
+            return e;
+    return nullptr;
+}
+
+/// What the rule windows share, one row per window.
+struct CasoRegra
+{
+    const char *nome;
+    std::function<TfmManRegra *()> cria;
+    QString tabela, colCodigo, colTipo, colDescricao;
+    QString codigoEmUso, tipoEmUso, usuario; ///< a row in use and a line of its users' list
+    QString codigoLivre;                     ///< the row whose description holds "100%"
+    int linhas;
+    std::function<void(TfmManRegra &)> preencheNovo; ///< types a new row "NOVO"
+    QString tituloListagem;
+    QString mensagemInativacao = QStringLiteral("Esta regra não pode ser inativada por estar em uso. Os produtos estão "
+                                                "listados na 'Área de transferência'.");
+};
+
+const QList<CasoRegra> &casos()
+{
+    static const QList<CasoRegra> c = {
+        {"ipi", [] { return new TfmManIpi; }, "EstIpi", "CODIPI", "TIPIPI", "NOMIPI", "IPI05", "Saida", "A.001.0012.00007",
+         "IPI10", 2,
+         [](TfmManRegra &f) {
+             auto &i = static_cast<TfmManIpi &>(f);
+             digita(i.EdCodIpi, "NOVO");
+             digita(i.EdNomIpi, "REGRA NOVA");
+             digita(i.EdPerIpi, "7,5");
+         },
+         "Regras de IPI"},
+        {"icms", [] { return new TfmManIcm; }, "EstIcm", "CODICM", "TIPICM", "NOMICM", "ICM18", "Saida", "A.001.0012.00007",
+         "ICM07", 2,
+         [](TfmManRegra &f) {
+             auto &i = static_cast<TfmManIcm &>(f);
+             digita(i.EdCodIcm, "NOVO");
+             digita(i.EdNomIcm, "REGRA NOVA");
+             digita(i.EdPerIcm, "12");
+             i.LcCodSt2->setCurrentIndex(i.LcCodSt2->findData("00"));
+         },
+         "Regras de ICMS"},
+        {"textos", [] { return new TfmManTxf; }, "EstTxf", "CODTXF", "TIPTXF", "DSRTXF", "TXIPI", "Ipi", "Regra de IPI IPI05 - Saida",
+         "TXLIVRE", 2,
+         [](TfmManRegra &f) {
+             auto &t = static_cast<TfmManTxf &>(f);
+             digita(t.EdCodTxf, "NOVO");
+             escolhe(t.CbTipTxf, "Icms");
+             digita(t.EdDsrTxf, "TEXTO NOVO");
+         },
+         "Textos Fiscais"},
+        {"padroes", [] { return new TfmManPfa_GERAL; }, "EstPfa", "CODPFA", "TIPPFA", "DSCPFA", "P1", "Saida",
+         "31 - CLIENTE DO PADRAO", "P9", 3,
+         [](TfmManRegra &f) {
+             auto &p = static_cast<TfmManPfa_GERAL &>(f);
+             digita(p.EdCodPfa, "NOVO");
+             digita(p.EdDscPfa, "PADRAO NOVO");
+             digita(p.EdCodCf1, "5.102");
+             tecla(p.EdCodCf1, Qt::Key_Tab);
+         },
+         "Padrões de Faturamento",
+         "Este padrão de faturamento não pode ser inativado por estar em uso. Os cliente que utilizam estão listados na "
+         "'Área de transferência'."},
+        {"substituicao", [] { return new TfmManStr2; }, "EstStr", "CODSTR", "TIPSTR", "NOMSTR", "ST-SP", "Saida",
+         "A.001.0012.00007", "ST-LIVRE", 2,
+         [](TfmManRegra &f) {
+             auto &s = static_cast<TfmManStr2 &>(f);
+             digita(s.EdCodStr, "NOVO");
+             digita(s.EdNomStr, "REGRA NOVA");
+             digita(s.EdNcm, "73181500");
+         },
+         {}},
+    };
+    return c;
+}
+
+QString onde(const CasoRegra &c, const QString &codigo)
+{
+    return QStringLiteral(" FROM %1 WHERE %2 = '%3'").arg(c.tabela, c.colCodigo, codigo);
+}
+
+} // namespace
+
+class TstRegrasFiscais : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void manutencaoPorTeclas_data();
+    void manutencaoPorTeclas();
+    void semDireitoDeIncluir_data();
+    void semDireitoDeIncluir();
+    void reducaoFechaABase_data();
+    void reducaoFechaABase();
+    void pesquisa_data();
+    void pesquisa();
+    void outraMesaAlterouARegra_data();
+    void outraMesaAlterouARegra();
+    void bancoRecusaRegraEmUso_data();
+    void bancoRecusaRegraEmUso();
+    void situacaoDoRegimeIcms_data();
+    void situacaoDoRegimeIcms();
+    void cfopDoPadrao_data();
+    void cfopDoPadrao();
+    void padraoSemRegraDeIcms();
+    void pisPeloProduto_data();
+    void pisPeloProduto();
+    void listagemVazia();
+    void situacaoPisDoisDigitos_data();
+    void situacaoPisDoisDigitos();
+    void textoCompletoMaiusculo();
+    void mvaAjustada_data();
+    void mvaAjustada();
+    void mvaNoPainelDoEstado();
+    void avisoCfopDoEstado_data();
+    void avisoCfopDoEstado();
+    void estadoObrigatorios_data();
+    void estadoObrigatorios();
+    void cabecalhoEEstadosNumaTransacao_data();
+    void cabecalhoEEstadosNumaTransacao();
+    void regraAlteradaChegaAoProximoItem_data();
+    void regraAlteradaChegaAoProximoItem();
+    void replicacaoAposGravar_data();
+    void replicacaoAposGravar();
+
+private:
+    template <typename F>
+    F *mostra(F *f)
+    {
+        m_form.reset(f);
+        ContextoLogin c = f->contexto();
+        c.codEmp = 7;
+        c.ufEmp = QStringLiteral("SP");
+        f->defineContexto(c);
+        f->resize(1200, 800);
+        f->show();
+        f->activateWindow();
+        QTest::qWaitForWindowActive(f);
+        return f;
+    }
+    std::unique_ptr<TestDatabase> m_db;
+    std::unique_ptr<QWidget> m_form;
+};
+
+void TstRegrasFiscais::init()
+{
+    m_db = std::make_unique<TestDatabase>(false, QString::fromLatin1(kFixture) + QString::fromLatin1(kRegras));
+    // The login of this connection is an application user: the change log names it.
+    const QString login = valor(QStringLiteral("SELECT TRIM(CURRENT_USER) FROM RDB$DATABASE")).toString();
+    Database::exec(QStringLiteral("INSERT INTO GerUsu (CODUSU, LOGUSU, NOMUSU) VALUES (5, :L, 'MESA UM')"),
+                   {{QStringLiteral("L"), login}});
+    Respostas::limpa();
+    ModalRunner::clear();
+    ModalRunner::setStrict(true);
+    gDireitos = QStringLiteral("SSSSS");
+}
+
+void TstRegrasFiscais::cleanup()
+{
+    m_form.reset();
+    Respostas::limpa();
+    ModalRunner::clear();
+    m_db.reset();
+}
+
+void TstRegrasFiscais::manutencaoPorTeclas_data()
+{
+    QTest::addColumn<int>("caso");
+    for (int i = 0; i < casos().size(); ++i)
+        QTest::newRow(casos().at(i).nome) << i;
+}
+
+void TstRegrasFiscais::manutencaoPorTeclas()
+{
+    QFETCH(int, caso);
+    const CasoRegra &c = casos().at(caso);
+    TfmManRegra &f = *mostra(c.cria());
+
+    // Every row at opening; "Inteligente" with "100%" (pasted: the box takes no "%" typed)
+    // finds the literal text only.
+    QCOMPARE(f.QuRegras->recordCount(), c.linhas);
+    f.findChild<QRadioButton *>(QStringLiteral("rbInteligente"))->setChecked(true);
+    QGuiApplication::clipboard()->setText(QStringLiteral("100%"));
+    tecla(f.EdPsqDescricao, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(f.EdPsqDescricao->text(), QStringLiteral("100%"));
+    QTest::mouseClick(f.btSelecionar, Qt::LeftButton);
+    QCOMPARE(f.QuRegras->recordCount(), 1);
+    QCOMPARE(f.QuRegras->value(c.colCodigo).toString(), c.codigoLivre);
+    digita(f.EdPsqDescricao, QString());
+    QTest::mouseClick(f.btSelecionar, Qt::LeftButton);
+    QCOMPARE(f.QuRegras->recordCount(), c.linhas);
+
+    // Insert by keys: Ctrl+I on the grid opens the edit page, Ctrl+S writes the row.
+    tecla(f.grRegras, Qt::Key_I, Qt::ControlModifier);
+    QCOMPARE(f.QuRegras->state(), Query::Insert);
+    QCOMPARE(f.pcPaginas->currentWidget(), f.tsIdentificacao);
+    c.preencheNovo(f);
+    QWidget *descricao = caixaDe(f, c.colDescricao);
+    QVERIFY(descricao);
+    tecla(descricao, Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(Respostas::mostradas().size(), 0);
+    QCOMPARE(f.QuRegras->state(), Query::Browse);
+    QCOMPARE(valor("SELECT COUNT(*)" + onde(c, "NOVO")).toInt(), 1);
+    // The stored row's key boxes are locked.
+    QVERIFY(!caixaDe(f, c.colCodigo)->isEnabled());
+
+    // Change: the description typed over and saved.
+    digita(static_cast<QLineEdit *>(descricao), QStringLiteral("ALTERADA"));
+    tecla(descricao, Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(valor("SELECT " + c.colDescricao + onde(c, "NOVO")).toString(), QStringLiteral("ALTERADA"));
+
+    // A row in use is not deleted: the users go to the clipboard.
+    QVERIFY(f.QuRegras->locate(c.colCodigo + ";" + c.colTipo, QVariantList{c.codigoEmUso, c.tipoEmUso}));
+    Respostas::sim();
+    Respostas::ok();
+    tecla(f.grRegras, Qt::Key_E, Qt::ControlModifier);
+    QCOMPARE(Respostas::mostradas().size(), 2);
+    QCOMPARE(valor("SELECT COUNT(*)" + onde(c, c.codigoEmUso)).toInt() > 0, true);
+    QVERIFY(QGuiApplication::clipboard()->text().split(QLatin1Char('\r')).contains(c.usuario));
+    QCOMPARE(f.QuRegras->value(c.colCodigo).toString(), c.codigoEmUso);
+    // A row no one uses goes.
+    QVERIFY(f.QuRegras->locate(c.colCodigo, QStringLiteral("NOVO")));
+    Respostas::sim();
+    tecla(f.grRegras, Qt::Key_E, Qt::ControlModifier);
+    QCOMPARE(valor("SELECT COUNT(*)" + onde(c, "NOVO")).toInt(), 0);
+
+    // Clearing "Ativo" of a row in use leaves it ticked, with its users on the clipboard.
+    if (f.ChAtivo) {
+        QGuiApplication::clipboard()->clear();
+        QVERIFY(f.QuRegras->locate(c.colCodigo + ";" + c.colTipo, QVariantList{c.codigoEmUso, c.tipoEmUso}));
+        f.pcPaginas->setCurrentWidget(f.tsIdentificacao);
+        Respostas::ok();
+        tecla(f.ChAtivo, Qt::Key_Space);
+        QCOMPARE(Respostas::mostradas().size(), 4);
+        QCOMPARE(Respostas::ultima().texto(), c.mensagemInativacao);
+        QVERIFY(f.ChAtivo->isChecked());
+        QCOMPARE(f.QuRegras->value(QStringLiteral("FLGATIVO")).toInt(), 1);
+        QVERIFY(QGuiApplication::clipboard()->text().split(QLatin1Char('\r')).contains(c.usuario));
+        f.navRegras->SBCancelaClick();
+        QCOMPARE(valor("SELECT FLGATIVO" + onde(c, c.codigoEmUso)).toInt(), 1);
+    }
+
+    // The listing, printed to PDF from the preview.
+    if (c.tituloListagem.isEmpty()) {
+        QVERIFY(f.navRegras->navImprime->width() == 0);
+        return;
+    }
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("listagem.pdf"));
+    ModalRunner::enqueue([&](QDialog *d) {
+        auto *p = qobject_cast<TfmPreview *>(d);
+        QVERIFY(p && p->ppViewer->document());
+        QVERIFY(p->ppViewer->document()->writePdf(pdf));
+        d->reject();
+    });
+    QTest::mouseClick(f.navRegras->navImprime, Qt::LeftButton);
+    QCOMPARE(ModalRunner::pending(), 0);
+    std::unique_ptr<Poppler::Document> doc = Poppler::Document::load(pdf);
+    QVERIFY(doc);
+    QString texto;
+    for (int i = 0; i < doc->numPages(); ++i)
+        texto += doc->page(i)->text(QRectF()).simplified() + u' ';
+    QVERIFY2(texto.contains(c.tituloListagem), qPrintable(texto));
+    QVERIFY2(texto.contains(c.codigoEmUso), qPrintable(texto));
+    QVERIFY2(texto.contains(c.codigoLivre), qPrintable(texto));
+}
+
+void TstRegrasFiscais::semDireitoDeIncluir_data() { manutencaoPorTeclas_data(); }
+
+/// Without the right to insert, Ctrl+I is refused and no row starts; reading stays.
+void TstRegrasFiscais::semDireitoDeIncluir()
+{
+    QFETCH(int, caso);
+    const CasoRegra &c = casos().at(caso);
+    gDireitos = QStringLiteral("NSSSS");
+    TfmManRegra &f = *mostra(c.cria());
+    QCOMPARE(f.QuRegras->recordCount(), c.linhas);
+    Respostas::ok();
+    tecla(f.grRegras, Qt::Key_I, Qt::ControlModifier);
+    QCOMPARE(Respostas::ultima().texto(), QStringLiteral("Usuario Não Possui Acesso a Opcão"));
+    QCOMPARE(f.QuRegras->state(), Query::Browse);
+    QCOMPARE(f.QuRegras->recordCount(), c.linhas);
+}
+
+void TstRegrasFiscais::reducaoFechaABase_data()
+{
+    QTest::addColumn<bool>("substituicao");
+    QTest::newRow("icms") << false;
+    QTest::newRow("estado da substituicao") << true;
+}
+
+/// A reduction above 0 closes the base box and sets the base to 100; cleared, the box opens
+/// again and the base stays.
+void TstRegrasFiscais::reducaoFechaABase()
+{
+    QFETCH(bool, substituicao);
+    QLineEdit *reducao = nullptr;
+    QLineEdit *base = nullptr;
+    Query *q = nullptr;
+    QString campoBase;
+    if (substituicao) {
+        auto &f = *mostra(new TfmManStr2);
+        QVERIFY(f.QuRegras->locate(QStringLiteral("CODSTR"), QStringLiteral("ST-SP")));
+        f.pcPaginas->setCurrentWidget(f.tsIdentificacao);
+        reducao = f.EdRedSub;
+        base = f.EdBaseSb;
+        q = f.QuEstUfe;
+        campoBase = QStringLiteral("BASESB");
+    } else {
+        auto &f = *mostra(new TfmManIcm);
+        QVERIFY(f.QuRegras->locate(QStringLiteral("CODICM"), QStringLiteral("ICM07")));
+        f.pcPaginas->setCurrentWidget(f.tsIdentificacao);
+        reducao = f.EdRedIcm;
+        base = f.EdBasIcm;
+        q = f.QuRegras;
+        campoBase = QStringLiteral("BASICM");
+    }
+    digita(base, QStringLiteral("80"));
+    tecla(base, Qt::Key_Tab);
+    QCOMPARE(q->value(campoBase).toDouble(), 80.0);
+    digita(reducao, QStringLiteral("10"));
+    QVERIFY(!base->isEnabled());
+    QCOMPARE(q->value(campoBase).toDouble(), 100.0);
+    digita(reducao, QString());
+    QVERIFY(base->isEnabled());
+    QCOMPARE(q->value(campoBase).toDouble(), 100.0);
+}
+
+void TstRegrasFiscais::pesquisa_data()
+{
+    QTest::addColumn<int>("caso");
+    QTest::addColumn<QString>("codigo");
+    QTest::addColumn<QString>("tipo");
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<QString>("classificacao");
+    QTest::addColumn<bool>("inteligente");
+    QTest::addColumn<QStringList>("achados");
+    // casos(): 0 IPI, 1 ICMS, 2 texts, 3 standards, 4 substitution.
+    QTest::newRow("ipi sem status conta como ativa") << 0 << "" << "Todos" << "Ativo" << "" << false << QStringList{"IPI05", "IPI10"};
+    QTest::newRow("ipi inativas") << 0 << "" << "Todos" << "Inativo" << "" << false << QStringList{};
+    QTest::newRow("ipi de entrada") << 0 << "" << "Entrada" << "" << "" << false << QStringList{};
+    QTest::newRow("icms pelo codigo inteiro") << 1 << "ICM0" << "Todos" << "" << "" << false << QStringList{};
+    QTest::newRow("icms pelo codigo") << 1 << "ICM07" << "Saida" << "" << "" << false << QStringList{"ICM07"};
+    QTest::newRow("textos de icms") << 2 << "" << "Icms" << "" << "" << false << QStringList{"TXLIVRE"};
+    QTest::newRow("padroes pelo inicio") << 3 << "P" << "Todos" << "" << "" << false << QStringList{"P1", "P9", "PC"};
+    QTest::newRow("padroes por parte") << 3 << "9" << "Todos" << "" << "" << true << QStringList{"P9"};
+    QTest::newRow("padroes de vendas") << 3 << "" << "Todos" << "" << "Vendas" << false << QStringList{"P9"};
+    QTest::newRow("substituicao sem status fica de fora") << 4 << "" << "Todos" << "Ativo" << "" << false << QStringList{"ST-SP"};
+}
+
+/// The search boxes, each value bound as typed.
+void TstRegrasFiscais::pesquisa()
+{
+    QFETCH(int, caso);
+    QFETCH(QString, codigo);
+    QFETCH(QString, tipo);
+    QFETCH(QString, status);
+    QFETCH(QString, classificacao);
+    QFETCH(bool, inteligente);
+    QFETCH(QStringList, achados);
+    const CasoRegra &c = casos().at(caso);
+    TfmManRegra &f = *mostra(c.cria());
+    digita(f.EdPsqCodigo, codigo);
+    f.CbPsqTipo->setCurrentText(tipo);
+    f.CbPsqStatus->setCurrentText(status);
+    if (f.CbPsqClassificacao)
+        f.CbPsqClassificacao->setCurrentText(classificacao);
+    f.findChild<QRadioButton *>(inteligente ? QStringLiteral("rbInteligente") : QStringLiteral("rbIniciais"))->setChecked(true);
+    QTest::mouseClick(f.btSelecionar, Qt::LeftButton);
+    QStringList lidos;
+    for (f.QuRegras->first(); !f.QuRegras->eof(); f.QuRegras->next())
+        lidos << f.QuRegras->value(c.colCodigo).toString();
+    QCOMPARE(lidos, achados);
+}
+
+void TstRegrasFiscais::outraMesaAlterouARegra_data() { manutencaoPorTeclas_data(); }
+
+/// Two desks change one rule: the second to save is told, and what the first wrote stays.
+void TstRegrasFiscais::outraMesaAlterouARegra()
+{
+    QFETCH(int, caso);
+    const CasoRegra &c = casos().at(caso);
+    TfmManRegra &f = *mostra(c.cria());
+    QVERIFY(f.QuRegras->locate(c.colCodigo + ";" + c.colTipo, QVariantList{c.codigoLivre, c.colTipo == "TIPTXF" ? "Icms" : "Saida"}));
+    f.pcPaginas->setCurrentWidget(f.tsIdentificacao);
+    auto *descricao = static_cast<QLineEdit *>(caixaDe(f, c.colDescricao));
+    digita(descricao, QStringLiteral("MESA UM"));
+    {
+        SegundaConexao outra;
+        outra.executa("UPDATE " + c.tabela + " SET " + c.colDescricao + " = 'MESA DOIS' WHERE " + c.colCodigo + " = '"
+                      + c.codigoLivre + "'");
+    }
+    Respostas::ok();
+    tecla(descricao, Qt::Key_S, Qt::ControlModifier);
+    QVERIFY2(Respostas::ultima().texto().contains(QStringLiteral("alterado por outro usuário")),
+             qPrintable(Respostas::ultima().texto()));
+    QCOMPARE(valor("SELECT " + c.colDescricao + onde(c, c.codigoLivre)).toString(), QStringLiteral("MESA DOIS"));
+    QVERIFY(f.dsRegras->isEditing());
+}
+
+void TstRegrasFiscais::bancoRecusaRegraEmUso_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<bool>("recusa");
+    QTest::newRow("ipi excluida") << "DELETE FROM EstIpi WHERE CODIPI = 'IPI05'" << true;
+    QTest::newRow("ipi inativada") << "UPDATE EstIpi SET FLGATIVO = 0 WHERE CODIPI = 'IPI05'" << true;
+    QTest::newRow("ipi renomeada") << "UPDATE EstIpi SET CODIPI = 'IPI99' WHERE CODIPI = 'IPI05'" << true;
+    QTest::newRow("ipi de entrada do produto") << "UPDATE EstPro SET IPISAI = NULL, IPIENT = 'IPI05', IPITEN = 'Saida';"
+                                                  "UPDATE EstPfa SET CODIPI = NULL;"
+                                                  "DELETE FROM EstIpi WHERE CODIPI = 'IPI05'"
+                                               << true;
+    QTest::newRow("ipi alterada") << "UPDATE EstIpi SET PERIPI = 8 WHERE CODIPI = 'IPI05'" << false;
+    QTest::newRow("ipi livre") << "DELETE FROM EstIpi WHERE CODIPI = 'IPI10'" << false;
+    QTest::newRow("icms excluida") << "DELETE FROM EstIcm WHERE CODICM = 'ICM18'" << true;
+    QTest::newRow("icms inativada") << "UPDATE EstIcm SET FLGATIVO = 0 WHERE CODICM = 'ICM18'" << true;
+    QTest::newRow("icms livre") << "DELETE FROM EstIcm WHERE CODICM = 'ICM07'" << false;
+    QTest::newRow("substituicao excluida") << "DELETE FROM EstStr WHERE CODSTR = 'ST-SP'" << true;
+    QTest::newRow("substituicao de entrada") << "UPDATE EstPro SET CODSTS = NULL, CODSTE = 'ST-SP', TIPSTE = 'Saida';"
+                                                "DELETE FROM EstStr WHERE CODSTR = 'ST-SP'"
+                                             << true;
+    QTest::newRow("substituicao livre") << "DELETE FROM EstStr WHERE CODSTR = 'ST-LIVRE'" << false;
+    QTest::newRow("padrao do cliente") << "UPDATE EstPfa SET FLGATIVO = 0 WHERE CODPFA = 'P1'" << true;
+    QTest::newRow("padrao livre") << "DELETE FROM EstPfa WHERE CODPFA = 'P9'" << false;
+    QTest::newRow("texto da regra") << "DELETE FROM EstTxf WHERE CODTXF = 'TXIPI'" << true;
+    QTest::newRow("texto livre") << "DELETE FROM EstTxf WHERE CODTXF = 'TXLIVRE'" << false;
+}
+
+/// Whoever writes: a rule in use is neither deleted, renamed nor made inactive.
+void TstRegrasFiscais::bancoRecusaRegraEmUso()
+{
+    QFETCH(QString, sql);
+    QFETCH(bool, recusa);
+    bool recusada = false;
+    try {
+        TransactionScope t;
+        for (const QString &s : sql.split(QLatin1Char(';')))
+            Database::exec(s);
+        t.commit();
+    } catch (const DbError &e) {
+        recusada = true;
+        QVERIFY2(e.engineText().contains(QStringLiteral("em uso")), qPrintable(e.engineText()));
+    }
+    QCOMPARE(recusada, recusa);
+}
+
+void TstRegrasFiscais::situacaoDoRegimeIcms_data()
+{
+    QTest::addColumn<int>("regime");
+    QTest::addColumn<QString>("situacao");
+    QTest::addColumn<bool>("naLista");
+    QTest::addColumn<QString>("recusa");
+    const QString propria = QStringLiteral("Apenas permitido informar ''Situação Tributária'' de Operação própria.");
+    const QString outra = QStringLiteral("Somente será aceita Situação Tributária para Operação Própria");
+    QTest::newRow("normal 00") << 3 << "00" << true << QString();
+    QTest::newRow("normal 90") << 3 << "90" << true << QString();
+    QTest::newRow("normal 10") << 3 << "10" << false << propria;
+    QTest::newRow("normal 30") << 3 << "30" << false << propria;
+    QTest::newRow("normal 101") << 3 << "101" << false << outra;
+    QTest::newRow("simples 101") << 1 << "101" << true << QString();
+    QTest::newRow("simples 500") << 1 << "500" << false << propria;
+    QTest::newRow("simples 00") << 1 << "00" << false << outra;
+}
+
+/// The list offers what the save takes, by the regime's code.
+void TstRegrasFiscais::situacaoDoRegimeIcms()
+{
+    QFETCH(int, regime);
+    QFETCH(QString, situacao);
+    QFETCH(bool, naLista);
+    QFETCH(QString, recusa);
+    auto &f = *mostra(new TfmManIcm);
+    tecla(f.grRegras, Qt::Key_I, Qt::ControlModifier);
+    // A company of the normal regime starts the rule with regime 3.
+    QCOMPARE(f.QuRegras->value(QStringLiteral("CODREGTRIB")).toInt(), 3);
+    digita(f.EdCodIcm, QStringLiteral("NOVO"));
+    digita(f.EdNomIcm, QStringLiteral("REGRA NOVA"));
+    f.LcRegTrib->setFocus();
+    f.LcRegTrib->setCurrentIndex(f.LcRegTrib->findData(regime));
+    QCOMPARE(f.LcCodSt2->findData(situacao) >= 0, naLista);
+    for (int i = 0; i < f.LcCodSt2->count(); ++i)
+        QVERIFY(SituacaoIcmsPermitida(regime, f.LcCodSt2->itemData(i).toString()));
+    f.QuRegras->setValue(QStringLiteral("CODST2"), situacao);
+    if (!recusa.isEmpty())
+        Respostas::ok();
+    tecla(f.EdNomIcm, Qt::Key_S, Qt::ControlModifier);
+    const int gravadas = valor(QStringLiteral("SELECT COUNT(*) FROM EstIcm WHERE CODICM = 'NOVO'")).toInt();
+    if (recusa.isEmpty()) {
+        QCOMPARE(gravadas, 1);
+        QCOMPARE(valor(QStringLiteral("SELECT CODREGTRIB FROM EstIcm WHERE CODICM = 'NOVO'")).toInt(), regime);
+    } else {
+        QCOMPARE(gravadas, 0);
+        QVERIFY2(Respostas::ultima().texto().startsWith(recusa), qPrintable(Respostas::ultima().texto()));
+        QCOMPARE(f.QuRegras->state(), Query::Insert);
+    }
+}
+
+void TstRegrasFiscais::cfopDoPadrao_data()
+{
+    QTest::addColumn<QString>("cfop");
+    QTest::addColumn<QString>("tipo");
+    QTest::addColumn<QString>("local");
+    QTest::newRow("6.102") << "6.102" << "Saida" << "Outros Estados";
+    QTest::newRow("5.949") << "5.949" << "Saida" << "Mesmo Estado";
+    QTest::newRow("1.949") << "1.949" << "Entrada" << "Mesmo Estado";
+    QTest::newRow("3.102") << "3.102" << "Entrada" << "Importacao ou Exportacao";
+    QTest::newRow("4.000") << "4.000" << QString() << QString();
+}
+
+void TstRegrasFiscais::cfopDoPadrao()
+{
+    QFETCH(QString, cfop);
+    QFETCH(QString, tipo);
+    QFETCH(QString, local);
+    auto &f = *mostra(new TfmManPfa_GERAL);
+    tecla(f.grRegras, Qt::Key_I, Qt::ControlModifier);
+    QCOMPARE(f.QuRegras->value(QStringLiteral("LOCPFA")).toString(), QStringLiteral("Estadual"));
+    digita(f.EdCodPfa, QStringLiteral("NOVO"));
+    digita(f.EdDscPfa, QStringLiteral("PADRAO NOVO"));
+    // Letters are not typed into the CFOP.
+    digita(f.EdCodCf1, QStringLiteral("X") + cfop);
+    QCOMPARE(f.EdCodCf1->text(), cfop);
+    if (tipo.isEmpty())
+        Respostas::ok();
+    tecla(f.EdCodCf1, Qt::Key_Tab);
+    if (tipo.isEmpty()) {
+        QCOMPARE(Respostas::ultima().texto(), QStringLiteral("CFOP Informada com Caractere Invalido."));
+        Respostas::ok();
+        tecla(f.EdDscPfa, Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(Respostas::ultima().texto(), QStringLiteral("CFOP Informada com Caractere Invalido."));
+        QCOMPARE(valor(QStringLiteral("SELECT COUNT(*) FROM EstPfa WHERE CODPFA = 'NOVO'")).toInt(), 0);
+        return;
+    }
+    QCOMPARE(f.QuRegras->value(QStringLiteral("TIPPFA")).toString(), tipo);
+    QCOMPARE(f.QuRegras->value(QStringLiteral("LOCPFA")).toString(), local);
+    tecla(f.EdDscPfa, Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(valor(QStringLiteral("SELECT TIPPFA FROM EstPfa WHERE CODPFA = 'NOVO'")).toString(), tipo);
+}
+
+/// A standard without an ICMS rule keeps no rule row; choosing "Mesmo Estado" against a CFOP of
+/// another state asks, and "Não" keeps the standard unsaved.
+void TstRegrasFiscais::padraoSemRegraDeIcms()
+{
+    auto &f = *mostra(new TfmManPfa_GERAL);
+    tecla(f.grRegras, Qt::Key_I, Qt::ControlModifier);
+    digita(f.EdCodPfa, QStringLiteral("NOVO"));
+    digita(f.EdDscPfa, QStringLiteral("PADRAO NOVO"));
+    digita(f.EdCodCf1, QStringLiteral("6.102"));
+    tecla(f.EdCodCf1, Qt::Key_Tab);
+    escolhe(f.CbLocPfa, QStringLiteral("Mesmo Estado"));
+    Respostas::nao();
+    tecla(f.EdDscPfa, Qt::Key_S, Qt::ControlModifier);
+    QVERIFY(Respostas::ultima().texto().contains(QStringLiteral("CFOP informado de outros estados")));
+    QCOMPARE(valor(QStringLiteral("SELECT COUNT(*) FROM EstPfa WHERE CODPFA = 'NOVO'")).toInt(), 0);
+    Respostas::sim();
+    tecla(f.EdDscPfa, Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(valor(QStringLiteral("SELECT ID_ESTICM FROM EstPfa WHERE CODPFA = 'NOVO'")).toInt(), 0);
+    QVERIFY(valor(QStringLiteral("SELECT CODICM FROM EstPfa WHERE CODPFA = 'NOVO'")).isNull());
+    QVERIFY(valor(QStringLiteral("SELECT TIPICM FROM EstPfa WHERE CODPFA = 'NOVO'")).isNull());
+}
+
+void TstRegrasFiscais::pisPeloProduto_data()
+{
+    QTest::addColumn<QString>("pis");
+    QTest::addColumn<QString>("cofins");
+    QTest::newRow("pis pelo produto") << "Sim" << "Nao";
+    QTest::newRow("cofins pelo produto") << "Nao" << "Sim";
+}
+
+/// PIS or COFINS taxed by the product's rule: the standard's own rate and situation are closed.
+void TstRegrasFiscais::pisPeloProduto()
+{
+    QFETCH(QString, pis);
+    QFETCH(QString, cofins);
+    auto &f = *mostra(new TfmManPfa_GERAL);
+    QVERIFY(f.QuRegras->locate(QStringLiteral("CODPFA"), QStringLiteral("P9")));
+    f.pcPaginas->setCurrentWidget(f.tsIdentificacao);
+    escolhe(f.CbTrbPis, pis);
+    escolhe(f.CbTrbCof, cofins);
+    QCOMPARE(f.EdAliqPis->isEnabled(), pis == QLatin1String("Nao"));
+    QCOMPARE(f.EdCstPis->isEnabled(), pis == QLatin1String("Nao"));
+    QCOMPARE(f.EdAliqCof->isEnabled(), cofins == QLatin1String("Nao"));
+    QCOMPARE(f.EdCstCof->isEnabled(), cofins == QLatin1String("Nao"));
+}
+
+/// A search that finds nothing prints nothing (no preview opens).
+void TstRegrasFiscais::listagemVazia()
+{
+    auto &f = *mostra(new TfmManIpi);
+    digita(f.EdPsqCodigo, QStringLiteral("NENHUMA"));
+    QTest::mouseClick(f.btSelecionar, Qt::LeftButton);
+    QCOMPARE(f.QuRegras->recordCount(), 0);
+    QTest::mouseClick(f.navRegras->navImprime, Qt::LeftButton);
+    QVERIFY(ModalRunner::history().isEmpty());
+}
+
+void TstRegrasFiscais::situacaoPisDoisDigitos_data()
+{
+    QTest::addColumn<QString>("digitado");
+    QTest::addColumn<QString>("gravado");
+    QTest::newRow("um digito") << "6" << "06";
+    QTest::newRow("dois digitos") << "06" << "06";
+    QTest::newRow("nada") << "" << "";
+}
+
+void TstRegrasFiscais::situacaoPisDoisDigitos()
+{
+    QFETCH(QString, digitado);
+    QFETCH(QString, gravado);
+    auto &f = *mostra(new TfmManIpi);
+    tecla(f.grRegras, Qt::Key_I, Qt::ControlModifier);
+    // A new rule is an output rule with base and recovery 100.
+    QCOMPARE(f.QuRegras->value(QStringLiteral("TIPIPI")).toString(), QStringLiteral("Saida"));
+    QCOMPARE(f.QuRegras->value(QStringLiteral("BASIPI")).toInt(), 100);
+    QCOMPARE(f.QuRegras->value(QStringLiteral("RECIPI")).toInt(), 100);
+    digita(f.EdCodIpi, QStringLiteral("NOVO"));
+    digita(f.EdCstPis, digitado);
+    tecla(f.EdCstPis, Qt::Key_Tab);
+    tecla(f.EdNomIpi, Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(valor(QStringLiteral("SELECT COALESCE(CSTPIS, '') FROM EstIpi WHERE CODIPI = 'NOVO'")).toString(), gravado);
+}
+
+/// The full text turns upper case as it is typed; a text without a short description stays
+/// unsaved with the focus on that box.
+void TstRegrasFiscais::textoCompletoMaiusculo()
+{
+    auto &f = *mostra(new TfmManTxf);
+    tecla(f.grRegras, Qt::Key_I, Qt::ControlModifier);
+    digita(f.EdCodTxf, QStringLiteral("NOVO"));
+    escolhe(f.CbTipTxf, QStringLiteral("Ipi"));
+    f.MmDscTxf->setFocus();
+    QTest::keyClicks(f.MmDscTxf, QStringLiteral("isento de ipi"));
+    QCOMPARE(f.MmDscTxf->toPlainText(), QStringLiteral("ISENTO DE IPI"));
+    QCOMPARE(f.MmDscTxf->textCursor().position(), 13);
+    Respostas::ok();
+    tecla(f.EdCodTxf, Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(Respostas::ultima().texto(), QStringLiteral("Campo de Preenchimento Obrigátorio não Informado"));
+    QCOMPARE(f.focusWidget(), f.EdDsrTxf);
+    QVERIFY(f.dsRegras->isEditing());
+    digita(f.EdDsrTxf, QStringLiteral("ISENTO"));
+    tecla(f.EdDsrTxf, Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(valor(QStringLiteral("SELECT DSCTXF FROM EstTxf WHERE CODTXF = 'NOVO'")).toString(), QStringLiteral("ISENTO DE IPI"));
+}
+
+void TstRegrasFiscais::mvaAjustada_data()
+{
+    QTest::addColumn<QString>("iva");
+    QTest::addColumn<QString>("interestadual");
+    QTest::addColumn<QString>("interno");
+    QTest::addColumn<QString>("mva");
+    QTest::newRow("40 12 18") << "40" << "12" << "18" << "50.24";
+    QTest::newRow("sinief 4") << "40" << "4" << "18" << "63.90";
+    QTest::newRow("mesmas aliquotas") << "50" << "12" << "12" << "50.00";
+    QTest::newRow("meio centavo para cima") << "10.125" << "12" << "12" << "10.13";
+    QTest::newRow("35 7 17") << "35" << "7" << "17" << "51.27";
+    QTest::newRow("sem iva") << "0" << "12" << "18" << "0.00";
+    QTest::newRow("sem interestadual") << "40" << "0" << "18" << "0.00";
+    QTest::newRow("sem interno") << "40" << "12" << "0" << "0.00";
+}
+
+void TstRegrasFiscais::mvaAjustada()
+{
+    QFETCH(QString, iva);
+    QFETCH(QString, interestadual);
+    QFETCH(QString, interno);
+    QFETCH(QString, mva);
+    const auto d = [](const QString &s) { return *Decimal::fromC(s); };
+    QCOMPARE(MvaAjustada(d(iva), d(interestadual), d(interno)).rounded(2).toString(), mva);
+}
+
+/// The state row's boxes: the computed MVA beside the stored one, marked while they differ;
+/// "Aplicar" takes it into the row.
+void TstRegrasFiscais::mvaNoPainelDoEstado()
+{
+    auto &f = *mostra(new TfmManStr2);
+    QVERIFY(f.QuRegras->locate(QStringLiteral("CODSTR"), QStringLiteral("ST-SP")));
+    f.pcPaginas->setCurrentWidget(f.tsIdentificacao);
+    QCOMPARE(f.QuEstUfe->recordCount(), 1);
+    QCOMPARE(f.EdMvaCalculado->text(), QStringLiteral("50,24"));
+    QCOMPARE(f.EdMvaSiniefCalculado->text(), QStringLiteral("63,9"));
+    QVERIFY(f.EdMvaCalculado->property("mvaDifere").toBool());
+    QVERIFY(f.ChMvaManual->isEnabled());
+    QTest::mouseClick(f.ChMvaManual, Qt::LeftButton);
+    QVERIFY(f.btAplicar->isEnabled());
+    QTest::mouseClick(f.btCalcular, Qt::LeftButton);
+    QTest::mouseClick(f.btAplicar, Qt::LeftButton);
+    QTest::mouseClick(f.navEstUfe->sbSalva, Qt::LeftButton);
+    QCOMPARE(valor(QStringLiteral("SELECT MRGMVA FROM EstUfe WHERE CODSTR = 'ST-SP'")).toDouble(), 50.24);
+    QCOMPARE(valor(QStringLiteral("SELECT MRGMVA_SINIEF FROM EstUfe WHERE CODSTR = 'ST-SP'")).toDouble(), 63.9);
+    QCOMPARE(valor(QStringLiteral("SELECT ICMSUB FROM EstUfe WHERE CODSTR = 'ST-SP'")).toDouble(), 18.0);
+    QVERIFY(!f.EdMvaCalculado->property("mvaDifere").toBool());
+}
+
+void TstRegrasFiscais::avisoCfopDoEstado_data()
+{
+    QTest::addColumn<QString>("cfop");
+    QTest::addColumn<bool>("aviso");
+    QTest::newRow("outro estado") << "6.404" << false;
+    QTest::newRow("mesmo estado para RJ") << "5.403" << true;
+    QTest::newRow("exterior para RJ") << "7.101" << true;
+}
+
+/// The CFOP of a state row against its destination (RJ, the company in SP): a notice, and the
+/// CFOP kept.
+void TstRegrasFiscais::avisoCfopDoEstado()
+{
+    QFETCH(QString, cfop);
+    QFETCH(bool, aviso);
+    auto &f = *mostra(new TfmManStr2);
+    QVERIFY(f.QuRegras->locate(QStringLiteral("CODSTR"), QStringLiteral("ST-SP")));
+    f.pcPaginas->setCurrentWidget(f.tsIdentificacao);
+    digita(f.EdCodCfo, cfop);
+    if (aviso)
+        Respostas::ok();
+    tecla(f.EdCodCfo, Qt::Key_Tab);
+    QCOMPARE(Respostas::mostradas().size(), aviso ? 1 : 0);
+    if (aviso)
+        QVERIFY(Respostas::ultima().texto().contains(QStringLiteral("6 - Fora do Estado")));
+    QTest::mouseClick(f.navEstUfe->sbSalva, Qt::LeftButton);
+    QCOMPARE(valor(QStringLiteral("SELECT CODCFO FROM EstUfe WHERE CODSTR = 'ST-SP'")).toString(), cfop);
+}
+
+void TstRegrasFiscais::estadoObrigatorios_data()
+{
+    QTest::addColumn<QString>("situacao");
+    QTest::addColumn<QString>("aliquota");
+    QTest::addColumn<bool>("grava");
+    QTest::newRow("70 sem aliquota interna") << "70" << "0" << false;
+    QTest::newRow("10 sem aliquota interna") << "10" << "0" << false;
+    QTest::newRow("60 sem aliquota interna") << "60" << "0" << true;
+    QTest::newRow("70 com aliquota interna") << "70" << "18" << true;
+}
+
+void TstRegrasFiscais::estadoObrigatorios()
+{
+    QFETCH(QString, situacao);
+    QFETCH(QString, aliquota);
+    QFETCH(bool, grava);
+    auto &f = *mostra(new TfmManStr2);
+    QVERIFY(f.QuRegras->locate(QStringLiteral("CODSTR"), QStringLiteral("ST-SP")));
+    f.pcPaginas->setCurrentWidget(f.tsIdentificacao);
+    digita(f.EdCodSt2, situacao);
+    tecla(f.EdCodSt2, Qt::Key_Tab);
+    digita(f.EdIcmSub, aliquota);
+    if (!grava)
+        Respostas::ok();
+    QTest::mouseClick(f.navEstUfe->sbSalva, Qt::LeftButton);
+    QCOMPARE(valor(QStringLiteral("SELECT CODST2 FROM EstUfe WHERE CODSTR = 'ST-SP'")).toString(),
+             grava ? situacao : QStringLiteral("10"));
+    if (!grava) {
+        QVERIFY(Respostas::ultima().texto().startsWith(QStringLiteral("Os Campos citados abaixo são de preenchimento obrigatório!")));
+        QVERIFY(Respostas::ultima().texto().contains(QStringLiteral("Aliquota interna de ICMS não informado.")));
+        QVERIFY(f.dsEstUfe->isEditing());
+    }
+}
+
+void TstRegrasFiscais::cabecalhoEEstadosNumaTransacao_data()
+{
+    QTest::addColumn<bool>("outraMesa");
+    QTest::newRow("gravado") << false;
+    QTest::newRow("cabecalho recusado") << true;
+}
+
+/// The header's new IVA spread to its states and their margin recomputed go with the header in
+/// one transaction; the change log names the desk's user.
+void TstRegrasFiscais::cabecalhoEEstadosNumaTransacao()
+{
+    QFETCH(bool, outraMesa);
+    auto &f = *mostra(new TfmManStr2);
+    QVERIFY(f.QuRegras->locate(QStringLiteral("CODSTR"), QStringLiteral("ST-SP")));
+    f.pcPaginas->setCurrentWidget(f.tsIdentificacao);
+    digita(f.EdIvaEnt, QStringLiteral("50"));
+    if (outraMesa) {
+        SegundaConexao outra;
+        outra.executa(QStringLiteral("UPDATE EstStr SET IVAENT = 45 WHERE CODSTR = 'ST-SP'"));
+    }
+    Respostas::sim(); // apply the IVA to every state
+    Respostas::sim(); // recompute every state
+    if (outraMesa)
+        Respostas::ok();
+    tecla(f.EdIvaEnt, Qt::Key_S, Qt::ControlModifier);
+    const double iva = valor(QStringLiteral("SELECT IVA_ORGINAL FROM EstUfe WHERE CODSTR = 'ST-SP'")).toDouble();
+    const double margem = valor(QStringLiteral("SELECT MRGSUB FROM EstUfe WHERE CODSTR = 'ST-SP'")).toDouble();
+    if (outraMesa) {
+        QVERIFY(Respostas::ultima().texto().contains(QStringLiteral("alterado por outro usuário")));
+        QCOMPARE(iva, 40.0);
+        QCOMPARE(margem, 40.0);
+        QCOMPARE(valor(QStringLiteral("SELECT IVAENT FROM EstStr WHERE CODSTR = 'ST-SP'")).toDouble(), 45.0);
+        return;
+    }
+    QCOMPARE(valor(QStringLiteral("SELECT IVAENT FROM EstStr WHERE CODSTR = 'ST-SP'")).toDouble(), 50.0);
+    QCOMPARE(iva, 50.0);
+    // From the row's own IVAENT 40, ICMSUB 20 and ICMSENT 18.
+    QVERIFY2(qAbs(margem - 36.5854) < 0.001, qPrintable(QString::number(margem)));
+    QCOMPARE(f.QuEstUfe->value(QStringLiteral("IVA_ORGINAL")).toDouble(), 50.0);
+
+    // The log: the header's and the state's changes, by this desk's user.
+    bool visto = false;
+    ModalRunner::enqueue([&](QDialog *d) {
+        auto *log = qobject_cast<TfmLogST *>(d);
+        QVERIFY(log);
+        QVERIFY(log->QuLogStr->locate(QStringLiteral("OPELOG"), QStringLiteral("ALTEROU")));
+        QCOMPARE(log->QuLogStr->value(QStringLiteral("LOGUSU")).toString(),
+                 valor(QStringLiteral("SELECT TRIM(CURRENT_USER) FROM RDB$DATABASE")).toString());
+        QVERIFY(log->QuLogUfe->locate(QStringLiteral("OPERACAO"), QStringLiteral("ALTEROU")));
+        QCOMPARE(log->QuLogUfe->value(QStringLiteral("SIGUFE")).toString(), QStringLiteral("RJ"));
+        QCOMPARE(log->QuLogUfe->value(QStringLiteral("REGIME")).toString(), QStringLiteral("REGIME NORMAL"));
+        visto = true;
+        d->accept();
+    });
+    QTest::mouseClick(f.btConsultarLog, Qt::LeftButton);
+    QVERIFY(visto);
+}
+
+void TstRegrasFiscais::regraAlteradaChegaAoProximoItem_data()
+{
+    QTest::addColumn<outras::VarianteItens>("variante");
+    QTest::newRow("papel") << outras::VarianteItens::Papel;
+    QTest::newRow("nfe") << outras::VarianteItens::NFe;
+}
+
+/// An ICMS rate changed in the rule window is the rate of the next item typed on an other-type
+/// note (paper: the rule by code; NF-e: the row of the issuer's state and regime).
+void TstRegrasFiscais::regraAlteradaChegaAoProximoItem()
+{
+    QFETCH(outras::VarianteItens, variante);
+    {
+        auto &f = *mostra(new TfmManIcm);
+        digita(f.EdPsqCodigo, QStringLiteral("ICM18"));
+        QTest::mouseClick(f.btSelecionar, Qt::LeftButton);
+        QCOMPARE(f.QuRegras->recordCount(), 1);
+        f.pcPaginas->setCurrentWidget(f.tsIdentificacao);
+        digita(f.EdPerIcm, QStringLiteral("12"));
+        tecla(f.EdPerIcm, Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(valor(QStringLiteral("SELECT PERICM FROM EstIcm WHERE ID_ESTICM = 1")).toDouble(), 12.0);
+        m_form.reset();
+    }
+    PainelItensOutraNota p(variante);
+    p.show();
+    p.abre(kNota);
+    const auto campo = [](QLineEdit *e, const QString &t) {
+        digita(e, t);
+        QTest::keyClick(e, Qt::Key_Return);
+    };
+    campo(p.EdCodClp, QStringLiteral("A"));
+    campo(p.EdCodGru, QStringLiteral("1"));
+    campo(p.EdCodSub, QStringLiteral("12"));
+    campo(p.EdCodPro, QStringLiteral("7"));
+    QCOMPARE(p.item().value("CODPRO").toString(), QStringLiteral("00007"));
+    QCOMPARE(Decimal::fromVariant(p.item().value("ICMGE2"))->rounded(2).toString(), QStringLiteral("12.00"));
+}
+
+void TstRegrasFiscais::replicacaoAposGravar_data()
+{
+    QTest::addColumn<bool>("ativa");
+    QTest::newRow("desligada") << false;
+    QTest::newRow("ligada") << true;
+}
+
+/// A substitution rule and its state row saved are handed to the replication only while the
+/// main form's switch is on.
+void TstRegrasFiscais::replicacaoAposGravar()
+{
+    QFETCH(bool, ativa);
+    const bool chave = ativa;
+    Replicacao::DefineInterruptor(&chave);
+    auto desliga = qScopeGuard([] { Replicacao::DefineInterruptor(nullptr); });
+    auto &f = *mostra(new TfmManStr2);
+    QVERIFY(f.QuRegras->locate(QStringLiteral("CODSTR"), QStringLiteral("ST-SP")));
+    f.pcPaginas->setCurrentWidget(f.tsIdentificacao);
+    const int antes = Replicacao::membrosChamados();
+    digita(f.EdNomStr, QStringLiteral("ST NOVA DESCRICAO"));
+    tecla(f.EdNomStr, Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(valor(QStringLiteral("SELECT NOMSTR FROM EstStr WHERE CODSTR = 'ST-SP'")).toString(), QStringLiteral("ST NOVA DESCRICAO"));
+    QCOMPARE(Replicacao::membrosChamados() - antes, ativa ? 1 : 0);
+    digita(f.EdCodCfo, QStringLiteral("6.404"));
+    QTest::mouseClick(f.navEstUfe->sbSalva, Qt::LeftButton);
+    QCOMPARE(valor(QStringLiteral("SELECT CODCFO FROM EstUfe WHERE CODSTR = 'ST-SP'")).toString(), QStringLiteral("6.404"));
+    QCOMPARE(Replicacao::membrosChamados() - antes, ativa ? 2 : 0);
+}
+
+QUARVEL_TEST_MAIN(TstRegrasFiscais)
+#include "tst_regras_fiscais.moc"
