@@ -1,6 +1,19 @@
 #include "reports/RegistroRelatorios.h"
 
+#include "frame/FormsRegistro.h"
+#include "reports/TfmRelatorioGerencial.h"
+
 void registraRelatorios()
 {
     // One line per kind (TiposNota::registra) and per form (RegistraFormulario), as they come.
+    using R = RelatoriosGerenciais::Relatorio;
+    const auto relatorio = [](R r) { return [r](QWidget *p) -> QWidget * { return new TfmRelatorioGerencial(r, p); }; };
+    RegistraFormulario(Comando::FAT02030101, relatorio(R::ResumoSaidas));
+    RegistraFormulario(Comando::FAT02030102, relatorio(R::ResumoCanceladas));
+    RegistraFormulario(Comando::FAT02030103, relatorio(R::ItensFaturados));
+    RegistraFormulario(Comando::FAT02030201, relatorio(R::OutrasEmitidas));
+    RegistraFormulario(Comando::FAT02030202, relatorio(R::OutrasCanceladas));
+    RegistraFormulario(Comando::FAT02030601, relatorio(R::DevolucoesPedidos));
+    RegistraFormulario(Comando::FAT02030602, relatorio(R::DevolucoesAcertos));
+    RegistraFormulario(Comando::FAT020307, relatorio(R::PedidosFaturados));
 }
