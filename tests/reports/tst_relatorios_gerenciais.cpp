@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QSqlQuery>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -223,6 +224,7 @@ private slots:
     void exportFiles();
     void escAndF5_data();
     void escAndF5();
+    void releaseTakesItsInvoiceData();
     void openedFromTheMenuByKeys_data();
     void openedFromTheMenuByKeys();
 
@@ -232,7 +234,8 @@ private:
         m_fm = new TfmRelatorioGerencial(r);
         m_fm->show();
         QApplication::setActiveWindow(m_fm);
-        QTest::qWaitForWindowActive(m_fm);
+        if (!QTest::qWaitForWindowActive(m_fm))
+            qWarning("report window not active");
         return m_fm;
     }
     void seleciona() { QTest::mouseClick(m_fm->bSelecionar, Qt::LeftButton); }
@@ -664,6 +667,39 @@ void TestRelatoriosGerenciais::escAndF5()
     QPointer<TfmRelatorioGerencial> fm = m_fm;
     QTest::keyClick(m_fm->grRelatorio, Qt::Key_Escape);
     QCOMPARE(fm.isNull() || !fm->isVisible(), escFecha);
+}
+
+// A release becoming "Faturado" takes its issued invoice's date, number, seller, pattern and
+// switches (the reports of releases read them). Its rows stay: the cases after this one open the
+// demo's database.
+void TestRelatoriosGerenciais::releaseTakesItsInvoiceData()
+{
+    Database::exec("INSERT INTO PedRes (CODEMP, DTERES, NUMRES, CODCLI, CODVEN) VALUES (1, '2026-05-02', 1007, 101, 7)");
+    Database::exec("INSERT INTO PedLib (CODEMP, DTERES, NUMRES, SEQLIB, CODCLI, SITLIB, TOTGER)"
+                   " VALUES (1, '2026-05-02', 1007, 1, 101, 'Faturando', 12)");
+    // A cancelled first invoicing and the issued one.
+    Database::exec("INSERT INTO FatPed (CODEMP, DTERES, NUMRES, SEQLIB, SEQFAT, SITFAT, TIPPFA, CODCLI, CODVEN, CODPFA,"
+                   " MODPFA, UFEFAT, INTFIN, ATUEST, DTEFAT, NRONFS) VALUES (1, '2026-05-02', 1007, 1, 1, 'Cancelado',"
+                   " 'Saida', 101, 8, '5949', 'Outros', 'RJ', 'Nao', 'Nao', '2026-05-03', 710)");
+    Database::exec("INSERT INTO FatPed (CODEMP, DTERES, NUMRES, SEQLIB, SEQFAT, SITFAT, TIPPFA, CODCLI, CODVEN, CODPFA,"
+                   " MODPFA, UFEFAT, INTFIN, ATUEST, DTEFAT, NRONFS) VALUES (1, '2026-05-02', 1007, 1, 2, 'Faturado',"
+                   " 'Saida', 101, 7, '5102', 'Vendas', 'SP', 'Sim', 'Sim', '2026-05-04', 711)");
+    Database::exec("UPDATE PedLib SET SITLIB = 'Faturado' WHERE CODEMP = 1 AND NUMRES = 1007");
+    QSqlQuery q = Database::exec("SELECT DTEFAT, NRONFS, CODVEN, CODPFA, MODPFA, UFELIB, INTFIN, ATUEST FROM PedLib"
+                                 " WHERE CODEMP = 1 AND NUMRES = 1007");
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toDate(), QDate(2026, 5, 4));
+    QCOMPARE(q.value(1).toInt(), 711);
+    QCOMPARE(q.value(2).toInt(), 7);
+    QCOMPARE(q.value(3).toString().trimmed(), QString("5102"));
+    QCOMPARE(q.value(4).toString().trimmed(), QString("Vendas"));
+    QCOMPARE(q.value(5).toString().trimmed(), QString("SP"));
+    QCOMPARE(q.value(6).toString().trimmed(), QString("Sim"));
+    QCOMPARE(q.value(7).toString().trimmed(), QString("Sim"));
+    abre(R::PedidosFaturados);
+    preenche(m_fm, {{"EdPsqDteFt1", "01/05/2026"}});
+    seleciona();
+    QCOMPARE(coluna(m_fm, "NRONFS"), QStringList{"711"});
 }
 
 void TestRelatoriosGerenciais::openedFromTheMenuByKeys_data()
