@@ -2,9 +2,20 @@
 
 #include "frame/FormsRegistro.h"
 #include "reports/TfmFatR06.h"
+#include "reports/TfmRelatorioGerencial.h"
 
 void registraRelatorios()
 {
     // One line per kind (TiposNota::registra) and per form (RegistraFormulario), as they come.
     RegistraFormulario(Comando::FAT020303, [](QWidget *p) { return new TfmFatR06(p); });
+    using R = RelatoriosGerenciais::Relatorio;
+    const auto relatorio = [](R r) { return [r](QWidget *p) -> QWidget * { return new TfmRelatorioGerencial(r, p); }; };
+    RegistraFormulario(Comando::FAT02030101, relatorio(R::ResumoSaidas));
+    RegistraFormulario(Comando::FAT02030102, relatorio(R::ResumoCanceladas));
+    RegistraFormulario(Comando::FAT02030103, relatorio(R::ItensFaturados));
+    RegistraFormulario(Comando::FAT02030201, relatorio(R::OutrasEmitidas));
+    RegistraFormulario(Comando::FAT02030202, relatorio(R::OutrasCanceladas));
+    RegistraFormulario(Comando::FAT02030601, relatorio(R::DevolucoesPedidos));
+    RegistraFormulario(Comando::FAT02030602, relatorio(R::DevolucoesAcertos));
+    RegistraFormulario(Comando::FAT020307, relatorio(R::PedidosFaturados));
 }
