@@ -63,7 +63,7 @@ INSERT INTO FatPed (CODEMP, DTERES, NUMRES, SEQLIB, SEQFAT, DTEFAT, NRONFS, SITF
 INSERT INTO FatPed (CODEMP, DTERES, NUMRES, SEQLIB, SEQFAT, DTEFAT, NRONFS, SITFAT, ENVNFE, FLGNFE, CODCLI, CODVEN, UFEFAT, ID_FRETE) VALUES (1, '2026-11-01', 701, 3, 1, '2026-11-10', 502, 'Cancelado', 'Sim', 'Sim', 101, 2, 'SP', 0);
 INSERT INTO FatPed (CODEMP, DTERES, NUMRES, SEQLIB, SEQFAT, DTEFAT, NRONFS, SITFAT, ENVNFE, FLGNFE, CODCLI, CODVEN, UFEFAT, ID_FRETE, TRASDA) VALUES (1, '2026-11-02', 702, 1, 1, '2026-11-12', 503, 'Faturado', 'Sim', 'Sim', 105, 4, 'MG', 2, 7);
 INSERT INTO FatGer (CODEMP, DTEGER, NUMGER, SITGER, DTEFAT, NRONFS, FLGNFE, ENVNFE, CODCLI, CODVEN, UFEGER, ID_FRETE) VALUES (1, '2026-11-09', 9001, 'Faturado', '2026-11-10', 500, 'Nao', 'Sim', 102, 3, 'RJ', 9);
-INSERT INTO CmpNfs (CODEMP, DTENFS, SEQNFS, ID_CMPNFS, SITNFS, DTEFAT, NRONFS, ENVNFE, CODFOR, UFENFS, FRTNFS, TIPFRT) VALUES (1, '2026-11-08', 1, 1, 'Faturado', '2026-11-10', 500, 'Sim', 50, 'PR', 'FOB', '1');
+INSERT INTO CmpNfs (CODEMP, DTENFS, SEQNFS, ID_CMPNFS, SITNFS, DTEFAT, NRONFS, ENVNFE, CODFOR, UFENFS, FRTNFS, TIPFRT) VALUES (1, '2026-11-08', 1, 5, 'Faturado', '2026-11-10', 500, 'Sim', 50, 'PR', 'FOB', '1');
 INSERT INTO CmpNfs (CODEMP, DTENFS, SEQNFS, ID_CMPNFS, SITNFS, DTEFAT, NRONFS, ENVNFE, CODFOR, UFENFS, FRTNFS) VALUES (1, '2026-11-08', 2, 2, 'Faturado', '2026-11-12', 504, 'Sim', 51, 'PR', 'CIF');
 )sql";
 
@@ -168,6 +168,7 @@ private slots:
     void exclusaoPedeODireito();
     void notaSemLinhasEscDeixaGradeVazia();
     void observacaoEImpressao();
+    void f5ImprimeDaLista();
     void fechaSemObservacaoPergunta();
     void layouts_data();
     void layouts();
@@ -503,6 +504,38 @@ void TestMinutaDespacho::observacaoEImpressao()
     QCOMPARE(valor("Select ObsDes From FatGer Where NroNfs = 500").toString(), QString());
     QVERIFY(pdf.contains("FRAGIL, NAO EMPILHAR"));
     QVERIFY(pdf.contains("Nota Fiscal No. 500"));
+}
+
+void TestMinutaDespacho::f5ImprimeDaLista()
+{
+    TfmManLn6 *l = abreLista();
+    l->EdPsqDtfRes1->clear();
+    l->EdPsqDtfRes2->clear();
+    l->EdPsqNroNfs->setText("500");
+    l->cbRma->setChecked(true);
+    l->cbComercial->setChecked(false);
+    QTest::mouseClick(l->bSelecionar, Qt::LeftButton);
+    QCOMPARE(chaveDe(*l->FatPed), kCN500);
+    QCOMPARE(l->pnOrigem->text(), QString(" NF de Devolução"));
+    // "Não" prints nothing.
+    Respostas::nao();
+    tecla(l->grPed, Qt::Key_F5);
+    QCOMPARE(Respostas::ultima().texto(), QString("Confirma Impressão da Minuta de Despacho ?"));
+    QStringList textos;
+    Respostas::sim();
+    ModalRunner::enqueue([&](QDialog *p) {
+        auto *pv = qobject_cast<TfmPreview *>(p);
+        QVERIFY(pv);
+        textos = pv->ppViewer->document()->texts(0);
+        p->reject();
+    });
+    tecla(l->grPed, Qt::Key_F5);
+    QVERIFY(textos.contains("FORNECEDOR PARANAENSE"));
+    // While an entry is open F5 brings it forward instead of printing.
+    tecla(l->grPed, Qt::Key_F4);
+    QVERIFY(TfmManLn6::entradaAberta());
+    tecla(l->grPed, Qt::Key_F5);
+    QCOMPARE(ModalRunner::pending(), 0);
 }
 
 void TestMinutaDespacho::fechaSemObservacaoPergunta()
