@@ -17,6 +17,7 @@
 
 #include "cancellation/TfmManLn6.h"
 #include "controls/Mensagens.h"
+#include "lookup/Lookups.h"
 #include "platform/db/Query.h"
 #include "platform/widgets/Application.h"
 #include "platform/widgets/ModalRunner.h"
@@ -360,6 +361,18 @@ bool TfmManDes::eventFilter(QObject *o, QEvent *e)
             prox->selectAll();
         return true;
     case Qt::Key_F12: return true; // not while a line is being typed
+    case Qt::Key_F1:
+        if (caixa == EdCodUnd) {
+            Application::guard([this] {
+                TfmPsqUnd d(this);
+                d.Executa();
+                if (!d.CodUnd().trimmed().isEmpty())
+                    EdCodUnd->setText(d.CodUnd().trimmed().toUpper());
+                EdCodUnd->setFocus();
+            });
+            return true;
+        }
+        return false;
     default: return false;
     }
 }

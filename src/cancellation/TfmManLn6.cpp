@@ -21,6 +21,7 @@
 #include "controls/Mensagens.h"
 #include "frame/JanelaPrincipal.h"
 #include "frame/TfmPreview.h"
+#include "lookup/Lookups.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
 #include "platform/widgets/Application.h"
@@ -303,6 +304,22 @@ void TfmManLn6::keyPressEvent(QKeyEvent *e)
     switch (e->key()) {
     case Qt::Key_F4: Application::guard([this] { bDespachoClick(); }); return;
     case Qt::Key_F5: Application::guard([this] { bImprimirClick(); }); return;
+    case Qt::Key_F1:
+        if (QApplication::focusWidget() == EdPsqCodFor) {
+            Application::guard([this] {
+                TfmPsqFor d(this);
+                d.Executa();
+                if (d.CodFor() > 0) {
+                    EdPsqCodFor->setText(QString::number(d.CodFor()));
+                    MostraNomeDoCodigo(EdPsqCodFor, EdPsqNomFor,
+                                       QStringLiteral("Select NomFor From FinFor Where CodFor = :Cod"));
+                }
+                EdPsqCodFor->setFocus();
+            });
+            return;
+        }
+        TfmListaFiltrada::keyPressEvent(e);
+        return;
     case Qt::Key_Escape: FechaJanela(this); return;
     default: TfmListaFiltrada::keyPressEvent(e);
     }

@@ -28,6 +28,8 @@
 #include "cancellation/TfmManDes.h"
 #include "cancellation/TfmManLn6.h"
 #include "frame/TfmPreview.h"
+#include "controls/FocusColor.h"
+#include "lookup/TfmPesquisaEntidade.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
@@ -166,6 +168,7 @@ private slots:
     void linhaIncompleta_data();
     void linhaIncompleta();
     void exclusaoPedeODireito();
+    void unidadePelaPesquisa();
     void notaSemLinhasEscDeixaGradeVazia();
     void observacaoEImpressao();
     void f5ImprimeDaLista();
@@ -459,6 +462,36 @@ void TestMinutaDespacho::exclusaoPedeODireito()
     tecla(e->grDes, Qt::Key_Delete);
     QVERIFY(Respostas::ultima().texto().contains("alterado"));
     QCOMPARE(linhasDe(kCN500), 1);
+}
+
+void TestMinutaDespacho::unidadePelaPesquisa()
+{
+    TfmManDes *e = abreEntrada(kFG500);
+    QVERIFY(e);
+    digitaNoFoco("2");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(e->EdCodUnd));
+    ModalRunner::enqueue([](QDialog *d) {
+        auto *p = qobject_cast<Pesquisa::Dialogo *>(d);
+        QVERIFY(p);
+        QTest::keyClicks(p->Edpesquisa, "CX");
+        QTest::keyClick(p->Edpesquisa, Qt::Key_Return);
+    });
+    tecla(e->EdCodUnd, Qt::Key_F1);
+    QCOMPARE(e->EdCodUnd->text(), QString("CX"));
+    // The lookup gone, the line goes on from the unit.
+    for (auto [caixa, texto] : {std::pair<QLineEdit *, const char *>{e->EdCodUnd, nullptr}, {e->EdNomCon, "CAIXAS"},
+                                {e->EdPesDes, "1"}, {e->EdPesLiqDes, "1"}}) {
+        ativa(caixa);
+        caixa->setFocus();
+        if (texto) {
+            QTest::keyClick(caixa, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(caixa, texto);
+        }
+        QTest::keyClick(caixa, Qt::Key_Return);
+    }
+    QCOMPARE(linhas(kFG500).value(0).codUnd, QString("CX"));
+    QCOMPARE(linhas(kFG500).value(0).nomCon, QString("CAIXAS"));
 }
 
 void TestMinutaDespacho::notaSemLinhasEscDeixaGradeVazia()
