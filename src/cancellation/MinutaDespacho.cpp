@@ -412,7 +412,11 @@ std::optional<DadosNota> dadosNota(const Chave &k)
     if (k.tip == Comercial)
         sql = QStringLiteral(
             "Select p.NroNfs, p.TotGer, p.ObsDes, p.TraSda, p.NomTra, p.TenTra, p.EndTra, p.NumTra, p.BaiTra, p.CidTra,"
-            " p.UfeTra, p.CgcTra, p.InsTra, c.NomCli, p.TenCli, p.EndCli, p.NumCli, p.BaiCli, p.CidCli, p.UfeCli,"
+            " p.UfeTra, p.CgcTra, p.InsTra, c.NomCli,"
+            // The note's delivery address, else (an NF-e keeps only that one) its billing address.
+            " IIF(COALESCE(TRIM(p.EndCli), '') = '', p.TefCli, p.TenCli), IIF(COALESCE(TRIM(p.EndCli), '') = '', p.EnfCli, p.EndCli),"
+            " IIF(COALESCE(TRIM(p.EndCli), '') = '', p.NrfCli, p.NumCli), IIF(COALESCE(TRIM(p.EndCli), '') = '', p.BafCli, p.BaiCli),"
+            " IIF(COALESCE(TRIM(p.EndCli), '') = '', p.CifCli, p.CidCli), IIF(COALESCE(TRIM(p.EndCli), '') = '', p.UffCli, p.UfeCli),"
             " c.Pt1Cli, c.Fo1Cli, c.CgcCli, c.InsCli, p.ID_FRETE"
             " From FatPed p LEFT JOIN FinCli c ON (c.CodCli = p.CodCli)"
             " Where p.CodEmp = :CodEmp and p.DteFat = :DteFat and p.NroNfs = :NroNfs and p.SitFat = 'Faturado'"

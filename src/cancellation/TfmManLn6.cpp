@@ -146,7 +146,9 @@ TfmManLn6::TfmManLn6(QWidget *parent) : TfmListaFiltrada(parent)
                            Opcao(QStringLiteral("Data de Faturamento")), Opcao(QStringLiteral("Número da Nota Fiscal"))},
                           3, "rgOrdem", &gbOrdem, false);
     g->addWidget(gbOrdem, 0, 7, 5, 1);
-    g->addWidget(EdPsqNomFor, g->rowCount(), 1, 1, 3);
+    int linhaFor = 0, colunaFor = 0, linhas = 0, colunas = 0;
+    g->getItemPosition(g->indexOf(EdPsqCodFor), &linhaFor, &colunaFor, &linhas, &colunas);
+    g->addWidget(EdPsqNomFor, linhaFor, colunaFor + 2);
     bSelecionar = botaoSelecionar(gb);
     g->addWidget(bSelecionar, 5, 7);
     layout->addWidget(gb);
