@@ -131,6 +131,14 @@ TfmManDes::TfmManDes(const MinutaDespacho::Chave &chave, QWidget *parent) : TfmP
     pnFrtFat->setText(m_nota.frtFat);
     pnNroNfs->setText(QString::number(m_chave.nroNfs));
 
+    // Leaving the line's boxes for another control of the form (a click on the grid) writes the
+    // line being typed; Esc and Up have dropped it before the focus moves.
+    connectGuarded(qApp, &QApplication::focusChanged, this, [this](QWidget *antes, QWidget *agora) {
+        const QList<QWidget *> caixas{EdQtdVol, EdCodUnd, EdNomCon, EdPesDes, EdPesLiqDes};
+        if (!m_digitando || !antes || !agora || !caixas.contains(antes) || caixas.contains(agora) || !isAncestorOf(agora))
+            return;
+        GravaLinha();
+    });
     FormCreate();
     // The line's keys are read before the form's own Enter and arrow moves.
     instalaFiltroAplicacao(this);

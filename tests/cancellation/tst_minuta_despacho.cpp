@@ -398,6 +398,22 @@ void TestMinutaDespacho::linhasPorTeclas()
     QCOMPARE(linhas(kFP500).last().nroDes, 3);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
 
+    // A line typed and left for the grid by a click is written as well, and the next one starts.
+    tecla(e->grDes, Qt::Key_Down);
+    QVERIFY(e->digitando());
+    digitaLinha({"5", "SC", "GRAOS"});
+    e->grDes->setFocus(Qt::MouseFocusReason);
+    QCOMPARE(linhasDe(kFP500), 4);
+    QCOMPARE(linhas(kFP500).last().nomCon, QString("GRAOS"));
+    QVERIFY(e->digitando());
+    QCOMPARE(e->focusWidget(), static_cast<QWidget *>(e->EdQtdVol));
+    tecla(e->EdQtdVol, Qt::Key_Escape);
+    QVERIFY(!e->digitando());
+    QCOMPARE(e->grDes->currentRow(), 3);
+    Respostas::sim();
+    tecla(e->grDes, Qt::Key_Delete);
+    QCOMPARE(linhasDe(kFP500), 3);
+
     // Delete asks, then removes the line.
     e->grDes->setCurrentCell(0, 0);
     Respostas::sim();
