@@ -1,6 +1,12 @@
 #include "cancellation/RegistroCancelamento.h"
 
+#include "cancellation/TfmManLn6.h"
+#include "cancellation/TfmManRes.h"
+#include "frame/FormsRegistro.h"
+
 void registraCancelamento()
 {
     // One line per kind (TiposNota::registra) and per form (RegistraFormulario), as they come.
+    RegistraFormulario(Comando::FAT020309, [](QWidget *p) { return new TfmManLn6(p); });
+    RegistraFormulario(Comando::FAT0206, [](QWidget *p) { return new TfmManRes(p); });
 }

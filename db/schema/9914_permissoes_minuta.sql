@@ -1,0 +1,8 @@
+-- Runs after 9900. A volume line of a dispatch manifest is deleted from its entry form.
+SET TERM ^ ;
+EXECUTE BLOCK AS
+BEGIN
+  IF (EXISTS (SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'FATDES')) THEN
+    EXECUTE STATEMENT 'GRANT DELETE ON FatDes TO ROLE QUARVEL';
+END^
+SET TERM ; ^
