@@ -9,6 +9,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Decimal.h"
+#include "services/Funcoes.h"
 
 using fixos::CampoFixo;
 using fixos::Codificacao;
@@ -180,6 +181,9 @@ struct Familia
     const char *quantidade;
     const char *valor;     ///< the line's product value
     const char *basSub;
+    const char *tipOpe;    ///< the family's word in the preview
+    const char *tipNot;
+    const char *codDes;    ///< the client (or, for an RMA note, the supplier)
 };
 
 // The issue condition of a family that has paper and NF-e notes.
@@ -192,23 +196,24 @@ const Familia kFamilias[] = {
      "h.SITFAT IN ('Faturado', 'Devolvido', 'Cancelado') AND " QV_EMITIDA("h"),
      "h.DTEFAT", "h.NRONFS", "'1'", "IIF(h.FLGNFE = 'Sim', '55', '01')", "h.CGCCLI", "h.INSCLI", "h.UFEFAT", "'P'",
      "i.CODCFO", "i.ICMPE2", "i.TOTGE2", "i.BASICM", "i.TOTICM", "i.TOTDSR", "i.TOTIPI", "h.SITFAT = 'Cancelado'",
-     "i.SEQPE2", "i.QTPPE2", "i.TOTPE2", "i.BASSUB"},
+     "i.SEQPE2", "i.QTPPE2", "i.TOTPE2", "i.BASSUB", "Vendas", "h.TIPPFA", "h.CODCLI"},
     {"FG", "FatGer h JOIN FatGe2 i ON i.CODEMP = h.CODEMP AND i.DTEGER = h.DTEGER AND i.NUMGER = h.NUMGER",
      "h.SITGER IN ('Faturado', 'Cancelado') AND " QV_EMITIDA("h"), "h.DTEFAT", "h.NRONFS", "'1'",
      "IIF(h.FLGNFE = 'Sim', '55', '01')", "h.CGCCLI", "h.INSCLI", "h.UFEGER", "'P'", "i.CODCFO", "i.ICMGE2",
      "i.TOTGE2", "i.BASICM", "i.TOTICM", "0", "i.TOTIPI", "h.SITGER = 'Cancelado'", "i.SEQGE2", "i.QTPGE2",
-     "i.TOTITE", "i.BASSUB"},
+     "i.TOTITE", "i.BASSUB", "Generica", "h.TIPPFA", "h.CODCLI"},
     {"CP", "CmpNfs h JOIN CmpNf2 i ON i.CODEMP = h.CODEMP AND i.DTENFS = h.DTENFS AND i.SEQNFS = h.SEQNFS",
      "h.SITNFS IN ('Concluido', 'Faturado', 'Recebido', 'Recebido Parcialmente', 'Saldo Nao Atendido', 'Cancelado')"
      " AND ((h.FLGNFE = 'Sim' AND h.ENVNFE = 'Sim') OR (COALESCE(h.FLGNFE, 'Nao') <> 'Sim' AND h.FLGIMP = 'Sim'))",
      "h.DTEFAT", "h.NRONFS", "'1'", "IIF(h.FLGNFE = 'Sim', '55', '01')", "h.CGCFOR", "h.INSFOR", "h.UFENFS", "'P'",
      "i.CODCFO", "i.ICMNF2", "i.TOTITE + COALESCE(i.TOTIPI, 0) + COALESCE(i.TOTSUB, 0)", "i.BASICM", "i.TOTICM", "0", "i.TOTIPI", "h.SITNFS = 'Cancelado'", "i.SEQNF2",
-     "i.QTDNF2", "i.TOTITE", "i.BASSUB"},
+     "i.QTDNF2", "i.TOTITE", "i.BASSUB", "RMA", "h.TIPPFA", "h.CODFOR"},
     // Notes the customer issued: a third party's note, with its own series.
     {"FC", "FatDCl h JOIN FatDc2 i ON i.CODEMP = h.CODEMP AND i.DTEGER = h.DTEGER AND i.NUMGER = h.NUMGER",
      "h.SITGER IN ('Faturado', 'Cancelado') AND h.FLGSIN = 'Sim'", "h.DTEFAT", "h.NRONFS", "h.SERNOT", "'01'",
      "h.CGCCLI", "h.INSCLI", "h.UFEGER", "'T'", "h.CODCF1", "i.ICMGE2", "i.TOTGE2", "i.BASICM", "i.TOTICM", "i.TOTDSR",
-     "i.TOTIPI", "h.SITGER = 'Cancelado'", "i.SEQGE2", "i.QTPGE2", "i.TOTITE", "i.BASSUB"},
+     "i.TOTIPI", "h.SITGER = 'Cancelado'", "i.SEQGE2", "i.QTPGE2", "i.TOTITE", "i.BASSUB", "Nota Emitida pelo Cliente",
+     "h.TIPPFA", "h.CODCLI"},
     // Returns with their own paper entry note; an NF-e return's entry note is an other-type note
     // (NUMGER), written there. The client's identity is the invoice's.
     {"FD",
@@ -220,7 +225,7 @@ const Familia kFamilias[] = {
      "h.NRONFS", "'1'", "'01'", "p.CGCCLI", "p.INSCLI", "h.UFEDEV", "'P'", "h.CODCF1", "i.ICMDV2",
      "i.TOTDV2 + COALESCE(i.TOTIPI, 0)", "IIF(COALESCE(i.ICMDV2, 0) > 0, i.TOTDV2, 0)",
      "ROUND(IIF(COALESCE(i.ICMDV2, 0) > 0, i.TOTDV2, 0) * i.ICMDV2 / 100, 2)", "i.TOTDSR", "i.TOTIPI",
-     "h.SITDEV = 'Cancelado'", "i.SEQDV2", "i.QTPDV2", "i.TOTDV2", "0"},
+     "h.SITDEV = 'Cancelado'", "i.SEQDV2", "i.QTPDV2", "i.TOTDV2", "0", "Devolucoes", "'Entrada'", "h.CODCLI"},
 };
 
 QString condicoes(const Familia &f)
@@ -254,6 +259,29 @@ QString consultaNotas()
                   + condicoes(f) + QStringLiteral(" GROUP BY 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12");
     }
     return partes.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(" ORDER BY 4, 8, 1, 7, 9, 11");
+}
+
+// The preview: the rows of records 50 into FatSin under an opening's key, with the family's
+// word, the cancelled mark, the note's type and its client or supplier.
+QString insercaoPrevia()
+{
+    QStringList partes;
+    for (const Familia &f : kFamilias) {
+        const auto soma = [](const char *e) { return QStringLiteral("SUM(COALESCE(%1, 0))").arg(QLatin1String(e)); };
+        partes << QStringLiteral("SELECT CAST(:SEQARQ AS VARCHAR(22)), CAST('%1' AS VARCHAR(30)), CAST(IIF(%2, 'Sim', 'Nao') AS VARCHAR(3)),"
+                                 " CAST(COALESCE(%3, '') AS VARCHAR(3)), CAST(%4 AS VARCHAR(10)), %5, CAST(COALESCE(%6, '') AS VARCHAR(2)),"
+                                 " CAST(COALESCE(%7, '') AS VARCHAR(15)), %8, %9,")
+                      .arg(QLatin1String(f.tipOpe), QLatin1String(f.cancelada), QLatin1String(f.serie), QLatin1String(f.tipNot),
+                           QLatin1String(f.data), QLatin1String(f.uf), QLatin1String(f.cfop), QLatin1String(f.codDes),
+                           QLatin1String(f.numero))
+                  + QStringLiteral(" CAST(%1 AS VARCHAR(2)), CAST(COALESCE(%2, 0) AS NUMERIC(9,2)), %3, %4, %5, %6 FROM %7")
+                        .arg(QLatin1String(f.modelo), QLatin1String(f.aliquota), soma(f.total), soma(f.isenta),
+                             soma(f.basIcm), soma(f.totIcm), QLatin1String(f.de))
+                  + condicoes(f) + QStringLiteral(" GROUP BY 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12");
+    }
+    return QStringLiteral("INSERT INTO FatSin (SEQARQ, TIPOPE, FLGCAN, SERNOT, TIPNOT, DTEFAT, UFEFAT, CODCFO, CODDES, NRONFS,"
+                          " MODNOT, PERICM, TOTNOT, TOTISE, BASICM, TOTICM) ")
+        + partes.join(QStringLiteral(" UNION ALL "));
 }
 
 // Records 54: one row per item line.
@@ -527,6 +555,63 @@ private:
 };
 
 } // namespace
+
+QString Sintegra::abre(int codUsu)
+{
+    const QString chave = GeraSeqArq();
+    TransactionScope tr;
+    Database::exec(QStringLiteral("EXECUTE PROCEDURE FATSIN_LIMPA"));
+    Database::exec(QStringLiteral("INSERT INTO FatSinAbe (SEQARQ, CODUSU, CONEXAO, USUBCO)"
+                                  " VALUES (:SEQARQ, :CODUSU, CURRENT_CONNECTION, CURRENT_USER)"),
+                   {{QStringLiteral("SEQARQ"), chave}, {QStringLiteral("CODUSU"), codUsu}});
+    tr.commit();
+    return chave;
+}
+
+void Sintegra::esvazia(const QString &chave)
+{
+    TransactionScope tr;
+    for (const char *t : {"FatSin", "FatGsi"})
+        Database::exec(QStringLiteral("DELETE FROM %1 WHERE SEQARQ = :SEQARQ").arg(QLatin1String(t)),
+                       {{QStringLiteral("SEQARQ"), chave}});
+    tr.commit();
+}
+
+void Sintegra::encerra(const QString &chave)
+{
+    TransactionScope tr;
+    for (const char *t : {"FatSin", "FatGsi", "FatSinAbe"})
+        Database::exec(QStringLiteral("DELETE FROM %1 WHERE SEQARQ = :SEQARQ").arg(QLatin1String(t)),
+                       {{QStringLiteral("SEQARQ"), chave}});
+    Database::exec(QStringLiteral("EXECUTE PROCEDURE FATSIN_LIMPA"));
+    tr.commit();
+}
+
+int Sintegra::seleciona(const QString &chave, const Pedido &p)
+{
+    TransactionScope tr;
+    for (const char *t : {"FatSin", "FatGsi"})
+        Database::exec(QStringLiteral("DELETE FROM %1 WHERE SEQARQ = :SEQARQ").arg(QLatin1String(t)),
+                       {{QStringLiteral("SEQARQ"), chave}});
+    const QVariantMap params{{QStringLiteral("SEQARQ"), chave}, {QStringLiteral("EMP"), p.codEmp},
+                             {QStringLiteral("INI"), p.inicio}, {QStringLiteral("FIM"), p.fim}};
+    Database::exec(insercaoPrevia(), params);
+    // Condensed for the grid, with the client's (or the RMA supplier's) name.
+    QSqlQuery q = Database::exec(
+        QStringLiteral("INSERT INTO FatGsi (SEQARQ, NRONFS, SERNOT, TRBICM, TIPNOT, CODCFO, DTEFAT, UFEFAT, CODDES, NOMDES,"
+                       " CGCDES, INSDES, FLGCAN, TIPOPE, MODNOT, PERICM, TOTNOT, TOTISE, BASICM, TOTICM)"
+                       " SELECT s.SEQARQ, s.NRONFS, s.SERNOT, s.TRBICM, s.TIPNOT, s.CODCFO, s.DTEFAT, s.UFEFAT, s.CODDES,"
+                       " COALESCE(s.NOMDES, IIF(s.TIPOPE = 'RMA', (SELECT f.NOMFOR FROM FinFor f WHERE f.CODFOR = s.CODDES),"
+                       " (SELECT c.NOMCLI FROM FinCli c WHERE c.CODCLI = s.CODDES))),"
+                       " s.CGCDES, s.INSDES, s.FLGCAN, s.TIPOPE, s.MODNOT, s.PERICM, SUM(s.TOTNOT), SUM(s.TOTISE),"
+                       " SUM(s.BASICM), SUM(s.TOTICM) FROM FatSin s WHERE s.SEQARQ = :SEQARQ"
+                       " GROUP BY s.SEQARQ, s.NRONFS, s.SERNOT, s.TRBICM, s.TIPNOT, s.CODCFO, s.DTEFAT, s.UFEFAT, s.CODDES,"
+                       " s.NOMDES, s.CGCDES, s.INSDES, s.FLGCAN, s.TIPOPE, s.MODNOT, s.PERICM"),
+        {{QStringLiteral("SEQARQ"), chave}});
+    const int linhas = q.numRowsAffected();
+    tr.commit();
+    return linhas;
+}
 
 QString Sintegra::nomeArquivo(const QDate &inicio, const QDate &fim)
 {

@@ -52,4 +52,15 @@ QByteArray gera(const Pedido &p, Resultado &r);
 /// previous one, if any, stays as it was; `erro` says why.
 Resultado grava(const Pedido &p, const QString &caminho);
 
+/// The preview of the Sintegra window: an opening's work rows (FatSin, condensed in FatGsi)
+/// under its own key, which the opening registers with its attachment. `abre` answers a new
+/// key and removes the rows of openings that ended; `encerra` removes this key's rows and its
+/// registration (and again those of ended openings); `esvazia` empties its rows.
+QString abre(int codUsu);
+void encerra(const QString &chave);
+void esvazia(const QString &chave);
+/// Replaces the key's rows by the notes of the period, one row per note, CFOP and ICMS rate,
+/// as records 50 take them; answers the grid's rows. Every value is bound. Throws DbError.
+int seleciona(const QString &chave, const Pedido &p);
+
 } // namespace Sintegra
