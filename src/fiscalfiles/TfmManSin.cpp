@@ -2,7 +2,6 @@
 
 #include <QCloseEvent>
 #include <QDir>
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -13,13 +12,13 @@
 #include <QVBoxLayout>
 
 #include "controls/Mensagens.h"
+#include "fiscalfiles/ArquivoNaPasta.h"
 #include "controls/PintaDegrade.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
 #include "platform/files/Paths.h"
 #include "platform/widgets/Application.h"
 #include "platform/widgets/DbGrid.h"
-#include "platform/widgets/ModalRunner.h"
 #include "services/ContextoLogin.h"
 
 namespace {
@@ -41,20 +40,6 @@ protected:
         option->displayAlignment = Qt::AlignCenter;
     }
 };
-
-QDate dataDaCaixa(QLineEdit *caixa)
-{
-    const QString t = caixa->text().trimmed();
-    bool temDigito = false;
-    for (const QChar c : t)
-        temDigito = temDigito || c.isDigit();
-    if (!temDigito)
-        ErroNoCampo(QStringLiteral("Campo de Preenchimento Obrigatorio não Informado."), caixa);
-    const QDate d = QDate::fromString(t, QStringLiteral("dd/MM/yyyy"));
-    if (!d.isValid())
-        ErroNoCampo(QStringLiteral("Data Inválida."), caixa);
-    return d;
-}
 
 } // namespace
 
@@ -202,8 +187,9 @@ Sintegra::Pedido TfmManSin::pedidoDasCaixas()
         ErroNoCampo(QStringLiteral("Campo de Preenchimento Obrigatorio não Informado."), EdPsqCodEmp);
     Sintegra::Pedido p;
     p.codEmp = EdPsqCodEmp->text().trimmed().toInt();
-    p.inicio = dataDaCaixa(EdDteFat1);
-    p.fim = dataDaCaixa(EdDteFat2);
+    const QString obrigatorio = QStringLiteral("Campo de Preenchimento Obrigatorio não Informado.");
+    p.inicio = ArquivoNaPasta::data(EdDteFat1, obrigatorio);
+    p.fim = ArquivoNaPasta::data(EdDteFat2, obrigatorio);
     if (p.fim < p.inicio)
         ErroNoCampo(QStringLiteral("Data Final menor que a Data Inicial."), EdDteFat2);
     return p;
@@ -236,14 +222,7 @@ QString TfmManSin::salvaComo(const QString &pasta, const QString &nome)
 {
     if (escolheArquivo)
         return escolheArquivo(pasta, nome);
-    QFileDialog d(this, QStringLiteral("Salvar arquivo do Sintegra"), pasta);
-    d.setObjectName(QStringLiteral("SaveDialog"));
-    d.setAcceptMode(QFileDialog::AcceptSave);
-    d.setOption(QFileDialog::DontUseNativeDialog);
-    d.selectFile(nome);
-    if (ModalRunner::exec(&d) == QDialog::Accepted && !d.selectedFiles().isEmpty())
-        return d.selectedFiles().constFirst();
-    return {};
+    return ArquivoNaPasta::salvaComo(this, QStringLiteral("Salvar arquivo do Sintegra"), pasta, nome);
 }
 
 void TfmManSin::bCriarTextoClick()
