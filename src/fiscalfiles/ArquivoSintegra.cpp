@@ -556,6 +556,8 @@ private:
 
 } // namespace
 
+QStringList Sintegra::consultasDasNotas() { return {consultaNotas(), consultaItens()}; }
+
 QString Sintegra::abre(int codUsu)
 {
     const QString chave = GeraSeqArq();

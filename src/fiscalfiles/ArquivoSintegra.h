@@ -52,6 +52,10 @@ QByteArray gera(const Pedido &p, Resultado &r);
 /// previous one, if any, stays as it was; `erro` says why.
 Resultado grava(const Pedido &p, const QString &caminho);
 
+/// The two statements over the note tables the file reads (records 50 and 51, then 54), with
+/// their parameters :EMP, :INI and :FIM: for measuring the file against reading them bare.
+QStringList consultasDasNotas();
+
 /// The preview of the Sintegra window: an opening's work rows (FatSin, condensed in FatGsi)
 /// under its own key, which the opening registers with its attachment. `abre` answers a new
 /// key and removes the rows of openings that ended; `encerra` removes this key's rows and its
