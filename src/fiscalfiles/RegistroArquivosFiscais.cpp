@@ -5,6 +5,8 @@
 #include "fiscalfiles/TfmManPfa_GERAL.h"
 #include "fiscalfiles/TfmManStr2.h"
 #include "fiscalfiles/TfmManTxf.h"
+#include "fiscalfiles/TfmManNfp.h"
+#include "fiscalfiles/TfmManSin.h"
 #include "frame/FormsRegistro.h"
 
 void registraArquivosFiscais()
@@ -15,4 +17,6 @@ void registraArquivosFiscais()
     RegistraFormulario(Comando::FAT0104, [](QWidget *p) { return new regras::TfmManTxf(p); });
     RegistraFormulario(Comando::FAT0105, [](QWidget *p) { return new regras::TfmManPfa_GERAL(p); });
     RegistraFormulario(Comando::FAT0107, [](QWidget *p) { return new regras::TfmManStr2(p); });
+    RegistraFormulario(Comando::FAT0307, [](QWidget *p) { return new TfmManSin(p); });
+    RegistraFormulario(Comando::FAT0308, [](QWidget *p) { return new TfmManNfp(p); });
 }

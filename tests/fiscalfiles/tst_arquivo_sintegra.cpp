@@ -1,0 +1,178 @@
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "TestDatabase.h"
+#include "fiscalfiles/ArquivoSintegra.h"
+#include "sintegra_fixture.h"
+
+// The Sintegra file of a month with every family's notes, against a file written by hand from
+// the published layout (tests/fiscalfiles/golden).
+class TestArquivoSintegra : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init() { m_db = std::make_unique<TestDatabase>(false, sintegraFixture()); }
+    void cleanup() { m_db.reset(); }
+    void fileMatchesTheHandWrittenOne_data();
+    void fileMatchesTheHandWrittenOne();
+    void everyLineIsWholeAndCounted();
+    void fileName_data();
+    void fileName();
+    void refusedValueLeavesNoFile_data();
+    void refusedValueLeavesNoFile();
+
+private:
+    static QByteArray golden(const QString &nome);
+    std::unique_ptr<TestDatabase> m_db;
+};
+
+QByteArray TestArquivoSintegra::golden(const QString &nome)
+{
+    QFile f(qEnvironmentVariable("QUARVEL_SOURCE_DIR") + QStringLiteral("/tests/fiscalfiles/golden/") + nome);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    // The golden files are kept with LF line ends; the file has CR LF.
+    QByteArray b = f.readAll();
+    b.replace("\r\n", "\n");
+    b.replace("\n", "\r\n");
+    return b;
+}
+
+void TestArquivoSintegra::fileMatchesTheHandWrittenOne_data()
+{
+    QTest::addColumn<int>("empresa");
+    QTest::addColumn<QDate>("inicio");
+    QTest::addColumn<QDate>("fim");
+    QTest::addColumn<QString>("arquivo");
+    QTest::newRow("fevereiro com todas as familias") << 1 << QDate(2026, 2, 1) << QDate(2026, 2, 28)
+                                                     << "sintegra_fevereiro.txt";
+    QTest::newRow("mes sem notas") << 1 << QDate(2026, 1, 1) << QDate(2026, 1, 31) << "sintegra_janeiro.txt";
+}
+
+void TestArquivoSintegra::fileMatchesTheHandWrittenOne()
+{
+    QFETCH(int, empresa);
+    QFETCH(QDate, inicio);
+    QFETCH(QDate, fim);
+    QFETCH(QString, arquivo);
+    QTemporaryDir dir;
+    const QString caminho = dir.filePath(Sintegra::nomeArquivo(inicio, fim));
+    const Sintegra::Resultado r = Sintegra::grava({empresa, inicio, fim}, caminho);
+    QVERIFY2(r.ok, qPrintable(r.erro));
+    QFile f(caminho);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray lido = f.readAll();
+    const QByteArray esperado = golden(arquivo);
+    QVERIFY(!esperado.isEmpty());
+    const QList<QByteArray> a = lido.split('\n');
+    const QList<QByteArray> b = esperado.split('\n');
+    for (qsizetype i = 0; i < std::min(a.size(), b.size()); ++i)
+        QCOMPARE(QString::fromLatin1(a.at(i)), QString::fromLatin1(b.at(i)));
+    QCOMPARE(a.size(), b.size());
+}
+
+void TestArquivoSintegra::everyLineIsWholeAndCounted()
+{
+    QTemporaryDir dir;
+    const QString caminho = dir.filePath(QStringLiteral("KT202602.TXT"));
+    const Sintegra::Resultado r = Sintegra::grava({1, QDate(2026, 2, 1), QDate(2026, 2, 28)}, caminho);
+    QVERIFY2(r.ok, qPrintable(r.erro));
+    QFile f(caminho);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QByteArray tudo = f.readAll();
+    QVERIFY(tudo.endsWith("\r\n"));
+    tudo.chop(1);
+    QHash<QByteArray, int> porTipo;
+    QHash<QByteArray, int> declarados;
+    const QList<QByteArray> linhas = tudo.split('\n');
+    for (QByteArray l : linhas) {
+        QVERIFY(l.endsWith('\r'));
+        l.chop(1);
+        QCOMPARE(l.size(), 126);
+        porTipo[l.left(2)]++;
+        if (l.startsWith("90")) {
+            QCOMPARE(l.at(125), '6');
+            declarados[l.mid(30, 2)] = l.mid(32, 8).toInt();
+        }
+    }
+    for (const char *t : {"50", "51", "54", "74", "75"}) {
+        QVERIFY2(porTipo.value(t) > 0, t);
+        QCOMPARE(declarados.value(t), porTipo.value(t));
+    }
+    QCOMPARE(porTipo.value("10"), 1);
+    QCOMPARE(porTipo.value("11"), 1);
+    QCOMPARE(porTipo.value("90"), 6);
+    QCOMPARE(declarados.value("99"), int(linhas.size()));
+    QCOMPARE(r.total, qint64(linhas.size()));
+    QCOMPARE(r.registros50, qint64(porTipo.value("50")));
+    QCOMPARE(r.registros54, qint64(porTipo.value("54")));
+}
+
+void TestArquivoSintegra::fileName_data()
+{
+    QTest::addColumn<QDate>("inicio");
+    QTest::addColumn<QDate>("fim");
+    QTest::addColumn<QString>("nome");
+    QTest::newRow("um mes") << QDate(2026, 3, 1) << QDate(2026, 3, 31) << "KT202603.TXT";
+    QTest::newRow("virada do ano: ano do inicio, mes do fim") << QDate(2025, 12, 15) << QDate(2026, 1, 14)
+                                                               << "KT202501.TXT";
+}
+
+void TestArquivoSintegra::fileName()
+{
+    QFETCH(QDate, inicio);
+    QFETCH(QDate, fim);
+    QFETCH(QString, nome);
+    QCOMPARE(Sintegra::nomeArquivo(inicio, fim), nome);
+}
+
+void TestArquivoSintegra::refusedValueLeavesNoFile_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("mensagem");
+    QTest::newRow("CNPJ com digitos demais")
+        << "UPDATE FatGer SET CGCCLI = '111111111000191' WHERE NRONFS = 2001"
+        << "Nota fiscal (outros tipos) 2001: CNPJ (50 campo 2): \"111111111000191\" tem 15 dígitos e o campo tem 14";
+    QTest::newRow("nota sem CFOP")
+        << "UPDATE FatGe2 SET CODCFO = NULL WHERE NUMGER = 2001"
+        << "Nota fiscal (outros tipos) 2001: CFOP (50 campo 9): \"\" não tem os quatro algarismos do CFOP";
+    QTest::newRow("quantidade negativa")
+        << "UPDATE CmpNf2 SET QTDNF2 = -8 WHERE SEQNFS = 1"
+        << "Nota fiscal de RMA 3001, item 1: quantidade (54 campo 10): -8.000 é negativo";
+    QTest::newRow("caractere fora do Windows-1252")
+        << "UPDATE GerEmp SET NOMEMP = 'QUARVEL \u2126 LTDA' WHERE CODEMP = 1"
+        << "Empresa 1: nome do contribuinte (10 campo 4): o caractere";
+    QTest::newRow("estoque com valor que nao cabe")
+        << "UPDATE EstIte SET VB1ITE = 99999999999 WHERE CODEMP = 1 AND CODPRO = '00001'"
+        << "Estoque do produto 1001000100001: valor do produto (74 campo 5): 14999999999850 tem 14 algarismos";
+    // An engine error (an overflow of the sums) ends the run with its reason and no file.
+    QTest::newRow("erro do banco ao ler as notas")
+        << "UPDATE CmpNf2 SET TOTSUB = 90000000000000000, TOTIPI = 90000000000000000 WHERE SEQNFS = 1"
+        << "Erro ao ler o banco de dados:";
+}
+
+void TestArquivoSintegra::refusedValueLeavesNoFile()
+{
+    QFETCH(QString, sql);
+    QFETCH(QString, mensagem);
+    TestDatabase::run(sql);
+    QTemporaryDir dir;
+    const QString caminho = dir.filePath(QStringLiteral("KT202602.TXT"));
+    {
+        QFile anterior(caminho);
+        QVERIFY(anterior.open(QIODevice::WriteOnly));
+        anterior.write("ARQUIVO ANTERIOR\r\n");
+    }
+    const Sintegra::Resultado r = Sintegra::grava({1, QDate(2026, 2, 1), QDate(2026, 2, 28)}, caminho);
+    QVERIFY(!r.ok);
+    QVERIFY2(r.erro.startsWith(mensagem), qPrintable(r.erro));
+    QFile f(caminho);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), QByteArray("ARQUIVO ANTERIOR\r\n"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("KT202602.TXT")});
+}
+
+QTEST_MAIN(TestArquivoSintegra)
+#include "tst_arquivo_sintegra.moc"

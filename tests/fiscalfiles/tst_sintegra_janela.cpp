@@ -1,0 +1,246 @@
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QApplication>
+
+#include "Respostas.h"
+#include "TestDatabase.h"
+#include "fiscalfiles/RegistroArquivosFiscais.h"
+#include "fiscalfiles/TfmManSin.h"
+#include "frame/FormsRegistro.h"
+#include "platform/db/Database.h"
+#include "platform/db/Query.h"
+#include "platform/widgets/DbGrid.h"
+#include "platform/widgets/ModalRunner.h"
+#include "services/ContextoLogin.h"
+#include "services/Globais.h"
+#include "sintegra_fixture.h"
+
+// The Sintegra window opened from its menu command and driven by keys: the selection's preview,
+// the file it writes, the work rows of its opening.
+class TestSintegraJanela : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { registraArquivosFiscais(); }
+    void init();
+    void cleanup();
+    void selectsAndWritesTheFile();
+    void selectionRefused_data();
+    void selectionRefused();
+    void refusedFileKeepsTheSelection();
+    void workRowsOfEndedOpeningsArePurged();
+
+private:
+    TfmManSin *abre();
+    void digita(QLineEdit *caixa, const QString &texto);
+    int linhasDaChave(const QString &tabela, const QString &chave);
+    std::unique_ptr<TestDatabase> m_db;
+    QPointer<TfmManSin> m_form;
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void TestSintegraJanela::init()
+{
+    LimpaGlobais();
+    m_db = std::make_unique<TestDatabase>(false, sintegraFixture());
+    m_dir = std::make_unique<QTemporaryDir>();
+    ContextoLogin &c = ContextoAtual();
+    c.codEmp = 1;
+    c.codUsu = 1;
+    c.flgDel = QStringLiteral("Nao");
+    ModalRunner::setStrict(true);
+}
+
+void TestSintegraJanela::cleanup()
+{
+    delete m_form;
+    const int pendentes = ModalRunner::pending();
+    ModalRunner::clear();
+    Respostas::limpa();
+    m_db.reset();
+    LimpaGlobais();
+    QCOMPARE(pendentes, 0);
+}
+
+TfmManSin *TestSintegraJanela::abre()
+{
+    if (!FormularioDisponivel(QStringLiteral("FAT0307")))
+        return nullptr;
+    m_form = qobject_cast<TfmManSin *>(CriaFormulario(QStringLiteral("FAT0307"), QStringLiteral("Sintegra"), nullptr));
+    if (!m_form)
+        return nullptr;
+    m_form->show();
+    m_form->activateWindow();
+    QApplication::setActiveWindow(m_form);
+    if (!QTest::qWaitForWindowActive(m_form))
+        return nullptr;
+    m_form->escolheArquivo = [this](const QString &, const QString &nome) { return m_dir->filePath(nome); };
+    return m_form;
+}
+
+void TestSintegraJanela::digita(QLineEdit *caixa, const QString &texto)
+{
+    caixa->setFocus();
+    caixa->selectAll();
+    QTest::keyClicks(caixa, texto);
+    QTest::keyClick(caixa, Qt::Key_Tab);
+}
+
+int TestSintegraJanela::linhasDaChave(const QString &tabela, const QString &chave)
+{
+    return Database::scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE SEQARQ = :K").arg(tabela), {{"K", chave}}).toInt();
+}
+
+void TestSintegraJanela::selectsAndWritesTheFile()
+{
+    TfmManSin *fm = abre();
+    QVERIFY(fm);
+    QCOMPARE(fm->windowTitle(), QString("Quarvel - Sintegra"));
+    QVERIFY(!fm->bCriarTexto->isEnabled());
+    digita(fm->EdPsqCodEmp, "1x");
+    QCOMPARE(fm->EdPsqCodEmp->text(), QString("1")); // digits only
+    QCOMPARE(fm->EdPsqApeEmp->text(), QString("EMPRESA"));
+    digita(fm->EdDteFat1, "01022026");
+    digita(fm->EdDteFat2, "28022026");
+    QTest::mouseClick(fm->bSelecionar, Qt::LeftButton);
+
+    // One row per note, CFOP and rate, as the file's records 50 (note 1004, never printed, and
+    // note 803, not checked, are left out).
+    QCOMPARE(fm->FATGSI->recordCount(), 15);
+    QVERIFY(fm->bCriarTexto->isEnabled());
+    QCOMPARE(fm->FATGSI->value("NRONFS").toInt(), 1001);
+    QCOMPARE(fm->pnTipOpe->text(), QString("Vendas"));
+    QCOMPARE(fm->pnTipNot->text(), QString("Saida"));
+    QCOMPARE(fm->FATGSI->value("NOMDES").toString().trimmed(), QString("CLIENTE PAULISTA LTDA"));
+    fm->FATGSI->setRecNo(11);
+    QCOMPARE(fm->FATGSI->value("NRONFS").toInt(), 3001);
+    QCOMPARE(fm->pnTipOpe->text(), QString("RMA"));
+    QCOMPARE(fm->FATGSI->value("NOMDES").toString().trimmed(), QString("FORNECEDOR DE PECAS LTDA"));
+
+    Respostas::ok(); // "Confirma Envio das Informações"
+    Respostas::ok(); // the count of records
+    QTest::mouseClick(fm->bCriarTexto, Qt::LeftButton);
+    QCOMPARE(Respostas::mostradas().size(), 2);
+    QCOMPARE(Respostas::mostradas().at(0).texto(), QString("Confirma Envio das Informações"));
+    QCOMPARE(Respostas::ultima().texto(),
+             QString("Arquivo Gerado com Sucesso\nQuantidade de Registros para Transmissão 51"));
+    QFile f(m_dir->filePath("KT202602.TXT"));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QFile g(qEnvironmentVariable("QUARVEL_SOURCE_DIR") + "/tests/fiscalfiles/golden/sintegra_fevereiro.txt");
+    QVERIFY(g.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), g.readAll().replace("\n", "\r\n"));
+
+    // The preview is emptied: each file needs a new selection.
+    QCOMPARE(fm->FATGSI->recordCount(), 0);
+    QVERIFY(!fm->bCriarTexto->isEnabled());
+    QVERIFY(fm->bSelecionar->isEnabled());
+    QCOMPARE(linhasDaChave("FatGsi", fm->SeqArq), 0);
+    QCOMPARE(linhasDaChave("FatSin", fm->SeqArq), 0);
+}
+
+void TestSintegraJanela::selectionRefused_data()
+{
+    QTest::addColumn<QString>("empresa");
+    QTest::addColumn<QString>("inicio");
+    QTest::addColumn<QString>("fim");
+    QTest::addColumn<QString>("mensagem");
+    QTest::addColumn<QString>("caixa");
+    const QString obrigatorio = "Campo de Preenchimento Obrigatorio não Informado.";
+    QTest::newRow("sem empresa") << "" << "01022026" << "28022026" << obrigatorio << "EdPsqCodEmp";
+    QTest::newRow("sem inicio") << "1" << "" << "28022026" << obrigatorio << "EdDteFat1";
+    QTest::newRow("sem fim") << "1" << "01022026" << "" << obrigatorio << "EdDteFat2";
+    QTest::newRow("data que nao existe") << "1" << "30022026" << "28022026" << "Data Inválida." << "EdDteFat1";
+    QTest::newRow("fim antes do inicio") << "1" << "28022026" << "01022026" << "Data Final menor que a Data Inicial."
+                                         << "EdDteFat2";
+    QTest::newRow("nada no periodo") << "1" << "01012026" << "31012026" << "Informações para Envio não Encontradas."
+                                     << "EdPsqCodEmp";
+}
+
+void TestSintegraJanela::selectionRefused()
+{
+    QFETCH(QString, empresa);
+    QFETCH(QString, inicio);
+    QFETCH(QString, fim);
+    QFETCH(QString, mensagem);
+    QFETCH(QString, caixa);
+    TfmManSin *fm = abre();
+    QVERIFY(fm);
+    if (!empresa.isEmpty())
+        digita(fm->EdPsqCodEmp, empresa);
+    if (!inicio.isEmpty())
+        digita(fm->EdDteFat1, inicio);
+    if (!fim.isEmpty())
+        digita(fm->EdDteFat2, fim);
+    Respostas::ok();
+    QTest::mouseClick(fm->bSelecionar, Qt::LeftButton);
+    QCOMPARE(Respostas::ultima().texto(), mensagem);
+    QCOMPARE(fm->focusWidget() ? fm->focusWidget()->objectName() : QString(), caixa);
+    QVERIFY(!fm->bCriarTexto->isEnabled());
+}
+
+void TestSintegraJanela::refusedFileKeepsTheSelection()
+{
+    TfmManSin *fm = abre();
+    QVERIFY(fm);
+    digita(fm->EdPsqCodEmp, "1");
+    digita(fm->EdDteFat1, "01022026");
+    digita(fm->EdDteFat2, "28022026");
+    QTest::mouseClick(fm->bSelecionar, Qt::LeftButton);
+    QCOMPARE(fm->FATGSI->recordCount(), 15);
+    // The file's value that does not fit is found while it is written: no file, the reason named.
+    Database::exec("UPDATE GerEmp SET NOMEMP = :N WHERE CODEMP = 1", {{"N", QString::fromUtf8("QUARVEL \u2126 LTDA")}});
+    Respostas::ok();
+    Respostas::ok();
+    QTest::mouseClick(fm->bCriarTexto, Qt::LeftButton);
+    QVERIFY2(Respostas::ultima().texto().startsWith(
+                 "Arquivo não gerado.\nEmpresa 1: nome do contribuinte (10 campo 4): o caractere"),
+             qPrintable(Respostas::ultima().texto()));
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    QCOMPARE(fm->FATGSI->recordCount(), 15);
+    QVERIFY(fm->bCriarTexto->isEnabled());
+    QVERIFY(fm->bSelecionar->isEnabled());
+    QVERIFY(!fm->pnCaption->isVisible());
+}
+
+void TestSintegraJanela::workRowsOfEndedOpeningsArePurged()
+{
+    // An opening that ended without closing its window (its attachment is gone) and one still
+    // alive on another desk (this attachment stands for it).
+    Database::exec("INSERT INTO FatSinAbe (SEQARQ, CODUSU, CONEXAO, USUBCO) VALUES ('MORTA', 1, -1, CURRENT_USER)");
+    Database::exec("INSERT INTO FatSinAbe (SEQARQ, CODUSU, CONEXAO, USUBCO) VALUES ('VIVA', 1, CURRENT_CONNECTION, CURRENT_USER)");
+    for (const char *k : {"MORTA", "VIVA", "SEM REGISTRO"}) {
+        Database::exec("INSERT INTO FatGsi (SEQARQ, NRONFS) VALUES (:K, 1)", {{"K", QString::fromLatin1(k)}});
+        Database::exec("INSERT INTO FatSin (SEQARQ, NRONFS) VALUES (:K, 1)", {{"K", QString::fromLatin1(k)}});
+    }
+    TfmManSin *fm = abre();
+    QVERIFY(fm);
+    const QString chave = fm->SeqArq;
+    QCOMPARE(chave.size(), 22);
+    for (const char *k : {"MORTA", "SEM REGISTRO"}) {
+        QCOMPARE(linhasDaChave("FatGsi", k), 0);
+        QCOMPARE(linhasDaChave("FatSin", k), 0);
+    }
+    QCOMPARE(linhasDaChave("FatGsi", "VIVA"), 1);
+    QCOMPARE(linhasDaChave("FatSinAbe", chave), 1);
+
+    digita(fm->EdPsqCodEmp, "1");
+    digita(fm->EdDteFat1, "01022026");
+    digita(fm->EdDteFat2, "28022026");
+    QTest::mouseClick(fm->bSelecionar, Qt::LeftButton);
+    QCOMPARE(linhasDaChave("FatGsi", chave), 15);
+    fm->close();
+    QTRY_VERIFY(!m_form);
+    QCOMPARE(linhasDaChave("FatGsi", chave), 0);
+    QCOMPARE(linhasDaChave("FatSin", chave), 0);
+    QCOMPARE(linhasDaChave("FatSinAbe", chave), 0);
+    QCOMPARE(linhasDaChave("FatGsi", "VIVA"), 1);
+}
+
+QTEST_MAIN(TestSintegraJanela)
+#include "tst_sintegra_janela.moc"
