@@ -52,6 +52,7 @@ Codigos fecha(const QString &banco, const QDate &vencimento, const Decimal &valo
 }
 
 const QString kDois = QStringLiteral("  ");
+const QString kValor = QStringLiteral("###,###,##0.00");
 const QString kUm = QStringLiteral(" ");
 
 } // namespace
@@ -108,11 +109,11 @@ QString fatorVencimento(const QDate &vencimento)
 QString campoValor(const Decimal &valor)
 {
     if (valor < Decimal(0))
-        throw ErroBoleto(QStringLiteral("Valor do boleto negativo: %1.").arg(valor.toBrazilian()));
+        throw ErroBoleto(QStringLiteral("Valor do boleto negativo: %1.").arg(formatNumber(valor, kValor)));
     const qint64 centavos = valor.multiplied(Decimal(100), 0).units();
     if (centavos > Q_INT64_C(9999999999))
         throw ErroBoleto(QStringLiteral("Valor do boleto acima de 99.999.999,99, que o código de barras não comporta: %1.")
-                             .arg(valor.toBrazilian()));
+                             .arg(formatNumber(valor, kValor)));
     return QString::number(centavos).rightJustified(10, QLatin1Char('0'));
 }
 
