@@ -31,6 +31,7 @@ QString insertSelecao()
         " Left Join GerEmp On GerEmp.CodEmp = FinCrp.CodEmp"
         " Where FinCrp.CodEmp is not null and FinCrp.DteCre is not null and FinCrp.NumCre is not null"
         "   and Coalesce(FinCrp.FlpCrp, ' ') <> '*' and Coalesce(FinCrp.FlgDel, ' ') <> '*'"
+        "   and Coalesce(FinCrp.FlgDev, ' ') <> '*'"
         "   and Coalesce(FinCre.SitCre, '') <> 'Cancelado'"
         "   and FinCrp.CodBan in (237, 1, 341, 33, 748)");
 }
@@ -75,7 +76,7 @@ const ListaDeclarada &BoletosTrabalho::lista()
         d.colunas = {
             {"NUMCRE", "No. do documento ", 10, "FatBol.NumCre", {}},
             {"PARCELA", "Parcela ", 8,
-             "IIF(FatBol.NumCrp < 1, '', LPAD(FatBol.NumCrp, 3, '0') || '/' || LPAD(Coalesce(FatBol.QtpCre, 0), 3, '0'))",
+             "IIF(FatBol.NumCrp < 1, '', LPAD(FatBol.NumCrp, 3, '0') || '/' || LPAD(Coalesce(FatBol.QtpCre, 0), 3, '0')) as PARCELA",
              {}},
             {"DTECRE", "Emitido em ", 10, "FatBol.DteCre", {}},
             {"DTVCRP", "Vencimento ", 10, "FatBol.DtvCrp", {}},
@@ -84,7 +85,7 @@ const ListaDeclarada &BoletosTrabalho::lista()
             {"FLGIMP", "  E   ", 3, "FatBol.FlgImp", {}},
         };
         d.chave = QStringList{"FatBol.SeqArq", "FatBol.CodEmp", "FatBol.DteCre", "FatBol.NumCre", "FatBol.NumCrp"};
-        d.outras = QStringList{"FatBol.CodBan", "FatBol.NosNum", "FinBan.NomBan"};
+        d.outras = QStringList{"FatBol.CodBan", "FatBol.NosNum", "FatBol.CodCli", "FinBan.NomBan"};
         d.origem = QStringLiteral("\nFrom FatBol Left Join FinCli On FinCli.CodCli = FatBol.CodCli\n"
                                   "Left Join FinBan On FinBan.CodBan = FatBol.CodBan\n"
                                   "Where FatBol.SeqArq = :SeqArq and FatBol.FlgEnc = 'Sim'\n");

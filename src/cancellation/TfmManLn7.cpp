@@ -4,6 +4,7 @@
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QFile>
 #include <QFont>
 #include <QFrame>
 #include <QGridLayout>
@@ -17,6 +18,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QStyledItemDelegate>
+#include <QTemporaryDir>
 #include <QVBoxLayout>
 
 #include "cancellation/BoletoImpressao.h"
@@ -29,6 +31,8 @@
 #include "platform/widgets/Application.h"
 #include "platform/widgets/DbGrid.h"
 #include "platform/widgets/EditKinds.h"
+#include "platform/db/Database.h"
+#include "services/Email.h"
 #include "services/Funcoes.h"
 
 namespace {
@@ -114,6 +118,9 @@ TfmManLn7::TfmManLn7(QWidget *parent) : TfmListaFiltrada(parent)
     bSelecionar = new QPushButton(QStringLiteral("&Selecionar"), gb);
     bSelecionar->setObjectName(QStringLiteral("bSelecionar"));
     g->addWidget(bSelecionar, 4, 4);
+    btnEnviarPorEmail = new QPushButton(QStringLiteral("Enviar Por Email"), gb);
+    btnEnviarPorEmail->setObjectName(QStringLiteral("btnEnviarPorEmail"));
+    g->addWidget(btnEnviarPorEmail, 5, 4);
     layout->addWidget(gb);
 
     auto *gbLista = new QGroupBox(QStringLiteral("Documentos selecionados"), this);
@@ -173,6 +180,7 @@ TfmManLn7::TfmManLn7(QWidget *parent) : TfmListaFiltrada(parent)
 
     connectGuarded(bSelecionar, &QPushButton::clicked, this, &TfmManLn7::bSelecionarClick);
     connectGuarded(bImprimir, &QPushButton::clicked, this, &TfmManLn7::bImprimirClick);
+    connectGuarded(btnEnviarPorEmail, &QPushButton::clicked, this, &TfmManLn7::btnEnviarPorEmailClick);
     connectGuarded(acSelecionarTodos, &QAction::triggered, this, [this] { marcaTodos(true); });
     connectGuarded(acDesmarcarTodos, &QAction::triggered, this, [this] { marcaTodos(false); });
     connectGuarded(EdPesquisa, &QLineEdit::textChanged, this, &TfmManLn7::EdPesquisaChange);
@@ -349,6 +357,17 @@ void TfmManLn7::bImprimirClick()
     }
     if (MostraMensagem(QStringLiteral("Confirma emissão dos boletos ?"), QStringLiteral("O")) != 1)
         return;
+    emite({});
+    if (ultimaEmissao.recusada)
+        return;
+    if (!ultimaEmissao.falhas.isEmpty())
+        MostraMensagem(BoletosTrabalho::resumo(ultimaEmissao), QStringLiteral("E"));
+    else if (ultimaEmissao.emitidos == 0)
+        MostraMensagem(QStringLiteral("Nenhum documento marcado para emissão de boleto."), QStringLiteral("E"));
+}
+
+void TfmManLn7::emite(const QString &pdf)
+{
     m_emitindo = true;
     struct Guarda
     {
@@ -365,6 +384,7 @@ void TfmManLn7::bImprimirClick()
         }
     } guarda{this};
 
+    ultimoDocumento = ReportDocument();
     pnSequenc->show();
     pbSequenc->setValue(0);
     ultimaEmissao = BoletosTrabalho::emite(SeqArq, [this](int feitos, int total) {
@@ -383,11 +403,73 @@ void TfmManLn7::bImprimirClick()
     for (const FolhaBoleto &f : BoletoImpressao::folhas(SeqArq))
         textos.append(BoletoImpressao::textos(f, contexto(), hoje));
     ultimoDocumento = BoletoImpressao::documento(textos);
-    if (!textos.isEmpty())
-        TfmPreview::Visualiza(ultimoDocumento, this, {}, true);
+    if (!textos.isEmpty()) {
+        if (pdf.isEmpty())
+            TfmPreview::Visualiza(ultimoDocumento, this, {}, true);
+        else if (!ultimoDocumento.writePdf(pdf))
+            ultimaEmissao.falhas.append({QString(), QStringLiteral("Não foi possível gravar o arquivo %1.").arg(pdf)});
+    }
     BoletosTrabalho::apaga(SeqArq);
-    if (!ultimaEmissao.falhas.isEmpty())
-        MostraMensagem(BoletosTrabalho::resumo(ultimaEmissao), QStringLiteral("E"));
+}
+
+void TfmManLn7::btnEnviarPorEmailClick()
+{
+    if (!temLinhas())
+        return;
+    if (m_emitindo) {
+        MostraMensagem(QStringLiteral("Emissão de boletos já em andamento."), QStringLiteral("E"));
+        return;
+    }
+    // The documents of the grid, in its order, each with its client.
+    QList<QPair<int, int>> documentos;
+    const int colNum = coluna(*FatBol, QStringLiteral("NUMCRE"));
+    const int colCli = coluna(*FatBol, QStringLiteral("CODCLI"));
+    for (int row = 0; row < FatBol->recordCount(); ++row) {
+        const int numCre = FatBol->valueAt(row, colNum).toInt();
+        bool visto = false;
+        for (const auto &d : std::as_const(documentos))
+            visto = visto || d.first == numCre;
+        if (!visto)
+            documentos.append({numCre, FatBol->valueAt(row, colCli).toInt()});
+    }
+    // The run's own folder: its files, and nothing else, go with it at the end.
+    QTemporaryDir pasta;
+    if (!pasta.isValid())
+        ErroNoCampo(QStringLiteral("Não foi possível criar a pasta temporária dos boletos."));
+    BoletosTrabalho::ResultadoEmissao total;
+    int enviados = 0;
+    for (const auto &[numCre, codCli] : std::as_const(documentos)) {
+        const QString email = Database::scalar(QStringLiteral("Select EM1CLI From FinCli Where CodCli = :CodCli"),
+                                               {{QStringLiteral("CodCli"), codCli}})
+                                  .toString()
+                                  .trimmed();
+        if (email.isEmpty() || !EmailValido(email)) {
+            total.falhas.append({QString::number(numCre), QStringLiteral("Cliente %1 sem e-mail válido.").arg(codCli)});
+            continue;
+        }
+        EdPsqNroNfs1->setText(QString::number(numCre));
+        EdPsqNroNfs2->setText(QString::number(numCre));
+        bSelecionarClick();
+        const QString arquivo = pasta.filePath(QStringLiteral("%1_%2.pdf").arg(codCli).arg(numCre));
+        emite(arquivo);
+        total.emitidos += ultimaEmissao.emitidos;
+        total.falhas += ultimaEmissao.falhas;
+        if (ultimaEmissao.recusada || ultimoDocumento.pageCount() == 0 || !QFile::exists(arquivo))
+            continue;
+        if (EnviaEmail(1, QStringLiteral("Boleto bancário - Nota fiscal %1").arg(numCre),
+                       QStringLiteral("Segue em anexo o boleto bancário da nota fiscal %1.").arg(numCre), email, {arquivo}, 0))
+            ++enviados;
+        else
+            total.falhas.append({QString::number(numCre), QStringLiteral("Falha no envio do e-mail para %1.").arg(email)});
+    }
+    EdPsqNroNfs1->clear();
+    EdPsqNroNfs2->clear();
+    ultimaEmissao = total;
+    if (total.falhas.isEmpty())
+        MostraMensagem(QStringLiteral("Procediemento Finalizado com Sucesso."), QStringLiteral("I"));
+    else
+        MostraMensagem(QStringLiteral("%1 e-mail(s) enviado(s). ").arg(enviados) + BoletosTrabalho::resumo(total),
+                       QStringLiteral("E"));
 }
 
 void TfmManLn7::keyPressEvent(QKeyEvent *e)

@@ -20,7 +20,8 @@ class Query;
 /// "Emissão de boleto bancário": selects receivable instalments of the five banks into the work
 /// table FatBol under this window's own key, lets the person mark and unmark them (Space, the
 /// grid's menu), and issues the marked ones (F4): their codes computed and written, the slips
-/// shown in the preview, one per page, the rows that could not be issued told at the end.
+/// shown in the preview, one per page, the rows that could not be issued told at the end. "Enviar
+/// Por Email" mails each document's slips to its client.
 class TfmManLn7 : public TfmListaFiltrada
 {
     Q_OBJECT
@@ -39,6 +40,7 @@ public:
     QLineEdit *EdPsqVlpCrp1 = nullptr, *EdPsqVlpCrp2 = nullptr;
     QRadioButton *rbEmitidos = nullptr, *rbNaoEmitidos = nullptr, *rbTodos = nullptr;
     QPushButton *bSelecionar = nullptr;
+    QPushButton *btnEnviarPorEmail = nullptr;
     QLineEdit *EdPesquisa = nullptr;
     Query *FatBol = nullptr;
     DataSource *DsFatBol = nullptr;
@@ -58,6 +60,9 @@ public:
     FiltroBoletos filtro() const;
     void bSelecionarClick();
     void bImprimirClick();
+    /// Each document of the grid issued on its own into a PDF of the run's temporary folder and
+    /// mailed to its client's address; what could not be issued or sent is told at the end.
+    void btnEnviarPorEmailClick();
     void marcaLinha();
     void marcaTodos(bool marca);
     void EdPesquisaChange();
@@ -70,6 +75,9 @@ protected:
 
 private:
     bool temLinhas() const;
+    /// Issues the marked rows: the slips to the preview, or to the PDF file `pdf` when given;
+    /// the work rows removed afterwards.
+    void emite(const QString &pdf);
     void reabre();
     void contaMarcados();
     void linhaMudou();

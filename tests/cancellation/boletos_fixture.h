@@ -2,7 +2,8 @@
 
 // The receivables of the slip tests: one collection account of each of the five banks with its
 // portfolio for slips, and titles with instalments in each of them (and one of a bank without
-// slips, one with a beneficiary code too long, one too large for a barcode).
+// slips, one with a beneficiary code too long, one too large for a barcode, and one returned,
+// one received and one cancelled, which are never offered).
 
 inline const char *const BOLETOS_FIXTURE = R"sql(
 INSERT INTO GerEmp (CODEMP, APEEMP, NOMEMP, SIGUFE) VALUES (1, 'EMPRESA', 'Empresa de Teste', 'SP');
@@ -44,4 +45,8 @@ INSERT INTO FinCre (ID_FINCRE, CODEMP, CODCLI, CODVEN, NRONFS, NUMCRE, DTEEMI, V
 INSERT INTO FinCrp (ID_FINCRE, SEQCRP, NUMCRP, DTVCRP, VLPCRP, SLDCRP, CODBAN, CODAGB, CODCNB, SEQBOL) VALUES (6, 1, '005006/001', '2026-04-04', 10, 10, 33, '44441', '0130002', 6);
 INSERT INTO FinCre (ID_FINCRE, CODEMP, CODCLI, CODVEN, NRONFS, NUMCRE, DTEEMI, VALCRE, NUMRES) VALUES (7, 1, 1, 7, 5007, 5007, '2026-03-05', 100000000, 907);
 INSERT INTO FinCrp (ID_FINCRE, SEQCRP, NUMCRP, DTVCRP, VLPCRP, SLDCRP, CODBAN, CODAGB, CODCNB, SEQBOL) VALUES (7, 1, '005007/001', '2026-04-04', 100000000, 100000000, 341, '0057', '123457', 77);
+INSERT INTO FinCre (ID_FINCRE, CODEMP, CODCLI, CODVEN, NRONFS, NUMCRE, DTEEMI, VALCRE, NUMRES) VALUES (8, 1, 1, 7, 5008, 5008, '2026-03-05', 30, 908);
+INSERT INTO FinCrp (ID_FINCRE, SEQCRP, NUMCRP, DTVCRP, VLPCRP, SLDCRP, CODBAN, CODAGB, CODCNB, SEQBOL, FLGDEV) VALUES (8, 1, '005008/001', '2026-04-04', 10, 0, 341, '0057', '123457', 81, '*');
+INSERT INTO FinCrp (ID_FINCRE, SEQCRP, NUMCRP, DTVCRP, VLPCRP, SLDCRP, CODBAN, CODAGB, CODCNB, SEQBOL, FLPCRP) VALUES (8, 2, '005008/002', '2026-05-04', 10, 0, 341, '0057', '123457', 82, '*');
+INSERT INTO FinCrp (ID_FINCRE, SEQCRP, NUMCRP, DTVCRP, VLPCRP, SLDCRP, CODBAN, CODAGB, CODCNB, SEQBOL, FLGDEL) VALUES (8, 3, '005008/003', '2026-06-03', 10, 0, 341, '0057', '123457', 83, '*');
 )sql";

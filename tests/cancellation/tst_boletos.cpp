@@ -7,9 +7,11 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "Respostas.h"
+#include "SmtpSink.h"
 #include "TestDatabase.h"
 #include "boletos_fixture.h"
 #include "cancellation/BoletoImpressao.h"
@@ -21,6 +23,8 @@
 #include "frame/TfmPreview.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
+#include "platform/files/IniFile.h"
+#include "platform/files/Paths.h"
 #include "platform/widgets/DbGrid.h"
 #include "platform/widgets/ModalRunner.h"
 #include "services/Globais.h"
@@ -100,6 +104,8 @@ private slots:
     void linhaRecusada_data();
     void linhaRecusada();
     void anoDoSicrediEODoTitulo();
+    void enviaPorEmail_data();
+    void enviaPorEmail();
     void textosDoBoleto_data();
     void textosDoBoleto();
 
@@ -228,6 +234,9 @@ void TestBoletos::espacoMarcaEDesce()
     auto *fm = abreSelecionado();
     QCOMPARE(fm->FatBol->recordCount(), 8);
     QCOMPARE(fm->pnQtdReg->text(), QStringLiteral("8 "));
+    // The instalment and the title's count of instalments.
+    fm->FatBol->setRecNo(3);
+    QCOMPARE(fm->FatBol->value(QStringLiteral("PARCELA")).toString(), QStringLiteral("002/002"));
     fm->grBol->setFocus();
     fm->FatBol->setRecNo(0);
     QTest::keyClick(fm->grBol, Qt::Key_Space);
@@ -257,6 +266,17 @@ void TestBoletos::marcaTodosPeloMenu()
     fm->acDesmarcarTodos->trigger();
     QCOMPARE(marcas(fm->FatBol), QStringList(8, QStringLiteral("Nao")));
     QCOMPARE(fm->pnQtdReg->text(), QStringLiteral("0 "));
+    // Nothing marked: F4 issues nothing and says so.
+    Respostas::sim();
+    Respostas::ok();
+    QTest::keyClick(fm->grBol, Qt::Key_F4);
+    QCOMPARE(ModalRunner::pending(), 0);
+    QCOMPARE(Respostas::ultima().texto(), QStringLiteral("Nenhum documento marcado para emissão de boleto."));
+    QCOMPARE(fm->ultimaEmissao.emitidos, 0);
+    QCOMPARE(Database::scalar(QStringLiteral("Select Count(*) From FinCrp Where FlgBol = 'Sim'")).toInt(), 1);
+    // The issue removed the run's rows: selected again, all marked by the menu.
+    QTest::mouseClick(fm->bSelecionar, Qt::LeftButton);
+    fm->acDesmarcarTodos->trigger();
     fm->acSelecionarTodos->trigger();
     QCOMPARE(marcas(fm->FatBol), QStringList(8, QStringLiteral("Sim")));
     QCOMPARE(fm->pnQtdReg->text(), QStringLiteral("8 "));
@@ -403,6 +423,75 @@ void TestBoletos::anoDoSicrediEODoTitulo()
     // The same row issued again gives the same number.
     l.nosNum = e.nosNumGravado;
     QCOMPARE(BoletosTrabalho::calcula(l).codigos.barras, e.codigos.barras);
+}
+
+void TestBoletos::enviaPorEmail_data()
+{
+    QTest::addColumn<QString>("cliente");
+    QTest::addColumn<QString>("notaAte");
+    QTest::addColumn<QStringList>("anexos");
+    QTest::addColumn<QString>("mensagem");
+    QTest::addColumn<QStringList>("emitidas"); // instalments whose slips were issued
+    QTest::newRow("cliente com e-mail") << "1" << "5003" << QStringList{"1_5001.pdf", "1_5003.pdf"}
+                                        << "Procediemento Finalizado com Sucesso."
+                                        << QStringList{"5001/1", "5003/1", "5003/2"};
+    // The client without an address and the slip too large are told; never a success.
+    QTest::newRow("todos") << "" << "" << QStringList{"1_5001.pdf", "1_5003.pdf"}
+                           << "2 e-mail(s) enviado(s). 3 boleto(s) emitido(s); 3 não emitido(s): 5002: Cliente 2 sem"
+                              " e-mail válido. 5006: Cliente 2 sem e-mail válido. 5007/1: Valor do boleto acima de"
+                              " 99.999.999,99, que o código de barras não comporta: 100.000.000,00."
+                           << QStringList{"5001/1", "5003/1", "5003/2"};
+}
+
+void TestBoletos::enviaPorEmail()
+{
+    QFETCH(QString, cliente);
+    QFETCH(QString, notaAte);
+    QFETCH(QStringList, anexos);
+    QFETCH(QString, mensagem);
+    QFETCH(QStringList, emitidas);
+    QTemporaryDir config;
+    Paths::setSettingsDir(config.path());
+    SmtpSink sink;
+    IniFile ini(Paths::settingsFile(QStringLiteral("NFeQuarvel2.ini")));
+    ini.writeString(QStringLiteral("E-mail"), QStringLiteral("host"), QStringLiteral("127.0.0.1"));
+    ini.writeString(QStringLiteral("E-mail"), QStringLiteral("PortaSMTP"), QString::number(sink.porta()));
+    ini.writeString(QStringLiteral("E-mail"), QStringLiteral("usuario"), QStringLiteral("cobranca@empresa.com.br"));
+    ini.writeString(QStringLiteral("E-mail"), QStringLiteral("senha"), QStringLiteral("segredo"));
+    ini.writeString(QStringLiteral("E-mail"), QStringLiteral("seguranca"), QStringLiteral("nenhuma"));
+    TestDatabase::run(QStringLiteral("update FinCli set EM1CLI = 'financeiro@paulista.com.br' where CodCli = 1;"));
+
+    auto *fm = new TfmManLn7;
+    fm->show();
+    for (QLineEdit *e : {fm->EdPsqDteFat1, fm->EdPsqDteFat2})
+        digita(e, QString());
+    if (!cliente.isEmpty())
+        digita(fm->EdPsqCodCli, cliente);
+    if (!notaAte.isEmpty())
+        digita(fm->EdPsqNroNfs2, notaAte);
+    QTest::mouseClick(fm->bSelecionar, Qt::LeftButton);
+    Respostas::ok();
+    QTest::mouseClick(fm->btnEnviarPorEmail, Qt::LeftButton);
+    QCOMPARE(ModalRunner::pending(), 0);
+    QCOMPARE(Respostas::ultima().texto().simplified(), mensagem);
+    QStringList recebidos;
+    for (const SmtpSink::Mensagem &m : sink.mensagens()) {
+        QCOMPARE(m.para, QStringList{QStringLiteral("financeiro@paulista.com.br")});
+        for (const QString &a : anexos)
+            if (m.dados.contains(a.toLatin1()))
+                recebidos << a;
+    }
+    QCOMPARE(sink.mensagens().size(), anexos.size());
+    QCOMPARE(recebidos, anexos);
+    QStringList emitidasNoBanco;
+    QSqlQuery q = Database::exec(QStringLiteral("Select NumCre, SeqCrp From FinCrp Where FlgBol = 'Sim' and NumCre <> 5005"
+                                                " Order by NumCre, SeqCrp"));
+    while (q.next())
+        emitidasNoBanco << QStringLiteral("%1/%2").arg(q.value(0).toInt()).arg(q.value(1).toInt());
+    QCOMPARE(emitidasNoBanco, emitidas);
+    QVERIFY(fm->EdPsqNroNfs1->text().isEmpty());
+    QCOMPARE(Database::scalar(QStringLiteral("Select Count(*) From FatBol")).toInt(), 0);
+    fm->close();
 }
 
 void TestBoletos::textosDoBoleto_data()
