@@ -89,7 +89,7 @@ struct Pagina
         linha(51, y, 51, y + 8);
         texto(51, y, 24, 8, b.codigoBanco, 15, true, Qt::AlignCenter);
         linha(75, y, 75, y + 8);
-        texto(76, y, 124, 8, b.linha, 10.5, true, Qt::AlignRight | Qt::AlignVCenter);
+        texto(76, y, 124, 8, b.linha, 9, true, Qt::AlignRight | Qt::AlignVCenter);
         linha(10, y + 8, 200, y + 8);
     }
 };
@@ -340,11 +340,13 @@ ReportDocument BoletoImpressao::documento(const QList<TextosBoleto> &boletos)
         p.campo(90, 164, 15, 7, QStringLiteral("Aceite"), b.aceite);
         p.campo(105, 164, 45, 7, QStringLiteral("Data do processamento"), b.dataProcessamento);
         p.campo(150, 164, 50, 7, QStringLiteral("Nosso Número"), b.nossoNumero, direita);
-        p.campo(10, 171, 28, 7, b.rotuloUsoBanco, b.nomeCarteira, Qt::AlignLeft | Qt::AlignVCenter, 5.5);
-        if (b.rotuloUsoBanco != QLatin1String("Carteira"))
+        // Santander: one box "Carteira" with the portfolio's name where the others show two.
+        if (b.rotuloUsoBanco != QLatin1String("Carteira")) {
+            p.campo(10, 171, 28, 7, b.rotuloUsoBanco, {});
             p.campo(38, 171, 22, 7, QStringLiteral("Carteira"), b.carteira);
-        else
-            p.caixa(38, 171, 22, 7);
+        } else {
+            p.campo(10, 171, 50, 7, b.rotuloUsoBanco, b.nomeCarteira, Qt::AlignLeft | Qt::AlignVCenter, 7);
+        }
         p.campo(60, 171, 20, 7, QStringLiteral("Espécie"), b.especie);
         p.campo(80, 171, 35, 7, QStringLiteral("Quantidade"), {});
         p.campo(115, 171, 35, 7, QStringLiteral("Valor"), b.valor, direita);
