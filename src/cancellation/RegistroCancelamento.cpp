@@ -1,6 +1,7 @@
 #include "cancellation/RegistroCancelamento.h"
 
 #include "cancellation/TfmManLn6.h"
+#include "cancellation/TfmManLn7.h"
 #include "cancellation/TfmManRes.h"
 #include "frame/FormsRegistro.h"
 
@@ -9,4 +10,5 @@ void registraCancelamento()
     // One line per kind (TiposNota::registra) and per form (RegistraFormulario), as they come.
     RegistraFormulario(Comando::FAT020309, [](QWidget *p) { return new TfmManLn6(p); });
     RegistraFormulario(Comando::FAT0206, [](QWidget *p) { return new TfmManRes(p); });
+    RegistraFormulario(Comando::FAT0309, [](QWidget *p) { return new TfmManLn7(p); });
 }
