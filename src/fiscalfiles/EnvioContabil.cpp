@@ -285,6 +285,35 @@ const QVector<Fonte> &fontes()
         v << rma;
 
         // ---- incoming
+        Fonte compras{Sentido::Entradas, QStringLiteral("Compras")};
+        compras.inserts << insert(
+            QStringLiteral("EMPENT, DTEENT, NUMENT"),
+            QStringLiteral("SELECT :SEQARQ, e.CODEMP, e.NUMDOC, e.DTEOPE, e.HREENT, e.UFEENT, c.CODCFO, e.CODFOR, "
+                           "f.NOMFOR, f.INSFOR, f.CGCFOR, e.INTFIN, c.TOTENT, 0, c.BASIPI, c.TOTIPI, c.BASICM, c.TOTICM, "
+                           "c.BASSUB, c.TOTSUB, c.TOTGER, e.CODEMP, e.DTEENT, e.NUMENT, e.SITENT, 'Compras' "
+                           "FROM CmpEnt e JOIN CmpCfo c ON c.CODEMP = e.CODEMP AND c.DTEENT = e.DTEENT "
+                           "AND c.NUMENT = e.NUMENT LEFT JOIN FinFor f ON f.CODFOR = e.CODFOR "
+                           "WHERE e.CODEMP = :CODEMP AND e.SITENT = 'Concluida' AND e.CODTIP BETWEEN 1 AND 2 "
+                           "AND e.DTEOPE BETWEEN :INICIO AND :FIM %1"));
+        compras.colunaEnvio = QStringLiteral("e.FLGENV");
+        compras.aliquotas = QStringLiteral(
+            "SELECT PERICM, SUM(BASICM), SUM(TOTICM) FROM CmpCic WHERE CODEMP = :EMPENT AND DTEENT = :DTEENT "
+            "AND NUMENT = :NUMENT AND CODCFO = :CODCF1 GROUP BY PERICM ORDER BY PERICM");
+        compras.classes = QStringLiteral(
+            "SELECT CLSIPI, SUM(BASIPI), SUM(TOTIPI) FROM CmpCip WHERE CODEMP = :EMPENT AND DTEENT = :DTEENT "
+            "AND NUMENT = :NUMENT AND CODCFO = :CODCF1 GROUP BY CLSIPI ORDER BY CLSIPI");
+        compras.classesPorCfop = true;
+        compras.prazos = QStringLiteral(
+            "SELECT SUM(PRAEN3) FROM CmpEn3 WHERE CODEMP = :EMPENT AND DTEENT = :DTEENT AND NUMENT = :NUMENT");
+        compras.grupoQuinto = QStringLiteral(
+            "SELECT COUNT(*) FROM CmpEn2 WHERE CODEMP = :EMPENT AND DTEENT = :DTEENT AND NUMENT = :NUMENT "
+            "AND CODGRU = :GRUPO");
+        compras.marca = QStringLiteral(
+            "UPDATE CmpEnt SET FLGATU = '*', FLGENV = 'Sim' WHERE CODEMP = :EMPENT AND DTEENT = :DTEENT "
+            "AND NUMENT = :NUMENT");
+        compras.chaveNota = QStringLiteral("EMPENT;DTEENT;NUMENT");
+        v << compras;
+
         Fonte genericaEnt = generica;
         genericaEnt.sentido = Sentido::Entradas;
         genericaEnt.inserts = {selectGenerica(QStringLiteral("Entrada"))};
@@ -588,8 +617,13 @@ Resultado gera(Sentido sentido, const QString &seqArq, const QString &caminho, c
         }
         if (!f->prazos.isEmpty() && n.intFin == QLatin1String("Sim"))
             d.somaPrazos = Database::scalar(f->prazos, parametros(f->prazos, l)).toLongLong();
-        if (!f->grupoQuinto.isEmpty())
-            d.itensGrupoQuinto = Database::scalar(f->grupoQuinto, parametros(f->grupoQuinto, l)).toInt();
+        if (!f->grupoQuinto.isEmpty()) {
+            const QString grupo = valorRegra(sentido, n.modEnv, RegraFixa::GrupoQuintoValor);
+            if (!grupo.isEmpty())
+                d.itensGrupoQuinto = Database::scalar(f->grupoQuinto,
+                                                      parametros(f->grupoQuinto, l, {{QStringLiteral("GRUPO"), grupo}}))
+                                         .toInt();
+        }
 
         QStringList erros;
         if (!escritor.registro(r1, valoresR1(sentido, n, d), erros))

@@ -110,6 +110,7 @@ QStringList notasMarcadas()
     le(QStringLiteral("SELECT COALESCE(NULLIF(NRONFS, 0), NFSCLI), FLGENV, FLGATU FROM FatDev WHERE FLGENV = 'Sim' "
                       "ORDER BY 1"));
     le(QStringLiteral("SELECT NRONFS, FLGENV, FLGATU FROM FatDCl WHERE FLGENV = 'Sim' ORDER BY NRONFS"));
+    le(QStringLiteral("SELECT NUMDOC, FLGENV, FLGATU FROM CmpEnt WHERE FLGENV = 'Sim' ORDER BY NUMDOC"));
     return r;
 }
 } // namespace
@@ -322,8 +323,9 @@ void TestEnvioContabil::arquivoDoMes_data()
     QTest::addColumn<QStringList>("marcadas");
     QTest::newRow("saidas") << Sentido::Saidas << "contabil_saidas_2026_02.txt" << 5
                             << QStringList{"1101 Sim F", "1102 Sim F", "2201 Sim F", "3301 Sim F"};
-    QTest::newRow("entradas") << Sentido::Entradas << "contabil_entradas_2026_02.txt" << 5
-                              << QStringList{"2202 Sim F", "3302 Sim F", "4401 Sim *", "4455 Sim *", "5501 Sim F"};
+    QTest::newRow("entradas") << Sentido::Entradas << "contabil_entradas_2026_02.txt" << 7
+                              << QStringList{"2202 Sim F", "3302 Sim F", "4401 Sim *", "4455 Sim *", "5501 Sim F",
+                                             "6601 Sim *"};
 }
 
 void TestEnvioContabil::arquivoDoMes()
@@ -350,12 +352,13 @@ void TestEnvioContabil::segundaExecucao_data()
     QTest::addColumn<Sentido>("sentido");
     QTest::addColumn<Status>("status");
     QTest::addColumn<int>("listadas");
-    QTest::newRow("saidas: não enviados") << Sentido::Saidas << Status::NaoEnviados << 0;
-    QTest::newRow("saidas: enviados") << Sentido::Saidas << Status::Enviados << 5;
-    QTest::newRow("saidas: todos") << Sentido::Saidas << Status::Todos << 5;
-    QTest::newRow("entradas: não enviados") << Sentido::Entradas << Status::NaoEnviados << 0;
-    QTest::newRow("entradas: enviados") << Sentido::Entradas << Status::Enviados << 5;
-    QTest::newRow("entradas: todos") << Sentido::Entradas << Status::Todos << 5;
+    QTest::addColumn<int>("primeira");
+    QTest::newRow("saidas: não enviados") << Sentido::Saidas << Status::NaoEnviados << 0 << 5;
+    QTest::newRow("saidas: enviados") << Sentido::Saidas << Status::Enviados << 5 << 5;
+    QTest::newRow("saidas: todos") << Sentido::Saidas << Status::Todos << 5 << 5;
+    QTest::newRow("entradas: não enviados") << Sentido::Entradas << Status::NaoEnviados << 0 << 7;
+    QTest::newRow("entradas: enviados") << Sentido::Entradas << Status::Enviados << 7 << 7;
+    QTest::newRow("entradas: todos") << Sentido::Entradas << Status::Todos << 7 << 7;
 }
 
 void TestEnvioContabil::segundaExecucao()
@@ -363,8 +366,9 @@ void TestEnvioContabil::segundaExecucao()
     QFETCH(Sentido, sentido);
     QFETCH(Status, status);
     QFETCH(int, listadas);
+    QFETCH(int, primeira);
     const QString seq = QStringLiteral("SEGUNDA");
-    QCOMPARE(seleciona(sentido, seq, 1, QDate(2026, 2, 1), QDate(2026, 2, 28), Status::NaoEnviados), 5);
+    QCOMPARE(seleciona(sentido, seq, 1, QDate(2026, 2, 1), QDate(2026, 2, 28), Status::NaoEnviados), primeira);
     gera(sentido, seq, QDir(m_pasta->path()).filePath(QStringLiteral("primeiro.txt")));
     QCOMPARE(seleciona(sentido, seq, 1, QDate(2026, 2, 1), QDate(2026, 2, 28), status), listadas);
     if (listadas == 0)
@@ -394,7 +398,7 @@ void TestEnvioContabil::falhaAntesDoCommit()
 void TestEnvioContabil::arquivoQueNaoSeGrava()
 {
     const QString seq = QStringLiteral("SEMPASTA");
-    QCOMPARE(seleciona(Sentido::Entradas, seq, 1, QDate(2026, 2, 1), QDate(2026, 2, 28), Status::NaoEnviados), 5);
+    QCOMPARE(seleciona(Sentido::Entradas, seq, 1, QDate(2026, 2, 1), QDate(2026, 2, 28), Status::NaoEnviados), 7);
     const QString caminho = QDir(m_pasta->path()).filePath(QStringLiteral("nao/existe/E000000.E02"));
     try {
         gera(Sentido::Entradas, seq, caminho);
@@ -412,10 +416,11 @@ void TestEnvioContabil::formularioPeloMenu_data()
     QTest::addColumn<QString>("arquivo");
     QTest::addColumn<QString>("golden");
     QTest::addColumn<QString>("mensagem");
+    QTest::addColumn<int>("listadas");
     QTest::newRow("saidas") << "FAT030601" << "fmManSda" << "S" << "contabil_saidas_2026_02.txt"
-                            << ". Gerado com Sucesso\nQuantidade de Registros para Transmissão 8";
+                            << ". Gerado com Sucesso\nQuantidade de Registros para Transmissão 8" << 5;
     QTest::newRow("entradas") << "FAT030602" << "fmManEnt" << "E" << "contabil_entradas_2026_02.txt"
-                              << ". Gerado com sucesso\nquantidade de registros para transmissão 9";
+                              << ". Gerado com sucesso\nquantidade de registros para transmissão 13" << 7;
 }
 
 void TestEnvioContabil::formularioPeloMenu()
@@ -425,6 +430,7 @@ void TestEnvioContabil::formularioPeloMenu()
     QFETCH(QString, arquivo);
     QFETCH(QString, golden);
     QFETCH(QString, mensagem);
+    QFETCH(int, listadas);
 
     TfmManPri pri;
     pri.PrimeiraAtivacao = QStringLiteral("N");
@@ -461,7 +467,7 @@ void TestEnvioContabil::formularioPeloMenu()
     tecla(f, Qt::Key_S, Qt::AltModifier);
     QApplication::processEvents();
     QCOMPARE(f->EdPsqTipArq->text(), QStringLiteral(".%102").arg(arquivo));
-    QCOMPARE(f->FatEnv->recordCount(), 5);
+    QCOMPARE(f->FatEnv->recordCount(), listadas);
     QVERIFY(f->bConfirma->isEnabled());
 
     // Send: the confirmation, the save dialog (the proposed name typed into the data folder),
