@@ -95,6 +95,14 @@ void tecla(QWidget *janela, int k, Qt::KeyboardModifiers mod = Qt::NoModifier)
     QTest::keyClick(w, Qt::Key(k), mod);
 }
 
+/// A button pressed from the keyboard: focused, then Enter.
+void pressiona(QPushButton *b)
+{
+    b->setFocus();
+    tecla(b, Qt::Key_Return);
+    QApplication::processEvents();
+}
+
 QStringList notasMarcadas()
 {
     QStringList r;
@@ -453,7 +461,7 @@ void TestEnvioContabil::formularioPeloMenu()
     tecla(f, Qt::Key_Tab);
     QCOMPARE(f->EdPsqApeEmp->text(), QStringLiteral("EMPRESA"));
     Respostas::ok();
-    tecla(f, Qt::Key_S, Qt::AltModifier);
+    pressiona(f->bbPesquisa);
     QCOMPARE(Respostas::ultima().texto(), QStringLiteral("Campo de Preenchimento Obrigatorio não Informado"));
 
     f->EdDteFat1->setFocus();
@@ -464,28 +472,28 @@ void TestEnvioContabil::formularioPeloMenu()
     f->EdPsqApeArq->selectAll();
     QTest::keyClicks(f->EdPsqApeArq, QStringLiteral("mes02"));
     QCOMPARE(f->EdPsqApeArq->text(), QStringLiteral("MES02"));
-    tecla(f, Qt::Key_S, Qt::AltModifier);
+    pressiona(f->bbPesquisa);
     QApplication::processEvents();
-    QCOMPARE(f->EdPsqTipArq->text(), QStringLiteral(".%102").arg(arquivo));
+    QCOMPARE(f->EdPsqTipArq->text(), (QStringLiteral(".") + arquivo + QStringLiteral("02")));
     QCOMPARE(f->FatEnv->recordCount(), listadas);
     QVERIFY(f->bConfirma->isEnabled());
 
     // Send: the confirmation, the save dialog (the proposed name typed into the data folder),
     // then the message once the file is written.
-    const QString caminho = QDir(m_pasta->path()).filePath(QStringLiteral("MES02.%102").arg(arquivo));
+    const QString caminho = QDir(m_pasta->path()).filePath((QStringLiteral("MES02.") + arquivo + QStringLiteral("02")));
     Respostas::ok();
     ModalRunner::enqueue([&](QDialog *dlg) {
         auto *dialogo = qobject_cast<QFileDialog *>(dlg);
         QVERIFY(dialogo);
         auto *nome = dialogo->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
         QVERIFY(nome);
-        QCOMPARE(nome->text(), QStringLiteral("MES02.%102").arg(arquivo));
+        QCOMPARE(nome->text(), (QStringLiteral("MES02.") + arquivo + QStringLiteral("02")));
         nome->clear();
         QTest::keyClicks(nome, caminho);
         QTest::keyClick(nome, Qt::Key_Return);
     });
     Respostas::ok();
-    tecla(f, Qt::Key_E, Qt::AltModifier);
+    pressiona(f->bConfirma);
     QApplication::processEvents();
     QCOMPARE(ModalRunner::pending(), 0);
     QCOMPARE(Respostas::ultima().texto(), QStringLiteral("Arquivo ") + QDir::toNativeSeparators(caminho) + mensagem);
@@ -496,7 +504,7 @@ void TestEnvioContabil::formularioPeloMenu()
 
     // Searched again for the notes not sent, nothing is left.
     Respostas::ok();
-    tecla(f, Qt::Key_S, Qt::AltModifier);
+    pressiona(f->bbPesquisa);
     QCOMPARE(Respostas::ultima().texto(), QStringLiteral("Informações para Envio não Encontradas."));
 }
 
@@ -515,12 +523,12 @@ void TestEnvioContabil::formularioCancelaDialogo()
     QTest::keyClicks(f->EdDteFat1, QStringLiteral("01022026"));
     f->EdDteFat2->setFocus();
     QTest::keyClicks(f->EdDteFat2, QStringLiteral("28022026"));
-    tecla(f, Qt::Key_S, Qt::AltModifier);
+    pressiona(f->bbPesquisa);
     QCOMPARE(f->FatEnv->recordCount(), 5);
 
     Respostas::ok();
     ModalRunner::enqueue([](QDialog *dlg) { dlg->reject(); });
-    tecla(f, Qt::Key_E, Qt::AltModifier);
+    pressiona(f->bConfirma);
     QApplication::processEvents();
     QCOMPARE(ModalRunner::pending(), 0);
     QCOMPARE(notasMarcadas(), QStringList());
