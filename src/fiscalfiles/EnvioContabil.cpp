@@ -1,5 +1,7 @@
 #include "fiscalfiles/EnvioContabil.h"
 
+#include <memory>
+
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSaveFile>
@@ -603,6 +605,8 @@ Resultado gera(Sentido sentido, const QString &seqArq, const QString &caminho, c
     QSet<QString> classesEscritas;
     QSet<QString> marcadas;
     int feitas = 0;
+    // The few statements of the rows are prepared once for the whole run (ended before the commit).
+    auto cache = std::make_unique<Database::StatementCache>();
     for (const QVariantMap &l : linhas) {
         const Nota n = notaDaLinha(l);
         const Fonte *f = fonte(sentido, n.modEnv);
@@ -663,6 +667,8 @@ Resultado gera(Sentido sentido, const QString &seqArq, const QString &caminho, c
         if (opcoes.progresso)
             opcoes.progresso(feitas, int(linhas.size()));
     }
+
+    cache.reset();
 
     const QByteArray &conteudo = escritor.conteudo();
     if (arquivo.write(conteudo) != conteudo.size() || !arquivo.flush())

@@ -15,9 +15,11 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 #include "controls/Mensagens.h"
+#include "lists/FiltroEmpresa.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
@@ -208,13 +210,14 @@ void TfmManSda::abreLista()
 
 void TfmManSda::bbPesquisaClick()
 {
-    // The pending exit check of the focused box runs first.
-    if (QWidget *f = QApplication::focusWidget(); f && isAncestorOf(f))
+    // The pending exit check of the focused box runs first; the company is checked here once.
+    if (QWidget *f = QApplication::focusWidget(); f && isAncestorOf(f)) {
+        const QSignalBlocker semSaida(f == EdPsqCodEmp ? static_cast<QObject *>(EdPsqCodEmp) : nullptr);
         f->clearFocus();
+    }
     if (EdPsqCodEmp->text().trimmed().isEmpty())
         ErroNoCampo(QString::fromUtf8(kObrigatorio), EdPsqCodEmp);
-    if (EdPsqApeEmp->text().trimmed().isEmpty())
-        ErroNoCampo(QStringLiteral("Empresa Informada não Encontrada."), EdPsqCodEmp);
+    ConfereEmpresaDoFiltro(contextoComModo(), EdPsqCodEmp, EdPsqApeEmp, QStringLiteral("ApeEmp"));
     if (EdPsqApeArq->text().trimmed().isEmpty())
         ErroNoCampo(QString::fromUtf8(kObrigatorio), EdPsqApeArq);
     for (DateEdit *d : {EdDteFat1, EdDteFat2}) {

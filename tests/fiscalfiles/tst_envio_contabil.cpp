@@ -160,9 +160,11 @@ private slots:
     void segundaExecucao();
     void falhaAntesDoCommit();
     void arquivoQueNaoSeGrava();
+    void valorQueNaoCabe();
     void formularioPeloMenu_data();
     void formularioPeloMenu();
     void formularioCancelaDialogo();
+    void formularioEmpresaNaoEncontrada();
 };
 
 void TestEnvioContabil::regras_data()
@@ -417,6 +419,24 @@ void TestEnvioContabil::arquivoQueNaoSeGrava()
     QCOMPARE(notasMarcadas(), QStringList());
 }
 
+void TestEnvioContabil::valorQueNaoCabe()
+{
+    const QString seq = QStringLiteral("LARGO");
+    QCOMPARE(seleciona(Sentido::Saidas, seq, 3, QDate(2026, 2, 1), QDate(2026, 2, 28), Status::NaoEnviados), 2);
+    const QString caminho = QDir(m_pasta->path()).filePath(QStringLiteral("S000000.S02"));
+    try {
+        gera(Sentido::Saidas, seq, caminho);
+        QFAIL("o arquivo não deveria ter sido gerado");
+    } catch (const Erro &e) {
+        QVERIFY2(e.mensagem().startsWith(QStringLiteral("Nota 1234567 de 07/02/2026 (Generica, CFOP 5.102): "
+                                                        "Número da nota (R1 campo 9)")),
+                 qPrintable(e.mensagem()));
+    }
+    // The note written before it keeps no mark, and no file is left.
+    QCOMPARE(Database::scalar(QStringLiteral("SELECT COUNT(*) FROM FatGer WHERE CODEMP = 3 AND FLGENV = 'Sim'")).toInt(), 0);
+    QCOMPARE(QDir(m_pasta->path()).entryList(QDir::Files), QStringList());
+}
+
 void TestEnvioContabil::formularioPeloMenu_data()
 {
     QTest::addColumn<QString>("comando");
@@ -536,6 +556,32 @@ void TestEnvioContabil::formularioCancelaDialogo()
     QVERIFY(f->bConfirma->isEnabled());
     QVERIFY(!TransactionScope::active());
     QCOMPARE(QDir(m_pasta->path()).entryList(QDir::Files), QStringList());
+}
+
+void TestEnvioContabil::formularioEmpresaNaoEncontrada()
+{
+    TfmManPri pri;
+    pri.PrimeiraAtivacao = QStringLiteral("N");
+    pri.show();
+    pri.OpArquivos(QStringLiteral("FAT030602"));
+    auto *f = qobject_cast<TfmManSda *>(pri.formularioAberto(QStringLiteral("FAT030602")));
+    QVERIFY(f);
+    QApplication::processEvents();
+    f->EdDteFat1->setFocus();
+    QTest::keyClicks(f->EdDteFat1, QStringLiteral("01022026"));
+    f->EdDteFat2->setFocus();
+    QTest::keyClicks(f->EdDteFat2, QStringLiteral("28022026"));
+    // A company typed and the search's accelerator pressed at once (the focus stays in the code):
+    // told once, nothing listed.
+    f->EdPsqCodEmp->setFocus();
+    QTest::keyClicks(f->EdPsqCodEmp, QStringLiteral("9"));
+    Respostas::ok();
+    QVERIFY(QMetaObject::invokeMethod(f->bbPesquisa, "click"));
+    QApplication::processEvents();
+    QCOMPARE(Respostas::mostradas().size(), 1);
+    QCOMPARE(Respostas::ultima().texto(), QStringLiteral("Empresa Informada não Encontrada."));
+    QVERIFY(!f->FatEnv->isActive());
+    QVERIFY(!f->bConfirma->isEnabled());
 }
 
 QUARVEL_TEST_MAIN(TestEnvioContabil)
