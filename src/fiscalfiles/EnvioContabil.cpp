@@ -67,14 +67,14 @@ RegistroFixo registroR1()
                 campo(10, 6, Codificacao::Numero, QStringLiteral("Número da nota")),
                 campo(11, 5, Codificacao::Simples, QStringLiteral("CFOP")),
                 valor(12, QStringLiteral("Total da nota"))};
-    int n = 13;
     for (int g = 1; g <= 5; ++g) {
         const QString grupo = QStringLiteral(" (grupo %1 de ICMS)").arg(g);
-        r.campos << valor(n++, QStringLiteral("Base de ICMS") + grupo)
-                 << campo(n++, 6, Codificacao::ValorSemPonto, QStringLiteral("Alíquota de ICMS") + grupo, 4)
-                 << valor(n++, QStringLiteral("Valor do ICMS") + grupo)
-                 << valor(n++, QStringLiteral("Quarto valor") + grupo)
-                 << valor(n++, QStringLiteral("Quinto valor") + grupo);
+        const int n = 13 + 5 * (g - 1); // the group's first field
+        r.campos << valor(n, QStringLiteral("Base de ICMS") + grupo)
+                 << campo(n + 1, 6, Codificacao::ValorSemPonto, QStringLiteral("Alíquota de ICMS") + grupo, 4)
+                 << valor(n + 2, QStringLiteral("Valor do ICMS") + grupo)
+                 << valor(n + 3, QStringLiteral("Quarto valor") + grupo)
+                 << valor(n + 4, QStringLiteral("Quinto valor") + grupo);
     }
     r.campos << valor(38, QStringLiteral("Base de IPI")) << valor(39, QStringLiteral("Valor do IPI")) << zeros(40)
              << valor(41, QStringLiteral("Diferença da base de IPI")) << zeros(42) << zeros(43)
