@@ -2,11 +2,12 @@
 
 #include "fiscalfiles/TfmManIcm.h"
 #include "fiscalfiles/TfmManIpi.h"
+#include "fiscalfiles/TfmManNfp.h"
 #include "fiscalfiles/TfmManPfa_GERAL.h"
+#include "fiscalfiles/TfmManSda.h"
+#include "fiscalfiles/TfmManSin.h"
 #include "fiscalfiles/TfmManStr2.h"
 #include "fiscalfiles/TfmManTxf.h"
-#include "fiscalfiles/TfmManNfp.h"
-#include "fiscalfiles/TfmManSin.h"
 #include "frame/FormsRegistro.h"
 
 void registraArquivosFiscais()
@@ -19,4 +20,6 @@ void registraArquivosFiscais()
     RegistraFormulario(Comando::FAT0107, [](QWidget *p) { return new regras::TfmManStr2(p); });
     RegistraFormulario(Comando::FAT0307, [](QWidget *p) { return new TfmManSin(p); });
     RegistraFormulario(Comando::FAT0308, [](QWidget *p) { return new TfmManNfp(p); });
+    RegistraFormulario(Comando::FAT030601, [](QWidget *p) { return new TfmManSda(EnvioContabil::Sentido::Saidas, p); });
+    RegistraFormulario(Comando::FAT030602, [](QWidget *p) { return new TfmManSda(EnvioContabil::Sentido::Entradas, p); });
 }
