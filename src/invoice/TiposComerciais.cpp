@@ -158,6 +158,13 @@ TipoNota comercial(VarianteNota variante)
         t.condicaoEnvio = QStringLiteral("FatPed.SitFat = 'Faturado' and FatPed.FlgNFE = 'Sim' and FatPed.EnvNFE = 'Nao'");
         t.acompanhamento = {QStringLiteral("FP"), false};
         enviaComercial(t);
+        t.comandoEnvio = QStringLiteral("FATENVIO_NFE");
+        t.comandoAcompanhamento = QStringLiteral("FATREIMPRIMIR_NFE");
+        t.tipoControle = QStringLiteral("VENDA");
+        t.numeroControle = QStringLiteral("N.NumRes");
+        t.cnpjControle = QStringLiteral("N.CgcCli");
+        t.totalControle = QStringLiteral("N.TotFat");
+        t.situacaoControle = QStringLiteral("N.SitFat");
     }
     return t;
 }

@@ -41,6 +41,7 @@ const TipoNota &tipoLoja()
         TipoNota t;
         t.nome = QStringLiteral("Notas Fiscais (Loja)");
         t.sigla = QStringLiteral("LF");
+        t.outrasSiglas = {QStringLiteral("LJ")};
         t.variante = VarianteNota::NFe;
         t.tabela = QStringLiteral("LojFat");
         t.tabelaItens = QStringLiteral("LojFa2");
@@ -72,7 +73,7 @@ void preencheEdicaoOutrasNFe(TipoNota &t)
 const TipoNota *tipoEdicaoNFe(const QString &sigla)
 {
     const QString s = sigla.trimmed().toUpper();
-    if (const TipoNota *t = TiposNota::busca(s, VarianteNota::NFe); t && t->leDados)
+    if (const TipoNota *t = TiposNota::daSigla(s, VarianteNota::NFe); t && t->editorDeclarado())
         return t;
     // the editor's own rows, until a family registers its NF-e kind
     static const struct

@@ -1,6 +1,7 @@
 #include "notes/TipoNota.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 #include <QVariant>
 
@@ -38,6 +39,66 @@ std::vector<const TipoNota *> &registro()
 }
 } // namespace
 
+bool TipoNota::temSigla(const QString &s) const
+{
+    const QString t = s.trimmed();
+    if (t.compare(sigla, Qt::CaseInsensitive) == 0)
+        return true;
+    for (const QString &outra : outrasSiglas)
+        if (t.compare(outra, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+QStringList TipoNota::faltas() const
+{
+    QStringList f;
+    const auto exige = [&f](const char *face, bool presente, const char *campo) {
+        if (!presente)
+            f << QStringLiteral("%1: %2").arg(QLatin1String(face), QLatin1String(campo));
+    };
+    exige("identidade", !sigla.trimmed().isEmpty(), "sigla");
+    exige("identidade", !tabela.isEmpty(), "tabela");
+    exige("identidade", !colunasChave.isEmpty(), "colunasChave");
+    exige("identidade", !colunaSituacao.isEmpty(), "colunaSituacao");
+    if (envioDeclarado()) {
+        exige("envio", variante == VarianteNota::NFe, "variante NFe");
+        exige("envio", lePedido != nullptr, "lePedido");
+        // An empty condition would list every note of the table as waiting to be sent.
+        exige("envio", !condicaoEnvio.trimmed().isEmpty(), "condicaoEnvio");
+        exige("envio", !tituloEnvio.isEmpty(), "tituloEnvio");
+        exige("envio", !colunaNumero.isEmpty(), "colunaNumero");
+        exige("envio", !gradeEnvio.colunas.isEmpty(), "gradeEnvio.colunas");
+        exige("envio", !gradeEnvio.origem.trimmed().isEmpty(), "gradeEnvio.origem");
+        exige("envio", gradeItens.colunas.isEmpty() || !gradeItens.origem.trimmed().isEmpty(), "gradeItens.origem");
+        exige("envio", !correcaoItens.ativa() || (!correcaoItens.colunaNro.isEmpty()
+                                                 && !correcaoItens.colunaQuantidade.isEmpty()
+                                                 && correcaoItens.colunasPaineis.size() == 6),
+              "correcaoItens");
+    }
+    if (acompanhamentoDeclarado()) {
+        exige("acompanhamento", variante == VarianteNota::NFe, "variante NFe");
+        exige("acompanhamento", !acompanhamento.sigla.trimmed().isEmpty(), "acompanhamento.sigla");
+        exige("acompanhamento", !tituloAcompanhamento.isEmpty(), "tituloAcompanhamento");
+        exige("acompanhamento", !gradeAcompanhamento.colunas.isEmpty(), "gradeAcompanhamento.colunas");
+        exige("acompanhamento", !gradeAcompanhamento.origem.trimmed().isEmpty(), "gradeAcompanhamento.origem");
+        exige("acompanhamento", gradeItensAcompanhamento.colunas.isEmpty()
+                                    || !gradeItensAcompanhamento.origem.trimmed().isEmpty(),
+              "gradeItensAcompanhamento.origem");
+    }
+    if (editorDeclarado())
+        exige("editor NF-e", !tabelaLotes.isEmpty(), "tabelaLotes");
+    if (controleDeclarado()) {
+        exige("controle", tipoControle.size() <= 12, "tipoControle (12 caracteres)");
+        exige("controle", !numeroControle.isEmpty(), "numeroControle");
+        exige("controle", !cnpjControle.isEmpty(), "cnpjControle");
+        exige("controle", !totalControle.isEmpty(), "totalControle");
+        exige("controle", !situacaoControle.isEmpty(), "situacaoControle");
+        exige("controle", !nomeControle.isEmpty(), "nomeControle");
+    }
+    return f;
+}
+
 QVariantMap TipoNota::parametrosChave(const ChaveNota &chave) const
 {
     QVariantMap m;
@@ -74,6 +135,10 @@ namespace TiposNota {
 
 void registra(const TipoNota &tipo)
 {
+    if (const QStringList f = tipo.faltas(); !f.isEmpty())
+        throw std::invalid_argument(QStringLiteral("Tipo de nota \"%1\" (%2) incompleto: %3")
+                                        .arg(tipo.nome, tipo.sigla, f.join(QStringLiteral("; ")))
+                                        .toStdString());
     auto &r = registro();
     auto it = std::find_if(r.begin(), r.end(), [&](const TipoNota *t) {
         return t->sigla == tipo.sigla && t->variante == tipo.variante;
@@ -96,6 +161,14 @@ const TipoNota *busca(const QString &sigla, VarianteNota variante)
 {
     for (const TipoNota *t : registro())
         if (t->sigla == sigla && t->variante == variante)
+            return t;
+    return nullptr;
+}
+
+const TipoNota *daSigla(const QString &sigla, VarianteNota variante)
+{
+    for (const TipoNota *t : registro())
+        if (t->variante == variante && t->temSigla(sigla))
             return t;
     return nullptr;
 }

@@ -16,6 +16,8 @@
 
 class CadeiaNota;
 class QWidget;
+struct FiltrosAcompanhamento;
+struct TipoNota;
 namespace nfe {
 struct DadosNFe;
 struct NotaPedido;
@@ -154,51 +156,17 @@ struct CorrecaoItensTipo
     bool ativa() const { return !colunaSeq.isEmpty(); }
 };
 
-/// One kind of note: everything the chain, the send road and the follow-up key on. A new kind
-/// is a row of this descriptor and the forms that truly differ.
-struct TipoNota
+/// The send road's facet of a family: its send list, the completion dialog before a send, the
+/// recipient and the counters. Declared when the family names a send command or a send list's
+/// caption; registration then refuses it without its condition, its grid or its reader.
+struct FaceEnvio
 {
-    QString nome;            ///< for people: "Notas Fiscais (Comercial)"
-    QString sigla;           ///< the family tag of unions and the data editor: "FP", "FG", "FD", "LF", "CN"
-    VarianteNota variante = VarianteNota::Papel;
-
-    QString tabela;          ///< the header table: "FatPed"
-    QString tabelaItens;     ///< the items: "FatPe2"
-    /// The key columns, in the order of ChaveNota's fields ("CODEMP", "DTERES", "NUMRES", ...).
-    QStringList colunasChave;
-    QString colunaId;        ///< the surrogate key ("ID_FATPED"); empty when none
-    QString colunaNumero = QStringLiteral("NRONFS"); ///< the note number of the NF-e files
-    QString colunaSituacao;  ///< the state word ("SITFAT")
-    /// The state word of an issued note, the one a note waiting to be sent holds ("Faturado";
-    /// a return's entry note: "Devolvido").
-    QString situacaoEmitida = QStringLiteral("Faturado");
-    QString colunaEmissao;   ///< the issue date ("DTEFAT")
-
-    /// The chain after the editor, the issue last; the steps run with the chain's key.
-    std::vector<PassoCadeia> passos;
-    /// How the issue step issues the note.
-    const EstrategiaEmissao *emissao = nullptr;
-
+    /// The command that opens the family's send list ("FATOENVIO_NFE"); empty: none of its own.
+    QString comandoEnvio;
+    /// The send list names a supplier, not a client, and only sends (the RMA notes').
+    bool envioAoFornecedor = false;
     /// The note as the NF-e request's writer takes it; none when the note is not there.
     std::optional<nfe::NotaPedido> (*lePedido)(const ChaveNota &) = nullptr;
-    /// The note's values as the NF-e data editor shows them; none when the note is not there.
-    std::optional<nfe::DadosNFe> (*leDados)(const ChaveNota &) = nullptr;
-    /// The most characters an observation line takes in the data editor (0: no limit).
-    int limiteObservacaoNFe = 0;
-    /// The TIPO_TABELA of the note's lots ("FATPED", "FATGER").
-    QString tabelaLotes;
-
-    // The rest of the NF-e data editor's row (TFrmEditNfe), beside leDados,
-    // limiteObservacaoNFe and tabelaLotes above.
-    /// The lots of a note are kept per release and invoicing too (the key's SEQLIB and SEQFAT).
-    bool lotesPorFaturamento = false;
-    /// "Referência NFE" edits the note's referenced documents (FATGER_REF).
-    bool referenciasNFe = false;
-    /// Header columns written with an editor field's own (loaded with it, so guarded too).
-    QList<ColunaGemeaNFe> gemeasCabecalhoNFe;
-    /// Item columns written with an editor field's own.
-    QList<ColunaGemeaNFe> gemeasItemNFe;
-
     /// The send list's condition over the header table (issued, NF-e, not sent).
     QString condicaoEnvio;
     /// The state word an authorisation gives the note (an RMA note's "Faturado"); empty: kept.
@@ -210,10 +178,6 @@ struct TipoNota
     QString destinatario = QStringLiteral("cliente");
     /// More columns set with IMPNFE when the person confirms the DANFE printed ("FLGIMP = 'Sim'").
     QString colunasImpressa;
-    /// The follow-up's family.
-    AcompanhamentoTipo acompanhamento;
-
-    // --- the send road's forms: the send list, its completion step, the follow-up
     QString tituloEnvio;             ///< the send list's caption
     /// The send list's notes (condicaoEnvio narrows them; the search goes by colunaNumero).
     GradeEnvio gradeEnvio;
@@ -240,10 +204,122 @@ struct TipoNota
     /// The NF-e service's tag of the kind's requests ("FATPED": "FATPED_ENVIO", "FATPED_IMPRIME",
     /// ...); empty: the follow-up prints through the NF-e program alone.
     QString servicoEnvio;
+
+    bool envioDeclarado() const { return !comandoEnvio.isEmpty() || !tituloEnvio.isEmpty(); }
+};
+
+/// The follow-up's facet of a family: the sent notes' list, the DANFE reprint, the stored XML
+/// and the correction letter. Declared when the family names a follow-up command or caption.
+struct FaceAcompanhamento
+{
+    /// The command that opens the family's follow-up ("FATOREIMPRIMIR_NFE"); empty: none.
+    QString comandoAcompanhamento;
+    /// The follow-up's family.
+    AcompanhamentoTipo acompanhamento;
     QString tituloAcompanhamento;    ///< the follow-up's caption
     /// The follow-up's notes (sent ones; the form adds its filters) and their items.
     GradeEnvio gradeAcompanhamento;
     GradeEnvio gradeItensAcompanhamento;
+    /// The follow-up's filter area the family declares (invoice/FiltrosAcompanhamento.h); null:
+    /// the commercial notes' own.
+    std::optional<FiltrosAcompanhamento> (*filtrosAcompanhamento)(const TipoNota &) = nullptr;
+
+    bool acompanhamentoDeclarado() const { return !comandoAcompanhamento.isEmpty() || !tituloAcompanhamento.isEmpty(); }
+};
+
+/// The NF-e data editor's facet of a family (TFrmEditNfe). Declared by its reader.
+struct FaceEditorNFe
+{
+    /// The note's values as the NF-e data editor shows them; none when the note is not there.
+    std::optional<nfe::DadosNFe> (*leDados)(const ChaveNota &) = nullptr;
+    /// The most characters an observation line takes in the data editor (0: no limit).
+    int limiteObservacaoNFe = 0;
+    /// The TIPO_TABELA of the note's lots ("FATPED", "FATGER").
+    QString tabelaLotes;
+    /// The lots of a note are kept per release and invoicing too (the key's SEQLIB and SEQFAT).
+    bool lotesPorFaturamento = false;
+    /// "Referência NFE" edits the note's referenced documents (FATGER_REF).
+    bool referenciasNFe = false;
+    /// Header columns written with an editor field's own (loaded with it, so guarded too).
+    QList<ColunaGemeaNFe> gemeasCabecalhoNFe;
+    /// Item columns written with an editor field's own.
+    QList<ColunaGemeaNFe> gemeasItemNFe;
+
+    bool editorDeclarado() const { return leDados != nullptr; }
+};
+
+/// The family's row of the NF-e control list (every family's NF-e notes in one list): SQL
+/// expressions over its header table, named "N", and the joins they need (the note's key is its key
+/// columns joined by "/"). Declared by its type.
+struct FaceControle
+{
+    QString tipoControle;      ///< the list's "Tipo" ("VENDA", "OUTRAS NOTAS"), 12 characters at most
+    QString numeroControle;    ///< the order, or the note's operation ("N.NumRes")
+    QString cnpjControle;      ///< the recipient's document ("N.CgcCli")
+    QString totalControle;     ///< "N.TotFat"
+    QString situacaoControle;  ///< "N.SitFat"
+    QString juncaoControle;    ///< joins the document or the name need; may be empty
+    QString nomeControle = QStringLiteral("N.NomEnt"); ///< the recipient's name
+
+    bool controleDeclarado() const { return !tipoControle.isEmpty(); }
+};
+
+/// Room for the roads still to come; each fills its own facet.
+struct FaceCancelamento
+{
+};
+struct FaceFonteFiscal
+{
+};
+struct FaceRelatorios
+{
+};
+
+/// One family of notes: its identity (tags, tables, key, paper or NF-e) and the facets that the
+/// roads own and the family declares in its own folder. Registration checks that each declared
+/// facet is complete. A new family is its identity, its facets and the forms that truly differ.
+struct TipoNota : FaceEnvio,
+                  FaceAcompanhamento,
+                  FaceEditorNFe,
+                  FaceControle,
+                  FaceCancelamento,
+                  FaceFonteFiscal,
+                  FaceRelatorios
+{
+    QString nome;            ///< for people: "Notas Fiscais (Comercial)"
+    QString sigla;           ///< the family tag of unions and the data editor: "FP", "FG", "FD", "LF", "CN"
+    /// The family's other tags where other parts of the system name it ("CM" of the RMA's
+    /// correction letter, "CF" of its numbering, "CP" of the fiscal files' sources).
+    QStringList outrasSiglas;
+    VarianteNota variante = VarianteNota::Papel;
+
+    QString tabela;          ///< the header table: "FatPed"
+    QString tabelaItens;     ///< the items: "FatPe2"
+    /// The key columns, in the order of ChaveNota's fields ("CODEMP", "DTERES", "NUMRES", ...).
+    QStringList colunasChave;
+    QString colunaId;        ///< the surrogate key ("ID_FATPED"); empty when none
+    QString colunaNumero = QStringLiteral("NRONFS"); ///< the note number of the NF-e files
+    QString colunaSituacao;  ///< the state word ("SITFAT")
+    /// The state word of an issued note, the one a note waiting to be sent holds ("Faturado";
+    /// a return's entry note: "Devolvido").
+    QString situacaoEmitida = QStringLiteral("Faturado");
+    QString colunaEmissao;   ///< the issue date ("DTEFAT")
+
+    /// The chain after the editor, the issue last; the steps run with the chain's key.
+    std::vector<PassoCadeia> passos;
+    /// How the issue step issues the note.
+    const EstrategiaEmissao *emissao = nullptr;
+
+    const FaceEnvio &envio() const { return *this; }
+    const FaceAcompanhamento &faceAcompanhamento() const { return *this; }
+    const FaceEditorNFe &editorNFe() const { return *this; }
+    const FaceControle &controle() const { return *this; }
+
+    /// The tag or one of the other tags (case and blanks ignored).
+    bool temSigla(const QString &s) const;
+    /// What a declared facet lacks, as "facet: field" lines; empty when every declared facet
+    /// is complete.
+    QStringList faltas() const;
 
     /// The key's values by column name (the parameters of a statement that names them ":CODEMP").
     QVariantMap parametrosChave(const ChaveNota &chave) const;
@@ -260,7 +336,8 @@ struct TipoNota
 /// The kinds the program knows: each subsystem's library registers its own at start-up.
 namespace TiposNota {
 /// Adds a kind (one registration per kind; a second one with the same tag and variant replaces
-/// the first). The kind lives as long as the program.
+/// the first). The kind lives as long as the program. A kind whose identity or a declared facet
+/// is incomplete (TipoNota::faltas) is refused with std::invalid_argument naming what it lacks.
 void registra(const TipoNota &tipo);
 /// Removes a kind (tests that declare their own).
 void remove(const TipoNota &tipo);
@@ -268,4 +345,6 @@ void remove(const TipoNota &tipo);
 std::vector<const TipoNota *> todos();
 /// The kind of a tag and variant; null when none was registered.
 const TipoNota *busca(const QString &sigla, VarianteNota variante);
+/// The kind of a tag or one of its other tags, and variant; null when none was registered.
+const TipoNota *daSigla(const QString &sigla, VarianteNota variante);
 }

@@ -1,12 +1,64 @@
 #include "othernotes/AcompanhamentoOutras.h"
 
+#include "invoice/FiltrosAcompanhamento.h"
+#include "lists/FiltroEmpresa.h"
 #include "notes/TipoNota.h"
+
+namespace {
+/// The follow-up's filter area of the other-type notes (fmManGr2_NFE): the note or the
+/// operation, company, client, seller, billing pattern and its direction, the issue dates; the
+/// opening lists the notes opened today.
+std::optional<FiltrosAcompanhamento> filtrosOutras(const TipoNota &tipo)
+{
+    using namespace TabelaLista;
+    using namespace FiltrosAcompanhamentoBase;
+    auto coluna = [&tipo](const char *c) { return FiltrosAcompanhamentoBase::coluna(tipo, QString::fromLatin1(c)); };
+    FiltrosAcompanhamento r;
+    r.formulario = QStringLiteral("fmManGr2_NFE");
+    FiltroDeclarado emp = FiltroCodigoEmpresa(coluna("CodEmp"), QStringLiteral("EdPsqApeEmp"), QStringLiteral("NomEmp"));
+    emp.objetoBotao = QStringLiteral("bPsqEmp");
+    FiltroDeclarado cli = FiltroCodigoCliente(coluna("CodCli"));
+    cli.objetoBotao = QStringLiteral("bPsqCli");
+    FiltroDeclarado ven = FiltroCodigoVendedor(coluna("CodVen"));
+    ven.objetoNome = QStringLiteral("EdPsqApeVen");
+    ven.objetoBotao = QStringLiteral("bPsqVen");
+    FiltroDeclarado pfa;
+    pfa.nome = QStringLiteral("CODPFA");
+    pfa.rotulo = QStringLiteral("Padrão de faturamento:");
+    pfa.caixa = C::Texto;
+    pfa.coluna = coluna("CodPfa");
+    pfa.tipo = F::Texto;
+    pfa.objeto = QStringLiteral("EdPsqCodPfa");
+    FiltroDeclarado tip;
+    tip.nome = QStringLiteral("TIPPFA");
+    tip.rotulo = QStringLiteral("Tipo de operação:");
+    tip.caixa = C::Opcao;
+    tip.coluna = coluna("TipPfa");
+    tip.tipo = F::Texto;
+    tip.objeto = QStringLiteral("EdPsqTipPfa");
+    r.lista.filtros = {numero("NRONFS", "No. nota fiscal:", FiltrosAcompanhamentoBase::coluna(tipo, tipo.colunaNumero), "EdPsqNroNfs"),
+                       numero("NUMGER", "No. da operação:", coluna("NumGer"), "EdPsqNumGer", P::AoLado),
+                       rotulado(emp), rotulado(cli), rotulado(ven), pfa, tip,
+                       data("DTEFAT1", "Emitida no periodo de:", coluna("DteFat"), F::MaiorIgual, "EdPsqDteFat1", P::Linha),
+                       data("DTEFAT2", "Emitida no periodo de:", coluna("DteFat"), F::MenorIgual, "EdPsqDteFat2", P::Ate)};
+    r.escolhas.insert(QStringLiteral("TIPPFA"), {QString(), QStringLiteral("Saida"), QStringLiteral("Entrada")});
+    const QStringList outros = {QStringLiteral("TIPPFA"), QStringLiteral("CODEMP"), QStringLiteral("CODCLI"),
+                                QStringLiteral("CODVEN"), QStringLiteral("CODPFA"), QStringLiteral("DTEFAT1"),
+                                QStringLiteral("DTEFAT2")};
+    r.limpa.insert(QStringLiteral("NUMGER"), QStringList{QStringLiteral("NRONFS")} + outros);
+    r.limpa.insert(QStringLiteral("NRONFS"), QStringList{QStringLiteral("NUMGER")} + outros);
+    r.foco = QStringLiteral("NRONFS");
+    r.colunaAbertura = coluna("DteGer");
+    return r;
+}
+} // namespace
 
 void preencheAcompanhamentoOutras(TipoNota &t)
 {
     const QString dinheiro = QStringLiteral("###,###,##0.00");
     const QString inteiro = QStringLiteral("##0");
     t.acompanhamento.sigla = QStringLiteral("FG");
+    t.filtrosAcompanhamento = &filtrosOutras;
     t.acompanhamento.registroEvento = true;
     t.acompanhamento.condicao = QStringLiteral("FatGer.EnvNfe = 'Sim'");
     t.acompanhamento.imprimePeloServico = false;

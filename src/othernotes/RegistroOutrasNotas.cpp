@@ -83,6 +83,13 @@ TipoNota outrasNotas(VarianteNota variante)
         preencheAcompanhamentoOutras(t);
         t.colunaTotal = QStringLiteral("TOTGE1");
         enviaOutras(t);
+        t.comandoEnvio = QStringLiteral("FATOENVIO_NFE");
+        t.comandoAcompanhamento = QStringLiteral("FATOREIMPRIMIR_NFE");
+        t.tipoControle = QStringLiteral("OUTRAS NOTAS");
+        t.numeroControle = QStringLiteral("N.NumGer");
+        t.cnpjControle = QStringLiteral("N.CgcCli");
+        t.totalControle = QStringLiteral("N.TotGer");
+        t.situacaoControle = QStringLiteral("N.SitGer");
         // The send list corrects the items' fiscal codes before the send.
         t.correcaoItens = {QStringLiteral("SEQGE2"), QStringLiteral("NROGE2"), QStringLiteral("QTIGER"),
                            {"QTPGE2", "VLUGE2", "TOTITE", "ICMGE2", "IPIGE2", "TOTIPI"}};

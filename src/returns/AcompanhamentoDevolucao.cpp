@@ -1,6 +1,45 @@
 #include "returns/AcompanhamentoDevolucao.h"
 
+#include "invoice/FiltrosAcompanhamento.h"
+#include "lists/FiltroEmpresa.h"
 #include "notes/TipoNota.h"
+
+namespace {
+/// The follow-up's filter area of the returns' entry notes (fmManEn4_NFE): the sale note, the
+/// order, the client's note, the entry note, company, client, seller, the return dates (today
+/// at first).
+std::optional<FiltrosAcompanhamento> filtrosDevolucao(const TipoNota &tipo)
+{
+    using namespace TabelaLista;
+    using namespace FiltrosAcompanhamentoBase;
+    auto coluna = [&tipo](const char *c) { return FiltrosAcompanhamentoBase::coluna(tipo, QString::fromLatin1(c)); };
+    FiltrosAcompanhamento r;
+    r.formulario = QStringLiteral("fmManEn4_NFE");
+    FiltroDeclarado ven = FiltroCodigoVendedor(coluna("CodVen"));
+    ven.objetoNome = QStringLiteral("EdPsqApeVen");
+    r.lista.filtros = {numero("NUMNFS", "No. da nota fiscal de venda:", coluna("NumNfs"), "EdPsqNumNfs"),
+                       numero("NUMRES", "Número do pedido:", coluna("NumRes"), "EdPsqNumRes", P::AoLado),
+                       numero("NFSCLI", "No. da nota fiscal cliente:", coluna("NfsCli"), "EdPsqNfsCli"),
+                       numero("NRONFS", "No. da nota fiscal emitida de entrada:", FiltrosAcompanhamentoBase::coluna(tipo, tipo.colunaNumero),
+                              "EdPsqNroNfs", P::AoLado),
+                       rotulado(FiltroCodigoEmpresa(coluna("CodEmp"))),
+                       rotulado(FiltroCodigoCliente(coluna("CodCli"))), rotulado(ven),
+                       data("DTEDEV1", "Realizadas no periodo de:", coluna("DteDev"), F::MaiorIgual, "EdPsqDteDev1", P::Linha),
+                       data("DTEDEV2", "Realizadas no periodo de:", coluna("DteDev"), F::MenorIgual, "EdPsqDteDev2", P::Ate)};
+    const QStringList outros = {QStringLiteral("CODEMP"), QStringLiteral("CODCLI"), QStringLiteral("CODVEN"),
+                                QStringLiteral("DTEDEV1"), QStringLiteral("DTEDEV2")};
+    // The client's note number stays beside the order or the sale note.
+    r.limpa.insert(QStringLiteral("NUMRES"), QStringList{QStringLiteral("NUMNFS"), QStringLiteral("NRONFS")} + outros);
+    r.limpa.insert(QStringLiteral("NUMNFS"), QStringList{QStringLiteral("NUMRES"), QStringLiteral("NRONFS")} + outros);
+    r.limpa.insert(QStringLiteral("NRONFS"), QStringList{QStringLiteral("NUMNFS"), QStringLiteral("NFSCLI"),
+                                                         QStringLiteral("NUMRES")} + outros);
+    r.limpa.insert(QStringLiteral("NFSCLI"), QStringList{QStringLiteral("NUMNFS"), QStringLiteral("NRONFS"),
+                                                         QStringLiteral("NUMRES")} + outros);
+    r.foco = QStringLiteral("NUMNFS");
+    r.hoje = QStringList{QStringLiteral("DTEDEV1"), QStringLiteral("DTEDEV2")};
+    return r;
+}
+} // namespace
 
 void preencheAcompanhamentoDevolucao(TipoNota &t)
 {
@@ -17,6 +56,8 @@ void preencheAcompanhamentoDevolucao(TipoNota &t)
     t.acompanhamento.anexaDanfe = false;
     if (t.servicoEnvio.isEmpty())
         t.servicoEnvio = QStringLiteral("FATDEV");
+    t.comandoAcompanhamento = QStringLiteral("FATDREIMPRIMIR_NFE");
+    t.filtrosAcompanhamento = &filtrosDevolucao;
     t.tituloAcompanhamento = QStringLiteral("Devoluções - Notas fiscais (Comercial)  - Reimpressão do DANFE");
     t.gradeAcompanhamento.colunas = {{"NRONFS", "No. Nota fiscal", 10, "FatDev.NroNfs", {}},
                                      {"NUMRES", "Pedido", 8, "FatDev.NumRes", {}},

@@ -12,6 +12,14 @@ void preencheEnvioDevolucao(TipoNota &t)
     t.condicaoEnvio = QStringLiteral("FatDev.NroNfs > 0 and FatDev.FlgNot = 'Sim' and FatDev.FlgNFE = 'Sim'"
                                      " and FatDev.EnvNFE = 'Nao' and FatDev.SitDev <> 'Cancelado'");
     t.comandosEnvio = false;
+    t.comandoEnvio = QStringLiteral("FATDENVIO_NFE");
+    // The control list's row: the return keeps no CNPJ of its own, the client's.
+    t.tipoControle = QStringLiteral("DEVOLUÇÃO");
+    t.numeroControle = QStringLiteral("N.NumRes");
+    t.cnpjControle = QStringLiteral("FinCli.CgcCli");
+    t.totalControle = QStringLiteral("N.TotDev");
+    t.situacaoControle = QStringLiteral("N.SitDev");
+    t.juncaoControle = QStringLiteral(" LEFT JOIN FinCli ON (FinCli.CodCli = N.CodCli)");
     t.servicoEnvio = QStringLiteral("FATDEV");
     t.tituloEnvio = QStringLiteral("Devoluções - Notas Fiscais (Comercial) - Emissão de nota fiscal eletrônica");
     t.gradeEnvio.colunas = {{"NRONFS", "Nota Fiscal", 12, "FatDev.NroNfs", {}},

@@ -14,29 +14,13 @@
 #include "returns/TfrmPerfilDevolucao.h"
 
 namespace {
-/// The paper returns as a note kind: their tables, key and state.
-TipoNota tipoDevolucaoPapel()
-{
-    TipoNota t;
-    t.nome = QStringLiteral("Devoluções");
-    t.sigla = QStringLiteral("FD");
-    t.variante = VarianteNota::Papel;
-    t.tabela = QStringLiteral("FatDev");
-    t.tabelaItens = QStringLiteral("FatDv2");
-    t.colunasChave = {QStringLiteral("CODEMP"), QStringLiteral("DTERES"), QStringLiteral("NUMRES"),
-                      QStringLiteral("SEQLIB"), QStringLiteral("SEQFAT"), QStringLiteral("SEQDEV")};
-    t.colunaId = QStringLiteral("ID_FATDEV");
-    t.colunaSituacao = QStringLiteral("SITDEV");
-    t.colunaEmissao = QStringLiteral("DTEDEV");
-    t.colunaTotal = QStringLiteral("TOTGER");
-    return t;
-}
 /// The customer-issued notes as a note kind: their tables, key and state.
 TipoNota tipoNotaCliente()
 {
     TipoNota t;
     t.nome = notascliente::textos::titulo();
     t.sigla = QStringLiteral("DC");
+    t.outrasSiglas = {QStringLiteral("FC")};
     t.variante = VarianteNota::Papel;
     t.tabela = QStringLiteral("FatDCl");
     t.tabelaItens = QStringLiteral("FatDc2");
@@ -51,8 +35,8 @@ TipoNota tipoNotaCliente()
 void registraDevolucoes()
 {
     // One line per kind (TiposNota::registra) and per form (RegistraFormulario), as they come.
-    static const TipoNota papel = tipoDevolucaoPapel();
-    TiposNota::registra(papel);
+    // The returns' one family, paper and NF-e: the entry note's rows.
+    TiposNota::registra(EntradaDevolucao::tipo(VarianteNota::Papel));
     RegistraFormulario(Comando::FAT02040101, [](QWidget *p) { return new TfmManEno(VarianteNota::Papel, p); });
     RegistraFormulario(Comando::FAT02040102, [](QWidget *p) { return new TfmManDno(VarianteNota::Papel, p); });
     RegistraFormulario(Comando::FATDCRIACAO_NFE, [](QWidget *p) { return new TfmManDno(VarianteNota::NFe, p); });

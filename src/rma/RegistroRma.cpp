@@ -20,6 +20,8 @@ TipoNota envioRma()
     TipoNota t;
     t.nome = QStringLiteral("Notas Fiscais (RMA)");
     t.sigla = QStringLiteral("CN");
+    // The correction letter's tag, the numbering's and the fiscal files' sources'.
+    t.outrasSiglas = {QStringLiteral("CM"), QStringLiteral("CF"), QStringLiteral("CP")};
     t.variante = VarianteNota::NFe;
     t.tabela = QStringLiteral("CmpNfs");
     t.tabelaItens = QStringLiteral("CmpNf2");
@@ -38,6 +40,18 @@ TipoNota envioRma()
     t.colunasImpressa = QStringLiteral("FLGIMP = 'Sim'");
     t.acompanhamento = {QStringLiteral("CM"), false};
     t.colunaTotal = QStringLiteral("TOTGER");
+    // Its send list names the supplier and only sends.
+    t.comandoEnvio = QStringLiteral("FATRMASEFAZ");
+    t.envioAoFornecedor = true;
+    // The control list's row: the note goes to its supplier; CgcFor and NomEnt of the note are
+    // the delivery place's, often blank, the recipient's document and name are the supplier's.
+    t.tipoControle = QStringLiteral("RMA");
+    t.numeroControle = QStringLiteral("N.SeqNfs");
+    t.cnpjControle = QStringLiteral("Coalesce(FinFor.CgcFor, N.CgcFor)");
+    t.totalControle = QStringLiteral("N.TotGer");
+    t.situacaoControle = QStringLiteral("N.SitNfs");
+    t.juncaoControle = QStringLiteral(" LEFT JOIN FinFor ON (FinFor.CodFor = N.CodFor)");
+    t.nomeControle = QStringLiteral("Coalesce(FinFor.NomFor, N.NomEnt)");
 
     t.tituloEnvio = QStringLiteral("Notas fiscais (RMA) - Envio da NF-e à SEFAZ ");
     t.gradeEnvio.colunas = {{"NRONFS", "Nota Fiscal", 12, "CmpNfs.NroNfs", {}},

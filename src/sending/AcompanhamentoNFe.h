@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include "invoice/FiltrosAcompanhamento.h"
 #include "lists/ListaDeclarada.h"
 #include "nfe/ProgramaNFe.h"
 #include "notes/ChaveNota.h"
@@ -75,21 +76,9 @@ struct ContextoLogin;
 /// The statements of a kind's follow-up list (TfmManLn8_NFE), its grid declared by the kind.
 namespace AcompanhamentoNFe {
 
-/// The filter area of a family's follow-up declared as a table (the other-type and the return
-/// notes; the commercial one is the form's own): its boxes, what a box left filled clears, the
-/// box that takes the focus, the boxes that start at today and the opening's own narrowing.
-struct FiltrosFamilia
-{
-    QString formulario;                  ///< the form's object name ("fmManGr2_NFE")
-    ListaDeclarada lista;                ///< the filters, in the order of their conditions
-    QHash<QString, QStringList> limpa;   ///< a filter left filled empties these
-    QHash<QString, QStringList> escolhas; ///< the choices of an option filter (a pick list)
-    QString foco;                        ///< the filter focused when the form is shown
-    QStringList hoje;                    ///< the date filters whose boxes start at today
-    /// The column that the opening list (only) narrows to today, its boxes left empty.
-    QString colunaAbertura;
-};
-/// The declared filter area of the kind's follow-up; none for the commercial notes.
+/// The filter area of a family's follow-up, as the family declares it.
+using FiltrosFamilia = ::FiltrosAcompanhamento;
+/// The filter area the kind's follow-up facet declares; none for the commercial notes.
 std::optional<FiltrosFamilia> filtrosFamilia(const TipoNota &tipo);
 
 /// The filters on the kind's table, in the order their conditions are joined. The commercial

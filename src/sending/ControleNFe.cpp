@@ -1,6 +1,7 @@
 #include "sending/ControleNFe.h"
 
 #include "lists/FiltroEmpresa.h"
+#include "notes/TipoNota.h"
 #include "platform/db/FiltroLista.h"
 #include "platform/db/Query.h"
 #include "services/ContextoLogin.h"
@@ -8,50 +9,49 @@
 namespace ControleNFe {
 
 namespace {
-/// One family's notes issued as NF-e, in the columns of the list.
-struct Familia
+/// The families that declare their row of the list, in the order registered.
+std::vector<const TipoNota *> familias()
 {
-    const char *sigla;
-    const char *tipo;   ///< the type's text, 12 characters
-    const char *tabela;
-    const char *numero; ///< the order, or the note's operation
-    const char *cnpj;
-    const char *total;
-    const char *situacao;
-    const char *chave;  ///< the note's key as one text
-    const char *juncao; ///< joins the CNPJ needs
-    const char *nome = "N.NomEnt"; ///< the recipient's name
-};
+    std::vector<const TipoNota *> r;
+    for (const TipoNota *t : TiposNota::todos())
+        if (t->variante == VarianteNota::NFe && t->controleDeclarado())
+            r.push_back(t);
+    return r;
+}
 
-const Familia kFamilias[] = {
-    {"FP", "VENDA       ", "FatPed N", "N.NumRes", "N.CgcCli", "N.TotFat", "N.SitFat",
-     "N.CodEmp || '/' || N.DteRes || '/' || N.NumRes || '/' || N.SeqLib || '/' || N.SeqFat", ""},
-    {"FG", "OUTRAS NOTAS", "FatGer N", "N.NumGer", "N.CgcCli", "N.TotGer", "N.SitGer",
-     "N.CodEmp || '/' || N.DteGer || '/' || N.NumGer", ""},
-    // The return keeps no CNPJ of its own: the client's.
-    {"FD", "DEVOLUÇÃO   ", "FatDev N", "N.NumRes", "FinCli.CgcCli", "N.TotDev", "N.SitDev",
-     "N.CodEmp || '/' || N.DteRes || '/' || N.NumRes || '/' || N.SeqLib || '/' || N.SeqFat || '/' || N.SeqDev",
-     " LEFT JOIN FinCli ON (FinCli.CodCli = N.CodCli)"},
-    // The RMA note goes to its supplier: CgcFor and NomEnt of the note are the delivery place's,
-    // often blank; the recipient's document and name are the supplier's.
-    {"CN", "RMA         ", "CmpNfs N", "N.SeqNfs", "Coalesce(FinFor.CgcFor, N.CgcFor)", "N.TotGer", "N.SitNfs",
-     "N.CodEmp || '/' || N.DteNfs || '/' || N.SeqNfs", " LEFT JOIN FinFor ON (FinFor.CodFor = N.CodFor)",
-     "Coalesce(FinFor.NomFor, N.NomEnt)"},
-};
+/// The note's key as one text: its key columns joined by "/".
+QString chaveEmTexto(const TipoNota &t)
+{
+    QStringList partes;
+    for (const QString &c : t.colunasChave)
+        partes << QStringLiteral("N.") + c;
+    return partes.join(QStringLiteral(" || '/' || "));
+}
 
+/// One family's notes issued as NF-e, in the columns of the list. The texts are the program's
+/// own declarations, never a person's.
 QString uniao()
 {
     QStringList selects;
-    for (const Familia &f : kFamilias)
+    for (const TipoNota *t : familias()) {
+        const FaceControle &f = t->controle();
         selects << QStringLiteral("Select N.CodEmp, N.NroNfs, Cast('%1' as Char(12)) as VTipo, N.DteNfe, %2 as NumRes,"
                                   " %3 as CgcCli, Cast(%10 as VarChar(70)) as NomEnt, %4 as TotFat, N.FlgNfe, N.SeqNfe,"
                                   " %5 as SitFat, N.RetNfe, Cast('%6' as Char(2)) as Familia,"
-                                  " Cast(%7 as VarChar(80)) as Chave From %8%9 Where N.FlgNfe = 'Sim'")
-                       .arg(QString::fromUtf8(f.tipo), QString::fromLatin1(f.numero), QString::fromLatin1(f.cnpj),
-                            QString::fromLatin1(f.total), QString::fromLatin1(f.situacao),
-                            QString::fromLatin1(f.sigla), QString::fromLatin1(f.chave), QString::fromLatin1(f.tabela),
-                            QString::fromLatin1(f.juncao))
-                       .arg(QString::fromLatin1(f.nome));
+                                  " Cast(%7 as VarChar(80)) as Chave From %8 N%9 Where N.FlgNfe = 'Sim'")
+                       .arg(f.tipoControle, f.numeroControle, f.cnpjControle, f.totalControle, f.situacaoControle,
+                            t->sigla, chaveEmTexto(*t), t->tabela, f.juncaoControle)
+                       .arg(f.nomeControle);
+    }
+    // No family declared: an empty list of the same columns.
+    if (selects.isEmpty())
+        return QStringLiteral("Select Cast(0 as Integer) as CodEmp, Cast(0 as Integer) as NroNfs,"
+                              " Cast('' as Char(12)) as VTipo, Cast(null as Date) as DteNfe, Cast(0 as Integer) as NumRes,"
+                              " Cast('' as VarChar(20)) as CgcCli, Cast('' as VarChar(70)) as NomEnt,"
+                              " Cast(0 as Numeric(15,2)) as TotFat, Cast('' as VarChar(3)) as FlgNfe,"
+                              " Cast('' as VarChar(44)) as SeqNfe, Cast('' as VarChar(20)) as SitFat,"
+                              " Cast('' as VarChar(255)) as RetNfe, Cast('' as Char(2)) as Familia,"
+                              " Cast('' as VarChar(80)) as Chave From RDB$DATABASE Where 1 = 0");
     return selects.join(QStringLiteral(" Union All "));
 }
 
@@ -108,15 +108,22 @@ ListaDeclarada declara()
 
 const ListaDeclarada &lista()
 {
-    static const ListaDeclarada l = declara();
+    // Declared again when the registered families change (tests declare their own).
+    static std::vector<const TipoNota *> vistas;
+    static ListaDeclarada l;
+    const std::vector<const TipoNota *> agora = familias();
+    if (agora != vistas || l.colunas.isEmpty()) {
+        l = declara();
+        vistas = agora;
+    }
     return l;
 }
 
 QStringList tipos()
 {
     QStringList r{QString()};
-    for (const Familia &f : kFamilias)
-        r << QString::fromUtf8(f.tipo).trimmed();
+    for (const TipoNota *t : familias())
+        r << t->tipoControle.trimmed();
     return r;
 }
 

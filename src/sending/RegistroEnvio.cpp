@@ -1,5 +1,8 @@
 #include "sending/RegistroEnvio.h"
 
+#include <stdexcept>
+
+#include "frame/Comandos.h"
 #include "frame/FormsRegistro.h"
 #include "notes/TipoNota.h"
 #include "invoice/TFrmEditNfe.h"
@@ -9,36 +12,49 @@
 #include "sending/TfmManLn8_NFE.h"
 #include "sending/TfmManLnRMA_NFE.h"
 
+namespace {
+/// The command a family names; a name the command table does not have is a fault of the
+/// family's declaration, told at registration.
+Comando comandoDe(const TipoNota &t, const QString &nome)
+{
+    for (const Comando &c : TodosComandos())
+        if (c.texto() == nome)
+            return c;
+    throw std::invalid_argument(
+        QStringLiteral("Tipo de nota \"%1\" (%2): comando desconhecido \"%3\"").arg(t.nome, t.sigla, nome).toStdString());
+}
+
+/// The family's registered row when the form opens (a later registration of the same tag and
+/// variant replaces it).
+const TipoNota *atual(const QString &sigla) { return TiposNota::busca(sigla, VarianteNota::NFe); }
+} // namespace
+
 void RegistraFormulariosEnvio()
 {
-    RegistraFormulario(Comando::FATENVIO_NFE, [](QWidget *p) { return new TfmManLn7_NFE(p); });
-    RegistraFormulario(Comando::FATREIMPRIMIR_NFE, [](QWidget *p) { return new TfmManLn8_NFE(p); });
-    // The other-type notes' send list: their kind as its subsystem registered it.
-    RegistraFormulario(Comando::FATOENVIO_NFE, [](QWidget *p) -> QWidget * {
-        const TipoNota *t = TiposNota::busca(QStringLiteral("FG"), VarianteNota::NFe);
-        return t ? new TfmManLn7_NFE(*t, p) : nullptr;
-    });
-    // The returns' entry NF-e send list: their kind as the returns registered it.
-    RegistraFormulario(Comando::FATDENVIO_NFE, [](QWidget *p) -> QWidget * {
-        const TipoNota *t = TiposNota::busca(QStringLiteral("FD"), VarianteNota::NFe);
-        return t ? new TfmManLn7_NFE(*t, p) : nullptr;
-    });
-    // The follow-ups of the other-type and the return NF-e: their kinds as their subsystems
-    // registered them.
-    RegistraFormulario(Comando::FATOREIMPRIMIR_NFE, [](QWidget *p) -> QWidget * {
-        const TipoNota *t = TiposNota::busca(QStringLiteral("FG"), VarianteNota::NFe);
-        return t ? new TfmManLn8_NFE(*t, p) : nullptr;
-    });
-    RegistraFormulario(Comando::FATDREIMPRIMIR_NFE, [](QWidget *p) -> QWidget * {
-        const TipoNota *t = TiposNota::busca(QStringLiteral("FD"), VarianteNota::NFe);
-        return t ? new TfmManLn8_NFE(*t, p) : nullptr;
-    });
+    // Each NF-e family that names its send list's and follow-up's commands gets them, with its
+    // own row.
+    for (const TipoNota *t : TiposNota::todos()) {
+        if (t->variante != VarianteNota::NFe)
+            continue;
+        const QString sigla = t->sigla;
+        if (!t->comandoEnvio.isEmpty()) {
+            const bool fornecedor = t->envioAoFornecedor;
+            RegistraFormulario(comandoDe(*t, t->comandoEnvio), [sigla, fornecedor](QWidget *p) -> QWidget * {
+                const TipoNota *tipo = atual(sigla);
+                if (!tipo)
+                    return nullptr;
+                if (fornecedor)
+                    return new TfmManLnRMA_NFE(*tipo, p);
+                return new TfmManLn7_NFE(*tipo, p);
+            });
+        }
+        if (!t->comandoAcompanhamento.isEmpty())
+            RegistraFormulario(comandoDe(*t, t->comandoAcompanhamento), [sigla](QWidget *p) -> QWidget * {
+                const TipoNota *tipo = atual(sigla);
+                return tipo ? new TfmManLn8_NFE(*tipo, p) : nullptr;
+            });
+    }
     RegistraFormulario(Comando::CONTROLE_NFE, [](QWidget *p) { return new TfmControle_NFE(p); });
-    // The RMA notes' send list: their send road's row as the RMA subsystem registered it.
-    RegistraFormulario(Comando::FATRMASEFAZ, [](QWidget *p) -> QWidget * {
-        const TipoNota *t = TiposNota::busca(QStringLiteral("CN"), VarianteNota::NFe);
-        return t ? new TfmManLnRMA_NFE(*t, p) : nullptr;
-    });
     // The NF-e data editor: the send list's current note, by its kind's key.
     TfmManLn7_NFE::DefineEditor([](TfmManLn7_NFE &lista, const QString &modo) {
         const ChaveNota c = lista.chaveAtual();

@@ -808,6 +808,9 @@ void TestEditaNFe::tipoRegistradoDaSiglaValeNoEditor()
     outras.nome = QStringLiteral("Outras (teste)");
     outras.sigla = QStringLiteral("FG");
     outras.variante = VarianteNota::NFe;
+    outras.tabela = QStringLiteral("FatGer");
+    outras.colunasChave = {QStringLiteral("CODEMP"), QStringLiteral("DTEGER"), QStringLiteral("NUMGER")};
+    outras.colunaSituacao = QStringLiteral("SITGER");
     preencheEdicaoOutrasNFe(outras);
     outras.limiteObservacaoNFe = 40;
     outras.gemeasCabecalhoNFe.removeIf([](const ColunaGemeaNFe &g) { return g.coluna == QLatin1String("TOTGE1"); });

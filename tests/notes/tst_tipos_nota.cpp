@@ -2,11 +2,15 @@
 // through its factories and ends in its own issue, with no form of the commercial notes; the key
 // binds to the kind's columns; the registry finds the kind by its tag and variant.
 #include <memory>
+#include <stdexcept>
 
 #include <QDialog>
+#include <QScopeGuard>
 #include <QTest>
 
 #include "notes/CadeiaNota.h"
+#include "nfe/DadosNFe.h"
+#include "nfe/DadosPedido.h"
 #include "notes/TipoNota.h"
 #include "platform/db/Database.h"
 #include "platform/widgets/ModalRunner.h"
@@ -102,6 +106,9 @@ private slots:
     void cadeiaDoTipo();
     void chaveNasColunasDoTipo();
     void registro();
+    void registroRecusaFaceIncompleta_data();
+    void registroRecusaFaceIncompleta();
+    void outrasSiglas();
 
 private:
     std::unique_ptr<TestDatabase> m_db;
@@ -186,6 +193,123 @@ void TestTiposNota::registro()
     QVERIFY(!TiposNota::busca(QStringLiteral("TS"), VarianteNota::Papel));
     TiposNota::remove(tipo);
     QVERIFY(!TiposNota::busca(QStringLiteral("TS"), VarianteNota::NFe));
+}
+
+namespace {
+std::optional<nfe::NotaPedido> semPedido(const ChaveNota &) { return std::nullopt; }
+std::optional<nfe::DadosNFe> semDados(const ChaveNota &) { return std::nullopt; }
+
+/// The test kind with every facet declared and complete.
+TipoNota tipoCompleto(const EmissaoDoTeste &emissao)
+{
+    TipoNota t = tipoDoTeste(emissao);
+    t.comandoEnvio = QStringLiteral("FATOENVIO_NFE");
+    t.lePedido = &semPedido;
+    t.condicaoEnvio = QStringLiteral("TstNot.SITNOT = 'Faturado'");
+    t.tituloEnvio = QStringLiteral("Notas de teste - Envio");
+    t.gradeEnvio.colunas = {{"NRONFS", "Nota", 10, "TstNot.NroNfs", {}}};
+    t.gradeEnvio.origem = QStringLiteral(" From TstNot");
+    t.comandoAcompanhamento = QStringLiteral("FATOREIMPRIMIR_NFE");
+    t.acompanhamento.sigla = QStringLiteral("TS");
+    t.tituloAcompanhamento = QStringLiteral("Notas de teste - DANFE");
+    t.gradeAcompanhamento = t.gradeEnvio;
+    t.leDados = &semDados;
+    t.tabelaLotes = QStringLiteral("TSTNOT");
+    t.tipoControle = QStringLiteral("TESTE");
+    t.numeroControle = QStringLiteral("N.NumNot");
+    t.cnpjControle = QStringLiteral("''");
+    t.totalControle = QStringLiteral("0");
+    t.situacaoControle = QStringLiteral("N.SitNot");
+    return t;
+}
+
+/// What each case leaves out of the complete kind.
+using Esquece = void (*)(TipoNota &);
+const Esquece kEsquece[] = {
+    [](TipoNota &) {},
+    [](TipoNota &t) { t.condicaoEnvio = QStringLiteral("  "); },
+    [](TipoNota &t) { t.lePedido = nullptr; },
+    [](TipoNota &t) { t.gradeEnvio.origem.clear(); },
+    [](TipoNota &t) { t.tituloEnvio.clear(); },
+    [](TipoNota &t) { t.gradeItens.colunas = {{"CODITE", "Item", 10, "TstNo2.CodIte", {}}}; },
+    [](TipoNota &t) { t.correcaoItens.colunaSeq = QStringLiteral("SEQNO2"); },
+    [](TipoNota &t) { t.variante = VarianteNota::Papel; },
+    [](TipoNota &t) { t.acompanhamento.sigla.clear(); },
+    [](TipoNota &t) { t.gradeAcompanhamento.colunas.clear(); },
+    [](TipoNota &t) { t.tabelaLotes.clear(); },
+    [](TipoNota &t) { t.totalControle.clear(); },
+    [](TipoNota &t) { t.tipoControle = QStringLiteral("MAIS DE DOZE LETRAS"); },
+    [](TipoNota &t) { t.colunaSituacao.clear(); },
+    [](TipoNota &t) { t.colunasChave.clear(); },
+};
+} // namespace
+
+void TestTiposNota::registroRecusaFaceIncompleta_data()
+{
+    QTest::addColumn<int>("caso");
+    QTest::addColumn<QStringList>("faltas");
+    QTest::newRow("completo") << 0 << QStringList{};
+    QTest::newRow("envio sem condição") << 1 << QStringList{"envio: condicaoEnvio"};
+    QTest::newRow("envio sem leitor do pedido") << 2 << QStringList{"envio: lePedido"};
+    QTest::newRow("envio sem origem da grade") << 3 << QStringList{"envio: gradeEnvio.origem"};
+    QTest::newRow("envio sem título") << 4 << QStringList{"envio: tituloEnvio"};
+    QTest::newRow("itens sem origem") << 5 << QStringList{"envio: gradeItens.origem"};
+    QTest::newRow("correção de itens pela metade") << 6 << QStringList{"envio: correcaoItens"};
+    QTest::newRow("envio de nota em papel")
+        << 7 << QStringList{"envio: variante NFe", "acompanhamento: variante NFe"};
+    QTest::newRow("acompanhamento sem sigla") << 8 << QStringList{"acompanhamento: acompanhamento.sigla"};
+    QTest::newRow("acompanhamento sem grade") << 9 << QStringList{"acompanhamento: gradeAcompanhamento.colunas"};
+    QTest::newRow("editor sem lotes") << 10 << QStringList{"editor NF-e: tabelaLotes"};
+    QTest::newRow("controle sem total") << 11 << QStringList{"controle: totalControle"};
+    QTest::newRow("controle de tipo longo") << 12 << QStringList{"controle: tipoControle (12 caracteres)"};
+    QTest::newRow("sem coluna de situação") << 13 << QStringList{"identidade: colunaSituacao"};
+    QTest::newRow("sem chave") << 14 << QStringList{"identidade: colunasChave"};
+}
+
+/// A facet a family declares but leaves incomplete is refused at registration, naming what it
+/// lacks; nothing is registered (an empty send condition would list every note as waiting).
+void TestTiposNota::registroRecusaFaceIncompleta()
+{
+    QFETCH(int, caso);
+    QFETCH(QStringList, faltas);
+    EmissaoDoTeste emissao;
+    TipoNota tipo = tipoCompleto(emissao);
+    kEsquece[caso](tipo);
+    QCOMPARE(tipo.faltas(), faltas);
+    const auto remove = qScopeGuard([&] { TiposNota::remove(tipo); });
+    if (faltas.isEmpty()) {
+        TiposNota::registra(tipo);
+        QCOMPARE(TiposNota::busca(QStringLiteral("TS"), tipo.variante), &tipo);
+        return;
+    }
+    try {
+        TiposNota::registra(tipo);
+        QFAIL("registered");
+    } catch (const std::invalid_argument &e) {
+        const QString texto = QString::fromStdString(e.what());
+        QVERIFY2(texto.startsWith(QStringLiteral("Tipo de nota \"Notas de teste\" (TS) incompleto: ")), qPrintable(texto));
+        for (const QString &f : faltas)
+            QVERIFY2(texto.contains(f), qPrintable(texto));
+    }
+    QVERIFY(!TiposNota::busca(QStringLiteral("TS"), tipo.variante));
+}
+
+/// A family is found by its tag and by its other tags, whatever their case; another variant
+/// is another row.
+void TestTiposNota::outrasSiglas()
+{
+    EmissaoDoTeste emissao;
+    TipoNota tipo = tipoDoTeste(emissao);
+    tipo.outrasSiglas = {QStringLiteral("TM"), QStringLiteral("TP")};
+    TiposNota::registra(tipo);
+    const auto remove = qScopeGuard([&] { TiposNota::remove(tipo); });
+    QCOMPARE(TiposNota::daSigla(QStringLiteral("TS"), VarianteNota::NFe), &tipo);
+    QCOMPARE(TiposNota::daSigla(QStringLiteral(" tp "), VarianteNota::NFe), &tipo);
+    QCOMPARE(TiposNota::daSigla(QStringLiteral("TM"), VarianteNota::NFe), &tipo);
+    QVERIFY(!TiposNota::daSigla(QStringLiteral("TM"), VarianteNota::Papel));
+    QVERIFY(!TiposNota::daSigla(QStringLiteral("TX"), VarianteNota::NFe));
+    // busca goes by the main tag only
+    QVERIFY(!TiposNota::busca(QStringLiteral("TM"), VarianteNota::NFe));
 }
 
 QUARVEL_TEST_MAIN(TestTiposNota)

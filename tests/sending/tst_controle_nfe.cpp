@@ -13,10 +13,14 @@
 #include "TestDatabase.h"
 #include "controls/ThGrid.h"
 #include "frame/TfmConCn1_NFE.h"
+#include "invoice/TiposComerciais.h"
+#include "othernotes/RegistroOutrasNotas.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/widgets/DateEdit.h"
 #include "platform/widgets/ModalRunner.h"
+#include "returns/RegistroDevolucoes.h"
+#include "rma/RegistroRma.h"
 #include "sending/TfmControle_NFE.h"
 #include "services/ContextoLogin.h"
 
@@ -104,6 +108,15 @@ class TestControleNFe : public QObject
     }
 
 private slots:
+    /// The list is the union of the rows the families declare: the four families as the
+    /// program registers them.
+    void initTestCase()
+    {
+        registraTiposComerciais();
+        registraOutrasNotas();
+        registraDevolucoes();
+        registraRma();
+    }
     void init()
     {
         m_db = std::make_unique<TestDatabase>(true);

@@ -575,6 +575,8 @@ void TestEnvioNFe::enviarSemRoteiroMostraCompletude()
 
 void TestEnvioNFe::comandoDoMenu()
 {
+    // The send road gives the commands the families name: the commercial kinds register first.
+    RegistraFormulariosFaturamento();
     RegistraFormulariosEnvio();
     std::unique_ptr<QWidget> w(CriaFormulario(QStringLiteral("FATENVIO_NFE"), QStringLiteral("Envio da NF-e à SEFAZ"), nullptr));
     QVERIFY(qobject_cast<TfmManLn7_NFE *>(w.get()));

@@ -7,9 +7,11 @@
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QDir>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 
 #include "Respostas.h"
@@ -19,7 +21,10 @@
 #include "notes/TipoNota.h"
 #include "platform/db/Database.h"
 #include "platform/widgets/ModalRunner.h"
+#include "frame/FormsRegistro.h"
 #include "sending/AcompanhamentoNFe.h"
+#include "sending/RegistroEnvio.h"
+#include "sending/TfmControle_NFE.h"
 #include "sending/EnviarNFeVenda.h"
 #include "sending/TfmManLn7_NFE.h"
 #include "sending/TfmManLn8_NFE.h"
@@ -153,6 +158,7 @@ private slots:
     void enviadaEAcompanhada();
     void naoCompletada();
     void pelosFormularios();
+    void pelosComandosEControle();
 
 private:
     std::unique_ptr<TestDatabase> m_db;
@@ -264,6 +270,94 @@ void TestTipoEnviado::pelosFormularios()
     QCOMPARE(teCampo("IMPNFE").toString(), QString("Sim"));
     QCOMPARE(acompanha.FatPed->value("NRONFS").toInt(), kTeNumero);
     QCOMPARE(acompanha.pnSitImp->text(), QString("Impressão confirmada"));
+}
+
+/// The kind registered alone, naming the commands of its send list and follow-up and declaring
+/// its row of the control list: the send road's registration gives those commands the kind's
+/// forms, the note goes from the send list opened by its command to the follow-up opened by its
+/// command, and the control list shows it under the kind's type. Nothing but the kind's rows
+/// names it.
+void TestTipoEnviado::pelosComandosEControle()
+{
+    TipoNota tipo = tipoDoTeste();
+    tipo.comandoEnvio = QStringLiteral("FATOENVIO_NFE");
+    tipo.comandoAcompanhamento = QStringLiteral("FATOREIMPRIMIR_NFE");
+    tipo.tipoControle = QStringLiteral("TESTE");
+    tipo.numeroControle = QStringLiteral("N.NumNot");
+    tipo.cnpjControle = QStringLiteral("FinCli.CgcCli");
+    tipo.totalControle = QStringLiteral("Cast(12.5 as Numeric(15,2))");
+    tipo.situacaoControle = QStringLiteral("N.SitNot");
+    tipo.juncaoControle = QStringLiteral(" LEFT JOIN FinCli ON (FinCli.CodCli = N.CodCli)");
+    tipo.nomeControle = QStringLiteral("FinCli.NomCli");
+    TiposNota::registra(tipo);
+    const auto desfaz = qScopeGuard([&] {
+        TiposNota::remove(tipo);
+        RegistraFormulario(Comando::FATOENVIO_NFE, {});
+        RegistraFormulario(Comando::FATOREIMPRIMIR_NFE, {});
+        RegistraFormulario(Comando::CONTROLE_NFE, {});
+    });
+    RegistraFormulariosEnvio();
+    QVERIFY(FormularioDisponivel(Comando::FATOENVIO_NFE));
+    QVERIFY(FormularioDisponivel(Comando::FATOREIMPRIMIR_NFE));
+    // Commands no registered family names stay without a form.
+    QVERIFY(!FormularioDisponivel(Comando::FATENVIO_NFE));
+    QVERIFY(!FormularioDisponivel(Comando::FATDENVIO_NFE));
+    QVERIFY(!FormularioDisponivel(Comando::FATRMASEFAZ));
+
+    const QString cliente = Database::cleaned(Database::scalar(
+        QStringLiteral("select NOMCLI from FinCli where CODCLI = :c"), {{QStringLiteral("c"), teCampo("CODCLI")}}))
+                                .toString()
+                                .trimmed();
+    {
+        std::unique_ptr<QWidget> w(CriaFormulario(QStringLiteral("FATOENVIO_NFE"), {}, nullptr));
+        auto *lista = qobject_cast<TfmManLn7_NFE *>(w.get());
+        QVERIFY(lista);
+        QCOMPARE(&lista->tipo(), &tipo);
+        mostra(*lista);
+        QCOMPARE(lista->windowTitle(), tipo.tituloEnvio);
+        QCOMPARE(lista->FatPed->recordCount(), 1);
+        QCOMPARE(lista->FatPed->value("NRONFS").toInt(), kTeNumero);
+        Respostas::sim(); // Confirma envio para emissão da NFe ?
+        Respostas::nao(); // Confirma impressão da DANFE ?
+        lista->benviar->setFocus();
+        QTest::keyClick(lista->benviar, Qt::Key_Space);
+        QCOMPARE(teCampo("ENVNFE").toString(), QString("Sim"));
+        QVERIFY(lista->FatPed->isEmpty());
+    }
+    Respostas::limpa();
+    Database::exec(QStringLiteral("update TstNot set DTEEMI = current_date, DTENFE = current_date where NUMNOT = 7"));
+    {
+        std::unique_ptr<QWidget> w(CriaFormulario(QStringLiteral("FATOREIMPRIMIR_NFE"), {}, nullptr));
+        auto *acompanha = qobject_cast<TfmManLn8_NFE *>(w.get());
+        QVERIFY(acompanha);
+        mostra(*acompanha);
+        QCOMPARE(acompanha->windowTitle(), tipo.tituloAcompanhamento);
+        QCOMPARE(acompanha->FatPed->recordCount(), 1);
+        QCOMPARE(acompanha->FatPed->value("NRONFS").toInt(), kTeNumero);
+    }
+    {
+        std::unique_ptr<QWidget> w(CriaFormulario(QStringLiteral("CONTROLE_NFE"), {}, nullptr));
+        auto *controle = qobject_cast<TfmControle_NFE *>(w.get());
+        QVERIFY(controle);
+        mostra(*controle);
+        QCOMPARE(controle->EdPsqTipo->count(), 2);
+        QCOMPARE(controle->EdPsqTipo->itemText(1), QString("TESTE"));
+        Query &q = *controle->q_local;
+        q.fetchAll();
+        QCOMPARE(q.recordCount(), 1);
+        QCOMPARE(q.value("NRONFS").toInt(), kTeNumero);
+        QCOMPARE(q.value("VTIPO").toString().trimmed(), QString("TESTE"));
+        QCOMPARE(q.value("FAMILIA").toString(), QString("TS"));
+        QCOMPARE(q.value("CHAVE").toString(), QString("40/2026-12-14/7"));
+        QCOMPARE(q.value("NUMRES").toInt(), 7);
+        QCOMPARE(q.value("NOMENT").toString().trimmed(), cliente);
+        QCOMPARE(q.value("SITFAT").toString().trimmed(), QString("Faturado"));
+        QCOMPARE(q.value("SEQNFE").toString(), teCampo("SEQNFE").toString());
+        // The type's filter, picked in its box, keeps the kind's note.
+        controle->EdPsqTipo->setCurrentIndex(1);
+        controle->bSelecionarClick();
+        QCOMPARE(q.recordCount(), 1);
+    }
 }
 
 QUARVEL_TEST_MAIN(TestTipoEnviado)
