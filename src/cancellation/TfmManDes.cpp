@@ -17,6 +17,7 @@
 
 #include "cancellation/TfmManLn6.h"
 #include "controls/Mensagens.h"
+#include "controls/PecasFormulario.h"
 #include "lookup/Lookups.h"
 #include "platform/db/Query.h"
 #include "platform/widgets/Application.h"
@@ -38,15 +39,6 @@ std::optional<Decimal> lePesoDes(const QString &t)
     return Decimal::fromBrazilian(t.trimmed());
 }
 
-QLabel *painelDes(QWidget *pai, const char *nome)
-{
-    auto *l = new QLabel(pai);
-    l->setObjectName(QLatin1String(nome));
-    l->setFrameShape(QFrame::Panel);
-    l->setFrameShadow(QFrame::Sunken);
-    return l;
-}
-
 } // namespace
 
 TfmManDes::TfmManDes(const MinutaDespacho::Chave &chave, QWidget *parent) : TfmPadrao(parent), m_chave(chave)
@@ -60,21 +52,21 @@ TfmManDes::TfmManDes(const MinutaDespacho::Chave &chave, QWidget *parent) : TfmP
     auto *cab = new QGridLayout;
     auto rot = [&](const QString &t, int l, int c) { cab->addWidget(new QLabel(t, this), l, c); };
     rot(QStringLiteral("Pedido No."), 0, 0);
-    cab->addWidget(pnNumRes = painelDes(this, "pnNumRes"), 0, 1);
+    cab->addWidget(pnNumRes = pecas::painel(this, "pnNumRes"), 0, 1);
     rot(QStringLiteral("Empresa"), 0, 2);
-    cab->addWidget(pnEmpresa = painelDes(this, "pnEmpresa"), 0, 3);
+    cab->addWidget(pnEmpresa = pecas::painel(this, "pnEmpresa"), 0, 3);
     rot(QStringLiteral("Emissão"), 0, 4);
-    cab->addWidget(pnDteFat = painelDes(this, "pnDteFat"), 0, 5);
+    cab->addWidget(pnDteFat = pecas::painel(this, "pnDteFat"), 0, 5);
     rot(QStringLiteral("Cliente"), 1, 0);
-    cab->addWidget(pnCliente = painelDes(this, "pnCliente"), 1, 1, 1, 3);
+    cab->addWidget(pnCliente = pecas::painel(this, "pnCliente"), 1, 1, 1, 3);
     rot(QStringLiteral("Destino"), 1, 4);
-    cab->addWidget(pnUfeFat = painelDes(this, "pnUfeFat"), 1, 5);
+    cab->addWidget(pnUfeFat = pecas::painel(this, "pnUfeFat"), 1, 5);
     rot(QStringLiteral("Vendedor"), 2, 0);
-    cab->addWidget(pnVendedor = painelDes(this, "pnVendedor"), 2, 1, 1, 3);
+    cab->addWidget(pnVendedor = pecas::painel(this, "pnVendedor"), 2, 1, 1, 3);
     rot(QStringLiteral("Frete"), 2, 4);
-    cab->addWidget(pnFrtFat = painelDes(this, "pnFrtFat"), 2, 5);
+    cab->addWidget(pnFrtFat = pecas::painel(this, "pnFrtFat"), 2, 5);
     rot(QStringLiteral("Nota Fiscal No."), 3, 0);
-    cab->addWidget(pnNroNfs = painelDes(this, "pnNroNfs"), 3, 1);
+    cab->addWidget(pnNroNfs = pecas::painel(this, "pnNroNfs"), 3, 1);
     col->addLayout(cab);
 
     auto *linha = new QHBoxLayout;

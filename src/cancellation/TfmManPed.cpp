@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "controls/Mensagens.h"
+#include "controls/PecasFormulario.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
 #include "platform/widgets/Application.h"
@@ -20,15 +21,6 @@ namespace {
 const QLocale kBrPed(QLocale::Portuguese, QLocale::Brazil);
 
 QString valorPed(const Decimal &d) { return kBrPed.toString(d.toDouble(), 'f', 2); }
-
-QLabel *painelPed(QWidget *pai, const char *nome)
-{
-    auto *l = new QLabel(pai);
-    l->setObjectName(QLatin1String(nome));
-    l->setFrameShape(QFrame::Panel);
-    l->setFrameShadow(QFrame::Sunken);
-    return l;
-}
 
 } // namespace
 
@@ -43,21 +35,21 @@ TfmManPed::TfmManPed(const CustoPedidos::Chave &chave, QWidget *parent) : TfmPad
     auto *cab = new QGridLayout;
     auto rot = [&](const QString &t, int l, int c) { cab->addWidget(new QLabel(t, this), l, c); };
     rot(QStringLiteral("Pedido"), 0, 0);
-    cab->addWidget(pnNumRes = painelPed(this, "pnNumRes"), 0, 1);
+    cab->addWidget(pnNumRes = pecas::painel(this, "pnNumRes"), 0, 1);
     rot(QStringLiteral("Empresa"), 0, 2);
-    cab->addWidget(pnNomEmp = painelPed(this, "pnNomEmp"), 0, 3);
+    cab->addWidget(pnNomEmp = pecas::painel(this, "pnNomEmp"), 0, 3);
     rot(QStringLiteral("Emissão"), 0, 4);
-    cab->addWidget(pnDteRes = painelPed(this, "pnDteRes"), 0, 5);
+    cab->addWidget(pnDteRes = pecas::painel(this, "pnDteRes"), 0, 5);
     rot(QStringLiteral("Cliente"), 1, 0);
-    cab->addWidget(pnNomCli = painelPed(this, "pnNomCli"), 1, 1, 1, 3);
+    cab->addWidget(pnNomCli = pecas::painel(this, "pnNomCli"), 1, 1, 1, 3);
     rot(QStringLiteral("CPF/CNPJ"), 1, 4);
-    cab->addWidget(pnCgcCli = painelPed(this, "pnCgcCli"), 1, 5);
+    cab->addWidget(pnCgcCli = pecas::painel(this, "pnCgcCli"), 1, 5);
     rot(QStringLiteral("Vendedor"), 2, 0);
-    cab->addWidget(pnNomVen = painelPed(this, "pnNomVen"), 2, 1, 1, 3);
+    cab->addWidget(pnNomVen = pecas::painel(this, "pnNomVen"), 2, 1, 1, 3);
     rot(QStringLiteral("Destino"), 2, 4);
-    cab->addWidget(pnUfeRes = painelPed(this, "pnUfeRes"), 2, 5);
+    cab->addWidget(pnUfeRes = pecas::painel(this, "pnUfeRes"), 2, 5);
     rot(QStringLiteral("Padrao Faturamento"), 3, 0);
-    cab->addWidget(pnNomPfa = painelPed(this, "pnNomPfa"), 3, 1, 1, 3);
+    cab->addWidget(pnNomPfa = pecas::painel(this, "pnNomPfa"), 3, 1, 1, 3);
     col->addLayout(cab);
 
     PedLb2 = new Query(this, QStringLiteral("PedLb2"));
@@ -86,11 +78,11 @@ TfmManPed::TfmManPed(const CustoPedidos::Chave &chave, QWidget *parent) : TfmPad
     EdVcsLb2->setEnabled(false);
     baixo->addWidget(EdVcsLb2, 0, 1);
     baixo->addWidget(new QLabel(QStringLiteral(" Total do Pedido "), this), 0, 2);
-    baixo->addWidget(pnTotLib = painelPed(this, "pnTotLib"), 0, 3);
+    baixo->addWidget(pnTotLib = pecas::painel(this, "pnTotLib"), 0, 3);
     baixo->addWidget(new QLabel(QStringLiteral(" Total de Custos"), this), 0, 4);
-    baixo->addWidget(pnTotCst = painelPed(this, "pnTotCst"), 0, 5);
+    baixo->addWidget(pnTotCst = pecas::painel(this, "pnTotCst"), 0, 5);
     baixo->addWidget(new QLabel(QStringLiteral(" Markup "), this), 0, 6);
-    baixo->addWidget(pnTotRen = painelPed(this, "pnTotRen"), 0, 7);
+    baixo->addWidget(pnTotRen = pecas::painel(this, "pnTotRen"), 0, 7);
     col->addLayout(baixo);
     col->addWidget(new QLabel(QStringLiteral("Enter-Informar Novo Custo    ESC-Sair"), this));
 

@@ -1,6 +1,8 @@
 #include "fiscalfiles/ArquivoNaPasta.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QSaveFile>
 #include <QLineEdit>
 
 #include "controls/Mensagens.h"
@@ -30,4 +32,14 @@ QString ArquivoNaPasta::salvaComo(QWidget *pai, const QString &titulo, const QSt
     if (ModalRunner::exec(&d) == QDialog::Accepted && !d.selectedFiles().isEmpty())
         return d.selectedFiles().constFirst();
     return {};
+}
+
+QString ArquivoNaPasta::gravaInteiro(const QString &caminho, const QByteArray &conteudo)
+{
+    QSaveFile arquivo(caminho);
+    if (arquivo.open(QIODevice::WriteOnly) && arquivo.write(conteudo) == conteudo.size() && arquivo.commit())
+        return {};
+    const QString motivo = arquivo.errorString();
+    arquivo.cancelWriting();
+    return QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(QFileInfo(caminho).fileName(), motivo);
 }

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QByteArray>
 #include <QDate>
 #include <QString>
+
+#include "platform/db/DbError.h"
 
 class QLineEdit;
 class QWidget;
@@ -17,5 +20,33 @@ QDate data(QLineEdit *caixa, const QString &obrigatorio);
 /// The save dialog ("SaveDialog", asks before replacing a file) in `pasta` proposing `nome`;
 /// the chosen path, or empty when cancelled.
 QString salvaComo(QWidget *pai, const QString &titulo, const QString &pasta, const QString &nome);
+
+/// Writes `conteudo` to `caminho` whole: a temporary file beside it, renamed only when complete,
+/// so a failure leaves any earlier file as it was. Empty when written, else why not.
+QString gravaInteiro(const QString &caminho, const QByteArray &conteudo);
+
+/// The file `gera(r)` composes, written whole to `caminho`: a read that fails, a value the file
+/// refuses (`r.ok` false, `r.erro` why) or a write that fails leaves no file and says why in the
+/// result (`Resultado` has `ok` and `erro`).
+template <typename Resultado, typename Gera>
+Resultado gravaComposto(const QString &caminho, Gera gera)
+{
+    Resultado r;
+    QByteArray conteudo;
+    try {
+        conteudo = gera(r);
+    } catch (const DbError &e) {
+        r = Resultado{};
+        r.erro = QStringLiteral("Erro ao ler o banco de dados: %1").arg(QString::fromUtf8(e.what()));
+        return r;
+    }
+    if (!r.ok)
+        return r;
+    if (const QString erro = gravaInteiro(caminho, conteudo); !erro.isEmpty()) {
+        r.ok = false;
+        r.erro = erro;
+    }
+    return r;
+}
 
 } // namespace ArquivoNaPasta

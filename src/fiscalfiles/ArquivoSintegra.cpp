@@ -1,11 +1,10 @@
 #include "fiscalfiles/ArquivoSintegra.h"
 
-#include <QFileInfo>
-#include <QSaveFile>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
 
+#include "fiscalfiles/ArquivoNaPasta.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Decimal.h"
@@ -634,23 +633,5 @@ QByteArray Sintegra::gera(const Pedido &p, Resultado &r)
 
 Sintegra::Resultado Sintegra::grava(const Pedido &p, const QString &caminho)
 {
-    Resultado r;
-    QByteArray conteudo;
-    try {
-        conteudo = gera(p, r);
-    } catch (const DbError &e) {
-        r = Resultado{};
-        r.erro = QStringLiteral("Erro ao ler o banco de dados: %1").arg(QString::fromUtf8(e.what()));
-        return r;
-    }
-    if (!r.ok)
-        return r;
-    QSaveFile arquivo(caminho);
-    if (!arquivo.open(QIODevice::WriteOnly) || arquivo.write(conteudo) != conteudo.size() || !arquivo.commit()) {
-        const QString motivo = arquivo.errorString();
-        arquivo.cancelWriting();
-        r.ok = false;
-        r.erro = QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(QFileInfo(caminho).fileName(), motivo);
-    }
-    return r;
+    return ArquivoNaPasta::gravaComposto<Resultado>(caminho, [&p](Resultado &r) { return gera(p, r); });
 }
