@@ -2,6 +2,9 @@
 --
 -- Each search of the report copies the notes of its period into FatR16 under the form's work key
 -- (22 characters, GeraSeqArq), reads them and deletes them again. The amounts are kept exact.
+-- The rows are the connection's own (a temporary table kept until the connection ends): no other
+-- workstation reads or waits on them, and copying a month of notes writes nothing to the database
+-- file.
 --
 -- Columns the report reads that a table may still lack are added where missing: the store-front
 -- note's own client name, totals, state, printed mark and cancellation day; the kind and client
@@ -9,7 +12,7 @@
 -- entry's document figures as typed (items, note, ICMS, IPI), kind, operation day, status,
 -- entry type and state; the client's registration mark (CODMCR '1': not registered).
 
-CREATE TABLE FatR16 (
+CREATE GLOBAL TEMPORARY TABLE FatR16 (
     SEQARQ     VARCHAR(22) NOT NULL,
     NRONFS     INTEGER,
     APECLI     VARCHAR(100),
@@ -23,8 +26,7 @@ CREATE TABLE FatR16 (
     DTEFAT     DATE,
     CODUSU     INTEGER,
     DTENFE     DATE
-);
-CREATE INDEX IX_FATR16_SEQARQ ON FatR16 (SEQARQ);
+) ON COMMIT PRESERVE ROWS;
 
 SET TERM ^ ;
 EXECUTE BLOCK AS
