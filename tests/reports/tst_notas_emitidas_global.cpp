@@ -36,8 +36,10 @@ namespace {
 //   5001 purchase entry type 1 (supplier 7)     5002 purchase entry type 3: never listed
 //   6001 RMA note (supplier 7)                  6002 RMA note (supplier 8)
 //   7001 store-front note (order of client 101)
+//   May 2026: 1006 invoice of company 1, 8001 invoice and 6003 RMA note of company 2 (a branch)
 const char *const NG_FIXTURE = R"sql(
 INSERT INTO GerEmp (CODEMP, APEEMP, NOMEMP, SIGUFE, CODFIL) VALUES (1, 'MATRIZ', 'Matriz de Teste', 'SP', 0);
+INSERT INTO GerEmp (CODEMP, APEEMP, NOMEMP, SIGUFE, CODFIL) VALUES (2, 'FILIAL', 'Filial de Teste', 'SP', 1);
 INSERT INTO GerPar (ID_GERPAR, FLGDEL, SEQIMP) VALUES (1, ' ', 0);
 INSERT INTO FinCli (CODCLI, NOMCLI, APECLI) VALUES (101, 'ALVORADA MATERIAIS LTDA', 'ALVORADA');
 INSERT INTO FinCli (CODCLI, NOMCLI, APECLI, CODMCR) VALUES (102, 'BETA SEM CADASTRO', 'BETA', '1');
@@ -89,6 +91,12 @@ INSERT INTO CmpNfs (CODEMP, DTENFS, SEQNFS, ID_CMPNFS, NRONFS, SITNFS, ENVNFE, D
 VALUES (1, '2026-03-15', 1, 1, 6001, 'Concluido', 'Sim', '2026-03-15', '2026-03-15', 7, 'SP', 'RMA', 60, 66, 10, 6, 0.6, 1.8);
 INSERT INTO CmpNfs (CODEMP, DTENFS, SEQNFS, ID_CMPNFS, NRONFS, SITNFS, ENVNFE, DTEFAT, DTENFE, CODFOR, UFENFS, MODPFA, TOTGE1)
 VALUES (1, '2026-03-15', 2, 2, 6002, 'Faturado', 'Sim', '2026-03-16', '2026-03-16', 8, 'SP', 'RMA', 8);
+INSERT INTO FatPed (CODEMP, DTERES, NUMRES, SEQLIB, SEQFAT, NRONFS, SITFAT, ENVNFE, DTEFAT, CODCLI, UFEFAT, MODPFA, TOTGER)
+VALUES (1, '2026-05-01', 1, 1, 1, 1006, 'Faturado', 'Sim', '2026-05-05', 101, 'SP', 'Vendas', 5);
+INSERT INTO FatPed (CODEMP, DTERES, NUMRES, SEQLIB, SEQFAT, NRONFS, SITFAT, ENVNFE, DTEFAT, CODCLI, UFEFAT, MODPFA, TOTGER)
+VALUES (2, '2026-05-01', 1, 1, 1, 8001, 'Faturado', 'Sim', '2026-05-05', 101, 'SP', 'Vendas', 6);
+INSERT INTO CmpNfs (CODEMP, DTENFS, SEQNFS, ID_CMPNFS, NRONFS, SITNFS, ENVNFE, DTEFAT, CODFOR, UFENFS, MODPFA, TOTGE1)
+VALUES (2, '2026-05-06', 1, 3, 6003, 'Concluido', 'Sim', '2026-05-06', 7, 'SP', 'RMA', 7);
 INSERT INTO LojPed (CODEMP, DTEPED, NUMPED, MODPFA, CODCLI) VALUES (1, '2026-03-16', 1, 'Vendas', 101);
 INSERT INTO LojFat (ID_LOJFAT, CODEMP, DTEPED, NUMPED, NRONFS, NOMCLI, SITFAT, DTEFAT, UFEFAT, TOTFAT, TOTGER, TOTICM)
 VALUES (1, 1, '2026-03-16', 1, 7001, 'CLIENTE DE BALCAO', 'Faturado', '2026-03-16', 'SP', 25, 25, 4.5);
@@ -115,6 +123,8 @@ private slots:
     void cleanup();
     void notes_data();
     void notes();
+    void restrictedMode_data();
+    void restrictedMode();
     void cancelledBoxes();
     void customerNotesAsTheirSource();
     void printedHeaderAndTotals();
@@ -279,6 +289,33 @@ void TestNotasEmitidasGlobal::notes()
     QCOMPARE(soma("TOTGER").toString(), totalNotas);
     // The work rows are gone once the grid holds them.
     QCOMPARE(linhasDeTrabalho(), 0);
+}
+
+void TestNotasEmitidasGlobal::restrictedMode_data()
+{
+    QTest::addColumn<bool>("restrito");
+    QTest::addColumn<QString>("empresa");
+    QTest::addColumn<QStringList>("notas");
+    QTest::newRow("livre") << false << "" << QStringList{"1006", "6003", "8001"};
+    QTest::newRow("empresa 2") << false << "2" << QStringList{"6003", "8001"};
+    // The restricted company mode narrows every kind of note, the RMA notes too.
+    QTest::newRow("restrito") << true << "" << QStringList{"6003", "8001"};
+}
+
+void TestNotasEmitidasGlobal::restrictedMode()
+{
+    QFETCH(bool, restrito);
+    QFETCH(QString, empresa);
+    QFETCH(QStringList, notas);
+    if (restrito)
+        ContextoAtual().flgDel = QStringLiteral("Sim");
+    abre();
+    escolhe("EdPsqTipOpe", "");
+    digita("EdPsqCodEmp", empresa);
+    digita("EdPsqDteFt1", "01052026");
+    digita("EdPsqDteFt2", "31052026");
+    QTest::mouseClick(m_fm->bSelecionar, Qt::LeftButton);
+    QCOMPARE(this->notas(), notas);
 }
 
 void TestNotasEmitidasGlobal::cancelledBoxes()
