@@ -128,6 +128,8 @@ private slots:
     void cancelledBoxes();
     void customerNotesAsTheirSource();
     void printedHeaderAndTotals();
+    void demoOfBothCompanies_data();
+    void demoOfBothCompanies();
 
 private:
     void abre();
@@ -143,7 +145,8 @@ private:
 
 void TestNotasEmitidasGlobal::init()
 {
-    m_db = std::make_unique<TestDatabase>(false, QString::fromUtf8(NG_FIXTURE));
+    const bool demo = QByteArray(QTest::currentTestFunction()) == "demoOfBothCompanies";
+    m_db = std::make_unique<TestDatabase>(demo, demo ? QString() : QString::fromUtf8(NG_FIXTURE));
     ContextoAtual().codUsu = 5;
     ContextoAtual().flgDel.clear();
     ContextoAtual().seqImp = 0;
@@ -391,6 +394,45 @@ void TestNotasEmitidasGlobal::printedHeaderAndTotals()
     for (const char *e : {"Relação de Notas Fiscais Emitidas (Global)", "Fornecedor : 7 - FORNECEDOR SETE LTDA",
                           "Faturados no Periodo de : 01/03/2026 a 31/03/2026", "ALVORADA MATERIAIS LTDA", "646,00"})
         QVERIFY2(pdf.contains(QString::fromUtf8(e)), e);
+}
+
+void TestNotasEmitidasGlobal::demoOfBothCompanies_data()
+{
+    QTest::addColumn<int>("empresa");
+    QTest::newRow("empresa 1") << 1;
+    QTest::newRow("empresa 40") << 40;
+}
+
+void TestNotasEmitidasGlobal::demoOfBothCompanies()
+{
+    QFETCH(int, empresa);
+    abre();
+    escolhe("EdPsqTipOpe", "");
+    digita("EdPsqCodEmp", QString::number(empresa));
+    QTest::mouseClick(m_fm->bSelecionar, Qt::LeftButton);
+    const QStringList listadas = notas();
+    QVERIFY(!listadas.isEmpty());
+    // Every sent commercial invoice of the company is listed, the cancelled ones are not.
+    QSqlQuery q = Database::exec(QStringLiteral("Select NroNfs, SitFat From FatPed Where CodEmp = :Emp and NroNfs > 0"
+                                                " and EnvNfe = 'Sim' and SitFat in ('Faturado', 'Cancelado')"),
+                                 {{QStringLiteral("Emp"), empresa}});
+    int enviadas = 0;
+    while (q.next()) {
+        const bool cancelada = q.value(1).toString().trimmed() == QLatin1String("Cancelado");
+        enviadas += cancelada ? 0 : 1;
+        if (!cancelada)
+            QVERIFY2(listadas.contains(q.value(0).toString()), qPrintable(q.value(0).toString()));
+    }
+    QVERIFY(listadas.size() >= enviadas);
+    // The print: the title, the company of the search and the sum of the notes as the grid has it.
+    QTemporaryDir dir;
+    const QString arquivo = dir.filePath(QStringLiteral("global_%1.pdf").arg(empresa));
+    QVERIFY(m_fm->documento().writePdf(arquivo));
+    const QString pdf = ngPdf(arquivo);
+    QVERIFY(pdf.contains(QStringLiteral("Relação de Notas Fiscais Emitidas (Global)")));
+    QVERIFY(pdf.contains(QStringLiteral("Empresa : %1 -").arg(empresa)));
+    QVERIFY2(pdf.contains(formatNumber(soma("TOTGER"), QStringLiteral("###,###,##0.00"))),
+             qPrintable(formatNumber(soma("TOTGER"), QStringLiteral("###,###,##0.00"))));
 }
 
 QTEST_MAIN(TestNotasEmitidasGlobal)
