@@ -2,6 +2,7 @@
 
 #include "frame/FormsRegistro.h"
 #include "reports/TfmFatR06.h"
+#include "reports/TfmFatR15.h"
 #include "reports/TfmRelatorioGerencial.h"
 
 void registraRelatorios()
@@ -18,4 +19,5 @@ void registraRelatorios()
     RegistraFormulario(Comando::FAT02030601, relatorio(R::DevolucoesPedidos));
     RegistraFormulario(Comando::FAT02030602, relatorio(R::DevolucoesAcertos));
     RegistraFormulario(Comando::FAT020307, relatorio(R::PedidosFaturados));
+    RegistraFormulario(Comando::FAT020310, [](QWidget *p) { return new TfmFatR15(p); });
 }

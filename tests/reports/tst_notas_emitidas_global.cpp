@@ -1,0 +1,439 @@
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <poppler-qt6.h>
+
+#include "TestDatabase.h"
+#include "frame/FormsRegistro.h"
+#include "platform/db/Database.h"
+#include "platform/db/Decimal.h"
+#include "platform/db/Query.h"
+#include "reports/NotasClienteGlobal.h"
+#include "reports/RegistroRelatorios.h"
+#include "reports/TfmFatR15.h"
+#include "services/ContextoLogin.h"
+#include "services/Globais.h"
+
+// The global issued-notes report (FAT020310): each kind of note with its state, operation,
+// client, supplier and period filters, the cancelled ones, the transmission period, the work
+// rows gone after each search, the totals and the printed header read back from the PDF.
+
+namespace {
+// Company 1, March 2026 unless said otherwise:
+//   1001 invoice sent (client 101, SP)          1002 invoice returned, paper printed (client 102, RJ, not registered)
+//   1003 invoice neither sent nor printed       1004 invoice cancelled on 02/04/2026
+//   1005 invoice sent in April, client row missing
+//   2001 other-type note, operation Entrada     3001 customer-issued note, operation Saida
+//   4001 return with its own note (client 101)  4002 return on the customer's note (client 102)
+//   4003 return cancelled on 20/03/2026, on the customer's note
+//   5001 purchase entry type 1 (supplier 7)     5002 purchase entry type 3: never listed
+//   6001 RMA note (supplier 7)                  6002 RMA note (supplier 8)
+//   7001 store-front note (order of client 101)
+//   May 2026: 1006 invoice of company 1, 8001 invoice and 6003 RMA note of company 2 (a branch)
+const char *const NG_FIXTURE = R"sql(
+INSERT INTO GerEmp (CODEMP, APEEMP, NOMEMP, SIGUFE, CODFIL) VALUES (1, 'MATRIZ', 'Matriz de Teste', 'SP', 0);
+INSERT INTO GerEmp (CODEMP, APEEMP, NOMEMP, SIGUFE, CODFIL) VALUES (2, 'FILIAL', 'Filial de Teste', 'SP', 1);
+INSERT INTO GerPar (ID_GERPAR, FLGDEL, SEQIMP) VALUES (1, ' ', 0);
+INSERT INTO FinCli (CODCLI, NOMCLI, APECLI) VALUES (101, 'ALVORADA MATERIAIS LTDA', 'ALVORADA');
+INSERT INTO FinCli (CODCLI, NOMCLI, APECLI, CODMCR) VALUES (102, 'BETA SEM CADASTRO', 'BETA', '1');
+INSERT INTO FinFor (CODFOR, NOMFOR, APEFOR) VALUES (7, 'FORNECEDOR SETE LTDA', 'SETE');
+INSERT INTO FinFor (CODFOR, NOMFOR, APEFOR) VALUES (8, 'FORNECEDOR OITO LTDA', 'OITO');
+INSERT INTO EstPfa (CODPFA, TIPPFA, MODPFA) VALUES (5, 'Entrada', 'Retornos');
+INSERT INTO EstPfa (CODPFA, TIPPFA, MODPFA) VALUES (6, 'Saida', 'Devolucoes');
+INSERT INTO FatPed (CODEMP, DTERES, NUMRES, SEQLIB, SEQFAT, NRONFS, SITFAT, ENVNFE, FLGNFE, FLGIMP, DTEFAT, DTENFE, CODCLI,
+                    UFEFAT, MODPFA, TOTFAT, TOTGER, TOTICM, TOTIPI, TOTPIS, TOTCOF)
+VALUES (1, '2026-03-01', 1, 1, 1, 1001, 'Faturado', 'Sim', 'Sim', 'Nao', '2026-03-05', '2026-03-05', 101, 'SP', 'Vendas',
+        100, 110, 18, 10, 1, 3);
+INSERT INTO FatPed (CODEMP, DTERES, NUMRES, SEQLIB, SEQFAT, NRONFS, SITFAT, ENVNFE, FLGNFE, FLGIMP, DTEFAT, CODCLI,
+                    UFEFAT, MODPFA, TOTFAT, TOTGER, TOTICM, TOTIPI, TOTPIS, TOTCOF)
+VALUES (1, '2026-03-01', 2, 1, 1, 1002, 'Devolvido', NULL, 'Nao', 'Sim', '2026-03-10', 102, 'RJ', 'Vendas',
+        200, 220, 36, 20, 2, 6);
+INSERT INTO FatPed (CODEMP, DTERES, NUMRES, SEQLIB, SEQFAT, NRONFS, SITFAT, DTEFAT, CODCLI, UFEFAT, MODPFA, TOTGER)
+VALUES (1, '2026-03-01', 3, 1, 1, 1003, 'Faturado', '2026-03-11', 101, 'SP', 'Vendas', 999);
+INSERT INTO FatPed (CODEMP, DTERES, NUMRES, SEQLIB, SEQFAT, NRONFS, SITFAT, ENVNFE, DTEFAT, DTECAN, CODCLI, UFEFAT, MODPFA, TOTGER)
+VALUES (1, '2026-03-01', 4, 1, 1, 1004, 'Cancelado', 'Sim', '2026-03-12', '2026-04-02', 101, 'SP', 'Vendas', 40);
+INSERT INTO FatPed (CODEMP, DTERES, NUMRES, SEQLIB, SEQFAT, NRONFS, SITFAT, ENVNFE, DTEFAT, DTENFE, CODCLI, UFEFAT, MODPFA, TOTGER)
+VALUES (1, '2026-03-01', 5, 1, 1, 1005, 'Faturado', 'Sim', '2026-04-01', '2026-04-01', 999, 'SP', 'Vendas', 15);
+INSERT INTO FatGer (CODEMP, DTEGER, NUMGER, NRONFS, SITGER, ENVNFE, DTEFAT, DTENFE, CODCLI, CODPFA, TIPPFA, UFEGER,
+                    TOTIT1, TOTGE1, TOTIC1, TOTIP1, TOTPIS, TOTCOF)
+VALUES (1, '2026-03-07', 1, 2001, 'Faturado', 'Sim', '2026-03-07', '2026-03-08', 101, 5, 'Entrada', 'SP', 50, 55, 9, 5, 0.5, 1.5);
+INSERT INTO FatDCl (CODEMP, DTEGER, NUMGER, NRONFS, SERNOT, SITGER, DTEFAT, HREFAT, CODCLI, CODPFA, TIPPFA, UFEGER, FLGSIN,
+                    CODCF1, SEQGER, TOTIT1, TOTGE1, TOTIC1, TOTIP1, TOTPIS, TOTCOF)
+VALUES (1, '2026-03-09', 0, 3001, '1', 'Nao Concluido', '2026-03-09', '08:00:00', 101, 6, 'Saida', 'SP', 'Sim', '5915', 'T3001',
+        40, 40, 0, 0, 0, 0);
+INSERT INTO FatDc2 (CODEMP, DTEGER, NUMGER, CODCLP, CODGRU, CODSUB, CODPRO, DESGE2, QTPGE2, VLUGE2, ICMGE2)
+  SELECT CODEMP, DTEGER, NUMGER, '1', '001', '0001', '00001', 'PARAFUSO', 10, 4, 0 FROM FatDCl WHERE NRONFS = 3001;
+UPDATE FatDCl SET SITGER = 'Faturado' WHERE NRONFS = 3001;
+INSERT INTO FatDev (CODEMP, DTERES, NUMRES, SEQLIB, SEQFAT, SEQDEV, NRONFS, SITDEV, FLGFSC, ENVNFE, DTEDEV, DTENFE, CODCLI,
+                    UFEGER, MODDEV, MODPFA, TOTDEV, TOTGER, TOTICM, TOTIPI, TOTPIS, TOTCOF)
+VALUES (1, '2026-03-01', 1, 1, 1, 1, 4001, 'Devolvido', 'Nao', 'Sim', '2026-03-11', '2026-03-11', 101, 'SP', 'Devolucoes',
+        'Devolucoes', 30, 33, 5, 3, 0, 0);
+INSERT INTO FatDev (CODEMP, DTERES, NUMRES, SEQLIB, SEQFAT, SEQDEV, NRONFS, SITDEV, FLGFSC, DTEDEV, CODCLI, UFEGER, MODDEV,
+                    MODPFA, TOTDEV, TOTGER)
+VALUES (1, '2026-03-01', 2, 1, 1, 1, 4002, 'Devolvido', 'Sim', '2026-03-12', 102, 'RJ', 'Devolucoes', 'Devolucoes', 20, 20);
+INSERT INTO FatDev (CODEMP, DTERES, NUMRES, SEQLIB, SEQFAT, SEQDEV, NRONFS, SITDEV, FLGFSC, DTEDEV, DTECAN, CODCLI, UFEGER,
+                    MODDEV, MODPFA, TOTDEV, TOTGER)
+VALUES (1, '2026-03-01', 2, 1, 1, 2, 4003, 'Cancelado', 'Sim', '2026-03-13', '2026-03-20', 102, 'RJ', 'Devolucoes',
+        'Devolucoes', 12, 12);
+INSERT INTO CmpEnt (CODEMP, DTEENT, NUMENT, NUMDOC, CODFOR, SITENT, CODTIP, DTEOPE, UFEENT, MODPFA, TOTENC, TOTGEC, TOTICC, TOTIPC)
+VALUES (1, '2026-03-14', 1, 5001, 7, 'Concluida', 1, '2026-03-14', 'SP', 'Compras', 70, 77, 12, 7);
+INSERT INTO CmpEnt (CODEMP, DTEENT, NUMENT, NUMDOC, CODFOR, SITENT, CODTIP, DTEOPE, UFEENT, MODPFA, TOTGEC)
+VALUES (1, '2026-03-14', 2, 5002, 7, 'Concluida', 3, '2026-03-14', 'SP', 'Compras', 500);
+INSERT INTO CmpNfs (CODEMP, DTENFS, SEQNFS, ID_CMPNFS, NRONFS, SITNFS, ENVNFE, DTEFAT, DTENFE, CODFOR, UFENFS, MODPFA,
+                    TOTIT1, TOTGE1, TOTIC1, TOTIP1, TOTPIS, TOTCOF)
+VALUES (1, '2026-03-15', 1, 1, 6001, 'Concluido', 'Sim', '2026-03-15', '2026-03-15', 7, 'SP', 'RMA', 60, 66, 10, 6, 0.6, 1.8);
+INSERT INTO CmpNfs (CODEMP, DTENFS, SEQNFS, ID_CMPNFS, NRONFS, SITNFS, ENVNFE, DTEFAT, DTENFE, CODFOR, UFENFS, MODPFA, TOTGE1)
+VALUES (1, '2026-03-15', 2, 2, 6002, 'Faturado', 'Sim', '2026-03-16', '2026-03-16', 8, 'SP', 'RMA', 8);
+INSERT INTO FatPed (CODEMP, DTERES, NUMRES, SEQLIB, SEQFAT, NRONFS, SITFAT, ENVNFE, DTEFAT, CODCLI, UFEFAT, MODPFA, TOTGER)
+VALUES (1, '2026-05-01', 1, 1, 1, 1006, 'Faturado', 'Sim', '2026-05-05', 101, 'SP', 'Vendas', 5);
+INSERT INTO FatPed (CODEMP, DTERES, NUMRES, SEQLIB, SEQFAT, NRONFS, SITFAT, ENVNFE, DTEFAT, CODCLI, UFEFAT, MODPFA, TOTGER)
+VALUES (2, '2026-05-01', 1, 1, 1, 8001, 'Faturado', 'Sim', '2026-05-05', 101, 'SP', 'Vendas', 6);
+INSERT INTO CmpNfs (CODEMP, DTENFS, SEQNFS, ID_CMPNFS, NRONFS, SITNFS, ENVNFE, DTEFAT, CODFOR, UFENFS, MODPFA, TOTGE1)
+VALUES (2, '2026-05-06', 1, 3, 6003, 'Concluido', 'Sim', '2026-05-06', 7, 'SP', 'RMA', 7);
+INSERT INTO LojPed (CODEMP, DTEPED, NUMPED, MODPFA, CODCLI) VALUES (1, '2026-03-16', 1, 'Vendas', 101);
+INSERT INTO LojFat (ID_LOJFAT, CODEMP, DTEPED, NUMPED, NRONFS, NOMCLI, SITFAT, DTEFAT, UFEFAT, TOTFAT, TOTGER, TOTICM)
+VALUES (1, 1, '2026-03-16', 1, 7001, 'CLIENTE DE BALCAO', 'Faturado', '2026-03-16', 'SP', 25, 25, 4.5);
+)sql";
+
+QString ngPdf(const QString &arquivo)
+{
+    std::unique_ptr<Poppler::Document> pdf = Poppler::Document::load(arquivo);
+    if (!pdf)
+        return {};
+    QString texto;
+    for (int i = 0; i < pdf->numPages(); ++i)
+        texto += pdf->page(i)->text(QRectF()).simplified() + u' ';
+    return texto;
+}
+} // namespace
+
+class TestNotasEmitidasGlobal : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { registraRelatorios(); }
+    void init();
+    void cleanup();
+    void notes_data();
+    void notes();
+    void restrictedMode_data();
+    void restrictedMode();
+    void cancelledBoxes();
+    void customerNotesAsTheirSource();
+    void printedHeaderAndTotals();
+    void demoOfBothCompanies_data();
+    void demoOfBothCompanies();
+
+private:
+    void abre();
+    void digita(const char *caixa, const QString &texto);
+    void escolhe(const char *lista, const QString &texto);
+    QStringList notas() const;
+    Decimal soma(const char *campo) const;
+    int linhasDeTrabalho() const;
+
+    std::unique_ptr<TestDatabase> m_db;
+    QPointer<TfmFatR15> m_fm;
+};
+
+void TestNotasEmitidasGlobal::init()
+{
+    const bool demo = QByteArray(QTest::currentTestFunction()) == "demoOfBothCompanies";
+    m_db = std::make_unique<TestDatabase>(demo, demo ? QString() : QString::fromUtf8(NG_FIXTURE));
+    ContextoAtual().codUsu = 5;
+    ContextoAtual().flgDel.clear();
+    ContextoAtual().seqImp = 0;
+    ContextoAtual().apeEmp = QStringLiteral("MATRIZ");
+    gDireitos = QStringLiteral("SSSSS");
+}
+
+void TestNotasEmitidasGlobal::cleanup()
+{
+    delete m_fm.data();
+    m_db.reset();
+}
+
+void TestNotasEmitidasGlobal::abre()
+{
+    QVERIFY(FormularioDisponivel(QStringLiteral("FAT020310")));
+    m_fm = qobject_cast<TfmFatR15 *>(CriaFormulario(QStringLiteral("FAT020310"),
+                                                    QStringLiteral("Relação de Notas Fiscais Emitidas (Global)"), nullptr));
+    QVERIFY(m_fm);
+    m_fm->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_fm));
+    QCOMPARE(m_fm->windowTitle(), QString("Relação de Notas Fiscais Emitidas (Global)"));
+    QCOMPARE(m_fm->lista("TIPOPE")->currentText(), QString("Saida"));
+}
+
+void TestNotasEmitidasGlobal::digita(const char *caixa, const QString &texto)
+{
+    auto *e = m_fm->findChild<QLineEdit *>(QString::fromLatin1(caixa));
+    QVERIFY2(e, caixa);
+    e->setFocus();
+    e->selectAll();
+    QTest::keyClick(e, Qt::Key_Delete);
+    QTest::keyClicks(e, texto);
+}
+
+void TestNotasEmitidasGlobal::escolhe(const char *lista, const QString &texto)
+{
+    auto *cb = m_fm->findChild<QComboBox *>(QString::fromLatin1(lista));
+    QVERIFY2(cb, lista);
+    const int i = cb->findText(texto);
+    QVERIFY2(i >= 0, qPrintable(texto));
+    cb->setCurrentIndex(i);
+}
+
+QStringList TestNotasEmitidasGlobal::notas() const
+{
+    QStringList out;
+    Query *q = m_fm->consulta;
+    q->fetchAll();
+    for (int r = 0; r < q->recordCount(); ++r)
+        out << q->valueAt(r, q->findField("NRONFS")->index()).toString();
+    out.sort();
+    return out;
+}
+
+Decimal TestNotasEmitidasGlobal::soma(const char *campo) const
+{
+    Decimal total = Decimal::fromUnits(0, 2);
+    Query *q = m_fm->consulta;
+    q->fetchAll();
+    for (int r = 0; r < q->recordCount(); ++r) {
+        const QVariant v = q->valueAt(r, q->findField(QString::fromLatin1(campo))->index());
+        if (!v.isNull())
+            total = total + Decimal::fromVariant(v).value_or(Decimal());
+    }
+    return total.rounded(2);
+}
+
+int TestNotasEmitidasGlobal::linhasDeTrabalho() const
+{
+    QSqlQuery q = Database::exec(QStringLiteral("Select count(*) From FatR16"));
+    return q.next() ? q.value(0).toInt() : -1;
+}
+
+void TestNotasEmitidasGlobal::notes_data()
+{
+    QTest::addColumn<QString>("operacao");
+    QTest::addColumn<QString>("tipo");
+    QTest::addColumn<QString>("estado");
+    QTest::addColumn<QString>("cliente");
+    QTest::addColumn<QString>("fornecedor");
+    QTest::addColumn<QString>("de");
+    QTest::addColumn<QString>("ate");
+    QTest::addColumn<QString>("nfeDe");
+    QTest::addColumn<QString>("nfeAte");
+    QTest::addColumn<QStringList>("notas");
+    QTest::addColumn<QString>("totalNotas");
+    const QString m1 = QStringLiteral("01032026"), m2 = QStringLiteral("31032026");
+    // Outgoing kinds only; the other-type note of an Entrada operation is left out; a paper note
+    // counts once printed; a note neither sent nor printed never.
+    QTest::newRow("saida") << "Saida" << "" << "" << "" << "" << m1 << m2 << "" << ""
+                           << QStringList{"1001", "1002", "3001", "6001", "6002", "7001"} << "469.00";
+    QTest::newRow("todas") << "" << "" << "" << "" << "" << m1 << m2 << "" << ""
+                           << QStringList{"1001", "1002", "2001", "3001", "4001", "4002", "5001", "6001", "6002", "7001"}
+                           << "654.00";
+    QTest::newRow("entrada") << "Entrada" << "" << "" << "" << "" << m1 << m2 << "" << ""
+                             << QStringList{"2001", "4001", "4002", "5001"} << "185.00";
+    // A client narrows no supplier's note; a supplier only those.
+    QTest::newRow("cliente 101") << "" << "" << "" << "101" << "" << m1 << m2 << "" << ""
+                                 << QStringList{"1001", "2001", "3001", "4001", "5001", "6001", "6002", "7001"} << "414.00";
+    QTest::newRow("fornecedor 7") << "" << "" << "" << "" << "7" << m1 << m2 << "" << ""
+                                  << QStringList{"1001", "1002", "2001", "3001", "4001", "4002", "5001", "6001", "7001"}
+                                  << "646.00";
+    QTest::newRow("nao cadastrados") << "" << "Nao Cadastrados" << "" << "" << "" << m1 << m2 << "" << ""
+                                     << QStringList{"1002", "4002", "5001", "6001", "6002"} << "391.00";
+    QTest::newRow("tipo retornos") << "" << "Retornos" << "" << "" << "" << m1 << m2 << "" << "" << QStringList{"2001"}
+                                   << "55.00";
+    QTest::newRow("estado RJ") << "" << "" << "RJ" << "" << "" << m1 << m2 << "" << "" << QStringList{"1002", "4002"}
+                               << "240.00";
+    // A transmission period drops every note without a transmission day.
+    QTest::newRow("transmitidas") << "" << "" << "" << "" << "" << m1 << m2 << m1 << m2
+                                  << QStringList{"1001", "2001", "4001", "6001", "6002"} << "272.00";
+    // A note whose client row is missing is listed all the same.
+    QTest::newRow("abril") << "" << "" << "" << "" << "" << "01042026" << "30042026" << "" << "" << QStringList{"1005"}
+                           << "15.00";
+}
+
+void TestNotasEmitidasGlobal::notes()
+{
+    QFETCH(QString, operacao);
+    QFETCH(QString, tipo);
+    QFETCH(QString, estado);
+    QFETCH(QString, cliente);
+    QFETCH(QString, fornecedor);
+    QFETCH(QString, de);
+    QFETCH(QString, ate);
+    QFETCH(QString, nfeDe);
+    QFETCH(QString, nfeAte);
+    QFETCH(QStringList, notas);
+    QFETCH(QString, totalNotas);
+    abre();
+    escolhe("EdPsqTipOpe", operacao);
+    escolhe("EdPsqModPfa", tipo);
+    escolhe("EdPsqUfeRes", estado);
+    digita("EdPsqCodCli", cliente);
+    digita("EdPsqCodFor", fornecedor);
+    digita("EdPsqDteFt1", de);
+    digita("EdPsqDteFt2", ate);
+    digita("EdPsqDteNf1", nfeDe);
+    digita("EdPsqDteNf2", nfeAte);
+    QTest::mouseClick(m_fm->bSelecionar, Qt::LeftButton);
+    QCOMPARE(this->notas(), notas);
+    QCOMPARE(soma("TOTGER").toString(), totalNotas);
+    // The work rows are gone once the grid holds them.
+    QCOMPARE(linhasDeTrabalho(), 0);
+}
+
+void TestNotasEmitidasGlobal::restrictedMode_data()
+{
+    QTest::addColumn<bool>("restrito");
+    QTest::addColumn<QString>("empresa");
+    QTest::addColumn<QStringList>("notas");
+    QTest::newRow("livre") << false << "" << QStringList{"1006", "6003", "8001"};
+    QTest::newRow("empresa 2") << false << "2" << QStringList{"6003", "8001"};
+    // The restricted company mode narrows every kind of note, the RMA notes too.
+    QTest::newRow("restrito") << true << "" << QStringList{"6003", "8001"};
+}
+
+void TestNotasEmitidasGlobal::restrictedMode()
+{
+    QFETCH(bool, restrito);
+    QFETCH(QString, empresa);
+    QFETCH(QStringList, notas);
+    if (restrito)
+        ContextoAtual().flgDel = QStringLiteral("Sim");
+    abre();
+    escolhe("EdPsqTipOpe", "");
+    digita("EdPsqCodEmp", empresa);
+    digita("EdPsqDteFt1", "01052026");
+    digita("EdPsqDteFt2", "31052026");
+    QTest::mouseClick(m_fm->bSelecionar, Qt::LeftButton);
+    QCOMPARE(this->notas(), notas);
+}
+
+void TestNotasEmitidasGlobal::cancelledBoxes()
+{
+    abre();
+    QVERIFY(!m_fm->ckDataCan->isEnabled());
+    escolhe("EdPsqTipOpe", "");
+    digita("EdPsqDteFt1", "01032026");
+    digita("EdPsqDteFt2", "31032026");
+    m_fm->ckCanceladas->click();
+    QVERIFY(m_fm->ckDataCan->isEnabled());
+    QTest::mouseClick(m_fm->bSelecionar, Qt::LeftButton);
+    // Each cancelled note once, the return on the customer's note too.
+    QCOMPARE(notas(), (QStringList{"1004", "4003"}));
+
+    m_fm->ckDataCan->click();
+    QCOMPARE(m_fm->lbPeriodo->text(), QString("Canceladas no Periodo de"));
+    digita("EdPsqDteFt1", "01042026");
+    digita("EdPsqDteFt2", "30042026");
+    QTest::mouseClick(m_fm->bSelecionar, Qt::LeftButton);
+    QCOMPARE(notas(), QStringList{"1004"});
+    QVERIFY(m_fm->cabecalho().contains("Cancelados no Periodo de : 01/04/2026 a 30/04/2026"));
+
+    // Unchecking "Canceladas" unchecks and disables the day's box, and the period is the issue's again.
+    m_fm->ckCanceladas->click();
+    QVERIFY(!m_fm->ckDataCan->isEnabled());
+    QVERIFY(!m_fm->ckDataCan->isChecked());
+    QCOMPARE(m_fm->lbPeriodo->text(), QString("Emitidas no Periodo de"));
+    QTest::mouseClick(m_fm->bSelecionar, Qt::LeftButton);
+    QCOMPARE(notas(), QStringList{"1005"});
+    QCOMPARE(linhasDeTrabalho(), 0);
+}
+
+void TestNotasEmitidasGlobal::customerNotesAsTheirSource()
+{
+    // The customer-issued notes the report lists are those of their own source, with its figures.
+    abre();
+    escolhe("EdPsqTipOpe", "");
+    QTest::mouseClick(m_fm->bSelecionar, Qt::LeftButton);
+    GlobalNotasCliente::Filtro f;
+    const QList<GlobalNotasCliente::Linha> fonte = GlobalNotasCliente::linhas(f);
+    QCOMPARE(fonte.size(), 1);
+    Query *q = m_fm->consulta;
+    q->fetchAll();
+    bool achou = false;
+    for (int r = 0; r < q->recordCount(); ++r) {
+        if (q->valueAt(r, q->findField("NRONFS")->index()).toInt() != fonte.first().nroNfs)
+            continue;
+        achou = true;
+        QCOMPARE(q->valueAt(r, q->findField("APECLI")->index()).toString().trimmed(), fonte.first().apeCli);
+        QCOMPARE(q->valueAt(r, q->findField("MODPFA")->index()).toString().trimmed(), fonte.first().modPfa);
+        QCOMPARE(Decimal::fromVariant(q->valueAt(r, q->findField("TOTGER")->index())).value_or(Decimal()).rounded(2).toString(),
+                 fonte.first().totGer.rounded(2).toString());
+    }
+    QVERIFY(achou);
+}
+
+void TestNotasEmitidasGlobal::printedHeaderAndTotals()
+{
+    abre();
+    escolhe("EdPsqTipOpe", "");
+    digita("EdPsqCodFor", "7");
+    QTest::keyClick(m_fm->findChild<QLineEdit *>("EdPsqCodFor"), Qt::Key_Tab);
+    QCOMPARE(m_fm->EdPsqNomFor->text(), QString("FORNECEDOR SETE LTDA"));
+    digita("EdPsqDteFt1", "01032026");
+    digita("EdPsqDteFt2", "31032026");
+    QTest::mouseClick(m_fm->bSelecionar, Qt::LeftButton);
+    // Typed after the search: the header tells the search's period.
+    digita("EdPsqDteFt2", "15032026");
+    QTemporaryDir dir;
+    QVERIFY(m_fm->documento().writePdf(dir.filePath("global.pdf")));
+    const QString pdf = ngPdf(dir.filePath("global.pdf"));
+    for (const char *e : {"Relação de Notas Fiscais Emitidas (Global)", "Fornecedor : 7 - FORNECEDOR SETE LTDA",
+                          "Faturados no Periodo de : 01/03/2026 a 31/03/2026", "ALVORADA MATERIAIS LTDA", "646,00"})
+        QVERIFY2(pdf.contains(QString::fromUtf8(e)), e);
+}
+
+void TestNotasEmitidasGlobal::demoOfBothCompanies_data()
+{
+    QTest::addColumn<int>("empresa");
+    QTest::newRow("empresa 1") << 1;
+    QTest::newRow("empresa 40") << 40;
+}
+
+void TestNotasEmitidasGlobal::demoOfBothCompanies()
+{
+    QFETCH(int, empresa);
+    abre();
+    escolhe("EdPsqTipOpe", "");
+    digita("EdPsqCodEmp", QString::number(empresa));
+    QTest::mouseClick(m_fm->bSelecionar, Qt::LeftButton);
+    const QStringList listadas = notas();
+    QVERIFY(!listadas.isEmpty());
+    // Every sent commercial invoice of the company is listed, the cancelled ones are not.
+    QSqlQuery q = Database::exec(QStringLiteral("Select NroNfs, SitFat From FatPed Where CodEmp = :Emp and NroNfs > 0"
+                                                " and EnvNfe = 'Sim' and SitFat in ('Faturado', 'Cancelado')"),
+                                 {{QStringLiteral("Emp"), empresa}});
+    int enviadas = 0;
+    while (q.next()) {
+        const bool cancelada = q.value(1).toString().trimmed() == QLatin1String("Cancelado");
+        enviadas += cancelada ? 0 : 1;
+        if (!cancelada)
+            QVERIFY2(listadas.contains(q.value(0).toString()), qPrintable(q.value(0).toString()));
+    }
+    QVERIFY(listadas.size() >= enviadas);
+    // The print: the title, the company of the search and the sum of the notes as the grid has it.
+    QTemporaryDir dir;
+    const QString arquivo = dir.filePath(QStringLiteral("global_%1.pdf").arg(empresa));
+    QVERIFY(m_fm->documento().writePdf(arquivo));
+    const QString pdf = ngPdf(arquivo);
+    QVERIFY(pdf.contains(QStringLiteral("Relação de Notas Fiscais Emitidas (Global)")));
+    QVERIFY(pdf.contains(QStringLiteral("Empresa : %1 -").arg(empresa)));
+    QVERIFY2(pdf.contains(formatNumber(soma("TOTGER"), QStringLiteral("###,###,##0.00"))),
+             qPrintable(formatNumber(soma("TOTGER"), QStringLiteral("###,###,##0.00"))));
+}
+
+QTEST_MAIN(TestNotasEmitidasGlobal)
+#include "tst_notas_emitidas_global.moc"
