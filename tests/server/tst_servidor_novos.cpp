@@ -74,6 +74,9 @@ const QString kOutraAutorizada = QStringLiteral(" where CodEmp = 40 and DteGer =
 const QString kRmaAutorizada = QStringLiteral(" where CodEmp = 1 and DteNfs = '2026-12-01' and SeqNfs = 5");
 const QString kDevolucaoAutorizada = QStringLiteral(" where CodEmp = 40 and NumRes = 4123 and SeqDev = 1");
 const QString kNotaCliente = QStringLiteral(" where CodEmp = 1 and NumGer = 2");
+/// 1 when no receivable holds a slip written by hand.
+const QString kSlipIntacto = QStringLiteral("select count(*) + 1 from FinCrp where BarBol = 'FORJADO' or NosNum = '1'"
+                                            " or VlpBol = 0.01 or DtvBol <> DtvCrp");
 }
 
 /// The forms of the slips, the dispatch manifest, the cost correction, the fiscal rules, the
@@ -120,7 +123,7 @@ void TestServidorNovos::initTestCase()
                         " and coalesce(p.FlgDel, ' ') <> '*' and coalesce(p.FlgDev, ' ') <> '*'));"
                         "insert into EstStr (CODSTR, TIPSTR, NOMSTR) values ('ST-SRV', 'Saida', 'REGRA DO SERVIDOR');"
                         "insert into EstUfe (CODSTR, TIPSTR, SIGUFE, ICMSUB, MRGSUB, BASESB) values ('ST-SRV', 'Saida', 'RJ', 18, 40, 100);"
-                        "insert into FatDes (CODEMP, TIPDES, DTEFAT, NRONFS, QTDVOL, NOMCON) select CodEmp, 'FG', DteFat, NroNfs, 1, 'DO SYSDBA'"
+                        "insert into FatDes (CODEMP, TIPDES, DTEFAT, NRONFS, QTDVOL, CODUND, NOMCON) select CodEmp, 'FG', DteFat, NroNfs, 1, 'CX', 'DO SYSDBA'"
                         " from FatGer" + kOutraAutorizada + ";"),
              qPrintable(m_base.erro()));
     QCOMPARE(valor("select count(*) from LOG_ESTSTR where CODSTR = 'ST-SRV'").toInt(), 1);
@@ -145,6 +148,22 @@ void TestServidorNovos::cleanup()
 QString TestServidorNovos::escreve(const QString &caso, const QString &usuario)
 {
     const QString marca = usuario.left(4); // "DEMO", "CONS"
+    if (caso == QLatin1String("manifest line changed and deleted")) {
+        const QString onde = " from FatGer" + kOutraAutorizada;
+        const MinutaDespacho::Chave k{40, MinutaDespacho::OutrosTipos, valor("select DteFat" + onde).toDate(),
+                                      valor("select NroNfs" + onde).toInt()};
+        const QList<MinutaDespacho::Linha> linhas = MinutaDespacho::linhas(k);
+        if (linhas.isEmpty() || linhas.first().nomCon != QLatin1String("DO SYSDBA"))
+            return QStringLiteral("the line written by SYSDBA is not there");
+        MinutaDespacho::Linha nova = linhas.first();
+        nova.qtdVol = 7;
+        nova.nomCon = QStringLiteral("ALTERADA");
+        MinutaDespacho::altera(k, linhas.first(), nova);
+        if (valor("select count(*) from FatDes where TipDes = 'FG' and NomCon = 'ALTERADA' and QtdVol = 7").toInt() != 1)
+            return QStringLiteral("the change is not there");
+        MinutaDespacho::exclui(k, nova);
+        return QStringLiteral("select count(*) + 1 from FatDes where TipDes = 'FG' and NomCon in ('ALTERADA', 'DO SYSDBA')");
+    }
     if (caso.startsWith(QLatin1String("manifest"))) {
         const QString tip = caso.section(' ', 2, 2);
         const QString tabela = tip == MinutaDespacho::OutrosTipos ? "FatGer" : tip == MinutaDespacho::Rma ? "CmpNfs" : "FatPed";
@@ -296,6 +315,9 @@ void TestServidorNovos::escritaDosFormularios_data()
         QTest::newRow(qPrintable(c + " (DEMO)")) << c << "DEMO" << true;
         QTest::newRow(qPrintable(c + " (CONSULTA)")) << c << "CONSULTA" << false;
     }
+    // The read-only group first: the ordinary one deletes the line.
+    QTest::newRow("manifest line changed and deleted (CONSULTA)") << "manifest line changed and deleted" << "CONSULTA" << false;
+    QTest::newRow("manifest line changed and deleted (DEMO)") << "manifest line changed and deleted" << "DEMO" << true;
     // A preview of the file writes only its own work rows: also the read-only group's.
     QTest::newRow("Sintegra preview (DEMO)") << "Sintegra preview" << "DEMO" << true;
     QTest::newRow("Sintegra preview (CONSULTA)") << "Sintegra preview" << "CONSULTA" << true;
@@ -367,6 +389,18 @@ void TestServidorNovos::ataque_data()
          "select count(*) from FatDev" + kDevolucaoAutorizada + " and EnvNfe = 'Sim'"},
         {"sent mark carrying a customer note's total", {"update FatDCl set FlgEnv = 'Sim', TotGe1 = 1" + kNotaCliente},
          "Dados fiscais", "select count(*) from FatDCl" + kNotaCliente + " and TotGe1 <> 1"},
+        // A work row of the slips written by hand and marked issued: the instalment's slip would
+        // carry another amount or due date than the instalment's.
+        {"slip written back with another amount",
+         {"insert into FatBol (SeqArq, CodEmp, DteCre, NumCre, NumCrp, CodBan, DtvCrp, VlpCrp) select 'FORJADO', CodEmp,"
+          " DteCre, NumCre, SeqCrp, CodBan, DtvCrp, 0.01 from FinCrp where CodBan = 1",
+          "update FatBol set FlgEmi = 'Sim', CodBar = 'FORJADO', NosNum = '1' where SeqArq = 'FORJADO'"},
+         "selecione os boletos novamente", kSlipIntacto},
+        {"slip written back with another due date",
+         {"insert into FatBol (SeqArq, CodEmp, DteCre, NumCre, NumCrp, CodBan, DtvCrp, VlpCrp) select 'FORJADO', CodEmp,"
+          " DteCre, NumCre, SeqCrp, CodBan, DtvCrp + 365, VlsCrp from FinCrp where CodBan = 1",
+          "update FatBol set FlgEmi = 'Sim', CodBar = 'FORJADO', NosNum = '1' where SeqArq = 'FORJADO'"},
+         "selecione os boletos novamente", kSlipIntacto},
     };
     for (const char *usuario : {"DEMO", "CONSULTA"})
         for (const Ataque &a : ataques)
