@@ -243,6 +243,7 @@ private slots:
     void situacaoPisDoisDigitos_data();
     void situacaoPisDoisDigitos();
     void textoCompletoMaiusculo();
+    void tabDeixaOTextoCompleto();
     void mvaAjustada_data();
     void mvaAjustada();
     void mvaNoPainelDoEstado();
@@ -773,6 +774,18 @@ void TstRegrasFiscais::textoCompletoMaiusculo()
     digita(f.EdDsrTxf, QStringLiteral("ISENTO"));
     tecla(f.EdDsrTxf, Qt::Key_S, Qt::ControlModifier);
     QCOMPARE(valor(QStringLiteral("SELECT DSCTXF FROM EstTxf WHERE CODTXF = 'NOVO'")).toString(), QStringLiteral("ISENTO DE IPI"));
+}
+
+/// Tab leaves the full text for the next box instead of writing a tab into it.
+void TstRegrasFiscais::tabDeixaOTextoCompleto()
+{
+    auto &f = *mostra(new TfmManTxf);
+    tecla(f.grRegras, Qt::Key_I, Qt::ControlModifier);
+    f.MmDscTxf->setFocus();
+    QTest::keyClicks(f.MmDscTxf, QStringLiteral("isento"));
+    tecla(f.MmDscTxf, Qt::Key_Tab);
+    QCOMPARE(f.MmDscTxf->toPlainText(), QStringLiteral("ISENTO"));
+    QVERIFY(f.focusWidget() != f.MmDscTxf);
 }
 
 void TstRegrasFiscais::mvaAjustada_data()
