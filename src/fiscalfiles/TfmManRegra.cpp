@@ -5,10 +5,12 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDateTime>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -265,7 +267,16 @@ void TfmManRegra::montaTela()
     grRegras = new ThGrid(tsVisualizar);
     grRegras->setObjectName(QStringLiteral("grRegras"));
     grRegras->setDataSource(dsRegras);
-    grRegras->setColumns(m_decl.grade);
+    // A column the table leaves unsized is at least as wide as its caption (in bold, as the
+    // column the list is ordered by shows it): the caption is read whole.
+    QList<QueryModel::Column> colunas = m_decl.grade;
+    QFont fonteTitulo = grRegras->horizontalHeader()->font();
+    fonteTitulo.setBold(true);
+    const QFontMetrics medida(fonteTitulo);
+    for (QueryModel::Column &c : colunas)
+        if (c.width <= 0)
+            c.width = qMax(grRegras->horizontalHeader()->defaultSectionSize(), medida.horizontalAdvance(c.title) + 24);
+    grRegras->setColumns(colunas);
     grRegras->setReadOnlyRows();
     lv->addWidget(grRegras, 1);
     lv->addWidget(new QLabel(QStringLiteral("Crtl+'I'-Incluir Ctrl+'E'-Excluir Ctrl+'S'-Salvar")));

@@ -22,6 +22,7 @@
 #include <QSqlQuery>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QHeaderView>
 #include <QTest>
 
 #include "../othernotes/itens_fixture.h"
@@ -222,6 +223,8 @@ private slots:
 
     void manutencaoPorTeclas_data();
     void manutencaoPorTeclas();
+    void titulosDaGradeInteiros_data();
+    void titulosDaGradeInteiros();
     void semDireitoDeIncluir_data();
     void semDireitoDeIncluir();
     void reducaoFechaABase_data();
@@ -398,6 +401,23 @@ void TstRegrasFiscais::manutencaoPorTeclas()
     QVERIFY2(texto.contains(c.tituloListagem), qPrintable(texto));
     QVERIFY2(texto.contains(c.codigoEmUso), qPrintable(texto));
     QVERIFY2(texto.contains(c.codigoLivre), qPrintable(texto));
+}
+
+void TstRegrasFiscais::titulosDaGradeInteiros_data() { manutencaoPorTeclas_data(); }
+
+/// Each caption of the list is read whole, in bold as the ordered column shows it.
+void TstRegrasFiscais::titulosDaGradeInteiros()
+{
+    QFETCH(int, caso);
+    TfmManRegra &f = *mostra(casos().at(caso).cria());
+    QHeaderView *h = f.grRegras->horizontalHeader();
+    QFont negrito = h->font();
+    negrito.setBold(true);
+    const QFontMetrics medida(negrito);
+    for (int c = 0; c < h->count(); ++c) {
+        const QString titulo = f.grRegras->model()->headerData(c, Qt::Horizontal).toString();
+        QVERIFY2(h->sectionSize(c) >= medida.horizontalAdvance(titulo) + 8, qPrintable(titulo));
+    }
 }
 
 void TstRegrasFiscais::semDireitoDeIncluir_data() { manutencaoPorTeclas_data(); }
