@@ -1,5 +1,6 @@
 #include "fiscalfiles/TfmManRegra.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QClipboard>
@@ -306,7 +307,27 @@ void TfmManRegra::montaTela()
     connectGuarded(pcPaginas, &QTabWidget::currentChanged, this, [this] {
         if (pcPaginas->currentWidget() == tsVisualizar)
             EdPsqCodigo->setFocus();
+        else if (pcPaginas->currentWidget() == tsIdentificacao)
+            focaPrimeiraCaixa();
     });
+}
+
+/// The page of the row opens on its first box the user may type in (row by row, the locked key
+/// boxes passed over), not on the "Ativo" box under them.
+void TfmManRegra::focaPrimeiraCaixa()
+{
+    QWidget *foco = QApplication::focusWidget();
+    if (foco && pnEdicao->isAncestorOf(foco))
+        return;
+    for (int r = 0; r < lyEdicao->rowCount(); ++r)
+        for (int c = 0; c < lyEdicao->columnCount(); ++c) {
+            QLayoutItem *item = lyEdicao->itemAtPosition(r, c);
+            QWidget *w = item ? item->widget() : nullptr;
+            if (w && !qobject_cast<QLabel *>(w) && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)) {
+                w->setFocus();
+                return;
+            }
+        }
 }
 
 void TfmManRegra::showEvent(QShowEvent *e)

@@ -192,6 +192,7 @@ protected:
 private:
     void montaTela();
     void travaChaves();
+    void focaPrimeiraCaixa();
     void salva();
     void imprime();
     void ChAtivoClick(bool marcado);

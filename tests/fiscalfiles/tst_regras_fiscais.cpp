@@ -225,6 +225,8 @@ private slots:
     void manutencaoPorTeclas();
     void titulosDaGradeInteiros_data();
     void titulosDaGradeInteiros();
+    void identificacaoAbreNaPrimeiraCaixa_data();
+    void identificacaoAbreNaPrimeiraCaixa();
     void semDireitoDeIncluir_data();
     void semDireitoDeIncluir();
     void reducaoFechaABase_data();
@@ -418,6 +420,21 @@ void TstRegrasFiscais::titulosDaGradeInteiros()
         const QString titulo = f.grRegras->model()->headerData(c, Qt::Horizontal).toString();
         QVERIFY2(h->sectionSize(c) >= medida.horizontalAdvance(titulo) + 8, qPrintable(titulo));
     }
+}
+
+void TstRegrasFiscais::identificacaoAbreNaPrimeiraCaixa_data() { manutencaoPorTeclas_data(); }
+
+/// Alt+I on the list opens the row's page on a box of the row, not on the status box under them.
+void TstRegrasFiscais::identificacaoAbreNaPrimeiraCaixa()
+{
+    QFETCH(int, caso);
+    TfmManRegra &f = *mostra(casos().at(caso).cria());
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(f.EdPsqCodigo));
+    QTest::keyClick(f.EdPsqCodigo, Qt::Key_I, Qt::AltModifier);
+    QTRY_COMPARE(f.pcPaginas->currentWidget(), f.tsIdentificacao);
+    QWidget *foco = QApplication::focusWidget();
+    QVERIFY2(foco && f.pnEdicao->isAncestorOf(foco), foco ? qPrintable(foco->objectName()) : "nenhum");
+    QVERIFY(foco->isEnabled());
 }
 
 void TstRegrasFiscais::semDireitoDeIncluir_data() { manutencaoPorTeclas_data(); }
