@@ -268,16 +268,7 @@ void TfmManRegra::montaTela()
     grRegras = new ThGrid(tsVisualizar);
     grRegras->setObjectName(QStringLiteral("grRegras"));
     grRegras->setDataSource(dsRegras);
-    // A column the table leaves unsized is at least as wide as its caption (in bold, as the
-    // column the list is ordered by shows it): the caption is read whole.
-    QList<QueryModel::Column> colunas = m_decl.grade;
-    QFont fonteTitulo = grRegras->horizontalHeader()->font();
-    fonteTitulo.setBold(true);
-    const QFontMetrics medida(fonteTitulo);
-    for (QueryModel::Column &c : colunas)
-        if (c.width <= 0)
-            c.width = qMax(grRegras->horizontalHeader()->defaultSectionSize(), medida.horizontalAdvance(c.title) + 24);
-    grRegras->setColumns(colunas);
+    grRegras->setColumns(colunasPeloTitulo(grRegras, m_decl.grade));
     grRegras->setReadOnlyRows();
     lv->addWidget(grRegras, 1);
     lv->addWidget(new QLabel(QStringLiteral("Crtl+'I'-Incluir Ctrl+'E'-Excluir Ctrl+'S'-Salvar")));
@@ -310,6 +301,19 @@ void TfmManRegra::montaTela()
         else if (pcPaginas->currentWidget() == tsIdentificacao)
             focaPrimeiraCaixa();
     });
+}
+
+/// A column declared without a width is at least as wide as its caption (in bold, as the column
+/// the list is ordered by shows it): the caption is read whole.
+QList<QueryModel::Column> TfmManRegra::colunasPeloTitulo(const QTableView *grade, QList<QueryModel::Column> colunas)
+{
+    QFont fonteTitulo = grade->horizontalHeader()->font();
+    fonteTitulo.setBold(true);
+    const QFontMetrics medida(fonteTitulo);
+    for (QueryModel::Column &c : colunas)
+        if (c.width <= 0)
+            c.width = qMax(grade->horizontalHeader()->defaultSectionSize(), medida.horizontalAdvance(c.title) + 24);
+    return colunas;
 }
 
 /// The page of the row opens on its first box the user may type in (row by row, the locked key

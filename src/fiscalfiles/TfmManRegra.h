@@ -26,6 +26,7 @@ class QCheckBox;
 class QComboBox;
 class QGridLayout;
 class QLabel;
+class QTableView;
 class QLineEdit;
 class QPushButton;
 class QTabWidget;
@@ -188,6 +189,9 @@ protected:
     /// "Ativo" cleared on a stored row in use: the users go to the clipboard, the box is ticked
     /// again; false then.
     bool podeInativar();
+
+    /// The columns, those declared without a width as wide as their captions.
+    static QList<QueryModel::Column> colunasPeloTitulo(const QTableView *grade, QList<QueryModel::Column> colunas);
 
 private:
     void montaTela();

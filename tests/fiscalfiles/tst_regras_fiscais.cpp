@@ -23,6 +23,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QHeaderView>
+#include <QTableView>
 #include <QTest>
 
 #include "../othernotes/itens_fixture.h"
@@ -407,18 +408,21 @@ void TstRegrasFiscais::manutencaoPorTeclas()
 
 void TstRegrasFiscais::titulosDaGradeInteiros_data() { manutencaoPorTeclas_data(); }
 
-/// Each caption of the list is read whole, in bold as the ordered column shows it.
+/// Each caption of the lists (the rules', and the states' of the substitution rules) is read
+/// whole, in bold as the ordered column shows it.
 void TstRegrasFiscais::titulosDaGradeInteiros()
 {
     QFETCH(int, caso);
     TfmManRegra &f = *mostra(casos().at(caso).cria());
-    QHeaderView *h = f.grRegras->horizontalHeader();
-    QFont negrito = h->font();
-    negrito.setBold(true);
-    const QFontMetrics medida(negrito);
-    for (int c = 0; c < h->count(); ++c) {
-        const QString titulo = f.grRegras->model()->headerData(c, Qt::Horizontal).toString();
-        QVERIFY2(h->sectionSize(c) >= medida.horizontalAdvance(titulo) + 8, qPrintable(titulo));
+    for (QTableView *grade : f.findChildren<QTableView *>()) {
+        QHeaderView *h = grade->horizontalHeader();
+        QFont negrito = h->font();
+        negrito.setBold(true);
+        const QFontMetrics medida(negrito);
+        for (int c = 0; c < h->count(); ++c) {
+            const QString titulo = grade->model()->headerData(c, Qt::Horizontal).toString();
+            QVERIFY2(h->sectionSize(c) >= medida.horizontalAdvance(titulo) + 8, qPrintable(titulo));
+        }
     }
 }
 
