@@ -1,14 +1,17 @@
 #include "fiscalfiles/TfmManRegra.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDateTime>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -265,7 +268,7 @@ void TfmManRegra::montaTela()
     grRegras = new ThGrid(tsVisualizar);
     grRegras->setObjectName(QStringLiteral("grRegras"));
     grRegras->setDataSource(dsRegras);
-    grRegras->setColumns(m_decl.grade);
+    grRegras->setColumns(colunasPeloTitulo(grRegras, m_decl.grade));
     grRegras->setReadOnlyRows();
     lv->addWidget(grRegras, 1);
     lv->addWidget(new QLabel(QStringLiteral("Crtl+'I'-Incluir Ctrl+'E'-Excluir Ctrl+'S'-Salvar")));
@@ -295,7 +298,40 @@ void TfmManRegra::montaTela()
     connectGuarded(pcPaginas, &QTabWidget::currentChanged, this, [this] {
         if (pcPaginas->currentWidget() == tsVisualizar)
             EdPsqCodigo->setFocus();
+        else if (pcPaginas->currentWidget() == tsIdentificacao)
+            focaPrimeiraCaixa();
     });
+}
+
+/// A column declared without a width is at least as wide as its caption (in bold, as the column
+/// the list is ordered by shows it): the caption is read whole.
+QList<QueryModel::Column> TfmManRegra::colunasPeloTitulo(const QTableView *grade, QList<QueryModel::Column> colunas)
+{
+    QFont fonteTitulo = grade->horizontalHeader()->font();
+    fonteTitulo.setBold(true);
+    const QFontMetrics medida(fonteTitulo);
+    for (QueryModel::Column &c : colunas)
+        if (c.width <= 0)
+            c.width = qMax(grade->horizontalHeader()->defaultSectionSize(), medida.horizontalAdvance(c.title) + 24);
+    return colunas;
+}
+
+/// The page of the row opens on its first box the user may type in (row by row, the locked key
+/// boxes passed over), not on the "Ativo" box under them.
+void TfmManRegra::focaPrimeiraCaixa()
+{
+    QWidget *foco = QApplication::focusWidget();
+    if (foco && pnEdicao->isAncestorOf(foco))
+        return;
+    for (int r = 0; r < lyEdicao->rowCount(); ++r)
+        for (int c = 0; c < lyEdicao->columnCount(); ++c) {
+            QLayoutItem *item = lyEdicao->itemAtPosition(r, c);
+            QWidget *w = item ? item->widget() : nullptr;
+            if (w && !qobject_cast<QLabel *>(w) && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)) {
+                w->setFocus();
+                return;
+            }
+        }
 }
 
 void TfmManRegra::showEvent(QShowEvent *e)

@@ -26,6 +26,7 @@ class QCheckBox;
 class QComboBox;
 class QGridLayout;
 class QLabel;
+class QTableView;
 class QLineEdit;
 class QPushButton;
 class QTabWidget;
@@ -189,9 +190,13 @@ protected:
     /// again; false then.
     bool podeInativar();
 
+    /// The columns, those declared without a width as wide as their captions.
+    static QList<QueryModel::Column> colunasPeloTitulo(const QTableView *grade, QList<QueryModel::Column> colunas);
+
 private:
     void montaTela();
     void travaChaves();
+    void focaPrimeiraCaixa();
     void salva();
     void imprime();
     void ChAtivoClick(bool marcado);

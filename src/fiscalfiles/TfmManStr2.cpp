@@ -150,7 +150,7 @@ TfmManStr2::TfmManStr2(QWidget *parent) : TfmManRegra(DeclaracaoStr(), parent)
     grEstUfe = new ThGrid(gb);
     grEstUfe->setObjectName(QStringLiteral("grEstUfe"));
     grEstUfe->setDataSource(dsEstUfe);
-    grEstUfe->setColumns({{QStringLiteral("SIGUFE"), QStringLiteral("U.F.")},
+    grEstUfe->setColumns(colunasPeloTitulo(grEstUfe, {{QStringLiteral("SIGUFE"), QStringLiteral("U.F.")},
                           {QStringLiteral("NOMUFE"), QStringLiteral("Unidade da federação")},
                           {QStringLiteral("ICMSUB"), QStringLiteral("Aliquota interna")},
                           {QStringLiteral("MRGMVA"), QStringLiteral("% MVA")},
@@ -158,7 +158,7 @@ TfmManStr2::TfmManStr2(QWidget *parent) : TfmManRegra(DeclaracaoStr(), parent)
                           {QStringLiteral("IVAENT"), QStringLiteral("IVA Entrada")},
                           {QStringLiteral("CODREGTRIB"), QStringLiteral("Regime Trib.")},
                           {QStringLiteral("CODST1"), QStringLiteral("Orig. Produto")},
-                          {QStringLiteral("UFEMITENTE"), QStringLiteral("UFEMITENTE")}});
+                          {QStringLiteral("UFEMITENTE"), QStringLiteral("UFEMITENTE")}}));
     grEstUfe->setReadOnlyRows();
     lg->addWidget(grEstUfe);
     pnEstado = new QWidget(gb);

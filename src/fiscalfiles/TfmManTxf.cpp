@@ -56,6 +56,9 @@ TfmManTxf::TfmManTxf(QWidget *parent) : TfmManRegra(DeclaracaoTxf(), parent)
     MmDscTxf = new MemoEdit(pnEdicao);
     MmDscTxf->setObjectName(QStringLiteral("MmDscTxf"));
     MmDscTxf->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // Tab walks on to the next box, as in every other box of the form: a tab character has no
+    // place in the text printed on the note.
+    MmDscTxf->setTabChangesFocus(true);
     bindField(MmDscTxf, dsRegras, QStringLiteral("DSCTXF"));
     adiciona(QStringLiteral("Descrição Completa :"), MmDscTxf, true);
     defineCaixasChave({EdCodTxf, CbTipTxf});

@@ -105,6 +105,9 @@ TfmRelatorioGrade::TfmRelatorioGrade(const RelatorioDeclarado &declaracao, QWidg
     grRelatorio->setObjectName(m_declaracao.nomeGrade);
     grRelatorio->setDataSource(fonte);
     colunasDeclaradas(m_declaracao.lista, grRelatorio, consulta);
+    // The report's columns are wider together than a screen: the grid scrolls sideways
+    // instead of widening the window past the workspace (its frame and close button cut off).
+    grRelatorio->setMinimumWidth(0);
     grRelatorio->setReadOnlyRows();
     grRelatorio->setStyleSheet(QStringLiteral("QTableView { background: #ffffe1; color: navy; }"));
     grRelatorio->horizontalHeader()->setSectionsMovable(true);

@@ -22,6 +22,8 @@
 #include <QSqlQuery>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QHeaderView>
+#include <QTableView>
 #include <QTest>
 
 #include "../othernotes/itens_fixture.h"
@@ -222,6 +224,10 @@ private slots:
 
     void manutencaoPorTeclas_data();
     void manutencaoPorTeclas();
+    void titulosDaGradeInteiros_data();
+    void titulosDaGradeInteiros();
+    void identificacaoAbreNaPrimeiraCaixa_data();
+    void identificacaoAbreNaPrimeiraCaixa();
     void semDireitoDeIncluir_data();
     void semDireitoDeIncluir();
     void reducaoFechaABase_data();
@@ -243,6 +249,7 @@ private slots:
     void situacaoPisDoisDigitos_data();
     void situacaoPisDoisDigitos();
     void textoCompletoMaiusculo();
+    void tabDeixaOTextoCompleto();
     void mvaAjustada_data();
     void mvaAjustada();
     void mvaNoPainelDoEstado();
@@ -397,6 +404,41 @@ void TstRegrasFiscais::manutencaoPorTeclas()
     QVERIFY2(texto.contains(c.tituloListagem), qPrintable(texto));
     QVERIFY2(texto.contains(c.codigoEmUso), qPrintable(texto));
     QVERIFY2(texto.contains(c.codigoLivre), qPrintable(texto));
+}
+
+void TstRegrasFiscais::titulosDaGradeInteiros_data() { manutencaoPorTeclas_data(); }
+
+/// Each caption of the lists (the rules', and the states' of the substitution rules) is read
+/// whole, in bold as the ordered column shows it.
+void TstRegrasFiscais::titulosDaGradeInteiros()
+{
+    QFETCH(int, caso);
+    TfmManRegra &f = *mostra(casos().at(caso).cria());
+    for (QTableView *grade : f.findChildren<QTableView *>()) {
+        QHeaderView *h = grade->horizontalHeader();
+        QFont negrito = h->font();
+        negrito.setBold(true);
+        const QFontMetrics medida(negrito);
+        for (int c = 0; c < h->count(); ++c) {
+            const QString titulo = grade->model()->headerData(c, Qt::Horizontal).toString();
+            QVERIFY2(h->sectionSize(c) >= medida.horizontalAdvance(titulo) + 8, qPrintable(titulo));
+        }
+    }
+}
+
+void TstRegrasFiscais::identificacaoAbreNaPrimeiraCaixa_data() { manutencaoPorTeclas_data(); }
+
+/// Alt+I on the list opens the row's page on a box of the row, not on the status box under them.
+void TstRegrasFiscais::identificacaoAbreNaPrimeiraCaixa()
+{
+    QFETCH(int, caso);
+    TfmManRegra &f = *mostra(casos().at(caso).cria());
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(f.EdPsqCodigo));
+    QTest::keyClick(f.EdPsqCodigo, Qt::Key_I, Qt::AltModifier);
+    QTRY_COMPARE(f.pcPaginas->currentWidget(), f.tsIdentificacao);
+    QWidget *foco = QApplication::focusWidget();
+    QVERIFY2(foco && f.pnEdicao->isAncestorOf(foco), foco ? qPrintable(foco->objectName()) : "nenhum");
+    QVERIFY(foco->isEnabled());
 }
 
 void TstRegrasFiscais::semDireitoDeIncluir_data() { manutencaoPorTeclas_data(); }
@@ -773,6 +815,18 @@ void TstRegrasFiscais::textoCompletoMaiusculo()
     digita(f.EdDsrTxf, QStringLiteral("ISENTO"));
     tecla(f.EdDsrTxf, Qt::Key_S, Qt::ControlModifier);
     QCOMPARE(valor(QStringLiteral("SELECT DSCTXF FROM EstTxf WHERE CODTXF = 'NOVO'")).toString(), QStringLiteral("ISENTO DE IPI"));
+}
+
+/// Tab leaves the full text for the next box instead of writing a tab into it.
+void TstRegrasFiscais::tabDeixaOTextoCompleto()
+{
+    auto &f = *mostra(new TfmManTxf);
+    tecla(f.grRegras, Qt::Key_I, Qt::ControlModifier);
+    f.MmDscTxf->setFocus();
+    QTest::keyClicks(f.MmDscTxf, QStringLiteral("isento"));
+    tecla(f.MmDscTxf, Qt::Key_Tab);
+    QCOMPARE(f.MmDscTxf->toPlainText(), QStringLiteral("ISENTO"));
+    QVERIFY(f.focusWidget() != f.MmDscTxf);
 }
 
 void TstRegrasFiscais::mvaAjustada_data()

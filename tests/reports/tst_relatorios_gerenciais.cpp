@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
@@ -752,6 +753,10 @@ void TestRelatoriosGerenciais::openedFromTheMenuByKeys()
     QTRY_VERIFY(w);
     auto *fm = qobject_cast<TfmRelatorioGerencial *>(w.data());
     QVERIFY(fm);
+    // The window fits the workspace of a 1366-pixel-wide screen: however many columns the
+    // report has, its frame and close button are not pushed off the right edge.
+    const int largura = TfmManPri::subJanela(fm)->minimumSizeHint().width();
+    QVERIFY2(largura <= 1366, qPrintable(QString::number(largura)));
     if (fm->relatorio() == R::ItensFaturados)
         preenche(fm, {{"EdPsqDteFt1", "01/01/2020"}, {"EdPsqDteFt2", "31/12/2030"}});
     QTest::mouseClick(fm->bSelecionar, Qt::LeftButton);
