@@ -6,6 +6,7 @@
 
 #include "nfe/ContratoNFe.h"
 #include "notes/TipoNota.h"
+#include "services/ContextoLogin.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "services/Funcoes.h"
@@ -130,7 +131,12 @@ QString recusaMotivo(const QString &motivo)
     return {};
 }
 
-bool permitido(const QString &direitos) { return direitos.size() >= 3 && direitos.at(2) == QLatin1Char('S'); }
+bool permitido(const ContextoLogin &contexto)
+{
+    if (contexto.logUsu.trimmed().compare(QLatin1String("TECNICA"), Qt::CaseInsensitive) == 0)
+        return false;
+    return contexto.direitos.size() >= 3 && contexto.direitos.at(2) == QLatin1Char('S');
+}
 
 QString pergunta(const TipoNota &tipo, const Nota &n)
 {
@@ -174,11 +180,12 @@ QStringList linhasMotivo(const TipoNota &tipo, const QStringList &linhas)
 }
 
 Resultado cancela(const TipoNota &tipo, const ChaveNota &chave, const QStringList &linhasDoMotivo,
-                  const QString &direitos, int codUsu)
+                  const ContextoLogin &contexto)
 {
     Resultado r;
+    const int codUsu = contexto.codUsu;
     const QString motivo = motivoDe(linhasDoMotivo);
-    if (!permitido(direitos)) {
+    if (!permitido(contexto)) {
         r.mensagem = QStringLiteral("Usuario Não Possui Acesso a Opcão.");
         return r;
     }

@@ -9,6 +9,7 @@
 #include "nfe/ProgramaNFe.h"
 #include "notes/ChaveNota.h"
 
+struct ContextoLogin;
 struct TipoNota;
 
 /// The cancellation of an issued note of any family, through the family's cancellation facet:
@@ -49,9 +50,9 @@ QString recusa(const TipoNota &tipo, const Nota &n);
 /// The reason as typed: required, 15 characters at least.
 QString recusaMotivo(const QString &motivo);
 
-/// Whether the login's rights of the command allow cancelling and voiding (their third letter
-/// "S"); empty rights (the support login) allow nothing.
-bool permitido(const QString &direitos);
+/// Whether the login may cancel and void: the rights of the command with their third letter
+/// "S"; empty rights and the built-in support login ("TECNICA") allow nothing.
+bool permitido(const ContextoLogin &contexto);
 
 /// The confirmation question: the note and what its cancellation gives back.
 QString pergunta(const TipoNota &tipo, const Nota &n);
@@ -69,10 +70,10 @@ struct Resultado
     QStringList linhasErro; ///< the program's error file
 };
 
-/// Cancels the note (see the namespace) with the reason's typed lines. `codUsu` is written as the
-/// cancelling user.
+/// Cancels the note (see the namespace) with the reason's typed lines; the login's user is
+/// written as the cancelling one.
 Resultado cancela(const TipoNota &tipo, const ChaveNota &chave, const QStringList &linhasDoMotivo,
-                  const QString &direitos, int codUsu);
+                  const ContextoLogin &contexto);
 
 /// The NF-e program's runner of the cancellations (tests put their own; none: the real one).
 void defineExecutor(nfe::Executor e);

@@ -97,7 +97,7 @@ void TfmManCno::keyPressEvent(QKeyEvent *e)
 
 void TfmManCno::bConfirmarClick()
 {
-    if (!CancelamentoNota::permitido(contexto().direitos))
+    if (!CancelamentoNota::permitido(contexto()))
         ErroNoCampo(QStringLiteral("Usuario Não Possui Acesso a Opcão."));
     QStringList linhas;
     for (QLineEdit *e : EdObCan)
@@ -125,7 +125,7 @@ void TfmManCno::bConfirmarClick()
     pnMensag->show();
     const auto esconde = qScopeGuard([this] { pnMensag->hide(); });
     const CancelamentoNota::Resultado r =
-        CancelamentoNota::cancela(m_tipo, m_chave, linhas, contexto().direitos, contexto().codUsu);
+        CancelamentoNota::cancela(m_tipo, m_chave, linhas, contexto());
     if (r.feito) {
         m_cancelada = true;
         accept();

@@ -74,6 +74,16 @@ public:
     QStringList erros;
 };
 
+/// The login of the cancellation: its rights of the command, its name and user.
+ContextoLogin login(const QString &direitos, const QString &logUsu = QStringLiteral("NFE"))
+{
+    ContextoLogin c = ContextoAtual();
+    c.direitos = direitos;
+    c.logUsu = logUsu;
+    c.codUsu = 7;
+    return c;
+}
+
 QByteArray leBytes(const QString &arquivo)
 {
     QFile f(arquivo);
@@ -145,7 +155,7 @@ private slots:
         QFETCH(QString, familia);
         const NotaDemo n = notaDemo(familia);
         QVERIFY(envia(n));
-        const CancelamentoNota::Resultado r = CancelamentoNota::cancela(*n.tipo, n.chave, {kMotivo}, QStringLiteral("SSS"), 7);
+        const CancelamentoNota::Resultado r = CancelamentoNota::cancela(*n.tipo, n.chave, {kMotivo}, login(QStringLiteral("SSS")));
         QVERIFY2(r.feito, qPrintable(r.mensagem + r.linhasErro.join('\n')));
         QCOMPARE(coluna(n, n.tipo->colunaSituacao).toString(), QStringLiteral("Cancelado"));
         QCOMPARE(coluna(n, "USUCAN").toInt(), 7);
@@ -160,7 +170,7 @@ private slots:
         QVERIFY2(!xml.isEmpty() && falhas.isEmpty(), qPrintable(falhas));
         QVERIFY(xml.contains(coluna(n, "SEQNFE").toString().toLatin1()));
         // A second cancellation is refused before anything runs.
-        const CancelamentoNota::Resultado de2 = CancelamentoNota::cancela(*n.tipo, n.chave, {kMotivo}, QStringLiteral("SSS"), 7);
+        const CancelamentoNota::Resultado de2 = CancelamentoNota::cancela(*n.tipo, n.chave, {kMotivo}, login(QStringLiteral("SSS")));
         QVERIFY(!de2.feito);
         QCOMPARE(de2.mensagem, QStringLiteral("Nota Fiscal já Cancelada."));
     }
@@ -181,7 +191,7 @@ private slots:
         QFETCH(int, numero);
         const NotaDemo n = notaDemo(familia);
         const QDate emissao = coluna(n, n.tipo->colunaEmissao).toDate();
-        const CancelamentoNota::Resultado r = CancelamentoNota::cancela(*n.tipo, n.chave, {kMotivo}, QStringLiteral("SSS"), 7);
+        const CancelamentoNota::Resultado r = CancelamentoNota::cancela(*n.tipo, n.chave, {kMotivo}, login(QStringLiteral("SSS")));
         QVERIFY2(r.feito, qPrintable(r.mensagem + r.linhasErro.join('\n')));
         const QByteArray xml = leBytes(QDir(m_pastas->retorno).filePath(QStringLiteral("%1 INUTILIZADA - NF-e.xml").arg(numero)));
         QVERIFY2(esquema::valida(xml, QStringLiteral("procInutNFe_v4.00.xsd")).isEmpty(), xml.constData());
@@ -200,18 +210,21 @@ private slots:
     void recusas_data()
     {
         QTest::addColumn<QString>("direitos");
+        QTest::addColumn<QString>("usuario");
         QTest::addColumn<QString>("motivo");
         QTest::addColumn<QString>("mensagem");
-        QTest::newRow("sem a letra") << "SSN" << kMotivo << "Usuario Não Possui Acesso a Opcão.";
-        QTest::newRow("login de suporte") << "" << kMotivo << "Usuario Não Possui Acesso a Opcão.";
-        QTest::newRow("sem motivo") << "SSS" << "   "
+        QTest::newRow("sem a letra") << "SSN" << "NFE" << kMotivo << "Usuario Não Possui Acesso a Opcão.";
+        QTest::newRow("sem direitos") << "" << "NFE" << kMotivo << "Usuario Não Possui Acesso a Opcão.";
+        QTest::newRow("login de suporte") << "SSSSS" << "TECNICA" << kMotivo << "Usuario Não Possui Acesso a Opcão.";
+        QTest::newRow("sem motivo") << "SSS" << "NFE" << "   "
                                     << "Obrigatório informar motivo do cancelamento. Informe e tente novamente.";
-        QTest::newRow("motivo curto") << "SSS" << "CLIENTE DESIST"
+        QTest::newRow("motivo curto") << "SSS" << "NFE" << "CLIENTE DESIST"
                                       << "Necessário observação com no mínimo 15 caracteres. Verifique e tente novamente.";
     }
     void recusas()
     {
         QFETCH(QString, direitos);
+        QFETCH(QString, usuario);
         QFETCH(QString, motivo);
         QFETCH(QString, mensagem);
         int execucoes = 0;
@@ -220,7 +233,7 @@ private slots:
             return nfe::Execucao{};
         });
         const NotaDemo n = notaDemo("FP");
-        const CancelamentoNota::Resultado r = CancelamentoNota::cancela(*n.tipo, n.chave, {motivo}, direitos, 7);
+        const CancelamentoNota::Resultado r = CancelamentoNota::cancela(*n.tipo, n.chave, {motivo}, login(direitos, usuario));
         QVERIFY(!r.feito);
         QCOMPARE(r.mensagem, mensagem);
         QCOMPARE(execucoes, 0);
@@ -277,7 +290,7 @@ private slots:
             return e;
         });
         const QVariant protocolo = coluna(n, "PRONFE");
-        const CancelamentoNota::Resultado r = CancelamentoNota::cancela(*n.tipo, n.chave, {kMotivo}, QStringLiteral("SSS"), 7);
+        const CancelamentoNota::Resultado r = CancelamentoNota::cancela(*n.tipo, n.chave, {kMotivo}, login(QStringLiteral("SSS")));
         QVERIFY(!r.feito);
         QVERIFY2(r.mensagem.contains(trecho), qPrintable(r.mensagem));
         QVERIFY2(r.mensagem.contains(QStringLiteral("continua como estava")), qPrintable(r.mensagem));
@@ -317,7 +330,7 @@ private slots:
                                       " NUMRES = 7001"));
         QCOMPARE(estoque(), antes - 30);
         const NotaDemo n{&tipoComercial(VarianteNota::Papel), ChaveNota{40, QDate(2026, 12, 15), 7001, 1, 1, 0}};
-        const CancelamentoNota::Resultado r = CancelamentoNota::cancela(*n.tipo, n.chave, {kMotivo}, QStringLiteral("SSS"), 7);
+        const CancelamentoNota::Resultado r = CancelamentoNota::cancela(*n.tipo, n.chave, {kMotivo}, login(QStringLiteral("SSS")));
         QVERIFY2(r.feito, qPrintable(r.mensagem));
         QCOMPARE(execucoes, 0);
         QCOMPARE(coluna(n, "SITFAT").toString(), QStringLiteral("Cancelado"));
