@@ -1,5 +1,6 @@
 #include "cancellation/RegistroCancelamento.h"
 
+#include "cancellation/TfmManLn3.h"
 #include "cancellation/TfmManLn6.h"
 #include "cancellation/TfmManLn7.h"
 #include "cancellation/TfmManRes.h"
@@ -11,4 +12,5 @@ void registraCancelamento()
     RegistraFormulario(Comando::FAT020309, [](QWidget *p) { return new TfmManLn6(p); });
     RegistraFormulario(Comando::FAT0206, [](QWidget *p) { return new TfmManRes(p); });
     RegistraFormulario(Comando::FAT0309, [](QWidget *p) { return new TfmManLn7(p); });
+    RegistraFormulario(Comando::FAT020103, [](QWidget *p) { return new TfmManLn3(p); });
 }

@@ -138,6 +138,9 @@ TipoNota comercial(VarianteNota variante)
     t.colunaId = QStringLiteral("ID_FATPED");
     t.colunaSituacao = QStringLiteral("SITFAT");
     t.colunaEmissao = QStringLiteral("DTEFAT");
+    // FATPED_CANCELAMENTO gives back what FAT_LANCA posted.
+    t.linhasEstorno = {QStringLiteral("O estoque dos itens será devolvido."),
+                       QStringLiteral("Os títulos a receber da nota serão cancelados.")};
     t.passos = {{PassoNota::Cabecalho, &passoCabecalho<TfmManNt1>},
                 {PassoNota::Observacoes, &passoCabecalho<TfmManNt2>},
                 {PassoNota::Vencimentos, &passoPorChave<TfmManNt3>},

@@ -116,7 +116,12 @@ QStringList pedidoDanfe(const QString &caminhoXml, const QString &protocoloDpec)
 
 QStringList pedidoInutilizacao(const QString &cnpj, const QString &motivo, int ano, int numero)
 {
-    return {cnpj, motivo, QString::number(ano), QStringLiteral("55"), QStringLiteral("1"), QString::number(numero)};
+    return pedidoInutilizacao(cnpj, motivo, ano, 1, numero);
+}
+
+QStringList pedidoInutilizacao(const QString &cnpj, const QString &motivo, int ano, int serie, int numero)
+{
+    return {cnpj, motivo, QString::number(ano), QStringLiteral("55"), QString::number(serie), QString::number(numero)};
 }
 
 bool chaveValida(const QString &chave)

@@ -113,6 +113,8 @@ QStringList pedidoCancelamento(const QString &caminhoXml, const QString &motivo)
 QStringList pedidoDanfe(const QString &caminhoXml, const QString &protocoloDpec = {});
 /// Six lines: CNPJ, reason, year, "55", "1", n.
 QStringList pedidoInutilizacao(const QString &cnpj, const QString &motivo, int ano, int numero);
+/// The same for a number of the note's own series.
+QStringList pedidoInutilizacao(const QString &cnpj, const QString &motivo, int ano, int serie, int numero);
 
 /// True for 44 digits whose last one is their check digit.
 bool chaveValida(const QString &chave);

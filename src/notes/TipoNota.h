@@ -264,9 +264,29 @@ struct FaceControle
     bool controleDeclarado() const { return !tipoControle.isEmpty(); }
 };
 
-/// Room for the roads still to come; each fills its own facet.
+/// The cancellation's facet of a family: where its issued note keeps what a cancellation reads
+/// and writes, and what the confirmation question says the database gives back. Every family
+/// shares one set of cancellation columns (DTECAN, HRECAN, USUCAN, the reason lines, NFETHCANC,
+/// PRCNFE, DTCNFE, HRCNFE, ARQNFECANC); the database's own triggers reverse the issue's postings
+/// when the state word becomes "Cancelado". Declared by its reversal lines.
 struct FaceCancelamento
 {
+    /// The confirmation question's lines of what the cancellation gives back ("O estoque dos
+    /// itens será devolvido."); none: the family is not cancelled through this road.
+    QStringList linhasEstorno;
+    /// The columns of the reason ("OB1CAN".."OB5CAN"), filled in turn.
+    QStringList colunasMotivo = {QStringLiteral("OB1CAN"), QStringLiteral("OB2CAN"), QStringLiteral("OB3CAN"),
+                                 QStringLiteral("OB4CAN"), QStringLiteral("OB5CAN")};
+    /// The characters each reason column takes; the reason beyond them all is cut.
+    int tamanhoMotivo = 80;
+    /// The state word of a note that may be cancelled; empty: situacaoEmitida.
+    QString situacaoCancelavel;
+    QString colunaChaveAcesso = QStringLiteral("SEQNFE"); ///< the NF-e's 44-digit key
+    QString colunaProtocolo = QStringLiteral("PRONFE");   ///< the authorisation protocol
+    QString colunaEnviada = QStringLiteral("ENVNFE");     ///< "Sim" once sent
+    QString colunaFlagNFe = QStringLiteral("FLGNFE");     ///< "Sim": issued as NF-e
+
+    bool cancelamentoDeclarado() const { return !linhasEstorno.isEmpty(); }
 };
 struct FaceFonteFiscal
 {
@@ -314,6 +334,7 @@ struct TipoNota : FaceEnvio,
     const FaceAcompanhamento &faceAcompanhamento() const { return *this; }
     const FaceEditorNFe &editorNFe() const { return *this; }
     const FaceControle &controle() const { return *this; }
+    const FaceCancelamento &cancelamento() const { return *this; }
 
     /// The tag or one of the other tags (case and blanks ignored).
     bool temSigla(const QString &s) const;

@@ -74,6 +74,9 @@ TipoNota outrasNotas(VarianteNota variante)
     t.colunasChave = {QStringLiteral("CODEMP"), QStringLiteral("DTEGER"), QStringLiteral("NUMGER")};
     t.colunaSituacao = QStringLiteral("SITGER");
     t.colunaEmissao = QStringLiteral("DTEFAT");
+    // GER_ESTORNA undoes the postings the issue recorded.
+    t.linhasEstorno = {QStringLiteral("O estoque lançado pela nota será estornado."),
+                       QStringLiteral("Os títulos a receber da nota serão cancelados.")};
     outras::preenchePassos(t);
     if (variante == VarianteNota::NFe) {
         // The NF-e data editor reads and writes these notes as its own row of "FG" did.

@@ -36,6 +36,10 @@ TipoNota entrada(VarianteNota variante)
     t.colunaId = QStringLiteral("ID_FATDEV");
     t.colunaSituacao = QStringLiteral("SITDEV");
     t.colunaEmissao = QStringLiteral("DTEDEV");
+    // A return's entry note is cancelled from "Devolvido"; the database undoes what it posted.
+    t.situacaoCancelavel = QStringLiteral("Devolvido");
+    t.linhasEstorno = {QStringLiteral("O estoque recebido pela devolução será estornado."),
+                       QStringLiteral("As quantidades devolvidas voltarão aos itens da nota de venda.")};
     t.colunaTotal = QStringLiteral("TOTGER");
     t.passos = {{PassoNota::Cabecalho, &passoEntrada<TfmManDn2>},
                 {PassoNota::Observacoes, &passoEntrada<TfmManDn3>},

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <optional>
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+#include "nfe/ProgramaNFe.h"
+#include "notes/ChaveNota.h"
+
+struct ContextoLogin;
+struct TipoNota;
+
+/// The cancellation of an issued note of any family, through the family's cancellation facet:
+///  - an authorised NF-e: CANCELA through the NF-e program; the reply is taken only when it is
+///    this run's and names the note's key with an accepted event, then the note is "Cancelado"
+///    with the protocol and the event's XML;
+///  - an NF-e number never sent: INUTIL with the note's own year and series, then "Cancelado";
+///  - a paper note: "Cancelado" by its state alone (its number is never voided).
+/// The database reverses the postings as the state word changes, once. Nothing is
+/// written when the program fails: the note stays as it was.
+namespace CancelamentoNota {
+
+enum class Caminho {
+    CancelaNFe,   ///< authorised NF-e: the cancellation event
+    InutilizaNFe, ///< NF-e number not sent: the number voided
+    SoSituacao    ///< paper note (or no number): the state word only
+};
+
+/// The note as a cancellation reads it.
+struct Nota
+{
+    ChaveNota chave;
+    int numero = 0;
+    QString situacao, flgNfe, envNfe, chaveAcesso, protocolo;
+    QDate emissao;
+    bool nfe() const { return flgNfe.trimmed() == QLatin1String("Sim"); }
+    bool enviada() const { return envNfe.trimmed() == QLatin1String("Sim"); }
+};
+
+std::optional<Nota> le(const TipoNota &tipo, const ChaveNota &chave);
+
+Caminho caminho(const Nota &n);
+
+/// Why the note cannot be cancelled (not issued, already cancelled, an authorised NF-e without a
+/// valid key); empty when it can.
+QString recusa(const TipoNota &tipo, const Nota &n);
+
+/// The reason as typed: required, 15 characters at least.
+QString recusaMotivo(const QString &motivo);
+
+/// Whether the login may cancel and void: the rights of the command with their third letter
+/// "S"; empty rights and the built-in support login ("TECNICA") allow nothing.
+bool permitido(const ContextoLogin &contexto);
+
+/// The confirmation question: the note and what its cancellation gives back.
+QString pergunta(const TipoNota &tipo, const Nota &n);
+
+/// The reason as the program gets it: the lines, each trimmed, joined by single blanks.
+QString motivoDe(const QStringList &linhas);
+/// The reason's lines for the family's reason columns: line by line when they fit, else the
+/// reason cut in tamanhoMotivo characters.
+QStringList linhasMotivo(const TipoNota &tipo, const QStringList &linhas);
+
+struct Resultado
+{
+    bool feito = false;
+    QString mensagem;       ///< why not (for the person)
+    QStringList linhasErro; ///< the program's error file
+};
+
+/// Cancels the note (see the namespace) with the reason's typed lines; the login's user is
+/// written as the cancelling one.
+Resultado cancela(const TipoNota &tipo, const ChaveNota &chave, const QStringList &linhasDoMotivo,
+                  const ContextoLogin &contexto);
+
+/// The NF-e program's runner of the cancellations (tests put their own; none: the real one).
+void defineExecutor(nfe::Executor e);
+
+} // namespace CancelamentoNota

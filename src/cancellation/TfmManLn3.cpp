@@ -1,0 +1,212 @@
+#include "cancellation/TfmManLn3.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+#include "cancellation/TfmManCno.h"
+#include "controls/Mensagens.h"
+#include "notes/TipoNota.h"
+#include "platform/db/DataSource.h"
+#include "platform/db/Query.h"
+#include "platform/widgets/Application.h"
+#include "platform/widgets/DbGrid.h"
+#include "platform/widgets/ModalRunner.h"
+
+namespace {
+
+const ListaDeclarada &declaracaoLn3()
+{
+    static const ListaDeclarada l = [] {
+        using namespace TabelaLista;
+        ListaDeclarada d;
+        d.filtros = {
+            {"NUMRES", "Pedido", C::Numero, "NumRes", F::Igual, F::Inteiro, "EdPsqId_PedRes"},
+            {"NRONFS", "Nota Fiscal", C::Numero, "NroNfs", F::Igual, F::Inteiro, "EdPsqNroNfs", P::AoLado},
+            FiltroCodigoEmpresa(QStringLiteral("CodEmp")),
+            FiltroCodigoCliente(QStringLiteral("CodCli")),
+            FiltroCodigoVendedor(QStringLiteral("CodVen")),
+            {"DTEFAT1", "Faturamento", C::DataDigitada, "DteFat", F::MaiorIgual, F::Data, "EdPsqDteFat1"},
+            {"DTEFAT2", "Faturamento", C::DataDigitada, "DteFat", F::MenorIgual, F::Data, "EdPsqDteFat2", P::Ate},
+        };
+        d.colunas = {
+            {"NRONFS", "Nota Fiscal", 10, "NroNfs", {}},
+            {"DTEFAT", "Emissão", 10, "DteFat", QStringLiteral("dd/MM/yyyy")},
+            {"CODCLI", "Cliente", 8, "CodCli", {}},
+            {"APEVEN", "Vendedor", 15, "ApeVen", {}},
+            {"CODCF1", "Padrão Fat.", 10, "CodCf1", {}},
+            {"TOTFAT", " Total Itens", 12, "TotFat", QStringLiteral("###,###,##0.00")},
+            {"TOTIPI", "        Total IPI", 12, "TotIpi", QStringLiteral("###,###,##0.00")},
+            {"TOTGER", "         Total Geral", 12, "TotGer", QStringLiteral("###,###,##0.00")},
+            {"TAB", "TAB", 4, "Tab", {}},
+        };
+        d.chave = QStringList{"Tab", "CodEmp", "DteRes", "NumRes", "SeqLib", "SeqFat", "SeqDev"};
+        return d;
+    }();
+    return l;
+}
+
+QDate dataDigitada(QLineEdit *e)
+{
+    const QString t = e->text().trimmed();
+    if (!t.contains(QRegularExpression(QStringLiteral("[0-9]"))))
+        return {};
+    const QDate d = QDate::fromString(t, QStringLiteral("dd/MM/yyyy"));
+    if (!d.isValid())
+        ErroNoCampo(QStringLiteral("Data Inválida."), e);
+    return d;
+}
+
+} // namespace
+
+TfmManLn3::TfmManLn3(QWidget *parent) : TfmListaFiltrada(parent)
+{
+    setObjectName(QStringLiteral("fmManLn3"));
+    setWindowTitle(QStringLiteral("Notas fiscais (Comercial)  - Cancelamento"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    resize(1000, 620);
+
+    FatPed = new Query(this, QStringLiteral("FatPed"));
+    ListaCancelamento::preparaLista(*FatPed);
+    DsFat = new DataSource(this, FatPed, QStringLiteral("DsFat"));
+    FatPe4 = new Query(this, QStringLiteral("FatPe4"));
+    DsPe4 = new DataSource(this, FatPe4, QStringLiteral("DsPe4"));
+
+    QVBoxLayout *layout = colunaDaLista();
+    QGridLayout *g = nullptr;
+    QGroupBox *gb = montaFiltros(declaracaoLn3(), &g);
+    ligaCaixas("NUMRES", EdPsqId_PedRes, "NRONFS", EdPsqNroNfs, "DTEFAT1", EdPsqDteFat1, "DTEFAT2", EdPsqDteFat2);
+    QPushButton *bt = nullptr;
+    codigoDoFiltro(QStringLiteral("CODEMP"), EdPsqCodEmp, EdPsqApeEmp, bt);
+    codigoDoFiltro(QStringLiteral("CODCLI"), EdPsqCodCli, EdPsqNomCli, bt);
+    codigoDoFiltro(QStringLiteral("CODVEN"), EdPsqCodVen, EdPsqNomVen, bt);
+    bSelecionar = botaoSelecionar(gb);
+    g->addWidget(bSelecionar, 0, 6);
+    layout->addWidget(gb);
+    linhaDeAcoes(layout, {{&bCancelar, QStringLiteral("&Cancelar"), "bCancelar"}});
+
+    grFat = gradeDaLista(layout, "grFat", DsFat, declaracaoLn3(), FatPed);
+    auto *paineis = new QHBoxLayout;
+    pnNomCli = rotuloStatus(paineis, "pnNomCli");
+    pnHreFat = rotuloStatus(paineis, "pnHreFat");
+    pnSitFat = rotuloStatus(paineis, "pnSitFat");
+    layout->addLayout(paineis);
+    grPe4 = gradeDeItens(layout, "grPe4", DsPe4);
+    grPe4->setColumnsInCharacters({{"CODITE", "Item", 16},
+                                   {"DESPE4", " ", 40},
+                                   {"QTPPE4", "    Quantidade", 12},
+                                   {"VLUPE4", "          Unitario", 12},
+                                   {"IPIPE4", "    IPI", 6},
+                                   {"ICMPE4", "   ICMS", 6},
+                                   {"TOTPE4", "       Total Item", 12}});
+
+    EdPsqDteFat1->setText(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+    EdPsqDteFat2->setText(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+
+    // An order or a note number finds its notes whatever the rest: every other filter goes.
+    auto limpaOutros = [this](QLineEdit *fica) {
+        if (fica->text().trimmed().isEmpty())
+            return;
+        QList<QWidget *> caixas{EdPsqCodEmp, EdPsqApeEmp, EdPsqCodCli, EdPsqNomCli, EdPsqCodVen,
+                                EdPsqNomVen, EdPsqDteFat1, EdPsqDteFat2};
+        caixas << (fica == EdPsqId_PedRes ? EdPsqNroNfs : EdPsqId_PedRes);
+        limpa(caixas);
+    };
+    connectGuarded(EdPsqId_PedRes, &QLineEdit::editingFinished, this, [=, this] { limpaOutros(EdPsqId_PedRes); });
+    connectGuarded(EdPsqNroNfs, &QLineEdit::editingFinished, this, [=, this] { limpaOutros(EdPsqNroNfs); });
+    connectGuarded(bSelecionar, &QPushButton::clicked, this, &TfmManLn3::bSelecionarClick);
+    connectGuarded(bCancelar, &QPushButton::clicked, this, &TfmManLn3::bCancelarClick);
+    acompanhaLinha(DsFat, [this] { linhaMudou(); });
+    FormCreate();
+}
+
+TfmManLn3::~TfmManLn3() = default;
+
+void TfmManLn3::showEvent(QShowEvent *e)
+{
+    TfmPadrao::showEvent(e);
+    if (e->spontaneous() || m_mostrado)
+        return;
+    m_mostrado = true;
+    Application::guard([this] { bSelecionarClick(); });
+    EdPsqNroNfs->setFocus();
+}
+
+void TfmManLn3::keyPressEvent(QKeyEvent *e)
+{
+    if (e->modifiers() == Qt::NoModifier && e->key() == Qt::Key_Escape) {
+        close();
+        return;
+    }
+    TfmListaFiltrada::keyPressEvent(e);
+}
+
+ListaCancelamento::Filtros TfmManLn3::filtros() const
+{
+    ListaCancelamento::Filtros f;
+    f.numRes = EdPsqId_PedRes->text();
+    f.nroNfs = EdPsqNroNfs->text();
+    f.codEmp = EdPsqCodEmp->text();
+    f.codCli = EdPsqCodCli->text();
+    f.codVen = EdPsqCodVen->text();
+    f.dteFat1 = dataDigitada(EdPsqDteFat1);
+    f.dteFat2 = dataDigitada(EdPsqDteFat2);
+    return f;
+}
+
+void TfmManLn3::bSelecionarClick()
+{
+    m_ultima = filtros();
+    ReabreLista();
+    grFat->setFocus();
+}
+
+void TfmManLn3::ReabreLista()
+{
+    ListaCancelamento::seleciona(*FatPed, m_ultima);
+    linhaMudou();
+}
+
+void TfmManLn3::linhaMudou()
+{
+    const ListaCancelamento::Linha l = ListaCancelamento::linhaAtual(*FatPed);
+    ListaCancelamento::abreItens(*FatPe4, l);
+    if (l.tab.isEmpty()) {
+        pnNomCli->clear();
+        pnHreFat->clear();
+        pnSitFat->clear();
+        return;
+    }
+    pnNomCli->setText(QStringLiteral(" Cliente: ") + FatPed->value(QStringLiteral("NOMCLI")).toString().trimmed());
+    pnHreFat->setText(FatPed->value(QStringLiteral("HREFAT")).toString().trimmed());
+    QString sit = FatPed->value(QStringLiteral("SITFAT")).toString().trimmed();
+    if (FatPed->value(QStringLiteral("ENVNFE")).toString().trimmed() == QLatin1String("Sim"))
+        sit += QStringLiteral(" Enviado SeFaz");
+    pnSitFat->setText(sit);
+}
+
+void TfmManLn3::bCancelarClick()
+{
+    const ListaCancelamento::Linha l = ListaCancelamento::linhaAtual(*FatPed);
+    if (l.tab.isEmpty())
+        return;
+    const bool nfe = FatPed->value(QStringLiteral("FLGNFE")).toString().trimmed() == QLatin1String("Sim");
+    const TipoNota *tipo = ListaCancelamento::tipoDe(l.tab, nfe);
+    if (!tipo || !tipo->cancelamentoDeclarado())
+        ErroNoCampo(QStringLiteral("Notas desta família não são canceladas por esta opção."));
+    // The list on the note alone while it is cancelled, and after: its new state shown.
+    ListaCancelamento::abreNota(*FatPed, l.tab, l.chave);
+    {
+        TfmManCno dialogo(*tipo, l.chave, this);
+        ModalRunner::exec(&dialogo);
+    }
+    ListaCancelamento::abreNota(*FatPed, l.tab, l.chave);
+    linhaMudou();
+}

@@ -1,0 +1,497 @@
+// The cancellation of issued notes of every family through the NF-e program's stand-in: an
+// authorised NF-e cancelled (its event reply checked as the tax authority would), a number never
+// sent voided with the note's own year and series, a paper note cancelled by its state alone,
+// what the database gives back posted once, and every failure of the program leaving the note
+// as it was.
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTest>
+
+#include "EsquemaNFe.h"
+#include "Respostas.h"
+#include "TestDatabase.h"
+#include "../nfe/troca_fixture.h"
+#include "cancellation/CancelamentoNota.h"
+#include "cancellation/TfmManCno.h"
+#include "cancellation/TfmManLn3.h"
+#include "returns/RegistroDevolucoes.h"
+#include "platform/db/Query.h"
+#include "frame/TfmConCn1_NFE.h"
+#include "invoice/TiposComerciais.h"
+#include "nfe/ContratoNFe.h"
+#include "nfe/ProgramaNFe.h"
+#include "othernotes/RegistroOutrasNotas.h"
+#include "platform/db/Database.h"
+#include "platform/files/Win1252.h"
+#include "platform/widgets/ModalRunner.h"
+#include "returns/EntradaDevolucao.h"
+#include "sending/EnviarNFeVenda.h"
+#include "services/ContextoLogin.h"
+#include "services/Globais.h"
+
+namespace {
+
+QString programaNFe() { return QStringLiteral(QUARVEL_NFE_PROGRAMA); }
+
+const QString kMotivo = QStringLiteral("PEDIDO CANCELADO PELO CLIENTE POR TELEFONE");
+
+/// A family's note of the demo company 40 waiting to be sent.
+struct NotaDemo
+{
+    const TipoNota *tipo;
+    ChaveNota chave;
+};
+
+NotaDemo notaDemo(const QString &familia)
+{
+    if (familia == QLatin1String("FP"))
+        return {&tipoComercial(VarianteNota::NFe), ChaveNota{40, QDate(2026, 12, 12), 2101, 1, 1, 0}};
+    if (familia == QLatin1String("FD"))
+        return {&EntradaDevolucao::tipo(VarianteNota::NFe), ChaveNota{40, QDate(2026, 12, 14), 5900, 1, 1, 1}};
+    QSqlQuery q = Database::exec(QStringLiteral("Select DTEGER, NUMGER From FatGer Where CODEMP = 40 and NRONFS = 4151"));
+    q.next();
+    return {&tipoOutrasNotas(VarianteNota::NFe), ChaveNota{40, q.value(0).toDate(), q.value(1).toInt(), 0, 0, 0}};
+}
+
+QVariant coluna(const NotaDemo &n, const QString &c)
+{
+    QSqlQuery q = Database::exec(QStringLiteral("Select %1 From %2 Where %3").arg(c, n.tipo->tabela, n.tipo->condicaoChave()),
+                                 n.tipo->parametrosChave(n.chave));
+    return q.next() ? Database::cleaned(q.value(0)) : QVariant();
+}
+
+class Tela : public TelaEnvio
+{
+public:
+    void aguarde(const QString &) override {}
+    void erro(const QString &texto) override { erros << texto; }
+    void atualiza() override {}
+    bool completa() override { return true; }
+    QStringList erros;
+};
+
+/// The login of the cancellation: its rights of the command, its name and user.
+ContextoLogin login(const QString &direitos, const QString &logUsu = QStringLiteral("NFE"))
+{
+    ContextoLogin c = ContextoAtual();
+    c.direitos = direitos;
+    c.logUsu = logUsu;
+    c.codUsu = 7;
+    return c;
+}
+
+QByteArray leBytes(const QString &arquivo)
+{
+    QFile f(arquivo);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+class TestCancelamentoNotas : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<TestDatabase> m_db;
+    std::unique_ptr<troca::PastasNFe> m_pastas;
+
+    /// The note sent through the one send road of every family and authorised by the stand-in.
+    bool envia(const NotaDemo &n)
+    {
+        // The commercial note completed as the send's completion dialog does: its delivery
+        // state and city.
+        if (n.tipo->sigla == QLatin1String("FP"))
+            Database::exec(QStringLiteral("Update FatPed Set ID_FINUFE = 35, ID_FINCIE = 1 Where CodEmp = 40 and NumRes = 2101"));
+        Tela tela;
+        Respostas::sim(); // Confirma envio para emissão da NFe ?
+        Respostas::nao(); // Confirma impressão da DANFE ?
+        const EnvioVenda::Resultado r = EnviaNFe(*n.tipo, n.chave, EnvioVenda::kNormal, tela, 7);
+        ModalRunner::clear();
+        Respostas::limpa();
+        if (r.desfecho != EnvioVenda::Desfecho::Autorizada)
+            qWarning("%s", qPrintable(r.mensagem + tela.erros.join('\n')));
+        return r.desfecho == EnvioVenda::Desfecho::Autorizada;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        registraTiposComerciais();
+        registraOutrasNotas();
+        registraDevolucoes();
+    }
+    void init()
+    {
+        qunsetenv(nfe::kVariavelResultado);
+        m_db = std::make_unique<TestDatabase>(true);
+        m_pastas = std::make_unique<troca::PastasNFe>(programaNFe());
+        ContextoAtual().codEmp = 40;
+        ContextoAtual().codUsu = 7;
+        CancelamentoNota::defineExecutor({});
+    }
+    void cleanup()
+    {
+        CancelamentoNota::defineExecutor({});
+        ModalRunner::clear();
+        Respostas::limpa();
+        m_pastas.reset();
+        m_db.reset();
+    }
+
+    // An authorised NF-e of each family: the event reply is valid and signed, the note holds it
+    // with its protocol, the reason and who cancelled it.
+    void cancelaAutorizada_data()
+    {
+        QTest::addColumn<QString>("familia");
+        QTest::newRow("comercial") << "FP";
+        QTest::newRow("outras notas") << "FG";
+        QTest::newRow("devolução") << "FD";
+    }
+    void cancelaAutorizada()
+    {
+        QFETCH(QString, familia);
+        const NotaDemo n = notaDemo(familia);
+        QVERIFY(envia(n));
+        const CancelamentoNota::Resultado r = CancelamentoNota::cancela(*n.tipo, n.chave, {kMotivo}, login(QStringLiteral("SSS")));
+        QVERIFY2(r.feito, qPrintable(r.mensagem + r.linhasErro.join('\n')));
+        QCOMPARE(coluna(n, n.tipo->colunaSituacao).toString(), QStringLiteral("Cancelado"));
+        QCOMPARE(coluna(n, "USUCAN").toInt(), 7);
+        QCOMPARE(coluna(n, "DTECAN").toDate(), QDate::currentDate());
+        QCOMPARE(coluna(n, "OB1CAN").toString(), kMotivo);
+        QCOMPARE(coluna(n, "NFETHCANC").toInt(), 1);
+        QCOMPARE(coluna(n, "PRCNFE").toString().size(), 15);
+        const QByteArray xml = coluna(n, "ARQNFECANC").toByteArray();
+        const QString falhas = (esquema::valida(xml, QStringLiteral("procEventoCancNFe_v1.00.xsd"))
+                                + esquema::verificaAssinaturas(xml))
+                                   .join('\n');
+        QVERIFY2(!xml.isEmpty() && falhas.isEmpty(), qPrintable(falhas));
+        QVERIFY(xml.contains(coluna(n, "SEQNFE").toString().toLatin1()));
+        // A second cancellation is refused before anything runs.
+        const CancelamentoNota::Resultado de2 = CancelamentoNota::cancela(*n.tipo, n.chave, {kMotivo}, login(QStringLiteral("SSS")));
+        QVERIFY(!de2.feito);
+        QCOMPARE(de2.mensagem, QStringLiteral("Nota Fiscal já Cancelada."));
+    }
+
+    // A number never sent: voided with the note's own year and series, the note cancelled
+    // without a cancellation protocol.
+    void inutilizaNaoEnviada_data()
+    {
+        QTest::addColumn<QString>("familia");
+        QTest::addColumn<int>("numero");
+        QTest::newRow("comercial") << "FP" << 101;
+        QTest::newRow("outras notas") << "FG" << 4151;
+        QTest::newRow("devolução") << "FD" << 5900;
+    }
+    void inutilizaNaoEnviada()
+    {
+        QFETCH(QString, familia);
+        QFETCH(int, numero);
+        const NotaDemo n = notaDemo(familia);
+        const QDate emissao = coluna(n, n.tipo->colunaEmissao).toDate();
+        const CancelamentoNota::Resultado r = CancelamentoNota::cancela(*n.tipo, n.chave, {kMotivo}, login(QStringLiteral("SSS")));
+        QVERIFY2(r.feito, qPrintable(r.mensagem + r.linhasErro.join('\n')));
+        const QByteArray xml = leBytes(QDir(m_pastas->retorno).filePath(QStringLiteral("%1 INUTILIZADA - NF-e.xml").arg(numero)));
+        QVERIFY2(esquema::valida(xml, QStringLiteral("procInutNFe_v4.00.xsd")).isEmpty(), xml.constData());
+        // The note's own year and series, the reason as typed.
+        for (const QString &trecho : {QStringLiteral("<ano>%1</ano>").arg(emissao.year() % 100, 2, 10, QLatin1Char('0')),
+                                      QStringLiteral("<serie>1</serie>"), QStringLiteral("<nNFIni>%1</nNFIni>").arg(numero),
+                                      QStringLiteral("<xJust>%1</xJust>").arg(kMotivo)})
+            QVERIFY2(xml.contains(trecho.toUtf8()), qPrintable(trecho));
+        QCOMPARE(coluna(n, n.tipo->colunaSituacao).toString(), QStringLiteral("Cancelado"));
+        QCOMPARE(coluna(n, "NFETHCANC").toInt(), 1);
+        QCOMPARE(coluna(n, "RETNFE").toString(), QStringLiteral("Inutilizado o numero da NF-e"));
+        QVERIFY(coluna(n, "PRCNFE").isNull());
+    }
+
+    // What stops a cancellation before the program runs, the note left as it was.
+    void recusas_data()
+    {
+        QTest::addColumn<QString>("direitos");
+        QTest::addColumn<QString>("usuario");
+        QTest::addColumn<QString>("motivo");
+        QTest::addColumn<QString>("mensagem");
+        QTest::newRow("sem a letra") << "SSN" << "NFE" << kMotivo << "Usuario Não Possui Acesso a Opcão.";
+        QTest::newRow("sem direitos") << "" << "NFE" << kMotivo << "Usuario Não Possui Acesso a Opcão.";
+        QTest::newRow("login de suporte") << "SSSSS" << "TECNICA" << kMotivo << "Usuario Não Possui Acesso a Opcão.";
+        QTest::newRow("sem motivo") << "SSS" << "NFE" << "   "
+                                    << "Obrigatório informar motivo do cancelamento. Informe e tente novamente.";
+        QTest::newRow("motivo curto") << "SSS" << "NFE" << "CLIENTE DESIST"
+                                      << "Necessário observação com no mínimo 15 caracteres. Verifique e tente novamente.";
+    }
+    void recusas()
+    {
+        QFETCH(QString, direitos);
+        QFETCH(QString, usuario);
+        QFETCH(QString, motivo);
+        QFETCH(QString, mensagem);
+        int execucoes = 0;
+        CancelamentoNota::defineExecutor([&execucoes](auto &&...) {
+            ++execucoes;
+            return nfe::Execucao{};
+        });
+        const NotaDemo n = notaDemo("FP");
+        const CancelamentoNota::Resultado r = CancelamentoNota::cancela(*n.tipo, n.chave, {motivo}, login(direitos, usuario));
+        QVERIFY(!r.feito);
+        QCOMPARE(r.mensagem, mensagem);
+        QCOMPARE(execucoes, 0);
+        QCOMPARE(coluna(n, "SITFAT").toString(), QStringLiteral("Faturado"));
+    }
+
+    // Each failure of the NF-e program: shown, the note as it was (state, protocol, XML).
+    void falhaDoPrograma_data()
+    {
+        QTest::addColumn<QString>("caso");
+        QTest::addColumn<QString>("trecho");
+        QTest::newRow("não executa") << "naoInicia" << "Não foi possível executar o programa da NF-e";
+        QTest::newRow("tempo esgotado") << "tempo" << "não terminou";
+        QTest::newRow("sem resposta") << "nada" << "sem deixar resposta";
+        QTest::newRow("resposta antiga") << "antiga" << "sem deixar resposta";
+        QTest::newRow("arquivo de erro") << "erro" << "Rejeicao: prazo de cancelamento superior";
+        QTest::newRow("resposta de outra nota") << "outraChave" << "não é o cancelamento da Nota Fiscal";
+    }
+    void falhaDoPrograma()
+    {
+        QFETCH(QString, caso);
+        QFETCH(QString, trecho);
+        const NotaDemo n = notaDemo("FP");
+        QVERIFY(envia(n));
+        const QString chave = coluna(n, "SEQNFE").toString();
+        const QString resposta = QDir(m_pastas->retorno).filePath(nfe::nomeCancelamento(101, chave));
+        auto escreve = [](const QString &arquivo, const QByteArray &bytes) {
+            QFile f(arquivo);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(bytes);
+        };
+        const QByteArray evento = "<procEventoNFe><retEvento><infEvento><cStat>135</cStat><chNFe>%1</chNFe>"
+                                  "<dhRegEvento>2026-12-16T10:00:00-03:00</dhRegEvento><nProt>135260000000001</nProt>"
+                                  "</infEvento></retEvento><dhRecbto>2026-12-16T10:00:00-03:00</dhRecbto></procEventoNFe>\n";
+        if (caso == QLatin1String("antiga"))
+            escreve(resposta, QString::fromLatin1(evento).arg(chave).toLatin1()); // an earlier run's reply
+        CancelamentoNota::defineExecutor([&](const QString &, const QStringList &, const QString &,
+                                             const QProcessEnvironment &, int) {
+            nfe::Execucao e;
+            e.estado = nfe::Execucao::Terminou;
+            if (caso == QLatin1String("naoInicia")) {
+                e.estado = nfe::Execucao::NaoIniciou;
+                e.erro = QStringLiteral("arquivo não encontrado");
+            } else if (caso == QLatin1String("tempo")) {
+                e.estado = nfe::Execucao::TempoEsgotado;
+            } else if (caso == QLatin1String("erro")) {
+                escreve(QDir(m_pastas->retorno).filePath(QStringLiteral("LogErro-CN101.txt")),
+                        "501 - Rejeicao: prazo de cancelamento superior ao previsto na legislacao\r\n");
+            } else if (caso == QLatin1String("outraChave")) {
+                QString outra = chave;
+                outra[30] = outra[30] == QLatin1Char('9') ? QLatin1Char('8') : QLatin1Char('9');
+                escreve(resposta, QString::fromLatin1(evento).arg(outra).toLatin1());
+            }
+            return e;
+        });
+        const QVariant protocolo = coluna(n, "PRONFE");
+        const CancelamentoNota::Resultado r = CancelamentoNota::cancela(*n.tipo, n.chave, {kMotivo}, login(QStringLiteral("SSS")));
+        QVERIFY(!r.feito);
+        QVERIFY2(r.mensagem.contains(trecho), qPrintable(r.mensagem));
+        QVERIFY2(r.mensagem.contains(QStringLiteral("continua como estava")), qPrintable(r.mensagem));
+        QCOMPARE(coluna(n, "SITFAT").toString(), QStringLiteral("Faturado"));
+        QCOMPARE(coluna(n, "PRONFE"), protocolo);
+        QVERIFY(coluna(n, "PRCNFE").isNull());
+        QVERIFY(coluna(n, "ARQNFECANC").isNull());
+        QVERIFY(coluna(n, "DTECAN").isNull());
+    }
+
+    // A paper note: its state alone, no program run; the stock and the receivable its issue
+    // posted given back once.
+    void papelEstornaUmaVez()
+    {
+        int execucoes = 0;
+        CancelamentoNota::defineExecutor([&execucoes](auto &&...) {
+            ++execucoes;
+            return nfe::Execucao{};
+        });
+        // An invoicing of the paper note issued by the database's own issue (FAT_LANCA posts it).
+        Database::exec(QStringLiteral(
+            "Insert Into FatPed (CODEMP, DTERES, NUMRES, SEQLIB, SEQFAT, DTEFAT, SITFAT, CODCLI, CODVEN, CODPFA, TIPPFA, UFEFAT,"
+            " NRONFS, FLGNFE, ENVNFE, ATUEST, INTFIN, TOTGER)"
+            " Values (40, '2026-12-15', 7001, 1, 1, '2026-12-15', 'Nao Concluido', 401, 2, '5102', 'Saida', 'SP', 0, 'Nao',"
+            " 'Nao', 'Sim', 'Sim', 0)"));
+        Database::exec(QStringLiteral(
+            "Insert Into FatPe2 (CODEMP, DTERES, NUMRES, SEQLIB, SEQFAT, SEQPE2, NROPE2, CODCLP, CODGRU, CODSUB, CODPRO,"
+            " DESPE2, QTPPE2, VLUPE2, VLQPE2, IPIPE2, ICMPE2)"
+            " Values (40, '2026-12-15', 7001, 1, 1, 1, 1, 'A', '001', '0001', '00001', 'PARAFUSO', 30, 2, 2, 0, 18)"));
+        auto estoque = [] {
+            return Database::scalar(QStringLiteral("Select Coalesce(Sum(QTDQTE), 0) From EstQte Where CODEMP = 40 and"
+                                                   " CODCLP = 'A' and CODGRU = '001' and CODSUB = '0001' and CODPRO = '00001'"))
+                .toDouble();
+        };
+        const double antes = estoque();
+        Database::exec(QStringLiteral("Update FatPed Set NRONFS = 7001, SITFAT = 'Faturado' Where CODEMP = 40 and"
+                                      " NUMRES = 7001"));
+        QCOMPARE(estoque(), antes - 30);
+        const NotaDemo n{&tipoComercial(VarianteNota::Papel), ChaveNota{40, QDate(2026, 12, 15), 7001, 1, 1, 0}};
+        const CancelamentoNota::Resultado r = CancelamentoNota::cancela(*n.tipo, n.chave, {kMotivo}, login(QStringLiteral("SSS")));
+        QVERIFY2(r.feito, qPrintable(r.mensagem));
+        QCOMPARE(execucoes, 0);
+        QCOMPARE(coluna(n, "SITFAT").toString(), QStringLiteral("Cancelado"));
+        QVERIFY(coluna(n, "NFETHCANC").isNull());
+        QCOMPARE(estoque(), antes);
+        QCOMPARE(Database::scalar(QStringLiteral("Select Count(*) From FinCre Where CODEMP = 40 and NUMRES = 7001 and"
+                                                 " SITCRE = 'Cancelado'"))
+                     .toInt(),
+                 1);
+        QCOMPARE(Database::scalar(QStringLiteral("Select Count(*) From FinCrp p Join FinCre c On c.ID_FINCRE = p.ID_FINCRE"
+                                                 " Where c.CODEMP = 40 and c.NUMRES = 7001 and p.SLDCRP <> 0"))
+                     .toInt(),
+                 0);
+        // The reversal is done once, whatever runs it again.
+        Database::exec(QStringLiteral("Execute Procedure FAT_ESTORNA (40, '2026-12-15', 7001, 1, 1)"));
+        QCOMPARE(estoque(), antes);
+    }
+
+    // The confirmation question names what the family's database gives back.
+    void pergunta_data()
+    {
+        QTest::addColumn<QString>("familia");
+        QTest::addColumn<QString>("linha");
+        QTest::newRow("comercial") << "FP" << "O estoque dos itens será devolvido.";
+        QTest::newRow("outras notas") << "FG" << "O estoque lançado pela nota será estornado.";
+        QTest::newRow("devolução") << "FD" << "As quantidades devolvidas voltarão aos itens da nota de venda.";
+    }
+    void pergunta()
+    {
+        QFETCH(QString, familia);
+        QFETCH(QString, linha);
+        const NotaDemo n = notaDemo(familia);
+        const auto lida = CancelamentoNota::le(*n.tipo, n.chave);
+        QVERIFY(lida);
+        const QString p = CancelamentoNota::pergunta(*n.tipo, *lida);
+        QVERIFY2(p.contains(linha), qPrintable(p));
+        QVERIFY2(p.startsWith(QStringLiteral("Deseja realmente cancelar a nota fiscal ?\n \n Ao confirmar ocorrerão os seguintes lançamentos:")),
+                 qPrintable(p));
+        QVERIFY2(p.contains(QStringLiteral("da NF-e será inutilizado no SEFAZ.")), qPrintable(p));
+    }
+    // The dialog by keys: the reason in its lines, the two questions, the number typed again;
+    // a note is changed only when every answer goes on.
+    void dialogoPorTeclas_data()
+    {
+        QTest::addColumn<QString>("segunda");
+        QTest::addColumn<QString>("numero");
+        QTest::addColumn<bool>("cancela");
+        QTest::newRow("confirmado") << "sim" << "101" << true;
+        QTest::newRow("segunda pergunta não") << "nao" << "" << false;
+        QTest::newRow("número de outra nota") << "sim" << "102" << false;
+    }
+    void dialogoPorTeclas()
+    {
+        QFETCH(QString, segunda);
+        QFETCH(QString, numero);
+        QFETCH(bool, cancela);
+        gDireitos = QStringLiteral("SSSSS");
+        const NotaDemo n = notaDemo("FP");
+        TfmManCno d(*n.tipo, n.chave);
+        d.show();
+        QTest::keyClicks(d.EdObCan.at(0), "pedido cancelado");
+        QTest::keyClicks(d.EdObCan.at(4), "pelo cliente");
+        QCOMPARE(d.EdObCan.at(0)->text(), QStringLiteral("PEDIDO CANCELADO"));
+        Respostas::digita(QStringLiteral("SIM"));
+        Respostas::digita(segunda == QLatin1String("sim") ? QStringLiteral("SIM") : QStringLiteral("NAO"));
+        if (!numero.isEmpty())
+            ModalRunner::enqueue([numero](QDialog *dlg) {
+                auto *c = qobject_cast<TfmConCn1_NFE *>(dlg);
+                QVERIFY(c);
+                QTest::keyClicks(c->EdNroNfs, numero);
+                if (numero != QLatin1String("101"))
+                    Respostas::ok(); // "No. de nota fiscal informado incorreto."
+                QTest::keyClick(c, Qt::Key_F12);
+                if (c->isVisible()) // another note's number: refused on the box, then left
+                    QTest::keyClick(c, Qt::Key_Escape);
+            });
+        QTest::keyClick(&d, Qt::Key_F12);
+        QVERIFY2(ModalRunner::pending() == 0, qPrintable(Respostas::ultima().texto()));
+        QCOMPARE(d.cancelada(), cancela);
+        QCOMPARE(coluna(n, "SITFAT").toString(), cancela ? QStringLiteral("Cancelado") : QStringLiteral("Faturado"));
+        if (cancela) {
+            QCOMPARE(coluna(n, "OB1CAN").toString(), QStringLiteral("PEDIDO CANCELADO"));
+            QVERIFY(coluna(n, "OB2CAN").toString().isEmpty());
+            QCOMPARE(coluna(n, "OB5CAN").toString(), QStringLiteral("PELO CLIENTE"));
+            const QByteArray xml = leBytes(QDir(m_pastas->retorno).filePath(QStringLiteral("101 INUTILIZADA - NF-e.xml")));
+            QVERIFY2(xml.contains("<xJust>PEDIDO CANCELADO    PELO CLIENTE</xJust>"), xml.constData());
+        }
+        gDireitos.clear();
+    }
+    // From the browser, by keys: the note found by its number among every family's, its items
+    // from its own table; "&Cancelar" opens the dialog, and the authorised NF-e is cancelled
+    // through the stand-in; the list then shows that note alone with its new state.
+    void navegadorCancelaAutorizada_data()
+    {
+        QTest::addColumn<QString>("familia");
+        QTest::addColumn<int>("numero");
+        QTest::newRow("comercial") << "FP" << 101;
+        QTest::newRow("outras notas") << "FG" << 4151;
+        QTest::newRow("devolução") << "FD" << 5900;
+    }
+    void navegadorCancelaAutorizada()
+    {
+        QFETCH(QString, familia);
+        QFETCH(int, numero);
+        const NotaDemo n = notaDemo(familia);
+        QVERIFY(envia(n));
+        gDireitos = QStringLiteral("SSSSS");
+        TfmManLn3 f;
+        f.show();
+        QVERIFY(QTest::qWaitForWindowActive(&f));
+        f.EdPsqNroNfs->setFocus();
+        QTest::keyClicks(f.EdPsqNroNfs, QString::number(numero));
+        // The billing period (today's) emptied.
+        for (QLineEdit *e : {f.EdPsqDteFat1, f.EdPsqDteFat2}) {
+            QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(e, Qt::Key_Backspace);
+        }
+        f.bSelecionar->click();
+        QVERIFY(f.FatPed->locate(QStringLiteral("TAB"), familia));
+        QCOMPARE(f.FatPed->value(QStringLiteral("NRONFS")).toInt(), numero);
+        QVERIFY(f.pnSitFat->text().endsWith(QStringLiteral(" Enviado SeFaz")));
+        QVERIFY(f.FatPe4->isActive() && !f.FatPe4->isEmpty());
+        // The questions and the number dialog are queued from inside the dialog, after it.
+        ModalRunner::enqueue([numero](QDialog *dlg) {
+            auto *d = qobject_cast<TfmManCno *>(dlg);
+            QVERIFY(d);
+            QTest::keyClicks(d->EdObCan.at(0), "pedido cancelado pelo cliente");
+            Respostas::digita(QStringLiteral("SIM"));
+            Respostas::digita(QStringLiteral("SIM"));
+            ModalRunner::enqueue([numero](QDialog *dlg) {
+                auto *c = qobject_cast<TfmConCn1_NFE *>(dlg);
+                QVERIFY2(c, qPrintable(Respostas::le(dlg).texto()));
+                QTest::keyClicks(c->EdNroNfs, QString::number(numero));
+                QTest::keyClick(c, Qt::Key_F12);
+            });
+            QTest::keyClick(d, Qt::Key_F12);
+        });
+        f.bCancelar->click();
+        QCOMPARE(ModalRunner::pending(), 0);
+        QCOMPARE(coluna(n, n.tipo->colunaSituacao).toString(), QStringLiteral("Cancelado"));
+        QCOMPARE(coluna(n, "PRCNFE").toString().size(), 15);
+        QCOMPARE(f.FatPed->recordCount(), 1);
+        QVERIFY2(f.pnSitFat->text().startsWith(QStringLiteral("Cancelado")), qPrintable(f.pnSitFat->text()));
+        gDireitos.clear();
+    }
+
+    // With an order number given no other-type note is listed.
+    void pedidoDeixaOutrasNotasFora()
+    {
+        const NotaDemo g = notaDemo("FG");
+        QVariantMap p;
+        ListaCancelamento::Filtros f;
+        f.nroNfs = QStringLiteral("4151");
+        Query q(nullptr, QStringLiteral("L"));
+        ListaCancelamento::seleciona(q, f);
+        QVERIFY(q.locate(QStringLiteral("TAB"), QStringLiteral("FG")));
+        f.numRes = QString::number(g.chave.numRes);
+        ListaCancelamento::seleciona(q, f);
+        QVERIFY(!q.locate(QStringLiteral("TAB"), QStringLiteral("FG")));
+    }
+};
+
+QUARVEL_TEST_MAIN(TestCancelamentoNotas)
+#include "tst_cancelamento_notas.moc"
