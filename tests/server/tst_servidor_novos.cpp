@@ -401,6 +401,14 @@ void TestServidorNovos::ataque_data()
           " DteCre, NumCre, SeqCrp, CodBan, DtvCrp + 365, VlsCrp from FinCrp where CodBan = 1",
           "update FatBol set FlgEmi = 'Sim', CodBar = 'FORJADO', NosNum = '1' where SeqArq = 'FORJADO'"},
          "selecione os boletos novamente", kSlipIntacto},
+        // The reversal of a commercial note's postings runs only inside its cancellation: called
+        // by hand it would give the stock back and cancel the receivable of a note still issued.
+        {"commercial postings given back by hand",
+         {"execute procedure FAT_ESTORNA (40, '2026-12-10', 111, 1, 1)"},
+         "no permission", "select 1 from RDB$DATABASE"},
+        {"a column added through the schema's own helper",
+         {"execute procedure GER_COLUNA ('FatPed', 'FORJADA', 'INTEGER')"}, "no permission",
+         "select count(*) + 1 from RDB$RELATION_FIELDS where RDB$RELATION_NAME = 'FATPED' and RDB$FIELD_NAME = 'FORJADA'"},
     };
     for (const char *usuario : {"DEMO", "CONSULTA"})
         for (const Ataque &a : ataques)
