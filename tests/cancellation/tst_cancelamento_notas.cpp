@@ -21,6 +21,7 @@
 #include "returns/RegistroDevolucoes.h"
 #include "platform/db/Query.h"
 #include "frame/TfmConCn1_NFE.h"
+#include "invoice/EmissaoNota.h"
 #include "invoice/TiposComerciais.h"
 #include "nfe/ContratoNFe.h"
 #include "nfe/ProgramaNFe.h"
@@ -310,42 +311,41 @@ private slots:
             ++execucoes;
             return nfe::Execucao{};
         });
-        // An invoicing of the paper note issued by the database's own issue (FAT_LANCA posts it).
-        Database::exec(QStringLiteral(
-            "Insert Into FatPed (CODEMP, DTERES, NUMRES, SEQLIB, SEQFAT, DTEFAT, SITFAT, CODCLI, CODVEN, CODPFA, TIPPFA, UFEFAT,"
-            " NRONFS, FLGNFE, ENVNFE, ATUEST, INTFIN, TOTGER)"
-            " Values (40, '2026-12-15', 7001, 1, 1, '2026-12-15', 'Nao Concluido', 401, 2, '5102', 'Saida', 'SP', 0, 'Nao',"
-            " 'Nao', 'Sim', 'Sim', 0)"));
-        Database::exec(QStringLiteral(
-            "Insert Into FatPe2 (CODEMP, DTERES, NUMRES, SEQLIB, SEQFAT, SEQPE2, NROPE2, CODCLP, CODGRU, CODSUB, CODPRO,"
-            " DESPE2, QTPPE2, VLUPE2, VLQPE2, IPIPE2, ICMPE2)"
-            " Values (40, '2026-12-15', 7001, 1, 1, 1, 1, 'A', '001', '0001', '00001', 'PARAFUSO', 30, 2, 2, 0, 18)"));
-        auto estoque = [] {
-            return Database::scalar(QStringLiteral("Select Coalesce(Sum(QTDQTE), 0) From EstQte Where CODEMP = 40 and"
-                                                   " CODCLP = 'A' and CODGRU = '001' and CODSUB = '0001' and CODPRO = '00001'"))
+        // A demo order of the paper company released for invoicing (the database makes its
+        // invoicing), then issued by the issue step's own code: FAT_LANCA posts it.
+        const ChaveNota chave{1, QDate(2026, 12, 10), 1002, 1, 1, 0};
+        Database::exec(QStringLiteral("Update PedLib Set PEDTIP = 1, SITLIB = 'Faturando' Where CODEMP = 1 and NUMRES = 1002"));
+        const QString produto = QStringLiteral(" From FatPe2 i Where i.CODEMP = 1 and i.NUMRES = 1002 and i.SEQFAT = 1");
+        const double quantidade = Database::scalar(QStringLiteral("Select Sum(i.QTPPE2)") + produto).toDouble();
+        QVERIFY(quantidade > 0);
+        auto estoque = [&produto] {
+            return Database::scalar(QStringLiteral("Select Coalesce(Sum(e.QTDQTE), 0) From EstQte e Where Exists (Select 1")
+                                    + produto
+                                    + QStringLiteral(" and e.CODEMP = Coalesce(NullIf(i.CODEIT, 0), i.CODEMP) and"
+                                                     " e.CODCLP = i.CODCLP and e.CODGRU = i.CODGRU and e.CODSUB = i.CODSUB"
+                                                     " and e.CODPRO = i.CODPRO)"))
                 .toDouble();
         };
         const double antes = estoque();
-        Database::exec(QStringLiteral("Update FatPed Set NRONFS = 7001, SITFAT = 'Faturado' Where CODEMP = 40 and"
-                                      " NUMRES = 7001"));
-        QCOMPARE(estoque(), antes - 30);
-        const NotaDemo n{&tipoComercial(VarianteNota::Papel), ChaveNota{40, QDate(2026, 12, 15), 7001, 1, 1, 0}};
+        EmissaoNota::fatura(chave, EmissaoNota::le(chave).proximo);
+        QCOMPARE(estoque(), antes - quantidade);
+        const NotaDemo n{&tipoComercial(VarianteNota::Papel), chave};
         const CancelamentoNota::Resultado r = CancelamentoNota::cancela(*n.tipo, n.chave, {kMotivo}, login(QStringLiteral("SSS")));
         QVERIFY2(r.feito, qPrintable(r.mensagem));
         QCOMPARE(execucoes, 0);
         QCOMPARE(coluna(n, "SITFAT").toString(), QStringLiteral("Cancelado"));
         QVERIFY(coluna(n, "NFETHCANC").isNull());
         QCOMPARE(estoque(), antes);
-        QCOMPARE(Database::scalar(QStringLiteral("Select Count(*) From FinCre Where CODEMP = 40 and NUMRES = 7001 and"
+        QCOMPARE(Database::scalar(QStringLiteral("Select Count(*) From FinCre Where CODEMP = 1 and NUMRES = 1002 and"
                                                  " SITCRE = 'Cancelado'"))
                      .toInt(),
                  1);
         QCOMPARE(Database::scalar(QStringLiteral("Select Count(*) From FinCrp p Join FinCre c On c.ID_FINCRE = p.ID_FINCRE"
-                                                 " Where c.CODEMP = 40 and c.NUMRES = 7001 and p.SLDCRP <> 0"))
+                                                 " Where c.CODEMP = 1 and c.NUMRES = 1002 and p.SLDCRP <> 0"))
                      .toInt(),
                  0);
         // The reversal is done once, whatever runs it again.
-        Database::exec(QStringLiteral("Execute Procedure FAT_ESTORNA (40, '2026-12-15', 7001, 1, 1)"));
+        Database::exec(QStringLiteral("Execute Procedure FAT_ESTORNA (1, '2026-12-10', 1002, 1, 1)"));
         QCOMPARE(estoque(), antes);
     }
 
