@@ -14,8 +14,50 @@
 
 namespace {
 
-const char *const kCondicao = " WHERE p.CODEMP = :EMP AND p.DTEFAT >= :INI AND p.DTEFAT <= :FIM AND p.FLGIMP = 'Sim'"
-                              " AND p.SITFAT = 'Faturado' AND p.MODPFA = 'Vendas' AND p.INTFIN = 'Sim'";
+// The two families of the file: the store-front notes and the sales invoices, each read with
+// the same columns (a store-front note's key is its own id, the other four key columns zero).
+struct Origem
+{
+    const char *tabela;
+    const char *condicao;
+    const char *cabecalho; ///< the note's columns, from the header "p"
+    const char *itens;     ///< the items' columns, from "p" joined to its items "i"
+    const char *ordem;
+};
+
+const Origem kOrigens[] = {
+    {"LojFat p",
+     " WHERE p.CODEMP = :EMP AND p.DTEFAT >= :INI AND p.DTEFAT <= :FIM AND p.FLGIMP = 'Sim'"
+     " AND p.SITFAT = 'Faturado'",
+     "SELECT p.ID_LOJFAT, 0, 0, 0, 0, p.NRONFS, p.DTEFAT, p.HREFAT, p.CODCF1,"
+     " p.CGCCLI, p.NOMCLI, p.TEFCLI, p.ENFCLI, p.NRFCLI, p.RFFCLI, p.BAFCLI, p.CIFCLI, p.UFFCLI,"
+     " p.BASICM, p.TOTICM, p.BASSUB, p.TOTSUB, p.TOTFAT, p.TOTFRT, p.TOTSEG, p.TOTDSR, p.TOTIPI,"
+     " p.TOTDES, p.TOTGER, p.TOTSER, p.TOTISS, p.TIPFRT, p.CGCTRA, p.NOMTRA, p.INSTRA, p.TENTRA,"
+     " p.ENDTRA, p.NUMTRA, p.CIDTRA, p.UFETRA, p.PLCTRA, p.UFEPLC, p.ALTVOL, p.ESPFAT, p.MARFAT,"
+     " p.INFLIQ, p.INFBRT, p.OB1FAT, p.OB2FAT, p.OB3FAT, p.OB4FAT, p.OB5FAT, p.OB6FAT, p.OB7FAT,"
+     " p.OB8FAT, (SELECT f.DSRPFA FROM EstPfa f WHERE f.CODPFA = p.CODPFA AND f.TIPPFA = p.TIPPFA)"
+     " FROM LojFat p",
+     "SELECT i.ID_LOJFAT, 0, 0, 0, 0, i.CODGRU, i.CODSUB, i.CODPRO, i.DESPE2,"
+     " i.CLSIPI, i.CODUND, i.QTPPE2, i.VLUPE2, i.TOTPE2, i.CODST1, i.CODST2, i.ICMPE2, i.IPIPE2, i.TOTIPI"
+     " FROM LojFat p JOIN LojFa2 i ON i.ID_LOJFAT = p.ID_LOJFAT",
+     " ORDER BY p.DTEFAT, p.NRONFS, p.ID_LOJFAT"},
+    {"FatPed p",
+     " WHERE p.CODEMP = :EMP AND p.DTEFAT >= :INI AND p.DTEFAT <= :FIM AND p.FLGIMP = 'Sim'"
+     " AND p.SITFAT = 'Faturado' AND p.MODPFA = 'Vendas' AND p.INTFIN = 'Sim'",
+     "SELECT p.CODEMP, p.DTERES, p.NUMRES, p.SEQLIB, p.SEQFAT, p.NRONFS, p.DTEFAT, p.HREFAT, p.CODCF1,"
+     " p.CGCCLI, c.NOMCLI, p.TEFCLI, p.ENFCLI, p.NRFCLI, p.RFFCLI, p.BAFCLI, p.CIFCLI, p.UFFCLI,"
+     " p.BASICM, p.TOTICM, p.BASSUB, p.TOTSUB, p.TOTFAT, p.TOTFRT, p.TOTSEG, p.TOTDSR, p.TOTIPI,"
+     " p.TOTDES, p.TOTGER, p.TOTSER, p.TOTISS, p.TIPFRT, p.CGCTRA, p.NOMTRA, p.INSTRA, p.TENTRA,"
+     " p.ENDTRA, p.NUMTRA, p.CIDTRA, p.UFETRA, p.PLCTRA, p.UFEPLC, p.ALTVOL, p.ESPFAT, p.MARFAT,"
+     " p.INFLIQ, p.INFBRT, p.OB1FAT, p.OB2FAT, p.OB3FAT, p.OB4FAT, p.OB5FAT, p.OB6FAT, p.OB7FAT,"
+     " p.OB8FAT, (SELECT f.DSRPFA FROM EstPfa f WHERE f.CODPFA = p.CODPFA AND f.TIPPFA = p.TIPPFA)"
+     " FROM FatPed p LEFT JOIN FinCli c ON c.CODCLI = p.CODCLI",
+     "SELECT i.CODEMP, i.DTERES, i.NUMRES, i.SEQLIB, i.SEQFAT, i.CODGRU, i.CODSUB, i.CODPRO, i.DESPE2,"
+     " i.CLSIPI, i.CODUND, i.QTPPE2, i.VLUPE2, i.TOTPE2, i.CODST1, i.CODST2, i.ICMPE2, i.IPIPE2, i.TOTIPI"
+     " FROM FatPed p JOIN FatPe2 i ON i.CODEMP = p.CODEMP AND i.DTERES = p.DTERES"
+     " AND i.NUMRES = p.NUMRES AND i.SEQLIB = p.SEQLIB AND i.SEQFAT = p.SEQFAT",
+     " ORDER BY p.DTEFAT, p.NRONFS, p.DTERES, p.NUMRES, p.SEQLIB, p.SEQFAT"},
+};
 
 QString nfpDigitos(const QVariant &v)
 {
@@ -82,9 +124,14 @@ QString NotaFiscalPaulista::nomeArquivo(const QDate &inicio, const QDate &fim)
 
 int NotaFiscalPaulista::conta(const Pedido &p)
 {
-    return Database::scalar(QStringLiteral("SELECT COUNT(*) FROM FatPed p") + QLatin1String(kCondicao),
-                            {{QStringLiteral("EMP"), p.codEmp}, {QStringLiteral("INI"), p.inicio}, {QStringLiteral("FIM"), p.fim}})
-        .toInt();
+    int n = 0;
+    for (const Origem &o : kOrigens) {
+        n += Database::scalar(QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(o.tabela) + QLatin1String(o.condicao),
+                              {{QStringLiteral("EMP"), p.codEmp}, {QStringLiteral("INI"), p.inicio},
+                               {QStringLiteral("FIM"), p.fim}})
+                 .toInt();
+    }
+    return n;
 }
 
 QByteArray NotaFiscalPaulista::gera(const Pedido &p, Resultado &r)
@@ -104,27 +151,16 @@ QByteArray NotaFiscalPaulista::gera(const Pedido &p, Resultado &r)
                       .operator<<(p.fim.toString(QStringLiteral("dd/MM/yyyy")))
                       .monta(false);
     }
-    // The notes in the database's order with their billing pattern's description; the items of
-    // all of them in one statement, in note and item order.
-    QSqlQuery n = Database::exec(
-        QStringLiteral("SELECT p.CODEMP, p.DTERES, p.NUMRES, p.SEQLIB, p.SEQFAT, p.NRONFS, p.DTEFAT, p.HREFAT, p.CODCF1,"
-                       " p.CGCCLI, c.NOMCLI, p.TEFCLI, p.ENFCLI, p.NRFCLI, p.RFFCLI, p.BAFCLI, p.CIFCLI, p.UFFCLI,"
-                       " p.BASICM, p.TOTICM, p.BASSUB, p.TOTSUB, p.TOTFAT, p.TOTFRT, p.TOTSEG, p.TOTDSR, p.TOTIPI,"
-                       " p.TOTDES, p.TOTGER, p.TOTSER, p.TOTISS, p.TIPFRT, p.CGCTRA, p.NOMTRA, p.INSTRA, p.TENTRA,"
-                       " p.ENDTRA, p.NUMTRA, p.CIDTRA, p.UFETRA, p.PLCTRA, p.UFEPLC, p.ALTVOL, p.ESPFAT, p.MARFAT,"
-                       " p.INFLIQ, p.INFBRT, p.OB1FAT, p.OB2FAT, p.OB3FAT, p.OB4FAT, p.OB5FAT, p.OB6FAT, p.OB7FAT,"
-                       " p.OB8FAT, (SELECT f.DSRPFA FROM EstPfa f WHERE f.CODPFA = p.CODPFA AND f.TIPPFA = p.TIPPFA)"
-                       " FROM FatPed p LEFT JOIN FinCli c ON c.CODCLI = p.CODCLI")
-            + QLatin1String(kCondicao) + QStringLiteral(" ORDER BY p.DTEFAT, p.NRONFS, p.DTERES, p.NUMRES"),
-        {{QStringLiteral("EMP"), p.codEmp}, {QStringLiteral("INI"), p.inicio}, {QStringLiteral("FIM"), p.fim}});
-    QSqlQuery it = Database::exec(
-        QStringLiteral("SELECT i.CODEMP, i.DTERES, i.NUMRES, i.SEQLIB, i.SEQFAT, i.CODGRU, i.CODSUB, i.CODPRO, i.DESPE2,"
-                       " i.CLSIPI, i.CODUND, i.QTPPE2, i.VLUPE2, i.TOTPE2, i.CODST1, i.CODST2, i.ICMPE2, i.IPIPE2, i.TOTIPI"
-                       " FROM FatPed p JOIN FatPe2 i ON i.CODEMP = p.CODEMP AND i.DTERES = p.DTERES"
-                       " AND i.NUMRES = p.NUMRES AND i.SEQLIB = p.SEQLIB AND i.SEQFAT = p.SEQFAT")
-            + QLatin1String(kCondicao)
-            + QStringLiteral(" ORDER BY p.DTEFAT, p.NRONFS, p.DTERES, p.NUMRES, i.SEQPE2"),
-        {{QStringLiteral("EMP"), p.codEmp}, {QStringLiteral("INI"), p.inicio}, {QStringLiteral("FIM"), p.fim}});
+    // Each family's notes with their billing pattern's description; the items of all of them in
+    // one statement, in note and item order.
+    for (const Origem &o : kOrigens) {
+    const QVariantMap parametros{{QStringLiteral("EMP"), p.codEmp}, {QStringLiteral("INI"), p.inicio},
+                                 {QStringLiteral("FIM"), p.fim}};
+    QSqlQuery n = Database::exec(QLatin1String(o.cabecalho) + QLatin1String(o.condicao) + QLatin1String(o.ordem),
+                                 parametros);
+    QSqlQuery it = Database::exec(QLatin1String(o.itens) + QLatin1String(o.condicao) + QLatin1String(o.ordem)
+                                      + QStringLiteral(", i.SEQPE2"),
+                                  parametros);
     bool temItem = it.next();
     const auto mesmaNota = [&]() {
         for (int k = 0; k < 5; ++k)
@@ -240,6 +276,7 @@ QByteArray NotaFiscalPaulista::gera(const Pedido &p, Resultado &r)
         throw DbError(n.lastError(), n.lastQuery());
     if (it.lastError().isValid())
         throw DbError(it.lastError(), it.lastQuery());
+    }
     const auto cinco = [](int v) { return QStringLiteral("%1").arg(v, 5, 10, QLatin1Char('0')); };
     linhas << QStringList{QStringLiteral("90"), cinco(r.registros20), cinco(r.registros30), cinco(r.registros40),
                           cinco(r.registros50), cinco(r.registros60)}

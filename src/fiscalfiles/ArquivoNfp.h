@@ -5,8 +5,9 @@
 #include <QString>
 #include <QStringList>
 
-/// The Nota Fiscal Paulista file of one company and period: the sales invoices printed in the
-/// period ("Faturado", "Vendas", with instalments), each a header record 20, a record 30 per
+/// The Nota Fiscal Paulista file of one company and period: the store-front notes printed in the
+/// period, then the sales invoices printed in it ("Faturado", "Vendas", with instalments), each
+/// a header record 20, a record 30 per
 /// item, its totals 40, its transport 50 and its remarks 60, between the opening record 10 and
 /// the counts 90. Fields end with "|" (the last of records 10 and 90 excepted), numbers take the
 /// decimal comma, lines end with CR LF. The whole file is UTF-8, after its byte-order mark.

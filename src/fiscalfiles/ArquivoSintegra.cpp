@@ -1,5 +1,7 @@
 #include "fiscalfiles/ArquivoSintegra.h"
 
+#include <utility>
+
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
@@ -83,6 +85,19 @@ QVector<RegistroFixo> registros()
                campo(11, 13, C::ValorSemPonto, QStringLiteral("isenta ou não tributada - IPI"), 2),
                campo(12, 13, C::ValorSemPonto, QStringLiteral("outras - IPI"), 2),
                campo(13, 20, C::Simples, QStringLiteral("brancos")), campo(14, 1, C::Simples, QStringLiteral("situação"))}});
+    r.append({QStringLiteral("53"),
+              {lit(1, "53"), campo(2, 14, C::Zeros, QStringLiteral("CNPJ")),
+               campo(3, 14, C::Inscricao, QStringLiteral("inscrição estadual")),
+               campo(4, 8, C::DataCompacta, QStringLiteral("data")), campo(5, 2, C::Simples, QStringLiteral("UF")),
+               campo(6, 2, C::Zeros, QStringLiteral("modelo")), campo(7, 3, C::Simples, QStringLiteral("série")),
+               campo(8, 6, C::Numero, QStringLiteral("número")), campo(9, 4, C::Zeros, QStringLiteral("CFOP")),
+               campo(10, 1, C::Simples, QStringLiteral("emitente")),
+               campo(11, 13, C::ValorSemPonto, QStringLiteral("base de cálculo do ICMS ST"), 2),
+               campo(12, 13, C::ValorSemPonto, QStringLiteral("ICMS retido"), 2),
+               campo(13, 13, C::ValorSemPonto, QStringLiteral("despesas acessórias"), 2),
+               campo(14, 1, C::Simples, QStringLiteral("situação")),
+               campo(15, 1, C::Simples, QStringLiteral("código da antecipação")),
+               campo(16, 29, C::Simples, QStringLiteral("brancos"))}});
     r.append({QStringLiteral("54"),
               {lit(1, "54"), campo(2, 14, C::Zeros, QStringLiteral("CNPJ")),
                campo(3, 2, C::Zeros, QStringLiteral("modelo")), campo(4, 3, C::Simples, QStringLiteral("série")),
@@ -224,7 +239,22 @@ const Familia kFamilias[] = {
      "h.NRONFS", "'1'", "'01'", "p.CGCCLI", "p.INSCLI", "h.UFEDEV", "'P'", "h.CODCF1", "i.ICMDV2",
      "i.TOTDV2 + COALESCE(i.TOTIPI, 0)", "IIF(COALESCE(i.ICMDV2, 0) > 0, i.TOTDV2, 0)",
      "ROUND(IIF(COALESCE(i.ICMDV2, 0) > 0, i.TOTDV2, 0) * i.ICMDV2 / 100, 2)", "i.TOTDSR", "i.TOTIPI",
-     "h.SITDEV = 'Cancelado'", "i.SEQDV2", "i.QTPDV2", "i.TOTDV2", "0", "Devolucoes", "'Entrada'", "h.CODCLI"},
+     "h.SITDEV = 'Cancelado'", "i.SEQDV2", "i.QTPDV2", "i.TOTDV2", "i.BASSUB", "Devolucoes", "'Entrada'", "h.CODCLI"},
+    // Purchases: the supplier's note (a third party's), closed by the buying side, with the
+    // supplier's identity; its own series and model. An item without a CFOP takes the entry's.
+    {"CE",
+     "CmpEnt h JOIN CmpEn2 i ON i.CODEMP = h.CODEMP AND i.DTEENT = h.DTEENT AND i.NUMENT = h.NUMENT"
+     " LEFT JOIN FinFor f ON f.CODFOR = h.CODFOR",
+     "h.SITENT = 'Concluida' AND h.CODTIP < 3 AND COALESCE(h.FLGSIN, 'Sim') = 'Sim'", "h.DTEENT", "h.NUMDOC",
+     "h.SERNOT", "COALESCE(h.MODDOC, '01')", "f.CGCFOR", "f.INSFOR", "COALESCE(h.UFEENT, f.SIGUFE)", "'T'",
+     "COALESCE(i.CODCFO, h.CODCFO)", "i.ICMEN2", "i.TOTGE2", "i.BASICM", "i.TOTICM", "i.TOTDES", "i.TOTIPI",
+     "h.SITENT = 'Cancelada'", "i.SEQEN2", "i.QTDEN2", "i.TOTEN2", "i.BASSUB", "Compras", "h.TIPPFA", "h.CODFOR"},
+    // Store-front notes, paper or NF-e, issued or cancelled, with the client as written on the note.
+    {"LJ", "LojFat h JOIN LojFa2 i ON i.ID_LOJFAT = h.ID_LOJFAT",
+     "h.SITFAT IN ('Faturado', 'Cancelado') AND " QV_EMITIDA("h"), "h.DTEFAT", "h.NRONFS", "'1'",
+     "IIF(h.FLGNFE = 'Sim', '55', '01')", "h.CGCCLI", "h.INSCLI", "h.UFEFAT", "'P'", "i.CODCFO", "i.ICMPE2",
+     "i.TOTGE2", "i.BASICM", "i.TOTICM", "i.TOTDSR", "i.TOTIPI", "h.SITFAT = 'Cancelado'", "i.SEQPE2", "i.QTPPE2",
+     "i.TOTPE2", "i.BASSUB", "Loja", "h.TIPPFA", "h.CODCLI"},
 };
 
 QString condicoes(const Familia &f)
@@ -252,9 +282,10 @@ QString consultaNotas()
                            QLatin1String(f.uf), QLatin1String(f.modelo), QLatin1String(f.serie), QLatin1String(f.numero),
                            cfop)
                       .arg(QLatin1String(f.emitente), aliquota, canc)
-                  + QStringLiteral(" %1 AS TOTAL, %2 AS BASICM, %3 AS TOTICM, %4 AS ISENTA, %5 AS IPI FROM %6")
+                  + QStringLiteral(" %1 AS TOTAL, %2 AS BASICM, %3 AS TOTICM, %4 AS ISENTA, %5 AS IPI, %6 AS BASSUB,"
+                                   " %7 AS TOTSUB FROM %8")
                         .arg(soma(f.total), soma(f.basIcm), soma(f.totIcm), soma(f.isenta), soma(f.ipi),
-                             QLatin1String(f.de))
+                             soma(f.basSub), soma("i.TOTSUB"), QLatin1String(f.de))
                   + condicoes(f) + QStringLiteral(" GROUP BY 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12");
     }
     return partes.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(" ORDER BY 4, 8, 1, 7, 9, 11");
@@ -326,6 +357,7 @@ public:
             return {};
         m_r.registros50 = m_escritor.quantos(QStringLiteral("50"));
         m_r.registros51 = m_escritor.quantos(QStringLiteral("51"));
+        m_r.registros53 = m_escritor.quantos(QStringLiteral("53"));
         m_r.registros54 = m_escritor.quantos(QStringLiteral("54"));
         m_r.registros74 = m_escritor.quantos(QStringLiteral("74"));
         m_r.registros75 = m_escritor.quantos(QStringLiteral("75"));
@@ -344,9 +376,12 @@ private:
 
     bool escreve(const char *codigo, const QVector<ValorFixo> &valores, const QString &onde)
     {
-        // A note's CFOP (field 9 of record 50, 8 of 51, 6 of 54) has its four digits or the
+        // A note's CFOP (field 9 of records 50 and 53, 8 of 51, 6 of 54) has its four digits or the
         // line is refused: an empty one would be written as zeros.
-        const int campoCfop = qstrcmp(codigo, "50") == 0 ? 9 : qstrcmp(codigo, "51") == 0 ? 8 : qstrcmp(codigo, "54") == 0 ? 6 : 0;
+        const int campoCfop = qstrcmp(codigo, "50") == 0 || qstrcmp(codigo, "53") == 0 ? 9
+                              : qstrcmp(codigo, "51") == 0                           ? 8
+                              : qstrcmp(codigo, "54") == 0                           ? 6
+                                                                                     : 0;
         if (campoCfop > 0) {
             const QString *cfop = std::get_if<QString>(&valores.at(campoCfop - 1));
             if (!cfop || cfop->size() != 4) {
@@ -409,7 +444,9 @@ private:
                                                       {QStringLiteral("FG"), QStringLiteral("Nota fiscal (outros tipos)")},
                                                       {QStringLiteral("CP"), QStringLiteral("Nota fiscal de RMA")},
                                                       {QStringLiteral("FC"), QStringLiteral("Nota emitida pelo cliente")},
-                                                      {QStringLiteral("FD"), QStringLiteral("Nota de devolução")}};
+                                                      {QStringLiteral("FD"), QStringLiteral("Nota de devolução")},
+                                                      {QStringLiteral("CE"), QStringLiteral("Nota de compra")},
+                                                      {QStringLiteral("LJ"), QStringLiteral("Nota fiscal de loja")}};
         return QStringLiteral("%1 %2").arg(familias.value(q.value(tag).toString()), q.value(numero).toString());
     }
 
@@ -426,6 +463,17 @@ private:
             qint64 ipi = 0;
         };
         QVector<Ipi> ipis;
+        // Record 53: the substitution tax of a note per CFOP (its rates summed), for the notes
+        // that hold any, written after the 51.
+        struct Substituicao
+        {
+            QVector<ValorFixo> valores;
+            QString onde;
+            QString chave;
+            qint64 base = 0;
+            qint64 retido = 0;
+        };
+        QVector<Substituicao> sts;
         while (q.next()) {
             const QString onde = nota(q, 0, 7);
             const QString cnpj = digitosDe(q.value(1));
@@ -441,11 +489,26 @@ private:
                           texto(q.value(11))},
                          onde))
                 return false;
-            if (texto(q.value(9)) != QLatin1String("P"))
-                continue;
             const QString chave = QStringList{q.value(0).toString(), cnpj, data.toString(Qt::ISODate), texto(q.value(6)),
                                               q.value(7).toString(), cfop, texto(q.value(11))}
                                       .join(u'|');
+            const Quantia baseSt = quantia(q.value(17), 2);
+            const Quantia retido = quantia(q.value(18), 2);
+            if (baseSt.unidades != 0 || retido.unidades != 0) {
+                if (sts.isEmpty() || sts.last().chave != chave) {
+                    Substituicao n;
+                    n.chave = chave;
+                    n.onde = onde;
+                    n.valores = {{}, cnpj, ie, data, texto(q.value(4)), texto(q.value(5)), texto(q.value(6)),
+                                 qint64(q.value(7).toLongLong()), cfop, texto(q.value(9)), {}, {}, Quantia{0, 2},
+                                 texto(q.value(11)), QString(), QString()};
+                    sts.append(n);
+                }
+                sts.last().base += baseSt.unidades;
+                sts.last().retido += retido.unidades;
+            }
+            if (texto(q.value(9)) != QLatin1String("P"))
+                continue;
             if (ipis.isEmpty() || ipis.last().chave != chave) {
                 Ipi n;
                 n.chave = chave;
@@ -464,6 +527,12 @@ private:
             i.valores[9] = Quantia{i.ipi, 2};
             i.valores[10] = Quantia{0, 2};
             if (!escreve("51", i.valores, i.onde))
+                return false;
+        }
+        for (Substituicao &st : sts) {
+            st.valores[10] = Quantia{st.base, 2};
+            st.valores[11] = Quantia{st.retido, 2};
+            if (!escreve("53", st.valores, st.onde))
                 return false;
         }
         return true;
@@ -531,17 +600,22 @@ private:
         return true;
     }
 
+    // One line per record type: 50, 51, 54, 74 and 75 always (eight zeros when the file has
+    // none), 53 when the file holds any; then the file's total ("99"), this record's lines included.
     bool totais()
     {
-        const char *tipos[] = {"50", "51", "54", "74", "75"};
-        qint64 total = m_escritor.total() + 6;
-        for (const char *t : tipos) {
-            if (!escreve("90", {{}, m_cnpj, m_inscricao, QString::fromLatin1(t), m_escritor.quantos(QLatin1String(t)),
-                                QString(), qint64(6)},
+        QStringList tipos;
+        for (const char *t : {"50", "51", "53", "54", "74", "75"})
+            if (qstrcmp(t, "53") != 0 || m_escritor.quantos(QLatin1String(t)) > 0)
+                tipos << QString::fromLatin1(t);
+        const qint64 linhas90 = tipos.size() + 1;
+        const qint64 total = m_escritor.total() + linhas90;
+        for (const QString &t : std::as_const(tipos)) {
+            if (!escreve("90", {{}, m_cnpj, m_inscricao, t, m_escritor.quantos(t), QString(), linhas90},
                          QStringLiteral("Totais")))
                 return false;
         }
-        return escreve("90", {{}, m_cnpj, m_inscricao, QStringLiteral("99"), total, QString(), qint64(6)},
+        return escreve("90", {{}, m_cnpj, m_inscricao, QStringLiteral("99"), total, QString(), linhas90},
                        QStringLiteral("Totais"));
     }
 
@@ -602,7 +676,7 @@ int Sintegra::seleciona(const QString &chave, const Pedido &p)
         QStringLiteral("INSERT INTO FatGsi (SEQARQ, NRONFS, SERNOT, TRBICM, TIPNOT, CODCFO, DTEFAT, UFEFAT, CODDES, NOMDES,"
                        " CGCDES, INSDES, FLGCAN, TIPOPE, MODNOT, PERICM, TOTNOT, TOTISE, BASICM, TOTICM)"
                        " SELECT s.SEQARQ, s.NRONFS, s.SERNOT, s.TRBICM, s.TIPNOT, s.CODCFO, s.DTEFAT, s.UFEFAT, s.CODDES,"
-                       " COALESCE(s.NOMDES, IIF(s.TIPOPE = 'RMA', (SELECT f.NOMFOR FROM FinFor f WHERE f.CODFOR = s.CODDES),"
+                       " COALESCE(s.NOMDES, IIF(s.TIPOPE IN ('RMA', 'Compras'), (SELECT f.NOMFOR FROM FinFor f WHERE f.CODFOR = s.CODDES),"
                        " (SELECT c.NOMCLI FROM FinCli c WHERE c.CODCLI = s.CODDES))),"
                        " s.CGCDES, s.INSDES, s.FLGCAN, s.TIPOPE, s.MODNOT, s.PERICM, SUM(s.TOTNOT), SUM(s.TOTISE),"
                        " SUM(s.BASICM), SUM(s.TOTICM) FROM FatSin s WHERE s.SEQARQ = :SEQARQ"

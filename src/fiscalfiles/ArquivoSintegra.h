@@ -8,14 +8,16 @@
 #include "platform/files/RegistrosFixos.h"
 
 /// The Sintegra magnetic file of one company and period: records 10 and 11 (the company), 50
-/// (a note's values per CFOP and ICMS rate), 51 (its IPI per CFOP), 54 (each item line), 74 (the
-/// company's inventory at the period's end), 75 (the products), and the totals 90; fixed lines
-/// of 126 characters in Windows-1252, each ended by CR LF.
+/// (a note's values per CFOP and ICMS rate), 51 (its IPI per CFOP), 53 (its substitution tax per
+/// CFOP, for the notes that hold any), 54 (each item line), 74 (the company's inventory at the
+/// period's end), 75 (the products), and the totals 90; fixed lines of 126 characters in
+/// Windows-1252, each ended by CR LF. No record 70: the system keeps no transport documents.
 ///
 /// The notes come from every family: commercial invoices (paper and NF-e), other-type notes,
-/// RMA notes, notes issued by the customer and returns with their own entry note (a return whose
-/// entry note was made as an other-type note is written once, as that note). A paper note counts
-/// once printed, an NF-e once sent; a cancelled one is written with status "S".
+/// RMA notes, notes issued by the customer, returns with their own entry note (a return whose
+/// entry note was made as an other-type note is written once, as that note), purchases (the
+/// supplier's notes, as a third party's) and store-front notes. A paper note counts once
+/// printed, an NF-e once sent; a cancelled one is written with status "S".
 namespace Sintegra {
 
 struct Pedido
@@ -31,6 +33,7 @@ struct Resultado
     QString erro;        ///< why no file was written (a refused value names the note and the field)
     qint64 registros50 = 0;
     qint64 registros51 = 0;
+    qint64 registros53 = 0;
     qint64 registros54 = 0;
     qint64 registros74 = 0;
     qint64 registros75 = 0;

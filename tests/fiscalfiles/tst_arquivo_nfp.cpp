@@ -46,7 +46,7 @@ void TestArquivoNfp::fileMatchesTheHandWrittenOne()
     for (qsizetype i = 0; i < std::min(a.size(), b.size()); ++i)
         QCOMPARE(QString::fromUtf8(a.at(i)), QString::fromUtf8(b.at(i)));
     QCOMPARE(a.size(), b.size());
-    QCOMPARE(r.registros(), 2 + 3 + 2 + 2 + 2);
+    QCOMPARE(r.registros(), 3 + 4 + 3 + 3 + 3);
 }
 
 void TestArquivoNfp::notesLeftOutAreNamed()
@@ -82,12 +82,13 @@ void TestArquivoNfp::notesCounted_data()
     QTest::addColumn<QDate>("inicio");
     QTest::addColumn<QDate>("fim");
     QTest::addColumn<int>("notas");
-    // Sales with instalments, printed and invoiced: not the shipment 5005, nor February's notes
-    // (their pattern has no "Vendas" mode).
-    QTest::newRow("marco") << 1 << QDate(2026, 3, 1) << QDate(2026, 3, 31) << 4;
+    // Store-front notes printed and sales with instalments, printed and invoiced: not the
+    // store-front note 7102 never printed, nor the shipment 5005, nor February's invoices (their
+    // pattern has no "Vendas" mode); February's printed store-front note 7001 is.
+    QTest::newRow("marco: notas de loja e de pedidos") << 1 << QDate(2026, 3, 1) << QDate(2026, 3, 31) << 5;
     QTest::newRow("ultimo dia incluido") << 1 << QDate(2026, 3, 5) << QDate(2026, 3, 5) << 1;
     QTest::newRow("outra empresa") << 2 << QDate(2026, 3, 1) << QDate(2026, 3, 31) << 0;
-    QTest::newRow("fevereiro") << 1 << QDate(2026, 2, 1) << QDate(2026, 2, 28) << 0;
+    QTest::newRow("fevereiro: a nota de loja") << 1 << QDate(2026, 2, 1) << QDate(2026, 2, 28) << 1;
 }
 
 void TestArquivoNfp::notesCounted()

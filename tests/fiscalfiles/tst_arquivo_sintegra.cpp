@@ -86,6 +86,7 @@ void TestArquivoSintegra::everyLineIsWholeAndCounted()
     tudo.chop(1);
     QHash<QByteArray, int> porTipo;
     QHash<QByteArray, int> declarados;
+    QByteArray linhas90;
     const QList<QByteArray> linhas = tudo.split('\n');
     for (QByteArray l : linhas) {
         QVERIFY(l.endsWith('\r'));
@@ -93,20 +94,23 @@ void TestArquivoSintegra::everyLineIsWholeAndCounted()
         QCOMPARE(l.size(), 126);
         porTipo[l.left(2)]++;
         if (l.startsWith("90")) {
-            QCOMPARE(l.at(125), '6');
+            linhas90 += l.at(125);
             declarados[l.mid(30, 2)] = l.mid(32, 8).toInt();
         }
     }
-    for (const char *t : {"50", "51", "54", "74", "75"}) {
+    for (const char *t : {"50", "51", "53", "54", "74", "75"}) {
         QVERIFY2(porTipo.value(t) > 0, t);
         QCOMPARE(declarados.value(t), porTipo.value(t));
     }
     QCOMPARE(porTipo.value("10"), 1);
     QCOMPARE(porTipo.value("11"), 1);
-    QCOMPARE(porTipo.value("90"), 6);
+    // One line per record type and the total; each says how many lines 90 the file has.
+    QCOMPARE(porTipo.value("90"), 7);
+    QCOMPARE(linhas90, QByteArray(7, '7'));
     QCOMPARE(declarados.value("99"), int(linhas.size()));
     QCOMPARE(r.total, qint64(linhas.size()));
     QCOMPARE(r.registros50, qint64(porTipo.value("50")));
+    QCOMPARE(r.registros53, qint64(porTipo.value("53")));
     QCOMPARE(r.registros54, qint64(porTipo.value("54")));
 }
 

@@ -1,24 +1,15 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
-#include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
-#include <QApplication>
 
-#include "Respostas.h"
-#include "TestDatabase.h"
 #include "fiscalfiles/RegistroArquivosFiscais.h"
 #include "fiscalfiles/TfmManSin.h"
-#include "frame/FormsRegistro.h"
+#include "janela_fixture.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/widgets/DbGrid.h"
-#include "platform/widgets/ModalRunner.h"
-#include "services/ContextoLogin.h"
-#include "services/Globais.h"
 #include "sintegra_fixture.h"
 
 // The Sintegra window opened from its menu command and driven by keys: the selection's preview,
@@ -28,8 +19,8 @@ class TestSintegraJanela : public QObject
     Q_OBJECT
 private slots:
     void initTestCase() { registraArquivosFiscais(); }
-    void init();
-    void cleanup();
+    void init() { m_janela.inicia(sintegraFixture()); }
+    void cleanup() { QCOMPARE(m_janela.encerra(), 0); }
     void selectsAndWritesTheFile();
     void selectionRefused_data();
     void selectionRefused();
@@ -37,60 +28,11 @@ private slots:
     void workRowsOfEndedOpeningsArePurged();
 
 private:
-    TfmManSin *abre();
-    void digita(QLineEdit *caixa, const QString &texto);
+    TfmManSin *abre() { return m_janela.abre(QStringLiteral("FAT0307"), QStringLiteral("Sintegra")); }
+    static void digita(QLineEdit *caixa, const QString &texto) { JanelaArquivoFiscal<TfmManSin>::digita(caixa, texto); }
     int linhasDaChave(const QString &tabela, const QString &chave);
-    std::unique_ptr<TestDatabase> m_db;
-    QPointer<TfmManSin> m_form;
-    std::unique_ptr<QTemporaryDir> m_dir;
+    JanelaArquivoFiscal<TfmManSin> m_janela;
 };
-
-void TestSintegraJanela::init()
-{
-    LimpaGlobais();
-    m_db = std::make_unique<TestDatabase>(false, sintegraFixture());
-    m_dir = std::make_unique<QTemporaryDir>();
-    ContextoLogin &c = ContextoAtual();
-    c.codEmp = 1;
-    c.codUsu = 1;
-    c.flgDel = QStringLiteral("Nao");
-    ModalRunner::setStrict(true);
-}
-
-void TestSintegraJanela::cleanup()
-{
-    delete m_form;
-    const int pendentes = ModalRunner::pending();
-    ModalRunner::clear();
-    Respostas::limpa();
-    m_db.reset();
-    LimpaGlobais();
-    QCOMPARE(pendentes, 0);
-}
-
-TfmManSin *TestSintegraJanela::abre()
-{
-    if (!FormularioDisponivel(QStringLiteral("FAT0307")))
-        return nullptr;
-    m_form = qobject_cast<TfmManSin *>(CriaFormulario(QStringLiteral("FAT0307"), QStringLiteral("Sintegra"), nullptr));
-    if (!m_form)
-        return nullptr;
-    m_form->show();
-    m_form->activateWindow();
-    QApplication::setActiveWindow(m_form);
-    if (!QTest::qWaitForWindowActive(m_form))
-        return nullptr;
-    m_form->escolheArquivo = [this](const QString &, const QString &nome) { return m_dir->filePath(nome); };
-    return m_form;
-}
-
-void TestSintegraJanela::digita(QLineEdit *caixa, const QString &texto)
-{
-    caixa->setFocus();
-    caixa->selectAll();
-    QTest::keyClicks(caixa, texto);
-    QTest::keyClick(caixa, Qt::Key_Tab);
-}
 
 int TestSintegraJanela::linhasDaChave(const QString &tabela, const QString &chave)
 {
@@ -112,7 +54,7 @@ void TestSintegraJanela::selectsAndWritesTheFile()
 
     // One row per note, CFOP and rate, as the file's records 50 (note 1004, never printed, and
     // note 803, not checked, are left out).
-    QCOMPARE(fm->FATGSI->recordCount(), 15);
+    QCOMPARE(fm->FATGSI->recordCount(), 20);
     QVERIFY(fm->bCriarTexto->isEnabled());
     QCOMPARE(fm->FATGSI->value("NRONFS").toInt(), 1001);
     QCOMPARE(fm->pnTipOpe->text(), QString("Vendas"));
@@ -122,6 +64,21 @@ void TestSintegraJanela::selectsAndWritesTheFile()
     QCOMPARE(fm->FATGSI->value("NRONFS").toInt(), 3001);
     QCOMPARE(fm->pnTipOpe->text(), QString("RMA"));
     QCOMPARE(fm->FATGSI->value("NOMDES").toString().trimmed(), QString("FORNECEDOR DE PECAS LTDA"));
+    // The purchase, under its supplier, and the store-front note.
+    QStringList tipos;
+    for (int i = 0; i < fm->FATGSI->recordCount(); ++i) {
+        fm->FATGSI->setRecNo(i);
+        const int numero = fm->FATGSI->value("NRONFS").toInt();
+        if (numero == 6601 || numero == 7001 || numero == 7002)
+            tipos << QStringLiteral("%1 %2 %3 %4")
+                         .arg(numero)
+                         .arg(fm->pnTipOpe->text(), fm->FATGSI->value("FLGCAN").toString().trimmed(),
+                              fm->FATGSI->value("NOMDES").toString().trimmed());
+    }
+    QCOMPARE(tipos, QStringList({"6601 Compras Nao FORNECEDOR DE PECAS LTDA", "6601 Compras Nao FORNECEDOR DE PECAS LTDA",
+                                 "7001 Loja Nao CLIENTE PAULISTA LTDA", "7001 Loja Nao CLIENTE PAULISTA LTDA",
+                                 "7002 Loja Sim CLIENTE PAULISTA LTDA"}));
+    fm->FATGSI->setRecNo(0);
 
     Respostas::ok(); // "Confirma Envio das Informações"
     Respostas::ok(); // the count of records
@@ -129,8 +86,8 @@ void TestSintegraJanela::selectsAndWritesTheFile()
     QCOMPARE(Respostas::mostradas().size(), 2);
     QCOMPARE(Respostas::mostradas().at(0).texto(), QString("Confirma Envio das Informações"));
     QCOMPARE(Respostas::ultima().texto(),
-             QString("Arquivo Gerado com Sucesso\nQuantidade de Registros para Transmissão 51"));
-    QFile f(m_dir->filePath("KT202602.TXT"));
+             QString("Arquivo Gerado com Sucesso\nQuantidade de Registros para Transmissão 66"));
+    QFile f(m_janela.pasta->filePath("KT202602.TXT"));
     QVERIFY(f.open(QIODevice::ReadOnly));
     QFile g(qEnvironmentVariable("QUARVEL_SOURCE_DIR") + "/tests/fiscalfiles/golden/sintegra_fevereiro.txt");
     QVERIFY(g.open(QIODevice::ReadOnly));
@@ -192,7 +149,7 @@ void TestSintegraJanela::refusedFileKeepsTheSelection()
     digita(fm->EdDteFat1, "01022026");
     digita(fm->EdDteFat2, "28022026");
     QTest::mouseClick(fm->bSelecionar, Qt::LeftButton);
-    QCOMPARE(fm->FATGSI->recordCount(), 15);
+    QCOMPARE(fm->FATGSI->recordCount(), 20);
     // The file's value that does not fit is found while it is written: no file, the reason named.
     Database::exec("UPDATE GerEmp SET NOMEMP = :N WHERE CODEMP = 1", {{"N", QString::fromUtf8("QUARVEL \u2126 LTDA")}});
     Respostas::ok();
@@ -201,8 +158,8 @@ void TestSintegraJanela::refusedFileKeepsTheSelection()
     QVERIFY2(Respostas::ultima().texto().startsWith(
                  "Arquivo não gerado.\nEmpresa 1: nome do contribuinte (10 campo 4): o caractere"),
              qPrintable(Respostas::ultima().texto()));
-    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList());
-    QCOMPARE(fm->FATGSI->recordCount(), 15);
+    QCOMPARE(QDir(m_janela.pasta->path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    QCOMPARE(fm->FATGSI->recordCount(), 20);
     QVERIFY(fm->bCriarTexto->isEnabled());
     QVERIFY(fm->bSelecionar->isEnabled());
     QVERIFY(!fm->pnCaption->isVisible());
@@ -233,9 +190,9 @@ void TestSintegraJanela::workRowsOfEndedOpeningsArePurged()
     digita(fm->EdDteFat1, "01022026");
     digita(fm->EdDteFat2, "28022026");
     QTest::mouseClick(fm->bSelecionar, Qt::LeftButton);
-    QCOMPARE(linhasDaChave("FatGsi", chave), 15);
+    QCOMPARE(linhasDaChave("FatGsi", chave), 20);
     fm->close();
-    QTRY_VERIFY(!m_form);
+    QTRY_VERIFY(!m_janela.form);
     QCOMPARE(linhasDaChave("FatGsi", chave), 0);
     QCOMPARE(linhasDaChave("FatSin", chave), 0);
     QCOMPARE(linhasDaChave("FatSinAbe", chave), 0);
