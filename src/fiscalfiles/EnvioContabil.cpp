@@ -286,6 +286,32 @@ const QVector<Fonte> &fontes()
         rma.chaveNota = QStringLiteral("EMPNFS;DTENFS;SEQNFS");
         v << rma;
 
+        // Store-front notes, one row per note and CFOP; the note's own id (ID_LOJFAT) as the
+        // third key column. Written as "NF " of code "3  ", sold in cash.
+        Fonte loja{Sentido::Saidas, QStringLiteral("Loja")};
+        loja.inserts << insert(
+            QStringLiteral("EMPNFS, DTENFS, SEQNFS"),
+            QStringLiteral("SELECT :SEQARQ, l.CODEMP, l.NRONFS, l.DTEFAT, l.HREFAT, l.UFEFAT, c.CODCFO, l.CODCLI, "
+                           "l.NOMCLI, l.INSCLI, l.CGCCLI, 'Nao', c.TOTFAT, 0, c.BASIPI, c.TOTIPI, c.BASICM, c.TOTICM, "
+                           "c.BASSUB, c.TOTSUB, c.TOTGER, l.CODEMP, l.DTEPED, l.ID_LOJFAT, l.SITFAT, 'Loja' "
+                           "FROM LojCfo c JOIN LojFat l ON l.ID_LOJFAT = c.ID_LOJFAT "
+                           "WHERE l.CODEMP = :CODEMP AND l.SITFAT = 'Faturado' AND COALESCE(l.TIPPFA, 'Saida') = 'Saida' "
+                           "AND l.NRONFS > 0 AND l.DTEFAT BETWEEN :INICIO AND :FIM %1"));
+        loja.colunaEnvio = QStringLiteral("l.FLGENV");
+        loja.aliquotas = QStringLiteral(
+            "SELECT PERICM, SUM(BASICM), SUM(TOTICM) FROM LojCic WHERE ID_LOJFAT = :SEQNFS AND CODCFO = :CODCF1 "
+            "GROUP BY PERICM ORDER BY PERICM");
+        // As a sale's: each class once, after the R1 line of its own CFOP.
+        loja.classes = QStringLiteral(
+            "SELECT CLSIPI, SUM(BASIPI), SUM(TOTIPI) FROM LojClf WHERE ID_LOJFAT = :SEQNFS AND CODCFO = :CODCF1 "
+            "GROUP BY CLSIPI ORDER BY CLSIPI");
+        loja.classesPorCfop = true;
+        loja.marca = QStringLiteral("UPDATE LojFat SET FLGATU = '*', FLGENV = 'Sim' WHERE ID_LOJFAT = :SEQNFS");
+        loja.chaveNota = QStringLiteral("SEQNFS");
+        loja.especie = QStringLiteral("NF ");
+        loja.codigoEspecie = QStringLiteral("3  ");
+        v << loja;
+
         // ---- incoming
         Fonte compras{Sentido::Entradas, QStringLiteral("Compras")};
         compras.inserts << insert(

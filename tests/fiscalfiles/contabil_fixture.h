@@ -10,7 +10,9 @@
 //    for 200.00 of goods; client without state registration, a CPF;
 //  - sale 1103 (11/02) cancelled; sale 1104 of March; sale 1105 of company 2;
 //  - other-type note 2201 (07/02) Saida, 12 %, class 8471.30.12; 2202 Entrada (incoming);
-//  - RMA note 3301 (20/02) Saida, 12 % on 40.00, no IPI; 3302 Entrada (incoming).
+//  - RMA note 3301 (20/02) Saida, 12 % on 40.00, no IPI; 3302 Entrada (incoming);
+//  - store-front note 8801 (08/02) under 5.102 (18 %, IPI 4.00) and 5.405 (no ICMS, 10.00);
+//    8802 cancelled.
 // Incoming:
 //  - other-type note 2202 (03/02) under CFOP 1.152: 100.00 of goods, IPI base 90.00;
 //  - RMA note 3302 (04/02) from another state (2.949): two rates (7 % and 12 %), IPI base 54.00 of 60.00;
@@ -150,6 +152,19 @@ BEGIN
   INSERT INTO CmpEnt (CODEMP, DTEENT, NUMENT, HREENT, NUMDOC, CODFOR, SITENT, CODTIP, DTEOPE, UFEENT, INTFIN, TOTENT, TOTGER)
     VALUES (1, '2026-02-06', 62, '13:00:00', 6602, 301, 'Concluida', 3, '2026-02-06', 'PR', 'Nao', 10, 10);
   INSERT INTO CmpCfo (CODEMP, DTEENT, NUMENT, CODCFO, TOTENT, BASICM, TOTICM, TOTGER) VALUES (1, '2026-02-06', 62, '1.556', 10, 0, 0, 10);
+
+  -- store-front notes: 8801 (08/02) under 5.102 at 18 % (40.00, IPI 4.00, class 4016.93.00) and
+  -- 5.405 without ICMS (10.00, class 3926.90.90); 8802 cancelled
+  INSERT INTO LojFat (ID_LOJFAT, CODEMP, DTEFAT, DTEPED, HREFAT, NRONFS, CODCLI, NOMCLI, INSCLI, CGCCLI, UFEFAT, TIPPFA, SITFAT, FLGIMP, FLGNFE, TOTFAT, TOTGER)
+    VALUES (8801, 1, '2026-02-08', '2026-02-08', '12:00:00', 8801, 102, 'MARIA DE SOUZA', '', '123.456.789-09', 'SP', 'Saida', 'Faturado', 'Sim', 'Nao', 50, 54);
+  INSERT INTO LojFa2 (ID_LOJFAT, SEQPE2, NROPE2, CODEMP, DTEPED, CODCLP, CODGRU, CODSUB, CODPRO, CODCFO, CLSIPI, ICMPE2, TOTPE2, BASIPI, TOTIPI, BASICM, TOTICM, BASSUB, TOTSUB, TOTGE2)
+    VALUES (8801, 1, 1, 1, '2026-02-08', '1', '001', '0001', '00001', '5.102', '4016.93.00', 18, 40, 40, 4, 40, 7.2, 0, 0, 44);
+  INSERT INTO LojFa2 (ID_LOJFAT, SEQPE2, NROPE2, CODEMP, DTEPED, CODCLP, CODGRU, CODSUB, CODPRO, CODCFO, CLSIPI, ICMPE2, TOTPE2, BASIPI, TOTIPI, BASICM, TOTICM, BASSUB, TOTSUB, TOTGE2)
+    VALUES (8801, 2, 2, 1, '2026-02-08', '1', '002', '0001', '00001', '5.405', '3926.90.90', 0, 10, 0, 0, 0, 0, 0, 0, 10);
+  INSERT INTO LojFat (ID_LOJFAT, CODEMP, DTEFAT, DTEPED, HREFAT, NRONFS, CODCLI, NOMCLI, CGCCLI, UFEFAT, TIPPFA, SITFAT, FLGIMP, FLGNFE, TOTFAT, TOTGER)
+    VALUES (8802, 1, '2026-02-09', '2026-02-09', '12:00:00', 8802, 102, 'MARIA DE SOUZA', '123.456.789-09', 'SP', 'Saida', 'Cancelado', 'Sim', 'Nao', 10, 10);
+  INSERT INTO LojFa2 (ID_LOJFAT, SEQPE2, NROPE2, CODEMP, DTEPED, CODCLP, CODGRU, CODSUB, CODPRO, CODCFO, ICMPE2, TOTPE2, BASICM, TOTICM, TOTGE2)
+    VALUES (8802, 1, 1, 1, '2026-02-09', '1', '001', '0001', '00001', '5.102', 18, 10, 10, 1.8, 10);
 END^
 SET TERM ; ^
 )sql";

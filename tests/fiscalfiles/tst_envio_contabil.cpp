@@ -119,6 +119,7 @@ QStringList notasMarcadas()
                       "ORDER BY 1"));
     le(QStringLiteral("SELECT NRONFS, FLGENV, FLGATU FROM FatDCl WHERE FLGENV = 'Sim' ORDER BY NRONFS"));
     le(QStringLiteral("SELECT NUMDOC, FLGENV, FLGATU FROM CmpEnt WHERE FLGENV = 'Sim' ORDER BY NUMDOC"));
+    le(QStringLiteral("SELECT NRONFS, FLGENV, FLGATU FROM LojFat WHERE FLGENV = 'Sim' ORDER BY NRONFS"));
     return r;
 }
 } // namespace
@@ -164,6 +165,8 @@ private slots:
     void formularioPeloMenu_data();
     void formularioPeloMenu();
     void formularioCancelaDialogo();
+    void letraDoSelecionar_data();
+    void letraDoSelecionar();
     void formularioEmpresaNaoEncontrada();
 };
 
@@ -248,6 +251,19 @@ void TestEnvioContabil::regras_data()
         << Sentido::Entradas << "Generica" << "1.102" << "130" << "130" << "0" << uma << 2 << qint64(0)
         << quinto1 << valor12("0");
 
+    // Kind and code of the document: a store-front note is "NF " of code "3  ", every other note
+    // "NFF" of code "2  "; the sales' rules of CFOP and discount are not the store-front's.
+    QTest::newRow("loja: espécie NF, código 3")
+        << Sentido::Saidas << "Loja" << "5.102" << "100" << "100" << "0" << uma << 0 << qint64(0) << 13 << "NF 3  ";
+    QTest::newRow("venda: espécie NFF, código 2")
+        << Sentido::Saidas << "Vendas" << "5.102" << "100" << "100" << "0" << uma << 0 << qint64(0) << 13 << "NFF2  ";
+    QTest::newRow("entrada: espécie NFF, código 2")
+        << Sentido::Entradas << "Compras" << "1.102" << "100" << "100" << "0" << uma << 0 << qint64(0) << 13 << "NFF2  ";
+    QTest::newRow("loja 5.933 de uma alíquota: a diferença")
+        << Sentido::Saidas << "Loja" << "5.933" << "130" << "130" << "0" << uma << 0 << qint64(0) << quarto1 << valor12("30");
+    QTest::newRow("loja com desconto: a diferença")
+        << Sentido::Saidas << "Loja" << "5.102" << "130" << "130" << "0.01" << uma << 0 << qint64(0) << quarto1 << valor12("30");
+
     // Cash or credit total.
     QTest::newRow("à vista")
         << Sentido::Saidas << "Vendas" << "5.102" << "100" << "100" << "0" << uma << 0 << qint64(0)
@@ -331,8 +347,8 @@ void TestEnvioContabil::arquivoDoMes_data()
     QTest::addColumn<QString>("golden");
     QTest::addColumn<int>("listadas");
     QTest::addColumn<QStringList>("marcadas");
-    QTest::newRow("saidas") << Sentido::Saidas << "contabil_saidas_2026_02.txt" << 5
-                            << QStringList{"1101 Sim F", "1102 Sim F", "2201 Sim F", "3301 Sim F"};
+    QTest::newRow("saidas") << Sentido::Saidas << "contabil_saidas_2026_02.txt" << 7
+                            << QStringList{"1101 Sim F", "1102 Sim F", "2201 Sim F", "3301 Sim F", "8801 Sim *"};
     QTest::newRow("entradas") << Sentido::Entradas << "contabil_entradas_2026_02.txt" << 7
                               << QStringList{"2202 Sim F", "3302 Sim F", "4401 Sim *", "4455 Sim *", "5501 Sim F",
                                              "6601 Sim *"};
@@ -363,9 +379,9 @@ void TestEnvioContabil::segundaExecucao_data()
     QTest::addColumn<Status>("status");
     QTest::addColumn<int>("listadas");
     QTest::addColumn<int>("primeira");
-    QTest::newRow("saidas: não enviados") << Sentido::Saidas << Status::NaoEnviados << 0 << 5;
-    QTest::newRow("saidas: enviados") << Sentido::Saidas << Status::Enviados << 5 << 5;
-    QTest::newRow("saidas: todos") << Sentido::Saidas << Status::Todos << 5 << 5;
+    QTest::newRow("saidas: não enviados") << Sentido::Saidas << Status::NaoEnviados << 0 << 7;
+    QTest::newRow("saidas: enviados") << Sentido::Saidas << Status::Enviados << 7 << 7;
+    QTest::newRow("saidas: todos") << Sentido::Saidas << Status::Todos << 7 << 7;
     QTest::newRow("entradas: não enviados") << Sentido::Entradas << Status::NaoEnviados << 0 << 7;
     QTest::newRow("entradas: enviados") << Sentido::Entradas << Status::Enviados << 7 << 7;
     QTest::newRow("entradas: todos") << Sentido::Entradas << Status::Todos << 7 << 7;
@@ -392,7 +408,7 @@ void TestEnvioContabil::segundaExecucao()
 void TestEnvioContabil::falhaAntesDoCommit()
 {
     const QString seq = QStringLiteral("FALHA");
-    QCOMPARE(seleciona(Sentido::Saidas, seq, 1, QDate(2026, 2, 1), QDate(2026, 2, 28), Status::NaoEnviados), 5);
+    QCOMPARE(seleciona(Sentido::Saidas, seq, 1, QDate(2026, 2, 1), QDate(2026, 2, 28), Status::NaoEnviados), 7);
     const QString caminho = QDir(m_pasta->path()).filePath(QStringLiteral("S000000.S02"));
     Opcoes o;
     o.antesDoCommit = [] { throw Erro(QStringLiteral("falha simulada")); };
@@ -402,7 +418,7 @@ void TestEnvioContabil::falhaAntesDoCommit()
     // The list stays for another try, which then writes the whole file.
     const Resultado r = gera(Sentido::Saidas, seq, caminho);
     QCOMPARE(le(caminho), golden(QStringLiteral("contabil_saidas_2026_02.txt")));
-    QCOMPARE(r.registros, qint64(8));
+    QCOMPARE(r.registros, qint64(12));
 }
 
 void TestEnvioContabil::arquivoQueNaoSeGrava()
@@ -446,7 +462,7 @@ void TestEnvioContabil::formularioPeloMenu_data()
     QTest::addColumn<QString>("mensagem");
     QTest::addColumn<int>("listadas");
     QTest::newRow("saidas") << "FAT030601" << "fmManSda" << "S" << "contabil_saidas_2026_02.txt"
-                            << ". Gerado com Sucesso\nQuantidade de Registros para Transmissão 8" << 5;
+                            << ". Gerado com Sucesso\nQuantidade de Registros para Transmissão 12" << 7;
     QTest::newRow("entradas") << "FAT030602" << "fmManEnt" << "E" << "contabil_entradas_2026_02.txt"
                               << ". Gerado com sucesso\nquantidade de registros para transmissão 13" << 7;
 }
@@ -528,6 +544,40 @@ void TestEnvioContabil::formularioPeloMenu()
     QCOMPARE(Respostas::ultima().texto(), QStringLiteral("Informações para Envio não Encontradas."));
 }
 
+void TestEnvioContabil::letraDoSelecionar_data()
+{
+    QTest::addColumn<QString>("comando");
+    QTest::newRow("saidas") << "FAT030601";
+    QTest::newRow("entradas") << "FAT030602";
+}
+
+// Alt+S in the form works its "&Selecionar", not the main menu's "&Sair": the search runs and
+// refuses the missing period; the program is neither closed nor asks to be.
+void TestEnvioContabil::letraDoSelecionar()
+{
+    QFETCH(QString, comando);
+    TfmManPri pri;
+    pri.PrimeiraAtivacao = QStringLiteral("N");
+    pri.resize(1366, 700);
+    pri.show();
+    pri.OpArquivos(comando);
+    auto *f = qobject_cast<TfmManSda *>(pri.formularioAberto(comando));
+    QVERIFY(f);
+    QApplication::processEvents();
+    pri.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&pri));
+    f->EdPsqCodEmp->setFocus();
+    QTest::keyClicks(f->EdPsqCodEmp, QStringLiteral("1"));
+    QCOMPARE(f->bbPesquisa->text(), QStringLiteral("&Selecionar"));
+    Respostas::ok();
+    tecla(f, Qt::Key_S, Qt::AltModifier);
+    QTRY_COMPARE(Respostas::mostradas().size(), 1);
+    QCOMPARE(Respostas::ultima().texto(), QStringLiteral("Campo de Preenchimento Obrigatorio não Informado"));
+    QCOMPARE(ModalRunner::pending(), 0);
+    QVERIFY(pri.isVisible());
+    QVERIFY(pri.formularioAberto(comando));
+}
+
 void TestEnvioContabil::formularioCancelaDialogo()
 {
     TfmManPri pri;
@@ -544,7 +594,7 @@ void TestEnvioContabil::formularioCancelaDialogo()
     f->EdDteFat2->setFocus();
     QTest::keyClicks(f->EdDteFat2, QStringLiteral("28022026"));
     pressiona(f->bbPesquisa);
-    QCOMPARE(f->FatEnv->recordCount(), 5);
+    QCOMPARE(f->FatEnv->recordCount(), 7);
 
     Respostas::ok();
     ModalRunner::enqueue([](QDialog *dlg) { dlg->reject(); });
@@ -552,7 +602,7 @@ void TestEnvioContabil::formularioCancelaDialogo()
     QApplication::processEvents();
     QCOMPARE(ModalRunner::pending(), 0);
     QCOMPARE(notasMarcadas(), QStringList());
-    QCOMPARE(f->FatEnv->recordCount(), 5);
+    QCOMPARE(f->FatEnv->recordCount(), 7);
     QVERIFY(f->bConfirma->isEnabled());
     QVERIFY(!TransactionScope::active());
     QCOMPARE(QDir(m_pasta->path()).entryList(QDir::Files), QStringList());
