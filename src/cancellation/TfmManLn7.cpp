@@ -195,25 +195,14 @@ TfmManLn7::TfmManLn7(QWidget *parent) : TfmListaFiltrada(parent)
     });
 
     FormCreate();
-    SeqArq = GeraSeqArq();
+    SeqArq = m_chave.abre(GeraSeqArq(), &BoletosTrabalho::apaga);
 }
 
-TfmManLn7::~TfmManLn7()
-{
-    encerra();
-}
-
-void TfmManLn7::encerra()
-{
-    if (m_encerrado || SeqArq.isEmpty())
-        return;
-    m_encerrado = true;
-    Application::guard([this] { BoletosTrabalho::apaga(SeqArq); });
-}
+TfmManLn7::~TfmManLn7() = default;
 
 void TfmManLn7::closeEvent(QCloseEvent *e)
 {
-    encerra();
+    m_chave.encerra();
     TfmPadrao::closeEvent(e);
 }
 

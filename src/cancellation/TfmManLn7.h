@@ -3,6 +3,7 @@
 #include <QString>
 
 #include "cancellation/BoletosTrabalho.h"
+#include "lists/ChaveTrabalho.h"
 #include "lists/TfmListaFiltrada.h"
 #include "platform/report/Report.h"
 
@@ -81,8 +82,7 @@ private:
     void reabre();
     void contaMarcados();
     void linhaMudou();
-    void encerra();
-    bool m_encerrado = false;
+    ChaveTrabalho m_chave;
     bool m_emitindo = false;
     bool m_mostrado = false;
 };

@@ -153,25 +153,14 @@ TfmManSin::TfmManSin(QWidget *parent) : TfmListaFiltrada(parent)
     connectGuarded(bCriarTexto, &QPushButton::clicked, this, &TfmManSin::bCriarTextoClick);
 
     FormCreate();
-    SeqArq = Sintegra::abre(contexto().codUsu);
+    SeqArq = m_chave.abre(Sintegra::abre(contexto().codUsu), &Sintegra::encerra);
 }
 
-TfmManSin::~TfmManSin()
-{
-    encerra();
-}
-
-void TfmManSin::encerra()
-{
-    if (m_encerrado || SeqArq.isEmpty())
-        return;
-    m_encerrado = true;
-    Application::guard([this] { Sintegra::encerra(SeqArq); });
-}
+TfmManSin::~TfmManSin() = default;
 
 void TfmManSin::closeEvent(QCloseEvent *e)
 {
-    encerra();
+    m_chave.encerra();
     TfmPadrao::closeEvent(e);
 }
 

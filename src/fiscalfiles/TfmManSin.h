@@ -5,6 +5,7 @@
 #include <QString>
 
 #include "fiscalfiles/ArquivoSintegra.h"
+#include "lists/ChaveTrabalho.h"
 #include "lists/TfmListaFiltrada.h"
 
 class DataSource;
@@ -54,10 +55,9 @@ private:
     void bCriarTextoClick();
     void DsGSIDataChange();
     void reabre();
-    void encerra();
     Sintegra::Pedido pedidoDasCaixas();
     QString salvaComo(const QString &pasta, const QString &nome);
 
     Sintegra::Pedido m_selecao; ///< the company and period of the rows shown
-    bool m_encerrado = false;
+    ChaveTrabalho m_chave;
 };

@@ -98,25 +98,14 @@ TfmManLn5::TfmManLn5(QWidget *parent) : TfmListaFiltrada(parent)
     saida = TextOutputSettings::fromIni(IniFile(Paths::settingsFile(QStringLiteral("Config.ini"))),
                                         QStringLiteral("ImpressaoDuplicata"));
     FormCreate();
-    ChaveDup = DuplicatasTrabalho::abre(contexto().codUsu);
+    ChaveDup = m_chave.abre(DuplicatasTrabalho::abre(contexto().codUsu), &DuplicatasTrabalho::encerra);
 }
 
-TfmManLn5::~TfmManLn5()
-{
-    encerra();
-}
-
-void TfmManLn5::encerra()
-{
-    if (m_encerrado || ChaveDup.isEmpty())
-        return;
-    m_encerrado = true;
-    Application::guard([this] { DuplicatasTrabalho::encerra(ChaveDup); });
-}
+TfmManLn5::~TfmManLn5() = default;
 
 void TfmManLn5::closeEvent(QCloseEvent *e)
 {
-    encerra();
+    m_chave.encerra();
     TfmPadrao::closeEvent(e);
 }
 

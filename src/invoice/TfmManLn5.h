@@ -4,6 +4,7 @@
 #include <QString>
 
 #include "invoice/DuplicatasTrabalho.h"
+#include "lists/ChaveTrabalho.h"
 #include "lists/TfmListaFiltrada.h"
 #include "platform/textprint/TextPrintJob.h"
 #include "platform/textprint/TextPrintOutput.h"
@@ -72,6 +73,5 @@ protected:
     void closeEvent(QCloseEvent *e) override;
 
 private:
-    void encerra();
-    bool m_encerrado = false;
+    ChaveTrabalho m_chave;
 };
