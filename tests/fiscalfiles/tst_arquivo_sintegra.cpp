@@ -145,6 +145,15 @@ void TestArquivoSintegra::refusedValueLeavesNoFile_data()
     QTest::newRow("quantidade negativa")
         << "UPDATE CmpNf2 SET QTDNF2 = -8 WHERE SEQNFS = 1"
         << "Nota fiscal de RMA 3001, item 1: quantidade (54 campo 10): -8.000 é negativo";
+    QTest::newRow("CNPJ do fornecedor da compra com digitos demais")
+        << "UPDATE FinFor SET CGCFOR = '111222333000144' WHERE CODFOR = 10"
+        << "Nota de compra 6601: CNPJ (50 campo 2): \"111222333000144\" tem 15 dígitos e o campo tem 14";
+    QTest::newRow("quantidade negativa na nota de loja")
+        << "UPDATE LojFa2 SET QTPPE2 = -4 WHERE ID_LOJFAT = 7001 AND SEQPE2 = 1"
+        << "Nota fiscal de loja 7001, item 1: quantidade (54 campo 10): -4.000 é negativo";
+    QTest::newRow("ICMS retido que nao cabe")
+        << "UPDATE CmpEn2 SET TOTSUB = 999999999999.99 WHERE NUMENT = 71 AND SEQEN2 = 2"
+        << "Nota de compra 6601: ICMS retido (53 campo 12): 99999999999999 tem 14 algarismos";
     QTest::newRow("caractere fora do Windows-1252")
         << "UPDATE GerEmp SET NOMEMP = 'QUARVEL \u2126 LTDA' WHERE CODEMP = 1"
         << "Empresa 1: nome do contribuinte (10 campo 4): o caractere";
