@@ -2,6 +2,7 @@
 
 #include "frame/FormsRegistro.h"
 #include "reports/TfmFatR06.h"
+#include "reports/TfmFatR13.h"
 #include "reports/TfmFatR15.h"
 #include "reports/TfmRelatorioGerencial.h"
 
@@ -20,4 +21,6 @@ void registraRelatorios()
     RegistraFormulario(Comando::FAT02030602, relatorio(R::DevolucoesAcertos));
     RegistraFormulario(Comando::FAT020307, relatorio(R::PedidosFaturados));
     RegistraFormulario(Comando::FAT020310, [](QWidget *p) { return new TfmFatR15(p); });
+    RegistraFormulario(Comando::FAT02030801, [](QWidget *p) { return new TfmFatR13(p); });
+    RegistraFormulario(Comando::FAT02030803, [](QWidget *p) { return new TfmFatR16(p); });
 }
