@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QGridLayout>
+#include <QPushButton>
 
 TfmFatR13::TfmFatR13(MapasImpostos::Imposto imposto, QWidget *parent)
     : TfmRelatorioBandas(MapasImpostos::declaracao(imposto), parent)
