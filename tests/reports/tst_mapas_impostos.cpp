@@ -14,6 +14,7 @@
 #include "frame/FormsRegistro.h"
 #include "frame/TfmPreview.h"
 #include "invoice/EmissaoNota.h"
+#include "othernotes/EmissaoOutraNota.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/widgets/ModalRunner.h"
@@ -55,6 +56,46 @@ Select Sum(v), Sum(d), Sum(c), Sum(k), Count(Distinct dia) From (
     and (Coalesce(d.EnvNfe, '') = 'Sim' or (Coalesce(d.FlgNfe, '') = 'Nao' and Coalesce(d.FlgImp, '') = 'Sim'))))
   Union All Select e.DteOpe, 0, 0, e.TotGec, e.TotIcc From CmpEnt e Where e.CodEmp = :E and e.SitEnt = 'Concluida'
     and e.CodTip in (1, 2) and e.DteOpe is not null
+) x
+)sql";
+
+/// The IPI map of a company straight from the items "9..." taxed by IPI: outgoing total and IPI,
+/// incoming total and IPI.
+const char *const MI_IPI = R"sql(
+Select Coalesce(Sum(v), 0), Coalesce(Sum(d), 0), Coalesce(Sum(c), 0), Coalesce(Sum(k), 0) From (
+  Select i.TotGe2 v, i.TotIpi d, 0 c, 0 k From FatPe2 i Join FatPed p On p.CodEmp = i.CodEmp and p.DteRes = i.DteRes
+    and p.NumRes = i.NumRes and p.SeqLib = i.SeqLib and p.SeqFat = i.SeqFat
+   Where p.CodEmp = :E and p.SitFat in ('Faturado', 'Devolvido') and p.DteFat is not null
+     and (Coalesce(p.EnvNfe, '') = 'Sim' or (Coalesce(p.FlgNfe, '') = 'Nao' and Coalesce(p.FlgImp, '') = 'Sim'))
+     and i.CodPro starting with '9' and i.TrbIpi = 'Sim'
+  Union All Select i.TotGe2, i.TotIpi, 0, 0 From LojFa2 i Join LojFat l On l.ID_LojFat = i.ID_LojFat
+   Where l.CodEmp = :E and l.SitFat = 'Faturado' and l.DteFat is not null and i.CodPro starting with '9' and i.TrbIpi = 'Sim'
+  Union All Select Iif(g.TipPfa = 'Saida', i.TotGe2, 0), Iif(g.TipPfa = 'Saida', i.TotIpi, 0),
+    Iif(g.TipPfa = 'Entrada', i.TotGe2, 0), Iif(g.TipPfa = 'Entrada', i.TotIpi, 0)
+    From FatGe2 i Join FatGer g On g.CodEmp = i.CodEmp and g.DteGer = i.DteGer and g.NumGer = i.NumGer
+   Where g.CodEmp = :E and g.SitGer = 'Faturado' and g.TipPfa in ('Saida', 'Entrada') and g.DteFat is not null
+     and (Coalesce(g.EnvNfe, '') = 'Sim' or (Coalesce(g.FlgNfe, '') = 'Nao' and Coalesce(g.FlgImp, '') = 'Sim'))
+     and i.CodPro starting with '9' and i.TrbIpi = 'Sim'
+  Union All Select Iif(g.TipPfa = 'Saida', i.TotGe2, 0), Iif(g.TipPfa = 'Saida', i.TotIpi, 0),
+    Iif(g.TipPfa = 'Entrada', i.TotGe2, 0), Iif(g.TipPfa = 'Entrada', i.TotIpi, 0)
+    From FatDc2 i Join FatDCl g On g.CodEmp = i.CodEmp and g.DteGer = i.DteGer and g.NumGer = i.NumGer
+   Where g.CodEmp = :E and g.SitGer = 'Faturado' and g.TipPfa in ('Saida', 'Entrada') and g.DteFat is not null
+     and i.CodPro starting with '9' and i.TrbIpi = 'Sim'
+  Union All Select i.TotNf2, i.TotIpi, 0, 0 From CmpNf2 i Join CmpNfs n On n.CodEmp = i.CodEmp and n.DteNfs = i.DteNfs
+    and n.SeqNfs = i.SeqNfs
+   Where n.CodEmp = :E and n.NroNfs > 0 and n.DteFat is not null
+     and n.SitNfs in ('Concluido', 'Recebido', 'Recebido Parcialmente', 'Saldo Nao Atendido')
+     and (Coalesce(n.EnvNfe, '') = 'Sim' or (Coalesce(n.FlgNfe, '') = 'Nao' and Coalesce(n.FlgImp, '') = 'Sim'))
+     and i.CodPro starting with '9' and i.TrbIpi = 'Sim'
+  Union All Select 0, 0, i.TotGe2, i.TotIpi From FatDv2 i Join FatDev d On d.CodEmp = i.CodEmp and d.DteRes = i.DteRes
+    and d.NumRes = i.NumRes and d.SeqLib = i.SeqLib and d.SeqFat = i.SeqFat and d.SeqDev = i.SeqDev
+   Where d.CodEmp = :E and d.SitDev = 'Devolvido' and d.DteDev is not null and i.CodPro starting with '9'
+     and i.TrbIpi = 'Sim' and (d.FlgFsc = 'Sim' or (d.NroNfs > 0 and Coalesce(d.FlgFsc, 'Nao') = 'Nao'
+     and (Coalesce(d.EnvNfe, '') = 'Sim' or (Coalesce(d.FlgNfe, '') = 'Nao' and Coalesce(d.FlgImp, '') = 'Sim'))))
+  Union All Select 0, 0, i.TotGe2, i.TotIpi From CmpEn2 i Join CmpEnt e On e.CodEmp = i.CodEmp and e.DteEnt = i.DteEnt
+    and e.NumEnt = i.NumEnt
+   Where e.CodEmp = :E and e.SitEnt = 'Concluida' and Coalesce(e.CodTip, 0) <> 3 and e.DteOpe is not null
+     and i.CodPro starting with '9' and i.TrbIpi = 'Sim'
 ) x
 )sql";
 
@@ -102,6 +143,7 @@ private slots:
     void boxChangesNoDay_data();
     void boxChangesNoDay();
     void restrictedCompany();
+    void paperNoteCountsOncePrinted();
     void nothingFound();
 
 private:
@@ -258,18 +300,13 @@ void TestMapasImpostos::demoOfBothCompanies()
     digita("EdPsqCodEmp", QString::number(empresa));
     seleciona();
     QVERIFY(Respostas::mostradas().isEmpty());
-    QSqlQuery i = Database::exec(
-        "Select Coalesce(Sum(i.TotGe2), 0), Coalesce(Sum(i.TotIpi), 0) From FatPe2 i Join FatPed p On p.CodEmp = i.CodEmp"
-        " and p.DteRes = i.DteRes and p.NumRes = i.NumRes and p.SeqLib = i.SeqLib and p.SeqFat = i.SeqFat"
-        " Where p.CodEmp = :E and p.SitFat in ('Faturado', 'Devolvido') and p.DteFat is not null"
-        " and (Coalesce(p.EnvNfe, '') = 'Sim' or (Coalesce(p.FlgNfe, '') = 'Nao' and Coalesce(p.FlgImp, '') = 'Sim'))"
-        " and i.CodPro starting with '9' and i.TrbIpi = 'Sim'",
-        {{"E", empresa}});
+    QSqlQuery i = Database::exec(QString::fromUtf8(MI_IPI), {{"E", empresa}});
     QVERIFY(i.next());
-    // At least the commercial invoices' taxed items leave the company.
-    QVERIFY(m_fm->somas().value("TOTVEN") >= miDec(i.value(0)));
-    QVERIFY(m_fm->somas().value("TOTDIC") >= miDec(i.value(1)));
-    QCOMPARE(m_fm->somas().value("TOTVEN") > Decimal(), m_fm->bImprimir->isEnabled());
+    QCOMPARE(m_fm->somas().value("TOTVEN"), miDec(i.value(0)));
+    QCOMPARE(m_fm->somas().value("TOTDIC"), miDec(i.value(1)));
+    QCOMPARE(m_fm->somas().value("TOTCMP"), miDec(i.value(2)));
+    QCOMPARE(m_fm->somas().value("TOTCIC"), miDec(i.value(3)));
+    QCOMPARE(m_fm->consulta->recordCount() > 0, m_fm->bImprimir->isEnabled());
     if (m_fm->bImprimir->isEnabled()) {
         const QStringList ti = previa();
         QVERIFY(ti.contains("Mapas - IPI"));
@@ -359,6 +396,29 @@ void TestMapasImpostos::nothingFound()
     QCOMPARE(QApplication::focusWidget(), m_fm->bSelecionar);
     QTest::keyClick(m_fm, Qt::Key_F5);
     QVERIFY(Respostas::mostradas().isEmpty());
+}
+
+void TestMapasImpostos::paperNoteCountsOncePrinted()
+{
+    // The branch's other-type paper note 1502 is issued, its print never confirmed.
+    QSqlQuery n = Database::exec("Select DteGer, NumGer, TotGe1, TotIc1, DteFat From FatGer Where CodEmp = 32 and NroNfs = 1502"
+                                 " and SitGer = 'Faturado' and TipPfa = 'Saida'");
+    QVERIFY(n.next());
+    const ChaveNota chave{32, n.value(0).toDate(), n.value(1).toInt(), 0, 0, 0};
+    const Decimal total = miDec(n.value(2)), icms = miDec(n.value(3));
+    QVERIFY(total > Decimal());
+    abre("FAT02030801");
+    if (QTest::currentTestFailed())
+        return;
+    digita("EdPsqCodEmp", "32");
+    seleciona();
+    const Decimal antes = m_fm->somas().value("TOTVEN"), icmsAntes = m_fm->somas().value("TOTDIC");
+    // Its print confirmed by the family's own step: the map counts it, on its day.
+    outras::emissao::marcaImpressa(chave);
+    seleciona();
+    QCOMPARE(m_fm->somas().value("TOTVEN"), antes + total);
+    QCOMPARE(m_fm->somas().value("TOTDIC"), icmsAntes + icms);
+    QVERIFY(dias().contains(n.value(4).toDate().toString("dd/MM/yyyy")));
 }
 
 QUARVEL_TEST_MAIN(TestMapasImpostos)
