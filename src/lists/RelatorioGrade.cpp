@@ -227,6 +227,9 @@ void preencheTrabalho(const RelatorioDeclarado &r, const FiltroRelatorio &f, con
         for (const auto &[nome, valor] : fl.parametros())
             p.insert(nome, valor);
         p.insert(QStringLiteral("R_CHVTRB"), f.chaveTrabalho);
+        for (auto it = f.parametrosTrabalho.constBegin(); it != f.parametrosTrabalho.constEnd(); ++it)
+            if (fonte.insercao.contains(u':' + it.key()))
+                p.insert(it.key(), it.value());
         QString cond = fonte.colunaEmpresa.isEmpty() ? QString() : CondicaoEmpresa(contexto, fonte.colunaEmpresa);
         if (cond.contains(QLatin1String(":R_SEQIMP")))
             p.insert(QStringLiteral("R_SEQIMP"), contexto.seqImp);

@@ -152,6 +152,9 @@ struct FiltroRelatorio
     QList<QPair<QString, QVariant>> colunas;
     /// The form's work key of a work-table report.
     QString chaveTrabalho;
+    /// Further values the form binds in its work sources' statements (a box of its own that
+    /// changes what a source adds up, not which rows it takes), by parameter name.
+    QVariantMap parametrosTrabalho;
     QString grupo; ///< a field of the grid's columns; empty: no group
     QString ordem; ///< a field of the grid's columns; empty: the declared sort
     bool decrescente = false;

@@ -1,7 +1,11 @@
 #include "reports/RegistroRelatorios.h"
 
 #include "frame/FormsRegistro.h"
+#include "reports/TfmCmpR12.h"
+#include "reports/TfmCmpR15.h"
+#include "reports/TfmCmpR16.h"
 #include "reports/TfmFatR06.h"
+#include "reports/TfmFatR13.h"
 #include "reports/TfmFatR15.h"
 #include "reports/TfmRelatorioGerencial.h"
 
@@ -20,4 +24,10 @@ void registraRelatorios()
     RegistraFormulario(Comando::FAT02030602, relatorio(R::DevolucoesAcertos));
     RegistraFormulario(Comando::FAT020307, relatorio(R::PedidosFaturados));
     RegistraFormulario(Comando::FAT020310, [](QWidget *p) { return new TfmFatR15(p); });
+    RegistraFormulario(Comando::FAT02030801, [](QWidget *p) { return new TfmFatR13(p); });
+    RegistraFormulario(Comando::FAT02030803, [](QWidget *p) { return new TfmFatR16(p); });
+    RegistraFormulario(Comando::FAT02050501, [](QWidget *p) { return new TfmCmpR15(p); });
+    RegistraFormulario(Comando::FAT02050502, [](QWidget *p) { return new TfmCmpR16(p); });
+    RegistraFormulario(Comando::FAT02050503, [](QWidget *p) { return new TfmCmpR12(p); });
+    RegistraFormulario(Comando::FAT02050504, [](QWidget *p) { return new TfmCmpR18(p); });
 }

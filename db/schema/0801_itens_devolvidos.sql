@@ -1,0 +1,45 @@
+-- What the returned-items reports read of the returns, and their work rows.
+--
+-- Each search copies the returned items of its period (invoice returns and release returns)
+-- into CmpR15 under the form's work key (22 characters, GeraSeqArq), reads them summed per item
+-- (and per customer) from CmpR16 and deletes its CmpR15 rows again. The rows are the
+-- connection's own (a temporary table kept until the connection ends).
+
+CREATE GLOBAL TEMPORARY TABLE CmpR15 (
+    SEQARQ     VARCHAR(22) NOT NULL,
+    CODCLI     INTEGER,
+    CODCLP     VARCHAR(1),
+    CODGRU     VARCHAR(3),
+    CODSUB     VARCHAR(4),
+    CODPRO     VARCHAR(5),
+    QTDDEV     NUMERIC(15,4) DEFAULT 0 NOT NULL,
+    QTDRMA     NUMERIC(15,4) DEFAULT 0 NOT NULL,
+    TOTDEV     NUMERIC(15,2) DEFAULT 0 NOT NULL
+) ON COMMIT PRESERVE ROWS;
+
+CREATE VIEW CmpR16 (SEQARQ, CODCLI, CODCLP, CODGRU, CODSUB, CODPRO, QTDDEV, QTDRMA, TOTDEV) AS
+SELECT SEQARQ, CODCLI, CODCLP, CODGRU, CODSUB, CODPRO, SUM(QTDDEV), SUM(QTDRMA), SUM(TOTDEV)
+FROM CmpR15
+GROUP BY SEQARQ, CODCLI, CODCLP, CODGRU, CODSUB, CODPRO;
+
+SET TERM ^ ;
+EXECUTE BLOCK AS
+  DECLARE tabela VARCHAR(31);
+  DECLARE coluna VARCHAR(31);
+  DECLARE tipo VARCHAR(40);
+BEGIN
+  FOR SELECT t, c, d FROM (
+        SELECT 'ESTPRO' t, 'CODCAT' c, 'INTEGER' d FROM RDB$DATABASE
+        UNION ALL SELECT 'ESTPRO', 'CODTIP', 'INTEGER' FROM RDB$DATABASE
+        UNION ALL SELECT 'ESTPRO', 'CODMRC', 'INTEGER' FROM RDB$DATABASE
+        UNION ALL SELECT 'FATDEV', 'ATUEST', 'VARCHAR(3)' FROM RDB$DATABASE
+        UNION ALL SELECT 'FATDEV', 'FLGDIF', 'VARCHAR(3)' FROM RDB$DATABASE
+        UNION ALL SELECT 'FATDEV', 'CODVEN', 'INTEGER' FROM RDB$DATABASE
+        UNION ALL SELECT 'FATDEV', 'CODCLI', 'INTEGER' FROM RDB$DATABASE
+        UNION ALL SELECT 'FATDV2', 'QTDRMA', 'NUMERIC(15,4) DEFAULT 0' FROM RDB$DATABASE
+        UNION ALL SELECT 'FATDEP', 'ATUEST', 'VARCHAR(3)' FROM RDB$DATABASE
+      ) INTO :tabela, :coluna, :tipo DO
+    EXECUTE PROCEDURE GER_COLUNA(:tabela, :coluna, :tipo);
+END^
+SET TERM ; ^
+COMMIT;

@@ -1,0 +1,425 @@
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <poppler-qt6.h>
+
+#include "Respostas.h"
+#include "TestDatabase.h"
+#include "frame/FormsRegistro.h"
+#include "frame/TfmPreview.h"
+#include "invoice/EmissaoNota.h"
+#include "othernotes/EmissaoOutraNota.h"
+#include "platform/db/Database.h"
+#include "platform/db/Query.h"
+#include "platform/widgets/ModalRunner.h"
+#include "reports/RegistroRelatorios.h"
+#include "reports/TfmFatR13.h"
+#include "services/ContextoLogin.h"
+#include "services/Globais.h"
+
+// The ICMS and IPI tax maps (FAT02030801, FAT02030803) on the demo data of both companies: the
+// day rows and their totals against the notes, the running balance, the work rows gone after
+// each search, the restricted company mode, the preview and the PDF read back.
+
+namespace {
+
+/// What a map must add up for a company, straight from the notes: outgoing total and tax,
+/// incoming total and tax (paper notes printed count as NF-e sent).
+const char *const MI_ICMS = R"sql(
+Select Sum(v), Sum(d), Sum(c), Sum(k), Count(Distinct dia) From (
+  Select p.DteFat dia, p.TotGer v, p.TotIcm d, 0 c, 0 k From FatPed p Where p.CodEmp = :E
+    and p.SitFat in ('Faturado', 'Devolvido') and p.DteFat is not null
+    and (Coalesce(p.EnvNfe, '') = 'Sim' or (Coalesce(p.FlgNfe, '') = 'Nao' and Coalesce(p.FlgImp, '') = 'Sim'))
+  Union All Select l.DteFat, l.TotGer, l.TotIcm, 0, 0 From LojFat l Where l.CodEmp = :E and l.SitFat = 'Faturado'
+    and l.DteFat is not null
+  Union All Select g.DteFat, g.TotGe1, g.TotIc1, 0, 0 From FatGer g Where g.CodEmp = :E and g.SitGer = 'Faturado'
+    and g.TipPfa = 'Saida' and g.DteFat is not null
+    and (Coalesce(g.EnvNfe, '') = 'Sim' or (Coalesce(g.FlgNfe, '') = 'Nao' and Coalesce(g.FlgImp, '') = 'Sim'))
+  Union All Select g.DteFat, 0, 0, g.TotGe1, g.TotIc1 From FatGer g Where g.CodEmp = :E and g.SitGer = 'Faturado'
+    and g.TipPfa = 'Entrada' and g.DteFat is not null
+    and (Coalesce(g.EnvNfe, '') = 'Sim' or (Coalesce(g.FlgNfe, '') = 'Nao' and Coalesce(g.FlgImp, '') = 'Sim'))
+  Union All Select c.DteFat, Case When c.TipPfa = 'Saida' Then c.TotGe1 Else 0 End,
+    Case When c.TipPfa = 'Saida' Then c.TotIc1 Else 0 End, Case When c.TipPfa = 'Entrada' Then c.TotGe1 Else 0 End,
+    Case When c.TipPfa = 'Entrada' Then c.TotIc1 Else 0 End
+    From FatDCl c Where c.CodEmp = :E and c.SitGer = 'Faturado' and c.TipPfa in ('Saida', 'Entrada') and c.DteFat is not null
+  Union All Select n.DteFat, n.TotGer, n.TotIcm, 0, 0 From CmpNfs n Where n.CodEmp = :E and n.NroNfs > 0
+    and n.SitNfs in ('Concluido', 'Recebido', 'Recebido Parcialmente', 'Saldo Nao Atendido') and n.DteFat is not null
+    and (Coalesce(n.EnvNfe, '') = 'Sim' or (Coalesce(n.FlgNfe, '') = 'Nao' and Coalesce(n.FlgImp, '') = 'Sim'))
+  Union All Select d.DteDev, 0, 0, d.TotGer, d.TotIcm From FatDev d Where d.CodEmp = :E and d.SitDev = 'Devolvido'
+    and d.DteDev is not null and (d.FlgFsc = 'Sim' or (d.NroNfs > 0 and Coalesce(d.FlgFsc, 'Nao') = 'Nao'
+    and (Coalesce(d.EnvNfe, '') = 'Sim' or (Coalesce(d.FlgNfe, '') = 'Nao' and Coalesce(d.FlgImp, '') = 'Sim'))))
+  Union All Select e.DteOpe, 0, 0, e.TotGec, e.TotIcc From CmpEnt e Where e.CodEmp = :E and e.SitEnt = 'Concluida'
+    and e.CodTip in (1, 2) and e.DteOpe is not null
+) x
+)sql";
+
+/// The IPI map of a company straight from the items "9..." taxed by IPI: outgoing total and IPI,
+/// incoming total and IPI.
+const char *const MI_IPI = R"sql(
+Select Coalesce(Sum(v), 0), Coalesce(Sum(d), 0), Coalesce(Sum(c), 0), Coalesce(Sum(k), 0) From (
+  Select i.TotGe2 v, i.TotIpi d, 0 c, 0 k From FatPe2 i Join FatPed p On p.CodEmp = i.CodEmp and p.DteRes = i.DteRes
+    and p.NumRes = i.NumRes and p.SeqLib = i.SeqLib and p.SeqFat = i.SeqFat
+   Where p.CodEmp = :E and p.SitFat in ('Faturado', 'Devolvido') and p.DteFat is not null
+     and (Coalesce(p.EnvNfe, '') = 'Sim' or (Coalesce(p.FlgNfe, '') = 'Nao' and Coalesce(p.FlgImp, '') = 'Sim'))
+     and i.CodPro starting with '9' and i.TrbIpi = 'Sim'
+  Union All Select i.TotGe2, i.TotIpi, 0, 0 From LojFa2 i Join LojFat l On l.ID_LojFat = i.ID_LojFat
+   Where l.CodEmp = :E and l.SitFat = 'Faturado' and l.DteFat is not null and i.CodPro starting with '9' and i.TrbIpi = 'Sim'
+  Union All Select Iif(g.TipPfa = 'Saida', i.TotGe2, 0), Iif(g.TipPfa = 'Saida', i.TotIpi, 0),
+    Iif(g.TipPfa = 'Entrada', i.TotGe2, 0), Iif(g.TipPfa = 'Entrada', i.TotIpi, 0)
+    From FatGe2 i Join FatGer g On g.CodEmp = i.CodEmp and g.DteGer = i.DteGer and g.NumGer = i.NumGer
+   Where g.CodEmp = :E and g.SitGer = 'Faturado' and g.TipPfa in ('Saida', 'Entrada') and g.DteFat is not null
+     and (Coalesce(g.EnvNfe, '') = 'Sim' or (Coalesce(g.FlgNfe, '') = 'Nao' and Coalesce(g.FlgImp, '') = 'Sim'))
+     and i.CodPro starting with '9' and i.TrbIpi = 'Sim'
+  Union All Select Iif(g.TipPfa = 'Saida', i.TotGe2, 0), Iif(g.TipPfa = 'Saida', i.TotIpi, 0),
+    Iif(g.TipPfa = 'Entrada', i.TotGe2, 0), Iif(g.TipPfa = 'Entrada', i.TotIpi, 0)
+    From FatDc2 i Join FatDCl g On g.CodEmp = i.CodEmp and g.DteGer = i.DteGer and g.NumGer = i.NumGer
+   Where g.CodEmp = :E and g.SitGer = 'Faturado' and g.TipPfa in ('Saida', 'Entrada') and g.DteFat is not null
+     and i.CodPro starting with '9' and i.TrbIpi = 'Sim'
+  Union All Select i.TotNf2, i.TotIpi, 0, 0 From CmpNf2 i Join CmpNfs n On n.CodEmp = i.CodEmp and n.DteNfs = i.DteNfs
+    and n.SeqNfs = i.SeqNfs
+   Where n.CodEmp = :E and n.NroNfs > 0 and n.DteFat is not null
+     and n.SitNfs in ('Concluido', 'Recebido', 'Recebido Parcialmente', 'Saldo Nao Atendido')
+     and (Coalesce(n.EnvNfe, '') = 'Sim' or (Coalesce(n.FlgNfe, '') = 'Nao' and Coalesce(n.FlgImp, '') = 'Sim'))
+     and i.CodPro starting with '9' and i.TrbIpi = 'Sim'
+  Union All Select 0, 0, i.TotGe2, i.TotIpi From FatDv2 i Join FatDev d On d.CodEmp = i.CodEmp and d.DteRes = i.DteRes
+    and d.NumRes = i.NumRes and d.SeqLib = i.SeqLib and d.SeqFat = i.SeqFat and d.SeqDev = i.SeqDev
+   Where d.CodEmp = :E and d.SitDev = 'Devolvido' and d.DteDev is not null and i.CodPro starting with '9'
+     and i.TrbIpi = 'Sim' and (d.FlgFsc = 'Sim' or (d.NroNfs > 0 and Coalesce(d.FlgFsc, 'Nao') = 'Nao'
+     and (Coalesce(d.EnvNfe, '') = 'Sim' or (Coalesce(d.FlgNfe, '') = 'Nao' and Coalesce(d.FlgImp, '') = 'Sim'))))
+  Union All Select 0, 0, i.TotGe2, i.TotIpi From CmpEn2 i Join CmpEnt e On e.CodEmp = i.CodEmp and e.DteEnt = i.DteEnt
+    and e.NumEnt = i.NumEnt
+   Where e.CodEmp = :E and e.SitEnt = 'Concluida' and Coalesce(e.CodTip, 0) <> 3 and e.DteOpe is not null
+     and i.CodPro starting with '9' and i.TrbIpi = 'Sim'
+) x
+)sql";
+
+QStringList miTextos(const ReportDocument &doc)
+{
+    QStringList out;
+    for (int i = 0; i < doc.pageCount(); ++i)
+        for (const QString &t : doc.texts(i))
+            out << t.split(u'\n');
+    return out;
+}
+
+QString miTotal(const QStringList &textos, const QString &titulo)
+{
+    const int i = int(textos.indexOf(titulo));
+    return i >= 0 ? textos.value(i + 1) : QStringLiteral("(sem %1)").arg(titulo);
+}
+
+QString miPdf(const QString &arquivo)
+{
+    std::unique_ptr<Poppler::Document> pdf = Poppler::Document::load(arquivo);
+    if (!pdf)
+        return {};
+    QString texto;
+    for (int i = 0; i < pdf->numPages(); ++i)
+        texto += pdf->page(i)->text(QRectF()).simplified() + u' ';
+    return texto;
+}
+
+Decimal miDec(const QVariant &v) { return Decimal::fromVariant(Database::cleaned(v)).value_or(Decimal()); }
+
+const QString kFmt = QStringLiteral("###,###,##0.00");
+
+} // namespace
+
+class TestMapasImpostos : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { registraRelatorios(); }
+    void init();
+    void cleanup();
+    void demoOfBothCompanies_data();
+    void demoOfBothCompanies();
+    void boxChangesNoDay_data();
+    void boxChangesNoDay();
+    void restrictedCompany();
+    void paperNoteCountsOncePrinted();
+    void nothingFound();
+
+private:
+    void abre(const char *comando);
+    void digita(const char *caixa, const QString &texto);
+    void seleciona() { QTest::mouseClick(m_fm->bSelecionar, Qt::LeftButton); }
+    QStringList dias() const;
+    QStringList previa();
+
+    std::unique_ptr<TestDatabase> m_db;
+    QPointer<TfmFatR13> m_fm;
+};
+
+void TestMapasImpostos::init()
+{
+    m_db = std::make_unique<TestDatabase>(true);
+    ContextoAtual().codUsu = 5;
+    ContextoAtual().flgDel.clear();
+    ContextoAtual().seqImp = 0;
+    gDireitos = QStringLiteral("SSSSS");
+    // A paper note of company 1: a demo order released for invoicing (the database makes its
+    // invoicing), issued and its print confirmed by the issue step's own code.
+    const ChaveNota chave{1, QDate(2026, 12, 10), 1002, 1, 1, 0};
+    Database::exec(QStringLiteral("Update PedLib Set PEDTIP = 1, SITLIB = 'Faturando' Where CODEMP = 1 and NUMRES = 1002"));
+    EmissaoNota::fatura(chave, EmissaoNota::le(chave).proximo);
+    EmissaoNota::marcaImpressa(chave);
+}
+
+void TestMapasImpostos::cleanup()
+{
+    Respostas::limpa();
+    delete m_fm.data();
+    m_db.reset();
+}
+
+void TestMapasImpostos::abre(const char *comando)
+{
+    QVERIFY(FormularioDisponivel(QLatin1String(comando)));
+    m_fm = qobject_cast<TfmFatR13 *>(CriaFormulario(QLatin1String(comando), QStringLiteral("Mapas"), nullptr));
+    QVERIFY(m_fm);
+    m_fm->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_fm));
+    QCOMPARE(QApplication::focusWidget(), m_fm->findChild<QLineEdit *>("EdPsqCodEmp"));
+    QVERIFY(!m_fm->bImprimir->isEnabled());
+}
+
+void TestMapasImpostos::digita(const char *caixa, const QString &texto)
+{
+    auto *e = m_fm->findChild<QLineEdit *>(QString::fromLatin1(caixa));
+    QVERIFY2(e, caixa);
+    e->setFocus();
+    e->selectAll();
+    QTest::keyClick(e, Qt::Key_Delete);
+    QTest::keyClicks(e, texto);
+    QTest::keyClick(e, Qt::Key_Tab);
+}
+
+QStringList TestMapasImpostos::dias() const
+{
+    QStringList out;
+    Query *q = m_fm->consulta;
+    for (int r = 0; r < q->recordCount(); ++r)
+        out << q->valueAt(r, q->findField("DTEMOV")->index()).toDate().toString("dd/MM/yyyy");
+    return out;
+}
+
+QStringList TestMapasImpostos::previa()
+{
+    QStringList textos;
+    ModalRunner::enqueue([&](QDialog *d) {
+        auto *p = qobject_cast<TfmPreview *>(d);
+        QVERIFY(p);
+        textos = miTextos(*p->ppViewer->document());
+        p->bbFim->click();
+    });
+    QTest::keyClick(m_fm, Qt::Key_F5);
+    return textos;
+}
+
+void TestMapasImpostos::demoOfBothCompanies_data()
+{
+    QTest::addColumn<int>("empresa");
+    QTest::newRow("papel") << 1;
+    QTest::newRow("nfe") << 40;
+}
+
+void TestMapasImpostos::demoOfBothCompanies()
+{
+    QFETCH(int, empresa);
+    ContextoAtual().apeEmp = Database::scalar("Select ApeEmp From GerEmp Where CodEmp = :E", {{"E", empresa}}).toString();
+    abre("FAT02030801");
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(m_fm->windowTitle(), QString("Mapas - ICMS"));
+    QVERIFY(m_fm->CheckBox1 && m_fm->CheckBox1->isChecked());
+    // The notes' figures, straight from the notes.
+    QSqlQuery q = Database::exec(QString::fromUtf8(MI_ICMS), {{"E", empresa}});
+    QVERIFY(q.next());
+    const Decimal saidas = miDec(q.value(0)), debito = miDec(q.value(1)), entradas = miDec(q.value(2)),
+                  credito = miDec(q.value(3));
+    const int n = q.value(4).toInt();
+    QVERIFY2(n > 0, "the demo company has notes");
+    QVERIFY2(saidas > Decimal(), "the demo company has outgoing notes");
+    // No substitution among the demo notes: the box changes nothing there.
+    m_fm->CheckBox1->setChecked(false);
+    digita("EdPsqCodEmp", QString::number(empresa));
+    seleciona();
+    QVERIFY(Respostas::mostradas().isEmpty());
+    QCOMPARE(m_fm->consulta->recordCount(), n);
+    QCOMPARE(m_fm->somas().value("TOTVEN"), saidas);
+    QCOMPARE(m_fm->somas().value("TOTDIC"), debito);
+    QCOMPARE(m_fm->somas().value("TOTCMP"), entradas);
+    QCOMPARE(m_fm->somas().value("TOTCIC"), credito);
+    QVERIFY(m_fm->bImprimir->isEnabled());
+    QCOMPARE(QApplication::focusWidget(), m_fm->bImprimir);
+    // The work rows are gone.
+    QCOMPARE(Database::scalar("Select count(*) From FatR13").toInt(), 0);
+    // The balance runs from the first day: the last day's is the period's.
+    Query *c = m_fm->consulta;
+    Decimal corrente;
+    for (int r = 0; r < c->recordCount(); ++r) {
+        corrente += miDec(c->valueAt(r, c->findField("TOTCIC")->index())) -
+                    miDec(c->valueAt(r, c->findField("TOTDIC")->index()));
+        QCOMPARE(miDec(c->valueAt(r, c->findField("SLDMOV")->index())), corrente);
+        QCOMPARE(c->valueAt(r, c->findField("TIPSLD")->index()).toString().trimmed(),
+                 corrente > Decimal() ? QString("Crédito") : QString("Débito"));
+    }
+    QCOMPARE(corrente, credito - debito);
+    const QStringList t = previa();
+    QCOMPARE(miTotal(t, "Total Saidas"), formatNumber(saidas, kFmt));
+    QCOMPARE(miTotal(t, "Débito ICMS"), formatNumber(debito, kFmt));
+    QCOMPARE(miTotal(t, "Crédito ICMS"), formatNumber(credito, kFmt));
+    const QString saldo = formatNumber(credito - debito, kFmt) +
+                          (credito - debito > Decimal() ? QStringLiteral("  Crédito") : QStringLiteral("  Débito"));
+    QCOMPARE(miTotal(t, "Saldo ICMS"), saldo);
+    QVERIFY(t.contains("Mapas - ICMS"));
+    QVERIFY(t.contains("Empresa"));
+    // Printed to PDF and read back.
+    QTemporaryDir dir;
+    const QString arquivo = dir.filePath(QStringLiteral("mapa_%1.pdf").arg(empresa));
+    QVERIFY(m_fm->documento().writePdf(arquivo));
+    const QString pdf = miPdf(arquivo);
+    for (const QString &e : {QString("Mapas - ICMS"), ContextoAtual().apeEmp, formatNumber(saidas, kFmt), saldo.simplified()})
+        QVERIFY2(pdf.contains(e), qPrintable(e));
+    delete m_fm.data();
+
+    // The IPI map: only the items "9..." taxed by IPI.
+    abre("FAT02030803");
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(m_fm->windowTitle(), QString("Mapas - IPI"));
+    QVERIFY(!m_fm->CheckBox1);
+    QVERIFY(!m_fm->findChild<QCheckBox *>());
+    digita("EdPsqCodEmp", QString::number(empresa));
+    seleciona();
+    QVERIFY(Respostas::mostradas().isEmpty());
+    QSqlQuery i = Database::exec(QString::fromUtf8(MI_IPI), {{"E", empresa}});
+    QVERIFY(i.next());
+    QCOMPARE(m_fm->somas().value("TOTVEN"), miDec(i.value(0)));
+    QCOMPARE(m_fm->somas().value("TOTDIC"), miDec(i.value(1)));
+    QCOMPARE(m_fm->somas().value("TOTCMP"), miDec(i.value(2)));
+    QCOMPARE(m_fm->somas().value("TOTCIC"), miDec(i.value(3)));
+    QCOMPARE(m_fm->consulta->recordCount() > 0, m_fm->bImprimir->isEnabled());
+    if (m_fm->bImprimir->isEnabled()) {
+        const QStringList ti = previa();
+        QVERIFY(ti.contains("Mapas - IPI"));
+        QCOMPARE(miTotal(ti, "Débito IPI"), formatNumber(m_fm->somas().value("TOTDIC"), kFmt));
+        const QString ipi = dir.filePath(QStringLiteral("ipi_%1.pdf").arg(empresa));
+        QVERIFY(m_fm->documento().writePdf(ipi));
+        const QString lido = miPdf(ipi);
+        QVERIFY(lido.contains("Mapas - IPI"));
+        QVERIFY(lido.contains(formatNumber(m_fm->somas().value("TOTVEN"), kFmt)));
+    }
+    QCOMPARE(Database::scalar("Select count(*) From FatR13").toInt(), 0);
+}
+
+void TestMapasImpostos::boxChangesNoDay_data()
+{
+    QTest::addColumn<QString>("tipo");
+    QTest::addColumn<QString>("de");
+    QTest::addColumn<QString>("ate");
+    QTest::addColumn<bool>("algum");
+    QTest::newRow("todos") << "" << "" << "" << true;
+    QTest::newRow("vendas") << "Vendas" << "" << "" << false;
+    QTest::newRow("desde 2000") << "" << "01/01/2000" << "" << true;
+    QTest::newRow("ate 2099") << "" << "" << "31/12/2099" << true;
+    QTest::newRow("antes de 2000") << "" << "" << "31/12/1999" << false;
+}
+
+void TestMapasImpostos::boxChangesNoDay()
+{
+    QFETCH(QString, tipo);
+    QFETCH(QString, de);
+    QFETCH(QString, ate);
+    QFETCH(bool, algum);
+    abre("FAT02030801");
+    if (QTest::currentTestFailed())
+        return;
+    QComboBox *cb = m_fm->lista("MODPFA");
+    cb->setCurrentIndex(cb->findText(tipo));
+    m_fm->findChild<QLineEdit *>("EdPsqDteres1")->setText(de);
+    m_fm->findChild<QLineEdit *>("EdPsqDteres2")->setText(ate);
+    seleciona();
+    const QStringList comDesconto = dias();
+    if (algum)
+        QVERIFY(!comDesconto.isEmpty());
+    m_fm->CheckBox1->setChecked(false);
+    seleciona();
+    QCOMPARE(dias(), comDesconto);
+}
+
+void TestMapasImpostos::restrictedCompany()
+{
+    // The restricted mode lists only the branch companies: company 1 is not one of them.
+    Database::exec("Update GerPar Set FlgDel = '*', SeqImp = 0");
+    QCOMPARE(Database::scalar("Select Coalesce(CodFil, 0) From GerEmp Where CodEmp = 1").toInt(), 0);
+    abre("FAT02030801");
+    if (QTest::currentTestFailed())
+        return;
+    Respostas::ok();
+    digita("EdPsqCodEmp", "1");
+    QCOMPARE(Respostas::ultima().texto(), QString("Empresa Informada não Encontrada."));
+    m_fm->findChild<QLineEdit *>("EdPsqCodEmp")->clear();
+    seleciona();
+    // Company 1 has notes; none of them is summed, only the branches' are.
+    QSqlQuery q = Database::exec(QString::fromUtf8(MI_ICMS), {{"E", 1}});
+    QVERIFY(q.next());
+    QVERIFY(miDec(q.value(0)) > Decimal());
+    Decimal filiais;
+    QSqlQuery emp = Database::exec("Select CodEmp From GerEmp Where CodFil > 0");
+    while (emp.next()) {
+        QSqlQuery e = Database::exec(QString::fromUtf8(MI_ICMS), {{"E", emp.value(0).toInt()}});
+        if (e.next())
+            filiais += miDec(e.value(0));
+    }
+    QCOMPARE(m_fm->somas().value("TOTVEN"), filiais);
+}
+
+void TestMapasImpostos::nothingFound()
+{
+    abre("FAT02030801");
+    if (QTest::currentTestFailed())
+        return;
+    seleciona();
+    QVERIFY(m_fm->bImprimir->isEnabled());
+    // A search that finds nothing after one that found days: "&Imprimir" disabled again, F5 opens nothing.
+    m_fm->findChild<QLineEdit *>("EdPsqDteres1")->setText("01/01/2099");
+    seleciona();
+    QVERIFY(!m_fm->bImprimir->isEnabled());
+    QCOMPARE(QApplication::focusWidget(), m_fm->bSelecionar);
+    QTest::keyClick(m_fm, Qt::Key_F5);
+    QVERIFY(Respostas::mostradas().isEmpty());
+}
+
+void TestMapasImpostos::paperNoteCountsOncePrinted()
+{
+    // The branch's other-type paper note 1502 is issued, its print never confirmed.
+    QSqlQuery n = Database::exec("Select DteGer, NumGer, TotGe1, TotIc1, DteFat From FatGer Where CodEmp = 32 and NroNfs = 1502"
+                                 " and SitGer = 'Faturado' and TipPfa = 'Saida'");
+    QVERIFY(n.next());
+    const ChaveNota chave{32, n.value(0).toDate(), n.value(1).toInt(), 0, 0, 0};
+    const Decimal total = miDec(n.value(2)), icms = miDec(n.value(3));
+    QVERIFY(total > Decimal());
+    abre("FAT02030801");
+    if (QTest::currentTestFailed())
+        return;
+    digita("EdPsqCodEmp", "32");
+    seleciona();
+    const Decimal antes = m_fm->somas().value("TOTVEN"), icmsAntes = m_fm->somas().value("TOTDIC");
+    // Its print confirmed by the family's own step: the map counts it, on its day.
+    outras::emissao::marcaImpressa(chave);
+    seleciona();
+    QCOMPARE(m_fm->somas().value("TOTVEN"), antes + total);
+    QCOMPARE(m_fm->somas().value("TOTDIC"), icmsAntes + icms);
+    QVERIFY(dias().contains(n.value(4).toDate().toString("dd/MM/yyyy")));
+}
+
+QUARVEL_TEST_MAIN(TestMapasImpostos)
+#include "tst_mapas_impostos.moc"

@@ -1,0 +1,467 @@
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QRadioButton>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <poppler-qt6.h>
+
+#include "Respostas.h"
+#include "TestDatabase.h"
+#include "frame/FormsRegistro.h"
+#include "frame/TfmPreview.h"
+#include "platform/db/Database.h"
+#include "platform/db/Query.h"
+#include "platform/widgets/DbGrid.h"
+#include "platform/widgets/ModalRunner.h"
+#include "reports/RegistroRelatorios.h"
+#include "reports/TfmCmpR12.h"
+#include "reports/TfmCmpR15.h"
+#include "reports/TfmCmpR16.h"
+#include "services/ContextoLogin.h"
+#include "services/Globais.h"
+
+// The RMA reports on the demo data: the returned items per item (FAT02050501) and per customer
+// (FAT02050504) against the returns, their required period, the item codes' checks, the work
+// rows gone after each search, the preview and the PDF read back.
+
+namespace {
+
+/// The returned items of a company straight from the returns: invoice returns "Devolvido" that
+/// posted stock and are no difference, release returns "Concluido" that posted stock.
+const char *const RI_DEVOLVIDOS = R"sql(
+Select Count(Distinct CodClp || CodGru || CodSub || CodPro), Count(Distinct CodCli || '/' || CodClp || CodGru || CodSub || CodPro),
+       Coalesce(Sum(q), 0), Coalesce(Sum(r), 0), Coalesce(Sum(t), 0) From (
+  Select d.CodCli, i.CodClp, i.CodGru, i.CodSub, i.CodPro, i.UltQtd q, Coalesce(i.QtdRma, 0) r, Coalesce(i.TotGe2, 0) t
+    From FatDv2 i Join FatDev d On d.CodEmp = i.CodEmp and d.DteRes = i.DteRes and d.NumRes = i.NumRes
+      and d.SeqLib = i.SeqLib and d.SeqFat = i.SeqFat and d.SeqDev = i.SeqDev
+   Where i.CodEmp = :E and d.SitDev = 'Devolvido' and d.AtuEst = 'Sim' and Coalesce(d.FlgDif, 'Nao') = 'Nao'
+     and i.UltQtd > 0
+  Union All
+  Select d.CodCli, i.CodClp, i.CodGru, i.CodSub, i.CodPro, i.UltQts, Coalesce(i.QtdRma, 0), Coalesce(i.TotGe2, 0)
+    From FatDe2 i Join FatDep d On d.CodEmp = i.CodEmp and d.DteRes = i.DteRes and d.NumRes = i.NumRes
+      and d.SeqLib = i.SeqLib and d.SeqDep = i.SeqDep
+   Where i.CodEmp = :E and d.SitDep = 'Concluido' and d.AtuEst = 'Sim' and i.UltQts > 0
+) x
+)sql";
+
+QStringList rmTextos(const ReportDocument &doc)
+{
+    QStringList out;
+    for (int i = 0; i < doc.pageCount(); ++i)
+        for (const QString &t : doc.texts(i))
+            out << t.split(u'\n');
+    return out;
+}
+
+QString rmPdf(const QString &arquivo)
+{
+    std::unique_ptr<Poppler::Document> pdf = Poppler::Document::load(arquivo);
+    if (!pdf)
+        return {};
+    QString texto;
+    for (int i = 0; i < pdf->numPages(); ++i)
+        texto += pdf->page(i)->text(QRectF()).simplified() + u' ';
+    return texto;
+}
+
+Decimal rmDec(const QVariant &v) { return Decimal::fromVariant(Database::cleaned(v)).value_or(Decimal()); }
+
+Decimal rmSoma(Query *q, const char *campo)
+{
+    Decimal s;
+    const Field *f = q->findField(QLatin1String(campo));
+    for (int r = 0; f && r < q->recordCount(); ++r)
+        s += Decimal::fromVariant(q->valueAt(r, f->index())).value_or(Decimal());
+    return s;
+}
+
+} // namespace
+
+class TestRelatoriosRma : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void returnedItemsOfTheDemo_data();
+    void returnedItemsOfTheDemo();
+    void periodRequired_data();
+    void periodRequired();
+    void itemCodesChecked_data();
+    void itemCodesChecked();
+    void rmaStock_data();
+    void rmaStock();
+    void rmaStockNeedsACompany();
+    void rmaStockRestrictedCompany();
+    void pendingRomaneios_data();
+    void pendingRomaneios();
+
+private:
+    void abre(const char *comando);
+    void digita(const char *caixa, const QString &texto);
+    void seleciona() { QTest::mouseClick(m_fm->bSelecionar, Qt::LeftButton); }
+
+    std::unique_ptr<TestDatabase> m_db;
+    QPointer<TfmRelatorioItens> m_fm;
+};
+
+void TestRelatoriosRma::initTestCase()
+{
+    registraRelatorios();
+    // The reports only read: one demo database for the class.
+    m_db = std::make_unique<TestDatabase>(true);
+    // The quantity in RMA the stock item row keeps (no posting of the program writes it; the
+    // returns post theirs per lot, EstQte): two items of the paper company, one of the NF-e one.
+    Database::exec("Update EstIte Set QtdRma = 3 Where CodEmp in (1, 40) and CodPro = (Select Min(x.CodPro) From EstIte x"
+                   " Where x.CodEmp = EstIte.CodEmp)");
+    Database::exec("Update EstIte Set QtdRma = 1.5 Where CodEmp = 1 and CodPro = (Select Max(x.CodPro) From EstIte x"
+                   " Where x.CodEmp = 1)");
+    QVERIFY(Database::scalar("Select Count(*) From EstIte Where QtdRma > 0 and CodEmp = 1").toInt() >= 1);
+    QVERIFY(Database::scalar("Select Count(*) From EstIte Where QtdRma > 0 and CodEmp = 40").toInt() >= 1);
+}
+
+void TestRelatoriosRma::init()
+{
+    ContextoAtual().codUsu = 5;
+    ContextoAtual().flgDel.clear();
+    ContextoAtual().seqImp = 0;
+    gDireitos = QStringLiteral("SSSSS");
+    Database::exec("Update GerPar Set FlgDel = ' ', SeqImp = 0");
+}
+
+void TestRelatoriosRma::cleanup()
+{
+    Respostas::limpa();
+    delete m_fm.data();
+}
+
+void TestRelatoriosRma::abre(const char *comando)
+{
+    QVERIFY(FormularioDisponivel(QLatin1String(comando)));
+    m_fm = qobject_cast<TfmRelatorioItens *>(CriaFormulario(QLatin1String(comando), QStringLiteral("RMA"), nullptr));
+    QVERIFY(m_fm);
+    m_fm->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_fm));
+    QCOMPARE(QApplication::focusWidget(), m_fm->findChild<QLineEdit *>("EdPsqCodEmp"));
+    if (qobject_cast<TfmCmpR16 *>(m_fm.data()) || qobject_cast<TfmCmpR12 *>(m_fm.data()))
+        return;
+    // The class starts as the finished goods.
+    QCOMPARE(m_fm->EdCodClp->text(), QString("1"));
+    QCOMPARE(m_fm->EdNomClp->text(), QString("ACABADO"));
+}
+
+void TestRelatoriosRma::digita(const char *caixa, const QString &texto)
+{
+    auto *e = m_fm->findChild<QLineEdit *>(QString::fromLatin1(caixa));
+    QVERIFY2(e, caixa);
+    e->setFocus();
+    e->selectAll();
+    QTest::keyClick(e, Qt::Key_Delete);
+    QTest::keyClicks(e, texto);
+    QTest::keyClick(e, Qt::Key_Tab);
+}
+
+void TestRelatoriosRma::returnedItemsOfTheDemo_data()
+{
+    QTest::addColumn<QString>("comando");
+    QTest::addColumn<int>("empresa");
+    QTest::newRow("por item, papel") << "FAT02050501" << 32;
+    QTest::newRow("por item, nfe") << "FAT02050501" << 40;
+    QTest::newRow("por cliente, papel") << "FAT02050504" << 32;
+    QTest::newRow("por cliente, nfe") << "FAT02050504" << 40;
+}
+
+void TestRelatoriosRma::returnedItemsOfTheDemo()
+{
+    QFETCH(QString, comando);
+    QFETCH(int, empresa);
+    const bool porCliente = comando == "FAT02050504";
+    abre(comando.toLatin1().constData());
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(m_fm->windowTitle(), porCliente ? QString("Relação de Itens Devolvidos por Cliente")
+                                             : QString("Curva ABC de Itens Devolvidos"));
+    QSqlQuery q = Database::exec(QString::fromUtf8(RI_DEVOLVIDOS), {{"E", empresa}});
+    QVERIFY(q.next());
+    const int linhas = q.value(porCliente ? 1 : 0).toInt();
+    // The paper company's demo returns are differences or posted no stock: none of them counts.
+    if (empresa == 40)
+        QVERIFY2(linhas > 0, "the demo company has returned items");
+    digita("EdPsqCodEmp", QString::number(empresa));
+    // Every class (the preset one is cleared).
+    digita("EdCodClp", "");
+    digita("EdPsqDteres1", "01/01/2000");
+    digita("EdPsqDteres2", "31/12/2099");
+    seleciona();
+    QVERIFY(Respostas::mostradas().isEmpty());
+    Query *c = m_fm->consulta;
+    QCOMPARE(c->recordCount(), linhas);
+    QCOMPARE(rmSoma(c, "QTDDEV"), rmDec(q.value(2)));
+    QCOMPARE(rmSoma(c, "QTDRMA"), rmDec(q.value(3)));
+    QCOMPARE(rmSoma(c, "TOTDEV"), rmDec(q.value(4)));
+    QCOMPARE(Database::scalar("Select count(*) From CmpR15").toInt(), 0);
+    if (porCliente)
+        QCOMPARE(m_fm->grupo(), QString("CLIENTE"));
+    // Previewed and printed to PDF.
+    QString pagina;
+    ModalRunner::enqueue([&](QDialog *d) {
+        auto *p = qobject_cast<TfmPreview *>(d);
+        QVERIFY(p);
+        pagina = rmTextos(*p->ppViewer->document()).join(u'|');
+        p->bbFim->click();
+    });
+    QTest::mouseClick(m_fm->bImprimir, Qt::LeftButton);
+    QVERIFY(pagina.contains(m_fm->windowTitle()));
+    QTemporaryDir dir;
+    const QString arquivo = dir.filePath("itens.pdf");
+    QVERIFY(m_fm->documento().writePdf(arquivo));
+    const QString pdf = rmPdf(arquivo);
+    QVERIFY(pdf.contains(m_fm->windowTitle()));
+    QVERIFY(pdf.contains(formatNumber(rmDec(q.value(4)), "###,###,##0.00")));
+}
+
+void TestRelatoriosRma::periodRequired_data()
+{
+    QTest::addColumn<QString>("de");
+    QTest::addColumn<QString>("ate");
+    QTest::addColumn<QString>("mensagem");
+    QTest::addColumn<QString>("caixa");
+    QTest::newRow("sem inicio") << "" << "31/12/2099" << "Campo de Preenchimento Obrigatorio não Informado." << "EdPsqDteres1";
+    QTest::newRow("sem fim") << "01/01/2000" << "" << "Campo de Preenchimento Obrigatorio não Informado." << "EdPsqDteres2";
+    QTest::newRow("invertido") << "02/01/2026" << "01/01/2026" << "Periodo Final Inferior ao Periodo Inicial." << "EdPsqDteres2";
+}
+
+void TestRelatoriosRma::periodRequired()
+{
+    QFETCH(QString, de);
+    QFETCH(QString, ate);
+    QFETCH(QString, mensagem);
+    QFETCH(QString, caixa);
+    abre("FAT02050501");
+    if (QTest::currentTestFailed())
+        return;
+    m_fm->findChild<QLineEdit *>("EdPsqDteres1")->setText(de);
+    m_fm->findChild<QLineEdit *>("EdPsqDteres2")->setText(ate);
+    Respostas::ok();
+    seleciona();
+    QCOMPARE(Respostas::ultima().texto(), mensagem);
+    QTRY_COMPARE(m_fm->focusWidget(), m_fm->findChild<QLineEdit *>(caixa));
+    QVERIFY(!m_fm->consulta->isActive());
+}
+
+void TestRelatoriosRma::itemCodesChecked_data()
+{
+    QTest::addColumn<QString>("caixa");
+    QTest::addColumn<QString>("codigo");
+    QTest::addColumn<QString>("escrito"); // the code as the box shows it after leaving
+    QTest::addColumn<QString>("mensagem");
+    QTest::newRow("classe desconhecida") << "EdCodClp" << "9" << "9" << "Classificação Informada não Encontrada.";
+    QTest::newRow("grupo completado") << "EdCodGru" << "1" << "001" << "";
+    QTest::newRow("grupo desconhecido") << "EdCodGru" << "987" << "987" << "Grupo Informado não Encontrado.";
+    QTest::newRow("subgrupo desconhecido") << "EdCodSub" << "9876" << "9876" << "SubGrupo Informado não Encontrado.";
+    QTest::newRow("item desconhecido") << "EdCodPro" << "77" << "00077" << "Item Informado não Encontrado.";
+    QTest::newRow("categoria desconhecida") << "EdCodCat" << "987" << "987" << "";
+}
+
+void TestRelatoriosRma::itemCodesChecked()
+{
+    QFETCH(QString, caixa);
+    QFETCH(QString, codigo);
+    QFETCH(QString, escrito);
+    QFETCH(QString, mensagem);
+    abre("FAT02050501");
+    if (QTest::currentTestFailed())
+        return;
+    if (!mensagem.isEmpty())
+        Respostas::ok();
+    digita(caixa.toLatin1().constData(), codigo);
+    auto *e = m_fm->findChild<QLineEdit *>(caixa);
+    QCOMPARE(e->text(), escrito);
+    if (mensagem.isEmpty()) {
+        QVERIFY(Respostas::mostradas().isEmpty());
+    } else {
+        QCOMPARE(Respostas::ultima().texto(), mensagem);
+        QTRY_COMPARE(m_fm->focusWidget(), e);
+    }
+}
+
+void TestRelatoriosRma::rmaStock_data()
+{
+    QTest::addColumn<int>("empresa");
+    QTest::addColumn<int>("valor");
+    QTest::addColumn<QString>("coluna");
+    QTest::addColumn<bool>("algum");
+    QTest::newRow("papel, ultimo custo") << 1 << -1 << "VpfIte" << true;
+    QTest::newRow("papel, tabela 1") << 1 << 0 << "Vb1Ite" << true;
+    QTest::newRow("papel, ultimo preco") << 1 << 5 << "CstIte" << true;
+    QTest::newRow("papel, custo referencial") << 1 << 8 << "VcrIte" << true;
+    QTest::newRow("filial, sem itens em RMA") << 32 << 6 << "VpfIte" << false;
+    QTest::newRow("nfe, tabela 5") << 40 << 4 << "Vb5Ite" << true;
+}
+
+void TestRelatoriosRma::rmaStock()
+{
+    QFETCH(int, empresa);
+    QFETCH(int, valor);
+    QFETCH(QString, coluna);
+    QFETCH(bool, algum);
+    abre("FAT02050502");
+    if (QTest::currentTestFailed())
+        return;
+    auto *fm = qobject_cast<TfmCmpR16 *>(m_fm.data());
+    QCOMPARE(fm->windowTitle(), QString("Relação Geral de Estoque - RMA"));
+    // "Último Custo" unless another is chosen.
+    QCOMPARE(fm->rgValor->checkedId(), 6);
+    if (valor >= 0)
+        QTest::mouseClick(fm->rgValor->button(valor), Qt::LeftButton);
+    digita("EdPsqCodEmp", QString::number(empresa));
+    seleciona();
+    QVERIFY(Respostas::mostradas().isEmpty());
+    // The company's items in RMA of products not blocked, valued by the chosen column.
+    const QString sql = QStringLiteral(
+        "Select Count(*), Coalesce(Sum(Round(i.QtdRma * i.%1, 2)), 0) From EstIte i Join EstPro p On p.CodClp = i.CodClp"
+        " and p.CodGru = i.CodGru and p.CodSub = i.CodSub and p.CodPro = i.CodPro"
+        " Where i.CodEmp = :E and i.QtdRma > 0 and p.FlbPro = ' '").arg(coluna);
+    QSqlQuery q = Database::exec(sql, {{"E", empresa}});
+    QVERIFY(q.next());
+    Query *c = fm->consulta;
+    QCOMPARE(q.value(0).toInt() > 0, algum);
+    QCOMPARE(c->recordCount(), q.value(0).toInt());
+    QCOMPARE(rmSoma(c, "TOTAL"), rmDec(q.value(1)));
+    QCOMPARE(Database::scalar("Select count(*) From EstR02").toInt(), 0);
+    QCOMPARE(fm->grupo(), QString("CODEMP"));
+    if (!algum)
+        return;
+    QTemporaryDir dir;
+    const QString arquivo = dir.filePath("rma.pdf");
+    QVERIFY(fm->documento().writePdf(arquivo));
+    const QString pdf = rmPdf(arquivo);
+    QVERIFY(pdf.contains("Relação Geral de Estoque - RMA"));
+    QVERIFY(pdf.contains(formatNumber(rmDec(q.value(1)), "###,###,##0.00")));
+}
+
+void TestRelatoriosRma::rmaStockNeedsACompany()
+{
+    abre("FAT02050502");
+    if (QTest::currentTestFailed())
+        return;
+    Respostas::ok();
+    seleciona();
+    QCOMPARE(Respostas::ultima().texto(), QString("Campo de Preenchimento Obrigatorio não Informado. Empresa."));
+    QVERIFY(!m_fm->consulta->isActive());
+}
+
+void TestRelatoriosRma::rmaStockRestrictedCompany()
+{
+    // A company outside the branches with items in RMA.
+    const QString itensEmRma = QStringLiteral(
+        " From EstIte i Join EstPro p On p.CodClp = i.CodClp and p.CodGru = i.CodGru and p.CodSub = i.CodSub"
+        " and p.CodPro = i.CodPro Where i.QtdRma > 0 and p.FlbPro = ' '");
+    const int empresa = Database::scalar(QStringLiteral("Select First 1 i.CodEmp") + itensEmRma +
+                                         QStringLiteral(" and i.CodEmp in (Select CodEmp From GerEmp"
+                                                        " Where Coalesce(CodFil, 0) = 0) Order by 1"))
+                            .toInt();
+    QVERIFY2(empresa > 0, "the demo holds items in RMA of a company that is no branch");
+    // A user restricted to the branch companies lists none of its items, whatever the box holds.
+    Database::exec("Update GerPar Set FlgDel = '*', SeqImp = 0");
+    abre("FAT02050502");
+    if (QTest::currentTestFailed())
+        return;
+    Respostas::ok();
+    digita("EdPsqCodEmp", QString::number(empresa));
+    QCOMPARE(Respostas::ultima().texto(), QString("Empresa Informada não Encontrada."));
+    // Even past the check (the code put in the box), the search lists nothing of it.
+    auto *codigo = m_fm->findChild<QLineEdit *>("EdPsqCodEmp");
+    codigo->blockSignals(true);
+    m_fm->EdCodCat->setFocus();
+    codigo->setText(QString::number(empresa));
+    codigo->blockSignals(false);
+    Respostas::limpa();
+    seleciona();
+    QVERIFY(Respostas::mostradas().isEmpty());
+    QVERIFY(m_fm->consulta->isActive());
+    QCOMPARE(m_fm->consulta->recordCount(), 0);
+    // Outside the mode the same search lists them.
+    Database::exec("Update GerPar Set FlgDel = ' ', SeqImp = 0");
+    ContextoAtual().flgDel.clear();
+    delete m_fm.data();
+    abre("FAT02050502");
+    if (QTest::currentTestFailed())
+        return;
+    digita("EdPsqCodEmp", QString::number(empresa));
+    seleciona();
+    QCOMPARE(m_fm->consulta->recordCount(),
+             Database::scalar(QStringLiteral("Select Count(*)") + itensEmRma + QStringLiteral(" and i.CodEmp = :E"),
+                              {{"E", empresa}})
+                 .toInt());
+}
+
+void TestRelatoriosRma::pendingRomaneios_data()
+{
+    QTest::addColumn<QString>("empresa");
+    QTest::addColumn<QString>("fornecedor");
+    QTest::addColumn<QString>("de");
+    QTest::addColumn<QString>("ate");
+    QTest::addColumn<QString>("condicao"); // the same narrowing, on the romaneios
+    QTest::newRow("todas") << "" << "" << "" << "" << "";
+    QTest::newRow("papel") << "1" << "" << "" << "" << " and i.CodEmp = 1";
+    QTest::newRow("nfe") << "40" << "" << "" << "" << " and i.CodEmp = 40";
+    QTest::newRow("desde 2000") << "" << "" << "01/01/2000" << "" << " and n.DteFat >= '2000-01-01'";
+    QTest::newRow("ate 1999") << "" << "" << "" << "31/12/1999" << " and n.DteFat <= '1999-12-31'";
+    QTest::newRow("fornecedor inexistente") << "" << "99999" << "" << "" << " and n.CodFor = 99999";
+    // A user restricted to the branch companies sees only theirs.
+    QTest::newRow("modo restrito") << "" << "" << "" << ""
+                                   << " and i.CodEmp in (Select CodEmp From GerEmp Where CodFil > 0)";
+}
+
+void TestRelatoriosRma::pendingRomaneios()
+{
+    QFETCH(QString, empresa);
+    QFETCH(QString, fornecedor);
+    QFETCH(QString, de);
+    QFETCH(QString, ate);
+    QFETCH(QString, condicao);
+    if (QByteArray(QTest::currentDataTag()) == "modo restrito")
+        Database::exec("Update GerPar Set FlgDel = '*', SeqImp = 0");
+    abre("FAT02050503");
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(m_fm->windowTitle(), QString("Relação de Romaneios Pendentes"));
+    digita("EdPsqCodEmp", empresa);
+    digita("EdCodFor", fornecedor);
+    m_fm->findChild<QLineEdit *>("EdPsqDtePed1")->setText(de);
+    m_fm->findChild<QLineEdit *>("EdPsqDtePed2")->setText(ate);
+    seleciona();
+    QVERIFY(Respostas::mostradas().isEmpty());
+    // The items still to come back of the romaneios not closed, straight from them.
+    QSqlQuery q = Database::exec(
+        QStringLiteral("Select Count(*), Coalesce(Sum(Round(i.SldNf2 * i.VluNf2, 4)), 0) From CmpNf2 i"
+                       " Join CmpNfs n On n.CodEmp = i.CodEmp and n.DteNfs = i.DteNfs and n.SeqNfs = i.SeqNfs"
+                       " Where n.SitNfs not in ('Recebido', 'Cancelado', 'Saldo Nao Atendido', 'Nao Concluido')"
+                       " and i.SldNf2 > 0") +
+        condicao);
+    QVERIFY(q.next());
+    if (condicao.isEmpty())
+        QVERIFY2(q.value(0).toInt() > 0, "the demo has romaneios still to come back");
+    Query *c = m_fm->consulta;
+    QCOMPARE(c->recordCount(), q.value(0).toInt());
+    QCOMPARE(rmSoma(c, "TOTNAT"), rmDec(q.value(1)));
+    QCOMPARE(m_fm->grupo(), QString("APEFOR"));
+    if (c->recordCount() == 0)
+        return;
+    QTemporaryDir dir;
+    const QString arquivo = dir.filePath("romaneios.pdf");
+    QVERIFY(m_fm->documento().writePdf(arquivo));
+    const QString pdf = rmPdf(arquivo);
+    QVERIFY(pdf.contains("Relação de Romaneios Pendentes"));
+    QVERIFY(pdf.contains(formatNumber(rmDec(q.value(1)).rounded(2), "###,###,##0.00")));
+}
+
+QUARVEL_TEST_MAIN(TestRelatoriosRma)
+#include "tst_relatorios_rma.moc"
