@@ -19,19 +19,23 @@ RelatorioDeclarado erDeclara()
     t.tabela = QStringLiteral("EstR02");
     t.colunaChave = QStringLiteral("EstR02.SeqArq");
     FonteTrabalho f;
-    // The chosen column by its bound number: no column name comes from the form.
+    // The RMA stock is what the returns put aside and the RMA notes take out, per company and
+    // item (EstQte.QtdRma); the item row gives the value, by the chosen column's bound number, so
+    // no column name comes from the form.
     f.insercao = QStringLiteral(
         "Insert Into EstR02 (SeqArq, CodEmp, CodClp, CodGru, CodSub, CodPro, Valor, QtdRma)"
-        " Select :R_CHVTRB, EstIte.CodEmp, EstIte.CodClp, EstIte.CodGru, EstIte.CodSub, EstIte.CodPro,"
+        " Select :R_CHVTRB, EstQte.CodEmp, EstQte.CodClp, EstQte.CodGru, EstQte.CodSub, EstQte.CodPro,"
         " Coalesce(Decode(Sel.Valor, 0, EstIte.Vb1Ite, 1, EstIte.Vb2Ite, 2, EstIte.Vb3Ite, 3, EstIte.Vb4Ite,"
-        " 4, EstIte.Vb5Ite, 5, EstIte.CstIte, 6, EstIte.VpfIte, 7, EstIte.VchIte, 8, EstIte.VcrIte), 0), EstIte.QtdRma"
-        " From EstIte Join EstPro On EstPro.CodClp = EstIte.CodClp and EstPro.CodGru = EstIte.CodGru"
-        " and EstPro.CodSub = EstIte.CodSub and EstPro.CodPro = EstIte.CodPro"
+        " 4, EstIte.Vb5Ite, 5, EstIte.CstIte, 6, EstIte.VpfIte, 7, EstIte.VchIte, 8, EstIte.VcrIte), 0), EstQte.QtdRma"
+        " From EstQte Join EstPro On EstPro.CodClp = EstQte.CodClp and EstPro.CodGru = EstQte.CodGru"
+        " and EstPro.CodSub = EstQte.CodSub and EstPro.CodPro = EstQte.CodPro"
+        " Left Join EstIte On EstIte.CodEmp = EstQte.CodEmp and EstIte.CodClp = EstQte.CodClp"
+        " and EstIte.CodGru = EstQte.CodGru and EstIte.CodSub = EstQte.CodSub and EstIte.CodPro = EstQte.CodPro"
         " Cross Join (Select Cast(:R_VALOR as Integer) as Valor From RDB$DATABASE) Sel"
-        " Where EstPro.FlbPro = ' ' and EstIte.QtdRma > 0");
-    f.colunas = {{"CODEMP", "EstIte.CodEmp"}, {"CODCLP", "EstIte.CodClp"}, {"CODGRU", "EstIte.CodGru"},
-                 {"CODSUB", "EstIte.CodSub"}, {"CODPRO", "EstIte.CodPro"}};
-    f.colunaEmpresa = QStringLiteral("EstIte.CodEmp");
+        " Where EstPro.FlbPro = ' ' and EstQte.QtdRma > 0");
+    f.colunas = {{"CODEMP", "EstQte.CodEmp"}, {"CODCLP", "EstQte.CodClp"}, {"CODGRU", "EstQte.CodGru"},
+                 {"CODSUB", "EstQte.CodSub"}, {"CODPRO", "EstQte.CodPro"}};
+    f.colunaEmpresa = QStringLiteral("EstQte.CodEmp");
     t.fontes << f;
 
     rel.lista.colunas = {

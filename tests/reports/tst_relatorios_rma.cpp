@@ -116,14 +116,16 @@ void TestRelatoriosRma::initTestCase()
     registraRelatorios();
     // The reports only read: one demo database for the class.
     m_db = std::make_unique<TestDatabase>(true);
-    // The quantity in RMA the stock item row keeps (no posting of the program writes it; the
-    // returns post theirs per lot, EstQte): two items of the paper company, one of the NF-e one.
-    Database::exec("Update EstIte Set QtdRma = 3 Where CodEmp in (1, 40) and CodPro = (Select Min(x.CodPro) From EstIte x"
-                   " Where x.CodEmp = EstIte.CodEmp)");
-    Database::exec("Update EstIte Set QtdRma = 1.5 Where CodEmp = 1 and CodPro = (Select Max(x.CodPro) From EstIte x"
+    // The RMA stock the returns post (EstQte.QtdRma) as confirmed returns would have left it: two
+    // items of the paper company, one of the NF-e one. The old item-row column (EstIte.QtdRma),
+    // which nothing posts, gets a decoy that the report must not read.
+    Database::exec("Update EstQte Set QtdRma = 3 Where CodEmp in (1, 40) and CodPro = (Select Min(x.CodPro) From EstQte x"
+                   " Where x.CodEmp = EstQte.CodEmp)");
+    Database::exec("Update EstQte Set QtdRma = 1.5 Where CodEmp = 1 and CodPro = (Select Max(x.CodPro) From EstQte x"
                    " Where x.CodEmp = 1)");
-    QVERIFY(Database::scalar("Select Count(*) From EstIte Where QtdRma > 0 and CodEmp = 1").toInt() >= 1);
-    QVERIFY(Database::scalar("Select Count(*) From EstIte Where QtdRma > 0 and CodEmp = 40").toInt() >= 1);
+    Database::exec("Update EstIte Set QtdRma = 7 Where CodEmp = 1");
+    QVERIFY(Database::scalar("Select Count(*) From EstQte Where QtdRma > 0 and CodEmp = 1").toInt() >= 1);
+    QVERIFY(Database::scalar("Select Count(*) From EstQte Where QtdRma > 0 and CodEmp = 40").toInt() >= 1);
 }
 
 void TestRelatoriosRma::init()
@@ -325,9 +327,12 @@ void TestRelatoriosRma::rmaStock()
     QVERIFY(Respostas::mostradas().isEmpty());
     // The company's items in RMA of products not blocked, valued by the chosen column.
     const QString sql = QStringLiteral(
-        "Select Count(*), Coalesce(Sum(Round(i.QtdRma * i.%1, 2)), 0) From EstIte i Join EstPro p On p.CodClp = i.CodClp"
-        " and p.CodGru = i.CodGru and p.CodSub = i.CodSub and p.CodPro = i.CodPro"
-        " Where i.CodEmp = :E and i.QtdRma > 0 and p.FlbPro = ' '").arg(coluna);
+        "Select Count(*), Cast(Cast(Coalesce(Sum(Round(s.QtdRma * Coalesce(i.%1, 0), 2)), 0) as Numeric(18, 2)) as Varchar(24))"
+        " From EstQte s"
+        " Join EstPro p On p.CodClp = s.CodClp and p.CodGru = s.CodGru and p.CodSub = s.CodSub and p.CodPro = s.CodPro"
+        " Left Join EstIte i On i.CodEmp = s.CodEmp and i.CodClp = s.CodClp and i.CodGru = s.CodGru"
+        " and i.CodSub = s.CodSub and i.CodPro = s.CodPro"
+        " Where s.CodEmp = :E and s.QtdRma > 0 and p.FlbPro = ' '").arg(coluna);
     QSqlQuery q = Database::exec(sql, {{"E", empresa}});
     QVERIFY(q.next());
     Query *c = fm->consulta;
@@ -361,7 +366,7 @@ void TestRelatoriosRma::rmaStockRestrictedCompany()
 {
     // A company outside the branches with items in RMA.
     const QString itensEmRma = QStringLiteral(
-        " From EstIte i Join EstPro p On p.CodClp = i.CodClp and p.CodGru = i.CodGru and p.CodSub = i.CodSub"
+        " From EstQte i Join EstPro p On p.CodClp = i.CodClp and p.CodGru = i.CodGru and p.CodSub = i.CodSub"
         " and p.CodPro = i.CodPro Where i.QtdRma > 0 and p.FlbPro = ' '");
     const int empresa = Database::scalar(QStringLiteral("Select First 1 i.CodEmp") + itensEmRma +
                                          QStringLiteral(" and i.CodEmp in (Select CodEmp From GerEmp"
