@@ -292,7 +292,7 @@ TfmManStr2::TfmManStr2(QWidget *parent) : TfmManRegra(DeclaracaoStr(), parent)
                    [this](const QString &uf) { LbNomUfEmitente->setText(NomeDoEstado(uf)); });
     connectGuarded(EdSigUfe, &QLineEdit::textChanged, this, [this](const QString &uf) { LbNomSigUfe->setText(NomeDoEstado(uf)); });
     // Leaving the state panel while its row is being typed saves the row.
-    connectGuarded(qApp, &QApplication::focusChanged, this, [this](QWidget *antes, QWidget *agora) {
+    m_saidaDoPainel = connectGuarded(qApp, &QApplication::focusChanged, this, [this](QWidget *antes, QWidget *agora) {
         if (!antes || !agora || !pnEstado->isAncestorOf(antes) || pnEstado->isAncestorOf(agora) || agora->window() != window())
             return;
         if (PainelUFLiberado == QLatin1String("S") && dsEstUfe->isEditing())
@@ -358,6 +358,9 @@ QWidget *TfmManStr2::adicionaEstado(const QString &rotulo, QWidget *caixa)
     }
     return caixa;
 }
+
+// The boxes go with the window: the focus they give up then is no leaving of the panel.
+TfmManStr2::~TfmManStr2() { QObject::disconnect(m_saidaDoPainel); }
 
 bool TfmManStr2::eventFilter(QObject *o, QEvent *e)
 {

@@ -34,6 +34,7 @@ class TfmManStr2 : public TfmManRegra
     Q_OBJECT
 public:
     explicit TfmManStr2(QWidget *parent = nullptr);
+    ~TfmManStr2() override;
 
     ThDBEdit *EdCodStr, *EdNomStr, *EdNcm, *EdIvaEnt, *EdIcmsEnt;
     PickEdit *CbTipStr;
@@ -87,6 +88,7 @@ private:
     /// The focus left the state panel (for `destino`): its row is saved.
     void saiDoPainel(QWidget *destino);
     bool m_multiplasUf = false;
+    QMetaObject::Connection m_saidaDoPainel;
 
     /// The bulk updates the header's save carries (answered before the write).
     bool m_aplicaIva = false, m_aplicaIcms = false, m_recalcula = false;
