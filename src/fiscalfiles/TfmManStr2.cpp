@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QKeyEvent>
 #include <QScopeGuard>
+#include <QTimer>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -469,12 +470,23 @@ void TfmManStr2::saiDoPainel(QWidget *destino)
         // On to the next state's rates.
         if (!dsEstUfe->isEditing() && q.recNo() < q.recordCount() - 1)
             q.next();
-        EdIcmSub->setFocus();
+        focaNoPainel(EdIcmSub);
         return;
     }
     // Typing states one after the other: a new one at once.
     q.append();
-    EdSigUfe->setFocus();
+    focaNoPainel(EdSigUfe);
+}
+
+/// The focus back on a box of the panel, now and once the key that left it is done with (the
+/// window may still move the focus on for that key).
+void TfmManStr2::focaNoPainel(QWidget *caixa)
+{
+    caixa->setFocus(Qt::OtherFocusReason);
+    QTimer::singleShot(0, caixa, [caixa] {
+        if (caixa->isEnabled())
+            caixa->setFocus(Qt::OtherFocusReason);
+    });
 }
 
 void TfmManStr2::novoRegistro(Query &q)
@@ -722,17 +734,28 @@ void TfmManStr2::EdCodSt2Exit()
     if (!dsEstUfe->isEditing() || cod.isEmpty())
         return;
     const int regime = QuEstUfe->value(QStringLiteral("CODREGTRIB")).toInt();
-    const QString sql = regime == 3 ? QStringLiteral("SELECT CODST2, NOMST2 FROM EstSt2 est WHERE (CHAR_LENGTH(TRIM(est.CODST2)) = 2"
-                                                     " AND est.NOMST2 LIKE '%TRIBUTARIA%') OR est.CODST2 = '90' ORDER BY est.CODST2")
-                                    : QStringLiteral("SELECT CODST2, NOMST2 FROM EstSt2 est WHERE CHAR_LENGTH(TRIM(est.CODST2)) = 3"
-                                                     " OR est.CODST2 = '90' ORDER BY est.CODST2");
-    QSqlQuery r = Database::exec(sql);
+    // Normal regime: the two-digit situations of a substitution (their names say "tributária",
+    // in whatever letter case and with or without its accent) and 90; any other regime: the
+    // three-digit ones and 90.
+    const auto semAcentos = [](const QString &t) {
+        QString r;
+        for (const QChar ch : t.normalized(QString::NormalizationForm_D))
+            if (ch.category() != QChar::Mark_NonSpacing)
+                r += ch;
+        return r.toUpper();
+    };
+    QSqlQuery r = Database::exec(QStringLiteral("SELECT CODST2, NOMST2 FROM EstSt2 ORDER BY CODST2"));
     QString lista;
     bool achou = false;
     while (r.next()) {
         const QString c = Database::cleaned(r.value(0)).toString().trimmed();
+        const QString nome = Database::cleaned(r.value(1)).toString().trimmed();
+        const bool cabe = c == QLatin1String("90")
+                          || (regime == 3 ? c.size() == 2 && semAcentos(nome).contains(QLatin1String("TRIBUTARIA")) : c.size() == 3);
+        if (!cabe)
+            continue;
         achou = achou || c == cod;
-        lista += c + QStringLiteral(" - ") + Database::cleaned(r.value(1)).toString().trimmed() + QLatin1Char('\r');
+        lista += c + QStringLiteral(" - ") + nome + QLatin1Char('\r');
     }
     if (achou)
         return;

@@ -87,6 +87,7 @@ private:
     void ajustaPainel();
     /// The focus left the state panel (for `destino`): its row is saved.
     void saiDoPainel(QWidget *destino);
+    void focaNoPainel(QWidget *caixa);
     bool m_multiplasUf = false;
     QMetaObject::Connection m_saidaDoPainel;
 

@@ -288,6 +288,8 @@ private slots:
     void saidaDoPainelGrava_data();
     void saidaDoPainelGrava();
     void textoFiscalPeloF1();
+    void situacaoDoEstado_data();
+    void situacaoDoEstado();
 
 private:
     template <typename F>
@@ -1398,6 +1400,39 @@ void TstRegrasFiscais::textoFiscalPeloF1()
     QCOMPARE(f.EdCodTxf->text(), QStringLiteral("TXLIVRE"));
     QTest::mouseClick(f.navEstUfe->sbSalva, Qt::LeftButton);
     QCOMPARE(valor(QStringLiteral("SELECT CODTXF FROM EstUfe WHERE CODSTR = 'ST-SP'")).toString(), QStringLiteral("TXLIVRE"));
+}
+
+void TstRegrasFiscais::situacaoDoEstado_data()
+{
+    QTest::addColumn<QString>("situacao");
+    QTest::addColumn<bool>("aceita");
+    QTest::newRow("60") << "60" << true;
+    QTest::newRow("90") << "90" << true;
+    QTest::newRow("nome em minusculas e acentos") << "51" << true;
+    QTest::newRow("00 sem substituicao") << "00" << false;
+    QTest::newRow("csosn no regime normal") << "101" << false;
+}
+
+/// The situation of a state row of the normal regime: those of a substitution, named in any
+/// letter case and with or without accents, and 90.
+void TstRegrasFiscais::situacaoDoEstado()
+{
+    QFETCH(QString, situacao);
+    QFETCH(bool, aceita);
+    Database::exec(QStringLiteral("INSERT INTO EstSt2 (CODST2, NOMST2) VALUES ('51', :NOME)"),
+                   {{QStringLiteral("NOME"), QStringLiteral("Diferimento com substituição tributária")}});
+    auto &f = *mostra(new TfmManStr2);
+    QVERIFY(f.QuRegras->locate(QStringLiteral("CODSTR"), QStringLiteral("ST-SP")));
+    f.pcPaginas->setCurrentWidget(f.tsIdentificacao);
+    digita(f.EdCodSt2, situacao);
+    if (!aceita)
+        Respostas::ok();
+    tecla(f.EdCodSt2, Qt::Key_Tab);
+    QCOMPARE(Respostas::mostradas().size(), aceita ? 0 : 1);
+    if (!aceita) {
+        QVERIFY(Respostas::ultima().texto().startsWith(QStringLiteral("Codigo de ST Inválido")));
+        QVERIFY(Respostas::ultima().texto().contains(QStringLiteral("51 - Diferimento")));
+    }
 }
 
 QUARVEL_TEST_MAIN(TstRegrasFiscais)
