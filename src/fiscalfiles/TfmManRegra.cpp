@@ -296,7 +296,10 @@ void TfmManRegra::montaTela()
     if (m_decl.temStatus) {
         ChAtivo = new QCheckBox(QStringLiteral("Ativo"), tsIdentificacao);
         ChAtivo->setObjectName(QStringLiteral("ChAtivo"));
-        bindField(ChAtivo, dsRegras, QStringLiteral("FLGATIVO"))->setCheckValues(1, 0);
+        FieldBinding *b = bindField(ChAtivo, dsRegras, QStringLiteral("FLGATIVO"));
+        b->setCheckValues(1, 0);
+        // A rule without status is listed and used as an active one: so its box shows it.
+        b->setNullChecked(m_decl.statusNuloAtivo);
         li->addWidget(ChAtivo);
         connectGuarded(ChAtivo, &QCheckBox::clicked, this, &TfmManRegra::ChAtivoClick);
     }

@@ -289,6 +289,8 @@ private slots:
     void saidaDoPainelGrava();
     void textoFiscalPeloF1();
     void situacaoDoEstado_data();
+    void ativoSemStatus_data();
+    void ativoSemStatus();
     void situacaoDoEstado();
 
 private:
@@ -1433,6 +1435,32 @@ void TstRegrasFiscais::situacaoDoEstado()
         QVERIFY(Respostas::ultima().texto().startsWith(QStringLiteral("Codigo de ST Inválido")));
         QVERIFY(Respostas::ultima().texto().contains(QStringLiteral("51 - Diferimento")));
     }
+}
+
+void TstRegrasFiscais::ativoSemStatus_data()
+{
+    QTest::addColumn<int>("caso");
+    QTest::addColumn<bool>("ativo");
+    // casos(): 0 IPI, 4 substitution; their free rows have no status.
+    QTest::newRow("ipi sem status") << 0 << true;
+    QTest::newRow("substituicao sem status") << 4 << false;
+}
+
+/// A row without status shows "Ativo" as its window's search takes it: an IPI rule without
+/// status is listed among the active ones, a substitution rule among neither.
+void TstRegrasFiscais::ativoSemStatus()
+{
+    QFETCH(int, caso);
+    QFETCH(bool, ativo);
+    const CasoRegra &c = casos().at(caso);
+    TfmManRegra &f = *mostra(c.cria());
+    QVERIFY(f.QuRegras->locate(c.colCodigo, c.codigoLivre));
+    QVERIFY(f.QuRegras->value(QStringLiteral("FLGATIVO")).isNull());
+    f.pcPaginas->setCurrentWidget(f.tsIdentificacao);
+    QCOMPARE(f.ChAtivo->isChecked(), ativo);
+    f.CbPsqStatus->setCurrentText(QStringLiteral("Ativo"));
+    QTest::mouseClick(f.btSelecionar, Qt::LeftButton);
+    QCOMPARE(f.QuRegras->locate(c.colCodigo, c.codigoLivre), ativo);
 }
 
 QUARVEL_TEST_MAIN(TstRegrasFiscais)
