@@ -1,6 +1,8 @@
 #include "fiscalfiles/TfmManIcm.h"
 
 #include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QLocale>
 #include <QSqlQuery>
 
@@ -98,7 +100,17 @@ TfmManIcm::TfmManIcm(QWidget *parent) : TfmManRegra(DeclaracaoIcm(), parent)
     EdNomIcm = caixa("EdNomIcm", QStringLiteral("NOMICM"));
     adiciona(QStringLiteral("Descrição:"), EdNomIcm, true);
     EdUfEmitente = caixa("EdUfEmitente", QStringLiteral("UFEMITENTE"), 2);
-    adiciona(QStringLiteral("UF da Empresa: "), EdUfEmitente);
+    // The code of the issuer state and its name beside it.
+    auto *ufEmitente = new QWidget(pnEdicao);
+    auto *lu = new QHBoxLayout(ufEmitente);
+    lu->setContentsMargins(0, 0, 0, 0);
+    lu->addWidget(EdUfEmitente);
+    LbNomUfEmitente = new QLabel(ufEmitente);
+    LbNomUfEmitente->setObjectName(QStringLiteral("LbNomUfEmitente"));
+    lu->addWidget(LbNomUfEmitente, 1);
+    adiciona(QStringLiteral("UF da Empresa: "), ufEmitente);
+    ufEmitente->setFocusProxy(EdUfEmitente);
+
     LcRegTrib = codigos("LcRegTrib", QStringLiteral("CODREGTRIB"),
                         QStringLiteral("SELECT NUMREGTRIB, NOMREGTRIB FROM FinRegTrib ORDER BY NOMREGTRIB"),
                         QStringLiteral("NUMREGTRIB"), QStringLiteral("NOMREGTRIB"));
@@ -135,6 +147,8 @@ TfmManIcm::TfmManIcm(QWidget *parent) : TfmManRegra(DeclaracaoIcm(), parent)
     grMesmoCodigo->setFocusPolicy(Qt::NoFocus);
     lyEdicao->addWidget(grMesmoCodigo, lyEdicao->rowCount(), 0, 1, 4);
 
+    connectGuarded(EdUfEmitente, &QLineEdit::textChanged, this,
+                   [this](const QString &uf) { LbNomUfEmitente->setText(NomeDoEstado(uf)); });
     connectGuarded(LcRegTrib, &LookupCombo::valueChanged, this, [this] { CarregaListaCST(); });
     connectGuarded(EdRedIcm, &QLineEdit::textEdited, this, &TfmManIcm::EdRedIcmChange);
     FormCreate();

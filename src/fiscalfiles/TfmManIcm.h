@@ -6,6 +6,7 @@ class LookupCombo;
 class PickEdit;
 class ThDBEdit;
 class ThGrid;
+class QLabel;
 
 namespace regras {
 
@@ -29,6 +30,7 @@ public:
     ThDBEdit *EdCodIcm, *EdNomIcm, *EdUfEmitente, *EdPerIcm, *EdRedIcm, *EdBasIcm;
     PickEdit *CbTipIcm;
     LookupCombo *LcRegTrib, *LcCodSt2;
+    QLabel *LbNomUfEmitente; ///< the issuer state's name
     ThGrid *grMesmoCodigo;
     Query *QuMesmoCodigo;
 

@@ -115,7 +115,9 @@ TfmManIpi::TfmManIpi(QWidget *parent) : TfmManRegra(DeclaracaoIpi(), parent)
 
     for (ThDBEdit *e : {EdCstPis, EdCstCof})
         connectGuarded(e, &QLineEdit::editingFinished, this, [this, e] { EdCstExit(e); });
+    // Leaving the NCM or the enquadramento box after the NCM changed: how many products use it.
     connectGuarded(EdClsIpi, &QLineEdit::editingFinished, this, &TfmManIpi::EdClsIpiExit);
+    connectGuarded(EdCodEnq, &QLineEdit::editingFinished, this, &TfmManIpi::EdClsIpiExit);
     connectGuarded(CbTipIpi, &PickEdit::textChanged, this,
                    [this](const QString &t) { recarrega(LcCstIpi, {{QStringLiteral("TIPIPI"), t.trimmed()}}); });
     FormCreate();

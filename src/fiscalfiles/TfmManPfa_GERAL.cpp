@@ -1,6 +1,9 @@
 #include "fiscalfiles/TfmManPfa_GERAL.h"
 
 #include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
 #include <QRegularExpressionValidator>
 
 #include "controls/Mensagens.h"
@@ -91,15 +94,45 @@ DeclaracaoRegra DeclaracaoPfa()
                {QStringLiteral("ALIQCOF"), QStringLiteral("ALIQCOF")}, {QStringLiteral("CSTPIS"), QStringLiteral("CSTPIS")},
                {QStringLiteral("CSTCOF"), QStringLiteral("CSTCOF")},   {QStringLiteral("FLGATIVO"), QStringLiteral("FLGATIVO")}};
     d.tituloListagem = QStringLiteral("Padrões de Faturamento");
-    d.listagem = {{QStringLiteral("CODPFA"), QStringLiteral("Padrão"), 16},
-                  {QStringLiteral("DSCPFA"), QStringLiteral("Descrição"), 48},
-                  {QStringLiteral("TIPPFA"), QStringLiteral("Tipo"), 13},
-                  {QStringLiteral("CODCF1"), QStringLiteral("CFOP"), 12},
-                  {QStringLiteral("INTFIN"), QStringLiteral("Financ."), 11},
-                  {QStringLiteral("ATUEST"), QStringLiteral("Estoque"), 11},
-                  {QStringLiteral("LOCPFA"), QStringLiteral("Origem/Destino"), 30},
-                  {QStringLiteral("CODIPI"), QStringLiteral("IPI"), 14},
-                  {QStringLiteral("CODICM"), QStringLiteral("ICMS"), 14}};
+    // Per standard a block: what it is, its rules and texts, then the charges in each tax base.
+    const QString num = QStringLiteral("###,###,##0.00");
+    d.bloco = {{QStringLiteral("Padrão de Faturamento"), QStringLiteral("CODPFA"), 0, 0, 20},
+               {QString(), QStringLiteral("DSCPFA"), 65, 0, 100, 0},
+               {QStringLiteral("Tipo de operação"), QStringLiteral("TIPPFA"), 0, 5, 30},
+               {QStringLiteral("Código fiscal da operação"), QStringLiteral("CODCF1"), 95, 5, 20},
+               {QStringLiteral("Integrar com o financeiro ?"), QStringLiteral("INTFIN"), 0, 10, 30},
+               {QStringLiteral("Atualizar estoque ? "), QStringLiteral("ATUEST"), 95, 10, 20},
+               {QStringLiteral("Para consumidor final ?"), QStringLiteral("CONSUM"), 0, 15, 30},
+               {QStringLiteral("Origem/Destino"), QStringLiteral("LOCPFA"), 95, 15, 50},
+               {QStringLiteral("Regra de IPI"), QStringLiteral("CODIPI"), 0, 20, 30},
+               {QStringLiteral("Regra de ICMS"), QStringLiteral("CODICM"), 95, 20, 30},
+               {QStringLiteral("Texto Fiscal (IPI)"), QStringLiteral("TXFIPI"), 0, 25, 30},
+               {QStringLiteral("Texto Fiscal (ICMS)"), QStringLiteral("TXFICM"), 95, 25, 30},
+               {QStringLiteral("Base de calculo de ICMS"), QString(), 0, 31, 0, 60},
+               {QStringLiteral("Base de calculo de IPI"), QString(), 95, 31, 0, 60},
+               {QStringLiteral("Frete"), QStringLiteral("FRTICM"), 0, 36, 30},
+               {QStringLiteral("Frete"), QStringLiteral("FRTIPI"), 95, 36, 30},
+               {QStringLiteral("Seguro"), QStringLiteral("SEGICM"), 0, 41, 30},
+               {QStringLiteral("Seguro"), QStringLiteral("SEGIPI"), 95, 41, 30},
+               {QStringLiteral("Outras Despesas"), QStringLiteral("DESICM"), 0, 46, 30},
+               {QStringLiteral("Outras Despesas"), QStringLiteral("DESIPI"), 95, 46, 30},
+               {QStringLiteral("(%) Desconto"), QStringLiteral("DSCICM"), 0, 51, 25, 45, num},
+               {QStringLiteral("(%) Desconto"), QStringLiteral("DSCIPI"), 95, 51, 25, 45, num},
+               {QStringLiteral("Base de calculo de ICMS - ST"), QString(), 0, 57, 0, 60},
+               {QStringLiteral("(%) Frete"), QStringLiteral("FRTSUB"), 0, 62, 25, 45, num},
+               {QStringLiteral("(%) Seguro"), QStringLiteral("SEGSUB"), 0, 67, 25, 45, num},
+               {QStringLiteral("(%) Outras Despesas"), QStringLiteral("DESSUB"), 0, 72, 25, 45, num},
+               {QStringLiteral("(%) Desconto"), QStringLiteral("DSCSUB"), 0, 77, 25, 45, num},
+               {QStringLiteral("Base de calculo de PIS"), QString(), 73, 57, 0, 60},
+               {QStringLiteral("(%) Frete"), QStringLiteral("FRTPIS"), 73, 62, 15, 34, num},
+               {QStringLiteral("(%) Seguro"), QStringLiteral("SEGPIS"), 73, 67, 15, 34, num},
+               {QStringLiteral("(%) Outras Despesas"), QStringLiteral("DESPIS"), 73, 72, 15, 34, num},
+               {QStringLiteral("(%) Desconto"), QStringLiteral("DSCPIS"), 73, 77, 15, 34, num},
+               {QStringLiteral("Base de calculo de COFINS"), QString(), 125, 57, 0, 60},
+               {QStringLiteral("(%) Frete"), QStringLiteral("FRTCOF"), 125, 62, 15, 34, num},
+               {QStringLiteral("(%) Seguro"), QStringLiteral("SEGCOF"), 125, 67, 15, 34, num},
+               {QStringLiteral("(%) Outras Despesas"), QStringLiteral("DESCOF"), 125, 72, 15, 34, num},
+               {QStringLiteral("(%) Desconto"), QStringLiteral("DSCCOF"), 125, 77, 15, 34, num}};
     d.uso.consultas = {QStringLiteral("SELECT c.CODCLI || ' - ' || COALESCE(c.NOMCLI, '') FROM FinCli c"
                                       " WHERE c.CODPFA = :COD AND COALESCE(c.TIPPFA, :TIP) = :TIP ORDER BY c.CODCLI")};
     d.uso.texto = QStringLiteral("Este padrão de faturamento não pode ser inativado por estar em uso. Os cliente que "
@@ -176,21 +209,72 @@ TfmManPfa_GERAL::TfmManPfa_GERAL(QWidget *parent) : TfmManRegra(DeclaracaoPfa(),
     ChFreteCof->setObjectName(QStringLiteral("ChFreteCof"));
     bindField(ChFreteCof, dsRegras, QStringLiteral("SOMAR_FRETE_NA_BASE_COFINS"))->setCheckValues(1, 0);
     adiciona(QStringLiteral("COFINS:"), ChFreteCof);
-    // The charges in the tax bases: the item tax defaults and the database read them as "Sim"/"Nao".
-    CbFrtIcm = lista("CbFrtIcm", QStringLiteral("FRTICM"), simNao);
-    adiciona(QStringLiteral("BC do ICMS - Frete :"), CbFrtIcm);
-    CbFrtIpi = lista("CbFrtIpi", QStringLiteral("FRTIPI"), simNao);
-    adiciona(QStringLiteral("BC do IPI - Frete :"), CbFrtIpi);
-    CbSegIcm = lista("CbSegIcm", QStringLiteral("SEGICM"), simNao);
-    adiciona(QStringLiteral("BC do ICMS - Seguro :"), CbSegIcm);
-    CbSegIpi = lista("CbSegIpi", QStringLiteral("SEGIPI"), simNao);
-    adiciona(QStringLiteral("BC do IPI - Seguro :"), CbSegIpi);
-    CbDesIcm = lista("CbDesIcm", QStringLiteral("DESICM"), simNao);
-    adiciona(QStringLiteral("BC do ICMS - Outras Despesas :"), CbDesIcm);
-    CbDesIpi = lista("CbDesIpi", QStringLiteral("DESIPI"), simNao);
-    adiciona(QStringLiteral("BC do IPI - Outras Despesas :"), CbDesIpi);
-    CbConsum = lista("CbConsum", QStringLiteral("CONSUM"), simNao);
-    adiciona(QStringLiteral("Incide Ipi?"), CbConsum);
+    // The tax bases at the foot of the page, one column per tax, one line per charge. The ICMS
+    // and IPI charges are "Sim"/"Nao" (the item tax defaults and the database read them so);
+    // the substitution, PIS and COFINS charges and every discount are percentages of the charge
+    // that enter the base.
+    auto *gbBases = new QGroupBox(QStringLiteral("Bases de cálculo"), pnEdicao);
+    gbBases->setObjectName(QStringLiteral("gbBases"));
+    auto *lb = new QGridLayout(gbBases);
+    const QStringList colunasBase = {QStringLiteral("BC do IPI (%)"), QStringLiteral("BC do ICMS"),
+                                     QStringLiteral("BC do ICMS - ST"), QStringLiteral("BC do ICMS - PIS"),
+                                     QStringLiteral("BC do ICMS - COFINS")};
+    for (int c = 0; c < colunasBase.size(); ++c) {
+        auto *t = new QLabel(colunasBase.at(c), gbBases);
+        QFont f = t->font();
+        f.setBold(true);
+        t->setFont(f);
+        lb->addWidget(t, 0, c + 1);
+    }
+    const QStringList linhasBase = {QStringLiteral("Frete :"), QStringLiteral("Seguro :"), QStringLiteral("Outras Despesas :"),
+                                    QStringLiteral("Desconto Inc."), QStringLiteral("Incide Ipi?")};
+    for (int l = 0; l < linhasBase.size(); ++l)
+        lb->addWidget(new QLabel(linhasBase.at(l), gbBases), l + 1, 0);
+    const auto percentual = [&](const char *nome, const char *campo, int linha, int coluna) {
+        ThDBEdit *e = caixa(nome, QString::fromLatin1(campo));
+        e->setParent(gbBases);
+        e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,3}([,.][0-9]{0,2})?")), e));
+        lb->addWidget(e, linha, coluna);
+        return e;
+    };
+    const auto simNaoBase = [&](const char *nome, const char *campo, int linha, int coluna) {
+        PickEdit *p = lista(nome, QString::fromLatin1(campo), simNao);
+        p->setParent(gbBases);
+        lb->addWidget(p, linha, coluna);
+        return p;
+    };
+    // Line by line, so that Tab walks along a charge across the taxes.
+    CbFrtIpi = simNaoBase("CbFrtIpi", "FRTIPI", 1, 1);
+    CbFrtIcm = simNaoBase("CbFrtIcm", "FRTICM", 1, 2);
+    EdFrtSub = percentual("EdFrtSub", "FRTSUB", 1, 3);
+    EdFrtPis = percentual("EdFrtPis", "FRTPIS", 1, 4);
+    EdFrtCof = percentual("EdFrtCof", "FRTCOF", 1, 5);
+    CbSegIpi = simNaoBase("CbSegIpi", "SEGIPI", 2, 1);
+    CbSegIcm = simNaoBase("CbSegIcm", "SEGICM", 2, 2);
+    EdSegSub = percentual("EdSegSub", "SEGSUB", 2, 3);
+    EdSegPis = percentual("EdSegPis", "SEGPIS", 2, 4);
+    EdSegCof = percentual("EdSegCof", "SEGCOF", 2, 5);
+    CbDesIpi = simNaoBase("CbDesIpi", "DESIPI", 3, 1);
+    CbDesIcm = simNaoBase("CbDesIcm", "DESICM", 3, 2);
+    EdDesSub = percentual("EdDesSub", "DESSUB", 3, 3);
+    EdDesPis = percentual("EdDesPis", "DESPIS", 3, 4);
+    EdDesCof = percentual("EdDesCof", "DESCOF", 3, 5);
+    EdDscIpi = percentual("EdDscIpi", "DSCIPI", 4, 1);
+    EdDscIcm = percentual("EdDscIcm", "DSCICM", 4, 2);
+    EdDscSub = percentual("EdDscSub", "DSCSUB", 4, 3);
+    EdDscPis = percentual("EdDscPis", "DSCPIS", 4, 4);
+    EdDscCof = percentual("EdDscCof", "DSCCOF", 4, 5);
+    CbConsum = simNaoBase("CbConsum", "CONSUM", 5, 2);
+    // Shown as stored, not typed here.
+    int colunaConsumo = 3;
+    for (const char *campo : {"CONSUMST", "CONSUMPIS", "CONSUMCOF"}) {
+        ThDBEdit *e = caixa(campo, QString::fromLatin1(campo));
+        e->setParent(gbBases);
+        e->setReadOnly(true);
+        e->setFocusPolicy(Qt::NoFocus);
+        lb->addWidget(e, 5, colunaConsumo++);
+    }
+    lyEdicao->addWidget(gbBases, lyEdicao->rowCount(), 0, 1, 4);
     defineCaixasChave({EdCodPfa, CbTipPfa});
 
     connectGuarded(EdCodCf1, &QLineEdit::editingFinished, this, &TfmManPfa_GERAL::EdCodCf1Exit);
@@ -209,6 +293,9 @@ void TfmManPfa_GERAL::novoRegistro(Query &q)
         q.setValue(QString::fromLatin1(c), QStringLiteral("Sim"));
     q.setValue(QStringLiteral("CONSUM"), QStringLiteral("Nao"));
     q.setValue(QStringLiteral("LOCPFA"), QStringLiteral("Estadual"));
+    for (const char *c : {"DSCIPI", "DSCICM", "FRTSUB", "SEGSUB", "DESSUB", "DSCSUB", "FRTPIS", "SEGPIS", "DESPIS", "DSCPIS",
+                          "FRTCOF", "SEGCOF", "DESCOF", "DSCCOF"})
+        q.setValue(QString::fromLatin1(c), 0);
     q.setValue(QStringLiteral("SOMAR_FRETE_NA_BASE_PIS"), 0);
     q.setValue(QStringLiteral("SOMAR_FRETE_NA_BASE_COFINS"), 0);
 }
@@ -232,6 +319,13 @@ void TfmManPfa_GERAL::validaRegistro(Query &q)
         const QString v = q.value(n).toString().trimmed();
         if (v != q.value(n).toString() || (v.isEmpty() && !q.value(n).isNull()))
             q.setValue(n, v.isEmpty() ? QVariant() : QVariant(v));
+    }
+    // A charge enters a base by at most all of it.
+    for (ThDBEdit *e : {EdDscIpi, EdDscIcm, EdFrtSub, EdSegSub, EdDesSub, EdDscSub, EdFrtPis, EdSegPis, EdDesPis, EdDscPis,
+                        EdFrtCof, EdSegCof, EdDesCof, EdDscCof}) {
+        const QVariant v = q.value(e->dataField());
+        if (!v.isNull() && (v.toDouble() < 0 || v.toDouble() > 100))
+            ErroNoCampo(QStringLiteral("Percentual da base de cálculo deve estar entre 0 e 100."), e);
     }
     const QString cfop = q.value(QStringLiteral("CODCF1")).toString().trimmed();
     if (cfop.isEmpty())

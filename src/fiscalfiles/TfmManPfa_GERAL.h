@@ -33,6 +33,8 @@ public:
     ThDBEdit *EdCodPfa, *EdDscPfa, *EdDsrPfa, *EdCodCf1, *EdAliqPis, *EdCstPis, *EdAliqCof, *EdCstCof;
     PickEdit *CbTipPfa, *CbModPfa, *CbLocPfa, *CbIntFin, *CbAtuEst, *CbConsum, *CbTrbPis, *CbTrbCof;
     PickEdit *CbFrtIcm, *CbSegIcm, *CbDesIcm, *CbFrtIpi, *CbSegIpi, *CbDesIpi;
+    ThDBEdit *EdDscIpi, *EdDscIcm, *EdFrtSub, *EdSegSub, *EdDesSub, *EdDscSub, *EdFrtPis, *EdSegPis, *EdDesPis, *EdDscPis,
+        *EdFrtCof, *EdSegCof, *EdDesCof, *EdDscCof;
     LookupCombo *LcCodIpi, *LcTxfIpi, *LcCodIcm, *LcTxfIcm;
     QCheckBox *ChFretePis, *ChFreteCof;
 

@@ -118,6 +118,17 @@ int RegimeDoTipoEmpresa(const QString &tipEmp)
     return 0;
 }
 
+QString NomeDoEstado(const QString &sigla)
+{
+    const QString uf = sigla.trimmed().toUpper();
+    if (uf.isEmpty())
+        return {};
+    return Database::cleaned(Database::scalar(QStringLiteral("SELECT NOMUFE FROM GerUfe WHERE SIGUFE = :UF"),
+                                              {{QStringLiteral("UF"), uf}}))
+        .toString()
+        .trimmed();
+}
+
 namespace {
 void negrito(QWidget *w, bool sim)
 {
@@ -285,7 +296,10 @@ void TfmManRegra::montaTela()
     if (m_decl.temStatus) {
         ChAtivo = new QCheckBox(QStringLiteral("Ativo"), tsIdentificacao);
         ChAtivo->setObjectName(QStringLiteral("ChAtivo"));
-        bindField(ChAtivo, dsRegras, QStringLiteral("FLGATIVO"))->setCheckValues(1, 0);
+        FieldBinding *b = bindField(ChAtivo, dsRegras, QStringLiteral("FLGATIVO"));
+        b->setCheckValues(1, 0);
+        // A rule without status is listed and used as an active one: so its box shows it.
+        b->setNullChecked(m_decl.statusNuloAtivo);
         li->addWidget(ChAtivo);
         connectGuarded(ChAtivo, &QCheckBox::clicked, this, &TfmManRegra::ChAtivoClick);
     }
@@ -515,6 +529,29 @@ ReportDocument TfmManRegra::documentoListagem()
             QStringLiteral("Emitido Em    :   ") + QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")));
     ReportItem &pg = cab.add(ReportItem::PageNumber, QRectF(largura / 2, 7, largura / 2, 5), QStringLiteral("Página No.   %1"));
     pg.align = Qt::AlignRight | Qt::AlignVCenter;
+    if (!m_decl.bloco.isEmpty()) {
+        // One block per row: each caption with its value beside it, a line under the block.
+        double altura = 0;
+        for (const CampoBloco &c : std::as_const(m_decl.bloco))
+            altura = qMax(altura, c.y + 5);
+        ReportBand &det = r.addBand(BandKind::Detail, altura + 4);
+        for (const CampoBloco &c : std::as_const(m_decl.bloco)) {
+            if (!c.titulo.isEmpty()) {
+                ReportItem &t = det.add(ReportItem::Label, QRectF(c.x, c.y, c.larguraTitulo, 5), c.titulo);
+                t.bold = true;
+                t.fontSize = 8;
+            }
+            if (c.campo.isEmpty())
+                continue;
+            ReportItem &v = det.add(ReportItem::FieldText, QRectF(c.x + c.larguraTitulo, c.y, c.largura, 5), c.campo);
+            v.format = c.formato;
+            v.fontSize = 8;
+            if (!c.formato.isEmpty())
+                v.align = Qt::AlignRight | Qt::AlignVCenter;
+        }
+        det.add(ReportItem::Line, QRectF(0, altura + 2, largura, 0));
+        return r.build();
+    }
     double x = 0;
     for (const ColunaListagem &c : std::as_const(m_decl.listagem)) {
         ReportItem &h = cab.add(ReportItem::Label, QRectF(x, 15, c.largura, 6), c.titulo);

@@ -52,6 +52,18 @@ struct ColunaListagem
     bool direita = false;   ///< right-aligned (numbers, codes)
 };
 
+/// A labelled value of a listing printed as a block per row (millimetres inside the block).
+struct CampoBloco
+{
+    QString titulo;
+    QString campo;
+    double x = 0;
+    double y = 0;
+    double largura = 40;   ///< of the value, after its caption
+    double larguraTitulo = 45;
+    QString formato;
+};
+
 /// What uses a row: statements that list the users (one text column each) with the row's
 /// key as bound parameters (:COD, :TIP), and the refusal's text and title.
 struct UsoRegra
@@ -80,6 +92,8 @@ struct DeclaracaoRegra
     QString tituloListagem;  ///< empty: no listing
     PageSetup pagina;
     QList<ColunaListagem> listagem;
+    /// Instead of one line of columns, each row printed as a block of captions and values.
+    QList<CampoBloco> bloco;
     UsoRegra uso;
     /// The code searched by its beginning (or part, "Inteligente") instead of whole.
     bool codigoPorPrefixo = false;
@@ -120,6 +134,9 @@ QStringList UsosDaRegra(const UsoRegra &uso, const QVariant &codigo, const QVari
 /// EXEESSO DE SUBLIMITE DE RECEITA BRUTA", 1 "SIMPLES NACIONAL", 3 "REGIME NORMAL" or "NORMAL";
 /// 0 for any other text.
 int RegimeDoTipoEmpresa(const QString &tipEmp);
+
+/// The name of a state (GerUfe.NOMUFE); empty for an empty or unknown code.
+QString NomeDoEstado(const QString &sigla);
 
 /// The frame. A member declares its table, builds its boxes on pnEdicao (in its constructor,
 /// after the base's), and overrides the hooks it needs.

@@ -1,6 +1,10 @@
 #include "fiscalfiles/TfmManStr2.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QKeyEvent>
+#include <QScopeGuard>
+#include <QTimer>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -17,6 +21,7 @@
 #include "controls/ThDBNavigator.h"
 #include "controls/ThGrid.h"
 #include "fiscalfiles/TfmLogST.h"
+#include "lookup/TfmAuxIni.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
@@ -34,6 +39,33 @@ namespace {
 Decimal dec(const QVariant &v) { return Decimal::fromVariant(v).value_or(Decimal()); }
 const Decimal kUm = Decimal::fromUnits(1, 0);
 const Decimal kCem = Decimal::fromUnits(100, 0);
+void emNegrito(QWidget *w, bool sim)
+{
+    QFont f = w->font();
+    if (f.bold() == sim)
+        return;
+    f.setBold(sim);
+    w->setFont(f);
+}
+/// Enabled in normal weight, or disabled in bold.
+void libera(QWidget *w, bool sim)
+{
+    w->setEnabled(sim);
+    emNegrito(w, !sim);
+}
+/// A code box with the name it stands for beside it.
+QWidget *comNome(QWidget *pai, QWidget *caixa, QLabel *&nome, const char *objeto)
+{
+    auto *w = new QWidget(pai);
+    auto *l = new QHBoxLayout(w);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->addWidget(caixa);
+    nome = new QLabel(w);
+    nome->setObjectName(QString::fromLatin1(objeto));
+    l->addWidget(nome, 1);
+    w->setFocusProxy(caixa);
+    return w;
+}
 /// A number as the MVA boxes show it: decimal comma, no trailing zeros.
 QString textoMva(const Decimal &d)
 {
@@ -168,9 +200,11 @@ TfmManStr2::TfmManStr2(QWidget *parent) : TfmManRegra(DeclaracaoStr(), parent)
     static_cast<QVBoxLayout *>(tsIdentificacao->layout())->insertWidget(2, gb, 1);
 
     EdUfEmitente = caixaEstado("EdUfEmitente", QStringLiteral("UFEMITENTE"));
-    adicionaEstado(QStringLiteral("UF da Empresa: "), EdUfEmitente);
+    EdUfEmitente->setMaxLength(2);
+    adicionaEstado(QStringLiteral("UF da Empresa: "), comNome(pnEstado, EdUfEmitente, LbNomUfEmitente, "LbNomUfEmitente"));
     EdSigUfe = caixaEstado("EdSigUfe", QStringLiteral("SIGUFE"));
-    adicionaEstado(QStringLiteral("UF de Destino: "), EdSigUfe);
+    EdSigUfe->setMaxLength(2);
+    adicionaEstado(QStringLiteral("UF de Destino: "), comNome(pnEstado, EdSigUfe, LbNomSigUfe, "LbNomSigUfe"));
     LcRegTrib = new LookupCombo(pnEstado);
     LcRegTrib->setObjectName(QStringLiteral("LcRegTrib"));
     {
@@ -250,6 +284,22 @@ TfmManStr2::TfmManStr2(QWidget *parent) : TfmManRegra(DeclaracaoStr(), parent)
         habilitaMvaManual();
     };
     QuEstUfe->afterPost = [this](Query &) { CalculaMVAAjustada(); };
+    connectGuarded(QuRegras, &Query::stateChanged, this, [this] { ajustaPainel(); });
+    connectGuarded(QuRegras, &Query::scrolled, this, [this] { ajustaPainel(); });
+    connectGuarded(QuEstUfe, &Query::stateChanged, this, [this] { ajustaPainel(); });
+    connectGuarded(QuEstUfe, &Query::scrolled, this, [this] { ajustaPainel(); });
+    connectGuarded(LcRegTrib, &LookupCombo::valueChanged, this, [this] { ajustaPainel(); });
+    connectGuarded(EdUfEmitente, &QLineEdit::textChanged, this,
+                   [this](const QString &uf) { LbNomUfEmitente->setText(NomeDoEstado(uf)); });
+    connectGuarded(EdSigUfe, &QLineEdit::textChanged, this, [this](const QString &uf) { LbNomSigUfe->setText(NomeDoEstado(uf)); });
+    // Leaving the state panel while its row is being typed saves the row.
+    m_saidaDoPainel = connectGuarded(qApp, &QApplication::focusChanged, this, [this](QWidget *antes, QWidget *agora) {
+        if (!antes || !agora || !pnEstado->isAncestorOf(antes) || pnEstado->isAncestorOf(agora) || agora->window() != window())
+            return;
+        if (PainelUFLiberado == QLatin1String("S") && dsEstUfe->isEditing())
+            saiDoPainel(agora);
+    });
+    EdCodTxf->installEventFilter(this);
     navEstUfe->BeforeSalva = [this](QObject *) { validaEstado(); };
     navEstUfe->OnSalva = [this](QObject *) {
         Replicacao::AposGravarEstadoRegra(QuEstUfe->value(QStringLiteral("SIGUFE")).toString(),
@@ -281,6 +331,7 @@ TfmManStr2::TfmManStr2(QWidget *parent) : TfmManRegra(DeclaracaoStr(), parent)
             QuEstUfe->setValue(QStringLiteral("BASESB"), 100);
     });
     FormCreate();
+    ajustaPainel();
     for (QWidget *w : std::initializer_list<QWidget *>{EdIvaOriginal, EdIcmInterest, EdIcmDentUf, EdIcmInterSinief,
                                                         EdMvaCalculado, EdMvaSiniefCalculado, btCalcular, btAplicar})
         w->setEnabled(false);
@@ -309,6 +360,135 @@ QWidget *TfmManStr2::adicionaEstado(const QString &rotulo, QWidget *caixa)
     return caixa;
 }
 
+// The boxes go with the window: the focus they give up then is no leaving of the panel.
+TfmManStr2::~TfmManStr2() { QObject::disconnect(m_saidaDoPainel); }
+
+bool TfmManStr2::eventFilter(QObject *o, QEvent *e)
+{
+    if (o == EdCodTxf && e->type() == QEvent::KeyPress) {
+        auto *k = static_cast<QKeyEvent *>(e);
+        if (k->key() == Qt::Key_F1 && !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier))) {
+            try {
+                PesquisaTextoFiscal();
+            } catch (...) {
+                Application::handleCurrentException();
+            }
+            return true;
+        }
+    }
+    return TfmManRegra::eventFilter(o, e);
+}
+
+void TfmManStr2::PesquisaTextoFiscal()
+{
+    TfmAuxIni f(this);
+    f.TipoPesquisa = QStringLiteral("TEXTOFISCAL");
+    f.Executa();
+    const QString codigo = f.CodTxf.trimmed();
+    if (codigo.isEmpty())
+        return;
+    if (!dsEstUfe->isEditing()) {
+        if (QuEstUfe->isActive() && !QuEstUfe->isEmpty() && !QuEstUfe->value(QStringLiteral("UFEMITENTE")).toString().trimmed().isEmpty())
+            QuEstUfe->edit();
+        else
+            QuEstUfe->append();
+    }
+    QuEstUfe->setValue(QStringLiteral("CODTXF"), codigo);
+    EdCodTxf->setFocus();
+}
+
+void TfmManStr2::ajustaPainel()
+{
+    const QString liberado = PainelUFLiberado;
+    PainelUFLiberado = QStringLiteral("N");
+    auto volta = qScopeGuard([&] { PainelUFLiberado = liberado; });
+    const Query::State cabecalho = QuRegras->state();
+    const Query::State estado = QuEstUfe->state();
+    const bool cabecalhoEditando = cabecalho == Query::Insert || cabecalho == Query::Edit;
+    const bool estadoEditando = estado == Query::Insert || estado == Query::Edit;
+    const bool temEstado = QuEstUfe->isActive() && !QuEstUfe->isEmpty();
+    const QList<QWidget *> caixasEstado = {EdUfEmitente, EdSigUfe,       LcRegTrib,        EdIcmSub, EdRedSub,
+                                           EdBaseSb,     EdMrgMva,       EdMrgMvaSinief,   EdMrgMvaSn,
+                                           EdMrgMvaSnSinief, EdCodCfo,   EdCodSt2,         EdCodTxf};
+    if (cabecalhoEditando) {
+        // The header first: its states wait until it is saved or cancelled.
+        navEstUfe->setEnabled(false);
+        grEstUfe->setEnabled(false);
+        const QList<QWidget *> fechadas = cabecalho == Query::Insert
+                                              ? caixasEstado
+                                              : QList<QWidget *>{EdIcmSub, EdMrgMva, EdMrgMvaSinief, EdBaseSb, EdCodTxf};
+        for (QWidget *w : fechadas)
+            libera(w, false);
+        libera(EdNomStr, true);
+        EdNcm->setEnabled(true);
+        return;
+    }
+    // A state row being typed: the header waits.
+    navRegras->setEnabled(!estadoEditando);
+    grRegras->setEnabled(!estadoEditando);
+    const bool temCodigo = QuRegras->isActive() && !QuRegras->isEmpty()
+                           && !QuRegras->value(QStringLiteral("CODSTR")).toString().trimmed().isEmpty();
+    libera(EdNomStr, temCodigo && !estadoEditando);
+    EdNcm->setEnabled(true);
+    navEstUfe->setEnabled(true);
+    grEstUfe->setEnabled(true);
+    for (QWidget *w : caixasEstado)
+        libera(w, true);
+    // The destination and the regime name the row: fixed on a stored one.
+    const bool temDestino = temEstado && estado != Query::Insert
+                            && !QuEstUfe->value(QStringLiteral("SIGUFE")).toString().trimmed().isEmpty();
+    libera(EdSigUfe, !temDestino);
+    libera(LcRegTrib, !temDestino);
+    // The issuer state: typed on a new row only where the database keeps several, and on a row
+    // that has none.
+    bool emitente = false;
+    if (estado == Query::Insert)
+        emitente = m_multiplasUf;
+    else if (estado == Query::Edit)
+        emitente = QuEstUfe->value(QStringLiteral("UFEMITENTE")).toString().trimmed().isEmpty();
+    libera(EdUfEmitente, emitente);
+    const bool regime = temEstado && QuEstUfe->value(QStringLiteral("CODREGTRIB")).toInt() != 0;
+    EdMrgMvaSn->setEnabled(regime);
+    EdMrgMvaSnSinief->setEnabled(regime);
+    EdBaseSb->setEnabled(!(temEstado && dec(QuEstUfe->value(QStringLiteral("REDSUB"))).sign() > 0));
+}
+
+void TfmManStr2::saiDoPainel(QWidget *destino)
+{
+    Q_UNUSED(destino);
+    Query &q = *QuEstUfe;
+    if (q.value(QStringLiteral("SIGUFE")).toString().trimmed().isEmpty())
+        ErroNoCampo(QStringLiteral("Campo de Preenchimento Obrigatorio não Informado."), EdSigUfe);
+    for (const char *c : {"CODTME", "CODTXF"})
+        if (q.value(QString::fromLatin1(c)).toString().trimmed().isEmpty() && !q.value(QString::fromLatin1(c)).isNull())
+            q.setValue(QString::fromLatin1(c), QVariant());
+    if (q.value(QStringLiteral("CODSTR")).toString().trimmed().isEmpty())
+        return;
+    const bool inserindo = q.state() == Query::Insert;
+    navEstUfe->SBSalvaClick(navEstUfe->sbSalva);
+    if (!inserindo || dsEstUfe->isEditing()) {
+        // On to the next state's rates.
+        if (!dsEstUfe->isEditing() && q.recNo() < q.recordCount() - 1)
+            q.next();
+        focaNoPainel(EdIcmSub);
+        return;
+    }
+    // Typing states one after the other: a new one at once.
+    q.append();
+    focaNoPainel(EdSigUfe);
+}
+
+/// The focus back on a box of the panel, now and once the key that left it is done with (the
+/// window may still move the focus on for that key).
+void TfmManStr2::focaNoPainel(QWidget *caixa)
+{
+    caixa->setFocus(Qt::OtherFocusReason);
+    QTimer::singleShot(0, caixa, [caixa] {
+        if (caixa->isEnabled())
+            caixa->setFocus(Qt::OtherFocusReason);
+    });
+}
+
 void TfmManStr2::novoRegistro(Query &q)
 {
     q.setValue(QStringLiteral("TIPSTR"), QStringLiteral("Saida"));
@@ -328,6 +508,8 @@ void TfmManStr2::novoEstado(Query &q)
     const QString uf = contexto().ufEmp.trimmed();
     if (!uf.isEmpty())
         q.setValue(QStringLiteral("UFEMITENTE"), uf);
+    // Another issuer state than the company's only where the database keeps several.
+    m_multiplasUf = Database::scalar(QStringLiteral("SELECT FIRST 1 COALESCE(MULTIPLAS_UF, 0) FROM EstPar ORDER BY ID_ESTPAR")).toInt() > 0;
     if (QuRegras->value(QStringLiteral("TIPSTR")).toString().trimmed() == QLatin1String("Saida")) {
         const QString tipEmp = Database::scalar(QStringLiteral("SELECT TIPEMP FROM GerEmp WHERE CODEMP = :EMP"),
                                                 {{QStringLiteral("EMP"), contexto().codEmp}})
@@ -335,6 +517,7 @@ void TfmManStr2::novoEstado(Query &q)
         if (const int regime = RegimeDoTipoEmpresa(tipEmp))
             q.setValue(QStringLiteral("CODREGTRIB"), regime);
     }
+    libera(EdSigUfe, true);
     EdSigUfe->setFocus();
 }
 
@@ -551,17 +734,28 @@ void TfmManStr2::EdCodSt2Exit()
     if (!dsEstUfe->isEditing() || cod.isEmpty())
         return;
     const int regime = QuEstUfe->value(QStringLiteral("CODREGTRIB")).toInt();
-    const QString sql = regime == 3 ? QStringLiteral("SELECT CODST2, NOMST2 FROM EstSt2 est WHERE (CHAR_LENGTH(TRIM(est.CODST2)) = 2"
-                                                     " AND est.NOMST2 LIKE '%TRIBUTARIA%') OR est.CODST2 = '90' ORDER BY est.CODST2")
-                                    : QStringLiteral("SELECT CODST2, NOMST2 FROM EstSt2 est WHERE CHAR_LENGTH(TRIM(est.CODST2)) = 3"
-                                                     " OR est.CODST2 = '90' ORDER BY est.CODST2");
-    QSqlQuery r = Database::exec(sql);
+    // Normal regime: the two-digit situations of a substitution (their names say "tributária",
+    // in whatever letter case and with or without its accent) and 90; any other regime: the
+    // three-digit ones and 90.
+    const auto semAcentos = [](const QString &t) {
+        QString r;
+        for (const QChar ch : t.normalized(QString::NormalizationForm_D))
+            if (ch.category() != QChar::Mark_NonSpacing)
+                r += ch;
+        return r.toUpper();
+    };
+    QSqlQuery r = Database::exec(QStringLiteral("SELECT CODST2, NOMST2 FROM EstSt2 ORDER BY CODST2"));
     QString lista;
     bool achou = false;
     while (r.next()) {
         const QString c = Database::cleaned(r.value(0)).toString().trimmed();
+        const QString nome = Database::cleaned(r.value(1)).toString().trimmed();
+        const bool cabe = c == QLatin1String("90")
+                          || (regime == 3 ? c.size() == 2 && semAcentos(nome).contains(QLatin1String("TRIBUTARIA")) : c.size() == 3);
+        if (!cabe)
+            continue;
         achou = achou || c == cod;
-        lista += c + QStringLiteral(" - ") + Database::cleaned(r.value(1)).toString().trimmed() + QLatin1Char('\r');
+        lista += c + QStringLiteral(" - ") + nome + QLatin1Char('\r');
     }
     if (achou)
         return;

@@ -8,6 +8,7 @@
 class LookupCombo;
 class PickEdit;
 class QCheckBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class ThDBEdit;
@@ -33,6 +34,7 @@ class TfmManStr2 : public TfmManRegra
     Q_OBJECT
 public:
     explicit TfmManStr2(QWidget *parent = nullptr);
+    ~TfmManStr2() override;
 
     ThDBEdit *EdCodStr, *EdNomStr, *EdNcm, *EdIvaEnt, *EdIcmsEnt;
     PickEdit *CbTipStr;
@@ -46,6 +48,7 @@ public:
     ThDBEdit *EdUfEmitente, *EdSigUfe, *EdIvaOriginal, *EdIcmDentUf, *EdIcmInterest, *EdIcmInterSinief, *EdIcmSub, *EdRedSub,
         *EdBaseSb, *EdMrgMva, *EdMrgMvaSinief, *EdMrgMvaSn, *EdMrgMvaSnSinief, *EdCodCfo, *EdCodSt2, *EdCodTxf;
     LookupCombo *LcRegTrib;
+    QLabel *LbNomUfEmitente, *LbNomSigUfe; ///< the names of the issuer and destination states
     QLineEdit *EdMvaCalculado, *EdMvaSiniefCalculado;
     QCheckBox *ChMvaManual;
     QPushButton *btCalcular, *btAplicar;
@@ -54,8 +57,16 @@ public:
     void CalculaMVAAjustada();
     void btCalcularClick();
     void btAplicarClick();
+    /// F1 in the text code box: the fiscal texts' search ("TEXTOFISCAL"); the code chosen goes
+    /// into the current state row (into a new one when the current has no issuer state).
+    void PesquisaTextoFiscal();
+
+    /// "S" while leaving the state panel saves its row; "N" while the window switches the
+    /// panel's boxes on or off.
+    QString PainelUFLiberado = QStringLiteral("S");
 
 protected:
+    bool eventFilter(QObject *o, QEvent *e) override;
     void novoRegistro(Query &q) override;
     void validaRegistro(Query &q) override;
     void antesDeGravar(Query &q) override;
@@ -71,6 +82,14 @@ private:
     void EdCodCfoExit();
     void EdCodSt2Exit();
     void habilitaMvaManual();
+    /// Which boxes of the header and of the state panel may be typed in, from the states of
+    /// the two queries and the current rows.
+    void ajustaPainel();
+    /// The focus left the state panel (for `destino`): its row is saved.
+    void saiDoPainel(QWidget *destino);
+    void focaNoPainel(QWidget *caixa);
+    bool m_multiplasUf = false;
+    QMetaObject::Connection m_saidaDoPainel;
 
     /// The bulk updates the header's save carries (answered before the write).
     bool m_aplicaIva = false, m_aplicaIcms = false, m_recalcula = false;

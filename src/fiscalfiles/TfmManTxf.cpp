@@ -10,6 +10,7 @@
 #include "platform/widgets/FieldBinding.h"
 #include "platform/widgets/MemoEdit.h"
 #include "platform/widgets/PickEdit.h"
+#include "services/Replicacao.h"
 
 namespace regras {
 
@@ -103,6 +104,13 @@ void TfmManTxf::validaRegistro(Query &q)
         ErroNoCampo(obrigatorio, EdDsrTxf);
     if (q.value(QStringLiteral("TIPTXF")).toString().trimmed().isEmpty())
         ErroNoCampo(obrigatorio, CbTipTxf);
+}
+
+/// A text saved goes to the branch databases as well while the main form's replication is on.
+void TfmManTxf::aposGravar(Query &q)
+{
+    if (Replicacao::Ativa())
+        Replicacao::ReplicaTextoFiscal(q.value(QStringLiteral("CODTXF")).toString());
 }
 
 } // namespace regras

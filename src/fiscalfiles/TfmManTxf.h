@@ -24,6 +24,7 @@ public:
 
 protected:
     void validaRegistro(Query &q) override;
+    void aposGravar(Query &q) override;
 
 private:
     void MmDscTxfChange();

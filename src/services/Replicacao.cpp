@@ -329,6 +329,17 @@ void ReplicaIPI(const QString &codIpi, const QString &tipIpi)
     repEmTransacao([&] { repIPI(repRegraIPI(codIpi, tipIpi)); });
 }
 
+void ReplicaTextoFiscal(const QString &codTxf)
+{
+    ++g_repMembros;
+    if (!repRegrasLiberadas())
+        return;
+    repEmTransacao([&] {
+        repCopia(QStringLiteral("REPLIC_TEXTOFISCAL"), QStringLiteral("select * from ESTTXF where CODTXF = :x"),
+                 {{QStringLiteral("x"), codTxf}});
+    });
+}
+
 void ReplicaICM(const QString &codIcm, const QString &tipIcm)
 {
     ++g_repMembros;

@@ -46,6 +46,8 @@ void ReplicSTR(const QString &codStr, const QString &tipStr);
 void ReplicaUFE(const QString &sigUfe, const QString &codStr, const QString &tipStr);
 /// An IPI rule with its fiscal text and its NCM row.
 void ReplicaIPI(const QString &codIpi, const QString &tipIpi);
+/// A fiscal text (the direct copy the fiscal-text window makes after a save).
+void ReplicaTextoFiscal(const QString &codTxf);
 /// An ICMS rule (its first row by key) with its origin and tax-situation rows.
 void ReplicaICM(const QString &codIcm, const QString &tipIcm);
 

@@ -16,6 +16,9 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDialog>
+#include <QFile>
+#include <QLabel>
+#include <QSqlDatabase>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -30,6 +33,7 @@
 #include "Respostas.h"
 #include "SegundaConexao.h"
 #include "TestDatabase.h"
+#include "controls/FocusColor.h"
 #include "controls/ThDBEdit.h"
 #include "controls/ThDBNavigator.h"
 #include "controls/ThGrid.h"
@@ -39,7 +43,11 @@
 #include "fiscalfiles/TfmManPfa_GERAL.h"
 #include "fiscalfiles/TfmManStr2.h"
 #include "fiscalfiles/TfmManTxf.h"
+#include "frame/TfmManPsqPadrao.h"
 #include "frame/TfmPreview.h"
+#include "lookup/TfmAuxPesquisa.h"
+#include "platform/db/ConnectionProfile.h"
+#include "platform/files/IniFile.h"
 #include "othernotes/PainelItensOutraNota.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
@@ -150,6 +158,7 @@ struct CasoRegra
     QString tituloListagem;
     QString mensagemInativacao = QStringLiteral("Esta regra não pode ser inativada por estar em uso. Os produtos estão "
                                                 "listados na 'Área de transferência'.");
+    QStringList textosListagem = {}; ///< what else the listing prints
 };
 
 const QList<CasoRegra> &casos()
@@ -194,7 +203,10 @@ const QList<CasoRegra> &casos()
          },
          "Padrões de Faturamento",
          "Este padrão de faturamento não pode ser inativado por estar em uso. Os cliente que utilizam estão listados na "
-         "'Área de transferência'."},
+         "'Área de transferência'.",
+         // A block per standard: its destination, its texts and the charges in each base.
+         {"Origem/Destino", "Mesmo Estado", "Texto Fiscal (ICMS)", "Base de calculo de ICMS - ST",
+          "Base de calculo de COFINS", "OUTRAS 1000 SAIDAS"}},
         {"substituicao", [] { return new TfmManStr2; }, "EstStr", "CODSTR", "TIPSTR", "NOMSTR", "ST-SP", "Saida",
          "A.001.0012.00007", "ST-LIVRE", 2,
          [](TfmManRegra &f) {
@@ -263,6 +275,23 @@ private slots:
     void regraAlteradaChegaAoProximoItem();
     void replicacaoAposGravar_data();
     void replicacaoAposGravar();
+    void alteracaoChegaAFilial_data();
+    void alteracaoChegaAFilial();
+    void nomeDoEstado_data();
+    void nomeDoEstado();
+    void produtosDaRegraAoMudarNcm_data();
+    void produtosDaRegraAoMudarNcm();
+    void percentualDaBase_data();
+    void percentualDaBase();
+    void painelDoEstado_data();
+    void painelDoEstado();
+    void saidaDoPainelGrava_data();
+    void saidaDoPainelGrava();
+    void textoFiscalPeloF1();
+    void situacaoDoEstado_data();
+    void ativoSemStatus_data();
+    void ativoSemStatus();
+    void situacaoDoEstado();
 
 private:
     template <typename F>
@@ -404,6 +433,8 @@ void TstRegrasFiscais::manutencaoPorTeclas()
     QVERIFY2(texto.contains(c.tituloListagem), qPrintable(texto));
     QVERIFY2(texto.contains(c.codigoEmUso), qPrintable(texto));
     QVERIFY2(texto.contains(c.codigoLivre), qPrintable(texto));
+    for (const QString &t : c.textosListagem)
+        QVERIFY2(texto.contains(t), qPrintable(t + " / " + texto));
 }
 
 void TstRegrasFiscais::titulosDaGradeInteiros_data() { manutencaoPorTeclas_data(); }
@@ -1064,6 +1095,372 @@ void TstRegrasFiscais::replicacaoAposGravar()
     QTest::mouseClick(f.navEstUfe->sbSalva, Qt::LeftButton);
     QCOMPARE(valor(QStringLiteral("SELECT CODCFO FROM EstUfe WHERE CODSTR = 'ST-SP'")).toString(), QStringLiteral("6.404"));
     QCOMPARE(Replicacao::membrosChamados() - antes, ativa ? 2 : 0);
+}
+
+void TstRegrasFiscais::alteracaoChegaAFilial_data()
+{
+    QTest::addColumn<int>("caso");
+    QTest::addColumn<bool>("ativa");
+    // The windows whose saves go to the branch databases: IPI rules, fiscal texts, substitution.
+    for (int i = 0; i < casos().size(); ++i) {
+        const QString nome = QString::fromLatin1(casos().at(i).nome);
+        if (nome != QLatin1String("ipi") && nome != QLatin1String("textos") && nome != QLatin1String("substituicao"))
+            continue;
+        QTest::newRow(qPrintable(nome + " ligada")) << i << true;
+        QTest::newRow(qPrintable(nome + " desligada")) << i << false;
+    }
+}
+
+/// A rule changed in its window reaches the branch database (made from the project's schema,
+/// with the branch procedures) while the main form's switch is on, and only then.
+void TstRegrasFiscais::alteracaoChegaAFilial()
+{
+    QFETCH(int, caso);
+    QFETCH(bool, ativa);
+    const CasoRegra &c = casos().at(caso);
+    const QString filial = m_db->dir() + QStringLiteral("/filial-regras.fdb");
+    Database::close();
+    QVERIFY(QFile::copy(m_db->file(), filial));
+    m_db->reopen();
+    QFile::setPermissions(filial, QFile::ReadOwner | QFile::WriteOwner);
+    ConnectionProfile perfil;
+    perfil.servidor = m_db->file();
+    perfil.senhaPadrao = QStringLiteral("test");
+    perfil.senhaAlternativa = QStringLiteral("test");
+    QVERIFY(perfil.save());
+    QVERIFY(IniFile(ConnectionProfile::fileName()).writeString(QStringLiteral("Quarvel_01"), QStringLiteral("Servidor"), filial));
+    Replicacao::ConfiguraFiliais(perfil);
+    auto desliga = qScopeGuard([] {
+        Replicacao::DefineInterruptor(nullptr);
+        Replicacao::DesligaFiliais();
+        IniFile(ConnectionProfile::fileName()).eraseSection(QStringLiteral("Quarvel_01"));
+    });
+    Database::exec(QStringLiteral("UPDATE OR INSERT INTO EstPar (ID_ESTPAR, REPLICA_REGRAS) VALUES (1, '1') MATCHING (ID_ESTPAR)"));
+    const bool chave = ativa;
+    Replicacao::DefineInterruptor(&chave);
+
+    TfmManRegra &f = *mostra(c.cria());
+    QVERIFY(f.QuRegras->locate(c.colCodigo, c.codigoLivre));
+    f.pcPaginas->setCurrentWidget(f.tsIdentificacao);
+    auto *descricao = static_cast<QLineEdit *>(caixaDe(f, c.colDescricao));
+    digita(descricao, QStringLiteral("REPLICADA"));
+    tecla(descricao, Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(valor("SELECT " + c.colDescricao + onde(c, c.codigoLivre)).toString(), QStringLiteral("REPLICADA"));
+    QSqlQuery q(QSqlDatabase::database(QStringLiteral("Quarvel_01")));
+    QVERIFY(q.exec("SELECT " + c.colDescricao + onde(c, c.codigoLivre)));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toString().trimmed() == QLatin1String("REPLICADA"), ativa);
+}
+
+void TstRegrasFiscais::nomeDoEstado_data()
+{
+    QTest::addColumn<bool>("substituicao");
+    QTest::newRow("icms") << false;
+    QTest::newRow("estado da substituicao") << true;
+}
+
+/// Beside the issuer state's code, its name; a state typed shows its own.
+void TstRegrasFiscais::nomeDoEstado()
+{
+    QFETCH(bool, substituicao);
+    QLabel *nome = nullptr;
+    QLineEdit *caixa = nullptr;
+    if (substituicao) {
+        auto &f = *mostra(new TfmManStr2);
+        QVERIFY(f.QuRegras->locate(QStringLiteral("CODSTR"), QStringLiteral("ST-SP")));
+        f.pcPaginas->setCurrentWidget(f.tsIdentificacao);
+        QCOMPARE(f.LbNomUfEmitente->text(), QStringLiteral("SAO PAULO"));
+        QCOMPARE(f.LbNomSigUfe->text(), QStringLiteral("RIO DE JANEIRO"));
+        QTest::mouseClick(f.navEstUfe->sbInclui, Qt::LeftButton);
+        QCOMPARE(f.QuEstUfe->state(), Query::Insert);
+        nome = f.LbNomSigUfe;
+        caixa = f.EdSigUfe;
+    } else {
+        auto &f = *mostra(new TfmManIcm);
+        QVERIFY(f.QuRegras->locate(QStringLiteral("CODICM"), QStringLiteral("ICM07")));
+        f.pcPaginas->setCurrentWidget(f.tsIdentificacao);
+        QCOMPARE(f.LbNomUfEmitente->text(), QStringLiteral("SAO PAULO"));
+        tecla(f.grRegras, Qt::Key_I, Qt::ControlModifier);
+        nome = f.LbNomUfEmitente;
+        caixa = f.EdUfEmitente;
+    }
+    QVERIFY(caixa->isEnabled());
+    digita(caixa, QStringLiteral("RJ"));
+    QCOMPARE(nome->text(), QStringLiteral("RIO DE JANEIRO"));
+    digita(caixa, QStringLiteral("XX"));
+    QCOMPARE(nome->text(), QString());
+}
+
+void TstRegrasFiscais::produtosDaRegraAoMudarNcm_data()
+{
+    QTest::addColumn<QString>("regra");
+    QTest::addColumn<bool>("peloEnquadramento");
+    QTest::addColumn<QString>("aviso");
+    QTest::newRow("ncm vazio antes") << "IPI10" << false << QString();
+    QTest::newRow("ncm alterado") << "IPI05" << false << "Atualmente 1 produto(s) utilizam esta Regra";
+    QTest::newRow("deixando o enquadramento") << "IPI05" << true << "Atualmente 1 produto(s) utilizam esta Regra";
+}
+
+/// A filled NCM changed: how many products use the rule, once, when the NCM box or the
+/// enquadramento box is left.
+void TstRegrasFiscais::produtosDaRegraAoMudarNcm()
+{
+    QFETCH(QString, regra);
+    QFETCH(bool, peloEnquadramento);
+    QFETCH(QString, aviso);
+    auto &f = *mostra(new TfmManIpi);
+    QVERIFY(f.QuRegras->locate(QStringLiteral("CODIPI"), regra));
+    f.pcPaginas->setCurrentWidget(f.tsIdentificacao);
+    if (!aviso.isEmpty())
+        Respostas::ok();
+    if (peloEnquadramento) {
+        // The NCM put in without leaving its box (pasted), then the enquadramento typed and left.
+        f.EdClsIpi->setFocus();
+        f.EdClsIpi->selectAll();
+        QGuiApplication::clipboard()->setText(QStringLiteral("73181600"));
+        QTest::keyClick(f.EdClsIpi, Qt::Key_V, Qt::ControlModifier);
+        QSignalBlocker semSaida(f.EdClsIpi);
+        f.EdCodEnq->setFocus();
+    } else {
+        digita(f.EdClsIpi, QStringLiteral("73181600"));
+        tecla(f.EdClsIpi, Qt::Key_Tab);
+    }
+    digita(f.EdCodEnq, QStringLiteral("999"));
+    tecla(f.EdCodEnq, Qt::Key_Tab);
+    QCOMPARE(Respostas::mostradas().size(), aviso.isEmpty() ? 0 : 1);
+    if (!aviso.isEmpty())
+        QVERIFY2(Respostas::ultima().texto().endsWith(aviso), qPrintable(Respostas::ultima().texto()));
+}
+
+void TstRegrasFiscais::percentualDaBase_data()
+{
+    QTest::addColumn<QString>("caixa");
+    QTest::addColumn<QString>("digitado");
+    QTest::addColumn<double>("gravado"); // negative: refused
+    QTest::newRow("frete na st") << "EdFrtSub" << "50" << 50.0;
+    QTest::newRow("desconto no icms") << "EdDscIcm" << "10,5" << 10.5;
+    QTest::newRow("seguro no cofins") << "EdSegCof" << "100" << 100.0;
+    QTest::newRow("desconto no pis acima de 100") << "EdDscPis" << "150" << -1.0;
+}
+
+/// The charges of the substitution, PIS and COFINS bases and the discounts: percentages of at
+/// most 100, typed at the foot of the standard's page.
+void TstRegrasFiscais::percentualDaBase()
+{
+    QFETCH(QString, caixa);
+    QFETCH(QString, digitado);
+    QFETCH(double, gravado);
+    auto &f = *mostra(new TfmManPfa_GERAL);
+    QVERIFY(f.QuRegras->locate(QStringLiteral("CODPFA"), QStringLiteral("P9")));
+    f.pcPaginas->setCurrentWidget(f.tsIdentificacao);
+    auto *e = f.findChild<ThDBEdit *>(caixa);
+    QVERIFY(e && e->isEnabled());
+    digita(e, digitado);
+    if (gravado < 0)
+        Respostas::ok();
+    tecla(e, Qt::Key_S, Qt::ControlModifier);
+    const double lido = valor("SELECT COALESCE(" + e->dataField() + ", 0) FROM EstPfa WHERE CODPFA = 'P9'").toDouble();
+    if (gravado < 0) {
+        QCOMPARE(Respostas::ultima().texto(), QStringLiteral("Percentual da base de cálculo deve estar entre 0 e 100."));
+        QCOMPARE(lido, 0.0);
+        QVERIFY(f.dsRegras->isEditing());
+    } else {
+        QCOMPARE(Respostas::mostradas().size(), 0);
+        QCOMPARE(lido, gravado);
+    }
+}
+
+void TstRegrasFiscais::painelDoEstado_data()
+{
+    QTest::addColumn<QString>("acao");
+    QTest::addColumn<int>("multiplasUf");
+    // What may be typed: header navigator, description, state navigator, CFOP, internal rate,
+    // destination, issuer state.
+    QTest::addColumn<QString>("livres");
+    QTest::newRow("navegando") << "" << 0 << "navRegras EdNomStr navEstUfe EdCodCfo EdIcmSub";
+    QTest::newRow("cabecalho alterado") << "cabecalho" << 0 << "navRegras EdNomStr EdCodCfo";
+    QTest::newRow("cabecalho novo") << "novo cabecalho" << 0 << "navRegras EdNomStr";
+    QTest::newRow("estado alterado") << "estado" << 0 << "navEstUfe EdCodCfo EdIcmSub";
+    QTest::newRow("estado novo") << "novo estado" << 0 << "navEstUfe EdCodCfo EdIcmSub EdSigUfe";
+    QTest::newRow("estado novo com varias UFs") << "novo estado" << 1 << "navEstUfe EdCodCfo EdIcmSub EdSigUfe EdUfEmitente";
+}
+
+/// The header and its states are typed one at a time: while one is being typed the other waits;
+/// the issuer state of a new row only where the database keeps several.
+void TstRegrasFiscais::painelDoEstado()
+{
+    QFETCH(QString, acao);
+    QFETCH(int, multiplasUf);
+    QFETCH(QString, livres);
+    Database::exec(QStringLiteral("UPDATE OR INSERT INTO EstPar (ID_ESTPAR, MULTIPLAS_UF) VALUES (1, :M) MATCHING (ID_ESTPAR)"),
+                   {{QStringLiteral("M"), multiplasUf}});
+    auto &f = *mostra(new TfmManStr2);
+    QVERIFY(f.QuRegras->locate(QStringLiteral("CODSTR"), QStringLiteral("ST-SP")));
+    f.pcPaginas->setCurrentWidget(f.tsIdentificacao);
+    if (acao == QLatin1String("cabecalho"))
+        digita(f.EdIvaEnt, QStringLiteral("45"));
+    else if (acao == QLatin1String("novo cabecalho"))
+        tecla(f.EdNomStr, Qt::Key_I, Qt::ControlModifier);
+    else if (acao == QLatin1String("estado"))
+        digita(f.EdCodCfo, QStringLiteral("6.404"));
+    else if (acao == QLatin1String("novo estado"))
+        QTest::mouseClick(f.navEstUfe->sbInclui, Qt::LeftButton);
+    const QMap<QString, QWidget *> caixas{{"navRegras", f.navRegras}, {"EdNomStr", f.EdNomStr}, {"navEstUfe", f.navEstUfe},
+                                          {"EdCodCfo", f.EdCodCfo},   {"EdIcmSub", f.EdIcmSub}, {"EdSigUfe", f.EdSigUfe},
+                                          {"EdUfEmitente", f.EdUfEmitente}};
+    const QStringList esperadas = livres.split(QLatin1Char(' '));
+    for (auto it = caixas.cbegin(); it != caixas.cend(); ++it)
+        QVERIFY2(it.value()->isEnabled() == esperadas.contains(it.key()), qPrintable(it.key()));
+    if (acao == QLatin1String("novo estado"))
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(f.EdSigUfe));
+}
+
+void TstRegrasFiscais::saidaDoPainelGrava_data()
+{
+    QTest::addColumn<bool>("novo");
+    QTest::addColumn<QString>("destino");
+    QTest::addColumn<QString>("cfop");
+    QTest::addColumn<int>("estados"); // state rows of the rule afterwards
+    QTest::newRow("estado alterado") << false << "RJ" << "6.404" << 1;
+    QTest::newRow("estado novo") << true << "SP" << "5.405" << 2;
+    QTest::newRow("estado novo sem destino") << true << "" << "6.405" << 1;
+}
+
+/// Tab out of the state panel saves the state row being typed: a changed row moves on to the
+/// next state's rates, a new one starts the next state at once; without a destination nothing
+/// is saved and the destination is asked for.
+void TstRegrasFiscais::saidaDoPainelGrava()
+{
+    QFETCH(bool, novo);
+    QFETCH(QString, destino);
+    QFETCH(QString, cfop);
+    QFETCH(int, estados);
+    auto &f = *mostra(new TfmManStr2);
+    QVERIFY(f.QuRegras->locate(QStringLiteral("CODSTR"), QStringLiteral("ST-SP")));
+    f.pcPaginas->setCurrentWidget(f.tsIdentificacao);
+    if (novo) {
+        QTest::mouseClick(f.navEstUfe->sbInclui, Qt::LeftButton);
+        digita(f.EdSigUfe, destino);
+        tecla(f.EdSigUfe, Qt::Key_Tab);
+        digita(f.EdCodCfo, cfop);
+        tecla(f.EdCodCfo, Qt::Key_Tab);
+        digita(f.EdCodSt2, QStringLiteral("60"));
+        tecla(f.EdCodSt2, Qt::Key_Tab);
+    } else {
+        digita(f.EdCodCfo, cfop);
+        tecla(f.EdCodCfo, Qt::Key_Tab);
+    }
+    if (destino.isEmpty())
+        Respostas::ok();
+    tecla(f.EdCodTxf, Qt::Key_Tab);
+    QCOMPARE(valor(QStringLiteral("SELECT COUNT(*) FROM EstUfe WHERE CODSTR = 'ST-SP'")).toInt(), estados);
+    if (destino.isEmpty()) {
+        QCOMPARE(Respostas::ultima().texto(), QStringLiteral("Campo de Preenchimento Obrigatorio não Informado."));
+        QCOMPARE(f.focusWidget(), static_cast<QWidget *>(f.EdSigUfe));
+        QCOMPARE(f.QuEstUfe->state(), Query::Insert);
+        return;
+    }
+    QCOMPARE(Respostas::mostradas().size(), 0);
+    QCOMPARE(valor("SELECT CODCFO FROM EstUfe WHERE CODSTR = 'ST-SP' AND SIGUFE = '" + destino + "'").toString(), cfop);
+    if (novo) {
+        QCOMPARE(f.QuEstUfe->state(), Query::Insert);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(f.EdSigUfe));
+    } else {
+        QCOMPARE(f.QuEstUfe->state(), Query::Browse);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(f.EdIcmSub));
+    }
+}
+
+/// F1 in the text code of a state row: the ICMS texts' search, the text chosen into the row.
+void TstRegrasFiscais::textoFiscalPeloF1()
+{
+    auto &f = *mostra(new TfmManStr2);
+    QVERIFY(f.QuRegras->locate(QStringLiteral("CODSTR"), QStringLiteral("ST-SP")));
+    f.pcPaginas->setCurrentWidget(f.tsIdentificacao);
+    QStringList vistos;
+    ModalRunner::enqueue([](QDialog *d) {
+        auto *p = qobject_cast<TfmAuxPesquisa *>(d);
+        QVERIFY(p);
+        p->EdPsqTexto->setText(QString());
+        QTest::keyClick(p->EdPsqTexto, Qt::Key_Return);
+    });
+    ModalRunner::enqueue([&](QDialog *d) {
+        auto *p = qobject_cast<TfmManPsqPadrao *>(d);
+        QVERIFY(p);
+        p->SQLQuery->fetchAll();
+        for (int i = 0; i < p->SQLQuery->recordCount(); ++i)
+            vistos << p->SQLQuery->valueAt(i, p->SQLQuery->field(QStringLiteral("CODTXF")).index()).toString().trimmed();
+        QVERIFY(p->SQLQuery->locate(QStringLiteral("CODTXF"), QStringLiteral("TXLIVRE")));
+        QTest::keyClick(p->edtDescricao, Qt::Key_Return);
+    });
+    tecla(f.EdCodTxf, Qt::Key_F1);
+    QCOMPARE(ModalRunner::pending(), 0);
+    // The ICMS texts only.
+    QVERIFY(vistos.contains(QStringLiteral("TXLIVRE")));
+    QVERIFY(!vistos.contains(QStringLiteral("TXIPI")));
+    QCOMPARE(f.QuEstUfe->state(), Query::Edit);
+    QCOMPARE(f.EdCodTxf->text(), QStringLiteral("TXLIVRE"));
+    QTest::mouseClick(f.navEstUfe->sbSalva, Qt::LeftButton);
+    QCOMPARE(valor(QStringLiteral("SELECT CODTXF FROM EstUfe WHERE CODSTR = 'ST-SP'")).toString(), QStringLiteral("TXLIVRE"));
+}
+
+void TstRegrasFiscais::situacaoDoEstado_data()
+{
+    QTest::addColumn<QString>("situacao");
+    QTest::addColumn<bool>("aceita");
+    QTest::newRow("60") << "60" << true;
+    QTest::newRow("90") << "90" << true;
+    QTest::newRow("nome em minusculas e acentos") << "51" << true;
+    QTest::newRow("00 sem substituicao") << "00" << false;
+    QTest::newRow("csosn no regime normal") << "101" << false;
+}
+
+/// The situation of a state row of the normal regime: those of a substitution, named in any
+/// letter case and with or without accents, and 90.
+void TstRegrasFiscais::situacaoDoEstado()
+{
+    QFETCH(QString, situacao);
+    QFETCH(bool, aceita);
+    Database::exec(QStringLiteral("INSERT INTO EstSt2 (CODST2, NOMST2) VALUES ('51', :NOME)"),
+                   {{QStringLiteral("NOME"), QStringLiteral("Diferimento com substituição tributária")}});
+    auto &f = *mostra(new TfmManStr2);
+    QVERIFY(f.QuRegras->locate(QStringLiteral("CODSTR"), QStringLiteral("ST-SP")));
+    f.pcPaginas->setCurrentWidget(f.tsIdentificacao);
+    digita(f.EdCodSt2, situacao);
+    if (!aceita)
+        Respostas::ok();
+    tecla(f.EdCodSt2, Qt::Key_Tab);
+    QCOMPARE(Respostas::mostradas().size(), aceita ? 0 : 1);
+    if (!aceita) {
+        QVERIFY(Respostas::ultima().texto().startsWith(QStringLiteral("Codigo de ST Inválido")));
+        QVERIFY(Respostas::ultima().texto().contains(QStringLiteral("51 - Diferimento")));
+    }
+}
+
+void TstRegrasFiscais::ativoSemStatus_data()
+{
+    QTest::addColumn<int>("caso");
+    QTest::addColumn<bool>("ativo");
+    // casos(): 0 IPI, 4 substitution; their free rows have no status.
+    QTest::newRow("ipi sem status") << 0 << true;
+    QTest::newRow("substituicao sem status") << 4 << false;
+}
+
+/// A row without status shows "Ativo" as its window's search takes it: an IPI rule without
+/// status is listed among the active ones, a substitution rule among neither.
+void TstRegrasFiscais::ativoSemStatus()
+{
+    QFETCH(int, caso);
+    QFETCH(bool, ativo);
+    const CasoRegra &c = casos().at(caso);
+    TfmManRegra &f = *mostra(c.cria());
+    QVERIFY(f.QuRegras->locate(c.colCodigo, c.codigoLivre));
+    QVERIFY(f.QuRegras->value(QStringLiteral("FLGATIVO")).isNull());
+    f.pcPaginas->setCurrentWidget(f.tsIdentificacao);
+    QCOMPARE(f.ChAtivo->isChecked(), ativo);
+    f.CbPsqStatus->setCurrentText(QStringLiteral("Ativo"));
+    QTest::mouseClick(f.btSelecionar, Qt::LeftButton);
+    QCOMPARE(f.QuRegras->locate(c.colCodigo, c.codigoLivre), ativo);
 }
 
 QUARVEL_TEST_MAIN(TstRegrasFiscais)

@@ -190,7 +190,7 @@ void FieldBinding::refresh()
         shown = !f ? QString() : hasFocusWithin() ? f->editText() : f->displayText();
         break;
     case QMetaType::Bool:
-        shown = v.isValid() && !v.isNull() && v == checkedValue(true);
+        shown = v.isValid() && !v.isNull() ? v == checkedValue(true) : f && m_nullChecked;
         break;
     case QMetaType::QVariant:
         shown = v;

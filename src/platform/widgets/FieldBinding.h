@@ -37,6 +37,8 @@ public:
     void setReadOnly(bool readOnly);
     /// Values written for a checked and an unchecked box ("S"/"N" for text fields by default).
     void setCheckValues(const QVariant &checked, const QVariant &unchecked);
+    /// A check box shows a null value ticked (a status whose null counts as on).
+    void setNullChecked(bool on) { m_nullChecked = on; }
 
     /// Writes a value typed into the widget and not yet written to the field.
     void updateRecord();
@@ -67,6 +69,7 @@ private:
     bool m_updating = false;
     bool m_modified = false;
     QVariant m_checked, m_unchecked;
+    bool m_nullChecked = false;
 };
 
 /// Binds a widget to a field; the binding lives as the widget's child.
