@@ -131,6 +131,12 @@ void TfmManCno::bConfirmarClick()
         accept();
         return;
     }
+    if (r.enviado) {
+        // The service's answer confirms the cancellation; the note stays issued until then.
+        MostraMensagem(r.mensagem, QStringLiteral("I"));
+        accept();
+        return;
+    }
     if (!r.linhasErro.isEmpty()) {
         memo_erro->setPlainText(r.linhasErro.join(QLatin1Char('\n')));
         pn_erro->show();
