@@ -213,6 +213,12 @@ void abreItens(Query &itens, const Linha &l)
     for (auto it = p.cbegin(); it != p.cend(); ++it)
         itens.setParam(it.key(), it.value());
     itens.open();
+    // Quantity and price with four decimals, the rates whole, the total in cents.
+    for (const char *c : {"QTPPE4", "VLUPE4"})
+        itens.field(QString::fromLatin1(c)).setDisplayFormat(QStringLiteral("###,###,##0.0000"));
+    for (const char *c : {"IPIPE4", "ICMPE4"})
+        itens.field(QString::fromLatin1(c)).setDisplayFormat(QStringLiteral("##0"));
+    itens.field(QStringLiteral("TOTPE4")).setDisplayFormat(QStringLiteral("###,###,##0.00"));
 }
 
 } // namespace ListaCancelamento

@@ -54,6 +54,8 @@ TfmManCno::TfmManCno(const TipoNota &tipo, const ChaveNota &chave, QWidget *pare
     le->addWidget(bt_erro);
     pn_erro->hide();
     l->addWidget(pn_erro);
+    // The spare height below the lines, not between them.
+    l->addStretch(1);
     auto *b = new QHBoxLayout;
     bConfirmar = new QPushButton(QStringLiteral("F12-Confirmar "), this);
     bConfirmar->setObjectName(QStringLiteral("bConfirmar"));

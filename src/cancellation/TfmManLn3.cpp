@@ -8,6 +8,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QShowEvent>
@@ -296,4 +298,13 @@ void TfmManLn3::bCancelarClick()
     }
     ListaCancelamento::abreNota(*FatPed, l.tab, l.chave);
     linhaMudou();
+    // While the NF-e program ran the main window was disabled and the MDI area may have
+    // brought another window forward: this list comes back to the front with its focus.
+    for (QWidget *w = parentWidget(); w; w = w->parentWidget())
+        if (auto *sub = qobject_cast<QMdiSubWindow *>(w)) {
+            if (sub->mdiArea())
+                sub->mdiArea()->setActiveSubWindow(sub);
+            break;
+        }
+    grFat->setFocus();
 }

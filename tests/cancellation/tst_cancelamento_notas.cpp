@@ -720,6 +720,26 @@ private slots:
         QCOMPARE(coluna(n, "SITFAT").toString(), QStringLiteral("Faturado"));
     }
 
+    // The items' grid: quantity and price with four decimals, the IPI and ICMS rates whole,
+    // the item's total in cents.
+    void itensFormatados()
+    {
+        TfmManLn3 f;
+        f.show();
+        const NotaDemo n = notaDemo("FP");
+        ListaCancelamento::abreNota(*f.FatPed, QStringLiteral("FP"), n.chave);
+        ListaCancelamento::abreItens(*f.FatPe4, ListaCancelamento::linhaAtual(*f.FatPed));
+        const QAbstractItemModel *itens = f.grPe4->model();
+        QMap<QString, QString> texto;
+        for (int c = 0; c < itens->columnCount(); ++c)
+            texto.insert(itens->headerData(c, Qt::Horizontal).toString().trimmed(), itens->data(itens->index(0, c)).toString());
+        QCOMPARE(texto.value("Quantidade"), QStringLiteral("200,0000"));
+        QCOMPARE(texto.value("Unitario"), QStringLiteral("1,7000"));
+        QCOMPARE(texto.value("IPI"), QStringLiteral("0"));
+        QCOMPARE(texto.value("ICMS"), QStringLiteral("18"));
+        QCOMPARE(texto.value("Total Item"), QStringLiteral("340,00"));
+    }
+
     // With an order number given no other-type note is listed.
     void pedidoDeixaOutrasNotasFora()
     {
