@@ -1,5 +1,6 @@
 #include "frame/Inicializacao.h"
 #include "frame/RegistroApp.h"
+#include "cancellation/CancelamentoNota.h"
 #include "cancellation/RegistroCancelamento.h"
 #include "fiscalfiles/RegistroArquivosFiscais.h"
 #include "invoice/RegistroFaturamento.h"
@@ -7,6 +8,7 @@
 #include "reports/RegistroRelatorios.h"
 #include "returns/RegistroDevolucoes.h"
 #include "rma/RegistroRma.h"
+#include "sending/EnvioServicoNFe.h"
 #include "sending/RegistroEnvio.h"
 #include "platform/widgets/Application.h"
 #include "services/TraducaoErros.h"
@@ -31,6 +33,8 @@ int main(int argc, char **argv)
     registraArquivosFiscais();
     registraRelatorios();
     RegistraFormulariosEnvio();
+    // The cancellation asks the NF-e service through the send road's sender.
+    CancelamentoNota::defineServico(&EnvioServicoNFe::envia);
     if (IniciaPrograma(app.arguments()) != Inicio::Pronto || EncerramentoPedido()) {
         EncerraPrograma();
         return 1;

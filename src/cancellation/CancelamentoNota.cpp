@@ -1,16 +1,21 @@
 #include "cancellation/CancelamentoNota.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTime>
 
 #include "nfe/ContratoNFe.h"
+#include "nfe/RespostaNFe.h"
 #include "notes/TipoNota.h"
 #include "services/ContextoLogin.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "services/Funcoes.h"
 #include "services/NFeUtil.h"
+#include "services/SocketNFe.h"
 
 namespace CancelamentoNota {
 
@@ -179,34 +184,141 @@ QStringList linhasMotivo(const TipoNota &tipo, const QStringList &linhas)
     return r;
 }
 
+namespace {
+
+/// What the tax authority gave back for a cancellation event.
+struct Evento
+{
+    QString protocolo, hora;
+    QVariant data;
+    QByteArray xml;
+};
+
+/// The checks every road makes before anything runs: the login's right, the reason, the note
+/// readable and cancellable. Empty when it may go on (`lida` then holds the note).
+QString verifica(const TipoNota &tipo, const ChaveNota &chave, const QStringList &linhasDoMotivo,
+                 const ContextoLogin &contexto, std::optional<Nota> &lida)
+{
+    if (!permitido(contexto))
+        return QStringLiteral("Usuario Não Possui Acesso a Opcão.");
+    if (const QString m = recusaMotivo(motivoDe(linhasDoMotivo)); !m.isEmpty())
+        return m;
+    lida = le(tipo, chave);
+    if (!lida)
+        return QStringLiteral("Nota Fiscal não encontrada.");
+    return recusa(tipo, *lida);
+}
+
+/// The note "Cancelado" in one bound update, guarded by the state read: a note another desk
+/// changed meanwhile is not written over. `linhas` null: the reason and the cancelling user
+/// stay as the request stored them.
+Resultado grava(const TipoNota &tipo, const Nota &n, Caminho c, const QStringList *linhasDoMotivo, int codUsu,
+                const Evento &ev)
+{
+    Resultado r;
+    const FaceCancelamento &f = tipo.cancelamento();
+    QVariantMap params = tipo.parametrosChave(n.chave);
+    QStringList sets{QStringLiteral("%1 = :NOVASIT").arg(tipo.colunaSituacao), QStringLiteral("DTECAN = :DTECAN"),
+                     QStringLiteral("HRECAN = :HRECAN")};
+    params.insert(QStringLiteral("NOVASIT"), kCancelado);
+    params.insert(QStringLiteral("ANTIGASIT"), n.situacao);
+    params.insert(QStringLiteral("DTECAN"), QDate::currentDate());
+    params.insert(QStringLiteral("HRECAN"), QTime::currentTime().toString(QStringLiteral("hh:mm:ss")));
+    if (linhasDoMotivo) {
+        sets << QStringLiteral("USUCAN = :USUCAN");
+        params.insert(QStringLiteral("USUCAN"), codUsu);
+        const QStringList linhas = linhasMotivo(tipo, *linhasDoMotivo);
+        for (int i = 0; i < f.colunasMotivo.size(); ++i) {
+            sets << QStringLiteral("%1 = :MOTIVO%2").arg(f.colunasMotivo.at(i)).arg(i);
+            params.insert(QStringLiteral("MOTIVO%1").arg(i), ouNulo(linhas.value(i)));
+        }
+    }
+    if (c != Caminho::SoSituacao)
+        sets << QStringLiteral("NFETHCANC = 1");
+    if (c == Caminho::InutilizaNFe)
+        sets << QStringLiteral("RETNFE = 'Inutilizado o numero da NF-e'");
+    if (c == Caminho::CancelaNFe) {
+        sets << QStringLiteral("PRCNFE = :PRCNFE") << QStringLiteral("DTCNFE = :DTCNFE") << QStringLiteral("HRCNFE = :HRCNFE")
+             << QStringLiteral("ARQNFECANC = :ARQNFECANC");
+        params.insert(QStringLiteral("PRCNFE"), ev.protocolo);
+        params.insert(QStringLiteral("DTCNFE"), ev.data);
+        params.insert(QStringLiteral("HRCNFE"), ouNulo(ev.hora));
+        params.insert(QStringLiteral("ARQNFECANC"), ev.xml);
+    }
+    QString onde = tipo.condicaoChave() + QStringLiteral(" and %1 = :ANTIGASIT").arg(tipo.colunaSituacao);
+    if (n.envNfe.isEmpty())
+        onde += QStringLiteral(" and coalesce(%1, '') = ''").arg(f.colunaEnviada);
+    else {
+        onde += QStringLiteral(" and %1 = :ENVIADA").arg(f.colunaEnviada);
+        params.insert(QStringLiteral("ENVIADA"), n.envNfe);
+    }
+    const QString apos = c == Caminho::SoSituacao
+                             ? QString()
+                             : QStringLiteral("\nO SEFAZ já registrou o cancelamento da Nota Fiscal %1 (protocolo %2), mas ela não foi gravada como cancelada: avise o suporte.").arg(n.numero).arg(ev.protocolo);
+    try {
+        QSqlQuery q = Database::exec(QStringLiteral("Update %1 Set %2 Where %3").arg(tipo.tabela, sets.join(QStringLiteral(", ")), onde),
+                                     params);
+        if (q.numRowsAffected() != 1) {
+            r.mensagem = QStringLiteral("A Nota Fiscal %1 foi alterada em outra estação. Nada foi gravado.").arg(n.numero) + apos;
+            return r;
+        }
+    } catch (const DbError &e) {
+        r.mensagem = QString::fromUtf8(e.what()) + apos;
+        return r;
+    }
+    r.feito = true;
+    return r;
+}
+
+std::function<void(const QString &)> &servicoGuardado()
+{
+    static std::function<void(const QString &)> s;
+    return s;
+}
+
+/// The text between <tag> and </tag>, first of the document; empty when none.
+QString valorTag(const QString &t, const QString &tag)
+{
+    const QString abre = QLatin1Char('<') + tag + QLatin1Char('>');
+    const qsizetype i = t.indexOf(abre);
+    if (i < 0)
+        return {};
+    const qsizetype fim = t.indexOf(QStringLiteral("</") + tag + QLatin1Char('>'), i);
+    return fim < 0 ? QString() : t.mid(i + abre.size(), fim - i - abre.size());
+}
+
+} // namespace
+
+void defineServico(std::function<void(const QString &mensagem)> envia) { servicoGuardado() = std::move(envia); }
+
+bool porServico()
+{
+    return Database::cleaned(Database::scalar(QStringLiteral("select first 1 ENVIO_SERVICO from FatPar")))
+               .toString()
+               .trimmed()
+           == QLatin1String("S");
+}
+
+QString mensagemServico(const TipoNota &tipo, const QString &id)
+{
+    return QStringLiteral("FATURA||%1||%2||3||").arg(tipo.cancelamento().servicoCancelamento, id);
+}
+
 Resultado cancela(const TipoNota &tipo, const ChaveNota &chave, const QStringList &linhasDoMotivo,
                   const ContextoLogin &contexto)
 {
     Resultado r;
-    const int codUsu = contexto.codUsu;
-    const QString motivo = motivoDe(linhasDoMotivo);
-    if (!permitido(contexto)) {
-        r.mensagem = QStringLiteral("Usuario Não Possui Acesso a Opcão.");
-        return r;
-    }
-    if (const QString m = recusaMotivo(motivo); !m.isEmpty()) {
+    std::optional<Nota> lida;
+    if (const QString m = verifica(tipo, chave, linhasDoMotivo, contexto, lida); !m.isEmpty()) {
         r.mensagem = m;
-        return r;
-    }
-    const std::optional<Nota> lida = le(tipo, chave);
-    if (!lida) {
-        r.mensagem = QStringLiteral("Nota Fiscal não encontrada.");
         return r;
     }
     const Nota &n = *lida;
-    if (const QString m = recusa(tipo, n); !m.isEmpty()) {
-        r.mensagem = m;
-        return r;
-    }
     const Caminho c = caminho(n);
-    QString protocolo, hora;
-    QVariant data;
-    QByteArray xml;
+    if (c != Caminho::SoSituacao && !tipo.cancelamento().servicoCancelamento.isEmpty() && porServico())
+        return solicitaServico(tipo, chave, linhasDoMotivo, contexto);
+    const QString motivo = motivoDe(linhasDoMotivo);
+    Evento ev;
     if (c != Caminho::SoSituacao) {
         if (!nfe::ProgramaNFe::configurado()) {
             r.mensagem = QStringLiteral("Erro. Não foi possível localizar o arquivo de configuração da NF-e.");
@@ -238,63 +350,129 @@ Resultado cancela(const TipoNota &tipo, const ChaveNota &chave, const QStringLis
                                  .arg(n.numero);
                 return r;
             }
-            protocolo = x.retorno.protocolo.trimmed();
-            data = x.retorno.data;
-            hora = x.retorno.hora;
-            xml = x.conteudoResposta;
+            ev.protocolo = x.retorno.protocolo.trimmed();
+            ev.data = x.retorno.data;
+            ev.hora = x.retorno.hora;
+            ev.xml = x.conteudoResposta;
         }
     }
+    return grava(tipo, n, c, &linhasDoMotivo, contexto.codUsu, ev);
+}
 
-    // One bound update, guarded by the state read: a note another desk changed meanwhile is
-    // not written over.
+Resultado solicitaServico(const TipoNota &tipo, const ChaveNota &chave, const QStringList &linhasDoMotivo,
+                          const ContextoLogin &contexto)
+{
+    Resultado r;
+    std::optional<Nota> lida;
+    if (const QString m = verifica(tipo, chave, linhasDoMotivo, contexto, lida); !m.isEmpty()) {
+        r.mensagem = m;
+        return r;
+    }
+    const Nota &n = *lida;
     const FaceCancelamento &f = tipo.cancelamento();
+    if (f.servicoCancelamento.isEmpty()) {
+        r.mensagem = QStringLiteral("Notas desta família não são canceladas pelo serviço da NF-e.");
+        return r;
+    }
+    if (caminho(n) != Caminho::CancelaNFe) {
+        r.mensagem = QStringLiteral("A NF-e %1 não foi enviada ao SEFAZ: pelo serviço da NF-e só uma nota autorizada é "
+                                    "cancelada. A Nota Fiscal continua como estava.")
+                         .arg(n.numero);
+        return r;
+    }
+    if (!servicoGuardado()) {
+        r.mensagem = QStringLiteral("O serviço da NF-e não está disponível nesta estação. A Nota Fiscal continua como estava.");
+        return r;
+    }
+    if (!nfe::ProgramaNFe::configurado()) {
+        r.mensagem = QStringLiteral("Erro. Não foi possível localizar o arquivo de configuração da NF-e.");
+        return r;
+    }
+    // The service cancels from the authorised XML kept in the reply folder.
+    const QString autorizado = QDir(nfe::leLocais().retorno).filePath(nfe::nomeXmlRetorno(n.numero, n.chaveAcesso));
+    if (!QFileInfo::exists(autorizado)) {
+        r.mensagem = QStringLiteral("Arquivo %1 da NFe não encontrado. Verifique e tente novamente.")
+                         .arg(QDir::toNativeSeparators(autorizado));
+        return r;
+    }
+    const QString id = Database::cleaned(Database::scalar(QStringLiteral("Select %1 From %2 Where %3")
+                                                              .arg(tipo.colunaId, tipo.tabela, tipo.condicaoChave()),
+                                                          tipo.parametrosChave(chave)))
+                           .toString()
+                           .trimmed();
+    // The reason and who asked, on the note still issued and sent.
     QVariantMap params = tipo.parametrosChave(chave);
-    QStringList sets{QStringLiteral("%1 = :NOVASIT").arg(tipo.colunaSituacao), QStringLiteral("DTECAN = :DTECAN"),
-                     QStringLiteral("HRECAN = :HRECAN"), QStringLiteral("USUCAN = :USUCAN")};
-    params.insert(QStringLiteral("NOVASIT"), kCancelado);
-    params.insert(QStringLiteral("ANTIGASIT"), n.situacao);
-    params.insert(QStringLiteral("DTECAN"), QDate::currentDate());
-    params.insert(QStringLiteral("HRECAN"), QTime::currentTime().toString(QStringLiteral("hh:mm:ss")));
-    params.insert(QStringLiteral("USUCAN"), codUsu);
+    QStringList sets{QStringLiteral("USUCAN = :USUCAN")};
+    params.insert(QStringLiteral("USUCAN"), contexto.codUsu);
     const QStringList linhas = linhasMotivo(tipo, linhasDoMotivo);
     for (int i = 0; i < f.colunasMotivo.size(); ++i) {
         sets << QStringLiteral("%1 = :MOTIVO%2").arg(f.colunasMotivo.at(i)).arg(i);
         params.insert(QStringLiteral("MOTIVO%1").arg(i), ouNulo(linhas.value(i)));
     }
-    if (c != Caminho::SoSituacao)
-        sets << QStringLiteral("NFETHCANC = 1");
-    if (c == Caminho::InutilizaNFe)
-        sets << QStringLiteral("RETNFE = 'Inutilizado o numero da NF-e'");
-    if (c == Caminho::CancelaNFe) {
-        sets << QStringLiteral("PRCNFE = :PRCNFE") << QStringLiteral("DTCNFE = :DTCNFE") << QStringLiteral("HRCNFE = :HRCNFE")
-             << QStringLiteral("ARQNFECANC = :ARQNFECANC");
-        params.insert(QStringLiteral("PRCNFE"), protocolo);
-        params.insert(QStringLiteral("DTCNFE"), data);
-        params.insert(QStringLiteral("HRCNFE"), ouNulo(hora));
-        params.insert(QStringLiteral("ARQNFECANC"), xml);
-    }
-    QString onde = tipo.condicaoChave() + QStringLiteral(" and %1 = :ANTIGASIT").arg(tipo.colunaSituacao);
-    if (n.envNfe.isEmpty())
-        onde += QStringLiteral(" and coalesce(%1, '') = ''").arg(f.colunaEnviada);
-    else {
-        onde += QStringLiteral(" and %1 = :ENVIADA").arg(f.colunaEnviada);
-        params.insert(QStringLiteral("ENVIADA"), n.envNfe);
-    }
-    const QString apos = c == Caminho::SoSituacao
-                             ? QString()
-                             : QStringLiteral("\nO SEFAZ já registrou o cancelamento da Nota Fiscal %1 (protocolo %2), mas ela não foi gravada como cancelada: avise o suporte.").arg(n.numero).arg(protocolo);
-    try {
-        QSqlQuery q = Database::exec(QStringLiteral("Update %1 Set %2 Where %3").arg(tipo.tabela, sets.join(QStringLiteral(", ")), onde),
-                                     params);
-        if (q.numRowsAffected() != 1) {
-            r.mensagem = QStringLiteral("A Nota Fiscal %1 foi alterada em outra estação. Nada foi gravado.").arg(n.numero) + apos;
-            return r;
-        }
-    } catch (const DbError &e) {
-        r.mensagem = QString::fromUtf8(e.what()) + apos;
+    params.insert(QStringLiteral("ANTIGASIT"), n.situacao);
+    params.insert(QStringLiteral("ENVIADA"), n.envNfe);
+    QSqlQuery q = Database::exec(QStringLiteral("Update %1 Set %2 Where %3 and %4 = :ANTIGASIT and %5 = :ENVIADA")
+                                     .arg(tipo.tabela, sets.join(QStringLiteral(", ")), tipo.condicaoChave(),
+                                          tipo.colunaSituacao, f.colunaEnviada),
+                                 params);
+    if (q.numRowsAffected() != 1) {
+        r.mensagem = QStringLiteral("A Nota Fiscal %1 foi alterada em outra estação. Nada foi gravado.").arg(n.numero);
         return r;
     }
-    r.feito = true;
+    servicoGuardado()(mensagemServico(tipo, id));
+    r.enviado = true;
+    r.mensagem = QStringLiteral("Pedido enviado ao serviço da NF-e: a Nota Fiscal %1 será cancelada quando o serviço "
+                                "confirmar o cancelamento no SEFAZ.")
+                     .arg(n.numero);
+    return r;
+}
+
+Resultado confirmaServico(const TipoNota &tipo, const QString &texto)
+{
+    Resultado r;
+    const QString nome = texto.trimmed();
+    const QString pasta = nfe::ProgramaNFe::configurado() ? nfe::leLocais().retorno : QString();
+    const QString arquivo = pasta.isEmpty() || !NomeArquivoNFeValido(nome) ? QString() : QDir(pasta).filePath(nome);
+    QFile f(arquivo);
+    if (arquivo.isEmpty() || !f.open(QIODevice::ReadOnly)) {
+        // Not a reply of the folder: the service's own words (its refusal).
+        r.mensagem = nome.isEmpty() ? QStringLiteral("O serviço da NF-e não confirmou o cancelamento.") : nome;
+        return r;
+    }
+    const QByteArray xml = f.readAll();
+    const QString chaveAcesso = valorTag(QString::fromUtf8(xml), QStringLiteral("chNFe")).trimmed();
+    const QString recusada = QStringLiteral("A resposta do serviço da NF-e (%1) não é o cancelamento de uma nota "
+                                            "autorizada desta família. Nada foi gravado.")
+                                 .arg(nome);
+    if (!nfe::chaveValida(chaveAcesso)) {
+        r.mensagem = recusada;
+        return r;
+    }
+    const FaceCancelamento &face = tipo.cancelamento();
+    QSqlQuery q = Database::exec(QStringLiteral("Select %1 From %2 Where %3 = :CHAVE")
+                                     .arg(tipo.colunasChave.join(QStringLiteral(", ")), tipo.tabela, face.colunaChaveAcesso),
+                                 {{QStringLiteral("CHAVE"), chaveAcesso}});
+    if (!q.next()) {
+        r.mensagem = recusada;
+        return r;
+    }
+    const QSqlRecord rec = q.record();
+    const ChaveNota chave = tipo.chaveDe([&q, &rec](const QString &c) { return q.value(rec.indexOf(c)); });
+    const std::optional<Nota> n = le(tipo, chave);
+    const nfe::LeituraRetorno lido = nfe::leRetornoXml(xml);
+    if (!n || caminho(*n) != Caminho::CancelaNFe || !recusa(tipo, *n).isEmpty() || !respostaDaNota(xml, chaveAcesso)
+        || !lido.ok() || lido.retorno.protocolo.trimmed().isEmpty()) {
+        r.mensagem = n && !recusa(tipo, *n).isEmpty() ? recusa(tipo, *n) : recusada;
+        return r;
+    }
+    Evento ev;
+    ev.protocolo = lido.retorno.protocolo.trimmed();
+    ev.data = lido.retorno.data;
+    ev.hora = lido.retorno.hora;
+    ev.xml = xml;
+    r = grava(tipo, *n, Caminho::CancelaNFe, nullptr, 0, ev);
+    if (r.feito)
+        r.mensagem = QStringLiteral("Nota Fiscal %1 cancelada (protocolo %2).").arg(n->numero).arg(ev.protocolo);
     return r;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 
 #include <QDate>
@@ -66,14 +67,39 @@ QStringList linhasMotivo(const TipoNota &tipo, const QStringList &linhas);
 struct Resultado
 {
     bool feito = false;
-    QString mensagem;       ///< why not (for the person)
+    /// Through the NF-e service: the request left, the service's answer will confirm it (the
+    /// note is not cancelled yet).
+    bool enviado = false;
+    QString mensagem;       ///< why not, or what was done (for the person)
     QStringList linhasErro; ///< the program's error file
 };
 
 /// Cancels the note (see the namespace) with the reason's typed lines; the login's user is
-/// written as the cancelling one.
+/// written as the cancelling one. With FatPar.ENVIO_SERVICO "S" an authorised NF-e of a family
+/// that names its service kind goes to the NF-e service instead (solicitaServico).
 Resultado cancela(const TipoNota &tipo, const ChaveNota &chave, const QStringList &linhasDoMotivo,
                   const ContextoLogin &contexto);
+
+/// Whether authorised NF-e are cancelled through the NF-e service (FatPar.ENVIO_SERVICO "S").
+bool porServico();
+/// "FATURA||FATPED_CANCELA||id||3||": the request of the note's cancellation to the service.
+QString mensagemServico(const TipoNota &tipo, const QString &id);
+/// The cancellation of an authorised NF-e through the NF-e service: the checks of the program's
+/// road, the authorised XML in the reply folder; then the reason and the asking user stored
+/// on the note (guarded by its state) and the request sent. The note stays issued and is
+/// cancelled when the service's answer confirms it (confirmaServico). A note never sent is not
+/// voided through the service.
+Resultado solicitaServico(const TipoNota &tipo, const ChaveNota &chave, const QStringList &linhasDoMotivo,
+                          const ContextoLogin &contexto);
+/// The service's answer under the family's kind: `texto` names the cancellation event's reply
+/// in the reply folder (a bare file name). The reply is taken only when it is an accepted
+/// cancellation of an authorised note of the family still issued; the note is then "Cancelado"
+/// with the protocol and the event's XML, as through the program. Anything else is the
+/// service's refusal, shown as it came; the note stays as it was.
+Resultado confirmaServico(const TipoNota &tipo, const QString &texto);
+
+/// The service's sender (the send road's, set at start-up; tests put their own).
+void defineServico(std::function<void(const QString &mensagem)> envia);
 
 /// The NF-e program's runner of the cancellations (tests put their own; none: the real one).
 void defineExecutor(nfe::Executor e);

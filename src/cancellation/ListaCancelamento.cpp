@@ -36,6 +36,19 @@ const QString kDevolucoes = QStringLiteral(
     " From FatDev d LEFT JOIN FinCli c ON (c.CodCli = d.CodCli) LEFT JOIN FinVen v ON (v.CodVen = d.CodVen)"
     " Where 1 = 1");
 
+// The packing lists' notes sent to their supplier (CmpNfs): the supplier in the client's
+// columns, no order and no seller of their own.
+const QString kRma = QStringLiteral(
+    "Select Cast('CN' as VarChar(2)) as Tab, n.CodEmp, n.DteNfs as DteRes, n.SeqNfs as NumRes, 0 as SeqLib,"
+    " 0 as SeqFat, 0 as SeqDev, n.NroNfs, n.DteFat, Cast(n.HreFat as VarChar(8)) as HreFat, n.CodFor as CodCli,"
+    " Cast(n.CodCf1 as VarChar(15)) as CodCf1, Cast(n.TotGe1 as Numeric(15,2)) as TotFat,"
+    " Cast(n.TotIpi as Numeric(15,2)) as TotIpi, Cast(n.TotGer as Numeric(15,2)) as TotGer,"
+    " Cast(n.SitNfs as VarChar(45)) as SitFat, Cast(n.FlgNfe as VarChar(3)) as FlgNfe,"
+    " Cast(n.EnvNfe as VarChar(3)) as EnvNfe, Cast(n.SeqNfe as VarChar(44)) as SeqNfe, f.NomFor as NomCli,"
+    " Cast(null as VarChar(40)) as ApeVen"
+    " From CmpNfs n LEFT JOIN FinFor f ON (f.CodFor = n.CodFor)"
+    " Where 1 = 1");
+
 QVariant inteiro(const QString &typed, const QString &rotulo)
 {
     bool ok = false;
@@ -52,12 +65,13 @@ QString selecao(const Filtros &f, QVariantMap &p)
     // The other-type notes issued, the returns' entry notes issued; the one note read after its
     // cancellation (selecaoDaNota) is shown whatever its state.
     QString fp = kComercial, fg = kOutras + QStringLiteral(" and g.SitGer = 'Faturado'"),
-            fd = kDevolucoes + QStringLiteral(" and d.SitDev = 'Devolvido'");
+            fd = kDevolucoes + QStringLiteral(" and d.SitDev = 'Devolvido'"),
+            cn = kRma + QStringLiteral(" and n.SitNfs = 'Faturado' and n.EnvNfe = 'Sim'");
     // A filter's condition on each family that has the column (an empty column: the family is
     // not narrowed; "-": the family is left out).
     auto filtro = [&](const QVariant &valor, const QString &nome, const QString &cp, const QString &cg,
-                      const QString &cd, const QString &op = QStringLiteral("=")) {
-        const std::pair<QString *, QString> familias[] = {{&fp, cp}, {&fg, cg}, {&fd, cd}};
+                      const QString &cd, const QString &cc, const QString &op = QStringLiteral("=")) {
+        const std::pair<QString *, QString> familias[] = {{&fp, cp}, {&fg, cg}, {&fd, cd}, {&cn, cc}};
         int i = 0;
         for (const auto &[sql, coluna] : familias) {
             ++i;
@@ -74,26 +88,27 @@ QString selecao(const Filtros &f, QVariantMap &p)
     };
     if (!f.numRes.trimmed().isEmpty())
         filtro(inteiro(f.numRes, QStringLiteral("Pedido")), QStringLiteral("NUMRES"), QStringLiteral("p.NumRes"),
-               QStringLiteral("-"), QStringLiteral("d.NumRes"));
+               QStringLiteral("-"), QStringLiteral("d.NumRes"), QStringLiteral("-"));
     if (!f.codEmp.trimmed().isEmpty())
         filtro(inteiro(f.codEmp, QStringLiteral("Empresa")), QStringLiteral("CODEMP"), QStringLiteral("p.CodEmp"),
-               QStringLiteral("g.CodEmp"), QStringLiteral("d.CodEmp"));
+               QStringLiteral("g.CodEmp"), QStringLiteral("d.CodEmp"), QStringLiteral("n.CodEmp"));
     if (!f.codCli.trimmed().isEmpty())
         filtro(inteiro(f.codCli, QStringLiteral("Cliente")), QStringLiteral("CODCLI"), QStringLiteral("p.CodCli"),
-               QStringLiteral("g.CodCli"), QStringLiteral("d.CodCli"));
+               QStringLiteral("g.CodCli"), QStringLiteral("d.CodCli"), QStringLiteral("-"));
     if (!f.codVen.trimmed().isEmpty())
         filtro(inteiro(f.codVen, QStringLiteral("Vendedor")), QStringLiteral("CODVEN"), QStringLiteral("p.CodVen"),
-               QString(), QStringLiteral("d.CodVen"));
+               QString(), QStringLiteral("d.CodVen"), QStringLiteral("-"));
     if (!f.nroNfs.trimmed().isEmpty())
         filtro(inteiro(f.nroNfs, QStringLiteral("Nota Fiscal")), QStringLiteral("NRONFS"), QStringLiteral("p.NroNfs"),
-               QStringLiteral("g.NroNfs"), QStringLiteral("d.NroNfs"));
+               QStringLiteral("g.NroNfs"), QStringLiteral("d.NroNfs"), QStringLiteral("n.NroNfs"));
     if (f.dteFat1.isValid())
         filtro(f.dteFat1, QStringLiteral("DTEFAT1"), QStringLiteral("p.DteFat"), QStringLiteral("g.DteFat"),
-               QStringLiteral("d.DteDev"), QStringLiteral(">="));
+               QStringLiteral("d.DteDev"), QStringLiteral("n.DteFat"), QStringLiteral(">="));
     if (f.dteFat2.isValid())
         filtro(f.dteFat2, QStringLiteral("DTEFAT2"), QStringLiteral("p.DteFat"), QStringLiteral("g.DteFat"),
-               QStringLiteral("d.DteDev"), QStringLiteral("<="));
-    return fp + QStringLiteral(" Union All ") + fg + QStringLiteral(" Union All ") + fd + QStringLiteral(" Order by 2, 8");
+               QStringLiteral("d.DteDev"), QStringLiteral("n.DteFat"), QStringLiteral("<="));
+    return fp + QStringLiteral(" Union All ") + fg + QStringLiteral(" Union All ") + fd + QStringLiteral(" Union All ") + cn
+           + QStringLiteral(" Order by 2, 8");
 }
 
 QString selecaoDaNota(const QString &tab, const ChaveNota &k, QVariantMap &p)
@@ -103,6 +118,8 @@ QString selecaoDaNota(const QString &tab, const ChaveNota &k, QVariantMap &p)
     p.insert(QStringLiteral("K_NUMRES"), k.numRes);
     if (tab == QLatin1String("FG"))
         return kOutras + QStringLiteral(" and g.CodEmp = :K_CODEMP and g.DteGer = :K_DTERES and g.NumGer = :K_NUMRES");
+    if (tab == QLatin1String("CN"))
+        return kRma + QStringLiteral(" and n.CodEmp = :K_CODEMP and n.DteNfs = :K_DTERES and n.SeqNfs = :K_NUMRES");
     p.insert(QStringLiteral("K_SEQLIB"), k.seqLib);
     p.insert(QStringLiteral("K_SEQFAT"), k.seqFat);
     if (tab == QLatin1String("FD")) {
@@ -170,6 +187,11 @@ void abreItens(Query &itens, const Linha &l)
             "Select TextoOcor(CodClp,'-',CodGru,'.',CodSub,'.',CodPro) as CodIte, DesGe2 as DesPe4, QtpGe2 as QtpPe4,"
             " VluGe2 as VluPe4, IcmGe2 as IcmPe4, IpiGe2 as IpiPe4, TotGe2 as TotPe4 From FatGe2"
             " Where CodEmp = :CodEmp and DteGer = :DteRes and NumGer = :NumRes Order by NroGe2");
+    } else if (l.tab == QLatin1String("CN")) {
+        sql = QStringLiteral(
+            "Select TextoOcor(CodClp,'-',CodGru,'.',CodSub,'.',CodPro) as CodIte, DesNf2 as DesPe4, QtpNf2 as QtpPe4,"
+            " VluNf2 as VluPe4, IcmNf2 as IcmPe4, IpiNf2 as IpiPe4, TotNf2 as TotPe4 From CmpNf2"
+            " Where CodEmp = :CodEmp and DteNfs = :DteRes and SeqNfs = :NumRes Order by NroNf2");
     } else if (l.tab == QLatin1String("FD")) {
         sql = QStringLiteral(
             "Select TextoOcor(CodClp,'-',CodGru,'.',CodSub,'.',CodPro) as CodIte, DesDv2 as DesPe4, QtpDv2 as QtpPe4,"
@@ -191,6 +213,12 @@ void abreItens(Query &itens, const Linha &l)
     for (auto it = p.cbegin(); it != p.cend(); ++it)
         itens.setParam(it.key(), it.value());
     itens.open();
+    // Quantity and price with four decimals, the rates whole, the total in cents.
+    for (const char *c : {"QTPPE4", "VLUPE4"})
+        itens.field(QString::fromLatin1(c)).setDisplayFormat(QStringLiteral("###,###,##0.0000"));
+    for (const char *c : {"IPIPE4", "ICMPE4"})
+        itens.field(QString::fromLatin1(c)).setDisplayFormat(QStringLiteral("##0"));
+    itens.field(QStringLiteral("TOTPE4")).setDisplayFormat(QStringLiteral("###,###,##0.00"));
 }
 
 } // namespace ListaCancelamento

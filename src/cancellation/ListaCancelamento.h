@@ -10,7 +10,8 @@ class Query;
 struct TipoNota;
 
 /// The cancellation browser's list: the commercial notes (every state), the issued other-type
-/// notes and the returns' issued entry notes in one union, each family narrowed by the filters
+/// notes, the returns' issued entry notes and the packing lists' authorised NF-e ("CN") in one
+/// union, each family narrowed by the filters
 /// that concern it (bound values), the names joined with left joins so that a note whose client
 /// or seller row is missing is still listed; and the items of the current note, from its own
 /// family's items table.
@@ -30,7 +31,7 @@ struct Filtros
 /// The union with its conditions; the values go into `p`. Throws RefusedValueError for a
 /// number that does not read.
 QString selecao(const Filtros &f, QVariantMap &p);
-/// The one note of `tab` ("FP", "FG", "FD") and key.
+/// The one note of `tab` ("FP", "FG", "FD", "CN") and key.
 QString selecaoDaNota(const QString &tab, const ChaveNota &k, QVariantMap &p);
 
 void preparaLista(Query &lista);
@@ -49,7 +50,7 @@ Linha linhaAtual(const Query &lista);
 /// The family's kind (NF-e or paper by FLGNFE) for the cancellation.
 const TipoNota *tipoDe(const QString &tab, bool nfe);
 
-/// The items of a row (FatPe2, FatGe2 or FatDv2 by its family).
+/// The items of a row (FatPe2, FatGe2, FatDv2 or CmpNf2 by its family).
 void abreItens(Query &itens, const Linha &l);
 
 } // namespace ListaCancelamento

@@ -5,6 +5,8 @@
 #include "cancellation/TfmManLn7.h"
 #include "cancellation/TfmManRes.h"
 #include "frame/FormsRegistro.h"
+#include "notes/TipoNota.h"
+#include "services/SocketNFe.h"
 
 void registraCancelamento()
 {
@@ -13,4 +15,10 @@ void registraCancelamento()
     RegistraFormulario(Comando::FAT0206, [](QWidget *p) { return new TfmManRes(p); });
     RegistraFormulario(Comando::FAT0309, [](QWidget *p) { return new TfmManLn7(p); });
     RegistraFormulario(Comando::FAT020103, [](QWidget *p) { return new TfmManLn3(p); });
+    // The NF-e service's answers to the cancellations it was asked.
+    for (const TipoNota *t : TiposNota::todos())
+        if (t->variante == VarianteNota::NFe && !t->servicoCancelamento.isEmpty()) {
+            const QString servico = t->servicoCancelamento;
+            RegistraRetornoNFe(servico, [servico](const CamposNFe &c) { TfmManLn3::RetornoServico(servico, c.texto); });
+        }
 }

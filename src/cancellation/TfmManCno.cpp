@@ -54,6 +54,8 @@ TfmManCno::TfmManCno(const TipoNota &tipo, const ChaveNota &chave, QWidget *pare
     le->addWidget(bt_erro);
     pn_erro->hide();
     l->addWidget(pn_erro);
+    // The spare height below the lines, not between them.
+    l->addStretch(1);
     auto *b = new QHBoxLayout;
     bConfirmar = new QPushButton(QStringLiteral("F12-Confirmar "), this);
     bConfirmar->setObjectName(QStringLiteral("bConfirmar"));
@@ -128,6 +130,12 @@ void TfmManCno::bConfirmarClick()
         CancelamentoNota::cancela(m_tipo, m_chave, linhas, contexto());
     if (r.feito) {
         m_cancelada = true;
+        accept();
+        return;
+    }
+    if (r.enviado) {
+        // The service's answer confirms the cancellation; the note stays issued until then.
+        MostraMensagem(r.mensagem, QStringLiteral("I"));
         accept();
         return;
     }

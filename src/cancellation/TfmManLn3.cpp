@@ -1,18 +1,25 @@
 #include "cancellation/TfmManLn3.h"
 
+#include <QApplication>
+#include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QShowEvent>
 #include <QVBoxLayout>
 
+#include "cancellation/AnexoXmlNota.h"
+#include "cancellation/CancelamentoNota.h"
 #include "cancellation/TfmManCno.h"
 #include "controls/Mensagens.h"
+#include "nfe/ProgramaNFe.h"
 #include "notes/TipoNota.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
@@ -124,6 +131,7 @@ TfmManLn3::TfmManLn3(QWidget *parent) : TfmListaFiltrada(parent)
     connectGuarded(bSelecionar, &QPushButton::clicked, this, &TfmManLn3::bSelecionarClick);
     connectGuarded(bCancelar, &QPushButton::clicked, this, &TfmManLn3::bCancelarClick);
     acompanhaLinha(DsFat, [this] { linhaMudou(); });
+    grFat->installEventFilter(this);
     FormCreate();
 }
 
@@ -148,6 +156,58 @@ void TfmManLn3::keyPressEvent(QKeyEvent *e)
     TfmListaFiltrada::keyPressEvent(e);
 }
 
+bool TfmManLn3::eventFilter(QObject *o, QEvent *e)
+{
+    if (o == grFat && e->type() == QEvent::KeyPress) {
+        const auto *k = static_cast<QKeyEvent *>(e);
+        const Qt::KeyboardModifiers m = k->modifiers();
+        if ((m & Qt::ControlModifier) && (m & Qt::ShiftModifier) && (m & Qt::KeypadModifier)
+            && (k->key() == Qt::Key_Plus || k->key() == Qt::Key_Minus)) {
+            const bool autorizado = k->key() == Qt::Key_Plus;
+            Application::guard([this, autorizado] { AnexaXml(autorizado); });
+            return true;
+        }
+    }
+    return TfmListaFiltrada::eventFilter(o, e);
+}
+
+void TfmManLn3::AnexaXml(bool autorizado)
+{
+    if (!AnexoXmlNota::permitido(contexto()))
+        return;
+    const ListaCancelamento::Linha l = ListaCancelamento::linhaAtual(*FatPed);
+    if (l.tab.isEmpty())
+        return;
+    const bool nfe = FatPed->value(QStringLiteral("FLGNFE")).toString().trimmed() == QLatin1String("Sim");
+    const TipoNota *tipo = ListaCancelamento::tipoDe(l.tab, nfe);
+    if (!tipo)
+        return;
+    const QString pasta = nfe::ProgramaNFe::configurado() ? nfe::leLocais().retorno : QString();
+    QString arquivo;
+    if (escolheArquivo) {
+        arquivo = escolheArquivo(pasta);
+    } else {
+        QFileDialog d(this, QStringLiteral("XML Apenas NFe"), pasta);
+        d.setObjectName(QStringLiteral("OpenDialog"));
+        d.setNameFilter(QStringLiteral("XML Apenas NFe (*.xml)"));
+        d.setFileMode(QFileDialog::ExistingFile);
+        d.setOption(QFileDialog::DontUseNativeDialog);
+        if (ModalRunner::exec(&d) == QDialog::Accepted && !d.selectedFiles().isEmpty())
+            arquivo = d.selectedFiles().constFirst();
+    }
+    if (arquivo.isEmpty())
+        return;
+    QByteArray xml;
+    if (const QString recusa = AnexoXmlNota::recusa(*tipo, l.chave, arquivo, xml); !recusa.isEmpty()) {
+        MostraMensagem(recusa, QStringLiteral("E"));
+        return;
+    }
+    AnexoXmlNota::anexa(*tipo, l.chave,
+                        autorizado ? AnexoXmlNota::Arquivo::Autorizado : AnexoXmlNota::Arquivo::Cancelamento, xml);
+    Releia();
+    MostraMensagem(QStringLiteral("Concluido"), QStringLiteral("I"));
+}
+
 ListaCancelamento::Filtros TfmManLn3::filtros() const
 {
     ListaCancelamento::Filtros f;
@@ -164,14 +224,42 @@ ListaCancelamento::Filtros TfmManLn3::filtros() const
 void TfmManLn3::bSelecionarClick()
 {
     m_ultima = filtros();
+    m_sozinha = {};
     ReabreLista();
     grFat->setFocus();
 }
 
 void TfmManLn3::ReabreLista()
 {
+    m_sozinha = {};
     ListaCancelamento::seleciona(*FatPed, m_ultima);
     linhaMudou();
+}
+
+void TfmManLn3::Releia()
+{
+    if (m_sozinha.tab.isEmpty()) {
+        ReabreLista();
+        return;
+    }
+    ListaCancelamento::abreNota(*FatPed, m_sozinha.tab, m_sozinha.chave);
+    linhaMudou();
+}
+
+void TfmManLn3::RetornoServico(const QString &servico, const QString &texto)
+{
+    const TipoNota *tipo = nullptr;
+    for (const TipoNota *t : TiposNota::todos())
+        if (t->variante == VarianteNota::NFe && t->servicoCancelamento == servico)
+            tipo = t;
+    if (!tipo)
+        return;
+    const CancelamentoNota::Resultado r = CancelamentoNota::confirmaServico(*tipo, texto);
+    for (QWidget *w : QApplication::topLevelWidgets())
+        for (TfmManLn3 *f : w->findChildren<TfmManLn3 *>() << qobject_cast<TfmManLn3 *>(w))
+            if (f)
+                f->Releia();
+    MostraMensagem(r.mensagem, r.feito ? QStringLiteral("I") : QStringLiteral("E"));
 }
 
 void TfmManLn3::linhaMudou()
@@ -202,6 +290,7 @@ void TfmManLn3::bCancelarClick()
     if (!tipo || !tipo->cancelamentoDeclarado())
         ErroNoCampo(QStringLiteral("Notas desta família não são canceladas por esta opção."));
     // The list on the note alone while it is cancelled, and after: its new state shown.
+    m_sozinha = l;
     ListaCancelamento::abreNota(*FatPed, l.tab, l.chave);
     {
         TfmManCno dialogo(*tipo, l.chave, this);
@@ -209,4 +298,13 @@ void TfmManLn3::bCancelarClick()
     }
     ListaCancelamento::abreNota(*FatPed, l.tab, l.chave);
     linhaMudou();
+    // While the NF-e program ran the main window was disabled and the MDI area may have
+    // brought another window forward: this list comes back to the front with its focus.
+    for (QWidget *w = parentWidget(); w; w = w->parentWidget())
+        if (auto *sub = qobject_cast<QMdiSubWindow *>(w)) {
+            if (sub->mdiArea())
+                sub->mdiArea()->setActiveSubWindow(sub);
+            break;
+        }
+    grFat->setFocus();
 }

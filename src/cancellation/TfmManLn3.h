@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "cancellation/ListaCancelamento.h"
 #include "lists/TfmListaFiltrada.h"
 
@@ -36,13 +38,28 @@ public:
     void bCancelarClick();
     /// The list as the last selection left it.
     void ReabreLista();
+    /// The list read again as it stands (the selection, or the note alone after a cancel).
+    void Releia();
+    /// The NF-e service's answer of a cancellation kind ("FATPED_CANCELA"): the cancellation
+    /// confirmed (or the service's refusal shown) and every open cancellation list read again.
+    static void RetornoServico(const QString &servico, const QString &texto);
+    /// The support attach of an XML file to the current note (Ctrl+Shift with the keypad "+"
+    /// or "-" on the list, the support login only): `autorizado` the note's authorised XML,
+    /// else its cancellation's.
+    void AnexaXml(bool autorizado);
+    /// The file chosen for the attach, starting in `pasta` (tests put their own; none: the
+    /// open-file dialog "XML Apenas NFe"); empty when none was chosen.
+    std::function<QString(const QString &pasta)> escolheArquivo;
 
 protected:
     void showEvent(QShowEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;
+    bool eventFilter(QObject *o, QEvent *e) override;
 
 private:
     void linhaMudou();
     ListaCancelamento::Filtros m_ultima;
+    /// The note the list shows alone since its cancel; empty tab: the selection.
+    ListaCancelamento::Linha m_sozinha;
     bool m_mostrado = false;
 };

@@ -141,6 +141,7 @@ TipoNota comercial(VarianteNota variante)
     // FATPED_CANCELAMENTO gives back what FAT_LANCA posted.
     t.linhasEstorno = {QStringLiteral("O estoque dos itens será devolvido."),
                        QStringLiteral("Os títulos a receber da nota serão cancelados.")};
+    t.servicoCancelamento = QStringLiteral("FATPED_CANCELA");
     t.passos = {{PassoNota::Cabecalho, &passoCabecalho<TfmManNt1>},
                 {PassoNota::Observacoes, &passoCabecalho<TfmManNt2>},
                 {PassoNota::Vencimentos, &passoPorChave<TfmManNt3>},

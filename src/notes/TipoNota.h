@@ -285,6 +285,10 @@ struct FaceCancelamento
     QString colunaProtocolo = QStringLiteral("PRONFE");   ///< the authorisation protocol
     QString colunaEnviada = QStringLiteral("ENVNFE");     ///< "Sim" once sent
     QString colunaFlagNFe = QStringLiteral("FLGNFE");     ///< "Sim": issued as NF-e
+    /// The NF-e service's kind of the family's cancellation ("FATPED_CANCELA"): with
+    /// FatPar.ENVIO_SERVICO "S" an authorised NF-e is cancelled through the service, which
+    /// answers under the same kind; empty: always through the NF-e program.
+    QString servicoCancelamento;
 
     bool cancelamentoDeclarado() const { return !linhasEstorno.isEmpty(); }
 };

@@ -77,6 +77,7 @@ TipoNota outrasNotas(VarianteNota variante)
     // GER_ESTORNA undoes the postings the issue recorded.
     t.linhasEstorno = {QStringLiteral("O estoque lançado pela nota será estornado."),
                        QStringLiteral("Os títulos a receber da nota serão cancelados.")};
+    t.servicoCancelamento = QStringLiteral("FATGER_CANCELA");
     outras::preenchePassos(t);
     if (variante == VarianteNota::NFe) {
         // The NF-e data editor reads and writes these notes as its own row of "FG" did.

@@ -45,25 +45,41 @@ QString outras::perguntaCancelamento(bool atuEst, bool intFin)
 void outras::cancelaOutraNota(const ChaveNota &k, const QString &motivo, int codUsu, const QDateTime &quando)
 {
     const QString texto = motivo.toUpper().left(CGE_TAMANHO);
-    // What the cancellation columns hold now guards their write.
-    QVariantMap antes;
-    QSqlQuery q = Database::exec(QStringLiteral("Select ObcGer, DtcGer, HrcGer, UscGer From FatGer Where CodEmp = :CodEmp "
-                                                "and DteGer = :DteGer and NumGer = :NumGer"),
+    const QString hora = quando.time().toString(QStringLiteral("hh:mm:ss"));
+    // The cancellation columns every family shares (DTECAN, HRECAN, USUCAN, the five reason
+    // lines), which the management reports read; the note's own ones (OBCGER with the whole
+    // reason, DTCGER, HRCGER, USCGER) are kept filled too. What they hold now guards the write.
+    const QStringList colunas{QStringLiteral("OBCGER"), QStringLiteral("DTCGER"), QStringLiteral("HRCGER"),
+                              QStringLiteral("USCGER"), QStringLiteral("DTECAN"), QStringLiteral("HRECAN"),
+                              QStringLiteral("USUCAN"), QStringLiteral("OB1CAN"), QStringLiteral("OB2CAN"),
+                              QStringLiteral("OB3CAN"), QStringLiteral("OB4CAN"), QStringLiteral("OB5CAN")};
+    QVariantList antes;
+    QSqlQuery q = Database::exec(QStringLiteral("Select %1 From FatGer Where CodEmp = :CodEmp and DteGer = :DteGer and "
+                                                "NumGer = :NumGer")
+                                     .arg(colunas.join(QStringLiteral(", "))),
                                  {{QStringLiteral("CodEmp"), k.codEmp}, {QStringLiteral("DteGer"), k.dteRes},
                                   {QStringLiteral("NumGer"), k.numRes}});
-    if (q.next())
-        for (int i = 0; i < 4; ++i)
-            antes.insert(QString::number(i), Database::cleaned(q.value(i)));
+    const bool achou = q.next();
+    for (int i = 0; i < colunas.size(); ++i)
+        antes << (achou ? Database::cleaned(q.value(i)) : QVariant());
+    // The reason in the five lines of 80 characters, its line breaks as blanks.
+    QString resto = QString(texto).replace(QLatin1Char('\r'), QString()).replace(QLatin1Char('\n'), QLatin1Char(' ')).trimmed();
+    QVariantList linhas;
+    for (int i = 0; i < 5; ++i) {
+        const QString l = resto.left(80).trimmed();
+        linhas << (l.isEmpty() ? QVariant() : QVariant(l));
+        resto = resto.mid(80);
+    }
+    const QVariantList novos{texto, quando.date(), hora, codUsu, quando.date(), hora, codUsu,
+                             linhas.at(0), linhas.at(1), linhas.at(2), linhas.at(3), linhas.at(4)};
     EscritaGuardada e(QStringLiteral("FatGer"));
     e.chave(QStringLiteral("CODEMP"), k.codEmp)
         .chave(QStringLiteral("DTEGER"), k.dteRes)
         .chave(QStringLiteral("NUMGER"), k.numRes)
         .mensagemConflito(cgeMensagemAlterada())
-        .altera(QStringLiteral("SITGER"), QStringLiteral("Faturado"), QStringLiteral("Cancelado"))
-        .altera(QStringLiteral("OBCGER"), antes.value(QStringLiteral("0")), texto)
-        .altera(QStringLiteral("DTCGER"), antes.value(QStringLiteral("1")), quando.date())
-        .altera(QStringLiteral("HRCGER"), antes.value(QStringLiteral("2")), quando.time().toString(QStringLiteral("hh:mm:ss")))
-        .altera(QStringLiteral("USCGER"), antes.value(QStringLiteral("3")), codUsu);
+        .altera(QStringLiteral("SITGER"), QStringLiteral("Faturado"), QStringLiteral("Cancelado"));
+    for (int i = 0; i < colunas.size(); ++i)
+        e.altera(colunas.at(i), antes.at(i), novos.at(i));
     try {
         e.atualiza();
     } catch (const UpdateConflictError &) {

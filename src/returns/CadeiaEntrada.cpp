@@ -40,6 +40,7 @@ TipoNota entrada(VarianteNota variante)
     t.situacaoCancelavel = QStringLiteral("Devolvido");
     t.linhasEstorno = {QStringLiteral("O estoque recebido pela devolução será estornado."),
                        QStringLiteral("As quantidades devolvidas voltarão aos itens da nota de venda.")};
+    t.servicoCancelamento = QStringLiteral("FATDEV_CANCELA");
     t.colunaTotal = QStringLiteral("TOTGER");
     t.passos = {{PassoNota::Cabecalho, &passoEntrada<TfmManDn2>},
                 {PassoNota::Observacoes, &passoEntrada<TfmManDn3>},

@@ -101,6 +101,15 @@ TipoNota envioRma()
     t.gradeItens.ordem = QStringLiteral(" Order by CmpNf2.NroNf2");
     // The send list only sends (no contingency, data editor or service status) and corrects
     // the items' fiscal codes, description and remark; a blank NCM is refused.
+    // The cancellation of an authorised note (TfmManLn3, TfmManCno): the reason in the note's
+    // own remark (OBCNFS, as the packing list's cancellation keeps it), the rest in the shared
+    // columns; CMPNFS_POSTAGENS gives back the stock its issue took, once. A note never sent is voided
+    // from the packing list's cancellation (TfmManCnf). No NF-e service kind: always through
+    // the NF-e program.
+    t.linhasEstorno = {QStringLiteral("O estoque enviado ao fornecedor pelo romaneio será devolvido.")};
+    t.colunasMotivo = {QStringLiteral("OBCNFS")};
+    t.tamanhoMotivo = 150;
+    t.situacaoCancelavel = QStringLiteral("Faturado");
     t.comandosEnvio = false;
     t.correcaoItens = {QStringLiteral("SEQNF2"), QStringLiteral("NRONF2"), QStringLiteral("QTINFS"),
                        {"QTPNF2", "VLUNF2", "TOTNF2", "ICMNF2", "IPINF2", "TOTIPI"}, QStringLiteral("DESNF2"),

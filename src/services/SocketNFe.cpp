@@ -7,6 +7,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QMessageBox>
 #include <QPointer>
 #include <QTcpSocket>
@@ -126,11 +127,32 @@ QString FormEnvioNFe(const QString &tipo)
     return t && t->formEnvio ? QString::fromLatin1(t->formEnvio) : QString();
 }
 
+namespace {
+QHash<QString, std::function<void(const CamposNFe &)>> &retornosRegistrados()
+{
+    static QHash<QString, std::function<void(const CamposNFe &)>> r;
+    return r;
+}
+} // namespace
+
+void RegistraRetornoNFe(const QString &tipo, std::function<void(const CamposNFe &campos)> trata)
+{
+    if (trata)
+        retornosRegistrados().insert(tipo, std::move(trata));
+    else
+        retornosRegistrados().remove(tipo);
+}
+
 void ProcessaRetornoNFe(const QString &texto)
 {
     if (sktBranco(texto))
         return;
     const CamposNFe c = SeparaCamposNFe(texto, true);
+    if (const auto it = retornosRegistrados().constFind(c.tipo); it != retornosRegistrados().constEnd()) {
+        const std::function<void(const CamposNFe &)> trata = it.value();
+        trata(c);
+        return;
+    }
     switch (AcaoPrincipalNFe(c)) {
     case AcaoNFe::AtualizaEnvio: {
         const QString nome = FormEnvioNFe(c.tipo);

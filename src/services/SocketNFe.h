@@ -47,6 +47,11 @@ QString FormEnvioNFe(const QString &tipo);
 /// (presses its "&Localizar nota fiscal" button) or shows the message. Nothing for a blank text.
 void ProcessaRetornoNFe(const QString &texto);
 
+/// A notification kind handled by the area that made its request (a cancellation's
+/// "FATPED_CANCELA"): the main form's handling hands it the fields instead of its own table.
+/// A second registration of a kind replaces the first; an empty handler removes it.
+void RegistraRetornoNFe(const QString &tipo, std::function<void(const CamposNFe &campos)> trata);
+
 /// Whether a file name given by the service may be written inside a folder: no folder parts,
 /// no drive, not "." or "..".
 bool NomeArquivoNFeValido(const QString &nome);

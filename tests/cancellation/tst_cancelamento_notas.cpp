@@ -13,11 +13,14 @@
 
 #include "EsquemaNFe.h"
 #include "Respostas.h"
+#include "ServidorSocketTeste.h"
 #include "TestDatabase.h"
 #include "../nfe/troca_fixture.h"
 #include "cancellation/CancelamentoNota.h"
+#include "cancellation/RegistroCancelamento.h"
 #include "cancellation/TfmManCno.h"
 #include "cancellation/TfmManLn3.h"
+#include "controls/FocusColor.h"
 #include "returns/RegistroDevolucoes.h"
 #include "platform/db/Query.h"
 #include "frame/TfmConCn1_NFE.h"
@@ -27,12 +30,18 @@
 #include "nfe/ProgramaNFe.h"
 #include "othernotes/RegistroOutrasNotas.h"
 #include "platform/db/Database.h"
+#include "platform/files/IniFile.h"
 #include "platform/files/Win1252.h"
+#include "platform/widgets/DbGrid.h"
 #include "platform/widgets/ModalRunner.h"
 #include "returns/EntradaDevolucao.h"
+#include "rma/RegistroRma.h"
 #include "sending/EnviarNFeVenda.h"
+#include "sending/EnvioServicoNFe.h"
+#include "sending/TfmManCn1_NFE.h"
 #include "services/ContextoLogin.h"
 #include "services/Globais.h"
+#include "services/SocketNFe.h"
 
 namespace {
 
@@ -53,6 +62,11 @@ NotaDemo notaDemo(const QString &familia)
         return {&tipoComercial(VarianteNota::NFe), ChaveNota{40, QDate(2026, 12, 12), 2101, 1, 1, 0}};
     if (familia == QLatin1String("FD"))
         return {&EntradaDevolucao::tipo(VarianteNota::NFe), ChaveNota{40, QDate(2026, 12, 14), 5900, 1, 1, 1}};
+    if (familia == QLatin1String("CN")) {
+        QSqlQuery q = Database::exec(QStringLiteral("Select DTENFS, SEQNFS From CmpNfs Where CODEMP = 40 and NRONFS = 5910"));
+        q.next();
+        return {&tipoEnvioRma(), ChaveNota{40, q.value(0).toDate(), q.value(1).toInt(), 0, 0, 0}};
+    }
     QSqlQuery q = Database::exec(QStringLiteral("Select DTEGER, NUMGER From FatGer Where CODEMP = 40 and NRONFS = 4151"));
     q.next();
     return {&tipoOutrasNotas(VarianteNota::NFe), ChaveNota{40, q.value(0).toDate(), q.value(1).toInt(), 0, 0, 0}};
@@ -68,11 +82,34 @@ QVariant coluna(const NotaDemo &n, const QString &c)
 class Tela : public TelaEnvio
 {
 public:
+    explicit Tela(const NotaDemo &n) : m_nota(n) {}
     void aguarde(const QString &) override {}
     void erro(const QString &texto) override { erros << texto; }
     void atualiza() override {}
-    bool completa() override { return true; }
+    /// The commercial note is completed as the send list does, by keys in its completion
+    /// dialog: its delivery state and city typed where the note lacks them.
+    bool completa() override
+    {
+        if (m_nota.tipo->sigla != QLatin1String("FP"))
+            return true;
+        TfmManCn1_NFE d(*m_nota.tipo, m_nota.chave, nullptr);
+        d.show();
+        for (auto [caixa, valor] : {std::pair{d.EdId_FinUfe, "35"}, std::pair{d.EdId_FinCie, "1"}}) {
+            if (!caixa->text().trimmed().isEmpty())
+                continue;
+            caixa->setFocus();
+            QTest::keyClicks(caixa, QString::fromLatin1(valor));
+            QTest::keyClick(caixa, Qt::Key_Tab);
+        }
+        QTest::keyClick(&d, Qt::Key_F12);
+        if (d.Confirmado != QLatin1String("S"))
+            erros << QStringLiteral("completude não confirmada");
+        return d.Confirmado == QLatin1String("S");
+    }
     QStringList erros;
+
+private:
+    NotaDemo m_nota;
 };
 
 /// The login of the cancellation: its rights of the command, its name and user.
@@ -102,11 +139,7 @@ class TestCancelamentoNotas : public QObject
     /// The note sent through the one send road of every family and authorised by the stand-in.
     bool envia(const NotaDemo &n)
     {
-        // The commercial note completed as the send's completion dialog does: its delivery
-        // state and city.
-        if (n.tipo->sigla == QLatin1String("FP"))
-            Database::exec(QStringLiteral("Update FatPed Set ID_FINUFE = 35, ID_FINCIE = 1 Where CodEmp = 40 and NumRes = 2101"));
-        Tela tela;
+        Tela tela(n);
         Respostas::sim(); // Confirma envio para emissão da NFe ?
         Respostas::nao(); // Confirma impressão da DANFE ?
         const EnvioVenda::Resultado r = EnviaNFe(*n.tipo, n.chave, EnvioVenda::kNormal, tela, 7);
@@ -117,12 +150,42 @@ class TestCancelamentoNotas : public QObject
         return r.desfecho == EnvioVenda::Desfecho::Autorizada;
     }
 
+    /// The NF-e service of this test (a local server), the family's cancellations sent to it.
+    void apontaServico(const ServidorSocketTeste &servidor)
+    {
+        Database::exec(QStringLiteral("update FatPar set ENVIO_SERVICO = 'S'"));
+        IniFile cfg = m_pastas->configIni();
+        cfg.writeString(QStringLiteral("SERVNFE"), QStringLiteral("IP"), QStringLiteral("127.0.0.1"));
+        cfg.writeString(QStringLiteral("SERVNFE"), QStringLiteral("PORTA"), QString::number(servidor.porta()));
+        cfg.writeString(QStringLiteral("SERVNFE"), QStringLiteral("CONECTAR"), QStringLiteral("Sim"));
+        SocketNFePrincipal().CliSocket->abort();
+        SocketNFePrincipal().ConfiguraSocketNFe();
+        CancelamentoNota::defineServico(&EnvioServicoNFe::envia);
+    }
+
+    /// What the NF-e service does with a cancellation request: the event through the NF-e
+    /// program (the stand-in). The reply's file name.
+    QString servicoCancela(const NotaDemo &n)
+    {
+        const int numero = coluna(n, "NRONFS").toInt();
+        const QString chave = coluna(n, "SEQNFE").toString();
+        const QString xml = QDir::toNativeSeparators(QDir(m_pastas->retorno).filePath(nfe::nomeXmlRetorno(numero, chave)));
+        nfe::ProgramaNFe p;
+        const nfe::ResultadoNFe x =
+            p.executa(nfe::Verbo::Cancela, numero, chave, nfe::pedidoCancelamento(xml, kMotivo));
+        if (x.situacao != nfe::Situacao::Respondida)
+            qWarning("%s", qPrintable(x.mensagem + x.linhasErro.join('\n')));
+        return nfe::nomeCancelamento(numero, chave);
+    }
+
 private slots:
     void initTestCase()
     {
         registraTiposComerciais();
         registraOutrasNotas();
         registraDevolucoes();
+        registraRma();
+        registraCancelamento();
     }
     void init()
     {
@@ -136,6 +199,8 @@ private slots:
     void cleanup()
     {
         CancelamentoNota::defineExecutor({});
+        CancelamentoNota::defineServico({});
+        SocketNFePrincipal().CliSocket->abort();
         ModalRunner::clear();
         Respostas::limpa();
         m_pastas.reset();
@@ -144,24 +209,66 @@ private slots:
 
     // An authorised NF-e of each family: the event reply is valid and signed, the note holds it
     // with its protocol, the reason and who cancelled it.
+    // Through the NF-e service (FatPar.ENVIO_SERVICO "S"): the request leaves under the family's
+    // kind and the note stays issued with the reason; the service's answer naming the event's
+    // reply cancels it.
     void cancelaAutorizada_data()
     {
         QTest::addColumn<QString>("familia");
-        QTest::newRow("comercial") << "FP";
-        QTest::newRow("outras notas") << "FG";
-        QTest::newRow("devolução") << "FD";
+        QTest::addColumn<bool>("servico");
+        QTest::newRow("comercial, programa") << "FP" << false;
+        QTest::newRow("outras notas, programa") << "FG" << false;
+        QTest::newRow("devolução, programa") << "FD" << false;
+        QTest::newRow("RMA, programa") << "CN" << false;
+        QTest::newRow("comercial, serviço") << "FP" << true;
+        QTest::newRow("outras notas, serviço") << "FG" << true;
+        QTest::newRow("devolução, serviço") << "FD" << true;
     }
     void cancelaAutorizada()
     {
         QFETCH(QString, familia);
+        QFETCH(bool, servico);
         const NotaDemo n = notaDemo(familia);
         QVERIFY(envia(n));
-        const CancelamentoNota::Resultado r = CancelamentoNota::cancela(*n.tipo, n.chave, {kMotivo}, login(QStringLiteral("SSS")));
-        QVERIFY2(r.feito, qPrintable(r.mensagem + r.linhasErro.join('\n')));
+        if (!servico) {
+            const CancelamentoNota::Resultado r =
+                CancelamentoNota::cancela(*n.tipo, n.chave, {kMotivo}, login(QStringLiteral("SSS")));
+            QVERIFY2(r.feito, qPrintable(r.mensagem + r.linhasErro.join('\n')));
+        } else {
+            ServidorSocketTeste servidor;
+            apontaServico(servidor);
+            int execucoes = 0;
+            CancelamentoNota::defineExecutor([&execucoes](auto &&...) {
+                ++execucoes;
+                return nfe::Execucao{};
+            });
+            const CancelamentoNota::Resultado r =
+                CancelamentoNota::cancela(*n.tipo, n.chave, {kMotivo}, login(QStringLiteral("SSS")));
+            QVERIFY2(r.enviado && !r.feito, qPrintable(r.mensagem));
+            QVERIFY2(r.mensagem.startsWith(QStringLiteral("Pedido enviado")), qPrintable(r.mensagem));
+            QCOMPARE(execucoes, 0);
+            const QByteArray esperado = QStringLiteral("FATURA||%1||%2||3||")
+                                            .arg(n.tipo->servicoCancelamento, coluna(n, n.tipo->colunaId).toString())
+                                            .toLatin1();
+            QVERIFY(servidor.esperaBytes(esperado.size()));
+            QCOMPARE(servidor.recebidos(), esperado);
+            // Until the service answers the note is issued, with the reason and who asked.
+            QCOMPARE(coluna(n, n.tipo->colunaSituacao).toString(),
+                     familia == QLatin1String("FD") ? QStringLiteral("Devolvido") : QStringLiteral("Faturado"));
+            QCOMPARE(coluna(n, n.tipo->colunasMotivo.first()).toString(), kMotivo);
+            QVERIFY(coluna(n, "DTECAN").isNull());
+            CancelamentoNota::defineExecutor({});
+            const QString resposta = servicoCancela(n);
+            Respostas::ok(); // "Nota Fiscal ... cancelada"
+            servidor.responde(QStringLiteral("ORDAVIA||%1||%2||").arg(n.tipo->servicoCancelamento, resposta).toUtf8());
+            QTRY_COMPARE(coluna(n, n.tipo->colunaSituacao).toString(), QStringLiteral("Cancelado"));
+            QTRY_COMPARE(Respostas::mostradas().size(), 1);
+            QVERIFY2(Respostas::ultima().texto().contains(QStringLiteral("cancelada")), qPrintable(Respostas::ultima().texto()));
+        }
         QCOMPARE(coluna(n, n.tipo->colunaSituacao).toString(), QStringLiteral("Cancelado"));
         QCOMPARE(coluna(n, "USUCAN").toInt(), 7);
         QCOMPARE(coluna(n, "DTECAN").toDate(), QDate::currentDate());
-        QCOMPARE(coluna(n, "OB1CAN").toString(), kMotivo);
+        QCOMPARE(coluna(n, n.tipo->colunasMotivo.first()).toString(), kMotivo);
         QCOMPARE(coluna(n, "NFETHCANC").toInt(), 1);
         QCOMPARE(coluna(n, "PRCNFE").toString().size(), 15);
         const QByteArray xml = coluna(n, "ARQNFECANC").toByteArray();
@@ -170,6 +277,17 @@ private slots:
                                    .join('\n');
         QVERIFY2(!xml.isEmpty() && falhas.isEmpty(), qPrintable(falhas));
         QVERIFY(xml.contains(coluna(n, "SEQNFE").toString().toLatin1()));
+        if (familia == QLatin1String("CN")) {
+            // The packing list's stock given back once: one reversal line per line its issue posted.
+            auto movimentos = [&n](const char *tipo) {
+                return Database::scalar(QStringLiteral("Select Count(*) From CmpNf6 Where CODEMP = :E and DTENFS = :D and"
+                                                       " SEQNFS = :S and TIPMOV = :T"),
+                                        {{QStringLiteral("E"), n.chave.codEmp}, {QStringLiteral("D"), n.chave.dteRes},
+                                         {QStringLiteral("S"), n.chave.numRes}, {QStringLiteral("T"), QString::fromLatin1(tipo)}})
+                    .toInt();
+            };
+            QCOMPARE(movimentos("Estorno"), movimentos("Saida"));
+        }
         // A second cancellation is refused before anything runs.
         const CancelamentoNota::Resultado de2 = CancelamentoNota::cancela(*n.tipo, n.chave, {kMotivo}, login(QStringLiteral("SSS")));
         QVERIFY(!de2.feito);
@@ -205,6 +323,62 @@ private slots:
         QCOMPARE(coluna(n, "NFETHCANC").toInt(), 1);
         QCOMPARE(coluna(n, "RETNFE").toString(), QStringLiteral("Inutilizado o numero da NF-e"));
         QVERIFY(coluna(n, "PRCNFE").isNull());
+    }
+
+    // Through the service, what does not cancel: its refusal shown as it came, a name that is
+    // not a file of the reply folder, another note's event, a note never sent (never voided
+    // through the service, nothing sent). The note stays as it was.
+    void servicoNaoConfirma_data()
+    {
+        QTest::addColumn<QString>("caso");
+        QTest::addColumn<QString>("trecho");
+        QTest::newRow("recusa do serviço") << "recusa" << "Rejeicao: prazo de cancelamento superior";
+        QTest::newRow("fora da pasta") << "caminho" << "../retorno/x.xml";
+        QTest::newRow("evento de outra nota") << "outra" << "não é o cancelamento de uma nota autorizada";
+        QTest::newRow("nunca enviada") << "naoEnviada" << "não foi enviada ao SEFAZ";
+    }
+    void servicoNaoConfirma()
+    {
+        QFETCH(QString, caso);
+        QFETCH(QString, trecho);
+        const NotaDemo n = notaDemo("FP");
+        if (caso != QLatin1String("naoEnviada"))
+            QVERIFY(envia(n));
+        ServidorSocketTeste servidor;
+        apontaServico(servidor);
+        const CancelamentoNota::Resultado r = CancelamentoNota::cancela(*n.tipo, n.chave, {kMotivo}, login(QStringLiteral("SSS")));
+        if (caso == QLatin1String("naoEnviada")) {
+            QVERIFY(!r.enviado && !r.feito);
+            QVERIFY2(r.mensagem.contains(trecho), qPrintable(r.mensagem));
+            QTest::qWait(0);
+            QVERIFY(servidor.recebidos().isEmpty());
+            QVERIFY(coluna(n, "OB1CAN").toString().isEmpty());
+            QCOMPARE(coluna(n, "SITFAT").toString(), QStringLiteral("Faturado"));
+            return;
+        }
+        QVERIFY2(r.enviado, qPrintable(r.mensagem));
+        QVERIFY(servidor.esperaBytes(QByteArrayLiteral("FATURA||FATPED_CANCELA||").size()));
+        QString texto = QStringLiteral("501 - Rejeicao: prazo de cancelamento superior ao previsto na legislacao");
+        if (caso == QLatin1String("caminho")) {
+            // A file that exists beside the reply folder, named with a folder part.
+            QFile f(QDir(m_pastas->raiz.path()).filePath(QStringLiteral("x.xml")));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("<chNFe>" + coluna(n, "SEQNFE").toString().toLatin1() + "</chNFe><cStat>135</cStat><nProt>135260000000001</nProt>");
+            texto = QStringLiteral("../retorno/x.xml");
+        } else if (caso == QLatin1String("outra")) {
+            // The event of another authorised note of the company, in the reply folder.
+            const NotaDemo g = notaDemo("FG");
+            QVERIFY(envia(g));
+            texto = servicoCancela(g);
+        }
+        Respostas::ok();
+        servidor.responde(QStringLiteral("ORDAVIA||FATPED_CANCELA||%1||").arg(texto).toUtf8());
+        QTRY_COMPARE(Respostas::mostradas().size(), 1);
+        QVERIFY2(Respostas::ultima().texto().contains(trecho), qPrintable(Respostas::ultima().texto()));
+        QCOMPARE(coluna(n, "SITFAT").toString(), QStringLiteral("Faturado"));
+        QVERIFY(coluna(n, "PRCNFE").isNull());
+        QVERIFY(coluna(n, "ARQNFECANC").isNull());
+        QVERIFY(coluna(n, "DTECAN").isNull());
     }
 
     // What stops a cancellation before the program runs, the note left as it was.
@@ -475,6 +649,95 @@ private slots:
         QCOMPARE(f.FatPed->recordCount(), 1);
         QVERIFY2(f.pnSitFat->text().startsWith(QStringLiteral("Cancelado")), qPrintable(f.pnSitFat->text()));
         gDireitos.clear();
+    }
+
+    // The support attach on the list (Ctrl+Shift with the keypad "+" or "-"): the support login
+    // only, an XML of the reply folder naming the note's key; the authorised XML the database
+    // keeps is not replaced.
+    void anexaXml_data()
+    {
+        QTest::addColumn<QString>("usuario");
+        QTest::addColumn<QString>("caso");
+        QTest::addColumn<bool>("autorizado");
+        QTest::addColumn<QString>("mensagem");
+        QTest::newRow("outro login") << "NFE" << "cancelamento" << false << "";
+        QTest::newRow("fora da pasta") << "TECNICA" << "fora" << false << "Escolha um arquivo XML da pasta de retorno";
+        QTest::newRow("de outra nota") << "TECNICA" << "outra" << false << "não é da NF-e de chave";
+        QTest::newRow("inexistente") << "TECNICA" << "nada" << false << "Arquivo invalido.";
+        QTest::newRow("cancelamento") << "TECNICA" << "cancelamento" << false << "Concluido";
+        QTest::newRow("autorizado guardado") << "TECNICA" << "cancelamento" << true << "autorizada";
+    }
+    void anexaXml()
+    {
+        QFETCH(QString, usuario);
+        QFETCH(QString, caso);
+        QFETCH(bool, autorizado);
+        QFETCH(QString, mensagem);
+        const NotaDemo n = notaDemo("FP");
+        QVERIFY(envia(n));
+        const QByteArray autorizadoAntes = coluna(n, "ARQNFE").toByteArray();
+        QString arquivo = QDir(m_pastas->retorno).filePath(servicoCancela(n));
+        if (caso == QLatin1String("fora")) {
+            const QString fora = QDir(m_pastas->raiz.path()).filePath(QStringLiteral("copia.xml"));
+            QVERIFY(QFile::copy(arquivo, fora));
+            arquivo = fora;
+        } else if (caso == QLatin1String("outra")) {
+            const NotaDemo g = notaDemo("FG");
+            QVERIFY(envia(g));
+            arquivo = QDir(m_pastas->retorno)
+                          .filePath(nfe::nomeXmlRetorno(coluna(g, "NRONFS").toInt(), coluna(g, "SEQNFE").toString()));
+        } else if (caso == QLatin1String("nada")) {
+            arquivo = QDir(m_pastas->retorno).filePath(QStringLiteral("nao existe.xml"));
+        }
+        const QByteArray bytes = leBytes(arquivo);
+        ContextoAtual().logUsu = usuario;
+        TfmManLn3 f;
+        f.show();
+        QVERIFY(QTest::qWaitForWindowActive(&f));
+        ListaCancelamento::abreNota(*f.FatPed, QStringLiteral("FP"), n.chave);
+        f.grFat->setFocus();
+        QString pastaOferecida;
+        f.escolheArquivo = [&pastaOferecida, arquivo](const QString &pasta) {
+            pastaOferecida = pasta;
+            return arquivo;
+        };
+        if (usuario == QLatin1String("TECNICA"))
+            Respostas::ok();
+        QTest::keyClick(f.grFat, autorizado ? Qt::Key_Plus : Qt::Key_Minus,
+                        Qt::ControlModifier | Qt::ShiftModifier | Qt::KeypadModifier);
+        ContextoAtual().logUsu.clear();
+        QCOMPARE(ModalRunner::pending(), 0);
+        QCOMPARE(pastaOferecida, usuario == QLatin1String("TECNICA") ? m_pastas->retorno : QString());
+        if (mensagem.isEmpty())
+            QVERIFY(Respostas::mostradas().isEmpty());
+        else
+            QVERIFY2(Respostas::ultima().texto().contains(mensagem), qPrintable(Respostas::ultima().texto()));
+        QCOMPARE(coluna(n, "ARQNFE").toByteArray(), autorizadoAntes);
+        if (mensagem == QLatin1String("Concluido"))
+            QCOMPARE(coluna(n, "ARQNFECANC").toByteArray(), bytes);
+        else
+            QVERIFY(coluna(n, "ARQNFECANC").isNull());
+        QCOMPARE(coluna(n, "SITFAT").toString(), QStringLiteral("Faturado"));
+    }
+
+    // The items' grid: quantity and price with four decimals, the IPI and ICMS rates whole,
+    // the item's total in cents.
+    void itensFormatados()
+    {
+        TfmManLn3 f;
+        f.show();
+        const NotaDemo n = notaDemo("FP");
+        ListaCancelamento::abreNota(*f.FatPed, QStringLiteral("FP"), n.chave);
+        ListaCancelamento::abreItens(*f.FatPe4, ListaCancelamento::linhaAtual(*f.FatPed));
+        const QAbstractItemModel *itens = f.grPe4->model();
+        QMap<QString, QString> texto;
+        for (int c = 0; c < itens->columnCount(); ++c)
+            texto.insert(itens->headerData(c, Qt::Horizontal).toString().trimmed(), itens->data(itens->index(0, c)).toString());
+        QCOMPARE(texto.value("Quantidade"), QStringLiteral("200,0000"));
+        QCOMPARE(texto.value("Unitario"), QStringLiteral("1,7000"));
+        QCOMPARE(texto.value("IPI"), QStringLiteral("0"));
+        QCOMPARE(texto.value("ICMS"), QStringLiteral("18"));
+        QCOMPARE(texto.value("Total Item"), QStringLiteral("340,00"));
     }
 
     // With an order number given no other-type note is listed.

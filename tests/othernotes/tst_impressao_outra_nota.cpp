@@ -509,6 +509,14 @@ void TestImpressaoOutraNota::cancelamentoPeloNavegador()
     QVERIFY(ionNota(20, "DTCGER").toDate() >= hoje);
     QCOMPARE(ionNota(20, "USCGER").toInt(), 5);
     QVERIFY(QTime::fromString(ionNota(20, "HRCGER").toString(), "hh:mm:ss").isValid());
+    // The cancellation columns every family shares, which the management reports read: the
+    // same date, time and user, the reason in five lines of 80 (its line break a blank).
+    QCOMPARE(ionNota(20, "DTECAN").toDate(), ionNota(20, "DTCGER").toDate());
+    QCOMPARE(ionNota(20, "HRECAN").toString(), ionNota(20, "HRCGER").toString());
+    QCOMPARE(ionNota(20, "USUCAN").toInt(), 5);
+    const QString corrido = QString("MERCADORIA AVARIADA ") + QString(600, QLatin1Char('X'));
+    QCOMPARE(ionNota(20, "OB1CAN").toString(), corrido.left(80));
+    QCOMPARE(ionNota(20, "OB5CAN").toString(), corrido.mid(320, 80));
     // The database reversed the postings: the stock is back, the receivable cancelled.
     QCOMPARE(Database::scalar("Select QtdQte From EstQte Where CodEmp = 1 and CodPro = '00001'").toDouble(), 1000.0);
     QCOMPARE(Database::scalar("Select QtdQte From EstQte Where CodEmp = 1 and CodPro = '00002'").toDouble(), 1000.0);
