@@ -2,6 +2,8 @@
 
 #include "frame/FormsRegistro.h"
 #include "reports/TfmFatR06.h"
+#include "reports/TfmFatR10.h"
+#include "reports/TfmFatR14.h"
 #include "reports/TfmFatR15.h"
 #include "reports/TfmRelatorioGerencial.h"
 
@@ -20,4 +22,6 @@ void registraRelatorios()
     RegistraFormulario(Comando::FAT02030602, relatorio(R::DevolucoesAcertos));
     RegistraFormulario(Comando::FAT020307, relatorio(R::PedidosFaturados));
     RegistraFormulario(Comando::FAT020310, [](QWidget *p) { return new TfmFatR15(p); });
+    RegistraFormulario(Comando::FAT020305, [](QWidget *p) { return new TfmFatR10(p); });
+    RegistraFormulario(Comando::FAT02030802, [](QWidget *p) { return new TfmFatR14(p); });
 }
