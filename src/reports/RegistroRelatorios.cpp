@@ -5,6 +5,7 @@
 #include "reports/TfmFatR10.h"
 #include "reports/TfmFatR14.h"
 #include "reports/TfmFatR15.h"
+#include "reports/TfmFatR17.h"
 #include "reports/TfmRelatorioGerencial.h"
 
 void registraRelatorios()
@@ -24,4 +25,5 @@ void registraRelatorios()
     RegistraFormulario(Comando::FAT020310, [](QWidget *p) { return new TfmFatR15(p); });
     RegistraFormulario(Comando::FAT020305, [](QWidget *p) { return new TfmFatR10(p); });
     RegistraFormulario(Comando::FAT02030802, [](QWidget *p) { return new TfmFatR14(p); });
+    RegistraFormulario(Comando::FAT02030804, [](QWidget *p) { return new TfmFatR17(p); });
 }
