@@ -1,7 +1,7 @@
 // The global issued-notes report over a month of 10,000 sent invoices (--linhas=N for another
 // number), with as many in the month before: "Selecionar" for the month with every kind of
-// operation (each kind's rows copied to the work table, the grid's first screen read, the sums
-// of every row, the work rows deleted), against the bare statements a hand-written form would run
+// operation (each kind's rows copied to the work table and read whole, the grid's first screen
+// shown, the sums of every row, the work rows deleted), against the bare statements a hand-written form would run
 // for the same screen: the first page of the month's invoices with their clients' names in the
 // report's order, and their sums.
 

@@ -239,7 +239,7 @@ void preencheTrabalho(const RelatorioDeclarado &r, const FiltroRelatorio &f, con
             for (auto it = r.valoresModoRestrito.constBegin(); it != r.valoresModoRestrito.constEnd(); ++it)
                 p.insert(it.key(), it.value());
         }
-        Database::exec(fonte.insercao + cond, p);
+        Database::exec(fonte.insercao + cond + fonte.fim, p);
     }
 }
 

@@ -36,6 +36,8 @@ struct FonteTrabalho
     /// Added, with the report's values of the mode (RelatorioDeclarado::valoresModoRestrito),
     /// while the restricted company mode is on.
     QString condicaoModoRestrito;
+    /// Follows the conditions (" Group by ..." of a source that sums); none when empty.
+    QString fim;
 };
 
 /// The work table a report fills before it reads: each search deletes the rows of the form's

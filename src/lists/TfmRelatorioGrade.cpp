@@ -124,6 +124,11 @@ TfmRelatorioGrade::TfmRelatorioGrade(const RelatorioDeclarado &declaracao, QWidg
     lbTotais->setStyleSheet(QStringLiteral("QLabel { color: navy; font-weight: bold; }"));
     layout->addWidget(lbTotais);
     defineLista(consulta, grRelatorio, windowTitle());
+    // The work rows are read whole, in one statement, before they are deleted: no page after the
+    // first is read by the values of the last row read (many rows share the work key and a sort
+    // value, and those after the page's last one would be skipped).
+    if (m_declaracao.trabalho.ativa())
+        consulta->setPageSize(0);
 
     connectGuarded(bSelecionar, &QPushButton::clicked, this, &TfmRelatorioGrade::bSelecionarClick);
     connectGuarded(bImprimir, &QPushButton::clicked, this, &TfmRelatorioGrade::bImprimirClick);

@@ -6,7 +6,10 @@
 #include "reports/TfmCmpR16.h"
 #include "reports/TfmFatR06.h"
 #include "reports/TfmFatR13.h"
+#include "reports/TfmFatR10.h"
+#include "reports/TfmFatR14.h"
 #include "reports/TfmFatR15.h"
+#include "reports/TfmFatR17.h"
 #include "reports/TfmRelatorioGerencial.h"
 
 void registraRelatorios()
@@ -30,4 +33,7 @@ void registraRelatorios()
     RegistraFormulario(Comando::FAT02050502, [](QWidget *p) { return new TfmCmpR16(p); });
     RegistraFormulario(Comando::FAT02050503, [](QWidget *p) { return new TfmCmpR12(p); });
     RegistraFormulario(Comando::FAT02050504, [](QWidget *p) { return new TfmCmpR18(p); });
+    RegistraFormulario(Comando::FAT020305, [](QWidget *p) { return new TfmFatR10(p); });
+    RegistraFormulario(Comando::FAT02030802, [](QWidget *p) { return new TfmFatR14(p); });
+    RegistraFormulario(Comando::FAT02030804, [](QWidget *p) { return new TfmFatR17(p); });
 }

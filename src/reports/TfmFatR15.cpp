@@ -24,10 +24,12 @@ bool r15TemDigito(const QString &t)
 }
 } // namespace
 
-TfmFatR15::TfmFatR15(QWidget *parent) : TfmRelatorioGrade(NotasEmitidasGlobal::declaracao(), parent)
+TfmFatR15::TfmFatR15(QWidget *parent) : TfmFatR15(NotasEmitidasGlobal::declaracao(), parent) {}
+
+TfmFatR15::TfmFatR15(const RelatorioDeclarado &declaracao, QWidget *parent) : TfmRelatorioGrade(declaracao, parent)
 {
     setObjectName(QStringLiteral("TfmFatR15"));
-    setWindowTitle(declaracao().janela);
+    setWindowTitle(this->declaracao().janela);
     QGridLayout *g = gradeFiltros();
 
     // The supplier: its lookup button and name beside the code.
@@ -58,6 +60,8 @@ TfmFatR15::TfmFatR15(QWidget *parent) : TfmRelatorioGrade(NotasEmitidasGlobal::d
             lbPeriodo = qobject_cast<QLabel *>(item->widget());
     }
 
+    if (!this->declaracao().lista.filtro(QStringLiteral("SITUACAO")))
+        return;
     ckCanceladas = new QCheckBox(QStringLiteral("Canceladas"), celula->parentWidget());
     ckCanceladas->setObjectName(QStringLiteral("ckCanceladas"));
     ckDataCan = new QCheckBox(QStringLiteral("Filtrar por data de Cancelamento"), celula->parentWidget());
@@ -83,6 +87,8 @@ TfmFatR15::~TfmFatR15()
 
 void TfmFatR15::ckCanceladasClick()
 {
+    if (!ckCanceladas)
+        return;
     ckDataCan->setEnabled(ckCanceladas->isChecked());
     if (!ckCanceladas->isChecked())
         ckDataCan->setChecked(false);
@@ -90,7 +96,7 @@ void TfmFatR15::ckCanceladasClick()
 
 void TfmFatR15::ckDataCanClick()
 {
-    if (lbPeriodo)
+    if (lbPeriodo && ckDataCan)
         lbPeriodo->setText(ckDataCan->isChecked() ? QStringLiteral("Canceladas no Periodo de")
                                                   : QStringLiteral("Emitidas no Periodo de"));
 }
@@ -119,6 +125,8 @@ void TfmFatR15::completaFiltro(FiltroRelatorio &f) const
         f.opcoes.remove(QStringLiteral("MODPFA"));
         f.opcoes.insert(QStringLiteral("NAOCAD"), QStringLiteral("1"));
     }
+    if (!ckCanceladas)
+        return;
     f.opcoes.insert(QStringLiteral("SITUACAO"),
                     ckCanceladas->isChecked() ? QStringLiteral("Cancelada") : QStringLiteral("Emitida"));
     // By cancellation day, the first period narrows the cancellation instead of the issue.

@@ -32,6 +32,9 @@ public:
     QStringList cabecalho() const;
 
 protected:
+    /// A report on the same filters (its supplier with its lookup and name); the cancelled-notes
+    /// boxes only when the declaration has the filter "SITUACAO".
+    TfmFatR15(const RelatorioDeclarado &declaracao, QWidget *parent);
     void completaFiltro(FiltroRelatorio &f) const override;
     void showEvent(QShowEvent *e) override;
 

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QSet>
 #include <QTest>
 
 #include <poppler-qt6.h>
@@ -187,6 +188,7 @@ private slots:
     void printBeforeAnySearch();
     void workTable_data();
     void workTable();
+    void workTableReadsEveryRow();
     void proposedNames_data();
     void proposedNames();
     void columnChooser();
@@ -604,6 +606,31 @@ void TestRelatorioGrade::workTable()
     QCOMPARE(m_fm->grGrupos->rowCount(), 1);
     QCOMPARE(m_fm->valoresDaColuna("ORIGEM"), QVariantList{"BALCAO"});
     QCOMPARE(rgLinhasDeTrabalho(), 1);
+}
+
+void TestRelatorioGrade::workTableReadsEveryRow()
+{
+    // More work rows than a page, keyed as the reports key them (by the work key, the same for
+    // every row) and sorted by a column many of them share: every row is read, once.
+    Database::exec("execute block as declare i integer = 100; begin while (i < 350) do begin"
+                   " insert into TstVenda values (:i, 1, iif(mod(:i, 2) = 0, 'SUL', 'NORTE'), 'ANA', '2026-03-02', 1, 1, null);"
+                   " i = i + 1; end end");
+    RelatorioDeclarado r = rgVendasTrabalho();
+    r.lista.chave = QStringList{"t.ChvTrb"};
+    r.ordem = QStringLiteral("REGIAO");
+    delete m_fm.data();
+    m_fm = new TfmRelatorioGrade(r);
+    m_fm->show();
+    caixa("EdPsqCodEmp")->setText("1");
+    seleciona();
+    // Company 1: sales 1, 2 and 5, the 250 above, and the shop's sale 11.
+    QCOMPARE(m_fm->consulta->recordCount(), 3 + 250 + 1);
+    QSet<QString> lidas;
+    for (int row = 0; row < m_fm->consulta->recordCount(); ++row)
+        lidas << m_fm->consulta->valueAt(row, m_fm->consulta->findField("ORIGEM")->index()).toString() + " " +
+                     m_fm->consulta->valueAt(row, m_fm->consulta->findField("ID")->index()).toString();
+    QCOMPARE(lidas.size(), 3 + 250 + 1);
+    QCOMPARE(rgLinhasDeTrabalho(), 0);
 }
 
 void TestRelatorioGrade::proposedNames_data()

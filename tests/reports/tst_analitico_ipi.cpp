@@ -1,0 +1,291 @@
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <poppler-qt6.h>
+
+#include "TestDatabase.h"
+#include "frame/FormsRegistro.h"
+#include "invoice/EmissaoNota.h"
+#include "invoice/TiposComerciais.h"
+#include "nfe/RespostaNFe.h"
+#include "platform/db/Database.h"
+#include "platform/db/Query.h"
+#include "reports/RegistroRelatorios.h"
+#include "reports/TfmFatR17.h"
+#include "sending/EnviarNFeVenda.h"
+#include "services/ContextoLogin.h"
+#include "services/Globais.h"
+
+// The IPI analytic notes report ("Relação Analitica de Notas com Tributação de IPI",
+// FAT02030804): demo orders carrying a product whose code begins with "9" and one that does
+// not, both with IPI, issued by the issue step's own code (the NF-e one sent through the send
+// road's record of the authorisation); per note the sums of the "9" items only, a note without
+// them never listed, the operation, client and supplier gates, the work rows gone, and the
+// demo of both companies printed to PDF and checked against the notes' items.
+
+namespace {
+
+const QString kAiFormato = QStringLiteral("###,###,##0.00");
+
+QDate aiData(int empresa) { return empresa == 40 ? QDate(2026, 12, 12) : QDate(2026, 12, 10); }
+
+/// The suite's catalog holds a product "90001" with 10 % IPI; the order's second item is of it.
+void aiProdutoNove(int empresa, int pedido)
+{
+    if (Database::scalar("Select count(*) From EstPro Where CodClp = 'A' and CodGru = '001' and CodSub = '0001'"
+                         " and CodPro = '90001'")
+            .toInt() == 0)
+        Database::exec("Insert Into EstPro (CODCLP, CODGRU, CODSUB, CODPRO, DSCPRO, CODTIP, CODUNS, CLFSAI, SAIIPI, SAIICM)"
+                       " Values ('A', '001', '0001', '90001', 'PARAFUSO ESPECIAL TRIBUTADO', 1, 'UN', '73181500', 10, 18)");
+    Database::exec("Update PedLb2 Set CodPro = '90001' Where CodEmp = :E and NumRes = :N and SeqLb2 = :S",
+                   {{"E", empresa}, {"N", pedido}, {"S", empresa == 40 ? 1 : 2}});
+}
+
+/// Issues the order as the issue step does; an NF-e is then authorised as the send road records it.
+void aiEmite(int empresa, int pedido)
+{
+    Database::exec(QStringLiteral("Update PedLib Set PedTip = 1, SitLib = 'Faturando' Where CodEmp = :E and NumRes = :N"),
+                   {{"E", empresa}, {"N", pedido}});
+    const ChaveNota chave{empresa, aiData(empresa), pedido, 1, 1};
+    const EmissaoNota::Situacao s = EmissaoNota::le(chave);
+    if (empresa != 40) {
+        EmissaoNota::fatura(chave, s.proximo);
+        // The print confirmed ("Nota Impressa Corretamente").
+        EmissaoNota::marcaImpressa(chave);
+        return;
+    }
+    EmissaoNota::marcaParaEnvio(chave, s.proximo);
+    const std::optional<EnvioVenda::NotaVenda> nota = EnvioVenda::leNota(tipoComercial(VarianteNota::NFe), chave);
+    QVERIFY(nota);
+    nfe::RetornoXML r;
+    r.protocolo = QStringLiteral("13526000000%1").arg(pedido);
+    r.motivo = QStringLiteral("Autorizado o uso da NF-e");
+    r.data = aiData(empresa);
+    r.hora = QStringLiteral("10:00:00");
+    EnvioVenda::gravaAutorizacao(*nota, EnvioVenda::kNormal, QStringLiteral("3526121122233300018155001%1").arg(pedido, 19, 10, QChar(u'0')),
+                                 r, QByteArray("<nfeProc/>"), QString(), 7);
+}
+
+int aiNota(int empresa, int pedido)
+{
+    return Database::scalar("Select NroNfs From FatPed Where CodEmp = :E and NumRes = :N", {{"E", empresa}, {"N", pedido}})
+        .toInt();
+}
+
+/// The sums of a note's items of "9" products with IPI: items, note, IPI.
+QVector<Decimal> aiItens(int empresa, int pedido)
+{
+    QSqlQuery q = Database::exec("Select Sum(TotPe2), Sum(TotGe2), Sum(TotIpi) From FatPe2 Where CodEmp = :E and NumRes = :N"
+                                 " and CodPro starting with '9' and TrbIpi = 'Sim'",
+                                 {{"E", empresa}, {"N", pedido}});
+    QVector<Decimal> v;
+    if (q.next())
+        for (int i = 0; i < 3; ++i)
+            v << Decimal::fromVariant(Database::cleaned(q.value(i))).value_or(Decimal());
+    return v;
+}
+
+QString aiPdf(const QString &arquivo)
+{
+    std::unique_ptr<Poppler::Document> pdf = Poppler::Document::load(arquivo);
+    if (!pdf)
+        return {};
+    QString texto;
+    for (int i = 0; i < pdf->numPages(); ++i)
+        texto += pdf->page(i)->text(QRectF()).simplified() + u' ';
+    return texto;
+}
+
+} // namespace
+
+class TestAnaliticoIpi : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { registraRelatorios(); }
+    void init();
+    void cleanup();
+    void notes_data();
+    void notes();
+    void demoOfBothCompanies_data();
+    void demoOfBothCompanies();
+
+private:
+    void abre();
+    void digita(const char *caixa, const QString &texto);
+    void escolhe(const char *lista, const QString &texto);
+    /// The notes listed, by number.
+    QHash<int, QVector<Decimal>> notas() const;
+
+    std::unique_ptr<TestDatabase> m_db;
+    QPointer<TfmFatR17> m_fm;
+};
+
+void TestAnaliticoIpi::init()
+{
+    m_db = std::make_unique<TestDatabase>(true);
+    ContextoAtual().codUsu = 5;
+    ContextoAtual().flgDel.clear();
+    ContextoAtual().seqImp = 0;
+    ContextoAtual().apeEmp = QStringLiteral("DEMO");
+    gDireitos = QStringLiteral("SSSSS");
+    // Company 1: 1001 without "9" products, 1002 with one; company 40: 2001 with one.
+    aiProdutoNove(1, 1002);
+    aiProdutoNove(40, 2001);
+    aiEmite(1, 1001);
+    aiEmite(1, 1002);
+    aiEmite(40, 2001);
+}
+
+void TestAnaliticoIpi::cleanup()
+{
+    delete m_fm.data();
+    m_db.reset();
+}
+
+void TestAnaliticoIpi::abre()
+{
+    QVERIFY(FormularioDisponivel(QStringLiteral("FAT02030804")));
+    m_fm = qobject_cast<TfmFatR17 *>(CriaFormulario(QStringLiteral("FAT02030804"),
+                                                    QStringLiteral("Relação Analitica de Notas com Tributação de IPI"), nullptr));
+    QVERIFY(m_fm);
+    m_fm->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_fm));
+    QCOMPARE(m_fm->windowTitle(), QString("Relação Analitica de Notas com Tributação de IPI"));
+    QCOMPARE(m_fm->lista("TIPOPE")->currentText(), QString("Saida"));
+    QVERIFY(!m_fm->ckCanceladas);
+    QCOMPARE(m_fm->lista("MODPFA")->findText("Nao Cadastrados"), -1);
+}
+
+void TestAnaliticoIpi::digita(const char *caixa, const QString &texto)
+{
+    auto *e = m_fm->findChild<QLineEdit *>(QString::fromLatin1(caixa));
+    QVERIFY2(e, caixa);
+    e->setFocus();
+    e->selectAll();
+    QTest::keyClick(e, Qt::Key_Delete);
+    QTest::keyClicks(e, texto);
+}
+
+void TestAnaliticoIpi::escolhe(const char *lista, const QString &texto)
+{
+    auto *cb = m_fm->findChild<QComboBox *>(QString::fromLatin1(lista));
+    QVERIFY2(cb, lista);
+    const int i = cb->findText(texto);
+    QVERIFY2(i >= 0, qPrintable(texto));
+    cb->setCurrentIndex(i);
+}
+
+QHash<int, QVector<Decimal>> TestAnaliticoIpi::notas() const
+{
+    QHash<int, QVector<Decimal>> out;
+    Query *q = m_fm->consulta;
+    q->fetchAll();
+    for (int r = 0; r < q->recordCount(); ++r) {
+        QVector<Decimal> v;
+        for (const char *c : {"TOTFAT", "TOTGER", "TOTIPI"})
+            v << Decimal::fromVariant(q->valueAt(r, q->findField(c)->index())).value_or(Decimal());
+        out.insert(q->valueAt(r, q->findField("NRONFS")->index()).toInt(), v);
+    }
+    return out;
+}
+
+void TestAnaliticoIpi::notes_data()
+{
+    QTest::addColumn<QString>("operacao");
+    QTest::addColumn<QString>("empresa");
+    QTest::addColumn<QString>("cliente");
+    QTest::addColumn<QString>("fornecedor");
+    QTest::addColumn<QString>("tipo");
+    QTest::addColumn<QStringList>("pedidos"); // "empresa:pedido" of the notes listed
+    // 1001 has no "9" product: never listed.
+    QTest::newRow("saida") << "Saida" << "" << "" << "" << "" << QStringList{"1:1002", "40:2001"};
+    QTest::newRow("todas") << "" << "" << "" << "" << "" << QStringList{"1:1002", "40:2001"};
+    QTest::newRow("entrada") << "Entrada" << "" << "" << "" << "" << QStringList{};
+    QTest::newRow("empresa 40") << "" << "40" << "" << "" << "" << QStringList{"40:2001"};
+    QTest::newRow("cliente 103") << "" << "" << "103" << "" << "" << QStringList{"1:1002"};
+    QTest::newRow("cliente 101") << "" << "" << "101" << "" << "" << QStringList{};
+    // A supplier given reads only the supplier's notes.
+    QTest::newRow("fornecedor") << "" << "" << "" << "1" << "" << QStringList{};
+    QTest::newRow("vendas") << "" << "" << "" << "" << "Vendas" << QStringList{"1:1002", "40:2001"};
+    QTest::newRow("remessas") << "" << "" << "" << "" << "Remessas" << QStringList{};
+}
+
+void TestAnaliticoIpi::notes()
+{
+    QFETCH(QString, operacao);
+    QFETCH(QString, empresa);
+    QFETCH(QString, cliente);
+    QFETCH(QString, fornecedor);
+    QFETCH(QString, tipo);
+    QFETCH(QStringList, pedidos);
+    abre();
+    if (QTest::currentTestFailed())
+        return;
+    escolhe("EdPsqTipOpe", operacao);
+    escolhe("EdPsqModPfa", tipo);
+    digita("EdPsqCodEmp", empresa);
+    digita("EdPsqCodCli", cliente);
+    digita("EdPsqCodFor", fornecedor);
+    QTest::mouseClick(m_fm->bSelecionar, Qt::LeftButton);
+    const QHash<int, QVector<Decimal>> lidas = notas();
+    // Only the issued demo orders (the demo's own notes carry no IPI on "9" products).
+    QStringList esperadas;
+    for (const QString &p : pedidos)
+        esperadas << QString::number(aiNota(p.section(u':', 0, 0).toInt(), p.section(u':', 1).toInt()));
+    QStringList listadas;
+    for (auto it = lidas.constBegin(); it != lidas.constEnd(); ++it)
+        listadas << QString::number(it.key());
+    esperadas.sort();
+    listadas.sort();
+    QCOMPARE(listadas, esperadas);
+    // Each note with the sums of its "9" items only.
+    for (const QString &p : pedidos) {
+        const int e = p.section(u':', 0, 0).toInt(), n = p.section(u':', 1).toInt();
+        const QVector<Decimal> itens = aiItens(e, n);
+        QVERIFY(itens.value(2) > Decimal());
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(lidas.value(aiNota(e, n)).value(i).rounded(2).toString(), itens.value(i).rounded(2).toString());
+    }
+    QCOMPARE(Database::scalar("Select count(*) From FatR16").toInt(), 0);
+}
+
+void TestAnaliticoIpi::demoOfBothCompanies_data()
+{
+    QTest::addColumn<int>("empresa");
+    QTest::addColumn<int>("pedido");
+    QTest::newRow("papel") << 1 << 1002;
+    QTest::newRow("nfe") << 40 << 2001;
+}
+
+void TestAnaliticoIpi::demoOfBothCompanies()
+{
+    QFETCH(int, empresa);
+    QFETCH(int, pedido);
+    abre();
+    if (QTest::currentTestFailed())
+        return;
+    escolhe("EdPsqTipOpe", "");
+    digita("EdPsqCodEmp", QString::number(empresa));
+    QTest::keyClick(m_fm->findChild<QLineEdit *>("EdPsqCodEmp"), Qt::Key_Tab);
+    QTest::mouseClick(m_fm->bSelecionar, Qt::LeftButton);
+    QCOMPARE(m_fm->consulta->recordCount(), 1);
+    const QVector<Decimal> itens = aiItens(empresa, pedido);
+    QTemporaryDir dir;
+    const QString arquivo = dir.filePath(QStringLiteral("ipi_%1.pdf").arg(empresa));
+    QVERIFY(m_fm->documento().writePdf(arquivo));
+    const QString pdf = aiPdf(arquivo);
+    QVERIFY(pdf.contains("Relação Analitica de Notas com Tributação de IPI"));
+    QVERIFY(pdf.contains(QStringLiteral("Empresa : %1 -").arg(empresa)));
+    QVERIFY(pdf.contains(QString::number(aiNota(empresa, pedido))));
+    for (const Decimal &d : itens)
+        QVERIFY2(pdf.contains(formatNumber(d, kAiFormato)), qPrintable(formatNumber(d, kAiFormato)));
+}
+
+QUARVEL_TEST_MAIN(TestAnaliticoIpi)
+#include "tst_analitico_ipi.moc"
