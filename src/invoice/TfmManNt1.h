@@ -4,7 +4,7 @@
 #include <QStringList>
 
 #include "controls/FocusColor.h"
-#include "invoice/TfmPassoNota.h"
+#include "notebase/TfmPassoNota.h"
 #include "platform/db/Decimal.h"
 
 class CabecalhoDegrade;

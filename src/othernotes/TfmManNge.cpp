@@ -21,7 +21,7 @@
 #include "controls/Mensagens.h"
 #include "controls/PecasFormulario.h"
 #include "invoice/TfmManNot.h"
-#include "invoice/TfrmIndicadores.h"
+#include "notebase/TfrmIndicadores.h"
 #include "lookup/ChavesPesquisa.h"
 #include "lookup/Lookups.h"
 #include "lookup/TfmAuxPesquisa.h"

@@ -4,7 +4,7 @@
 
 #include <QSqlQuery>
 
-#include "invoice/EmissaoNota.h"
+#include "notebase/EmissaoNota.h"
 #include "notes/CadeiaNota.h"
 #include "notes/NotaEmEmissao.h"
 #include "platform/db/Database.h"
