@@ -884,22 +884,6 @@ void TfmManNot::focoMudou(QWidget *antes, QWidget *agora)
     entrouEm(QApplication::focusWidget());
 }
 
-std::optional<SaidaFoco> saidaPelaTecla(const QKeyEvent &k)
-{
-    switch (k.key()) {
-    case Qt::Key_Tab: return (k.modifiers() & Qt::ShiftModifier) ? SaidaFoco::ShiftTab : SaidaFoco::Tab;
-    case Qt::Key_Backtab: return SaidaFoco::ShiftTab;
-    case Qt::Key_Return:
-    case Qt::Key_Enter: return SaidaFoco::Enter;
-    case Qt::Key_Escape: return SaidaFoco::Esc;
-    case Qt::Key_Left: return SaidaFoco::Esquerda;
-    case Qt::Key_Up: return SaidaFoco::Acima;
-    case Qt::Key_Right: return SaidaFoco::Direita;
-    case Qt::Key_Down: return SaidaFoco::Abaixo;
-    default: return std::nullopt;
-    }
-}
-
 bool TfmManNot::eventFilter(QObject *o, QEvent *e)
 {
     // A click moves the focus too (before the click itself is delivered): the exit checks

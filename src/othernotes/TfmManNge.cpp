@@ -20,7 +20,7 @@
 
 #include "controls/Mensagens.h"
 #include "controls/PecasFormulario.h"
-#include "invoice/TfmManNot.h"
+#include "notebase/SaidaFoco.h"
 #include "notebase/TfrmIndicadores.h"
 #include "lookup/ChavesPesquisa.h"
 #include "lookup/Lookups.h"

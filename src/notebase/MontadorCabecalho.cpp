@@ -1,10 +1,10 @@
-#include "invoice/MontadorCabecalho.h"
+#include "notebase/MontadorCabecalho.h"
 
 #include <QFont>
 #include <QIntValidator>
 
 #include "controls/ThEditAlfa.h"
-#include "invoice/TfmManNt1.h"
+#include "notebase/EdDocumento.h"
 #include "platform/db/Query.h"
 
 void MontadorCabecalho::secao(const QString &titulo)
