@@ -6,7 +6,7 @@
 #include <QButtonGroup>
 
 #include "BenchKit.h"
-#include "invoice/ReimpressaoNota.h"
+#include "notebase/ReimpressaoNota.h"
 #include "lists/TfmListaFiltrada.h"
 #include "invoice/TfmManLn2.h"
 #include "platform/db/Database.h"

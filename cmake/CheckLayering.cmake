@@ -1,6 +1,6 @@
 # cmake -DROOT=<source dir> -P CheckLayering.cmake: fails when a library includes a header of a
 # library above it. The layers, lowest first:
-#   platform < controls < services < notes < nfe < frame < lookup < lists < invoice
+#   platform < controls < services < notes < nfe < frame < lookup < lists < notebase < invoice
 #     < othernotes | returns | rma | cancellation | fiscalfiles | reports < sending
 # A source folder may include its own headers and those of the layers below. The subsystems
 # (the folders joined by "|") share one layer and are included by no other library: main calls
@@ -10,7 +10,7 @@
 cmake_policy(SET CMP0057 NEW)
 set(_subsistemas othernotes returns rma cancellation fiscalfiles reports)
 string(JOIN "|" _grupo ${_subsistemas})
-set(_layers platform controls services notes nfe frame lookup lists invoice "${_grupo}" sending)
+set(_layers platform controls services notes nfe frame lookup lists notebase invoice "${_grupo}" sending)
 
 # The layer of an include path such as "frame/TfmPadrao.h"; -1 for Qt, the standard library and
 # the test kits.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "invoice/EmissaoNota.h"
+#include "notebase/EmissaoNota.h"
 #include "notes/TipoNota.h"
 
 class QWidget;

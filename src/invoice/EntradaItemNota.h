@@ -9,7 +9,7 @@
 #include <QString>
 
 #include "invoice/LiberacoesFaturamento.h"
-#include "invoice/print/FonteNotaBanco.h"
+#include "notebase/print/FonteNotaBanco.h"
 #include "platform/db/Decimal.h"
 
 class Query;

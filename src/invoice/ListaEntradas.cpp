@@ -1,7 +1,7 @@
 #include "invoice/ListaEntradas.h"
 
 #include "lists/FiltroEmpresa.h"
-#include "invoice/GravaLinha.h"
+#include "notebase/GravaLinha.h"
 #include "platform/db/Decimal.h"
 #include "platform/db/FiltroLista.h"
 #include "platform/db/Query.h"

@@ -3,7 +3,7 @@
 #include <QDate>
 #include <QString>
 
-#include "invoice/print/FonteNotaDevolucao.h"
+#include "notebase/print/FonteNotaDevolucao.h"
 #include "lists/ListaDeclarada.h"
 
 class Query;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "invoice/print/FonteNotaBanco.h"
+#include "notebase/print/FonteNotaBanco.h"
 
 class QWidget;
 class TfmManNot;

@@ -2,9 +2,9 @@
 
 #include <memory>
 
-#include "invoice/print/FonteNotaBanco.h"
-#include "invoice/print/ImpressaoNota.h"
-#include "invoice/print/PreenchimentoNota.h"
+#include "notebase/print/FonteNotaBanco.h"
+#include "notebase/print/ImpressaoNota.h"
+#include "notebase/print/PreenchimentoNota.h"
 
 class QWidget;
 

@@ -30,7 +30,7 @@
 
 #include "controls/Mensagens.h"
 #include "invoice/TfmLote.h"
-#include "invoice/TfmManListaNFeRef.h"
+#include "notebase/TfmManListaNFeRef.h"
 #include "invoice/TfrmParEditNFe.h"
 #include "invoice/TiposEdicaoNFe.h"
 #include "nfe/GravaNFe.h"

@@ -13,9 +13,9 @@
 
 #include "controls/Mensagens.h"
 #include "invoice/EmissaoComercial.h"
-#include "invoice/EmissaoNota.h"
+#include "notebase/EmissaoNota.h"
 #include "invoice/TiposComerciais.h"
-#include "invoice/print/ImpressaoNota.h"
+#include "notebase/print/ImpressaoNota.h"
 #include "services/NFeUtil.h"
 #include "platform/widgets/Application.h"
 

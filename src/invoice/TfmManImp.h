@@ -1,8 +1,8 @@
 #pragma once
 
-#include "invoice/EmissaoNota.h"
-#include "invoice/TfmPassoNota.h"
-#include "invoice/print/FonteNotaBanco.h"
+#include "notebase/EmissaoNota.h"
+#include "notebase/TfmPassoNota.h"
+#include "notebase/print/FonteNotaBanco.h"
 
 class EmissaoComercial;
 class QLabel;

@@ -16,7 +16,7 @@
 
 #include "controls/Mensagens.h"
 #include "controls/ThGrid.h"
-#include "invoice/ReimpressaoNota.h"
+#include "notebase/ReimpressaoNota.h"
 #include "invoice/TfmManSeg.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Database.h"

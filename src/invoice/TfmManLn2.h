@@ -3,7 +3,7 @@
 #include <QPointer>
 
 #include "lists/TfmListaFiltrada.h"
-#include "invoice/print/FonteNotaBanco.h"
+#include "notebase/print/FonteNotaBanco.h"
 
 class DataSource;
 class DateEdit;

@@ -14,7 +14,7 @@
 
 #include "controls/Mensagens.h"
 #include "controls/PintaDegrade.h"
-#include "invoice/print/LayoutDuplicata.h"
+#include "notebase/print/LayoutDuplicata.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/FiltroLista.h"
 #include "platform/db/Query.h"

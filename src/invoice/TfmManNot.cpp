@@ -26,9 +26,9 @@
 #include "controls/PecasFormulario.h"
 #include "controls/PintaDegrade.h"
 #include "controls/ThGrid.h"
-#include "invoice/TextosVariante.h"
+#include "notebase/TextosVariante.h"
 #include "invoice/TfmLote.h"
-#include "invoice/TfrmIndicadores.h"
+#include "notebase/TfrmIndicadores.h"
 #include "lookup/TfmAuxIni.h"
 #include "lookup/TfmAuxPsq.h"
 #include "lookup/TfmPsqEst.h"
@@ -882,22 +882,6 @@ void TfmManNot::focoMudou(QWidget *antes, QWidget *agora)
             pnDscNotExit();
     }
     entrouEm(QApplication::focusWidget());
-}
-
-std::optional<SaidaFoco> saidaPelaTecla(const QKeyEvent &k)
-{
-    switch (k.key()) {
-    case Qt::Key_Tab: return (k.modifiers() & Qt::ShiftModifier) ? SaidaFoco::ShiftTab : SaidaFoco::Tab;
-    case Qt::Key_Backtab: return SaidaFoco::ShiftTab;
-    case Qt::Key_Return:
-    case Qt::Key_Enter: return SaidaFoco::Enter;
-    case Qt::Key_Escape: return SaidaFoco::Esc;
-    case Qt::Key_Left: return SaidaFoco::Esquerda;
-    case Qt::Key_Up: return SaidaFoco::Acima;
-    case Qt::Key_Right: return SaidaFoco::Direita;
-    case Qt::Key_Down: return SaidaFoco::Abaixo;
-    default: return std::nullopt;
-    }
 }
 
 bool TfmManNot::eventFilter(QObject *o, QEvent *e)

@@ -11,6 +11,7 @@
 #include "frame/TfmPadrao.h"
 #include "invoice/EntradaItemNota.h"
 #include "invoice/LiberacoesFaturamento.h"
+#include "notebase/SaidaFoco.h"
 #include "notes/NotaEmEmissao.h"
 #include "platform/db/Decimal.h"
 
@@ -35,14 +36,6 @@ class TdxDBColorPickEdit;
 /// list on the key of its public fields. Every header, item or discount change is written at
 /// once in a transaction of its own; the database computes taxes and totals, the editor only
 /// the line total of the item being typed. The steps after it see it as the note being issued.
-/// Why the focus left a box of the note entry: the navigation key pressed in it, a click
-/// elsewhere, or the search key (F1, F2, F4) that filled it and moved on.
-enum class SaidaFoco { Nenhuma, Enter, Tab, ShiftTab, Esc, Esquerda, Acima, Direita, Abaixo, Mouse, F1, F2, F4 };
-
-/// The reason a key pressed in a box gives for leaving it; none for a key that does not move
-/// the focus.
-std::optional<SaidaFoco> saidaPelaTecla(const QKeyEvent &k);
-
 class TfmManNot : public TfmPadrao, public NotaEmEmissao
 {
     Q_OBJECT

@@ -9,7 +9,7 @@
 #include "controls/Mensagens.h"
 #include "controls/PintaDegrade.h"
 #include "notes/NotaEmEmissao.h"
-#include "invoice/ObservacoesNota.h"
+#include "notebase/ObservacoesNota.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/widgets/Application.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "controls/FocusColor.h"
-#include "invoice/TfmPassoNota.h"
+#include "notebase/TfmPassoNota.h"
 
 class CabecalhoDegrade;
 class NotaEmEmissao;

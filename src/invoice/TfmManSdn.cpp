@@ -10,8 +10,8 @@
 #include <QVBoxLayout>
 
 #include "controls/Mensagens.h"
-#include "invoice/ReimpressaoNota.h"
-#include "invoice/print/ImpressaoNota.h"
+#include "notebase/ReimpressaoNota.h"
+#include "notebase/print/ImpressaoNota.h"
 #include "platform/db/Database.h"
 #include "platform/db/EscritaGuardada.h"
 #include "platform/db/Query.h"

@@ -3,7 +3,7 @@
 #include <QVariantMap>
 
 #include "frame/TfmPadrao.h"
-#include "invoice/print/FonteNotaDevolucao.h"
+#include "notebase/print/FonteNotaDevolucao.h"
 #include "platform/textprint/TextPrintJob.h"
 #include "platform/textprint/TextPrintOutput.h"
 

@@ -7,9 +7,9 @@
 #include <QPushButton>
 
 #include "controls/Mensagens.h"
-#include "invoice/ReimpressaoNota.h"
+#include "notebase/ReimpressaoNota.h"
 #include "invoice/SegundaViaNota.h"
-#include "invoice/print/LayoutNota.h"
+#include "notebase/print/LayoutNota.h"
 #include "platform/db/Query.h"
 #include "platform/widgets/Application.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "frame/TfmPadrao.h"
-#include "invoice/print/FonteNotaBanco.h"
+#include "notebase/print/FonteNotaBanco.h"
 
 class QLabel;
 class QLineEdit;

@@ -16,8 +16,8 @@
 #include <stdexcept>
 
 #include "controls/Mensagens.h"
-#include "invoice/EmissaoNota.h"
-#include "invoice/VencimentosNota.h"
+#include "notebase/EmissaoNota.h"
+#include "notebase/VencimentosNota.h"
 #include "lookup/Lookups.h"
 #include "lookup/TfmAuxPsq.h"
 #include "lookup/TfmObsCli.h"

@@ -3,9 +3,9 @@
 #include <QDate>
 #include <QHash>
 
-#include "invoice/TfmPassoNota.h"
-#include "invoice/print/FonteNotaBanco.h"
-#include "invoice/VencimentosNota.h"
+#include "notebase/TfmPassoNota.h"
+#include "notebase/print/FonteNotaBanco.h"
+#include "notebase/VencimentosNota.h"
 #include "platform/db/EscritaGuardada.h"
 #include "platform/db/StatementCache.h"
 #include "platform/widgets/Application.h"

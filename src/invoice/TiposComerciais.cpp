@@ -9,20 +9,11 @@
 #include "nfe/CarregaNFe.h"
 #include "nfe/PedidoBanco.h"
 #include "nfe/PendentesEnvio.h"
+#include "notebase/PassoCabecalho.h"
 #include "notes/CadeiaNota.h"
 #include "notes/NotaEmEmissao.h"
 
 namespace {
-
-/// A header step: it edits the note being issued, so the chain must carry it.
-template <class Form> bool passoCabecalho(const CadeiaNota &cadeia, QWidget *pai)
-{
-    if (!cadeia.nota())
-        throw std::logic_error("the header steps need the note being issued");
-    Form fm(cadeia, pai);
-    fm.Executa();
-    return cadeia.nota()->emitida();
-}
 
 template <class Form> bool passoPorChave(const CadeiaNota &cadeia, QWidget *pai)
 {

@@ -220,7 +220,7 @@ struct FaceAcompanhamento
     /// The follow-up's notes (sent ones; the form adds its filters) and their items.
     GradeEnvio gradeAcompanhamento;
     GradeEnvio gradeItensAcompanhamento;
-    /// The follow-up's filter area the family declares (invoice/FiltrosAcompanhamento.h); null:
+    /// The follow-up's filter area the family declares (notebase/FiltrosAcompanhamento.h); null:
     /// the commercial notes' own.
     std::optional<FiltrosAcompanhamento> (*filtrosAcompanhamento)(const TipoNota &) = nullptr;
 

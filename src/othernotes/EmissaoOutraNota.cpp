@@ -2,8 +2,8 @@
 
 #include <QSqlQuery>
 
-#include "invoice/EmissaoNota.h"
-#include "invoice/ObservacoesNota.h"
+#include "notebase/EmissaoNota.h"
+#include "notebase/ObservacoesNota.h"
 #include "othernotes/ImpressaoOutraNota.h"
 #include "platform/db/Database.h"
 #include "platform/db/EscritaGuardada.h"

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "invoice/print/FonteNotaBanco.h"
-#include "invoice/print/ImpressaoNota.h"
+#include "notebase/print/FonteNotaBanco.h"
+#include "notebase/print/ImpressaoNota.h"
 #include "platform/db/DbError.h"
 #include "platform/textprint/TextPrintOutput.h"
 #include "services/Funcoes.h"

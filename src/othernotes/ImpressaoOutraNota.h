@@ -2,9 +2,9 @@
 
 #include <QString>
 
-#include "invoice/print/FonteNota.h"
-#include "invoice/print/ImpressaoLayoutNota.h"
-#include "invoice/print/PreenchimentoNota.h"
+#include "notebase/print/FonteNota.h"
+#include "notebase/print/ImpressaoLayoutNota.h"
+#include "notebase/print/PreenchimentoNota.h"
 #include "notes/ChaveNota.h"
 #include "notes/TipoNota.h"
 

@@ -6,8 +6,8 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
-#include "invoice/ItemFiscalLinha.h"
-#include "invoice/RegrasFiscaisBanco.h"
+#include "notebase/ItemFiscalLinha.h"
+#include "notebase/RegrasFiscaisBanco.h"
 #include "lookup/CodigosItem.h"
 #include "othernotes/OutrasNotas.h"
 #include "platform/db/Database.h"

@@ -17,7 +17,7 @@
 #include <QStringList>
 #include <QVariantMap>
 
-#include "invoice/PadroesFiscaisItem.h"
+#include "notebase/PadroesFiscaisItem.h"
 #include "platform/db/Decimal.h"
 
 namespace outras {

@@ -2,7 +2,7 @@
 
 #include <QDateTime>
 
-#include "invoice/GravaLinha.h"
+#include "notebase/GravaLinha.h"
 #include "platform/db/Database.h"
 #include "platform/db/EscritaGuardada.h"
 #include "platform/db/Query.h"

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "notebase/PassoCabecalho.h"
 #include "notes/CadeiaNota.h"
 #include "othernotes/RegistroOutrasNotas.h"
 #include "othernotes/TfmManIng.h"
@@ -36,16 +37,6 @@ ChaveNota NotaOutraEmEmissao::chaveNota()
 }
 
 namespace {
-/// A step over the note being issued: the chain must carry it.
-template <class Form> bool passoCabecalho(const CadeiaNota &cadeia, QWidget *pai)
-{
-    if (!cadeia.nota())
-        throw std::logic_error("the other-type note's steps need the note being issued");
-    Form fm(cadeia, pai);
-    fm.Executa();
-    return cadeia.nota()->emitida();
-}
-
 const EmissaoOutraNota kEmissao;
 } // namespace
 

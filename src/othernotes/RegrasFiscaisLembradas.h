@@ -10,7 +10,7 @@
 #include <QHash>
 #include <QString>
 
-#include "invoice/PadroesFiscaisItem.h"
+#include "notebase/PadroesFiscaisItem.h"
 
 namespace outras {
 

@@ -12,8 +12,8 @@
 #include "controls/AvisoConfirmaLeitura.h"
 #include "controls/Mensagens.h"
 #include "controls/PintaDegrade.h"
-#include "invoice/EmissaoNota.h"
-#include "invoice/print/LayoutNota.h"
+#include "notebase/EmissaoNota.h"
+#include "notebase/print/LayoutNota.h"
 #include "platform/widgets/Application.h"
 #include "platform/widgets/ModalRunner.h"
 

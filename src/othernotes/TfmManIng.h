@@ -1,6 +1,6 @@
 #pragma once
 
-#include "invoice/TfmPassoNota.h"
+#include "notebase/TfmPassoNota.h"
 #include "othernotes/EmissaoOutraNota.h"
 
 class QLineEdit;

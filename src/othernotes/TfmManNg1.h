@@ -3,7 +3,8 @@
 #include <QHash>
 #include <QVariantMap>
 
-#include "invoice/TfmManNt1.h"
+#include "notebase/EdDocumento.h"
+#include "notebase/TfmPassoNota.h"
 
 class CabecalhoDegrade;
 class NotaEmEmissao;

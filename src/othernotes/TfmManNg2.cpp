@@ -11,7 +11,7 @@
 #include "controls/Mensagens.h"
 #include "controls/PintaDegrade.h"
 #include "controls/ThEditAlfa.h"
-#include "invoice/ObservacoesNota.h"
+#include "notebase/ObservacoesNota.h"
 #include "notes/NotaEmEmissao.h"
 #include "othernotes/EmissaoOutraNota.h"
 #include "platform/db/Query.h"

@@ -15,7 +15,7 @@
 
 #include "controls/Mensagens.h"
 #include "controls/PintaDegrade.h"
-#include "invoice/VencimentosNota.h"
+#include "notebase/VencimentosNota.h"
 #include "lookup/Lookups.h"
 #include "lookup/TfmAuxPesquisa.h"
 #include "notes/NotaEmEmissao.h"

@@ -5,7 +5,7 @@
 #include <QVariant>
 
 #include "platform/widgets/Application.h"
-#include "invoice/TfmPassoNota.h"
+#include "notebase/TfmPassoNota.h"
 
 class EscritaGuardada;
 class NotaEmEmissao;

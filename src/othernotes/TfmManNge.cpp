@@ -20,8 +20,8 @@
 
 #include "controls/Mensagens.h"
 #include "controls/PecasFormulario.h"
-#include "invoice/TfmManNot.h"
-#include "invoice/TfrmIndicadores.h"
+#include "notebase/SaidaFoco.h"
+#include "notebase/TfrmIndicadores.h"
 #include "lookup/ChavesPesquisa.h"
 #include "lookup/Lookups.h"
 #include "lookup/TfmAuxPesquisa.h"

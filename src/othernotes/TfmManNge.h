@@ -10,7 +10,7 @@
 #include <QVariantMap>
 
 #include "frame/TfmPadrao.h"
-#include "invoice/TfmManNot.h"
+#include "notebase/SaidaFoco.h"
 #include "notes/ChaveNota.h"
 #include "notes/TipoNota.h"
 

@@ -11,7 +11,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 
-#include "invoice/TfmManListaNFeRef.h"
+#include "notebase/TfmManListaNFeRef.h"
 #include "othernotes/DeclaracoesImportacao.h"
 #include "othernotes/ImportacaoPlanilhaItens.h"
 #include "othernotes/OutrasNotas.h"

@@ -14,9 +14,9 @@
 
 #include "controls/Mensagens.h"
 #include "controls/PintaDegrade.h"
-#include "invoice/ReimpressaoNota.h"
-#include "invoice/print/ImpressaoNota.h"
-#include "invoice/print/LayoutNota.h"
+#include "notebase/ReimpressaoNota.h"
+#include "notebase/print/ImpressaoNota.h"
+#include "notebase/print/LayoutNota.h"
 #include "othernotes/ImpressaoOutraNota.h"
 #include "platform/db/Database.h"
 #include "platform/db/EscritaGuardada.h"

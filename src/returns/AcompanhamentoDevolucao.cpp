@@ -1,6 +1,6 @@
 #include "returns/AcompanhamentoDevolucao.h"
 
-#include "invoice/FiltrosAcompanhamento.h"
+#include "notebase/FiltrosAcompanhamento.h"
 #include "lists/FiltroEmpresa.h"
 #include "notes/TipoNota.h"
 

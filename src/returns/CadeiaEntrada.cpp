@@ -3,6 +3,7 @@
 
 #include <stdexcept>
 
+#include "notebase/PassoCabecalho.h"
 #include "notes/CadeiaNota.h"
 #include "notes/NotaEmEmissao.h"
 #include "returns/AcompanhamentoDevolucao.h"
@@ -13,16 +14,6 @@
 #include "returns/TfmManIdn.h"
 
 namespace {
-/// A step that edits the header: the chain carries the header form (NotaEmEmissao).
-template <class Form> bool passoEntrada(const CadeiaNota &cadeia, QWidget *pai)
-{
-    if (!cadeia.nota())
-        throw std::logic_error("the entry-note steps need the header being issued");
-    Form fm(cadeia, pai);
-    fm.Executa();
-    return cadeia.nota()->emitida();
-}
-
 TipoNota entrada(VarianteNota variante)
 {
     TipoNota t;
@@ -42,8 +33,8 @@ TipoNota entrada(VarianteNota variante)
                        QStringLiteral("As quantidades devolvidas voltarão aos itens da nota de venda.")};
     t.servicoCancelamento = QStringLiteral("FATDEV_CANCELA");
     t.colunaTotal = QStringLiteral("TOTGER");
-    t.passos = {{PassoNota::Cabecalho, &passoEntrada<TfmManDn2>},
-                {PassoNota::Observacoes, &passoEntrada<TfmManDn3>},
+    t.passos = {{PassoNota::Cabecalho, &passoCabecalho<TfmManDn2>},
+                {PassoNota::Observacoes, &passoCabecalho<TfmManDn3>},
                 {PassoNota::Emissao, {}}};
     static const EmissaoEntrada emissao;
     t.emissao = &emissao;

@@ -2,10 +2,10 @@
 
 #include <QSqlQuery>
 
-#include "invoice/EmissaoNota.h"
-#include "invoice/ObservacoesNota.h"
-#include "invoice/print/FonteNotaDevolucao.h"
-#include "invoice/print/ImpressaoNota.h"
+#include "notebase/EmissaoNota.h"
+#include "notebase/ObservacoesNota.h"
+#include "notebase/print/FonteNotaDevolucao.h"
+#include "notebase/print/ImpressaoNota.h"
 #include "platform/db/Database.h"
 #include "platform/db/EscritaGuardada.h"
 #include "platform/db/Query.h"

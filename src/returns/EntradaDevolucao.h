@@ -10,7 +10,7 @@
 #include "notes/TipoNota.h"
 #include "platform/db/Decimal.h"
 
-#include "invoice/print/FonteNotaDevolucao.h"
+#include "notebase/print/FonteNotaDevolucao.h"
 
 struct TextOutputSettings;
 

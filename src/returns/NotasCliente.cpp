@@ -5,8 +5,8 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
-#include "invoice/ItemFiscalLinha.h"
-#include "invoice/RegrasFiscaisBanco.h"
+#include "notebase/ItemFiscalLinha.h"
+#include "notebase/RegrasFiscaisBanco.h"
 #include "lists/FiltroEmpresa.h"
 #include "lookup/CodigosItem.h"
 #include "platform/db/Database.h"

@@ -17,7 +17,7 @@
 #include <QString>
 #include <QVariantMap>
 
-#include "invoice/PadroesFiscaisItem.h"
+#include "notebase/PadroesFiscaisItem.h"
 #include "lists/ListaDeclarada.h"
 #include "platform/db/Decimal.h"
 

@@ -12,7 +12,7 @@
 #include "controls/FocusColor.h"
 #include "controls/Mensagens.h"
 #include "controls/PintaDegrade.h"
-#include "invoice/TextosVariante.h"
+#include "notebase/TextosVariante.h"
 #include "lookup/ConsultaEstoqueItem.h"
 #include "lookup/TfmPsqEst.h"
 #include "notes/CadeiaNota.h"

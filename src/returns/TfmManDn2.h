@@ -3,7 +3,7 @@
 #include <QHash>
 #include <QVariantMap>
 
-#include "invoice/TfmPassoNota.h"
+#include "notebase/TfmPassoNota.h"
 
 class NotaEmEmissao;
 class QLabel;

@@ -12,7 +12,7 @@
 
 #include "controls/Mensagens.h"
 #include "frame/JanelaPrincipal.h"
-#include "invoice/TextosVariante.h"
+#include "notebase/TextosVariante.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
 #include "platform/widgets/Application.h"

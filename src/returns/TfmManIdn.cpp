@@ -9,8 +9,8 @@
 
 #include "controls/Mensagens.h"
 #include "controls/PintaDegrade.h"
-#include "invoice/print/ImpressaoNota.h"
-#include "invoice/print/LayoutNota.h"
+#include "notebase/print/ImpressaoNota.h"
+#include "notebase/print/LayoutNota.h"
 #include "notes/NotaEmEmissao.h"
 #include "platform/db/Query.h"
 #include "platform/widgets/Application.h"

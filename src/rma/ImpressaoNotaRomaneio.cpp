@@ -1,6 +1,6 @@
 #include "rma/ImpressaoNotaRomaneio.h"
 
-#include "invoice/print/FonteNotaBanco.h"
+#include "notebase/print/FonteNotaBanco.h"
 #include "services/Funcoes.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "invoice/print/FonteNota.h"
-#include "invoice/print/PreenchimentoNota.h"
+#include "notebase/print/FonteNota.h"
+#include "notebase/print/PreenchimentoNota.h"
 #include "rma/Romaneio.h"
 
 /// The paper note of a packing list, read for the note print engine: CmpNfs as the header,

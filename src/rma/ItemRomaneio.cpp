@@ -5,7 +5,7 @@
 #include <QList>
 #include <QSqlQuery>
 
-#include "invoice/RegrasFiscaisBanco.h"
+#include "notebase/RegrasFiscaisBanco.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 

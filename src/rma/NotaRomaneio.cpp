@@ -4,7 +4,8 @@
 
 #include <QSqlQuery>
 
-#include "invoice/EmissaoNota.h"
+#include "notebase/EmissaoNota.h"
+#include "notebase/PassoCabecalho.h"
 #include "notes/CadeiaNota.h"
 #include "notes/NotaEmEmissao.h"
 #include "platform/db/Database.h"
@@ -25,16 +26,6 @@ QVariantMap parametros(const Romaneio::Chave &k)
 const QString kOnde = QStringLiteral(" Where CodEmp = :CodEmp and DteNfs = :DteNfs and SeqNfs = :SeqNfs");
 
 QString texto(const QVariant &v) { return Database::cleaned(v).toString(); }
-
-/// A step that edits the header: it needs the packing list being issued.
-template <class Form> bool passoCabecalho(const CadeiaNota &cadeia, QWidget *pai)
-{
-    if (!cadeia.nota())
-        throw std::logic_error("the header steps need the packing list being issued");
-    Form fm(cadeia, pai);
-    fm.Executa();
-    return cadeia.nota()->emitida();
-}
 
 /// The issue step (TfmManIro) of both variants: the number, "Concluido"; the NF-e is then the
 /// send's, the paper note is printed from the issue step.

@@ -5,7 +5,7 @@
 #include <QStringList>
 #include <QVariantMap>
 
-#include "invoice/ObservacoesNota.h"
+#include "notebase/ObservacoesNota.h"
 #include "notes/TipoNota.h"
 #include "rma/Romaneio.h"
 

@@ -188,10 +188,10 @@ TfmManDe1::TfmManDe1(const DevolucaoRomaneio::Chave &chave, QWidget *parent) : T
     connectGuarded(btLib, &QPushButton::clicked, this, &TfmManDe1::btLibClick);
     connect(FatDe2, &Query::scrolled, this, [this] { mostraTotais(); });
     m_foco = connectGuarded(qApp, &QApplication::focusChanged, this, [this](QWidget *antes, QWidget *agora) {
-        if (!m_aberto || !agora || !antes || !isAncestorOf(antes) || m_ultimaTecla == Qt::Key_Escape)
+        if (!m_aberto || !agora || !antes || !isAncestorOf(antes) || m_saida == SaidaFoco::Esc)
             return;
-        const bool volta = m_ultimaTecla == Qt::Key_Up;
-        m_ultimaTecla = 0;
+        const bool volta = m_saida == SaidaFoco::Acima;
+        m_saida = SaidaFoco::Nenhuma;
         if (!m_chave.valida() && !volta) {
             if (antes == EdCodEmp)
                 EdCodEmpExit();
@@ -579,7 +579,7 @@ bool TfmManDe1::eventFilter(QObject *o, QEvent *e)
     }
     if (e->type() == QEvent::KeyPress) {
         auto *k = static_cast<QKeyEvent *>(e);
-        m_ultimaTecla = k->key();
+        m_saida = saidaPelaTecla(*k).value_or(SaidaFoco::Nenhuma);
         if (o == grDe2 && (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)) {
             Application::guard([this] { editaItem(); });
             return true;

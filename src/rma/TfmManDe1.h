@@ -1,6 +1,7 @@
 #pragma once
 
 #include "frame/TfmObservacaoPadrao.h"
+#include "notebase/SaidaFoco.h"
 #include "platform/widgets/Application.h"
 #include "rma/DevolucaoRomaneio.h"
 
@@ -79,7 +80,8 @@ private:
     bool m_confirmado = false;
     bool m_fechada = false;
     bool m_aberto = false;
-    int m_ultimaTecla = 0;
+    /// Why the focus last left a box: Esc leaves without the checks, Up goes back without them.
+    SaidaFoco m_saida = SaidaFoco::Nenhuma;
     QString m_selecaoEstoque = QStringLiteral("N");
     ConexaoEscopo m_foco;
 };

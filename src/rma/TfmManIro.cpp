@@ -10,12 +10,12 @@
 
 #include "controls/Mensagens.h"
 #include "controls/PintaDegrade.h"
-#include "invoice/EmissaoNota.h"
+#include "notebase/EmissaoNota.h"
 #include "notes/NotaEmEmissao.h"
 #include "platform/db/Query.h"
 #include "platform/widgets/Application.h"
-#include "invoice/print/ImpressaoNota.h"
-#include "invoice/print/LayoutNota.h"
+#include "notebase/print/ImpressaoNota.h"
+#include "notebase/print/LayoutNota.h"
 #include "rma/ImpressaoNotaRomaneio.h"
 #include "rma/NotaRomaneio.h"
 

@@ -14,7 +14,7 @@
 #include <QVBoxLayout>
 
 #include "controls/Mensagens.h"
-#include "invoice/DanfeNota.h"
+#include "notebase/DanfeNota.h"
 #include "nfe/ContratoNFe.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/FiltroLista.h"

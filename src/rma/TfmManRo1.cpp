@@ -1164,7 +1164,7 @@ void TfmManRo1::focoMudou(QWidget *antes, QWidget *agora)
 {
     if (m_silencio > 0 || m_fechando || !agora || !isAncestorOf(agora))
         return;
-    const bool pulaChecagens = m_ultimaTecla == Qt::Key_Escape || m_ultimaTecla == Qt::Key_Up;
+    const bool pulaChecagens = m_saida == SaidaFoco::Esc || m_saida == SaidaFoco::Acima;
     if (antes && isAncestorOf(antes) && !pulaChecagens) {
         Silencio s(m_silencio);
         if (antes == EdCodEmp)
@@ -1186,7 +1186,7 @@ void TfmManRo1::focoMudou(QWidget *antes, QWidget *agora)
         else if (antes == EdVluNf2)
             EdVluNf2Exit(agora);
     }
-    if (antes && isAncestorOf(antes) && m_ultimaTecla != Qt::Key_Escape) {
+    if (antes && isAncestorOf(antes) && m_saida != SaidaFoco::Esc) {
         QWidget *foco = QApplication::focusWidget();
         if (foco && foco != agora)
             agora = foco;
@@ -1197,7 +1197,7 @@ void TfmManRo1::focoMudou(QWidget *antes, QWidget *agora)
         else if (pnTotais->isAncestorOf(antes) && !pnTotais->isAncestorOf(agora) && edTotais.first()->isEnabled())
             pnTotaisExit();
     }
-    m_ultimaTecla = 0;
+    m_saida = SaidaFoco::Nenhuma;
     aplicaDica(QApplication::focusWidget());
 }
 
@@ -1329,7 +1329,7 @@ bool TfmManRo1::eventFilter(QObject *o, QEvent *e)
             case Qt::Key_Enter:
             case Qt::Key_Tab:
             case Qt::Key_Backtab:
-                m_ultimaTecla = k->key();
+                m_saida = *saidaPelaTecla(*k);
                 break;
             default:
                 break;

@@ -8,6 +8,7 @@
 #include <QSet>
 
 #include "frame/TfmPadrao.h"
+#include "notebase/SaidaFoco.h"
 #include "platform/db/Decimal.h"
 #include "rma/Romaneio.h"
 
@@ -160,5 +161,6 @@ private:
     bool m_fechando = false;
     QSet<QWidget *> m_controles;
     ConexaoEscopo m_foco;
-    int m_ultimaTecla = 0; ///< the last navigation key pressed in a control of the form
+    /// Why the focus last left a control of the form: the last navigation key pressed in one.
+    SaidaFoco m_saida = SaidaFoco::Nenhuma;
 };

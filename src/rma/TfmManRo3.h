@@ -1,6 +1,6 @@
 #pragma once
 
-#include "invoice/TfmPassoNota.h"
+#include "notebase/TfmPassoNota.h"
 
 class EdDocumento;
 class NotaEmEmissao;

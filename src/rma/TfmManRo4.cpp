@@ -10,7 +10,7 @@
 #include "controls/FocusColor.h"
 #include "controls/Mensagens.h"
 #include "controls/PintaDegrade.h"
-#include "invoice/ObservacoesNota.h"
+#include "notebase/ObservacoesNota.h"
 #include "notes/NotaEmEmissao.h"
 #include "platform/db/Query.h"
 #include "platform/widgets/Application.h"

@@ -2,7 +2,7 @@
 
 #include <QList>
 
-#include "invoice/TfmPassoNota.h"
+#include "notebase/TfmPassoNota.h"
 
 class NotaEmEmissao;
 class QPushButton;

@@ -2,7 +2,7 @@
 
 #include <QSqlQuery>
 
-#include "invoice/GravaLinha.h"
+#include "notebase/GravaLinha.h"
 #include "lists/FiltroEmpresa.h"
 #include "platform/db/Database.h"
 #include "platform/db/FiltroLista.h"

@@ -10,7 +10,7 @@
 #include <QStringList>
 #include <QVariant>
 
-#include "invoice/FiltrosAcompanhamento.h"
+#include "notebase/FiltrosAcompanhamento.h"
 #include "lists/ListaDeclarada.h"
 #include "nfe/ProgramaNFe.h"
 #include "notes/ChaveNota.h"

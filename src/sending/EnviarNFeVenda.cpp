@@ -10,7 +10,7 @@
 
 #include "controls/JustificativaDPEC.h"
 #include "controls/Mensagens.h"
-#include "invoice/DanfeNota.h"
+#include "notebase/DanfeNota.h"
 #include "sending/ConfiguracaoNFe.h"
 #include "sending/EnvioNotasNFe.h"
 #include "sending/TfmManCn1_NFE.h"

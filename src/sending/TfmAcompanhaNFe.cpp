@@ -15,7 +15,7 @@
 #include <QVBoxLayout>
 
 #include "controls/Mensagens.h"
-#include "invoice/DanfeNota.h"
+#include "notebase/DanfeNota.h"
 #include "sending/ConfiguracaoNFe.h"
 #include "sending/EmailNFe.h"
 #include "sending/EnvioNotasNFe.h"

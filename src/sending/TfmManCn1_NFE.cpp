@@ -21,7 +21,7 @@
 #include "controls/ThEditAlfa.h"
 #include "sending/EnvioNotasNFe.h"
 #include "sending/TfmManLn7_NFE.h"
-#include "invoice/TfmManNt1.h"
+#include "notebase/EdDocumento.h"
 #include "lookup/TfmAuxPesquisa.h"
 #include "notes/ConferenciaVeiculo.h"
 #include "platform/db/DataSource.h"

@@ -92,16 +92,21 @@ QString nfeLe(const QString &secao, const QString &chave, const QString &padrao 
     return IniFile(ArquivoConfigNFe()).readString(secao, chave, padrao);
 }
 
-/// Note tables that may hold an electronic note number, with the tag and the date column.
+/// Note tables that may hold an electronic note number, with the tag, the date column and the
+/// caption of a note found there in the message of a number already used.
 struct NfeTabelaNota
 {
     const char *tag;
     const char *tabela;
     const char *data;
+    const char *rotulo; ///< UTF-8
 };
 constexpr NfeTabelaNota kNfeTabelas[] = {
-    {"FP", "FATPED", "DTEFAT"}, {"FG", "FATGER", "DTEFAT"}, {"FD", "FATDEV", "DTEDEV"},
-    {"LF", "LOJFAT", "DTEFAT"}, {"CF", "CMPNFS", "DTEFAT"},
+    {"FP", "FATPED", "DTEFAT", "Faturamento          - "},
+    {"FG", "FATGER", "DTEFAT", "Outros Tipos de Nota - "},
+    {"FD", "FATDEV", "DTEDEV", "Devolução            - "},
+    {"LF", "LOJFAT", "DTEFAT", "Faturamento Loja     - "},
+    {"CF", "CMPNFS", "DTEFAT", "RMA                  - "},
 };
 } // namespace
 
@@ -406,16 +411,15 @@ QString TextoNumeroUtilizado(const QList<NotaUtilizada> &notas)
 {
     if (notas.isEmpty())
         return {};
-    static const QHash<QString, QString> rotulos = {
-        {QStringLiteral("FP"), QStringLiteral("Faturamento          - ")},
-        {QStringLiteral("FG"), QStringLiteral("Outros Tipos de Nota - ")},
-        {QStringLiteral("FD"), QStringLiteral("Devolução            - ")},
-        {QStringLiteral("LF"), QStringLiteral("Faturamento Loja     - ")},
-        {QStringLiteral("CF"), QStringLiteral("RMA                  - ")},
+    const auto rotulo = [](const QString &tag) {
+        for (const NfeTabelaNota &t : kNfeTabelas)
+            if (tag == QLatin1String(t.tag))
+                return QString::fromUtf8(t.rotulo);
+        return QString();
     };
     QString linhas;
     for (const NotaUtilizada &n : notas)
-        linhas += QStringLiteral("\r\n") + rotulos.value(n.tabela) + QString::number(n.numero);
+        linhas += QStringLiteral("\r\n") + rotulo(n.tabela) + QString::number(n.numero);
     return QStringLiteral("Número informado já utilizado em outra NF em ") + notas.last().data.toString("dd/MM/yyyy")
            + QStringLiteral(". Verifique e tente novamente.") + linhas;
 }

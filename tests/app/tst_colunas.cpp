@@ -9,7 +9,7 @@
 #include "TabelasDeOutrasAreas.h"
 #include "TestDatabase.h"
 #include "frame/TfmManCol.h"
-#include "invoice/TfrmIndicadores.h"
+#include "notebase/TfrmIndicadores.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
 #include "platform/widgets/LookupCombo.h"

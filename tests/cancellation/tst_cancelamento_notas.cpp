@@ -24,7 +24,7 @@
 #include "returns/RegistroDevolucoes.h"
 #include "platform/db/Query.h"
 #include "frame/TfmConCn1_NFE.h"
-#include "invoice/EmissaoNota.h"
+#include "notebase/EmissaoNota.h"
 #include "invoice/TiposComerciais.h"
 #include "nfe/ContratoNFe.h"
 #include "nfe/ProgramaNFe.h"

@@ -6,7 +6,7 @@
 #include <QWidget>
 
 #include "invoice/TfmManNot.h"
-#include "invoice/TfrmIndicadores.h"
+#include "notebase/TfrmIndicadores.h"
 #include "platform/widgets/FieldBinding.h"
 #include "platform/widgets/LookupCombo.h"
 #include "platform/widgets/ModalRunner.h"

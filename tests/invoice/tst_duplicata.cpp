@@ -14,7 +14,7 @@
 #include "controls/FocusColor.h"
 #include "frame/TfmManPsqPadrao.h"
 #include "invoice/TfmManLn5.h"
-#include "invoice/print/LayoutDuplicata.h"
+#include "notebase/print/LayoutDuplicata.h"
 #include "lookup/TfmAuxPesquisa.h"
 #include "lookup/TfmPesquisaEntidade.h"
 #include "pesquisa_filtro_teste.h"

@@ -33,7 +33,7 @@
 #include "invoice/TfmEditaNFeNotas.h"
 #include "sending/TfmManLn7_NFE.h"
 #include "platform/db/Query.h"
-#include "invoice/TfmManListaNFeRef.h"
+#include "notebase/TfmManListaNFeRef.h"
 #include "invoice/TfrmParEditNFe.h"
 #include "invoice/TiposEdicaoNFe.h"
 #include "controls/ThGrid.h"

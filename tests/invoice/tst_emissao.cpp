@@ -11,12 +11,12 @@
 #include <QSqlQuery>
 #include <QTest>
 
-#include "invoice/EmissaoNota.h"
+#include "notebase/EmissaoNota.h"
 #include "invoice/PassosNota.h"
 #include "invoice/TfmManImp.h"
-#include "invoice/VencimentosNota.h"
-#include "invoice/print/ImpressaoLayoutNota.h"
-#include "invoice/print/ImpressaoNota.h"
+#include "notebase/VencimentosNota.h"
+#include "notebase/print/ImpressaoLayoutNota.h"
+#include "notebase/print/ImpressaoNota.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"

@@ -4,8 +4,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "invoice/print/ImpressaoLayoutNota.h"
-#include "invoice/print/ImpressaoNota.h"
+#include "notebase/print/ImpressaoLayoutNota.h"
+#include "notebase/print/ImpressaoNota.h"
 #include "platform/files/Paths.h"
 #include "platform/files/Win1252.h"
 #include "platform/textprint/TextPreview.h"

@@ -20,7 +20,7 @@
 #include "invoice/TfmManLno.h"
 #include "invoice/TfmManNot.h"
 #include "invoice/TfmManObp.h"
-#include "invoice/TfrmIndicadores.h"
+#include "notebase/TfrmIndicadores.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/textprint/TextPrintJob.h"

@@ -19,7 +19,7 @@
 #include "invoice/TfmLote.h"
 #include "invoice/TfmManLno.h"
 #include "invoice/TfmManNot.h"
-#include "invoice/TfrmIndicadores.h"
+#include "notebase/TfrmIndicadores.h"
 #include "lookup/TfmPsqEst.h"
 #include "lookup/TfmPsqTab.h"
 #include "invoice/EntradaItemNota.h"

@@ -20,7 +20,7 @@
 #include "invoice/LiberacoesFaturamento.h"
 #include "invoice/TfmManLno.h"
 #include "invoice/TfmManNot.h"
-#include "invoice/TfrmIndicadores.h"
+#include "notebase/TfrmIndicadores.h"
 #include "lookup/TfmAuxPesquisa.h"
 #include "lookup/TfmPsqEst.h"
 #include "lookup/TfmPsqIcm.h"

@@ -9,8 +9,8 @@
 #include <QTest>
 
 #include "TestDatabase.h"
-#include "invoice/PadroesFiscaisItem.h"
-#include "invoice/RegrasFiscaisBanco.h"
+#include "notebase/PadroesFiscaisItem.h"
+#include "notebase/RegrasFiscaisBanco.h"
 #include "platform/db/Database.h"
 
 using namespace fiscal;

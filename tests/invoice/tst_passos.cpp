@@ -15,7 +15,7 @@
 #include "invoice/PassosNota.h"
 #include "invoice/TfmManImp.h"
 #include "invoice/TfmManVencimentos.h"
-#include "invoice/print/ImpressaoNota.h"
+#include "notebase/print/ImpressaoNota.h"
 #include "lookup/TfmAuxPesquisa.h"
 #include "lookup/TfmObsCli.h"
 #include "platform/widgets/MemoEdit.h"

@@ -11,7 +11,7 @@
 #include <QLineEdit>
 #include <QTest>
 
-#include "invoice/ObservacoesNota.h"
+#include "notebase/ObservacoesNota.h"
 #include "invoice/PassosNota.h"
 #include "invoice/TfmManNot.h"
 #include "invoice/TfmManNt1.h"

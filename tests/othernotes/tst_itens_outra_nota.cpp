@@ -12,7 +12,7 @@
 #include "itens_fixture.h"
 #include "othernotes/ItensOutraNota.h"
 #include "othernotes/RegrasFiscaisLembradas.h"
-#include "invoice/RegrasFiscaisBanco.h"
+#include "notebase/RegrasFiscaisBanco.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 

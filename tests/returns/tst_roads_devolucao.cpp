@@ -27,7 +27,7 @@
 #include "entrada_fixture.h"
 #include "controls/FocusColor.h"
 #include "frame/FormsRegistro.h"
-#include "invoice/print/ImpressaoNota.h"
+#include "notebase/print/ImpressaoNota.h"
 #include "nfe/ContratoNFe.h"
 #include "nfe/RespostaNFe.h"
 #include "platform/db/Database.h"

@@ -42,6 +42,7 @@
 #include "rma/TfmManRo2.h"
 #include "rma/TfmManRo3.h"
 #include "rma/TfmManRo4.h"
+#include "rma_envio_fixture.h"
 #include "romaneio_fixture.h"
 #include "sending/EnviarNFeVenda.h"
 #include "controls/ThGrid.h"
@@ -57,24 +58,6 @@ Q_DECLARE_METATYPE(EnvioVenda::Desfecho)
 namespace {
 
 QString programa() { return QStringLiteral(QUARVEL_NFE_PROGRAMA); }
-
-/// Company 2 of the packing-list world issues NF-e from São Paulo; supplier 1 (Campinas) gets
-/// the goods back; the RMA profile carries its IPI, PIS and COFINS situations.
-const char kEnvio[] = R"sql(
-UPDATE GerEmp SET TENEMP = 'Rua', ENDEMP = 'das Flores', NUMEMP = '100', BAIEMP = 'Centro', CEPEMP = '01001000',
-       INSEMP = '110042490114', FONEMP = '1133334444', ID_FINUFE = 35, ID_FINCIE = 1, ID_FINPAI = 1058 WHERE CODEMP = 2;
-INSERT INTO FinUfe (ID_FINUFE, SIGUFE, NOMUFE) VALUES (35, 'SP', 'SAO PAULO');
-INSERT INTO FinCie (ID_FINCIE, ID_FINUFE, NOMCIE, SIGNFE) VALUES (1, 35, 'SAO PAULO', '3550308');
-INSERT INTO FinCie (ID_FINCIE, ID_FINUFE, NOMCIE, SIGNFE) VALUES (2, 35, 'CAMPINAS', '3509502');
-INSERT INTO FinPai (ID_FINPAI, NOMPAI) VALUES (1058, 'BRASIL');
-UPDATE FinFor SET CGCFOR = '56789012000130', INSFOR = '123456789012', CEPFOR = '13010000',
-       EMAFOR = 'rma@paulistapecas.com.br', ID_FINPAI = 1058 WHERE CODFOR = 1;
-INSERT INTO EstSip (SIGNFE, NOMSIP, TIPSIP, ID_ESTSIP) VALUES ('50', 'Saida tributada', 'Saida', 50);
-INSERT INTO EstPis (SIGNFE, NOMPIS, ID_ESTPIS) VALUES ('01', 'Tributavel', 1);
-INSERT INTO EstCof (SIGNFE, NOMCOF, ID_ESTCOF) VALUES ('01', 'Tributavel', 1);
-UPDATE EstPfa SET ID_ESTSIP = 50, ID_ESTPIS = 1, ID_ESTCOF = 1 WHERE CODPFA = '5.949' AND TIPPFA = 'Saida';
-INSERT INTO FatPar (ID_FATPAR, QTDLIN, QTDNOT, IMPREF) VALUES (1, 30, 12, 'Nao');
-)sql";
 
 /// The road typed in the editor: company 2 keeps the item in stock and sells it at 12,50; the
 /// IPI rule names its NCM class; supplier 2 is in Belo Horizonte (MG), its profile "6.949"
@@ -97,51 +80,10 @@ INSERT INTO GerAce (CodGUs, CodTra, TipTra, TipAce, FlgTrg) VALUES (2, 'FAT02050
 INSERT INTO GerAce (CodGUs, CodTra, TipTra, TipAce, FlgTrg) VALUES (2, 'FAT020502', 'FAT', '8-Livre', 'N');
 )sql";
 
-QWidget *ativa(QWidget *w)
-{
-    QWidget *janela = w->window();
-    if (!janela->isActiveWindow()) {
-        janela->activateWindow();
-        if (!QTest::qWaitForWindowActive(janela))
-            QApplication::setActiveWindow(janela);
-    }
-    return w;
-}
-
-void tecla(QWidget *w, int t) { QTest::keyClick(ativa(w), Qt::Key(t)); }
-
-void digita(QWidget *w, const QString &texto)
-{
-    QTest::keyClick(ativa(w), Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(w, texto);
-}
-
-QVariant nota(int nro, const char *coluna)
-{
-    return Database::cleaned(Database::scalar(
-        QStringLiteral("select %1 from CmpNfs where CodEmp = 2 and NroNfs = :n").arg(QLatin1String(coluna)),
-        {{QStringLiteral("n"), nro}}));
-}
-
 QByteArray leArquivo(const QString &caminho)
 {
     QFile f(caminho);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-/// The RMA completion dialog: the nature of the operation typed when given, then F12.
-void completa(const QString &natureza = {})
-{
-    ModalRunner::enqueue([natureza](QDialog *d) {
-        auto *c = qobject_cast<TfmManCn1_NFE *>(d);
-        QVERIFY(c);
-        QCOMPARE(c->objectName(), QString("fmManNF1R_NFE"));
-        if (!natureza.isEmpty()) {
-            c->EdDesNat->setFocus();
-            digita(c->EdDesNat, natureza);
-        }
-        QTest::keyClick(d, Qt::Key_F12);
-    });
 }
 
 QString mostradas()
@@ -153,6 +95,8 @@ QString mostradas()
 }
 
 } // namespace
+
+using namespace rmaEnvio;
 
 class TestEnviaRma : public QObject
 {
@@ -190,55 +134,6 @@ class TestEnviaRma : public QObject
         for (const QString &f : d.entryList({QStringLiteral("*.log")}, QDir::Files))
             t += QString::fromLatin1(leArquivo(d.filePath(f)));
         return t;
-    }
-
-    /// A packing list of company 2 waiting for its note, issued by the note wizard with the
-    /// carrier the clerk types; its note number is 1.
-    void emitePeloAssistente(const QString &transportadora)
-    {
-        Database::exec("insert into CmpNfs (CodEmp, DteNfs, SeqNfs, SeqOpe, CodTip, CodFor, UfeNfs, CodPfa, TipPfa, AtuEst,"
-                       " IntFin, DteFat, FrtNfs, CodUsu, CodCf1, DesNat) values (2, '2026-12-01', 0, 'ENVIO', 3, 1, 'SP',"
-                       " '5.949', 'Saida', 'Nao', 'Nao', '2026-12-01', 'FOB', 7, '5949', 'RETORNO PARA CONSERTO')");
-        const Romaneio::Chave k = *Romaneio::ChavePorTag(QStringLiteral("ENVIO"));
-        for (const char *pro : {"00001", "00003"})
-            Database::exec("insert into CmpNf2 (CodEmp, DteNfs, SeqNfs, SeqNf2, NroNf2, CodClp, CodGru, CodSub, CodPro,"
-                           " QtpNf2, VluNf2, TotIte, TotNf2, DesNf2, CodUnd, CodSt1, CodSt2, CodCfo, ClsIpi, IcmNf2, IpiNf2,"
-                           " TrbIpi) values (2, :d, :s, 0, 0, '7', '010', '0001', :p, 2, 10, 20, 20, 'ENGRENAGEM', 'PC',"
-                           " '0', '00', '5949', '8483.40.10', 18, 5, 'T')",
-                           {{"d", k.dteNfs}, {"s", k.seqNfs}, {"p", QString::fromLatin1(pro)}});
-        Database::exec("update CmpNfs set SitNfs = 'Aguardando Emissao de Nota Fiscal' where SeqOpe = 'ENVIO'");
-
-        QPointer<TfmManLro> lista = new TfmManLro;
-        lista->show();
-        ativa(lista);
-        lista->bAtualizarClick();
-        QVERIFY(lista->CmpNfs->locate(QStringLiteral("SEQNFS"), k.seqNfs));
-        tecla(lista, Qt::Key_F4);
-        TfmManRo2 *p1 = TfmManLro::passoAberto();
-        QVERIFY(p1);
-        ModalRunner::enqueue([&](QDialog *d) {
-            auto *p2 = qobject_cast<TfmManRo3 *>(d);
-            QVERIFY(p2);
-            digita(p2->EdNomTra, transportadora);
-            ModalRunner::enqueue([&](QDialog *d3) {
-                auto *p3 = qobject_cast<TfmManRo4 *>(d3);
-                QVERIFY(p3);
-                ModalRunner::enqueue([&](QDialog *d4) {
-                    auto *p4 = qobject_cast<TfmManIro *>(d4);
-                    QVERIFY(p4);
-                    Respostas::sim(); // the postings
-                    tecla(p4, Qt::Key_F12);
-                });
-                tecla(p3, Qt::Key_F12);
-            });
-            tecla(p2, Qt::Key_F12);
-        });
-        tecla(p1->grNf2, Qt::Key_F12);
-        QTRY_VERIFY(!TfmManLro::passoAberto());
-        delete lista;
-        QCOMPARE(nota(1, "SITNFS").toString(), QString("Concluido"));
-        QCOMPARE(nota(1, "FLGNFE").toString(), QString("Sim"));
-        QCOMPARE(nota(1, "ENVNFE").toString(), QString("Nao"));
     }
 
     TfmManLnRMA_NFE &abreLista()
@@ -341,64 +236,6 @@ private slots:
         const EnvioVenda::Resultado r = EnviaNFe(tipoEnvioRma(), f.chaveAtual(), EnvioVenda::kNormal, f, 7);
         QVERIFY(r.desfecho != Desfecho::Autorizada);
         Respostas::limpa();
-        QCOMPARE(autorizacoes(), 1);
-    }
-
-    // What the NF-e program answers decides: a denial records the note cancelled and denied,
-    // once; a rejection, a hung program and a lost reply leave it pending, unsent, listed.
-    void resultados_data()
-    {
-        QTest::addColumn<QString>("resultado");
-        QTest::addColumn<int>("espera");
-        QTest::addColumn<Desfecho>("desfecho");
-        QTest::addColumn<QString>("envNfe");
-        QTest::addColumn<QString>("sitNfs");
-        QTest::addColumn<int>("avisos"); // messages shown after the question
-        QTest::newRow("denegada") << "denega" << 60 << Desfecho::Denegada << "Sim" << "Cancelado" << 1;
-        QTest::newRow("rejeitada") << "rejeita" << 60 << Desfecho::Rejeitada << "Nao" << "Concluido" << 0;
-        QTest::newRow("tempo esgotado") << "demora:8000" << 1 << Desfecho::Pendente << "Nao" << "Concluido" << 1;
-        QTest::newRow("resposta perdida") << "silencio" << 60 << Desfecho::Pendente << "Nao" << "Concluido" << 1;
-    }
-    void resultados()
-    {
-        QFETCH(QString, resultado);
-        QFETCH(int, espera);
-        emitePeloAssistente(QStringLiteral("TRANSPORTES RAPIDOS"));
-        configIni().writeString(nfe::kSecaoNFe, nfe::kEsperaNFeSegundos, QString::number(espera));
-        qputenv(nfe::kVariavelResultado, resultado.toLatin1());
-        TfmManLnRMA_NFE &f = abreLista();
-        Respostas::sim(); // Confirma envio
-        completa();
-        QFETCH(int, avisos);
-        for (int k = 0; k < avisos; ++k)
-            Respostas::ok(); // what came of it
-        const EnvioVenda::Resultado r = EnviarNFeVenda(f, EnvioVenda::kNormal);
-        Respostas::limpa();
-        QTEST(r.desfecho, "desfecho");
-        QTEST(nota(1, "ENVNFE").toString(), "envNfe");
-        QTEST(nota(1, "SITNFS").toString(), "sitNfs");
-        QVERIFY(nota(1, "ARQNFE").isNull());
-        QVERIFY(nota(1, "PRONFE").isNull() || r.desfecho == Desfecho::Denegada);
-        QCOMPARE(nota(1, "FLGDENEGADA").toString(), QString(r.desfecho == Desfecho::Denegada ? "S" : ""));
-        QVERIFY(f.isEnabled());
-        QVERIFY(!f.pnMensag->isVisible());
-        // A pending note goes again, once, and is then recorded once.
-        if (r.desfecho == Desfecho::Denegada) {
-            QVERIFY(f.FatPed->isEmpty() || !f.FatPed->locate(QStringLiteral("NRONFS"), 1));
-            return;
-        }
-        qunsetenv(nfe::kVariavelResultado);
-        configIni().writeString(nfe::kSecaoNFe, nfe::kEsperaNFeSegundos, QStringLiteral("60"));
-        f.batualizarClick();
-        QVERIFY(f.FatPed->locate(QStringLiteral("NRONFS"), 1));
-        Respostas::sim();
-        completa();
-        Respostas::nao();
-        const EnvioVenda::Resultado r2 = EnviarNFeVenda(f, EnvioVenda::kNormal);
-        Respostas::limpa();
-        QCOMPARE(r2.desfecho, Desfecho::Autorizada);
-        QCOMPARE(nota(1, "ENVNFE").toString(), QString("Sim"));
-        QCOMPARE(nota(1, "SITNFS").toString(), QString("Faturado"));
         QCOMPARE(autorizacoes(), 1);
     }
 
@@ -622,52 +459,6 @@ private slots:
                                  QString("<natOp>RETORNO AO FORNECEDOR</natOp>"),
                                  QString("<xNome>TRANSPORTES DO CLERK</xNome>")})
             QVERIFY2(texto.contains(e), qPrintable(e + " in " + texto));
-    }
-
-    // The RMA note's mail by the NF-e's environment: in production to the supplier; in
-    // homologation to the test address of the settings ([E-mail] EnderecoTeste), and with none
-    // set no mail leaves (said so). The mail password is never in what the person is shown.
-    void emailPorAmbiente_data()
-    {
-        QTest::addColumn<QString>("ambiente");
-        QTest::addColumn<QString>("enderecoTeste");
-        QTest::addColumn<QStringList>("destinos");
-        QTest::newRow("producao") << "1" << "homologa@quarvel.com.br" << QStringList{"rma@paulistapecas.com.br"};
-        QTest::newRow("homologacao") << "2" << "homologa@quarvel.com.br" << QStringList{"homologa@quarvel.com.br"};
-        QTest::newRow("homologacao sem endereco de teste") << "2" << "" << QStringList{};
-    }
-    void emailPorAmbiente()
-    {
-        QFETCH(QString, ambiente);
-        QFETCH(QString, enderecoTeste);
-        QFETCH(QStringList, destinos);
-        SmtpSink sink;
-        const QString senha = QStringLiteral("segredo-rma");
-        IniFile i = ini();
-        i.writeString(QStringLiteral("E-mail"), QStringLiteral("host"), QStringLiteral("127.0.0.1"));
-        i.writeString(QStringLiteral("E-mail"), QStringLiteral("PortaSMTP"), QString::number(sink.porta()));
-        i.writeString(QStringLiteral("E-mail"), QStringLiteral("usuario"), QStringLiteral("nfe@empresa.com.br"));
-        i.writeString(QStringLiteral("E-mail"), QStringLiteral("senha"), senha);
-        i.writeString(QStringLiteral("E-mail"), QStringLiteral("automatico"), QStringLiteral("1"));
-        i.writeString(QStringLiteral("E-mail"), nfe::kEnderecoTeste, enderecoTeste);
-        i.writeString(nfe::kSecaoWebService, nfe::kAmbiente, ambiente);
-        emitePeloAssistente(QStringLiteral("TRANSPORTES RAPIDOS"));
-        TfmManLnRMA_NFE &f = abreLista();
-        Respostas::sim();
-        completa();
-        Respostas::nao(); // no DANFE
-        if (destinos.isEmpty())
-            Respostas::ok(); // the mail without recipient, said so
-        const EnvioVenda::Resultado r = EnviarNFeVenda(f, EnvioVenda::kNormal);
-        QVERIFY2(r.desfecho == Desfecho::Autorizada, qPrintable(r.mensagem + mostradas() + f.memo_erro->toPlainText()));
-        QStringList recebidos;
-        for (const SmtpSink::Mensagem &m : sink.mensagens())
-            recebidos << m.para.last();
-        QCOMPARE(recebidos, destinos);
-        QCOMPARE(r.email.enviados.size(), destinos.size());
-        if (destinos.isEmpty())
-            QVERIFY2(mostradas().contains(QStringLiteral("destinatário não informado")), qPrintable(mostradas()));
-        QVERIFY(!mostradas().contains(senha));
     }
 };
 

@@ -17,6 +17,7 @@
 
 #include "EsquemaNFe.h"
 #include "Respostas.h"
+#include "devolucao_envio_fixture.h"
 #include "envio_fixture.h"
 #include "controls/FocusColor.h"
 #include "ServidorSocketTeste.h"
@@ -54,63 +55,9 @@ namespace {
 
 QString programa() { return QStringLiteral(QUARVEL_NFE_PROGRAMA); }
 
-const TipoNota &tipo() { return EntradaDevolucao::tipo(VarianteNota::NFe); }
-
-QVariant valor(int nro, const char *coluna)
-{
-    return Database::cleaned(Database::scalar(
-        QStringLiteral("select %1 from FatDev where CodEmp = 40 and NroNfs = :n and DteRes = '2026-12-14'")
-            .arg(QLatin1String(coluna)),
-        {{QStringLiteral("n"), nro}}));
-}
-
-/// A return of company 40 as its entry NF-e's issue leaves it: ten screws of 1.70 back from
-/// client 401 (São Paulo) of its invoice 3900, freight "9", its billing and delivery addresses
-/// with their NF-e ids; the header's insurance and other expenses, when given, add to its total.
-void insereDevolucao(int nro, double seguro = 0, double outras = 0)
-{
-    Database::exec(QStringLiteral(
-        "INSERT INTO FatDev (CODEMP, DTERES, NUMRES, SEQLIB, SEQFAT, SEQDEV, SITDEV, NRONFS, NUMNFS, CODCLI, CODVEN, CODPFA, "
-        "TIPPFA, DTEDEV, HREDEV, FLGNOT, FLGNFE, ENVNFE, FLGIMP, FLGSAI, FLGENT, DESNAT, CODCF1, CODCF2, INTFIN, "
-        "TIPFRT, ALTVOL, ESPDEV, INFBRT, INFLIQ, TEFCLI, ENFCLI, NRFCLI, BAFCLI, CIFCLI, UFFCLI, CEFCLI, ID_FINUFF, "
-        "ID_FINCIF, TENCLI, ENDCLI, NUMCLI, BAICLI, CIDCLI, UFECLI, CEPCLI, ID_FINUFE, ID_FINCIE, TRBPIS, TRBCOF, "
-        "OB1DEV, QTIDEV, TOTDEV, TOTIPI, BASICM, TOTICM, TOTPIS, TOTCOF, TOTSEG, TOTDES, TOTGER) "
-        "VALUES (40, '2026-12-14', :r, 1, 1, 1, 'Devolvido', :n, 3900, 401, 1, 'DEVNF', 'Entrada', '2026-12-14', '09:00:00', "
-        "'Sim', 'Sim', 'Nao', 'Sim', ' ', 'X', 'DEVOLUCAO DE VENDA', '1.202', '2.202', 'Nao', '9', 1, 'CAIXA', 4, 3.6, "
-        "'RUA', 'DOS PINHEIROS', '1500', 'PINHEIROS', 'SAO PAULO', 'SP', '05422001', 35, 1, 'RUA', 'DOS PINHEIROS', "
-        "'1500', 'PINHEIROS', 'SAO PAULO', 'SP', '05422001', 35, 1, '01', '01', 'MERCADORIA AVARIADA', 1, 17, 0.85, 17, "
-        "3.06, 0.11, 0.51, :seg, :des, :ger)"),
-        {{QStringLiteral("r"), 50000 + nro}, {QStringLiteral("n"), nro}, {QStringLiteral("seg"), seguro},
-         {QStringLiteral("des"), outras}, {QStringLiteral("ger"), 17.85 + seguro + outras}});
-    Database::exec(QStringLiteral(
-        "INSERT INTO FatDv2 (CODEMP, DTERES, NUMRES, SEQLIB, SEQFAT, SEQDEV, SEQDV2, NRODV2, CODCLP, CODGRU, CODSUB, "
-        "CODPRO, DESDV2, CODCFO, CLSIPI, CODST1, CODST2, CODUND, QTPDV2, ULTQTD, VLQDV2, VLUDV2, TOTDV2, ICMDV2, BASICM, "
-        "TOTICM, IPIDV2, TRBIPI, BASIPI, TOTIPI, CSTPIS, CSTCOF, ALIQPIS, ALIQCOF, TOTPIS, TOTCOF) "
-        "VALUES (40, '2026-12-14', :r, 1, 1, 1, 1, 1, 'A', '001', '0001', '00001', 'PARAFUSO SEXTAVADO 1/4 X 2', "
-        "'1.202', '73181500', '0', '00', 'PC', 10, 10, 1.7, 1.7, 17, 18, 17, 3.06, 5, 'T', 17, 0.85, '01', '01', 0.65, "
-        "3, 0.11, 0.51)"),
-        {{QStringLiteral("r"), 50000 + nro}});
-}
-
-void padrao()
-{
-    Database::exec(QStringLiteral("INSERT INTO EstPfa (CODPFA, TIPPFA, DSCPFA, DSRPFA, CODCF1, CODCF2, INTFIN, ATUEST, "
-                                  "CONSUM, MODPFA, LOCPFA) VALUES ('DEVNF', 'Entrada', 'DEVOLUCAO NFE', 'DEV', '1202', "
-                                  "'2202', 'Nao', 'Nao', 'Nao', 'Devolucoes', 'Mesmo Estado')"));
-}
-
-/// F12 in the return's completion dialog: the return is written as it is.
-void confirmaCompletude()
-{
-    ModalRunner::enqueue([](QDialog *d) {
-        auto *c = qobject_cast<TfmManCn1_NFE *>(d);
-        QVERIFY(c);
-        QCOMPARE(c->objectName(), QStringLiteral("fmManNF1_NFE"));
-        QTest::keyClick(d, Qt::Key_F12);
-    });
-}
-
 } // namespace
+
+using namespace devolucaoEnvio;
 
 struct PastasNFe : envio::PastasNFe
 {
@@ -251,54 +198,6 @@ private slots:
         QCOMPARE(m_pastas->log(), log);
     }
 
-    // The denial: the return cancelled and marked once; the rejection: the program's error file
-    // shown, the return still waiting; a program that hangs and one that leaves no reply: said
-    // so, the return still waiting with nothing stored.
-    void desfechos_data()
-    {
-        QTest::addColumn<QByteArray>("resultado");
-        QTest::addColumn<int>("espera");
-        QTest::addColumn<int>("desfecho");
-        QTest::newRow("denegada") << QByteArray("denega") << 60 << int(Desfecho::Denegada);
-        QTest::newRow("rejeitada") << QByteArray("rejeita") << 60 << int(Desfecho::Rejeitada);
-        QTest::newRow("sem resposta") << QByteArray("silencio") << 60 << int(Desfecho::Pendente);
-        QTest::newRow("trava") << QByteArray("demora:8000") << 1 << int(Desfecho::Pendente);
-    }
-    void desfechos()
-    {
-        QFETCH(QByteArray, resultado);
-        QFETCH(int, espera);
-        QFETCH(int, desfecho);
-        m_pastas->configIni().writeString(nfe::kSecaoNFe, nfe::kEsperaNFeSegundos, QString::number(espera));
-        qputenv(nfe::kVariavelResultado, resultado);
-        insereDevolucao(5911);
-        TfmManLn7_NFE &f = abreEm(5911);
-        Respostas::sim();
-        confirmaCompletude();
-        if (resultado != "rejeita")
-            Respostas::ok();
-        const EnvioVenda::Resultado r = EnviarNFeVenda(f, EnvioVenda::kNormal);
-        QCOMPARE(int(r.desfecho), desfecho);
-        if (r.desfecho == Desfecho::Denegada) {
-            QCOMPARE(valor(5911, "SITDEV").toString(), QString("Cancelado"));
-            QCOMPARE(valor(5911, "FLGDENEGADA").toString(), QString("S"));
-            QCOMPARE(valor(5911, "ENVNFE").toString(), QString("Sim"));
-            QVERIFY(!f.FatPed->locate(QStringLiteral("NRONFS"), 5911));
-        } else {
-            if (r.desfecho == Desfecho::Rejeitada) {
-                QVERIFY(f.pn_erro->isVisible());
-                QVERIFY(f.memo_erro->toPlainText().contains(QStringLiteral("Rejeição 539")));
-            } else {
-                QVERIFY2(!r.mensagem.isEmpty() && !r.mensagem.contains(QStringLiteral("LogErro")), qPrintable(r.mensagem));
-            }
-            QCOMPARE(valor(5911, "ENVNFE").toString(), QString("Nao"));
-            QCOMPARE(valor(5911, "SITDEV").toString(), QString("Devolvido"));
-            QVERIFY(valor(5911, "ARQNFE").isNull());
-            QVERIFY(valor(5911, "PRONFE").isNull());
-        }
-        QVERIFY(f.isEnabled());
-    }
-
     // A return with insurance and other expenses on its header alone: its items take their
     // shares, so the NF-e's items add up to its total and the authority accepts it.
     void despesasDoCabecalhoNosItens()
@@ -397,60 +296,6 @@ private slots:
         const QString xml = QString::fromUtf8(valor(5917, "ARQNFE").toByteArray());
         for (const char *e : {"<CFOP>1411</CFOP>", "<NCM>84713012</NCM>", "<uCom>UN</uCom>"})
             QVERIFY2(xml.contains(QLatin1String(e)), e);
-    }
-
-    // The return's mail by the NF-e's environment: in production to the client and the
-    // carrier; in homologation every mail to the test address of the settings ([E-mail]
-    // EnderecoTeste), and with none set no mail leaves (said so). The mail password is never
-    // in what the person is shown.
-    void emailPorAmbiente_data()
-    {
-        QTest::addColumn<QString>("ambiente");
-        QTest::addColumn<QString>("enderecoTeste");
-        QTest::addColumn<QStringList>("destinos"); // the last recipient of each mail, in order
-        QTest::newRow("producao") << "1" << "homologa@quarvel.com.br"
-                                  << QStringList{"Compras@DrogariaPinheiros.com.br", "expedicao@rapidopaulista.com.br"};
-        QTest::newRow("homologacao") << "2" << "homologa@quarvel.com.br"
-                                     << QStringList{"homologa@quarvel.com.br", "homologa@quarvel.com.br"};
-        QTest::newRow("homologacao sem endereco de teste") << "2" << "" << QStringList{};
-    }
-    void emailPorAmbiente()
-    {
-        QFETCH(QString, ambiente);
-        QFETCH(QString, enderecoTeste);
-        QFETCH(QStringList, destinos);
-        insereDevolucao(5917);
-        Database::exec(QStringLiteral("UPDATE FinTra SET EMATRA = 'expedicao@rapidopaulista.com.br' WHERE CODTRA = 1"));
-        Database::exec(QStringLiteral("UPDATE FatDev SET CODTRA = 1, NOMTRA = 'TRANSPORTADORA RAPIDO PAULISTA LTDA' "
-                                      "WHERE CodEmp = 40 AND NroNfs = 5917"));
-        SmtpSink sink;
-        const QString senha = QStringLiteral("s3gr3d0-smtp");
-        IniFile ini = m_pastas->ini();
-        ini.writeString(QStringLiteral("E-mail"), QStringLiteral("host"), QStringLiteral("127.0.0.1"));
-        ini.writeString(QStringLiteral("E-mail"), QStringLiteral("PortaSMTP"), QString::number(sink.porta()));
-        ini.writeString(QStringLiteral("E-mail"), QStringLiteral("usuario"), QStringLiteral("nfe@demonfe.com.br"));
-        ini.writeString(QStringLiteral("E-mail"), QStringLiteral("senha"), senha);
-        ini.writeString(QStringLiteral("E-mail"), QStringLiteral("automatico"), QStringLiteral("1"));
-        ini.writeString(QStringLiteral("E-mail"), nfe::kEnderecoTeste, enderecoTeste);
-        ini.writeString(nfe::kSecaoWebService, nfe::kAmbiente, ambiente);
-        TfmManLn7_NFE &f = abreEm(5917);
-        Respostas::sim();
-        confirmaCompletude();
-        Respostas::nao(); // no DANFE
-        if (destinos.isEmpty())
-            Respostas::ok(); // the mail without recipient, said so
-        const EnvioVenda::Resultado r = EnviarNFeVenda(f, EnvioVenda::kNormal);
-        QVERIFY2(r.desfecho == Desfecho::Autorizada, qPrintable(r.mensagem + mostradas() + f.memo_erro->toPlainText()));
-        QCOMPARE(r.email.enviados.size(), destinos.size());
-        QStringList recebidos;
-        for (const SmtpSink::Mensagem &m : sink.mensagens())
-            recebidos << m.para.last();
-        QCOMPARE(recebidos, destinos);
-        if (destinos.isEmpty())
-            QVERIFY2(mostradas().contains(QStringLiteral("destinatário não informado")), qPrintable(mostradas()));
-        QVERIFY(!mostradas().contains(senha));
-        for (const QString &n : r.email.notas)
-            QVERIFY(!n.contains(senha));
     }
 };
 

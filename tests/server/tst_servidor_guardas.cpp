@@ -15,7 +15,7 @@
 #include "frame/TfmManPar.h"
 #include "frame/TfmManPri.h"
 #include "invoice/TfmManImp.h"
-#include "invoice/print/ImpressaoNota.h"
+#include "notebase/print/ImpressaoNota.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"

@@ -4,7 +4,7 @@
 
 #include "Respostas.h"
 #include "TestDatabase.h"
-#include "invoice/EmissaoNota.h"
+#include "notebase/EmissaoNota.h"
 #include "othernotes/EmissaoOutraNota.h"
 #include "returns/EntradaDevolucao.h"
 #include "rma/NotaRomaneio.h"

@@ -1,0 +1,337 @@
+// The send road as every NF-e family meets it, one table of families over one harness: each
+// family is a row that says how its note comes to wait for the send (its own fixture), which
+// list and completion dialog it has, where its columns are and what its state words are. What
+// the NF-e program answers decides, for every family alike: a denial records the note cancelled
+// and denied, once; a rejection, a hung program and a lost reply leave it waiting, unsent, with
+// nothing stored, and the next send authorises it once. The note's mail by the NF-e's
+// environment. A new family is a row of familias().
+
+#include <functional>
+#include <memory>
+
+#include <QApplication>
+#include <QDir>
+#include <QFrame>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QTest>
+
+#include "Respostas.h"
+#include "SmtpSink.h"
+#include "TestDatabase.h"
+#include "../rma/rma_envio_fixture.h"
+#include "../rma/romaneio_fixture.h"
+#include "devolucao_envio_fixture.h"
+#include "envio_fixture.h"
+#include "outras_envio_fixture.h"
+#include "nfe/ContratoNFe.h"
+#include "platform/files/IniFile.h"
+#include "platform/widgets/ModalRunner.h"
+#include "rma/RegistroRma.h"
+#include "sending/EnviarNFeVenda.h"
+#include "sending/TfmManLn7_NFE.h"
+#include "sending/TfmManLnRMA_NFE.h"
+#include "services/ContextoLogin.h"
+#include "services/Globais.h"
+
+using EnvioVenda::Desfecho;
+Q_DECLARE_METATYPE(EnvioVenda::Desfecho)
+
+namespace familiasEnvio {
+
+/// One NF-e family as the send road's harness drives it.
+struct Familia
+{
+    const char *nome;
+    /// The test database of the family's world, its session and what its notes need.
+    std::function<std::unique_ptr<TestDatabase>()> base;
+    /// One note made to wait for the send as the family's issue leaves it; its number.
+    std::function<int()> poeNaFila;
+    /// The family's send list.
+    std::function<std::unique_ptr<TfmManLn7_NFE>()> lista;
+    /// The next completion dialog confirmed as it is (F12).
+    std::function<void()> completa;
+    /// A column of note `nro`.
+    std::function<QVariant(int nro, const char *coluna)> valor;
+    const char *colunaSituacao;
+    const char *aguardando; ///< the note's state while it waits for the send
+    const char *autorizada; ///< its state once authorised
+    /// The last recipient of each mail in production, in order; none: the family's mail is not
+    /// driven here.
+    QStringList destinosProducao;
+    /// What the family's mail needs besides the note (the carrier's address...).
+    std::function<void(int nro)> preparaEmail = [](int) {};
+};
+
+void sessao(int codEmp)
+{
+    ContextoLogin &c = ContextoAtual();
+    c.codEmp = codEmp;
+    c.codUsu = 7;
+    gDireitos = QStringLiteral("SSSSS");
+}
+
+const std::vector<Familia> &familias()
+{
+    static const std::vector<Familia> lista = {
+        {"devolução",
+         [] {
+             auto db = std::make_unique<TestDatabase>(true);
+             sessao(40);
+             devolucaoEnvio::padrao();
+             return db;
+         },
+         [] {
+             devolucaoEnvio::insereDevolucao(5911);
+             return 5911;
+         },
+         [] { return std::make_unique<TfmManLn7_NFE>(devolucaoEnvio::tipo(), nullptr); },
+         &devolucaoEnvio::confirmaCompletude, &devolucaoEnvio::valor, "SITDEV", "Devolvido", "Devolvido",
+         {QStringLiteral("Compras@DrogariaPinheiros.com.br"), QStringLiteral("expedicao@rapidopaulista.com.br")},
+         [](int nro) {
+             Database::exec(QStringLiteral("UPDATE FinTra SET EMATRA = 'expedicao@rapidopaulista.com.br' WHERE CODTRA = 1"));
+             Database::exec(QStringLiteral("UPDATE FatDev SET CODTRA = 1, NOMTRA = 'TRANSPORTADORA RAPIDO PAULISTA LTDA' "
+                                           "WHERE CodEmp = 40 AND NroNfs = :n"),
+                            {{QStringLiteral("n"), nro}});
+         }},
+        {"outras",
+         [] {
+             auto db = std::make_unique<TestDatabase>(true);
+             sessao(40);
+             return db;
+         },
+         [] {
+             outrasEnvio::insereNota(7703, QStringLiteral("OUT5949"));
+             return 7703;
+         },
+         [] { return std::make_unique<TfmManLn7_NFE>(outrasEnvio::tipo(), nullptr); },
+         &outrasEnvio::confirmaCompletude, &outrasEnvio::valor, "SITGER", "Faturado", "Faturado", {}},
+        {"rma",
+         [] {
+             auto db = std::make_unique<TestDatabase>(false, QString::fromUtf8(kRomaneioFixture)
+                                                                 + QString::fromUtf8(rmaEnvio::kEnvio));
+             sessao(2);
+             ContextoLogin &c = ContextoAtual();
+             c.ufEmp = QStringLiteral("SP");
+             c.logUsu = QStringLiteral("ROMANA");
+             c.flgDel = QStringLiteral("Nao");
+             return db;
+         },
+         [] {
+             rmaEnvio::emitePeloAssistente(QStringLiteral("TRANSPORTES RAPIDOS"));
+             return 1;
+         },
+         [] { return std::make_unique<TfmManLnRMA_NFE>(tipoEnvioRma(), nullptr); },
+         [] { rmaEnvio::completa(); }, &rmaEnvio::nota, "SITNFS", "Concluido", "Faturado",
+         {QStringLiteral("rma@paulistapecas.com.br")}},
+    };
+    return lista;
+}
+
+const Familia &familia(const QString &nome)
+{
+    for (const Familia &f : familias())
+        if (nome == QString::fromUtf8(f.nome))
+            return f;
+    qFatal("no family %s", qPrintable(nome));
+}
+
+} // namespace familiasEnvio
+
+using familiasEnvio::Familia;
+using familiasEnvio::familias;
+
+class TestEnviaFamilias : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TestDatabase> m_db;
+    std::unique_ptr<envio::PastasNFe> m_pastas;
+    std::unique_ptr<TfmManLn7_NFE> m_lista;
+
+    /// The family's world, the NF-e program's folders and one note waiting; its number.
+    int prepara(const Familia &fam)
+    {
+        m_db = fam.base();
+        m_pastas = std::make_unique<envio::PastasNFe>(QStringLiteral(QUARVEL_NFE_PROGRAMA));
+        return fam.poeNaFila();
+    }
+
+    TfmManLn7_NFE &abreEm(const Familia &fam, int nro)
+    {
+        m_lista = fam.lista();
+        m_lista->resize(1200, 700);
+        m_lista->show();
+        QApplication::processEvents();
+        if (!m_lista->FatPed->locate(QStringLiteral("NRONFS"), nro))
+            qFatal("%s: note %d not listed", fam.nome, nro);
+        return *m_lista;
+    }
+
+    int autorizacoes(int nro) const
+    {
+        return int(m_pastas->log().count(QStringLiteral("ENVIA %1 (autoriza)").arg(nro)));
+    }
+
+private slots:
+    void initTestCase() { registraRma(); }
+    void init()
+    {
+        TestKit::registraDocumentosAbertos();
+        LimpaGlobais();
+        qunsetenv(nfe::kVariavelResultado);
+    }
+    void cleanup()
+    {
+        m_lista.reset();
+        qunsetenv(nfe::kVariavelResultado);
+        const int pendentes = ModalRunner::pending();
+        ModalRunner::clear();
+        ModalRunner::setStrict(false);
+        Respostas::limpa();
+        m_pastas.reset();
+        m_db.reset();
+        LimpaGlobais();
+        QCOMPARE(pendentes, 0);
+    }
+
+    void desfechos_data()
+    {
+        QTest::addColumn<QString>("familia");
+        QTest::addColumn<QByteArray>("resultado");
+        QTest::addColumn<int>("espera");
+        QTest::addColumn<Desfecho>("desfecho");
+        QTest::addColumn<int>("avisos"); // messages shown after the question
+        for (const Familia &f : familias()) {
+            const QString n = QString::fromUtf8(f.nome);
+            QTest::addRow("%s: denegada", f.nome) << n << QByteArray("denega") << 60 << Desfecho::Denegada << 1;
+            QTest::addRow("%s: rejeitada", f.nome) << n << QByteArray("rejeita") << 60 << Desfecho::Rejeitada << 0;
+            QTest::addRow("%s: sem resposta", f.nome) << n << QByteArray("silencio") << 60 << Desfecho::Pendente << 1;
+            QTest::addRow("%s: trava", f.nome) << n << QByteArray("demora:8000") << 1 << Desfecho::Pendente << 1;
+        }
+    }
+    void desfechos()
+    {
+        QFETCH(QString, familia);
+        QFETCH(QByteArray, resultado);
+        QFETCH(int, espera);
+        QFETCH(int, avisos);
+        const Familia &fam = familiasEnvio::familia(familia);
+        const int nro = prepara(fam);
+        m_pastas->configIni().writeString(nfe::kSecaoNFe, nfe::kEsperaNFeSegundos, QString::number(espera));
+        qputenv(nfe::kVariavelResultado, resultado);
+        TfmManLn7_NFE &f = abreEm(fam, nro);
+        Respostas::sim(); // Confirma envio
+        fam.completa();
+        for (int k = 0; k < avisos; ++k)
+            Respostas::ok(); // what came of it
+        const EnvioVenda::Resultado r = EnviarNFeVenda(f, EnvioVenda::kNormal);
+        QTEST(r.desfecho, "desfecho");
+        const auto texto = [&](const char *coluna) { return fam.valor(nro, coluna).toString(); };
+        if (r.desfecho == Desfecho::Denegada) {
+            QCOMPARE(Respostas::ultima().texto(), QString("Nota fiscal será cancelada por ter sido denegada do SeFaz."));
+            Respostas::limpa();
+            QCOMPARE(texto(fam.colunaSituacao), QString("Cancelado"));
+            QCOMPARE(texto("FLGDENEGADA"), QString("S"));
+            QCOMPARE(texto("ENVNFE"), QString("Sim"));
+            QVERIFY(fam.valor(nro, "ARQNFE").isNull());
+            QVERIFY(f.FatPed->isEmpty() || !f.FatPed->locate(QStringLiteral("NRONFS"), nro));
+            QVERIFY(f.isEnabled());
+            QVERIFY(!f.pnMensag->isVisible());
+            return;
+        }
+        Respostas::limpa();
+        if (r.desfecho == Desfecho::Rejeitada) {
+            QVERIFY(f.pn_erro->isVisible());
+            QVERIFY(f.memo_erro->toPlainText().contains(QStringLiteral("Rejeição 539")));
+        } else {
+            // No reply and no error file: said so in Portuguese, never a file-open error.
+            QVERIFY2(!r.mensagem.isEmpty() && !r.mensagem.contains(QStringLiteral("LogErro")), qPrintable(r.mensagem));
+        }
+        QCOMPARE(texto("ENVNFE"), QString("Nao"));
+        QCOMPARE(texto(fam.colunaSituacao), QString::fromUtf8(fam.aguardando));
+        QCOMPARE(texto("FLGDENEGADA"), QString());
+        QVERIFY(fam.valor(nro, "ARQNFE").isNull());
+        QVERIFY(fam.valor(nro, "PRONFE").isNull());
+        QVERIFY(f.isEnabled());
+        QVERIFY(!f.pnMensag->isVisible());
+
+        // Still waiting: it goes again, once, and is then recorded once.
+        qunsetenv(nfe::kVariavelResultado);
+        m_pastas->configIni().writeString(nfe::kSecaoNFe, nfe::kEsperaNFeSegundos, QStringLiteral("60"));
+        f.batualizarClick();
+        QVERIFY(f.FatPed->locate(QStringLiteral("NRONFS"), nro));
+        Respostas::sim();
+        fam.completa();
+        Respostas::nao(); // no DANFE
+        const EnvioVenda::Resultado r2 = EnviarNFeVenda(f, EnvioVenda::kNormal);
+        QVERIFY2(r2.desfecho == Desfecho::Autorizada, qPrintable(r2.mensagem + envio::mostradas() + f.memo_erro->toPlainText()));
+        Respostas::limpa();
+        QCOMPARE(texto("ENVNFE"), QString("Sim"));
+        QCOMPARE(texto(fam.colunaSituacao), QString::fromUtf8(fam.autorizada));
+        QCOMPARE(autorizacoes(nro), 1);
+    }
+
+    // The note's mail by the NF-e's environment: in production to the family's recipients; in
+    // homologation every mail to the test address of the settings ([E-mail] EnderecoTeste), and
+    // with none set no mail leaves (said so). The mail password is never in what the person is
+    // shown.
+    void emailPorAmbiente_data()
+    {
+        QTest::addColumn<QString>("familia");
+        QTest::addColumn<QString>("ambiente");
+        QTest::addColumn<QString>("enderecoTeste");
+        QTest::addColumn<QStringList>("destinos"); // the last recipient of each mail, in order
+        const QString teste = QStringLiteral("homologa@quarvel.com.br");
+        for (const Familia &f : familias()) {
+            if (f.destinosProducao.isEmpty())
+                continue;
+            const QString n = QString::fromUtf8(f.nome);
+            QTest::addRow("%s: producao", f.nome) << n << "1" << teste << f.destinosProducao;
+            QTest::addRow("%s: homologacao", f.nome)
+                << n << "2" << teste << QStringList(f.destinosProducao.size(), teste);
+            QTest::addRow("%s: homologacao sem endereco de teste", f.nome) << n << "2" << "" << QStringList{};
+        }
+    }
+    void emailPorAmbiente()
+    {
+        QFETCH(QString, familia);
+        QFETCH(QString, ambiente);
+        QFETCH(QString, enderecoTeste);
+        QFETCH(QStringList, destinos);
+        const Familia &fam = familiasEnvio::familia(familia);
+        const int nro = prepara(fam);
+        fam.preparaEmail(nro);
+        SmtpSink sink;
+        const QString senha = QStringLiteral("s3gr3d0-smtp");
+        IniFile ini = m_pastas->ini();
+        ini.writeString(QStringLiteral("E-mail"), QStringLiteral("host"), QStringLiteral("127.0.0.1"));
+        ini.writeString(QStringLiteral("E-mail"), QStringLiteral("PortaSMTP"), QString::number(sink.porta()));
+        ini.writeString(QStringLiteral("E-mail"), QStringLiteral("usuario"), QStringLiteral("nfe@demonfe.com.br"));
+        ini.writeString(QStringLiteral("E-mail"), QStringLiteral("senha"), senha);
+        ini.writeString(QStringLiteral("E-mail"), QStringLiteral("automatico"), QStringLiteral("1"));
+        ini.writeString(QStringLiteral("E-mail"), nfe::kEnderecoTeste, enderecoTeste);
+        ini.writeString(nfe::kSecaoWebService, nfe::kAmbiente, ambiente);
+        TfmManLn7_NFE &f = abreEm(fam, nro);
+        Respostas::sim();
+        fam.completa();
+        Respostas::nao(); // no DANFE
+        if (destinos.isEmpty())
+            Respostas::ok(); // the mail without recipient, said so
+        const EnvioVenda::Resultado r = EnviarNFeVenda(f, EnvioVenda::kNormal);
+        QVERIFY2(r.desfecho == Desfecho::Autorizada, qPrintable(r.mensagem + envio::mostradas() + f.memo_erro->toPlainText()));
+        QCOMPARE(r.email.enviados.size(), destinos.size());
+        QStringList recebidos;
+        for (const SmtpSink::Mensagem &m : sink.mensagens())
+            recebidos << m.para.last();
+        QCOMPARE(recebidos, destinos);
+        if (destinos.isEmpty())
+            QVERIFY2(envio::mostradas().contains(QStringLiteral("destinatário não informado")), qPrintable(envio::mostradas()));
+        QVERIFY(!envio::mostradas().contains(senha));
+        for (const QString &n : r.email.notas)
+            QVERIFY(!n.contains(senha));
+    }
+};
+
+QTEST_MAIN(TestEnviaFamilias)
+#include "tst_envia_familias.moc"
