@@ -10,7 +10,7 @@
 
 #include "TestDatabase.h"
 #include "frame/FormsRegistro.h"
-#include "invoice/EmissaoNota.h"
+#include "notebase/EmissaoNota.h"
 #include "invoice/TiposComerciais.h"
 #include "nfe/RespostaNFe.h"
 #include "platform/db/Database.h"

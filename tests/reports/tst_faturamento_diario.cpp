@@ -15,7 +15,7 @@
 #include "TestDatabase.h"
 #include "frame/FormsRegistro.h"
 #include "frame/TfmPreview.h"
-#include "invoice/EmissaoNota.h"
+#include "notebase/EmissaoNota.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/widgets/ModalRunner.h"

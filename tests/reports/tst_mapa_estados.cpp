@@ -10,7 +10,7 @@
 #include "Respostas.h"
 #include "TestDatabase.h"
 #include "frame/FormsRegistro.h"
-#include "invoice/EmissaoNota.h"
+#include "notebase/EmissaoNota.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "reports/RegistroRelatorios.h"

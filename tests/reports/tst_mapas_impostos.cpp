@@ -13,7 +13,7 @@
 #include "TestDatabase.h"
 #include "frame/FormsRegistro.h"
 #include "frame/TfmPreview.h"
-#include "invoice/EmissaoNota.h"
+#include "notebase/EmissaoNota.h"
 #include "othernotes/EmissaoOutraNota.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
