@@ -1,6 +1,7 @@
 #include "returns/EnvioDevolucao.h"
 
 #include "nfe/PedidoBanco.h"
+#include "nfe/PendentesEnvio.h"
 
 void preencheEnvioDevolucao(TipoNota &t)
 {
@@ -12,6 +13,11 @@ void preencheEnvioDevolucao(TipoNota &t)
     t.condicaoEnvio = QStringLiteral("FatDev.NroNfs > 0 and FatDev.FlgNot = 'Sim' and FatDev.FlgNFE = 'Sim'"
                                      " and FatDev.EnvNFE = 'Nao' and FatDev.SitDev <> 'Cancelado'");
     t.comandosEnvio = false;
+    // The counters as the database keeps them (outside the restricted company mode).
+    t.contaEnvio = [] {
+        const nfe::Pendentes p = nfe::pendentesEnvio(QStringLiteral("FD"));
+        return ContagemEnvio{p.quantidade, p.total};
+    };
     t.comandoEnvio = QStringLiteral("FATDENVIO_NFE");
     // The control list's row: the return keeps no CNPJ of its own, the client's.
     t.tipoControle = QStringLiteral("DEVOLUÇÃO");
