@@ -1,11 +1,12 @@
-// One send of a 30-item commercial NF-e from the send list to the authorised note: asked, the
-// completion dialog confirmed, the key stored, the request written, the NF-e program stand-in
+// One send of a 30-item commercial NF-e from the send list ("Enviar nota fiscal") to the
+// authorised note: asked, the completion dialog confirmed, the key stored, the request written, the NF-e program stand-in
 // run and its reply stored; the DANFE declined. Each repetition sends a note of its own (made
 // while the clock is stopped); the statements the client sent are counted per send.
 
 #include <QDialog>
 #include <QDir>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTest>
 
 #include "BenchKit.h"
@@ -103,13 +104,20 @@ void BM_EnvioNFe30Itens(benchmark::State &state)
         Respostas::nao(); // no DANFE
         state.ResumeTiming();
         const quint64 antes = Database::statementsRun();
-        const EnvioVenda::Resultado r = EnviarNFeVenda(lista, EnvioVenda::kNormal);
+        // "Enviar nota fiscal", as the clerk sends it.
+        lista.benviarClick();
         comandos += Database::statementsRun() - antes;
         ++envios;
-        if (r.desfecho != EnvioVenda::Desfecho::Autorizada) {
+        state.PauseTiming();
+        const QString enviada = Database::scalar(QStringLiteral("select EnvNfe from FatPed where CodEmp = 40 and NumRes = :n"),
+                                                 {{QStringLiteral("n"), numero}})
+                                    .toString()
+                                    .trimmed();
+        state.ResumeTiming();
+        if (enviada != QLatin1String("Sim")) {
             for (const Respostas::Mensagem &m : Respostas::mostradas())
                 qWarning() << m.texto();
-            state.SkipWithError(qPrintable(QStringLiteral("nota %1 não autorizada: %2").arg(numero).arg(r.mensagem)));
+            state.SkipWithError(qPrintable(QStringLiteral("nota %1 não autorizada: %2").arg(numero).arg(lista.memo_erro->toPlainText())));
             break;
         }
     }

@@ -99,8 +99,10 @@ void BM_ImportaPlanilha(benchmark::State &state)
         limpaNota();
         outras::ItensOutraNota itens(kNota, outras::VarianteItens::NFe);
         state.ResumeTiming();
+        const quint64 antes = Database::statementsRun();
         const outras::ImportacaoPlanilhaItens::Resultado r =
             outras::ImportacaoPlanilhaItens(itens).importa(Planilha::abre(c));
+        state.counters["comandos_por_linha"] = double(Database::statementsRun() - antes) / kLinhas;
         if (!r.ok() || r.importados != kLinhas)
             state.SkipWithError(qPrintable(r.erro));
     }

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include <QHash>
 #include <QWidget>
 
 #include "lookup/Lookups.h"
@@ -18,9 +19,22 @@ QString ciTexto(const QVariantMap &item, const char *coluna)
     return item.value(QLatin1String(coluna)).toString().trimmed();
 }
 
+/// The answers remembered while a CodigosItem::Lembrados lives, by statement and values.
+QHash<QString, int> *g_lembrados = nullptr;
+
 int ciConta(const QString &sql, const QVariantMap &parametros)
 {
-    return Database::scalar(sql, parametros).toInt();
+    if (!g_lembrados)
+        return Database::scalar(sql, parametros).toInt();
+    QString chave = sql;
+    for (auto it = parametros.cbegin(); it != parametros.cend(); ++it)
+        chave += QChar(0x1f) + it.key() + QLatin1Char('=') + it.value().toString();
+    const auto achado = g_lembrados->constFind(chave);
+    if (achado != g_lembrados->cend())
+        return *achado;
+    const int n = Database::scalar(sql, parametros).toInt();
+    g_lembrados->insert(chave, n);
+    return n;
 }
 
 CodigosItem::Achado ciQuatro(const QString &clp, const QString &gru, const QString &sub, const QString &pro)
@@ -32,6 +46,22 @@ CodigosItem::Achado ciQuatro(const QString &clp, const QString &gru, const QStri
     return a;
 }
 } // namespace
+
+CodigosItem::Lembrados::Lembrados()
+{
+    if (g_lembrados)
+        return;
+    g_lembrados = new QHash<QString, int>;
+    m_dono = true;
+}
+
+CodigosItem::Lembrados::~Lembrados()
+{
+    if (!m_dono)
+        return;
+    delete g_lembrados;
+    g_lembrados = nullptr;
+}
 
 std::optional<CodigosItem::Recusa> CodigosItem::confereClasse(QVariantMap &item)
 {

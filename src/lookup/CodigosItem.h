@@ -28,6 +28,22 @@ std::optional<Recusa> confereGrupo(QVariantMap &item);
 /// exist with the item's group (refused on the group).
 std::optional<Recusa> confereSubgrupo(QVariantMap &item);
 
+/// While one lives, each class, group and subgroup checked is read once and remembered: the
+/// same code named again is answered from memory (the spreadsheet import, whose rows name the
+/// same few codes, makes one around its transaction). Not for a person typing, whose codes may
+/// change between two boxes.
+class Lembrados
+{
+public:
+    Lembrados();
+    ~Lembrados();
+    Lembrados(const Lembrados &) = delete;
+    Lembrados &operator=(const Lembrados &) = delete;
+
+private:
+    bool m_dono = false; ///< made the memory (an inner one leaves it to the outer)
+};
+
 /// The boxes that have searches.
 enum class Caixa { Classe, Grupo, Subgrupo, Codigo, St1, St2, Unidade };
 

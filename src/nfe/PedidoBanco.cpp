@@ -692,26 +692,49 @@ void itemOutras(ItemPedido &i, const Linha &x, const DoCabecalho &)
     i.impostoImportacao = x.d("VLRIMPII");
     i.despesasAduaneiras = x.d("VLRDESPATU");
     i.iof = x.d("VLRIOF");
-    if (x.nulo("ID_FATGE2"))
-        return;
-    QSqlQuery qd = le(QStringLiteral("select ID_DI, NUMDI, DATADI, LOCALDESEMB, UFDESEMB, DATADESEMB, CODEXPORT "
-                                     "from DI where ID_CMPNF2 = :Item order by ID_DI"),
-                      {{QStringLiteral("Item"), x.i("ID_FATGE2")}});
+}
+
+/// The import declarations of every item of the note and their additions, in one reading: each
+/// item by its key within the note (SEQGE2), its declarations in their order, each with its
+/// additions in theirs.
+void declaracoesOutras(NotaPedido &n, const QVariantMap &p)
+{
+    QSqlQuery qd = le(QStringLiteral("select i.SEQGE2, d.ID_DI, d.NUMDI, d.DATADI, d.LOCALDESEMB, d.UFDESEMB, d.DATADESEMB, "
+                                     "d.CODEXPORT, a.ID_DIDET, a.NSEQADIC, a.NADICAO, a.CODFAB, a.VDESCDI "
+                                     "from FatGe2 i join DI d on d.ID_CMPNF2 = i.ID_FATGE2 "
+                                     "left join DIDET a on a.ID_DI = d.ID_DI")
+                          + kOndeOutras.arg(QStringLiteral("i"))
+                          + QStringLiteral(" order by i.SEQGE2, d.ID_DI, a.NSEQADIC, a.ID_DIDET"),
+                      p);
+    QHash<int, ItemPedido *> porSeq;
+    for (ItemPedido &i : n.itens)
+        porSeq.insert(i.seqPe2, &i);
+    ItemPedido *item = nullptr;
+    int seqAtual = 0;
+    QVariant diAtual;
     while (qd.next()) {
-        DeclaracaoPedido d{textoDe(qd.value(1)), qd.value(2).toDate(), textoDe(qd.value(3)), textoDe(qd.value(4)),
-                           qd.value(5).toDate(), textoDe(qd.value(6)), {}};
-        QSqlQuery qa = le(QStringLiteral("select NSEQADIC, NADICAO, CODFAB, VDESCDI from DIDET where ID_DI = :Di "
-                                         "order by NSEQADIC, ID_DIDET"),
-                          {{QStringLiteral("Di"), qd.value(0)}});
-        while (qa.next())
-            d.adicoes.append({textoDe(qa.value(0)), textoDe(qa.value(1)), textoDe(qa.value(2)),
-                              Decimal::fromDouble(qa.value(3).toDouble(), 2)});
-        i.declaracoes.append(d);
+        const int seq = qd.value(0).toInt();
+        if (!item || seq != seqAtual) {
+            item = porSeq.value(seq);
+            seqAtual = seq;
+            diAtual = QVariant();
+        }
+        if (!item)
+            continue;
+        if (qd.value(1) != diAtual) {
+            diAtual = qd.value(1);
+            item->declaracoes.append({textoDe(qd.value(2)), qd.value(3).toDate(), textoDe(qd.value(4)),
+                                      textoDe(qd.value(5)), qd.value(6).toDate(), textoDe(qd.value(7)), {}});
+        }
+        if (!qd.value(8).isNull())
+            item->declaracoes.last().adicoes.append({textoDe(qd.value(9)), textoDe(qd.value(10)), textoDe(qd.value(11)),
+                                                     Decimal::fromDouble(qd.value(12).toDouble(), 2)});
     }
 }
 
 void depoisOutras(NotaPedido &n, const ChaveNota &, const QVariantMap &p)
 {
+    declaracoesOutras(n, p);
     QSqlQuery qp = le(QStringLiteral("select NROGE3, PRAGE3, DTVGE3, VLPGE3 from FatGe3 f") + kOndeOutras.arg(QStringLiteral("f"))
                           + QStringLiteral(" order by f.NROGE3"),
                       p);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include "platform/db/Decimal.h"
 
 namespace nfe {
@@ -13,5 +15,8 @@ struct Pendentes
     Decimal total;
 };
 Pendentes pendentesEnvio();
+/// The same for another family's send list, by its tag ("FG" other-type notes, "FD" returns,
+/// "CN" RMA notes), each over its own waiting set (db/schema's NFE_PENDENTES_FAMILIA).
+Pendentes pendentesEnvio(const QString &familia);
 
 } // namespace nfe

@@ -1,6 +1,7 @@
 #include "othernotes/ImportacaoPlanilhaItens.h"
 
 #include <cmath>
+#include <iterator>
 #include <stdexcept>
 
 #include <QFile>
@@ -8,6 +9,7 @@
 
 #include <xlsxwriter.h>
 
+#include "lookup/CodigosItem.h"
 #include "othernotes/ItensOutraNota.h"
 #include "othernotes/RegrasFiscaisLembradas.h"
 #include "platform/db/Database.h"
@@ -161,25 +163,25 @@ void ImportacaoPlanilhaItens::importaLinha(const Planilha &p, int linha)
     if (idItem < 1)
         recusaLinha(QStringLiteral("o item gravado não foi encontrado."));
 
-    QSqlQuery q = Database::exec(
-        QStringLiteral("INSERT INTO DI (ID_CMPNF2, NUMDI, DATADI, LOCALDESEMB, UFDESEMB, DATADESEMB, CODEXPORT, TAB_ORIGEM)"
-                       " VALUES (:ITEM, :NUM, :DATA, :LOCAL, :UF, :DESEMB, :EXPORT, 'FAT') RETURNING ID_DI"),
-        {{QStringLiteral("ITEM"), idItem},
-         {QStringLiteral("NUM"), numDi},
-         {QStringLiteral("DATA"), dataDi},
-         {QStringLiteral("LOCAL"), local},
-         {QStringLiteral("UF"), uf},
-         {QStringLiteral("DESEMB"), dataDesemb},
-         {QStringLiteral("EXPORT"), exportador}});
-    if (!q.next())
-        recusaLinha(QStringLiteral("a DI não foi gravada."));
-    const QVariant idDi = q.value(0);
-    Database::exec(QStringLiteral("INSERT INTO DIDET (ID_DI, NADICAO, NSEQADIC, CODFAB, VDESCDI, QTDE)"
-                                  " VALUES (:DI, :ADICAO, :SEQ, :FAB, 0, NULL)"),
-                   {{QStringLiteral("DI"), idDi},
-                    {QStringLiteral("ADICAO"), nAdicao},
-                    {QStringLiteral("SEQ"), seqAdicao},
-                    {QStringLiteral("FAB"), exportador}});
+    // The declaration and its addition in one statement, prepared once for the sheet.
+    static const QString kDeclaracao = QStringLiteral(
+        "execute block (P$0 type of column DI.ID_CMPNF2 = ?, P$1 type of column DI.NUMDI = ?,"
+        " P$2 type of column DI.DATADI = ?, P$3 type of column DI.LOCALDESEMB = ?, P$4 type of column DI.UFDESEMB = ?,"
+        " P$5 type of column DI.DATADESEMB = ?, P$6 type of column DI.CODEXPORT = ?,"
+        " P$7 type of column DIDET.NADICAO = ?, P$8 type of column DIDET.NSEQADIC = ?) as\n"
+        "declare D$0 type of column DI.ID_DI;\n"
+        "begin\n"
+        "insert into DI (ID_CMPNF2, NUMDI, DATADI, LOCALDESEMB, UFDESEMB, DATADESEMB, CODEXPORT, TAB_ORIGEM)"
+        " values (:P$0, :P$1, :P$2, :P$3, :P$4, :P$5, :P$6, 'FAT') returning ID_DI into :D$0;\n"
+        "insert into DIDET (ID_DI, NADICAO, NSEQADIC, CODFAB, VDESCDI, QTDE) values (:D$0, :P$7, :P$8, :P$6, 0, null);\n"
+        "end");
+    QSqlQuery &q = m_sql.prepared(kDeclaracao);
+    const QVariant valores[] = {idItem, numDi, dataDi, local, uf, dataDesemb, exportador, nAdicao, seqAdicao};
+    for (int i = 0; i < int(std::size(valores)); ++i)
+        q.bindValue(i, valores[i]);
+    Database::countStatement(kDeclaracao);
+    if (!q.exec())
+        throw DbError(q.lastError(), kDeclaracao);
 }
 
 ImportacaoPlanilhaItens::Resultado ImportacaoPlanilhaItens::importa(const Planilha &planilha)
@@ -201,8 +203,10 @@ ImportacaoPlanilhaItens::Resultado ImportacaoPlanilhaItens::importa(const Planil
         TransactionScope t;
         try {
             {
-                // Every row runs the same statements: each is prepared once for the whole sheet.
+                // Every row runs the same statements: each is prepared once for the whole sheet,
+                // and each class, group and subgroup the rows name is checked once.
                 Database::StatementCache preparados;
+                CodigosItem::Lembrados codigos;
                 for (; !planilha.texto(linha, 1).trimmed().isEmpty(); ++linha) {
                     importaLinha(planilha, linha);
                     ++r.importados;

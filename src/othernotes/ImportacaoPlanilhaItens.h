@@ -17,6 +17,8 @@
 
 #include <QString>
 
+#include "platform/db/StatementCache.h"
+
 class Planilha;
 
 namespace outras {
@@ -51,6 +53,8 @@ public:
 private:
     void importaLinha(const Planilha &p, int linha);
     ItensOutraNota &m_itens;
+    /// The statements of the import's own writes, prepared once for the sheet.
+    StatementCache m_sql;
 };
 
 } // namespace outras

@@ -3,6 +3,7 @@
 #include "frame/FormsRegistro.h"
 #include "invoice/TiposEdicaoNFe.h"
 #include "nfe/PedidoBanco.h"
+#include "nfe/PendentesEnvio.h"
 #include "othernotes/AcompanhamentoOutras.h"
 #include "othernotes/PassosOutraNota.h"
 #include "othernotes/TfmManGer.h"
@@ -86,6 +87,11 @@ TipoNota outrasNotas(VarianteNota variante)
         t.acompanhamento = {QStringLiteral("FG"), false};
         preencheAcompanhamentoOutras(t);
         t.colunaTotal = QStringLiteral("TOTGE1");
+        // The counters as the database keeps them (outside the restricted company mode).
+        t.contaEnvio = [] {
+            const nfe::Pendentes p = nfe::pendentesEnvio(QStringLiteral("FG"));
+            return ContagemEnvio{p.quantidade, p.total};
+        };
         enviaOutras(t);
         t.comandoEnvio = QStringLiteral("FATOENVIO_NFE");
         t.comandoAcompanhamento = QStringLiteral("FATOREIMPRIMIR_NFE");

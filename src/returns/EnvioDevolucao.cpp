@@ -1,6 +1,7 @@
 #include "returns/EnvioDevolucao.h"
 
 #include "nfe/PedidoBanco.h"
+#include "nfe/PendentesEnvio.h"
 
 void preencheEnvioDevolucao(TipoNota &t)
 {
@@ -9,9 +10,16 @@ void preencheEnvioDevolucao(TipoNota &t)
     t.lePedido = &nfe::leNotaPedidoDevolucao;
     // A return with its entry note issued (confirmed "Devolvido") waits to be sent.
     t.situacaoEmitida = QStringLiteral("Devolvido");
-    t.condicaoEnvio = QStringLiteral("FatDev.NroNfs > 0 and FatDev.FlgNot = 'Sim' and FatDev.FlgNFE = 'Sim'"
+    // The number tested on each waiting return (IX_FATDEV_ESPERA_NFE walks them in the list's
+    // order): through the number's own index the engine would first mark every numbered return.
+    t.condicaoEnvio = QStringLiteral("Coalesce(FatDev.NroNfs, 0) > 0 and FatDev.FlgNot = 'Sim' and FatDev.FlgNFE = 'Sim'"
                                      " and FatDev.EnvNFE = 'Nao' and FatDev.SitDev <> 'Cancelado'");
     t.comandosEnvio = false;
+    // The counters as the database keeps them (outside the restricted company mode).
+    t.contaEnvio = [] {
+        const nfe::Pendentes p = nfe::pendentesEnvio(QStringLiteral("FD"));
+        return ContagemEnvio{p.quantidade, p.total};
+    };
     t.comandoEnvio = QStringLiteral("FATDENVIO_NFE");
     // The control list's row: the return keeps no CNPJ of its own, the client's.
     t.tipoControle = QStringLiteral("DEVOLUÇÃO");

@@ -2,6 +2,7 @@
 
 #include "frame/FormsRegistro.h"
 #include "nfe/PedidoBanco.h"
+#include "nfe/PendentesEnvio.h"
 #include "notes/TipoNota.h"
 #include "rma/TfmManDep.h"
 #include "rma/TfmManLr2.h"
@@ -40,6 +41,11 @@ TipoNota envioRma()
     t.colunasImpressa = QStringLiteral("FLGIMP = 'Sim'");
     t.acompanhamento = {QStringLiteral("CM"), false};
     t.colunaTotal = QStringLiteral("TOTGER");
+    // The counters as the database keeps them (outside the restricted company mode).
+    t.contaEnvio = [] {
+        const nfe::Pendentes p = nfe::pendentesEnvio(QStringLiteral("CN"));
+        return ContagemEnvio{p.quantidade, p.total};
+    };
     // Its send list names the supplier and only sends.
     t.comandoEnvio = QStringLiteral("FATRMASEFAZ");
     t.envioAoFornecedor = true;

@@ -131,7 +131,9 @@ std::optional<QString> confereCadastros(const NotaVenda &nota)
     return std::nullopt;
 }
 
-QStringList confereRegras(const NotaVenda &nota)
+QStringList confereRegras(const NotaVenda &nota) { return confereRegras(nota, nfe::leConfiguracaoPedido()); }
+
+QStringList confereRegras(const NotaVenda &nota, const nfe::ConfiguracaoPedido &configuracao)
 {
     if (!nota.pedido)
         return {};
@@ -143,7 +145,7 @@ QStringList confereRegras(const NotaVenda &nota)
     } catch (const ErroChaveNFe &) {
         return {}; // the send says why the key cannot be made
     }
-    const nfe::ResultadoPedido pedido = nfe::montaPedido(dados, nfe::leConfiguracaoPedido());
+    const nfe::ResultadoPedido pedido = nfe::montaPedido(dados, configuracao);
     if (!pedido.ok())
         return {}; // the send tells the writer's refusal
     nfe::ContextoRegras contexto;
@@ -441,7 +443,9 @@ EnvioVenda::Resultado EnviaNFe(const TipoNota &tipo, const ChaveNota &chavePedid
     }
     // The authority's rules over the request this note makes: a note it would refuse stops
     // here, the clerk told which item and field break which rule, nothing written.
-    if (const QStringList regras = confereRegras(nota); !regras.isEmpty()) {
+    // The billing parameters of the request, read once for the check and the request.
+    nfe::ConfiguracaoPedido configuracao = nfe::leConfiguracaoPedido();
+    if (const QStringList regras = confereRegras(nota, configuracao); !regras.isEmpty()) {
         r.mensagem = QStringLiteral("A NF-e %1 seria rejeitada pela SEFAZ e não foi enviada. Corrija:\n").arg(nota.numero)
                      + regras.join(QLatin1Char('\n'));
         MostraMensagem(r.mensagem, QStringLiteral("E"));
@@ -489,7 +493,10 @@ EnvioVenda::Resultado EnviaNFe(const TipoNota &tipo, const ChaveNota &chavePedid
     }
 
     const nfe::NotaPedido &dados = *nota.pedido;
-    const nfe::ResultadoPedido pedido = nfe::montaPedido(dados, nfe::leConfiguracaoPedido(), contingencia);
+    // The environment as the configuration stands now (it may have been confirmed or changed
+    // since the check).
+    configuracao.ambiente = nfe::ambienteNFe();
+    const nfe::ResultadoPedido pedido = nfe::montaPedido(dados, configuracao, contingencia);
     if (!pedido.ok()) {
         r.desfecho = Desfecho::Pendente;
         r.mensagem = pedido.erros.join(QLatin1Char('\n'));

@@ -72,6 +72,8 @@ std::optional<QString> confereCadastros(const NotaVenda &nota);
 /// before anything of the send is written: the clerk's lines, one per rule broken (note, item,
 /// field, rule); empty when the authority has nothing to refuse.
 QStringList confereRegras(const NotaVenda &nota);
+/// The same with the request's billing parameters already read.
+QStringList confereRegras(const NotaVenda &nota, const nfe::ConfiguracaoPedido &configuracao);
 
 /// The provisional key of a note without one (throws ErroChaveNFe for a company without a CNPJ).
 QString geraChave(const NotaVenda &nota);

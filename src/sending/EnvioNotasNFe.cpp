@@ -127,6 +127,29 @@ QString textoCidade(int idCidade)
     return textoCidade(Database::cleaned(q.value(0)).toString(), Database::cleaned(q.value(1)).toString());
 }
 
+QHash<int, QString> textosCidades(const QList<int> &ids)
+{
+    QHash<int, QString> textos;
+    QStringList marcas;
+    QVariantMap p;
+    for (int id : ids) {
+        const QString nome = QStringLiteral("Id%1").arg(p.size());
+        if (id <= 0 || p.values().contains(id))
+            continue;
+        marcas << QLatin1Char(':') + nome;
+        p.insert(nome, id);
+    }
+    if (p.isEmpty())
+        return textos;
+    QSqlQuery q = Database::exec(QStringLiteral("select Id_FinCie, NomCie, SigNfe from FinCie where Id_FinCie in (%1)")
+                                     .arg(marcas.join(QStringLiteral(", "))),
+                                 p);
+    while (q.next())
+        textos.insert(q.value(0).toInt(),
+                      textoCidade(Database::cleaned(q.value(1)).toString(), Database::cleaned(q.value(2)).toString()));
+    return textos;
+}
+
 QVariantMap transportadora(int codTra)
 {
     static const char *const kColunas[] = {"NOMTRA", "CGCTRA", "INSTRA", "TENTRA", "ENDTRA", "NUMTRA",

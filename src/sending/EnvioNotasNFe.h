@@ -4,6 +4,8 @@
 #include <optional>
 #include <utility>
 
+#include <QHash>
+#include <QList>
 #include <QString>
 #include <QVariantMap>
 
@@ -49,6 +51,8 @@ int idCidade(int idEstado, const QString &nome);
 /// The city panel's text: name, " IBGE: ", the IBGE code (" IBGE: " alone for an unknown id).
 QString textoCidade(int idCidade);
 QString textoCidade(const QString &nome, const QString &ibge);
+/// The panels' texts of several cities in one reading, by id (ids of no city left out).
+QHash<int, QString> textosCidades(const QList<int> &ids);
 /// The carrier's name, documents and address as the note keeps them (NOMTRA, CGCTRA, INSTRA,
 /// TENTRA, ENDTRA, NUMTRA, REFTRA, BAITRA, CIDTRA, UFETRA, CEPTRA), trimmed; every value empty
 /// for a code without a carrier.

@@ -467,11 +467,18 @@ void TfmManCn1_NFE::FormShow()
         edLocEmb->setEnabled(exportacao);
     }
     m_fat.edit();
+    // The cities of the panels in one reading.
+    QList<int> cidades;
+    for (const Grupo &g : std::as_const(m_grupos))
+        cidades << g.cieLembrada;
+    const QHash<int, QString> textos = EnvioNotasNFe::textosCidades(cidades);
     for (Grupo &g : m_grupos) {
         derivaIds(g, !texto(g.uf).isEmpty() && inteiro(g.idUf) <= 0);
         const int uf = inteiro(g.idUf);
         g.pnUf->setText(uf > 0 ? QString::number(uf) : QString());
-        g.pnCie->setText(g.cieLembrada > 0 ? EnvioNotasNFe::textoCidade(g.cieLembrada) : QString());
+        // An id of no city shows as textoCidade shows it.
+        g.pnCie->setText(g.cieLembrada > 0 ? textos.value(g.cieLembrada, EnvioNotasNFe::textoCidade(QString(), QString()))
+                                           : QString());
     }
     aplicaMascaras();
     EdDesNat->setFocus();

@@ -42,6 +42,7 @@
 #include "platform/files/Win1252.h"
 #include "platform/widgets/Application.h"
 #include "platform/widgets/QueryModel.h"
+#include "services/ContextoLogin.h"
 #include "services/NFeUtil.h"
 
 namespace {
@@ -334,11 +335,37 @@ bool TfmManLn7_NFE::completa()
     dlg->Executa();
     if (dlg->Confirmado != QLatin1String("S"))
         return false;
-    // The list shows the note as written, on the same note.
+    // The list shows the note as written, on the same note: during a send once it ends (the
+    // send mostly reads the list again itself), at once otherwise.
+    m_completada = chave;
+    if (!m_emEnvio)
+        fimDoEnvio();
+    return true;
+}
+
+void TfmManLn7_NFE::duranteEnvio(const std::function<void()> &envio)
+{
+    m_emEnvio = true;
+    m_completada.reset();
+    try {
+        envio();
+    } catch (...) {
+        m_emEnvio = false;
+        Application::guard([this] { fimDoEnvio(); });
+        throw;
+    }
+    m_emEnvio = false;
+    fimDoEnvio();
+}
+
+void TfmManLn7_NFE::fimDoEnvio()
+{
+    if (!m_completada)
+        return;
+    const ChaveNota chave = *m_completada;
     batualizarClick();
     FatPed->locate(m_tipo->camposChave(), m_tipo->valoresChave(chave));
     notaMudou();
-    return true;
 }
 
 QString TfmManLn7_NFE::textoNota(const QString &coluna) const
@@ -366,11 +393,12 @@ void TfmManLn7_NFE::showEvent(QShowEvent *e)
     if (auto *janela = qobject_cast<QMdiSubWindow *>(parentWidget()))
         janela->move(0, 0);
     Application::guard([this] {
-        EnvioNotasNFe::preparaLista(*m_tipo, *FatPed, {}, contextoComModo());
+        const ContextoLogin &contexto = contextoComModo();
+        EnvioNotasNFe::preparaLista(*m_tipo, *FatPed, {}, contexto);
         FatPed->open();
         if (GradesEnvio::temItens(*m_tipo, m_tipo->gradeItens) && !FatPe2->isActive())
             FatPe2->open();
-        CountRegistros();
+        mostraContadores(EnvioNotasNFe::conta(*m_tipo, contexto));
         notaMudou();
         itemMudou();
     });
@@ -397,16 +425,24 @@ bool TfmManLn7_NFE::temNota() const
 
 void TfmManLn7_NFE::CountRegistros()
 {
-    const EnvioNotasNFe::Contagem c = EnvioNotasNFe::conta(*m_tipo, contextoComModo());
+    mostraContadores(EnvioNotasNFe::conta(*m_tipo, contextoComModo()));
+}
+
+void TfmManLn7_NFE::mostraContadores(const ContagemEnvio &c)
+{
     pnQtdReg->setText(EnvioNotasNFe::textoQuantidade(c));
     pnTotReg->setText(EnvioNotasNFe::textoTotal(c));
 }
 
 void TfmManLn7_NFE::batualizarClick()
 {
-    EnvioNotasNFe::preparaLista(*m_tipo, *FatPed, EdPsqNroNfs->text(), contextoComModo());
+    // The list is read whole again: a note completed meanwhile shows as written.
+    m_completada.reset();
+    // The restricted company mode read once for the page and the counters.
+    const ContextoLogin &contexto = contextoComModo();
+    EnvioNotasNFe::preparaLista(*m_tipo, *FatPed, EdPsqNroNfs->text(), contexto);
     FatPed->open();
-    CountRegistros();
+    mostraContadores(EnvioNotasNFe::conta(*m_tipo, contexto));
     notaMudou();
 }
 
@@ -414,9 +450,7 @@ void TfmManLn7_NFE::mostraSoANota(const ChaveNota &nota)
 {
     EnvioNotasNFe::preparaNota(*m_tipo, *FatPed, nota);
     FatPed->open(); // its items are read again with it
-    const EnvioNotasNFe::Contagem c = EnvioNotasNFe::conta(*m_tipo, contextoComModo(), &nota);
-    pnQtdReg->setText(EnvioNotasNFe::textoQuantidade(c));
-    pnTotReg->setText(EnvioNotasNFe::textoTotal(c));
+    mostraContadores(EnvioNotasNFe::conta(*m_tipo, contextoComModo(), &nota));
     notaMudou();
 }
 
@@ -460,32 +494,36 @@ void TfmManLn7_NFE::benviarClick()
 {
     if (!benviar->isEnabled() || !temNota())
         return;
-    const bool servico = EnvioNotasNFe::envioPorServico();
-    if (servico) {
-        // The other-type note is completed first (Esc in the dialog: nothing goes).
-        if (TfmManCn2_NFE::serve(*m_tipo) && !completa())
+    duranteEnvio([this] {
+        const bool servico = EnvioNotasNFe::envioPorServico();
+        if (servico) {
+            // The other-type note is completed first (Esc in the dialog: nothing goes).
+            if (TfmManCn2_NFE::serve(*m_tipo) && !completa())
+                return;
+            EnvioServicoNFe::EnviarNFeVendaServico(*m_tipo, chaveAtual(), EnvioVenda::kNormal, *this);
             return;
-        EnvioServicoNFe::EnviarNFeVendaServico(*m_tipo, chaveAtual(), EnvioVenda::kNormal, *this);
-        return;
-    }
-    if (envioAtual()) {
-        envioAtual()(*this, servico);
-        return;
-    }
-    EnviarNFeVenda(*this, EnvioVenda::kNormal);
+        }
+        if (envioAtual()) {
+            envioAtual()(*this, servico);
+            return;
+        }
+        EnviarNFeVenda(*this, EnvioVenda::kNormal);
+    });
 }
 
 void TfmManLn7_NFE::ContDPOECClick()
 {
     if (!ContDPOEC->isEnabled() || !temNota())
         return;
-    if (EnvioNotasNFe::envioPorServico()) {
-        // The protocol of an earlier contingency must not pass for this one's.
-        LimpaProtocoloDPEC();
-        EnvioServicoNFe::EnviarNFeVendaServico(*m_tipo, chaveAtual(), EnvioVenda::kDpec, *this);
-        return;
-    }
-    EnviarNFeVenda(*this, EnvioVenda::kDpec);
+    duranteEnvio([this] {
+        if (EnvioNotasNFe::envioPorServico()) {
+            // The protocol of an earlier contingency must not pass for this one's.
+            LimpaProtocoloDPEC();
+            EnvioServicoNFe::EnviarNFeVendaServico(*m_tipo, chaveAtual(), EnvioVenda::kDpec, *this);
+            return;
+        }
+        EnviarNFeVenda(*this, EnvioVenda::kDpec);
+    });
 }
 
 void TfmManLn7_NFE::DPECSEFAZClick()

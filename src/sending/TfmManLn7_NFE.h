@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 
 #include <QString>
 
@@ -122,6 +123,14 @@ private:
     /// A column of the current note, trimmed; empty without a note or when the kind's list
     /// does not read that column.
     QString textoNota(const QString &coluna) const;
+    /// Runs a send started from this list: a note completed during it is shown as written by
+    /// one reading of the list when the send ends, unless the send read the list again itself.
+    void duranteEnvio(const std::function<void()> &envio);
+    void fimDoEnvio();
+    void mostraContadores(const ContagemEnvio &c);
     const TipoNota *m_tipo;
     bool m_mostrado = false;
+    bool m_emEnvio = false;
+    /// The note completed during the send, while the list has not been read again since.
+    std::optional<ChaveNota> m_completada;
 };

@@ -16,6 +16,7 @@
 #include "ServidorSocketTeste.h"
 #include "TestDatabase.h"
 #include "../nfe/troca_fixture.h"
+#include "ContadoresEnvio.h"
 #include "cancellation/CancelamentoNota.h"
 #include "cancellation/RegistroCancelamento.h"
 #include "cancellation/TfmManCno.h"
@@ -230,6 +231,7 @@ private slots:
         QFETCH(bool, servico);
         const NotaDemo n = notaDemo(familia);
         QVERIFY(envia(n));
+        QCOMPARE(TestKit::contadoresDivergem(*n.tipo), QString());
         if (!servico) {
             const CancelamentoNota::Resultado r =
                 CancelamentoNota::cancela(*n.tipo, n.chave, {kMotivo}, login(QStringLiteral("SSS")));
@@ -265,6 +267,7 @@ private slots:
             QTRY_COMPARE(Respostas::mostradas().size(), 1);
             QVERIFY2(Respostas::ultima().texto().contains(QStringLiteral("cancelada")), qPrintable(Respostas::ultima().texto()));
         }
+        QCOMPARE(TestKit::contadoresDivergem(*n.tipo), QString());
         QCOMPARE(coluna(n, n.tipo->colunaSituacao).toString(), QStringLiteral("Cancelado"));
         QCOMPARE(coluna(n, "USUCAN").toInt(), 7);
         QCOMPARE(coluna(n, "DTECAN").toDate(), QDate::currentDate());
@@ -310,8 +313,11 @@ private slots:
         QFETCH(int, numero);
         const NotaDemo n = notaDemo(familia);
         const QDate emissao = coluna(n, n.tipo->colunaEmissao).toDate();
+        QCOMPARE(TestKit::contadoresDivergem(*n.tipo), QString());
         const CancelamentoNota::Resultado r = CancelamentoNota::cancela(*n.tipo, n.chave, {kMotivo}, login(QStringLiteral("SSS")));
         QVERIFY2(r.feito, qPrintable(r.mensagem + r.linhasErro.join('\n')));
+        // The number voided leaves the waiting notes, and their counters follow.
+        QCOMPARE(TestKit::contadoresDivergem(*n.tipo), QString());
         const QByteArray xml = leBytes(QDir(m_pastas->retorno).filePath(QStringLiteral("%1 INUTILIZADA - NF-e.xml").arg(numero)));
         QVERIFY2(esquema::valida(xml, QStringLiteral("procInutNFe_v4.00.xsd")).isEmpty(), xml.constData());
         // The note's own year and series, the reason as typed.

@@ -11,6 +11,7 @@
 #include <QTest>
 
 #include "TestDatabase.h"
+#include "nfe/PedidoBanco.h"
 #include "itens_fixture.h"
 #include "planilha_fixture.h"
 #include "othernotes/DeclaracoesImportacao.h"
@@ -380,6 +381,12 @@ void TstDeclaracoesImportacao::importa()
     ItensOutraNota itens(kImportacao, VarianteItens::NFe);
     itens.releCabecalho();
     const int antes = itens.cabecalho().qtiGer;
+    // The NF-e request read before the import, and its statements.
+    const ChaveNota nota{kImportacao.codEmp, kImportacao.dteGer, kImportacao.numGer, 0, 0, 0};
+    quint64 marca = Database::statementsRun();
+    const std::optional<nfe::NotaPedido> pedidoAntes = nfe::leNotaPedidoOutras(nota);
+    const quint64 leituraAntes = Database::statementsRun() - marca;
+    QVERIFY(pedidoAntes);
     const ImportacaoPlanilhaItens::Resultado r = ImportacaoPlanilhaItens(itens).importa(Planilha::abre(arq));
     QVERIFY2(r.ok(), qPrintable(r.erro));
     QCOMPARE(r.importados, 3);
@@ -417,6 +424,24 @@ void TstDeclaracoesImportacao::importa()
     QVERIFY(ad.first().value(QStringLiteral("QTDE")).isNull());
     // The imported items pass the declaration check of F12.
     QVERIFY(!DeclaracoesImportacao::confereContinuacao(kImportacao, true, QStringLiteral("Importacao")));
+
+    // The request reads the declarations and additions of every item in one statement: as many
+    // statements with three more items, each carrying its own declaration and addition.
+    marca = Database::statementsRun();
+    const std::optional<nfe::NotaPedido> pedido = nfe::leNotaPedidoOutras(nota);
+    QCOMPARE(Database::statementsRun() - marca, leituraAntes);
+    QVERIFY(pedido);
+    QCOMPARE(pedido->itens.size(), pedidoAntes->itens.size() + 3);
+    QStringList declaracoes;
+    for (const nfe::ItemPedido &i : pedido->itens)
+        for (const nfe::DeclaracaoPedido &d : i.declaracoes) {
+            QStringList adicoes;
+            for (const nfe::AdicaoPedido &a : d.adicoes)
+                adicoes << a.adicao + QLatin1Char('/') + a.sequencia + QLatin1Char('/') + a.fabricante;
+            declaracoes << d.numero + QLatin1Char(':') + adicoes.join(QLatin1Char(','));
+        }
+    QCOMPARE(declaracoes, (QStringList{QStringLiteral("2611111111:1/1/EXP-77"), QStringLiteral("2622222222:2/1/EXP-77"),
+                                       QStringLiteral("2611111111:1/1/EXP-77")}));
 }
 
 void TstDeclaracoesImportacao::linhaRuimDesfazTudo_data()

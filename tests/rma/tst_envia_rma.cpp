@@ -25,6 +25,7 @@
 #include "platform/widgets/DbGrid.h"
 #include "SmtpSink.h"
 #include "TestDatabase.h"
+#include "ContadoresEnvio.h"
 #include "nfe/ContratoNFe.h"
 #include "nfe/RespostaNFe.h"
 #include "platform/db/Database.h"
@@ -194,7 +195,10 @@ private slots:
         i.writeString(QStringLiteral("E-mail"), QStringLiteral("automatico"), QStringLiteral("1"));
         i.writeString(nfe::kSecaoWebService, nfe::kAmbiente, QStringLiteral("1"));
         emitePeloAssistente(QStringLiteral("TRANSPORTES DO CLERK"));
+        // The note the wizard issued joined the waiting notes' counters, which the list shows.
+        QCOMPARE(TestKit::contadoresDivergem(tipoEnvioRma()), QString());
         TfmManLnRMA_NFE &f = abreLista();
+        QCOMPARE(f.pnQtdReg->text(), QStringLiteral("1 Nota(s)"));
         QCOMPARE(f.windowTitle(), QStringLiteral("Notas fiscais (RMA) - Envio da NF-e à SEFAZ "));
         QVERIFY(!f.AlteraNFe->isVisible());
         QCOMPARE(f.pnCodCli->text(), QString("1"));
@@ -228,6 +232,9 @@ private slots:
         QVERIFY2(log().contains(QStringLiteral("ENVIA 1")), qPrintable(log()));
         QVERIFY(f.FatPed->isEmpty() || !f.FatPed->locate(QStringLiteral("NRONFS"), 1));
         QVERIFY(f.isEnabled());
+        // Sent, it left them.
+        QCOMPARE(TestKit::contadoresDivergem(tipoEnvioRma()), QString());
+        QCOMPARE(f.pnQtdReg->text(), QStringLiteral("0 Nota(s)"));
         QTRY_COMPARE_WITH_TIMEOUT(sink.mensagens().size(), 1, 60000);
         QCOMPARE(sink.mensagens().first().para, QStringList{"rma@paulistapecas.com.br"});
 

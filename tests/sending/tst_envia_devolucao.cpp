@@ -7,6 +7,7 @@
 // FLGNOT "Sim", FLGNFE "Sim", ENVNFE "Nao") on the demo's NF-e company 40.
 
 #include <QApplication>
+#include <QLabel>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -23,6 +24,7 @@
 #include "ServidorSocketTeste.h"
 #include "SmtpSink.h"
 #include "TestDatabase.h"
+#include "ContadoresEnvio.h"
 #include "frame/FormsRegistro.h"
 #include "nfe/ContratoNFe.h"
 #include "nfe/ProgramaNFe.h"
@@ -141,6 +143,10 @@ private slots:
         QVERIFY(f->bDisponibilidade->isHidden());
         QVERIFY(f->FatPed->locate(QStringLiteral("NRONFS"), 5912));
         QCOMPARE(f->FatPe2->value(QStringLiteral("CODCFO")).toString().trimmed(), QStringLiteral("1.202"));
+        // The list's counters are those of the returns waiting.
+        QCOMPARE(TestKit::contadoresDivergem(tipo()), QString());
+        const int esperando = f->pnQtdReg->text().section(' ', 0, 0).toInt();
+        QVERIFY(esperando > 1);
         Respostas::sim(); // Confirma envio
         ModalRunner::enqueue([](QDialog *d) {
             auto *c = qobject_cast<TfmManCn1_NFE *>(d);
@@ -159,6 +165,9 @@ private slots:
         QTest::mouseClick(f->benviar, Qt::LeftButton);
 
         QVERIFY2(valor(5912, "ENVNFE").toString() == QLatin1String("Sim"), qPrintable(mostradas() + f->memo_erro->toPlainText()));
+        // Sent, it left them.
+        QCOMPARE(TestKit::contadoresDivergem(tipo()), QString());
+        QCOMPARE(f->pnQtdReg->text(), QStringLiteral("%1 Nota(s)").arg(esperando - 1));
         QCOMPARE(valor(5912, "DESNAT").toString(), QStringLiteral("RETORNO DE MERCADORIA"));
         QCOMPARE(valor(5912, "USUNFE").toInt(), 7);
         QCOMPARE(valor(5912, "SITDEV").toString(), QStringLiteral("Devolvido"));

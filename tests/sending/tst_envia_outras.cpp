@@ -19,6 +19,7 @@
 #include "Respostas.h"
 #include "envio_fixture.h"
 #include "outras_envio_fixture.h"
+#include "ContadoresEnvio.h"
 #include "TestDatabase.h"
 #include "controls/FocusColor.h"
 #include "controls/ThGrid.h"
@@ -146,7 +147,13 @@ private slots:
         Respostas::sim(); // Confirma envio
         confirmaCompletude();
         Respostas::nao(); // no DANFE
+        // The list is read again once by the send, the note completed on the way included.
+        int leituras = 0;
+        const QMetaObject::Connection lidas = connect(f.FatPed, &Query::stateChanged, this,
+                                                      [&leituras](Query::State e) { leituras += e == Query::Browse; });
         QTest::mouseClick(f.benviar, Qt::LeftButton);
+        disconnect(lidas);
+        QCOMPARE(leituras, 1);
 
         QVERIFY2(valor(7701, "ENVNFE").toString() == QLatin1String("Sim"), qPrintable(mostradas() + f.memo_erro->toPlainText()));
         QCOMPARE(valor(7701, "USUNFE").toInt(), 7);
@@ -205,12 +212,19 @@ private slots:
         QCOMPARE(valor(proposto, "CODCF1").toString().remove('.'), QString("5949"));
 
         TfmManLn7_NFE &f = abreEm(proposto);
+        // The note issued joined the waiting notes' counters, which the list shows.
+        QCOMPARE(TestKit::contadoresDivergem(tipo()), QString());
+        const int esperando = f.pnQtdReg->text().section(' ', 0, 0).toInt();
+        QVERIFY(esperando > 0);
         Respostas::sim(); // Confirma envio
         confirmaCompletude();
         Respostas::nao(); // no DANFE
         QTest::mouseClick(f.benviar, Qt::LeftButton);
         QVERIFY2(valor(proposto, "ENVNFE").toString() == QLatin1String("Sim"),
                  qPrintable(mostradas() + f.memo_erro->toPlainText()));
+        // Sent, it left them.
+        QCOMPARE(TestKit::contadoresDivergem(tipo()), QString());
+        QCOMPARE(f.pnQtdReg->text(), QStringLiteral("%1 Nota(s)").arg(esperando - 1));
         const QString chave = valor(proposto, "SEQNFE").toString();
         const QByteArray xml = leArquivo(QDir(m_pastas->retorno).filePath(nfe::nomeXmlRetorno(proposto, chave)));
         QCOMPARE(valor(proposto, "ARQNFE").toByteArray(), xml);
