@@ -2,6 +2,7 @@
 
 #include "invoice/GravaLinha.h"
 #include "lists/FiltroEmpresa.h"
+#include "notes/TipoNota.h"
 #include "services/ContextoLogin.h"
 
 #include "platform/db/Database.h"
@@ -69,8 +70,11 @@ const ListaDeclarada &lista()
         d.outras = QStringList{"FinCli.NomCli", "FinVen.ApeVen", "FatPed.HreFat", "FatPed.SitFat", "FatPed.FlgImp",
                                "FatPed.FlgSin", "FatPed.UfeFat", "FatPed.QtdNfs", "FatPed.ObsFat",
                                "FatPed.FlgAtu"};
+        // Paper notes only: an NF-e company's notes are reprinted by their DANFE, never on the
+        // paper form.
         d.origem = QStringLiteral(" From FatPed,FinCli,FinVen"
-                                  " Where FatPed.CodCli = FinCli.CodCli   and FatPed.CodVen = FinVen.CodVen");
+                                  " Where FatPed.CodCli = FinCli.CodCli   and FatPed.CodVen = FinVen.CodVen and ")
+                 + condicaoVariante(QStringLiteral("FatPed.FlgNfe"), VarianteNota::Papel);
         d.colunasNome = 4;
         return d;
     }();

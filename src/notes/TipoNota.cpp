@@ -39,6 +39,12 @@ std::vector<const TipoNota *> &registro()
 }
 } // namespace
 
+QString condicaoVariante(const QString &colunaFlagNFe, VarianteNota variante)
+{
+    return QStringLiteral("COALESCE(%1, 'Nao') ").arg(colunaFlagNFe)
+        + (variante == VarianteNota::NFe ? QStringLiteral("= 'Sim'") : QStringLiteral("<> 'Sim'"));
+}
+
 bool TipoNota::temSigla(const QString &s) const
 {
     const QString t = s.trimmed();

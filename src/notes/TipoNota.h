@@ -27,6 +27,11 @@ struct NotaPedido;
 /// kind are one class each; the variant picks the few texts and steps that differ.
 enum class VarianteNota { Papel, NFe };
 
+/// The notes of one road in a list of a family's notes: NF-e ones ("Sim" in their NF-e flag) or
+/// paper ones (any other value, or none). `colunaFlagNFe` names the flag as the statement knows
+/// it ("FatGer.FlgNfe"). A list (and the form it opens) of one road never offers the other's.
+QString condicaoVariante(const QString &colunaFlagNFe, VarianteNota variante);
+
 /// The steps of a note after its editor. A kind runs some of them, in its own order, with its
 /// own forms; the issue is always last.
 enum class PassoNota {

@@ -74,11 +74,8 @@ const ListaDeclarada &lista(VarianteNota variante)
                                "FatGer.SitGer", "FatGer.FlgImp", "FatGer.FlgSin", "FatGer.CodCf1"};
         // Each road lists its own notes only: the NF-e browser never offers a paper note to its
         // entry form (nor the paper one an NF-e), whatever company the filter names.
-        d.origem = v == VarianteNota::NFe
-                     ? QStringLiteral(" From FatGer left join FinCli on FinCli.CodCli = FatGer.CodCli"
-                                      " Where FatGer.FlgNfe = 'Sim'")
-                     : QStringLiteral(" From FatGer left join FinCli on FinCli.CodCli = FatGer.CodCli"
-                                      " Where COALESCE(FatGer.FlgNfe, 'Nao') <> 'Sim'");
+        d.origem = QStringLiteral(" From FatGer left join FinCli on FinCli.CodCli = FatGer.CodCli Where ")
+                 + condicaoVariante(QStringLiteral("FatGer.FlgNfe"), v);
         d.colunasNome = 4;
         return d;
     };
