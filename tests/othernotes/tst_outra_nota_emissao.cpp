@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -468,8 +469,15 @@ void TstOutraNotaEmissao::f12DaEntradaEmiteEComecaOutra()
     QCOMPARE(campo("SITGER").toString(), QStringLiteral("Faturado"));
     QCOMPARE(e->FatGer->state(), Query::Insert);
     QCOMPARE(e->NotaEmitida, QStringLiteral("N"));
-    e->NotaEmitida = QStringLiteral("S");
-    e->close();
+    // The keys come back to the new note's first box; Esc there leaves the form, after the
+    // question on the new note.
+    QTRY_VERIFY(e->isActiveWindow());
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(e->EdTipPfa));
+    QPointer<TfmManNge> aberta(e);
+    Respostas::sim();
+    QTest::keyClick(e->EdTipPfa, Qt::Key_Escape);
+    QTRY_VERIFY(!f->entradaAberta());
+    QCOMPARE(Respostas::ultima().texto(), QStringLiteral("Deseja Realmente Abandonar a Nota ?"));
     LimpaGlobais();
 }
 
