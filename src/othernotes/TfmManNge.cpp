@@ -530,6 +530,10 @@ void TfmManNge::aplicaCliente(int codCli, const QString &nome, const QString &uf
     pnUfeGer->setText(uf);
     pnCgcCli->setText(OutrasNotas::formataCgc(cgc));
     EdCodVen->setText(codVen > 0 ? QString::number(codVen) : QString());
+    // The client's seller is a proposal: when the focus is already in its box (the client left
+    // by Tab), what is typed next replaces it instead of going after it.
+    if (EdCodVen->hasFocus() && !EdCodVen->text().isEmpty())
+        EdCodVen->selectAll();
     pnNomVen->setText(OutrasNotas::nomeVendedor(codVen));
 }
 

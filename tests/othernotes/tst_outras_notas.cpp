@@ -359,6 +359,10 @@ void TestOutrasNotas::novaNotaGravadaELidaPeloNumeroDoBanco()
     QTest::keyClick(e->EdCodCli, Qt::Key_Tab);
     QCOMPARE(e->pnUfeGer->text(), cliente == "101" ? QString("SP") : QString("RJ"));
     QCOMPARE(e->EdCodVen->text(), cliente == "101" ? QString("2") : QString("1"));
+    // The seller the client proposes is selected in its box, which Tab reached: what is typed
+    // next replaces it (the digits went after it).
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(e->EdCodVen));
+    QCOMPARE(e->EdCodVen->selectedText(), e->EdCodVen->text());
     if (padraoPelaPesquisa) {
         Respostas::responde([&padrao](QDialog *dlg) {
             auto *d = qobject_cast<TfmPsqPfa *>(dlg);
