@@ -124,7 +124,7 @@ void abreLista(Query &q, const FiltroLista &f, int exibidoPor, const ContextoLog
 {
     AbreComEmpresa(
         q, selectBase() + CondicaoEmpresa(contexto, QStringLiteral("FatPed.CodEmp")) + f.condicao() + ordem(exibidoPor),
-        f.parametros(), contexto);
+        f.parametros() + parametrosVariante(), contexto);
 }
 
 void abreListaDoDia(Query &q, const QDate &dia, const ContextoLogin &contexto)
@@ -133,7 +133,7 @@ void abreListaDoDia(Query &q, const QDate &dia, const ContextoLogin &contexto)
                    selectBase() + CondicaoEmpresa(contexto, QStringLiteral("FatPed.CodEmp"))
                        + QStringLiteral(" and FatPed.DteFat = :DteFat and FatPed.SitFat = 'Faturado'"
                                         " Order by FatPed.DteFat,FatPed.NroNfs"),
-                   {{QStringLiteral("DteFat"), dia}}, contexto);
+                   QList<QPair<QString, QVariant>>{{QStringLiteral("DteFat"), dia}} + parametrosVariante(), contexto);
 }
 
 void abreFaturamento(Query &q, const ChaveNota &k, const ContextoLogin &contexto)
@@ -143,11 +143,11 @@ void abreFaturamento(Query &q, const ChaveNota &k, const ContextoLogin &contexto
         selectBase() + CondicaoEmpresa(contexto, QStringLiteral("FatPed.CodEmp"))
             + QStringLiteral(" and FatPed.CodEmp = :CodEmp and FatPed.DteRes = :DteRes and FatPed.NumRes = :NumRes"
                              " and FatPed.SeqLib = :SeqLib and FatPed.SeqFat = :SeqFat"),
-        {{QStringLiteral("CodEmp"), k.codEmp},
+        QList<QPair<QString, QVariant>>{{QStringLiteral("CodEmp"), k.codEmp},
          {QStringLiteral("DteRes"), k.dteRes},
          {QStringLiteral("NumRes"), k.numRes},
          {QStringLiteral("SeqLib"), k.seqLib},
-         {QStringLiteral("SeqFat"), k.seqFat}},
+         {QStringLiteral("SeqFat"), k.seqFat}} + parametrosVariante(),
         contexto);
 }
 

@@ -41,8 +41,13 @@ std::vector<const TipoNota *> &registro()
 
 QString condicaoVariante(const QString &colunaFlagNFe, VarianteNota variante)
 {
-    return QStringLiteral("COALESCE(%1, 'Nao') ").arg(colunaFlagNFe)
-        + (variante == VarianteNota::NFe ? QStringLiteral("= 'Sim'") : QStringLiteral("<> 'Sim'"));
+    return QStringLiteral("COALESCE(%1, :VARIANTE_PAPEL) ").arg(colunaFlagNFe)
+        + (variante == VarianteNota::NFe ? QStringLiteral("= :VARIANTE_NFE") : QStringLiteral("<> :VARIANTE_NFE"));
+}
+
+QList<QPair<QString, QVariant>> parametrosVariante()
+{
+    return {{QStringLiteral("VARIANTE_PAPEL"), QStringLiteral("Nao")}, {QStringLiteral("VARIANTE_NFE"), QStringLiteral("Sim")}};
 }
 
 bool TipoNota::temSigla(const QString &s) const

@@ -121,7 +121,11 @@ void preparaLista(Query &l, Query &itens, VarianteNota variante)
 
 void abreLista(Query &q, const FiltroLista &f, int exibidoPor, VarianteNota variante)
 {
-    f.aplica(q, lista(variante).selecao(), ordem(exibidoPor));
+    q.close();
+    q.setSql(lista(variante).selecao() + f.condicao() + ordem(exibidoPor));
+    for (const auto &p : f.parametros() + parametrosVariante())
+        q.setParam(p.first, p.second);
+    q.open();
 }
 
 void abreListaDoDia(Query &q, const QDate &dia, VarianteNota variante)
@@ -129,6 +133,8 @@ void abreListaDoDia(Query &q, const QDate &dia, VarianteNota variante)
     q.close();
     q.setSql(lista(variante).selecao() + QStringLiteral(" and FatGer.DteGer = :DteGer") + ordem(3));
     q.setParam(QStringLiteral("DteGer"), dia);
+    for (const auto &p : parametrosVariante())
+        q.setParam(p.first, p.second);
     q.open();
 }
 
@@ -139,6 +145,8 @@ void abreNota(Query &q, const ChaveNota &chave, VarianteNota variante)
     const QVariantMap p = onParametros(chave);
     for (auto it = p.constBegin(); it != p.constEnd(); ++it)
         q.setParam(it.key(), it.value());
+    for (const auto &v : parametrosVariante())
+        q.setParam(v.first, v.second);
     q.open();
 }
 
