@@ -388,7 +388,10 @@ void TfmManPri::TrocaEmpresa()
         QAction *a = acao(QString::fromLatin1(item.nome));
         if (!a)
             continue;
-        bool visivel = a->isVisible();
+        // Each company's menu starts from the table's own visibility, not from what the last
+        // login left: a command the paper company hides comes back for an NF-e one after a
+        // change of user.
+        bool visivel = !item.oculto;
         bool habilitado = habilitadoDe(a);
         AplicaTrocaEmpresa(item, nfe, visivel, habilitado);
         a->setVisible(visivel);

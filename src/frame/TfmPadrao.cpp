@@ -15,17 +15,20 @@
 #include <QPushButton>
 #include <QScreen>
 
+#include "controls/Mensagens.h"
 #include "controls/ThDBNavigator.h"
 #include "frame/JanelaPrincipal.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/widgets/Application.h"
+#include "platform/widgets/DateEdit.h"
 #include "platform/widgets/DbGrid.h"
 #include "platform/widgets/EditKinds.h"
 #include "platform/widgets/FieldBinding.h"
 #include "platform/widgets/ModalRunner.h"
 #include "platform/widgets/SilentAbort.h"
 #include "services/Globais.h"
+#include "services/TraducaoErros.h"
 
 namespace {
 /// The control of the form that Alt+letter names: a button (push, radio, check) whose caption
@@ -466,4 +469,18 @@ void TfmShowPadrao::showEvent(QShowEvent *e)
     if (!m_criado)
         FormCreate();
     QDialog::showEvent(e);
+}
+
+void ConfereDatasDigitadas(QWidget *area)
+{
+    if (!area)
+        return;
+    for (DateEdit *d : area->findChildren<DateEdit *>()) {
+        if (!d->isPending() || !d->isEnabled() || !d->isVisibleTo(area->window()))
+            continue;
+        const QString rotulo = RotuloDaCaixa(d);
+        ErroNoCampo(rotulo.isEmpty() ? DateEdit::pendingMessage()
+                                     : QStringLiteral("%1: %2").arg(rotulo, DateEdit::pendingMessage()),
+                    d);
+    }
 }

@@ -74,6 +74,12 @@ private:
 /// that form's login), else the session's.
 const ContextoLogin &ContextoDe(QWidget *w);
 
+/// What a save checks first: a date box of `area` holding digits that make no date (half
+/// typed, or a day the calendar lacks) is refused by name and takes the focus (ErroNoCampo),
+/// so a half-typed date is never stored as no date, nor as the date the box held before.
+/// Boxes disabled or hidden are not the person's to correct and are left alone.
+void ConfereDatasDigitadas(QWidget *area);
+
 /// Base of the MDI child forms (lists, maintenance forms, reports).
 ///
 /// A form builds its controls, queries and data sources in its constructor and then calls

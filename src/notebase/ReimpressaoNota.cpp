@@ -2,6 +2,7 @@
 
 #include "notebase/GravaLinha.h"
 #include "lists/FiltroEmpresa.h"
+#include "notes/TipoNota.h"
 #include "services/ContextoLogin.h"
 
 #include "platform/db/Database.h"
@@ -69,8 +70,11 @@ const ListaDeclarada &lista()
         d.outras = QStringList{"FinCli.NomCli", "FinVen.ApeVen", "FatPed.HreFat", "FatPed.SitFat", "FatPed.FlgImp",
                                "FatPed.FlgSin", "FatPed.UfeFat", "FatPed.QtdNfs", "FatPed.ObsFat",
                                "FatPed.FlgAtu"};
+        // Paper notes only: an NF-e company's notes are reprinted by their DANFE, never on the
+        // paper form.
         d.origem = QStringLiteral(" From FatPed,FinCli,FinVen"
-                                  " Where FatPed.CodCli = FinCli.CodCli   and FatPed.CodVen = FinVen.CodVen");
+                                  " Where FatPed.CodCli = FinCli.CodCli   and FatPed.CodVen = FinVen.CodVen and ")
+                 + condicaoVariante(QStringLiteral("FatPed.FlgNfe"), VarianteNota::Papel);
         d.colunasNome = 4;
         return d;
     }();
@@ -120,7 +124,7 @@ void abreLista(Query &q, const FiltroLista &f, int exibidoPor, const ContextoLog
 {
     AbreComEmpresa(
         q, selectBase() + CondicaoEmpresa(contexto, QStringLiteral("FatPed.CodEmp")) + f.condicao() + ordem(exibidoPor),
-        f.parametros(), contexto);
+        f.parametros() + parametrosVariante(), contexto);
 }
 
 void abreListaDoDia(Query &q, const QDate &dia, const ContextoLogin &contexto)
@@ -129,7 +133,7 @@ void abreListaDoDia(Query &q, const QDate &dia, const ContextoLogin &contexto)
                    selectBase() + CondicaoEmpresa(contexto, QStringLiteral("FatPed.CodEmp"))
                        + QStringLiteral(" and FatPed.DteFat = :DteFat and FatPed.SitFat = 'Faturado'"
                                         " Order by FatPed.DteFat,FatPed.NroNfs"),
-                   {{QStringLiteral("DteFat"), dia}}, contexto);
+                   QList<QPair<QString, QVariant>>{{QStringLiteral("DteFat"), dia}} + parametrosVariante(), contexto);
 }
 
 void abreFaturamento(Query &q, const ChaveNota &k, const ContextoLogin &contexto)
@@ -139,11 +143,11 @@ void abreFaturamento(Query &q, const ChaveNota &k, const ContextoLogin &contexto
         selectBase() + CondicaoEmpresa(contexto, QStringLiteral("FatPed.CodEmp"))
             + QStringLiteral(" and FatPed.CodEmp = :CodEmp and FatPed.DteRes = :DteRes and FatPed.NumRes = :NumRes"
                              " and FatPed.SeqLib = :SeqLib and FatPed.SeqFat = :SeqFat"),
-        {{QStringLiteral("CodEmp"), k.codEmp},
+        QList<QPair<QString, QVariant>>{{QStringLiteral("CodEmp"), k.codEmp},
          {QStringLiteral("DteRes"), k.dteRes},
          {QStringLiteral("NumRes"), k.numRes},
          {QStringLiteral("SeqLib"), k.seqLib},
-         {QStringLiteral("SeqFat"), k.seqFat}},
+         {QStringLiteral("SeqFat"), k.seqFat}} + parametrosVariante(),
         contexto);
 }
 

@@ -39,6 +39,17 @@ std::vector<const TipoNota *> &registro()
 }
 } // namespace
 
+QString condicaoVariante(const QString &colunaFlagNFe, VarianteNota variante)
+{
+    return QStringLiteral("COALESCE(%1, :VARIANTE_PAPEL) ").arg(colunaFlagNFe)
+        + (variante == VarianteNota::NFe ? QStringLiteral("= :VARIANTE_NFE") : QStringLiteral("<> :VARIANTE_NFE"));
+}
+
+QList<QPair<QString, QVariant>> parametrosVariante()
+{
+    return {{QStringLiteral("VARIANTE_PAPEL"), QStringLiteral("Nao")}, {QStringLiteral("VARIANTE_NFE"), QStringLiteral("Sim")}};
+}
+
 bool TipoNota::temSigla(const QString &s) const
 {
     const QString t = s.trimmed();

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <QList>
+#include <QPair>
+#include <QVariant>
+
 #include <functional>
 #include <optional>
 #include <vector>
@@ -26,6 +30,13 @@ struct NotaPedido;
 /// Paper notes (printed in text mode) or NF-e (sent to the NF-e program). The twin forms of a
 /// kind are one class each; the variant picks the few texts and steps that differ.
 enum class VarianteNota { Papel, NFe };
+
+/// The notes of one road in a list of a family's notes: NF-e ones ("Sim" in their NF-e flag) or
+/// paper ones (any other value, or none). `colunaFlagNFe` names the flag as the statement knows
+/// it ("FatGer.FlgNfe"). A list (and the form it opens) of one road never offers the other's.
+/// The words are bound parameters, whose values parametrosVariante() gives.
+QString condicaoVariante(const QString &colunaFlagNFe, VarianteNota variante);
+QList<QPair<QString, QVariant>> parametrosVariante();
 
 /// The steps of a note after its editor. A kind runs some of them, in its own order, with its
 /// own forms; the issue is always last.

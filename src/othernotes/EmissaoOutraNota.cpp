@@ -83,7 +83,7 @@ Falha confereCabecalhoNFe(const QVariantMap &c)
         {zero("ID_FINUFF"), "UF de faturamente é de preenchimento. Verifique e tente novamente.", "EdUffCli"},
         {zero("ID_FINCIF"), "Código da cidade de faturamente é de preenchimento. Verifique e tente novamente.",
          "EdId_FinCif"},
-        {zero("ID_FINUFE"), "Código da UF de entrega é de preenchimento. Verifique e tente novamente.", "EdId_FinUfe"},
+        {zero("ID_FINUFE"), "Código da UF de entrega é de preenchimento. Verifique e tente novamente.", "EdUfeCli"},
         {zero("ID_FINCIE"), "Código da cidade de entrega é de preenchimento. Verifique e tente novamente.",
          "EdId_FinCie"},
     };

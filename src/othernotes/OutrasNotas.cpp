@@ -74,11 +74,8 @@ const ListaDeclarada &lista(VarianteNota variante)
                                "FatGer.SitGer", "FatGer.FlgImp", "FatGer.FlgSin", "FatGer.CodCf1"};
         // Each road lists its own notes only: the NF-e browser never offers a paper note to its
         // entry form (nor the paper one an NF-e), whatever company the filter names.
-        d.origem = v == VarianteNota::NFe
-                     ? QStringLiteral(" From FatGer left join FinCli on FinCli.CodCli = FatGer.CodCli"
-                                      " Where FatGer.FlgNfe = 'Sim'")
-                     : QStringLiteral(" From FatGer left join FinCli on FinCli.CodCli = FatGer.CodCli"
-                                      " Where COALESCE(FatGer.FlgNfe, 'Nao') <> 'Sim'");
+        d.origem = QStringLiteral(" From FatGer left join FinCli on FinCli.CodCli = FatGer.CodCli Where ")
+                 + condicaoVariante(QStringLiteral("FatGer.FlgNfe"), v);
         d.colunasNome = 4;
         return d;
     };
@@ -124,7 +121,11 @@ void preparaLista(Query &l, Query &itens, VarianteNota variante)
 
 void abreLista(Query &q, const FiltroLista &f, int exibidoPor, VarianteNota variante)
 {
-    f.aplica(q, lista(variante).selecao(), ordem(exibidoPor));
+    q.close();
+    q.setSql(lista(variante).selecao() + f.condicao() + ordem(exibidoPor));
+    for (const auto &p : f.parametros() + parametrosVariante())
+        q.setParam(p.first, p.second);
+    q.open();
 }
 
 void abreListaDoDia(Query &q, const QDate &dia, VarianteNota variante)
@@ -132,6 +133,8 @@ void abreListaDoDia(Query &q, const QDate &dia, VarianteNota variante)
     q.close();
     q.setSql(lista(variante).selecao() + QStringLiteral(" and FatGer.DteGer = :DteGer") + ordem(3));
     q.setParam(QStringLiteral("DteGer"), dia);
+    for (const auto &p : parametrosVariante())
+        q.setParam(p.first, p.second);
     q.open();
 }
 
@@ -142,6 +145,8 @@ void abreNota(Query &q, const ChaveNota &chave, VarianteNota variante)
     const QVariantMap p = onParametros(chave);
     for (auto it = p.constBegin(); it != p.constEnd(); ++it)
         q.setParam(it.key(), it.value());
+    for (const auto &v : parametrosVariante())
+        q.setParam(v.first, v.second);
     q.open();
 }
 

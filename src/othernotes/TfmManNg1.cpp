@@ -5,6 +5,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
@@ -157,7 +158,12 @@ QWidget *TfmManNg1::valor(const char *nome, const char *coluna, const QString &r
     ed->setAlignment(Qt::AlignRight);
     ed->setAllowNegative(false);
     m_campos.insert(QLatin1String(nome), ed);
-    return ng1Liga(this, m_grade, m_linha, m_coluna, ed, nome, coluna, rotulo, editavel, 1, m_nota.fonteCabecalho());
+    ng1Liga(this, m_grade, m_linha, m_coluna, ed, nome, coluna, rotulo, editavel, 1, m_nota.fonteCabecalho());
+    // The NF-e's charges are shown, not typed, in this step: the keyboard still reaches them,
+    // read-only, as it reaches every amount of the note.
+    if (!editavel && m_nfe)
+        ed->setFocusPolicy(Qt::StrongFocus);
+    return ed;
 }
 
 QWidget *TfmManNg1::documento(const char *nome, const char *coluna, const QString &rotulo)
@@ -565,8 +571,9 @@ void TfmManNg1::bcontinuarClick()
     Query &ger = m_nota.cabecalho();
     if (m_nfe) {
         // The focused box hands its text to its column before the checks.
-        if (QWidget *w = QApplication::focusWidget())
-            w->clearFocus();
+        QPointer<QWidget> antes = QApplication::focusWidget();
+        if (antes)
+            antes->clearFocus();
         ger.updateRecord();
         m_nota.edita();
         for (const char *c : kNg1AparadosNFe) {
@@ -583,7 +590,11 @@ void TfmManNg1::bcontinuarClick()
         const Falha f = confereCabecalhoNFe(colunas);
         if (!f.mensagem.isEmpty()) {
             QWidget *alvo = campo(f.controle);
-            ErroNoCampo(f.mensagem, alvo && alvo->isEnabled() && alvo->focusPolicy() != Qt::NoFocus ? alvo : nullptr);
+            // A refused box that takes no focus leaves it where it was, never nowhere (the
+            // window would then hand it to its first box).
+            auto focavel = [](QWidget *w) { return w && w->isEnabled() && w->focusPolicy() != Qt::NoFocus; };
+            ErroNoCampo(f.mensagem, focavel(alvo) ? alvo : focavel(antes) && isAncestorOf(antes) ? antes.data()
+                                                                                                   : campo(QStringLiteral("EdDesNat")));
         }
         m_nota.grava(kNg1AparadosNFe, campo(QStringLiteral("EdDesNat")));
     } else {

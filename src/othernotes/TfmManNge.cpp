@@ -36,6 +36,7 @@
 #include "platform/widgets/Application.h"
 #include "platform/widgets/CurrencyEdit.h"
 #include "platform/widgets/DateEdit.h"
+#include "platform/widgets/EditKinds.h"
 #include "platform/widgets/ModalRunner.h"
 #include "platform/widgets/PickEdit.h"
 #include "platform/widgets/SilentAbort.h"
@@ -529,6 +530,10 @@ void TfmManNge::aplicaCliente(int codCli, const QString &nome, const QString &uf
     pnUfeGer->setText(uf);
     pnCgcCli->setText(OutrasNotas::formataCgc(cgc));
     EdCodVen->setText(codVen > 0 ? QString::number(codVen) : QString());
+    // The client's seller is a proposal: when the focus is already in its box (the client left
+    // by Tab), what is typed next replaces it instead of going after it.
+    if (EdCodVen->hasFocus() && !EdCodVen->text().isEmpty())
+        EdCodVen->selectAll();
     pnNomVen->setText(OutrasNotas::nomeVendedor(codVen));
 }
 
@@ -693,7 +698,9 @@ void TfmManNge::Panel1Exit()
             EdTipPfa->setFocus();
         return;
     }
-    // What was typed into the date box is the row's.
+    // A half-typed date is refused by name before anything is stored; what was typed into the
+    // date box is the row's.
+    ConfereDatasDigitadas(Panel1);
     gravaCampo(QStringLiteral("DTEFAT"), EdDteFat->date());
     if (FatGer->value(QStringLiteral("DTEFAT")).isNull())
         ErroNoCampo(QString::fromUtf8(dif.obrigatorioData), EdDteFat);
@@ -929,6 +936,14 @@ bool TfmManNge::eventFilter(QObject *o, QEvent *e)
         }
         if (const std::optional<SaidaFoco> saida = saidaPelaTecla(*k))
             m_saida = *saida;
+        // Esc in the header being typed (a new note, also the one begun after an issue, or a
+        // note opened to change) leaves the form, as the hint says; the close asks before a
+        // note not issued is left.
+        if (k->key() == Qt::Key_Escape && isPlainKey(k) && Panel1->isAncestorOf(static_cast<QWidget *>(o))
+            && FatGer->isActive() && (FatGer->state() == Query::Insert || FatGer->state() == Query::Edit)) {
+            QMetaObject::invokeMethod(this, [this] { FechaJanela(this); }, Qt::QueuedConnection);
+            return true;
+        }
         // Codes take the digits only (Backspace too is dropped; Delete erases).
         if (o->property("ngeDigitos").toBool()) {
             if (k->key() == Qt::Key_Backspace)

@@ -235,7 +235,8 @@ void TfmManDn1::Panel1Exit()
 {
     if (m_recusada || m_dataGravada || FatDev->state() == Query::Browse)
         return;
-    // The date box hands its value over first.
+    // A half-typed date is refused by name; then the date box hands its value over.
+    ConfereDatasDigitadas(this);
     FatDev->updateRecord();
     if (!FatDev->value(QStringLiteral("DTEDEV")).toDate().isValid())
         ErroNoCampo(QStringLiteral("Campo de Preenchimento Obrigatorio não Informado"), EdDteDev);

@@ -188,7 +188,10 @@ TfmManDe1::TfmManDe1(const DevolucaoRomaneio::Chave &chave, QWidget *parent) : T
     connectGuarded(btLib, &QPushButton::clicked, this, &TfmManDe1::btLibClick);
     connect(FatDe2, &Query::scrolled, this, [this] { mostraTotais(); });
     m_foco = connectGuarded(qApp, &QApplication::focusChanged, this, [this](QWidget *antes, QWidget *agora) {
-        if (!m_aberto || !agora || !antes || !isAncestorOf(antes) || m_saida == SaidaFoco::Esc)
+        // Another window taking the focus (a message, a lookup) is no leaving of a box, nor is
+        // the window coming back after it.
+        if (!m_aberto || !agora || !antes || !isAncestorOf(antes) || !isAncestorOf(agora)
+            || m_saida == SaidaFoco::Esc)
             return;
         const bool volta = m_saida == SaidaFoco::Acima;
         m_saida = SaidaFoco::Nenhuma;

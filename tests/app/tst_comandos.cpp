@@ -228,6 +228,15 @@ void TestComandos::comandos()
     abrePrincipal(false);
     QCOMPARE(alcancavel(m_pri->acao(nome)), papel);
     QVERIFY(!m_pri->EmpresaNFe);
+    // A change of user to the other kind of company in the same window ("Mudar Usuario") shows
+    // the menu as a first login of that company would, and back again (a command hidden for the
+    // paper company stayed hidden for the NF-e one).
+    TestDatabase::run(QStringLiteral("update GerEmp set FLGNFE = 'Sim' where CodEmp = 1;"));
+    m_pri->TrocaEmpresa();
+    QCOMPARE(alcancavel(m_pri->acao(nome)), nfe);
+    TestDatabase::run(QStringLiteral("update GerEmp set FLGNFE = 'Nao' where CodEmp = 1;"));
+    m_pri->TrocaEmpresa();
+    QCOMPARE(alcancavel(m_pri->acao(nome)), papel);
     delete m_pri;
     abrePrincipal(true);
     QCOMPARE(alcancavel(m_pri->acao(nome)), nfe);

@@ -60,6 +60,9 @@ private slots:
     void erroNoCampoSelectsWhatWasTyped();
 
     void avisoConfirmaLeitura();
+
+    void tecladoVoltaAJanela_data();
+    void tecladoVoltaAJanela();
 };
 
 void TestMensagens::kinds_data()
@@ -456,6 +459,9 @@ void TestMensagens::avisoConfirmaLeitura()
         Respostas::ok();
         QTest::mouseClick(a->btnOk, Qt::LeftButton);
         passos << Respostas::ultima().texto();
+        // The notice takes the keyboard back once the message is gone (and locks again, as on
+        // every activation).
+        QTRY_VERIFY(a->isActiveWindow());
         QVERIFY(a->isVisible());
         QVERIFY(!a->btnOk->isEnabled());
         QVERIFY(!a->ckbli->isEnabled());
@@ -507,6 +513,43 @@ void TestMensagens::titleShownWhole()
     TfmMsgConf c;
     c.setWindowTitle(titulo);
     QVERIFY(c.width() > texto + 48);
+}
+
+
+/// Once a message closes, the window that was active takes the keys again, in the box the
+/// handler chose: with no window of the program active, what the person typed next went
+/// nowhere until Alt+Tab (after a refused number, after an issue).
+void TestMensagens::tecladoVoltaAJanela_data()
+{
+    QTest::addColumn<QString>("tipo"); // the message kind, or "campo" for a refusal in a box
+    QTest::newRow("erro") << "E";
+    QTest::newRow("pergunta") << "O";
+    QTest::newRow("recusa na caixa") << "campo";
+}
+
+void TestMensagens::tecladoVoltaAJanela()
+{
+    QFETCH(QString, tipo);
+    QWidget form;
+    auto *lay = new QVBoxLayout(&form);
+    auto *recusada = new QLineEdit(&form);
+    auto *digitando = new QLineEdit(&form);
+    lay->addWidget(recusada);
+    lay->addWidget(digitando);
+    form.show();
+    form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    digitando->setFocus();
+    Respostas::ok();
+    if (tipo == "campo")
+        QVERIFY_THROWS_EXCEPTION(SilentAbort, ErroNoCampo("Número da Nota Fiscal Inválido", recusada));
+    else
+        MostraMensagem("Nota Fiscal Emitida", tipo);
+    QTRY_COMPARE(QApplication::activeWindow(), &form);
+    QLineEdit *esperada = tipo == "campo" ? recusada : digitando;
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(esperada));
+    QTest::keyClicks(QApplication::focusWidget(), "41");
+    QCOMPARE(esperada->text(), QString("41"));
 }
 
 QUARVEL_TEST_MAIN(TestMensagens)

@@ -84,6 +84,8 @@ private slots:
     void cleanup();
 
     void listaDoDiaESelecao();
+    void notaNFeForaDaLista_data();
+    void notaNFeForaDaLista();
     void comandoAbreOFormulario();
     void pesquisaDeVendedorPorF1();
     void pesquisaDeClientePorF2();
@@ -174,6 +176,38 @@ void TestLn2Form::listaDoDiaESelecao()
     // ... and the date box takes the focus, to be corrected there.
     QWidget *foco = f.focusWidget();
     QVERIFY(foco == f.EdPsqDtfRes2 || f.EdPsqDtfRes2->isAncestorOf(foco));
+}
+
+// The paper reprint lists paper notes only: an NF-e note (of an NF-e company) is never offered
+// to the paper second copy, however it is searched (the list showed company 40's notes).
+void TestLn2Form::notaNFeForaDaLista_data()
+{
+    QTest::addColumn<QString>("nota"); // the note number searched, blank: every note
+    QTest::addColumn<bool>("doDia");   // the list at opening, else a selection
+    QTest::addColumn<int>("notas");
+    QTest::newRow("lista do dia") << "" << true << 2;
+    QTest::newRow("selecao sem filtro") << "" << false << 2;
+    QTest::newRow("selecao pelo numero da NF-e") << "103" << false << 0;
+    QTest::newRow("selecao pelo numero de papel") << "101" << false << 1;
+}
+
+void TestLn2Form::notaNFeForaDaLista()
+{
+    QFETCH(QString, nota);
+    QFETCH(bool, doDia);
+    QFETCH(int, notas);
+    // Order 501 invoiced as an NF-e (its invoicing carries the mark from before the issue, as
+    // an NF-e company's does) and issued as note 103.
+    Database::exec(QStringLiteral("update FatPed set FLGNFE = 'Sim'") + kLnfOnde, lnfParams(501));
+    lnfEmite(501, 103);
+    TfmManLn2 &f = abre();
+    if (!doDia) {
+        f.EdPsqNroNfs->setText(nota);
+        f.EdPsqNroNfsExit();
+        f.bSelecionar->click();
+    }
+    QCOMPARE(f.FatPed->recordCount(), notas);
+    QVERIFY(!lnfVaiPara(f, 501));
 }
 
 void TestLn2Form::comandoAbreOFormulario()

@@ -496,6 +496,12 @@ void TestNota::codigosPreenchidos()
         QCOMPARE(notaFoco(), static_cast<QWidget *>(ed->EdQtpPe2));
     } else {
         QCOMPARE(Respostas::ultima().texto(), mensagem);
+        // The code typed right after the message replaces the refused one (the box showed the
+        // refused code again as the window came back, unselected, and the digits went after it).
+        auto *box = qobject_cast<QLineEdit *>(notaFoco());
+        QVERIFY(box);
+        QTest::keyClicks(box, QStringLiteral("1"));
+        QCOMPARE(box->text().trimmed(), QStringLiteral("1"));
     }
 }
 

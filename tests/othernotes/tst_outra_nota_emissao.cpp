@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -128,6 +129,9 @@ private slots:
     void cimaNoPrazo();
     void documentoDeEntregaSemMascaraAoDigitar();
     void linhasNFeAte80AoDigitar();
+    void recusaDoPasso1NFeNaCaixaRecusada_data();
+    void passo1NFePeloTab();
+    void recusaDoPasso1NFeNaCaixaRecusada();
 
 private:
     std::unique_ptr<TestDatabase> m_db;
@@ -465,8 +469,15 @@ void TstOutraNotaEmissao::f12DaEntradaEmiteEComecaOutra()
     QCOMPARE(campo("SITGER").toString(), QStringLiteral("Faturado"));
     QCOMPARE(e->FatGer->state(), Query::Insert);
     QCOMPARE(e->NotaEmitida, QStringLiteral("N"));
-    e->NotaEmitida = QStringLiteral("S");
-    e->close();
+    // The keys come back to the new note's first box; Esc there leaves the form, after the
+    // question on the new note.
+    QTRY_VERIFY(e->isActiveWindow());
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(e->EdTipPfa));
+    QPointer<TfmManNge> aberta(e);
+    Respostas::sim();
+    QTest::keyClick(e->EdTipPfa, Qt::Key_Escape);
+    QTRY_VERIFY(!f->entradaAberta());
+    QCOMPARE(Respostas::ultima().texto(), QStringLiteral("Deseja Realmente Abandonar a Nota ?"));
     LimpaGlobais();
 }
 
@@ -606,6 +617,90 @@ void TstOutraNotaEmissao::linhasNFeAte80AoDigitar()
         QTest::keyClick(d, Qt::Key_Escape);
     });
     CadeiaNota(tipoOutrasNotas(VarianteNota::NFe), nota).executa(PassoNota::Observacoes, &c.dono);
+}
+
+/// Step 1 on NF-e: a refusal of F12 leaves the focus in the box to correct, so what is typed
+/// next goes there (the delivery state's refusal left it nowhere, and the window gave it to
+/// "Inscr. do subst. trib.": what was typed next changed the note's substitute registration).
+void TstOutraNotaEmissao::recusaDoPasso1NFeNaCaixaRecusada_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("mensagem");
+    QTest::addColumn<QString>("caixa");
+    QTest::newRow("uf de entrega") << "ID_FINUFE = NULL, UFECLI = 'XX'"
+                                   << "Código da UF de entrega é de preenchimento. Verifique e tente novamente."
+                                   << "EdUfeCli";
+    QTest::newRow("cidade de entrega") << "ID_FINCIE = NULL"
+                                       << "Código da cidade de entrega é de preenchimento. Verifique e tente novamente."
+                                       << "EdId_FinCie";
+    QTest::newRow("uf de faturamento") << "ID_FINUFF = NULL, UFFCLI = 'XX'"
+                                       << "UF de faturamente é de preenchimento. Verifique e tente novamente."
+                                       << "EdUffCli";
+}
+
+void TstOutraNotaEmissao::recusaDoPasso1NFeNaCaixaRecusada()
+{
+    QFETCH(QString, sql);
+    QFETCH(QString, mensagem);
+    QFETCH(QString, caixa);
+    Database::exec(QStringLiteral("UPDATE FatGer SET FLGNFE = 'Sim', ") + sql + QStringLiteral(" WHERE NUMGER = 70"));
+    Cabecalho c;
+    outras::NotaOutraEmEmissao nota(VarianteNota::NFe, *c.ger, c.ds);
+    QString foco;
+    QString ocupado;
+    ModalRunner::enqueue([&](QDialog *d) {
+        auto &ng1 = *qobject_cast<TfmManNg1 *>(d);
+        Respostas::ok();
+        ng1.campo("EdNomTra")->setFocus();
+        QTest::keyClick(d, Qt::Key_F12);
+        // The step takes the keyboard back once the message is gone.
+        QTRY_VERIFY(d->isActiveWindow());
+        if (QWidget *f = QApplication::focusWidget())
+            foco = f->objectName();
+        // What is typed next lands in the refused box, none other.
+        const QString antes = qobject_cast<QLineEdit *>(ng1.campo("EdInsSub"))->text();
+        if (QApplication::focusWidget())
+            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("1"));
+        ocupado = qobject_cast<QLineEdit *>(ng1.campo("EdInsSub"))->text() == antes ? QString() : QStringLiteral("EdInsSub");
+        QTest::keyClick(d, Qt::Key_Escape);
+    });
+    CadeiaNota(tipoOutrasNotas(VarianteNota::NFe), nota).executa(PassoNota::Cabecalho, &c.dono);
+    QCOMPARE(Respostas::ultima().texto(), mensagem);
+    QCOMPARE(foco, caixa);
+    QCOMPARE(ocupado, QString());
+    QCOMPARE(campo("SITGER").toString(), QStringLiteral("Nao Concluido"));
+}
+
+/// Step 1 on NF-e by the keyboard alone: Tab from the first box goes round every box of the
+/// step, the nature of the operation and the charges (freight, insurance, other expenses)
+/// among them; the charges are shown, not typed, in this step.
+void TstOutraNotaEmissao::passo1NFePeloTab()
+{
+    Database::exec("UPDATE FatGer SET FLGNFE = 'Sim', TOTFRT = 12.5, TOTSEG = 3 WHERE NUMGER = 70");
+    Cabecalho c;
+    outras::NotaOutraEmEmissao nota(VarianteNota::NFe, *c.ger, c.ds);
+    QStringList caminho;
+    bool somenteLeitura = true;
+    ModalRunner::enqueue([&](QDialog *d) {
+        auto &ng1 = *qobject_cast<TfmManNg1 *>(d);
+        d->activateWindow();
+        (void)QTest::qWaitForWindowActive(d);
+        QWidget *primeiro = QApplication::focusWidget();
+        for (int i = 0; i < 80 && QApplication::focusWidget(); ++i) {
+            caminho << QApplication::focusWidget()->objectName();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            if (QApplication::focusWidget() == primeiro)
+                break;
+        }
+        for (const char *n : {"EdTotFrt", "EdTotSeg", "EdTotDes"})
+            somenteLeitura = somenteLeitura && qobject_cast<QLineEdit *>(ng1.campo(n))->isReadOnly();
+        QTest::keyClick(d, Qt::Key_Escape);
+    });
+    CadeiaNota(tipoOutrasNotas(VarianteNota::NFe), nota).executa(PassoNota::Cabecalho, &c.dono);
+    for (const char *n : {"EdDesNat", "EdInsSub", "EdTotFrt", "EdTotSeg", "EdTotDes", "EdCodTra", "EdAltVol", "EdCepCli"})
+        QVERIFY2(caminho.contains(QLatin1String(n)), qPrintable(caminho.join(QStringLiteral(", "))));
+    QCOMPARE(caminho.first(), QStringLiteral("EdDesNat"));
+    QVERIFY(somenteLeitura);
 }
 
 QUARVEL_TEST_MAIN(TstOutraNotaEmissao)

@@ -131,7 +131,7 @@ void TstOutraNotaPassos::cabecalhoNFe_data()
         m.remove(QLatin1String(c));
         const QString controle = QString::fromLatin1(c) == "ID_FINUFF"   ? "EdUffCli"
                                : QString::fromLatin1(c) == "ID_FINCIF"   ? "EdId_FinCif"
-                               : QString::fromLatin1(c) == "ID_FINUFE"   ? "EdId_FinUfe"
+                               : QString::fromLatin1(c) == "ID_FINUFE"   ? "EdUfeCli"
                                                                           : "EdId_FinCie";
         QTest::newRow(c) << m << controle;
     }

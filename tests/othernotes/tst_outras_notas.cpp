@@ -10,8 +10,10 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTableWidget>
 #include <QTest>
 
 #include "Respostas.h"
@@ -20,6 +22,7 @@
 #include "controls/ThGrid.h"
 #include "frame/FormsRegistro.h"
 #include "othernotes/OutrasNotas.h"
+#include "othernotes/PainelItensOutraNota.h"
 #include "othernotes/RegistroOutrasNotas.h"
 #include "othernotes/TfmManGer.h"
 #include "othernotes/TfmManNge.h"
@@ -109,6 +112,10 @@ private slots:
     void padraoDeVendaRecusadoNaNFe();
     void editarReabreOuRecusa_data();
     void editarReabreOuRecusa();
+    void dataPelaMetadeRecusadaPeloNome_data();
+    void dataPelaMetadeRecusadaPeloNome();
+    void escNoCabecalhoSai_data();
+    void escNoCabecalhoSai();
     void reimpressaoPorSituacao_data();
     void reimpressaoPorSituacao();
     void excluiNotaNaoEmitidaComOQueVaiJunto_data();
@@ -352,6 +359,10 @@ void TestOutrasNotas::novaNotaGravadaELidaPeloNumeroDoBanco()
     QTest::keyClick(e->EdCodCli, Qt::Key_Tab);
     QCOMPARE(e->pnUfeGer->text(), cliente == "101" ? QString("SP") : QString("RJ"));
     QCOMPARE(e->EdCodVen->text(), cliente == "101" ? QString("2") : QString("1"));
+    // The seller the client proposes is selected in its box, which Tab reached: what is typed
+    // next replaces it (the digits went after it).
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(e->EdCodVen));
+    QCOMPARE(e->EdCodVen->selectedText(), e->EdCodVen->text());
     if (padraoPelaPesquisa) {
         Respostas::responde([&padrao](QDialog *dlg) {
             auto *d = qobject_cast<TfmPsqPfa *>(dlg);
@@ -517,6 +528,102 @@ void TestOutrasNotas::editarReabreOuRecusa()
     e->EdDteFat->setDate(QDate(2026, 12, 2));
     e->Panel1Exit();
     QCOMPARE(onCampo(nota, "DTEFAT"), QString("2026-12-02"));
+}
+
+// A date typed by half in the header is refused by the box's name when the header is left, the
+// box keeps the focus and the stored date stays; a whole date is stored.
+void TestOutrasNotas::dataPelaMetadeRecusadaPeloNome_data()
+{
+    QTest::addColumn<VarianteNota>("variante");
+    QTest::addColumn<QString>("digitado");
+    QTest::addColumn<QString>("gravada");
+    for (VarianteNota v : {VarianteNota::Papel, VarianteNota::NFe}) {
+        const char *n = v == VarianteNota::Papel ? "papel" : "nfe";
+        QTest::addRow("%s: ano pela metade", n) << v << "021220" << "2026-12-01";
+        QTest::addRow("%s: so o dia", n) << v << "02" << "2026-12-01";
+        QTest::addRow("%s: dia que nao existe", n) << v << "31022026" << "2026-12-01";
+        QTest::addRow("%s: data inteira", n) << v << "02122026" << "2026-12-02";
+    }
+}
+
+void TestOutrasNotas::dataPelaMetadeRecusadaPeloNome()
+{
+    QFETCH(VarianteNota, variante);
+    QFETCH(QString, digitado);
+    QFETCH(QString, gravada);
+    TfmManGer &f = abre(variante);
+    seleciona(f);
+    QVERIFY(f.FatGer->locate("NUMGER", 7001));
+    f.grGer->setFocus();
+    QTest::keyClick(f.grGer, Qt::Key_F3);
+    TfmManNge *e = entrada(f);
+    QVERIFY(e);
+    e->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(e->window()));
+    e->EdDteFat->setFocus();
+    e->EdDteFat->selectAll();
+    QTest::keyClick(e->EdDteFat, Qt::Key_Delete);
+    e->EdDteFat->setCursorPosition(0);
+    QTest::keyClicks(e->EdDteFat, digitado);
+    const bool inteira = gravada != "2026-12-01";
+    if (!inteira)
+        Respostas::ok();
+    // The clerk leaves the header for the items by Tab (Enter on the date box refuses by itself).
+    for (int i = 0; i < 10 && Respostas::mostradas().isEmpty() && QApplication::focusWidget()
+                    && e->Panel1->isAncestorOf(QApplication::focusWidget());
+         ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QApplication::processEvents();
+    if (inteira) {
+        QCOMPARE(Respostas::mostradas().size(), 0);
+    } else {
+        QCOMPARE(Respostas::ultima().texto(), QString("Emissão: ") + DateEdit::pendingMessage());
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(e->EdDteFat));
+    }
+    QCOMPARE(onCampo(7001, "DTEFAT"), gravada);
+    e->NotaEmitida = QStringLiteral("S");
+    e->close();
+}
+
+// Esc in the header leaves the entry form, after the question on the note not issued (it did
+// nothing: the form stayed open with the note, and after an issue on the new one).
+void TestOutrasNotas::escNoCabecalhoSai_data()
+{
+    QTest::addColumn<VarianteNota>("variante");
+    QTest::addColumn<bool>("abandona");
+    for (VarianteNota v : {VarianteNota::Papel, VarianteNota::NFe}) {
+        const char *n = v == VarianteNota::Papel ? "papel" : "nfe";
+        QTest::addRow("%s: abandona", n) << v << true;
+        QTest::addRow("%s: fica", n) << v << false;
+    }
+}
+
+void TestOutrasNotas::escNoCabecalhoSai()
+{
+    QFETCH(VarianteNota, variante);
+    QFETCH(bool, abandona);
+    TfmManGer &f = abre(variante);
+    seleciona(f);
+    QVERIFY(f.FatGer->locate("NUMGER", 7001));
+    f.grGer->setFocus();
+    QTest::keyClick(f.grGer, Qt::Key_F3);
+    QPointer<TfmManNge> e = entrada(f);
+    QVERIFY(e);
+    e->EdDteFat->setFocus();
+    if (abandona)
+        Respostas::sim();
+    else
+        Respostas::nao();
+    QTest::keyClick(e->EdDteFat, Qt::Key_Escape);
+    QTRY_COMPARE(Respostas::mostradas().size(), 1);
+    QCOMPARE(Respostas::ultima().texto(), QString("Deseja Realmente Abandonar a Nota ?"));
+    QApplication::processEvents();
+    QCOMPARE(f.entradaAberta() == nullptr, abandona);
+    QCOMPARE(onCampo(7001, "SITGER"), QString("Nao Concluido"));
+    if (!abandona) {
+        e->NotaEmitida = QStringLiteral("S");
+        e->close();
+    }
 }
 
 void TestOutrasNotas::reimpressaoPorSituacao_data()

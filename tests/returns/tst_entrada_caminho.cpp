@@ -34,6 +34,7 @@
 #include "platform/files/IniFile.h"
 #include "platform/files/Paths.h"
 #include "platform/textprint/TextPrintOutput.h"
+#include "platform/widgets/DateEdit.h"
 #include "platform/widgets/DbGrid.h"
 #include "returns/EntradaDevolucao.h"
 #include "returns/RegistroDevolucoes.h"
@@ -153,6 +154,8 @@ private slots:
     void pesquisasDoTransporteNFe();
     void empresaDoCabecalho_data();
     void empresaDoCabecalho();
+    void dataPelaMetadeRecusada_data();
+    void dataPelaMetadeRecusada();
 private:
     void pesquisasDoTransporteNFe2();
 private slots:
@@ -199,6 +202,55 @@ void TestEntradaCaminho::cleanup()
     QTRY_VERIFY(!m_lista);
     Respostas::limpa();
     m_db.reset();
+}
+
+// The entry date typed by half is refused by the box's name when it is left (by Tab, as by
+// Enter), the box keeps the focus and nothing is stored; the whole date is stored.
+void TestEntradaCaminho::dataPelaMetadeRecusada_data()
+{
+    QTest::addColumn<VarianteNota>("variante");
+    QTest::addColumn<QString>("digitado");
+    QTest::addColumn<int>("tecla");
+    QTest::addColumn<QDate>("gravada");
+    for (VarianteNota v : {VarianteNota::Papel, VarianteNota::NFe}) {
+        const char *n = v == VarianteNota::Papel ? "papel" : "nfe";
+        QTest::addRow("%s: ano pela metade, tab", n) << v << "101220" << int(Qt::Key_Tab) << QDate();
+        QTest::addRow("%s: dia que nao existe, tab", n) << v << "31022026" << int(Qt::Key_Tab) << QDate();
+        QTest::addRow("%s: data inteira, tab", n) << v << "10122026" << int(Qt::Key_Tab) << QDate(2026, 12, 10);
+    }
+}
+
+void TestEntradaCaminho::dataPelaMetadeRecusada()
+{
+    QFETCH(VarianteNota, variante);
+    QFETCH(QString, digitado);
+    QFETCH(int, tecla);
+    QFETCH(QDate, gravada);
+    const ChaveNota k = devolucao("Concluido", "CLIENTE ALEGA DEFEITO", 4, 2, "DEVOLUCAO POR AVARIA NO TRANSPORTE");
+    TfmManDno *lista = abreLista(variante);
+    QTest::keyClick(lista->grDev, Qt::Key_F4);
+    QPointer<TfmManDn1> cab = TfmManDn1::aberta();
+    QVERIFY(cab);
+    ativa(cab);
+    const QDate antes = coluna(k, "DTEDEV").toDate();
+    cab->EdDteDev->setFocus();
+    cab->EdDteDev->selectAll();
+    QTest::keyClick(cab->EdDteDev, Qt::Key_Delete);
+    cab->EdDteDev->setCursorPosition(0);
+    QTest::keyClicks(cab->EdDteDev, digitado);
+    if (!gravada.isValid())
+        Respostas::ok();
+    QTest::keyClick(cab->EdDteDev, Qt::Key(tecla));
+    QApplication::processEvents();
+    if (gravada.isValid()) {
+        QCOMPARE(Respostas::mostradas().size(), 0);
+        QCOMPARE(coluna(k, "DTEDEV").toDate(), gravada);
+        QVERIFY(cab->grDv2->hasFocus());
+    } else {
+        QCOMPARE(Respostas::ultima().texto(), QString("Data de Entrada: ") + DateEdit::pendingMessage());
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(cab->EdDteDev));
+        QCOMPARE(coluna(k, "DTEDEV").toDate(), antes);
+    }
 }
 
 TfmManDno *TestEntradaCaminho::abreLista(VarianteNota v)

@@ -379,16 +379,17 @@ void TestRomaneioEditor::itemRecusado_data()
     QTest::addColumn<QStringList>("codigo");
     QTest::addColumn<QString>("mensagem");
     QTest::addColumn<QString>("campo");
-    QTest::newRow("classe") << QStringList{"5"} << "Classificação Informada não Encontrada." << "EdCodClp";
-    QTest::newRow("grupo") << QStringList{"7", "11"} << "Grupo Informado não Encontrado." << "EdCodGru";
-    QTest::newRow("subgrupo") << QStringList{"7", "10", "2"} << "Grupo e Sub-Grupo não Encontrado." << "EdCodGru";
-    QTest::newRow("item") << QStringList{"7", "10", "1", "9"} << "Item Informado não Encontrado." << "EdCodPro";
+    QTest::addColumn<QString>("certo"); // typed right after the message, with no selection by hand
+    QTest::newRow("classe") << QStringList{"5"} << "Classificação Informada não Encontrada." << "EdCodClp" << "7";
+    QTest::newRow("grupo") << QStringList{"7", "11"} << "Grupo Informado não Encontrado." << "EdCodGru" << "10";
+    QTest::newRow("subgrupo") << QStringList{"7", "10", "2"} << "Grupo e Sub-Grupo não Encontrado." << "EdCodGru" << "10";
+    QTest::newRow("item") << QStringList{"7", "10", "1", "9"} << "Item Informado não Encontrado." << "EdCodPro" << "1";
     QTest::newRow("sem estoque na empresa") << QStringList{"7", "10", "1", "2"} << "Item Informado não Encontrado na Empresa."
-                                            << "EdCodPro";
+                                            << "EdCodPro" << "1";
     QTest::newRow("sem grade") << QStringList{"7", "10", "1", "3"} << "Item Informado não Encontrado no Estoque da Empresa."
-                               << "EdCodPro";
+                               << "EdCodPro" << "1";
     QTest::newRow("quantidade zero") << QStringList{"7", "10", "1", "1", "0"} << "Campo de Preenchimento Obrigatorio."
-                                     << "EdQtpNf2";
+                                     << "EdQtpNf2" << "2";
 }
 
 void TestRomaneioEditor::itemRecusado()
@@ -412,6 +413,12 @@ void TestRomaneioEditor::itemRecusado()
     QCOMPARE(Respostas::ultima().texto(), mensagem);
     QCOMPARE(foco(m_ed)->objectName(), campo);
     QCOMPARE(valor("select count(*) from CmpNf2").toInt(), 0);
+    // What is typed right after the message replaces the refused value, not added to it.
+    QFETCH(QString, certo);
+    auto *box = qobject_cast<QLineEdit *>(foco(m_ed));
+    QVERIFY(box);
+    QTest::keyClicks(box, certo);
+    QCOMPARE(box->text().trimmed(), certo);
 }
 
 // A number beyond what its box keeps is refused once, in the person's words with the box's
@@ -422,9 +429,15 @@ void TestRomaneioEditor::numeroAlemDoLimite_data()
     QTest::addColumn<QString>("caixa");
     QTest::addColumn<QString>("digitado");
     QTest::addColumn<QString>("mensagem");
+    QTest::addColumn<int>("saida"); // the key that leaves the box
     const QString limite = QStringLiteral("Valor Excede o Limite Permitido para o Campo (até %1).");
-    QTest::newRow("quantidade de 17 digitos") << "EdQtpNf2" << "12345678901234567" << limite.arg("99.999.999.999,9999");
-    QTest::newRow("quantidade de 12 digitos") << "EdQtpNf2" << "123456789012" << limite.arg("99.999.999.999,9999");
+    for (const auto &[nome, saida] : {std::pair{"enter", int(Qt::Key_Return)}, std::pair{"tab", int(Qt::Key_Tab)},
+                                      std::pair{"baixo", int(Qt::Key_Down)}}) {
+        QTest::addRow("quantidade de 17 digitos, %s", nome)
+            << "EdQtpNf2" << "12345678901234567" << limite.arg("99.999.999.999,9999") << saida;
+        QTest::addRow("quantidade de 12 digitos, %s", nome)
+            << "EdQtpNf2" << "123456789012" << limite.arg("99.999.999.999,9999") << saida;
+    }
 }
 
 void TestRomaneioEditor::numeroAlemDoLimite()
@@ -432,6 +445,7 @@ void TestRomaneioEditor::numeroAlemDoLimite()
     QFETCH(QString, caixa);
     QFETCH(QString, digitado);
     QFETCH(QString, mensagem);
+    QFETCH(int, saida);
     const Romaneio::Chave k = romaneioPronto("R3", 3, Romaneio::NaoConcluido);
     Database::exec("delete from CmpNf2");
     abre(k);
@@ -448,14 +462,14 @@ void TestRomaneioEditor::numeroAlemDoLimite()
     QCOMPARE(foco(m_ed), static_cast<QWidget *>(box));
     Respostas::ok();
     digita(box, digitado);
-    enter(box);
+    tecla(box, Qt::Key(saida));
     QCOMPARE(Respostas::mostradas().size(), 1);
     QCOMPARE(Respostas::ultima().texto(), mensagem);
     QCOMPARE(foco(m_ed), static_cast<QWidget *>(box));
     QVERIFY(!box->text().isEmpty());
     // Set right, the item goes on.
     digita(box, "2");
-    enter(box);
+    tecla(box, Qt::Key(saida));
     QCOMPARE(Respostas::mostradas().size(), 1);
     QVERIFY(foco(m_ed) != box);
 }

@@ -207,6 +207,24 @@ private slots:
         QCOMPARE(m_pastas->log(), log);
     }
 
+    // The keyboard reaches every command of the list: Tab from the search goes through the
+    // notes and their items to "Enviar nota fiscal" (the grids kept the Tab, so a clerk
+    // without a mouse never reached the send).
+    void tabChegaAoEnvio()
+    {
+        insereDevolucao(5912);
+        TfmManLn7_NFE &f = abreEm(5912);
+        f.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&f));
+        f.EdPsqNroNfs->setFocus();
+        QStringList caminho;
+        for (int i = 0; i < 20 && QApplication::focusWidget() != f.benviar; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            caminho << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QStringLiteral("(nada)"));
+        }
+        QVERIFY2(QApplication::focusWidget() == f.benviar, qPrintable(caminho.join(QStringLiteral(", "))));
+    }
+
     // A return with insurance and other expenses on its header alone: its items take their
     // shares, so the NF-e's items add up to its total and the authority accepts it.
     void despesasDoCabecalhoNosItens()

@@ -148,7 +148,64 @@ private slots:
 
     void estrada_data();
     void estrada();
+    void padroesDoDemo_data();
+    void padroesDoDemo();
 };
+
+// The demo's other-type patterns are found by the entry as a clerk types them, both types of
+// OT5949 among them ("Complemento" is its incoming one): they were kept under a place the entry
+// never looks patterns up by, and each was refused as not found.
+void TestRoadsOutras::padroesDoDemo_data()
+{
+    QTest::addColumn<QString>("padrao");
+    QTest::addColumn<bool>("entrada");
+    QTest::addColumn<QString>("descricao");
+    QTest::addColumn<QString>("modo");
+    QTest::newRow("OT5949 saida") << "OT5949" << false << "SAIDA - OUTRAS" << "Outras";
+    QTest::newRow("OT5949 complemento") << "OT5949" << true << "ENTRADA - COMPLEMENTO" << "Complemento";
+    QTest::newRow("OT5152 transferencia") << "OT5152" << false << "SAIDA - TRANSFERENCIA ENTRE FILIAIS" << "Transferencias";
+    QTest::newRow("OT6202 devolucao") << "OT6202" << false << "SAIDA - DEVOLUCAO DE COMPRA" << "Devolucoes";
+    QTest::newRow("OT1949 entrada") << "OT1949" << true << "ENTRADA - OUTRAS" << "Outras";
+}
+
+void TestRoadsOutras::padroesDoDemo()
+{
+    QFETCH(QString, padrao);
+    QFETCH(bool, entrada);
+    QFETCH(QString, descricao);
+    QFETCH(QString, modo);
+    m_lista = new TfmManGer(nullptr, VarianteNota::NFe);
+    m_lista->resize(1366, 700);
+    m_lista->show();
+    QApplication::setActiveWindow(m_lista);
+    (void)QTest::qWaitForWindowActive(m_lista);
+    m_lista->grGer->setFocus();
+    QTest::keyClick(m_lista->grGer, Qt::Key_F4);
+    TfmManNge *e = m_lista->entradaAberta();
+    QVERIFY(e);
+    QApplication::setActiveWindow(e);
+    (void)QTest::qWaitForWindowActive(e);
+    digita(e->EdCodCli, QStringLiteral("401"));
+    QTest::keyClick(e->EdCodCli, Qt::Key_Tab);
+    if (entrada) {
+        e->EdTipPfa->setFocus();
+        QTest::keyClick(e->EdTipPfa, Qt::Key_Down);
+        QCOMPARE(e->EdTipPfa->text(), QStringLiteral("Entrada"));
+    }
+    digita(e->EdCodPfa, padrao);
+    Respostas::responde([](QDialog *d) { // the operation's indicators
+        auto *ind = qobject_cast<TfrmIndicadores *>(d);
+        QVERIFY(ind);
+        ind->edIndicCF->setValue(0);
+        ind->edIndicPresenca->setValue(9);
+        QTest::keyClick(d, Qt::Key_F12);
+    });
+    enter(e->EdCodPfa);
+    QVERIFY2(e->FatGer->value(QStringLiteral("NUMGER")).toInt() > 0, qPrintable(mostradas()));
+    QCOMPARE(e->pnNomPfa->text(), descricao);
+    QCOMPARE(e->FatGer->value(QStringLiteral("CODPFA")).toString().trimmed(), padrao);
+    QCOMPARE(e->FatGer->value(QStringLiteral("MODPFA")).toString().trimmed(), modo);
+}
 
 void TestRoadsOutras::estrada_data()
 {

@@ -311,6 +311,12 @@ bool FieldBinding::eventFilter(QObject *watched, QEvent *event)
         const auto reason = static_cast<QFocusEvent *>(event)->reason();
         if (hasFocusWithin() || reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason)
             return false;
+        // A handler of this leave (the form's own check) refused and gave the focus back while
+        // its message had the window: the box is not left, and its value is not refused twice.
+        if (const QWidget *janela = m_widget ? m_widget->window() : nullptr;
+            janela && janela->focusWidget()
+            && (janela->focusWidget() == m_widget || m_widget->isAncestorOf(janela->focusWidget())))
+            return false;
         if (m_modified) {
             try {
                 updateRecord();

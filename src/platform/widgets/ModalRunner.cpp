@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QPointer>
 #include <QStringList>
 
 namespace {
@@ -11,9 +12,33 @@ std::deque<ModalRunner::Answer> g_answers;
 bool g_strict = false;
 }
 
+namespace {
+/// Gives the keyboard back to the window that had it before a dialog: a desktop may leave no
+/// window of the program active once a dialog closes, and what is typed next would go nowhere
+/// (or to another program). The window's own focus widget takes the keys again; a handler that
+/// focuses a box after the dialog (a refusal) sets which one.
+class DevolveTeclado
+{
+public:
+    explicit DevolveTeclado(QDialog *dialog) : m_dialog(dialog), m_janela(QApplication::activeWindow()) {}
+    ~DevolveTeclado()
+    {
+        if (!m_janela || m_janela == m_dialog || !m_janela->isVisible() || QApplication::activeModalWidget()
+            || QApplication::activePopupWidget() || QApplication::activeWindow() == m_janela)
+            return;
+        m_janela->activateWindow();
+    }
+
+private:
+    QPointer<QDialog> m_dialog;
+    QPointer<QWidget> m_janela;
+};
+} // namespace
+
 int ModalRunner::exec(QDialog *dialog)
 {
     history() << dialog->windowTitle();
+    DevolveTeclado devolve(dialog);
     if (g_answers.empty()) {
         if (g_strict)
             qFatal("Dialog \"%s\" opened without a scripted answer", qPrintable(dialog->windowTitle()));
