@@ -139,6 +139,14 @@ FormularioBase::~FormularioBase()
             qApp->removeEventFilter(f);
 }
 
+void FormularioBase::desligaHandlers(QObject *formulario)
+{
+    QObject::disconnect(qApp, nullptr, formulario, nullptr);
+    const QList<QObject *> filhos = formulario->findChildren<QObject *>();
+    for (QObject *filho : filhos)
+        QObject::disconnect(filho, nullptr, formulario, nullptr);
+}
+
 void FormularioBase::instalaFiltroAplicacao(QObject *filtro)
 {
     qApp->installEventFilter(filtro);
@@ -327,6 +335,7 @@ TfmPadrao::TfmPadrao(QWidget *parent) : QWidget(parent)
 
 TfmPadrao::~TfmPadrao()
 {
+    desligaHandlers(this);
     if (JanelaPrincipal *j = JanelaPrincipal::atual())
         j->definePopupAutomatico(true);
 }
@@ -440,6 +449,11 @@ void TfmPadrao::changeEvent(QEvent *e)
 }
 
 // ---------------------------------------------------------------- TfmShowPadrao
+
+TfmShowPadrao::~TfmShowPadrao()
+{
+    desligaHandlers(this);
+}
 
 TfmShowPadrao::TfmShowPadrao(QWidget *parent) : QDialog(parent)
 {

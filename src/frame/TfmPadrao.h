@@ -39,6 +39,12 @@ public:
     /// The base form that holds a widget (null when none).
     static FormularioBase *de(QWidget *w);
 
+    /// Cuts what the application and the form's own objects signal to the form's handlers. The
+    /// bases call it once the derived form is gone: the widget base still closes the window and
+    /// destroys the boxes and queries next, and what they signal then must reach no handler
+    /// of a form that no longer is.
+    static void desligaHandlers(QObject *formulario);
+
     /// The login this form works for: its owner form's, else the session's as it stood when
     /// the form was made, or the one its opener handed over. The form passes it to the statements it builds.
     const ContextoLogin &contexto() const { return m_contexto; }
@@ -117,6 +123,7 @@ class TfmShowPadrao : public QDialog, public FormularioBase
     Q_OBJECT
 public:
     explicit TfmShowPadrao(QWidget *parent = nullptr);
+    ~TfmShowPadrao() override;
 
     void FormCreate();
 

@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 
@@ -315,7 +316,30 @@ class FormComFiltro : public Base
 public:
     explicit FormComFiltro(int *tardios) : m_tardios(tardios)
     {
+        // Made before the box, so destroyed before it: on its way out it writes into the box,
+        // as a closing query refreshes the boxes bound to it.
+        class Emissor : public QObject
+        {
+        public:
+            using QObject::QObject;
+            ~Emissor() override
+            {
+                if (m_alvo)
+                    m_alvo->setText(QStringLiteral("fim"));
+            }
+            QPointer<QLineEdit> m_alvo;
+        };
+        auto *emissor = new Emissor(this);
         m_caixa = new QLineEdit(this);
+        emissor->m_alvo = m_caixa;
+        connectGuarded(m_caixa, &QLineEdit::textChanged, this, [this] {
+            if (!m_vivo)
+                ++*m_tardios;
+        });
+        connectGuarded(qApp, &QApplication::focusChanged, this, [this] {
+            if (!m_vivo)
+                ++*m_tardios;
+        });
         class Filtro : public QObject
         {
         public:
@@ -344,8 +368,9 @@ void TestFormBase::filtroDaAplicacaoTerminaComOFormulario_data()
     QTest::newRow("dialogo") << true;
 }
 
-// The boxes of a form are destroyed after the form itself: an application-wide filter of the
-// form sees none of their last events (it would run on a half-destroyed form).
+// The boxes of a form are destroyed after the form itself: neither an application-wide filter
+// of the form nor its handlers of the boxes' and the application's signals see their last events
+// (they would run on a half-destroyed form).
 void TestFormBase::filtroDaAplicacaoTerminaComOFormulario()
 {
     QFETCH(bool, dialogo);
