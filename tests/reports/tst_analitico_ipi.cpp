@@ -6,9 +6,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <poppler-qt6.h>
-
 #include "TestDatabase.h"
+#include "relatorios_fixture.h"
 #include "frame/FormsRegistro.h"
 #include "notebase/EmissaoNota.h"
 #include "invoice/TiposComerciais.h"
@@ -46,29 +45,13 @@ void aiProdutoNove(int empresa, int pedido)
                    {{"E", empresa}, {"N", pedido}, {"S", empresa == 40 ? 1 : 2}});
 }
 
-/// Issues the order as the issue step does; an NF-e is then authorised as the send road records it.
+/// Issues the order as the issue step does: paper printed ("Nota Impressa Corretamente"), or
+/// an NF-e sent and authorised as the send road records it.
 void aiEmite(int empresa, int pedido)
 {
-    Database::exec(QStringLiteral("Update PedLib Set PedTip = 1, SitLib = 'Faturando' Where CodEmp = :E and NumRes = :N"),
-                   {{"E", empresa}, {"N", pedido}});
-    const ChaveNota chave{empresa, aiData(empresa), pedido, 1, 1};
-    const EmissaoNota::Situacao s = EmissaoNota::le(chave);
-    if (empresa != 40) {
-        EmissaoNota::fatura(chave, s.proximo);
-        // The print confirmed ("Nota Impressa Corretamente").
-        EmissaoNota::marcaImpressa(chave);
-        return;
-    }
-    EmissaoNota::marcaParaEnvio(chave, s.proximo);
-    const std::optional<EnvioVenda::NotaVenda> nota = EnvioVenda::leNota(tipoComercial(VarianteNota::NFe), chave);
-    QVERIFY(nota);
-    nfe::RetornoXML r;
-    r.protocolo = QStringLiteral("13526000000%1").arg(pedido);
-    r.motivo = QStringLiteral("Autorizado o uso da NF-e");
-    r.data = aiData(empresa);
-    r.hora = QStringLiteral("10:00:00");
-    EnvioVenda::gravaAutorizacao(*nota, EnvioVenda::kNormal, QStringLiteral("3526121122233300018155001%1").arg(pedido, 19, 10, QChar(u'0')),
-                                 r, QByteArray("<nfeProc/>"), QString(), 7);
+    relatorios::liberaEEmite(empresa, aiData(empresa), pedido,
+                             empresa == 40 ? relatorios::Emissao::NFeAutorizada : relatorios::Emissao::PapelImpresso, 0,
+                             aiData(empresa));
 }
 
 int aiNota(int empresa, int pedido)
@@ -90,17 +73,6 @@ QVector<Decimal> aiItens(int empresa, int pedido)
     return v;
 }
 
-QString aiPdf(const QString &arquivo)
-{
-    std::unique_ptr<Poppler::Document> pdf = Poppler::Document::load(arquivo);
-    if (!pdf)
-        return {};
-    QString texto;
-    for (int i = 0; i < pdf->numPages(); ++i)
-        texto += pdf->page(i)->text(QRectF()).simplified() + u' ';
-    return texto;
-}
-
 } // namespace
 
 class TestAnaliticoIpi : public QObject
@@ -117,8 +89,8 @@ private slots:
 
 private:
     void abre();
-    void digita(const char *caixa, const QString &texto);
-    void escolhe(const char *lista, const QString &texto);
+    void digita(const char *caixa, const QString &texto) { relatorios::digita(m_fm, caixa, texto); }
+    void escolhe(const char *lista, const QString &texto) { relatorios::escolhe(m_fm, lista, texto); }
     /// The notes listed, by number.
     QHash<int, QVector<Decimal>> notas() const;
 
@@ -129,11 +101,7 @@ private:
 void TestAnaliticoIpi::init()
 {
     m_db = std::make_unique<TestDatabase>(true);
-    ContextoAtual().codUsu = 5;
-    ContextoAtual().flgDel.clear();
-    ContextoAtual().seqImp = 0;
-    ContextoAtual().apeEmp = QStringLiteral("DEMO");
-    gDireitos = QStringLiteral("SSSSS");
+    relatorios::contextoPadrao(QStringLiteral("DEMO"));
     // Company 1: 1001 without "9" products, 1002 with one; company 40: 2001 with one.
     aiProdutoNove(1, 1002);
     aiProdutoNove(40, 2001);
@@ -160,25 +128,6 @@ void TestAnaliticoIpi::abre()
     QCOMPARE(m_fm->lista("TIPOPE")->currentText(), QString("Saida"));
     QVERIFY(!m_fm->ckCanceladas);
     QCOMPARE(m_fm->lista("MODPFA")->findText("Nao Cadastrados"), -1);
-}
-
-void TestAnaliticoIpi::digita(const char *caixa, const QString &texto)
-{
-    auto *e = m_fm->findChild<QLineEdit *>(QString::fromLatin1(caixa));
-    QVERIFY2(e, caixa);
-    e->setFocus();
-    e->selectAll();
-    QTest::keyClick(e, Qt::Key_Delete);
-    QTest::keyClicks(e, texto);
-}
-
-void TestAnaliticoIpi::escolhe(const char *lista, const QString &texto)
-{
-    auto *cb = m_fm->findChild<QComboBox *>(QString::fromLatin1(lista));
-    QVERIFY2(cb, lista);
-    const int i = cb->findText(texto);
-    QVERIFY2(i >= 0, qPrintable(texto));
-    cb->setCurrentIndex(i);
 }
 
 QHash<int, QVector<Decimal>> TestAnaliticoIpi::notas() const
@@ -279,7 +228,7 @@ void TestAnaliticoIpi::demoOfBothCompanies()
     QTemporaryDir dir;
     const QString arquivo = dir.filePath(QStringLiteral("ipi_%1.pdf").arg(empresa));
     QVERIFY(m_fm->documento().writePdf(arquivo));
-    const QString pdf = aiPdf(arquivo);
+    const QString pdf = relatorios::textoPdf(arquivo);
     QVERIFY(pdf.contains("Relação Analitica de Notas com Tributação de IPI"));
     QVERIFY(pdf.contains(QStringLiteral("Empresa : %1 -").arg(empresa)));
     QVERIFY(pdf.contains(QString::number(aiNota(empresa, pedido))));

@@ -9,10 +9,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <poppler-qt6.h>
-
 #include "Respostas.h"
 #include "TestDatabase.h"
+#include "relatorios_fixture.h"
 #include "frame/FormsRegistro.h"
 #include "frame/TfmPreview.h"
 #include "notebase/EmissaoNota.h"
@@ -51,16 +50,8 @@ void fdEmite(int empresa, int pedido, qint64 proximoTitulo = 0)
 {
     if (proximoTitulo > 0)
         Database::exec(QStringLiteral("Alter Sequence GEN_FINCRE Restart With %1").arg(proximoTitulo - 1));
-    const QVariantMap rel{{"E", empresa}, {"N", pedido}};
-    Database::exec(QStringLiteral("Update PedLib Set PedTip = 1, SitLib = 'Faturando' Where CodEmp = :E and NumRes = :N"
-                                  " and SitLib <> 'Faturando'"),
-                   rel);
-    const ChaveNota chave{empresa, fdData(empresa), pedido, 1, 1};
-    const EmissaoNota::Situacao s = EmissaoNota::le(chave);
-    if (empresa == 40)
-        EmissaoNota::marcaParaEnvio(chave, s.proximo);
-    else
-        EmissaoNota::fatura(chave, s.proximo);
+    relatorios::liberaEEmite(empresa, fdData(empresa), pedido,
+                             empresa == 40 ? relatorios::Emissao::NFeParaEnvio : relatorios::Emissao::Papel);
 }
 
 /// The receivable of an issued demo order.
@@ -71,15 +62,6 @@ int fdTitulo(int empresa, int pedido)
         .toInt();
 }
 
-QStringList fdTextos(const ReportDocument &doc)
-{
-    QStringList out;
-    for (int i = 0; i < doc.pageCount(); ++i)
-        for (const QString &t : doc.texts(i))
-            out << t.split(u'\n');
-    return out;
-}
-
 /// The values printed after each occurrence of a caption.
 QStringList fdValores(const QStringList &textos, const QString &titulo)
 {
@@ -88,17 +70,6 @@ QStringList fdValores(const QStringList &textos, const QString &titulo)
         if (textos.at(i) == titulo)
             out << textos.value(i + 1);
     return out;
-}
-
-QString fdPdf(const QString &arquivo)
-{
-    std::unique_ptr<Poppler::Document> pdf = Poppler::Document::load(arquivo);
-    if (!pdf)
-        return {};
-    QString texto;
-    for (int i = 0; i < pdf->numPages(); ++i)
-        texto += pdf->page(i)->text(QRectF()).simplified() + u' ';
-    return texto;
 }
 
 QString fdValor(const QString &sql, const QVariantMap &p = {})
@@ -130,7 +101,7 @@ private slots:
 
 private:
     void abre();
-    void digita(const char *caixa, const QString &texto);
+    void digita(const char *caixa, const QString &texto) { relatorios::digita(m_fm, caixa, texto); }
     void tipo(const QString &texto);
     void seleciona() { QTest::mouseClick(m_fm->bSelecionar, Qt::LeftButton); }
     /// The demo orders of the companies 1 and 40 among the receivables listed (the demo has
@@ -138,7 +109,7 @@ private:
     QStringList pedidos() const;
     /// The companies of the receivables listed.
     QSet<int> empresas() const;
-    QStringList previa();
+    QStringList previa() { return relatorios::previa(m_fm); }
     int linhasDeTrabalho() const { return Database::scalar(QStringLiteral("Select count(*) From FatR10")).toInt(); }
 
     std::unique_ptr<TestDatabase> m_db;
@@ -148,15 +119,11 @@ private:
 void TestFaturamentoDiario::init()
 {
     m_db = std::make_unique<TestDatabase>(true);
-    ContextoAtual().codUsu = 5;
-    ContextoAtual().flgDel.clear();
-    ContextoAtual().seqImp = 0;
+    relatorios::contextoPadrao(QStringLiteral("DEMO"));
     ContextoAtual().codVen = 0;
     ContextoAtual().apeVen.clear();
     ContextoAtual().codGUs = 1;
     ContextoAtual().flgGer.clear();
-    ContextoAtual().apeEmp = QStringLiteral("DEMO");
-    gDireitos = QStringLiteral("SSSSS");
 }
 
 void TestFaturamentoDiario::cleanup()
@@ -180,16 +147,6 @@ void TestFaturamentoDiario::abre()
     QVERIFY(m_fm->rbData->isChecked());
     QVERIFY(!m_fm->ckIgnorarCanceladas->isChecked());
     QVERIFY(!m_fm->bImprimir->isEnabled());
-}
-
-void TestFaturamentoDiario::digita(const char *caixa, const QString &texto)
-{
-    auto *e = m_fm->findChild<QLineEdit *>(QString::fromLatin1(caixa));
-    QVERIFY2(e, caixa);
-    e->setFocus();
-    e->selectAll();
-    QTest::keyClick(e, Qt::Key_Delete);
-    QTest::keyClicks(e, texto);
 }
 
 void TestFaturamentoDiario::tipo(const QString &texto)
@@ -222,19 +179,6 @@ QSet<int> TestFaturamentoDiario::empresas() const
     for (int r = 0; r < q->recordCount(); ++r)
         out << q->valueAt(r, q->findField("CODEMP")->index()).toInt();
     return out;
-}
-
-QStringList TestFaturamentoDiario::previa()
-{
-    QStringList textos;
-    ModalRunner::enqueue([&](QDialog *d) {
-        auto *p = qobject_cast<TfmPreview *>(d);
-        QVERIFY(p);
-        textos = fdTextos(*p->ppViewer->document());
-        p->bbFim->click();
-    });
-    QTest::keyClick(m_fm, Qt::Key_F5);
-    return textos;
 }
 
 void TestFaturamentoDiario::numberGroups_data()
@@ -513,7 +457,7 @@ void TestFaturamentoDiario::layouts()
     QCOMPARE(semHora(segunda), semHora(t));
     QTemporaryDir dir;
     QVERIFY(m_fm->documento().writePdf(dir.filePath("diario.pdf")));
-    const QString pdf = fdPdf(dir.filePath("diario.pdf"));
+    const QString pdf = relatorios::textoPdf(dir.filePath("diario.pdf"));
     for (const QString &e : {QString("Faturamento Diario"), QString("Total NF"), vTodos, vNf, QString("99800"),
                              QString("19980")})
         QVERIFY2(pdf.contains(e), qPrintable(e));
@@ -571,7 +515,7 @@ void TestFaturamentoDiario::demoOfBothCompanies()
     QTemporaryDir dir;
     const QString arquivo = dir.filePath(QStringLiteral("diario_%1.pdf").arg(empresa));
     QVERIFY(m_fm->documento().writePdf(arquivo));
-    const QString pdf = fdPdf(arquivo);
+    const QString pdf = relatorios::textoPdf(arquivo);
     QVERIFY(pdf.contains("Faturamento Diario"));
     QVERIFY(pdf.contains(ContextoAtual().apeEmp));
     QVERIFY(pdf.contains(formatNumber(soma, kFdFormato)));

@@ -5,10 +5,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <poppler-qt6.h>
-
 #include "Respostas.h"
 #include "TestDatabase.h"
+#include "relatorios_fixture.h"
 #include "frame/FormsRegistro.h"
 #include "notebase/EmissaoNota.h"
 #include "platform/db/Database.h"
@@ -39,15 +38,8 @@ QDate meData(int empresa) { return empresa == 40 ? QDate(2026, 12, 12) : QDate(2
 /// company); the release is set for invoicing first when it has no open invoicing.
 void meEmite(int empresa, int pedido, int seqFat = 1)
 {
-    Database::exec(QStringLiteral("Update PedLib Set PedTip = 1, SitLib = 'Faturando' Where CodEmp = :E and NumRes = :N"
-                                  " and SitLib <> 'Faturando'"),
-                   {{"E", empresa}, {"N", pedido}});
-    const ChaveNota chave{empresa, meData(empresa), pedido, 1, seqFat};
-    const EmissaoNota::Situacao s = EmissaoNota::le(chave);
-    if (empresa == 40)
-        EmissaoNota::marcaParaEnvio(chave, s.proximo);
-    else
-        EmissaoNota::fatura(chave, s.proximo);
+    relatorios::emite(relatorios::libera(empresa, meData(empresa), pedido, seqFat),
+                      empresa == 40 ? relatorios::Emissao::NFeParaEnvio : relatorios::Emissao::Papel);
 }
 
 Decimal meDecimal(const QVariant &v) { return Decimal::fromVariant(Database::cleaned(v)).value_or(Decimal()); }
@@ -63,17 +55,6 @@ Decimal meIcms(int empresa, int pedido)
 {
     return meDecimal(Database::scalar("Select Coalesce(Sum(TotIcm), 0) From FatPed Where CodEmp = :E and NumRes = :N",
                                       {{"E", empresa}, {"N", pedido}}));
-}
-
-QString mePdf(const QString &arquivo)
-{
-    std::unique_ptr<Poppler::Document> pdf = Poppler::Document::load(arquivo);
-    if (!pdf)
-        return {};
-    QString texto;
-    for (int i = 0; i < pdf->numPages(); ++i)
-        texto += pdf->page(i)->text(QRectF()).simplified() + u' ';
-    return texto;
 }
 
 } // namespace
@@ -92,7 +73,7 @@ private slots:
 
 private:
     void abre();
-    void digita(const char *caixa, const QString &texto);
+    void digita(const char *caixa, const QString &texto) { relatorios::digita(m_fm, caixa, texto); }
     /// The lines of the grid: state, then its four amounts.
     QHash<QString, QVector<Decimal>> linhas() const;
 
@@ -103,12 +84,8 @@ private:
 void TestMapaEstados::init()
 {
     m_db = std::make_unique<TestDatabase>(true);
-    ContextoAtual().codUsu = 5;
-    ContextoAtual().flgDel.clear();
-    ContextoAtual().seqImp = 0;
-    ContextoAtual().apeEmp = QStringLiteral("DEMO");
+    relatorios::contextoPadrao(QStringLiteral("DEMO"));
     ContextoAtual().nomEmp = QStringLiteral("EMPRESA DEMONSTRACAO LTDA");
-    gDireitos = QStringLiteral("SSSSS");
 }
 
 void TestMapaEstados::cleanup()
@@ -128,16 +105,6 @@ void TestMapaEstados::abre()
     QVERIFY(QTest::qWaitForWindowExposed(m_fm));
     QCOMPARE(m_fm->windowTitle(), QString("Mapas - Unidades da Federação"));
     QCOMPARE(QApplication::focusWidget(), m_fm->findChild<QLineEdit *>("EdPsqCodEmp"));
-}
-
-void TestMapaEstados::digita(const char *caixa, const QString &texto)
-{
-    auto *e = m_fm->findChild<QLineEdit *>(QString::fromLatin1(caixa));
-    QVERIFY2(e, caixa);
-    e->setFocus();
-    e->selectAll();
-    QTest::keyClick(e, Qt::Key_Delete);
-    QTest::keyClicks(e, texto);
 }
 
 QHash<QString, QVector<Decimal>> TestMapaEstados::linhas() const
@@ -293,7 +260,7 @@ void TestMapaEstados::demoOfBothCompanies()
     QTemporaryDir dir;
     const QString arquivo = dir.filePath(QStringLiteral("mapa_%1.pdf").arg(empresa));
     QVERIFY(m_fm->documento().writePdf(arquivo));
-    const QString pdf = mePdf(arquivo);
+    const QString pdf = relatorios::textoPdf(arquivo);
     QVERIFY(pdf.contains("Mapas - Unidades da Federação"));
     QVERIFY(pdf.contains(QStringLiteral("Empresa : %1 -").arg(empresa)));
     QVERIFY(!pdf.contains("EMPRESA DEMONSTRACAO LTDA"));

@@ -6,11 +6,11 @@
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QRegularExpression>
 #include <QTest>
 
-#include <poppler-qt6.h>
-
 #include "TestDatabase.h"
+#include "relatorios_fixture.h"
 #include "frame/FormsRegistro.h"
 #include "platform/db/Database.h"
 #include "platform/db/Decimal.h"
@@ -18,99 +18,127 @@
 #include "reports/NotasClienteGlobal.h"
 #include "reports/RegistroRelatorios.h"
 #include "reports/TfmFatR15.h"
+#include "cancellation/RegistroCancelamento.h"
 #include "services/ContextoLogin.h"
 #include "services/Globais.h"
 
 // The global issued-notes report (FAT020310): each kind of note with its state, operation,
 // client, supplier and period filters, the cancelled ones, the transmission period, the work
-// rows gone after each search, the totals and the printed header read back from the PDF.
+// rows gone after each search, the totals and the printed header read back from the PDF. The
+// commercial notes are issued, sent and cancelled by the program's own code.
 
 namespace {
-// Company 1, March 2026 unless said otherwise:
-//   1001 invoice sent (client 101, SP)          1002 invoice returned, paper printed (client 102, RJ, not registered)
-//   1003 invoice neither sent nor printed       1004 invoice cancelled on 02/04/2026
-//   1005 invoice sent in April, client row missing
+// Company 1; a day written {-n} is n days before today (the day the program issues and cancels):
+//   orders issued by the program today: 1001 NF-e authorised today (client 101, SP),
+//   1002 paper printed (client 102, RJ, not registered), 1003 paper never printed,
+//   1004 paper printed and cancelled today;
+//   1005 NF-e of an order whose client row is missing, authorised {-30}, issued on its own
 //   2001 other-type note, operation Entrada     3001 customer-issued note, operation Saida
 //   4001 return with its own note (client 101)  4002 return on the customer's note (client 102)
-//   4003 return cancelled on 20/03/2026, on the customer's note
+//   4003 return cancelled on {-7}, on the customer's note
 //   5001 purchase entry type 1 (supplier 7)     5002 purchase entry type 3: never listed
 //   6001 RMA note (supplier 7)                  6002 RMA note (supplier 8)
 //   7001 store-front note (order of client 101)
-//   May 2026: 1006 invoice of company 1, 8001 invoice and 6003 RMA note of company 2 (a branch)
+//   Issued on their own as well: 1006 NF-e of company 1, 8001 NF-e of company 2 (a branch) and
+//   the RMA note 6003 of company 2 (NG_FILIAL).
 const char *const NG_FIXTURE = R"sql(
 INSERT INTO GerEmp (CODEMP, APEEMP, NOMEMP, SIGUFE, CODFIL) VALUES (1, 'MATRIZ', 'Matriz de Teste', 'SP', 0);
 INSERT INTO GerEmp (CODEMP, APEEMP, NOMEMP, SIGUFE, CODFIL) VALUES (2, 'FILIAL', 'Filial de Teste', 'SP', 1);
 INSERT INTO GerPar (ID_GERPAR, FLGDEL, SEQIMP) VALUES (1, ' ', 0);
+INSERT INTO FatPar (ID_FATPAR, QTDLIN, QTDNOT) VALUES (1, 12, 66);
 INSERT INTO FinCli (CODCLI, NOMCLI, APECLI) VALUES (101, 'ALVORADA MATERIAIS LTDA', 'ALVORADA');
 INSERT INTO FinCli (CODCLI, NOMCLI, APECLI, CODMCR) VALUES (102, 'BETA SEM CADASTRO', 'BETA', '1');
 INSERT INTO FinFor (CODFOR, NOMFOR, APEFOR) VALUES (7, 'FORNECEDOR SETE LTDA', 'SETE');
 INSERT INTO FinFor (CODFOR, NOMFOR, APEFOR) VALUES (8, 'FORNECEDOR OITO LTDA', 'OITO');
 INSERT INTO EstPfa (CODPFA, TIPPFA, MODPFA) VALUES (5, 'Entrada', 'Retornos');
 INSERT INTO EstPfa (CODPFA, TIPPFA, MODPFA) VALUES (6, 'Saida', 'Devolucoes');
-INSERT INTO FatPed (CODEMP, DTERES, NUMRES, SEQLIB, SEQFAT, NRONFS, SITFAT, ENVNFE, FLGNFE, FLGIMP, DTEFAT, DTENFE, CODCLI,
-                    UFEFAT, MODPFA, TOTFAT, TOTGER, TOTICM, TOTIPI, TOTPIS, TOTCOF)
-VALUES (1, '2026-03-01', 1, 1, 1, 1001, 'Faturado', 'Sim', 'Sim', 'Nao', '2026-03-05', '2026-03-05', 101, 'SP', 'Vendas',
-        100, 110, 18, 10, 1, 3);
-INSERT INTO FatPed (CODEMP, DTERES, NUMRES, SEQLIB, SEQFAT, NRONFS, SITFAT, ENVNFE, FLGNFE, FLGIMP, DTEFAT, CODCLI,
-                    UFEFAT, MODPFA, TOTFAT, TOTGER, TOTICM, TOTIPI, TOTPIS, TOTCOF)
-VALUES (1, '2026-03-01', 2, 1, 1, 1002, 'Devolvido', NULL, 'Nao', 'Sim', '2026-03-10', 102, 'RJ', 'Vendas',
-        200, 220, 36, 20, 2, 6);
-INSERT INTO FatPed (CODEMP, DTERES, NUMRES, SEQLIB, SEQFAT, NRONFS, SITFAT, DTEFAT, CODCLI, UFEFAT, MODPFA, TOTGER)
-VALUES (1, '2026-03-01', 3, 1, 1, 1003, 'Faturado', '2026-03-11', 101, 'SP', 'Vendas', 999);
-INSERT INTO FatPed (CODEMP, DTERES, NUMRES, SEQLIB, SEQFAT, NRONFS, SITFAT, ENVNFE, DTEFAT, DTECAN, CODCLI, UFEFAT, MODPFA, TOTGER)
-VALUES (1, '2026-03-01', 4, 1, 1, 1004, 'Cancelado', 'Sim', '2026-03-12', '2026-04-02', 101, 'SP', 'Vendas', 40);
-INSERT INTO FatPed (CODEMP, DTERES, NUMRES, SEQLIB, SEQFAT, NRONFS, SITFAT, ENVNFE, DTEFAT, DTENFE, CODCLI, UFEFAT, MODPFA, TOTGER)
-VALUES (1, '2026-03-01', 5, 1, 1, 1005, 'Faturado', 'Sim', '2026-04-01', '2026-04-01', 999, 'SP', 'Vendas', 15);
+INSERT INTO EstPro (CODCLP, CODGRU, CODSUB, CODPRO, DSCPRO, CODUNS, SAIIPI, SAIICM) VALUES ('1', '001', '0001', '00001', 'PARAFUSO', 'PC', 0, 0);
+INSERT INTO PedRes (CODEMP, DTERES, NUMRES, CODCLI, UFERES, MODPFA, TIPPFA, QTPRES) VALUES (1, {-40}, 1, 101, 'SP', 'Vendas', 'Saida', 1);
+INSERT INTO PedRes (CODEMP, DTERES, NUMRES, CODCLI, UFERES, MODPFA, TIPPFA, QTPRES) VALUES (1, {-40}, 2, 102, 'RJ', 'Vendas', 'Saida', 1);
+INSERT INTO PedRes (CODEMP, DTERES, NUMRES, CODCLI, UFERES, MODPFA, TIPPFA, QTPRES) VALUES (1, {-40}, 3, 101, 'SP', 'Vendas', 'Saida', 1);
+INSERT INTO PedRes (CODEMP, DTERES, NUMRES, CODCLI, UFERES, MODPFA, TIPPFA, QTPRES) VALUES (1, {-40}, 4, 101, 'SP', 'Vendas', 'Saida', 1);
+INSERT INTO PedRes (CODEMP, DTERES, NUMRES, CODCLI, UFERES, MODPFA, TIPPFA, QTPRES) VALUES (1, {-40}, 5, 999, 'SP', 'Vendas', 'Saida', 1);
+INSERT INTO PedRes (CODEMP, DTERES, NUMRES, CODCLI, UFERES, MODPFA, TIPPFA, QTPRES) VALUES (1, {-40}, 6, 101, 'SP', 'Vendas', 'Saida', 1);
+INSERT INTO PedRes (CODEMP, DTERES, NUMRES, CODCLI, UFERES, MODPFA, TIPPFA, QTPRES) VALUES (2, {-40}, 1, 101, 'SP', 'Vendas', 'Saida', 1);
+INSERT INTO PedLib (CODEMP, DTERES, NUMRES, SEQLIB, DTELIB, CODCLI, PEDTIP, SITLIB)
+  SELECT CODEMP, DTERES, NUMRES, 1, DTERES, CODCLI, 0, 'Concluido' FROM PedRes;
+INSERT INTO PedLb2 (CODEMP, DTERES, NUMRES, SEQLIB, SEQLB2, CODCLP, CODGRU, CODSUB, CODPRO, DESLB2, ULTQTS, VLULB2, VLQLB2)
+  SELECT CODEMP, DTERES, NUMRES, 1, 1, '1', '001', '0001', '00001', 'PARAFUSO', 1,
+         DECODE(CODEMP * 10 + NUMRES, 11, 110, 12, 220, 13, 999, 14, 40, 15, 15, 16, 5, 6),
+         DECODE(CODEMP * 10 + NUMRES, 11, 110, 12, 220, 13, 999, 14, 40, 15, 15, 16, 5, 6)
+    FROM PedRes;
 INSERT INTO FatGer (CODEMP, DTEGER, NUMGER, NRONFS, SITGER, ENVNFE, DTEFAT, DTENFE, CODCLI, CODPFA, TIPPFA, UFEGER,
                     TOTIT1, TOTGE1, TOTIC1, TOTIP1, TOTPIS, TOTCOF)
-VALUES (1, '2026-03-07', 1, 2001, 'Faturado', 'Sim', '2026-03-07', '2026-03-08', 101, 5, 'Entrada', 'SP', 50, 55, 9, 5, 0.5, 1.5);
+VALUES (1, {-20}, 1, 2001, 'Faturado', 'Sim', {-20}, {-19}, 101, 5, 'Entrada', 'SP', 50, 55, 9, 5, 0.5, 1.5);
 INSERT INTO FatDCl (CODEMP, DTEGER, NUMGER, NRONFS, SERNOT, SITGER, DTEFAT, HREFAT, CODCLI, CODPFA, TIPPFA, UFEGER, FLGSIN,
                     CODCF1, SEQGER, TOTIT1, TOTGE1, TOTIC1, TOTIP1, TOTPIS, TOTCOF)
-VALUES (1, '2026-03-09', 0, 3001, '1', 'Nao Concluido', '2026-03-09', '08:00:00', 101, 6, 'Saida', 'SP', 'Sim', '5915', 'T3001',
+VALUES (1, {-18}, 0, 3001, '1', 'Nao Concluido', {-18}, '08:00:00', 101, 6, 'Saida', 'SP', 'Sim', '5915', 'T3001',
         40, 40, 0, 0, 0, 0);
 INSERT INTO FatDc2 (CODEMP, DTEGER, NUMGER, CODCLP, CODGRU, CODSUB, CODPRO, DESGE2, QTPGE2, VLUGE2, ICMGE2)
   SELECT CODEMP, DTEGER, NUMGER, '1', '001', '0001', '00001', 'PARAFUSO', 10, 4, 0 FROM FatDCl WHERE NRONFS = 3001;
 UPDATE FatDCl SET SITGER = 'Faturado' WHERE NRONFS = 3001;
 INSERT INTO FatDev (CODEMP, DTERES, NUMRES, SEQLIB, SEQFAT, SEQDEV, NRONFS, SITDEV, FLGFSC, ENVNFE, DTEDEV, DTENFE, CODCLI,
                     UFEGER, MODDEV, MODPFA, TOTDEV, TOTGER, TOTICM, TOTIPI, TOTPIS, TOTCOF)
-VALUES (1, '2026-03-01', 1, 1, 1, 1, 4001, 'Devolvido', 'Nao', 'Sim', '2026-03-11', '2026-03-11', 101, 'SP', 'Devolucoes',
+VALUES (1, {-40}, 1, 1, 1, 1, 4001, 'Devolvido', 'Nao', 'Sim', {-16}, {-16}, 101, 'SP', 'Devolucoes',
         'Devolucoes', 30, 33, 5, 3, 0, 0);
 INSERT INTO FatDev (CODEMP, DTERES, NUMRES, SEQLIB, SEQFAT, SEQDEV, NRONFS, SITDEV, FLGFSC, DTEDEV, CODCLI, UFEGER, MODDEV,
                     MODPFA, TOTDEV, TOTGER)
-VALUES (1, '2026-03-01', 2, 1, 1, 1, 4002, 'Devolvido', 'Sim', '2026-03-12', 102, 'RJ', 'Devolucoes', 'Devolucoes', 20, 20);
+VALUES (1, {-40}, 2, 1, 1, 1, 4002, 'Devolvido', 'Sim', {-15}, 102, 'RJ', 'Devolucoes', 'Devolucoes', 20, 20);
 INSERT INTO FatDev (CODEMP, DTERES, NUMRES, SEQLIB, SEQFAT, SEQDEV, NRONFS, SITDEV, FLGFSC, DTEDEV, DTECAN, CODCLI, UFEGER,
                     MODDEV, MODPFA, TOTDEV, TOTGER)
-VALUES (1, '2026-03-01', 2, 1, 1, 2, 4003, 'Cancelado', 'Sim', '2026-03-13', '2026-03-20', 102, 'RJ', 'Devolucoes',
+VALUES (1, {-40}, 2, 1, 1, 2, 4003, 'Cancelado', 'Sim', {-14}, {-7}, 102, 'RJ', 'Devolucoes',
         'Devolucoes', 12, 12);
 INSERT INTO CmpEnt (CODEMP, DTEENT, NUMENT, NUMDOC, CODFOR, SITENT, CODTIP, DTEOPE, UFEENT, MODPFA, TOTENC, TOTGEC, TOTICC, TOTIPC)
-VALUES (1, '2026-03-14', 1, 5001, 7, 'Concluida', 1, '2026-03-14', 'SP', 'Compras', 70, 77, 12, 7);
+VALUES (1, {-13}, 1, 5001, 7, 'Concluida', 1, {-13}, 'SP', 'Compras', 70, 77, 12, 7);
 INSERT INTO CmpEnt (CODEMP, DTEENT, NUMENT, NUMDOC, CODFOR, SITENT, CODTIP, DTEOPE, UFEENT, MODPFA, TOTGEC)
-VALUES (1, '2026-03-14', 2, 5002, 7, 'Concluida', 3, '2026-03-14', 'SP', 'Compras', 500);
+VALUES (1, {-13}, 2, 5002, 7, 'Concluida', 3, {-13}, 'SP', 'Compras', 500);
 INSERT INTO CmpNfs (CODEMP, DTENFS, SEQNFS, ID_CMPNFS, NRONFS, SITNFS, ENVNFE, DTEFAT, DTENFE, CODFOR, UFENFS, MODPFA,
                     TOTIT1, TOTGE1, TOTIC1, TOTIP1, TOTPIS, TOTCOF)
-VALUES (1, '2026-03-15', 1, 1, 6001, 'Concluido', 'Sim', '2026-03-15', '2026-03-15', 7, 'SP', 'RMA', 60, 66, 10, 6, 0.6, 1.8);
+VALUES (1, {-12}, 1, 1, 6001, 'Concluido', 'Sim', {-12}, {-12}, 7, 'SP', 'RMA', 60, 66, 10, 6, 0.6, 1.8);
 INSERT INTO CmpNfs (CODEMP, DTENFS, SEQNFS, ID_CMPNFS, NRONFS, SITNFS, ENVNFE, DTEFAT, DTENFE, CODFOR, UFENFS, MODPFA, TOTGE1)
-VALUES (1, '2026-03-15', 2, 2, 6002, 'Faturado', 'Sim', '2026-03-16', '2026-03-16', 8, 'SP', 'RMA', 8);
-INSERT INTO FatPed (CODEMP, DTERES, NUMRES, SEQLIB, SEQFAT, NRONFS, SITFAT, ENVNFE, DTEFAT, CODCLI, UFEFAT, MODPFA, TOTGER)
-VALUES (1, '2026-05-01', 1, 1, 1, 1006, 'Faturado', 'Sim', '2026-05-05', 101, 'SP', 'Vendas', 5);
-INSERT INTO FatPed (CODEMP, DTERES, NUMRES, SEQLIB, SEQFAT, NRONFS, SITFAT, ENVNFE, DTEFAT, CODCLI, UFEFAT, MODPFA, TOTGER)
-VALUES (2, '2026-05-01', 1, 1, 1, 8001, 'Faturado', 'Sim', '2026-05-05', 101, 'SP', 'Vendas', 6);
-INSERT INTO CmpNfs (CODEMP, DTENFS, SEQNFS, ID_CMPNFS, NRONFS, SITNFS, ENVNFE, DTEFAT, CODFOR, UFENFS, MODPFA, TOTGE1)
-VALUES (2, '2026-05-06', 1, 3, 6003, 'Concluido', 'Sim', '2026-05-06', 7, 'SP', 'RMA', 7);
-INSERT INTO LojPed (CODEMP, DTEPED, NUMPED, MODPFA, CODCLI) VALUES (1, '2026-03-16', 1, 'Vendas', 101);
+VALUES (1, {-12}, 2, 2, 6002, 'Faturado', 'Sim', {-11}, {-11}, 8, 'SP', 'RMA', 8);
+INSERT INTO LojPed (CODEMP, DTEPED, NUMPED, MODPFA, CODCLI) VALUES (1, {-10}, 1, 'Vendas', 101);
 INSERT INTO LojFat (ID_LOJFAT, CODEMP, DTEPED, NUMPED, NRONFS, NOMCLI, SITFAT, DTEFAT, UFEFAT, TOTFAT, TOTGER, TOTICM)
-VALUES (1, 1, '2026-03-16', 1, 7001, 'CLIENTE DE BALCAO', 'Faturado', '2026-03-16', 'SP', 25, 25, 4.5);
+VALUES (1, 1, {-10}, 1, 7001, 'CLIENTE DE BALCAO', 'Faturado', {-10}, 'SP', 25, 25, 4.5);
 )sql";
 
-QString ngPdf(const QString &arquivo)
+/// The RMA note of the branch, issued today.
+const char *const NG_FILIAL = R"sql(
+INSERT INTO CmpNfs (CODEMP, DTENFS, SEQNFS, ID_CMPNFS, NRONFS, SITNFS, ENVNFE, DTEFAT, CODFOR, UFENFS, MODPFA, TOTGE1)
+VALUES (2, {-0}, 1, 3, 6003, 'Concluido', 'Sim', {-0}, 7, 'SP', 'RMA', 7);
+)sql";
+
+/// The script with each {-n} written as the date n days before today.
+QString ngDatas(const char *sql)
 {
-    std::unique_ptr<Poppler::Document> pdf = Poppler::Document::load(arquivo);
-    if (!pdf)
-        return {};
-    QString texto;
-    for (int i = 0; i < pdf->numPages(); ++i)
-        texto += pdf->page(i)->text(QRectF()).simplified() + u' ';
-    return texto;
+    QString s = QString::fromUtf8(sql);
+    static const QRegularExpression dia(QStringLiteral("\\{-(\\d+)\\}"));
+    QRegularExpressionMatch m;
+    while ((m = dia.match(s)).hasMatch())
+        s.replace(m.capturedStart(), m.capturedLength(),
+                  QDate::currentDate().addDays(-m.captured(1).toInt()).toString(QStringLiteral("''yyyy-MM-dd''")));
+    return s;
+}
+
+/// A day as typed in the period boxes: n days before today.
+QString ngDia(int antes) { return QDate::currentDate().addDays(-antes).toString(QStringLiteral("ddMMyyyy")); }
+
+/// The invoicing of order `pedido` of the company.
+ChaveNota ngChave(int empresa, int pedido)
+{
+    return ChaveNota{empresa, QDate::currentDate().addDays(-40), pedido, 1, 1};
+}
+
+/// The commercial notes of the month, issued by the program today: 1001 sent and authorised,
+/// 1002 printed, 1003 never printed, 1004 printed and cancelled.
+void ngEmiteDoMes()
+{
+    using relatorios::Emissao;
+    relatorios::liberaEEmite(1, ngChave(1, 1).dteRes, 1, Emissao::NFeAutorizada, 1001);
+    relatorios::liberaEEmite(1, ngChave(1, 2).dteRes, 2, Emissao::PapelImpresso, 1002);
+    relatorios::liberaEEmite(1, ngChave(1, 3).dteRes, 3, Emissao::Papel, 1003);
+    relatorios::liberaEEmite(1, ngChave(1, 4).dteRes, 4, Emissao::PapelImpresso, 1004);
+    relatorios::cancela(ngChave(1, 4));
 }
 } // namespace
 
@@ -118,7 +146,12 @@ class TestNotasEmitidasGlobal : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase() { registraRelatorios(); }
+    void initTestCase()
+    {
+        registraRelatorios();
+        registraTiposComerciais();
+        registraCancelamento();
+    }
     void init();
     void cleanup();
     void notes_data();
@@ -133,8 +166,8 @@ private slots:
 
 private:
     void abre();
-    void digita(const char *caixa, const QString &texto);
-    void escolhe(const char *lista, const QString &texto);
+    void digita(const char *caixa, const QString &texto) { relatorios::digita(m_fm, caixa, texto); }
+    void escolhe(const char *lista, const QString &texto) { relatorios::escolhe(m_fm, lista, texto); }
     QStringList notas() const;
     Decimal soma(const char *campo) const;
     int linhasDeTrabalho() const;
@@ -146,12 +179,8 @@ private:
 void TestNotasEmitidasGlobal::init()
 {
     const bool demo = QByteArray(QTest::currentTestFunction()) == "demoOfBothCompanies";
-    m_db = std::make_unique<TestDatabase>(demo, demo ? QString() : QString::fromUtf8(NG_FIXTURE));
-    ContextoAtual().codUsu = 5;
-    ContextoAtual().flgDel.clear();
-    ContextoAtual().seqImp = 0;
-    ContextoAtual().apeEmp = QStringLiteral("MATRIZ");
-    gDireitos = QStringLiteral("SSSSS");
+    m_db = std::make_unique<TestDatabase>(demo, demo ? QString() : ngDatas(NG_FIXTURE));
+    relatorios::contextoPadrao(QStringLiteral("MATRIZ"));
 }
 
 void TestNotasEmitidasGlobal::cleanup()
@@ -170,25 +199,6 @@ void TestNotasEmitidasGlobal::abre()
     QVERIFY(QTest::qWaitForWindowExposed(m_fm));
     QCOMPARE(m_fm->windowTitle(), QString("Relação de Notas Fiscais Emitidas (Global)"));
     QCOMPARE(m_fm->lista("TIPOPE")->currentText(), QString("Saida"));
-}
-
-void TestNotasEmitidasGlobal::digita(const char *caixa, const QString &texto)
-{
-    auto *e = m_fm->findChild<QLineEdit *>(QString::fromLatin1(caixa));
-    QVERIFY2(e, caixa);
-    e->setFocus();
-    e->selectAll();
-    QTest::keyClick(e, Qt::Key_Delete);
-    QTest::keyClicks(e, texto);
-}
-
-void TestNotasEmitidasGlobal::escolhe(const char *lista, const QString &texto)
-{
-    auto *cb = m_fm->findChild<QComboBox *>(QString::fromLatin1(lista));
-    QVERIFY2(cb, lista);
-    const int i = cb->findText(texto);
-    QVERIFY2(i >= 0, qPrintable(texto));
-    cb->setCurrentIndex(i);
 }
 
 QStringList TestNotasEmitidasGlobal::notas() const
@@ -234,34 +244,35 @@ void TestNotasEmitidasGlobal::notes_data()
     QTest::addColumn<QString>("nfeAte");
     QTest::addColumn<QStringList>("notas");
     QTest::addColumn<QString>("totalNotas");
-    const QString m1 = QStringLiteral("01032026"), m2 = QStringLiteral("31032026");
+    QTest::addColumn<bool>("doMes"); // the month's commercial notes issued; else only 1005
+    const QString m1 = ngDia(25), m2 = ngDia(0);
     // Outgoing kinds only; the other-type note of an Entrada operation is left out; a paper note
     // counts once printed; a note neither sent nor printed never.
     QTest::newRow("saida") << "Saida" << "" << "" << "" << "" << m1 << m2 << "" << ""
-                           << QStringList{"1001", "1002", "3001", "6001", "6002", "7001"} << "469.00";
+                           << QStringList{"1001", "1002", "3001", "6001", "6002", "7001"} << "469.00" << true;
     QTest::newRow("todas") << "" << "" << "" << "" << "" << m1 << m2 << "" << ""
                            << QStringList{"1001", "1002", "2001", "3001", "4001", "4002", "5001", "6001", "6002", "7001"}
-                           << "654.00";
+                           << "654.00" << true;
     QTest::newRow("entrada") << "Entrada" << "" << "" << "" << "" << m1 << m2 << "" << ""
-                             << QStringList{"2001", "4001", "4002", "5001"} << "185.00";
+                             << QStringList{"2001", "4001", "4002", "5001"} << "185.00" << true;
     // A client narrows no supplier's note; a supplier only those.
     QTest::newRow("cliente 101") << "" << "" << "" << "101" << "" << m1 << m2 << "" << ""
-                                 << QStringList{"1001", "2001", "3001", "4001", "5001", "6001", "6002", "7001"} << "414.00";
+                                 << QStringList{"1001", "2001", "3001", "4001", "5001", "6001", "6002", "7001"} << "414.00" << true;
     QTest::newRow("fornecedor 7") << "" << "" << "" << "" << "7" << m1 << m2 << "" << ""
                                   << QStringList{"1001", "1002", "2001", "3001", "4001", "4002", "5001", "6001", "7001"}
-                                  << "646.00";
+                                  << "646.00" << true;
     QTest::newRow("nao cadastrados") << "" << "Nao Cadastrados" << "" << "" << "" << m1 << m2 << "" << ""
-                                     << QStringList{"1002", "4002", "5001", "6001", "6002"} << "391.00";
+                                     << QStringList{"1002", "4002", "5001", "6001", "6002"} << "391.00" << true;
     QTest::newRow("tipo retornos") << "" << "Retornos" << "" << "" << "" << m1 << m2 << "" << "" << QStringList{"2001"}
-                                   << "55.00";
+                                   << "55.00" << true;
     QTest::newRow("estado RJ") << "" << "" << "RJ" << "" << "" << m1 << m2 << "" << "" << QStringList{"1002", "4002"}
-                               << "240.00";
+                               << "240.00" << true;
     // A transmission period drops every note without a transmission day.
     QTest::newRow("transmitidas") << "" << "" << "" << "" << "" << m1 << m2 << m1 << m2
-                                  << QStringList{"1001", "2001", "4001", "6001", "6002"} << "272.00";
-    // A note whose client row is missing is listed all the same.
-    QTest::newRow("abril") << "" << "" << "" << "" << "" << "01042026" << "30042026" << "" << "" << QStringList{"1005"}
-                           << "15.00";
+                                  << QStringList{"1001", "2001", "4001", "6001", "6002"} << "272.00" << true;
+    // A note whose client row is missing is listed all the same (issued on its own, today).
+    QTest::newRow("outro dia") << "" << "" << "" << "" << "" << m2 << m2 << "" << "" << QStringList{"1005"} << "15.00"
+                               << false;
 }
 
 void TestNotasEmitidasGlobal::notes()
@@ -277,6 +288,14 @@ void TestNotasEmitidasGlobal::notes()
     QFETCH(QString, nfeAte);
     QFETCH(QStringList, notas);
     QFETCH(QString, totalNotas);
+    QFETCH(bool, doMes);
+    if (doMes)
+        ngEmiteDoMes();
+    else
+        relatorios::liberaEEmite(1, ngChave(1, 5).dteRes, 5, relatorios::Emissao::NFeAutorizada, 1005,
+                                 QDate::currentDate().addDays(-30));
+    if (QTest::currentTestFailed())
+        return;
     abre();
     escolhe("EdPsqTipOpe", operacao);
     escolhe("EdPsqModPfa", tipo);
@@ -310,24 +329,33 @@ void TestNotasEmitidasGlobal::restrictedMode()
     QFETCH(bool, restrito);
     QFETCH(QString, empresa);
     QFETCH(QStringList, notas);
+    // Issued today on their own: 1006 of company 1, 8001 and the RMA note 6003 of the branch.
+    TestDatabase::run(ngDatas(NG_FILIAL));
+    relatorios::liberaEEmite(1, ngChave(1, 6).dteRes, 6, relatorios::Emissao::NFeAutorizada, 1006);
+    relatorios::liberaEEmite(2, ngChave(2, 1).dteRes, 1, relatorios::Emissao::NFeAutorizada, 8001);
+    if (QTest::currentTestFailed())
+        return;
     if (restrito)
         ContextoAtual().flgDel = QStringLiteral("Sim");
     abre();
     escolhe("EdPsqTipOpe", "");
     digita("EdPsqCodEmp", empresa);
-    digita("EdPsqDteFt1", "01052026");
-    digita("EdPsqDteFt2", "31052026");
+    digita("EdPsqDteFt1", ngDia(0));
+    digita("EdPsqDteFt2", ngDia(0));
     QTest::mouseClick(m_fm->bSelecionar, Qt::LeftButton);
     QCOMPARE(this->notas(), notas);
 }
 
 void TestNotasEmitidasGlobal::cancelledBoxes()
 {
+    ngEmiteDoMes();
+    if (QTest::currentTestFailed())
+        return;
     abre();
     QVERIFY(!m_fm->ckDataCan->isEnabled());
     escolhe("EdPsqTipOpe", "");
-    digita("EdPsqDteFt1", "01032026");
-    digita("EdPsqDteFt2", "31032026");
+    digita("EdPsqDteFt1", ngDia(25));
+    digita("EdPsqDteFt2", ngDia(0));
     m_fm->ckCanceladas->click();
     QVERIFY(m_fm->ckDataCan->isEnabled());
     QTest::mouseClick(m_fm->bSelecionar, Qt::LeftButton);
@@ -336,11 +364,13 @@ void TestNotasEmitidasGlobal::cancelledBoxes()
 
     m_fm->ckDataCan->click();
     QCOMPARE(m_fm->lbPeriodo->text(), QString("Canceladas no Periodo de"));
-    digita("EdPsqDteFt1", "01042026");
-    digita("EdPsqDteFt2", "30042026");
+    // 1004 was cancelled today, the return 4003 a week ago.
+    digita("EdPsqDteFt1", ngDia(0));
+    digita("EdPsqDteFt2", ngDia(0));
     QTest::mouseClick(m_fm->bSelecionar, Qt::LeftButton);
     QCOMPARE(notas(), QStringList{"1004"});
-    QVERIFY(m_fm->cabecalho().contains("Cancelados no Periodo de : 01/04/2026 a 30/04/2026"));
+    const QString hoje = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
+    QVERIFY(m_fm->cabecalho().contains(QStringLiteral("Cancelados no Periodo de : %1 a %1").arg(hoje)));
 
     // Unchecking "Canceladas" unchecks and disables the day's box, and the period is the issue's again.
     m_fm->ckCanceladas->click();
@@ -348,7 +378,8 @@ void TestNotasEmitidasGlobal::cancelledBoxes()
     QVERIFY(!m_fm->ckDataCan->isChecked());
     QCOMPARE(m_fm->lbPeriodo->text(), QString("Emitidas no Periodo de"));
     QTest::mouseClick(m_fm->bSelecionar, Qt::LeftButton);
-    QCOMPARE(notas(), QStringList{"1005"});
+    // Issued today and not cancelled: the sent 1001 and the printed 1002 (1003 never printed).
+    QCOMPARE(notas(), (QStringList{"1001", "1002"}));
     QCOMPARE(linhasDeTrabalho(), 0);
 }
 
@@ -378,22 +409,29 @@ void TestNotasEmitidasGlobal::customerNotesAsTheirSource()
 
 void TestNotasEmitidasGlobal::printedHeaderAndTotals()
 {
+    ngEmiteDoMes();
+    if (QTest::currentTestFailed())
+        return;
     abre();
     escolhe("EdPsqTipOpe", "");
     digita("EdPsqCodFor", "7");
     QTest::keyClick(m_fm->findChild<QLineEdit *>("EdPsqCodFor"), Qt::Key_Tab);
     QCOMPARE(m_fm->EdPsqNomFor->text(), QString("FORNECEDOR SETE LTDA"));
-    digita("EdPsqDteFt1", "01032026");
-    digita("EdPsqDteFt2", "31032026");
+    digita("EdPsqDteFt1", ngDia(25));
+    digita("EdPsqDteFt2", ngDia(0));
     QTest::mouseClick(m_fm->bSelecionar, Qt::LeftButton);
     // Typed after the search: the header tells the search's period.
-    digita("EdPsqDteFt2", "15032026");
+    digita("EdPsqDteFt2", ngDia(5));
     QTemporaryDir dir;
     QVERIFY(m_fm->documento().writePdf(dir.filePath("global.pdf")));
-    const QString pdf = ngPdf(dir.filePath("global.pdf"));
-    for (const char *e : {"Relação de Notas Fiscais Emitidas (Global)", "Fornecedor : 7 - FORNECEDOR SETE LTDA",
-                          "Faturados no Periodo de : 01/03/2026 a 31/03/2026", "ALVORADA MATERIAIS LTDA", "646,00"})
-        QVERIFY2(pdf.contains(QString::fromUtf8(e)), e);
+    const QString pdf = relatorios::textoPdf(dir.filePath("global.pdf"));
+    const QString periodo = QStringLiteral("Faturados no Periodo de : %1 a %2")
+                                .arg(QDate::currentDate().addDays(-25).toString(QStringLiteral("dd/MM/yyyy")),
+                                     QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+    for (const QString &e : {QStringLiteral("Relação de Notas Fiscais Emitidas (Global)"),
+                             QStringLiteral("Fornecedor : 7 - FORNECEDOR SETE LTDA"), periodo,
+                             QStringLiteral("ALVORADA MATERIAIS LTDA"), QStringLiteral("646,00")})
+        QVERIFY2(pdf.contains(e), qPrintable(e));
 }
 
 void TestNotasEmitidasGlobal::demoOfBothCompanies_data()
@@ -428,7 +466,7 @@ void TestNotasEmitidasGlobal::demoOfBothCompanies()
     QTemporaryDir dir;
     const QString arquivo = dir.filePath(QStringLiteral("global_%1.pdf").arg(empresa));
     QVERIFY(m_fm->documento().writePdf(arquivo));
-    const QString pdf = ngPdf(arquivo);
+    const QString pdf = relatorios::textoPdf(arquivo);
     QVERIFY(pdf.contains(QStringLiteral("Relação de Notas Fiscais Emitidas (Global)")));
     QVERIFY(pdf.contains(QStringLiteral("Empresa : %1 -").arg(empresa)));
     QVERIFY2(pdf.contains(formatNumber(soma("TOTGER"), QStringLiteral("###,###,##0.00"))),
