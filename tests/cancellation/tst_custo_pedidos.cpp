@@ -14,6 +14,7 @@
 
 #include "Respostas.h"
 #include "SegundaConexao.h"
+#include "Teclado.h"
 #include "TestDatabase.h"
 #include "cancellation/CustoPedidos.h"
 #include "cancellation/TfmManPed.h"
@@ -29,6 +30,10 @@
 using namespace CustoPedidos;
 
 namespace {
+
+using teclado::ativa;
+using teclado::tecla;
+using teclado::digita;
 
 // Order 801 (client 101, seller 2), release 1 invoiced today as note 900 of 3 Nov 2026: item 1
 // ten units for 25,00, item 2 four units for 40,00, item 3 not released. The release still
@@ -76,32 +81,6 @@ Decimal liberacao(const char *coluna)
                    .toString()
                    .toLatin1()
                    .constData());
-}
-
-QWidget *ativa(QWidget *w)
-{
-    QWidget *janela = w->window();
-    if (!janela->isActiveWindow()) {
-        janela->activateWindow();
-        if (!QTest::qWaitForWindowActive(janela))
-            QApplication::setActiveWindow(janela);
-    }
-    return w;
-}
-
-void tecla(QWidget *w, int t)
-{
-    ativa(w);
-    if (!w->isWindow() && QApplication::focusWidget() != w)
-        w->setFocus();
-    QTest::keyClick(w, Qt::Key(t));
-}
-
-void digita(QWidget *w, const QString &texto)
-{
-    ativa(w);
-    QTest::keyClick(w, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(w, texto);
 }
 
 } // namespace

@@ -22,6 +22,7 @@
 
 #include "Respostas.h"
 #include "SegundaConexao.h"
+#include "Teclado.h"
 #include "TestDatabase.h"
 #include "cancellation/MinutaDespacho.h"
 #include "cancellation/RegistroCancelamento.h"
@@ -42,6 +43,9 @@
 using namespace MinutaDespacho;
 
 namespace {
+
+using teclado::ativa;
+using teclado::tecla;
 
 // Company 1. On 10 Nov 2026 three notes numbered 500, one of each family (commercial to client
 // 101, other-type to client 102 in RJ, RMA to supplier 50 in PR); commercial 503 of order 702 to
@@ -82,26 +86,6 @@ int linhasDe(const Chave &k)
     return valor(QStringLiteral("Select Count(*) From FatDes Where CodEmp = :E and TipDes = :T and DteFat = :D and NroNfs = :N"),
                  {{"E", k.codEmp}, {"T", k.tip}, {"D", k.dteFat}, {"N", k.nroNfs}})
         .toInt();
-}
-
-QWidget *ativa(QWidget *w)
-{
-    QWidget *janela = w->window();
-    if (!janela->isActiveWindow()) {
-        janela->activateWindow();
-        if (!QTest::qWaitForWindowActive(janela))
-            QApplication::setActiveWindow(janela);
-    }
-    return w;
-}
-
-/// A key on a control as a person presses it there: the control has the focus first.
-void tecla(QWidget *w, int t)
-{
-    ativa(w);
-    if (!w->isWindow() && QApplication::focusWidget() != w)
-        w->setFocus();
-    QTest::keyClick(w, Qt::Key(t));
 }
 
 /// Types into the focused box (what is there selected first, as Enter leaves it).

@@ -6,10 +6,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <poppler-qt6.h>
-
 #include "Respostas.h"
 #include "TestDatabase.h"
+#include "relatorios_fixture.h"
 #include "frame/FormsRegistro.h"
 #include "frame/TfmPreview.h"
 #include "platform/db/Database.h"
@@ -81,33 +80,7 @@ INSERT INTO FatPed (CODEMP, DTERES, NUMRES, SEQLIB, SEQFAT, DTEFAT, CODCLI, CODV
 VALUES (1, '2026-01-05', 9, 1, 1, '2026-01-28', 101, 2, 'Sim', 'Vendas', 109, 4, 0);
 )sql";
 
-/// Every text of a document's pages, a line of a multi-line text apart.
-QStringList ctTextos(const ReportDocument &doc)
-{
-    QStringList out;
-    for (int i = 0; i < doc.pageCount(); ++i)
-        for (const QString &t : doc.texts(i))
-            out << t.split(u'\n');
-    return out;
-}
 
-/// The value printed after a caption of the totals.
-QString ctTotal(const QStringList &textos, const QString &titulo)
-{
-    const int i = int(textos.indexOf(titulo));
-    return i >= 0 ? textos.value(i + 1) : QStringLiteral("(sem %1)").arg(titulo.trimmed());
-}
-
-QString ctPdf(const QString &arquivo)
-{
-    std::unique_ptr<Poppler::Document> pdf = Poppler::Document::load(arquivo);
-    if (!pdf)
-        return {};
-    QString texto;
-    for (int i = 0; i < pdf->numPages(); ++i)
-        texto += pdf->page(i)->text(QRectF()).simplified() + u' ';
-    return texto;
-}
 } // namespace
 
 class TestCustos : public QObject
@@ -129,11 +102,11 @@ private slots:
 
 private:
     void abre();
-    void digita(const char *caixa, const QString &texto);
+    void digita(const char *caixa, const QString &texto) { relatorios::digita(m_fm, caixa, texto); }
     void tipo(const QString &texto);
     void seleciona() { QTest::mouseClick(m_fm->bSelecionar, Qt::LeftButton); }
     QStringList notas() const;
-    QStringList previa();
+    QStringList previa() { return relatorios::previa(m_fm); }
 
     std::unique_ptr<TestDatabase> m_db;
     QPointer<TfmFatR06> m_fm;
@@ -143,11 +116,7 @@ void TestCustos::init()
 {
     const bool demo = QByteArray(QTest::currentTestFunction()) == "demoOfBothCompanies";
     m_db = std::make_unique<TestDatabase>(demo, demo ? QString() : QString::fromUtf8(CT_FIXTURE));
-    ContextoAtual().codUsu = 5;
-    ContextoAtual().flgDel.clear();
-    ContextoAtual().seqImp = 0;
-    ContextoAtual().apeEmp = QStringLiteral("MATRIZ");
-    gDireitos = QStringLiteral("SSSSS");
+    relatorios::contextoPadrao(QStringLiteral("MATRIZ"));
 }
 
 void TestCustos::cleanup()
@@ -171,16 +140,6 @@ void TestCustos::abre()
     QVERIFY(!m_fm->bImprimir->isEnabled());
 }
 
-void TestCustos::digita(const char *caixa, const QString &texto)
-{
-    auto *e = m_fm->findChild<QLineEdit *>(QString::fromLatin1(caixa));
-    QVERIFY2(e, caixa);
-    e->setFocus();
-    e->selectAll();
-    QTest::keyClick(e, Qt::Key_Delete);
-    QTest::keyClicks(e, texto);
-}
-
 void TestCustos::tipo(const QString &texto)
 {
     QComboBox *cb = m_fm->lista("MODPFA");
@@ -195,19 +154,6 @@ QStringList TestCustos::notas() const
     for (int r = 0; r < q->recordCount(); ++r)
         out << q->valueAt(r, q->findField("NRONFS")->index()).toString();
     return out;
-}
-
-QStringList TestCustos::previa()
-{
-    QStringList textos;
-    ModalRunner::enqueue([&](QDialog *d) {
-        auto *p = qobject_cast<TfmPreview *>(d);
-        QVERIFY(p);
-        textos = ctTextos(*p->ppViewer->document());
-        p->bbFim->click();
-    });
-    QTest::keyClick(m_fm, Qt::Key_F5);
-    return textos;
 }
 
 void TestCustos::releases_data()
@@ -312,7 +258,7 @@ void TestCustos::totals()
     const QStringList titulos{"Total Itens              ", "Total Faturado             ", "Total IPI          ",
                               "Custos              ",      "Total Liquido               ", "Margem                "};
     for (int i = 0; i < titulos.size(); ++i)
-        QCOMPARE(ctTotal(t, titulos.at(i)), totais.at(i));
+        QCOMPARE(relatorios::valorApos(t, titulos.at(i)), totais.at(i));
     // The same as the function of a row says.
     QCOMPARE(Custos::totalItens(Decimal(1000), Decimal(50), Decimal(30)), Decimal(920));
     QCOMPARE(Custos::totalItens(Decimal(200), Decimal(10), Decimal(-5)), Decimal(190));
@@ -352,7 +298,7 @@ void TestCustos::printShowsTheLastSearch()
         return l;
     };
     QCOMPARE(semHora(segunda), semHora(primeira));
-    QCOMPARE(ctTotal(primeira, "Total Faturado             "), QString("1.100,00"));
+    QCOMPARE(relatorios::valorApos(primeira, "Total Faturado             "), QString("1.100,00"));
     // The captions and the values are two memos side by side, a filter a line in both.
     const ReportDocument doc = m_fm->documento();
     int memos = 0;
@@ -369,7 +315,7 @@ void TestCustos::printShowsTheLastSearch()
     // The PDF says the same (read back by poppler).
     QTemporaryDir dir;
     QVERIFY(m_fm->documento().writePdf(dir.filePath("custos.pdf")));
-    const QString pdf = ctPdf(dir.filePath("custos.pdf"));
+    const QString pdf = relatorios::textoPdf(dir.filePath("custos.pdf"));
     for (const char *e : {"Custos", "00101 - ALVORADA MATERIAIS LTDA", "001 - INTERNOS", "Total Liquido", "920,00",
                           "1.100,00", "Margem", "MATRIZ"})
         QVERIFY2(pdf.contains(QString::fromUtf8(e)), e);
@@ -413,7 +359,7 @@ void TestCustos::billedReleaseTakesItsNote()
     digita("EdPsqCodVen", "2");
     seleciona();
     QCOMPARE(notas(), (QStringList{"102", "109"}));
-    QCOMPARE(ctTotal(previa(), "Total IPI          "), QString("4,00"));
+    QCOMPARE(relatorios::valorApos(previa(), "Total IPI          "), QString("4,00"));
 }
 
 void TestCustos::demoOfBothCompanies_data()
@@ -452,14 +398,14 @@ void TestCustos::demoOfBothCompanies()
     QCOMPARE(m_fm->somas().value("TOTCST"), dec(3));
     QCOMPARE(m_fm->somas().value("TOTIPI"), dec(5));
     const QStringList t = previa();
-    QCOMPARE(ctTotal(t, "Total Faturado             "), formatNumber(dec(2), "###,###,##0.00"));
-    QCOMPARE(ctTotal(t, "Custos              "), formatNumber(dec(3), "###,###,##0.00"));
-    QCOMPARE(ctTotal(t, "Total Liquido               "), formatNumber(dec(1) - dec(4) - dec(3), "###,###,##0.00"));
+    QCOMPARE(relatorios::valorApos(t, "Total Faturado             "), formatNumber(dec(2), "###,###,##0.00"));
+    QCOMPARE(relatorios::valorApos(t, "Custos              "), formatNumber(dec(3), "###,###,##0.00"));
+    QCOMPARE(relatorios::valorApos(t, "Total Liquido               "), formatNumber(dec(1) - dec(4) - dec(3), "###,###,##0.00"));
     // Printed to PDF and read back.
     QTemporaryDir dir;
     const QString arquivo = dir.filePath(QStringLiteral("custos_%1.pdf").arg(empresa));
     QVERIFY(m_fm->documento().writePdf(arquivo));
-    const QString pdf = ctPdf(arquivo);
+    const QString pdf = relatorios::textoPdf(arquivo);
     QVERIFY(pdf.contains("Custos"));
     QVERIFY(pdf.contains(ContextoAtual().apeEmp));
     QVERIFY(pdf.contains(formatNumber(dec(2), "###,###,##0.00")));

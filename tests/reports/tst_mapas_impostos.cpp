@@ -7,10 +7,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <poppler-qt6.h>
-
 #include "Respostas.h"
 #include "TestDatabase.h"
+#include "relatorios_fixture.h"
 #include "frame/FormsRegistro.h"
 #include "frame/TfmPreview.h"
 #include "notebase/EmissaoNota.h"
@@ -99,32 +98,6 @@ Select Coalesce(Sum(v), 0), Coalesce(Sum(d), 0), Coalesce(Sum(c), 0), Coalesce(S
 ) x
 )sql";
 
-QStringList miTextos(const ReportDocument &doc)
-{
-    QStringList out;
-    for (int i = 0; i < doc.pageCount(); ++i)
-        for (const QString &t : doc.texts(i))
-            out << t.split(u'\n');
-    return out;
-}
-
-QString miTotal(const QStringList &textos, const QString &titulo)
-{
-    const int i = int(textos.indexOf(titulo));
-    return i >= 0 ? textos.value(i + 1) : QStringLiteral("(sem %1)").arg(titulo);
-}
-
-QString miPdf(const QString &arquivo)
-{
-    std::unique_ptr<Poppler::Document> pdf = Poppler::Document::load(arquivo);
-    if (!pdf)
-        return {};
-    QString texto;
-    for (int i = 0; i < pdf->numPages(); ++i)
-        texto += pdf->page(i)->text(QRectF()).simplified() + u' ';
-    return texto;
-}
-
 Decimal miDec(const QVariant &v) { return Decimal::fromVariant(Database::cleaned(v)).value_or(Decimal()); }
 
 const QString kFmt = QStringLiteral("###,###,##0.00");
@@ -148,10 +121,10 @@ private slots:
 
 private:
     void abre(const char *comando);
-    void digita(const char *caixa, const QString &texto);
+    void digita(const char *caixa, const QString &texto) { relatorios::digita(m_fm, caixa, texto, true); }
     void seleciona() { QTest::mouseClick(m_fm->bSelecionar, Qt::LeftButton); }
     QStringList dias() const;
-    QStringList previa();
+    QStringList previa() { return relatorios::previa(m_fm); }
 
     std::unique_ptr<TestDatabase> m_db;
     QPointer<TfmFatR13> m_fm;
@@ -160,16 +133,10 @@ private:
 void TestMapasImpostos::init()
 {
     m_db = std::make_unique<TestDatabase>(true);
-    ContextoAtual().codUsu = 5;
-    ContextoAtual().flgDel.clear();
-    ContextoAtual().seqImp = 0;
-    gDireitos = QStringLiteral("SSSSS");
+    relatorios::contextoPadrao();
     // A paper note of company 1: a demo order released for invoicing (the database makes its
     // invoicing), issued and its print confirmed by the issue step's own code.
-    const ChaveNota chave{1, QDate(2026, 12, 10), 1002, 1, 1, 0};
-    Database::exec(QStringLiteral("Update PedLib Set PEDTIP = 1, SITLIB = 'Faturando' Where CODEMP = 1 and NUMRES = 1002"));
-    EmissaoNota::fatura(chave, EmissaoNota::le(chave).proximo);
-    EmissaoNota::marcaImpressa(chave);
+    relatorios::liberaEEmite(1, QDate(2026, 12, 10), 1002, relatorios::Emissao::PapelImpresso);
 }
 
 void TestMapasImpostos::cleanup()
@@ -190,17 +157,6 @@ void TestMapasImpostos::abre(const char *comando)
     QVERIFY(!m_fm->bImprimir->isEnabled());
 }
 
-void TestMapasImpostos::digita(const char *caixa, const QString &texto)
-{
-    auto *e = m_fm->findChild<QLineEdit *>(QString::fromLatin1(caixa));
-    QVERIFY2(e, caixa);
-    e->setFocus();
-    e->selectAll();
-    QTest::keyClick(e, Qt::Key_Delete);
-    QTest::keyClicks(e, texto);
-    QTest::keyClick(e, Qt::Key_Tab);
-}
-
 QStringList TestMapasImpostos::dias() const
 {
     QStringList out;
@@ -208,19 +164,6 @@ QStringList TestMapasImpostos::dias() const
     for (int r = 0; r < q->recordCount(); ++r)
         out << q->valueAt(r, q->findField("DTEMOV")->index()).toDate().toString("dd/MM/yyyy");
     return out;
-}
-
-QStringList TestMapasImpostos::previa()
-{
-    QStringList textos;
-    ModalRunner::enqueue([&](QDialog *d) {
-        auto *p = qobject_cast<TfmPreview *>(d);
-        QVERIFY(p);
-        textos = miTextos(*p->ppViewer->document());
-        p->bbFim->click();
-    });
-    QTest::keyClick(m_fm, Qt::Key_F5);
-    return textos;
 }
 
 void TestMapasImpostos::demoOfBothCompanies_data()
@@ -273,19 +216,19 @@ void TestMapasImpostos::demoOfBothCompanies()
     }
     QCOMPARE(corrente, credito - debito);
     const QStringList t = previa();
-    QCOMPARE(miTotal(t, "Total Saidas"), formatNumber(saidas, kFmt));
-    QCOMPARE(miTotal(t, "Débito ICMS"), formatNumber(debito, kFmt));
-    QCOMPARE(miTotal(t, "Crédito ICMS"), formatNumber(credito, kFmt));
+    QCOMPARE(relatorios::valorApos(t, "Total Saidas"), formatNumber(saidas, kFmt));
+    QCOMPARE(relatorios::valorApos(t, "Débito ICMS"), formatNumber(debito, kFmt));
+    QCOMPARE(relatorios::valorApos(t, "Crédito ICMS"), formatNumber(credito, kFmt));
     const QString saldo = formatNumber(credito - debito, kFmt) +
                           (credito - debito > Decimal() ? QStringLiteral("  Crédito") : QStringLiteral("  Débito"));
-    QCOMPARE(miTotal(t, "Saldo ICMS"), saldo);
+    QCOMPARE(relatorios::valorApos(t, "Saldo ICMS"), saldo);
     QVERIFY(t.contains("Mapas - ICMS"));
     QVERIFY(t.contains("Empresa"));
     // Printed to PDF and read back.
     QTemporaryDir dir;
     const QString arquivo = dir.filePath(QStringLiteral("mapa_%1.pdf").arg(empresa));
     QVERIFY(m_fm->documento().writePdf(arquivo));
-    const QString pdf = miPdf(arquivo);
+    const QString pdf = relatorios::textoPdf(arquivo);
     for (const QString &e : {QString("Mapas - ICMS"), ContextoAtual().apeEmp, formatNumber(saidas, kFmt), saldo.simplified()})
         QVERIFY2(pdf.contains(e), qPrintable(e));
     delete m_fm.data();
@@ -310,10 +253,10 @@ void TestMapasImpostos::demoOfBothCompanies()
     if (m_fm->bImprimir->isEnabled()) {
         const QStringList ti = previa();
         QVERIFY(ti.contains("Mapas - IPI"));
-        QCOMPARE(miTotal(ti, "Débito IPI"), formatNumber(m_fm->somas().value("TOTDIC"), kFmt));
+        QCOMPARE(relatorios::valorApos(ti, "Débito IPI"), formatNumber(m_fm->somas().value("TOTDIC"), kFmt));
         const QString ipi = dir.filePath(QStringLiteral("ipi_%1.pdf").arg(empresa));
         QVERIFY(m_fm->documento().writePdf(ipi));
-        const QString lido = miPdf(ipi);
+        const QString lido = relatorios::textoPdf(ipi);
         QVERIFY(lido.contains("Mapas - IPI"));
         QVERIFY(lido.contains(formatNumber(m_fm->somas().value("TOTVEN"), kFmt)));
     }

@@ -8,10 +8,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <poppler-qt6.h>
-
 #include "Respostas.h"
 #include "TestDatabase.h"
+#include "relatorios_fixture.h"
 #include "frame/FormsRegistro.h"
 #include "frame/TfmPreview.h"
 #include "platform/db/Database.h"
@@ -22,6 +21,8 @@
 #include "reports/TfmCmpR12.h"
 #include "reports/TfmCmpR15.h"
 #include "reports/TfmCmpR16.h"
+#include "returns/RegistroDevolucao.h"
+#include "rma/DevolucaoRomaneio.h"
 #include "services/ContextoLogin.h"
 #include "services/Globais.h"
 
@@ -49,26 +50,6 @@ Select Count(Distinct CodClp || CodGru || CodSub || CodPro), Count(Distinct CodC
 ) x
 )sql";
 
-QStringList rmTextos(const ReportDocument &doc)
-{
-    QStringList out;
-    for (int i = 0; i < doc.pageCount(); ++i)
-        for (const QString &t : doc.texts(i))
-            out << t.split(u'\n');
-    return out;
-}
-
-QString rmPdf(const QString &arquivo)
-{
-    std::unique_ptr<Poppler::Document> pdf = Poppler::Document::load(arquivo);
-    if (!pdf)
-        return {};
-    QString texto;
-    for (int i = 0; i < pdf->numPages(); ++i)
-        texto += pdf->page(i)->text(QRectF()).simplified() + u' ';
-    return texto;
-}
-
 Decimal rmDec(const QVariant &v) { return Decimal::fromVariant(Database::cleaned(v)).value_or(Decimal()); }
 
 Decimal rmSoma(Query *q, const char *campo)
@@ -78,6 +59,28 @@ Decimal rmSoma(Query *q, const char *campo)
     for (int r = 0; f && r < q->recordCount(); ++r)
         s += Decimal::fromVariant(q->valueAt(r, f->index())).value_or(Decimal());
     return s;
+}
+
+/// A packing-list return of the paper company's demo order, entered and confirmed by the
+/// return's own routines: `qtd` of the item `seqDe2` back, `rma` of them to RMA.
+void rmDevolveRomaneio(const QDate &dteRes, int pedido, int seqDe2, const char *qtd, const char *rma)
+{
+    using namespace DevolucaoRomaneio;
+    const Chave k = insere(1, dteRes, pedido, 1, QDate::currentDate(), 5);
+    QSqlQuery q = Database::exec(QStringLiteral("Select UltQts, QtdRma, SldDe2, QtdDe2 From FatDe2 Where CodEmp = :E"
+                                                " and DteRes = :D and NumRes = :N and SeqLib = :L and SeqDep = :S"
+                                                " and SeqDe2 = :I"),
+                                 {{"E", k.codEmp}, {"D", k.dteRes}, {"N", k.numRes}, {"L", k.seqLib}, {"S", k.seqDep},
+                                  {"I", seqDe2}});
+    QVERIFY(q.next());
+    Item lido;
+    lido.seqDe2 = seqDe2;
+    lido.ultQts = rmDec(q.value(0));
+    lido.qtdRma = rmDec(q.value(1));
+    lido.sldDe2 = rmDec(q.value(2));
+    lido.qtdDe2 = rmDec(q.value(3));
+    gravaItem(k, lido, *Decimal::fromC(QString::fromLatin1(qtd)), *Decimal::fromC(QString::fromLatin1(rma)));
+    confirma(k, QStringLiteral("MERCADORIA DEVOLVIDA COM DEFEITO"));
 }
 
 } // namespace
@@ -104,7 +107,7 @@ private slots:
 
 private:
     void abre(const char *comando);
-    void digita(const char *caixa, const QString &texto);
+    void digita(const char *caixa, const QString &texto) { relatorios::digita(m_fm, caixa, texto, true); }
     void seleciona() { QTest::mouseClick(m_fm->bSelecionar, Qt::LeftButton); }
 
     std::unique_ptr<TestDatabase> m_db;
@@ -116,13 +119,16 @@ void TestRelatoriosRma::initTestCase()
     registraRelatorios();
     // The reports only read: one demo database for the class.
     m_db = std::make_unique<TestDatabase>(true);
-    // The RMA stock the returns post (EstQte.QtdRma) as confirmed returns would have left it: two
-    // items of the paper company, one of the NF-e one. The old item-row column (EstIte.QtdRma),
-    // which nothing posts, gets a decoy that the report must not read.
-    Database::exec("Update EstQte Set QtdRma = 3 Where CodEmp in (1, 40) and CodPro = (Select Min(x.CodPro) From EstQte x"
-                   " Where x.CodEmp = EstQte.CodEmp)");
-    Database::exec("Update EstQte Set QtdRma = 1.5 Where CodEmp = 1 and CodPro = (Select Max(x.CodPro) From EstQte x"
-                   " Where x.CodEmp = 1)");
+    // The RMA stock (EstQte.QtdRma) as the returns post it once confirmed: two packing-list
+    // returns of the paper company's demo orders (3 screws of 10 and 1,5 hinges of 2 to RMA) and
+    // the NF-e company's demo return 5542 (2 of its 10 units to RMA) confirmed without an entry
+    // note. The old item-row column (EstIte.QtdRma), which nothing posts, gets a decoy that the
+    // report must not read.
+    rmDevolveRomaneio(QDate(2026, 12, 3), 5931, 1, "10", "3");
+    rmDevolveRomaneio(QDate(2026, 12, 1), 5930, 3, "2", "1.5");
+    const ChaveNota devolucao{40, QDate(2026, 12, 1), 5542, 1, 1, 1};
+    RegistroDevolucao::mudaSituacao(devolucao, AcaoDevolucao::ConfirmarSemNota,
+                                    RegistroDevolucao::situacaoAtual(devolucao));
     Database::exec("Update EstIte Set QtdRma = 7 Where CodEmp = 1");
     QVERIFY(Database::scalar("Select Count(*) From EstQte Where QtdRma > 0 and CodEmp = 1").toInt() >= 1);
     QVERIFY(Database::scalar("Select Count(*) From EstQte Where QtdRma > 0 and CodEmp = 40").toInt() >= 1);
@@ -130,10 +136,7 @@ void TestRelatoriosRma::initTestCase()
 
 void TestRelatoriosRma::init()
 {
-    ContextoAtual().codUsu = 5;
-    ContextoAtual().flgDel.clear();
-    ContextoAtual().seqImp = 0;
-    gDireitos = QStringLiteral("SSSSS");
+    relatorios::contextoPadrao();
     Database::exec("Update GerPar Set FlgDel = ' ', SeqImp = 0");
 }
 
@@ -156,17 +159,6 @@ void TestRelatoriosRma::abre(const char *comando)
     // The class starts as the finished goods.
     QCOMPARE(m_fm->EdCodClp->text(), QString("1"));
     QCOMPARE(m_fm->EdNomClp->text(), QString("ACABADO"));
-}
-
-void TestRelatoriosRma::digita(const char *caixa, const QString &texto)
-{
-    auto *e = m_fm->findChild<QLineEdit *>(QString::fromLatin1(caixa));
-    QVERIFY2(e, caixa);
-    e->setFocus();
-    e->selectAll();
-    QTest::keyClick(e, Qt::Key_Delete);
-    QTest::keyClicks(e, texto);
-    QTest::keyClick(e, Qt::Key_Tab);
 }
 
 void TestRelatoriosRma::returnedItemsOfTheDemo_data()
@@ -215,7 +207,7 @@ void TestRelatoriosRma::returnedItemsOfTheDemo()
     ModalRunner::enqueue([&](QDialog *d) {
         auto *p = qobject_cast<TfmPreview *>(d);
         QVERIFY(p);
-        pagina = rmTextos(*p->ppViewer->document()).join(u'|');
+        pagina = relatorios::textosDocumento(*p->ppViewer->document()).join(u'|');
         p->bbFim->click();
     });
     QTest::mouseClick(m_fm->bImprimir, Qt::LeftButton);
@@ -223,7 +215,7 @@ void TestRelatoriosRma::returnedItemsOfTheDemo()
     QTemporaryDir dir;
     const QString arquivo = dir.filePath("itens.pdf");
     QVERIFY(m_fm->documento().writePdf(arquivo));
-    const QString pdf = rmPdf(arquivo);
+    const QString pdf = relatorios::textoPdf(arquivo);
     QVERIFY(pdf.contains(m_fm->windowTitle()));
     QVERIFY(pdf.contains(formatNumber(rmDec(q.value(4)), "###,###,##0.00")));
 }
@@ -346,7 +338,7 @@ void TestRelatoriosRma::rmaStock()
     QTemporaryDir dir;
     const QString arquivo = dir.filePath("rma.pdf");
     QVERIFY(fm->documento().writePdf(arquivo));
-    const QString pdf = rmPdf(arquivo);
+    const QString pdf = relatorios::textoPdf(arquivo);
     QVERIFY(pdf.contains("Relação Geral de Estoque - RMA"));
     QVERIFY(pdf.contains(formatNumber(rmDec(q.value(1)), "###,###,##0.00")));
 }
@@ -463,7 +455,7 @@ void TestRelatoriosRma::pendingRomaneios()
     QTemporaryDir dir;
     const QString arquivo = dir.filePath("romaneios.pdf");
     QVERIFY(m_fm->documento().writePdf(arquivo));
-    const QString pdf = rmPdf(arquivo);
+    const QString pdf = relatorios::textoPdf(arquivo);
     QVERIFY(pdf.contains("Relação de Romaneios Pendentes"));
     QVERIFY(pdf.contains(formatNumber(rmDec(q.value(1)).rounded(2), "###,###,##0.00")));
 }

@@ -14,6 +14,7 @@
 #include <QTest>
 
 #include "Respostas.h"
+#include "Teclado.h"
 #include "TestDatabase.h"
 #include "frame/TfmPreview.h"
 #include "lookup/TfmPsqEst.h"
@@ -33,6 +34,10 @@
 using namespace DevolucaoRomaneio;
 
 namespace {
+
+using teclado::ativa;
+using teclado::tecla;
+using teclado::digita;
 
 // Order 501 of company 1 (10 Nov 2026): release 1 invoiced with two items (10 at 2,50 and 4 at
 // 10,00), release 2 without items. Order 502: every item returned already. Order 504 on two
@@ -89,34 +94,6 @@ Item item(const Chave &k, int seq)
         i.qtdDe2 = decDe(q.value(3));
     }
     return i;
-}
-
-QWidget *ativa(QWidget *w)
-{
-    QWidget *janela = w->window();
-    if (!janela->isActiveWindow()) {
-        janela->activateWindow();
-        if (!QTest::qWaitForWindowActive(janela))
-            QApplication::setActiveWindow(janela);
-    }
-    return w;
-}
-
-/// A key on a control as a person presses it there: the control has the focus first.
-void tecla(QWidget *w, int t)
-{
-    ativa(w);
-    if (!w->isWindow() && QApplication::focusWidget() != w)
-        w->setFocus();
-    QTest::keyClick(w, Qt::Key(t));
-}
-void digita(QWidget *w, const QString &texto)
-{
-    ativa(w);
-    if (QApplication::focusWidget() != w)
-        w->setFocus();
-    QTest::keyClick(w, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(w, texto);
 }
 
 } // namespace
