@@ -5,28 +5,18 @@
 // for the same screen: the first page of the month's invoices with their clients' names in the
 // report's order, and their sums.
 
-#include <benchmark/benchmark.h>
-
-#include <QAbstractItemModel>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QSqlQuery>
 
-#include "BenchKit.h"
-#include "platform/db/Database.h"
-#include "platform/widgets/DbGrid.h"
+#include "RelatorioBench.h"
 #include "reports/TfmFatR15.h"
-#include "services/ContextoLogin.h"
 
 namespace {
 int g_linhas = 10000;
-constexpr int kPagina = 100;
 
 QByteArray bngFixture(int linhas)
 {
-    return QStringLiteral(R"(
-INSERT INTO GerEmp (CODEMP, APEEMP, NOMEMP, SIGUFE, CODFIL) VALUES (1, 'MATRIZ', 'Matriz', 'SP', 0);
-INSERT INTO GerPar (ID_GERPAR, FLGDEL, SEQIMP) VALUES (1, ' ', 0);
+    const QString dados = QStringLiteral(R"(
 SET TERM ^ ;
 execute block as
   declare i integer = 1;
@@ -49,9 +39,8 @@ begin
 end^
 SET TERM ; ^
 SET STATISTICS INDEX IX_FATPED_DTEFAT;
-)")
-        .arg(linhas)
-        .toUtf8();
+)");
+    return (RelatorioBench::empresa() + dados.arg(linhas)).toUtf8();
 }
 
 /// The report's screen for March 2026, every kind of operation.
@@ -63,17 +52,7 @@ void BM_NotasEmitidasGlobalMes(benchmark::State &state)
     fm.lista(QStringLiteral("TIPOPE"))->setCurrentIndex(0);
     fm.findChild<QLineEdit *>(QStringLiteral("EdPsqDteFt1"))->setText(QStringLiteral("01/03/2026"));
     fm.findChild<QLineEdit *>(QStringLiteral("EdPsqDteFt2"))->setText(QStringLiteral("31/03/2026"));
-    for (auto _ : state) {
-        fm.bSelecionarClick();
-        const QAbstractItemModel *m = fm.grRelatorio->model();
-        for (int r = 0; r < 30; ++r)
-            for (int c = 0; c < m->columnCount(); ++c) {
-                QVariant v = m->index(r, c).data();
-                benchmark::DoNotOptimize(v);
-            }
-        if (m->rowCount() < 30)
-            state.SkipWithError("wrong row count");
-    }
+    RelatorioBench::tela(state, fm, RelatorioBench::kTela, true);
 }
 
 /// The same screen by hand: the first page of the month's invoices and their sums.
@@ -89,16 +68,7 @@ void BM_NotasEmitidasGlobalNuaMes(benchmark::State &state)
         "select count(*), sum(p.TotFat), sum(p.TotGer), sum(p.TotIcm), sum(p.TotIpi), sum(p.TotPis), sum(p.TotCof)"
         " from FatPed p where p.DteFat >= date '2026-03-01' and p.DteFat <= date '2026-03-31'"
         " and p.SitFat in ('Faturado', 'Devolvido') and (p.EnvNfe = 'Sim' or (p.FlgNfe = 'Nao' and p.FlgImp = 'Sim'))");
-    const int colunas = BenchKit::columnCount(pagina);
-    for (auto _ : state) {
-        if (BenchKit::readPage(pagina, kPagina, colunas) != kPagina)
-            state.SkipWithError("wrong row count");
-        QSqlQuery g(Database::dbMain());
-        g.setForwardOnly(true);
-        g.exec(somas);
-        if (BenchKit::readRows(g, 7) != 1)
-            state.SkipWithError("wrong sum count");
-    }
+    RelatorioBench::nua(state, pagina, somas, 7, 1);
 }
 } // namespace
 

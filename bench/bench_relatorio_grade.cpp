@@ -5,30 +5,21 @@
 // would run for the same screen: the first page of the shown columns in the group's order and
 // the groups' counts and sums.
 
-#include <benchmark/benchmark.h>
-
-#include <QAbstractItemModel>
-#include <QSqlQuery>
-
-#include "BenchKit.h"
+#include "RelatorioBench.h"
 #include "lists/TfmRelatorioGrade.h"
-#include "platform/db/Database.h"
 #include "platform/db/Query.h"
-#include "platform/widgets/DbGrid.h"
-#include "services/ContextoLogin.h"
 
 namespace {
 int g_linhas = 1000000;
-constexpr int kPagina = 100;
 
 QByteArray bchFixture(int linhas)
 {
-    return QStringLiteral(R"(
+    const QString tabela = QStringLiteral(R"(
 CREATE TABLE BchVenda (ID INTEGER NOT NULL PRIMARY KEY, CODEMP INTEGER, REGIAO VARCHAR(20), NOMVEN VARCHAR(30),
                        DTEVEN DATE, VALVEN NUMERIC(15,2), QTDVEN NUMERIC(15,3));
 CREATE INDEX BchVendaRegiao ON BchVenda (REGIAO, ID);
-INSERT INTO GerEmp (CODEMP, APEEMP, NOMEMP, SIGUFE, CODFIL) VALUES (1, 'MATRIZ', 'Matriz', 'SP', 0);
-INSERT INTO GerPar (ID_GERPAR, FLGDEL, SEQIMP) VALUES (1, ' ', 0);
+)");
+    const QString dados = QStringLiteral(R"(
 SET TERM ^ ;
 execute block as
   declare i integer = 1;
@@ -43,9 +34,8 @@ begin
 end^
 SET TERM ; ^
 SET STATISTICS INDEX BchVendaRegiao;
-)")
-        .arg(linhas)
-        .toUtf8();
+)");
+    return (tabela + RelatorioBench::empresa() + dados.arg(linhas)).toUtf8();
 }
 
 RelatorioDeclarado bchVendas()
@@ -77,17 +67,7 @@ void BM_RelatorioPrimeiraPaginaAgrupada(benchmark::State &state)
     TfmRelatorioGrade fm(bchVendas());
     fm.show();
     fm.Agrupa(QStringLiteral("REGIAO"));
-    for (auto _ : state) {
-        fm.bSelecionarClick();
-        const QAbstractItemModel *m = fm.grRelatorio->model();
-        for (int r = 0; r < 30; ++r)
-            for (int c = 0; c < m->columnCount(); ++c) {
-                QVariant v = m->index(r, c).data();
-                benchmark::DoNotOptimize(v);
-            }
-        if (m->rowCount() != kPagina)
-            state.SkipWithError("wrong row count");
-    }
+    RelatorioBench::tela(state, fm, RelatorioBench::kPagina);
 }
 
 /// The same screen by hand: the first page of the shown columns in the group's order, and the
@@ -98,16 +78,7 @@ void BM_RelatorioNuaPrimeiraPaginaAgrupada(benchmark::State &state)
                                           " where v.Id > 0 order by v.Regiao, v.Id rows ?");
     const QString grupos = QStringLiteral("select v.Regiao, count(*), sum(v.ValVen), sum(v.QtdVen) from BchVenda v"
                                           " where v.Id > 0 group by 1 order by 1");
-    const int colunas = BenchKit::columnCount(pagina);
-    for (auto _ : state) {
-        if (BenchKit::readPage(pagina, kPagina, colunas) != kPagina)
-            state.SkipWithError("wrong row count");
-        QSqlQuery g(Database::dbMain());
-        g.setForwardOnly(true);
-        g.exec(grupos);
-        if (BenchKit::readRows(g, 4) != 8)
-            state.SkipWithError("wrong group count");
-    }
+    RelatorioBench::nua(state, pagina, grupos, 4, 8);
 }
 } // namespace
 
