@@ -9,11 +9,13 @@
 #include <QComboBox>
 #include <QDate>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTest>
 
 #include <poppler-qt6.h>
 
 #include "cancellation/CancelamentoNota.h"
+#include "frame/FormsRegistro.h"
 #include "frame/TfmPreview.h"
 #include "invoice/TiposComerciais.h"
 #include "nfe/RespostaNFe.h"
@@ -49,6 +51,20 @@ inline QString textoPdf(const QString &arquivo)
     for (int i = 0; i < pdf->numPages(); ++i)
         texto += pdf->page(i)->text(QRectF()).simplified() + u' ';
     return texto;
+}
+
+/// Opens the report as its menu command does (the command's form, given `caption`) and shows it;
+/// its window is titled `titulo` when one is given.
+template <class Janela>
+void abre(QPointer<Janela> &fm, const QString &comando, const QString &caption, const QString &titulo = {})
+{
+    QVERIFY2(FormularioDisponivel(comando), qPrintable(comando));
+    fm = qobject_cast<Janela *>(CriaFormulario(comando, caption, nullptr));
+    QVERIFY(fm);
+    fm->show();
+    QVERIFY(QTest::qWaitForWindowExposed(fm));
+    if (!titulo.isNull())
+        QCOMPARE(fm->windowTitle(), titulo);
 }
 
 /// Every text of a report document's pages, each line of a text of several lines apart.

@@ -118,13 +118,10 @@ void TestAnaliticoIpi::cleanup()
 
 void TestAnaliticoIpi::abre()
 {
-    QVERIFY(FormularioDisponivel(QStringLiteral("FAT02030804")));
-    m_fm = qobject_cast<TfmFatR17 *>(CriaFormulario(QStringLiteral("FAT02030804"),
-                                                    QStringLiteral("Relação Analitica de Notas com Tributação de IPI"), nullptr));
-    QVERIFY(m_fm);
-    m_fm->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_fm));
-    QCOMPARE(m_fm->windowTitle(), QString("Relação Analitica de Notas com Tributação de IPI"));
+    const QString titulo = QStringLiteral("Relação Analitica de Notas com Tributação de IPI");
+    relatorios::abre(m_fm, QStringLiteral("FAT02030804"), titulo, titulo);
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(m_fm->lista("TIPOPE")->currentText(), QString("Saida"));
     QVERIFY(!m_fm->ckCanceladas);
     QCOMPARE(m_fm->lista("MODPFA")->findText("Nao Cadastrados"), -1);

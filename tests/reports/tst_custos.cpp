@@ -129,12 +129,9 @@ void TestCustos::cleanup()
 void TestCustos::abre()
 {
     // As the menu opens it: the command's form.
-    QVERIFY(FormularioDisponivel(QStringLiteral("FAT020303")));
-    m_fm = qobject_cast<TfmFatR06 *>(CriaFormulario(QStringLiteral("FAT020303"), QStringLiteral("Custos"), nullptr));
-    QVERIFY(m_fm);
-    m_fm->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_fm));
-    QCOMPARE(m_fm->windowTitle(), QString("Custos"));
+    relatorios::abre(m_fm, QStringLiteral("FAT020303"), QStringLiteral("Custos"), QStringLiteral("Custos"));
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(QApplication::focusWidget(), m_fm->lista("MODPFA"));
     QCOMPARE(m_fm->lista("MODPFA")->currentText(), QString("Vendas"));
     QVERIFY(!m_fm->bImprimir->isEnabled());

@@ -135,13 +135,10 @@ void TestFaturamentoDiario::cleanup()
 
 void TestFaturamentoDiario::abre()
 {
-    QVERIFY(FormularioDisponivel(QStringLiteral("FAT020305")));
-    m_fm = qobject_cast<TfmFatR10 *>(
-        CriaFormulario(QStringLiteral("FAT020305"), QStringLiteral("Faturamento Diario"), nullptr));
-    QVERIFY(m_fm);
-    m_fm->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_fm));
-    QCOMPARE(m_fm->windowTitle(), QString("Faturamento Diario"));
+    relatorios::abre(m_fm, QStringLiteral("FAT020305"), QStringLiteral("Faturamento Diario"),
+                     QStringLiteral("Faturamento Diario"));
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(QApplication::focusWidget(), m_fm->findChild<QLineEdit *>("EdPsqCodEmp"));
     QCOMPARE(m_fm->lista("MODPFA")->currentText(), QString("Vendas"));
     QVERIFY(m_fm->rbData->isChecked());

@@ -97,13 +97,10 @@ void TestMapaEstados::cleanup()
 
 void TestMapaEstados::abre()
 {
-    QVERIFY(FormularioDisponivel(QStringLiteral("FAT02030802")));
-    m_fm = qobject_cast<TfmFatR14 *>(
-        CriaFormulario(QStringLiteral("FAT02030802"), QStringLiteral("Unidades da Federação"), nullptr));
-    QVERIFY(m_fm);
-    m_fm->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_fm));
-    QCOMPARE(m_fm->windowTitle(), QString("Mapas - Unidades da Federação"));
+    relatorios::abre(m_fm, QStringLiteral("FAT02030802"), QStringLiteral("Unidades da Federação"),
+                     QStringLiteral("Mapas - Unidades da Federação"));
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(QApplication::focusWidget(), m_fm->findChild<QLineEdit *>("EdPsqCodEmp"));
 }
 

@@ -148,11 +148,9 @@ void TestMapasImpostos::cleanup()
 
 void TestMapasImpostos::abre(const char *comando)
 {
-    QVERIFY(FormularioDisponivel(QLatin1String(comando)));
-    m_fm = qobject_cast<TfmFatR13 *>(CriaFormulario(QLatin1String(comando), QStringLiteral("Mapas"), nullptr));
-    QVERIFY(m_fm);
-    m_fm->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_fm));
+    relatorios::abre(m_fm, QLatin1String(comando), QStringLiteral("Mapas"));
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(QApplication::focusWidget(), m_fm->findChild<QLineEdit *>("EdPsqCodEmp"));
     QVERIFY(!m_fm->bImprimir->isEnabled());
 }

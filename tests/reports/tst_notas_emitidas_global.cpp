@@ -191,13 +191,10 @@ void TestNotasEmitidasGlobal::cleanup()
 
 void TestNotasEmitidasGlobal::abre()
 {
-    QVERIFY(FormularioDisponivel(QStringLiteral("FAT020310")));
-    m_fm = qobject_cast<TfmFatR15 *>(CriaFormulario(QStringLiteral("FAT020310"),
-                                                    QStringLiteral("Relação de Notas Fiscais Emitidas (Global)"), nullptr));
-    QVERIFY(m_fm);
-    m_fm->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_fm));
-    QCOMPARE(m_fm->windowTitle(), QString("Relação de Notas Fiscais Emitidas (Global)"));
+    const QString titulo = QStringLiteral("Relação de Notas Fiscais Emitidas (Global)");
+    relatorios::abre(m_fm, QStringLiteral("FAT020310"), titulo, titulo);
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(m_fm->lista("TIPOPE")->currentText(), QString("Saida"));
 }
 

@@ -148,11 +148,9 @@ void TestRelatoriosRma::cleanup()
 
 void TestRelatoriosRma::abre(const char *comando)
 {
-    QVERIFY(FormularioDisponivel(QLatin1String(comando)));
-    m_fm = qobject_cast<TfmRelatorioItens *>(CriaFormulario(QLatin1String(comando), QStringLiteral("RMA"), nullptr));
-    QVERIFY(m_fm);
-    m_fm->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_fm));
+    relatorios::abre(m_fm, QLatin1String(comando), QStringLiteral("RMA"));
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(QApplication::focusWidget(), m_fm->findChild<QLineEdit *>("EdPsqCodEmp"));
     if (qobject_cast<TfmCmpR16 *>(m_fm.data()) || qobject_cast<TfmCmpR12 *>(m_fm.data()))
         return;
