@@ -73,11 +73,16 @@ INSERT INTO PedLib (CODEMP, DTERES, NUMRES, SEQLIB, SITLIB, CODCLI, TOTLIB, TOTG
 INSERT INTO FatPed (CODEMP, DTERES, NUMRES, SEQLIB, SEQFAT, TOTIPI, TOTDSR) VALUES (1, '2026-01-05', 1, 1, 1, 60, 20);
 INSERT INTO FatPed (CODEMP, DTERES, NUMRES, SEQLIB, SEQFAT, TOTIPI, TOTDSR) VALUES (1, '2026-01-05', 1, 1, 2, 40, 10);
 INSERT INTO FatPed (CODEMP, DTERES, NUMRES, SEQLIB, SEQFAT, TOTIPI, TOTDSR) VALUES (1, '2026-01-05', 4, 1, 1, 21, 0);
-INSERT INTO PedRes (CODEMP, DTERES, NUMRES, CODCLI) VALUES (1, '2026-01-05', 9, 101);
+INSERT INTO FatPar (ID_FATPAR, QTDLIN, QTDNOT) VALUES (1, 12, 66);
+INSERT INTO EstPfa (CODPFA, TIPPFA, DSCPFA, MODPFA, INTFIN, ATUEST) VALUES ('5102', 'Saida', 'VENDA', 'Vendas', 'Sim', 'Nao');
+INSERT INTO EstPro (CODCLP, CODGRU, CODSUB, CODPRO, DSCPRO, CODUNS, SAIIPI, SAIICM, CLFSAI)
+VALUES ('1', '001', '0001', '00001', 'PARAFUSO TRIBUTADO', 'PC', 10, 18, '73181500');
+INSERT INTO PedRes (CODEMP, DTERES, NUMRES, CODCLI, CODVEN, CODPFA, TIPPFA, MODPFA, UFERES, QTPRES)
+VALUES (1, '2026-01-05', 9, 101, 2, '5102', 'Saida', 'Vendas', 'SP', 1);
 INSERT INTO PedLib (CODEMP, DTERES, NUMRES, SEQLIB, SITLIB, CODCLI, PEDTIP, TOTLIB, TOTGER, TOTCST)
-VALUES (1, '2026-01-05', 9, 1, 'Faturando', 101, 1, 40, 40, 10);
-INSERT INTO FatPed (CODEMP, DTERES, NUMRES, SEQLIB, SEQFAT, DTEFAT, CODCLI, CODVEN, INTFIN, MODPFA, NRONFS, TOTIPI, TOTDSR)
-VALUES (1, '2026-01-05', 9, 1, 1, '2026-01-28', 101, 2, 'Sim', 'Vendas', 109, 4, 0);
+VALUES (1, '2026-01-05', 9, 1, 'Concluido', 101, 0, 40, 40, 10);
+INSERT INTO PedLb2 (CODEMP, DTERES, NUMRES, SEQLIB, SEQLB2, CODCLP, CODGRU, CODSUB, CODPRO, DESLB2, ULTQTS, VLULB2, VLQLB2)
+VALUES (1, '2026-01-05', 9, 1, 1, '1', '001', '0001', '00001', 'PARAFUSO TRIBUTADO', 4, 10, 10);
 )sql";
 
 
@@ -336,17 +341,15 @@ void TestCustos::nothingToPrint()
 
 void TestCustos::billedReleaseTakesItsNote()
 {
-    // The invoicing is issued, then its release becomes "Faturado" (as the issue's postings do).
-    Database::exec("execute block as declare x int; begin"
-                   " x = rdb$set_context('USER_TRANSACTION', 'FAT_CALC', '1');"
-                   " update FatPed set SitFat = 'Faturado' where CodEmp = 1 and NumRes = 9;"
-                   " x = rdb$set_context('USER_TRANSACTION', 'FAT_CALC', null);"
-                   " update PedLib set SitLib = 'Faturado' where CodEmp = 1 and NumRes = 9;"
-                   " end");
+    // Order 9 (four items of 10,00 with 10 % IPI, seller 2) released and issued as note 109 by
+    // the issue step's own code: the release becomes "Faturado" with the note's data.
+    relatorios::liberaEEmite(1, QDate(2026, 1, 5), 9, relatorios::Emissao::PapelImpresso, 109);
+    if (QTest::currentTestFailed())
+        return;
     QSqlQuery q = Database::exec("Select NroNfs, DteFat, CodVen, IntFin, ModPfa From PedLib Where CodEmp = 1 and NumRes = 9");
     QVERIFY(q.next());
     QCOMPARE(q.value(0).toInt(), 109);
-    QCOMPARE(q.value(1).toDate(), QDate(2026, 1, 28));
+    QCOMPARE(q.value(1).toDate(), QDate::currentDate());
     QCOMPARE(q.value(2).toInt(), 2);
     QCOMPARE(Database::cleaned(q.value(3)).toString().trimmed(), QString("Sim"));
     QCOMPARE(Database::cleaned(q.value(4)).toString().trimmed(), QString("Vendas"));
