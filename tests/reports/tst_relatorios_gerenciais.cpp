@@ -27,6 +27,7 @@
 #include "platform/widgets/QueryModel.h"
 #include "reports/RegistroRelatorios.h"
 #include "reports/TfmRelatorioGerencial.h"
+#include "relatorios_fixture.h"
 #include "services/ContextoLogin.h"
 #include "services/Globais.h"
 
@@ -670,35 +671,45 @@ void TestRelatoriosGerenciais::escAndF5()
     QCOMPARE(fm.isNull() || !fm->isVisible(), escFecha);
 }
 
-// A release becoming "Faturado" takes its issued invoice's date, number, seller, pattern and
-// switches (the reports of releases read them). Its rows stay: the cases after this one open the
-// demo's database.
+// A release becoming "Faturado" takes its issued invoice's data (date, number, seller, pattern
+// and switches: the reports of releases read them), not those of an invoicing of the release
+// cancelled before. The note is issued by the issue step's own code. Its rows stay: the cases
+// after this one open the demo's database.
 void TestRelatoriosGerenciais::releaseTakesItsInvoiceData()
 {
-    Database::exec("INSERT INTO PedRes (CODEMP, DTERES, NUMRES, CODCLI, CODVEN) VALUES (1, '2026-05-02', 1007, 101, 7)");
-    Database::exec("INSERT INTO PedLib (CODEMP, DTERES, NUMRES, SEQLIB, CODCLI, SITLIB, TOTGER)"
-                   " VALUES (1, '2026-05-02', 1007, 1, 101, 'Faturando', 12)");
-    // A cancelled first invoicing and the issued one.
+    Database::exec("INSERT INTO FatPar (ID_FATPAR, QTDLIN, QTDNOT) VALUES (1, 12, 66)");
+    Database::exec("INSERT INTO EstPfa (CODPFA, TIPPFA, DSCPFA, MODPFA, INTFIN, ATUEST)"
+                   " VALUES ('5101', 'Saida', 'VENDA DE PRODUCAO', 'Vendas', 'Sim', 'Sim')");
+    Database::exec("INSERT INTO EstPro (CODCLP, CODGRU, CODSUB, CODPRO, DSCPRO, CODUNS)"
+                   " VALUES ('1', '003', '0001', '00001', 'PARAFUSO ESPECIAL', 'PC')");
+    Database::exec("INSERT INTO PedRes (CODEMP, DTERES, NUMRES, CODCLI, CODVEN, CODPFA, TIPPFA, MODPFA, UFERES, QTPRES)"
+                   " VALUES (1, '2026-05-02', 1007, 101, 7, '5101', 'Saida', 'Vendas', 'SP', 1)");
+    Database::exec("INSERT INTO PedLib (CODEMP, DTERES, NUMRES, SEQLIB, CODCLI, SITLIB, PEDTIP)"
+                   " VALUES (1, '2026-05-02', 1007, 1, 101, 'Concluido', 0)");
+    Database::exec("INSERT INTO PedLb2 (CODEMP, DTERES, NUMRES, SEQLIB, SEQLB2, CODCLP, CODGRU, CODSUB, CODPRO, DESLB2,"
+                   " ULTQTS, VLULB2, VLQLB2) VALUES (1, '2026-05-02', 1007, 1, 1, '1', '003', '0001', '00001',"
+                   " 'PARAFUSO ESPECIAL', 3, 4, 4)");
+    // A cancelled first invoicing of the release, of another seller, pattern and state, as an
+    // older registration left it (this program never invoices a billed release again).
     Database::exec("INSERT INTO FatPed (CODEMP, DTERES, NUMRES, SEQLIB, SEQFAT, SITFAT, TIPPFA, CODCLI, CODVEN, CODPFA,"
                    " MODPFA, UFEFAT, INTFIN, ATUEST, DTEFAT, NRONFS) VALUES (1, '2026-05-02', 1007, 1, 1, 'Cancelado',"
                    " 'Saida', 101, 8, '5949', 'Outros', 'RJ', 'Nao', 'Nao', '2026-05-03', 710)");
-    Database::exec("INSERT INTO FatPed (CODEMP, DTERES, NUMRES, SEQLIB, SEQFAT, SITFAT, TIPPFA, CODCLI, CODVEN, CODPFA,"
-                   " MODPFA, UFEFAT, INTFIN, ATUEST, DTEFAT, NRONFS) VALUES (1, '2026-05-02', 1007, 1, 2, 'Faturado',"
-                   " 'Saida', 101, 7, '5102', 'Vendas', 'SP', 'Sim', 'Sim', '2026-05-04', 711)");
-    Database::exec("UPDATE PedLib SET SITLIB = 'Faturado' WHERE CODEMP = 1 AND NUMRES = 1007");
+    relatorios::emite(relatorios::libera(1, QDate(2026, 5, 2), 1007, 2), relatorios::Emissao::PapelImpresso, 711);
+    if (QTest::currentTestFailed())
+        return;
     QSqlQuery q = Database::exec("SELECT DTEFAT, NRONFS, CODVEN, CODPFA, MODPFA, UFELIB, INTFIN, ATUEST FROM PedLib"
                                  " WHERE CODEMP = 1 AND NUMRES = 1007");
     QVERIFY(q.next());
-    QCOMPARE(q.value(0).toDate(), QDate(2026, 5, 4));
+    QCOMPARE(q.value(0).toDate(), QDate::currentDate());
     QCOMPARE(q.value(1).toInt(), 711);
     QCOMPARE(q.value(2).toInt(), 7);
-    QCOMPARE(q.value(3).toString().trimmed(), QString("5102"));
+    QCOMPARE(q.value(3).toString().trimmed(), QString("5101"));
     QCOMPARE(q.value(4).toString().trimmed(), QString("Vendas"));
     QCOMPARE(q.value(5).toString().trimmed(), QString("SP"));
     QCOMPARE(q.value(6).toString().trimmed(), QString("Sim"));
     QCOMPARE(q.value(7).toString().trimmed(), QString("Sim"));
     abre(R::PedidosFaturados);
-    preenche(m_fm, {{"EdPsqDteFt1", "01/05/2026"}});
+    preenche(m_fm, {{"EdPsqDteFt1", QDate::currentDate().toString("dd/MM/yyyy")}});
     seleciona();
     QCOMPARE(coluna(m_fm, "NRONFS"), QStringList{"711"});
 }
