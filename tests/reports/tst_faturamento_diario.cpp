@@ -264,8 +264,10 @@ void TestFaturamentoDiario::receivables()
     QVERIFY(fdTitulo(1, 1004) > 0);
     const QDate dia = Database::scalar("Select DteFat From PedLib Where CodEmp = 1 and NumRes = 1001").toDate();
     QVERIFY(dia.isValid());
-    // What became of order 1004 later (its return or cancellation is the returns' and the
-    // suite's business): its state and day, months after the billing.
+    // What became of order 1004 later: its state and day, months after the billing. Nothing in
+    // this program writes a release's return or cancellation (SitLib, DteDev, DteDel, FlgDif):
+    // the older registrations did; set here as they left them. So is the restricted company
+    // mode (GerPar.FlgDel), which no form of this program sets.
     const QDate dia1004 = Database::scalar("Select DteFat From PedLib Where CodEmp = 1 and NumRes = 1004").toDate();
     if (estado == QLatin1String("Sim")) {
         Database::exec("Update PedLib Set FlgDif = 'Sim' Where CodEmp = 1 and NumRes = 1004");
@@ -316,6 +318,7 @@ void TestFaturamentoDiario::bothLinksListOnce()
     fdEmite(1, 1004);
     // The budget road links 1001's receivable to its own release too, and 1002's to 1004's
     // release only (its billing link gone): 1001 once, 1002's receivable through 1004's release.
+    // The budget road is not part of this program (nothing here writes the budget link).
     const int t1001 = fdTitulo(1, 1001), t1002 = fdTitulo(1, 1002);
     Database::exec("Update FinCre Set EmpOrc = EmpFat, DteOrc = DteFat, ResOrc = ResFat, LibOrc = LibFat"
                    " Where ID_FinCre = :T",

@@ -152,7 +152,9 @@ void TestMapaEstados::states()
     const QDate dia = Database::scalar("Select DteFat From PedLib Where CodEmp = 1 and NumRes = 1001").toDate();
     QVERIFY(dia.isValid());
     if (caso == QLatin1String("dupla")) {
-        // The release goes back and is invoiced again: a second invoicing, issued as well.
+        // The release goes back and is invoiced again: a second invoicing, issued as well. This
+        // program never sends a billed release back, nor cancels a release (below): older
+        // registrations did, and their rows are set here as they left them.
         Database::exec("Update PedLib Set SitLib = 'Concluido' Where CodEmp = 1 and NumRes = 1001");
         meEmite(1, 1001, 2);
         QCOMPARE(Database::scalar("Select count(*) From FatPed Where CodEmp = 1 and NumRes = 1001 and SitFat = 'Faturado'")
