@@ -14,6 +14,7 @@
 
 #include "Respostas.h"
 #include "SegundaConexao.h"
+#include "ListaTeste.h"
 #include "Teclado.h"
 #include "TestDatabase.h"
 #include "cancellation/CustoPedidos.h"
@@ -113,29 +114,15 @@ private:
 
 void TestCustoPedidos::init()
 {
-    LimpaGlobais();
-    m_db = std::make_unique<TestDatabase>(false, QString::fromUtf8(FIXTURE));
-    ContextoLogin &c = ContextoAtual();
-    c.codEmp = 1;
-    c.codUsu = 7;
-    c.flgDel = QStringLiteral("Nao");
-    gDireitos = QStringLiteral("SSSSS");
-    ModalRunner::setStrict(true);
-    TfmManRes::defineMostra([](QWidget *w) { w->show(); });
+    m_db = listaTeste::inicia<TfmManRes>(FIXTURE);
 }
 
 void TestCustoPedidos::cleanup()
 {
-    while (TfmManPed *e = TfmManRes::editorAberto())
-        delete e;
-    delete m_lista;
-    TfmManRes::defineMostra({});
-    const int pendentes = ModalRunner::pending();
-    ModalRunner::clear();
-    Respostas::limpa();
-    m_db.reset();
-    LimpaGlobais();
-    QCOMPARE(pendentes, 0);
+    listaTeste::encerra(m_lista, m_db, [] {
+        while (TfmManPed *e = TfmManRes::editorAberto())
+            delete e;
+    });
 }
 
 TfmManPed *TestCustoPedidos::abreEditor()

@@ -22,6 +22,7 @@
 
 #include "Respostas.h"
 #include "SegundaConexao.h"
+#include "ListaTeste.h"
 #include "Teclado.h"
 #include "TestDatabase.h"
 #include "cancellation/MinutaDespacho.h"
@@ -175,32 +176,17 @@ private:
 
 void TestMinutaDespacho::init()
 {
-    LimpaGlobais();
-    m_db = std::make_unique<TestDatabase>(false, QString::fromUtf8(FIXTURE));
-    ContextoLogin &c = ContextoAtual();
-    c.codEmp = 1;
-    c.codUsu = 7;
-    c.logUsu = QStringLiteral("MINUTA");
-    c.flgDel = QStringLiteral("Nao");
-    gDireitos = QStringLiteral("SSSSS");
-    ModalRunner::setStrict(true);
-    TfmManLn6::defineMostra([](QWidget *w) { w->show(); });
+    m_db = listaTeste::inicia<TfmManLn6>(FIXTURE, QStringLiteral("MINUTA"));
 }
 
 void TestMinutaDespacho::cleanup()
 {
-    while (TfmManDes *e = TfmManLn6::entradaAberta()) {
-        e->Concluido = QStringLiteral("S");
-        delete e;
-    }
-    delete m_lista;
-    TfmManLn6::defineMostra({});
-    const int pendentes = ModalRunner::pending();
-    ModalRunner::clear();
-    Respostas::limpa();
-    m_db.reset();
-    LimpaGlobais();
-    QCOMPARE(pendentes, 0);
+    listaTeste::encerra(m_lista, m_db, [] {
+        while (TfmManDes *e = TfmManLn6::entradaAberta()) {
+            e->Concluido = QStringLiteral("S");
+            delete e;
+        }
+    });
 }
 
 TfmManLn6 *TestMinutaDespacho::abreLista()

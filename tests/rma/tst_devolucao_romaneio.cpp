@@ -14,6 +14,7 @@
 #include <QTest>
 
 #include "Respostas.h"
+#include "ListaTeste.h"
 #include "Teclado.h"
 #include "TestDatabase.h"
 #include "frame/TfmPreview.h"
@@ -137,29 +138,15 @@ private:
 
 void TestDevolucaoRomaneio::init()
 {
-    LimpaGlobais();
-    m_db = std::make_unique<TestDatabase>(false, QString::fromUtf8(FIXTURE));
-    ContextoLogin &c = ContextoAtual();
-    c.codEmp = 1;
-    c.codUsu = 7;
-    c.logUsu = QStringLiteral("DEVOL");
-    c.flgDel = QStringLiteral("Nao");
-    ModalRunner::setStrict(true);
-    TfmManDep::defineMostra([](QWidget *w) { w->show(); });
+    m_db = listaTeste::inicia<TfmManDep>(FIXTURE, QStringLiteral("DEVOL"), false);
 }
 
 void TestDevolucaoRomaneio::cleanup()
 {
-    while (TfmManDe1 *e = TfmManDep::editorAberto())
-        delete e;
-    delete m_lista;
-    TfmManDep::defineMostra({});
-    const int pendentes = ModalRunner::pending();
-    ModalRunner::clear();
-    Respostas::limpa();
-    m_db.reset();
-    LimpaGlobais();
-    QCOMPARE(pendentes, 0);
+    listaTeste::encerra(m_lista, m_db, [] {
+        while (TfmManDe1 *e = TfmManDep::editorAberto())
+            delete e;
+    });
 }
 
 void TestDevolucaoRomaneio::novaDevolucaoTomaOsItensDaLiberacao()
