@@ -190,6 +190,23 @@ inline ChaveNota liberaEEmite(int empresa, const QDate &dteRes, int pedido, Emis
     return chave;
 }
 
+/// The demo's orders released and ready for invoicing of a company (paper: 1, NF-e: 40).
+inline QList<int> pedidosDemo(int empresa)
+{
+    return empresa == 40 ? QList<int>{2001, 2002, 2003} : QList<int>{1001, 1002, 1003, 1004};
+}
+
+/// The date of those orders.
+inline QDate dataDemo(int empresa) { return empresa == 40 ? QDate(2026, 12, 12) : QDate(2026, 12, 10); }
+
+/// Issues the invoicing `seqFat` of a demo order as its company issues: paper, numbered and
+/// "Faturado"; NF-e, left for the send list.
+inline void emiteDemo(int empresa, int pedido, int seqFat = 1)
+{
+    emite(libera(empresa, dataDemo(empresa), pedido, seqFat),
+          empresa == 40 ? Emissao::NFeParaEnvio : Emissao::Papel);
+}
+
 /// Cancels the issued commercial note through the cancellation's own code (a paper note by its
 /// state: "Cancelado" today), by a login that may cancel.
 inline void cancela(const ChaveNota &chave, VarianteNota variante = VarianteNota::Papel)

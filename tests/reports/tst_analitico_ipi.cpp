@@ -31,7 +31,7 @@ namespace {
 
 const QString kAiFormato = QStringLiteral("###,###,##0.00");
 
-QDate aiData(int empresa) { return empresa == 40 ? QDate(2026, 12, 12) : QDate(2026, 12, 10); }
+using relatorios::dataDemo;
 
 /// The suite's catalog holds a product "90001" with 10 % IPI; the order's second item is of it.
 void aiProdutoNove(int empresa, int pedido)
@@ -49,9 +49,9 @@ void aiProdutoNove(int empresa, int pedido)
 /// an NF-e sent and authorised as the send road records it.
 void aiEmite(int empresa, int pedido)
 {
-    relatorios::liberaEEmite(empresa, aiData(empresa), pedido,
+    relatorios::liberaEEmite(empresa, dataDemo(empresa), pedido,
                              empresa == 40 ? relatorios::Emissao::NFeAutorizada : relatorios::Emissao::PapelImpresso, 0,
-                             aiData(empresa));
+                             dataDemo(empresa));
 }
 
 int aiNota(int empresa, int pedido)

@@ -34,13 +34,7 @@ namespace {
 
 const QString kFdFormato = QStringLiteral("###,###,##0.00");
 
-/// The demo orders of a company (paper: 1, NF-e: 40).
-QList<int> fdPedidos(int empresa)
-{
-    return empresa == 40 ? QList<int>{2001, 2002, 2003} : QList<int>{1001, 1002, 1003, 1004};
-}
-
-QDate fdData(int empresa) { return empresa == 40 ? QDate(2026, 12, 12) : QDate(2026, 12, 10); }
+using relatorios::pedidosDemo;
 
 /// Issues the demo order as the issue step does: released for invoicing (the database makes
 /// its invoicing), then numbered and set "Faturado" (paper) or left for the send list (NF-e);
@@ -50,8 +44,7 @@ void fdEmite(int empresa, int pedido, qint64 proximoTitulo = 0)
 {
     if (proximoTitulo > 0)
         Database::exec(QStringLiteral("Alter Sequence GEN_FINCRE Restart With %1").arg(proximoTitulo - 1));
-    relatorios::liberaEEmite(empresa, fdData(empresa), pedido,
-                             empresa == 40 ? relatorios::Emissao::NFeParaEnvio : relatorios::Emissao::Papel);
+    relatorios::emiteDemo(empresa, pedido);
 }
 
 /// The receivable of an issued demo order.
@@ -161,7 +154,7 @@ QStringList TestFaturamentoDiario::pedidos() const
     q->fetchAll();
     for (int r = 0; r < q->recordCount(); ++r)
         if (const int e = q->valueAt(r, q->findField("CODEMP")->index()).toInt(); e == 1 || e == 40)
-            if (const int n = q->valueAt(r, q->findField("NUMRES")->index()).toInt(); fdPedidos(e).contains(n))
+            if (const int n = q->valueAt(r, q->findField("NUMRES")->index()).toInt(); pedidosDemo(e).contains(n))
                 out << QString::number(n);
     return out;
 }
@@ -259,7 +252,7 @@ void TestFaturamentoDiario::receivables()
     QFETCH(QString, restrito);
     QFETCH(QStringList, pedidos);
     for (int empresaDemo : {1, 40})
-        for (int p : fdPedidos(empresaDemo))
+        for (int p : pedidosDemo(empresaDemo))
             fdEmite(empresaDemo, p);
     QVERIFY(fdTitulo(1, 1004) > 0);
     const QDate dia = Database::scalar("Select DteFat From PedLib Where CodEmp = 1 and NumRes = 1001").toDate();
@@ -489,7 +482,7 @@ void TestFaturamentoDiario::demoOfBothCompanies_data()
 void TestFaturamentoDiario::demoOfBothCompanies()
 {
     QFETCH(int, empresa);
-    for (int p : fdPedidos(empresa))
+    for (int p : pedidosDemo(empresa))
         fdEmite(empresa, p);
     ContextoAtual().apeEmp = Database::scalar("Select ApeEmp From GerEmp Where CodEmp = :E", {{"E", empresa}}).toString();
     abre();

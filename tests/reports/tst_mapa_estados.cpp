@@ -27,20 +27,8 @@ namespace {
 
 const QString kMeFormato = QStringLiteral("###,###,##0.00");
 
-QList<int> mePedidos(int empresa)
-{
-    return empresa == 40 ? QList<int>{2001, 2002, 2003} : QList<int>{1001, 1002, 1003, 1004};
-}
-
-QDate meData(int empresa) { return empresa == 40 ? QDate(2026, 12, 12) : QDate(2026, 12, 10); }
-
-/// Issues the open invoicing of a demo order as the issue step does (paper, or NF-e in the NF-e
-/// company); the release is set for invoicing first when it has no open invoicing.
-void meEmite(int empresa, int pedido, int seqFat = 1)
-{
-    relatorios::emite(relatorios::libera(empresa, meData(empresa), pedido, seqFat),
-                      empresa == 40 ? relatorios::Emissao::NFeParaEnvio : relatorios::Emissao::Papel);
-}
+using relatorios::emiteDemo;
+using relatorios::pedidosDemo;
 
 Decimal meDecimal(const QVariant &v) { return Decimal::fromVariant(Database::cleaned(v)).value_or(Decimal()); }
 
@@ -147,8 +135,8 @@ void TestMapaEstados::states()
     QFETCH(int, mes);
     QFETCH(QStringList, esperado);
     for (int e : {1, 40})
-        for (int p : mePedidos(e))
-            meEmite(e, p);
+        for (int p : pedidosDemo(e))
+            emiteDemo(e, p);
     const QDate dia = Database::scalar("Select DteFat From PedLib Where CodEmp = 1 and NumRes = 1001").toDate();
     QVERIFY(dia.isValid());
     if (caso == QLatin1String("dupla")) {
@@ -156,7 +144,7 @@ void TestMapaEstados::states()
         // program never sends a billed release back, nor cancels a release (below): older
         // registrations did, and their rows are set here as they left them.
         Database::exec("Update PedLib Set SitLib = 'Concluido' Where CodEmp = 1 and NumRes = 1001");
-        meEmite(1, 1001, 2);
+        emiteDemo(1, 1001, 2);
         QCOMPARE(Database::scalar("Select count(*) From FatPed Where CodEmp = 1 and NumRes = 1001 and SitFat = 'Faturado'")
                      .toInt(),
                  2);
@@ -219,8 +207,8 @@ void TestMapaEstados::demoOfBothCompanies_data()
 void TestMapaEstados::demoOfBothCompanies()
 {
     QFETCH(int, empresa);
-    for (int p : mePedidos(empresa))
-        meEmite(empresa, p);
+    for (int p : pedidosDemo(empresa))
+        emiteDemo(empresa, p);
     abre();
     if (QTest::currentTestFailed())
         return;

@@ -136,7 +136,7 @@ void TestMapasImpostos::init()
     relatorios::contextoPadrao();
     // A paper note of company 1: a demo order released for invoicing (the database makes its
     // invoicing), issued and its print confirmed by the issue step's own code.
-    relatorios::liberaEEmite(1, QDate(2026, 12, 10), 1002, relatorios::Emissao::PapelImpresso);
+    relatorios::liberaEEmite(1, relatorios::dataDemo(1), 1002, relatorios::Emissao::PapelImpresso);
 }
 
 void TestMapasImpostos::cleanup()
