@@ -196,7 +196,7 @@ const char *const kNotEnderecoCobranca[] = {"TEFCLI", "ENFCLI", "NRFCLI", "RFFCL
 } // namespace
 
 TfmManNot::TfmManNot(QWidget *parent, VarianteNota variante, const ChaveNota &chave, int seqFat)
-    : TfmPadrao(parent), m_variante(variante), m_chave(chave), m_seqFat(seqFat), m_entrada(variante)
+    : TfmPadrao(parent), EditorItensFoco(this), m_variante(variante), m_chave(chave), m_seqFat(seqFat), m_entrada(variante)
 {
     const TextosVariante &textos = textosDe(kNotVariantes, variante);
     setObjectName(QLatin1String(textos.nome));
@@ -498,16 +498,11 @@ TfmManNot::TfmManNot(QWidget *parent, VarianteNota variante, const ChaveNota &ch
     FatPe2->afterScroll = [this](Query &) { DsPe2DataChange(); };
     FatPe2->onNewRecord = [this](Query &) { FatPe2NewRecord(); };
     connect(FatPe2, &Query::stateChanged, this, [this] { Application::guard([this] { DsPe2DataChange(); }); });
-    m_foco = connectGuarded(qApp, &QApplication::focusChanged, this,
-                            [this](QWidget *antes, QWidget *agora) { focoMudou(antes, agora); });
-    qApp->installEventFilter(this);
+    ligaFoco();
     FormCreate();
 }
 
-TfmManNot::~TfmManNot()
-{
-    qApp->removeEventFilter(this);
-}
+TfmManNot::~TfmManNot() = default;
 
 // ---------------------------------------------------------------- opening
 
@@ -810,6 +805,11 @@ void TfmManNot::releCabecalho()
     DsPe2DataChange();
 }
 
+int TfmManNot::qtiDaNota() const
+{
+    return FatPed->value(QStringLiteral("QTIFAT")).toInt();
+}
+
 void TfmManNot::reabreItens()
 {
     m_estoqueDe.clear(); // a write may have moved the stock
@@ -886,11 +886,6 @@ void TfmManNot::focoMudou(QWidget *antes, QWidget *agora)
 
 bool TfmManNot::eventFilter(QObject *o, QEvent *e)
 {
-    // A click moves the focus too (before the click itself is delivered): the exit checks
-    // of the box it left run in full.
-    if (e->type() == QEvent::FocusOut && static_cast<QFocusEvent *>(e)->reason() == Qt::MouseFocusReason
-        && o->isWidgetType() && isAncestorOf(static_cast<QWidget *>(o)))
-        m_saida = SaidaFoco::Mouse;
     // The NF-e editor updates its hints when a key or the mouse button is released in a control.
     if ((e->type() == QEvent::KeyRelease || e->type() == QEvent::MouseButtonRelease) && m_dif->dicasAoSoltar
         && o->isWidgetType() && NotaFechada != QLatin1String("S")) {
@@ -900,25 +895,12 @@ bool TfmManNot::eventFilter(QObject *o, QEvent *e)
         if (isAncestorOf(w))
             aplicaDica(w);
     }
-    if (e->type() == QEvent::KeyPress && o->isWidgetType()) {
-        auto *w = static_cast<QWidget *>(o);
-        if (m_controles.contains(w) && isAncestorOf(w)) {
-            auto *k = static_cast<QKeyEvent *>(e);
-            if (const std::optional<SaidaFoco> saida = saidaPelaTecla(*k))
-                m_saida = *saida;
-            bool usada = false;
-            Application::guard([&] { usada = TeclaControle(w, k); });
-            if (usada)
-                return true;
-        }
-    }
-    return TfmPadrao::eventFilter(o, e);
+    return filtraTecla(o, e) || TfmPadrao::eventFilter(o, e);
 }
 
 bool TfmManNot::TeclaControle(QWidget *w, QKeyEvent *k)
 {
     const int tecla = k->key();
-    const bool ctrl = k->modifiers() & Qt::ControlModifier;
     if (tecla == Qt::Key_Escape) {
         TeclaEsc();
         return true;
@@ -939,6 +921,13 @@ bool TfmManNot::TeclaControle(QWidget *w, QKeyEvent *k)
     }
     if (w != grPe2)
         return false;
+    return teclaNaGrade(k);
+}
+
+std::optional<bool> TfmManNot::teclaPropriaDaGrade(QKeyEvent *k)
+{
+    const int tecla = k->key();
+    const bool ctrl = k->modifiers() & Qt::ControlModifier;
     if (tecla == Qt::Key_F12) {
         Continua();
         return true;
@@ -955,42 +944,35 @@ bool TfmManNot::TeclaControle(QWidget *w, QKeyEvent *k)
     case Qt::Key_Enter:
         // A second Enter takes the person from the grid into the item being changed (the grid
         // keeps the keyboard on a record being edited).
-        if (FatPe2->state() == Query::Edit && EdQtpPe2->isEnabled())
+        if (FatPe2->state() == Query::Edit && EdQtpPe2->isEnabled()) {
             EdQtpPe2->setFocus();
-        else
-            AlteraItem();
-        return true;
+            return true;
+        }
+        return std::nullopt;
     case Qt::Key_D:
         AlteraDescricao();
         return true;
     case Qt::Key_Delete:
-        if (m_entrada.excluiItens())
-            ExcluiItem();
-        return true;
-    case Qt::Key_Down:
-        if (m_entrada.novoPelaSeta() && FatPe2->state() == Query::Browse && FatPe2->isActive()
-            && (FatPe2->isEmpty() || FatPe2->recNo() == FatPe2->recordCount() - 1)) {
-            NovoItem();
-            return true;
-        }
+        if (!m_entrada.excluiItens())
+            return true; // taken, and nothing done
+        return std::nullopt;
+    case Qt::Key_F5:
         return false;
     default:
-        return false;
+        return std::nullopt;
     }
+}
+
+bool TfmManNot::naUltimaLinha() const
+{
+    return m_entrada.novoPelaSeta() && FatPe2->state() == Query::Browse && FatPe2->isActive()
+        && (FatPe2->isEmpty() || FatPe2->recNo() == FatPe2->recordCount() - 1);
 }
 
 void TfmManNot::keyPressEvent(QKeyEvent *e)
 {
     // Keys that reach the form itself (its controls let them through).
-    if (e->key() == Qt::Key_Escape) {
-        Application::guard([this] { TeclaEsc(); });
-        return;
-    }
-    if (e->key() == Qt::Key_F4 && isPlainKey(e) && NotaFechada != QLatin1String("S")) {
-        Application::guard([this] { ConsultaEstoque(); });
-        return;
-    }
-    if (!FormularioBase::FormKeyDown(e))
+    if (!teclaDaJanela(e) && !FormularioBase::FormKeyDown(e))
         TfmPadrao::keyPressEvent(e);
 }
 
@@ -1374,26 +1356,7 @@ void TfmManNot::ExcluiItem()
 {
     if (FatPe2->isEmpty() || FatPe2->state() != Query::Browse || textoItem("CODCLP").isEmpty())
         return;
-    Silencio s(m_silencio);
-    const int nro = FatPe2->value(QStringLiteral("NROPE2")).toInt();
-    try {
-        FatPe2->deleteRecord();
-        FatPe2->applyUpdates();
-    } catch (...) {
-        FatPe2->cancelUpdates();
-        grPe2->setFocus();
-        throw;
-    }
-    // The database renumbers the lines after the one deleted: the items are read again.
-    releCabecalho();
-    reabreItens();
-    const int qti = FatPed->value(QStringLiteral("QTIFAT")).toInt();
-    if (nro < qti)
-        localizaItem(nro);
-    else if (!FatPe2->isEmpty())
-        FatPe2->last();
-    else
-        FatPe2->append();
+    excluiItemAtual(QStringLiteral("NROPE2"), grPe2);
 }
 
 void TfmManNot::MostraDesconto()
@@ -1440,16 +1403,6 @@ void TfmManNot::pnDscNotExit()
 }
 
 // ---------------------------------------------------------------- searches
-
-void TfmManNot::garanteEdicaoItem()
-{
-    if (FatPe2->state() != Query::Browse)
-        return;
-    if (FatPe2->isEmpty() || textoItem("CODCLP").isEmpty())
-        FatPe2->append();
-    else
-        FatPe2->edit();
-}
 
 void TfmManNot::escreveCodigos(const QString &clp, const QString &gru, const QString &sub, const QString &pro)
 {
@@ -1666,7 +1619,7 @@ void TfmManNot::closeEvent(QCloseEvent *e)
         e->ignore();
         return;
     }
-    m_foco.desliga();
+    desligaFoco();
     e->accept();
     emit fechado(m_chave, emitida);
 }

@@ -11,7 +11,7 @@
 #include "frame/TfmPadrao.h"
 #include "invoice/EntradaItemNota.h"
 #include "invoice/LiberacoesFaturamento.h"
-#include "notebase/SaidaFoco.h"
+#include "notebase/EditorItensBase.h"
 #include "notes/NotaEmEmissao.h"
 #include "platform/db/Decimal.h"
 
@@ -36,7 +36,7 @@ class TdxDBColorPickEdit;
 /// list on the key of its public fields. Every header, item or discount change is written at
 /// once in a transaction of its own; the database computes taxes and totals, the editor only
 /// the line total of the item being typed. The steps after it see it as the note being issued.
-class TfmManNot : public TfmPadrao, public NotaEmEmissao
+class TfmManNot : public TfmPadrao, public NotaEmEmissao, public EditorItensFoco
 {
     Q_OBJECT
 public:
@@ -130,17 +130,17 @@ public:
     void pnDscNotExit();
     /// Enter on the grid: the current item's quantity, price and rates become editable (on the
     /// NF-e road only while the billing parameters allow changing items).
-    void AlteraItem();
+    void AlteraItem() override;
     /// D on the grid: the current item's description and remark.
     void AlteraDescricao();
     /// Down on the last item: a new item (the paper editor only).
-    void NovoItem();
+    void NovoItem() override;
     /// Delete on the grid, without confirmation.
-    void ExcluiItem();
+    void ExcluiItem() override;
     /// Ctrl+V on the grid: the discount panel (not in the restricted company mode).
     void MostraDesconto();
     /// F4: the stock inquiry.
-    void ConsultaEstoque();
+    void ConsultaEstoque() override;
     /// F1/F2 on a code editor, F3/F5/F6/F7 on any of them.
     void PesquisaItem(QWidget *editor, int tecla);
     /// F12 from the grid with products on the note: the indicators, then the next steps.
@@ -166,9 +166,14 @@ private:
     bool EscolheTabelaPreco(const Decimal &qtd);
     void FormActivate();
     /// Esc: steps back from the current entry mode, or closes.
-    void TeclaEsc();
-    bool TeclaControle(QWidget *w, QKeyEvent *k);
-    void focoMudou(QWidget *antes, QWidget *agora);
+    void TeclaEsc() override;
+    bool TeclaControle(QWidget *w, QKeyEvent *k) override;
+    std::optional<bool> teclaPropriaDaGrade(QKeyEvent *k) override;
+    bool naUltimaLinha() const override;
+    bool estoquePelaJanela() const override { return NotaFechada != QLatin1String("S"); }
+    Query &itensDaNota() const override { return *FatPe2; }
+    bool itemSemCodigo() const override { return textoItem("CODCLP").isEmpty(); }
+    void focoMudou(QWidget *antes, QWidget *agora) override;
     /// A control entered: the hints of the paper editor.
     void entrouEm(QWidget *w);
     /// The hint line, the stock panel and SelecionaItem of the control's row in the variant's
@@ -178,9 +183,10 @@ private:
     void MostraFrete();
     void leCabecalho();
     /// Re-reads the header by its key (the totals the database computed).
-    void releCabecalho();
+    void releCabecalho() override;
     /// Reopens the items (after a deletion or a discount), keeping the header.
-    void reabreItens();
+    void reabreItens() override;
+    int qtiDaNota() const override;
     bool localizaItem(int nroPe2);
     void editoresItem(bool ligados, bool comCodigos = true);
     void editoresCabecalho(bool ligados);
@@ -196,7 +202,6 @@ private:
     /// Writes codes chosen in a search into the item (which is first put into edit, or a new
     /// item started); an empty code is left as it is.
     void escreveCodigos(const QString &clp, const QString &gru, const QString &sub, const QString &pro);
-    void garanteEdicaoItem();
     /// Refuses, in its box, an IPI or ICMS rate that is negative or outside what the rule tables
     /// allow the item.
     void confereAliquota(TdxDBColorCurrencyEdit *caixa);
@@ -212,11 +217,5 @@ private:
     /// The client's billing address as leCabecalho read it (empty: no client row).
     QVariantList m_cobranca;
     bool m_ativado = false;
-    int m_silencio = 0; ///< the editor moves the focus itself: exit handlers do not run
-    QSet<QWidget *> m_controles;
-    ConexaoEscopo m_foco;
-    /// How the focus left the last box. The exit checks skip what a step back (Esc, Up) does
-    /// not need.
-    SaidaFoco m_saida = SaidaFoco::Nenhuma;
 };
 

@@ -79,7 +79,6 @@ const QList<Coluna> &colunasGrade(outras::VarianteItens v)
     return v == outras::VarianteItens::NFe ? nfe : papel;
 }
 
-QString zeros(int n, int w) { return QStringLiteral("%1").arg(n, w, 10, QLatin1Char('0')); }
 
 } // namespace
 
@@ -355,7 +354,7 @@ void PainelItensOutraNota::abre(const outras::ChaveOutraNota &chave)
     setEnabled(true);
     recarrega(0);
     if (m_linhas.isEmpty())
-        novoItem();
+        NovoItem();
     else
         grGe2->setFocus();
 }
@@ -393,25 +392,16 @@ void PainelItensOutraNota::recarrega(int nroFoco)
     m_linhas = m_itens->leItens();
     if (m_variante == outras::VarianteItens::NFe)
         m_comDeclaracao = outras::DeclaracoesImportacao::itensComDeclaracao(m_itens->chave());
-    grGe2->setRowCount(int(m_linhas.size()));
-    int linhaFoco = m_linhas.isEmpty() ? -1 : int(m_linhas.size()) - 1;
-    for (int r = 0; r < m_linhas.size(); ++r) {
-        const QVariantMap &l = m_linhas.at(r);
-        const QList<Coluna> &grade = colunasGrade(m_variante);
-        for (int c = 0; c < int(grade.size()); ++c)
-            grGe2->setItem(r, c, new QTableWidgetItem(mostra(l.value(QLatin1String(grade.at(c).coluna)))));
-        if (m_variante == outras::VarianteItens::NFe)
-            grGe2->setItem(r, int(grade.size()),
-                           new QTableWidgetItem(m_comDeclaracao.contains(l.value(QStringLiteral("ID_FATGE2")).toInt())
-                                                    ? QStringLiteral("*")
-                                                    : QString()));
-        if (nroFoco > 0 && l.value(QStringLiteral("NROGE2")).toInt() == nroFoco)
-            linhaFoco = r;
-    }
-    if (linhaFoco >= 0)
-        grGe2->setCurrentCell(linhaFoco, 0);
+    const QList<Coluna> &grade = colunasGrade(m_variante);
+    // The NF-e grid marks, past the columns, the items with an import declaration.
+    const int colunas = int(grade.size()) + (m_variante == outras::VarianteItens::NFe ? 1 : 0);
+    const int linhaFoco = preencheGrade(grGe2, colunas, nroFoco, [&](const QVariantMap &l, int c) {
+        if (c < int(grade.size()))
+            return mostra(l.value(QLatin1String(grade.at(c).coluna)));
+        return m_comDeclaracao.contains(l.value(QStringLiteral("ID_FATGE2")).toInt()) ? QStringLiteral("*") : QString();
+    });
     if (!m_editando) {
-        m_item = linhaFoco >= 0 ? m_linhas.at(linhaFoco) : QVariantMap();
+        m_item = linha(linhaFoco);
         mostraItem();
     }
 }
@@ -435,8 +425,7 @@ void PainelItensOutraNota::contador()
 {
     if (!m_itens)
         return;
-    const int qti = m_itens->cabecalho().qtiGer + (m_editando && m_lido.isEmpty() ? 1 : 0);
-    pnNroGe2->setText(zeros(m_item.value(QStringLiteral("NROGE2")).toInt(), 4) + QLatin1Char('/') + zeros(qti, 4));
+    pnNroGe2->setText(contadorLinhas(m_itens->cabecalho().qtiGer));
 }
 
 void PainelItensOutraNota::leCampos()
@@ -523,7 +512,7 @@ void PainelItensOutraNota::habilita(bool classe, bool codigos, bool fiscais, boo
     habilitaExtras();
 }
 
-void PainelItensOutraNota::novoItem()
+void PainelItensOutraNota::NovoItem()
 {
     if (!m_itens)
         return;
@@ -539,7 +528,7 @@ void PainelItensOutraNota::novoItem()
     EdCodClp->selectAll();
 }
 
-void PainelItensOutraNota::editaItem()
+void PainelItensOutraNota::AlteraItem()
 {
     const int r = grGe2->currentRow();
     if (!m_itens || r < 0 || r >= m_linhas.size())
@@ -565,7 +554,7 @@ void PainelItensOutraNota::editaItem()
     }
 }
 
-void PainelItensOutraNota::excluiItem()
+void PainelItensOutraNota::ExcluiItem()
 {
     const int r = grGe2->currentRow();
     if (!m_itens || m_editando || r < 0 || r >= m_linhas.size())
@@ -575,7 +564,7 @@ void PainelItensOutraNota::excluiItem()
     recarrega(nro);
     emit gravou();
     if (m_linhas.isEmpty())
-        novoItem();
+        NovoItem();
     else
         grGe2->setFocus();
 }
@@ -588,8 +577,7 @@ void PainelItensOutraNota::cancelaItem()
     m_lido.clear();
     m_digitados.clear();
     desabilitaTudo();
-    const int r = grGe2->currentRow();
-    m_item = r >= 0 && r < m_linhas.size() ? m_linhas.at(r) : QVariantMap();
+    m_item = linha(grGe2->currentRow());
     mostraItem();
     grGe2->setFocus();
 }
@@ -715,10 +703,9 @@ bool PainelItensOutraNota::gravaItem()
     emit gravou();
     emit armazenou(g.item);
     if (novo || nro >= m_itens->cabecalho().qtiGer) {
-        novoItem();
+        NovoItem();
     } else {
-        grGe2->setCurrentCell(grGe2->currentRow() + 1, 0);
-        m_item = m_linhas.value(grGe2->currentRow());
+        avancaLinha(grGe2);
         mostraItem();
         grGe2->setFocus();
     }
@@ -729,7 +716,7 @@ bool PainelItensOutraNota::eventFilter(QObject *o, QEvent *e)
 {
     if (e->type() != QEvent::KeyPress || !m_itens)
         return false;
-    const auto *k = static_cast<QKeyEvent *>(e);
+    auto *k = static_cast<QKeyEvent *>(e);
     const int tecla = k->key();
     bool usada = false;
     if (m_variante == outras::VarianteItens::NFe && o == EdCodClp && tecla == Qt::Key_A
@@ -750,8 +737,27 @@ bool PainelItensOutraNota::eventFilter(QObject *o, QEvent *e)
         });
         return true;
     }
-    Application::guard([&] { usada = trataTecla(o, tecla); });
+    Application::guard([&] { usada = trataTecla(o, k); });
     return usada || QWidget::eventFilter(o, e);
+}
+
+std::optional<bool> PainelItensOutraNota::teclaPropriaDaGrade(QKeyEvent *k)
+{
+    switch (k->key()) {
+    case Qt::Key_Escape:
+        emit sair();
+        return true;
+    case Qt::Key_Insert:
+        NovoItem();
+        return true;
+    default:
+        return std::nullopt;
+    }
+}
+
+bool PainelItensOutraNota::naUltimaLinha() const
+{
+    return naUltimaLinhaDe(grGe2);
 }
 
 void PainelItensOutraNota::aplicaCampo(QLineEdit *e, const QString &coluna, const QString &valor)
@@ -900,8 +906,9 @@ bool PainelItensOutraNota::pesquisa(QLineEdit *e, int tecla)
     return false;
 }
 
-bool PainelItensOutraNota::trataTecla(QObject *o, int tecla)
+bool PainelItensOutraNota::trataTecla(QObject *o, QKeyEvent *k)
 {
+    const int tecla = k->key();
     if (tecla == Qt::Key_F4) {
         consultaEstoque(o);
         return true;
@@ -928,32 +935,8 @@ bool PainelItensOutraNota::trataTecla(QObject *o, int tecla)
         emit continuar();
         return true;
     }
-    if (o == grGe2) {
-        switch (tecla) {
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-            editaItem();
-            return true;
-        case Qt::Key_Delete:
-            excluiItem();
-            return true;
-        case Qt::Key_Escape:
-            emit sair();
-            return true;
-        case Qt::Key_Insert:
-            novoItem();
-            return true;
-        case Qt::Key_Down:
-            if (grGe2->currentRow() >= grGe2->rowCount() - 1) {
-                novoItem();
-                return true;
-            }
-            break;
-        default:
-            break;
-        }
-        return false;
-    }
+    if (o == grGe2)
+        return teclaNaGrade(k);
     auto *edit = qobject_cast<QLineEdit *>(o);
     if (edit && m_editando
         && (tecla == Qt::Key_Return || tecla == Qt::Key_Enter || tecla == Qt::Key_Tab)) {

@@ -13,6 +13,7 @@
 #include <QVariantMap>
 #include <QWidget>
 
+#include "notebase/EditorItensBase.h"
 #include "othernotes/ItensOutraNota.h"
 
 class QComboBox;
@@ -21,7 +22,7 @@ class QLineEdit;
 class QTableWidget;
 class QWidget;
 
-class PainelItensOutraNota : public QWidget
+class PainelItensOutraNota : public QWidget, public EditorItensLinhas
 {
     Q_OBJECT
 public:
@@ -94,9 +95,12 @@ public:
     /// NF-e, Ctrl+R: shows pnReferencia and opens its boxes when FATPAR.CUSTOM_COD_DESC is 1.
     void mostraReferencia();
 
-    void novoItem();
-    void editaItem();
-    void excluiItem();
+    /// Insert, or Down on the last item: a new item.
+    void NovoItem() override;
+    /// Enter on the grid: the item shown is opened for change.
+    void AlteraItem() override;
+    /// Delete on the grid: the item shown is deleted.
+    void ExcluiItem() override;
     void cancelaItem();
     /// The item being typed stored as Enter past its last box stores it (a new item not begun
     /// is left as it is); false when it was refused (the message shown, its box focused).
@@ -137,7 +141,9 @@ private:
         QLineEdit *edit;
         QString coluna;
     };
-    bool trataTecla(QObject *o, int tecla);
+    bool trataTecla(QObject *o, QKeyEvent *k);
+    std::optional<bool> teclaPropriaDaGrade(QKeyEvent *k) override;
+    bool naUltimaLinha() const override;
     /// F1 to F7 in the item boxes: the searches; true when the key was one of them.
     bool pesquisa(QLineEdit *e, int tecla);
     /// F4: the stock inquiry; it hands an item back only from the code boxes of an item typed.
@@ -166,10 +172,6 @@ private:
 
     outras::VarianteItens m_variante;
     std::unique_ptr<outras::ItensOutraNota> m_itens;
-    QList<QVariantMap> m_linhas;
-    QVariantMap m_item;
-    QVariantMap m_lido;
-    bool m_editando = false;
     bool m_digitou = false; ///< something was typed or picked in the item being typed
     QObject *m_enterDosItens = nullptr; ///< application-wide: Enter in a box runs its exit
     QList<Campo> m_campos;

@@ -176,7 +176,7 @@ void TfmManNge::ImportaPlanilha()
     QMessageBox box(icone, QStringLiteral("Importação"), mensagem, QMessageBox::Ok, this);
     ModalRunner::exec(&box);
     if (Itens->itens()->cabecalho().qtiGer <= 0)
-        Itens->novoItem();
+        Itens->NovoItem();
     else
         Itens->grGe2->setFocus();
 }

@@ -42,7 +42,6 @@ QString dc2Mostra(const QVariant &v)
     return v.toString().trimmed();
 }
 
-QString dc2Zeros(int n, int w) { return QStringLiteral("%1").arg(n, w, 10, QLatin1Char('0')); }
 
 struct Dc2Coluna
 {
@@ -256,7 +255,7 @@ void TfmManDc2::showEvent(QShowEvent *e)
 void TfmManDc2::novaNota()
 {
     m_cab = novo(contextoComModo());
-    m_lido = Cabecalho();
+    m_cabLido = Cabecalho();
     m_gravado = false;
     m_itens.reset();
     m_linhas.clear();
@@ -277,7 +276,7 @@ void TfmManDc2::carregaNota()
         m_recusar = true;
         return;
     }
-    m_lido = m_cab;
+    m_cabLido = m_cab;
     mostraCabecalho();
     if (m_cab.sitGer != QLatin1String("Nao Concluido")) {
         m_recusar = true;
@@ -417,7 +416,7 @@ void TfmManDc2::avancaCabecalho(QWidget *w)
 bool TfmManDc2::Panel1Exit()
 {
     leCabecalho();
-    const bool novoCab = !m_lido.chave.valida();
+    const bool novoCab = !m_cabLido.chave.valida();
     if (const std::optional<Recusa> rec = confereCabecalho(m_cab, novoCab, contexto().direitos)) {
         QWidget *campo = rec->campo == QLatin1String("DTEFAT")   ? static_cast<QWidget *>(EdDteFat)
                          : rec->campo == QLatin1String("NRONFS") ? EdNroNfs
@@ -434,14 +433,14 @@ bool TfmManDc2::Panel1Exit()
         ErroNoCampo(QStringLiteral("Empresa Informada não Encontrada"), EdCodEmp);
     }
     try {
-        m_cab = gravaCabecalho(m_cab, novoCab ? nullptr : &m_lido, contexto().direitos, contexto().codUsu);
+        m_cab = gravaCabecalho(m_cab, novoCab ? nullptr : &m_cabLido, contexto().direitos, contexto().codUsu);
     } catch (...) {
         (EdCodEmp->isEnabled() ? EdCodEmp : EdDteFat)->setFocus();
         throw;
     }
     if (novoCab)
         m_tagInserida = m_cab.seqGer;
-    m_lido = m_cab;
+    m_cabLido = m_cab;
     m_gravado = true;
     m_ufEmpresa = ufEmpresa(m_cab.chave.codEmp);
     m_qtdRegraUf = qtdRegraUf(m_cab.ufeGer, m_ufEmpresa);
@@ -451,7 +450,7 @@ bool TfmManDc2::Panel1Exit()
     if (m_cab.qtiGer != 0)
         grDc2->setFocus();
     else
-        novoItem();
+        NovoItem();
     return true;
 }
 
@@ -469,19 +468,11 @@ void TfmManDc2::abreItens()
 void TfmManDc2::recarregaItens(int nroFoco)
 {
     m_linhas = m_itens->leItens();
-    grDc2->setRowCount(int(m_linhas.size()));
-    int foco = m_linhas.isEmpty() ? -1 : int(m_linhas.size()) - 1;
-    for (int r = 0; r < m_linhas.size(); ++r) {
-        const QVariantMap &l = m_linhas.at(r);
-        for (int c = 0; c < int(std::size(kDc2Grade)); ++c)
-            grDc2->setItem(r, c, new QTableWidgetItem(dc2Mostra(l.value(QLatin1String(kDc2Grade[c].coluna)))));
-        if (nroFoco > 0 && l.value(QStringLiteral("NROGE2")).toInt() == nroFoco)
-            foco = r;
-    }
-    if (foco >= 0)
-        grDc2->setCurrentCell(foco, 0);
+    const int foco = preencheGrade(grDc2, int(std::size(kDc2Grade)), nroFoco, [](const QVariantMap &l, int c) {
+        return dc2Mostra(l.value(QLatin1String(kDc2Grade[c].coluna)));
+    });
     m_cab = m_itens->cabecalho().chave.valida() ? m_itens->cabecalho() : m_cab;
-    m_lido = m_cab;
+    m_cabLido = m_cab;
     if (!m_editando) {
         m_item = foco >= 0 ? m_linhas.at(foco) : QVariantMap();
         mostraItem();
@@ -502,8 +493,7 @@ void TfmManDc2::mostraItem()
 
 void TfmManDc2::contador()
 {
-    const int qti = m_cab.qtiGer + (m_editando && m_itemLido.isEmpty() ? 1 : 0);
-    pnNroGe2->setText(dc2Zeros(m_item.value(QStringLiteral("NROGE2")).toInt(), 4) + QLatin1Char('/') + dc2Zeros(qti, 4));
+    pnNroGe2->setText(contadorLinhas(m_cab.qtiGer));
 }
 
 void TfmManDc2::habilitaItem(bool classe, bool codigos, bool valores, bool textos)
@@ -519,12 +509,12 @@ void TfmManDc2::habilitaItem(bool classe, bool codigos, bool valores, bool texto
     EdTotIte->setEnabled(false);
 }
 
-void TfmManDc2::novoItem()
+void TfmManDc2::NovoItem()
 {
     if (!m_itens)
         return;
     m_item = m_itens->novoItem();
-    m_itemLido.clear();
+    m_lido.clear();
     m_editando = true;
     m_ultimoPreco = Decimal();
     mostraItem();
@@ -532,13 +522,13 @@ void TfmManDc2::novoItem()
     EdCodClp->setFocus();
 }
 
-void TfmManDc2::editaItem()
+void TfmManDc2::AlteraItem()
 {
     const int r = grDc2->currentRow();
     if (!m_itens || r < 0 || r >= m_linhas.size())
         return;
     m_item = m_linhas.at(r);
-    m_itemLido = m_item;
+    m_lido = m_item;
     m_editando = true;
     m_ultimoPreco = Decimal::fromVariant(m_item.value(QStringLiteral("VLUGE2"))).value_or(Decimal());
     mostraItem();
@@ -556,15 +546,14 @@ void TfmManDc2::editaItem()
 void TfmManDc2::descartaItem()
 {
     m_editando = false;
-    m_itemLido.clear();
+    m_lido.clear();
     habilitaItem(false, false, false, false);
-    const int r = grDc2->currentRow();
-    m_item = r >= 0 && r < m_linhas.size() ? m_linhas.at(r) : QVariantMap();
+    m_item = linha(grDc2->currentRow());
     mostraItem();
     grDc2->setFocus();
 }
 
-void TfmManDc2::excluiItem()
+void TfmManDc2::ExcluiItem()
 {
     const int r = grDc2->currentRow();
     if (!m_itens || r < 0 || r >= m_linhas.size())
@@ -580,7 +569,7 @@ void TfmManDc2::excluiItem()
     }
     recarregaItens(nro);
     if (m_linhas.isEmpty())
-        novoItem();
+        NovoItem();
     else
         grDc2->setFocus();
 }
@@ -671,27 +660,24 @@ bool TfmManDc2::Panel3Exit()
     leCamposItem();
     if (const std::optional<Recusa> r = m_itens->confereGravacao(m_item))
         recusaItem(*r);
-    const bool novoIt = m_itemLido.isEmpty();
+    const bool novoIt = m_lido.isEmpty();
     QVariantMap gravado;
     try {
-        gravado = m_itens->grava(m_item, m_itemLido);
+        gravado = m_itens->grava(m_item, m_lido);
     } catch (...) {
         EdCodClp->isEnabled() ? EdCodClp->setFocus() : EdQtpGe2->setFocus();
         throw;
     }
     const int nro = gravado.value(QStringLiteral("NROGE2")).toInt();
     m_editando = false;
-    m_itemLido.clear();
+    m_lido.clear();
     habilitaItem(false, false, false, false);
     recarregaItens(nro);
     if (novoIt || nro >= m_cab.qtiGer) {
-        novoItem();
+        NovoItem();
         return true;
     }
-    const int r = grDc2->currentRow();
-    if (r + 1 < grDc2->rowCount())
-        grDc2->setCurrentCell(r + 1, 0);
-    m_item = m_linhas.value(grDc2->currentRow());
+    avancaLinha(grDc2);
     mostraItem();
     grDc2->setFocus();
     return true;
@@ -709,7 +695,7 @@ void TfmManDc2::mostraTotais()
 
 void TfmManDc2::abreTotais()
 {
-    if (!m_gravado && !m_lido.chave.valida())
+    if (!m_gravado && !m_cabLido.chave.valida())
         return;
     m_totais = true;
     int i = 0;
@@ -745,12 +731,12 @@ void TfmManDc2::Panel4Exit()
         novos.*(t.membro) = d->rounded(2);
     }
     try {
-        m_cab = gravaTotais(novos, m_lido);
+        m_cab = gravaTotais(novos, m_cabLido);
     } catch (...) {
         EdTotais.first()->setFocus();
         throw;
     }
-    m_lido = m_cab;
+    m_cabLido = m_cab;
     if (m_itens)
         m_itens->releCabecalho();
     m_totais = false;
@@ -849,11 +835,11 @@ void TfmManDc2::pesquisaNaGrade(int tecla)
                     && atual.value(QLatin1String(c)).toString().trimmed()
                            == a->colunas.value(QLatin1String(c)).toString().trimmed();
         if (mesmo) {
-            editaItem();
+            AlteraItem();
             return;
         }
     }
-    novoItem();
+    NovoItem();
     aplicaAchado(caixa == Caixa::Classe ? EdCodClp : EdCodPro, *a);
 }
 
@@ -967,26 +953,7 @@ bool TfmManDc2::eventFilter(QObject *o, QEvent *e)
             return;
         }
         if (o == grDc2) {
-            if (tecla == Qt::Key_Return || tecla == Qt::Key_Enter) {
-                editaItem();
-                usada = true;
-            } else if (tecla == Qt::Key_Delete) {
-                excluiItem();
-                usada = true;
-            } else if (tecla == Qt::Key_Down && grDc2->currentRow() >= grDc2->rowCount() - 1) {
-                novoItem();
-                usada = true;
-            } else if (tecla == Qt::Key_F5 && grDc2->currentRow() >= 0) {
-                abreTotais();
-                usada = true;
-            } else if (tecla == Qt::Key_F12) {
-                Confirma();
-                usada = true;
-            } else if (tecla == Qt::Key_F1 || tecla == Qt::Key_F2 || tecla == Qt::Key_F3 || tecla == Qt::Key_F6
-                       || tecla == Qt::Key_F7) {
-                pesquisaNaGrade(tecla);
-                usada = true;
-            }
+            usada = teclaNaGrade(k);
             return;
         }
         if (EdTotais.contains(qobject_cast<QLineEdit *>(w)) && enter) {
@@ -1034,6 +1001,40 @@ bool TfmManDc2::eventFilter(QObject *o, QEvent *e)
         }
     });
     return usada || TfmPadrao::eventFilter(o, e);
+}
+
+std::optional<bool> TfmManDc2::teclaPropriaDaGrade(QKeyEvent *k)
+{
+    switch (k->key()) {
+    case Qt::Key_F1:
+    case Qt::Key_F2:
+    case Qt::Key_F3:
+    case Qt::Key_F6:
+    case Qt::Key_F7:
+        pesquisaNaGrade(k->key());
+        return true;
+    default:
+        return std::nullopt;
+    }
+}
+
+bool TfmManDc2::naUltimaLinha() const
+{
+    return naUltimaLinhaDe(grDc2);
+}
+
+bool TfmManDc2::teclaTotais()
+{
+    if (grDc2->currentRow() < 0)
+        return false;
+    abreTotais();
+    return true;
+}
+
+bool TfmManDc2::teclaContinua()
+{
+    Confirma();
+    return true;
 }
 
 void TfmManDc2::keyPressEvent(QKeyEvent *e)

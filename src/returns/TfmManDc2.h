@@ -6,6 +6,7 @@
 #include <QVariantMap>
 
 #include "frame/TfmPadrao.h"
+#include "notebase/EditorItensBase.h"
 #include "lookup/CodigosItem.h"
 #include "returns/NotasCliente.h"
 
@@ -23,7 +24,7 @@ class TfmManDCl;
 /// puts that line in edit); F12 confirms the note ("Faturado"), after showing how the typed
 /// totals differ from the items. Esc discards the item or the totals being typed, else asks to
 /// abandon the note: a note this entry began and did not confirm is then removed.
-class TfmManDc2 : public TfmPadrao
+class TfmManDc2 : public TfmPadrao, public EditorItensLinhas
 {
     Q_OBJECT
 public:
@@ -81,9 +82,13 @@ private:
     void recarregaItens(int nroFoco);
     void mostraItem();
     void contador();
-    void novoItem();
-    void editaItem();
-    void excluiItem();
+    void NovoItem() override;
+    void AlteraItem() override;
+    void ExcluiItem() override;
+    std::optional<bool> teclaPropriaDaGrade(QKeyEvent *k) override;
+    bool naUltimaLinha() const override;
+    bool teclaTotais() override;
+    bool teclaContinua() override;
     void descartaItem();
     void habilitaItem(bool classe, bool codigos, bool valores, bool textos);
     bool saiCampoItem(QLineEdit *e);
@@ -106,7 +111,7 @@ private:
 
     QPointer<TfmManDCl> m_lista;
     notascliente::Cabecalho m_cab;
-    notascliente::Cabecalho m_lido;
+    notascliente::Cabecalho m_cabLido;
     bool m_gravado = false;
     /// The insert tags of the headers this entry inserted and did not confirm.
     QString m_tagInserida;
@@ -114,10 +119,6 @@ private:
     bool m_fecharDireto = false;
     bool m_recusar = false;
     std::unique_ptr<notascliente::Itens> m_itens;
-    QList<QVariantMap> m_linhas;
-    QVariantMap m_item;
-    QVariantMap m_itemLido;
-    bool m_editando = false;
     bool m_totais = false;
     Decimal m_ultimoPreco;
     int m_qtdRegraUf = 0;

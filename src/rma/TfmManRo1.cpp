@@ -84,7 +84,7 @@ Decimal decimalDe(const QVariant &v) { return Decimal::fromVariant(v).value_or(D
 
 } // namespace
 
-TfmManRo1::TfmManRo1(QWidget *parent, const Romaneio::Chave &chave) : TfmPadrao(parent)
+TfmManRo1::TfmManRo1(QWidget *parent, const Romaneio::Chave &chave) : TfmPadrao(parent), EditorItensFoco(this)
 {
     setObjectName(QStringLiteral("fmManRo1"));
     setWindowTitle(QStringLiteral("Emissão de Romaneio"));
@@ -295,17 +295,12 @@ TfmManRo1::TfmManRo1(QWidget *parent, const Romaneio::Chave &chave) : TfmPadrao(
         mostraContador();
     };
     CmpNf2->onNewRecord = [this](Query &) { CmpNf2NewRecord(); };
-    m_foco = connectGuarded(qApp, &QApplication::focusChanged, this,
-                            [this](QWidget *antes, QWidget *agora) { focoMudou(antes, agora); });
-    qApp->installEventFilter(this);
+    ligaFoco();
     resize(900, 640);
     FormCreate();
 }
 
-TfmManRo1::~TfmManRo1()
-{
-    qApp->removeEventFilter(this);
-}
+TfmManRo1::~TfmManRo1() = default;
 
 // ---------------------------------------------------------------- reading
 
@@ -356,6 +351,11 @@ void TfmManRo1::releCabecalho()
     CmpNfs->refreshRecord();
     mostraTotais();
     mostraContador();
+}
+
+int TfmManRo1::qtiDaNota() const
+{
+    return CmpNfs->value(QStringLiteral("QTINFS")).toInt();
 }
 
 void TfmManRo1::reabreItens()
@@ -761,16 +761,6 @@ void TfmManRo1::NovoItem()
     CmpNf2->append();
 }
 
-void TfmManRo1::garanteEdicaoItem()
-{
-    if (CmpNf2->state() != Query::Browse)
-        return;
-    if (CmpNf2->isEmpty())
-        NovoItem();
-    else
-        CmpNf2->edit();
-}
-
 void TfmManRo1::EdCodClpExit()
 {
     const QString clp = textoNf2("CODCLP");
@@ -1006,25 +996,7 @@ void TfmManRo1::ExcluiItem()
 {
     if (!CmpNf2->isActive() || CmpNf2->isEmpty() || CmpNf2->state() != Query::Browse)
         return;
-    Silencio s(m_silencio);
-    const int nro = CmpNf2->value(QStringLiteral("NRONF2")).toInt();
-    try {
-        CmpNf2->deleteRecord();
-        CmpNf2->applyUpdates();
-    } catch (...) {
-        CmpNf2->cancelUpdates();
-        grNf2->setFocus();
-        throw;
-    }
-    releCabecalho();
-    reabreItens();
-    const int qti = CmpNfs->value(QStringLiteral("QTINFS")).toInt();
-    if (nro < qti + 1 && nro <= qti)
-        CmpNf2->locate(QStringLiteral("NRONF2"), nro);
-    else if (!CmpNf2->isEmpty())
-        CmpNf2->last();
-    else
-        NovoItem();
+    excluiItemAtual(QStringLiteral("NRONF2"), grNf2);
 }
 
 // ---------------------------------------------------------------- totals
@@ -1140,7 +1112,7 @@ void TfmManRo1::closeEvent(QCloseEvent *e)
         return;
     }
     m_fechando = true;
-    m_foco.desliga();
+    desligaFoco();
     e->accept();
     emit fechado();
 }
@@ -1317,30 +1289,7 @@ void TfmManRo1::pesquisaCodigo(QWidget *w, int tecla)
 
 bool TfmManRo1::eventFilter(QObject *o, QEvent *e)
 {
-    if (e->type() == QEvent::KeyPress && o->isWidgetType()) {
-        auto *w = static_cast<QWidget *>(o);
-        if (m_controles.contains(w) && isAncestorOf(w) && !m_fechando) {
-            auto *k = static_cast<QKeyEvent *>(e);
-            switch (k->key()) {
-            case Qt::Key_Escape:
-            case Qt::Key_Up:
-            case Qt::Key_Down:
-            case Qt::Key_Return:
-            case Qt::Key_Enter:
-            case Qt::Key_Tab:
-            case Qt::Key_Backtab:
-                m_saida = *saidaPelaTecla(*k);
-                break;
-            default:
-                break;
-            }
-            bool usada = false;
-            Application::guard([&] { usada = TeclaControle(w, k); });
-            if (usada)
-                return true;
-        }
-    }
-    return TfmPadrao::eventFilter(o, e);
+    return filtraTecla(o, e) || TfmPadrao::eventFilter(o, e);
 }
 
 bool TfmManRo1::TeclaControle(QWidget *w, QKeyEvent *k)
@@ -1393,30 +1342,25 @@ bool TfmManRo1::TeclaControle(QWidget *w, QKeyEvent *k)
     }
     if (w != grNf2)
         return false;
-    switch (tecla) {
-    case Qt::Key_F12:
-        Confirma();
-        return true;
-    case Qt::Key_F5:
-        ModoTotais();
-        return true;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        AlteraItem();
-        return true;
-    case Qt::Key_Delete:
-        ExcluiItem();
-        return true;
-    case Qt::Key_Down:
-        if (CmpNf2->state() == Query::Browse && CmpNf2->isActive() && !CmpNf2->isEmpty()
-            && CmpNf2->value(QStringLiteral("NRONF2")).toInt() >= CmpNfs->value(QStringLiteral("QTINFS")).toInt()) {
-            NovoItem();
-            return true;
-        }
-        return false;
-    default:
-        return false;
-    }
+    return teclaNaGrade(k);
+}
+
+bool TfmManRo1::naUltimaLinha() const
+{
+    return CmpNf2->state() == Query::Browse && CmpNf2->isActive() && !CmpNf2->isEmpty()
+        && CmpNf2->value(QStringLiteral("NRONF2")).toInt() >= CmpNfs->value(QStringLiteral("QTINFS")).toInt();
+}
+
+bool TfmManRo1::teclaTotais()
+{
+    ModoTotais();
+    return true;
+}
+
+bool TfmManRo1::teclaContinua()
+{
+    Confirma();
+    return true;
 }
 
 void TfmManRo1::TeclaEsc()
@@ -1452,14 +1396,6 @@ void TfmManRo1::TeclaEsc()
 
 void TfmManRo1::keyPressEvent(QKeyEvent *e)
 {
-    if (e->key() == Qt::Key_Escape) {
-        Application::guard([this] { TeclaEsc(); });
-        return;
-    }
-    if (e->key() == Qt::Key_F4 && isPlainKey(e)) {
-        Application::guard([this] { ConsultaEstoque(); });
-        return;
-    }
-    if (!FormularioBase::FormKeyDown(e))
+    if (!teclaDaJanela(e) && !FormularioBase::FormKeyDown(e))
         TfmPadrao::keyPressEvent(e);
 }

@@ -8,7 +8,7 @@
 #include <QSet>
 
 #include "frame/TfmPadrao.h"
-#include "notebase/SaidaFoco.h"
+#include "notebase/EditorItensBase.h"
 #include "platform/db/Decimal.h"
 #include "rma/Romaneio.h"
 
@@ -35,7 +35,7 @@ class TdxDBColorPickEdit;
 /// Opened with CodEmpAtual below 1 for a new packing list, else on the key of an existing one
 /// (which the list has already switched from "Aguardando Emissao de Nota Fiscal" to "Processo
 /// de Alteracao").
-class TfmManRo1 : public TfmPadrao
+class TfmManRo1 : public TfmPadrao, public EditorItensFoco
 {
     Q_OBJECT
 public:
@@ -98,11 +98,11 @@ public:
     void Panel3Exit();
     void pnTotaisExit();
     /// Enter on the grid.
-    void AlteraItem();
+    void AlteraItem() override;
     /// Down on the last item.
-    void NovoItem();
+    void NovoItem() override;
     /// Delete on the grid, without a question.
-    void ExcluiItem();
+    void ExcluiItem() override;
     /// F5 on an item: the note totals.
     void ModoTotais();
     /// F12 from the grid.
@@ -110,7 +110,7 @@ public:
     /// The printed packing list, shown in the preview.
     void Imprime();
     /// F4: the stock inquiry; in an item code box it may hand the item back.
-    void ConsultaEstoque();
+    void ConsultaEstoque() override;
     /// Up from the class.
     void SobeDaClasse();
     void btEmpClick();
@@ -137,30 +137,31 @@ private:
     void mostraTotais();
     void mostraContador();
     void abreCabecalho(const Romaneio::Chave &k);
-    void releCabecalho();
-    void reabreItens();
+    void releCabecalho() override;
+    void reabreItens() override;
+    int qtiDaNota() const override;
     void editoresCabecalho(bool ligados, bool novos);
     void editoresItem(bool ligados);
     void editoresDescricao(bool ligados, bool visiveis);
     void editoresTotais(bool ligados);
     void liga(QWidget *w, bool ligado);
     bool itemEmEdicao() const;
-    void focoMudou(QWidget *antes, QWidget *agora);
-    bool TeclaControle(QWidget *w, QKeyEvent *k);
-    void TeclaEsc();
+    void focoMudou(QWidget *antes, QWidget *agora) override;
+    bool TeclaControle(QWidget *w, QKeyEvent *k) override;
+    void TeclaEsc() override;
+    bool naUltimaLinha() const override;
+    bool teclaTotais() override;
+    bool teclaContinua() override;
+    bool controlesAtivos() const override { return !m_fechando; }
+    Query &itensDaNota() const override { return *CmpNf2; }
+    void comecaItem() override { NovoItem(); }
     void aplicaDica(QWidget *w);
     void pesquisaCodigo(QWidget *editor, int tecla);
-    void garanteEdicaoItem();
     QString textoNfs(const char *campo) const;
     QString textoNf2(const char *campo) const;
     Decimal decimalNf2(const char *campo) const;
     QString localPerfil() const;
 
     bool m_aberto = false;
-    int m_silencio = 0;
     bool m_fechando = false;
-    QSet<QWidget *> m_controles;
-    ConexaoEscopo m_foco;
-    /// Why the focus last left a control of the form: the last navigation key pressed in one.
-    SaidaFoco m_saida = SaidaFoco::Nenhuma;
 };

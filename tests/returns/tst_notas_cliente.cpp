@@ -172,6 +172,8 @@ private slots:
     void searchesOnTheItems();
     void enterOnAnItem_data();
     void enterOnAnItem();
+    void gridKeysOnTheItems_data();
+    void gridKeysOnTheItems();
     void companyOfTheRestrictedMode_data();
     void companyOfTheRestrictedMode();
     void keyHints_data();
@@ -1116,6 +1118,63 @@ void TestNotasCliente::searchesOnTheItems()
         if (itens == 9)
             QCOMPARE(ncUm("Select DesGe2 From FatDc2 Where NumGer = :N And CodClp = '9'", {{"N", k.numGer}}).toString().trimmed(),
                      QString("FRETE"));
+    }
+}
+
+void TestNotasCliente::gridKeysOnTheItems_data()
+{
+    QTest::addColumn<int>("linha"); // the grid's line the key is pressed on (two lines)
+    QTest::addColumn<int>("tecla");
+    QTest::addColumn<int>("linhas");        // the grid's lines after it
+    QTest::addColumn<bool>("editando");     // an item is being typed after it
+    QTest::addColumn<QString>("contador");  // the line counter after it
+    QTest::addColumn<QString>("focoDepois"); // the box or grid with the focus after it
+    QTest::newRow("Delete na primeira linha") << 0 << int(Qt::Key_Delete) << 1 << false << "0001/0001" << "grDc2";
+    QTest::newRow("Delete na ultima linha") << 1 << int(Qt::Key_Delete) << 1 << false << "0001/0001" << "grDc2";
+    QTest::newRow("Seta abaixo na ultima linha: novo item") << 1 << int(Qt::Key_Down) << 2 << true << "0003/0003" << "EdCodClp";
+    QTest::newRow("Seta abaixo antes da ultima: so a grade") << 0 << int(Qt::Key_Down) << 2 << false << "0002/0002" << "grDc2";
+    QTest::newRow("Enter na primeira linha: o item em edicao") << 0 << int(Qt::Key_Return) << 2 << true << "0001/0002"
+                                                               << "EdQtpGe2";
+    QTest::newRow("Enter na ultima linha: o item em edicao") << 1 << int(Qt::Key_Return) << 2 << true << "0002/0002"
+                                                             << "EdDesGe2";
+}
+
+void TestNotasCliente::gridKeysOnTheItems()
+{
+    QFETCH(int, linha);
+    QFETCH(int, tecla);
+    QFETCH(int, linhas);
+    QFETCH(bool, editando);
+    QFETCH(QString, contador);
+    QFETCH(QString, focoDepois);
+    QPointer<TfmManDc2> ed = ncEntradaNoItem(8003);
+    QVERIFY(ed);
+    // A free item, then a text line; the item started after them is dropped.
+    ncDigita(ed->EdCodClp, "9");
+    for (QLineEdit *e : {ed->EdQtpGe2, ed->EdVluGe2, ed->EdIpiGe2, ed->EdIcmGe2, ed->EdCodSt1, ed->EdCodSt2, ed->EdCodUnd})
+        QTest::keyClick(e, Qt::Key_Return);
+    ncDigita(ed->EdDesGe2, "FRETE");
+    QTest::keyClick(ed->EdObsGe2, Qt::Key_Return);
+    ncDigita(ed->EdCodClp, "8");
+    ncDigita(ed->EdDesGe2, "AVARIA");
+    QTest::keyClick(ed->EdObsGe2, Qt::Key_Return);
+    QTest::keyClick(ed->EdCodClp, Qt::Key_Escape);
+    QCOMPARE(ed->grDc2->rowCount(), 2);
+    ed->grDc2->setFocus();
+    ed->grDc2->setCurrentCell(linha, 0);
+    QTest::keyClick(ed->grDc2, Qt::Key(tecla));
+    QCOMPARE(ed->grDc2->rowCount(), linhas);
+    const Chave k = ncChaveDe(8003);
+    QCOMPARE(ncUm("Select Count(*) From FatDc2 Where NumGer = :N", {{"N", k.numGer}}).toInt(), linhas);
+    QCOMPARE(ncUm("Select QtiGer From FatDCl Where NroNfs = 8003").toInt(), linhas);
+    QCOMPARE(ed->editandoItem(), editando);
+    QCOMPARE(ed->pnNroGe2->text(), contador);
+    QVERIFY(ed->focusWidget());
+    QCOMPARE(ed->focusWidget()->objectName(), focoDepois);
+    if (tecla == Qt::Key_Delete) {
+        // The line left is the other one, renumbered first.
+        const QString fica = linha == 0 ? "AVARIA" : "FRETE";
+        QCOMPARE(ncUm("Select DesGe2 From FatDc2 Where NumGer = :N And NroGe2 = 1", {{"N", k.numGer}}).toString().trimmed(), fica);
     }
 }
 
