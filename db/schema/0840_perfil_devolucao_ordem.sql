@@ -3,7 +3,7 @@
 -- index of the item table gives the profile's order and its first page reads a page of items
 -- instead of sorting every returned item. The database keeps the copy: an item takes its
 -- return's state when it is written, and a return's new state goes to its items.
-ALTER TABLE FatDv2 ADD SITDV2 VARCHAR(20);
+ALTER TABLE FatDv2 ADD SITDV2 VARCHAR(45);
 
 SET TERM ^ ;
 -- The items there before this file: their return's state, as the database's own work (the
