@@ -1,13 +1,16 @@
 // The return profile over 100,000 returned items (10,000 returns of ten items, in four states and
-// three companies): its first page as the form opens it (the list base's paged query, sorted by
+// three companies; "--linhas=N" for N items): its first page as the form opens it (the list base's paged query, sorted by
 // the state, read into the grid's model), against a bare QSqlQuery reading the same first page of
 // the same statement; and the same with a customer filter and with the groups of the state.
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+
 #include <QSqlQuery>
 
 #include "BenchKit.h"
+#include "lookup/PesquisaPrefixo.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
@@ -27,7 +30,7 @@ execute block as
   declare emp integer;
   declare sit varchar(20);
 begin
-  while (d < 10000) do
+  while (d < %1) do
   begin
     emp = mod(d, 3) + 1;
     sit = decode(mod(d, 4), 0, 'Devolvido', 1, 'Nao Concluido', 2, 'Cancelado', 'Concluido');
@@ -146,4 +149,20 @@ BENCHMARK(BM_PerfilNuaPorCliente)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PerfilPorCliente)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PerfilGruposPorStatus)->Unit(benchmark::kMillisecond);
 
-int main(int argc, char **argv) { return BenchKit::main(argc, argv, kFixture); }
+/// The plans of the first pages, before the benchmarks run (an index walk, no sort of every item).
+void bchPlanos()
+{
+    const QString pagina = QStringLiteral("select * from (\n") + PerfilDevolucao::lista().selecao()
+                           + QStringLiteral("\n) QRY\norder by SITDEV, CODEMP, DTERES, NUMRES, SEQLIB, SEQFAT, SEQDEV, SEQDV2\nrows ?");
+    std::fprintf(stderr, "the profile's page: %s\n", qPrintable(PlanoDaConsulta(pagina)));
+    std::fprintf(stderr, "bare page: %s\n", qPrintable(PlanoDaConsulta(bchSqlNua({}))));
+    std::fprintf(stderr, "bare page of a customer: %s\n",
+                 qPrintable(PlanoDaConsulta(bchSqlNua(QStringLiteral(" and dev.CodCli = ?")))));
+}
+
+int main(int argc, char **argv)
+{
+    const int itens = BenchKit::linhas(argc, argv, 100000);
+    const QByteArray fixture = QString::fromUtf8(kFixture).arg(qMax(1, itens / 10)).toUtf8();
+    return BenchKit::main(argc, argv, fixture.constData(), false, bchPlanos);
+}

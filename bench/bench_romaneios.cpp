@@ -69,6 +69,21 @@ void BM_PaginaCrua(benchmark::State &state)
             state.SkipWithError("wrong row count");
 }
 
+/// The bare page of the columns the grid shows, each as the table keeps it (the supplier's code
+/// and short name apart, not composed), beside the list's statement.
+void BM_PaginaDasColunas(benchmark::State &state)
+{
+    const QString sql = QStringLiteral(
+        "Select CmpNfs.CodEmp, CmpNfs.DteNfs, CmpNfs.SeqNfs, CmpNfs.DteFat, CmpNfs.NroNfs, CmpNfs.CodPfa, CmpNfs.CodFor,"
+        " FinFor.ApeFor, CmpNfs.TotGe1, CmpNfs.FlgNfe, CmpNfs.EnvNfe, CmpNfs.ImpNfe, CmpNfs.SeqNfe"
+        " From CmpNfs LEFT JOIN FinFor ON (CmpNfs.CodFor = FinFor.CodFor) Where CmpNfs.SeqNfs >= 0"
+        " Order by CmpNfs.DteNfs,CmpNfs.SeqNfs,CmpNfs.CodEmp rows ?");
+    const int colunas = BenchKit::columnCount(sql);
+    for (auto _ : state)
+        if (BenchKit::readPage(sql, kPagina, colunas) != kPagina)
+            state.SkipWithError("wrong row count");
+}
+
 /// The list's own road: filters declared, the restricted condition, paged query in a grid model,
 /// the rows a grid shows asked for.
 void BM_ListaPrimeiraPagina(benchmark::State &state)
@@ -109,6 +124,7 @@ void BM_FormularioSelecionar(benchmark::State &state)
 }
 
 BENCHMARK(BM_PaginaCrua)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaginaDasColunas)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ListaPrimeiraPagina)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FormularioSelecionar)->Unit(benchmark::kMillisecond);
 

@@ -17,6 +17,12 @@ FiltroLista ListaDeclarada::filtroLista() const
     return f;
 }
 
+QString ColunaComposta(const QString &expressao, int largura, const QString &nome)
+{
+    const int n = qMax(1, largura);
+    return QStringLiteral("cast(substring(%1 from 1 for %2) as varchar(%2)) as %3").arg(expressao).arg(n).arg(nome);
+}
+
 QString CampoDaExpressao(const QString &expressao)
 {
     static const QRegularExpression como(QStringLiteral("\\s+as\\s+(\\w+)\\s*$"), QRegularExpression::CaseInsensitiveOption);

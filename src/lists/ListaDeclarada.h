@@ -102,3 +102,10 @@ FiltroDeclarado FiltroCodigoVendedor(const QString &coluna);
 
 /// The field name of a select expression: "FatPed.NumRes" gives NUMRES, "x as Cliente" CLIENTE.
 QString CampoDaExpressao(const QString &expressao);
+
+/// A composed column (a text put together from others, such as a code and a name) as the grid
+/// shows it: its first `largura` characters, described to the client as that wide. The
+/// database's text functions describe their result at their widest (TextoOcor: 1,750 characters,
+/// 7 KB in every row of a page) however short the text; `largura` is the widest text the
+/// composition gives, so nothing is cut.
+QString ColunaComposta(const QString &expressao, int largura, const QString &nome);

@@ -6,7 +6,11 @@
 namespace {
 /// The entry note's number: an NF-e one from the other-type note that holds it or, when the
 /// return numbered it itself, the return's; a paper one from the return; none (0) shows empty.
-const char *const PD_ENTRADA = "(case when dev.FlgNfe = 'Sim' then coalesce(nullif(ger.NroNfs, 0), nullif(dev.NroNfs, 0))"
+/// The other-type note's number comes through a database function, not a join: the statement
+/// stays a join of the items and their returns, which the engine reads in the order of the
+/// items' index (a join or a subquery here makes it sort every returned item first).
+const char *const PD_ENTRADA = "(case when dev.FlgNfe = 'Sim'"
+                               " then coalesce(nullif(DEV_NRO_NOTA_GERADA(dev.CodEmp, dev.NumGer), 0), nullif(dev.NroNfs, 0))"
                                " else nullif(dev.NroNfs, 0) end)";
 
 bool pdSoDigitos(const QString &t)
@@ -34,7 +38,7 @@ const RelatorioDeclarado &declaracao()
         cliente.objetoNome = QStringLiteral("EdNomCli");
         cliente.objetoBotao = QStringLiteral("bPsqCli");
         d.filtros = {
-            {"SITDEV", "Status da Devolução", C::Opcao, "dev.SitDev", F::Igual, F::Texto, {}},
+            {"SITDEV", "Status da Devolução", C::Opcao, "dv2.SitDv2", F::Igual, F::Texto, {}},
             {"NUMNFS", "NFe de Venda", C::Texto, "dev.NumNfs", F::Igual, F::Inteiro, "edNumNfs"},
             {"NUMRES", "Pedido de Venda   :", C::Texto, "dev.NumRes", F::Igual, F::Inteiro, "edNumRes", P::AoLado},
             {"NRONFS", "NFe de Entrada", C::Texto, QString::fromLatin1(PD_ENTRADA), F::Igual, F::Inteiro, "edNroNfs"},
@@ -61,7 +65,8 @@ const RelatorioDeclarado &declaracao()
             {"DATA_EMISSAO_DEVOLUCAO", "Dte. Dev.", 10, "dev.DteDev as Data_Emissao_Devolucao", "dd/MM/yyyy"},
             {"QTD_PEDIDO_VENDA", "Qtd. Vend.", 11, "dv2.QtpDv2 as Qtd_Pedido_Venda", qtd},
             {"QTD_DEVOLVIDA", "Qtd. Devol.", 11, "dv2.UltQtd as Qtd_Devolvida", qtd},
-            {"SITDEV", "Status", 12, "dev.SitDev", {}},
+            // The return's state as its items keep it: the index of the profile's order.
+            {"SITDEV", "Status", 12, "dv2.SitDv2 as SitDev", {}},
         };
         d.chave = QStringList{"dv2.CodEmp", "dv2.DteRes", "dv2.NumRes", "dv2.SeqLib", "dv2.SeqFat", "dv2.SeqDev",
                               "dv2.SeqDv2"};
@@ -69,7 +74,6 @@ const RelatorioDeclarado &declaracao()
                                   "JOIN FatDev dev ON (dev.CodEmp = dv2.CodEmp and dev.DteRes = dv2.DteRes"
                                   " and dev.NumRes = dv2.NumRes and dev.SeqLib = dv2.SeqLib"
                                   " and dev.SeqFat = dv2.SeqFat and dev.SeqDev = dv2.SeqDev)\n"
-                                  "LEFT JOIN FatGer ger ON (ger.CodEmp = dev.CodEmp and ger.NumGer = dev.NumGer)\n"
                                   "Where dv2.UltQtd > 0");
         d.colunasNome = 3;
         rel.janela = QStringLiteral("Perfil de Devolução");

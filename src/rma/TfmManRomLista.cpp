@@ -52,7 +52,9 @@ const ListaDeclarada &lista()
             {"SEQNFS", "No. Operação", 10, "CmpNfs.SeqNfs", {}},
             {"NRONFS", "Nota Fiscal", 10, "CmpNfs.NroNfs", {}},
             {"CODPFA", "Padrão Fat.", 20, "CmpNfs.CodPfa", {}},
-            {"APEFOR", "Fornecedor", 39, "TextoOcor(IntStrZeros(CmpNfs.CodFor,5),'-',FinFor.ApeFor,'','','','') as ApeFor", {}},
+            // The code (up to 10 digits), a dash and the 20 characters of the short name.
+            {"APEFOR", "Fornecedor", 39,
+             ColunaComposta("TextoOcor(IntStrZeros(CmpNfs.CodFor,5),'-',FinFor.ApeFor,'','','','')", 31, "ApeFor"), {}},
             {"TOTGE1", "   Total da Operação", 12, "CmpNfs.TotGe1", QStringLiteral("###,###,##0.00")},
             {"FLGNFE", "FLGNFE", 6, "CmpNfs.FlgNfe", {}},
             {"ENVNFE", "ENVNFE", 6, "CmpNfs.EnvNfe", {}},

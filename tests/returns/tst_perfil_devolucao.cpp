@@ -13,6 +13,7 @@
 #include "Respostas.h"
 #include "TestDatabase.h"
 #include "controls/FocusColor.h"
+#include "lookup/PesquisaPrefixo.h"
 #include "lookup/TfmAuxPesquisa.h"
 #include "lookup/TfmPesquisaEntidade.h"
 #include "platform/files/Planilha.h"
@@ -23,6 +24,7 @@
 #include "platform/widgets/DbGrid.h"
 #include "platform/widgets/ModalRunner.h"
 #include "returns/TfrmPerfilDevolucao.h"
+#include "returns/TfrmPerfilDevolucaoDados.h"
 #include "services/ContextoLogin.h"
 #include "services/Globais.h"
 
@@ -120,6 +122,10 @@ private slots:
     void clientSearchOfTheUser();
     void columnChooser();
     void print();
+    void stateOfTheReturnOnItsItems_data();
+    void stateOfTheReturnOnItsItems();
+    void firstPageWalksTheIndex_data();
+    void firstPageWalksTheIndex();
 
 private:
     std::unique_ptr<TestDatabase> m_db;
@@ -565,6 +571,68 @@ void TestPerfilDevolucao::print()
     QVERIFY(devolvido >= 0);
     QVERIFY(textos.indexOf("ARRUELA LISA") > devolvido);
     QVERIFY(textos.indexOf("Nao Concluido") > textos.indexOf("ARRUELA LISA"));
+}
+
+void TestPerfilDevolucao::stateOfTheReturnOnItsItems_data()
+{
+    QTest::addColumn<QString>("escrita");
+    QTest::addColumn<QString>("situacao");
+    QTest::addColumn<QStringList>("pedidos");
+    const QString item600 = "INSERT INTO FatDv2 (CODEMP, DTERES, NUMRES, SEQLIB, SEQFAT, SEQDEV, SEQDV2, CODCLP, CODGRU, CODSUB,"
+                            " CODPRO, DESDV2, ULTQTD, QTPDV2%1) VALUES (2, '2026-03-02', 600, 1, 1, 1, 2, '1', '001', '0012',"
+                            " '00007', 'ARRUELA LISA', 3, 30%2)";
+    // The profile lists each item under its return's state, the state of now.
+    QTest::newRow("nova situacao da devolucao, filtro")
+        << "Update FatDev Set SitDev = 'Cancelado' Where CodEmp = 2 and NumRes = 600" << "Cancelado"
+        << QStringList{"600", "700"};
+    QTest::newRow("nova situacao da devolucao, ordem")
+        << "Update FatDev Set SitDev = 'Cancelado' Where CodEmp = 2 and NumRes = 600" << "Todos"
+        << QStringList{"600", "700", "500", "500"};
+    QTest::newRow("situacao anterior deixa de listar")
+        << "Update FatDev Set SitDev = 'Cancelado' Where CodEmp = 2 and NumRes = 600" << "Nao Concluido" << QStringList{};
+    QTest::newRow("item novo") << item600.arg(QString(), QString()) << "Nao Concluido" << QStringList{"600", "600"};
+    QTest::newRow("item escrito com outra situacao")
+        << item600.arg(", SITDV2", ", 'Devolvido'") << "Devolvido" << QStringList{"500", "500"};
+    QTest::newRow("item alterado com outra situacao")
+        << "Update FatDv2 Set SitDv2 = 'Devolvido', DesDv2 = 'PARAFUSO' Where CodEmp = 2 and NumRes = 600"
+        << "Nao Concluido" << QStringList{"600"};
+}
+
+void TestPerfilDevolucao::stateOfTheReturnOnItsItems()
+{
+    QFETCH(QString, escrita);
+    QFETCH(QString, situacao);
+    QFETCH(QStringList, pedidos);
+    Database::exec(escrita);
+    m_fm->EdSitDev->setCurrentText(situacao);
+    QTest::mouseClick(m_fm->bPesquisa, Qt::LeftButton);
+    QVERIFY(Respostas::mostradas().isEmpty());
+    QCOMPARE(pdColuna(m_fm, "NUM_PEDIDO"), pedidos);
+}
+
+void TestPerfilDevolucao::firstPageWalksTheIndex_data()
+{
+    QTest::addColumn<QString>("condicao");
+    QTest::addColumn<QString>("ordem");
+    const QString chave = "CODEMP, DTERES, NUMRES, SEQLIB, SEQFAT, SEQDEV, SEQDV2";
+    // The first page in the profile's order, and the next one after the last row read.
+    QTest::newRow("primeira pagina") << QString() << "SITDEV, " + chave;
+    QTest::newRow("pagina seguinte")
+        << "SITDEV >= ? and (SITDEV > ? or (SITDEV = ? and (CODEMP > ? or (CODEMP = ? and NUMRES > ?))))"
+        << "SITDEV, " + chave;
+}
+
+void TestPerfilDevolucao::firstPageWalksTheIndex()
+{
+    QFETCH(QString, condicao);
+    QFETCH(QString, ordem);
+    // A page of the profile reads its rows in the order of an index, without sorting every
+    // returned item first (the statement as the paged query sends it).
+    const QString sql = "select * from (\n" + PerfilDevolucao::lista().selecao() + "\n) QRY"
+                        + (condicao.isEmpty() ? QString() : "\nwhere " + condicao) + "\norder by " + ordem + "\nrows ?";
+    const QString plano = PlanoDaConsulta(sql);
+    QVERIFY2(!plano.contains("SORT"), qPrintable(plano));
+    QVERIFY2(plano.contains("ORDER IX_FATDV2_PERFIL"), qPrintable(plano));
 }
 
 QUARVEL_TEST_MAIN(TestPerfilDevolucao)

@@ -10,7 +10,9 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSqlField>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -31,6 +33,7 @@
 #include "rma/TFrmObsRMN.h"
 #include "rma/TfmManFro.h"
 #include "rma/TfmManRom.h"
+#include "rma/TfmManRomLista.h"
 #include "services/Globais.h"
 
 /// Stands for the packing-list editor: what the list handed it.
@@ -120,6 +123,8 @@ private slots:
     void init();
     void cleanup();
     void abreComOsDoDia();
+    void fornecedorNaLarguraDaGrade_data();
+    void fornecedorNaLarguraDaGrade();
     void filtros_data();
     void filtros();
     void numeroLimpaOsOutrosFiltros();
@@ -193,6 +198,32 @@ void TestListaRomaneio::abreComOsDoDia()
     QVERIFY(fm->CmpNfs->locate(QStringLiteral("SEQNFS"), 1));
     QCOMPARE(fm->CmpNfs->value(QStringLiteral("APEFOR")).toString().trimmed(), QStringLiteral("00010-PECAS"));
     delete fm;
+}
+
+void TestListaRomaneio::fornecedorNaLarguraDaGrade_data()
+{
+    QTest::addColumn<int>("codigo");
+    QTest::addColumn<QString>("apelido");
+    QTest::addColumn<QString>("texto");
+    QTest::newRow("codigo curto") << 10 << "PECAS" << "00010-PECAS";
+    QTest::newRow("codigo e apelido nos maximos")
+        << 2147483647 << "FORNECEDOR DE PECAS1" << "2147483647-FORNECEDOR DE PECAS1";
+}
+
+void TestListaRomaneio::fornecedorNaLarguraDaGrade()
+{
+    QFETCH(int, codigo);
+    QFETCH(QString, apelido);
+    QFETCH(QString, texto);
+    Database::exec("update or insert into FinFor (CodFor, NomFor, ApeFor) values (:C, :N, :A) matching (CodFor)",
+                   {{"C", codigo}, {"N", apelido}, {"A", apelido}});
+    Database::exec("update CmpNfs set CodFor = :C where SeqNfs = 1", {{"C", codigo}});
+    // The supplier's column reads as wide as its text can be (not the 1,750 characters of the
+    // text function's result, in every row of every page), and whole.
+    QSqlQuery q = Database::exec(ListaRomaneios::lista().selecao() + " and CmpNfs.SeqNfs = 1");
+    QVERIFY(q.next());
+    QCOMPARE(q.value("APEFOR").toString().trimmed(), texto);
+    QVERIFY2(q.record().field("APEFOR").length() <= 4 * 39, qPrintable(QString::number(q.record().field("APEFOR").length())));
 }
 
 void TestListaRomaneio::filtros_data()
