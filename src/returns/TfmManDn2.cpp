@@ -165,9 +165,13 @@ TfmManDn2::TfmManDn2(const CadeiaNota &cadeia, QWidget *parent)
             l->addWidget(gb);
         }
         QLineEdit *ed = nullptr;
-        if (c.tipo == Tipo::Valor)
-            ed = new TdxDBColorCurrencyEdit(this);
-        else if (c.tipo == Tipo::Documento)
+        if (c.tipo == Tipo::Valor) {
+            // Charges and weights are never negative: the box refuses a minus typed, naming
+            // it, and keeps the focus (as the other notes' transport steps do).
+            auto *valor = new TdxDBColorCurrencyEdit(this);
+            valor->setAllowNegative(false);
+            ed = valor;
+        } else if (c.tipo == Tipo::Documento)
             ed = new EdDocumento(this);
         else
             ed = new TdxDBColorEdit(this);

@@ -397,9 +397,20 @@ void TfmManEn1::focoMudou(QWidget *antes, QWidget *agora)
     // Leaving the item line saves the item.
     else if (m_editandoItem && naLinhaItem(antes) && !naLinhaItem(agora))
         SalvaQuantidades();
-    // Leaving the charges writes them.
+    // Leaving the charges writes them; going from one charge to the next checks the one left,
+    // which keeps the focus when refused.
     else if (pnEncargos->isAncestorOf(antes) && !(agora && pnEncargos->isAncestorOf(agora)))
         SalvaEncargos();
+    else if (auto *caixa = qobject_cast<QLineEdit *>(antes); caixa && pnEncargos->isAncestorOf(caixa) && pnEncargos->isEnabled()) {
+        // The focus given back by the refusal is no leaving of the box it came from.
+        m_salvando = true;
+        struct Fim
+        {
+            bool &b;
+            ~Fim() { b = false; }
+        } fim{m_salvando};
+        confereEncargo(caixa);
+    }
 }
 
 bool TfmManEn1::naLinhaItem(const QWidget *w) const { return w && (w == EdUltQtd || w == EdQtdRma || w == EdCodCfo); }
@@ -466,6 +477,15 @@ void TfmManEn1::mostraEncargos()
     pnEncargos->setEnabled(tem && cabecalhoGravado() && EdicaoRecusada == QLatin1String("N") && !EdDteDev->isEnabled());
 }
 
+Decimal TfmManEn1::confereEncargo(QLineEdit *caixa)
+{
+    const QString t = caixa->text().trimmed();
+    const std::optional<Decimal> v = Decimal::fromBrazilian(t.isEmpty() ? QStringLiteral("0") : t);
+    if (!v || *v < Decimal())
+        ErroNoCampo(QStringLiteral("Valor informado inválido."), caixa);
+    return *v;
+}
+
 void TfmManEn1::SalvaEncargos()
 {
     if (!pnEncargos->isEnabled() || !cabecalhoGravado())
@@ -477,13 +497,10 @@ void TfmManEn1::SalvaEncargos()
     } encargos[] = {{"TOTFRT", EdTotFrt}, {"TOTSEG", EdTotSeg}, {"TOTOUTDESP", EdTotOutDesp}, {"TOTDESCINC", EdTotDescInc}};
     QVariantMap antigos, novos;
     for (const auto &e : encargos) {
-        const QString t = e.caixa->text().trimmed();
-        const std::optional<Decimal> v = Decimal::fromBrazilian(t.isEmpty() ? QStringLiteral("0") : t);
-        if (!v || *v < Decimal())
-            ErroNoCampo(QStringLiteral("Valor informado inválido."), e.caixa);
+        const Decimal v = confereEncargo(e.caixa);
         const QString c = QString::fromLatin1(e.coluna);
         antigos.insert(c, decimalDe(FatDev->value(c)).rounded(2).toDouble());
-        novos.insert(c, v->rounded(2).toDouble());
+        novos.insert(c, v.rounded(2).toDouble());
     }
     m_salvando = true;
     struct Fim

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include "frame/TfmPadrao.h"
+#include "platform/db/Decimal.h"
 #include "notes/TipoNota.h"
 #include "returns/RegistroDevolucao.h"
 
@@ -105,6 +106,9 @@ private:
     bool noCabecalho(const QWidget *w) const;
     bool naLinhaItem(const QWidget *w) const;
     void mostraEncargos();
+    /// The amount typed in a charge's box (empty is zero); a text that is no amount, or a
+    /// negative one, is refused in that box.
+    Decimal confereEncargo(QLineEdit *caixa);
     void focoMudou(QWidget *antes, QWidget *agora);
     ItemDevolucao itemAtual() const;
     void releItens(int seqDv2, bool proximo);

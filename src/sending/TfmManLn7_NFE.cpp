@@ -128,6 +128,9 @@ TfmManLn7_NFE::TfmManLn7_NFE(const TipoNota &tipo, QWidget *parent) : TfmListaFi
     setObjectName(nome.isEmpty() ? QStringLiteral("fmManLn7_NFE") : nome);
     setWindowTitle(tipo.tituloEnvio);
     setAttribute(Qt::WA_DeleteOnClose);
+    // Esc leaves the list from any of its controls, its buttons included (the item correction
+    // strip takes its own Esc first).
+    EscFecha = true;
     resize(1000, 620);
 
     montaGrades(this, tipo, GradesEnvio::listaEnvio(tipo), tipo.gradeItens);

@@ -16,6 +16,8 @@
 #include "ServidorSocketTeste.h"
 #include "TestDatabase.h"
 #include "../nfe/troca_fixture.h"
+#include "../rma/rma_envio_fixture.h"
+#include "../rma/romaneio_fixture.h"
 #include "ContadoresEnvio.h"
 #include "cancellation/CancelamentoNota.h"
 #include "cancellation/RegistroCancelamento.h"
@@ -50,7 +52,8 @@ QString programaNFe() { return QStringLiteral(QUARVEL_NFE_PROGRAMA); }
 
 const QString kMotivo = QStringLiteral("PEDIDO CANCELADO PELO CLIENTE POR TELEFONE");
 
-/// A family's note of the demo company 40 waiting to be sent.
+/// A family's note of the demo company 40 waiting to be sent (the RMA's is issued in its own
+/// world, rmaEmitidoPeloAssistente).
 struct NotaDemo
 {
     const TipoNota *tipo;
@@ -63,11 +66,6 @@ NotaDemo notaDemo(const QString &familia)
         return {&tipoComercial(VarianteNota::NFe), ChaveNota{40, QDate(2026, 12, 12), 2101, 1, 1, 0}};
     if (familia == QLatin1String("FD"))
         return {&EntradaDevolucao::tipo(VarianteNota::NFe), ChaveNota{40, QDate(2026, 12, 14), 5900, 1, 1, 1}};
-    if (familia == QLatin1String("CN")) {
-        QSqlQuery q = Database::exec(QStringLiteral("Select DTENFS, SEQNFS From CmpNfs Where CODEMP = 40 and NRONFS = 5910"));
-        q.next();
-        return {&tipoEnvioRma(), ChaveNota{40, q.value(0).toDate(), q.value(1).toInt(), 0, 0, 0}};
-    }
     QSqlQuery q = Database::exec(QStringLiteral("Select DTEGER, NUMGER From FatGer Where CODEMP = 40 and NRONFS = 4151"));
     q.next();
     return {&tipoOutrasNotas(VarianteNota::NFe), ChaveNota{40, q.value(0).toDate(), q.value(1).toInt(), 0, 0, 0}};
@@ -78,6 +76,29 @@ QVariant coluna(const NotaDemo &n, const QString &c)
     QSqlQuery q = Database::exec(QStringLiteral("Select %1 From %2 Where %3").arg(c, n.tipo->tabela, n.tipo->condicaoChave()),
                                  n.tipo->parametrosChave(n.chave));
     return q.next() ? Database::cleaned(q.value(0)) : QVariant();
+}
+
+/// Company 2 of the packing-list world holds both items of its packing list in stock, part of
+/// it in the RMA stock (the issue takes from there first).
+const char kEstoqueRma[] = R"sql(
+INSERT INTO EstIte (CODEMP, CODCLP, CODGRU, CODSUB, CODPRO, QTDITE, VPFITE) VALUES (2, '7', '010', '0001', '00001', 31, 12.5);
+INSERT INTO EstIte (CODEMP, CODCLP, CODGRU, CODSUB, CODPRO, QTDITE, VPFITE) VALUES (2, '7', '010', '0001', '00003', 9, 3);
+INSERT INTO EstQte (CODEMP, CODCLP, CODGRU, CODSUB, CODPRO, QTDQTE, QTDRMA, CODTAM, CODCOR) VALUES (2, '7', '010', '0001', '00001', 30, 1, 'UN', 'UN');
+INSERT INTO EstQte (CODEMP, CODCLP, CODGRU, CODSUB, CODPRO, QTDQTE, QTDRMA, CODTAM, CODCOR) VALUES (2, '7', '010', '0001', '00003', 5, 4, 'UN', 'UN');
+)sql";
+
+/// Company 2's stock of both items: "item ordinary/RMA/total; ...".
+QString estoqueRma()
+{
+    QSqlQuery q = Database::exec(QStringLiteral(
+        "Select q.CODPRO, q.QTDQTE, q.QTDRMA, i.QTDITE From EstQte q join EstIte i on i.CODEMP = q.CODEMP and"
+        " i.CODCLP = q.CODCLP and i.CODGRU = q.CODGRU and i.CODSUB = q.CODSUB and i.CODPRO = q.CODPRO"
+        " Where q.CODEMP = 2 Order by q.CODPRO"));
+    QStringList linhas;
+    while (q.next())
+        linhas << QStringLiteral("%1 %2/%3/%4").arg(q.value(0).toString().trimmed(), QString::number(q.value(1).toDouble()),
+                                                  QString::number(q.value(2).toDouble()), QString::number(q.value(3).toDouble()));
+    return linhas.join(QStringLiteral("; "));
 }
 
 class Tela : public TelaEnvio
@@ -136,6 +157,8 @@ class TestCancelamentoNotas : public QObject
     Q_OBJECT
     std::unique_ptr<TestDatabase> m_db;
     std::unique_ptr<troca::PastasNFe> m_pastas;
+    ContextoLogin m_contexto;
+    QString m_direitos;
 
     /// The note sent through the one send road of every family and authorised by the stand-in.
     bool envia(const NotaDemo &n)
@@ -149,6 +172,29 @@ class TestCancelamentoNotas : public QObject
         if (r.desfecho != EnvioVenda::Desfecho::Autorizada)
             qWarning("%s", qPrintable(r.mensagem + tela.erros.join('\n')));
         return r.desfecho == EnvioVenda::Desfecho::Autorizada;
+    }
+
+    /// The RMA note: in the packing-list world (company 2 with stock of its items), a packing
+    /// list whose profile posts stock issued by the note wizard as a clerk does it, by keys.
+    NotaDemo rmaEmitidoPeloAssistente()
+    {
+        m_pastas.reset();
+        m_db.reset();
+        m_db = std::make_unique<TestDatabase>(false, QString::fromUtf8(kRomaneioFixture) + QString::fromUtf8(rmaEnvio::kEnvio)
+                                                         + QString::fromUtf8(kEstoqueRma));
+        m_pastas = std::make_unique<troca::PastasNFe>(programaNFe());
+        ContextoLogin &c = ContextoAtual();
+        c.codEmp = 2;
+        c.ufEmp = QStringLiteral("SP");
+        c.logUsu = QStringLiteral("ROMANA");
+        c.flgDel = QStringLiteral("Nao");
+        gDireitos = QStringLiteral("SSSSS");
+        rmaEnvio::emitePeloAssistente(QStringLiteral("TRANSPORTES RAPIDOS"), true);
+        ModalRunner::clear();
+        Respostas::limpa();
+        QSqlQuery q = Database::exec(QStringLiteral("Select DTENFS, SEQNFS From CmpNfs Where CODEMP = 2 and NRONFS = 1"));
+        q.next();
+        return {&tipoEnvioRma(), ChaveNota{2, q.value(0).toDate(), q.value(1).toInt(), 0, 0, 0}};
     }
 
     /// The NF-e service of this test (a local server), the family's cancellations sent to it.
@@ -182,6 +228,8 @@ class TestCancelamentoNotas : public QObject
 private slots:
     void initTestCase()
     {
+        m_contexto = ContextoAtual();
+        m_direitos = gDireitos;
         registraTiposComerciais();
         registraOutrasNotas();
         registraDevolucoes();
@@ -206,6 +254,8 @@ private slots:
         Respostas::limpa();
         m_pastas.reset();
         m_db.reset();
+        ContextoAtual() = m_contexto;
+        gDireitos = m_direitos;
     }
 
     // An authorised NF-e of each family: the event reply is valid and signed, the note holds it
@@ -229,7 +279,8 @@ private slots:
     {
         QFETCH(QString, familia);
         QFETCH(bool, servico);
-        const NotaDemo n = notaDemo(familia);
+        const NotaDemo n = familia == QLatin1String("CN") ? rmaEmitidoPeloAssistente() : notaDemo(familia);
+        const QString estoqueEmitido = familia == QLatin1String("CN") ? estoqueRma() : QString();
         QVERIFY(envia(n));
         QCOMPARE(TestKit::contadoresDivergem(*n.tipo), QString());
         if (!servico) {
@@ -281,7 +332,8 @@ private slots:
         QVERIFY2(!xml.isEmpty() && falhas.isEmpty(), qPrintable(falhas));
         QVERIFY(xml.contains(coluna(n, "SEQNFE").toString().toLatin1()));
         if (familia == QLatin1String("CN")) {
-            // The packing list's stock given back once: one reversal line per line its issue posted.
+            // The packing list's stock given back once: one reversal line per line its issue
+            // posted, and the stock (ordinary and RMA) as it was before the issue.
             auto movimentos = [&n](const char *tipo) {
                 return Database::scalar(QStringLiteral("Select Count(*) From CmpNf6 Where CODEMP = :E and DTENFS = :D and"
                                                        " SEQNFS = :S and TIPMOV = :T"),
@@ -289,7 +341,10 @@ private slots:
                                          {QStringLiteral("S"), n.chave.numRes}, {QStringLiteral("T"), QString::fromLatin1(tipo)}})
                     .toInt();
             };
+            QCOMPARE(movimentos("Saida"), 2);
             QCOMPARE(movimentos("Estorno"), movimentos("Saida"));
+            QCOMPARE(estoqueEmitido, QStringLiteral("00001 29/0/29; 00003 5/2/7"));
+            QCOMPARE(estoqueRma(), QStringLiteral("00001 30/1/31; 00003 5/4/9"));
         }
         // A second cancellation is refused before anything runs.
         const CancelamentoNota::Resultado de2 = CancelamentoNota::cancela(*n.tipo, n.chave, {kMotivo}, login(QStringLiteral("SSS")));

@@ -569,17 +569,24 @@ void TestDevolucoesNFe::novaTentativaNaoFazSegundaNota()
 
 void TestDevolucoesNFe::encargosRecusados_data()
 {
+    // How the box is left: "itens" the focus given to the items, else the key pressed in it
+    // (Enter and Tab go on to the next charge).
     QTest::addColumn<QString>("caixa");
     QTest::addColumn<QString>("valor");
-    QTest::newRow("frete negativo") << "EdTotFrt" << "-1";
-    QTest::newRow("seguro que nao e numero") << "EdTotSeg" << "dez";
-    QTest::newRow("desconto negativo") << "EdTotDescInc" << "-0,01";
+    QTest::addColumn<QString>("saida");
+    QTest::newRow("frete negativo") << "EdTotFrt" << "-1" << "itens";
+    QTest::newRow("seguro que nao e numero") << "EdTotSeg" << "dez" << "itens";
+    QTest::newRow("desconto negativo") << "EdTotDescInc" << "-0,01" << "itens";
+    QTest::newRow("frete negativo, Enter") << "EdTotFrt" << "-1" << "enter";
+    QTest::newRow("frete que nao e numero, Tab") << "EdTotFrt" << "dez" << "tab";
+    QTest::newRow("outras despesas negativas, Enter") << "EdTotOutDesp" << "-2" << "enter";
 }
 
 void TestDevolucoesNFe::encargosRecusados()
 {
     QFETCH(QString, caixa);
     QFETCH(QString, valor);
+    QFETCH(QString, saida);
     const ChaveNota k = devolucao(4, 0);
     QPointer<TfmManEn1> ed = new TfmManEn1(k, VarianteNota::NFe);
     ativa(ed);
@@ -588,9 +595,14 @@ void TestDevolucoesNFe::encargosRecusados()
     ed1->setFocus();
     ed1->setText(valor);
     Respostas::ok();
-    ed->grFatDv2->setFocus();
+    if (saida == "itens")
+        ed->grFatDv2->setFocus();
+    else
+        QTest::keyClick(ed1, saida == "enter" ? Qt::Key_Return : Qt::Key_Tab);
+    QCOMPARE(Respostas::mostradas().size(), 1);
     QCOMPARE(Respostas::ultima().texto(), QString("Valor informado inválido."));
     QCOMPARE(ed->focusWidget(), ed1);
+    QCOMPARE(ed1->text(), valor); // kept for correction
     QCOMPARE(coluna(k, "TotGer").toDouble(), 10.0);
     QCOMPARE(coluna(k, "Coalesce(TotFrt, 0) + Coalesce(TotSeg, 0) + Coalesce(TotDescInc, 0)").toDouble(), 0.0);
 }

@@ -143,6 +143,8 @@ private slots:
     void abandonoEmCadaPasso();
     void placaDaEntradaEmPapel_data();
     void placaDaEntradaEmPapel();
+    void encargoNegativoNoTransporte_data();
+    void encargoNegativoNoTransporte();
     void abandonoNaoDevolveDeOutraMesa();
     void clienteAusenteAntesDoNumero_data();
     void clienteAusenteAntesDoNumero();
@@ -445,6 +447,57 @@ void TestEntradaCaminho::placaDaEntradaEmPapel()
     QVERIFY2(vistas.contains(mensagem), qPrintable(vistas.join(QLatin1Char('|'))));
     QCOMPARE(foco, mensagem.startsWith(QStringLiteral("Placa")) ? QStringLiteral("PLCTRA") : QStringLiteral("UFEPLC"));
     QVERIFY(coluna(k, "PLCTRA").toString().trimmed() != placa.toUpper());
+}
+
+void TestEntradaCaminho::encargoNegativoNoTransporte_data()
+{
+    QTest::addColumn<VarianteNota>("variante");
+    QTest::addColumn<QString>("campo");
+    QTest::newRow("papel, frete") << VarianteNota::Papel << "TOTFRT";
+    QTest::newRow("nfe, frete") << VarianteNota::NFe << "TOTFRT";
+    QTest::newRow("nfe, seguro") << VarianteNota::NFe << "TOTSEG";
+    QTest::newRow("papel, outras despesas") << VarianteNota::Papel << "TOTDES";
+    QTest::newRow("nfe, peso bruto") << VarianteNota::NFe << "INFBRT";
+}
+
+// A negative charge typed in the entry note's transport step is refused in its box, which keeps
+// the focus (Tab does not carry it to the next box), and nothing negative is stored.
+void TestEntradaCaminho::encargoNegativoNoTransporte()
+{
+    QFETCH(VarianteNota, variante);
+    QFETCH(QString, campo);
+    const ChaveNota k = devolucao("Concluido");
+    TfmManDno *lista = abreLista(variante);
+    QTest::keyClick(lista->grDev, Qt::Key_F4);
+    QPointer<TfmManDn1> cab = TfmManDn1::aberta();
+    QVERIFY(cab);
+    ativa(cab);
+    data(cab);
+    QString foco;
+    Respostas::responde([&](QDialog *d) {
+        auto *dn2 = qobject_cast<TfmManDn2 *>(d);
+        QVERIFY(dn2);
+        QLineEdit *caixa = dn2->caixa(campo);
+        QVERIFY(caixa);
+        caixa->setFocus();
+        caixa->selectAll();
+        QTest::keyClicks(caixa, "-5");
+        Respostas::ok(); // the refusal
+        QTest::keyClick(caixa, Qt::Key_Tab);
+        if (QWidget *w = d->focusWidget())
+            foco = w == caixa ? campo : w->objectName();
+        QTest::keyClick(d, Qt::Key_Escape);
+    });
+    QTest::keyClick(cab->grDv2, Qt::Key_F12);
+    QStringList vistas;
+    for (const Respostas::Mensagem &m : Respostas::mostradas())
+        vistas << m.texto();
+    QVERIFY2(vistas.contains(QStringLiteral("Valor não Pode ser Negativo.")), qPrintable(vistas.join(QLatin1Char('|'))));
+    QCOMPARE(foco, campo);
+    QVERIFY(coluna(k, campo).toDouble() >= 0);
+    Respostas::sim(); // "Deseja ... abandonar ...?"
+    QTest::keyClick(cab, Qt::Key_Escape);
+    QTRY_VERIFY(!cab);
 }
 
 void TestEntradaCaminho::abandonoEmCadaPasso()

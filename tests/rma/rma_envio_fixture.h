@@ -87,12 +87,14 @@ inline void completa(const QString &natureza = {})
 }
 
 /// A packing list of company 2 waiting for its note, issued by the note wizard with the
-/// carrier the clerk types; its note number is 1.
-inline void emitePeloAssistente(const QString &transportadora)
+/// carrier the clerk types; its note number is 1. `atualizaEstoque`: the list's profile posts
+/// stock (its issue takes the goods out of company 2's stock, its cancellation puts them back).
+inline void emitePeloAssistente(const QString &transportadora, bool atualizaEstoque = false)
 {
     Database::exec("insert into CmpNfs (CodEmp, DteNfs, SeqNfs, SeqOpe, CodTip, CodFor, UfeNfs, CodPfa, TipPfa, AtuEst,"
                    " IntFin, DteFat, FrtNfs, CodUsu, CodCf1, DesNat) values (2, '2026-12-01', 0, 'ENVIO', 3, 1, 'SP',"
-                   " '5.949', 'Saida', 'Nao', 'Nao', '2026-12-01', 'FOB', 7, '5949', 'RETORNO PARA CONSERTO')");
+                   " '5.949', 'Saida', :atu, 'Nao', '2026-12-01', 'FOB', 7, '5949', 'RETORNO PARA CONSERTO')",
+                   {{"atu", atualizaEstoque ? QStringLiteral("Sim") : QStringLiteral("Nao")}});
     const Romaneio::Chave k = *Romaneio::ChavePorTag(QStringLiteral("ENVIO"));
     for (const char *pro : {"00001", "00003"})
         Database::exec("insert into CmpNf2 (CodEmp, DteNfs, SeqNfs, SeqNf2, NroNf2, CodClp, CodGru, CodSub, CodPro,"

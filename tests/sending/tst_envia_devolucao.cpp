@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 
@@ -223,6 +224,33 @@ private slots:
             caminho << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QStringLiteral("(nada)"));
         }
         QVERIFY2(QApplication::focusWidget() == f.benviar, qPrintable(caminho.join(QStringLiteral(", "))));
+    }
+
+    // Esc leaves the list from whichever of its controls has the keyboard, its commands'
+    // buttons included (the send's button kept the key and the list stayed).
+    void escFechaALista_data()
+    {
+        QTest::addColumn<QString>("controle");
+        QTest::newRow("notas") << "grFatPed";
+        QTest::newRow("itens") << "grFatPe2";
+        QTest::newRow("número da nota") << "EdPsqNroNfs";
+        QTest::newRow("Enviar nota fiscal") << "benviar";
+    }
+    void escFechaALista()
+    {
+        QFETCH(QString, controle);
+        insereDevolucao(5912);
+        abreEm(5912);
+        QPointer<TfmManLn7_NFE> f = m_form.release();
+        f->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f));
+        auto *w = f->findChild<QWidget *>(controle);
+        QVERIFY(w);
+        w->setFocus();
+        QCOMPARE(QApplication::focusWidget(), w);
+        QTest::keyClick(w, Qt::Key_Escape);
+        QTRY_VERIFY(!f);
+        QVERIFY(Respostas::mostradas().isEmpty());
     }
 
     // A return with insurance and other expenses on its header alone: its items take their
