@@ -19,6 +19,7 @@
 #include "Respostas.h"
 #include "SmtpSink.h"
 #include "TestDatabase.h"
+#include "../invoice/nfe_comercial_fixture.h"
 #include "../rma/rma_envio_fixture.h"
 #include "../rma/romaneio_fixture.h"
 #include "devolucao_envio_fixture.h"
@@ -26,8 +27,11 @@
 #include "outras_envio_fixture.h"
 #include "nfe/ContratoNFe.h"
 #include "platform/files/IniFile.h"
+#include "platform/db/Database.h"
 #include "platform/widgets/ModalRunner.h"
+#include "invoice/TiposComerciais.h"
 #include "rma/RegistroRma.h"
+#include "sending/TfmManCn1_NFE.h"
 #include "sending/EnviarNFeVenda.h"
 #include "sending/TfmManLn7_NFE.h"
 #include "sending/TfmManLnRMA_NFE.h"
@@ -74,6 +78,41 @@ void sessao(int codEmp)
 const std::vector<Familia> &familias()
 {
     static const std::vector<Familia> lista = {
+        {"comercial",
+         [] {
+             auto db = std::make_unique<TestDatabase>(true);
+             sessao(40);
+             ContextoLogin &c = ContextoAtual();
+             c.ufEmp = QStringLiteral("SP");
+             c.flgDel = QStringLiteral("Sim");
+             c.seqImp = 40;
+             return db;
+         },
+         [] {
+             // Release 2001 of the demo's NF-e company, issued from the NF-e list by keys.
+             if (!nfeComercial::emiteDaLista(2001))
+                 qFatal("comercial: release 2001 not issued from its list");
+             Respostas::limpa();
+             return Database::scalar(QStringLiteral("SELECT NRONFS FROM FatPed WHERE CODEMP = 40 AND NUMRES = 2001"))
+                 .toInt();
+         },
+         [] { return std::make_unique<TfmManLn7_NFE>(tipoComercial(VarianteNota::NFe), nullptr); },
+         [] {
+             ModalRunner::enqueue([](QDialog *d) {
+                 QVERIFY(qobject_cast<TfmManCn1_NFE *>(d));
+                 QTest::keyClick(d, Qt::Key_F12);
+             });
+         },
+         [](int nro, const char *coluna) {
+             return Database::cleaned(Database::scalar(
+                 QStringLiteral("SELECT %1 FROM FatPed WHERE CodEmp = 40 AND NroNfs = :n").arg(QLatin1String(coluna)),
+                 {{QStringLiteral("n"), nro}}));
+         },
+         "SITFAT", "Faturado", "Faturado",
+         {QStringLiteral("Compras@DrogariaPinheiros.com.br"), QStringLiteral("expedicao@rapidopaulista.com.br")},
+         [](int) {
+             Database::exec(QStringLiteral("UPDATE FinTra SET EMATRA = 'expedicao@rapidopaulista.com.br' WHERE CODTRA = 1"));
+         }},
         {"devolução",
          [] {
              auto db = std::make_unique<TestDatabase>(true);
