@@ -11,7 +11,9 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QFrame>
+#include <QPushButton>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -241,12 +243,17 @@ private slots:
         QTest::addColumn<int>("espera");
         QTest::addColumn<Desfecho>("desfecho");
         QTest::addColumn<int>("avisos"); // messages shown after the question
+        QTest::addColumn<QString>("aviso"); // what the last of them says of a send left pending
+        // Only the hang is about the wait: it alone is given a short one. The others keep the
+        // usual wait, so a slow start of the program is not taken for a hang.
         for (const Familia &f : familias()) {
             const QString n = QString::fromUtf8(f.nome);
-            QTest::addRow("%s: denegada", f.nome) << n << QByteArray("denega") << 60 << Desfecho::Denegada << 1;
-            QTest::addRow("%s: rejeitada", f.nome) << n << QByteArray("rejeita") << 60 << Desfecho::Rejeitada << 0;
-            QTest::addRow("%s: sem resposta", f.nome) << n << QByteArray("silencio") << 60 << Desfecho::Pendente << 1;
-            QTest::addRow("%s: trava", f.nome) << n << QByteArray("demora:8000") << 1 << Desfecho::Pendente << 1;
+            QTest::addRow("%s: denegada", f.nome) << n << QByteArray("denega") << 60 << Desfecho::Denegada << 1 << QString();
+            QTest::addRow("%s: rejeitada", f.nome) << n << QByteArray("rejeita") << 60 << Desfecho::Rejeitada << 0 << QString();
+            QTest::addRow("%s: sem resposta", f.nome)
+                << n << QByteArray("silencio") << 60 << Desfecho::Pendente << 1 << QStringLiteral("sem deixar resposta");
+            QTest::addRow("%s: trava", f.nome)
+                << n << QByteArray("demora:8000") << 1 << Desfecho::Pendente << 1 << QStringLiteral("não terminou em 1 segundos");
         }
     }
     void desfechos()
@@ -255,6 +262,7 @@ private slots:
         QFETCH(QByteArray, resultado);
         QFETCH(int, espera);
         QFETCH(int, avisos);
+        QFETCH(QString, aviso);
         const Familia &fam = familiasEnvio::familia(familia);
         const int nro = prepara(fam);
         m_pastas->configIni().writeString(nfe::kSecaoNFe, nfe::kEsperaNFeSegundos, QString::number(espera));
@@ -273,16 +281,26 @@ private slots:
             QCOMPARE(texto(fam.colunaSituacao), QString("Cancelado"));
             QCOMPARE(texto("FLGDENEGADA"), QString("S"));
             QCOMPARE(texto("ENVNFE"), QString("Sim"));
+            QCOMPARE(texto("USUNFE").toInt(), 7);
+            QCOMPARE(texto("SEQNFE"), r.chave);
             QVERIFY(fam.valor(nro, "ARQNFE").isNull());
             QVERIFY(f.FatPed->isEmpty() || !f.FatPed->locate(QStringLiteral("NRONFS"), nro));
             QVERIFY(f.isEnabled());
             QVERIFY(!f.pnMensag->isVisible());
             return;
         }
+        if (!aviso.isEmpty()) {
+            QVERIFY2(Respostas::ultima().texto().contains(aviso), qPrintable(Respostas::ultima().texto()));
+            QVERIFY(Respostas::ultima().texto().contains(QStringLiteral("pendente")));
+        }
         Respostas::limpa();
         if (r.desfecho == Desfecho::Rejeitada) {
             QVERIFY(f.pn_erro->isVisible());
             QVERIFY(f.memo_erro->toPlainText().contains(QStringLiteral("Rejeição 539")));
+            QVERIFY(nfe::chaveValida(texto("SEQNFE"))); // the key stays with the note
+            QVERIFY(QFileInfo::exists(QDir(m_pastas->retorno).filePath(QStringLiteral("LogErro-%1.EP2").arg(nro))));
+            QTest::mouseClick(f.bt_erro, Qt::LeftButton);
+            QVERIFY(!f.pn_erro->isVisible());
         } else {
             // No reply and no error file: said so in Portuguese, never a file-open error.
             QVERIFY2(!r.mensagem.isEmpty() && !r.mensagem.contains(QStringLiteral("LogErro")), qPrintable(r.mensagem));
