@@ -17,7 +17,7 @@
 #include "invoice/TfmManLno.h"
 #include "invoice/TfmManNot.h"
 #include "invoice/TfmManNt1.h"
-#include "invoice/TfmManVencimentos.h"
+#include "invoice/VencimentosComerciais.h"
 #include "notebase/TfrmIndicadores.h"
 #include "notebase/print/ImpressaoNota.h"
 #include "platform/db/Database.h"

@@ -21,6 +21,7 @@
 #include <QVBoxLayout>
 
 #include "controls/Mensagens.h"
+#include "notebase/CfopsNota.h"
 #include "controls/PintaDegrade.h"
 #include "controls/ThEditAlfa.h"
 #include "notes/NotaEmEmissao.h"
@@ -362,18 +363,13 @@ void TfmManNt1::showEvent(QShowEvent *e)
 QStringList TfmManNt1::CfopsMaisFrequentes(int codEmp, const QDate &dteRes, int numRes, int seqLib, int seqFat,
                                            int quantos)
 {
-    // The CFOPs of equal counts come in the order of their codes.
-    QSqlQuery q = Database::exec(
-        QStringLiteral("select CODCFO, count(*) from FatPe2 where CODEMP = :CodEmp and DTERES = :DteRes"
-                       " and NUMRES = :NumRes and SEQLIB = :SeqLib and SEQFAT = :SeqFat"
-                       " group by CODCFO order by 2 desc, 1 rows ")
-            + QString::number(qMax(1, quantos)),
-        {{QStringLiteral("CodEmp"), codEmp}, {QStringLiteral("DteRes"), dteRes}, {QStringLiteral("NumRes"), numRes},
-         {QStringLiteral("SeqLib"), seqLib}, {QStringLiteral("SeqFat"), seqFat}});
-    QStringList r;
-    while (q.next())
-        r << Database::cleaned(q.value(0)).toString().trimmed();
-    return r;
+    return CfopsNota::maisFrequentes(QStringLiteral("FatPe2"),
+                                     QStringLiteral("CODEMP = :CodEmp and DTERES = :DteRes and NUMRES = :NumRes"
+                                                    " and SEQLIB = :SeqLib and SEQFAT = :SeqFat"),
+                                     {{QStringLiteral("CodEmp"), codEmp}, {QStringLiteral("DteRes"), dteRes},
+                                      {QStringLiteral("NumRes"), numRes}, {QStringLiteral("SeqLib"), seqLib},
+                                      {QStringLiteral("SeqFat"), seqFat}},
+                                     quantos);
 }
 
 QString TfmManNt1::ObservacaoComIcms(const QString &obsFat, const Decimal &totIcm)
@@ -438,23 +434,6 @@ void TfmManNt1::FormShow()
     else if (comIcms != obs)
         fat.setValue(QStringLiteral("OBSFAT"), comIcms);
     EdDesNat->setFocus();
-}
-
-void TfmManNt1::CfopsNFe(const QStringList &ranking, QString &codCf1, QString &codCf2)
-{
-    if (ranking.isEmpty() || ranking.at(0).trimmed().isEmpty())
-        return;
-    codCf1 = ranking.at(0).trimmed();
-    if (ranking.size() < 2 || ranking.at(1).trimmed().isEmpty())
-        return;
-    const QString segundo = ranking.at(1).trimmed();
-    if (segundo != codCf1)
-        codCf2 = segundo;
-    if (ranking.size() < 3 || ranking.at(2).trimmed().isEmpty())
-        return;
-    const QString terceiro = ranking.at(2).trimmed();
-    if (terceiro != codCf1 && terceiro != codCf2.trimmed())
-        codCf2 = codCf2.trimmed() + QLatin1Char('/') + terceiro;
 }
 
 QString TfmManNt1::ObservacaoComSubstituicao(const QString &obsFat, const QString &ufeFat, const Decimal &totSub)
@@ -555,7 +534,7 @@ void TfmManNt1::FormShowNFe()
     const ChaveNota k = m_nota.chaveNota();
     QString cf1 = fat.field(QStringLiteral("CODCF1")).asString(), cf2 = fat.field(QStringLiteral("CODCF2")).asString();
     const QString cf1Antes = cf1, cf2Antes = cf2;
-    CfopsNFe(CfopsMaisFrequentes(k.codEmp, k.dteRes, k.numRes, k.seqLib, k.seqFat, 3), cf1, cf2);
+    CfopsNota::paraNFe(CfopsMaisFrequentes(k.codEmp, k.dteRes, k.numRes, k.seqLib, k.seqFat, 3), cf1, cf2);
     if (cf1 != cf1Antes)
         fat.setValue(QStringLiteral("CODCF1"), cf1);
     if (cf2 != cf2Antes) {

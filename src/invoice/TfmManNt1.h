@@ -78,9 +78,6 @@ public:
                                            int quantos = 2);
     /// The free observation with its first "##TOTICM##" replaced by the ICMS total.
     static QString ObservacaoComIcms(const QString &obsFat, const Decimal &totIcm);
-    /// The NF-e's CODCF1 and CODCF2 from the ranked CFOPs: a blank first one changes nothing; the
-    /// second goes to CODCF2; a third (different from both) joins CODCF2 after "/". Never cleared.
-    static void CfopsNFe(const QStringList &ranking, QString &codCf1, QString &codCf2);
     /// The NF-e observation with the substitution total in front for a destination outside SP
     /// (once: a text that already starts with it is kept).
     static QString ObservacaoComSubstituicao(const QString &obsFat, const QString &ufeFat, const Decimal &totSub);

@@ -5,7 +5,7 @@
 #include "invoice/EmissaoComercial.h"
 #include "invoice/TfmManNt1.h"
 #include "invoice/TfmManNt2.h"
-#include "invoice/TfmManVencimentos.h"
+#include "invoice/VencimentosComerciais.h"
 #include "nfe/CarregaNFe.h"
 #include "nfe/PedidoBanco.h"
 #include "nfe/PendentesEnvio.h"

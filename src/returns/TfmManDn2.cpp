@@ -12,8 +12,9 @@
 #include "controls/FocusColor.h"
 #include "controls/Mensagens.h"
 #include "controls/PintaDegrade.h"
-#include "invoice/TfmManNt1.h"
 #include "lookup/TfmAuxPesquisa.h"
+#include "notebase/CfopsNota.h"
+#include "notebase/EdDocumento.h"
 #include "notes/ConferenciaVeiculo.h"
 #include "notes/NotaEmEmissao.h"
 #include "platform/db/Database.h"
@@ -291,16 +292,12 @@ void TfmManDn2::FormShow()
                 && !dev.field(QLatin1String(calculado)).asDecimal().isZero())
                 dev.setValue(QLatin1String(informado), dev.value(QLatin1String(calculado)));
         // The most frequent CFOPs of the items.
-        QSqlQuery q = Database::exec(QStringLiteral("select CODCFO, count(*) from FatDv2 where ")
-                                         + RegistroDevolucao::condicaoChave(QStringLiteral("FatDv2"))
-                                         + QStringLiteral(" group by CODCFO order by 2 desc, 1 rows 3"),
-                                     RegistroDevolucao::parametros(m_nota.chaveNota()));
-        QStringList ranking;
-        while (q.next())
-            ranking << Database::cleaned(q.value(0)).toString().trimmed();
+        const QStringList ranking = CfopsNota::maisFrequentes(QStringLiteral("FatDv2"),
+                                                               RegistroDevolucao::condicaoChave(QStringLiteral("FatDv2")),
+                                                               RegistroDevolucao::parametros(m_nota.chaveNota()), 3);
         QString cf1 = dev.field(QStringLiteral("CODCF1")).asString().trimmed();
         QString cf2 = dev.field(QStringLiteral("CODCF2")).asString().trimmed();
-        TfmManNt1::CfopsNFe(ranking, cf1, cf2);
+        CfopsNota::paraNFe(ranking, cf1, cf2);
         if (cf1 != dev.field(QStringLiteral("CODCF1")).asString().trimmed())
             dev.setValue(QStringLiteral("CODCF1"), cf1);
         if (cf2 != dev.field(QStringLiteral("CODCF2")).asString().trimmed())

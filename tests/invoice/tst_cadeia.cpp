@@ -7,7 +7,7 @@
 #include "notes/CadeiaNota.h"
 #include "notes/NotaEmEmissao.h"
 #include "invoice/TfmManNt2.h"
-#include "invoice/TfmManVencimentos.h"
+#include "invoice/VencimentosComerciais.h"
 #include "invoice/TiposComerciais.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Database.h"

@@ -30,7 +30,7 @@
 #include "invoice/TfmManNot.h"
 #include "invoice/TfmManNt1.h"
 #include "invoice/TfmManNt2.h"
-#include "invoice/TfmManVencimentos.h"
+#include "invoice/VencimentosComerciais.h"
 #include "notebase/TfrmIndicadores.h"
 #include "notebase/print/ImpressaoNota.h"
 #include "lookup/TfmPesquisaEntidade.h"

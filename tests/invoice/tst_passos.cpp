@@ -8,13 +8,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSqlQuery>
 #include <QTableWidget>
 #include <QApplication>
 #include <QTest>
 
 #include "invoice/PassosNota.h"
 #include "invoice/TfmManImp.h"
-#include "invoice/TfmManVencimentos.h"
+#include "invoice/VencimentosComerciais.h"
 #include "notebase/print/ImpressaoNota.h"
 #include "lookup/TfmAuxPesquisa.h"
 #include "lookup/TfmObsCli.h"
@@ -82,6 +83,7 @@ private slots:
     void excluirEEditar();
     void outraMesaNaMesmaParcela_data();
     void outraMesaNaMesmaParcela();
+    void outraMesaAcrescentaParcela();
     void acimaNoPrazo();
     void boletos();
     void observacoesDoCliente_data();
@@ -409,6 +411,32 @@ void TestPassos::outraMesaNaMesmaParcela()
     const QVariant valor = Database::scalar("select cast(VLPPE3 as varchar(20)) from FatPe3" + QString(kPsOnde)
                                             + " and SEQPE3 = 1");
     QCOMPARE(Database::cleaned(valor).toString(), valorNoBanco);
+}
+
+// Another desk adds a line after this desk read the lines: this desk's new line takes the next
+// numbers as the lines stand when it is written, and neither line is lost.
+void TestPassos::outraMesaAcrescentaParcela()
+{
+    ModalRunner::enqueue([&](QDialog *d) {
+        auto &nt3 = *static_cast<TfmManNt3 *>(d);
+        psLinha(nt3, "30", "100,00", "888");
+        {
+            SegundaConexao mesa;
+            mesa.executa("insert into FatPe3 (CODEMP, DTERES, NUMRES, SEQLIB, SEQFAT, SEQPE3, NROPE3, PRAPE3, DTVPE3,"
+                         " VLPPE3, CODBAN) values (1, '2026-12-10', 1001, 1, 1, 2, 2, 45, '2027-01-28', 50, 888)");
+        }
+        psLinha(nt3, "60", "20,00", "888");
+        QCOMPARE(nt3.grade->rowCount(), 3);
+        nt3.reject();
+    });
+    PassosNota::ExecutaVencimentos(kPsChave);
+    QVERIFY(psTextos().isEmpty());
+    QSqlQuery q = Database::exec("select SEQPE3, NROPE3, cast(VLPPE3 as integer) from FatPe3" + QString(kPsOnde)
+                                 + " order by SEQPE3");
+    QStringList linhas;
+    while (q.next())
+        linhas << QStringLiteral("%1:%2:%3").arg(q.value(0).toInt()).arg(q.value(1).toInt()).arg(q.value(2).toInt());
+    QCOMPARE(linhas.join(QLatin1Char('|')), QStringLiteral("1:1:100|2:2:50|3:3:20"));
 }
 
 void TestPassos::acimaNoPrazo()

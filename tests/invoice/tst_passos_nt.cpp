@@ -16,7 +16,7 @@
 #include "invoice/TfmManNot.h"
 #include "invoice/TfmManNt1.h"
 #include "invoice/TfmManNt2.h"
-#include "invoice/TfmManVencimentos.h"
+#include "invoice/VencimentosComerciais.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/widgets/ModalRunner.h"

@@ -266,14 +266,14 @@ void TstOutraNotaEmissao::nfeComParcelasParaEnvio()
     ModalRunner::enqueue(continua); // step 2
     ModalRunner::enqueue([](QDialog *d) {
         auto &ng3 = *qobject_cast<TfmManNg3 *>(d);
-        QCOMPARE(ng3.grGe3->rowCount(), 2);
-        QCOMPARE(ng3.pnSldGer->text(), QStringLiteral("0,00"));
+        QCOMPARE(ng3.grade->rowCount(), 2);
+        QCOMPARE(ng3.lbSaldo->text(), QStringLiteral("0,00"));
         Respostas::ok(); // "Confirmar Documento Fiscal ?"
         ModalRunner::enqueue([](QDialog *d2) {
             Respostas::sim(); // the postings
             qobject_cast<TfmManIng *>(d2)->bcontinuar->click();
         });
-        ng3.grGe3->setFocus();
+        ng3.grade->setFocus();
         continua(d);
     });
     QVERIFY(outras::executaPassos(VarianteNota::NFe, *c.ger, c.ds, &c.dono, {}));
@@ -384,14 +384,14 @@ void TstOutraNotaEmissao::parcelasPorTeclas()
         QApplication::setActiveWindow(&ng3);
         // No instalment yet: a new one in the panel, 0 days, due on the note's date, bank 888.
         QVERIFY(ng3.emLinha());
-        QCOMPARE(ng3.EdDtvGe3->text(), QStringLiteral("10/12/2026"));
+        QCOMPARE(ng3.EdDtv->text(), QStringLiteral("10/12/2026"));
         QCOMPARE(ng3.EdCodBan->text(), QStringLiteral("888"));
         // 30 days give the due date; a value of 0 is refused on leaving the line.
-        ng3.EdPraGe3->setFocus();
-        ng3.EdPraGe3->setText(QStringLiteral("30"));
-        ng3.EdDtvGe3->setFocus();
-        QCOMPARE(ng3.EdDtvGe3->text(), QStringLiteral("09/01/2027"));
-        ng3.EdVlpGe3->setFocus();
+        ng3.EdPra->setFocus();
+        ng3.EdPra->setText(QStringLiteral("30"));
+        ng3.EdDtv->setFocus();
+        QCOMPARE(ng3.EdDtv->text(), QStringLiteral("09/01/2027"));
+        ng3.EdVlp->setFocus();
         ng3.EdCodBan->setFocus();
         Respostas::ok();
         QTest::keyClick(ng3.EdCodBan, Qt::Key_Return);
@@ -399,13 +399,13 @@ void TstOutraNotaEmissao::parcelasPorTeclas()
         // 100.00 and 50.00 of 200.00: saved line by line, each followed by a new one.
         for (const char *v : {"100", "50"}) {
             QApplication::setActiveWindow(&ng3); // back from the message
-            ng3.EdVlpGe3->setFocus();
-            ng3.EdVlpGe3->setText(QString::fromLatin1(v));
+            ng3.EdVlp->setFocus();
+            ng3.EdVlp->setText(QString::fromLatin1(v));
             ng3.EdCodBan->setFocus();
             QTest::keyClick(ng3.EdCodBan, Qt::Key_Return);
         }
-        QCOMPARE(ng3.grGe3->rowCount(), 2);
-        QCOMPARE(ng3.pnSldGer->text(), QStringLiteral("50,00"));
+        QCOMPARE(ng3.grade->rowCount(), 2);
+        QCOMPARE(ng3.lbSaldo->text(), QStringLiteral("50,00"));
         // Esc leaves the new line; F12 from the list: the sum is checked, except on the NF-e of
         // the pattern "6.125", which goes to the question at once.
         QTest::keyClick(d, Qt::Key_Escape);
@@ -422,9 +422,9 @@ void TstOutraNotaEmissao::parcelasPorTeclas()
         }
         QApplication::setActiveWindow(&ng3);
         // Deleting the first: the second takes its sequence and number.
-        ng3.grGe3->setCurrentCell(0, 0);
-        QTest::keyClick(ng3.grGe3, Qt::Key_Delete);
-        QCOMPARE(ng3.grGe3->rowCount(), 1);
+        ng3.grade->setCurrentCell(0, 0);
+        QTest::keyClick(ng3.grade, Qt::Key_Delete);
+        QCOMPARE(ng3.grade->rowCount(), 1);
         QTest::keyClick(d, Qt::Key_Escape);
     });
     QVERIFY(!CadeiaNota(tipoOutrasNotas(variante), nota).executa(PassoNota::Vencimentos, &c.dono));
@@ -525,7 +525,7 @@ void TstOutraNotaEmissao::bancoPorF1EF2()
         }
         QTest::keyClick(ng3.EdCodBan, Qt::Key(tecla));
         QCOMPARE(ng3.EdCodBan->text(), QStringLiteral("341"));
-        QCOMPARE(ng3.pnNomBan->text(), QStringLiteral("BANCO ITAU"));
+        QCOMPARE(ng3.EdNomBan->text(), QStringLiteral("BANCO ITAU"));
         QCOMPARE(ng3.focusWidget(), ng3.EdCodBan);
         QTest::keyClick(d, Qt::Key_Escape);
         QTest::keyClick(d, Qt::Key_Escape);
@@ -555,14 +555,14 @@ void TstOutraNotaEmissao::cimaNoPrazo()
         auto &ng3 = *qobject_cast<TfmManNg3 *>(d);
         if (comParcela) {
             QVERIFY(!ng3.emLinha());
-            QTest::keyClick(ng3.grGe3, Qt::Key_Down);
+            QTest::keyClick(ng3.grade, Qt::Key_Down);
         }
         QVERIFY(ng3.emLinha());
-        ng3.EdPraGe3->setFocus();
-        QTest::keyClick(ng3.EdPraGe3, Qt::Key_Up);
+        ng3.EdPra->setFocus();
+        QTest::keyClick(ng3.EdPra, Qt::Key_Up);
         QCOMPARE(ng3.emLinha(), !comParcela);
-        QCOMPARE(ng3.focusWidget(), comParcela ? static_cast<QWidget *>(ng3.grGe3) : static_cast<QWidget *>(ng3.EdPraGe3));
-        QCOMPARE(ng3.grGe3->rowCount(), comParcela ? 1 : 0);
+        QCOMPARE(ng3.focusWidget(), comParcela ? static_cast<QWidget *>(ng3.grade) : static_cast<QWidget *>(ng3.EdPra));
+        QCOMPARE(ng3.grade->rowCount(), comParcela ? 1 : 0);
         d->reject();
     });
     QVERIFY(!CadeiaNota(tipoOutrasNotas(VarianteNota::Papel), nota).executa(PassoNota::Vencimentos, &c.dono));

@@ -11,7 +11,9 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QFrame>
+#include <QPushButton>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -19,6 +21,7 @@
 #include "Respostas.h"
 #include "SmtpSink.h"
 #include "TestDatabase.h"
+#include "../invoice/nfe_comercial_fixture.h"
 #include "../rma/rma_envio_fixture.h"
 #include "../rma/romaneio_fixture.h"
 #include "devolucao_envio_fixture.h"
@@ -26,8 +29,11 @@
 #include "outras_envio_fixture.h"
 #include "nfe/ContratoNFe.h"
 #include "platform/files/IniFile.h"
+#include "platform/db/Database.h"
 #include "platform/widgets/ModalRunner.h"
+#include "invoice/TiposComerciais.h"
 #include "rma/RegistroRma.h"
+#include "sending/TfmManCn1_NFE.h"
 #include "sending/EnviarNFeVenda.h"
 #include "sending/TfmManLn7_NFE.h"
 #include "sending/TfmManLnRMA_NFE.h"
@@ -74,6 +80,41 @@ void sessao(int codEmp)
 const std::vector<Familia> &familias()
 {
     static const std::vector<Familia> lista = {
+        {"comercial",
+         [] {
+             auto db = std::make_unique<TestDatabase>(true);
+             sessao(40);
+             ContextoLogin &c = ContextoAtual();
+             c.ufEmp = QStringLiteral("SP");
+             c.flgDel = QStringLiteral("Sim");
+             c.seqImp = 40;
+             return db;
+         },
+         [] {
+             // Release 2001 of the demo's NF-e company, issued from the NF-e list by keys.
+             if (!nfeComercial::emiteDaLista(2001))
+                 qFatal("comercial: release 2001 not issued from its list");
+             Respostas::limpa();
+             return Database::scalar(QStringLiteral("SELECT NRONFS FROM FatPed WHERE CODEMP = 40 AND NUMRES = 2001"))
+                 .toInt();
+         },
+         [] { return std::make_unique<TfmManLn7_NFE>(tipoComercial(VarianteNota::NFe), nullptr); },
+         [] {
+             ModalRunner::enqueue([](QDialog *d) {
+                 QVERIFY(qobject_cast<TfmManCn1_NFE *>(d));
+                 QTest::keyClick(d, Qt::Key_F12);
+             });
+         },
+         [](int nro, const char *coluna) {
+             return Database::cleaned(Database::scalar(
+                 QStringLiteral("SELECT %1 FROM FatPed WHERE CodEmp = 40 AND NroNfs = :n").arg(QLatin1String(coluna)),
+                 {{QStringLiteral("n"), nro}}));
+         },
+         "SITFAT", "Faturado", "Faturado",
+         {QStringLiteral("Compras@DrogariaPinheiros.com.br"), QStringLiteral("expedicao@rapidopaulista.com.br")},
+         [](int) {
+             Database::exec(QStringLiteral("UPDATE FinTra SET EMATRA = 'expedicao@rapidopaulista.com.br' WHERE CODTRA = 1"));
+         }},
         {"devolução",
          [] {
              auto db = std::make_unique<TestDatabase>(true);
@@ -202,12 +243,17 @@ private slots:
         QTest::addColumn<int>("espera");
         QTest::addColumn<Desfecho>("desfecho");
         QTest::addColumn<int>("avisos"); // messages shown after the question
+        QTest::addColumn<QString>("aviso"); // what the last of them says of a send left pending
+        // Only the hang is about the wait: it alone is given a short one. The others keep the
+        // usual wait, so a slow start of the program is not taken for a hang.
         for (const Familia &f : familias()) {
             const QString n = QString::fromUtf8(f.nome);
-            QTest::addRow("%s: denegada", f.nome) << n << QByteArray("denega") << 60 << Desfecho::Denegada << 1;
-            QTest::addRow("%s: rejeitada", f.nome) << n << QByteArray("rejeita") << 60 << Desfecho::Rejeitada << 0;
-            QTest::addRow("%s: sem resposta", f.nome) << n << QByteArray("silencio") << 60 << Desfecho::Pendente << 1;
-            QTest::addRow("%s: trava", f.nome) << n << QByteArray("demora:8000") << 1 << Desfecho::Pendente << 1;
+            QTest::addRow("%s: denegada", f.nome) << n << QByteArray("denega") << 60 << Desfecho::Denegada << 1 << QString();
+            QTest::addRow("%s: rejeitada", f.nome) << n << QByteArray("rejeita") << 60 << Desfecho::Rejeitada << 0 << QString();
+            QTest::addRow("%s: sem resposta", f.nome)
+                << n << QByteArray("silencio") << 60 << Desfecho::Pendente << 1 << QStringLiteral("sem deixar resposta");
+            QTest::addRow("%s: trava", f.nome)
+                << n << QByteArray("demora:8000") << 1 << Desfecho::Pendente << 1 << QStringLiteral("não terminou em 1 segundos");
         }
     }
     void desfechos()
@@ -216,6 +262,7 @@ private slots:
         QFETCH(QByteArray, resultado);
         QFETCH(int, espera);
         QFETCH(int, avisos);
+        QFETCH(QString, aviso);
         const Familia &fam = familiasEnvio::familia(familia);
         const int nro = prepara(fam);
         m_pastas->configIni().writeString(nfe::kSecaoNFe, nfe::kEsperaNFeSegundos, QString::number(espera));
@@ -234,16 +281,26 @@ private slots:
             QCOMPARE(texto(fam.colunaSituacao), QString("Cancelado"));
             QCOMPARE(texto("FLGDENEGADA"), QString("S"));
             QCOMPARE(texto("ENVNFE"), QString("Sim"));
+            QCOMPARE(texto("USUNFE").toInt(), 7);
+            QCOMPARE(texto("SEQNFE"), r.chave);
             QVERIFY(fam.valor(nro, "ARQNFE").isNull());
             QVERIFY(f.FatPed->isEmpty() || !f.FatPed->locate(QStringLiteral("NRONFS"), nro));
             QVERIFY(f.isEnabled());
             QVERIFY(!f.pnMensag->isVisible());
             return;
         }
+        if (!aviso.isEmpty()) {
+            QVERIFY2(Respostas::ultima().texto().contains(aviso), qPrintable(Respostas::ultima().texto()));
+            QVERIFY(Respostas::ultima().texto().contains(QStringLiteral("pendente")));
+        }
         Respostas::limpa();
         if (r.desfecho == Desfecho::Rejeitada) {
             QVERIFY(f.pn_erro->isVisible());
             QVERIFY(f.memo_erro->toPlainText().contains(QStringLiteral("Rejeição 539")));
+            QVERIFY(nfe::chaveValida(texto("SEQNFE"))); // the key stays with the note
+            QVERIFY(QFileInfo::exists(QDir(m_pastas->retorno).filePath(QStringLiteral("LogErro-%1.EP2").arg(nro))));
+            QTest::mouseClick(f.bt_erro, Qt::LeftButton);
+            QVERIFY(!f.pn_erro->isVisible());
         } else {
             // No reply and no error file: said so in Portuguese, never a file-open error.
             QVERIFY2(!r.mensagem.isEmpty() && !r.mensagem.contains(QStringLiteral("LogErro")), qPrintable(r.mensagem));

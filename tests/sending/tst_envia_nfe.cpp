@@ -1,8 +1,10 @@
 // Sending a commercial NF-e from the send list through the NF-e program's stand-in, on the demo
 // notes of company 40: the authorised note stored whole (key, protocol, reason, receipt, the XML
-// byte for byte) and gone from the list with its DANFE; the denial, the rejection, a program that
-// hangs or dies; a failed write of the key or of the authorisation; a second send after a lost
-// reply; the automatic mail caught by the test kit's SMTP sink; the DPEC contingency road.
+// byte for byte) and gone from the list with its DANFE; a program that dies; a failed write of
+// the key or of the authorisation; a second send after a lost reply; the automatic mail caught by
+// the test kit's SMTP sink; the DPEC contingency road. The denial, the rejection, a program that
+// hangs or leaves no reply, as every family meets them, are the commercial row of
+// tst_envia_familias.
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -122,8 +124,6 @@ private slots:
     void caminhoPrincipal();
     void usuarioDoFormulario_data();
     void usuarioDoFormulario();
-    void denegada();
-    void rejeitada();
     void painelDeErroPeloTeclado_data();
     void painelDeErroPeloTeclado();
     void programaFalha_data();
@@ -352,36 +352,6 @@ void TestEnviaNFe::usuarioDoFormulario()
     QCOMPARE(valor(101, "USUNFE").toInt(), 7);
 }
 
-void TestEnviaNFe::denegada()
-{
-    qputenv(nfe::kVariavelResultado, "denega");
-    const EnvioVenda::Resultado r = envia(101, [] { Respostas::ok(); });
-    QCOMPARE(r.desfecho, Desfecho::Denegada);
-    QCOMPARE(Respostas::ultima().texto(), QString("Nota fiscal será cancelada por ter sido denegada do SeFaz."));
-    QCOMPARE(valor(101, "SITFAT").toString(), QString("Cancelado"));
-    QCOMPARE(valor(101, "FLGDENEGADA").toString(), QString("S"));
-    QCOMPARE(valor(101, "ENVNFE").toString(), QString("Sim"));
-    QCOMPARE(valor(101, "USUNFE").toInt(), 7);
-    QCOMPARE(valor(101, "SEQNFE").toString(), r.chave);
-    QVERIFY(!notasDaLista(*m_form->FatPed).contains(101));
-}
-
-void TestEnviaNFe::rejeitada()
-{
-    qputenv(nfe::kVariavelResultado, "rejeita");
-    const EnvioVenda::Resultado r = envia(101);
-    QCOMPARE(r.desfecho, Desfecho::Rejeitada);
-    QVERIFY(m_form->pn_erro->isVisible());
-    QVERIFY(m_form->memo_erro->toPlainText().contains(QStringLiteral("Rejeição 539")));
-    QCOMPARE(valor(101, "ENVNFE").toString(), QString("Nao"));
-    QVERIFY(nfe::chaveValida(valor(101, "SEQNFE").toString())); // the key stays with the note
-    QVERIFY(valor(101, "PRONFE").isNull());
-    QVERIFY(QFileInfo::exists(QDir(m_pastas->retorno).filePath(QStringLiteral("LogErro-101.EP2"))));
-    QVERIFY(m_form->isEnabled());
-    QTest::mouseClick(m_form->bt_erro, Qt::LeftButton);
-    QVERIFY(!m_form->pn_erro->isVisible());
-}
-
 void TestEnviaNFe::painelDeErroPeloTeclado_data()
 {
     QTest::addColumn<QByteArray>("resultado");
@@ -417,12 +387,10 @@ void TestEnviaNFe::programaFalha_data()
 {
     QTest::addColumn<QString>("resultado");
     QTest::addColumn<QString>("mensagem");
-    // Only the hang is about the wait: it alone is given a short one. The others keep the
-    // usual wait, so a slow start of the program is not taken for a hang.
+    // The hang and the program that leaves no reply are rows of the family table
+    // (tst_envia_familias); the usual wait here, so a slow start is not taken for a hang.
     QTest::addColumn<int>("esperaSegundos");
-    QTest::newRow("trava") << "demora:8000" << "não terminou em 1 segundos" << 1;
     QTest::newRow("morre") << "falha" << "terminou com o código" << 60;
-    QTest::newRow("silencio") << "silencio" << "sem deixar resposta" << 60;
 }
 
 void TestEnviaNFe::programaFalha()

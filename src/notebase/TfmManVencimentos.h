@@ -15,34 +15,42 @@ class QLineEdit;
 class QPushButton;
 class QTableWidget;
 
-/// What tells the instalment step from the bank-slip step: the table, its columns and the
-/// invoicing's summary columns that the database keeps for it.
+/// What a family declares of its instalment or bank-slip step: the lines' table and columns,
+/// and the header's columns the database keeps for them. The header table and its key are the
+/// family's own (TipoNota::tabela, colunasChave).
 struct ColunasVencimento
 {
     QString tabela, seq, nro, pra, dtv, vlp; ///< FatPe3: SEQPE3, NROPE3, PRAPE3, DTVPE3, VLPPE3
-    QString total, lancado, saldo, qtd, ultimo; ///< FatPed: TOTGER, LANNOT, SLDNOT, QTPNOT, STPNOT
+    QString data; ///< the header's date the terms count from: FatPed.DTEFAT
+    QString total, lancado, saldo, qtd; ///< shown: FatPed TOTGER, LANNOT, SLDNOT, QTPNOT
+    /// The sums compared in cents when the step goes on: the note's total and its instalments
+    /// (FatPed TOTGER, LANNOT), the amount for bank slips and the slips (TOTDUP, LANDUP); empty
+    /// when the family has none (no bank slips then follow).
+    QString totalNota, lancadoNota, totalBoletos, lancadoBoletos;
     QString titulo, rotuloTotal;
     PassoNota passo; ///< its place in the note's chain
+    bool valorObrigatorio = false; ///< a line of value 0 is refused (instalments)
 };
 
-/// The entry of due dates line by line in a grid, shared by the instalment step (TfmManNt3)
-/// and the bank-slip step (TfmManNt4): each line is saved or deleted in a transaction of its
-/// own, and the invoicing's sums are read back after every write.
+/// The entry of due dates line by line in a grid, the instalment and bank-slip steps of every
+/// family that has them (the commercial note's instalments and bank slips, the other-type
+/// note's instalments): each line is saved or deleted in a transaction of its own, guarded by
+/// what this desk read, and the header's sums are read back after every write.
 ///
 /// Keys: Enter on the grid edits the line, Down on the last line starts a new one, Delete
 /// removes the line; in the line, the term gives the due date and the due date the term, F1
 /// (bank lookup) and F2 (contains search of banks) in the bank; leaving the line (Enter past
 /// the bank) saves it; Esc leaves the line, then the step; F12 from the grid goes on.
 ///
-/// A line's write and the reading back of the invoicing's sums and lines run in one
-/// transaction, through statements the step prepares for it.
+/// A line's write and the reading back of the header's sums and lines run in one transaction,
+/// through statements the step prepares for it; a new line takes its numbers from the lines as
+/// they stand in that transaction (not from the sums as this desk read them).
 class TfmManVencimentos : public TfmPassoNota
 {
     Q_OBJECT
 public:
     TfmManVencimentos(const CadeiaNota &cadeia, const ColunasVencimento &colunas,
                       std::span<const TextosVariante> variantes, QWidget *parent);
-    ~TfmManVencimentos() override;
 
     bool EmissaoConcluida = false; ///< the note was issued further on: the chain closes
 
@@ -75,10 +83,12 @@ protected:
     /// Enter on the grid edits the line instead of moving on.
     bool enterFicaNaGrade() const override { return true; }
 
-    /// The step's own checks of a line (the value for the instalments).
-    virtual void confereLinha() {}
     /// The step's own check before the totals are compared on Continuar.
     virtual void confereContinuar() {}
+    /// Empty when the lines add up as the step wants on Continuar; else the message.
+    virtual QString confereTotais();
+    /// After a line's write was committed (a family whose note is open elsewhere reads it again).
+    virtual void gravou() {}
     /// A term other than 0 goes straight on to the value (bank slips).
     virtual bool pulaVencimento() const { return false; }
     /// Saving the last line after a change opens a new line (bank slips).
@@ -106,6 +116,8 @@ protected:
     /// Runs a statement of the step through its prepared statements (kept while the line's
     /// transaction lasts); throws DbError.
     QSqlQuery &executa(const QString &sql, const QVariantMap &params);
+    /// The key's values by column name (the parameters of sqlLeitura()).
+    QVariantMap parametrosChave() const;
     void novaLinha();
     void editaLinha();
     void excluiLinha();
@@ -115,7 +127,6 @@ protected:
     ColunasVencimento m_c;
     QDate m_dteFat;
     int m_qtd = 0;
-    int m_ultimo = 0;
     VencimentosNota::Totais m_totais; ///< in cents, as last read
     bool m_emLinha = false;
     bool m_saindo = false; ///< Esc or Continuar is leaving the line: it is not saved on the way
@@ -132,59 +143,3 @@ protected:
     EscritaGuardada escritaLinha(int r) const;
 };
 
-/// "Vencimentos": the instalments of the invoice, which must add up to its total.
-/// The NF-e variant also shows the order's remark, marks the payment on F4 (notice: FlgAvi
-/// "Sim", FlgCon "Nao") and F5 (FlgAvi "Nao", FlgCon switched), each written at once, and asks
-/// whether bank slips are wanted for the amount they would cover; declined, the issue follows
-/// at once and records it (FlgVerBol 1).
-class TfmManNt3 : public TfmManVencimentos
-{
-    Q_OBJECT
-public:
-    TfmManNt3(const CadeiaNota &cadeia, QWidget *parent);
-    /// The paper chain from the instalments on.
-    explicit TfmManNt3(const ChaveNota &chave, QWidget *parent = nullptr);
-
-    /// "F8 - LER OBSERVAÇÔES SOBRE O CLIENTE": shown when the billing parameters ask for the
-    /// client's remarks to be read (FatPar.LerObs "Sim") and the client has one; on NF-e
-    /// "F8 - LER OBSERVAÇÔES DO PEDIDO" when only the order has one.
-    QLabel *pnObsCli;
-    QString LerObs;     ///< FatPar.LerObs
-    QString ObsCliente; ///< the client's remark
-    QString ObsPedido;  ///< the order's remark (NF-e)
-    int ObsLida = 0;    ///< 1 once the remarks were opened in this showing
-
-    struct Diferencas;
-
-    /// F4 and F5 (NF-e).
-    void marcaAviso();
-    void alternaConta();
-
-protected:
-    void showEvent(QShowEvent *e) override;
-    void confereLinha() override;
-    void confereContinuar() override;
-    bool teclaF8() override;
-    bool teclaDoPasso(QKeyEvent *e) override;
-    bool querBoletos() override;
-
-private:
-    int m_codCli = 0;
-    const Diferencas *m_dif;
-    bool salvaAoContinuar() const override { return true; }
-    void largaLinha();
-};
-
-/// "Boletos": the bank slips, which must add up to the amount they cover (FatPed.TotDup).
-class TfmManNt4 : public TfmManVencimentos
-{
-    Q_OBJECT
-public:
-    TfmManNt4(const CadeiaNota &cadeia, QWidget *parent);
-    explicit TfmManNt4(const ChaveNota &chave, QWidget *parent = nullptr);
-
-protected:
-    bool salvaAoContinuar() const override { return false; }
-    bool pulaVencimento() const override { return true; }
-    bool novaAposAUltima() const override { return true; }
-};

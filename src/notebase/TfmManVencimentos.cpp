@@ -1,5 +1,4 @@
-#include "invoice/TfmManVencimentos.h"
-#include "invoice/TiposComerciais.h"
+#include "notebase/TfmManVencimentos.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -16,11 +15,9 @@
 #include <stdexcept>
 
 #include "controls/Mensagens.h"
-#include "notebase/EmissaoNota.h"
 #include "notebase/VencimentosNota.h"
 #include "lookup/Lookups.h"
 #include "lookup/TfmAuxPsq.h"
-#include "lookup/TfmObsCli.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Decimal.h"
@@ -28,16 +25,6 @@
 #include "platform/widgets/Application.h"
 
 namespace {
-const QString TMV_ONDE = QStringLiteral(" where CODEMP = :CodEmp and DTERES = :DteRes and NUMRES = :NumRes"
-                                        " and SEQLIB = :SeqLib and SEQFAT = :SeqFat");
-
-QVariantMap tmvChave(const ChaveNota &k)
-{
-    return {{QStringLiteral("CodEmp"), k.codEmp}, {QStringLiteral("DteRes"), k.dteRes},
-            {QStringLiteral("NumRes"), k.numRes}, {QStringLiteral("SeqLib"), k.seqLib},
-            {QStringLiteral("SeqFat"), k.seqFat}};
-}
-
 QString tmvValor(const QVariant &v)
 {
     const std::optional<Decimal> d = Decimal::fromVariant(v);
@@ -96,7 +83,7 @@ TfmManVencimentos::TfmManVencimentos(const CadeiaNota &cadeia, const ColunasVenc
     lay->addLayout(topo);
 
     grade = new QTableWidget(0, 4, this);
-    grade->setObjectName(m_c.tabela == QLatin1String("FatPe3") ? QStringLiteral("grPe3") : QStringLiteral("grPe4"));
+    grade->setObjectName(QStringLiteral("gr") + m_c.tabela.right(3));
     grade->setHorizontalHeaderLabels({QStringLiteral("Prazo"), QStringLiteral("Vencimento"), QStringLiteral("Valor"),
                                       QStringLiteral("Banco")});
     grade->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -157,7 +144,7 @@ TfmManVencimentos::TfmManVencimentos(const CadeiaNota &cadeia, const ColunasVenc
         }
     });
     m_teclaAcima = new TmvTeclaAcima(this);
-    qApp->installEventFilter(m_teclaAcima);
+    instalaFiltroAplicacao(m_teclaAcima);
     FormCreate();
     saiDaLinha();
 }
@@ -202,55 +189,69 @@ QSqlQuery &TfmManVencimentos::executa(const QString &sql, const QVariantMap &par
     return q;
 }
 
+QVariantMap TfmManVencimentos::parametrosChave() const { return m_cadeia.tipo().parametrosChave(m_chave); }
+
 QString TfmManVencimentos::sqlLeitura(const QString &destinos) const
 {
-    // The invoicing's sums and its lines in one read: a line whose bank is not in FinBan is
-    // not listed.
-    return QStringLiteral("select f.DTEFAT, f.%1, f.%2, f.%3, coalesce(f.%4, 0), coalesce(f.%5, 0),"
-                          " cast(round(coalesce(f.TOTGER, 0) * 100) as bigint), cast(round(coalesce(f.LANNOT, 0) * 100) as bigint),"
-                          " cast(round(coalesce(f.TOTDUP, 0) * 100) as bigint), cast(round(coalesce(f.LANDUP, 0) * 100) as bigint),"
-                          " t.%6, t.%7, t.%8, t.%9, t.%10, b.CODBAN || ' - ' || b.NOMBAN, t.CODBAN"
-                          " from FatPed f left join %11 t on t.CODEMP = f.CODEMP and t.DTERES = f.DTERES"
-                          " and t.NUMRES = f.NUMRES and t.SEQLIB = f.SEQLIB and t.SEQFAT = f.SEQFAT"
-                          " left join FinBan b on b.CODBAN = t.CODBAN")
-               .arg(m_c.total, m_c.lancado, m_c.saldo, m_c.qtd, m_c.ultimo, m_c.seq, m_c.nro, m_c.pra, m_c.dtv)
-               .arg(m_c.vlp, m_c.tabela)
-           + QStringLiteral(" where f.CODEMP = %1 and f.DTERES = %2 and f.NUMRES = %3 and f.SEQLIB = %4 and f.SEQFAT = %5 order by t.%6")
-                 .arg(destinos.isEmpty() ? QStringLiteral(":CodEmp") : QStringLiteral(":P$0"),
-                      destinos.isEmpty() ? QStringLiteral(":DteRes") : QStringLiteral(":P$1"),
-                      destinos.isEmpty() ? QStringLiteral(":NumRes") : QStringLiteral(":P$2"),
-                      destinos.isEmpty() ? QStringLiteral(":SeqLib") : QStringLiteral(":P$3"),
-                      destinos.isEmpty() ? QStringLiteral(":SeqFat") : QStringLiteral(":P$4"), m_c.nro)
-           + destinos;
+    // The header's sums and its lines in one read: a line whose bank is not in FinBan is not
+    // listed. The key by name, or inside the insert block by its P$0, P$1...
+    const TipoNota &tipo = m_cadeia.tipo();
+    auto centavos = [](const QString &coluna) {
+        return coluna.isEmpty() ? QStringLiteral("cast(0 as bigint)")
+                                : QStringLiteral("cast(round(coalesce(f.%1, 0) * 100) as bigint)").arg(coluna);
+    };
+    QStringList junta, onde;
+    for (int i = 0; i < tipo.colunasChave.size(); ++i) {
+        const QString &c = tipo.colunasChave.at(i);
+        junta << QStringLiteral("t.%1 = f.%1").arg(c);
+        onde << QStringLiteral("f.%1 = %2").arg(c, destinos.isEmpty() ? QLatin1Char(':') + c : QStringLiteral(":P$%1").arg(i));
+    }
+    return QStringLiteral("select f.%1, f.%2, f.%3, f.%4, coalesce(f.%5, 0), ")
+               .arg(m_c.data, m_c.total, m_c.lancado, m_c.saldo, m_c.qtd)
+           + QStringList{centavos(m_c.totalNota), centavos(m_c.lancadoNota), centavos(m_c.totalBoletos),
+                         centavos(m_c.lancadoBoletos)}
+                 .join(QStringLiteral(", "))
+           + QStringLiteral(", t.%1, t.%2, t.%3, t.%4, t.%5, b.CODBAN || ' - ' || b.NOMBAN, t.CODBAN")
+                 .arg(m_c.seq, m_c.nro, m_c.pra, m_c.dtv, m_c.vlp)
+           + QStringLiteral(" from %1 f left join %2 t on ").arg(tipo.tabela, m_c.tabela) + junta.join(QStringLiteral(" and "))
+           + QStringLiteral(" left join FinBan b on b.CODBAN = t.CODBAN where ") + onde.join(QStringLiteral(" and "))
+           + QStringLiteral(" order by t.") + m_c.nro + destinos;
 }
 
-void TfmManVencimentos::recarrega() { mostra(executa(sqlLeitura(), tmvChave(m_chave)), false); }
+void TfmManVencimentos::recarrega() { mostra(executa(sqlLeitura(), parametrosChave()), false); }
 
 void TfmManVencimentos::insereERecarrega(const QVariantMap &p)
 {
     // The new line and the sums the database works out for it in one statement: the insert
-    // runs in a block that hands on the rows of the reading.
+    // runs in a block that hands on the rows of the reading. The line's sequence and number
+    // come from the lines as they stand in this transaction: another desk may have added one
+    // since this desk read them.
+    const TipoNota &tipo = m_cadeia.tipo();
     struct Entrada
     {
-        const char *parametro;
-        QString coluna;
+        QString parametro, coluna;
     };
-    const Entrada entradas[] = {{"CodEmp", QStringLiteral("CODEMP")}, {"DteRes", QStringLiteral("DTERES")},
-                                {"NumRes", QStringLiteral("NUMRES")}, {"SeqLib", QStringLiteral("SEQLIB")},
-                                {"SeqFat", QStringLiteral("SEQFAT")}, {"Seq", m_c.seq},
-                                {"Pra", m_c.pra},                     {"Dtv", m_c.dtv},
-                                {"Vlp", m_c.vlp},                     {"Ban", QStringLiteral("CODBAN")},
-                                {"Nro", m_c.nro}};
-    QStringList declaradas, usadas, colunas;
-    for (int i = 0; i < int(std::size(entradas)); ++i) {
-        declaradas << QStringLiteral("P$%1 type of column %2.%3 = ?").arg(i).arg(m_c.tabela, entradas[i].coluna);
+    QList<Entrada> entradas;
+    for (const QString &c : tipo.colunasChave)
+        entradas.append({c, c});
+    entradas.append({QStringLiteral("Pra"), m_c.pra});
+    entradas.append({QStringLiteral("Dtv"), m_c.dtv});
+    entradas.append({QStringLiteral("Vlp"), m_c.vlp});
+    entradas.append({QStringLiteral("Ban"), QStringLiteral("CODBAN")});
+    QStringList declaradas, usadas, colunas, chave;
+    for (int i = 0; i < entradas.size(); ++i) {
+        declaradas << QStringLiteral("P$%1 type of column %2.%3 = ?").arg(i).arg(m_c.tabela, entradas.at(i).coluna);
         usadas << QStringLiteral(":P$%1").arg(i);
-        colunas << entradas[i].coluna;
+        colunas << entradas.at(i).coluna;
     }
+    for (int i = 0; i < tipo.colunasChave.size(); ++i)
+        chave << QStringLiteral("%1 = :P$%2").arg(tipo.colunasChave.at(i)).arg(i);
     const QString saidas[] = {
-        QStringLiteral("type of column FatPed.DTEFAT"), QStringLiteral("type of column FatPed.") + m_c.total,
-        QStringLiteral("type of column FatPed.") + m_c.lancado, QStringLiteral("type of column FatPed.") + m_c.saldo,
-        QStringLiteral("type of column FatPed.") + m_c.qtd, QStringLiteral("type of column FatPed.") + m_c.ultimo,
+        QStringLiteral("type of column %1.%2").arg(tipo.tabela, m_c.data),
+        QStringLiteral("type of column %1.%2").arg(tipo.tabela, m_c.total),
+        QStringLiteral("type of column %1.%2").arg(tipo.tabela, m_c.lancado),
+        QStringLiteral("type of column %1.%2").arg(tipo.tabela, m_c.saldo),
+        QStringLiteral("type of column %1.%2").arg(tipo.tabela, m_c.qtd),
         QStringLiteral("bigint"), QStringLiteral("bigint"), QStringLiteral("bigint"), QStringLiteral("bigint"),
         QStringLiteral("type of column %1.%2").arg(m_c.tabela, m_c.seq),
         QStringLiteral("type of column %1.%2").arg(m_c.tabela, m_c.nro),
@@ -263,15 +264,20 @@ void TfmManVencimentos::insereERecarrega(const QVariantMap &p)
         retornos << QStringLiteral("R$%1 %2").arg(i).arg(saidas[i]);
         destinos << QStringLiteral(":R$%1").arg(i);
     }
-    const QString sql = QStringLiteral("execute block (") + declaradas.join(QStringLiteral(", "))
-                        + QStringLiteral(") returns (") + retornos.join(QStringLiteral(", ")) + QStringLiteral(") as begin\n")
-                        + QStringLiteral("insert into %1 (%2, FLGINT) values (%3, ' ');\n")
-                              .arg(m_c.tabela, colunas.join(QStringLiteral(", ")), usadas.join(QStringLiteral(", ")))
-                        + QStringLiteral("for ") + sqlLeitura(QStringLiteral(" into ") + destinos.join(QStringLiteral(", ")))
-                        + QStringLiteral(" do suspend;\nend");
+    const QString sql =
+        QStringLiteral("execute block (") + declaradas.join(QStringLiteral(", ")) + QStringLiteral(") returns (")
+        + retornos.join(QStringLiteral(", ")) + QStringLiteral(") as\n")
+        + QStringLiteral("declare S$ type of column %1.%2;\ndeclare N$ type of column %1.%3;\nbegin\n")
+              .arg(m_c.tabela, m_c.seq, m_c.nro)
+        + QStringLiteral("select coalesce(max(%1), 0) + 1, coalesce(max(%2), 0) + 1 from %3 where %4 into :S$, :N$;\n")
+              .arg(m_c.seq, m_c.nro, m_c.tabela, chave.join(QStringLiteral(" and ")))
+        + QStringLiteral("insert into %1 (%2, %3, %4, FLGINT) values (%5, :S$, :N$, ' ');\n")
+              .arg(m_c.tabela, colunas.join(QStringLiteral(", ")), m_c.seq, m_c.nro, usadas.join(QStringLiteral(", ")))
+        + QStringLiteral("for ") + sqlLeitura(QStringLiteral(" into ") + destinos.join(QStringLiteral(", ")))
+        + QStringLiteral(" do suspend;\nend");
     QSqlQuery &q = m_sql.prepared(sql);
-    for (int i = 0; i < int(std::size(entradas)); ++i)
-        q.bindValue(i, p.value(QLatin1String(entradas[i].parametro)));
+    for (int i = 0; i < entradas.size(); ++i)
+        q.bindValue(i, p.value(entradas.at(i).parametro));
     Database::countStatement(sql);
     if (!q.exec())
         throw DbError(q.lastError(), sql);
@@ -298,24 +304,23 @@ void TfmManVencimentos::mostra(QSqlQuery &q, bool naPrimeira)
             lbLancado->setText(tmvValor(q.value(2)));
             lbSaldo->setText(tmvValor(q.value(3)));
             m_qtd = q.value(4).toInt();
-            m_ultimo = q.value(5).toInt();
-            m_totais.totGer = q.value(6).toLongLong();
-            m_totais.lanNot = q.value(7).toLongLong();
-            m_totais.totDup = q.value(8).toLongLong();
-            m_totais.lanDup = q.value(9).toLongLong();
+            m_totais.totGer = q.value(5).toLongLong();
+            m_totais.lanNot = q.value(6).toLongLong();
+            m_totais.totDup = q.value(7).toLongLong();
+            m_totais.lanDup = q.value(8).toLongLong();
             cabecalho = false;
         }
-        if (q.value(10).isNull() || q.value(15).isNull())
+        if (q.value(9).isNull() || q.value(14).isNull())
             continue;
         const int r = grade->rowCount();
         grade->insertRow(r);
-        m_seqs << q.value(10).toInt();
-        m_nros << q.value(11).toInt();
-        m_lidos << QVariantList{q.value(12), q.value(13), q.value(14), q.value(16)};
-        grade->setItem(r, 0, new QTableWidgetItem(QString::number(q.value(12).toInt())));
-        grade->setItem(r, 1, new QTableWidgetItem(tmvTexto(q.value(13).toDate())));
-        grade->setItem(r, 2, new QTableWidgetItem(tmvValor(q.value(14))));
-        grade->setItem(r, 3, new QTableWidgetItem(Database::cleaned(q.value(15)).toString()));
+        m_seqs << q.value(9).toInt();
+        m_nros << q.value(10).toInt();
+        m_lidos << QVariantList{q.value(11), q.value(12), q.value(13), q.value(15)};
+        grade->setItem(r, 0, new QTableWidgetItem(QString::number(q.value(11).toInt())));
+        grade->setItem(r, 1, new QTableWidgetItem(tmvTexto(q.value(12).toDate())));
+        grade->setItem(r, 2, new QTableWidgetItem(tmvValor(q.value(13))));
+        grade->setItem(r, 3, new QTableWidgetItem(Database::cleaned(q.value(14)).toString()));
     }
     if (grade->rowCount() > 0)
         grade->setCurrentCell(qBound(0, atual, grade->rowCount() - 1), 0);
@@ -446,7 +451,11 @@ void TfmManVencimentos::SalvaLinha()
     // The bank found when it was left needs no second look.
     if (banco != m_bancoConferido)
         EdCodBanExit();
-    confereLinha();
+    if (m_c.valorObrigatorio) {
+        const std::optional<Decimal> v = Decimal::fromBrazilian(EdVlp->text().trimmed());
+        if (!v || v->isZero())
+            ErroNoCampo(QStringLiteral("Valor da Parcela para o Vencimento não Informado"), EdVlp);
+    }
     const QDate dtv = tmvData(EdDtv->text());
     if (!dtv.isValid())
         ErroNoCampo(VencimentosNota::DataInvalida, EdDtv);
@@ -456,18 +465,16 @@ void TfmManVencimentos::SalvaLinha()
     if (!lido.erro.isEmpty())
         ErroNoCampo(lido.erro, EdVlp);
     const std::optional<Decimal> valor = lido.valor;
-    QVariantMap p = tmvChave(m_chave);
+    QVariantMap p = parametrosChave();
     p.insert(QStringLiteral("Pra"), EdPra->text().toInt());
     p.insert(QStringLiteral("Dtv"), dtv);
     p.insert(QStringLiteral("Vlp"), QVariant::fromValue(valor ? *valor : Decimal()));
     p.insert(QStringLiteral("Ban"), banco);
     const bool nova = m_seqEditada == 0;
-    const int seq = nova ? m_ultimo + 1 : m_seqEditada;
-    p.insert(QStringLiteral("Seq"), seq);
+    const int seq = m_seqEditada;
     try {
         TransactionScope t;
         if (nova) {
-            p.insert(QStringLiteral("Nro"), m_qtd + 1);
             insereERecarrega(p);
         } else {
             // Only what changed is written, and only over what this desk read.
@@ -488,6 +495,7 @@ void TfmManVencimentos::SalvaLinha()
         EdPra->setFocus();
         throw;
     }
+    gravou();
     const int r = m_seqs.indexOf(seq);
     if (nova || (novaAposAUltima() && r >= 0 && m_nros.at(r) == m_qtd)) {
         novaLinha();
@@ -515,13 +523,18 @@ void TfmManVencimentos::excluiLinha()
         recarrega();
         t.commit();
     }
+    gravou();
     if (m_qtd <= 0)
         novaLinha();
 }
 
 EscritaGuardada TfmManVencimentos::escritaLinha(int r) const
 {
-    EscritaGuardada e = EmissaoNota::escrita(m_c.tabela, m_chave);
+    const TipoNota &tipo = m_cadeia.tipo();
+    const QVariantList valores = tipo.valoresChave(m_chave);
+    EscritaGuardada e(m_c.tabela);
+    for (int i = 0; i < tipo.colunasChave.size(); ++i)
+        e.chave(tipo.colunasChave.at(i), valores.at(i));
     e.chave(m_c.seq, m_seqs.at(r));
     return e;
 }
@@ -547,10 +560,7 @@ void TfmManVencimentos::bContinuarClick()
         m_saindo = false;
     }
     confereContinuar();
-    // The sums as the last write read them back.
-    const VencimentosNota::Totais &t = m_totais;
-    const QString erro = m_c.tabela == QLatin1String("FatPe3") ? VencimentosNota::confereParcelas(t)
-                                                               : VencimentosNota::confereBoletos(t);
+    const QString erro = confereTotais();
     if (!erro.isEmpty())
         ErroNoCampo(erro);
     continua();
@@ -558,6 +568,13 @@ void TfmManVencimentos::bContinuarClick()
         accept();
     else
         grade->setFocus();
+}
+
+QString TfmManVencimentos::confereTotais()
+{
+    // The sums as the last write read them back.
+    return m_c.passo == PassoNota::Boletos ? VencimentosNota::confereBoletos(m_totais)
+                                           : VencimentosNota::confereParcelas(m_totais);
 }
 
 void TfmManVencimentos::bRetornarClick()
@@ -605,200 +622,3 @@ bool TfmManVencimentos::eventFilter(QObject *o, QEvent *e)
 bool TfmManVencimentos::continuaPorTecla() const { return !m_emLinha && focusWidget() == grade; }
 
 bool TfmManVencimentos::teclaDoPasso(QKeyEvent *e) { return e->key() == Qt::Key_F8 && teclaF8(); }
-
-/// What the instalments do differently per variant.
-struct TfmManNt3::Diferencas
-{
-    VarianteNota variante;
-    bool obsPedido;              ///< the order's remark is shown and opened too
-    bool marcasPagamento;        ///< F4 and F5 mark the payment
-    const char *perguntaBoletos; ///< asked before the bank slips (none: they always follow)
-};
-
-namespace {
-const TextosVariante kNt3Variantes[] = {
-    {VarianteNota::Papel, "fmManNt3", "Notas fiscais (Comercial)  - Emissão", "Imprime documento fiscal ?"},
-    {VarianteNota::NFe, "fmManNt3_NFE", "Notas fiscais (Comercial)  - Emissão", "Confirmar Documento Fiscal ?"},
-};
-const TextosVariante kNt4Variantes[] = {
-    {VarianteNota::Papel, "fmManNt4", "Notas fiscais (Comercial)  - Emissão", "Imprime Documento Fiscal ?"},
-    {VarianteNota::NFe, "fmManNt4_NFE", "Notas fiscais (Comercial)  - Emissão", "Confirmar Documento Fiscal ?"},
-};
-const TfmManNt3::Diferencas kNt3Diferencas[] = {
-    {VarianteNota::Papel, false, false, nullptr},
-    {VarianteNota::NFe, true, true, "Existe uma diferença de %1. Deseja gerar boletos?"},
-};
-
-const TfmManNt3::Diferencas &nt3Diferencas(VarianteNota v)
-{
-    for (const TfmManNt3::Diferencas &d : kNt3Diferencas)
-        if (d.variante == v)
-            return d;
-    throw std::logic_error("instalments without their variant");
-}
-
-const QString TMV_LER_CLIENTE = QStringLiteral("F8 - LER OBSERVAÇÔES SOBRE O CLIENTE");
-const QString TMV_LER_PEDIDO = QStringLiteral("F8 - LER OBSERVAÇÔES DO PEDIDO");
-}
-
-TfmManNt3::TfmManNt3(const ChaveNota &chave, QWidget *parent)
-    : TfmManNt3(CadeiaNota(tipoComercial(VarianteNota::Papel), chave), parent)
-{
-}
-
-TfmManNt3::TfmManNt3(const CadeiaNota &cadeia, QWidget *parent)
-    : TfmManVencimentos(cadeia,
-                        {QStringLiteral("FatPe3"), QStringLiteral("SEQPE3"), QStringLiteral("NROPE3"), QStringLiteral("PRAPE3"),
-                         QStringLiteral("DTVPE3"), QStringLiteral("VLPPE3"), QStringLiteral("TOTGER"), QStringLiteral("LANNOT"),
-                         QStringLiteral("SLDNOT"), QStringLiteral("QTPNOT"), QStringLiteral("STPNOT"),
-                         QStringLiteral("Vencimentos"), QStringLiteral("Total da nota fiscal:"), PassoNota::Vencimentos},
-                        kNt3Variantes, parent)
-    , m_dif(&nt3Diferencas(cadeia.variante()))
-{
-    pnObsCli = new QLabel(TMV_LER_CLIENTE, this);
-    pnObsCli->setObjectName(QStringLiteral("pnObsCli"));
-    pnObsCli->setStyleSheet(QStringLiteral("background: red; color: white; font-weight: bold"));
-    pnObsCli->setAlignment(Qt::AlignCenter);
-    pnObsCli->hide();
-    if (auto *lay = qobject_cast<QVBoxLayout *>(layout()))
-        lay->insertWidget(1, pnObsCli);
-}
-
-void TfmManNt3::showEvent(QShowEvent *e)
-{
-    ObsLida = 0;
-    Application::guard([this] {
-        // The billing parameter, the client's remark and the order's in one read (the order of
-        // the note's own company).
-        QSqlQuery q = Database::exec(QStringLiteral("select (select first 1 LEROBS from FatPar), c.OBSCLI, f.CODCLI,"
-                                                    " (select r.OBSRES from PedRes r where r.CODEMP = f.CODEMP"
-                                                    " and r.DTERES = f.DTERES and r.NUMRES = f.NUMRES) from FatPed f"
-                                                    " left join FinCli c on c.CODCLI = f.CODCLI"
-                                                    " where f.CODEMP = :CodEmp and f.DTERES = :DteRes and f.NUMRES = :NumRes"
-                                                    " and f.SEQLIB = :SeqLib and f.SEQFAT = :SeqFat"),
-                                     tmvChave(m_chave));
-        LerObs.clear();
-        ObsCliente.clear();
-        ObsPedido.clear();
-        if (q.next()) {
-            LerObs = Database::cleaned(q.value(0)).toString().trimmed();
-            const QVariant obs = q.value(1);
-            ObsCliente = obs.typeId() == QMetaType::QByteArray ? QString::fromUtf8(obs.toByteArray()) : obs.toString();
-            m_codCli = q.value(2).toInt();
-            if (m_dif->obsPedido)
-                ObsPedido = Database::cleaned(q.value(3)).toString();
-        }
-        const bool ler = LerObs == QLatin1String("Sim");
-        if (ler && !ObsCliente.trimmed().isEmpty()) {
-            pnObsCli->setText(TMV_LER_CLIENTE);
-            pnObsCli->setStyleSheet(QStringLiteral("background: red; color: white; font-weight: bold"));
-            pnObsCli->show();
-        } else if (ler && !ObsPedido.trimmed().isEmpty()) {
-            pnObsCli->setText(TMV_LER_PEDIDO);
-            pnObsCli->setStyleSheet(QStringLiteral("background: #89b7fa; color: black; font-weight: bold"));
-            pnObsCli->show();
-        } else {
-            pnObsCli->hide();
-        }
-    });
-    TfmManVencimentos::showEvent(e);
-}
-
-bool TfmManNt3::teclaF8()
-{
-    if (LerObs != QLatin1String("Sim") || (ObsCliente.trimmed().isEmpty() && ObsPedido.trimmed().isEmpty()))
-        return true;
-    ObsLida = 1;
-    TfmObsCli d(this);
-    d.FinCli->close();
-    d.FinCli->setParam(QStringLiteral("NUMRES"), m_chave.numRes);
-    d.FinCli->setParam(QStringLiteral("CodCli"), m_codCli);
-    d.FinCli->open();
-    d.Executa();
-    return true;
-}
-
-bool TfmManNt3::teclaDoPasso(QKeyEvent *e)
-{
-    if (m_dif->marcasPagamento && (e->key() == Qt::Key_F4 || e->key() == Qt::Key_F5)) {
-        if (e->key() == Qt::Key_F4)
-            marcaAviso();
-        else
-            alternaConta();
-        return true;
-    }
-    return TfmManVencimentos::teclaDoPasso(e);
-}
-
-void TfmManNt3::largaLinha()
-{
-    // A line being typed is dropped and the grid takes the keys again.
-    if (m_emLinha) {
-        m_saindo = true;
-        saiDaLinha();
-        m_saindo = false;
-    }
-    grade->setFocus();
-}
-
-void TfmManNt3::marcaAviso()
-{
-    if (VencimentosNota::avisoMarcado(m_chave))
-        return;
-    largaLinha();
-    VencimentosNota::marcaAviso(m_chave);
-}
-
-void TfmManNt3::alternaConta()
-{
-    largaLinha();
-    VencimentosNota::alternaConta(m_chave);
-}
-
-bool TfmManNt3::querBoletos()
-{
-    if (!m_dif->perguntaBoletos)
-        return true;
-    const Decimal diferenca = Decimal::fromUnits(m_totais.totDup, 2);
-    if (MostraMensagem(QString::fromUtf8(m_dif->perguntaBoletos).arg(formatNumber(diferenca, QStringLiteral("R$ #,##0.00"))),
-                       QStringLiteral("S"))
-        == 1)
-        return true;
-    m_cadeia.defineBoletosRecusados(true);
-    return false;
-}
-
-void TfmManNt3::confereContinuar()
-{
-    if (LerObs == QLatin1String("Sim") && !ObsCliente.trimmed().isEmpty() && ObsLida == 0)
-        ErroNoCampo(QStringLiteral("Por favor leia as observações sobre o cliente antes de prosseguir."));
-}
-
-void TfmManNt3::confereLinha()
-{
-    const std::optional<Decimal> v = Decimal::fromBrazilian(EdVlp->text().trimmed());
-    if (!v || v->isZero())
-        ErroNoCampo(QStringLiteral("Valor da Parcela para o Vencimento não Informado"), EdVlp);
-}
-
-TfmManNt4::TfmManNt4(const ChaveNota &chave, QWidget *parent)
-    : TfmManNt4(CadeiaNota(tipoComercial(VarianteNota::Papel), chave), parent)
-{
-}
-
-TfmManNt4::TfmManNt4(const CadeiaNota &cadeia, QWidget *parent)
-    : TfmManVencimentos(cadeia,
-                        {QStringLiteral("FatPe4"), QStringLiteral("SEQPE4"), QStringLiteral("NROPE4"), QStringLiteral("PRAPE4"),
-                         QStringLiteral("DTVPE4"), QStringLiteral("VLPPE4"), QStringLiteral("TOTDUP"), QStringLiteral("LANDUP"),
-                         QStringLiteral("SLDDUP"), QStringLiteral("QTPDUP"), QStringLiteral("STPDUP"),
-                         QStringLiteral("Boletos"), QStringLiteral("Total boletos:"), PassoNota::Boletos},
-                        kNt4Variantes, parent)
-{
-}
-
-TfmManVencimentos::~TfmManVencimentos()
-{
-    // Focus moves and keys while the widgets go away: this form no longer hears them.
-    disconnect(qApp, nullptr, this, nullptr);
-    qApp->removeEventFilter(m_teclaAcima);
-}
