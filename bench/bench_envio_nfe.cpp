@@ -136,8 +136,10 @@ void BM_PaginaDireta(benchmark::State &state)
         state.PauseTiming();
         proximosDados();
         state.ResumeTiming();
-        if (BenchKit::readPage(sql, kPagina, colunas) != qMin(kPagina, g_espera))
+        if (BenchKit::readPage(sql, kPagina, colunas) != qMin(kPagina, g_espera)) {
             state.SkipWithError("wrong row count");
+            break; // a skipped benchmark may not pause its clock again
+        }
     }
 }
 
@@ -150,8 +152,10 @@ void BM_Contadores(benchmark::State &state)
         proximosDados();
         state.ResumeTiming();
         const EnvioNotasNFe::Contagem c = EnvioNotasNFe::conta(tipoComercial(VarianteNota::NFe), ContextoAtual());
-        if (c.quantidade != g_espera)
+        if (c.quantidade != g_espera) {
             state.SkipWithError("wrong count");
+            break; // a skipped benchmark may not pause its clock again
+        }
     }
 }
 
@@ -176,8 +180,10 @@ void BM_ListaAberta(benchmark::State &state)
         QCoreApplication::processEvents(); // the grids painted
         state.counters["statements"] = double(Database::statementsRun() - antes);
         if (lista.FatPed->recordCount() != qMin(kPagina, g_espera)
-            || lista.FatPed->value("NRONFS").toInt() != primeiraEsperada() || lista.pnQtdReg->text() != texto)
+            || lista.FatPed->value("NRONFS").toInt() != primeiraEsperada() || lista.pnQtdReg->text() != texto) {
             state.SkipWithError("wrong first page");
+            break; // a skipped benchmark may not pause its clock again
+        }
     }
 }
 QString planoPrimeiraPagina()
