@@ -1,4 +1,4 @@
-// One send of a 30-item commercial NF-e from the send list ("Enviar nota fiscal") to the
+// One send of a commercial NF-e of 30 items (and of 300) from the send list ("Enviar nota fiscal") to the
 // authorised note: asked, the completion dialog confirmed, the key stored, the request written, the NF-e program stand-in
 // run and its reply stored; the DANFE declined. Each repetition sends a note of its own (made
 // while the clock is stopped); the statements the client sent are counted per send.
@@ -24,10 +24,8 @@
 
 namespace {
 
-constexpr int kItens = 30;
-
-/// A new note of company 40 waiting to be sent, with 30 items; its number.
-int novaNota()
+/// A new note of company 40 waiting to be sent, with `itens` items; its number.
+int novaNota(int itens)
 {
     static int numRes = 7000;
     ++numRes;
@@ -66,7 +64,7 @@ BEGIN
   x = RDB$SET_CONTEXT('USER_TRANSACTION', 'FAT_CALC', NULL);
 END^
 SET TERM ; ^
-)sql").arg(numRes).arg(kItens));
+)sql").arg(numRes).arg(itens));
     return numRes;
 }
 
@@ -82,8 +80,9 @@ void preparaPrograma()
     cfg.writeString(nfe::kSecaoNFe, nfe::kChavePrograma, QStringLiteral(QUARVEL_NFE_PROGRAMA));
 }
 
-void BM_EnvioNFe30Itens(benchmark::State &state)
+void BM_EnvioNFe(benchmark::State &state)
 {
+    const int itens = int(state.range(0));
     preparaPrograma();
     ContextoAtual().codEmp = 40;
     ContextoAtual().codUsu = 7;
@@ -96,7 +95,7 @@ void BM_EnvioNFe30Itens(benchmark::State &state)
     int envios = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        const int numero = novaNota();
+        const int numero = novaNota(itens);
         lista.EdPsqNroNfs->setText(QString::number(numero));
         lista.batualizarClick();
         Respostas::sim();
@@ -122,14 +121,14 @@ void BM_EnvioNFe30Itens(benchmark::State &state)
         }
     }
     state.counters["comandos_por_envio"] = envios ? double(comandos) / envios : 0;
-    // The bound of a 30-item note's send: past it the benchmark fails, naming the count.
+    // The bound of a note's send, whatever its items: past it the benchmark fails, naming the count.
     constexpr double kLimiteComandos = 15;
     if (envios > 0 && double(comandos) / envios >= kLimiteComandos)
         state.SkipWithError(qPrintable(QStringLiteral("%1 statements a send, the bound is below %2")
                                            .arg(double(comandos) / envios, 0, 'f', 1)
                                            .arg(kLimiteComandos)));
 }
-BENCHMARK(BM_EnvioNFe30Itens)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_EnvioNFe)->Arg(30)->Arg(300)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 } // namespace
 

@@ -64,6 +64,8 @@ int g_total = 200000; ///< notes 1 to g_total
 int g_inicio = 1;     ///< the first note of the waiting set
 int g_espera = 0;     ///< notes in it (following g_inicio, round the notes)
 
+void poeEspera(int espera);
+
 /// Marks `quantas` notes from `primeira` on (round the notes) waiting ("Nao") or sent ("Sim").
 void marca(int primeira, int quantas, const char *env)
 {
@@ -77,7 +79,18 @@ void marca(int primeira, int quantas, const char *env)
 }
 
 /// The waiting set made `espera` notes long, from where it stands; the counters read once (the
-/// lines of the change folded). Outside the timing.
+/// lines of the change folded). Outside the timing. False, the benchmark skipped with the reason,
+/// when the table holds fewer notes than that (--linhas below the waiting set).
+bool poeEspera(benchmark::State &state, int espera)
+{
+    if (espera > g_total) {
+        state.SkipWithError(qPrintable(QStringLiteral("%1 notes cannot wait among %2 (--linhas)").arg(espera).arg(g_total)));
+        return false;
+    }
+    poeEspera(espera);
+    return true;
+}
+
 void poeEspera(int espera)
 {
     if (g_espera == espera)
@@ -126,7 +139,8 @@ void usaIndiceEspera(bool com)
 /// ROWS of one page, every column read.
 void BM_PaginaDireta(benchmark::State &state)
 {
-    poeEspera(int(state.range(0)));
+    if (!poeEspera(state, int(state.range(0))))
+        return;
     usaIndiceEspera(state.range(1) != 0);
     const TipoNota &tipo = tipoComercial(VarianteNota::NFe);
     const QString sql = GradesEnvio::listaEnvio(tipo).selecao() + tipo.gradeEnvio.ordem
@@ -136,29 +150,35 @@ void BM_PaginaDireta(benchmark::State &state)
         state.PauseTiming();
         proximosDados();
         state.ResumeTiming();
-        if (BenchKit::readPage(sql, kPagina, colunas) != qMin(kPagina, g_espera))
+        if (BenchKit::readPage(sql, kPagina, colunas) != qMin(kPagina, g_espera)) {
             state.SkipWithError("wrong row count");
+            break; // a skipped benchmark may not pause its clock again
+        }
     }
 }
 
 /// The counters alone: the notes waiting and their total, after the set moved on.
 void BM_Contadores(benchmark::State &state)
 {
-    poeEspera(int(state.range(0)));
+    if (!poeEspera(state, int(state.range(0))))
+        return;
     for (auto _ : state) {
         state.PauseTiming();
         proximosDados();
         state.ResumeTiming();
         const EnvioNotasNFe::Contagem c = EnvioNotasNFe::conta(tipoComercial(VarianteNota::NFe), ContextoAtual());
-        if (c.quantidade != g_espera)
+        if (c.quantidade != g_espera) {
             state.SkipWithError("wrong count");
+            break; // a skipped benchmark may not pause its clock again
+        }
     }
 }
 
 /// The list with a blank search: first page, the first note's items, the counters, grids painted.
 void BM_ListaAberta(benchmark::State &state)
 {
-    poeEspera(int(state.range(0)));
+    if (!poeEspera(state, int(state.range(0))))
+        return;
     usaIndiceEspera(state.range(1) != 0);
     LimpaGlobais();
     gDireitos = QStringLiteral("SSSSS");
@@ -176,8 +196,10 @@ void BM_ListaAberta(benchmark::State &state)
         QCoreApplication::processEvents(); // the grids painted
         state.counters["statements"] = double(Database::statementsRun() - antes);
         if (lista.FatPed->recordCount() != qMin(kPagina, g_espera)
-            || lista.FatPed->value("NRONFS").toInt() != primeiraEsperada() || lista.pnQtdReg->text() != texto)
+            || lista.FatPed->value("NRONFS").toInt() != primeiraEsperada() || lista.pnQtdReg->text() != texto) {
             state.SkipWithError("wrong first page");
+            break; // a skipped benchmark may not pause its clock again
+        }
     }
 }
 QString planoPrimeiraPagina()

@@ -1016,15 +1016,22 @@ std::optional<NotaPedido> leNotaPedidoRma(const ChaveNota &chave) { return leNot
 
 ConfiguracaoPedido leConfiguracaoPedido()
 {
-    ConfiguracaoPedido c;
     QSqlQuery q = le(QStringLiteral("select first 1 IMPREF, SUPRIMIR_ZEROS, FLGDIFAL from FatPar"));
-    if (q.next()) {
-        c.impRef = Database::cleaned(q.value(0)).toString().trimmed() == QLatin1String("Sim");
-        bool ok = false;
-        const int z = Database::cleaned(q.value(1)).toString().trimmed().toInt(&ok);
-        c.suprimirZeros = ok ? z : 0;
-        c.flgDifal = Database::cleaned(q.value(2)).toString();
-    }
+    if (q.next())
+        return configuracaoPedido(q.value(0), q.value(1), q.value(2));
+    ConfiguracaoPedido c;
+    c.ambiente = ambienteNFe();
+    return c;
+}
+
+ConfiguracaoPedido configuracaoPedido(const QVariant &impRef, const QVariant &suprimirZeros, const QVariant &flgDifal)
+{
+    ConfiguracaoPedido c;
+    c.impRef = Database::cleaned(impRef).toString().trimmed() == QLatin1String("Sim");
+    bool ok = false;
+    const int z = Database::cleaned(suprimirZeros).toString().trimmed().toInt(&ok);
+    c.suprimirZeros = ok ? z : 0;
+    c.flgDifal = Database::cleaned(flgDifal).toString();
     c.ambiente = ambienteNFe();
     return c;
 }

@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QVariant>
 
 #include "nfe/DadosPedido.h"
 #include "notes/ChaveNota.h"
@@ -46,6 +47,8 @@ QString finalidadeDoPadrao(const QString &modPfa);
 
 /// FatPar's ImpRef, SUPRIMIR_ZEROS and FLGDIFAL, and the environment of the NF-e program.
 ConfiguracaoPedido leConfiguracaoPedido();
+/// The same from FatPar's ImpRef, SUPRIMIR_ZEROS and FLGDIFAL as a caller's statement read them.
+ConfiguracaoPedido configuracaoPedido(const QVariant &impRef, const QVariant &suprimirZeros, const QVariant &flgDifal);
 
 /// [WebService] Ambiente of the NF-e program's settings (NFeQuarvel2.ini in the settings
 /// folder), trimmed: "1" production, "2" homologation; "2" when the file or key is missing.

@@ -113,10 +113,9 @@ bool ImportacaoPlanilhaItens::exporta(const QList<QVariantMap> &itens, const QSt
     return workbook_close(wb) == LXW_NO_ERROR;
 }
 
-void ImportacaoPlanilhaItens::importaLinha(const Planilha &p, int linha)
+void ImportacaoPlanilhaItens::importaLinha(const Planilha &p, int linha, int armazenados)
 {
-    // The header, read again after every item stored, counts the items of the note.
-    QVariantMap item = m_itens.novoItem(m_itens.cabecalho().qtiGer);
+    QVariantMap item = m_itens.novoItem(armazenados);
     QString codigo = p.texto(linha, 2).trimmed();
     if (!codigo.isEmpty() && !codigo.at(0).isDigit())
         codigo.remove(0, 1);
@@ -193,12 +192,20 @@ ImportacaoPlanilhaItens::Resultado ImportacaoPlanilhaItens::importa(const Planil
     // rule are read once, however many rows name them (the typed item reads them each time).
     const std::shared_ptr<const fiscal::FonteRegrasFiscais> fonte = m_itens.fonte();
     m_itens.defineFonte(std::make_shared<RegrasFiscaisLembradas>(fonte));
+    // The rows are written one after another and the header is read again once, at the end: a
+    // row's write reads neither its row nor the header back (the database numbers the items).
+    m_itens.defineGravacaoEmLote(true);
     struct DevolveFonte
     {
         ItensOutraNota &itens;
         std::shared_ptr<const fiscal::FonteRegrasFiscais> fonte;
-        ~DevolveFonte() { itens.defineFonte(fonte); }
+        ~DevolveFonte()
+        {
+            itens.defineFonte(fonte);
+            itens.defineGravacaoEmLote(false);
+        }
     } devolve{m_itens, fonte};
+    const int armazenados = m_itens.cabecalho().qtiGer;
     {
         TransactionScope t;
         try {
@@ -208,7 +215,7 @@ ImportacaoPlanilhaItens::Resultado ImportacaoPlanilhaItens::importa(const Planil
                 Database::StatementCache preparados;
                 CodigosItem::Lembrados codigos;
                 for (; !planilha.texto(linha, 1).trimmed().isEmpty(); ++linha) {
-                    importaLinha(planilha, linha);
+                    importaLinha(planilha, linha, armazenados + r.importados);
                     ++r.importados;
                 }
             }

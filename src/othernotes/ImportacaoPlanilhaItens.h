@@ -51,7 +51,8 @@ public:
     static bool exporta(const QList<QVariantMap> &itens, const QString &caminho);
 
 private:
-    void importaLinha(const Planilha &p, int linha);
+    /// One row as the note's item after `armazenados` items.
+    void importaLinha(const Planilha &p, int linha, int armazenados);
     ItensOutraNota &m_itens;
     /// The statements of the import's own writes, prepared once for the sheet.
     StatementCache m_sql;

@@ -437,10 +437,16 @@ ItensOutraNota::Gravacao ItensOutraNota::grava(const QVariantMap &itemDigitado, 
             p.insert(QStringLiteral("CODEMP"), m_chave.codEmp);
             p.insert(QStringLiteral("DTEGER"), m_chave.dteGer);
             p.insert(QStringLiteral("NUMGER"), m_chave.numGer);
-            QSqlQuery q = Database::exec(QStringLiteral("INSERT INTO FatGe2 (%1) VALUES (%2) RETURNING SEQGE2")
+            QSqlQuery q = Database::exec(QStringLiteral("INSERT INTO FatGe2 (%1) VALUES (%2) RETURNING SEQGE2, ID_FATGE2")
                                              .arg(nomes.join(QStringLiteral(", ")), marcas.join(QStringLiteral(", "))),
                                          p);
-            seq = q.next() ? q.value(0).toInt() : 0;
+            if (q.next()) {
+                seq = q.value(0).toInt();
+                if (m_emLote) {
+                    g.item.insert(QStringLiteral("SEQGE2"), seq);
+                    g.item.insert(QStringLiteral("ID_FATGE2"), q.value(1));
+                }
+            }
             // The database computed the taxes of the new row; the values typed over are
             // written by a statement of their own, which it keeps as written.
             if (!impostos.isEmpty()) {
@@ -472,6 +478,8 @@ ItensOutraNota::Gravacao ItensOutraNota::grava(const QVariantMap &itemDigitado, 
         }
         t.commit();
     }
+    if (novo && m_emLote)
+        return g;
     QVariantMap p = parametrosNota(m_chave);
     p.insert(QStringLiteral("SEQ"), seq);
     QSqlQuery q = Database::exec(QStringLiteral("SELECT * FROM FatGe2 WHERE ") + kOndeNota + QStringLiteral(" AND SEQGE2 = :SEQ"), p);

@@ -126,6 +126,10 @@ public:
     /// they are written as typed (the database keeps a value its statement writes) only while
     /// impostosDigitaveis().
     Gravacao grava(const QVariantMap &item, const QVariantMap &lido = {}, const QSet<QString> &digitados = {});
+    /// Rows written one after another in one transaction (the workbook import), the header read
+    /// again by the caller once they are all written: a new item's write gives back its keys
+    /// alone (SEQGE2, ID_FATGE2) and reads neither the row nor the header again.
+    void defineGravacaoEmLote(bool emLote) { m_emLote = emLote; }
     /// Deletes an item in one transaction (the items after it move up one line); the header
     /// is read again. Database errors are thrown.
     void exclui(const QVariantMap &lido);
@@ -162,6 +166,7 @@ private:
     /// Paper: the number of GerIcm rates of the note's state when it differs from the
     /// company's, counted when the header is read.
     int m_qtdAliqUf = 0;
+    bool m_emLote = false;
 };
 
 } // namespace outras

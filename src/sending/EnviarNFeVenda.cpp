@@ -413,7 +413,7 @@ bool adotaAutorizacaoAnterior(nfe::ResultadoNFe &rn, const NotaVenda &nota)
 } // namespace
 
 EnvioVenda::Resultado EnviaNFe(const TipoNota &tipo, const ChaveNota &chavePedido, int modo, TelaEnvio &tela,
-                               int usuario)
+                               int usuario, const std::optional<nfe::ConfiguracaoPedido> &configuracaoLida)
 {
     Resultado r;
     auto pendente = [&tipo](const std::optional<NotaVenda> &n) {
@@ -444,7 +444,7 @@ EnvioVenda::Resultado EnviaNFe(const TipoNota &tipo, const ChaveNota &chavePedid
     // The authority's rules over the request this note makes: a note it would refuse stops
     // here, the clerk told which item and field break which rule, nothing written.
     // The billing parameters of the request, read once for the check and the request.
-    nfe::ConfiguracaoPedido configuracao = nfe::leConfiguracaoPedido();
+    nfe::ConfiguracaoPedido configuracao = configuracaoLida ? *configuracaoLida : nfe::leConfiguracaoPedido();
     if (const QStringList regras = confereRegras(nota, configuracao); !regras.isEmpty()) {
         r.mensagem = QStringLiteral("A NF-e %1 seria rejeitada pela SEFAZ e não foi enviada. Corrija:\n").arg(nota.numero)
                      + regras.join(QLatin1Char('\n'));
@@ -682,11 +682,12 @@ EnvioVenda::Resultado ImprimeDANFEDPEC(const TipoNota &tipo, const ChaveNota &ch
     return r;
 }
 
-EnvioVenda::Resultado EnviarNFeVenda(TfmManLn7_NFE &lista, int modo)
+EnvioVenda::Resultado EnviarNFeVenda(TfmManLn7_NFE &lista, int modo,
+                                     const std::optional<nfe::ConfiguracaoPedido> &configuracaoLida)
 {
     if (!lista.temNota())
         return {};
-    return EnviaNFe(lista.tipo(), lista.chaveAtual(), modo, lista, lista.contexto().codUsu);
+    return EnviaNFe(lista.tipo(), lista.chaveAtual(), modo, lista, lista.contexto().codUsu, configuracaoLida);
 }
 
 EnvioVenda::Resultado EnviarDPECSefaz(TfmManLn7_NFE &lista)

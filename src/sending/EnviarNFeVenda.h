@@ -115,14 +115,17 @@ struct Resultado
 } // namespace EnvioVenda
 
 /// The send of a note of a kind (mode 3 normal, 4 DPEC contingency); the user recorded is the
-/// sending form's.
-EnvioVenda::Resultado EnviaNFe(const TipoNota &tipo, const ChaveNota &chave, int modo, TelaEnvio &tela, int usuario);
+/// sending form's. The request's billing parameters, when the caller read them with the send's
+/// others (EnvioNotasNFe::leParametrosEnvio), are not read again.
+EnvioVenda::Resultado EnviaNFe(const TipoNota &tipo, const ChaveNota &chave, int modo, TelaEnvio &tela, int usuario,
+                               const std::optional<nfe::ConfiguracaoPedido> &configuracaoLida = std::nullopt);
 /// "DPEC -> SEFAZ": a contingency note sent to SEFAZ.
 EnvioVenda::Resultado EnviaDPECSefaz(const TipoNota &tipo, const ChaveNota &chave, TelaEnvio &tela, int usuario);
 /// "Imprime DPEC": the DANFE of a contingency note with its DPEC registration.
 EnvioVenda::Resultado ImprimeDANFEDPEC(const TipoNota &tipo, const ChaveNota &chave);
 
 /// The same on the send list's current note (nothing without one).
-EnvioVenda::Resultado EnviarNFeVenda(TfmManLn7_NFE &lista, int modo);
+EnvioVenda::Resultado EnviarNFeVenda(TfmManLn7_NFE &lista, int modo,
+                                     const std::optional<nfe::ConfiguracaoPedido> &configuracaoLida = std::nullopt);
 EnvioVenda::Resultado EnviarDPECSefaz(TfmManLn7_NFE &lista);
 EnvioVenda::Resultado ImprimirDANFEDPEC(TfmManLn7_NFE &lista);

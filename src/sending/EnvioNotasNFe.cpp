@@ -91,6 +91,19 @@ bool envioPorServico()
            == QLatin1String("S");
 }
 
+ParametrosEnvio leParametrosEnvio()
+{
+    ParametrosEnvio p;
+    QSqlQuery q = Database::exec(QStringLiteral("select first 1 ENVIO_SERVICO, IMPREF, SUPRIMIR_ZEROS, FLGDIFAL from FatPar"));
+    if (q.next()) {
+        p.servico = Database::cleaned(q.value(0)).toString().trimmed() == QLatin1String("S");
+        p.pedido = nfe::configuracaoPedido(q.value(1), q.value(2), q.value(3));
+    } else {
+        p.pedido.ambiente = nfe::ambienteNFe();
+    }
+    return p;
+}
+
 int idEstado(const QString &sigla)
 {
     const QString s = sigla.trimmed().toUpper();

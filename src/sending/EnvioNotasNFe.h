@@ -9,6 +9,7 @@
 #include <QString>
 #include <QVariantMap>
 
+#include "nfe/PedidoBanco.h"
 #include "notes/TipoNota.h"
 #include "platform/db/Decimal.h"
 
@@ -40,6 +41,15 @@ QString textoTotal(const Contagem &c);
 
 /// Whether notes go through the NF-e service instead of the NF-e program (FatPar.ENVIO_SERVICO "S").
 bool envioPorServico();
+
+/// What a send takes from the billing parameters, read once for the whole send: the way it goes
+/// (envioPorServico) and the request's parameters (nfe::leConfiguracaoPedido).
+struct ParametrosEnvio
+{
+    bool servico = false;
+    nfe::ConfiguracaoPedido pedido;
+};
+ParametrosEnvio leParametrosEnvio();
 
 // --- the completion dialog's look-ups
 

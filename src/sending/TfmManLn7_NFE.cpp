@@ -498,7 +498,9 @@ void TfmManLn7_NFE::benviarClick()
     if (!benviar->isEnabled() || !temNota())
         return;
     duranteEnvio([this] {
-        const bool servico = EnvioNotasNFe::envioPorServico();
+        // The billing parameters once: the way the note goes and, on the program's way, the request's.
+        const EnvioNotasNFe::ParametrosEnvio parametros = EnvioNotasNFe::leParametrosEnvio();
+        const bool servico = parametros.servico;
         if (servico) {
             // The other-type note is completed first (Esc in the dialog: nothing goes).
             if (TfmManCn2_NFE::serve(*m_tipo) && !completa())
@@ -510,7 +512,7 @@ void TfmManLn7_NFE::benviarClick()
             envioAtual()(*this, servico);
             return;
         }
-        EnviarNFeVenda(*this, EnvioVenda::kNormal);
+        EnviarNFeVenda(*this, EnvioVenda::kNormal, parametros.pedido);
     });
 }
 
@@ -519,13 +521,14 @@ void TfmManLn7_NFE::ContDPOECClick()
     if (!ContDPOEC->isEnabled() || !temNota())
         return;
     duranteEnvio([this] {
-        if (EnvioNotasNFe::envioPorServico()) {
+        const EnvioNotasNFe::ParametrosEnvio parametros = EnvioNotasNFe::leParametrosEnvio();
+        if (parametros.servico) {
             // The protocol of an earlier contingency must not pass for this one's.
             LimpaProtocoloDPEC();
             EnvioServicoNFe::EnviarNFeVendaServico(*m_tipo, chaveAtual(), EnvioVenda::kDpec, *this);
             return;
         }
-        EnviarNFeVenda(*this, EnvioVenda::kDpec);
+        EnviarNFeVenda(*this, EnvioVenda::kDpec, parametros.pedido);
     });
 }
 

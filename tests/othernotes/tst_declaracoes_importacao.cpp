@@ -149,6 +149,7 @@ private slots:
     void leCelulas();
     void importa_data();
     void importa();
+    void linhaSoComSuasEscritas();
     void linhaRuimDesfazTudo_data();
     void linhaRuimDesfazTudo();
     void planilhaSemLinhas();
@@ -442,6 +443,33 @@ void TstDeclaracoesImportacao::importa()
         }
     QCOMPARE(declaracoes, (QStringList{QStringLiteral("2611111111:1/1/EXP-77"), QStringLiteral("2622222222:2/1/EXP-77"),
                                        QStringLiteral("2611111111:1/1/EXP-77")}));
+}
+
+// A row costs only its own work: the note's state checked where the item is written, the item
+// and its declaration with the addition. Its row and the note's header are not read back after
+// each row (the header is read once, when the sheet is done).
+void TstDeclaracoesImportacao::linhaSoComSuasEscritas()
+{
+    auto comandos = [this](int linhas) -> quint64 {
+        LinhasPlanilha l = cabecalhoSheet();
+        for (int i = 1; i <= linhas; ++i)
+            l << linhaSheet(QStringLiteral("001.0012.00009"), i, 5);
+        const QString arq = m_dir->filePath(QStringLiteral("linhas%1.xlsx").arg(linhas));
+        if (!gravaPlanilha(arq, l))
+            return 0;
+        const Planilha planilha = Planilha::abre(arq);
+        ItensOutraNota itens(kImportacao, VarianteItens::NFe);
+        const quint64 marca = Database::statementsRun();
+        const ImportacaoPlanilhaItens::Resultado r = ImportacaoPlanilhaItens(itens).importa(planilha);
+        const quint64 feitos = Database::statementsRun() - marca;
+        return r.ok() && r.importados == linhas ? feitos : 0;
+    };
+    // The first import reads what a process reads once (the table's columns); the others count.
+    QVERIFY(comandos(1) > 0);
+    const quint64 duasLinhas = comandos(2);
+    const quint64 cincoLinhas = comandos(5);
+    QVERIFY(duasLinhas > 0 && cincoLinhas > 0);
+    QCOMPARE(cincoLinhas - duasLinhas, quint64(3 * 3));
 }
 
 void TstDeclaracoesImportacao::linhaRuimDesfazTudo_data()
