@@ -9,7 +9,9 @@
 // on, beside the empty window: logged in as the demo user with the main window idle, and with the
 // invoice editor open on a released order of 30 items (F4 on the list of the invoicing's
 // "Emissão", as a person opens it). The children start as `main` does: the same libraries, the
-// forms of every subsystem registered.
+// forms of every subsystem registered. Two empty windows are the references: one of this same
+// program (the counters "vezes", "rss_*_vezes"), which maps the program's libraries as the
+// program does, and a bare program linked to Qt Widgets only (the counters ending in "_qt").
 //
 //   build/bench/bench_inicio --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 
@@ -38,6 +40,7 @@
 #include <QWidget>
 
 #include "CaminhoDriver.h"
+#include "MemoriaDoFilho.h"
 #include "controls/ThGrid.h"
 #include "TestDatabase.h"
 #include "cancellation/CancelamentoNota.h"
@@ -63,41 +66,6 @@
 #include "services/TraducaoErros.h"
 
 namespace {
-/// Writes the child's resident memory ("rss_kb N") on its standard output, and with
-/// QUARVEL_MEMORIA=1 in the environment, on its error output, the resident kilobytes of each
-/// mapped file (and of the anonymous memory), the largest first.
-void informaMemoria()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (status.open(QIODevice::ReadOnly))
-        for (const QByteArray &linha : status.readAll().split('\n'))
-            if (linha.startsWith("VmRSS:"))
-                std::printf("rss_kb %lld\n", linha.mid(6).trimmed().split(' ').value(0).toLongLong());
-    if (qEnvironmentVariableIntValue("QUARVEL_MEMORIA") != 1)
-        return;
-    QFile smaps(QStringLiteral("/proc/self/smaps"));
-    if (!smaps.open(QIODevice::ReadOnly))
-        return;
-    QHash<QByteArray, qint64> porArquivo;
-    QByteArray atual;
-    for (const QByteArray &linha : smaps.readAll().split('\n')) {
-        if (linha.isEmpty())
-            continue;
-        if (!linha.at(0) || (linha.at(0) >= '0' && linha.at(0) <= '9') || (linha.at(0) >= 'a' && linha.at(0) <= 'f')) {
-            const QList<QByteArray> partes = linha.simplified().split(' ');
-            atual = partes.size() > 5 ? partes.at(5) : QByteArray("[anon]");
-        } else if (linha.startsWith("Rss:")) {
-            porArquivo[atual] += linha.mid(4).trimmed().split(' ').value(0).toLongLong();
-        }
-    }
-    std::vector<std::pair<qint64, QByteArray>> itens;
-    for (auto it = porArquivo.cbegin(); it != porArquivo.cend(); ++it)
-        itens.emplace_back(it.value(), it.key());
-    std::sort(itens.begin(), itens.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
-    for (size_t i = 0; i < itens.size() && i < 25; ++i)
-        std::fprintf(stderr, "%8lld kB %s\n", itens[i].first, itens[i].second.constData());
-}
-
 void sai()
 {
     informaMemoria();
@@ -331,7 +299,11 @@ double medeFilho(const char *modo, double *rssKb = nullptr, const QStringList &m
     p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     QElapsedTimer t;
     t.start();
-    p.start(QCoreApplication::applicationFilePath(), QStringList{QString::fromLatin1(modo)} + mais);
+    // The bare empty window is a program of its own, linked to Qt Widgets only.
+    if (std::strcmp(modo, "--janela-qt") == 0)
+        p.start(QStringLiteral(QUARVEL_JANELA_VAZIA), mais);
+    else
+        p.start(QCoreApplication::applicationFilePath(), QStringList{QString::fromLatin1(modo)} + mais);
     if (!p.waitForFinished(60000) || p.exitCode() != 0) {
         std::fprintf(stderr, "%s: o filho não terminou bem\n", modo);
         return -1;
@@ -393,17 +365,20 @@ double mediana(std::vector<double> v)
 /// ("rss_conectado_mb"): the login shows before that, while the engine still loads on its thread.
 void BM_LoginSobreVazia(benchmark::State &state)
 {
-    std::vector<double> vazia, login, rssVazia, rssLogin, rssConectado;
+    std::vector<double> vazia, login, rssVazia, rssLogin, rssConectado, qt, rssQt;
     for (auto _ : state) {
-        double kbVazia = 0, kbLogin = 0, kbConectado = 0;
+        double kbVazia = 0, kbLogin = 0, kbConectado = 0, kbQt = 0;
         const double v = medeFilho("--janela-vazia", &kbVazia);
+        const double vq = medeFilho("--janela-qt", &kbQt);
         const double l = medeFilho("--login", &kbLogin);
         const double c = medeFilho("--login-conectado", &kbConectado);
-        if (v < 0 || l < 0 || c < 0) {
+        if (v < 0 || vq < 0 || l < 0 || c < 0) {
             state.SkipWithError("uma das janelas não abriu");
             return;
         }
         vazia.push_back(v);
+        qt.push_back(vq);
+        rssQt.push_back(kbQt);
         login.push_back(l);
         rssVazia.push_back(kbVazia);
         rssLogin.push_back(kbLogin);
@@ -421,6 +396,13 @@ void BM_LoginSobreVazia(benchmark::State &state)
     const double rc = mediana(rssConectado);
     state.counters["rss_conectado_mb"] = rc / 1024;
     state.counters["rss_conectado_vezes"] = rv > 0 ? rc / rv : 0;
+    // The same beside the bare empty window (a program linked to Qt Widgets only).
+    const double mq = mediana(qt), rq = mediana(rssQt);
+    state.counters["vezes_qt"] = mq > 0 ? mediana(login) / mq : 0;
+    state.counters["qt_ms"] = mq * 1000;
+    state.counters["rss_qt_mb"] = rq / 1024;
+    state.counters["rss_vezes_qt"] = rq > 0 ? rl / rq : 0;
+    state.counters["rss_conectado_vezes_qt"] = rq > 0 ? rc / rq : 0;
 }
 
 /// Resident memory further on, beside an empty window per iteration: the main window idle after
@@ -429,22 +411,24 @@ void BM_LoginSobreVazia(benchmark::State &state)
 /// its start to the editor shown, the login typed and the engine's start included.
 void BM_MemoriaSobreVazia(benchmark::State &state)
 {
-    std::vector<double> rssVazia, rssPrincipal, rssEditor;
+    std::vector<double> rssVazia, rssPrincipal, rssEditor, rssQt;
     static int proximoPedido = pedidosDe30Itens().primeiroPedido;
     for (auto _ : state) {
         if (proximoPedido >= pedidosDe30Itens().primeiroPedido + CaminhoDriver::kPedidos) {
             state.SkipWithError("não há mais pedidos de 30 itens liberados");
             return;
         }
-        double kbVazia = 0, kbPrincipal = 0, kbEditor = 0;
+        double kbVazia = 0, kbPrincipal = 0, kbEditor = 0, kbQt = 0;
         const double v = medeFilho("--janela-vazia", &kbVazia);
+        const double vq = medeFilho("--janela-qt", &kbQt);
         const double p = medeFilho("--principal", &kbPrincipal);
         const double e = medeFilho("--editor", &kbEditor, {QString::number(proximoPedido++)});
-        if (v < 0 || p < 0 || e < 0) {
+        if (v < 0 || vq < 0 || p < 0 || e < 0) {
             state.SkipWithError("uma das janelas não abriu");
             return;
         }
         rssVazia.push_back(kbVazia);
+        rssQt.push_back(kbQt);
         rssPrincipal.push_back(kbPrincipal);
         rssEditor.push_back(kbEditor);
         state.SetIterationTime(e);
@@ -455,6 +439,10 @@ void BM_MemoriaSobreVazia(benchmark::State &state)
     state.counters["rss_principal_vezes"] = rv > 0 ? rp / rv : 0;
     state.counters["rss_editor_mb"] = re / 1024;
     state.counters["rss_editor_vezes"] = rv > 0 ? re / rv : 0;
+    const double rq = mediana(rssQt);
+    state.counters["rss_qt_mb"] = rq / 1024;
+    state.counters["rss_principal_vezes_qt"] = rq > 0 ? rp / rq : 0;
+    state.counters["rss_editor_vezes_qt"] = rq > 0 ? re / rq : 0;
 }
 
 BENCHMARK(BM_JanelaVazia)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
