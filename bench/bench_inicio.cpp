@@ -5,7 +5,13 @@
 // "vezes" of the login benchmark is its time over the empty window's. BM_LoginSobreVazia starts
 // the two in turns, so that a change in the machine's load weighs on both alike. The login
 // window shows while the engine still starts and attaches on a thread of its own; its memory once
-// attached is a counter of its own.
+// attached is a counter of its own. BM_MemoriaSobreVazia gives the memory of the program further
+// on, beside the empty window: logged in as the demo user with the main window idle, and with the
+// invoice editor open on a released order of 30 items (F4 on the list of the invoicing's
+// "Emissão", as a person opens it). The children start as `main` does: the same libraries, the
+// forms of every subsystem registered. Two empty windows are the references: one of this same
+// program (the counters "vezes", "rss_*_vezes"), which maps the program's libraries as the
+// program does, and a bare program linked to Qt Widgets only (the counters ending in "_qt").
 //
 //   build/bench/bench_inicio --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 
@@ -14,6 +20,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <unistd.h>
 #include <vector>
@@ -23,54 +30,42 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHash>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QPointer>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 
+#include "CaminhoDriver.h"
+#include "MemoriaDoFilho.h"
+#include "controls/ThGrid.h"
 #include "TestDatabase.h"
+#include "cancellation/CancelamentoNota.h"
+#include "cancellation/RegistroCancelamento.h"
+#include "fiscalfiles/RegistroArquivosFiscais.h"
 #include "frame/Inicializacao.h"
+#include "frame/RegistroApp.h"
+#include "frame/TfmJanelaLogin.h"
+#include "frame/TfmManPri.h"
+#include "invoice/RegistroFaturamento.h"
+#include "invoice/TfmManLno.h"
+#include "invoice/TfmManNot.h"
+#include "othernotes/RegistroOutrasNotas.h"
+#include "platform/db/Query.h"
+#include "reports/RegistroRelatorios.h"
+#include "returns/RegistroDevolucoes.h"
+#include "rma/RegistroRma.h"
+#include "sending/EnvioServicoNFe.h"
+#include "sending/RegistroEnvio.h"
 #include "platform/db/ConnectionProfile.h"
 #include "platform/db/Database.h"
 #include "platform/widgets/Application.h"
 #include "services/TraducaoErros.h"
 
 namespace {
-/// Writes the child's resident memory ("rss_kb N") on its standard output, and with
-/// QUARVEL_MEMORIA=1 in the environment, on its error output, the resident kilobytes of each
-/// mapped file (and of the anonymous memory), the largest first.
-void informaMemoria()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (status.open(QIODevice::ReadOnly))
-        for (const QByteArray &linha : status.readAll().split('\n'))
-            if (linha.startsWith("VmRSS:"))
-                std::printf("rss_kb %lld\n", linha.mid(6).trimmed().split(' ').value(0).toLongLong());
-    if (qEnvironmentVariableIntValue("QUARVEL_MEMORIA") != 1)
-        return;
-    QFile smaps(QStringLiteral("/proc/self/smaps"));
-    if (!smaps.open(QIODevice::ReadOnly))
-        return;
-    QHash<QByteArray, qint64> porArquivo;
-    QByteArray atual;
-    for (const QByteArray &linha : smaps.readAll().split('\n')) {
-        if (linha.isEmpty())
-            continue;
-        if (!linha.at(0) || (linha.at(0) >= '0' && linha.at(0) <= '9') || (linha.at(0) >= 'a' && linha.at(0) <= 'f')) {
-            const QList<QByteArray> partes = linha.simplified().split(' ');
-            atual = partes.size() > 5 ? partes.at(5) : QByteArray("[anon]");
-        } else if (linha.startsWith("Rss:")) {
-            porArquivo[atual] += linha.mid(4).trimmed().split(' ').value(0).toLongLong();
-        }
-    }
-    std::vector<std::pair<qint64, QByteArray>> itens;
-    for (auto it = porArquivo.cbegin(); it != porArquivo.cend(); ++it)
-        itens.emplace_back(it.value(), it.key());
-    std::sort(itens.begin(), itens.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
-    for (size_t i = 0; i < itens.size() && i < 25; ++i)
-        std::fprintf(stderr, "%8lld kB %s\n", itens[i].first, itens[i].second.constData());
-}
-
 void sai()
 {
     informaMemoria();
@@ -112,13 +107,147 @@ int janelaVazia(int argc, char **argv)
     return app.exec();
 }
 
-int login(int argc, char **argv, bool conectado)
+/// The released orders of 30 items the editor child opens: the paper road's orders (company 1,
+/// the demo client ALVORADA, the three items of order 1001 over and over).
+const CaminhoDriver::Estrada &pedidosDe30Itens()
 {
+    static const CaminhoDriver::Estrada e{VarianteNota::Papel, 1, 2001, 101, "2026-12-10", "2026-12-11", 1001, 3};
+    return e;
+}
+
+/// Where the program child stops: at the login window shown, the same once the engine has
+/// attached, at the idle main window after the demo user logged in, or with the invoice editor
+/// open on a 30-item order.
+enum class Ate { Login, LoginConectado, Principal, Editor };
+
+[[noreturn]] void falha(const char *oque)
+{
+    std::fprintf(stderr, "%s\n", oque);
+    std::fflush(stderr);
+    ::_exit(2);
+}
+
+/// The main window once the login closed and its first activation ended; null before.
+TfmManPri *principalPronta()
+{
+    if (QApplication::activeModalWidget())
+        return nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *pri = qobject_cast<TfmManPri *>(w); pri && pri->isVisible() && pri->PrimeiraAtivacao == "N")
+            return pri;
+    return nullptr;
+}
+
+/// Reports once what was opened has been laid out and painted (the posted events run).
+void saiDepoisDePintar()
+{
+    QTimer::singleShot(100, qApp, [] { sai(); });
+}
+
+/// The order the editor child opens (its second argument): F4 begins the order's invoicing, which
+/// the child leaves open, so each child takes an order of its own.
+int g_pedidoDoEditor = 0;
+
+/// F4 on the released order in the list of the invoicing's "Emissão", opened from its menu entry.
+void abreEditor(TfmManPri *pri)
+{
+    QAction *emissao = pri->acao(QStringLiteral("FAT020101"));
+    if (!emissao || !emissao->isEnabled())
+        falha("o menu não tem a Emissão");
+    emissao->trigger();
+    auto *lista = pri->mdiArea->findChild<TfmManLno *>();
+    if (!lista)
+        falha("a lista da Emissão não abriu");
+    lista->bAtualizarClick();
+    if (!lista->PedLib->locate(QStringLiteral("NUMRES"), g_pedidoDoEditor))
+        falha("o pedido de 30 itens não está na lista");
+    lista->grLib->setFocus();
+    QTest::keyClick(lista->grLib, Qt::Key_F4);
+    TfmManNot *ed = lista->editorAberto();
+    if (!ed || ed->FatPe2->recordCount() != 30)
+        falha("o editor não abriu com 30 itens");
+    saiDepoisDePintar();
+}
+
+/// The login typed as a person types it, then the main window waited for (and the editor opened).
+class Entra : public QObject
+{
+public:
+    explicit Entra(Ate ate) : m_ate(ate) {}
+    bool eventFilter(QObject *obj, QEvent *e) override
+    {
+        if (e->type() != QEvent::Show || obj->objectName() != QLatin1String("fmManLog") || m_digitou)
+            return false;
+        m_digitou = true;
+        QPointer<TfmJanelaLogin> l = qobject_cast<TfmJanelaLogin *>(obj);
+        QTimer::singleShot(0, this, [l] {
+            if (!l)
+                return;
+            QTest::keyClicks(l->EdUsuario, "demo");
+            QTest::keyClicks(l->EdSenha, "demo");
+            QTest::keyClick(l->EdSenha, Qt::Key_Return);
+        });
+        auto *espera = new QTimer(this);
+        connect(espera, &QTimer::timeout, this, [this, espera] {
+            TfmManPri *pri = principalPronta();
+            if (!pri)
+                return;
+            espera->stop();
+            if (m_ate == Ate::Editor)
+                abreEditor(pri);
+            else
+                saiDepoisDePintar();
+        });
+        espera->start(10);
+        // Something the road did not expect (a message, a question) holds the child: named on
+        // its error output before the parent gives up on it.
+        QTimer::singleShot(40000, this, [] {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (w->isVisible()) {
+                    std::fprintf(stderr, "janela aberta: %s %s \"%s\"\n", w->metaObject()->className(),
+                                 qPrintable(w->objectName()), qPrintable(w->windowTitle()));
+                    if (w->isModal())
+                        for (QWidget *c : w->findChildren<QWidget *>())
+                            for (const char *p : {"text", "plainText"})
+                                if (const QString t = c->property(p).toString(); !t.trimmed().isEmpty())
+                                    std::fprintf(stderr, "  %s\n", qPrintable(t));
+                }
+            falha("o caminho parou");
+        });
+        return false;
+    }
+
+private:
+    Ate m_ate;
+    bool m_digitou = false;
+};
+
+int programa(int argc, char **argv, Ate ate)
+{
+    // As main starts the program.
     Application app(argc, argv);
-    SaiAoMostrar sai(QStringLiteral("fmManLog"), conectado);
-    app.installEventFilter(&sai);
     InstalaTratamentoErros();
-    if (IniciaPrograma({QStringLiteral("faturamento")}) != Inicio::Pronto)
+    InstalaTraducaoQt();
+    InstalaEncerramentoPorSinal();
+    const QStringList argumentos{QStringLiteral("faturamento")};
+    IniciaMotorDoBanco(argumentos);
+    RegistraFormulariosApp();
+    RegistraFormulariosFaturamento();
+    registraOutrasNotas();
+    registraDevolucoes();
+    registraRma();
+    registraCancelamento();
+    registraArquivosFiscais();
+    registraRelatorios();
+    RegistraFormulariosEnvio();
+    CancelamentoNota::defineServico(&EnvioServicoNFe::envia);
+    SaiAoMostrar sai(QStringLiteral("fmManLog"), ate == Ate::LoginConectado);
+    Entra entra(ate);
+    if (ate == Ate::Login || ate == Ate::LoginConectado)
+        app.installEventFilter(&sai);
+    else
+        app.installEventFilter(&entra);
+    if (IniciaPrograma(argumentos) != Inicio::Pronto)
         return 1;
     return app.exec();
 }
@@ -141,6 +270,7 @@ struct Ambiente
         Database::open({base, "SYSDBA", "masterkey"});
         Database::runScriptDir(TestDatabase::schemaDir());
         Database::runScriptDir(TestDatabase::demoDir());
+        Database::runScript(QString::fromUtf8(CaminhoDriver::pedidos(pedidosDe30Itens())));
         Database::close();
         ConnectionProfile p;
         p.servidor = p.servidorUsuarios = base;
@@ -162,16 +292,22 @@ Ambiente &ambiente()
 }
 
 /// The time a child took to show its window; its resident memory then in `rssKb`.
-double medeFilho(const char *modo, double *rssKb = nullptr)
+double medeFilho(const char *modo, double *rssKb = nullptr, const QStringList &mais = {})
 {
     QProcess p;
     p.setProcessEnvironment(ambiente().env);
     p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     QElapsedTimer t;
     t.start();
-    p.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(modo)});
-    if (!p.waitForFinished(60000) || p.exitCode() != 0)
+    // The bare empty window is a program of its own, linked to Qt Widgets only.
+    if (std::strcmp(modo, "--janela-qt") == 0)
+        p.start(QStringLiteral(QUARVEL_JANELA_VAZIA), mais);
+    else
+        p.start(QCoreApplication::applicationFilePath(), QStringList{QString::fromLatin1(modo)} + mais);
+    if (!p.waitForFinished(60000) || p.exitCode() != 0) {
+        std::fprintf(stderr, "%s: o filho não terminou bem\n", modo);
         return -1;
+    }
     const double s = t.nsecsElapsed() / 1e9;
     if (rssKb)
         for (const QByteArray &linha : p.readAllStandardOutput().split('\n'))
@@ -229,17 +365,20 @@ double mediana(std::vector<double> v)
 /// ("rss_conectado_mb"): the login shows before that, while the engine still loads on its thread.
 void BM_LoginSobreVazia(benchmark::State &state)
 {
-    std::vector<double> vazia, login, rssVazia, rssLogin, rssConectado;
+    std::vector<double> vazia, login, rssVazia, rssLogin, rssConectado, qt, rssQt;
     for (auto _ : state) {
-        double kbVazia = 0, kbLogin = 0, kbConectado = 0;
+        double kbVazia = 0, kbLogin = 0, kbConectado = 0, kbQt = 0;
         const double v = medeFilho("--janela-vazia", &kbVazia);
+        const double vq = medeFilho("--janela-qt", &kbQt);
         const double l = medeFilho("--login", &kbLogin);
         const double c = medeFilho("--login-conectado", &kbConectado);
-        if (v < 0 || l < 0 || c < 0) {
+        if (v < 0 || vq < 0 || l < 0 || c < 0) {
             state.SkipWithError("uma das janelas não abriu");
             return;
         }
         vazia.push_back(v);
+        qt.push_back(vq);
+        rssQt.push_back(kbQt);
         login.push_back(l);
         rssVazia.push_back(kbVazia);
         rssLogin.push_back(kbLogin);
@@ -257,11 +396,59 @@ void BM_LoginSobreVazia(benchmark::State &state)
     const double rc = mediana(rssConectado);
     state.counters["rss_conectado_mb"] = rc / 1024;
     state.counters["rss_conectado_vezes"] = rv > 0 ? rc / rv : 0;
+    // The same beside the bare empty window (a program linked to Qt Widgets only).
+    const double mq = mediana(qt), rq = mediana(rssQt);
+    state.counters["vezes_qt"] = mq > 0 ? mediana(login) / mq : 0;
+    state.counters["qt_ms"] = mq * 1000;
+    state.counters["rss_qt_mb"] = rq / 1024;
+    state.counters["rss_vezes_qt"] = rq > 0 ? rl / rq : 0;
+    state.counters["rss_conectado_vezes_qt"] = rq > 0 ? rc / rq : 0;
+}
+
+/// Resident memory further on, beside an empty window per iteration: the main window idle after
+/// the login ("rss_principal_mb", "rss_principal_vezes") and the invoice editor open on a
+/// 30-item order ("rss_editor_mb", "rss_editor_vezes"). The time is the editor child's, from
+/// its start to the editor shown, the login typed and the engine's start included.
+void BM_MemoriaSobreVazia(benchmark::State &state)
+{
+    std::vector<double> rssVazia, rssPrincipal, rssEditor, rssQt;
+    static int proximoPedido = pedidosDe30Itens().primeiroPedido;
+    for (auto _ : state) {
+        if (proximoPedido >= pedidosDe30Itens().primeiroPedido + CaminhoDriver::kPedidos) {
+            state.SkipWithError("não há mais pedidos de 30 itens liberados");
+            return;
+        }
+        double kbVazia = 0, kbPrincipal = 0, kbEditor = 0, kbQt = 0;
+        const double v = medeFilho("--janela-vazia", &kbVazia);
+        const double vq = medeFilho("--janela-qt", &kbQt);
+        const double p = medeFilho("--principal", &kbPrincipal);
+        const double e = medeFilho("--editor", &kbEditor, {QString::number(proximoPedido++)});
+        if (v < 0 || vq < 0 || p < 0 || e < 0) {
+            state.SkipWithError("uma das janelas não abriu");
+            return;
+        }
+        rssVazia.push_back(kbVazia);
+        rssQt.push_back(kbQt);
+        rssPrincipal.push_back(kbPrincipal);
+        rssEditor.push_back(kbEditor);
+        state.SetIterationTime(e);
+    }
+    const double rv = mediana(rssVazia), rp = mediana(rssPrincipal), re = mediana(rssEditor);
+    state.counters["rss_vazia_mb"] = rv / 1024;
+    state.counters["rss_principal_mb"] = rp / 1024;
+    state.counters["rss_principal_vezes"] = rv > 0 ? rp / rv : 0;
+    state.counters["rss_editor_mb"] = re / 1024;
+    state.counters["rss_editor_vezes"] = rv > 0 ? re / rv : 0;
+    const double rq = mediana(rssQt);
+    state.counters["rss_qt_mb"] = rq / 1024;
+    state.counters["rss_principal_vezes_qt"] = rq > 0 ? rp / rq : 0;
+    state.counters["rss_editor_vezes_qt"] = rq > 0 ? re / rq : 0;
 }
 
 BENCHMARK(BM_JanelaVazia)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_JanelaLogin)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_LoginSobreVazia)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_MemoriaSobreVazia)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 }
 
 int main(int argc, char **argv)
@@ -269,9 +456,15 @@ int main(int argc, char **argv)
     if (argc > 1 && std::strcmp(argv[1], "--janela-vazia") == 0)
         return janelaVazia(argc, argv);
     if (argc > 1 && std::strcmp(argv[1], "--login") == 0)
-        return login(argc, argv, false);
+        return programa(argc, argv, Ate::Login);
     if (argc > 1 && std::strcmp(argv[1], "--login-conectado") == 0)
-        return login(argc, argv, true);
+        return programa(argc, argv, Ate::LoginConectado);
+    if (argc > 1 && std::strcmp(argv[1], "--principal") == 0)
+        return programa(argc, argv, Ate::Principal);
+    if (argc > 2 && std::strcmp(argv[1], "--editor") == 0) {
+        g_pedidoDoEditor = std::atoi(argv[2]);
+        return programa(argc, argv, Ate::Editor);
+    }
     QCoreApplication app(argc, argv);
     ambiente();
     benchmark::Initialize(&argc, argv);

@@ -64,12 +64,11 @@ const ListaDeclarada &lista()
             {"TOTGER", "Total Pedido", 12, "FatPed.TotGer", valor},
         };
         d.chave = QStringList{"FatPed.CodEmp", "FatPed.DteRes", "FatPed.NumRes", "FatPed.SeqLib", "FatPed.SeqFat"};
-        // The status line, the correction panel, the second copy (QTDNFS; FLGIMP and FLGATU, which
-        // its print confirmation expects still) and the invoicing's remark (OBSFAT, 420
-        // characters) shown with the row.
+        // The status line, the correction panel and the second copy (QTDNFS; FLGIMP and FLGATU,
+        // which its print confirmation expects still). The invoicing's remark (420 characters) is
+        // not read with every row: nothing shows it from the list.
         d.outras = QStringList{"FinCli.NomCli", "FinVen.ApeVen", "FatPed.HreFat", "FatPed.SitFat", "FatPed.FlgImp",
-                               "FatPed.FlgSin", "FatPed.UfeFat", "FatPed.QtdNfs", "FatPed.ObsFat",
-                               "FatPed.FlgAtu"};
+                               "FatPed.FlgSin", "FatPed.UfeFat", "FatPed.QtdNfs", "FatPed.FlgAtu"};
         // Paper notes only: an NF-e company's notes are reprinted by their DANFE, never on the
         // paper form.
         d.origem = QStringLiteral(" From FatPed,FinCli,FinVen"

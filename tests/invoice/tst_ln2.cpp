@@ -212,9 +212,10 @@ void TestLn2::dadosDaNotaGravaSoSuasColunas()
     ReimpressaoNota::abreListaDoDia(q, QDate(2026, 12, 10), {});
     const ChaveNota k = ReimpressaoNota::chaveAtual(q);
     QCOMPARE(k.numRes, 500);
-    // Somebody else changes the observation after the list was read (the freight of an issued
-    // note no longer changes: the database keeps its fiscal columns).
-    Database::exec(QStringLiteral("update FatPed set OBSFAT = 'MUDADO POR OUTRO'") + kLn2Onde,
+    // Somebody else changes the observation and confirms the print after the list was read (the
+    // freight of an issued note no longer changes: the database keeps its fiscal columns).
+    QCOMPARE(q.value("FLGIMP").toString(), QString("Nao"));
+    Database::exec(QStringLiteral("update FatPed set OBSFAT = 'MUDADO POR OUTRO', FLGIMP = 'Sim'") + kLn2Onde,
                    ln2Params(500));
     const QVariant totGer = ln2Campo(500, "select cast(TOTGER * 100 as bigint) from FatPed");
     ReimpressaoNota::gravaDadosNota(q, QStringLiteral("Sim"), QStringLiteral("rj"), QStringLiteral("6.102"));
@@ -224,9 +225,11 @@ void TestLn2::dadosDaNotaGravaSoSuasColunas()
     QCOMPARE(ln2Campo(500, "select OBSFAT from FatPed").toString(), QString("MUDADO POR OUTRO"));
     QCOMPARE(ln2Campo(500, "select cast(TOTGER * 100 as bigint) from FatPed"), totGer);
     QCOMPARE(ln2Campo(500, "select SITFAT from FatPed").toString(), QString("Faturado"));
-    // The list row was read again.
+    QCOMPARE(ln2Campo(500, "select FLGIMP from FatPed").toString(), QString("Sim"));
+    // The list row was read again: it shows what was saved and what the other desk wrote.
     QCOMPARE(q.value("UFEFAT").toString(), QString("RJ"));
-    QCOMPARE(q.value("OBSFAT").toString(), QString("MUDADO POR OUTRO"));
+    QCOMPARE(q.value("CODCF1").toString(), QString("6.102"));
+    QCOMPARE(q.value("FLGIMP").toString(), QString("Sim"));
 }
 
 void TestLn2::dadosDaNotaMudadosPorOutraMesa()

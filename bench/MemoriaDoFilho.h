@@ -1,0 +1,52 @@
+#pragma once
+
+// What the start-up benchmark's children report once their window shows: the resident memory of
+// the process. Shared by the program's children and the empty window's own program.
+
+#include <algorithm>
+#include <cstdio>
+#include <utility>
+#include <vector>
+
+#include <QFile>
+#include <QHash>
+#include <QList>
+#include <QtGlobal>
+
+namespace {
+/// Writes the child's resident memory ("rss_kb N") on its standard output, and with
+/// QUARVEL_MEMORIA=1 in the environment, on its error output, the resident kilobytes of each
+/// mapped file (and of the anonymous memory), the largest first.
+inline void informaMemoria()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly))
+        for (const QByteArray &linha : status.readAll().split('\n'))
+            if (linha.startsWith("VmRSS:"))
+                std::printf("rss_kb %lld\n", linha.mid(6).trimmed().split(' ').value(0).toLongLong());
+    if (qEnvironmentVariableIntValue("QUARVEL_MEMORIA") != 1)
+        return;
+    QFile smaps(QStringLiteral("/proc/self/smaps"));
+    if (!smaps.open(QIODevice::ReadOnly))
+        return;
+    QHash<QByteArray, qint64> porArquivo;
+    QByteArray atual;
+    for (const QByteArray &linha : smaps.readAll().split('\n')) {
+        if (linha.isEmpty())
+            continue;
+        if (!linha.at(0) || (linha.at(0) >= '0' && linha.at(0) <= '9') || (linha.at(0) >= 'a' && linha.at(0) <= 'f')) {
+            const QList<QByteArray> partes = linha.simplified().split(' ');
+            atual = partes.size() > 5 ? partes.at(5) : QByteArray("[anon]");
+        } else if (linha.startsWith("Rss:")) {
+            porArquivo[atual] += linha.mid(4).trimmed().split(' ').value(0).toLongLong();
+        }
+    }
+    std::vector<std::pair<qint64, QByteArray>> itens;
+    for (auto it = porArquivo.cbegin(); it != porArquivo.cend(); ++it)
+        itens.emplace_back(it.value(), it.key());
+    std::sort(itens.begin(), itens.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
+    for (size_t i = 0; i < itens.size() && i < 25; ++i)
+        std::fprintf(stderr, "%8lld kB %s\n", itens[i].first, itens[i].second.constData());
+}
+
+} // namespace
