@@ -35,6 +35,25 @@ FiltroDeclarado data(const char *nome, const char *rotulo, const QString &coluna
     return d;
 }
 
+FiltroDeclarado texto(const char *nome, const char *rotulo, const QString &coluna, const char *objeto)
+{
+    FiltroDeclarado d;
+    d.nome = QString::fromLatin1(nome);
+    d.rotulo = QString::fromUtf8(rotulo);
+    d.caixa = TabelaLista::C::Texto;
+    d.coluna = coluna;
+    d.tipo = TabelaLista::F::Texto;
+    d.objeto = QString::fromLatin1(objeto);
+    return d;
+}
+
+FiltroDeclarado opcao(const char *nome, const char *rotulo, const QString &coluna, const char *objeto)
+{
+    FiltroDeclarado d = texto(nome, rotulo, coluna, objeto);
+    d.caixa = TabelaLista::C::Opcao;
+    return d;
+}
+
 FiltroDeclarado rotulado(FiltroDeclarado d)
 {
     d.rotulo += QLatin1Char(':');
