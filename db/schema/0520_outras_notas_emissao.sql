@@ -189,6 +189,19 @@ BEGIN
   END
 END^
 
+-- A stock posting of the notes' issue and cancellation: QTD added to the item's stock row in the
+-- company CODEIT (a negative one takes it out), the row made when missing.
+CREATE PROCEDURE EST_POSTA (CODEIT INTEGER, CLP VARCHAR(1), GRU VARCHAR(3), SUB VARCHAR(4), PRO VARCHAR(5),
+                            QTD NUMERIC(15,4))
+AS
+BEGIN
+  UPDATE EstQte SET QTDQTE = QTDQTE + :qtd
+   WHERE CODEMP = :codeit AND CODCLP = :clp AND CODGRU = :gru AND CODSUB = :sub AND CODPRO = :pro;
+  IF (ROW_COUNT = 0) THEN
+    INSERT INTO EstQte (CODEMP, CODCLP, CODGRU, CODSUB, CODPRO, QTDQTE)
+    VALUES (:codeit, :clp, :gru, :sub, :pro, :qtd);
+END^
+
 -- "Faturado": the postings (see above), each recorded; once per note.
 CREATE PROCEDURE GER_LANCA (PE INTEGER, PD DATE, PN INTEGER)
 AS
@@ -241,11 +254,7 @@ BEGIN
       -- A note of type "Entrada" brings its goods in: the same posting with the sign turned.
       IF (tippfa = 'Entrada') THEN
         qtd = -qtd;
-      UPDATE EstQte SET QTDQTE = QTDQTE - :qtd
-       WHERE CODEMP = :codeit AND CODCLP = :clp AND CODGRU = :gru AND CODSUB = :sub AND CODPRO = :pro;
-      IF (ROW_COUNT = 0) THEN
-        INSERT INTO EstQte (CODEMP, CODCLP, CODGRU, CODSUB, CODPRO, QTDQTE)
-        VALUES (:codeit, :clp, :gru, :sub, :pro, -:qtd);
+      EXECUTE PROCEDURE EST_POSTA (:codeit, :clp, :gru, :sub, :pro, -:qtd);
       seq = seq + 1;
       INSERT INTO FatGerLan (ID_FATGER, SEQLAN, CODEMP, DTEGER, TIPLAN, CODEIT, CODCLP, CODGRU, CODSUB, CODPRO, QTDLAN)
       VALUES (:PN, :seq, :PE, :PD, 'ESTOQUE', :codeit, :clp, :gru, :sub, :pro, :qtd);
@@ -313,13 +322,7 @@ BEGIN
         INTO :seq, :tip, :codeit, :clp, :gru, :sub, :pro, :qtd, :id, :seqcrp DO
   BEGIN
     IF (tip = 'ESTOQUE') THEN
-    BEGIN
-      UPDATE EstQte SET QTDQTE = QTDQTE + :qtd
-       WHERE CODEMP = :codeit AND CODCLP = :clp AND CODGRU = :gru AND CODSUB = :sub AND CODPRO = :pro;
-      IF (ROW_COUNT = 0) THEN
-        INSERT INTO EstQte (CODEMP, CODCLP, CODGRU, CODSUB, CODPRO, QTDQTE)
-        VALUES (:codeit, :clp, :gru, :sub, :pro, :qtd);
-    END
+      EXECUTE PROCEDURE EST_POSTA (:codeit, :clp, :gru, :sub, :pro, :qtd);
     ELSE
     BEGIN
       UPDATE FinCrp SET FLGDEL = '*', SLDCRP = 0, VLSCRP = 0 WHERE ID_FINCRE = :id AND SEQCRP = :seqcrp;

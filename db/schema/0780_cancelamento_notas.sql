@@ -73,13 +73,7 @@ BEGIN
            AND CODCLP <> 'S'
          GROUP BY 1, 2, 3, 4, 5
           INTO :codeit, :clp, :gru, :sub, :pro, :qtd DO
-    BEGIN
-      UPDATE EstQte SET QTDQTE = QTDQTE + :qtd
-       WHERE CODEMP = :codeit AND CODCLP = :clp AND CODGRU = :gru AND CODSUB = :sub AND CODPRO = :pro;
-      IF (ROW_COUNT = 0) THEN
-        INSERT INTO EstQte (CODEMP, CODCLP, CODGRU, CODSUB, CODPRO, QTDQTE)
-        VALUES (:codeit, :clp, :gru, :sub, :pro, :qtd);
-    END
+      EXECUTE PROCEDURE EST_POSTA (:codeit, :clp, :gru, :sub, :pro, :qtd);
   FOR SELECT ID_FINCRE FROM FinCre
        WHERE CODEMP = :PE AND DTERES = :PD AND NUMRES = :PN AND SEQLIB = :PL AND SEQFAT = :PF
          AND ORICRE = 'FP' AND SITCRE IS DISTINCT FROM 'Cancelado'

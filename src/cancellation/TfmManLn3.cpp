@@ -11,7 +11,6 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QShowEvent>
 #include <QVBoxLayout>
 
@@ -55,20 +54,11 @@ const ListaDeclarada &declaracaoLn3()
             {"TAB", "TAB", 4, "Tab", {}},
         };
         d.chave = QStringList{"Tab", "CodEmp", "DteRes", "NumRes", "SeqLib", "SeqFat", "SeqDev"};
+        // An order or a note number finds its notes whatever the rest: every other filter goes.
+        d.buscaDireta = {QStringLiteral("NUMRES"), QStringLiteral("NRONFS")};
         return d;
     }();
     return l;
-}
-
-QDate dataDigitada(QLineEdit *e)
-{
-    const QString t = e->text().trimmed();
-    if (!t.contains(QRegularExpression(QStringLiteral("[0-9]"))))
-        return {};
-    const QDate d = QDate::fromString(t, QStringLiteral("dd/MM/yyyy"));
-    if (!d.isValid())
-        ErroNoCampo(QStringLiteral("Data Inválida."), e);
-    return d;
 }
 
 } // namespace
@@ -117,17 +107,6 @@ TfmManLn3::TfmManLn3(QWidget *parent) : TfmListaFiltrada(parent)
     EdPsqDteFat1->setText(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
     EdPsqDteFat2->setText(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
 
-    // An order or a note number finds its notes whatever the rest: every other filter goes.
-    auto limpaOutros = [this](QLineEdit *fica) {
-        if (fica->text().trimmed().isEmpty())
-            return;
-        QList<QWidget *> caixas{EdPsqCodEmp, EdPsqApeEmp, EdPsqCodCli, EdPsqNomCli, EdPsqCodVen,
-                                EdPsqNomVen, EdPsqDteFat1, EdPsqDteFat2};
-        caixas << (fica == EdPsqId_PedRes ? EdPsqNroNfs : EdPsqId_PedRes);
-        limpa(caixas);
-    };
-    connectGuarded(EdPsqId_PedRes, &QLineEdit::editingFinished, this, [=, this] { limpaOutros(EdPsqId_PedRes); });
-    connectGuarded(EdPsqNroNfs, &QLineEdit::editingFinished, this, [=, this] { limpaOutros(EdPsqNroNfs); });
     connectGuarded(bSelecionar, &QPushButton::clicked, this, &TfmManLn3::bSelecionarClick);
     connectGuarded(bCancelar, &QPushButton::clicked, this, &TfmManLn3::bCancelarClick);
     acompanhaLinha(DsFat, [this] { linhaMudou(); });

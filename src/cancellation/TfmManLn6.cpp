@@ -13,7 +13,6 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QShowEvent>
 #include <QVBoxLayout>
 
@@ -70,20 +69,12 @@ const ListaDeclarada &declaracaoLn6()
             {"TIP", "TIP", 4, "Tip", {}},
         };
         d.chave = QStringList{"Tip", "CodEmp", "DteFat", "NroNfs"};
+        // An order or a note number finds its notes whatever the rest but the carrier.
+        d.buscaDireta = {QStringLiteral("NUMRES"), QStringLiteral("NRONFS")};
+        d.ficamNaBuscaDireta = {QStringLiteral("CODFOR")};
         return d;
     }();
     return l;
-}
-
-QDate dataDigitadaLn6(const QLineEdit *e)
-{
-    const QString t = e->text().trimmed();
-    if (!t.contains(QRegularExpression(QStringLiteral("[0-9]"))))
-        return {};
-    const QDate d = QDate::fromString(t, QStringLiteral("dd/MM/yyyy"));
-    if (!d.isValid())
-        ErroNoCampo(QStringLiteral("Data Inválida."), const_cast<QLineEdit *>(e));
-    return d;
 }
 
 } // namespace
@@ -170,18 +161,6 @@ TfmManLn6::TfmManLn6(QWidget *parent) : TfmListaFiltrada(parent)
                                    {"PESDES", "Peso Bruto", 12},
                                    {"PESLIQDES", "Peso Liq.", 12}});
 
-    connectGuarded(EdPsqNumRes, &QLineEdit::editingFinished, this, [this] {
-        if (EdPsqNumRes->text().trimmed().isEmpty())
-            return;
-        limpa({EdPsqNroNfs, EdPsqCodEmp, EdPsqApeEmp, EdPsqCodCli, EdPsqNomCli, EdPsqCodVen, EdPsqNomVen, EdPsqUfeFat,
-               EdPsqDtfRes1, EdPsqDtfRes2});
-    });
-    connectGuarded(EdPsqNroNfs, &QLineEdit::editingFinished, this, [this] {
-        if (EdPsqNroNfs->text().trimmed().isEmpty())
-            return;
-        limpa({EdPsqNumRes, EdPsqCodEmp, EdPsqApeEmp, EdPsqCodCli, EdPsqNomCli, EdPsqCodVen, EdPsqNomVen, EdPsqUfeFat,
-               EdPsqDtfRes1, EdPsqDtfRes2});
-    });
     connectGuarded(EdPsqCodFor, &QLineEdit::editingFinished, this, [this] {
         MostraNomeDoCodigo(EdPsqCodFor, EdPsqNomFor, QStringLiteral("Select NomFor From FinFor Where CodFor = :Cod"));
     });
@@ -218,8 +197,8 @@ MinutaDespacho::Filtros TfmManLn6::filtros() const
     f.codVen = EdPsqCodVen->text();
     f.codFor = EdPsqCodFor->text();
     f.ufe = EdPsqUfeFat->currentText();
-    f.de = dataDigitadaLn6(EdPsqDtfRes1);
-    f.ate = dataDigitadaLn6(EdPsqDtfRes2);
+    f.de = dataDigitada(EdPsqDtfRes1);
+    f.ate = dataDigitada(EdPsqDtfRes2);
     f.comercial = cbComercial->isChecked();
     f.outrosTipos = cbOutros->isChecked();
     f.rma = cbRma->isChecked();

@@ -9,7 +9,6 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QShowEvent>
 #include <QVBoxLayout>
 
@@ -65,31 +64,13 @@ const ListaDeclarada &declaracaoRes()
             {"TOTREN", "  % Markup", 9, "TotRen", QStringLiteral("###,###,##0.00")},
         };
         d.chave = QStringList{"CodEmp", "DteRes", "NumRes", "SeqLib"};
+        // An order or a note number finds its releases whatever the rest: the other filters go,
+        // the company stays.
+        d.buscaDireta = {QStringLiteral("NUMRES"), QStringLiteral("NRONFS")};
+        d.ficamNaBuscaDireta = {QStringLiteral("CODEMP")};
         return d;
     }();
     return l;
-}
-
-QDate dataDigitadaRes(QLineEdit *e)
-{
-    const QString t = e->text().trimmed();
-    if (!t.contains(QRegularExpression(QStringLiteral("[0-9]"))))
-        return {};
-    const QDate d = QDate::fromString(t, QStringLiteral("dd/MM/yyyy"));
-    if (!d.isValid())
-        ErroNoCampo(QStringLiteral("Data Inválida."), e);
-    return d;
-}
-
-Decimal valorDigitadoRes(QLineEdit *e)
-{
-    const QString t = e->text().trimmed();
-    if (t.isEmpty())
-        return {};
-    const std::optional<Decimal> d = Decimal::fromBrazilian(t);
-    if (!d)
-        ErroNoCampo(QStringLiteral("Valor Inválido."), e);
-    return *d;
 }
 
 } // namespace
@@ -151,18 +132,6 @@ TfmManRes::TfmManRes(QWidget *parent) : TfmListaFiltrada(parent)
                                    {"TOTLB2", "     Total Item", 12},
                                    {"TOTREN", "   % Markup", 9}});
 
-    // An order or a note number finds its releases whatever the rest: the other filters go,
-    // the company stays.
-    auto limpaOutros = [this](QLineEdit *fica) {
-        if (fica->text().trimmed().isEmpty())
-            return;
-        QList<QWidget *> caixas{EdPsqCodCli, EdPsqNomCli, EdPsqCodVen, EdPsqNomVen, EdPsqDteres1,
-                                EdPsqDteres2, EdPsqDtfRes1, EdPsqDtfRes2, EdPsqTotRes1, EdPsqTotRes2};
-        caixas << (fica == EdPsqNumRes ? EdPsqNroNfs : EdPsqNumRes);
-        limpa(caixas);
-    };
-    connectGuarded(EdPsqNumRes, &QLineEdit::editingFinished, this, [=, this] { limpaOutros(EdPsqNumRes); });
-    connectGuarded(EdPsqNroNfs, &QLineEdit::editingFinished, this, [=, this] { limpaOutros(EdPsqNroNfs); });
     connectGuarded(bSelecionar, &QPushButton::clicked, this, &TfmManRes::bSelecionarClick);
     connectGuarded(bAlterar, &QPushButton::clicked, this, &TfmManRes::bAlterarClick);
 
@@ -188,12 +157,12 @@ CustoPedidos::Filtros TfmManRes::filtros() const
     f.codEmp = EdPsqCodEmp->text();
     f.codCli = EdPsqCodCli->text();
     f.codVen = EdPsqCodVen->text();
-    f.emitido1 = dataDigitadaRes(EdPsqDteres1);
-    f.emitido2 = dataDigitadaRes(EdPsqDteres2);
-    f.faturado1 = dataDigitadaRes(EdPsqDtfRes1);
-    f.faturado2 = dataDigitadaRes(EdPsqDtfRes2);
-    f.valor1 = valorDigitadoRes(EdPsqTotRes1);
-    f.valor2 = valorDigitadoRes(EdPsqTotRes2);
+    f.emitido1 = dataDigitada(EdPsqDteres1);
+    f.emitido2 = dataDigitada(EdPsqDteres2);
+    f.faturado1 = dataDigitada(EdPsqDtfRes1);
+    f.faturado2 = dataDigitada(EdPsqDtfRes2);
+    f.valor1 = valorDigitado(EdPsqTotRes1);
+    f.valor2 = valorDigitado(EdPsqTotRes2);
     f.ordem = rgOrdem->checkedId();
     return f;
 }

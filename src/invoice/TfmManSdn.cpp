@@ -10,7 +10,7 @@
 #include <QVBoxLayout>
 
 #include "controls/Mensagens.h"
-#include "notebase/ReimpressaoNota.h"
+#include "notebase/ReimpressaoFaixa.h"
 #include "notebase/print/ImpressaoNota.h"
 #include "platform/db/Database.h"
 #include "platform/db/EscritaGuardada.h"
@@ -125,36 +125,17 @@ void TfmManSdn::showEvent(QShowEvent *e)
 
 void TfmManSdn::bcontinuarClick()
 {
-    const int ini = EdSeqIni->text().trimmed().toInt();
-    const int fin = EdSeqFin->text().trimmed().toInt();
-    int campo = 0;
-    const QString erro = ReimpressaoNota::validaFaixa(ini, fin, m_qtdNfs, campo);
-    if (!erro.isEmpty())
-        ErroNoCampo(erro, campo == 0 ? EdSeqIni : EdSeqFin);
-    if (MostraMensagem(QStringLiteral("Confirma Emissão da 2ª Via da Nota Fiscal Informada ?"), QStringLiteral("O")) != 1)
+    const auto imprime = [this](int ini, int fin) {
+        FonteNotaDevolucao fonte;
+        if (!fonte.carrega(m_chave))
+            ErroNoCampo(MensagemNotaNaoEncontrada(), EdSeqIni);
+        ImprimeNota(fonte, saida, FaixaFolhas{ini, fin}, std::make_unique<PreenchimentoDevolucao>(), this);
+    };
+    const ReimpressaoFaixa::Fim fim = ReimpressaoFaixa::executa(
+        EdSeqIni, EdSeqFin, m_qtdNfs, imprime, [this] { return m_flgImp != QLatin1String("Nao"); },
+        [this] { ConfirmaImpressaoDevolucao(m_chave, m_lida); });
+    if (fim == ReimpressaoFaixa::Fim::Fica)
         return;
-    if (LayoutNota::arquivo().isEmpty())
-        ErroNoCampo(MensagemLayoutNaoEncontrado(), EdSeqIni);
-
-    FonteNotaDevolucao fonte;
-    if (!fonte.carrega(m_chave))
-        ErroNoCampo(MensagemNotaNaoEncontrada(), EdSeqIni);
-    ImprimeNota(fonte, saida, FaixaFolhas{ini, fin}, std::make_unique<PreenchimentoDevolucao>(), this);
-
-    if (m_flgImp != QLatin1String("Nao")) {
-        accept();
-        return;
-    }
-    if (MostraMensagem(QStringLiteral("Nota Impressa Corretamente"), QStringLiteral("O")) != 1) {
-        EdSeqIni->setFocus();
-        return;
-    }
-    try {
-        ConfirmaImpressaoDevolucao(m_chave, m_lida);
-    } catch (...) {
-        EdSeqIni->setFocus();
-        throw;
-    }
-    impressaoConfirmada = true;
+    impressaoConfirmada = fim == ReimpressaoFaixa::Fim::Confirmada;
     accept();
 }

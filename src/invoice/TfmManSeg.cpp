@@ -7,6 +7,7 @@
 #include <QPushButton>
 
 #include "controls/Mensagens.h"
+#include "notebase/ReimpressaoFaixa.h"
 #include "notebase/ReimpressaoNota.h"
 #include "invoice/SegundaViaNota.h"
 #include "notebase/print/LayoutNota.h"
@@ -63,39 +64,28 @@ void TfmManSeg::showEvent(QShowEvent *e)
 
 void TfmManSeg::bcontinuarClick()
 {
-    const int ini = EdSeqIni->text().trimmed().toInt();
-    const int fin = EdSeqFin->text().trimmed().toInt();
-    int campo = 0;
-    const QString erro = ReimpressaoNota::validaFaixa(ini, fin, m_qtdNfs, campo);
-    if (!erro.isEmpty())
-        ErroNoCampo(erro, campo == 0 ? EdSeqIni : EdSeqFin);
-    if (MostraMensagem(QStringLiteral("Confirma Emissão da 2ª Via da Nota Fiscal Informada ?"), QStringLiteral("O")) != 1)
-        return;
-    if (LayoutNota::arquivo().isEmpty())
-        ErroNoCampo(MensagemLayoutNaoEncontrado(), EdSeqIni);
-    try {
-        ImprimeSegundaVia(m_chave, ini, fin, this);
-    } catch (const ErroLayoutNota &e) {
-        ErroNoCampo(e.mensagem(), EdSeqIni);
-    }
-
+    const auto imprime = [this](int ini, int fin) {
+        try {
+            ImprimeSegundaVia(m_chave, ini, fin, this);
+        } catch (const ErroLayoutNota &e) {
+            ErroNoCampo(e.mensagem(), EdSeqIni);
+        }
+    };
     // A note issued before the mark was written at issue has none: it was not confirmed.
-    const QString flgImp = m_lista->value(QStringLiteral("FLGIMP")).toString().trimmed();
-    if (!flgImp.isEmpty() && flgImp != QLatin1String("Nao")) {
-        accept();
-        return;
-    }
-    if (MostraMensagem(QStringLiteral("Nota Impressa Corretamente"), QStringLiteral("O")) != 1) {
-        EdSeqIni->setFocus();
-        return;
-    }
-    try {
-        ReimpressaoNota::confirmaImpressao(m_chave, ReimpressaoNota::impressaoLida(*m_lista));
-    } catch (...) {
+    const auto confirmada = [this] {
+        const QString flgImp = m_lista->value(QStringLiteral("FLGIMP")).toString().trimmed();
+        return !flgImp.isEmpty() && flgImp != QLatin1String("Nao");
+    };
+    const auto confirma = [this] {
+        try {
+            ReimpressaoNota::confirmaImpressao(m_chave, ReimpressaoNota::impressaoLida(*m_lista));
+        } catch (...) {
+            m_lista->refreshRecord();
+            throw;
+        }
         m_lista->refreshRecord();
-        EdSeqIni->setFocus();
-        throw;
-    }
-    m_lista->refreshRecord();
-    accept();
+    };
+    if (ReimpressaoFaixa::executa(EdSeqIni, EdSeqFin, m_qtdNfs, imprime, confirmada, confirma)
+        != ReimpressaoFaixa::Fim::Fica)
+        accept();
 }

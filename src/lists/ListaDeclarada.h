@@ -71,6 +71,11 @@ struct ListaDeclarada
     int colunasNome = 1;
     /// Whether a range shows "a" between its bounds.
     bool faixaComA = true;
+    /// Filters that find their rows whatever the rest (an order, a note number): a value typed in
+    /// the box of one of them empties the boxes of every other filter (a code's name box too) but
+    /// those of `ficamNaBuscaDireta`.
+    QStringList buscaDireta;
+    QStringList ficamNaBuscaDireta;
 
     /// Every filter, with its label for the messages.
     FiltroLista filtroLista() const;

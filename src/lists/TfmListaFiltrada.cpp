@@ -1,5 +1,7 @@
 #include "lists/TfmListaFiltrada.h"
 
+#include <optional>
+
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -19,6 +21,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QVBoxLayout>
 
 #include "controls/Mensagens.h"
@@ -145,7 +148,27 @@ QGroupBox *TfmListaFiltrada::montaFiltros(const ListaDeclarada &lista, QGridLayo
         if (cod.nome)
             g->addWidget(cod.nome, linha, coluna, 1, lista.colunasNome);
     }
+    for (const QString &nome : lista.buscaDireta)
+        if (auto *e = caixa<QLineEdit>(nome))
+            connectGuarded(e, &QLineEdit::editingFinished, this, [this, nome] { buscaDireta(nome); });
     return area;
+}
+
+void TfmListaFiltrada::buscaDireta(const QString &nome)
+{
+    const auto *fica = caixa<QLineEdit>(nome);
+    if (!fica || fica->text().trimmed().isEmpty())
+        return;
+    QList<QWidget *> caixas;
+    for (const FiltroDeclarado &d : std::as_const(m_declarada.filtros)) {
+        if (d.nome == nome || m_declarada.ficamNaBuscaDireta.contains(d.nome))
+            continue;
+        if (QWidget *w = caixa(d.nome))
+            caixas << w;
+        if (QLineEdit *n = m_camposCodigo.value(d.nome).nome)
+            caixas << n;
+    }
+    limpa(caixas);
 }
 
 QWidget *TfmListaFiltrada::caixa(const QString &nome) const { return m_caixas.value(nome); }
@@ -529,6 +552,28 @@ void TfmListaFiltrada::limpa(const QList<QWidget *> &campos)
         else if (auto *c = qobject_cast<QComboBox *>(w))
             c->setCurrentIndex(0);
     }
+}
+
+QDate TfmListaFiltrada::dataDigitada(const QLineEdit *caixa)
+{
+    const QString t = caixa->text().trimmed();
+    if (!t.contains(QRegularExpression(QStringLiteral("[0-9]"))))
+        return {};
+    const QDate d = QDate::fromString(t, QStringLiteral("dd/MM/yyyy"));
+    if (!d.isValid())
+        ErroNoCampo(QStringLiteral("Data Inválida."), const_cast<QLineEdit *>(caixa));
+    return d;
+}
+
+Decimal TfmListaFiltrada::valorDigitado(const QLineEdit *caixa)
+{
+    const QString t = caixa->text().trimmed();
+    if (t.isEmpty())
+        return {};
+    const std::optional<Decimal> d = Decimal::fromBrazilian(t);
+    if (!d)
+        ErroNoCampo(QStringLiteral("Valor Inválido."), const_cast<QLineEdit *>(caixa));
+    return *d;
 }
 
 // ---------------------------------------------------------------- the list

@@ -5,6 +5,7 @@
 #include <functional>
 #include <utility>
 
+#include <QDate>
 #include <QHash>
 #include <QList>
 #include <QMetaObject>
@@ -14,6 +15,7 @@
 #include "frame/TfmPadrao.h"
 #include "lists/FiltroEmpresa.h"
 #include "lists/ListaDeclarada.h"
+#include "platform/db/Decimal.h"
 #include "platform/db/FiltroLista.h"
 
 class DataLink;
@@ -190,6 +192,12 @@ protected:
     QFrame *painelAliquotaIcms(const char *nomeCampo, QLineEdit *&campo);
     /// Empties the boxes, chooses the blank state and clears the dates.
     static void limpa(const QList<QWidget *> &campos);
+    /// The date typed in `caixa` as dd/mm/yyyy: none when it holds no digit; a date that does not
+    /// exist is refused on the box ("Data Inválida."), which ends the handler.
+    static QDate dataDigitada(const QLineEdit *caixa);
+    /// The amount typed in `caixa`: 0 when blank; one that does not read is refused on the box
+    /// ("Valor Inválido."), which ends the handler.
+    static Decimal valorDigitado(const QLineEdit *caixa);
 
     // --- the frame of a list form
     /// The form's column of controls, the gradient band on top.
@@ -255,6 +263,9 @@ private:
     void focoMudou(QWidget *antes, QWidget *agora);
     void escondePainel(const Painel &p);
     void codigoTecla(QLineEdit *codigo, int tecla);
+    /// A value typed in the box of the direct search `nome` empties the other filters' boxes
+    /// (ListaDeclarada::buscaDireta).
+    void buscaDireta(const QString &nome);
 
     struct Codigo
     {

@@ -6,16 +6,24 @@ namespace FiltrosAcompanhamentoBase {
 
 QString coluna(const TipoNota &tipo, const QString &coluna) { return tipo.tabela + QLatin1Char('.') + coluna; }
 
-FiltroDeclarado numero(const char *nome, const char *rotulo, const QString &coluna, const char *objeto,
-                       TabelaLista::P posicao)
+FiltroDeclarado texto(const char *nome, const char *rotulo, const QString &coluna, const char *objeto)
 {
     FiltroDeclarado d;
     d.nome = QString::fromLatin1(nome);
     d.rotulo = QString::fromUtf8(rotulo);
-    d.caixa = TabelaLista::C::Numero;
+    d.caixa = TabelaLista::C::Texto;
     d.coluna = coluna;
-    d.tipo = TabelaLista::F::Inteiro;
+    d.tipo = TabelaLista::F::Texto;
     d.objeto = QString::fromLatin1(objeto);
+    return d;
+}
+
+FiltroDeclarado numero(const char *nome, const char *rotulo, const QString &coluna, const char *objeto,
+                       TabelaLista::P posicao)
+{
+    FiltroDeclarado d = texto(nome, rotulo, coluna, objeto);
+    d.caixa = TabelaLista::C::Numero;
+    d.tipo = TabelaLista::F::Inteiro;
     d.posicao = posicao;
     return d;
 }
@@ -23,15 +31,18 @@ FiltroDeclarado numero(const char *nome, const char *rotulo, const QString &colu
 FiltroDeclarado data(const char *nome, const char *rotulo, const QString &coluna, FiltroLista::Operador operador,
                      const char *objeto, TabelaLista::P posicao)
 {
-    FiltroDeclarado d;
-    d.nome = QString::fromLatin1(nome);
-    d.rotulo = QString::fromUtf8(rotulo);
+    FiltroDeclarado d = texto(nome, rotulo, coluna, objeto);
     d.caixa = TabelaLista::C::Data;
-    d.coluna = coluna;
     d.operador = operador;
     d.tipo = TabelaLista::F::Data;
-    d.objeto = QString::fromLatin1(objeto);
     d.posicao = posicao;
+    return d;
+}
+
+FiltroDeclarado opcao(const char *nome, const char *rotulo, const QString &coluna, const char *objeto)
+{
+    FiltroDeclarado d = texto(nome, rotulo, coluna, objeto);
+    d.caixa = TabelaLista::C::Opcao;
     return d;
 }
 

@@ -34,6 +34,10 @@ FiltroDeclarado numero(const char *nome, const char *rotulo, const QString &colu
 /// A date box, one end of a range.
 FiltroDeclarado data(const char *nome, const char *rotulo, const QString &coluna, FiltroLista::Operador operador,
                      const char *objeto, TabelaLista::P posicao);
+/// A box of text as typed (a billing pattern's code).
+FiltroDeclarado texto(const char *nome, const char *rotulo, const QString &coluna, const char *objeto);
+/// A text filter without a box of its own: the form sets it from a choice (a pick list).
+FiltroDeclarado opcao(const char *nome, const char *rotulo, const QString &coluna, const char *objeto);
 /// The code filters' labels as the other labels of the area read (with the colon).
 FiltroDeclarado rotulado(FiltroDeclarado d);
 } // namespace FiltrosAcompanhamentoBase

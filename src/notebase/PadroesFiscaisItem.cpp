@@ -1,5 +1,7 @@
 #include "notebase/PadroesFiscaisItem.h"
 
+#include <utility>
+
 namespace fiscal {
 
 namespace mensagens {
@@ -19,6 +21,30 @@ QChar primeiro(const QString &s)
 {
     const QString t = s.trimmed();
     return t.isEmpty() ? QChar() : t.front();
+}
+
+/// The NCM rule of the item's IPI code (none without a code).
+RegraIpi regraIpiDoItem(const FonteRegrasFiscais &fonte, const ItemFiscal &item)
+{
+    return item.regIpi.trimmed().isEmpty() ? RegraIpi() : fonte.regraIpi(item.regIpi, item.tipIpi);
+}
+
+/// The company's row of the product priced by `custo` (cost, unit value and total of the item),
+/// then the stock row of its size and colour; the refusal when either is missing.
+template <class Custo>
+std::optional<ErroItemFiscal> precificaNaEmpresa(const FonteRegrasFiscais &fonte, const NotaFiscalItens &nota,
+                                                 ItemFiscal &item, Custo custo)
+{
+    const std::optional<CustosItem> custos = fonte.itemEmpresa(nota.codEmp, item.codigo);
+    if (!custos)
+        return ErroItemFiscal{mensagens::itemNaoNaEmpresa()};
+    const Decimal valor = custo(*custos);
+    item.cstGe2 = valor;
+    item.vluGe2 = valor;
+    item.totGe2 = item.qtpGe2.multiplied(item.vluGe2, 2);
+    if (fonte.linhasEstoque(nota.codEmp, item.codigo, item.codTam, item.codCor) == 0)
+        return ErroItemFiscal{mensagens::itemNaoNoEstoque()};
+    return std::nullopt;
 }
 
 } // namespace
@@ -161,25 +187,22 @@ QString PadroesFiscaisItem::cfopSubstituicao(const QString &modPfa, const QStrin
 
 Decimal PadroesFiscaisItem::custoPorFlgTab(const QString &flgTab, const CustosItem &c)
 {
+    // The cost a pricing setting names.
+    static const std::pair<QLatin1String, Decimal CustosItem::*> custos[] = {
+        {QLatin1String("Ultimo Preco"), &CustosItem::cstIte},
+        {QLatin1String("Custo Historico"), &CustosItem::vchIte},
+        {QLatin1String("Ultimo Custo(CIF)"), &CustosItem::vpfOut},
+        {QLatin1String("Custo Ponderado"), &CustosItem::vcpIte},
+        {QLatin1String("Custo Referencial"), &CustosItem::vcrIte},
+        {QLatin1String("Custo Historico (G)"), &CustosItem::vreIte},
+        {QLatin1String("Custo Ponderado (G)"), &CustosItem::vprIte},
+        {QLatin1String("Media Ponderada (E)"), &CustosItem::vpfIte},
+        {QLatin1String("Custo da Ultima Compra"), &CustosItem::vmeIte},
+    };
     const QString f = flgTab.trimmed();
-    if (f == QLatin1String("Ultimo Preco"))
-        return c.cstIte;
-    if (f == QLatin1String("Custo Historico"))
-        return c.vchIte;
-    if (f == QLatin1String("Ultimo Custo(CIF)"))
-        return c.vpfOut;
-    if (f == QLatin1String("Custo Ponderado"))
-        return c.vcpIte;
-    if (f == QLatin1String("Custo Referencial"))
-        return c.vcrIte;
-    if (f == QLatin1String("Custo Historico (G)"))
-        return c.vreIte;
-    if (f == QLatin1String("Custo Ponderado (G)"))
-        return c.vprIte;
-    if (f == QLatin1String("Media Ponderada (E)"))
-        return c.vpfIte;
-    if (f == QLatin1String("Custo da Ultima Compra"))
-        return c.vmeIte;
+    for (const auto &[nome, membro] : custos)
+        if (f == nome)
+            return c.*membro;
     return Decimal();
 }
 
@@ -218,9 +241,7 @@ ResultadoFiscal PadroesFiscaisItem::produtoNfe(const NotaFiscalItens &nota, Item
         }
     }
     // 7. IPI, PIS and COFINS by the NCM rule.
-    RegraIpi ipi;
-    if (!item.regIpi.trimmed().isEmpty())
-        ipi = m_fonte.regraIpi(item.regIpi, item.tipIpi);
+    const RegraIpi ipi = regraIpiDoItem(m_fonte, item);
     item.perImpII = ipi.achado ? ipi.perImp : Decimal();
     if (ipi.achado) {
         item.ipiGe2 = ipi.perIpi;
@@ -236,17 +257,11 @@ ResultadoFiscal PadroesFiscaisItem::produtoNfe(const NotaFiscalItens &nota, Item
         item.cstCof = ipi.cstCof.trimmed();
         item.aliqCof = ipi.achado ? ipi.aliqCof : Decimal();
     }
-    // 8. The company's row of the product and the cost that prices it.
-    const std::optional<CustosItem> custos = m_fonte.itemEmpresa(nota.codEmp, item.codigo);
-    if (!custos)
-        return falha({mensagens::itemNaoNaEmpresa()});
-    const Decimal custo = custoPorFlgTab(m_fonte.flgTab(), *custos);
-    item.cstGe2 = custo;
-    item.vluGe2 = custo;
-    item.totGe2 = item.qtpGe2.multiplied(item.vluGe2, 2);
-    // 9. The stock row of the item's size and colour.
-    if (m_fonte.linhasEstoque(nota.codEmp, item.codigo, item.codTam, item.codCor) == 0)
-        return falha({mensagens::itemNaoNoEstoque()});
+    // 8. The company's row of the product and the cost that prices it; 9. the stock row of the
+    // item's size and colour.
+    if (auto e = precificaNaEmpresa(m_fonte, nota, item,
+                                    [this](const CustosItem &c) { return custoPorFlgTab(m_fonte.flgTab(), c); }))
+        return falha(*e);
     r.item = item;
     return r;
 }
@@ -291,18 +306,10 @@ ResultadoFiscal PadroesFiscaisItem::produtoPapel(const NotaFiscalItens &nota, It
     if (nota.qtdAliqUf == 1)
         if (const std::optional<Decimal> unica = m_fonte.aliquotaUnicaUf(nota.ufeGer))
             item.icmGe2 = *unica;
-    RegraIpi ipi;
-    if (!item.regIpi.trimmed().isEmpty())
-        ipi = m_fonte.regraIpi(item.regIpi, item.tipIpi);
+    const RegraIpi ipi = regraIpiDoItem(m_fonte, item);
     item.ipiGe2 = ipi.achado ? ipi.perIpi : Decimal();
-    const std::optional<CustosItem> custos = m_fonte.itemEmpresa(nota.codEmp, item.codigo);
-    if (!custos)
-        return falha({mensagens::itemNaoNaEmpresa()});
-    item.cstGe2 = custos->vpfIte;
-    item.vluGe2 = custos->vpfIte;
-    item.totGe2 = item.qtpGe2.multiplied(item.vluGe2, 2);
-    if (m_fonte.linhasEstoque(nota.codEmp, item.codigo, item.codTam, item.codCor) == 0)
-        return falha({mensagens::itemNaoNoEstoque()});
+    if (auto e = precificaNaEmpresa(m_fonte, nota, item, [](const CustosItem &c) { return c.vpfIte; }))
+        return falha(*e);
     r.item = item;
     return r;
 }

@@ -32,6 +32,19 @@ QVariantMap chaveItem(const CodigoItem &item)
             {QStringLiteral("PRO"), item.codPro.trimmed()}};
 }
 
+/// A rule's code and type (:COD and :TIP).
+QVariantMap codigoETipo(const QString &codigo, const QString &tipo)
+{
+    return {{QStringLiteral("COD"), codigo.trimmed()}, {QStringLiteral("TIP"), tipo.trimmed()}};
+}
+
+/// A product's rules of one direction, the seven columns from `de` on.
+RegrasProduto regrasProduto(const QSqlQuery &q, int de)
+{
+    return {texto(q, de), texto(q, de + 1), texto(q, de + 2), texto(q, de + 3),
+            texto(q, de + 4), texto(q, de + 5), inteiroOuNulo(q, de + 6)};
+}
+
 } // namespace
 
 ProdutoFiscal RegrasFiscaisBanco::produto(const CodigoItem &item) const
@@ -53,8 +66,8 @@ ProdutoFiscal RegrasFiscaisBanco::produto(const CodigoItem &item) const
     p.codSt2 = texto(q, 4);
     p.codNcm = texto(q, 5);
     p.clfSai = texto(q, 6);
-    p.saida = {texto(q, 7), texto(q, 8), texto(q, 9), texto(q, 10), texto(q, 11), texto(q, 12), inteiroOuNulo(q, 13)};
-    p.entrada = {texto(q, 14), texto(q, 15), texto(q, 16), texto(q, 17), texto(q, 18), texto(q, 19), inteiroOuNulo(q, 20)};
+    p.saida = regrasProduto(q, 7);
+    p.entrada = regrasProduto(q, 14);
     return p;
 }
 
@@ -98,7 +111,7 @@ PadraoFiscal lePadrao(const QSqlQuery &q)
 
 PadraoFiscal RegrasFiscaisBanco::padrao(const QString &codPfa, const QString &tipPfa) const
 {
-    QSqlQuery q = Database::exec(kPadraoColunas, {{QStringLiteral("COD"), codPfa.trimmed()}, {QStringLiteral("TIP"), tipPfa.trimmed()}});
+    QSqlQuery q = Database::exec(kPadraoColunas, codigoETipo(codPfa, tipPfa));
     if (!q.next())
         return PadraoFiscal();
     return lePadrao(q);
@@ -106,7 +119,7 @@ PadraoFiscal RegrasFiscaisBanco::padrao(const QString &codPfa, const QString &ti
 
 QList<RegrasFiscaisBanco::PadraoLocal> RegrasFiscaisBanco::padroesPorLocal(const QString &codPfa, const QString &tipPfa) const
 {
-    QSqlQuery q = Database::exec(kPadraoColunas, {{QStringLiteral("COD"), codPfa.trimmed()}, {QStringLiteral("TIP"), tipPfa.trimmed()}});
+    QSqlQuery q = Database::exec(kPadraoColunas, codigoETipo(codPfa, tipPfa));
     QList<PadraoLocal> r;
     while (q.next())
         r.append({lePadrao(q), texto(q, 20)});
@@ -118,7 +131,7 @@ QList<RegrasFiscaisBanco::RegraIcmsEmitente> RegrasFiscaisBanco::regrasIcms(cons
     QSqlQuery q = Database::exec(QStringLiteral("SELECT icm.CODST1, icm.CODST2, icm.PERICM, icm.UFEMITENTE, icm.FLGATIVO"
                                                 " FROM EstIcm icm WHERE icm.CODICM = :COD AND icm.TIPICM = :TIP"
                                                 " ORDER BY icm.ID_ESTICM"),
-                                 {{QStringLiteral("COD"), codIcm.trimmed()}, {QStringLiteral("TIP"), tipIcm.trimmed()}});
+                                 codigoETipo(codIcm, tipIcm));
     QList<RegraIcmsEmitente> r;
     while (q.next()) {
         RegraIcmsEmitente e;
@@ -138,7 +151,7 @@ RegraIcms RegrasFiscaisBanco::regraIcms(const QString &codIcm, const QString &ti
 {
     QString sql = QStringLiteral("SELECT FIRST 1 icm.CODICM, icm.CODST1, icm.CODST2, icm.PERICM FROM EstIcm icm"
                                  " WHERE icm.CODICM = :COD AND icm.TIPICM = :TIP");
-    QVariantMap p{{QStringLiteral("COD"), codIcm.trimmed()}, {QStringLiteral("TIP"), tipIcm.trimmed()}};
+    QVariantMap p = codigoETipo(codIcm, tipIcm);
     if (ufEmitente) {
         sql += QStringLiteral(" AND icm.UFEMITENTE = :UF AND icm.CODREGTRIB = :REG");
         p.insert(QStringLiteral("UF"), ufEmitente->trimmed());
@@ -183,7 +196,7 @@ RegraIpi RegrasFiscaisBanco::regraIpi(const QString &codIpi, const QString &tipI
     QSqlQuery q = Database::exec(
         QStringLiteral("SELECT ipi.CODIPI, ipi.PERIPI, ipi.ALIQ_PIS, ipi.ALIQ_COF, ipi.CSTIPI, ipi.CSTPIS, ipi.CSTCOF,"
                        " ipi.PERIMP FROM EstIpi ipi WHERE ipi.CODIPI = :COD AND ipi.TIPIPI = :TIP"),
-        {{QStringLiteral("COD"), codIpi.trimmed()}, {QStringLiteral("TIP"), tipIpi.trimmed()}});
+        codigoETipo(codIpi, tipIpi));
     RegraIpi r;
     if (!q.next() || texto(q, 0).isEmpty())
         return r;

@@ -22,23 +22,11 @@ std::optional<FiltrosAcompanhamento> filtrosOutras(const TipoNota &tipo)
     FiltroDeclarado ven = FiltroCodigoVendedor(coluna("CodVen"));
     ven.objetoNome = QStringLiteral("EdPsqApeVen");
     ven.objetoBotao = QStringLiteral("bPsqVen");
-    FiltroDeclarado pfa;
-    pfa.nome = QStringLiteral("CODPFA");
-    pfa.rotulo = QStringLiteral("Padrão de faturamento:");
-    pfa.caixa = C::Texto;
-    pfa.coluna = coluna("CodPfa");
-    pfa.tipo = F::Texto;
-    pfa.objeto = QStringLiteral("EdPsqCodPfa");
-    FiltroDeclarado tip;
-    tip.nome = QStringLiteral("TIPPFA");
-    tip.rotulo = QStringLiteral("Tipo de operação:");
-    tip.caixa = C::Opcao;
-    tip.coluna = coluna("TipPfa");
-    tip.tipo = F::Texto;
-    tip.objeto = QStringLiteral("EdPsqTipPfa");
     r.lista.filtros = {numero("NRONFS", "No. nota fiscal:", FiltrosAcompanhamentoBase::coluna(tipo, tipo.colunaNumero), "EdPsqNroNfs"),
                        numero("NUMGER", "No. da operação:", coluna("NumGer"), "EdPsqNumGer", P::AoLado),
-                       rotulado(emp), rotulado(cli), rotulado(ven), pfa, tip,
+                       rotulado(emp), rotulado(cli), rotulado(ven),
+                       texto("CODPFA", "Padrão de faturamento:", coluna("CodPfa"), "EdPsqCodPfa"),
+                       opcao("TIPPFA", "Tipo de operação:", coluna("TipPfa"), "EdPsqTipPfa"),
                        data("DTEFAT1", "Emitida no periodo de:", coluna("DteFat"), F::MaiorIgual, "EdPsqDteFat1", P::Linha),
                        data("DTEFAT2", "Emitida no periodo de:", coluna("DteFat"), F::MenorIgual, "EdPsqDteFat2", P::Ate)};
     r.escolhas.insert(QStringLiteral("TIPPFA"), {QString(), QStringLiteral("Saida"), QStringLiteral("Entrada")});

@@ -14,9 +14,8 @@
 
 #include "controls/Mensagens.h"
 #include "controls/PintaDegrade.h"
-#include "notebase/ReimpressaoNota.h"
+#include "notebase/ReimpressaoFaixa.h"
 #include "notebase/print/ImpressaoNota.h"
-#include "notebase/print/LayoutNota.h"
 #include "othernotes/ImpressaoOutraNota.h"
 #include "platform/db/Database.h"
 #include "platform/db/EscritaGuardada.h"
@@ -148,35 +147,17 @@ void TfmManSge::bcontinuarClick()
     const QString &direitos = contexto().direitos;
     if (!direitos.isEmpty() && (direitos.size() < 4 || direitos.at(3) != QLatin1Char('S')))
         ErroNoCampo(QStringLiteral("Usuario Não Possui Acesso a Opcão."));
-    const int ini = EdSeqIni->text().trimmed().toInt();
-    const int fin = EdSeqFin->text().trimmed().toInt();
-    int campo = 0;
-    const QString erro = ReimpressaoNota::validaFaixa(ini, fin, m_qtdNfs, campo);
-    if (!erro.isEmpty())
-        ErroNoCampo(erro, campo == 0 ? EdSeqIni : EdSeqFin);
-    if (MostraMensagem(QStringLiteral("Confirma Emissão da 2ª Via da Nota Fiscal Informada ?"), QStringLiteral("O")) != 1)
+    const auto imprime = [this](int ini, int fin) {
+        QString motivo;
+        if (!outras::imprimeOutraNota(m_chave, FaixaFolhas{ini, fin}, this, &motivo, m_variante))
+            ErroNoCampo(motivo, EdSeqIni);
+    };
+    const ReimpressaoFaixa::Fim fim = ReimpressaoFaixa::executa(
+        EdSeqIni, EdSeqFin, m_qtdNfs, imprime,
+        [this] { return m_lida.value(QStringLiteral("FLGIMP")).toString().trimmed() != QLatin1String("Nao"); },
+        [this] { outras::confirmaImpressaoOutraNota(m_chave, m_lida); });
+    if (fim == ReimpressaoFaixa::Fim::Fica)
         return;
-    if (LayoutNota::arquivo().isEmpty())
-        ErroNoCampo(MensagemLayoutNaoEncontrado(), EdSeqIni);
-
-    QString motivo;
-    if (!outras::imprimeOutraNota(m_chave, FaixaFolhas{ini, fin}, this, &motivo, m_variante))
-        ErroNoCampo(motivo, EdSeqIni);
-
-    if (m_lida.value(QStringLiteral("FLGIMP")).toString().trimmed() != QLatin1String("Nao")) {
-        accept();
-        return;
-    }
-    if (MostraMensagem(QStringLiteral("Nota Impressa Corretamente"), QStringLiteral("O")) != 1) {
-        EdSeqIni->setFocus();
-        return;
-    }
-    try {
-        outras::confirmaImpressaoOutraNota(m_chave, m_lida);
-    } catch (...) {
-        EdSeqIni->setFocus();
-        throw;
-    }
-    impressaoConfirmada = true;
+    impressaoConfirmada = fim == ReimpressaoFaixa::Fim::Confirmada;
     accept();
 }

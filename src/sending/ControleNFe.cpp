@@ -1,6 +1,7 @@
 #include "sending/ControleNFe.h"
 
 #include "lists/FiltroEmpresa.h"
+#include "notebase/FiltrosAcompanhamento.h"
 #include "notes/TipoNota.h"
 #include "platform/db/FiltroLista.h"
 #include "platform/db/Query.h"
@@ -58,37 +59,14 @@ QString uniao()
 ListaDeclarada declara()
 {
     using namespace TabelaLista;
+    using namespace FiltrosAcompanhamentoBase;
     ListaDeclarada l;
     FiltroDeclarado empresa = FiltroCodigoEmpresa(QStringLiteral("C.CodEmp"));
     empresa.rotulo = QStringLiteral("Empresa:");
-    FiltroDeclarado tipo;
-    tipo.nome = QStringLiteral("VTIPO");
-    tipo.rotulo = QStringLiteral("Tipo:");
-    tipo.caixa = C::Opcao;
-    tipo.coluna = QStringLiteral("C.VTipo");
-    tipo.tipo = F::Texto;
-    tipo.objeto = QStringLiteral("EdPsqTipo");
-    FiltroDeclarado numero;
-    numero.nome = QStringLiteral("NRONFS");
-    numero.rotulo = QStringLiteral("No. da nota fiscal:");
-    numero.caixa = C::Numero;
-    numero.coluna = QStringLiteral("C.NroNfs");
-    numero.tipo = F::Inteiro;
-    numero.objeto = QStringLiteral("EdPsqNroNfs");
-    FiltroDeclarado de;
-    de.nome = QStringLiteral("DTENFE1");
-    de.rotulo = QStringLiteral("Emissão da NF-e de:");
-    de.caixa = C::Data;
-    de.coluna = QStringLiteral("C.DteNfe");
-    de.operador = F::MaiorIgual;
-    de.tipo = F::Data;
-    de.objeto = QStringLiteral("EdPsqDteNfe1");
-    FiltroDeclarado ate = de;
-    ate.nome = QStringLiteral("DTENFE2");
-    ate.operador = F::MenorIgual;
-    ate.objeto = QStringLiteral("EdPsqDteNfe2");
-    ate.posicao = P::Ate;
-    l.filtros = {empresa, numero, de, ate, tipo};
+    l.filtros = {empresa, numero("NRONFS", "No. da nota fiscal:", QStringLiteral("C.NroNfs"), "EdPsqNroNfs"),
+                 data("DTENFE1", "Emissão da NF-e de:", QStringLiteral("C.DteNfe"), F::MaiorIgual, "EdPsqDteNfe1", P::Linha),
+                 data("DTENFE2", "Emissão da NF-e de:", QStringLiteral("C.DteNfe"), F::MenorIgual, "EdPsqDteNfe2", P::Ate),
+                 opcao("VTIPO", "Tipo:", QStringLiteral("C.VTipo"), "EdPsqTipo")};
     l.colunas = {{"NRONFS", "Nº Nota", 7, "C.NroNfs", {}},
                  {"VTIPO", "Tipo", 14, "C.VTipo", {}},
                  {"DTENFE", "Emissão NF-e", 11, "C.DteNfe", QStringLiteral("dd/MM/yyyy")},

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 
 #include "Respostas.h"
@@ -98,6 +99,8 @@ private slots:
     void custoNegativoRecusado();
     void filtros_data();
     void filtros();
+    void buscaDireta_data();
+    void buscaDireta();
     void documento_data();
     void documento();
     void custoPorTeclas();
@@ -222,6 +225,47 @@ void TestCustoPedidos::filtros()
         QCOMPARE(m_lista->PedLib->value("CODCLI").toInt(), 101);
         QVERIFY(m_lista->PedLib->value("APECLI").toString().contains("PAULISTA"));
         QCOMPARE(m_lista->PedLib->value("NRONFS").toInt(), 900);
+    }
+}
+
+void TestCustoPedidos::buscaDireta_data()
+{
+    QTest::addColumn<QString>("campo");
+    QTest::addColumn<QString>("texto");
+    QTest::newRow("pedido") << "EdPsqNumRes" << "802";
+    QTest::newRow("nota fiscal") << "EdPsqNroNfs" << "900";
+}
+
+void TestCustoPedidos::buscaDireta()
+{
+    // An order or a note number typed and left finds its releases whatever the rest: every other
+    // filter emptied, the company kept.
+    QFETCH(QString, campo);
+    QFETCH(QString, texto);
+    m_lista = new TfmManRes;
+    m_lista->show();
+    const QStringList caixas{"EdPsqNumRes", "EdPsqNroNfs", "EdPsqCodEmp", "EdPsqNomEmp", "EdPsqCodCli",
+                             "EdPsqNomCli", "EdPsqCodVen", "EdPsqNomVen", "EdPsqDteres1", "EdPsqDteres2",
+                             "EdPsqDtfRes1", "EdPsqDtfRes2", "EdPsqTotRes1", "EdPsqTotRes2"};
+    for (const QString &nome : caixas) {
+        auto *e = m_lista->findChild<QLineEdit *>(nome);
+        QVERIFY2(e, qPrintable(nome));
+        e->setText(nome.contains("Dte") || nome.contains("Dtf") ? "01/11/2026" : "1");
+    }
+    auto *caixa = m_lista->findChild<QLineEdit *>(campo);
+    caixa->clear();
+    ativa(caixa);
+    caixa->setFocus();
+    QTest::keyClicks(caixa, texto);
+    tecla(caixa, Qt::Key_Tab);
+    QCOMPARE(caixa->text(), texto);
+    for (const QString &nome : caixas) {
+        if (nome == campo)
+            continue;
+        const bool fica = nome == "EdPsqCodEmp" || nome == "EdPsqNomEmp";
+        // A date box keeps its mask's separators when emptied.
+        const bool vazia = !m_lista->findChild<QLineEdit *>(nome)->text().contains(QRegularExpression("[0-9]"));
+        QVERIFY2(vazia == !fica, qPrintable(nome));
     }
 }
 
