@@ -406,6 +406,14 @@ void TestServidorNovos::ataque_data()
         {"commercial postings given back by hand",
          {"execute procedure FAT_ESTORNA (40, '2026-12-10', 111, 1, 1)"},
          "no permission", "select 1 from RDB$DATABASE"},
+        // The stock posting the issue and the reversals share: called by hand it would move
+        // stock with no note behind it.
+        {"stock posted by hand",
+         {"execute procedure EST_POSTA (1, '1', '001', '0001', '00001', 5)"}, "no permission",
+         "select 1 from RDB$DATABASE"},
+        {"a send list's counter moved by hand",
+         {"execute procedure NFE_PENDENTE_MUDA ('FP', 0, 1, 0, 1000)"}, "no permission",
+         "select 1 from RDB$DATABASE"},
         {"a column added through the schema's own helper",
          {"execute procedure GER_COLUNA ('FatPed', 'FORJADA', 'INTEGER')"}, "no permission",
          "select count(*) + 1 from RDB$RELATION_FIELDS where RDB$RELATION_NAME = 'FATPED' and RDB$FIELD_NAME = 'FORJADA'"},
