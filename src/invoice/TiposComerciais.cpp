@@ -4,6 +4,7 @@
 
 #include "invoice/EmissaoComercial.h"
 #include "invoice/TfmManNt1.h"
+#include "invoice/TipoLoja.h"
 #include "invoice/TfmManNt2.h"
 #include "invoice/TfmManVencimentos.h"
 #include "nfe/CarregaNFe.h"
@@ -177,4 +178,5 @@ void registraTiposComerciais()
 {
     TiposNota::registra(tipoComercial(VarianteNota::Papel));
     TiposNota::registra(tipoComercial(VarianteNota::NFe));
+    TiposNota::registra(tipoLoja());
 }

@@ -243,6 +243,13 @@ struct FaceEditorNFe
 {
     /// The note's values as the NF-e data editor shows them; none when the note is not there.
     std::optional<nfe::DadosNFe> (*leDados)(const ChaveNota &) = nullptr;
+    /// The command of the family's own list of notes to open the editor from ("FATEDITANFE_FG");
+    /// empty: the editor opens from the send list only.
+    QString comandoEditor;
+    /// That list's caption and its notes (the company as :CODEMP in its condition; the key
+    /// columns are the family's, read from the rows).
+    QString tituloEditor;
+    GradeEnvio gradeEditor;
     /// The most characters an observation line takes in the data editor (0: no limit).
     int limiteObservacaoNFe = 0;
     /// The TIPO_TABELA of the note's lots ("FATPED", "FATGER").
@@ -375,7 +382,8 @@ namespace TiposNota {
 /// the first). The kind lives as long as the program. A kind whose identity or a declared facet
 /// is incomplete (TipoNota::faltas) is refused with std::invalid_argument naming what it lacks.
 void registra(const TipoNota &tipo);
-/// Removes a kind (tests that declare their own).
+/// Removes a kind (tests that declare their own); the kind it had replaced, if any, is the
+/// registered one again.
 void remove(const TipoNota &tipo);
 /// Every registered kind, in the order registered.
 std::vector<const TipoNota *> todos();
@@ -383,4 +391,8 @@ std::vector<const TipoNota *> todos();
 const TipoNota *busca(const QString &sigla, VarianteNota variante);
 /// The kind of a tag or one of its other tags, and variant; null when none was registered.
 const TipoNota *daSigla(const QString &sigla, VarianteNota variante);
+/// The NF-e kind whose notes the NF-e data editor opens for a tag or one of its other tags
+/// (blanks and case ignored): a registered one that declares the editor's facet; null for any
+/// other tag.
+const TipoNota *daEdicaoNFe(const QString &sigla);
 }
