@@ -24,6 +24,7 @@ TipoNota loja()
     t.colunaSituacao = QStringLiteral("SITFAT");
     t.colunaEmissao = QStringLiteral("DTEFAT");
     t.leDados = &dadosLoja;
+    t.rotuloNumeroNFe = QStringLiteral("Faturamento Loja     - ");
     // a store-front note's lots are looked up as an other-type note's
     t.tabelaLotes = QStringLiteral("FATGER");
     t.comandoEditor = QStringLiteral("FATEDITANFE_LF");

@@ -146,6 +146,7 @@ TipoNota comercial(VarianteNota variante)
         static const EmissaoParaEnvio paraEnvio;
         t.emissao = &paraEnvio;
         t.lePedido = &nfe::leNotaPedido;
+        t.rotuloNumeroNFe = QStringLiteral("Faturamento          - ");
         t.leDados = &dadosComerciais;
         t.tabelaLotes = QStringLiteral("FATPED");
         t.lotesPorFaturamento = true;

@@ -5,6 +5,8 @@
 
 #include <QVariant>
 
+#include "services/NFeUtil.h"
+
 namespace {
 /// ChaveNota's fields in their order.
 QVariant campo(const ChaveNota &c, int i)
@@ -229,6 +231,21 @@ const TipoNota *daEdicaoNFe(const QString &sigla)
         if (t->variante == VarianteNota::NFe && t->editorDeclarado() && t->temSigla(sigla))
             return t;
     return nullptr;
+}
+
+QList<TabelaNumeroNFe> tabelasNumeroNFe()
+{
+    QList<TabelaNumeroNFe> r;
+    QStringList vistas;
+    for (const TipoNota *t : registro()) {
+        const QString tabela = t->tabela.toUpper();
+        if (t->rotuloNumeroNFe.isEmpty() || vistas.contains(tabela))
+            continue;
+        vistas << tabela;
+        r.append({t->siglaNumeroNFe.isEmpty() ? t->sigla : t->siglaNumeroNFe, tabela,
+                  t->colunaDataNumeroNFe.isEmpty() ? t->colunaEmissao : t->colunaDataNumeroNFe, t->rotuloNumeroNFe});
+    }
+    return r;
 }
 
 } // namespace TiposNota

@@ -20,6 +20,7 @@
 
 class CadeiaNota;
 class QWidget;
+struct TabelaNumeroNFe;
 struct FiltrosAcompanhamento;
 struct TipoNota;
 namespace nfe {
@@ -346,6 +347,12 @@ struct TipoNota : FaceEnvio,
     /// a return's entry note: "Devolvido").
     QString situacaoEmitida = QStringLiteral("Faturado");
     QString colunaEmissao;   ///< the issue date ("DTEFAT")
+    /// The family's notes in the check of an NF-e number another note of the company already
+    /// holds: the caption of a note found there ("Faturamento          - "), the tag its line
+    /// goes by (empty: sigla) and its date column (empty: colunaEmissao). No caption: not checked.
+    QString rotuloNumeroNFe;
+    QString siglaNumeroNFe;
+    QString colunaDataNumeroNFe;
 
     /// The chain after the editor, the issue last; the steps run with the chain's key.
     std::vector<PassoCadeia> passos;
@@ -395,4 +402,7 @@ const TipoNota *daSigla(const QString &sigla, VarianteNota variante);
 /// (blanks and case ignored): a registered one that declares the editor's facet; null for any
 /// other tag.
 const TipoNota *daEdicaoNFe(const QString &sigla);
+/// The note tables of the check of an NF-e number already used (services/NFeUtil), one per
+/// table, as the registered kinds declare them (TipoNota::rotuloNumeroNFe), in their order.
+QList<TabelaNumeroNFe> tabelasNumeroNFe();
 }

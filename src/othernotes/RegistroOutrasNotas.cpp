@@ -83,6 +83,7 @@ TipoNota outrasNotas(VarianteNota variante)
     if (variante == VarianteNota::NFe) {
         // The NF-e data editor and its own list of these notes.
         preencheEdicaoOutrasNFe(t);
+        t.rotuloNumeroNFe = QStringLiteral("Outros Tipos de Nota - ");
         t.condicaoEnvio = QStringLiteral("FatGer.SitGer = 'Faturado' and FatGer.FlgNFE = 'Sim' and FatGer.EnvNFE = 'Nao'");
         t.acompanhamento = {QStringLiteral("FG"), false};
         preencheAcompanhamentoOutras(t);
