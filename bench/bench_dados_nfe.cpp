@@ -11,10 +11,11 @@
 
 #include "BenchKit.h"
 #include "TestDatabase.h"
-#include "invoice/TiposEdicaoNFe.h"
 #include "nfe/CalculoNFe.h"
 #include "nfe/CarregaNFe.h"
 #include "nfe/GravaNFe.h"
+#include "notes/TipoNota.h"
+#include "othernotes/RegistroOutrasNotas.h"
 #include "platform/db/Database.h"
 
 namespace {
@@ -67,12 +68,15 @@ nfe::OpcoesCalculo opcoes()
 
 void BM_DadosNFe(benchmark::State &state)
 {
+    // the other-type family registers its kind, the data editor's row among its facets
+    if (!TiposNota::daEdicaoNFe(QStringLiteral("FG")))
+        registraOutrasNotas();
     const nfe::OpcoesCalculo o = opcoes();
     for (auto _ : state) {
         state.PauseTiming();
         const int numero = criaNota();
         state.ResumeTiming();
-        std::optional<nfe::DadosNFe> d = tipoEdicaoNFe(QStringLiteral("FG"))->leDados({77, kData, numero});
+        std::optional<nfe::DadosNFe> d = TiposNota::daEdicaoNFe(QStringLiteral("FG"))->leDados({77, kData, numero});
         if (!d || d->itens.size() != kItens) {
             state.SkipWithError("note not loaded");
             return;

@@ -32,7 +32,6 @@
 #include "invoice/TfmLote.h"
 #include "notebase/TfmManListaNFeRef.h"
 #include "invoice/TfrmParEditNFe.h"
-#include "invoice/TiposEdicaoNFe.h"
 #include "nfe/GravaNFe.h"
 #include "platform/widgets/Application.h"
 #include "platform/widgets/LookupCombo.h"
@@ -694,7 +693,7 @@ void TFrmEditNfe::marcaInvalido(QWidget *w, bool invalido, const QString &mensag
 void TFrmEditNfe::Carrega(int codEmp, const QString &origem, const QDate &data, const QString &modo, int numRes,
                           int seqLib, int seqFat)
 {
-    Carrega(codEmp, tipoEdicaoNFe(origem), data, modo, numRes, seqLib, seqFat);
+    Carrega(codEmp, TiposNota::daEdicaoNFe(origem), data, modo, numRes, seqLib, seqFat);
     if (!m_tipo)
         Origem = origem;
 }

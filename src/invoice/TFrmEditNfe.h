@@ -41,7 +41,8 @@ public:
     /// the columns written with a field's own) is the kind's.
     int EditaNFe(int codEmp, const TipoNota &tipo, const QDate &data, const QString &modo, int numRes, int seqLib = 0,
                  int seqFat = 1);
-    /// The same by the kind's family tag (tipoEdicaoNFe); an unknown tag opens the editor empty.
+    /// The same by the kind's family tag (TiposNota::daEdicaoNFe); an unknown tag opens the editor
+    /// empty.
     int EditaNFe(int codEmp, const QString &origem, const QDate &data, const QString &modo, int numRes, int seqLib = 0,
                  int seqFat = 1);
     /// Loads without showing (EditaNFe's first part); `tipo` null: nothing to load.

@@ -12,59 +12,29 @@
 #include "platform/widgets/Application.h"
 #include "platform/widgets/DbGrid.h"
 
-namespace {
-bool outraNota(const QString &origem) { return origem == QLatin1String("FG"); }
-/// The columns of the note's date and of its number of the origin's table.
-QString colunaData(const QString &origem) { return outraNota(origem) ? QStringLiteral("DTEGER") : QStringLiteral("DTEPED"); }
-QString colunaNumero(const QString &origem)
+ListaDeclarada TfmEditaNFeNotas::lista(const TipoNota &tipo)
 {
-    return outraNota(origem) ? QStringLiteral("NUMGER") : QStringLiteral("ID_LOJFAT");
-}
-}
-
-const ListaDeclarada &TfmEditaNFeNotas::lista(const QString &origem)
-{
-    static const ListaDeclarada outras = [] {
-        ListaDeclarada d;
-        d.colunas = {{"NRONFS", "Nº da Nota", 10, "FatGer.NroNfs", {}},
-                     {"DTEGER", "Data", 10, "FatGer.DteGer", "dd/MM/yyyy"},
-                     {"NUMGER", "Nº Interno", 10, "FatGer.NumGer", {}},
-                     {"NOMENT", "Nome/Razão Social", 50, "FatGer.NomEnt", {}}};
-        d.chave = QStringList{"FatGer.CodEmp", "FatGer.DteGer", "FatGer.NumGer"};
-        d.origem = QStringLiteral(" From FatGer Where FatGer.CodEmp = :CODEMP");
-        return d;
-    }();
-    static const ListaDeclarada loja = [] {
-        ListaDeclarada d;
-        d.colunas = {{"NRONFS", "Nº da Nota", 10, "LojFat.NroNfs", {}},
-                     {"DTEPED", "Data", 10, "LojFat.DtePed", "dd/MM/yyyy"},
-                     {"ID_LOJFAT", "Id. Loja", 10, "LojFat.ID_LojFat", {}},
-                     {"NOMCLI", "Nome/Razão Social", 50, "LojFat.NomCli", {}}};
-        d.chave = QStringList{"LojFat.ID_LojFat"};
-        d.origem = QStringLiteral(" From LojFat Where LojFat.CodEmp = :CODEMP");
-        return d;
-    }();
-    return outraNota(origem) ? outras : loja;
+    ListaDeclarada d;
+    d.colunas = tipo.gradeEditor.colunas;
+    for (const QString &c : tipo.colunasChave)
+        d.chave << tipo.tabela + QLatin1Char('.') + c;
+    d.outras = tipo.gradeEditor.outras;
+    d.origem = tipo.gradeEditor.origem;
+    return d;
 }
 
-QString TfmEditaNFeNotas::sqlLista(const QString &origem)
-{
-    return lista(origem).selecao()
-        + (outraNota(origem) ? QStringLiteral(" Order by FatGer.DteGer desc, FatGer.NumGer desc")
-                             : QStringLiteral(" Order by LojFat.ID_LojFat desc"));
-}
+QString TfmEditaNFeNotas::sqlLista(const TipoNota &tipo) { return lista(tipo).selecao() + tipo.gradeEditor.ordem; }
 
-TfmEditaNFeNotas::TfmEditaNFeNotas(const QString &origem, QWidget *parent)
-    : TfmListaFiltrada(parent), m_origem(origem)
+TfmEditaNFeNotas::TfmEditaNFeNotas(const TipoNota &tipo, QWidget *parent)
+    : TfmListaFiltrada(parent), m_tipo(tipo)
 {
-    const bool fg = outraNota(origem);
-    setObjectName(fg ? QStringLiteral("fmEditaNFeFG") : QStringLiteral("fmEditaNFeLF"));
-    setWindowTitle(fg ? QStringLiteral("Dados da NF-e - Outros Tipos de Notas Fiscais")
-                      : QStringLiteral("Dados da NF-e - Notas de Loja"));
+    setObjectName(QStringLiteral("fmEditaNFe") + tipo.sigla);
+    setWindowTitle(tipo.tituloEditor);
+    const ListaDeclarada declarada = lista(tipo);
 
     quNotas = new Query(this, QStringLiteral("quNotas"));
-    quNotas->setSql(sqlLista(origem));
-    quNotas->setKeyFields(lista(origem).camposChave());
+    quNotas->setSql(sqlLista(tipo));
+    quNotas->setKeyFields(declarada.camposChave());
     dsNotas = new DataSource(this, quNotas, QStringLiteral("dsNotas"));
 
     auto *lay = new QVBoxLayout(this);
@@ -73,9 +43,9 @@ TfmEditaNFeNotas::TfmEditaNFeNotas(const QString &origem, QWidget *parent)
     grNotas->setDataSource(dsNotas);
     grNotas->setReadOnlyRows();
     grNotas->setSelectionMode(QAbstractItemView::SingleSelection);
-    colunasDeclaradas(lista(origem), grNotas, quNotas);
+    colunasDeclaradas(declarada, grNotas, quNotas);
     defineLista(quNotas, grNotas, windowTitle());
-    grNotas->setStretchColumn(3);
+    grNotas->setStretchColumn(int(declarada.colunas.size()) - 1);
     grNotas->installEventFilter(this);
     lay->addWidget(grNotas);
     auto *botoes = new QHBoxLayout;
@@ -107,18 +77,14 @@ void TfmEditaNFeNotas::Edita(const QString &modo)
 {
     if (!quNotas->isActive() || quNotas->isEmpty() || quNotas->recNo() < 0)
         return;
-    const QDate data = quNotas->value(colunaData(m_origem)).toDate();
-    const int numero = quNotas->value(colunaNumero(m_origem)).toInt();
+    const ChaveNota chave = m_tipo.chaveDe([this](const QString &coluna) { return quNotas->value(coluna); });
     {
         TFrmEditNfe editor(this);
-        editor.EditaNFe(contexto().codEmp, m_origem, data, modo, numero);
+        editor.EditaNFe(chave.codEmp, m_tipo, chave.dteRes, modo, chave.numRes, chave.seqLib, chave.seqFat);
     }
     // the note again, where it is now in the list (its row read anew)
     Lista();
-    if (outraNota(m_origem))
-        quNotas->locate(QStringLiteral("DTEGER;NUMGER"), QVariantList{data, numero});
-    else
-        quNotas->locate(QStringLiteral("ID_LOJFAT"), numero);
+    quNotas->locate(m_tipo.camposChave(), m_tipo.valoresChave(chave));
 }
 
 bool TfmEditaNFeNotas::eventFilter(QObject *o, QEvent *e)

@@ -219,9 +219,10 @@ void TfmManImp::confirmar()
     if (aberta) {
         // A number another NF-e of the note's company holds is refused, with the notes that hold it.
         if (m_dif->numeroNFeUsado) {
-            const QList<NotaUtilizada> notas = NotasComNumero(numero, m_chave.codEmp);
+            const QList<TabelaNumeroNFe> tabelas = TiposNota::tabelasNumeroNFe();
+            const QList<NotaUtilizada> notas = NotasComNumero(numero, m_chave.codEmp, tabelas);
             if (!notas.isEmpty())
-                ErroNoCampo(TextoNumeroUtilizado(notas), campo);
+                ErroNoCampo(TextoNumeroUtilizado(notas, tabelas), campo);
         }
         // 2. Out of sequence only when confirmed.
         const int proximo = s.proximo;

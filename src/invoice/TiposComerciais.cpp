@@ -4,6 +4,7 @@
 
 #include "invoice/EmissaoComercial.h"
 #include "invoice/TfmManNt1.h"
+#include "invoice/TipoLoja.h"
 #include "invoice/TfmManNt2.h"
 #include "invoice/VencimentosComerciais.h"
 #include "nfe/CarregaNFe.h"
@@ -145,6 +146,7 @@ TipoNota comercial(VarianteNota variante)
         static const EmissaoParaEnvio paraEnvio;
         t.emissao = &paraEnvio;
         t.lePedido = &nfe::leNotaPedido;
+        t.rotuloNumeroNFe = QStringLiteral("Faturamento          - ");
         t.leDados = &dadosComerciais;
         t.tabelaLotes = QStringLiteral("FATPED");
         t.lotesPorFaturamento = true;
@@ -177,4 +179,5 @@ void registraTiposComerciais()
 {
     TiposNota::registra(tipoComercial(VarianteNota::Papel));
     TiposNota::registra(tipoComercial(VarianteNota::NFe));
+    TiposNota::registra(tipoLoja());
 }

@@ -6,5 +6,6 @@
 /// Their chain: CFOP and transport, observation lines, instalments, bank slips, issue.
 const TipoNota &tipoComercial(VarianteNota variante);
 
-/// Registers both commercial kinds (called by the invoicing's registration).
+/// Registers both commercial kinds and the store-front notes' kind (called by the invoicing's
+/// registration).
 void registraTiposComerciais();

@@ -22,6 +22,9 @@ struct FiltrosAcompanhamento
     QStringList hoje;                    ///< the date filters whose boxes start at today
     /// The column that the opening list (only) narrows to today, its boxes left empty.
     QString colunaAbertura;
+    /// The object name of the area's select button ("bSelecionar"; the other-type notes' form
+    /// names it "bbPesquisa").
+    QString botaoSelecionar = QStringLiteral("bSelecionar");
 };
 
 /// The pieces the families' filter areas are made of.

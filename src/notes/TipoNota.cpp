@@ -5,6 +5,8 @@
 
 #include <QVariant>
 
+#include "services/NFeUtil.h"
+
 namespace {
 /// ChaveNota's fields in their order.
 QVariant campo(const ChaveNota &c, int i)
@@ -37,6 +39,15 @@ std::vector<const TipoNota *> &registro()
     static std::vector<const TipoNota *> tipos;
     return tipos;
 }
+
+/// The kinds a later registration of the same tag and variant replaced, oldest first.
+std::vector<const TipoNota *> &substituidos()
+{
+    static std::vector<const TipoNota *> tipos;
+    return tipos;
+}
+
+bool mesmaFamilia(const TipoNota *a, const TipoNota *b) { return a->sigla == b->sigla && a->variante == b->variante; }
 } // namespace
 
 QString condicaoVariante(const QString &colunaFlagNFe, VarianteNota variante)
@@ -99,6 +110,23 @@ QStringList TipoNota::faltas() const
     }
     if (editorDeclarado())
         exige("editor NF-e", !tabelaLotes.isEmpty(), "tabelaLotes");
+    if (!comandoEditor.isEmpty()) {
+        exige("editor NF-e", editorDeclarado(), "leDados");
+        exige("editor NF-e", variante == VarianteNota::NFe, "variante NFe");
+        exige("editor NF-e", !tituloEditor.isEmpty(), "tituloEditor");
+        exige("editor NF-e", !gradeEditor.colunas.isEmpty(), "gradeEditor.colunas");
+        // Without the company's condition the list would show every company's notes.
+        exige("editor NF-e", gradeEditor.origem.contains(QLatin1String(":CODEMP"), Qt::CaseInsensitive),
+              "gradeEditor.origem (:CODEMP)");
+    }
+    if (cancelamentoDeclarado()) {
+        exige("cancelamento", !colunasMotivo.isEmpty(), "colunasMotivo");
+        exige("cancelamento", tamanhoMotivo > 0, "tamanhoMotivo");
+        exige("cancelamento", !colunaChaveAcesso.isEmpty(), "colunaChaveAcesso");
+        exige("cancelamento", !colunaProtocolo.isEmpty(), "colunaProtocolo");
+        exige("cancelamento", !colunaEnviada.isEmpty(), "colunaEnviada");
+        exige("cancelamento", !colunaFlagNFe.isEmpty(), "colunaFlagNFe");
+    }
     if (controleDeclarado()) {
         exige("controle", tipoControle.size() <= 12, "tipoControle (12 caracteres)");
         exige("controle", !numeroControle.isEmpty(), "numeroControle");
@@ -154,16 +182,29 @@ void registra(const TipoNota &tipo)
     auto it = std::find_if(r.begin(), r.end(), [&](const TipoNota *t) {
         return t->sigla == tipo.sigla && t->variante == tipo.variante;
     });
-    if (it != r.end())
+    if (it != r.end()) {
+        if (*it != &tipo)
+            substituidos().push_back(*it);
         *it = &tipo;
-    else
+    } else
         r.push_back(&tipo);
 }
 
 void remove(const TipoNota &tipo)
 {
     auto &r = registro();
-    r.erase(std::remove(r.begin(), r.end(), &tipo), r.end());
+    auto &s = substituidos();
+    s.erase(std::remove(s.begin(), s.end(), &tipo), s.end());
+    auto it = std::find(r.begin(), r.end(), &tipo);
+    if (it == r.end())
+        return;
+    // the kind it replaced comes back in its place
+    auto anterior = std::find_if(s.rbegin(), s.rend(), [&](const TipoNota *t) { return mesmaFamilia(t, &tipo); });
+    if (anterior != s.rend()) {
+        *it = *anterior;
+        s.erase(std::next(anterior).base());
+    } else
+        r.erase(it);
 }
 
 std::vector<const TipoNota *> todos() { return registro(); }
@@ -182,6 +223,29 @@ const TipoNota *daSigla(const QString &sigla, VarianteNota variante)
         if (t->variante == variante && t->temSigla(sigla))
             return t;
     return nullptr;
+}
+
+const TipoNota *daEdicaoNFe(const QString &sigla)
+{
+    for (const TipoNota *t : registro())
+        if (t->variante == VarianteNota::NFe && t->editorDeclarado() && t->temSigla(sigla))
+            return t;
+    return nullptr;
+}
+
+QList<TabelaNumeroNFe> tabelasNumeroNFe()
+{
+    QList<TabelaNumeroNFe> r;
+    QStringList vistas;
+    for (const TipoNota *t : registro()) {
+        const QString tabela = t->tabela.toUpper();
+        if (t->rotuloNumeroNFe.isEmpty() || vistas.contains(tabela))
+            continue;
+        vistas << tabela;
+        r.append({t->siglaNumeroNFe.isEmpty() ? t->sigla : t->siglaNumeroNFe, tabela,
+                  t->colunaDataNumeroNFe.isEmpty() ? t->colunaEmissao : t->colunaDataNumeroNFe, t->rotuloNumeroNFe});
+    }
+    return r;
 }
 
 } // namespace TiposNota

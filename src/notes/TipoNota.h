@@ -20,6 +20,7 @@
 
 class CadeiaNota;
 class QWidget;
+struct TabelaNumeroNFe;
 struct FiltrosAcompanhamento;
 struct TipoNota;
 namespace nfe {
@@ -243,6 +244,13 @@ struct FaceEditorNFe
 {
     /// The note's values as the NF-e data editor shows them; none when the note is not there.
     std::optional<nfe::DadosNFe> (*leDados)(const ChaveNota &) = nullptr;
+    /// The command of the family's own list of notes to open the editor from ("FATEDITANFE_FG");
+    /// empty: the editor opens from the send list only.
+    QString comandoEditor;
+    /// That list's caption and its notes (the company as :CODEMP in its condition; the key
+    /// columns are the family's, read from the rows).
+    QString tituloEditor;
+    GradeEnvio gradeEditor;
     /// The most characters an observation line takes in the data editor (0: no limit).
     int limiteObservacaoNFe = 0;
     /// The TIPO_TABELA of the note's lots ("FATPED", "FATGER").
@@ -339,6 +347,12 @@ struct TipoNota : FaceEnvio,
     /// a return's entry note: "Devolvido").
     QString situacaoEmitida = QStringLiteral("Faturado");
     QString colunaEmissao;   ///< the issue date ("DTEFAT")
+    /// The family's notes in the check of an NF-e number another note of the company already
+    /// holds: the caption of a note found there ("Faturamento          - "), the tag its line
+    /// goes by (empty: sigla) and its date column (empty: colunaEmissao). No caption: not checked.
+    QString rotuloNumeroNFe;
+    QString siglaNumeroNFe;
+    QString colunaDataNumeroNFe;
 
     /// The chain after the editor, the issue last; the steps run with the chain's key.
     std::vector<PassoCadeia> passos;
@@ -375,7 +389,8 @@ namespace TiposNota {
 /// the first). The kind lives as long as the program. A kind whose identity or a declared facet
 /// is incomplete (TipoNota::faltas) is refused with std::invalid_argument naming what it lacks.
 void registra(const TipoNota &tipo);
-/// Removes a kind (tests that declare their own).
+/// Removes a kind (tests that declare their own); the kind it had replaced, if any, is the
+/// registered one again.
 void remove(const TipoNota &tipo);
 /// Every registered kind, in the order registered.
 std::vector<const TipoNota *> todos();
@@ -383,4 +398,11 @@ std::vector<const TipoNota *> todos();
 const TipoNota *busca(const QString &sigla, VarianteNota variante);
 /// The kind of a tag or one of its other tags, and variant; null when none was registered.
 const TipoNota *daSigla(const QString &sigla, VarianteNota variante);
+/// The NF-e kind whose notes the NF-e data editor opens for a tag or one of its other tags
+/// (blanks and case ignored): a registered one that declares the editor's facet; null for any
+/// other tag.
+const TipoNota *daEdicaoNFe(const QString &sigla);
+/// The note tables of the check of an NF-e number already used (services/NFeUtil), one per
+/// table, as the registered kinds declare them (TipoNota::rotuloNumeroNFe), in their order.
+QList<TabelaNumeroNFe> tabelasNumeroNFe();
 }

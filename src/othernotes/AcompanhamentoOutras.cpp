@@ -37,6 +37,7 @@ std::optional<FiltrosAcompanhamento> filtrosOutras(const TipoNota &tipo)
     r.limpa.insert(QStringLiteral("NRONFS"), QStringList{QStringLiteral("NUMGER")} + outros);
     r.foco = QStringLiteral("NRONFS");
     r.colunaAbertura = coluna("DteGer");
+    r.botaoSelecionar = QStringLiteral("bbPesquisa");
     return r;
 }
 } // namespace

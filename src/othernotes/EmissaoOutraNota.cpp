@@ -8,6 +8,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/EscritaGuardada.h"
 #include "platform/db/Query.h"
+#include "notes/TipoNota.h"
 #include "services/NFeUtil.h"
 
 namespace outras::emissao {
@@ -227,7 +228,8 @@ void marcaImpressa(const ChaveNota &chave)
 
 bool numeroNFeUsadoPorOutra(const ChaveNota &chave, int numero, QString *textoAviso)
 {
-    QList<NotaUtilizada> notas = NotasComNumero(numero, chave.codEmp);
+    const QList<TabelaNumeroNFe> tabelas = TiposNota::tabelasNumeroNFe();
+    QList<NotaUtilizada> notas = NotasComNumero(numero, chave.codEmp, tabelas);
     // The note itself holds the number once its number was saved as an NF-e: it is left out.
     const Situacao s = le(chave);
     if (s.existe && s.nroNfs == numero && s.flgNfe == QLatin1String("Sim")) {
@@ -239,7 +241,7 @@ bool numeroNFeUsadoPorOutra(const ChaveNota &chave, int numero, QString *textoAv
         }
     }
     if (textoAviso)
-        *textoAviso = notas.isEmpty() ? QString() : TextoNumeroUtilizado(notas);
+        *textoAviso = notas.isEmpty() ? QString() : TextoNumeroUtilizado(notas, tabelas);
     return !notas.isEmpty();
 }
 

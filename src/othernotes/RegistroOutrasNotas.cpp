@@ -1,7 +1,7 @@
 #include "othernotes/RegistroOutrasNotas.h"
 
 #include "frame/FormsRegistro.h"
-#include "invoice/TiposEdicaoNFe.h"
+#include "othernotes/EdicaoNFeOutras.h"
 #include "nfe/PedidoBanco.h"
 #include "nfe/PendentesEnvio.h"
 #include "othernotes/AcompanhamentoOutras.h"
@@ -81,8 +81,9 @@ TipoNota outrasNotas(VarianteNota variante)
     t.servicoCancelamento = QStringLiteral("FATGER_CANCELA");
     outras::preenchePassos(t);
     if (variante == VarianteNota::NFe) {
-        // The NF-e data editor reads and writes these notes as its own row of "FG" did.
+        // The NF-e data editor and its own list of these notes.
         preencheEdicaoOutrasNFe(t);
+        t.rotuloNumeroNFe = QStringLiteral("Outros Tipos de Nota - ");
         t.condicaoEnvio = QStringLiteral("FatGer.SitGer = 'Faturado' and FatGer.FlgNFE = 'Sim' and FatGer.EnvNFE = 'Nao'");
         t.acompanhamento = {QStringLiteral("FG"), false};
         preencheAcompanhamentoOutras(t);

@@ -39,6 +39,7 @@ TipoNota entrada(VarianteNota variante)
     static const EmissaoEntrada emissao;
     t.emissao = &emissao;
     if (variante == VarianteNota::NFe) {
+        t.rotuloNumeroNFe = QStringLiteral("Devolução            - ");
         preencheEnvioDevolucao(t);
         preencheAcompanhamentoDevolucao(t);
     }

@@ -10,6 +10,7 @@
 #include "notes/NotaEmEmissao.h"
 #include "platform/db/Database.h"
 #include "platform/db/EscritaGuardada.h"
+#include "rma/RegistroRma.h"
 #include "rma/TfmManIro.h"
 #include "rma/TfmManRo3.h"
 #include "rma/TfmManRo4.h"
@@ -42,35 +43,39 @@ public:
     }
 };
 
-TipoNota tipo(VarianteNota variante)
+} // namespace
+
+void DeclaraFamilia(TipoNota &t, VarianteNota variante)
 {
-    TipoNota t;
-    t.nome = QStringLiteral("Romaneios (RMA)");
-    t.sigla = QStringLiteral("CM");
+    t.nome = QStringLiteral("Notas Fiscais (RMA)");
+    t.sigla = QStringLiteral("CN");
+    // The correction letter's tag, the numbering's and the fiscal files' sources'.
+    t.outrasSiglas = {QStringLiteral("CM"), QStringLiteral("CF"), QStringLiteral("CP")};
     t.variante = variante;
     t.tabela = QStringLiteral("CmpNfs");
     t.tabelaItens = QStringLiteral("CmpNf2");
     t.colunasChave = {QStringLiteral("CODEMP"), QStringLiteral("DTENFS"), QStringLiteral("SEQNFS")};
     t.colunaId = QStringLiteral("ID_CMPNFS");
     t.colunaSituacao = QStringLiteral("SITNFS");
-    t.colunaEmissao = QStringLiteral("DTEFAT");
-    t.colunaTotal = QStringLiteral("TOTGE1");
+    // The note's date is its issue date and the date of its access key.
+    t.colunaEmissao = QStringLiteral("DTENFS");
     t.passos = {{PassoNota::Cabecalho, &passoCabecalho<TfmManRo3>},
                 {PassoNota::Observacoes, &passoCabecalho<TfmManRo4>},
                 {PassoNota::Emissao, {}}};
     static const EmissaoRomaneio emissao;
     t.emissao = &emissao;
     t.acompanhamento = {QStringLiteral("CM"), false};
-    return t;
 }
-
-} // namespace
 
 const TipoNota &Tipo(VarianteNota variante)
 {
-    static const TipoNota papel = tipo(VarianteNota::Papel);
-    static const TipoNota nfe = tipo(VarianteNota::NFe);
-    return variante == VarianteNota::Papel ? papel : nfe;
+    // The NF-e row is the one the family registers for the send road too.
+    static const TipoNota papel = [] {
+        TipoNota t;
+        DeclaraFamilia(t, VarianteNota::Papel);
+        return t;
+    }();
+    return variante == VarianteNota::Papel ? papel : tipoEnvioRma();
 }
 
 VarianteNota VarianteDaEmpresa(int codEmp)

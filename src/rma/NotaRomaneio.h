@@ -16,8 +16,12 @@
 /// another note of the company holds (db/schema/0580_rma.sql, 0585_rma_emissao.sql).
 namespace NotaRomaneio {
 
-/// The kind of the packing lists' notes, paper or NF-e (the company's FLGNFE picks it).
+/// The kind of the packing lists' notes, paper or NF-e (the company's FLGNFE picks it); the
+/// NF-e one is the family's registered row (tipoEnvioRma).
 const TipoNota &Tipo(VarianteNota variante);
+/// The family's identity (tag "CN" and its other tags, tables, key, state) and its chain
+/// (header step TfmManRo3, remark lines TfmManRo4, issue TfmManIro), for either variant.
+void DeclaraFamilia(TipoNota &tipo, VarianteNota variante);
 /// The variant of a company: NF-e when GerEmp.FLGNFE is "Sim".
 VarianteNota VarianteDaEmpresa(int codEmp);
 

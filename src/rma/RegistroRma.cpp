@@ -4,6 +4,7 @@
 #include "nfe/PedidoBanco.h"
 #include "nfe/PendentesEnvio.h"
 #include "notes/TipoNota.h"
+#include "rma/NotaRomaneio.h"
 #include "rma/TfmManDep.h"
 #include "rma/TfmManLr2.h"
 #include "rma/TfmManLro.h"
@@ -11,27 +12,21 @@
 
 namespace {
 
-/// The NF-e send road's row of the RMA notes (CmpNfs, items CmpNf2, recipient the supplier
-/// FinFor): the notes concluded for NF-e and not sent, their send list and items, the request's
-/// reader. Its tag is the family's on the send road ("CN"); the note wizard's own kind
-/// (NotaRomaneio::Tipo, "CM") is another row, so neither displaces the other.
+/// The RMA notes' NF-e row (CmpNfs, items CmpNf2, recipient the supplier FinFor): the family's
+/// identity and chain (NotaRomaneio::DeclaraFamilia, which the note wizard runs), and on the
+/// send road the notes concluded for NF-e and not sent, their send list and items, the
+/// request's reader.
 TipoNota envioRma()
 {
     const QString dinheiro = QStringLiteral("#,##0.00");
     TipoNota t;
-    t.nome = QStringLiteral("Notas Fiscais (RMA)");
-    t.sigla = QStringLiteral("CN");
-    // The correction letter's tag, the numbering's and the fiscal files' sources'.
-    t.outrasSiglas = {QStringLiteral("CM"), QStringLiteral("CF"), QStringLiteral("CP")};
-    t.variante = VarianteNota::NFe;
-    t.tabela = QStringLiteral("CmpNfs");
-    t.tabelaItens = QStringLiteral("CmpNf2");
-    t.colunasChave = {QStringLiteral("CODEMP"), QStringLiteral("DTENFS"), QStringLiteral("SEQNFS")};
-    t.colunaId = QStringLiteral("ID_CMPNFS");
-    t.colunaSituacao = QStringLiteral("SITNFS");
-    // The note's date is its issue date and the date of its access key.
-    t.colunaEmissao = QStringLiteral("DTENFS");
+    NotaRomaneio::DeclaraFamilia(t, VarianteNota::NFe);
     t.lePedido = &nfe::leNotaPedidoRma;
+    // In the check of a number already used its notes go by the numbering's tag and the date
+    // of their invoicing.
+    t.rotuloNumeroNFe = QStringLiteral("RMA                  - ");
+    t.siglaNumeroNFe = QStringLiteral("CF");
+    t.colunaDataNumeroNFe = QStringLiteral("DTEFAT");
     t.condicaoEnvio = QStringLiteral("CmpNfs.FlgNfe = 'Sim' and CmpNfs.EnvNfe = 'Nao' and CmpNfs.SitNfs = 'Concluido'");
     t.situacaoEmitida = QStringLiteral("Concluido");
     t.situacaoEnviada = QStringLiteral("Faturado");
@@ -39,7 +34,6 @@ TipoNota envioRma()
     t.colunaEmailDestinatario = QStringLiteral("c.EMAFOR");
     t.destinatario = QStringLiteral("Fornecedor");
     t.colunasImpressa = QStringLiteral("FLGIMP = 'Sim'");
-    t.acompanhamento = {QStringLiteral("CM"), false};
     t.colunaTotal = QStringLiteral("TOTGER");
     // The counters as the database keeps them (outside the restricted company mode).
     t.contaEnvio = [] {
@@ -134,8 +128,8 @@ const TipoNota &tipoEnvioRma()
 void registraRma()
 {
     // One line per kind (TiposNota::registra) and per form (RegistraFormulario), as they come.
-    // The note of a packing list is the kind NotaRomaneio::Tipo ("CM"), which its wizard runs
-    // directly; the NF-e send road finds the RMA notes by their own row ("CN").
+    // The NF-e row is the one the note wizard runs (NotaRomaneio::Tipo); the paper one is run
+    // by the wizard alone.
     TiposNota::registra(tipoEnvioRma());
     // The packing-list list takes the command; it opens the editor (TfmManRo1) for F3 and F4.
     RegistraFormulario(Comando::FAT020501, [](QWidget *p) { return new TfmManRom(p); });

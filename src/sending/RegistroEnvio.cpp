@@ -6,6 +6,7 @@
 #include "frame/FormsRegistro.h"
 #include "notes/TipoNota.h"
 #include "invoice/TFrmEditNfe.h"
+#include "invoice/TfmEditaNFeNotas.h"
 #include "platform/db/Query.h"
 #include "sending/TfmControle_NFE.h"
 #include "sending/TfmManLn7_NFE.h"
@@ -31,8 +32,8 @@ const TipoNota *atual(const QString &sigla) { return TiposNota::busca(sigla, Var
 
 void RegistraFormulariosEnvio()
 {
-    // Each NF-e family that names its send list's and follow-up's commands gets them, with its
-    // own row.
+    // Each NF-e family that names its send list's, follow-up's and NF-e data list's commands
+    // gets them, with its own row.
     for (const TipoNota *t : TiposNota::todos()) {
         if (t->variante != VarianteNota::NFe)
             continue;
@@ -52,6 +53,12 @@ void RegistraFormulariosEnvio()
             RegistraFormulario(comandoDe(*t, t->comandoAcompanhamento), [sigla](QWidget *p) -> QWidget * {
                 const TipoNota *tipo = atual(sigla);
                 return tipo ? new TfmManLn8_NFE(*tipo, p) : nullptr;
+            });
+        // Its own list of notes to open the NF-e data editor from.
+        if (!t->comandoEditor.isEmpty())
+            RegistraFormulario(comandoDe(*t, t->comandoEditor), [sigla](QWidget *p) -> QWidget * {
+                const TipoNota *tipo = atual(sigla);
+                return tipo ? new TfmEditaNFeNotas(*tipo, p) : nullptr;
             });
     }
     RegistraFormulario(Comando::CONTROLE_NFE, [](QWidget *p) { return new TfmControle_NFE(p); });

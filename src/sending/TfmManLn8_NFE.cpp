@@ -181,8 +181,7 @@ QGroupBox *TfmManLn8_NFE::montaFiltrosFamilia(const AcompanhamentoNFe::FiltrosFa
             EdPsqTipPfa = c;
     }
     bSelecionar = new QPushButton(QStringLiteral("&Selecionar"), filtro);
-    bSelecionar->setObjectName(tipo().acompanhamento.sigla == QLatin1String("FG") ? QStringLiteral("bbPesquisa")
-                                                                                  : QStringLiteral("bSelecionar"));
+    bSelecionar->setObjectName(familia.botaoSelecionar);
     bSelecionar->setDefault(true);
     g->addWidget(bSelecionar, r, 3);
     for (const QString &nome : familia.hoje)

@@ -92,22 +92,6 @@ QString nfeLe(const QString &secao, const QString &chave, const QString &padrao 
     return IniFile(ArquivoConfigNFe()).readString(secao, chave, padrao);
 }
 
-/// Note tables that may hold an electronic note number, with the tag, the date column and the
-/// caption of a note found there in the message of a number already used.
-struct NfeTabelaNota
-{
-    const char *tag;
-    const char *tabela;
-    const char *data;
-    const char *rotulo; ///< UTF-8
-};
-constexpr NfeTabelaNota kNfeTabelas[] = {
-    {"FP", "FATPED", "DTEFAT", "Faturamento          - "},
-    {"FG", "FATGER", "DTEFAT", "Outros Tipos de Nota - "},
-    {"FD", "FATDEV", "DTEDEV", "Devolução            - "},
-    {"LF", "LOJFAT", "DTEFAT", "Faturamento Loja     - "},
-    {"CF", "CMPNFS", "DTEFAT", "RMA                  - "},
-};
 } // namespace
 
 QString DigitoMod11(const QString &digitos)
@@ -371,21 +355,21 @@ void SubstituirNoMemo(const QString &marcador, const QString &substituto, QPlain
         memo->setPlainText(depois);
 }
 
-QList<NotaUtilizada> NotasComNumero(int numero, int codEmp)
+QList<NotaUtilizada> NotasComNumero(int numero, int codEmp, const QList<TabelaNumeroNFe> &tabelas)
 {
     QStringList partes;
-    QList<const NfeTabelaNota *> usadas;
+    QList<const TabelaNumeroNFe *> usadas;
     // Which of the tables this database keeps is asked once per connection.
     QStringList nomes;
-    for (const NfeTabelaNota &t : kNfeTabelas)
-        nomes << QLatin1String(t.tabela);
+    for (const TabelaNumeroNFe &t : tabelas)
+        nomes << t.tabela;
     const QSet<QString> existentes = Database::existingTables(nomes);
-    for (const NfeTabelaNota &t : kNfeTabelas) {
-        if (!existentes.contains(QLatin1String(t.tabela)))
+    for (const TabelaNumeroNFe &t : tabelas) {
+        if (!existentes.contains(t.tabela))
             continue; // a table this database does not keep holds no note
-        partes << QStringLiteral(" select '%1' Tab, NRONFS, %2 DTEFAT from %3 where FLGNFE = 'Sim' and NRONFS = ? "
-                                 "and CODEMP = ? ")
-                      .arg(QLatin1String(t.tag), QLatin1String(t.data), QLatin1String(t.tabela));
+        partes << QStringLiteral(" select cast(? as varchar(10)) Tab, NRONFS, %1 DTEFAT from %2 where FLGNFE = 'Sim' "
+                                 "and NRONFS = ? and CODEMP = ? ")
+                      .arg(t.data, t.tabela);
         usadas << &t;
     }
     QList<NotaUtilizada> notas;
@@ -395,7 +379,8 @@ QList<NotaUtilizada> NotasComNumero(int numero, int codEmp)
     QSqlQuery q = Database::query();
     if (!q.prepare(sql))
         throw DbError(q.lastError(), sql);
-    for (qsizetype i = 0; i < usadas.size(); ++i) {
+    for (const TabelaNumeroNFe *t : std::as_const(usadas)) {
+        q.addBindValue(t->tag);
         q.addBindValue(numero);
         q.addBindValue(codEmp);
     }
@@ -407,14 +392,14 @@ QList<NotaUtilizada> NotasComNumero(int numero, int codEmp)
     return notas;
 }
 
-QString TextoNumeroUtilizado(const QList<NotaUtilizada> &notas)
+QString TextoNumeroUtilizado(const QList<NotaUtilizada> &notas, const QList<TabelaNumeroNFe> &tabelas)
 {
     if (notas.isEmpty())
         return {};
-    const auto rotulo = [](const QString &tag) {
-        for (const NfeTabelaNota &t : kNfeTabelas)
-            if (tag == QLatin1String(t.tag))
-                return QString::fromUtf8(t.rotulo);
+    const auto rotulo = [&tabelas](const QString &tag) {
+        for (const TabelaNumeroNFe &t : tabelas)
+            if (tag == t.tag)
+                return t.rotulo;
         return QString();
     };
     QString linhas;
@@ -424,12 +409,12 @@ QString TextoNumeroUtilizado(const QList<NotaUtilizada> &notas)
            + QStringLiteral(". Verifique e tente novamente.") + linhas;
 }
 
-bool NumeroNFeUtilizado(int numero, int codEmp)
+bool NumeroNFeUtilizado(int numero, int codEmp, const QList<TabelaNumeroNFe> &tabelas)
 {
-    const QList<NotaUtilizada> notas = NotasComNumero(numero, codEmp);
+    const QList<NotaUtilizada> notas = NotasComNumero(numero, codEmp, tabelas);
     if (notas.isEmpty())
         return false;
-    QMessageBox caixa(QMessageBox::Warning, QStringLiteral("Validação da NFe"), TextoNumeroUtilizado(notas),
+    QMessageBox caixa(QMessageBox::Warning, QStringLiteral("Validação da NFe"), TextoNumeroUtilizado(notas, tabelas),
                       QMessageBox::Ok, QApplication::activeWindow());
     caixa.setObjectName(QStringLiteral("msgNumeroNFe"));
     ModalRunner::exec(&caixa);

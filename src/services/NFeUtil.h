@@ -108,18 +108,27 @@ void SubstituirNoMemo(const QString &marcador, const QString &substituto, QPlain
 
 // Checks before issuing a note.
 
+/// A note table that may hold an electronic note number, as its family declares it: the tag
+/// the warning's line names, the table, its date column and the line's caption.
+struct TabelaNumeroNFe
+{
+    QString tag;    ///< "FP"
+    QString tabela; ///< "FATPED"
+    QString data;   ///< "DTEFAT"
+    QString rotulo; ///< "Faturamento          - "
+};
 /// True, after the warning "Número informado já utilizado em outra NF em ...", when an
-/// electronic note of the company already has that number in any note table.
-bool NumeroNFeUtilizado(int numero, int codEmp);
+/// electronic note of the company already has that number in any of the note tables.
+bool NumeroNFeUtilizado(int numero, int codEmp, const QList<TabelaNumeroNFe> &tabelas);
 /// The warning's text for rows (table tag, number, date) in the order found; empty when none.
 struct NotaUtilizada
 {
-    QString tabela; ///< "FP", "FG", "FD", "LF", "CF"
+    QString tabela; ///< the table's tag ("FP")
     int numero = 0;
     QDate data;
 };
-QList<NotaUtilizada> NotasComNumero(int numero, int codEmp);
-QString TextoNumeroUtilizado(const QList<NotaUtilizada> &notas);
+QList<NotaUtilizada> NotasComNumero(int numero, int codEmp, const QList<TabelaNumeroNFe> &tabelas);
+QString TextoNumeroUtilizado(const QList<NotaUtilizada> &notas, const QList<TabelaNumeroNFe> &tabelas);
 
 /// Asks "Visualizar" or "Alterar" before the NF-e data editor opens: true for "&Alterar".
 bool PerguntaAlterarNFe();

@@ -21,6 +21,11 @@
 #include "platform/files/Win1252.h"
 #include "platform/widgets/ModalRunner.h"
 #include "platform/widgets/SilentAbort.h"
+#include "invoice/TiposComerciais.h"
+#include "notes/TipoNota.h"
+#include "othernotes/RegistroOutrasNotas.h"
+#include "returns/RegistroDevolucoes.h"
+#include "rma/RegistroRma.h"
 #include "services/NFeUtil.h"
 
 namespace {
@@ -110,6 +115,11 @@ private:
 
 void TestNFeUtil::initTestCase()
 {
+    // The families declare their note tables of the number check.
+    registraTiposComerciais();
+    registraOutrasNotas();
+    registraDevolucoes();
+    registraRma();
     m_db = std::make_unique<TestDatabase>();
     m_dir = m_db->dir();
     Paths::setSettingsDir(m_dir + "/config");
@@ -496,9 +506,17 @@ void TestNFeUtil::numeroNFeUtilizado()
     }
     if (!linhas.isEmpty() && recusadas.contains(QString::number(numero)))
         QSKIP("this database's note table needs more than the fixture gives (foreign keys)");
+    const QList<TabelaNumeroNFe> tabelas = TiposNota::tabelasNumeroNFe();
+    // Every family's table, each once, with its tag and date column.
+    QStringList declaradas;
+    for (const TabelaNumeroNFe &t : tabelas)
+        declaradas << t.tag + " " + t.tabela + " " + t.data;
+    declaradas.sort();
+    QCOMPARE(declaradas, (QStringList{"CF CMPNFS DTEFAT", "FD FATDEV DTEDEV", "FG FATGER DTEFAT", "FP FATPED DTEFAT",
+                                      "LF LOJFAT DTEFAT"}));
 
     if (linhas.isEmpty()) {
-        QVERIFY(!NumeroNFeUtilizado(numero, codEmp));
+        QVERIFY(!NumeroNFeUtilizado(numero, codEmp, tabelas));
         QCOMPARE(Respostas::mostradas().size(), 0);
         return;
     }
@@ -508,11 +526,11 @@ void TestNFeUtil::numeroNFeUtilizado()
             icone = mb->icon();
         d->accept();
     });
-    QVERIFY(NumeroNFeUtilizado(numero, codEmp));
+    QVERIFY(NumeroNFeUtilizado(numero, codEmp, tabelas));
     const Respostas::Mensagem m = Respostas::ultima();
     QCOMPARE(m.titulo, QString("Validação da NFe"));
     QCOMPARE(icone, QMessageBox::Warning);
-    const QList<NotaUtilizada> notas = NotasComNumero(numero, codEmp);
+    const QList<NotaUtilizada> notas = NotasComNumero(numero, codEmp, tabelas);
     QStringList mostradas;
     for (const NotaUtilizada &n : notas)
         mostradas << (n.tabela == "FP"   ? "Faturamento          - "
@@ -527,7 +545,7 @@ void TestNFeUtil::numeroNFeUtilizado()
     ordenadas.sort();
     QCOMPARE(ordenadas, esperadas);
     // Lines in the order found, the date of the last one in the sentence.
-    const QString texto = TextoNumeroUtilizado(notas);
+    const QString texto = TextoNumeroUtilizado(notas, tabelas);
     QCOMPARE(texto, "Número informado já utilizado em outra NF em " + notas.last().data.toString("dd/MM/yyyy")
                         + ". Verifique e tente novamente.\r\n" + mostradas.join("\r\n"));
     QVERIFY(m.texto().contains(notas.last().data.toString("dd/MM/yyyy")));

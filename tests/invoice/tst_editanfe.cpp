@@ -35,7 +35,9 @@
 #include "platform/db/Query.h"
 #include "notebase/TfmManListaNFeRef.h"
 #include "invoice/TfrmParEditNFe.h"
-#include "invoice/TiposEdicaoNFe.h"
+#include "invoice/TiposComerciais.h"
+#include "othernotes/EdicaoNFeOutras.h"
+#include "othernotes/RegistroOutrasNotas.h"
 #include "controls/ThGrid.h"
 #include "lookup/TfmPesquisaEntidade.h"
 #include "platform/db/Database.h"
@@ -111,6 +113,12 @@ class TestEditaNFe : public QObject
     Q_OBJECT
 
 private slots:
+    // the families register their kinds, the data editor's rows among them, as the program does
+    void initTestCase()
+    {
+        registraTiposComerciais();
+        registraOutrasNotas();
+    }
     void init();
     void cleanup();
 
@@ -867,7 +875,7 @@ void TestEditaNFe::listaDeNotasLidaEmPaginas()
     const int total = Database::scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE CODEMP = 40")
                                            .arg(fg ? QStringLiteral("FatGer") : QStringLiteral("LojFat")))
                           .toInt();
-    TfmEditaNFeNotas lista(origem);
+    TfmEditaNFeNotas lista(*TiposNota::daEdicaoNFe(origem));
     Query *q = lista.quNotas;
     QCOMPARE(q->recordCount(), TfmEditaNFeNotas::kPagina);
     QVERIFY(!q->isAllFetched());
@@ -999,7 +1007,7 @@ void TestEditaNFe::abertoPelasListasDeNotas()
 {
     QFETCH(QString, origem);
     QFETCH(int, nota);
-    TfmEditaNFeNotas lista(origem);
+    TfmEditaNFeNotas lista(*TiposNota::daEdicaoNFe(origem));
     QVERIFY(lista.quNotas->recordCount() >= 1);
     if (!qEnvironmentVariableIsEmpty("QUARVEL_CAPTURAS")) {
         lista.show();

@@ -115,6 +115,8 @@ class TestPassosNfe : public QObject
 {
     Q_OBJECT
 private slots:
+    // the families register their kinds (the number check's tables among them) as the program does
+    void initTestCase() { registraTiposComerciais(); }
     void init();
     void cleanup();
 

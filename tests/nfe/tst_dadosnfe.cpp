@@ -8,10 +8,11 @@
 
 #include "TestDatabase.h"
 #include "dadosnfe_fixture.h"
-#include "invoice/TiposEdicaoNFe.h"
+#include "invoice/TiposComerciais.h"
 #include "nfe/CalculoNFe.h"
 #include "nfe/CarregaNFe.h"
 #include "nfe/GravaNFe.h"
+#include "othernotes/RegistroOutrasNotas.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
@@ -40,7 +41,7 @@ NotaDe chaveFG() { return {Origem::FatGer, {77, QDate(2026, 12, 11), 900}}; }
 NotaDe chaveLF() { return {Origem::LojFat, {0, {}, 300}}; }
 
 /// Read as the data editor reads it: through the kind of the origin's tag.
-std::optional<DadosNFe> carregaNFe(const NotaDe &k) { return tipoEdicaoNFe(siglaOrigem(k.origem))->leDados(k.chave); }
+std::optional<DadosNFe> carregaNFe(const NotaDe &k) { return TiposNota::daEdicaoNFe(siglaOrigem(k.origem))->leDados(k.chave); }
 
 DadosNFe carrega(const NotaDe &k)
 {
@@ -59,6 +60,12 @@ class TestDadosNFe : public QObject
     Q_OBJECT
 
 private slots:
+    // the families register their kinds, the data editor's rows among them, as the program does
+    void initTestCase()
+    {
+        registraTiposComerciais();
+        registraOutrasNotas();
+    }
     void init();
     void cleanup();
 

@@ -1,6 +1,7 @@
 // A kind of note declared here alone, with its own small tables: its chain of two steps runs
 // through its factories and ends in its own issue, with no form of the commercial notes; the key
 // binds to the kind's columns; the registry finds the kind by its tag and variant.
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 
@@ -106,6 +107,7 @@ private slots:
     void cadeiaDoTipo();
     void chaveNasColunasDoTipo();
     void registro();
+    void registroSubstituido();
     void registroRecusaFaceIncompleta_data();
     void registroRecusaFaceIncompleta();
     void outrasSiglas();
@@ -195,6 +197,42 @@ void TestTiposNota::registro()
     QVERIFY(!TiposNota::busca(QStringLiteral("TS"), VarianteNota::NFe));
 }
 
+/// A kind registered over another of the same tag and variant replaces it while it is
+/// registered; removed, the one it replaced is the family's again, in its place.
+void TestTiposNota::registroSubstituido()
+{
+    EmissaoDoTeste emissao;
+    const TipoNota primeiro = tipoDoTeste(emissao);
+    TipoNota segundo = tipoDoTeste(emissao);
+    segundo.nome = QStringLiteral("Notas de teste (outra)");
+    TipoNota outro = tipoDoTeste(emissao);
+    outro.sigla = QStringLiteral("TU");
+    TiposNota::registra(primeiro);
+    TiposNota::registra(outro);
+    const auto remove = qScopeGuard([&] {
+        TiposNota::remove(segundo);
+        TiposNota::remove(primeiro);
+        TiposNota::remove(outro);
+    });
+    const auto posicao = [](const TipoNota *t) {
+        const auto todos = TiposNota::todos();
+        return std::find(todos.begin(), todos.end(), t) - todos.begin();
+    };
+    const auto antes = posicao(&primeiro);
+    TiposNota::registra(segundo);
+    QCOMPARE(TiposNota::busca(QStringLiteral("TS"), VarianteNota::NFe), &segundo);
+    QCOMPARE(posicao(&segundo), antes);
+    TiposNota::remove(segundo);
+    QCOMPARE(TiposNota::busca(QStringLiteral("TS"), VarianteNota::NFe), &primeiro);
+    QCOMPARE(posicao(&primeiro), antes);
+    // the replaced one removed while replaced does not come back
+    TiposNota::registra(segundo);
+    TiposNota::remove(primeiro);
+    TiposNota::remove(segundo);
+    QVERIFY(!TiposNota::busca(QStringLiteral("TS"), VarianteNota::NFe));
+    QCOMPARE(TiposNota::busca(QStringLiteral("TU"), VarianteNota::NFe), &outro);
+}
+
 namespace {
 std::optional<nfe::NotaPedido> semPedido(const ChaveNota &) { return std::nullopt; }
 std::optional<nfe::DadosNFe> semDados(const ChaveNota &) { return std::nullopt; }
@@ -220,6 +258,11 @@ TipoNota tipoCompleto(const EmissaoDoTeste &emissao)
     t.cnpjControle = QStringLiteral("''");
     t.totalControle = QStringLiteral("0");
     t.situacaoControle = QStringLiteral("N.SitNot");
+    t.comandoEditor = QStringLiteral("FATEDITANFE_FG");
+    t.tituloEditor = QStringLiteral("Notas de teste - Dados da NF-e");
+    t.gradeEditor.colunas = t.gradeEnvio.colunas;
+    t.gradeEditor.origem = QStringLiteral(" From TstNot Where TstNot.CodEmp = :CODEMP");
+    t.linhasEstorno = {QStringLiteral("Nada a devolver.")};
     return t;
 }
 
@@ -241,6 +284,12 @@ const Esquece kEsquece[] = {
     [](TipoNota &t) { t.tipoControle = QStringLiteral("MAIS DE DOZE LETRAS"); },
     [](TipoNota &t) { t.colunaSituacao.clear(); },
     [](TipoNota &t) { t.colunasChave.clear(); },
+    [](TipoNota &t) { t.gradeEditor.origem = QStringLiteral(" From TstNot"); },
+    [](TipoNota &t) { t.tituloEditor.clear(); },
+    [](TipoNota &t) { t.leDados = nullptr; },
+    [](TipoNota &t) { t.colunasMotivo.clear(); },
+    [](TipoNota &t) { t.colunaChaveAcesso.clear(); },
+    [](TipoNota &t) { t.tamanhoMotivo = 0; },
 };
 } // namespace
 
@@ -256,7 +305,7 @@ void TestTiposNota::registroRecusaFaceIncompleta_data()
     QTest::newRow("itens sem origem") << 5 << QStringList{"envio: gradeItens.origem"};
     QTest::newRow("correção de itens pela metade") << 6 << QStringList{"envio: correcaoItens"};
     QTest::newRow("envio de nota em papel")
-        << 7 << QStringList{"envio: variante NFe", "acompanhamento: variante NFe"};
+        << 7 << QStringList{"envio: variante NFe", "acompanhamento: variante NFe", "editor NF-e: variante NFe"};
     QTest::newRow("acompanhamento sem sigla") << 8 << QStringList{"acompanhamento: acompanhamento.sigla"};
     QTest::newRow("acompanhamento sem grade") << 9 << QStringList{"acompanhamento: gradeAcompanhamento.colunas"};
     QTest::newRow("editor sem lotes") << 10 << QStringList{"editor NF-e: tabelaLotes"};
@@ -264,6 +313,13 @@ void TestTiposNota::registroRecusaFaceIncompleta_data()
     QTest::newRow("controle de tipo longo") << 12 << QStringList{"controle: tipoControle (12 caracteres)"};
     QTest::newRow("sem coluna de situação") << 13 << QStringList{"identidade: colunaSituacao"};
     QTest::newRow("sem chave") << 14 << QStringList{"identidade: colunasChave"};
+    // a list of notes for the data editor without the company's condition shows every company's
+    QTest::newRow("lista do editor sem empresa") << 15 << QStringList{"editor NF-e: gradeEditor.origem (:CODEMP)"};
+    QTest::newRow("lista do editor sem título") << 16 << QStringList{"editor NF-e: tituloEditor"};
+    QTest::newRow("lista do editor sem leitor") << 17 << QStringList{"editor NF-e: leDados"};
+    QTest::newRow("cancelamento sem colunas do motivo") << 18 << QStringList{"cancelamento: colunasMotivo"};
+    QTest::newRow("cancelamento sem chave de acesso") << 19 << QStringList{"cancelamento: colunaChaveAcesso"};
+    QTest::newRow("cancelamento sem tamanho do motivo") << 20 << QStringList{"cancelamento: tamanhoMotivo"};
 }
 
 /// A facet a family declares but leaves incomplete is refused at registration, naming what it

@@ -124,6 +124,7 @@ private slots:
     void init();
     void cleanup();
 
+    void tipoDaFamilia();
     void observacoes_data();
     void observacoes();
     void confereNFe_data();
@@ -163,6 +164,23 @@ void TestNotaRomaneio::initTestCase()
     registraRma();
     QVERIFY(Win1252::writeFile(m_dir.filePath("Config.ini"),
                                "[ImpressaoNota]\r\nDestino=Arquivo\r\nArquivo=" + impressa() + "\r\n"));
+}
+
+/// The wizard's NF-e kind is the family's one registered row, the send road's too; the paper
+/// one has the same identity.
+void TestNotaRomaneio::tipoDaFamilia()
+{
+    const TipoNota &nfe = NotaRomaneio::Tipo(VarianteNota::NFe);
+    QCOMPARE(&nfe, TiposNota::busca(QStringLiteral("CN"), VarianteNota::NFe));
+    QCOMPARE(TiposNota::daSigla(QStringLiteral("CM"), VarianteNota::NFe), &nfe);
+    QCOMPARE(&nfe, &tipoEnvioRma());
+    QVERIFY(!nfe.passos.empty());
+    QVERIFY(nfe.emissao);
+    const TipoNota &papel = NotaRomaneio::Tipo(VarianteNota::Papel);
+    QCOMPARE(papel.sigla, nfe.sigla);
+    QCOMPARE(papel.outrasSiglas, nfe.outrasSiglas);
+    QCOMPARE(papel.colunasChave, nfe.colunasChave);
+    QCOMPARE(papel.emissao, nfe.emissao);
 }
 
 void TestNotaRomaneio::init()

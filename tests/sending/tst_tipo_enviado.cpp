@@ -1,7 +1,8 @@
-// A kind of note declared here alone, with its own small table, sent by the one send of every
-// kind through the NF-e program's stand-in, and then followed up (print confirmation, stored
-// XML): by the windowless halves, and by the send list's and the follow-up's forms made for
-// the kind, driven by keys. No line of the commercial notes' kind-specific code runs.
+// A kind of note declared here alone, with its own small table, issued by its own chain, its
+// NF-e data shown by the data editor, sent by the one send of every kind through the NF-e
+// program's stand-in, and then followed up (print confirmation, stored XML): by the windowless
+// halves, and by the forms made for the kind, driven by keys. No line of the commercial notes'
+// kind-specific code runs.
 #include <memory>
 
 #include <QAbstractItemModel>
@@ -17,7 +18,11 @@
 #include "Respostas.h"
 #include "TestDatabase.h"
 #include "../nfe/troca_fixture.h"
+#include "invoice/TFrmEditNfe.h"
+#include "invoice/TfmEditaNFeNotas.h"
+#include "nfe/DadosNFe.h"
 #include "nfe/ProgramaNFe.h"
+#include "notes/CadeiaNota.h"
 #include "notes/TipoNota.h"
 #include "platform/db/Database.h"
 #include "platform/widgets/ModalRunner.h"
@@ -29,6 +34,7 @@
 #include "sending/TfmManLn7_NFE.h"
 #include "sending/TfmManLn8_NFE.h"
 #include "controls/ThGrid.h"
+#include "platform/widgets/DbGrid.h"
 #include "platform/db/Query.h"
 #include "services/ContextoLogin.h"
 #include "services/Globais.h"
@@ -70,6 +76,46 @@ std::optional<nfe::NotaPedido> lePedidoDoTeste(const ChaveNota &chave)
     n.chave = seq.toString().trimmed();
     return n;
 }
+
+int leiturasDados = 0;
+
+/// The kind's reader into the NF-e data editor: the note's number and date and its client.
+std::optional<nfe::DadosNFe> leDadosDoTeste(const ChaveNota &chave)
+{
+    ++leiturasDados;
+    QSqlQuery q = Database::exec(
+        QStringLiteral("select n.NRONFS, n.DTEEMI, c.NOMCLI, c.CGCCLI from TstNot n LEFT JOIN FinCli c ON c.CODCLI = n.CODCLI"
+                       " where n.CODEMP = :c and n.DTENOT = :d and n.NUMNOT = :n"),
+        {{QStringLiteral("c"), chave.codEmp}, {QStringLiteral("d"), chave.dteRes}, {QStringLiteral("n"), chave.numRes}});
+    if (!q.next())
+        return std::nullopt;
+    nfe::DadosNFe d;
+    d.cabecalho.TAB = QStringLiteral("TS");
+    d.cabecalho.CODEMP = chave.codEmp;
+    d.cabecalho.DTERES = chave.dteRes;
+    d.cabecalho.NUMRES = chave.numRes;
+    d.cabecalho.NUMNOT = q.value(0).toInt();
+    d.cabecalho.DTEEMISSAO = q.value(1).toDate();
+    d.cabecalho.NOMCLI = q.value(2).toString().trimmed();
+    d.cabecalho.CGCCLI = q.value(3).toString().trimmed();
+    return d;
+}
+
+/// The kind's issue: the note takes its number and waits to be sent.
+class EmissaoDoTeste : public EstrategiaEmissao
+{
+public:
+    bool emite(const CadeiaNota &cadeia, QWidget *) const override
+    {
+        QVariantMap p = cadeia.tipo().parametrosChave(cadeia.chave());
+        p.insert(QStringLiteral("NRO"), kTeNumero);
+        p.insert(QStringLiteral("SIT"), QStringLiteral("Faturado"));
+        Database::exec(QStringLiteral("update TstNot set NRONFS = :NRO, SITNOT = :SIT where ") + cadeia.tipo().condicaoChave(), p);
+        ++emissoes;
+        return true;
+    }
+    mutable int emissoes = 0;
+};
 
 TipoNota tipoDoTeste()
 {
@@ -144,6 +190,7 @@ private slots:
         ContextoAtual().codEmp = 40;
         ContextoAtual().codUsu = 3;
         leiturasPedido = 0;
+        leiturasDados = 0;
     }
     void cleanup()
     {
@@ -272,14 +319,27 @@ void TestTipoEnviado::pelosFormularios()
     QCOMPARE(acompanha.pnSitImp->text(), QString("Impressão confirmada"));
 }
 
-/// The kind registered alone, naming the commands of its send list and follow-up and declaring
-/// its row of the control list: the send road's registration gives those commands the kind's
-/// forms, the note goes from the send list opened by its command to the follow-up opened by its
-/// command, and the control list shows it under the kind's type. Nothing but the kind's rows
-/// names it.
+/// The kind registered alone, declaring its chain and issue, its NF-e data and their list, and
+/// naming the commands of its send list, follow-up and data list and its row of the control
+/// list: the registrations give those commands the kind's forms; the note, issued by its
+/// chain, is shown by the data editor from its own list and from the send list, goes from the
+/// send list opened by its command to the follow-up opened by its command, and the control list
+/// shows it under the kind's type. Nothing but the kind's rows names it.
 void TestTipoEnviado::pelosComandosEControle()
 {
     TipoNota tipo = tipoDoTeste();
+    static const EmissaoDoTeste emissao;
+    emissao.emissoes = 0;
+    tipo.passos = {{PassoNota::Emissao, {}}};
+    tipo.emissao = &emissao;
+    tipo.leDados = &leDadosDoTeste;
+    tipo.tabelaLotes = QStringLiteral("TSTNOT");
+    tipo.comandoEditor = QStringLiteral("FATEDITANFE_FG");
+    tipo.tituloEditor = QStringLiteral("Notas de teste - Dados da NF-e");
+    tipo.gradeEditor.colunas = {{"NUMNOT", "Operação", 10, "TstNot.NumNot", {}},
+                                {"NRONFS", "Nota", 10, "TstNot.NroNfs", {}}};
+    tipo.gradeEditor.origem = QStringLiteral(" From TstNot Where TstNot.CodEmp = :CODEMP");
+    tipo.gradeEditor.ordem = QStringLiteral(" Order by TstNot.NumNot");
     tipo.comandoEnvio = QStringLiteral("FATOENVIO_NFE");
     tipo.comandoAcompanhamento = QStringLiteral("FATOREIMPRIMIR_NFE");
     tipo.tipoControle = QStringLiteral("TESTE");
@@ -295,19 +355,66 @@ void TestTipoEnviado::pelosComandosEControle()
         RegistraFormulario(Comando::FATOENVIO_NFE, {});
         RegistraFormulario(Comando::FATOREIMPRIMIR_NFE, {});
         RegistraFormulario(Comando::CONTROLE_NFE, {});
+        RegistraFormulario(Comando::FATEDITANFE_FG, {});
+        TfmManLn7_NFE::DefineEditor({});
     });
+    // The note as its entry left it: not issued yet.
+    Database::exec(QStringLiteral("update TstNot set NRONFS = null, SITNOT = :s where NUMNOT = 7"),
+                   {{QStringLiteral("s"), QStringLiteral("Nao Concluido")}});
     RegistraFormulariosEnvio();
     QVERIFY(FormularioDisponivel(Comando::FATOENVIO_NFE));
     QVERIFY(FormularioDisponivel(Comando::FATOREIMPRIMIR_NFE));
+    QVERIFY(FormularioDisponivel(Comando::FATEDITANFE_FG));
     // Commands no registered family names stay without a form.
     QVERIFY(!FormularioDisponivel(Comando::FATENVIO_NFE));
     QVERIFY(!FormularioDisponivel(Comando::FATDENVIO_NFE));
     QVERIFY(!FormularioDisponivel(Comando::FATRMASEFAZ));
+    QVERIFY(!FormularioDisponivel(Comando::FATEDITANFE_LF));
+
+    // Not issued, the note waits for no send; its chain issues it by the kind's strategy.
+    {
+        std::unique_ptr<QWidget> w(CriaFormulario(QStringLiteral("FATOENVIO_NFE"), {}, nullptr));
+        auto *lista = qobject_cast<TfmManLn7_NFE *>(w.get());
+        QVERIFY(lista);
+        QVERIFY(lista->FatPed->isEmpty());
+    }
+    QVERIFY(CadeiaNota(*TiposNota::busca(QStringLiteral("TS"), VarianteNota::NFe), kTeChave).executa(nullptr));
+    QCOMPARE(emissao.emissoes, 1);
+    QCOMPARE(teCampo("NRONFS").toInt(), kTeNumero);
+    QCOMPARE(teCampo("SITNOT").toString().trimmed(), QString("Faturado"));
 
     const QString cliente = Database::cleaned(Database::scalar(
         QStringLiteral("select NOMCLI from FinCli where CODCLI = :c"), {{QStringLiteral("c"), teCampo("CODCLI")}}))
                                 .toString()
                                 .trimmed();
+    // Its NF-e data, from its own list opened by its command: Enter on the note edits it.
+    const auto confereEditor = [&](const QString &modo) {
+        return [&tipo, &cliente, modo](QDialog *d) {
+            auto *ed = qobject_cast<TFrmEditNfe *>(d);
+            QVERIFY(ed);
+            QCOMPARE(ed->tipo(), &tipo);
+            QCOMPARE(ed->Modo, modo);
+            QVERIFY(ed->carregada());
+            QCOMPARE(ed->dados().cabecalho.NUMNOT, kTeNumero);
+            QCOMPARE(ed->dados().cabecalho.NOMCLI, cliente);
+            d->reject();
+        };
+    };
+    {
+        std::unique_ptr<QWidget> w(CriaFormulario(QStringLiteral("FATEDITANFE_FG"), {}, nullptr));
+        auto *notas = qobject_cast<TfmEditaNFeNotas *>(w.get());
+        QVERIFY(notas);
+        mostra(*notas);
+        QCOMPARE(notas->windowTitle(), tipo.tituloEditor);
+        QCOMPARE(notas->quNotas->recordCount(), 1);
+        QCOMPARE(notas->quNotas->value("NRONFS").toInt(), kTeNumero);
+        ModalRunner::enqueue(confereEditor(QStringLiteral("ALT")));
+        notas->grNotas->setFocus();
+        QTest::keyClick(notas->grNotas, Qt::Key_Return);
+        QCOMPARE(ModalRunner::pending(), 0);
+        QCOMPARE(leiturasDados, 1);
+        QCOMPARE(notas->quNotas->value("NUMNOT").toInt(), 7);
+    }
     {
         std::unique_ptr<QWidget> w(CriaFormulario(QStringLiteral("FATOENVIO_NFE"), {}, nullptr));
         auto *lista = qobject_cast<TfmManLn7_NFE *>(w.get());
@@ -317,6 +424,12 @@ void TestTipoEnviado::pelosComandosEControle()
         QCOMPARE(lista->windowTitle(), tipo.tituloEnvio);
         QCOMPARE(lista->FatPed->recordCount(), 1);
         QCOMPARE(lista->FatPed->value("NRONFS").toInt(), kTeNumero);
+        // The data editor from the send list, only to look at the note.
+        ModalRunner::enqueue([](QDialog *d) { d->findChild<QPushButton *>(QStringLiteral("btVisualizar"))->click(); });
+        ModalRunner::enqueue(confereEditor(QStringLiteral("VISU")));
+        QTest::mouseClick(lista->AlteraNFe, Qt::LeftButton);
+        QCOMPARE(ModalRunner::pending(), 0);
+        QCOMPARE(leiturasDados, 2);
         Respostas::sim(); // Confirma envio para emissão da NFe ?
         Respostas::nao(); // Confirma impressão da DANFE ?
         lista->benviar->setFocus();
