@@ -32,6 +32,7 @@
 #include "platform/widgets/ModalRunner.h"
 #include "services/ContextoLogin.h"
 #include "services/Globais.h"
+#include "Teclado.h"
 
 Q_DECLARE_METATYPE(TfmLote::Tipo)
 
@@ -122,16 +123,7 @@ bool nfeSaiCabecalho(TfmManNot *ed)
 }
 
 /// The window of a control made the active one (after a dialog answered by the script).
-QWidget *nfeAtiva(QWidget *w)
-{
-    QWidget *janela = w->window();
-    if (!janela->isActiveWindow()) {
-        janela->activateWindow();
-        if (!QTest::qWaitForWindowActive(janela))
-            QApplication::setActiveWindow(janela);
-    }
-    return w;
-}
+QWidget *nfeAtiva(QWidget *w) { return teclado::ativa(w); }
 
 /// A key pressed in the control that has the focus, and released there (as on the screen).
 void nfeTecla(int tecla, Qt::KeyboardModifiers mod = Qt::NoModifier)

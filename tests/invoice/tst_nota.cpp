@@ -30,6 +30,7 @@
 #include "platform/widgets/LookupCombo.h"
 #include "platform/widgets/ModalRunner.h"
 #include "services/Globais.h"
+#include "Teclado.h"
 
 namespace {
 /// Items of class 1 (the class the editor adds) with their stock in company 1: one with stock
@@ -82,16 +83,7 @@ Decimal notaDec(const QVariant &v) { return Decimal::fromVariant(v).value_or(Dec
 
 /// The window of a control is the active one again once a dialog answered by the script closed
 /// (as it is for a person): keys then move the focus the way they do on the screen.
-QWidget *notaAtiva(QWidget *w)
-{
-    QWidget *janela = w->window();
-    if (!janela->isActiveWindow()) {
-        janela->activateWindow();
-        if (!QTest::qWaitForWindowActive(janela))
-            QApplication::setActiveWindow(janela);
-    }
-    return w;
-}
+QWidget *notaAtiva(QWidget *w) { return teclado::ativa(w); }
 
 void notaTecla(QWidget *w, int tecla, Qt::KeyboardModifiers mod = Qt::NoModifier)
 {

@@ -24,6 +24,7 @@
 #include "rma/TfmManRo3.h"
 #include "rma/TfmManRo4.h"
 #include "sending/TfmManCn1_NFE.h"
+#include "Teclado.h"
 
 namespace rmaEnvio {
 
@@ -45,16 +46,7 @@ UPDATE EstPfa SET ID_ESTSIP = 50, ID_ESTPIS = 1, ID_ESTCOF = 1 WHERE CODPFA = '5
 INSERT INTO FatPar (ID_FATPAR, QTDLIN, QTDNOT, IMPREF) VALUES (1, 30, 12, 'Nao');
 )sql";
 
-inline QWidget *ativa(QWidget *w)
-{
-    QWidget *janela = w->window();
-    if (!janela->isActiveWindow()) {
-        janela->activateWindow();
-        if (!QTest::qWaitForWindowActive(janela))
-            QApplication::setActiveWindow(janela);
-    }
-    return w;
-}
+using teclado::ativa;
 
 inline void tecla(QWidget *w, int t) { QTest::keyClick(ativa(w), Qt::Key(t)); }
 

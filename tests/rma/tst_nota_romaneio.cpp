@@ -39,21 +39,13 @@
 #include "romaneio_fixture.h"
 #include "services/ContextoLogin.h"
 #include "services/Globais.h"
+#include "Teclado.h"
 
 namespace {
 
 QVariant valor(const QString &sql, const QVariantMap &p = {}) { return Database::scalar(sql, p); }
 
-QWidget *ativa(QWidget *w)
-{
-    QWidget *janela = w->window();
-    if (!janela->isActiveWindow()) {
-        janela->activateWindow();
-        if (!QTest::qWaitForWindowActive(janela))
-            QApplication::setActiveWindow(janela);
-    }
-    return w;
-}
+using teclado::ativa;
 
 void tecla(QWidget *w, int t) { QTest::keyClick(ativa(w), Qt::Key(t)); }
 

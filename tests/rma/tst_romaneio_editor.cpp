@@ -31,6 +31,7 @@
 #include "romaneio_fixture.h"
 #include "services/ContextoLogin.h"
 #include "services/Globais.h"
+#include "Teclado.h"
 
 namespace {
 
@@ -38,16 +39,7 @@ QVariant valor(const QString &sql, const QVariantMap &p = {}) { return Database:
 Decimal dec(const QVariant &v) { return Decimal::fromVariant(v).value_or(Decimal()); }
 Decimal dec(const char *t) { return *Decimal::fromC(QString::fromLatin1(t)); }
 
-QWidget *ativa(QWidget *w)
-{
-    QWidget *janela = w->window();
-    if (!janela->isActiveWindow()) {
-        janela->activateWindow();
-        if (!QTest::qWaitForWindowActive(janela))
-            QApplication::setActiveWindow(janela);
-    }
-    return w;
-}
+using teclado::ativa;
 
 QWidget *foco(QWidget *janela)
 {
