@@ -244,6 +244,19 @@ BEGIN
   END
 END^
 
+-- A stock posting of the notes' issue and cancellation: QTD added to the item's stock row in the
+-- company CODEIT (a negative one takes it out), the row made when missing.
+CREATE PROCEDURE EST_POSTA (CODEIT INTEGER, CLP VARCHAR(1), GRU VARCHAR(3), SUB VARCHAR(4), PRO VARCHAR(5),
+                            QTD NUMERIC(15,4))
+AS
+BEGIN
+  UPDATE EstQte SET QTDQTE = QTDQTE + :qtd
+   WHERE CODEMP = :codeit AND CODCLP = :clp AND CODGRU = :gru AND CODSUB = :sub AND CODPRO = :pro;
+  IF (ROW_COUNT = 0) THEN
+    INSERT INTO EstQte (CODEMP, CODCLP, CODGRU, CODSUB, CODPRO, QTDQTE)
+    VALUES (:codeit, :clp, :gru, :sub, :pro, :qtd);
+END^
+
 -- Issue postings of an invoicing that became "Faturado": stock out (AtuEst "Sim"; services do
 -- not move stock; a missing stock row is created), one receivable title with an instalment per
 -- FatPe3 row, or one for the whole note when it has none (IntFin "Sim"), the company's note
@@ -288,13 +301,7 @@ BEGIN
            AND CODCLP <> 'S'
          GROUP BY 1, 2, 3, 4, 5
           INTO :codeit, :clp, :gru, :sub, :pro, :qtd DO
-    BEGIN
-      UPDATE EstQte SET QTDQTE = QTDQTE - :qtd
-       WHERE CODEMP = :codeit AND CODCLP = :clp AND CODGRU = :gru AND CODSUB = :sub AND CODPRO = :pro;
-      IF (ROW_COUNT = 0) THEN
-        INSERT INTO EstQte (CODEMP, CODCLP, CODGRU, CODSUB, CODPRO, QTDQTE)
-        VALUES (:codeit, :clp, :gru, :sub, :pro, -:qtd);
-    END
+      EXECUTE PROCEDURE EST_POSTA (:codeit, :clp, :gru, :sub, :pro, -:qtd);
 
   IF (intfin = 'Sim' AND totger > 0
       AND NOT EXISTS (SELECT 1 FROM FinCre WHERE CODEMP = :PE AND DTERES = :PD AND NUMRES = :PN

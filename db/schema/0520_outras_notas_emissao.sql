@@ -189,19 +189,6 @@ BEGIN
   END
 END^
 
--- A stock posting of the notes' issue and cancellation: QTD added to the item's stock row in the
--- company CODEIT (a negative one takes it out), the row made when missing.
-CREATE PROCEDURE EST_POSTA (CODEIT INTEGER, CLP VARCHAR(1), GRU VARCHAR(3), SUB VARCHAR(4), PRO VARCHAR(5),
-                            QTD NUMERIC(15,4))
-AS
-BEGIN
-  UPDATE EstQte SET QTDQTE = QTDQTE + :qtd
-   WHERE CODEMP = :codeit AND CODCLP = :clp AND CODGRU = :gru AND CODSUB = :sub AND CODPRO = :pro;
-  IF (ROW_COUNT = 0) THEN
-    INSERT INTO EstQte (CODEMP, CODCLP, CODGRU, CODSUB, CODPRO, QTDQTE)
-    VALUES (:codeit, :clp, :gru, :sub, :pro, :qtd);
-END^
-
 -- "Faturado": the postings (see above), each recorded; once per note.
 CREATE PROCEDURE GER_LANCA (PE INTEGER, PD DATE, PN INTEGER)
 AS
