@@ -1,11 +1,11 @@
 // Time to the first window, as a person sees it: a fresh process of the program's start-up
-// (splash, data module connecting the embedded engine, main window) until the login window
+// (the data module and the main window, the engine left for later) until the login window
 // shows, beside a fresh process that only shows an empty Qt window. Each iteration starts one
 // child process of this same program, which exits as soon as its window is shown; the counter
 // "vezes" of the login benchmark is its time over the empty window's. BM_LoginSobreVazia starts
-// the two in turns, so that a change in the machine's load weighs on both alike. The login
-// window shows while the engine still starts and attaches on a thread of its own; its memory once
-// attached is a counter of its own. BM_MemoriaSobreVazia gives the memory of the program further
+// the two in turns, so that a change in the machine's load weighs on both alike. The engine
+// starts and attaches on a thread of its own once the login window is shown; the memory once it
+// has attached is a counter of its own. BM_MemoriaSobreVazia gives the memory of the program further
 // on, beside the empty window: logged in as the demo user with the main window idle, and with the
 // invoice editor open on a released order of 30 items (F4 on the list of the invoicing's
 // "Emissão", as a person opens it). The children start as `main` does: the same libraries, the
@@ -40,26 +40,16 @@
 #include <QWidget>
 
 #include "CaminhoDriver.h"
+#include "RegistroSubsistemas.h"
 #include "MemoriaDoFilho.h"
 #include "controls/ThGrid.h"
 #include "TestDatabase.h"
-#include "cancellation/CancelamentoNota.h"
-#include "cancellation/RegistroCancelamento.h"
-#include "fiscalfiles/RegistroArquivosFiscais.h"
 #include "frame/Inicializacao.h"
-#include "frame/RegistroApp.h"
 #include "frame/TfmJanelaLogin.h"
 #include "frame/TfmManPri.h"
-#include "invoice/RegistroFaturamento.h"
 #include "invoice/TfmManLno.h"
 #include "invoice/TfmManNot.h"
-#include "othernotes/RegistroOutrasNotas.h"
 #include "platform/db/Query.h"
-#include "reports/RegistroRelatorios.h"
-#include "returns/RegistroDevolucoes.h"
-#include "rma/RegistroRma.h"
-#include "sending/EnvioServicoNFe.h"
-#include "sending/RegistroEnvio.h"
 #include "platform/db/ConnectionProfile.h"
 #include "platform/db/Database.h"
 #include "platform/widgets/Application.h"
@@ -86,6 +76,8 @@ public:
             && (m_nome.isEmpty() || obj->objectName() == m_nome)) {
             if (!m_conectado)
                 sai();
+            // The engine starts once the login is shown; begun here if it has not yet.
+            IniciaMotorAdiado();
             Database::whenAheadReady(qApp, [] { sai(); });
         }
         return false;
@@ -230,17 +222,7 @@ int programa(int argc, char **argv, Ate ate)
     InstalaTraducaoQt();
     InstalaEncerramentoPorSinal();
     const QStringList argumentos{QStringLiteral("faturamento")};
-    IniciaMotorDoBanco(argumentos);
-    RegistraFormulariosApp();
-    RegistraFormulariosFaturamento();
-    registraOutrasNotas();
-    registraDevolucoes();
-    registraRma();
-    registraCancelamento();
-    registraArquivosFiscais();
-    registraRelatorios();
-    RegistraFormulariosEnvio();
-    CancelamentoNota::defineServico(&EnvioServicoNFe::envia);
+    RegistraSubsistemas();
     SaiAoMostrar sai(QStringLiteral("fmManLog"), ate == Ate::LoginConectado);
     Entra entra(ate);
     if (ate == Ate::Login || ate == Ate::LoginConectado)

@@ -3,6 +3,7 @@
 #include <csignal>
 #include <memory>
 #include <thread>
+#include <utility>
 
 #include <pthread.h>
 #include <sys/socket.h>
@@ -180,25 +181,48 @@ bool EncerramentoPedido() { return g_encerrar != 0; }
 
 void DefineFabricaFormPrincipal(FabricaFormPrincipal f) { fabrica() = std::move(f); }
 
-void IniciaMotorDoBanco() { IniciaMotorDoBanco(QCoreApplication::arguments()); }
-
-void IniciaMotorDoBanco(const QStringList &argumentos)
+namespace {
+/// What starts the engine for these arguments (empty for a server profile). The connection's
+/// parameters are those of the moment it is asked for: the data module, made before the engine
+/// starts, must not change them.
+std::function<void()> partidaDoMotor(const QStringList &argumentos)
 {
     if (!ConnectionProfile::exists())
-        return;
+        return {};
     const ConnectionProfile perfil = ConnectionProfile::load();
     ArgumentosConexao args;
     args.programa = argumentos.value(0);
     args.primeiro = argumentos.value(1);
     // With a key of login.txt the server is known only once the data module has read it.
-    if (!args.primeiro.trimmed().isEmpty()) {
-        EmbeddedEngine::startWarmUp(perfil.servidor, perfil.usuario, perfil.senhaPadrao);
-        return;
-    }
+    if (!args.primeiro.trimmed().isEmpty())
+        return [servidor = perfil.servidor, usuario = perfil.usuario, senha = perfil.senhaPadrao] {
+            EmbeddedEngine::startWarmUp(servidor, usuario, senha);
+        };
     args.depurador = ExecutandoSobDepurador();
-    // The data module's first connection, made while the splash is up; it takes it when its
-    // parameters turn out the same.
-    Database::openAhead(ParametrosConexao(perfil, args, {}, gLoginTxtLido.isEmpty()));
+    // The data module's first connection; the login takes it when its parameters turn out the
+    // same.
+    return [params = ParametrosConexao(perfil, args, {}, gLoginTxtLido.isEmpty())] { Database::openAhead(params); };
+}
+
+std::function<void()> &motorAdiado()
+{
+    static std::function<void()> f;
+    return f;
+}
+}
+
+void IniciaMotorDoBanco() { IniciaMotorDoBanco(QCoreApplication::arguments()); }
+
+void IniciaMotorDoBanco(const QStringList &argumentos)
+{
+    if (const std::function<void()> partida = partidaDoMotor(argumentos))
+        partida();
+}
+
+void IniciaMotorAdiado()
+{
+    if (const std::function<void()> partida = std::exchange(motorAdiado(), {}))
+        partida();
 }
 
 Inicio IniciaPrograma(const QStringList &argumentos)
@@ -212,11 +236,14 @@ Inicio IniciaPrograma(const QStringList &argumentos)
     PastaAnexos::LimpaAnteriores();
     // No display name: the platform would append it to every window's own title.
     QApplication::setApplicationName(TituloAplicacao());
-    IniciaMotorDoBanco(argumentos);
+    // No splash: the login window shows at once; the engine starts and attaches on its thread
+    // once the login is shown (IniciaMotorAdiado), while the person types: loading it beside
+    // the windows' own start took the second core and the loader's lock from them. The login's
+    // Conectar waits for it (and reports what failed there). Its parameters are taken now.
+    motorAdiado() = partidaDoMotor(argumentos);
 
-    // No splash: the login window shows at once, while the engine starts and attaches on its
-    // thread; the login's Conectar waits for it (and reports what failed there).
     if (VerificaAcessoConfigurado() != QLatin1String("S")) {
+        motorAdiado() = {};
         Database::dropAhead();
         LiberaInstanciaUnica();
         return Inicio::SemAcesso;
@@ -230,6 +257,7 @@ Inicio IniciaPrograma(const QStringList &argumentos)
     try {
         fmManGDB = new TfmManGDB(perfil, args, TfmManGDB::PrimeiraConexao::NoLogin);
     } catch (const DbError &e) {
+        motorAdiado() = {};
         Database::dropAhead();
         Database::close();
         LiberaInstanciaUnica();
@@ -250,6 +278,7 @@ Inicio IniciaPrograma(const QStringList &argumentos)
 
 void EncerraPrograma()
 {
+    motorAdiado() = {};
     delete formPrincipal().data();
     formPrincipal() = nullptr;
     delete fmManGDB;

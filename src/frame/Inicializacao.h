@@ -31,18 +31,21 @@ void LiberaInstanciaUnica();
 using FabricaFormPrincipal = std::function<QWidget *()>;
 void DefineFabricaFormPrincipal(FabricaFormPrincipal fabrica); ///< empty: the default again
 
-/// Starts the embedded engine on a thread of its own against the profile's database, so that
-/// its start overlaps the building of the windows and the login's typing (IniciaPrograma calls
-/// it; calling it earlier, after InstalaEncerramentoPorSinal, only widens the overlap). Nothing
-/// for a server profile. Without a login.txt key among the arguments the thread attaches with
+/// Starts the embedded engine on a thread of its own against the profile's database at once, so
+/// that its start overlaps what follows. Nothing for a server profile. Without a login.txt key among the arguments the thread attaches with
 /// the profile's user (Database::openAhead); the login's Conectar waits for it, and takes it
 /// when the person's login asks for the same user.
 void IniciaMotorDoBanco(const QStringList &argumentos);
 /// The same with the application's own arguments.
 void IniciaMotorDoBanco();
+/// Starts the engine IniciaPrograma left for later (once; nothing when none is pending). The
+/// login calls it when it is first shown, so that the engine loads while the person types,
+/// and at Conectar, which then waits for it.
+void IniciaMotorAdiado();
 
 /// Steps of the start-up up to the shown main form, answering every refusal with its message.
-/// No connection is waited for: the login makes the first one.
+/// No connection is waited for: the login makes the first one. The engine's start (see
+/// IniciaMotorDoBanco) is taken with these arguments and left for the login's first showing.
 Inicio IniciaPrograma(const QStringList &argumentos);
 /// SIGTERM and SIGINT end the program through its event loop. Install it before the first
 /// connection: the database library then keeps it beside its own handler, which closes the

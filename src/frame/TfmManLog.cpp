@@ -15,6 +15,7 @@
 #include <QTimer>
 
 #include "controls/Mensagens.h"
+#include "frame/Inicializacao.h"
 #include "frame/JanelaPrincipal.h"
 #include "frame/TfmJanelaLogin.h"
 #include "frame/TfmManPri.h"
@@ -23,6 +24,7 @@
 #include "platform/db/DbError.h"
 #include "platform/files/Paths.h"
 #include "platform/files/Win1252.h"
+#include "platform/widgets/Application.h"
 #include "platform/widgets/SilentAbort.h"
 #include "services/Funcoes.h"
 #include "services/ContextoLogin.h"
@@ -165,6 +167,13 @@ TfmManLog::TfmManLog(QWidget *parent) : TfmJanelaLogin(parent, QStringLiteral("f
     for (QWidget *w : std::initializer_list<QWidget *>{EdUsuario, EdSenha, bConectar, bCancelar})
         w->installEventFilter(this);
     EdUsuario->setFocus();
+}
+
+void TfmManLog::showEvent(QShowEvent *ev)
+{
+    TfmJanelaLogin::showEvent(ev);
+    // The engine the start-up left for later loads now, behind the window shown.
+    QTimer::singleShot(0, qApp, [] { Application::guard([] { IniciaMotorAdiado(); }); });
 }
 
 bool TfmManLog::eventFilter(QObject *obj, QEvent *ev)
@@ -317,6 +326,8 @@ void TfmManLog::conecta()
 
 bool TfmManLog::esperaConexaoAntecipada()
 {
+    // Conectar before the start-up's engine began (keys typed ahead of it): it begins now.
+    IniciaMotorAdiado();
     if (!Database::openingAhead())
         return true;
     // The edits keep the focus and what was typed; the button says why nothing happens yet.

@@ -24,6 +24,7 @@ public slots:
 
 protected:
     bool eventFilter(QObject *obj, QEvent *ev) override;
+    void showEvent(QShowEvent *ev) override;
 
 private:
     void conecta();

@@ -216,6 +216,8 @@ void TestLoginAntecipado::conectarEsperaAConexao()
     });
 
     QCOMPARE(IniciaPrograma({"faturamento"}), Inicio::Pronto);
+    // The engine is left for the login window: nothing loads beside the windows' own start.
+    QVERIFY(!Database::openingAhead());
     QVERIFY(fmManGDB);
     QVERIFY(fmManPri);
     QTRY_COMPARE(fmManPri->PrimeiraAtivacao, QString("N"));
