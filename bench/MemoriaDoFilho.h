@@ -16,7 +16,8 @@
 namespace {
 /// Writes the child's resident memory ("rss_kb N") on its standard output, and with
 /// QUARVEL_MEMORIA=1 in the environment, on its error output, the resident kilobytes of each
-/// mapped file (and of the anonymous memory), the largest first.
+/// mapped file (and of the anonymous memory), the largest first, then each anonymous region of
+/// 256 kB or more with its size (an allocator's arena, a cache reserved at once).
 inline void informaMemoria()
 {
     QFile status(QStringLiteral("/proc/self/status"));
@@ -30,15 +31,24 @@ inline void informaMemoria()
     if (!smaps.open(QIODevice::ReadOnly))
         return;
     QHash<QByteArray, qint64> porArquivo;
-    QByteArray atual;
+    // The anonymous regions one by one too (an allocator's arena, a cache allocated at once).
+    std::vector<std::pair<qint64, QByteArray>> anonimas;
+    QByteArray atual, faixa;
+    qint64 tamanho = 0;
     for (const QByteArray &linha : smaps.readAll().split('\n')) {
         if (linha.isEmpty())
             continue;
         if (!linha.at(0) || (linha.at(0) >= '0' && linha.at(0) <= '9') || (linha.at(0) >= 'a' && linha.at(0) <= 'f')) {
             const QList<QByteArray> partes = linha.simplified().split(' ');
             atual = partes.size() > 5 ? partes.at(5) : QByteArray("[anon]");
+            faixa = partes.value(0);
+        } else if (linha.startsWith("Size:")) {
+            tamanho = linha.mid(5).trimmed().split(' ').value(0).toLongLong();
         } else if (linha.startsWith("Rss:")) {
-            porArquivo[atual] += linha.mid(4).trimmed().split(' ').value(0).toLongLong();
+            const qint64 rss = linha.mid(4).trimmed().split(' ').value(0).toLongLong();
+            porArquivo[atual] += rss;
+            if (atual == "[anon]" && rss >= 256)
+                anonimas.emplace_back(rss, faixa + " of " + QByteArray::number(tamanho) + " kB");
         }
     }
     std::vector<std::pair<qint64, QByteArray>> itens;
@@ -47,6 +57,9 @@ inline void informaMemoria()
     std::sort(itens.begin(), itens.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
     for (size_t i = 0; i < itens.size() && i < 25; ++i)
         std::fprintf(stderr, "%8lld kB %s\n", itens[i].first, itens[i].second.constData());
+    std::sort(anonimas.begin(), anonimas.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
+    for (const auto &[rss, nome] : anonimas)
+        std::fprintf(stderr, "%8lld kB   [anon] %s\n", rss, nome.constData());
 }
 
 } // namespace
