@@ -141,7 +141,7 @@ const std::vector<ItemMenu> &TabelaComandos()
         comando(Comando::FAT020501, "FAT0205", "Emissão de romaneio", "Emissão de romaneio"),
         separador("N27", "FAT0205"),
         comando(Comando::FAT020502, "FAT0205", "Emissão de nota fiscal", "Emissão de nota fiscal"),
-        comando(Comando::FATRMASEFAZ, "FAT0205", "Envio da nota ao SEFAZ", ""),
+        comando(Comando::FATRMASEFAZ, "FAT0205", "Envio da nota ao SEFAZ", "", X::NFeVisivel),
         comando(Comando::FAT020503, "FAT0205", "Reimpressão de nota fiscal", "Reimpressão de nota fiscal"),
         separador("N26", "FAT0205"),
         comando(Comando::FAT020504, "FAT0205", "Cancelamento de romaneio/nota fiscal emitida",

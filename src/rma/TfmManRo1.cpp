@@ -755,6 +755,14 @@ void TfmManRo1::CmpNf2NewRecord()
     mostraContador();
 }
 
+void TfmManRo1::descartaItem()
+{
+    // A new item dropped leaves no scroll behind: the counter is shown again for the item
+    // the grid is back on.
+    CmpNf2->cancelUpdates();
+    mostraContador();
+}
+
 void TfmManRo1::NovoItem()
 {
     Silencio s(m_silencio);
@@ -777,7 +785,7 @@ void TfmManRo1::SobeDaClasse()
     }
     editoresItem(false);
     if (CmpNf2->state() != Query::Browse || CmpNf2->updatesPending()) {
-        CmpNf2->cancelUpdates();
+        descartaItem();
     } else if (CmpNf2->recNo() > 0) {
         CmpNf2->prior();
     }
@@ -1061,6 +1069,7 @@ void TfmManRo1::Confirma()
         }
         EmissaoEncerrada = QStringLiteral("S");
         grava(Romaneio::AguardandoNota);
+        emit cabecalhoGravado(chave());
     } else {
         if (MostraMensagem(Romaneio::PerguntaConfirmaRomaneio(textoNfs("ATUEST") == QLatin1String("Sim")),
                            QStringLiteral("O"))
@@ -1071,6 +1080,7 @@ void TfmManRo1::Confirma()
         grava(Romaneio::Concluido);
         const Romaneio::Chave k = chave();
         abreCabecalho(k);
+        emit cabecalhoGravado(k);
         EmissaoEncerrada = QStringLiteral("S");
         if (MostraMensagem(QStringLiteral("Confirma Impressão do Romaneio ?"), QStringLiteral("O")) == 1)
             Imprime();
@@ -1367,7 +1377,7 @@ void TfmManRo1::TeclaEsc()
 {
     Silencio s(m_silencio);
     if (EdQtpNf2->isEnabled() || EdCodClp->isEnabled()) {
-        CmpNf2->cancelUpdates();
+        descartaItem();
         editoresItem(false);
         editoresDescricao(false, false);
         grNf2->setFocus();
@@ -1375,7 +1385,7 @@ void TfmManRo1::TeclaEsc()
         return;
     }
     if (EdDesNf2->isEnabled()) {
-        CmpNf2->cancelUpdates();
+        descartaItem();
         editoresDescricao(false, false);
         grNf2->setFocus();
         aplicaDica(grNf2);

@@ -118,7 +118,8 @@ public:
     void btPfaClick(bool pelaTecla);
 
 signals:
-    /// After each header post: the key the packing list now has (the list narrows to it).
+    /// After each header post and after the confirmation: the key the packing list now has
+    /// (the list narrows to it and reads it again).
     void cabecalhoGravado(const Romaneio::Chave &chave);
     /// The editor closed (the list reopens its queries).
     void fechado();
@@ -136,6 +137,8 @@ private:
     void mostraCabecalho();
     void mostraTotais();
     void mostraContador();
+    /// Drops the item being typed or changed (every cached item change) and shows the counter again.
+    void descartaItem();
     void abreCabecalho(const Romaneio::Chave &k);
     void releCabecalho() override;
     void reabreItens() override;

@@ -56,10 +56,11 @@ const ListaDeclarada &lista()
             {"APEFOR", "Fornecedor", 39,
              ColunaComposta("TextoOcor(IntStrZeros(CmpNfs.CodFor,5),'-',FinFor.ApeFor,'','','','')", 31, "ApeFor"), {}},
             {"TOTGE1", "   Total da Operação", 12, "CmpNfs.TotGe1", QStringLiteral("###,###,##0.00")},
-            {"FLGNFE", "FLGNFE", 6, "CmpNfs.FlgNfe", {}},
-            {"ENVNFE", "ENVNFE", 6, "CmpNfs.EnvNfe", {}},
-            {"IMPNFE", "IMPNFE", 6, "CmpNfs.ImpNfe", {}},
-            {"SEQNFE", "SEQNFE", 44, "CmpNfs.SeqNfe", {}},
+            // The NF-e marks and access key, in the words the NF-e control list uses.
+            {"FLGNFE", "NF-e", 6, "CmpNfs.FlgNfe", {}},
+            {"ENVNFE", "Enviada", 7, "CmpNfs.EnvNfe", {}},
+            {"IMPNFE", "Impressa", 8, "CmpNfs.ImpNfe", {}},
+            {"SEQNFE", "Chave da NF-e", 44, "CmpNfs.SeqNfe", {}},
         };
         d.chave = QStringList{"CmpNfs.CodEmp", "CmpNfs.DteNfs", "CmpNfs.SeqNfs"};
         // The status labels, F6/F7/F10, the header panel and the print.

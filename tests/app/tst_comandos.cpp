@@ -266,6 +266,16 @@ void TestComandos::submenusPorEmpresa_data()
     QTest::newRow("nfe, devolucoes") << true << "FAT020401"
                                      << QStringList{"&Itens Devolvidos - NF-e", "Envio da NF-e de Entrada à Sefaz",
                                                     "Reimpressão do DANFE"};
+    // The RMA notes' send list, as the other families' send lists, only for an NF-e company.
+    QTest::newRow("papel, RMA")
+        << false << "FAT0205"
+        << QStringList{"Emissão de romaneio", "-", "Emissão de nota fiscal", "Reimpressão de nota fiscal", "-",
+                       "Cancelamento de romaneio/nota fiscal emitida", "-", "Relatorios"};
+    QTest::newRow("nfe, RMA")
+        << true << "FAT0205"
+        << QStringList{"Emissão de romaneio", "-", "Emissão de nota fiscal", "Envio da nota ao SEFAZ",
+                       "Reimpressão de nota fiscal", "-", "Cancelamento de romaneio/nota fiscal emitida", "-",
+                       "Relatorios"};
     QTest::newRow("papel, movimentacoes sem RMA nem controle")
         << false << "FAT02"
         << QStringList{"Notas Fiscais (Comercial)", "Outros Tipos de Notas Fiscais", "Cancelamento", "-", "Relatorios",

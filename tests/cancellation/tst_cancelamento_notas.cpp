@@ -175,7 +175,8 @@ class TestCancelamentoNotas : public QObject
     }
 
     /// The RMA note: in the packing-list world (company 2 with stock of its items), a packing
-    /// list whose profile posts stock issued by the note wizard as a clerk does it, by keys.
+    /// list whose profile posts stock typed in its editor and issued by the note wizard as a
+    /// clerk does it, by keys.
     NotaDemo rmaEmitidoPeloAssistente()
     {
         m_pastas.reset();
@@ -189,7 +190,7 @@ class TestCancelamentoNotas : public QObject
         c.logUsu = QStringLiteral("ROMANA");
         c.flgDel = QStringLiteral("Nao");
         gDireitos = QStringLiteral("SSSSS");
-        rmaEnvio::emitePeloAssistente(QStringLiteral("TRANSPORTES RAPIDOS"), true);
+        rmaEnvio::emitePeloAssistente(QStringLiteral("TRANSPORTES RAPIDOS"));
         ModalRunner::clear();
         Respostas::limpa();
         QSqlQuery q = Database::exec(QStringLiteral("Select DTENFS, SEQNFS From CmpNfs Where CODEMP = 2 and NRONFS = 1"));

@@ -1,10 +1,13 @@
 #pragma once
 
 // An RMA note waiting for the send road: company 2 of the packing-list world (romaneio_fixture.h)
-// set up to issue NF-e, a packing list issued by the note wizard as a clerk does it by keys, the
-// note's columns read back and the completion dialog confirmed.
+// set up to issue NF-e, a packing list typed in its editor and issued by the note wizard as a
+// clerk does it by keys, the note's columns read back and the completion dialog confirmed.
+
+#include <utility>
 
 #include <QApplication>
+#include <QList>
 #include <QDialog>
 #include <QPointer>
 #include <QString>
@@ -13,6 +16,7 @@
 
 #include "Respostas.h"
 #include "controls/FocusColor.h"
+#include "controls/ThGrid.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/widgets/DbGrid.h"
@@ -23,13 +27,17 @@
 #include "rma/TfmManRo2.h"
 #include "rma/TfmManRo3.h"
 #include "rma/TfmManRo4.h"
+#include "rma/TfmManRo1.h"
+#include "rma/TfmManRom.h"
+#include "services/ContextoLogin.h"
 #include "sending/TfmManCn1_NFE.h"
 #include "Teclado.h"
 
 namespace rmaEnvio {
 
 /// Company 2 of the packing-list world issues NF-e from São Paulo; supplier 1 (Campinas) gets
-/// the goods back; the RMA profile carries its IPI, PIS and COFINS situations.
+/// the goods back; the RMA profile carries its IPI, PIS and COFINS situations, its IPI rule
+/// names the items' NCM class; the clerks' group 2 has the packing-list lists' rights.
 inline constexpr char kEnvio[] = R"sql(
 UPDATE GerEmp SET TENEMP = 'Rua', ENDEMP = 'das Flores', NUMEMP = '100', BAIEMP = 'Centro', CEPEMP = '01001000',
        INSEMP = '110042490114', FONEMP = '1133334444', ID_FINUFE = 35, ID_FINCIE = 1, ID_FINPAI = 1058 WHERE CODEMP = 2;
@@ -44,6 +52,12 @@ INSERT INTO EstPis (SIGNFE, NOMPIS, ID_ESTPIS) VALUES ('01', 'Tributavel', 1);
 INSERT INTO EstCof (SIGNFE, NOMCOF, ID_ESTCOF) VALUES ('01', 'Tributavel', 1);
 UPDATE EstPfa SET ID_ESTSIP = 50, ID_ESTPIS = 1, ID_ESTCOF = 1 WHERE CODPFA = '5.949' AND TIPPFA = 'Saida';
 INSERT INTO FatPar (ID_FATPAR, QTDLIN, QTDNOT, IMPREF) VALUES (1, 30, 12, 'Nao');
+UPDATE EstIpi SET CLSIPI = '84834010' WHERE CODIPI = 'IPI5';
+INSERT INTO GerGUs (CODGUS, NOMGUS) VALUES (2, 'COMPRAS');
+INSERT INTO GerTra (CodTra, TipTra, NomTra, SeqTra, TipOut) VALUES ('FAT020501', 'FAT', 'Emissão de romaneio', 1, 'FAT');
+INSERT INTO GerTra (CodTra, TipTra, NomTra, SeqTra, TipOut) VALUES ('FAT020502', 'FAT', 'Emissão de nota fiscal', 2, 'FAT');
+INSERT INTO GerAce (CodGUs, CodTra, TipTra, TipAce, FlgTrg) VALUES (2, 'FAT020501', 'FAT', '8-Livre', 'N');
+INSERT INTO GerAce (CodGUs, CodTra, TipTra, TipAce, FlgTrg) VALUES (2, 'FAT020502', 'FAT', '8-Livre', 'N');
 )sql";
 
 using teclado::ativa;
@@ -78,24 +92,112 @@ inline void completa(const QString &natureza = {})
     });
 }
 
-/// A packing list of company 2 waiting for its note, issued by the note wizard with the
-/// carrier the clerk types; its note number is 1. `atualizaEstoque`: the list's profile posts
-/// stock (its issue takes the goods out of company 2's stock, its cancellation puts them back).
-inline void emitePeloAssistente(const QString &transportadora, bool atualizaEstoque = false)
+/// One item as the clerk types it in the packing-list editor: its four codes and quantity.
+struct ItemDigitado
 {
-    Database::exec("insert into CmpNfs (CodEmp, DteNfs, SeqNfs, SeqOpe, CodTip, CodFor, UfeNfs, CodPfa, TipPfa, AtuEst,"
-                   " IntFin, DteFat, FrtNfs, CodUsu, CodCf1, DesNat) values (2, '2026-12-01', 0, 'ENVIO', 3, 1, 'SP',"
-                   " '5.949', 'Saida', :atu, 'Nao', '2026-12-01', 'FOB', 7, '5949', 'RETORNO PARA CONSERTO')",
-                   {{"atu", atualizaEstoque ? QStringLiteral("Sim") : QStringLiteral("Nao")}});
-    const Romaneio::Chave k = *Romaneio::ChavePorTag(QStringLiteral("ENVIO"));
-    for (const char *pro : {"00001", "00003"})
-        Database::exec("insert into CmpNf2 (CodEmp, DteNfs, SeqNfs, SeqNf2, NroNf2, CodClp, CodGru, CodSub, CodPro,"
-                       " QtpNf2, VluNf2, TotIte, TotNf2, DesNf2, CodUnd, CodSt1, CodSt2, CodCfo, ClsIpi, IcmNf2, IpiNf2,"
-                       " TrbIpi) values (2, :d, :s, 0, 0, '7', '010', '0001', :p, 2, 10, 20, 20, 'ENGRENAGEM', 'PC',"
-                       " '0', '00', '5949', '8483.40.10', 18, 5, 'T')",
-                       {{"d", k.dteNfs}, {"s", k.seqNfs}, {"p", QString::fromLatin1(pro)}});
-    Database::exec("update CmpNfs set SitNfs = 'Aguardando Emissao de Nota Fiscal' where SeqOpe = 'ENVIO'");
+    QString clp, gru, sub, pro, qtd;
+};
 
+/// What the clerk types in the note wizard's second step (the CFOP as the clerk knows it, the
+/// database turns it to the supplier's state); an empty text is left as the step shows it.
+struct PassoCabecalho
+{
+    QString transportadora;
+    QString cfop = QStringLiteral("5949");
+    QString natureza = QStringLiteral("RETORNO PARA CONSERTO");
+    QString frete;
+};
+
+/// "RMA" > "Emissão de romaneio" as a clerk of group 2 (the lists' rights) opens it: the
+/// packing-list list, whose F4 and F3 open the packing-list editor.
+inline TfmManRom *abreRomaneios()
+{
+    ContextoAtual().codGUs = 2;
+    TfmManRom::defineEditor({});
+    auto *lista = new TfmManRom;
+    lista->show();
+    ativa(lista);
+    return lista;
+}
+
+/// The packing-list list open (abreRomaneios), as the clerk does it there: F4 opens
+/// the editor on a new packing list; the header typed (region 1, one that leads to a fiscal
+/// note, the logged company, today, the supplier, the freight as offered, the profile), each
+/// item typed up to its ICMS rate, the new empty item dropped by Esc, F12 confirmed for the
+/// note ("Confirmar Documento Fiscal ?"): the editor offers the next packing list. `k` gets the
+/// packing list's key. The world gives the company the items' stock.
+inline void confirmaRomaneio(TfmManRom &lista, const QString &fornecedor, const QString &perfil,
+                             const QList<ItemDigitado> &itens, Romaneio::Chave &k)
+{
+    const auto enter = [](QWidget *w) { tecla(w, Qt::Key_Return); };
+    tecla(&lista, Qt::Key_F4);
+    QPointer<TfmManRo1> ed = qobject_cast<TfmManRo1 *>(TfmManRom::editorAberto());
+    QVERIFY(ed);
+    digita(ed->EdCodTip, QStringLiteral("1"));
+    enter(ed->EdCodTip);
+    enter(ed->EdCodEmp);
+    enter(ed->EdDteFat);
+    digita(ed->EdCodFor, fornecedor);
+    enter(ed->EdCodFor);
+    enter(ed->EdFrtNfs);
+    digita(ed->EdCodPfa, perfil);
+    enter(ed->EdCodPfa);
+    k = ed->chave();
+    QVERIFY(k.valida());
+    for (const ItemDigitado &i : itens) {
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(ed->EdCodClp));
+        const QList<std::pair<QWidget *, QString>> caixas{
+            {ed->EdCodClp, i.clp}, {ed->EdCodGru, i.gru}, {ed->EdCodSub, i.sub}, {ed->EdCodPro, i.pro}, {ed->EdQtpNf2, i.qtd}};
+        for (const auto &[caixa, texto] : caixas) {
+            digita(caixa, texto);
+            enter(caixa);
+        }
+        enter(ed->EdVluNf2);
+        enter(ed->EdIpiNf2);
+        enter(ed->EdIcmNf2);
+    }
+    const QVariantMap p{{QStringLiteral("d"), k.dteNfs}, {QStringLiteral("s"), k.seqNfs}};
+    QCOMPARE(Database::scalar(QStringLiteral("select count(*) from CmpNf2 where CodEmp = 2 and DteNfs = :d and SeqNfs = :s"), p)
+                 .toInt(),
+             int(itens.size()));
+    tecla(QApplication::focusWidget(), Qt::Key_Escape); // the new empty item is dropped
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(ed->grNf2));
+    Respostas::sim(); // "Confirmar Documento Fiscal ?"
+    tecla(ed->grNf2, Qt::Key_F12);
+    QCOMPARE(Respostas::ultima().texto(), QString("Confirmar Documento Fiscal ?"));
+    QCOMPARE(Database::scalar(QStringLiteral("select SitNfs from CmpNfs where CodEmp = 2 and DteNfs = :d and SeqNfs = :s"), p)
+                 .toString(),
+             Romaneio::AguardandoNota);
+    QCOMPARE(ed->focusWidget(), static_cast<QWidget *>(ed->EdCodTip)); // the next packing list's region
+}
+
+/// The editor the list opened, on the next packing list it offers, left by Esc and its
+/// abandon confirmed: it closes.
+inline void fechaEditor()
+{
+    QPointer<TfmManRo1> ed = qobject_cast<TfmManRo1 *>(TfmManRom::editorAberto());
+    QVERIFY(ed);
+    Respostas::sim(); // "Deseja Realmente Abandonar a Nota ?"
+    tecla(ed->EdCodTip, Qt::Key_Escape);
+    QCOMPARE(Respostas::ultima().texto(), QString("Deseja Realmente Abandonar a Nota ?"));
+    QTRY_VERIFY(!ed || !ed->isVisible()); // closed (outside the main window nothing deletes it)
+    delete ed;
+}
+
+/// A packing list confirmed for its note (confirmaRomaneio), then the editor closed.
+inline void digitaRomaneio(TfmManRom &lista, const QString &fornecedor, const QString &perfil,
+                           const QList<ItemDigitado> &itens, Romaneio::Chave &k)
+{
+    confirmaRomaneio(lista, fornecedor, perfil, itens, k);
+    if (!QTest::currentTestFailed())
+        fechaEditor();
+}
+
+/// "RMA" > "Emissão de nota fiscal" as the clerk does it: the waiting list, F4 on packing list
+/// `k` runs the note's steps: step 2 as `c` says, the remark lines as offered, the issue with
+/// its postings. `numero` gets the note number the issue step shows.
+inline void emiteNota(const Romaneio::Chave &k, const PassoCabecalho &c, QString &numero)
+{
     QPointer<TfmManLro> lista = new TfmManLro;
     lista->show();
     ativa(lista);
@@ -107,13 +209,21 @@ inline void emitePeloAssistente(const QString &transportadora, bool atualizaEsto
     ModalRunner::enqueue([&](QDialog *d) {
         auto *p2 = qobject_cast<TfmManRo3 *>(d);
         QVERIFY(p2);
-        digita(p2->EdNomTra, transportadora);
+        const QList<std::pair<QWidget *, QString>> caixas{
+            {p2->EdCodCf1, c.cfop}, {p2->EdDesNat, c.natureza}, {p2->EdTotFrt, c.frete}, {p2->EdNomTra, c.transportadora}};
+        for (const auto &[caixa, texto] : caixas) {
+            if (texto.isEmpty())
+                continue;
+            caixa->setFocus();
+            digita(caixa, texto);
+        }
         ModalRunner::enqueue([&](QDialog *d3) {
             auto *p3 = qobject_cast<TfmManRo4 *>(d3);
             QVERIFY(p3);
             ModalRunner::enqueue([&](QDialog *d4) {
                 auto *p4 = qobject_cast<TfmManIro *>(d4);
                 QVERIFY(p4);
+                numero = p4->EdNroNfs->text();
                 Respostas::sim(); // the postings
                 tecla(p4, Qt::Key_F12);
             });
@@ -124,6 +234,36 @@ inline void emitePeloAssistente(const QString &transportadora, bool atualizaEsto
     tecla(p1->grNf2, Qt::Key_F12);
     QTRY_VERIFY(!TfmManLro::passoAberto());
     delete lista;
+}
+
+/// Company 2's stock of the two items the send's packing list returns (some of it in the RMA
+/// stock), for the worlds that do not bring their own.
+inline constexpr char kEstoqueEnvio[] = R"sql(
+INSERT INTO EstIte (CODEMP, CODCLP, CODGRU, CODSUB, CODPRO, QTDITE, VPFITE) VALUES (2, '7', '010', '0001', '00001', 50, 12.5);
+INSERT INTO EstQte (CODEMP, CODCLP, CODGRU, CODSUB, CODPRO, QTDQTE, QTDRMA, CODTAM, CODCOR) VALUES (2, '7', '010', '0001', '00001', 50, 1, 'UN', 'UN');
+INSERT INTO EstIte (CODEMP, CODCLP, CODGRU, CODSUB, CODPRO, QTDITE, VPFITE) VALUES (2, '7', '010', '0001', '00003', 9, 3);
+INSERT INTO EstQte (CODEMP, CODCLP, CODGRU, CODSUB, CODPRO, QTDQTE, QTDRMA, CODTAM, CODCOR) VALUES (2, '7', '010', '0001', '00003', 5, 4, 'UN', 'UN');
+)sql";
+
+/// A packing list of company 2 for supplier 1 with profile "5.949" (which posts stock: the
+/// issue takes the goods out of company 2's stock, its cancellation puts them back), two of
+/// each of items 00001 and 00003, typed in the editor and issued by the note wizard with the
+/// carrier the clerk types, as a clerk does it by keys; its note number is 1 and it waits
+/// for the send.
+inline void emitePeloAssistente(const QString &transportadora)
+{
+    QPointer<TfmManRom> romaneios = abreRomaneios();
+    Romaneio::Chave k;
+    digitaRomaneio(*romaneios, QStringLiteral("1"), QStringLiteral("5.949"),
+                   {{"7", "010", "0001", "00001", "2"}, {"7", "010", "0001", "00003", "2"}}, k);
+    delete romaneios;
+    if (QTest::currentTestFailed())
+        return;
+    QString numero;
+    emiteNota(k, PassoCabecalho{transportadora}, numero);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(numero, QString("1"));
     QCOMPARE(nota(1, "SITNFS").toString(), QString("Concluido"));
     QCOMPARE(nota(1, "FLGNFE").toString(), QString("Sim"));
     QCOMPARE(nota(1, "ENVNFE").toString(), QString("Nao"));

@@ -60,13 +60,10 @@ namespace {
 
 QString programa() { return QStringLiteral(QUARVEL_NFE_PROGRAMA); }
 
-/// The road typed in the editor: company 2 keeps the item in stock and sells it at 12,50; the
-/// IPI rule names its NCM class; supplier 2 is in Belo Horizonte (MG), its profile "6.949"
-/// carries the same situations as "5.949".
-const char kEstrada[] = R"sql(
-INSERT INTO EstIte (CODEMP, CODCLP, CODGRU, CODSUB, CODPRO, QTDITE, VPFITE) VALUES (2, '7', '010', '0001', '00001', 50, 12.5);
-INSERT INTO EstQte (CODEMP, CODCLP, CODGRU, CODSUB, CODPRO, QTDQTE, QTDRMA, CODTAM, CODCOR) VALUES (2, '7', '010', '0001', '00001', 50, 1, 'UN', 'UN');
-UPDATE EstIpi SET CLSIPI = '84834010' WHERE CODIPI = 'IPI5';
+/// The road typed in the editor to a supplier in another state: the ICMS rule of its profile
+/// names the situation; supplier 2 is in Belo Horizonte (MG), its profile "6.949" carries the
+/// same situations as "5.949".
+const char kOutroEstado[] = R"sql(
 UPDATE EstIcm SET CODST2 = '00' WHERE CODICM = 'ICM12';
 INSERT INTO FinUfe (ID_FINUFE, SIGUFE, NOMUFE) VALUES (31, 'MG', 'MINAS GERAIS');
 INSERT INTO FinCie (ID_FINCIE, ID_FINUFE, NOMCIE, SIGNFE) VALUES (3, 31, 'BELO HORIZONTE', '3106200');
@@ -74,11 +71,6 @@ UPDATE FinFor SET CGCFOR = '17262213000194', INSFOR = '0623079040081', TENFOR = 
        NUMFOR = '500', BAIFOR = 'Centro', CIDFOR = 'Belo Horizonte', CEPFOR = '30180001',
        EMAFOR = 'rma@mineiraaco.com.br', ID_FINPAI = 1058 WHERE CODFOR = 2;
 UPDATE EstPfa SET ID_ESTSIP = 50, ID_ESTPIS = 1, ID_ESTCOF = 1 WHERE CODPFA = '6.949' AND TIPPFA = 'Saida';
-INSERT INTO GerGUs (CODGUS, NOMGUS) VALUES (2, 'COMPRAS');
-INSERT INTO GerTra (CodTra, TipTra, NomTra, SeqTra, TipOut) VALUES ('FAT020501', 'FAT', 'Emissão de romaneio', 1, 'FAT');
-INSERT INTO GerTra (CodTra, TipTra, NomTra, SeqTra, TipOut) VALUES ('FAT020502', 'FAT', 'Emissão de nota fiscal', 2, 'FAT');
-INSERT INTO GerAce (CodGUs, CodTra, TipTra, TipAce, FlgTrg) VALUES (2, 'FAT020501', 'FAT', '8-Livre', 'N');
-INSERT INTO GerAce (CodGUs, CodTra, TipTra, TipAce, FlgTrg) VALUES (2, 'FAT020502', 'FAT', '8-Livre', 'N');
 )sql";
 
 QByteArray leArquivo(const QString &caminho)
@@ -156,7 +148,8 @@ private slots:
     {
         LimpaGlobais();
         qunsetenv(nfe::kVariavelResultado);
-        m_db = std::make_unique<TestDatabase>(false, QString::fromUtf8(kRomaneioFixture) + QString::fromUtf8(kEnvio));
+        m_db = std::make_unique<TestDatabase>(false, QString::fromUtf8(kRomaneioFixture) + QString::fromUtf8(kEnvio)
+                                                         + QString::fromUtf8(kEstoqueEnvio));
         m_dir = std::make_unique<QTemporaryDir>();
         pastas();
         ContextoLogin &c = ContextoAtual();
@@ -170,6 +163,20 @@ private slots:
     void cleanup()
     {
         m_lista.reset();
+        // What a failed road left open: the packing-list editor and its list.
+        while (QWidget *ed = TfmManRom::editorAberto()) {
+            if (auto *r = qobject_cast<TfmManRo1 *>(ed))
+                r->EmissaoEncerrada = QStringLiteral("S");
+            delete ed;
+        }
+        for (const QPointer<QWidget> &w : [] {
+                 QList<QPointer<QWidget>> l;
+                 for (QWidget *t : QApplication::topLevelWidgets())
+                     if (t->inherits("TfmManRom"))
+                         l << t;
+                 return l;
+             }())
+            delete w.data();
         qunsetenv(nfe::kVariavelResultado);
         const int pendentes = ModalRunner::pending();
         ModalRunner::clear();
@@ -327,6 +334,35 @@ private slots:
             QVERIFY2(xml.contains(QLatin1String(e)), e);
     }
 
+    // The packing-list list follows its editor: once the clerk confirms the packing list
+    // (region 1, for its note), the list shows it as written, its total and its state, while
+    // the editor goes on to the next one; closed, the editor leaves it so.
+    void listaSegueOEditor()
+    {
+        QPointer<TfmManRom> romaneios = abreRomaneios();
+        Romaneio::Chave k;
+        confirmaRomaneio(*romaneios, QStringLiteral("1"), QStringLiteral("5.949"),
+                         {{"7", "010", "0001", "00001", "2"}, {"7", "010", "0001", "00003", "1"}}, k);
+        if (QTest::currentTestFailed())
+            return;
+        const QVariantMap p{{"e", k.codEmp}, {"d", k.dteNfs}, {"s", k.seqNfs}};
+        const QVariant total = Database::scalar("select TotGe1 from CmpNfs where CodEmp = :e and DteNfs = :d and SeqNfs = :s", p);
+        QVERIFY(Decimal::fromVariant(total).value_or(Decimal()).sign() > 0);
+        const auto confere = [&] {
+            QCOMPARE(romaneios->CmpNfs->recordCount(), 1);
+            QCOMPARE(romaneios->CmpNfs->value("SEQNFS").toInt(), k.seqNfs);
+            QCOMPARE(romaneios->CmpNfs->value("SITNFS").toString().trimmed(), Romaneio::AguardandoNota);
+            QCOMPARE(romaneios->pnSitNfs->text(), Romaneio::AguardandoNota);
+            QCOMPARE(romaneios->CmpNfs->value("TOTGE1").toDouble(), total.toDouble());
+        };
+        confere();
+        if (QTest::currentTestFailed())
+            return;
+        fechaEditor();
+        confere();
+        delete romaneios;
+    }
+
     // The whole road by keys, no row written by hand: the packing list typed in the editor
     // opened from the packing-list list ("RMA" > "Emissão de romaneio"), confirmed for its note;
     // the note wizard from the waiting list ("Emissão de nota fiscal"): the CFOP 1 typed as the
@@ -352,89 +388,26 @@ private slots:
         QFETCH(QString, cfop);
         QFETCH(QString, idDest);
         QFETCH(QString, estoque);
-        Database::runScript(QString::fromUtf8(kEstrada));
-        ContextoAtual().codGUs = 2; // a clerk's group, with the lists' rights
+        Database::runScript(QString::fromUtf8(kOutroEstado));
         ModalRunner::setStrict(true);
 
         // "RMA" > "Emissão de romaneio": F4 opens the editor on a new packing list.
-        TfmManRom::defineEditor({});
-        QPointer<TfmManRom> romaneios = new TfmManRom;
-        romaneios->show();
-        tecla(romaneios, Qt::Key_F4);
-        QPointer<TfmManRo1> ed = qobject_cast<TfmManRo1 *>(TfmManRom::editorAberto());
-        QVERIFY(ed);
-        const auto enter = [](QWidget *w) { tecla(w, Qt::Key_Return); };
-        digita(ed->EdCodTip, "1"); // a region that leads to a fiscal note
-        enter(ed->EdCodTip);
-        enter(ed->EdCodEmp);
-        enter(ed->EdDteFat);
-        digita(ed->EdCodFor, fornecedor);
-        enter(ed->EdCodFor);
-        enter(ed->EdFrtNfs);
-        digita(ed->EdCodPfa, perfil);
-        enter(ed->EdCodPfa);
-        const Romaneio::Chave k = ed->chave();
-        QVERIFY2(k.valida(), qPrintable(mostradas()));
-        for (const auto &[caixa, texto] : {std::pair{ed->EdCodClp, "7"}, std::pair{ed->EdCodGru, "010"},
-                                           std::pair{ed->EdCodSub, "0001"}, std::pair{ed->EdCodPro, "00001"}}) {
-            digita(caixa, QString::fromLatin1(texto));
-            enter(caixa);
-        }
-        digita(ed->EdQtpNf2, "2");
-        enter(ed->EdQtpNf2);
-        enter(ed->EdVluNf2);
-        enter(ed->EdIpiNf2);
-        enter(ed->EdIcmNf2);
-        QCOMPARE(Database::scalar("select count(*) from CmpNf2").toInt(), 1);
-        tecla(QApplication::focusWidget(), Qt::Key_Escape); // the new empty item is dropped
-        Respostas::sim(); // "Confirmar Documento Fiscal ?"
-        tecla(ed->grNf2, Qt::Key_F12);
-        QCOMPARE(Respostas::ultima().texto(), QString("Confirmar Documento Fiscal ?"));
-        const QVariantMap p{{"d", k.dteNfs}, {"s", k.seqNfs}};
-        QCOMPARE(Database::scalar("select SitNfs from CmpNfs where CodEmp = 2 and DteNfs = :d and SeqNfs = :s", p).toString(),
-                 Romaneio::AguardandoNota);
-        ed->EmissaoEncerrada = QStringLiteral("S");
-        delete ed;
+        QPointer<TfmManRom> romaneios = abreRomaneios();
+        Romaneio::Chave k;
+        digitaRomaneio(*romaneios, fornecedor, perfil, {{"7", "010", "0001", "00001", "2"}}, k);
         delete romaneios;
+        if (QTest::currentTestFailed())
+            return;
+        const QVariantMap p{{"d", k.dteNfs}, {"s", k.seqNfs}};
 
         // "RMA" > "Emissão de nota fiscal": F4 on it runs the note's steps.
-        QPointer<TfmManLro> lista = new TfmManLro;
-        lista->show();
-        ativa(lista);
-        lista->bAtualizarClick();
-        QVERIFY(lista->CmpNfs->locate(QStringLiteral("SEQNFS"), k.seqNfs));
-        tecla(lista, Qt::Key_F4);
-        TfmManRo2 *p1 = TfmManLro::passoAberto();
-        QVERIFY(p1);
-        ModalRunner::enqueue([&](QDialog *d) {
-            auto *p2 = qobject_cast<TfmManRo3 *>(d);
-            QVERIFY(p2);
-            // The CFOP as the clerk knows it; the database turns it to the supplier's state.
-            p2->EdCodCf1->setFocus();
-            digita(p2->EdCodCf1, "5949");
-            p2->EdDesNat->setFocus();
-            digita(p2->EdDesNat, "RETORNO AO FORNECEDOR");
-            p2->EdTotFrt->setFocus();
-            digita(p2->EdTotFrt, "5,00");
-            p2->EdNomTra->setFocus();
-            digita(p2->EdNomTra, "TRANSPORTES DO CLERK");
-            ModalRunner::enqueue([&](QDialog *d3) {
-                auto *p3 = qobject_cast<TfmManRo4 *>(d3);
-                QVERIFY(p3);
-                ModalRunner::enqueue([&](QDialog *d4) {
-                    auto *p4 = qobject_cast<TfmManIro *>(d4);
-                    QVERIFY(p4);
-                    QCOMPARE(p4->EdNroNfs->text(), QString("1"));
-                    Respostas::sim(); // the postings
-                    tecla(p4, Qt::Key_F12);
-                });
-                tecla(p3, Qt::Key_F12);
-            });
-            tecla(p2, Qt::Key_F12);
-        });
-        tecla(p1->grNf2, Qt::Key_F12);
-        QTRY_VERIFY(!TfmManLro::passoAberto());
-        delete lista;
+        QString numero;
+        emiteNota(k, PassoCabecalho{QStringLiteral("TRANSPORTES DO CLERK"), QStringLiteral("5949"),
+                                    QStringLiteral("RETORNO AO FORNECEDOR"), QStringLiteral("5,00")},
+                  numero);
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(numero, QString("1"));
         QVERIFY2(nota(1, "SITNFS").toString() == Romaneio::Concluido, qPrintable(mostradas()));
         QCOMPARE(nota(1, "CODCF1").toString(), cfop);
         // What the database filled in on the item the editor wrote.

@@ -123,6 +123,7 @@ private slots:
     void init();
     void cleanup();
     void abreComOsDoDia();
+    void titulosDaGrade();
     void fornecedorNaLarguraDaGrade_data();
     void fornecedorNaLarguraDaGrade();
     void filtros_data();
@@ -197,6 +198,21 @@ void TestListaRomaneio::abreComOsDoDia()
     QCOMPARE(fm->direitos(), QStringLiteral("SSSSS"));
     QVERIFY(fm->CmpNfs->locate(QStringLiteral("SEQNFS"), 1));
     QCOMPARE(fm->CmpNfs->value(QStringLiteral("APEFOR")).toString().trimmed(), QStringLiteral("00010-PECAS"));
+    delete fm;
+}
+
+// The grid's columns under their Portuguese captions, the NF-e marks and key under the words
+// the other lists give them, no column named by its field.
+void TestListaRomaneio::titulosDaGrade()
+{
+    auto *fm = new TfmManRom;
+    fm->show();
+    QStringList titulos;
+    for (int c = 0; c < fm->grNfs->model()->columnCount(); ++c)
+        if (!fm->grNfs->isColumnHidden(c))
+            titulos << fm->grNfs->model()->headerData(c, Qt::Horizontal).toString().trimmed();
+    QCOMPARE(titulos, (QStringList{"Emissão", "No. Operação", "Nota Fiscal", "Padrão Fat.", "Fornecedor", "Total da Operação",
+                                   "NF-e", "Enviada", "Impressa", "Chave da NF-e"}));
     delete fm;
 }
 

@@ -107,6 +107,8 @@ private slots:
     void aberturaRecusada_data();
     void aberturaRecusada();
     void f12SoNaGradeComItens();
+    void itemVazioDescartado_data();
+    void itemVazioDescartado();
     void abandonoPergunta();
     void excluiItemRenumera();
     void consultaEstoqueF4();
@@ -235,6 +237,7 @@ void TestRomaneioEditor::romaneioCompleto()
     QCOMPARE(valor("select count(*) from CmpNf2").toInt(), 2);
     tecla(foco(m_ed), Qt::Key_Escape); // the new empty item is dropped
     QCOMPARE(foco(m_ed), static_cast<QWidget *>(m_ed->grNf2));
+    QCOMPARE(m_ed->pnItens->text(), QString("0002/0002"));
     m_ed->CmpNf2->last();
     enter(m_ed->grNf2); // class 8: description and remark only
     QCOMPARE(foco(m_ed), m_ed->EdDesNf2);
@@ -291,6 +294,28 @@ void TestRomaneioEditor::romaneioCompleto()
     QCOMPARE(foco(m_ed), m_ed->EdCodTip);
     QCOMPARE(m_ed->pnSeqNfs->text(), QString("0"));
     QCOMPARE(m_ed->CmpNfs->state(), Query::Insert);
+}
+
+void TestRomaneioEditor::itemVazioDescartado_data()
+{
+    QTest::addColumn<int>("descarte");
+    QTest::newRow("Esc") << int(Qt::Key_Escape);
+    QTest::newRow("seta acima") << int(Qt::Key_Up);
+}
+
+// The new item the editor offers after each one, dropped empty (Esc, or Up from the class):
+// the counter shows the item the grid is on and the items the packing list has.
+void TestRomaneioEditor::itemVazioDescartado()
+{
+    QFETCH(int, descarte);
+    abre();
+    digitaCabecalho("3", "1", "5.949");
+    digitaItem("7", "10", "1", "1", "2");
+    QCOMPARE(m_ed->pnItens->text(), QString("0002/0002"));
+    tecla(foco(m_ed), descarte);
+    QCOMPARE(foco(m_ed), static_cast<QWidget *>(m_ed->grNf2));
+    QCOMPARE(valor("select count(*) from CmpNf2").toInt(), 1);
+    QCOMPARE(m_ed->pnItens->text(), QString("0001/0001"));
 }
 
 void TestRomaneioEditor::regiaoUmAguardaNota()

@@ -150,7 +150,8 @@ const std::vector<Familia> &familias()
         {"rma",
          [] {
              auto db = std::make_unique<TestDatabase>(false, QString::fromUtf8(kRomaneioFixture)
-                                                                 + QString::fromUtf8(rmaEnvio::kEnvio));
+                                                                 + QString::fromUtf8(rmaEnvio::kEnvio)
+                                                                 + QString::fromUtf8(rmaEnvio::kEstoqueEnvio));
              sessao(2);
              ContextoLogin &c = ContextoAtual();
              c.ufEmp = QStringLiteral("SP");
