@@ -74,10 +74,16 @@ const QString &planilha()
     return caminho;
 }
 
+/// Empties the note for the next iteration, from its last line to its first: the database moves
+/// the lines after a deleted one up, so deleting from the first line rewrote every remaining line
+/// (with all its rules) once per deleted line, about two million updates for 2,000 lines in one
+/// statement, which kept the bare inserts' first repetition from ever ending.
 void limpaNota()
 {
     TransactionScope t;
-    Database::exec(QStringLiteral("DELETE FROM FatGe2 WHERE CODEMP = 7 AND NUMGER = 1"));
+    Database::exec(QStringLiteral("DELETE FROM FatGe2 WHERE CODEMP = :EMP AND DTEGER = :DTE AND NUMGER = :NUM"
+                                  " ORDER BY NROGE2 DESC"),
+                   {{QStringLiteral("EMP"), kNota.codEmp}, {QStringLiteral("DTE"), kNota.dteGer}, {QStringLiteral("NUM"), kNota.numGer}});
     t.commit();
 }
 
