@@ -397,10 +397,15 @@ ItensOutraNota::Gravacao ItensOutraNota::grava(const QVariantMap &itemDigitado, 
     const QSet<QString> colunas = Database::tableColumns(QStringLiteral("FATGE2"));
     const bool novo = lido.isEmpty();
     int seq = 0;
+    // In a batch inside the caller's transaction the state is read once (see defineGravacaoEmLote).
+    const bool lote = m_emLote && novo && TransactionScope::active();
     {
         TransactionScope t;
-        if ((g.erro = confereNota()))
-            return g;
+        if (!(lote && m_notaConferidaNoLote)) {
+            if ((g.erro = confereNota()))
+                return g;
+            m_notaConferidaNoLote = lote;
+        }
         // A product is checked again where the write is made: a product, a company's row or a
         // stock row gone since the code was typed stops the write.
         const QString clp = txt(item, "CODCLP");

@@ -128,8 +128,15 @@ public:
     Gravacao grava(const QVariantMap &item, const QVariantMap &lido = {}, const QSet<QString> &digitados = {});
     /// Rows written one after another in one transaction (the workbook import), the header read
     /// again by the caller once they are all written: a new item's write gives back its keys
-    /// alone (SEQGE2, ID_FATGE2) and reads neither the row nor the header again.
-    void defineGravacaoEmLote(bool emLote) { m_emLote = emLote; }
+    /// alone (SEQGE2, ID_FATGE2) and reads neither the row nor the header again. Inside the
+    /// caller's transaction the note's state is checked at the first write only: the transaction
+    /// reads one snapshot, so a second look gives the same answer, and the first item written
+    /// holds the header (its counters) against another desk's issue or deletion until the end.
+    void defineGravacaoEmLote(bool emLote)
+    {
+        m_emLote = emLote;
+        m_notaConferidaNoLote = false;
+    }
     /// Deletes an item in one transaction (the items after it move up one line); the header
     /// is read again. Database errors are thrown.
     void exclui(const QVariantMap &lido);
@@ -167,6 +174,8 @@ private:
     /// company's, counted when the header is read.
     int m_qtdAliqUf = 0;
     bool m_emLote = false;
+    /// The note's state was checked inside the caller's transaction of the batch.
+    bool m_notaConferidaNoLote = false;
 };
 
 } // namespace outras

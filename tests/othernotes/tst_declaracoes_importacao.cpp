@@ -150,6 +150,8 @@ private slots:
     void importa_data();
     void importa();
     void linhaSoComSuasEscritas();
+    void notaFechadaNaoRecebePlanilha_data();
+    void notaFechadaNaoRecebePlanilha();
     void linhaRuimDesfazTudo_data();
     void linhaRuimDesfazTudo();
     void planilhaSemLinhas();
@@ -445,9 +447,10 @@ void TstDeclaracoesImportacao::importa()
                                        QStringLiteral("2611111111:1/1/EXP-77")}));
 }
 
-// A row costs only its own work: the note's state checked where the item is written, the item
-// and its declaration with the addition. Its row and the note's header are not read back after
-// each row (the header is read once, when the sheet is done).
+// A row costs only its own work: the item and its declaration with the addition. Its row and the
+// note's header are not read back after each row (the header is read once, when the sheet is
+// done), and the note's state is checked at the first row only: the sheet's one transaction reads
+// one snapshot, so the state cannot read differently at a later row.
 void TstDeclaracoesImportacao::linhaSoComSuasEscritas()
 {
     auto comandos = [this](int linhas) -> quint64 {
@@ -469,7 +472,40 @@ void TstDeclaracoesImportacao::linhaSoComSuasEscritas()
     const quint64 duasLinhas = comandos(2);
     const quint64 cincoLinhas = comandos(5);
     QVERIFY(duasLinhas > 0 && cincoLinhas > 0);
-    QCOMPARE(cincoLinhas - duasLinhas, quint64(3 * 3));
+    QCOMPARE(cincoLinhas - duasLinhas, quint64(3 * 2));
+}
+
+void TstDeclaracoesImportacao::notaFechadaNaoRecebePlanilha_data()
+{
+    QTest::addColumn<QString>("situacao");
+    QTest::newRow("emitida") << "Faturado";
+    QTest::newRow("cancelada") << "Cancelado";
+}
+
+// The state checked once for the sheet still refuses a note already issued or cancelled, with
+// the item entry's message and nothing written.
+void TstDeclaracoesImportacao::notaFechadaNaoRecebePlanilha()
+{
+    QFETCH(QString, situacao);
+    const ChaveOutraNota fechada{7, QDate(2026, 12, 14), 62};
+    Database::exec(QStringLiteral("INSERT INTO FatGer (CODEMP, DTEGER, NUMGER, SITGER, TIPPFA, CODPFA, UFEGER, MODPFA,"
+                                  " REGTRBEMP, CODCF1, QTIGER, SEQITE, NRONFS) VALUES (:E, :D, :N, :S, 'Saida', 'PI', 'SP',"
+                                  " 'Importacao', 3, '3.102', 0, 0, 900)"),
+                   {{QStringLiteral("E"), fechada.codEmp}, {QStringLiteral("D"), fechada.dteGer},
+                    {QStringLiteral("N"), fechada.numGer}, {QStringLiteral("S"), situacao}});
+    LinhasPlanilha l = cabecalhoSheet();
+    l << linhaSheet(QStringLiteral("001.0012.00009"), 2, 12.5) << linhaSheet(QStringLiteral("001.0012.00009"), 1, 1);
+    const QString arq = m_dir->filePath(QStringLiteral("fechada.xlsx"));
+    QVERIFY(gravaPlanilha(arq, l));
+
+    ItensOutraNota itens(fechada, VarianteItens::NFe);
+    const ImportacaoPlanilhaItens::Resultado r = ImportacaoPlanilhaItens(itens).importa(Planilha::abre(arq));
+    QVERIFY(!r.ok());
+    QVERIFY2(r.erro.startsWith(QLatin1String("Linha 2 da planilha")), qPrintable(r.erro));
+    QVERIFY2(r.erro.contains(textos::notaEmitida()), qPrintable(r.erro));
+    QCOMPARE(r.importados, 0);
+    QCOMPARE(conta(QStringLiteral("SELECT COUNT(*) FROM FatGe2")), 0);
+    QCOMPARE(conta(QStringLiteral("SELECT COUNT(*) FROM DI")), 0);
 }
 
 void TstDeclaracoesImportacao::linhaRuimDesfazTudo_data()
