@@ -361,6 +361,7 @@ private slots:
                                                : QStringLiteral("ENVNFE = 'Sim'"),
                                      tipo.condicaoChave());
         const QVariantMap chave = tipo.parametrosChave(f.chaveAtual());
+        Respostas::limpa(); // what the family's issue was asked
         SegundaConexao mesa;
         if (naCompletude) {
             Respostas::sim(); // Confirma envio
