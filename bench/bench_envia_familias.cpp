@@ -2,15 +2,20 @@
 // bench_envia_nfe sends the commercial one: the note listed by its number, asked, its completion
 // dialog confirmed as it is, the key stored, the request written, the NF-e program stand-in run
 // and its reply stored; the DANFE declined. First argument the family (0 other-type notes, 1
-// returns), second the note's items (30, 300): the statements of a send do not grow with the
-// items, and past the bound the benchmark fails, naming the count. Each repetition sends a note
-// of its own, made while the clock is stopped as the family's issue leaves it.
+// returns, 2 RMA notes), second the note's items (30, 300): the statements of a send do not grow
+// with the items, and past the bound the benchmark fails, naming the count. Each repetition sends
+// a note of its own, made while the clock is stopped as the family's issue leaves it (the RMA
+// note issued from its packing list by the note wizard, as the RMA road issues it).
 
 #include <QDialog>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QSqlQuery>
 #include <QTest>
 
+#include <memory>
+
+#include "../tests/rma/rma_envio_fixture.h"
 #include "../tests/sending/devolucao_envio_fixture.h"
 #include "../tests/sending/envio_fixture.h"
 #include "../tests/sending/outras_envio_fixture.h"
@@ -18,7 +23,9 @@
 #include "Respostas.h"
 #include "platform/db/Database.h"
 #include "platform/widgets/ModalRunner.h"
+#include "rma/RegistroRma.h"
 #include "sending/TfmManLn7_NFE.h"
+#include "sending/TfmManLnRMA_NFE.h"
 #include "services/ContextoLogin.h"
 #include "services/Globais.h"
 
@@ -29,15 +36,16 @@ struct Familia
 {
     const char *nome;
     const TipoNota &(*tipo)();
-    /// One note waiting for the send with `itens` items; `nro` its number.
-    void (*poeNaFila)(int nro, int itens);
+    /// One note waiting for the send with `itens` items, `nro` its number where the family's
+    /// issue does not number it itself; the number it got.
+    int (*poeNaFila)(int nro, int itens);
     QVariant (*valor)(int nro, const char *coluna);
     void (*completa)();
 };
 
 /// An other-type note as the issue leaves it, its one item of the fixture repeated up to
 /// `itens`, the header's totals those of all of them.
-void outraNaFila(int nro, int itens)
+int outraNaFila(int nro, int itens)
 {
     outrasEnvio::insereNota(nro, QStringLiteral("OUT5949"));
     Database::runScript(QStringLiteral(R"sql(
@@ -66,14 +74,108 @@ SET TERM ; ^
                                   " TOTIP1 = 17 * :n, TOTPIS = 2.21 * :n, TOTCOF = 10.2 * :n, TOTGE1 = 357 * :n,"
                                   " TOTITE = 340 * :n, TOTGER = 357 * :n, TOTIMPII = 0 WHERE CODEMP = 40 AND NUMGER = :g"),
                    {{QStringLiteral("n"), itens}, {QStringLiteral("g"), 50000 + nro}});
+    return nro;
 }
 
 /// A return as its entry note's issue leaves it, its one item repeated up to `itens`.
-void devolucaoNaFila(int nro, int itens) { devolucaoEnvio::insereDevolucao(nro, 0, 0, itens); }
+int devolucaoNaFila(int nro, int itens)
+{
+    devolucaoEnvio::insereDevolucao(nro, 0, 0, itens);
+    return nro;
+}
+
+QVariant valorRma(int nro, const char *coluna)
+{
+    return Database::cleaned(Database::scalar(
+        QStringLiteral("select %1 from CmpNfs where CodEmp = 40 and NroNfs = :n").arg(QLatin1String(coluna)),
+        {{QStringLiteral("n"), nro}}));
+}
+
+/// An RMA note as the RMA road issues it: a packing list of the NF-e company 40 for supplier 2
+/// (Curitiba, the demo's RMA note of that company) with `itens` items, waiting for its note, is
+/// issued by the note wizard from the packing lists' list as the clerk does it by keys (F4, the
+/// carrier typed, F12 on each step, the postings confirmed); the number the wizard gave it.
+int rmaNaFila(int nro, int itens)
+{
+    const QString tag = QStringLiteral("BENCH-RMA-%1").arg(nro);
+    Database::exec(QStringLiteral("insert into CmpNfs (CodEmp, DteNfs, SeqNfs, SeqOpe, CodTip, CodFor, UfeNfs, CodPfa,"
+                                  " TipPfa, ModPfa, AtuEst, IntFin, DteFat, FrtNfs, CodUsu, CodCf1, CodCf2, DesNat)"
+                                  " values (40, '2026-12-10', 0, :tag, 1, 2, 'PR', '6.949', 'Saida', 'Devolucao', 'Nao',"
+                                  " 'Nao', '2026-12-10', 'FOB', 7, '6949', '6949', 'RETORNO DE MERCADORIA INTERESTADUAL')"),
+                   {{QStringLiteral("tag"), tag}});
+    const Romaneio::Chave k = *Romaneio::ChavePorTag(tag);
+    Database::runScript(QStringLiteral(R"sql(
+SET TERM ^ ;
+EXECUTE BLOCK AS
+  DECLARE i INTEGER = 1;
+BEGIN
+  WHILE (i <= %4) DO
+  BEGIN
+    INSERT INTO CmpNf2 (CODEMP, DTENFS, SEQNFS, SEQNF2, NRONF2, CODEIT, CODCLP, CODGRU, CODSUB, CODPRO, DESNF2, CODUND,
+                        QTPNF2, VLUNF2, IPINF2, ICMNF2, TOTITE, TOTNF2, CODST1, CODST2, CODCFO, CLSIPI, TRBIPI)
+    VALUES (%1, '%2', %3, 0, 0, %1, '7', '001', '0001', '00001', 'PARAFUSO SEXTAVADO 1/4 X 2 - DEFEITO ' || :i, 'PC',
+            2, 2.5, 5, 12, 5, 5, '0', '00', '6949', '7318.15.00', 'T');
+    i = i + 1;
+  END
+END^
+SET TERM ; ^
+)sql")
+                            .arg(k.codEmp)
+                            .arg(k.dteNfs.toString(Qt::ISODate))
+                            .arg(k.seqNfs)
+                            .arg(itens));
+    Database::exec(QStringLiteral("update CmpNfs set SitNfs = 'Aguardando Emissao de Nota Fiscal' where SeqOpe = :tag"),
+                   {{QStringLiteral("tag"), tag}});
+
+    auto lista = std::make_unique<TfmManLro>();
+    lista->show();
+    rmaEnvio::ativa(lista.get());
+    lista->bAtualizarClick();
+    if (!lista->CmpNfs->locate(QStringLiteral("SEQNFS"), k.seqNfs))
+        qFatal("RMA: the packing list %s is not listed", qPrintable(tag));
+    rmaEnvio::tecla(lista.get(), Qt::Key_F4);
+    TfmManRo2 *p1 = TfmManLro::passoAberto();
+    if (!p1)
+        qFatal("RMA: the note wizard did not open");
+    ModalRunner::enqueue([](QDialog *d) {
+        auto *p2 = qobject_cast<TfmManRo3 *>(d);
+        if (!p2)
+            qFatal("RMA: the wizard's carrier step did not come");
+        rmaEnvio::digita(p2->EdNomTra, QStringLiteral("TRANSPORTES RAPIDOS"));
+        ModalRunner::enqueue([](QDialog *d3) {
+            auto *p3 = qobject_cast<TfmManRo4 *>(d3);
+            if (!p3)
+                qFatal("RMA: the wizard's volumes step did not come");
+            ModalRunner::enqueue([](QDialog *d4) {
+                auto *p4 = qobject_cast<TfmManIro *>(d4);
+                if (!p4)
+                    qFatal("RMA: the wizard's issue step did not come");
+                Respostas::sim(); // the postings
+                rmaEnvio::tecla(p4, Qt::Key_F12);
+            });
+            rmaEnvio::tecla(p3, Qt::Key_F12);
+        });
+        rmaEnvio::tecla(p2, Qt::Key_F12);
+    });
+    rmaEnvio::tecla(p1->grNf2, Qt::Key_F12);
+    for (int espera = 0; TfmManLro::passoAberto() && espera < 1000; ++espera)
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    lista.reset();
+    QSqlQuery q = Database::exec(QStringLiteral("select NroNfs, SitNfs, FlgNfe, EnvNfe from CmpNfs where SeqOpe = :tag"),
+                                 {{QStringLiteral("tag"), tag}});
+    if (!q.next() || Database::cleaned(q.value(1)).toString().trimmed() != QLatin1String("Concluido")
+        || Database::cleaned(q.value(2)).toString().trimmed() != QLatin1String("Sim"))
+        qFatal("RMA: the packing list %s was not issued for NF-e: %s", qPrintable(tag), qPrintable(envio::mostradas()));
+    Respostas::limpa();
+    return q.value(0).toInt();
+}
+
+void completaRma() { rmaEnvio::completa(); }
 
 const Familia kFamilias[] = {
     {"outras", &outrasEnvio::tipo, &outraNaFila, &outrasEnvio::valor, &outrasEnvio::confirmaCompletude},
     {"devolução", &devolucaoEnvio::tipo, &devolucaoNaFila, &devolucaoEnvio::valor, &devolucaoEnvio::confirmaCompletude},
+    {"RMA", &tipoEnvioRma, &rmaNaFila, &valorRma, &completaRma},
 };
 
 void BM_EnvioFamilia(benchmark::State &state)
@@ -85,7 +187,11 @@ void BM_EnvioFamilia(benchmark::State &state)
     ContextoAtual().codEmp = 40;
     ContextoAtual().codUsu = 7;
     gDireitos = QStringLiteral("SSSSS");
-    TfmManLn7_NFE lista(fam.tipo(), nullptr);
+    // The family's own send list (the RMA notes' only sends).
+    const std::unique_ptr<TfmManLn7_NFE> janela = fam.tipo == &tipoEnvioRma
+                                                      ? std::make_unique<TfmManLnRMA_NFE>(fam.tipo(), nullptr)
+                                                      : std::make_unique<TfmManLn7_NFE>(fam.tipo(), nullptr);
+    TfmManLn7_NFE &lista = *janela;
     lista.resize(1200, 700);
     lista.show();
     QApplication::processEvents();
@@ -93,8 +199,7 @@ void BM_EnvioFamilia(benchmark::State &state)
     int envios = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        const int nro = ++proxima;
-        fam.poeNaFila(nro, itens);
+        const int nro = fam.poeNaFila(++proxima, itens);
         lista.EdPsqNroNfs->setText(QString::number(nro));
         lista.batualizarClick();
         Respostas::limpa();
@@ -130,7 +235,7 @@ void BM_EnvioFamilia(benchmark::State &state)
                                            .arg(itens)
                                            .arg(kLimiteComandos)));
 }
-BENCHMARK(BM_EnvioFamilia)->ArgsProduct({{0, 1}, {30, 300}})->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_EnvioFamilia)->ArgsProduct({{0, 1, 2}, {30, 300}})->Unit(benchmark::kMillisecond)->Iterations(10);
 
 } // namespace
 
@@ -140,5 +245,6 @@ int main(int argc, char **argv)
     const char *fixture = "INSERT INTO EstPfa (CODPFA, TIPPFA, DSCPFA, DSRPFA, CODCF1, CODCF2, INTFIN, ATUEST, CONSUM, MODPFA,"
                           " LOCPFA) VALUES ('DEVNF', 'Entrada', 'DEVOLUCAO NFE', 'DEV', '1202', '2202', 'Nao', 'Nao',"
                           " 'Nao', 'Devolucoes', 'Mesmo Estado');\n";
+    registraRma();
     return BenchKit::main(argc, argv, fixture, true);
 }

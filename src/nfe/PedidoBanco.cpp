@@ -2,6 +2,7 @@
 #include "nfe/ContratoNFe.h"
 
 #include <initializer_list>
+#include <stdexcept>
 
 #include <QSqlQuery>
 #include <QHash>
@@ -50,7 +51,8 @@ const QString kOnde = QStringLiteral(" where %1.CODEMP = :CodEmp and %1.DTERES =
 class Colunas
 {
 public:
-    explicit Colunas(const QStringList &expressoes) : m_lista(expressoes.join(QStringLiteral(", ")))
+    explicit Colunas(const QStringList &expressoes)
+        : m_lista(expressoes.join(QStringLiteral(", "))), m_tamanho(int(expressoes.size()))
     {
         for (int i = 0; i < expressoes.size(); ++i) {
             QString e = expressoes.at(i).trimmed();
@@ -60,6 +62,8 @@ public:
         }
     }
     const QString &lista() const { return m_lista; }
+    /// The number of expressions of the list.
+    int tamanho() const { return m_tamanho; }
     /// The callers pass literals: their addresses are remembered, so a name is hashed once.
     int posicao(const char *nome) const
     {
@@ -74,6 +78,7 @@ public:
 
 private:
     QString m_lista;
+    int m_tamanho;
     QHash<QByteArray, int> m_posicao; ///< upper-case names; callers name columns in upper case
     mutable QHash<const char *, int> m_porEndereco;
 };
@@ -385,15 +390,27 @@ void destinatarioCliente(NotaPedido &n, const Linha &r)
 
 /// The one reading of every family: the header, its company and recipient, the items, and what
 /// the family reads of its own.
-std::optional<NotaPedido> leNota(const LeituraFamilia &f, const ChaveNota &chave)
+std::optional<NotaPedido> leNota(const LeituraFamilia &f, const ChaveNota &chave, const ColunasDoCabecalho *extras = nullptr)
 {
     // One reading transaction: the note as one consistent picture.
     TransactionScope transacao;
     const QVariantMap p = f.parametros(chave);
-    QSqlQuery q = le(QStringLiteral("select ") + f.cabecalho.lista() + f.cabecalhoDe + f.onde.arg(QStringLiteral("f")), p);
+    QString selecao = QStringLiteral("select ") + f.cabecalho.lista();
+    QString de = f.cabecalhoDe;
+    if (extras && !extras->expressoes.isEmpty()) {
+        // The caller's columns after the header's, read by their place; the note's carrier as "t".
+        selecao += QStringLiteral(", ") + extras->expressoes.join(QStringLiteral(", "));
+        de += QStringLiteral(" left join FinTra t on t.CODTRA = f.CODTRA");
+    }
+    QSqlQuery q = le(selecao + de + f.onde.arg(QStringLiteral("f")), p);
     if (!q.next()) {
         transacao.commit();
         return std::nullopt;
+    }
+    if (extras) {
+        extras->valores.clear();
+        for (int k = 0; k < extras->expressoes.size(); ++k)
+            extras->valores.append(q.value(f.cabecalho.tamanho() + k));
     }
     const Linha r(q, f.cabecalho);
     const NomesCabecalho &nc = f.nomes;
@@ -1013,6 +1030,24 @@ std::optional<NotaPedido> leNotaPedidoOutras(const ChaveNota &chave) { return le
 std::optional<NotaPedido> leNotaPedidoDevolucao(const ChaveNota &chave) { return leNota(leituraDevolucao(), chave); }
 
 std::optional<NotaPedido> leNotaPedidoRma(const ChaveNota &chave) { return leNota(leituraRma(), chave); }
+
+std::optional<NotaPedido> leNotaPedidoCom(LeitorPedido leitor, const ChaveNota &chave, const ColunasDoCabecalho &colunas)
+{
+    const LeituraFamilia *f = leitor == &leNotaPedido           ? &leituraComercial()
+                              : leitor == &leNotaPedidoOutras    ? &leituraOutras()
+                              : leitor == &leNotaPedidoDevolucao ? &leituraDevolucao()
+                              : leitor == &leNotaPedidoRma       ? &leituraRma()
+                                                                 : nullptr;
+    if (!f)
+        throw std::invalid_argument("leNotaPedidoCom: not a reader of this file");
+    return leNota(*f, chave, &colunas);
+}
+
+bool leitorComColunas(LeitorPedido leitor)
+{
+    return leitor == &leNotaPedido || leitor == &leNotaPedidoOutras || leitor == &leNotaPedidoDevolucao
+           || leitor == &leNotaPedidoRma;
+}
 
 ConfiguracaoPedido leConfiguracaoPedido()
 {

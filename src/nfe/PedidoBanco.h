@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include "nfe/DadosPedido.h"
@@ -40,6 +41,25 @@ std::optional<NotaPedido> leNotaPedidoDevolucao(const ChaveNota &chave);
 /// The note's freight, insurance and other expenses are spread over the items by their totals
 /// when the items' own do not add up to them. None when the note does not exist. Throws DbError.
 std::optional<NotaPedido> leNotaPedidoRma(const ChaveNota &chave);
+
+/// One of the readers above.
+using LeitorPedido = std::optional<NotaPedido> (*)(const ChaveNota &);
+
+/// Columns a caller reads in the statement of the request's header: expressions over its
+/// aliases ("f" the note, "e" its company, "c" its client or supplier, "t" its carrier); their
+/// values, in order, in `valores` once the note is read.
+struct ColunasDoCabecalho
+{
+    QStringList expressoes;
+    mutable QVariantList valores;
+};
+
+/// The reading of `leitor` with `colunas` in its header's statement: what the caller needs
+/// of the note comes from the same statement and the same moment as the request. Throws
+/// std::invalid_argument for a reader not declared here (see leitorComColunas), DbError.
+std::optional<NotaPedido> leNotaPedidoCom(LeitorPedido leitor, const ChaveNota &chave, const ColunasDoCabecalho &colunas);
+/// Whether leNotaPedidoCom takes `leitor`.
+bool leitorComColunas(LeitorPedido leitor);
 
 /// The purpose code of a billing pattern's ModPfa: "2" complementary, "3" adjustment, "4"
 /// return, "1" any other.

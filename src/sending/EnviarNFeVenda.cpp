@@ -1,5 +1,7 @@
 #include "sending/EnviarNFeVenda.h"
 
+#include <functional>
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -63,29 +65,51 @@ QVariant motivoGravado(const QString &motivo) { return textoOuNulo(motivo.trimme
 
 } // namespace
 
-std::optional<NotaVenda> leNota(const TipoNota &tipo, const ChaveNota &chave, bool comPedido)
+namespace {
+
+/// What a send takes of the note besides its request, in the aliases of the request's header
+/// ("f" the note, "e" its company, "c" its recipient, "t" its carrier).
+QStringList colunasEnvio(const TipoNota &tipo)
 {
-    // One read: the state checked and the request written come from the same moment of the note.
-    TransactionScope leitura;
-    QSqlQuery q = Database::exec(
-        QStringLiteral("SELECT f.%1, f.%2, f.SEQNFE, f.IMPNFE, f.ENVNFE, f.%3, f.ENVDPEC, f.PROTDPEC, "
-                       "f.JUSTDPEC, f.CODTRA, f.PRONFE, %5, t.EMATRA, e.NOMEMP, e.CGCEMP, e.ID_FINUFE, e.ID_FINCIE, "
-                       "e.ID_FINPAI, c.ID_FINPAI "
-                       "FROM %4 f %6 "
-                       "LEFT JOIN GerEmp e ON e.CODEMP = f.CODEMP LEFT JOIN FinTra t ON t.CODTRA = f.CODTRA "
-                       "WHERE ")
-                .arg(tipo.colunaNumero, tipo.colunaEmissao, tipo.colunaSituacao, tipo.tabela,
-                     tipo.colunaEmailDestinatario, tipo.juncaoDestinatario)
-            + tipo.condicaoChave(QStringLiteral("f.")),
-        tipo.parametrosChave(chave));
-    if (!q.next())
-        return std::nullopt;
-    auto texto = [&q](int i) { return Database::cleaned(q.value(i)).toString().trimmed(); };
+    return {QStringLiteral("f.") + tipo.colunaNumero,
+            QStringLiteral("f.") + tipo.colunaEmissao,
+            QStringLiteral("f.SEQNFE"),
+            QStringLiteral("f.IMPNFE"),
+            QStringLiteral("f.ENVNFE"),
+            QStringLiteral("f.") + tipo.colunaSituacao,
+            QStringLiteral("f.ENVDPEC"),
+            QStringLiteral("f.PROTDPEC"),
+            QStringLiteral("f.JUSTDPEC"),
+            QStringLiteral("f.CODTRA"),
+            QStringLiteral("f.PRONFE"),
+            tipo.colunaEmailDestinatario,
+            QStringLiteral("t.EMATRA"),
+            QStringLiteral("e.NOMEMP"),
+            QStringLiteral("e.CGCEMP"),
+            QStringLiteral("e.ID_FINUFE"),
+            QStringLiteral("e.ID_FINCIE"),
+            QStringLiteral("e.ID_FINPAI"),
+            QStringLiteral("c.ID_FINPAI")};
+}
+
+/// The note's columns of colunasEnvio by its key, `mais` after them and `juncao` after the joins.
+QString sqlNota(const TipoNota &tipo, const QString &mais = {}, const QString &juncao = {})
+{
+    return QStringLiteral("SELECT ") + colunasEnvio(tipo).join(QStringLiteral(", ")) + mais
+           + QStringLiteral(" FROM %1 f %2 LEFT JOIN GerEmp e ON e.CODEMP = f.CODEMP "
+                            "LEFT JOIN FinTra t ON t.CODTRA = f.CODTRA")
+                 .arg(tipo.tabela, tipo.juncaoDestinatario)
+           + juncao + QStringLiteral(" WHERE ") + tipo.condicaoChave(QStringLiteral("f."));
+}
+
+NotaVenda notaDe(const TipoNota &tipo, const ChaveNota &chave, const std::function<QVariant(int)> &valor)
+{
+    auto texto = [&valor](int i) { return Database::cleaned(valor(i)).toString().trimmed(); };
     NotaVenda n;
     n.tipo = &tipo;
     n.chave = chave;
-    n.numero = q.value(0).toInt();
-    n.emissao = q.value(1).toDate();
+    n.numero = valor(0).toInt();
+    n.emissao = valor(1).toDate();
     n.seqNfe = texto(2);
     n.impNfe = texto(3);
     n.envNfe = texto(4);
@@ -93,20 +117,69 @@ std::optional<NotaVenda> leNota(const TipoNota &tipo, const ChaveNota &chave, bo
     n.envDpec = texto(6);
     n.protDpec = texto(7);
     n.justDpec = texto(8);
-    n.temTransportadora = q.value(9).toInt() > 0; // the notes keep 0 for "no carrier"
+    n.temTransportadora = valor(9).toInt() > 0; // the notes keep 0 for "no carrier"
     n.proNfe = texto(10);
     n.emailCliente = texto(11);
     n.emailTransportadora = texto(12);
     n.nomEmp = texto(13);
     n.cgcEmp = texto(14);
-    n.idUfEmp = q.value(15).toInt();
-    n.idCieEmp = q.value(16).toInt();
-    n.idPaiEmp = q.value(17).toInt();
-    n.idPaiCli = q.value(18).toInt();
+    n.idUfEmp = valor(15).toInt();
+    n.idCieEmp = valor(16).toInt();
+    n.idPaiEmp = valor(17).toInt();
+    n.idPaiCli = valor(18).toInt();
+    return n;
+}
+
+} // namespace
+
+std::optional<NotaVenda> leNota(const TipoNota &tipo, const ChaveNota &chave, bool comPedido)
+{
+    // With the request: the state checked and the request written come from one statement of
+    // the request's reading, in its transaction.
+    if (comPedido && tipo.lePedido && nfe::leitorComColunas(tipo.lePedido)) {
+        const nfe::ColunasDoCabecalho colunas{colunasEnvio(tipo), {}};
+        std::optional<nfe::NotaPedido> pedido = nfe::leNotaPedidoCom(tipo.lePedido, chave, colunas);
+        if (!pedido)
+            return std::nullopt;
+        NotaVenda n = notaDe(tipo, chave, [&colunas](int i) { return colunas.valores.value(i); });
+        n.pedido = std::move(pedido);
+        return n;
+    }
+    // One read: the state checked and the request written come from the same moment of the note.
+    TransactionScope leitura;
+    QSqlQuery q = Database::exec(sqlNota(tipo), tipo.parametrosChave(chave));
+    if (!q.next())
+        return std::nullopt;
+    NotaVenda n = notaDe(tipo, chave, [&q](int i) { return q.value(i); });
     if (comPedido && tipo.lePedido)
         n.pedido = tipo.lePedido(chave);
     leitura.commit();
     return n;
+}
+
+InicioEnvio leInicioEnvio(const TipoNota &tipo, const ChaveNota &chave)
+{
+    // The billing parameters' row beside the note's (TEMPAR marks that FatPar has one).
+    const int k = int(colunasEnvio(tipo).size());
+    QSqlQuery q = Database::exec(sqlNota(tipo, QStringLiteral(", fp.TEMPAR, fp.ENVIO_SERVICO, fp.IMPREF, fp.SUPRIMIR_ZEROS, "
+                                                              "fp.FLGDIFAL"),
+                                         QStringLiteral(" LEFT JOIN (SELECT FIRST 1 1 AS TEMPAR, ENVIO_SERVICO, IMPREF, "
+                                                        "SUPRIMIR_ZEROS, FLGDIFAL FROM FatPar) fp ON 1 = 1")),
+                                 tipo.parametrosChave(chave));
+    InicioEnvio r;
+    if (!q.next()) {
+        // The note is gone: the parameters by themselves (the send stops at the check).
+        r.parametros = EnvioNotasNFe::leParametrosEnvio();
+        return r;
+    }
+    r.nota = notaDe(tipo, chave, [&q](int i) { return q.value(i); });
+    if (q.value(k).isNull()) {
+        r.parametros.pedido.ambiente = nfe::ambienteNFe();
+        return r;
+    }
+    r.parametros.servico = Database::cleaned(q.value(k + 1)).toString().trimmed() == QLatin1String("S");
+    r.parametros.pedido = nfe::configuracaoPedido(q.value(k + 2), q.value(k + 3), q.value(k + 4));
+    return r;
 }
 
 std::optional<QString> confereCadastros(const NotaVenda &nota)
@@ -413,7 +486,8 @@ bool adotaAutorizacaoAnterior(nfe::ResultadoNFe &rn, const NotaVenda &nota)
 } // namespace
 
 EnvioVenda::Resultado EnviaNFe(const TipoNota &tipo, const ChaveNota &chavePedido, int modo, TelaEnvio &tela,
-                               int usuario, const std::optional<nfe::ConfiguracaoPedido> &configuracaoLida)
+                               int usuario, const std::optional<nfe::ConfiguracaoPedido> &configuracaoLida,
+                               const std::optional<NotaVenda> *lidaAntes)
 {
     Resultado r;
     auto pendente = [&tipo](const std::optional<NotaVenda> &n) {
@@ -421,7 +495,7 @@ EnvioVenda::Resultado EnviaNFe(const TipoNota &tipo, const ChaveNota &chavePedid
     };
     // A note sent, denied or cancelled meanwhile by another desk is neither asked about nor
     // opened for completion: the dialog would write into a note that is no longer waiting.
-    if (!pendente(leNota(tipo, chavePedido))) {
+    if (!pendente(lidaAntes ? *lidaAntes : leNota(tipo, chavePedido))) {
         MostraMensagem(QStringLiteral("Erro ao selecionar Nota Niscal... "), QStringLiteral("E"));
         return r;
     }
@@ -683,11 +757,12 @@ EnvioVenda::Resultado ImprimeDANFEDPEC(const TipoNota &tipo, const ChaveNota &ch
 }
 
 EnvioVenda::Resultado EnviarNFeVenda(TfmManLn7_NFE &lista, int modo,
-                                     const std::optional<nfe::ConfiguracaoPedido> &configuracaoLida)
+                                     const std::optional<nfe::ConfiguracaoPedido> &configuracaoLida,
+                                     const std::optional<NotaVenda> *lida)
 {
     if (!lista.temNota())
         return {};
-    return EnviaNFe(lista.tipo(), lista.chaveAtual(), modo, lista, lista.contexto().codUsu, configuracaoLida);
+    return EnviaNFe(lista.tipo(), lista.chaveAtual(), modo, lista, lista.contexto().codUsu, configuracaoLida, lida);
 }
 
 EnvioVenda::Resultado EnviarDPECSefaz(TfmManLn7_NFE &lista)

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include "sending/EmailNFe.h"
+#include "sending/EnvioNotasNFe.h"
 #include "nfe/PedidoBanco.h"
 #include "nfe/ProgramaNFe.h"
 #include "notes/ChaveNota.h"
@@ -65,6 +66,16 @@ struct NotaVenda
 /// reader in the same read (none when the kind has no reader or it finds no note).
 std::optional<NotaVenda> leNota(const TipoNota &tipo, const ChaveNota &chave, bool comPedido = false);
 
+/// What "Enviar nota fiscal" reads as it is pressed, in one statement: the billing parameters of
+/// the send (its way and the request's, as EnvioNotasNFe::leParametrosEnvio) and the note as the
+/// check before the question takes it (leNota without the request; none when it is gone).
+struct InicioEnvio
+{
+    EnvioNotasNFe::ParametrosEnvio parametros;
+    std::optional<NotaVenda> nota;
+};
+InicioEnvio leInicioEnvio(const TipoNota &tipo, const ChaveNota &chave);
+
 /// The company and client checks before a send, in their order: the first message, or none.
 std::optional<QString> confereCadastros(const NotaVenda &nota);
 
@@ -117,8 +128,12 @@ struct Resultado
 /// The send of a note of a kind (mode 3 normal, 4 DPEC contingency); the user recorded is the
 /// sending form's. The request's billing parameters, when the caller read them with the send's
 /// others (EnvioNotasNFe::leParametrosEnvio), are not read again.
+/// `lida`: the note as the caller read it just before (leInicioEnvio), taken for the check before
+/// the question instead of reading it again; the note is read again with its request after the
+/// completion all the same.
 EnvioVenda::Resultado EnviaNFe(const TipoNota &tipo, const ChaveNota &chave, int modo, TelaEnvio &tela, int usuario,
-                               const std::optional<nfe::ConfiguracaoPedido> &configuracaoLida = std::nullopt);
+                               const std::optional<nfe::ConfiguracaoPedido> &configuracaoLida = std::nullopt,
+                               const std::optional<EnvioVenda::NotaVenda> *lida = nullptr);
 /// "DPEC -> SEFAZ": a contingency note sent to SEFAZ.
 EnvioVenda::Resultado EnviaDPECSefaz(const TipoNota &tipo, const ChaveNota &chave, TelaEnvio &tela, int usuario);
 /// "Imprime DPEC": the DANFE of a contingency note with its DPEC registration.
@@ -126,6 +141,7 @@ EnvioVenda::Resultado ImprimeDANFEDPEC(const TipoNota &tipo, const ChaveNota &ch
 
 /// The same on the send list's current note (nothing without one).
 EnvioVenda::Resultado EnviarNFeVenda(TfmManLn7_NFE &lista, int modo,
-                                     const std::optional<nfe::ConfiguracaoPedido> &configuracaoLida = std::nullopt);
+                                     const std::optional<nfe::ConfiguracaoPedido> &configuracaoLida = std::nullopt,
+                                     const std::optional<EnvioVenda::NotaVenda> *lida = nullptr);
 EnvioVenda::Resultado EnviarDPECSefaz(TfmManLn7_NFE &lista);
 EnvioVenda::Resultado ImprimirDANFEDPEC(TfmManLn7_NFE &lista);

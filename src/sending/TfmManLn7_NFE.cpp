@@ -396,6 +396,7 @@ void TfmManLn7_NFE::showEvent(QShowEvent *e)
     if (auto *janela = qobject_cast<QMdiSubWindow *>(parentWidget()))
         janela->move(0, 0);
     Application::guard([this] {
+        // The restricted company mode is read as the list opens; its searches keep to it.
         const ContextoLogin &contexto = contextoComModo();
         EnvioNotasNFe::preparaLista(*m_tipo, *FatPed, {}, contexto);
         FatPed->open();
@@ -428,7 +429,7 @@ bool TfmManLn7_NFE::temNota() const
 
 void TfmManLn7_NFE::CountRegistros()
 {
-    mostraContadores(EnvioNotasNFe::conta(*m_tipo, contextoComModo()));
+    mostraContadores(EnvioNotasNFe::conta(*m_tipo, contexto()));
 }
 
 void TfmManLn7_NFE::mostraContadores(const ContagemEnvio &c)
@@ -441,11 +442,11 @@ void TfmManLn7_NFE::batualizarClick()
 {
     // The list is read whole again: a note completed meanwhile shows as written.
     m_completada.reset();
-    // The restricted company mode read once for the page and the counters.
-    const ContextoLogin &contexto = contextoComModo();
-    EnvioNotasNFe::preparaLista(*m_tipo, *FatPed, EdPsqNroNfs->text(), contexto);
+    // The restricted company mode as the list read it when it opened, for the page and the
+    // counters alike.
+    EnvioNotasNFe::preparaLista(*m_tipo, *FatPed, EdPsqNroNfs->text(), contexto());
     FatPed->open();
-    mostraContadores(EnvioNotasNFe::conta(*m_tipo, contexto));
+    mostraContadores(EnvioNotasNFe::conta(*m_tipo, contexto()));
     notaMudou();
 }
 
@@ -453,7 +454,7 @@ void TfmManLn7_NFE::mostraSoANota(const ChaveNota &nota)
 {
     EnvioNotasNFe::preparaNota(*m_tipo, *FatPed, nota);
     FatPed->open(); // its items are read again with it
-    mostraContadores(EnvioNotasNFe::conta(*m_tipo, contextoComModo(), &nota));
+    mostraContadores(EnvioNotasNFe::conta(*m_tipo, contexto(), &nota));
     notaMudou();
 }
 
@@ -498,8 +499,10 @@ void TfmManLn7_NFE::benviarClick()
     if (!benviar->isEnabled() || !temNota())
         return;
     duranteEnvio([this] {
-        // The billing parameters once: the way the note goes and, on the program's way, the request's.
-        const EnvioNotasNFe::ParametrosEnvio parametros = EnvioNotasNFe::leParametrosEnvio();
+        // The billing parameters once, with the note's state as the check before the question
+        // takes it: the way the note goes and, on the program's way, the request's.
+        const EnvioVenda::InicioEnvio inicio = EnvioVenda::leInicioEnvio(*m_tipo, chaveAtual());
+        const EnvioNotasNFe::ParametrosEnvio &parametros = inicio.parametros;
         const bool servico = parametros.servico;
         if (servico) {
             // The other-type note is completed first (Esc in the dialog: nothing goes).
@@ -512,7 +515,7 @@ void TfmManLn7_NFE::benviarClick()
             envioAtual()(*this, servico);
             return;
         }
-        EnviarNFeVenda(*this, EnvioVenda::kNormal, parametros.pedido);
+        EnviarNFeVenda(*this, EnvioVenda::kNormal, parametros.pedido, &inicio.nota);
     });
 }
 

@@ -36,3 +36,20 @@ void SegundaConexao::executa(const QString &sql)
     }
     db.commit();
 }
+
+void SegundaConexao::executa(const QString &sql, const QVariantMap &parametros)
+{
+    QSqlDatabase db = QSqlDatabase::database(m_nome, false);
+    db.transaction();
+    {
+        QSqlQuery q(db);
+        if (!q.prepare(sql))
+            qFatal("%s", qPrintable(q.lastError().text()));
+        for (auto it = parametros.cbegin(); it != parametros.cend(); ++it)
+            q.bindValue(QLatin1Char(':') + it.key(), it.value());
+        if (!q.exec())
+            qFatal("%s", qPrintable(q.lastError().text()));
+        q.finish();
+    }
+    db.commit();
+}

@@ -19,6 +19,7 @@
 #include <QTest>
 
 #include "Respostas.h"
+#include "SegundaConexao.h"
 #include "SmtpSink.h"
 #include "TestDatabase.h"
 #include "../invoice/nfe_comercial_fixture.h"
@@ -328,6 +329,92 @@ private slots:
         QCOMPARE(texto("ENVNFE"), QString("Sim"));
         QCOMPARE(texto(fam.colunaSituacao), QString::fromUtf8(fam.autorizada));
         QCOMPARE(autorizacoes(nro), 1);
+    }
+
+    // A note another desk sent or cancelled after this list read it is refused where the send
+    // reads its state: before the question (nothing asked, no dialog), or, when it changes while
+    // the completion dialog is open, where the note is read again with its request. Either way
+    // the clerk is told, no key is written and the NF-e program is not run.
+    void mudouEmOutraMesa_data()
+    {
+        QTest::addColumn<QString>("familia");
+        QTest::addColumn<bool>("cancelada"); // else sent
+        QTest::addColumn<bool>("naCompletude");
+        for (const Familia &f : familias())
+            for (const bool cancelada : {false, true}) {
+                const char *m = cancelada ? "cancelada" : "enviada";
+                QTest::addRow("%s: %s antes do envio", f.nome, m) << QString::fromUtf8(f.nome) << cancelada << false;
+                QTest::addRow("%s: %s durante a completude", f.nome, m) << QString::fromUtf8(f.nome) << cancelada << true;
+            }
+    }
+    void mudouEmOutraMesa()
+    {
+        QFETCH(QString, familia);
+        QFETCH(bool, cancelada);
+        QFETCH(bool, naCompletude);
+        const Familia &fam = familiasEnvio::familia(familia);
+        const int nro = prepara(fam);
+        TfmManLn7_NFE &f = abreEm(fam, nro);
+        const TipoNota &tipo = f.tipo();
+        const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                                .arg(tipo.tabela,
+                                     cancelada ? tipo.colunaSituacao + QStringLiteral(" = 'Cancelado'")
+                                               : QStringLiteral("ENVNFE = 'Sim'"),
+                                     tipo.condicaoChave());
+        const QVariantMap chave = tipo.parametrosChave(f.chaveAtual());
+        Respostas::limpa(); // what the family's issue was asked
+        SegundaConexao mesa;
+        if (naCompletude) {
+            Respostas::sim(); // Confirma envio
+            ModalRunner::enqueue([&](QDialog *d) {
+                mesa.executa(sql, chave);
+                QTest::keyClick(d, Qt::Key_F12);
+            });
+        } else {
+            mesa.executa(sql, chave);
+        }
+        Respostas::ok(); // the refusal
+        QTest::mouseClick(f.benviar, Qt::LeftButton);
+        const QList<Respostas::Mensagem> m = Respostas::mostradas();
+        QCOMPARE(m.size(), naCompletude ? 2 : 1);
+        if (naCompletude)
+            QCOMPARE(m.first().texto(), QStringLiteral("Confirma envio para emissão da NFe ?"));
+        QVERIFY2(m.last().texto().contains(QStringLiteral("Erro ao selecionar Nota Niscal")), qPrintable(m.last().texto()));
+        QVERIFY(fam.valor(nro, "SEQNFE").toString().trimmed().isEmpty());
+        QVERIFY2(m_pastas->log().isEmpty(), qPrintable(m_pastas->log())); // the NF-e program never ran
+        QCOMPARE(fam.valor(nro, "ENVNFE").toString(), cancelada ? QStringLiteral("Nao") : QStringLiteral("Sim"));
+        QVERIFY(f.isEnabled());
+    }
+
+    // What the list and a send cost the database, for every family: a reading of the list is
+    // its page, the current note's items and the counters (the restricted company mode is read
+    // as the list opens, not on each search); a send pressed on the list, asked, completed,
+    // authorised and the list read again stays below 15 statements.
+    void comandos_data()
+    {
+        QTest::addColumn<QString>("familia");
+        for (const Familia &f : familias())
+            QTest::newRow(f.nome) << QString::fromUtf8(f.nome);
+    }
+    void comandos()
+    {
+        QFETCH(QString, familia);
+        const Familia &fam = familiasEnvio::familia(familia);
+        const int nro = prepara(fam);
+        TfmManLn7_NFE &f = abreEm(fam, nro);
+        quint64 antes = Database::statementsRun();
+        f.batualizarClick();
+        QCOMPARE(Database::statementsRun() - antes, quint64(3));
+        QVERIFY(f.FatPed->locate(QStringLiteral("NRONFS"), nro));
+        Respostas::sim(); // Confirma envio
+        fam.completa();
+        Respostas::nao(); // no DANFE
+        antes = Database::statementsRun();
+        QTest::mouseClick(f.benviar, Qt::LeftButton);
+        const quint64 envio = Database::statementsRun() - antes;
+        QVERIFY2(fam.valor(nro, "ENVNFE").toString() == QLatin1String("Sim"),
+                 qPrintable(envio::mostradas() + f.memo_erro->toPlainText()));
+        QVERIFY2(envio < 15, qPrintable(QStringLiteral("%1 statements").arg(envio)));
     }
 
     // The note's mail by the NF-e's environment: in production to the family's recipients; in
