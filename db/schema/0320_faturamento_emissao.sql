@@ -257,6 +257,20 @@ BEGIN
     VALUES (:codeit, :clp, :gru, :sub, :pro, :qtd);
 END^
 
+-- The same with the RMA stock: of QTD moved, RMA goes to (or, negative, out of) the item's RMA
+-- stock (QTDRMA) and the rest to its ordinary stock (QTDQTE); the row made when missing. The
+-- returns, the release returns and the RMA packing lists post and reverse through it.
+CREATE PROCEDURE EST_POSTA_RMA (CODEIT INTEGER, CLP VARCHAR(1), GRU VARCHAR(3), SUB VARCHAR(4), PRO VARCHAR(5),
+                                QTD NUMERIC(15,4), RMA NUMERIC(15,4))
+AS
+BEGIN
+  UPDATE EstQte SET QTDQTE = QTDQTE + :qtd - :rma, QTDRMA = QTDRMA + :rma
+   WHERE CODEMP = :codeit AND CODCLP = :clp AND CODGRU = :gru AND CODSUB = :sub AND CODPRO = :pro;
+  IF (ROW_COUNT = 0) THEN
+    INSERT INTO EstQte (CODEMP, CODCLP, CODGRU, CODSUB, CODPRO, QTDQTE, QTDRMA)
+    VALUES (:codeit, :clp, :gru, :sub, :pro, :qtd - :rma, :rma);
+END^
+
 -- Issue postings of an invoicing that became "Faturado": stock out (AtuEst "Sim"; services do
 -- not move stock; a missing stock row is created), one receivable title with an instalment per
 -- FatPe3 row, or one for the whole note when it has none (IntFin "Sim"), the company's note

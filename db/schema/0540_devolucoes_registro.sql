@@ -331,11 +331,7 @@ BEGIN
        WHERE CODEMP = :PE AND DTERES = :PD AND NUMRES = :PN AND SEQLIB = :PL AND SEQFAT = :PF AND SEQPE2 = :seqpe2;
     IF (atuest = 'Sim' AND clp IS DISTINCT FROM 'S') THEN
     BEGIN
-      UPDATE EstQte SET QTDQTE = QTDQTE + :qtd - :rma, QTDRMA = QTDRMA + :rma
-       WHERE CODEMP = :codeit AND CODCLP = :clp AND CODGRU = :gru AND CODSUB = :sub AND CODPRO = :pro;
-      IF (ROW_COUNT = 0) THEN
-        INSERT INTO EstQte (CODEMP, CODCLP, CODGRU, CODSUB, CODPRO, QTDQTE, QTDRMA)
-        VALUES (:codeit, :clp, :gru, :sub, :pro, :qtd - :rma, :rma);
+      EXECUTE PROCEDURE EST_POSTA_RMA (:codeit, :clp, :gru, :sub, :pro, :qtd, :rma);
       seq = seq + 1;
       INSERT INTO FatDevLan (CODEMP, DTERES, NUMRES, SEQLIB, SEQFAT, SEQDEV, SEQLAN, TIPLAN, CODEIT, CODCLP, CODGRU,
                              CODSUB, CODPRO, QTDLAN, QTRLAN)
@@ -395,10 +391,11 @@ BEGIN
         INTO :seq, :tip, :codeit, :clp, :gru, :sub, :pro, :qtd, :rma, :id, :seqcrp, :val DO
   BEGIN
     IF (tip = 'ESTOQUE') THEN
-      UPDATE EstQte SET QTDQTE = QTDQTE - :qtd + :rma, QTDRMA = QTDRMA - :rma
-       WHERE CODEMP = :codeit AND CODCLP = :clp AND CODGRU = :gru AND CODSUB = :sub AND CODPRO = :pro;
+      EXECUTE PROCEDURE EST_POSTA_RMA (:codeit, :clp, :gru, :sub, :pro, -:qtd, -:rma);
     ELSE
-      UPDATE FinCrp SET FLGDEV = ' ', SLDCRP = :val, VLSCRP = :val WHERE ID_FINCRE = :id AND SEQCRP = :seqcrp;
+      UPDATE FinCrp SET FLGDEV = ' ', SLDCRP = COALESCE(SLDCRP, 0) + :val,
+                        VLSCRP = COALESCE(VLSCRP, SLDCRP, 0) + :val
+       WHERE ID_FINCRE = :id AND SEQCRP = :seqcrp;
     UPDATE FatDevLan SET ESTLAN = CURRENT_TIMESTAMP
      WHERE CODEMP = :PE AND DTERES = :PD AND NUMRES = :PN AND SEQLIB = :PL AND SEQFAT = :PF AND SEQDEV = :PV
        AND SEQLAN = :seq;

@@ -638,15 +638,8 @@ BEGIN
       SELECT QTDRMA FROM EstQte
        WHERE CODEMP = :eit AND CODCLP = :clp AND CODGRU = :gru AND CODSUB = :sub AND CODPRO = :pro
         INTO :rma;
-      IF (ROW_COUNT = 0) THEN
-      BEGIN
-        INSERT INTO EstQte (CODEMP, CODCLP, CODGRU, CODSUB, CODPRO, QTDQTE, QTDRMA)
-        VALUES (:eit, :clp, :gru, :sub, :pro, 0, 0);
-        rma = 0;
-      END
       rma = IIF(qtd > 0, MINVALUE(qtd, MAXVALUE(COALESCE(rma, 0), 0)), 0);
-      UPDATE EstQte SET QTDQTE = QTDQTE - (:qtd - :rma), QTDRMA = QTDRMA - :rma
-       WHERE CODEMP = :eit AND CODCLP = :clp AND CODGRU = :gru AND CODSUB = :sub AND CODPRO = :pro;
+      EXECUTE PROCEDURE EST_POSTA_RMA (:eit, :clp, :gru, :sub, :pro, -:qtd, -:rma);
       UPDATE EstIte SET QTDITE = QTDITE - :qtd
        WHERE CODEMP = :eit AND CODCLP = :clp AND CODGRU = :gru AND CODSUB = :sub AND CODPRO = :pro;
       INSERT INTO CmpNf6 (ID_CMPNF6, CODEMP, DTENFS, SEQNFS, SEQNF2, TIPMOV, CODEIT, CODCLP, CODGRU, CODSUB, CODPRO, QTDMOV,
@@ -662,11 +655,7 @@ BEGIN
          WHERE CODEMP = NEW.CODEMP AND DTENFS = NEW.DTENFS AND SEQNFS = NEW.SEQNFS AND TIPMOV = 'Saida'
           INTO :seq, :eit, :clp, :gru, :sub, :pro, :qtd, :rma DO
     BEGIN
-      UPDATE EstQte SET QTDQTE = QTDQTE - (:qtd - :rma), QTDRMA = QTDRMA - :rma
-       WHERE CODEMP = :eit AND CODCLP = :clp AND CODGRU = :gru AND CODSUB = :sub AND CODPRO = :pro;
-      IF (ROW_COUNT = 0) THEN
-        INSERT INTO EstQte (CODEMP, CODCLP, CODGRU, CODSUB, CODPRO, QTDQTE, QTDRMA)
-        VALUES (:eit, :clp, :gru, :sub, :pro, -(:qtd - :rma), -:rma);
+      EXECUTE PROCEDURE EST_POSTA_RMA (:eit, :clp, :gru, :sub, :pro, -:qtd, -:rma);
       UPDATE EstIte SET QTDITE = QTDITE - :qtd
        WHERE CODEMP = :eit AND CODCLP = :clp AND CODGRU = :gru AND CODSUB = :sub AND CODPRO = :pro;
       INSERT INTO CmpNf6 (ID_CMPNF6, CODEMP, DTENFS, SEQNFS, SEQNF2, TIPMOV, CODEIT, CODCLP, CODGRU, CODSUB, CODPRO, QTDMOV,

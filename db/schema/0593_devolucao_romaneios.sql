@@ -307,11 +307,7 @@ BEGIN
        ORDER BY i.SEQDE2
         INTO :seqde2, :codeit, :clp, :gru, :sub, :pro, :qtd, :rma DO
   BEGIN
-    UPDATE EstQte SET QTDQTE = QTDQTE + :qtd - :rma, QTDRMA = QTDRMA + :rma
-     WHERE CODEMP = :codeit AND CODCLP = :clp AND CODGRU = :gru AND CODSUB = :sub AND CODPRO = :pro;
-    IF (ROW_COUNT = 0) THEN
-      INSERT INTO EstQte (CODEMP, CODCLP, CODGRU, CODSUB, CODPRO, QTDQTE, QTDRMA)
-      VALUES (:codeit, :clp, :gru, :sub, :pro, :qtd - :rma, :rma);
+    EXECUTE PROCEDURE EST_POSTA_RMA (:codeit, :clp, :gru, :sub, :pro, :qtd, :rma);
     seq = seq + 1;
     INSERT INTO FatDepLan (CODEMP, DTERES, NUMRES, SEQLIB, SEQDEP, SEQLAN, SEQDE2, CODEIT, CODCLP, CODGRU, CODSUB,
                            CODPRO, QTDLAN, QTRLAN)
@@ -335,8 +331,7 @@ BEGIN
        WHERE CODEMP = :PE AND DTERES = :PD AND NUMRES = :PN AND SEQLIB = :PL AND SEQDEP = :PS AND ESTLAN IS NULL
         INTO :seq, :codeit, :clp, :gru, :sub, :pro, :qtd, :rma DO
   BEGIN
-    UPDATE EstQte SET QTDQTE = QTDQTE - :qtd + :rma, QTDRMA = QTDRMA - :rma
-     WHERE CODEMP = :codeit AND CODCLP = :clp AND CODGRU = :gru AND CODSUB = :sub AND CODPRO = :pro;
+    EXECUTE PROCEDURE EST_POSTA_RMA (:codeit, :clp, :gru, :sub, :pro, -:qtd, -:rma);
     UPDATE FatDepLan SET ESTLAN = CURRENT_TIMESTAMP
      WHERE CODEMP = :PE AND DTERES = :PD AND NUMRES = :PN AND SEQLIB = :PL AND SEQDEP = :PS AND SEQLAN = :seq;
   END

@@ -190,11 +190,7 @@ BEGIN
        WHERE CODEMP = :PE AND DTERES = :PD AND NUMRES = :PN AND SEQLIB = :PL AND SEQFAT = :PF AND SEQPE2 = :seqpe2;
     IF (atuest = 'Sim' AND clp IS DISTINCT FROM 'S') THEN
     BEGIN
-      UPDATE EstQte SET QTDQTE = QTDQTE + :qtd - :rma, QTDRMA = QTDRMA + :rma
-       WHERE CODEMP = :codeit AND CODCLP = :clp AND CODGRU = :gru AND CODSUB = :sub AND CODPRO = :pro;
-      IF (ROW_COUNT = 0) THEN
-        INSERT INTO EstQte (CODEMP, CODCLP, CODGRU, CODSUB, CODPRO, QTDQTE, QTDRMA)
-        VALUES (:codeit, :clp, :gru, :sub, :pro, :qtd - :rma, :rma);
+      EXECUTE PROCEDURE EST_POSTA_RMA (:codeit, :clp, :gru, :sub, :pro, :qtd, :rma);
       seq = seq + 1;
       INSERT INTO FatDevLan (CODEMP, DTERES, NUMRES, SEQLIB, SEQFAT, SEQDEV, SEQLAN, TIPLAN, CODEIT, CODCLP, CODGRU,
                              CODSUB, CODPRO, QTDLAN, QTRLAN)
@@ -229,57 +225,6 @@ BEGIN
   END
   EXECUTE PROCEDURE FAT_CALC_POE (antes);
 END^
-
--- "Cancelado": every posting of the return not reversed yet is undone.
-CREATE OR ALTER PROCEDURE DEV_ESTORNA (PE INTEGER, PD DATE, PN INTEGER, PL INTEGER, PF INTEGER, PV INTEGER)
-AS
-  DECLARE seq INTEGER;
-  DECLARE tip VARCHAR(10);
-  DECLARE codeit INTEGER;
-  DECLARE clp VARCHAR(1);
-  DECLARE gru VARCHAR(3);
-  DECLARE sub VARCHAR(4);
-  DECLARE pro VARCHAR(5);
-  DECLARE qtd NUMERIC(15,4);
-  DECLARE rma NUMERIC(15,4);
-  DECLARE id INTEGER;
-  DECLARE seqcrp INTEGER;
-  DECLARE val NUMERIC(15,2);
-  DECLARE seqpe2 INTEGER;
-  DECLARE antes VARCHAR(255);
-BEGIN
-  antes = FAT_CALC_LE();
-  EXECUTE PROCEDURE FAT_CALC_POE ('1');
-  IF (EXISTS (SELECT 1 FROM FatDevLan WHERE CODEMP = :PE AND DTERES = :PD AND NUMRES = :PN AND SEQLIB = :PL
-                                        AND SEQFAT = :PF AND SEQDEV = :PV AND ESTLAN IS NULL)
-      OR NOT EXISTS (SELECT 1 FROM FatDevLan WHERE CODEMP = :PE AND DTERES = :PD AND NUMRES = :PN AND SEQLIB = :PL
-                                             AND SEQFAT = :PF AND SEQDEV = :PV)) THEN
-    FOR SELECT SEQPE2, ULTQTD FROM FatDv2
-         WHERE CODEMP = :PE AND DTERES = :PD AND NUMRES = :PN AND SEQLIB = :PL AND SEQFAT = :PF AND SEQDEV = :PV
-           AND ULTQTD > 0 AND SEQPE2 IS NOT NULL
-          INTO :seqpe2, :qtd DO
-      UPDATE FatPe2 SET QTDPE2 = MAXVALUE(COALESCE(QTDPE2, 0) - :qtd, 0)
-       WHERE CODEMP = :PE AND DTERES = :PD AND NUMRES = :PN AND SEQLIB = :PL AND SEQFAT = :PF AND SEQPE2 = :seqpe2;
-  FOR SELECT SEQLAN, TIPLAN, CODEIT, CODCLP, CODGRU, CODSUB, CODPRO, QTDLAN, QTRLAN, ID_FINCRE, SEQCRP, VALLAN
-        FROM FatDevLan
-       WHERE CODEMP = :PE AND DTERES = :PD AND NUMRES = :PN AND SEQLIB = :PL AND SEQFAT = :PF AND SEQDEV = :PV
-         AND ESTLAN IS NULL
-        INTO :seq, :tip, :codeit, :clp, :gru, :sub, :pro, :qtd, :rma, :id, :seqcrp, :val DO
-  BEGIN
-    IF (tip = 'ESTOQUE') THEN
-      UPDATE EstQte SET QTDQTE = QTDQTE - :qtd + :rma, QTDRMA = QTDRMA - :rma
-       WHERE CODEMP = :codeit AND CODCLP = :clp AND CODGRU = :gru AND CODSUB = :sub AND CODPRO = :pro;
-    ELSE
-      UPDATE FinCrp SET FLGDEV = ' ', SLDCRP = COALESCE(SLDCRP, 0) + :val,
-                        VLSCRP = COALESCE(VLSCRP, SLDCRP, 0) + :val
-       WHERE ID_FINCRE = :id AND SEQCRP = :seqcrp;
-    UPDATE FatDevLan SET ESTLAN = CURRENT_TIMESTAMP
-     WHERE CODEMP = :PE AND DTERES = :PD AND NUMRES = :PN AND SEQLIB = :PL AND SEQFAT = :PF AND SEQDEV = :PV
-       AND SEQLAN = :seq;
-  END
-  EXECUTE PROCEDURE FAT_CALC_POE (antes);
-END^
-
 
 -- Each returned item's ICMS base and value, as the header sums them (DEV_TOTALIZA): the entry
 -- NF-e's items then add up to its totals.

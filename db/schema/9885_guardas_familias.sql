@@ -108,81 +108,62 @@ BEGIN
   RETURN COALESCE(ABERTA, FALSE) OR NFE_AGUARDA_ENVIO(SITUACAO, EMITIDA, FLGNFE, ENVNFE, PRONFE);
 END^
 
-CREATE TRIGGER FATPED_EDICAO FOR FatPed ACTIVE BEFORE UPDATE OR DELETE POSITION 2 AS
+-- Made for each family from a short table: the header (BEFORE UPDATE OR DELETE), whose status
+-- stays, and its items (BEFORE INSERT OR UPDATE OR DELETE), none added or removed, the note they
+-- belong to (by the header's key columns) editable. ABERTA is what the trimmed status of a note
+-- still being entered reads; EMITIDA the family's issued word.
+EXECUTE BLOCK AS
+  DECLARE cabecalho VARCHAR(31);
+  DECLARE itens VARCHAR(31);
+  DECLARE chave VARCHAR(100);
+  DECLARE situacao VARCHAR(31);
+  DECLARE aberta VARCHAR(200);
+  DECLARE emitida VARCHAR(45);
+  DECLARE resto VARCHAR(100);
+  DECLARE campo VARCHAR(31);
+  DECLARE juncao VARCHAR(1000);
+  DECLARE recusa VARCHAR(200) = ' EXCEPTION E_MENSAGEM ''##Edição da NF-e não emite nem altera nota fiscal já emitida e enviada.##''; ';
 BEGIN
-  IF (NOT FAT_EDICAO_ATIVA()) THEN
-    EXIT;
-  IF (DELETING OR NOT NOTA_EDITAVEL(TRIM(OLD.SITFAT) = 'Nao Concluido', OLD.SITFAT, 'Faturado', OLD.FLGNFE, OLD.ENVNFE, OLD.PRONFE)
-      OR (NEW.SITFAT IS DISTINCT FROM OLD.SITFAT)) THEN
-    EXCEPTION E_MENSAGEM '##Edição da NF-e não emite nem altera nota fiscal já emitida e enviada.##';
-END^
-
-CREATE TRIGGER FATPE2_EDICAO FOR FatPe2 ACTIVE BEFORE INSERT OR UPDATE OR DELETE POSITION 2 AS
-BEGIN
-  IF (FAT_EDICAO_ATIVA() AND (INSERTING OR DELETING OR NOT EXISTS (
-        SELECT 1 FROM FatPed p
-         WHERE p.CODEMP = OLD.CODEMP AND p.DTERES = OLD.DTERES AND p.NUMRES = OLD.NUMRES
-           AND p.SEQLIB = OLD.SEQLIB AND p.SEQFAT = OLD.SEQFAT
-           AND NOTA_EDITAVEL(TRIM(p.SITFAT) = 'Nao Concluido', p.SITFAT, 'Faturado', p.FLGNFE, p.ENVNFE, p.PRONFE)))) THEN
-    EXCEPTION E_MENSAGEM '##Edição da NF-e não emite nem altera nota fiscal já emitida e enviada.##';
-END^
-
-CREATE TRIGGER FATGER_EDICAO FOR FatGer ACTIVE BEFORE UPDATE OR DELETE POSITION 2 AS
-BEGIN
-  IF (NOT FAT_EDICAO_ATIVA()) THEN
-    EXIT;
-  IF (DELETING OR NOT NOTA_EDITAVEL(TRIM(OLD.SITGER) = 'Nao Concluido', OLD.SITGER, 'Faturado', OLD.FLGNFE, OLD.ENVNFE, OLD.PRONFE)
-      OR (NEW.SITGER IS DISTINCT FROM OLD.SITGER)) THEN
-    EXCEPTION E_MENSAGEM '##Edição da NF-e não emite nem altera nota fiscal já emitida e enviada.##';
-END^
-
-CREATE TRIGGER FATGE2_EDICAO FOR FatGe2 ACTIVE BEFORE INSERT OR UPDATE OR DELETE POSITION 2 AS
-BEGIN
-  IF (FAT_EDICAO_ATIVA() AND (INSERTING OR DELETING OR NOT EXISTS (
-        SELECT 1 FROM FatGer g
-         WHERE g.CODEMP = OLD.CODEMP AND g.DTEGER = OLD.DTEGER AND g.NUMGER = OLD.NUMGER
-           AND NOTA_EDITAVEL(TRIM(g.SITGER) = 'Nao Concluido', g.SITGER, 'Faturado', g.FLGNFE, g.ENVNFE, g.PRONFE)))) THEN
-    EXCEPTION E_MENSAGEM '##Edição da NF-e não emite nem altera nota fiscal já emitida e enviada.##';
-END^
-
-CREATE TRIGGER FATDEV_EDICAO FOR FatDev ACTIVE BEFORE UPDATE OR DELETE POSITION 2 AS
-BEGIN
-  IF (NOT FAT_EDICAO_ATIVA()) THEN
-    EXIT;
-  IF (DELETING OR NOT NOTA_EDITAVEL(TRIM(OLD.SITDEV) NOT IN ('Devolvido', 'Cancelado'), OLD.SITDEV, 'Devolvido',
-                                    OLD.FLGNFE, OLD.ENVNFE, OLD.PRONFE)
-      OR (NEW.SITDEV IS DISTINCT FROM OLD.SITDEV)) THEN
-    EXCEPTION E_MENSAGEM '##Edição da NF-e não emite nem altera nota fiscal já emitida e enviada.##';
-END^
-
-CREATE TRIGGER FATDV2_EDICAO FOR FatDv2 ACTIVE BEFORE INSERT OR UPDATE OR DELETE POSITION 2 AS
-BEGIN
-  IF (FAT_EDICAO_ATIVA() AND (INSERTING OR DELETING OR NOT EXISTS (
-        SELECT 1 FROM FatDev d
-         WHERE d.CODEMP = OLD.CODEMP AND d.DTERES = OLD.DTERES AND d.NUMRES = OLD.NUMRES
-           AND d.SEQLIB = OLD.SEQLIB AND d.SEQFAT = OLD.SEQFAT AND d.SEQDEV = OLD.SEQDEV
-           AND NOTA_EDITAVEL(TRIM(d.SITDEV) NOT IN ('Devolvido', 'Cancelado'), d.SITDEV, 'Devolvido', d.FLGNFE, d.ENVNFE, d.PRONFE)))) THEN
-    EXCEPTION E_MENSAGEM '##Edição da NF-e não emite nem altera nota fiscal já emitida e enviada.##';
-END^
-
-CREATE TRIGGER CMPNFS_EDICAO FOR CmpNfs ACTIVE BEFORE UPDATE OR DELETE POSITION 2 AS
-BEGIN
-  IF (NOT FAT_EDICAO_ATIVA()) THEN
-    EXIT;
-  IF (DELETING OR NOT NOTA_EDITAVEL(TRIM(OLD.SITNFS) IN ('Nao Concluido', 'Processo de Alteracao', 'Aguardando Emissao de Nota Fiscal'),
-                                    OLD.SITNFS, 'Concluido', OLD.FLGNFE, OLD.ENVNFE, OLD.PRONFE)
-      OR (NEW.SITNFS IS DISTINCT FROM OLD.SITNFS)) THEN
-    EXCEPTION E_MENSAGEM '##Edição da NF-e não emite nem altera nota fiscal já emitida e enviada.##';
-END^
-
-CREATE TRIGGER CMPNF2_EDICAO FOR CmpNf2 ACTIVE BEFORE INSERT OR UPDATE OR DELETE POSITION 2 AS
-BEGIN
-  IF (FAT_EDICAO_ATIVA() AND (INSERTING OR DELETING OR NOT EXISTS (
-        SELECT 1 FROM CmpNfs n
-         WHERE n.CODEMP = OLD.CODEMP AND n.DTENFS = OLD.DTENFS AND n.SEQNFS = OLD.SEQNFS
-           AND NOTA_EDITAVEL(TRIM(n.SITNFS) IN ('Nao Concluido', 'Processo de Alteracao', 'Aguardando Emissao de Nota Fiscal'),
-                             n.SITNFS, 'Concluido', n.FLGNFE, n.ENVNFE, n.PRONFE)))) THEN
-    EXCEPTION E_MENSAGEM '##Edição da NF-e não emite nem altera nota fiscal já emitida e enviada.##';
+  -- (The union pads the shorter literals with blanks: trimmed.)
+  FOR SELECT TRIM(c), TRIM(i), TRIM(k), TRIM(s), TRIM(a), TRIM(e) FROM (
+        SELECT 'FATPED' c, 'FATPE2' i, 'CODEMP;DTERES;NUMRES;SEQLIB;SEQFAT' k, 'SITFAT' s,
+               '= ''Nao Concluido''' a, 'Faturado' e FROM RDB$DATABASE
+        UNION ALL SELECT 'FATGER', 'FATGE2', 'CODEMP;DTEGER;NUMGER', 'SITGER',
+               '= ''Nao Concluido''', 'Faturado' FROM RDB$DATABASE
+        UNION ALL SELECT 'FATDEV', 'FATDV2', 'CODEMP;DTERES;NUMRES;SEQLIB;SEQFAT;SEQDEV', 'SITDEV',
+               'NOT IN (''Devolvido'', ''Cancelado'')', 'Devolvido' FROM RDB$DATABASE
+        UNION ALL SELECT 'CMPNFS', 'CMPNF2', 'CODEMP;DTENFS;SEQNFS', 'SITNFS',
+               'IN (''Nao Concluido'', ''Processo de Alteracao'', ''Aguardando Emissao de Nota Fiscal'')', 'Concluido'
+          FROM RDB$DATABASE) x
+        INTO :cabecalho, :itens, :chave, :situacao, :aberta, :emitida DO
+  BEGIN
+    EXECUTE STATEMENT
+      'CREATE TRIGGER ' || cabecalho || '_EDICAO FOR ' || cabecalho || ' ACTIVE BEFORE UPDATE OR DELETE POSITION 2 AS '
+      || 'BEGIN '
+      || '  IF (NOT FAT_EDICAO_ATIVA()) THEN EXIT; '
+      || '  IF (DELETING OR NOT NOTA_EDITAVEL(TRIM(OLD.' || situacao || ') ' || aberta || ', OLD.' || situacao || ', '''
+      ||        emitida || ''', OLD.FLGNFE, OLD.ENVNFE, OLD.PRONFE) '
+      || '      OR (NEW.' || situacao || ' IS DISTINCT FROM OLD.' || situacao || ')) THEN'
+      || recusa
+      || 'END';
+    juncao = '';
+    resto = chave || ';';
+    WHILE (resto <> '') DO
+    BEGIN
+      campo = LEFT(resto, POSITION(';' IN resto) - 1);
+      resto = SUBSTRING(resto FROM POSITION(';' IN resto) + 1);
+      juncao = juncao || ' AND h.' || campo || ' = OLD.' || campo;
+    END
+    EXECUTE STATEMENT
+      'CREATE TRIGGER ' || itens || '_EDICAO FOR ' || itens || ' ACTIVE BEFORE INSERT OR UPDATE OR DELETE POSITION 2 AS '
+      || 'BEGIN '
+      || '  IF (FAT_EDICAO_ATIVA() AND (INSERTING OR DELETING OR NOT EXISTS ( '
+      || '        SELECT 1 FROM ' || cabecalho || ' h WHERE ' || SUBSTRING(juncao FROM 6)
+      || '           AND NOTA_EDITAVEL(TRIM(h.' || situacao || ') ' || aberta || ', h.' || situacao || ', '''
+      ||                 emitida || ''', h.FLGNFE, h.ENVNFE, h.PRONFE)))) THEN'
+      || recusa
+      || 'END';
+  END
 END^
 
 -- ---------------------------------------------------------------------------------------------

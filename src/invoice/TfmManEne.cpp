@@ -78,23 +78,16 @@ TfmManEne::TfmManEne(QWidget *parent) : TfmListaFiltrada(parent)
     botoes->addWidget(BitBtn1);
 
     grDev = gradeDaLista(layout, "grDev", DsDev, ListaEntradas::lista(), FatDev);
-    pnDadosNota = new QGroupBox(this);
-    pnDadosNota->setObjectName(QStringLiteral("pnDadosNota"));
-    auto *lp = new QHBoxLayout(pnDadosNota);
-    EdFlgSin = new QCheckBox(QStringLiteral("Documento Conferido ?"), pnDadosNota);
-    EdFlgSin->setObjectName(QStringLiteral("EdFlgSin"));
-    lp->addWidget(EdFlgSin);
-    lp->addWidget(new QLabel(QStringLiteral("UF :"), pnDadosNota));
-    EdUfeFat = campoTexto(pnDadosNota, "EdUfeFat");
+    EdFlgSin = caixaDocumentoConferido();
+    EdUfeFat = campoTexto(this, "EdUfeFat");
     EdUfeFat->setMaxLength(2);
-    lp->addWidget(EdUfeFat);
-    lp->addWidget(new QLabel(QStringLiteral("C.F.O.P :"), pnDadosNota));
-    EdCodCfo = campoTexto(pnDadosNota, "EdCodCfo");
+    EdCodCfo = campoTexto(this, "EdCodCfo");
     EdCodCfo->setMaxLength(10);
-    lp->addWidget(EdCodCfo);
-    lp->addWidget(new QLabel(QStringLiteral("Emitida Em :"), pnDadosNota));
-    EdDteDev = campoData(pnDadosNota, "EdDteDev");
-    lp->addWidget(EdDteDev);
+    EdDteDev = campoData(this, "EdDteDev");
+    pnDadosNota = painelCorrecao("pnDadosNota", {{QString(), EdFlgSin},
+                                                 {QStringLiteral("UF :"), EdUfeFat},
+                                                 {QStringLiteral("C.F.O.P :"), EdCodCfo},
+                                                 {QStringLiteral("Emitida Em :"), EdDteDev}});
     layout->addWidget(pnDadosNota);
     registraPainel(pnDadosNota, EdFlgSin, grDev, [this] { grDevKeyDown(Qt::Key_Space); }, [this] { pnDadosNotaExit(); });
     auto *status = new QHBoxLayout;

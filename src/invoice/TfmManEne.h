@@ -9,7 +9,7 @@ class DataSource;
 class DbGrid;
 class QCheckBox;
 class QComboBox;
-class QGroupBox;
+class QFrame;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -44,7 +44,7 @@ public:
     DataSource *DsDv2 = nullptr;
     DbGrid *grDev = nullptr;
     DbGrid *grDv2 = nullptr;
-    QGroupBox *pnDadosNota = nullptr;
+    QFrame *pnDadosNota = nullptr;
     QCheckBox *EdFlgSin = nullptr;
     QLineEdit *EdUfeFat = nullptr, *EdCodCfo = nullptr, *EdDteDev = nullptr;
 

@@ -210,17 +210,7 @@ void TfmManCre::LinhaMudou()
     pnUsuAtu->setText(usu.isEmpty() || usu == QLatin1String("0") ? QString() : usu + QStringLiteral(" - ") + v(QStringLiteral("LOGATU")));
 }
 
-bool TfmManCre::trazEditor()
-{
-    TfmManCr1 *ed = editor();
-    if (!ed)
-        return false;
-    QWidget *janela = ed->parentWidget() ? ed->parentWidget() : ed;
-    janela->showNormal();
-    janela->raise();
-    janela->activateWindow();
-    return true;
-}
+bool TfmManCre::trazEditor() { return trazAFrente(editor()); }
 
 void TfmManCre::abreEditor(const ChaveAcerto &chave)
 {

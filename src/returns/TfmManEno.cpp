@@ -10,7 +10,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -113,31 +112,22 @@ TfmManEno::TfmManEno(VarianteNota variante, QWidget *parent) : TfmListaFiltrada(
     layout->addWidget(grDev, 2);
     defineLista(FatDev, grDev, QStringLiteral("Devoluções selecionadas"));
 
-    pnDadosNota = new QGroupBox(this);
-    pnDadosNota->setObjectName(QStringLiteral("pnDadosNota"));
-    auto *lp = new QHBoxLayout(pnDadosNota);
-    EdFlgSin = new QCheckBox(QStringLiteral("Documento Conferido ?"), pnDadosNota);
-    EdFlgSin->setObjectName(QStringLiteral("EdFlgSin"));
-    lp->addWidget(EdFlgSin);
-    lp->addWidget(new QLabel(QStringLiteral("C.F.O.P :"), pnDadosNota));
-    EdCodCf1 = campoTexto(pnDadosNota, "EdCodCf1");
+    EdFlgSin = caixaDocumentoConferido();
+    EdCodCf1 = campoTexto(this, "EdCodCf1");
     EdCodCf1->setMaxLength(10);
-    lp->addWidget(EdCodCf1);
-    lp->addWidget(new QLabel(QStringLiteral("Documento Fiscal ? :"), pnDadosNota));
-    EdFlgFsc = new QComboBox(pnDadosNota);
+    EdFlgFsc = new QComboBox(this);
     EdFlgFsc->setObjectName(QStringLiteral("EdFlgFsc"));
     EdFlgFsc->addItems({QStringLiteral("Sim"), QStringLiteral("Nao")});
-    lp->addWidget(EdFlgFsc);
-    lp->addWidget(new QLabel(QStringLiteral("Emitida Em :"), pnDadosNota));
-    EdDteDev = campoData(pnDadosNota, "EdDteDev");
-    lp->addWidget(EdDteDev);
-    lp->addWidget(new QLabel(QStringLiteral("Série do Documento Fiscal :"), pnDadosNota));
-    EdSerNot = campoTexto(pnDadosNota, "EdSerNot");
+    EdDteDev = campoData(this, "EdDteDev");
+    EdSerNot = campoTexto(this, "EdSerNot");
     EdSerNot->setMaxLength(3);
-    lp->addWidget(EdSerNot);
-    lp->addWidget(new QLabel(QStringLiteral("No. Nota Fiscal Cliente :"), pnDadosNota));
-    EdNfsCli = campoNumero(pnDadosNota, "EdNfsCli");
-    lp->addWidget(EdNfsCli);
+    EdNfsCli = campoNumero(this, "EdNfsCli");
+    pnDadosNota = painelCorrecao("pnDadosNota", {{QString(), EdFlgSin},
+                                                 {QStringLiteral("C.F.O.P :"), EdCodCf1},
+                                                 {QStringLiteral("Documento Fiscal ? :"), EdFlgFsc},
+                                                 {QStringLiteral("Emitida Em :"), EdDteDev},
+                                                 {QStringLiteral("Série do Documento Fiscal :"), EdSerNot},
+                                                 {QStringLiteral("No. Nota Fiscal Cliente :"), EdNfsCli}});
     layout->addWidget(pnDadosNota);
     registraPainel(pnDadosNota, EdFlgSin, grDev, [this] {
         if (!podeAbrirPainel(*FatDev))
@@ -177,13 +167,9 @@ TfmManEno::TfmManEno(VarianteNota variante, QWidget *parent) : TfmListaFiltrada(
     grDv2->setReadOnlyRows();
     grDv2->setEditTriggers(QAbstractItemView::NoEditTriggers);
     layout->addWidget(grDv2, 1);
-    pnImpostos = new QGroupBox(this);
-    pnImpostos->setObjectName(QStringLiteral("pnImpostos"));
-    auto *li = new QHBoxLayout(pnImpostos);
-    li->addWidget(new QLabel(QStringLiteral("Aliquota de ICMS :"), pnImpostos));
-    EdIcmDv2 = campoTexto(pnImpostos, "EdIcmDv2");
-    li->addWidget(EdIcmDv2);
-    li->addStretch();
+    // The rate as the grid shows it, with its decimals: no whole-number box (painelAliquotaIcms).
+    EdIcmDv2 = campoTexto(this, "EdIcmDv2");
+    pnImpostos = painelCorrecao("pnImpostos", {{QStringLiteral("Aliquota de ICMS :"), EdIcmDv2}});
     layout->addWidget(pnImpostos);
     registraPainel(pnImpostos, EdIcmDv2, grDv2, [this] {
         if (!podeAbrirPainel(*FatDv2))
@@ -289,17 +275,7 @@ void TfmManEno::DsDevDataChange()
     pnMarca->setProperty("vermelho", dif);
 }
 
-bool TfmManEno::trazEntrada()
-{
-    TfmManEn1 *e = TfmManEn1::aberta();
-    if (!e)
-        return false;
-    QWidget *janela = e->parentWidget() && qobject_cast<QMdiSubWindow *>(e->parentWidget()) ? e->parentWidget() : e;
-    janela->showNormal();
-    janela->raise();
-    janela->activateWindow();
-    return true;
-}
+bool TfmManEno::trazEntrada() { return trazAFrente(TfmManEn1::aberta()); }
 
 void TfmManEno::abreEntrada(const ChaveNota &k)
 {

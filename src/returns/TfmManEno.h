@@ -14,7 +14,7 @@ class DataSource;
 class DbGrid;
 class QCheckBox;
 class QComboBox;
-class QGroupBox;
+class QFrame;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -50,11 +50,11 @@ public:
     DataSource *DsDv2 = nullptr;
     DbGrid *grDev = nullptr;
     DbGrid *grDv2 = nullptr;
-    QGroupBox *pnDadosNota = nullptr;
+    QFrame *pnDadosNota = nullptr;
     QCheckBox *EdFlgSin = nullptr;
     QLineEdit *EdCodCf1 = nullptr, *EdDteDev = nullptr, *EdSerNot = nullptr, *EdNfsCli = nullptr;
     QComboBox *EdFlgFsc = nullptr;
-    QGroupBox *pnImpostos = nullptr;
+    QFrame *pnImpostos = nullptr;
     QLineEdit *EdIcmDv2 = nullptr;
 
     FiltroDevolucoes filtro() const;

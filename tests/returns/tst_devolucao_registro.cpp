@@ -109,6 +109,8 @@ private slots:
     void totaisDoCabecalho();
     void separaTudo();
     void lancamentosDevolvidoECancelado();
+    void estoqueComRma_data();
+    void estoqueComRma();
     void lancamentosSemFlags();
     void abatimentoDasParcelas_data();
     void abatimentoDasParcelas();
@@ -493,6 +495,46 @@ void TestDevolucaoRegistro::abatimentoDasParcelas()
     QCOMPARE(saldo(1), primeiraAberta ? 70.0 : 0.0);
     QCOMPARE(saldo(2), 75.0);
     QCOMPARE(marcas(), QString("--"));
+}
+
+// What a return brings back goes to the item's stock row, its RMA part to the RMA stock; an item
+// without a row gets one with just that; the cancellation takes back from each exactly what went.
+void TestDevolucaoRegistro::estoqueComRma_data()
+{
+    QTest::addColumn<int>("seqDv2");      // 1: item A, stock row 100/0; 2: item M, no stock row
+    QTest::addColumn<int>("devolvida");
+    QTest::addColumn<int>("rma");
+    QTest::addColumn<double>("qtdQte");   // after "Devolvido"
+    QTest::addColumn<double>("qtdRma");
+    QTest::addColumn<double>("qteAntes"); // before, and again after "Cancelado"
+    QTest::newRow("com linha, sem RMA") << 1 << 4 << 0 << 104.0 << 0.0 << 100.0;
+    QTest::newRow("com linha, parte no RMA") << 1 << 4 << 3 << 101.0 << 3.0 << 100.0;
+    QTest::newRow("com linha, tudo no RMA") << 1 << 4 << 4 << 100.0 << 4.0 << 100.0;
+    QTest::newRow("sem linha, sem RMA") << 2 << 3 << 0 << 3.0 << 0.0 << 0.0;
+    QTest::newRow("sem linha, parte no RMA") << 2 << 3 << 2 << 1.0 << 2.0 << 0.0;
+    QTest::newRow("sem linha, tudo no RMA") << 2 << 3 << 3 << 0.0 << 3.0 << 0.0;
+}
+
+void TestDevolucaoRegistro::estoqueComRma()
+{
+    QFETCH(int, seqDv2);
+    QFETCH(int, devolvida);
+    QFETCH(int, rma);
+    QFETCH(double, qtdQte);
+    QFETCH(double, qtdRma);
+    QFETCH(double, qteAntes);
+    const QString clp = seqDv2 == 1 ? QStringLiteral("A") : QStringLiteral("M");
+    const ChaveNota k = RegistroDevolucao::insere(nova());
+    quantidades(k, seqDv2, devolvida, rma);
+    RegistroDevolucao::mudaSituacao(k, A::ConfirmarSemNota, "Nao Concluido", {{"OBSMDV", QVariant()}},
+                                    {{"OBSMDV", "DEFEITO"}});
+    QCOMPARE(estoque(clp), qtdQte);
+    QCOMPARE(estoque(clp, "QtdRma"), qtdRma);
+    QCOMPARE(um("Select QtrLan From FatDevLan Where TipLan = 'ESTOQUE'").toDouble(), double(rma));
+    RegistroDevolucao::mudaSituacao(k, A::Cancelar, "Devolvido", {{"OBSCFT", QVariant()}}, {{"OBSCFT", "ENGANO"}});
+    QCOMPARE(estoque(clp), qteAntes);
+    QCOMPARE(estoque(clp, "QtdRma"), 0.0);
+    QCOMPARE(um("Select Count(*) From EstQte Where CodEmp = 1 and CodClp = :C", {{"C", clp}}).toInt(), 1);
 }
 
 void TestDevolucaoRegistro::lancamentosSemFlags()
