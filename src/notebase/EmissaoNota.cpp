@@ -83,7 +83,7 @@ Situacao le(const ChaveNota &chave)
     try {
         lida = Database::exec(EMN_SITUACAO
                                   + QStringLiteral(", (select p.NUMERO from FAT_PROPOE_NUMERO(f.CODEMP,"
-                                                   " iif(trim(f.FLGNFE) = 'Sim', 'NFE', 'NF')) p)")
+                                                   " trim(iif(trim(f.FLGNFE) = 'Sim', 'NFE', 'NF'))) p)")
                                   + EMN_SITUACAO_ONDE,
                               emnChave(chave));
     } catch (const DbError &) {

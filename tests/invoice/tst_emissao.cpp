@@ -595,7 +595,13 @@ void TestEmissao::leiturasDaEmissao()
     QCOMPARE(emDaFonte(fonte.clf, "CLSIPI"), emColuna("select CLSIPI from FatClf", 1004, "SEQNFS, SEQCLF"));
     QCOMPARE(emDaFonte(fonte.clf, "SEQNFS"), emColuna("select SEQNFS from FatClf", 1004, "SEQNFS, SEQCLF"));
     QVERIFY(!fonte.icm.isEmpty());
-    QCOMPARE(emDaFonte(fonte.icm, "TOTICM"), emColuna("select TOTICM from FatIcm", 1004, "PERICM"));
+    QStringList icms;
+    for (const RegistroNota &r : fonte.icm)
+        icms << r.texto("TOTICM");
+    QStringList esperados;
+    for (const QVariant &v : emColuna("select cast(TOTICM as varchar(20)) from FatIcm", 1004, "PERICM"))
+        esperados << v.toString();
+    QCOMPARE(icms, esperados);
     QVERIFY(fonte.ser.isEmpty());
     QVERIFY(fonte.pe3.isEmpty());
 }
