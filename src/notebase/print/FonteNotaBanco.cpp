@@ -103,7 +103,7 @@ void FonteNotaBanco::leFolhas(const QVariantMap &chave, bool comParcelas)
     for (const ParteFolhas *p : partes)
         (this->*(p->destino)).clear();
     for (q.first(); !q.eof(); q.next()) {
-        const int n = q.field(0).value().toInt();
+        const int n = q.field(QStringLiteral("T$")).value().toInt();
         if (n < 1 || n > partes.size() || q.field(inicio.at(n - 1)).value().toInt() != 1)
             continue;
         RegistroNota r;
