@@ -1,5 +1,7 @@
 #include "invoice/LiberacoesFaturamento.h"
 
+#include <optional>
+
 #include <QSqlQuery>
 
 #include "platform/db/Database.h"
@@ -154,12 +156,25 @@ QString situacao(const ChaveNota &c)
         .trimmed();
 }
 
-Inicio iniciaFaturamento(const ChaveNota &c)
+namespace {
+Inicio lnoInicia(const ChaveNota &c, std::optional<VarianteNota> estrada)
 {
     try {
         TransactionScope t;
         // The type is read in the transaction that writes it: only the state is the person's.
-        const QVariant pedTip = Database::cleaned(Database::scalar(QStringLiteral("select PedTip from PedLib") + kLnoOnde, lnoParametros(c)));
+        // The company's road comes in the same reading, for the F4 of a road's list.
+        QSqlQuery q = Database::exec(
+            QStringLiteral("select PedTip, (Select Coalesce(e.FlgNfe, 'Nao') From GerEmp e Where e.CodEmp = PedLib.CodEmp)"
+                           " from PedLib")
+                + kLnoOnde,
+            lnoParametros(c));
+        const bool achou = q.next();
+        const QVariant pedTip = achou ? Database::cleaned(q.value(0)) : QVariant();
+        if (achou && estrada) {
+            const bool nfe = Database::cleaned(q.value(1)).toString().trimmed() == QLatin1String("Sim");
+            if (nfe != (*estrada == VarianteNota::NFe))
+                return Inicio::OutraEstrada;
+        }
         lnoEscrita(c)
             .exige(QStringLiteral("SITLIB"), QStringLiteral("Concluido"))
             .altera(QStringLiteral("SITLIB"), QStringLiteral("Concluido"), QStringLiteral("Faturando"))
@@ -182,6 +197,13 @@ Inicio iniciaFaturamento(const ChaveNota &c)
         return Inicio::Faturado;
     return Inicio::Outro;
 }
+} // namespace
+
+Inicio iniciaFaturamento(const ChaveNota &c) { return lnoInicia(c, std::nullopt); }
+
+Inicio iniciaFaturamento(const ChaveNota &c, VarianteNota estrada) { return lnoInicia(c, estrada); }
+
+QString mensagemOutraEstrada(int codEmp, VarianteNota variante) { return lnoOutraEstrada(codEmp, variante); }
 
 QString mensagemLiberacaoAlterada()
 {

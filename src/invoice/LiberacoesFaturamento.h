@@ -40,13 +40,20 @@ enum class Inicio {
     Iniciado,   ///< this desk moved the release to "Faturando": the database made the invoicing
     Faturando,  ///< already being invoiced (by this or another desk)
     Faturado,   ///< already invoiced
-    Outro       ///< any other state (or the release is gone): nothing to do
+    Outro,      ///< any other state (or the release is gone): nothing to do
+    OutraEstrada ///< the release's company issues its notes on the other road: nothing done
 };
 /// Starts the invoicing of a release "Concluido": sets PedTip 1 and SitLib "Faturando" in one
 /// transaction through the guarded write, only while the release is still "Concluido" (two
 /// desks pressing F4 together make one invoicing; the second gets Faturando). Throws DbError on
 /// other failures.
 Inicio iniciaFaturamento(const ChaveNota &chave);
+/// The same from the list of a road (F4): the release's company is looked at in the reading of
+/// the transaction that writes, and a company of the other road leaves the release as it is
+/// (OutraEstrada; mensagemOutraEstrada() says which road invoices it).
+Inicio iniciaFaturamento(const ChaveNota &chave, VarianteNota estrada);
+/// What tells the person that the company's orders are invoiced on the other road.
+QString mensagemOutraEstrada(int codEmp, VarianteNota variante);
 /// Sends a release back to "Nao Concluido" (the database removes its open invoicing), only while
 /// it is still in `sitLida`, the state the person saw ("Concluido" or "Faturando"): a release
 /// that moved on at another desk meanwhile (its invoicing started or issued) is left as it is.

@@ -304,21 +304,20 @@ void TfmManLno::Mu()
         ErroNoCampo(faturado);
     if (sit != QLatin1String("Concluido"))
         return;
-    // An order is invoiced on the road of its company's kind only.
-    if (const QString outra = LiberacoesFaturamento::confereEstrada(c.codEmp, m_variante); !outra.isEmpty())
-        ErroNoCampo(outra);
-    if (!ReconsultaChave(c))
-        return;
+    // An order is invoiced on the road of its company's kind only: the start looks at the
+    // company in the reading of the transaction that writes, and leaves another road's as it is.
     LiberacoesFaturamento::Inicio r;
     try {
-        r = LiberacoesFaturamento::iniciaFaturamento(c);
+        r = LiberacoesFaturamento::iniciaFaturamento(c, m_variante);
     } catch (...) {
-        PedLib->refresh();
-        FatPed->refresh();
+        ReconsultaChave(c);
         throw;
     }
-    PedLib->refresh();
-    FatPed->refresh();
+    if (r == LiberacoesFaturamento::Inicio::OutraEstrada)
+        ErroNoCampo(LiberacoesFaturamento::mensagemOutraEstrada(c.codEmp, m_variante));
+    // The release as it now is, alone in the list, with the invoicing the start made.
+    if (!ReconsultaChave(c))
+        return;
     // The release may have moved on at another desk since this list was read.
     if (r == LiberacoesFaturamento::Inicio::Faturando)
         ErroNoCampo(emAberto);

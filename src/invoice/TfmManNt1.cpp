@@ -515,14 +515,13 @@ void TfmManNt1::FormShowNFe()
         QSqlQuery q = Database::exec(QStringLiteral("select ID_FINCIE, NOMCIE, SIGNFE from FinCie where ID_FINCIE in (:C1, :C2, :C3)"),
                                      {{QStringLiteral("C1"), cidades.value(0, 0)}, {QStringLiteral("C2"), cidades.value(1, 0)},
                                       {QStringLiteral("C3"), cidades.value(2, 0)}});
-        QHash<int, QPair<QString, QString>> nomes;
         while (q.next())
-            nomes.insert(q.value(0).toInt(), {Database::cleaned(q.value(1)).toString().trimmed(),
-                                              Database::cleaned(q.value(2)).toString().trimmed()});
+            m_municipios.insert(q.value(0).toInt(), {Database::cleaned(q.value(1)).toString().trimmed(),
+                                                     Database::cleaned(q.value(2)).toString().trimmed()});
         for (int i = 0; i < 3; ++i) {
             const int id = fat.field(QLatin1String(kNt1Enderecos[i].idCidade)).asInt();
             if (id > 0)
-                mostraMunicipio(i, nomes.value(id).first, nomes.value(id).second);
+                mostraMunicipio(i, m_municipios.value(id).first, m_municipios.value(id).second);
         }
     }
     // Weights default to the database's (the volumes were taken at creation).
@@ -633,17 +632,24 @@ void TfmManNt1::EdId_CieExit(int i)
     const int id = fat.field(QLatin1String(e.idCidade)).asInt();
     if (id == m_lembrados.value(QLatin1String(e.idCidade)).toInt())
         return;
-    QSqlQuery q = Database::exec(QStringLiteral("select NOMCIE, SIGNFE from FinCie where ID_FINCIE = :Id"),
-                                 {{QStringLiteral("Id"), id}});
-    const bool achou = q.next();
+    // A city this step already read (shown at the opening, or typed in another box) is shown
+    // from that reading.
+    bool achou = id > 0 && m_municipios.contains(id);
+    if (id > 0 && !achou) {
+        QSqlQuery q = Database::exec(QStringLiteral("select NOMCIE, SIGNFE from FinCie where ID_FINCIE = :Id"),
+                                     {{QStringLiteral("Id"), id}});
+        achou = q.next();
+        if (achou)
+            m_municipios.insert(id, {Database::cleaned(q.value(0)).toString().trimmed(),
+                                     Database::cleaned(q.value(1)).toString().trimmed()});
+    }
     if (id > 0 && !achou) {
         mostraMunicipio(i, QString(), QString());
         ErroNoCampo(QStringLiteral("Município %1 não Cadastrado. Informe o Código ou Pesquise com F1/F2.").arg(id),
                     this->*e.edIdCidade);
     }
     m_lembrados.insert(QLatin1String(e.idCidade), id);
-    mostraMunicipio(i, achou ? Database::cleaned(q.value(0)).toString() : QString(),
-                    achou ? Database::cleaned(q.value(1)).toString() : QString());
+    mostraMunicipio(i, achou ? m_municipios.value(id).first : QString(), achou ? m_municipios.value(id).second : QString());
 }
 
 void TfmManNt1::PesquisaMunicipio(int i, int tecla)

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QDate>
+#include <QHash>
+#include <QPair>
 #include <QStringList>
 
 #include "controls/FocusColor.h"
@@ -112,4 +114,6 @@ private:
     bool m_nfe = false;
     Decimal m_freteInicial;
     QVariantMap m_lembrados; ///< CODTRA, UFETRA, UFFCLI, UFECLI and the city codes as last seen
+    /// The cities this step read (name and NF-e state), by code: a code typed again is not looked up again.
+    QHash<int, QPair<QString, QString>> m_municipios;
 };

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <iterator>
+#include <optional>
 
 #include <QDateTime>
 #include <QSqlRecord>
@@ -45,17 +46,53 @@ EscritaGuardada escrita(const QString &tabela, const ChaveNota &chave)
     return e;
 }
 
+namespace {
+const QString EMN_SITUACAO = QStringLiteral(
+    "select f.SITFAT, f.NRONFS, f.ATUEST, f.INTFIN, f.FLGIMP,"
+    " (select coalesce(g.QTDNFS, 0) from GerEmp g where g.CODEMP = f.CODEMP),"
+    " (select c.NOMCLI from PedRes r join FinCli c on c.CODCLI = r.CODCLI"
+    " where r.CODEMP = f.CODEMP and r.DTERES = f.DTERES and r.NUMRES = f.NUMRES), f.FLGNFS,"
+    " f.FLGNFE, f.ENVNFE, f.FLGVERBOL");
+const QString EMN_SITUACAO_ONDE = QStringLiteral(
+    " from FatPed f where f.CODEMP = :CodEmp and f.DTERES = :DteRes and f.NUMRES = :NumRes"
+    " and f.SEQLIB = :SeqLib and f.SEQFAT = :SeqFat");
+
+QString emnFamilia(bool nfe) { return nfe ? QStringLiteral("NFE") : QStringLiteral("NF"); }
+
+/// The first number after the counter that no note of the family holds.
+int emnPrimeiroLivre(int codEmp, bool nfe, int contador)
+{
+    const QVariant n = Database::scalar(
+        QStringLiteral("select min(c.N) from (select cast(:Contador as integer) + 1 N from RDB$DATABASE"
+                       " union all select NRONFS + 1 from FatNum where CODEMP = :CodEmp and FAMNFS = :Fam"
+                       " and NRONFS > :Contador) c"
+                       " where not exists (select 1 from FatNum m where m.CODEMP = :CodEmp and m.FAMNFS = :Fam"
+                       " and m.NRONFS = c.N)"),
+        {{QStringLiteral("CodEmp"), codEmp}, {QStringLiteral("Fam"), emnFamilia(nfe)}, {QStringLiteral("Contador"), contador}});
+    return n.isNull() ? contador + 1 : n.toInt();
+}
+} // namespace
+
 Situacao le(const ChaveNota &chave)
 {
-    QSqlQuery q = Database::exec(
-        QStringLiteral("select f.SITFAT, f.NRONFS, f.ATUEST, f.INTFIN, f.FLGIMP,"
-                       " (select coalesce(g.QTDNFS, 0) from GerEmp g where g.CODEMP = f.CODEMP),"
-                       " (select c.NOMCLI from PedRes r join FinCli c on c.CODCLI = r.CODCLI"
-                       " where r.CODEMP = f.CODEMP and r.DTERES = f.DTERES and r.NUMRES = f.NUMRES), f.FLGNFS,"
-                       " f.FLGNFE, f.ENVNFE, f.FLGVERBOL"
-                       " from FatPed f where f.CODEMP = :CodEmp and f.DTERES = :DteRes and f.NUMRES = :NumRes"
-                       " and f.SEQLIB = :SeqLib and f.SEQFAT = :SeqFat"),
-        emnChave(chave));
+    // The number the database offers this desk comes in the same reading (FAT_PROPOE_NUMERO of
+    // the note's company and family); a database without the procedure reads the state alone and
+    // gets its number as proximoLivre finds it.
+    std::optional<QSqlQuery> lida;
+    bool comProposta = true;
+    try {
+        lida = Database::exec(EMN_SITUACAO
+                                  + QStringLiteral(", (select p.NUMERO from FAT_PROPOE_NUMERO(f.CODEMP,"
+                                                   " trim(iif(trim(f.FLGNFE) = 'Sim', 'NFE', 'NF'))) p)")
+                                  + EMN_SITUACAO_ONDE,
+                              emnChave(chave));
+    } catch (const DbError &) {
+        if (TransactionScope::rollbackOnly())
+            throw;
+        comProposta = false;
+        lida = Database::exec(EMN_SITUACAO + EMN_SITUACAO_ONDE, emnChave(chave));
+    }
+    QSqlQuery &q = *lida;
     Situacao s;
     if (!q.next())
         return s;
@@ -65,7 +102,13 @@ Situacao le(const ChaveNota &chave)
     s.atuEst = emnSim(q.value(2));
     s.intFin = emnSim(q.value(3));
     s.impressa = emnSim(q.value(4));
-    s.proximo = proximoLivre(chave.codEmp, emnSim(q.value(8)), q.value(5).toInt());
+    const bool nfe = emnSim(q.value(8));
+    const int contador = q.value(5).toInt();
+    const QVariant proposto = comProposta ? Database::cleaned(q.value(11)) : QVariant();
+    if (!proposto.isNull() && proposto.toInt() > 0)
+        s.proximo = proposto.toInt();
+    else
+        s.proximo = comProposta ? emnPrimeiroLivre(chave.codEmp, nfe, contador) : proximoLivre(chave.codEmp, nfe, contador);
     s.nomeCliente = Database::cleaned(q.value(6)).toString().trimmed();
     s.flgNfs = Database::cleaned(q.value(7));
     const char *const colunas[] = {"SITFAT", "NRONFS", nullptr, nullptr, "FLGIMP", nullptr, nullptr, "FLGNFS",
@@ -91,23 +134,14 @@ int proximoLivre(int codEmp, bool nfe, int contador)
     try {
         const QVariant proposto = Database::scalar(QStringLiteral("select NUMERO from FAT_PROPOE_NUMERO(:CodEmp, :Fam)"),
                                                    {{QStringLiteral("CodEmp"), codEmp},
-                                                    {QStringLiteral("Fam"), nfe ? QStringLiteral("NFE") : QStringLiteral("NF")}});
+                                                    {QStringLiteral("Fam"), emnFamilia(nfe)}});
         if (!proposto.isNull() && proposto.toInt() > 0)
             return proposto.toInt();
     } catch (const DbError &) {
         if (TransactionScope::rollbackOnly())
             throw;
     }
-    const QVariant n = Database::scalar(
-        QStringLiteral("select min(c.N) from (select cast(:Contador as integer) + 1 N from RDB$DATABASE"
-                       " union all select NRONFS + 1 from FatNum where CODEMP = :CodEmp and FAMNFS = :Fam"
-                       " and NRONFS > :Contador) c"
-                       " where not exists (select 1 from FatNum m where m.CODEMP = :CodEmp and m.FAMNFS = :Fam"
-                       " and m.NRONFS = c.N)"),
-        {{QStringLiteral("CodEmp"), codEmp},
-         {QStringLiteral("Fam"), nfe ? QStringLiteral("NFE") : QStringLiteral("NF")},
-         {QStringLiteral("Contador"), contador}});
-    return n.isNull() ? contador + 1 : n.toInt();
+    return emnPrimeiroLivre(codEmp, nfe, contador);
 }
 
 QString nomeCliente(const ChaveNota &chave)

@@ -95,6 +95,8 @@ private slots:
     void naoCabeRecusadoAntesDoNumero();
     void textosCopiadosDoPedido();
     void notaDeDuasFolhasDaDemonstracao();
+    void leiturasDaEmissao_data();
+    void leiturasDaEmissao();
     void numeroUsadoNaoDeixaNotaPelaMetade();
     void outraMesaEmitiuAntes_data();
     void outraMesaEmitiuAntes();
@@ -523,6 +525,85 @@ void TestEmissao::notaDeDuasFolhasDaDemonstracao()
     QCOMPARE(VerificaNota(fonte), QString("Os itens da folha 1 da nota fiscal ocupam 38 linhas e o formulário reserva 19 "
                                           "linhas para os itens (Parâmetros do Faturamento, quantidade de linhas de "
                                           "itens). Ajuste o arquivo de configuração da nota fiscal ou os parâmetros."));
+}
+
+namespace {
+/// The rows of a note's table as the print reads them, one statement each: a column of each.
+QVariantList emColuna(const QString &sql, int numres, const QString &ordem)
+{
+    QVariantList l;
+    QSqlQuery q = Database::exec(sql + QString(kEmOnde) + " order by " + ordem, {{"n", numres}});
+    while (q.next())
+        l << Database::cleaned(q.value(0));
+    return l;
+}
+
+QVariantList emDaFonte(const QList<RegistroNota> &linhas, const char *coluna)
+{
+    QVariantList l;
+    for (const RegistroNota &r : linhas)
+        l << Database::cleaned(r.valor(QLatin1String(coluna)));
+    return l;
+}
+} // namespace
+
+void TestEmissao::leiturasDaEmissao_data()
+{
+    QTest::addColumn<QString>("leitura");
+    QTest::addColumn<int>("instrucoes");
+    // The state with the number the database offers this desk.
+    QTest::newRow("situacao") << "le" << 1;
+    // The note for the check before the number: header, order, client and parameters, then
+    // items, services, ICMS summary, classes and instalments together.
+    QTest::newRow("previa") << "carrega" << 3;
+    // After the number: the header and what the sheets made again.
+    QTest::newRow("numerada") << "releNumerada" << 2;
+}
+
+void TestEmissao::leiturasDaEmissao()
+{
+    QFETCH(QString, leitura);
+    QFETCH(int, instrucoes);
+    // Order 1004 of the demo: 22 items on two sheets, its ICMS summary and classes, no
+    // services and no instalments (a part without rows reads as none).
+    emFatura(1004);
+    EmissaoNota::geraFolhas(emChave(1004));
+    const ChaveNota k = emChave(1004);
+    FonteNotaBanco fonte;
+    const quint64 antes = Database::statementsRun();
+    if (leitura == "le") {
+        const EmissaoNota::Situacao s = EmissaoNota::le(k);
+        QCOMPARE(Database::statementsRun() - antes, quint64(instrucoes));
+        QVERIFY(s.existe);
+        QCOMPARE(s.sitFat, QString("Nao Concluido"));
+        QCOMPARE(s.proximo, 1);
+        // The same number offered again to this desk, as the procedure alone offers it.
+        QCOMPARE(EmissaoNota::proximoLivre(1, false, 0), s.proximo);
+        return;
+    }
+    if (leitura == "carrega")
+        QVERIFY(fonte.carrega(k));
+    else
+        QVERIFY(fonte.releNumerada(k));
+    QCOMPARE(Database::statementsRun() - antes, quint64(instrucoes));
+    QCOMPARE(fonte.cab.valor("NUMRES").toInt(), 1004);
+    const QVariantList itens = emColuna("select NROPE2 from FatPe2", 1004, "NROPE2");
+    QCOMPARE(itens.size(), 22);
+    QCOMPARE(emDaFonte(fonte.itens, "NROPE2"), itens);
+    QCOMPARE(emDaFonte(fonte.itens, "SEQNFS"), emColuna("select SEQNFS from FatPe2", 1004, "NROPE2"));
+    QCOMPARE(emDaFonte(fonte.itens, "DESPE2"), emColuna("select DESPE2 from FatPe2", 1004, "NROPE2"));
+    QCOMPARE(emDaFonte(fonte.clf, "CLSIPI"), emColuna("select CLSIPI from FatClf", 1004, "SEQNFS, SEQCLF"));
+    QCOMPARE(emDaFonte(fonte.clf, "SEQNFS"), emColuna("select SEQNFS from FatClf", 1004, "SEQNFS, SEQCLF"));
+    QVERIFY(!fonte.icm.isEmpty());
+    QStringList icms;
+    for (const RegistroNota &r : fonte.icm)
+        icms << r.texto("TOTICM");
+    QStringList esperados;
+    for (const QVariant &v : emColuna("select cast(TOTICM as varchar(20)) from FatIcm", 1004, "PERICM"))
+        esperados << v.toString();
+    QCOMPARE(icms, esperados);
+    QVERIFY(fonte.ser.isEmpty());
+    QVERIFY(fonte.pe3.isEmpty());
 }
 
 QUARVEL_TEST_MAIN(TestEmissao)

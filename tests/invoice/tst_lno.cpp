@@ -86,6 +86,8 @@ private slots:
     void f4Recusada_data();
     void f4Recusada();
     void f4DuasMesas();
+    void f4EmpresaMudouDeEstrada_data();
+    void f4EmpresaMudouDeEstrada();
     void f4OutraMesaJaIniciou();
     void guardaEditorAberto();
     void duasVariantesLadoALado();
@@ -108,7 +110,8 @@ void TestLno::init()
     m_db = std::make_unique<TestDatabase>(true);
     // The cases run on both roads keep the NF-e company's releases; the others read every
     // release of the paper company's demo alone.
-    if (qstrcmp(QTest::currentTestFunction(), "f4Recusada") != 0 && qstrcmp(QTest::currentTestFunction(), "outraEstrada") != 0)
+    if (qstrcmp(QTest::currentTestFunction(), "f4Recusada") != 0 && qstrcmp(QTest::currentTestFunction(), "outraEstrada") != 0
+        && qstrcmp(QTest::currentTestFunction(), "f4EmpresaMudouDeEstrada") != 0)
         SemPedidosDaEmpresaNFe();
     ContextoAtual().codEmp = 1;
     ContextoAtual().ufEmp = QStringLiteral("SP");
@@ -350,6 +353,70 @@ void TestLno::f4DuasMesas()
     QCOMPARE(LiberacoesFaturamento::iniciaFaturamento(lnoChave(1003)), Inicio::Faturando);
     QCOMPARE(lnoFaturamentos(1003), 1);
     QCOMPARE(LiberacoesFaturamento::iniciaFaturamento({1, QDate(2026, 12, 10), 4711, 1}), Inicio::Outro);
+}
+
+void TestLno::f4EmpresaMudouDeEstrada_data()
+{
+    QTest::addColumn<VarianteNota>("variante");
+    QTest::addColumn<int>("numRes");
+    QTest::addColumn<bool>("muda");
+    QTest::addColumn<QString>("mensagem");
+    QTest::newRow("papel") << VarianteNota::Papel << 1001 << false << QString();
+    QTest::newRow("nfe") << VarianteNota::NFe << 2001 << false << QString();
+    QTest::newRow("papel: a empresa passou a emitir NF-e")
+        << VarianteNota::Papel << 1001 << true << "A Empresa 1 Emite NF-e: Fature o Pedido pela Emissão da NF-e.";
+    QTest::newRow("nfe: a empresa passou ao papel")
+        << VarianteNota::NFe << 2001 << true
+        << "A Empresa 40 Emite Nota Fiscal em Papel: Fature o Pedido pela Emissão de Notas Fiscais.";
+}
+
+void TestLno::f4EmpresaMudouDeEstrada()
+{
+    // The list read the release while its company issued on this road; the company's kind may
+    // change before F4. The start reads the company with the release it writes: one reading and
+    // one write, or the reading alone and nothing written.
+    QFETCH(VarianteNota, variante);
+    QFETCH(int, numRes);
+    QFETCH(bool, muda);
+    QFETCH(QString, mensagem);
+    const ChaveNota c = lnoChave(numRes);
+    ContextoAtual().codEmp = c.codEmp;
+    m_form = std::make_unique<TfmManLno>(nullptr, variante);
+    m_form->show();
+    TfmManLno &f = *m_form;
+    lnoVaiPara(f, numRes);
+    if (muda)
+        Database::exec(QStringLiteral("update GerEmp set FlgNfe = :f where CodEmp = :e"),
+                       {{QStringLiteral("f"), variante == VarianteNota::NFe ? QStringLiteral("Nao") : QStringLiteral("Sim")},
+                        {QStringLiteral("e"), c.codEmp}});
+    if (muda) {
+        Respostas::ok();
+        const quint64 antes = Database::statementsRun();
+        QTest::keyClick(f.grLib, Qt::Key_F4);
+        QCOMPARE(Database::statementsRun() - antes, quint64(1));
+        QCOMPARE(Respostas::ultima().texto(), mensagem);
+        QVERIFY(!f.editorAberto());
+        QCOMPARE(lnoSitLib(numRes), QStringLiteral("Concluido"));
+        QCOMPARE(lnoFaturamentos(numRes), 0);
+        // The start by itself, as the list asks it.
+        QCOMPARE(LiberacoesFaturamento::iniciaFaturamento(c, variante), LiberacoesFaturamento::Inicio::OutraEstrada);
+        QCOMPARE(lnoSitLib(numRes), QStringLiteral("Concluido"));
+        return;
+    }
+    const quint64 antes = Database::statementsRun();
+    QCOMPARE(LiberacoesFaturamento::iniciaFaturamento(c, variante), LiberacoesFaturamento::Inicio::Iniciado);
+    QCOMPARE(Database::statementsRun() - antes, quint64(2));
+    QCOMPARE(lnoSitLib(numRes), QStringLiteral("Faturando"));
+    QCOMPARE(lnoFaturamentos(numRes), 1);
+    // F4 on the list that still shows it "Concluido": told it is being invoiced, the list shows
+    // the release alone as it now is, with its invoicing.
+    Respostas::ok();
+    QTest::keyClick(f.grLib, Qt::Key_F4);
+    QVERIFY(Respostas::ultima().texto().contains(QStringLiteral("Faturamento em Aberto")));
+    QVERIFY(!f.editorAberto());
+    QCOMPARE(lnoPedidos(*f.PedLib), QList<int>{numRes});
+    QCOMPARE(f.PedLib->value(QStringLiteral("SITLIB")).toString().trimmed(), QStringLiteral("Faturando"));
+    QCOMPARE(f.FatPed->recordCount(), 1);
 }
 
 void TestLno::f4OutraMesaJaIniciou()

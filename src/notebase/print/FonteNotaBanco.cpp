@@ -48,13 +48,69 @@ bool FonteNotaBanco::leCabecalho(const QVariantMap &chave)
     return true;
 }
 
-void FonteNotaBanco::leFolhas(const QVariantMap &chave)
+namespace {
+/// A part of the sheets' reading: its table, its alias, the columns it takes and its order.
+struct ParteFolhas
 {
-    itens = LinhasDoBanco(QStringLiteral("Select * From FatPe2") + FNB_CHAVE + QStringLiteral(" Order by NroPe2"), chave);
-    ser = LinhasDoBanco(QStringLiteral("Select * From FatSer") + FNB_CHAVE, chave);
-    icm = LinhasDoBanco(QStringLiteral("Select PerIcm, BasIcm, TotIcm From FatIcm") + FNB_CHAVE, chave);
-    clf = LinhasDoBanco(QStringLiteral("Select SeqNfs, SeqClf, ClsIpi From FatClf") + FNB_CHAVE + QStringLiteral(" Order by SeqNfs, SeqClf"),
-                    chave);
+    const char *tabela;
+    const char *apelido;
+    const char *colunas;
+    const char *ordem;
+    QList<RegistroNota> FonteNotaBanco::*destino;
+};
+
+const ParteFolhas kFnbItens{"FatPe2", "p", "p.*", "p.NroPe2", &FonteNotaBanco::itens};
+const ParteFolhas kFnbServicos{"FatSer", "s", "s.*", "s.SeqSer", &FonteNotaBanco::ser};
+const ParteFolhas kFnbIcms{"FatIcm", "i", "i.PerIcm, i.BasIcm, i.TotIcm", "i.PerIcm", &FonteNotaBanco::icm};
+const ParteFolhas kFnbClasses{"FatClf", "c", "c.SeqNfs, c.SeqClf, c.ClsIpi", "c.SeqNfs, c.SeqClf", &FonteNotaBanco::clf};
+const ParteFolhas kFnbParcelas{"FatPe3", "v", "v.NroPe3, v.DtvPe3, v.VlpPe3", "v.NroPe3", &FonteNotaBanco::pe3};
+}
+
+void FonteNotaBanco::leFolhas(const QVariantMap &chave, bool comParcelas)
+{
+    // One statement for every part, so the parts are one picture of the note: a row per line of
+    // a part (T$ names the part), the part's columns after its flag F$n (1 on a line of its
+    // own, 0 on the one empty row of a part without lines), the other parts' columns null.
+    QList<const ParteFolhas *> partes{&kFnbItens, &kFnbServicos, &kFnbIcms, &kFnbClasses};
+    if (comParcelas)
+        partes << &kFnbParcelas;
+    QStringList marcas, colunas, juncoes, ordem;
+    for (int n = 1; n <= partes.size(); ++n) {
+        const ParteFolhas &p = *partes.at(n - 1);
+        const QString a = QLatin1String(p.apelido);
+        marcas << QStringLiteral("Select %1 as T$ From RDB$DATABASE").arg(n);
+        colunas << QStringLiteral("iif(%1.CodEmp is null, 0, 1) as F$%2, ").arg(a).arg(n) + QLatin1String(p.colunas);
+        juncoes << QStringLiteral(" Left Join %1 %2 On t.T$ = %3 and %2.CodEmp = :CodEmp and %2.DteRes = :DteRes"
+                                  " and %2.NumRes = :NumRes and %2.SeqLib = :SeqLib and %2.SeqFat = :SeqFat")
+                       .arg(QLatin1String(p.tabela), a)
+                       .arg(n);
+        ordem << QLatin1String(p.ordem);
+    }
+    Query q;
+    q.setSql(QStringLiteral("Select t.T$, ") + colunas.join(QStringLiteral(", ")) + QStringLiteral(" From (")
+             + marcas.join(QStringLiteral(" union all ")) + QStringLiteral(") t") + juncoes.join(QString())
+             + QStringLiteral(" Order by t.T$, ") + ordem.join(QStringLiteral(", ")));
+    for (auto it = chave.begin(); it != chave.end(); ++it)
+        if (q.hasParam(it.key()))
+            q.setParam(it.key(), it.value());
+    q.open();
+    // Where each part's columns start (its flag) in the row.
+    QList<int> inicio;
+    for (int c = 0; c < q.fieldCount(); ++c)
+        if (q.field(c).name().startsWith(QLatin1String("F$")))
+            inicio << c;
+    inicio << q.fieldCount();
+    for (const ParteFolhas *p : partes)
+        (this->*(p->destino)).clear();
+    for (q.first(); !q.eof(); q.next()) {
+        const int n = q.field(QStringLiteral("T$")).value().toInt();
+        if (n < 1 || n > partes.size() || q.field(inicio.at(n - 1)).value().toInt() != 1)
+            continue;
+        RegistroNota r;
+        for (int c = inicio.at(n - 1) + 1; c < inicio.at(n); ++c)
+            r.set(q.field(c).name(), q.field(c).value());
+        (this->*(partes.at(n - 1)->destino)).append(r);
+    }
 }
 
 bool FonteNotaBanco::releNumerada(const ChaveNota &k)
@@ -62,7 +118,7 @@ bool FonteNotaBanco::releNumerada(const ChaveNota &k)
     const QVariantMap chave = fnbParametros(k);
     if (!leCabecalho(chave))
         return false;
-    leFolhas(chave);
+    leFolhas(chave, false);
     return true;
 }
 
@@ -107,8 +163,6 @@ bool FonteNotaBanco::carrega(const ChaveNota &k)
         }
     }
 
-    pe3 = LinhasDoBanco(QStringLiteral("Select NroPe3, DtvPe3, VlpPe3 From FatPe3") + FNB_CHAVE + QStringLiteral(" Order by NroPe3"),
-                    chave);
-    leFolhas(chave);
+    leFolhas(chave, true);
     return true;
 }

@@ -30,5 +30,7 @@ public:
 
 private:
     bool leCabecalho(const QVariantMap &chave);
-    void leFolhas(const QVariantMap &chave);
+    /// The items, services, ICMS summary, classification lines (and the instalments when asked)
+    /// in one statement.
+    void leFolhas(const QVariantMap &chave, bool comParcelas);
 };
