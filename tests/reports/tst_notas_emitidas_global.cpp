@@ -171,7 +171,7 @@ void ngEmiteDoMes()
 
 /// What the report shows of a return on the customer's note as its forms write it: the forms
 /// keep the customer's number in NFSCLI and the state in UFEDEV, while the report reads NRONFS
-/// and UFEGER, which no form of the returns writes. The number is listed empty and the state
+/// and UFEGER, which no form of the returns writes. The number is listed as 0 and the state
 /// filter misses the return.
 const char *const NG_DEVOLUCAO_CLIENTE =
     "the report reads NRONFS and UFEGER of a return on the customer's note; its forms write NFSCLI and UFEDEV";
