@@ -32,6 +32,7 @@
 #include "Respostas.h"
 #include "returns/EntradaDevolucao.h"
 #include "returns/RegistroDevolucao.h"
+#include "returns/TfmManCdv.h"
 #include "returns/TfmManDCl.h"
 #include "returns/TfmManDc2.h"
 #include "returns/TfmManEn1.h"
@@ -424,6 +425,43 @@ inline void cancelaDevolucao(const ChaveNota &chave)
         CancelamentoNota::cancela(EntradaDevolucao::tipo(VarianteNota::Papel), chave,
                                   {QStringLiteral("DEVOLUCAO REGISTRADA NA NOTA ERRADA DO CLIENTE")}, login);
     QVERIFY2(r.feito, qPrintable(r.mensagem));
+}
+
+/// Cancels a confirmed return from the returns list (FAT02040101) as the clerk does it: the
+/// customer's note number typed in its box finds the return alone, F6 on the list, the reason
+/// typed and F12, "Sim" to the question.
+inline void cancelaDevolucaoNaLista(int notaCliente)
+{
+    std::unique_ptr<QWidget> w(CriaFormulario(QStringLiteral("FAT02040101"), QString(), nullptr));
+    auto *lista = qobject_cast<TfmManEno *>(w.get());
+    if (!lista) {
+        QTest::qFail("FAT02040101 sem lista", __FILE__, __LINE__);
+        return;
+    }
+    lista->setAttribute(Qt::WA_DeleteOnClose, false);
+    ativa(lista);
+    lista->EdPsqNfsCli->setFocus();
+    QTest::keyClicks(lista->EdPsqNfsCli, QString::number(notaCliente));
+    QTest::keyClick(lista->EdPsqNfsCli, Qt::Key_Tab);
+    QTest::mouseClick(lista->bSelecionar, Qt::LeftButton);
+    if (lista->FatDev->recordCount() != 1) {
+        QTest::qFail(qPrintable(QStringLiteral("devoluções achadas: %1").arg(lista->FatDev->recordCount())), __FILE__,
+                     __LINE__);
+        return;
+    }
+    bool pediu = false;
+    Respostas::responde([&pediu](QDialog *d) {
+        auto *c = qobject_cast<TfmManCdv *>(d);
+        QVERIFY(c);
+        pediu = true;
+        QTest::keyClicks(c->EdObsCft, QStringLiteral("devolucao lancada na nota errada"));
+        Respostas::sim(); // "Deseja Realmente Cancelar a Nota Fiscal ? "
+        QTest::keyClick(c, Qt::Key_F12);
+    });
+    lista->grDev->setFocus();
+    QTest::keyClick(lista->grDev, Qt::Key_F6);
+    QVERIFY2(pediu, "F6 sem cancelamento");
+    QCOMPARE(lista->FatDev->value(QStringLiteral("SITDEV")).toString().trimmed(), QString("Cancelado"));
 }
 
 } // namespace relatorios

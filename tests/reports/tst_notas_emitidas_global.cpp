@@ -41,7 +41,8 @@ namespace {
 //   101, 10 x 4.00); the returns of invoice 1002 on the customer's notes 4002 (day {-15}, the
 //   item of 20.00) and 4003 (day {-14}, the item of 200.00, cancelled today);
 //   1005 NF-e of an order whose client row is missing, authorised {-30}, issued on its own
-//   2001 other-type note, operation Entrada     4001 return with its own note (client 101)
+//   2001 other-type note, operation Entrada     4001 return with its own note (client 101, its
+//                                               state and kind in the columns of older rows)
 //   5001 purchase entry type 1 (supplier 7)     5002 purchase entry type 3: never listed
 //   6001 RMA note (supplier 7)                  6002 RMA note (supplier 8)
 //   7001 store-front note (order of client 101)
@@ -142,10 +143,17 @@ void ngNotaDoCliente()
              QString("Faturado"));
 }
 
+/// How the return 4003 is cancelled.
+enum class NgCancelamento {
+    Nota,  ///< by the cancellation of notes (its cancellation day in DTECAN)
+    Lista  ///< from the returns list, F6 (its cancellation day in DTCDEV)
+};
+
 /// The notes of the month: the commercial ones issued by the program today (1001 sent and
 /// authorised, 1002 printed, 1003 never printed, 1004 printed and cancelled), the customer's
-/// note 3001, and the returns of invoice 1002 on the customer's notes 4002 and 4003 (cancelled).
-void ngEmiteDoMes()
+/// note 3001, and the returns of invoice 1002 on the customer's notes 4002 and 4003 (cancelled
+/// today, `cancelamento`).
+void ngEmiteDoMes(NgCancelamento cancelamento = NgCancelamento::Nota)
 {
     using relatorios::Emissao;
     relatorios::liberaEEmite(1, ngChave(1, 1).dteRes, 1, Emissao::NFeAutorizada, 1001);
@@ -166,16 +174,15 @@ void ngEmiteDoMes()
         relatorios::devolucaoNaNotaDoCliente(1002, hoje.addDays(-14), 4003, QStringLiteral("DEV-OE"), 0);
     if (QTest::currentTestFailed())
         return;
-    relatorios::cancelaDevolucao(cancelada);
+    if (cancelamento == NgCancelamento::Lista)
+        relatorios::cancelaDevolucaoNaLista(4003);
+    else
+        relatorios::cancelaDevolucao(cancelada);
 }
 
-/// What the report shows of a return on the customer's note as its forms write it: the forms
-/// keep the customer's number in NFSCLI and the state in UFEDEV, while the report reads NRONFS
-/// and UFEGER, which no form of the returns writes. The number is listed as 0 and the state
-/// filter misses the return.
-const char *const NG_DEVOLUCAO_CLIENTE =
-    "the report reads NRONFS and UFEGER of a return on the customer's note; its forms write NFSCLI and UFEDEV";
 } // namespace
+
+Q_DECLARE_METATYPE(NgCancelamento)
 
 class TestNotasEmitidasGlobal : public QObject
 {
@@ -194,6 +201,7 @@ private slots:
     void notes();
     void restrictedMode_data();
     void restrictedMode();
+    void cancelledBoxes_data();
     void cancelledBoxes();
     void customerNotesAsTheirSource();
     void printedHeaderAndTotals();
@@ -288,35 +296,38 @@ void TestNotasEmitidasGlobal::notes_data()
     QTest::addColumn<QStringList>("notas");
     QTest::addColumn<QString>("totalNotas");
     QTest::addColumn<bool>("doMes"); // the month's notes issued; else only 1005
-    QTest::addColumn<bool>("devolucaoCliente"); // lists the return 4002 (see NG_DEVOLUCAO_CLIENTE)
     const QString m1 = ngDia(25), m2 = ngDia(0);
     // Outgoing kinds only; the other-type note of an Entrada operation is left out; a paper note
     // counts once printed; a note neither sent nor printed never.
     QTest::newRow("saida") << "Saida" << "" << "" << "" << "" << m1 << m2 << "" << ""
-                           << QStringList{"1001", "1002", "3001", "6001", "6002", "7001"} << "469.00" << true << false;
+                           << QStringList{"1001", "1002", "3001", "6001", "6002", "7001"} << "469.00" << true;
     QTest::newRow("todas") << "" << "" << "" << "" << "" << m1 << m2 << "" << ""
                            << QStringList{"1001", "1002", "2001", "3001", "4001", "4002", "5001", "6001", "6002", "7001"}
-                           << "654.00" << true << true;
+                           << "654.00" << true;
     QTest::newRow("entrada") << "Entrada" << "" << "" << "" << "" << m1 << m2 << "" << ""
-                             << QStringList{"2001", "4001", "4002", "5001"} << "185.00" << true << true;
+                             << QStringList{"2001", "4001", "4002", "5001"} << "185.00" << true;
     // A client narrows no supplier's note; a supplier only those.
     QTest::newRow("cliente 101") << "" << "" << "" << "101" << "" << m1 << m2 << "" << ""
-                                 << QStringList{"1001", "2001", "3001", "4001", "5001", "6001", "6002", "7001"} << "414.00" << true << false;
+                                 << QStringList{"1001", "2001", "3001", "4001", "5001", "6001", "6002", "7001"} << "414.00" << true;
     QTest::newRow("fornecedor 7") << "" << "" << "" << "" << "7" << m1 << m2 << "" << ""
                                   << QStringList{"1001", "1002", "2001", "3001", "4001", "4002", "5001", "6001", "7001"}
-                                  << "646.00" << true << true;
+                                  << "646.00" << true;
     QTest::newRow("nao cadastrados") << "" << "Nao Cadastrados" << "" << "" << "" << m1 << m2 << "" << ""
-                                     << QStringList{"1002", "4002", "5001", "6001", "6002"} << "391.00" << true << true;
+                                     << QStringList{"1002", "4002", "5001", "6001", "6002"} << "391.00" << true;
     QTest::newRow("tipo retornos") << "" << "Retornos" << "" << "" << "" << m1 << m2 << "" << "" << QStringList{"2001"}
-                                   << "55.00" << true << false;
+                                   << "55.00" << true;
+    // A return's kind is its pattern's (4002), or what an older row holds (4001); the customer's
+    // note 3001 has a pattern of returns as well.
+    QTest::newRow("tipo devolucoes") << "" << "Devolucoes" << "" << "" << "" << m1 << m2 << "" << ""
+                                     << QStringList{"3001", "4001", "4002"} << "93.00" << true;
     QTest::newRow("estado RJ") << "" << "" << "RJ" << "" << "" << m1 << m2 << "" << "" << QStringList{"1002", "4002"}
-                               << "240.00" << true << true;
+                               << "240.00" << true;
     // A transmission period drops every note without a transmission day.
     QTest::newRow("transmitidas") << "" << "" << "" << "" << "" << m1 << m2 << m1 << m2
-                                  << QStringList{"1001", "2001", "4001", "6001", "6002"} << "272.00" << true << false;
+                                  << QStringList{"1001", "2001", "4001", "6001", "6002"} << "272.00" << true;
     // A note whose client row is missing is listed all the same (issued on its own, today).
     QTest::newRow("outro dia") << "" << "" << "" << "" << "" << m2 << m2 << "" << "" << QStringList{"1005"} << "15.00"
-                               << false << false;
+                               << false;
 }
 
 void TestNotasEmitidasGlobal::notes()
@@ -333,7 +344,6 @@ void TestNotasEmitidasGlobal::notes()
     QFETCH(QStringList, notas);
     QFETCH(QString, totalNotas);
     QFETCH(bool, doMes);
-    QFETCH(bool, devolucaoCliente);
     if (doMes)
         ngEmiteDoMes();
     else
@@ -352,11 +362,7 @@ void TestNotasEmitidasGlobal::notes()
     digita("EdPsqDteNf1", nfeDe);
     digita("EdPsqDteNf2", nfeAte);
     QTest::mouseClick(m_fm->bSelecionar, Qt::LeftButton);
-    if (devolucaoCliente)
-        QEXPECT_FAIL("", NG_DEVOLUCAO_CLIENTE, Continue);
     QCOMPARE(this->notas(), notas);
-    if (devolucaoCliente && estado == QLatin1String("RJ"))
-        QEXPECT_FAIL("", NG_DEVOLUCAO_CLIENTE, Continue);
     QCOMPARE(soma("TOTGER").toString(), totalNotas);
     // The work rows are gone once the grid holds them.
     QCOMPARE(linhasDeTrabalho(), 0);
@@ -395,9 +401,17 @@ void TestNotasEmitidasGlobal::restrictedMode()
     QCOMPARE(this->notas(), notas);
 }
 
+void TestNotasEmitidasGlobal::cancelledBoxes_data()
+{
+    QTest::addColumn<NgCancelamento>("cancelamento");
+    QTest::newRow("pelo cancelamento de notas") << NgCancelamento::Nota;
+    QTest::newRow("pela lista de devolucoes") << NgCancelamento::Lista;
+}
+
 void TestNotasEmitidasGlobal::cancelledBoxes()
 {
-    ngEmiteDoMes();
+    QFETCH(NgCancelamento, cancelamento);
+    ngEmiteDoMes(cancelamento);
     if (QTest::currentTestFailed())
         return;
     abre();
@@ -409,8 +423,6 @@ void TestNotasEmitidasGlobal::cancelledBoxes()
     QVERIFY(m_fm->ckDataCan->isEnabled());
     QTest::mouseClick(m_fm->bSelecionar, Qt::LeftButton);
     // Each cancelled note once, the return on the customer's note too.
-    QCOMPARE(notas().size(), 2);
-    QEXPECT_FAIL("", NG_DEVOLUCAO_CLIENTE, Continue);
     QCOMPARE(notas(), (QStringList{"1004", "4003"}));
 
     // Issued today and cancelled: 1004 only (the return 4003 is of {-14}).
@@ -423,8 +435,6 @@ void TestNotasEmitidasGlobal::cancelledBoxes()
     QCOMPARE(m_fm->lbPeriodo->text(), QString("Canceladas no Periodo de"));
     // Cancelled today: 1004 and the return 4003 both.
     QTest::mouseClick(m_fm->bSelecionar, Qt::LeftButton);
-    QCOMPARE(notas().size(), 2);
-    QEXPECT_FAIL("", NG_DEVOLUCAO_CLIENTE, Continue);
     QCOMPARE(notas(), (QStringList{"1004", "4003"}));
     // Cancelled before today: none.
     digita("EdPsqDteFt1", ngDia(25));
