@@ -21,6 +21,7 @@
 #include "cancellation/CancelamentoNota.h"
 #include "frame/FormsRegistro.h"
 #include "frame/TfmPreview.h"
+#include "invoice/LiberacoesFaturamento.h"
 #include "invoice/TiposComerciais.h"
 #include "nfe/RespostaNFe.h"
 #include "notebase/EmissaoNota.h"
@@ -145,14 +146,19 @@ enum class Emissao {
     NFeAutorizada   ///< NF-e sent and authorised, as the send road records it
 };
 
-/// The order's first release goes to invoicing (the database makes its invoicing from the
-/// order); the key of its invoicing `seqFat` (the first, or the next after the release came back).
+/// The order's first release goes to invoicing as the released-orders list starts it (the
+/// database makes its invoicing from the order); the key of its invoicing `seqFat` (the first,
+/// or the next after the release came back). A release already being invoiced stays so.
 inline ChaveNota libera(int empresa, const QDate &dteRes, int pedido, int seqFat = 1)
 {
-    Database::exec(QStringLiteral("Update PedLib Set PedTip = 1, SitLib = 'Faturando' Where CodEmp = :E and DteRes = :D"
-                                  " and NumRes = :N and SeqLib = 1 and SitLib <> 'Faturando'"),
-                   {{QStringLiteral("E"), empresa}, {QStringLiteral("D"), dteRes}, {QStringLiteral("N"), pedido}});
-    return ChaveNota{empresa, dteRes, pedido, 1, seqFat};
+    const ChaveNota chave{empresa, dteRes, pedido, 1, seqFat};
+    const LiberacoesFaturamento::Inicio inicio = LiberacoesFaturamento::iniciaFaturamento(chave);
+    if (inicio != LiberacoesFaturamento::Inicio::Iniciado && inicio != LiberacoesFaturamento::Inicio::Faturando)
+        QTest::qFail(qPrintable(QStringLiteral("liberação %1 não foi para o faturamento: %2")
+                                    .arg(pedido)
+                                    .arg(LiberacoesFaturamento::situacao(chave))),
+                     __FILE__, __LINE__);
+    return chave;
 }
 
 /// The NF-e waiting on the send list authorised on `dia`, as the send road records the
