@@ -27,8 +27,8 @@
 // client, supplier and period filters, the cancelled ones, the transmission period, the work
 // rows gone after each search, the totals and the printed header read back from the PDF. The
 // commercial notes are issued, sent and cancelled by the program's own code; the customer-issued
-// note and the returns on the customer's note are typed in their own forms by keys. The
-// purchase entries and the store-front note are rows of the fixture: no form of this program
+// note and the returns on the customer's note are typed in their own forms by keys, the return
+// cancelled by the cancellation's code or from the returns list by F6. The purchase entries and the store-front note are rows of the fixture: no form of this program
 // writes them. The other-type note, the return with its own note and the RMA notes are still
 // rows of the fixture as well.
 
