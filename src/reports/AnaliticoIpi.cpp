@@ -119,20 +119,26 @@ const RelatorioDeclarado &declaracao()
                            " Where FatDCl.SitGer = 'Faturado'"),
             "FatDc2", colunas("FatDCl.CodEmp", "FatDCl.UfeGer", "EstPfa.ModPfa", "FatDCl.TipPfa", "FatDCl.CodCli", kAiNenhum,
                               "FatDCl.DteFat"));
-        // Returns with their own note, and returns on the customer's note (by its number).
+        // Returns with their own note, and returns on the customer's note (by its number). The
+        // state of a return is in UfeDev and its kind in its pattern, as its forms write them;
+        // UfeGer, ModDev and ModPfa only for rows that carry them from before.
         const QString devolucao =
             QStringLiteral(" From FatDv2 Join FatDev On FatDev.CodEmp = FatDv2.CodEmp and FatDev.DteRes = FatDv2.DteRes"
                            " and FatDev.NumRes = FatDv2.NumRes and FatDev.SeqLib = FatDv2.SeqLib and FatDev.SeqFat = FatDv2.SeqFat"
                            " and FatDev.SeqDev = FatDv2.SeqDev Left Join FinCli On FinCli.CodCli = FatDev.CodCli"
+                           " Left Join EstPfa On EstPfa.CodPfa = FatDev.CodPfa and EstPfa.TipPfa = FatDev.TipPfa"
                            " Where FatDev.SitDev = 'Devolvido' and ");
-        const auto colunasDev = colunas("FatDev.CodEmp", "FatDev.UfeGer", "FatDev.ModPfa", aiOperacao("Entrada"),
-                                        "FatDev.CodCli", kAiNenhum, "FatDev.DteDev");
-        t.fontes << aiFonte("FatDev.NroNfs, FinCli.NomCli, FatDev.ModDev, FatDev.DteDev", aiSomas("FatDv2", "TotDv2", "TotGe2"),
+        const char *const devTipo = "Coalesce(EstPfa.ModPfa, FatDev.ModDev, FatDev.ModPfa)";
+        const auto colunasDev = colunas("FatDev.CodEmp", "Coalesce(FatDev.UfeDev, FatDev.UfeGer)", devTipo,
+                                        aiOperacao("Entrada"), "FatDev.CodCli", kAiNenhum, "FatDev.DteDev");
+        t.fontes << aiFonte(QStringLiteral("FatDev.NroNfs, FinCli.NomCli, %1, FatDev.DteDev").arg(QLatin1String(devTipo)),
+                            aiSomas("FatDv2", "TotDv2", "TotGe2"),
                             devolucao + QStringLiteral("FatDev.NroNfs > 0 and Coalesce(FatDev.FlgFsc, 'Nao') = 'Nao' and ") +
                                 aiEmitida("FatDev"),
                             "FatDv2", colunasDev);
-        t.fontes << aiFonte("FatDev.NfsCli, FinCli.NomCli, FatDev.ModDev, FatDev.DteDev", aiSomas("FatDv2", "TotDv2", "TotGe2"),
-                            devolucao + QStringLiteral("FatDev.FlgFsc = 'Sim'"), "FatDv2", colunasDev);
+        t.fontes << aiFonte(QStringLiteral("FatDev.NfsCli, FinCli.NomCli, %1, FatDev.DteDev").arg(QLatin1String(devTipo)),
+                            aiSomas("FatDv2", "TotDv2", "TotGe2"), devolucao + QStringLiteral("FatDev.FlgFsc = 'Sim'"),
+                            "FatDv2", colunasDev);
         // Purchase entries of types 1 and 2 (no PIS nor COFINS).
         t.fontes << aiFonte(
             "CmpEnt.NumDoc, FinFor.NomFor, CmpEnt.ModPfa, CmpEnt.DteOpe", aiSomas("CmpEn2", "TotEn2", "TotGe2", false),

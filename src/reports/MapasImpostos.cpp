@@ -69,6 +69,10 @@ const QString kMapRma = QStringLiteral("CmpNfs.SitNfs in ('Concluido', 'Recebido
 const QString kMapDevolucaoPropria =
     QStringLiteral("FatDev.SitDev = 'Devolvido' and FatDev.NroNfs > 0 and Coalesce(FatDev.FlgFsc, 'Nao') = 'Nao' and ");
 const QString kMapDevolucaoCliente = QStringLiteral("FatDev.SitDev = 'Devolvido' and FatDev.FlgFsc = 'Sim'");
+/// A return's kind: its pattern's, as its forms write it (ModPfa only for rows that carry it from before).
+const QString kMapTipoDevolucao =
+    QStringLiteral("Coalesce((Select EstPfa.ModPfa From EstPfa Where EstPfa.CodPfa = FatDev.CodPfa"
+                   " and EstPfa.TipPfa = FatDev.TipPfa), FatDev.ModPfa)");
 
 QVector<FonteTrabalho> mapFontesIcms()
 {
@@ -118,7 +122,7 @@ QVector<FonteTrabalho> mapFontesIcms()
         fs << mapFonte(mapEntrada("FatDev.DteDev", mapDescontado(devSub, "FatDev.TotGer"),
                                   mapDescontado(devSub, "FatDev.TotIcm"), mapDescontado(devSub, "FatDev.TotIpi"),
                                   QStringLiteral(" From FatDev") + kMapDesconto + QStringLiteral(" Where ") + condicao),
-                       "FatDev.CodEmp", "FatDev.DteDev", "FatDev.ModPfa");
+                       "FatDev.CodEmp", "FatDev.DteDev", kMapTipoDevolucao);
     // Other-type and customer-issued notes of kind "Entrada".
     fs << mapFonte(mapEntrada("FatGer.DteFat", mapDescontado(gerSub, "FatGer.TotGe1"), mapDescontado(gerSub, "FatGer.TotIc1"),
                               mapDescontado(gerSub, "FatGer.TotIp1"),
@@ -181,7 +185,7 @@ QVector<FonteTrabalho> mapFontesIpi()
                                        " and FatDev.SeqFat = i.SeqFat and FatDev.SeqDev = i.SeqDev Where ");
     for (const QString &condicao : {kMapDevolucaoPropria + mapEmitida("FatDev"), kMapDevolucaoCliente})
         fs << mapFonte(mapEntrada("FatDev.DteDev", "i.TotGe2", "i.TotIpi", "0", dev + condicao + item), "FatDev.CodEmp",
-                       "FatDev.DteDev", "FatDev.ModPfa");
+                       "FatDev.DteDev", kMapTipoDevolucao);
     fs << mapFonte(mapEntrada("FatGer.DteFat", "i.TotGe2", "i.TotIpi", "0",
                               ger + QStringLiteral(" Where FatGer.SitGer = 'Faturado' and FatGer.TipPfa = 'Entrada' and ") +
                                   mapEmitida("FatGer") + item),

@@ -132,22 +132,30 @@ const RelatorioDeclarado &declaracao()
             "FatDCl.DteFat", "FatDCl.DteFat", semData,
             negSituacao(QStringLiteral("FatDCl.SitGer = 'Faturado'"), QStringLiteral("FatDCl.SitGer = 'Cancelado'")));
         // Returns with their own note (a null fiscal mark is not the customer's note) and, issued
-        // only, returns on the customer's note.
+        // only, returns on the customer's note. A return's forms keep the customer's number in
+        // NfsCli (NroNfs stays empty until an entry note of the company's own is issued), the
+        // state in UfeDev, the kind in the return's pattern, and the cancellation day in DteCan
+        // (the cancellation of notes) or DtcDev (the returns list's own cancel). UfeGer, ModDev
+        // and ModPfa are only read for rows that carry them from before.
+        const QString devNumero = QStringLiteral("Coalesce(NullIf(FatDev.NroNfs, 0), FatDev.NfsCli)");
+        const QString devEstado = QStringLiteral("Coalesce(FatDev.UfeDev, FatDev.UfeGer)");
+        const QString devTipo = QStringLiteral("Coalesce(EstPfa.ModPfa, FatDev.ModDev, FatDev.ModPfa)");
+        const QString devCancelamento = QStringLiteral("Coalesce(FatDev.DteCan, FatDev.DtcDev)");
         const QString devolucao =
-            kNegColunas + QStringLiteral("FatDev.NroNfs, FinCli.NomCli, FatDev.TotDev, FatDev.TotGer, FatDev.TotIcm,"
-                                      " FatDev.TotIpi, FatDev.TotPis, FatDev.TotCof, FatDev.ModDev, FatDev.DteDev,"
-                                      " FatDev.DteNfe From FatDev Left Join FinCli On FinCli.CodCli = FatDev.CodCli"
-                                      " Where 1 = 1");
-        t.fontes << negFonte(devolucao, "FatDev.CodEmp", "FatDev.UfeGer", "FatDev.ModPfa", cliMarca,
-                             negOperacao("Entrada"), "FatDev.CodCli", {}, "FatDev.DteDev", "FatDev.DteCan",
-                             "FatDev.DteNfe",
+            kNegColunas + devNumero + QStringLiteral(", FinCli.NomCli, FatDev.TotDev, FatDev.TotGer, FatDev.TotIcm,"
+                                                     " FatDev.TotIpi, FatDev.TotPis, FatDev.TotCof, ")
+            + devTipo + QStringLiteral(", FatDev.DteDev, FatDev.DteNfe From FatDev"
+                                       " Left Join FinCli On FinCli.CodCli = FatDev.CodCli"
+                                       " Left Join EstPfa On EstPfa.CodPfa = FatDev.CodPfa and EstPfa.TipPfa = FatDev.TipPfa"
+                                       " Where 1 = 1");
+        t.fontes << negFonte(devolucao, "FatDev.CodEmp", devEstado, devTipo, cliMarca, negOperacao("Entrada"),
+                             "FatDev.CodCli", {}, "FatDev.DteDev", devCancelamento, "FatDev.DteNfe",
                              negSituacao(QStringLiteral("FatDev.SitDev = 'Devolvido' and FatDev.NroNfs > 0 and "
                                                         "Coalesce(FatDev.FlgFsc, 'Nao') = 'Nao' and ") +
                                              negEmitida("FatDev"),
                                          QStringLiteral("FatDev.SitDev = 'Cancelado'")));
-        t.fontes << negFonte(devolucao, "FatDev.CodEmp", "FatDev.UfeGer", "FatDev.ModPfa", cliMarca,
-                             negOperacao("Entrada"), "FatDev.CodCli", {}, "FatDev.DteDev", "FatDev.DteCan",
-                             "FatDev.DteNfe",
+        t.fontes << negFonte(devolucao, "FatDev.CodEmp", devEstado, devTipo, cliMarca, negOperacao("Entrada"),
+                             "FatDev.CodCli", {}, "FatDev.DteDev", devCancelamento, "FatDev.DteNfe",
                              negSituacao(QStringLiteral("FatDev.SitDev = 'Devolvido' and FatDev.FlgFsc = 'Sim'"), {}));
         // Purchase entries of types 1 and 2: no PIS, COFINS nor transmission day; cancelled ones
         // by their operation day.

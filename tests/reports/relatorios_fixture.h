@@ -1,15 +1,19 @@
 #pragma once
 
 // What the report tests share: the notes they read made by the program's own code (the issue
-// step, the send road's record of the authorisation, the cancellation), the filter boxes typed
+// step, the send road's record of the authorisation, the cancellation), the notes the customer
+// issued and the returns typed in their own forms as a clerk types them, the filter boxes typed
 // as a clerk types them, and a printed PDF read back as text.
 
 #include <memory>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDate>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
+#include <QTableWidget>
 #include <QTest>
 
 #include <poppler-qt6.h>
@@ -17,12 +21,24 @@
 #include "cancellation/CancelamentoNota.h"
 #include "frame/FormsRegistro.h"
 #include "frame/TfmPreview.h"
+#include "invoice/LiberacoesFaturamento.h"
 #include "invoice/TiposComerciais.h"
 #include "nfe/RespostaNFe.h"
 #include "notebase/EmissaoNota.h"
 #include "platform/db/Database.h"
 #include "platform/report/Report.h"
+#include "platform/db/Query.h"
+#include "platform/widgets/DbGrid.h"
 #include "platform/widgets/ModalRunner.h"
+#include "Respostas.h"
+#include "returns/EntradaDevolucao.h"
+#include "returns/RegistroDevolucao.h"
+#include "returns/TfmManCdv.h"
+#include "returns/TfmManDCl.h"
+#include "returns/TfmManDc2.h"
+#include "returns/TfmManEn1.h"
+#include "returns/TfmManEn2.h"
+#include "returns/TfmManEno.h"
 #include "sending/EnviarNFeVenda.h"
 #include "services/ContextoLogin.h"
 #include "services/Globais.h"
@@ -130,14 +146,19 @@ enum class Emissao {
     NFeAutorizada   ///< NF-e sent and authorised, as the send road records it
 };
 
-/// The order's first release goes to invoicing (the database makes its invoicing from the
-/// order); the key of its invoicing `seqFat` (the first, or the next after the release came back).
+/// The order's first release goes to invoicing as the released-orders list starts it (the
+/// database makes its invoicing from the order); the key of its invoicing `seqFat` (the first,
+/// or the next after the release came back). A release already being invoiced stays so.
 inline ChaveNota libera(int empresa, const QDate &dteRes, int pedido, int seqFat = 1)
 {
-    Database::exec(QStringLiteral("Update PedLib Set PedTip = 1, SitLib = 'Faturando' Where CodEmp = :E and DteRes = :D"
-                                  " and NumRes = :N and SeqLib = 1 and SitLib <> 'Faturando'"),
-                   {{QStringLiteral("E"), empresa}, {QStringLiteral("D"), dteRes}, {QStringLiteral("N"), pedido}});
-    return ChaveNota{empresa, dteRes, pedido, 1, seqFat};
+    const ChaveNota chave{empresa, dteRes, pedido, 1, seqFat};
+    const LiberacoesFaturamento::Inicio inicio = LiberacoesFaturamento::iniciaFaturamento(chave);
+    if (inicio != LiberacoesFaturamento::Inicio::Iniciado && inicio != LiberacoesFaturamento::Inicio::Faturando)
+        QTest::qFail(qPrintable(QStringLiteral("liberação %1 não foi para o faturamento: %2")
+                                    .arg(pedido)
+                                    .arg(LiberacoesFaturamento::situacao(chave))),
+                     __FILE__, __LINE__);
+    return chave;
 }
 
 /// The NF-e waiting on the send list authorised on `dia`, as the send road records the
@@ -217,6 +238,236 @@ inline void cancela(const ChaveNota &chave, VarianteNota variante = VarianteNota
     const CancelamentoNota::Resultado r = CancelamentoNota::cancela(
         tipoComercial(variante), chave, {QStringLiteral("PEDIDO CANCELADO PELO CLIENTE POR TELEFONE")}, login);
     QVERIFY2(r.feito, qPrintable(r.mensagem));
+}
+
+/// Shows a form of a road and makes it the active window, as the clerk finds it.
+inline void ativa(QWidget *w)
+{
+    w->show();
+    QApplication::setActiveWindow(w);
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+}
+
+/// Types over a box's text and leaves it with Enter.
+inline void digitaEnter(QLineEdit *e, const QString &texto)
+{
+    QVERIFY2(e, qPrintable(texto));
+    e->setFocus();
+    e->selectAll();
+    QTest::keyClick(e, Qt::Key_Delete);
+    QTest::keyClicks(e, texto);
+    QTest::keyClick(e, Qt::Key_Return);
+}
+
+/// A note the customer issued, typed today in "Notas Emitidas pelo Cliente" (FAT02040104) as
+/// the clerk copies it from the paper: the operation (Up for "Saida"), its number, the client
+/// (its seller comes with it), the billing pattern and series; one item by its codes (class 1,
+/// group 1, subgroup 1, product `produto`) with the quantity typed and the company's price; the
+/// document's products and note totals typed after F5 (`total`), F12. Answers the note's state.
+inline QString notaDoCliente(int numero, int cliente, bool saida, const QString &padrao, int produto,
+                             const QString &quantidade, const QString &total)
+{
+    std::unique_ptr<QWidget> w(CriaFormulario(QStringLiteral("FAT02040104"), QString(), nullptr));
+    auto *lista = qobject_cast<TfmManDCl *>(w.get());
+    if (!lista) {
+        QTest::qFail("FAT02040104 sem lista", __FILE__, __LINE__);
+        return {};
+    }
+    lista->setAttribute(Qt::WA_DeleteOnClose, false);
+    ativa(lista);
+    QTest::keyClick(lista->grDCl, Qt::Key_F4);
+    QPointer<TfmManDc2> ed = lista->entrada();
+    if (!ed) {
+        QTest::qFail("F4 sem entrada", __FILE__, __LINE__);
+        return {};
+    }
+    if (saida) {
+        // "Saida" stands above "Entrada" in the list.
+        ed->EdTipPfa->setFocus();
+        QTest::keyClick(ed->EdTipPfa, Qt::Key_Up);
+        if (ed->EdTipPfa->currentText() != QLatin1String("Saida")) {
+            QTest::qFail(qPrintable(QStringLiteral("operação ") + ed->EdTipPfa->currentText()), __FILE__, __LINE__);
+            return {};
+        }
+    }
+    digitaEnter(ed->EdNroNfs, QString::number(numero));
+    QTest::keyClick(ed->EdCodEmp, Qt::Key_Return);
+    QTest::keyClick(ed->EdDteFat, Qt::Key_Return);
+    digitaEnter(ed->EdCodCli, QString::number(cliente));
+    QTest::keyClick(ed->EdCodVen, Qt::Key_Return);
+    QTest::keyClick(ed->EdFrtGer, Qt::Key_Return);
+    digitaEnter(ed->EdCodPfa, padrao);
+    digitaEnter(ed->EdSerNot, QStringLiteral("1"));
+    if (!ed->editandoItem()) {
+        QTest::qFail("cabeçalho não gravado", __FILE__, __LINE__);
+        return {};
+    }
+    digitaEnter(ed->EdCodClp, QStringLiteral("1"));
+    digitaEnter(ed->EdCodGru, QStringLiteral("1"));
+    digitaEnter(ed->EdCodSub, QStringLiteral("1"));
+    digitaEnter(ed->EdCodPro, QString::number(produto));
+    digitaEnter(ed->EdQtpGe2, quantidade);
+    for (QLineEdit *e : {ed->EdVluGe2, ed->EdIpiGe2, ed->EdIcmGe2, ed->EdCodSt1, ed->EdCodSt2, ed->EdCodUnd})
+        QTest::keyClick(e, Qt::Key_Return);
+    // The next item is not wanted: Esc leaves it.
+    QTest::keyClick(ed->EdCodClp, Qt::Key_Escape);
+    if (ed->editandoItem() || ed->grDc2->rowCount() != 1) {
+        QTest::qFail("item não gravado", __FILE__, __LINE__);
+        return {};
+    }
+    ed->grDc2->setFocus();
+    ed->grDc2->setCurrentCell(0, 0);
+    QTest::keyClick(ed->grDc2, Qt::Key_F5);
+    for (int i = 0; i < ed->EdTotais.size(); ++i) {
+        const QString coluna = ed->EdTotais.at(i)->objectName();
+        digitaEnter(ed->EdTotais.at(i), coluna == QLatin1String("EdTOTIT1") || coluna == QLatin1String("EdTOTGE1")
+                                            ? total
+                                            : QStringLiteral("0"));
+    }
+    // The typed totals agree with the item: the plain question.
+    Respostas::sim(); // "Confirma Nota Fiscal do Cliente"
+    QTest::keyClick(ed->grDc2, Qt::Key_F12);
+    if (Respostas::ultima().texto() != QLatin1String("Confirma Nota Fiscal do Cliente")) {
+        QTest::qFail(qPrintable(Respostas::ultima().texto()), __FILE__, __LINE__);
+        return {};
+    }
+    const QString situacao = Database::cleaned(Database::scalar(QStringLiteral("Select SitGer From FatDCl Where NroNfs = :N"),
+                                                                {{QStringLiteral("N"), numero}}))
+                                 .toString();
+    // The entry starts the next note: Esc and Sim leave it.
+    if (ed) {
+        Respostas::sim();
+        QTest::keyClick(ed->EdNroNfs, Qt::Key_Escape);
+    }
+    return situacao;
+}
+
+/// A return of the company's sales invoice `notaVenda` on the note the customer issued
+/// (`notaCliente`), typed in the returns list (FAT02040101) as the clerk does it: F4, the
+/// invoice's number, the return's day, the customer's note, the billing pattern and series;
+/// Space takes the whole balance of the invoice's item in row `linha`; F12, the customer's
+/// complaint, no entry note of the company's own. Answers the return's key ("Devolvido").
+inline ChaveNota devolucaoNaNotaDoCliente(int notaVenda, const QDate &dia, int notaCliente, const QString &padrao,
+                                          int linha)
+{
+    std::unique_ptr<QWidget> w(CriaFormulario(QStringLiteral("FAT02040101"), QString(), nullptr));
+    auto *lista = qobject_cast<TfmManEno *>(w.get());
+    if (!lista) {
+        QTest::qFail("FAT02040101 sem lista", __FILE__, __LINE__);
+        return {};
+    }
+    lista->setAttribute(Qt::WA_DeleteOnClose, false);
+    ativa(lista);
+    QTest::keyClick(lista->grDev, Qt::Key_F4);
+    QPointer<TfmManEn1> ed = TfmManEn1::aberta();
+    if (!ed) {
+        QTest::qFail("F4 sem devolução", __FILE__, __LINE__);
+        return {};
+    }
+    ativa(ed);
+    digitaEnter(ed->EdNumNfs, QString::number(notaVenda));
+    if (!ed->nota()) {
+        QTest::qFail("nota de venda não tomada", __FILE__, __LINE__);
+        return {};
+    }
+    ed->EdDteDev->setFocus();
+    ed->EdDteDev->selectAll();
+    QTest::keyClicks(ed->EdDteDev, dia.toString(QStringLiteral("dd/MM/yyyy")));
+    ed->EdFlgFsc->setFocus();
+    ed->EdFlgFsc->setCurrentIndex(ed->EdFlgFsc->findText(QStringLiteral("Sim")));
+    ed->EdNfsCli->setFocus();
+    ed->EdNfsCli->selectAll();
+    QTest::keyClicks(ed->EdNfsCli, QString::number(notaCliente));
+    digitaEnter(ed->EdCodPfa, padrao);
+    ed->EdSerNot->setFocus();
+    QTest::keyClick(ed->EdSerNot, Qt::Key_Return);
+    const ChaveNota k = ed->chave();
+    if (k.seqDev <= 0) {
+        QTest::qFail(qPrintable(QStringLiteral("devolução não gravada: ") + Respostas::ultima().texto()), __FILE__,
+                     __LINE__);
+        return {};
+    }
+    ed->grFatDv2->setFocus();
+    ed->FatDv2->first();
+    for (int i = 0; i < linha; ++i)
+        QTest::keyClick(ed->grFatDv2, Qt::Key_Down);
+    if (ed->FatDv2->value(QStringLiteral("SEQDV2")).toInt() != linha + 1) {
+        QTest::qFail("item da nota fora da linha pedida", __FILE__, __LINE__);
+        return {};
+    }
+    QTest::keyClick(ed->grFatDv2, Qt::Key_Space);
+    Respostas::responde([](QDialog *d) {
+        auto *c = qobject_cast<TfmManEn2 *>(d);
+        QVERIFY(c);
+        c->EdObsMdv->setFocus();
+        QTest::keyClicks(c->EdObsMdv, QStringLiteral("mercadoria fora do pedido"));
+        QTest::keyClick(c, Qt::Key_F12);
+    });
+    Respostas::sim(); // "Confirma a Devolução dos Itens Informados ?"
+    Respostas::nao(); // "Deseja Emitir Nota Fiscal de Entrada da Mercadoria ?": the customer's note
+    Respostas::sim(); // the postings
+    ativa(ed);
+    ed->grFatDv2->setFocus();
+    QTest::keyClick(ed->grFatDv2, Qt::Key_F12);
+    if (!QTest::qWaitFor([&ed] { return ed.isNull(); })) {
+        QStringList vistas;
+        for (const Respostas::Mensagem &m : Respostas::mostradas())
+            vistas << m.texto();
+        QTest::qFail(qPrintable(QStringLiteral("devolução não confirmada: ") + vistas.join(QStringLiteral(" | "))),
+                     __FILE__, __LINE__);
+        return {};
+    }
+    return k;
+}
+
+/// Cancels a return as an entry note of the returns family through the cancellation's own code.
+inline void cancelaDevolucao(const ChaveNota &chave)
+{
+    ContextoLogin login = ContextoAtual();
+    login.direitos = QStringLiteral("SSS");
+    login.logUsu = QStringLiteral("CAIXA");
+    const CancelamentoNota::Resultado r =
+        CancelamentoNota::cancela(EntradaDevolucao::tipo(VarianteNota::Papel), chave,
+                                  {QStringLiteral("DEVOLUCAO REGISTRADA NA NOTA ERRADA DO CLIENTE")}, login);
+    QVERIFY2(r.feito, qPrintable(r.mensagem));
+}
+
+/// Cancels a confirmed return from the returns list (FAT02040101) as the clerk does it: the
+/// customer's note number typed in its box finds the return alone, F6 on the list, the reason
+/// typed and F12, "Sim" to the question.
+inline void cancelaDevolucaoNaLista(int notaCliente)
+{
+    std::unique_ptr<QWidget> w(CriaFormulario(QStringLiteral("FAT02040101"), QString(), nullptr));
+    auto *lista = qobject_cast<TfmManEno *>(w.get());
+    if (!lista) {
+        QTest::qFail("FAT02040101 sem lista", __FILE__, __LINE__);
+        return;
+    }
+    lista->setAttribute(Qt::WA_DeleteOnClose, false);
+    ativa(lista);
+    lista->EdPsqNfsCli->setFocus();
+    QTest::keyClicks(lista->EdPsqNfsCli, QString::number(notaCliente));
+    QTest::keyClick(lista->EdPsqNfsCli, Qt::Key_Tab);
+    QTest::mouseClick(lista->bSelecionar, Qt::LeftButton);
+    if (lista->FatDev->recordCount() != 1) {
+        QTest::qFail(qPrintable(QStringLiteral("devoluções achadas: %1").arg(lista->FatDev->recordCount())), __FILE__,
+                     __LINE__);
+        return;
+    }
+    bool pediu = false;
+    Respostas::responde([&pediu](QDialog *d) {
+        auto *c = qobject_cast<TfmManCdv *>(d);
+        QVERIFY(c);
+        pediu = true;
+        QTest::keyClicks(c->EdObsCft, QStringLiteral("devolucao lancada na nota errada"));
+        Respostas::sim(); // "Deseja Realmente Cancelar a Nota Fiscal ? "
+        QTest::keyClick(c, Qt::Key_F12);
+    });
+    lista->grDev->setFocus();
+    QTest::keyClick(lista->grDev, Qt::Key_F6);
+    QVERIFY2(pediu, "F6 sem cancelamento");
+    QCOMPARE(lista->FatDev->value(QStringLiteral("SITDEV")).toString().trimmed(), QString("Cancelado"));
 }
 
 } // namespace relatorios

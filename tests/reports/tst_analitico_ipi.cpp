@@ -16,6 +16,7 @@
 #include "platform/db/Query.h"
 #include "reports/RegistroRelatorios.h"
 #include "reports/TfmFatR17.h"
+#include "returns/RegistroDevolucoes.h"
 #include "sending/EnviarNFeVenda.h"
 #include "services/ContextoLogin.h"
 #include "services/Globais.h"
@@ -24,8 +25,9 @@
 // FAT02030804): demo orders carrying a product whose code begins with "9" and one that does
 // not, both with IPI, issued by the issue step's own code (the NF-e one sent through the send
 // road's record of the authorisation); per note the sums of the "9" items only, a note without
-// them never listed, the operation, client and supplier gates, the work rows gone, and the
-// demo of both companies printed to PDF and checked against the notes' items.
+// them never listed, the operation, client and supplier gates, the work rows gone, a return on
+// the customer's note typed in the returns list found by its state and kind, and the demo of
+// both companies printed to PDF and checked against the notes' items.
 
 namespace {
 
@@ -79,11 +81,17 @@ class TestAnaliticoIpi : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase() { registraRelatorios(); }
+    void initTestCase()
+    {
+        registraRelatorios();
+        registraDevolucoes();
+    }
     void init();
     void cleanup();
     void notes_data();
     void notes();
+    void returnOnTheCustomersNote_data();
+    void returnOnTheCustomersNote();
     void demoOfBothCompanies_data();
     void demoOfBothCompanies();
 
@@ -113,6 +121,8 @@ void TestAnaliticoIpi::init()
 void TestAnaliticoIpi::cleanup()
 {
     delete m_fm.data();
+    ModalRunner::clear();
+    Respostas::limpa();
     m_db.reset();
 }
 
@@ -198,6 +208,45 @@ void TestAnaliticoIpi::notes()
         for (int i = 0; i < 3; ++i)
             QCOMPARE(lidas.value(aiNota(e, n)).value(i).rounded(2).toString(), itens.value(i).rounded(2).toString());
     }
+    QCOMPARE(Database::scalar("Select count(*) From FatR16").toInt(), 0);
+}
+
+void TestAnaliticoIpi::returnOnTheCustomersNote_data()
+{
+    QTest::addColumn<QString>("tipo");
+    QTest::addColumn<bool>("estado"); // the state of invoice 1002 chosen
+    QTest::addColumn<bool>("listada");
+    QTest::newRow("devolucoes") << "Devolucoes" << false << true;
+    QTest::newRow("estado da nota") << "" << true << true;
+    QTest::newRow("vendas") << "Vendas" << false << false;
+}
+
+void TestAnaliticoIpi::returnOnTheCustomersNote()
+{
+    QFETCH(QString, tipo);
+    QFETCH(bool, estado);
+    QFETCH(bool, listada);
+    // The item "9" of invoice 1002 returned on the customer's note 7701, typed in the returns
+    // list by keys for company 1, of São Paulo: the return's state and kind are those its forms
+    // write (the invoice's state, the pattern's kind).
+    ContextoAtual().codEmp = 1;
+    ContextoAtual().ufEmp = QStringLiteral("SP");
+    ContextoAtual().codGUs = 1;
+    ContextoAtual().direitos = QStringLiteral("SSSSS");
+    const QString uf = Database::scalar("Select UfeFat From FatPed Where CodEmp = 1 and NumRes = 1002").toString().trimmed();
+    relatorios::devolucaoNaNotaDoCliente(aiNota(1, 1002), QDate::currentDate(), 7701,
+                                         uf == QLatin1String("SP") ? QStringLiteral("DEV-SP") : QStringLiteral("DEV-OE"),
+                                         1);
+    if (QTest::currentTestFailed())
+        return;
+    abre();
+    if (QTest::currentTestFailed())
+        return;
+    escolhe("EdPsqTipOpe", "");
+    escolhe("EdPsqModPfa", tipo);
+    escolhe("EdPsqUfeRes", estado ? uf : QString());
+    QTest::mouseClick(m_fm->bSelecionar, Qt::LeftButton);
+    QCOMPARE(notas().contains(7701), listada);
     QCOMPARE(Database::scalar("Select count(*) From FatR16").toInt(), 0);
 }
 

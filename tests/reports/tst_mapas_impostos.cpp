@@ -3,6 +3,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
@@ -18,6 +19,7 @@
 #include "platform/db/Query.h"
 #include "platform/widgets/ModalRunner.h"
 #include "reports/RegistroRelatorios.h"
+#include "returns/RegistroDevolucoes.h"
 #include "reports/TfmFatR13.h"
 #include "services/ContextoLogin.h"
 #include "services/Globais.h"
@@ -108,13 +110,19 @@ class TestMapasImpostos : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase() { registraRelatorios(); }
+    void initTestCase()
+    {
+        registraRelatorios();
+        registraDevolucoes();
+    }
     void init();
     void cleanup();
     void demoOfBothCompanies_data();
     void demoOfBothCompanies();
     void boxChangesNoDay_data();
     void boxChangesNoDay();
+    void returnOnTheCustomersNoteByItsKind_data();
+    void returnOnTheCustomersNoteByItsKind();
     void restrictedCompany();
     void paperNoteCountsOncePrinted();
     void nothingFound();
@@ -294,6 +302,53 @@ void TestMapasImpostos::boxChangesNoDay()
     m_fm->CheckBox1->setChecked(false);
     seleciona();
     QCOMPARE(dias(), comDesconto);
+}
+
+void TestMapasImpostos::returnOnTheCustomersNoteByItsKind_data()
+{
+    QTest::addColumn<QString>("tipo");
+    QTest::addColumn<bool>("conta");
+    QTest::newRow("devolucoes") << "Devolucoes" << true;
+    QTest::newRow("vendas") << "Vendas" << false;
+}
+
+void TestMapasImpostos::returnOnTheCustomersNoteByItsKind()
+{
+    QFETCH(QString, tipo);
+    QFETCH(bool, conta);
+    // The entries of company 1 in the ICMS map of the kind chosen.
+    auto entradas = [this, &tipo]() -> Decimal {
+        delete m_fm.data();
+        abre("FAT02030801");
+        if (QTest::currentTestFailed())
+            return {};
+        QComboBox *cb = m_fm->lista("MODPFA");
+        cb->setCurrentIndex(cb->findText(tipo));
+        digita("EdPsqCodEmp", "1");
+        seleciona();
+        return m_fm->somas().value("TOTCMP");
+    };
+    const Decimal antes = entradas();
+    if (QTest::currentTestFailed())
+        return;
+    // The first item of invoice 1002 returned today on the customer's note 7701, typed in the
+    // returns list by keys for company 1, of São Paulo: its kind is its pattern's.
+    const ContextoLogin login = ContextoAtual();
+    const auto volta = qScopeGuard([login] { ContextoAtual() = login; });
+    ContextoAtual().codEmp = 1;
+    ContextoAtual().ufEmp = QStringLiteral("SP");
+    ContextoAtual().codGUs = 1;
+    ContextoAtual().direitos = QStringLiteral("SSSSS");
+    const int nota = Database::scalar("Select NroNfs From FatPed Where CodEmp = 1 and NumRes = 1002").toInt();
+    const QString uf = Database::scalar("Select UfeFat From FatPed Where CodEmp = 1 and NumRes = 1002").toString().trimmed();
+    relatorios::devolucaoNaNotaDoCliente(nota, QDate::currentDate(), 7701,
+                                         uf == QLatin1String("SP") ? QStringLiteral("DEV-SP") : QStringLiteral("DEV-OE"), 0);
+    if (QTest::currentTestFailed())
+        return;
+    const Decimal total = miDec(Database::scalar("Select TotGer From FatDev Where CodEmp = 1 and NfsCli = 7701"));
+    QVERIFY(total > Decimal());
+    const Decimal depois = entradas();
+    QCOMPARE((depois - antes).rounded(2).toString(), (conta ? total : Decimal()).rounded(2).toString());
 }
 
 void TestMapasImpostos::restrictedCompany()

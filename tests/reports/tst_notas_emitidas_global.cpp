@@ -18,6 +18,7 @@
 #include "reports/NotasClienteGlobal.h"
 #include "reports/RegistroRelatorios.h"
 #include "reports/TfmFatR15.h"
+#include "returns/RegistroDevolucoes.h"
 #include "cancellation/RegistroCancelamento.h"
 #include "services/ContextoLogin.h"
 #include "services/Globais.h"
@@ -25,17 +26,23 @@
 // The global issued-notes report (FAT020310): each kind of note with its state, operation,
 // client, supplier and period filters, the cancelled ones, the transmission period, the work
 // rows gone after each search, the totals and the printed header read back from the PDF. The
-// commercial notes are issued, sent and cancelled by the program's own code.
+// commercial notes are issued, sent and cancelled by the program's own code; the customer-issued
+// note and the returns on the customer's note are typed in their own forms by keys, the return
+// cancelled by the cancellation's code or from the returns list by F6. The purchase entries and the store-front note are rows of the fixture: no form of this program
+// writes them. The other-type note, the return with its own note and the RMA notes are still
+// rows of the fixture as well.
 
 namespace {
 // Company 1; a day written {-n} is n days before today (the day the program issues and cancels):
 //   orders issued by the program today: 1001 NF-e authorised today (client 101, SP),
 //   1002 paper printed (client 102, RJ, not registered), 1003 paper never printed,
-//   1004 paper printed and cancelled today;
+//   1004 paper printed and cancelled today; 1002 has two items, 200.00 and 20.00;
+//   with them, typed today in their forms: 3001 customer-issued note, operation Saida (client
+//   101, 10 x 4.00); the returns of invoice 1002 on the customer's notes 4002 (day {-15}, the
+//   item of 20.00) and 4003 (day {-14}, the item of 200.00, cancelled today);
 //   1005 NF-e of an order whose client row is missing, authorised {-30}, issued on its own
-//   2001 other-type note, operation Entrada     3001 customer-issued note, operation Saida
-//   4001 return with its own note (client 101)  4002 return on the customer's note (client 102)
-//   4003 return cancelled on {-7}, on the customer's note
+//   2001 other-type note, operation Entrada     4001 return with its own note (client 101, its
+//                                               state and kind in the columns of older rows)
 //   5001 purchase entry type 1 (supplier 7)     5002 purchase entry type 3: never listed
 //   6001 RMA note (supplier 7)                  6002 RMA note (supplier 8)
 //   7001 store-front note (order of client 101)
@@ -46,13 +53,23 @@ INSERT INTO GerEmp (CODEMP, APEEMP, NOMEMP, SIGUFE, CODFIL) VALUES (1, 'MATRIZ',
 INSERT INTO GerEmp (CODEMP, APEEMP, NOMEMP, SIGUFE, CODFIL) VALUES (2, 'FILIAL', 'Filial de Teste', 'SP', 1);
 INSERT INTO GerPar (ID_GERPAR, FLGDEL, SEQIMP) VALUES (1, ' ', 0);
 INSERT INTO FatPar (ID_FATPAR, QTDLIN, QTDNOT) VALUES (1, 12, 66);
-INSERT INTO FinCli (CODCLI, NOMCLI, APECLI) VALUES (101, 'ALVORADA MATERIAIS LTDA', 'ALVORADA');
-INSERT INTO FinCli (CODCLI, NOMCLI, APECLI, CODMCR) VALUES (102, 'BETA SEM CADASTRO', 'BETA', '1');
+INSERT INTO GerUsu (CODUSU, LOGUSU, NOMUSU, CODEMP, CODGUS) VALUES (5, 'TESTE', 'Usuario de Teste', 1, 1);
+INSERT INTO FinVen (CODVEN, APEVEN, NOMVEN) VALUES (7, 'VENDEDOR', 'Vendedor de Teste');
+INSERT INTO FinCli (CODCLI, NOMCLI, APECLI, UFFCLI, CODVEN) VALUES (101, 'ALVORADA MATERIAIS LTDA', 'ALVORADA', 'SP', 7);
+INSERT INTO FinCli (CODCLI, NOMCLI, APECLI, UFFCLI, CODVEN, CODMCR) VALUES (102, 'BETA SEM CADASTRO', 'BETA', 'RJ', 7, '1');
 INSERT INTO FinFor (CODFOR, NOMFOR, APEFOR) VALUES (7, 'FORNECEDOR SETE LTDA', 'SETE');
 INSERT INTO FinFor (CODFOR, NOMFOR, APEFOR) VALUES (8, 'FORNECEDOR OITO LTDA', 'OITO');
 INSERT INTO EstPfa (CODPFA, TIPPFA, MODPFA) VALUES (5, 'Entrada', 'Retornos');
-INSERT INTO EstPfa (CODPFA, TIPPFA, MODPFA) VALUES (6, 'Saida', 'Devolucoes');
+INSERT INTO EstPfa (CODPFA, TIPPFA, DSCPFA, MODPFA, LOCPFA, CODCF1) VALUES (6, 'Saida', 'DEVOLUCAO AO CLIENTE', 'Devolucoes', 'Mesmo Estado', '5915');
+INSERT INTO EstPfa (CODPFA, TIPPFA, DSCPFA, INTFIN, ATUEST, MODPFA, LOCPFA, CODCF1)
+VALUES ('DEV-OE', 'Entrada', 'DEVOLUCAO DE FORA', 'Nao', 'Nao', 'Devolucoes', 'Outros Estados', '2202');
+INSERT INTO EstClp (CODCLP) VALUES ('1');
+INSERT INTO EstGru (CODGRU, NOMGRU) VALUES ('001', 'FIXACAO');
+INSERT INTO EstSub (CODGRU, CODSUB, NOMSUB) VALUES ('001', '0001', 'PARAFUSOS');
 INSERT INTO EstPro (CODCLP, CODGRU, CODSUB, CODPRO, DSCPRO, CODUNS, SAIIPI, SAIICM) VALUES ('1', '001', '0001', '00001', 'PARAFUSO', 'PC', 0, 0);
+INSERT INTO EstPro (CODCLP, CODGRU, CODSUB, CODPRO, DSCPRO, CODUNS, SAIIPI, SAIICM) VALUES ('1', '001', '0001', '00002', 'ARRUELA', 'PC', 0, 0);
+INSERT INTO EstIte (CODEMP, CODCLP, CODGRU, CODSUB, CODPRO, VPFITE) VALUES (1, '1', '001', '0001', '00001', 4);
+INSERT INTO EstQte (CODEMP, CODCLP, CODGRU, CODSUB, CODPRO) VALUES (1, '1', '001', '0001', '00001');
 INSERT INTO PedRes (CODEMP, DTERES, NUMRES, CODCLI, UFERES, MODPFA, TIPPFA, QTPRES) VALUES (1, {-40}, 1, 101, 'SP', 'Vendas', 'Saida', 1);
 INSERT INTO PedRes (CODEMP, DTERES, NUMRES, CODCLI, UFERES, MODPFA, TIPPFA, QTPRES) VALUES (1, {-40}, 2, 102, 'RJ', 'Vendas', 'Saida', 1);
 INSERT INTO PedRes (CODEMP, DTERES, NUMRES, CODCLI, UFERES, MODPFA, TIPPFA, QTPRES) VALUES (1, {-40}, 3, 101, 'SP', 'Vendas', 'Saida', 1);
@@ -64,30 +81,18 @@ INSERT INTO PedLib (CODEMP, DTERES, NUMRES, SEQLIB, DTELIB, CODCLI, PEDTIP, SITL
   SELECT CODEMP, DTERES, NUMRES, 1, DTERES, CODCLI, 0, 'Concluido' FROM PedRes;
 INSERT INTO PedLb2 (CODEMP, DTERES, NUMRES, SEQLIB, SEQLB2, CODCLP, CODGRU, CODSUB, CODPRO, DESLB2, ULTQTS, VLULB2, VLQLB2)
   SELECT CODEMP, DTERES, NUMRES, 1, 1, '1', '001', '0001', '00001', 'PARAFUSO', 1,
-         DECODE(CODEMP * 10 + NUMRES, 11, 110, 12, 220, 13, 999, 14, 40, 15, 15, 16, 5, 6),
-         DECODE(CODEMP * 10 + NUMRES, 11, 110, 12, 220, 13, 999, 14, 40, 15, 15, 16, 5, 6)
+         DECODE(CODEMP * 10 + NUMRES, 11, 110, 12, 200, 13, 999, 14, 40, 15, 15, 16, 5, 6),
+         DECODE(CODEMP * 10 + NUMRES, 11, 110, 12, 200, 13, 999, 14, 40, 15, 15, 16, 5, 6)
     FROM PedRes;
+INSERT INTO PedLb2 (CODEMP, DTERES, NUMRES, SEQLIB, SEQLB2, CODCLP, CODGRU, CODSUB, CODPRO, DESLB2, ULTQTS, VLULB2, VLQLB2)
+VALUES (1, {-40}, 2, 1, 2, '1', '001', '0001', '00002', 'ARRUELA', 1, 20, 20);
 INSERT INTO FatGer (CODEMP, DTEGER, NUMGER, NRONFS, SITGER, ENVNFE, DTEFAT, DTENFE, CODCLI, CODPFA, TIPPFA, UFEGER,
                     TOTIT1, TOTGE1, TOTIC1, TOTIP1, TOTPIS, TOTCOF)
 VALUES (1, {-20}, 1, 2001, 'Faturado', 'Sim', {-20}, {-19}, 101, 5, 'Entrada', 'SP', 50, 55, 9, 5, 0.5, 1.5);
-INSERT INTO FatDCl (CODEMP, DTEGER, NUMGER, NRONFS, SERNOT, SITGER, DTEFAT, HREFAT, CODCLI, CODPFA, TIPPFA, UFEGER, FLGSIN,
-                    CODCF1, SEQGER, TOTIT1, TOTGE1, TOTIC1, TOTIP1, TOTPIS, TOTCOF)
-VALUES (1, {-18}, 0, 3001, '1', 'Nao Concluido', {-18}, '08:00:00', 101, 6, 'Saida', 'SP', 'Sim', '5915', 'T3001',
-        40, 40, 0, 0, 0, 0);
-INSERT INTO FatDc2 (CODEMP, DTEGER, NUMGER, CODCLP, CODGRU, CODSUB, CODPRO, DESGE2, QTPGE2, VLUGE2, ICMGE2)
-  SELECT CODEMP, DTEGER, NUMGER, '1', '001', '0001', '00001', 'PARAFUSO', 10, 4, 0 FROM FatDCl WHERE NRONFS = 3001;
-UPDATE FatDCl SET SITGER = 'Faturado' WHERE NRONFS = 3001;
 INSERT INTO FatDev (CODEMP, DTERES, NUMRES, SEQLIB, SEQFAT, SEQDEV, NRONFS, SITDEV, FLGFSC, ENVNFE, DTEDEV, DTENFE, CODCLI,
                     UFEGER, MODDEV, MODPFA, TOTDEV, TOTGER, TOTICM, TOTIPI, TOTPIS, TOTCOF)
 VALUES (1, {-40}, 1, 1, 1, 1, 4001, 'Devolvido', 'Nao', 'Sim', {-16}, {-16}, 101, 'SP', 'Devolucoes',
         'Devolucoes', 30, 33, 5, 3, 0, 0);
-INSERT INTO FatDev (CODEMP, DTERES, NUMRES, SEQLIB, SEQFAT, SEQDEV, NRONFS, SITDEV, FLGFSC, DTEDEV, CODCLI, UFEGER, MODDEV,
-                    MODPFA, TOTDEV, TOTGER)
-VALUES (1, {-40}, 2, 1, 1, 1, 4002, 'Devolvido', 'Sim', {-15}, 102, 'RJ', 'Devolucoes', 'Devolucoes', 20, 20);
-INSERT INTO FatDev (CODEMP, DTERES, NUMRES, SEQLIB, SEQFAT, SEQDEV, NRONFS, SITDEV, FLGFSC, DTEDEV, DTECAN, CODCLI, UFEGER,
-                    MODDEV, MODPFA, TOTDEV, TOTGER)
-VALUES (1, {-40}, 2, 1, 1, 2, 4003, 'Cancelado', 'Sim', {-14}, {-7}, 102, 'RJ', 'Devolucoes',
-        'Devolucoes', 12, 12);
 INSERT INTO CmpEnt (CODEMP, DTEENT, NUMENT, NUMDOC, CODFOR, SITENT, CODTIP, DTEOPE, UFEENT, MODPFA, TOTENC, TOTGEC, TOTICC, TOTIPC)
 VALUES (1, {-13}, 1, 5001, 7, 'Concluida', 1, {-13}, 'SP', 'Compras', 70, 77, 12, 7);
 INSERT INTO CmpEnt (CODEMP, DTEENT, NUMENT, NUMDOC, CODFOR, SITENT, CODTIP, DTEOPE, UFEENT, MODPFA, TOTGEC)
@@ -129,9 +134,26 @@ ChaveNota ngChave(int empresa, int pedido)
     return ChaveNota{empresa, QDate::currentDate().addDays(-40), pedido, 1, 1};
 }
 
-/// The commercial notes of the month, issued by the program today: 1001 sent and authorised,
-/// 1002 printed, 1003 never printed, 1004 printed and cancelled.
-void ngEmiteDoMes()
+/// The customer's note 3001 typed in its form (client 101, outgoing, pattern 6, ten of product 1
+/// at the company's price of 4.00).
+void ngNotaDoCliente()
+{
+    QCOMPARE(relatorios::notaDoCliente(3001, 101, true, QStringLiteral("6"), 1, QStringLiteral("10"),
+                                       QStringLiteral("40,00")),
+             QString("Faturado"));
+}
+
+/// How the return 4003 is cancelled.
+enum class NgCancelamento {
+    Nota,  ///< by the cancellation of notes (its cancellation day in DTECAN)
+    Lista  ///< from the returns list, F6 (its cancellation day in DTCDEV)
+};
+
+/// The notes of the month: the commercial ones issued by the program today (1001 sent and
+/// authorised, 1002 printed, 1003 never printed, 1004 printed and cancelled), the customer's
+/// note 3001, and the returns of invoice 1002 on the customer's notes 4002 and 4003 (cancelled
+/// today, `cancelamento`).
+void ngEmiteDoMes(NgCancelamento cancelamento = NgCancelamento::Nota)
 {
     using relatorios::Emissao;
     relatorios::liberaEEmite(1, ngChave(1, 1).dteRes, 1, Emissao::NFeAutorizada, 1001);
@@ -139,8 +161,28 @@ void ngEmiteDoMes()
     relatorios::liberaEEmite(1, ngChave(1, 3).dteRes, 3, Emissao::Papel, 1003);
     relatorios::liberaEEmite(1, ngChave(1, 4).dteRes, 4, Emissao::PapelImpresso, 1004);
     relatorios::cancela(ngChave(1, 4));
+    if (QTest::currentTestFailed())
+        return;
+    ngNotaDoCliente();
+    if (QTest::currentTestFailed())
+        return;
+    const QDate hoje = QDate::currentDate();
+    relatorios::devolucaoNaNotaDoCliente(1002, hoje.addDays(-15), 4002, QStringLiteral("DEV-OE"), 1);
+    if (QTest::currentTestFailed())
+        return;
+    const ChaveNota cancelada =
+        relatorios::devolucaoNaNotaDoCliente(1002, hoje.addDays(-14), 4003, QStringLiteral("DEV-OE"), 0);
+    if (QTest::currentTestFailed())
+        return;
+    if (cancelamento == NgCancelamento::Lista)
+        relatorios::cancelaDevolucaoNaLista(4003);
+    else
+        relatorios::cancelaDevolucao(cancelada);
 }
+
 } // namespace
+
+Q_DECLARE_METATYPE(NgCancelamento)
 
 class TestNotasEmitidasGlobal : public QObject
 {
@@ -151,6 +193,7 @@ private slots:
         registraRelatorios();
         registraTiposComerciais();
         registraCancelamento();
+        registraDevolucoes();
     }
     void init();
     void cleanup();
@@ -158,6 +201,7 @@ private slots:
     void notes();
     void restrictedMode_data();
     void restrictedMode();
+    void cancelledBoxes_data();
     void cancelledBoxes();
     void customerNotesAsTheirSource();
     void printedHeaderAndTotals();
@@ -181,12 +225,22 @@ void TestNotasEmitidasGlobal::init()
     const bool demo = QByteArray(QTest::currentTestFunction()) == "demoOfBothCompanies";
     m_db = std::make_unique<TestDatabase>(demo, demo ? QString() : ngDatas(NG_FIXTURE));
     relatorios::contextoPadrao(QStringLiteral("MATRIZ"));
+    // The returns' forms work for company 1, of São Paulo, by a login with every right.
+    ContextoAtual().codEmp = 1;
+    ContextoAtual().ufEmp = QStringLiteral("SP");
+    ContextoAtual().codGUs = 1;
+    ContextoAtual().direitos = QStringLiteral("SSSSS");
+    Respostas::limpa();
 }
 
 void TestNotasEmitidasGlobal::cleanup()
 {
     delete m_fm.data();
+    const int pendentes = ModalRunner::pending();
+    ModalRunner::clear();
+    Respostas::limpa();
     m_db.reset();
+    QCOMPARE(pendentes, 0);
 }
 
 void TestNotasEmitidasGlobal::abre()
@@ -241,7 +295,7 @@ void TestNotasEmitidasGlobal::notes_data()
     QTest::addColumn<QString>("nfeAte");
     QTest::addColumn<QStringList>("notas");
     QTest::addColumn<QString>("totalNotas");
-    QTest::addColumn<bool>("doMes"); // the month's commercial notes issued; else only 1005
+    QTest::addColumn<bool>("doMes"); // the month's notes issued; else only 1005
     const QString m1 = ngDia(25), m2 = ngDia(0);
     // Outgoing kinds only; the other-type note of an Entrada operation is left out; a paper note
     // counts once printed; a note neither sent nor printed never.
@@ -262,6 +316,10 @@ void TestNotasEmitidasGlobal::notes_data()
                                      << QStringList{"1002", "4002", "5001", "6001", "6002"} << "391.00" << true;
     QTest::newRow("tipo retornos") << "" << "Retornos" << "" << "" << "" << m1 << m2 << "" << "" << QStringList{"2001"}
                                    << "55.00" << true;
+    // A return's kind is its pattern's (4002), or what an older row holds (4001); the customer's
+    // note 3001 has a pattern of returns as well.
+    QTest::newRow("tipo devolucoes") << "" << "Devolucoes" << "" << "" << "" << m1 << m2 << "" << ""
+                                     << QStringList{"3001", "4001", "4002"} << "93.00" << true;
     QTest::newRow("estado RJ") << "" << "" << "RJ" << "" << "" << m1 << m2 << "" << "" << QStringList{"1002", "4002"}
                                << "240.00" << true;
     // A transmission period drops every note without a transmission day.
@@ -343,9 +401,17 @@ void TestNotasEmitidasGlobal::restrictedMode()
     QCOMPARE(this->notas(), notas);
 }
 
+void TestNotasEmitidasGlobal::cancelledBoxes_data()
+{
+    QTest::addColumn<NgCancelamento>("cancelamento");
+    QTest::newRow("pelo cancelamento de notas") << NgCancelamento::Nota;
+    QTest::newRow("pela lista de devolucoes") << NgCancelamento::Lista;
+}
+
 void TestNotasEmitidasGlobal::cancelledBoxes()
 {
-    ngEmiteDoMes();
+    QFETCH(NgCancelamento, cancelamento);
+    ngEmiteDoMes(cancelamento);
     if (QTest::currentTestFailed())
         return;
     abre();
@@ -359,13 +425,25 @@ void TestNotasEmitidasGlobal::cancelledBoxes()
     // Each cancelled note once, the return on the customer's note too.
     QCOMPARE(notas(), (QStringList{"1004", "4003"}));
 
-    m_fm->ckDataCan->click();
-    QCOMPARE(m_fm->lbPeriodo->text(), QString("Canceladas no Periodo de"));
-    // 1004 was cancelled today, the return 4003 a week ago.
+    // Issued today and cancelled: 1004 only (the return 4003 is of {-14}).
     digita("EdPsqDteFt1", ngDia(0));
     digita("EdPsqDteFt2", ngDia(0));
     QTest::mouseClick(m_fm->bSelecionar, Qt::LeftButton);
     QCOMPARE(notas(), QStringList{"1004"});
+
+    m_fm->ckDataCan->click();
+    QCOMPARE(m_fm->lbPeriodo->text(), QString("Canceladas no Periodo de"));
+    // Cancelled today: 1004 and the return 4003 both.
+    QTest::mouseClick(m_fm->bSelecionar, Qt::LeftButton);
+    QCOMPARE(notas(), (QStringList{"1004", "4003"}));
+    // Cancelled before today: none.
+    digita("EdPsqDteFt1", ngDia(25));
+    digita("EdPsqDteFt2", ngDia(1));
+    QTest::mouseClick(m_fm->bSelecionar, Qt::LeftButton);
+    QCOMPARE(notas(), QStringList{});
+    digita("EdPsqDteFt1", ngDia(0));
+    digita("EdPsqDteFt2", ngDia(0));
+    QTest::mouseClick(m_fm->bSelecionar, Qt::LeftButton);
     const QString hoje = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
     QVERIFY(m_fm->cabecalho().contains(QStringLiteral("Cancelados no Periodo de : %1 a %1").arg(hoje)));
 
@@ -375,14 +453,18 @@ void TestNotasEmitidasGlobal::cancelledBoxes()
     QVERIFY(!m_fm->ckDataCan->isChecked());
     QCOMPARE(m_fm->lbPeriodo->text(), QString("Emitidas no Periodo de"));
     QTest::mouseClick(m_fm->bSelecionar, Qt::LeftButton);
-    // Issued today and not cancelled: the sent 1001 and the printed 1002 (1003 never printed).
-    QCOMPARE(notas(), (QStringList{"1001", "1002"}));
+    // Issued today and not cancelled: the sent 1001, the printed 1002 (1003 never printed) and
+    // the customer's note 3001, typed today.
+    QCOMPARE(notas(), (QStringList{"1001", "1002", "3001"}));
     QCOMPARE(linhasDeTrabalho(), 0);
 }
 
 void TestNotasEmitidasGlobal::customerNotesAsTheirSource()
 {
     // The customer-issued notes the report lists are those of their own source, with its figures.
+    ngNotaDoCliente();
+    if (QTest::currentTestFailed())
+        return;
     abre();
     escolhe("EdPsqTipOpe", "");
     QTest::mouseClick(m_fm->bSelecionar, Qt::LeftButton);
