@@ -54,6 +54,27 @@ inline int readPage(const QString &sql, int pageSize, int columns)
     return readRows(q, columns);
 }
 
+/// The same, the statement's own "?" values bound first (`values`), the page size last.
+inline int readPage(const QString &sql, const QVariantList &values, int pageSize, int columns)
+{
+    QSqlQuery q(Database::dbMain());
+    q.setForwardOnly(true);
+    q.prepare(sql);
+    int i = 0;
+    for (const QVariant &v : values)
+        q.bindValue(i++, v);
+    q.bindValue(i, pageSize);
+    q.exec();
+    return readRows(q, columns);
+}
+
+/// A list's statement with the paper/NF-e condition's named values written as "?" (bound by
+/// readPage in that order: "Nao", "Sim"), as a hand-written form would send it.
+inline QString semNomesDaVariante(QString sql)
+{
+    return sql.replace(QLatin1String(":VARIANTE_PAPEL"), QLatin1String("?")).replace(QLatin1String(":VARIANTE_NFE"), QLatin1String("?"));
+}
+
 /// The rows of a benchmark's table, from "--linhas=N" on the command line (taken out of it
 /// before Google Benchmark reads the rest); `padrao` without it. The table is made once per run.
 inline int linhas(int &argc, char **argv, int padrao)

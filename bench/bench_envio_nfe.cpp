@@ -2,7 +2,8 @@
 // once per run), with 100 and with 100,000 of them waiting: the list opened ("Localizar nota
 // fiscal" with a blank search: the first page of 100 notes in number order, the items of the
 // first one, the counters of the whole waiting set, both grids painted), the counters alone, and
-// a bare QSqlQuery reading the same first page. Between two runs the first page of the last run
+// a bare QSqlQuery reading the first page of the columns the grid shows and one reading the first
+// page of the list's own statement. Between two runs the first page of the last run
 // is sent and the 100 notes after the waiting set start waiting (the set goes round the notes),
 // so each run reads notes the run before did not, however many runs and repetitions are asked.
 
@@ -157,6 +158,32 @@ void BM_PaginaDireta(benchmark::State &state)
     }
 }
 
+/// The first page of the columns the grid shows (note, issue date, order, pattern, client's name,
+/// the four totals), in the list's order under its condition, as a hand-written form would read it.
+void BM_PaginaDasColunas(benchmark::State &state)
+{
+    if (!poeEspera(state, int(state.range(0))))
+        return;
+    usaIndiceEspera(state.range(1) != 0);
+    const TipoNota &tipo = tipoComercial(VarianteNota::NFe);
+    const QString sql = QStringLiteral(
+        "Select FatPed.NroNfs, FatPed.DteFat, FatPed.NumRes, FatPed.CodPfa, FinCli.NomCli, FatPed.TotGer,"
+        " FatPed.Tot_FcpUfDest, FatPed.Tot_IcmsUfDest, FatPed.Tot_IcmsUfRemet"
+        " From FatPed LEFT JOIN FinCli ON (FatPed.CodCli = FinCli.CodCli) Where ")
+        + tipo.condicaoEnvio + tipo.gradeEnvio.ordem
+        + QStringLiteral(", FatPed.CodEmp, FatPed.DteRes, FatPed.NumRes, FatPed.SeqLib, FatPed.SeqFat rows ?");
+    const int colunas = BenchKit::columnCount(sql);
+    for (auto _ : state) {
+        state.PauseTiming();
+        proximosDados();
+        state.ResumeTiming();
+        if (BenchKit::readPage(sql, kPagina, colunas) != qMin(kPagina, g_espera)) {
+            state.SkipWithError("wrong row count");
+            break; // a skipped benchmark may not pause its clock again
+        }
+    }
+}
+
 /// The counters alone: the notes waiting and their total, after the set moved on.
 void BM_Contadores(benchmark::State &state)
 {
@@ -231,6 +258,7 @@ void mostraPlanos()
 }
 
 // The page and the list: notes waiting, then 0 as the schema is, 1 with the index of the waiting notes.
+BENCHMARK(BM_PaginaDasColunas)->ArgsProduct({{100, 100000}, {0, 1}})->Unit(benchmark::kMillisecond)->Iterations(40);
 BENCHMARK(BM_PaginaDireta)->ArgsProduct({{100, 100000}, {0, 1}})->Unit(benchmark::kMillisecond)->Iterations(40);
 BENCHMARK(BM_Contadores)->Arg(100)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(40);
 BENCHMARK(BM_ListaAberta)->ArgsProduct({{100, 100000}, {0, 1}})->Unit(benchmark::kMillisecond)->Iterations(40);

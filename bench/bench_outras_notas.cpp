@@ -1,6 +1,7 @@
-// The other-type notes' browser over 100,000 notes: "&Selecionar" with every filter blank (the
-// newest notes first, a page at a time, and the items of the first one) against a bare
-// QSqlQuery reading the same first page.
+// The other-type notes' browser over 100,000 notes (--linhas=N for another number, made once per
+// run): "&Selecionar" with every filter blank (the newest notes first, a page at a time, and the
+// items of the first one) beside a bare QSqlQuery reading the first page of the columns the grid
+// shows, and one reading the first page of the list's own statement.
 
 #include <QApplication>
 
@@ -13,7 +14,9 @@
 #include "services/Globais.h"
 
 namespace {
-const char *kFixture = R"(
+QByteArray fixture(int n)
+{
+    return QStringLiteral(R"(
 INSERT INTO GerEmp (CODEMP, APEEMP, NOMEMP, SIGUFE, FLGNFE) VALUES (1, 'EMPRESA', 'Empresa de Teste', 'SP', 'Nao');
 INSERT INTO FinCli (CODCLI, NOMCLI, UFFCLI) VALUES (1, 'CLIENTE PAULISTA LTDA', 'SP');
 INSERT INTO FinCli (CODCLI, NOMCLI, UFFCLI) VALUES (2, 'CLIENTE MINEIRO LTDA', 'MG');
@@ -21,27 +24,45 @@ SET TERM ^ ;
 EXECUTE BLOCK AS
   DECLARE i INTEGER = 1;
 BEGIN
-  WHILE (i <= 100000) DO
+  WHILE (i <= %1) DO
   BEGIN
     INSERT INTO FatGer (CODEMP, DTEGER, NUMGER, DTEFAT, HREFAT, SITGER, TIPPFA, CODCLI, CODVEN, UFEGER, CODPFA,
-                        TOTGER, TOTGE1, NRONFS, FLGIMP, SEQGER)
+                        TOTGER, TOTGE1, NRONFS, FLGIMP, SEQGER, FLGNFE)
     VALUES (1, DATEADD(-(:i / 100) DAY TO DATE '2026-12-10'), :i,
             DATEADD(-(:i / 100) DAY TO DATE '2026-12-10'), '10:00:00', 'Faturado', 'Saida', 1 + MOD(:i, 2), 7,
-            IIF(MOD(:i, 2) = 0, 'SP', 'MG'), '5949', :i * 1.25, :i * 1.25, :i, 'Sim', LPAD(:i, 22, '0'));
+            IIF(MOD(:i, 2) = 0, 'SP', 'MG'), '5949', :i * 1.25, :i * 1.25, :i, 'Sim', LPAD(:i, 22, '0'), 'Nao');
     i = i + 1;
   END
 END^
 SET TERM ; ^
 SET STATISTICS INDEX IX_FATGER_DTEFAT_D;
-)";
-
-constexpr int kNotas = 100000;
+)")
+        .arg(n)
+        .toUtf8();
+}
 
 /// The first page as a hand-written statement would read it: the list's own statement and
 /// order, ROWS of one page, every column read.
 void BM_PaginaDireta(benchmark::State &state)
 {
-    const QString sql = OutrasNotas::lista(VarianteNota::Papel).selecao() + OutrasNotas::ordem(2) + QStringLiteral(" rows ?");
+    const QString sql = BenchKit::semNomesDaVariante(OutrasNotas::lista(VarianteNota::Papel).selecao() + OutrasNotas::ordem(2) + QStringLiteral(" rows ?"));
+    const QVariantList variante{QStringLiteral("Nao"), QStringLiteral("Sim")};
+    const int colunas = BenchKit::columnCount(sql);
+    for (auto _ : state) {
+        if (BenchKit::readPage(sql, variante, TfmListaFiltrada::kPagina, colunas) != TfmListaFiltrada::kPagina)
+            state.SkipWithError("wrong row count");
+    }
+}
+
+/// The first page of the columns the grid shows (sequence, note, issue date, seller, pattern, the
+/// client's name, total), in the list's order (the newest first) under its fixed condition (paper
+/// notes), as a hand-written form would read it.
+void BM_PaginaDasColunas(benchmark::State &state)
+{
+    const QString sql = QStringLiteral(
+        "Select FatGer.NumGer, FatGer.NroNfs, FatGer.DteFat, FatGer.CodVen, FatGer.CodPfa, FinCli.NomCli, FatGer.TotGe1"
+        " From FatGer left join FinCli on FinCli.CodCli = FatGer.CodCli Where COALESCE(FatGer.FlgNfe, 'Nao') <> 'Sim'")
+        + OutrasNotas::ordem(2) + QStringLiteral(" rows ?");
     const int colunas = BenchKit::columnCount(sql);
     for (auto _ : state) {
         if (BenchKit::readPage(sql, TfmListaFiltrada::kPagina, colunas) != TfmListaFiltrada::kPagina)
@@ -100,9 +121,18 @@ void BM_NavegadorSemPintura(benchmark::State &state)
 }
 } // namespace
 
+BENCHMARK(BM_PaginaDasColunas)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaginaDireta)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaginaDoConjunto)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NavegadorSemFiltros)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NavegadorSemPintura)->Unit(benchmark::kMillisecond);
 
-int main(int argc, char **argv) { return BenchKit::main(argc, argv, kFixture); }
+int main(int argc, char **argv)
+{
+    const QByteArray dados = fixture(BenchKit::linhas(argc, argv, 100000));
+    return BenchKit::main(argc, argv, dados.constData(), false, [] {
+        QSqlQuery q = Database::exec(QStringLiteral("select count(*), sum(iif(COALESCE(FlgNfe, 'Nao') <> 'Sim', 1, 0)) from FatGer"));
+        if (q.next())
+            fprintf(stderr, "notes %d, paper %d\n", q.value(0).toInt(), q.value(1).toInt());
+    });
+}

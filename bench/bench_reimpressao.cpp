@@ -1,5 +1,7 @@
-// The reprint list over 100,000 issued notes: "Selecionar" with every filter blank (the newest
-// notes first, a page at a time) against a bare QSqlQuery reading the same first page.
+// The reprint list over 100,000 issued notes (--linhas=N for another number, made once per
+// run): "Selecionar" with every filter blank (the newest notes first, a page at a time, the
+// items of the first one, the grids painted) beside a bare QSqlQuery reading the first page of
+// the columns the grid shows, and one reading the first page of the list's own statement.
 
 #include <QApplication>
 
@@ -15,7 +17,9 @@
 #include "services/Globais.h"
 
 namespace {
-const char *kFixture = R"(
+QByteArray fixture(int n)
+{
+    return QStringLiteral(R"(
 INSERT INTO GerEmp (CODEMP, APEEMP, NOMEMP, SIGUFE, QTDNFS, FLGNFE) VALUES (1, 'EMPRESA', 'Empresa de Teste', 'SP', 100, 'Nao');
 INSERT INTO FinVen (CODVEN, APEVEN, NOMVEN) VALUES (7, 'VENDEDOR', 'Vendedor de Teste');
 INSERT INTO FinCli (CODCLI, NOMCLI, APECLI, CODPFA, CODVEN, UFFCLI, TIPPFA) VALUES (1, 'CLIENTE PAULISTA LTDA', 'PAULISTA', '5102', 7, 'SP', 'Saida');
@@ -24,7 +28,7 @@ SET TERM ^ ;
 EXECUTE BLOCK AS
   DECLARE i INTEGER = 1;
 BEGIN
-  WHILE (i <= 100000) DO
+  WHILE (i <= %1) DO
   BEGIN
     INSERT INTO FatPed (CODEMP, DTERES, NUMRES, SEQLIB, SEQFAT, DTEFAT, HREFAT, SITFAT, CODCLI, CODVEN, UFEFAT,
                         CODCF1, TOTFAT, TOTIPI, TOTGER, NRONFS, QTDNFS, FLGIMP)
@@ -35,15 +39,35 @@ BEGIN
   END
 END^
 SET TERM ; ^
-)";
+)")
+        .arg(n)
+        .toUtf8();
+}
 
-constexpr int kNotas = 100000;
+int g_notas = 100000;
 
 /// The first page as a hand-written statement would read it: the list's own statement and
 /// order, ROWS of one page, every column read.
 void BM_PaginaDireta(benchmark::State &state)
 {
-    const QString sql = ReimpressaoNota::selectBase() + ReimpressaoNota::ordem(3) + QStringLiteral(" rows ?");
+    const QString sql = BenchKit::semNomesDaVariante(ReimpressaoNota::selectBase() + ReimpressaoNota::ordem(3) + QStringLiteral(" rows ?"));
+    const QVariantList variante{QStringLiteral("Nao"), QStringLiteral("Sim")};
+    const int colunas = BenchKit::columnCount(sql);
+    for (auto _ : state) {
+        if (BenchKit::readPage(sql, variante, TfmListaFiltrada::kPagina, colunas) != TfmListaFiltrada::kPagina)
+            state.SkipWithError("wrong row count");
+    }
+}
+
+/// The first page of the columns the grid shows (order, issue date, note, client, seller, CFOP,
+/// the three totals), in the list's order (the newest note first) under its fixed condition (paper
+/// notes), as a hand-written form would read it.
+void BM_PaginaDasColunas(benchmark::State &state)
+{
+    const QString sql = QStringLiteral(
+        "Select FatPed.NumRes, FatPed.DteFat, FatPed.NroNfs, FatPed.CodCli, FatPed.CodVen, FatPed.CodCf1,"
+        " FatPed.TotFat, FatPed.TotIpi, FatPed.TotGer From FatPed Where COALESCE(FatPed.FlgNfe, 'Nao') <> 'Sim'")
+        + ReimpressaoNota::ordem(3) + QStringLiteral(" rows ?");
     const int colunas = BenchKit::columnCount(sql);
     for (auto _ : state) {
         if (BenchKit::readPage(sql, TfmListaFiltrada::kPagina, colunas) != TfmListaFiltrada::kPagina)
@@ -67,7 +91,7 @@ void BM_ListaSemFiltros(benchmark::State &state)
         lista.bSelecionarClick();
         QCoreApplication::processEvents(); // the grids painted
         state.counters["statements"] = double(Database::statementsRun() - antes);
-        if (lista.FatPed->recordCount() != TfmListaFiltrada::kPagina || lista.FatPed->value("NRONFS").toInt() != kNotas)
+        if (lista.FatPed->recordCount() != TfmListaFiltrada::kPagina || lista.FatPed->value("NRONFS").toInt() != g_notas)
             state.SkipWithError("wrong first page");
     }
 }
@@ -77,14 +101,20 @@ void BM_TodasAsNotas(benchmark::State &state)
     Query ped;
     for (auto _ : state) {
         ReimpressaoNota::abreLista(ped, ReimpressaoNota::filtros(), 3, {});
-        if (ped.recordCount() != kNotas)
+        if (ped.recordCount() != g_notas)
             state.SkipWithError("wrong row count");
     }
 }
 } // namespace
 
 BENCHMARK(BM_TodasAsNotas)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_PaginaDasColunas)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaginaDireta)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ListaSemFiltros)->Unit(benchmark::kMillisecond);
 
-int main(int argc, char **argv) { return BenchKit::main(argc, argv, kFixture); }
+int main(int argc, char **argv)
+{
+    g_notas = BenchKit::linhas(argc, argv, 100000);
+    const QByteArray dados = fixture(g_notas);
+    return BenchKit::main(argc, argv, dados.constData());
+}

@@ -1,10 +1,12 @@
-// The packing-list list opened on 100,000 packing lists: its first page (every packing list,
+// The packing-list list opened on 100,000 packing lists (--linhas=N for another number, made once
+// per run): its first page (every packing list,
 // "Todos" and no other filter, by date and number) read through the list's own statement, the
 // restricted company condition and paged query, and through the form's "Selecionar", against a
 // bare QSqlQuery reading the same page of the same statement.
 
 #include <benchmark/benchmark.h>
 
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QSqlQuery>
 
@@ -18,7 +20,9 @@
 #include "BenchKit.h"
 
 namespace {
-const char *kFixture = R"(
+QByteArray fixture(int n)
+{
+    return QStringLiteral(R"(
 INSERT INTO GerPar (ID_GERPAR, FLGDEL, SEQIMP) VALUES (1, '', 0);
 INSERT INTO GerEmp (CODEMP, APEEMP, NOMEMP, CODFIL) VALUES (1, 'MATRIZ', 'Matriz', 0);
 INSERT INTO GerEmp (CODEMP, APEEMP, NOMEMP, CODFIL) VALUES (2, 'FILIAL', 'Filial', 1);
@@ -33,7 +37,7 @@ BEGIN
     i = i + 1;
   END
   i = 1;
-  WHILE (i <= 100000) DO
+  WHILE (i <= %1) DO
   BEGIN
     INSERT INTO CmpNfs (CODEMP, DTENFS, SEQNFS, SITNFS, CODFOR, CODPFA, TOTGER, TOTGE1, CODUSU, DTEFAT, HREFAT)
     VALUES (MOD(:i, 2) + 1, DATEADD(MOD(:i, 730) DAY TO DATE '2024-01-01'), :i,
@@ -43,7 +47,10 @@ BEGIN
   END
 END^
 SET TERM ; ^
-)";
+)")
+        .arg(n)
+        .toUtf8();
+}
 
 constexpr int kPagina = 100;
 
@@ -109,15 +116,20 @@ void BM_ListaPrimeiraPagina(benchmark::State &state)
 }
 
 /// The form: "&Selecionar" with "Todos" and the dates cleared (the items of the first row
-/// follow it).
+/// follow it), the grids painted.
 void BM_FormularioSelecionar(benchmark::State &state)
 {
     ContextoAtual() = contexto();
     TfmManRom fm;
     fm.EdPsqDteNf1->clear();
     fm.EdPsqDteNf2->clear();
+    fm.show();
+    QCoreApplication::processEvents();
     for (auto _ : state) {
+        const quint64 antes = Database::statementsRun();
         fm.bSelecionarClick();
+        QCoreApplication::processEvents(); // the grids painted
+        state.counters["statements"] = double(Database::statementsRun() - antes);
         if (fm.CmpNfs->recordCount() != kPagina)
             state.SkipWithError("wrong row count");
     }
@@ -149,5 +161,6 @@ int main(int argc, char **argv)
         else
             argv[out++] = argv[i];
     argc = out;
-    return BenchKit::main(argc, argv, kFixture, false, depoisDoFixture);
+    const QByteArray dados = fixture(BenchKit::linhas(argc, argv, 100000));
+    return BenchKit::main(argc, argv, dados.constData(), false, depoisDoFixture);
 }

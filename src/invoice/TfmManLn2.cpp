@@ -155,14 +155,12 @@ void TfmManLn2::bSelecionarClick()
     f.define(QStringLiteral("FLGIMP"), QString::fromLatin1(status[qBound(0, rgStatus->checkedId(), 2)]));
     // A date that does not exist is refused, not left out of the search.
     defineDasCaixas(f);
-    {
-        // The first page and the items of its first invoice in one short transaction.
-        TransactionScope leitura;
-        FatPe2->close();
-        ReimpressaoNota::abreLista(*FatPed, f, rgOrdem->checkedId(), contexto());
-        FatPe2->open();
-        leitura.commit();
-    }
+    // Each read is a short read-only statement of its own (the page, then the items of its first
+    // invoice), kept prepared from one search to the next: inside a transaction both would be
+    // prepared again on every search.
+    FatPe2->close();
+    ReimpressaoNota::abreLista(*FatPed, f, rgOrdem->checkedId(), contexto());
+    FatPe2->open();
     DsPedDataChange();
     grPed->setFocus();
 }

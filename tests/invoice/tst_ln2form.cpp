@@ -29,6 +29,7 @@
 #include "lookup/TfmPesquisaEntidade.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
+#include "platform/db/ReadStatements.h"
 #include "platform/files/Paths.h"
 #include "platform/files/Win1252.h"
 #include "platform/textprint/TextPreview.h"
@@ -100,6 +101,7 @@ private slots:
     void segundaViaEmArquivoConfirmada();
     void segundaViaNaTelaSemConfirmar();
     void listaExportada();
+    void selecaoRepetidaNaoPreparaDeNovo();
 
 private:
     std::unique_ptr<TestDatabase> m_db;
@@ -478,6 +480,24 @@ void TestLn2Form::listaExportada()
     Respostas::ok();
     QVERIFY(!f.ExportaLista(m_dir->filePath("lista.txt")));
     QVERIFY(!QFile::exists(m_dir->filePath("lista.txt")));
+}
+
+// "Selecionar" reads the page and its first invoice's items through statements kept prepared:
+// the same search again prepares nothing (inside a transaction both were prepared every time).
+void TestLn2Form::selecaoRepetidaNaoPreparaDeNovo()
+{
+    TfmManLn2 &f = abre();
+    const int antes = ReadStatements::prepareCount();
+    f.bSelecionar->click();
+    const int depois = ReadStatements::prepareCount();
+    QVERIFY2(depois > antes, "the page and its items are read through kept statements");
+    QCOMPARE(f.FatPed->recordCount(), 3);
+    const quint64 lidas = Database::statementsRun();
+    f.bSelecionar->click();
+    QCOMPARE(ReadStatements::prepareCount(), depois);
+    QCOMPARE(Database::statementsRun() - lidas, quint64(2)); // the page and the first invoice's items
+    QCOMPARE(f.FatPed->recordCount(), 3);
+    QCOMPARE(f.FatPe2->recordCount(), 30);
 }
 
 QUARVEL_TEST_MAIN(TestLn2Form)

@@ -1,6 +1,8 @@
 #include "platform/widgets/DbGrid.h"
 
+#include <QApplication>
 #include <QFontMetrics>
+#include <QPainter>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QScrollBar>
@@ -23,6 +25,51 @@ public:
         if (auto *line = qobject_cast<QLineEdit *>(editor); line && f && f->isText() && f->displayWidth() > 0)
             line->setMaxLength(f->displayWidth());
         return editor;
+    }
+
+    /// A cell of text alone (all the grids' model gives) drawn as the style draws it: its panel
+    /// (selection), the text in its margins, elided when wider than the cell, and the focus frame.
+    /// The style's own drawing lays the text out twice (once to learn its size, once to draw it);
+    /// here it is shaped once, and measured only when it may not fit. Any other cell (a check,
+    /// an icon, a background, several lines) is drawn by the style.
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        if ((opt.features & (QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDecoration))
+            || opt.backgroundBrush.style() != Qt::NoBrush || opt.text.contains(QLatin1Char('\n'))
+            || opt.text.contains(QChar::LineSeparator)) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        const QWidget *w = opt.widget;
+        const QStyle *style = w ? w->style() : QApplication::style();
+        painter->save();
+        style->drawPrimitive(QStyle::PE_PanelItemViewItem, &opt, painter, w);
+        const QPalette::ColorGroup cg = !(opt.state & QStyle::State_Enabled) ? QPalette::Disabled
+                                        : (opt.state & QStyle::State_Active) ? QPalette::Normal
+                                                                             : QPalette::Inactive;
+        const bool selected = opt.state & QStyle::State_Selected;
+        if (!opt.text.isEmpty()) {
+            const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, w) + 1;
+            const QRect r = opt.rect.adjusted(margin, 0, -margin, 0);
+            QString text = opt.text;
+            const QFontMetrics &fm = opt.fontMetrics;
+            if (qsizetype(fm.maxWidth()) * text.size() > r.width() && fm.horizontalAdvance(text) > r.width())
+                text = fm.elidedText(text, opt.textElideMode, r.width());
+            painter->setPen(opt.palette.color(cg, selected ? QPalette::HighlightedText : QPalette::Text));
+            painter->setFont(opt.font);
+            painter->drawText(r, int(opt.displayAlignment) | Qt::TextSingleLine, text);
+        }
+        if (opt.state & QStyle::State_HasFocus) {
+            QStyleOptionFocusRect f;
+            f.QStyleOption::operator=(opt);
+            f.rect = style->subElementRect(QStyle::SE_ItemViewItemFocusRect, &opt, w);
+            f.state |= QStyle::State_KeyboardFocusChange | QStyle::State_Item;
+            f.backgroundColor = opt.palette.color(cg, selected ? QPalette::Highlight : QPalette::Window);
+            style->drawPrimitive(QStyle::PE_FrameFocusRect, &f, painter, w);
+        }
+        painter->restore();
     }
 
 private:
