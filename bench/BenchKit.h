@@ -68,6 +68,16 @@ inline int readPage(const QString &sql, const QVariantList &values, int pageSize
     return readRows(q, columns);
 }
 
+/// The benchmark's loop over one page of `sql` (its "?" values, then the page size), every
+/// iteration; a page of another number of rows than `pageSize` is an error.
+inline void readPages(benchmark::State &state, const QString &sql, const QVariantList &values, int pageSize)
+{
+    const int columns = columnCount(sql);
+    for (auto _ : state)
+        if (readPage(sql, values, pageSize, columns) != pageSize)
+            state.SkipWithError("wrong row count");
+}
+
 /// A list's statement with the paper/NF-e condition's named values written as "?" (bound by
 /// readPage in that order: "Nao", "Sim"), as a hand-written form would send it.
 inline QString semNomesDaVariante(QString sql)

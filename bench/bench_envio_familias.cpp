@@ -156,11 +156,7 @@ void BM_PaginaNua(benchmark::State &state)
 {
     const int familia = int(state.range(0));
     usaIndice(familia, state.range(1) != 0);
-    const QString sql = paginaNua(familia);
-    const int colunas = BenchKit::columnCount(sql);
-    for (auto _ : state)
-        if (BenchKit::readPage(sql, kPagina, colunas) != kPagina)
-            state.SkipWithError("wrong row count");
+    BenchKit::readPages(state, paginaNua(familia), {}, kPagina);
 }
 
 /// The counters as the database keeps them.

@@ -46,12 +46,7 @@ SET STATISTICS INDEX IX_FATGER_DTEFAT_D;
 void BM_PaginaDireta(benchmark::State &state)
 {
     const QString sql = BenchKit::semNomesDaVariante(OutrasNotas::lista(VarianteNota::Papel).selecao() + OutrasNotas::ordem(2) + QStringLiteral(" rows ?"));
-    const QVariantList variante{QStringLiteral("Nao"), QStringLiteral("Sim")};
-    const int colunas = BenchKit::columnCount(sql);
-    for (auto _ : state) {
-        if (BenchKit::readPage(sql, variante, TfmListaFiltrada::kPagina, colunas) != TfmListaFiltrada::kPagina)
-            state.SkipWithError("wrong row count");
-    }
+    BenchKit::readPages(state, sql, {QStringLiteral("Nao"), QStringLiteral("Sim")}, TfmListaFiltrada::kPagina);
 }
 
 /// The first page of the columns the grid shows (sequence, note, issue date, seller, pattern, the
@@ -63,11 +58,7 @@ void BM_PaginaDasColunas(benchmark::State &state)
         "Select FatGer.NumGer, FatGer.NroNfs, FatGer.DteFat, FatGer.CodVen, FatGer.CodPfa, FinCli.NomCli, FatGer.TotGe1"
         " From FatGer left join FinCli on FinCli.CodCli = FatGer.CodCli Where COALESCE(FatGer.FlgNfe, 'Nao') <> 'Sim'")
         + OutrasNotas::ordem(2) + QStringLiteral(" rows ?");
-    const int colunas = BenchKit::columnCount(sql);
-    for (auto _ : state) {
-        if (BenchKit::readPage(sql, TfmListaFiltrada::kPagina, colunas) != TfmListaFiltrada::kPagina)
-            state.SkipWithError("wrong row count");
-    }
+    BenchKit::readPages(state, sql, {}, TfmListaFiltrada::kPagina);
 }
 
 /// The same first page through the list's dataset, without a window: what the dataset layer

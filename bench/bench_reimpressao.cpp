@@ -51,12 +51,7 @@ int g_notas = 100000;
 void BM_PaginaDireta(benchmark::State &state)
 {
     const QString sql = BenchKit::semNomesDaVariante(ReimpressaoNota::selectBase() + ReimpressaoNota::ordem(3) + QStringLiteral(" rows ?"));
-    const QVariantList variante{QStringLiteral("Nao"), QStringLiteral("Sim")};
-    const int colunas = BenchKit::columnCount(sql);
-    for (auto _ : state) {
-        if (BenchKit::readPage(sql, variante, TfmListaFiltrada::kPagina, colunas) != TfmListaFiltrada::kPagina)
-            state.SkipWithError("wrong row count");
-    }
+    BenchKit::readPages(state, sql, {QStringLiteral("Nao"), QStringLiteral("Sim")}, TfmListaFiltrada::kPagina);
 }
 
 /// The first page of the columns the grid shows (order, issue date, note, client, seller, CFOP,
@@ -68,11 +63,7 @@ void BM_PaginaDasColunas(benchmark::State &state)
         "Select FatPed.NumRes, FatPed.DteFat, FatPed.NroNfs, FatPed.CodCli, FatPed.CodVen, FatPed.CodCf1,"
         " FatPed.TotFat, FatPed.TotIpi, FatPed.TotGer From FatPed Where COALESCE(FatPed.FlgNfe, 'Nao') <> 'Sim'")
         + ReimpressaoNota::ordem(3) + QStringLiteral(" rows ?");
-    const int colunas = BenchKit::columnCount(sql);
-    for (auto _ : state) {
-        if (BenchKit::readPage(sql, TfmListaFiltrada::kPagina, colunas) != TfmListaFiltrada::kPagina)
-            state.SkipWithError("wrong row count");
-    }
+    BenchKit::readPages(state, sql, {}, TfmListaFiltrada::kPagina);
 }
 
 /// The reprint list with every filter blank: "Selecionar" reads the first page of the notes

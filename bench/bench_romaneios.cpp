@@ -70,10 +70,7 @@ ContextoLogin contexto()
 void BM_PaginaCrua(benchmark::State &state)
 {
     const QString sql = sqlLista() + QStringLiteral(",CmpNfs.CodEmp rows ?");
-    const int colunas = BenchKit::columnCount(sql);
-    for (auto _ : state)
-        if (BenchKit::readPage(sql, kPagina, colunas) != kPagina)
-            state.SkipWithError("wrong row count");
+    BenchKit::readPages(state, sql, {}, kPagina);
 }
 
 /// The bare page of the columns the grid shows, each as the table keeps it (the supplier's code
@@ -85,10 +82,7 @@ void BM_PaginaDasColunas(benchmark::State &state)
         " FinFor.ApeFor, CmpNfs.TotGe1, CmpNfs.FlgNfe, CmpNfs.EnvNfe, CmpNfs.ImpNfe, CmpNfs.SeqNfe"
         " From CmpNfs LEFT JOIN FinFor ON (CmpNfs.CodFor = FinFor.CodFor) Where CmpNfs.SeqNfs >= 0"
         " Order by CmpNfs.DteNfs,CmpNfs.SeqNfs,CmpNfs.CodEmp rows ?");
-    const int colunas = BenchKit::columnCount(sql);
-    for (auto _ : state)
-        if (BenchKit::readPage(sql, kPagina, colunas) != kPagina)
-            state.SkipWithError("wrong row count");
+    BenchKit::readPages(state, sql, {}, kPagina);
 }
 
 /// The list's own road: filters declared, the restricted condition, paged query in a grid model,
