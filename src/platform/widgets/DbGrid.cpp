@@ -12,6 +12,40 @@
 #include "platform/widgets/Application.h"
 
 namespace {
+/// The rows' header: each row's label is its number (the model gives no other), so the widest
+/// label is one of the longest numbers, and the digits of a font have one width. Its size is
+/// measured on the first and the last row instead of the hundred first and hundred last, which
+/// the view asks again after every reading (a reset forgets the measure) and again at its layout.
+class RowNumberHeader : public QHeaderView
+{
+public:
+    explicit RowNumberHeader(QWidget *parent) : QHeaderView(Qt::Vertical, parent)
+    {
+        setSectionsClickable(true);
+        setHighlightSections(true);
+    }
+
+    QSize sizeHint() const override
+    {
+        const int n = count();
+        if (n == 0)
+            return QHeaderView::sizeHint();
+        int first = 0;
+        while (first < n && isSectionHidden(first))
+            ++first;
+        int last = n - 1;
+        while (last > first && isSectionHidden(last))
+            --last;
+        QSize hint(0, 0);
+        if (first < n) {
+            hint = hint.expandedTo(sectionSizeFromContents(first));
+            if (last != first)
+                hint = hint.expandedTo(sectionSizeFromContents(last));
+        }
+        return hint;
+    }
+};
+
 /// Cell editors take no more characters than the text column holds.
 class FieldDelegate : public QStyledItemDelegate
 {
@@ -79,6 +113,7 @@ private:
 
 DbGrid::DbGrid(QWidget *parent) : QTableView(parent), m_model(new QueryModel(nullptr, this))
 {
+    setVerticalHeader(new RowNumberHeader(this));
     setModel(m_model);
     setItemDelegate(new FieldDelegate(m_model, this));
     setSelectionMode(QAbstractItemView::SingleSelection);
