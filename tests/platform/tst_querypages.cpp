@@ -368,14 +368,16 @@ void TestQueryPages::rowHeaderAsWideAsItsWidestNumber_data()
     QTest::addColumn<int>("scrolls");   // pages read below the first as the grid goes down
     QTest::addColumn<int>("locateAt");  // a far row found by its key (-1: none)
     QTest::addColumn<bool>("hideLast"); // the last row hidden by the view
+    QTest::addColumn<bool>("biggerFont"); // the header's font grown after a first measure
 
-    QTest::newRow("one row") << 1 << 0 << -1 << false;
-    QTest::newRow("nine rows") << 9 << 0 << -1 << false;
-    QTest::newRow("ten rows") << 10 << 0 << -1 << false;
-    QTest::newRow("a page of 100") << 100 << 0 << -1 << false;
-    QTest::newRow("pages read down to 1000") << 100 << 9 << -1 << false;
-    QTest::newRow("a window far down") << 100 << 0 << 3000 << false;
-    QTest::newRow("the last of 100 hidden") << 100 << 0 << -1 << true;
+    QTest::newRow("one row") << 1 << 0 << -1 << false << false;
+    QTest::newRow("nine rows") << 9 << 0 << -1 << false << false;
+    QTest::newRow("ten rows") << 10 << 0 << -1 << false << false;
+    QTest::newRow("a page of 100") << 100 << 0 << -1 << false << false;
+    QTest::newRow("pages read down to 1000") << 100 << 9 << -1 << false << false;
+    QTest::newRow("a window far down") << 100 << 0 << 3000 << false << false;
+    QTest::newRow("the last of 100 hidden") << 100 << 0 << -1 << true << false;
+    QTest::newRow("a bigger font") << 100 << 0 << -1 << false << true;
 }
 
 /// The grid's row header takes the width of its widest number, as a header that measures every
@@ -386,6 +388,7 @@ void TestQueryPages::rowHeaderAsWideAsItsWidestNumber()
     QFETCH(int, scrolls);
     QFETCH(int, locateAt);
     QFETCH(bool, hideLast);
+    QFETCH(bool, biggerFont);
     Query q;
     paged(q, qMax(pageSize, 1));
     DataSource ds(nullptr, &q);
@@ -403,6 +406,13 @@ void TestQueryPages::rowHeaderAsWideAsItsWidestNumber()
     if (hideLast)
         grid.setRowHidden(q.recordCount() - 1, true);
     QCOMPARE(grid.queryModel()->rowCount(), q.recordCount());
+    if (biggerFont) {
+        const QSize before = grid.verticalHeader()->sizeHint();
+        QFont f = grid.verticalHeader()->font();
+        f.setPointSizeF(f.pointSizeF() * 3);
+        grid.verticalHeader()->setFont(f);
+        QVERIFY(grid.verticalHeader()->sizeHint().width() > before.width());
+    }
 
     QHeaderView everyRow(Qt::Vertical);
     everyRow.setModel(grid.queryModel());

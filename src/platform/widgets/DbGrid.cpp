@@ -36,14 +36,35 @@ public:
         int last = n - 1;
         while (last > first && isSectionHidden(last))
             --last;
-        QSize hint(0, 0);
-        if (first < n) {
-            hint = hint.expandedTo(sectionSizeFromContents(first));
-            if (last != first)
-                hint = hint.expandedTo(sectionSizeFromContents(last));
-        }
+        if (first >= n)
+            return QSize(0, 0);
+        // The labels hang on the rows' numbers alone: the measure holds until those two change,
+        // or the font or the style.
+        if (m_measured && m_first == first && m_last == last)
+            return m_hint;
+        QSize hint = QSize(0, 0).expandedTo(sectionSizeFromContents(first));
+        if (last != first)
+            hint = hint.expandedTo(sectionSizeFromContents(last));
+        m_measured = true;
+        m_first = first;
+        m_last = last;
+        m_hint = hint;
         return hint;
     }
+
+protected:
+    bool event(QEvent *e) override
+    {
+        if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange)
+            m_measured = false;
+        return QHeaderView::event(e);
+    }
+
+private:
+    mutable bool m_measured = false;
+    mutable int m_first = -1;
+    mutable int m_last = -1;
+    mutable QSize m_hint;
 };
 
 /// Cell editors take no more characters than the text column holds.
