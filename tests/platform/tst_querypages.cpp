@@ -5,6 +5,7 @@
 #include <QTest>
 
 #include <QAbstractItemModelTester>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QTableView>
 
@@ -88,6 +89,8 @@ private slots:
     void windowAroundAFarRow();
     void windowWithPendingChangesReadsUpToTheRow();
     void gridReadsTheRowsAboveAtItsTop();
+    void rowHeaderAsWideAsItsWidestNumber_data();
+    void rowHeaderAsWideAsItsWidestNumber();
     void sortKeepsTheCurrentRecord_data();
     void sortKeepsTheCurrentRecord();
     void filterCondition_data();
@@ -357,6 +360,71 @@ void TestQueryPages::windowWithPendingChangesReadsUpToTheRow()
     QCOMPARE(codesOf(q), order.mid(0, q.recordCount()));
     QCOMPARE(q.updateStatus(0), UpdateStatus::Modified);
     q.cancelUpdates();
+}
+
+void TestQueryPages::rowHeaderAsWideAsItsWidestNumber_data()
+{
+    QTest::addColumn<int>("pageSize");
+    QTest::addColumn<int>("scrolls");   // pages read below the first as the grid goes down
+    QTest::addColumn<int>("locateAt");  // a far row found by its key (-1: none)
+    QTest::addColumn<bool>("hideLast"); // the last row hidden by the view
+    QTest::addColumn<bool>("biggerFont"); // the header's font grown after a first measure
+
+    QTest::newRow("one row") << 1 << 0 << -1 << false << false;
+    QTest::newRow("nine rows") << 9 << 0 << -1 << false << false;
+    QTest::newRow("ten rows") << 10 << 0 << -1 << false << false;
+    QTest::newRow("a page of 100") << 100 << 0 << -1 << false << false;
+    QTest::newRow("pages read down to 1000") << 100 << 9 << -1 << false << false;
+    QTest::newRow("a window far down") << 100 << 0 << 3000 << false << false;
+    QTest::newRow("the last of 100 hidden") << 100 << 0 << -1 << true << false;
+    QTest::newRow("a bigger font") << 100 << 0 << -1 << false << true;
+}
+
+/// The grid's row header takes the width of its widest number, as a header that measures every
+/// row would, whatever the rows read.
+void TestQueryPages::rowHeaderAsWideAsItsWidestNumber()
+{
+    QFETCH(int, pageSize);
+    QFETCH(int, scrolls);
+    QFETCH(int, locateAt);
+    QFETCH(bool, hideLast);
+    QFETCH(bool, biggerFont);
+    Query q;
+    paged(q, qMax(pageSize, 1));
+    DataSource ds(nullptr, &q);
+    DbGrid grid;
+    grid.setDataSource(&ds);
+    grid.resize(400, 300);
+    grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    if (pageSize > 0)
+        q.open();
+    for (int i = 0; i < scrolls; ++i)
+        q.fetchMore();
+    if (locateAt >= 0)
+        QVERIFY(q.locate("CODITE", codesInDatabase("NomIte asc nulls first, CodIte").at(locateAt)));
+    if (hideLast)
+        grid.setRowHidden(q.recordCount() - 1, true);
+    QCOMPARE(grid.queryModel()->rowCount(), q.recordCount());
+    if (biggerFont) {
+        const QSize before = grid.verticalHeader()->sizeHint();
+        QFont f = grid.verticalHeader()->font();
+        f.setPointSizeF(f.pointSizeF() * 3);
+        grid.verticalHeader()->setFont(f);
+        QVERIFY(grid.verticalHeader()->sizeHint().width() > before.width());
+    }
+
+    QHeaderView everyRow(Qt::Vertical);
+    everyRow.setModel(grid.queryModel());
+    everyRow.setFont(grid.verticalHeader()->font());
+    if (hideLast)
+        everyRow.setSectionHidden(q.recordCount() - 1, true);
+    QCOMPARE(grid.verticalHeader()->sizeHint(), everyRow.sizeHint());
+    if (pageSize > 0)
+        QVERIFY(grid.verticalHeader()->sizeHint().width()
+                >= grid.verticalHeader()->fontMetrics().horizontalAdvance(
+                    QString::number(q.recordCount() - (hideLast ? 1 : 0))));
+    q.close();
 }
 
 void TestQueryPages::gridReadsTheRowsAboveAtItsTop()

@@ -12,6 +12,61 @@
 #include "platform/widgets/Application.h"
 
 namespace {
+/// The rows' header: each row's label is its number (the model gives no other), so the widest
+/// label is one of the longest numbers, and the digits of a font have one width. Its size is
+/// measured on the first and the last row instead of the hundred first and hundred last, which
+/// the view asks again after every reading (a reset forgets the measure) and again at its layout.
+class RowNumberHeader : public QHeaderView
+{
+public:
+    explicit RowNumberHeader(QWidget *parent) : QHeaderView(Qt::Vertical, parent)
+    {
+        setSectionsClickable(true);
+        setHighlightSections(true);
+    }
+
+    QSize sizeHint() const override
+    {
+        const int n = count();
+        if (n == 0)
+            return QHeaderView::sizeHint();
+        int first = 0;
+        while (first < n && isSectionHidden(first))
+            ++first;
+        int last = n - 1;
+        while (last > first && isSectionHidden(last))
+            --last;
+        if (first >= n)
+            return QSize(0, 0);
+        // The labels hang on the rows' numbers alone: the measure holds until those two change,
+        // or the font or the style.
+        if (m_measured && m_first == first && m_last == last)
+            return m_hint;
+        QSize hint = QSize(0, 0).expandedTo(sectionSizeFromContents(first));
+        if (last != first)
+            hint = hint.expandedTo(sectionSizeFromContents(last));
+        m_measured = true;
+        m_first = first;
+        m_last = last;
+        m_hint = hint;
+        return hint;
+    }
+
+protected:
+    bool event(QEvent *e) override
+    {
+        if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange)
+            m_measured = false;
+        return QHeaderView::event(e);
+    }
+
+private:
+    mutable bool m_measured = false;
+    mutable int m_first = -1;
+    mutable int m_last = -1;
+    mutable QSize m_hint;
+};
+
 /// Cell editors take no more characters than the text column holds.
 class FieldDelegate : public QStyledItemDelegate
 {
@@ -79,6 +134,7 @@ private:
 
 DbGrid::DbGrid(QWidget *parent) : QTableView(parent), m_model(new QueryModel(nullptr, this))
 {
+    setVerticalHeader(new RowNumberHeader(this));
     setModel(m_model);
     setItemDelegate(new FieldDelegate(m_model, this));
     setSelectionMode(QAbstractItemView::SingleSelection);
