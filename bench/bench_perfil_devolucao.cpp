@@ -77,20 +77,7 @@ QString bchSqlNua(const QString &condicao)
 
 void bchPaginaNua(benchmark::State &state, const QString &condicao, const QVariantList &valores)
 {
-    const QString sql = bchSqlNua(condicao);
-    const int colunas = BenchKit::columnCount(sql);
-    for (auto _ : state) {
-        QSqlQuery q(Database::dbMain());
-        q.setForwardOnly(true);
-        q.prepare(sql);
-        int i = 0;
-        for (const QVariant &v : valores)
-            q.bindValue(i++, v);
-        q.bindValue(i, kPage);
-        q.exec();
-        if (BenchKit::readRows(q, colunas) != kPage)
-            state.SkipWithError("wrong row count");
-    }
+    BenchKit::readPages(state, bchSqlNua(condicao), valores, kPage);
 }
 
 /// The first page as the form opens it: the profile's query, read into the grid's model.
