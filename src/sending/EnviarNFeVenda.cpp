@@ -161,10 +161,10 @@ InicioEnvio leInicioEnvio(const TipoNota &tipo, const ChaveNota &chave)
 {
     // The billing parameters' row beside the note's (TEMPAR marks that FatPar has one).
     const int k = int(colunasEnvio(tipo).size());
-    QSqlQuery q = Database::exec(sqlNota(tipo, QStringLiteral(", fp.TEMPAR, fp.ENVIO_SERVICO, fp.IMPREF, fp.SUPRIMIR_ZEROS, "
-                                                              "fp.FLGDIFAL"),
-                                         QStringLiteral(" LEFT JOIN (SELECT FIRST 1 1 AS TEMPAR, ENVIO_SERVICO, IMPREF, "
-                                                        "SUPRIMIR_ZEROS, FLGDIFAL FROM FatPar) fp ON 1 = 1")),
+    QSqlQuery q = Database::exec(sqlNota(tipo, QStringLiteral(", fp.*"),
+                                         QStringLiteral(" LEFT JOIN (SELECT FIRST 1 1 AS TEMPAR, ")
+                                             + EnvioNotasNFe::colunasParametrosEnvio()
+                                             + QStringLiteral(" FROM FatPar) fp ON 1 = 1")),
                                  tipo.parametrosChave(chave));
     InicioEnvio r;
     if (!q.next()) {
@@ -173,12 +173,7 @@ InicioEnvio leInicioEnvio(const TipoNota &tipo, const ChaveNota &chave)
         return r;
     }
     r.nota = notaDe(tipo, chave, [&q](int i) { return q.value(i); });
-    if (q.value(k).isNull()) {
-        r.parametros.pedido.ambiente = nfe::ambienteNFe();
-        return r;
-    }
-    r.parametros.servico = Database::cleaned(q.value(k + 1)).toString().trimmed() == QLatin1String("S");
-    r.parametros.pedido = nfe::configuracaoPedido(q.value(k + 2), q.value(k + 3), q.value(k + 4));
+    r.parametros = EnvioNotasNFe::parametrosDaLinha(q.value(k).isNull() ? nullptr : &q, k + 1);
     return r;
 }
 

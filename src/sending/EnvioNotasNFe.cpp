@@ -91,17 +91,24 @@ bool envioPorServico()
            == QLatin1String("S");
 }
 
-ParametrosEnvio leParametrosEnvio()
+QString colunasParametrosEnvio() { return QStringLiteral("ENVIO_SERVICO, IMPREF, SUPRIMIR_ZEROS, FLGDIFAL"); }
+
+ParametrosEnvio parametrosDaLinha(const QSqlQuery *q, int primeira)
 {
     ParametrosEnvio p;
-    QSqlQuery q = Database::exec(QStringLiteral("select first 1 ENVIO_SERVICO, IMPREF, SUPRIMIR_ZEROS, FLGDIFAL from FatPar"));
-    if (q.next()) {
-        p.servico = Database::cleaned(q.value(0)).toString().trimmed() == QLatin1String("S");
-        p.pedido = nfe::configuracaoPedido(q.value(1), q.value(2), q.value(3));
-    } else {
+    if (!q) {
         p.pedido.ambiente = nfe::ambienteNFe();
+        return p;
     }
+    p.servico = Database::cleaned(q->value(primeira)).toString().trimmed() == QLatin1String("S");
+    p.pedido = nfe::configuracaoPedido(q->value(primeira + 1), q->value(primeira + 2), q->value(primeira + 3));
     return p;
+}
+
+ParametrosEnvio leParametrosEnvio()
+{
+    QSqlQuery q = Database::exec(QStringLiteral("select first 1 ") + colunasParametrosEnvio() + QStringLiteral(" from FatPar"));
+    return parametrosDaLinha(q.next() ? &q : nullptr, 0);
 }
 
 int idEstado(const QString &sigla)

@@ -13,6 +13,8 @@
 #include "notes/TipoNota.h"
 #include "platform/db/Decimal.h"
 
+class QSqlQuery;
+
 class Query;
 struct ContextoLogin;
 
@@ -50,6 +52,11 @@ struct ParametrosEnvio
     nfe::ConfiguracaoPedido pedido;
 };
 ParametrosEnvio leParametrosEnvio();
+/// The columns of FatPar leParametrosEnvio reads, for a caller that reads them beside its own.
+QString colunasParametrosEnvio();
+/// The parameters from a row holding those columns from `primeira` on; no row (`q` null) gives
+/// the defaults.
+ParametrosEnvio parametrosDaLinha(const QSqlQuery *q, int primeira);
 
 // --- the completion dialog's look-ups
 
