@@ -11,6 +11,8 @@
 #include <QSqlQuery>
 #include <QTest>
 
+#include <utility>
+
 #include "EsquemaNFe.h"
 #include "Respostas.h"
 #include "ServidorSocketTeste.h"
@@ -710,6 +712,63 @@ private slots:
         QCOMPARE(coluna(n, "PRCNFE").toString().size(), 15);
         QCOMPARE(f.FatPed->recordCount(), 1);
         QVERIFY2(f.pnSitFat->text().startsWith(QStringLiteral("Cancelado")), qPrintable(f.pnSitFat->text()));
+        gDireitos.clear();
+    }
+
+    // A paper note cancelled from the browser by keys takes its order release out of the
+    // invoiced ones: the reports of invoiced releases count it as cancelled on the note's
+    // cancellation date.
+    void navegadorCancelaPapel_data()
+    {
+        QTest::addColumn<int>("empresa");
+        QTest::addColumn<int>("numero");
+        QTest::addColumn<int>("pedido");
+        QTest::newRow("nota de papel") << 32 << 7306 << 5306;
+    }
+    void navegadorCancelaPapel()
+    {
+        QFETCH(int, empresa);
+        QFETCH(int, numero);
+        QFETCH(int, pedido);
+        auto liberacao = [empresa, pedido] {
+            QSqlQuery q = Database::exec(QStringLiteral("Select SITLIB, DTEDEL From PedLib Where CODEMP = :E and NUMRES = :N"),
+                                         {{QStringLiteral("E"), empresa}, {QStringLiteral("N"), pedido}});
+            return q.next() ? std::pair{Database::cleaned(q.value(0)).toString(), q.value(1).toDate()}
+                            : std::pair{QString(), QDate()};
+        };
+        QCOMPARE(liberacao().first, QStringLiteral("Faturado"));
+        gDireitos = QStringLiteral("SSSSS");
+        TfmManLn3 f;
+        f.show();
+        QVERIFY(QTest::qWaitForWindowActive(&f));
+        f.EdPsqNroNfs->setFocus();
+        QTest::keyClicks(f.EdPsqNroNfs, QString::number(numero));
+        for (QLineEdit *e : {f.EdPsqDteFat1, f.EdPsqDteFat2}) {
+            QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(e, Qt::Key_Backspace);
+        }
+        f.bSelecionar->click();
+        QVERIFY(f.FatPed->locate(QStringLiteral("TAB"), QStringLiteral("FP")));
+        QCOMPARE(f.FatPed->value(QStringLiteral("NRONFS")).toInt(), numero);
+        ModalRunner::enqueue([numero](QDialog *dlg) {
+            auto *d = qobject_cast<TfmManCno *>(dlg);
+            QVERIFY(d);
+            QTest::keyClicks(d->EdObCan.at(0), "erro de preco do item");
+            Respostas::digita(QStringLiteral("SIM"));
+            Respostas::digita(QStringLiteral("SIM"));
+            ModalRunner::enqueue([numero](QDialog *dlg) {
+                auto *c = qobject_cast<TfmConCn1_NFE *>(dlg);
+                QVERIFY2(c, qPrintable(Respostas::le(dlg).texto()));
+                QTest::keyClicks(c->EdNroNfs, QString::number(numero));
+                QTest::keyClick(c, Qt::Key_F12);
+            });
+            QTest::keyClick(d, Qt::Key_F12);
+        });
+        // The mnemonic clicks the button once its press is shown.
+        QTest::keyClick(f.grFat, Qt::Key_C, Qt::AltModifier);
+        QTRY_VERIFY2(f.pnSitFat->text().startsWith(QStringLiteral("Cancelado")), qPrintable(f.pnSitFat->text()));
+        QCOMPARE(ModalRunner::pending(), 0);
+        QCOMPARE(liberacao(), std::pair(QStringLiteral("Cancelado"), QDate::currentDate()));
         gDireitos.clear();
     }
 
