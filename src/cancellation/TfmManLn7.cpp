@@ -9,6 +9,7 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -78,6 +79,8 @@ int coluna(const Query &q, const QString &nome)
     return -1;
 }
 
+/// Documents the grid shows without scrolling.
+constexpr int kDocumentosVisiveis = 10;
 const QString kDica = QStringLiteral("Barra de espaço-Selecionar ou não um documento para emitir boleto");
 
 } // namespace
@@ -143,6 +146,10 @@ TfmManLn7::TfmManLn7(QWidget *parent) : TfmListaFiltrada(parent)
     grBol->addAction(acSelecionarTodos);
     grBol->addAction(acDesmarcarTodos);
     grBol->setContextMenuPolicy(Qt::ActionsContextMenu);
+    // The filters take most of the window: the grid keeps room for ten documents, so the marks
+    // are checked before the slips are issued (the window grows to it, within a 1366x768 screen).
+    grBol->setMinimumHeight(grBol->horizontalHeader()->sizeHint().height()
+                            + kDocumentosVisiveis * grBol->verticalHeader()->defaultSectionSize() + 2 * grBol->frameWidth());
     ll->addWidget(grBol, 1);
     layout->addWidget(gbLista, 1);
 

@@ -1,6 +1,7 @@
 #include <memory>
 
 #include <QAction>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -93,6 +94,7 @@ private slots:
     void init();
     void cleanup();
     void menuAbreOFormulario();
+    void gradeCabeNaTela();
     void selecao_data();
     void selecao();
     void espacoMarcaEDesce();
@@ -171,6 +173,30 @@ void TestBoletos::menuAbreOFormulario()
     QTest::mouseClick(fm->bSelecionar, Qt::LeftButton);
     QCOMPARE(fm->FatBol->recordCount(), 0);
     QVERIFY(!fm->bImprimir->isEnabled());
+    pri->mdiArea->closeAllSubWindows();
+    QTRY_COMPARE(pri->quantidadeAbertos(), 0);
+}
+
+// Opened from the menu on a 1366x768 screen, the window shows ten documents in its grid
+// (the filters above take most of its height) and still fits the workspace.
+void TestBoletos::gradeCabeNaTela()
+{
+    registraCancelamento();
+    TestDatabase::run(QStringLiteral("update GerEmp set FLGNFE = 'Nao' where CodEmp = 1;"));
+    auto pri = std::make_unique<TfmManPri>();
+    pri->PrimeiraAtivacao = QStringLiteral("N");
+    pri->resize(1366, 700);
+    pri->show();
+    QVERIFY(QTest::qWaitForWindowExposed(pri.get()));
+    pri->acao(QStringLiteral("FAT0309"))->trigger();
+    auto *fm = qobject_cast<TfmManLn7 *>(pri->formularioAberto(QStringLiteral("FAT0309")));
+    QVERIFY(fm);
+    QTRY_VERIFY(fm->grBol->isVisible());
+    const int linhas = fm->grBol->viewport()->height() / fm->grBol->verticalHeader()->defaultSectionSize();
+    QVERIFY2(linhas >= 10, qPrintable(QString::number(linhas)));
+    QWidget *janela = fm->parentWidget() ? fm->parentWidget() : fm;
+    QVERIFY2(janela->frameGeometry().height() <= pri->mdiArea->viewport()->height(),
+             qPrintable(QStringLiteral("%1 > %2").arg(janela->frameGeometry().height()).arg(pri->mdiArea->viewport()->height())));
     pri->mdiArea->closeAllSubWindows();
     QTRY_COMPARE(pri->quantidadeAbertos(), 0);
 }
