@@ -96,7 +96,7 @@ TfmManLn3::TfmManLn3(QWidget *parent) : TfmListaFiltrada(parent)
     pnSitFat = rotuloStatus(paineis, "pnSitFat");
     layout->addLayout(paineis);
     grPe4 = gradeDeItens(layout, "grPe4", DsPe4);
-    grPe4->setColumnsInCharacters({{"CODITE", "Item", 16},
+    grPe4->setColumnsInCharacters({{"CODITE", "Item", 19},
                                    {"DESPE4", " ", 40},
                                    {"QTPPE4", "    Quantidade", 12},
                                    {"VLUPE4", "          Unitario", 12},

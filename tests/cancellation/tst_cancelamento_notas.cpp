@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlQuery>
+#include <QStyle>
 #include <QTest>
 
 #include <utility>
@@ -859,6 +860,10 @@ private slots:
         QCOMPARE(texto.value("IPI"), QStringLiteral("0"));
         QCOMPARE(texto.value("ICMS"), QStringLiteral("18"));
         QCOMPARE(texto.value("Total Item"), QStringLiteral("340,00"));
+        // An item code of wide letters and digits is read whole in its column.
+        const int codigo = f.grPe4->fontMetrics().horizontalAdvance(QStringLiteral("M-002.0001.00001"));
+        QVERIFY2(f.grPe4->columnWidth(0) >= codigo + 2 * f.grPe4->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 8,
+                 qPrintable(QStringLiteral("%1 < %2").arg(f.grPe4->columnWidth(0)).arg(codigo)));
     }
 
     // With an order number given no other-type note is listed.
