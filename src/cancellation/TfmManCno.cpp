@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -15,6 +16,7 @@
 #include "frame/TfmConCn1_NFE.h"
 #include "notes/TipoNota.h"
 #include "platform/widgets/Application.h"
+#include "platform/widgets/ModalRunner.h"
 
 TfmManCno::TfmManCno(const TipoNota &tipo, const ChaveNota &chave, QWidget *parent)
     : TfmShowPadrao(parent), m_tipo(tipo), m_chave(chave)
@@ -104,8 +106,13 @@ void TfmManCno::bConfirmarClick()
     QStringList linhas;
     for (QLineEdit *e : EdObCan)
         linhas << e->text();
-    if (const QString recusa = CancelamentoNota::recusaMotivo(CancelamentoNota::motivoDe(linhas)); !recusa.isEmpty())
-        ErroNoCampo(recusa, EdObCan.first());
+    if (const QString recusa = CancelamentoNota::recusaMotivo(CancelamentoNota::motivoDe(linhas)); !recusa.isEmpty()) {
+        // The reason is told under its own caption, as a notice; the first line takes the focus.
+        QMessageBox aviso(QMessageBox::Information, QStringLiteral("Validação da observação"), recusa, QMessageBox::Ok, this);
+        ModalRunner::exec(&aviso);
+        EdObCan.first()->setFocus();
+        return;
+    }
     const std::optional<CancelamentoNota::Nota> nota = CancelamentoNota::le(m_tipo, m_chave);
     if (!nota)
         ErroNoCampo(QStringLiteral("Nota Fiscal não encontrada."));

@@ -3,6 +3,7 @@
 // sent voided with the note's own year and series, a paper note cancelled by its state alone,
 // what the database gives back posted once, and every failure of the program leaving the note
 // as it was.
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -657,6 +658,36 @@ private slots:
             const QByteArray xml = leBytes(QDir(m_pastas->retorno).filePath(QStringLiteral("101 INUTILIZADA - NF-e.xml")));
             QVERIFY2(xml.contains("<xJust>PEDIDO CANCELADO    PELO CLIENTE</xJust>"), xml.constData());
         }
+        gDireitos.clear();
+    }
+    // A reason refused in the dialog is told under its own caption as a notice, the note stays
+    // as it was and the first reason line takes the focus.
+    void motivoRecusadoNoDialogo_data()
+    {
+        QTest::addColumn<QString>("motivo");
+        QTest::addColumn<QString>("mensagem");
+        QTest::newRow("em branco") << "     " << "Obrigatório informar motivo do cancelamento. Informe e tente novamente.";
+        QTest::newRow("14 caracteres") << "cliente desist"
+                                       << "Necessário observação com no mínimo 15 caracteres. Verifique e tente novamente.";
+    }
+    void motivoRecusadoNoDialogo()
+    {
+        QFETCH(QString, motivo);
+        QFETCH(QString, mensagem);
+        gDireitos = QStringLiteral("SSSSS");
+        const NotaDemo n = notaDemo("FP");
+        TfmManCno d(*n.tipo, n.chave);
+        d.show();
+        QVERIFY(QTest::qWaitForWindowActive(&d));
+        QTest::keyClicks(d.EdObCan.at(0), motivo);
+        Respostas::ok();
+        QTest::keyClick(&d, Qt::Key_F12);
+        QCOMPARE(ModalRunner::pending(), 0);
+        QCOMPARE(Respostas::ultima().titulo, QStringLiteral("Validação da observação"));
+        QCOMPARE(Respostas::ultima().texto(), mensagem);
+        QVERIFY(!d.cancelada());
+        QCOMPARE(coluna(n, "SITFAT").toString(), QStringLiteral("Faturado"));
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(d.EdObCan.at(0)));
         gDireitos.clear();
     }
     // From the browser, by keys: the note found by its number among every family's, its items
