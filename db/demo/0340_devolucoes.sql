@@ -1,6 +1,8 @@
 -- Demo returns and receivables (the clients' addresses come from 0330): a receivable of three instalments
 -- (one already received) for the duplicata print, and two returns of company 1 confirmed
--- today with their entry notes (500: one sheet; 501: two sheets), plus one still open.
+-- today with their entry notes (500: one sheet; 501: two sheets), plus one still open. The
+-- confirmed return of 880 is an entry under the returns' pattern 1202, as the return forms write
+-- it (TIPPFA "Entrada").
 
 INSERT INTO FinCre (ID_FINCRE, CODEMP, CODCLI, CODVEN, NRONFS, DTEEMI, VALCRE, NUMRES) VALUES (900001, 1, 101, 2, 880, CURRENT_DATE - 10, 1500, 880);
 INSERT INTO FinCrp (ID_FINCRE, SEQCRP, NUMCRP, DTVCRP, VLPCRP, SLDCRP) VALUES (900001, 1, '000880/001', CURRENT_DATE + 20, 500, 500);
@@ -8,8 +10,8 @@ INSERT INTO FinCrp (ID_FINCRE, SEQCRP, NUMCRP, DTVCRP, VLPCRP, SLDCRP) VALUES (9
 INSERT INTO FinCrp (ID_FINCRE, SEQCRP, NUMCRP, DTVCRP, VLPCRP, SLDCRP, VPPCRP, DULCRP, FLPCRP) VALUES (900001, 3, '000880/003', CURRENT_DATE - 5, 500, 0, 500, CURRENT_DATE - 5, '*');
 
 INSERT INTO FatDev (CODEMP, DTERES, NUMRES, SEQLIB, SEQFAT, SEQDEV, SITDEV, NRONFS, QTDNFS, NUMNFS, NFSCLI, UFEDEV, CODCLI, CODVEN,
-                    CODPFA, DTEDEV, HREDEV, FLGIMP, FLGSIN, FLGENT, DESNAT, CODCF1, TOTDEV, TOTGER, BASICM, TOTICM)
-VALUES (1, CURRENT_DATE - 10, 880, 1, 1, 1, 'Devolvido', 3001, 1, 880, 4411, 'SP', 101, 2, '5102', CURRENT_DATE, '10:15:00', 'Nao', 'Nao',
+                    CODPFA, TIPPFA, DTEDEV, HREDEV, FLGIMP, FLGSIN, FLGENT, DESNAT, CODCF1, TOTDEV, TOTGER, BASICM, TOTICM)
+VALUES (1, CURRENT_DATE - 10, 880, 1, 1, 1, 'Devolvido', 3001, 1, 880, 4411, 'SP', 101, 2, '1202', 'Entrada', CURRENT_DATE, '10:15:00', 'Nao', 'Nao',
         'X', 'DEVOLUCAO DE VENDA', '1.202', 200, 200, 200, 36);
 INSERT INTO FatDv2 (CODEMP, DTERES, NUMRES, SEQLIB, SEQFAT, SEQDEV, SEQDV2, NRODV2, SEQNFD, CODCLP, CODGRU, CODSUB, CODPRO, DESDV2,
                     CODUND, ULTQTD, VLQDV2, TOTDV2, TRBICM, ICMDV2, TRBIPI, IPIDV2)

@@ -2,7 +2,6 @@
 #include "nfe/ContratoNFe.h"
 
 #include <initializer_list>
-#include <stdexcept>
 
 #include <QSqlQuery>
 #include <QHash>
@@ -1023,30 +1022,24 @@ const LeituraFamilia &leituraRma()
 
 } // namespace
 
-std::optional<NotaPedido> leNotaPedido(const ChaveNota &chave) { return leNota(leituraComercial(), chave); }
-
-std::optional<NotaPedido> leNotaPedidoOutras(const ChaveNota &chave) { return leNota(leituraOutras(), chave); }
-
-std::optional<NotaPedido> leNotaPedidoDevolucao(const ChaveNota &chave) { return leNota(leituraDevolucao(), chave); }
-
-std::optional<NotaPedido> leNotaPedidoRma(const ChaveNota &chave) { return leNota(leituraRma(), chave); }
-
-std::optional<NotaPedido> leNotaPedidoCom(LeitorPedido leitor, const ChaveNota &chave, const ColunasDoCabecalho &colunas)
+std::optional<NotaPedido> leNotaPedido(const ChaveNota &chave, const ColunasDoCabecalho *colunas)
 {
-    const LeituraFamilia *f = leitor == &leNotaPedido           ? &leituraComercial()
-                              : leitor == &leNotaPedidoOutras    ? &leituraOutras()
-                              : leitor == &leNotaPedidoDevolucao ? &leituraDevolucao()
-                              : leitor == &leNotaPedidoRma       ? &leituraRma()
-                                                                 : nullptr;
-    if (!f)
-        throw std::invalid_argument("leNotaPedidoCom: not a reader of this file");
-    return leNota(*f, chave, &colunas);
+    return leNota(leituraComercial(), chave, colunas);
 }
 
-bool leitorComColunas(LeitorPedido leitor)
+std::optional<NotaPedido> leNotaPedidoOutras(const ChaveNota &chave, const ColunasDoCabecalho *colunas)
 {
-    return leitor == &leNotaPedido || leitor == &leNotaPedidoOutras || leitor == &leNotaPedidoDevolucao
-           || leitor == &leNotaPedidoRma;
+    return leNota(leituraOutras(), chave, colunas);
+}
+
+std::optional<NotaPedido> leNotaPedidoDevolucao(const ChaveNota &chave, const ColunasDoCabecalho *colunas)
+{
+    return leNota(leituraDevolucao(), chave, colunas);
+}
+
+std::optional<NotaPedido> leNotaPedidoRma(const ChaveNota &chave, const ColunasDoCabecalho *colunas)
+{
+    return leNota(leituraRma(), chave, colunas);
 }
 
 ConfiguracaoPedido leConfiguracaoPedido()

@@ -24,6 +24,7 @@ struct TabelaNumeroNFe;
 struct FiltrosAcompanhamento;
 struct TipoNota;
 namespace nfe {
+struct ColunasDoCabecalho;
 struct DadosNFe;
 struct NotaPedido;
 }
@@ -177,8 +178,10 @@ struct FaceEnvio
     QString comandoEnvio;
     /// The send list names a supplier, not a client, and only sends (the RMA notes').
     bool envioAoFornecedor = false;
-    /// The note as the NF-e request's writer takes it; none when the note is not there.
-    std::optional<nfe::NotaPedido> (*lePedido)(const ChaveNota &) = nullptr;
+    /// The note as the NF-e request's writer takes it; none when the note is not there. With
+    /// columns of the send (nfe::ColunasDoCabecalho), the reader gives their values from its
+    /// header's statement, or leaves them empty and the send reads them on its own.
+    std::optional<nfe::NotaPedido> (*lePedido)(const ChaveNota &, const nfe::ColunasDoCabecalho *) = nullptr;
     /// The send list's condition over the header table (issued, NF-e, not sent).
     QString condicaoEnvio;
     /// The state word an authorisation gives the note (an RMA note's "Faturado"); empty: kept.

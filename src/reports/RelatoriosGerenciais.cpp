@@ -336,6 +336,11 @@ RelatorioDeclarado rgPedidosFaturados(const QDate &abertura)
 /// The returns of invoices (FatDev "Devolvido", not deferred) and of releases (FatDep
 /// "Concluido") as one list, each with its release (when there is one) and its people. Read by
 /// one statement: nothing is written to read it.
+/// A return is total (FlgTot "Sim") when it took back the whole quantity of every item of its
+/// invoice (FatDv2: ULTQTD against the invoiced QTPDV2) or of its release (FatDe2: ULTQTS
+/// against the released QTLDE2), as the database keeps the items; no form writes the header's
+/// FLGTOT, so a stored "Sim" (rows of older data) counts and anything else is derived. A return
+/// whose items carry no invoiced quantity (rows loaded without them) keeps what it holds.
 const char *const RG_DEVOLUCOES = R"sql( From (
  Select CAST('NF' AS VARCHAR(2)) as Origem, dev.CodEmp, dev.DteRes as DteOrd, dev.NumRes, dev.SeqLib,
         dev.SeqFat * 10000 + dev.SeqDev as SeqDoc, lib.DteFat as DteRes, dev.NumNfs, dev.DteDev, dev.HreDev,
@@ -345,7 +350,16 @@ const char *const RG_DEVOLUCOES = R"sql( From (
         CAST(COALESCE(dev.BasCom, 0) AS NUMERIC(15,2)) as BasCom, CAST(COALESCE(dev.TotCom, 0) AS NUMERIC(15,2)) as TotCom,
         CAST(dev.ObsMdv AS VARCHAR(500)) as ObsDev, dev.CodUsu, usu.LogUsu,
         COALESCE(dev.NroNfs, 0) as NfsCli, COALESCE(dev.NfsCli, 0) as NfsDev,
-        lib.ModPfa, COALESCE(dev.FlgTot, 'Nao') as FlgTot, lib.PedTip, lib.FlgDif
+        lib.ModPfa,
+        CAST(CASE WHEN dev.FlgTot = 'Sim' THEN 'Sim'
+                  WHEN EXISTS (Select 1 From FatDv2 i Where i.CodEmp = dev.CodEmp and i.DteRes = dev.DteRes
+                                  and i.NumRes = dev.NumRes and i.SeqLib = dev.SeqLib and i.SeqFat = dev.SeqFat
+                                  and i.SeqDev = dev.SeqDev and i.QtpDv2 > 0)
+                   and NOT EXISTS (Select 1 From FatDv2 i Where i.CodEmp = dev.CodEmp and i.DteRes = dev.DteRes
+                                  and i.NumRes = dev.NumRes and i.SeqLib = dev.SeqLib and i.SeqFat = dev.SeqFat
+                                  and i.SeqDev = dev.SeqDev and COALESCE(i.UltQtd, 0) < COALESCE(i.QtpDv2, 0))
+                  THEN 'Sim' ELSE 'Nao' END AS VARCHAR(3)) as FlgTot,
+        lib.PedTip, lib.FlgDif
    From FatDev dev
    LEFT JOIN PedLib lib ON (lib.CodEmp = dev.CodEmp and lib.DteRes = dev.DteRes and lib.NumRes = dev.NumRes
                             and lib.SeqLib = dev.SeqLib)
@@ -359,7 +373,16 @@ const char *const RG_DEVOLUCOES = R"sql( From (
         CAST(COALESCE(dep.TotDep, 0) AS NUMERIC(15,2)), CAST(0 AS NUMERIC(15,2)),
         CAST(COALESCE(dep.BasCom, 0) AS NUMERIC(15,2)), CAST(COALESCE(dep.TotCom, 0) AS NUMERIC(15,2)),
         CAST(dep.ObsDep AS VARCHAR(500)), dep.CodUsu, usu.LogUsu, 0, 0,
-        lib.ModPfa, COALESCE(dep.FlgTot, 'Nao'), lib.PedTip, lib.FlgDif
+        lib.ModPfa,
+        CAST(CASE WHEN dep.FlgTot = 'Sim' THEN 'Sim'
+                  WHEN EXISTS (Select 1 From FatDe2 i Where i.CodEmp = dep.CodEmp and i.DteRes = dep.DteRes
+                                  and i.NumRes = dep.NumRes and i.SeqLib = dep.SeqLib and i.SeqDep = dep.SeqDep
+                                  and i.QtlDe2 > 0)
+                   and NOT EXISTS (Select 1 From FatDe2 i Where i.CodEmp = dep.CodEmp and i.DteRes = dep.DteRes
+                                  and i.NumRes = dep.NumRes and i.SeqLib = dep.SeqLib and i.SeqDep = dep.SeqDep
+                                  and COALESCE(i.UltQts, 0) < COALESCE(i.QtlDe2, 0))
+                  THEN 'Sim' ELSE 'Nao' END AS VARCHAR(3)),
+        lib.PedTip, lib.FlgDif
    From FatDep dep
    LEFT JOIN PedLib lib ON (lib.CodEmp = dep.CodEmp and lib.DteRes = dep.DteRes and lib.NumRes = dep.NumRes
                             and lib.SeqLib = dep.SeqLib)

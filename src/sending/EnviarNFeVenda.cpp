@@ -134,25 +134,26 @@ NotaVenda notaDe(const TipoNota &tipo, const ChaveNota &chave, const std::functi
 
 std::optional<NotaVenda> leNota(const TipoNota &tipo, const ChaveNota &chave, bool comPedido)
 {
-    // With the request: the state checked and the request written come from one statement of
-    // the request's reading, in its transaction.
-    if (comPedido && tipo.lePedido && nfe::leitorComColunas(tipo.lePedido)) {
-        const nfe::ColunasDoCabecalho colunas{colunasEnvio(tipo), {}};
-        std::optional<nfe::NotaPedido> pedido = nfe::leNotaPedidoCom(tipo.lePedido, chave, colunas);
-        if (!pedido)
-            return std::nullopt;
-        NotaVenda n = notaDe(tipo, chave, [&colunas](int i) { return colunas.valores.value(i); });
-        n.pedido = std::move(pedido);
-        return n;
-    }
     // One read: the state checked and the request written come from the same moment of the note.
     TransactionScope leitura;
+    std::optional<nfe::NotaPedido> pedido;
+    if (comPedido && tipo.lePedido) {
+        // The send's columns in the statement of the request's header, when the family's
+        // reader takes them; else (or without a request) the note's own statement below.
+        const nfe::ColunasDoCabecalho colunas{colunasEnvio(tipo), {}};
+        pedido = tipo.lePedido(chave, &colunas);
+        if (pedido && colunas.valores.size() == colunas.expressoes.size()) {
+            NotaVenda n = notaDe(tipo, chave, [&colunas](int i) { return colunas.valores.value(i); });
+            n.pedido = std::move(pedido);
+            leitura.commit();
+            return n;
+        }
+    }
     QSqlQuery q = Database::exec(sqlNota(tipo), tipo.parametrosChave(chave));
     if (!q.next())
         return std::nullopt;
     NotaVenda n = notaDe(tipo, chave, [&q](int i) { return q.value(i); });
-    if (comPedido && tipo.lePedido)
-        n.pedido = tipo.lePedido(chave);
+    n.pedido = std::move(pedido);
     leitura.commit();
     return n;
 }
@@ -194,7 +195,7 @@ std::optional<QString> confereCadastros(const NotaVenda &nota)
     if (nota.pedido)
         return nfe::confereCadastros(*nota.pedido);
     if (nota.tipo && nota.tipo->lePedido)
-        if (const std::optional<nfe::NotaPedido> pedido = nota.tipo->lePedido(nota.chave))
+        if (const std::optional<nfe::NotaPedido> pedido = nota.tipo->lePedido(nota.chave, nullptr))
             return nfe::confereCadastros(*pedido);
     return std::nullopt;
 }

@@ -234,7 +234,7 @@ void TestTiposNota::registroSubstituido()
 }
 
 namespace {
-std::optional<nfe::NotaPedido> semPedido(const ChaveNota &) { return std::nullopt; }
+std::optional<nfe::NotaPedido> semPedido(const ChaveNota &, const nfe::ColunasDoCabecalho *) { return std::nullopt; }
 std::optional<nfe::DadosNFe> semDados(const ChaveNota &) { return std::nullopt; }
 
 /// The test kind with every facet declared and complete.

@@ -207,6 +207,7 @@ private slots:
     void printedHeaderAndTotals();
     void demoOfBothCompanies_data();
     void demoOfBothCompanies();
+    void demoReturnUnderItsPattern();
 
 private:
     void abre();
@@ -222,7 +223,8 @@ private:
 
 void TestNotasEmitidasGlobal::init()
 {
-    const bool demo = QByteArray(QTest::currentTestFunction()) == "demoOfBothCompanies";
+    const QByteArray caso(QTest::currentTestFunction());
+    const bool demo = caso == "demoOfBothCompanies" || caso == "demoReturnUnderItsPattern";
     m_db = std::make_unique<TestDatabase>(demo, demo ? QString() : ngDatas(NG_FIXTURE));
     relatorios::contextoPadrao(QStringLiteral("MATRIZ"));
     // The returns' forms work for company 1, of São Paulo, by a login with every right.
@@ -550,6 +552,29 @@ void TestNotasEmitidasGlobal::demoOfBothCompanies()
     QVERIFY(pdf.contains(QStringLiteral("Empresa : %1 -").arg(empresa)));
     QVERIFY2(pdf.contains(formatNumber(soma("TOTGER"), QStringLiteral("###,###,##0.00"))),
              qPrintable(formatNumber(soma("TOTGER"), QStringLiteral("###,###,##0.00"))));
+}
+
+// The demo's confirmed return of order 880 (the customer's note 4411) is an entry under its
+// pattern, as the return forms write it: its entry, opened from the returns list by F3, names the
+// pattern (the row held no kind, so nothing found its pattern).
+void TestNotasEmitidasGlobal::demoReturnUnderItsPattern()
+{
+    std::unique_ptr<QWidget> w(CriaFormulario(QStringLiteral("FAT02040101"), QString(), nullptr));
+    auto *lista = qobject_cast<TfmManEno *>(w.get());
+    QVERIFY(lista);
+    lista->setAttribute(Qt::WA_DeleteOnClose, false);
+    relatorios::ativa(lista);
+    lista->EdPsqNfsCli->setFocus();
+    QTest::keyClicks(lista->EdPsqNfsCli, QStringLiteral("4411"));
+    QTest::keyClick(lista->EdPsqNfsCli, Qt::Key_Tab);
+    QTest::mouseClick(lista->bSelecionar, Qt::LeftButton);
+    QCOMPARE(lista->FatDev->recordCount(), 1);
+    lista->grDev->setFocus();
+    QTest::keyClick(lista->grDev, Qt::Key_F3);
+    QPointer<TfmManEn1> ed = TfmManEn1::aberta();
+    QVERIFY(ed);
+    QCOMPARE(ed->lbDscPfa->text(), QString("DEVOLUCAO DE VENDA"));
+    delete ed.data();
 }
 
 QTEST_MAIN(TestNotasEmitidasGlobal)

@@ -26,6 +26,7 @@
 #include "platform/widgets/ModalRunner.h"
 #include "platform/widgets/QueryModel.h"
 #include "reports/RegistroRelatorios.h"
+#include "returns/RegistroDevolucoes.h"
 #include "reports/TfmRelatorioGerencial.h"
 #include "relatorios_fixture.h"
 #include "services/ContextoLogin.h"
@@ -187,6 +188,31 @@ QStringList linhas(const QByteArray &b)
 
 QString dados() { return qEnvironmentVariable("QUARVEL_SOURCE_DIR") + QStringLiteral("/tests/reports/data/"); }
 
+/// A world where a sale is invoiced and returned through the forms: company 1 (SP), client 102
+/// (RJ) of seller 7, one product, the returns' billing pattern, and order 2 of one item (one
+/// bolt of 200.00) released for invoicing.
+const char *const RG_DEVOLUCAO_PELOS_FORMULARIOS = R"sql(
+INSERT INTO GerEmp (CODEMP, APEEMP, NOMEMP, SIGUFE, CODFIL) VALUES (1, 'MATRIZ', 'Matriz de Teste', 'SP', 0);
+INSERT INTO GerPar (ID_GERPAR, FLGDEL, SEQIMP) VALUES (1, ' ', 0);
+INSERT INTO FatPar (ID_FATPAR, QTDLIN, QTDNOT) VALUES (1, 12, 66);
+INSERT INTO GerUsu (CODUSU, LOGUSU, NOMUSU, CODEMP, CODGUS) VALUES (5, 'TESTE', 'Usuario de Teste', 1, 1);
+INSERT INTO FinVen (CODVEN, APEVEN, NOMVEN) VALUES (7, 'SETE', 'VENDEDOR SETE');
+INSERT INTO FinCli (CODCLI, NOMCLI, APECLI, UFFCLI, CODVEN) VALUES (102, 'CLIENTE CARIOCA LTDA', 'CARIOCA', 'RJ', 7);
+INSERT INTO EstPfa (CODPFA, TIPPFA, DSCPFA, INTFIN, ATUEST, MODPFA, LOCPFA, CODCF1)
+VALUES ('DEV-OE', 'Entrada', 'DEVOLUCAO DE FORA', 'Nao', 'Nao', 'Devolucoes', 'Outros Estados', '2202');
+INSERT INTO EstClp (CODCLP) VALUES ('1');
+INSERT INTO EstGru (CODGRU, NOMGRU) VALUES ('001', 'FIXACAO');
+INSERT INTO EstSub (CODGRU, CODSUB, NOMSUB) VALUES ('001', '0001', 'PARAFUSOS');
+INSERT INTO EstPro (CODCLP, CODGRU, CODSUB, CODPRO, DSCPRO, CODUNS, SAIIPI, SAIICM) VALUES ('1', '001', '0001', '00001', 'PARAFUSO', 'PC', 0, 0);
+INSERT INTO EstIte (CODEMP, CODCLP, CODGRU, CODSUB, CODPRO, VPFITE) VALUES (1, '1', '001', '0001', '00001', 4);
+INSERT INTO EstQte (CODEMP, CODCLP, CODGRU, CODSUB, CODPRO) VALUES (1, '1', '001', '0001', '00001');
+INSERT INTO PedRes (CODEMP, DTERES, NUMRES, CODCLI, UFERES, MODPFA, TIPPFA, QTPRES) VALUES (1, '2026-11-02', 2, 102, 'RJ', 'Vendas', 'Saida', 1);
+INSERT INTO PedLib (CODEMP, DTERES, NUMRES, SEQLIB, DTELIB, CODCLI, PEDTIP, SITLIB)
+  SELECT CODEMP, DTERES, NUMRES, 1, DTERES, CODCLI, 0, 'Concluido' FROM PedRes;
+INSERT INTO PedLb2 (CODEMP, DTERES, NUMRES, SEQLIB, SEQLB2, CODCLP, CODGRU, CODSUB, CODPRO, DESLB2, ULTQTS, VLULB2, VLQLB2)
+VALUES (1, '2026-11-02', 2, 1, 1, '1', '001', '0001', '00001', 'PARAFUSO', 1, 200, 200);
+)sql";
+
 void entraComo(const QString &usuario)
 {
     ModalRunner::enqueue([usuario](QDialog *d) {
@@ -229,6 +255,8 @@ private slots:
     void releaseTakesItsInvoiceData();
     void openedFromTheMenuByKeys_data();
     void openedFromTheMenuByKeys();
+    void wholeReturnByTheFormsIsTotal_data();
+    void wholeReturnByTheFormsIsTotal();
 
 private:
     TfmRelatorioGerencial *abre(R r)
@@ -254,6 +282,9 @@ private:
 // The reports only read: one database for the class; the restricted mode is set back before each case.
 void TestRelatoriosGerenciais::initTestCase()
 {
+    registraRelatorios();
+    registraTiposComerciais();
+    registraDevolucoes();
     m_db = std::make_unique<TestDatabase>(false, QString::fromUtf8(RG_FIXTURE));
 }
 
@@ -774,6 +805,51 @@ void TestRelatoriosGerenciais::openedFromTheMenuByKeys()
     QVERIFY2(Respostas::mostradas().isEmpty(), qPrintable(Respostas::ultima().texto()));
     QVERIFY(fm->consulta->isActive());
     fm->close();
+}
+
+// A return of the whole invoice, typed in the returns' forms, is a total return: the report
+// reads it from the items the database keeps (the header's FLGTOT, which no form writes, said
+// every return was partial).
+void TestRelatoriosGerenciais::wholeReturnByTheFormsIsTotal_data()
+{
+    QTest::addColumn<QString>("tipo");
+    QTest::addColumn<QStringList>("pedidos");
+    QTest::newRow("totais") << "Devoluções Totais" << QStringList{"2"};
+    QTest::newRow("parciais") << "Devoluções Parciais" << QStringList{};
+    QTest::newRow("todos") << "Todos" << QStringList{"2"};
+}
+
+void TestRelatoriosGerenciais::wholeReturnByTheFormsIsTotal()
+{
+    QFETCH(QString, tipo);
+    QFETCH(QStringList, pedidos);
+    // A world of its own; the class's database is made again after it.
+    m_db.reset();
+    const auto deVolta = qScopeGuard([this] {
+        delete m_fm.data();
+        Respostas::limpa();
+        m_db.reset();
+        m_db = std::make_unique<TestDatabase>(false, QString::fromUtf8(RG_FIXTURE));
+    });
+    m_db = std::make_unique<TestDatabase>(false, QString::fromUtf8(RG_DEVOLUCAO_PELOS_FORMULARIOS));
+    relatorios::contextoPadrao(QStringLiteral("MATRIZ"));
+    ContextoAtual().codEmp = 1;
+    ContextoAtual().ufEmp = QStringLiteral("SP");
+    ContextoAtual().codGUs = 1;
+    ContextoAtual().direitos = QStringLiteral("SSSSS");
+    relatorios::liberaEEmite(1, QDate(2026, 11, 2), 2, relatorios::Emissao::PapelImpresso, 1002);
+    if (QTest::currentTestFailed())
+        return;
+    // Its one item returned whole, on the customer's note 4002.
+    relatorios::devolucaoNaNotaDoCliente(1002, QDate::currentDate(), 4002, QStringLiteral("DEV-OE"), 0);
+    if (QTest::currentTestFailed())
+        return;
+    Respostas::limpa();
+    abre(R::DevolucoesPedidos);
+    preenche(m_fm, {{"rgTipo", tipo}});
+    seleciona();
+    QVERIFY2(Respostas::mostradas().isEmpty(), qPrintable(Respostas::ultima().texto()));
+    QCOMPARE(coluna(m_fm, "NUMRES"), pedidos);
 }
 
 QUARVEL_TEST_MAIN(TestRelatoriosGerenciais)

@@ -29,6 +29,7 @@
 #include "envio_fixture.h"
 #include "outras_envio_fixture.h"
 #include "nfe/ContratoNFe.h"
+#include "nfe/PedidoBanco.h"
 #include "platform/files/IniFile.h"
 #include "platform/db/Database.h"
 #include "platform/widgets/ModalRunner.h"
@@ -183,6 +184,17 @@ const Familia &familia(const QString &nome)
 
 using familiasEnvio::Familia;
 using familiasEnvio::familias;
+
+namespace {
+
+/// The reader a kind of the test declares: it hands its work to the family's own reader.
+nfe::LeitorPedido g_leitorDaFamilia = nullptr;
+std::optional<nfe::NotaPedido> lePeloLeitorDaFamilia(const ChaveNota &chave, const nfe::ColunasDoCabecalho *colunas)
+{
+    return g_leitorDaFamilia(chave, colunas);
+}
+
+} // namespace
 
 class TestEnviaFamilias : public QObject
 {
@@ -415,6 +427,42 @@ private slots:
         QVERIFY2(fam.valor(nro, "ENVNFE").toString() == QLatin1String("Sim"),
                  qPrintable(envio::mostradas() + f.memo_erro->toPlainText()));
         QVERIFY2(envio < 15, qPrintable(QStringLiteral("%1 statements").arg(envio)));
+    }
+
+    // The note a send reads comes in one statement of its header, whatever function a kind
+    // names as its reader: a kind whose reader hands the work to its family's (a wrapper, a
+    // reader of a kind registered elsewhere) reads the note as its family does, with the
+    // send's columns from the same statement.
+    void leitorQueDelega_data() { comandos_data(); }
+    void leitorQueDelega()
+    {
+        QFETCH(QString, familia);
+        const Familia &fam = familiasEnvio::familia(familia);
+        const int nro = prepara(fam);
+        TfmManLn7_NFE &f = abreEm(fam, nro);
+        const ChaveNota chave = f.chaveAtual();
+        const TipoNota &daFamilia = f.tipo();
+        TipoNota delegado = daFamilia;
+        g_leitorDaFamilia = daFamilia.lePedido;
+        delegado.lePedido = &lePeloLeitorDaFamilia;
+        const auto le = [&chave](const TipoNota &tipo, quint64 &comandos) {
+            const quint64 antes = Database::statementsRun();
+            std::optional<EnvioVenda::NotaVenda> n = EnvioVenda::leNota(tipo, chave, true);
+            comandos = Database::statementsRun() - antes;
+            return n;
+        };
+        quint64 proprios = 0, delegados = 0;
+        const std::optional<EnvioVenda::NotaVenda> propria = le(daFamilia, proprios);
+        const std::optional<EnvioVenda::NotaVenda> delegada = le(delegado, delegados);
+        QVERIFY(propria && delegada);
+        QCOMPARE(delegada->numero, nro);
+        QCOMPARE(delegada->numero, propria->numero);
+        QCOMPARE(delegada->sitFat, propria->sitFat);
+        QCOMPARE(delegada->nomEmp, propria->nomEmp);
+        QCOMPARE(delegada->idPaiCli, propria->idPaiCli);
+        QVERIFY(delegada->pedido);
+        QCOMPARE(delegada->pedido->numero, nro);
+        QCOMPARE(delegados, proprios);
     }
 
     // The note's mail by the NF-e's environment: in production to the family's recipients; in

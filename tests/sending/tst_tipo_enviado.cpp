@@ -66,7 +66,7 @@ int leiturasPedido = 0;
 
 /// The kind's reader into the request's note: the writer's sample note under this note's number
 /// and the key it holds (the send puts the key it stores in its place).
-std::optional<nfe::NotaPedido> lePedidoDoTeste(const ChaveNota &chave)
+std::optional<nfe::NotaPedido> lePedidoDoTeste(const ChaveNota &chave, const nfe::ColunasDoCabecalho *)
 {
     ++leiturasPedido;
     const QVariant seq = Database::cleaned(Database::scalar(
