@@ -46,13 +46,24 @@ bool numerica(const QString &c)
     return false;
 }
 
-QString mostra(const QVariant &v)
+// Quantities, unit values and rates keep four decimals; the money columns two.
+const char *const kQuatroCasas[] = {"QTPGE2", "VLUGE2", "IPIGE2", "ICMGE2", "ALIQPIS", "ALIQCOF", "PERIMPII"};
+
+// What a box or a grid cell shows, in the form a clerk types it: a number with the decimal
+// comma and the thousands dot. The boxes are read back through Decimal::parse, which takes the
+// Brazilian form first, so a number shown the C way ("1.500") would come back a thousand times
+// larger the next time the box is read.
+QString mostra(const QVariant &v, const QString &coluna = {})
 {
     if (!v.isValid() || v.isNull())
         return {};
     if (v.metaType().id() == Decimal::metaTypeId() || v.metaType().id() == QMetaType::Double)
-        if (auto d = Decimal::fromVariant(v))
-            return d->toString();
+        if (auto d = Decimal::fromVariant(v)) {
+            bool quatro = false;
+            for (const char *c : kQuatroCasas)
+                quatro = quatro || coluna == QLatin1String(c);
+            return formatNumber(*d, quatro ? QStringLiteral("###,###,##0.0000") : QStringLiteral("###,###,##0.00"));
+        }
     return v.toString().trimmed();
 }
 
@@ -397,7 +408,7 @@ void PainelItensOutraNota::recarrega(int nroFoco)
     const int colunas = int(grade.size()) + (m_variante == outras::VarianteItens::NFe ? 1 : 0);
     const int linhaFoco = preencheGrade(grGe2, colunas, nroFoco, [&](const QVariantMap &l, int c) {
         if (c < int(grade.size()))
-            return mostra(l.value(QLatin1String(grade.at(c).coluna)));
+            return mostra(l.value(QLatin1String(grade.at(c).coluna)), QLatin1String(grade.at(c).coluna));
         return m_comDeclaracao.contains(l.value(QStringLiteral("ID_FATGE2")).toInt()) ? QStringLiteral("*") : QString();
     });
     if (!m_editando) {
@@ -409,15 +420,15 @@ void PainelItensOutraNota::recarrega(int nroFoco)
 void PainelItensOutraNota::mostraItem()
 {
     for (const Campo &c : std::as_const(m_campos))
-        c.edit->setText(mostra(m_item.value(c.coluna)));
+        c.edit->setText(mostra(m_item.value(c.coluna), c.coluna));
     for (const Campo &c : std::as_const(m_impostos))
         if (!m_digitados.contains(c.coluna))
-            c.edit->setText(mostra(m_item.value(c.coluna)));
+            c.edit->setText(mostra(m_item.value(c.coluna), c.coluna));
     if (nfe()) {
         const int i = edMotivo->findData(m_item.value(QStringLiteral("CODDESONERACAO")).toInt());
         edMotivo->setCurrentIndex(i);
     }
-    EdTotGe2->setText(mostra(m_item.value(QStringLiteral("TOTGE2"))));
+    EdTotGe2->setText(mostra(m_item.value(QStringLiteral("TOTGE2")), QStringLiteral("TOTGE2")));
     contador();
 }
 

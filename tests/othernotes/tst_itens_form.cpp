@@ -91,6 +91,8 @@ private slots:
     void f12GuardaOItemDigitado_data();
     void f12GuardaOItemDigitado();
     void escNaGradeSai();
+    void quantidadeComVirgula_data();
+    void quantidadeComVirgula();
 
 private:
     std::unique_ptr<TestDatabase> m_db;
@@ -617,7 +619,7 @@ void TstItensForm::enterNoFormularioDeEntrada()
     QCOMPARE(QApplication::focusWidget(), p.EdQtpGe2);
     QTest::keyClicks(p.EdQtpGe2, QStringLiteral("3"));
     enter(p.EdQtpGe2);
-    QCOMPARE(p.EdTotGe2->text(), QStringLiteral("29.70"));
+    QCOMPARE(p.EdTotGe2->text(), QStringLiteral("29,70"));
     for (QLineEdit *caixa : {p.EdVluGe2, p.EdIpiGe2, p.EdIcmGe2}) {
         caixa->setFocus();
         enter(caixa);
@@ -773,7 +775,7 @@ void TstItensForm::f12GuardaOItemDigitado()
     QCOMPARE(nota(QStringLiteral("SELECT COUNT(*) FROM FatGe2")).toInt(), completo ? 1 : 0);
     if (!completo) {
         QVERIFY(p.editando());
-        QCOMPARE(p.EdQtpGe2->text(), QStringLiteral("2"));
+        QCOMPARE(p.EdQtpGe2->text(), QStringLiteral("2,0000"));
     }
 }
 
@@ -789,6 +791,58 @@ void TstItensForm::escNaGradeSai()
     QCOMPARE(sair.size(), 0);
     QTest::keyClick(p.grGe2, Qt::Key_Escape);
     QCOMPARE(sair.size(), 1);
+}
+
+void TstItensForm::quantidadeComVirgula_data()
+{
+    QTest::addColumn<VarianteItens>("variante");
+    QTest::addColumn<QString>("digitado");
+    QTest::addColumn<QString>("mostrado");
+    QTest::addColumn<double>("quantidade");
+    for (VarianteItens v : {VarianteItens::Papel, VarianteItens::NFe}) {
+        const char *n = v == VarianteItens::Papel ? "papel" : "nfe";
+        QTest::addRow("%s: um e meio com tres casas", n) << v << QStringLiteral("1,500") << QStringLiteral("1,5000") << 1.5;
+        QTest::addRow("%s: milhar com ponto", n) << v << QStringLiteral("1.234,5") << QStringLiteral("1.234,5000") << 1234.5;
+        QTest::addRow("%s: inteiro", n) << v << QStringLiteral("2") << QStringLiteral("2,0000") << 2.0;
+    }
+}
+
+// A quantity typed with the decimal comma is shown back the same way and stays what was typed
+// when the next boxes are left (the boxes are read again on every Enter).
+void TstItensForm::quantidadeComVirgula()
+{
+    QFETCH(VarianteItens, variante);
+    QFETCH(QString, digitado);
+    QFETCH(QString, mostrado);
+    QFETCH(double, quantidade);
+    PainelItensOutraNota p(variante);
+    QSignalSpy gravou(&p, &PainelItensOutraNota::gravou);
+    p.show();
+    p.abre(kNota);
+    digita(p.EdCodClp, QStringLiteral("9"));
+    enter(p.EdCodClp);
+    digita(p.EdQtpGe2, digitado);
+    enter(p.EdQtpGe2);
+    QCOMPARE(p.EdQtpGe2->text(), mostrado);
+    digita(p.EdVluGe2, QStringLiteral("2"));
+    enter(p.EdVluGe2);
+    QCOMPARE(p.EdQtpGe2->text(), mostrado);
+    QCOMPARE(p.EdVluGe2->text(), QStringLiteral("2,0000"));
+    digita(p.EdDesGe2, QStringLiteral("SERVICO"));
+    enter(p.EdDesGe2);
+    enter(p.EdObsGe2);
+    QCOMPARE(gravou.size(), 1);
+    QCOMPARE(nota(QStringLiteral("SELECT QTPGE2 FROM FatGe2")).toDouble(), quantidade);
+    QCOMPARE(nota(QStringLiteral("SELECT TOTGE2 FROM FatGe2")).toDouble(), quantidade * 2);
+    // The grid shows the stored item the same way.
+    const int coluna = [&] {
+        for (int c = 0; c < p.grGe2->columnCount(); ++c)
+            if (p.grGe2->horizontalHeaderItem(c) && p.grGe2->horizontalHeaderItem(c)->text() == QStringLiteral("Quantidade"))
+                return c;
+        return -1;
+    }();
+    QVERIFY(coluna >= 0);
+    QCOMPARE(p.grGe2->item(0, coluna)->text(), mostrado);
 }
 
 QUARVEL_TEST_MAIN(TstItensForm)
