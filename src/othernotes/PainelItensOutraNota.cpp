@@ -183,6 +183,26 @@ PainelItensOutraNota::PainelItensOutraNota(outras::VarianteItens variante, QWidg
         connect(c.edit, &QLineEdit::textEdited, this, [this] { m_digitou = true; });
     m_enterDosItens = new EnterDosItens(this);
     qApp->installEventFilter(m_enterDosItens);
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *agora) {
+        if (agora && isAncestorOf(agora))
+            emit dica(dicaDe(agora));
+    });
+}
+
+QString PainelItensOutraNota::dicaDe(const QWidget *w) const
+{
+    if (!w || !isAncestorOf(w))
+        return {};
+    if (w == grGe2 || grGe2->isAncestorOf(w))
+        return nfe() ? QStringLiteral("Enter-Alterar Dados do Item Item DEL-Excluir Item F4-Estoque F5-Alterar Dados da Nota F8-DI")
+                     : QStringLiteral("Enter-Alterar Dados do Item Item DEL-Excluir Item F4-Estoque F5-Alterar Dados da Nota");
+    if (w == EdCodClp)
+        return QStringLiteral("F1-Iniciais F3-Descr F4-Estoque F5-Refer F6-Int/Desc F7-Int/Ref");
+    if (w == EdCodGru || w == EdCodSub || w == EdCodPro)
+        return QStringLiteral("F1-Ini F2-Int F3-Descr F4-Estoque F5-Refer F6-Int/Dsc F7-Int/Ref");
+    if (w == EdCodSt1 || w == EdCodSt2 || w == EdCodUnd)
+        return QStringLiteral("F1-Iniciais F4-Estoque");
+    return QStringLiteral("F4-Estoque");
 }
 
 // The Enter filter reaches into the panel: it goes with the panel, before the boxes do.

@@ -93,6 +93,8 @@ private slots:
     void escNaGradeSai();
     void quantidadeComVirgula_data();
     void quantidadeComVirgula();
+    void dicasDasTeclas_data();
+    void dicasDasTeclas();
 
 private:
     std::unique_ptr<TestDatabase> m_db;
@@ -583,6 +585,8 @@ void TstItensForm::enterNoFormularioDeEntrada()
     QVERIFY(p.editando());
     // The codes typed as they come: the class the box proposes ("1") is replaced, not added to.
     QCOMPARE(p.EdCodClp->text(), QStringLiteral("1"));
+    // The form's hint line names the keys of the box in focus.
+    QTRY_COMPARE(e->LbText->text(), QStringLiteral("F1-Iniciais F3-Descr F4-Estoque F5-Refer F6-Int/Desc F7-Int/Ref"));
     for (const auto &[caixa, texto] : {std::pair{p.EdCodClp, "1"}, std::pair{p.EdCodGru, "77"}, std::pair{p.EdCodGru, "1"},
                                        std::pair{p.EdCodSub, "2"}, std::pair{p.EdCodPro, "101"}}) {
         QCOMPARE(QApplication::focusWidget(), caixa);
@@ -843,6 +847,50 @@ void TstItensForm::quantidadeComVirgula()
     }();
     QVERIFY(coluna >= 0);
     QCOMPARE(p.grGe2->item(0, coluna)->text(), mostrado);
+}
+
+void TstItensForm::dicasDasTeclas_data()
+{
+    QTest::addColumn<VarianteItens>("variante");
+    QTest::addColumn<QString>("grade");
+    QTest::newRow("papel") << VarianteItens::Papel
+                           << QStringLiteral("Enter-Alterar Dados do Item Item DEL-Excluir Item F4-Estoque F5-Alterar Dados da Nota");
+    QTest::newRow("nfe") << VarianteItens::NFe
+                         << QStringLiteral("Enter-Alterar Dados do Item Item DEL-Excluir Item F4-Estoque F5-Alterar Dados da Nota F8-DI");
+}
+
+// The hint line follows the focus through the item boxes and the grid, naming the keys each answers.
+void TstItensForm::dicasDasTeclas()
+{
+    QFETCH(VarianteItens, variante);
+    QFETCH(QString, grade);
+    PainelItensOutraNota p(variante);
+    QSignalSpy dica(&p, &PainelItensOutraNota::dica);
+    p.show();
+    QApplication::setActiveWindow(&p);
+    QVERIFY(QTest::qWaitForWindowActive(&p));
+    p.abre(kNota);
+    const auto ultima = [&] { return dica.isEmpty() ? QString() : dica.last().at(0).toString(); };
+    p.EdCodClp->setFocus();
+    QTRY_COMPARE(ultima(), QStringLiteral("F1-Iniciais F3-Descr F4-Estoque F5-Refer F6-Int/Desc F7-Int/Ref"));
+    digita(p.EdCodClp, QStringLiteral("A"));
+    enter(p.EdCodClp);
+    QCOMPARE(QApplication::focusWidget(), p.EdCodGru);
+    QTRY_COMPARE(ultima(), QStringLiteral("F1-Ini F2-Int F3-Descr F4-Estoque F5-Refer F6-Int/Dsc F7-Int/Ref"));
+    digita(p.EdCodGru, QStringLiteral("1"));
+    enter(p.EdCodGru);
+    digita(p.EdCodSub, QStringLiteral("12"));
+    enter(p.EdCodSub);
+    digita(p.EdCodPro, QStringLiteral("7"));
+    enter(p.EdCodPro);
+    p.EdCodUnd->setFocus();
+    QTRY_COMPARE(ultima(), QStringLiteral("F1-Iniciais F4-Estoque"));
+    p.EdQtpGe2->setFocus();
+    QTRY_COMPARE(ultima(), QStringLiteral("F4-Estoque"));
+    QTest::keyClick(p.EdQtpGe2, Qt::Key_Escape);
+    QVERIFY(!p.editando());
+    p.grGe2->setFocus();
+    QTRY_COMPARE(ultima(), grade);
 }
 
 QUARVEL_TEST_MAIN(TstItensForm)
