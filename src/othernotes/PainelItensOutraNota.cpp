@@ -396,9 +396,14 @@ void PainelItensOutraNota::fecha()
     m_linhas.clear();
     m_item.clear();
     m_lido.clear();
+    m_digitados.clear();
     m_editando = false;
     grGe2->setRowCount(0);
     mostraTotais();
+    // The boxes are emptied too: the last item of the note closed (an issued one) is not left
+    // on the screen of the next note.
+    mostraItem();
+    pnNroGe2->setText(QStringLiteral("0000/0000"));
     desabilitaTudo();
     setEnabled(false);
 }

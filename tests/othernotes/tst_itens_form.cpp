@@ -95,6 +95,8 @@ private slots:
     void quantidadeComVirgula();
     void dicasDasTeclas_data();
     void dicasDasTeclas();
+    void fechadaNaoMostraItem_data();
+    void fechadaNaoMostraItem();
 
 private:
     std::unique_ptr<TestDatabase> m_db;
@@ -891,6 +893,33 @@ void TstItensForm::dicasDasTeclas()
     QVERIFY(!p.editando());
     p.grGe2->setFocus();
     QTRY_COMPARE(ultima(), grade);
+}
+
+void TstItensForm::fechadaNaoMostraItem_data() { incluiEditaExcluiPorTeclas_data(); }
+
+// The note closed (the entry form starts the next note after an issue): none of its item's
+// values stay in the boxes.
+void TstItensForm::fechadaNaoMostraItem()
+{
+    QFETCH(VarianteItens, variante);
+    PainelItensOutraNota p(variante);
+    p.show();
+    p.abre(kNota);
+    digita(p.EdCodClp, QStringLiteral("9"));
+    enter(p.EdCodClp);
+    digita(p.EdQtpGe2, QStringLiteral("2"));
+    digita(p.EdVluGe2, QStringLiteral("3"));
+    digita(p.EdDesGe2, QStringLiteral("SERVICO"));
+    enter(p.EdObsGe2);
+    QTest::keyClick(p.EdCodClp, Qt::Key_Escape);
+    p.grGe2->setCurrentCell(0, 0);
+    enter(p.grGe2); // the stored item in the boxes
+    QCOMPARE(p.EdDesGe2->text(), QStringLiteral("SERVICO"));
+    p.fecha();
+    for (QLineEdit *e : {p.EdCodClp, p.EdCodGru, p.EdCodSub, p.EdCodPro, p.EdCodCfo, p.EdClsIpi, p.EdCodSt1, p.EdCodSt2,
+                         p.EdCodUnd, p.EdQtpGe2, p.EdVluGe2, p.EdIpiGe2, p.EdIcmGe2, p.EdTotGe2, p.EdDesGe2, p.EdObsGe2})
+        QVERIFY2(e->text().isEmpty(), qPrintable(e->objectName() + QLatin1Char('=') + e->text()));
+    QCOMPARE(p.pnNroGe2->text(), QStringLiteral("0000/0000"));
 }
 
 QUARVEL_TEST_MAIN(TstItensForm)
