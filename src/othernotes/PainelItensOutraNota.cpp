@@ -46,13 +46,24 @@ bool numerica(const QString &c)
     return false;
 }
 
-QString mostra(const QVariant &v)
+// Quantities, unit values and rates keep four decimals; the money columns two.
+const char *const kQuatroCasas[] = {"QTPGE2", "VLUGE2", "IPIGE2", "ICMGE2", "ALIQPIS", "ALIQCOF", "PERIMPII"};
+
+// What a box or a grid cell shows, in the form a clerk types it: a number with the decimal
+// comma and the thousands dot. The boxes are read back through Decimal::parse, which takes the
+// Brazilian form first, so a number shown the C way ("1.500") would come back a thousand times
+// larger the next time the box is read.
+QString mostra(const QVariant &v, const QString &coluna = {})
 {
     if (!v.isValid() || v.isNull())
         return {};
     if (v.metaType().id() == Decimal::metaTypeId() || v.metaType().id() == QMetaType::Double)
-        if (auto d = Decimal::fromVariant(v))
-            return d->toString();
+        if (auto d = Decimal::fromVariant(v)) {
+            bool quatro = false;
+            for (const char *c : kQuatroCasas)
+                quatro = quatro || coluna == QLatin1String(c);
+            return formatNumber(*d, quatro ? QStringLiteral("###,###,##0.0000") : QStringLiteral("###,###,##0.00"));
+        }
     return v.toString().trimmed();
 }
 
@@ -172,6 +183,26 @@ PainelItensOutraNota::PainelItensOutraNota(outras::VarianteItens variante, QWidg
         connect(c.edit, &QLineEdit::textEdited, this, [this] { m_digitou = true; });
     m_enterDosItens = new EnterDosItens(this);
     qApp->installEventFilter(m_enterDosItens);
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *agora) {
+        if (agora && isAncestorOf(agora))
+            emit dica(dicaDe(agora));
+    });
+}
+
+QString PainelItensOutraNota::dicaDe(const QWidget *w) const
+{
+    if (!w || !isAncestorOf(w))
+        return {};
+    if (w == grGe2 || grGe2->isAncestorOf(w))
+        return nfe() ? QStringLiteral("Enter-Alterar Dados do Item Item DEL-Excluir Item F4-Estoque F5-Alterar Dados da Nota F8-DI")
+                     : QStringLiteral("Enter-Alterar Dados do Item Item DEL-Excluir Item F4-Estoque F5-Alterar Dados da Nota");
+    if (w == EdCodClp)
+        return QStringLiteral("F1-Iniciais F3-Descr F4-Estoque F5-Refer F6-Int/Desc F7-Int/Ref");
+    if (w == EdCodGru || w == EdCodSub || w == EdCodPro)
+        return QStringLiteral("F1-Ini F2-Int F3-Descr F4-Estoque F5-Refer F6-Int/Dsc F7-Int/Ref");
+    if (w == EdCodSt1 || w == EdCodSt2 || w == EdCodUnd)
+        return QStringLiteral("F1-Iniciais F4-Estoque");
+    return QStringLiteral("F4-Estoque");
 }
 
 // The Enter filter reaches into the panel: it goes with the panel, before the boxes do.
@@ -365,9 +396,14 @@ void PainelItensOutraNota::fecha()
     m_linhas.clear();
     m_item.clear();
     m_lido.clear();
+    m_digitados.clear();
     m_editando = false;
     grGe2->setRowCount(0);
     mostraTotais();
+    // The boxes are emptied too: the last item of the note closed (an issued one) is not left
+    // on the screen of the next note.
+    mostraItem();
+    pnNroGe2->setText(QStringLiteral("0000/0000"));
     desabilitaTudo();
     setEnabled(false);
 }
@@ -397,7 +433,7 @@ void PainelItensOutraNota::recarrega(int nroFoco)
     const int colunas = int(grade.size()) + (m_variante == outras::VarianteItens::NFe ? 1 : 0);
     const int linhaFoco = preencheGrade(grGe2, colunas, nroFoco, [&](const QVariantMap &l, int c) {
         if (c < int(grade.size()))
-            return mostra(l.value(QLatin1String(grade.at(c).coluna)));
+            return mostra(l.value(QLatin1String(grade.at(c).coluna)), QLatin1String(grade.at(c).coluna));
         return m_comDeclaracao.contains(l.value(QStringLiteral("ID_FATGE2")).toInt()) ? QStringLiteral("*") : QString();
     });
     if (!m_editando) {
@@ -409,15 +445,15 @@ void PainelItensOutraNota::recarrega(int nroFoco)
 void PainelItensOutraNota::mostraItem()
 {
     for (const Campo &c : std::as_const(m_campos))
-        c.edit->setText(mostra(m_item.value(c.coluna)));
+        c.edit->setText(mostra(m_item.value(c.coluna), c.coluna));
     for (const Campo &c : std::as_const(m_impostos))
         if (!m_digitados.contains(c.coluna))
-            c.edit->setText(mostra(m_item.value(c.coluna)));
+            c.edit->setText(mostra(m_item.value(c.coluna), c.coluna));
     if (nfe()) {
         const int i = edMotivo->findData(m_item.value(QStringLiteral("CODDESONERACAO")).toInt());
         edMotivo->setCurrentIndex(i);
     }
-    EdTotGe2->setText(mostra(m_item.value(QStringLiteral("TOTGE2"))));
+    EdTotGe2->setText(mostra(m_item.value(QStringLiteral("TOTGE2")), QStringLiteral("TOTGE2")));
     contador();
 }
 

@@ -131,9 +131,13 @@ signals:
     void continuar();
     /// Esc on the grid (no item being typed): the form is left, as its hint says.
     void sair();
+    /// The focus entered a box or the grid of the items: the keys it answers, for the form's hint line.
+    void dica(const QString &texto);
 
 protected:
     bool eventFilter(QObject *o, QEvent *e) override;
+    /// The hint of the keys a box or the grid answers (empty for a widget not of the items).
+    QString dicaDe(const QWidget *w) const;
 
 private:
     struct Campo

@@ -308,9 +308,32 @@ TfmManNge::TfmManNge(TfmManGer *lista, VarianteNota variante) : TfmPadrao(nullpt
     if (nfe)
         ligaDeclaracoes();
 
-    LbText = new QLabel(QStringLiteral("F1-Iniciais F2-Inteligente     F12-Cont Esc-Sair"), this);
+    // The hint line: the keys of the box in focus on the left, the form's own keys on the right.
+    auto *dicas = new QHBoxLayout;
+    LbText = new QLabel(QStringLiteral("F1-Iniciais F2-Inteligente"), this);
     LbText->setObjectName(QStringLiteral("LbText"));
-    raiz->addWidget(LbText);
+    QFont negrito = LbText->font();
+    negrito.setBold(true);
+    LbText->setFont(negrito);
+    dicas->addWidget(LbText, 1);
+    auto *teclasForm = new QLabel(QStringLiteral("F12-Cont Esc-Sair"), this);
+    teclasForm->setObjectName(QStringLiteral("LbTeclas"));
+    teclasForm->setFont(negrito);
+    dicas->addWidget(teclasForm);
+    raiz->addLayout(dicas);
+    connect(Itens, &PainelItensOutraNota::dica, LbText, &QLabel::setText);
+    // The header boxes tell their searches (and the stock inquiry, open from anywhere).
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *agora) {
+        if (!agora || !LbText)
+            return;
+        if (agora == EdCodEmp || agora == EdCodPfa)
+            LbText->setText(QStringLiteral("F1-Iniciais F4-Estoque"));
+        else if (agora == EdCodCli || agora == EdCodVen)
+            LbText->setText(QStringLiteral("F1-Iniciais F2-Inteligente F4-Estoque"));
+        else if (agora == EdTipPfa || agora == EdDteFat || (EdTipPfa && EdTipPfa->isAncestorOf(agora))
+                 || (EdDteFat && EdDteFat->isAncestorOf(agora)))
+            LbText->setText(QStringLiteral("F4-Estoque"));
+    });
     // The NF-e form asks for a whole workspace of 1366 x 768 (the main window bounds it): what
     // its boxes leave goes to the item grid.
     resize(nfe ? QSize(1300, 720) : QSize(980, 560));

@@ -201,13 +201,18 @@ NotaVenda notaDaLinha(const QSqlQuery &q)
     n.nroNfs = q.value(7).toInt();
     n.apeEmp = q.value(8).toString().trimmed();
     n.nomCli = q.value(9).toString().trimmed();
+    n.codCli = q.value(10).toInt();
+    n.codVen = q.value(11).toInt();
+    n.apeVen = q.value(12).toString().trimmed();
     return n;
 }
 
 const QString kSelNota = QStringLiteral(
     "Select FatPed.CodEmp, FatPed.DteRes, FatPed.NumRes, FatPed.SeqLib, FatPed.SeqFat, FatPed.SitFat, FatPed.UfeFat,"
-    " FatPed.NroNfs, GerEmp.ApeEmp, FinCli.NomCli From FatPed"
-    " Left Join GerEmp On GerEmp.CodEmp = FatPed.CodEmp Left Join FinCli On FinCli.CodCli = FatPed.CodCli");
+    " FatPed.NroNfs, GerEmp.ApeEmp, FinCli.NomCli, FatPed.CodCli, PedRes.CodVen, FinVen.ApeVen From FatPed"
+    " Left Join GerEmp On GerEmp.CodEmp = FatPed.CodEmp Left Join FinCli On FinCli.CodCli = FatPed.CodCli"
+    " Left Join PedRes On PedRes.CodEmp = FatPed.CodEmp and PedRes.DteRes = FatPed.DteRes and PedRes.NumRes = FatPed.NumRes"
+    " Left Join FinVen On FinVen.CodVen = PedRes.CodVen");
 } // namespace
 
 QList<NotaVenda> RegistroDevolucao::notasDoNumero(int nroNfs)

@@ -74,6 +74,9 @@ struct NotaVenda
     QString ufeFat;
     QString apeEmp;
     QString nomCli;
+    int codCli = 0;
+    int codVen = 0;   ///< the order's seller (PedRes), as the entry shows it
+    QString apeVen;
 };
 
 /// What a new header takes from the person and the invoice.

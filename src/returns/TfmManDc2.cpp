@@ -32,13 +32,17 @@ namespace {
 
 const QString kDc2Valor = QStringLiteral("###,###,##0.00");
 
-QString dc2Mostra(const QVariant &v)
+// A number as the clerk types it (decimal comma, thousands dot): the boxes are read back with
+// Decimal::parse, which takes the Brazilian form first, so "1.500" shown the C way would come back
+// as fifteen hundred. Quantities, values and rates keep four decimals, the item total two.
+QString dc2Mostra(const QVariant &v, const QString &coluna = {})
 {
     if (!v.isValid() || v.isNull())
         return {};
     if (v.metaType().id() == Decimal::metaTypeId() || v.metaType().id() == QMetaType::Double)
         if (auto d = Decimal::fromVariant(v))
-            return d->toString();
+            return formatNumber(*d, coluna == QLatin1String("TOTITE") || coluna.isEmpty() ? kDc2Valor
+                                                                                        : QStringLiteral("###,###,##0.0000"));
     return v.toString().trimmed();
 }
 
@@ -469,7 +473,7 @@ void TfmManDc2::recarregaItens(int nroFoco)
 {
     m_linhas = m_itens->leItens();
     const int foco = preencheGrade(grDc2, int(std::size(kDc2Grade)), nroFoco, [](const QVariantMap &l, int c) {
-        return dc2Mostra(l.value(QLatin1String(kDc2Grade[c].coluna)));
+        return dc2Mostra(l.value(QLatin1String(kDc2Grade[c].coluna)), QLatin1String(kDc2Grade[c].coluna));
     });
     m_cab = m_itens->cabecalho().chave.valida() ? m_itens->cabecalho() : m_cab;
     m_cabLido = m_cab;
@@ -487,7 +491,7 @@ void TfmManDc2::mostraItem()
         {EdVluGe2, "VLUGE2"}, {EdCstGe2, "CSTGE2"}, {EdIpiGe2, "IPIGE2"}, {EdIcmGe2, "ICMGE2"}, {EdCodSt1, "CODST1"},
         {EdCodSt2, "CODST2"}, {EdCodUnd, "CODUND"}, {EdTotIte, "TOTITE"}, {EdDesGe2, "DESGE2"}, {EdObsGe2, "OBSGE2"}};
     for (const auto &[e, c] : campos)
-        e->setText(dc2Mostra(m_item.value(QLatin1String(c))));
+        e->setText(dc2Mostra(m_item.value(QLatin1String(c)), QLatin1String(c)));
     contador();
 }
 

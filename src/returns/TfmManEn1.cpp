@@ -427,8 +427,9 @@ void TfmManEn1::mostraNota()
         lbNumRes->setText(QString::number(m_nota->chave.numRes));
         lbEmpresa->setText(QStringLiteral("%1 %2").arg(m_nota->chave.codEmp).arg(m_nota->apeEmp));
         lbDestino->setText(m_nota->ufeFat);
-        lbCliente->setText(m_nota->nomCli);
-        lbVendedor->clear();
+        // Codes and names, as the stored return shows them below.
+        lbCliente->setText(QStringLiteral("%1 %2").arg(m_nota->codCli).arg(m_nota->nomCli));
+        lbVendedor->setText(m_nota->codVen > 0 ? QStringLiteral("%1 %2").arg(m_nota->codVen).arg(m_nota->apeVen) : QString());
         return;
     }
     if (!FatDev->isActive() || FatDev->isEmpty()) {

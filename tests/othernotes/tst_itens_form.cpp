@@ -91,6 +91,12 @@ private slots:
     void f12GuardaOItemDigitado_data();
     void f12GuardaOItemDigitado();
     void escNaGradeSai();
+    void quantidadeComVirgula_data();
+    void quantidadeComVirgula();
+    void dicasDasTeclas_data();
+    void dicasDasTeclas();
+    void fechadaNaoMostraItem_data();
+    void fechadaNaoMostraItem();
 
 private:
     std::unique_ptr<TestDatabase> m_db;
@@ -581,6 +587,8 @@ void TstItensForm::enterNoFormularioDeEntrada()
     QVERIFY(p.editando());
     // The codes typed as they come: the class the box proposes ("1") is replaced, not added to.
     QCOMPARE(p.EdCodClp->text(), QStringLiteral("1"));
+    // The form's hint line names the keys of the box in focus.
+    QTRY_COMPARE(e->LbText->text(), QStringLiteral("F1-Iniciais F3-Descr F4-Estoque F5-Refer F6-Int/Desc F7-Int/Ref"));
     for (const auto &[caixa, texto] : {std::pair{p.EdCodClp, "1"}, std::pair{p.EdCodGru, "77"}, std::pair{p.EdCodGru, "1"},
                                        std::pair{p.EdCodSub, "2"}, std::pair{p.EdCodPro, "101"}}) {
         QCOMPARE(QApplication::focusWidget(), caixa);
@@ -617,7 +625,7 @@ void TstItensForm::enterNoFormularioDeEntrada()
     QCOMPARE(QApplication::focusWidget(), p.EdQtpGe2);
     QTest::keyClicks(p.EdQtpGe2, QStringLiteral("3"));
     enter(p.EdQtpGe2);
-    QCOMPARE(p.EdTotGe2->text(), QStringLiteral("29.70"));
+    QCOMPARE(p.EdTotGe2->text(), QStringLiteral("29,70"));
     for (QLineEdit *caixa : {p.EdVluGe2, p.EdIpiGe2, p.EdIcmGe2}) {
         caixa->setFocus();
         enter(caixa);
@@ -773,7 +781,7 @@ void TstItensForm::f12GuardaOItemDigitado()
     QCOMPARE(nota(QStringLiteral("SELECT COUNT(*) FROM FatGe2")).toInt(), completo ? 1 : 0);
     if (!completo) {
         QVERIFY(p.editando());
-        QCOMPARE(p.EdQtpGe2->text(), QStringLiteral("2"));
+        QCOMPARE(p.EdQtpGe2->text(), QStringLiteral("2,0000"));
     }
 }
 
@@ -789,6 +797,129 @@ void TstItensForm::escNaGradeSai()
     QCOMPARE(sair.size(), 0);
     QTest::keyClick(p.grGe2, Qt::Key_Escape);
     QCOMPARE(sair.size(), 1);
+}
+
+void TstItensForm::quantidadeComVirgula_data()
+{
+    QTest::addColumn<VarianteItens>("variante");
+    QTest::addColumn<QString>("digitado");
+    QTest::addColumn<QString>("mostrado");
+    QTest::addColumn<double>("quantidade");
+    for (VarianteItens v : {VarianteItens::Papel, VarianteItens::NFe}) {
+        const char *n = v == VarianteItens::Papel ? "papel" : "nfe";
+        QTest::addRow("%s: um e meio com tres casas", n) << v << QStringLiteral("1,500") << QStringLiteral("1,5000") << 1.5;
+        QTest::addRow("%s: milhar com ponto", n) << v << QStringLiteral("1.234,5") << QStringLiteral("1.234,5000") << 1234.5;
+        QTest::addRow("%s: inteiro", n) << v << QStringLiteral("2") << QStringLiteral("2,0000") << 2.0;
+    }
+}
+
+// A quantity typed with the decimal comma is shown back the same way and stays what was typed
+// when the next boxes are left (the boxes are read again on every Enter).
+void TstItensForm::quantidadeComVirgula()
+{
+    QFETCH(VarianteItens, variante);
+    QFETCH(QString, digitado);
+    QFETCH(QString, mostrado);
+    QFETCH(double, quantidade);
+    PainelItensOutraNota p(variante);
+    QSignalSpy gravou(&p, &PainelItensOutraNota::gravou);
+    p.show();
+    p.abre(kNota);
+    digita(p.EdCodClp, QStringLiteral("9"));
+    enter(p.EdCodClp);
+    digita(p.EdQtpGe2, digitado);
+    enter(p.EdQtpGe2);
+    QCOMPARE(p.EdQtpGe2->text(), mostrado);
+    digita(p.EdVluGe2, QStringLiteral("2"));
+    enter(p.EdVluGe2);
+    QCOMPARE(p.EdQtpGe2->text(), mostrado);
+    QCOMPARE(p.EdVluGe2->text(), QStringLiteral("2,0000"));
+    digita(p.EdDesGe2, QStringLiteral("SERVICO"));
+    enter(p.EdDesGe2);
+    enter(p.EdObsGe2);
+    QCOMPARE(gravou.size(), 1);
+    QCOMPARE(nota(QStringLiteral("SELECT QTPGE2 FROM FatGe2")).toDouble(), quantidade);
+    QCOMPARE(nota(QStringLiteral("SELECT TOTGE2 FROM FatGe2")).toDouble(), quantidade * 2);
+    // The grid shows the stored item the same way.
+    const int coluna = [&] {
+        for (int c = 0; c < p.grGe2->columnCount(); ++c)
+            if (p.grGe2->horizontalHeaderItem(c) && p.grGe2->horizontalHeaderItem(c)->text() == QStringLiteral("Quantidade"))
+                return c;
+        return -1;
+    }();
+    QVERIFY(coluna >= 0);
+    QCOMPARE(p.grGe2->item(0, coluna)->text(), mostrado);
+}
+
+void TstItensForm::dicasDasTeclas_data()
+{
+    QTest::addColumn<VarianteItens>("variante");
+    QTest::addColumn<QString>("grade");
+    QTest::newRow("papel") << VarianteItens::Papel
+                           << QStringLiteral("Enter-Alterar Dados do Item Item DEL-Excluir Item F4-Estoque F5-Alterar Dados da Nota");
+    QTest::newRow("nfe") << VarianteItens::NFe
+                         << QStringLiteral("Enter-Alterar Dados do Item Item DEL-Excluir Item F4-Estoque F5-Alterar Dados da Nota F8-DI");
+}
+
+// The hint line follows the focus through the item boxes and the grid, naming the keys each answers.
+void TstItensForm::dicasDasTeclas()
+{
+    QFETCH(VarianteItens, variante);
+    QFETCH(QString, grade);
+    PainelItensOutraNota p(variante);
+    QSignalSpy dica(&p, &PainelItensOutraNota::dica);
+    p.show();
+    QApplication::setActiveWindow(&p);
+    QVERIFY(QTest::qWaitForWindowActive(&p));
+    p.abre(kNota);
+    const auto ultima = [&] { return dica.isEmpty() ? QString() : dica.last().at(0).toString(); };
+    p.EdCodClp->setFocus();
+    QTRY_COMPARE(ultima(), QStringLiteral("F1-Iniciais F3-Descr F4-Estoque F5-Refer F6-Int/Desc F7-Int/Ref"));
+    digita(p.EdCodClp, QStringLiteral("A"));
+    enter(p.EdCodClp);
+    QCOMPARE(QApplication::focusWidget(), p.EdCodGru);
+    QTRY_COMPARE(ultima(), QStringLiteral("F1-Ini F2-Int F3-Descr F4-Estoque F5-Refer F6-Int/Dsc F7-Int/Ref"));
+    digita(p.EdCodGru, QStringLiteral("1"));
+    enter(p.EdCodGru);
+    digita(p.EdCodSub, QStringLiteral("12"));
+    enter(p.EdCodSub);
+    digita(p.EdCodPro, QStringLiteral("7"));
+    enter(p.EdCodPro);
+    p.EdCodUnd->setFocus();
+    QTRY_COMPARE(ultima(), QStringLiteral("F1-Iniciais F4-Estoque"));
+    p.EdQtpGe2->setFocus();
+    QTRY_COMPARE(ultima(), QStringLiteral("F4-Estoque"));
+    QTest::keyClick(p.EdQtpGe2, Qt::Key_Escape);
+    QVERIFY(!p.editando());
+    p.grGe2->setFocus();
+    QTRY_COMPARE(ultima(), grade);
+}
+
+void TstItensForm::fechadaNaoMostraItem_data() { incluiEditaExcluiPorTeclas_data(); }
+
+// The note closed (the entry form starts the next note after an issue): none of its item's
+// values stay in the boxes.
+void TstItensForm::fechadaNaoMostraItem()
+{
+    QFETCH(VarianteItens, variante);
+    PainelItensOutraNota p(variante);
+    p.show();
+    p.abre(kNota);
+    digita(p.EdCodClp, QStringLiteral("9"));
+    enter(p.EdCodClp);
+    digita(p.EdQtpGe2, QStringLiteral("2"));
+    digita(p.EdVluGe2, QStringLiteral("3"));
+    digita(p.EdDesGe2, QStringLiteral("SERVICO"));
+    enter(p.EdObsGe2);
+    QTest::keyClick(p.EdCodClp, Qt::Key_Escape);
+    p.grGe2->setCurrentCell(0, 0);
+    enter(p.grGe2); // the stored item in the boxes
+    QCOMPARE(p.EdDesGe2->text(), QStringLiteral("SERVICO"));
+    p.fecha();
+    for (QLineEdit *e : {p.EdCodClp, p.EdCodGru, p.EdCodSub, p.EdCodPro, p.EdCodCfo, p.EdClsIpi, p.EdCodSt1, p.EdCodSt2,
+                         p.EdCodUnd, p.EdQtpGe2, p.EdVluGe2, p.EdIpiGe2, p.EdIcmGe2, p.EdTotGe2, p.EdDesGe2, p.EdObsGe2})
+        QVERIFY2(e->text().isEmpty(), qPrintable(e->objectName() + QLatin1Char('=') + e->text()));
+    QCOMPARE(p.pnNroGe2->text(), QStringLiteral("0000/0000"));
 }
 
 QUARVEL_TEST_MAIN(TstItensForm)

@@ -105,6 +105,10 @@ void respondeConfirmacao(const QString &obs, bool nota)
     Respostas::responde([obs](QDialog *d) {
         auto *c = qobject_cast<TfmManEn2 *>(d);
         QVERIFY(c);
+        // Its caption is not cut on the title bar.
+        QFont negrito = c->font();
+        negrito.setBold(true);
+        QVERIFY2(c->width() >= QFontMetrics(negrito).horizontalAdvance(c->windowTitle()) + 100, qPrintable(c->windowTitle()));
         c->EdObsMdv->setPlainText(obs);
         QTest::keyClick(c, Qt::Key_F12);
         if (c->isVisible())

@@ -197,7 +197,9 @@ void TestDevolucoesPapel::novaDevolucaoPorTeclas()
     enter(ed->EdNumNfs);
     QVERIFY(ed->nota());
     QCOMPARE(ed->nota()->chave.numRes, 501);
-    QCOMPARE(ed->lbCliente->text(), QString("CLIENTE PAULISTA LTDA"));
+    QCOMPARE(ed->lbCliente->text(), QString("101 CLIENTE PAULISTA LTDA"));
+    // The order's seller, with its code, before the return is stored.
+    QCOMPARE(ed->lbVendedor->text(), QString("7 VENDEDOR"));
     ativa(ed);
     ed->EdCodPfa->setFocus();
     QTest::keyClicks(ed->EdCodPfa, "DEV-SP");

@@ -178,6 +178,8 @@ private slots:
     void companyOfTheRestrictedMode();
     void keyHints_data();
     void keyHints();
+    void decimalsAsTyped_data();
+    void decimalsAsTyped();
 
 private:
     std::unique_ptr<TestDatabase> m_db;
@@ -571,10 +573,10 @@ void TestNotasCliente::entryByKeys()
     ncDigita(ed->EdCodGru, "1");
     ncDigita(ed->EdCodSub, "1");
     ncDigita(ed->EdCodPro, "1");
-    QCOMPARE(ed->EdIcmGe2->text(), QString("12.0000"));
+    QCOMPARE(ed->EdIcmGe2->text(), QString("12,0000"));
     QCOMPARE(ed->focusWidget(), ed->EdQtpGe2);
     ncDigita(ed->EdQtpGe2, "4");
-    QCOMPARE(ed->EdTotIte->text(), QString("10.00"));
+    QCOMPARE(ed->EdTotIte->text(), QString("10,00"));
     for (QLineEdit *e : {ed->EdVluGe2, ed->EdIpiGe2, ed->EdIcmGe2, ed->EdCodSt1, ed->EdCodSt2, ed->EdCodUnd})
         QTest::keyClick(e, Qt::Key_Return);
     QCOMPARE(ncUm("Select QtiGer From FatDCl Where NroNfs = 5001").toInt(), 1);
@@ -911,7 +913,7 @@ void TestNotasCliente::itemSearches()
         // The product's exits ran: its description and the incoming rule of an entry note.
         QCOMPARE(ed->EdDesGe2->text(), QString("PARAFUSO SEXTAVADO"));
         QCOMPARE(ed->item().value("REGICM").toString(), QString("ICM12"));
-        QCOMPARE(ed->EdIcmGe2->text(), QString("12.0000"));
+        QCOMPARE(ed->EdIcmGe2->text(), QString("12,0000"));
     }
 }
 
@@ -1102,7 +1104,7 @@ void TestNotasCliente::searchesOnTheItems()
         QCOMPARE(ed->EdDesGe2->text(), QString("PARAFUSO SEXTAVADO"));
         QCOMPARE(ed->EdCodClp->isEnabled(), itens != 1);
         if (itens != 1)
-            QCOMPARE(ed->EdIcmGe2->text(), QString("12.0000"));
+            QCOMPARE(ed->EdIcmGe2->text(), QString("12,0000"));
         // Stored as the next line, or the line corrected.
         ncDigita(ed->EdQtpGe2, "2");
         for (QLineEdit *e : {ed->EdVluGe2, ed->EdIpiGe2, ed->EdIcmGe2, ed->EdCodSt1, ed->EdCodSt2, ed->EdCodUnd})
@@ -1303,6 +1305,41 @@ void TestNotasCliente::keyHints()
     }
     w->setFocus();
     QTRY_COMPARE(ed->pnDica->text(), dica);
+}
+
+void TestNotasCliente::decimalsAsTyped_data()
+{
+    QTest::addColumn<QString>("digitado");
+    QTest::addColumn<QString>("mostrado");
+    QTest::addColumn<double>("quantidade");
+    QTest::newRow("um e meio com tres casas") << QString("1,500") << QString("1,5000") << 1.5;
+    QTest::newRow("milhar com ponto") << QString("1.234,5") << QString("1.234,5000") << 1234.5;
+    QTest::newRow("inteiro") << QString("2") << QString("2,0000") << 2.0;
+}
+
+// A quantity typed with the decimal comma is shown back the same way and stays what was typed
+// while the next boxes are left (each Enter reads the boxes again).
+void TestNotasCliente::decimalsAsTyped()
+{
+    QFETCH(QString, digitado);
+    QFETCH(QString, mostrado);
+    QFETCH(double, quantidade);
+    QPointer<TfmManDc2> ed = ncEntradaNoItem(8301);
+    QVERIFY(ed);
+    QVERIFY(ed->editandoItem());
+    ncDigita(ed->EdCodClp, "9");
+    QCOMPARE(ed->focusWidget(), ed->EdQtpGe2);
+    ncDigita(ed->EdQtpGe2, digitado);
+    QCOMPARE(ed->EdQtpGe2->text(), mostrado);
+    ncDigita(ed->EdVluGe2, "2");
+    QCOMPARE(ed->EdQtpGe2->text(), mostrado);
+    QCOMPARE(ed->EdVluGe2->text(), QString("2,0000"));
+    for (QLineEdit *e : {ed->EdIpiGe2, ed->EdIcmGe2, ed->EdCodSt1, ed->EdCodSt2, ed->EdCodUnd})
+        QTest::keyClick(e, Qt::Key_Return);
+    ncDigita(ed->EdDesGe2, "PECA AVULSA");
+    QTest::keyClick(ed->EdObsGe2, Qt::Key_Return);
+    const Chave k = ncChaveDe(8301);
+    QCOMPARE(ncUm("Select QtpGe2 From FatDc2 Where NumGer = :N", {{"N", k.numGer}}).toDouble(), quantidade);
 }
 
 QTEST_MAIN(TestNotasCliente)
