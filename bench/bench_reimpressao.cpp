@@ -12,6 +12,7 @@
 #include "lists/TfmListaFiltrada.h"
 #include "invoice/TfmManLn2.h"
 #include "platform/db/Database.h"
+#include "lookup/PesquisaPrefixo.h"
 #include "platform/db/Query.h"
 #include "platform/widgets/DateEdit.h"
 #include "services/Globais.h"
@@ -107,5 +108,10 @@ int main(int argc, char **argv)
 {
     g_notas = BenchKit::linhas(argc, argv, 100000);
     const QByteArray dados = fixture(g_notas);
-    return BenchKit::main(argc, argv, dados.constData());
+    // The plan of the list's first page, as the list sends it (its statement wrapped, the newest
+    // note first): a walk of the order's index, no sort.
+    return BenchKit::main(argc, argv, dados.constData(), false, [] {
+        const QString base = QStringLiteral("select * from (\n") + ReimpressaoNota::selectBase() + QStringLiteral("\n) QRY");
+        fprintf(stderr, "plan: %s\n", qPrintable(PlanoDaConsulta(base + QStringLiteral("\norder by NRONFS desc, CODEMP desc, DTERES desc, NUMRES desc, SEQLIB desc, SEQFAT desc\nrows ?"))));
+    });
 }

@@ -105,7 +105,7 @@ QString sqlItens()
     return QStringLiteral(
         "Select FatPe2.CodEmp, FatPe2.DteRes, FatPe2.NumRes, FatPe2.SeqLib, FatPe2.SeqFat, FatPe2.SeqPe2, "
         "FatPe2.CodGru, FatPe2.CodSub, FatPe2.CodPro, FatPe2.DesPe2, FatPe2.QtpPe2, FatPe2.VlqPe2, FatPe2.IcmPe2, "
-        "FatPe2.TotPe2 From FatPe2 Where FatPe2.CodEmp = :CodEmp and FatPe2.DteRes = :DteRes and "
+        "FatPe2.TotPe2, FatPe2.NroPe2 From FatPe2 Where FatPe2.CodEmp = :CodEmp and FatPe2.DteRes = :DteRes and "
         "FatPe2.NumRes = :NumRes and FatPe2.SeqLib = :SeqLib and FatPe2.SeqFat = :SeqFat Order by FatPe2.NroPe2");
 }
 
@@ -117,6 +117,9 @@ void preparaLista(Query &lista, Query &itens)
     itens.setKeyFields(QStringLiteral("CODEMP;DTERES;NUMRES;SEQLIB;SEQFAT;SEQPE2"));
     itens.setUpdateTable(QStringLiteral("FatPe2"));
     itens.setMaster(&lista, QStringLiteral("CodEmp;DteRes;NumRes;SeqLib;SeqFat"));
+    // Read a page at a time, as the list is: the statement stays prepared from one invoice to
+    // the next (a search, a move in the grid) instead of being prepared for each.
+    itens.setPageSize(kItensPorPagina);
 }
 
 void abreLista(Query &q, const FiltroLista &f, int exibidoPor, const ContextoLogin &contexto)

@@ -32,6 +32,8 @@ FiltroLista filtros();
 QString ordem(int exibidoPor);
 /// The items of the list's current invoicing (parameters: its key).
 QString sqlItens();
+/// Items read at a time (the list's items grid reads the next page as it scrolls to it).
+constexpr int kItensPorPagina = 100;
 /// Prepares the list and its items for paged reading and for writing their corrections.
 void preparaLista(Query &lista, Query &itens);
 

@@ -69,9 +69,11 @@ const ListaDeclarada &lista(VarianteNota variante)
         if (v == VarianteNota::NFe)
             d.colunas.append({"ID_FATDEV", "Nro. Dev.", 8, "FatGer.ID_FATDEV", {}});
         d.chave = QStringList{"FatGer.CodEmp", "FatGer.DteGer", "FatGer.NumGer"};
-        // The status line, the correction panel and what the actions read.
-        d.outras = QStringList{"FatGer.HreFat", "FatGer.CodCli", "FatGer.TipPfa", "FatGer.UfeGer", "FatGer.TotGer",
-                               "FatGer.SitGer", "FatGer.FlgImp", "FatGer.FlgSin", "FatGer.CodCf1"};
+        // The status line (print mark, state, hour, client's code, type), the correction panel
+        // (checked mark, CFOP) and the state the actions check. The entry form, the second copy
+        // and the cancellation read their note by its key.
+        d.outras = QStringList{"FatGer.HreFat", "FatGer.CodCli", "FatGer.TipPfa", "FatGer.SitGer", "FatGer.FlgImp",
+                               "FatGer.FlgSin", "FatGer.CodCf1"};
         // Each road lists its own notes only: the NF-e browser never offers a paper note to its
         // entry form (nor the paper one an NF-e), whatever company the filter names.
         d.origem = QStringLiteral(" From FatGer left join FinCli on FinCli.CodCli = FatGer.CodCli Where ")
@@ -117,6 +119,9 @@ void preparaLista(Query &l, Query &itens, VarianteNota variante)
     itens.setKeyFields(QStringLiteral("CODEMP;DTEGER;NUMGER;SEQGE2"));
     itens.setUpdateTable(QStringLiteral("FatGe2"));
     itens.setMaster(&l, QStringLiteral("CodEmp;DteGer;NumGer"));
+    // Read a page at a time, as the list is: the statement stays prepared from one note to the
+    // next (a search, a move in the grid) instead of being prepared for each.
+    itens.setPageSize(kItensPorPagina);
 }
 
 void abreLista(Query &q, const FiltroLista &f, int exibidoPor, VarianteNota variante)

@@ -49,6 +49,8 @@ const ListaDeclarada &lista(VarianteNota variante);
 QString ordem(int exibidoPor);
 /// The items of the list's current note (parameters: its key).
 QString sqlItens();
+/// Items read at a time (the browser's items grid reads the next page as it scrolls to it).
+constexpr int kItensPorPagina = 100;
 /// Prepares the list and its items for paged reading and for their corrections.
 void preparaLista(Query &lista, Query &itens, VarianteNota variante);
 /// Opens the list: base + filters + ordering, every value bound.

@@ -63,12 +63,14 @@ const ListaDeclarada &lista()
             {"SEQNFE", "Chave da NF-e", 44, "CmpNfs.SeqNfe", {}},
         };
         d.chave = QStringList{"CmpNfs.CodEmp", "CmpNfs.DteNfs", "CmpNfs.SeqNfs"};
-        // The status labels, F6/F7/F10, the header panel and the print.
+        // What the form reads from the row: the status labels and F6/F10 (state, hour), the
+        // header panel (checked mark, state, CFOP), the cancellation's remark it writes (F6) and
+        // the supplier's code. The print, the export and the balance not met (F7) read their
+        // packing list by its key: its totals, the supplier's name, the remark of the balance and
+        // who made it are not read with every row.
         d.outras = QStringList{"CmpNfs.SitNfs", "CmpNfs.HreFat", "CmpNfs.FlgSin", "CmpNfs.UfeNfs", "CmpNfs.CodCf1",
-                               "CmpNfs.ObcNfs", "CmpNfs.ObfNfs", "CmpNfs.CodFor", "CmpNfs.TotGer", "CmpNfs.TotIte",
-                               "FinFor.NomFor", "GerUsu.LogUsu"};
+                               "CmpNfs.ObcNfs", "CmpNfs.CodFor"};
         d.origem = QStringLiteral("\nFrom CmpNfs LEFT JOIN FinFor ON (CmpNfs.CodFor = FinFor.CodFor)\n"
-                                  "LEFT JOIN GerUsu ON (CmpNfs.CodUsu = GerUsu.CodUsu)\n"
                                   "Where CmpNfs.SeqNfs >= 0");
         d.colunasNome = 3;
         return d;
@@ -107,6 +109,9 @@ void preparaLista(Query &l, Query &itens)
     itens.setKeyFields(QStringLiteral("CODEMP;DTENFS;SEQNFS;SEQNF2"));
     itens.setUpdateTable(QStringLiteral("CmpNf2"));
     itens.setMaster(&l, QStringLiteral("CODEMP;DTENFS;SEQNFS"));
+    // Read a page at a time, as the list is: the statement stays prepared from one packing list
+    // to the next (a search, a move in the grid) instead of being prepared for each.
+    itens.setPageSize(kItensPorPagina);
 }
 
 void abreDoDia(Query &l, const QDate &dia, const ContextoLogin &contexto)

@@ -37,6 +37,8 @@ const ListaDeclarada &lista();
 const QStringList &CaptionsStatus();
 QString StatusDoFiltro(int indice);
 
+/// Items read at a time (the items grid reads the next page as it scrolls to it).
+constexpr int kItensPorPagina = 100;
 /// Prepares the list and its items (detail of the current row) for paged reading and writes.
 void preparaLista(Query &lista, Query &itens);
 /// The day's packing lists of every company (of the mode's), by number.

@@ -30,6 +30,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/db/ReadStatements.h"
+#include "platform/db/VigiaComandos.h"
 #include "platform/files/Paths.h"
 #include "platform/files/Win1252.h"
 #include "platform/textprint/TextPreview.h"
@@ -493,11 +494,21 @@ void TestLn2Form::selecaoRepetidaNaoPreparaDeNovo()
     QVERIFY2(depois > antes, "the page and its items are read through kept statements");
     QCOMPARE(f.FatPed->recordCount(), 3);
     const quint64 lidas = Database::statementsRun();
+    const quint64 preparos = VigiaComandos::preparos();
     f.bSelecionar->click();
     QCOMPARE(ReadStatements::prepareCount(), depois);
+    // Nothing at all prepared again: neither the page nor the first invoice's items.
+    QCOMPARE(VigiaComandos::preparos(), preparos);
     QCOMPARE(Database::statementsRun() - lidas, quint64(2)); // the page and the first invoice's items
     QCOMPARE(f.FatPed->recordCount(), 3);
     QCOMPARE(f.FatPe2->recordCount(), 30);
+    // Nor are the items of the invoice the clerk moves to.
+    f.grPed->setFocus();
+    QTest::keyClick(f.grPed, Qt::Key_Down);
+    QCOMPARE(f.FatPed->recNo(), 1);
+    QVERIFY(!f.FatPe2->isEmpty());
+    QCOMPARE(f.FatPe2->value(QStringLiteral("NUMRES")), f.FatPed->value(QStringLiteral("NUMRES")));
+    QCOMPARE(VigiaComandos::preparos(), preparos);
 }
 
 QUARVEL_TEST_MAIN(TestLn2Form)

@@ -31,6 +31,7 @@
 #include "platform/widgets/Application.h"
 #include "lookup/Lookups.h"
 #include "platform/db/Query.h"
+#include "platform/db/VigiaComandos.h"
 #include "platform/widgets/DateEdit.h"
 #include "platform/widgets/PickEdit.h"
 #include "services/Funcoes.h"
@@ -133,6 +134,7 @@ private slots:
     void numeroUnicoEEtiquetaUnica();
     void cadaEstradaListaAsSuas_data();
     void cadaEstradaListaAsSuas();
+    void selecaoRepetidaNaoPreparaDeNovo();
 
 private:
     std::unique_ptr<TestDatabase> m_db;
@@ -902,6 +904,24 @@ void TestOutrasNotas::cadaEstradaListaAsSuas()
     for (f.FatGer->first(); !f.FatGer->eof(); f.FatGer->next())
         achadas << f.FatGer->value("NUMGER").toInt();
     QCOMPARE(achadas, notas);
+}
+
+void TestOutrasNotas::selecaoRepetidaNaoPreparaDeNovo()
+{
+    TfmManGer &f = abre(VarianteNota::Papel);
+    seleciona(f);
+    QCOMPARE(f.FatGer->recordCount(), 3);
+    const quint64 lidas = Database::statementsRun();
+    const quint64 preparos = VigiaComandos::preparos();
+    seleciona(f);
+    QCOMPARE(Database::statementsRun() - lidas, quint64(2)); // the page and the first note's items
+    // Neither the page nor the items are prepared again, nor the items of the note the clerk
+    // moves to.
+    QCOMPARE(VigiaComandos::preparos(), preparos);
+    QVERIFY(f.FatGer->locate(QStringLiteral("NUMGER"), 7001));
+    QCOMPARE(f.FatGe2->recordCount(), 2);
+    QCOMPARE(f.FatGe2->value(QStringLiteral("DESGE2")).toString().trimmed(), QStringLiteral("ITEM UM"));
+    QCOMPARE(VigiaComandos::preparos(), preparos);
 }
 
 QUARVEL_TEST_MAIN(TestOutrasNotas)

@@ -26,6 +26,7 @@
 #include "lookup/Lookups.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
+#include "platform/db/VigiaComandos.h"
 #include "platform/files/Paths.h"
 #include "platform/widgets/DbGrid.h"
 #include "platform/widgets/ModalRunner.h"
@@ -152,6 +153,7 @@ private slots:
     void imprime();
     void exportaArquivo();
     void exportaRecusaNaoFaturado();
+    void selecaoRepetidaNaoPreparaDeNovo();
 
 private:
     std::unique_ptr<TestDatabase> m_db;
@@ -815,6 +817,25 @@ void TestListaRomaneio::exportaRecusaNaoFaturado()
     fm->GeraArquivoTexto(arquivo);
     QVERIFY(Respostas::ultima().texto().startsWith(QStringLiteral("Operação não Pode ser Realizada.")));
     QVERIFY(!QFile::exists(arquivo));
+    delete fm;
+}
+
+void TestListaRomaneio::selecaoRepetidaNaoPreparaDeNovo()
+{
+    auto *fm = new TfmManRom;
+    fm->show();
+    fm->rgStatus->button(8)->setChecked(true);
+    QTest::mouseClick(fm->bSelecionar, Qt::LeftButton);
+    quint64 preparos = VigiaComandos::preparos();
+    QTest::mouseClick(fm->bSelecionar, Qt::LeftButton);
+    // Neither the page nor the first packing list's items are prepared again (the restricted
+    // company mode, read again on each selection, is), nor the items of the packing list the
+    // clerk moves to.
+    QCOMPARE(VigiaComandos::preparos() - preparos, quint64(1));
+    preparos = VigiaComandos::preparos();
+    vaiPara(fm, 3);
+    QCOMPARE(fm->CmpNf2->recordCount(), 2);
+    QCOMPARE(VigiaComandos::preparos(), preparos);
     delete fm;
 }
 

@@ -23,6 +23,7 @@ std::atomic<int> g_vigiaLimite{20};
 std::atomic<int> g_vigiaRemotas{0};
 std::atomic<quint64> g_vigiaCortes{0};
 std::atomic<bool> g_vigiaCorteNaConfirmacao{false};
+std::atomic<quint64> g_vigiaPreparos{0};
 /// Calls of the client library under way on this thread (the library may call its own entry points).
 thread_local int t_vigiaProfundidade = 0;
 
@@ -259,6 +260,7 @@ void VigiaComandos::defineLimite(int segundos) { g_vigiaLimite = qMax(0, segundo
 int VigiaComandos::limite() { return g_vigiaLimite; }
 
 quint64 VigiaComandos::cortes() { return g_vigiaCortes; }
+quint64 VigiaComandos::preparos() { return g_vigiaPreparos; }
 
 bool VigiaComandos::ultimoCorteNaConfirmacao() { return g_vigiaCorteNaConfirmacao; }
 
@@ -410,6 +412,7 @@ ISC_STATUS ISC_EXPORT isc_dsql_prepare(ISC_STATUS *status, isc_tr_handle *tr, is
                                        XSQLDA *saida)
 {
     VIGIA_REAL(isc_dsql_prepare);
+    g_vigiaPreparos.fetch_add(1, std::memory_order_relaxed);
     VigiaGuarda guarda(vigiaDono(&VigiaEstado::comandos, stmt));
     return real(status, tr, stmt, tamanho, sql, dialeto, saida);
 }

@@ -24,6 +24,9 @@ quint64 cortes();
 /// The last cut stopped a commit: the server may have received it before it froze, so whether
 /// the transaction was committed is not known (it was either committed or rolled back whole).
 bool ultimoCorteNaConfirmacao();
+/// Statements the program has asked the engine to prepare since the process started (every
+/// prepare, kept or not, embedded or on a server).
+quint64 preparos();
 /// Attachments to a server open now (those the watch would cut).
 int conexoesVigiadas();
 }
