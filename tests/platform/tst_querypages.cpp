@@ -7,6 +7,7 @@
 #include <QAbstractItemModelTester>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QPainter>
 #include <QTableView>
 
 #include "platform/db/DataSource.h"
@@ -91,6 +92,10 @@ private slots:
     void gridReadsTheRowsAboveAtItsTop();
     void rowHeaderAsWideAsItsWidestNumber_data();
     void rowHeaderAsWideAsItsWidestNumber();
+    void readingResetsTheGridOnce_data();
+    void readingResetsTheGridOnce();
+    void cellTextAsThePainterDrawsIt_data();
+    void cellTextAsThePainterDrawsIt();
     void sortKeepsTheCurrentRecord_data();
     void sortKeepsTheCurrentRecord();
     void filterCondition_data();
@@ -425,6 +430,156 @@ void TestQueryPages::rowHeaderAsWideAsItsWidestNumber()
                 >= grid.verticalHeader()->fontMetrics().horizontalAdvance(
                     QString::number(q.recordCount() - (hideLast ? 1 : 0))));
     q.close();
+}
+
+void TestQueryPages::readingResetsTheGridOnce_data()
+{
+    QTest::addColumn<QString>("reading");
+    QTest::addColumn<bool>("paintAtOnce");     // the grid painted before the event loop turns
+    QTest::addColumn<int>("resetsAtOnce");      // resets the views heard before the event loop turns
+    QTest::addColumn<int>("resetsAfterEvents"); // and once it turned
+    // Every reading begins one reset at once (the views are told the rows go).
+
+    QTest::newRow("refresh") << "refresh" << false << 1 << 1;
+    QTest::newRow("closed, another statement, opened") << "reopen" << false << 1 << 1;
+    QTest::newRow("a detail following its master") << "detail" << false << 1 << 1;
+    QTest::newRow("closed and left closed") << "close" << false << 0 << 1;
+    QTest::newRow("closed, painted at once") << "close" << true << 1 << 1;
+    QTest::newRow("closed, an opening that fails") << "fails" << false << 0 << 1;
+}
+
+/// A reading (the query closed, then opened) is one reset of the grid's model, whatever reads:
+/// the grid then stands on the query's current record, its first row. A query left closed
+/// empties the grid at the next turn of the event loop, or before the grid paints.
+void TestQueryPages::readingResetsTheGridOnce()
+{
+    QFETCH(QString, reading);
+    QFETCH(bool, paintAtOnce);
+    QFETCH(int, resetsAtOnce);
+    QFETCH(int, resetsAfterEvents);
+    Query master;
+    master.setSql("select CodGrp, NomGrp from PagGrp order by CodGrp");
+    Query q;
+    if (reading == "detail") {
+        q.setSql("select CodIte, NomIte, VlrIte, QtdIte, GrpIte from PagIte where GrpIte = :GRPITE order by CodIte");
+        q.setMaster(&master, "GRPITE=CODGRP");
+        master.open();
+    } else {
+        paged(q);
+    }
+    DataSource ds(nullptr, &q);
+    DbGrid grid;
+    grid.setDataSource(&ds);
+    grid.resize(400, 300);
+    grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    q.open();
+    q.next();
+    q.next();
+    QCoreApplication::processEvents();
+    QCOMPARE(grid.currentIndex().row(), 2);
+
+    QSignalSpy about(grid.model(), &QAbstractItemModel::modelAboutToBeReset);
+    QSignalSpy reset(grid.model(), &QAbstractItemModel::modelReset);
+    if (reading == "refresh") {
+        q.refresh();
+    } else if (reading == "reopen") {
+        q.close();
+        q.setSql(kSql + " , CodIte");
+        q.open();
+    } else if (reading == "detail") {
+        master.next();
+    } else if (reading == "close") {
+        q.close();
+    } else {
+        q.close();
+        q.setSql("select CodIte, SemColuna from PagIte");
+        bool failed = false;
+        try {
+            q.open();
+        } catch (const DbError &) {
+            failed = true;
+        }
+        QVERIFY(failed);
+    }
+    if (paintAtOnce)
+        grid.viewport()->repaint();
+    QCOMPARE(reset.count(), resetsAtOnce);
+    QCOMPARE(about.count(), 1);
+    QCOMPARE(grid.model()->rowCount(), q.recordCount());
+    QCoreApplication::processEvents();
+    QCOMPARE(reset.count(), resetsAfterEvents);
+    QCOMPARE(about.count(), resetsAfterEvents);
+    QCOMPARE(grid.model()->rowCount(), q.recordCount());
+    QCOMPARE(grid.verticalHeader()->count(), q.recordCount());
+    if (q.isActive()) {
+        QVERIFY(q.recordCount() > 0);
+        QCOMPARE(q.recNo(), 0);
+        QCOMPARE(grid.currentIndex().row(), 0);
+        QVERIFY(grid.selectionModel()->isSelected(grid.currentIndex()));
+        QCOMPARE(grid.model()->data(grid.model()->index(0, 0)).toString(), q.field("CODITE").asString());
+    } else {
+        QVERIFY(!grid.currentIndex().isValid());
+    }
+}
+
+void TestQueryPages::cellTextAsThePainterDrawsIt_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("alignment");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+
+    const int left = Qt::AlignLeft | Qt::AlignVCenter;
+    const int right = Qt::AlignRight | Qt::AlignVCenter;
+    QTest::newRow("a name on the left") << "CLIENTE PAULISTA LTDA" << left << 220 << 20;
+    QTest::newRow("a number on the right") << "1.234.567,89" << right << 120 << 20;
+    QTest::newRow("centred") << "Sim" << int(Qt::AlignCenter) << 60 << 20;
+    QTest::newRow("on top") << "Nao" << int(Qt::AlignLeft | Qt::AlignTop) << 60 << 30;
+    QTest::newRow("at the bottom") << "Nao" << int(Qt::AlignRight | Qt::AlignBottom) << 60 << 30;
+    QTest::newRow("a name wider than its cell") << "CLIENTE PAULISTA LTDA" << left << 70 << 20;
+    QTest::newRow("a number wider than its cell") << "123.456.789,00" << right << 40 << 20;
+    QTest::newRow("as wide as its cell") << "MMMMMMMMMM" << left << -1 << 20;
+    QTest::newRow("trailing blanks on the right") << "ABC   " << right << 100 << 20;
+    QTest::newRow("a tab and a carriage return") << "A\tB\rC" << left << 100 << 20;
+    QTest::newRow("accents") << "Ação São Paulo Paraná" << left << 200 << 20;
+    QTest::newRow("a cell lower than its line") << "Alto" << left << 100 << 6;
+    QTest::newRow("empty") << "" << left << 100 << 20;
+}
+
+/// The grid's cells draw their text as QPainter::drawText does, elided as the style elides it:
+/// the same pixels, the text shaped once.
+void TestQueryPages::cellTextAsThePainterDrawsIt()
+{
+    QFETCH(QString, text);
+    QFETCH(int, alignment);
+    QFETCH(int, width);
+    QFETCH(int, height);
+    DbGrid grid;
+    const QFont font = grid.font();
+    QImage expected(260, 60, QImage::Format_ARGB32_Premultiplied);
+    expected.fill(Qt::white);
+    QImage drawn = expected;
+    {
+        QPainter p(&expected);
+        p.setFont(font);
+        p.setPen(Qt::black);
+        const QFontMetrics fm(p.font(), p.device());
+        const QRect r(10, 10, width < 0 ? fm.horizontalAdvance(text) : width, height);
+        QString t = text;
+        if (fm.horizontalAdvance(t) > r.width())
+            t = fm.elidedText(t, Qt::ElideRight, r.width());
+        p.drawText(r, alignment | Qt::TextSingleLine, t);
+    }
+    {
+        QPainter p(&drawn);
+        p.setFont(font);
+        p.setPen(Qt::black);
+        const QFontMetrics fm(p.font(), p.device());
+        const QRect r(10, 10, width < 0 ? fm.horizontalAdvance(text) : width, height);
+        drawCellText(&p, r, alignment, text, Qt::ElideRight);
+    }
+    QCOMPARE(drawn, expected);
 }
 
 void TestQueryPages::gridReadsTheRowsAboveAtItsTop()

@@ -7,6 +7,8 @@
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
+#include <QStyle>
+#include <QTextLayout>
 
 #include "platform/db/Query.h"
 #include "platform/widgets/Application.h"
@@ -108,13 +110,9 @@ public:
         if (!opt.text.isEmpty()) {
             const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, w) + 1;
             const QRect r = opt.rect.adjusted(margin, 0, -margin, 0);
-            QString text = opt.text;
-            const QFontMetrics &fm = opt.fontMetrics;
-            if (qsizetype(fm.maxWidth()) * text.size() > r.width() && fm.horizontalAdvance(text) > r.width())
-                text = fm.elidedText(text, opt.textElideMode, r.width());
             painter->setPen(opt.palette.color(cg, selected ? QPalette::HighlightedText : QPalette::Text));
             painter->setFont(opt.font);
-            painter->drawText(r, int(opt.displayAlignment) | Qt::TextSingleLine, text);
+            drawCellText(painter, r, int(opt.displayAlignment), opt.text, opt.textElideMode);
         }
         if (opt.state & QStyle::State_HasFocus) {
             QStyleOptionFocusRect f;
@@ -167,6 +165,71 @@ void DbGrid::setDataSource(DataSource *source)
 void DbGrid::setColumns(const QList<QueryModel::Column> &columns)
 {
     m_model->setColumns(columns);
+}
+
+void drawCellText(QPainter *painter, const QRect &rect, int alignment, const QString &text, Qt::TextElideMode elide)
+{
+    // Texts that QPainter treats apart (several lines, length variants) go through it.
+    if (text.contains(QLatin1Char('\n')) || text.contains(QChar::LineSeparator) || text.contains(QChar(0x9c))) {
+        painter->drawText(rect, alignment | Qt::TextSingleLine, text);
+        return;
+    }
+    QString line = text;
+    // As QPainter lays out a single line: carriage returns and tabs are spaces, trailing
+    // spaces count, the line is as wide as its text.
+    for (QChar &c : line)
+        if (c == u'\r' || c == u'\t')
+            c = u' ';
+    QTextLayout layout(line, painter->font(), painter->device());
+    QTextOption option;
+    option.setTextDirection(painter->layoutDirection());
+    option.setFlags(QTextOption::IncludeTrailingSpaces);
+    layout.setTextOption(option);
+    layout.setCacheEnabled(true);
+    layout.beginLayout();
+    QTextLine l = layout.createLine();
+    if (!l.isValid()) {
+        layout.endLayout();
+        return;
+    }
+    l.setLineWidth(0x01000000);
+    l.setPosition(QPointF(0, 0));
+    layout.endLayout();
+    const qreal width = l.naturalTextWidth();
+    // QFontMetrics::horizontalAdvance, which decided before, rounds the width.
+    if (qRound(width) > rect.width()) {
+        // Too wide: elided as the style elides it (rare; shaped again).
+        painter->drawText(rect, alignment | Qt::TextSingleLine,
+                          QFontMetrics(painter->font(), painter->device()).elidedText(text, elide, rect.width()));
+        return;
+    }
+    const qreal height = l.height();
+    qreal yoff = 0;
+    if (alignment & Qt::AlignBottom)
+        yoff = rect.height() - height;
+    else if (alignment & Qt::AlignVCenter)
+        yoff = (rect.height() - height) / 2;
+    const Qt::Alignment horizontal = QStyle::visualAlignment(painter->layoutDirection(), Qt::Alignment(alignment));
+    qreal xoff = 0;
+    if (horizontal & Qt::AlignRight)
+        xoff = rect.width() - width;
+    else if (horizontal & Qt::AlignHCenter)
+        xoff = (rect.width() - width) / 2;
+    const QRectF bounds(rect.x() + xoff, rect.y() + yoff, width, height);
+    const bool clip = !QRectF(rect).contains(bounds);
+    if (clip) {
+        painter->save();
+        painter->setClipRect(rect, Qt::IntersectClip);
+    }
+    const qreal advance = l.horizontalAdvance();
+    xoff = 0;
+    if (horizontal & Qt::AlignRight)
+        xoff = rect.width() - advance;
+    else if (horizontal & Qt::AlignHCenter)
+        xoff = (rect.width() - advance) / 2;
+    l.draw(painter, QPointF(rect.x() + xoff, rect.y() + yoff));
+    if (clip)
+        painter->restore();
 }
 
 int widthForCharacters(const QWidget *w, int characters)
@@ -228,6 +291,9 @@ void DbGrid::fitColumns()
 
 bool DbGrid::viewportEvent(QEvent *event)
 {
+    // A query closed and not opened again yet: the grid shows it empty before it paints.
+    if (event->type() == QEvent::Paint)
+        m_model->endPendingReset();
     const bool r = QTableView::viewportEvent(event);
     if (event->type() == QEvent::Resize)
         fitColumns();

@@ -2,10 +2,18 @@
 
 #include <QTableView>
 
+class QPainter;
+
 #include "platform/widgets/QueryModel.h"
 
 /// Width of a box or column that shows about that many characters of the widget's font.
 int widthForCharacters(const QWidget *w, int characters);
+
+/// One line of a cell's text in `rect` with the painter's font and pen, as
+/// QPainter::drawText(rect, alignment | Qt::TextSingleLine, text) draws it, elided (`elide`)
+/// when wider than the rect. The text is shaped once: the width that decides the elision is the
+/// width of the line that is drawn.
+void drawCellText(QPainter *painter, const QRect &rect, int alignment, const QString &text, Qt::TextElideMode elide);
 
 /// A grid over a data source: its current row follows the query's current record and
 /// choosing a row moves the query there.

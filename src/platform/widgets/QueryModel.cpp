@@ -9,6 +9,7 @@ QueryModel::QueryModel(DataSource *source, QObject *parent) : QAbstractTableMode
 
 void QueryModel::setColumns(const QList<Column> &columns)
 {
+    endPendingReset();
     beginResetModel();
     m_columns = columns;
     resolve();
@@ -71,6 +72,33 @@ QVariant QueryModel::data(const QModelIndex &index, int role) const
     }
 }
 
+void QueryModel::multiData(const QModelIndex &index, QModelRoleDataSpan roleDataSpan) const
+{
+    const Field *f = index.isValid() ? fieldAt(index.column()) : nullptr;
+    const Query *q = query();
+    const bool cell = f && q && f->index() >= 0;
+    for (QModelRoleData &d : roleDataSpan) {
+        if (!cell) {
+            d.clearData();
+            continue;
+        }
+        switch (d.role()) {
+        case Qt::DisplayRole:
+            d.setData(f->displayTextOf(q->valueAt(index.row(), f->index())));
+            break;
+        case Qt::EditRole:
+            d.setData(f->editTextOf(q->valueAt(index.row(), f->index())));
+            break;
+        case Qt::TextAlignmentRole:
+            d.setData(int(f->isNumeric() ? (Qt::AlignRight | Qt::AlignVCenter) : (Qt::AlignLeft | Qt::AlignVCenter)));
+            break;
+        default:
+            d.clearData();
+            break;
+        }
+    }
+}
+
 QVariant QueryModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
@@ -111,6 +139,23 @@ bool QueryModel::setData(const QModelIndex &index, const QVariant &value, int ro
         Application::handleCurrentException();
         return false;
     }
+}
+
+void QueryModel::endReset()
+{
+    resolve();
+    m_resetting = false;
+    m_closing = nullptr;
+    m_endPending = false;
+    m_endingReset = true;
+    endResetModel();
+    m_endingReset = false;
+}
+
+void QueryModel::endPendingReset()
+{
+    if (m_endPending)
+        endReset();
 }
 
 bool QueryModel::canFetchMore(const QModelIndex &parent) const
@@ -182,20 +227,33 @@ void QueryModel::dataEvent(DataEvent event, int row, int column)
         if (!m_resetting) {
             m_resetting = true;
             beginResetModel();
+            Query *q = query();
+            m_closing = q && q->isActive() ? q : nullptr;
         }
         // The fields may go (the query closes, changes or is destroyed): none is kept.
         m_fields.fill(nullptr);
         m_fieldsOf = nullptr;
         break;
-    case DataEvent::Reset:
-        if (!m_resetting)
+    case DataEvent::Reset: {
+        if (!m_resetting) {
+            m_resetting = true;
+            m_closing = nullptr;
             beginResetModel();
-        resolve();
-        m_resetting = false;
-        m_endingReset = true;
-        endResetModel();
-        m_endingReset = false;
+        }
+        // The query closed: it is mostly opened again at once (AbreComEmpresa, refresh, a
+        // detail following its master), and the views hear of both as one reset. Until then
+        // they keep what they showed; the query shows no rows (rowCount() is 0).
+        const Query *q = query();
+        if (m_closing && q == m_closing && !q->isActive()) {
+            if (!m_endPending) {
+                m_endPending = true;
+                QMetaObject::invokeMethod(this, &QueryModel::endPendingReset, Qt::QueuedConnection);
+            }
+            break;
+        }
+        endReset();
         break;
+    }
     case DataEvent::RowAboutToInsert:
         beginInsertRows({}, row, row);
         break;

@@ -44,6 +44,16 @@ public:
     int fetchPrevious();
     /// Sorts the query by the column's field, keeping its current record.
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+    /// Every role a view asks of one cell at once (its delegate asks seven): the field is found
+    /// and the value formatted once.
+    void multiData(const QModelIndex &index, QModelRoleDataSpan roleDataSpan) const override;
+
+    /// A reading is the query closed, then opened again (a new search, a refresh, a detail
+    /// following its master): the views are told of both as one reset, when the query opens. A
+    /// query left closed is told at the next turn of the event loop, or when a view paints.
+    bool resetPending() const { return m_endPending; }
+    /// Tells the views now of a query closed since (nothing when none is pending).
+    void endPendingReset();
 
 signals:
     void currentRowChanged(int row); ///< the query's current record moved
@@ -54,6 +64,7 @@ protected:
 
 private:
     void resolve();
+    void endReset();
 
     QList<Column> m_columns;
     /// Per shown column; null when the query lacks the field. Valid only for the query they
@@ -63,4 +74,8 @@ private:
     bool m_readOnly = false;
     bool m_resetting = false;
     bool m_endingReset = false; ///< views that ask for more rows while told of a reset get none
+    /// The query that was open when the reset began (it is closing): the views may wait for
+    /// its opening.
+    QPointer<Query> m_closing;
+    bool m_endPending = false; ///< the query closed; the views have not been told yet
 };
