@@ -28,6 +28,11 @@ struct ConnectionProfile
     /// (its own default is 256, 2 MB: a search over a large table read its pages from the file
     /// again and again). A server keeps its own setting.
     int paginasCache = 2048;
+    /// "RastreioMotor=Sim": the embedded engine loads its trace plugin, so that an administrator
+    /// can trace the program's own engine (a trace session on its folder). Off by default: the
+    /// plugin is loaded at the first connection of every process and costs its memory whether
+    /// or not anyone traces. A server keeps its own setting.
+    bool rastreioMotor = false;
 
     static QString fileName();  ///< full path of the profile file
     static bool exists();       ///< the main alias is configured
