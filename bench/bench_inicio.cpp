@@ -14,6 +14,12 @@
 // program does, and a bare program linked to Qt Widgets only (the counters ending in "_qt").
 //
 //   build/bench/bench_inicio --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+//
+// One child by hand (a debugger, a heap profiler): `bench_inicio --prepara DIR` makes the demo
+// database and profile in DIR and prints the environment; then, with it,
+// `bench_inicio --principal` or `bench_inicio --editor 2001` (orders 2001 to 2100, one per child).
+// With QUARVEL_MEMORIA=1 each child writes its memory by mapped file on its error output, and the
+// editor child its memory at each step (the main window, the list opened, the editor opened).
 
 #include <benchmark/benchmark.h>
 
@@ -146,7 +152,9 @@ void abreEditor(TfmManPri *pri)
     QAction *emissao = pri->acao(QStringLiteral("FAT020101"));
     if (!emissao || !emissao->isEnabled())
         falha("o menu não tem a Emissão");
+    informaEtapa("principal");
     emissao->trigger();
+    informaEtapa("lista");
     auto *lista = pri->mdiArea->findChild<TfmManLno *>();
     if (!lista)
         falha("a lista da Emissão não abriu");
@@ -156,6 +164,7 @@ void abreEditor(TfmManPri *pri)
     lista->grLib->setFocus();
     QTest::keyClick(lista->grLib, Qt::Key_F4);
     TfmManNot *ed = lista->editorAberto();
+    informaEtapa("editor");
     if (!ed || ed->FatPe2->recordCount() != 30)
         falha("o editor não abriu com 30 itens");
     saiDepoisDePintar();
@@ -240,9 +249,11 @@ struct Ambiente
     QTemporaryDir dir;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
 
-    Ambiente()
+    /// In a temporary folder, or in `pasta` (kept, for measuring a child by hand).
+    explicit Ambiente(const QString &pasta = {})
     {
-        const QString dados = dir.filePath("dados"), config = dir.filePath("config");
+        const QString raiz = pasta.isEmpty() ? dir.path() : pasta;
+        const QString dados = raiz + "/dados", config = raiz + "/config";
         QDir().mkpath(dados);
         QDir().mkpath(config);
         qputenv("QUARVEL_DATA_DIR", QFile::encodeName(dados));
@@ -446,6 +457,15 @@ int main(int argc, char **argv)
     if (argc > 2 && std::strcmp(argv[1], "--editor") == 0) {
         g_pedidoDoEditor = std::atoi(argv[2]);
         return programa(argc, argv, Ate::Editor);
+    }
+    // The children's folders made in a folder of one's own and kept, to run one child by hand
+    // (under a debugger or a heap profiler): prints the environment the child needs.
+    if (argc > 2 && std::strcmp(argv[1], "--prepara") == 0) {
+        QCoreApplication app(argc, argv);
+        const QString pasta = QDir(QString::fromLocal8Bit(argv[2])).absolutePath();
+        Ambiente a(pasta);
+        std::printf("QUARVEL_DATA_DIR=%s/dados QUARVEL_CONFIG_DIR=%s/config\n", qPrintable(pasta), qPrintable(pasta));
+        return 0;
     }
     QCoreApplication app(argc, argv);
     ambiente();
