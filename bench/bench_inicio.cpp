@@ -45,6 +45,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include "BenchKit.h"
 #include "CaminhoDriver.h"
 #include "RegistroSubsistemas.h"
 #include "MemoriaDoFilho.h"
@@ -250,7 +251,7 @@ struct Ambiente
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
 
     /// In a temporary folder, or in `pasta` (kept, for measuring a child by hand).
-    explicit Ambiente(const QString &pasta = {})
+    explicit Ambiente(const QString &pasta = {}, int paginasCache = 0, bool rastreioMotor = false)
     {
         const QString raiz = pasta.isEmpty() ? dir.path() : pasta;
         const QString dados = raiz + "/dados", config = raiz + "/config";
@@ -268,19 +269,34 @@ struct Ambiente
         ConnectionProfile p;
         p.servidor = p.servidorUsuarios = base;
         p.senhaPadrao = p.senhaAlternativa = "masterkey";
+        if (paginasCache > 0)
+            p.paginasCache = paginasCache;
+        p.rastreioMotor = rastreioMotor;
         p.save();
         QFile marcador(config + "/Quarvel.prg"); // several copies may run: no single-instance wait
         marcador.open(QIODevice::WriteOnly);
         env.insert("QUARVEL_DATA_DIR", dados);
         env.insert("QUARVEL_CONFIG_DIR", config);
+        // The engine's folder of the children's own: each child writes its firebird.conf from
+        // this profile, and the engine reads it as it starts, a moment later; in the folder every
+        // program of the user shares, another program (a test, another build) could have written
+        // its own settings in between.
+        if (!env.contains("QUARVEL_FIREBIRD_ROOT"))
+            env.insert("QUARVEL_FIREBIRD_ROOT", raiz + "/motor");
         if (env.value("QT_QPA_PLATFORM").isEmpty())
             env.insert("QT_QPA_PLATFORM", "offscreen");
     }
 };
 
+/// The profile of the children, from the command line: "--paginas-cache=N" (its PaginasCache,
+/// the program's default without it) and "--rastreio-motor" (RastreioMotor=Sim), to measure
+/// the program as it was configured before beside it as it is.
+int g_paginasCache = 0;
+bool g_rastreioMotor = false;
+
 Ambiente &ambiente()
 {
-    static Ambiente a;
+    static Ambiente a({}, g_paginasCache, g_rastreioMotor);
     return a;
 }
 
@@ -464,9 +480,19 @@ int main(int argc, char **argv)
         QCoreApplication app(argc, argv);
         const QString pasta = QDir(QString::fromLocal8Bit(argv[2])).absolutePath();
         Ambiente a(pasta);
-        std::printf("QUARVEL_DATA_DIR=%s/dados QUARVEL_CONFIG_DIR=%s/config\n", qPrintable(pasta), qPrintable(pasta));
+        std::printf("QUARVEL_DATA_DIR=%s/dados QUARVEL_CONFIG_DIR=%s/config QUARVEL_FIREBIRD_ROOT=%s\n", qPrintable(pasta),
+                    qPrintable(pasta), qPrintable(a.env.value("QUARVEL_FIREBIRD_ROOT")));
         return 0;
     }
+    g_paginasCache = BenchKit::paginasCache(argc, argv);
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--rastreio-motor") == 0) {
+            g_rastreioMotor = true;
+            for (int j = i; j + 1 < argc; ++j)
+                argv[j] = argv[j + 1];
+            --argc;
+            break;
+        }
     QCoreApplication app(argc, argv);
     ambiente();
     benchmark::Initialize(&argc, argv);
