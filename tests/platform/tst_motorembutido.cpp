@@ -8,7 +8,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "platform/db/ConnectionProfile.h"
 #include "platform/db/Database.h"
 #include "platform/db/EmbeddedEngine.h"
 #include "TestDatabase.h"
