@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -60,6 +62,41 @@ inline void informaMemoria()
     std::sort(anonimas.begin(), anonimas.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
     for (const auto &[rss, nome] : anonimas)
         std::fprintf(stderr, "%8lld kB   [anon] %s\n", rss, nome.constData());
+}
+
+/// With QUARVEL_MEMORIA=1, one line on the error output at a step of the child's road: its
+/// resident kilobytes in all, anonymous, in the heap, of ICU and of the engine's library, to
+/// see which step takes what. Read line by line: the reading itself allocates nothing that
+/// would count in the next step.
+inline void informaEtapa(const char *etapa)
+{
+    if (qEnvironmentVariableIntValue("QUARVEL_MEMORIA") != 1)
+        return;
+    std::FILE *f = std::fopen("/proc/self/smaps", "r");
+    if (!f)
+        return;
+    enum Tipo { Outro, Anonima, Heap, Icu, Motor };
+    long long kb[5] = {}, total = 0;
+    Tipo tipo = Outro;
+    char linha[512];
+    while (std::fgets(linha, sizeof linha, f)) {
+        const char c = linha[0];
+        if ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')) {
+            // "start-end perms offset dev inode [name]": anonymous when no name follows.
+            tipo = std::strstr(linha, "[heap]")          ? Heap
+                 : std::strstr(linha, "libicu")          ? Icu
+                 : std::strstr(linha, "libEngine")       ? Motor
+                 : std::strchr(linha, '/') || std::strchr(linha, '[') ? Outro
+                                                         : Anonima;
+        } else if (std::strncmp(linha, "Rss:", 4) == 0) {
+            const long long r = std::atoll(linha + 4);
+            total += r;
+            kb[tipo] += r;
+        }
+    }
+    std::fclose(f);
+    std::fprintf(stderr, "etapa %-12s %7lld kB: anônima %6lld, heap %6lld, ICU %5lld, motor %5lld\n", etapa, total,
+                 kb[Anonima], kb[Heap], kb[Icu], kb[Motor]);
 }
 
 } // namespace

@@ -14,6 +14,12 @@
 // program does, and a bare program linked to Qt Widgets only (the counters ending in "_qt").
 //
 //   build/bench/bench_inicio --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+//
+// One child by hand (a debugger, a heap profiler): `bench_inicio --prepara DIR` makes the demo
+// database and profile in DIR and prints the environment; then, with it,
+// `bench_inicio --principal` or `bench_inicio --editor 2001` (orders 2001 to 2100, one per child).
+// With QUARVEL_MEMORIA=1 each child writes its memory by mapped file on its error output, and the
+// editor child its memory at each step (the main window, the list opened, the editor opened).
 
 #include <benchmark/benchmark.h>
 
@@ -39,6 +45,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include "BenchKit.h"
 #include "CaminhoDriver.h"
 #include "RegistroSubsistemas.h"
 #include "MemoriaDoFilho.h"
@@ -146,7 +153,9 @@ void abreEditor(TfmManPri *pri)
     QAction *emissao = pri->acao(QStringLiteral("FAT020101"));
     if (!emissao || !emissao->isEnabled())
         falha("o menu não tem a Emissão");
+    informaEtapa("principal");
     emissao->trigger();
+    informaEtapa("lista");
     auto *lista = pri->mdiArea->findChild<TfmManLno *>();
     if (!lista)
         falha("a lista da Emissão não abriu");
@@ -156,6 +165,7 @@ void abreEditor(TfmManPri *pri)
     lista->grLib->setFocus();
     QTest::keyClick(lista->grLib, Qt::Key_F4);
     TfmManNot *ed = lista->editorAberto();
+    informaEtapa("editor");
     if (!ed || ed->FatPe2->recordCount() != 30)
         falha("o editor não abriu com 30 itens");
     saiDepoisDePintar();
@@ -240,9 +250,11 @@ struct Ambiente
     QTemporaryDir dir;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
 
-    Ambiente()
+    /// In a temporary folder, or in `pasta` (kept, for measuring a child by hand).
+    explicit Ambiente(const QString &pasta = {}, int paginasCache = 0, bool rastreioMotor = false)
     {
-        const QString dados = dir.filePath("dados"), config = dir.filePath("config");
+        const QString raiz = pasta.isEmpty() ? dir.path() : pasta;
+        const QString dados = raiz + "/dados", config = raiz + "/config";
         QDir().mkpath(dados);
         QDir().mkpath(config);
         qputenv("QUARVEL_DATA_DIR", QFile::encodeName(dados));
@@ -257,19 +269,34 @@ struct Ambiente
         ConnectionProfile p;
         p.servidor = p.servidorUsuarios = base;
         p.senhaPadrao = p.senhaAlternativa = "masterkey";
+        if (paginasCache > 0)
+            p.paginasCache = paginasCache;
+        p.rastreioMotor = rastreioMotor;
         p.save();
         QFile marcador(config + "/Quarvel.prg"); // several copies may run: no single-instance wait
         marcador.open(QIODevice::WriteOnly);
         env.insert("QUARVEL_DATA_DIR", dados);
         env.insert("QUARVEL_CONFIG_DIR", config);
+        // The engine's folder of the children's own: each child writes its firebird.conf from
+        // this profile, and the engine reads it as it starts, a moment later; in the folder every
+        // program of the user shares, another program (a test, another build) could have written
+        // its own settings in between.
+        if (!env.contains("QUARVEL_FIREBIRD_ROOT"))
+            env.insert("QUARVEL_FIREBIRD_ROOT", raiz + "/motor");
         if (env.value("QT_QPA_PLATFORM").isEmpty())
             env.insert("QT_QPA_PLATFORM", "offscreen");
     }
 };
 
+/// The profile of the children, from the command line: "--paginas-cache=N" (its PaginasCache,
+/// the program's default without it) and "--rastreio-motor" (RastreioMotor=Sim), to measure
+/// the program as it was configured before beside it as it is.
+int g_paginasCache = 0;
+bool g_rastreioMotor = false;
+
 Ambiente &ambiente()
 {
-    static Ambiente a;
+    static Ambiente a({}, g_paginasCache, g_rastreioMotor);
     return a;
 }
 
@@ -447,6 +474,25 @@ int main(int argc, char **argv)
         g_pedidoDoEditor = std::atoi(argv[2]);
         return programa(argc, argv, Ate::Editor);
     }
+    // The children's folders made in a folder of one's own and kept, to run one child by hand
+    // (under a debugger or a heap profiler): prints the environment the child needs.
+    if (argc > 2 && std::strcmp(argv[1], "--prepara") == 0) {
+        QCoreApplication app(argc, argv);
+        const QString pasta = QDir(QString::fromLocal8Bit(argv[2])).absolutePath();
+        Ambiente a(pasta);
+        std::printf("QUARVEL_DATA_DIR=%s/dados QUARVEL_CONFIG_DIR=%s/config QUARVEL_FIREBIRD_ROOT=%s\n", qPrintable(pasta),
+                    qPrintable(pasta), qPrintable(a.env.value("QUARVEL_FIREBIRD_ROOT")));
+        return 0;
+    }
+    g_paginasCache = BenchKit::paginasCache(argc, argv);
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--rastreio-motor") == 0) {
+            g_rastreioMotor = true;
+            for (int j = i; j + 1 < argc; ++j)
+                argv[j] = argv[j + 1];
+            --argc;
+            break;
+        }
     QCoreApplication app(argc, argv);
     ambiente();
     benchmark::Initialize(&argc, argv);

@@ -36,6 +36,10 @@ ConnectionProfile ConnectionProfile::load()
     p.tempoConexao = ini.readInteger(kMain, "TempoConexao", p.tempoConexao);
     p.intervaloVerificacao = ini.readInteger(kMain, "IntervaloVerificacao", p.intervaloVerificacao);
     p.paginasCache = ini.readInteger(kMain, "PaginasCache", p.paginasCache);
+    p.rastreioMotor = ini.readString(kMain, "RastreioMotor", QStringLiteral("Nao"))
+                          .trimmed()
+                          .compare(QLatin1String("Sim"), Qt::CaseInsensitive)
+                      == 0;
     p.servidorUsuarios = ini.readString(kUsers, "Servidor");
     return p;
 }
@@ -52,6 +56,7 @@ bool ConnectionProfile::save() const
         && ini.writeString(kMain, "TempoConexao", QString::number(tempoConexao))
         && ini.writeString(kMain, "IntervaloVerificacao", QString::number(intervaloVerificacao))
         && ini.writeString(kMain, "PaginasCache", QString::number(paginasCache))
+        && ini.writeString(kMain, "RastreioMotor", rastreioMotor ? QStringLiteral("Sim") : QStringLiteral("Nao"))
         && ini.writeString(kUsers, "Servidor", servidorUsuarios)
         && ini.writeString(kUsers, "Usuario", usuario)
         // The file holds database passwords: only its owner may read it.

@@ -25,9 +25,16 @@ struct ConnectionProfile
     int tempoConexao = 15;        ///< "TempoConexao": seconds to reach the server before giving up
     int intervaloVerificacao = 60; ///< "IntervaloVerificacao": seconds of silence before the link is checked
     /// "PaginasCache": database pages the embedded engine keeps in memory for each connection
-    /// (its own default is 256, 2 MB: a search over a large table read its pages from the file
-    /// again and again). A server keeps its own setting.
-    int paginasCache = 2048;
+    /// (its own default is 256, 2 MB: fewer than one reopening and one search of a large list
+    /// touch, so each search read them from the file again). 512 hold them; more cost memory for
+    /// each page ever read (and a descriptor of each page at the connection) and searched no
+    /// faster. A server keeps its own setting.
+    int paginasCache = 512;
+    /// "RastreioMotor=Sim": the embedded engine loads its trace plugin, so that an administrator
+    /// can trace the program's own engine (a trace session on its folder). Off by default: the
+    /// plugin is loaded at the first connection of every process and costs its memory whether
+    /// or not anyone traces. A server keeps its own setting.
+    bool rastreioMotor = false;
 
     static QString fileName();  ///< full path of the profile file
     static bool exists();       ///< the main alias is configured

@@ -116,8 +116,12 @@ QString EmbeddedEngine::prepare(QString *error)
                 .arg(qMax(0, perfil.intervaloVerificacao))
                 .toUtf8();
     // The pages of the database each connection keeps in memory (the profile's PaginasCache;
-    // the engine's own 256 made a search over a large table read its pages again and again).
+    // the engine's own 256 made a search of a large list read its pages again and again).
     conf += QStringLiteral("DefaultDbCachePages = %1\n").arg(qBound(256, perfil.paginasCache, 65536)).toUtf8();
+    // The trace plugin is loaded at the first connection of the process, traced or not (0.6 MB
+    // of the process's memory); only a profile that asks for it ("RastreioMotor=Sim") keeps it.
+    if (!perfil.rastreioMotor)
+        conf += "TracePlugin =\n";
     QFile current(root + "/firebird.conf");
     if (!current.open(QIODevice::ReadOnly) || current.readAll() != conf) {
         current.close();
