@@ -90,6 +90,15 @@ std::optional<Nota> le(const TipoNota &tipo, const ChaveNota &chave)
     n.chaveAcesso = texto(q, 4);
     n.protocolo = texto(q, 5);
     n.emissao = q.value(6).toDate();
+    if (!f.colunasEstorno.isEmpty()) {
+        QSqlQuery e = Database::exec(QStringLiteral("Select %1 From %2 Where %3")
+                                         .arg(f.colunasEstorno.join(QStringLiteral(", ")), tipo.tabela,
+                                              tipo.condicaoChave()),
+                                     tipo.parametrosChave(chave));
+        const bool achou = e.next();
+        for (int i = 0; i < f.colunasEstorno.size(); ++i)
+            n.estornos << (achou && texto(e, i) == QLatin1String("Sim"));
+    }
     return n;
 }
 
@@ -147,7 +156,16 @@ QString pergunta(const TipoNota &tipo, const Nota &n)
 {
     QString t = QStringLiteral("Deseja realmente cancelar a nota fiscal ?");
     const QStringList &estorno = tipo.cancelamento().linhasEstorno;
-    if (!estorno.isEmpty()) {
+    if (!tipo.cancelamento().colunasEstorno.isEmpty()) {
+        // Each line where it applies, blank where it does not; the heading when any applies.
+        QStringList linhas;
+        for (int i = 0; i < estorno.size(); ++i)
+            linhas << (n.estornos.value(i) ? QStringLiteral(" . ") + estorno.at(i) : QString());
+        if (n.estornos.contains(true))
+            t += QStringLiteral("\n \n Ao confirmar ocorrerão os seguintes lançamentos:");
+        for (const QString &l : linhas)
+            t += QStringLiteral("\n \n") + l;
+    } else if (!estorno.isEmpty()) {
         t += QStringLiteral("\n \n Ao confirmar ocorrerão os seguintes lançamentos:");
         for (const QString &l : estorno)
             t += QStringLiteral("\n \n . ") + l;

@@ -36,6 +36,8 @@ struct Nota
     int numero = 0;
     QString situacao, flgNfe, envNfe, chaveAcesso, protocolo;
     QDate emissao;
+    /// Per line of the family's reversal, whether it applies to this note (see colunasEstorno).
+    QList<bool> estornos;
     bool nfe() const { return flgNfe.trimmed() == QLatin1String("Sim"); }
     bool enviada() const { return envNfe.trimmed() == QLatin1String("Sim"); }
 };

@@ -122,7 +122,7 @@ void TfmManCno::bConfirmarClick()
         || ConfirmaSimNao(QStringLiteral("Tem certeza que esta realmente cancelando a nota fiscal correta ?"),
                           QStringLiteral("E"))
                != QLatin1String("SIM")
-        || (nota->numero > 0 && !ConfirmaNumeroNota(nota->numero, this))) {
+        || (nota->numero > 0 && !ConfirmaNumeroNota(nota->numero, this, windowTitle()))) {
         EdObCan.first()->setFocus();
         return;
     }

@@ -5,7 +5,8 @@
 class QLineEdit;
 
 /// The typed confirmation of ConfirmaSimNao: the dialog closes only on Ok with "SIM" or
-/// "NAO" typed (any letter case); Esc does nothing.
+/// "NAO" typed (any letter case); Esc does nothing. The designed 328x194 is the least size: a
+/// longer message makes the box taller, so every line shows above the answer.
 class TfmMsgConf : public TfmBaseMensagem
 {
     Q_OBJECT
@@ -13,6 +14,8 @@ public:
     explicit TfmMsgConf(QWidget *parent = nullptr);
 
     void configuraTipo(const QString &tipo);
+    /// The message lines (see TfmBaseMensagem::defineTexto), the box grown to show them all.
+    void defineTexto(const QString &texto);
 
     QLabel *Label1;
     QLineEdit *EdResp;
@@ -25,4 +28,6 @@ protected:
 
 private:
     void sbOkClick();
+    /// The box's height for the message now in the memo: the designed one, or more.
+    void ajustaAltura();
 };

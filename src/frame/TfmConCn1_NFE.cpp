@@ -12,10 +12,11 @@
 #include "platform/widgets/Application.h"
 #include "platform/widgets/ModalRunner.h"
 
-TfmConCn1_NFE::TfmConCn1_NFE(qint64 numeroNota, QWidget *parent) : TfmShowPadrao(parent), m_numero(numeroNota)
+TfmConCn1_NFE::TfmConCn1_NFE(qint64 numeroNota, QWidget *parent, const QString &titulo)
+    : TfmShowPadrao(parent), m_numero(numeroNota)
 {
     setObjectName(QStringLiteral("fmConCn1_NFE"));
-    setWindowTitle(QStringLiteral("Cancelamento de nota fiscal"));
+    setWindowTitle(titulo.isEmpty() ? QStringLiteral("Cancelamento de nota fiscal") : titulo);
     auto *raiz = new QVBoxLayout(this);
     auto *cab = new CabecalhoDegrade(this);
     cab->setObjectName(QStringLiteral("PaintBox"));
@@ -101,9 +102,9 @@ bool TfmConCn1_NFE::eventFilter(QObject *o, QEvent *e)
     return TfmShowPadrao::eventFilter(o, e);
 }
 
-bool ConfirmaNumeroNota(qint64 numeroNota, QWidget *pai)
+bool ConfirmaNumeroNota(qint64 numeroNota, QWidget *pai, const QString &titulo)
 {
-    TfmConCn1_NFE d(numeroNota, pai);
+    TfmConCn1_NFE d(numeroNota, pai, titulo);
     d.Executa();
     return d.Confirmado == QLatin1String("S");
 }

@@ -12,11 +12,12 @@ class QPushButton;
 /// cancelled; the cancellation goes on only when it is the note's number. The caller gives the
 /// number (the RMA cancellation, its current note's NroNfs), shows the dialog and reads
 /// Confirmado ("S" when the typed number matched, "N" otherwise, Esc and the close box too).
+/// A caller with a caption of its own (the notes' cancellation) gives it as `titulo`.
 class TfmConCn1_NFE : public TfmShowPadrao
 {
     Q_OBJECT
 public:
-    TfmConCn1_NFE(qint64 numeroNota, QWidget *parent = nullptr);
+    TfmConCn1_NFE(qint64 numeroNota, QWidget *parent = nullptr, const QString &titulo = {});
 
     QLineEdit *EdNroNfs = nullptr;
     QPushButton *bCancelar = nullptr;   ///< "ESC-Cancelar"
@@ -40,5 +41,5 @@ private:
     qint64 m_numero;
 };
 
-/// Asks for the note's number over `pai`; true when the person typed it.
-bool ConfirmaNumeroNota(qint64 numeroNota, QWidget *pai);
+/// Asks for the note's number over `pai` (under `titulo` when given); true when the person typed it.
+bool ConfirmaNumeroNota(qint64 numeroNota, QWidget *pai, const QString &titulo = {});

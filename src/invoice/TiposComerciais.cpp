@@ -131,8 +131,9 @@ TipoNota comercial(VarianteNota variante)
     t.colunaSituacao = QStringLiteral("SITFAT");
     t.colunaEmissao = QStringLiteral("DTEFAT");
     // FATPED_CANCELAMENTO gives back what FAT_LANCA posted.
-    t.linhasEstorno = {QStringLiteral("O estoque dos itens será devolvido."),
-                       QStringLiteral("Os títulos a receber da nota serão cancelados.")};
+    t.linhasEstorno = {QStringLiteral("Entrada em estoque dos itens;"),
+                       QStringLiteral("Cancelamento do titulos a receber.")};
+    t.colunasEstorno = {QStringLiteral("ATUEST"), QStringLiteral("INTFIN")};
     t.servicoCancelamento = QStringLiteral("FATPED_CANCELA");
     t.passos = {{PassoNota::Cabecalho, &passoCabecalho<TfmManNt1>},
                 {PassoNota::Observacoes, &passoCabecalho<TfmManNt2>},

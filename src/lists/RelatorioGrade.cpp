@@ -38,8 +38,9 @@ QString RelatorioDeclarado::expressao(const QString &campo) const
 
 QString RelatorioDeclarado::tituloDe(const QString &campo) const
 {
-    const ColunaDeclarada *c = coluna(campo);
-    return c ? c->titulo : campo;
+    if (const ColunaDeclarada *c = coluna(campo))
+        return c->titulo;
+    return titulosSomas.value(campo.toUpper(), campo);
 }
 
 QString RelatorioDeclarado::formatoDe(const QString &campo) const

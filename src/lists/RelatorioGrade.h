@@ -85,6 +85,9 @@ struct RelatorioDeclarado
     QString colunaEmpresa;
     /// The fields of the grid's columns summed per group and over every row, in this order.
     QStringList somas;
+    /// The captions of summed fields that are no grid column (ListaDeclarada::outras: "TOTNFS"
+    /// is "Total NF"), by field; the group panel and the totals show them.
+    QHash<QString, QString> titulosSomas;
     /// The sort before a header is clicked (a field of the grid's columns).
     QString ordem;
     PageSetup pagina;
@@ -130,7 +133,8 @@ struct RelatorioDeclarado
     /// selected as (without its " as NAME"); empty for an unknown field, so no typed text ever
     /// reaches the statement.
     QString expressao(const QString &campo) const;
-    /// The caption of a column by its field (the field itself when unknown).
+    /// The caption of a column by its field, or of a sum by titulosSomas (the field itself when
+    /// unknown).
     QString tituloDe(const QString &campo) const;
     /// A sum's display format: its column's, or "###,###,##0.00".
     QString formatoDe(const QString &campo) const;

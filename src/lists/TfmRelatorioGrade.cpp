@@ -1,5 +1,7 @@
 #include "lists/TfmRelatorioGrade.h"
 
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QFileDialog>
@@ -10,6 +12,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QPushButton>
 #include <QTableWidget>
@@ -293,7 +297,10 @@ void TfmRelatorioGrade::atualizaGrupos()
             grGrupos->setItem(i, c, item);
         }
     }
+    const bool mostrava = grGrupos->isVisible();
     grGrupos->setVisible(!m_ultimo.grupo.isEmpty() && aberta);
+    if (grGrupos->isVisible() && !mostrava)
+        daEspacoAosGrupos();
     if (!aberta) {
         lbTotais->clear();
         return;
@@ -311,6 +318,29 @@ void TfmRelatorioGrade::atualizaGrupos()
         }
     }
     lbTotais->setText(RelatorioGrade::textoTotais(m_declaracao, total));
+}
+
+void TfmRelatorioGrade::daEspacoAosGrupos()
+{
+    // A frame in the workspace does not follow its form's minimum: without this the groups
+    // take the room of the filters, squeezing their boxes shut.
+    auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget());
+    if (!sub || !isVisible())
+        return;
+    if (layout())
+        layout()->activate();
+    const QSize falta = (minimumSizeHint() - size()).expandedTo(QSize(0, 0));
+    if (falta == QSize(0, 0))
+        return;
+    QSize alvo = sub->size() + falta;
+    QRect livre = sub->mdiArea() ? sub->mdiArea()->viewport()->rect() : QRect(QPoint(), alvo);
+    alvo = alvo.boundedTo(livre.size());
+    sub->resize(alvo);
+    // Still within the workspace: up and left as far as the growth needs.
+    QPoint onde = sub->pos();
+    onde.setX(qMax(0, qMin(onde.x(), livre.width() - alvo.width())));
+    onde.setY(qMax(0, qMin(onde.y(), livre.height() - alvo.height())));
+    sub->move(onde);
 }
 
 void TfmRelatorioGrade::Agrupa(const QString &campo)

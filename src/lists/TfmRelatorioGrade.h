@@ -101,6 +101,8 @@ private:
     /// after, for a work-table report); `f` becomes the last search once its rows are open.
     void le(const FiltroRelatorio &f);
     void atualizaGrupos();
+    /// The group panel just shown: a frame in the workspace grows to the form's minimum.
+    void daEspacoAosGrupos();
     /// The header's menu of a column: its filter's values.
     void menuDoTitulo(const QPoint &onde);
 

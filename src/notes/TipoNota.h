@@ -296,6 +296,11 @@ struct FaceCancelamento
     /// The confirmation question's lines of what the cancellation gives back ("O estoque dos
     /// itens será devolvido."); none: the family is not cancelled through this road.
     QStringList linhasEstorno;
+    /// The note's column that tells, by "Sim", whether each line of linhasEstorno applies
+    /// ("ATUEST", "INTFIN"); when declared, the question names the lines that apply under its
+    /// heading, and every line keeps its place, blank when it does not apply. Empty: every line
+    /// always applies.
+    QStringList colunasEstorno;
     /// The columns of the reason ("OB1CAN".."OB5CAN"), filled in turn.
     QStringList colunasMotivo = {QStringLiteral("OB1CAN"), QStringLiteral("OB2CAN"), QStringLiteral("OB3CAN"),
                                  QStringLiteral("OB4CAN"), QStringLiteral("OB5CAN")};

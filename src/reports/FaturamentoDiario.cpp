@@ -136,6 +136,9 @@ const RelatorioDeclarado &declaracao()
         rel.digitosNoCabecalho = {{QStringLiteral("CODEMP"), 3}, {QStringLiteral("CODCLI"), 5},
                                   {QStringLiteral("CODVEN"), 7}};
         rel.somas = QStringList{"TOTGER", "TOTNFS", "TOT999", "TOT998"};
+        rel.titulosSomas = {{QStringLiteral("TOTNFS"), QStringLiteral("Total NF")},
+                            {QStringLiteral("TOT999"), QStringLiteral("Total 999")},
+                            {QStringLiteral("TOT998"), QStringLiteral("Total 998")}};
         rel.pagina.orientation = QPageLayout::Portrait;
         rel.pagina.margins = QMarginsF(6.35, 6.35, 6.35, 6.35);
         rel.unidade = QStringLiteral("documento");

@@ -3,7 +3,9 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -15,6 +17,9 @@
 #include "controls/Mensagens.h"
 #include "controls/TfmMensag.h"
 #include "controls/TfmMsgConf.h"
+
+#include <QPlainTextEdit>
+#include <QScrollBar>
 #include "platform/widgets/Application.h"
 #include "platform/widgets/CurrencyEdit.h"
 #include "platform/widgets/DateEdit.h"
@@ -51,6 +56,8 @@ private slots:
     void confirmaAnswers_data();
     void confirmaAnswers();
     void confirmaEnterInTheAnswerBox();
+    void confirmaShowsTheWholeMessage_data();
+    void confirmaShowsTheWholeMessage();
 
     void erroNoCampoWithoutControl();
     void erroNoCampoPageAndFocus_data();
@@ -479,6 +486,47 @@ void TestMensagens::avisoConfirmaLeitura()
              0);
     QCOMPARE(passos, (QStringList{"Obrigatório confirmar leitura da mensagem.", "fechado"}));
     DefineEsperaAvisoLeitura(8000);
+}
+
+void TestMensagens::confirmaShowsTheWholeMessage_data()
+{
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<bool>("desenho"); // the designed size fits it
+    QTest::newRow("short") << "Numerar fora da sequência?" << true;
+    QTest::newRow("voiding with both reversals")
+        << "Deseja realmente cancelar a nota fiscal ?\n \n Ao confirmar ocorrerão os seguintes lançamentos:\n \n"
+           " . Entrada em estoque dos itens;\n \n . Cancelamento do titulos a receber.\n \n"
+           " O número 104 da NF-e será inutilizado no SEFAZ."
+        << false;
+    QTest::newRow("one long line")
+        << QString("Tem certeza que esta realmente cancelando a nota fiscal correta ? ").repeated(6) << false;
+}
+
+/// The typed confirmation keeps its designed size as the least one and grows to show every
+/// line of its message above the answer box: the memo neither scrolls nor takes the focus.
+void TestMensagens::confirmaShowsTheWholeMessage()
+{
+    QFETCH(QString, texto);
+    QFETCH(bool, desenho);
+    Respostas::responde([&](QDialog *d) {
+        auto *c = qobject_cast<TfmMsgConf *>(d);
+        QVERIFY(c);
+        QApplication::processEvents();
+        QCOMPARE(c->width(), 328);
+        if (desenho)
+            QCOMPARE(c->height(), 194);
+        else
+            QVERIFY2(c->height() > 194, qPrintable(QString::number(c->height())));
+        QCOMPARE(c->meTexto->verticalScrollBar()->maximum(), 0);
+        QVERIFY(c->meTexto->geometry().bottom() < c->Label1->geometry().top());
+        QVERIFY(c->Label1->geometry().bottom() < c->EdResp->geometry().top());
+        QVERIFY(c->sbOk->geometry().bottom() <= c->Panel1->height());
+        QCOMPARE(c->Panel1->size(), c->size());
+        QCOMPARE(c->focusWidget(), c->EdResp);
+        QTest::keyClicks(c->EdResp, "sim");
+        QTest::keyClick(c->EdResp, Qt::Key_Return);
+    });
+    QCOMPARE(ConfirmaSimNao(texto, "E"), QString("SIM"));
 }
 
 void TestMensagens::titleShownWhole_data()

@@ -594,7 +594,7 @@ private slots:
     {
         QTest::addColumn<QString>("familia");
         QTest::addColumn<QString>("linha");
-        QTest::newRow("comercial") << "FP" << "O estoque dos itens será devolvido.";
+        QTest::newRow("comercial") << "FP" << " . Entrada em estoque dos itens;";
         QTest::newRow("outras notas") << "FG" << "O estoque lançado pela nota será estornado.";
         QTest::newRow("devolução") << "FD" << "As quantidades devolvidas voltarão aos itens da nota de venda.";
     }
@@ -606,10 +606,46 @@ private slots:
         const auto lida = CancelamentoNota::le(*n.tipo, n.chave);
         QVERIFY(lida);
         const QString p = CancelamentoNota::pergunta(*n.tipo, *lida);
-        QVERIFY2(p.contains(linha), qPrintable(p));
-        QVERIFY2(p.startsWith(QStringLiteral("Deseja realmente cancelar a nota fiscal ?\n \n Ao confirmar ocorrerão os seguintes lançamentos:")),
-                 qPrintable(p));
+        if (familia == QLatin1String("FP")) {
+            // The commercial note's own switches tell which lines apply (perguntaComercial).
+            QCOMPARE(lida->estornos, (QList<bool>{coluna(n, "ATUEST").toString().trimmed() == QLatin1String("Sim"),
+                                                  coluna(n, "INTFIN").toString().trimmed() == QLatin1String("Sim")}));
+            QCOMPARE(p.contains(linha), lida->estornos.value(0));
+            QVERIFY2(p.startsWith(QStringLiteral("Deseja realmente cancelar a nota fiscal ?")), qPrintable(p));
+        } else {
+            QVERIFY2(p.contains(linha), qPrintable(p));
+            QVERIFY2(p.startsWith(QStringLiteral("Deseja realmente cancelar a nota fiscal ?\n \n Ao confirmar ocorrerão os seguintes lançamentos:")),
+                     qPrintable(p));
+        }
         QVERIFY2(p.contains(QStringLiteral("da NF-e será inutilizado no SEFAZ.")), qPrintable(p));
+    }
+    // The commercial note's question names the stock line when the note moved stock and the
+    // receivables line when it posted them, each in its place, in the words the clerks know.
+    void perguntaComercial_data()
+    {
+        QTest::addColumn<bool>("atuEst");
+        QTest::addColumn<bool>("intFin");
+        QTest::addColumn<QString>("esperada");
+        const QString titulo = QStringLiteral("Deseja realmente cancelar a nota fiscal ?");
+        const QString cabeca = QStringLiteral("\n \n Ao confirmar ocorrerão os seguintes lançamentos:");
+        const QString estoque = QStringLiteral(" . Entrada em estoque dos itens;");
+        const QString titulos = QStringLiteral(" . Cancelamento do titulos a receber.");
+        QTest::newRow("estoque e títulos") << true << true
+                                           << titulo + cabeca + "\n \n" + estoque + "\n \n" + titulos;
+        QTest::newRow("só estoque") << true << false << titulo + cabeca + "\n \n" + estoque + "\n \n";
+        QTest::newRow("só títulos") << false << true << titulo + cabeca + "\n \n" + "\n \n" + titulos;
+        QTest::newRow("nenhum") << false << false << titulo + "\n \n\n \n";
+    }
+    void perguntaComercial()
+    {
+        QFETCH(bool, atuEst);
+        QFETCH(bool, intFin);
+        QFETCH(QString, esperada);
+        CancelamentoNota::Nota n;
+        n.numero = 101;
+        n.flgNfe = QStringLiteral("Nao");
+        n.estornos = {atuEst, intFin};
+        QCOMPARE(CancelamentoNota::pergunta(tipoComercial(VarianteNota::NFe), n), esperada);
     }
     // The dialog by keys: the reason in its lines, the two questions, the number typed again;
     // a note is changed only when every answer goes on.
@@ -640,6 +676,8 @@ private slots:
             ModalRunner::enqueue([numero](QDialog *dlg) {
                 auto *c = qobject_cast<TfmConCn1_NFE *>(dlg);
                 QVERIFY(c);
+                // The number is typed again under the notes' cancellation caption.
+                QCOMPARE(c->windowTitle(), QStringLiteral("Notas fiscais (Comercial)  - Cancelamento"));
                 QTest::keyClicks(c->EdNroNfs, numero);
                 if (numero != QLatin1String("101"))
                     Respostas::ok(); // "No. de nota fiscal informado incorreto."

@@ -1,9 +1,15 @@
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QRadioButton>
+#include <QScopeGuard>
+#include <QTableWidget>
 #include <QSet>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -13,6 +19,7 @@
 #include "TestDatabase.h"
 #include "relatorios_fixture.h"
 #include "frame/FormsRegistro.h"
+#include "frame/TfmManPri.h"
 #include "frame/TfmPreview.h"
 #include "notebase/EmissaoNota.h"
 #include "platform/db/Database.h"
@@ -89,6 +96,8 @@ private slots:
     void layouts_data();
     void layouts();
     void nothingToPrint();
+    void groupsOnTheWorkspace_data();
+    void groupsOnTheWorkspace();
     void demoOfBothCompanies_data();
     void demoOfBothCompanies();
 
@@ -470,6 +479,69 @@ void TestFaturamentoDiario::nothingToPrint()
     QVERIFY(!m_fm->bImprimir->isEnabled());
     QTest::keyClick(m_fm, Qt::Key_F5);
     QVERIFY(Respostas::mostradas().isEmpty());
+}
+
+void TestFaturamentoDiario::groupsOnTheWorkspace_data()
+{
+    QTest::addColumn<bool>("porVendedor");
+    QTest::newRow("por data") << false;
+    QTest::newRow("por vendedor") << true;
+}
+
+/// On the workspace of a maximised main window on 1366 x 768: after "&Selecionar" the groups
+/// show their sums under the report's captions, and " Exibir Por Ordem de  " keeps the room of
+/// its choices, which the arrows still change.
+void TestFaturamentoDiario::groupsOnTheWorkspace()
+{
+    QFETCH(bool, porVendedor);
+    fdEmite(1, 1001, 99800);
+    fdEmite(1, 1002, 99900);
+    auto *pri = new TfmManPri;
+    const auto apaga = qScopeGuard([pri] { delete pri; });
+    pri->PrimeiraAtivacao = QStringLiteral("N");
+    pri->TrocaEmpresa();
+    pri->resize(1366, 768 - 64);
+    pri->show();
+    QVERIFY(QTest::qWaitForWindowExposed(pri));
+    m_fm = qobject_cast<TfmFatR10 *>(CriaFormulario(QStringLiteral("FAT020305"), QStringLiteral("Faturamento Diario"), nullptr));
+    QVERIFY(m_fm);
+    QMdiSubWindow *sub = pri->MostraNaArea(m_fm);
+    QCoreApplication::processEvents();
+    digita("EdPsqCodEmp", "1");
+    QTest::keyClick(m_fm->findChild<QLineEdit *>("EdPsqCodEmp"), Qt::Key_Tab);
+    if (porVendedor) {
+        m_fm->rbData->setFocus();
+        QTest::keyClick(m_fm->rbData, Qt::Key_Left);
+        QVERIFY(m_fm->rbVendedor->isChecked());
+    }
+    seleciona();
+    QVERIFY2(Respostas::mostradas().isEmpty(), qPrintable(Respostas::ultima().texto()));
+    QCOMPARE(m_fm->consulta->recordCount(), 2);
+    QCoreApplication::processEvents();
+    QVERIFY(m_fm->grGrupos->isVisible());
+    QStringList titulos;
+    for (int c = 0; c < m_fm->grGrupos->columnCount(); ++c)
+        titulos << m_fm->grGrupos->horizontalHeaderItem(c)->text();
+    QCOMPARE(titulos, (QStringList{"Grupo", "Documentos", "Total Faturado", "Total NF", "Total 999", "Total 998"}));
+    QCOMPARE(m_fm->grGrupos->rowCount(), porVendedor ? 2 : 1);
+    // The frame stays within the workspace, the box keeps its room and both choices show whole.
+    const QSize area = pri->mdiArea->viewport()->size();
+    QVERIFY(sub->width() <= area.width() && sub->height() <= area.height());
+    auto *ordem = m_fm->findChild<QGroupBox *>("rgOrdem");
+    QVERIFY(ordem);
+    QVERIFY2(ordem->height() >= ordem->minimumSizeHint().height(),
+             qPrintable(QString("%1 < %2").arg(ordem->height()).arg(ordem->minimumSizeHint().height())));
+    for (QRadioButton *rb : {m_fm->rbVendedor, m_fm->rbData}) {
+        QVERIFY(rb->isVisible());
+        QVERIFY2(ordem->contentsRect().contains(QRect(rb->pos(), rb->size())), qPrintable(rb->text()));
+        QVERIFY(rb->height() >= rb->minimumSizeHint().height());
+        QVERIFY(sub->rect().contains(QRect(rb->mapTo(sub, QPoint()), rb->size())));
+    }
+    // The other order, by the arrows.
+    QRadioButton *marcado = porVendedor ? m_fm->rbVendedor : m_fm->rbData;
+    marcado->setFocus();
+    QTest::keyClick(marcado, porVendedor ? Qt::Key_Right : Qt::Key_Left);
+    QCOMPARE(m_fm->rbVendedor->isChecked(), !porVendedor);
 }
 
 void TestFaturamentoDiario::demoOfBothCompanies_data()

@@ -1,6 +1,8 @@
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QFile>
+#include <QFont>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
@@ -22,6 +24,8 @@
 #include "frame/TfmPreview.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
+#include "platform/report/Report.h"
+#include "platform/report/ReportViewer.h"
 #include "platform/widgets/DbGrid.h"
 #include "platform/widgets/ModalRunner.h"
 #include "platform/widgets/QueryModel.h"
@@ -252,6 +256,8 @@ private slots:
     void exportFiles();
     void escAndF5_data();
     void escAndF5();
+    void printedColumnsWhole_data();
+    void printedColumnsWhole();
     void releaseTakesItsInvoiceData();
     void openedFromTheMenuByKeys_data();
     void openedFromTheMenuByKeys();
@@ -700,6 +706,58 @@ void TestRelatoriosGerenciais::escAndF5()
     QPointer<TfmRelatorioGerencial> fm = m_fm;
     QTest::keyClick(m_fm->grRelatorio, Qt::Key_Escape);
     QCOMPARE(fm.isNull() || !fm->isVisible(), escFecha);
+}
+
+void TestRelatoriosGerenciais::printedColumnsWhole_data()
+{
+    QTest::addColumn<R>("relatorio");
+    QTest::addColumn<QStringList>("cabecalhos");
+    QTest::newRow("saidas") << R::ResumoSaidas << QStringList{"No. Nota", "Total da nota"};
+    QTest::newRow("outras canceladas") << R::OutrasCanceladas << QStringList();
+    QTest::newRow("itens") << R::ItensFaturados << QStringList();
+}
+
+/// The preview of a report wider than the page: every header and every value of its columns is
+/// drawn whole, within its column, and the columns stay on the page.
+void TestRelatoriosGerenciais::printedColumnsWhole()
+{
+    QFETCH(R, relatorio);
+    QFETCH(QStringList, cabecalhos);
+    abre(relatorio);
+    if (relatorio == R::ItensFaturados)
+        preenche(m_fm, {{"EdPsqDteFt1", "01/01/2026"}, {"EdPsqDteFt2", "31/03/2026"}});
+    seleciona();
+    QVERIFY(m_fm->consulta->recordCount() > 0);
+    ReportDocument doc;
+    ModalRunner::enqueue([&](QDialog *d) {
+        auto *p = qobject_cast<TfmPreview *>(d);
+        QVERIFY(p);
+        doc = *p->ppViewer->document();
+        d->reject();
+    });
+    QTest::keyClick(m_fm->grRelatorio, Qt::Key_F5);
+    QVERIFY(doc.pageCount() > 0);
+    // Measured as the page is drawn, in pixels of 1200 to the inch.
+    const double direita = doc.page.sizeMm().width() - doc.page.margins.right();
+    QStringList vistos;
+    int medidos = 0;
+    for (const PlacedItem &p : doc.pages.front().items) {
+        if ((p.item.kind != ReportItem::Label && p.item.kind != ReportItem::FieldText) || p.item.multiLine
+            || p.text.isEmpty())
+            continue;
+        QFont f(QStringLiteral("DejaVu Sans"));
+        f.setPixelSize(qRound(p.item.fontSize * 1200 / 72));
+        f.setBold(p.item.bold);
+        const double mm = QFontMetricsF(f).horizontalAdvance(p.text) * 25.4 / 1200;
+        QVERIFY2(mm <= p.rect.width(), qPrintable(QString("\"%1\": %2 mm in %3 mm").arg(p.text).arg(mm).arg(p.rect.width())));
+        QVERIFY2(p.rect.right() <= direita + 0.01, qPrintable(p.text));
+        QVERIFY(p.item.fontSize >= 4.5);
+        vistos << p.text;
+        ++medidos;
+    }
+    QVERIFY(medidos > 10);
+    for (const QString &c : cabecalhos)
+        QVERIFY2(vistos.contains(c), qPrintable(c));
 }
 
 // A release becoming "Faturado" takes its issued invoice's data (date, number, seller, pattern
