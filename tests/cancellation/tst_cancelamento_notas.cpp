@@ -154,6 +154,39 @@ QByteArray leBytes(const QString &arquivo)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+/// The browser searched by the note's number alone, the billing period (today's) emptied.
+void procuraPeloNumero(TfmManLn3 &f, int numero)
+{
+    f.EdPsqNroNfs->setFocus();
+    QTest::keyClicks(f.EdPsqNroNfs, QString::number(numero));
+    for (QLineEdit *e : {f.EdPsqDteFat1, f.EdPsqDteFat2}) {
+        QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(e, Qt::Key_Backspace);
+    }
+    f.bSelecionar->click();
+}
+
+/// The clerk's answers to the cancellation dialog: the reason, "SIM" to both questions and
+/// the note's number typed again. The questions and the number dialog are queued from inside
+/// the dialog, after it.
+void respondeCancelamento(int numero, const char *motivo)
+{
+    ModalRunner::enqueue([numero, motivo](QDialog *dlg) {
+        auto *d = qobject_cast<TfmManCno *>(dlg);
+        QVERIFY(d);
+        QTest::keyClicks(d->EdObCan.at(0), motivo);
+        Respostas::digita(QStringLiteral("SIM"));
+        Respostas::digita(QStringLiteral("SIM"));
+        ModalRunner::enqueue([numero](QDialog *dlg) {
+            auto *c = qobject_cast<TfmConCn1_NFE *>(dlg);
+            QVERIFY2(c, qPrintable(Respostas::le(dlg).texto()));
+            QTest::keyClicks(c->EdNroNfs, QString::number(numero));
+            QTest::keyClick(c, Qt::Key_F12);
+        });
+        QTest::keyClick(d, Qt::Key_F12);
+    });
+}
+
 } // namespace
 
 class TestCancelamentoNotas : public QObject
@@ -749,33 +782,12 @@ private slots:
         TfmManLn3 f;
         f.show();
         QVERIFY(QTest::qWaitForWindowActive(&f));
-        f.EdPsqNroNfs->setFocus();
-        QTest::keyClicks(f.EdPsqNroNfs, QString::number(numero));
-        // The billing period (today's) emptied.
-        for (QLineEdit *e : {f.EdPsqDteFat1, f.EdPsqDteFat2}) {
-            QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
-            QTest::keyClick(e, Qt::Key_Backspace);
-        }
-        f.bSelecionar->click();
+        procuraPeloNumero(f, numero);
         QVERIFY(f.FatPed->locate(QStringLiteral("TAB"), familia));
         QCOMPARE(f.FatPed->value(QStringLiteral("NRONFS")).toInt(), numero);
         QVERIFY(f.pnSitFat->text().endsWith(QStringLiteral(" Enviado SeFaz")));
         QVERIFY(f.FatPe4->isActive() && !f.FatPe4->isEmpty());
-        // The questions and the number dialog are queued from inside the dialog, after it.
-        ModalRunner::enqueue([numero](QDialog *dlg) {
-            auto *d = qobject_cast<TfmManCno *>(dlg);
-            QVERIFY(d);
-            QTest::keyClicks(d->EdObCan.at(0), "pedido cancelado pelo cliente");
-            Respostas::digita(QStringLiteral("SIM"));
-            Respostas::digita(QStringLiteral("SIM"));
-            ModalRunner::enqueue([numero](QDialog *dlg) {
-                auto *c = qobject_cast<TfmConCn1_NFE *>(dlg);
-                QVERIFY2(c, qPrintable(Respostas::le(dlg).texto()));
-                QTest::keyClicks(c->EdNroNfs, QString::number(numero));
-                QTest::keyClick(c, Qt::Key_F12);
-            });
-            QTest::keyClick(d, Qt::Key_F12);
-        });
+        respondeCancelamento(numero, "pedido cancelado pelo cliente");
         f.bCancelar->click();
         QCOMPARE(ModalRunner::pending(), 0);
         QCOMPARE(coluna(n, n.tipo->colunaSituacao).toString(), QStringLiteral("Cancelado"));
@@ -811,29 +823,10 @@ private slots:
         TfmManLn3 f;
         f.show();
         QVERIFY(QTest::qWaitForWindowActive(&f));
-        f.EdPsqNroNfs->setFocus();
-        QTest::keyClicks(f.EdPsqNroNfs, QString::number(numero));
-        for (QLineEdit *e : {f.EdPsqDteFat1, f.EdPsqDteFat2}) {
-            QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
-            QTest::keyClick(e, Qt::Key_Backspace);
-        }
-        f.bSelecionar->click();
+        procuraPeloNumero(f, numero);
         QVERIFY(f.FatPed->locate(QStringLiteral("TAB"), QStringLiteral("FP")));
         QCOMPARE(f.FatPed->value(QStringLiteral("NRONFS")).toInt(), numero);
-        ModalRunner::enqueue([numero](QDialog *dlg) {
-            auto *d = qobject_cast<TfmManCno *>(dlg);
-            QVERIFY(d);
-            QTest::keyClicks(d->EdObCan.at(0), "erro de preco do item");
-            Respostas::digita(QStringLiteral("SIM"));
-            Respostas::digita(QStringLiteral("SIM"));
-            ModalRunner::enqueue([numero](QDialog *dlg) {
-                auto *c = qobject_cast<TfmConCn1_NFE *>(dlg);
-                QVERIFY2(c, qPrintable(Respostas::le(dlg).texto()));
-                QTest::keyClicks(c->EdNroNfs, QString::number(numero));
-                QTest::keyClick(c, Qt::Key_F12);
-            });
-            QTest::keyClick(d, Qt::Key_F12);
-        });
+        respondeCancelamento(numero, "erro de preco do item");
         // The mnemonic clicks the button once its press is shown.
         QTest::keyClick(f.grFat, Qt::Key_C, Qt::AltModifier);
         QTRY_VERIFY2(f.pnSitFat->text().startsWith(QStringLiteral("Cancelado")), qPrintable(f.pnSitFat->text()));
