@@ -9,8 +9,8 @@
 --  * per item: QTDDV2 (what this return holds), SLDDV2 (what is still free to return, after
 --    every other return of the invoice not cancelled), the item's totals; a quantity above the
 --    invoiced balance or an RMA quantity above the returned one is refused;
---  * per header: QTIDEV, QTDDEV, TOTDEV, TOTIPI, BASICM, TOTICM, TOTGER, FLGDIF after every item
---    change; ATUEST and INTFIN from the return's billing profile;
+--  * per header: QTIDEV, QTDDEV, TOTDEV, TOTIPI, BASICM, TOTICM, TOTGER after every item change;
+--    ATUEST and INTFIN from the return's billing profile (FLGDIF, the release's mark: 0980);
 --  * FLGDEV "*" takes every item's free balance, " " gives every item back;
 --  * the postings of "Devolvido" (stock back, the invoice's open receivables cancelled, the
 --    invoice items' returned quantity QTDPE2) and their reversal on "Cancelado", each one
@@ -235,27 +235,22 @@ CREATE PROCEDURE DEV_TOTALIZA (PE INTEGER, PD DATE, PN INTEGER, PL INTEGER, PF I
 AS
   DECLARE antes VARCHAR(255);
   DECLARE itens INTEGER;
-  DECLARE todos INTEGER;
-  DECLARE inteiros INTEGER;
   DECLARE totdev NUMERIC(15,2);
   DECLARE totipi NUMERIC(15,4);
   DECLARE basicm NUMERIC(15,2);
   DECLARE toticm NUMERIC(15,2);
 BEGIN
-  SELECT COUNT(*), SUM(IIF(ULTQTD > 0, 1, 0)), SUM(IIF(ULTQTD > 0 AND ULTQTD >= QTPDV2, 1, 0)),
-         COALESCE(SUM(TOTDV2), 0), COALESCE(SUM(TOTIPI), 0),
+  SELECT SUM(IIF(ULTQTD > 0, 1, 0)), COALESCE(SUM(TOTDV2), 0), COALESCE(SUM(TOTIPI), 0),
          COALESCE(SUM(IIF(ICMDV2 > 0, TOTDV2, 0)), 0), COALESCE(SUM(ROUND(TOTDV2 * COALESCE(ICMDV2, 0) / 100, 2)), 0)
     FROM FatDv2
    WHERE CODEMP = :PE AND DTERES = :PD AND NUMRES = :PN AND SEQLIB = :PL AND SEQFAT = :PF AND SEQDEV = :PV
-    INTO :todos, :itens, :inteiros, :totdev, :totipi, :basicm, :toticm;
+    INTO :itens, :totdev, :totipi, :basicm, :toticm;
   antes = FAT_CALC_LE();
   EXECUTE PROCEDURE FAT_CALC_POE ('1');
   UPDATE FatDev
      SET QTIDEV = COALESCE(:itens, 0), QTDDEV = COALESCE(:itens, 0), TOTDEV = :totdev, TOTIPI = :totipi,
          BASICM = :basicm, TOTICM = :toticm,
-         TOTGER = :totdev + :totipi + COALESCE(TOTSUB, 0) + COALESCE(TOTFRT, 0) + COALESCE(TOTSEG, 0) + COALESCE(TOTDES, 0),
-         -- "Sim": a partial return (some item of the invoice not returned whole)
-         FLGDIF = IIF(COALESCE(:itens, 0) > 0 AND COALESCE(:inteiros, 0) < :todos, 'Sim', 'Nao')
+         TOTGER = :totdev + :totipi + COALESCE(TOTSUB, 0) + COALESCE(TOTFRT, 0) + COALESCE(TOTSEG, 0) + COALESCE(TOTDES, 0)
    WHERE CODEMP = :PE AND DTERES = :PD AND NUMRES = :PN AND SEQLIB = :PL AND SEQFAT = :PF AND SEQDEV = :PV;
   EXECUTE PROCEDURE FAT_CALC_POE (antes);
 END^

@@ -49,7 +49,8 @@ RelatorioDeclarado idDeclara(Variante v)
     TabelaTrabalho &t = rel.trabalho;
     t.tabela = QStringLiteral("CmpR15");
     t.colunaChave = QStringLiteral("CmpR16.SeqArq");
-    // Invoice returns: "Devolvido", stock posted, not a difference (a null mark is none).
+    // Invoice returns: "Devolvido", stock posted, their release not kept apart (FLGDIF, the
+    // release's mark the database copies; a null mark is none).
     t.fontes << idFonte(v, QStringLiteral("FatDv2"),
                         QStringLiteral("FatDev On FatDev.CodEmp = FatDv2.CodEmp and FatDev.DteRes = FatDv2.DteRes"
                                        " and FatDev.NumRes = FatDv2.NumRes and FatDev.SeqLib = FatDv2.SeqLib"

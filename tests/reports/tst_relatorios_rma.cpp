@@ -33,7 +33,7 @@
 namespace {
 
 /// The returned items of a company straight from the returns: invoice returns "Devolvido" that
-/// posted stock and are no difference, release returns "Concluido" that posted stock.
+/// posted stock and whose release is not kept apart, release returns "Concluido" that posted stock.
 const char *const RI_DEVOLVIDOS = R"sql(
 Select Count(Distinct CodClp || CodGru || CodSub || CodPro), Count(Distinct CodCli || '/' || CodClp || CodGru || CodSub || CodPro),
        Coalesce(Sum(q), 0), Coalesce(Sum(r), 0), Coalesce(Sum(t), 0) From (
@@ -182,7 +182,7 @@ void TestRelatoriosRma::returnedItemsOfTheDemo()
     QSqlQuery q = Database::exec(QString::fromUtf8(RI_DEVOLVIDOS), {{"E", empresa}});
     QVERIFY(q.next());
     const int linhas = q.value(porCliente ? 1 : 0).toInt();
-    // The paper company's demo returns are differences or posted no stock: none of them counts.
+    // The paper company's demo returns posted no stock: none of them counts.
     if (empresa == 40)
         QVERIFY2(linhas > 0, "the demo company has returned items");
     digita("EdPsqCodEmp", QString::number(empresa));

@@ -107,6 +107,8 @@ private slots:
     void notaOlhadaDeNovoAoGravar();
     void saldoGuardadoPeloBanco();
     void totaisDoCabecalho();
+    void marcaDaLiberacao_data();
+    void marcaDaLiberacao();
     void separaTudo();
     void lancamentosDevolvidoECancelado();
     void estoqueComRma_data();
@@ -387,9 +389,55 @@ void TestDevolucaoRegistro::totaisDoCabecalho()
     QCOMPARE(doCabecalho(k, "TotDev").toDouble(), 130.0);
     QCOMPARE(doCabecalho(k, "TotIcm").toDouble(), 23.4);
     QCOMPARE(doCabecalho(k, "TotGer").toDouble(), 130.0);
-    QCOMPARE(doCabecalho(k, "FlgDif").toString(), QString("Sim")); // item 1 not whole
+    // Item 1 not whole: a partial return, which is not a release kept apart (FLGDIF).
+    QCOMPARE(doCabecalho(k, "FlgDif").toString(), QString("Nao"));
     quantidades(k, 1, 10, 1);
     QCOMPARE(doCabecalho(k, "FlgDif").toString(), QString("Nao"));
+}
+
+// A return's FLGDIF is the mark of the returned invoice's release (PedLib.FLGDIF "Sim": kept
+// apart), whatever the return's items, and the database keeps it so: a statement's own value
+// gives way, and a release marked again takes its returns along.
+void TestDevolucaoRegistro::marcaDaLiberacao_data()
+{
+    QTest::addColumn<QString>("marca");     // the release's FLGDIF ("-": null)
+    QTest::addColumn<QString>("esperado");  // the return's
+    QTest::addColumn<QString>("digitado");  // written over it by a statement ("-": null)
+    QTest::addColumn<QString>("novaMarca"); // the release marked again ("-": null)
+    QTest::addColumn<QString>("depois");    // the return's then
+    QTest::newRow("sem marca") << "-" << "Nao" << "Sim" << "Sim" << "Sim";
+    QTest::newRow("marcada Nao") << "Nao" << "Nao" << "Sim" << "-" << "Nao";
+    QTest::newRow("diferida") << "Sim" << "Sim" << "Nao" << "Nao" << "Nao";
+    QTest::newRow("diferida, nulo escrito") << "Sim" << "Sim" << "-" << "-" << "Nao";
+    QTest::newRow("outra palavra") << "S" << "Nao" << "Sim" << "Sim" << "Sim";
+}
+
+void TestDevolucaoRegistro::marcaDaLiberacao()
+{
+    QFETCH(QString, marca);
+    QFETCH(QString, esperado);
+    QFETCH(QString, digitado);
+    QFETCH(QString, novaMarca);
+    QFETCH(QString, depois);
+    const auto valor = [](const QString &v) { return v == "-" ? QVariant(QMetaType::fromType<QString>()) : QVariant(v); };
+    // The invoice's release, master data of the suite with its mark.
+    Database::exec("Insert Into PedLib (CodEmp, DteRes, NumRes, SeqLib, CodCli, SitLib, FlgDif)"
+                   " Values (1, '2026-03-01', 501, 1, 101, 'Faturado', :M)",
+                   {{"M", valor(marca)}});
+    const ChaveNota k = RegistroDevolucao::insere(nova());
+    QCOMPARE(doCabecalho(k, "FlgDif").toString(), esperado);
+    // Part of item 1 only: a partial return keeps its release's mark.
+    quantidades(k, 1, 4);
+    QCOMPARE(doCabecalho(k, "FlgDif").toString(), esperado);
+    QVariantMap p = RegistroDevolucao::parametros(k);
+    p.insert("V", valor(digitado));
+    Database::exec("Update FatDev Set FlgDif = :V Where " + RegistroDevolucao::condicaoChave("FatDev"), p);
+    QCOMPARE(doCabecalho(k, "FlgDif").toString(), esperado);
+    // Confirmed, then the release marked again: the return follows.
+    RegistroDevolucao::mudaSituacao(k, A::ConfirmarSemNota, RegistroDevolucao::situacaoAtual(k));
+    QCOMPARE(doCabecalho(k, "SitDev").toString().trimmed(), QString("Devolvido"));
+    Database::exec("Update PedLib Set FlgDif = :M Where CodEmp = 1 and NumRes = 501", {{"M", valor(novaMarca)}});
+    QCOMPARE(doCabecalho(k, "FlgDif").toString(), depois);
 }
 
 void TestDevolucaoRegistro::separaTudo()
