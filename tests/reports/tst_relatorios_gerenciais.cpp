@@ -22,7 +22,9 @@
 #include "frame/TfmManLog.h"
 #include "frame/TfmManPri.h"
 #include "frame/TfmPreview.h"
+#include "lists/TfmRelatorioGrade.h"
 #include "platform/db/Database.h"
+#include "platform/db/Decimal.h"
 #include "platform/db/Query.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportViewer.h"
@@ -218,6 +220,17 @@ INSERT INTO PedLb2 (CODEMP, DTERES, NUMRES, SEQLIB, SEQLB2, CODCLP, CODGRU, CODS
 VALUES (1, '2026-11-02', 2, 1, 1, '1', '001', '0001', '00001', 'PARAFUSO', 1, 200, 200);
 )sql";
 
+/// The same world with a second item on order 2 (one nut of 50.00), so that a return of the bolt
+/// alone leaves part of the invoice unreturned.
+const char *const RG_SEGUNDO_ITEM = R"sql(
+INSERT INTO EstPro (CODCLP, CODGRU, CODSUB, CODPRO, DSCPRO, CODUNS, SAIIPI, SAIICM) VALUES ('1', '001', '0001', '00002', 'PORCA', 'PC', 0, 0);
+INSERT INTO EstIte (CODEMP, CODCLP, CODGRU, CODSUB, CODPRO, VPFITE) VALUES (1, '1', '001', '0001', '00002', 1);
+INSERT INTO EstQte (CODEMP, CODCLP, CODGRU, CODSUB, CODPRO) VALUES (1, '1', '001', '0001', '00002');
+INSERT INTO PedLb2 (CODEMP, DTERES, NUMRES, SEQLIB, SEQLB2, CODCLP, CODGRU, CODSUB, CODPRO, DESLB2, ULTQTS, VLULB2, VLQLB2)
+VALUES (1, '2026-11-02', 2, 1, 2, '1', '001', '0001', '00002', 'PORCA', 1, 50, 50);
+UPDATE PedRes SET QTPRES = 2;
+)sql";
+
 void entraComo(const QString &usuario)
 {
     ModalRunner::enqueue([usuario](QDialog *d) {
@@ -264,6 +277,8 @@ private slots:
     void openedFromTheMenuByKeys();
     void wholeReturnByTheFormsIsTotal_data();
     void wholeReturnByTheFormsIsTotal();
+    void returnByTheFormsFollowsItsRelease_data();
+    void returnByTheFormsFollowsItsRelease();
 
 private:
     TfmRelatorioGerencial *abre(R r)
@@ -909,6 +924,127 @@ void TestRelatoriosGerenciais::wholeReturnByTheFormsIsTotal()
     seleciona();
     QVERIFY2(Respostas::mostradas().isEmpty(), qPrintable(Respostas::ultima().texto()));
     QCOMPARE(coluna(m_fm, "NUMRES"), pedidos);
+}
+
+// A return typed in the returns' forms: listed by the reports of returns (the returned orders by
+// the kind its items make it, the returned items, the per-state map) unless its release is kept
+// apart (PedLib.FLGDIF "Sim"), which the returns list shows with the red lamp. A partial return
+// used to be marked as kept apart itself, and no report of returns listed it.
+void TestRelatoriosGerenciais::returnByTheFormsFollowsItsRelease_data()
+{
+    QTest::addColumn<bool>("doisItens"); // the invoice also has an item the return leaves
+    QTest::addColumn<bool>("diferida");  // the release is kept apart
+    QTest::addColumn<QString>("tipo");   // the kind it is listed under; empty: not listed
+    QTest::newRow("inteira") << false << false << "Devoluções Totais";
+    QTest::newRow("parcial") << true << false << "Devoluções Parciais";
+    QTest::newRow("liberacao diferida") << false << true << "";
+}
+
+void TestRelatoriosGerenciais::returnByTheFormsFollowsItsRelease()
+{
+    QFETCH(bool, doisItens);
+    QFETCH(bool, diferida);
+    QFETCH(QString, tipo);
+    m_db.reset();
+    const auto deVolta = qScopeGuard([this] {
+        delete m_fm.data();
+        Respostas::limpa();
+        m_db.reset();
+        m_db = std::make_unique<TestDatabase>(false, QString::fromUtf8(RG_FIXTURE));
+    });
+    // The returns' pattern posts stock (the returned-items report reads those only); the
+    // release's mark is master data of the suite.
+    QString mundo = QString::fromUtf8(RG_DEVOLUCAO_PELOS_FORMULARIOS)
+                    + QStringLiteral("UPDATE EstPfa SET ATUEST = 'Sim' WHERE CODPFA = 'DEV-OE';\n");
+    if (doisItens)
+        mundo += QString::fromUtf8(RG_SEGUNDO_ITEM);
+    if (diferida)
+        mundo += QStringLiteral("UPDATE PedLib SET FLGDIF = 'Sim' WHERE CODEMP = 1 AND NUMRES = 2;\n");
+    m_db = std::make_unique<TestDatabase>(false, mundo);
+    relatorios::contextoPadrao(QStringLiteral("MATRIZ"));
+    ContextoAtual().codEmp = 1;
+    ContextoAtual().ufEmp = QStringLiteral("SP");
+    ContextoAtual().codGUs = 1;
+    ContextoAtual().direitos = QStringLiteral("SSSSS");
+    relatorios::liberaEEmite(1, QDate(2026, 11, 2), 2, relatorios::Emissao::PapelImpresso, 1002);
+    if (QTest::currentTestFailed())
+        return;
+    // The bolt (the invoice's first item) returned whole, on the customer's note 4002.
+    relatorios::devolucaoNaNotaDoCliente(1002, QDate::currentDate(), 4002, QStringLiteral("DEV-OE"), 0);
+    if (QTest::currentTestFailed())
+        return;
+    Respostas::limpa();
+    const bool listada = !tipo.isEmpty();
+
+    // "Devoluções de Pedidos": every kind, then the kind expected.
+    abre(R::DevolucoesPedidos);
+    preenche(m_fm, {{"rgTipo", "Todos"}});
+    seleciona();
+    QVERIFY2(Respostas::mostradas().isEmpty(), qPrintable(Respostas::ultima().texto()));
+    QCOMPARE(coluna(m_fm, "NUMRES"), listada ? QStringList{"2"} : QStringList{});
+    if (listada) {
+        preenche(m_fm, {{"rgTipo", tipo}});
+        seleciona();
+        QCOMPARE(coluna(m_fm, "NUMRES"), QStringList{"2"});
+    }
+    delete m_fm.data();
+
+    const QString hoje = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
+    // The returned items (by item): the bolt, one piece.
+    {
+        QPointer<TfmRelatorioGrade> fm;
+        relatorios::abre(fm, QStringLiteral("FAT02050501"), QStringLiteral("RMA"));
+        if (QTest::currentTestFailed())
+            return;
+        const auto fecha = qScopeGuard([&fm] { delete fm.data(); });
+        relatorios::digita(fm, "EdPsqCodEmp", QStringLiteral("1"), true);
+        relatorios::digita(fm, "EdCodClp", QString(), true);
+        relatorios::digita(fm, "EdPsqDteres1", hoje, true);
+        relatorios::digita(fm, "EdPsqDteres2", hoje, true);
+        QTest::mouseClick(fm->bSelecionar, Qt::LeftButton);
+        QVERIFY2(Respostas::mostradas().isEmpty(), qPrintable(Respostas::ultima().texto()));
+        Query *q = fm->consulta;
+        q->fetchAll();
+        QCOMPARE(q->recordCount(), listada ? 1 : 0);
+        if (listada)
+            QCOMPARE(Decimal::fromVariant(q->valueAt(0, q->findField("QTDDEV")->index())).value_or(Decimal()).rounded(2).toString(),
+                     Decimal(1).rounded(2).toString());
+    }
+    // The per-state map of the return's day: the bolt's 200.00 back in the order's state.
+    {
+        QPointer<TfmRelatorioGrade> fm;
+        relatorios::abre(fm, QStringLiteral("FAT02030802"), QStringLiteral("Unidades da Federação"));
+        if (QTest::currentTestFailed())
+            return;
+        const auto fecha = qScopeGuard([&fm] { delete fm.data(); });
+        relatorios::digita(fm, "EdPsqCodEmp", QStringLiteral("1"));
+        relatorios::digita(fm, "EdPsqDteres1", QDate::currentDate().toString(QStringLiteral("ddMMyyyy")));
+        relatorios::digita(fm, "EdPsqDteres2", QDate::currentDate().toString(QStringLiteral("ddMMyyyy")));
+        QTest::mouseClick(fm->bSelecionar, Qt::LeftButton);
+        QVERIFY2(Respostas::mostradas().isEmpty(), qPrintable(Respostas::ultima().texto()));
+        Query *q = fm->consulta;
+        q->fetchAll();
+        Decimal devolvido;
+        for (int r = 0; r < q->recordCount(); ++r)
+            if (q->valueAt(r, q->findField("UFERES")->index()).toString().trimmed() == QLatin1String("RJ"))
+                devolvido += Decimal::fromVariant(q->valueAt(r, q->findField("TOTDEV")->index())).value_or(Decimal());
+        QCOMPARE(devolvido.rounded(2).toString(), (listada ? Decimal(200) : Decimal()).rounded(2).toString());
+    }
+    // The returns list, the return found by the customer's note: the lamp, red for a release
+    // kept apart only.
+    {
+        std::unique_ptr<QWidget> w(CriaFormulario(QStringLiteral("FAT02040101"), QString(), nullptr));
+        auto *lista = qobject_cast<TfmManEno *>(w.get());
+        QVERIFY(lista);
+        lista->setAttribute(Qt::WA_DeleteOnClose, false);
+        relatorios::ativa(lista);
+        lista->EdPsqNfsCli->setFocus();
+        QTest::keyClicks(lista->EdPsqNfsCli, QStringLiteral("4002"));
+        QTest::keyClick(lista->EdPsqNfsCli, Qt::Key_Tab);
+        QTest::mouseClick(lista->bSelecionar, Qt::LeftButton);
+        QCOMPARE(lista->FatDev->recordCount(), 1);
+        QCOMPARE(lista->pnMarca->property("vermelho").toBool(), diferida);
+    }
 }
 
 QUARVEL_TEST_MAIN(TestRelatoriosGerenciais)
