@@ -42,9 +42,15 @@ BEGIN
     EXIT;
   antes = FAT_CALC_LE();
   EXECUTE PROCEDURE FAT_CALC_POE ('1');
-  UPDATE FatDev d SET d.FLGDIF = NULL
-   WHERE (d.CODEMP = NEW.CODEMP AND d.DTERES = NEW.DTERES AND d.NUMRES = NEW.NUMRES AND d.SEQLIB = NEW.SEQLIB)
-      OR (d.CODEMP = OLD.CODEMP AND d.DTERES = OLD.DTERES AND d.NUMRES = OLD.NUMRES AND d.SEQLIB = OLD.SEQLIB);
+  -- Run as a statement of its own, prepared only when a mark changes: written inline, every
+  -- statement that updates a release (the invoice issue among them) would compile the returns'
+  -- triggers with it and keep them for the connection's life (about 1.5 MB).
+  EXECUTE STATEMENT ('UPDATE FatDev d SET d.FLGDIF = NULL'
+                     || ' WHERE (d.CODEMP = :P1 AND d.DTERES = :P2 AND d.NUMRES = :P3 AND d.SEQLIB = :P4)'
+                     || ' OR (d.CODEMP = :P5 AND d.DTERES = :P6 AND d.NUMRES = :P7 AND d.SEQLIB = :P8)')
+    (P1 := NEW.CODEMP, P2 := NEW.DTERES, P3 := NEW.NUMRES, P4 := NEW.SEQLIB,
+     P5 := OLD.CODEMP, P6 := OLD.DTERES, P7 := OLD.NUMRES, P8 := OLD.SEQLIB)
+    WITH CALLER PRIVILEGES;
   EXECUTE PROCEDURE FAT_CALC_POE (antes);
 END^
 
