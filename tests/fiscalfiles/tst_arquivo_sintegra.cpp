@@ -5,6 +5,10 @@
 
 #include "TestDatabase.h"
 #include "fiscalfiles/ArquivoSintegra.h"
+#include "invoice/LiberacoesFaturamento.h"
+#include "notebase/EmissaoNota.h"
+#include "services/ContextoLogin.h"
+#include "services/Globais.h"
 #include "sintegra_fixture.h"
 
 // The Sintegra file of a month with every family's notes, against a file written by hand from
@@ -13,7 +17,7 @@ class TestArquivoSintegra : public QObject
 {
     Q_OBJECT
 private slots:
-    void init() { m_db = std::make_unique<TestDatabase>(false, sintegraFixture()); }
+    void init();
     void cleanup() { m_db.reset(); }
     void fileMatchesTheHandWrittenOne_data();
     void fileMatchesTheHandWrittenOne();
@@ -22,11 +26,20 @@ private slots:
     void fileName();
     void refusedValueLeavesNoFile_data();
     void refusedValueLeavesNoFile();
+    void issuedNoteCarriesTheClientsRegistration_data();
+    void issuedNoteCarriesTheClientsRegistration();
 
 private:
     static QByteArray golden(const QString &nome);
     std::unique_ptr<TestDatabase> m_db;
 };
+
+void TestArquivoSintegra::init()
+{
+    // The note issued by the program starts from the demo's released orders.
+    const bool demo = QByteArray(QTest::currentTestFunction()) == "issuedNoteCarriesTheClientsRegistration";
+    m_db = std::make_unique<TestDatabase>(demo, demo ? QString() : sintegraFixture());
+}
 
 QByteArray TestArquivoSintegra::golden(const QString &nome)
 {
@@ -189,3 +202,48 @@ void TestArquivoSintegra::refusedValueLeavesNoFile()
 
 QTEST_MAIN(TestArquivoSintegra)
 #include "tst_arquivo_sintegra.moc"
+
+void TestArquivoSintegra::issuedNoteCarriesTheClientsRegistration_data()
+{
+    QTest::addColumn<QByteArray>("registro");
+    QTest::newRow("registro 50") << QByteArray("50");
+    QTest::newRow("registro 51") << QByteArray("51");
+}
+
+// A paper note issued by the issue step keeps no state registration of its own (only the NF-e
+// data editor types one): the file takes the client's, as the printed note and the NF-e do,
+// instead of declaring the client "ISENTO".
+void TestArquivoSintegra::issuedNoteCarriesTheClientsRegistration()
+{
+    QFETCH(QByteArray, registro);
+    ContextoAtual().codUsu = 5;
+    gDireitos = QStringLiteral("SSSSS");
+    // The demo's order 1001 of company 1, for client 101 (state registration 110042490118).
+    const ChaveNota chave{1, QDate(2026, 12, 10), 1001, 1, 1};
+    QCOMPARE(LiberacoesFaturamento::iniciaFaturamento(chave), LiberacoesFaturamento::Inicio::Iniciado);
+    const EmissaoNota::Situacao s = EmissaoNota::le(chave);
+    QVERIFY(s.existe);
+    EmissaoNota::fatura(chave, s.proximo);
+    EmissaoNota::marcaImpressa(chave);
+
+    QTemporaryDir dir;
+    const QDate hoje = QDate::currentDate();
+    const QString caminho = dir.filePath(Sintegra::nomeArquivo(hoje, hoje));
+    const Sintegra::Resultado r = Sintegra::grava({1, hoje, hoje}, caminho);
+    QVERIFY2(r.ok, qPrintable(r.erro));
+    QFile f(caminho);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray numero = QByteArray::number(s.proximo).rightJustified(6, '0');
+    int achadas = 0;
+    for (const QByteArray &l : f.readAll().split('\n')) {
+        // Records 50 and 51: CNPJ at 3, registration at 17 (14 wide), the number after the
+        // date, state and series (model too, in 50).
+        const int posNumero = registro == "50" ? 45 : 43;
+        if (!l.startsWith(registro) || l.mid(posNumero, 6) != numero)
+            continue;
+        ++achadas;
+        QCOMPARE(QString::fromLatin1(l.mid(2, 14)), QStringLiteral("12345678000195"));
+        QCOMPARE(QString::fromLatin1(l.mid(16, 14)), QStringLiteral("110042490118  "));
+    }
+    QVERIFY2(achadas > 0, "the issued note has its records in the file");
+}

@@ -22,6 +22,8 @@
 #include "fiscalfiles/RegistroArquivosFiscais.h"
 #include "fiscalfiles/TfmManSda.h"
 #include "frame/TfmManPri.h"
+#include "invoice/LiberacoesFaturamento.h"
+#include "notebase/EmissaoNota.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/widgets/DateEdit.h"
@@ -135,7 +137,9 @@ private slots:
     void initTestCase() { registraArquivosFiscais(); }
     void init()
     {
-        m_db = std::make_unique<TestDatabase>(false, QString::fromUtf8(kNotasContabil));
+        // The note issued by the program starts from the demo's released orders.
+        const bool demo = QByteArray(QTest::currentTestFunction()) == "notaEmitidaLevaInscricaoDoCliente";
+        m_db = std::make_unique<TestDatabase>(demo, demo ? QString() : QString::fromUtf8(kNotasContabil));
         m_pasta = std::make_unique<QTemporaryDir>();
         LimpaGlobais();
         ContextoAtual().codUsu = 1;
@@ -168,6 +172,7 @@ private slots:
     void letraDoSelecionar_data();
     void letraDoSelecionar();
     void formularioEmpresaNaoEncontrada();
+    void notaEmitidaLevaInscricaoDoCliente();
 };
 
 void TestEnvioContabil::regras_data()
@@ -636,3 +641,33 @@ void TestEnvioContabil::formularioEmpresaNaoEncontrada()
 
 QUARVEL_TEST_MAIN(TestEnvioContabil)
 #include "tst_envio_contabil.moc"
+
+// A paper note issued by the issue step keeps no state registration of its own (only the NF-e
+// data editor types one): its R1 line takes the client's, as the printed note and the NF-e do,
+// instead of a blank one.
+void TestEnvioContabil::notaEmitidaLevaInscricaoDoCliente()
+{
+    // The demo's order 1001 of company 1, for client 101 (state registration 110042490118).
+    const ChaveNota chave{1, QDate(2026, 12, 10), 1001, 1, 1};
+    QCOMPARE(LiberacoesFaturamento::iniciaFaturamento(chave), LiberacoesFaturamento::Inicio::Iniciado);
+    const EmissaoNota::Situacao s = EmissaoNota::le(chave);
+    QVERIFY(s.existe);
+    EmissaoNota::fatura(chave, s.proximo);
+    EmissaoNota::marcaImpressa(chave);
+
+    const QString seq = QStringLiteral("INSCRICAO");
+    const QDate hoje = QDate::currentDate();
+    QVERIFY(seleciona(Sentido::Saidas, seq, 1, hoje, hoje, Status::Todos) > 0);
+    const QString caminho = QDir(m_pasta->path()).filePath(QStringLiteral("S000000.S12"));
+    gera(Sentido::Saidas, seq, caminho);
+    const QByteArray arquivo = le(caminho);
+    int linhasR1 = 0;
+    for (const QByteArray &l : arquivo.split('\n')) {
+        if (!l.startsWith("R1"))
+            continue;
+        ++linhasR1;
+        QVERIFY2(l.contains("110042490118"), l.constData());
+        QVERIFY2(l.contains("12345678000195"), l.constData());
+    }
+    QVERIFY(linhasR1 > 0);
+}
