@@ -204,9 +204,9 @@ struct Familia
 #define QV_EMITIDA(h) "((" h ".FLGNFE = 'Sim' AND " h ".ENVNFE = 'Sim') OR (COALESCE(" h ".FLGNFE, 'Nao') <> 'Sim' AND " h ".FLGIMP = 'Sim'))"
 
 // The client's CNPJ or state registration as the note holds it, else the client's own (FinCli
-// joined as c): the notes keep the registration only where the NF-e data editor typed one, and
-// the NF-e request takes the client's the same way; a client's registration is never "ISENTO"
-// only because its note left the column blank.
+// joined as c): the notes keep the registration only where the NF-e data editor typed one (a
+// note the customer issued keeps neither), and the NF-e request takes the client's the same way;
+// a client is never "ISENTO" (or its CNPJ zeros) only because its note left the column blank.
 #define QV_DO_CLIENTE(h, col) "COALESCE(NULLIF(TRIM(" h "." col "), ''), c." col ")"
 
 const Familia kFamilias[] = {
@@ -233,9 +233,11 @@ const Familia kFamilias[] = {
      "i.CODCFO", "i.ICMNF2", "i.TOTITE + COALESCE(i.TOTIPI, 0) + COALESCE(i.TOTSUB, 0)", "i.BASICM", "i.TOTICM", "0", "i.TOTIPI", "h.SITNFS = 'Cancelado'", "i.SEQNF2",
      "i.QTDNF2", "i.TOTITE", "i.BASSUB", "RMA", "h.TIPPFA", "h.CODFOR"},
     // Notes the customer issued: a third party's note, with its own series.
-    {"FC", "FatDCl h JOIN FatDc2 i ON i.CODEMP = h.CODEMP AND i.DTEGER = h.DTEGER AND i.NUMGER = h.NUMGER",
+    {"FC",
+     "FatDCl h JOIN FatDc2 i ON i.CODEMP = h.CODEMP AND i.DTEGER = h.DTEGER AND i.NUMGER = h.NUMGER"
+     " LEFT JOIN FinCli c ON c.CODCLI = h.CODCLI",
      "h.SITGER IN ('Faturado', 'Cancelado') AND h.FLGSIN = 'Sim'", "h.DTEFAT", "h.NRONFS", "h.SERNOT", "'01'",
-     "h.CGCCLI", "h.INSCLI", "h.UFEGER", "'T'", "h.CODCF1", "i.ICMGE2", "i.TOTGE2", "i.BASICM", "i.TOTICM", "i.TOTDSR",
+     QV_DO_CLIENTE("h", "CGCCLI"), QV_DO_CLIENTE("h", "INSCLI"), "h.UFEGER", "'T'", "h.CODCF1", "i.ICMGE2", "i.TOTGE2", "i.BASICM", "i.TOTICM", "i.TOTDSR",
      "i.TOTIPI", "h.SITGER = 'Cancelado'", "i.SEQGE2", "i.QTPGE2", "i.TOTITE", "i.BASSUB", "Nota Emitida pelo Cliente",
      "h.TIPPFA", "h.CODCLI"},
     // Returns with their own paper entry note; an NF-e return's entry note is an other-type note
