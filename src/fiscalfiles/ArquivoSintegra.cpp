@@ -203,8 +203,8 @@ struct Familia
 // The issue condition of a family that has paper and NF-e notes.
 #define QV_EMITIDA(h) "((" h ".FLGNFE = 'Sim' AND " h ".ENVNFE = 'Sim') OR (COALESCE(" h ".FLGNFE, 'Nao') <> 'Sim' AND " h ".FLGIMP = 'Sim'))"
 
-// The client's CNPJ or state registration as the note holds it, else the client's own (FinCli
-// joined as c): the notes keep the registration only where the NF-e data editor typed one (a
+// The client's CNPJ or state registration as the note holds it, else the client's own (FinCli,
+// or the RMA note's supplier FinFor, joined as c): the notes keep the registration only where the NF-e data editor typed one (a
 // note the customer issued keeps neither), and the NF-e request takes the client's the same way;
 // a client is never "ISENTO" (or its CNPJ zeros) only because its note left the column blank.
 #define QV_DO_CLIENTE(h, col) "COALESCE(NULLIF(TRIM(" h "." col "), ''), c." col ")"
@@ -226,10 +226,15 @@ const Familia kFamilias[] = {
      "'P'", "i.CODCFO", "i.ICMGE2",
      "i.TOTGE2", "i.BASICM", "i.TOTICM", "0", "i.TOTIPI", "h.SITGER = 'Cancelado'", "i.SEQGE2", "i.QTPGE2",
      "i.TOTITE", "i.BASSUB", "Generica", "h.TIPPFA", "h.CODCLI"},
-    {"CP", "CmpNfs h JOIN CmpNf2 i ON i.CODEMP = h.CODEMP AND i.DTENFS = h.DTENFS AND i.SEQNFS = h.SEQNFS",
+    // The supplier's CNPJ and registration as typed in the note's delivery place, else the
+    // supplier's own (FinFor joined as c).
+    {"CP",
+     "CmpNfs h JOIN CmpNf2 i ON i.CODEMP = h.CODEMP AND i.DTENFS = h.DTENFS AND i.SEQNFS = h.SEQNFS"
+     " LEFT JOIN FinFor c ON c.CODFOR = h.CODFOR",
      "h.SITNFS IN ('Concluido', 'Faturado', 'Recebido', 'Recebido Parcialmente', 'Saldo Nao Atendido', 'Cancelado')"
      " AND ((h.FLGNFE = 'Sim' AND h.ENVNFE = 'Sim') OR (COALESCE(h.FLGNFE, 'Nao') <> 'Sim' AND h.FLGIMP = 'Sim'))",
-     "h.DTEFAT", "h.NRONFS", "'1'", "IIF(h.FLGNFE = 'Sim', '55', '01')", "h.CGCFOR", "h.INSFOR", "h.UFENFS", "'P'",
+     "h.DTEFAT", "h.NRONFS", "'1'", "IIF(h.FLGNFE = 'Sim', '55', '01')", QV_DO_CLIENTE("h", "CGCFOR"),
+     QV_DO_CLIENTE("h", "INSFOR"), "h.UFENFS", "'P'",
      "i.CODCFO", "i.ICMNF2", "i.TOTITE + COALESCE(i.TOTIPI, 0) + COALESCE(i.TOTSUB, 0)", "i.BASICM", "i.TOTICM", "0", "i.TOTIPI", "h.SITNFS = 'Cancelado'", "i.SEQNF2",
      "i.QTDNF2", "i.TOTITE", "i.BASSUB", "RMA", "h.TIPPFA", "h.CODFOR"},
     // Notes the customer issued: a third party's note, with its own series.

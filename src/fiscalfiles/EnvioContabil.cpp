@@ -209,13 +209,15 @@ const QString kMarcaRma = QStringLiteral(
 QString selectRma(const QString &tipPfa, const QString &modEnv, bool saida)
 {
     // The outgoing file reads the totals as typed on the note (…1), the incoming one as computed.
+    // The supplier's registration and CNPJ as typed in the note's delivery place, else its own.
     const QString totais = saida ? QStringLiteral("n.TOTIT1, 0, n.BASIPI, n.TOTIP1, n.BASIC1, n.TOTIC1, n.BASSU1, "
                                                   "n.TOTSU1, n.TOTGE1")
                                  : QStringLiteral("n.TOTITE, 0, n.BASIPI, n.TOTIPI, n.BASICM, n.TOTICM, n.BASSUB, "
                                                   "n.TOTSUB, n.TOTGER");
     return insert(QStringLiteral("EMPNFS, DTENFS, SEQNFS"),
                   QStringLiteral("SELECT :SEQARQ, n.CODEMP, n.NRONFS, n.DTEFAT, n.HREFAT, n.UFENFS, n.CODCF1, n.CODFOR, "
-                                 "f.NOMFOR, n.INSFOR, n.CGCFOR, n.INTFIN, ")
+                                 "f.NOMFOR, COALESCE(NULLIF(TRIM(n.INSFOR), ''), f.INSFOR), "
+                                 "COALESCE(NULLIF(TRIM(n.CGCFOR), ''), f.CGCFOR), n.INTFIN, ")
                       + totais
                       + QStringLiteral(", n.CODEMP, n.DTENFS, n.SEQNFS, n.SITNFS, '") + modEnv
                       + QStringLiteral("' FROM CmpNfs n LEFT JOIN FinFor f ON f.CODFOR = n.CODFOR "
