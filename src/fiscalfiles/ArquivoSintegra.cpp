@@ -203,29 +203,46 @@ struct Familia
 // The issue condition of a family that has paper and NF-e notes.
 #define QV_EMITIDA(h) "((" h ".FLGNFE = 'Sim' AND " h ".ENVNFE = 'Sim') OR (COALESCE(" h ".FLGNFE, 'Nao') <> 'Sim' AND " h ".FLGIMP = 'Sim'))"
 
+// The client's CNPJ or state registration as the note holds it, else the client's own (FinCli,
+// or the RMA note's supplier FinFor, joined as c): the notes keep the registration only where the NF-e data editor typed one (a
+// note the customer issued keeps neither), and the NF-e request takes the client's the same way;
+// a client is never "ISENTO" (or its CNPJ zeros) only because its note left the column blank.
+#define QV_DO_CLIENTE(h, col) "COALESCE(NULLIF(TRIM(" h "." col "), ''), c." col ")"
+
 const Familia kFamilias[] = {
     {"FP",
      "FatPed h JOIN FatPe2 i ON i.CODEMP = h.CODEMP AND i.DTERES = h.DTERES AND i.NUMRES = h.NUMRES"
-     " AND i.SEQLIB = h.SEQLIB AND i.SEQFAT = h.SEQFAT",
+     " AND i.SEQLIB = h.SEQLIB AND i.SEQFAT = h.SEQFAT LEFT JOIN FinCli c ON c.CODCLI = h.CODCLI",
      "h.SITFAT IN ('Faturado', 'Devolvido', 'Cancelado') AND " QV_EMITIDA("h"),
-     "h.DTEFAT", "h.NRONFS", "'1'", "IIF(h.FLGNFE = 'Sim', '55', '01')", "h.CGCCLI", "h.INSCLI", "h.UFEFAT", "'P'",
+     "h.DTEFAT", "h.NRONFS", "'1'", "IIF(h.FLGNFE = 'Sim', '55', '01')", QV_DO_CLIENTE("h", "CGCCLI"),
+     QV_DO_CLIENTE("h", "INSCLI"), "h.UFEFAT", "'P'",
      "i.CODCFO", "i.ICMPE2", "i.TOTGE2", "i.BASICM", "i.TOTICM", "i.TOTDSR", "i.TOTIPI", "h.SITFAT = 'Cancelado'",
      "i.SEQPE2", "i.QTPPE2", "i.TOTPE2", "i.BASSUB", "Vendas", "h.TIPPFA", "h.CODCLI"},
-    {"FG", "FatGer h JOIN FatGe2 i ON i.CODEMP = h.CODEMP AND i.DTEGER = h.DTEGER AND i.NUMGER = h.NUMGER",
+    {"FG",
+     "FatGer h JOIN FatGe2 i ON i.CODEMP = h.CODEMP AND i.DTEGER = h.DTEGER AND i.NUMGER = h.NUMGER"
+     " LEFT JOIN FinCli c ON c.CODCLI = h.CODCLI",
      "h.SITGER IN ('Faturado', 'Cancelado') AND " QV_EMITIDA("h"), "h.DTEFAT", "h.NRONFS", "'1'",
-     "IIF(h.FLGNFE = 'Sim', '55', '01')", "h.CGCCLI", "h.INSCLI", "h.UFEGER", "'P'", "i.CODCFO", "i.ICMGE2",
+     "IIF(h.FLGNFE = 'Sim', '55', '01')", QV_DO_CLIENTE("h", "CGCCLI"), QV_DO_CLIENTE("h", "INSCLI"), "h.UFEGER",
+     "'P'", "i.CODCFO", "i.ICMGE2",
      "i.TOTGE2", "i.BASICM", "i.TOTICM", "0", "i.TOTIPI", "h.SITGER = 'Cancelado'", "i.SEQGE2", "i.QTPGE2",
      "i.TOTITE", "i.BASSUB", "Generica", "h.TIPPFA", "h.CODCLI"},
-    {"CP", "CmpNfs h JOIN CmpNf2 i ON i.CODEMP = h.CODEMP AND i.DTENFS = h.DTENFS AND i.SEQNFS = h.SEQNFS",
+    // The supplier's CNPJ and registration as typed in the note's delivery place, else the
+    // supplier's own (FinFor joined as c).
+    {"CP",
+     "CmpNfs h JOIN CmpNf2 i ON i.CODEMP = h.CODEMP AND i.DTENFS = h.DTENFS AND i.SEQNFS = h.SEQNFS"
+     " LEFT JOIN FinFor c ON c.CODFOR = h.CODFOR",
      "h.SITNFS IN ('Concluido', 'Faturado', 'Recebido', 'Recebido Parcialmente', 'Saldo Nao Atendido', 'Cancelado')"
      " AND ((h.FLGNFE = 'Sim' AND h.ENVNFE = 'Sim') OR (COALESCE(h.FLGNFE, 'Nao') <> 'Sim' AND h.FLGIMP = 'Sim'))",
-     "h.DTEFAT", "h.NRONFS", "'1'", "IIF(h.FLGNFE = 'Sim', '55', '01')", "h.CGCFOR", "h.INSFOR", "h.UFENFS", "'P'",
+     "h.DTEFAT", "h.NRONFS", "'1'", "IIF(h.FLGNFE = 'Sim', '55', '01')", QV_DO_CLIENTE("h", "CGCFOR"),
+     QV_DO_CLIENTE("h", "INSFOR"), "h.UFENFS", "'P'",
      "i.CODCFO", "i.ICMNF2", "i.TOTITE + COALESCE(i.TOTIPI, 0) + COALESCE(i.TOTSUB, 0)", "i.BASICM", "i.TOTICM", "0", "i.TOTIPI", "h.SITNFS = 'Cancelado'", "i.SEQNF2",
      "i.QTDNF2", "i.TOTITE", "i.BASSUB", "RMA", "h.TIPPFA", "h.CODFOR"},
     // Notes the customer issued: a third party's note, with its own series.
-    {"FC", "FatDCl h JOIN FatDc2 i ON i.CODEMP = h.CODEMP AND i.DTEGER = h.DTEGER AND i.NUMGER = h.NUMGER",
+    {"FC",
+     "FatDCl h JOIN FatDc2 i ON i.CODEMP = h.CODEMP AND i.DTEGER = h.DTEGER AND i.NUMGER = h.NUMGER"
+     " LEFT JOIN FinCli c ON c.CODCLI = h.CODCLI",
      "h.SITGER IN ('Faturado', 'Cancelado') AND h.FLGSIN = 'Sim'", "h.DTEFAT", "h.NRONFS", "h.SERNOT", "'01'",
-     "h.CGCCLI", "h.INSCLI", "h.UFEGER", "'T'", "h.CODCF1", "i.ICMGE2", "i.TOTGE2", "i.BASICM", "i.TOTICM", "i.TOTDSR",
+     QV_DO_CLIENTE("h", "CGCCLI"), QV_DO_CLIENTE("h", "INSCLI"), "h.UFEGER", "'T'", "h.CODCF1", "i.ICMGE2", "i.TOTGE2", "i.BASICM", "i.TOTICM", "i.TOTDSR",
      "i.TOTIPI", "h.SITGER = 'Cancelado'", "i.SEQGE2", "i.QTPGE2", "i.TOTITE", "i.BASSUB", "Nota Emitida pelo Cliente",
      "h.TIPPFA", "h.CODCLI"},
     // Returns with their own paper entry note; an NF-e return's entry note is an other-type note
@@ -234,9 +251,10 @@ const Familia kFamilias[] = {
      "FatDev h JOIN FatDv2 i ON i.CODEMP = h.CODEMP AND i.DTERES = h.DTERES AND i.NUMRES = h.NUMRES"
      " AND i.SEQLIB = h.SEQLIB AND i.SEQFAT = h.SEQFAT AND i.SEQDEV = h.SEQDEV"
      " JOIN FatPed p ON p.CODEMP = h.CODEMP AND p.DTERES = h.DTERES AND p.NUMRES = h.NUMRES"
-     " AND p.SEQLIB = h.SEQLIB AND p.SEQFAT = h.SEQFAT",
+     " AND p.SEQLIB = h.SEQLIB AND p.SEQFAT = h.SEQFAT LEFT JOIN FinCli c ON c.CODCLI = p.CODCLI",
      "h.SITDEV IN ('Devolvido', 'Cancelado') AND h.FLGIMP = 'Sim' AND COALESCE(h.NUMGER, 0) = 0", "h.DTEDEV",
-     "h.NRONFS", "'1'", "'01'", "p.CGCCLI", "p.INSCLI", "h.UFEDEV", "'P'", "h.CODCF1", "i.ICMDV2",
+     "h.NRONFS", "'1'", "'01'", QV_DO_CLIENTE("p", "CGCCLI"), QV_DO_CLIENTE("p", "INSCLI"), "h.UFEDEV", "'P'",
+     "h.CODCF1", "i.ICMDV2",
      "i.TOTDV2 + COALESCE(i.TOTIPI, 0)", "IIF(COALESCE(i.ICMDV2, 0) > 0, i.TOTDV2, 0)",
      "ROUND(IIF(COALESCE(i.ICMDV2, 0) > 0, i.TOTDV2, 0) * i.ICMDV2 / 100, 2)", "i.TOTDSR", "i.TOTIPI",
      "h.SITDEV = 'Cancelado'", "i.SEQDV2", "i.QTPDV2", "i.TOTDV2", "i.BASSUB", "Devolucoes", "'Entrada'", "h.CODCLI"},

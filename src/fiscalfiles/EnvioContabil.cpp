@@ -161,17 +161,28 @@ const QString kColunas = QStringLiteral(
 
 QString insert(const QString &chaves, const QString &select) { return kColunas.arg(chaves) + select; }
 
+/// The client's state registration and CNPJ as the note holds them, else the client's own (FinCli
+/// joined as f): a note keeps them only where the NF-e data editor typed them, as the NF-e
+/// request reads them.
+QString doCliente(const QString &nota)
+{
+    return QStringLiteral("COALESCE(NULLIF(TRIM(%1.INSCLI), ''), f.INSCLI), COALESCE(NULLIF(TRIM(%1.CGCCLI), ''), f.CGCCLI)")
+        .arg(nota);
+}
+
 const QString kSituacoesRma = QStringLiteral("('Concluido', 'Recebido', 'Recebido Parcialmente', 'Saldo Nao Atendido')");
 
 QString selectGenerica(const QString &tipPfa)
 {
     return insert(QStringLiteral("EMPGER, DTEGER, NUMGER"),
                   QStringLiteral("SELECT :SEQARQ, g.CODEMP, g.NRONFS, g.DTEFAT, g.HREFAT, g.UFEGER, g.CODCF1, g.CODCLI, "
-                                 "f.NOMCLI, g.INSCLI, g.CGCCLI, g.INTFIN, g.TOTITE, g.TOTDSR, g.BASIPI, g.TOTIPI, "
-                                 "g.BASICM, g.TOTICM, g.BASSUB, g.TOTSUB, g.TOTGER, g.CODEMP, g.DTEGER, g.NUMGER, "
-                                 "g.SITGER, 'Generica' "
-                                 "FROM FatGer g LEFT JOIN FinCli f ON f.CODCLI = g.CODCLI "
-                                 "WHERE g.CODEMP = :CODEMP AND g.SITGER = 'Faturado' AND g.TIPPFA = '")
+                                 "f.NOMCLI, ")
+                      + doCliente(QStringLiteral("g"))
+                      + QStringLiteral(", g.INTFIN, g.TOTITE, g.TOTDSR, g.BASIPI, g.TOTIPI, "
+                                       "g.BASICM, g.TOTICM, g.BASSUB, g.TOTSUB, g.TOTGER, g.CODEMP, g.DTEGER, g.NUMGER, "
+                                       "g.SITGER, 'Generica' "
+                                       "FROM FatGer g LEFT JOIN FinCli f ON f.CODCLI = g.CODCLI "
+                                       "WHERE g.CODEMP = :CODEMP AND g.SITGER = 'Faturado' AND g.TIPPFA = '")
                       + tipPfa + QStringLiteral("' AND g.DTEFAT BETWEEN :INICIO AND :FIM %1"));
 }
 
@@ -198,13 +209,15 @@ const QString kMarcaRma = QStringLiteral(
 QString selectRma(const QString &tipPfa, const QString &modEnv, bool saida)
 {
     // The outgoing file reads the totals as typed on the note (…1), the incoming one as computed.
+    // The supplier's registration and CNPJ as typed in the note's delivery place, else its own.
     const QString totais = saida ? QStringLiteral("n.TOTIT1, 0, n.BASIPI, n.TOTIP1, n.BASIC1, n.TOTIC1, n.BASSU1, "
                                                   "n.TOTSU1, n.TOTGE1")
                                  : QStringLiteral("n.TOTITE, 0, n.BASIPI, n.TOTIPI, n.BASICM, n.TOTICM, n.BASSUB, "
                                                   "n.TOTSUB, n.TOTGER");
     return insert(QStringLiteral("EMPNFS, DTENFS, SEQNFS"),
                   QStringLiteral("SELECT :SEQARQ, n.CODEMP, n.NRONFS, n.DTEFAT, n.HREFAT, n.UFENFS, n.CODCF1, n.CODFOR, "
-                                 "f.NOMFOR, n.INSFOR, n.CGCFOR, n.INTFIN, ")
+                                 "f.NOMFOR, COALESCE(NULLIF(TRIM(n.INSFOR), ''), f.INSFOR), "
+                                 "COALESCE(NULLIF(TRIM(n.CGCFOR), ''), f.CGCFOR), n.INTFIN, ")
                       + totais
                       + QStringLiteral(", n.CODEMP, n.DTENFS, n.SEQNFS, n.SITNFS, '") + modEnv
                       + QStringLiteral("' FROM CmpNfs n LEFT JOIN FinFor f ON f.CODFOR = n.CODFOR "
@@ -218,8 +231,9 @@ QString selectDevolucao(bool notaDoCliente)
     return insert(QStringLiteral("EMPRES, DTERES, NUMRES, LIBRES, FATRES, FATDEV"),
                   QStringLiteral("SELECT :SEQARQ, d.CODEMP, ")
                       + (notaDoCliente ? QStringLiteral("d.NFSCLI") : QStringLiteral("d.NRONFS"))
-                      + QStringLiteral(", d.DTEDEV, d.HREDEV, d.UFEDEV, d.CODCF1, d.CODCLI, f.NOMCLI, d.INSCLI, d.CGCCLI, "
-                                       "d.INTFIN, d.TOTDEV, d.TOTDSR, d.BASIPI, d.TOTIPI, d.BASICM, d.TOTICM, d.BASSUB, "
+                      + QStringLiteral(", d.DTEDEV, d.HREDEV, d.UFEDEV, d.CODCF1, d.CODCLI, f.NOMCLI, ")
+                      + doCliente(QStringLiteral("d"))
+                      + QStringLiteral(", d.INTFIN, d.TOTDEV, d.TOTDSR, d.BASIPI, d.TOTIPI, d.BASICM, d.TOTICM, d.BASSUB, "
                                        "d.TOTSUB, d.TOTGER, d.CODEMP, d.DTERES, d.NUMRES, d.SEQLIB, d.SEQFAT, d.SEQDEV, "
                                        "d.SITDEV, 'Devolucoes 1' "
                                        "FROM FatDev d LEFT JOIN FinCli f ON f.CODCLI = d.CODCLI "
@@ -238,13 +252,16 @@ const QVector<Fonte> &fontes()
         vendas.inserts << insert(
             QStringLiteral("EMPRES, DTERES, NUMRES, LIBRES, FATRES"),
             QStringLiteral("SELECT :SEQARQ, c.CODEMP, p.NRONFS, p.DTEFAT, p.HREFAT, p.UFEFAT, c.CODCFO, p.CODCLI, "
-                           "f.NOMCLI, p.INSCLI, p.CGCCLI, p.INTFIN, c.TOTFAT, c.TOTDSR, c.BASIPI, c.TOTIPI, c.BASICM, "
-                           "c.TOTICM, c.BASSUB, c.TOTSUB, c.TOTGER, c.CODEMP, c.DTERES, c.NUMRES, c.SEQLIB, c.SEQFAT, "
-                           "p.SITFAT, 'Vendas' "
-                           "FROM FatCfo c JOIN FatPed p ON p.CODEMP = c.CODEMP AND p.DTERES = c.DTERES "
-                           "AND p.NUMRES = c.NUMRES AND p.SEQLIB = c.SEQLIB AND p.SEQFAT = c.SEQFAT "
-                           "LEFT JOIN FinCli f ON f.CODCLI = p.CODCLI "
-                           "WHERE p.CODEMP = :CODEMP AND p.SITFAT = 'Faturado' AND p.DTEFAT BETWEEN :INICIO AND :FIM %1"));
+                           "f.NOMCLI, ")
+                + doCliente(QStringLiteral("p"))
+                + QStringLiteral(", p.INTFIN, c.TOTFAT, c.TOTDSR, c.BASIPI, c.TOTIPI, c.BASICM, "
+                                 "c.TOTICM, c.BASSUB, c.TOTSUB, c.TOTGER, c.CODEMP, c.DTERES, c.NUMRES, c.SEQLIB, "
+                                 "c.SEQFAT, p.SITFAT, 'Vendas' "
+                                 "FROM FatCfo c JOIN FatPed p ON p.CODEMP = c.CODEMP AND p.DTERES = c.DTERES "
+                                 "AND p.NUMRES = c.NUMRES AND p.SEQLIB = c.SEQLIB AND p.SEQFAT = c.SEQFAT "
+                                 "LEFT JOIN FinCli f ON f.CODCLI = p.CODCLI "
+                                 "WHERE p.CODEMP = :CODEMP AND p.SITFAT = 'Faturado' "
+                                 "AND p.DTEFAT BETWEEN :INICIO AND :FIM %1"));
         vendas.colunaEnvio = QStringLiteral("p.FLGENV");
         vendas.aliquotas = QStringLiteral(
             "SELECT PERICM, SUM(BASICM), SUM(TOTICM) FROM FatCic WHERE CODEMP = :EMPRES AND DTERES = :DTERES "

@@ -170,6 +170,7 @@ void TfmRelatorioGrade::bSelecionarClick()
 {
     // The exit check of the box being left runs first.
     bSelecionar->setFocus();
+    antesDaPesquisa();
     FiltroRelatorio f = filtro();
     completaFiltro(f);
     try {

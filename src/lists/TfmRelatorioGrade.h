@@ -85,6 +85,11 @@ public:
 protected:
     /// The form's own part of a search (option filters, codes completed), before it reads.
     virtual void completaFiltro(FiltroRelatorio &) const {}
+    /// Before a search takes its filters: a form whose fixed conditions follow the login (which
+    /// may have changed since the form opened) declares them again here.
+    virtual void antesDaPesquisa() {}
+    /// The statement's sources and fixed conditions (ListaDeclarada::origem) from now on.
+    void defineOrigem(const QString &origem) { m_declaracao.lista.origem = origem; }
     /// After a search that read its rows: the focus on the grid.
     virtual void aposPesquisa();
     /// The group panel, the groups, the grid and its totals (a report printed in bands hides them).

@@ -159,6 +159,13 @@ void TfmRelatorioGerencial::BbPsqPfaClick()
     EdPsqCodPfa->setFocus();
 }
 
+void TfmRelatorioGerencial::antesDaPesquisa()
+{
+    // What counts as issued follows how the company logged now issues its notes (printed on
+    // paper, sent as NF-e): another login may have come in since the form opened.
+    defineOrigem(RelatoriosGerenciais::declaracao(m_relatorio, tgEmpresaNFe(), abertura()).lista.origem);
+}
+
 void TfmRelatorioGerencial::completaFiltro(FiltroRelatorio &f) const
 {
     // Dates the report cannot go without.

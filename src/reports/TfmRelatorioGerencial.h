@@ -40,6 +40,7 @@ public:
     void FormShow();
 
 protected:
+    void antesDaPesquisa() override;
     void completaFiltro(FiltroRelatorio &f) const override;
     void keyPressEvent(QKeyEvent *e) override;
     void showEvent(QShowEvent *e) override;

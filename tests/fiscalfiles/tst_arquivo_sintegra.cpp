@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -5,6 +7,10 @@
 
 #include "TestDatabase.h"
 #include "fiscalfiles/ArquivoSintegra.h"
+#include "invoice/LiberacoesFaturamento.h"
+#include "notebase/EmissaoNota.h"
+#include "services/ContextoLogin.h"
+#include "services/Globais.h"
 #include "sintegra_fixture.h"
 
 // The Sintegra file of a month with every family's notes, against a file written by hand from
@@ -13,7 +19,7 @@ class TestArquivoSintegra : public QObject
 {
     Q_OBJECT
 private slots:
-    void init() { m_db = std::make_unique<TestDatabase>(false, sintegraFixture()); }
+    void init();
     void cleanup() { m_db.reset(); }
     void fileMatchesTheHandWrittenOne_data();
     void fileMatchesTheHandWrittenOne();
@@ -22,11 +28,20 @@ private slots:
     void fileName();
     void refusedValueLeavesNoFile_data();
     void refusedValueLeavesNoFile();
+    void issuedNoteCarriesTheClientsRegistration_data();
+    void issuedNoteCarriesTheClientsRegistration();
 
 private:
     static QByteArray golden(const QString &nome);
     std::unique_ptr<TestDatabase> m_db;
 };
+
+void TestArquivoSintegra::init()
+{
+    // The note issued by the program starts from the demo's released orders.
+    const bool demo = QByteArray(QTest::currentTestFunction()) == "issuedNoteCarriesTheClientsRegistration";
+    m_db = std::make_unique<TestDatabase>(demo, demo ? QString() : sintegraFixture());
+}
 
 QByteArray TestArquivoSintegra::golden(const QString &nome)
 {
@@ -189,3 +204,65 @@ void TestArquivoSintegra::refusedValueLeavesNoFile()
 
 QTEST_MAIN(TestArquivoSintegra)
 #include "tst_arquivo_sintegra.moc"
+
+void TestArquivoSintegra::issuedNoteCarriesTheClientsRegistration_data()
+{
+    QTest::addColumn<QByteArray>("registro");
+    QTest::addColumn<int>("numero"); ///< 0: the note the test issues
+    QTest::addColumn<QString>("cnpj");
+    QTest::addColumn<QString>("inscricao");
+    // The demo's client 101 (the issued note's) and 102 (the customer's note 5971, confirmed on
+    // 13/12/2026 in its own form, which keeps neither number of the client).
+    QTest::newRow("registro 50 da nota emitida") << QByteArray("50") << 0 << "12345678000195" << "110042490118  ";
+    QTest::newRow("registro 51 da nota emitida") << QByteArray("51") << 0 << "12345678000195" << "110042490118  ";
+    QTest::newRow("registro 50 da nota do cliente") << QByteArray("50") << 5971 << "23456789000106" << "0623079040081 ";
+    // The RMA note 9001 of 01/12/2026 with no delivery place typed: its supplier 1's CNPJ (the
+    // supplier has no registration).
+    QTest::newRow("registro 50 da nota de RMA") << QByteArray("50") << 9001 << "67890123000140" << "ISENTO        ";
+}
+
+// A paper note issued by the issue step keeps no state registration of its own (only the NF-e
+// data editor types one), and a note the customer issued keeps neither its CNPJ nor its
+// registration: the file takes the client's, as the printed note and the NF-e do, instead of
+// declaring the client "ISENTO" (or its CNPJ zeros).
+void TestArquivoSintegra::issuedNoteCarriesTheClientsRegistration()
+{
+    QFETCH(QByteArray, registro);
+    QFETCH(int, numero);
+    QFETCH(QString, cnpj);
+    QFETCH(QString, inscricao);
+    ContextoAtual().codUsu = 5;
+    gDireitos = QStringLiteral("SSSSS");
+    // The demo's order 1001 of company 1, for client 101.
+    const ChaveNota chave{1, QDate(2026, 12, 10), 1001, 1, 1};
+    QCOMPARE(LiberacoesFaturamento::iniciaFaturamento(chave), LiberacoesFaturamento::Inicio::Iniciado);
+    const EmissaoNota::Situacao s = EmissaoNota::le(chave);
+    QVERIFY(s.existe);
+    EmissaoNota::fatura(chave, s.proximo);
+    EmissaoNota::marcaImpressa(chave);
+    if (numero == 0)
+        numero = s.proximo;
+
+    QTemporaryDir dir;
+    const QDate hoje = QDate::currentDate();
+    const QDate inicio = std::min(hoje, QDate(2026, 12, 1));
+    const QDate fim = std::max(hoje, QDate(2026, 12, 31));
+    const QString caminho = dir.filePath(Sintegra::nomeArquivo(inicio, fim));
+    const Sintegra::Resultado r = Sintegra::grava({1, inicio, fim}, caminho);
+    QVERIFY2(r.ok, qPrintable(r.erro));
+    QFile f(caminho);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray nota = QByteArray::number(numero).rightJustified(6, '0');
+    int achadas = 0;
+    for (const QByteArray &l : f.readAll().split('\n')) {
+        // Records 50 and 51: the CNPJ from the 3rd character, the registration from the 17th
+        // (14 wide), the number after the date, state and series (and the model, in 50).
+        const int posNumero = registro == "50" ? 45 : 43;
+        if (!l.startsWith(registro) || l.mid(posNumero, 6) != nota)
+            continue;
+        ++achadas;
+        QCOMPARE(QString::fromLatin1(l.mid(2, 14)), cnpj);
+        QCOMPARE(QString::fromLatin1(l.mid(16, 14)), inscricao);
+    }
+    QVERIFY2(achadas > 0, "the note has its records in the file");
+}

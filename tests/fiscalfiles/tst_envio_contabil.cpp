@@ -4,6 +4,8 @@
 // failure before the commit leaves no mark and no file), and the forms driven by keys from their
 // menu commands.
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QButtonGroup>
 #include <QDir>
@@ -22,6 +24,8 @@
 #include "fiscalfiles/RegistroArquivosFiscais.h"
 #include "fiscalfiles/TfmManSda.h"
 #include "frame/TfmManPri.h"
+#include "invoice/LiberacoesFaturamento.h"
+#include "notebase/EmissaoNota.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/widgets/DateEdit.h"
@@ -135,7 +139,9 @@ private slots:
     void initTestCase() { registraArquivosFiscais(); }
     void init()
     {
-        m_db = std::make_unique<TestDatabase>(false, QString::fromUtf8(kNotasContabil));
+        // The note issued by the program starts from the demo's released orders.
+        const bool demo = QByteArray(QTest::currentTestFunction()) == "notaEmitidaLevaInscricaoDoCliente";
+        m_db = std::make_unique<TestDatabase>(demo, demo ? QString() : QString::fromUtf8(kNotasContabil));
         m_pasta = std::make_unique<QTemporaryDir>();
         LimpaGlobais();
         ContextoAtual().codUsu = 1;
@@ -168,6 +174,8 @@ private slots:
     void letraDoSelecionar_data();
     void letraDoSelecionar();
     void formularioEmpresaNaoEncontrada();
+    void notaEmitidaLevaInscricaoDoCliente_data();
+    void notaEmitidaLevaInscricaoDoCliente();
 };
 
 void TestEnvioContabil::regras_data()
@@ -636,3 +644,55 @@ void TestEnvioContabil::formularioEmpresaNaoEncontrada()
 
 QUARVEL_TEST_MAIN(TestEnvioContabil)
 #include "tst_envio_contabil.moc"
+
+void TestEnvioContabil::notaEmitidaLevaInscricaoDoCliente_data()
+{
+    QTest::addColumn<int>("empresa");
+    QTest::addColumn<int>("numero"); ///< 0: the note the test issues
+    QTest::addColumn<QString>("cnpj");
+    QTest::addColumn<QString>("inscricao");
+    // The demo's client 101 (the issued note's) and supplier 2 (the RMA note 5910 of company 40,
+    // concluded on 10/12/2026 with no delivery place typed).
+    QTest::newRow("nota emitida pelo faturamento") << 1 << 0 << "12345678000195" << "110042490118";
+    QTest::newRow("nota de RMA") << 40 << 5910 << "78901234000151" << "9012345678";
+}
+
+// A paper note issued by the issue step keeps no state registration of its own (only the NF-e
+// data editor types one), and an RMA note keeps its supplier's only when a delivery place is
+// typed: the R1 line takes the client's or the supplier's, as the printed note and the NF-e do,
+// instead of a blank one.
+void TestEnvioContabil::notaEmitidaLevaInscricaoDoCliente()
+{
+    QFETCH(int, empresa);
+    QFETCH(int, numero);
+    QFETCH(QString, cnpj);
+    QFETCH(QString, inscricao);
+    // The demo's order 1001 of company 1, for client 101.
+    const ChaveNota chave{1, QDate(2026, 12, 10), 1001, 1, 1};
+    QCOMPARE(LiberacoesFaturamento::iniciaFaturamento(chave), LiberacoesFaturamento::Inicio::Iniciado);
+    const EmissaoNota::Situacao s = EmissaoNota::le(chave);
+    QVERIFY(s.existe);
+    EmissaoNota::fatura(chave, s.proximo);
+    EmissaoNota::marcaImpressa(chave);
+    if (numero == 0)
+        numero = s.proximo;
+
+    const QString seq = QStringLiteral("INSCRICAO");
+    const QDate hoje = QDate::currentDate();
+    const QDate inicio = std::min(hoje, QDate(2026, 12, 1));
+    const QDate fim = std::max(hoje, QDate(2026, 12, 31));
+    QVERIFY(seleciona(Sentido::Saidas, seq, empresa, inicio, fim, Status::Todos) > 0);
+    const QString caminho = QDir(m_pasta->path()).filePath(QStringLiteral("S000000.S12"));
+    gera(Sentido::Saidas, seq, caminho);
+    const QByteArray nota = QByteArray::number(numero).rightJustified(6, '0');
+    int linhasR1 = 0;
+    for (const QByteArray &l : le(caminho).split('\n')) {
+        // The note's number from the 19th character.
+        if (!l.startsWith("R1") || l.mid(18, 6) != nota)
+            continue;
+        ++linhasR1;
+        QVERIFY2(l.contains(inscricao.toLatin1()), l.constData());
+        QVERIFY2(l.contains(cnpj.toLatin1()), l.constData());
+    }
+    QVERIFY(linhasR1 > 0);
+}

@@ -279,6 +279,8 @@ private slots:
     void wholeReturnByTheFormsIsTotal();
     void returnByTheFormsFollowsItsRelease_data();
     void returnByTheFormsFollowsItsRelease();
+    void issuedNotesFollowTheLoginOfTheSearch_data();
+    void issuedNotesFollowTheLoginOfTheSearch();
 
 private:
     TfmRelatorioGerencial *abre(R r)
@@ -1045,6 +1047,31 @@ void TestRelatoriosGerenciais::returnByTheFormsFollowsItsRelease()
         QCOMPARE(lista->FatDev->recordCount(), 1);
         QCOMPARE(lista->pnMarca->property("vermelho").toBool(), diferida);
     }
+}
+
+void TestRelatoriosGerenciais::issuedNotesFollowTheLoginOfTheSearch_data()
+{
+    QTest::addColumn<int>("aberto");   // the company logged when the window opened
+    QTest::addColumn<int>("pesquisa"); // the company logged at the search ("Mudar Usuario" since)
+    QTest::addColumn<QStringList>("esperado");
+    QTest::newRow("aberto no papel, pesquisa na NF-e") << 1 << 2 << QStringList{"502", "504"};
+    QTest::newRow("aberto na NF-e, pesquisa no papel") << 2 << 1 << QStringList{"501", "502", "503"};
+}
+
+// The window stays open when another login comes in: its search lists the notes issued as the
+// company logged now issues them (sent NF-e, printed paper notes), as the same search made in
+// a window opened by that login.
+void TestRelatoriosGerenciais::issuedNotesFollowTheLoginOfTheSearch()
+{
+    QFETCH(int, aberto);
+    QFETCH(int, pesquisa);
+    QFETCH(QStringList, esperado);
+    ContextoAtual().codEmp = aberto;
+    abre(R::ResumoSaidas);
+    ContextoAtual().codEmp = pesquisa;
+    seleciona();
+    QVERIFY2(Respostas::mostradas().isEmpty(), qPrintable(Respostas::ultima().texto()));
+    QCOMPARE(coluna(m_fm, "NRONFS"), esperado);
 }
 
 QUARVEL_TEST_MAIN(TestRelatoriosGerenciais)
