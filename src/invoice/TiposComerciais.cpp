@@ -73,6 +73,7 @@ void enviaComercial(TipoNota &t)
     t.gradeItens.outras = {"FatPe2.SeqPe2", "FatPe2.DesPe2", "FatPe2.ObsPe2", "FatPe2.ClsIpi"};
     t.gradeItens.origem = QStringLiteral(" From FatPe2");
     t.gradeItens.ordem = QStringLiteral(" Order by FatPe2.NroPe2");
+    t.gradeItens.chaveItem = QStringLiteral("FatPe2.SeqPe2");
     t.colunaTotal = QStringLiteral("TOTGER");
     t.contaEnvio = &contagemComercial;
 
@@ -115,6 +116,7 @@ void enviaComercial(TipoNota &t)
     t.gradeItensAcompanhamento.outras = {"FatPe2.SeqPe2", "FatPe2.ClsIpi", "FatPe2.NroPe2"};
     t.gradeItensAcompanhamento.origem = QStringLiteral(" From FatPe2");
     t.gradeItensAcompanhamento.ordem = QStringLiteral(" Order by FatPe2.NroPe2");
+    t.gradeItensAcompanhamento.chaveItem = QStringLiteral("FatPe2.SeqPe2");
 }
 
 TipoNota comercial(VarianteNota variante)

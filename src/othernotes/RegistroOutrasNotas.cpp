@@ -46,6 +46,7 @@ void enviaOutras(TipoNota &t)
     t.gradeItens.outras = {"FatGe2.SeqGe2", "FatGe2.NroGe2", "FatGe2.DesGe2", "FatGe2.ObsGe2", "FatGe2.ClsIpi"};
     t.gradeItens.origem = QStringLiteral(" From FatGe2");
     t.gradeItens.ordem = QStringLiteral(" Order by FatGe2.NroGe2");
+    t.gradeItens.chaveItem = QStringLiteral("FatGe2.SeqGe2");
     t.servicoEnvio = QStringLiteral("FATGER");
     // The completion of transport, volumes, addresses and embarkation before the send, on the
     // base of the commercial note's dialog; the note's own names where they differ.
