@@ -54,7 +54,7 @@ void enviaComercial(TipoNota &t)
                             {"TOT_ICMSUFDEST", "Tot. UF Dest", 11, "FatPed.Tot_IcmsUfDest", dinheiro},
                             {"TOT_ICMSUFREMET", "Tot. UF Emit.", 11, "FatPed.Tot_IcmsUfRemet", dinheiro}};
     t.gradeEnvio.outras = {"FatPed.CodCli", "FinCli.Em1Cli", "FatPed.RetNfe", "FatPed.EnvNfe", "FatPed.SitFat",
-                           "FatPed.SeqNfe", "FatPed.EnvDpec", "FatPed.ProtDpec", "FatPed.JustDpec",
+                           "FatPed.SeqNfe", "FatPed.EnvDpec", "FatPed.ProtDpec",
                            "FatPed.Libera_Resp", "FatPed.Consulta_Nfe", "FatPed.ID_FATPED"};
     t.gradeEnvio.origem = QStringLiteral(" From FatPed LEFT JOIN FinCli ON (FatPed.CodCli = FinCli.CodCli)");
     t.gradeEnvio.ordem = QStringLiteral(" Order by FatPed.NroNfs");

@@ -25,7 +25,7 @@ void enviaOutras(TipoNota &t)
                             {"NOMCLI", "Cliente", 51, "FinCli.NomCli", {}},
                             {"TOTGE1", "Total da Nota", 12, "FatGer.TotGe1", dinheiro}};
     t.gradeEnvio.outras = {"FatGer.CodCli", "FinCli.Em1Cli", "FatGer.RetNfe", "FatGer.EnvNfe", "FatGer.SitGer",
-                           "FatGer.SeqNfe", "FatGer.EnvDpec", "FatGer.ProtDpec", "FatGer.JustDpec",
+                           "FatGer.SeqNfe", "FatGer.EnvDpec", "FatGer.ProtDpec",
                            "FatGer.Libera_Resp", "FatGer.Consulta_Nfe", "FatGer.FlgDenegada"};
     t.gradeEnvio.origem = QStringLiteral(" From FatGer LEFT JOIN FinCli ON (FatGer.CodCli = FinCli.CodCli)");
     t.gradeEnvio.ordem = QStringLiteral(" Order by FatGer.NroNfs");

@@ -37,7 +37,7 @@ void preencheEnvioDevolucao(TipoNota &t)
                             {"NOMCLI", "Cliente", 45, "FinCli.NomCli", {}},
                             {"TOTGER", "Total da Nota", 14, "FatDev.TotGer", dinheiro}};
     t.gradeEnvio.outras = {"FatDev.Id_FatDev", "FatDev.AltVol", "FatDev.QtiDev", "FatDev.CodCli", "FinCli.Em1Cli",
-                           "FatDev.RetNfe", "FatDev.EnvNfe", "FatDev.SitDev", "FatDev.SeqNfe", "FatDev.JustDpec"};
+                           "FatDev.RetNfe", "FatDev.EnvNfe", "FatDev.SitDev", "FatDev.SeqNfe"};
     t.gradeEnvio.origem = QStringLiteral(" From FatDev LEFT JOIN FinCli ON (FatDev.CodCli = FinCli.CodCli)");
     t.gradeEnvio.ordem = QStringLiteral(" Order by FatDev.NroNfs");
     const QString codIte = QStringLiteral(
