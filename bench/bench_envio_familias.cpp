@@ -214,6 +214,27 @@ void BM_ListaAberta(benchmark::State &state)
     }
 }
 
+/// The same without painting: the page, the items and the counters read, the grids' models told.
+void BM_ListaSemPintura(benchmark::State &state)
+{
+    const int familia = int(state.range(0));
+    usaIndice(familia, state.range(1) != 0);
+    LimpaGlobais();
+    gDireitos = QStringLiteral("SSSSS");
+    TfmManLn7_NFE lista(tipo(familia), nullptr);
+    lista.resize(1340, 700);
+    lista.show();
+    QCoreApplication::processEvents();
+    const QString texto = QStringLiteral("%1 Nota(s)").arg(kEspera);
+    const int primeira = g_total - kEspera + 1;
+    for (auto _ : state) {
+        lista.batualizarClick();
+        if (lista.FatPed->recordCount() != kPagina || lista.FatPed->value("NRONFS").toInt() != primeira
+            || lista.pnQtdReg->text() != texto)
+            state.SkipWithError("wrong first page");
+    }
+}
+
 void mostraPlanos()
 {
     // The counters read once, their lines of the fixture folded.
@@ -233,6 +254,7 @@ BENCHMARK(BM_PaginaNua)->ArgsProduct({{0, 1, 2}, {0, 1}})->Unit(benchmark::kMill
 BENCHMARK(BM_Contadores)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_ContadoresPelaCondicao)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_ListaAberta)->ArgsProduct({{0, 1, 2}, {0, 1}})->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_ListaSemPintura)->ArgsProduct({{0, 1, 2}, {0, 1}})->Unit(benchmark::kMillisecond)->Iterations(20);
 } // namespace
 
 int main(int argc, char **argv)

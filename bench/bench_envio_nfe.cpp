@@ -229,6 +229,31 @@ void BM_ListaAberta(benchmark::State &state)
         }
     }
 }
+/// The same without painting: the page, the items and the counters read, the grids' models told.
+void BM_ListaSemPintura(benchmark::State &state)
+{
+    if (!poeEspera(state, int(state.range(0))))
+        return;
+    usaIndiceEspera(state.range(1) != 0);
+    LimpaGlobais();
+    gDireitos = QStringLiteral("SSSSS");
+    TfmManLn7_NFE lista;
+    lista.resize(1340, 700);
+    lista.show();
+    QCoreApplication::processEvents();
+    const QString texto = QStringLiteral("%1 Nota(s)").arg(g_espera);
+    for (auto _ : state) {
+        state.PauseTiming();
+        proximosDados();
+        state.ResumeTiming();
+        lista.batualizarClick();
+        if (lista.FatPed->recordCount() != qMin(kPagina, g_espera)
+            || lista.FatPed->value("NRONFS").toInt() != primeiraEsperada() || lista.pnQtdReg->text() != texto) {
+            state.SkipWithError("wrong first page");
+            break; // a skipped benchmark may not pause its clock again
+        }
+    }
+}
 QString planoPrimeiraPagina()
 {
     const QString lista = GradesEnvio::listaEnvio(tipoComercial(VarianteNota::NFe)).selecao();
@@ -262,6 +287,7 @@ BENCHMARK(BM_PaginaDasColunas)->ArgsProduct({{100, 100000}, {0, 1}})->Unit(bench
 BENCHMARK(BM_PaginaDireta)->ArgsProduct({{100, 100000}, {0, 1}})->Unit(benchmark::kMillisecond)->Iterations(40);
 BENCHMARK(BM_Contadores)->Arg(100)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(40);
 BENCHMARK(BM_ListaAberta)->ArgsProduct({{100, 100000}, {0, 1}})->Unit(benchmark::kMillisecond)->Iterations(40);
+BENCHMARK(BM_ListaSemPintura)->ArgsProduct({{100, 100000}, {0, 1}})->Unit(benchmark::kMillisecond)->Iterations(40);
 } // namespace
 
 int main(int argc, char **argv)

@@ -87,6 +87,23 @@ void BM_ListaSemFiltros(benchmark::State &state)
             state.SkipWithError("wrong first page");
     }
 }
+/// The same without painting: the page and the items read, the grids' models told.
+void BM_ListaSemPintura(benchmark::State &state)
+{
+    LimpaGlobais();
+    gDireitos = QStringLiteral("SSSSS");
+    ContextoAtual().flgDel = QStringLiteral("Nao");
+    TfmManLn2 lista;
+    lista.show();
+    for (DateEdit *d : {lista.EdPsqDtfRes1, lista.EdPsqDtfRes2})
+        d->setDate(QDate());
+    QCoreApplication::processEvents();
+    for (auto _ : state) {
+        lista.bSelecionarClick();
+        if (lista.FatPed->recordCount() != TfmListaFiltrada::kPagina || lista.FatPed->value("NRONFS").toInt() != g_notas)
+            state.SkipWithError("wrong first page");
+    }
+}
 /// What the list read before it read in pages: every note of the statement.
 void BM_TodasAsNotas(benchmark::State &state)
 {
@@ -103,6 +120,7 @@ BENCHMARK(BM_TodasAsNotas)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_PaginaDasColunas)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaginaDireta)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ListaSemFiltros)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListaSemPintura)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {

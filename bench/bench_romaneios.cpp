@@ -129,10 +129,27 @@ void BM_FormularioSelecionar(benchmark::State &state)
     }
 }
 
+/// The same without painting: the page and the items read, the grids' models told.
+void BM_FormularioSemPintura(benchmark::State &state)
+{
+    ContextoAtual() = contexto();
+    TfmManRom fm;
+    fm.EdPsqDteNf1->clear();
+    fm.EdPsqDteNf2->clear();
+    fm.show();
+    QCoreApplication::processEvents();
+    for (auto _ : state) {
+        fm.bSelecionarClick();
+        if (fm.CmpNfs->recordCount() != kPagina)
+            state.SkipWithError("wrong row count");
+    }
+}
+
 BENCHMARK(BM_PaginaCrua)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaginaDasColunas)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ListaPrimeiraPagina)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FormularioSelecionar)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FormularioSemPintura)->Unit(benchmark::kMillisecond);
 
 /// "--sem-indice": the same without the index on the list's order (date, number, company), to
 /// show what the order costs without one.

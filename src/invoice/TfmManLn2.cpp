@@ -148,7 +148,9 @@ void TfmManLn2::DsPedDataChange()
 
 void TfmManLn2::bSelecionarClick()
 {
-    if (QWidget *f = QApplication::focusWidget(); f && isAncestorOf(f))
+    // A box being typed in gives up the focus, so its value counts; the list, which takes the
+    // focus after the reading, keeps it (leaving it and coming back only painted it twice).
+    if (QWidget *f = QApplication::focusWidget(); f && f != grPed && isAncestorOf(f))
         f->clearFocus();
     FiltroLista f = ReimpressaoNota::filtros();
     static const char *const status[] = {"Sim", "Nao", ""};

@@ -54,7 +54,7 @@ void enviaComercial(TipoNota &t)
                             {"TOT_ICMSUFDEST", "Tot. UF Dest", 11, "FatPed.Tot_IcmsUfDest", dinheiro},
                             {"TOT_ICMSUFREMET", "Tot. UF Emit.", 11, "FatPed.Tot_IcmsUfRemet", dinheiro}};
     t.gradeEnvio.outras = {"FatPed.CodCli", "FinCli.Em1Cli", "FatPed.RetNfe", "FatPed.EnvNfe", "FatPed.SitFat",
-                           "FatPed.SeqNfe", "FatPed.EnvDpec", "FatPed.ProtDpec", "FatPed.JustDpec",
+                           "FatPed.SeqNfe", "FatPed.EnvDpec", "FatPed.ProtDpec",
                            "FatPed.Libera_Resp", "FatPed.Consulta_Nfe", "FatPed.ID_FATPED"};
     t.gradeEnvio.origem = QStringLiteral(" From FatPed LEFT JOIN FinCli ON (FatPed.CodCli = FinCli.CodCli)");
     t.gradeEnvio.ordem = QStringLiteral(" Order by FatPed.NroNfs");
@@ -73,6 +73,7 @@ void enviaComercial(TipoNota &t)
     t.gradeItens.outras = {"FatPe2.SeqPe2", "FatPe2.DesPe2", "FatPe2.ObsPe2", "FatPe2.ClsIpi"};
     t.gradeItens.origem = QStringLiteral(" From FatPe2");
     t.gradeItens.ordem = QStringLiteral(" Order by FatPe2.NroPe2");
+    t.gradeItens.chaveItem = QStringLiteral("FatPe2.SeqPe2");
     t.colunaTotal = QStringLiteral("TOTGER");
     t.contaEnvio = &contagemComercial;
 
@@ -115,6 +116,7 @@ void enviaComercial(TipoNota &t)
     t.gradeItensAcompanhamento.outras = {"FatPe2.SeqPe2", "FatPe2.ClsIpi", "FatPe2.NroPe2"};
     t.gradeItensAcompanhamento.origem = QStringLiteral(" From FatPe2");
     t.gradeItensAcompanhamento.ordem = QStringLiteral(" Order by FatPe2.NroPe2");
+    t.gradeItensAcompanhamento.chaveItem = QStringLiteral("FatPe2.SeqPe2");
 }
 
 TipoNota comercial(VarianteNota variante)

@@ -48,7 +48,21 @@ public:
     explicit LfAcompanha(std::function<void()> mudou) : m_mudou(std::move(mudou)) {}
 
 protected:
-    void dataEvent(DataEvent, int, int) override { Application::guard(m_mudou); }
+    void dataEvent(DataEvent e, int, int) override
+    {
+        // Before a change nothing the form shows has changed yet: the notice after it follows.
+        switch (e) {
+        case DataEvent::AboutToReset:
+        case DataEvent::RowAboutToInsert:
+        case DataEvent::RowAboutToRemove:
+        case DataEvent::RowsAboutToAppend:
+        case DataEvent::RowsAboutToPrepend:
+        case DataEvent::UpdateRecord:
+            return;
+        default:
+            Application::guard(m_mudou);
+        }
+    }
 
 private:
     std::function<void()> m_mudou;

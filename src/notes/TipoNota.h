@@ -107,6 +107,10 @@ struct GradeEnvio
     QStringList outras;
     QString origem;
     QString ordem;
+    /// An items grid: the item's own column ("FatPe2.SeqPe2") that, after the note's key, names
+    /// one item. The items are then read a page at a time, their statement kept prepared from
+    /// one note to the next; empty: read whole.
+    QString chaveItem;
 };
 
 /// The send list's counters: the notes waiting to be sent and their total.

@@ -83,4 +83,5 @@ void preencheAcompanhamentoOutras(TipoNota &t)
     t.gradeItensAcompanhamento.outras = {"FatGe2.SeqGe2", "FatGe2.NroGe2", "FatGe2.DesGe2"};
     t.gradeItensAcompanhamento.origem = QStringLiteral(" From FatGe2");
     t.gradeItensAcompanhamento.ordem = QStringLiteral(" Order by FatGe2.NroGe2");
+    t.gradeItensAcompanhamento.chaveItem = QStringLiteral("FatGe2.SeqGe2");
 }

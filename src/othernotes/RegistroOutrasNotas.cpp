@@ -25,7 +25,7 @@ void enviaOutras(TipoNota &t)
                             {"NOMCLI", "Cliente", 51, "FinCli.NomCli", {}},
                             {"TOTGE1", "Total da Nota", 12, "FatGer.TotGe1", dinheiro}};
     t.gradeEnvio.outras = {"FatGer.CodCli", "FinCli.Em1Cli", "FatGer.RetNfe", "FatGer.EnvNfe", "FatGer.SitGer",
-                           "FatGer.SeqNfe", "FatGer.EnvDpec", "FatGer.ProtDpec", "FatGer.JustDpec",
+                           "FatGer.SeqNfe", "FatGer.EnvDpec", "FatGer.ProtDpec",
                            "FatGer.Libera_Resp", "FatGer.Consulta_Nfe", "FatGer.FlgDenegada"};
     t.gradeEnvio.origem = QStringLiteral(" From FatGer LEFT JOIN FinCli ON (FatGer.CodCli = FinCli.CodCli)");
     t.gradeEnvio.ordem = QStringLiteral(" Order by FatGer.NroNfs");
@@ -46,6 +46,7 @@ void enviaOutras(TipoNota &t)
     t.gradeItens.outras = {"FatGe2.SeqGe2", "FatGe2.NroGe2", "FatGe2.DesGe2", "FatGe2.ObsGe2", "FatGe2.ClsIpi"};
     t.gradeItens.origem = QStringLiteral(" From FatGe2");
     t.gradeItens.ordem = QStringLiteral(" Order by FatGe2.NroGe2");
+    t.gradeItens.chaveItem = QStringLiteral("FatGe2.SeqGe2");
     t.servicoEnvio = QStringLiteral("FATGER");
     // The completion of transport, volumes, addresses and embarkation before the send, on the
     // base of the commercial note's dialog; the note's own names where they differ.

@@ -253,7 +253,9 @@ void TfmManGer::DsGerDataChange()
 
 void TfmManGer::bbPesquisaClick()
 {
-    if (QWidget *f = QApplication::focusWidget(); f && isAncestorOf(f))
+    // A box being typed in gives up the focus, so its value counts; the list, which takes the
+    // focus after the reading, keeps it (leaving it and coming back only painted it twice).
+    if (QWidget *f = QApplication::focusWidget(); f && f != grGer && isAncestorOf(f))
         f->clearFocus();
     FiltroLista f = OutrasNotas::lista(m_variante).filtroLista();
     f.define(QStringLiteral("SITGER"), QString::fromLatin1(kGerStatus[qBound(0, rgStatus->checkedId(), 3)]));

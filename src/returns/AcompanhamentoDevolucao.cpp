@@ -92,4 +92,5 @@ void preencheAcompanhamentoDevolucao(TipoNota &t)
     t.gradeItensAcompanhamento.outras = {"FatDv2.SeqDv2", "FatDv2.NroDv2", "FatDv2.DesDv2", "FatDv2.ObsDv2"};
     t.gradeItensAcompanhamento.origem = QStringLiteral(" From FatDv2");
     t.gradeItensAcompanhamento.ordem = QStringLiteral(" Order by FatDv2.NroDv2");
+    t.gradeItensAcompanhamento.chaveItem = QStringLiteral("FatDv2.SeqDv2");
 }

@@ -37,7 +37,7 @@ void preencheEnvioDevolucao(TipoNota &t)
                             {"NOMCLI", "Cliente", 45, "FinCli.NomCli", {}},
                             {"TOTGER", "Total da Nota", 14, "FatDev.TotGer", dinheiro}};
     t.gradeEnvio.outras = {"FatDev.Id_FatDev", "FatDev.AltVol", "FatDev.QtiDev", "FatDev.CodCli", "FinCli.Em1Cli",
-                           "FatDev.RetNfe", "FatDev.EnvNfe", "FatDev.SitDev", "FatDev.SeqNfe", "FatDev.JustDpec"};
+                           "FatDev.RetNfe", "FatDev.EnvNfe", "FatDev.SitDev", "FatDev.SeqNfe"};
     t.gradeEnvio.origem = QStringLiteral(" From FatDev LEFT JOIN FinCli ON (FatDev.CodCli = FinCli.CodCli)");
     t.gradeEnvio.ordem = QStringLiteral(" Order by FatDev.NroNfs");
     const QString codIte = QStringLiteral(
@@ -58,6 +58,7 @@ void preencheEnvioDevolucao(TipoNota &t)
     t.gradeItens.outras = {"FatDv2.SeqDv2", "FatDv2.NroDv2", "FatDv2.DesDv2 as DesPe2", "FatDv2.ClsIpi"};
     t.gradeItens.origem = QStringLiteral(" From FatDv2");
     t.gradeItens.ordem = QStringLiteral(" Order by FatDv2.NroDv2");
+    t.gradeItens.chaveItem = QStringLiteral("FatDv2.SeqDv2");
     // The send list corrects the items' fiscal codes before the send, up to the return's count.
     t.correcaoItens = {QStringLiteral("SEQDV2"), QStringLiteral("NRODV2"), QStringLiteral("QTIDEV"),
                        {"ULTQTD", "VLQDV2", "TOTDV2", "ICMDV2", "IPIDV2", "TOTIPI"}};

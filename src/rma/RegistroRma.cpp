@@ -99,6 +99,7 @@ TipoNota envioRma()
                            "UFEFOR as UFECLI", "CEPFOR as CEPCLI", "ID_FINUFE", "ID_FINCIE", "CODPFA", "TIPPFA",
                            "NFEPIS", "NFECOF", "ID_ESTSIP"};
     t.gradeItens.ordem = QStringLiteral(" Order by CmpNf2.NroNf2");
+    t.gradeItens.chaveItem = QStringLiteral("CmpNf2.SeqNf2");
     // The send list only sends (no contingency, data editor or service status) and corrects
     // the items' fiscal codes, description and remark; a blank NCM is refused.
     // The cancellation of an authorised note (TfmManLn3, TfmManCno): the reason in the note's

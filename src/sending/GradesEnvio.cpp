@@ -30,8 +30,11 @@ bool temItens(const TipoNota &tipo, const GradeEnvio &grade)
 
 ListaDeclarada listaItens(const TipoNota &tipo, const GradeEnvio &grade)
 {
-    return declara(tipo, tipo.tabelaItens, grade,
-                   QStringLiteral(" Where ") + tipo.condicaoChave(tipo.tabelaItens + QLatin1Char('.')));
+    ListaDeclarada l = declara(tipo, tipo.tabelaItens, grade,
+                               QStringLiteral(" Where ") + tipo.condicaoChave(tipo.tabelaItens + QLatin1Char('.')));
+    if (!grade.chaveItem.isEmpty())
+        l.chave << grade.chaveItem;
+    return l;
 }
 
 Grade monta(QWidget *form, const QString &nome, const QString &nomeGrade, const ListaDeclarada &lista)
@@ -55,6 +58,13 @@ Grade montaItens(QWidget *form, const TipoNota &tipo, const GradeEnvio &grade, Q
     if (temItens(tipo, grade)) {
         g.consulta->setSql(g.lista.selecao() + grade.ordem);
         g.consulta->setMaster(notas, tipo.camposChave());
+        if (!grade.chaveItem.isEmpty()) {
+            // Read a page at a time, as the notes are: the statement stays prepared from one
+            // note to the next (a search, a refresh, a move in the grid) instead of being
+            // prepared for each.
+            g.consulta->setKeyFields(g.lista.camposChave());
+            g.consulta->setPageSize(kItensPorPagina);
+        }
         g.consulta->addCalculatedField(QStringLiteral("NCMPE2"), QMetaType::QString, [](const Query &q, int row) {
             const Field *f = q.findField(QStringLiteral("CLSIPI"));
             return f && f->index() >= 0 ? QVariant(q.valueAt(row, f->index()).toString().trimmed()) : QVariant();

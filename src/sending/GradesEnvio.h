@@ -14,13 +14,17 @@ class ThGrid;
 /// as a table by the kind's descriptor and made here the same way for every form.
 namespace GradesEnvio {
 
+/// Items of a note read at a time by the items grids whose grade names the item's key.
+constexpr int kItensPorPagina = 100;
+
 /// A kind's grid as a table: the note's key first (the kind's key columns on `tabela`), then the
 /// grid's columns and the others; `condicao` (" Where ...", may be empty) after the origin.
 ListaDeclarada declara(const TipoNota &tipo, const QString &tabela, const GradeEnvio &grade,
                        const QString &condicao = {});
 /// The send list: the kind's notes waiting to be sent (TipoNota::condicaoEnvio).
 ListaDeclarada listaEnvio(const TipoNota &tipo);
-/// The items of a note of the kind, by the note's key.
+/// The items of a note of the kind, by the note's key (the item's own key after it, when the
+/// grade names one).
 ListaDeclarada listaItens(const TipoNota &tipo, const GradeEnvio &grade);
 
 /// A grid made: its query, data source and grid widget, and the table it was made from.

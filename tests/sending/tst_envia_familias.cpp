@@ -32,6 +32,8 @@
 #include "nfe/PedidoBanco.h"
 #include "platform/files/IniFile.h"
 #include "platform/db/Database.h"
+#include "platform/db/Query.h"
+#include "platform/db/VigiaComandos.h"
 #include "platform/widgets/ModalRunner.h"
 #include "invoice/TiposComerciais.h"
 #include "rma/RegistroRma.h"
@@ -427,6 +429,33 @@ private slots:
         QVERIFY2(fam.valor(nro, "ENVNFE").toString() == QLatin1String("Sim"),
                  qPrintable(envio::mostradas() + f.memo_erro->toPlainText()));
         QVERIFY2(envio < 15, qPrintable(QStringLiteral("%1 statements").arg(envio)));
+    }
+
+    // A reading of the list again ("Atualizar", a search) prepares its counters alone (their
+    // statement may fold the database's lines of the counters, a write): the page and the
+    // current note's items are statements kept prepared, the items read a page at a time; the
+    // items shown are the note's own, every one of them.
+    void leituraRepetidaNaoPreparaDeNovo_data() { comandos_data(); }
+    void leituraRepetidaNaoPreparaDeNovo()
+    {
+        QFETCH(QString, familia);
+        const Familia &fam = familiasEnvio::familia(familia);
+        const int nro = prepara(fam);
+        TfmManLn7_NFE &f = abreEm(fam, nro);
+        f.batualizarClick();
+        const quint64 preparos = VigiaComandos::preparos();
+        f.batualizarClick();
+        QVERIFY(f.FatPed->locate(QStringLiteral("NRONFS"), nro));
+        QCOMPARE(VigiaComandos::preparos() - preparos, quint64(1));
+        const TipoNota &t = f.tipo();
+        const int itens = Database::scalar(QStringLiteral("select count(*) from %1 where %2")
+                                               .arg(t.tabelaItens, t.condicaoChave(t.tabelaItens + QLatin1Char('.'))),
+                                           t.parametrosChave(f.chaveAtual()))
+                              .toInt();
+        QVERIFY(itens > 0);
+        QVERIFY(f.FatPe2->isActive());
+        f.FatPe2->fetchAll();
+        QCOMPARE(f.FatPe2->recordCount(), itens);
     }
 
     // The note a send reads comes in one statement of its header, whatever function a kind

@@ -531,6 +531,10 @@ private:
                                 const QList<QVariant> &whereValues, int rows, const QString &select = {},
                                 bool backwards = false) const;
     QList<SortColumn> sortColumns(bool withKey) const;
+    /// The statement's own ORDER BY as sort fields ("A;B DESC"), and the bound statement without
+    /// it: parsed once per statement text, not at every page or opening.
+    const QString &ownOrder() const;
+    const QString &boundWithoutOrder() const;
     QList<QVariant> sortValues(int row, const QList<SortColumn> &sort) const;
     bool paged() const { return m_pageSize > 0; }
     bool needsWrap() const { return paged() || !m_filter.trimmed().isEmpty(); }
@@ -576,6 +580,8 @@ private:
     bool m_startFetched = true;
     quint64 m_windows = 0; ///< times the rows read were replaced by another window
     QString m_sortFields;
+    mutable QString m_ownOrderOf, m_ownOrder;             ///< ownOrder(): the text parsed, its order
+    mutable QString m_withoutOrderOf, m_withoutOrder;     ///< boundWithoutOrder(): the same
     QString m_filter;
     QString m_boundFilter;
     QStringList m_filterParams;

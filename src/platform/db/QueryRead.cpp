@@ -120,10 +120,29 @@ QString QuerySql::withoutOrderBy(const QString &sql)
 
 // ---------------------------------------------------------------- statements
 
+const QString &Query::ownOrder() const
+{
+    // Before the first text both are empty, as the order of an empty text is.
+    if (m_ownOrderOf != m_sql) {
+        m_ownOrder = orderByOf(m_sql);
+        m_ownOrderOf = m_sql;
+    }
+    return m_ownOrder;
+}
+
+const QString &Query::boundWithoutOrder() const
+{
+    if (m_withoutOrderOf != m_boundSql) {
+        m_withoutOrder = QuerySql::withoutOrderBy(m_boundSql);
+        m_withoutOrderOf = m_boundSql;
+    }
+    return m_withoutOrder;
+}
+
 QList<Query::SortColumn> Query::sortColumns(bool withKey) const
 {
     QList<SortColumn> out;
-    const QString spec = m_sortFields.trimmed().isEmpty() ? orderByOf(m_sql) : m_sortFields;
+    const QString spec = m_sortFields.trimmed().isEmpty() ? ownOrder() : m_sortFields;
     auto add = [&](const QString &text, bool fromKey) {
         const QStringList parts = text.simplified().split(' ');
         SortColumn s;
@@ -226,9 +245,9 @@ Query::ReadStatement Query::readStatement(const QList<QVariant> *after, const QL
             s.desc = !s.desc;
     ReadStatement st;
     // The outer ORDER BY replaces the statement's own when that one is known.
-    const bool ownOrderKnown = !m_sortFields.trimmed().isEmpty() || !orderByOf(m_sql).isEmpty();
+    const bool ownOrderKnown = !m_sortFields.trimmed().isEmpty() || !ownOrder().isEmpty();
     st.sql = "select " + (select.isEmpty() ? QStringLiteral("*") : select) + " from (\n"
-             + (ownOrderKnown ? QuerySql::withoutOrderBy(m_boundSql) : m_boundSql) + "\n) QRY";
+             + (ownOrderKnown ? boundWithoutOrder() : m_boundSql) + "\n) QRY";
     for (const QString &n : m_paramOrder)
         st.values << m_params.value(n);
     QStringList conds;
