@@ -5,6 +5,8 @@
 // operation's indicators), the demo's product typed as an item, and F12 from the item boxes
 // through the steps to the issue at the number the company proposes. Nothing is written by SQL.
 
+#include <utility>
+
 #include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
