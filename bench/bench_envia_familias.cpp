@@ -5,15 +5,19 @@
 // returns, 2 RMA notes), second the note's items (30, 300): the statements of a send do not grow
 // with the items, and past the bound the benchmark fails, naming the count. Each repetition sends
 // a note of its own, made while the clock is stopped as the family's issue leaves it (the RMA
-// note issued from its packing list by the note wizard, as the RMA road issues it).
+// note's packing list typed in its editor and issued by the note wizard, as the RMA road makes
+// it).
 
 #include <QDialog>
+#include <QList>
+#include <QPointer>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSqlQuery>
 #include <QTest>
 
 #include <memory>
+#include <utility>
 
 #include "../tests/rma/rma_envio_fixture.h"
 #include "../tests/sending/devolucao_envio_fixture.h"
@@ -91,48 +95,35 @@ QVariant valorRma(int nro, const char *coluna)
         {{QStringLiteral("n"), nro}}));
 }
 
-/// An RMA note as the RMA road issues it: a packing list of the NF-e company 40 for supplier 2
-/// (Curitiba, the demo's RMA note of that company) with `itens` items, waiting for its note, is
-/// issued by the note wizard from the packing lists' list as the clerk does it by keys (F4, the
-/// carrier typed, F12 on each step, the postings confirmed); the number the wizard gave it.
-int rmaNaFila(int nro, int itens)
+/// An RMA note as the RMA road makes it, by keys: "RMA" > "Emissão de romaneio", F4, a packing
+/// list of the NF-e company 40 for supplier 2 (Curitiba, the demo's RMA note of that company)
+/// with profile "6.949" and `itens` items typed in its editor, confirmed for its note; then
+/// "Emissão de nota fiscal", F4 on it: the note wizard as the clerk goes through it by keys (the
+/// CFOP, nature and carrier typed, F12 on each step, the postings confirmed); the number the
+/// wizard gave it.
+int rmaNaFila(int, int itens)
 {
-    const QString tag = QStringLiteral("BENCH-RMA-%1").arg(nro);
-    Database::exec(QStringLiteral("insert into CmpNfs (CodEmp, DteNfs, SeqNfs, SeqOpe, CodTip, CodFor, UfeNfs, CodPfa,"
-                                  " TipPfa, ModPfa, AtuEst, IntFin, DteFat, FrtNfs, CodUsu, CodCf1, CodCf2, DesNat)"
-                                  " values (40, '2026-12-10', 0, :tag, 1, 2, 'PR', '6.949', 'Saida', 'Devolucao', 'Nao',"
-                                  " 'Nao', '2026-12-10', 'FOB', 7, '6949', '6949', 'RETORNO DE MERCADORIA INTERESTADUAL')"),
-                   {{QStringLiteral("tag"), tag}});
-    const Romaneio::Chave k = *Romaneio::ChavePorTag(tag);
-    Database::runScript(QStringLiteral(R"sql(
-SET TERM ^ ;
-EXECUTE BLOCK AS
-  DECLARE i INTEGER = 1;
-BEGIN
-  WHILE (i <= %4) DO
-  BEGIN
-    INSERT INTO CmpNf2 (CODEMP, DTENFS, SEQNFS, SEQNF2, NRONF2, CODEIT, CODCLP, CODGRU, CODSUB, CODPRO, DESNF2, CODUND,
-                        QTPNF2, VLUNF2, IPINF2, ICMNF2, TOTITE, TOTNF2, CODST1, CODST2, CODCFO, CLSIPI, TRBIPI)
-    VALUES (%1, '%2', %3, 0, 0, %1, '7', '001', '0001', '00001', 'PARAFUSO SEXTAVADO 1/4 X 2 - DEFEITO ' || :i, 'PC',
-            2, 2.5, 5, 12, 5, 5, '0', '00', '6949', '7318.15.00', 'T');
-    i = i + 1;
-  END
-END^
-SET TERM ; ^
-)sql")
-                            .arg(k.codEmp)
-                            .arg(k.dteNfs.toString(Qt::ISODate))
-                            .arg(k.seqNfs)
-                            .arg(itens));
-    Database::exec(QStringLiteral("update CmpNfs set SitNfs = 'Aguardando Emissao de Nota Fiscal' where SeqOpe = :tag"),
-                   {{QStringLiteral("tag"), tag}});
+    QPointer<TfmManRom> romaneios = rmaEnvio::abreRomaneios();
+    Romaneio::Chave k;
+    const QList<rmaEnvio::ItemDigitado> digitados(itens, rmaEnvio::ItemDigitado{QStringLiteral("7"), QStringLiteral("001"),
+                                                                                 QStringLiteral("0001"), QStringLiteral("00001"),
+                                                                                 QStringLiteral("2")});
+    QString falha = rmaEnvio::digitaNovoRomaneio(*romaneios, QStringLiteral("2"), QStringLiteral("6.949"), digitados, k);
+    if (falha.isEmpty())
+        falha = rmaEnvio::confirmaParaNota(k);
+    if (falha.isEmpty())
+        falha = rmaEnvio::abandonaEditor();
+    delete romaneios;
+    if (!falha.isEmpty())
+        qFatal("RMA: the packing list was not typed: %s (%s)", qPrintable(falha), qPrintable(envio::mostradas()));
+    Respostas::limpa();
 
     auto lista = std::make_unique<TfmManLro>();
     lista->show();
     rmaEnvio::ativa(lista.get());
     lista->bAtualizarClick();
     if (!lista->CmpNfs->locate(QStringLiteral("SEQNFS"), k.seqNfs))
-        qFatal("RMA: the packing list %s is not listed", qPrintable(tag));
+        qFatal("RMA: the packing list %d is not listed", k.seqNfs);
     rmaEnvio::tecla(lista.get(), Qt::Key_F4);
     TfmManRo2 *p1 = TfmManLro::passoAberto();
     if (!p1)
@@ -141,11 +132,20 @@ SET TERM ; ^
         auto *p2 = qobject_cast<TfmManRo3 *>(d);
         if (!p2)
             qFatal("RMA: the wizard's carrier step did not come");
-        rmaEnvio::digita(p2->EdNomTra, QStringLiteral("TRANSPORTES RAPIDOS"));
+        // The step tells an NF-e company the first box the NF-e needs that is empty: the clerk
+        // types the CFOP (the database turns it to the supplier's state) and the nature.
+        const std::pair<QWidget *, QString> caixas[] = {
+            {p2->EdCodCf1, QStringLiteral("6949")},
+            {p2->EdDesNat, QStringLiteral("RETORNO DE MERCADORIA INTERESTADUAL")},
+            {p2->EdNomTra, QStringLiteral("TRANSPORTES RAPIDOS")}};
+        for (const auto &[caixa, texto] : caixas) {
+            caixa->setFocus();
+            rmaEnvio::digita(caixa, texto);
+        }
         ModalRunner::enqueue([](QDialog *d3) {
             auto *p3 = qobject_cast<TfmManRo4 *>(d3);
             if (!p3)
-                qFatal("RMA: the wizard's volumes step did not come");
+                qFatal("RMA: the wizard's volumes step did not come: %s", qPrintable(Respostas::le(d3).texto()));
             ModalRunner::enqueue([](QDialog *d4) {
                 auto *p4 = qobject_cast<TfmManIro *>(d4);
                 if (!p4)
@@ -161,11 +161,12 @@ SET TERM ; ^
     for (int espera = 0; TfmManLro::passoAberto() && espera < 1000; ++espera)
         QApplication::processEvents(QEventLoop::AllEvents, 10);
     lista.reset();
-    QSqlQuery q = Database::exec(QStringLiteral("select NroNfs, SitNfs, FlgNfe, EnvNfe from CmpNfs where SeqOpe = :tag"),
-                                 {{QStringLiteral("tag"), tag}});
+    QSqlQuery q = Database::exec(QStringLiteral("select NroNfs, SitNfs, FlgNfe, EnvNfe from CmpNfs"
+                                                " where CodEmp = :e and DteNfs = :d and SeqNfs = :s"),
+                                 {{QStringLiteral("e"), k.codEmp}, {QStringLiteral("d"), k.dteNfs}, {QStringLiteral("s"), k.seqNfs}});
     if (!q.next() || Database::cleaned(q.value(1)).toString().trimmed() != QLatin1String("Concluido")
         || Database::cleaned(q.value(2)).toString().trimmed() != QLatin1String("Sim"))
-        qFatal("RMA: the packing list %s was not issued for NF-e: %s", qPrintable(tag), qPrintable(envio::mostradas()));
+        qFatal("RMA: the packing list %d was not issued for NF-e: %s", k.seqNfs, qPrintable(envio::mostradas()));
     Respostas::limpa();
     return q.value(0).toInt();
 }
@@ -241,10 +242,18 @@ BENCHMARK(BM_EnvioFamilia)->ArgsProduct({{0, 1, 2}, {30, 300}})->Unit(benchmark:
 
 int main(int argc, char **argv)
 {
-    // The returns' billing pattern of the entry note.
+    // The returns' billing pattern of the entry note; the NF-e company's stock of the goods its
+    // packing lists send back (the demo keeps them in company 1's stock only, and the packing-list
+    // editor refuses an item the company does not hold: "Item Informado não Encontrado na
+    // Empresa.").
     const char *fixture = "INSERT INTO EstPfa (CODPFA, TIPPFA, DSCPFA, DSRPFA, CODCF1, CODCF2, INTFIN, ATUEST, CONSUM, MODPFA,"
                           " LOCPFA) VALUES ('DEVNF', 'Entrada', 'DEVOLUCAO NFE', 'DEV', '1202', '2202', 'Nao', 'Nao',"
-                          " 'Nao', 'Devolucoes', 'Mesmo Estado');\n";
+                          " 'Nao', 'Devolucoes', 'Mesmo Estado');\n"
+                          "INSERT INTO EstIte (CODEMP, CODCLP, CODGRU, CODSUB, CODPRO, QTDITE, VPFITE)"
+                          " VALUES (40, '7', '001', '0001', '00001', 100000, 2.5);\n"
+                          "UPDATE OR INSERT INTO EstQte (CODEMP, CODCLP, CODGRU, CODSUB, CODPRO, QTDQTE, CODTAM, CODCOR)"
+                          " VALUES (40, '7', '001', '0001', '00001', 100000, 'UN', 'UN')"
+                          " MATCHING (CODEMP, CODCLP, CODGRU, CODSUB, CODPRO);\n";
     registraRma();
     return BenchKit::main(argc, argv, fixture, true);
 }

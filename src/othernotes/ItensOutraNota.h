@@ -162,9 +162,12 @@ public:
     static fiscal::ItemFiscal paraFiscal(const QVariantMap &item);
     static void deFiscal(const fiscal::ItemFiscal &f, QVariantMap &item);
 
+    /// The note still takes items: refused (textos::notaEmitida()) once it was issued or
+    /// cancelled, wherever that was done.
+    std::optional<ErroCampo> confereNota() const;
+
 private:
     fiscal::NotaFiscalItens notaFiscal() const;
-    std::optional<ErroCampo> confereNota() const;
 
     ChaveOutraNota m_chave;
     VarianteItens m_variante;

@@ -2,6 +2,7 @@
 // item of CFOP "3..." is stored), the referenced documents ("Nfe referência"), the checks F12
 // makes before the first step, and the workbook import of items (Ctrl+A in the class box).
 
+#include <optional>
 #include <stdexcept>
 
 #include <QFileDialog>
@@ -14,6 +15,7 @@
 #include "notebase/TfmManListaNFeRef.h"
 #include "othernotes/DeclaracoesImportacao.h"
 #include "othernotes/ImportacaoPlanilhaItens.h"
+#include "othernotes/ItensOutraNota.h"
 #include "othernotes/OutrasNotas.h"
 #include "othernotes/PainelItensOutraNota.h"
 #include "othernotes/TFMMANDI2.h"
@@ -152,6 +154,13 @@ void TfmManNge::ImportaPlanilha()
         bool &b;
         ~Marca() { b = false; }
     } marca{Itens->ImportandoPlanilha = true};
+    // A note issued or cancelled meanwhile (at another desk) takes no items: that is said at
+    // once, before a workbook is asked for only to be refused.
+    if (const std::optional<outras::ErroCampo> fechada = Itens->itens()->confereNota()) {
+        QMessageBox box(QMessageBox::Critical, QStringLiteral("Importação"), fechada->mensagem, QMessageBox::Ok, this);
+        ModalRunner::exec(&box);
+        return;
+    }
     const QString arquivo = escolhePlanilha();
     if (arquivo.isEmpty())
         return;

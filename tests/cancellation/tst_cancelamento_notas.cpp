@@ -19,6 +19,7 @@
 #include "Respostas.h"
 #include "ServidorSocketTeste.h"
 #include "TestDatabase.h"
+#include "cancelamento_fixture.h"
 #include "../nfe/troca_fixture.h"
 #include "../rma/rma_envio_fixture.h"
 #include "../rma/romaneio_fixture.h"
@@ -154,38 +155,8 @@ QByteArray leBytes(const QString &arquivo)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-/// The browser searched by the note's number alone, the billing period (today's) emptied.
-void procuraPeloNumero(TfmManLn3 &f, int numero)
-{
-    f.EdPsqNroNfs->setFocus();
-    QTest::keyClicks(f.EdPsqNroNfs, QString::number(numero));
-    for (QLineEdit *e : {f.EdPsqDteFat1, f.EdPsqDteFat2}) {
-        QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClick(e, Qt::Key_Backspace);
-    }
-    f.bSelecionar->click();
-}
-
-/// The clerk's answers to the cancellation dialog: the reason, "SIM" to both questions and
-/// the note's number typed again. The questions and the number dialog are queued from inside
-/// the dialog, after it.
-void respondeCancelamento(int numero, const char *motivo)
-{
-    ModalRunner::enqueue([numero, motivo](QDialog *dlg) {
-        auto *d = qobject_cast<TfmManCno *>(dlg);
-        QVERIFY(d);
-        QTest::keyClicks(d->EdObCan.at(0), motivo);
-        Respostas::digita(QStringLiteral("SIM"));
-        Respostas::digita(QStringLiteral("SIM"));
-        ModalRunner::enqueue([numero](QDialog *dlg) {
-            auto *c = qobject_cast<TfmConCn1_NFE *>(dlg);
-            QVERIFY2(c, qPrintable(Respostas::le(dlg).texto()));
-            QTest::keyClicks(c->EdNroNfs, QString::number(numero));
-            QTest::keyClick(c, Qt::Key_F12);
-        });
-        QTest::keyClick(d, Qt::Key_F12);
-    });
-}
+using cancelamento::procuraPeloNumero;
+using cancelamento::respondeCancelamento;
 
 } // namespace
 

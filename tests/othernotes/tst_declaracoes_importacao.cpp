@@ -2,24 +2,42 @@
 // CFOP "3..." without a declaration or an addition, a return or complement note without a
 // referenced document), the declaration and addition rows with their checks and keys, and the
 // workbook import of items with their declarations (.xlsx and .ods written here, .xls kept in
-// data/ as written by data/gera_xls.py), all rows in one transaction.
+// data/ as written by data/gera_xls.py), all rows in one transaction; and a note closed by its
+// forms (entered, issued and cancelled by keys) that neither the import nor the entry form's
+// Ctrl+A takes items into.
 
 #include <memory>
 
+#include <QApplication>
+#include <QPointer>
 #include <QSqlQuery>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "Respostas.h"
 #include "TestDatabase.h"
+#include "../cancellation/cancelamento_fixture.h"
+#include "../sending/envio_fixture.h"
+#include "cancellation/RegistroCancelamento.h"
+#include "entrada_nfe_fixture.h"
+#include "invoice/TiposComerciais.h"
 #include "nfe/PedidoBanco.h"
 #include "itens_fixture.h"
 #include "planilha_fixture.h"
 #include "othernotes/DeclaracoesImportacao.h"
 #include "othernotes/ImportacaoPlanilhaItens.h"
 #include "othernotes/ItensOutraNota.h"
+#include "othernotes/RegistroOutrasNotas.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/files/Planilha.h"
+#include "platform/widgets/ModalRunner.h"
+#include "returns/RegistroDevolucoes.h"
+#include "rma/RegistroRma.h"
+#include "services/ContextoLogin.h"
+#include "services/Funcoes.h"
+#include "services/Globais.h"
 
 using namespace outras;
 
@@ -135,6 +153,7 @@ class TstDeclaracoesImportacao : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
     void continuacao_data();
@@ -161,7 +180,18 @@ private slots:
 private:
     std::unique_ptr<TestDatabase> m_db;
     std::unique_ptr<QTemporaryDir> m_dir;
+    QPointer<TfmManGer> m_mesaA;
+    QPointer<TfmManGer> m_mesaB;
 };
+
+void TstDeclaracoesImportacao::initTestCase()
+{
+    registraTiposComerciais();
+    registraOutrasNotas();
+    registraDevolucoes();
+    registraRma();
+    registraCancelamento();
+}
 
 void TstDeclaracoesImportacao::init()
 {
@@ -171,6 +201,18 @@ void TstDeclaracoesImportacao::init()
 
 void TstDeclaracoesImportacao::cleanup()
 {
+    for (QPointer<TfmManGer> *mesa : {&m_mesaA, &m_mesaB}) {
+        if (!*mesa)
+            continue;
+        if (TfmManNge *e = (*mesa)->entradaAberta()) {
+            e->NotaEmitida = QStringLiteral("S");
+            e->close();
+        }
+        delete *mesa;
+    }
+    ModalRunner::clear();
+    Respostas::limpa();
+    LimpaGlobais();
     m_dir.reset();
     m_db.reset();
 }
@@ -477,35 +519,128 @@ void TstDeclaracoesImportacao::linhaSoComSuasEscritas()
 
 void TstDeclaracoesImportacao::notaFechadaNaoRecebePlanilha_data()
 {
+    QTest::addColumn<bool>("cancelada");
     QTest::addColumn<QString>("situacao");
-    QTest::newRow("emitida") << "Faturado";
-    QTest::newRow("cancelada") << "Cancelado";
+    QTest::newRow("emitida") << false << "Faturado";
+    QTest::newRow("cancelada") << true << "Cancelado";
 }
 
-// The state checked once for the sheet still refuses a note already issued or cancelled, with
-// the item entry's message and nothing written.
+// An other-type NF-e of the demo's NF-e company made by keys in its entry form (desk A: F4, the
+// header, the item) and issued by F12 through its steps, then for "cancelada" cancelled by keys
+// in the notes' cancellation (its number never sent: voided through the NF-e program). Desk B
+// had the note open in its own entry form before the issue. The import is then refused on that
+// note with the item entry's message and nothing written; desk A's form, on the next note,
+// offers no import, and desk B's, still on the closed note, tells it at once instead of asking
+// for a workbook it would then refuse.
 void TstDeclaracoesImportacao::notaFechadaNaoRecebePlanilha()
 {
+    QFETCH(bool, cancelada);
     QFETCH(QString, situacao);
-    const ChaveOutraNota fechada{7, QDate(2026, 12, 14), 62};
-    Database::exec(QStringLiteral("INSERT INTO FatGer (CODEMP, DTEGER, NUMGER, SITGER, TIPPFA, CODPFA, UFEGER, MODPFA,"
-                                  " REGTRBEMP, CODCF1, QTIGER, SEQITE, NRONFS) VALUES (:E, :D, :N, :S, 'Saida', 'PI', 'SP',"
-                                  " 'Importacao', 3, '3.102', 0, 0, 900)"),
-                   {{QStringLiteral("E"), fechada.codEmp}, {QStringLiteral("D"), fechada.dteGer},
-                    {QStringLiteral("N"), fechada.numGer}, {QStringLiteral("S"), situacao}});
+    m_db.reset();
+    m_db = std::make_unique<TestDatabase>(true);
+    const envio::PastasNFe pastas(QStringLiteral(QUARVEL_NFE_PROGRAMA));
+    LimpaGlobais();
+    gDireitos = QStringLiteral("SSSSS");
+    ContextoAtual().codEmp = 40;
+    ContextoAtual().codUsu = 7;
+    ContextoAtual().ufEmp = QStringLiteral("SP");
+    ContextoAtual().flgDel = QStringLiteral("Nao");
+    Respostas::limpa();
+
+    // Desk A: the note entered, its item stored.
+    m_mesaA = entradaNFe::abreNavegador();
+    TfmManNge *a = entradaNFe::novaNota(*m_mesaA);
+    QVERIFY(a);
+    entradaNFe::digitaCabecalho(*a, QStringLiteral("401"), QStringLiteral("OUT5949"));
+    if (QTest::currentTestFailed())
+        return;
+    const ChaveOutraNota fechada{40, a->FatGer->value(QStringLiteral("DTEGER")).toDate(),
+                                 a->FatGer->value(QStringLiteral("NUMGER")).toInt()};
+    QVERIFY(fechada.numGer > 0);
+    const QVariantMap chave{{QStringLiteral("E"), fechada.codEmp}, {QStringLiteral("D"), fechada.dteGer},
+                            {QStringLiteral("N"), fechada.numGer}};
+    const auto itensDaNota = [&chave] {
+        return Database::scalar(QStringLiteral("SELECT COUNT(*) FROM FatGe2 WHERE CODEMP = :E AND DTEGER = :D AND NUMGER = :N"),
+                                chave)
+            .toInt();
+    };
+    entradaNFe::digitaProduto(*a->Itens);
+    if (QTest::currentTestFailed())
+        return;
+    entradaNFe::digita(a->Itens->edCstPis, QStringLiteral("49"));
+    entradaNFe::digita(a->Itens->edCstCof, QStringLiteral("49"));
+    entradaNFe::enter(a->Itens->EdObsGe2);
+    QCOMPARE(itensDaNota(), 1);
+
+    // Desk B opens the same note (F3) before it is issued: its items, a new item begun.
+    m_mesaB = entradaNFe::abreNavegador();
+    m_mesaB->bbPesquisa->click();
+    QVERIFY(m_mesaB->FatGer->locate(QStringLiteral("NUMGER"), fechada.numGer));
+    m_mesaB->bEditar->click();
+    QPointer<TfmManNge> b = m_mesaB->entradaAberta();
+    QVERIFY(b);
+    b->Panel1Exit();
+    QVERIFY(b->Itens->itens());
+    b->Itens->grGe2->setCurrentCell(0, 0);
+    QTest::keyClick(b->Itens->grGe2, Qt::Key_Down);
+    QVERIFY(b->Itens->editando());
+
+    // Desk A issues it.
+    QApplication::setActiveWindow(a);
+    int numero = 0;
+    entradaNFe::emitePelosPassos(*a->Itens, QStringLiteral("REMESSA PARA DEMONSTRACAO"), numero);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY2(numero > 0, qPrintable(Respostas::ultima().texto()));
+    QCOMPARE(ModalRunner::pending(), 0);
+    if (cancelada) {
+        TfmManLn3 f;
+        f.show();
+        QVERIFY(QTest::qWaitForWindowActive(&f));
+        cancelamento::procuraPeloNumero(f, numero);
+        QVERIFY(f.FatPed->locate(QStringLiteral("TAB"), QStringLiteral("FG")));
+        QCOMPARE(f.FatPed->value(QStringLiteral("NRONFS")).toInt(), numero);
+        cancelamento::respondeCancelamento(numero, "remessa desfeita pelo cliente");
+        f.bCancelar->click();
+        QCOMPARE(ModalRunner::pending(), 0);
+    }
+    QCOMPARE(Database::cleaned(Database::scalar(
+                 QStringLiteral("SELECT SITGER FROM FatGer WHERE CODEMP = :E AND DTEGER = :D AND NUMGER = :N"), chave))
+                 .toString(),
+             situacao);
+    const int declaracoes = conta(QStringLiteral("SELECT COUNT(*) FROM DI"));
+
+    // Desk A's form went on to a new note: Ctrl+A in the item class box opens nothing.
+    const qsizetype dialogos = ModalRunner::history().size();
+    QTest::keyClick(a->Itens->EdCodClp, Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(ModalRunner::history().size(), dialogos);
+
+    // Desk B, still on the closed note: Ctrl+A is refused at once, no workbook asked for.
+    QApplication::setActiveWindow(b);
+    QString oferecido;
+    Respostas::responde([&oferecido](QDialog *d) {
+        oferecido = QString::fromLatin1(d->metaObject()->className());
+        d->reject();
+    });
+    QTest::keyClick(b->Itens->EdCodClp, Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(ModalRunner::pending(), 0);
+    QCOMPARE(oferecido, QStringLiteral("QMessageBox"));
+    QCOMPARE(Respostas::ultima().titulo, QStringLiteral("Importação"));
+    QCOMPARE(Respostas::ultima().texto(), textos::notaEmitida());
+
+    // The import itself on the closed note: refused at its first row, nothing written.
     LinhasPlanilha l = cabecalhoSheet();
-    l << linhaSheet(QStringLiteral("001.0012.00009"), 2, 12.5) << linhaSheet(QStringLiteral("001.0012.00009"), 1, 1);
+    l << linhaSheet(QStringLiteral("004.0001.00001"), 2, 12.5) << linhaSheet(QStringLiteral("004.0001.00001"), 1, 1);
     const QString arq = m_dir->filePath(QStringLiteral("fechada.xlsx"));
     QVERIFY(gravaPlanilha(arq, l));
-
     ItensOutraNota itens(fechada, VarianteItens::NFe);
     const ImportacaoPlanilhaItens::Resultado r = ImportacaoPlanilhaItens(itens).importa(Planilha::abre(arq));
     QVERIFY(!r.ok());
     QVERIFY2(r.erro.startsWith(QLatin1String("Linha 2 da planilha")), qPrintable(r.erro));
     QVERIFY2(r.erro.contains(textos::notaEmitida()), qPrintable(r.erro));
     QCOMPARE(r.importados, 0);
-    QCOMPARE(conta(QStringLiteral("SELECT COUNT(*) FROM FatGe2")), 0);
-    QCOMPARE(conta(QStringLiteral("SELECT COUNT(*) FROM DI")), 0);
+    QCOMPARE(itensDaNota(), 1);
+    QCOMPARE(conta(QStringLiteral("SELECT COUNT(*) FROM DI")), declaracoes);
 }
 
 void TstDeclaracoesImportacao::linhaRuimDesfazTudo_data()

@@ -120,19 +120,20 @@ inline TfmManRom *abreRomaneios()
     return lista;
 }
 
-/// The packing-list list open (abreRomaneios), as the clerk does it there: F4 opens
-/// the editor on a new packing list; the header typed (region 1, one that leads to a fiscal
-/// note, the logged company, today, the supplier, the freight as offered, the profile), each
-/// item typed up to its ICMS rate, the new empty item dropped by Esc, F12 confirmed for the
-/// note ("Confirmar Documento Fiscal ?"): the editor offers the next packing list. `k` gets the
-/// packing list's key. The world gives the company the items' stock.
-inline void confirmaRomaneio(TfmManRom &lista, const QString &fornecedor, const QString &perfil,
-                             const QList<ItemDigitado> &itens, Romaneio::Chave &k)
+/// The packing-list list open (abreRomaneios), as the clerk does it there: F4 opens the editor
+/// on a new packing list; the header typed (region 1, one that leads to a fiscal note, the
+/// logged company, today, the supplier, the freight as offered, the profile), each item typed up
+/// to its ICMS rate, the new empty item dropped by Esc. `k` gets the packing list's key; what
+/// went otherwise than the clerk expects is returned (empty when everything went as typed). The
+/// world gives the logged company the items' stock.
+inline QString digitaNovoRomaneio(TfmManRom &lista, const QString &fornecedor, const QString &perfil,
+                                  const QList<ItemDigitado> &itens, Romaneio::Chave &k)
 {
     const auto enter = [](QWidget *w) { tecla(w, Qt::Key_Return); };
     tecla(&lista, Qt::Key_F4);
     QPointer<TfmManRo1> ed = qobject_cast<TfmManRo1 *>(TfmManRom::editorAberto());
-    QVERIFY(ed);
+    if (!ed)
+        return QStringLiteral("o editor do romaneio não abriu");
     digita(ed->EdCodTip, QStringLiteral("1"));
     enter(ed->EdCodTip);
     enter(ed->EdCodEmp);
@@ -143,9 +144,14 @@ inline void confirmaRomaneio(TfmManRom &lista, const QString &fornecedor, const 
     digita(ed->EdCodPfa, perfil);
     enter(ed->EdCodPfa);
     k = ed->chave();
-    QVERIFY(k.valida());
-    for (const ItemDigitado &i : itens) {
-        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(ed->EdCodClp));
+    if (!k.valida())
+        return QStringLiteral("o cabeçalho não foi gravado: ") + Respostas::ultima().texto();
+    for (int n = 0; n < itens.size(); ++n) {
+        if (QApplication::focusWidget() != ed->EdCodClp)
+            return QStringLiteral("item %1: o foco não está na classe (%2)")
+                .arg(n + 1)
+                .arg(QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QStringLiteral("nenhum"));
+        const ItemDigitado &i = itens.at(n);
         const QList<std::pair<QWidget *, QString>> caixas{
             {ed->EdCodClp, i.clp}, {ed->EdCodGru, i.gru}, {ed->EdCodSub, i.sub}, {ed->EdCodPro, i.pro}, {ed->EdQtpNf2, i.qtd}};
         for (const auto &[caixa, texto] : caixas) {
@@ -156,32 +162,75 @@ inline void confirmaRomaneio(TfmManRom &lista, const QString &fornecedor, const 
         enter(ed->EdIpiNf2);
         enter(ed->EdIcmNf2);
     }
-    const QVariantMap p{{QStringLiteral("d"), k.dteNfs}, {QStringLiteral("s"), k.seqNfs}};
-    QCOMPARE(Database::scalar(QStringLiteral("select count(*) from CmpNf2 where CodEmp = 2 and DteNfs = :d and SeqNfs = :s"), p)
-                 .toInt(),
-             int(itens.size()));
+    const QVariantMap p{{QStringLiteral("e"), k.codEmp}, {QStringLiteral("d"), k.dteNfs}, {QStringLiteral("s"), k.seqNfs}};
+    const int gravados =
+        Database::scalar(QStringLiteral("select count(*) from CmpNf2 where CodEmp = :e and DteNfs = :d and SeqNfs = :s"), p).toInt();
+    if (gravados != itens.size())
+        return QStringLiteral("%1 itens gravados de %2: %3").arg(gravados).arg(itens.size()).arg(Respostas::ultima().texto());
     tecla(QApplication::focusWidget(), Qt::Key_Escape); // the new empty item is dropped
-    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(ed->grNf2));
-    Respostas::sim(); // "Confirmar Documento Fiscal ?"
-    tecla(ed->grNf2, Qt::Key_F12);
-    QCOMPARE(Respostas::ultima().texto(), QString("Confirmar Documento Fiscal ?"));
-    QCOMPARE(Database::scalar(QStringLiteral("select SitNfs from CmpNfs where CodEmp = 2 and DteNfs = :d and SeqNfs = :s"), p)
-                 .toString(),
-             Romaneio::AguardandoNota);
-    QCOMPARE(ed->focusWidget(), static_cast<QWidget *>(ed->EdCodTip)); // the next packing list's region
+    if (QApplication::focusWidget() != ed->grNf2)
+        return QStringLiteral("o item vazio não foi largado pelo Esc");
+    return {};
 }
 
-/// The editor the list opened, on the next packing list it offers, left by Esc and its
-/// abandon confirmed: it closes.
-inline void fechaEditor()
+/// F12 on the items of the packing list the editor holds, "Confirmar Documento Fiscal ?"
+/// answered "Sim": it waits for its note, and the editor offers the next packing list. What went
+/// otherwise is returned (empty when nothing did).
+inline QString confirmaParaNota(const Romaneio::Chave &k)
 {
     QPointer<TfmManRo1> ed = qobject_cast<TfmManRo1 *>(TfmManRom::editorAberto());
-    QVERIFY(ed);
+    if (!ed)
+        return QStringLiteral("o editor do romaneio não está aberto");
+    Respostas::sim(); // "Confirmar Documento Fiscal ?"
+    tecla(ed->grNf2, Qt::Key_F12);
+    if (Respostas::ultima().texto() != QLatin1String("Confirmar Documento Fiscal ?"))
+        return QStringLiteral("perguntado: ") + Respostas::ultima().texto();
+    const QString situacao =
+        Database::scalar(QStringLiteral("select SitNfs from CmpNfs where CodEmp = :e and DteNfs = :d and SeqNfs = :s"),
+                         {{QStringLiteral("e"), k.codEmp}, {QStringLiteral("d"), k.dteNfs}, {QStringLiteral("s"), k.seqNfs}})
+            .toString();
+    if (situacao != Romaneio::AguardandoNota)
+        return QStringLiteral("situação do romaneio: ") + situacao;
+    if (ed->focusWidget() != ed->EdCodTip) // the next packing list's region
+        return QStringLiteral("o editor não passou ao próximo romaneio");
+    return {};
+}
+
+/// The editor the list opened, on the next packing list it offers, left by Esc and its abandon
+/// confirmed; it closes (and is deleted: outside the main window nothing else deletes it). What
+/// went otherwise is returned.
+inline QString abandonaEditor()
+{
+    QPointer<TfmManRo1> ed = qobject_cast<TfmManRo1 *>(TfmManRom::editorAberto());
+    if (!ed)
+        return QStringLiteral("o editor do romaneio não está aberto");
     Respostas::sim(); // "Deseja Realmente Abandonar a Nota ?"
     tecla(ed->EdCodTip, Qt::Key_Escape);
-    QCOMPARE(Respostas::ultima().texto(), QString("Deseja Realmente Abandonar a Nota ?"));
-    QTRY_VERIFY(!ed || !ed->isVisible()); // closed (outside the main window nothing deletes it)
+    const QString perguntado = Respostas::ultima().texto();
+    for (int espera = 0; ed && ed->isVisible() && espera < 500; ++espera)
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    const bool fechado = !ed || !ed->isVisible();
     delete ed;
+    if (perguntado != QLatin1String("Deseja Realmente Abandonar a Nota ?"))
+        return QStringLiteral("perguntado: ") + perguntado;
+    return fechado ? QString() : QStringLiteral("o editor não fechou");
+}
+
+/// A packing list typed (digitaNovoRomaneio) and confirmed for its note (confirmaParaNota).
+inline void confirmaRomaneio(TfmManRom &lista, const QString &fornecedor, const QString &perfil,
+                             const QList<ItemDigitado> &itens, Romaneio::Chave &k)
+{
+    const QString digitado = digitaNovoRomaneio(lista, fornecedor, perfil, itens, k);
+    QVERIFY2(digitado.isEmpty(), qPrintable(digitado));
+    const QString confirmado = confirmaParaNota(k);
+    QVERIFY2(confirmado.isEmpty(), qPrintable(confirmado));
+}
+
+/// The editor closed (abandonaEditor).
+inline void fechaEditor()
+{
+    const QString fechado = abandonaEditor();
+    QVERIFY2(fechado.isEmpty(), qPrintable(fechado));
 }
 
 /// A packing list confirmed for its note (confirmaRomaneio), then the editor closed.

@@ -11,7 +11,6 @@
 #include <QLabel>
 #include <QDir>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -22,10 +21,10 @@
 #include "Respostas.h"
 #include "TestDatabase.h"
 #include "envio_fixture.h"
+#include "../othernotes/entrada_nfe_fixture.h"
 #include "controls/ThGrid.h"
 #include "frame/FormsRegistro.h"
 #include "notebase/TfmManListaNFeRef.h"
-#include "notebase/TfrmIndicadores.h"
 #include "platform/widgets/LookupCombo.h"
 #include "lookup/TfmAuxPesquisa.h"
 #include "nfe/ContratoNFe.h"
@@ -34,9 +33,6 @@
 #include "othernotes/RegistroOutrasNotas.h"
 #include "othernotes/TFMMANDI2.h"
 #include "othernotes/TfmManGer.h"
-#include "othernotes/TfmManIng.h"
-#include "othernotes/TfmManNg1.h"
-#include "othernotes/TfmManNg2.h"
 #include "othernotes/TfmManNge.h"
 #include "platform/db/Database.h"
 #include "platform/widgets/DateEdit.h"
@@ -49,6 +45,9 @@
 #include "services/Funcoes.h"
 #include "services/Globais.h"
 
+using entradaNFe::digita;
+using entradaNFe::diz;
+using entradaNFe::enter;
 using envio::leArquivo;
 using envio::mostradas;
 
@@ -59,27 +58,6 @@ QVariant valor(int nro, const char *coluna)
     return Database::cleaned(Database::scalar(
         QStringLiteral("select %1 from FatGer where CodEmp = 40 and NroNfs = :n").arg(QLatin1String(coluna)),
         {{QStringLiteral("n"), nro}}));
-}
-
-void digita(QLineEdit *e, const QString &texto)
-{
-    e->setFocus();
-    e->selectAll();
-    QTest::keyClick(e, Qt::Key_Delete);
-    QTest::keyClicks(e, texto);
-}
-
-void enter(QWidget *w) { QTest::keyClick(w, Qt::Key_Return); }
-
-/// What a dialog says when it is a message (for a failure's text).
-QByteArray diz(QDialog *d)
-{
-    QStringList t{QString::fromLatin1(d->metaObject()->className())};
-    if (auto *m = qobject_cast<QMessageBox *>(d))
-        t << m->text();
-    for (QPlainTextEdit *l : d->findChildren<QPlainTextEdit *>())
-        t << l->toPlainText();
-    return t.join(QLatin1Char('|')).toUtf8();
 }
 
 /// The referenced NF-e of the complement and the return: a note of the demo's client 401.
@@ -174,33 +152,12 @@ void TestRoadsOutras::padroesDoDemo()
     QFETCH(bool, entrada);
     QFETCH(QString, descricao);
     QFETCH(QString, modo);
-    m_lista = new TfmManGer(nullptr, VarianteNota::NFe);
-    m_lista->resize(1366, 700);
-    m_lista->show();
-    QApplication::setActiveWindow(m_lista);
-    (void)QTest::qWaitForWindowActive(m_lista);
-    m_lista->grGer->setFocus();
-    QTest::keyClick(m_lista->grGer, Qt::Key_F4);
-    TfmManNge *e = m_lista->entradaAberta();
+    m_lista = entradaNFe::abreNavegador();
+    TfmManNge *e = entradaNFe::novaNota(*m_lista);
     QVERIFY(e);
-    QApplication::setActiveWindow(e);
-    (void)QTest::qWaitForWindowActive(e);
-    digita(e->EdCodCli, QStringLiteral("401"));
-    QTest::keyClick(e->EdCodCli, Qt::Key_Tab);
-    if (entrada) {
-        e->EdTipPfa->setFocus();
-        QTest::keyClick(e->EdTipPfa, Qt::Key_Down);
-        QCOMPARE(e->EdTipPfa->text(), QStringLiteral("Entrada"));
-    }
-    digita(e->EdCodPfa, padrao);
-    Respostas::responde([](QDialog *d) { // the operation's indicators
-        auto *ind = qobject_cast<TfrmIndicadores *>(d);
-        QVERIFY(ind);
-        ind->edIndicCF->setValue(0);
-        ind->edIndicPresenca->setValue(9);
-        QTest::keyClick(d, Qt::Key_F12);
-    });
-    enter(e->EdCodPfa);
+    entradaNFe::digitaCabecalho(*e, QStringLiteral("401"), padrao, entrada);
+    if (QTest::currentTestFailed())
+        return;
     QVERIFY2(e->FatGer->value(QStringLiteral("NUMGER")).toInt() > 0, qPrintable(mostradas()));
     QCOMPARE(e->pnNomPfa->text(), descricao);
     QCOMPARE(e->FatGer->value(QStringLiteral("CODPFA")).toString().trimmed(), padrao);
@@ -244,57 +201,26 @@ void TestRoadsOutras::estrada()
     QFETCH(bool, referencia);
     QFETCH(QStringList, noXml);
 
-    m_lista = new TfmManGer(nullptr, VarianteNota::NFe);
-    m_lista->resize(1366, 700);
-    m_lista->show();
-    QApplication::setActiveWindow(m_lista);
-    (void)QTest::qWaitForWindowActive(m_lista);
-    m_lista->grGer->setFocus();
-    QTest::keyClick(m_lista->grGer, Qt::Key_F4);
-    TfmManNge *e = m_lista->entradaAberta();
+    m_lista = entradaNFe::abreNavegador();
+    TfmManNge *e = entradaNFe::novaNota(*m_lista);
     QVERIFY(e);
-    QApplication::setActiveWindow(e);
-    (void)QTest::qWaitForWindowActive(e);
 
     // The header: the client by its code (its seller comes with it), the pattern; Enter past
     // the pattern stores it (the NF-e indicators are asked first).
-    digita(e->EdCodCli, cliente);
-    QTest::keyClick(e->EdCodCli, Qt::Key_Tab);
     const bool exterior = cliente == QLatin1String("404");
+    entradaNFe::digitaCabecalho(*e, cliente, padrao, entrada);
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(e->pnUfeGer->text(), exterior ? QStringLiteral("EX") : QStringLiteral("SP"));
-    if (entrada) {
-        e->EdTipPfa->setFocus();
-        QTest::keyClick(e->EdTipPfa, Qt::Key_Down);
-        QCOMPARE(e->EdTipPfa->text(), QStringLiteral("Entrada"));
-    }
-    digita(e->EdCodPfa, padrao);
-    Respostas::responde([](QDialog *d) { // the operation's indicators
-        auto *ind = qobject_cast<TfrmIndicadores *>(d);
-        QVERIFY(ind);
-        ind->edIndicCF->setValue(0);
-        ind->edIndicPresenca->setValue(9);
-        QTest::keyClick(d, Qt::Key_F12);
-    });
-    enter(e->EdCodPfa);
     QVERIFY2(e->FatGer->value(QStringLiteral("NUMGER")).toInt() > 0, qPrintable(mostradas()));
     const int numGer = e->FatGer->value(QStringLiteral("NUMGER")).toInt();
 
     // The item: the product by its codes, quantity and price typed, the PIS and COFINS
     // situations in their boxes; Enter past the remark stores it.
     PainelItensOutraNota &p = *e->Itens;
-    QVERIFY(p.editando());
-    digita(p.EdCodClp, QStringLiteral("1"));
-    enter(p.EdCodClp);
-    digita(p.EdCodGru, QStringLiteral("4"));
-    enter(p.EdCodGru);
-    digita(p.EdCodSub, QStringLiteral("1"));
-    enter(p.EdCodSub);
-    digita(p.EdCodPro, QStringLiteral("1"));
-    enter(p.EdCodPro);
-    QVERIFY2(ModalRunner::pending() == 0, qPrintable(mostradas()));
-    QCOMPARE(p.EdDesGe2->text(), QStringLiteral("DIPIRONA 500MG CX 10 COMP"));
-    digita(p.EdQtpGe2, QStringLiteral("10"));
-    digita(p.EdVluGe2, QStringLiteral("5.52"));
+    entradaNFe::digitaProduto(p);
+    if (QTest::currentTestFailed())
+        return;
     QVERIFY(p.edCstPis->isEnabled());
     if (!cst.isEmpty()) {
         digita(p.edCstPis, cst);
@@ -366,43 +292,7 @@ void TestRoadsOutras::estrada()
     // F12 from the new item's class box: the steps, the nature typed in the first, the issue
     // at the number the company proposes.
     int numero = 0;
-    ModalRunner::enqueue([&natureza](QDialog *d) {
-        auto *ng1 = qobject_cast<TfmManNg1 *>(d);
-        QVERIFY2(ng1, diz(d).constData());
-        auto *nat = qobject_cast<QLineEdit *>(ng1->campo(QStringLiteral("EdDesNat")));
-        QVERIFY(nat && nat->isEnabled() && !nat->isReadOnly());
-        digita(nat, natureza);
-        // The billing and delivery states and cities, as the clerk types them.
-        const auto caixa = [ng1](const char *nome) { return qobject_cast<QLineEdit *>(ng1->campo(QLatin1String(nome))); };
-        for (const char *uf : {"EdUffCli", "EdUfeCli"}) {
-            QVERIFY2(caixa(uf), uf);
-            if (caixa(uf)->text().trimmed().isEmpty()) {
-                digita(caixa(uf), QStringLiteral("SP"));
-                enter(caixa(uf));
-            }
-        }
-        for (const char *cidade : {"EdId_FinCif", "EdId_FinCie"}) {
-            QVERIFY2(caixa(cidade), cidade);
-            if (caixa(cidade)->text().trimmed().isEmpty() || caixa(cidade)->text().trimmed() == QLatin1String("0")) {
-                digita(caixa(cidade), QStringLiteral("3550308"));
-                enter(caixa(cidade));
-            }
-        }
-        QTest::keyClick(d, Qt::Key_F12);
-    });
-    ModalRunner::enqueue([](QDialog *d) {
-        QVERIFY2(qobject_cast<TfmManNg2 *>(d), diz(d).constData());
-        QTest::keyClick(d, Qt::Key_F12);
-    });
-    Respostas::ok(); // "Confirmar Documento Fiscal ?"
-    ModalRunner::enqueue([&numero](QDialog *d) {
-        QVERIFY2(qobject_cast<TfmManIng *>(d), diz(d).constData());
-        auto &ing = *qobject_cast<TfmManIng *>(d);
-        numero = ing.EdNroNfs->text().toInt();
-        Respostas::sim(); // the postings
-        QTest::keyClick(d, Qt::Key_F12);
-    });
-    QTest::keyClick(p.EdCodClp, Qt::Key_F12);
+    entradaNFe::emitePelosPassos(p, natureza, numero);
     QVERIFY2(numero > 0, qPrintable(mostradas()));
     QCOMPARE(valor(numero, "SITGER").toString(), QStringLiteral("Faturado"));
     QCOMPARE(valor(numero, "DESNAT").toString(), natureza);
