@@ -182,7 +182,7 @@ void BM_ContadoresPelaCondicao(benchmark::State &state)
 }
 
 /// The list with a blank search: first page, the first note's items, the counters, grids painted.
-void BM_ListaAberta(benchmark::State &state)
+void leLista(benchmark::State &state, bool pinta)
 {
     const int familia = int(state.range(0));
     usaIndice(familia, state.range(1) != 0);
@@ -197,7 +197,8 @@ void BM_ListaAberta(benchmark::State &state)
     for (auto _ : state) {
         const quint64 antes = Database::statementsRun();
         lista.batualizarClick();
-        QCoreApplication::processEvents(); // the grids painted
+        if (pinta)
+            QCoreApplication::processEvents(); // the grids painted
         const double comandos = double(Database::statementsRun() - antes);
         state.counters["statements"] = comandos;
         // The bound of a reading of the list: the restricted mode, the page, the items, the counters.
@@ -213,27 +214,10 @@ void BM_ListaAberta(benchmark::State &state)
             state.SkipWithError("wrong first page");
     }
 }
+void BM_ListaAberta(benchmark::State &state) { leLista(state, true); }
+/// The same without painting: the reading and the grids' models told.
+void BM_ListaSemPintura(benchmark::State &state) { leLista(state, false); }
 
-/// The same without painting: the page, the items and the counters read, the grids' models told.
-void BM_ListaSemPintura(benchmark::State &state)
-{
-    const int familia = int(state.range(0));
-    usaIndice(familia, state.range(1) != 0);
-    LimpaGlobais();
-    gDireitos = QStringLiteral("SSSSS");
-    TfmManLn7_NFE lista(tipo(familia), nullptr);
-    lista.resize(1340, 700);
-    lista.show();
-    QCoreApplication::processEvents();
-    const QString texto = QStringLiteral("%1 Nota(s)").arg(kEspera);
-    const int primeira = g_total - kEspera + 1;
-    for (auto _ : state) {
-        lista.batualizarClick();
-        if (lista.FatPed->recordCount() != kPagina || lista.FatPed->value("NRONFS").toInt() != primeira
-            || lista.pnQtdReg->text() != texto)
-            state.SkipWithError("wrong first page");
-    }
-}
 
 void mostraPlanos()
 {

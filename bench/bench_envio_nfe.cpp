@@ -202,7 +202,7 @@ void BM_Contadores(benchmark::State &state)
 }
 
 /// The list with a blank search: first page, the first note's items, the counters, grids painted.
-void BM_ListaAberta(benchmark::State &state)
+void leLista(benchmark::State &state, bool pinta)
 {
     if (!poeEspera(state, int(state.range(0))))
         return;
@@ -220,7 +220,8 @@ void BM_ListaAberta(benchmark::State &state)
         state.ResumeTiming();
         const quint64 antes = Database::statementsRun();
         lista.batualizarClick();
-        QCoreApplication::processEvents(); // the grids painted
+        if (pinta)
+            QCoreApplication::processEvents(); // the grids painted
         state.counters["statements"] = double(Database::statementsRun() - antes);
         if (lista.FatPed->recordCount() != qMin(kPagina, g_espera)
             || lista.FatPed->value("NRONFS").toInt() != primeiraEsperada() || lista.pnQtdReg->text() != texto) {
@@ -229,31 +230,9 @@ void BM_ListaAberta(benchmark::State &state)
         }
     }
 }
-/// The same without painting: the page, the items and the counters read, the grids' models told.
-void BM_ListaSemPintura(benchmark::State &state)
-{
-    if (!poeEspera(state, int(state.range(0))))
-        return;
-    usaIndiceEspera(state.range(1) != 0);
-    LimpaGlobais();
-    gDireitos = QStringLiteral("SSSSS");
-    TfmManLn7_NFE lista;
-    lista.resize(1340, 700);
-    lista.show();
-    QCoreApplication::processEvents();
-    const QString texto = QStringLiteral("%1 Nota(s)").arg(g_espera);
-    for (auto _ : state) {
-        state.PauseTiming();
-        proximosDados();
-        state.ResumeTiming();
-        lista.batualizarClick();
-        if (lista.FatPed->recordCount() != qMin(kPagina, g_espera)
-            || lista.FatPed->value("NRONFS").toInt() != primeiraEsperada() || lista.pnQtdReg->text() != texto) {
-            state.SkipWithError("wrong first page");
-            break; // a skipped benchmark may not pause its clock again
-        }
-    }
-}
+void BM_ListaAberta(benchmark::State &state) { leLista(state, true); }
+/// The same without painting: the reading and the grids' models told.
+void BM_ListaSemPintura(benchmark::State &state) { leLista(state, false); }
 QString planoPrimeiraPagina()
 {
     const QString lista = GradesEnvio::listaEnvio(tipoComercial(VarianteNota::NFe)).selecao();

@@ -69,26 +69,7 @@ void BM_PaginaDasColunas(benchmark::State &state)
 
 /// The reprint list with every filter blank: "Selecionar" reads the first page of the notes
 /// (the newest first) and the items of the first one, and the grid shows them.
-void BM_ListaSemFiltros(benchmark::State &state)
-{
-    LimpaGlobais();
-    gDireitos = QStringLiteral("SSSSS");
-    ContextoAtual().flgDel = QStringLiteral("Nao");
-    TfmManLn2 lista;
-    lista.show();
-    for (DateEdit *d : {lista.EdPsqDtfRes1, lista.EdPsqDtfRes2})
-        d->setDate(QDate());
-    for (auto _ : state) {
-        const quint64 antes = Database::statementsRun();
-        lista.bSelecionarClick();
-        QCoreApplication::processEvents(); // the grids painted
-        state.counters["statements"] = double(Database::statementsRun() - antes);
-        if (lista.FatPed->recordCount() != TfmListaFiltrada::kPagina || lista.FatPed->value("NRONFS").toInt() != g_notas)
-            state.SkipWithError("wrong first page");
-    }
-}
-/// The same without painting: the page and the items read, the grids' models told.
-void BM_ListaSemPintura(benchmark::State &state)
+void leLista(benchmark::State &state, bool pinta)
 {
     LimpaGlobais();
     gDireitos = QStringLiteral("SSSSS");
@@ -99,11 +80,18 @@ void BM_ListaSemPintura(benchmark::State &state)
         d->setDate(QDate());
     QCoreApplication::processEvents();
     for (auto _ : state) {
+        const quint64 antes = Database::statementsRun();
         lista.bSelecionarClick();
+        if (pinta)
+            QCoreApplication::processEvents(); // the grids painted
+        state.counters["statements"] = double(Database::statementsRun() - antes);
         if (lista.FatPed->recordCount() != TfmListaFiltrada::kPagina || lista.FatPed->value("NRONFS").toInt() != g_notas)
             state.SkipWithError("wrong first page");
     }
 }
+void BM_ListaSemFiltros(benchmark::State &state) { leLista(state, true); }
+/// The same without painting: the reading and the grids' models told.
+void BM_ListaSemPintura(benchmark::State &state) { leLista(state, false); }
 /// What the list read before it read in pages: every note of the statement.
 void BM_TodasAsNotas(benchmark::State &state)
 {

@@ -111,7 +111,7 @@ void BM_ListaPrimeiraPagina(benchmark::State &state)
 
 /// The form: "&Selecionar" with "Todos" and the dates cleared (the items of the first row
 /// follow it), the grids painted.
-void BM_FormularioSelecionar(benchmark::State &state)
+void formulario(benchmark::State &state, bool pinta)
 {
     ContextoAtual() = contexto();
     TfmManRom fm;
@@ -122,28 +122,17 @@ void BM_FormularioSelecionar(benchmark::State &state)
     for (auto _ : state) {
         const quint64 antes = Database::statementsRun();
         fm.bSelecionarClick();
-        QCoreApplication::processEvents(); // the grids painted
+        if (pinta)
+            QCoreApplication::processEvents(); // the grids painted
         state.counters["statements"] = double(Database::statementsRun() - antes);
         if (fm.CmpNfs->recordCount() != kPagina)
             state.SkipWithError("wrong row count");
     }
 }
+void BM_FormularioSelecionar(benchmark::State &state) { formulario(state, true); }
+/// The same without painting: the reading and the grids' models told.
+void BM_FormularioSemPintura(benchmark::State &state) { formulario(state, false); }
 
-/// The same without painting: the page and the items read, the grids' models told.
-void BM_FormularioSemPintura(benchmark::State &state)
-{
-    ContextoAtual() = contexto();
-    TfmManRom fm;
-    fm.EdPsqDteNf1->clear();
-    fm.EdPsqDteNf2->clear();
-    fm.show();
-    QCoreApplication::processEvents();
-    for (auto _ : state) {
-        fm.bSelecionarClick();
-        if (fm.CmpNfs->recordCount() != kPagina)
-            state.SkipWithError("wrong row count");
-    }
-}
 
 BENCHMARK(BM_PaginaCrua)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaginaDasColunas)->Unit(benchmark::kMillisecond);

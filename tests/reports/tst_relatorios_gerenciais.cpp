@@ -283,6 +283,30 @@ private slots:
     void issuedNotesFollowTheLoginOfTheSearch();
 
 private:
+    /// A world of its own, made of \a mundo (the class's database is made again when the guard
+    /// returned ends): order 2 released and issued as printed paper note 1002, and its first item
+    /// (the bolt) returned whole on the customer's note 4002, in the returns' forms.
+    auto devolucaoPelosFormularios(const QString &mundo)
+    {
+        m_db.reset();
+        auto deVolta = qScopeGuard([this] {
+            delete m_fm.data();
+            Respostas::limpa();
+            m_db.reset();
+            m_db = std::make_unique<TestDatabase>(false, QString::fromUtf8(RG_FIXTURE));
+        });
+        m_db = std::make_unique<TestDatabase>(false, mundo);
+        relatorios::contextoPadrao(QStringLiteral("MATRIZ"));
+        ContextoAtual().codEmp = 1;
+        ContextoAtual().ufEmp = QStringLiteral("SP");
+        ContextoAtual().codGUs = 1;
+        ContextoAtual().direitos = QStringLiteral("SSSSS");
+        relatorios::liberaEEmite(1, QDate(2026, 11, 2), 2, relatorios::Emissao::PapelImpresso, 1002);
+        if (!QTest::currentTestFailed())
+            relatorios::devolucaoNaNotaDoCliente(1002, QDate::currentDate(), 4002, QStringLiteral("DEV-OE"), 0);
+        return deVolta;
+    }
+
     TfmRelatorioGerencial *abre(R r)
     {
         m_fm = new TfmRelatorioGerencial(r);
@@ -899,25 +923,7 @@ void TestRelatoriosGerenciais::wholeReturnByTheFormsIsTotal()
 {
     QFETCH(QString, tipo);
     QFETCH(QStringList, pedidos);
-    // A world of its own; the class's database is made again after it.
-    m_db.reset();
-    const auto deVolta = qScopeGuard([this] {
-        delete m_fm.data();
-        Respostas::limpa();
-        m_db.reset();
-        m_db = std::make_unique<TestDatabase>(false, QString::fromUtf8(RG_FIXTURE));
-    });
-    m_db = std::make_unique<TestDatabase>(false, QString::fromUtf8(RG_DEVOLUCAO_PELOS_FORMULARIOS));
-    relatorios::contextoPadrao(QStringLiteral("MATRIZ"));
-    ContextoAtual().codEmp = 1;
-    ContextoAtual().ufEmp = QStringLiteral("SP");
-    ContextoAtual().codGUs = 1;
-    ContextoAtual().direitos = QStringLiteral("SSSSS");
-    relatorios::liberaEEmite(1, QDate(2026, 11, 2), 2, relatorios::Emissao::PapelImpresso, 1002);
-    if (QTest::currentTestFailed())
-        return;
-    // Its one item returned whole, on the customer's note 4002.
-    relatorios::devolucaoNaNotaDoCliente(1002, QDate::currentDate(), 4002, QStringLiteral("DEV-OE"), 0);
+    const auto deVolta = devolucaoPelosFormularios(QString::fromUtf8(RG_DEVOLUCAO_PELOS_FORMULARIOS));
     if (QTest::currentTestFailed())
         return;
     Respostas::limpa();
@@ -947,13 +953,6 @@ void TestRelatoriosGerenciais::returnByTheFormsFollowsItsRelease()
     QFETCH(bool, doisItens);
     QFETCH(bool, diferida);
     QFETCH(QString, tipo);
-    m_db.reset();
-    const auto deVolta = qScopeGuard([this] {
-        delete m_fm.data();
-        Respostas::limpa();
-        m_db.reset();
-        m_db = std::make_unique<TestDatabase>(false, QString::fromUtf8(RG_FIXTURE));
-    });
     // The returns' pattern posts stock (the returned-items report reads those only); the
     // release's mark is master data of the suite.
     QString mundo = QString::fromUtf8(RG_DEVOLUCAO_PELOS_FORMULARIOS)
@@ -962,17 +961,7 @@ void TestRelatoriosGerenciais::returnByTheFormsFollowsItsRelease()
         mundo += QString::fromUtf8(RG_SEGUNDO_ITEM);
     if (diferida)
         mundo += QStringLiteral("UPDATE PedLib SET FLGDIF = 'Sim' WHERE CODEMP = 1 AND NUMRES = 2;\n");
-    m_db = std::make_unique<TestDatabase>(false, mundo);
-    relatorios::contextoPadrao(QStringLiteral("MATRIZ"));
-    ContextoAtual().codEmp = 1;
-    ContextoAtual().ufEmp = QStringLiteral("SP");
-    ContextoAtual().codGUs = 1;
-    ContextoAtual().direitos = QStringLiteral("SSSSS");
-    relatorios::liberaEEmite(1, QDate(2026, 11, 2), 2, relatorios::Emissao::PapelImpresso, 1002);
-    if (QTest::currentTestFailed())
-        return;
-    // The bolt (the invoice's first item) returned whole, on the customer's note 4002.
-    relatorios::devolucaoNaNotaDoCliente(1002, QDate::currentDate(), 4002, QStringLiteral("DEV-OE"), 0);
+    const auto deVolta = devolucaoPelosFormularios(mundo);
     if (QTest::currentTestFailed())
         return;
     Respostas::limpa();
