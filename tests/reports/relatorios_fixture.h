@@ -39,6 +39,7 @@
 #include "returns/TfmManEn1.h"
 #include "returns/TfmManEn2.h"
 #include "returns/TfmManEno.h"
+#include "returns/TfmManEno.h"
 #include "sending/EnviarNFeVenda.h"
 #include "services/ContextoLogin.h"
 #include "services/Globais.h"
@@ -468,6 +469,23 @@ inline void cancelaDevolucaoNaLista(int notaCliente)
     QTest::keyClick(lista->grDev, Qt::Key_F6);
     QVERIFY2(pediu, "F6 sem cancelamento");
     QCOMPARE(lista->FatDev->value(QStringLiteral("SITDEV")).toString().trimmed(), QString("Cancelado"));
+}
+
+/// The returns list opened by its command, the return of the customer's note \a nota found by its
+/// box and "&Selecionar"; null when the command opens no such list.
+inline std::unique_ptr<TfmManEno> devolucoesDaNotaDoCliente(const QString &nota)
+{
+    std::unique_ptr<QWidget> w(CriaFormulario(QStringLiteral("FAT02040101"), QString(), nullptr));
+    if (!qobject_cast<TfmManEno *>(w.get()))
+        return {};
+    std::unique_ptr<TfmManEno> lista(static_cast<TfmManEno *>(w.release()));
+    lista->setAttribute(Qt::WA_DeleteOnClose, false);
+    ativa(lista.get());
+    lista->EdPsqNfsCli->setFocus();
+    QTest::keyClicks(lista->EdPsqNfsCli, nota);
+    QTest::keyClick(lista->EdPsqNfsCli, Qt::Key_Tab);
+    QTest::mouseClick(lista->bSelecionar, Qt::LeftButton);
+    return lista;
 }
 
 } // namespace relatorios

@@ -559,15 +559,8 @@ void TestNotasEmitidasGlobal::demoOfBothCompanies()
 // pattern (the row held no kind, so nothing found its pattern).
 void TestNotasEmitidasGlobal::demoReturnUnderItsPattern()
 {
-    std::unique_ptr<QWidget> w(CriaFormulario(QStringLiteral("FAT02040101"), QString(), nullptr));
-    auto *lista = qobject_cast<TfmManEno *>(w.get());
+    const std::unique_ptr<TfmManEno> lista = relatorios::devolucoesDaNotaDoCliente(QStringLiteral("4411"));
     QVERIFY(lista);
-    lista->setAttribute(Qt::WA_DeleteOnClose, false);
-    relatorios::ativa(lista);
-    lista->EdPsqNfsCli->setFocus();
-    QTest::keyClicks(lista->EdPsqNfsCli, QStringLiteral("4411"));
-    QTest::keyClick(lista->EdPsqNfsCli, Qt::Key_Tab);
-    QTest::mouseClick(lista->bSelecionar, Qt::LeftButton);
     QCOMPARE(lista->FatDev->recordCount(), 1);
     lista->grDev->setFocus();
     QTest::keyClick(lista->grDev, Qt::Key_F3);

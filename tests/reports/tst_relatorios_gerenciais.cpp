@@ -1024,15 +1024,8 @@ void TestRelatoriosGerenciais::returnByTheFormsFollowsItsRelease()
     // The returns list, the return found by the customer's note: the lamp, red for a release
     // kept apart only.
     {
-        std::unique_ptr<QWidget> w(CriaFormulario(QStringLiteral("FAT02040101"), QString(), nullptr));
-        auto *lista = qobject_cast<TfmManEno *>(w.get());
+        const std::unique_ptr<TfmManEno> lista = relatorios::devolucoesDaNotaDoCliente(QStringLiteral("4002"));
         QVERIFY(lista);
-        lista->setAttribute(Qt::WA_DeleteOnClose, false);
-        relatorios::ativa(lista);
-        lista->EdPsqNfsCli->setFocus();
-        QTest::keyClicks(lista->EdPsqNfsCli, QStringLiteral("4002"));
-        QTest::keyClick(lista->EdPsqNfsCli, Qt::Key_Tab);
-        QTest::mouseClick(lista->bSelecionar, Qt::LeftButton);
         QCOMPARE(lista->FatDev->recordCount(), 1);
         QCOMPARE(lista->pnMarca->property("vermelho").toBool(), diferida);
     }
