@@ -4,11 +4,14 @@
 // set up to issue NF-e, a packing list typed in its editor and issued by the note wizard as a
 // clerk does it by keys, the note's columns read back and the completion dialog confirmed.
 
+#include <memory>
 #include <utility>
 
 #include <QApplication>
 #include <QList>
 #include <QDialog>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QPointer>
 #include <QString>
 #include <QTest>
@@ -30,7 +33,9 @@
 #include "rma/TfmManRo1.h"
 #include "rma/TfmManRom.h"
 #include "services/ContextoLogin.h"
+#include "rma/RegistroRma.h"
 #include "sending/TfmManCn1_NFE.h"
+#include "sending/TfmManLnRMA_NFE.h"
 #include "Teclado.h"
 
 namespace rmaEnvio {
@@ -267,6 +272,27 @@ inline void emitePeloAssistente(const QString &transportadora)
     QCOMPARE(nota(1, "SITNFS").toString(), QString("Concluido"));
     QCOMPARE(nota(1, "FLGNFE").toString(), QString("Sim"));
     QCOMPARE(nota(1, "ENVNFE").toString(), QString("Nao"));
+}
+
+/// "RMA" > "Envio da NF-e à SEFAZ" as the clerk does it on company 2's note `nro` waiting
+/// there: "Enviar nota fiscal", "Sim" to the send, the completion dialog with the nature typed
+/// (completa), no DANFE. The NF-e program named in the settings authorises it: sent.
+inline void enviaPelaLista(int nro, const QString &natureza)
+{
+    auto lista = std::make_unique<TfmManLnRMA_NFE>(tipoEnvioRma(), nullptr);
+    lista->resize(1200, 700);
+    lista->show();
+    QApplication::processEvents();
+    QVERIFY(lista->FatPed->locate(QStringLiteral("NRONFS"), nro));
+    Respostas::sim(); // "Confirma envio"
+    completa(natureza);
+    Respostas::nao(); // no DANFE
+    QTest::mouseClick(lista->benviar, Qt::LeftButton);
+    QStringList vistas;
+    for (const Respostas::Mensagem &m : Respostas::mostradas())
+        vistas << m.texto();
+    QVERIFY2(nota(nro, "ENVNFE").toString() == QLatin1String("Sim"),
+             qPrintable(vistas.join(QStringLiteral(" | ")) + lista->memo_erro->toPlainText()));
 }
 
 } // namespace rmaEnvio

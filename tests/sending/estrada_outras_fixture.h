@@ -1,0 +1,322 @@
+#pragma once
+
+// The other-type NF-e as a clerk drives it, by keys, on the demo database of the NF-e company
+// (company 40): "Outros Tipos de Notas Fiscais" > "Emissão da NF-e", F4, the header, one item,
+// F12 through the steps and the issue; then "Envio da NF-e à SEFAZ", the completion dialog and
+// the NF-e program's stand-in, up to the authorised XML. Whoever reads what the notes of this
+// family look like afterwards (the roads' own checks, the reports) starts from here.
+
+#include <memory>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QDir>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QStringList>
+#include <QTest>
+
+#include "Respostas.h"
+#include "envio_fixture.h"
+#include "controls/ThGrid.h"
+#include "frame/FormsRegistro.h"
+#include "nfe/ContratoNFe.h"
+#include "nfe/RespostaNFe.h"
+#include "notebase/TfmManListaNFeRef.h"
+#include "notebase/TfrmIndicadores.h"
+#include "othernotes/PainelItensOutraNota.h"
+#include "othernotes/TFMMANDI2.h"
+#include "othernotes/TfmManGer.h"
+#include "othernotes/TfmManIng.h"
+#include "othernotes/TfmManNg1.h"
+#include "othernotes/TfmManNg2.h"
+#include "othernotes/TfmManNge.h"
+#include "platform/db/Database.h"
+#include "platform/db/Query.h"
+#include "platform/widgets/DateEdit.h"
+#include "platform/widgets/ModalRunner.h"
+#include "sending/TfmManCn1_NFE.h"
+#include "sending/TfmManLn7_NFE.h"
+
+namespace estradaOutras {
+
+/// A column of company 40's other-type note numbered `nro`.
+inline QVariant valor(int nro, const char *coluna)
+{
+    return Database::cleaned(Database::scalar(
+        QStringLiteral("select %1 from FatGer where CodEmp = 40 and NroNfs = :n").arg(QLatin1String(coluna)),
+        {{QStringLiteral("n"), nro}}));
+}
+
+/// Types over a box's text, as a clerk does after reaching it.
+inline void digita(QLineEdit *e, const QString &texto)
+{
+    e->setFocus();
+    e->selectAll();
+    QTest::keyClick(e, Qt::Key_Delete);
+    QTest::keyClicks(e, texto);
+}
+
+inline void enter(QWidget *w) { QTest::keyClick(w, Qt::Key_Return); }
+
+/// What a dialog says when it is a message (for a failure's text).
+inline QByteArray diz(QDialog *d)
+{
+    QStringList t{QString::fromLatin1(d->metaObject()->className())};
+    if (auto *m = qobject_cast<QMessageBox *>(d))
+        t << m->text();
+    for (QPlainTextEdit *l : d->findChildren<QPlainTextEdit *>())
+        t << l->toPlainText();
+    return t.join(QLatin1Char('|')).toUtf8();
+}
+
+/// The referenced NF-e of the complement and the return: a note of the demo's client 401.
+inline constexpr char kChaveReferida[] = "35250156789012000130550010000043210000432106";
+
+/// The product every road types: the demo's item 1/4/1/1.
+inline constexpr char kProduto[] = "DIPIRONA 500MG CX 10 COMP";
+
+/// What the clerk types for the note: the billing pattern, the client by code (404 is abroad:
+/// the import declaration and the import tax are typed too), "Entrada" picked in the type box,
+/// the item's quantity and price, the PIS and COFINS situations (empty: the pattern's), the
+/// nature of the operation typed in the first step, and the referenced NF-e by "Nfe referência".
+struct Nota
+{
+    QString padrao = QStringLiteral("OUT5949");
+    QString cliente = QStringLiteral("401");
+    bool entrada = false;
+    QString quantidade = QStringLiteral("10");
+    QString preco = QStringLiteral("5.52");
+    QString natureza = QStringLiteral("REMESSA PARA DEMONSTRACAO");
+    QString cst;
+    bool referencia = false;
+};
+
+/// The note issued and sent: the number the issue step showed, the authorised XML the NF-e
+/// program left in its reply folder.
+struct Emitida
+{
+    int numero = 0;
+    QByteArray xml;
+};
+
+/// The browser `lista` of the NF-e road (shown, kept by the caller to close what stays open),
+/// F4, the header and the item typed as `n` says, F12 through the steps and the issue at the
+/// number the company proposes; then the send list of the kind, the completion dialog and the
+/// stand-in named in `pastas`: `out` gets the number and the XML, stored on the note byte for byte.
+inline void emiteEEnvia(QPointer<TfmManGer> &lista, const envio::PastasNFe &pastas, const Nota &n, Emitida &out)
+{
+    lista = new TfmManGer(nullptr, VarianteNota::NFe);
+    lista->resize(1366, 700);
+    lista->show();
+    QApplication::setActiveWindow(lista);
+    (void)QTest::qWaitForWindowActive(lista);
+    lista->grGer->setFocus();
+    QTest::keyClick(lista->grGer, Qt::Key_F4);
+    TfmManNge *e = lista->entradaAberta();
+    QVERIFY(e);
+    QApplication::setActiveWindow(e);
+    (void)QTest::qWaitForWindowActive(e);
+
+    // The header: the client by its code (its seller comes with it), the pattern; Enter past
+    // the pattern stores it (the NF-e indicators are asked first).
+    digita(e->EdCodCli, n.cliente);
+    QTest::keyClick(e->EdCodCli, Qt::Key_Tab);
+    const bool exterior = n.cliente == QLatin1String("404");
+    QCOMPARE(e->pnUfeGer->text(), exterior ? QStringLiteral("EX") : QStringLiteral("SP"));
+    if (n.entrada) {
+        e->EdTipPfa->setFocus();
+        QTest::keyClick(e->EdTipPfa, Qt::Key_Down);
+        QCOMPARE(e->EdTipPfa->text(), QStringLiteral("Entrada"));
+    }
+    digita(e->EdCodPfa, n.padrao);
+    Respostas::responde([](QDialog *d) { // the operation's indicators
+        auto *ind = qobject_cast<TfrmIndicadores *>(d);
+        QVERIFY(ind);
+        ind->edIndicCF->setValue(0);
+        ind->edIndicPresenca->setValue(9);
+        QTest::keyClick(d, Qt::Key_F12);
+    });
+    enter(e->EdCodPfa);
+    QVERIFY2(e->FatGer->value(QStringLiteral("NUMGER")).toInt() > 0, qPrintable(envio::mostradas()));
+    const int numGer = e->FatGer->value(QStringLiteral("NUMGER")).toInt();
+
+    // The item: the product by its codes, quantity and price typed, the PIS and COFINS
+    // situations in their boxes; Enter past the remark stores it.
+    PainelItensOutraNota &p = *e->Itens;
+    QVERIFY(p.editando());
+    digita(p.EdCodClp, QStringLiteral("1"));
+    enter(p.EdCodClp);
+    digita(p.EdCodGru, QStringLiteral("4"));
+    enter(p.EdCodGru);
+    digita(p.EdCodSub, QStringLiteral("1"));
+    enter(p.EdCodSub);
+    digita(p.EdCodPro, QStringLiteral("1"));
+    enter(p.EdCodPro);
+    QVERIFY2(ModalRunner::pending() == 0, qPrintable(envio::mostradas()));
+    QCOMPARE(p.EdDesGe2->text(), QString::fromLatin1(kProduto));
+    digita(p.EdQtpGe2, n.quantidade);
+    digita(p.EdVluGe2, n.preco);
+    QVERIFY(p.edCstPis->isEnabled());
+    if (!n.cst.isEmpty()) {
+        digita(p.edCstPis, n.cst);
+        digita(p.edCstCof, n.cst);
+    }
+    if (exterior) {
+        // The import tax: its base and value typed in the item.
+        QVERIFY(p.edBCII->isEnabled() && p.edII->isEnabled());
+        digita(p.edBCII, QStringLiteral("55.20"));
+        digita(p.edII, QStringLiteral("5.52"));
+        enter(p.edII);
+        ModalRunner::enqueue([](QDialog *d) {
+            auto *f = qobject_cast<TFMMANDI2 *>(d);
+            QVERIFY2(f, diz(d).constData());
+            QTest::mouseClick(f->bDiIncluir, Qt::LeftButton);
+            digita(f->edNumDI, QStringLiteral("2612345678"));
+            f->edDataDi->setFocus();
+            f->edDataDi->selectAll();
+            QTest::keyClicks(f->edDataDi, QStringLiteral("01122026"));
+            digita(f->edLocalDesemb, QStringLiteral("PORTO DE SANTOS"));
+            f->edUFDesemb->setFocus();
+            // The states the ICMS table knows (the demo's: the other states').
+            int uf = f->edUFDesemb->findText(QStringLiteral("SP"));
+            for (int i = 0; uf < 0 && i < f->edUFDesemb->count(); ++i)
+                if (!f->edUFDesemb->itemText(i).trimmed().isEmpty())
+                    uf = i;
+            QVERIFY(uf >= 0);
+            f->edUFDesemb->setCurrentIndex(uf);
+            f->edDataDesemb->setFocus();
+            f->edDataDesemb->selectAll();
+            QTest::keyClicks(f->edDataDesemb, QStringLiteral("05122026"));
+            digita(f->edCodExport, QStringLiteral("ACME-01"));
+            QTest::mouseClick(f->bDiConcluir, Qt::LeftButton);
+            QTest::mouseClick(f->bIteIncluir, Qt::LeftButton);
+            digita(f->edNumAdicao, QStringLiteral("1"));
+            QTest::mouseClick(f->bIteConcluir, Qt::LeftButton);
+            QTest::mouseClick(f->bContinuar, Qt::LeftButton);
+        });
+    }
+    enter(p.EdObsGe2);
+    QVERIFY2(Database::scalar(QStringLiteral("SELECT COUNT(*) FROM FatGe2 WHERE CODEMP = 40 AND NUMGER = :n"),
+                              {{QStringLiteral("n"), numGer}})
+                     .toInt()
+                 == 1,
+             qPrintable(envio::mostradas()));
+
+    // The referenced NF-e, by the button "Nfe referência": its number, series, model, state,
+    // CNPJ and key typed, "Concluir", "Fechar".
+    if (n.referencia) {
+        Respostas::responde([](QDialog *d) {
+            auto *r = qobject_cast<TfmManListaNFeRef *>(d);
+            QVERIFY(r);
+            QTest::mouseClick(r->btnIncluir, Qt::LeftButton);
+            const QString chave = QString::fromLatin1(kChaveReferida);
+            digita(r->DBEdit5, QStringLiteral("4321"));
+            digita(r->edSerie, QStringLiteral("1"));
+            digita(r->DBEdit7, QStringLiteral("55"));
+            digita(r->DBEdit8, QStringLiteral("35"));
+            digita(r->DBEdit9, chave.mid(6, 14));
+            digita(r->DBEdit10, chave);
+            QTest::mouseClick(r->btnConcluir, Qt::LeftButton);
+            QCOMPARE(r->referencias().size(), 1);
+            QTest::mouseClick(r->btnFecha, Qt::LeftButton);
+        });
+        QTest::mouseClick(e->btnRef, Qt::LeftButton);
+        QVERIFY2(ModalRunner::pending() == 0, qPrintable(envio::mostradas()));
+    }
+
+    // F12 from the new item's class box: the steps, the nature typed in the first, the issue
+    // at the number the company proposes.
+    int numero = 0;
+    const QString natureza = n.natureza;
+    ModalRunner::enqueue([natureza](QDialog *d) {
+        auto *ng1 = qobject_cast<TfmManNg1 *>(d);
+        QVERIFY2(ng1, diz(d).constData());
+        auto *nat = qobject_cast<QLineEdit *>(ng1->campo(QStringLiteral("EdDesNat")));
+        QVERIFY(nat && nat->isEnabled() && !nat->isReadOnly());
+        digita(nat, natureza);
+        // The billing and delivery states and cities, as the clerk types them.
+        const auto caixa = [ng1](const char *nome) { return qobject_cast<QLineEdit *>(ng1->campo(QLatin1String(nome))); };
+        for (const char *uf : {"EdUffCli", "EdUfeCli"}) {
+            QVERIFY2(caixa(uf), uf);
+            if (caixa(uf)->text().trimmed().isEmpty()) {
+                digita(caixa(uf), QStringLiteral("SP"));
+                enter(caixa(uf));
+            }
+        }
+        for (const char *cidade : {"EdId_FinCif", "EdId_FinCie"}) {
+            QVERIFY2(caixa(cidade), cidade);
+            if (caixa(cidade)->text().trimmed().isEmpty() || caixa(cidade)->text().trimmed() == QLatin1String("0")) {
+                digita(caixa(cidade), QStringLiteral("3550308"));
+                enter(caixa(cidade));
+            }
+        }
+        QTest::keyClick(d, Qt::Key_F12);
+    });
+    ModalRunner::enqueue([](QDialog *d) {
+        QVERIFY2(qobject_cast<TfmManNg2 *>(d), diz(d).constData());
+        QTest::keyClick(d, Qt::Key_F12);
+    });
+    Respostas::ok(); // "Confirmar Documento Fiscal ?"
+    ModalRunner::enqueue([&numero](QDialog *d) {
+        QVERIFY2(qobject_cast<TfmManIng *>(d), diz(d).constData());
+        auto &ing = *qobject_cast<TfmManIng *>(d);
+        numero = ing.EdNroNfs->text().toInt();
+        Respostas::sim(); // the postings
+        QTest::keyClick(d, Qt::Key_F12);
+    });
+    QTest::keyClick(p.EdCodClp, Qt::Key_F12);
+    QVERIFY2(numero > 0, qPrintable(envio::mostradas()));
+    QCOMPARE(valor(numero, "SITGER").toString(), QStringLiteral("Faturado"));
+    QCOMPARE(valor(numero, "DESNAT").toString(), natureza);
+
+    // The send list of the kind: the note waiting; sent, completed, authorised.
+    std::unique_ptr<QWidget> w(CriaFormulario(QStringLiteral("FATOENVIO_NFE"), QStringLiteral("Envio da NF-e à SEFAZ"), nullptr));
+    auto *envio = qobject_cast<TfmManLn7_NFE *>(w.get());
+    QVERIFY(envio);
+    envio->resize(1366, 700);
+    envio->show();
+    QApplication::processEvents();
+    QVERIFY(envio->FatPed->locate(QStringLiteral("NRONFS"), numero));
+    Respostas::sim(); // "Confirma envio"
+    const bool entrada = n.entrada;
+    ModalRunner::enqueue([natureza, exterior, entrada](QDialog *d) {
+        auto *c = qobject_cast<TfmManCn1_NFE *>(d);
+        QVERIFY(c);
+        QCOMPARE(c->EdDesNat->text().trimmed(), natureza);
+        if (exterior && !entrada) {
+            // Goods going abroad: the state and place they leave the country by (an import
+            // has none).
+            c->EdUfEMB->setFocus();
+            c->EdUfEMB->setCurrentIndex(c->EdUfEMB->findText(QStringLiteral("SP")));
+            digita(c->edLocEmb, QStringLiteral("PORTO DE SANTOS"));
+            QTest::keyClick(c->edLocEmb, Qt::Key_Tab);
+        }
+        Respostas::sim(); // no delivery postal code: goes without a delivery address
+        Respostas::nao(); // no DANFE
+        QTest::keyClick(d, Qt::Key_F12);
+    });
+    QTest::mouseClick(envio->benviar, Qt::LeftButton);
+    QVERIFY2(valor(numero, "ENVNFE").toString() == QLatin1String("Sim"),
+             qPrintable(envio::mostradas() + envio->memo_erro->toPlainText()));
+    const QString chave = valor(numero, "SEQNFE").toString();
+    const QByteArray xml = envio::leArquivo(QDir(pastas.retorno).filePath(nfe::nomeXmlRetorno(numero, chave)));
+    QCOMPARE(valor(numero, "ARQNFE").toByteArray(), xml);
+    out.numero = numero;
+    out.xml = xml;
+}
+
+/// The value of a tag of the XML's ICMS totals (vProd, vNF, vICMS, ...); 0 when missing.
+inline double total(const QString &xml, const char *tag)
+{
+    const QString abre = QStringLiteral("<%1>").arg(QLatin1String(tag));
+    const qsizetype icms = xml.indexOf(QStringLiteral("<ICMSTot>"));
+    const qsizetype i = xml.indexOf(abre, icms);
+    return i < 0 || icms < 0 ? 0.0 : xml.mid(i + abre.size(), xml.indexOf(QLatin1Char('<'), i + 1) - i - abre.size()).toDouble();
+}
+
+} // namespace estradaOutras
