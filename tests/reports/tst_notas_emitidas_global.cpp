@@ -1,4 +1,6 @@
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -25,7 +27,9 @@
 #include "reports/RegistroRelatorios.h"
 #include "reports/TfmFatR15.h"
 #include "nfe/RespostaNFe.h"
+#include "othernotes/EmissaoOutraNota.h"
 #include "othernotes/RegistroOutrasNotas.h"
+#include "platform/files/Paths.h"
 #include "returns/RegistroDevolucoes.h"
 #include "rma/RegistroRma.h"
 #include "cancellation/RegistroCancelamento.h"
@@ -195,6 +199,7 @@ void ngEmiteDoMes(NgCancelamento cancelamento = NgCancelamento::Nota)
 /// The families whose notes the forms make for the report to read.
 enum class NgFamilia {
     OutraNota,        ///< an other-type NF-e, from its browser to the stand-in's authorisation
+    OutraNotaPapel,   ///< an other-type paper note, from its browser to the print confirmed
     DevolucaoPropria, ///< a return with the company's own paper entry note, printed
     Romaneio          ///< an RMA note, from the packing-list editor to the stand-in's authorisation
 };
@@ -295,6 +300,7 @@ void TestNotasEmitidasGlobal::cleanup()
         delete ed;
     }
     QApplication::processEvents();
+    outras::emissao::restauraImpressaoPapel();
     const int pendentes = ModalRunner::pending();
     ModalRunner::clear();
     Respostas::limpa();
@@ -669,6 +675,27 @@ void TestNotasEmitidasGlobal::fazNota(NgFamilia familia, const QDate &dia, int &
         xml = emitida.xml;
         return;
     }
+    case NgFamilia::OutraNotaPapel: {
+        // The demo's paper company: note OUT5949 to client 101, ten of item A/001/0001/00001 at
+        // 5,52 typed over its price, issued today and printed (the print answers it printed).
+        QVERIFY(dia == QDate::currentDate());
+        ContextoAtual().codEmp = 1;
+        ContextoAtual().codUsu = 7;
+        ContextoAtual().flgDel = QStringLiteral("Nao");
+        gDireitos = QStringLiteral("SSSSS");
+        QDir().mkpath(Paths::dataDir());
+        QFile::remove(QDir(Paths::dataDir()).filePath(QStringLiteral("LINCOL.TXT")));
+        QVERIFY(QFile::copy(QDir(TestDatabase::demoDir()).filePath(QStringLiteral("LINCOL.TXT")),
+                            QDir(Paths::dataDir()).filePath(QStringLiteral("LINCOL.TXT"))));
+        outras::emissao::impressaoPapel() = [](const ChaveNota &, VarianteNota, QWidget *, QString *) { return true; };
+        estradaOutras::Nota outra;
+        outra.variante = VarianteNota::Papel;
+        outra.cliente = QStringLiteral("101");
+        outra.codigos = QStringList{QStringLiteral("A"), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1")};
+        outra.produto = QStringLiteral("PARAFUSO SEXTAVADO 1/4 X 2");
+        estradaOutras::emite(m_outras, outra, numero);
+        return;
+    }
     case NgFamilia::DevolucaoPropria: {
         estradaDevolucao::EntradaPapel feita;
         estradaDevolucao::papelComNotaDeEntrada(dia, feita);
@@ -716,6 +743,11 @@ void TestNotasEmitidasGlobal::notesMadeByTheirForms_data()
     QTest::addColumn<QString>("cliente");
     QTest::addColumn<QString>("fornecedor");
     const QDate hoje = QDate::currentDate();
+    // The paper note's total: its items, their IPI at the screw's 5% (2,76) and the ICMS
+    // substitution the demo's rule charges on them (4,15).
+    QTest::newRow("outra nota em papel") << NgFamilia::OutraNotaPapel << 1 << hoje
+                                         << "ALVORADA MATERIAIS DE CONSTRUCAO LTDA" << "Outras" << "55.20" << "62.11"
+                                         << "Saida" << "SP" << "" << "101" << "";
     QTest::newRow("outra nota NF-e") << NgFamilia::OutraNota << 40 << hoje << "DROGARIA PINHEIROS LTDA" << "Outras"
                                      << "55.20" << "" << "Saida" << "SP" << "" << "401" << "";
     // The entry note's day typed two days back: the report lists it under that day.
@@ -745,6 +777,7 @@ void TestNotasEmitidasGlobal::notesMadeByTheirForms()
     QFETCH(QString, fornecedor);
     switch (familia) {
     case NgFamilia::OutraNota:
+    case NgFamilia::OutraNotaPapel:
         m_db = std::make_unique<TestDatabase>(true);
         break;
     case NgFamilia::DevolucaoPropria:

@@ -1,9 +1,9 @@
 #pragma once
 
-// The other-type NF-e as a clerk drives it, by keys, on the demo database of the NF-e company
-// (company 40): "Outros Tipos de Notas Fiscais" > "Emissão da NF-e", F4, the header, one item,
-// F12 through the steps and the issue; then "Envio da NF-e à SEFAZ", the completion dialog and
-// the NF-e program's stand-in, up to the authorised XML. Whoever reads what the notes of this
+// The other-type note as a clerk drives it, by keys, on the demo database: "Outros Tipos de Notas
+// Fiscais" > "Emissão da NF-e" (company 40) or "Emissão" (company 1, paper), F4, the header, one
+// item, F12 through the steps and the issue (a paper note printed); for the NF-e then "Envio da
+// NF-e à SEFAZ", the completion dialog and the NF-e program's stand-in, up to the authorised XML. Whoever reads what the notes of this
 // family look like afterwards (the roads' own checks, the reports) starts from here.
 
 #include <memory>
@@ -42,15 +42,16 @@
 #include "platform/widgets/ModalRunner.h"
 #include "sending/TfmManCn1_NFE.h"
 #include "sending/TfmManLn7_NFE.h"
+#include "services/ContextoLogin.h"
 
 namespace estradaOutras {
 
-/// A column of company 40's other-type note numbered `nro`.
-inline QVariant valor(int nro, const char *coluna)
+/// A column of the company's other-type note numbered `nro` (company 40's by default).
+inline QVariant valor(int nro, const char *coluna, int empresa = 40)
 {
     return Database::cleaned(Database::scalar(
-        QStringLiteral("select %1 from FatGer where CodEmp = 40 and NroNfs = :n").arg(QLatin1String(coluna)),
-        {{QStringLiteral("n"), nro}}));
+        QStringLiteral("select %1 from FatGer where CodEmp = :e and NroNfs = :n").arg(QLatin1String(coluna)),
+        {{QStringLiteral("e"), empresa}, {QStringLiteral("n"), nro}}));
 }
 
 /// Types over a box's text, as a clerk does after reaching it.
@@ -81,15 +82,20 @@ inline constexpr char kChaveReferida[] = "35250156789012000130550010000043210000
 /// The product every road types: the demo's item 1/4/1/1.
 inline constexpr char kProduto[] = "DIPIRONA 500MG CX 10 COMP";
 
-/// What the clerk types for the note: the billing pattern, the client by code (404 is abroad:
-/// the import declaration and the import tax are typed too), "Entrada" picked in the type box,
-/// the item's quantity and price, the PIS and COFINS situations (empty: the pattern's), the
-/// nature of the operation typed in the first step, and the referenced NF-e by "Nfe referência".
+/// What the clerk types for the note: the road (paper: the logged company's browser "Emissão"),
+/// the billing pattern, the client by code (404 is abroad: the import declaration and the import
+/// tax are typed too), "Entrada" picked in the type box, the item's codes, quantity and price
+/// (`produto`: the description the codes bring), the PIS and COFINS situations (an NF-e's; empty:
+/// the pattern's), the nature of the operation typed in the first step, and the referenced NF-e
+/// by "Nfe referência".
 struct Nota
 {
+    VarianteNota variante = VarianteNota::NFe;
     QString padrao = QStringLiteral("OUT5949");
     QString cliente = QStringLiteral("401");
     bool entrada = false;
+    QStringList codigos{QStringLiteral("1"), QStringLiteral("4"), QStringLiteral("1"), QStringLiteral("1")};
+    QString produto = QString::fromLatin1(kProduto);
     QString quantidade = QStringLiteral("10");
     QString preco = QStringLiteral("5.52");
     QString natureza = QStringLiteral("REMESSA PARA DEMONSTRACAO");
@@ -105,13 +111,15 @@ struct Emitida
     QByteArray xml;
 };
 
-/// The browser `lista` of the NF-e road (shown, kept by the caller to close what stays open),
+/// The browser `lista` of the note's road (shown, kept by the caller to close what stays open),
 /// F4, the header and the item typed as `n` says, F12 through the steps and the issue at the
-/// number the company proposes; then the send list of the kind, the completion dialog and the
-/// stand-in named in `pastas`: `out` gets the number and the XML, stored on the note byte for byte.
-inline void emiteEEnvia(QPointer<TfmManGer> &lista, const envio::PastasNFe &pastas, const Nota &n, Emitida &out)
+/// number the logged company proposes (a paper note printed through the paper print, its print
+/// confirmed): `numero` gets the number.
+inline void emite(QPointer<TfmManGer> &lista, const Nota &n, int &numero)
 {
-    lista = new TfmManGer(nullptr, VarianteNota::NFe);
+    const bool nfe = n.variante == VarianteNota::NFe;
+    const int empresa = ContextoAtual().codEmp;
+    lista = new TfmManGer(nullptr, n.variante);
     lista->resize(1366, 700);
     lista->show();
     QApplication::setActiveWindow(lista);
@@ -135,13 +143,14 @@ inline void emiteEEnvia(QPointer<TfmManGer> &lista, const envio::PastasNFe &past
         QCOMPARE(e->EdTipPfa->text(), QStringLiteral("Entrada"));
     }
     digita(e->EdCodPfa, n.padrao);
-    Respostas::responde([](QDialog *d) { // the operation's indicators
-        auto *ind = qobject_cast<TfrmIndicadores *>(d);
-        QVERIFY(ind);
-        ind->edIndicCF->setValue(0);
-        ind->edIndicPresenca->setValue(9);
-        QTest::keyClick(d, Qt::Key_F12);
-    });
+    if (nfe)
+        Respostas::responde([](QDialog *d) { // the operation's indicators
+            auto *ind = qobject_cast<TfrmIndicadores *>(d);
+            QVERIFY(ind);
+            ind->edIndicCF->setValue(0);
+            ind->edIndicPresenca->setValue(9);
+            QTest::keyClick(d, Qt::Key_F12);
+        });
     enter(e->EdCodPfa);
     QVERIFY2(e->FatGer->value(QStringLiteral("NUMGER")).toInt() > 0, qPrintable(envio::mostradas()));
     const int numGer = e->FatGer->value(QStringLiteral("NUMGER")).toInt();
@@ -150,20 +159,19 @@ inline void emiteEEnvia(QPointer<TfmManGer> &lista, const envio::PastasNFe &past
     // situations in their boxes; Enter past the remark stores it.
     PainelItensOutraNota &p = *e->Itens;
     QVERIFY(p.editando());
-    digita(p.EdCodClp, QStringLiteral("1"));
-    enter(p.EdCodClp);
-    digita(p.EdCodGru, QStringLiteral("4"));
-    enter(p.EdCodGru);
-    digita(p.EdCodSub, QStringLiteral("1"));
-    enter(p.EdCodSub);
-    digita(p.EdCodPro, QStringLiteral("1"));
-    enter(p.EdCodPro);
+    QCOMPARE(n.codigos.size(), 4);
+    QLineEdit *const codigos[] = {p.EdCodClp, p.EdCodGru, p.EdCodSub, p.EdCodPro};
+    for (int i = 0; i < 4; ++i) {
+        digita(codigos[i], n.codigos.at(i));
+        enter(codigos[i]);
+    }
     QVERIFY2(ModalRunner::pending() == 0, qPrintable(envio::mostradas()));
-    QCOMPARE(p.EdDesGe2->text(), QString::fromLatin1(kProduto));
+    QCOMPARE(p.EdDesGe2->text(), n.produto);
     digita(p.EdQtpGe2, n.quantidade);
     digita(p.EdVluGe2, n.preco);
-    QVERIFY(p.edCstPis->isEnabled());
-    if (!n.cst.isEmpty()) {
+    if (nfe)
+        QVERIFY(p.edCstPis->isEnabled());
+    if (nfe && !n.cst.isEmpty()) {
         digita(p.edCstPis, n.cst);
         digita(p.edCstCof, n.cst);
     }
@@ -202,8 +210,8 @@ inline void emiteEEnvia(QPointer<TfmManGer> &lista, const envio::PastasNFe &past
         });
     }
     enter(p.EdObsGe2);
-    QVERIFY2(Database::scalar(QStringLiteral("SELECT COUNT(*) FROM FatGe2 WHERE CODEMP = 40 AND NUMGER = :n"),
-                              {{QStringLiteral("n"), numGer}})
+    QVERIFY2(Database::scalar(QStringLiteral("SELECT COUNT(*) FROM FatGe2 WHERE CODEMP = :e AND NUMGER = :n"),
+                              {{QStringLiteral("e"), empresa}, {QStringLiteral("n"), numGer}})
                      .toInt()
                  == 1,
              qPrintable(envio::mostradas()));
@@ -232,14 +240,17 @@ inline void emiteEEnvia(QPointer<TfmManGer> &lista, const envio::PastasNFe &past
 
     // F12 from the new item's class box: the steps, the nature typed in the first, the issue
     // at the number the company proposes.
-    int numero = 0;
     const QString natureza = n.natureza;
-    ModalRunner::enqueue([natureza](QDialog *d) {
+    ModalRunner::enqueue([natureza, nfe](QDialog *d) {
         auto *ng1 = qobject_cast<TfmManNg1 *>(d);
         QVERIFY2(ng1, diz(d).constData());
         auto *nat = qobject_cast<QLineEdit *>(ng1->campo(QStringLiteral("EdDesNat")));
         QVERIFY(nat && nat->isEnabled() && !nat->isReadOnly());
         digita(nat, natureza);
+        if (!nfe) {
+            QTest::keyClick(d, Qt::Key_F12);
+            return;
+        }
         // The billing and delivery states and cities, as the clerk types them.
         const auto caixa = [ng1](const char *nome) { return qobject_cast<QLineEdit *>(ng1->campo(QLatin1String(nome))); };
         for (const char *uf : {"EdUffCli", "EdUfeCli"}) {
@@ -263,17 +274,34 @@ inline void emiteEEnvia(QPointer<TfmManGer> &lista, const envio::PastasNFe &past
         QTest::keyClick(d, Qt::Key_F12);
     });
     Respostas::ok(); // "Confirmar Documento Fiscal ?"
-    ModalRunner::enqueue([&numero](QDialog *d) {
+    ModalRunner::enqueue([&numero, nfe](QDialog *d) {
         QVERIFY2(qobject_cast<TfmManIng *>(d), diz(d).constData());
         auto &ing = *qobject_cast<TfmManIng *>(d);
         numero = ing.EdNroNfs->text().toInt();
         Respostas::sim(); // the postings
+        if (!nfe) {
+            Respostas::ok();  // "Posicione Nota Fiscal e Pressione ENTER"
+            Respostas::sim(); // "Nota Impressa Corretamente"
+        }
         QTest::keyClick(d, Qt::Key_F12);
     });
     QTest::keyClick(p.EdCodClp, Qt::Key_F12);
     QVERIFY2(numero > 0, qPrintable(envio::mostradas()));
-    QCOMPARE(valor(numero, "SITGER").toString(), QStringLiteral("Faturado"));
-    QCOMPARE(valor(numero, "DESNAT").toString(), natureza);
+    QCOMPARE(valor(numero, "SITGER", empresa).toString(), QStringLiteral("Faturado"));
+    QCOMPARE(valor(numero, "DESNAT", empresa).toString(), natureza);
+}
+
+/// The NF-e road (emite), then the send list of the kind, the completion dialog and the
+/// stand-in named in `pastas`: `out` gets the number and the XML, stored on the note byte for byte.
+inline void emiteEEnvia(QPointer<TfmManGer> &lista, const envio::PastasNFe &pastas, const Nota &n, Emitida &out)
+{
+    QVERIFY(n.variante == VarianteNota::NFe);
+    int numero = 0;
+    emite(lista, n, numero);
+    if (QTest::currentTestFailed())
+        return;
+    const QString natureza = n.natureza;
+    const bool exterior = n.cliente == QLatin1String("404");
 
     // The send list of the kind: the note waiting; sent, completed, authorised.
     std::unique_ptr<QWidget> w(CriaFormulario(QStringLiteral("FATOENVIO_NFE"), QStringLiteral("Envio da NF-e à SEFAZ"), nullptr));
