@@ -45,8 +45,9 @@
 // cancelled by the cancellation's code or from the returns list by F6. The purchase entries and the store-front note are rows of the fixture: no form of this program
 // writes them. The other-type note, the return with its own note and the RMA notes are still
 // rows of the fixture as well; beside them, a note of each of those three families made by its
-// own forms from the family's first form (the NF-e ones sent to the NF-e program's stand-in),
-// read by the report with the figures the clerk typed.
+// own forms from the family's first form (the other-type note on both roads, paper printed and
+// NF-e; the NF-e ones sent to the NF-e program's stand-in), read by the report with the figures
+// the clerk typed.
 
 namespace {
 // Company 1; a day written {-n} is n days before today (the day the program issues and cancels):
@@ -718,7 +719,8 @@ void TestNotasEmitidasGlobal::fazNota(NgFamilia familia, const QDate &dia, int &
         if (QTest::currentTestFailed())
             return;
         numero = 1;
-        xml = envio::leArquivo(QDir(m_pastas->retorno).filePath(nfe::nomeXmlRetorno(1, rmaEnvio::nota(1, "SEQNFE").toString())));
+        const QString chave = rmaEnvio::nota(1, "SEQNFE").toString();
+        xml = envio::leArquivo(QDir(m_pastas->retorno).filePath(nfe::nomeXmlRetorno(1, chave)));
         QVERIFY(!xml.isEmpty());
         return;
     }
@@ -784,7 +786,8 @@ void TestNotasEmitidasGlobal::notesMadeByTheirForms()
         m_db = std::make_unique<TestDatabase>(false, EntradaFixture::sql());
         break;
     case NgFamilia::Romaneio:
-        m_db = std::make_unique<TestDatabase>(false, QString::fromUtf8(kRomaneioFixture) + QString::fromUtf8(rmaEnvio::kEnvio)
+        m_db = std::make_unique<TestDatabase>(false, QString::fromUtf8(kRomaneioFixture)
+                                                         + QString::fromUtf8(rmaEnvio::kEnvio)
                                                          + QString::fromUtf8(rmaEnvio::kEstoqueEnvio));
         break;
     }
@@ -807,9 +810,7 @@ void TestNotasEmitidasGlobal::notesMadeByTheirForms()
 
     // The figures the report must show: the typed ones, the rest as the NF-e was authorised.
     const QString texto = QString::fromUtf8(xml);
-    const auto doXml = [&texto](const char *tag) {
-        return Decimal::fromDouble(estradaOutras::total(texto, tag), 2);
-    };
+    const auto doXml = [&texto](const char *tag) { return Decimal::fromDouble(estradaOutras::total(texto, tag), 2); };
     const Decimal nota = totalNota.isEmpty() ? doXml("vNF") : Decimal::fromC(totalNota).value_or(Decimal()).rounded(2);
     if (!xml.isEmpty()) {
         QVERIFY2(texto.contains(QStringLiteral("<nNF>%1</nNF>").arg(numero)), qPrintable(texto.left(2000)));
@@ -827,7 +828,9 @@ void TestNotasEmitidasGlobal::notesMadeByTheirForms()
         if (q->valueAt(r, q->findField("NRONFS")->index()).toInt() == numero)
             linha = r;
     QVERIFY2(linha >= 0, qPrintable(QStringLiteral("nota %1 fora do relatório").arg(numero)));
-    const auto campo = [q, linha](const char *c) { return q->valueAt(linha, q->findField(QString::fromLatin1(c))->index()); };
+    const auto campo = [q, linha](const char *c) {
+        return q->valueAt(linha, q->findField(QString::fromLatin1(c))->index());
+    };
     const auto valor = [&campo](const char *c) {
         return Decimal::fromVariant(campo(c)).value_or(Decimal()).rounded(2).toString();
     };
@@ -847,7 +850,8 @@ void TestNotasEmitidasGlobal::notesMadeByTheirForms()
     // In the report's totals: the day's notes before it and this one.
     const Decimal depois = (antes + nota).rounded(2);
     QCOMPARE(soma("TOTGER").toString(), depois.toString());
-    const QString total = QStringLiteral("Total da Nota: %1").arg(formatNumber(depois, QStringLiteral("###,###,##0.00")));
+    const QString total =
+        QStringLiteral("Total da Nota: %1").arg(formatNumber(depois, QStringLiteral("###,###,##0.00")));
     QVERIFY2(m_fm->lbTotais->text().contains(total), qPrintable(m_fm->lbTotais->text() + QStringLiteral(" / ") + total));
 
     // Found by what the clerk typed: its operation, state, kind, and client or supplier.

@@ -3,8 +3,9 @@
 // The other-type note as a clerk drives it, by keys, on the demo database: "Outros Tipos de Notas
 // Fiscais" > "Emissão da NF-e" (company 40) or "Emissão" (company 1, paper), F4, the header, one
 // item, F12 through the steps and the issue (a paper note printed); for the NF-e then "Envio da
-// NF-e à SEFAZ", the completion dialog and the NF-e program's stand-in, up to the authorised XML. Whoever reads what the notes of this
-// family look like afterwards (the roads' own checks, the reports) starts from here.
+// NF-e à SEFAZ", the completion dialog and the NF-e program's stand-in, up to the authorised XML.
+// Whoever reads what the notes of this family look like afterwards (the roads' own checks, the
+// reports) starts from here.
 
 #include <memory>
 
