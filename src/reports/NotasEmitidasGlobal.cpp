@@ -6,10 +6,11 @@ namespace {
 
 const QString kNegFormato = QStringLiteral("###,###,##0.00");
 
-/// Sent as NF-e, or printed as a paper note (a null flag is no flag).
+/// Sent as NF-e, or printed as a paper note (a null flag is no flag; a null NF-e mark is a paper
+/// note, as the RMA notes of a paper company keep it).
 QString negEmitida(const QString &t)
 {
-    return QStringLiteral("(Coalesce(%1.EnvNfe, '') = 'Sim' or (Coalesce(%1.FlgNfe, '') = 'Nao' and "
+    return QStringLiteral("(Coalesce(%1.EnvNfe, '') = 'Sim' or (Coalesce(%1.FlgNfe, 'Nao') = 'Nao' and "
                           "Coalesce(%1.FlgImp, '') = 'Sim'))")
         .arg(t);
 }

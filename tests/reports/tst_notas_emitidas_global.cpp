@@ -29,6 +29,8 @@
 #include "nfe/RespostaNFe.h"
 #include "othernotes/EmissaoOutraNota.h"
 #include "othernotes/RegistroOutrasNotas.h"
+#include "notebase/print/ImpressaoNota.h"
+#include "platform/files/IniFile.h"
 #include "platform/files/Paths.h"
 #include "returns/RegistroDevolucoes.h"
 #include "rma/RegistroRma.h"
@@ -45,9 +47,9 @@
 // cancelled by the cancellation's code or from the returns list by F6. The purchase entries and the store-front note are rows of the fixture: no form of this program
 // writes them. The other-type note, the return with its own note and the RMA notes are still
 // rows of the fixture as well; beside them, a note of each of those three families made by its
-// own forms from the family's first form (the other-type note on both roads, paper printed and
-// NF-e; the NF-e ones sent to the NF-e program's stand-in), read by the report with the figures
-// the clerk typed.
+// own forms from the family's first form (the other-type and the RMA notes on both roads, paper
+// printed and NF-e; the NF-e ones sent to the NF-e program's stand-in), read by the report with
+// the figures the clerk typed.
 
 namespace {
 // Company 1; a day written {-n} is n days before today (the day the program issues and cancels):
@@ -202,7 +204,8 @@ enum class NgFamilia {
     OutraNota,        ///< an other-type NF-e, from its browser to the stand-in's authorisation
     OutraNotaPapel,   ///< an other-type paper note, from its browser to the print confirmed
     DevolucaoPropria, ///< a return with the company's own paper entry note, printed
-    Romaneio          ///< an RMA note, from the packing-list editor to the stand-in's authorisation
+    Romaneio,         ///< an RMA note, from the packing-list editor to the stand-in's authorisation
+    RomaneioPapel     ///< an RMA paper note, from the packing-list editor to the print confirmed
 };
 
 } // namespace
@@ -724,6 +727,36 @@ void TestNotasEmitidasGlobal::fazNota(NgFamilia familia, const QDate &dia, int &
         QVERIFY(!xml.isEmpty());
         return;
     }
+    case NgFamilia::RomaneioPapel: {
+        // The same packing list of company 2 issuing paper notes: issued today by the note
+        // wizard, printed to a file and its print confirmed.
+        QVERIFY(dia == QDate::currentDate());
+        ContextoAtual().codEmp = 2;
+        ContextoAtual().codUsu = 7;
+        ContextoAtual().logUsu = QStringLiteral("ROMANA");
+        ContextoAtual().flgDel = QStringLiteral("Nao");
+        gDireitos = QStringLiteral("SSSSS");
+        QDir().mkpath(Paths::dataDir());
+        QDir().mkpath(Paths::settingsDir());
+        QFile::remove(QDir(Paths::dataDir()).filePath(QStringLiteral("LINCOL.TXT")));
+        QVERIFY(QFile::copy(QDir(TestDatabase::demoDir()).filePath(QStringLiteral("LINCOL.TXT")),
+                            QDir(Paths::dataDir()).filePath(QStringLiteral("LINCOL.TXT"))));
+        IniFile ini(Paths::settingsFile(QStringLiteral("Config.ini")));
+        ini.writeString(ConfiguracaoImpressaoNota::secao(), QStringLiteral("Destino"), QStringLiteral("Arquivo"));
+        ini.writeString(ConfiguracaoImpressaoNota::secao(), QStringLiteral("Arquivo"),
+                        QDir(Paths::settingsDir()).filePath(QStringLiteral("romaneio.prn")));
+        QPointer<TfmManRom> romaneios = rmaEnvio::abreRomaneios();
+        Romaneio::Chave k;
+        rmaEnvio::digitaRomaneio(*romaneios, QStringLiteral("1"), QStringLiteral("5.949"),
+                                 {{"7", "010", "0001", "00001", "2"}, {"7", "010", "0001", "00003", "2"}}, k);
+        delete romaneios.data();
+        if (QTest::currentTestFailed())
+            return;
+        QString emitida;
+        rmaEnvio::emiteNota(k, rmaEnvio::PassoCabecalho{QStringLiteral("TRANSPORTES RAPIDOS")}, emitida, true);
+        numero = emitida.toInt();
+        return;
+    }
     }
 }
 
@@ -756,6 +789,11 @@ void TestNotasEmitidasGlobal::notesMadeByTheirForms_data()
     QTest::newRow("devolucao com nota propria em papel")
         << NgFamilia::DevolucaoPropria << 1 << hoje.addDays(-2) << "CLIENTE PAULISTA LTDA" << "Devolucoes" << "25.00"
         << "25.00" << "Entrada" << "SP" << "Devolucoes" << "101" << "";
+    // A paper company's RMA note keeps no NF-e mark (null): printed, it is listed all the same
+    // (it never was). Its total: the items and their IPI at the profile's 5% (1,55).
+    QTest::newRow("nota de romaneio em papel") << NgFamilia::RomaneioPapel << 2 << hoje << "PAULISTA PECAS LTDA"
+                                               << "Devolucao" << "31.00" << "32.55" << "Saida" << "SP" << "" << ""
+                                               << "1";
     QTest::newRow("nota de romaneio NF-e") << NgFamilia::Romaneio << 2 << hoje << "PAULISTA PECAS LTDA" << "Devolucao"
                                            << "31.00" << "" << "Saida" << "SP" << "" << "" << "1";
 }
@@ -786,9 +824,12 @@ void TestNotasEmitidasGlobal::notesMadeByTheirForms()
         m_db = std::make_unique<TestDatabase>(false, EntradaFixture::sql());
         break;
     case NgFamilia::Romaneio:
+    case NgFamilia::RomaneioPapel:
         m_db = std::make_unique<TestDatabase>(false, QString::fromUtf8(kRomaneioFixture)
                                                          + QString::fromUtf8(rmaEnvio::kEnvio)
                                                          + QString::fromUtf8(rmaEnvio::kEstoqueEnvio));
+        if (familia == NgFamilia::RomaneioPapel)
+            TestDatabase::run(QStringLiteral("UPDATE GerEmp SET FLGNFE = 'Nao' WHERE CODEMP = 2;"));
         break;
     }
     m_pastas = std::make_unique<envio::PastasNFe>(QStringLiteral(QUARVEL_NFE_PROGRAMA));

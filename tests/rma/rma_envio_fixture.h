@@ -200,8 +200,9 @@ inline void digitaRomaneio(TfmManRom &lista, const QString &fornecedor, const QS
 
 /// "RMA" > "Emissão de nota fiscal" as the clerk does it: the waiting list, F4 on packing list
 /// `k` runs the note's steps: step 2 as `c` says, the remark lines as offered, the issue with
-/// its postings. `numero` gets the note number the issue step shows.
-inline void emiteNota(const Romaneio::Chave &k, const PassoCabecalho &c, QString &numero)
+/// its postings (`impressa`: a paper note, printed and its print confirmed). `numero` gets the
+/// note number the issue step shows.
+inline void emiteNota(const Romaneio::Chave &k, const PassoCabecalho &c, QString &numero, bool impressa = false)
 {
     QPointer<TfmManLro> lista = new TfmManLro;
     lista->show();
@@ -230,6 +231,10 @@ inline void emiteNota(const Romaneio::Chave &k, const PassoCabecalho &c, QString
                 QVERIFY(p4);
                 numero = p4->EdNroNfs->text();
                 Respostas::sim(); // the postings
+                if (impressa) {
+                    Respostas::ok();  // "Posicione Nota Fiscal e Pressione ENTER"
+                    Respostas::sim(); // "Nota Impressa Corretamente"
+                }
                 tecla(p4, Qt::Key_F12);
             });
             tecla(p3, Qt::Key_F12);
