@@ -731,30 +731,7 @@ void TestNotasEmitidasGlobal::fazNota(NgFamilia familia, const QDate &dia, int &
         // The same packing list of company 2 issuing paper notes: issued today by the note
         // wizard, printed to a file and its print confirmed.
         QVERIFY(dia == QDate::currentDate());
-        ContextoAtual().codEmp = 2;
-        ContextoAtual().codUsu = 7;
-        ContextoAtual().logUsu = QStringLiteral("ROMANA");
-        ContextoAtual().flgDel = QStringLiteral("Nao");
-        gDireitos = QStringLiteral("SSSSS");
-        QDir().mkpath(Paths::dataDir());
-        QDir().mkpath(Paths::settingsDir());
-        QFile::remove(QDir(Paths::dataDir()).filePath(QStringLiteral("LINCOL.TXT")));
-        QVERIFY(QFile::copy(QDir(TestDatabase::demoDir()).filePath(QStringLiteral("LINCOL.TXT")),
-                            QDir(Paths::dataDir()).filePath(QStringLiteral("LINCOL.TXT"))));
-        IniFile ini(Paths::settingsFile(QStringLiteral("Config.ini")));
-        ini.writeString(ConfiguracaoImpressaoNota::secao(), QStringLiteral("Destino"), QStringLiteral("Arquivo"));
-        ini.writeString(ConfiguracaoImpressaoNota::secao(), QStringLiteral("Arquivo"),
-                        QDir(Paths::settingsDir()).filePath(QStringLiteral("romaneio.prn")));
-        QPointer<TfmManRom> romaneios = rmaEnvio::abreRomaneios();
-        Romaneio::Chave k;
-        rmaEnvio::digitaRomaneio(*romaneios, QStringLiteral("1"), QStringLiteral("5.949"),
-                                 {{"7", "010", "0001", "00001", "2"}, {"7", "010", "0001", "00003", "2"}}, k);
-        delete romaneios.data();
-        if (QTest::currentTestFailed())
-            return;
-        QString emitida;
-        rmaEnvio::emiteNota(k, rmaEnvio::PassoCabecalho{QStringLiteral("TRANSPORTES RAPIDOS")}, emitida, true);
-        numero = emitida.toInt();
+        rmaEnvio::emiteEmPapel({{"7", "010", "0001", "00001", "2"}, {"7", "010", "0001", "00003", "2"}}, numero);
         return;
     }
     }
@@ -829,7 +806,7 @@ void TestNotasEmitidasGlobal::notesMadeByTheirForms()
                                                          + QString::fromUtf8(rmaEnvio::kEnvio)
                                                          + QString::fromUtf8(rmaEnvio::kEstoqueEnvio));
         if (familia == NgFamilia::RomaneioPapel)
-            TestDatabase::run(QStringLiteral("UPDATE GerEmp SET FLGNFE = 'Nao' WHERE CODEMP = 2;"));
+            TestDatabase::run(QString::fromUtf8(rmaEnvio::kPapel));
         break;
     }
     m_pastas = std::make_unique<envio::PastasNFe>(QStringLiteral(QUARVEL_NFE_PROGRAMA));
