@@ -266,11 +266,13 @@ void TestAnaliticoIpi::rmaPaperNote_data()
     QTest::addColumn<QString>("operacao");
     QTest::addColumn<QString>("fornecedor");
     QTest::addColumn<QString>("totalItens");
+    QTest::addColumn<QString>("totalNota");
     QTest::addColumn<QString>("totalIpi");
     // A paper company's RMA note keeps no NF-e mark (null): printed, it is listed all the same
-    // (it never was), with its "9" items only: 2 x 40.00 and their IPI at the profile's 5%.
-    QTest::newRow("nota de romaneio em papel, saida") << "Saida" << "" << "80.00" << "4.00";
-    QTest::newRow("nota de romaneio em papel, fornecedor") << "" << "1" << "80.00" << "4.00";
+    // (it never was), with its "9" items only: 2 x 40.00, "Total da Nota" the same quantity
+    // times price as typed, and their IPI at the profile's 5%.
+    QTest::newRow("nota de romaneio em papel, saida") << "Saida" << "" << "80.00" << "80.00" << "4.00";
+    QTest::newRow("nota de romaneio em papel, fornecedor") << "" << "1" << "80.00" << "80.00" << "4.00";
 }
 
 void TestAnaliticoIpi::rmaPaperNote()
@@ -278,6 +280,7 @@ void TestAnaliticoIpi::rmaPaperNote()
     QFETCH(QString, operacao);
     QFETCH(QString, fornecedor);
     QFETCH(QString, totalItens);
+    QFETCH(QString, totalNota);
     QFETCH(QString, totalIpi);
     m_db = std::make_unique<TestDatabase>(
         false, QString::fromUtf8(kRomaneioFixture) + QString::fromUtf8(rmaEnvio::kEnvio) +
@@ -304,14 +307,7 @@ void TestAnaliticoIpi::rmaPaperNote()
     QCOMPARE(lidas.keys(), QList<int>{numero});
     const QVector<Decimal> v = lidas.value(numero);
     QCOMPARE(v.value(0).rounded(2).toString(), totalItens);
-    // "Total da Nota": the second item total the editor kept on its "9" items.
-    const Decimal segundo = Decimal::fromVariant(Database::cleaned(Database::scalar(
-                                                     "Select Sum(TotNf2) From CmpNf2 Join CmpNfs On CmpNfs.CodEmp = CmpNf2.CodEmp"
-                                                     " and CmpNfs.DteNfs = CmpNf2.DteNfs and CmpNfs.SeqNfs = CmpNf2.SeqNfs"
-                                                     " Where CmpNfs.CodEmp = 2 and CmpNfs.NroNfs = :N and CmpNf2.CodPro = '90001'",
-                                                     {{"N", numero}})))
-                                .value_or(Decimal());
-    QCOMPARE(v.value(1).rounded(2).toString(), segundo.rounded(2).toString());
+    QCOMPARE(v.value(1).rounded(2).toString(), totalNota);
     QCOMPARE(v.value(2).rounded(2).toString(), totalIpi);
     QCOMPARE(Database::scalar("Select count(*) From FatR16").toInt(), 0);
 }

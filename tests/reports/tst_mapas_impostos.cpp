@@ -435,9 +435,9 @@ void TestMapasImpostos::rmaPaperNote_data()
     // A paper company's RMA note keeps no NF-e mark (null): printed, it counts all the same (it
     // never did). Its items: 2 x 40.00 of a "9" product and 2 x 12.50 of another, IPI at the
     // profile's 5%, ICMS at its rule's 18%. The ICMS map sums the note, the IPI map its "9" items
-    // (their total the second item total the editor kept: left empty here).
+    // at the quantity times the price the clerk typed.
     QTest::newRow("mapa de ICMS") << "FAT02030801" << "110.25" << "18.90";
-    QTest::newRow("mapa de IPI") << "FAT02030803" << "" << "4.00";
+    QTest::newRow("mapa de IPI") << "FAT02030803" << "80.00" << "4.00";
 }
 
 void TestMapasImpostos::rmaPaperNote()
@@ -465,13 +465,6 @@ void TestMapasImpostos::rmaPaperNote()
     seleciona();
     // Company 2's only note, on the day it was issued.
     QCOMPARE(dias(), QStringList{QDate::currentDate().toString("dd/MM/yyyy")});
-    if (saidas.isEmpty())
-        saidas = miDec(Database::scalar("Select Sum(TotNf2) From CmpNf2 Join CmpNfs On CmpNfs.CodEmp = CmpNf2.CodEmp"
-                                        " and CmpNfs.DteNfs = CmpNf2.DteNfs and CmpNfs.SeqNfs = CmpNf2.SeqNfs"
-                                        " Where CmpNfs.CodEmp = 2 and CmpNfs.NroNfs = :N and CmpNf2.CodPro = '90001'",
-                                        {{"N", numero}}))
-                     .rounded(2)
-                     .toString();
     QCOMPARE(m_fm->somas().value("TOTVEN").rounded(2).toString(), saidas);
     QCOMPARE(m_fm->somas().value("TOTDIC").rounded(2).toString(), debito);
     QCOMPARE(m_fm->somas().value("TOTCMP").rounded(2).toString(), QString("0.00"));
