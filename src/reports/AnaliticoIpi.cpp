@@ -1,18 +1,11 @@
 #include "reports/AnaliticoIpi.h"
 
 #include "platform/db/FiltroLista.h"
+#include "reports/NotaEmitida.h"
 
 namespace {
 
 const QString kAiFormato = QStringLiteral("###,###,##0.00");
-
-/// Sent as NF-e, or printed as a paper note (a null flag is no flag).
-QString aiEmitida(const QString &t)
-{
-    return QStringLiteral("(Coalesce(%1.EnvNfe, '') = 'Sim' or (Coalesce(%1.FlgNfe, '') = 'Nao' and "
-                          "Coalesce(%1.FlgImp, '') = 'Sim'))")
-        .arg(t);
-}
 
 QString aiOperacao(const char *tipo) { return QStringLiteral("Cast('%1' as VarChar(10))").arg(QLatin1String(tipo)); }
 
@@ -87,7 +80,7 @@ const RelatorioDeclarado &declaracao()
                            " and FatPed.NumRes = FatPe2.NumRes and FatPed.SeqLib = FatPe2.SeqLib and FatPed.SeqFat = FatPe2.SeqFat"
                            " Left Join FinCli On FinCli.CodCli = FatPed.CodCli"
                            " Where FatPed.SitFat in ('Faturado', 'Devolvido') and ") +
-                aiEmitida("FatPed"),
+                condicaoNotaEmitida("FatPed"),
             "FatPe2", colunas("FatPed.CodEmp", "FatPed.UfeFat", "FatPed.ModPfa", aiOperacao("Saida"), "FatPed.CodCli", kAiNenhum,
                               "FatPed.DteFat"));
         // Store-front notes, with their order's kind and client.
@@ -107,7 +100,7 @@ const RelatorioDeclarado &declaracao()
                            " and FatGer.NumGer = FatGe2.NumGer Left Join FinCli On FinCli.CodCli = FatGer.CodCli"
                            " Left Join EstPfa On EstPfa.CodPfa = FatGer.CodPfa and EstPfa.TipPfa = FatGer.TipPfa"
                            " Where FatGer.SitGer = 'Faturado' and ") +
-                aiEmitida("FatGer"),
+                condicaoNotaEmitida("FatGer"),
             "FatGe2", colunas("FatGer.CodEmp", "FatGer.UfeGer", "EstPfa.ModPfa", "FatGer.TipPfa", "FatGer.CodCli", kAiNenhum,
                               "FatGer.DteFat"));
         // Notes the customer issued for its returns.
@@ -134,7 +127,7 @@ const RelatorioDeclarado &declaracao()
         t.fontes << aiFonte(QStringLiteral("FatDev.NroNfs, FinCli.NomCli, %1, FatDev.DteDev").arg(QLatin1String(devTipo)),
                             aiSomas("FatDv2", "TotDv2", "TotGe2"),
                             devolucao + QStringLiteral("FatDev.NroNfs > 0 and Coalesce(FatDev.FlgFsc, 'Nao') = 'Nao' and ") +
-                                aiEmitida("FatDev"),
+                                condicaoNotaEmitida("FatDev"),
                             "FatDv2", colunasDev);
         t.fontes << aiFonte(QStringLiteral("FatDev.NfsCli, FinCli.NomCli, %1, FatDev.DteDev").arg(QLatin1String(devTipo)),
                             aiSomas("FatDv2", "TotDv2", "TotGe2"), devolucao + QStringLiteral("FatDev.FlgFsc = 'Sim'"),
@@ -154,7 +147,7 @@ const RelatorioDeclarado &declaracao()
                            " and CmpNfs.SeqNfs = CmpNf2.SeqNfs Left Join FinFor On FinFor.CodFor = CmpNfs.CodFor"
                            " Where CmpNfs.SitNfs in ('Concluido', 'Recebido', 'Recebido Parcialmente', 'Saldo Nao Atendido')"
                            " and CmpNfs.NroNfs > 0 and ") +
-                aiEmitida("CmpNfs"),
+                condicaoNotaEmitida("CmpNfs"),
             "CmpNf2", colunas("CmpNfs.CodEmp", "CmpNfs.UfeNfs", "CmpNfs.ModPfa", aiOperacao("Saida"), kAiNenhum, "CmpNfs.CodFor",
                               "CmpNfs.DteFat"));
 

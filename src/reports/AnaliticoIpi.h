@@ -9,7 +9,7 @@
 /// is listed when its IPI sum is above zero.
 ///
 /// A note counts as issued as the global report has it (an NF-e once sent, a paper note once
-/// printed; a null mark is no mark). A client chosen reads no supplier's notes (purchase entries,
+/// printed; a null NF-e mark is paper). A client chosen reads no supplier's notes (purchase entries,
 /// RMA notes), a supplier chosen only those. "Tipo de Operação" keeps the outgoing kinds
 /// ("Saida": invoices, store-front, RMA) or the incoming ones ("Entrada": returns, entries);
 /// other-type and customer-issued notes are narrowed by their own operation.

@@ -1,6 +1,7 @@
 #include "reports/MapasImpostos.h"
 
 #include "platform/db/FiltroLista.h"
+#include "reports/NotaEmitida.h"
 
 namespace {
 
@@ -14,14 +15,6 @@ const QString kMapInsercao =
 /// "Descontar Substituição Tributária" as one row the sources join (its value bound once).
 const QString kMapDesconto =
     QStringLiteral(" Cross Join (Select Cast(:R_DESCST as Integer) as Desconta From RDB$DATABASE) Dsc");
-
-/// Sent as NF-e, or printed as a paper note (a null flag is no flag).
-QString mapEmitida(const QString &t)
-{
-    return QStringLiteral("(Coalesce(%1.EnvNfe, '') = 'Sim' or (Coalesce(%1.FlgNfe, '') = 'Nao' and "
-                          "Coalesce(%1.FlgImp, '') = 'Sim'))")
-        .arg(t);
-}
 
 /// An amount that adds nothing, with the box ticked, where `substituicao` holds.
 QString mapDescontado(const QString &substituicao, const QString &valor)
@@ -90,7 +83,7 @@ QVector<FonteTrabalho> mapFontesIcms()
     };
     fs << mapFonte(mapSaida("FatPed.DteFat", nota("TotGer", "TotGe2"), nota("TotIcm", "TotIcm"),
                             QStringLiteral(" From FatPed") + kMapDesconto + QStringLiteral(" Where ") + kMapFatPed +
-                                mapEmitida("FatPed")),
+                                condicaoNotaEmitida("FatPed")),
                    "FatPed.CodEmp", "FatPed.DteFat", "FatPed.ModPfa");
     // Store-front notes, with their order's kind.
     const QString lojSub = mapTemSubstituicao(QStringLiteral("LojFat.TotSub"));
@@ -103,7 +96,7 @@ QVector<FonteTrabalho> mapFontesIcms()
     fs << mapFonte(mapSaida("FatGer.DteFat", mapDescontado(gerSub, "FatGer.TotGe1"), mapDescontado(gerSub, "FatGer.TotIc1"),
                             QStringLiteral(" From FatGer") + kMapJoinPfaGer + kMapDesconto +
                                 QStringLiteral(" Where FatGer.SitGer = 'Faturado' and FatGer.TipPfa = 'Saida' and ") +
-                                mapEmitida("FatGer")),
+                                condicaoNotaEmitida("FatGer")),
                    "FatGer.CodEmp", "FatGer.DteFat", "EstPfa.ModPfa");
     const QString dclSub = mapTemSubstituicao(QStringLiteral("FatDCl.TotSu1"));
     fs << mapFonte(mapSaida("FatDCl.DteFat", mapDescontado(dclSub, "FatDCl.TotGe1"), mapDescontado(dclSub, "FatDCl.TotIc1"),
@@ -114,11 +107,11 @@ QVector<FonteTrabalho> mapFontesIcms()
     const QString rmaSub = mapTemSubstituicao(QStringLiteral("CmpNfs.TotSu1"));
     fs << mapFonte(mapSaida("CmpNfs.DteFat", mapDescontado(rmaSub, "CmpNfs.TotGer"), mapDescontado(rmaSub, "CmpNfs.TotIcm"),
                             QStringLiteral(" From CmpNfs") + kMapDesconto + QStringLiteral(" Where ") + kMapRma +
-                                mapEmitida("CmpNfs")),
+                                condicaoNotaEmitida("CmpNfs")),
                    "CmpNfs.CodEmp", "CmpNfs.DteFat", "CmpNfs.ModPfa");
     // Returns with their own note, and on the customer's note.
     const QString devSub = mapTemSubstituicao(QStringLiteral("FatDev.TotSub"));
-    for (const QString &condicao : {kMapDevolucaoPropria + mapEmitida("FatDev"), kMapDevolucaoCliente})
+    for (const QString &condicao : {kMapDevolucaoPropria + condicaoNotaEmitida("FatDev"), kMapDevolucaoCliente})
         fs << mapFonte(mapEntrada("FatDev.DteDev", mapDescontado(devSub, "FatDev.TotGer"),
                                   mapDescontado(devSub, "FatDev.TotIcm"), mapDescontado(devSub, "FatDev.TotIpi"),
                                   QStringLiteral(" From FatDev") + kMapDesconto + QStringLiteral(" Where ") + condicao),
@@ -128,7 +121,7 @@ QVector<FonteTrabalho> mapFontesIcms()
                               mapDescontado(gerSub, "FatGer.TotIp1"),
                               QStringLiteral(" From FatGer") + kMapJoinPfaGer + kMapDesconto +
                                   QStringLiteral(" Where FatGer.SitGer = 'Faturado' and FatGer.TipPfa = 'Entrada' and ") +
-                                  mapEmitida("FatGer")),
+                                  condicaoNotaEmitida("FatGer")),
                    "FatGer.CodEmp", "FatGer.DteFat", "EstPfa.ModPfa");
     fs << mapFonte(mapEntrada("FatDCl.DteFat", mapDescontado(dclSub, "FatDCl.TotGe1"), mapDescontado(dclSub, "FatDCl.TotIc1"),
                               mapDescontado(dclSub, "FatDCl.TotIp1"),
@@ -156,7 +149,7 @@ QVector<FonteTrabalho> mapFontesIpi()
                             QStringLiteral(" From FatPe2 i Join FatPed On FatPed.CodEmp = i.CodEmp and FatPed.DteRes = i.DteRes"
                                            " and FatPed.NumRes = i.NumRes and FatPed.SeqLib = i.SeqLib"
                                            " and FatPed.SeqFat = i.SeqFat Where ") +
-                                kMapFatPed + mapEmitida("FatPed") + item),
+                                kMapFatPed + condicaoNotaEmitida("FatPed") + item),
                    "FatPed.CodEmp", "FatPed.DteFat", "FatPed.ModPfa");
     fs << mapFonte(mapSaida("LojFat.DteFat", "i.TotGe2", "i.TotIpi",
                             QStringLiteral(" From LojFa2 i Join LojFat On LojFat.ID_LojFat = i.ID_LojFat") + kMapJoinLojPed +
@@ -170,7 +163,7 @@ QVector<FonteTrabalho> mapFontesIpi()
                         kMapJoinPfaDCl;
     fs << mapFonte(mapSaida("FatGer.DteFat", "i.TotGe2", "i.TotIpi",
                             ger + QStringLiteral(" Where FatGer.SitGer = 'Faturado' and FatGer.TipPfa = 'Saida' and ") +
-                                mapEmitida("FatGer") + item),
+                                condicaoNotaEmitida("FatGer") + item),
                    "FatGer.CodEmp", "FatGer.DteFat", "EstPfa.ModPfa");
     fs << mapFonte(mapSaida("FatDCl.DteFat", "i.TotGe2", "i.TotIpi",
                             dcl + QStringLiteral(" Where FatDCl.SitGer = 'Faturado' and FatDCl.TipPfa = 'Saida'") + item),
@@ -178,17 +171,17 @@ QVector<FonteTrabalho> mapFontesIpi()
     fs << mapFonte(mapSaida("CmpNfs.DteFat", "i.TotNf2", "i.TotIpi",
                             QStringLiteral(" From CmpNf2 i Join CmpNfs On CmpNfs.CodEmp = i.CodEmp and CmpNfs.DteNfs = i.DteNfs"
                                            " and CmpNfs.SeqNfs = i.SeqNfs Where ") +
-                                kMapRma + mapEmitida("CmpNfs") + item),
+                                kMapRma + condicaoNotaEmitida("CmpNfs") + item),
                    "CmpNfs.CodEmp", "CmpNfs.DteFat", "CmpNfs.ModPfa");
     const QString dev = QStringLiteral(" From FatDv2 i Join FatDev On FatDev.CodEmp = i.CodEmp and FatDev.DteRes = i.DteRes"
                                        " and FatDev.NumRes = i.NumRes and FatDev.SeqLib = i.SeqLib"
                                        " and FatDev.SeqFat = i.SeqFat and FatDev.SeqDev = i.SeqDev Where ");
-    for (const QString &condicao : {kMapDevolucaoPropria + mapEmitida("FatDev"), kMapDevolucaoCliente})
+    for (const QString &condicao : {kMapDevolucaoPropria + condicaoNotaEmitida("FatDev"), kMapDevolucaoCliente})
         fs << mapFonte(mapEntrada("FatDev.DteDev", "i.TotGe2", "i.TotIpi", "0", dev + condicao + item), "FatDev.CodEmp",
                        "FatDev.DteDev", kMapTipoDevolucao);
     fs << mapFonte(mapEntrada("FatGer.DteFat", "i.TotGe2", "i.TotIpi", "0",
                               ger + QStringLiteral(" Where FatGer.SitGer = 'Faturado' and FatGer.TipPfa = 'Entrada' and ") +
-                                  mapEmitida("FatGer") + item),
+                                  condicaoNotaEmitida("FatGer") + item),
                    "FatGer.CodEmp", "FatGer.DteFat", "EstPfa.ModPfa");
     fs << mapFonte(mapEntrada("FatDCl.DteFat", "i.TotGe2", "i.TotIpi", "0",
                               dcl + QStringLiteral(" Where FatDCl.SitGer = 'Faturado' and FatDCl.TipPfa = 'Entrada'") + item),

@@ -12,7 +12,7 @@
 /// Outgoing: commercial invoices, store-front notes, other-type and customer-issued notes of
 /// kind "Saida", RMA notes. Incoming: returns with their own note and on the customer's note,
 /// other-type and customer-issued notes of kind "Entrada", purchase entries. A note of the
-/// company's own counts once sent as NF-e or printed on paper (a null flag is no flag).
+/// company's own counts once sent as NF-e or printed on paper (condicaoNotaEmitida).
 ///
 /// The IPI map counts only the items whose product code begins with "9" and that are taxed by
 /// IPI. The ICMS map's "Descontar Substituição Tributária" makes a note (an invoice: each of its

@@ -1,18 +1,11 @@
 #include "reports/NotasEmitidasGlobal.h"
 
 #include "platform/db/FiltroLista.h"
+#include "reports/NotaEmitida.h"
 
 namespace {
 
 const QString kNegFormato = QStringLiteral("###,###,##0.00");
-
-/// Sent as NF-e, or printed as a paper note (a null flag is no flag).
-QString negEmitida(const QString &t)
-{
-    return QStringLiteral("(Coalesce(%1.EnvNfe, '') = 'Sim' or (Coalesce(%1.FlgNfe, '') = 'Nao' and "
-                          "Coalesce(%1.FlgImp, '') = 'Sim'))")
-        .arg(t);
-}
 
 /// A note's state as the "Canceladas" box picks it: 'Emitida', 'Cancelada' or null (neither).
 QString negSituacao(const QString &emitida, const QString &cancelada)
@@ -96,7 +89,7 @@ const RelatorioDeclarado &declaracao()
                                       " Where 1 = 1"),
             "FatPed.CodEmp", "FatPed.UfeFat", "FatPed.ModPfa", cliMarca, negOperacao("Saida"), "FatPed.CodCli", {},
             "FatPed.DteFat", "FatPed.DteCan", "FatPed.DteNfe",
-            negSituacao(QStringLiteral("FatPed.SitFat in ('Faturado', 'Devolvido') and ") + negEmitida("FatPed"),
+            negSituacao(QStringLiteral("FatPed.SitFat in ('Faturado', 'Devolvido') and ") + condicaoNotaEmitida("FatPed"),
                         QStringLiteral("FatPed.SitFat = 'Cancelado'")));
         // Store-front notes, with their order's kind and client.
         t.fontes << negFonte(
@@ -118,7 +111,7 @@ const RelatorioDeclarado &declaracao()
                                       " Where 1 = 1"),
             "FatGer.CodEmp", "FatGer.UfeGer", "EstPfa.ModPfa", cliMarca, "FatGer.TipPfa", "FatGer.CodCli", {},
             "FatGer.DteFat", "FatGer.DteCan", "FatGer.DteNfe",
-            negSituacao(QStringLiteral("FatGer.SitGer = 'Faturado' and ") + negEmitida("FatGer"),
+            negSituacao(QStringLiteral("FatGer.SitGer = 'Faturado' and ") + condicaoNotaEmitida("FatGer"),
                         QStringLiteral("FatGer.SitGer = 'Cancelado'")));
         // Notes the customer issued for its returns: no transmission day (a transmission period
         // leaves them out); cancelled ones by their issue day.
@@ -152,7 +145,7 @@ const RelatorioDeclarado &declaracao()
                              "FatDev.CodCli", {}, "FatDev.DteDev", devCancelamento, "FatDev.DteNfe",
                              negSituacao(QStringLiteral("FatDev.SitDev = 'Devolvido' and FatDev.NroNfs > 0 and "
                                                         "Coalesce(FatDev.FlgFsc, 'Nao') = 'Nao' and ") +
-                                             negEmitida("FatDev"),
+                                             condicaoNotaEmitida("FatDev"),
                                          QStringLiteral("FatDev.SitDev = 'Cancelado'")));
         t.fontes << negFonte(devolucao, "FatDev.CodEmp", devEstado, devTipo, cliMarca, negOperacao("Entrada"),
                              "FatDev.CodCli", {}, "FatDev.DteDev", devCancelamento, "FatDev.DteNfe",
@@ -177,7 +170,7 @@ const RelatorioDeclarado &declaracao()
             "CmpNfs.DteFat", "CmpNfs.DteCan", "CmpNfs.DteNfe",
             negSituacao(QStringLiteral("CmpNfs.SitNfs in ('Concluido', 'Recebido', 'Faturado', 'Recebido Parcialmente',"
                                        " 'Saldo Nao Atendido') and CmpNfs.NroNfs > 0 and ") +
-                            negEmitida("CmpNfs"),
+                            condicaoNotaEmitida("CmpNfs"),
                         QStringLiteral("CmpNfs.SitNfs = 'Cancelado'")));
 
         rel.lista.colunas = {

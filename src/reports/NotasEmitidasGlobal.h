@@ -8,7 +8,7 @@
 /// note and on the customer's note, purchase entries, RMA notes), each with its totals of items,
 /// note, ICMS, IPI, PIS and COFINS, copied per search into the work table FatR16.
 ///
-/// An NF-e counts once sent, a paper note once printed (a null flag is no flag). "Canceladas"
+/// An NF-e counts once sent, a paper note once printed (condicaoNotaEmitida). "Canceladas"
 /// lists the cancelled notes instead; "Filtrar por data de Cancelamento" narrows the period by
 /// the cancellation day. "Tipo de Operação" keeps the outgoing kinds ("Saida": invoices,
 /// store-front, RMA) or the incoming ones ("Entrada": returns, entries); other-type and

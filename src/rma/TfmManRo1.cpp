@@ -881,11 +881,17 @@ void TfmManRo1::EdCodProExit(QWidget *destino)
         ErroNoCampo(QStringLiteral("Item Informado não Encontrado na Empresa."), EdCodPro);
     CmpNf2->setValue(QStringLiteral("VLUNF2"), QVariant::fromValue(*preco));
     PrecoAnterior = *preco;
-    const Decimal total = ItemRomaneio::Total(decimalNf2("QTPNF2"), *preco);
-    CmpNf2->setValue(QStringLiteral("TOTNF2"), QVariant::fromValue(total));
-    CmpNf2->setValue(QStringLiteral("TOTITE"), QVariant::fromValue(total));
+    gravaTotalItem(ItemRomaneio::Total(decimalNf2("QTPNF2"), *preco));
     if (!ItemRomaneio::TemGradeEstoque(codEit, clp, gru, sub, pro, textoNf2("CODTAM"), textoNf2("CODCOR")))
         ErroNoCampo(QStringLiteral("Item Informado não Encontrado no Estoque da Empresa."), EdCodPro);
+}
+
+// Both item totals follow the quantity and the price: TOTITE feeds the taxes and the header,
+// TOTNF2 the fiscal files, the IPI reports and the item grid of the send list.
+void TfmManRo1::gravaTotalItem(const Decimal &total)
+{
+    CmpNf2->setValue(QStringLiteral("TOTITE"), QVariant::fromValue(total));
+    CmpNf2->setValue(QStringLiteral("TOTNF2"), QVariant::fromValue(total));
 }
 
 Decimal TfmManRo1::totalNaCaixa(const Decimal &quantidade, const Decimal &preco, QWidget *caixa)
@@ -906,7 +912,7 @@ void TfmManRo1::EdQtpNf2Exit(QWidget *destino)
         return;
     const Decimal qtd = decimalNf2("QTPNF2");
     if (qtd.sign() > 0)
-        CmpNf2->setValue(QStringLiteral("TOTITE"), QVariant::fromValue(totalNaCaixa(qtd, decimalNf2("VLUNF2"), EdQtpNf2)));
+        gravaTotalItem(totalNaCaixa(qtd, decimalNf2("VLUNF2"), EdQtpNf2));
     else if (!ItemRomaneio::ClasseLivre(textoNf2("CODCLP")))
         ErroNoCampo(kObrigatorioItem, EdQtpNf2);
 }
@@ -921,7 +927,7 @@ void TfmManRo1::EdVluNf2Exit(QWidget *destino)
     if (preco.sign() > 0) {
         if (preco != PrecoAnterior) {
             PrecoAnterior = preco;
-            CmpNf2->setValue(QStringLiteral("TOTITE"), QVariant::fromValue(totalNaCaixa(decimalNf2("QTPNF2"), preco, EdVluNf2)));
+            gravaTotalItem(totalNaCaixa(decimalNf2("QTPNF2"), preco, EdVluNf2));
         }
     } else if (!ItemRomaneio::ClasseLivre(textoNf2("CODCLP"))) {
         ErroNoCampo(kObrigatorioItem, EdVluNf2);

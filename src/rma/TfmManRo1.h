@@ -93,6 +93,7 @@ public:
     void EdCodProExit(QWidget *destino);
     /// Quantity times price; beyond the item total's limit the box is refused (ErroNoCampo).
     Decimal totalNaCaixa(const Decimal &quantidade, const Decimal &preco, QWidget *caixa);
+    void gravaTotalItem(const Decimal &total);
     void EdQtpNf2Exit(QWidget *destino);
     void EdVluNf2Exit(QWidget *destino);
     void Panel3Exit();

@@ -1,9 +1,10 @@
 #pragma once
 
-// An other-type NF-e of the demo's NF-e company 40 as a clerk makes it by keys: "Outros Tipos de
-// Notas Fiscais" > "Emissão da NF-e", F4, the header (client, type, billing pattern, the
-// operation's indicators), the demo's product typed as an item, and F12 from the item boxes
-// through the steps to the issue at the number the company proposes. Nothing is written by SQL.
+// An other-type note of the demo as a clerk makes it by keys: "Outros Tipos de Notas Fiscais" >
+// "Emissão da NF-e" (company 40) or "Emissão" (company 1, paper), F4, the header (client, type,
+// billing pattern, an NF-e's operation indicators), a product typed as an item, and F12 from the
+// item boxes through the steps to the issue at the number the company proposes (a paper note
+// printed). Nothing is written by SQL.
 
 #include <utility>
 
@@ -51,10 +52,13 @@ inline QByteArray diz(QDialog *d)
     return t.join(QLatin1Char('|')).toUtf8();
 }
 
-/// The NF-e browser of other-type notes open and active (the caller owns it).
-inline TfmManGer *abreNavegador()
+/// The product the roads type by default: the demo's item 1/4/1/1.
+inline constexpr char kProduto[] = "DIPIRONA 500MG CX 10 COMP";
+
+/// The browser of other-type notes of the road open and active (the caller owns it).
+inline TfmManGer *abreNavegador(VarianteNota variante = VarianteNota::NFe)
 {
-    auto *lista = new TfmManGer(nullptr, VarianteNota::NFe);
+    auto *lista = new TfmManGer(nullptr, variante);
     lista->resize(1366, 700);
     lista->show();
     QApplication::setActiveWindow(lista);
@@ -76,9 +80,10 @@ inline TfmManNge *novaNota(TfmManGer &lista)
 }
 
 /// The header typed: the client by its code (its seller comes with it), "Entrada" by Down in
-/// the type box when asked, the billing pattern; Enter past the pattern asks the operation's
+/// the type box when asked, the billing pattern; Enter past the pattern asks an NF-e's operation
 /// indicators (final consumer 0, presence 9) and stores the header for the items.
-inline void digitaCabecalho(TfmManNge &e, const QString &cliente, const QString &padrao, bool entrada = false)
+inline void digitaCabecalho(TfmManNge &e, const QString &cliente, const QString &padrao, bool entrada = false,
+                            bool nfe = true)
 {
     digita(e.EdCodCli, cliente);
     QTest::keyClick(e.EdCodCli, Qt::Key_Tab);
@@ -88,45 +93,56 @@ inline void digitaCabecalho(TfmManNge &e, const QString &cliente, const QString 
         QCOMPARE(e.EdTipPfa->text(), QStringLiteral("Entrada"));
     }
     digita(e.EdCodPfa, padrao);
-    Respostas::responde([](QDialog *d) {
-        auto *ind = qobject_cast<TfrmIndicadores *>(d);
-        QVERIFY(ind);
-        ind->edIndicCF->setValue(0);
-        ind->edIndicPresenca->setValue(9);
-        QTest::keyClick(d, Qt::Key_F12);
-    });
+    if (nfe)
+        Respostas::responde([](QDialog *d) {
+            auto *ind = qobject_cast<TfrmIndicadores *>(d);
+            QVERIFY(ind);
+            ind->edIndicCF->setValue(0);
+            ind->edIndicPresenca->setValue(9);
+            QTest::keyClick(d, Qt::Key_F12);
+        });
     enter(e.EdCodPfa);
 }
 
-/// The demo's product 1.004.0001.00001 typed by its codes in the new item's boxes, with its
-/// quantity and price; the item is stored by Enter past its remark (EdObsGe2), which is left
-/// to the caller for what else the item takes.
+/// A product typed by its codes (class, group, subgroup, item; the demo's 1.004.0001.00001 by
+/// default, whose description `produto` is) in the new item's boxes, with its quantity and price;
+/// the item is stored by Enter past its remark (EdObsGe2), which is left to the caller for what
+/// else the item takes.
 inline void digitaProduto(PainelItensOutraNota &p, const QString &quantidade = QStringLiteral("10"),
-                          const QString &preco = QStringLiteral("5.52"))
+                          const QString &preco = QStringLiteral("5.52"),
+                          const QStringList &codigos = {QStringLiteral("1"), QStringLiteral("4"), QStringLiteral("1"),
+                                                        QStringLiteral("1")},
+                          const QString &produto = QString::fromLatin1(kProduto))
 {
     QVERIFY(p.editando());
-    for (auto [caixa, texto] : {std::pair{p.EdCodClp, "1"}, std::pair{p.EdCodGru, "4"}, std::pair{p.EdCodSub, "1"},
-                                std::pair{p.EdCodPro, "1"}}) {
-        digita(caixa, QString::fromLatin1(texto));
-        enter(caixa);
+    QCOMPARE(codigos.size(), 4);
+    QLineEdit *const caixas[] = {p.EdCodClp, p.EdCodGru, p.EdCodSub, p.EdCodPro};
+    for (int i = 0; i < 4; ++i) {
+        digita(caixas[i], codigos.at(i));
+        enter(caixas[i]);
     }
     QVERIFY(ModalRunner::pending() == 0);
-    QCOMPARE(p.EdDesGe2->text(), QStringLiteral("DIPIRONA 500MG CX 10 COMP"));
+    QCOMPARE(p.EdDesGe2->text(), produto);
     digita(p.EdQtpGe2, quantidade);
     digita(p.EdVluGe2, preco);
 }
 
-/// F12 from the new item's class box: the first step with the nature typed (and the billing and
-/// delivery states and cities the client lacks), the remarks as offered, the document confirmed
-/// and the issue at the number the company proposes, which `numero` gets.
-inline void emitePelosPassos(PainelItensOutraNota &p, const QString &natureza, int &numero)
+/// F12 from the new item's class box: the first step with the nature typed (and, for an NF-e, the
+/// billing and delivery states and cities the client lacks), the remarks as offered, the document
+/// confirmed and the issue at the number the company proposes, which `numero` gets (a paper note
+/// printed, its print confirmed).
+inline void emitePelosPassos(PainelItensOutraNota &p, const QString &natureza, int &numero, bool nfe = true)
 {
-    ModalRunner::enqueue([natureza](QDialog *d) {
+    ModalRunner::enqueue([natureza, nfe](QDialog *d) {
         auto *ng1 = qobject_cast<TfmManNg1 *>(d);
         QVERIFY2(ng1, diz(d).constData());
         auto *nat = qobject_cast<QLineEdit *>(ng1->campo(QStringLiteral("EdDesNat")));
         QVERIFY(nat && nat->isEnabled() && !nat->isReadOnly());
         digita(nat, natureza);
+        if (!nfe) {
+            QTest::keyClick(d, Qt::Key_F12);
+            return;
+        }
         const auto caixa = [ng1](const char *nome) { return qobject_cast<QLineEdit *>(ng1->campo(QLatin1String(nome))); };
         for (const char *uf : {"EdUffCli", "EdUfeCli"}) {
             QVERIFY2(caixa(uf), uf);
@@ -149,11 +165,15 @@ inline void emitePelosPassos(PainelItensOutraNota &p, const QString &natureza, i
         QTest::keyClick(d, Qt::Key_F12);
     });
     Respostas::ok(); // "Confirmar Documento Fiscal ?"
-    ModalRunner::enqueue([&numero](QDialog *d) {
+    ModalRunner::enqueue([&numero, nfe](QDialog *d) {
         auto *ing = qobject_cast<TfmManIng *>(d);
         QVERIFY2(ing, diz(d).constData());
         numero = ing->EdNroNfs->text().toInt();
         Respostas::sim(); // the postings
+        if (!nfe) {
+            Respostas::ok();  // "Posicione Nota Fiscal e Pressione ENTER"
+            Respostas::sim(); // "Nota Impressa Corretamente"
+        }
         QTest::keyClick(d, Qt::Key_F12);
     });
     QTest::keyClick(p.EdCodClp, Qt::Key_F12);

@@ -2,10 +2,13 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "../rma/rma_envio_fixture.h"
+#include "../rma/romaneio_fixture.h"
 #include "TestDatabase.h"
 #include "relatorios_fixture.h"
 #include "frame/FormsRegistro.h"
@@ -17,6 +20,7 @@
 #include "reports/RegistroRelatorios.h"
 #include "reports/TfmFatR17.h"
 #include "returns/RegistroDevolucoes.h"
+#include "rma/RegistroRma.h"
 #include "sending/EnviarNFeVenda.h"
 #include "services/ContextoLogin.h"
 #include "services/Globais.h"
@@ -26,8 +30,9 @@
 // not, both with IPI, issued by the issue step's own code (the NF-e one sent through the send
 // road's record of the authorisation); per note the sums of the "9" items only, a note without
 // them never listed, the operation, client and supplier gates, the work rows gone, a return on
-// the customer's note typed in the returns list found by its state and kind, and the demo of
-// both companies printed to PDF and checked against the notes' items.
+// the customer's note typed in the returns list found by its state and kind, an RMA paper note
+// made by its forms and printed, and the demo of both companies printed to PDF and checked
+// against the notes' items.
 
 namespace {
 
@@ -85,6 +90,7 @@ private slots:
     {
         registraRelatorios();
         registraDevolucoes();
+        registraRma();
     }
     void init();
     void cleanup();
@@ -92,6 +98,8 @@ private slots:
     void notes();
     void returnOnTheCustomersNote_data();
     void returnOnTheCustomersNote();
+    void rmaPaperNote_data();
+    void rmaPaperNote();
     void demoOfBothCompanies_data();
     void demoOfBothCompanies();
 
@@ -108,6 +116,9 @@ private:
 
 void TestAnaliticoIpi::init()
 {
+    // The RMA note makes its own world.
+    if (QByteArray(QTest::currentTestFunction()) == "rmaPaperNote")
+        return;
     m_db = std::make_unique<TestDatabase>(true);
     relatorios::contextoPadrao(QStringLiteral("DEMO"));
     // Company 1: 1001 without "9" products, 1002 with one; company 40: 2001 with one.
@@ -247,6 +258,57 @@ void TestAnaliticoIpi::returnOnTheCustomersNote()
     escolhe("EdPsqUfeRes", estado ? uf : QString());
     QTest::mouseClick(m_fm->bSelecionar, Qt::LeftButton);
     QCOMPARE(notas().contains(7701), listada);
+    QCOMPARE(Database::scalar("Select count(*) From FatR16").toInt(), 0);
+}
+
+void TestAnaliticoIpi::rmaPaperNote_data()
+{
+    QTest::addColumn<QString>("operacao");
+    QTest::addColumn<QString>("fornecedor");
+    QTest::addColumn<QString>("totalItens");
+    QTest::addColumn<QString>("totalNota");
+    QTest::addColumn<QString>("totalIpi");
+    // A paper company's RMA note keeps no NF-e mark (null): printed, it is listed all the same
+    // (it never was), with its "9" items only: 2 x 40.00, "Total da Nota" the same quantity
+    // times price as typed, and their IPI at the profile's 5%.
+    QTest::newRow("nota de romaneio em papel, saida") << "Saida" << "" << "80.00" << "80.00" << "4.00";
+    QTest::newRow("nota de romaneio em papel, fornecedor") << "" << "1" << "80.00" << "80.00" << "4.00";
+}
+
+void TestAnaliticoIpi::rmaPaperNote()
+{
+    QFETCH(QString, operacao);
+    QFETCH(QString, fornecedor);
+    QFETCH(QString, totalItens);
+    QFETCH(QString, totalNota);
+    QFETCH(QString, totalIpi);
+    m_db = std::make_unique<TestDatabase>(
+        false, QString::fromUtf8(kRomaneioFixture) + QString::fromUtf8(rmaEnvio::kEnvio) +
+                   QString::fromUtf8(rmaEnvio::kEstoqueEnvio) + QString::fromUtf8(rmaEnvio::kProdutoNove) +
+                   QString::fromUtf8(rmaEnvio::kPapel));
+    // A packing list of company 2 with an item "9" and one that is not, issued on paper and
+    // printed by the note wizard.
+    const ContextoLogin login = ContextoAtual();
+    const auto volta = qScopeGuard([login] { ContextoAtual() = login; });
+    int numero = 0;
+    rmaEnvio::emiteEmPapel({{"7", "010", "0001", "90001", "2"}, {"7", "010", "0001", "00001", "2"}}, numero);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(numero > 0);
+    QVERIFY(rmaEnvio::nota(numero, "FLGNFE").isNull());
+    QCOMPARE(rmaEnvio::nota(numero, "FLGIMP").toString(), QString("Sim"));
+    abre();
+    if (QTest::currentTestFailed())
+        return;
+    escolhe("EdPsqTipOpe", operacao);
+    digita("EdPsqCodFor", fornecedor);
+    QTest::mouseClick(m_fm->bSelecionar, Qt::LeftButton);
+    const QHash<int, QVector<Decimal>> lidas = notas();
+    QCOMPARE(lidas.keys(), QList<int>{numero});
+    const QVector<Decimal> v = lidas.value(numero);
+    QCOMPARE(v.value(0).rounded(2).toString(), totalItens);
+    QCOMPARE(v.value(1).rounded(2).toString(), totalNota);
+    QCOMPARE(v.value(2).rounded(2).toString(), totalIpi);
     QCOMPARE(Database::scalar("Select count(*) From FatR16").toInt(), 0);
 }
 

@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "../rma/rma_envio_fixture.h"
+#include "../rma/romaneio_fixture.h"
 #include "Respostas.h"
 #include "TestDatabase.h"
 #include "relatorios_fixture.h"
@@ -20,41 +22,43 @@
 #include "platform/widgets/ModalRunner.h"
 #include "reports/RegistroRelatorios.h"
 #include "returns/RegistroDevolucoes.h"
+#include "rma/RegistroRma.h"
 #include "reports/TfmFatR13.h"
 #include "services/ContextoLogin.h"
 #include "services/Globais.h"
 
 // The ICMS and IPI tax maps (FAT02030801, FAT02030803) on the demo data of both companies: the
 // day rows and their totals against the notes, the running balance, the work rows gone after
-// each search, the restricted company mode, the preview and the PDF read back.
+// each search, the restricted company mode, the preview and the PDF read back; an RMA paper note
+// made by its forms and printed, in both maps.
 
 namespace {
 
 /// What a map must add up for a company, straight from the notes: outgoing total and tax,
-/// incoming total and tax (paper notes printed count as NF-e sent).
+/// incoming total and tax (paper notes printed count as NF-e sent; a null NF-e mark is paper).
 const char *const MI_ICMS = R"sql(
 Select Sum(v), Sum(d), Sum(c), Sum(k), Count(Distinct dia) From (
   Select p.DteFat dia, p.TotGer v, p.TotIcm d, 0 c, 0 k From FatPed p Where p.CodEmp = :E
     and p.SitFat in ('Faturado', 'Devolvido') and p.DteFat is not null
-    and (Coalesce(p.EnvNfe, '') = 'Sim' or (Coalesce(p.FlgNfe, '') = 'Nao' and Coalesce(p.FlgImp, '') = 'Sim'))
+    and (Coalesce(p.EnvNfe, '') = 'Sim' or (Coalesce(p.FlgNfe, 'Nao') = 'Nao' and Coalesce(p.FlgImp, '') = 'Sim'))
   Union All Select l.DteFat, l.TotGer, l.TotIcm, 0, 0 From LojFat l Where l.CodEmp = :E and l.SitFat = 'Faturado'
     and l.DteFat is not null
   Union All Select g.DteFat, g.TotGe1, g.TotIc1, 0, 0 From FatGer g Where g.CodEmp = :E and g.SitGer = 'Faturado'
     and g.TipPfa = 'Saida' and g.DteFat is not null
-    and (Coalesce(g.EnvNfe, '') = 'Sim' or (Coalesce(g.FlgNfe, '') = 'Nao' and Coalesce(g.FlgImp, '') = 'Sim'))
+    and (Coalesce(g.EnvNfe, '') = 'Sim' or (Coalesce(g.FlgNfe, 'Nao') = 'Nao' and Coalesce(g.FlgImp, '') = 'Sim'))
   Union All Select g.DteFat, 0, 0, g.TotGe1, g.TotIc1 From FatGer g Where g.CodEmp = :E and g.SitGer = 'Faturado'
     and g.TipPfa = 'Entrada' and g.DteFat is not null
-    and (Coalesce(g.EnvNfe, '') = 'Sim' or (Coalesce(g.FlgNfe, '') = 'Nao' and Coalesce(g.FlgImp, '') = 'Sim'))
+    and (Coalesce(g.EnvNfe, '') = 'Sim' or (Coalesce(g.FlgNfe, 'Nao') = 'Nao' and Coalesce(g.FlgImp, '') = 'Sim'))
   Union All Select c.DteFat, Case When c.TipPfa = 'Saida' Then c.TotGe1 Else 0 End,
     Case When c.TipPfa = 'Saida' Then c.TotIc1 Else 0 End, Case When c.TipPfa = 'Entrada' Then c.TotGe1 Else 0 End,
     Case When c.TipPfa = 'Entrada' Then c.TotIc1 Else 0 End
     From FatDCl c Where c.CodEmp = :E and c.SitGer = 'Faturado' and c.TipPfa in ('Saida', 'Entrada') and c.DteFat is not null
   Union All Select n.DteFat, n.TotGer, n.TotIcm, 0, 0 From CmpNfs n Where n.CodEmp = :E and n.NroNfs > 0
     and n.SitNfs in ('Concluido', 'Recebido', 'Recebido Parcialmente', 'Saldo Nao Atendido') and n.DteFat is not null
-    and (Coalesce(n.EnvNfe, '') = 'Sim' or (Coalesce(n.FlgNfe, '') = 'Nao' and Coalesce(n.FlgImp, '') = 'Sim'))
+    and (Coalesce(n.EnvNfe, '') = 'Sim' or (Coalesce(n.FlgNfe, 'Nao') = 'Nao' and Coalesce(n.FlgImp, '') = 'Sim'))
   Union All Select d.DteDev, 0, 0, d.TotGer, d.TotIcm From FatDev d Where d.CodEmp = :E and d.SitDev = 'Devolvido'
     and d.DteDev is not null and (d.FlgFsc = 'Sim' or (d.NroNfs > 0 and Coalesce(d.FlgFsc, 'Nao') = 'Nao'
-    and (Coalesce(d.EnvNfe, '') = 'Sim' or (Coalesce(d.FlgNfe, '') = 'Nao' and Coalesce(d.FlgImp, '') = 'Sim'))))
+    and (Coalesce(d.EnvNfe, '') = 'Sim' or (Coalesce(d.FlgNfe, 'Nao') = 'Nao' and Coalesce(d.FlgImp, '') = 'Sim'))))
   Union All Select e.DteOpe, 0, 0, e.TotGec, e.TotIcc From CmpEnt e Where e.CodEmp = :E and e.SitEnt = 'Concluida'
     and e.CodTip in (1, 2) and e.DteOpe is not null
 ) x
@@ -67,7 +71,7 @@ Select Coalesce(Sum(v), 0), Coalesce(Sum(d), 0), Coalesce(Sum(c), 0), Coalesce(S
   Select i.TotGe2 v, i.TotIpi d, 0 c, 0 k From FatPe2 i Join FatPed p On p.CodEmp = i.CodEmp and p.DteRes = i.DteRes
     and p.NumRes = i.NumRes and p.SeqLib = i.SeqLib and p.SeqFat = i.SeqFat
    Where p.CodEmp = :E and p.SitFat in ('Faturado', 'Devolvido') and p.DteFat is not null
-     and (Coalesce(p.EnvNfe, '') = 'Sim' or (Coalesce(p.FlgNfe, '') = 'Nao' and Coalesce(p.FlgImp, '') = 'Sim'))
+     and (Coalesce(p.EnvNfe, '') = 'Sim' or (Coalesce(p.FlgNfe, 'Nao') = 'Nao' and Coalesce(p.FlgImp, '') = 'Sim'))
      and i.CodPro starting with '9' and i.TrbIpi = 'Sim'
   Union All Select i.TotGe2, i.TotIpi, 0, 0 From LojFa2 i Join LojFat l On l.ID_LojFat = i.ID_LojFat
    Where l.CodEmp = :E and l.SitFat = 'Faturado' and l.DteFat is not null and i.CodPro starting with '9' and i.TrbIpi = 'Sim'
@@ -75,7 +79,7 @@ Select Coalesce(Sum(v), 0), Coalesce(Sum(d), 0), Coalesce(Sum(c), 0), Coalesce(S
     Iif(g.TipPfa = 'Entrada', i.TotGe2, 0), Iif(g.TipPfa = 'Entrada', i.TotIpi, 0)
     From FatGe2 i Join FatGer g On g.CodEmp = i.CodEmp and g.DteGer = i.DteGer and g.NumGer = i.NumGer
    Where g.CodEmp = :E and g.SitGer = 'Faturado' and g.TipPfa in ('Saida', 'Entrada') and g.DteFat is not null
-     and (Coalesce(g.EnvNfe, '') = 'Sim' or (Coalesce(g.FlgNfe, '') = 'Nao' and Coalesce(g.FlgImp, '') = 'Sim'))
+     and (Coalesce(g.EnvNfe, '') = 'Sim' or (Coalesce(g.FlgNfe, 'Nao') = 'Nao' and Coalesce(g.FlgImp, '') = 'Sim'))
      and i.CodPro starting with '9' and i.TrbIpi = 'Sim'
   Union All Select Iif(g.TipPfa = 'Saida', i.TotGe2, 0), Iif(g.TipPfa = 'Saida', i.TotIpi, 0),
     Iif(g.TipPfa = 'Entrada', i.TotGe2, 0), Iif(g.TipPfa = 'Entrada', i.TotIpi, 0)
@@ -86,13 +90,13 @@ Select Coalesce(Sum(v), 0), Coalesce(Sum(d), 0), Coalesce(Sum(c), 0), Coalesce(S
     and n.SeqNfs = i.SeqNfs
    Where n.CodEmp = :E and n.NroNfs > 0 and n.DteFat is not null
      and n.SitNfs in ('Concluido', 'Recebido', 'Recebido Parcialmente', 'Saldo Nao Atendido')
-     and (Coalesce(n.EnvNfe, '') = 'Sim' or (Coalesce(n.FlgNfe, '') = 'Nao' and Coalesce(n.FlgImp, '') = 'Sim'))
+     and (Coalesce(n.EnvNfe, '') = 'Sim' or (Coalesce(n.FlgNfe, 'Nao') = 'Nao' and Coalesce(n.FlgImp, '') = 'Sim'))
      and i.CodPro starting with '9' and i.TrbIpi = 'Sim'
   Union All Select 0, 0, i.TotGe2, i.TotIpi From FatDv2 i Join FatDev d On d.CodEmp = i.CodEmp and d.DteRes = i.DteRes
     and d.NumRes = i.NumRes and d.SeqLib = i.SeqLib and d.SeqFat = i.SeqFat and d.SeqDev = i.SeqDev
    Where d.CodEmp = :E and d.SitDev = 'Devolvido' and d.DteDev is not null and i.CodPro starting with '9'
      and i.TrbIpi = 'Sim' and (d.FlgFsc = 'Sim' or (d.NroNfs > 0 and Coalesce(d.FlgFsc, 'Nao') = 'Nao'
-     and (Coalesce(d.EnvNfe, '') = 'Sim' or (Coalesce(d.FlgNfe, '') = 'Nao' and Coalesce(d.FlgImp, '') = 'Sim'))))
+     and (Coalesce(d.EnvNfe, '') = 'Sim' or (Coalesce(d.FlgNfe, 'Nao') = 'Nao' and Coalesce(d.FlgImp, '') = 'Sim'))))
   Union All Select 0, 0, i.TotGe2, i.TotIpi From CmpEn2 i Join CmpEnt e On e.CodEmp = i.CodEmp and e.DteEnt = i.DteEnt
     and e.NumEnt = i.NumEnt
    Where e.CodEmp = :E and e.SitEnt = 'Concluida' and Coalesce(e.CodTip, 0) <> 3 and e.DteOpe is not null
@@ -114,6 +118,7 @@ private slots:
     {
         registraRelatorios();
         registraDevolucoes();
+        registraRma();
     }
     void init();
     void cleanup();
@@ -125,6 +130,8 @@ private slots:
     void returnOnTheCustomersNoteByItsKind();
     void restrictedCompany();
     void paperNoteCountsOncePrinted();
+    void rmaPaperNote_data();
+    void rmaPaperNote();
     void nothingFound();
 
 private:
@@ -140,6 +147,9 @@ private:
 
 void TestMapasImpostos::init()
 {
+    // The RMA note makes its own world.
+    if (QByteArray(QTest::currentTestFunction()) == "rmaPaperNote")
+        return;
     m_db = std::make_unique<TestDatabase>(true);
     relatorios::contextoPadrao();
     // A paper note of company 1: a demo order released for invoicing (the database makes its
@@ -415,6 +425,51 @@ void TestMapasImpostos::paperNoteCountsOncePrinted()
     QCOMPARE(m_fm->somas().value("TOTVEN"), antes + total);
     QCOMPARE(m_fm->somas().value("TOTDIC"), icmsAntes + icms);
     QVERIFY(dias().contains(n.value(4).toDate().toString("dd/MM/yyyy")));
+}
+
+void TestMapasImpostos::rmaPaperNote_data()
+{
+    QTest::addColumn<QString>("comando");
+    QTest::addColumn<QString>("saidas");
+    QTest::addColumn<QString>("debito");
+    // A paper company's RMA note keeps no NF-e mark (null): printed, it counts all the same (it
+    // never did). Its items: 2 x 40.00 of a "9" product and 2 x 12.50 of another, IPI at the
+    // profile's 5%, ICMS at its rule's 18%. The ICMS map sums the note, the IPI map its "9" items
+    // at the quantity times the price the clerk typed.
+    QTest::newRow("mapa de ICMS") << "FAT02030801" << "110.25" << "18.90";
+    QTest::newRow("mapa de IPI") << "FAT02030803" << "80.00" << "4.00";
+}
+
+void TestMapasImpostos::rmaPaperNote()
+{
+    QFETCH(QString, comando);
+    QFETCH(QString, saidas);
+    QFETCH(QString, debito);
+    m_db = std::make_unique<TestDatabase>(
+        false, QString::fromUtf8(kRomaneioFixture) + QString::fromUtf8(rmaEnvio::kEnvio) +
+                   QString::fromUtf8(rmaEnvio::kEstoqueEnvio) + QString::fromUtf8(rmaEnvio::kProdutoNove) +
+                   QString::fromUtf8(rmaEnvio::kPapel));
+    const ContextoLogin login = ContextoAtual();
+    const auto volta = qScopeGuard([login] { ContextoAtual() = login; });
+    int numero = 0;
+    rmaEnvio::emiteEmPapel({{"7", "010", "0001", "90001", "2"}, {"7", "010", "0001", "00001", "2"}}, numero);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(numero > 0);
+    QVERIFY(rmaEnvio::nota(numero, "FLGNFE").isNull());
+    QCOMPARE(rmaEnvio::nota(numero, "FLGIMP").toString(), QString("Sim"));
+    abre(comando.toLatin1().constData());
+    if (QTest::currentTestFailed())
+        return;
+    digita("EdPsqCodEmp", "2");
+    seleciona();
+    // Company 2's only note, on the day it was issued.
+    QCOMPARE(dias(), QStringList{QDate::currentDate().toString("dd/MM/yyyy")});
+    QCOMPARE(m_fm->somas().value("TOTVEN").rounded(2).toString(), saidas);
+    QCOMPARE(m_fm->somas().value("TOTDIC").rounded(2).toString(), debito);
+    QCOMPARE(m_fm->somas().value("TOTCMP").rounded(2).toString(), QString("0.00"));
+    QVERIFY(m_fm->bImprimir->isEnabled());
+    QCOMPARE(Database::scalar("Select count(*) From FatR13").toInt(), 0);
 }
 
 QUARVEL_TEST_MAIN(TestMapasImpostos)

@@ -1,4 +1,6 @@
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -9,6 +11,12 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include "../rma/rma_envio_fixture.h"
+#include "../rma/romaneio_fixture.h"
+#include "../returns/entrada_fixture.h"
+#include "../returns/estrada_devolucao_fixture.h"
+#include "../sending/envio_fixture.h"
+#include "../sending/estrada_outras_fixture.h"
 #include "TestDatabase.h"
 #include "relatorios_fixture.h"
 #include "frame/FormsRegistro.h"
@@ -18,8 +26,16 @@
 #include "reports/NotasClienteGlobal.h"
 #include "reports/RegistroRelatorios.h"
 #include "reports/TfmFatR15.h"
+#include "nfe/RespostaNFe.h"
+#include "othernotes/EmissaoOutraNota.h"
+#include "othernotes/RegistroOutrasNotas.h"
+#include "notebase/print/ImpressaoNota.h"
+#include "platform/files/IniFile.h"
+#include "platform/files/Paths.h"
 #include "returns/RegistroDevolucoes.h"
+#include "rma/RegistroRma.h"
 #include "cancellation/RegistroCancelamento.h"
+#include "sending/RegistroEnvio.h"
 #include "services/ContextoLogin.h"
 #include "services/Globais.h"
 
@@ -30,7 +46,10 @@
 // note and the returns on the customer's note are typed in their own forms by keys, the return
 // cancelled by the cancellation's code or from the returns list by F6. The purchase entries and the store-front note are rows of the fixture: no form of this program
 // writes them. The other-type note, the return with its own note and the RMA notes are still
-// rows of the fixture as well.
+// rows of the fixture as well; beside them, a note of each of those three families made by its
+// own forms from the family's first form (the other-type and the RMA notes on both roads, paper
+// printed and NF-e; the NF-e ones sent to the NF-e program's stand-in), read by the report with
+// the figures the clerk typed.
 
 namespace {
 // Company 1; a day written {-n} is n days before today (the day the program issues and cancels):
@@ -180,9 +199,19 @@ void ngEmiteDoMes(NgCancelamento cancelamento = NgCancelamento::Nota)
         relatorios::cancelaDevolucao(cancelada);
 }
 
+/// The families whose notes the forms make for the report to read.
+enum class NgFamilia {
+    OutraNota,        ///< an other-type NF-e, from its browser to the stand-in's authorisation
+    OutraNotaPapel,   ///< an other-type paper note, from its browser to the print confirmed
+    DevolucaoPropria, ///< a return with the company's own paper entry note, printed
+    Romaneio,         ///< an RMA note, from the packing-list editor to the stand-in's authorisation
+    RomaneioPapel     ///< an RMA paper note, from the packing-list editor to the print confirmed
+};
+
 } // namespace
 
 Q_DECLARE_METATYPE(NgCancelamento)
+Q_DECLARE_METATYPE(NgFamilia)
 
 class TestNotasEmitidasGlobal : public QObject
 {
@@ -194,6 +223,9 @@ private slots:
         registraTiposComerciais();
         registraCancelamento();
         registraDevolucoes();
+        registraOutrasNotas();
+        registraRma();
+        RegistraFormulariosEnvio();
     }
     void init();
     void cleanup();
@@ -208,6 +240,8 @@ private slots:
     void demoOfBothCompanies_data();
     void demoOfBothCompanies();
     void demoReturnUnderItsPattern();
+    void notesMadeByTheirForms_data();
+    void notesMadeByTheirForms();
 
 private:
     void abre();
@@ -217,15 +251,25 @@ private:
     Decimal soma(const char *campo) const;
     int linhasDeTrabalho() const;
 
+    /// Makes the family's note through its forms in a world of its own: `numero` gets the
+    /// note's number, `xml` the authorised NF-e (none for a paper note).
+    void fazNota(NgFamilia familia, const QDate &dia, int &numero, QByteArray &xml);
+    /// Selects every operation of company `empresa` issued on `dia`.
+    void selecionaDia(int empresa, const QDate &dia);
+
     std::unique_ptr<TestDatabase> m_db;
     QPointer<TfmFatR15> m_fm;
+    std::unique_ptr<envio::PastasNFe> m_pastas;
+    QPointer<TfmManGer> m_outras;
 };
 
 void TestNotasEmitidasGlobal::init()
 {
     const QByteArray caso(QTest::currentTestFunction());
     const bool demo = caso == "demoOfBothCompanies" || caso == "demoReturnUnderItsPattern";
-    m_db = std::make_unique<TestDatabase>(demo, demo ? QString() : ngDatas(NG_FIXTURE));
+    // The forms' notes make their own worlds.
+    if (caso != "notesMadeByTheirForms")
+        m_db = std::make_unique<TestDatabase>(demo, demo ? QString() : ngDatas(NG_FIXTURE));
     relatorios::contextoPadrao(QStringLiteral("MATRIZ"));
     // The returns' forms work for company 1, of São Paulo, by a login with every right.
     ContextoAtual().codEmp = 1;
@@ -238,10 +282,35 @@ void TestNotasEmitidasGlobal::init()
 void TestNotasEmitidasGlobal::cleanup()
 {
     delete m_fm.data();
+    // What a road that failed left open.
+    if (m_outras) {
+        if (TfmManNge *e = m_outras->entradaAberta()) {
+            e->NotaEmitida = QStringLiteral("S");
+            e->close();
+        }
+        delete m_outras.data();
+    }
+    if (TfmManDn1 *c = TfmManDn1::aberta()) {
+        c->marcaEmitida();
+        c->close();
+    }
+    if (TfmManEn1 *e = TfmManEn1::aberta()) {
+        e->DevolucaoConfirmada = QStringLiteral("S");
+        e->close();
+    }
+    while (QWidget *ed = TfmManRom::editorAberto()) {
+        if (auto *r = qobject_cast<TfmManRo1 *>(ed))
+            r->EmissaoEncerrada = QStringLiteral("S");
+        delete ed;
+    }
+    QApplication::processEvents();
+    outras::emissao::restauraImpressaoPapel();
     const int pendentes = ModalRunner::pending();
     ModalRunner::clear();
     Respostas::limpa();
+    m_pastas.reset();
     m_db.reset();
+    qunsetenv(nfe::kVariavelResultado);
     QCOMPARE(pendentes, 0);
 }
 
@@ -568,6 +637,242 @@ void TestNotasEmitidasGlobal::demoReturnUnderItsPattern()
     QVERIFY(ed);
     QCOMPARE(ed->lbDscPfa->text(), QString("DEVOLUCAO DE VENDA"));
     delete ed.data();
+}
+
+void TestNotasEmitidasGlobal::selecionaDia(int empresa, const QDate &dia)
+{
+    abre();
+    if (QTest::currentTestFailed())
+        return;
+    escolhe("EdPsqTipOpe", "");
+    digita("EdPsqCodEmp", QString::number(empresa));
+    digita("EdPsqDteFt1", dia.toString(QStringLiteral("ddMMyyyy")));
+    digita("EdPsqDteFt2", dia.toString(QStringLiteral("ddMMyyyy")));
+    QTest::mouseClick(m_fm->bSelecionar, Qt::LeftButton);
+}
+
+void TestNotasEmitidasGlobal::fazNota(NgFamilia familia, const QDate &dia, int &numero, QByteArray &xml)
+{
+    TestKit::registraDocumentosAbertos();
+    qunsetenv(nfe::kVariavelResultado);
+    switch (familia) {
+    case NgFamilia::OutraNota: {
+        // The demo's NF-e company: note OUT5949 to client 401, ten of the demo's item 1/4/1/1 at
+        // 5,52 with PIS and COFINS situation 49, issued today (the day the header offers) and sent.
+        QVERIFY(dia == QDate::currentDate());
+        ContextoAtual().codEmp = 40;
+        ContextoAtual().codUsu = 7;
+        ContextoAtual().flgDel = QStringLiteral("Nao");
+        gDireitos = QStringLiteral("SSSSS");
+        estradaOutras::Nota outra;
+        outra.cst = QStringLiteral("49"); // the pattern names no PIS and COFINS situation
+        estradaOutras::Emitida emitida;
+        estradaOutras::emiteEEnvia(m_outras, *m_pastas, outra, emitida);
+        numero = emitida.numero;
+        xml = emitida.xml;
+        return;
+    }
+    case NgFamilia::OutraNotaPapel: {
+        // The demo's paper company: note OUT5949 to client 101, ten of item A/001/0001/00001 at
+        // 5,52 typed over its price, issued today and printed (the print answers it printed).
+        QVERIFY(dia == QDate::currentDate());
+        ContextoAtual().codEmp = 1;
+        ContextoAtual().codUsu = 7;
+        ContextoAtual().flgDel = QStringLiteral("Nao");
+        gDireitos = QStringLiteral("SSSSS");
+        QDir().mkpath(Paths::dataDir());
+        QFile::remove(QDir(Paths::dataDir()).filePath(QStringLiteral("LINCOL.TXT")));
+        QVERIFY(QFile::copy(QDir(TestDatabase::demoDir()).filePath(QStringLiteral("LINCOL.TXT")),
+                            QDir(Paths::dataDir()).filePath(QStringLiteral("LINCOL.TXT"))));
+        outras::emissao::impressaoPapel() = [](const ChaveNota &, VarianteNota, QWidget *, QString *) { return true; };
+        estradaOutras::Nota outra;
+        outra.variante = VarianteNota::Papel;
+        outra.cliente = QStringLiteral("101");
+        outra.codigos = QStringList{QStringLiteral("A"), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1")};
+        outra.produto = QStringLiteral("PARAFUSO SEXTAVADO 1/4 X 2");
+        estradaOutras::emite(m_outras, outra, numero);
+        return;
+    }
+    case NgFamilia::DevolucaoPropria: {
+        estradaDevolucao::EntradaPapel feita;
+        estradaDevolucao::papelComNotaDeEntrada(dia, feita);
+        numero = feita.numero;
+        return;
+    }
+    case NgFamilia::Romaneio: {
+        // Company 2 of the packing-list world: two of each of two items for supplier 1 under
+        // profile 5.949, issued today by the note wizard (note 1) and sent from the RMA send list.
+        QVERIFY(dia == QDate::currentDate());
+        ContextoAtual().codEmp = 2;
+        ContextoAtual().codUsu = 7;
+        ContextoAtual().logUsu = QStringLiteral("ROMANA");
+        ContextoAtual().flgDel = QStringLiteral("Nao");
+        gDireitos = QStringLiteral("SSSSS");
+        rmaEnvio::emitePeloAssistente(QStringLiteral("TRANSPORTES RAPIDOS"));
+        if (QTest::currentTestFailed())
+            return;
+        rmaEnvio::enviaPelaLista(1, QStringLiteral("DEVOLUCAO AO FORNECEDOR"));
+        if (QTest::currentTestFailed())
+            return;
+        numero = 1;
+        const QString chave = rmaEnvio::nota(1, "SEQNFE").toString();
+        xml = envio::leArquivo(QDir(m_pastas->retorno).filePath(nfe::nomeXmlRetorno(1, chave)));
+        QVERIFY(!xml.isEmpty());
+        return;
+    }
+    case NgFamilia::RomaneioPapel: {
+        // The same packing list of company 2 issuing paper notes: issued today by the note
+        // wizard, printed to a file and its print confirmed.
+        QVERIFY(dia == QDate::currentDate());
+        rmaEnvio::emiteEmPapel({{"7", "010", "0001", "00001", "2"}, {"7", "010", "0001", "00003", "2"}}, numero);
+        return;
+    }
+    }
+}
+
+void TestNotasEmitidasGlobal::notesMadeByTheirForms_data()
+{
+    QTest::addColumn<NgFamilia>("familia");
+    QTest::addColumn<int>("empresa");
+    QTest::addColumn<QDate>("dia");            ///< the note's day, as typed or left as offered
+    QTest::addColumn<QString>("emitidaPara");  ///< the client or supplier typed, by its name
+    QTest::addColumn<QString>("tipo");         ///< the kind of the pattern or profile typed
+    QTest::addColumn<QString>("totalItens");   ///< the quantities typed times the prices
+    QTest::addColumn<QString>("totalNota");    ///< a paper note's; an NF-e's is the authorised vNF
+    // The filters that find it: its operation, the state of the client or supplier typed, its
+    // kind where "Tipo de Nota Emitida" offers it (the list has no "Outras" nor "Devolucao"),
+    // the client's code or the supplier's.
+    QTest::addColumn<QString>("operacao");
+    QTest::addColumn<QString>("estado");
+    QTest::addColumn<QString>("filtroTipo");
+    QTest::addColumn<QString>("cliente");
+    QTest::addColumn<QString>("fornecedor");
+    const QDate hoje = QDate::currentDate();
+    // The paper note's total: its items, their IPI at the screw's 5% (2,76) and the ICMS
+    // substitution the demo's rule charges on them (4,15).
+    QTest::newRow("outra nota em papel") << NgFamilia::OutraNotaPapel << 1 << hoje
+                                         << "ALVORADA MATERIAIS DE CONSTRUCAO LTDA" << "Outras" << "55.20" << "62.11"
+                                         << "Saida" << "SP" << "" << "101" << "";
+    QTest::newRow("outra nota NF-e") << NgFamilia::OutraNota << 40 << hoje << "DROGARIA PINHEIROS LTDA" << "Outras"
+                                     << "55.20" << "" << "Saida" << "SP" << "" << "401" << "";
+    // The entry note's day typed two days back: the report lists it under that day.
+    QTest::newRow("devolucao com nota propria em papel")
+        << NgFamilia::DevolucaoPropria << 1 << hoje.addDays(-2) << "CLIENTE PAULISTA LTDA" << "Devolucoes" << "25.00"
+        << "25.00" << "Entrada" << "SP" << "Devolucoes" << "101" << "";
+    // A paper company's RMA note keeps no NF-e mark (null): printed, it is listed all the same
+    // (it never was). Its total: the items and their IPI at the profile's 5% (1,55).
+    QTest::newRow("nota de romaneio em papel") << NgFamilia::RomaneioPapel << 2 << hoje << "PAULISTA PECAS LTDA"
+                                               << "Devolucao" << "31.00" << "32.55" << "Saida" << "SP" << "" << ""
+                                               << "1";
+    QTest::newRow("nota de romaneio NF-e") << NgFamilia::Romaneio << 2 << hoje << "PAULISTA PECAS LTDA" << "Devolucao"
+                                           << "31.00" << "" << "Saida" << "SP" << "" << "" << "1";
+}
+
+// A note of each family made by its own forms is listed by the report under the number the issue
+// showed, the day, the client or supplier and the kind the clerk typed, with the totals of what
+// was typed (an NF-e's as it was authorised), and it is in the report's totals.
+void TestNotasEmitidasGlobal::notesMadeByTheirForms()
+{
+    QFETCH(NgFamilia, familia);
+    QFETCH(int, empresa);
+    QFETCH(QDate, dia);
+    QFETCH(QString, emitidaPara);
+    QFETCH(QString, tipo);
+    QFETCH(QString, totalItens);
+    QFETCH(QString, totalNota);
+    QFETCH(QString, operacao);
+    QFETCH(QString, estado);
+    QFETCH(QString, filtroTipo);
+    QFETCH(QString, cliente);
+    QFETCH(QString, fornecedor);
+    switch (familia) {
+    case NgFamilia::OutraNota:
+    case NgFamilia::OutraNotaPapel:
+        m_db = std::make_unique<TestDatabase>(true);
+        break;
+    case NgFamilia::DevolucaoPropria:
+        m_db = std::make_unique<TestDatabase>(false, EntradaFixture::sql());
+        break;
+    case NgFamilia::Romaneio:
+    case NgFamilia::RomaneioPapel:
+        m_db = std::make_unique<TestDatabase>(false, QString::fromUtf8(kRomaneioFixture)
+                                                         + QString::fromUtf8(rmaEnvio::kEnvio)
+                                                         + QString::fromUtf8(rmaEnvio::kEstoqueEnvio));
+        if (familia == NgFamilia::RomaneioPapel)
+            TestDatabase::run(QString::fromUtf8(rmaEnvio::kPapel));
+        break;
+    }
+    m_pastas = std::make_unique<envio::PastasNFe>(QStringLiteral(QUARVEL_NFE_PROGRAMA));
+
+    // The day's notes before this one.
+    selecionaDia(empresa, dia);
+    if (QTest::currentTestFailed())
+        return;
+    const Decimal antes = soma("TOTGER");
+    const int linhasAntes = m_fm->consulta->recordCount();
+    delete m_fm.data();
+
+    int numero = 0;
+    QByteArray xml;
+    fazNota(familia, dia, numero, xml);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(numero > 0);
+
+    // The figures the report must show: the typed ones, the rest as the NF-e was authorised.
+    const QString texto = QString::fromUtf8(xml);
+    const auto doXml = [&texto](const char *tag) { return Decimal::fromDouble(estradaOutras::total(texto, tag), 2); };
+    const Decimal nota = totalNota.isEmpty() ? doXml("vNF") : Decimal::fromC(totalNota).value_or(Decimal()).rounded(2);
+    if (!xml.isEmpty()) {
+        QVERIFY2(texto.contains(QStringLiteral("<nNF>%1</nNF>").arg(numero)), qPrintable(texto.left(2000)));
+        QCOMPARE(doXml("vProd").toString(), totalItens);
+    }
+
+    selecionaDia(empresa, dia);
+    if (QTest::currentTestFailed())
+        return;
+    Query *q = m_fm->consulta;
+    q->fetchAll();
+    QCOMPARE(q->recordCount(), linhasAntes + 1);
+    int linha = -1;
+    for (int r = 0; r < q->recordCount(); ++r)
+        if (q->valueAt(r, q->findField("NRONFS")->index()).toInt() == numero)
+            linha = r;
+    QVERIFY2(linha >= 0, qPrintable(QStringLiteral("nota %1 fora do relatório").arg(numero)));
+    const auto campo = [q, linha](const char *c) {
+        return q->valueAt(linha, q->findField(QString::fromLatin1(c))->index());
+    };
+    const auto valor = [&campo](const char *c) {
+        return Decimal::fromVariant(campo(c)).value_or(Decimal()).rounded(2).toString();
+    };
+    QCOMPARE(campo("DTEFAT").toDate(), dia);
+    QCOMPARE(campo("APECLI").toString().trimmed(), emitidaPara);
+    QCOMPARE(campo("MODPFA").toString().trimmed(), tipo);
+    QCOMPARE(valor("TOTFAT"), totalItens);
+    QCOMPARE(valor("TOTGER"), nota.toString());
+    if (!xml.isEmpty()) {
+        // Sent: the day of its authorisation, and its taxes as authorised.
+        QCOMPARE(campo("DTENFE").toDate(), nfe::leRetornoXml(xml).retorno.data);
+        QCOMPARE(valor("TOTICM"), doXml("vICMS").toString());
+        QCOMPARE(valor("TOTIPI"), doXml("vIPI").toString());
+        QCOMPARE(valor("TOTPIS"), doXml("vPIS").toString());
+        QCOMPARE(valor("TOTCOF"), doXml("vCOFINS").toString());
+    }
+    // In the report's totals: the day's notes before it and this one.
+    const Decimal depois = (antes + nota).rounded(2);
+    QCOMPARE(soma("TOTGER").toString(), depois.toString());
+    const QString total =
+        QStringLiteral("Total da Nota: %1").arg(formatNumber(depois, QStringLiteral("###,###,##0.00")));
+    QVERIFY2(m_fm->lbTotais->text().contains(total), qPrintable(m_fm->lbTotais->text() + QStringLiteral(" / ") + total));
+
+    // Found by what the clerk typed: its operation, state, kind, and client or supplier.
+    escolhe("EdPsqTipOpe", operacao);
+    escolhe("EdPsqUfeRes", estado);
+    escolhe("EdPsqModPfa", filtroTipo);
+    digita("EdPsqCodCli", cliente);
+    digita("EdPsqCodFor", fornecedor);
+    QTest::mouseClick(m_fm->bSelecionar, Qt::LeftButton);
+    QVERIFY2(notas().contains(QString::number(numero)), qPrintable(notas().join(QLatin1Char(' '))));
 }
 
 QTEST_MAIN(TestNotasEmitidasGlobal)

@@ -25,6 +25,7 @@
 #include "Respostas.h"
 #include "TestDatabase.h"
 #include "entrada_fixture.h"
+#include "estrada_devolucao_fixture.h"
 #include "controls/FocusColor.h"
 #include "frame/FormsRegistro.h"
 #include "notebase/print/ImpressaoNota.h"
@@ -52,39 +53,13 @@
 #include "services/ContextoLogin.h"
 #include "services/Globais.h"
 
+using estradaDevolucao::abreComando;
+using estradaDevolucao::ativa;
+using estradaDevolucao::digita;
+using estradaDevolucao::enter;
+using estradaDevolucao::mostradas;
+
 namespace {
-
-void ativa(QWidget *w)
-{
-    w->show();
-    QApplication::setActiveWindow(w);
-    w->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(w));
-}
-
-void enter(QWidget *w) { QTest::keyClick(w, Qt::Key_Return); }
-
-/// Types over a box's text, as a clerk does after reaching it.
-void digita(QLineEdit *ed, const QString &texto)
-{
-    QVERIFY2(ed, qPrintable(texto));
-    ed->setFocus();
-    ed->selectAll();
-    Respostas::teclas(ed, texto);
-}
-
-/// The form a menu command opens, shown as the main window would show it.
-template <class Form>
-std::unique_ptr<QWidget> abreComando(const char *comando, Form **form)
-{
-    std::unique_ptr<QWidget> w(CriaFormulario(QLatin1String(comando), QString(), nullptr));
-    *form = qobject_cast<Form *>(w.get());
-    if (*form) {
-        (*form)->setAttribute(Qt::WA_DeleteOnClose, false);
-        (*form)->resize(1366, 700);
-    }
-    return w;
-}
 
 QVariant devolucao(const char *coluna, const QString &onde, const QVariantMap &p = {})
 {
@@ -112,14 +87,6 @@ struct PastasNFe
         cfg.writeString(nfe::kSecaoNFe, nfe::kEsperaNFeSegundos, QStringLiteral("60"));
     }
 };
-
-QString mostradas()
-{
-    QStringList t;
-    for (const Respostas::Mensagem &m : Respostas::mostradas())
-        t << m.texto();
-    return t.join(QStringLiteral(" | "));
-}
 
 } // namespace
 
@@ -194,111 +161,14 @@ private slots:
 void TestRoadsDevolucao::papelComNotaDeEntrada()
 {
     m_db = std::make_unique<TestDatabase>(false, EntradaFixture::sql());
-    QDir().mkpath(Paths::dataDir());
-    QDir().mkpath(Paths::settingsDir());
-    QFile::remove(QDir(Paths::dataDir()).filePath(QStringLiteral("LINCOL.TXT")));
-    QVERIFY(QFile::copy(QDir(TestDatabase::demoDir()).filePath(QStringLiteral("LINCOL.TXT")),
-                        QDir(Paths::dataDir()).filePath(QStringLiteral("LINCOL.TXT"))));
-    const QString impresso = QDir(Paths::settingsDir()).filePath(QStringLiteral("entrada.prn"));
-    QFile::remove(impresso);
-    IniFile ini(Paths::settingsFile(QStringLiteral("Config.ini")));
-    ini.writeString(ConfiguracaoImpressaoNota::secao(), QStringLiteral("Destino"), QStringLiteral("Arquivo"));
-    ini.writeString(ConfiguracaoImpressaoNota::secao(), QStringLiteral("Arquivo"), impresso);
-    ContextoAtual().codUsu = 5;
-    ContextoAtual().codEmp = 1;
-    ContextoAtual().ufEmp = QStringLiteral("SP");
-    ContextoAtual().flgDel = QStringLiteral("Nao");
-    ContextoAtual().codGUs = 1;
-    ContextoAtual().direitos = QStringLiteral("SSSSS");
-    gDireitos = QStringLiteral("SSSSS");
-
-    TfmManEno *lista = nullptr;
-    const std::unique_ptr<QWidget> wl = abreComando("FAT02040101", &lista);
-    QVERIFY(lista);
-    ativa(lista);
-    QTest::keyClick(lista->grDev, Qt::Key_F4);
-    QPointer<TfmManEn1> ed = TfmManEn1::aberta();
-    QVERIFY(ed);
-    ativa(ed);
-    ed->EdNumNfs->setFocus();
-    QTest::keyClicks(ed->EdNumNfs, QStringLiteral("9001"));
-    Respostas::responde([](QDialog *d) {
-        auto *l = d->findChild<QListWidget *>();
-        for (int i = 0; l && i < l->count(); ++i)
-            if (l->item(i)->text().contains(QStringLiteral("501")))
-                l->setCurrentRow(i);
-        d->accept();
-    });
-    enter(ed->EdNumNfs);
-    QVERIFY(ed->nota());
-    QCOMPARE(ed->nota()->chave.codEmp, 1);
-    ativa(ed);
-    ed->EdCodPfa->setFocus();
-    QTest::keyClicks(ed->EdCodPfa, QStringLiteral("DEV-SP"));
-    enter(ed->EdCodPfa);
-    ed->EdSerNot->setFocus();
-    enter(ed->EdSerNot);
-    const ChaveNota k = ed->chave();
-    QVERIFY(k.seqDev > 0);
+    estradaDevolucao::EntradaPapel feita;
+    estradaDevolucao::papelComNotaDeEntrada(QDate(2026, 12, 10), feita);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(feita.numero, 121);
     const QString onde = RegistroDevolucao::condicaoChave(QStringLiteral("FatDev"));
-    const QVariantMap p = RegistroDevolucao::parametros(k);
-    // The screws: the whole balance by Space.
-    ed->grFatDv2->setFocus();
-    ed->FatDv2->first();
-    QTest::keyClick(ed->grFatDv2, Qt::Key_Space);
-    QCOMPARE(ed->lbTotDev->text(), QStringLiteral("25,00"));
-    Respostas::responde([](QDialog *d) {
-        auto *c = qobject_cast<TfmManEn2 *>(d);
-        QVERIFY(c);
-        c->EdObsMdv->setFocus();
-        QTest::keyClicks(c->EdObsMdv, QStringLiteral("rosca danificada"));
-        QTest::keyClick(c, Qt::Key_F12);
-    });
-    Respostas::sim(); // "Confirma a Devolução dos Itens Informados ?"
-    Respostas::sim(); // "Deseja Emitir Nota Fiscal de Entrada da Mercadoria ?"
-    ativa(ed);
-    ed->grFatDv2->setFocus();
-    QTest::keyClick(ed->grFatDv2, Qt::Key_F12);
-    QTRY_VERIFY(!ed);
-    QCOMPARE(devolucao("SITDEV", onde, p).toString(), QStringLiteral("Concluido"));
-
-    TfmManDno *entradas = nullptr;
-    const std::unique_ptr<QWidget> we = abreComando("FAT02040102", &entradas);
-    QVERIFY(entradas);
-    ativa(entradas);
-    QVERIFY(entradas->FatDev->locate(QStringLiteral("NUMNFS"), 9001));
-    entradas->grDev->setFocus();
-    QTest::keyClick(entradas->grDev, Qt::Key_F4);
-    QPointer<TfmManDn1> cab = TfmManDn1::aberta();
-    QVERIFY(cab);
-    ativa(cab);
-    cab->EdDteDev->setFocus();
-    cab->EdDteDev->selectAll();
-    QTest::keyClicks(cab->EdDteDev, QStringLiteral("10/12/2026"));
-    enter(cab->EdDteDev);
-    Respostas::responde([](QDialog *d) {
-        auto *dn2 = qobject_cast<TfmManDn2 *>(d);
-        QVERIFY(dn2);
-        digita(dn2->caixa(QStringLiteral("DESNAT")), QStringLiteral("DEVOLUCAO DE VENDA"));
-        digita(dn2->caixa(QStringLiteral("NOMTRA")), QStringLiteral("TRANSPORTES RAPIDO"));
-        QTest::keyClick(d, Qt::Key_F12);
-    });
-    Respostas::responde([](QDialog *d) {
-        QVERIFY(qobject_cast<TfmManDn3 *>(d));
-        QTest::keyClick(d, Qt::Key_F12);
-    });
-    Respostas::sim(); // "Deseja emitir nota fiscal de entrada ?"
-    Respostas::responde([](QDialog *d) {
-        auto *idn = qobject_cast<TfmManIdn *>(d);
-        QVERIFY(idn);
-        QCOMPARE(idn->EdNroNfs->text(), QStringLiteral("121"));
-        QTest::keyClick(d, Qt::Key_F12);
-    });
-    Respostas::sim(); // the postings
-    Respostas::ok();  // "Posicione Nota Fiscal e Pressione ENTER"
-    Respostas::sim(); // "Nota Impressa Corretamente"
-    QTest::keyClick(cab->grDv2, Qt::Key_F12);
-    QTRY_VERIFY2(!cab, qPrintable(mostradas()));
+    const QVariantMap p = RegistroDevolucao::parametros(feita.chave);
+    const QString &impresso = feita.impresso;
 
     QCOMPARE(devolucao("SITDEV", onde, p).toString(), QStringLiteral("Devolvido"));
     QCOMPARE(devolucao("NRONFS", onde, p).toInt(), 121);

@@ -4,21 +4,30 @@
 // set up to issue NF-e, a packing list typed in its editor and issued by the note wizard as a
 // clerk does it by keys, the note's columns read back and the completion dialog confirmed.
 
+#include <memory>
 #include <utility>
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QList>
 #include <QDialog>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QPointer>
 #include <QString>
 #include <QTest>
 #include <QVariant>
 
 #include "Respostas.h"
+#include "TestDatabase.h"
 #include "controls/FocusColor.h"
 #include "controls/ThGrid.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
+#include "notebase/print/ImpressaoNota.h"
+#include "platform/files/IniFile.h"
+#include "platform/files/Paths.h"
 #include "platform/widgets/DbGrid.h"
 #include "platform/widgets/ModalRunner.h"
 #include "rma/Romaneio.h"
@@ -30,7 +39,10 @@
 #include "rma/TfmManRo1.h"
 #include "rma/TfmManRom.h"
 #include "services/ContextoLogin.h"
+#include "services/Globais.h"
+#include "rma/RegistroRma.h"
 #include "sending/TfmManCn1_NFE.h"
+#include "sending/TfmManLnRMA_NFE.h"
 #include "Teclado.h"
 
 namespace rmaEnvio {
@@ -244,8 +256,9 @@ inline void digitaRomaneio(TfmManRom &lista, const QString &fornecedor, const QS
 
 /// "RMA" > "Emissão de nota fiscal" as the clerk does it: the waiting list, F4 on packing list
 /// `k` runs the note's steps: step 2 as `c` says, the remark lines as offered, the issue with
-/// its postings. `numero` gets the note number the issue step shows.
-inline void emiteNota(const Romaneio::Chave &k, const PassoCabecalho &c, QString &numero)
+/// its postings (`impressa`: a paper note, printed and its print confirmed). `numero` gets the
+/// note number the issue step shows.
+inline void emiteNota(const Romaneio::Chave &k, const PassoCabecalho &c, QString &numero, bool impressa = false)
 {
     QPointer<TfmManLro> lista = new TfmManLro;
     lista->show();
@@ -274,6 +287,10 @@ inline void emiteNota(const Romaneio::Chave &k, const PassoCabecalho &c, QString
                 QVERIFY(p4);
                 numero = p4->EdNroNfs->text();
                 Respostas::sim(); // the postings
+                if (impressa) {
+                    Respostas::ok();  // "Posicione Nota Fiscal e Pressione ENTER"
+                    Respostas::sim(); // "Nota Impressa Corretamente"
+                }
                 tecla(p4, Qt::Key_F12);
             });
             tecla(p3, Qt::Key_F12);
@@ -316,6 +333,71 @@ inline void emitePeloAssistente(const QString &transportadora)
     QCOMPARE(nota(1, "SITNFS").toString(), QString("Concluido"));
     QCOMPARE(nota(1, "FLGNFE").toString(), QString("Sim"));
     QCOMPARE(nota(1, "ENVNFE").toString(), QString("Nao"));
+}
+
+/// "RMA" > "Envio da NF-e à SEFAZ" as the clerk does it on company 2's note `nro` waiting
+/// there: "Enviar nota fiscal", "Sim" to the send, the completion dialog with the nature typed
+/// (completa), no DANFE. The NF-e program named in the settings authorises it: sent.
+inline void enviaPelaLista(int nro, const QString &natureza)
+{
+    auto lista = std::make_unique<TfmManLnRMA_NFE>(tipoEnvioRma(), nullptr);
+    lista->resize(1200, 700);
+    lista->show();
+    QApplication::processEvents();
+    QVERIFY(lista->FatPed->locate(QStringLiteral("NRONFS"), nro));
+    Respostas::sim(); // "Confirma envio"
+    completa(natureza);
+    Respostas::nao(); // no DANFE
+    QTest::mouseClick(lista->benviar, Qt::LeftButton);
+    QStringList vistas;
+    for (const Respostas::Mensagem &m : Respostas::mostradas())
+        vistas << m.texto();
+    QVERIFY2(nota(nro, "ENVNFE").toString() == QLatin1String("Sim"),
+             qPrintable(vistas.join(QStringLiteral(" | ")) + lista->memo_erro->toPlainText()));
+}
+
+/// Company 2 issuing paper notes instead: its RMA notes keep no NF-e mark.
+inline constexpr char kPapel[] = "UPDATE GerEmp SET FLGNFE = 'Nao' WHERE CODEMP = 2;";
+
+/// A product whose code begins with "9" (the IPI reports count only those), in company 2's stock
+/// at 40.00.
+inline constexpr char kProdutoNove[] = R"sql(
+INSERT INTO EstPro (CODCLP, CODGRU, CODSUB, CODPRO, DSCPRO, CODUNS) VALUES ('7', '010', '0001', '90001', 'ENGRENAGEM TRIBUTADA', 'PC');
+INSERT INTO EstIte (CODEMP, CODCLP, CODGRU, CODSUB, CODPRO, QTDITE, VPFITE) VALUES (2, '7', '010', '0001', '90001', 20, 40);
+INSERT INTO EstQte (CODEMP, CODCLP, CODGRU, CODSUB, CODPRO, QTDQTE, CODTAM, CODCOR) VALUES (2, '7', '010', '0001', '90001', 20, 'UN', 'UN');
+)sql";
+
+/// Company 2 (São Paulo) issuing paper notes (kPapel), as clerk 7 of group 2: a packing list for supplier 1
+/// with profile "5.949" and the items `itens`, typed in its editor, issued today by the note
+/// wizard (carrier "TRANSPORTES RAPIDOS"), printed to a file and its print confirmed. `numero`
+/// gets the note number the issue step shows.
+inline void emiteEmPapel(const QList<ItemDigitado> &itens, int &numero)
+{
+    ContextoAtual().codEmp = 2;
+    ContextoAtual().ufEmp = QStringLiteral("SP");
+    ContextoAtual().codUsu = 7;
+    ContextoAtual().logUsu = QStringLiteral("ROMANA");
+    ContextoAtual().flgDel = QStringLiteral("Nao");
+    gDireitos = QStringLiteral("SSSSS");
+    QDir().mkpath(Paths::dataDir());
+    QDir().mkpath(Paths::settingsDir());
+    // The note's print layout of the demo, and the print sent to a file.
+    QFile::remove(QDir(Paths::dataDir()).filePath(QStringLiteral("LINCOL.TXT")));
+    QVERIFY(QFile::copy(QDir(TestDatabase::demoDir()).filePath(QStringLiteral("LINCOL.TXT")),
+                        QDir(Paths::dataDir()).filePath(QStringLiteral("LINCOL.TXT"))));
+    IniFile ini(Paths::settingsFile(QStringLiteral("Config.ini")));
+    ini.writeString(ConfiguracaoImpressaoNota::secao(), QStringLiteral("Destino"), QStringLiteral("Arquivo"));
+    ini.writeString(ConfiguracaoImpressaoNota::secao(), QStringLiteral("Arquivo"),
+                    QDir(Paths::settingsDir()).filePath(QStringLiteral("romaneio.prn")));
+    QPointer<TfmManRom> romaneios = abreRomaneios();
+    Romaneio::Chave k;
+    digitaRomaneio(*romaneios, QStringLiteral("1"), QStringLiteral("5.949"), itens, k);
+    delete romaneios.data();
+    if (QTest::currentTestFailed())
+        return;
+    QString emitida;
+    emiteNota(k, PassoCabecalho{QStringLiteral("TRANSPORTES RAPIDOS")}, emitida, true);
+    numero = emitida.toInt();
 }
 
 } // namespace rmaEnvio

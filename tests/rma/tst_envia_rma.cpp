@@ -421,8 +421,16 @@ private slots:
         QCOMPARE(Database::scalar("select QtdRma || '/' || QtdQte from EstQte where CodEmp = 2 and CodPro = '00001'").toString(),
                  estoque);
 
-        // "RMA" > "Envio da nota ao SEFAZ": sent, authorised.
+        // "RMA" > "Envio da nota ao SEFAZ": its item strip shows the item's total as typed
+        // (2 x 12,50); sent, authorised.
         TfmManLnRMA_NFE &f = abreLista();
+        int totalItem = -1;
+        for (int c = 0; c < f.grFatPe2->model()->columnCount(); ++c)
+            if (f.grFatPe2->model()->headerData(c, Qt::Horizontal).toString() == QLatin1String("Total Item"))
+                totalItem = c;
+        QVERIFY(totalItem >= 0);
+        QCOMPARE(f.grFatPe2->model()->rowCount(), 1);
+        QCOMPARE(f.grFatPe2->model()->index(0, totalItem).data().toString(), QString("25,00"));
         Respostas::sim(); // Confirma envio
         completa();
         Respostas::nao(); // no DANFE

@@ -109,6 +109,8 @@ private slots:
     void f12SoNaGradeComItens();
     void itemVazioDescartado_data();
     void itemVazioDescartado();
+    void totalDoItem_data();
+    void totalDoItem();
     void abandonoPergunta();
     void excluiItemRenumera();
     void consultaEstoqueF4();
@@ -316,6 +318,62 @@ void TestRomaneioEditor::itemVazioDescartado()
     QCOMPARE(foco(m_ed), static_cast<QWidget *>(m_ed->grNf2));
     QCOMPARE(valor("select count(*) from CmpNf2").toInt(), 1);
     QCOMPARE(m_ed->pnItens->text(), QString("0001/0001"));
+}
+
+void TestRomaneioEditor::totalDoItem_data()
+{
+    QTest::addColumn<QString>("quantidade");
+    QTest::addColumn<QString>("novaQuantidade"); ///< typed later on the item, when not empty
+    QTest::addColumn<QString>("novoPreco");      ///< typed later on the item, when not empty
+    QTest::addColumn<QString>("total");
+    // Item 7-010.0001.00001 costs 12,50 in the company's stock.
+    QTest::newRow("quantidade digitada") << "2" << "" << "" << "25.00";
+    QTest::newRow("quantidade com decimais, arredondada") << "1,333" << "" << "" << "16.66";
+    QTest::newRow("quantidade mudada depois") << "2" << "3" << "" << "37.50";
+    QTest::newRow("preço mudado depois") << "2" << "" << "13,25" << "26.50";
+    QTest::newRow("quantidade e preço mudados depois") << "2" << "4" << "10" << "40.00";
+}
+
+void TestRomaneioEditor::totalDoItem()
+{
+    QFETCH(QString, quantidade);
+    QFETCH(QString, novaQuantidade);
+    QFETCH(QString, novoPreco);
+    QFETCH(QString, total);
+    abre();
+    digitaCabecalho("3", "1", "5.949");
+    QCOMPARE(foco(m_ed), m_ed->EdCodClp);
+    digitaItem("7", "10", "1", "1", quantidade);
+    QCOMPARE(foco(m_ed), m_ed->EdCodClp); // the next item
+    tecla(foco(m_ed), Qt::Key_Escape);     // the new empty item is dropped
+    QCOMPARE(foco(m_ed), static_cast<QWidget *>(m_ed->grNf2));
+    if (!novaQuantidade.isEmpty() || !novoPreco.isEmpty()) {
+        m_ed->CmpNf2->first();
+        enter(m_ed->grNf2);
+        QCOMPARE(foco(m_ed), m_ed->EdQtpNf2);
+        if (!novaQuantidade.isEmpty())
+            digita(m_ed->EdQtpNf2, novaQuantidade);
+        enter(m_ed->EdQtpNf2);
+        if (!novoPreco.isEmpty())
+            digita(m_ed->EdVluNf2, novoPreco);
+        // Through the rest of the item: the last one posted, a new item is in entry.
+        for (int i = 0; i < 8 && foco(m_ed) != m_ed->EdCodClp; ++i)
+            enter(foco(m_ed));
+        QCOMPARE(foco(m_ed), m_ed->EdCodClp);
+        tecla(foco(m_ed), Qt::Key_Escape);
+    }
+    QCOMPARE(valor("select count(*) from CmpNf2").toInt(), 1);
+    // Both item totals are the quantity times the price, rounded to cents.
+    QCOMPARE(dec(valor("select TotNf2 from CmpNf2")).rounded(2).toString(), total);
+    QCOMPARE(dec(valor("select TotIte from CmpNf2")).rounded(2).toString(), total);
+    QCOMPARE(dec(valor("select Round(QtpNf2 * VluNf2, 2) from CmpNf2")).rounded(2).toString(), total);
+    // The grid's "Total Item" shows it.
+    int coluna = -1;
+    for (int c = 0; c < m_ed->grNf2->model()->columnCount(); ++c)
+        if (m_ed->grNf2->model()->headerData(c, Qt::Horizontal).toString() == QLatin1String("Total Item"))
+            coluna = c;
+    QVERIFY(coluna >= 0);
+    QCOMPARE(m_ed->grNf2->model()->index(0, coluna).data().toString(), QString(total).replace('.', ','));
 }
 
 void TestRomaneioEditor::regiaoUmAguardaNota()

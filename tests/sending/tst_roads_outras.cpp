@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QDir>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -21,10 +22,11 @@
 #include "Respostas.h"
 #include "TestDatabase.h"
 #include "envio_fixture.h"
-#include "../othernotes/entrada_nfe_fixture.h"
+#include "estrada_outras_fixture.h"
 #include "controls/ThGrid.h"
 #include "frame/FormsRegistro.h"
 #include "notebase/TfmManListaNFeRef.h"
+#include "notebase/TfrmIndicadores.h"
 #include "platform/widgets/LookupCombo.h"
 #include "lookup/TfmAuxPesquisa.h"
 #include "nfe/ContratoNFe.h"
@@ -33,6 +35,9 @@
 #include "othernotes/RegistroOutrasNotas.h"
 #include "othernotes/TFMMANDI2.h"
 #include "othernotes/TfmManGer.h"
+#include "othernotes/TfmManIng.h"
+#include "othernotes/TfmManNg1.h"
+#include "othernotes/TfmManNg2.h"
 #include "othernotes/TfmManNge.h"
 #include "platform/db/Database.h"
 #include "platform/widgets/DateEdit.h"
@@ -45,25 +50,13 @@
 #include "services/Funcoes.h"
 #include "services/Globais.h"
 
-using entradaNFe::digita;
-using entradaNFe::diz;
-using entradaNFe::enter;
 using envio::leArquivo;
 using envio::mostradas;
 
-namespace {
-
-QVariant valor(int nro, const char *coluna)
-{
-    return Database::cleaned(Database::scalar(
-        QStringLiteral("select %1 from FatGer where CodEmp = 40 and NroNfs = :n").arg(QLatin1String(coluna)),
-        {{QStringLiteral("n"), nro}}));
-}
-
-/// The referenced NF-e of the complement and the return: a note of the demo's client 401.
-const char *const kChaveReferida = "35250156789012000130550010000043210000432106";
-
-} // namespace
+using estradaOutras::digita;
+using estradaOutras::enter;
+using estradaOutras::kChaveReferida;
+using estradaOutras::valor;
 
 class TestRoadsOutras : public QObject
 {
@@ -152,12 +145,33 @@ void TestRoadsOutras::padroesDoDemo()
     QFETCH(bool, entrada);
     QFETCH(QString, descricao);
     QFETCH(QString, modo);
-    m_lista = entradaNFe::abreNavegador();
-    TfmManNge *e = entradaNFe::novaNota(*m_lista);
+    m_lista = new TfmManGer(nullptr, VarianteNota::NFe);
+    m_lista->resize(1366, 700);
+    m_lista->show();
+    QApplication::setActiveWindow(m_lista);
+    (void)QTest::qWaitForWindowActive(m_lista);
+    m_lista->grGer->setFocus();
+    QTest::keyClick(m_lista->grGer, Qt::Key_F4);
+    TfmManNge *e = m_lista->entradaAberta();
     QVERIFY(e);
-    entradaNFe::digitaCabecalho(*e, QStringLiteral("401"), padrao, entrada);
-    if (QTest::currentTestFailed())
-        return;
+    QApplication::setActiveWindow(e);
+    (void)QTest::qWaitForWindowActive(e);
+    digita(e->EdCodCli, QStringLiteral("401"));
+    QTest::keyClick(e->EdCodCli, Qt::Key_Tab);
+    if (entrada) {
+        e->EdTipPfa->setFocus();
+        QTest::keyClick(e->EdTipPfa, Qt::Key_Down);
+        QCOMPARE(e->EdTipPfa->text(), QStringLiteral("Entrada"));
+    }
+    digita(e->EdCodPfa, padrao);
+    Respostas::responde([](QDialog *d) { // the operation's indicators
+        auto *ind = qobject_cast<TfrmIndicadores *>(d);
+        QVERIFY(ind);
+        ind->edIndicCF->setValue(0);
+        ind->edIndicPresenca->setValue(9);
+        QTest::keyClick(d, Qt::Key_F12);
+    });
+    enter(e->EdCodPfa);
     QVERIFY2(e->FatGer->value(QStringLiteral("NUMGER")).toInt() > 0, qPrintable(mostradas()));
     QCOMPARE(e->pnNomPfa->text(), descricao);
     QCOMPARE(e->FatGer->value(QStringLiteral("CODPFA")).toString().trimmed(), padrao);
@@ -201,132 +215,20 @@ void TestRoadsOutras::estrada()
     QFETCH(bool, referencia);
     QFETCH(QStringList, noXml);
 
-    m_lista = entradaNFe::abreNavegador();
-    TfmManNge *e = entradaNFe::novaNota(*m_lista);
-    QVERIFY(e);
-
-    // The header: the client by its code (its seller comes with it), the pattern; Enter past
-    // the pattern stores it (the NF-e indicators are asked first).
+    estradaOutras::Nota nota;
+    nota.padrao = padrao;
+    nota.cliente = cliente;
+    nota.entrada = entrada;
+    nota.natureza = natureza;
+    nota.cst = cst;
+    nota.referencia = referencia;
+    estradaOutras::Emitida emitida;
+    estradaOutras::emiteEEnvia(m_lista, *m_pastas, nota, emitida);
+    if (QTest::currentTestFailed())
+        return;
+    const int numero = emitida.numero;
+    const QByteArray &xml = emitida.xml;
     const bool exterior = cliente == QLatin1String("404");
-    entradaNFe::digitaCabecalho(*e, cliente, padrao, entrada);
-    if (QTest::currentTestFailed())
-        return;
-    QCOMPARE(e->pnUfeGer->text(), exterior ? QStringLiteral("EX") : QStringLiteral("SP"));
-    QVERIFY2(e->FatGer->value(QStringLiteral("NUMGER")).toInt() > 0, qPrintable(mostradas()));
-    const int numGer = e->FatGer->value(QStringLiteral("NUMGER")).toInt();
-
-    // The item: the product by its codes, quantity and price typed, the PIS and COFINS
-    // situations in their boxes; Enter past the remark stores it.
-    PainelItensOutraNota &p = *e->Itens;
-    entradaNFe::digitaProduto(p);
-    if (QTest::currentTestFailed())
-        return;
-    QVERIFY(p.edCstPis->isEnabled());
-    if (!cst.isEmpty()) {
-        digita(p.edCstPis, cst);
-        digita(p.edCstCof, cst);
-    }
-    if (exterior) {
-        // The import tax: its base and value typed in the item.
-        QVERIFY(p.edBCII->isEnabled() && p.edII->isEnabled());
-        digita(p.edBCII, QStringLiteral("55.20"));
-        digita(p.edII, QStringLiteral("5.52"));
-        enter(p.edII);
-        ModalRunner::enqueue([](QDialog *d) {
-            auto *f = qobject_cast<TFMMANDI2 *>(d);
-            QVERIFY2(f, diz(d).constData());
-            QTest::mouseClick(f->bDiIncluir, Qt::LeftButton);
-            digita(f->edNumDI, QStringLiteral("2612345678"));
-            f->edDataDi->setFocus();
-            f->edDataDi->selectAll();
-            QTest::keyClicks(f->edDataDi, QStringLiteral("01122026"));
-            digita(f->edLocalDesemb, QStringLiteral("PORTO DE SANTOS"));
-            f->edUFDesemb->setFocus();
-            // The states the ICMS table knows (the demo's: the other states').
-            int uf = f->edUFDesemb->findText(QStringLiteral("SP"));
-            for (int i = 0; uf < 0 && i < f->edUFDesemb->count(); ++i)
-                if (!f->edUFDesemb->itemText(i).trimmed().isEmpty())
-                    uf = i;
-            QVERIFY(uf >= 0);
-            f->edUFDesemb->setCurrentIndex(uf);
-            f->edDataDesemb->setFocus();
-            f->edDataDesemb->selectAll();
-            QTest::keyClicks(f->edDataDesemb, QStringLiteral("05122026"));
-            digita(f->edCodExport, QStringLiteral("ACME-01"));
-            QTest::mouseClick(f->bDiConcluir, Qt::LeftButton);
-            QTest::mouseClick(f->bIteIncluir, Qt::LeftButton);
-            digita(f->edNumAdicao, QStringLiteral("1"));
-            QTest::mouseClick(f->bIteConcluir, Qt::LeftButton);
-            QTest::mouseClick(f->bContinuar, Qt::LeftButton);
-        });
-    }
-    enter(p.EdObsGe2);
-    QVERIFY2(Database::scalar(QStringLiteral("SELECT COUNT(*) FROM FatGe2 WHERE CODEMP = 40 AND NUMGER = :n"),
-                              {{QStringLiteral("n"), numGer}})
-                     .toInt()
-                 == 1,
-             qPrintable(mostradas()));
-
-    // The referenced NF-e, by the button "Nfe referência": its number, series, model, state,
-    // CNPJ and key typed, "Concluir", "Fechar".
-    if (referencia) {
-        Respostas::responde([](QDialog *d) {
-            auto *r = qobject_cast<TfmManListaNFeRef *>(d);
-            QVERIFY(r);
-            QTest::mouseClick(r->btnIncluir, Qt::LeftButton);
-            const QString chave = QString::fromLatin1(kChaveReferida);
-            digita(r->DBEdit5, QStringLiteral("4321"));
-            digita(r->edSerie, QStringLiteral("1"));
-            digita(r->DBEdit7, QStringLiteral("55"));
-            digita(r->DBEdit8, QStringLiteral("35"));
-            digita(r->DBEdit9, chave.mid(6, 14));
-            digita(r->DBEdit10, chave);
-            QTest::mouseClick(r->btnConcluir, Qt::LeftButton);
-            QCOMPARE(r->referencias().size(), 1);
-            QTest::mouseClick(r->btnFecha, Qt::LeftButton);
-        });
-        QTest::mouseClick(e->btnRef, Qt::LeftButton);
-        QVERIFY2(ModalRunner::pending() == 0, qPrintable(mostradas()));
-    }
-
-    // F12 from the new item's class box: the steps, the nature typed in the first, the issue
-    // at the number the company proposes.
-    int numero = 0;
-    entradaNFe::emitePelosPassos(p, natureza, numero);
-    QVERIFY2(numero > 0, qPrintable(mostradas()));
-    QCOMPARE(valor(numero, "SITGER").toString(), QStringLiteral("Faturado"));
-    QCOMPARE(valor(numero, "DESNAT").toString(), natureza);
-
-    // The send list of the kind: the note waiting; sent, completed, authorised.
-    std::unique_ptr<QWidget> w(CriaFormulario(QStringLiteral("FATOENVIO_NFE"), QStringLiteral("Envio da NF-e à SEFAZ"), nullptr));
-    auto *envio = qobject_cast<TfmManLn7_NFE *>(w.get());
-    QVERIFY(envio);
-    envio->resize(1366, 700);
-    envio->show();
-    QApplication::processEvents();
-    QVERIFY(envio->FatPed->locate(QStringLiteral("NRONFS"), numero));
-    Respostas::sim(); // "Confirma envio"
-    ModalRunner::enqueue([&natureza, exterior, entrada](QDialog *d) {
-        auto *c = qobject_cast<TfmManCn1_NFE *>(d);
-        QVERIFY(c);
-        QCOMPARE(c->EdDesNat->text().trimmed(), natureza);
-        if (exterior && !entrada) {
-            // Goods going abroad: the state and place they leave the country by (an import
-            // has none).
-            c->EdUfEMB->setFocus();
-            c->EdUfEMB->setCurrentIndex(c->EdUfEMB->findText(QStringLiteral("SP")));
-            digita(c->edLocEmb, QStringLiteral("PORTO DE SANTOS"));
-            QTest::keyClick(c->edLocEmb, Qt::Key_Tab);
-        }
-        Respostas::sim(); // no delivery postal code: goes without a delivery address
-        Respostas::nao(); // no DANFE
-        QTest::keyClick(d, Qt::Key_F12);
-    });
-    QTest::mouseClick(envio->benviar, Qt::LeftButton);
-    QVERIFY2(valor(numero, "ENVNFE").toString() == QLatin1String("Sim"), qPrintable(mostradas() + envio->memo_erro->toPlainText()));
-    const QString chave = valor(numero, "SEQNFE").toString();
-    const QByteArray xml = leArquivo(QDir(m_pastas->retorno).filePath(nfe::nomeXmlRetorno(numero, chave)));
-    QCOMPARE(valor(numero, "ARQNFE").toByteArray(), xml);
     const QString falhas = esquema::valida(xml, QStringLiteral("procNFe_v4.00.xsd")).join('\n');
     QVERIFY2(falhas.isEmpty(), qPrintable(falhas));
     const QString texto = QString::fromUtf8(xml);
@@ -343,12 +245,7 @@ void TestRoadsOutras::estrada()
         QVERIFY2(!texto.contains(QStringLiteral("<exporta>")), qPrintable(texto.left(3000)));
 
     // The note's total is its products, IPI, import tax and charges, less the discount.
-    const auto total = [&texto](const char *tag) {
-        const QString abre = QStringLiteral("<%1>").arg(QLatin1String(tag));
-        const qsizetype icms = texto.indexOf(QStringLiteral("<ICMSTot>"));
-        const qsizetype i = texto.indexOf(abre, icms);
-        return i < 0 || icms < 0 ? 0.0 : texto.mid(i + abre.size(), texto.indexOf(QLatin1Char('<'), i + 1) - i - abre.size()).toDouble();
-    };
+    const auto total = [&texto](const char *tag) { return estradaOutras::total(texto, tag); };
     const double soma = total("vProd") + total("vIPI") + total("vII") + total("vST") + total("vFrete") + total("vSeg")
                         + total("vOutro") - total("vDesc");
     QCOMPARE(qRound64(total("vNF") * 100), qRound64(soma * 100));

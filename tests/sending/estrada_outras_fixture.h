@@ -1,0 +1,259 @@
+#pragma once
+
+// The other-type note as a clerk drives it, by keys, on the demo database: "Outros Tipos de Notas
+// Fiscais" > "Emissão da NF-e" (company 40) or "Emissão" (company 1, paper), F4, the header, one
+// item, F12 through the steps and the issue (a paper note printed); for the NF-e then "Envio da
+// NF-e à SEFAZ", the completion dialog and the NF-e program's stand-in, up to the authorised XML.
+// Whoever reads what the notes of this family look like afterwards (the roads' own checks, the
+// reports) starts from here.
+
+#include <memory>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QStringList>
+#include <QTest>
+
+#include "Respostas.h"
+#include "envio_fixture.h"
+#include "../othernotes/entrada_nfe_fixture.h"
+#include "controls/ThGrid.h"
+#include "frame/FormsRegistro.h"
+#include "nfe/ContratoNFe.h"
+#include "nfe/RespostaNFe.h"
+#include "notebase/TfmManListaNFeRef.h"
+#include "notebase/TfrmIndicadores.h"
+#include "othernotes/PainelItensOutraNota.h"
+#include "othernotes/TFMMANDI2.h"
+#include "othernotes/TfmManGer.h"
+#include "othernotes/TfmManIng.h"
+#include "othernotes/TfmManNg1.h"
+#include "othernotes/TfmManNg2.h"
+#include "othernotes/TfmManNge.h"
+#include "platform/db/Database.h"
+#include "platform/db/Query.h"
+#include "platform/widgets/DateEdit.h"
+#include "platform/widgets/ModalRunner.h"
+#include "sending/TfmManCn1_NFE.h"
+#include "sending/TfmManLn7_NFE.h"
+#include "services/ContextoLogin.h"
+
+namespace estradaOutras {
+
+/// A column of the company's other-type note numbered `nro` (company 40's by default).
+inline QVariant valor(int nro, const char *coluna, int empresa = 40)
+{
+    return Database::cleaned(Database::scalar(
+        QStringLiteral("select %1 from FatGer where CodEmp = :e and NroNfs = :n").arg(QLatin1String(coluna)),
+        {{QStringLiteral("e"), empresa}, {QStringLiteral("n"), nro}}));
+}
+
+using entradaNFe::digita;
+using entradaNFe::diz;
+using entradaNFe::enter;
+using entradaNFe::kProduto;
+
+/// The referenced NF-e of the complement and the return: a note of the demo's client 401.
+inline constexpr char kChaveReferida[] = "35250156789012000130550010000043210000432106";
+
+/// What the clerk types for the note: the road (paper: the logged company's browser "Emissão"),
+/// the billing pattern, the client by code (404 is abroad: the import declaration and the import
+/// tax are typed too), "Entrada" picked in the type box, the item's codes, quantity and price
+/// (`produto`: the description the codes bring), the PIS and COFINS situations (an NF-e's; empty:
+/// the pattern's), the nature of the operation typed in the first step, and the referenced NF-e
+/// by "Nfe referência".
+struct Nota
+{
+    VarianteNota variante = VarianteNota::NFe;
+    QString padrao = QStringLiteral("OUT5949");
+    QString cliente = QStringLiteral("401");
+    bool entrada = false;
+    QStringList codigos{QStringLiteral("1"), QStringLiteral("4"), QStringLiteral("1"), QStringLiteral("1")};
+    QString produto = QString::fromLatin1(kProduto);
+    QString quantidade = QStringLiteral("10");
+    QString preco = QStringLiteral("5.52");
+    QString natureza = QStringLiteral("REMESSA PARA DEMONSTRACAO");
+    QString cst;
+    bool referencia = false;
+};
+
+/// The note issued and sent: the number the issue step showed, the authorised XML the NF-e
+/// program left in its reply folder.
+struct Emitida
+{
+    int numero = 0;
+    QByteArray xml;
+};
+
+/// The browser `lista` of the note's road (shown, kept by the caller to close what stays open),
+/// F4, the header and the item typed as `n` says, F12 through the steps and the issue at the
+/// number the logged company proposes (a paper note printed through the paper print, its print
+/// confirmed): `numero` gets the number.
+inline void emite(QPointer<TfmManGer> &lista, const Nota &n, int &numero)
+{
+    const bool nfe = n.variante == VarianteNota::NFe;
+    const int empresa = ContextoAtual().codEmp;
+    lista = entradaNFe::abreNavegador(n.variante);
+    TfmManNge *e = entradaNFe::novaNota(*lista);
+    QVERIFY(e);
+
+    // The header: the client by its code (its seller comes with it), the pattern; Enter past
+    // the pattern stores it (the NF-e indicators are asked first).
+    entradaNFe::digitaCabecalho(*e, n.cliente, n.padrao, n.entrada, nfe);
+    if (QTest::currentTestFailed())
+        return;
+    const bool exterior = n.cliente == QLatin1String("404");
+    QCOMPARE(e->pnUfeGer->text(), exterior ? QStringLiteral("EX") : QStringLiteral("SP"));
+    QVERIFY2(e->FatGer->value(QStringLiteral("NUMGER")).toInt() > 0, qPrintable(envio::mostradas()));
+    const int numGer = e->FatGer->value(QStringLiteral("NUMGER")).toInt();
+
+    // The item: the product by its codes, quantity and price typed, the PIS and COFINS
+    // situations in their boxes; Enter past the remark stores it.
+    PainelItensOutraNota &p = *e->Itens;
+    entradaNFe::digitaProduto(p, n.quantidade, n.preco, n.codigos, n.produto);
+    if (QTest::currentTestFailed())
+        return;
+    if (nfe)
+        QVERIFY(p.edCstPis->isEnabled());
+    if (nfe && !n.cst.isEmpty()) {
+        digita(p.edCstPis, n.cst);
+        digita(p.edCstCof, n.cst);
+    }
+    if (exterior) {
+        // The import tax: its base and value typed in the item.
+        QVERIFY(p.edBCII->isEnabled() && p.edII->isEnabled());
+        digita(p.edBCII, QStringLiteral("55.20"));
+        digita(p.edII, QStringLiteral("5.52"));
+        enter(p.edII);
+        ModalRunner::enqueue([](QDialog *d) {
+            auto *f = qobject_cast<TFMMANDI2 *>(d);
+            QVERIFY2(f, diz(d).constData());
+            QTest::mouseClick(f->bDiIncluir, Qt::LeftButton);
+            digita(f->edNumDI, QStringLiteral("2612345678"));
+            f->edDataDi->setFocus();
+            f->edDataDi->selectAll();
+            QTest::keyClicks(f->edDataDi, QStringLiteral("01122026"));
+            digita(f->edLocalDesemb, QStringLiteral("PORTO DE SANTOS"));
+            f->edUFDesemb->setFocus();
+            // The states the ICMS table knows (the demo's: the other states').
+            int uf = f->edUFDesemb->findText(QStringLiteral("SP"));
+            for (int i = 0; uf < 0 && i < f->edUFDesemb->count(); ++i)
+                if (!f->edUFDesemb->itemText(i).trimmed().isEmpty())
+                    uf = i;
+            QVERIFY(uf >= 0);
+            f->edUFDesemb->setCurrentIndex(uf);
+            f->edDataDesemb->setFocus();
+            f->edDataDesemb->selectAll();
+            QTest::keyClicks(f->edDataDesemb, QStringLiteral("05122026"));
+            digita(f->edCodExport, QStringLiteral("ACME-01"));
+            QTest::mouseClick(f->bDiConcluir, Qt::LeftButton);
+            QTest::mouseClick(f->bIteIncluir, Qt::LeftButton);
+            digita(f->edNumAdicao, QStringLiteral("1"));
+            QTest::mouseClick(f->bIteConcluir, Qt::LeftButton);
+            QTest::mouseClick(f->bContinuar, Qt::LeftButton);
+        });
+    }
+    enter(p.EdObsGe2);
+    QVERIFY2(Database::scalar(QStringLiteral("SELECT COUNT(*) FROM FatGe2 WHERE CODEMP = :e AND NUMGER = :n"),
+                              {{QStringLiteral("e"), empresa}, {QStringLiteral("n"), numGer}})
+                     .toInt()
+                 == 1,
+             qPrintable(envio::mostradas()));
+
+    // The referenced NF-e, by the button "Nfe referência": its number, series, model, state,
+    // CNPJ and key typed, "Concluir", "Fechar".
+    if (n.referencia) {
+        Respostas::responde([](QDialog *d) {
+            auto *r = qobject_cast<TfmManListaNFeRef *>(d);
+            QVERIFY(r);
+            QTest::mouseClick(r->btnIncluir, Qt::LeftButton);
+            const QString chave = QString::fromLatin1(kChaveReferida);
+            digita(r->DBEdit5, QStringLiteral("4321"));
+            digita(r->edSerie, QStringLiteral("1"));
+            digita(r->DBEdit7, QStringLiteral("55"));
+            digita(r->DBEdit8, QStringLiteral("35"));
+            digita(r->DBEdit9, chave.mid(6, 14));
+            digita(r->DBEdit10, chave);
+            QTest::mouseClick(r->btnConcluir, Qt::LeftButton);
+            QCOMPARE(r->referencias().size(), 1);
+            QTest::mouseClick(r->btnFecha, Qt::LeftButton);
+        });
+        QTest::mouseClick(e->btnRef, Qt::LeftButton);
+        QVERIFY2(ModalRunner::pending() == 0, qPrintable(envio::mostradas()));
+    }
+
+    // F12 from the new item's class box: the steps, the nature typed in the first, the issue
+    // at the number the company proposes.
+    const QString natureza = n.natureza;
+    entradaNFe::emitePelosPassos(p, natureza, numero, nfe);
+    QVERIFY2(numero > 0, qPrintable(envio::mostradas()));
+    QCOMPARE(valor(numero, "SITGER", empresa).toString(), QStringLiteral("Faturado"));
+    QCOMPARE(valor(numero, "DESNAT", empresa).toString(), natureza);
+}
+
+/// The NF-e road (emite), then the send list of the kind, the completion dialog and the
+/// stand-in named in `pastas`: `out` gets the number and the XML, stored on the note byte for byte.
+inline void emiteEEnvia(QPointer<TfmManGer> &lista, const envio::PastasNFe &pastas, const Nota &n, Emitida &out)
+{
+    QVERIFY(n.variante == VarianteNota::NFe);
+    int numero = 0;
+    emite(lista, n, numero);
+    if (QTest::currentTestFailed())
+        return;
+    const QString natureza = n.natureza;
+    const bool exterior = n.cliente == QLatin1String("404");
+
+    // The send list of the kind: the note waiting; sent, completed, authorised.
+    std::unique_ptr<QWidget> w(CriaFormulario(QStringLiteral("FATOENVIO_NFE"), QStringLiteral("Envio da NF-e à SEFAZ"), nullptr));
+    auto *envio = qobject_cast<TfmManLn7_NFE *>(w.get());
+    QVERIFY(envio);
+    envio->resize(1366, 700);
+    envio->show();
+    QApplication::processEvents();
+    QVERIFY(envio->FatPed->locate(QStringLiteral("NRONFS"), numero));
+    Respostas::sim(); // "Confirma envio"
+    const bool entrada = n.entrada;
+    ModalRunner::enqueue([natureza, exterior, entrada](QDialog *d) {
+        auto *c = qobject_cast<TfmManCn1_NFE *>(d);
+        QVERIFY(c);
+        QCOMPARE(c->EdDesNat->text().trimmed(), natureza);
+        if (exterior && !entrada) {
+            // Goods going abroad: the state and place they leave the country by (an import
+            // has none).
+            c->EdUfEMB->setFocus();
+            c->EdUfEMB->setCurrentIndex(c->EdUfEMB->findText(QStringLiteral("SP")));
+            digita(c->edLocEmb, QStringLiteral("PORTO DE SANTOS"));
+            QTest::keyClick(c->edLocEmb, Qt::Key_Tab);
+        }
+        Respostas::sim(); // no delivery postal code: goes without a delivery address
+        Respostas::nao(); // no DANFE
+        QTest::keyClick(d, Qt::Key_F12);
+    });
+    QTest::mouseClick(envio->benviar, Qt::LeftButton);
+    QVERIFY2(valor(numero, "ENVNFE").toString() == QLatin1String("Sim"),
+             qPrintable(envio::mostradas() + envio->memo_erro->toPlainText()));
+    const QString chave = valor(numero, "SEQNFE").toString();
+    const QByteArray xml = envio::leArquivo(QDir(pastas.retorno).filePath(nfe::nomeXmlRetorno(numero, chave)));
+    QCOMPARE(valor(numero, "ARQNFE").toByteArray(), xml);
+    out.numero = numero;
+    out.xml = xml;
+}
+
+/// The value of a tag of the XML's ICMS totals (vProd, vNF, vICMS, ...); 0 when missing.
+inline double total(const QString &xml, const char *tag)
+{
+    const QString abre = QStringLiteral("<%1>").arg(QLatin1String(tag));
+    const qsizetype icms = xml.indexOf(QStringLiteral("<ICMSTot>"));
+    const qsizetype i = xml.indexOf(abre, icms);
+    return i < 0 || icms < 0 ? 0.0 : xml.mid(i + abre.size(), xml.indexOf(QLatin1Char('<'), i + 1) - i - abre.size()).toDouble();
+}
+
+} // namespace estradaOutras
