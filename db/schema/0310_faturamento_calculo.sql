@@ -79,6 +79,7 @@ BEGIN
 END^
 
 -- Shares, bases, taxes and totals of one invoicing (rules above).
+-- 0990 makes it again: the same work, with what only some moments run compiled when it first runs.
 CREATE PROCEDURE FAT_RECALCULA (PE INTEGER, PD DATE, PN INTEGER, PL INTEGER, PF INTEGER)
 AS
   DECLARE dsc NUMERIC(9,4);
@@ -354,6 +355,7 @@ BEGIN
 END^
 
 -- After an item changes: renumber the lines after a deletion, then recompute the invoicing.
+-- 0990 makes it one trigger per action, the same work.
 CREATE TRIGGER FATPE2_TOTAIS FOR FatPe2 ACTIVE AFTER INSERT OR UPDATE OR DELETE POSITION 0 AS
   DECLARE x INTEGER;
 BEGIN

@@ -349,6 +349,7 @@ END^
 
 -- Release status changes: to "Faturando" creates the invoicing; back to "Nao Concluido"
 -- removes the open one (its items and summaries go with it).
+-- 0990 makes it again: the same work, with what only some moments run compiled when it first runs.
 CREATE TRIGGER PEDLIB_FATURAMENTO FOR PedLib ACTIVE AFTER UPDATE POSITION 0 AS
 BEGIN
   IF (NEW.SITLIB IS NOT DISTINCT FROM OLD.SITLIB) THEN
@@ -435,6 +436,7 @@ BEGIN
   SUSPEND;
 END^
 
+-- 0990 makes it one trigger per action, the same work.
 CREATE TRIGGER FATPED_ANTES FOR FatPed ACTIVE BEFORE UPDATE OR DELETE POSITION 0 AS
   DECLARE x INTEGER;
 BEGIN
@@ -463,6 +465,8 @@ BEGIN
   EXECUTE PROCEDURE FAT_CALC_POE (NULL);
 END^
 
+-- 0990 makes it one trigger per action, the same work, with what only some moments run
+-- compiled when it first runs.
 CREATE TRIGGER FATPED_DEPOIS FOR FatPed ACTIVE AFTER INSERT OR UPDATE OR DELETE POSITION 0 AS
   DECLARE famold VARCHAR(3);
   DECLARE famnew VARCHAR(3);

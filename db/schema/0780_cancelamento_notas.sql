@@ -90,6 +90,7 @@ BEGIN
   END
 END^
 
+-- 0990 makes it again: the same work, with what only some moments run compiled when it first runs.
 CREATE TRIGGER FATPED_CANCELAMENTO FOR FatPed ACTIVE AFTER UPDATE POSITION 30 AS
 BEGIN
   IF (TRIM(NEW.SITFAT) = 'Cancelado' AND TRIM(OLD.SITFAT) = 'Faturado') THEN
