@@ -72,13 +72,11 @@ BEGIN
   EXECUTE PROCEDURE FAT_CALC_POE (antes);
 END^
 
--- Sheets and summary rows are made in 0320; declared here so that the recalculation can call it.
-CREATE PROCEDURE FAT_GERA_FOLHAS (PE INTEGER, PD DATE, PN INTEGER, PL INTEGER, PF INTEGER)
-AS
-BEGIN
-END^
-
--- Shares, bases, taxes and totals of one invoicing (rules above).
+-- Shares, bases, taxes and totals of one invoicing (rules above). The sheets of a generated paper
+-- note are made again (FAT_GERA_FOLHAS, 0320) through a statement text: the engine compiles a
+-- procedure together with everything it calls and keeps it for the connection's life, and the
+-- sheets are work that the invoicing's opening and its editor never run (the rights of that
+-- call are granted to this procedure in 0320).
 CREATE PROCEDURE FAT_RECALCULA (PE INTEGER, PD DATE, PN INTEGER, PL INTEGER, PF INTEGER)
 AS
   DECLARE dsc NUMERIC(9,4);
@@ -219,7 +217,8 @@ BEGIN
 
     EXECUTE PROCEDURE FAT_RESUMO_PARCELAS (:PE, :PD, :PN, :PL, :PF);
     IF (flgnfs = '*') THEN
-      EXECUTE PROCEDURE FAT_GERA_FOLHAS (:PE, :PD, :PN, :PL, :PF);
+      EXECUTE STATEMENT ('EXECUTE PROCEDURE FAT_GERA_FOLHAS (?, ?, ?, ?, ?)') (:PE, :PD, :PN, :PL, :PF)
+        WITH CALLER PRIVILEGES;
     WHEN ANY DO
     BEGIN
       EXECUTE PROCEDURE FAT_CALC_POE (antes);
@@ -353,23 +352,27 @@ BEGIN
   END
 END^
 
--- After an item changes: renumber the lines after a deletion, then recompute the invoicing.
-CREATE TRIGGER FATPE2_TOTAIS FOR FatPe2 ACTIVE AFTER INSERT OR UPDATE OR DELETE POSITION 0 AS
-  DECLARE x INTEGER;
+-- After an item changes, the invoicing is computed again. One trigger for each action: the engine
+-- compiles a trigger once for every action it fires on, whole, so an insert or an update of an
+-- item no longer compiles the renumbering of a deletion.
+CREATE TRIGGER FATPE2_TOTAIS FOR FatPe2 ACTIVE AFTER INSERT OR UPDATE POSITION 0 AS
 BEGIN
   IF (FAT_CALC_LE() IS NOT NULL) THEN
     EXIT;
-  IF (DELETING) THEN
-  BEGIN
-    EXECUTE PROCEDURE FAT_CALC_POE ('1');
-    UPDATE FatPe2 SET NROPE2 = NROPE2 - 1
-     WHERE CODEMP = OLD.CODEMP AND DTERES = OLD.DTERES AND NUMRES = OLD.NUMRES
-       AND SEQLIB = OLD.SEQLIB AND SEQFAT = OLD.SEQFAT AND NROPE2 > OLD.NROPE2;
-    EXECUTE PROCEDURE FAT_CALC_POE (NULL);
-    EXECUTE PROCEDURE FAT_RECALCULA (OLD.CODEMP, OLD.DTERES, OLD.NUMRES, OLD.SEQLIB, OLD.SEQFAT);
-  END
-  ELSE
-    EXECUTE PROCEDURE FAT_RECALCULA (NEW.CODEMP, NEW.DTERES, NEW.NUMRES, NEW.SEQLIB, NEW.SEQFAT);
+  EXECUTE PROCEDURE FAT_RECALCULA (NEW.CODEMP, NEW.DTERES, NEW.NUMRES, NEW.SEQLIB, NEW.SEQFAT);
+END^
+
+-- After an item is deleted: the lines after it numbered again, then the invoicing computed again.
+CREATE TRIGGER FATPE2_TOTAIS_EXCLUSAO FOR FatPe2 ACTIVE AFTER DELETE POSITION 0 AS
+BEGIN
+  IF (FAT_CALC_LE() IS NOT NULL) THEN
+    EXIT;
+  EXECUTE PROCEDURE FAT_CALC_POE ('1');
+  UPDATE FatPe2 SET NROPE2 = NROPE2 - 1
+   WHERE CODEMP = OLD.CODEMP AND DTERES = OLD.DTERES AND NUMRES = OLD.NUMRES
+     AND SEQLIB = OLD.SEQLIB AND SEQFAT = OLD.SEQFAT AND NROPE2 > OLD.NROPE2;
+  EXECUTE PROCEDURE FAT_CALC_POE (NULL);
+  EXECUTE PROCEDURE FAT_RECALCULA (OLD.CODEMP, OLD.DTERES, OLD.NUMRES, OLD.SEQLIB, OLD.SEQFAT);
 END^
 
 -- Instalments and bank slips: numbering, due date from the term, lines renumbered after a

@@ -59,7 +59,7 @@ END^
 -- Each item gets its sheet (SEQNFS) and its line in that sheet's table of IPI classes (SEQCLF,
 -- FatClf, classes in the order the items first show them); FatIcm sums bases and taxes by
 -- ICMS rate; FatSer lists the service items (class "S").
-ALTER PROCEDURE FAT_GERA_FOLHAS (PE INTEGER, PD DATE, PN INTEGER, PL INTEGER, PF INTEGER)
+CREATE PROCEDURE FAT_GERA_FOLHAS (PE INTEGER, PD DATE, PN INTEGER, PL INTEGER, PF INTEGER)
 AS
   DECLARE qtdlin INTEGER;
   DECLARE nronfs INTEGER;
@@ -348,7 +348,9 @@ BEGIN
 END^
 
 -- Release status changes: to "Faturando" creates the invoicing; back to "Nao Concluido"
--- removes the open one (its items and summaries go with it).
+-- removes the open one (its items and summaries go with it). The removal runs through a statement
+-- text, compiled when it first runs: compiled with this trigger it would bring along the deletion
+-- of every row of a note, for each F4 that opens an invoicing (its rights are granted below).
 CREATE TRIGGER PEDLIB_FATURAMENTO FOR PedLib ACTIVE AFTER UPDATE POSITION 0 AS
 BEGIN
   IF (NEW.SITLIB IS NOT DISTINCT FROM OLD.SITLIB) THEN
@@ -356,9 +358,10 @@ BEGIN
   IF (NEW.SITLIB = 'Faturando' AND OLD.SITLIB = 'Concluido') THEN
     EXECUTE PROCEDURE FAT_CRIA (NEW.CODEMP, NEW.DTERES, NEW.NUMRES, NEW.SEQLIB);
   ELSE IF (NEW.SITLIB = 'Nao Concluido') THEN
-    DELETE FROM FatPed
-     WHERE CODEMP = NEW.CODEMP AND DTERES = NEW.DTERES AND NUMRES = NEW.NUMRES AND SEQLIB = NEW.SEQLIB
-       AND SITFAT = 'Nao Concluido';
+    EXECUTE STATEMENT ('DELETE FROM FatPed WHERE CODEMP = ? AND DTERES = ? AND NUMRES = ? AND SEQLIB = ?'
+                       || ' AND SITFAT = ''Nao Concluido''')
+      (NEW.CODEMP, NEW.DTERES, NEW.NUMRES, NEW.SEQLIB)
+      WITH CALLER PRIVILEGES;
 END^
 
 -- Note numbers: the number of a note is registered in FatNum under its company and family; a
@@ -435,16 +438,25 @@ BEGIN
   SUSPEND;
 END^
 
-CREATE TRIGGER FATPED_ANTES FOR FatPed ACTIVE BEFORE UPDATE OR DELETE POSITION 0 AS
-  DECLARE x INTEGER;
+-- The invoicing's own triggers, one for each action (the engine compiles a trigger once for every
+-- action it fires on, whole, and keeps it for the connection's life: an update of a note no
+-- longer compiles the deletion of its rows). What runs once in a note's life, at its generation,
+-- issue or cancellation (the number registry, the postings, the sheets), is called through a
+-- statement text in the same transaction, the values bound, with the rights of the trigger that
+-- calls (granted below: the grants of 9900 follow the dependencies the engine records, and a
+-- statement text records none); its errors are raised as they are. No other trigger of FatPed
+-- fires on the same action at the same position, so they fire in the same order as ever.
+
+-- Before an update: an issue needs the note's number.
+CREATE TRIGGER FATPED_ANTES FOR FatPed ACTIVE BEFORE UPDATE POSITION 0 AS
 BEGIN
-  IF (UPDATING) THEN
-  BEGIN
-    IF (NEW.SITFAT = 'Faturado' AND OLD.SITFAT IS DISTINCT FROM 'Faturado' AND COALESCE(NEW.NRONFS, 0) < 1) THEN
-      EXCEPTION E_MENSAGEM '##Número da Nota Fiscal não Informado.##';
-    EXIT;
-  END
-  -- Deleting: an issued note stays; an open one takes its rows along.
+  IF (NEW.SITFAT = 'Faturado' AND OLD.SITFAT IS DISTINCT FROM 'Faturado' AND COALESCE(NEW.NRONFS, 0) < 1) THEN
+    EXCEPTION E_MENSAGEM '##Número da Nota Fiscal não Informado.##';
+END^
+
+-- Before a deletion: an issued note stays; an open one takes its rows along.
+CREATE TRIGGER FATPED_ANTES_EXCLUSAO FOR FatPed ACTIVE BEFORE DELETE POSITION 0 AS
+BEGIN
   IF (OLD.SITFAT IN ('Faturado', 'Cancelado')) THEN
     EXCEPTION E_MENSAGEM '##Nota Fiscal já emitida não pode ser excluída.##';
   EXECUTE PROCEDURE FAT_CALC_POE ('1');
@@ -463,53 +475,52 @@ BEGIN
   EXECUTE PROCEDURE FAT_CALC_POE (NULL);
 END^
 
-CREATE TRIGGER FATPED_DEPOIS FOR FatPed ACTIVE AFTER INSERT OR UPDATE OR DELETE POSITION 0 AS
+-- A new invoicing that carries a number registers it under its company and family.
+CREATE TRIGGER FATPED_DEPOIS_INCLUSAO FOR FatPed ACTIVE AFTER INSERT POSITION 0 AS
+BEGIN
+  IF (COALESCE(NEW.NRONFS, 0) > 0) THEN
+    EXECUTE STATEMENT ('EXECUTE PROCEDURE FAT_REGISTRA_NUMERO (?, ?, ?, ?, ?, ?, ?)')
+      (NEW.CODEMP, NEW.DTERES, NEW.NUMRES, NEW.SEQLIB, NEW.SEQFAT, TRIM(IIF(NEW.FLGNFE = 'Sim', 'NFE', 'NF')),
+       NEW.NRONFS)
+      WITH CALLER PRIVILEGES;
+END^
+
+-- After an update: the number registry follows the note's number and family; the issue computes
+-- the totals once more and posts; typed amounts are spread over the items; a generated paper
+-- note gets its sheets.
+CREATE TRIGGER FATPED_DEPOIS FOR FatPed ACTIVE AFTER UPDATE POSITION 0 AS
   DECLARE famold VARCHAR(3);
   DECLARE famnew VARCHAR(3);
   DECLARE movida BOOLEAN = FALSE;
   DECLARE marca VARCHAR(255);
 BEGIN
-  -- The number registry follows the note's number and family.
-  IF (NOT INSERTING) THEN
-    famold = TRIM(IIF(OLD.FLGNFE = 'Sim', 'NFE', 'NF'));
-  IF (NOT DELETING) THEN
-    famnew = TRIM(IIF(NEW.FLGNFE = 'Sim', 'NFE', 'NF'));
+  famold = TRIM(IIF(OLD.FLGNFE = 'Sim', 'NFE', 'NF'));
+  famnew = TRIM(IIF(NEW.FLGNFE = 'Sim', 'NFE', 'NF'));
   -- Any change of the note's company, key, number or family moves its registration (a note moved
   -- to another company takes its number there, where another note may hold it already).
-  IF (UPDATING) THEN
-    movida = (NEW.NRONFS IS DISTINCT FROM OLD.NRONFS OR famnew <> famold
-              OR NEW.CODEMP IS DISTINCT FROM OLD.CODEMP OR NEW.DTERES IS DISTINCT FROM OLD.DTERES
-              OR NEW.NUMRES IS DISTINCT FROM OLD.NUMRES OR NEW.SEQLIB IS DISTINCT FROM OLD.SEQLIB
-              OR NEW.SEQFAT IS DISTINCT FROM OLD.SEQFAT);
-  IF (DELETING OR movida) THEN
-    DELETE FROM FatNum
-     WHERE CODEMP = OLD.CODEMP AND FAMNFS = :famold AND NRONFS = OLD.NRONFS
-       AND DTERES = OLD.DTERES AND NUMRES = OLD.NUMRES AND SEQLIB = OLD.SEQLIB AND SEQFAT = OLD.SEQFAT;
-  IF (NOT DELETING AND COALESCE(NEW.NRONFS, 0) > 0 AND (INSERTING OR movida)) THEN
-    EXECUTE PROCEDURE FAT_REGISTRA_NUMERO (NEW.CODEMP, NEW.DTERES, NEW.NUMRES, NEW.SEQLIB, NEW.SEQFAT,
-                                           :famnew, NEW.NRONFS);
+  movida = (NEW.NRONFS IS DISTINCT FROM OLD.NRONFS OR famnew <> famold
+            OR NEW.CODEMP IS DISTINCT FROM OLD.CODEMP OR NEW.DTERES IS DISTINCT FROM OLD.DTERES
+            OR NEW.NUMRES IS DISTINCT FROM OLD.NUMRES OR NEW.SEQLIB IS DISTINCT FROM OLD.SEQLIB
+            OR NEW.SEQFAT IS DISTINCT FROM OLD.SEQFAT);
+  IF (movida) THEN
+    EXECUTE STATEMENT ('DELETE FROM FatNum WHERE CODEMP = ? AND FAMNFS = ? AND NRONFS = ? AND DTERES = ?'
+                       || ' AND NUMRES = ? AND SEQLIB = ? AND SEQFAT = ?')
+      (OLD.CODEMP, :famold, OLD.NRONFS, OLD.DTERES, OLD.NUMRES, OLD.SEQLIB, OLD.SEQFAT)
+      WITH CALLER PRIVILEGES;
+  IF (COALESCE(NEW.NRONFS, 0) > 0 AND movida) THEN
+    EXECUTE STATEMENT ('EXECUTE PROCEDURE FAT_REGISTRA_NUMERO (?, ?, ?, ?, ?, ?, ?)')
+      (NEW.CODEMP, NEW.DTERES, NEW.NUMRES, NEW.SEQLIB, NEW.SEQFAT, :famnew, NEW.NRONFS)
+      WITH CALLER PRIVILEGES;
   -- A note that becomes "Faturado" holds its registered number, whatever happened before.
-  IF (UPDATING AND NEW.SITFAT = 'Faturado' AND OLD.SITFAT IS DISTINCT FROM 'Faturado'
+  IF (NEW.SITFAT = 'Faturado' AND OLD.SITFAT IS DISTINCT FROM 'Faturado'
       AND NOT EXISTS (SELECT 1 FROM FatNum n
                        WHERE n.CODEMP = NEW.CODEMP AND n.FAMNFS = :famnew AND n.NRONFS = NEW.NRONFS
                          AND n.DTERES = NEW.DTERES AND n.NUMRES = NEW.NUMRES AND n.SEQLIB = NEW.SEQLIB
                          AND n.SEQFAT = NEW.SEQFAT)) THEN
-    EXECUTE PROCEDURE FAT_REGISTRA_NUMERO (NEW.CODEMP, NEW.DTERES, NEW.NUMRES, NEW.SEQLIB, NEW.SEQFAT,
-                                           :famnew, NEW.NRONFS);
+    EXECUTE STATEMENT ('EXECUTE PROCEDURE FAT_REGISTRA_NUMERO (?, ?, ?, ?, ?, ?, ?)')
+      (NEW.CODEMP, NEW.DTERES, NEW.NUMRES, NEW.SEQLIB, NEW.SEQFAT, :famnew, NEW.NRONFS)
+      WITH CALLER PRIVILEGES;
 
-  IF (DELETING) THEN
-  BEGIN
-    -- An abandoned invoicing gives its release back, ready to be invoiced again.
-    IF (OLD.SITFAT = 'Nao Concluido'
-        AND NOT EXISTS (SELECT 1 FROM FatPed WHERE CODEMP = OLD.CODEMP AND DTERES = OLD.DTERES
-                          AND NUMRES = OLD.NUMRES AND SEQLIB = OLD.SEQLIB AND SITFAT = 'Nao Concluido')) THEN
-      UPDATE PedLib SET SITLIB = 'Concluido'
-       WHERE CODEMP = OLD.CODEMP AND DTERES = OLD.DTERES AND NUMRES = OLD.NUMRES AND SEQLIB = OLD.SEQLIB
-         AND SITLIB = 'Faturando';
-    EXIT;
-  END
-  IF (INSERTING) THEN
-    EXIT;
   marca = FAT_CALC_LE();
   -- The issue: the totals are computed from the items once more and the postings made, unless
   -- the database's own work (or the owner's load) is writing the note. The NF-e editor's mark
@@ -518,7 +529,9 @@ BEGIN
       AND (marca IS NULL OR marca = 'E')) THEN
   BEGIN
     EXECUTE PROCEDURE FAT_RECALCULA (NEW.CODEMP, NEW.DTERES, NEW.NUMRES, NEW.SEQLIB, NEW.SEQFAT);
-    EXECUTE PROCEDURE FAT_LANCA (NEW.CODEMP, NEW.DTERES, NEW.NUMRES, NEW.SEQLIB, NEW.SEQFAT);
+    EXECUTE STATEMENT ('EXECUTE PROCEDURE FAT_LANCA (?, ?, ?, ?, ?)')
+      (NEW.CODEMP, NEW.DTERES, NEW.NUMRES, NEW.SEQLIB, NEW.SEQFAT)
+      WITH CALLER PRIVILEGES;
     EXIT;
   END
   IF (marca IS NOT NULL) THEN
@@ -532,8 +545,33 @@ BEGIN
     EXECUTE PROCEDURE FAT_RECALCULA (NEW.CODEMP, NEW.DTERES, NEW.NUMRES, NEW.SEQLIB, NEW.SEQFAT);
   ELSE IF (NEW.FLGNFS = '*' AND (OLD.FLGNFS IS DISTINCT FROM '*' OR NEW.NRONFS IS DISTINCT FROM OLD.NRONFS
                                  OR (NEW.SITFAT = 'Faturado' AND OLD.SITFAT IS DISTINCT FROM 'Faturado'))) THEN
-    EXECUTE PROCEDURE FAT_GERA_FOLHAS (NEW.CODEMP, NEW.DTERES, NEW.NUMRES, NEW.SEQLIB, NEW.SEQFAT);
+    EXECUTE STATEMENT ('EXECUTE PROCEDURE FAT_GERA_FOLHAS (?, ?, ?, ?, ?)')
+      (NEW.CODEMP, NEW.DTERES, NEW.NUMRES, NEW.SEQLIB, NEW.SEQFAT)
+      WITH CALLER PRIVILEGES;
+END^
 
+-- After a deletion: the number goes from the registry, and an abandoned invoicing gives its
+-- release back, ready to be invoiced again.
+CREATE TRIGGER FATPED_DEPOIS_EXCLUSAO FOR FatPed ACTIVE AFTER DELETE POSITION 0 AS
+BEGIN
+  DELETE FROM FatNum
+   WHERE CODEMP = OLD.CODEMP AND FAMNFS = TRIM(IIF(OLD.FLGNFE = 'Sim', 'NFE', 'NF')) AND NRONFS = OLD.NRONFS
+     AND DTERES = OLD.DTERES AND NUMRES = OLD.NUMRES AND SEQLIB = OLD.SEQLIB AND SEQFAT = OLD.SEQFAT;
+  IF (OLD.SITFAT = 'Nao Concluido'
+      AND NOT EXISTS (SELECT 1 FROM FatPed WHERE CODEMP = OLD.CODEMP AND DTERES = OLD.DTERES
+                        AND NUMRES = OLD.NUMRES AND SEQLIB = OLD.SEQLIB AND SITFAT = 'Nao Concluido')) THEN
+    UPDATE PedLib SET SITLIB = 'Concluido'
+     WHERE CODEMP = OLD.CODEMP AND DTERES = OLD.DTERES AND NUMRES = OLD.NUMRES AND SEQLIB = OLD.SEQLIB
+       AND SITLIB = 'Faturando';
 END^
 
 SET TERM ; ^
+
+-- The rights of what the triggers and procedures above run through a statement text.
+GRANT EXECUTE ON PROCEDURE FAT_GERA_FOLHAS TO PROCEDURE FAT_RECALCULA;
+GRANT SELECT, DELETE ON FatPed TO TRIGGER PEDLIB_FATURAMENTO;
+GRANT EXECUTE ON PROCEDURE FAT_REGISTRA_NUMERO TO TRIGGER FATPED_DEPOIS_INCLUSAO;
+GRANT EXECUTE ON PROCEDURE FAT_REGISTRA_NUMERO TO TRIGGER FATPED_DEPOIS;
+GRANT SELECT, DELETE ON FatNum TO TRIGGER FATPED_DEPOIS;
+GRANT EXECUTE ON PROCEDURE FAT_LANCA TO TRIGGER FATPED_DEPOIS;
+GRANT EXECUTE ON PROCEDURE FAT_GERA_FOLHAS TO TRIGGER FATPED_DEPOIS;

@@ -90,11 +90,18 @@ BEGIN
   END
 END^
 
+-- An issued note cancelled gives back what its issue posted. The reversal runs through a statement
+-- text, compiled when a note is cancelled and not with every update of a note (its right is
+-- granted below).
 CREATE TRIGGER FATPED_CANCELAMENTO FOR FatPed ACTIVE AFTER UPDATE POSITION 30 AS
 BEGIN
   IF (TRIM(NEW.SITFAT) = 'Cancelado' AND TRIM(OLD.SITFAT) = 'Faturado') THEN
-    EXECUTE PROCEDURE FAT_ESTORNA (NEW.CODEMP, NEW.DTERES, NEW.NUMRES, NEW.SEQLIB, NEW.SEQFAT);
+    EXECUTE STATEMENT ('EXECUTE PROCEDURE FAT_ESTORNA (?, ?, ?, ?, ?)')
+      (NEW.CODEMP, NEW.DTERES, NEW.NUMRES, NEW.SEQLIB, NEW.SEQFAT)
+      WITH CALLER PRIVILEGES;
 END^
 
 SET TERM ; ^
 COMMIT;
+
+GRANT EXECUTE ON PROCEDURE FAT_ESTORNA TO TRIGGER FATPED_CANCELAMENTO;

@@ -45,6 +45,8 @@ private slots:
     void ataqueDoPapel();
     void calculoDesligadoPeloContexto();
     void lancamentoUmaVezPorNota();
+    void caminhoDoPapel_data();
+    void caminhoDoPapel();
     void nadaParaPublic();
     void todaFamiliaGuardada();
     void suporteNoServidorComContaPropria();
@@ -303,6 +305,49 @@ void TestServidorAtaques::lancamentoUmaVezPorNota()
     QVERIFY(comoSysdba("execute procedure FAT_LANCA (1, (select DteRes from FatPed" + onde + "), 1001, 1, 1);"));
     QCOMPARE(valor("select sum(QtdQte) from EstQte where CodEmp = 1"), antes);
     QCOMPARE(valor("select count(*) from FinCre" + onde).toInt(), titulos);
+}
+
+/// What the database runs for a holder of the role along a note's life, some of it through a
+/// statement text that the triggers run with their own rights (the sheets, the number registry,
+/// the postings, their reversal, the removal of an open invoicing): every step goes through and
+/// leaves what it should.
+void TestServidorAtaques::caminhoDoPapel_data()
+{
+    QTest::addColumn<QStringList>("passos"); ///< one transaction each, as DEMO
+    QTest::addColumn<QStringList>("depois"); ///< as SYSDBA afterwards: each must give 1
+
+    const QString nota = QStringLiteral(" where CodEmp = 1 and NumRes = 1002");
+    QTest::newRow("paper note generated, changed, issued and cancelled")
+        << QStringList{"update PedLib set SitLib = 'Faturando'" + nota,
+                       "update FatPed set NroNfs = (select QtdNfs + 1 from GerEmp where CodEmp = 1), FlgNfs = '*'" + nota,
+                       "update FatPe2 set QtpPe2 = QtpPe2 + 1" + nota + " and SeqPe2 = 1",
+                       "update FatPed set SitFat = 'Faturado'" + nota,
+                       "update FatPed set SitFat = 'Cancelado', DteCan = current_date" + nota}
+        << QStringList{"select sign(count(*)) from FatClf" + nota,
+                       "select count(*) from FatIcm" + nota + " and BasIcm = (select sum(BasIcm) from FatPe2" + nota + ")",
+                       "select count(*) from FatNum" + nota + " and NroNfs = (select NroNfs from FatPed" + nota + ")",
+                       "select count(*) from FatLan" + nota + " and EstLan is not null",
+                       "select count(*) from FinCre" + nota + " and SitCre = 'Cancelado'",
+                       "select count(*) from PedLib" + nota + " and SitLib = 'Cancelado'"};
+    const QString outra = QStringLiteral(" where CodEmp = 40 and NumRes = 2001");
+    QTest::newRow("open invoicing removed as its release goes back")
+        << QStringList{"update PedLib set SitLib = 'Faturando'" + outra, "update PedLib set SitLib = 'Nao Concluido'" + outra}
+        << QStringList{"select count(*) + 1 from FatPed" + outra, "select count(*) + 1 from FatPe2" + outra,
+                       "select count(*) from PedLib" + outra + " and SitLib = 'Nao Concluido'"};
+}
+
+void TestServidorAtaques::caminhoDoPapel()
+{
+    QFETCH(QStringList, passos);
+    QFETCH(QStringList, depois);
+    Database::open(m_base.parametros("DEMO"));
+    for (const QString &passo : passos) {
+        const QString erro = tenta({passo});
+        QVERIFY2(erro.isEmpty(), qPrintable(passo + ": " + erro));
+    }
+    Database::close();
+    for (const QString &sql : depois)
+        QVERIFY2(valor(sql).toInt() == 1, qPrintable(sql));
 }
 
 /// No right of the program's tables, procedures or sequences belongs to every account of the
