@@ -22,6 +22,7 @@
 #include <QTest>
 #include <QXmlStreamReader>
 
+#include "../invoice/nfe_comercial_fixture.h"
 #include "../nfe/troca_fixture.h"
 #include "Respostas.h"
 #include "envio_fixture.h"
@@ -142,6 +143,8 @@ private slots:
     void emailContabilidade_data();
     void emailContabilidade();
     void correcaoNoEditorChegaANFe();
+    void pisCofinsRecalculadosNoEditor_data();
+    void pisCofinsRecalculadosNoEditor();
     void disponibilidadeComEsperaLimitada_data();
     void disponibilidadeComEsperaLimitada();
     void motivoLongoNaoImpedeAutorizacao_data();
@@ -793,6 +796,87 @@ void TestEnviaNFe::correcaoNoEditorChegaANFe()
     QCOMPARE(v.value("vNF").value(0).toDouble(), 532.11);
     const QStringList faltas = esquema::valida(xml, QStringLiteral("procNFe_v4.00.xsd"));
     QVERIFY2(faltas.isEmpty(), qPrintable(faltas.join(QLatin1Char('\n'))));
+}
+
+void TestEnviaNFe::pisCofinsRecalculadosNoEditor_data()
+{
+    QTest::addColumn<QStringList>("marcadas");
+    QTest::newRow("valores dos itens e totais") << QStringList{"cbValPis", "cbValCof", "cbTotPis", "cbTotCof"};
+    QTest::newRow("bases, valores e totais")
+        << QStringList{"cbBCPis", "cbBCCof", "cbValPis", "cbValCof", "cbTotPis", "cbTotCof", "cbTotNot"};
+    QTest::newRow("tudo, pelos dois Inverte") << QStringList{};
+}
+
+// Release 2001 issued from the NF-e list by keys: the invoicing gives each item its PIS and
+// COFINS (its net value at the billing parameters' 0,65% and 3%) and leaves their base and rate
+// empty. Opened by the send list's "Alterar", F5 with the PIS and COFINS boxes ticked works
+// them out again from the same base and rates, F12 saves, and the authorised NF-e carries
+// them (they went to 0,00 with the rates read as empty).
+void TestEnviaNFe::pisCofinsRecalculadosNoEditor()
+{
+    QFETCH(QStringList, marcadas);
+    ContextoLogin &c = ContextoAtual();
+    c.ufEmp = QStringLiteral("SP");
+    c.flgDel = QStringLiteral("Sim");
+    c.seqImp = 40;
+    QVERIFY(nfeComercial::emiteDaLista(2001));
+    Respostas::limpa();
+    const int nro =
+        Database::scalar(QStringLiteral("SELECT NRONFS FROM FatPed WHERE CODEMP = 40 AND NUMRES = 2001")).toInt();
+    QVERIFY(nro > 0);
+    QCOMPARE(valor(nro, "TOTPIS").toDouble(), 3.11);
+    QCOMPARE(valor(nro, "TOTCOF").toDouble(), 14.37);
+
+    RegistraFormulariosEnvio();
+    const auto semEditor = qScopeGuard([] { TfmManLn7_NFE::DefineEditor({}); });
+    {
+        TfmManLn7_NFE &f = abreEm(nro);
+        Respostas::responde([](QDialog *d) {
+            auto *alterar = d->findChild<QPushButton *>(QStringLiteral("btAlterar"));
+            QVERIFY(alterar);
+            alterar->click();
+        });
+        bool salvo = false;
+        ModalRunner::enqueue([&salvo, marcadas](QDialog *d) {
+            auto *ed = qobject_cast<TFrmEditNfe *>(d);
+            QVERIFY(ed);
+            QVERIFY(ed->carregada());
+            QCOMPARE(ed->dados().itens.size(), 2);
+            Respostas::responde([marcadas](QDialog *p) {
+                auto *par = qobject_cast<TfrmParEditNFe *>(p);
+                QVERIFY(par);
+                if (marcadas.isEmpty()) {
+                    par->SpeedButton1->click();
+                    par->SpeedButton2->click();
+                }
+                for (const QString &m : marcadas)
+                    par->caixa(m)->setChecked(true);
+                par->bOk->click();
+            });
+            QTest::keyClick(ed->campo(QStringLiteral("VLRFRETE")), Qt::Key_F5);
+            const nfe::DadosNFe &dados = ed->dados();
+            QCOMPARE(dados.itens.at(0).TOTPIS.rounded(2).toString(), QString("2.21"));
+            QCOMPARE(dados.itens.at(1).TOTCOF.rounded(2).toString(), QString("4.17"));
+            QCOMPARE(dados.cabecalho.VLRPIS.rounded(2).toString(), QString("3.11"));
+            QCOMPARE(dados.cabecalho.VLRCOFINS.rounded(2).toString(), QString("14.37"));
+            QCOMPARE(dados.cabecalho.VLRTOTNOT.rounded(2).toString(), QString("510.02"));
+            QTest::keyClick(ed->campo(QStringLiteral("VLRFRETE")), Qt::Key_F12);
+            QVERIFY2(!ed->isVisible(), qPrintable(Respostas::ultima().texto()));
+            salvo = true;
+        });
+        QTest::mouseClick(f.AlteraNFe, Qt::LeftButton);
+        QVERIFY(salvo);
+    }
+    QCOMPARE(valor(nro, "TOTPIS").toDouble(), 3.11);
+    QCOMPARE(valor(nro, "TOTCOF").toDouble(), 14.37);
+
+    EnvioVenda::Resultado r = envia(nro, [] { Respostas::nao(); /* no DANFE */ });
+    QVERIFY2(r.desfecho == Desfecho::Autorizada, qPrintable(r.mensagem + QLatin1Char(' ') + Respostas::ultima().texto()));
+    // The items' values, then the note's totals.
+    const QHash<QString, QStringList> v = valoresXml(valor(nro, "ARQNFE").toByteArray(), {"pPIS", "vPIS", "vCOFINS"});
+    QCOMPARE(v.value("pPIS"), QStringList({"0.65", "0.65"}));
+    QCOMPARE(v.value("vPIS"), QStringList({"2.21", "0.90", "3.11"}));
+    QCOMPARE(v.value("vCOFINS"), QStringList({"10.20", "4.17", "14.37"}));
 }
 
 void TestEnviaNFe::disponibilidadeComEsperaLimitada_data()
