@@ -145,6 +145,8 @@ private slots:
     void correcaoNoEditorChegaANFe();
     void pisCofinsRecalculadosNoEditor_data();
     void pisCofinsRecalculadosNoEditor();
+    void receberSegueParcelaAjustada_data();
+    void receberSegueParcelaAjustada();
     void disponibilidadeComEsperaLimitada_data();
     void disponibilidadeComEsperaLimitada();
     void motivoLongoNaoImpedeAutorizacao_data();
@@ -877,6 +879,133 @@ void TestEnviaNFe::pisCofinsRecalculadosNoEditor()
     QCOMPARE(v.value("pPIS"), QStringList({"0.65", "0.65"}));
     QCOMPARE(v.value("vPIS"), QStringList({"2.21", "0.90", "3.11"}));
     QCOMPARE(v.value("vCOFINS"), QStringList({"10.20", "4.17", "14.37"}));
+}
+
+void TestEnviaNFe::receberSegueParcelaAjustada_data()
+{
+    QTest::addColumn<QString>("recebimento"); ///< what the receivables' side did after the issue; empty: nothing
+    QTest::addColumn<QString>("parcela");     ///< the instalment and its receivable afterwards
+    QTest::newRow("receber em aberto") << "" << "522.02";
+    // Part of it received: the receivable is no longer the note's to rewrite, the save refused.
+    QTest::newRow("parcela recebida em parte")
+        << "update FinCrp set VPPCRP = 100, SLDCRP = 410.02, VLSCRP = 410.02, DULCRP = current_date"
+           " where ID_FINCRE = (select ID_FINCRE from FinCre where CODEMP = 40 and NUMRES = 2001)"
+        << "510.02";
+}
+
+// Release 2001 issued from the NF-e list by keys, one instalment of its whole 510,02 posted to
+// the receivables. Opened by the send list's "Alterar", 12,00 of freight typed, F5 brings the
+// total to 522,02, F12 and "Sim" to the adjustment of the last instalment: the receivable the
+// issue posted takes the same 522,02 (it stayed at 510,02, the note and its receivable in
+// disagreement); the authorised NF-e carries 522,02 as its total and its instalment. A
+// receivable something already happened to is not rewritten: the save is refused, nothing
+// written. Either way the list stays on the corrected note.
+void TestEnviaNFe::receberSegueParcelaAjustada()
+{
+    QFETCH(QString, recebimento);
+    QFETCH(QString, parcela);
+    const bool aceita = recebimento.isEmpty();
+    ContextoLogin &c = ContextoAtual();
+    c.ufEmp = QStringLiteral("SP");
+    c.flgDel = QStringLiteral("Sim");
+    c.seqImp = 40;
+    QVERIFY(nfeComercial::emiteDaLista(2001));
+    Respostas::limpa();
+    const int nro =
+        Database::scalar(QStringLiteral("SELECT NRONFS FROM FatPed WHERE CODEMP = 40 AND NUMRES = 2001")).toInt();
+    QVERIFY(nro > 0);
+    const auto receber = [nro] {
+        return Database::cleaned(Database::scalar(
+                                     QStringLiteral("SELECT CAST(p.VLPCRP AS VARCHAR(20)) || '/' || CAST(p.SLDCRP AS VARCHAR(20))"
+                                                    " || '/' || CAST(p.VLSCRP AS VARCHAR(20)) || '/' || CAST(c.VALCRE AS VARCHAR(20))"
+                                                    " || '/' || CAST(c.TOTCRE AS VARCHAR(20))"
+                                                    " FROM FinCre c JOIN FinCrp p ON p.ID_FINCRE = c.ID_FINCRE"
+                                                    " WHERE c.CODEMP = 40 AND c.NUMRES = 2001 AND c.NRONFS = :n"),
+                                     {{QStringLiteral("n"), nro}}))
+            .toString();
+    };
+    const auto parcelaDaNota = [nro] {
+        return Database::scalar(QStringLiteral("SELECT LIST(CAST(p.VLPPE3 AS VARCHAR(20))) FROM FatPe3 p JOIN FatPed f"
+                                               " ON f.CODEMP = p.CODEMP AND f.DTERES = p.DTERES AND f.NUMRES = p.NUMRES"
+                                               " AND f.SEQLIB = p.SEQLIB AND f.SEQFAT = p.SEQFAT"
+                                               " WHERE f.CODEMP = 40 AND f.NRONFS = :n"),
+                                {{QStringLiteral("n"), nro}})
+            .toString();
+    };
+    QCOMPARE(parcelaDaNota(), QString("510.02"));
+    QCOMPARE(receber(), QString("510.02/510.02/510.02/510.02/510.02"));
+    if (!aceita)
+        Database::exec(recebimento);
+    const QString receberAntes = receber();
+
+    RegistraFormulariosEnvio();
+    const auto semEditor = qScopeGuard([] { TfmManLn7_NFE::DefineEditor({}); });
+    {
+        TfmManLn7_NFE &f = abreEm(nro);
+        QVERIFY(f.FatPed->recordCount() > 1);
+        QVERIFY(f.FatPed->locate(QStringLiteral("NRONFS"), nro));
+        Respostas::responde([](QDialog *d) {
+            auto *alterar = d->findChild<QPushButton *>(QStringLiteral("btAlterar"));
+            QVERIFY(alterar);
+            alterar->click();
+        });
+        bool feito = false;
+        QString pergunta, erro;
+        ModalRunner::enqueue([&](QDialog *d) {
+            auto *ed = qobject_cast<TFrmEditNfe *>(d);
+            QVERIFY(ed);
+            QVERIFY(ed->carregada());
+            digitaNaCaixa(ed->campo(QStringLiteral("VLRFRETE")), QStringLiteral("12,00"));
+            Respostas::responde([](QDialog *p) {
+                auto *par = qobject_cast<TfrmParEditNFe *>(p);
+                QVERIFY(par);
+                for (const char *cx : {"cbTotNot", "cbFrete"})
+                    par->caixa(QLatin1String(cx))->setChecked(true);
+                par->bOk->click();
+            });
+            QTest::keyClick(ed->campo(QStringLiteral("VLRFRETE")), Qt::Key_F5);
+            QCOMPARE(ed->dados().cabecalho.VLRTOTNOT.rounded(2).toString(), QString("522.02"));
+            Respostas::sim(); // Ajustar a última parcela ... e gravar?
+            if (!aceita)
+                Respostas::ok(); // the refusal
+            QTest::keyClick(ed->campo(QStringLiteral("VLRFRETE")), Qt::Key_F12);
+            // (after the question "Alterar NFe" of the list)
+            const QList<Respostas::Mensagem> ms = Respostas::mostradas();
+            for (qsizetype i = 0; i < ms.size(); ++i)
+                if (ms.at(i).texto().contains(QStringLiteral("Ajustar a última parcela"))) {
+                    pergunta = ms.at(i).texto();
+                    erro = i + 1 < ms.size() ? ms.at(i + 1).texto() : QString();
+                }
+            if (!aceita) {
+                QVERIFY(ed->isVisible());
+                Respostas::sim(); // leave, the changes discarded
+                QTest::keyClick(ed->campo(QStringLiteral("VLRFRETE")), Qt::Key_Escape);
+            }
+            QVERIFY2(!ed->isVisible(), qPrintable(Respostas::ultima().texto()));
+            feito = true;
+        });
+        QTest::mouseClick(f.AlteraNFe, Qt::LeftButton);
+        QVERIFY(feito);
+        QVERIFY2(pergunta.contains(QStringLiteral("Ajustar a última parcela (1) de R$ 510,02 para R$ 522,02")),
+                 qPrintable(pergunta));
+        QVERIFY2(aceita == erro.isEmpty(), qPrintable(erro));
+        QVERIFY2(aceita || erro.contains(QStringLiteral("já tem movimento no contas a receber")), qPrintable(erro));
+        // The list read again, still on the note just corrected.
+        QCOMPARE(f.FatPed->value("NRONFS").toInt(), nro);
+    }
+    QCOMPARE(parcelaDaNota(), parcela);
+    QCOMPARE(qRound(valor(nro, "TOTGER").toDouble() * 100), aceita ? 52202 : 51002);
+    if (!aceita) {
+        QCOMPARE(receber(), receberAntes);
+        return;
+    }
+    QCOMPARE(receber(), QString("522.02/522.02/522.02/522.02/522.02"));
+
+    EnvioVenda::Resultado r = envia(nro, [] { Respostas::nao(); /* no DANFE */ });
+    QVERIFY2(r.desfecho == Desfecho::Autorizada, qPrintable(r.mensagem + QLatin1Char(' ') + Respostas::ultima().texto()));
+    const QHash<QString, QStringList> v = valoresXml(valor(nro, "ARQNFE").toByteArray(), {"vNF", "vDup"});
+    QCOMPARE(v.value("vNF"), QStringList{"522.02"});
+    QCOMPARE(v.value("vDup"), QStringList{"522.02"});
 }
 
 void TestEnviaNFe::disponibilidadeComEsperaLimitada_data()
