@@ -193,11 +193,13 @@ void abreItens(Query &itens, const Linha &l)
             " VluNf2 as VluPe4, IcmNf2 as IcmPe4, IpiNf2 as IpiPe4, TotNf2 as TotPe4 From CmpNf2"
             " Where CodEmp = :CodEmp and DteNfs = :DteRes and SeqNfs = :NumRes Order by NroNf2");
     } else if (l.tab == QLatin1String("FD")) {
+        // The entry note's items: what came back (the quantity returned at the invoice's net
+        // unit price), as its print and its NF-e have them.
         sql = QStringLiteral(
-            "Select TextoOcor(CodClp,'-',CodGru,'.',CodSub,'.',CodPro) as CodIte, DesDv2 as DesPe4, QtpDv2 as QtpPe4,"
-            " VluDv2 as VluPe4, IcmDv2 as IcmPe4, IpiDv2 as IpiPe4, TotDv2 as TotPe4 From FatDv2"
+            "Select TextoOcor(CodClp,'-',CodGru,'.',CodSub,'.',CodPro) as CodIte, DesDv2 as DesPe4, UltQtd as QtpPe4,"
+            " VlqDv2 as VluPe4, IcmDv2 as IcmPe4, IpiDv2 as IpiPe4, TotDv2 as TotPe4 From FatDv2"
             " Where CodEmp = :CodEmp and DteRes = :DteRes and NumRes = :NumRes and SeqLib = :SeqLib and SeqFat = :SeqFat"
-            " and SeqDev = :SeqDev Order by NroDv2");
+            " and SeqDev = :SeqDev and UltQtd > 0 Order by NroDv2");
         p.insert(QStringLiteral("SeqLib"), l.chave.seqLib);
         p.insert(QStringLiteral("SeqFat"), l.chave.seqFat);
         p.insert(QStringLiteral("SeqDev"), l.chave.seqDev);

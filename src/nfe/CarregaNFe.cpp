@@ -27,6 +27,25 @@ QString listaColunas(const QList<C> &campos, Origem origem, const QList<ColunaGe
     return colunas.join(QStringLiteral(", "));
 }
 
+/// An invoicing's item whose PIS or COFINS base or rate is empty shows (and a recalculation uses)
+/// the ones the invoicing and the NF-e request take for it: the net value and the billing
+/// parameters' rates. What was read stays empty, so a save writes them guarded by it.
+void completaPisCofinsDoFaturamento(ItemNFe &item)
+{
+    const auto vazio = [&item](const char *campo) { return item.lido.value(QLatin1String(campo)).isNull(); };
+    const auto padrao = [&item](const char *coluna) {
+        return Decimal::fromVariant(Database::cleaned(item.lido.value(QLatin1String(coluna)))).value_or(Decimal());
+    };
+    if (vazio("BASPIS"))
+        item.BASPIS = padrao("BASE_PADRAO_PISCOF");
+    if (vazio("BASCOF"))
+        item.BASCOF = padrao("BASE_PADRAO_PISCOF");
+    if (vazio("PERPIS"))
+        item.PERPIS = padrao("PERPIS_PADRAO");
+    if (vazio("PERCOF"))
+        item.PERCOF = padrao("PERCOF_PADRAO");
+}
+
 /// The columns a save guards that the editor does not show: the release mark.
 const char *const kMarca[] = {"LIBERA_RESP", "LIBERA_CODUSU", "LIBERA_DTEHRE"};
 
@@ -114,7 +133,14 @@ QString sqlItens(Origem origem, const QList<ColunaGemeaNFe> &gemeas)
                                            " AND PRO.CODSUB = %1.CODSUB AND PRO.CODPRO = %1.CODPRO");
     switch (origem) {
     case Origem::FatPed:
-        return sql + QStringLiteral(" FROM FatPe2 FP2") + produto.arg(QLatin1String("FP2"))
+        // An invoicing leaves an item's PIS and COFINS base and rate empty: its PIS and COFINS
+        // are its net value at the billing parameters' rates, as the NF-e request sends them.
+        return sql + QStringLiteral(", FP2.LIQPE2 AS BASE_PADRAO_PISCOF")
+               + QStringLiteral(", (SELECT FIRST 1 CAST(COALESCE(PAR.PERPIS, 0) AS NUMERIC(9,4)) FROM FatPar PAR"
+                                " ORDER BY PAR.ID_FATPAR) AS PERPIS_PADRAO")
+               + QStringLiteral(", (SELECT FIRST 1 CAST(COALESCE(PAR.PERCOF, 0) AS NUMERIC(9,4)) FROM FatPar PAR"
+                                " ORDER BY PAR.ID_FATPAR) AS PERCOF_PADRAO")
+               + QStringLiteral(" FROM FatPe2 FP2") + produto.arg(QLatin1String("FP2"))
                + QStringLiteral(" WHERE FP2.CODEMP = :CODEMP AND FP2.NUMRES = :NUMRES AND FP2.DTERES = :DATA"
                                 " AND FP2.SEQLIB = :SEQLIB AND FP2.SEQFAT = :SEQFAT ORDER BY FP2.NROPE2, FP2.SEQPE2");
     case Origem::FatGer:
@@ -158,6 +184,8 @@ std::optional<DadosNFe> carregaNFe(Origem origem, const ChaveNota &chave, const 
     while (qi.next()) {
         ItemNFe item;
         preenche(camposItem(), colunas, qi, item);
+        if (origem == Origem::FatPed)
+            completaPisCofinsDoFaturamento(item);
         normalizaItem(item);
         dados.itens.append(std::move(item));
     }

@@ -572,8 +572,13 @@ void TfmManLn7_NFE::AlteraNFeClick()
             return;
         modo = *alterar ? QStringLiteral("ALT") : QStringLiteral("VISU");
     }
+    // The list is read again after the editor, on the note just seen or corrected: the send
+    // that follows is the one of that note, not of whichever note comes first.
+    const ChaveNota nota = chaveAtual();
     editorAtual()(*this, modo);
     batualizarClick();
+    if (FatPed->locate(m_tipo->camposChave(), m_tipo->valoresChave(nota)))
+        notaMudou();
 }
 
 void TfmManLn7_NFE::bDisponibilidadeClick()

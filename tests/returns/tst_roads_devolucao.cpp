@@ -26,6 +26,8 @@
 #include "TestDatabase.h"
 #include "entrada_fixture.h"
 #include "estrada_devolucao_fixture.h"
+#include "cancellation/RegistroCancelamento.h"
+#include "cancellation/TfmManLn3.h"
 #include "controls/FocusColor.h"
 #include "frame/FormsRegistro.h"
 #include "notebase/print/ImpressaoNota.h"
@@ -107,6 +109,7 @@ private slots:
     void initTestCase()
     {
         registraDevolucoes();
+        registraCancelamento();
         RegistraFormulariosEnvio();
     }
     void init()
@@ -181,6 +184,27 @@ void TestRoadsDevolucao::papelComNotaDeEntrada()
              50.0);
     QCOMPARE(Database::scalar(QStringLiteral("select SLDCRP from FinCrp where ID_FINCRE = 7001 and SEQCRP = 1")).toDouble(),
              0.0);
+
+    // The cancellation browser (FAT020103) finds the entry note by its number and shows what it
+    // returned: the ten screws at 2,50, not the invoice's items and quantities sold.
+    TfmManLn3 *cancelamento = nullptr;
+    const std::unique_ptr<QWidget> wc = abreComando("FAT020103", &cancelamento);
+    QVERIFY(cancelamento);
+    ativa(cancelamento);
+    cancelamento->EdPsqNroNfs->setFocus();
+    QTest::keyClicks(cancelamento->EdPsqNroNfs, QStringLiteral("121"));
+    for (QLineEdit *e : {cancelamento->EdPsqDteFat1, cancelamento->EdPsqDteFat2}) {
+        QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(e, Qt::Key_Backspace);
+    }
+    cancelamento->bSelecionar->click();
+    QVERIFY2(cancelamento->FatPed->locate(QStringLiteral("TAB"), QStringLiteral("FD")),
+             qPrintable(QString::number(cancelamento->FatPed->recordCount())));
+    QCOMPARE(cancelamento->FatPed->value(QStringLiteral("NRONFS")).toInt(), 121);
+    QCOMPARE(cancelamento->FatPe4->recordCount(), 1);
+    QCOMPARE(cancelamento->FatPe4->value(QStringLiteral("QTPPE4")).toDouble(), 10.0);
+    QCOMPARE(cancelamento->FatPe4->value(QStringLiteral("VLUPE4")).toDouble(), 2.5);
+    QCOMPARE(cancelamento->FatPe4->value(QStringLiteral("TOTPE4")).toDouble(), 25.0);
 }
 
 // An NF-e company (the demo's company 40): the entry notes of NF-e returns (FATDCRIACAO_NFE) take

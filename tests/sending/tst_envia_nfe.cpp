@@ -22,6 +22,7 @@
 #include <QTest>
 #include <QXmlStreamReader>
 
+#include "../invoice/nfe_comercial_fixture.h"
 #include "../nfe/troca_fixture.h"
 #include "Respostas.h"
 #include "envio_fixture.h"
@@ -142,6 +143,10 @@ private slots:
     void emailContabilidade_data();
     void emailContabilidade();
     void correcaoNoEditorChegaANFe();
+    void pisCofinsRecalculadosNoEditor_data();
+    void pisCofinsRecalculadosNoEditor();
+    void receberSegueParcelaAjustada_data();
+    void receberSegueParcelaAjustada();
     void disponibilidadeComEsperaLimitada_data();
     void disponibilidadeComEsperaLimitada();
     void motivoLongoNaoImpedeAutorizacao_data();
@@ -793,6 +798,214 @@ void TestEnviaNFe::correcaoNoEditorChegaANFe()
     QCOMPARE(v.value("vNF").value(0).toDouble(), 532.11);
     const QStringList faltas = esquema::valida(xml, QStringLiteral("procNFe_v4.00.xsd"));
     QVERIFY2(faltas.isEmpty(), qPrintable(faltas.join(QLatin1Char('\n'))));
+}
+
+void TestEnviaNFe::pisCofinsRecalculadosNoEditor_data()
+{
+    QTest::addColumn<QStringList>("marcadas");
+    QTest::newRow("valores dos itens e totais") << QStringList{"cbValPis", "cbValCof", "cbTotPis", "cbTotCof"};
+    QTest::newRow("bases, valores e totais")
+        << QStringList{"cbBCPis", "cbBCCof", "cbValPis", "cbValCof", "cbTotPis", "cbTotCof", "cbTotNot"};
+    QTest::newRow("tudo, pelos dois Inverte") << QStringList{};
+}
+
+// Release 2001 issued from the NF-e list by keys: the invoicing gives each item its PIS and
+// COFINS (its net value at the billing parameters' 0,65% and 3%) and leaves their base and rate
+// empty. Opened by the send list's "Alterar", F5 with the PIS and COFINS boxes ticked works
+// them out again from the same base and rates, F12 saves, and the authorised NF-e carries
+// them (they went to 0,00 with the rates read as empty).
+void TestEnviaNFe::pisCofinsRecalculadosNoEditor()
+{
+    QFETCH(QStringList, marcadas);
+    ContextoLogin &c = ContextoAtual();
+    c.ufEmp = QStringLiteral("SP");
+    c.flgDel = QStringLiteral("Sim");
+    c.seqImp = 40;
+    QVERIFY(nfeComercial::emiteDaLista(2001));
+    Respostas::limpa();
+    const int nro =
+        Database::scalar(QStringLiteral("SELECT NRONFS FROM FatPed WHERE CODEMP = 40 AND NUMRES = 2001")).toInt();
+    QVERIFY(nro > 0);
+    QCOMPARE(valor(nro, "TOTPIS").toDouble(), 3.11);
+    QCOMPARE(valor(nro, "TOTCOF").toDouble(), 14.37);
+
+    RegistraFormulariosEnvio();
+    const auto semEditor = qScopeGuard([] { TfmManLn7_NFE::DefineEditor({}); });
+    {
+        TfmManLn7_NFE &f = abreEm(nro);
+        Respostas::responde([](QDialog *d) {
+            auto *alterar = d->findChild<QPushButton *>(QStringLiteral("btAlterar"));
+            QVERIFY(alterar);
+            alterar->click();
+        });
+        bool salvo = false;
+        ModalRunner::enqueue([&salvo, marcadas](QDialog *d) {
+            auto *ed = qobject_cast<TFrmEditNfe *>(d);
+            QVERIFY(ed);
+            QVERIFY(ed->carregada());
+            QCOMPARE(ed->dados().itens.size(), 2);
+            Respostas::responde([marcadas](QDialog *p) {
+                auto *par = qobject_cast<TfrmParEditNFe *>(p);
+                QVERIFY(par);
+                if (marcadas.isEmpty()) {
+                    par->SpeedButton1->click();
+                    par->SpeedButton2->click();
+                }
+                for (const QString &m : marcadas)
+                    par->caixa(m)->setChecked(true);
+                par->bOk->click();
+            });
+            QTest::keyClick(ed->campo(QStringLiteral("VLRFRETE")), Qt::Key_F5);
+            const nfe::DadosNFe &dados = ed->dados();
+            QCOMPARE(dados.itens.at(0).TOTPIS.rounded(2).toString(), QString("2.21"));
+            QCOMPARE(dados.itens.at(1).TOTCOF.rounded(2).toString(), QString("4.17"));
+            QCOMPARE(dados.cabecalho.VLRPIS.rounded(2).toString(), QString("3.11"));
+            QCOMPARE(dados.cabecalho.VLRCOFINS.rounded(2).toString(), QString("14.37"));
+            QCOMPARE(dados.cabecalho.VLRTOTNOT.rounded(2).toString(), QString("510.02"));
+            QTest::keyClick(ed->campo(QStringLiteral("VLRFRETE")), Qt::Key_F12);
+            QVERIFY2(!ed->isVisible(), qPrintable(Respostas::ultima().texto()));
+            salvo = true;
+        });
+        QTest::mouseClick(f.AlteraNFe, Qt::LeftButton);
+        QVERIFY(salvo);
+    }
+    QCOMPARE(valor(nro, "TOTPIS").toDouble(), 3.11);
+    QCOMPARE(valor(nro, "TOTCOF").toDouble(), 14.37);
+
+    EnvioVenda::Resultado r = envia(nro, [] { Respostas::nao(); /* no DANFE */ });
+    QVERIFY2(r.desfecho == Desfecho::Autorizada, qPrintable(r.mensagem + QLatin1Char(' ') + Respostas::ultima().texto()));
+    // The items' values, then the note's totals.
+    const QHash<QString, QStringList> v = valoresXml(valor(nro, "ARQNFE").toByteArray(), {"pPIS", "vPIS", "vCOFINS"});
+    QCOMPARE(v.value("pPIS"), QStringList({"0.65", "0.65"}));
+    QCOMPARE(v.value("vPIS"), QStringList({"2.21", "0.90", "3.11"}));
+    QCOMPARE(v.value("vCOFINS"), QStringList({"10.20", "4.17", "14.37"}));
+}
+
+void TestEnviaNFe::receberSegueParcelaAjustada_data()
+{
+    QTest::addColumn<QString>("recebimento"); ///< what the receivables' side did after the issue; empty: nothing
+    QTest::addColumn<QString>("parcela");     ///< the instalment and its receivable afterwards
+    QTest::newRow("receber em aberto") << "" << "522.02";
+    // Part of it received: the receivable is no longer the note's to rewrite, the save refused.
+    QTest::newRow("parcela recebida em parte")
+        << "update FinCrp set VPPCRP = 100, SLDCRP = 410.02, VLSCRP = 410.02, DULCRP = current_date"
+           " where ID_FINCRE = (select ID_FINCRE from FinCre where CODEMP = 40 and NUMRES = 2001)"
+        << "510.02";
+}
+
+// Release 2001 issued from the NF-e list by keys, one instalment of its whole 510,02 posted to
+// the receivables. Opened by the send list's "Alterar", 12,00 of freight typed, F5 brings the
+// total to 522,02, F12 and "Sim" to the adjustment of the last instalment: the receivable the
+// issue posted takes the same 522,02 (it stayed at 510,02, the note and its receivable in
+// disagreement); the authorised NF-e carries 522,02 as its total and its instalment. A
+// receivable something already happened to is not rewritten: the save is refused, nothing
+// written. Either way the list stays on the corrected note.
+void TestEnviaNFe::receberSegueParcelaAjustada()
+{
+    QFETCH(QString, recebimento);
+    QFETCH(QString, parcela);
+    const bool aceita = recebimento.isEmpty();
+    ContextoLogin &c = ContextoAtual();
+    c.ufEmp = QStringLiteral("SP");
+    c.flgDel = QStringLiteral("Sim");
+    c.seqImp = 40;
+    QVERIFY(nfeComercial::emiteDaLista(2001));
+    Respostas::limpa();
+    const int nro =
+        Database::scalar(QStringLiteral("SELECT NRONFS FROM FatPed WHERE CODEMP = 40 AND NUMRES = 2001")).toInt();
+    QVERIFY(nro > 0);
+    const auto receber = [nro] {
+        return Database::cleaned(Database::scalar(
+                                     QStringLiteral("SELECT CAST(p.VLPCRP AS VARCHAR(20)) || '/' || CAST(p.SLDCRP AS VARCHAR(20))"
+                                                    " || '/' || CAST(p.VLSCRP AS VARCHAR(20)) || '/' || CAST(c.VALCRE AS VARCHAR(20))"
+                                                    " || '/' || CAST(c.TOTCRE AS VARCHAR(20))"
+                                                    " FROM FinCre c JOIN FinCrp p ON p.ID_FINCRE = c.ID_FINCRE"
+                                                    " WHERE c.CODEMP = 40 AND c.NUMRES = 2001 AND c.NRONFS = :n"),
+                                     {{QStringLiteral("n"), nro}}))
+            .toString();
+    };
+    const auto parcelaDaNota = [nro] {
+        return Database::scalar(QStringLiteral("SELECT LIST(CAST(p.VLPPE3 AS VARCHAR(20))) FROM FatPe3 p JOIN FatPed f"
+                                               " ON f.CODEMP = p.CODEMP AND f.DTERES = p.DTERES AND f.NUMRES = p.NUMRES"
+                                               " AND f.SEQLIB = p.SEQLIB AND f.SEQFAT = p.SEQFAT"
+                                               " WHERE f.CODEMP = 40 AND f.NRONFS = :n"),
+                                {{QStringLiteral("n"), nro}})
+            .toString();
+    };
+    QCOMPARE(parcelaDaNota(), QString("510.02"));
+    QCOMPARE(receber(), QString("510.02/510.02/510.02/510.02/510.02"));
+    if (!aceita)
+        Database::exec(recebimento);
+    const QString receberAntes = receber();
+
+    RegistraFormulariosEnvio();
+    const auto semEditor = qScopeGuard([] { TfmManLn7_NFE::DefineEditor({}); });
+    {
+        TfmManLn7_NFE &f = abreEm(nro);
+        QVERIFY(f.FatPed->recordCount() > 1);
+        QVERIFY(f.FatPed->locate(QStringLiteral("NRONFS"), nro));
+        Respostas::responde([](QDialog *d) {
+            auto *alterar = d->findChild<QPushButton *>(QStringLiteral("btAlterar"));
+            QVERIFY(alterar);
+            alterar->click();
+        });
+        bool feito = false;
+        QString pergunta, erro;
+        ModalRunner::enqueue([&](QDialog *d) {
+            auto *ed = qobject_cast<TFrmEditNfe *>(d);
+            QVERIFY(ed);
+            QVERIFY(ed->carregada());
+            digitaNaCaixa(ed->campo(QStringLiteral("VLRFRETE")), QStringLiteral("12,00"));
+            Respostas::responde([](QDialog *p) {
+                auto *par = qobject_cast<TfrmParEditNFe *>(p);
+                QVERIFY(par);
+                for (const char *cx : {"cbTotNot", "cbFrete"})
+                    par->caixa(QLatin1String(cx))->setChecked(true);
+                par->bOk->click();
+            });
+            QTest::keyClick(ed->campo(QStringLiteral("VLRFRETE")), Qt::Key_F5);
+            QCOMPARE(ed->dados().cabecalho.VLRTOTNOT.rounded(2).toString(), QString("522.02"));
+            Respostas::sim(); // Ajustar a última parcela ... e gravar?
+            if (!aceita)
+                Respostas::ok(); // the refusal
+            QTest::keyClick(ed->campo(QStringLiteral("VLRFRETE")), Qt::Key_F12);
+            // (after the question "Alterar NFe" of the list)
+            const QList<Respostas::Mensagem> ms = Respostas::mostradas();
+            for (qsizetype i = 0; i < ms.size(); ++i)
+                if (ms.at(i).texto().contains(QStringLiteral("Ajustar a última parcela"))) {
+                    pergunta = ms.at(i).texto();
+                    erro = i + 1 < ms.size() ? ms.at(i + 1).texto() : QString();
+                }
+            if (!aceita) {
+                QVERIFY(ed->isVisible());
+                Respostas::sim(); // leave, the changes discarded
+                QTest::keyClick(ed->campo(QStringLiteral("VLRFRETE")), Qt::Key_Escape);
+            }
+            QVERIFY2(!ed->isVisible(), qPrintable(Respostas::ultima().texto()));
+            feito = true;
+        });
+        QTest::mouseClick(f.AlteraNFe, Qt::LeftButton);
+        QVERIFY(feito);
+        QVERIFY2(pergunta.contains(QStringLiteral("Ajustar a última parcela (1) de R$ 510,02 para R$ 522,02")),
+                 qPrintable(pergunta));
+        QVERIFY2(aceita == erro.isEmpty(), qPrintable(erro));
+        QVERIFY2(aceita || erro.contains(QStringLiteral("já tem movimento no contas a receber")), qPrintable(erro));
+        // The list read again, still on the note just corrected.
+        QCOMPARE(f.FatPed->value("NRONFS").toInt(), nro);
+    }
+    QCOMPARE(parcelaDaNota(), parcela);
+    QCOMPARE(qRound(valor(nro, "TOTGER").toDouble() * 100), aceita ? 52202 : 51002);
+    if (!aceita) {
+        QCOMPARE(receber(), receberAntes);
+        return;
+    }
+    QCOMPARE(receber(), QString("522.02/522.02/522.02/522.02/522.02"));
+
+    EnvioVenda::Resultado r = envia(nro, [] { Respostas::nao(); /* no DANFE */ });
+    QVERIFY2(r.desfecho == Desfecho::Autorizada, qPrintable(r.mensagem + QLatin1Char(' ') + Respostas::ultima().texto()));
+    const QHash<QString, QStringList> v = valoresXml(valor(nro, "ARQNFE").toByteArray(), {"vNF", "vDup"});
+    QCOMPARE(v.value("vNF"), QStringList{"522.02"});
+    QCOMPARE(v.value("vDup"), QStringList{"522.02"});
 }
 
 void TestEnviaNFe::disponibilidadeComEsperaLimitada_data()

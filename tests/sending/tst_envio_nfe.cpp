@@ -520,10 +520,14 @@ void TestEnvioNFe::alteraNFe_data()
     QTest::addColumn<int>("nota");
     QTest::addColumn<QString>("resposta");
     QTest::addColumn<QString>("modo");
-    QTest::newRow("liberada sem perguntar") << 104 << "" << "ALT";
-    QTest::newRow("alterar") << 101 << "btAlterar" << "ALT";
-    QTest::newRow("visualizar") << 101 << "btVisualizar" << "VISU";
-    QTest::newRow("esc cancela") << 101 << "esc" << "";
+    QTest::addColumn<int>("atual"); ///< the current note once the list is read again
+    QTest::newRow("liberada sem perguntar") << 104 << "" << "ALT" << 104;
+    // (the stand-in editor sends note 101 away: the list starts at 102)
+    QTest::newRow("alterar") << 101 << "btAlterar" << "ALT" << 102;
+    QTest::newRow("alterar a terceira") << 103 << "btAlterar" << "ALT" << 103;
+    QTest::newRow("visualizar") << 101 << "btVisualizar" << "VISU" << 102;
+    QTest::newRow("visualizar a segunda") << 102 << "btVisualizar" << "VISU" << 102;
+    QTest::newRow("esc cancela") << 101 << "esc" << "" << 101;
 }
 
 void TestEnvioNFe::alteraNFe()
@@ -531,6 +535,7 @@ void TestEnvioNFe::alteraNFe()
     QFETCH(int, nota);
     QFETCH(QString, resposta);
     QFETCH(QString, modo);
+    QFETCH(int, atual);
     TfmManLn7_NFE &f = abreEm(nota);
     QStringList chamadas;
     TfmManLn7_NFE::DefineEditor([&](TfmManLn7_NFE &l, const QString &m) {
@@ -545,12 +550,16 @@ void TestEnvioNFe::alteraNFe()
     if (modo.isEmpty()) {
         // Esc on "Visualizar / Alterar" opens nothing.
         QVERIFY(chamadas.isEmpty());
+        QCOMPARE(f.FatPed->value("NRONFS").toInt(), atual);
         return;
     }
     QCOMPARE(chamadas, QStringList{modo + ":" + QString::number(nota)});
-    // The list is read again afterwards.
+    // The list is read again afterwards, still on the note just seen or corrected (the send
+    // button then sends that one), its panels showing it.
     QCOMPARE(envNotas(*f.FatPed), (QList<int>{102, 103, 104}));
     QCOMPARE(f.pnQtdReg->text(), QString("3 Nota(s)"));
+    QCOMPARE(f.FatPed->value("NRONFS").toInt(), atual);
+    QCOMPARE(f.grFatPed->currentIndex().row(), envNotas(*f.FatPed).indexOf(atual));
 }
 
 void TestEnvioNFe::enviarSemRoteiroMostraCompletude()

@@ -16,6 +16,7 @@
 namespace {
 const QString kNota = QStringLiteral(" where CodEmp = 1 and NumRes = 1001");
 const QString kAutorizada = QStringLiteral(" where CodEmp = 40 and NroNfs = 111");
+const QString kPendente = QStringLiteral(" where CodEmp = 40 and NumRes = 2001"); // an NF-e issued, not sent
 
 /// Runs statements in one transaction of dbMain; the engine's refusal, empty when all ran.
 QString tenta(const QStringList &sqls)
@@ -77,6 +78,22 @@ void TestServidorAtaques::initTestCase()
                             .arg(kNota)),
              qPrintable(m_base.erro()));
     QCOMPARE(valor("select SitFat from FatPed" + kNota).toString().trimmed(), QString("Faturado"));
+    // An NF-e of release 2001 issued the same way and not sent yet, its one receivable received
+    // in part since.
+    const int numero40 = valor("select QtdNfs + 1 from GerEmp where CodEmp = 40").toInt();
+    QVERIFY2(comoSysdba(QStringLiteral("update PedLib set SitLib = 'Faturando' %2;"
+                                       "update FatPed set NroNfs = %1, FlgNfe = 'Sim', IntFin = 'Sim' %2;"
+                                       "insert into FatPe3 (CodEmp, DteRes, NumRes, SeqLib, SeqFat, SeqPe3, NroPe3, DtvPe3, VlpPe3)"
+                                       " select CodEmp, DteRes, NumRes, SeqLib, SeqFat, 1, 1, DteFat + 30, TotGer from FatPed %2;"
+                                       "update FatPed set SitFat = 'Faturado' %2;"
+                                       "update FinCrp set VppCrp = 10, SldCrp = SldCrp - 10, VlsCrp = VlsCrp - 10, DulCrp = current_date"
+                                       " where ID_FinCre in (select ID_FinCre from FinCre %2);")
+                            .arg(numero40)
+                            .arg(kPendente)),
+             qPrintable(m_base.erro()));
+    QCOMPARE(valor("select count(*) from FinCrp where VppCrp = 10 and ID_FinCre in (select ID_FinCre from FinCre" + kPendente + ")")
+                 .toInt(),
+             1);
     // The certificate password, typed in "Parametros" by the administrator.
     QVERIFY2(comoSysdba("update FatPar set CertSenha = 'senha-do-certificado' where ID_FATPAR = 1;"),
              qPrintable(m_base.erro()));
@@ -140,6 +157,12 @@ void TestServidorAtaques::ataqueDoPapel_data()
         << "DEMO"
         << QStringList{"update FinCrp set SldCrp = 0, DtpCrp = current_date where ID_FinCre in (select ID_FinCre from FinCre" + kNota + ")"}
         << "no permission" << ok;
+    // An NF-e not sent yet may still have its instalment corrected, and its receivable follows;
+    // not one already received in part: the note and its receivable would disagree.
+    QTest::newRow("unsent NF-e: instalment of a receivable received in part")
+        << "DEMO" << QStringList{"update FatPe3 set VlpPe3 = VlpPe3 + 12" + kPendente} << "movimento no contas a receber"
+        << "select count(*) from FinCrp where VppCrp = 10 and VlpCrp = (select VlpPe3 from FatPe3" + kPendente
+               + ") and ID_FinCre in (select ID_FinCre from FinCre" + kPendente + ")";
 
     // An authorised NF-e: key, protocol, XML and cancellation are written once.
     QTest::newRow("authorised NF-e: key") << "DEMO" << QStringList{"update FatPed set SeqNfe = '41' || substring(SeqNfe from 3)" + kAutorizada}
