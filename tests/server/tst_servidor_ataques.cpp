@@ -352,7 +352,7 @@ void TestServidorAtaques::caminhoDoPapel_data()
                        "select count(*) from FatLan" + nota + " and EstLan is not null",
                        "select count(*) from FinCre" + nota + " and SitCre = 'Cancelado'",
                        "select count(*) from PedLib" + nota + " and SitLib = 'Cancelado'"};
-    const QString outra = QStringLiteral(" where CodEmp = 40 and NumRes = 2001");
+    const QString outra = QStringLiteral(" where CodEmp = 40 and NumRes = 2002");
     QTest::newRow("open invoicing removed as its release goes back")
         << QStringList{"update PedLib set SitLib = 'Faturando'" + outra, "update PedLib set SitLib = 'Nao Concluido'" + outra}
         << QStringList{"select count(*) + 1 from FatPed" + outra, "select count(*) + 1 from FatPe2" + outra,
