@@ -445,19 +445,13 @@ void TestMapasImpostos::rmaPaperNote()
     QFETCH(QString, comando);
     QFETCH(QString, saidas);
     QFETCH(QString, debito);
-    m_db = std::make_unique<TestDatabase>(
-        false, QString::fromUtf8(kRomaneioFixture) + QString::fromUtf8(rmaEnvio::kEnvio) +
-                   QString::fromUtf8(rmaEnvio::kEstoqueEnvio) + QString::fromUtf8(rmaEnvio::kProdutoNove) +
-                   QString::fromUtf8(rmaEnvio::kPapel));
+    m_db = std::make_unique<TestDatabase>(false, rmaEnvio::mundoPapel(kRomaneioFixture));
     const ContextoLogin login = ContextoAtual();
     const auto volta = qScopeGuard([login] { ContextoAtual() = login; });
     int numero = 0;
-    rmaEnvio::emiteEmPapel({{"7", "010", "0001", "90001", "2"}, {"7", "010", "0001", "00001", "2"}}, numero);
+    rmaEnvio::emiteNotaPapelDoisItens(numero);
     if (QTest::currentTestFailed())
         return;
-    QVERIFY(numero > 0);
-    QVERIFY(rmaEnvio::nota(numero, "FLGNFE").isNull());
-    QCOMPARE(rmaEnvio::nota(numero, "FLGIMP").toString(), QString("Sim"));
     abre(comando.toLatin1().constData());
     if (QTest::currentTestFailed())
         return;

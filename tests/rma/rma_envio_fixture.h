@@ -400,4 +400,25 @@ inline void emiteEmPapel(const QList<ItemDigitado> &itens, int &numero)
     numero = emitida.toInt();
 }
 
+/// The world of the reports' paper RMA note: the packing-list world (`kRomaneioFixture` of
+/// romaneio_fixture.h) with the send road's, the product "9" and company 2 on paper.
+inline QString mundoPapel(const char *romaneioFixture)
+{
+    return QString::fromUtf8(romaneioFixture) + QString::fromUtf8(kEnvio) + QString::fromUtf8(kEstoqueEnvio)
+           + QString::fromUtf8(kProdutoNove) + QString::fromUtf8(kPapel);
+}
+
+/// The reports' paper RMA note in `mundoPapel`: a packing list of company 2 with 2 x the "9"
+/// product at 40.00 and 2 x another at 12.50, issued on paper and printed (`emiteEmPapel`), its
+/// NF-e mark null; `numero` gets its number.
+inline void emiteNotaPapelDoisItens(int &numero)
+{
+    emiteEmPapel({{"7", "010", "0001", "90001", "2"}, {"7", "010", "0001", "00001", "2"}}, numero);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(numero > 0);
+    QVERIFY(nota(numero, "FLGNFE").isNull());
+    QCOMPARE(nota(numero, "FLGIMP").toString(), QString("Sim"));
+}
+
 } // namespace rmaEnvio

@@ -166,6 +166,9 @@ private:
     EnvioVenda::Resultado envia(int nro, const std::function<void()> &depois = {});
     void configuraEmail(quint16 porta, const QString &seguranca = QStringLiteral("nenhuma"));
     int autorizacoesDoPrograma() const;
+    /// Release 2001 of company 40 issued from the NF-e orders list by keys, logged in as its
+    /// company's clerk: the note's number (0 when it was not issued).
+    static int emite2001DaLista();
 };
 
 void TestEnviaNFe::init()
@@ -809,6 +812,18 @@ void TestEnviaNFe::pisCofinsRecalculadosNoEditor_data()
     QTest::newRow("tudo, pelos dois Inverte") << QStringList{};
 }
 
+int TestEnviaNFe::emite2001DaLista()
+{
+    ContextoLogin &c = ContextoAtual();
+    c.ufEmp = QStringLiteral("SP");
+    c.flgDel = QStringLiteral("Sim");
+    c.seqImp = 40;
+    if (!nfeComercial::emiteDaLista(2001))
+        return 0;
+    Respostas::limpa();
+    return Database::scalar(QStringLiteral("SELECT NRONFS FROM FatPed WHERE CODEMP = 40 AND NUMRES = 2001")).toInt();
+}
+
 // Release 2001 issued from the NF-e list by keys: the invoicing gives each item its PIS and
 // COFINS (its net value at the billing parameters' 0,65% and 3%) and leaves their base and rate
 // empty. Opened by the send list's "Alterar", F5 with the PIS and COFINS boxes ticked works
@@ -817,14 +832,7 @@ void TestEnviaNFe::pisCofinsRecalculadosNoEditor_data()
 void TestEnviaNFe::pisCofinsRecalculadosNoEditor()
 {
     QFETCH(QStringList, marcadas);
-    ContextoLogin &c = ContextoAtual();
-    c.ufEmp = QStringLiteral("SP");
-    c.flgDel = QStringLiteral("Sim");
-    c.seqImp = 40;
-    QVERIFY(nfeComercial::emiteDaLista(2001));
-    Respostas::limpa();
-    const int nro =
-        Database::scalar(QStringLiteral("SELECT NRONFS FROM FatPed WHERE CODEMP = 40 AND NUMRES = 2001")).toInt();
+    const int nro = emite2001DaLista();
     QVERIFY(nro > 0);
     QCOMPARE(valor(nro, "TOTPIS").toDouble(), 3.11);
     QCOMPARE(valor(nro, "TOTCOF").toDouble(), 14.37);
@@ -905,14 +913,7 @@ void TestEnviaNFe::receberSegueParcelaAjustada()
     QFETCH(QString, recebimento);
     QFETCH(QString, parcela);
     const bool aceita = recebimento.isEmpty();
-    ContextoLogin &c = ContextoAtual();
-    c.ufEmp = QStringLiteral("SP");
-    c.flgDel = QStringLiteral("Sim");
-    c.seqImp = 40;
-    QVERIFY(nfeComercial::emiteDaLista(2001));
-    Respostas::limpa();
-    const int nro =
-        Database::scalar(QStringLiteral("SELECT NRONFS FROM FatPed WHERE CODEMP = 40 AND NUMRES = 2001")).toInt();
+    const int nro = emite2001DaLista();
     QVERIFY(nro > 0);
     const auto receber = [nro] {
         return Database::cleaned(Database::scalar(
