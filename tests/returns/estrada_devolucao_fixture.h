@@ -95,6 +95,25 @@ struct EntradaPapel
     QString impresso;
 };
 
+/// The entry note's steps after the first (its header step answered by the caller): the
+/// remarks as offered, "Deseja emitir nota fiscal de entrada ?" Sim, the issue at the number
+/// proposed (which `numero` gets when the step shows it) and its postings.
+inline void respondeEmissaoDaEntrada(int &numero)
+{
+    Respostas::responde([](QDialog *d) {
+        QVERIFY(qobject_cast<TfmManDn3 *>(d));
+        QTest::keyClick(d, Qt::Key_F12);
+    });
+    Respostas::sim(); // "Deseja emitir nota fiscal de entrada ?"
+    Respostas::responde([&numero](QDialog *d) {
+        auto *idn = qobject_cast<TfmManIdn *>(d);
+        QVERIFY(idn);
+        numero = idn->EdNroNfs->text().toInt();
+        QTest::keyClick(d, Qt::Key_F12);
+    });
+    Respostas::sim(); // the postings
+}
+
 /// As company 1's clerk (paper): the returns list (FAT02040101), F4, invoice 9001 (of order
 /// 501), the pattern "DEV-SP", the screws' whole balance by Space (ten at 2,50), the complaint,
 /// "Sim" to the entry note; the entry notes' list (FAT02040102), F4 on the return, the note's
@@ -194,19 +213,8 @@ inline void papelComNotaDeEntrada(const QDate &dia, EntradaPapel &out)
         digita(dn2->caixa(QStringLiteral("NOMTRA")), QStringLiteral("TRANSPORTES RAPIDO"));
         QTest::keyClick(d, Qt::Key_F12);
     });
-    Respostas::responde([](QDialog *d) {
-        QVERIFY(qobject_cast<TfmManDn3 *>(d));
-        QTest::keyClick(d, Qt::Key_F12);
-    });
-    Respostas::sim(); // "Deseja emitir nota fiscal de entrada ?"
     int numero = 0;
-    Respostas::responde([&numero](QDialog *d) {
-        auto *idn = qobject_cast<TfmManIdn *>(d);
-        QVERIFY(idn);
-        numero = idn->EdNroNfs->text().toInt();
-        QTest::keyClick(d, Qt::Key_F12);
-    });
-    Respostas::sim(); // the postings
+    respondeEmissaoDaEntrada(numero);
     Respostas::ok();  // "Posicione Nota Fiscal e Pressione ENTER"
     Respostas::sim(); // "Nota Impressa Corretamente"
     QTest::keyClick(cab->grDv2, Qt::Key_F12);

@@ -260,19 +260,8 @@ void TestRoadsDevolucao::nfePelaCadeiaDeEntrada()
         digita(dn2->caixa(QStringLiteral("ID_FINCIE")), QStringLiteral("1"));
         QTest::keyClick(d, Qt::Key_F12);
     });
-    Respostas::responde([](QDialog *d) {
-        QVERIFY(qobject_cast<TfmManDn3 *>(d));
-        QTest::keyClick(d, Qt::Key_F12);
-    });
-    Respostas::sim(); // "Deseja emitir nota fiscal de entrada ?"
     int numero = 0;
-    Respostas::responde([&numero](QDialog *d) {
-        auto *idn = qobject_cast<TfmManIdn *>(d);
-        QVERIFY(idn);
-        numero = idn->EdNroNfs->text().toInt();
-        QTest::keyClick(d, Qt::Key_F12);
-    });
-    Respostas::sim(); // the postings
+    estradaDevolucao::respondeEmissaoDaEntrada(numero);
     QTest::keyClick(cab->grDv2, Qt::Key_F12);
     QTRY_VERIFY2(!cab, qPrintable(mostradas()));
     QVERIFY(numero > 0);
