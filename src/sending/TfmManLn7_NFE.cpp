@@ -577,8 +577,8 @@ void TfmManLn7_NFE::AlteraNFeClick()
     const ChaveNota nota = chaveAtual();
     editorAtual()(*this, modo);
     batualizarClick();
-    if (FatPed->locate(m_tipo->camposChave(), m_tipo->valoresChave(nota)))
-        notaMudou();
+    // Moving to it tells the row's follower (notaMudou); on the first row the reading did.
+    FatPed->locate(m_tipo->camposChave(), m_tipo->valoresChave(nota));
 }
 
 void TfmManLn7_NFE::bDisponibilidadeClick()

@@ -290,14 +290,7 @@ void TestNotasEmitidasGlobal::cleanup()
         }
         delete m_outras.data();
     }
-    if (TfmManDn1 *c = TfmManDn1::aberta()) {
-        c->marcaEmitida();
-        c->close();
-    }
-    if (TfmManEn1 *e = TfmManEn1::aberta()) {
-        e->DevolucaoConfirmada = QStringLiteral("S");
-        e->close();
-    }
+    estradaDevolucao::fechaAbertas();
     while (QWidget *ed = TfmManRom::editorAberto()) {
         if (auto *r = qobject_cast<TfmManRo1 *>(ed))
             r->EmissaoEncerrada = QStringLiteral("S");

@@ -95,6 +95,45 @@ struct EntradaPapel
     QString impresso;
 };
 
+/// The return's forms a road that failed left open, closed without asking.
+inline void fechaAbertas()
+{
+    if (TfmManDn1 *c = TfmManDn1::aberta()) {
+        c->marcaEmitida();
+        c->close();
+    }
+    if (TfmManEn1 *e = TfmManEn1::aberta()) {
+        e->DevolucaoConfirmada = QStringLiteral("S");
+        e->close();
+    }
+}
+
+/// The entry notes' list of `comando` (its owner `lista`), F4 on the return of the customer's
+/// note `notaCliente`, the entry note's day typed in its header and Enter: the header form,
+/// null when it did not open.
+inline QPointer<TfmManDn1> abreEntrada(const char *comando, std::unique_ptr<QWidget> &lista, int notaCliente,
+                                      const QDate &dia)
+{
+    TfmManDno *entradas = nullptr;
+    lista = abreComando(comando, &entradas);
+    if (!entradas)
+        return {};
+    ativa(entradas);
+    if (!entradas->FatDev->locate(QStringLiteral("NUMNFS"), notaCliente))
+        return {};
+    entradas->grDev->setFocus();
+    QTest::keyClick(entradas->grDev, Qt::Key_F4);
+    QPointer<TfmManDn1> cab = TfmManDn1::aberta();
+    if (!cab)
+        return {};
+    ativa(cab);
+    cab->EdDteDev->setFocus();
+    cab->EdDteDev->selectAll();
+    QTest::keyClicks(cab->EdDteDev, dia.toString(QStringLiteral("dd/MM/yyyy")));
+    enter(cab->EdDteDev);
+    return cab;
+}
+
 /// The entry note's steps after the first (its header step answered by the caller): the
 /// remarks as offered, "Deseja emitir nota fiscal de entrada ?" Sim, the issue at the number
 /// proposed (which `numero` gets when the step shows it) and its postings.
@@ -192,20 +231,9 @@ inline void papelComNotaDeEntrada(const QDate &dia, EntradaPapel &out)
                  .toString(),
              QStringLiteral("Concluido"));
 
-    TfmManDno *entradas = nullptr;
-    const std::unique_ptr<QWidget> we = abreComando("FAT02040102", &entradas);
-    QVERIFY(entradas);
-    ativa(entradas);
-    QVERIFY(entradas->FatDev->locate(QStringLiteral("NUMNFS"), 9001));
-    entradas->grDev->setFocus();
-    QTest::keyClick(entradas->grDev, Qt::Key_F4);
-    QPointer<TfmManDn1> cab = TfmManDn1::aberta();
+    std::unique_ptr<QWidget> we;
+    QPointer<TfmManDn1> cab = abreEntrada("FAT02040102", we, 9001, dia);
     QVERIFY(cab);
-    ativa(cab);
-    cab->EdDteDev->setFocus();
-    cab->EdDteDev->selectAll();
-    QTest::keyClicks(cab->EdDteDev, dia.toString(QStringLiteral("dd/MM/yyyy")));
-    enter(cab->EdDteDev);
     Respostas::responde([](QDialog *d) {
         auto *dn2 = qobject_cast<TfmManDn2 *>(d);
         QVERIFY(dn2);

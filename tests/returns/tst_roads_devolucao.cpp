@@ -120,14 +120,7 @@ private slots:
     }
     void cleanup()
     {
-        if (TfmManDn1 *c = TfmManDn1::aberta()) {
-            c->marcaEmitida();
-            c->close();
-        }
-        if (TfmManEn1 *e = TfmManEn1::aberta()) {
-            e->DevolucaoConfirmada = QStringLiteral("S");
-            e->close();
-        }
+        estradaDevolucao::fechaAbertas();
         QApplication::processEvents();
         const int pendentes = ModalRunner::pending();
         ModalRunner::clear();
@@ -226,20 +219,9 @@ void TestRoadsDevolucao::nfePelaCadeiaDeEntrada()
     const QString onde = QStringLiteral("CODEMP = 40 and NUMNFS = 3596");
     QCOMPARE(devolucao("SITDEV", onde).toString(), QStringLiteral("Concluido"));
 
-    TfmManDno *entradas = nullptr;
-    const std::unique_ptr<QWidget> we = abreComando("FATDCRIACAO_NFE", &entradas);
-    QVERIFY(entradas);
-    ativa(entradas);
-    QVERIFY(entradas->FatDev->locate(QStringLiteral("NUMNFS"), 3596));
-    entradas->grDev->setFocus();
-    QTest::keyClick(entradas->grDev, Qt::Key_F4);
-    QPointer<TfmManDn1> cab = TfmManDn1::aberta();
+    std::unique_ptr<QWidget> we;
+    QPointer<TfmManDn1> cab = estradaDevolucao::abreEntrada("FATDCRIACAO_NFE", we, 3596, QDate::currentDate());
     QVERIFY(cab);
-    ativa(cab);
-    cab->EdDteDev->setFocus();
-    cab->EdDteDev->selectAll();
-    QTest::keyClicks(cab->EdDteDev, QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
-    enter(cab->EdDteDev);
     Respostas::responde([](QDialog *d) {
         auto *dn2 = qobject_cast<TfmManDn2 *>(d);
         QVERIFY(dn2);
