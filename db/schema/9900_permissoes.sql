@@ -90,14 +90,15 @@ BEGIN
       EXECUTE STATEMENT 'GRANT USAGE ON EXCEPTION "' || nome || '" TO ' || tipo || ' "' || modulo || '"';
   -- The procedures that issue, post, reverse and number run only inside the database's own work
   -- (the triggers that call them hold the right): called by hand they would post a note twice,
-  -- give back what an issued note posted or burn a number with no note. GER_COLUNA is the
-  -- schema's own tool (0010).
+  -- give back what an issued note posted, rewrite a receivable or burn a number with no note.
+  -- GER_COLUNA is the schema's own tool (0010).
   FOR SELECT TRIM(RDB$PROCEDURE_NAME) FROM RDB$PROCEDURES
       WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 AND RDB$PACKAGE_NAME IS NULL
         AND RDB$PROCEDURE_NAME NOT IN ('FAT_CRIA', 'FAT_LANCA', 'FAT_REGISTRA_NUMERO', 'FAT_RECALCULA',
                                        'FAT_GERA_FOLHAS', 'FAT_RESUMO_PARCELAS', 'FAT_CALC_POE',
                                        'DEV_LANCA', 'DEV_ESTORNA', 'GER_RESUMO_PARCELAS', 'GER_GERA_FOLHAS',
                                        'GER_LANCA', 'GER_ESTORNA', 'NFE_REGISTRA', 'NFE_LIBERA', 'FAT_ESTORNA',
+                                       'FIN_RECEBER_CORRIGE', 'FAT_RECEBER_TOTAL', 'GER_RECEBER_TOTAL',
                                        'GER_COLUNA') INTO :nome DO
     EXECUTE STATEMENT 'GRANT EXECUTE ON PROCEDURE "' || nome || '" TO ROLE QUARVEL';
   FOR SELECT TRIM(RDB$FUNCTION_NAME) FROM RDB$FUNCTIONS

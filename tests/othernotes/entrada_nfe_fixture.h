@@ -6,6 +6,7 @@
 // item boxes through the steps to the issue at the number the company proposes (a paper note
 // printed). Nothing is written by SQL.
 
+#include <functional>
 #include <utility>
 
 #include <QApplication>
@@ -130,8 +131,10 @@ inline void digitaProduto(PainelItensOutraNota &p, const QString &quantidade = Q
 /// F12 from the new item's class box: the first step with the nature typed (and, for an NF-e, the
 /// billing and delivery states and cities the client lacks), the remarks as offered, the document
 /// confirmed and the issue at the number the company proposes, which `numero` gets (a paper note
-/// printed, its print confirmed).
-inline void emitePelosPassos(PainelItensOutraNota &p, const QString &natureza, int &numero, bool nfe = true)
+/// printed, its print confirmed). A pattern that posts receivables opens the instalments step
+/// between the remarks and the confirmation: `vencimentos` answers it.
+inline void emitePelosPassos(PainelItensOutraNota &p, const QString &natureza, int &numero, bool nfe = true,
+                             const std::function<void(QDialog *)> &vencimentos = {})
 {
     ModalRunner::enqueue([natureza, nfe](QDialog *d) {
         auto *ng1 = qobject_cast<TfmManNg1 *>(d);
@@ -164,6 +167,9 @@ inline void emitePelosPassos(PainelItensOutraNota &p, const QString &natureza, i
         QVERIFY2(qobject_cast<TfmManNg2 *>(d), diz(d).constData());
         QTest::keyClick(d, Qt::Key_F12);
     });
+    // A pattern that posts receivables: the instalments step, as the caller answers it.
+    if (vencimentos)
+        ModalRunner::enqueue(vencimentos);
     Respostas::ok(); // "Confirmar Documento Fiscal ?"
     ModalRunner::enqueue([&numero, nfe](QDialog *d) {
         auto *ing = qobject_cast<TfmManIng *>(d);

@@ -7,6 +7,7 @@
 // Whoever reads what the notes of this family look like afterwards (the roads' own checks, the
 // reports) starts from here.
 
+#include <functional>
 #include <memory>
 
 #include <QApplication>
@@ -83,6 +84,8 @@ struct Nota
     QString natureza = QStringLiteral("REMESSA PARA DEMONSTRACAO");
     QString cst;
     bool referencia = false;
+    /// The instalments step of a pattern that posts receivables, as the clerk answers it.
+    std::function<void(QDialog *)> vencimentos;
 };
 
 /// The note issued and sent: the number the issue step showed, the authorised XML the NF-e
@@ -193,21 +196,17 @@ inline void emite(QPointer<TfmManGer> &lista, const Nota &n, int &numero)
     // F12 from the new item's class box: the steps, the nature typed in the first, the issue
     // at the number the company proposes.
     const QString natureza = n.natureza;
-    entradaNFe::emitePelosPassos(p, natureza, numero, nfe);
+    entradaNFe::emitePelosPassos(p, natureza, numero, nfe, n.vencimentos);
     QVERIFY2(numero > 0, qPrintable(envio::mostradas()));
     QCOMPARE(valor(numero, "SITGER", empresa).toString(), QStringLiteral("Faturado"));
     QCOMPARE(valor(numero, "DESNAT", empresa).toString(), natureza);
 }
 
-/// The NF-e road (emite), then the send list of the kind, the completion dialog and the
-/// stand-in named in `pastas`: `out` gets the number and the XML, stored on the note byte for byte.
-inline void emiteEEnvia(QPointer<TfmManGer> &lista, const envio::PastasNFe &pastas, const Nota &n, Emitida &out)
+/// The send list of the kind, the completion dialog and the stand-in named in `pastas`, for the
+/// NF-e `numero` issued as `n` says: `out` gets the number and the XML, stored on the note byte
+/// for byte.
+inline void envia(const envio::PastasNFe &pastas, const Nota &n, int numero, Emitida &out)
 {
-    QVERIFY(n.variante == VarianteNota::NFe);
-    int numero = 0;
-    emite(lista, n, numero);
-    if (QTest::currentTestFailed())
-        return;
     const QString natureza = n.natureza;
     const bool exterior = n.cliente == QLatin1String("404");
 
@@ -245,6 +244,17 @@ inline void emiteEEnvia(QPointer<TfmManGer> &lista, const envio::PastasNFe &past
     QCOMPARE(valor(numero, "ARQNFE").toByteArray(), xml);
     out.numero = numero;
     out.xml = xml;
+}
+
+/// The NF-e road (emite), then its send (envia).
+inline void emiteEEnvia(QPointer<TfmManGer> &lista, const envio::PastasNFe &pastas, const Nota &n, Emitida &out)
+{
+    QVERIFY(n.variante == VarianteNota::NFe);
+    int numero = 0;
+    emite(lista, n, numero);
+    if (QTest::currentTestFailed())
+        return;
+    envia(pastas, n, numero, out);
 }
 
 /// The value of a tag of the XML's ICMS totals (vProd, vNF, vICMS, ...); 0 when missing.

@@ -891,14 +891,18 @@ void TestEnviaNFe::pisCofinsRecalculadosNoEditor()
 
 void TestEnviaNFe::receberSegueParcelaAjustada_data()
 {
+    QTest::addColumn<bool>("semParcelas");    ///< the note's instalments removed before the correction
     QTest::addColumn<QString>("recebimento"); ///< what the receivables' side did after the issue; empty: nothing
-    QTest::addColumn<QString>("parcela");     ///< the instalment and its receivable afterwards
-    QTest::newRow("receber em aberto") << "" << "522.02";
+    QTest::addColumn<QString>("parcela");     ///< the instalment afterwards (empty: none)
+    const QString emParte = QStringLiteral(
+        "update FinCrp set VPPCRP = 100, SLDCRP = 410.02, VLSCRP = 410.02, DULCRP = current_date"
+        " where ID_FINCRE = (select ID_FINCRE from FinCre where CODEMP = 40 and NUMRES = 2001)");
+    QTest::newRow("receber em aberto") << false << "" << "522.02";
     // Part of it received: the receivable is no longer the note's to rewrite, the save refused.
-    QTest::newRow("parcela recebida em parte")
-        << "update FinCrp set VPPCRP = 100, SLDCRP = 410.02, VLSCRP = 410.02, DULCRP = current_date"
-           " where ID_FINCRE = (select ID_FINCRE from FinCre where CODEMP = 40 and NUMRES = 2001)"
-        << "510.02";
+    QTest::newRow("parcela recebida em parte") << false << emParte << "510.02";
+    // A note with no instalments: its one receivable for the whole note follows its total.
+    QTest::newRow("sem parcelas, receber em aberto") << true << "" << "";
+    QTest::newRow("sem parcelas, recebido em parte") << true << emParte << "";
 }
 
 // Release 2001 issued from the NF-e list by keys, one instalment of its whole 510,02 posted to
@@ -908,8 +912,13 @@ void TestEnviaNFe::receberSegueParcelaAjustada_data()
 // disagreement); the authorised NF-e carries 522,02 as its total and its instalment. A
 // receivable something already happened to is not rewritten: the save is refused, nothing
 // written. Either way the list stays on the corrected note.
+// The same note with its instalment removed before the correction (the database lets a desk do
+// so while the NF-e is not sent; no form issues a note with a receivable and no instalments):
+// nothing to adjust is asked, and its one receivable follows the note's total the same way, or
+// the save is refused.
 void TestEnviaNFe::receberSegueParcelaAjustada()
 {
+    QFETCH(bool, semParcelas);
     QFETCH(QString, recebimento);
     QFETCH(QString, parcela);
     const bool aceita = recebimento.isEmpty();
@@ -935,6 +944,10 @@ void TestEnviaNFe::receberSegueParcelaAjustada()
     };
     QCOMPARE(parcelaDaNota(), QString("510.02"));
     QCOMPARE(receber(), QString("510.02/510.02/510.02/510.02/510.02"));
+    if (semParcelas) {
+        Database::exec(QStringLiteral("DELETE FROM FatPe3 WHERE CODEMP = 40 AND NUMRES = 2001"));
+        QCOMPARE(parcelaDaNota(), QString());
+    }
     if (!aceita)
         Database::exec(recebimento);
     const QString receberAntes = receber();
@@ -966,17 +979,19 @@ void TestEnviaNFe::receberSegueParcelaAjustada()
             });
             QTest::keyClick(ed->campo(QStringLiteral("VLRFRETE")), Qt::Key_F5);
             QCOMPARE(ed->dados().cabecalho.VLRTOTNOT.rounded(2).toString(), QString("522.02"));
-            Respostas::sim(); // Ajustar a última parcela ... e gravar?
+            if (!semParcelas)
+                Respostas::sim(); // Ajustar a última parcela ... e gravar?
             if (!aceita)
                 Respostas::ok(); // the refusal
+            const qsizetype antes = Respostas::mostradas().size(); // the question "Alterar NFe" of the list
             QTest::keyClick(ed->campo(QStringLiteral("VLRFRETE")), Qt::Key_F12);
-            // (after the question "Alterar NFe" of the list)
             const QList<Respostas::Mensagem> ms = Respostas::mostradas();
-            for (qsizetype i = 0; i < ms.size(); ++i)
-                if (ms.at(i).texto().contains(QStringLiteral("Ajustar a última parcela"))) {
+            for (qsizetype i = antes; i < ms.size(); ++i) {
+                if (ms.at(i).texto().contains(QStringLiteral("Ajustar a última parcela")))
                     pergunta = ms.at(i).texto();
-                    erro = i + 1 < ms.size() ? ms.at(i + 1).texto() : QString();
-                }
+                else if (erro.isEmpty())
+                    erro = ms.at(i).texto();
+            }
             if (!aceita) {
                 QVERIFY(ed->isVisible());
                 Respostas::sim(); // leave, the changes discarded
@@ -987,10 +1002,15 @@ void TestEnviaNFe::receberSegueParcelaAjustada()
         });
         QTest::mouseClick(f.AlteraNFe, Qt::LeftButton);
         QVERIFY(feito);
-        QVERIFY2(pergunta.contains(QStringLiteral("Ajustar a última parcela (1) de R$ 510,02 para R$ 522,02")),
-                 qPrintable(pergunta));
+        if (semParcelas)
+            QVERIFY2(pergunta.isEmpty(), qPrintable(pergunta));
+        else
+            QVERIFY2(pergunta.contains(QStringLiteral("Ajustar a última parcela (1) de R$ 510,02 para R$ 522,02")),
+                     qPrintable(pergunta));
         QVERIFY2(aceita == erro.isEmpty(), qPrintable(erro));
         QVERIFY2(aceita || erro.contains(QStringLiteral("já tem movimento no contas a receber")), qPrintable(erro));
+        QVERIFY2(aceita || !semParcelas || erro.contains(QStringLiteral("o total da nota não pode mais ser alterado")),
+                 qPrintable(erro));
         // The list read again, still on the note just corrected.
         QCOMPARE(f.FatPed->value("NRONFS").toInt(), nro);
     }
@@ -1006,7 +1026,7 @@ void TestEnviaNFe::receberSegueParcelaAjustada()
     QVERIFY2(r.desfecho == Desfecho::Autorizada, qPrintable(r.mensagem + QLatin1Char(' ') + Respostas::ultima().texto()));
     const QHash<QString, QStringList> v = valoresXml(valor(nro, "ARQNFE").toByteArray(), {"vNF", "vDup"});
     QCOMPARE(v.value("vNF"), QStringList{"522.02"});
-    QCOMPARE(v.value("vDup"), QStringList{"522.02"});
+    QCOMPARE(v.value("vDup"), semParcelas ? QStringList{} : QStringList{"522.02"});
 }
 
 void TestEnviaNFe::disponibilidadeComEsperaLimitada_data()

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QDir>
@@ -28,6 +29,8 @@
 #include "notebase/TfmManListaNFeRef.h"
 #include "notebase/TfrmIndicadores.h"
 #include "platform/widgets/LookupCombo.h"
+#include "invoice/TFrmEditNfe.h"
+#include "invoice/TfrmParEditNFe.h"
 #include "lookup/TfmAuxPesquisa.h"
 #include "nfe/ContratoNFe.h"
 #include "nfe/RespostaNFe.h"
@@ -38,8 +41,10 @@
 #include "othernotes/TfmManIng.h"
 #include "othernotes/TfmManNg1.h"
 #include "othernotes/TfmManNg2.h"
+#include "othernotes/TfmManNg3.h"
 #include "othernotes/TfmManNge.h"
 #include "platform/db/Database.h"
+#include "platform/db/Decimal.h"
 #include "platform/widgets/DateEdit.h"
 #include "platform/widgets/ModalRunner.h"
 #include "platform/widgets/PickEdit.h"
@@ -98,6 +103,12 @@ private slots:
             "TRBPIS, TRBCOF, CSTPIS, CSTCOF, ALIQPIS, ALIQCOF) VALUES ('IMP3102', 'Entrada', 'IMPORTACAO DE MERCADORIA', "
             "'IMPORTACAO', '3102', '3102', 'Nao', 'Sim', 'Nao', 'Importacao', 'Importacao ou Exportacao', 'Nao', 'Nao', "
             "'50', '50', 0, 0)"));
+        // Manufacturing to order: posts a receivable, and its NF-e may go with fewer instalments
+        // than its total (none: one receivable for the whole note).
+        Database::exec(QStringLiteral(
+            "INSERT INTO EstPfa (CODPFA, TIPPFA, DSCPFA, DSRPFA, CODCF1, CODCF2, INTFIN, ATUEST, CONSUM, MODPFA, LOCPFA, "
+            "TRBPIS, TRBCOF, CSTPIS, CSTCOF, ALIQPIS, ALIQCOF) VALUES ('6.125', 'Saida', 'INDUSTRIALIZACAO POR ENCOMENDA', "
+            "'ENCOMENDA', '5949', '6949', 'Sim', 'Sim', 'Nao', 'Outras', 'Mesmo Estado', 'Nao', 'Nao', '49', '49', 0, 0)"));
     }
     void cleanup()
     {
@@ -121,6 +132,8 @@ private slots:
     void estrada();
     void padroesDoDemo_data();
     void padroesDoDemo();
+    void receberSegueTotalCorrigido_data();
+    void receberSegueTotalCorrigido();
 };
 
 // The demo's other-type patterns are found by the entry as a clerk types them, both types of
@@ -251,6 +264,144 @@ void TestRoadsOutras::estrada()
     QCOMPARE(qRound64(total("vNF") * 100), qRound64(soma * 100));
     if (exterior)
         QCOMPARE(total("vII"), 5.52);
+}
+
+void TestRoadsOutras::receberSegueTotalCorrigido_data()
+{
+    QTest::addColumn<bool>("recebidoEmParte"); ///< part of the receivable received after the issue
+    QTest::newRow("receber em aberto") << false;
+    QTest::newRow("recebido em parte") << true;
+}
+
+// An other-type NF-e of the pattern "6.125" issued from the browser's F4 with no instalment (the
+// step left with Esc and F12): the issue posts one receivable for the whole note. Opened by the
+// send list's "Alterar", the item's price and net value doubled, F5 with the goods and note totals ticked
+// and F12: the receivable, its title's value and the note's record of the posting take the new
+// total (they stayed at the issue's, the note and its receivable in disagreement), and the
+// authorised NF-e carries it. A receivable already received in part is not rewritten: the save
+// is refused with a message, nothing written.
+void TestRoadsOutras::receberSegueTotalCorrigido()
+{
+    QFETCH(bool, recebidoEmParte);
+    estradaOutras::Nota nota;
+    nota.padrao = QStringLiteral("6.125");
+    nota.natureza = QStringLiteral("INDUSTRIALIZACAO POR ENCOMENDA");
+    nota.cst = QStringLiteral("49");
+    nota.vencimentos = [](QDialog *d) {
+        QVERIFY2(qobject_cast<TfmManNg3 *>(d), entradaNFe::diz(d).constData());
+        QApplication::setActiveWindow(d);
+        QTest::keyClick(d, Qt::Key_Escape); // the new line left empty
+        QTest::keyClick(d, Qt::Key_F12);
+    };
+    int numero = 0;
+    estradaOutras::emite(m_lista, nota, numero);
+    if (QTest::currentTestFailed())
+        return;
+    const int numGer = valor(numero, "NUMGER").toInt();
+    QCOMPARE(Database::scalar(QStringLiteral("SELECT COUNT(*) FROM FatGe3 WHERE CODEMP = 40 AND NUMGER = :n"),
+                              {{QStringLiteral("n"), numGer}})
+                 .toInt(),
+             0);
+    const auto centavos = [](const QVariant &v) { return qRound64(v.toDouble() * 100); };
+    const qint64 emitido = centavos(valor(numero, "TOTGE1"));
+    QVERIFY(emitido > 0);
+    const auto receber = [numGer] {
+        return Database::cleaned(
+                   Database::scalar(QStringLiteral(
+                                        "SELECT CAST(p.VLPCRP AS VARCHAR(20)) || '/' || CAST(p.SLDCRP AS VARCHAR(20))"
+                                        " || '/' || CAST(p.VLSCRP AS VARCHAR(20)) || '/' || CAST(c.VALCRE AS VARCHAR(20))"
+                                        " || '/' || CAST(c.TOTCRE AS VARCHAR(20)) || '/' || CAST(l.VALLAN AS VARCHAR(20))"
+                                        " FROM FatGerLan l JOIN FinCre c ON c.ID_FINCRE = l.ID_FINCRE"
+                                        " JOIN FinCrp p ON p.ID_FINCRE = l.ID_FINCRE AND p.SEQCRP = l.SEQCRP"
+                                        " WHERE l.CODEMP = 40 AND l.ID_FATGER = :n AND l.TIPLAN = 'RECEBER'"),
+                                    {{QStringLiteral("n"), numGer}}))
+            .toString();
+    };
+    const auto seis = [](qint64 c) {
+        const QString v = QString::number(c / 100) + QLatin1Char('.') + QStringLiteral("%1").arg(c % 100, 2, 10, QLatin1Char('0'));
+        return QStringList(6, v).join(QLatin1Char('/'));
+    };
+    QCOMPARE(receber(), seis(emitido));
+    if (recebidoEmParte)
+        Database::exec(QStringLiteral("UPDATE FinCrp SET VPPCRP = 10, SLDCRP = SLDCRP - 10, VLSCRP = VLSCRP - 10,"
+                                      " DULCRP = CURRENT_DATE WHERE ID_FINCRE = (SELECT ID_FINCRE FROM FatGerLan"
+                                      " WHERE CODEMP = 40 AND ID_FATGER = :n AND TIPLAN = 'RECEBER')"),
+                       {{QStringLiteral("n"), numGer}});
+    const QString receberAntes = receber();
+
+    std::unique_ptr<QWidget> w(CriaFormulario(QStringLiteral("FATOENVIO_NFE"), QStringLiteral("Envio da NF-e à SEFAZ"), nullptr));
+    auto *lista = qobject_cast<TfmManLn7_NFE *>(w.get());
+    QVERIFY(lista);
+    lista->show();
+    QApplication::processEvents();
+    QVERIFY(lista->FatPed->locate(QStringLiteral("NRONFS"), numero));
+    Respostas::limpa();
+    Respostas::responde([](QDialog *d) {
+        auto *alterar = d->findChild<QPushButton *>(QStringLiteral("btAlterar"));
+        QVERIFY(alterar);
+        alterar->click();
+    });
+    bool feito = false;
+    qint64 corrigido = 0;
+    QString erro;
+    ModalRunner::enqueue([&](QDialog *d) {
+        auto *ed = qobject_cast<TFrmEditNfe *>(d);
+        QVERIFY(ed);
+        QVERIFY(ed->carregada());
+        ed->GridProd->setCurrentCell(0, 0);
+        // The item's price doubled, and its value with it.
+        const Decimal preco = ed->dados().itens[0].VALUNITARIO;
+        const Decimal liq = ed->dados().itens[0].VALLIQ;
+        auto *unitario = qobject_cast<QLineEdit *>(ed->campo(QStringLiteral("ITE_VALUNITARIO")));
+        auto *caixa = qobject_cast<QLineEdit *>(ed->campo(QStringLiteral("ITE_VALLIQ")));
+        QVERIFY(unitario && caixa);
+        digita(unitario, (preco + preco).toBrazilian(false));
+        digita(caixa, (liq + liq).toBrazilian(false));
+        QCOMPARE(ed->dados().itens[0].VALLIQ, liq + liq);
+        Respostas::responde([](QDialog *p) {
+            auto *par = qobject_cast<TfrmParEditNFe *>(p);
+            QVERIFY(par);
+            for (const char *cx : {"cbTotPro", "cbTotNot"})
+                par->caixa(QLatin1String(cx))->setChecked(true);
+            par->bOk->click();
+        });
+        QTest::keyClick(caixa, Qt::Key_F5);
+        corrigido = qRound64(ed->dados().cabecalho.VLRTOTNOT.rounded(2).toDouble() * 100);
+        const qsizetype antes = Respostas::mostradas().size();
+        if (recebidoEmParte)
+            Respostas::ok(); // the refusal
+        QTest::keyClick(caixa, Qt::Key_F12);
+        const QList<Respostas::Mensagem> ms = Respostas::mostradas();
+        if (ms.size() > antes)
+            erro = ms.at(antes).texto();
+        if (recebidoEmParte) {
+            QVERIFY(ed->isVisible());
+            Respostas::sim(); // leave, the changes discarded
+            QTest::keyClick(caixa, Qt::Key_Escape);
+        }
+        QVERIFY2(!ed->isVisible(), qPrintable(Respostas::ultima().texto()));
+        feito = true;
+    });
+    QTest::mouseClick(lista->AlteraNFe, Qt::LeftButton);
+    QVERIFY(feito);
+    QVERIFY2(corrigido > emitido, qPrintable(QString::number(corrigido)));
+    QVERIFY2(recebidoEmParte != erro.isEmpty(), qPrintable(erro));
+    QVERIFY2(!recebidoEmParte || erro.contains(QStringLiteral("o total da nota não pode mais ser alterado")), qPrintable(erro));
+    w.reset();
+    if (recebidoEmParte) {
+        QCOMPARE(centavos(valor(numero, "TOTGE1")), emitido);
+        QCOMPARE(centavos(valor(numero, "TOTGER")), emitido);
+        QCOMPARE(receber(), receberAntes);
+        return;
+    }
+    QCOMPARE(centavos(valor(numero, "TOTGE1")), corrigido);
+    QCOMPARE(receber(), seis(corrigido));
+
+    estradaOutras::Emitida emitida;
+    estradaOutras::envia(*m_pastas, nota, numero, emitida);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(qRound64(estradaOutras::total(QString::fromUtf8(emitida.xml), "vNF") * 100), corrigido);
 }
 
 QUARVEL_TEST_MAIN(TestRoadsOutras)

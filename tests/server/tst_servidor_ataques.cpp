@@ -17,6 +17,7 @@ namespace {
 const QString kNota = QStringLiteral(" where CodEmp = 1 and NumRes = 1001");
 const QString kAutorizada = QStringLiteral(" where CodEmp = 40 and NroNfs = 111");
 const QString kPendente = QStringLiteral(" where CodEmp = 40 and NumRes = 2001"); // an NF-e issued, not sent
+const QString kSemParcelas = QStringLiteral(" where CodEmp = 40 and NumRes = 2003"); // the same, with no instalments
 
 /// Runs statements in one transaction of dbMain; the engine's refusal, empty when all ran.
 QString tenta(const QStringList &sqls)
@@ -94,6 +95,20 @@ void TestServidorAtaques::initTestCase()
     QCOMPARE(valor("select count(*) from FinCrp where VppCrp = 10 and ID_FinCre in (select ID_FinCre from FinCre" + kPendente + ")")
                  .toInt(),
              1);
+    // An NF-e of release 2003 issued with no instalments (one receivable for the whole note), not
+    // sent yet, its receivable received in part since.
+    QVERIFY2(comoSysdba(QStringLiteral("update PedLib set SitLib = 'Faturando' %2;"
+                                       "update FatPed set NroNfs = %1, FlgNfe = 'Sim', EnvNfe = 'Nao', IntFin = 'Sim' %2;"
+                                       "update FatPed set SitFat = 'Faturado' %2;"
+                                       "update FinCrp set VppCrp = 10, SldCrp = SldCrp - 10, VlsCrp = VlsCrp - 10, DulCrp = current_date"
+                                       " where ID_FinCre in (select ID_FinCre from FinCre %2);")
+                            .arg(numero40 + 1)
+                            .arg(kSemParcelas)),
+             qPrintable(m_base.erro()));
+    QCOMPARE(valor("select count(*) from FinCrp where VppCrp = 10 and VlpCrp = (select TotGer from FatPed" + kSemParcelas
+                   + ") and ID_FinCre in (select ID_FinCre from FinCre" + kSemParcelas + ")")
+                 .toInt(),
+             1);
     // The certificate password, typed in "Parametros" by the administrator.
     QVERIFY2(comoSysdba("update FatPar set CertSenha = 'senha-do-certificado' where ID_FATPAR = 1;"),
              qPrintable(m_base.erro()));
@@ -163,6 +178,18 @@ void TestServidorAtaques::ataqueDoPapel_data()
         << "DEMO" << QStringList{"update FatPe3 set VlpPe3 = VlpPe3 + 12" + kPendente} << "movimento no contas a receber"
         << "select count(*) from FinCrp where VppCrp = 10 and VlpCrp = (select VlpPe3 from FatPe3" + kPendente
                + ") and ID_FinCre in (select ID_FinCre from FinCre" + kPendente + ")";
+    // With no instalments, its one receivable follows the note's total the same way.
+    QTest::newRow("unsent NF-e with no instalments: total of a receivable received in part")
+        << "DEMO" << QStringList{"update FatPed set TotFrt = coalesce(TotFrt, 0) + 12" + kSemParcelas}
+        << "movimento no contas a receber"
+        << "select count(*) from FinCrp where VppCrp = 10 and VlpCrp = (select TotGer from FatPed" + kSemParcelas
+               + ") and ID_FinCre in (select ID_FinCre from FinCre" + kSemParcelas + ")";
+    // What moves a receivable with its note is the database's own work, never called by hand.
+    for (const char *chamada : {"FIN_RECEBER_CORRIGE (1, 1, 0, 1, null)", "FAT_RECEBER_TOTAL (40, '2026-12-12', 2003, 1, 1, 0)",
+                                "GER_RECEBER_TOTAL (40, '2026-12-11', 1, 0)"})
+        QTest::newRow(qPrintable(QStringLiteral("receivable moved by hand: %1").arg(QLatin1String(chamada))))
+            << "DEMO" << QStringList{QStringLiteral("execute procedure %1").arg(QLatin1String(chamada))} << "no permission"
+            << ok;
 
     // An authorised NF-e: key, protocol, XML and cancellation are written once.
     QTest::newRow("authorised NF-e: key") << "DEMO" << QStringList{"update FatPed set SeqNfe = '41' || substring(SeqNfe from 3)" + kAutorizada}
