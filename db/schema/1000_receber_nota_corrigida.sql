@@ -43,6 +43,10 @@ BEGIN
   -- write that moved it): nothing disagrees.
   IF (EXISTS (SELECT 1 FROM FinCrp WHERE ID_FINCRE = :ID AND SEQCRP = :SEQ AND VLPCRP = :NOVO)) THEN
     EXIT;
+  -- The whole note's one instalment: a title in several (a note whose instalments went after the
+  -- issue) cannot follow one total.
+  IF (PARCELA IS NULL AND (SELECT COUNT(*) FROM FinCrp WHERE ID_FINCRE = :ID) > 1) THEN
+    EXCEPTION E_MENSAGEM '##O título desta nota fiscal tem mais de uma parcela no contas a receber: o total da nota não pode mais ser alterado.##';
   -- A title of nothing is no title: the total of a note that posted one does not go to zero.
   IF (PARCELA IS NULL AND COALESCE(NOVO, 0) <= 0) THEN
     EXCEPTION E_MENSAGEM '##O total da nota fiscal não pode ficar zerado ou negativo: a nota já lançou seu título no contas a receber.##';
@@ -101,8 +105,9 @@ AS
 BEGIN
   IF (EXISTS (SELECT 1 FROM FatGe3 WHERE CODEMP = :PE AND DTEGER = :PD AND NUMGER = :PN)) THEN
     EXIT;
-  SELECT ID_FINCRE, SEQCRP, SEQLAN FROM FatGerLan
+  SELECT FIRST 1 ID_FINCRE, SEQCRP, SEQLAN FROM FatGerLan
    WHERE ID_FATGER = :PN AND CODEMP = :PE AND DTEGER = :PD AND TIPLAN = 'RECEBER' AND ESTLAN IS NULL
+   ORDER BY SEQLAN
     INTO :id, :seqcrp, :seqlan;
   IF (id IS NULL) THEN
     EXIT;
