@@ -18,6 +18,7 @@ const QString kNota = QStringLiteral(" where CodEmp = 1 and NumRes = 1001");
 const QString kAutorizada = QStringLiteral(" where CodEmp = 40 and NroNfs = 111");
 const QString kPendente = QStringLiteral(" where CodEmp = 40 and NumRes = 2001"); // an NF-e issued, not sent
 const QString kSemParcelas = QStringLiteral(" where CodEmp = 40 and NumRes = 2003"); // the same, with no instalments
+const QString kDuasParcelas = QStringLiteral(" where CodEmp = 1 and NumRes = 1004"); // the same, in two instalments
 
 /// Runs statements in one transaction of dbMain; the engine's refusal, empty when all ran.
 QString tenta(const QStringList &sqls)
@@ -109,6 +110,18 @@ void TestServidorAtaques::initTestCase()
                    + ") and ID_FinCre in (select ID_FinCre from FinCre" + kSemParcelas + ")")
                  .toInt(),
              1);
+    // An NF-e of release 1004 issued in two instalments, not sent yet, its receivable untouched.
+    QVERIFY2(comoSysdba(QStringLiteral("update PedLib set SitLib = 'Faturando' %2;"
+                                       "update FatPed set NroNfs = %1, FlgNfe = 'Sim', EnvNfe = 'Nao', IntFin = 'Sim' %2;"
+                                       "insert into FatPe3 (CodEmp, DteRes, NumRes, SeqLib, SeqFat, SeqPe3, NroPe3, DtvPe3, VlpPe3)"
+                                       " select CodEmp, DteRes, NumRes, SeqLib, SeqFat, 1, 1, DteFat + 30, round(TotGer / 2, 2) from FatPed %2;"
+                                       "insert into FatPe3 (CodEmp, DteRes, NumRes, SeqLib, SeqFat, SeqPe3, NroPe3, DtvPe3, VlpPe3)"
+                                       " select CodEmp, DteRes, NumRes, SeqLib, SeqFat, 2, 2, DteFat + 60, TotGer - round(TotGer / 2, 2) from FatPed %2;"
+                                       "update FatPed set SitFat = 'Faturado' %2;")
+                            .arg(valor("select QtdNfs + 1 from GerEmp where CodEmp = 1").toInt())
+                            .arg(kDuasParcelas)),
+             qPrintable(m_base.erro()));
+    QCOMPARE(valor("select count(*) from FinCrp where ID_FinCre in (select ID_FinCre from FinCre" + kDuasParcelas + ")").toInt(), 2);
     // The certificate password, typed in "Parametros" by the administrator.
     QVERIFY2(comoSysdba("update FatPar set CertSenha = 'senha-do-certificado' where ID_FATPAR = 1;"),
              qPrintable(m_base.erro()));
@@ -184,6 +197,11 @@ void TestServidorAtaques::ataqueDoPapel_data()
         << "movimento no contas a receber"
         << "select count(*) from FinCrp where VppCrp = 10 and VlpCrp = (select TotGer from FatPed" + kSemParcelas
                + ") and ID_FinCre in (select ID_FinCre from FinCre" + kSemParcelas + ")";
+    // Its instalments removed, the note no longer says how its receivable in two follows a new total.
+    QTest::newRow("unsent NF-e: instalments removed, then its total")
+        << "DEMO" << QStringList{"delete from FatPe3" + kDuasParcelas, "update FatPed set TotFrt = coalesce(TotFrt, 0) + 12" + kDuasParcelas}
+        << "mais de uma parcela"
+        << "select count(*) - 1 from FatPe3" + kDuasParcelas;
     // What moves a receivable with its note is the database's own work, never called by hand.
     for (const char *chamada : {"FIN_RECEBER_CORRIGE (1, 1, 0, 1, null)", "FAT_RECEBER_TOTAL (40, '2026-12-12', 2003, 1, 1, 0)",
                                 "GER_RECEBER_TOTAL (40, '2026-12-11', 1, 0)"})
