@@ -365,10 +365,14 @@ void TfmManLn7_NFE::fimDoEnvio()
 {
     if (!m_completada)
         return;
-    const ChaveNota chave = *m_completada;
+    releNaNota(*m_completada);
+}
+
+void TfmManLn7_NFE::releNaNota(ChaveNota nota)
+{
     batualizarClick();
-    FatPed->locate(m_tipo->camposChave(), m_tipo->valoresChave(chave));
-    notaMudou();
+    // Moving to it tells the row's follower (notaMudou); on the first row the reading did.
+    FatPed->locate(m_tipo->camposChave(), m_tipo->valoresChave(nota));
 }
 
 QString TfmManLn7_NFE::textoNota(const QString &coluna) const
@@ -576,9 +580,7 @@ void TfmManLn7_NFE::AlteraNFeClick()
     // that follows is the one of that note, not of whichever note comes first.
     const ChaveNota nota = chaveAtual();
     editorAtual()(*this, modo);
-    batualizarClick();
-    // Moving to it tells the row's follower (notaMudou); on the first row the reading did.
-    FatPed->locate(m_tipo->camposChave(), m_tipo->valoresChave(nota));
+    releNaNota(nota);
 }
 
 void TfmManLn7_NFE::bDisponibilidadeClick()

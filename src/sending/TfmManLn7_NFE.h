@@ -117,6 +117,9 @@ protected:
 
 private:
     void notaMudou();
+    /// The list read again (its search and counters), standing on the note when it is still listed
+    /// (taken by value: the reading forgets the note just completed, which may be the one given).
+    void releNaNota(ChaveNota nota);
     void itemMudou();
     void posicionaPaineis();
     void bloqueia(bool sim);
