@@ -24,7 +24,8 @@
 // largest one the barcode holds, due dates on both sides of the factor's restart and at the
 // start of its third cycle, the barcode digit from the rests 0 and 1, the banks' numbers
 // whose check digits come from their special rests (Itaú 0, Bradesco "0" and "P", Santander
-// 0 and 1, Sicredi 0 from the rest 10 in the number and in the free field, Banco do Brasil 0).
+// 0 and 1, Sicredi 0 from the rests 10 and 0 in the number and in the free field, Banco do
+// Brasil 0); the Sicredi title is of 2025, its slips issued in 2026.
 static const char *const CONFERENCIA_FIXTURE = R"sql(
 INSERT INTO FinCre (ID_FINCRE, CODEMP, CODCLI, CODVEN, NRONFS, NUMCRE, DTEEMI, VALCRE, NUMRES) VALUES (61, 1, 1, 7, 6001, 6001, '2025-01-15', 12345678.90, 961);
 INSERT INTO FinCrp (ID_FINCRE, SEQCRP, NUMCRP, DTVCRP, VLPCRP, SLDCRP, CODBAN, CODAGB, CODCNB, SEQBOL) VALUES (61, 1, '006001/001', '2025-02-22', 12345678.90, 12345678.90, 341, '0057', '123457', 4);
@@ -36,7 +37,8 @@ INSERT INTO FinCrp (ID_FINCRE, SEQCRP, NUMCRP, DTVCRP, VLPCRP, SLDCRP, CODBAN, C
 INSERT INTO FinCrp (ID_FINCRE, SEQCRP, NUMCRP, DTVCRP, VLPCRP, SLDCRP, CODBAN, CODAGB, CODCNB, SEQBOL) VALUES (63, 2, '006003/002', '2026-05-05', 0.09, 0.09, 33, '44441', '0130001', 6);
 INSERT INTO FinCrp (ID_FINCRE, SEQCRP, NUMCRP, DTVCRP, VLPCRP, SLDCRP, CODBAN, CODAGB, CODCNB, SEQBOL) VALUES (63, 3, '006003/003', '2025-02-22', 1.00, 1.00, 33, '44441', '0130001', 5);
 INSERT INTO FinCre (ID_FINCRE, CODEMP, CODCLI, CODVEN, NRONFS, NUMCRE, DTEEMI, VALCRE, NUMRES) VALUES (64, 1, 1, 7, 6004, 6004, '2025-11-20', 2500.01, 964);
-INSERT INTO FinCrp (ID_FINCRE, SEQCRP, NUMCRP, DTVCRP, VLPCRP, SLDCRP, CODBAN, CODAGB, CODCNB, SEQBOL) VALUES (64, 1, '006004/001', '2026-08-01', 2500.01, 2500.01, 748, '01009', '123450', 10);
+INSERT INTO FinCrp (ID_FINCRE, SEQCRP, NUMCRP, DTVCRP, VLPCRP, SLDCRP, CODBAN, CODAGB, CODCNB, SEQBOL) VALUES (64, 1, '006004/001', '2026-08-01', 2500.01, 2500.01, 748, '01009', '123450', 34);
+INSERT INTO FinCrp (ID_FINCRE, SEQCRP, NUMCRP, DTVCRP, VLPCRP, SLDCRP, CODBAN, CODAGB, CODCNB, SEQBOL) VALUES (64, 2, '006004/002', '2026-08-01', 0.10, 0.10, 748, '01009', '123450', 12);
 INSERT INTO FinCre (ID_FINCRE, CODEMP, CODCLI, CODVEN, NRONFS, NUMCRE, DTEEMI, VALCRE, NUMRES) VALUES (65, 1, 1, 7, 6005, 6005, '2025-01-15', 5432.19, 965);
 INSERT INTO FinCrp (ID_FINCRE, SEQCRP, NUMCRP, DTVCRP, VLPCRP, SLDCRP, CODBAN, CODAGB, CODCNB, SEQBOL) VALUES (65, 1, '006005/001', '2025-02-22', 5432.19, 5432.19, 1, '12345', '0012345', 19);
 )sql";
@@ -259,9 +261,10 @@ void TestBoletosConferencia::initTestCase()
     QTest::keyClicks(fm->EdPsqNroNfs2, "6099");
     QTest::mouseClick(fm->rbTodos, Qt::LeftButton);
     QTest::mouseClick(fm->bSelecionar, Qt::LeftButton);
-    QCOMPARE(fm->FatBol->recordCount(), 8);
+    QCOMPARE(fm->FatBol->recordCount(), 9);
 
     const QString pdf = m_dir.filePath(QStringLiteral("boletos.pdf"));
+    fm->dataEmissao = QDate(2026, 3, 10);
     Respostas::sim();
     Respostas::responde([pdf](QDialog *d) {
         auto *p = qobject_cast<TfmPreview *>(d);
@@ -273,7 +276,7 @@ void TestBoletosConferencia::initTestCase()
     QTest::keyClick(fm->grBol, Qt::Key_F4);
     // All issued: no message after the preview.
     QCOMPARE(ModalRunner::pending(), 0);
-    QCOMPARE(fm->ultimaEmissao.emitidos, 8);
+    QCOMPARE(fm->ultimaEmissao.emitidos, 9);
     QVERIFY(fm->ultimaEmissao.falhas.isEmpty());
     fm->close();
     m_pdf = Poppler::Document::load(pdf);
@@ -315,9 +318,10 @@ void TestBoletosConferencia::boleto_data()
     linhaDe(3, "6003/1", "033", QDate(2026, 5, 5), 7, "  ", santander("7654321", "101", "00000014"));
     linhaDe(4, "6003/2", "033", QDate(2026, 5, 5), 9, "  ", santander("7654321", "101", "00000006"));
     linhaDe(5, "6003/3", "033", QDate(2025, 2, 22), 100, "  ", santander("7654321", "101", "00000005"));
-    // The year in Sicredi's number is the title's.
-    linhaDe(6, "6004/1", "748", QDate(2026, 8, 1), 250001, " ", sicredi("0100", "02", "12345", "25", "00010"));
-    linhaDe(7, "6005/1", "001", QDate(2025, 2, 22), 543219, "  ", bancoBrasil("1234567", "17", "0000019"));
+    // The year in Sicredi's number is the issue's (2026), not the title's (2025).
+    linhaDe(6, "6004/1", "748", QDate(2026, 8, 1), 250001, " ", sicredi("0100", "02", "12345", "26", "00034"));
+    linhaDe(7, "6004/2", "748", QDate(2026, 8, 1), 10, " ", sicredi("0100", "02", "12345", "26", "00012"));
+    linhaDe(8, "6005/1", "001", QDate(2025, 2, 22), 543219, "  ", bancoBrasil("1234567", "17", "0000019"));
 }
 
 void TestBoletosConferencia::boleto()
