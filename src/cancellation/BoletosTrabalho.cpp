@@ -51,6 +51,11 @@ const ListaDeclarada &BoletosTrabalho::lista()
 {
     static const ListaDeclarada l = [] {
         using namespace TabelaLista;
+        // This window's labels end with a colon, as its other filters' do.
+        auto rotulado = [](FiltroDeclarado f, const char *rotulo) {
+            f.rotulo = QString::fromUtf8(rotulo);
+            return f;
+        };
         ListaDeclarada d;
         d.filtros = {
             {"NUMRES1", "Número do pedido:", C::Numero, "FinCre.NumRes", F::MaiorIgual, F::Inteiro, "EdPsqId_PedRes1"},
@@ -58,9 +63,9 @@ const ListaDeclarada &BoletosTrabalho::lista()
              P::Ate},
             {"NRONFS1", "Nota fiscal:", C::Numero, "FinCre.NumCre", F::MaiorIgual, F::Inteiro, "EdPsqNroNfs1"},
             {"NRONFS2", "Nota fiscal:", C::Numero, "FinCre.NumCre", F::MenorIgual, F::Inteiro, "EdPsqNroNfs2", P::Ate},
-            FiltroCodigoEmpresa("FinCrp.CodEmp"),
-            FiltroCodigoCliente("FinCrp.CodCli"),
-            FiltroCodigoVendedor("FinCrp.CodVen"),
+            rotulado(FiltroCodigoEmpresa("FinCrp.CodEmp"), "Empresa:"),
+            rotulado(FiltroCodigoCliente("FinCrp.CodCli"), "Cliente:"),
+            rotulado(FiltroCodigoVendedor("FinCrp.CodVen"), "Vendedor:"),
             {"CODBAN", "Local de cobrança:", C::Codigo, "FinCrp.CodBan", F::Igual, F::Inteiro, "EdPsqCodBan", P::Linha,
              EntidadeFiltro::Banco, "EdPsqNomBan", "bPsqBan"},
             {"DTECRE1", "Faturados no periodo de:", C::DataDigitada, "FinCre.DteCre", F::MaiorIgual, F::Data,

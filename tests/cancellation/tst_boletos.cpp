@@ -161,6 +161,13 @@ void TestBoletos::menuAbreOFormulario()
     auto *fm = qobject_cast<TfmManLn7 *>(pri->formularioAberto(QStringLiteral("FAT0309")));
     QVERIFY(fm);
     QCOMPARE(fm->windowTitle(), QStringLiteral("Emissão de boleto bancário"));
+    // The filters' labels, each with its colon.
+    QStringList rotulos;
+    for (const QLabel *l : fm->findChildren<QLabel *>())
+        rotulos << l->text();
+    for (const char *r : {"Número do pedido:", "Nota fiscal:", "Empresa:", "Cliente:", "Vendedor:", "Local de cobrança:",
+                          "Faturados no periodo de:", "Valor do documento:"})
+        QVERIFY2(rotulos.contains(QString::fromUtf8(r)), r);
     // Opened: the period is today, "Não emitidos" chosen, the focus on the first order box,
     // nothing to print yet.
     const QString hoje = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
