@@ -71,7 +71,7 @@ Codigos bradesco(const QString &carteira, const QString &agencia, const QString 
 /// by modulus 11, as the bank's layout gives it.
 Codigos santander(const QString &beneficiario, const QString &carteira, const QString &sequencia,
                   const Decimal &valor, const QDate &vencimento);
-/// Sicredi (748): cooperative (agency, 4), post (2), beneficiary (5), the year of the title (2)
+/// Sicredi (748): cooperative (agency, 4), post (2), beneficiary (5), the year the number is made in (2)
 /// and the sequence (5).
 Codigos sicredi(const QString &cooperativa, const QString &posto, const QString &beneficiario, const QString &ano,
                 const QString &sequencia, const Decimal &valor, const QDate &vencimento);

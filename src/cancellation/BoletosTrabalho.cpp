@@ -51,6 +51,11 @@ const ListaDeclarada &BoletosTrabalho::lista()
 {
     static const ListaDeclarada l = [] {
         using namespace TabelaLista;
+        // This window's labels end with a colon, as its other filters' do.
+        auto rotulado = [](FiltroDeclarado f, const char *rotulo) {
+            f.rotulo = QString::fromUtf8(rotulo);
+            return f;
+        };
         ListaDeclarada d;
         d.filtros = {
             {"NUMRES1", "Número do pedido:", C::Numero, "FinCre.NumRes", F::MaiorIgual, F::Inteiro, "EdPsqId_PedRes1"},
@@ -58,9 +63,9 @@ const ListaDeclarada &BoletosTrabalho::lista()
              P::Ate},
             {"NRONFS1", "Nota fiscal:", C::Numero, "FinCre.NumCre", F::MaiorIgual, F::Inteiro, "EdPsqNroNfs1"},
             {"NRONFS2", "Nota fiscal:", C::Numero, "FinCre.NumCre", F::MenorIgual, F::Inteiro, "EdPsqNroNfs2", P::Ate},
-            FiltroCodigoEmpresa("FinCrp.CodEmp"),
-            FiltroCodigoCliente("FinCrp.CodCli"),
-            FiltroCodigoVendedor("FinCrp.CodVen"),
+            rotulado(FiltroCodigoEmpresa("FinCrp.CodEmp"), "Empresa:"),
+            rotulado(FiltroCodigoCliente("FinCrp.CodCli"), "Cliente:"),
+            rotulado(FiltroCodigoVendedor("FinCrp.CodVen"), "Vendedor:"),
             {"CODBAN", "Local de cobrança:", C::Codigo, "FinCrp.CodBan", F::Igual, F::Inteiro, "EdPsqCodBan", P::Linha,
              EntidadeFiltro::Banco, "EdPsqNomBan", "bPsqBan"},
             {"DTECRE1", "Faturados no periodo de:", C::DataDigitada, "FinCre.DteCre", F::MaiorIgual, F::Data,
@@ -192,10 +197,15 @@ EmissaoLinha BoletosTrabalho::calcula(const LinhaBoleto &r)
     case 33:
         e.codigos = santander(r.nroCon, tco.left(3), seq, r.vlpCrp, r.dtvCrp);
         break;
-    case 748:
-        e.codigos = sicredi(agencia, r.posSic, r.benSic, QString::number(r.dteCre.year() % 100).rightJustified(2, QLatin1Char('0')),
-                            seq, r.vlpCrp, r.dtvCrp);
+    case 748: {
+        // The bank's number carries the year it was made in: the day of the issue for a new one;
+        // a number already stored keeps its own, so a slip issued again is the same slip.
+        const QDate dia = r.emissao.isValid() ? r.emissao : QDate::currentDate();
+        const QString ano = nosNum.size() >= 2 ? nosNum.left(2)
+                                               : QString::number(dia.year() % 100).rightJustified(2, QLatin1Char('0'));
+        e.codigos = sicredi(agencia, r.posSic, r.benSic, ano, seq, r.vlpCrp, r.dtvCrp);
         break;
+    }
     case 1:
         e.codigos = bancoBrasil(r.nroCon, tco.left(2), seq, r.vlpCrp, r.dtvCrp);
         break;
@@ -208,7 +218,8 @@ EmissaoLinha BoletosTrabalho::calcula(const LinhaBoleto &r)
     return e;
 }
 
-BoletosTrabalho::ResultadoEmissao BoletosTrabalho::emite(const QString &chave, const std::function<void(int, int)> &progresso)
+BoletosTrabalho::ResultadoEmissao BoletosTrabalho::emite(const QString &chave, const std::function<void(int, int)> &progresso,
+                                                         const QDate &emissao)
 {
     ResultadoEmissao res;
     if (emExecucao().contains(chave)) {
@@ -253,6 +264,7 @@ BoletosTrabalho::ResultadoEmissao BoletosTrabalho::emite(const QString &chave, c
             l.nroCon = texto(q, "NROCON");
             l.posSic = texto(q, "POSSIC");
             l.benSic = texto(q, "BENSIC");
+            l.emissao = emissao;
             linhas.append(l);
             marcadas.append(texto(q, "FLGIMP") == QLatin1String("Sim"));
         }

@@ -33,6 +33,7 @@ struct LinhaBoleto
     Decimal vlpCrp;
     int seqBol = 0;
     QString nosNum, codTco, codAgb, codCnb, nroCon, posSic, benSic;
+    QDate emissao; ///< the day of the issue (today when not set): the year of a new Sicredi number
 };
 
 /// What the issue writes for a row: the codes and the number stored as the slip's NosNum.
@@ -80,8 +81,9 @@ struct ResultadoEmissao
 /// Computes and writes the codes of every marked row of the key (FlgEmi "Sim"), each row in a
 /// transaction of its own; a row that fails is told in the result and left out of the print.
 /// `progresso` is told after each row (done, total). A second call for the same key while one
-/// runs is refused.
-ResultadoEmissao emite(const QString &chave, const std::function<void(int, int)> &progresso = {});
+/// runs is refused. `emissao`: the day of the issue (today when not set).
+ResultadoEmissao emite(const QString &chave, const std::function<void(int, int)> &progresso = {},
+                       const QDate &emissao = {});
 /// The summary shown at the end of a run.
 QString resumo(const ResultadoEmissao &r);
 }

@@ -383,11 +383,15 @@ void TfmManLn7::emite(const QString &pdf)
     ultimoDocumento = ReportDocument();
     pnSequenc->show();
     pbSequenc->setValue(0);
-    ultimaEmissao = BoletosTrabalho::emite(SeqArq, [this](int feitos, int total) {
-        pbSequenc->setMaximum(qMax(1, total));
-        pbSequenc->setValue(feitos);
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    });
+    const QDate hoje = dataEmissao.isValid() ? dataEmissao : QDate::currentDate();
+    ultimaEmissao = BoletosTrabalho::emite(
+        SeqArq,
+        [this](int feitos, int total) {
+            pbSequenc->setMaximum(qMax(1, total));
+            pbSequenc->setValue(feitos);
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        },
+        hoje);
     if (ultimaEmissao.recusada) {
         MostraMensagem(QStringLiteral("Emissão de boletos já em andamento."), QStringLiteral("E"));
         return;
@@ -395,7 +399,6 @@ void TfmManLn7::emite(const QString &pdf)
     pnSequenc->hide();
 
     QList<TextosBoleto> textos;
-    const QDate hoje = QDate::currentDate();
     for (const FolhaBoleto &f : BoletoImpressao::folhas(SeqArq))
         textos.append(BoletoImpressao::textos(f, contexto(), hoje));
     ultimoDocumento = BoletoImpressao::documento(textos);

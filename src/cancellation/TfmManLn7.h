@@ -57,6 +57,9 @@ public:
     ReportDocument ultimoDocumento;
     /// What the last issue did.
     BoletosTrabalho::ResultadoEmissao ultimaEmissao;
+    /// The day of the issue (the year of a new Sicredi number, the processing date printed);
+    /// today when not set.
+    QDate dataEmissao;
 
     FiltroBoletos filtro() const;
     void bSelecionarClick();

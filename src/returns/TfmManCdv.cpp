@@ -6,10 +6,12 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSqlQuery>
 #include <QTime>
 #include <QVBoxLayout>
 
 #include "controls/Mensagens.h"
+#include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/widgets/Application.h"
 #include "returns/DiferencasDevolucao.h"
@@ -44,6 +46,22 @@ QString TfmManCdv::pergunta(bool atuEst, bool intFin, const NotaEntradaDevolucao
     return t;
 }
 
+QString TfmManCdv::recusaNotaNFe(const ChaveNota &k)
+{
+    // A return whose entry note is an NF-e is cancelled with its note, where the NF-e is
+    // cancelled at the tax authority (or its number voided): marked here, the authority would
+    // still hold it.
+    QSqlQuery nota = Database::exec(QStringLiteral("Select NroNfs, FlgNfe From FatDev Where ")
+                                        + RegistroDevolucao::condicaoChave(QStringLiteral("FatDev")),
+                                    RegistroDevolucao::parametros(k));
+    const int nroNfs = nota.next() ? nota.value(0).toInt() : 0;
+    if (nroNfs <= 0 || Database::cleaned(nota.value(1)).toString().trimmed() != QLatin1String("Sim"))
+        return {};
+    return QStringLiteral("A devolução tem a NF-e de entrada %1: cancele-a em \"Cancelamento\" (Movimentações), que "
+                          "cancela a NF-e no SEFAZ (ou inutiliza o número) e cancela a devolução. Nada foi alterado.")
+        .arg(nroNfs);
+}
+
 void TfmManCdv::bConfirmarClick()
 {
     const QString obs = EdObsCft->toPlainText();
@@ -56,6 +74,8 @@ void TfmManCdv::bConfirmarClick()
     const ChaveNota k = RegistroDevolucao::chaveDe([this](const QString &c) { return m_fatDev->value(c); });
     const QString sit = lido("SITDEV").toString().trimmed();
     EstadosDevolucao::aplica(AcaoDevolucao::Cancelar, EstadosDevolucao::deTexto(sit));
+    if (const QString r = recusaNotaNFe(k); !r.isEmpty())
+        ErroNoCampo(r, EdObsCft);
     const QString texto = pergunta(lido("ATUEST").toString().trimmed() == QLatin1String("Sim"),
                                    lido("INTFIN").toString().trimmed() == QLatin1String("Sim"),
                                    RegistroDevolucao::notaEntrada(k));

@@ -361,6 +361,8 @@ void TfmManEno::bExcluirClick()
     const QString sit = FatDev->value(QStringLiteral("SITDEV")).toString().trimmed();
     DsDevDataChange();
     if (EstadosDevolucao::deTexto(sit) == SituacaoDevolucao::Devolvido) {
+        if (const QString r = TfmManCdv::recusaNotaNFe(k); !r.isEmpty())
+            ErroNoCampo(r);
         {
             TfmManCdv dlg(this, FatDev, m_variante);
             ModalRunner::exec(&dlg);

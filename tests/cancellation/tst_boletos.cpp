@@ -105,7 +105,7 @@ private slots:
     void semLinhasF4NadaFaz();
     void linhaRecusada_data();
     void linhaRecusada();
-    void anoDoSicrediEODoTitulo();
+    void anoDoSicrediEODaEmissao();
     void enviaPorEmail_data();
     void enviaPorEmail();
     void textosDoBoleto_data();
@@ -161,6 +161,13 @@ void TestBoletos::menuAbreOFormulario()
     auto *fm = qobject_cast<TfmManLn7 *>(pri->formularioAberto(QStringLiteral("FAT0309")));
     QVERIFY(fm);
     QCOMPARE(fm->windowTitle(), QStringLiteral("Emissão de boleto bancário"));
+    // The filters' labels, each with its colon.
+    QStringList rotulos;
+    for (const QLabel *l : fm->findChildren<QLabel *>())
+        rotulos << l->text();
+    for (const char *r : {"Número do pedido:", "Nota fiscal:", "Empresa:", "Cliente:", "Vendedor:", "Local de cobrança:",
+                          "Faturados no periodo de:", "Valor do documento:"})
+        QVERIFY2(rotulos.contains(QString::fromUtf8(r)), r);
     // Opened: the period is today, "Não emitidos" chosen, the focus on the first order box,
     // nothing to print yet.
     const QString hoje = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
@@ -431,11 +438,14 @@ void TestBoletos::linhaRecusada()
     }
 }
 
-void TestBoletos::anoDoSicrediEODoTitulo()
+// A new Sicredi number takes the year of the day of the issue, not the title's; a number
+// already stored keeps its own year, so a slip issued again another year is the same slip.
+void TestBoletos::anoDoSicrediEODaEmissao()
 {
     LinhaBoleto l;
     l.codBan = 748;
     l.dteCre = QDate(2019, 12, 31);
+    l.emissao = QDate(2026, 3, 10);
     l.dtvCrp = QDate(2026, 8, 1);
     l.vlpCrp = Decimal::fromUnits(250001, 2);
     l.seqBol = 7;
@@ -444,10 +454,11 @@ void TestBoletos::anoDoSicrediEODoTitulo()
     l.posSic = QStringLiteral("02");
     l.benSic = QStringLiteral("12345");
     const EmissaoLinha e = BoletosTrabalho::calcula(l);
-    QCOMPARE(e.nosNumGravado.left(3), QStringLiteral("192"));
+    QCOMPARE(e.nosNumGravado.left(3), QStringLiteral("262"));
     QCOMPARE(e.codigos.barras.mid(21, 9), e.nosNumGravado);
-    // The same row issued again gives the same number.
+    // The same row issued again the next year gives the same number.
     l.nosNum = e.nosNumGravado;
+    l.emissao = QDate(2027, 1, 5);
     QCOMPARE(BoletosTrabalho::calcula(l).codigos.barras, e.codigos.barras);
 }
 

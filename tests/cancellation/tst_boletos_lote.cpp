@@ -78,6 +78,8 @@ void TestBoletosLote::initTestCase()
     QVERIFY(fm->bImprimir->isEnabled());
 
     QString pdf = m_dir.filePath(QStringLiteral("boletos.pdf"));
+    // Issued on 10/03/2026: the processing date printed and the year of a new Sicredi number.
+    fm->dataEmissao = QDate(2026, 3, 10);
     Respostas::sim();
     Respostas::responde([pdf](QDialog *d) {
         auto *p = qobject_cast<TfmPreview *>(d);
@@ -133,8 +135,8 @@ void TestBoletosLote::loteEmitido()
                           "10000000009999|00000000002P|Sim",
                           "5003/1|34191138600000000291091234567800057123457000|34191.09123  34567.800056  71234.570001  1  "
                           "13860000000029|12345678|Sim",
-                          "5003/2|74894152500002500011125200007001000212345109|74891.12529 00007.001001 02123.451094 4 "
-                          "15250000250001|252000070|Sim",
+                          "5003/2|74891152500002500011126200007401000212345108|74891.12628 00007.401003 02123.451086 1 "
+                          "15250000250001|262000074|Sim",
                           "5004/1||||Nao",
                           "5005/1|34199156500000050001091234567980057123457000|34191.09123  34567.980056  71234.570001  9  "
                           "15650000005000|12345679|Sim",
@@ -151,7 +153,7 @@ void TestBoletosLote::pagina_data()
     QTest::addColumn<QString>("barras");
     QTest::addColumn<QStringList>("presentes");
     QTest::addColumn<QStringList>("ausentes");
-    const QString hoje = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
+    const QString hoje = QStringLiteral("10/03/2026");
     const QStringList empresa{"EMPRESA", "Empresa de Teste Ltda", "Rua A,10 - Centro", "Sao Paulo - SP 01001-000",
                               "CPF/CNPJ: 12.345.678/0001-95", "Telefone: (11) 5555-1234",
                               "Empresa de Teste Ltda - CNPJ: 12.345.678/0001-95", hoje};
@@ -192,13 +194,13 @@ void TestBoletosLote::pagina_data()
                              "5003/1", "30/12/2025", "15/03/2026", "0,29", "109/12345678-0", "0057/12345-7", "109",
                              "Protestar 10 dias corridos após o vencimento"}
         << naoSantander.mid(2) + QStringList{"SUJEITO A NEGATIVAÇÃO", "JOSE DA SILVA"};
-    // The year in the number is the title's (2025), not the issue's.
+    // The year in the number is the (2026), not the title's (2025).
     QTest::newRow("sicredi")
-        << 4 << "74894152500002500011125200007001000212345109"
+        << 4 << "74891152500002500011126200007401000212345108"
         << empresa + paulista
-               + QStringList{"Banco Sicredi", "748-X", "74891.12529 00007.001001 02123.451094 4 15250000250001",
+               + QStringList{"Banco Sicredi", "748-X", "74891.12628 00007.401003 02123.451086 1 15250000250001",
                              "PAGÁVEL PREFERENCIALMENTE NAS COOPERATIVAS DE CRÉDITO DO SICREDI.", "5003/2", "01/08/2026",
-                             "2.500,01", "25/200007-0", "0100.02.12345"}
+                             "2.500,01", "26/200007-4", "0100.02.12345"}
         << naoSantander.mid(2) + QStringList{"Protestar", "109/"};
     // The stored number kept; the barcode that did not match the title computed again.
     QTest::newRow("itau com numero gravado")

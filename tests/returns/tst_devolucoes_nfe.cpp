@@ -33,6 +33,7 @@
 #include "platform/db/Query.h"
 #include "platform/widgets/Application.h"
 #include "platform/widgets/DbGrid.h"
+#include "platform/widgets/ModalRunner.h"
 #include "returns/ImpressaoDevolucao.h"
 #include "returns/RegistroDevolucao.h"
 #include "returns/RegistroDevolucoes.h"
@@ -188,6 +189,8 @@ private slots:
     void cancelamento_data();
     void cancelamento();
     void cancelamentoComEscNaoMuda();
+    void cancelamentoComNFeDeEntrada_data();
+    void cancelamentoComNFeDeEntrada();
     void cancelamentoObservacaoObrigatoria();
     void perguntaDoCancelamento_data();
     void perguntaDoCancelamento();
@@ -704,6 +707,44 @@ void TestDevolucoesNFe::cancelamentoComEscNaoMuda()
     QTest::keyClick(fm->grDev, Qt::Key_F6);
     QCOMPARE(coluna(k, "SitDev").toString().trimmed(), QString("Devolvido"));
     QVERIFY(coluna(k, "ObsCft").isNull());
+    QVERIFY(coluna(k, "DtcDev").isNull());
+    QCOMPARE(um("Select QtdQte From EstQte Where CodEmp = 1 and CodClp = 'A'").toDouble(), 104.0);
+}
+
+void TestDevolucoesNFe::cancelamentoComNFeDeEntrada_data()
+{
+    QTest::addColumn<VarianteNota>("variante");
+    QTest::addColumn<QString>("envNfe");
+    // The number given to the entry NF-e and not sent (to be voided), and the NF-e authorised.
+    QTest::newRow("numero a inutilizar") << VarianteNota::NFe << "Nao";
+    QTest::newRow("autorizada") << VarianteNota::NFe << "Sim";
+    QTest::newRow("autorizada, lista em papel") << VarianteNota::Papel << "Sim";
+}
+
+// A return whose own entry note is an NF-e is not cancelled by itself: only the note's
+// cancellation cancels the NF-e at the tax authority (or voids its number), and it cancels the
+// return with it. The clerk is told where, before typing anything; nothing changes.
+void TestDevolucoesNFe::cancelamentoComNFeDeEntrada()
+{
+    QFETCH(VarianteNota, variante);
+    QFETCH(QString, envNfe);
+    const ChaveNota k = devolucao(4, 0, "Devolvido");
+    QVariantMap p = RegistroDevolucao::parametros(k);
+    p.insert("E", envNfe);
+    Database::exec("Update FatDev Set NroNfs = 5901, FlgNfe = 'Sim', EnvNfe = :E Where "
+                       + RegistroDevolucao::condicaoChave("FatDev"),
+                   p);
+    TfmManEno *fm = abreLista(variante);
+    QCOMPARE(fm->FatDev->recordCount(), 1);
+    // One answer only, to the message: the cancellation dialog is not opened.
+    Respostas::ok();
+    fm->grDev->setFocus();
+    QTest::keyClick(fm->grDev, Qt::Key_F6);
+    QCOMPARE(ModalRunner::pending(), 0);
+    QCOMPARE(Respostas::ultima().texto(),
+             QString("A devolução tem a NF-e de entrada 5901: cancele-a em \"Cancelamento\" (Movimentações), que "
+                     "cancela a NF-e no SEFAZ (ou inutiliza o número) e cancela a devolução. Nada foi alterado."));
+    QCOMPARE(coluna(k, "SitDev").toString().trimmed(), QString("Devolvido"));
     QVERIFY(coluna(k, "DtcDev").isNull());
     QCOMPARE(um("Select QtdQte From EstQte Where CodEmp = 1 and CodClp = 'A'").toDouble(), 104.0);
 }
