@@ -74,8 +74,6 @@ void TfmManCdv::bConfirmarClick()
     const ChaveNota k = RegistroDevolucao::chaveDe([this](const QString &c) { return m_fatDev->value(c); });
     const QString sit = lido("SITDEV").toString().trimmed();
     EstadosDevolucao::aplica(AcaoDevolucao::Cancelar, EstadosDevolucao::deTexto(sit));
-    if (const QString r = recusaNotaNFe(k); !r.isEmpty())
-        ErroNoCampo(r, EdObsCft);
     const QString texto = pergunta(lido("ATUEST").toString().trimmed() == QLatin1String("Sim"),
                                    lido("INTFIN").toString().trimmed() == QLatin1String("Sim"),
                                    RegistroDevolucao::notaEntrada(k));

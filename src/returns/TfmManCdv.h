@@ -28,8 +28,9 @@ public:
     void bConfirmarClick() override;
     /// The question by the return's posting flags and its entry note.
     static QString pergunta(bool atuEst, bool intFin, const NotaEntradaDevolucao &nota);
-    /// Why the return cannot be cancelled here: its own entry note is an NF-e (numbered), which
-    /// only the note cancellation cancels at the tax authority or voids. Empty when it can.
+    /// Why the return cannot be cancelled here (the list asks before it opens this dialog): its own
+    /// entry note is an NF-e (numbered), which only the note cancellation cancels at the tax
+    /// authority or voids. Empty when it can.
     static QString recusaNotaNFe(const ChaveNota &k);
 
 private:

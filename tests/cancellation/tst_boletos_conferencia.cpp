@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <memory>
 
 #include <QImage>
@@ -5,6 +6,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSqlQuery>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -13,8 +15,8 @@
 #include "Respostas.h"
 #include "TestDatabase.h"
 #include "boletos_fixture.h"
+#include "boletos_pdf.h"
 #include "cancellation/TfmManLn7.h"
-#include "frame/TfmPreview.h"
 #include "platform/db/Database.h"
 #include "platform/widgets/DbGrid.h"
 #include "platform/widgets/ModalRunner.h"
@@ -151,77 +153,58 @@ Esperado bancoBrasil(const QString &convenio, const QString &car, const QString 
     return {QStringLiteral("000000") + convenio + seq10 + car, convenio + seq10, nn + QString::number(mod10(nn))};
 }
 
-/// The digits of the Interleaved 2 of 5 bars found on one row of pixels (true = dark), read
-/// by their widths: a quiet zone, the start (four narrow elements), pairs of digits (the bars
-/// carry the first, the spaces the second, two wide of five each, weights 1 2 4 7 0), the stop
-/// (wide bar, narrow space, narrow bar) and a quiet zone. Empty when the row holds no symbol.
-/// `razao` and `largura` tell the mean wide/narrow ratio and the symbol's width in pixels.
-QString leI2de5(const QList<bool> &pixels, double *razao, int *largura)
+/// The bars of a 44-digit Interleaved 2 of 5 symbol on the page, measured on the lowest row of
+/// pixels that crosses all its elements (4 of the start, 5 a digit, 3 of the stop): the symbol's
+/// width in pixels and the mean wide/narrow ratio. False when no row crosses them.
+bool medeBarras(const QImage &imagem, double *razao, int *largura)
 {
-    QList<int> runs;
-    QList<bool> cor;
-    for (int i = 0; i < pixels.size(); ++i) {
-        if (runs.isEmpty() || cor.last() != pixels[i]) {
-            runs << 1;
-            cor << pixels[i];
-        } else {
-            ++runs.last();
-        }
-    }
-    for (int s = 1; s + 8 < runs.size(); ++s) {
-        if (!cor[s] || runs[s - 1] < 10 * runs[s])
-            continue;
-        const int estreito = runs[s];
-        const double limite = 2.0 * estreito;
-        if (runs[s + 1] > limite || runs[s + 2] > limite || runs[s + 3] > limite)
-            continue;
-        QString digitos;
-        double somaLarga = 0, somaEstreita = 4.0 * estreito;
-        int largas = 0, estreitas = 4;
-        int i = s + 4;
-        const int pesos[5] = {1, 2, 4, 7, 0};
-        bool ok = true;
-        while (ok && i + 10 <= runs.size()) {
-            // The stop: a wide bar, a narrow space, a narrow bar and the quiet zone.
-            if (runs[i] > limite && runs[i + 1] <= limite && runs[i + 2] <= limite
-                && (i + 3 >= runs.size() || runs[i + 3] >= 10 * estreito))
-                break;
-            int d[2] = {0, 0}, larg[2] = {0, 0};
-            for (int k = 0; k < 10; ++k) {
-                const int w = runs[i + k];
-                if (w > limite) {
-                    d[k % 2] += pesos[k / 2];
-                    ++larg[k % 2];
-                    somaLarga += w;
-                    ++largas;
-                } else {
-                    somaEstreita += w;
-                    ++estreitas;
-                }
+    constexpr int kElementos = 4 + 44 * 5 + 3;
+    for (int y = imagem.height() - 1; y >= imagem.height() / 2; --y) {
+        const uchar *px = imagem.constScanLine(y);
+        int primeiro = -1, ultimo = -1;
+        for (int x = 0; x < imagem.width(); ++x)
+            if (px[x] < 128) {
+                if (primeiro < 0)
+                    primeiro = x;
+                ultimo = x;
             }
-            if (larg[0] != 2 || larg[1] != 2) {
-                ok = false;
-                break;
-            }
-            digitos += QString::number(d[0] == 11 ? 0 : d[0]) + QString::number(d[1] == 11 ? 0 : d[1]);
-            i += 10;
-        }
-        if (!ok || digitos.isEmpty() || i + 3 > runs.size() || runs[i] <= limite)
+        if (primeiro < 0)
             continue;
-        *razao = (somaLarga / largas) / (somaEstreita / estreitas);
-        *largura = 0;
-        for (int k = s; k < i + 3; ++k)
-            *largura += runs[k];
-        return digitos;
+        QList<int> runs{1};
+        for (int x = primeiro + 1; x <= ultimo; ++x) {
+            if ((px[x] < 128) == (px[x - 1] < 128))
+                ++runs.last();
+            else
+                runs << 1;
+        }
+        if (runs.size() != kElementos)
+            continue;
+        const double limite = 2.0 * *std::min_element(runs.cbegin(), runs.cend());
+        double largas = 0, estreitas = 0;
+        int nLargas = 0;
+        for (int w : std::as_const(runs)) {
+            if (w > limite) {
+                largas += w;
+                ++nLargas;
+            } else {
+                estreitas += w;
+            }
+        }
+        if (nLargas == 0 || nLargas == runs.size())
+            continue;
+        *razao = (largas / nLargas) / (estreitas / (runs.size() - nLargas));
+        *largura = ultimo - primeiro + 1;
+        return true;
     }
-    return {};
+    return false;
 }
 
 } // namespace
 
 /// Slips of the five banks issued from the selection form by keys and printed through the
-/// preview; every figure of each page (the bars read from the page's pixels, the typeable
-/// line, the bank's number) checked against the banks' rules computed apart.
+/// preview; every figure of each page (the bars as a barcode reader reads them, their width and
+/// ratio measured on the page's pixels, the typeable line, the bank's number) checked against
+/// the banks' rules computed apart.
 class TestBoletosConferencia : public QObject
 {
     Q_OBJECT
@@ -239,6 +222,7 @@ private:
 
 void TestBoletosConferencia::initTestCase()
 {
+    QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("zbarimg")).isEmpty(), "zbarimg (zbar-tools) não instalado");
     m_db = std::make_unique<TestDatabase>(false, QString::fromUtf8(BOLETOS_FIXTURE) + QString::fromUtf8(CONFERENCIA_FIXTURE));
     ContextoLogin &c = ContextoAtual();
     c.codUsu = 1;
@@ -265,13 +249,7 @@ void TestBoletosConferencia::initTestCase()
 
     const QString pdf = m_dir.filePath(QStringLiteral("boletos.pdf"));
     fm->dataEmissao = QDate(2026, 3, 10);
-    Respostas::sim();
-    Respostas::responde([pdf](QDialog *d) {
-        auto *p = qobject_cast<TfmPreview *>(d);
-        QVERIFY(p);
-        QVERIFY(p->ppViewer->document()->writePdf(pdf));
-        p->bbFim->click();
-    });
+    respondeEmissaoEmPdf(pdf);
     fm->grBol->setFocus();
     QTest::keyClick(fm->grBol, Qt::Key_F4);
     // All issued: no message after the preview.
@@ -362,20 +340,10 @@ void TestBoletosConferencia::boleto()
     const double dpi = 300;
     const QImage imagem = page->renderToImage(dpi, dpi).convertToFormat(QImage::Format_Grayscale8);
     QVERIFY(!imagem.isNull());
-    QString lido;
+    QCOMPARE(barrasLidas(imagem, m_dir.filePath(QStringLiteral("pagina%1.png").arg(pagina))), codigo);
     double razao = 0;
     int largura = 0;
-    // Rows from the bottom up: the bars are in the lower part of the page.
-    for (int y = imagem.height() - 1; y >= imagem.height() / 2 && lido.isEmpty(); --y) {
-        const uchar *linhaPx = imagem.constScanLine(y);
-        QList<bool> px(imagem.width() + 2, false);
-        for (int x = 0; x < imagem.width(); ++x)
-            px[x + 1] = linhaPx[x] < 128;
-        lido = leI2de5(px, &razao, &largura);
-        if (lido.size() != 44)
-            lido.clear();
-    }
-    QCOMPARE(lido, codigo);
+    QVERIFY(medeBarras(imagem, &razao, &largura));
     // Bars of a slip: 103 mm wide, wide elements three times the narrow ones.
     const double mm = largura * 25.4 / dpi;
     QVERIFY2(mm > 101 && mm < 105, qPrintable(QString::number(mm)));

@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStandardPaths>
@@ -15,8 +14,8 @@
 #include "Respostas.h"
 #include "TestDatabase.h"
 #include "boletos_fixture.h"
+#include "boletos_pdf.h"
 #include "cancellation/TfmManLn7.h"
-#include "frame/TfmPreview.h"
 #include "platform/db/Database.h"
 #include "platform/widgets/DbGrid.h"
 #include "platform/widgets/ModalRunner.h"
@@ -80,13 +79,7 @@ void TestBoletosLote::initTestCase()
     QString pdf = m_dir.filePath(QStringLiteral("boletos.pdf"));
     // Issued on 10/03/2026: the processing date printed and the year of a new Sicredi number.
     fm->dataEmissao = QDate(2026, 3, 10);
-    Respostas::sim();
-    Respostas::responde([pdf](QDialog *d) {
-        auto *p = qobject_cast<TfmPreview *>(d);
-        QVERIFY(p);
-        QVERIFY(p->ppViewer->document()->writePdf(pdf));
-        p->bbFim->click();
-    });
+    respondeEmissaoEmPdf(pdf);
     Respostas::ok();
     QTest::keyClick(fm->grBol, Qt::Key_F4);
     QCOMPARE(ModalRunner::pending(), 0);
@@ -223,13 +216,7 @@ void TestBoletosLote::pagina()
 
     // The bars as a reader sees them on the printed page.
     const QImage imagem = page->renderToImage(300, 300);
-    const QString png = m_dir.filePath(QStringLiteral("pagina%1.png").arg(pagina));
-    QVERIFY(imagem.save(png));
-    QProcess zbar;
-    zbar.start(QStringLiteral("zbarimg"), {QStringLiteral("--raw"), QStringLiteral("-q"), QStringLiteral("-Sdisable"),
-                                           QStringLiteral("-Si25.enable"), png});
-    QVERIFY(zbar.waitForFinished(60000));
-    QCOMPARE(QString::fromLatin1(zbar.readAllStandardOutput()).trimmed(), barras);
+    QCOMPARE(barrasLidas(imagem, m_dir.filePath(QStringLiteral("pagina%1.png").arg(pagina))), barras);
 
     const QString texto = page->text(QRectF()).simplified();
     for (const QString &p : presentes)

@@ -7,8 +7,7 @@
 
 #include "TestDatabase.h"
 #include "fiscalfiles/ArquivoSintegra.h"
-#include "invoice/LiberacoesFaturamento.h"
-#include "notebase/EmissaoNota.h"
+#include "nota_do_demo.h"
 #include "services/ContextoLogin.h"
 #include "services/Globais.h"
 #include "sintegra_fixture.h"
@@ -233,15 +232,12 @@ void TestArquivoSintegra::issuedNoteCarriesTheClientsRegistration()
     QFETCH(QString, inscricao);
     ContextoAtual().codUsu = 5;
     gDireitos = QStringLiteral("SSSSS");
-    // The demo's order 1001 of company 1, for client 101.
-    const ChaveNota chave{1, QDate(2026, 12, 10), 1001, 1, 1};
-    QCOMPARE(LiberacoesFaturamento::iniciaFaturamento(chave), LiberacoesFaturamento::Inicio::Iniciado);
-    const EmissaoNota::Situacao s = EmissaoNota::le(chave);
-    QVERIFY(s.existe);
-    EmissaoNota::fatura(chave, s.proximo);
-    EmissaoNota::marcaImpressa(chave);
+    int emitida = 0;
+    emitePedidoDoDemo(emitida);
+    if (QTest::currentTestFailed())
+        return;
     if (numero == 0)
-        numero = s.proximo;
+        numero = emitida;
 
     QTemporaryDir dir;
     const QDate hoje = QDate::currentDate();

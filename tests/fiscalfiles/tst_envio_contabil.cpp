@@ -24,8 +24,7 @@
 #include "fiscalfiles/RegistroArquivosFiscais.h"
 #include "fiscalfiles/TfmManSda.h"
 #include "frame/TfmManPri.h"
-#include "invoice/LiberacoesFaturamento.h"
-#include "notebase/EmissaoNota.h"
+#include "nota_do_demo.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/widgets/DateEdit.h"
@@ -667,15 +666,12 @@ void TestEnvioContabil::notaEmitidaLevaInscricaoDoCliente()
     QFETCH(int, numero);
     QFETCH(QString, cnpj);
     QFETCH(QString, inscricao);
-    // The demo's order 1001 of company 1, for client 101.
-    const ChaveNota chave{1, QDate(2026, 12, 10), 1001, 1, 1};
-    QCOMPARE(LiberacoesFaturamento::iniciaFaturamento(chave), LiberacoesFaturamento::Inicio::Iniciado);
-    const EmissaoNota::Situacao s = EmissaoNota::le(chave);
-    QVERIFY(s.existe);
-    EmissaoNota::fatura(chave, s.proximo);
-    EmissaoNota::marcaImpressa(chave);
+    int emitida = 0;
+    emitePedidoDoDemo(emitida);
+    if (QTest::currentTestFailed())
+        return;
     if (numero == 0)
-        numero = s.proximo;
+        numero = emitida;
 
     const QString seq = QStringLiteral("INSCRICAO");
     const QDate hoje = QDate::currentDate();
