@@ -1,5 +1,7 @@
 #include "lists/TfmRelatorioGrade.h"
 
+#include <algorithm>
+
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QComboBox>
@@ -33,6 +35,43 @@
 #include "platform/widgets/QueryModel.h"
 #include "services/Funcoes.h"
 
+namespace {
+/// Moves every item of `g` at row `r` or below one row down: row `r` is free.
+void abreLinha(QGridLayout *g, int r)
+{
+    struct Posicao
+    {
+        QLayoutItem *item;
+        int linha, coluna, linhas, colunas;
+    };
+    QList<Posicao> descem;
+    for (int i = g->count() - 1; i >= 0; --i) {
+        Posicao p{nullptr, 0, 0, 0, 0};
+        g->getItemPosition(i, &p.linha, &p.coluna, &p.linhas, &p.colunas);
+        if (p.linha < r)
+            continue;
+        p.item = g->takeAt(i);
+        descem << p;
+    }
+    for (const Posicao &p : descem)
+        g->addItem(p.item, p.linha + 1, p.coluna, p.linhas, p.colunas, p.item->alignment());
+}
+
+/// The row of `g` that holds `w` (directly or inside a cell of its own), or -1.
+int linhaNaGrade(QGridLayout *g, QWidget *w)
+{
+    for (QWidget *c = w; c; c = c->parentWidget()) {
+        const int i = g->indexOf(c);
+        if (i >= 0) {
+            int linha = 0, coluna = 0, linhas = 0, colunas = 0;
+            g->getItemPosition(i, &linha, &coluna, &linhas, &colunas);
+            return linha;
+        }
+    }
+    return -1;
+}
+} // namespace
+
 TfmRelatorioGrade::TfmRelatorioGrade(const RelatorioDeclarado &declaracao, QWidget *parent)
     : TfmListaFiltrada(parent), m_declaracao(declaracao), m_ordem(declaracao.ordem)
 {
@@ -52,8 +91,11 @@ TfmRelatorioGrade::TfmRelatorioGrade(const RelatorioDeclarado &declaracao, QWidg
     cab->setFixedHeight(26);
     layout->addWidget(cab);
     QGroupBox *area = montaFiltros(m_declaracao.lista, &m_gradeFiltros);
-    // The pick lists of the option filters, a row each: the first item empty (no filter).
-    for (const FiltroDeclarado &d : m_declaracao.lista.filtros) {
+    // The pick lists of the option filters, a row each where the declaration puts them (above
+    // the next filter that starts a row): the first item empty (no filter).
+    const QList<FiltroDeclarado> &filtros = m_declaracao.lista.filtros;
+    for (qsizetype i = 0; i < filtros.size(); ++i) {
+        const FiltroDeclarado &d = filtros.at(i);
         const auto it = m_declaracao.listas.constFind(d.nome);
         if (d.caixa != CaixaFiltro::Opcao || it == m_declaracao.listas.constEnd())
             continue;
@@ -63,7 +105,16 @@ TfmRelatorioGrade::TfmRelatorioGrade(const RelatorioDeclarado &declaracao, QWidg
             cb->addItem(QString());
         cb->addItems(it->itens);
         cb->setCurrentIndex(qMax(0, cb->findText(it->inicial)));
-        const int linha = m_gradeFiltros->rowCount();
+        int linha = m_gradeFiltros->rowCount();
+        for (qsizetype j = i + 1; j < filtros.size(); ++j) {
+            if (filtros.at(j).posicao != PosicaoFiltro::Linha)
+                continue;
+            if (const int r = linhaNaGrade(m_gradeFiltros, caixa(filtros.at(j).nome)); r >= 0) {
+                linha = r;
+                abreLinha(m_gradeFiltros, linha);
+                break;
+            }
+        }
         m_gradeFiltros->addWidget(new QLabel(d.rotulo, area), linha, 0);
         m_gradeFiltros->addWidget(cb, linha, 1, 1, 2);
         m_listas.insert(d.nome, cb);
@@ -143,6 +194,58 @@ TfmRelatorioGrade::TfmRelatorioGrade(const RelatorioDeclarado &declaracao, QWidg
 }
 
 TfmRelatorioGrade::~TfmRelatorioGrade() = default;
+
+int TfmRelatorioGrade::novaLinhaDeFiltro(QWidget *depoisDe)
+{
+    const int acima = depoisDe ? linhaNaGrade(m_gradeFiltros, depoisDe) : -1;
+    const int linha = acima >= 0 && acima < m_linhaBotoes ? acima + 1 : m_linhaBotoes;
+    abreLinha(m_gradeFiltros, linha);
+    ++m_linhaBotoes;
+    return linha;
+}
+
+void TfmRelatorioGrade::showEvent(QShowEvent *e)
+{
+    if (!m_tabulacaoOrdenada) {
+        m_tabulacaoOrdenada = true;
+        struct Celula
+        {
+            int linha, coluna;
+            QWidget *w;
+        };
+        QList<Celula> celulas;
+        for (int i = 0; i < m_gradeFiltros->count(); ++i) {
+            QWidget *w = m_gradeFiltros->itemAt(i)->widget();
+            if (!w)
+                continue;
+            int linha = 0, coluna = 0, linhas = 0, colunas = 0;
+            m_gradeFiltros->getItemPosition(i, &linha, &coluna, &linhas, &colunas);
+            celulas << Celula{linha, coluna, w};
+        }
+        std::stable_sort(celulas.begin(), celulas.end(), [](const Celula &a, const Celula &b) {
+            return a.linha != b.linha ? a.linha < b.linha : a.coluna < b.coluna;
+        });
+        // A control takes Tab itself; a cell of several (a code with its button, a group of
+        // options) gives it to those of its controls that take it.
+        QList<QWidget *> ordem;
+        for (const Celula &c : celulas) {
+            if (c.w->focusPolicy() & Qt::TabFocus) {
+                ordem << c.w;
+                continue;
+            }
+            for (QWidget *f : c.w->findChildren<QWidget *>()) {
+                bool proprio = f->focusPolicy() & Qt::TabFocus;
+                for (QWidget *p = f->parentWidget(); proprio && p != c.w; p = p->parentWidget())
+                    proprio = !(p->focusPolicy() & Qt::TabFocus);
+                if (proprio)
+                    ordem << f;
+            }
+        }
+        for (qsizetype i = 1; i < ordem.size(); ++i)
+            setTabOrder(ordem.at(i - 1), ordem.at(i));
+    }
+    TfmListaFiltrada::showEvent(e);
+}
 
 QString TfmRelatorioGrade::grupo() const { return cbAgrupar->currentData().toString(); }
 

@@ -97,6 +97,13 @@ protected:
     /// The filter area's grid and the row of its buttons, for the form's own controls.
     QGridLayout *gradeFiltros() const { return m_gradeFiltros; }
     int linhaBotoes() const { return m_linhaBotoes; }
+    /// A row of the form's own among the filters, the rows below moving down one: right under
+    /// the row of `depoisDe`, or under the declared filters and above the buttons. The row to
+    /// put its controls on.
+    int novaLinhaDeFiltro(QWidget *depoisDe = nullptr);
+    /// At the first show: Tab takes the filter area as it stands on the screen, row by row and
+    /// left to right, whatever order its controls were made in, then the buttons.
+    void showEvent(QShowEvent *e) override;
 
     bool eventFilter(QObject *o, QEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;
@@ -122,4 +129,5 @@ private:
     QWidget *m_painelGrupos = nullptr;
     QGridLayout *m_gradeFiltros = nullptr;
     int m_linhaBotoes = 0;
+    bool m_tabulacaoOrdenada = false;
 };

@@ -36,9 +36,9 @@ TfmFatR10::TfmFatR10(QWidget *parent) : TfmRelatorioBandas(FaturamentoDiario::de
     rbData->setChecked(true);
     h->addWidget(rbVendedor);
     h->addWidget(rbData);
-    const int linha = g->rowCount();
-    g->addWidget(ckIgnorarCanceladas, linha, 1, 1, 2);
-    g->addWidget(ordem, linha + 1, 1, 1, 2);
+    // Under the kind of note, as the screen has always shown them.
+    g->addWidget(ckIgnorarCanceladas, novaLinhaDeFiltro(lista(QStringLiteral("MODPFA"))), 1, 1, 2);
+    g->addWidget(ordem, novaLinhaDeFiltro(ckIgnorarCanceladas), 1, 1, 2);
 }
 
 void TfmFatR10::completaFiltro(FiltroRelatorio &f) const

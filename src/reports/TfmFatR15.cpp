@@ -67,7 +67,7 @@ TfmFatR15::TfmFatR15(const RelatorioDeclarado &declaracao, QWidget *parent) : Tf
     ckDataCan = new QCheckBox(QStringLiteral("Filtrar por data de Cancelamento"), celula->parentWidget());
     ckDataCan->setObjectName(QStringLiteral("ckDataCan"));
     ckDataCan->setEnabled(false);
-    const int fim = g->rowCount();
+    const int fim = novaLinhaDeFiltro();
     g->addWidget(ckCanceladas, fim, 1);
     g->addWidget(ckDataCan, fim, 2, 1, 2);
     connectGuarded(ckCanceladas, &QCheckBox::toggled, this, &TfmFatR15::ckCanceladasClick);

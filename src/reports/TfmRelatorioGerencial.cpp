@@ -91,14 +91,14 @@ TfmRelatorioGerencial::TfmRelatorioGerencial(Relatorio relatorio, QWidget *paren
         connectGuarded(BbPsqPfa, &QPushButton::clicked, this, &TfmRelatorioGerencial::BbPsqPfaClick);
     }
     // The pick lists and the option group, each on a row of its own under the filters.
-    int linha = g->rowCount();
     for (const RelatoriosGerenciais::ListaOpcoes &l : m_extras.listas) {
         auto *cb = new QComboBox(area);
         cb->setObjectName(l.objeto);
         cb->addItem(QString());
         cb->addItems(l.itens);
+        const int linha = novaLinhaDeFiltro();
         g->addWidget(new QLabel(l.rotulo, area), linha, 0);
-        g->addWidget(cb, linha++, 1);
+        g->addWidget(cb, linha, 1);
         m_listas.insert(l.objeto, cb);
         if (m_extras.temPadrao && l.filtro == m_extras.padrao.listaDoTipo)
             connectGuarded(cb, &QComboBox::currentIndexChanged, this, [this] { EdPsqCodPfaExit(); });
@@ -109,7 +109,7 @@ TfmRelatorioGerencial::TfmRelatorioGerencial(Relatorio relatorio, QWidget *paren
             opcoes << Opcao(item.first);
         QGroupBox *box = nullptr;
         rgOpcoes = grupoOpcoes(area, o.titulo, opcoes, o.padrao, o.objeto.toLatin1().constData(), &box);
-        g->addWidget(box, linha++, 0, 1, 4);
+        g->addWidget(box, novaLinhaDeFiltro(), 0, 1, 4);
     }
     if (!m_extras.grupoInicial.isEmpty())
         Agrupa(m_extras.grupoInicial);

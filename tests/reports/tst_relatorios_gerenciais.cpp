@@ -19,6 +19,7 @@
 
 #include "Respostas.h"
 #include "TestDatabase.h"
+#include "frame/FormsRegistro.h"
 #include "frame/TfmManLog.h"
 #include "frame/TfmManPri.h"
 #include "frame/TfmPreview.h"
@@ -281,6 +282,8 @@ private slots:
     void returnByTheFormsFollowsItsRelease();
     void issuedNotesFollowTheLoginOfTheSearch_data();
     void issuedNotesFollowTheLoginOfTheSearch();
+    void filtersTakeTabInScreenOrder_data();
+    void filtersTakeTabInScreenOrder();
 
 private:
     /// A world of its own, made of \a mundo (the class's database is made again when the guard
@@ -1054,6 +1057,81 @@ void TestRelatoriosGerenciais::issuedNotesFollowTheLoginOfTheSearch()
     seleciona();
     QVERIFY2(Respostas::mostradas().isEmpty(), qPrintable(Respostas::ultima().texto()));
     QCOMPARE(coluna(m_fm, "NRONFS"), esperado);
+}
+
+void TestRelatoriosGerenciais::filtersTakeTabInScreenOrder_data()
+{
+    QTest::addColumn<QString>("comando");
+    QTest::addColumn<QString>("primeira"); // the pick list that opens the filters, if any
+    for (const char *c : {"FAT02030101", "FAT02030102", "FAT02030103", "FAT02030201", "FAT02030202", "FAT02030601",
+                          "FAT02030602", "FAT02030603", "FAT020307", "FAT02030801", "FAT02030802", "FAT02030803",
+                          "FAT02030804", "FAT02050501", "FAT02050502", "FAT02050503", "FAT02050504"})
+        QTest::newRow(c) << c << QString();
+    QTest::newRow("custos") << "FAT020303" << "EdPsqModPfa";
+    QTest::newRow("faturamento diario") << "FAT020305" << "EdPsqModPfa";
+    QTest::newRow("global") << "FAT020310" << "EdPsqUfeRes";
+}
+
+// A clerk tabs through the filters as the screen shows them, row by row and left to right, and
+// reaches "Selecionar" after the last: the pick lists stand where their report puts them (a
+// report that opens with its kind of note shows it first), and the form's own boxes come before
+// the buttons, not after them.
+void TestRelatoriosGerenciais::filtersTakeTabInScreenOrder()
+{
+    QFETCH(QString, comando);
+    QFETCH(QString, primeira);
+    registraRelatorios();
+    registraDevolucoes();
+    // The item reports of RMA open with the class "1" typed in.
+    Database::exec(QStringLiteral("update or insert into EstClp (CodClp, NomClp) values ('1', 'ACABADO') matching (CodClp)"));
+    QPointer<QWidget> fm = CriaFormulario(comando, QString(), nullptr);
+    const auto fecha = qScopeGuard([&fm] { delete fm.data(); });
+    auto *rel = qobject_cast<TfmRelatorioGrade *>(fm.data());
+    QVERIFY(rel);
+    rel->show();
+    QApplication::setActiveWindow(rel);
+    QVERIFY(QTest::qWaitForWindowActive(rel));
+    QWidget *area = rel->bSelecionar->parentWidget();
+    const auto ondeEsta = [area](QWidget *w) { return w->mapTo(area, QPoint(0, w->height() / 2)); };
+    // What Tab should reach: each control of the area that takes it, not the inside of another.
+    QList<QWidget *> esperados;
+    for (QWidget *w : area->findChildren<QWidget *>()) {
+        if (!w->isVisibleTo(area) || !w->isEnabled() || !(w->focusPolicy() & Qt::TabFocus)
+            || qobject_cast<QRadioButton *>(w))
+            continue;
+        bool dentro = false;
+        for (QWidget *p = w->parentWidget(); p && p != area; p = p->parentWidget())
+            dentro = dentro || (p->focusPolicy() & Qt::TabFocus);
+        if (!dentro)
+            esperados << w;
+    }
+    std::sort(esperados.begin(), esperados.end(), [&](QWidget *a, QWidget *b) {
+        const QPoint pa = ondeEsta(a), pb = ondeEsta(b);
+        return qAbs(pa.y() - pb.y()) > 4 ? pa.y() < pb.y() : pa.x() < pb.x();
+    });
+    QVERIFY(esperados.size() > 2);
+    if (!primeira.isEmpty())
+        QCOMPARE(esperados.constFirst()->objectName(), primeira);
+    esperados.constFirst()->setFocus();
+    QList<QWidget *> visitados{QApplication::focusWidget()};
+    for (int i = 0; i < 60 && visitados.constLast() != rel->bSelecionar; ++i) {
+        Respostas::okVarias(1);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QVERIFY2(Respostas::mostradas().isEmpty(), qPrintable(Respostas::ultima().texto()));
+        Respostas::limpa();
+        QWidget *agora = QApplication::focusWidget();
+        // A group of options takes Tab at its checked option only.
+        if (!qobject_cast<QRadioButton *>(agora))
+            visitados << agora;
+    }
+    const qsizetype ate = esperados.indexOf(rel->bSelecionar);
+    QVERIFY(ate > 0);
+    QStringList quer, veio;
+    for (qsizetype i = 0; i <= ate; ++i)
+        quer << esperados.at(i)->objectName();
+    for (QWidget *w : visitados)
+        veio << (w ? w->objectName() : QStringLiteral("(nenhum)"));
+    QCOMPARE(veio, quer);
 }
 
 QUARVEL_TEST_MAIN(TestRelatoriosGerenciais)
