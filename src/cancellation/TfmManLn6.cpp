@@ -139,7 +139,8 @@ TfmManLn6::TfmManLn6(QWidget *parent) : TfmListaFiltrada(parent)
     g->addWidget(gbOrdem, 0, 7, 5, 1);
     int linhaFor = 0, colunaFor = 0, linhas = 0, colunas = 0;
     g->getItemPosition(g->indexOf(EdPsqCodFor), &linhaFor, &colunaFor, &linhas, &colunas);
-    g->addWidget(EdPsqNomFor, linhaFor, colunaFor + 2);
+    // Beside the code, under the names of the company, the client and the seller.
+    g->addWidget(EdPsqNomFor, linhaFor, colunaFor + 1);
     bSelecionar = botaoSelecionar(gb);
     g->addWidget(bSelecionar, 5, 7);
     layout->addWidget(gb);
