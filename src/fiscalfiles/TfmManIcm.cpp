@@ -174,6 +174,8 @@ void TfmManIcm::CarregaListaCST()
 
 void TfmManIcm::novoRegistro(Query &q)
 {
+    // A rule being typed has no other rows of its code yet: those of the rule shown before go.
+    QuMesmoCodigo->close();
     q.setValue(QStringLiteral("PERICM"), 0);
     q.setValue(QStringLiteral("REDICM"), 0);
     q.setValue(QStringLiteral("INCREV"), 0);

@@ -242,6 +242,7 @@ private slots:
     void identificacaoAbreNaPrimeiraCaixa();
     void semDireitoDeIncluir_data();
     void semDireitoDeIncluir();
+    void linhasDoMesmoCodigo();
     void reducaoFechaABase_data();
     void reducaoFechaABase();
     void pesquisa_data();
@@ -487,6 +488,24 @@ void TstRegrasFiscais::semDireitoDeIncluir()
     QCOMPARE(Respostas::ultima().texto(), QStringLiteral("Usuario Não Possui Acesso a Opcão"));
     QCOMPARE(f.QuRegras->state(), Query::Browse);
     QCOMPARE(f.QuRegras->recordCount(), c.linhas);
+}
+
+// Under the editors, the other rows of the rule's code: those of the rule shown, none while a new
+// rule is typed, and the shown rule's again when the new one is dropped.
+void TstRegrasFiscais::linhasDoMesmoCodigo()
+{
+    auto &f = *mostra(new TfmManIcm);
+    QVERIFY(f.QuRegras->locate(QStringLiteral("CODICM"), QStringLiteral("ICM07")));
+    QVERIFY(f.QuMesmoCodigo->isActive());
+    QVERIFY(f.QuMesmoCodigo->recordCount() > 0);
+    tecla(f.grRegras, Qt::Key_I, Qt::ControlModifier);
+    QCOMPARE(f.pcPaginas->currentWidget(), f.tsIdentificacao);
+    QVERIFY(!f.QuMesmoCodigo->isActive() || f.QuMesmoCodigo->recordCount() == 0);
+    QCOMPARE(f.grMesmoCodigo->model()->rowCount(), 0);
+    f.QuRegras->cancel();
+    QVERIFY(f.QuMesmoCodigo->isActive());
+    QCOMPARE(f.QuRegras->value(QStringLiteral("CODICM")).toString().trimmed(), QStringLiteral("ICM07"));
+    QVERIFY(f.grMesmoCodigo->model()->rowCount() > 0);
 }
 
 void TstRegrasFiscais::reducaoFechaABase_data()
