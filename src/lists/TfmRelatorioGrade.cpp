@@ -70,6 +70,46 @@ int linhaNaGrade(QGridLayout *g, QWidget *w)
     }
     return -1;
 }
+/// Tab through the cells of `g` as the screen shows them, row by row and left to right. A control
+/// takes Tab itself; a cell of several (a code with its button, a group of options) gives it to
+/// those of its controls that take it.
+void tabulacaoPelaGrade(QGridLayout *g)
+{
+    struct Celula
+    {
+        int linha, coluna;
+        QWidget *w;
+    };
+    QList<Celula> celulas;
+    for (int i = 0; i < g->count(); ++i) {
+        Celula c{0, 0, g->itemAt(i)->widget()};
+        int linhas = 0, colunas = 0;
+        g->getItemPosition(i, &c.linha, &c.coluna, &linhas, &colunas);
+        if (c.w)
+            celulas << c;
+    }
+    std::stable_sort(celulas.begin(), celulas.end(), [](const Celula &a, const Celula &b) {
+        return a.linha != b.linha ? a.linha < b.linha : a.coluna < b.coluna;
+    });
+    const auto tomaTab = [](const QWidget *w) { return bool(w->focusPolicy() & Qt::TabFocus); };
+    QList<QWidget *> ordem;
+    for (const Celula &c : celulas) {
+        if (tomaTab(c.w)) {
+            ordem << c.w;
+            continue;
+        }
+        for (QWidget *f : c.w->findChildren<QWidget *>()) {
+            // Not the inside of a control that takes Tab itself (a combo box's editor).
+            bool proprio = tomaTab(f);
+            for (QWidget *p = f->parentWidget(); proprio && p != c.w; p = p->parentWidget())
+                proprio = !tomaTab(p);
+            if (proprio)
+                ordem << f;
+        }
+    }
+    for (qsizetype i = 1; i < ordem.size(); ++i)
+        QWidget::setTabOrder(ordem.at(i - 1), ordem.at(i));
+}
 } // namespace
 
 TfmRelatorioGrade::TfmRelatorioGrade(const RelatorioDeclarado &declaracao, QWidget *parent)
@@ -208,41 +248,7 @@ void TfmRelatorioGrade::showEvent(QShowEvent *e)
 {
     if (!m_tabulacaoOrdenada) {
         m_tabulacaoOrdenada = true;
-        struct Celula
-        {
-            int linha, coluna;
-            QWidget *w;
-        };
-        QList<Celula> celulas;
-        for (int i = 0; i < m_gradeFiltros->count(); ++i) {
-            QWidget *w = m_gradeFiltros->itemAt(i)->widget();
-            if (!w)
-                continue;
-            int linha = 0, coluna = 0, linhas = 0, colunas = 0;
-            m_gradeFiltros->getItemPosition(i, &linha, &coluna, &linhas, &colunas);
-            celulas << Celula{linha, coluna, w};
-        }
-        std::stable_sort(celulas.begin(), celulas.end(), [](const Celula &a, const Celula &b) {
-            return a.linha != b.linha ? a.linha < b.linha : a.coluna < b.coluna;
-        });
-        // A control takes Tab itself; a cell of several (a code with its button, a group of
-        // options) gives it to those of its controls that take it.
-        QList<QWidget *> ordem;
-        for (const Celula &c : celulas) {
-            if (c.w->focusPolicy() & Qt::TabFocus) {
-                ordem << c.w;
-                continue;
-            }
-            for (QWidget *f : c.w->findChildren<QWidget *>()) {
-                bool proprio = f->focusPolicy() & Qt::TabFocus;
-                for (QWidget *p = f->parentWidget(); proprio && p != c.w; p = p->parentWidget())
-                    proprio = !(p->focusPolicy() & Qt::TabFocus);
-                if (proprio)
-                    ordem << f;
-            }
-        }
-        for (qsizetype i = 1; i < ordem.size(); ++i)
-            setTabOrder(ordem.at(i - 1), ordem.at(i));
+        tabulacaoPelaGrade(m_gradeFiltros);
     }
     TfmListaFiltrada::showEvent(e);
 }

@@ -5,12 +5,36 @@
 
 #include <QDialog>
 #include <QImage>
+#include <QLineEdit>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QString>
 #include <QTest>
 
 #include "Respostas.h"
+#include "cancellation/TfmManLn7.h"
 #include "frame/TfmPreview.h"
+
+/// True when the barcode reader the slip tests read the bars with is installed.
+inline bool leitorDeBarrasInstalado()
+{
+    return !QStandardPaths::findExecutable(QStringLiteral("zbarimg")).isEmpty();
+}
+
+/// The slip selection form shown, its billing period (today's) emptied: every date counts.
+inline TfmManLn7 *selecaoSemPeriodo()
+{
+    auto *fm = new TfmManLn7;
+    fm->show();
+    if (!QTest::qWaitForWindowExposed(fm))
+        qWarning("slip selection form not exposed");
+    for (QLineEdit *e : {fm->EdPsqDteFat1, fm->EdPsqDteFat2}) {
+        e->setFocus();
+        e->selectAll();
+        QTest::keyClick(e, Qt::Key_Delete);
+    }
+    return fm;
+}
 
 /// Answers the question ("Sim") and its preview: the pages written to `pdf`, the preview
 /// closed.

@@ -222,7 +222,7 @@ private:
 
 void TestBoletosConferencia::initTestCase()
 {
-    QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("zbarimg")).isEmpty(), "zbarimg (zbar-tools) não instalado");
+    QVERIFY2(leitorDeBarrasInstalado(), "zbarimg (zbar-tools) não instalado");
     m_db = std::make_unique<TestDatabase>(false, QString::fromUtf8(BOLETOS_FIXTURE) + QString::fromUtf8(CONFERENCIA_FIXTURE));
     ContextoLogin &c = ContextoAtual();
     c.codUsu = 1;
@@ -231,14 +231,7 @@ void TestBoletosConferencia::initTestCase()
     c.flgDel = QStringLiteral("Nao");
     c.nomEmp = QStringLiteral("Empresa de Teste Ltda");
 
-    auto *fm = new TfmManLn7;
-    fm->show();
-    QVERIFY(QTest::qWaitForWindowExposed(fm));
-    for (QLineEdit *e : {fm->EdPsqDteFat1, fm->EdPsqDteFat2}) {
-        e->setFocus();
-        e->selectAll();
-        QTest::keyClick(e, Qt::Key_Delete);
-    }
+    TfmManLn7 *fm = selecaoSemPeriodo();
     fm->EdPsqNroNfs1->setFocus();
     QTest::keyClicks(fm->EdPsqNroNfs1, "6001");
     fm->EdPsqNroNfs2->setFocus();

@@ -44,7 +44,7 @@ private:
 
 void TestBoletosLote::initTestCase()
 {
-    QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("zbarimg")).isEmpty(), "zbarimg (zbar-tools) não instalado");
+    QVERIFY2(leitorDeBarrasInstalado(), "zbarimg (zbar-tools) não instalado");
     m_db = std::make_unique<TestDatabase>(false, QString::fromUtf8(BOLETOS_FIXTURE));
     ContextoLogin &c = ContextoAtual();
     c.codUsu = 1;
@@ -60,15 +60,7 @@ void TestBoletosLote::initTestCase()
     c.faxEmp.clear();
     c.foneUsu.clear(); // the user has no phone: the company's still prints
 
-    auto *fm = new TfmManLn7;
-    fm->show();
-    QVERIFY(QTest::qWaitForWindowExposed(fm));
-    // The period starts as today: emptied, every date counts.
-    for (QLineEdit *e : {fm->EdPsqDteFat1, fm->EdPsqDteFat2}) {
-        e->setFocus();
-        e->selectAll();
-        QTest::keyClick(e, Qt::Key_Delete);
-    }
+    TfmManLn7 *fm = selecaoSemPeriodo();
     QTest::mouseClick(fm->rbTodos, Qt::LeftButton);
     QTest::mouseClick(fm->bSelecionar, Qt::LeftButton);
     // Five banks (the bank without slips is left out): eight instalments.
