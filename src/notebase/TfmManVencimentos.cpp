@@ -1,6 +1,7 @@
 #include "notebase/TfmManVencimentos.h"
 
 #include <QApplication>
+#include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QIntValidator>
@@ -23,6 +24,7 @@
 #include "platform/db/Decimal.h"
 #include "platform/db/Query.h"
 #include "platform/widgets/Application.h"
+#include "platform/widgets/EditKinds.h"
 
 namespace {
 QString tmvValor(const QVariant &v)
@@ -590,6 +592,12 @@ void TfmManVencimentos::bRetornarClick()
 
 bool TfmManVencimentos::eventFilter(QObject *o, QEvent *e)
 {
+    // A box of the line entered by a key or by the step itself (the line opened for a change,
+    // the value reached straight from a bank slip's term) holds what it shows selected, so that
+    // what is typed replaces it instead of joining it ("0,00" and 100 typed made 0,00100; a
+    // term of 15 and 2 typed made 152, and the term drops Backspace).
+    if (e->type() == QEvent::FocusIn && (o == EdPra || o == EdVlp || o == EdCodBan))
+        selectOnEntry(static_cast<QLineEdit *>(o), static_cast<QFocusEvent *>(e)->reason());
     if (e->type() != QEvent::KeyPress)
         return TfmPassoNota::eventFilter(o, e);
     auto *k = static_cast<QKeyEvent *>(e);

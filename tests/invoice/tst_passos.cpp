@@ -86,6 +86,8 @@ private slots:
     void outraMesaAcrescentaParcela();
     void acimaNoPrazo();
     void boletos();
+    void digitadoSubstituiOQueACaixaMostra_data();
+    void digitadoSubstituiOQueACaixaMostra();
     void observacoesDoCliente_data();
     void observacoesDoCliente();
     void bancoPelaPesquisaInteligente();
@@ -494,6 +496,71 @@ void TestPassos::boletos()
     fm.Executa();
     QCOMPARE(psTextos(), QStringList{"Total de Boletos é Menor que o Valor a ser Lançado."});
     QCOMPARE(Database::scalar("select count(*) from FatPe4" + QString(kPsOnde)).toInt(), 1);
+}
+
+void TestPassos::digitadoSubstituiOQueACaixaMostra_data()
+{
+    QTest::addColumn<bool>("boleto");
+    QTest::addColumn<QString>("linhaAntes"); ///< the term of a line saved before and then changed; empty: a new line
+    QTest::addColumn<QString>("prazo");
+    QTest::addColumn<QString>("valor");
+    QTest::addColumn<QString>("vencimento");
+    QTest::addColumn<QString>("valorGravado");
+    // The invoicing is dated 14/12/2026. The keys only, as a person types: what the box shows
+    // when the step puts the cursor in it is replaced, not added to.
+    QTest::newRow("bank slip: the value reached from the term") << true << "" << "15" << "100" << "29/12/2026" << "100,00";
+    QTest::newRow("instalment changed: its term") << false << "30" << "45" << "20" << "28/01/2027" << "20,00";
+    QTest::newRow("bank slip changed: term and value") << true << "30" << "45" << "20" << "28/01/2027" << "20,00";
+}
+
+void TestPassos::digitadoSubstituiOQueACaixaMostra()
+{
+    QFETCH(bool, boleto);
+    QFETCH(QString, linhaAntes);
+    QFETCH(QString, prazo);
+    QFETCH(QString, valor);
+    QFETCH(QString, vencimento);
+    QFETCH(QString, valorGravado);
+    std::unique_ptr<TfmManVencimentos> fm;
+    if (boleto) {
+        // An instalment on the collecting bank gives the amount to cover with bank slips.
+        Database::exec("insert into FatPe3 (CODEMP, DTERES, NUMRES, SEQLIB, SEQFAT, SEQPE3, NROPE3, PRAPE3, VLPPE3, CODBAN)"
+                       " select CODEMP, DTERES, NUMRES, SEQLIB, SEQFAT, 1, 1, 30, TOTGER, 237 from FatPed" + QString(kPsOnde));
+        fm = std::make_unique<TfmManNt4>(kPsChave);
+    } else {
+        fm = std::make_unique<TfmManNt3>(kPsChave);
+    }
+    QString prazoVisto, vencimentoVisto, valorVisto;
+    ModalRunner::enqueue([&](QDialog *) {
+        TfmManVencimentos &f = *fm;
+        QApplication::setActiveWindow(&f);
+        if (!linhaAntes.isEmpty()) {
+            psLinha(f, linhaAntes, "10,00", "888");
+            QTest::keyClick(&f, Qt::Key_Escape);
+            f.grade->setCurrentCell(0, 0);
+            QTest::keyClick(f.grade, Qt::Key_Return);
+        }
+        QVERIFY(f.emLinha());
+        QCOMPARE(QApplication::focusWidget(), f.EdPra);
+        QTest::keyClicks(f.EdPra, prazo);
+        prazoVisto = f.EdPra->text();
+        QTest::keyClick(f.EdPra, Qt::Key_Return);
+        if (QApplication::focusWidget() == f.EdDtv)
+            QTest::keyClick(f.EdDtv, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), f.EdVlp);
+        QTest::keyClicks(f.EdVlp, valor);
+        QTest::keyClick(f.EdVlp, Qt::Key_Return);
+        QTest::keyClick(f.EdCodBan, Qt::Key_Return);
+        QCOMPARE(f.grade->rowCount(), 1);
+        vencimentoVisto = f.grade->item(0, 1)->text();
+        valorVisto = f.grade->item(0, 2)->text();
+        f.reject();
+    });
+    fm->Executa();
+    QCOMPARE(prazoVisto, prazo);
+    QCOMPARE(vencimentoVisto, vencimento);
+    QCOMPARE(valorVisto, valorGravado);
+    QVERIFY(psTextos().isEmpty());
 }
 
 void TestPassos::observacoesDoCliente_data()
