@@ -355,7 +355,9 @@ bool TfmLote::eventFilter(QObject *o, QEvent *e)
                 && fatPedLote->value(QStringLiteral("ID")).toInt() > 0) {
                 fatPedLote->edit();
                 HabilitaCampos(true);
+                // The lot number shown is selected, so that a number typed replaces it.
                 EdNLote->setFocus();
+                EdNLote->selectAll();
                 return true;
             }
             if (tecla == Qt::Key_Delete) {

@@ -3,6 +3,7 @@
 // roads (rate boxes, the stock inquiry from an item), and the lots and medicine lots of an item in
 // both configurations of one dialog.
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -195,6 +196,8 @@ private slots:
     void pedidoAnteriorAoCorte();
     void lotes_data();
     void lotes();
+    void loteAlteradoPeloTeclado_data();
+    void loteAlteradoPeloTeclado();
     void loteGravacaoRecusada_data();
     void loteGravacaoRecusada();
     void lotesPeloEditor();
@@ -463,6 +466,36 @@ void TestNfe::lotes()
     // The other configuration's table was never touched.
     const TfmLote::Tipo outro = tipo == TfmLote::Tipo::Lote ? TfmLote::Tipo::Medicamento : TfmLote::Tipo::Lote;
     QCOMPARE(nfeLotes(outro), 0);
+}
+
+void TestNfe::loteAlteradoPeloTeclado_data() { lotes_data(); }
+
+void TestNfe::loteAlteradoPeloTeclado()
+{
+    // The keys only: Enter on a lot opens it with its number selected, so the number typed
+    // replaces it (it was added to it: L1L2).
+    QFETCH(TfmLote::Tipo, tipo);
+    TfmLote f(tipo);
+    f.Abre(nfeEscopo(2002));
+    f.show();
+    f.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f));
+    f.DBGrid1->setFocus();
+    QTest::keyClick(f.DBGrid1, Qt::Key_Down);
+    nfeDigitaLote(f, QStringLiteral("L1"), QStringLiteral("2"));
+    QTest::keyClick(f.EdNLote, Qt::Key_Escape);
+    QCOMPARE(f.fatPedLote->state(), Query::Browse);
+    f.DBGrid1->setFocus();
+    QTest::keyClick(f.DBGrid1, Qt::Key_Return);
+    QCOMPARE(f.fatPedLote->state(), Query::Edit);
+    QCOMPARE(QApplication::focusWidget(), f.EdNLote);
+    Respostas::teclas(f.EdNLote, QStringLiteral("L2"));
+    QCOMPARE(f.EdNLote->text(), QStringLiteral("L2"));
+    for (QWidget *w : {static_cast<QWidget *>(f.EdNLote), static_cast<QWidget *>(f.EdQLote),
+                       static_cast<QWidget *>(f.EdVPMC), static_cast<QWidget *>(f.EdDFab), static_cast<QWidget *>(f.EdDVal)})
+        QTest::keyClick(w, Qt::Key_Return);
+    QCOMPARE(nfeValor(QStringLiteral("select NLOTE from ") + nfeTabela(tipo), {}).toString(), QStringLiteral("L2"));
+    QCOMPARE(nfeLotes(tipo), 1);
 }
 
 void TestNfe::loteGravacaoRecusada_data() { lotes_data(); }
