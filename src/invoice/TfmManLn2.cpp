@@ -204,6 +204,8 @@ void TfmManLn2::AbreImpostos()
         return;
     EdIcmPe2->setText(QString::number(Decimal::fromVariant(FatPe2->value(QStringLiteral("ICMPE2"))).value_or(Decimal()).toInt()));
     mostraPainel(pnImpostos);
+    // The rate shown is selected: the rate typed replaces it (18 and 12 typed made 1812).
+    EdIcmPe2->selectAll();
 }
 
 void TfmManLn2::pnDadosNotaExit()

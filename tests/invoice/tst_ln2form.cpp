@@ -98,6 +98,7 @@ private slots:
     void painelRecusado();
     void escDescarta();
     void aliquotaVaiParaOProximo();
+    void aliquotaDigitadaSubstituiAMostrada();
     void naoFaturadaNaoReimprime();
     void segundaViaEmArquivoConfirmada();
     void segundaViaNaTelaSemConfirmar();
@@ -382,6 +383,25 @@ void TestLn2Form::aliquotaVaiParaOProximo()
                               lnfParams(500)).toInt(),
              12);
     QCOMPARE(f.FatPe2->recNo(), 1);
+}
+
+void TestLn2Form::aliquotaDigitadaSubstituiAMostrada()
+{
+    // The keys only: Space opens the item's rate (18) selected, so 12 typed is the rate written
+    // (it was added to it: 1812).
+    TfmManLn2 &f = abre();
+    QVERIFY(lnfVaiPara(f, 500));
+    f.grPe2->setFocus();
+    QTest::keyClick(f.grPe2, Qt::Key_Space);
+    QVERIFY(f.pnImpostos->isVisible());
+    QCOMPARE(QApplication::focusWidget(), f.EdIcmPe2);
+    QTest::keyClicks(f.EdIcmPe2, "12");
+    QCOMPARE(f.EdIcmPe2->text(), QString("12"));
+    Respostas::ok();
+    f.grPed->setFocus();
+    QCOMPARE(Database::scalar(QStringLiteral("select cast(ICMPE2 as integer) from FatPe2") + kLnfOnde + " and NROPE2 = 1",
+                              lnfParams(500)).toInt(),
+             12);
 }
 
 void TestLn2Form::naoFaturadaNaoReimprime()
