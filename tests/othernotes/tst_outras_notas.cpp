@@ -522,6 +522,10 @@ void TestOutrasNotas::editarReabreOuRecusa()
     QVERIFY(e->EdFrtGer->isEnabled());
     QVERIFY(!e->EdCodCli->isEnabled());
     QVERIFY(!e->bpsqPfa->isEnabled());
+    // The note's two items are in sight, none open for typing, before the header is left.
+    QCOMPARE(e->Itens->grGe2->rowCount(), 2);
+    QVERIFY(!e->Itens->editando());
+    QVERIFY(!e->Itens->EdQtpGe2->isEnabled());
     // Another action only brings the open form forward.
     QTest::keyClick(f.grGer, Qt::Key_F4);
     QCOMPARE(f.entradaAberta(), e);
