@@ -342,6 +342,9 @@ void TstDeclaracoesForm::referenciasPeloBotao()
     }
     QCOMPARE(nome, abre ? QStringLiteral("fmManListaNFeRef") : QString());
     QCOMPARE(ModalRunner::pending(), 0);
+    // The button takes no focus: the grid keeps it, so F12 and the grid's keys go on working.
+    if (teclado)
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(e->Itens->grGe2));
 }
 
 void TstDeclaracoesForm::ctrlAImportaPlanilha_data()
