@@ -86,7 +86,10 @@ public:
             return false;
         }
         if (QWidget *alvo = controleDoMnemonico(dynamic_cast<QWidget *>(form), ke)) {
-            alvo->setFocus(Qt::ShortcutFocusReason);
+            // A button kept out of the focus is pressed as a click presses it: the focus stays
+            // where it was (on the box or grid being worked in).
+            if (alvo->focusPolicy() != Qt::NoFocus)
+                alvo->setFocus(Qt::ShortcutFocusReason);
             if (auto *b = qobject_cast<QAbstractButton *>(alvo))
                 b->animateClick();
             return true;

@@ -390,6 +390,15 @@ void PainelItensOutraNota::abre(const outras::ChaveOutraNota &chave)
         grGe2->setFocus();
 }
 
+void PainelItensOutraNota::mostraNota(const outras::ChaveOutraNota &chave)
+{
+    m_itens = std::make_unique<outras::ItensOutraNota>(chave, m_variante);
+    m_itens->releCabecalho();
+    m_editando = false;
+    recarrega(0);
+    desabilitaTudo();
+}
+
 void PainelItensOutraNota::fecha()
 {
     m_itens.reset();

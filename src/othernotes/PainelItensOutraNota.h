@@ -32,6 +32,9 @@ public:
     /// Opens the items of a stored note (the header was stored); the grid takes the focus,
     /// or a new item starts when the note has none.
     void abre(const outras::ChaveOutraNota &chave);
+    /// Shows the items of a stored note whose header is being changed: the grid and the first
+    /// item's boxes, nothing open for typing (the items open when the header is left).
+    void mostraNota(const outras::ChaveOutraNota &chave);
     /// Closes the items (a new header is being typed).
     void fecha();
 

@@ -177,7 +177,9 @@ void TfmManIng::confirmar()
     if (!s.existe)
         ErroNoCampo(QStringLiteral("Nota Fiscal não encontrada."), campo);
     const bool aberta = s.sitGer == QLatin1String("Nao Concluido");
-    const int numero = aberta && EdNroNfs->isEnabled() ? EdNroNfs->text().trimmed().toInt() : s.nroNfs;
+    // A note not numbered yet takes the box's number: the one typed, or the one the box keeps,
+    // closed, after Não to the postings (nothing was stored then, the number neither).
+    const int numero = aberta && s.nroNfs == 0 ? EdNroNfs->text().trimmed().toInt() : s.nroNfs;
 
     if (aberta) {
         // A number another NF-e holds: continued only through both questions; a refusal closes.

@@ -429,6 +429,8 @@ void TfmManNge::FormShow()
         QTimer::singleShot(0, this, [this] { Application::guard([this] { FormActivate(); }); });
         return;
     }
+    // The note's items are in sight while its date and freight are changed.
+    Itens->mostraNota(outras::ChaveOutraNota{k.codEmp, k.dteRes, k.numRes});
     FatGer->edit();
     habilitaCabecalho(false);
     for (QWidget *w : {static_cast<QWidget *>(EdDteFat), static_cast<QWidget *>(EdFrtGer)}) {

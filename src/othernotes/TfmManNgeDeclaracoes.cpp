@@ -40,7 +40,9 @@ QString textoCabecalho(const Query *q, const char *coluna)
 
 void TfmManNge::ligaDeclaracoes()
 {
-    btnRef = new QPushButton(QStringLiteral("Nfe referência"), Panel1);
+    // Out of the header's Enter and Tab walk (a new header would stop on it), reached by its
+    // letter, Alt+R, from anywhere on the form: the header is locked once stored.
+    btnRef = new QPushButton(QStringLiteral("Nfe &referência"), Panel1);
     btnRef->setObjectName(QStringLiteral("btnRef"));
     btnRef->setAutoDefault(false);
     btnRef->setFocusPolicy(Qt::NoFocus);

@@ -312,14 +312,18 @@ void TstDeclaracoesForm::referenciasPeloBotao_data()
 {
     QTest::addColumn<int>("nota");
     QTest::addColumn<bool>("abre");
-    QTest::newRow("devolucao em minusculas") << 61 << true;
-    QTest::newRow("importacao") << 60 << false;
+    QTest::addColumn<bool>("teclado"); ///< Alt+R from the item grid instead of a click
+    QTest::newRow("devolucao em minusculas") << 61 << true << false;
+    QTest::newRow("devolucao pelo teclado") << 61 << true << true;
+    QTest::newRow("importacao") << 60 << false << false;
+    QTest::newRow("importacao pelo teclado") << 60 << false << true;
 }
 
 void TstDeclaracoesForm::referenciasPeloBotao()
 {
     QFETCH(int, nota);
     QFETCH(bool, abre);
+    QFETCH(bool, teclado);
     TfmManNge *e = abreNota(nota);
     QVERIFY(e);
     QVERIFY(e->btnRef);
@@ -329,9 +333,18 @@ void TstDeclaracoesForm::referenciasPeloBotao()
             nome = d->objectName();
             d->reject();
         });
-    e->btnRef->click();
+    if (teclado) {
+        // The letter presses the button as a click would, a moment later.
+        QTest::keyClick(e->Itens->grGe2, Qt::Key_R, Qt::AltModifier);
+        QTest::qWait(300);
+    } else {
+        e->btnRef->click();
+    }
     QCOMPARE(nome, abre ? QStringLiteral("fmManListaNFeRef") : QString());
     QCOMPARE(ModalRunner::pending(), 0);
+    // The button takes no focus: the grid keeps it, so F12 and the grid's keys go on working.
+    if (teclado)
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(e->Itens->grGe2));
 }
 
 void TstDeclaracoesForm::ctrlAImportaPlanilha_data()

@@ -118,6 +118,8 @@ private slots:
     void papelNaImpressoraDoLeiaute();
     void nfeComParcelasParaEnvio();
     void numeroForaDeSequenciaRecusado();
+    void naoNaConfirmacaoConfirmaDeNovo_data();
+    void naoNaConfirmacaoConfirmaDeNovo();
     void duasMesasNuncaUmNumero();
     void nfeMantidaEmPapelNuncaVaiParaEnvio();
     void parcelasPorTeclas_data();
@@ -306,6 +308,44 @@ void TstOutraNotaEmissao::numeroForaDeSequenciaRecusado()
     QVERIFY(Respostas::ultima().texto().contains(QStringLiteral("Fora de Sequencia. Proxima 41")));
     QCOMPARE(campo("SITGER").toString(), QStringLiteral("Nao Concluido"));
     QCOMPARE(campo("NRONFS").toInt(), 0);
+}
+
+void TstOutraNotaEmissao::naoNaConfirmacaoConfirmaDeNovo_data()
+{
+    QTest::addColumn<VarianteNota>("variante");
+    QTest::newRow("paper") << VarianteNota::Papel;
+    QTest::newRow("NF-e") << VarianteNota::NFe;
+}
+
+void TstOutraNotaEmissao::naoNaConfirmacaoConfirmaDeNovo()
+{
+    // Não to the postings closes the number box and stores nothing; Confirmar again takes the
+    // number shown and asks again.
+    QFETCH(VarianteNota, variante);
+    const bool nfe = variante == VarianteNota::NFe;
+    if (nfe)
+        Database::exec("UPDATE FatGer SET FLGNFE = 'Sim' WHERE NUMGER = 70");
+    ModalRunner::enqueue([nfe](QDialog *d) {
+        auto &ing = *qobject_cast<TfmManIng *>(d);
+        Respostas::nao(); // the postings
+        ing.bcontinuar->click();
+        QVERIFY(!ing.EdNroNfs->isEnabled());
+        QCOMPARE(ing.EdNroNfs->text(), QStringLiteral("41"));
+        QCOMPARE(campo("SITGER").toString(), QStringLiteral("Nao Concluido"));
+        const int antes = int(Respostas::mostradas().size());
+        Respostas::sim(); // the postings, asked again
+        if (!nfe) {
+            Respostas::ok();  // "Posicione Nota Fiscal e Pressione ENTER"
+            Respostas::sim(); // "Nota Impressa Corretamente"
+        }
+        ing.bcontinuar->click();
+        QCOMPARE(int(Respostas::mostradas().size()), antes + (nfe ? 1 : 3));
+        QVERIFY(Respostas::mostradas().at(antes).texto().contains(QStringLiteral("Confirma Nota Fiscal?")));
+    });
+    QVERIFY(CadeiaNota(tipoOutrasNotas(variante), kNota).executa(PassoNota::Emissao, nullptr));
+    QCOMPARE(campo("SITGER").toString(), QStringLiteral("Faturado"));
+    QCOMPARE(campo("NRONFS").toInt(), 41);
+    QCOMPARE(m_impressas.size(), nfe ? 0 : 1);
 }
 
 void TstOutraNotaEmissao::duasMesasNuncaUmNumero()

@@ -135,6 +135,8 @@ private slots:
     void cadaEstradaListaAsSuas_data();
     void cadaEstradaListaAsSuas();
     void selecaoRepetidaNaoPreparaDeNovo();
+    void aliquotaDoItem_data();
+    void aliquotaDoItem();
 
 private:
     std::unique_ptr<TestDatabase> m_db;
@@ -522,6 +524,10 @@ void TestOutrasNotas::editarReabreOuRecusa()
     QVERIFY(e->EdFrtGer->isEnabled());
     QVERIFY(!e->EdCodCli->isEnabled());
     QVERIFY(!e->bpsqPfa->isEnabled());
+    // The note's two items are in sight, none open for typing, before the header is left.
+    QCOMPARE(e->Itens->grGe2->rowCount(), 2);
+    QVERIFY(!e->Itens->editando());
+    QVERIFY(!e->Itens->EdQtpGe2->isEnabled());
     // Another action only brings the open form forward.
     QTest::keyClick(f.grGer, Qt::Key_F4);
     QCOMPARE(f.entradaAberta(), e);
@@ -922,6 +928,47 @@ void TestOutrasNotas::selecaoRepetidaNaoPreparaDeNovo()
     QCOMPARE(f.FatGe2->recordCount(), 2);
     QCOMPARE(f.FatGe2->value(QStringLiteral("DESGE2")).toString().trimmed(), QStringLiteral("ITEM UM"));
     QCOMPARE(VigiaComandos::preparos(), preparos);
+}
+
+// Space on the items: the ICMS rate of the item; confirmed, it is written and the cursor goes
+// on to the next item; Esc drops it without asking.
+void TestOutrasNotas::aliquotaDoItem_data()
+{
+    QTest::addColumn<VarianteNota>("variante");
+    QTest::addColumn<bool>("confirma");
+    QTest::newRow("papel: confirmada") << VarianteNota::Papel << true;
+    QTest::newRow("papel: esc") << VarianteNota::Papel << false;
+    QTest::newRow("nfe: confirmada") << VarianteNota::NFe << true;
+    QTest::newRow("nfe: esc") << VarianteNota::NFe << false;
+}
+
+void TestOutrasNotas::aliquotaDoItem()
+{
+    QFETCH(VarianteNota, variante);
+    QFETCH(bool, confirma);
+    TfmManGer &f = abre(variante);
+    seleciona(f);
+    QVERIFY(f.FatGer->locate(QStringLiteral("NUMGER"), 7001));
+    QCOMPARE(f.FatGe2->recordCount(), 2);
+    QCOMPARE(f.FatGe2->recNo(), 0);
+    f.grGe2->setFocus();
+    QTest::keyClick(f.grGe2, Qt::Key_Space);
+    QVERIFY(f.pnImpostos->isVisible());
+    f.EdIcmGe2->setText(QStringLiteral("12"));
+    if (confirma) {
+        Respostas::ok();
+        f.grGer->setFocus();
+        QCOMPARE(Respostas::ultima().texto(), QString("Confirma Alteração da Aliquota de ICMS ?"));
+        QCOMPARE(f.FatGe2->recNo(), 1);
+        QCOMPARE(f.FatGe2->value(QStringLiteral("DESGE2")).toString().trimmed(), QStringLiteral("ITEM DOIS"));
+    } else {
+        QTest::keyClick(f.EdIcmGe2, Qt::Key_Escape);
+        QVERIFY(Respostas::mostradas().isEmpty());
+        QVERIFY(f.isVisible());
+    }
+    QVERIFY(!f.pnImpostos->isVisible());
+    QCOMPARE(onConta("select cast(ICMGE2 as integer) from FatGe2 where NUMGER = 7001 and NROGE2 = 1"), confirma ? 12 : 18);
+    QCOMPARE(onConta("select cast(ICMGE2 as integer) from FatGe2 where NUMGER = 7001 and NROGE2 = 2"), 18);
 }
 
 QUARVEL_TEST_MAIN(TestOutrasNotas)
