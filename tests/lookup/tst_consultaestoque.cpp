@@ -86,6 +86,8 @@ private slots:
     void corruptPhotoShowsAMessage();
     void photoIsMailedFromATemporaryFile();
     void popupsShowTheirRows();
+    void similarItemsShowTheirNames_data();
+    void similarItemsShowTheirNames();
     void webAddress_data();
     void webAddress();
 
@@ -520,6 +522,50 @@ void TestConsultaEstoque::popupsShowTheirRowsCorpo()
         d.Executa();
         QCOMPARE(d.CodPro, QString("00011"));
     }
+}
+
+void TestConsultaEstoque::similarItemsShowTheirNames_data()
+{
+    QTest::addColumn<int>("codigo");
+    QTest::addColumn<QStringList>("nomes"); // category, type, brand
+    QTest::newRow("named") << 1 << QStringList{" LINHA ECONOMICA", " REVENDA", " FORTEX"};
+    QTest::newRow("code 0: one blank") << 0 << QStringList{" ", " ", " "};
+}
+
+void TestConsultaEstoque::similarItemsShowTheirNames()
+{
+    QFETCH(int, codigo);
+    QFETCH(QStringList, nomes);
+    Query q(nullptr, "quSql");
+    q.setSql("Update EstPro Set CodCat = :C, CodTip = :C, CodMrc = :C Where SimPro = 'ARR-14'");
+    q.setParam("C", codigo);
+    q.execSql();
+    const auto confere = [&](TfmPsqSim &d) {
+        QCOMPARE(d.painel->texto("EdNomCat"), nomes.at(0));
+        QCOMPARE(d.painel->texto("EdNomTip"), nomes.at(1));
+        QCOMPARE(d.painel->texto("EdNomMrc"), nomes.at(2));
+        QCOMPARE(d.painel->texto("EdNomClp"), QString(" PRODUTOS"));
+        QCOMPARE(d.painel->texto("EdNomGru"), QString(" FERRAGENS"));
+        QCOMPARE(d.painel->texto("EdNomSub"), QString(" PARAFUSOS"));
+        QCOMPARE(d.painel->texto("EdCodGru") + d.painel->texto("EdCodSub"), QString("0010001"));
+    };
+    {
+        TfmPsqSim d;
+        d.AbreSimilares("1", "ARR-14");
+        confere(d);
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(d.painel->texto("EdCodPro"), QString("00010"));
+        d.EstPro->next();
+        confere(d);
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(d.painel->texto("EdCodPro"), QString("00011"));
+    }
+    // A second pop-up starts its name memory afresh: its first item shows the same names.
+    TfmPsqSim d;
+    d.AbreSimilares("1", "ARR-14");
+    confere(d);
 }
 
 void TestConsultaEstoque::webAddress_data()
