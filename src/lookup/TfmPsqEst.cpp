@@ -591,10 +591,13 @@ bool TfmPsqEst::pendente() const
 
 void TfmPsqEst::reconstroi(bool soCodigos)
 {
-    // The searches list the items of class "1"; the values found reach SQL as parameters.
+    // The list keeps the class of the item found (class "1" when the search gave none): a
+    // screen opened on a line of another class would otherwise show an empty list for the
+    // item just chosen. The values found reach SQL as parameters.
     QString sql = soCodigos ? ConsultaEstoqueSql::ColunasCodigos() : ConsultaEstoqueSql::ColunasItem();
-    sql += QStringLiteral(" Where EstPro.CodClp = '1'   and EstPro.FlbPro = ' '");
-    QList<std::pair<QString, QString>> valores;
+    const QString classe = m_pend.CodClp.trimmed().isEmpty() ? QStringLiteral("1") : m_pend.CodClp;
+    sql += QStringLiteral(" Where EstPro.CodClp = cast(:PCLP as varchar(70))   and EstPro.FlbPro = ' '");
+    QList<std::pair<QString, QString>> valores{{QStringLiteral("PCLP"), classe}};
     const auto condicao = [&](const char *coluna, const QString &valor) {
         if (valor.trimmed().isEmpty())
             return;

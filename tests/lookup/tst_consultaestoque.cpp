@@ -77,6 +77,8 @@ private slots:
     void selectionModeReturnsTheItem_data();
     void selectionModeReturnsTheItem();
     void barcodeSearchNarrowsTheList();
+    void searchesKeepTheClassOfTheItemFound_data();
+    void searchesKeepTheClassOfTheItemFound();
     void barcodeDialogs_data();
     void barcodeDialogs();
     void barcodeBoxTakesDigitsAndCommaOnly();
@@ -255,6 +257,51 @@ void TestConsultaEstoque::barcodeSearchNarrowsTheList()
     ModalRunner::enqueue([](QDialog *d) { d->reject(); });
     QTest::keyClick(&f, Qt::Key_B, Qt::ControlModifier);
     QCOMPARE(f.EstPro->recordCount(), 1);
+}
+
+void TestConsultaEstoque::searchesKeepTheClassOfTheItemFound_data()
+{
+    QTest::addColumn<QString>("busca");
+    QTest::newRow("barcode, Ctrl+B") << "barras";
+    QTest::newRow("item code, F4") << "codigo";
+}
+
+void TestConsultaEstoque::searchesKeepTheClassOfTheItemFound()
+{
+    QFETCH(QString, busca);
+    // Opened on a note line of class "A", as the invoice editor opens it.
+    TfmPsqEst f;
+    f.CodClpFiltro = "A";
+    f.AbreItens("A");
+    f.show();
+    QVERIFY(f.Posiciona({"A", "001", "0002", "00001"}));
+    if (busca == "barras") {
+        ModalRunner::enqueue([](QDialog *d) {
+            auto *bar = qobject_cast<TfmPsqBar *>(d);
+            QVERIFY(bar);
+            bar->EdCbaPro->setText("17890000000014");
+            bar->bPesquisar->click();
+        });
+        QTest::keyClick(&f, Qt::Key_B, Qt::ControlModifier);
+    } else {
+        ModalRunner::enqueue([](QDialog *d) {
+            auto *cod = qobject_cast<TfmPsqCod *>(d);
+            QVERIFY(cod);
+            cod->EdCodGru->setText("001");
+            cod->EdCodSub->setText("0001");
+            cod->EdCodPro->setFocus();
+            cod->EdCodPro->setText("00001");
+            QTest::keyClick(cod->EdCodPro, Qt::Key_Return);
+        });
+        QTest::keyClick(&f, Qt::Key_F4);
+    }
+    // The item found is the one left in the list, with its stock.
+    QCOMPARE(f.EstPro->recordCount(), 1);
+    QCOMPARE(f.itemAtual(), kParafuso);
+    QCOMPARE(f.texto("EdQtdIte"), QString("1.500,0000"));
+    QTest::keyClick(&f, Qt::Key_Space);
+    QCOMPARE(f.EstPro->recordCount(), 1);
+    QCOMPARE(f.itemAtual(), kParafuso);
 }
 
 void TestConsultaEstoque::barcodeDialogs_data()
