@@ -88,6 +88,8 @@ private slots:
     void corruptPhotoShowsAMessage();
     void photoIsMailedFromATemporaryFile();
     void popupsShowTheirRows();
+    void popupHintsShowWhole_data();
+    void popupHintsShowWhole();
     void similarItemsShowTheirNames_data();
     void similarItemsShowTheirNames();
     void webAddress_data();
@@ -568,6 +570,47 @@ void TestConsultaEstoque::popupsShowTheirRowsCorpo()
         ModalRunner::enqueue([&](QDialog *) { QTest::keyClick(d.grPro, Qt::Key_Return); });
         d.Executa();
         QCOMPARE(d.CodPro, QString("00011"));
+    }
+}
+
+void TestConsultaEstoque::popupHintsShowWhole_data()
+{
+    QTest::addColumn<QString>("popup");
+    for (const char *p : {"obs", "img", "grd", "cmp", "res", "bar", "cba", "sim"})
+        QTest::newRow(p) << QString::fromLatin1(p);
+}
+
+void TestConsultaEstoque::popupHintsShowWhole()
+{
+    QFETCH(QString, popup);
+    std::unique_ptr<PopupPadrao> d;
+    if (popup == "obs")
+        d = std::make_unique<TfmPsqObs>();
+    else if (popup == "img")
+        d = std::make_unique<TfmPsqImg>();
+    else if (popup == "grd")
+        d = std::make_unique<TfmPsqGrd>();
+    else if (popup == "cmp")
+        d = std::make_unique<TfmPsqCmp>();
+    else if (popup == "res")
+        d = std::make_unique<TfmPsqRes>();
+    else if (popup == "bar")
+        d = std::make_unique<TfmPsqBar>();
+    else if (popup == "cba")
+        d = std::make_unique<TfmPsqCba>();
+    else
+        d = std::make_unique<TfmPsqSim>();
+    // Each hint at the bottom is read whole, inside the window, and the two texts do not meet.
+    int fimAnterior = -1;
+    for (QLabel *l : {d->lbEnter, d->lbSair}) {
+        if (!l)
+            continue;
+        const int largura = l->fontMetrics().horizontalAdvance(l->text());
+        QVERIFY2(largura <= l->width(), qPrintable(l->text()));
+        QVERIFY(l->geometry().left() >= 0 && l->geometry().right() < d->width());
+        const int inicio = (l->alignment() & Qt::AlignRight) ? l->geometry().right() - largura : l->geometry().left();
+        QVERIFY2(inicio > fimAnterior, qPrintable(l->text()));
+        fimAnterior = inicio + largura;
     }
 }
 
