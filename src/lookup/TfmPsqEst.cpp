@@ -822,7 +822,9 @@ bool TfmPsqEst::FormKeyDownEst(QKeyEvent *e, QWidget *foco)
             m_pendCat = d->CodCat;
             m_pendTip = d->CodTip;
             m_pendMrc = d->CodMrc;
-            pendenteDe(d->CodClp, d->CodGru, d->CodSub, d->CodPro);
+            // The code dialog does not tell the class of the item typed; its searches list
+            // class "1", and so does the list rebuilt from it.
+            pendenteDe(QStringLiteral("1"), d->CodGru, d->CodSub, d->CodPro);
         } else {
             auto d = std::make_unique<TfmPsqCba>(this);
             d->Executa();

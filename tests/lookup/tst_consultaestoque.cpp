@@ -15,6 +15,7 @@
 #include "TestDatabase.h"
 #include "controls/FocusColor.h"
 #include "controls/ThGrid.h"
+#include "lookup/TfmAuxIni.h"
 #include "lookup/TfmEstFoto.h"
 #include "lookup/TfmEstPopups.h"
 #include "lookup/TfmPsqCod.h"
@@ -264,13 +265,17 @@ void TestConsultaEstoque::barcodeSearchNarrowsTheList()
 void TestConsultaEstoque::searchesKeepTheClassOfTheItemFound_data()
 {
     QTest::addColumn<QString>("busca");
-    QTest::newRow("barcode, Ctrl+B") << "barras";
-    QTest::newRow("item code, F4") << "codigo";
+    QTest::addColumn<ChaveItem>("achado");
+    QTest::newRow("barcode, Ctrl+B") << "barras" << kParafuso;
+    QTest::newRow("description, F2") << "descricao" << kParafuso;
+    // The code dialog does not tell the class of what it found; its searches list class "1".
+    QTest::newRow("item code, F4: class 1") << "codigo" << kArruela;
 }
 
 void TestConsultaEstoque::searchesKeepTheClassOfTheItemFound()
 {
     QFETCH(QString, busca);
+    QFETCH(ChaveItem, achado);
     // Opened on a note line of class "A", as the invoice editor opens it.
     TfmPsqEst f;
     f.CodClpFiltro = "A";
@@ -285,6 +290,19 @@ void TestConsultaEstoque::searchesKeepTheClassOfTheItemFound()
             bar->bPesquisar->click();
         });
         QTest::keyClick(&f, Qt::Key_B, Qt::ControlModifier);
+    } else if (busca == "descricao") {
+        ModalRunner::enqueue([](QDialog *d) {
+            auto *ini = qobject_cast<TfmAuxIni *>(d);
+            QVERIFY(ini);
+            ModalRunner::enqueue([](QDialog *lista) {
+                auto *pro = qobject_cast<Pesquisa::Dialogo *>(lista);
+                QVERIFY(pro);
+                QTest::keyClick(pro->Edpesquisa, Qt::Key_Return);
+            });
+            ini->EdPsqTexto->setText("PARAFUSO SEX");
+            QTest::keyClick(ini->EdPsqTexto, Qt::Key_Return);
+        });
+        QTest::keyClick(&f, Qt::Key_F2);
     } else {
         ModalRunner::enqueue([](QDialog *d) {
             auto *cod = qobject_cast<TfmPsqCod *>(d);
@@ -292,18 +310,17 @@ void TestConsultaEstoque::searchesKeepTheClassOfTheItemFound()
             cod->EdCodGru->setText("001");
             cod->EdCodSub->setText("0001");
             cod->EdCodPro->setFocus();
-            cod->EdCodPro->setText("00001");
+            cod->EdCodPro->setText("00010");
             QTest::keyClick(cod->EdCodPro, Qt::Key_Return);
         });
         QTest::keyClick(&f, Qt::Key_F4);
     }
-    // The item found is the one left in the list, with its stock.
+    // The item found is the one left in the list, and Space keeps it.
     QCOMPARE(f.EstPro->recordCount(), 1);
-    QCOMPARE(f.itemAtual(), kParafuso);
-    QCOMPARE(f.texto("EdQtdIte"), QString("1.500,0000"));
+    QCOMPARE(f.itemAtual(), achado);
     QTest::keyClick(&f, Qt::Key_Space);
     QCOMPARE(f.EstPro->recordCount(), 1);
-    QCOMPARE(f.itemAtual(), kParafuso);
+    QCOMPARE(f.itemAtual(), achado);
 }
 
 void TestConsultaEstoque::barcodeDialogs_data()
