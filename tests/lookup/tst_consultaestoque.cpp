@@ -16,10 +16,15 @@
 #include "controls/FocusColor.h"
 #include "controls/ThGrid.h"
 #include "lookup/TfmAuxIni.h"
+#include "lookup/TfmObsCli.h"
 #include "lookup/TfmEstFoto.h"
 #include "lookup/TfmEstPopups.h"
 #include "lookup/TfmPsqCod.h"
 #include "lookup/TfmPsqEst.h"
+#include "lookup/TfmPsqFro.h"
+#include "lookup/TfmPsqIcm.h"
+#include "lookup/TfmPsqLib.h"
+#include "lookup/TfmPsqTab.h"
 #include "platform/db/Query.h"
 #include "platform/files/IniFile.h"
 #include "platform/files/Paths.h"
@@ -593,14 +598,14 @@ void TestConsultaEstoque::popupsShowTheirRowsCorpo()
 void TestConsultaEstoque::popupHintsShowWhole_data()
 {
     QTest::addColumn<QString>("popup");
-    for (const char *p : {"obs", "img", "grd", "cmp", "res", "bar", "cba", "sim"})
+    for (const char *p : {"obs", "img", "grd", "cmp", "res", "bar", "cba", "sim", "obscli", "icm", "tab", "lib", "cro", "fro"})
         QTest::newRow(p) << QString::fromLatin1(p);
 }
 
 void TestConsultaEstoque::popupHintsShowWhole()
 {
     QFETCH(QString, popup);
-    std::unique_ptr<PopupPadrao> d;
+    std::unique_ptr<QWidget> d;
     if (popup == "obs")
         d = std::make_unique<TfmPsqObs>();
     else if (popup == "img")
@@ -615,11 +620,24 @@ void TestConsultaEstoque::popupHintsShowWhole()
         d = std::make_unique<TfmPsqBar>();
     else if (popup == "cba")
         d = std::make_unique<TfmPsqCba>();
-    else
+    else if (popup == "sim")
         d = std::make_unique<TfmPsqSim>();
+    else if (popup == "obscli")
+        d = std::make_unique<TfmObsCli>();
+    else if (popup == "icm")
+        d = std::make_unique<TfmPsqIcm>();
+    else if (popup == "tab")
+        d = std::make_unique<TfmPsqTab>();
+    else if (popup == "lib")
+        d = std::make_unique<TfmPsqLib>();
+    else if (popup == "cro")
+        d = std::make_unique<TfmPsqCro>();
+    else
+        d = std::make_unique<TfmPsqFro>();
     // Each hint at the bottom is read whole, inside the window, and the two texts do not meet.
     int fimAnterior = -1;
-    for (QLabel *l : {d->lbEnter, d->lbSair}) {
+    for (const char *nome : {"lbEnter", "lbSair"}) {
+        const QLabel *l = d->findChild<QLabel *>(QString::fromLatin1(nome));
         if (!l)
             continue;
         const int largura = l->fontMetrics().horizontalAdvance(l->text());
