@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 
 #include "Respostas.h"
@@ -79,6 +80,8 @@ private slots:
     void cleanup();
 
     void itemStockPerCompanyAndPrices();
+    void restrictedModeStock_data();
+    void restrictedModeStock();
     void keysMoveTheListAndChangeTheOrder();
     void selectionModeReturnsTheItem_data();
     void selectionModeReturnsTheItem();
@@ -163,6 +166,41 @@ void TestConsultaEstoque::itemStockPerCompanyAndPrices()
     QCOMPARE(f.texto("EdQtdIte"), QString("0,0000"));
     QCOMPARE(f.texto("EdVb1Ite"), QString("0,0000"));
     QCOMPARE(f.texto("EdNomMrc"), QString(" "));
+}
+
+void TestConsultaEstoque::restrictedModeStock_data()
+{
+    QTest::addColumn<int>("seqImp");
+    QTest::addColumn<QStringList>("empresas");
+    QTest::addColumn<QString>("atual");
+    QTest::newRow("one company") << 33 << QStringList{"33"} << "800,0000";
+    QTest::newRow("the branches") << 0 << QStringList{} << "0,0000";
+}
+
+void TestConsultaEstoque::restrictedModeStock()
+{
+    QFETCH(int, seqImp);
+    QFETCH(QStringList, empresas);
+    QFETCH(QString, atual);
+    const auto volta = qScopeGuard([] {
+        TestDatabase::run("update GerPar set FLGDEL = null, SEQIMP = 0;");
+        ContextoAtual().flgDel = QStringLiteral("Nao");
+        ContextoAtual().seqImp = 0;
+    });
+    Query q(nullptr, "quSql");
+    q.setSql("update GerPar set FLGDEL = '*', SEQIMP = :S");
+    q.setParam("S", seqImp);
+    q.execSql();
+    ContextoAtual().flgDel.clear();
+    TfmPsqEst f;
+    f.AbreItens("A");
+    QVERIFY(f.Posiciona(kParafuso));
+    QStringList lista;
+    for (int r = 0; r < f.EstIte->recordCount(); ++r)
+        lista << f.EstIte->valueAt(r, f.EstIte->findField("CodEmp")->index()).toString();
+    QCOMPARE(lista, empresas);
+    QCOMPARE(f.texto("EdQtdIte"), atual);
+    QCOMPARE(f.texto("EdAtuIte"), atual);
 }
 
 void TestConsultaEstoque::keysMoveTheListAndChangeTheOrder()
