@@ -30,6 +30,7 @@
 #include "platform/files/IniFile.h"
 #include "platform/files/Paths.h"
 #include "platform/widgets/ModalRunner.h"
+#include "platform/widgets/QueryModel.h"
 #include "platform/widgets/RichTextEdit.h"
 #include "services/Globais.h"
 #include "services/NFeUtil.h"
@@ -83,6 +84,7 @@ private slots:
     void restrictedModeStock_data();
     void restrictedModeStock();
     void keysMoveTheListAndChangeTheOrder();
+    void stockHeadingsStandOverTheirColumns();
     void selectionModeReturnsTheItem_data();
     void selectionModeReturnsTheItem();
     void barcodeSearchNarrowsTheList();
@@ -201,6 +203,28 @@ void TestConsultaEstoque::restrictedModeStock()
     QCOMPARE(lista, empresas);
     QCOMPARE(f.texto("EdQtdIte"), atual);
     QCOMPARE(f.texto("EdAtuIte"), atual);
+}
+
+void TestConsultaEstoque::stockHeadingsStandOverTheirColumns()
+{
+    TfmPsqEst f;
+    f.AbreItens("A");
+    f.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    const QueryModel *m = f.grPro->queryModel();
+    QCOMPARE(m->columnCount(), 7);
+    for (int c = 0; c < m->columnCount(); ++c) {
+        const QString titulo = m->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+        const QLabel *rotulo = nullptr;
+        for (const QLabel *l : f.findChildren<QLabel *>())
+            if (l->text() == titulo && l->isVisible())
+                rotulo = l;
+        QVERIFY2(rotulo, qPrintable(titulo));
+        const int coluna = f.grPro->viewport()->mapTo(&f, QPoint(f.grPro->columnViewportPosition(c), 0)).x();
+        const int inicio = rotulo->mapTo(&f, QPoint(0, 0)).x();
+        QVERIFY2(qAbs(inicio - coluna) <= 3, qPrintable(titulo));
+        QVERIFY2(rotulo->mapTo(&f, QPoint(0, 0)).y() < f.grPro->mapTo(&f, QPoint(0, 0)).y(), qPrintable(titulo));
+    }
 }
 
 void TestConsultaEstoque::keysMoveTheListAndChangeTheOrder()
