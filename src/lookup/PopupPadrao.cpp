@@ -1,6 +1,7 @@
 #include "lookup/PopupPadrao.h"
 
 #include <QAbstractItemView>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 
@@ -32,20 +33,27 @@ void PopupUtil::montaMoldura(QWidget *form, const QString &legenda, const QStrin
     t->setFont(popupFonte(12));
     t->setStyleSheet(QStringLiteral("color: white"));
     t->setGeometry(8, 4, largura - 16, 24);
-    QLabel *e = nullptr;
-    if (!dicaEnter.isEmpty()) {
-        e = new QLabel(dicaEnter, form);
-        e->setObjectName(QStringLiteral("lbEnter"));
-        e->setFont(popupFonte(10));
-        e->setStyleSheet(QStringLiteral("color: white"));
-        e->setGeometry(8, altura - 24, largura / 2, 20);
-    }
+    // The exit hint keeps the width of its text at the right; the other hint takes the rest of
+    // the line, in a smaller type when a narrow pop-up (the photo) would cut it.
     auto *s = new QLabel(dicaSair, form);
     s->setObjectName(QStringLiteral("lbSair"));
     s->setFont(popupFonte(10));
     s->setStyleSheet(QStringLiteral("color: white"));
     s->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    s->setGeometry(largura / 2, altura - 24, largura / 2 - 8, 20);
+    const int larguraSair = qMin(largura - 16, s->fontMetrics().horizontalAdvance(dicaSair) + 4);
+    s->setGeometry(largura - 8 - larguraSair, altura - 24, larguraSair, 20);
+    QLabel *e = nullptr;
+    if (!dicaEnter.isEmpty()) {
+        e = new QLabel(dicaEnter, form);
+        e->setObjectName(QStringLiteral("lbEnter"));
+        const int livre = largura - 16 - larguraSair - 8;
+        QFont f = popupFonte(10);
+        while (f.pointSize() > 7 && QFontMetrics(f).horizontalAdvance(dicaEnter) > livre)
+            f.setPointSize(f.pointSize() - 1);
+        e->setFont(f);
+        e->setStyleSheet(QStringLiteral("color: white"));
+        e->setGeometry(8, altura - 24, qMax(livre, 0), 20);
+    }
     *pintura = p;
     *titulo_ = t;
     *enter = e;

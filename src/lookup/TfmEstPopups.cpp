@@ -1,5 +1,7 @@
 #include "lookup/TfmEstPopups.h"
 
+#include <utility>
+
 #include <QHeaderView>
 #include <QInputDialog>
 #include <QKeyEvent>
@@ -534,10 +536,17 @@ TfmPsqSim::TfmPsqSim(QWidget *parent)
     estPopFormato(EstIte, {"QTMITE", "QTDITE", "QTRITE", "QTAITE", "QTDRMA", "QSDITE"}, kEstPopQtd);
     DsPro = new DataSource(this, EstPro, QStringLiteral("DsPro"));
     DsIte = new DataSource(this, EstIte, QStringLiteral("DsIte"));
-    m_quGru = new Query(this, QStringLiteral("quGru"));
-    m_quGru->setSql(ConsultaEstoqueSql::NomeGrupo());
-    m_quSub = new Query(this, QStringLiteral("quSub"));
-    m_quSub->setSql(ConsultaEstoqueSql::NomeSubGrupo());
+    const auto consultaNome = [this](const char *nome, const QString &sql) {
+        auto *q = new Query(this, QString::fromLatin1(nome));
+        q->setSql(sql);
+        return q;
+    };
+    m_quClp = consultaNome("quClp", ConsultaEstoqueSql::NomeClasse());
+    m_quGru = consultaNome("quGru", ConsultaEstoqueSql::NomeGrupo());
+    m_quSub = consultaNome("quSub", ConsultaEstoqueSql::NomeSubGrupo());
+    m_quCat = consultaNome("quCat", ConsultaEstoqueSql::NomeCategoria());
+    m_quTip = consultaNome("quTip", ConsultaEstoqueSql::NomeTipo());
+    m_quMrc = consultaNome("quMrc", ConsultaEstoqueSql::NomeMarca());
 
     const QRect a = areaUtil();
     pnSimPro = estPopFaixa(this, "pnSimPro", QRect(a.right() - 200, 4, 200, 22));
@@ -545,13 +554,18 @@ TfmPsqSim::TfmPsqSim(QWidget *parent)
     MontaGradeRotulada(this, grPro, QRect(a.left(), a.top(), a.width(), 150),
                 {{"DSCPRO", 40, "Descrição"}, {"REFPRO", 20, "Referência"}, {"NUMPRO", 30, "PartNumber"},
                  {"CODANT", 14, "Código Antigo"}});
-    painel = new PainelItem(this, 2);
+    painel = new PainelItem(this, 3);
     painel->setGeometry(a.left(), a.top() + 152, a.width(), 130);
-    painel->adiciona(0, QStringLiteral("EdCodigo"), QStringLiteral("Código"), false);
-    painel->adiciona(0, QStringLiteral("EdNomGru"), QStringLiteral("Grupo"), false);
-    painel->adiciona(0, QStringLiteral("EdNomSub"), QStringLiteral("Sub-Grupo"), false);
+    painel->adiciona(0, QStringLiteral("EdNomCat"), QStringLiteral("Categoria"), false);
+    painel->adiciona(0, QStringLiteral("EdNomTip"), QStringLiteral("Tipo"), false);
+    painel->adiciona(0, QStringLiteral("EdNomMrc"), QStringLiteral("Marca"), false);
+    painel->adiciona(0, QStringLiteral("EdNomClp"), QStringLiteral("Classificação"), false);
+    painel->adicionaCaixas(1, {QStringLiteral("EdCodGru"), QStringLiteral("EdCodSub"), QStringLiteral("EdCodPro")},
+                           QStringLiteral("Código"));
+    painel->adiciona(1, QStringLiteral("EdNomGru"), QStringLiteral("Grupo"), false);
+    painel->adiciona(1, QStringLiteral("EdNomSub"), QStringLiteral("Sub-Grupo"), false);
     for (int i = 1; i <= 5; ++i)
-        painel->adiciona(1, QStringLiteral("EdVb%1Ite").arg(i), QStringLiteral("Preço %1 :").arg(i), true,
+        painel->adiciona(2, QStringLiteral("EdVb%1Ite").arg(i), QStringLiteral("Preço %1 :").arg(i), true,
                          QStringLiteral("EdDs%1Ite").arg(i));
     grIte = estPopNovaGrade(this, "grIte", DsIte);
     MontaGradeRotulada(this, grIte, QRect(a.left(), a.top() + 284, a.width(), a.height() - 284),
@@ -579,27 +593,54 @@ void TfmPsqSim::DsProDataChange()
 {
     if (!EstPro->isActive() || EstPro->isEmpty())
         return;
+    const auto nome = [](Query *q, const QVariantList &valores) {
+        q->close();
+        const QStringList params = q->paramNames();
+        for (int k = 0; k < params.size() && k < valores.size(); ++k)
+            q->setParam(params.at(k), valores.at(k));
+        q->open();
+        const QString r = q->isEmpty() ? QString() : std::as_const(*q).field(0).asString();
+        q->close();
+        return r;
+    };
+    const QString b = QStringLiteral(" ");
+    const QString clp = EstPro->value(QStringLiteral("CodClp")).toString();
     const QString gru = EstPro->value(QStringLiteral("CodGru")).toString();
     const QString sub = EstPro->value(QStringLiteral("CodSub")).toString();
-    painel->escreve(QStringLiteral("EdCodigo"),
-                    gru + QLatin1Char('.') + sub + QLatin1Char('.') + EstPro->value(QStringLiteral("CodPro")).toString());
+    painel->escreve(QStringLiteral("EdCodGru"), gru);
+    painel->escreve(QStringLiteral("EdCodSub"), sub);
+    painel->escreve(QStringLiteral("EdCodPro"), EstPro->value(QStringLiteral("CodPro")).toString());
+    if (clp != m_clp) {
+        m_clp = clp;
+        painel->escreve(QStringLiteral("EdNomClp"), b + nome(m_quClp, {clp}));
+    }
     if (gru != m_gru) {
         m_gru = gru;
-        m_quGru->close();
-        m_quGru->setParam(QStringLiteral("CodGru"), gru);
-        m_quGru->open();
-        painel->escreve(QStringLiteral("EdNomGru"),
-                        QStringLiteral(" ") + (m_quGru->isEmpty() ? QString() : m_quGru->value(QStringLiteral("NomGru")).toString()));
+        painel->escreve(QStringLiteral("EdNomGru"), b + nome(m_quGru, {gru}));
     }
     if (gru != m_subGru || sub != m_sub) {
         m_subGru = gru;
         m_sub = sub;
-        m_quSub->close();
-        m_quSub->setParam(QStringLiteral("CodGru"), gru);
-        m_quSub->setParam(QStringLiteral("CodSub"), sub);
-        m_quSub->open();
-        painel->escreve(QStringLiteral("EdNomSub"),
-                        QStringLiteral(" ") + (m_quSub->isEmpty() ? QString() : m_quSub->value(QStringLiteral("NomSub")).toString()));
+        painel->escreve(QStringLiteral("EdNomSub"), b + nome(m_quSub, {gru, sub}));
+    }
+    // Category, type and brand: a code below 1 shows one blank, also on the first row.
+    struct Classe
+    {
+        const char *coluna;
+        qint64 *lembrado;
+        Query *sql;
+        const char *caixa;
+    };
+    for (const Classe &c : {Classe{"CodCat", &m_cat, m_quCat, "EdNomCat"}, Classe{"CodTip", &m_tip, m_quTip, "EdNomTip"},
+                            Classe{"CodMrc", &m_mrc, m_quMrc, "EdNomMrc"}}) {
+        const qint64 codigo = EstPro->value(QLatin1String(c.coluna)).toLongLong();
+        const QString caixa = QLatin1String(c.caixa);
+        if (codigo != *c.lembrado) {
+            *c.lembrado = codigo;
+            painel->escreve(caixa, codigo < 1 ? b : b + nome(c.sql, {codigo}));
+        } else if (codigo == 0) {
+            painel->escreve(caixa, b);
+        }
     }
     pnSimPro->setText(EstPro->value(QStringLiteral("SimPro")).toString());
     const QStringList c{QStringLiteral("CodClp"), QStringLiteral("CodGru"), QStringLiteral("CodSub"), QStringLiteral("CodPro")};

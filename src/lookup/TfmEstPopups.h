@@ -194,6 +194,9 @@ protected:
 private:
     void DsProDataChange();
     void DsIteDataChange();
-    QString m_gru, m_sub, m_subGru;
-    Query *m_quGru = nullptr, *m_quSub = nullptr;
+    /// Name memory of this pop-up: a name is read again only when its code changes.
+    QString m_clp, m_gru, m_sub, m_subGru;
+    qint64 m_cat = 0, m_tip = 0, m_mrc = 0;
+    Query *m_quClp = nullptr, *m_quGru = nullptr, *m_quSub = nullptr;
+    Query *m_quCat = nullptr, *m_quTip = nullptr, *m_quMrc = nullptr;
 };

@@ -14,6 +14,7 @@
 #include <QPalette>
 #include <QRadioButton>
 #include <QShowEvent>
+#include <QStyle>
 #include <QTimer>
 
 #include "controls/FocusColor.h"
@@ -286,10 +287,18 @@ void Dialogo::monta()
     if (!largo)
         grade->setFocusPolicy(Qt::ClickFocus);
     const QFontMetrics fg(grade->font());
+    // A column is as wide as its characters, and never narrower than its heading.
+    QFont fonteTitulo = grade->horizontalHeader()->font();
+    fonteTitulo.setBold(true);
+    const QFontMetrics ft(fonteTitulo);
+    const int margemTitulo = 2 * grade->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, grade->horizontalHeader()) + 6;
     QList<QueryModel::Column> colunas;
-    for (const Coluna &c : m_descricao.colunas)
-        colunas << QueryModel::Column{c.campo, c.titulo.isEmpty() ? TituloDaColuna(c.campo, m_descricao.tabela) : c.titulo,
-                                      fg.averageCharWidth() * c.largura + 10};
+    for (const Coluna &c : m_descricao.colunas) {
+        const QString titulo = c.titulo.isEmpty() ? TituloDaColuna(c.campo, m_descricao.tabela) : c.titulo;
+        const int largura = fg.averageCharWidth() * c.largura + 10;
+        colunas << QueryModel::Column{c.campo, titulo,
+                                      titulo.isEmpty() ? largura : qMax(largura, ft.horizontalAdvance(titulo) + margemTitulo)};
+    }
     grade->setColumns(colunas);
     connectGuarded(grade, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &) { TomaRegistro(); });
 

@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QGridLayout>
+#include <QFontMetrics>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -26,6 +28,7 @@
 #include "platform/db/Query.h"
 #include "platform/widgets/Application.h"
 #include "platform/widgets/ModalRunner.h"
+#include "platform/widgets/QueryModel.h"
 
 namespace {
 const QString kConsEstQtd = QStringLiteral("###,###,##0.0000");
@@ -244,9 +247,6 @@ TfmPsqEst::TfmPsqEst(QWidget *parent) : TfmShowPadrao(parent)
     meio->addWidget(pnSimilar);
     raiz->addLayout(meio);
 
-    auto *titulos = new QLabel(QStringLiteral("Empresa | Mínimo | Estoque | Reservado | Adquirido | RMA | Disponivel"), this);
-    titulos->setStyleSheet(QStringLiteral("color: white"));
-    raiz->addWidget(titulos);
     grPro = new ThGrid(this);
     grPro->setObjectName(QStringLiteral("grPro"));
     grPro->setDataSource(DsIte);
@@ -255,13 +255,32 @@ TfmPsqEst::TfmPsqEst(QWidget *parent) : TfmShowPadrao(parent)
     grPro->horizontalHeader()->hide();
     grPro->setFocusPolicy(Qt::ClickFocus);
     const int c = QFontMetrics(grPro->font()).averageCharWidth();
-    grPro->setColumns({{QStringLiteral("APEEMP"), QStringLiteral("Empresa"), c * 15 + 10},
-                       {QStringLiteral("QTMITE"), QStringLiteral("Mínimo"), c * 15 + 10},
-                       {QStringLiteral("QTDITE"), QStringLiteral("Estoque"), c * 15 + 10},
-                       {QStringLiteral("QTRITE"), QStringLiteral("Reservado"), c * 15 + 10},
-                       {QStringLiteral("QTAITE"), QStringLiteral("Adquirido"), c * 15 + 10},
-                       {QStringLiteral("QTDRMA"), QStringLiteral("RMA"), c * 12 + 10},
-                       {QStringLiteral("ATUITE"), QStringLiteral("Disponivel"), c * 15 + 10}});
+    struct ColunaEstoque
+    {
+        const char *campo;
+        int largura;
+        const char *titulo;
+    };
+    // The headings stand above their own columns.
+    auto *titulos = new QHBoxLayout;
+    titulos->setContentsMargins(grPro->frameWidth(), 0, 0, 0);
+    titulos->setSpacing(0);
+    QList<QueryModel::Column> colunas;
+    for (const ColunaEstoque &col : {ColunaEstoque{"APEEMP", 15, "Empresa"}, ColunaEstoque{"QTMITE", 15, "Mínimo"},
+                                     ColunaEstoque{"QTDITE", 15, "Estoque"}, ColunaEstoque{"QTRITE", 15, "Reservado"},
+                                     ColunaEstoque{"QTAITE", 15, "Adquirido"}, ColunaEstoque{"QTDRMA", 12, "RMA"},
+                                     ColunaEstoque{"ATUITE", 15, "Disponivel"}}) {
+        const int largura = c * col.largura + 10;
+        colunas << QueryModel::Column{QString::fromLatin1(col.campo), QString::fromUtf8(col.titulo), largura};
+        auto *titulo = new QLabel(QString::fromUtf8(col.titulo), this);
+        titulo->setObjectName(QStringLiteral("lb") + QString::fromLatin1(col.campo) + QStringLiteral("grPro"));
+        titulo->setStyleSheet(QStringLiteral("color: white"));
+        titulo->setFixedWidth(largura);
+        titulos->addWidget(titulo);
+    }
+    titulos->addStretch();
+    raiz->addLayout(titulos);
+    grPro->setColumns(colunas);
     raiz->addWidget(grPro, 1);
 
     auto *rodape = new QHBoxLayout;
@@ -591,10 +610,13 @@ bool TfmPsqEst::pendente() const
 
 void TfmPsqEst::reconstroi(bool soCodigos)
 {
-    // The searches list the items of class "1"; the values found reach SQL as parameters.
+    // The list keeps the class of the item found (class "1" when the search gave none): a
+    // screen opened on a line of another class would otherwise show an empty list for the
+    // item just chosen. The values found reach SQL as parameters.
     QString sql = soCodigos ? ConsultaEstoqueSql::ColunasCodigos() : ConsultaEstoqueSql::ColunasItem();
-    sql += QStringLiteral(" Where EstPro.CodClp = '1'   and EstPro.FlbPro = ' '");
-    QList<std::pair<QString, QString>> valores;
+    const QString classe = m_pend.CodClp.trimmed().isEmpty() ? QStringLiteral("1") : m_pend.CodClp;
+    sql += QStringLiteral(" Where EstPro.CodClp = cast(:PCLP as varchar(70))   and EstPro.FlbPro = ' '");
+    QList<std::pair<QString, QString>> valores{{QStringLiteral("PCLP"), classe}};
     const auto condicao = [&](const char *coluna, const QString &valor) {
         if (valor.trimmed().isEmpty())
             return;
@@ -819,7 +841,9 @@ bool TfmPsqEst::FormKeyDownEst(QKeyEvent *e, QWidget *foco)
             m_pendCat = d->CodCat;
             m_pendTip = d->CodTip;
             m_pendMrc = d->CodMrc;
-            pendenteDe(d->CodClp, d->CodGru, d->CodSub, d->CodPro);
+            // The code dialog does not tell the class of the item typed; its searches list
+            // class "1", and so does the list rebuilt from it.
+            pendenteDe(QStringLiteral("1"), d->CodGru, d->CodSub, d->CodPro);
         } else {
             auto d = std::make_unique<TfmPsqCba>(this);
             d->Executa();

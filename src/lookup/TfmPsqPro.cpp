@@ -93,6 +93,27 @@ PainelItem::Linha PainelItem::adiciona(int coluna, const QString &nome, const QS
     return l;
 }
 
+void PainelItem::adicionaCaixas(int coluna, const QStringList &nomes, const QString &rotulo)
+{
+    QGridLayout *g = m_colunas.value(coluna, m_colunas.last());
+    const int r = g->rowCount();
+    auto *l = new QLabel(rotulo, this);
+    l->setObjectName(QStringLiteral("lb") + nomes.value(0).mid(2));
+    g->addWidget(l, r, 0);
+    auto *caixas = new QHBoxLayout;
+    caixas->setContentsMargins(0, 0, 0, 0);
+    caixas->setSpacing(4);
+    for (const QString &nome : nomes) {
+        auto *ed = new QLineEdit(this);
+        ed->setObjectName(nome);
+        ed->setReadOnly(true);
+        ed->setFocusPolicy(Qt::NoFocus);
+        ed->setFixedHeight(18);
+        caixas->addWidget(ed);
+    }
+    g->addLayout(caixas, r, 1, 1, 2);
+}
+
 void PainelItem::escreve(const QString &nome, const QString &texto) const
 {
     if (QLineEdit *ed = findChild<QLineEdit *>(nome)) {

@@ -34,6 +34,9 @@ public:
     /// Adds a row to a column; `nome` names the value box ("EdNomGru"), `nomeLado` the box beside.
     Linha adiciona(int coluna, const QString &nome, const QString &rotulo, bool numero,
                           const QString &nomeLado = {});
+    /// Adds a row of several read-only boxes side by side under one caption (an item's code:
+    /// group, subgroup and item).
+    void adicionaCaixas(int coluna, const QStringList &nomes, const QString &rotulo);
     /// The row of a value box; an empty row when unknown.
     Linha linha(const QString &nome) const { return m_linhas.value(nome); }
     void escreve(const QString &nome, const QString &texto) const;

@@ -9,20 +9,28 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 
 #include "Respostas.h"
 #include "TestDatabase.h"
 #include "controls/FocusColor.h"
 #include "controls/ThGrid.h"
+#include "lookup/TfmAuxIni.h"
+#include "lookup/TfmObsCli.h"
 #include "lookup/TfmEstFoto.h"
 #include "lookup/TfmEstPopups.h"
 #include "lookup/TfmPsqCod.h"
 #include "lookup/TfmPsqEst.h"
+#include "lookup/TfmPsqFro.h"
+#include "lookup/TfmPsqIcm.h"
+#include "lookup/TfmPsqLib.h"
+#include "lookup/TfmPsqTab.h"
 #include "platform/db/Query.h"
 #include "platform/files/IniFile.h"
 #include "platform/files/Paths.h"
 #include "platform/widgets/ModalRunner.h"
+#include "platform/widgets/QueryModel.h"
 #include "platform/widgets/RichTextEdit.h"
 #include "services/Globais.h"
 #include "services/NFeUtil.h"
@@ -73,10 +81,15 @@ private slots:
     void cleanup();
 
     void itemStockPerCompanyAndPrices();
+    void restrictedModeStock_data();
+    void restrictedModeStock();
     void keysMoveTheListAndChangeTheOrder();
+    void stockHeadingsStandOverTheirColumns();
     void selectionModeReturnsTheItem_data();
     void selectionModeReturnsTheItem();
     void barcodeSearchNarrowsTheList();
+    void searchesKeepTheClassOfTheItemFound_data();
+    void searchesKeepTheClassOfTheItemFound();
     void barcodeDialogs_data();
     void barcodeDialogs();
     void barcodeBoxTakesDigitsAndCommaOnly();
@@ -86,6 +99,10 @@ private slots:
     void corruptPhotoShowsAMessage();
     void photoIsMailedFromATemporaryFile();
     void popupsShowTheirRows();
+    void popupHintsShowWhole_data();
+    void popupHintsShowWhole();
+    void similarItemsShowTheirNames_data();
+    void similarItemsShowTheirNames();
     void webAddress_data();
     void webAddress();
 
@@ -151,6 +168,63 @@ void TestConsultaEstoque::itemStockPerCompanyAndPrices()
     QCOMPARE(f.texto("EdQtdIte"), QString("0,0000"));
     QCOMPARE(f.texto("EdVb1Ite"), QString("0,0000"));
     QCOMPARE(f.texto("EdNomMrc"), QString(" "));
+}
+
+void TestConsultaEstoque::restrictedModeStock_data()
+{
+    QTest::addColumn<int>("seqImp");
+    QTest::addColumn<QStringList>("empresas");
+    QTest::addColumn<QString>("atual");
+    QTest::newRow("one company") << 33 << QStringList{"33"} << "800,0000";
+    QTest::newRow("the branches") << 0 << QStringList{} << "0,0000";
+}
+
+void TestConsultaEstoque::restrictedModeStock()
+{
+    QFETCH(int, seqImp);
+    QFETCH(QStringList, empresas);
+    QFETCH(QString, atual);
+    const auto volta = qScopeGuard([] {
+        TestDatabase::run("update GerPar set FLGDEL = null, SEQIMP = 0;");
+        ContextoAtual().flgDel = QStringLiteral("Nao");
+        ContextoAtual().seqImp = 0;
+    });
+    Query q(nullptr, "quSql");
+    q.setSql("update GerPar set FLGDEL = '*', SEQIMP = :S");
+    q.setParam("S", seqImp);
+    q.execSql();
+    ContextoAtual().flgDel.clear();
+    TfmPsqEst f;
+    f.AbreItens("A");
+    QVERIFY(f.Posiciona(kParafuso));
+    QStringList lista;
+    for (int r = 0; r < f.EstIte->recordCount(); ++r)
+        lista << f.EstIte->valueAt(r, f.EstIte->findField("CodEmp")->index()).toString();
+    QCOMPARE(lista, empresas);
+    QCOMPARE(f.texto("EdQtdIte"), atual);
+    QCOMPARE(f.texto("EdAtuIte"), atual);
+}
+
+void TestConsultaEstoque::stockHeadingsStandOverTheirColumns()
+{
+    TfmPsqEst f;
+    f.AbreItens("A");
+    f.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    const QueryModel *m = f.grPro->queryModel();
+    QCOMPARE(m->columnCount(), 7);
+    for (int c = 0; c < m->columnCount(); ++c) {
+        const QString titulo = m->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+        const QLabel *rotulo = nullptr;
+        for (const QLabel *l : f.findChildren<QLabel *>())
+            if (l->text() == titulo && l->isVisible())
+                rotulo = l;
+        QVERIFY2(rotulo, qPrintable(titulo));
+        const int coluna = f.grPro->viewport()->mapTo(&f, QPoint(f.grPro->columnViewportPosition(c), 0)).x();
+        const int inicio = rotulo->mapTo(&f, QPoint(0, 0)).x();
+        QVERIFY2(qAbs(inicio - coluna) <= 3, qPrintable(titulo));
+        QVERIFY2(rotulo->mapTo(&f, QPoint(0, 0)).y() < f.grPro->mapTo(&f, QPoint(0, 0)).y(), qPrintable(titulo));
+    }
 }
 
 void TestConsultaEstoque::keysMoveTheListAndChangeTheOrder()
@@ -253,6 +327,67 @@ void TestConsultaEstoque::barcodeSearchNarrowsTheList()
     ModalRunner::enqueue([](QDialog *d) { d->reject(); });
     QTest::keyClick(&f, Qt::Key_B, Qt::ControlModifier);
     QCOMPARE(f.EstPro->recordCount(), 1);
+}
+
+void TestConsultaEstoque::searchesKeepTheClassOfTheItemFound_data()
+{
+    QTest::addColumn<QString>("busca");
+    QTest::addColumn<ChaveItem>("achado");
+    QTest::newRow("barcode, Ctrl+B") << "barras" << kParafuso;
+    QTest::newRow("description, F2") << "descricao" << kParafuso;
+    // The code dialog does not tell the class of what it found; its searches list class "1".
+    QTest::newRow("item code, F4: class 1") << "codigo" << kArruela;
+}
+
+void TestConsultaEstoque::searchesKeepTheClassOfTheItemFound()
+{
+    QFETCH(QString, busca);
+    QFETCH(ChaveItem, achado);
+    // Opened on a note line of class "A", as the invoice editor opens it.
+    TfmPsqEst f;
+    f.CodClpFiltro = "A";
+    f.AbreItens("A");
+    f.show();
+    QVERIFY(f.Posiciona({"A", "001", "0002", "00001"}));
+    if (busca == "barras") {
+        ModalRunner::enqueue([](QDialog *d) {
+            auto *bar = qobject_cast<TfmPsqBar *>(d);
+            QVERIFY(bar);
+            bar->EdCbaPro->setText("17890000000014");
+            bar->bPesquisar->click();
+        });
+        QTest::keyClick(&f, Qt::Key_B, Qt::ControlModifier);
+    } else if (busca == "descricao") {
+        ModalRunner::enqueue([](QDialog *d) {
+            auto *ini = qobject_cast<TfmAuxIni *>(d);
+            QVERIFY(ini);
+            ModalRunner::enqueue([](QDialog *lista) {
+                auto *pro = qobject_cast<Pesquisa::Dialogo *>(lista);
+                QVERIFY(pro);
+                QTest::keyClick(pro->Edpesquisa, Qt::Key_Return);
+            });
+            ini->EdPsqTexto->setText("PARAFUSO SEX");
+            QTest::keyClick(ini->EdPsqTexto, Qt::Key_Return);
+        });
+        QTest::keyClick(&f, Qt::Key_F2);
+    } else {
+        ModalRunner::enqueue([](QDialog *d) {
+            auto *cod = qobject_cast<TfmPsqCod *>(d);
+            QVERIFY(cod);
+            cod->EdCodGru->setText("001");
+            cod->EdCodSub->setText("0001");
+            cod->EdCodPro->setFocus();
+            cod->EdCodPro->setText("00010");
+            QTest::keyClick(cod->EdCodPro, Qt::Key_Return);
+        });
+        QTest::keyClick(&f, Qt::Key_F4);
+    }
+    // The item found is the one left in the list, and Space keeps it.
+    QCOMPARE(f.EstPro->recordCount(), 1);
+    QCOMPARE(f.itemAtual(), achado);
+    QTest::keyClick(&f, Qt::Key_Space);
+    QCOMPARE(f.EstPro->recordCount(), 1);
+    QCOMPARE(f.itemAtual(), achado);
 }
 
 void TestConsultaEstoque::barcodeDialogs_data()
@@ -520,6 +655,104 @@ void TestConsultaEstoque::popupsShowTheirRowsCorpo()
         d.Executa();
         QCOMPARE(d.CodPro, QString("00011"));
     }
+}
+
+void TestConsultaEstoque::popupHintsShowWhole_data()
+{
+    QTest::addColumn<QString>("popup");
+    for (const char *p : {"obs", "img", "grd", "cmp", "res", "bar", "cba", "sim", "obscli", "icm", "tab", "lib", "cro", "fro"})
+        QTest::newRow(p) << QString::fromLatin1(p);
+}
+
+void TestConsultaEstoque::popupHintsShowWhole()
+{
+    QFETCH(QString, popup);
+    std::unique_ptr<QWidget> d;
+    if (popup == "obs")
+        d = std::make_unique<TfmPsqObs>();
+    else if (popup == "img")
+        d = std::make_unique<TfmPsqImg>();
+    else if (popup == "grd")
+        d = std::make_unique<TfmPsqGrd>();
+    else if (popup == "cmp")
+        d = std::make_unique<TfmPsqCmp>();
+    else if (popup == "res")
+        d = std::make_unique<TfmPsqRes>();
+    else if (popup == "bar")
+        d = std::make_unique<TfmPsqBar>();
+    else if (popup == "cba")
+        d = std::make_unique<TfmPsqCba>();
+    else if (popup == "sim")
+        d = std::make_unique<TfmPsqSim>();
+    else if (popup == "obscli")
+        d = std::make_unique<TfmObsCli>();
+    else if (popup == "icm")
+        d = std::make_unique<TfmPsqIcm>();
+    else if (popup == "tab")
+        d = std::make_unique<TfmPsqTab>();
+    else if (popup == "lib")
+        d = std::make_unique<TfmPsqLib>();
+    else if (popup == "cro")
+        d = std::make_unique<TfmPsqCro>();
+    else
+        d = std::make_unique<TfmPsqFro>();
+    // Each hint at the bottom is read whole, inside the window, and the two texts do not meet.
+    int fimAnterior = -1;
+    for (const char *nome : {"lbEnter", "lbSair"}) {
+        const QLabel *l = d->findChild<QLabel *>(QString::fromLatin1(nome));
+        if (!l)
+            continue;
+        const int largura = l->fontMetrics().horizontalAdvance(l->text());
+        QVERIFY2(largura <= l->width(), qPrintable(l->text()));
+        QVERIFY(l->geometry().left() >= 0 && l->geometry().right() < d->width());
+        const int inicio = (l->alignment() & Qt::AlignRight) ? l->geometry().right() - largura : l->geometry().left();
+        QVERIFY2(inicio > fimAnterior, qPrintable(l->text()));
+        fimAnterior = inicio + largura;
+    }
+}
+
+void TestConsultaEstoque::similarItemsShowTheirNames_data()
+{
+    QTest::addColumn<int>("codigo");
+    QTest::addColumn<QStringList>("nomes"); // category, type, brand
+    QTest::newRow("named") << 1 << QStringList{" LINHA ECONOMICA", " REVENDA", " FORTEX"};
+    QTest::newRow("code 0: one blank") << 0 << QStringList{" ", " ", " "};
+}
+
+void TestConsultaEstoque::similarItemsShowTheirNames()
+{
+    QFETCH(int, codigo);
+    QFETCH(QStringList, nomes);
+    Query q(nullptr, "quSql");
+    q.setSql("Update EstPro Set CodCat = :C, CodTip = :C, CodMrc = :C Where SimPro = 'ARR-14'");
+    q.setParam("C", codigo);
+    q.execSql();
+    const auto confere = [&](TfmPsqSim &d) {
+        QCOMPARE(d.painel->texto("EdNomCat"), nomes.at(0));
+        QCOMPARE(d.painel->texto("EdNomTip"), nomes.at(1));
+        QCOMPARE(d.painel->texto("EdNomMrc"), nomes.at(2));
+        QCOMPARE(d.painel->texto("EdNomClp"), QString(" PRODUTOS"));
+        QCOMPARE(d.painel->texto("EdNomGru"), QString(" FERRAGENS"));
+        QCOMPARE(d.painel->texto("EdNomSub"), QString(" PARAFUSOS"));
+        QCOMPARE(d.painel->texto("EdCodGru") + d.painel->texto("EdCodSub"), QString("0010001"));
+    };
+    {
+        TfmPsqSim d;
+        d.AbreSimilares("1", "ARR-14");
+        confere(d);
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(d.painel->texto("EdCodPro"), QString("00010"));
+        d.EstPro->next();
+        confere(d);
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(d.painel->texto("EdCodPro"), QString("00011"));
+    }
+    // A second pop-up starts its name memory afresh: its first item shows the same names.
+    TfmPsqSim d;
+    d.AbreSimilares("1", "ARR-14");
+    confere(d);
 }
 
 void TestConsultaEstoque::webAddress_data()

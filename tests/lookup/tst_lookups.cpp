@@ -1,3 +1,4 @@
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPointer>
 #include <QRadioButton>
@@ -111,6 +112,8 @@ private slots:
     void everyDialogListsItsColumnsAndReturnsTheTakenRow();
     void columnCaptions_data();
     void columnCaptions();
+    void columnHeadingsShowWhole_data();
+    void columnHeadingsShowWhole();
     void typingPastTheColumnWidthFindsNothingQuietly_data();
     void typingPastTheColumnWidthFindsNothingQuietly();
     void escLeavesTheResultsEmpty_data();
@@ -255,6 +258,32 @@ void TestLookups::columnCaptions()
             return;
         }
     QFAIL("no such column");
+}
+
+void TestLookups::columnHeadingsShowWhole_data()
+{
+    QTest::addColumn<QString>("classe");
+    for (const QString &c : ClassesPesquisa())
+        QTest::newRow(qPrintable(c)) << c;
+}
+
+void TestLookups::columnHeadingsShowWhole()
+{
+    QFETCH(QString, classe);
+    std::unique_ptr<Pesquisa::Dialogo> d(CriaPesquisa(classe));
+    QVERIFY(d);
+    QHeaderView *cabecalho = d->grade->horizontalHeader();
+    if (cabecalho->isHidden())
+        return;
+    // A heading wider than its column's characters widens the column: "Código" over a group
+    // code of three digits is read whole.
+    const QueryModel *m = d->grade->queryModel();
+    for (int c = 0; c < m->columnCount(); ++c) {
+        if (d->grade->isColumnHidden(c))
+            continue;
+        const QString titulo = m->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+        QVERIFY2(d->grade->columnWidth(c) >= cabecalho->sectionSizeHint(c), qPrintable(titulo));
+    }
 }
 
 void TestLookups::typingPastTheColumnWidthFindsNothingQuietly_data()
