@@ -176,9 +176,13 @@ void TfmManDno::bIncluirClick()
     const int codUsu = contexto().codUsu;
     switch (EntradaDevolucao::posse(l)) {
     case EntradaDevolucao::Posse::Recusada: {
-        const TransicaoDevolucao t = EstadosDevolucao::decide(AcaoDevolucao::EmitirEntrada, EstadosDevolucao::deTexto(l.sitDev));
+        // Moved out of the list's states since it was read: the paper list says why when the
+        // return went back to its items; any other state (and the NF-e list) just leaves the row.
+        const SituacaoDevolucao s = EstadosDevolucao::deTexto(l.sitDev);
+        const TransicaoDevolucao t = EstadosDevolucao::decide(AcaoDevolucao::EmitirEntrada, s);
         relePosicionando(k);
-        if (!t.recusa.isEmpty())
+        const bool voltouAosItens = s == SituacaoDevolucao::NaoConcluido || s == SituacaoDevolucao::ProcessoAlteracao;
+        if (m_variante == VarianteNota::Papel && voltouAosItens && !t.recusa.isEmpty())
             ErroNoCampo(t.recusa);
         return;
     }

@@ -158,6 +158,8 @@ private slots:
     void empresaDoCabecalho();
     void dataPelaMetadeRecusada_data();
     void dataPelaMetadeRecusada();
+    void devolucaoMudouAntesDoF4_data();
+    void devolucaoMudouAntesDoF4();
 private:
     void pesquisasDoTransporteNFe2();
 private slots:
@@ -253,6 +255,48 @@ void TestEntradaCaminho::dataPelaMetadeRecusada()
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(cab->EdDteDev));
         QCOMPARE(coluna(k, "DTEDEV").toDate(), antes);
     }
+}
+
+// Another desk moved the return out of the list's states after this list read it: F4 takes
+// nothing and opens no header; the paper list names the two states that still belong to the
+// return's entry, the NF-e list and the other states stop without a word.
+void TestEntradaCaminho::devolucaoMudouAntesDoF4_data()
+{
+    QTest::addColumn<VarianteNota>("variante");
+    QTest::addColumn<QString>("situacao");
+    QTest::addColumn<QString>("mensagem");
+    QTest::newRow("papel, em alteracao") << VarianteNota::Papel << "Processo de Alteracao"
+                                         << "Operação não Pode ser Realizada. Entrada em Processo de Alteração dos Itens Devolvidos.";
+    QTest::newRow("papel, nao concluido") << VarianteNota::Papel << "Nao Concluido"
+                                          << "Operação não Pode ser Realizada. Entrada Aguardando Conclusão dos Itens a serem Devolvidos.";
+    QTest::newRow("papel, devolvido") << VarianteNota::Papel << "Devolvido" << "";
+    QTest::newRow("nfe, em alteracao") << VarianteNota::NFe << "Processo de Alteracao" << "";
+    QTest::newRow("nfe, nao concluido") << VarianteNota::NFe << "Nao Concluido" << "";
+}
+
+void TestEntradaCaminho::devolucaoMudouAntesDoF4()
+{
+    QFETCH(VarianteNota, variante);
+    QFETCH(QString, situacao);
+    QFETCH(QString, mensagem);
+    const ChaveNota k = devolucao("Concluido");
+    TfmManDno *lista = abreLista(variante);
+    QCOMPARE(lista->FatDev->value("SITDEV").toString().trimmed(), QString("Concluido"));
+    SegundaConexao outra;
+    outra.executa("Update FatDev Set SitDev = '" + situacao + "' Where " + ondeLiteral(k));
+    QCOMPARE(coluna(k, "SITDEV").toString(), situacao);
+    Respostas::ok();
+    QTest::keyClick(lista->grDev, Qt::Key_F4);
+    QApplication::processEvents();
+    const QList<Respostas::Mensagem> vistas = Respostas::mostradas();
+    if (mensagem.isEmpty()) {
+        QVERIFY2(vistas.isEmpty(), qPrintable(vistas.isEmpty() ? QString() : vistas.last().texto()));
+    } else {
+        QCOMPARE(vistas.size(), 1);
+        QCOMPARE(vistas.last().texto(), mensagem);
+    }
+    QVERIFY(!TfmManDn1::aberta());
+    QCOMPARE(coluna(k, "SITDEV").toString(), situacao);
 }
 
 TfmManDno *TestEntradaCaminho::abreLista(VarianteNota v)
