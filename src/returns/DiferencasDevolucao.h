@@ -19,6 +19,7 @@ struct DiferencasDevolucao
     /// charges typed for the entry note and asks about the tax-substitution credit on F12.
     bool notaEletronica;
     const char *tituloCancelamento; ///< the cancellation dialog's caption
+    const char *semDireito;         ///< the list's refusal of an action the user's rights deny
 };
 
 /// The row of a variant.

@@ -60,7 +60,7 @@ TfmManEno::TfmManEno(VarianteNota variante, QWidget *parent) : TfmListaFiltrada(
     cab->setFixedHeight(26);
     layout->addWidget(cab);
     QGridLayout *g = nullptr;
-    QGroupBox *gb = montaFiltros(ListaDevolucoes::lista(), &g);
+    QGroupBox *gb = montaFiltros(ListaDevolucoes::lista(variante), &g);
     ligaCaixas("NUMNFS", EdPsqNumNfs, "NFSCLI", EdPsqNfsCli, "NUMRES", EdPsqNumRes, "NRONFS", EdPsqNroNfs, "DTEDEV1",
                EdPsqDteEn1, "DTEDEV2", EdPsqDteEn2);
     codigoDoFiltro(QStringLiteral("CODEMP"), EdPsqCodEmp, EdPsqApeEmp, BbPsqEmp);
@@ -80,7 +80,7 @@ TfmManEno::TfmManEno(VarianteNota variante, QWidget *parent) : TfmListaFiltrada(
     EdPsqSitDev = new QComboBox(gb);
     EdPsqSitDev->setObjectName(QStringLiteral("EdPsqSitDev"));
     EdPsqSitDev->addItems(EstadosDevolucao::filtroSituacao());
-    g->addWidget(new QLabel(QStringLiteral("Situação"), gb), 5, 4);
+    g->addWidget(new QLabel(ListaDevolucoes::lista(variante).filtro(QStringLiteral("SITDEV"))->rotulo, gb), 5, 4);
     g->addWidget(EdPsqSitDev, 5, 5);
     bSelecionar = new QPushButton(QStringLiteral("&Selecionar"), gb);
     bSelecionar->setObjectName(QStringLiteral("bSelecionar"));
@@ -107,7 +107,7 @@ TfmManEno::TfmManEno(VarianteNota variante, QWidget *parent) : TfmListaFiltrada(
     grDev = new DbGrid(this);
     grDev->setObjectName(QStringLiteral("grDev"));
     grDev->setDataSource(DsDev);
-    colunasDeclaradas(ListaDevolucoes::lista(), grDev, FatDev);
+    colunasDeclaradas(ListaDevolucoes::lista(variante), grDev, FatDev);
     grDev->setReadOnlyRows();
     layout->addWidget(grDev, 2);
     defineLista(FatDev, grDev, QStringLiteral("Devoluções selecionadas"));
@@ -267,8 +267,14 @@ void TfmManEno::DsDevDataChange()
     auto v = [this, linha](const char *c) {
         return linha ? FatDev->value(QString::fromLatin1(c)).toString().trimmed() : QString();
     };
-    pnApeCli->setText(QStringLiteral(" ") + v("APECLI"));
-    pnLogUsu->setText(QStringLiteral(" ") + v("LOGUSU"));
+    if (m_variante == VarianteNota::NFe) {
+        // The NF-e list names the client and the seller of the return.
+        pnApeCli->setText(QStringLiteral(" Cliente: ") + v("NOMCLI"));
+        pnLogUsu->setText(QStringLiteral(" Vendedor: ") + v("APEVEN"));
+    } else {
+        pnApeCli->setText(QStringLiteral(" ") + v("APECLI"));
+        pnLogUsu->setText(QStringLiteral(" ") + v("LOGUSU"));
+    }
     pnSitDev->setText(v("SITDEV"));
     const bool dif = v("FLGDIF") == QLatin1String("Sim");
     pnMarca->setStyleSheet(dif ? QStringLiteral("background: red") : QStringLiteral("background: lime"));
@@ -307,7 +313,7 @@ void TfmManEno::MostraSo(const ChaveNota &k)
 void TfmManEno::bIncluirClick()
 {
     if (!direito(0))
-        ErroNoCampo(QStringLiteral("Usuario Não Possui Acesso a Opcão."));
+        ErroNoCampo(QString::fromUtf8(diferencasDevolucao(m_variante).semDireito));
     if (trazEntrada())
         return;
     abreEntrada({});
@@ -316,7 +322,7 @@ void TfmManEno::bIncluirClick()
 void TfmManEno::bEditarClick()
 {
     if (!direito(1))
-        ErroNoCampo(QStringLiteral("Usuario Não Possui Acesso a Opcão."));
+        ErroNoCampo(QString::fromUtf8(diferencasDevolucao(m_variante).semDireito));
     if (trazEntrada())
         return;
     if (!FatDev->isActive() || FatDev->isEmpty() || FatDev->value(QStringLiteral("CODEMP")).toInt() <= 0)
@@ -348,7 +354,7 @@ void TfmManEno::bEditarClick()
 void TfmManEno::bExcluirClick()
 {
     if (!direito(2))
-        ErroNoCampo(QStringLiteral("Usuario Não Possui Acesso a Opcão."));
+        ErroNoCampo(QString::fromUtf8(diferencasDevolucao(m_variante).semDireito));
     if (trazEntrada())
         return;
     if (!FatDev->isActive() || FatDev->isEmpty() || FatDev->value(QStringLiteral("NUMRES")).toInt() <= 0)

@@ -186,6 +186,8 @@ private slots:
     void encargosRecusados_data();
     void encargosRecusados();
     void direitosDoProprioComando();
+    void textosDaLista_data();
+    void textosDaLista();
     void cancelamento_data();
     void cancelamento();
     void cancelamentoComEscNaoMuda();
@@ -624,8 +626,51 @@ void TestDevolucoesNFe::direitosDoProprioComando()
     QVERIFY(!fm->bExcluir->isEnabled());
     Respostas::ok();
     QTest::keyClick(fm->grDev, Qt::Key_F4);
-    QCOMPARE(Respostas::ultima().texto(), QString("Usuario Não Possui Acesso a Opcão."));
+    QCOMPARE(Respostas::ultima().texto(), QString("Usuário não possui acesso a opcão."));
     QVERIFY(!TfmManEn1::aberta());
+}
+
+// Each list in its own words: the titles of the grid, the labels of the search and the line
+// under the grid of the current return.
+void TestDevolucoesNFe::textosDaLista_data()
+{
+    QTest::addColumn<VarianteNota>("variante");
+    QTest::addColumn<QStringList>("titulos"); // NUMNFS, NFSCLI, TOTDEV
+    QTest::addColumn<QStringList>("rotulos");
+    QTest::addColumn<QString>("cliente");
+    QTest::addColumn<QString>("segundo");
+    QTest::newRow("papel") << VarianteNota::Papel
+                           << QStringList{"No. Nota Fiscal  ", "  No. Nota Fiscal Cliente", "          Total Devolvido"}
+                           << QStringList{"No. Nota Fiscal Venda", "No. da Nota Fiscal Emitida :", "Número do Pedido"}
+                           << " PAULISTA" << " ";
+    QTest::newRow("nfe") << VarianteNota::NFe << QStringList{"No. NF", "No. NF Cliente", "Total devolvido"}
+                         << QStringList{"No. da nota fiscal de venda:", "No. da nota fiscal emitida de entrada:",
+                                        "No. da nota fiscal cliente:", "Número do pedido:",
+                                        "Realizadas no periodo de:", "Status da Devolução"}
+                         << " Cliente: CLIENTE PAULISTA LTDA" << " Vendedor: VENDEDOR";
+}
+
+void TestDevolucoesNFe::textosDaLista()
+{
+    QFETCH(VarianteNota, variante);
+    QFETCH(QStringList, titulos);
+    QFETCH(QStringList, rotulos);
+    devolucao(2, 1);
+    TfmManEno *fm = abreLista(variante);
+    QCOMPARE(fm->FatDev->recordCount(), 1);
+    QStringList vistos;
+    QAbstractItemModel *m = fm->grDev->model();
+    for (int c = 0; c < m->columnCount(); ++c)
+        vistos << m->headerData(c, Qt::Horizontal).toString();
+    for (const QString &t : titulos)
+        QVERIFY2(vistos.contains(t), qPrintable(t + " | " + vistos.join(" | ")));
+    QStringList textos;
+    for (QLabel *l : fm->findChildren<QLabel *>())
+        textos << l->text();
+    for (const QString &r : rotulos)
+        QVERIFY2(textos.contains(r), qPrintable(r + " | " + textos.join(" | ")));
+    QTEST(fm->pnApeCli->text(), "cliente");
+    QTEST(fm->pnLogUsu->text(), "segundo");
 }
 
 void TestDevolucoesNFe::cancelamento_data()
