@@ -160,6 +160,8 @@ private slots:
     void dataPelaMetadeRecusada();
     void devolucaoMudouAntesDoF4_data();
     void devolucaoMudouAntesDoF4();
+    void textosDaLista_data();
+    void textosDaLista();
 private:
     void pesquisasDoTransporteNFe2();
 private slots:
@@ -297,6 +299,51 @@ void TestEntradaCaminho::devolucaoMudouAntesDoF4()
     }
     QVERIFY(!TfmManDn1::aberta());
     QCOMPARE(coluna(k, "SITDEV").toString(), situacao);
+}
+
+// Each list in its own words: the grids' titles, the search's label, the buttons and the lines
+// under the grid of the current return.
+void TestEntradaCaminho::textosDaLista_data()
+{
+    QTest::addColumn<VarianteNota>("variante");
+    QTest::addColumn<QStringList>("titulos");
+    QTest::addColumn<QStringList>("rotulos");
+    QTest::addColumn<QString>("responsavel");
+    QTest::addColumn<QString>("cliente");
+    QTest::newRow("papel") << VarianteNota::Papel
+                           << QStringList{"No. Nota Fiscal  ", "No. Nota Fiscal Cliente", "        Total Devolvido",
+                                          "          Quantidade Devolvida"}
+                           << QStringList{" No. Nota Fiscal :", "F4-Emitir Nota Fiscal", "&Atualizar Informações"}
+                           << " " << " CLIENTE PAULISTA LTDA";
+    QTest::newRow("nfe") << VarianteNota::NFe
+                         << QStringList{"No. Nota Fiscal", "No. nota fiscal cliente", "Total devolvido",
+                                        "Quantidade devolvida"}
+                         << QStringList{" No. nota fiscal:", "F4 - Emitir nota fiscal", "&Atualizar informações"}
+                         << " Usuário responsavel: " << " Cliente: CLIENTE PAULISTA LTDA";
+}
+
+void TestEntradaCaminho::textosDaLista()
+{
+    QFETCH(VarianteNota, variante);
+    QFETCH(QStringList, titulos);
+    QFETCH(QStringList, rotulos);
+    devolucao("Concluido");
+    TfmManDno *lista = abreLista(variante);
+    QStringList vistos;
+    for (DbGrid *g : {lista->grDev, lista->grDv2})
+        for (int c = 0; c < g->model()->columnCount(); ++c)
+            vistos << g->model()->headerData(c, Qt::Horizontal).toString();
+    for (const QString &t : titulos)
+        QVERIFY2(vistos.contains(t), qPrintable(t + " | " + vistos.join(" | ")));
+    QStringList textos;
+    for (QLabel *l : lista->findChildren<QLabel *>())
+        textos << l->text();
+    for (QPushButton *b : lista->findChildren<QPushButton *>())
+        textos << b->text();
+    for (const QString &r : rotulos)
+        QVERIFY2(textos.contains(r), qPrintable(r + " | " + textos.join(" | ")));
+    QTEST(lista->pnLogUsu->text(), "responsavel");
+    QTEST(lista->pnNomCli->text(), "cliente");
 }
 
 TfmManDno *TestEntradaCaminho::abreLista(VarianteNota v)
