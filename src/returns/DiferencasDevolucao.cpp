@@ -9,7 +9,10 @@ const DiferencasDevolucao &diferencasDevolucao(VarianteNota variante)
                                            true,
                                            false,
                                            "Cancelamento de Notas Fiscais",
-                                           "Usuario Não Possui Acesso a Opcão."};
+                                           "Usuario Não Possui Acesso a Opcão.",
+                                           "Operação não Pode ser Realizada. Devolução já Cancelada.",
+                                           "Confirma a Exclusão do Processo de Devolução ?",
+                                           false};
     static const DiferencasDevolucao nfe{VarianteNota::NFe,
                                          Comando::FATDITENS_NFE,
                                          "Notas fiscais (Comercial) - Itens devolvidos",
@@ -17,6 +20,9 @@ const DiferencasDevolucao &diferencasDevolucao(VarianteNota variante)
                                          false,
                                          true,
                                          "Cancelamento de Notas Fiscais",
-                                         "Usuário não possui acesso a opcão."};
+                                         "Usuário não possui acesso a opcão.",
+                                         "Operação não pode ser realizada. Devolução já cancelada.",
+                                         "Confirma a exclusão do processo de devolução ?",
+                                         true};
     return variante == VarianteNota::NFe ? nfe : papel;
 }

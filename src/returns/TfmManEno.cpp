@@ -310,6 +310,15 @@ void TfmManEno::MostraSo(const ChaveNota &k)
     DsDevDataChange();
 }
 
+bool TfmManEno::restringeADevolucao(const ChaveNota &k)
+{
+    if (!diferencasDevolucao(m_variante).listaSoDaAcao)
+        return true;
+    // The list keeps the return acted on alone until the next selection.
+    MostraSo(k);
+    return FatDev->isActive() && !FatDev->isEmpty();
+}
+
 void TfmManEno::bIncluirClick()
 {
     if (!direito(0))
@@ -333,6 +342,8 @@ void TfmManEno::bEditarClick()
         return;
     }
     const ChaveNota k = chaveAtual();
+    if (!restringeADevolucao(k))
+        return;
     const QString sit = FatDev->value(QStringLiteral("SITDEV")).toString().trimmed();
     const TransicaoDevolucao t = EstadosDevolucao::decide(AcaoDevolucao::EditarDaLista, EstadosDevolucao::deTexto(sit));
     if (t.permitida && t.para != t.de) {
@@ -364,6 +375,8 @@ void TfmManEno::bExcluirClick()
         return;
     }
     const ChaveNota k = chaveAtual();
+    if (!restringeADevolucao(k))
+        return;
     const QString sit = FatDev->value(QStringLiteral("SITDEV")).toString().trimmed();
     DsDevDataChange();
     if (EstadosDevolucao::deTexto(sit) == SituacaoDevolucao::Devolvido) {
@@ -380,10 +393,12 @@ void TfmManEno::bExcluirClick()
         grDev->setFocus();
         return;
     }
-    const TransicaoDevolucao t = EstadosDevolucao::decide(AcaoDevolucao::ExcluirDaLista, EstadosDevolucao::deTexto(sit));
+    const SituacaoDevolucao s = EstadosDevolucao::deTexto(sit);
+    const TransicaoDevolucao t = EstadosDevolucao::decide(AcaoDevolucao::ExcluirDaLista, s);
     if (!t.permitida)
-        ErroNoCampo(t.recusa);
-    if (MostraMensagem(QStringLiteral("Confirma a Exclusão do Processo de Devolução ?"), QStringLiteral("O")) == 0)
+        ErroNoCampo(s == SituacaoDevolucao::Cancelado ? QString::fromUtf8(diferencasDevolucao(m_variante).jaCancelada)
+                                                      : t.recusa);
+    if (MostraMensagem(QString::fromUtf8(diferencasDevolucao(m_variante).perguntaExclusao), QStringLiteral("O")) == 0)
         return;
     try {
         RegistroDevolucao::exclui(k, sit);

@@ -188,6 +188,8 @@ private slots:
     void direitosDoProprioComando();
     void textosDaLista_data();
     void textosDaLista();
+    void listaFicaComADevolucaoDaAcao_data();
+    void listaFicaComADevolucaoDaAcao();
     void cancelamento_data();
     void cancelamento();
     void cancelamentoComEscNaoMuda();
@@ -673,6 +675,58 @@ void TestDevolucoesNFe::textosDaLista()
     QTEST(fm->pnLogUsu->text(), "segundo");
 }
 
+// F3 and F6 of the NF-e list leave it on the return acted on (until the next selection) and
+// speak in its own words; the paper list keeps every return it had.
+void TestDevolucoesNFe::listaFicaComADevolucaoDaAcao_data()
+{
+    QTest::addColumn<VarianteNota>("variante");
+    QTest::addColumn<int>("tecla");
+    QTest::addColumn<QString>("estado");
+    QTest::addColumn<QString>("mensagem");
+    QTest::addColumn<int>("linhas");
+    QTest::newRow("papel, F6 cancelada") << VarianteNota::Papel << int(Qt::Key_F6) << "Cancelado"
+                                         << "Operação não Pode ser Realizada. Devolução já Cancelada." << 2;
+    QTest::newRow("nfe, F6 cancelada") << VarianteNota::NFe << int(Qt::Key_F6) << "Cancelado"
+                                       << "Operação não pode ser realizada. Devolução já cancelada." << 1;
+    QTest::newRow("papel, F6 exclui") << VarianteNota::Papel << int(Qt::Key_F6) << "Nao Concluido"
+                                      << "Confirma a Exclusão do Processo de Devolução ?" << 1;
+    QTest::newRow("nfe, F6 exclui") << VarianteNota::NFe << int(Qt::Key_F6) << "Nao Concluido"
+                                    << "Confirma a exclusão do processo de devolução ?" << 0;
+    QTest::newRow("papel, F3") << VarianteNota::Papel << int(Qt::Key_F3) << "Nao Concluido" << "" << 2;
+    QTest::newRow("nfe, F3") << VarianteNota::NFe << int(Qt::Key_F3) << "Nao Concluido" << "" << 1;
+}
+
+void TestDevolucoesNFe::listaFicaComADevolucaoDaAcao()
+{
+    QFETCH(VarianteNota, variante);
+    QFETCH(int, tecla);
+    QFETCH(QString, estado);
+    QFETCH(QString, mensagem);
+    QFETCH(int, linhas);
+    const ChaveNota k = devolucao(2, 1, estado == "Cancelado" ? "Devolvido" : estado);
+    if (estado == "Cancelado")
+        Database::exec("Update FatDev Set SitDev = 'Cancelado' Where " + RegistroDevolucao::condicaoChave("FatDev"),
+                       RegistroDevolucao::parametros(k));
+    const ChaveNota outra = devolucao(1, 0);
+    QVERIFY(outra.seqDev != k.seqDev);
+    TfmManEno *fm = abreLista(variante);
+    QCOMPARE(fm->FatDev->recordCount(), 2);
+    QCOMPARE(fm->FatDev->value("SEQDEV").toInt(), k.seqDev);
+    if (mensagem.isEmpty())
+        Respostas::limpa();
+    else
+        Respostas::sim();
+    fm->grDev->setFocus();
+    QTest::keyClick(fm->grDev, Qt::Key(tecla));
+    if (mensagem.isEmpty()) {
+        QVERIFY(TfmManEn1::aberta());
+        QCOMPARE(Respostas::mostradas().size(), 0);
+    } else {
+        QCOMPARE(Respostas::ultima().texto(), mensagem);
+    }
+    QCOMPARE(fm->FatDev->recordCount(), linhas);
+}
+
 void TestDevolucoesNFe::cancelamento_data()
 {
     QTest::addColumn<VarianteNota>("variante");
@@ -736,7 +790,9 @@ void TestDevolucoesNFe::cancelamento()
     // Cancelled: F6 again refuses.
     Respostas::ok();
     QTest::keyClick(fm->grDev, Qt::Key_F6);
-    QCOMPARE(Respostas::ultima().texto(), QString("Operação não Pode ser Realizada. Devolução já Cancelada."));
+    QCOMPARE(Respostas::ultima().texto(), variante == VarianteNota::NFe
+                                              ? QString("Operação não pode ser realizada. Devolução já cancelada.")
+                                              : QString("Operação não Pode ser Realizada. Devolução já Cancelada."));
 }
 
 void TestDevolucoesNFe::cancelamentoComEscNaoMuda()
