@@ -162,6 +162,8 @@ private slots:
     void devolucaoMudouAntesDoF4();
     void textosDaLista_data();
     void textosDaLista();
+    void dataApagadaRecusada_data();
+    void dataApagadaRecusada();
 private:
     void pesquisasDoTransporteNFe2();
 private slots:
@@ -344,6 +346,37 @@ void TestEntradaCaminho::textosDaLista()
         QVERIFY2(textos.contains(r), qPrintable(r + " | " + textos.join(" | ")));
     QTEST(lista->pnLogUsu->text(), "responsavel");
     QTEST(lista->pnNomCli->text(), "cliente");
+}
+
+// The entry date erased and left: refused in each header's own words, nothing stored.
+void TestEntradaCaminho::dataApagadaRecusada_data()
+{
+    QTest::addColumn<VarianteNota>("variante");
+    QTest::addColumn<QString>("mensagem");
+    QTest::newRow("papel") << VarianteNota::Papel << "Campo de Preenchimento Obrigatorio não Informado";
+    QTest::newRow("nfe") << VarianteNota::NFe << "Campo de preenchimento obrigatório não informado.";
+}
+
+void TestEntradaCaminho::dataApagadaRecusada()
+{
+    QFETCH(VarianteNota, variante);
+    QFETCH(QString, mensagem);
+    const ChaveNota k = devolucao("Concluido");
+    TfmManDno *lista = abreLista(variante);
+    QTest::keyClick(lista->grDev, Qt::Key_F4);
+    QPointer<TfmManDn1> cab = TfmManDn1::aberta();
+    QVERIFY(cab);
+    ativa(cab);
+    const QDate antes = coluna(k, "DTEDEV").toDate();
+    cab->EdDteDev->setFocus();
+    cab->EdDteDev->selectAll();
+    QTest::keyClick(cab->EdDteDev, Qt::Key_Delete);
+    Respostas::ok();
+    QTest::keyClick(cab->EdDteDev, Qt::Key_Tab);
+    QApplication::processEvents();
+    QCOMPARE(Respostas::ultima().texto(), mensagem);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(cab->EdDteDev));
+    QCOMPARE(coluna(k, "DTEDEV").toDate(), antes);
 }
 
 TfmManDno *TestEntradaCaminho::abreLista(VarianteNota v)
