@@ -122,12 +122,18 @@ TfmManEno::TfmManEno(VarianteNota variante, QWidget *parent) : TfmListaFiltrada(
     EdSerNot = campoTexto(this, "EdSerNot");
     EdSerNot->setMaxLength(3);
     EdNfsCli = campoNumero(this, "EdNfsCli");
-    pnDadosNota = painelCorrecao("pnDadosNota", {{QString(), EdFlgSin},
-                                                 {QStringLiteral("C.F.O.P :"), EdCodCf1},
-                                                 {QStringLiteral("Documento Fiscal ? :"), EdFlgFsc},
-                                                 {QStringLiteral("Emitida Em :"), EdDteDev},
-                                                 {QStringLiteral("Série do Documento Fiscal :"), EdSerNot},
-                                                 {QStringLiteral("No. Nota Fiscal Cliente :"), EdNfsCli}});
+    // The NF-e list labels the panel in its own words.
+    const bool nfe = variante == VarianteNota::NFe;
+    if (nfe)
+        EdFlgSin->setText(QStringLiteral("Documento conferido ?"));
+    pnDadosNota = painelCorrecao(
+        "pnDadosNota",
+        {{QString(), EdFlgSin},
+         {nfe ? QStringLiteral("CFOP:") : QStringLiteral("C.F.O.P :"), EdCodCf1},
+         {nfe ? QStringLiteral("Documento fiscal ?") : QStringLiteral("Documento Fiscal ? :"), EdFlgFsc},
+         {nfe ? QStringLiteral("Emitida em:") : QStringLiteral("Emitida Em :"), EdDteDev},
+         {nfe ? QStringLiteral("Série do documento fiscal:") : QStringLiteral("Série do Documento Fiscal :"), EdSerNot},
+         {nfe ? QStringLiteral("No. Nota fiscal cliente:") : QStringLiteral("No. Nota Fiscal Cliente :"), EdNfsCli}});
     layout->addWidget(pnDadosNota);
     registraPainel(pnDadosNota, EdFlgSin, grDev, [this] {
         if (!podeAbrirPainel(*FatDev))

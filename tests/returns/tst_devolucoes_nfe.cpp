@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -643,12 +644,16 @@ void TestDevolucoesNFe::textosDaLista_data()
     QTest::addColumn<QString>("segundo");
     QTest::newRow("papel") << VarianteNota::Papel
                            << QStringList{"No. Nota Fiscal  ", "  No. Nota Fiscal Cliente", "          Total Devolvido"}
-                           << QStringList{"No. Nota Fiscal Venda", "No. da Nota Fiscal Emitida :", "Número do Pedido"}
+                           << QStringList{"No. Nota Fiscal Venda", "No. da Nota Fiscal Emitida :", "Número do Pedido",
+                                          "C.F.O.P :", "Documento Fiscal ? :", "Emitida Em :",
+                                          "Série do Documento Fiscal :", "No. Nota Fiscal Cliente :"}
                            << " PAULISTA" << " ";
     QTest::newRow("nfe") << VarianteNota::NFe << QStringList{"No. NF", "No. NF Cliente", "Total devolvido"}
                          << QStringList{"No. da nota fiscal de venda:", "No. da nota fiscal emitida de entrada:",
                                         "No. da nota fiscal cliente:", "Número do pedido:",
-                                        "Realizadas no periodo de:", "Status da Devolução"}
+                                        "Realizadas no periodo de:", "Status da Devolução", "CFOP:",
+                                        "Documento fiscal ?", "Emitida em:", "Série do documento fiscal:",
+                                        "No. Nota fiscal cliente:"}
                          << " Cliente: CLIENTE PAULISTA LTDA" << " Vendedor: VENDEDOR";
 }
 
@@ -673,6 +678,8 @@ void TestDevolucoesNFe::textosDaLista()
         QVERIFY2(textos.contains(r), qPrintable(r + " | " + textos.join(" | ")));
     QTEST(fm->pnApeCli->text(), "cliente");
     QTEST(fm->pnLogUsu->text(), "segundo");
+    QCOMPARE(fm->EdFlgSin->text(), variante == VarianteNota::NFe ? QString("Documento conferido ?")
+                                                                  : QString("Documento Conferido ?"));
 }
 
 // F3 and F6 of the NF-e list leave it on the return acted on (until the next selection) and
