@@ -19,6 +19,11 @@ struct DiferencasDevolucao
     /// charges typed for the entry note and asks about the tax-substitution credit on F12.
     bool notaEletronica;
     const char *tituloCancelamento; ///< the cancellation dialog's caption
+    const char *semDireito;         ///< the list's refusal of an action the user's rights deny
+    const char *jaCancelada;        ///< the list's refusal of F6 on a cancelled return
+    const char *perguntaExclusao;   ///< the list's question before it deletes a return
+    /// F3 and F6 narrow the list to the return acted on (until the next selection).
+    bool listaSoDaAcao;
 };
 
 /// The row of a variant.

@@ -35,6 +35,13 @@ QString PreenchimentoEntrada::numeroNota()
     return PreencheZeros(QString::number(m_cab.inteiro(QStringLiteral("NRONFS"))), 6);
 }
 
+void PreenchimentoEntrada::folha(CamposNota &campos, FonteNota &fonte, int folha, bool ultima)
+{
+    PreenchimentoDevolucao::folha(campos, fonte, folha, ultima);
+    if (!ultima)
+        campos.set(127, QStringLiteral(" "), QStringLiteral("Comp20"));
+}
+
 namespace EntradaDevolucao {
 
 QVariantMap parametros(const ChaveNota &k)

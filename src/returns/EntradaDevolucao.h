@@ -15,11 +15,13 @@
 struct TextOutputSettings;
 
 /// The field rules of the entry note as its issue prints it: the reprint's, with the note's
-/// number zero-padded to 6 ("000121") in NotaCab and NotaRod.
+/// number zero-padded to 6 ("000121") in NotaCab and NotaRod, and the discount line (126, 127)
+/// blank on a form that continues on the next.
 class PreenchimentoEntrada : public PreenchimentoDevolucao
 {
 public:
     QString numeroNota() override;
+    void folha(CamposNota &campos, FonteNota &fonte, int folha, bool ultima) override;
 };
 
 /// The entry note of a return ("Nota Fiscal de Entrada"), paper or NF-e, without widgets: who

@@ -26,7 +26,7 @@ void confereSituacao(const Query &lista)
 }
 } // namespace
 
-const ListaDeclarada &ListaDevolucoes::lista()
+const ListaDeclarada &ListaDevolucoes::lista(VarianteNota variante)
 {
     static const ListaDeclarada l = [] {
         using namespace TabelaLista;
@@ -59,16 +59,37 @@ const ListaDeclarada &ListaDevolucoes::lista()
         d.chave = QStringList{"FatDev.CodEmp", "FatDev.DteRes", "FatDev.NumRes", "FatDev.SeqLib", "FatDev.SeqFat",
                               "FatDev.SeqDev"};
         // The status line, the note-data panel and the cancellation.
-        d.outras = QStringList{"FinCli.ApeCli", "GerUsu.LogUsu", "FatDev.SitDev", "FatDev.FlgDif", "FatDev.FlgSin",
+        d.outras = QStringList{"FinCli.ApeCli", "GerUsu.LogUsu", "FinCli.NomCli", "FinVen.ApeVen", "FatDev.SitDev", "FatDev.FlgDif", "FatDev.FlgSin",
                                "FatDev.CodCf1", "FatDev.FlgFsc", "FatDev.SerNot", "FatDev.AtuEst", "FatDev.IntFin",
                                // the cancellation's stamps
                                "FatDev.ObsCft", "FatDev.DtcDev", "FatDev.HrcDev", "FatDev.UsuCft"};
         d.origem = QStringLiteral("\nFrom FatDev LEFT JOIN FinCli ON (FatDev.CodCli = FinCli.CodCli)\n"
+                                  "LEFT JOIN FinVen ON (FatDev.CodVen = FinVen.CodVen)\n"
                                   "LEFT JOIN GerUsu ON (FatDev.CodUsu = GerUsu.CodUsu)\n"
                                   "Where 1 = 1");
         return d;
     }();
-    return l;
+    static const ListaDeclarada nfe = [] {
+        ListaDeclarada d = l;
+        const QHash<QString, QString> rotulos{{"SITDEV", "Status da Devolução"},
+                                              {"NUMNFS", "No. da nota fiscal de venda:"},
+                                              {"NFSCLI", "No. da nota fiscal cliente:"},
+                                              {"NUMRES", "Número do pedido:"},
+                                              {"NRONFS", "No. da nota fiscal emitida de entrada:"},
+                                              {"CODEMP", "Empresa:"},
+                                              {"CODCLI", "Cliente:"},
+                                              {"CODVEN", "Vendedor:"},
+                                              {"DTEDEV1", "Realizadas no periodo de:"},
+                                              {"DTEDEV2", "Realizadas no periodo de:"}};
+        for (FiltroDeclarado &f : d.filtros)
+            f.rotulo = rotulos.value(f.nome, f.rotulo);
+        const QHash<QString, QString> titulos{
+            {"NUMNFS", "No. NF"}, {"NFSCLI", "No. NF Cliente"}, {"TOTDEV", "Total devolvido"}};
+        for (ColunaDeclarada &c : d.colunas)
+            c.titulo = titulos.value(c.campo, c.titulo);
+        return d;
+    }();
+    return variante == VarianteNota::NFe ? nfe : l;
 }
 
 QString ListaDevolucoes::sqlBase() { return lista().selecao(); }

@@ -6,6 +6,7 @@
 
 #include "lists/ListaDeclarada.h"
 #include "notes/ChaveNota.h"
+#include "notes/TipoNota.h"
 
 class Query;
 
@@ -22,7 +23,8 @@ struct FiltroDevolucoes
 /// The statements of the returns list (TfmManEno) and the writes of its two panels.
 namespace ListaDevolucoes {
 /// The list as a table: its filters, grid columns and statement (every return, whatever its state).
-const ListaDeclarada &lista();
+/// The NF-e list selects the same and labels its filters and columns in its own words.
+const ListaDeclarada &lista(VarianteNota variante = VarianteNota::Papel);
 QString sqlBase();
 /// The list at start: the day's returns (of the paper companies only, `soPapel`).
 QString sqlDoDia(bool soPapel = false);

@@ -19,7 +19,10 @@ const QString kFaturando = QStringLiteral("Operação não pode ser realizada. D
 const QString kCancelada = QStringLiteral("Operação não Pode ser Realizada. Devolução já Cancelada.");
 const QString kConcluida = QStringLiteral("Operação não pode ser realizada. Devolução já concluida.");
 const QString kNaoConfirmada = QStringLiteral("Operação não pode ser realizada. Devolução não confirmada.");
-const QString kEmAlteracao = QStringLiteral("Operação não pode ser realizada. Devolução em processo de alteração.");
+const QString kEmAlteracao =
+    QStringLiteral("Operação não Pode ser Realizada. Entrada em Processo de Alteração dos Itens Devolvidos.");
+const QString kAguardandoItens =
+    QStringLiteral("Operação não Pode ser Realizada. Entrada Aguardando Conclusão dos Itens a serem Devolvidos.");
 const QString kFinal = QStringLiteral("Operação não pode ser realizada. Devolução já encerrada.");
 const QString kOutroUsuario = QStringLiteral("Devolução alterada por outro usuário. Consulte-a novamente.");
 
@@ -72,7 +75,7 @@ QVector<TransicaoDevolucao> montaTabela()
         else if (s == S::Cancelado)
             t << recusa(A::EmitirEntrada, s, kCancelada);
         else
-            t << recusa(A::EmitirEntrada, s, kNaoConfirmada);
+            t << recusa(A::EmitirEntrada, s, kAguardandoItens);
         t << (s == S::Faturando ? vai(A::AbandonarEntrada, s, S::Concluido) : recusa(A::AbandonarEntrada, s, kFinal));
         t << (s == S::Faturando ? vai(A::NumerarEntrada, s, S::Devolvido)
                                 : recusa(A::NumerarEntrada, s, s == S::Devolvido ? kConcluida : kFinal));

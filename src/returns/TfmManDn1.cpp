@@ -239,7 +239,10 @@ void TfmManDn1::Panel1Exit()
     ConfereDatasDigitadas(this);
     FatDev->updateRecord();
     if (!FatDev->value(QStringLiteral("DTEDEV")).toDate().isValid())
-        ErroNoCampo(QStringLiteral("Campo de Preenchimento Obrigatorio não Informado"), EdDteDev);
+        ErroNoCampo(m_variante == VarianteNota::Papel
+                        ? QStringLiteral("Campo de Preenchimento Obrigatorio não Informado")
+                        : QStringLiteral("Campo de preenchimento obrigatório não informado."),
+                    EdDteDev);
     static const char *const nenhuma[] = {"DTEDEV"};
     grava(std::span<const char *const>(nenhuma, 0), EdDteDev);
     m_dataGravada = true;

@@ -42,7 +42,7 @@ QString TfmManDno::sqlLista(bool soPapel)
     return sql;
 }
 
-const ListaDeclarada &TfmManDno::lista()
+const ListaDeclarada &TfmManDno::lista(VarianteNota variante)
 {
     static const ListaDeclarada l = [] {
         ListaDeclarada d;
@@ -65,7 +65,16 @@ const ListaDeclarada &TfmManDno::lista()
                                   " FatDev.SeqFat, FatDev.SeqDev");
         return d;
     }();
-    return l;
+    static const ListaDeclarada nfe = [] {
+        ListaDeclarada d = l;
+        const QHash<QString, QString> titulos{{"NUMNFS", "No. Nota Fiscal"},
+                                              {"NFSCLI", "No. nota fiscal cliente"},
+                                              {"TOTDEV", "Total devolvido"}};
+        for (ColunaDeclarada &c : d.colunas)
+            c.titulo = titulos.value(c.campo, c.titulo);
+        return d;
+    }();
+    return variante == VarianteNota::NFe ? nfe : l;
 }
 
 TfmManDno::TfmManDno(VarianteNota variante, QWidget *parent) : TfmListaFiltrada(parent), m_variante(variante)
@@ -92,24 +101,30 @@ TfmManDno::TfmManDno(VarianteNota variante, QWidget *parent) : TfmListaFiltrada(
 
     QVBoxLayout *l = colunaDaLista();
     auto *linha = new QHBoxLayout;
-    linha->addWidget(new QLabel(QStringLiteral(" No. Nota Fiscal :"), this));
+    const bool nfe = variante == VarianteNota::NFe;
+    linha->addWidget(new QLabel(nfe ? QStringLiteral(" No. nota fiscal:") : QStringLiteral(" No. Nota Fiscal :"), this));
     EdPsqNumNfs = campoTexto(this, "EdPsqNumNfs");
     EdPsqNumNfs->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), EdPsqNumNfs));
     linha->addWidget(EdPsqNumNfs);
     linha->addStretch();
     l->addLayout(linha);
-    linhaDeAcoes(l, {{&bIncluir, QStringLiteral("F4-Emitir Nota Fiscal"), "bIncluir"},
-                     {&SpeedButton1, QStringLiteral("&Atualizar Informações"), "SpeedButton1"}});
+    linhaDeAcoes(l, {{&bIncluir, nfe ? QStringLiteral("F4 - Emitir nota fiscal") : QStringLiteral("F4-Emitir Nota Fiscal"),
+                      "bIncluir"},
+                     {&SpeedButton1,
+                      nfe ? QStringLiteral("&Atualizar informações") : QStringLiteral("&Atualizar Informações"),
+                      "SpeedButton1"}});
 
-    grDev = gradeDaLista(l, "grDev", DsDev, lista(), FatDev);
+    grDev = gradeDaLista(l, "grDev", DsDev, lista(variante), FatDev);
     auto *status = new QHBoxLayout;
     pnLogUsu = rotuloStatus(status, "pnLogUsu");
     pnNomCli = rotuloStatus(status, "pnNomCli");
     status->setStretch(1, 1);
     l->addLayout(status);
     grDv2 = gradeDeItens(l, "grDv2", DsDv2);
-    grDv2->setColumnsInCharacters({{QStringLiteral("DSCPRO"), QStringLiteral("Item"), 50},
-                                   {QStringLiteral("ULTQTD"), QStringLiteral("          Quantidade Devolvida"), 14}});
+    grDv2->setColumnsInCharacters(
+        {{QStringLiteral("DSCPRO"), QStringLiteral("Item"), 50},
+         {QStringLiteral("ULTQTD"),
+          nfe ? QStringLiteral("Quantidade devolvida") : QStringLiteral("          Quantidade Devolvida"), 14}});
     FatDv2->field(QStringLiteral("ULTQTD")).setDisplayFormat(QStringLiteral("###,###,##0.0000"));
 
     connectGuarded(bIncluir, &QPushButton::clicked, this, &TfmManDno::bIncluirClick);
@@ -141,8 +156,14 @@ ChaveNota TfmManDno::chaveAtual() const
 void TfmManDno::DsDevDataChange()
 {
     const bool linha = FatDev->isActive() && !FatDev->isEmpty();
-    pnLogUsu->setText(linha ? QStringLiteral(" ") + FatDev->value(QStringLiteral("LOGUSU")).toString().trimmed() : QString());
-    pnNomCli->setText(linha ? QStringLiteral(" ") + FatDev->value(QStringLiteral("NOMCLI")).toString().trimmed() : QString());
+    // The NF-e list says what each line is.
+    const bool nfe = m_variante == VarianteNota::NFe;
+    pnLogUsu->setText(linha ? (nfe ? QStringLiteral(" Usuário responsavel: ") : QStringLiteral(" "))
+                                  + FatDev->value(QStringLiteral("LOGUSU")).toString().trimmed()
+                            : QString());
+    pnNomCli->setText(linha ? (nfe ? QStringLiteral(" Cliente: ") : QStringLiteral(" "))
+                                  + FatDev->value(QStringLiteral("NOMCLI")).toString().trimmed()
+                            : QString());
 }
 
 void TfmManDno::relePosicionando(const ChaveNota &k)
@@ -176,9 +197,13 @@ void TfmManDno::bIncluirClick()
     const int codUsu = contexto().codUsu;
     switch (EntradaDevolucao::posse(l)) {
     case EntradaDevolucao::Posse::Recusada: {
-        const TransicaoDevolucao t = EstadosDevolucao::decide(AcaoDevolucao::EmitirEntrada, EstadosDevolucao::deTexto(l.sitDev));
+        // Moved out of the list's states since it was read: the paper list says why when the
+        // return went back to its items; any other state (and the NF-e list) just leaves the row.
+        const SituacaoDevolucao s = EstadosDevolucao::deTexto(l.sitDev);
+        const TransicaoDevolucao t = EstadosDevolucao::decide(AcaoDevolucao::EmitirEntrada, s);
         relePosicionando(k);
-        if (!t.recusa.isEmpty())
+        const bool voltouAosItens = s == SituacaoDevolucao::NaoConcluido || s == SituacaoDevolucao::ProcessoAlteracao;
+        if (m_variante == VarianteNota::Papel && voltouAosItens && !t.recusa.isEmpty())
             ErroNoCampo(t.recusa);
         return;
     }

@@ -31,8 +31,8 @@ public:
 
     /// The list's statement: the returns waiting for their entry note.
     static QString sqlLista(bool soPapel = false);
-    /// The list's grid as a table.
-    static const ListaDeclarada &lista();
+    /// The list's grid as a table (the NF-e list titles its columns in its own words).
+    static const ListaDeclarada &lista(VarianteNota variante = VarianteNota::Papel);
 
     Query *FatDev = nullptr;
     Query *FatDv2 = nullptr;

@@ -41,7 +41,10 @@ void TfmManEn2::bConfirmarClick()
 {
     const QString obs = EdObsMdv->toPlainText();
     if (obs.trimmed().isEmpty())
-        ErroNoCampo(QStringLiteral("Campo de Preenchimento Obrigatorio não Informado."), EdObsMdv);
+        ErroNoCampo(m_entrada->variante() == VarianteNota::NFe
+                        ? QStringLiteral("Campo de preenchimento obrigatório não informado.")
+                        : QStringLiteral("Campo de Preenchimento Obrigatorio não Informado."),
+                    EdObsMdv);
     if (MostraMensagem(QStringLiteral("Confirma a Devolução dos Itens Informados ? "), QStringLiteral("O")) == 0)
         return;
     const DiferencasDevolucao &dif = diferencasDevolucao(m_entrada->variante());

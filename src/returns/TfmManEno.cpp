@@ -60,7 +60,7 @@ TfmManEno::TfmManEno(VarianteNota variante, QWidget *parent) : TfmListaFiltrada(
     cab->setFixedHeight(26);
     layout->addWidget(cab);
     QGridLayout *g = nullptr;
-    QGroupBox *gb = montaFiltros(ListaDevolucoes::lista(), &g);
+    QGroupBox *gb = montaFiltros(ListaDevolucoes::lista(variante), &g);
     ligaCaixas("NUMNFS", EdPsqNumNfs, "NFSCLI", EdPsqNfsCli, "NUMRES", EdPsqNumRes, "NRONFS", EdPsqNroNfs, "DTEDEV1",
                EdPsqDteEn1, "DTEDEV2", EdPsqDteEn2);
     codigoDoFiltro(QStringLiteral("CODEMP"), EdPsqCodEmp, EdPsqApeEmp, BbPsqEmp);
@@ -80,7 +80,7 @@ TfmManEno::TfmManEno(VarianteNota variante, QWidget *parent) : TfmListaFiltrada(
     EdPsqSitDev = new QComboBox(gb);
     EdPsqSitDev->setObjectName(QStringLiteral("EdPsqSitDev"));
     EdPsqSitDev->addItems(EstadosDevolucao::filtroSituacao());
-    g->addWidget(new QLabel(QStringLiteral("Situação"), gb), 5, 4);
+    g->addWidget(new QLabel(ListaDevolucoes::lista(variante).filtro(QStringLiteral("SITDEV"))->rotulo, gb), 5, 4);
     g->addWidget(EdPsqSitDev, 5, 5);
     bSelecionar = new QPushButton(QStringLiteral("&Selecionar"), gb);
     bSelecionar->setObjectName(QStringLiteral("bSelecionar"));
@@ -107,7 +107,7 @@ TfmManEno::TfmManEno(VarianteNota variante, QWidget *parent) : TfmListaFiltrada(
     grDev = new DbGrid(this);
     grDev->setObjectName(QStringLiteral("grDev"));
     grDev->setDataSource(DsDev);
-    colunasDeclaradas(ListaDevolucoes::lista(), grDev, FatDev);
+    colunasDeclaradas(ListaDevolucoes::lista(variante), grDev, FatDev);
     grDev->setReadOnlyRows();
     layout->addWidget(grDev, 2);
     defineLista(FatDev, grDev, QStringLiteral("Devoluções selecionadas"));
@@ -122,12 +122,18 @@ TfmManEno::TfmManEno(VarianteNota variante, QWidget *parent) : TfmListaFiltrada(
     EdSerNot = campoTexto(this, "EdSerNot");
     EdSerNot->setMaxLength(3);
     EdNfsCli = campoNumero(this, "EdNfsCli");
-    pnDadosNota = painelCorrecao("pnDadosNota", {{QString(), EdFlgSin},
-                                                 {QStringLiteral("C.F.O.P :"), EdCodCf1},
-                                                 {QStringLiteral("Documento Fiscal ? :"), EdFlgFsc},
-                                                 {QStringLiteral("Emitida Em :"), EdDteDev},
-                                                 {QStringLiteral("Série do Documento Fiscal :"), EdSerNot},
-                                                 {QStringLiteral("No. Nota Fiscal Cliente :"), EdNfsCli}});
+    // The NF-e list labels the panel in its own words.
+    const bool nfe = variante == VarianteNota::NFe;
+    if (nfe)
+        EdFlgSin->setText(QStringLiteral("Documento conferido ?"));
+    pnDadosNota = painelCorrecao(
+        "pnDadosNota",
+        {{QString(), EdFlgSin},
+         {nfe ? QStringLiteral("CFOP:") : QStringLiteral("C.F.O.P :"), EdCodCf1},
+         {nfe ? QStringLiteral("Documento fiscal ?") : QStringLiteral("Documento Fiscal ? :"), EdFlgFsc},
+         {nfe ? QStringLiteral("Emitida em:") : QStringLiteral("Emitida Em :"), EdDteDev},
+         {nfe ? QStringLiteral("Série do documento fiscal:") : QStringLiteral("Série do Documento Fiscal :"), EdSerNot},
+         {nfe ? QStringLiteral("No. Nota fiscal cliente:") : QStringLiteral("No. Nota Fiscal Cliente :"), EdNfsCli}});
     layout->addWidget(pnDadosNota);
     registraPainel(pnDadosNota, EdFlgSin, grDev, [this] {
         if (!podeAbrirPainel(*FatDev))
@@ -267,8 +273,14 @@ void TfmManEno::DsDevDataChange()
     auto v = [this, linha](const char *c) {
         return linha ? FatDev->value(QString::fromLatin1(c)).toString().trimmed() : QString();
     };
-    pnApeCli->setText(QStringLiteral(" ") + v("APECLI"));
-    pnLogUsu->setText(QStringLiteral(" ") + v("LOGUSU"));
+    if (m_variante == VarianteNota::NFe) {
+        // The NF-e list names the client and the seller of the return.
+        pnApeCli->setText(QStringLiteral(" Cliente: ") + v("NOMCLI"));
+        pnLogUsu->setText(QStringLiteral(" Vendedor: ") + v("APEVEN"));
+    } else {
+        pnApeCli->setText(QStringLiteral(" ") + v("APECLI"));
+        pnLogUsu->setText(QStringLiteral(" ") + v("LOGUSU"));
+    }
     pnSitDev->setText(v("SITDEV"));
     const bool dif = v("FLGDIF") == QLatin1String("Sim");
     pnMarca->setStyleSheet(dif ? QStringLiteral("background: red") : QStringLiteral("background: lime"));
@@ -304,10 +316,19 @@ void TfmManEno::MostraSo(const ChaveNota &k)
     DsDevDataChange();
 }
 
+bool TfmManEno::restringeADevolucao(const ChaveNota &k)
+{
+    if (!diferencasDevolucao(m_variante).listaSoDaAcao)
+        return true;
+    // The list keeps the return acted on alone until the next selection.
+    MostraSo(k);
+    return FatDev->isActive() && !FatDev->isEmpty();
+}
+
 void TfmManEno::bIncluirClick()
 {
     if (!direito(0))
-        ErroNoCampo(QStringLiteral("Usuario Não Possui Acesso a Opcão."));
+        ErroNoCampo(QString::fromUtf8(diferencasDevolucao(m_variante).semDireito));
     if (trazEntrada())
         return;
     abreEntrada({});
@@ -316,7 +337,7 @@ void TfmManEno::bIncluirClick()
 void TfmManEno::bEditarClick()
 {
     if (!direito(1))
-        ErroNoCampo(QStringLiteral("Usuario Não Possui Acesso a Opcão."));
+        ErroNoCampo(QString::fromUtf8(diferencasDevolucao(m_variante).semDireito));
     if (trazEntrada())
         return;
     if (!FatDev->isActive() || FatDev->isEmpty() || FatDev->value(QStringLiteral("CODEMP")).toInt() <= 0)
@@ -327,6 +348,8 @@ void TfmManEno::bEditarClick()
         return;
     }
     const ChaveNota k = chaveAtual();
+    if (!restringeADevolucao(k))
+        return;
     const QString sit = FatDev->value(QStringLiteral("SITDEV")).toString().trimmed();
     const TransicaoDevolucao t = EstadosDevolucao::decide(AcaoDevolucao::EditarDaLista, EstadosDevolucao::deTexto(sit));
     if (t.permitida && t.para != t.de) {
@@ -348,7 +371,7 @@ void TfmManEno::bEditarClick()
 void TfmManEno::bExcluirClick()
 {
     if (!direito(2))
-        ErroNoCampo(QStringLiteral("Usuario Não Possui Acesso a Opcão."));
+        ErroNoCampo(QString::fromUtf8(diferencasDevolucao(m_variante).semDireito));
     if (trazEntrada())
         return;
     if (!FatDev->isActive() || FatDev->isEmpty() || FatDev->value(QStringLiteral("NUMRES")).toInt() <= 0)
@@ -358,6 +381,8 @@ void TfmManEno::bExcluirClick()
         return;
     }
     const ChaveNota k = chaveAtual();
+    if (!restringeADevolucao(k))
+        return;
     const QString sit = FatDev->value(QStringLiteral("SITDEV")).toString().trimmed();
     DsDevDataChange();
     if (EstadosDevolucao::deTexto(sit) == SituacaoDevolucao::Devolvido) {
@@ -374,10 +399,12 @@ void TfmManEno::bExcluirClick()
         grDev->setFocus();
         return;
     }
-    const TransicaoDevolucao t = EstadosDevolucao::decide(AcaoDevolucao::ExcluirDaLista, EstadosDevolucao::deTexto(sit));
+    const SituacaoDevolucao s = EstadosDevolucao::deTexto(sit);
+    const TransicaoDevolucao t = EstadosDevolucao::decide(AcaoDevolucao::ExcluirDaLista, s);
     if (!t.permitida)
-        ErroNoCampo(t.recusa);
-    if (MostraMensagem(QStringLiteral("Confirma a Exclusão do Processo de Devolução ?"), QStringLiteral("O")) == 0)
+        ErroNoCampo(s == SituacaoDevolucao::Cancelado ? QString::fromUtf8(diferencasDevolucao(m_variante).jaCancelada)
+                                                      : t.recusa);
+    if (MostraMensagem(QString::fromUtf8(diferencasDevolucao(m_variante).perguntaExclusao), QStringLiteral("O")) == 0)
         return;
     try {
         RegistroDevolucao::exclui(k, sit);

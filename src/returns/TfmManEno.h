@@ -73,6 +73,8 @@ public:
     void FormKeyDown(int key);
     /// The list narrowed to one return (a new one the entry saved).
     void MostraSo(const ChaveNota &k);
+    /// The NF-e list narrowed to the return F3 or F6 acts on; false when it is gone.
+    bool restringeADevolucao(const ChaveNota &k);
 
 protected:
     void showEvent(QShowEvent *e) override;

@@ -167,7 +167,7 @@ void TestDevolucaoRegistro::tabela_data()
     QTest::newRow("emite entrada continua faturando") << A::EmitirEntrada << S::Faturando << true << S::Faturando << "";
     QTest::newRow("emite entrada recusa alteracao")
         << A::EmitirEntrada << S::ProcessoAlteracao << false << S::ProcessoAlteracao
-        << "Operação não pode ser realizada. Devolução em processo de alteração.";
+        << "Operação não Pode ser Realizada. Entrada em Processo de Alteração dos Itens Devolvidos.";
     QTest::newRow("abandona entrada") << A::AbandonarEntrada << S::Faturando << true << S::Concluido << "";
     QTest::newRow("numera entrada") << A::NumerarEntrada << S::Faturando << true << S::Devolvido << "";
     QTest::newRow("numera recusa devolvido") << A::NumerarEntrada << S::Devolvido << false << S::Devolvido

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -186,6 +187,10 @@ private slots:
     void encargosRecusados_data();
     void encargosRecusados();
     void direitosDoProprioComando();
+    void textosDaLista_data();
+    void textosDaLista();
+    void listaFicaComADevolucaoDaAcao_data();
+    void listaFicaComADevolucaoDaAcao();
     void cancelamento_data();
     void cancelamento();
     void cancelamentoComEscNaoMuda();
@@ -624,8 +629,109 @@ void TestDevolucoesNFe::direitosDoProprioComando()
     QVERIFY(!fm->bExcluir->isEnabled());
     Respostas::ok();
     QTest::keyClick(fm->grDev, Qt::Key_F4);
-    QCOMPARE(Respostas::ultima().texto(), QString("Usuario Não Possui Acesso a Opcão."));
+    QCOMPARE(Respostas::ultima().texto(), QString("Usuário não possui acesso a opcão."));
     QVERIFY(!TfmManEn1::aberta());
+}
+
+// Each list in its own words: the titles of the grid, the labels of the search and the line
+// under the grid of the current return.
+void TestDevolucoesNFe::textosDaLista_data()
+{
+    QTest::addColumn<VarianteNota>("variante");
+    QTest::addColumn<QStringList>("titulos"); // NUMNFS, NFSCLI, TOTDEV
+    QTest::addColumn<QStringList>("rotulos");
+    QTest::addColumn<QString>("cliente");
+    QTest::addColumn<QString>("segundo");
+    QTest::newRow("papel") << VarianteNota::Papel
+                           << QStringList{"No. Nota Fiscal  ", "  No. Nota Fiscal Cliente", "          Total Devolvido"}
+                           << QStringList{"No. Nota Fiscal Venda", "No. da Nota Fiscal Emitida :", "Número do Pedido",
+                                          "C.F.O.P :", "Documento Fiscal ? :", "Emitida Em :",
+                                          "Série do Documento Fiscal :", "No. Nota Fiscal Cliente :"}
+                           << " PAULISTA" << " ";
+    QTest::newRow("nfe") << VarianteNota::NFe << QStringList{"No. NF", "No. NF Cliente", "Total devolvido"}
+                         << QStringList{"No. da nota fiscal de venda:", "No. da nota fiscal emitida de entrada:",
+                                        "No. da nota fiscal cliente:", "Número do pedido:",
+                                        "Realizadas no periodo de:", "Status da Devolução", "CFOP:",
+                                        "Documento fiscal ?", "Emitida em:", "Série do documento fiscal:",
+                                        "No. Nota fiscal cliente:"}
+                         << " Cliente: CLIENTE PAULISTA LTDA" << " Vendedor: VENDEDOR";
+}
+
+void TestDevolucoesNFe::textosDaLista()
+{
+    QFETCH(VarianteNota, variante);
+    QFETCH(QStringList, titulos);
+    QFETCH(QStringList, rotulos);
+    devolucao(2, 1);
+    TfmManEno *fm = abreLista(variante);
+    QCOMPARE(fm->FatDev->recordCount(), 1);
+    QStringList vistos;
+    QAbstractItemModel *m = fm->grDev->model();
+    for (int c = 0; c < m->columnCount(); ++c)
+        vistos << m->headerData(c, Qt::Horizontal).toString();
+    for (const QString &t : titulos)
+        QVERIFY2(vistos.contains(t), qPrintable(t + " | " + vistos.join(" | ")));
+    QStringList textos;
+    for (QLabel *l : fm->findChildren<QLabel *>())
+        textos << l->text();
+    for (const QString &r : rotulos)
+        QVERIFY2(textos.contains(r), qPrintable(r + " | " + textos.join(" | ")));
+    QTEST(fm->pnApeCli->text(), "cliente");
+    QTEST(fm->pnLogUsu->text(), "segundo");
+    QCOMPARE(fm->EdFlgSin->text(), variante == VarianteNota::NFe ? QString("Documento conferido ?")
+                                                                  : QString("Documento Conferido ?"));
+}
+
+// F3 and F6 of the NF-e list leave it on the return acted on (until the next selection) and
+// speak in its own words; the paper list keeps every return it had.
+void TestDevolucoesNFe::listaFicaComADevolucaoDaAcao_data()
+{
+    QTest::addColumn<VarianteNota>("variante");
+    QTest::addColumn<int>("tecla");
+    QTest::addColumn<QString>("estado");
+    QTest::addColumn<QString>("mensagem");
+    QTest::addColumn<int>("linhas");
+    QTest::newRow("papel, F6 cancelada") << VarianteNota::Papel << int(Qt::Key_F6) << "Cancelado"
+                                         << "Operação não Pode ser Realizada. Devolução já Cancelada." << 2;
+    QTest::newRow("nfe, F6 cancelada") << VarianteNota::NFe << int(Qt::Key_F6) << "Cancelado"
+                                       << "Operação não pode ser realizada. Devolução já cancelada." << 1;
+    QTest::newRow("papel, F6 exclui") << VarianteNota::Papel << int(Qt::Key_F6) << "Nao Concluido"
+                                      << "Confirma a Exclusão do Processo de Devolução ?" << 1;
+    QTest::newRow("nfe, F6 exclui") << VarianteNota::NFe << int(Qt::Key_F6) << "Nao Concluido"
+                                    << "Confirma a exclusão do processo de devolução ?" << 0;
+    QTest::newRow("papel, F3") << VarianteNota::Papel << int(Qt::Key_F3) << "Nao Concluido" << "" << 2;
+    QTest::newRow("nfe, F3") << VarianteNota::NFe << int(Qt::Key_F3) << "Nao Concluido" << "" << 1;
+}
+
+void TestDevolucoesNFe::listaFicaComADevolucaoDaAcao()
+{
+    QFETCH(VarianteNota, variante);
+    QFETCH(int, tecla);
+    QFETCH(QString, estado);
+    QFETCH(QString, mensagem);
+    QFETCH(int, linhas);
+    const ChaveNota k = devolucao(2, 1, estado == "Cancelado" ? "Devolvido" : estado);
+    if (estado == "Cancelado")
+        Database::exec("Update FatDev Set SitDev = 'Cancelado' Where " + RegistroDevolucao::condicaoChave("FatDev"),
+                       RegistroDevolucao::parametros(k));
+    const ChaveNota outra = devolucao(1, 0);
+    QVERIFY(outra.seqDev != k.seqDev);
+    TfmManEno *fm = abreLista(variante);
+    QCOMPARE(fm->FatDev->recordCount(), 2);
+    QCOMPARE(fm->FatDev->value("SEQDEV").toInt(), k.seqDev);
+    if (mensagem.isEmpty())
+        Respostas::limpa();
+    else
+        Respostas::sim();
+    fm->grDev->setFocus();
+    QTest::keyClick(fm->grDev, Qt::Key(tecla));
+    if (mensagem.isEmpty()) {
+        QVERIFY(TfmManEn1::aberta());
+        QCOMPARE(Respostas::mostradas().size(), 0);
+    } else {
+        QCOMPARE(Respostas::ultima().texto(), mensagem);
+    }
+    QCOMPARE(fm->FatDev->recordCount(), linhas);
 }
 
 void TestDevolucoesNFe::cancelamento_data()
@@ -691,7 +797,9 @@ void TestDevolucoesNFe::cancelamento()
     // Cancelled: F6 again refuses.
     Respostas::ok();
     QTest::keyClick(fm->grDev, Qt::Key_F6);
-    QCOMPARE(Respostas::ultima().texto(), QString("Operação não Pode ser Realizada. Devolução já Cancelada."));
+    QCOMPARE(Respostas::ultima().texto(), variante == VarianteNota::NFe
+                                              ? QString("Operação não pode ser realizada. Devolução já cancelada.")
+                                              : QString("Operação não Pode ser Realizada. Devolução já Cancelada."));
 }
 
 void TestDevolucoesNFe::cancelamentoComEscNaoMuda()

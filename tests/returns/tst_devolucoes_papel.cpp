@@ -36,6 +36,8 @@
 
 using namespace DevolucoesFixture;
 
+Q_DECLARE_METATYPE(VarianteNota)
+
 namespace {
 const QString kFaturando = "Operação não pode ser realizada. Devolução em processo de faturamento.";
 const QString kLancamentos = "Operação não pode ser realizada. Devolução com lançamentos já realizados.";
@@ -113,6 +115,7 @@ private slots:
     void notaEscolhidaEntreEmpresas();
     void notaRecusadaNaoFicaNoCabecalho();
     void confirmaSemNotaDeEntrada();
+    void observacaoObrigatoria_data();
     void observacaoObrigatoria();
     void abandonarMantemOGravado();
     void listaFiltra_data();
@@ -370,12 +373,24 @@ void TestDevolucoesPapel::confirmaSemNotaDeEntrada()
     QCOMPARE(um("Select SldCrp From FinCrp Where Id_FinCre = 7001 and SeqCrp = 2").toDouble(), 0.0);
 }
 
+void TestDevolucoesPapel::observacaoObrigatoria_data()
+{
+    QTest::addColumn<VarianteNota>("variante");
+    QTest::addColumn<QString>("mensagem");
+    QTest::newRow("papel") << VarianteNota::Papel << "Campo de Preenchimento Obrigatorio não Informado.";
+    QTest::newRow("nfe") << VarianteNota::NFe << "Campo de preenchimento obrigatório não informado.";
+}
+
 void TestDevolucoesPapel::observacaoObrigatoria()
 {
+    QFETCH(VarianteNota, variante);
+    QFETCH(QString, mensagem);
     const ChaveNota k = devolucao(4, 0);
-    auto *ed = new TfmManEn1(k);
+    auto *ed = new TfmManEn1(k, variante);
     ativa(ed);
     Application::guard([ed] { ed->SalvaCabecalho(); });
+    if (variante == VarianteNota::NFe)
+        Respostas::nao(); // "Deseja descontar valor da substituição no crédidto do cliente?"
     Respostas::responde([](QDialog *d) {
         auto *c = qobject_cast<TfmManEn2 *>(d);
         c->EdObsMdv->setPlainText("   ");
@@ -388,7 +403,7 @@ void TestDevolucoesPapel::observacaoObrigatoria()
     QTest::keyClick(ed->grFatDv2, Qt::Key_F12);
     bool recusada = false;
     for (const Respostas::Mensagem &m : Respostas::mostradas())
-        recusada = recusada || m.texto() == QString("Campo de Preenchimento Obrigatorio não Informado.");
+        recusada = recusada || m.texto() == mensagem;
     QVERIFY(recusada);
     QCOMPARE(situacao(k), QString("Nao Concluido"));
     QCOMPARE(TfmManEn1::aberta(), ed);

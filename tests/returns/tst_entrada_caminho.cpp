@@ -158,6 +158,12 @@ private slots:
     void empresaDoCabecalho();
     void dataPelaMetadeRecusada_data();
     void dataPelaMetadeRecusada();
+    void devolucaoMudouAntesDoF4_data();
+    void devolucaoMudouAntesDoF4();
+    void textosDaLista_data();
+    void textosDaLista();
+    void dataApagadaRecusada_data();
+    void dataApagadaRecusada();
 private:
     void pesquisasDoTransporteNFe2();
 private slots:
@@ -253,6 +259,124 @@ void TestEntradaCaminho::dataPelaMetadeRecusada()
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(cab->EdDteDev));
         QCOMPARE(coluna(k, "DTEDEV").toDate(), antes);
     }
+}
+
+// Another desk moved the return out of the list's states after this list read it: F4 takes
+// nothing and opens no header; the paper list names the two states that still belong to the
+// return's entry, the NF-e list and the other states stop without a word.
+void TestEntradaCaminho::devolucaoMudouAntesDoF4_data()
+{
+    QTest::addColumn<VarianteNota>("variante");
+    QTest::addColumn<QString>("situacao");
+    QTest::addColumn<QString>("mensagem");
+    QTest::newRow("papel, em alteracao") << VarianteNota::Papel << "Processo de Alteracao"
+                                         << "Operação não Pode ser Realizada. Entrada em Processo de Alteração dos Itens Devolvidos.";
+    QTest::newRow("papel, nao concluido") << VarianteNota::Papel << "Nao Concluido"
+                                          << "Operação não Pode ser Realizada. Entrada Aguardando Conclusão dos Itens a serem Devolvidos.";
+    QTest::newRow("papel, devolvido") << VarianteNota::Papel << "Devolvido" << "";
+    QTest::newRow("nfe, em alteracao") << VarianteNota::NFe << "Processo de Alteracao" << "";
+    QTest::newRow("nfe, nao concluido") << VarianteNota::NFe << "Nao Concluido" << "";
+}
+
+void TestEntradaCaminho::devolucaoMudouAntesDoF4()
+{
+    QFETCH(VarianteNota, variante);
+    QFETCH(QString, situacao);
+    QFETCH(QString, mensagem);
+    const ChaveNota k = devolucao("Concluido");
+    TfmManDno *lista = abreLista(variante);
+    QCOMPARE(lista->FatDev->value("SITDEV").toString().trimmed(), QString("Concluido"));
+    SegundaConexao outra;
+    outra.executa("Update FatDev Set SitDev = '" + situacao + "' Where " + ondeLiteral(k));
+    QCOMPARE(coluna(k, "SITDEV").toString(), situacao);
+    Respostas::ok();
+    QTest::keyClick(lista->grDev, Qt::Key_F4);
+    QApplication::processEvents();
+    const QList<Respostas::Mensagem> vistas = Respostas::mostradas();
+    if (mensagem.isEmpty()) {
+        QVERIFY2(vistas.isEmpty(), qPrintable(vistas.isEmpty() ? QString() : vistas.last().texto()));
+    } else {
+        QCOMPARE(vistas.size(), 1);
+        QCOMPARE(vistas.last().texto(), mensagem);
+    }
+    QVERIFY(!TfmManDn1::aberta());
+    QCOMPARE(coluna(k, "SITDEV").toString(), situacao);
+}
+
+// Each list in its own words: the grids' titles, the search's label, the buttons and the lines
+// under the grid of the current return.
+void TestEntradaCaminho::textosDaLista_data()
+{
+    QTest::addColumn<VarianteNota>("variante");
+    QTest::addColumn<QStringList>("titulos");
+    QTest::addColumn<QStringList>("rotulos");
+    QTest::addColumn<QString>("responsavel");
+    QTest::addColumn<QString>("cliente");
+    QTest::newRow("papel") << VarianteNota::Papel
+                           << QStringList{"No. Nota Fiscal  ", "No. Nota Fiscal Cliente", "        Total Devolvido",
+                                          "          Quantidade Devolvida"}
+                           << QStringList{" No. Nota Fiscal :", "F4-Emitir Nota Fiscal", "&Atualizar Informações"}
+                           << " " << " CLIENTE PAULISTA LTDA";
+    QTest::newRow("nfe") << VarianteNota::NFe
+                         << QStringList{"No. Nota Fiscal", "No. nota fiscal cliente", "Total devolvido",
+                                        "Quantidade devolvida"}
+                         << QStringList{" No. nota fiscal:", "F4 - Emitir nota fiscal", "&Atualizar informações"}
+                         << " Usuário responsavel: " << " Cliente: CLIENTE PAULISTA LTDA";
+}
+
+void TestEntradaCaminho::textosDaLista()
+{
+    QFETCH(VarianteNota, variante);
+    QFETCH(QStringList, titulos);
+    QFETCH(QStringList, rotulos);
+    devolucao("Concluido");
+    TfmManDno *lista = abreLista(variante);
+    QStringList vistos;
+    for (DbGrid *g : {lista->grDev, lista->grDv2})
+        for (int c = 0; c < g->model()->columnCount(); ++c)
+            vistos << g->model()->headerData(c, Qt::Horizontal).toString();
+    for (const QString &t : titulos)
+        QVERIFY2(vistos.contains(t), qPrintable(t + " | " + vistos.join(" | ")));
+    QStringList textos;
+    for (QLabel *l : lista->findChildren<QLabel *>())
+        textos << l->text();
+    for (QPushButton *b : lista->findChildren<QPushButton *>())
+        textos << b->text();
+    for (const QString &r : rotulos)
+        QVERIFY2(textos.contains(r), qPrintable(r + " | " + textos.join(" | ")));
+    QTEST(lista->pnLogUsu->text(), "responsavel");
+    QTEST(lista->pnNomCli->text(), "cliente");
+}
+
+// The entry date erased and left: refused in each header's own words, nothing stored.
+void TestEntradaCaminho::dataApagadaRecusada_data()
+{
+    QTest::addColumn<VarianteNota>("variante");
+    QTest::addColumn<QString>("mensagem");
+    QTest::newRow("papel") << VarianteNota::Papel << "Campo de Preenchimento Obrigatorio não Informado";
+    QTest::newRow("nfe") << VarianteNota::NFe << "Campo de preenchimento obrigatório não informado.";
+}
+
+void TestEntradaCaminho::dataApagadaRecusada()
+{
+    QFETCH(VarianteNota, variante);
+    QFETCH(QString, mensagem);
+    const ChaveNota k = devolucao("Concluido");
+    TfmManDno *lista = abreLista(variante);
+    QTest::keyClick(lista->grDev, Qt::Key_F4);
+    QPointer<TfmManDn1> cab = TfmManDn1::aberta();
+    QVERIFY(cab);
+    ativa(cab);
+    const QDate antes = coluna(k, "DTEDEV").toDate();
+    cab->EdDteDev->setFocus();
+    cab->EdDteDev->selectAll();
+    QTest::keyClick(cab->EdDteDev, Qt::Key_Delete);
+    Respostas::ok();
+    QTest::keyClick(cab->EdDteDev, Qt::Key_Tab);
+    QApplication::processEvents();
+    QCOMPARE(Respostas::ultima().texto(), mensagem);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(cab->EdDteDev));
+    QCOMPARE(coluna(k, "DTEDEV").toDate(), antes);
 }
 
 TfmManDno *TestEntradaCaminho::abreLista(VarianteNota v)

@@ -60,6 +60,8 @@ private slots:
     void clienteNoExterior();
     void freteDaNFe_data();
     void freteDaNFe();
+    void totaisEDescontoPorFolha_data();
+    void totaisEDescontoPorFolha();
 
 private:
     std::unique_ptr<TestDatabase> m_db;
@@ -460,6 +462,33 @@ void TestEntradaDevolucao::freteDaNFe()
 {
     QFETCH(QString, frete);
     QTEST(ConferenciaVeiculo::confereFrete(frete), "recusa");
+}
+
+// The print of a note of several forms: a form that continues shows stars in the totals
+// and leaves the discount line (126, 127) blank; the last form shows the values.
+void TestEntradaDevolucao::totaisEDescontoPorFolha_data()
+{
+    QTest::addColumn<bool>("ultima");
+    QTest::addColumn<QString>("total");
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<QString>("desconto");
+    QTest::newRow("folha que continua") << false << "***,***,***.**" << " " << " ";
+    QTest::newRow("ultima folha") << true << "        112,50" << "DESCONTO ESPECIAL" << "      -12,50";
+}
+
+void TestEntradaDevolucao::totaisEDescontoPorFolha()
+{
+    QFETCH(bool, ultima);
+    FonteNotaMemoria f;
+    f.cab = RegistroNota{{"NRONFS", 121}, {"TOTGER", 112.5}, {"TOTFAT", 125}, {"TOTDSR", 12.5},
+                         {"DESREG", "DESCONTO ESPECIAL"}, {"QTDNFS", 2}};
+    PreenchimentoEntrada preenche;
+    CamposNota c;
+    preenche.fixos(c, f);
+    preenche.folha(c, f, ultima ? 2 : 1, ultima);
+    QTEST(c.texto(66), "total");
+    QTEST(c.texto(126).trimmed().isEmpty() ? QString(" ") : c.texto(126).trimmed(), "texto");
+    QTEST(c.texto(127), "desconto");
 }
 
 QTEST_MAIN(TestEntradaDevolucao)
