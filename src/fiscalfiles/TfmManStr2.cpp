@@ -134,6 +134,9 @@ DeclaracaoRegra DeclaracaoStr()
     d.uso.texto = QStringLiteral("Esta regra não pode ser inativada por estar em uso. Os produtos estão listados na "
                                  "'Área de transferência'.");
     d.uso.titulo = QStringLiteral("validação da regra de Substituição tributária");
+    d.uso.textoExclusao = QStringLiteral("Regra de substituição está em uso e não poderá ser excluida. Verifique no cadastro "
+                                         "do produto e tente novamente.");
+    d.uso.tituloExclusao = QStringLiteral("Validação de exclusão");
     return d;
 }
 

@@ -220,6 +220,38 @@ const QList<CasoRegra> &casos()
     return c;
 }
 
+/// How a window refuses a row in use: the caption and text of the delete's refusal and the
+/// caption of the refusal to clear "Ativo".
+struct RecusaDeUso
+{
+    QString tituloExclusao, mensagemExclusao, tituloInativacao;
+};
+
+RecusaDeUso recusaDeUso(const CasoRegra &c)
+{
+    const QString nome = QString::fromLatin1(c.nome);
+    const QString regraExcluida = QStringLiteral("Esta regra não pode ser excluída por estar em uso. Os produtos e "
+                                                 "padrões que a utilizam estão listados na 'Área de transferência'.");
+    if (nome == QLatin1String("ipi"))
+        return {QStringLiteral("validação da regra de IPI"), regraExcluida, QStringLiteral("validação da regra de IPI")};
+    if (nome == QLatin1String("icms"))
+        return {QStringLiteral("validação da regra de ICMS"), regraExcluida, QStringLiteral("validação da regra de ICMS")};
+    if (nome == QLatin1String("textos"))
+        return {QStringLiteral("validação do Texto Fiscal"),
+                QStringLiteral("Este texto fiscal não pode ser excluído por estar em uso. As regras e padrões que o "
+                               "utilizam estão listados na 'Área de transferência'."),
+                QString()};
+    if (nome == QLatin1String("padroes"))
+        return {QStringLiteral("validação do Padrão de Faturamento"),
+                QStringLiteral("Este padrão de faturamento não pode ser excluído por estar em uso. Os clientes que o "
+                               "utilizam estão listados na 'Área de transferência'."),
+                QStringLiteral("validação do Padrão de Faturamento")};
+    return {QStringLiteral("Validação de exclusão"),
+            QStringLiteral("Regra de substituição está em uso e não poderá ser excluida. Verifique no cadastro do "
+                           "produto e tente novamente."),
+            QStringLiteral("validação da regra de Substituição tributária")};
+}
+
 QString onde(const CasoRegra &c, const QString &codigo)
 {
     return QStringLiteral(" FROM %1 WHERE %2 = '%3'").arg(c.tabela, c.colCodigo, codigo);
@@ -386,6 +418,9 @@ void TstRegrasFiscais::manutencaoPorTeclas()
     Respostas::ok();
     tecla(f.grRegras, Qt::Key_E, Qt::ControlModifier);
     QCOMPARE(Respostas::mostradas().size(), 2);
+    // Told as a deletion refused, under the table's caption.
+    QCOMPARE(Respostas::ultima().titulo, recusaDeUso(c).tituloExclusao);
+    QCOMPARE(Respostas::ultima().texto(), recusaDeUso(c).mensagemExclusao);
     QCOMPARE(valor("SELECT COUNT(*)" + onde(c, c.codigoEmUso)).toInt() > 0, true);
     QVERIFY(QGuiApplication::clipboard()->text().split(QLatin1Char('\r')).contains(c.usuario));
     QCOMPARE(f.QuRegras->value(c.colCodigo).toString(), c.codigoEmUso);
@@ -404,6 +439,7 @@ void TstRegrasFiscais::manutencaoPorTeclas()
         tecla(f.ChAtivo, Qt::Key_Space);
         QCOMPARE(Respostas::mostradas().size(), 4);
         QCOMPARE(Respostas::ultima().texto(), c.mensagemInativacao);
+        QCOMPARE(Respostas::ultima().titulo, recusaDeUso(c).tituloInativacao);
         QVERIFY(f.ChAtivo->isChecked());
         QCOMPARE(f.QuRegras->value(QStringLiteral("FLGATIVO")).toInt(), 1);
         QVERIFY(QGuiApplication::clipboard()->text().split(QLatin1Char('\r')).contains(c.usuario));
