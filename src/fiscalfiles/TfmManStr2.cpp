@@ -10,6 +10,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QSqlQuery>
@@ -662,7 +663,8 @@ void TfmManStr2::btCalcularClick()
     const auto falta = [this](const char *campo, const QString &texto, QWidget *foco) {
         if (dec(QuEstUfe->value(QString::fromLatin1(campo))).sign() > 0)
             return;
-        MostraMensagem(texto, QStringLiteral("I"));
+        QMessageBox aviso(QMessageBox::Warning, QStringLiteral("Validação do calculo do MVA"), texto, QMessageBox::Ok, this);
+        ModalRunner::exec(&aviso);
         foco->setFocus();
         throw SilentAbort();
     };

@@ -298,6 +298,8 @@ private slots:
     void mvaAjustada_data();
     void mvaAjustada();
     void mvaNoPainelDoEstado();
+    void calcularNomeiaOQueFalta_data();
+    void calcularNomeiaOQueFalta();
     void avisoCfopDoEstado_data();
     void avisoCfopDoEstado();
     void estadoObrigatorios_data();
@@ -962,6 +964,37 @@ void TstRegrasFiscais::mvaNoPainelDoEstado()
     QCOMPARE(valor(QStringLiteral("SELECT MRGMVA_SINIEF FROM EstUfe WHERE CODSTR = 'ST-SP'")).toDouble(), 63.9);
     QCOMPARE(valor(QStringLiteral("SELECT ICMSUB FROM EstUfe WHERE CODSTR = 'ST-SP'")).toDouble(), 18.0);
     QVERIFY(!f.EdMvaCalculado->property("mvaDifere").toBool());
+}
+
+/// "Calcular" with an input at zero: a warning under its own caption names the first input
+/// missing and puts the focus on its box; nothing is computed.
+void TstRegrasFiscais::calcularNomeiaOQueFalta_data()
+{
+    QTest::addColumn<QString>("caixa");
+    QTest::addColumn<QString>("mensagem");
+    const QString fim = QStringLiteral(" Este valor é necessário ao cálculo de MVA. Informe o valor e tente novamente.");
+    QTest::newRow("interna") << "EdIcmInterest" << QStringLiteral("Aliquota interna de ICMS não informada.") + fim;
+    QTest::newRow("entrada") << "EdIcmDentUf" << QStringLiteral("Aliquota de ICMS de entrada não informada.") + fim;
+    QTest::newRow("iva") << "EdIvaOriginal" << QStringLiteral("Porcentagem de IVA de Entrada não informada.") + fim;
+}
+
+void TstRegrasFiscais::calcularNomeiaOQueFalta()
+{
+    QFETCH(QString, caixa);
+    QFETCH(QString, mensagem);
+    auto &f = *mostra(new TfmManStr2);
+    QVERIFY(f.QuRegras->locate(QStringLiteral("CODSTR"), QStringLiteral("ST-SP")));
+    f.pcPaginas->setCurrentWidget(f.tsIdentificacao);
+    QTest::mouseClick(f.ChMvaManual, Qt::LeftButton);
+    auto *zerada = f.findChild<QLineEdit *>(caixa);
+    QVERIFY(zerada && zerada->isEnabled());
+    digita(zerada, QStringLiteral("0"));
+    Respostas::ok();
+    QTest::mouseClick(f.btCalcular, Qt::LeftButton);
+    QCOMPARE(Respostas::mostradas().size(), 1);
+    QCOMPARE(Respostas::ultima().titulo, QStringLiteral("Validação do calculo do MVA"));
+    QCOMPARE(Respostas::ultima().texto(), mensagem);
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(zerada));
 }
 
 void TstRegrasFiscais::avisoCfopDoEstado_data()
