@@ -560,8 +560,12 @@ void TfmManStr2::validaRegistro(Query &q)
 {
     const bool novo = q.state() == Query::Insert || q.updateStatus() == UpdateStatus::Inserted;
     m_aplicaIva = m_aplicaIcms = m_recalcula = false;
-    const auto aviso = [](const QString &texto, QWidget *foco) {
-        MostraMensagem(texto, QStringLiteral("I"));
+    // Each refusal under the rule's own caption: the missing values as warnings, a code taken as
+    // a notice.
+    const auto aviso = [this](const QString &texto, QWidget *foco,
+                              QMessageBox::Icon icone = QMessageBox::Warning) {
+        QMessageBox caixa(icone, QStringLiteral("Validação dos dados"), texto, QMessageBox::Ok, this);
+        ModalRunner::exec(&caixa);
         if (foco->isEnabled())
             foco->setFocus();
         throw SilentAbort();
@@ -583,7 +587,7 @@ void TfmManStr2::validaRegistro(Query &q)
                                   {QStringLiteral("TIP"), q.value(QStringLiteral("TIPSTR")).toString().trimmed()}})
                         .toInt()
                     > 0)
-        aviso(QStringLiteral("Código já cadastrado. Tente novo código."), EdCodStr);
+        aviso(QStringLiteral("Código já cadastrado. Tente novo código."), EdCodStr, QMessageBox::Information);
     if (novo)
         return;
     const bool ivaMudou = dec(q.value(QStringLiteral("IVAENT"))) != dec(q.oldValue(QStringLiteral("IVAENT")));

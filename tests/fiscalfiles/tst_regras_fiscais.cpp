@@ -298,6 +298,8 @@ private slots:
     void mvaAjustada_data();
     void mvaAjustada();
     void mvaNoPainelDoEstado();
+    void cabecalhoDaSubstituicaoRecusado_data();
+    void cabecalhoDaSubstituicaoRecusado();
     void calcularNomeiaOQueFalta_data();
     void calcularNomeiaOQueFalta();
     void avisoCfopDoEstado_data();
@@ -713,6 +715,7 @@ void TstRegrasFiscais::situacaoDoRegimeIcms_data()
     QTest::addColumn<QString>("situacao");
     QTest::addColumn<bool>("naLista");
     QTest::addColumn<QString>("recusa");
+    // The own-operation refusal is told under the ICMS rule's caption.
     const QString propria = QStringLiteral("Apenas permitido informar ''Situação Tributária'' de Operação própria.");
     const QString outra = QStringLiteral("Somente será aceita Situação Tributária para Operação Própria");
     QTest::newRow("normal 00") << 3 << "00" << true << QString();
@@ -754,6 +757,8 @@ void TstRegrasFiscais::situacaoDoRegimeIcms()
     } else {
         QCOMPARE(gravadas, 0);
         QVERIFY2(Respostas::ultima().texto().startsWith(recusa), qPrintable(Respostas::ultima().texto()));
+        if (recusa.startsWith(QStringLiteral("Apenas")))
+            QCOMPARE(Respostas::ultima().titulo, QStringLiteral("Validação da regra de ICMS"));
         QCOMPARE(f.QuRegras->state(), Query::Insert);
     }
 }
@@ -964,6 +969,40 @@ void TstRegrasFiscais::mvaNoPainelDoEstado()
     QCOMPARE(valor(QStringLiteral("SELECT MRGMVA_SINIEF FROM EstUfe WHERE CODSTR = 'ST-SP'")).toDouble(), 63.9);
     QCOMPARE(valor(QStringLiteral("SELECT ICMSUB FROM EstUfe WHERE CODSTR = 'ST-SP'")).toDouble(), 18.0);
     QVERIFY(!f.EdMvaCalculado->property("mvaDifere").toBool());
+}
+
+/// A substitution header without its code or name, or with a code already taken, is refused under
+/// "Validação dos dados" and not written.
+void TstRegrasFiscais::cabecalhoDaSubstituicaoRecusado_data()
+{
+    QTest::addColumn<QString>("codigo");
+    QTest::addColumn<QString>("nome");
+    QTest::addColumn<QString>("mensagem");
+    QTest::newRow("sem codigo") << "" << "REGRA NOVA"
+                                << "Código da regra de substituição é obrigatório. Verifique e tente novamente.";
+    QTest::newRow("sem nome") << "NOVO" << ""
+                              << "Nome da regra de substituição é obrigatório. Verifique e tente novamente.";
+    QTest::newRow("codigo ja cadastrado") << "ST-SP" << "REGRA NOVA" << "Código já cadastrado. Tente novo código.";
+}
+
+void TstRegrasFiscais::cabecalhoDaSubstituicaoRecusado()
+{
+    QFETCH(QString, codigo);
+    QFETCH(QString, nome);
+    QFETCH(QString, mensagem);
+    auto &f = *mostra(new TfmManStr2);
+    const int antes = valor(QStringLiteral("SELECT COUNT(*) FROM EstStr")).toInt();
+    tecla(f.grRegras, Qt::Key_I, Qt::ControlModifier);
+    digita(f.EdCodStr, codigo);
+    digita(f.EdNomStr, nome);
+    digita(f.EdNcm, QStringLiteral("73181500"));
+    Respostas::ok();
+    tecla(f.EdNcm, Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(Respostas::mostradas().size(), 1);
+    QCOMPARE(Respostas::ultima().titulo, QStringLiteral("Validação dos dados"));
+    QCOMPARE(Respostas::ultima().texto(), mensagem);
+    QCOMPARE(f.QuRegras->state(), Query::Insert);
+    QCOMPARE(valor(QStringLiteral("SELECT COUNT(*) FROM EstStr")).toInt(), antes);
 }
 
 /// "Calcular" with an input at zero: a warning under its own caption names the first input
