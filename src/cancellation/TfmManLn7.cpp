@@ -112,6 +112,11 @@ TfmManLn7::TfmManLn7(QWidget *parent) : TfmListaFiltrada(parent)
     codigoDoFiltro(QStringLiteral("CODCLI"), EdPsqCodCli, EdPsqNomCli, bPsqCli);
     codigoDoFiltro(QStringLiteral("CODVEN"), EdPsqCodVen, EdPsqApeVen, bPsqVen);
     codigoDoFiltro(QStringLiteral("CODBAN"), EdPsqCodBan, EdPsqNomBan, bPsqBan);
+    // This window's own hints on its search buttons.
+    bPsqEmp->setToolTip(QStringLiteral("Pesquisar empresas cadastradas"));
+    bPsqCli->setToolTip(QStringLiteral("Pesquisar clientes cadastrados"));
+    bPsqVen->setToolTip(QStringLiteral("Pesquisar vendedores cadastrados"));
+    bPsqBan->setToolTip(QStringLiteral("Pesquisar locais de cobrança cadastrados"));
     QGroupBox *gbStatus = nullptr;
     grupoOpcoes(gb, QStringLiteral(" Status "),
                 {{QStringLiteral("Emitidos"), &rbEmitidos}, {QStringLiteral("Não emitidos"), &rbNaoEmitidos},

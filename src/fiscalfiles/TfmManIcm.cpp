@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
+#include <QMessageBox>
 #include <QSqlQuery>
 
 #include "controls/Mensagens.h"
@@ -15,6 +16,7 @@
 #include "platform/widgets/Application.h"
 #include "platform/widgets/FieldBinding.h"
 #include "platform/widgets/LookupCombo.h"
+#include "platform/widgets/ModalRunner.h"
 #include "platform/widgets/PickEdit.h"
 #include "platform/widgets/SilentAbort.h"
 #include "services/ContextoLogin.h"
@@ -86,6 +88,8 @@ DeclaracaoRegra DeclaracaoIcm()
     d.uso.texto = QStringLiteral("Esta regra não pode ser inativada por estar em uso. Os produtos estão listados na "
                                  "'Área de transferência'.");
     d.uso.titulo = QStringLiteral("validação da regra de ICMS");
+    d.uso.textoExclusao = QStringLiteral("Esta regra não pode ser excluída por estar em uso. Os produtos e padrões que a "
+                                         "utilizam estão listados na 'Área de transferência'.");
     return d;
 }
 
@@ -203,9 +207,11 @@ void TfmManIcm::validaRegistro(Query &q)
         ErroNoCampo(QStringLiteral("Regime tributário não informado. Verifique e tente novamente."), LcRegTrib);
     const QString cst = q.value(QStringLiteral("CODST2")).toString().trimmed();
     if (SituacaoIcmsDeSubstituicao(cst)) {
-        MostraMensagem(QStringLiteral("Apenas permitido informar ''Situação Tributária'' de Operação própria. Verifique e "
-                                      "tente novamente."),
-                       QStringLiteral("I"));
+        QMessageBox aviso(QMessageBox::Warning, QStringLiteral("Validação da regra de ICMS"),
+                          QStringLiteral("Apenas permitido informar ''Situação Tributária'' de Operação própria. Verifique e "
+                                         "tente novamente."),
+                          QMessageBox::Ok, this);
+        ModalRunner::exec(&aviso);
         LcCodSt2->setFocus();
         throw SilentAbort();
     }

@@ -58,6 +58,8 @@ DeclaracaoRegra DeclaracaoIpi()
     d.uso.texto = QStringLiteral("Esta regra não pode ser inativada por estar em uso. Os produtos estão listados na "
                                  "'Área de transferência'.");
     d.uso.titulo = QStringLiteral("validação da regra de IPI");
+    d.uso.textoExclusao = QStringLiteral("Esta regra não pode ser excluída por estar em uso. Os produtos e padrões que a "
+                                         "utilizam estão listados na 'Área de transferência'.");
     return d;
 }
 

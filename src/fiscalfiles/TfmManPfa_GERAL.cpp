@@ -138,6 +138,8 @@ DeclaracaoRegra DeclaracaoPfa()
     d.uso.texto = QStringLiteral("Este padrão de faturamento não pode ser inativado por estar em uso. Os cliente que "
                                  "utilizam estão listados na 'Área de transferência'.");
     d.uso.titulo = QStringLiteral("validação do Padrão de Faturamento");
+    d.uso.textoExclusao = QStringLiteral("Este padrão de faturamento não pode ser excluído por estar em uso. Os clientes que "
+                                         "o utilizam estão listados na 'Área de transferência'.");
     return d;
 }
 

@@ -14,6 +14,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSqlQuery>
@@ -32,9 +33,21 @@
 #include "platform/widgets/Application.h"
 #include "platform/widgets/FieldBinding.h"
 #include "platform/widgets/LookupCombo.h"
+#include "platform/widgets/ModalRunner.h"
 #include "platform/widgets/PickEdit.h"
 #include "platform/widgets/SilentAbort.h"
 #include "services/Globais.h"
+
+namespace {
+
+/// A row in use is refused under the table's own caption; its users are on the clipboard.
+void avisaUso(QMessageBox::Icon icone, const QString &titulo, const QString &texto)
+{
+    QMessageBox caixa(icone, titulo, texto, QMessageBox::Ok, QApplication::activeWindow());
+    ModalRunner::exec(&caixa);
+}
+
+} // namespace
 
 namespace regras {
 
@@ -174,9 +187,11 @@ TfmManRegra::TfmManRegra(const DeclaracaoRegra &declaracao, QWidget *parent) : T
         if (usos.isEmpty())
             return;
         QGuiApplication::clipboard()->setText(usos.join(QLatin1Char('\r')) + QLatin1Char('\r'));
-        MostraMensagem(m_decl.uso.texto.isEmpty() ? QStringLiteral("Registro em uso e não poderá ser excluído.")
-                                                  : m_decl.uso.texto,
-                       QStringLiteral("I"));
+        const UsoRegra &u = m_decl.uso;
+        const QString texto = !u.textoExclusao.isEmpty() ? u.textoExclusao
+                              : !u.texto.isEmpty()       ? u.texto
+                                                         : QStringLiteral("Registro em uso e não poderá ser excluído.");
+        avisaUso(QMessageBox::Information, u.tituloExclusao.isEmpty() ? u.titulo : u.tituloExclusao, texto);
         throw SilentAbort();
     };
     navRegras->BeforeSalva = [this](QObject *) { salva(); };
@@ -477,7 +492,7 @@ bool TfmManRegra::podeInativar()
         return true;
     // The list of users for the person, one a line, each ended by a carriage return.
     QGuiApplication::clipboard()->setText(usos.join(QLatin1Char('\r')) + QLatin1Char('\r'));
-    MostraMensagem(m_decl.uso.texto, QStringLiteral("I"));
+    avisaUso(QMessageBox::Warning, m_decl.uso.titulo, m_decl.uso.texto);
     return false;
 }
 

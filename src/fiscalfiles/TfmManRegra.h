@@ -65,12 +65,16 @@ struct CampoBloco
 };
 
 /// What uses a row: statements that list the users (one text column each) with the row's
-/// key as bound parameters (:COD, :TIP), and the refusal's text and title.
+/// key as bound parameters (:COD, :TIP), and the refusals' texts and titles: `texto` and
+/// `titulo` when "Ativo" is cleared, `textoExclusao` and `tituloExclusao` when the row is deleted
+/// (empty: the same as the other).
 struct UsoRegra
 {
     QStringList consultas;
     QString texto;
     QString titulo;
+    QString textoExclusao;
+    QString tituloExclusao;
 };
 
 /// A rule table as its window shows it.

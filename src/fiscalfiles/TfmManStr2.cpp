@@ -10,6 +10,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QSqlQuery>
@@ -134,6 +135,9 @@ DeclaracaoRegra DeclaracaoStr()
     d.uso.texto = QStringLiteral("Esta regra não pode ser inativada por estar em uso. Os produtos estão listados na "
                                  "'Área de transferência'.");
     d.uso.titulo = QStringLiteral("validação da regra de Substituição tributária");
+    d.uso.textoExclusao = QStringLiteral("Regra de substituição está em uso e não poderá ser excluida. Verifique no cadastro "
+                                         "do produto e tente novamente.");
+    d.uso.tituloExclusao = QStringLiteral("Validação de exclusão");
     return d;
 }
 
@@ -556,8 +560,12 @@ void TfmManStr2::validaRegistro(Query &q)
 {
     const bool novo = q.state() == Query::Insert || q.updateStatus() == UpdateStatus::Inserted;
     m_aplicaIva = m_aplicaIcms = m_recalcula = false;
-    const auto aviso = [](const QString &texto, QWidget *foco) {
-        MostraMensagem(texto, QStringLiteral("I"));
+    // Each refusal under the rule's own caption: the missing values as warnings, a code taken as
+    // a notice.
+    const auto aviso = [this](const QString &texto, QWidget *foco,
+                              QMessageBox::Icon icone = QMessageBox::Warning) {
+        QMessageBox caixa(icone, QStringLiteral("Validação dos dados"), texto, QMessageBox::Ok, this);
+        ModalRunner::exec(&caixa);
         if (foco->isEnabled())
             foco->setFocus();
         throw SilentAbort();
@@ -579,7 +587,7 @@ void TfmManStr2::validaRegistro(Query &q)
                                   {QStringLiteral("TIP"), q.value(QStringLiteral("TIPSTR")).toString().trimmed()}})
                         .toInt()
                     > 0)
-        aviso(QStringLiteral("Código já cadastrado. Tente novo código."), EdCodStr);
+        aviso(QStringLiteral("Código já cadastrado. Tente novo código."), EdCodStr, QMessageBox::Information);
     if (novo)
         return;
     const bool ivaMudou = dec(q.value(QStringLiteral("IVAENT"))) != dec(q.oldValue(QStringLiteral("IVAENT")));
@@ -659,7 +667,8 @@ void TfmManStr2::btCalcularClick()
     const auto falta = [this](const char *campo, const QString &texto, QWidget *foco) {
         if (dec(QuEstUfe->value(QString::fromLatin1(campo))).sign() > 0)
             return;
-        MostraMensagem(texto, QStringLiteral("I"));
+        QMessageBox aviso(QMessageBox::Warning, QStringLiteral("Validação do calculo do MVA"), texto, QMessageBox::Ok, this);
+        ModalRunner::exec(&aviso);
         foco->setFocus();
         throw SilentAbort();
     };

@@ -81,6 +81,8 @@ struct RelatorioDeclarado
     QString janela;
     /// The printed title ("Devoluções"); the caption when empty.
     QString titulo;
+    /// The bold caption naming the rows, above the grid ("Notas Selecionadas"); none when empty.
+    QString tituloLinhas;
     /// The company column the restricted company mode narrows ("dev.CodEmp"); none when empty.
     QString colunaEmpresa;
     /// The fields of the grid's columns summed per group and over every row, in this order.

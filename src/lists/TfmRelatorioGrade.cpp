@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QFileDialog>
+#include <QFont>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -174,6 +175,15 @@ TfmRelatorioGrade::TfmRelatorioGrade(const RelatorioDeclarado &declaracao, QWidg
     m_painelGrupos = new QWidget(this);
     auto *painel = new QHBoxLayout(m_painelGrupos);
     painel->setContentsMargins(0, 0, 0, 0);
+    if (!m_declaracao.tituloLinhas.isEmpty()) {
+        auto *linhas = new QLabel(m_declaracao.tituloLinhas, m_painelGrupos);
+        linhas->setObjectName(QStringLiteral("lbLinhas"));
+        QFont negrito = linhas->font();
+        negrito.setBold(true);
+        linhas->setFont(negrito);
+        painel->addWidget(linhas);
+        painel->addSpacing(24);
+    }
     painel->addWidget(new QLabel(QStringLiteral("Agrupar por"), m_painelGrupos));
     cbAgrupar = new QComboBox(m_painelGrupos);
     cbAgrupar->setObjectName(QStringLiteral("cbAgrupar"));

@@ -58,6 +58,7 @@ RelatorioDeclarado erDeclara()
         " Left Join EstGru On EstGru.CodGru = EstSub.CodGru"
         " Left Join GerEmp On GerEmp.CodEmp = EstR02.CodEmp Where 1 = 1");
     rel.janela = QStringLiteral("Relação Geral de Estoque - RMA");
+    rel.tituloLinhas = QStringLiteral("Itens Selecionados");
     rel.ordem = QStringLiteral("CODITE");
     rel.somas = QStringList{"TOTAL"};
     rel.nomeArquivo = QStringLiteral("EstR02");

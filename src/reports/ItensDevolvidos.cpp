@@ -101,6 +101,7 @@ RelatorioDeclarado idDeclara(Variante v)
     rel.janela = v == Variante::PorItem ? QStringLiteral("Curva ABC de Itens Devolvidos")
                                         : QStringLiteral("Relação de Itens Devolvidos por Cliente");
     rel.nomeArquivo = QStringLiteral("Curva ABC de Itens");
+    rel.tituloLinhas = QStringLiteral("Itens Selecionados");
     rel.somas = v == Variante::PorItem ? QStringList{"TOTDEV"} : QStringList{"QTDDEV", "QTDRMA", "TOTDEV"};
     rel.digitosNoCabecalho = {{QStringLiteral("CODEMP"), 3}, {QStringLiteral("CODCLI"), 5}};
     rel.colunasNoMenu = false;

@@ -105,6 +105,7 @@ RelatorioDeclarado rgResumoSaidas(bool nfe)
                    .arg(nfe ? QStringLiteral("EnvNfe") : QStringLiteral("FlgImp"));
     d.colunasNome = 3;
     r.janela = QStringLiteral("Resumo de Notas de Saidas - Sintetico");
+    r.tituloLinhas = QStringLiteral("Notas Selecionadas");
     r.somas = QStringList{"TOTFAT", "TOTGER", "TOTICM", "TOTIPI", "TOTPIS", "TOTCOF", "TOTFRT"};
     r.ordem = QStringLiteral("NRONFS");
     rgPagina(r, true);
@@ -156,6 +157,7 @@ RelatorioDeclarado rgResumoCanceladas(const QDate &abertura)
         " Where FatPed.SitFat = 'Cancelado'");
     d.colunasNome = 3;
     r.janela = QStringLiteral("Resumo de Notas Canceladas - Sintetico");
+    r.tituloLinhas = QStringLiteral("Notas Selecionadas");
     r.somas = QStringList{"TOTLIB", "TOTGER", "TOTICM", "TOTIPI"};
     r.ordem = QStringLiteral("NRONFS");
     rgPagina(r, true);
@@ -208,6 +210,7 @@ RelatorioDeclarado rgOutras(bool canceladas, const QDate &abertura)
         d.origem = QStringLiteral(" From FatGer JOIN FinCli ON (FatGer.CodCli = FinCli.CodCli)"
                                   " Where FatGer.SitGer = 'Faturado' and COALESCE(FatGer.FlgImp, 'Nao') = 'Sim'");
         r.janela = QStringLiteral("Resumo de Outros Tipos de Notas Emitidas (Sintetico)");
+        r.tituloLinhas = QStringLiteral("Notas Selecionadas");
         r.somas = QStringList{"TOTFAT", "TOTGER", "TOTICM", "TOTIPI", "TOTPIS", "TOTCOF"};
         r.nomeArquivo = QStringLiteral("FatR04") + rgData8(abertura);
     } else {
@@ -233,6 +236,7 @@ RelatorioDeclarado rgOutras(bool canceladas, const QDate &abertura)
             " IIF(COALESCE(FatGer.FlgDenegada, '') = 'S', FatGer.UsuNfe, NULL)))"
             " Where FatGer.SitGer = 'Cancelado' and COALESCE(FatGer.FlgImp, 'Nao') = 'Sim'");
         r.janela = QStringLiteral("Resumo de Outros Tipos de Notas Canceladas (Sintetico)");
+        r.tituloLinhas = QStringLiteral("Notas Selecionadas");
         r.somas = QStringList{"TOTGER", "TOTICM", "TOTIPI"};
         r.nomeArquivo = QStringLiteral("FatR05") + rgData8(abertura);
     }
@@ -275,6 +279,7 @@ RelatorioDeclarado rgItensFaturados()
                    + rgModoRestrito(QStringLiteral("PedLib.PedTip"), QStringLiteral("PedLib.FlgDif"));
     d.colunasNome = 3;
     r.janela = QStringLiteral("Relação de Itens Faturados");
+    r.tituloLinhas = QStringLiteral("Itens Selecionados");
     r.ordem = QStringLiteral("DTEFAT");
     rgPagina(r, false);
     r.pagina.margins.setTop(12.7);
@@ -319,6 +324,7 @@ RelatorioDeclarado rgPedidosFaturados(const QDate &abertura)
                    + rgModoRestrito(QStringLiteral("PedLib.PedTip"), QStringLiteral("PedLib.FlgDif"));
     d.colunasNome = 3;
     r.janela = QStringLiteral("Relação de Pedidos Faturados no Periodo");
+    r.tituloLinhas = QStringLiteral("Pedidos Selecionados");
     r.somas = QStringList{"TOTGER"};
     r.ordem = QStringLiteral("NUMRES");
     rgPagina(r, false);
@@ -423,6 +429,7 @@ RelatorioDeclarado rgDevolucoesPedidos()
     d.origem = QString::fromUtf8(RG_DEVOLUCOES) + rgModoRestrito(QStringLiteral("Dev.PedTip"), QStringLiteral("Dev.FlgDif"));
     d.colunasNome = 3;
     r.janela = QStringLiteral("Devoluções de Pedidos Realizadas no Periodo");
+    r.tituloLinhas = QStringLiteral("Devoluções Selecionadas");
     r.somas = QStringList{"TOTDEV", "TOTIPI", "TOTCOM"};
     r.ordem = QStringLiteral("NFSDEV");
     rgPagina(r, true);
@@ -462,6 +469,7 @@ RelatorioDeclarado rgDevolucoesAcertos()
                               " Where 1 = 1");
     d.colunasNome = 3;
     r.janela = QStringLiteral("Relação de Devoluções por Acertos");
+    r.tituloLinhas = QStringLiteral("Devoluções Selecionadas");
     r.somas = QStringList{"TOTCRE"};
     r.ordem = QStringLiteral("NUMRES");
     rgPagina(r, true);

@@ -55,6 +55,7 @@ RelatorioDeclarado rpDeclara()
         " Where CmpNfs.SitNfs not in ('Recebido', 'Cancelado', 'Saldo Nao Atendido', 'Nao Concluido')"
         " and CmpNf2.SldNf2 > 0");
     rel.janela = QStringLiteral("Relação de Romaneios Pendentes");
+    rel.tituloLinhas = QStringLiteral("Romaneios Selecionados");
     rel.ordem = QStringLiteral("CODITE");
     rel.somas = QStringList{"TOTNAT"};
     rel.nomeArquivo = QStringLiteral("Relação de Itens Comprados no Periodo");

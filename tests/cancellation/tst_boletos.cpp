@@ -168,6 +168,11 @@ void TestBoletos::menuAbreOFormulario()
     for (const char *r : {"Número do pedido:", "Nota fiscal:", "Empresa:", "Cliente:", "Vendedor:", "Local de cobrança:",
                           "Faturados no periodo de:", "Valor do documento:"})
         QVERIFY2(rotulos.contains(QString::fromUtf8(r)), r);
+    // The search buttons' hints.
+    QCOMPARE(fm->bPsqEmp->toolTip(), QStringLiteral("Pesquisar empresas cadastradas"));
+    QCOMPARE(fm->bPsqCli->toolTip(), QStringLiteral("Pesquisar clientes cadastrados"));
+    QCOMPARE(fm->bPsqVen->toolTip(), QStringLiteral("Pesquisar vendedores cadastrados"));
+    QCOMPARE(fm->bPsqBan->toolTip(), QStringLiteral("Pesquisar locais de cobrança cadastrados"));
     // Opened: the period is today, "Não emitidos" chosen, the focus on the first order box,
     // nothing to print yet.
     const QString hoje = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));

@@ -220,6 +220,38 @@ const QList<CasoRegra> &casos()
     return c;
 }
 
+/// How a window refuses a row in use: the caption and text of the delete's refusal and the
+/// caption of the refusal to clear "Ativo".
+struct RecusaDeUso
+{
+    QString tituloExclusao, mensagemExclusao, tituloInativacao;
+};
+
+RecusaDeUso recusaDeUso(const CasoRegra &c)
+{
+    const QString nome = QString::fromLatin1(c.nome);
+    const QString regraExcluida = QStringLiteral("Esta regra não pode ser excluída por estar em uso. Os produtos e "
+                                                 "padrões que a utilizam estão listados na 'Área de transferência'.");
+    if (nome == QLatin1String("ipi"))
+        return {QStringLiteral("validação da regra de IPI"), regraExcluida, QStringLiteral("validação da regra de IPI")};
+    if (nome == QLatin1String("icms"))
+        return {QStringLiteral("validação da regra de ICMS"), regraExcluida, QStringLiteral("validação da regra de ICMS")};
+    if (nome == QLatin1String("textos"))
+        return {QStringLiteral("validação do Texto Fiscal"),
+                QStringLiteral("Este texto fiscal não pode ser excluído por estar em uso. As regras e padrões que o "
+                               "utilizam estão listados na 'Área de transferência'."),
+                QString()};
+    if (nome == QLatin1String("padroes"))
+        return {QStringLiteral("validação do Padrão de Faturamento"),
+                QStringLiteral("Este padrão de faturamento não pode ser excluído por estar em uso. Os clientes que o "
+                               "utilizam estão listados na 'Área de transferência'."),
+                QStringLiteral("validação do Padrão de Faturamento")};
+    return {QStringLiteral("Validação de exclusão"),
+            QStringLiteral("Regra de substituição está em uso e não poderá ser excluida. Verifique no cadastro do "
+                           "produto e tente novamente."),
+            QStringLiteral("validação da regra de Substituição tributária")};
+}
+
 QString onde(const CasoRegra &c, const QString &codigo)
 {
     return QStringLiteral(" FROM %1 WHERE %2 = '%3'").arg(c.tabela, c.colCodigo, codigo);
@@ -266,6 +298,10 @@ private slots:
     void mvaAjustada_data();
     void mvaAjustada();
     void mvaNoPainelDoEstado();
+    void cabecalhoDaSubstituicaoRecusado_data();
+    void cabecalhoDaSubstituicaoRecusado();
+    void calcularNomeiaOQueFalta_data();
+    void calcularNomeiaOQueFalta();
     void avisoCfopDoEstado_data();
     void avisoCfopDoEstado();
     void estadoObrigatorios_data();
@@ -386,6 +422,9 @@ void TstRegrasFiscais::manutencaoPorTeclas()
     Respostas::ok();
     tecla(f.grRegras, Qt::Key_E, Qt::ControlModifier);
     QCOMPARE(Respostas::mostradas().size(), 2);
+    // Told as a deletion refused, under the table's caption.
+    QCOMPARE(Respostas::ultima().titulo, recusaDeUso(c).tituloExclusao);
+    QCOMPARE(Respostas::ultima().texto(), recusaDeUso(c).mensagemExclusao);
     QCOMPARE(valor("SELECT COUNT(*)" + onde(c, c.codigoEmUso)).toInt() > 0, true);
     QVERIFY(QGuiApplication::clipboard()->text().split(QLatin1Char('\r')).contains(c.usuario));
     QCOMPARE(f.QuRegras->value(c.colCodigo).toString(), c.codigoEmUso);
@@ -404,6 +443,7 @@ void TstRegrasFiscais::manutencaoPorTeclas()
         tecla(f.ChAtivo, Qt::Key_Space);
         QCOMPARE(Respostas::mostradas().size(), 4);
         QCOMPARE(Respostas::ultima().texto(), c.mensagemInativacao);
+        QCOMPARE(Respostas::ultima().titulo, recusaDeUso(c).tituloInativacao);
         QVERIFY(f.ChAtivo->isChecked());
         QCOMPARE(f.QuRegras->value(QStringLiteral("FLGATIVO")).toInt(), 1);
         QVERIFY(QGuiApplication::clipboard()->text().split(QLatin1Char('\r')).contains(c.usuario));
@@ -675,6 +715,7 @@ void TstRegrasFiscais::situacaoDoRegimeIcms_data()
     QTest::addColumn<QString>("situacao");
     QTest::addColumn<bool>("naLista");
     QTest::addColumn<QString>("recusa");
+    // The own-operation refusal is told under the ICMS rule's caption.
     const QString propria = QStringLiteral("Apenas permitido informar ''Situação Tributária'' de Operação própria.");
     const QString outra = QStringLiteral("Somente será aceita Situação Tributária para Operação Própria");
     QTest::newRow("normal 00") << 3 << "00" << true << QString();
@@ -716,6 +757,8 @@ void TstRegrasFiscais::situacaoDoRegimeIcms()
     } else {
         QCOMPARE(gravadas, 0);
         QVERIFY2(Respostas::ultima().texto().startsWith(recusa), qPrintable(Respostas::ultima().texto()));
+        if (recusa.startsWith(QStringLiteral("Apenas")))
+            QCOMPARE(Respostas::ultima().titulo, QStringLiteral("Validação da regra de ICMS"));
         QCOMPARE(f.QuRegras->state(), Query::Insert);
     }
 }
@@ -926,6 +969,71 @@ void TstRegrasFiscais::mvaNoPainelDoEstado()
     QCOMPARE(valor(QStringLiteral("SELECT MRGMVA_SINIEF FROM EstUfe WHERE CODSTR = 'ST-SP'")).toDouble(), 63.9);
     QCOMPARE(valor(QStringLiteral("SELECT ICMSUB FROM EstUfe WHERE CODSTR = 'ST-SP'")).toDouble(), 18.0);
     QVERIFY(!f.EdMvaCalculado->property("mvaDifere").toBool());
+}
+
+/// A substitution header without its code or name, or with a code already taken, is refused under
+/// "Validação dos dados" and not written.
+void TstRegrasFiscais::cabecalhoDaSubstituicaoRecusado_data()
+{
+    QTest::addColumn<QString>("codigo");
+    QTest::addColumn<QString>("nome");
+    QTest::addColumn<QString>("mensagem");
+    QTest::newRow("sem codigo") << "" << "REGRA NOVA"
+                                << "Código da regra de substituição é obrigatório. Verifique e tente novamente.";
+    QTest::newRow("sem nome") << "NOVO" << ""
+                              << "Nome da regra de substituição é obrigatório. Verifique e tente novamente.";
+    QTest::newRow("codigo ja cadastrado") << "ST-SP" << "REGRA NOVA" << "Código já cadastrado. Tente novo código.";
+}
+
+void TstRegrasFiscais::cabecalhoDaSubstituicaoRecusado()
+{
+    QFETCH(QString, codigo);
+    QFETCH(QString, nome);
+    QFETCH(QString, mensagem);
+    auto &f = *mostra(new TfmManStr2);
+    const int antes = valor(QStringLiteral("SELECT COUNT(*) FROM EstStr")).toInt();
+    tecla(f.grRegras, Qt::Key_I, Qt::ControlModifier);
+    digita(f.EdCodStr, codigo);
+    digita(f.EdNomStr, nome);
+    digita(f.EdNcm, QStringLiteral("73181500"));
+    Respostas::ok();
+    tecla(f.EdNcm, Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(Respostas::mostradas().size(), 1);
+    QCOMPARE(Respostas::ultima().titulo, QStringLiteral("Validação dos dados"));
+    QCOMPARE(Respostas::ultima().texto(), mensagem);
+    QCOMPARE(f.QuRegras->state(), Query::Insert);
+    QCOMPARE(valor(QStringLiteral("SELECT COUNT(*) FROM EstStr")).toInt(), antes);
+}
+
+/// "Calcular" with an input at zero: a warning under its own caption names the first input
+/// missing and puts the focus on its box; nothing is computed.
+void TstRegrasFiscais::calcularNomeiaOQueFalta_data()
+{
+    QTest::addColumn<QString>("caixa");
+    QTest::addColumn<QString>("mensagem");
+    const QString fim = QStringLiteral(" Este valor é necessário ao cálculo de MVA. Informe o valor e tente novamente.");
+    QTest::newRow("interna") << "EdIcmInterest" << QStringLiteral("Aliquota interna de ICMS não informada.") + fim;
+    QTest::newRow("entrada") << "EdIcmDentUf" << QStringLiteral("Aliquota de ICMS de entrada não informada.") + fim;
+    QTest::newRow("iva") << "EdIvaOriginal" << QStringLiteral("Porcentagem de IVA de Entrada não informada.") + fim;
+}
+
+void TstRegrasFiscais::calcularNomeiaOQueFalta()
+{
+    QFETCH(QString, caixa);
+    QFETCH(QString, mensagem);
+    auto &f = *mostra(new TfmManStr2);
+    QVERIFY(f.QuRegras->locate(QStringLiteral("CODSTR"), QStringLiteral("ST-SP")));
+    f.pcPaginas->setCurrentWidget(f.tsIdentificacao);
+    QTest::mouseClick(f.ChMvaManual, Qt::LeftButton);
+    auto *zerada = f.findChild<QLineEdit *>(caixa);
+    QVERIFY(zerada && zerada->isEnabled());
+    digita(zerada, QStringLiteral("0"));
+    Respostas::ok();
+    QTest::mouseClick(f.btCalcular, Qt::LeftButton);
+    QCOMPARE(Respostas::mostradas().size(), 1);
+    QCOMPARE(Respostas::ultima().titulo, QStringLiteral("Validação do calculo do MVA"));
+    QCOMPARE(Respostas::ultima().texto(), mensagem);
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(zerada));
 }
 
 void TstRegrasFiscais::avisoCfopDoEstado_data()

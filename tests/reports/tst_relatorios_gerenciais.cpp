@@ -265,6 +265,8 @@ private slots:
     void requiredDates();
     void restrictedCompanyExit_data();
     void restrictedCompanyExit();
+    void rowsCaption_data();
+    void rowsCaption();
     void patternNameByKind();
     void printedPdf();
     void exportFiles_data();
@@ -635,6 +637,35 @@ void TestRelatoriosGerenciais::restrictedCompanyExit()
         QVERIFY(Respostas::mostradas().isEmpty());
     }
     QCOMPARE(ape->text(), nome);
+}
+
+void TestRelatoriosGerenciais::rowsCaption_data()
+{
+    QTest::addColumn<R>("relatorio");
+    QTest::addColumn<QString>("titulo");
+    QTest::newRow("saidas") << R::ResumoSaidas << "Notas Selecionadas";
+    QTest::newRow("canceladas") << R::ResumoCanceladas << "Notas Selecionadas";
+    QTest::newRow("outras emitidas") << R::OutrasEmitidas << "Notas Selecionadas";
+    QTest::newRow("outras canceladas") << R::OutrasCanceladas << "Notas Selecionadas";
+    QTest::newRow("itens") << R::ItensFaturados << "Itens Selecionados";
+    QTest::newRow("pedidos") << R::PedidosFaturados << "Pedidos Selecionados";
+    QTest::newRow("devolucoes") << R::DevolucoesPedidos << "Devoluções Selecionadas";
+    QTest::newRow("acertos") << R::DevolucoesAcertos << "Devoluções Selecionadas";
+}
+
+// The bold caption naming the rows stands above the grid.
+void TestRelatoriosGerenciais::rowsCaption()
+{
+    QFETCH(R, relatorio);
+    QFETCH(QString, titulo);
+    abre(relatorio);
+    auto *rotulo = m_fm->findChild<QLabel *>(QStringLiteral("lbLinhas"));
+    QVERIFY(rotulo);
+    QCOMPARE(rotulo->text(), titulo);
+    QVERIFY(rotulo->isVisible());
+    QVERIFY(rotulo->font().bold());
+    QVERIFY(rotulo->mapTo(m_fm, QPoint()).y() < m_fm->grRelatorio->mapTo(m_fm, QPoint()).y());
+    delete m_fm.data();
 }
 
 void TestRelatoriosGerenciais::patternNameByKind()
