@@ -468,8 +468,15 @@ private:
         return QStringLiteral("%1 %2").arg(familias.value(q.value(tag).toString()), q.value(numero).toString());
     }
 
+    void etapa(const char *registros) const
+    {
+        if (m_p.etapa)
+            m_p.etapa(QLatin1String(registros));
+    }
+
     bool notas()
     {
+        etapa("50");
         QSqlQuery q = Database::exec(consultaNotas(), parametros());
         // Record 51: the IPI of a note per CFOP (its rates summed), written after every 50.
         struct Ipi
@@ -540,6 +547,7 @@ private:
             atual.ipi += ipi.unidades;
         }
         confereLeitura(q);
+        etapa("51");
         for (Ipi &i : ipis) {
             i.valores[8] = Quantia{i.total, 2};
             i.valores[9] = Quantia{i.ipi, 2};
@@ -558,6 +566,7 @@ private:
 
     bool itens()
     {
+        etapa("54");
         QSqlQuery q = Database::exec(consultaItens(), parametros());
         while (q.next()) {
             if (!escreve("54",
@@ -574,6 +583,7 @@ private:
 
     bool inventario()
     {
+        etapa("74");
         // The stock the company holds of each product (its own stock rows), valued at its cost.
         QSqlQuery q = Database::exec(
             QStringLiteral("SELECT TRIM(COALESCE(e.CODCLP, '')) || TRIM(COALESCE(e.CODGRU, '')) || TRIM(COALESCE(e.CODSUB, ''))"
@@ -595,6 +605,7 @@ private:
 
     bool produtos()
     {
+        etapa("75");
         QSqlQuery q = Database::exec(QStringLiteral(
             "SELECT TRIM(COALESCE(p.CODCLP, '')) || TRIM(COALESCE(p.CODGRU, '')) || TRIM(COALESCE(p.CODSUB, ''))"
             " || TRIM(COALESCE(p.CODPRO, '')), COALESCE(ips.CLSIPI, ipe.CLSIPI, p.CODNCM), p.DSCPRO, p.CODUNS,"

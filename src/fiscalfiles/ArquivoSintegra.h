@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 #include "platform/files/RegistrosFixos.h"
 
 /// The Sintegra magnetic file of one company and period: records 10 and 11 (the company), 50
@@ -25,6 +27,8 @@ struct Pedido
     int codEmp = 0;
     QDate inicio;
     QDate fim;
+    /// Told the records about to be written ("50", "51", "54", "74", "75"), for a progress line.
+    std::function<void(const QString &registros)> etapa;
 };
 
 struct Resultado

@@ -1,6 +1,7 @@
 #include "fiscalfiles/TfmManSin.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDir>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -221,7 +222,7 @@ void TfmManSin::bCriarTextoClick()
         return;
     if (MostraMensagem(QStringLiteral("Confirma Envio das Informações"), QStringLiteral("S")) != 1)
         return;
-    const Sintegra::Pedido p = m_selecao;
+    Sintegra::Pedido p = m_selecao;
     const QString nome = Sintegra::nomeArquivo(p.inicio, p.fim);
     const QString caminho = salvaComo(Paths::dataDir(), nome);
     if (caminho.isEmpty())
@@ -229,7 +230,12 @@ void TfmManSin::bCriarTextoClick()
 
     bSelecionar->setEnabled(false);
     bCriarTexto->setEnabled(false);
-    pnTitulo->setText(QStringLiteral("Aguarde. Gerando o arquivo %1").arg(QDir::toNativeSeparators(caminho)));
+    // Each group of records names itself on the panel while the file is made.
+    p.etapa = [this, arquivo = QDir::toNativeSeparators(caminho)](const QString &registros) {
+        pnTitulo->setText(QStringLiteral("Aguarde. Gerando Registros %1 para %2").arg(registros, arquivo));
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    };
+    pnTitulo->setText(QStringLiteral("Aguarde. Gerando Registros 50 para %1").arg(QDir::toNativeSeparators(caminho)));
     pnCaption->show();
     Sintegra::Resultado r;
     struct Restaura

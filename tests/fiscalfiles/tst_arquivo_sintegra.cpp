@@ -91,8 +91,13 @@ void TestArquivoSintegra::everyLineIsWholeAndCounted()
 {
     QTemporaryDir dir;
     const QString caminho = dir.filePath(QStringLiteral("KT202602.TXT"));
-    const Sintegra::Resultado r = Sintegra::grava({1, QDate(2026, 2, 1), QDate(2026, 2, 28)}, caminho);
+    Sintegra::Pedido p{1, QDate(2026, 2, 1), QDate(2026, 2, 28)};
+    QStringList etapas;
+    p.etapa = [&etapas](const QString &registros) { etapas << registros; };
+    const Sintegra::Resultado r = Sintegra::grava(p, caminho);
     QVERIFY2(r.ok, qPrintable(r.erro));
+    // The groups are told in the order they are written, for the window's progress line.
+    QCOMPARE(etapas, QStringList({"50", "51", "54", "74", "75"}));
     QFile f(caminho);
     QVERIFY(f.open(QIODevice::ReadOnly));
     QByteArray tudo = f.readAll();

@@ -92,6 +92,8 @@ void TestSintegraJanela::selectsAndWritesTheFile()
     QFile g(qEnvironmentVariable("QUARVEL_SOURCE_DIR") + "/tests/fiscalfiles/golden/sintegra_fevereiro.txt");
     QVERIFY(g.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), g.readAll().replace("\n", "\r\n"));
+    // The panel named each group of records as it was made; the last one stays on its text.
+    QCOMPARE(fm->pnTitulo->text(), "Aguarde. Gerando Registros 75 para " + QDir::toNativeSeparators(f.fileName()));
 
     // The preview is emptied: each file needs a new selection.
     QCOMPARE(fm->FATGSI->recordCount(), 0);
