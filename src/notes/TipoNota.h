@@ -217,6 +217,9 @@ struct FaceEnvio
     /// commercial notes' own.
     bool dpecPeloServico = true;
     bool alteraEmContingencia = true;
+    /// The automatic mail of XML and DANFE also after an issue in DPEC contingency (the
+    /// commercial notes' waits for the note to reach SEFAZ).
+    bool emailEmContingencia = false;
     QString perguntaDpecSefaz;
     QString tituloFalhaDpecSefaz;
     QString falhaDpecSefaz;

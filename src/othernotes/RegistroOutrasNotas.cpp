@@ -54,6 +54,7 @@ void enviaOutras(TipoNota &t)
     t.semPaisDestinatario = QStringLiteral("Código do Pais para emissão de NFe não informado no cadastro do Cliente.");
     t.dpecPeloServico = false;
     t.alteraEmContingencia = false;
+    t.emailEmContingencia = true;
     t.perguntaDpecSefaz = QStringLiteral("Realemnte deseja enviar NFe-DPEC para Sefaz?");
     t.tituloFalhaDpecSefaz = QStringLiteral("DPEC -> SeFaz");
     t.falhaDpecSefaz = QStringLiteral("Houve falha no envio do DPEC para o SeFaz falhou. Tente novamente.");

@@ -644,6 +644,13 @@ EnvioVenda::Resultado EnviaNFe(const TipoNota &tipo, const ChaveNota &chavePedid
         }
         if (modo == kDpec) {
             r.desfecho = Desfecho::Contingencia;
+            // No DANFE here (its own command prints a contingency note's); the mail when the
+            // family sends it already.
+            if (tipo.emailEmContingencia && !rn.conteudoResposta.isNull()) {
+                tela.aguarde({});
+                enviaEmail(nota, rn.chave, rn.retorno.protocolo,
+                           rn.arquivoResposta.isEmpty() ? xmlNaPasta(nota.numero, rn.chave) : rn.arquivoResposta, r);
+            }
             tela.atualiza();
             return r;
         }

@@ -50,6 +50,7 @@
 #include "services/Globais.h"
 #include "services/SocketNFe.h"
 #include "ServidorSocketTeste.h"
+#include "SmtpSink.h"
 
 using EnvioVenda::Desfecho;
 Q_DECLARE_METATYPE(EnvioVenda::Desfecho)
@@ -290,7 +291,8 @@ private slots:
     // Issued in DPEC contingency, then "DPEC -> SEFAZ" pressed on the note itself: the
     // confirmation "S" completes it, "N" leaves it in contingency with the family's box. A
     // company working through the NF-e service still sends it by the NF-e program (the service
-    // takes the other-type notes' sends only). A note in contingency keeps its NF-e data.
+    // takes the other-type notes' sends only). A note in contingency keeps its NF-e data. The
+    // automatic mail goes out with the contingency issue already.
     void contingencia_data()
     {
         QTest::addColumn<bool>("confirma");
@@ -305,12 +307,22 @@ private slots:
         QFETCH(bool, servico);
         insereNota(7704, QStringLiteral("CPL5949"));
         referencia(7704, QStringLiteral("35250156789012000130550010000043210000432106"));
+        SmtpSink sink;
+        IniFile ini = m_pastas->ini();
+        ini.writeString(QStringLiteral("E-mail"), QStringLiteral("host"), QStringLiteral("127.0.0.1"));
+        ini.writeString(QStringLiteral("E-mail"), QStringLiteral("PortaSMTP"), QString::number(sink.porta()));
+        ini.writeString(QStringLiteral("E-mail"), QStringLiteral("usuario"), QStringLiteral("nfe@demonfe.com.br"));
+        ini.writeString(QStringLiteral("E-mail"), QStringLiteral("automatico"), QStringLiteral("1"));
+        ini.writeString(nfe::kSecaoWebService, nfe::kAmbiente, QStringLiteral("1"));
         TfmManLn7_NFE &f = abreEm(7704);
         Respostas::sim();
         confirmaCompletude();
         digitaJustificativa();
         EnvioVenda::Resultado r = EnviarNFeVenda(f, EnvioVenda::kDpec);
         QCOMPARE(r.desfecho, Desfecho::Contingencia);
+        QCOMPARE(r.email.enviados.size(), 1);
+        QCOMPARE(sink.mensagens().size(), 1);
+        QCOMPARE(sink.mensagens().first().para.last(), QStringLiteral("Compras@DrogariaPinheiros.com.br"));
         QCOMPARE(valor(7704, "ENVDPEC").toString(), QString("S"));
         QCOMPARE(valor(7704, "ENVNFE").toString(), QString("Nao"));
         QVERIFY(!valor(7704, "PROTDPEC").toString().isEmpty());
