@@ -633,7 +633,12 @@ EnvioVenda::Resultado EnviaNFe(const TipoNota &tipo, const ChaveNota &chavePedid
     case nfe::Situacao::Denegada:
         r.desfecho = Desfecho::Denegada;
         tela.aguarde({});
-        MostraMensagem(QStringLiteral("Nota fiscal será cancelada por ter sido denegada do SeFaz."), QStringLiteral("I"));
+        {
+            QMessageBox aviso(QMessageBox::Information, QStringLiteral("Envio NFe"),
+                              QStringLiteral("Nota fiscal será cancelada por ter sido denegada do SeFaz."), QMessageBox::Ok,
+                              QApplication::activeWindow());
+            ModalRunner::exec(&aviso);
+        }
         gravaDenegacao(nota, rn.chave, usuario);
         tela.atualiza();
         return r;
