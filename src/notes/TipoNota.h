@@ -220,6 +220,9 @@ struct FaceEnvio
     /// The automatic mail of XML and DANFE also after an issue in DPEC contingency (the
     /// commercial notes' waits for the note to reach SEFAZ).
     bool emailEmContingencia = false;
+    /// The wait panel's text while a note of the family is sent; empty: "Aguarde. Enviando NFe
+    /// à SEFAZ.".
+    QString textoAguardeEnvio;
     QString perguntaDpecSefaz;
     QString tituloFalhaDpecSefaz;
     QString falhaDpecSefaz;

@@ -55,6 +55,7 @@ void enviaOutras(TipoNota &t)
     t.dpecPeloServico = false;
     t.alteraEmContingencia = false;
     t.emailEmContingencia = true;
+    t.textoAguardeEnvio = QStringLiteral("Aguarde. Enviando informações da nota.");
     t.perguntaDpecSefaz = QStringLiteral("Realemnte deseja enviar NFe-DPEC para Sefaz?");
     t.tituloFalhaDpecSefaz = QStringLiteral("DPEC -> SeFaz");
     t.falhaDpecSefaz = QStringLiteral("Houve falha no envio do DPEC para o SeFaz falhou. Tente novamente.");

@@ -553,7 +553,9 @@ EnvioVenda::Resultado EnviaNFe(const TipoNota &tipo, const ChaveNota &chavePedid
     }
     nota.pedido->chave = nota.seqNfe;
 
-    Aguarde aguarde(tela, QStringLiteral("Aguarde. Enviando NFe à SEFAZ."));
+    const QString textoAguarde = tipo.textoAguardeEnvio.isEmpty() ? QStringLiteral("Aguarde. Enviando NFe à SEFAZ.")
+                                                                   : tipo.textoAguardeEnvio;
+    Aguarde aguarde(tela, textoAguarde);
     std::optional<nfe::ContingenciaPedido> contingencia;
     if (modo == kDpec) {
         const QDateTime momento = QDateTime::currentDateTime();
@@ -561,7 +563,7 @@ EnvioVenda::Resultado EnviaNFe(const TipoNota &tipo, const ChaveNota &chavePedid
         tela.aguarde({});
         if (JustificativaDPEC(momento.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")), justificativa) == 2)
             return r;
-        tela.aguarde(QStringLiteral("Aguarde. Enviando NFe à SEFAZ."));
+        tela.aguarde(textoAguarde);
         const QString padded = LimpaTextoXML(justificativa).trimmed().left(255).leftJustified(255);
         gravaJustificativa(nota, padded);
         contingencia = nfe::ContingenciaPedido{momento, padded};
@@ -590,7 +592,7 @@ EnvioVenda::Resultado EnviaNFe(const TipoNota &tipo, const ChaveNota &chavePedid
         tela.aguarde({});
         MostraMensagem(QStringLiteral("A NF-e segue sem estes dados, que não cabem no arquivo de envio:\n") + avisos.join(QLatin1Char('\n')),
                        QStringLiteral("I"));
-        tela.aguarde(QStringLiteral("Aguarde. Enviando NFe à SEFAZ."));
+        tela.aguarde(textoAguarde);
     }
     QString erroArquivo;
     const QString intpos = nfe::ProgramaNFe::preparaRequisicao(&erroArquivo);

@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
+#include <QTimer>
 
 #include "EsquemaNFe.h"
 #include "Respostas.h"
@@ -122,7 +123,8 @@ private slots:
 
     // The list of the kind's notes waiting, then the whole road of each purpose: asked, sent by
     // its verb, authorised, stored with the XML byte for byte, out of the list; the NF-e holds
-    // the purpose and what the note refers to.
+    // the purpose and what the note refers to. While the NF-e program works, the wait panel
+    // says the note's information is being sent.
     void autorizada_data()
     {
         QTest::addColumn<QString>("padrao");
@@ -152,9 +154,20 @@ private slots:
         int leituras = 0;
         const QMetaObject::Connection lidas = connect(f.FatPed, &Query::stateChanged, this,
                                                       [&leituras](Query::State e) { leituras += e == Query::Browse; });
+        qputenv(nfe::kVariavelResultado, "demora:1500");
+        QStringList aguardes;
+        QTimer olho;
+        connect(&olho, &QTimer::timeout, this, [&] {
+            if (f.pnMensag->isVisible() && !aguardes.contains(f.pnMensag->text()))
+                aguardes << f.pnMensag->text();
+        });
+        olho.start(50);
         QTest::mouseClick(f.benviar, Qt::LeftButton);
+        olho.stop();
+        qunsetenv(nfe::kVariavelResultado);
         disconnect(lidas);
         QCOMPARE(leituras, 1);
+        QCOMPARE(aguardes, QStringList{"Aguarde. Enviando informações da nota."});
 
         QVERIFY2(valor(7701, "ENVNFE").toString() == QLatin1String("Sim"), qPrintable(mostradas() + f.memo_erro->toPlainText()));
         QCOMPARE(valor(7701, "USUNFE").toInt(), 7);
