@@ -428,6 +428,37 @@ private slots:
         QVERIFY(f.EdPsqApeEmp->text().isEmpty());
     }
 
+    // A company code without its company is refused on its box, in the follow-up's own words,
+    // in each family's follow-up.
+    void empresaNaoLocalizada_data()
+    {
+        QTest::addColumn<QString>("sigla");
+        QTest::newRow("FP") << "FP";
+        QTest::newRow("FG") << "FG";
+        QTest::newRow("FD") << "FD";
+    }
+    void empresaNaoLocalizada()
+    {
+        QFETCH(QString, sigla);
+        if (sigla == QLatin1String("FP")) {
+            m_form = std::make_unique<TfmManLn8_NFE>();
+            m_form->setAttribute(Qt::WA_DeleteOnClose, false);
+            m_form->resize(1200, 700);
+            m_form->show();
+            QApplication::processEvents();
+        } else {
+            abre(sigla);
+        }
+        TfmManLn8_NFE &f = *m_form;
+        Respostas::ok();
+        f.EdPsqCodEmp->setFocus();
+        f.EdPsqCodEmp->setText("999");
+        QTest::keyClick(f.EdPsqCodEmp, Qt::Key_Return);
+        QCOMPARE(Respostas::mostradas().size(), 1);
+        QCOMPARE(Respostas::ultima().texto(), QString("Empresa informada não localizada."));
+        QVERIFY(f.EdPsqApeEmp->text().isEmpty());
+    }
+
     // The items of the current note in their own grid.
     void itens()
     {
