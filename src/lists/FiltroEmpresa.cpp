@@ -36,7 +36,8 @@ void AbreComEmpresa(Query &q, const QString &sql, const QList<QPair<QString, QVa
     q.open();
 }
 
-void ConfereEmpresaDoFiltro(const ContextoLogin &contexto, QLineEdit *codigo, QLineEdit *nome, const QString &coluna)
+void ConfereEmpresaDoFiltro(const ContextoLogin &contexto, QLineEdit *codigo, QLineEdit *nome, const QString &coluna,
+                            const QString &recusa)
 {
     const QString cod = codigo->text().trimmed();
     if (cod.isEmpty()) {
@@ -57,7 +58,7 @@ void ConfereEmpresaDoFiltro(const ContextoLogin &contexto, QLineEdit *codigo, QL
     const QString texto = Database::cleaned(Database::scalar(sql, p)).toString().trimmed();
     if (texto.isEmpty()) {
         nome->clear();
-        ErroNoCampo(QStringLiteral("Empresa Informada não Encontrada."), codigo);
+        ErroNoCampo(recusa.isEmpty() ? QStringLiteral("Empresa Informada não Encontrada.") : recusa, codigo);
     }
     nome->setText(texto);
 }
@@ -72,11 +73,11 @@ void MostraNomeDoCodigo(QLineEdit *codigo, QLineEdit *nome, const QString &sql)
 }
 
 void MostraNomeDaEntidade(const ContextoLogin &contexto, EntidadeFiltro entidade, QLineEdit *codigo, QLineEdit *nome,
-                          const QString &colunaEmpresa)
+                          const QString &colunaEmpresa, const QString &recusaEmpresa)
 {
     switch (entidade) {
     case EntidadeFiltro::Empresa:
-        ConfereEmpresaDoFiltro(contexto, codigo, nome, colunaEmpresa);
+        ConfereEmpresaDoFiltro(contexto, codigo, nome, colunaEmpresa, recusaEmpresa);
         return;
     case EntidadeFiltro::Cliente:
         MostraNomeDoCodigo(codigo, nome, QStringLiteral("Select NomCli From FinCli Where CodCli = :Cod"));

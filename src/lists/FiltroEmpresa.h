@@ -23,8 +23,10 @@ void AbreComEmpresa(Query &q, const QString &sql, const QList<QPair<QString, QVa
 /// Leaving the company code of a list's filter: a blank code clears the name; otherwise the
 /// company's `coluna` (NomEmp or ApeEmp) is shown, within the restricted company mode (only the
 /// branch companies, or only the mode's company), and an unknown code fails with
-/// "Empresa Informada não Encontrada." on the code box. The mode is the one `contexto` holds.
-void ConfereEmpresaDoFiltro(const ContextoLogin &contexto, QLineEdit *codigo, QLineEdit *nome, const QString &coluna);
+/// "Empresa Informada não Encontrada." (or the list's own `recusa`) on the code box. The mode is
+/// the one `contexto` holds.
+void ConfereEmpresaDoFiltro(const ContextoLogin &contexto, QLineEdit *codigo, QLineEdit *nome, const QString &coluna,
+                            const QString &recusa = {});
 
 /// Leaving a code box of a list's filter: the name box shows what `sql` (one parameter, :Cod,
 /// the code as a number) answers, or nothing for a blank code or an unknown one.
@@ -36,7 +38,7 @@ enum class EntidadeFiltro { Empresa, Cliente, Vendedor, Banco };
 /// Leaving the code box of an entity: the company as ConfereEmpresaDoFiltro (its `colunaEmpresa`),
 /// the others as MostraNomeDoCodigo (client NomCli, seller NomVen, bank NomBan).
 void MostraNomeDaEntidade(const ContextoLogin &contexto, EntidadeFiltro entidade, QLineEdit *codigo, QLineEdit *nome,
-                          const QString &colunaEmpresa);
+                          const QString &colunaEmpresa, const QString &recusaEmpresa = {});
 
 /// A date filter typed as dd/mm/yyyy: used only when the text holds a digit.
 void DefineDataDigitada(FiltroLista &filtros, const QString &nome, const QString &texto);

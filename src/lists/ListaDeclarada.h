@@ -48,6 +48,9 @@ struct FiltroDeclarado
     QString objetoNome;
     QString objetoBotao;
     QString colunaEmpresa = QStringLiteral("ApeEmp");
+    /// The refusal of a company code without its company; empty: "Empresa Informada não
+    /// Encontrada.".
+    QString recusaEmpresa;
 };
 
 /// What a list's boxes hold, by filter name: a text as typed, or what a date box gives.

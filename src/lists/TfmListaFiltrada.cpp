@@ -122,7 +122,7 @@ QGroupBox *TfmListaFiltrada::montaFiltros(const ListaDeclarada &lista, QGridLayo
             QLineEdit *c = nullptr, *n = nullptr;
             QPushButton *b = nullptr;
             cod = campoCodigo(area, d.entidade, c, objeto.constData(), n, d.objetoNome.toLatin1().constData(), b,
-                              d.objetoBotao.toLatin1().constData(), d.colunaEmpresa);
+                              d.objetoBotao.toLatin1().constData(), d.colunaEmpresa, d.recusaEmpresa);
             m_camposCodigo.insert(d.nome, cod);
             w = c;
             break;
@@ -326,7 +326,7 @@ QComboBox *TfmListaFiltrada::campoEstado(QWidget *pai, const char *nome)
 TfmListaFiltrada::CampoCodigo TfmListaFiltrada::campoCodigo(QWidget *pai, Entidade entidade, QLineEdit *&codigo,
                                                             const char *nomeCodigo, QLineEdit *&nome, const char *nomeNome,
                                                             QPushButton *&botao, const char *nomeBotao,
-                                                            const QString &colunaEmpresa)
+                                                            const QString &colunaEmpresa, const QString &recusaEmpresa)
 {
     static const char *const dicas[] = {"Pesquisar Empresas Existentes", "Pesquisar Clientes Existentes",
                                         "Pesquisar Vendedores Existentes", "Pesquisar Locais de Cobrança Existentes"};
@@ -338,8 +338,8 @@ TfmListaFiltrada::CampoCodigo TfmListaFiltrada::campoCodigo(QWidget *pai, Entida
     c.botao->setToolTip(QString::fromUtf8(dicas[int(entidade)]));
     c.botao->setFocusPolicy(Qt::NoFocus);
     m_codigos.append({entidade, c});
-    connectGuarded(c.codigo, &QLineEdit::editingFinished, this, [this, entidade, c, colunaEmpresa] {
-        MostraNomeDaEntidade(contextoComModo(), entidade, c.codigo, c.nome, colunaEmpresa);
+    connectGuarded(c.codigo, &QLineEdit::editingFinished, this, [this, entidade, c, colunaEmpresa, recusaEmpresa] {
+        MostraNomeDaEntidade(contextoComModo(), entidade, c.codigo, c.nome, colunaEmpresa, recusaEmpresa);
     });
     connectGuarded(c.botao, &QPushButton::clicked, this, [this, c] { codigoTecla(c.codigo, Qt::Key_F1); });
     return c;

@@ -135,7 +135,7 @@ protected:
     /// The three controls are also put where the form keeps them.
     CampoCodigo campoCodigo(QWidget *pai, Entidade entidade, QLineEdit *&codigo, const char *nomeCodigo, QLineEdit *&nome,
                             const char *nomeNome, QPushButton *&botao, const char *nomeBotao,
-                            const QString &colunaEmpresa = QStringLiteral("ApeEmp"));
+                            const QString &colunaEmpresa = QStringLiteral("ApeEmp"), const QString &recusaEmpresa = {});
     /// One row of the filter grid for a code box: its label, the code, the button and the name
     /// over the next three columns; `linha` moves to the next row.
     static void linhaCodigo(QGridLayout *grade, int &linha, const QString &rotulo, const CampoCodigo &campo);

@@ -195,6 +195,9 @@ struct FaceEnvio
     QString juncaoDestinatario = QStringLiteral("LEFT JOIN FinCli c ON c.CODCLI = f.CODCLI");
     QString colunaEmailDestinatario = QStringLiteral("c.EM1CLI");
     QString destinatario = QStringLiteral("cliente");
+    /// The refusal of a recipient without its NF-e country; empty: "Código do país para emissão
+    /// de NFe não informado no cadastro do " + destinatario + ".".
+    QString semPaisDestinatario;
     /// More columns set with IMPNFE when the person confirms the DANFE printed ("FLGIMP = 'Sim'").
     QString colunasImpressa;
     QString tituloEnvio;             ///< the send list's caption
@@ -207,6 +210,22 @@ struct FaceEnvio
     /// The send list offers the service status, the DPEC contingency and the NF-e data editor
     /// (a return's entry note has none of them).
     bool comandosEnvio = true;
+    /// The contingency commands as the family has them: "DPEC -> SEFAZ" and "Imprime DPEC" by
+    /// the NF-e service when the company works through it (else always by the NF-e program);
+    /// "Alterar nota fiscal" on a note issued in contingency; the question before "DPEC ->
+    /// SEFAZ" and the box (caption, text) when it does not complete the note. Empty texts: the
+    /// commercial notes' own.
+    bool dpecPeloServico = true;
+    bool alteraEmContingencia = true;
+    /// The automatic mail of XML and DANFE also after an issue in DPEC contingency (the
+    /// commercial notes' waits for the note to reach SEFAZ).
+    bool emailEmContingencia = false;
+    /// The wait panel's text while a note of the family is sent; empty: "Aguarde. Enviando NFe
+    /// à SEFAZ.".
+    QString textoAguardeEnvio;
+    QString perguntaDpecSefaz;
+    QString tituloFalhaDpecSefaz;
+    QString falhaDpecSefaz;
     /// The counters as the database keeps them; null: counted over condicaoEnvio.
     ContagemEnvio (*contaEnvio)() = nullptr;
     /// The send list's item correction strip; none when colunaSeq is empty.

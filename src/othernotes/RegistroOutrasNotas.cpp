@@ -48,6 +48,17 @@ void enviaOutras(TipoNota &t)
     t.gradeItens.ordem = QStringLiteral(" Order by FatGe2.NroGe2");
     t.gradeItens.chaveItem = QStringLiteral("FatGe2.SeqGe2");
     t.servicoEnvio = QStringLiteral("FATGER");
+    // A note in contingency goes to SEFAZ, and its DANFE is printed, by the NF-e program alone
+    // (the service knows the other-type notes' sends, not these commands); its NF-e data are
+    // no longer changed.
+    t.semPaisDestinatario = QStringLiteral("Código do Pais para emissão de NFe não informado no cadastro do Cliente.");
+    t.dpecPeloServico = false;
+    t.alteraEmContingencia = false;
+    t.emailEmContingencia = true;
+    t.textoAguardeEnvio = QStringLiteral("Aguarde. Enviando informações da nota.");
+    t.perguntaDpecSefaz = QStringLiteral("Realemnte deseja enviar NFe-DPEC para Sefaz?");
+    t.tituloFalhaDpecSefaz = QStringLiteral("DPEC -> SeFaz");
+    t.falhaDpecSefaz = QStringLiteral("Houve falha no envio do DPEC para o SeFaz falhou. Tente novamente.");
     // The completion of transport, volumes, addresses and embarkation before the send, on the
     // base of the commercial note's dialog; the note's own names where they differ.
     t.tituloCompletude = QStringLiteral("Outros Tipos de Notas Fiscais - Emissão de nota fiscal eletrônica");

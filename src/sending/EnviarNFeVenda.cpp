@@ -2,10 +2,12 @@
 
 #include <functional>
 
+#include <QApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMessageBox>
 #include <QRegularExpression>
 #include <QSet>
 #include <QSqlQuery>
@@ -25,6 +27,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "platform/files/Paths.h"
+#include "platform/widgets/ModalRunner.h"
 #include "services/ContextoLogin.h"
 #include "services/NFeUtil.h"
 #include "services/TraducaoErros.h"
@@ -187,8 +190,10 @@ std::optional<QString> confereCadastros(const NotaVenda &nota)
     if (nota.idPaiEmp <= 0)
         return QStringLiteral("Código do país para emissão de NFe não informado no cadastro da empresa.");
     if (nota.idPaiCli <= 0)
-        return QStringLiteral("Código do país para emissão de NFe não informado no cadastro do %1.")
-            .arg(nota.tipo ? nota.tipo->destinatario : QStringLiteral("cliente"));
+        return nota.tipo && !nota.tipo->semPaisDestinatario.isEmpty()
+                   ? nota.tipo->semPaisDestinatario
+                   : QStringLiteral("Código do país para emissão de NFe não informado no cadastro do %1.")
+                         .arg(nota.tipo ? nota.tipo->destinatario : QStringLiteral("cliente"));
     // The names and addresses as the request will carry them: one the NF-e cannot take (a
     // street of one letter) stops the send here, naming the company or the client and the field.
     // The send read the request's note with the note; a note read without it is read here.
@@ -548,7 +553,9 @@ EnvioVenda::Resultado EnviaNFe(const TipoNota &tipo, const ChaveNota &chavePedid
     }
     nota.pedido->chave = nota.seqNfe;
 
-    Aguarde aguarde(tela, QStringLiteral("Aguarde. Enviando NFe à SEFAZ."));
+    const QString textoAguarde = tipo.textoAguardeEnvio.isEmpty() ? QStringLiteral("Aguarde. Enviando NFe à SEFAZ.")
+                                                                   : tipo.textoAguardeEnvio;
+    Aguarde aguarde(tela, textoAguarde);
     std::optional<nfe::ContingenciaPedido> contingencia;
     if (modo == kDpec) {
         const QDateTime momento = QDateTime::currentDateTime();
@@ -556,7 +563,7 @@ EnvioVenda::Resultado EnviaNFe(const TipoNota &tipo, const ChaveNota &chavePedid
         tela.aguarde({});
         if (JustificativaDPEC(momento.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")), justificativa) == 2)
             return r;
-        tela.aguarde(QStringLiteral("Aguarde. Enviando NFe à SEFAZ."));
+        tela.aguarde(textoAguarde);
         const QString padded = LimpaTextoXML(justificativa).trimmed().left(255).leftJustified(255);
         gravaJustificativa(nota, padded);
         contingencia = nfe::ContingenciaPedido{momento, padded};
@@ -585,7 +592,7 @@ EnvioVenda::Resultado EnviaNFe(const TipoNota &tipo, const ChaveNota &chavePedid
         tela.aguarde({});
         MostraMensagem(QStringLiteral("A NF-e segue sem estes dados, que não cabem no arquivo de envio:\n") + avisos.join(QLatin1Char('\n')),
                        QStringLiteral("I"));
-        tela.aguarde(QStringLiteral("Aguarde. Enviando NFe à SEFAZ."));
+        tela.aguarde(textoAguarde);
     }
     QString erroArquivo;
     const QString intpos = nfe::ProgramaNFe::preparaRequisicao(&erroArquivo);
@@ -628,7 +635,12 @@ EnvioVenda::Resultado EnviaNFe(const TipoNota &tipo, const ChaveNota &chavePedid
     case nfe::Situacao::Denegada:
         r.desfecho = Desfecho::Denegada;
         tela.aguarde({});
-        MostraMensagem(QStringLiteral("Nota fiscal será cancelada por ter sido denegada do SeFaz."), QStringLiteral("I"));
+        {
+            QMessageBox aviso(QMessageBox::Information, QStringLiteral("Envio NFe"),
+                              QStringLiteral("Nota fiscal será cancelada por ter sido denegada do SeFaz."), QMessageBox::Ok,
+                              QApplication::activeWindow());
+            ModalRunner::exec(&aviso);
+        }
         gravaDenegacao(nota, rn.chave, usuario);
         tela.atualiza();
         return r;
@@ -639,6 +651,13 @@ EnvioVenda::Resultado EnviaNFe(const TipoNota &tipo, const ChaveNota &chavePedid
         }
         if (modo == kDpec) {
             r.desfecho = Desfecho::Contingencia;
+            // No DANFE here (its own command prints a contingency note's); the mail when the
+            // family sends it already.
+            if (tipo.emailEmContingencia && !rn.conteudoResposta.isNull()) {
+                tela.aguarde({});
+                enviaEmail(nota, rn.chave, rn.retorno.protocolo,
+                           rn.arquivoResposta.isEmpty() ? xmlNaPasta(nota.numero, rn.chave) : rn.arquivoResposta, r);
+            }
             tela.atualiza();
             return r;
         }
@@ -694,11 +713,12 @@ EnvioVenda::Resultado EnviaDPECSefaz(const TipoNota &tipo, const ChaveNota &chav
     const NotaVenda &nota = *lida;
     if (!ConfirmaConfiguracaoNFe())
         return r;
-    if (MostraMensagem(QStringLiteral("Sistema irá encaminha NFe - %1 que se encontra em contingência para o SEFAZ. "
-                                      "Deseja proseguir?")
-                           .arg(nota.numero),
-                       QStringLiteral("O"))
-        != 1)
+    const QString pergunta = !tipo.perguntaDpecSefaz.isEmpty()
+                                 ? tipo.perguntaDpecSefaz
+                                 : QStringLiteral("Sistema irá encaminha NFe - %1 que se encontra em contingência para o "
+                                                  "SEFAZ. Deseja proseguir?")
+                                       .arg(nota.numero);
+    if (MostraMensagem(pergunta, QStringLiteral("O")) != 1)
         return r;
     const nfe::LocaisNFe l = nfe::leLocais();
     QString xml = xmlNaPasta(nota.numero, nota.seqNfe);
@@ -730,7 +750,15 @@ EnvioVenda::Resultado EnviaDPECSefaz(const TipoNota &tipo, const ChaveNota &chav
     if (!rn.linhasErro.isEmpty()) {
         r.mensagem = rn.linhasErro.join(QLatin1Char('\n'));
         tela.erro(r.mensagem);
-    } else {
+    }
+    if (!tipo.falhaDpecSefaz.isEmpty()) {
+        // The family's own box, over the program's error lines when there are any.
+        if (r.mensagem.isEmpty())
+            r.mensagem = tipo.falhaDpecSefaz;
+        QMessageBox falha(QMessageBox::NoIcon, tipo.tituloFalhaDpecSefaz, tipo.falhaDpecSefaz, QMessageBox::Ok,
+                          QApplication::activeWindow());
+        ModalRunner::exec(&falha);
+    } else if (rn.linhasErro.isEmpty()) {
         r.mensagem = QStringLiteral("O envio da NF-e %1 em contingência para a SEFAZ não foi confirmado. A nota continua "
                                     "em contingência.%2")
                          .arg(nota.numero)

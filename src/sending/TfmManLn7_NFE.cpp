@@ -484,7 +484,8 @@ void TfmManLn7_NFE::notaMudou()
     ContDPOEC->setEnabled(c.emitir);
     DPECSEFAZ->setEnabled(c.enviarSefaz);
     btnImprimeDPEC->setEnabled(c.imprimir);
-    AlteraNFe->setEnabled(true);
+    // A family whose notes in contingency keep their NF-e data as registered does not alter them.
+    AlteraNFe->setEnabled(!dpec || m_tipo->alteraEmContingencia);
     bConsultar->setEnabled(!texto("SEQNFE").isEmpty());
 }
 
@@ -543,7 +544,7 @@ void TfmManLn7_NFE::DPECSEFAZClick()
 {
     if (!DPECSEFAZ->isEnabled() || !temNota())
         return;
-    if (EnvioNotasNFe::envioPorServico())
+    if (m_tipo->dpecPeloServico && EnvioNotasNFe::envioPorServico())
         EnvioServicoNFe::EnviarNFeVendaServico(*m_tipo, chaveAtual(), 43, *this);
     else
         EnviarDPECSefaz(*this);
@@ -553,7 +554,7 @@ void TfmManLn7_NFE::btnImprimeDPECClick()
 {
     if (!btnImprimeDPEC->isEnabled() || !temNota())
         return;
-    if (EnvioNotasNFe::envioPorServico())
+    if (m_tipo->dpecPeloServico && EnvioNotasNFe::envioPorServico())
         EnvioServicoNFe::ImprimirDPECServico(*m_tipo, chaveAtual());
     else
         ImprimirDANFEDPEC(*this);
@@ -561,7 +562,7 @@ void TfmManLn7_NFE::btnImprimeDPECClick()
 
 void TfmManLn7_NFE::AlteraNFeClick()
 {
-    if (!temNota() || !m_tipo->comandosEnvio)
+    if (!temNota() || !m_tipo->comandosEnvio || !AlteraNFe->isEnabled())
         return;
     if (!editorAtual()) {
         MostraMensagem(QStringLiteral("Edição dos dados da NF-e ainda não disponível nesta versão."), QStringLiteral("I"));

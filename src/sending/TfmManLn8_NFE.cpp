@@ -137,8 +137,13 @@ QGroupBox *TfmManLn8_NFE::montaFiltrosComercial() { return montaFiltrosFamilia(f
 
 QGroupBox *TfmManLn8_NFE::montaFiltrosFamilia(const AcompanhamentoNFe::FiltrosFamilia &familia)
 {
+    // A company code without its company is refused in the follow-up's own words.
+    ListaDeclarada lista = familia.lista;
+    for (FiltroDeclarado &d : lista.filtros)
+        if (d.caixa == CaixaFiltro::Codigo && d.entidade == EntidadeFiltro::Empresa)
+            d.recusaEmpresa = QStringLiteral("Empresa informada não localizada.");
     QGridLayout *g = nullptr;
-    QGroupBox *filtro = montaFiltros(familia.lista, &g);
+    QGroupBox *filtro = montaFiltros(lista, &g);
     g->setVerticalSpacing(3);
     ligaCaixas("NRONFS", EdPsqNroNfs, "NUMRES", EdPsqNumRes, "NUMGER", EdPsqNumGer, "NUMNFS", EdPsqNumNfs, "NFSCLI",
                EdPsqNfsCli, "CODPFA", EdPsqCodPfa, "UFEFAT", EdPsqUfeFat, "DTERES1", EdPsqDteres1, "DTERES2",

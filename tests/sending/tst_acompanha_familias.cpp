@@ -81,6 +81,8 @@ struct Chamada
     QString programa;
     QStringList argumentos;
     QByteArray pedido;
+    QString aguarde;         ///< the form's wait panel while the program ran (empty: hidden)
+    bool habilitada = true;  ///< the form took input while the program ran
 };
 } // namespace
 
@@ -187,6 +189,10 @@ class TestAcompanhaFamilias : public QObject
         TfmAcompanhaNFe::DefineExecutor([this](const QString &programa, const QStringList &argumentos,
                                                const QString &pasta, const QProcessEnvironment &ambiente, int espera) {
             Chamada c{programa, argumentos, {}};
+            if (m_form) {
+                c.aguarde = m_form->pnMensag->isVisible() ? m_form->pnMensag->text() : QString();
+                c.habilitada = m_form->isEnabled();
+            }
             if (argumentos.size() == 2) {
                 const nfe::Verbo verbo = argumentos.at(0) == QLatin1String("DANFE") ? nfe::Verbo::Danfe
                                                                                     : nfe::Verbo::Consulta;
@@ -422,6 +428,37 @@ private slots:
         QVERIFY(f.EdPsqApeEmp->text().isEmpty());
     }
 
+    // A company code without its company is refused on its box, in the follow-up's own words,
+    // in each family's follow-up.
+    void empresaNaoLocalizada_data()
+    {
+        QTest::addColumn<QString>("sigla");
+        QTest::newRow("FP") << "FP";
+        QTest::newRow("FG") << "FG";
+        QTest::newRow("FD") << "FD";
+    }
+    void empresaNaoLocalizada()
+    {
+        QFETCH(QString, sigla);
+        if (sigla == QLatin1String("FP")) {
+            m_form = std::make_unique<TfmManLn8_NFE>();
+            m_form->setAttribute(Qt::WA_DeleteOnClose, false);
+            m_form->resize(1200, 700);
+            m_form->show();
+            QApplication::processEvents();
+        } else {
+            abre(sigla);
+        }
+        TfmManLn8_NFE &f = *m_form;
+        Respostas::ok();
+        f.EdPsqCodEmp->setFocus();
+        f.EdPsqCodEmp->setText("999");
+        QTest::keyClick(f.EdPsqCodEmp, Qt::Key_Return);
+        QCOMPARE(Respostas::mostradas().size(), 1);
+        QCOMPARE(Respostas::ultima().texto(), QString("Empresa informada não localizada."));
+        QVERIFY(f.EdPsqApeEmp->text().isEmpty());
+    }
+
     // The items of the current note in their own grid.
     void itens()
     {
@@ -526,7 +563,9 @@ private slots:
 
     // ------------------------------------------------------------ the status query
 
-    // The request is the event line: "QVC" and the XML's path filled with blanks to 401.
+    // The request is the event line: "QVC" and the XML's path filled with blanks to 401. While
+    // the program answers, the wait panel says so and the form takes no input; after it, and
+    // after "Não", the panel is gone and the form takes input.
     void consulta_data()
     {
         QTest::addColumn<QString>("sigla");
@@ -544,6 +583,10 @@ private slots:
         QCOMPARE(Respostas::ultima().texto(), QString("Confirma consulta ?"));
         QCOMPARE(m_chamadas.size(), 1);
         QCOMPARE(m_chamadas.at(0).argumentos, (QStringList{"CONSULTA", "9281"}));
+        QCOMPARE(m_chamadas.at(0).aguarde, QString("Aguarde. Consultando informações da nota."));
+        QVERIFY(!m_chamadas.at(0).habilitada);
+        QVERIFY(!f.pnMensag->isVisible());
+        QVERIFY(f.isEnabled());
         const QString caminho = xmlDe(9281, r.chave);
         QVERIFY(caminho.size() <= 401);
         QCOMPARE(m_chamadas.at(0).pedido,
@@ -556,6 +599,7 @@ private slots:
         QTest::mouseClick(f.bconsultar, Qt::LeftButton);
         QCOMPARE(m_chamadas.size(), 1);
         QVERIFY(f.isEnabled());
+        QVERIFY(!f.pnMensag->isVisible());
     }
 
     // ------------------------------------------------------------ recovery and mail

@@ -293,6 +293,8 @@ private slots:
         const auto texto = [&](const char *coluna) { return fam.valor(nro, coluna).toString(); };
         if (r.desfecho == Desfecho::Denegada) {
             QCOMPARE(Respostas::ultima().texto(), QString("Nota fiscal será cancelada por ter sido denegada do SeFaz."));
+            QCOMPARE(Respostas::ultima().titulo, QString("Envio NFe"));
+            QCOMPARE(Respostas::ultima().botoes.size(), 1);
             Respostas::limpa();
             QCOMPARE(texto(fam.colunaSituacao), QString("Cancelado"));
             QCOMPARE(texto("FLGDENEGADA"), QString("S"));

@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
+#include <QTimer>
 
 #include "EsquemaNFe.h"
 #include "Respostas.h"
@@ -50,6 +51,7 @@
 #include "services/Globais.h"
 #include "services/SocketNFe.h"
 #include "ServidorSocketTeste.h"
+#include "SmtpSink.h"
 
 using EnvioVenda::Desfecho;
 Q_DECLARE_METATYPE(EnvioVenda::Desfecho)
@@ -121,7 +123,8 @@ private slots:
 
     // The list of the kind's notes waiting, then the whole road of each purpose: asked, sent by
     // its verb, authorised, stored with the XML byte for byte, out of the list; the NF-e holds
-    // the purpose and what the note refers to.
+    // the purpose and what the note refers to. While the NF-e program works, the wait panel
+    // says the note's information is being sent.
     void autorizada_data()
     {
         QTest::addColumn<QString>("padrao");
@@ -151,9 +154,20 @@ private slots:
         int leituras = 0;
         const QMetaObject::Connection lidas = connect(f.FatPed, &Query::stateChanged, this,
                                                       [&leituras](Query::State e) { leituras += e == Query::Browse; });
+        qputenv(nfe::kVariavelResultado, "demora:1500");
+        QStringList aguardes;
+        QTimer olho;
+        connect(&olho, &QTimer::timeout, this, [&] {
+            if (f.pnMensag->isVisible() && !aguardes.contains(f.pnMensag->text()))
+                aguardes << f.pnMensag->text();
+        });
+        olho.start(50);
         QTest::mouseClick(f.benviar, Qt::LeftButton);
+        olho.stop();
+        qunsetenv(nfe::kVariavelResultado);
         disconnect(lidas);
         QCOMPARE(leituras, 1);
+        QCOMPARE(aguardes, QStringList{"Aguarde. Enviando informações da nota."});
 
         QVERIFY2(valor(7701, "ENVNFE").toString() == QLatin1String("Sim"), qPrintable(mostradas() + f.memo_erro->toPlainText()));
         QCOMPARE(valor(7701, "USUNFE").toInt(), 7);
@@ -287,25 +301,41 @@ private slots:
             QVERIFY2(xml.contains(QLatin1String(e)), e);
     }
 
-    // Issued in DPEC contingency, then "DPEC -> SEFAZ" on the note itself: the confirmation "S"
-    // completes it, "N" leaves it in contingency.
+    // Issued in DPEC contingency, then "DPEC -> SEFAZ" pressed on the note itself: the
+    // confirmation "S" completes it, "N" leaves it in contingency with the family's box. A
+    // company working through the NF-e service still sends it by the NF-e program (the service
+    // takes the other-type notes' sends only). A note in contingency keeps its NF-e data. The
+    // automatic mail goes out with the contingency issue already.
     void contingencia_data()
     {
         QTest::addColumn<bool>("confirma");
-        QTest::newRow("CONFIRMA_ENV S") << true;
-        QTest::newRow("CONFIRMA_ENV N") << false;
+        QTest::addColumn<bool>("servico");
+        QTest::newRow("CONFIRMA_ENV S") << true << false;
+        QTest::newRow("CONFIRMA_ENV N") << false << false;
+        QTest::newRow("CONFIRMA_ENV S, empresa pelo serviço") << true << true;
     }
     void contingencia()
     {
         QFETCH(bool, confirma);
+        QFETCH(bool, servico);
         insereNota(7704, QStringLiteral("CPL5949"));
         referencia(7704, QStringLiteral("35250156789012000130550010000043210000432106"));
+        SmtpSink sink;
+        IniFile ini = m_pastas->ini();
+        ini.writeString(QStringLiteral("E-mail"), QStringLiteral("host"), QStringLiteral("127.0.0.1"));
+        ini.writeString(QStringLiteral("E-mail"), QStringLiteral("PortaSMTP"), QString::number(sink.porta()));
+        ini.writeString(QStringLiteral("E-mail"), QStringLiteral("usuario"), QStringLiteral("nfe@demonfe.com.br"));
+        ini.writeString(QStringLiteral("E-mail"), QStringLiteral("automatico"), QStringLiteral("1"));
+        ini.writeString(nfe::kSecaoWebService, nfe::kAmbiente, QStringLiteral("1"));
         TfmManLn7_NFE &f = abreEm(7704);
         Respostas::sim();
         confirmaCompletude();
         digitaJustificativa();
         EnvioVenda::Resultado r = EnviarNFeVenda(f, EnvioVenda::kDpec);
         QCOMPARE(r.desfecho, Desfecho::Contingencia);
+        QCOMPARE(r.email.enviados.size(), 1);
+        QCOMPARE(sink.mensagens().size(), 1);
+        QCOMPARE(sink.mensagens().first().para.last(), QStringLiteral("Compras@DrogariaPinheiros.com.br"));
         QCOMPARE(valor(7704, "ENVDPEC").toString(), QString("S"));
         QCOMPARE(valor(7704, "ENVNFE").toString(), QString("Nao"));
         QVERIFY(!valor(7704, "PROTDPEC").toString().isEmpty());
@@ -317,12 +347,29 @@ private slots:
         // The contingency XML lost: the NF-e program answers CONFIRMA_ENV "N".
         if (!confirma)
             QVERIFY(QFile::remove(QDir(m_pastas->retorno).filePath(nfe::nomeXmlRetorno(7704, chave))));
+        if (servico)
+            Database::exec(QStringLiteral("update FatPar set ENVIO_SERVICO = 'S'"));
         f.batualizarClick();
         QVERIFY(f.FatPed->locate(QStringLiteral("NRONFS"), 7704));
+        QVERIFY(f.DPECSEFAZ->isVisible() && f.DPECSEFAZ->isEnabled());
+        QVERIFY(!f.benviar->isEnabled());
+        QVERIFY(!f.AlteraNFe->isEnabled());
+        Respostas::limpa();
         Respostas::sim();
         if (confirma)
             Respostas::nao();
-        r = EnviarDPECSefaz(f);
+        else
+            Respostas::ok();
+        QTest::mouseClick(f.DPECSEFAZ, Qt::LeftButton);
+        const QList<Respostas::Mensagem> vistas = Respostas::mostradas();
+        QVERIFY(!vistas.isEmpty());
+        QCOMPARE(vistas.first().texto(), QString("Realemnte deseja enviar NFe-DPEC para Sefaz?"));
+        if (!confirma) {
+            QCOMPARE(vistas.size(), 2);
+            QCOMPARE(vistas.at(1).titulo, QString("DPEC -> SeFaz"));
+            QCOMPARE(vistas.at(1).texto(), QString("Houve falha no envio do DPEC para o SeFaz falhou. Tente novamente."));
+            QCOMPARE(vistas.at(1).botoes.size(), 1);
+        }
         QCOMPARE(m_pastas->configIni().readString(nfe::kSecaoDpec, nfe::kConfirmaEnv), confirma ? QString("S") : QString("N"));
         QCOMPARE(valor(7704, "ENVNFE").toString(), confirma ? QString("Sim") : QString("Nao"));
         QCOMPARE(valor(7704, "SEQNFE").toString(), chave); // the note's own key, not another note's
@@ -683,21 +730,27 @@ private slots:
                  chave);
     }
 
-    // A company without its NF-e state, city or country code: the send stops with the message
-    // naming it, before anything is written.
+    // A company without its NF-e state, city or country code, or a client without its country:
+    // the send stops with the message naming it, before anything is written.
     void empresaSemCodigos_data()
     {
         QTest::addColumn<QString>("coluna");
         QTest::addColumn<QString>("mensagem");
-        QTest::newRow("UF") << "ID_FINUFE" << "Código da UF para emissão de NFe não informado no cadastro da empresa.";
-        QTest::newRow("município") << "ID_FINCIE" << "Código de municipio para emissão de NFe não informado no cadastro da empresa.";
-        QTest::newRow("país") << "ID_FINPAI" << "Código do país para emissão de NFe não informado no cadastro da empresa.";
+        QTest::newRow("UF") << "GerEmp.ID_FINUFE" << "Código da UF para emissão de NFe não informado no cadastro da empresa.";
+        QTest::newRow("município") << "GerEmp.ID_FINCIE" << "Código de municipio para emissão de NFe não informado no cadastro da empresa.";
+        QTest::newRow("país") << "GerEmp.ID_FINPAI" << "Código do país para emissão de NFe não informado no cadastro da empresa.";
+        QTest::newRow("país do cliente") << "FinCli.ID_FINPAI"
+                                         << "Código do Pais para emissão de NFe não informado no cadastro do Cliente.";
     }
     void empresaSemCodigos()
     {
         QFETCH(QString, coluna);
         insereNota(7705, QStringLiteral("OUT5949"));
-        Database::exec(QStringLiteral("UPDATE GerEmp SET %1 = NULL WHERE CODEMP = 40").arg(coluna));
+        const QString tabela = coluna.section(QLatin1Char('.'), 0, 0);
+        const bool empresa = tabela == QLatin1String("GerEmp");
+        Database::exec(QStringLiteral("UPDATE %1 SET %2 = %3 WHERE %4")
+                           .arg(tabela, coluna.section(QLatin1Char('.'), 1), empresa ? QStringLiteral("NULL") : QStringLiteral("0"),
+                                empresa ? QStringLiteral("CODEMP = 40") : QStringLiteral("CODCLI = 401")));
         TfmManLn7_NFE &f = abreEm(7705);
         Respostas::sim();
         confirmaCompletude();
