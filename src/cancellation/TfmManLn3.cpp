@@ -33,10 +33,12 @@ const ListaDeclarada &declaracaoLn3()
     static const ListaDeclarada l = [] {
         using namespace TabelaLista;
         ListaDeclarada d;
+        FiltroDeclarado empresa = FiltroCodigoEmpresa(QStringLiteral("CodEmp"));
+        empresa.recusaEmpresa = QStringLiteral("Empresa Informada não localizada.");
         d.filtros = {
             {"NUMRES", "Pedido", C::Numero, "NumRes", F::Igual, F::Inteiro, "EdPsqId_PedRes"},
             {"NRONFS", "Nota Fiscal", C::Numero, "NroNfs", F::Igual, F::Inteiro, "EdPsqNroNfs", P::AoLado},
-            FiltroCodigoEmpresa(QStringLiteral("CodEmp")),
+            empresa,
             FiltroCodigoCliente(QStringLiteral("CodCli")),
             FiltroCodigoVendedor(QStringLiteral("CodVen")),
             {"DTEFAT1", "Faturamento", C::DataDigitada, "DteFat", F::MaiorIgual, F::Data, "EdPsqDteFat1"},

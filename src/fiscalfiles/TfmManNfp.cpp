@@ -20,8 +20,10 @@ const ListaDeclarada &TfmManNfp::lista()
     static const ListaDeclarada l = [] {
         using namespace TabelaLista;
         ListaDeclarada d;
+        FiltroDeclarado empresa = FiltroCodigoEmpresa(QStringLiteral("FatPed.CodEmp"));
+        empresa.recusaEmpresa = QStringLiteral("Empresa informada não localizada.");
         d.filtros = {
-            FiltroCodigoEmpresa(QStringLiteral("FatPed.CodEmp")),
+            empresa,
             {"DTEFAT1", "Notas emitidas no periodo de:", C::DataDigitada, "FatPed.DteFat", F::MaiorIgual, F::Data,
              "EdDteFat1"},
             {"DTEFAT2", "Notas emitidas no periodo de:", C::DataDigitada, "FatPed.DteFat", F::MenorIgual, F::Data,

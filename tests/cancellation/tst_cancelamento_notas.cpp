@@ -768,6 +768,22 @@ private slots:
         gDireitos.clear();
     }
 
+    // A company code without its company is refused in the browser's own words, the name cleared.
+    void empresaNaoLocalizada()
+    {
+        gDireitos = QStringLiteral("SSSSS");
+        TfmManLn3 f;
+        f.show();
+        QVERIFY(QTest::qWaitForWindowActive(&f));
+        Respostas::ok();
+        f.EdPsqCodEmp->setFocus();
+        f.EdPsqCodEmp->setText(QStringLiteral("999"));
+        QTest::keyClick(f.EdPsqCodEmp, Qt::Key_Tab);
+        QCOMPARE(Respostas::ultima().texto(), QStringLiteral("Empresa Informada não localizada."));
+        QVERIFY(f.EdPsqApeEmp->text().isEmpty());
+        gDireitos.clear();
+    }
+
     // A paper note cancelled from the browser by keys takes its order release out of the
     // invoiced ones: the reports of invoiced releases count it as cancelled on the note's
     // cancellation date.

@@ -19,6 +19,7 @@ private slots:
     void writesTheFileAndNamesNotesLeftOut();
     void refused_data();
     void refused();
+    void unknownCompany();
 
 private:
     TfmManNfp *abre() { return m_janela.abre(QStringLiteral("FAT0308"), QStringLiteral("NFP")); }
@@ -83,6 +84,17 @@ void TestNfpJanela::refused()
     QTest::mouseClick(fm->bEnviar, Qt::LeftButton);
     QCOMPARE(Respostas::ultima().texto(), mensagem);
     QCOMPARE(QDir(m_janela.pasta->path()).entryList(QDir::Files), QStringList());
+}
+
+// A company code without its company is refused in the window's own words, the name cleared.
+void TestNfpJanela::unknownCompany()
+{
+    TfmManNfp *fm = abre();
+    QVERIFY(fm);
+    Respostas::ok();
+    digita(fm->EdPsqCodEmp, "999");
+    QCOMPARE(Respostas::ultima().texto(), QString("Empresa informada não localizada."));
+    QVERIFY(fm->EdPsqApeEmp->text().isEmpty());
 }
 
 QTEST_MAIN(TestNfpJanela)
