@@ -458,8 +458,10 @@ void TfmManDe1::editaItem()
     const DevolucaoRomaneio::Item i = itemAtual();
     if (!m_chave.valida() || i.seqDe2 <= 0)
         return;
-    EdUltQts->setText(formatNumber(i.ultQts, QStringLiteral("0")));
-    EdQtdRma->setText(formatNumber(i.qtdRma, QStringLiteral("0")));
+    m_ultQtsMostrada = formatNumber(i.ultQts, QStringLiteral("0"));
+    m_qtdRmaMostrada = formatNumber(i.qtdRma, QStringLiteral("0"));
+    EdUltQts->setText(m_ultQtsMostrada);
+    EdQtdRma->setText(m_qtdRmaMostrada);
     EdUltQts->setEnabled(true);
     EdQtdRma->setEnabled(true);
     EdUltQts->setFocus();
@@ -480,7 +482,9 @@ void TfmManDe1::fechaEdicao()
 void TfmManDe1::gravaItem()
 {
     const DevolucaoRomaneio::Item i = itemAtual();
-    const Decimal ultQts = decimalDe1(EdUltQts), qtdRma = decimalDe1(EdQtdRma);
+    // The boxes show whole numbers: one left as shown must not round the item's quantity.
+    const Decimal ultQts = EdUltQts->text() == m_ultQtsMostrada ? i.ultQts : decimalDe1(EdUltQts);
+    const Decimal qtdRma = EdQtdRma->text() == m_qtdRmaMostrada ? i.qtdRma : decimalDe1(EdQtdRma);
     if (i.seqDe2 <= 0 || (ultQts == i.ultQts && qtdRma == i.qtdRma)) {
         fechaEdicao();
         return;
