@@ -1,5 +1,7 @@
 #include "rma/TfmManRo2.h"
 
+#include <iterator>
+
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -227,7 +229,23 @@ void TfmManRo2::AlteraTotais()
     for (TdxDBColorCurrencyEdit *ed : EdTotais)
         ed->setEnabled(true);
     edita();
+    m_totaisAntes.clear();
+    for (const auto &t : kRo2Totais)
+        m_totaisAntes << CmpNfs->value(QLatin1String(t.coluna));
     EdTotais.first()->setFocus();
+}
+
+void TfmManRo2::DesfazTotais()
+{
+    // The box being typed in hands its value over first, so that it is undone with the others.
+    grNf2->setFocus();
+    if (CmpNfs->state() != Query::Browse)
+        for (qsizetype i = 0; i < m_totaisAntes.size() && i < qsizetype(std::size(kRo2Totais)); ++i)
+            if (CmpNfs->value(QLatin1String(kRo2Totais[i].coluna)) != m_totaisAntes.at(i))
+                CmpNfs->setValue(QLatin1String(kRo2Totais[i].coluna), m_totaisAntes.at(i));
+    for (TdxDBColorCurrencyEdit *ed : EdTotais)
+        ed->setEnabled(false);
+    mostraTotais();
 }
 
 void TfmManRo2::Continua()
@@ -264,6 +282,10 @@ void TfmManRo2::keyPressEvent(QKeyEvent *e)
         Application::guard([this] { Continua(); });
         return;
     case Qt::Key_Escape:
+        if (EdTotais.first()->isEnabled()) {
+            Application::guard([this] { DesfazTotais(); });
+            return;
+        }
         FechaJanela(this);
         return;
     default:

@@ -137,6 +137,7 @@ private slots:
     void listaF3Pergunta();
     void f4SemRomaneioNadaAbre();
     void passoUmRecusaQuemNaoAguarda();
+    void passoUmEscDesfazTotais();
     void paginasDaNota_data();
     void paginasDaNota();
     void emissaoEmPapel_data();
@@ -620,6 +621,37 @@ void TestNotaRomaneio::passoUmRecusaQuemNaoAguarda()
     QTRY_VERIFY(p1.isNull() || !p1->isVisible());
     QCOMPARE(Respostas::ultima().texto(), QString("Operação não Pode ser Realizada. Romaneio Cancelado."));
     delete p1;
+}
+
+// F5 opens the note's totals; Esc puts back what they were and the step stays, asking nothing.
+void TestNotaRomaneio::passoUmEscDesfazTotais()
+{
+    const Romaneio::Chave k = aguardando("A");
+    Database::exec("update CmpNfs set BasIc1 = 20, TotFrt = 5" + onde(k));
+    abreLista();
+    m_lista->bAtualizarClick();
+    tecla(m_lista, Qt::Key_F4);
+    TfmManRo2 *p1 = TfmManLro::passoAberto();
+    QVERIFY(p1);
+    tecla(p1->EdDteFat, Qt::Key_Return);
+    tecla(p1->grNf2, Qt::Key_F5);
+    QCOMPARE(p1->focusWidget(), static_cast<QWidget *>(p1->EdTotais.first()));
+    digita(p1->EdTotais.at(0), "999");
+    tecla(p1->EdTotais.at(0), Qt::Key_Return);
+    digita(p1->focusWidget(), "888");
+    tecla(p1->focusWidget(), Qt::Key_Escape);
+    QVERIFY(mostradas().isEmpty());
+    QVERIFY(p1->isVisible());
+    QCOMPARE(p1->focusWidget(), static_cast<QWidget *>(p1->grNf2));
+    QVERIFY(!p1->EdTotais.first()->isEnabled());
+    QCOMPARE(p1->CmpNfs->value("BASIC1").toDouble(), 20.0);
+    QCOMPARE(p1->CmpNfs->value("TOTIC1").toDouble(), 0.0);
+    // F12 saves the header as it stands: the totals as they were.
+    ModalRunner::enqueue([](QDialog *d) { tecla(d, Qt::Key_Escape); });
+    tecla(p1->grNf2, Qt::Key_F12);
+    QCOMPARE(coluna(k, "BASIC1").toDouble(), 20.0);
+    QCOMPARE(coluna(k, "TOTIC1").toDouble(), 0.0);
+    QCOMPARE(coluna(k, "TOTFRT").toDouble(), 5.0);
 }
 
 void TestNotaRomaneio::paginasDaNota_data()
