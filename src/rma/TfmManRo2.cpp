@@ -2,6 +2,7 @@
 
 #include <iterator>
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -235,6 +236,14 @@ void TfmManRo2::AlteraTotais()
     EdTotais.first()->setFocus();
 }
 
+bool TfmManRo2::emTotal(const QWidget *w) const
+{
+    for (const TdxDBColorCurrencyEdit *ed : EdTotais)
+        if (w && (w == ed || ed->isAncestorOf(w)))
+            return true;
+    return false;
+}
+
 void TfmManRo2::DesfazTotais()
 {
     // The box being typed in hands its value over first, so that it is undone with the others.
@@ -282,7 +291,7 @@ void TfmManRo2::keyPressEvent(QKeyEvent *e)
         Application::guard([this] { Continua(); });
         return;
     case Qt::Key_Escape:
-        if (EdTotais.first()->isEnabled()) {
+        if (EdTotais.first()->isEnabled() && emTotal(QApplication::focusWidget())) {
             Application::guard([this] { DesfazTotais(); });
             return;
         }

@@ -40,8 +40,8 @@ public:
 
     /// F5: the totals open for correction.
     void AlteraTotais();
-    /// Esc while the totals are open: they go back to what they were before F5 and the step
-    /// stays, on the items.
+    /// Esc in one of the totals opened by F5: they go back to what they were before F5 and
+    /// the step stays, on the items. (Esc once the totals were left asks to abandon, as before.)
     void DesfazTotais();
     /// F12: saves the header and runs the chain; the step closes once the note was issued.
     void Continua();
@@ -64,6 +64,7 @@ protected:
 
 private:
     void FormShow();
+    bool emTotal(const QWidget *w) const;
     Romaneio::Chave m_chave;
     QPointer<TfmManLro> m_lista;
     VarianteNota m_variante = VarianteNota::Papel;
