@@ -483,8 +483,9 @@ void TfmManDe1::gravaItem()
 {
     const DevolucaoRomaneio::Item i = itemAtual();
     // The boxes show whole numbers: one left as shown must not round the item's quantity.
-    const Decimal ultQts = EdUltQts->text() == m_ultQtsMostrada ? i.ultQts : decimalDe1(EdUltQts);
-    const Decimal qtdRma = EdQtdRma->text() == m_qtdRmaMostrada ? i.qtdRma : decimalDe1(EdQtdRma);
+    const auto digitada = [](const QLineEdit *ed, const QString &mostrada) { return ed->isModified() || ed->text() != mostrada; };
+    const Decimal ultQts = digitada(EdUltQts, m_ultQtsMostrada) ? decimalDe1(EdUltQts) : i.ultQts;
+    const Decimal qtdRma = digitada(EdQtdRma, m_qtdRmaMostrada) ? decimalDe1(EdQtdRma) : i.qtdRma;
     if (i.seqDe2 <= 0 || (ultQts == i.ultQts && qtdRma == i.qtdRma)) {
         fechaEdicao();
         return;

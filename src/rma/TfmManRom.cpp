@@ -513,7 +513,8 @@ void TfmManRom::pnAliquotasExit()
         SeqNf2Atual = CmpNf2->value(QStringLiteral("SEQNF2")).toInt();
         // The boxes show whole numbers: one left as shown must not round the item's rate.
         const auto taxa = [this](QLineEdit *ed, const QString &mostrada, const char *coluna) {
-            return ed->text() == mostrada ? CmpNf2->value(QString::fromLatin1(coluna)) : QVariant(ed->text().toInt());
+            const bool digitada = ed->isModified() || ed->text() != mostrada;
+            return digitada ? QVariant(ed->text().toInt()) : CmpNf2->value(QString::fromLatin1(coluna));
         };
         ListaRomaneios::gravaAliquotas(*CmpNf2, CmpNfs->value(QStringLiteral("SITNFS")).toString(),
                                        CmpNfs->value(QStringLiteral("NRONFS")), taxa(EdIcmNf2, IcmMostrada, "ICMNF2"),

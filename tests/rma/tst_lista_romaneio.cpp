@@ -657,6 +657,8 @@ void TestListaRomaneio::aliquotaNaoDigitadaFica_data()
     QTest::newRow("só o ICMS") << "12" << "" << 12.0 << 6.5;
     QTest::newRow("só o IPI") << "" << "4" << 17.5 << 4.0;
     QTest::newRow("as duas") << "7" << "0" << 7.0 << 0.0;
+    // "=": the whole number the box shows, typed again: it is what the clerk wants written.
+    QTest::newRow("IPI digitado como mostrado") << "" << "=" << 17.5 << -1.0;
 }
 
 // The rates panel writes the rates the clerk typed; one left as shown keeps its fraction.
@@ -674,6 +676,11 @@ void TestListaRomaneio::aliquotaNaoDigitadaFica()
     fm->grNf2->setFocus();
     QTest::keyClick(fm->grNf2, Qt::Key_Space);
     QVERIFY(fm->pnAliquotas->isVisible());
+    if (ipi == QLatin1String("=")) {
+        ipi = fm->EdIpiNf2->text();
+        ipiGravado = ipi.toDouble();
+        QVERIFY(ipiGravado != 6.5);
+    }
     for (const auto &[ed, texto] : {std::pair{fm->EdIcmNf2, icms}, std::pair{fm->EdIpiNf2, ipi}})
         if (!texto.isEmpty()) {
             ed->selectAll();
