@@ -458,8 +458,10 @@ void TfmManDe1::editaItem()
     const DevolucaoRomaneio::Item i = itemAtual();
     if (!m_chave.valida() || i.seqDe2 <= 0)
         return;
-    EdUltQts->setText(formatNumber(i.ultQts, QStringLiteral("0")));
-    EdQtdRma->setText(formatNumber(i.qtdRma, QStringLiteral("0")));
+    m_ultQtsMostrada = formatNumber(i.ultQts, QStringLiteral("0"));
+    m_qtdRmaMostrada = formatNumber(i.qtdRma, QStringLiteral("0"));
+    EdUltQts->setText(m_ultQtsMostrada);
+    EdQtdRma->setText(m_qtdRmaMostrada);
     EdUltQts->setEnabled(true);
     EdQtdRma->setEnabled(true);
     EdUltQts->setFocus();
@@ -480,7 +482,10 @@ void TfmManDe1::fechaEdicao()
 void TfmManDe1::gravaItem()
 {
     const DevolucaoRomaneio::Item i = itemAtual();
-    const Decimal ultQts = decimalDe1(EdUltQts), qtdRma = decimalDe1(EdQtdRma);
+    // The boxes show whole numbers: one left as shown must not round the item's quantity.
+    const auto digitada = [](const QLineEdit *ed, const QString &mostrada) { return ed->isModified() || ed->text() != mostrada; };
+    const Decimal ultQts = digitada(EdUltQts, m_ultQtsMostrada) ? decimalDe1(EdUltQts) : i.ultQts;
+    const Decimal qtdRma = digitada(EdQtdRma, m_qtdRmaMostrada) ? decimalDe1(EdQtdRma) : i.qtdRma;
     if (i.seqDe2 <= 0 || (ultQts == i.ultQts && qtdRma == i.qtdRma)) {
         fechaEdicao();
         return;

@@ -83,6 +83,9 @@ private:
     /// Why the focus last left a box: Esc leaves without the checks, Up goes back without them.
     SaidaFoco m_saida = SaidaFoco::Nenhuma;
     QString m_selecaoEstoque = QStringLiteral("N");
+    /// The quantities as the edit row showed them (whole numbers): a box left as shown keeps
+    /// the item's stored quantity, fraction included.
+    QString m_ultQtsMostrada, m_qtdRmaMostrada;
     ConexaoEscopo m_foco;
 };
 

@@ -1,5 +1,8 @@
 #include "rma/TfmManRo2.h"
 
+#include <iterator>
+
+#include <QApplication>
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -227,7 +230,31 @@ void TfmManRo2::AlteraTotais()
     for (TdxDBColorCurrencyEdit *ed : EdTotais)
         ed->setEnabled(true);
     edita();
+    m_totaisAntes.clear();
+    for (const auto &t : kRo2Totais)
+        m_totaisAntes << CmpNfs->value(QLatin1String(t.coluna));
     EdTotais.first()->setFocus();
+}
+
+bool TfmManRo2::emTotal(const QWidget *w) const
+{
+    for (const TdxDBColorCurrencyEdit *ed : EdTotais)
+        if (w && (w == ed || ed->isAncestorOf(w)))
+            return true;
+    return false;
+}
+
+void TfmManRo2::DesfazTotais()
+{
+    // The box being typed in hands its value over first, so that it is undone with the others.
+    grNf2->setFocus();
+    if (CmpNfs->state() != Query::Browse)
+        for (qsizetype i = 0; i < m_totaisAntes.size() && i < qsizetype(std::size(kRo2Totais)); ++i)
+            if (CmpNfs->value(QLatin1String(kRo2Totais[i].coluna)) != m_totaisAntes.at(i))
+                CmpNfs->setValue(QLatin1String(kRo2Totais[i].coluna), m_totaisAntes.at(i));
+    for (TdxDBColorCurrencyEdit *ed : EdTotais)
+        ed->setEnabled(false);
+    mostraTotais();
 }
 
 void TfmManRo2::Continua()
@@ -264,6 +291,10 @@ void TfmManRo2::keyPressEvent(QKeyEvent *e)
         Application::guard([this] { Continua(); });
         return;
     case Qt::Key_Escape:
+        if (EdTotais.first()->isEnabled() && emTotal(QApplication::focusWidget())) {
+            Application::guard([this] { DesfazTotais(); });
+            return;
+        }
         FechaJanela(this);
         return;
     default:

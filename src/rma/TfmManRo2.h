@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPointer>
+#include <QVariant>
 
 #include "frame/TfmPadrao.h"
 #include "notes/NotaEmEmissao.h"
@@ -39,6 +40,9 @@ public:
 
     /// F5: the totals open for correction.
     void AlteraTotais();
+    /// Esc in one of the totals opened by F5: they go back to what they were before F5 and
+    /// the step stays, on the items. (Esc once the totals were left asks to abandon, as before.)
+    void DesfazTotais();
     /// F12: saves the header and runs the chain; the step closes once the note was issued.
     void Continua();
 
@@ -60,10 +64,13 @@ protected:
 
 private:
     void FormShow();
+    bool emTotal(const QWidget *w) const;
     Romaneio::Chave m_chave;
     QPointer<TfmManLro> m_lista;
     VarianteNota m_variante = VarianteNota::Papel;
     bool m_mostrado = false;
     bool m_observacoes = false;
     bool m_emitida = false;
+    /// The ten totals as F5 found them.
+    QVariantList m_totaisAntes;
 };

@@ -492,8 +492,10 @@ void TfmManRom::grNf2KeyDown(int key)
         MostraMensagem(recusa, QStringLiteral("E"));
         return;
     }
-    EdIcmNf2->setText(QString::number(CmpNf2->value(QStringLiteral("ICMNF2")).toDouble(), 'f', 0));
-    EdIpiNf2->setText(QString::number(CmpNf2->value(QStringLiteral("IPINF2")).toDouble(), 'f', 0));
+    IcmMostrada = QString::number(CmpNf2->value(QStringLiteral("ICMNF2")).toDouble(), 'f', 0);
+    IpiMostrada = QString::number(CmpNf2->value(QStringLiteral("IPINF2")).toDouble(), 'f', 0);
+    EdIcmNf2->setText(IcmMostrada);
+    EdIpiNf2->setText(IpiMostrada);
     mostraPainel(pnAliquotas);
 }
 
@@ -509,9 +511,14 @@ void TfmManRom::pnAliquotasExit()
 {
     SaiDoPainel(pnAliquotas, QStringLiteral("Confirma Alteração da Aliquota de ICMS ?"), [this] {
         SeqNf2Atual = CmpNf2->value(QStringLiteral("SEQNF2")).toInt();
+        // The boxes show whole numbers: one left as shown must not round the item's rate.
+        const auto taxa = [this](QLineEdit *ed, const QString &mostrada, const char *coluna) {
+            const bool digitada = ed->isModified() || ed->text() != mostrada;
+            return digitada ? QVariant(ed->text().toInt()) : CmpNf2->value(QString::fromLatin1(coluna));
+        };
         ListaRomaneios::gravaAliquotas(*CmpNf2, CmpNfs->value(QStringLiteral("SITNFS")).toString(),
-                                       CmpNfs->value(QStringLiteral("NRONFS")), EdIcmNf2->text().toInt(),
-                                       EdIpiNf2->text().toInt());
+                                       CmpNfs->value(QStringLiteral("NRONFS")), taxa(EdIcmNf2, IcmMostrada, "ICMNF2"),
+                                       taxa(EdIpiNf2, IpiMostrada, "IPINF2"));
         CmpNf2->next();
         DsNfsDataChange();
     });

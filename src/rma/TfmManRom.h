@@ -61,6 +61,9 @@ public:
     QDate DteNfsAtual;
     int SeqNfsAtual = -1;
     int SeqNf2Atual = 0;
+    /// The rates as the rates panel showed them (whole numbers): a box left as shown keeps the
+    /// item's stored rate, fraction included.
+    QString IcmMostrada, IpiMostrada;
     /// The rights read when the list is shown.
     QString direitos() const { return m_direitos; }
 

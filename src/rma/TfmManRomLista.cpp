@@ -230,7 +230,7 @@ void saldoNaoAtendido(Query &l, const QString &observacao)
                      {QStringLiteral("SITNFS"), QStringLiteral("Saldo Nao Atendido")}});
 }
 
-void gravaAliquotas(Query &itens, const QString &sitNfs, const QVariant &nroNfs, int icms, int ipi)
+void gravaAliquotas(Query &itens, const QString &sitNfs, const QVariant &nroNfs, const QVariant &icms, const QVariant &ipi)
 {
     if (const QString r = recusaAliquotas(sitNfs, nroNfs); !r.isEmpty())
         throw RefusedValueError(r);

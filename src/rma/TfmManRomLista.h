@@ -74,7 +74,7 @@ void cancela(Query &lista, const QString &observacao);
 void saldoNaoAtendido(Query &lista, const QString &observacao);
 /// Writes the ICMS and IPI rates of the current item of `itens` and nothing else; refused
 /// (RefusedValueError) on a packing list whose note was numbered.
-void gravaAliquotas(Query &itens, const QString &sitNfs, const QVariant &nroNfs, int icms, int ipi);
+void gravaAliquotas(Query &itens, const QString &sitNfs, const QVariant &nroNfs, const QVariant &icms, const QVariant &ipi);
 /// The header panel: "Documento Conferido ?", state and CFOP of the current packing list. A
 /// change of the CFOP of a packing list whose note was numbered is refused (RefusedValueError).
 void gravaCabecalho(Query &lista, bool conferido, const QString &uf, const QString &cfop);

@@ -124,6 +124,8 @@ private slots:
     void pedidoPeloNumeroTomaOMaisRecente();
 
     void entradaPorTeclas();
+    void quantidadeFracionadaNaoDigitada_data();
+    void quantidadeFracionadaNaoDigitada();
     void liberacaoSemItensNaoGravaNada();
     void abreConcluidaFecha();
     void excluiPelaLista();
@@ -511,6 +513,50 @@ void TestDevolucaoRomaneio::liberacaoSemItensNaoGravaNada()
     QCOMPARE(ed->focusWidget(), ed->EdSeqLib);
     Respostas::sim();
     ed->close();
+}
+
+void TestDevolucaoRomaneio::quantidadeFracionadaNaoDigitada_data()
+{
+    QTest::addColumn<QString>("ult"); ///< typed into "Devolver"; empty: left as shown
+    QTest::addColumn<QString>("rma"); ///< typed into "RMA"; empty: left as shown
+    QTest::addColumn<QString>("ultGravada");
+    QTest::addColumn<QString>("rmaGravada");
+    // The item's whole balance of 2,5 is in the return; the row shows whole numbers.
+    QTest::newRow("só o RMA digitado") << "" << "1" << "2.5" << "1";
+    QTest::newRow("nada digitado") << "" << "" << "2.5" << "0";
+    QTest::newRow("Devolver digitado") << "2" << "" << "2" << "0";
+}
+
+// Enter on an item and leaving its row writes what was typed; a box left as shown keeps the
+// item's quantity with its fraction.
+void TestDevolucaoRomaneio::quantidadeFracionadaNaoDigitada()
+{
+    QFETCH(QString, ult);
+    QFETCH(QString, rma);
+    QFETCH(QString, ultGravada);
+    QFETCH(QString, rmaGravada);
+    Database::exec("Update PedLb2 Set UltQts = 2.5 Where NumRes = 501 and SeqLib = 1 and SeqLb2 = 2");
+    const Chave k = nova();
+    auto *ed = new TfmManDe1(k);
+    ed->show();
+    ativa(ed);
+    QVERIFY(ed->FatDe2->locate(QStringLiteral("SEQDE2"), 2));
+    ed->grDe2->setFocus();
+    tecla(ed->grDe2, Qt::Key_Space);
+    QCOMPARE(item(k, 2).ultQts, dec("2.5"));
+    QVERIFY(ed->FatDe2->locate(QStringLiteral("SEQDE2"), 2));
+    tecla(ed->grDe2, Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), ed->EdUltQts);
+    if (!ult.isEmpty())
+        digita(ed->EdUltQts, ult);
+    tecla(ed->EdUltQts, Qt::Key_Return);
+    if (!rma.isEmpty())
+        digita(ed->EdQtdRma, rma);
+    tecla(ed->EdQtdRma, Qt::Key_Return);
+    QVERIFY(!ed->EdUltQts->isEnabled());
+    QCOMPARE(item(k, 2).ultQts, dec(qPrintable(ultGravada)));
+    QCOMPARE(item(k, 2).qtdRma, dec(qPrintable(rmaGravada)));
+    delete ed;
 }
 
 void TestDevolucaoRomaneio::abreConcluidaFecha()

@@ -1,4 +1,5 @@
 #include <memory>
+#include <utility>
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -146,6 +147,8 @@ private slots:
     void f10();
     void aliquotasMudamEPassamAoProximo();
     void aliquotasDeRomaneioEmitido();
+    void aliquotaNaoDigitadaFica_data();
+    void aliquotaNaoDigitadaFica();
     void painelCabecalhoModoRestrito();
     void cfopDeNotaEmitida();
     void perfilPeloF1_data();
@@ -640,6 +643,55 @@ void TestListaRomaneio::aliquotasMudamEPassamAoProximo()
     QCOMPARE(q.value(1).toDouble(), 10.0);
     QCOMPARE(q.value(2).toDouble(), 12.0); // the database's taxes follow
     QCOMPARE(fm->CmpNf2->value(QStringLiteral("NRONF2")).toInt(), 2);
+    delete fm;
+}
+
+void TestListaRomaneio::aliquotaNaoDigitadaFica_data()
+{
+    QTest::addColumn<QString>("icms"); ///< typed into the box; empty: left as shown
+    QTest::addColumn<QString>("ipi");
+    QTest::addColumn<double>("icmsGravado");
+    QTest::addColumn<double>("ipiGravado");
+    // The item holds ICMS 17,5 and IPI 6,5; the boxes show whole numbers.
+    QTest::newRow("nenhuma digitada") << "" << "" << 17.5 << 6.5;
+    QTest::newRow("só o ICMS") << "12" << "" << 12.0 << 6.5;
+    QTest::newRow("só o IPI") << "" << "4" << 17.5 << 4.0;
+    QTest::newRow("as duas") << "7" << "0" << 7.0 << 0.0;
+    // "=": the whole number the box shows, typed again: it is what the clerk wants written.
+    QTest::newRow("IPI digitado como mostrado") << "" << "=" << 17.5 << -1.0;
+}
+
+// The rates panel writes the rates the clerk typed; one left as shown keeps its fraction.
+void TestListaRomaneio::aliquotaNaoDigitadaFica()
+{
+    QFETCH(QString, icms);
+    QFETCH(QString, ipi);
+    QFETCH(double, icmsGravado);
+    QFETCH(double, ipiGravado);
+    Database::exec("Update CmpNf2 Set IcmNf2 = 17.5, IpiNf2 = 6.5 Where SeqNfs = 3 and CodPro = '00003'");
+    auto *fm = new TfmManRom;
+    fm->show();
+    vaiPara(fm, 3);
+    QVERIFY(fm->CmpNf2->locate(QStringLiteral("CODPRO"), QStringLiteral("00003")));
+    fm->grNf2->setFocus();
+    QTest::keyClick(fm->grNf2, Qt::Key_Space);
+    QVERIFY(fm->pnAliquotas->isVisible());
+    if (ipi == QLatin1String("=")) {
+        ipi = fm->EdIpiNf2->text();
+        ipiGravado = ipi.toDouble();
+        QVERIFY(ipiGravado != 6.5);
+    }
+    for (const auto &[ed, texto] : {std::pair{fm->EdIcmNf2, icms}, std::pair{fm->EdIpiNf2, ipi}})
+        if (!texto.isEmpty()) {
+            ed->selectAll();
+            QTest::keyClicks(ed, texto);
+        }
+    Respostas::ok();
+    fm->pnAliquotasExit();
+    QSqlQuery q = Database::exec("Select IcmNf2, IpiNf2 From CmpNf2 Where SeqNfs = 3 and CodPro = '00003'");
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toDouble(), icmsGravado);
+    QCOMPARE(q.value(1).toDouble(), ipiGravado);
     delete fm;
 }
 

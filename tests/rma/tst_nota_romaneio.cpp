@@ -137,6 +137,8 @@ private slots:
     void listaF3Pergunta();
     void f4SemRomaneioNadaAbre();
     void passoUmRecusaQuemNaoAguarda();
+    void passoUmEscDesfazTotais_data();
+    void passoUmEscDesfazTotais();
     void paginasDaNota_data();
     void paginasDaNota();
     void emissaoEmPapel_data();
@@ -620,6 +622,55 @@ void TestNotaRomaneio::passoUmRecusaQuemNaoAguarda()
     QTRY_VERIFY(p1.isNull() || !p1->isVisible());
     QCOMPARE(Respostas::ultima().texto(), QString("Operação não Pode ser Realizada. Romaneio Cancelado."));
     delete p1;
+}
+
+void TestNotaRomaneio::passoUmEscDesfazTotais_data()
+{
+    QTest::addColumn<bool>("naGrade"); ///< Esc pressed on the items, after the totals were left
+    QTest::addColumn<double>("basIc1");
+    QTest::addColumn<double>("totIc1");
+    QTest::newRow("Esc num total: desfeito") << false << 20.0 << 0.0;
+    QTest::newRow("Esc nos itens: pergunta, o digitado fica") << true << 999.0 << 888.0;
+}
+
+// F5 opens the note's totals; Esc in one of them puts back what they were and the step stays,
+// asking nothing. Once the totals were left, Esc asks to abandon the issue and "Não" keeps them.
+void TestNotaRomaneio::passoUmEscDesfazTotais()
+{
+    QFETCH(bool, naGrade);
+    QFETCH(double, basIc1);
+    QFETCH(double, totIc1);
+    const Romaneio::Chave k = aguardando("A");
+    Database::exec("update CmpNfs set BasIc1 = 20, TotFrt = 5" + onde(k));
+    abreLista();
+    m_lista->bAtualizarClick();
+    tecla(m_lista, Qt::Key_F4);
+    TfmManRo2 *p1 = TfmManLro::passoAberto();
+    QVERIFY(p1);
+    tecla(p1->EdDteFat, Qt::Key_Return);
+    tecla(p1->grNf2, Qt::Key_F5);
+    QCOMPARE(p1->focusWidget(), static_cast<QWidget *>(p1->EdTotais.first()));
+    digita(p1->EdTotais.at(0), "999");
+    tecla(p1->EdTotais.at(0), Qt::Key_Return);
+    digita(p1->focusWidget(), "888");
+    if (naGrade) {
+        tecla(p1->focusWidget(), Qt::Key_Return); // the typed value handed over
+        p1->grNf2->setFocus();
+        Respostas::nao();
+    }
+    tecla(p1->focusWidget(), Qt::Key_Escape);
+    QCOMPARE(mostradas().isEmpty(), !naGrade);
+    QVERIFY(p1->isVisible());
+    QCOMPARE(p1->focusWidget(), static_cast<QWidget *>(p1->grNf2));
+    QCOMPARE(p1->EdTotais.first()->isEnabled(), naGrade);
+    QCOMPARE(p1->CmpNfs->value("BASIC1").toDouble(), basIc1);
+    QCOMPARE(p1->CmpNfs->value("TOTIC1").toDouble(), totIc1);
+    // F12 saves the header as it stands.
+    ModalRunner::enqueue([](QDialog *d) { tecla(d, Qt::Key_Escape); });
+    tecla(p1->grNf2, Qt::Key_F12);
+    QCOMPARE(coluna(k, "BASIC1").toDouble(), basIc1);
+    QCOMPARE(coluna(k, "TOTIC1").toDouble(), totIc1);
+    QCOMPARE(coluna(k, "TOTFRT").toDouble(), 5.0);
 }
 
 void TestNotaRomaneio::paginasDaNota_data()
