@@ -536,17 +536,6 @@ TfmPsqSim::TfmPsqSim(QWidget *parent)
     estPopFormato(EstIte, {"QTMITE", "QTDITE", "QTRITE", "QTAITE", "QTDRMA", "QSDITE"}, kEstPopQtd);
     DsPro = new DataSource(this, EstPro, QStringLiteral("DsPro"));
     DsIte = new DataSource(this, EstIte, QStringLiteral("DsIte"));
-    const auto consultaNome = [this](const char *nome, const QString &sql) {
-        auto *q = new Query(this, QString::fromLatin1(nome));
-        q->setSql(sql);
-        return q;
-    };
-    m_quClp = consultaNome("quClp", ConsultaEstoqueSql::NomeClasse());
-    m_quGru = consultaNome("quGru", ConsultaEstoqueSql::NomeGrupo());
-    m_quSub = consultaNome("quSub", ConsultaEstoqueSql::NomeSubGrupo());
-    m_quCat = consultaNome("quCat", ConsultaEstoqueSql::NomeCategoria());
-    m_quTip = consultaNome("quTip", ConsultaEstoqueSql::NomeTipo());
-    m_quMrc = consultaNome("quMrc", ConsultaEstoqueSql::NomeMarca());
 
     const QRect a = areaUtil();
     pnSimPro = estPopFaixa(this, "pnSimPro", QRect(a.right() - 200, 4, 200, 22));
@@ -593,55 +582,12 @@ void TfmPsqSim::DsProDataChange()
 {
     if (!EstPro->isActive() || EstPro->isEmpty())
         return;
-    const auto nome = [](Query *q, const QVariantList &valores) {
-        q->close();
-        const QStringList params = q->paramNames();
-        for (int k = 0; k < params.size() && k < valores.size(); ++k)
-            q->setParam(params.at(k), valores.at(k));
-        q->open();
-        const QString r = q->isEmpty() ? QString() : std::as_const(*q).field(0).asString();
-        q->close();
-        return r;
-    };
-    const QString b = QStringLiteral(" ");
-    const QString clp = EstPro->value(QStringLiteral("CodClp")).toString();
-    const QString gru = EstPro->value(QStringLiteral("CodGru")).toString();
-    const QString sub = EstPro->value(QStringLiteral("CodSub")).toString();
-    painel->escreve(QStringLiteral("EdCodGru"), gru);
-    painel->escreve(QStringLiteral("EdCodSub"), sub);
+    painel->escreve(QStringLiteral("EdCodGru"), EstPro->value(QStringLiteral("CodGru")).toString());
+    painel->escreve(QStringLiteral("EdCodSub"), EstPro->value(QStringLiteral("CodSub")).toString());
     painel->escreve(QStringLiteral("EdCodPro"), EstPro->value(QStringLiteral("CodPro")).toString());
-    if (clp != m_clp) {
-        m_clp = clp;
-        painel->escreve(QStringLiteral("EdNomClp"), b + nome(m_quClp, {clp}));
-    }
-    if (gru != m_gru) {
-        m_gru = gru;
-        painel->escreve(QStringLiteral("EdNomGru"), b + nome(m_quGru, {gru}));
-    }
-    if (gru != m_subGru || sub != m_sub) {
-        m_subGru = gru;
-        m_sub = sub;
-        painel->escreve(QStringLiteral("EdNomSub"), b + nome(m_quSub, {gru, sub}));
-    }
     // Category, type and brand: a code below 1 shows one blank, also on the first row.
-    struct Classe
-    {
-        const char *coluna;
-        qint64 *lembrado;
-        Query *sql;
-        const char *caixa;
-    };
-    for (const Classe &c : {Classe{"CodCat", &m_cat, m_quCat, "EdNomCat"}, Classe{"CodTip", &m_tip, m_quTip, "EdNomTip"},
-                            Classe{"CodMrc", &m_mrc, m_quMrc, "EdNomMrc"}}) {
-        const qint64 codigo = EstPro->value(QLatin1String(c.coluna)).toLongLong();
-        const QString caixa = QLatin1String(c.caixa);
-        if (codigo != *c.lembrado) {
-            *c.lembrado = codigo;
-            painel->escreve(caixa, codigo < 1 ? b : b + nome(c.sql, {codigo}));
-        } else if (codigo == 0) {
-            painel->escreve(caixa, b);
-        }
-    }
+    m_nomes.mostra([this](const QString &coluna) { return EstPro->value(coluna); },
+                   [this](const QString &caixa, const QString &texto) { painel->escreve(caixa, texto); });
     pnSimPro->setText(EstPro->value(QStringLiteral("SimPro")).toString());
     const QStringList c{QStringLiteral("CodClp"), QStringLiteral("CodGru"), QStringLiteral("CodSub"), QStringLiteral("CodPro")};
     bool igual = EstIte->isActive() && !EstIte->isEmpty();

@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QString>
 
+#include "lookup/NomesClassificacao.h"
 #include "lookup/PopupPadrao.h"
 #include "lookup/TfmPsqPro.h"
 
@@ -194,9 +195,5 @@ protected:
 private:
     void DsProDataChange();
     void DsIteDataChange();
-    /// Name memory of this pop-up: a name is read again only when its code changes.
-    QString m_clp, m_gru, m_sub, m_subGru;
-    qint64 m_cat = 0, m_tip = 0, m_mrc = 0;
-    Query *m_quClp = nullptr, *m_quGru = nullptr, *m_quSub = nullptr;
-    Query *m_quCat = nullptr, *m_quTip = nullptr, *m_quMrc = nullptr;
+    NomesClassificacao m_nomes{this};
 };

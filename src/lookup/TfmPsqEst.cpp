@@ -97,12 +97,6 @@ TfmPsqEst::TfmPsqEst(QWidget *parent) : TfmShowPadrao(parent)
         q->setSql(s);
         return q;
     };
-    m_quClp = sql(ConsultaEstoqueSql::NomeClasse());
-    m_quGru = sql(ConsultaEstoqueSql::NomeGrupo());
-    m_quSub = sql(ConsultaEstoqueSql::NomeSubGrupo());
-    m_quCat = sql(ConsultaEstoqueSql::NomeCategoria());
-    m_quTip = sql(ConsultaEstoqueSql::NomeTipo());
-    m_quMrc = sql(ConsultaEstoqueSql::NomeMarca());
     m_quBar = sql(ConsultaEstoqueSql::BarrasDeIntegracao());
 
     // ---- boxes
@@ -423,18 +417,6 @@ void TfmPsqEst::escreve(const QString &nome, const QString &texto)
     }
 }
 
-QString TfmPsqEst::nome(Query *q, const QVariantList &valores)
-{
-    q->close();
-    const QStringList params = q->paramNames();
-    for (int i = 0; i < params.size() && i < valores.size(); ++i)
-        q->setParam(params.at(i), valores.at(i));
-    q->open();
-    const QString r = q->isEmpty() ? QString() : std::as_const(*q).field(0).asString();
-    q->close();
-    return r;
-}
-
 void TfmPsqEst::showEvent(QShowEvent *e)
 {
     TfmShowPadrao::showEvent(e);
@@ -468,38 +450,8 @@ void TfmPsqEst::DsProDataChange()
     escreve(QStringLiteral("EdQtdVol"), consEstNumero(v("QtdVol"), QStringLiteral("0.00")));
     lbWebPro->setText(t("WebPro"));
 
-    const QString clp = t("CodClp"), gru = t("CodGru"), sub = t("CodSub");
-    if (clp != m_clp) {
-        m_clp = clp;
-        escreve(QStringLiteral("EdNomClp"), b + nome(m_quClp, {clp}));
-    }
-    if (gru != m_gru) {
-        m_gru = gru;
-        escreve(QStringLiteral("EdNomGru"), b + nome(m_quGru, {gru}));
-    }
-    if (gru != m_subGru || sub != m_sub) {
-        m_subGru = gru;
-        m_sub = sub;
-        escreve(QStringLiteral("EdNomSub"), b + nome(m_quSub, {gru, sub}));
-    }
-    struct Classe
-    {
-        const char *coluna;
-        qint64 *lembrado;
-        Query *sql;
-        const char *caixa;
-    };
-    for (const Classe &c : {Classe{"CodCat", &m_cat, m_quCat, "EdNomCat"}, Classe{"CodTip", &m_tip, m_quTip, "EdNomTip"},
-                            Classe{"CodMrc", &m_mrc, m_quMrc, "EdNomMrc"}}) {
-        const qint64 codigo = v(c.coluna).toLongLong();
-        const QString caixa = QLatin1String(c.caixa);
-        if (codigo != *c.lembrado) {
-            *c.lembrado = codigo;
-            escreve(caixa, codigo < 1 ? b : b + nome(c.sql, {codigo}));
-        } else if (codigo == 0) {
-            escreve(caixa, b);
-        }
-    }
+    m_nomes.mostra([this](const QString &coluna) { return EstPro->value(coluna); },
+                   [this](const QString &caixa, const QString &texto) { escreve(caixa, texto); });
     pnSimilar->setVisible(!t("SimPro").isEmpty());
 
     // The stock and the barcode follow the item only when it changes.
@@ -538,11 +490,7 @@ void TfmPsqEst::LimpaItem()
         e->clear();
     lbWebPro->clear();
     pnSimilar->hide();
-    m_clp.clear();
-    m_gru.clear();
-    m_subGru.clear();
-    m_sub.clear();
-    m_cat = m_tip = m_mrc = -1;
+    m_nomes.esquece();
 }
 
 void TfmPsqEst::DsIteDataChange()

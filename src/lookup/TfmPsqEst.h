@@ -82,7 +82,6 @@ private:
     void DsIteDataChange();
     void mostraLinha(const QString &nome, bool visivel);
     void escreve(const QString &nome, const QString &texto);
-    QString nome(Query *q, const QVariantList &valores);
     void reconstroi(bool soCodigos);
     void proximaOrdem();
     void tomaItem();
@@ -96,9 +95,8 @@ private:
     ChaveItem m_filtroLista, m_pend;
     QString m_pendSt1, m_pendCat, m_pendTip, m_pendMrc;
     // Name memory and the stock query's current item.
-    QString m_clp, m_gru, m_subGru, m_sub;
-    qint64 m_cat = 0, m_tip = 0, m_mrc = 0;
+    NomesClassificacao m_nomes{this};
     ChaveItem m_itemEstoque;
     bool m_estoqueAberto = false;
-    Query *m_quClp, *m_quGru, *m_quSub, *m_quCat, *m_quTip, *m_quMrc, *m_quBar;
+    Query *m_quBar;
 };

@@ -170,14 +170,7 @@ void TfmPsqItem::mostraPromocionais(const RegrasItens::Linhas &linhas) const
 
 QString TfmPsqItem::nome(Query *q, const QVariantList &valores)
 {
-    q->close();
-    const QStringList params = q->paramNames();
-    for (int i = 0; i < params.size() && i < valores.size(); ++i)
-        q->setParam(params.at(i), valores.at(i));
-    q->open();
-    const QString r = q->isEmpty() ? QString() : std::as_const(*q).field(0).asString();
-    q->close();
-    return r;
+    return NomesClassificacao::primeiroValor(q, valores);
 }
 
 Query *TfmPsqItem::sqlNome(const QString &sql)
@@ -192,12 +185,6 @@ Query *TfmPsqItem::sqlNome(const QString &sql)
 TfmPsqProBase::TfmPsqProBase(const Pesquisa::Descricao &descricao, bool codigoAntigo, QWidget *owner)
     : TfmPsqItem(descricao, owner), m_antigo(codigoAntigo)
 {
-    m_quClp = sqlNome(ConsultaEstoqueSql::NomeClasse());
-    m_quGru = sqlNome(ConsultaEstoqueSql::NomeGrupo());
-    m_quSub = sqlNome(ConsultaEstoqueSql::NomeSubGrupo());
-    m_quCat = sqlNome(ConsultaEstoqueSql::NomeCategoria());
-    m_quTip = sqlNome(ConsultaEstoqueSql::NomeTipo());
-    m_quMrc = sqlNome(ConsultaEstoqueSql::NomeMarca());
     m_quFil = sqlNome(PesquisaItensSql::FilialDaEmpresa());
     m_quLan = sqlNome(PesquisaItensSql::LancaEstoqueDaEmpresa());
 
@@ -293,43 +280,9 @@ void TfmPsqProBase::linhaMudou()
 
 void TfmPsqProBase::atualizaNomes()
 {
-    PainelItem &p = *painel;
-    const QString clp = consulta->value(QStringLiteral("CodClp")).toString();
-    const QString gru = consulta->value(QStringLiteral("CodGru")).toString();
-    const QString sub = consulta->value(QStringLiteral("CodSub")).toString();
-    if (clp != m_clp) {
-        m_clp = clp;
-        m_nomClp = nome(m_quClp, {clp});
-    }
-    if (gru != m_gru) {
-        m_gru = gru;
-        m_nomGru = nome(m_quGru, {gru});
-        p.escreve(QStringLiteral("EdNomGru"), QStringLiteral(" ") + m_nomGru);
-    }
-    if (gru != m_subGru || sub != m_sub) {
-        m_subGru = gru;
-        m_sub = sub;
-        m_nomSub = nome(m_quSub, {gru, sub});
-        p.escreve(QStringLiteral("EdNomSub"), QStringLiteral(" ") + m_nomSub);
-    }
-    struct Classe
-    {
-        const char *coluna;
-        qint64 *lembrado;
-        Query *sql;
-        const char *caixa;
-    };
-    for (const Classe &c : {Classe{"CodCat", &m_cat, m_quCat, "EdNomCat"}, Classe{"CodTip", &m_tip, m_quTip, "EdNomTip"},
-                            Classe{"CodMrc", &m_mrc, m_quMrc, "EdNomMrc"}}) {
-        const qint64 codigo = consulta->value(QLatin1String(c.coluna)).toLongLong();
-        const QString caixa = QLatin1String(c.caixa);
-        if (codigo != *c.lembrado) {
-            *c.lembrado = codigo;
-            p.escreve(caixa, codigo < 1 ? QStringLiteral(" ") : QStringLiteral(" ") + nome(c.sql, {codigo}));
-        } else if (codigo == 0) {
-            p.escreve(caixa, QStringLiteral(" "));
-        }
-    }
+    // The class's name is only given back with the item: its panel has no box for it.
+    m_nomes.mostra([this](const QString &coluna) { return consulta->value(coluna); },
+                   [this](const QString &caixa, const QString &texto) { painel->escreve(caixa, texto); });
 }
 
 int TfmPsqProBase::empresaDoEstoque()
@@ -375,7 +328,7 @@ void TfmPsqProBase::atualizaEstoque()
 void TfmPsqProBase::aoTomarRegistro(bool temLinha)
 {
     // The names come from the name memory, which holds the current row's names.
-    defineResultado(QStringLiteral("NomClp"), temLinha ? m_nomClp : QString());
-    defineResultado(QStringLiteral("NomGru"), temLinha ? m_nomGru : QString());
-    defineResultado(QStringLiteral("NomSub"), temLinha ? m_nomSub : QString());
+    defineResultado(QStringLiteral("NomClp"), temLinha ? m_nomes.classe() : QString());
+    defineResultado(QStringLiteral("NomGru"), temLinha ? m_nomes.grupo() : QString());
+    defineResultado(QStringLiteral("NomSub"), temLinha ? m_nomes.subGrupo() : QString());
 }

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include "lookup/Lookups.h"
+#include "lookup/NomesClassificacao.h"
 #include "lookup/TfmPsqProRegras.h"
 
 class DataSource;
@@ -113,10 +114,8 @@ private:
 
     bool m_antigo;
     bool m_mostrado = false;
-    // Name memory: the last codes seen and their names.
-    QString m_clp, m_nomClp, m_gru, m_nomGru, m_subGru, m_sub, m_nomSub;
-    qint64 m_cat = 0, m_tip = 0, m_mrc = 0;
-    Query *m_quClp, *m_quGru, *m_quSub, *m_quCat, *m_quTip, *m_quMrc, *m_quFil, *m_quLan;
+    NomesClassificacao m_nomes{this};
+    Query *m_quFil, *m_quLan;
 };
 
 /// Items by description, with the stock of the user's company and the prices.
