@@ -34,6 +34,13 @@ struct Instancia
 };
 }
 
+void MostraAviso(QMessageBox::Icon icone, const QString &titulo, const QString &texto, QWidget *pai)
+{
+    cursorNormal();
+    QMessageBox caixa(icone, titulo, texto, QMessageBox::Ok, pai ? pai : QApplication::activeWindow());
+    ModalRunner::exec(&caixa);
+}
+
 int MostraMensagem(const QString &texto, const QString &tipo, int focoCancela)
 {
     cursorNormal();

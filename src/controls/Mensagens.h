@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMessageBox>
 #include <QString>
 
 class QWidget;
@@ -7,6 +8,10 @@ class QWidget;
 /// Shows a modal message whose caption, icon and buttons follow the kind ("E" error,
 /// "I"/"J" information, "O" Sim/Não, "S" Ok/Cancela). 1 for Ok or Sim, 0 otherwise.
 int MostraMensagem(const QString &texto, const QString &tipo, int focoCancela = 0);
+
+/// Shows `texto` under the caption `titulo`, with `icone` and an OK button, modal over `pai` (the
+/// active window when none): the boxes a window names in its own words.
+void MostraAviso(QMessageBox::Icon icone, const QString &titulo, const QString &texto, QWidget *pai = nullptr);
 
 /// Asks for the typed word SIM or NAO: "SIM", "NAO", or empty when closed without an answer.
 QString ConfirmaSimNao(const QString &texto, const QString &tipo);

@@ -16,7 +16,6 @@
 #include "platform/widgets/Application.h"
 #include "platform/widgets/FieldBinding.h"
 #include "platform/widgets/LookupCombo.h"
-#include "platform/widgets/ModalRunner.h"
 #include "platform/widgets/PickEdit.h"
 #include "platform/widgets/SilentAbort.h"
 #include "services/ContextoLogin.h"
@@ -207,11 +206,10 @@ void TfmManIcm::validaRegistro(Query &q)
         ErroNoCampo(QStringLiteral("Regime tributário não informado. Verifique e tente novamente."), LcRegTrib);
     const QString cst = q.value(QStringLiteral("CODST2")).toString().trimmed();
     if (SituacaoIcmsDeSubstituicao(cst)) {
-        QMessageBox aviso(QMessageBox::Warning, QStringLiteral("Validação da regra de ICMS"),
-                          QStringLiteral("Apenas permitido informar ''Situação Tributária'' de Operação própria. Verifique e "
-                                         "tente novamente."),
-                          QMessageBox::Ok, this);
-        ModalRunner::exec(&aviso);
+        MostraAviso(QMessageBox::Warning, QStringLiteral("Validação da regra de ICMS"),
+                    QStringLiteral("Apenas permitido informar ''Situação Tributária'' de Operação própria. Verifique e "
+                                   "tente novamente."),
+                    this);
         LcCodSt2->setFocus();
         throw SilentAbort();
     }

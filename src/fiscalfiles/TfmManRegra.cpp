@@ -33,7 +33,6 @@
 #include "platform/widgets/Application.h"
 #include "platform/widgets/FieldBinding.h"
 #include "platform/widgets/LookupCombo.h"
-#include "platform/widgets/ModalRunner.h"
 #include "platform/widgets/PickEdit.h"
 #include "platform/widgets/SilentAbort.h"
 #include "services/Globais.h"
@@ -43,8 +42,7 @@ namespace {
 /// A row in use is refused under the table's own caption; its users are on the clipboard.
 void avisaUso(QMessageBox::Icon icone, const QString &titulo, const QString &texto)
 {
-    QMessageBox caixa(icone, titulo, texto, QMessageBox::Ok, QApplication::activeWindow());
-    ModalRunner::exec(&caixa);
+    MostraAviso(icone, titulo, texto);
 }
 
 } // namespace

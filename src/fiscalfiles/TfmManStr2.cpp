@@ -564,8 +564,7 @@ void TfmManStr2::validaRegistro(Query &q)
     // a notice.
     const auto aviso = [this](const QString &texto, QWidget *foco,
                               QMessageBox::Icon icone = QMessageBox::Warning) {
-        QMessageBox caixa(icone, QStringLiteral("Validação dos dados"), texto, QMessageBox::Ok, this);
-        ModalRunner::exec(&caixa);
+        MostraAviso(icone, QStringLiteral("Validação dos dados"), texto, this);
         if (foco->isEnabled())
             foco->setFocus();
         throw SilentAbort();
@@ -667,8 +666,7 @@ void TfmManStr2::btCalcularClick()
     const auto falta = [this](const char *campo, const QString &texto, QWidget *foco) {
         if (dec(QuEstUfe->value(QString::fromLatin1(campo))).sign() > 0)
             return;
-        QMessageBox aviso(QMessageBox::Warning, QStringLiteral("Validação do calculo do MVA"), texto, QMessageBox::Ok, this);
-        ModalRunner::exec(&aviso);
+        MostraAviso(QMessageBox::Warning, QStringLiteral("Validação do calculo do MVA"), texto, this);
         foco->setFocus();
         throw SilentAbort();
     };

@@ -2,12 +2,10 @@
 
 #include <functional>
 
-#include <QApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QMessageBox>
 #include <QRegularExpression>
 #include <QSet>
 #include <QSqlQuery>
@@ -27,7 +25,6 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "platform/files/Paths.h"
-#include "platform/widgets/ModalRunner.h"
 #include "services/ContextoLogin.h"
 #include "services/NFeUtil.h"
 #include "services/TraducaoErros.h"
@@ -635,12 +632,8 @@ EnvioVenda::Resultado EnviaNFe(const TipoNota &tipo, const ChaveNota &chavePedid
     case nfe::Situacao::Denegada:
         r.desfecho = Desfecho::Denegada;
         tela.aguarde({});
-        {
-            QMessageBox aviso(QMessageBox::Information, QStringLiteral("Envio NFe"),
-                              QStringLiteral("Nota fiscal será cancelada por ter sido denegada do SeFaz."), QMessageBox::Ok,
-                              QApplication::activeWindow());
-            ModalRunner::exec(&aviso);
-        }
+        MostraAviso(QMessageBox::Information, QStringLiteral("Envio NFe"),
+                    QStringLiteral("Nota fiscal será cancelada por ter sido denegada do SeFaz."));
         gravaDenegacao(nota, rn.chave, usuario);
         tela.atualiza();
         return r;
@@ -755,9 +748,7 @@ EnvioVenda::Resultado EnviaDPECSefaz(const TipoNota &tipo, const ChaveNota &chav
         // The family's own box, over the program's error lines when there are any.
         if (r.mensagem.isEmpty())
             r.mensagem = tipo.falhaDpecSefaz;
-        QMessageBox falha(QMessageBox::NoIcon, tipo.tituloFalhaDpecSefaz, tipo.falhaDpecSefaz, QMessageBox::Ok,
-                          QApplication::activeWindow());
-        ModalRunner::exec(&falha);
+        MostraAviso(QMessageBox::NoIcon, tipo.tituloFalhaDpecSefaz, tipo.falhaDpecSefaz);
     } else if (rn.linhasErro.isEmpty()) {
         r.mensagem = QStringLiteral("O envio da NF-e %1 em contingência para a SEFAZ não foi confirmado. A nota continua "
                                     "em contingência.%2")
