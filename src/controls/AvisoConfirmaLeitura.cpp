@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include "controls/AppInfo.h"
+#include "controls/Mensagens.h"
 #include "platform/widgets/Application.h"
 #include "platform/widgets/ModalRunner.h"
 
@@ -91,9 +92,7 @@ void TfmAvisoLeitura::btnOkClick()
         accept();
         return;
     }
-    QMessageBox aviso(QMessageBox::NoIcon, TituloAplicacao(), QStringLiteral("Obrigatório confirmar leitura da mensagem."),
-                      QMessageBox::Ok, this);
-    ModalRunner::exec(&aviso);
+    MostraAviso(QMessageBox::NoIcon, TituloAplicacao(), QStringLiteral("Obrigatório confirmar leitura da mensagem."), this);
     trava();
 }
 

@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QPushButton>
 
+#include "controls/Mensagens.h"
 #include "platform/widgets/Application.h"
 #include "platform/widgets/ModalRunner.h"
 
@@ -155,8 +156,7 @@ void TfmJustificativaDPEC::btnProsseguirClick()
     else if (n > kMaximo)
         aviso = QStringLiteral("Texto de justificativa superior a 255 catacteres. Complemente a justificativa.");
     if (!aviso.isEmpty()) {
-        QMessageBox m(QMessageBox::Warning, kTituloAviso, aviso, QMessageBox::Ok, this);
-        ModalRunner::exec(&m);
+        MostraAviso(QMessageBox::Warning, kTituloAviso, aviso, this);
         mmJustificativa->setFocus();
         return;
     }
@@ -165,9 +165,8 @@ void TfmJustificativaDPEC::btnProsseguirClick()
 
 void TfmJustificativaDPEC::btnCancelarClick()
 {
-    QMessageBox m(QMessageBox::Question, kTituloAviso, QStringLiteral("Deseja realmente abortar o envio de contigência?"),
-                  QMessageBox::Yes | QMessageBox::No, this);
-    if (ModalRunner::exec(&m) == QMessageBox::Yes)
+    if (PerguntaAviso(QMessageBox::Question, kTituloAviso, QStringLiteral("Deseja realmente abortar o envio de contigência?"),
+                      this))
         done(2);
 }
 

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QStackedWidget>
 #include <QTabWidget>
 
@@ -39,6 +40,17 @@ void MostraAviso(QMessageBox::Icon icone, const QString &titulo, const QString &
     cursorNormal();
     QMessageBox caixa(icone, titulo, texto, QMessageBox::Ok, pai ? pai : QApplication::activeWindow());
     ModalRunner::exec(&caixa);
+}
+
+bool PerguntaAviso(QMessageBox::Icon icone, const QString &titulo, const QString &texto, QWidget *pai, bool naoPadrao)
+{
+    cursorNormal();
+    QMessageBox caixa(icone, titulo, texto, QMessageBox::Yes | QMessageBox::No, pai ? pai : QApplication::activeWindow());
+    caixa.button(QMessageBox::Yes)->setText(QStringLiteral("&Sim"));
+    caixa.button(QMessageBox::No)->setText(QStringLiteral("&Não"));
+    if (naoPadrao)
+        caixa.setDefaultButton(QMessageBox::No);
+    return ModalRunner::exec(&caixa) == QMessageBox::Yes;
 }
 
 int MostraMensagem(const QString &texto, const QString &tipo, int focoCancela)

@@ -13,6 +13,12 @@ int MostraMensagem(const QString &texto, const QString &tipo, int focoCancela = 
 /// active window when none): the boxes a window names in its own words.
 void MostraAviso(QMessageBox::Icon icone, const QString &titulo, const QString &texto, QWidget *pai = nullptr);
 
+/// Asks `texto` under the caption `titulo` with the buttons "&Sim" and "&Não", modal over `pai`
+/// (the active window when none); true for Sim. `naoPadrao` makes Não the default button, so
+/// that an Enter pressed by habit does not confirm.
+bool PerguntaAviso(QMessageBox::Icon icone, const QString &titulo, const QString &texto, QWidget *pai = nullptr,
+                   bool naoPadrao = false);
+
 /// Asks for the typed word SIM or NAO: "SIM", "NAO", or empty when closed without an answer.
 QString ConfirmaSimNao(const QString &texto, const QString &tipo);
 

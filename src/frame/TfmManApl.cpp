@@ -45,12 +45,10 @@ TfmManApl::TfmManApl(QWidget *parent) : QWidget(parent, Qt::SplashScreen | Qt::F
 namespace {
 void avisaSemAcesso(QWidget *pai)
 {
-    QMessageBox caixa(QMessageBox::Information, QStringLiteral("Atenção"),
-                      QStringLiteral("Caminho de Acesso aos Arquivos não Configurados,\n"
-                                     "Acesso as Opções do Sistema não podem ser realizados."),
-                      QMessageBox::Ok, pai);
-    caixa.setObjectName(QStringLiteral("msgSemAcesso"));
-    ModalRunner::exec(&caixa);
+    MostraAviso(QMessageBox::Information, QStringLiteral("Atenção"),
+                QStringLiteral("Caminho de Acesso aos Arquivos não Configurados,\n"
+                               "Acesso as Opções do Sistema não podem ser realizados."),
+                pai);
 }
 }
 

@@ -20,6 +20,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "controls/Mensagens.h"
 #include "lookup/Lookups.h"
 #include "lookup/TfmAuxIni.h"
 #include "lookup/TfmAuxPesquisa.h"
@@ -29,7 +30,6 @@
 #include "platform/db/Database.h"
 #include "platform/db/Decimal.h"
 #include "platform/widgets/Application.h"
-#include "platform/widgets/ModalRunner.h"
 
 namespace {
 
@@ -630,8 +630,7 @@ void PainelItensOutraNota::cancelaItem()
 void PainelItensOutraNota::recusa(const outras::ErroCampo &erro)
 {
     mostraItem();
-    QMessageBox box(QMessageBox::Warning, QStringLiteral("Erro"), erro.mensagem, QMessageBox::Ok, this);
-    ModalRunner::exec(&box);
+    MostraAviso(QMessageBox::Warning, QStringLiteral("Erro"), erro.mensagem, this);
     QLineEdit *e = editDe(erro.campo);
     if (e && e->isEnabled()) {
         // The refused value comes back selected: what is typed right after the message

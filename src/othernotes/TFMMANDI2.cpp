@@ -16,6 +16,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "controls/Mensagens.h"
 #include "othernotes/DeclaracoesImportacao.h"
 #include "platform/db/Database.h"
 #include "platform/db/Decimal.h"
@@ -397,17 +398,12 @@ void TFMMANDI2::editaDeclaracao()
 
 bool TFMMANDI2::confirma(const QString &titulo, const QString &texto, bool pergunta)
 {
-    QMessageBox box(pergunta ? QMessageBox::Question : QMessageBox::Information, titulo, texto,
-                    QMessageBox::Yes | QMessageBox::No, this);
-    box.button(QMessageBox::Yes)->setText(QStringLiteral("Sim"));
-    box.button(QMessageBox::No)->setText(QStringLiteral("Não"));
-    return ModalRunner::exec(&box) == QMessageBox::Yes;
+    return PerguntaAviso(pergunta ? QMessageBox::Question : QMessageBox::Information, titulo, texto, this);
 }
 
 void TFMMANDI2::aviso(const QString &titulo, const QString &texto)
 {
-    QMessageBox box(QMessageBox::Information, titulo, texto, QMessageBox::Ok, this);
-    ModalRunner::exec(&box);
+    MostraAviso(QMessageBox::Information, titulo, texto, this);
 }
 
 void TFMMANDI2::bDiIncluirClick()

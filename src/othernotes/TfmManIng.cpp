@@ -15,7 +15,6 @@
 #include "notebase/EmissaoNota.h"
 #include "notebase/print/LayoutNota.h"
 #include "platform/widgets/Application.h"
-#include "platform/widgets/ModalRunner.h"
 
 using namespace outras::emissao;
 
@@ -28,9 +27,7 @@ const TextosVariante kIngVariantes[] = {
 /// A Windows question box (Sim/Não); true for Sim.
 bool ingPerguntaSimNao(QWidget *pai, const QString &texto, const QString &titulo)
 {
-    QMessageBox caixa(QMessageBox::Question, titulo, texto, QMessageBox::Yes | QMessageBox::No, pai);
-    caixa.setDefaultButton(QMessageBox::No);
-    return ModalRunner::exec(&caixa) == QMessageBox::Yes;
+    return PerguntaAviso(QMessageBox::Question, titulo, texto, pai, true);
 }
 } // namespace
 

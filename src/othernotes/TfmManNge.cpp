@@ -37,7 +37,6 @@
 #include "platform/widgets/CurrencyEdit.h"
 #include "platform/widgets/DateEdit.h"
 #include "platform/widgets/EditKinds.h"
-#include "platform/widgets/ModalRunner.h"
 #include "platform/widgets/PickEdit.h"
 #include "platform/widgets/SilentAbort.h"
 #include "services/Funcoes.h"
@@ -748,11 +747,10 @@ void TfmManNge::Panel1Exit()
             {{QStringLiteral("C"), ngeTexto(FatGer->value(QStringLiteral("CODPFA")))},
              {QStringLiteral("T"), ngeTexto(FatGer->value(QStringLiteral("TIPPFA")))}}));
         if (modo == QLatin1String("Vendas")) {
-            QMessageBox box(QMessageBox::Information, QStringLiteral("Outros tipo de nota"),
-                            QStringLiteral("Não é permitido o uso de Padrão de Faturamento de venda neste modulo. "
-                                           "Verifique e tente novamente."),
-                            QMessageBox::Ok, this);
-            ModalRunner::exec(&box);
+            MostraAviso(QMessageBox::Information, QStringLiteral("Outros tipo de nota"),
+                        QStringLiteral("Não é permitido o uso de Padrão de Faturamento de venda neste modulo. "
+                                       "Verifique e tente novamente."),
+                        this);
             throw SilentAbort();
         }
         if (FatGer->state() == Query::Insert)

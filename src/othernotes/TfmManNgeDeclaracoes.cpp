@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 
 #include "notebase/TfmManListaNFeRef.h"
+#include "controls/Mensagens.h"
 #include "othernotes/DeclaracoesImportacao.h"
 #include "othernotes/ImportacaoPlanilhaItens.h"
 #include "othernotes/ItensOutraNota.h"
@@ -130,8 +131,7 @@ bool TfmManNge::ValidaContinuacao()
     const std::optional<outras::Recusa> r = RecusaContinuacao();
     if (!r)
         return true;
-    QMessageBox box(QMessageBox::Critical, r->titulo, r->mensagem, QMessageBox::Ok, this);
-    ModalRunner::exec(&box);
+    MostraAviso(QMessageBox::Critical, r->titulo, r->mensagem, this);
     return false;
 }
 
@@ -159,8 +159,7 @@ void TfmManNge::ImportaPlanilha()
     // A note issued or cancelled meanwhile (at another desk) takes no items: that is said at
     // once, before a workbook is asked for only to be refused.
     if (const std::optional<outras::ErroCampo> fechada = Itens->itens()->confereNota()) {
-        QMessageBox box(QMessageBox::Critical, QStringLiteral("Importação"), fechada->mensagem, QMessageBox::Ok, this);
-        ModalRunner::exec(&box);
+        MostraAviso(QMessageBox::Critical, QStringLiteral("Importação"), fechada->mensagem, this);
         return;
     }
     const QString arquivo = escolhePlanilha();

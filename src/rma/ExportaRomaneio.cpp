@@ -237,8 +237,7 @@ Resultado Gera(const Empresa &empresa, const Cabecalho &cab, const QVector<Item>
 
 QString NomeArquivo(const QDate &hoje)
 {
-    return QStringLiteral("XOLT") + hoje.toString(QStringLiteral("MMdd")) + hoje.toString(QStringLiteral("yyyy"))
-        + QStringLiteral(".TXT");
+    return QStringLiteral("XOLT") + hoje.toString(QStringLiteral("MMdd")) + QStringLiteral(".TXT");
 }
 
 std::optional<Dados> Le(int codEmp, const QDate &dteNfs, int seqNfs)

@@ -92,8 +92,8 @@ Resultado Gera(const Empresa &empresa, const Cabecalho &cabecalho, const QVector
 /// The company address of the header: type and street, ", " number, a blank and complement.
 QString EnderecoEmpresa(const Empresa &e);
 
-/// The proposed file name: "XOLT" + month + day + the four-digit year + ".TXT" (the year keeps
-/// the files of one day of different years apart).
+/// The proposed file name: "XOLT" + month + day + ".TXT" (the save dialog asks before it replaces
+/// an earlier year's file of the same day).
 QString NomeArquivo(const QDate &hoje);
 
 /// The packing list, its company and items as the database holds them, by the key; nullopt when

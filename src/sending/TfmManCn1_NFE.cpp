@@ -673,11 +673,9 @@ void TfmManCn1_NFE::bcontinuarClick()
     const auto falha = m_devolucao ? EnvioNotasNFe::confereCompletudeDevolucao(valor)
                                    : EnvioNotasNFe::confereCompletude(valor,
                                                         [this] {
-                                                            QMessageBox q(QMessageBox::Warning,
-                                                                          QStringLiteral("Valida Entrega"),
-                                                                          EnvioNotasNFe::perguntaSemEntrega(),
-                                                                          QMessageBox::Yes | QMessageBox::No, this);
-                                                            return ModalRunner::exec(&q) == QMessageBox::Yes;
+                                                            return PerguntaAviso(QMessageBox::Warning,
+                                                                                 QStringLiteral("Valida Entrega"),
+                                                                                 EnvioNotasNFe::perguntaSemEntrega(), this);
                                                         });
     if (falha)
         ErroNoCampo(falha->mensagem, findChild<QWidget *>(falha->controle));

@@ -6,7 +6,6 @@
 
 #include "controls/Mensagens.h"
 #include "platform/files/IniFile.h"
-#include "platform/widgets/ModalRunner.h"
 #include "services/NFeUtil.h"
 
 QString ProgramaEmail()
@@ -76,10 +75,7 @@ int EnviaEmailLista(const QString &assunto, const QString &corpo, const QString 
     const int r = ExecutaAguardandoSaida(ProgramaEmail(),
                                          ArgumentosEmail(assunto, corpo, SeparaDestinatarios(destinatarios), anexos));
     if (r != 0) {
-        QMessageBox caixa(QMessageBox::Critical, QStringLiteral("Envio de Email"),
-                          QStringLiteral("Erro ao tentar enviar email."), QMessageBox::Ok, QApplication::activeWindow());
-        caixa.setObjectName(QStringLiteral("msgEnvioEmail"));
-        ModalRunner::exec(&caixa);
+        MostraAviso(QMessageBox::Critical, QStringLiteral("Envio de Email"), QStringLiteral("Erro ao tentar enviar email."));
     }
     return r;
 }

@@ -25,6 +25,7 @@
 #include <QWidget>
 
 #include "controls/AppInfo.h"
+#include "controls/Mensagens.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/files/IniFile.h"
@@ -209,10 +210,8 @@ void VerificaIniNFe()
 {
     if (QFile::exists(Paths::settingsFile(QStringLiteral("NFeQuarvel2.ini"))))
         return;
-    QMessageBox caixa(QMessageBox::Warning, QStringLiteral("Enviando Nfe"),
-                      QStringLiteral("Arquivo de configuração para envio de NFe não encontrado."), QMessageBox::Ok);
-    caixa.setObjectName(QStringLiteral("msgIniNFe"));
-    ModalRunner::exec(&caixa);
+    MostraAviso(QMessageBox::Warning, QStringLiteral("Enviando Nfe"),
+                QStringLiteral("Arquivo de configuração para envio de NFe não encontrado."));
     throw SilentAbort();
 }
 
@@ -414,10 +413,7 @@ bool NumeroNFeUtilizado(int numero, int codEmp, const QList<TabelaNumeroNFe> &ta
     const QList<NotaUtilizada> notas = NotasComNumero(numero, codEmp, tabelas);
     if (notas.isEmpty())
         return false;
-    QMessageBox caixa(QMessageBox::Warning, QStringLiteral("Validação da NFe"), TextoNumeroUtilizado(notas, tabelas),
-                      QMessageBox::Ok, QApplication::activeWindow());
-    caixa.setObjectName(QStringLiteral("msgNumeroNFe"));
-    ModalRunner::exec(&caixa);
+    MostraAviso(QMessageBox::Warning, QStringLiteral("Validação da NFe"), TextoNumeroUtilizado(notas, tabelas));
     return true;
 }
 

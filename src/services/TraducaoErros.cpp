@@ -24,7 +24,6 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "platform/widgets/Application.h"
-#include "platform/widgets/ModalRunner.h"
 
 namespace {
 
@@ -196,8 +195,7 @@ QString semPrefixo(const QString &texto, const QString &marca)
 
 void mostraErroPadrao(const QString &texto)
 {
-    QMessageBox caixa(QMessageBox::Critical, TituloAplicacao(), texto, QMessageBox::Ok, QApplication::activeWindow());
-    ModalRunner::exec(&caixa);
+    MostraAviso(QMessageBox::Critical, TituloAplicacao(), texto);
 }
 
 /// The layout under `raiz` that holds `w` as one of its own items.

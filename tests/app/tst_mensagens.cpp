@@ -45,6 +45,8 @@ private slots:
     void titleShownWhole_data();
     void titleShownWhole();
     void focoCancelaPutsEnterOnTheSecondButton();
+    void perguntaAviso_data();
+    void perguntaAviso();
     void restoresTheNormalCursor();
     void passwordRule_data();
     void passwordRule();
@@ -142,6 +144,48 @@ void TestMensagens::focoCancelaPutsEnterOnTheSecondButton()
     QCOMPARE(MostraMensagem("Excluir?", "O", 1), 0);
     Respostas::enter();
     QCOMPARE(MostraMensagem("Excluir?", "O", 0), 1);
+}
+
+void TestMensagens::perguntaAviso_data()
+{
+    QTest::addColumn<bool>("naoPadrao");
+    QTest::addColumn<int>("tecla");
+    QTest::addColumn<int>("modificador");
+    QTest::addColumn<bool>("sim");
+    QTest::newRow("Enter: Sim por padrão") << false << int(Qt::Key_Return) << int(Qt::NoModifier) << true;
+    QTest::newRow("Enter com Não padrão") << true << int(Qt::Key_Return) << int(Qt::NoModifier) << false;
+    QTest::newRow("Alt+S com Não padrão") << true << int(Qt::Key_S) << int(Qt::AltModifier) << true;
+    QTest::newRow("Alt+N") << false << int(Qt::Key_N) << int(Qt::AltModifier) << false;
+}
+
+void TestMensagens::perguntaAviso()
+{
+    QFETCH(bool, naoPadrao);
+    QFETCH(int, tecla);
+    QFETCH(int, modificador);
+    QFETCH(bool, sim);
+    QString titulo;
+    QStringList botoes;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    Respostas::responde([&](QDialog *d) {
+        titulo = d->windowTitle();
+        for (const QPushButton *b : d->findChildren<QPushButton *>())
+            botoes << b->text();
+        // The mnemonics answer in the active window, as on a desktop.
+        d->activateWindow();
+        if (!QTest::qWaitForWindowActive(d))
+            QApplication::setActiveWindow(d);
+        QTest::keyClick(d->focusWidget() ? d->focusWidget() : d, Qt::Key(tecla), Qt::KeyboardModifiers(modificador));
+        // A mnemonic presses its button the way a click is shown, a moment later.
+        QTRY_VERIFY_WITH_TIMEOUT(!d->isVisible(), 2000);
+    });
+    QCOMPARE(PerguntaAviso(QMessageBox::Question, QStringLiteral("Valida Entrega"), QStringLiteral("Continuar?"), nullptr,
+                           naoPadrao),
+             sim);
+    QCOMPARE(titulo, QStringLiteral("Valida Entrega"));
+    botoes.sort();
+    QCOMPARE(botoes, (QStringList{QStringLiteral("&Não"), QStringLiteral("&Sim")}));
+    QVERIFY(!QApplication::overrideCursor());
 }
 
 void TestMensagens::restoresTheNormalCursor()

@@ -280,8 +280,8 @@ void TestExportaRomaneio::nomeDoArquivo_data()
 {
     QTest::addColumn<QDate>("hoje");
     QTest::addColumn<QString>("nome");
-    QTest::newRow("5 de março: mês antes do dia") << QDate(2026, 3, 5) << QStringLiteral("XOLT03052026.TXT");
-    QTest::newRow("31 de dezembro") << QDate(2025, 12, 31) << QStringLiteral("XOLT12312025.TXT");
+    QTest::newRow("5 de março: mês antes do dia") << QDate(2026, 3, 5) << QStringLiteral("XOLT0305.TXT");
+    QTest::newRow("31 de dezembro") << QDate(2025, 12, 31) << QStringLiteral("XOLT1231.TXT");
 }
 
 void TestExportaRomaneio::nomeDoArquivo()
@@ -315,7 +315,7 @@ void TestExportaRomaneio::enderecoDaEmpresa()
 void TestExportaRomaneio::gravaSemMeioArquivo()
 {
     QTemporaryDir dir;
-    const QString caminho = dir.filePath(QStringLiteral("XOLT03052026.TXT"));
+    const QString caminho = dir.filePath(QStringLiteral("XOLT0305.TXT"));
     QString erro;
     QVERIFY(Grava(caminho, QByteArray("antigo\r\n"), &erro));
     // A folder that does not exist: refused with the reason, nothing created.
