@@ -1,7 +1,6 @@
 #include "fiscalfiles/TfmManIcm.h"
 
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
 #include <QMessageBox>
@@ -104,15 +103,9 @@ TfmManIcm::TfmManIcm(QWidget *parent) : TfmManRegra(DeclaracaoIcm(), parent)
     adiciona(QStringLiteral("Descrição:"), EdNomIcm, true);
     EdUfEmitente = caixa("EdUfEmitente", QStringLiteral("UFEMITENTE"), 2);
     // The code of the issuer state and its name beside it.
-    auto *ufEmitente = new QWidget(pnEdicao);
-    auto *lu = new QHBoxLayout(ufEmitente);
-    lu->setContentsMargins(0, 0, 0, 0);
-    lu->addWidget(EdUfEmitente);
-    LbNomUfEmitente = new QLabel(ufEmitente);
+    LbNomUfEmitente = new QLabel(pnEdicao);
     LbNomUfEmitente->setObjectName(QStringLiteral("LbNomUfEmitente"));
-    lu->addWidget(LbNomUfEmitente, 1);
-    adiciona(QStringLiteral("UF da Empresa: "), ufEmitente);
-    ufEmitente->setFocusProxy(EdUfEmitente);
+    adiciona(QStringLiteral("UF da Empresa: "), lado(EdUfEmitente, LbNomUfEmitente));
 
     LcRegTrib = codigos("LcRegTrib", QStringLiteral("CODREGTRIB"),
                         QStringLiteral("SELECT NUMREGTRIB, NOMREGTRIB FROM FinRegTrib ORDER BY NOMREGTRIB"),

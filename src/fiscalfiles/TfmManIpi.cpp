@@ -73,10 +73,12 @@ TfmManIpi::TfmManIpi(QWidget *parent) : TfmManRegra(DeclaracaoIpi(), parent)
 {
     setObjectName(QStringLiteral("fmManIpi"));
     setWindowTitle(QStringLiteral("Regras de NCM/IPI para Operações de Entradas e Saídas"));
+    grupo(QStringLiteral("Identificação"), 3);
     EdCodIpi = caixa("EdCodIpi", QStringLiteral("CODIPI"));
     adiciona(QStringLiteral("Código :"), EdCodIpi);
     CbTipIpi = lista("CbTipIpi", QStringLiteral("TIPIPI"), {QStringLiteral("Saida"), QStringLiteral("Entrada")});
     adiciona(QStringLiteral("Tipo de Operação :"), CbTipIpi);
+    adiciona(QString(), ChAtivo);
     EdNomIpi = caixa("EdNomIpi", QStringLiteral("NOMIPI"));
     adiciona(QStringLiteral("Descrição :"), EdNomIpi, true);
     EdClsIpi = caixa("EdClsIpi", QStringLiteral("CLSIPI"), 8);
@@ -85,6 +87,8 @@ TfmManIpi::TfmManIpi(QWidget *parent) : TfmManRegra(DeclaracaoIpi(), parent)
     adiciona(QStringLiteral("Código de Enquadramento:"), EdCodEnq);
     EdPerImp = caixa("EdPerImp", QStringLiteral("PERIMP"));
     adiciona(QStringLiteral("Aliquota do II :"), EdPerImp);
+
+    grupo(QStringLiteral("Tributação IPI"));
     EdPerIpi = caixa("EdPerIpi", QStringLiteral("PERIPI"));
     adiciona(QStringLiteral("Aliquota do IPI :"), EdPerIpi);
     EdBasIpi = caixa("EdBasIpi", QStringLiteral("BASIPI"));
@@ -97,22 +101,31 @@ TfmManIpi::TfmManIpi(QWidget *parent) : TfmManRegra(DeclaracaoIpi(), parent)
                        QStringLiteral("SELECT CODTXF, DSRTXF FROM EstTxf WHERE TIPTXF = 'Ipi' ORDER BY CODTXF"),
                        QStringLiteral("CODTXF"), QStringLiteral("DSRTXF;CODTXF"));
     adiciona(QStringLiteral("Texto Fiscal:"), LcCodTxf);
-    EdCstPis = caixa("EdCstPis", QStringLiteral("CSTPIS"));
-    adiciona(QStringLiteral("Situação PIS:"), EdCstPis);
+
+    // The PIS and COFINS situations: the code typed, or picked by its name from the list beside it.
+    grupo(QStringLiteral("Tributação Pis"), 1);
+    EdCstPis = caixa("EdCstPis", QStringLiteral("CSTPIS"), 2);
+    LcCstPis = codigos("LcCstPis", QStringLiteral("CSTPIS"), QStringLiteral("SELECT SIGNFE, NOMPIS FROM EstPis ORDER BY SIGNFE"),
+                       QStringLiteral("SIGNFE"), QStringLiteral("NOMPIS"));
+    adiciona(QStringLiteral("Situação PIS:"), lado(EdCstPis, LcCstPis));
     EdAliqPis = caixa("EdAliqPis", QStringLiteral("ALIQ_PIS"));
     adiciona(QStringLiteral("(%) Alíquota PIS:"), EdAliqPis);
     ChDescZfPis = new QCheckBox(QStringLiteral("Incluir desconto SUFRAMA"), pnEdicao);
     ChDescZfPis->setObjectName(QStringLiteral("ChDescZfPis"));
     bindField(ChDescZfPis, dsRegras, QStringLiteral("FLG_DESC_ZF_PIS"))->setCheckValues(QStringLiteral("S"), QStringLiteral("N"));
-    adiciona(QStringLiteral("PIS:"), ChDescZfPis, true);
-    EdCstCof = caixa("EdCstCof", QStringLiteral("CSTCOF"));
-    adiciona(QStringLiteral("Situação COFINS:"), EdCstCof);
+    adiciona(QString(), ChDescZfPis);
+
+    grupo(QStringLiteral("Tributação Cofins"), 1, PosicaoGrupo::AoLado);
+    EdCstCof = caixa("EdCstCof", QStringLiteral("CSTCOF"), 2);
+    LcCstCof = codigos("LcCstCof", QStringLiteral("CSTCOF"), QStringLiteral("SELECT SIGNFE, NOMCOF FROM EstCof ORDER BY SIGNFE"),
+                       QStringLiteral("SIGNFE"), QStringLiteral("NOMCOF"));
+    adiciona(QStringLiteral("Situação COFINS:"), lado(EdCstCof, LcCstCof));
     EdAliqCof = caixa("EdAliqCof", QStringLiteral("ALIQ_COF"));
     adiciona(QStringLiteral("(%) Alíquota COFINS:"), EdAliqCof);
     ChDescZfCof = new QCheckBox(QStringLiteral("Incluir desconto SUFRAMA"), pnEdicao);
     ChDescZfCof->setObjectName(QStringLiteral("ChDescZfCof"));
     bindField(ChDescZfCof, dsRegras, QStringLiteral("FLG_DESC_ZF_COF"))->setCheckValues(QStringLiteral("S"), QStringLiteral("N"));
-    adiciona(QStringLiteral("COFINS:"), ChDescZfCof, true);
+    adiciona(QString(), ChDescZfCof);
     defineCaixasChave({EdCodIpi, CbTipIpi});
 
     for (ThDBEdit *e : {EdCstPis, EdCstCof})

@@ -23,7 +23,7 @@ public:
     ThDBEdit *EdCodIpi, *EdNomIpi, *EdClsIpi, *EdCodEnq, *EdPerImp, *EdPerIpi, *EdBasIpi;
     ThDBEdit *EdCstPis, *EdAliqPis, *EdCstCof, *EdAliqCof;
     PickEdit *CbTipIpi;
-    LookupCombo *LcCstIpi, *LcCodTxf;
+    LookupCombo *LcCstIpi, *LcCodTxf, *LcCstPis, *LcCstCof;
     QCheckBox *ChDescZfPis, *ChDescZfCof;
 
     /// A PIS or COFINS situation of one character gets its leading "0" ("1" becomes "01").

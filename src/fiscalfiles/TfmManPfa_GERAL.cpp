@@ -148,6 +148,8 @@ TfmManPfa_GERAL::TfmManPfa_GERAL(QWidget *parent) : TfmManRegra(DeclaracaoPfa(),
     setObjectName(QStringLiteral("fmManPfa_GERAL"));
     setWindowTitle(QStringLiteral("Padrões de faturamento"));
     const QStringList simNao = {QStringLiteral("Sim"), QStringLiteral("Nao")};
+    // What the standard is: its code, descriptions, classification and CFOP.
+    grupo(QString());
     EdCodPfa = caixa("EdCodPfa", QStringLiteral("CODPFA"));
     adiciona(QStringLiteral("Código:"), EdCodPfa);
     CbTipPfa = lista("CbTipPfa", QStringLiteral("TIPPFA"), {QStringLiteral("Saida"), QStringLiteral("Entrada")});
@@ -170,10 +172,15 @@ TfmManPfa_GERAL::TfmManPfa_GERAL(QWidget *parent) : TfmManRegra(DeclaracaoPfa(),
                      {QStringLiteral("Mesmo Estado"), QStringLiteral("Outros Estados"), QStringLiteral("Importacao ou Exportacao")});
     CbLocPfa->setListOnly(false);
     adiciona(QStringLiteral("Origem/Destino :"), CbLocPfa);
+    adiciona(QString(), ChAtivo);
+
+    grupo(QStringLiteral("Comportamento"), 1);
     CbIntFin = lista("CbIntFin", QStringLiteral("INTFIN"), simNao);
     adiciona(QStringLiteral("Integra com o financeiro:"), CbIntFin);
     CbAtuEst = lista("CbAtuEst", QStringLiteral("ATUEST"), simNao);
     adiciona(QStringLiteral("Atualiza estoque:"), CbAtuEst);
+
+    grupo(QStringLiteral("IPI"), 1, PosicaoGrupo::AoLado);
     LcCodIpi = codigos("LcCodIpi", QStringLiteral("CODIPI"),
                        QStringLiteral("SELECT CODIPI, NOMIPI FROM EstIpi WHERE TIPIPI = :TIP ORDER BY CODIPI"),
                        QStringLiteral("CODIPI"), QStringLiteral("NOMIPI;CODIPI"));
@@ -182,6 +189,8 @@ TfmManPfa_GERAL::TfmManPfa_GERAL(QWidget *parent) : TfmManRegra(DeclaracaoPfa(),
                        QStringLiteral("SELECT CODTXF, DSRTXF FROM EstTxf WHERE TIPTXF = 'Ipi' ORDER BY CODTXF"),
                        QStringLiteral("CODTXF"), QStringLiteral("DSRTXF;CODTXF"));
     adiciona(QStringLiteral("Texto fiscal (IPI):"), LcTxfIpi);
+
+    grupo(QStringLiteral("ICMS"), 1, PosicaoGrupo::AoLado);
     LcCodIcm = codigos("LcCodIcm", QStringLiteral("CODICM"),
                        QStringLiteral("SELECT CODICM, MIN(NOMICM) NOMICM FROM EstIcm WHERE TIPICM = :TIP"
                                       " GROUP BY CODICM ORDER BY CODICM"),
@@ -191,33 +200,46 @@ TfmManPfa_GERAL::TfmManPfa_GERAL(QWidget *parent) : TfmManRegra(DeclaracaoPfa(),
                        QStringLiteral("SELECT CODTXF, DSRTXF FROM EstTxf WHERE TIPTXF = 'Icms' ORDER BY CODTXF"),
                        QStringLiteral("CODTXF"), QStringLiteral("DSRTXF;CODTXF"));
     adiciona(QStringLiteral("Texto fiscal (ICMS):"), LcTxfIcm);
+
+    // PIS and COFINS: by the product's rule, or at the standard's own rate and situation (the
+    // code typed, or picked by its name from the list beside it).
+    grupo(QStringLiteral("Tributa PIS"));
     CbTrbPis = lista("CbTrbPis", QStringLiteral("TRBPIS"), simNao);
     adiciona(QStringLiteral("Tributar PIS por produto:"), CbTrbPis);
     EdAliqPis = caixa("EdAliqPis", QStringLiteral("ALIQPIS"));
     adiciona(QStringLiteral("%Aliquota:"), EdAliqPis);
-    EdCstPis = caixa("EdCstPis", QStringLiteral("CSTPIS"));
-    adiciona(QStringLiteral("Situação tributária do PIS:"), EdCstPis);
+    EdCstPis = caixa("EdCstPis", QStringLiteral("CSTPIS"), 2);
+    LcCstPis = codigos("LcCstPis", QStringLiteral("CSTPIS"),
+                       QStringLiteral("SELECT SIGNFE, NOMPIS FROM EstPis ORDER BY ID_ESTPIS, SIGNFE"),
+                       QStringLiteral("SIGNFE"), QStringLiteral("NOMPIS"));
+    adiciona(QStringLiteral("Situação tributária do PIS:"), lado(EdCstPis, LcCstPis));
     ChFretePis = new QCheckBox(QStringLiteral("Somar Frete na Base de Calculo"), pnEdicao);
     ChFretePis->setObjectName(QStringLiteral("ChFretePis"));
     bindField(ChFretePis, dsRegras, QStringLiteral("SOMAR_FRETE_NA_BASE_PIS"))->setCheckValues(1, 0);
-    adiciona(QStringLiteral("PIS:"), ChFretePis);
+    adiciona(QString(), ChFretePis);
+
+    grupo(QStringLiteral("Tributa COFINS"), 2, PosicaoGrupo::AoLado);
     CbTrbCof = lista("CbTrbCof", QStringLiteral("TRBCOF"), simNao);
     adiciona(QStringLiteral("Tributar COFINS por produto:"), CbTrbCof);
     EdAliqCof = caixa("EdAliqCof", QStringLiteral("ALIQCOF"));
     adiciona(QStringLiteral("%Aliquota:"), EdAliqCof);
-    EdCstCof = caixa("EdCstCof", QStringLiteral("CSTCOF"));
-    adiciona(QStringLiteral("Situação tributária do COFINS:"), EdCstCof);
+    EdCstCof = caixa("EdCstCof", QStringLiteral("CSTCOF"), 2);
+    LcCstCof = codigos("LcCstCof", QStringLiteral("CSTCOF"),
+                       QStringLiteral("SELECT SIGNFE, NOMCOF FROM EstCof ORDER BY ID_ESTCOF, SIGNFE"),
+                       QStringLiteral("SIGNFE"), QStringLiteral("NOMCOF"));
+    adiciona(QStringLiteral("Situação tributária do COFINS:"), lado(EdCstCof, LcCstCof));
     ChFreteCof = new QCheckBox(QStringLiteral("Somar Frete na Base de Calculo"), pnEdicao);
     ChFreteCof->setObjectName(QStringLiteral("ChFreteCof"));
     bindField(ChFreteCof, dsRegras, QStringLiteral("SOMAR_FRETE_NA_BASE_COFINS"))->setCheckValues(1, 0);
-    adiciona(QStringLiteral("COFINS:"), ChFreteCof);
+    adiciona(QString(), ChFreteCof);
+
     // The tax bases at the foot of the page, one column per tax, one line per charge. The ICMS
     // and IPI charges are "Sim"/"Nao" (the item tax defaults and the database read them so);
     // the substitution, PIS and COFINS charges and every discount are percentages of the charge
     // that enter the base.
-    auto *gbBases = new QGroupBox(QStringLiteral("Bases de cálculo"), pnEdicao);
+    QGroupBox *gbBases = grupo(QStringLiteral("Bases de cálculo"));
     gbBases->setObjectName(QStringLiteral("gbBases"));
-    auto *lb = new QGridLayout(gbBases);
+    auto *lb = static_cast<QGridLayout *>(gbBases->layout());
     const QStringList colunasBase = {QStringLiteral("BC do IPI (%)"), QStringLiteral("BC do ICMS"),
                                      QStringLiteral("BC do ICMS - ST"), QStringLiteral("BC do ICMS - PIS"),
                                      QStringLiteral("BC do ICMS - COFINS")};
@@ -276,7 +298,6 @@ TfmManPfa_GERAL::TfmManPfa_GERAL(QWidget *parent) : TfmManRegra(DeclaracaoPfa(),
         e->setFocusPolicy(Qt::NoFocus);
         lb->addWidget(e, 5, colunaConsumo++);
     }
-    lyEdicao->addWidget(gbBases, lyEdicao->rowCount(), 0, 1, 4);
     defineCaixasChave({EdCodPfa, CbTipPfa});
 
     connectGuarded(EdCodCf1, &QLineEdit::editingFinished, this, &TfmManPfa_GERAL::EdCodCf1Exit);
@@ -378,11 +399,11 @@ void TfmManPfa_GERAL::recarregaRegras()
 void TfmManPfa_GERAL::habilitaPisCofins()
 {
     const bool pis = CbTrbPis->text().trimmed() == QLatin1String("Sim");
-    EdAliqPis->setEnabled(!pis);
-    EdCstPis->setEnabled(!pis);
+    for (QWidget *w : std::initializer_list<QWidget *>{EdAliqPis, EdCstPis, LcCstPis})
+        w->setEnabled(!pis);
     const bool cof = CbTrbCof->text().trimmed() == QLatin1String("Sim");
-    EdAliqCof->setEnabled(!cof);
-    EdCstCof->setEnabled(!cof);
+    for (QWidget *w : std::initializer_list<QWidget *>{EdAliqCof, EdCstCof, LcCstCof})
+        w->setEnabled(!cof);
 }
 
 void TfmManPfa_GERAL::registroMudou()

@@ -35,7 +35,7 @@ public:
     PickEdit *CbFrtIcm, *CbSegIcm, *CbDesIcm, *CbFrtIpi, *CbSegIpi, *CbDesIpi;
     ThDBEdit *EdDscIpi, *EdDscIcm, *EdFrtSub, *EdSegSub, *EdDesSub, *EdDscSub, *EdFrtPis, *EdSegPis, *EdDesPis, *EdDscPis,
         *EdFrtCof, *EdSegCof, *EdDesCof, *EdDscCof;
-    LookupCombo *LcCodIpi, *LcTxfIpi, *LcCodIcm, *LcTxfIcm;
+    LookupCombo *LcCodIpi, *LcTxfIpi, *LcCodIcm, *LcTxfIcm, *LcCstPis, *LcCstCof;
     QCheckBox *ChFretePis, *ChFreteCof;
 
 protected:

@@ -304,7 +304,14 @@ void TfmManRegra::montaTela()
     auto *li = new QVBoxLayout(tsIdentificacao);
     pnEdicao = new QWidget(tsIdentificacao);
     pnEdicao->setObjectName(QStringLiteral("pnEdicao"));
-    lyEdicao = new QGridLayout(pnEdicao);
+    // Bands from top to bottom: the pairs before any group, then the groups, side by side within
+    // a band.
+    m_pagina = new QVBoxLayout(pnEdicao);
+    // The page's own margins are the tab's.
+    m_pagina->setContentsMargins(0, 0, 0, 0);
+    lyEdicao = new QGridLayout;
+    m_pagina->addLayout(lyEdicao);
+    novaGrade(lyEdicao, 2);
     li->addWidget(pnEdicao);
     if (m_decl.temStatus) {
         ChAtivo = new QCheckBox(QStringLiteral("Ativo"), tsIdentificacao);
@@ -343,21 +350,17 @@ QList<QueryModel::Column> TfmManRegra::colunasPeloTitulo(const QTableView *grade
     return colunas;
 }
 
-/// The page of the row opens on its first box the user may type in (row by row, the locked key
-/// boxes passed over), not on the "Ativo" box under them.
+/// The page of the row opens on its first box the user may type in (in the order Tab walks, the
+/// locked key boxes passed over), not on the "Ativo" box.
 void TfmManRegra::focaPrimeiraCaixa()
 {
     QWidget *foco = QApplication::focusWidget();
     if (foco && pnEdicao->isAncestorOf(foco))
         return;
-    for (int r = 0; r < lyEdicao->rowCount(); ++r)
-        for (int c = 0; c < lyEdicao->columnCount(); ++c) {
-            QLayoutItem *item = lyEdicao->itemAtPosition(r, c);
-            QWidget *w = item ? item->widget() : nullptr;
-            if (w && !qobject_cast<QLabel *>(w) && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)) {
-                w->setFocus();
-                return;
-            }
+    for (QWidget *w : std::as_const(m_ordemTab))
+        if (w != ChAtivo && w->isEnabled()) {
+            w->setFocus();
+            return;
         }
 }
 
@@ -367,9 +370,34 @@ void TfmManRegra::showEvent(QShowEvent *e)
     m_mostrada = true;
     TfmPadrao::showEvent(e);
     if (primeira) {
+        // "Ativo" left under the boxes is reached by Tab after them.
+        if (ChAtivo && !m_ordemTab.isEmpty() && !m_ordemTab.contains(ChAtivo))
+            QWidget::setTabOrder(m_ordemTab.last(), ChAtivo);
         pcPaginas->setCurrentWidget(tsVisualizar);
         EdPsqCodigo->setFocus();
     }
+}
+
+namespace {
+/// What takes the focus by Tab in a box: the box, or the boxes it is made of.
+void focaveis(QWidget *w, QList<QWidget *> &r)
+{
+    if (w->focusPolicy() & Qt::TabFocus) {
+        r << w;
+        return;
+    }
+    for (QObject *o : w->children())
+        if (auto *filho = qobject_cast<QWidget *>(o); filho && !filho->isWindow())
+            focaveis(filho, r);
+}
+} // namespace
+
+void TfmManRegra::novaGrade(QGridLayout *grade, int pares)
+{
+    m_grade = grade;
+    m_pares = qMax(1, pares);
+    m_linha = 0;
+    m_coluna = 0;
 }
 
 QWidget *TfmManRegra::adiciona(const QString &rotulo, QWidget *caixa, bool linhaInteira)
@@ -378,15 +406,75 @@ QWidget *TfmManRegra::adiciona(const QString &rotulo, QWidget *caixa, bool linha
         ++m_linha;
         m_coluna = 0;
     }
-    auto *l = new QLabel(rotulo, pnEdicao);
-    l->setBuddy(caixa);
-    lyEdicao->addWidget(l, m_linha, m_coluna * 2);
-    lyEdicao->addWidget(caixa, m_linha, m_coluna * 2 + 1, 1, linhaInteira ? 3 : 1);
-    if (linhaInteira || ++m_coluna == 2) {
+    // A box without a label (a check box that names itself) starts where the label would.
+    const int colunas = linhaInteira ? m_pares * 2 - 1 : 1;
+    if (!rotulo.isEmpty()) {
+        auto *l = new QLabel(rotulo, pnEdicao);
+        l->setBuddy(caixa);
+        m_grade->addWidget(l, m_linha, m_coluna * 2);
+        m_grade->addWidget(caixa, m_linha, m_coluna * 2 + 1, 1, colunas);
+    } else {
+        m_grade->addWidget(caixa, m_linha, m_coluna * 2, 1, colunas + 1);
+    }
+    // The boxes take the width a line leaves; the labels keep theirs.
+    m_grade->setColumnStretch(m_coluna * 2 + 1, 1);
+    if (linhaInteira || ++m_coluna == m_pares) {
         ++m_linha;
         m_coluna = 0;
     }
+    // Tab walks the boxes in the order they are placed: along a line, then down the group, then
+    // on to the next group.
+    QList<QWidget *> novos;
+    focaveis(caixa, novos);
+    for (QWidget *w : std::as_const(novos)) {
+        if (!m_ordemTab.isEmpty())
+            QWidget::setTabOrder(m_ordemTab.last(), w);
+        m_ordemTab << w;
+    }
     return caixa;
+}
+
+QGroupBox *TfmManRegra::grupo(const QString &titulo, int pares, PosicaoGrupo posicao)
+{
+    auto *g = new QGroupBox(titulo, pnEdicao);
+    if (posicao == PosicaoGrupo::Abaixo || !m_faixa) {
+        m_faixa = new QHBoxLayout;
+        m_pagina->addLayout(m_faixa);
+    }
+    m_faixa->addWidget(g, 1);
+    auto *grade = new QGridLayout(g);
+    // Narrow margins, so that a page of several groups fits the screen; a group shorter than the
+    // one beside it keeps its lines at the top.
+    grade->setContentsMargins(8, 4, 8, 4);
+    grade->setAlignment(Qt::AlignTop);
+    novaGrade(grade, pares);
+    return g;
+}
+
+void TfmManRegra::fimGrupo()
+{
+    m_faixa = nullptr;
+    auto *grade = new QGridLayout;
+    m_pagina->addLayout(grade);
+    novaGrade(grade, 2);
+}
+
+QWidget *TfmManRegra::lado(QWidget *codigo, QWidget *outro)
+{
+    auto *w = new QWidget(codigo->parentWidget());
+    auto *l = new QHBoxLayout(w);
+    l->setContentsMargins(0, 0, 0, 0);
+    // A short code in a box of its size (bold, as a locked key shows it), what goes with it in
+    // the rest.
+    if (auto *e = qobject_cast<QLineEdit *>(codigo); e && e->maxLength() <= 10) {
+        QFont negrito = e->font();
+        negrito.setBold(true);
+        e->setMaximumWidth(QFontMetrics(negrito).horizontalAdvance(QString(e->maxLength() + 1, QLatin1Char('M'))) + 12);
+    }
+    l->addWidget(codigo);
+    l->addWidget(outro, 1);
+    w->setFocusProxy(codigo);
+    return w;
 }
 
 ThDBEdit *TfmManRegra::caixa(const char *nome, const QString &campo, int largura)
@@ -419,6 +507,9 @@ LookupCombo *TfmManRegra::codigos(const char *nome, const QString &campo, const 
     l->setProperty("chaveLista", chave);
     l->setProperty("colunasLista", colunas);
     l->setListColumnCount(int(colunas.split(QLatin1Char(';')).size()));
+    // As wide as the page gives it, not as its longest name: the open list shows the names whole.
+    l->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    l->setMinimumContentsLength(12);
     recarrega(l);
     bindField(l, dsRegras, campo);
     return l;

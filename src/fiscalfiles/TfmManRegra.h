@@ -21,15 +21,18 @@ class LookupCombo;
 class PickEdit;
 class Query;
 class ThDBEdit;
+class QBoxLayout;
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
 class QGridLayout;
+class QGroupBox;
 class QLabel;
 class QTableView;
 class QLineEdit;
 class QPushButton;
 class QTabWidget;
+class QVBoxLayout;
 class ThDBNavigator;
 class ThGrid;
 
@@ -165,7 +168,7 @@ public:
     QPushButton *btSelecionar;
     ThGrid *grRegras;
     QWidget *pnEdicao;       ///< the member's boxes
-    QGridLayout *lyEdicao;   ///< label / box pairs, two per line
+    QGridLayout *lyEdicao;   ///< label / box pairs before any group, two per line
     QCheckBox *ChAtivo = nullptr;
     ThDBNavigator *navRegras;
     Query *QuRegras;
@@ -179,8 +182,21 @@ public:
 protected:
     /// The window opens on "&Visualizar" with the code search box focused.
     void showEvent(QShowEvent *e) override;
-    /// A labelled box on the edit page, on the next free place (two per line).
+    /// A labelled box on the edit page, on the next free place of the open group (or of the page
+    /// before any group), in the order Tab walks; `linhaInteira`: alone on its line, as wide as
+    /// the line. A box without a label (a check box that names itself) takes the label's place too.
     QWidget *adiciona(const QString &rotulo, QWidget *caixa, bool linhaInteira = false);
+    /// Where a group goes: on a new band of the page, under those before, or beside the last one.
+    enum class PosicaoGrupo { Abaixo, AoLado };
+    /// Opens a group box titled `titulo` (no title: a plain frame) on the edit page: the boxes
+    /// added next go into it, `pares` label / box pairs per line, until the next group or
+    /// fimGrupo(). Groups side by side share the band's height.
+    QGroupBox *grupo(const QString &titulo, int pares = 2, PosicaoGrupo posicao = PosicaoGrupo::Abaixo);
+    /// Closes the open group: the boxes added next go on the page, under the groups.
+    void fimGrupo();
+    /// A code box and what goes with it (the code's name, its list) as one box of the page;
+    /// the focus goes to the code box.
+    static QWidget *lado(QWidget *codigo, QWidget *outro);
     /// A bound upper-case box.
     ThDBEdit *caixa(const char *nome, const QString &campo, int largura = 0);
     /// A bound pick list of fixed values.
@@ -222,11 +238,18 @@ private:
     void imprime();
     void ChAtivoClick(bool marcado);
 
+    void novaGrade(QGridLayout *grade, int pares);
+
     DeclaracaoRegra m_decl;
     QList<QWidget *> m_caixasChave;
     bool m_mostrada = false;
+    QVBoxLayout *m_pagina = nullptr;   ///< the bands of the edit page
+    QBoxLayout *m_faixa = nullptr;     ///< the band of the last group
+    QGridLayout *m_grade = nullptr;    ///< where adiciona() places its pairs
+    int m_pares = 2;
     int m_linha = 0;
     int m_coluna = 0;
+    QList<QWidget *> m_ordemTab;       ///< what adiciona() placed that takes the focus, in order
 };
 
 } // namespace regras

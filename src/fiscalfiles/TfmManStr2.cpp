@@ -54,19 +54,6 @@ void libera(QWidget *w, bool sim)
     w->setEnabled(sim);
     emNegrito(w, !sim);
 }
-/// A code box with the name it stands for beside it.
-QWidget *comNome(QWidget *pai, QWidget *caixa, QLabel *&nome, const char *objeto)
-{
-    auto *w = new QWidget(pai);
-    auto *l = new QHBoxLayout(w);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->addWidget(caixa);
-    nome = new QLabel(w);
-    nome->setObjectName(QString::fromLatin1(objeto));
-    l->addWidget(nome, 1);
-    w->setFocusProxy(caixa);
-    return w;
-}
 /// A number as the MVA boxes show it: decimal comma, no trailing zeros.
 QString textoMva(const Decimal &d)
 {
@@ -205,10 +192,14 @@ TfmManStr2::TfmManStr2(QWidget *parent) : TfmManRegra(DeclaracaoStr(), parent)
 
     EdUfEmitente = caixaEstado("EdUfEmitente", QStringLiteral("UFEMITENTE"));
     EdUfEmitente->setMaxLength(2);
-    adicionaEstado(QStringLiteral("UF da Empresa: "), comNome(pnEstado, EdUfEmitente, LbNomUfEmitente, "LbNomUfEmitente"));
+    LbNomUfEmitente = new QLabel(pnEstado);
+    LbNomUfEmitente->setObjectName(QStringLiteral("LbNomUfEmitente"));
+    adicionaEstado(QStringLiteral("UF da Empresa: "), lado(EdUfEmitente, LbNomUfEmitente));
     EdSigUfe = caixaEstado("EdSigUfe", QStringLiteral("SIGUFE"));
     EdSigUfe->setMaxLength(2);
-    adicionaEstado(QStringLiteral("UF de Destino: "), comNome(pnEstado, EdSigUfe, LbNomSigUfe, "LbNomSigUfe"));
+    LbNomSigUfe = new QLabel(pnEstado);
+    LbNomSigUfe->setObjectName(QStringLiteral("LbNomSigUfe"));
+    adicionaEstado(QStringLiteral("UF de Destino: "), lado(EdSigUfe, LbNomSigUfe));
     LcRegTrib = new LookupCombo(pnEstado);
     LcRegTrib->setObjectName(QStringLiteral("LcRegTrib"));
     {
@@ -220,7 +211,7 @@ TfmManStr2::TfmManStr2(QWidget *parent) : TfmManRegra(DeclaracaoStr(), parent)
     bindField(LcRegTrib, dsEstUfe, QStringLiteral("CODREGTRIB"));
     adicionaEstado(QStringLiteral("Regime Tributário : "), LcRegTrib);
     EdIvaOriginal = caixaEstado("EdIvaOriginal", QStringLiteral("IVA_ORGINAL"));
-    adicionaEstado(QStringLiteral("% IVA Original:"), EdIvaOriginal);
+    adicionaEstado(QStringLiteral("% IVA Original:\n(Índice de Valor Adicionado)"), EdIvaOriginal);
     EdIcmDentUf = caixaEstado("EdIcmDentUf", QStringLiteral("ICM_DENT_UF"));
     adicionaEstado(QStringLiteral("% ICMS Dentro UF:"), EdIcmDentUf);
     EdIcmInterest = caixaEstado("EdIcmInterest", QStringLiteral("ICM_INTEREST"));

@@ -17,12 +17,14 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QFile>
+#include <QGroupBox>
 #include <QLabel>
 #include <QSqlDatabase>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QHeaderView>
@@ -106,6 +108,12 @@ INSERT INTO EstPfa (CODPFA, TIPPFA, DSCPFA, CODCF1, LOCPFA, MODPFA, FLGATIVO, TR
   VALUES ('P9', 'Saida', 'PADRAO 100% LIVRE', '5.102', 'Mesmo Estado', 'Vendas', 1, 'Sim', 'Sim');
 UPDATE EstPfa SET DSCPFA = 'COMPLEMENTO', CODCF1 = '5.949', LOCPFA = 'Mesmo Estado' WHERE CODPFA = 'PC';
 INSERT INTO FinCli (CODCLI, NOMCLI, CODPFA, TIPPFA) VALUES (31, 'CLIENTE DO PADRAO', 'P1', 'Saida');
+INSERT INTO EstPis (SIGNFE, NOMPIS) VALUES ('01', 'PIS TRIBUTAVEL COM ALIQUOTA BASICA');
+INSERT INTO EstPis (SIGNFE, NOMPIS) VALUES ('06', 'PIS TRIBUTAVEL A ALIQUOTA ZERO');
+INSERT INTO EstPis (SIGNFE, NOMPIS) VALUES ('49', 'PIS OUTRAS OPERACOES DE SAIDA');
+INSERT INTO EstCof (SIGNFE, NOMCOF) VALUES ('01', 'COFINS TRIBUTAVEL COM ALIQUOTA BASICA');
+INSERT INTO EstCof (SIGNFE, NOMCOF) VALUES ('06', 'COFINS TRIBUTAVEL A ALIQUOTA ZERO');
+INSERT INTO EstCof (SIGNFE, NOMCOF) VALUES ('49', 'COFINS OUTRAS OPERACOES DE SAIDA');
 )";
 
 void digita(QLineEdit *e, const QString &texto)
@@ -135,6 +143,43 @@ void tecla(QWidget *w, Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier)
 }
 
 QVariant valor(const QString &sql) { return Database::scalar(sql); }
+
+/// The group box a box sits in (null when in none).
+QGroupBox *grupoDe(const QWidget *w)
+{
+    for (QWidget *p = w->parentWidget(); p; p = p->parentWidget())
+        if (auto *g = qobject_cast<QGroupBox *>(p))
+            return g;
+    return nullptr;
+}
+
+/// The box of the edit page that holds `w` (the outermost one Tab stops on); null outside the page.
+QWidget *caixaDaPagina(QWidget *pagina, QWidget *w)
+{
+    QWidget *caixa = nullptr;
+    for (; w && w != pagina; w = w->parentWidget())
+        if (w->focusPolicy() & Qt::TabFocus)
+            caixa = w;
+    return w == pagina ? caixa : nullptr;
+}
+
+/// Whether `b` comes after `a` as the page is read: group after group (band by band, left to
+/// right within a band), and within a group line by line, left to right.
+bool vemDepois(QWidget *pagina, QWidget *a, QWidget *b)
+{
+    const auto area = [](QWidget *w, QWidget *em) { return QRect(w->mapTo(em, QPoint(0, 0)), w->size()); };
+    QWidget *ga = grupoDe(a);
+    QWidget *gb = grupoDe(b);
+    if (ga != gb && ga && gb && pagina->isAncestorOf(ga) && pagina->isAncestorOf(gb)) {
+        const QRect ra = area(ga, pagina), rb = area(gb, pagina);
+        return rb.top() >= ra.bottom() || (qAbs(rb.top() - ra.top()) <= 1 && rb.left() >= ra.right());
+    }
+    const QRect ra = area(a, pagina), rb = area(b, pagina);
+    const int dy = rb.center().y() - ra.center().y();
+    if (qAbs(dy) <= qMin(ra.height(), rb.height()) / 2)
+        return rb.left() >= ra.right();
+    return dy > 0;
+}
 
 /// The bound box of a column on a rule window.
 QWidget *caixaDe(TfmManRegra &f, const QString &campo)
@@ -329,6 +374,15 @@ private slots:
     void ativoSemStatus_data();
     void ativoSemStatus();
     void situacaoDoEstado();
+    void caixasNosSeusGrupos_data();
+    void caixasNosSeusGrupos();
+    void tabSegueAPagina_data();
+    void tabSegueAPagina();
+    void situacaoPisCofinsPelaLista_data();
+    void situacaoPisCofinsPelaLista();
+    void padraoDigitadoPorTeclas();
+    void paginaCabeNaTela_data();
+    void paginaCabeNaTela();
 
 private:
     template <typename F>
@@ -1588,6 +1642,186 @@ void TstRegrasFiscais::ativoSemStatus()
     f.CbPsqStatus->setCurrentText(QStringLiteral("Ativo"));
     QTest::mouseClick(f.btSelecionar, Qt::LeftButton);
     QCOMPARE(f.QuRegras->locate(c.colCodigo, c.codigoLivre), ativo);
+}
+
+void TstRegrasFiscais::caixasNosSeusGrupos_data()
+{
+    QTest::addColumn<int>("caso"); // casos(): 0 IPI, 3 billing standards
+    QTest::addColumn<QString>("grupo");
+    QTest::addColumn<QStringList>("caixas");
+    QTest::newRow("ipi identificacao") << 0 << "Identificação"
+                                       << QStringList{"EdCodIpi", "CbTipIpi", "ChAtivo", "EdNomIpi", "EdClsIpi", "EdCodEnq", "EdPerImp"};
+    QTest::newRow("ipi tributacao ipi") << 0 << "Tributação IPI" << QStringList{"EdPerIpi", "EdBasIpi", "LcCstIpi", "LcCodTxf"};
+    QTest::newRow("ipi tributacao pis") << 0 << "Tributação Pis" << QStringList{"EdCstPis", "LcCstPis", "EdAliqPis", "ChDescZfPis"};
+    QTest::newRow("ipi tributacao cofins") << 0 << "Tributação Cofins"
+                                           << QStringList{"EdCstCof", "LcCstCof", "EdAliqCof", "ChDescZfCof"};
+    QTest::newRow("padrao principal") << 3 << ""
+                                      << QStringList{"EdCodPfa", "CbTipPfa", "EdDscPfa", "EdDsrPfa", "CbModPfa", "EdCodCf1",
+                                                     "CbLocPfa", "ChAtivo"};
+    QTest::newRow("padrao comportamento") << 3 << "Comportamento" << QStringList{"CbIntFin", "CbAtuEst"};
+    QTest::newRow("padrao ipi") << 3 << "IPI" << QStringList{"LcCodIpi", "LcTxfIpi"};
+    QTest::newRow("padrao icms") << 3 << "ICMS" << QStringList{"LcCodIcm", "LcTxfIcm"};
+    QTest::newRow("padrao pis") << 3 << "Tributa PIS" << QStringList{"CbTrbPis", "EdAliqPis", "EdCstPis", "LcCstPis", "ChFretePis"};
+    QTest::newRow("padrao cofins") << 3 << "Tributa COFINS"
+                                   << QStringList{"CbTrbCof", "EdAliqCof", "EdCstCof", "LcCstCof", "ChFreteCof"};
+    QTest::newRow("padrao bases") << 3 << "Bases de cálculo" << QStringList{"CbFrtIpi", "EdDscCof", "CbConsum", "CONSUMCOF"};
+}
+
+/// Each box of the row's page shows inside the group that names what it is about, whole.
+void TstRegrasFiscais::caixasNosSeusGrupos()
+{
+    QFETCH(int, caso);
+    QFETCH(QString, grupo);
+    QFETCH(QStringList, caixas);
+    TfmManRegra &f = *mostra(casos().at(caso).cria());
+    f.pcPaginas->setCurrentWidget(f.tsIdentificacao);
+    for (const QString &nome : caixas) {
+        auto *w = f.findChild<QWidget *>(nome);
+        QVERIFY2(w && w->isVisible(), qPrintable(nome));
+        QGroupBox *g = grupoDe(w);
+        QVERIFY2(g && f.pnEdicao->isAncestorOf(g), qPrintable(nome));
+        QCOMPARE(g->title(), grupo);
+        QVERIFY2(g->contentsRect().contains(QRect(w->mapTo(g, QPoint(0, 0)), w->size())), qPrintable(nome));
+    }
+}
+
+void TstRegrasFiscais::tabSegueAPagina_data() { manutencaoPorTeclas_data(); }
+
+/// On a new row, Tab from the code walks every box that may be typed in, in the order the page is
+/// read: group after group, line by line, left to right.
+void TstRegrasFiscais::tabSegueAPagina()
+{
+    QFETCH(int, caso);
+    TfmManRegra &f = *mostra(casos().at(caso).cria());
+    tecla(f.grRegras, Qt::Key_I, Qt::ControlModifier);
+    QCOMPARE(f.pcPaginas->currentWidget(), f.tsIdentificacao);
+    QApplication::processEvents();
+    QList<QWidget *> livres;
+    for (QWidget *w : f.pnEdicao->findChildren<QWidget *>())
+        if (w->isVisible() && w->isEnabled() && caixaDaPagina(f.pnEdicao, w) == w)
+            livres << w;
+    QWidget *atual = caixaDaPagina(f.pnEdicao, QApplication::focusWidget());
+    QVERIFY(atual);
+    QCOMPARE(atual, caixaDe(f, casos().at(caso).colCodigo));
+    QList<QWidget *> visitadas{atual};
+    while (visitadas.size() <= livres.size()) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget *proxima = caixaDaPagina(f.pnEdicao, QApplication::focusWidget());
+        if (!proxima || proxima == visitadas.first())
+            break;
+        QVERIFY2(vemDepois(f.pnEdicao, atual, proxima), qPrintable(atual->objectName() + " -> " + proxima->objectName()));
+        visitadas << proxima;
+        atual = proxima;
+    }
+    for (QWidget *w : std::as_const(livres))
+        QVERIFY2(visitadas.contains(w), qPrintable(w->objectName()));
+}
+
+void TstRegrasFiscais::situacaoPisCofinsPelaLista_data()
+{
+    QTest::addColumn<int>("caso"); // casos(): 0 IPI, 3 billing standards
+    QTest::addColumn<QString>("codigo");
+    QTest::addColumn<QString>("lista");
+    QTest::addColumn<QString>("tributaPeloProduto"); // the standard's "Tributar ... por produto:"
+    QTest::addColumn<QString>("situacoes");          // the table of the situations and its name column
+    QTest::newRow("pis da regra de ipi") << 0 << "EdCstPis" << "LcCstPis" << "" << "NOMPIS FROM EstPis";
+    QTest::newRow("cofins da regra de ipi") << 0 << "EdCstCof" << "LcCstCof" << "" << "NOMCOF FROM EstCof";
+    QTest::newRow("pis do padrao") << 3 << "EdCstPis" << "LcCstPis" << "CbTrbPis" << "NOMPIS FROM EstPis";
+    QTest::newRow("cofins do padrao") << 3 << "EdCstCof" << "LcCstCof" << "CbTrbCof" << "NOMCOF FROM EstCof";
+}
+
+/// The PIS or COFINS situation: a code typed shows its name in the list beside it, a name
+/// picked from the list by keys puts its code in the box, and the code is saved.
+void TstRegrasFiscais::situacaoPisCofinsPelaLista()
+{
+    QFETCH(int, caso);
+    QFETCH(QString, codigo);
+    QFETCH(QString, lista);
+    QFETCH(QString, tributaPeloProduto);
+    QFETCH(QString, situacoes);
+    const CasoRegra &c = casos().at(caso);
+    TfmManRegra &f = *mostra(c.cria());
+    tecla(f.grRegras, Qt::Key_I, Qt::ControlModifier);
+    c.preencheNovo(f);
+    if (!tributaPeloProduto.isEmpty())
+        escolhe(f.findChild<PickEdit *>(tributaPeloProduto), QStringLiteral("Nao"));
+    auto *caixa = f.findChild<ThDBEdit *>(codigo);
+    auto *nomes = f.findChild<LookupCombo *>(lista);
+    QVERIFY(caixa && caixa->isEnabled() && nomes && nomes->isEnabled());
+    QStringList esperados;
+    QSqlQuery q = Database::exec("SELECT " + situacoes + " ORDER BY SIGNFE");
+    while (q.next())
+        esperados << q.value(0).toString().trimmed();
+    QStringList oferecidos;
+    for (int i = 0; i < nomes->count(); ++i)
+        oferecidos << nomes->itemText(i);
+    QCOMPARE(oferecidos, esperados);
+
+    digita(caixa, QStringLiteral("06"));
+    tecla(caixa, Qt::Key_Tab);
+    QCOMPARE(nomes->currentText(), esperados.at(1));
+    tecla(nomes, Qt::Key_Down);
+    QCOMPARE(caixa->text(), QStringLiteral("49"));
+    tecla(nomes, Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(Respostas::mostradas().size(), 0);
+    QCOMPARE(valor("SELECT " + caixa->dataField() + onde(c, "NOVO")).toString(), QStringLiteral("49"));
+}
+
+/// A new standard typed with Tab alone, from its code through every group to the tax bases, is
+/// saved as typed.
+void TstRegrasFiscais::padraoDigitadoPorTeclas()
+{
+    auto &f = *mostra(new TfmManPfa_GERAL);
+    tecla(f.grRegras, Qt::Key_I, Qt::ControlModifier);
+    // The box that should have the focus and what is typed into it before Tab.
+    const QList<std::pair<QString, QString>> passos = {
+        {"EdCodPfa", "NOVO"},  {"CbTipPfa", ""},       {"EdDscPfa", "PADRAO DIGITADO"}, {"EdDsrPfa", "DIGITADO"},
+        {"CbModPfa", "Vendas"}, {"EdCodCf1", "5.102"}, {"CbLocPfa", ""},                {"ChAtivo", ""},
+        {"CbIntFin", "Nao"},   {"CbAtuEst", "Nao"},    {"LcCodIpi", "\u2193"},          {"LcTxfIpi", "\u2193"},
+        {"LcCodIcm", "\u2193"}, {"LcTxfIcm", "\u2193"}, {"CbTrbPis", "Nao"},            {"EdAliqPis", "0,65"},
+        {"EdCstPis", "01"},    {"LcCstPis", ""},       {"ChFretePis", " "},             {"CbTrbCof", "Nao"},
+        {"EdAliqCof", "3"},    {"EdCstCof", ""},       {"LcCstCof", "\u2193\u2193"},    {"ChFreteCof", ""},
+        {"CbFrtIpi", "Sim"},   {"CbFrtIcm", ""},       {"EdFrtSub", "50"}};
+    for (const auto &[nome, texto] : passos) {
+        QWidget *foco = caixaDaPagina(f.pnEdicao, QApplication::focusWidget());
+        QVERIFY2(foco, qPrintable(nome));
+        QCOMPARE(foco->objectName(), nome);
+        for (const QChar ch : texto) {
+            if (ch == QChar(0x2193))
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+            else
+                QTest::keyClicks(QApplication::focusWidget(), QString(ch));
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(Respostas::mostradas().size(), 0);
+    QCOMPARE(f.QuRegras->state(), Query::Browse);
+    QSqlQuery q = Database::exec(
+        QStringLiteral("SELECT TIPPFA, DSCPFA, DSRPFA, MODPFA, CODCF1, LOCPFA, INTFIN, ATUEST, CODIPI, TXFIPI, CODICM, TXFICM,"
+                       " TRBPIS, ALIQPIS, CSTPIS, SOMAR_FRETE_NA_BASE_PIS, TRBCOF, ALIQCOF, CSTCOF,"
+                       " SOMAR_FRETE_NA_BASE_COFINS, FRTIPI, FRTSUB, FLGATIVO FROM EstPfa WHERE CODPFA = 'NOVO'"));
+    QVERIFY(q.next());
+    QStringList lido;
+    for (int i = 0; i < q.record().count(); ++i)
+        lido << Database::cleaned(q.value(i)).toString().trimmed();
+    QCOMPARE(lido, (QStringList{"Saida", "PADRAO DIGITADO", "DIGITADO", "Vendas", "5.102", "Mesmo Estado", "Nao", "Nao", "IPI05",
+                                "TXIPI", "ICM07", "TXLIVRE", "Nao", "0.65", "01", "1", "Nao", "3", "06", "0", "Sim", "50", "1"}));
+}
+
+void TstRegrasFiscais::paginaCabeNaTela_data() { manutencaoPorTeclas_data(); }
+
+/// Each window, on the page of its row, fits the workspace of the main window on a 1366x768
+/// screen (1366x707 under the title, menu and status bars, less the window's own frame): nothing
+/// hides behind a scroll bar.
+void TstRegrasFiscais::paginaCabeNaTela()
+{
+    QFETCH(int, caso);
+    TfmManRegra &f = *mostra(casos().at(caso).cria());
+    f.pcPaginas->setCurrentWidget(f.tsIdentificacao);
+    const QSize area(1366 - 8, 707 - 28);
+    QVERIFY2(area.expandedTo(f.minimumSizeHint()) == area,
+             qPrintable(QStringLiteral("%1x%2").arg(f.minimumSizeHint().width()).arg(f.minimumSizeHint().height())));
 }
 
 QUARVEL_TEST_MAIN(TstRegrasFiscais)
