@@ -212,19 +212,35 @@ struct Evento
     QByteArray xml;
 };
 
-/// The checks every road makes before anything runs: the login's right, the reason, the note
-/// readable and cancellable. Empty when it may go on (`lida` then holds the note).
-QString verifica(const TipoNota &tipo, const ChaveNota &chave, const QStringList &linhasDoMotivo,
-                 const ContextoLogin &contexto, std::optional<Nota> &lida)
+/// Whether the family's authorised notes go to the NF-e service.
+bool familiaPorServico(const TipoNota &tipo)
 {
+    return !tipo.cancelamento().servicoCancelamento.isEmpty() && porServico();
+}
+
+/// The checks every road makes before anything runs: the login's right, the reason, the note
+/// readable and cancellable. A refusal when it may not go on; else `lida` holds the note.
+std::optional<Resultado> verifica(const TipoNota &tipo, const ChaveNota &chave, const QStringList &linhasDoMotivo,
+                                  const ContextoLogin &contexto, std::optional<Nota> &lida)
+{
+    Resultado r;
     if (!permitido(contexto))
-        return QStringLiteral("Usuario Não Possui Acesso a Opcão.");
-    if (const QString m = recusaMotivo(motivoDe(linhasDoMotivo)); !m.isEmpty())
-        return m;
-    lida = le(tipo, chave);
-    if (!lida)
-        return QStringLiteral("Nota Fiscal não encontrada.");
-    return recusa(tipo, *lida);
+        r.mensagem = QStringLiteral("Usuario Não Possui Acesso a Opcão.");
+    else if (const QString m = recusaMotivo(motivoDe(linhasDoMotivo)); !m.isEmpty())
+        r.mensagem = m;
+    else if (lida = le(tipo, chave); !lida)
+        return notaNaoEncontrada(tipo);
+    else
+        r.mensagem = recusa(tipo, *lida);
+    if (r.mensagem.isEmpty())
+        return std::nullopt;
+    return r;
+}
+
+void avisa(const Etapa &etapa, const QString &texto)
+{
+    if (etapa)
+        etapa(texto);
 }
 
 /// The note "Cancelado" in one bound update, guarded by the state read: a note another desk
@@ -309,6 +325,18 @@ QString valorTag(const QString &t, const QString &tag)
 
 void defineServico(std::function<void(const QString &mensagem)> envia) { servicoGuardado() = std::move(envia); }
 
+Resultado notaNaoEncontrada(const TipoNota &tipo)
+{
+    Resultado r;
+    if (familiaPorServico(tipo)) {
+        r.mensagem = QStringLiteral("Não foram encontradas NFe para cancelar.");
+        r.titulo = QStringLiteral("Cancelamento de NFe");
+    } else {
+        r.mensagem = QStringLiteral("Nota Fiscal não encontrada.");
+    }
+    return r;
+}
+
 bool porServico()
 {
     return Database::cleaned(Database::scalar(QStringLiteral("select first 1 ENVIO_SERVICO from FatPar")))
@@ -323,17 +351,15 @@ QString mensagemServico(const TipoNota &tipo, const QString &id)
 }
 
 Resultado cancela(const TipoNota &tipo, const ChaveNota &chave, const QStringList &linhasDoMotivo,
-                  const ContextoLogin &contexto)
+                  const ContextoLogin &contexto, const Etapa &etapa)
 {
     Resultado r;
     std::optional<Nota> lida;
-    if (const QString m = verifica(tipo, chave, linhasDoMotivo, contexto, lida); !m.isEmpty()) {
-        r.mensagem = m;
-        return r;
-    }
+    if (std::optional<Resultado> recusada = verifica(tipo, chave, linhasDoMotivo, contexto, lida))
+        return *recusada;
     const Nota &n = *lida;
     const Caminho c = caminho(n);
-    if (c != Caminho::SoSituacao && !tipo.cancelamento().servicoCancelamento.isEmpty() && porServico())
+    if (c != Caminho::SoSituacao && familiaPorServico(tipo))
         return solicitaServico(tipo, chave, linhasDoMotivo, contexto);
     const QString motivo = motivoDe(linhasDoMotivo);
     Evento ev;
@@ -342,18 +368,24 @@ Resultado cancela(const TipoNota &tipo, const ChaveNota &chave, const QStringLis
             r.mensagem = QStringLiteral("Erro. Não foi possível localizar o arquivo de configuração da NF-e.");
             return r;
         }
+        avisa(etapa, QStringLiteral("Aguarde. Verificando status do serviço."));
         const QString cnpj = cnpjEmpresa(n.chave.codEmp);
         nfe::ProgramaNFe p = programa();
         nfe::ResultadoNFe x;
         if (c == Caminho::InutilizaNFe) {
             const int ano = (n.emissao.isValid() ? n.emissao : QDate::currentDate()).year();
-            x = p.executa(nfe::Verbo::Inutil, n.numero, n.chaveAcesso,
-                          nfe::pedidoInutilizacao(cnpj, motivo.trimmed().left(255), ano, serieDe(n), n.numero));
+            avisa(etapa, QStringLiteral("Aguarde. Preparando arquivo de envio"));
+            const QStringList pedido =
+                nfe::pedidoInutilizacao(cnpj, motivo.trimmed().left(255), ano, serieDe(n), n.numero);
+            avisa(etapa, QStringLiteral("Aguarde. Enviando ao SeFaz Inutilização."));
+            x = p.executa(nfe::Verbo::Inutil, n.numero, n.chaveAcesso, pedido);
+            avisa(etapa, QStringLiteral("Aguarde. Transmissão concluida."));
         } else {
             const nfe::LocaisNFe l = nfe::leLocais();
             const QString caminhoXml =
                 QDir::toNativeSeparators(QDir(l.retorno).filePath(nfe::nomeXmlRetorno(n.numero, n.chaveAcesso)));
             x = p.executa(nfe::Verbo::Cancela, n.numero, n.chaveAcesso, nfe::pedidoCancelamento(caminhoXml, motivo.trimmed().left(255)));
+            avisa(etapa, QStringLiteral("Aguarde. Transmitindo arquivo de cancelamento."));
         }
         if (x.situacao != nfe::Situacao::Respondida) {
             r.linhasErro = x.linhasErro;
@@ -374,6 +406,7 @@ Resultado cancela(const TipoNota &tipo, const ChaveNota &chave, const QStringLis
             ev.xml = x.conteudoResposta;
         }
     }
+    avisa(etapa, QStringLiteral("Aguarde. Atualizando dados da NF."));
     return grava(tipo, n, c, &linhasDoMotivo, contexto.codUsu, ev);
 }
 
@@ -382,10 +415,8 @@ Resultado solicitaServico(const TipoNota &tipo, const ChaveNota &chave, const QS
 {
     Resultado r;
     std::optional<Nota> lida;
-    if (const QString m = verifica(tipo, chave, linhasDoMotivo, contexto, lida); !m.isEmpty()) {
-        r.mensagem = m;
-        return r;
-    }
+    if (std::optional<Resultado> recusada = verifica(tipo, chave, linhasDoMotivo, contexto, lida))
+        return *recusada;
     const Nota &n = *lida;
     const FaceCancelamento &f = tipo.cancelamento();
     if (f.servicoCancelamento.isEmpty()) {
@@ -411,6 +442,7 @@ Resultado solicitaServico(const TipoNota &tipo, const ChaveNota &chave, const QS
     if (!QFileInfo::exists(autorizado)) {
         r.mensagem = QStringLiteral("Arquivo %1 da NFe não encontrado. Verifique e tente novamente.")
                          .arg(QDir::toNativeSeparators(autorizado));
+        r.titulo = QStringLiteral("Cancelamento NFe");
         return r;
     }
     const QString id = Database::cleaned(Database::scalar(QStringLiteral("Select %1 From %2 Where %3")

@@ -73,14 +73,30 @@ struct Resultado
     /// note is not cancelled yet).
     bool enviado = false;
     QString mensagem;       ///< why not, or what was done (for the person)
+    /// The caption of the warning box that tells `mensagem`, where the refusal has one of its
+    /// own; empty: an ordinary message.
+    QString titulo;
     QStringList linhasErro; ///< the program's error file
 };
 
+/// Told the text of each step of a cancellation through the NF-e program as it starts (the
+/// wait panel's texts).
+using Etapa = std::function<void(const QString &texto)>;
+
 /// Cancels the note (see the namespace) with the reason's typed lines; the login's user is
 /// written as the cancelling one. With FatPar.ENVIO_SERVICO "S" an authorised NF-e of a family
-/// that names its service kind goes to the NF-e service instead (solicitaServico).
+/// that names its service kind goes to the NF-e service instead (solicitaServico). `etapa` is
+/// told each step: a cancellation "Aguarde. Verificando status do serviço.", the program's run,
+/// "Aguarde. Transmitindo arquivo de cancelamento.", then "Aguarde. Atualizando dados da NF."
+/// when it answered; a void the same first step, "Aguarde. Preparando arquivo de envio",
+/// "Aguarde. Enviando ao SeFaz Inutilização.", the run, "Aguarde. Transmissão concluida." and
+/// the update; a paper note only the update.
 Resultado cancela(const TipoNota &tipo, const ChaveNota &chave, const QStringList &linhasDoMotivo,
-                  const ContextoLogin &contexto);
+                  const ContextoLogin &contexto, const Etapa &etapa = {});
+
+/// The refusal of a note that is not there: under the service's caption when the family's
+/// authorised notes are cancelled through the NF-e service.
+Resultado notaNaoEncontrada(const TipoNota &tipo);
 
 /// Whether authorised NF-e are cancelled through the NF-e service (FatPar.ENVIO_SERVICO "S").
 bool porServico();

@@ -8,15 +8,14 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QVBoxLayout>
 
 #include "cancellation/CancelamentoNota.h"
 #include "controls/Mensagens.h"
+#include "controls/PainelAguarde.h"
 #include "frame/TfmConCn1_NFE.h"
 #include "notes/TipoNota.h"
 #include "platform/widgets/Application.h"
-#include "platform/widgets/ModalRunner.h"
 
 TfmManCno::TfmManCno(const TipoNota &tipo, const ChaveNota &chave, QWidget *parent)
     : TfmShowPadrao(parent), m_tipo(tipo), m_chave(chave)
@@ -40,10 +39,7 @@ TfmManCno::TfmManCno(const TipoNota &tipo, const ChaveNota &chave, QWidget *pare
         EdObCan << e;
         l->addWidget(e);
     }
-    pnMensag = new QLabel(this);
-    pnMensag->setObjectName(QStringLiteral("pnMensag"));
-    pnMensag->hide();
-    l->addWidget(pnMensag);
+    pnMensag = new PainelAguarde(this, QStringLiteral("pnMensag"));
     pn_erro = new QFrame(this);
     pn_erro->setObjectName(QStringLiteral("pn_erro"));
     auto *le = new QVBoxLayout(pn_erro);
@@ -108,14 +104,15 @@ void TfmManCno::bConfirmarClick()
         linhas << e->text();
     if (const QString recusa = CancelamentoNota::recusaMotivo(CancelamentoNota::motivoDe(linhas)); !recusa.isEmpty()) {
         // The reason is told under its own caption, as a notice; the first line takes the focus.
-        QMessageBox aviso(QMessageBox::Information, QStringLiteral("Validação da observação"), recusa, QMessageBox::Ok, this);
-        ModalRunner::exec(&aviso);
+        MostraAviso(QMessageBox::Information, QStringLiteral("Validação da observação"), recusa, this);
         EdObCan.first()->setFocus();
         return;
     }
     const std::optional<CancelamentoNota::Nota> nota = CancelamentoNota::le(m_tipo, m_chave);
-    if (!nota)
-        ErroNoCampo(QStringLiteral("Nota Fiscal não encontrada."));
+    if (!nota) {
+        mostraRecusa(CancelamentoNota::notaNaoEncontrada(m_tipo));
+        return;
+    }
     if (const QString recusa = CancelamentoNota::recusa(m_tipo, *nota); !recusa.isEmpty())
         ErroNoCampo(recusa);
     if (ConfirmaSimNao(CancelamentoNota::pergunta(m_tipo, *nota), QStringLiteral("E")) != QLatin1String("SIM")
@@ -126,15 +123,14 @@ void TfmManCno::bConfirmarClick()
         EdObCan.first()->setFocus();
         return;
     }
-    const CancelamentoNota::Caminho c = CancelamentoNota::caminho(*nota);
-    pnMensag->setText(c == CancelamentoNota::Caminho::InutilizaNFe
-                          ? QStringLiteral("Aguarde. Enviando ao SeFaz Inutilização.")
-                          : c == CancelamentoNota::Caminho::CancelaNFe ? QStringLiteral("Aguarde. Transmitindo arquivo de cancelamento.")
-                                                                       : QStringLiteral("Aguarde. Atualizando dados da NF."));
-    pnMensag->show();
-    const auto esconde = qScopeGuard([this] { pnMensag->hide(); });
-    const CancelamentoNota::Resultado r =
-        CancelamentoNota::cancela(m_tipo, m_chave, linhas, contexto());
+    CancelamentoNota::Resultado r;
+    {
+        // Each step of the run on the panel, painted before the NF-e program holds the dialog;
+        // hidden again however the run ends.
+        const PainelAguarde::Guarda esconde(pnMensag);
+        r = CancelamentoNota::cancela(m_tipo, m_chave, linhas, contexto(),
+                                      [this](const QString &texto) { pnMensag->mostra(texto); });
+    }
     if (r.feito) {
         m_cancelada = true;
         accept();
@@ -152,6 +148,15 @@ void TfmManCno::bConfirmarClick()
         bt_erro->setFocus();
         return;
     }
-    MostraMensagem(r.mensagem, QStringLiteral("E"));
+    mostraRecusa(r);
+}
+
+void TfmManCno::mostraRecusa(const CancelamentoNota::Resultado &r)
+{
+    // A refusal with a caption of its own is a warning box under it.
+    if (r.titulo.isEmpty())
+        MostraMensagem(r.mensagem, QStringLiteral("E"));
+    else
+        MostraAviso(QMessageBox::Warning, r.titulo, r.mensagem, this);
     EdObCan.first()->setFocus();
 }

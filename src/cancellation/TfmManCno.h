@@ -2,11 +2,12 @@
 
 #include <QList>
 
+#include "cancellation/CancelamentoNota.h"
+#include "controls/PainelAguarde.h"
 #include "frame/TfmPadrao.h"
 #include "notes/ChaveNota.h"
 
 class QFrame;
-class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -25,7 +26,8 @@ public:
     TfmManCno(const TipoNota &tipo, const ChaveNota &chave, QWidget *parent = nullptr);
 
     QList<QLineEdit *> EdObCan; ///< EdOb1Can..EdOb5Can
-    QLabel *pnMensag = nullptr;
+    /// The wait panel: each step of the run through the NF-e program.
+    PainelAguarde *pnMensag = nullptr;
     QFrame *pn_erro = nullptr;
     QPlainTextEdit *memo_erro = nullptr;
     QPushButton *bt_erro = nullptr;
@@ -40,6 +42,9 @@ protected:
     void keyPressEvent(QKeyEvent *e) override;
 
 private:
+    /// The refusal told (under its own caption when it has one), the first line focused.
+    void mostraRecusa(const CancelamentoNota::Resultado &r);
+
     const TipoNota &m_tipo;
     ChaveNota m_chave;
     bool m_cancelada = false;

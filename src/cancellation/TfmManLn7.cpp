@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QButtonGroup>
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QFile>
 #include <QFont>
 #include <QFrame>
@@ -14,7 +13,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -24,6 +22,7 @@
 
 #include "cancellation/BoletoImpressao.h"
 #include "controls/Mensagens.h"
+#include "controls/PainelAguarde.h"
 #include "controls/PintaDegrade.h"
 #include "frame/TfmPreview.h"
 #include "platform/db/DataSource.h"
@@ -179,16 +178,8 @@ TfmManLn7::TfmManLn7(QWidget *parent) : TfmListaFiltrada(parent)
     rodape->addWidget(bImprimir);
     layout->addLayout(rodape);
 
-    pnSequenc = new QFrame(this);
-    pnSequenc->setObjectName(QStringLiteral("pnSequenc"));
-    pnSequenc->setFrameShape(QFrame::Panel);
-    auto *ls = new QVBoxLayout(pnSequenc);
-    ls->addWidget(new QLabel(QStringLiteral("Aguarde. Configurando os boletos..."), pnSequenc));
-    pbSequenc = new QProgressBar(pnSequenc);
-    pbSequenc->setObjectName(QStringLiteral("pbSequenc"));
-    ls->addWidget(pbSequenc);
-    pnSequenc->hide();
-    layout->addWidget(pnSequenc);
+    pnSequenc = new PainelAguarde(this, QStringLiteral("pnSequenc"), PainelAguarde::ComProgresso);
+    pbSequenc = pnSequenc->barra();
 
     connectGuarded(bSelecionar, &QPushButton::clicked, this, &TfmManLn7::bSelecionarClick);
     connectGuarded(bImprimir, &QPushButton::clicked, this, &TfmManLn7::bImprimirClick);
@@ -376,7 +367,7 @@ void TfmManLn7::emite(const QString &pdf)
         ~Guarda()
         {
             fm->m_emitindo = false;
-            fm->pnSequenc->hide();
+            fm->pnSequenc->esconde();
             Application::guard([this] {
                 fm->reabre();
                 fm->contaMarcados();
@@ -386,22 +377,16 @@ void TfmManLn7::emite(const QString &pdf)
     } guarda{this};
 
     ultimoDocumento = ReportDocument();
-    pnSequenc->show();
-    pbSequenc->setValue(0);
+    pnSequenc->progresso(0, 1);
+    pnSequenc->mostra(QStringLiteral("Aguarde. Configurando os boletos..."));
     const QDate hoje = dataEmissao.isValid() ? dataEmissao : QDate::currentDate();
     ultimaEmissao = BoletosTrabalho::emite(
-        SeqArq,
-        [this](int feitos, int total) {
-            pbSequenc->setMaximum(qMax(1, total));
-            pbSequenc->setValue(feitos);
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        },
-        hoje);
+        SeqArq, [this](int feitos, int total) { pnSequenc->progresso(feitos, total); }, hoje);
     if (ultimaEmissao.recusada) {
         MostraMensagem(QStringLiteral("Emissão de boletos já em andamento."), QStringLiteral("E"));
         return;
     }
-    pnSequenc->hide();
+    pnSequenc->esconde();
 
     QList<TextosBoleto> textos;
     for (const FolhaBoleto &f : BoletoImpressao::folhas(SeqArq))

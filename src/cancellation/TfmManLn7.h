@@ -3,6 +3,7 @@
 #include <QString>
 
 #include "cancellation/BoletosTrabalho.h"
+#include "controls/PainelAguarde.h"
 #include "lists/ChaveTrabalho.h"
 #include "lists/TfmListaFiltrada.h"
 #include "platform/report/Report.h"
@@ -10,7 +11,6 @@
 class DataSource;
 class DbGrid;
 class QAction;
-class QFrame;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
@@ -49,7 +49,8 @@ public:
     QAction *acSelecionarTodos = nullptr, *acDesmarcarTodos = nullptr;
     QLabel *pnBanco = nullptr, *pnNosNum = nullptr, *pnQtdReg = nullptr, *pnTexto = nullptr;
     QPushButton *bImprimir = nullptr;
-    QFrame *pnSequenc = nullptr;
+    /// "Aguarde. Configurando os boletos..." with the progress.
+    PainelAguarde *pnSequenc = nullptr;
     QProgressBar *pbSequenc = nullptr;
 
     QString SeqArq; ///< this window's work-table key

@@ -5,15 +5,14 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
-#include <QScopeGuard>
 #include <QVBoxLayout>
 
 #include "controls/Mensagens.h"
+#include "controls/PainelAguarde.h"
 #include "frame/TfmConCn1_NFE.h"
 #include "nfe/ContratoNFe.h"
 #include "platform/files/Paths.h"
@@ -45,10 +44,7 @@ TfmManCnf::TfmManCnf(QWidget *lista, const NotasEmitidas::Nota &nota)
     setObjectName(QStringLiteral("fmManCnf"));
     setWindowTitle(QStringLiteral("Emissão de Notas Fiscais de Saida"));
     EdObcNfs = memo();
-    pnMensag = new QLabel(this);
-    pnMensag->setObjectName(QStringLiteral("pnMensag"));
-    pnMensag->hide();
-    adicionaAntesDosBotoes(pnMensag);
+    pnMensag = new PainelAguarde(this, QStringLiteral("pnMensag"));
     pn_erro = new QFrame(this);
     pn_erro->setObjectName(QStringLiteral("pn_erro"));
     auto *le = new QVBoxLayout(pn_erro);
@@ -93,11 +89,13 @@ void TfmManCnf::bConfirmarClick()
         EdObcNfs->setFocus();
         return;
     }
-    pnMensag->setText(c == NotasEmitidas::Caminho::Inutiliza ? QStringLiteral("Aguarde. Enviando ao SeFaz Inutilização.")
-                                                             : QStringLiteral("Aguarde. Atualizando dados da NF."));
-    pnMensag->show();
-    const auto esconde = qScopeGuard([this] { pnMensag->hide(); });
-    const NotasEmitidas::Resultado r = NotasEmitidas::cancelaNaoEnviada(m_nota, motivo, contexto().codUsu);
+    NotasEmitidas::Resultado r;
+    {
+        const auto aguarde = pnMensag->aguarde(c == NotasEmitidas::Caminho::Inutiliza
+                                                   ? QStringLiteral("Aguarde. Enviando ao SeFaz Inutilização.")
+                                                   : QStringLiteral("Aguarde. Atualizando dados da NF."));
+        r = NotasEmitidas::cancelaNaoEnviada(m_nota, motivo, contexto().codUsu);
+    }
     if (r.feito) {
         m_cancelada = true;
         accept();

@@ -2,11 +2,11 @@
 
 #include <functional>
 
+#include "controls/PainelAguarde.h"
 #include "frame/TfmObservacaoPadrao.h"
 #include "rma/NotasEmitidasRomaneio.h"
 
 class QFrame;
-class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 
@@ -26,7 +26,7 @@ public:
     QFrame *pn_erro = nullptr;
     QPlainTextEdit *memo_erro = nullptr;
     QPushButton *bt_erro = nullptr;
-    QLabel *pnMensag = nullptr;
+    PainelAguarde *pnMensag = nullptr;
 
     void bConfirmarClick() override;
     bool cancelada() const { return m_cancelada; }

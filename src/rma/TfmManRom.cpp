@@ -18,6 +18,7 @@
 #include <QVBoxLayout>
 
 #include "controls/Mensagens.h"
+#include "controls/PainelAguarde.h"
 #include "frame/Direitos.h"
 #include "frame/JanelaPrincipal.h"
 #include "frame/TfmPreview.h"
@@ -447,7 +448,17 @@ void TfmManRom::GeraArquivoTexto(const QString &arquivo)
         caminho = dialogo.selectedFiles().constFirst();
     }
     QString erro;
-    if (!exportaromaneio::Grava(caminho, r.conteudo, &erro)) {
+    bool gravado = false;
+    {
+        // The header and each item are one step of the bar; the panel goes before any message.
+        PainelAguarde progresso(this, QStringLiteral("pnProgresso"), PainelAguarde::ComProgresso);
+        const int passos = static_cast<int>(d->itens.size()) + 1;
+        progresso.progresso(0, passos);
+        progresso.mostra(QStringLiteral("Aguarde ... Gerando Informações."));
+        gravado = exportaromaneio::Grava(caminho, r.conteudo, &erro);
+        progresso.progresso(passos, passos);
+    }
+    if (!gravado) {
         MostraMensagem(erro, QStringLiteral("E"));
         return;
     }

@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QEventLoop>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -16,7 +15,7 @@
 #include <QVBoxLayout>
 
 #include "controls/Mensagens.h"
-#include "frame/JanelaPrincipal.h"
+#include "controls/PainelAguarde.h"
 #include "notebase/DanfeNota.h"
 #include "sending/ConfiguracaoNFe.h"
 #include "sending/EmailNFe.h"
@@ -83,13 +82,7 @@ TfmAcompanhaNFe::TfmAcompanhaNFe(const TipoNota &tipo, QWidget *parent)
     bt_erro = acBotao(pn_erro, "bt_erro", QStringLiteral("&Ok"));
     le->addWidget(bt_erro, 0, Qt::AlignRight);
     pn_erro->hide();
-    pnMensag = new QLabel(QStringLiteral("Aguarde. Verificando status do serviço."), this);
-    pnMensag->setObjectName(QStringLiteral("pnMensag"));
-    pnMensag->setAlignment(Qt::AlignCenter);
-    pnMensag->setFrameShape(QFrame::Panel);
-    pnMensag->setFrameShadow(QFrame::Raised);
-    pnMensag->setStyleSheet(QStringLiteral("background-color: #008080; color: white; font-weight: bold;"));
-    pnMensag->hide();
+    pnMensag = new PainelAguarde(this, QStringLiteral("pnMensag"), PainelAguarde::Bloqueia);
 
     BitBtn1 = acBotao(this, "BitBtn1", QStringLiteral("&Imprimir DANFE"));
     bconsultar = acBotao(this, "bconsultar", QStringLiteral("&Consultar situação"));
@@ -255,13 +248,13 @@ void TfmAcompanhaNFe::bconsultarClick()
         return;
     nfe::ResultadoNFe r;
     {
-        // Whatever way the query ends, the panel goes and both forms take input again.
-        mostraAguarde(QStringLiteral("Aguarde. Verificando status do serviço."));
-        const auto fim = qScopeGuard([this] { mostraAguarde({}); });
+        // Whatever way the query ends, the panel goes and the form and the main window take
+        // input again.
+        const auto aguarde = pnMensag->aguarde(QStringLiteral("Aguarde. Verificando status do serviço."));
         nfe::ProgramaNFe programa;
         if (executorAtual())
             programa.defineExecutor(executorAtual());
-        mostraAguarde(QStringLiteral("Aguarde. Consultando informações da nota."));
+        pnMensag->mostra(QStringLiteral("Aguarde. Consultando informações da nota."));
         r = AcompanhamentoNFe::consulta(m_tipo, n, programa);
     }
     if (r.situacao == nfe::Situacao::Rejeitada)
@@ -414,32 +407,11 @@ void TfmAcompanhaNFe::MostraResposta(const QString &texto)
     bt_erro->setFocus();
 }
 
-void TfmAcompanhaNFe::mostraAguarde(const QString &texto)
-{
-    QWidget *principal = JanelaPrincipal::atual() ? JanelaPrincipal::atual()->widgetPrincipal() : nullptr;
-    if (texto.isEmpty()) {
-        pnMensag->hide();
-        if (principal)
-            principal->setEnabled(true);
-        setEnabled(true);
-        return;
-    }
-    pnMensag->setText(texto);
-    const QSize m(qMin(width() - 20, 520), 60);
-    pnMensag->setGeometry((width() - m.width()) / 2, (height() - m.height()) / 2, m.width(), m.height());
-    pnMensag->raise();
-    pnMensag->show();
-    if (principal)
-        principal->setEnabled(false);
-    setEnabled(false);
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-}
-
 void TfmAcompanhaNFe::bt_erroClick()
 {
     memo_erro->setStyleSheet(QStringLiteral("background-color: #008080; color: white;"));
     pn_erro->hide();
-    pnMensag->hide();
+    pnMensag->esconde();
     setEnabled(true);
     if (gradeLista())
         gradeLista()->setFocus();

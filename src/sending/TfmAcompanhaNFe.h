@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include "controls/PainelAguarde.h"
 #include "lists/TfmListaFiltrada.h"
 #include "sending/AcompanhamentoNFe.h"
 
@@ -34,7 +35,7 @@ public:
     /// is reset from after every mail (both hidden).
     QPlainTextEdit *CorpoMail = nullptr, *Memo1 = nullptr;
     /// The wait panel in front of the lists while the NF-e program answers a status query.
-    QLabel *pnMensag = nullptr;
+    PainelAguarde *pnMensag = nullptr;
     QLabel *pnProNfe = nullptr, *pnRecNfe = nullptr, *pnDteNfe = nullptr, *pnHreNfe = nullptr, *pnSitFat = nullptr,
            *pnSitImp = nullptr, *pnRetNfe = nullptr;
 
@@ -91,8 +92,5 @@ private:
     AcompanhamentoNFe::Nota inicio(bool exigeConfiguracao, nfe::LocaisNFe &locais);
     void ImprimirDANFE();
     void posicionaResposta();
-    /// Shows the wait panel with the text, this form and the main form taking no input; an
-    /// empty text hides it and gives both their input back.
-    void mostraAguarde(const QString &texto);
     const TipoNota &m_tipo;
 };

@@ -22,9 +22,9 @@
 #include <QVBoxLayout>
 
 #include "controls/Mensagens.h"
+#include "controls/PainelAguarde.h"
 #include "controls/PintaDegrade.h"
 #include "controls/ThGrid.h"
-#include "frame/JanelaPrincipal.h"
 #include "invoice/ContingenciaDPEC.h"
 #include "invoice/TiposComerciais.h"
 #include "nfe/ProgramaNFe.h"
@@ -243,17 +243,7 @@ TfmManLn7_NFE::TfmManLn7_NFE(const TipoNota &tipo, QWidget *parent) : TfmListaFi
     bt_erro = ln7Botao(pn_erro, "bt_erro", QStringLiteral("&Ok"));
     le->addWidget(bt_erro, 0, Qt::AlignRight);
     pn_erro->hide();
-    pnMensag = new QLabel(QStringLiteral("Aguarde. Verificando status do serviço."), this);
-    pnMensag->setObjectName(QStringLiteral("pnMensag"));
-    pnMensag->setAlignment(Qt::AlignCenter);
-    pnMensag->setFrameShape(QFrame::Panel);
-    pnMensag->setFrameShadow(QFrame::Raised);
-    QFont fm = pnMensag->font();
-    fm.setBold(true);
-    fm.setPointSizeF(fm.pointSizeF() * 1.4);
-    pnMensag->setFont(fm);
-    pnMensag->setStyleSheet(ln7Cor(kVerdeAzulado, Qt::white, true));
-    pnMensag->hide();
+    pnMensag = new PainelAguarde(this, QStringLiteral("pnMensag"), PainelAguarde::Bloqueia);
 
     connectGuarded(batualizar, &QPushButton::clicked, this, &TfmManLn7_NFE::batualizarClick);
     connectGuarded(benviar, &QPushButton::clicked, this, &TfmManLn7_NFE::benviarClick);
@@ -422,8 +412,6 @@ void TfmManLn7_NFE::resizeEvent(QResizeEvent *e)
 void TfmManLn7_NFE::posicionaPaineis()
 {
     pn_erro->setGeometry(0, grFatPed->y(), width(), qMin(215, height() - grFatPed->y()));
-    const QSize m(qMin(width() - 20, 520), 60);
-    pnMensag->setGeometry((width() - m.width()) / 2, (height() - m.height()) / 2, m.width(), m.height());
 }
 
 bool TfmManLn7_NFE::temNota() const
@@ -588,9 +576,9 @@ void TfmManLn7_NFE::bDisponibilidadeClick()
 {
     if (!m_tipo->comandosEnvio)
         return;
-    MostraAguarde(QStringLiteral("Aguarde. Verificando status do serviço."));
     ExecucaoPrograma r;
-    try {
+    {
+        const auto aguarde = pnMensag->aguarde(QStringLiteral("Aguarde. Verificando status do serviço."));
         if (disponibilidadeAtual()) {
             r = disponibilidadeAtual()();
         } else {
@@ -601,11 +589,8 @@ void TfmManLn7_NFE::bDisponibilidadeClick()
             r = ExecutaPrograma(ProgramaNFe(), {QStringLiteral("DISPONIBILIDADE")}, nfe::ProgramaNFe::pastaBase(), ambiente,
                                 nfe::ProgramaNFe::esperaSegundos() * 1000);
         }
-    } catch (...) {
-        MostraAguarde({});
-        throw;
     }
-    MostraAguarde({});
+    focaErro();
     // The program's answer, in the list's answer panel; else why there is none.
     const QString resposta = r.saida.trimmed();
     if (r.estado == ExecucaoPrograma::NaoIniciou)
@@ -635,16 +620,13 @@ void TfmManLn7_NFE::bConsultarClick()
                        QStringLiteral("O"))
         != 1)
         return;
-    MostraAguarde(QStringLiteral("Aguarde. Consultando a situação da NF-e."));
     nfe::ResultadoNFe r;
-    try {
+    {
+        const auto aguarde = pnMensag->aguarde(QStringLiteral("Aguarde. Consultando a situação da NF-e."));
         nfe::ProgramaNFe programa;
         r = AcompanhamentoNFe::consulta(*m_tipo, n, programa);
-    } catch (...) {
-        MostraAguarde({});
-        throw;
     }
-    MostraAguarde({});
+    focaErro();
     if (r.situacao == nfe::Situacao::Rejeitada)
         MostraErro(r.linhasErro.join(QLatin1Char('\n')));
     else if (r.situacao == nfe::Situacao::Respondida)
@@ -653,31 +635,18 @@ void TfmManLn7_NFE::bConsultarClick()
         MostraMensagem(r.mensagem, QStringLiteral("E"));
 }
 
-void TfmManLn7_NFE::bloqueia(bool sim)
+void TfmManLn7_NFE::focaErro()
 {
-    // The panels stay painted on a disabled form.
-    if (JanelaPrincipal *j = JanelaPrincipal::atual())
-        if (QWidget *w = j->widgetPrincipal())
-            w->setEnabled(!sim);
-    setEnabled(!sim);
     // An error shown while the form was disabled could not take the focus then.
-    if (!sim && pn_erro->isVisible())
+    if (pn_erro->isVisible())
         bt_erro->setFocus();
 }
 
 void TfmManLn7_NFE::MostraAguarde(const QString &texto)
 {
-    if (texto.isEmpty()) {
-        pnMensag->hide();
-        bloqueia(false);
-        return;
-    }
-    pnMensag->setText(texto);
-    posicionaPaineis();
-    pnMensag->raise();
-    pnMensag->show();
-    bloqueia(true);
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    pnMensag->mostra(texto);
+    if (texto.isEmpty())
+        focaErro();
 }
 
 void TfmManLn7_NFE::MostraErro(const QString &texto)
@@ -703,7 +672,6 @@ void TfmManLn7_NFE::bt_erroClick()
 {
     memo_erro->setStyleSheet(ln7Cor(kVerdeAzulado, Qt::white));
     pn_erro->hide();
-    pnMensag->hide();
-    bloqueia(false);
+    pnMensag->esconde();
     grFatPed->setFocus();
 }

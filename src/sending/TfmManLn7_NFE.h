@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include "controls/PainelAguarde.h"
 #include "lists/TfmListaFiltrada.h"
 #include "notes/ChaveNota.h"
 #include "notes/TipoNota.h"
@@ -80,7 +81,7 @@ public:
     QFrame *pn_erro = nullptr;
     QPlainTextEdit *memo_erro = nullptr;
     QPushButton *bt_erro = nullptr;
-    QLabel *pnMensag = nullptr;
+    PainelAguarde *pnMensag = nullptr;
     /// The item correction strip (Space on the items) of the kinds that have one; null otherwise.
     FaixaCorrecaoItem *pnalterar = nullptr;
 
@@ -122,7 +123,8 @@ private:
     void releNaNota(ChaveNota nota);
     void itemMudou();
     void posicionaPaineis();
-    void bloqueia(bool sim);
+    /// The error panel's button takes the focus when the panel is shown.
+    void focaErro();
     /// A column of the current note, trimmed; empty without a note or when the kind's list
     /// does not read that column.
     QString textoNota(const QString &coluna) const;

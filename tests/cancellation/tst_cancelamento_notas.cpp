@@ -8,11 +8,13 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QStyle>
 #include <QTest>
 
+#include <functional>
 #include <utility>
 
 #include "EsquemaNFe.h"
@@ -29,6 +31,7 @@
 #include "cancellation/TfmManCno.h"
 #include "cancellation/TfmManLn3.h"
 #include "controls/FocusColor.h"
+#include "controls/PainelAguarde.h"
 #include "returns/RegistroDevolucoes.h"
 #include "platform/db/Query.h"
 #include "frame/TfmConCn1_NFE.h"
@@ -49,6 +52,7 @@
 #include "sending/TfmManCn1_NFE.h"
 #include "services/ContextoLogin.h"
 #include "services/Globais.h"
+#include "services/NFeUtil.h"
 #include "services/SocketNFe.h"
 
 namespace {
@@ -154,6 +158,22 @@ QByteArray leBytes(const QString &arquivo)
     QFile f(arquivo);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
+
+/// Calls back each time the widget is painted.
+class Pinturas : public QObject
+{
+public:
+    Pinturas(QWidget *alvo, std::function<void()> aviso) : m_aviso(std::move(aviso)) { alvo->installEventFilter(this); }
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::Paint)
+            m_aviso();
+        return false;
+    }
+
+private:
+    std::function<void()> m_aviso;
+};
 
 using cancelamento::procuraPeloNumero;
 using cancelamento::respondeCancelamento;
@@ -730,6 +750,127 @@ private slots:
         QVERIFY(!d.cancelada());
         QCOMPARE(coluna(n, "SITFAT").toString(), QStringLiteral("Faturado"));
         QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(d.EdObCan.at(0)));
+        gDireitos.clear();
+    }
+    // The dialog's wait panel shows each step of the run in its turn, each painted before the
+    // next (the program's run among them, the dialog held while it runs); it is gone when
+    // the dialog closes.
+    void passosNoPainel_data()
+    {
+        QTest::addColumn<bool>("enviada");
+        QTest::addColumn<QStringList>("passos");
+        const QString verificando = QStringLiteral("Aguarde. Verificando status do serviço.");
+        const QString atualizando = QStringLiteral("Aguarde. Atualizando dados da NF.");
+        QTest::newRow("cancelamento") << true
+                                      << QStringList{verificando, "(programa)", "Aguarde. Transmitindo arquivo de cancelamento.",
+                                                     atualizando};
+        QTest::newRow("inutilização") << false
+                                      << QStringList{verificando, "Aguarde. Preparando arquivo de envio",
+                                                     "Aguarde. Enviando ao SeFaz Inutilização.", "(programa)",
+                                                     "Aguarde. Transmissão concluida.", atualizando};
+    }
+    void passosNoPainel()
+    {
+        QFETCH(bool, enviada);
+        QFETCH(QStringList, passos);
+        const NotaDemo n = notaDemo("FP");
+        if (enviada)
+            QVERIFY(envia(n));
+        gDireitos = QStringLiteral("SSSSS");
+        TfmManCno d(*n.tipo, n.chave);
+        d.show();
+        QVERIFY(QTest::qWaitForWindowActive(&d));
+        // What the clerk sees: each new text of the panel as it is painted (the panel is painted
+        // again while the program runs), and the program's run.
+        QStringList vistos;
+        QString pintado;
+        Pinturas pinturas(d.pnMensag, [&] {
+            if (d.pnMensag->text() != pintado)
+                vistos << (pintado = d.pnMensag->text());
+        });
+        CancelamentoNota::defineExecutor([&](const QString &programa, const QStringList &argumentos, const QString &pasta,
+                                             const QProcessEnvironment &ambiente, int espera) {
+            vistos << (d.pnMensag->isVisible() ? QStringLiteral("(programa)") : QStringLiteral("(programa sem painel)"));
+            return ExecutaPrograma(programa, argumentos, pasta, ambiente, espera);
+        });
+        QTest::keyClicks(d.EdObCan.at(0), "pedido cancelado pelo cliente");
+        Respostas::digita(QStringLiteral("SIM"));
+        Respostas::digita(QStringLiteral("SIM"));
+        ModalRunner::enqueue([](QDialog *dlg) {
+            auto *c = qobject_cast<TfmConCn1_NFE *>(dlg);
+            QVERIFY(c);
+            QTest::keyClicks(c->EdNroNfs, "101");
+            QTest::keyClick(c, Qt::Key_F12);
+        });
+        QTest::keyClick(&d, Qt::Key_F12);
+        QCOMPARE(ModalRunner::pending(), 0);
+        QVERIFY2(d.cancelada(), qPrintable(Respostas::ultima().texto()));
+        QVERIFY2(vistos == passos, qPrintable(vistos.join(" | ")));
+        QVERIFY(!d.pnMensag->isVisible());
+        QVERIFY(d.isEnabled());
+        gDireitos.clear();
+    }
+    // Through the NF-e service, the refusals in the service's own words, each a warning under
+    // its own caption: an authorised note whose XML is not in the reply folder (after the
+    // questions), a note that is not there (before them). Nothing is sent, the note stays.
+    void servicoRecusaComTitulo_data()
+    {
+        QTest::addColumn<QString>("caso");
+        QTest::addColumn<QString>("titulo");
+        QTest::newRow("XML autorizado ausente") << "semXml" << "Cancelamento NFe";
+        QTest::newRow("nota ausente") << "semNota" << "Cancelamento de NFe";
+    }
+    void servicoRecusaComTitulo()
+    {
+        QFETCH(QString, caso);
+        QFETCH(QString, titulo);
+        const NotaDemo n = notaDemo("FP");
+        ChaveNota chave = n.chave;
+        QString texto = QStringLiteral("Não foram encontradas NFe para cancelar.");
+        if (caso == QLatin1String("semXml")) {
+            QVERIFY(envia(n));
+            const QString xml =
+                QDir(m_pastas->retorno).filePath(nfe::nomeXmlRetorno(101, coluna(n, "SEQNFE").toString()));
+            QVERIFY(QFile::remove(xml));
+            texto = QStringLiteral("Arquivo %1 da NFe não encontrado. Verifique e tente novamente.")
+                        .arg(QDir::toNativeSeparators(xml));
+        } else {
+            chave.numRes = 9999;
+        }
+        ServidorSocketTeste servidor;
+        apontaServico(servidor);
+        gDireitos = QStringLiteral("SSSSS");
+        TfmManCno d(*n.tipo, chave);
+        d.show();
+        QVERIFY(QTest::qWaitForWindowActive(&d));
+        QTest::keyClicks(d.EdObCan.at(0), "pedido cancelado pelo cliente");
+        if (caso == QLatin1String("semXml")) {
+            Respostas::digita(QStringLiteral("SIM"));
+            Respostas::digita(QStringLiteral("SIM"));
+            ModalRunner::enqueue([](QDialog *dlg) {
+                auto *c = qobject_cast<TfmConCn1_NFE *>(dlg);
+                QVERIFY(c);
+                QTest::keyClicks(c->EdNroNfs, "101");
+                QTest::keyClick(c, Qt::Key_F12);
+            });
+        }
+        QMessageBox::Icon icone = QMessageBox::NoIcon;
+        Respostas::responde([&icone](QDialog *dlg) {
+            auto *caixa = qobject_cast<QMessageBox *>(dlg);
+            QVERIFY(caixa);
+            icone = caixa->icon();
+            caixa->accept();
+        });
+        QTest::keyClick(&d, Qt::Key_F12);
+        QCOMPARE(ModalRunner::pending(), 0);
+        QCOMPARE(Respostas::ultima().titulo, titulo);
+        QCOMPARE(Respostas::ultima().texto(), texto);
+        QCOMPARE(icone, QMessageBox::Warning);
+        QVERIFY(!d.cancelada());
+        QCOMPARE(d.focusWidget(), static_cast<QWidget *>(d.EdObCan.at(0)));
+        QVERIFY(servidor.recebidos().isEmpty());
+        QCOMPARE(coluna(n, "SITFAT").toString(), QStringLiteral("Faturado"));
+        QVERIFY(coluna(n, "OB1CAN").toString().isEmpty());
         gDireitos.clear();
     }
     // From the browser, by keys: the note found by its number among every family's, its items
