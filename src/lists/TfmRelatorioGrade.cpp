@@ -146,16 +146,7 @@ TfmRelatorioGrade::TfmRelatorioGrade(const RelatorioDeclarado &declaracao, QWidg
             cb->addItem(QString());
         cb->addItems(it->itens);
         cb->setCurrentIndex(qMax(0, cb->findText(it->inicial)));
-        int linha = m_gradeFiltros->rowCount();
-        for (qsizetype j = i + 1; j < filtros.size(); ++j) {
-            if (filtros.at(j).posicao != PosicaoFiltro::Linha)
-                continue;
-            if (const int r = linhaNaGrade(m_gradeFiltros, caixa(filtros.at(j).nome)); r >= 0) {
-                linha = r;
-                abreLinha(m_gradeFiltros, linha);
-                break;
-            }
-        }
+        const int linha = linhaDoFiltro(d.nome);
         m_gradeFiltros->addWidget(new QLabel(d.rotulo, area), linha, 0);
         m_gradeFiltros->addWidget(cb, linha, 1, 1, 2);
         m_listas.insert(d.nome, cb);
@@ -252,6 +243,26 @@ int TfmRelatorioGrade::novaLinhaDeFiltro(QWidget *depoisDe)
     abreLinha(m_gradeFiltros, linha);
     ++m_linhaBotoes;
     return linha;
+}
+
+int TfmRelatorioGrade::linhaDoFiltro(const QString &nome)
+{
+    const QList<FiltroDeclarado> &filtros = m_declaracao.lista.filtros;
+    qsizetype i = 0;
+    while (i < filtros.size() && filtros.at(i).nome != nome)
+        ++i;
+    for (qsizetype j = i + 1; j < filtros.size(); ++j) {
+        if (filtros.at(j).posicao != PosicaoFiltro::Linha)
+            continue;
+        if (const int r = linhaNaGrade(m_gradeFiltros, caixa(filtros.at(j).nome)); r >= 0) {
+            abreLinha(m_gradeFiltros, r);
+            if (bSelecionar)
+                ++m_linhaBotoes;
+            return r;
+        }
+    }
+    // Declared after every box: under the filters (above the buttons once they stand).
+    return bSelecionar ? novaLinhaDeFiltro() : m_gradeFiltros->rowCount();
 }
 
 void TfmRelatorioGrade::showEvent(QShowEvent *e)
