@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QComboBox>
@@ -18,6 +19,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -520,10 +522,14 @@ ReportDocument TfmRelatorioGrade::documento() const
 void TfmRelatorioGrade::bImprimirClick()
 {
     // The exit check of the box being left runs first; before any search the page shows the
-    // header and no rows.
+    // header and no rows. The preview closed, the focus is back where F5 was pressed (the grid
+    // being read keeps its row under the arrows).
+    const QPointer<QWidget> antes = QApplication::focusWidget();
     if (bImprimir->isVisible())
         bImprimir->setFocus();
     TfmPreview::Visualiza(documento(), this);
+    if (antes && antes != bImprimir && isAncestorOf(antes) && antes->isVisible() && antes->isEnabled())
+        antes->setFocus();
 }
 
 bool TfmRelatorioGrade::Exporta(GridExport::Format formato, const QString &arquivo)

@@ -290,6 +290,8 @@ private slots:
     void kindOfNoteWhereDeclared();
     void printedPeriodCaption_data();
     void printedPeriodCaption();
+    void previewGivesTheFocusBack_data();
+    void previewGivesTheFocusBack();
 
 private:
     /// A world of its own, made of \a mundo (the class's database is made again when the guard
@@ -1230,6 +1232,35 @@ void TestRelatoriosGerenciais::printedPeriodCaption()
     QVERIFY2(Respostas::mostradas().isEmpty(), qPrintable(Respostas::ultima().texto()));
     const QStringList textos = relatorios::textosDocumento(m_fm->documento());
     QVERIFY2(textos.contains(linha), qPrintable(textos.filter(QStringLiteral("Periodo")).join(u'|')));
+}
+
+void TestRelatoriosGerenciais::previewGivesTheFocusBack_data()
+{
+    QTest::addColumn<QString>("foco"); // where F5 is pressed
+    QTest::newRow("na grade") << "grFat";
+    QTest::newRow("num filtro") << "EdPsqCodCli";
+}
+
+// F5 previews the print; once the preview is closed the clerk goes on where F5 was pressed: the
+// arrows still move the grid, or the box being typed still takes the typing.
+void TestRelatoriosGerenciais::previewGivesTheFocusBack()
+{
+    QFETCH(QString, foco);
+    abre(R::ResumoSaidas);
+    seleciona();
+    QWidget *w = m_fm->findChild<QWidget *>(foco);
+    QVERIFY(w);
+    w->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), w);
+    bool previu = false;
+    ModalRunner::enqueue([&](QDialog *d) {
+        previu = qobject_cast<TfmPreview *>(d) != nullptr;
+        d->reject();
+    });
+    QTest::keyClick(w, Qt::Key_F5);
+    QVERIFY(previu);
+    // The window's own focus (offscreen, no window is active again once the preview is gone).
+    QCOMPARE(m_fm->focusWidget() ? m_fm->focusWidget()->objectName() : QString(), foco);
 }
 
 QUARVEL_TEST_MAIN(TestRelatoriosGerenciais)
