@@ -241,13 +241,16 @@ void TfmManSin::bCriarTextoClick()
     struct Restaura
     {
         TfmManSin *f;
-        ~Restaura()
+        void agora()
         {
             f->pnCaption->hide();
             f->bSelecionar->setEnabled(true);
         }
+        ~Restaura() { agora(); }
     } restaura{this};
     r = Sintegra::grava(p, caminho);
+    // The run is over before its message is read: the panel goes, "Selecionar" comes back.
+    restaura.agora();
     if (!r.ok) {
         // Nothing was written; the selection stays, to be sent again once corrected.
         bCriarTexto->setEnabled(true);

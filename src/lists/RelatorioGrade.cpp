@@ -108,9 +108,9 @@ GrupoRelatorio rgGrupoDaLinha(const RelatorioDeclarado &r, const QSqlQuery &q, i
 }
 
 /// The label of a filter as the header prints it: "No. da Nota Fiscal :" gives "No. da Nota Fiscal".
-QString rgRotulo(const FiltroDeclarado &d)
+QString rgRotulo(const QString &rotulo)
 {
-    QString t = d.rotulo.trimmed();
+    QString t = rotulo.trimmed();
     while (t.endsWith(u':'))
         t = t.chopped(1).trimmed();
     return t;
@@ -347,14 +347,15 @@ QStringList linhasDoCabecalho(const RelatorioDeclarado &r, const FiltroRelatorio
         if (d.posicao == PosicaoFiltro::Ate)
             continue;
         const QString texto = rgTextoDoFiltro(f, d);
+        const QString rotulo = rgRotulo(r.rotulosNoCabecalho.contains(d.nome) ? r.rotulosNoCabecalho.value(d.nome) : d.rotulo);
         if (i + 1 < fs.size() && fs.at(i + 1).posicao == PosicaoFiltro::Ate) {
-            l << QStringLiteral("%1 %2 a %3").arg(rgRotulo(d), texto, rgTextoDoFiltro(f, fs.at(i + 1)));
+            l << QStringLiteral("%1 : %2 a %3").arg(rotulo, texto, rgTextoDoFiltro(f, fs.at(i + 1)));
             continue;
         }
         if (d.caixa == CaixaFiltro::Codigo)
-            l << QStringLiteral("%1 : %2 - %3").arg(rgRotulo(d), texto, f.nomes.value(d.nome));
+            l << QStringLiteral("%1 : %2 - %3").arg(rotulo, texto, f.nomes.value(d.nome));
         else
-            l << QStringLiteral("%1 : %2").arg(rgRotulo(d), texto);
+            l << QStringLiteral("%1 : %2").arg(rotulo, texto);
     }
     if (!f.colunas.isEmpty())
         l << QStringLiteral("Filtros da grade : %1").arg(textoFiltrosDaGrade(r, f));

@@ -105,6 +105,9 @@ struct RelatorioDeclarado
     QString unidades = QStringLiteral("linhas");
     /// The printed page header lists the company and the filters of the last search.
     bool filtrosNoCabecalho = true;
+    /// A filter's caption in the printed header where it is not the box's ("Faturados no
+    /// Periodo de" for the dates the screen calls "Emitidas no Periodo de"), by filter name.
+    QHash<QString, QString> rotulosNoCabecalho;
     /// The print and the exports carry each group's sums and the sums of every row (the group
     /// panel and the grid's footer show them always).
     bool somasNaSaida = true;

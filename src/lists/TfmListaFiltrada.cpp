@@ -17,6 +17,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPushButton>
@@ -520,11 +521,23 @@ bool TfmListaFiltrada::trazAFrente(QWidget *formulario)
     if (!formulario)
         return false;
     QWidget *janela = formulario;
-    if (auto *sub = qobject_cast<QMdiSubWindow *>(formulario->parentWidget()))
+    auto *sub = qobject_cast<QMdiSubWindow *>(formulario->parentWidget());
+    if (sub)
         janela = sub;
     janela->showNormal();
     janela->raise();
-    formulario->activateWindow();
+    // In the workspace it becomes the active window, so the keys go to it and not on to the
+    // form that asked for it (a frame only raised stays inactive behind the keyboard).
+    if (sub && sub->mdiArea())
+        sub->mdiArea()->setActiveSubWindow(sub);
+    else
+        formulario->activateWindow();
+    if (!formulario->isAncestorOf(QApplication::focusWidget())) {
+        if (QWidget *f = formulario->focusWidget())
+            f->setFocus();
+        else
+            formulario->setFocus();
+    }
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QComboBox>
@@ -18,6 +19,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -146,16 +148,7 @@ TfmRelatorioGrade::TfmRelatorioGrade(const RelatorioDeclarado &declaracao, QWidg
             cb->addItem(QString());
         cb->addItems(it->itens);
         cb->setCurrentIndex(qMax(0, cb->findText(it->inicial)));
-        int linha = m_gradeFiltros->rowCount();
-        for (qsizetype j = i + 1; j < filtros.size(); ++j) {
-            if (filtros.at(j).posicao != PosicaoFiltro::Linha)
-                continue;
-            if (const int r = linhaNaGrade(m_gradeFiltros, caixa(filtros.at(j).nome)); r >= 0) {
-                linha = r;
-                abreLinha(m_gradeFiltros, linha);
-                break;
-            }
-        }
+        const int linha = linhaDoFiltro(d.nome);
         m_gradeFiltros->addWidget(new QLabel(d.rotulo, area), linha, 0);
         m_gradeFiltros->addWidget(cb, linha, 1, 1, 2);
         m_listas.insert(d.nome, cb);
@@ -252,6 +245,26 @@ int TfmRelatorioGrade::novaLinhaDeFiltro(QWidget *depoisDe)
     abreLinha(m_gradeFiltros, linha);
     ++m_linhaBotoes;
     return linha;
+}
+
+int TfmRelatorioGrade::linhaDoFiltro(const QString &nome)
+{
+    const QList<FiltroDeclarado> &filtros = m_declaracao.lista.filtros;
+    qsizetype i = 0;
+    while (i < filtros.size() && filtros.at(i).nome != nome)
+        ++i;
+    for (qsizetype j = i + 1; j < filtros.size(); ++j) {
+        if (filtros.at(j).posicao != PosicaoFiltro::Linha)
+            continue;
+        if (const int r = linhaNaGrade(m_gradeFiltros, caixa(filtros.at(j).nome)); r >= 0) {
+            abreLinha(m_gradeFiltros, r);
+            if (bSelecionar)
+                ++m_linhaBotoes;
+            return r;
+        }
+    }
+    // Declared after every box: under the filters (above the buttons once they stand).
+    return bSelecionar ? novaLinhaDeFiltro() : m_gradeFiltros->rowCount();
 }
 
 void TfmRelatorioGrade::showEvent(QShowEvent *e)
@@ -509,10 +522,14 @@ ReportDocument TfmRelatorioGrade::documento() const
 void TfmRelatorioGrade::bImprimirClick()
 {
     // The exit check of the box being left runs first; before any search the page shows the
-    // header and no rows.
+    // header and no rows. The preview closed, the focus is back where F5 was pressed (the grid
+    // being read keeps its row under the arrows).
+    const QPointer<QWidget> antes = QApplication::focusWidget();
     if (bImprimir->isVisible())
         bImprimir->setFocus();
     TfmPreview::Visualiza(documento(), this);
+    if (antes && antes != bImprimir && isAncestorOf(antes) && antes->isVisible() && antes->isEnabled())
+        antes->setFocus();
 }
 
 bool TfmRelatorioGrade::Exporta(GridExport::Format formato, const QString &arquivo)

@@ -101,6 +101,10 @@ protected:
     /// the row of `depoisDe`, or under the declared filters and above the buttons. The row to
     /// put its controls on.
     int novaLinhaDeFiltro(QWidget *depoisDe = nullptr);
+    /// The row of the form's own control for the declared filter `nome` (a pick list of an
+    /// option filter): where the declaration puts it, above the box of the next filter that
+    /// starts a row (that row and those below moving down one), else under the declared filters.
+    int linhaDoFiltro(const QString &nome);
     /// At the first show: Tab takes the filter area as it stands on the screen, row by row and
     /// left to right, whatever order its controls were made in, then the buttons.
     void showEvent(QShowEvent *e) override;

@@ -128,12 +128,16 @@ QVector<FonteTrabalho> mapFontesIcms()
                               QStringLiteral(" From FatDCl") + kMapJoinPfaDCl + kMapDesconto +
                                   QStringLiteral(" Where FatDCl.SitGer = 'Faturado' and FatDCl.TipPfa = 'Entrada'")),
                    "FatDCl.CodEmp", "FatDCl.DteFat", "EstPfa.ModPfa");
-    // Purchase entries of types 1 and 2: an entry with an item under substitution adds nothing.
-    const QString entSub = QStringLiteral("Exists (Select 1 From CmpEn2 i Where i.CodEmp = CmpEnt.CodEmp"
-                                          " and i.DteEnt = CmpEnt.DteEnt and i.NumEnt = CmpEnt.NumEnt"
-                                          " and Coalesce(i.TotSub, 0) > 0)");
-    fs << mapFonte(mapEntrada("CmpEnt.DteOpe", mapDescontado(entSub, "CmpEnt.TotGec"), mapDescontado(entSub, "CmpEnt.TotIcc"),
-                              mapDescontado(entSub, "CmpEnt.TotIpc"),
+    // Purchase entries of types 1 and 2; with the box ticked, their items without substitution
+    // (an item under substitution adds nothing, the entry's other items still count).
+    const auto entrada = [](const char *coluna, const char *item) {
+        return QStringLiteral("Case When Dsc.Desconta = 1 Then (Select Coalesce(Sum(i.%1), 0) From CmpEn2 i"
+                              " Where i.CodEmp = CmpEnt.CodEmp and i.DteEnt = CmpEnt.DteEnt and i.NumEnt = CmpEnt.NumEnt"
+                              " and Coalesce(i.TotSub, 0) <= 0) Else Coalesce(CmpEnt.%2, 0) End")
+            .arg(QLatin1String(item), QLatin1String(coluna));
+    };
+    fs << mapFonte(mapEntrada("CmpEnt.DteOpe", entrada("TotGec", "TotGe2"), entrada("TotIcc", "TotIcm"),
+                              entrada("TotIpc", "TotIpi"),
                               QStringLiteral(" From CmpEnt") + kMapDesconto +
                                   QStringLiteral(" Where CmpEnt.SitEnt = 'Concluida' and CmpEnt.CodTip in (1, 2)")),
                    "CmpEnt.CodEmp", "CmpEnt.DteOpe", "CmpEnt.ModPfa");

@@ -105,6 +105,7 @@ RelatorioDeclarado rgResumoSaidas(bool nfe)
                    .arg(nfe ? QStringLiteral("EnvNfe") : QStringLiteral("FlgImp"));
     d.colunasNome = 3;
     r.janela = QStringLiteral("Resumo de Notas de Saidas - Sintetico");
+    r.rotulosNoCabecalho.insert(QStringLiteral("DTEFAT1"), QStringLiteral("Faturados no Periodo de"));
     r.tituloLinhas = QStringLiteral("Notas Selecionadas");
     r.somas = QStringList{"TOTFAT", "TOTGER", "TOTICM", "TOTIPI", "TOTPIS", "TOTCOF", "TOTFRT"};
     r.ordem = QStringLiteral("NRONFS");
@@ -157,6 +158,7 @@ RelatorioDeclarado rgResumoCanceladas(const QDate &abertura)
         " Where FatPed.SitFat = 'Cancelado'");
     d.colunasNome = 3;
     r.janela = QStringLiteral("Resumo de Notas Canceladas - Sintetico");
+    r.rotulosNoCabecalho.insert(QStringLiteral("DTEFAT1"), QStringLiteral("Faturados no Periodo de"));
     r.tituloLinhas = QStringLiteral("Notas Selecionadas");
     r.somas = QStringList{"TOTLIB", "TOTGER", "TOTICM", "TOTIPI"};
     r.ordem = QStringLiteral("NRONFS");
@@ -261,8 +263,8 @@ RelatorioDeclarado rgItensFaturados()
     d.filtros = {rgOpcao("MODPFA", "Tipo de Nota Emitida", QStringLiteral("PedLib.ModPfa"))};
     d.filtros += rgPessoas(QStringLiteral("PedLib.CodEmp"), QStringLiteral("PedLib.CodCli"), QStringLiteral("PedLib.CodVen"));
     d.filtros += {rgPadrao(QStringLiteral("PedLib.CodPfa"), "Padrão de Faturamento"),
-                  rgData("DTEFAT1", "Faturados no Periodo de", QStringLiteral("PedLib.DteFat"), false, "EdPsqDteFt1"),
-                  rgData("DTEFAT2", "Faturados no Periodo de", QStringLiteral("PedLib.DteFat"), true, "EdPsqDteFt2")};
+                  rgData("DTEFAT1", "Emitidas no Periodo de", QStringLiteral("PedLib.DteFat"), false, "EdPsqDteFt1"),
+                  rgData("DTEFAT2", "Emitidas no Periodo de", QStringLiteral("PedLib.DteFat"), true, "EdPsqDteFt2")};
     d.colunas = {
         {"CLIENTE", "Cliente", 40, "TextoOcor(IntStrZeros(PedLib.CodCli, 7), '-', FinCli.ApeCli, '', '', '', '') as Cliente", {}},
         {"DTEFAT", "Faturado Em ", 10, "PedLib.DteFat", "dd/MM/yyyy"},
@@ -279,6 +281,7 @@ RelatorioDeclarado rgItensFaturados()
                    + rgModoRestrito(QStringLiteral("PedLib.PedTip"), QStringLiteral("PedLib.FlgDif"));
     d.colunasNome = 3;
     r.janela = QStringLiteral("Relação de Itens Faturados");
+    r.rotulosNoCabecalho.insert(QStringLiteral("DTEFAT1"), QStringLiteral("Faturados no Periodo de"));
     r.tituloLinhas = QStringLiteral("Itens Selecionados");
     r.ordem = QStringLiteral("DTEFAT");
     rgPagina(r, false);

@@ -90,13 +90,15 @@ TfmRelatorioGerencial::TfmRelatorioGerencial(Relatorio relatorio, QWidget *paren
         connectGuarded(EdPsqCodPfa, &QLineEdit::editingFinished, this, &TfmRelatorioGerencial::EdPsqCodPfaExit);
         connectGuarded(BbPsqPfa, &QPushButton::clicked, this, &TfmRelatorioGerencial::BbPsqPfaClick);
     }
-    // The pick lists and the option group, each on a row of its own under the filters.
+    // The pick lists where the report declares their filters (the kind of note a report opens
+    // with stands on top, where the focus starts), the option group on a row of its own under
+    // the filters.
     for (const RelatoriosGerenciais::ListaOpcoes &l : m_extras.listas) {
         auto *cb = new QComboBox(area);
         cb->setObjectName(l.objeto);
         cb->addItem(QString());
         cb->addItems(l.itens);
-        const int linha = novaLinhaDeFiltro();
+        const int linha = linhaDoFiltro(l.filtro);
         g->addWidget(new QLabel(l.rotulo, area), linha, 0);
         g->addWidget(cb, linha, 1);
         m_listas.insert(l.objeto, cb);

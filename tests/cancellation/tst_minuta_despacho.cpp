@@ -11,9 +11,12 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -158,6 +161,7 @@ private slots:
     void observacaoEImpressao();
     void f5ImprimeDaLista();
     void fechaSemObservacaoPergunta();
+    void f4NaListaDaAsTeclasAEntrada();
     void layouts_data();
     void layouts();
     void frete_data();
@@ -575,6 +579,43 @@ void TestMinutaDespacho::fechaSemObservacaoPergunta()
     QPointer<TfmManDes> guarda(e);
     tecla(e->grDes, Qt::Key_Escape);
     QTRY_VERIFY(!guarda);
+}
+
+// In the workspace, F4 on the browser with an entry open makes the entry the active window: the
+// keys the clerk types next go to it (a frame only raised stayed inactive, the keys going on to
+// the browser behind it).
+void TestMinutaDespacho::f4NaListaDaAsTeclasAEntrada()
+{
+    QMdiArea area;
+    area.resize(1300, 720);
+    area.show();
+    TfmManLn6::defineMostra([&area](QWidget *w) { area.addSubWindow(w)->show(); });
+    const auto volta = qScopeGuard([] { TfmManLn6::defineMostra({}); });
+    m_lista = new TfmManLn6;
+    QMdiSubWindow *janelaLista = area.addSubWindow(m_lista);
+    janelaLista->show();
+    ativa(&area);
+    m_lista->EdPsqDtfRes1->clear();
+    m_lista->EdPsqDtfRes2->clear();
+    m_lista->EdPsqNroNfs->setText(QString::number(kFP500.nroNfs));
+    QTest::mouseClick(m_lista->bSelecionar, Qt::LeftButton);
+    QCOMPARE(chaveDe(*m_lista->FatPed), kFP500);
+    QTest::keyClick(m_lista->grPed, Qt::Key_F4);
+    QPointer<TfmManDes> e = TfmManLn6::entradaAberta();
+    QVERIFY(e);
+    // Back to the browser, as ctrl+Tab leaves it; then F4 again.
+    area.setActiveSubWindow(janelaLista);
+    m_lista->grPed->setFocus();
+    QCOMPARE(area.activeSubWindow(), janelaLista);
+    QTest::keyClick(m_lista->grPed, Qt::Key_F4);
+    QCOMPARE(TfmManLn6::entradaAberta(), e.data());
+    QVERIFY(area.activeSubWindow());
+    QCOMPARE(area.activeSubWindow()->widget(), e.data());
+    QVERIFY(e->isAncestorOf(e->focusWidget()));
+    // The workspace goes with the test: the entry first, then the browser.
+    e->Concluido = QStringLiteral("S");
+    delete e.data();
+    delete m_lista.data();
 }
 
 // ---- the print

@@ -1,3 +1,4 @@
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -81,8 +82,16 @@ void TestSintegraJanela::selectsAndWritesTheFile()
     fm->FATGSI->setRecNo(0);
 
     Respostas::ok(); // "Confirma Envio das Informações"
-    Respostas::ok(); // the count of records
+    // The count of records is read with the run over: the progress panel gone, "Selecionar" back.
+    bool painelNaMensagem = true, selecionarNaMensagem = false;
+    Respostas::responde([&](QDialog *d) {
+        painelNaMensagem = fm->pnCaption->isVisible();
+        selecionarNaMensagem = fm->bSelecionar->isEnabled();
+        d->accept();
+    });
     QTest::mouseClick(fm->bCriarTexto, Qt::LeftButton);
+    QVERIFY(!painelNaMensagem);
+    QVERIFY(selecionarNaMensagem);
     QCOMPARE(Respostas::mostradas().size(), 2);
     QCOMPARE(Respostas::mostradas().at(0).texto(), QString("Confirma Envio das Informações"));
     QCOMPARE(Respostas::ultima().texto(),

@@ -344,7 +344,7 @@ void TestRelatorioGrade::printShowsTheLastSearch()
     const QStringList &t = previstos.at(0);
     for (const char *esperado : {"Vendas", "MATRIZ", "Matriz de Teste", "Rua das Flores,10 - Centro",
                                  "Campinas - SP CEP 13010-000", "Empresa :  - ", "Região : ",
-                                 "Vendidas no Período de 05/03/2026 a "})
+                                 "Vendidas no Período de : 05/03/2026 a "})
         QVERIFY2(t.contains(QString::fromUtf8(esperado)), esperado);
     QVERIFY(!t.join(u'|').contains("01/01/2020"));
     // The company's short name heads the header and stands once in the footer of each page.
@@ -368,7 +368,7 @@ void TestRelatorioGrade::printShowsTheLastSearch()
     QString texto;
     for (int i = 0; i < pdf->numPages(); ++i)
         texto += pdf->page(i)->text(QRectF()).simplified() + u' ';
-    for (const char *esperado : {"Vendas", "MATRIZ", "Vendidas no Período de 05/03/2026", "Região:", "NORTE", "SUL",
+    for (const char *esperado : {"Vendas", "MATRIZ", "Vendidas no Período de : 05/03/2026", "Região:", "NORTE", "SUL",
                                  "BRUNO", "CARLA", "1.234,56", "1.244,56", "10,750", "250,00", "4,250", "1.494,56",
                                  "15,000", "Vendas:"})
         QVERIFY2(texto.contains(QString::fromUtf8(esperado)), esperado);

@@ -133,6 +133,7 @@ private slots:
     void rmaPaperNote_data();
     void rmaPaperNote();
     void nothingFound();
+    void purchaseCountsItsItemsWithoutSubstitution();
 
 private:
     void abre(const char *comando);
@@ -402,6 +403,36 @@ void TestMapasImpostos::nothingFound()
     QCOMPARE(QApplication::focusWidget(), m_fm->bSelecionar);
     QTest::keyClick(m_fm, Qt::Key_F5);
     QVERIFY(Respostas::mostradas().isEmpty());
+}
+
+// The demo's purchase of company 1 on 09/12/2026 has one item under substitution: with the box
+// ticked the day takes the entry's other items, with it cleared the entry's own totals.
+void TestMapasImpostos::purchaseCountsItsItemsWithoutSubstitution()
+{
+    abre("FAT02030801");
+    if (QTest::currentTestFailed())
+        return;
+    const QDate dia(2026, 12, 9);
+    QSqlQuery q = Database::exec("Select Sum(i.TotGe2), Sum(i.TotIcm), Count(*) From CmpEn2 i Join CmpEnt e"
+                                 " On e.CodEmp = i.CodEmp and e.DteEnt = i.DteEnt and e.NumEnt = i.NumEnt"
+                                 " Where e.CodEmp = 1 and e.DteOpe = :D and Coalesce(i.TotSub, 0) <= 0",
+                                 {{"D", dia}});
+    QVERIFY(q.next());
+    QVERIFY2(q.value(2).toInt() > 0 && miDec(q.value(0)) > Decimal(), "the demo's purchase has an item without substitution");
+    const Decimal total = miDec(q.value(0)), icms = miDec(q.value(1));
+    QSqlQuery e = Database::exec("Select Sum(TotGec), Sum(TotIcc) From CmpEnt Where CodEmp = 1 and DteOpe = :D", {{"D", dia}});
+    QVERIFY(e.next());
+    digita("EdPsqCodEmp", "1");
+    digita("EdPsqDteres1", dia.toString("ddMMyyyy"));
+    digita("EdPsqDteres2", dia.toString("ddMMyyyy"));
+    for (const bool desconta : {true, false}) {
+        m_fm->CheckBox1->setChecked(desconta);
+        seleciona();
+        QVERIFY(Respostas::mostradas().isEmpty());
+        QCOMPARE(dias(), QStringList{"09/12/2026"});
+        QCOMPARE(m_fm->somas().value("TOTCMP"), desconta ? total : miDec(e.value(0)));
+        QCOMPARE(m_fm->somas().value("TOTCIC"), desconta ? icms : miDec(e.value(1)));
+    }
 }
 
 void TestMapasImpostos::paperNoteCountsOncePrinted()

@@ -286,6 +286,12 @@ private slots:
     void issuedNotesFollowTheLoginOfTheSearch();
     void filtersTakeTabInScreenOrder_data();
     void filtersTakeTabInScreenOrder();
+    void kindOfNoteWhereDeclared_data();
+    void kindOfNoteWhereDeclared();
+    void printedPeriodCaption_data();
+    void printedPeriodCaption();
+    void previewGivesTheFocusBack_data();
+    void previewGivesTheFocusBack();
 
 private:
     /// A world of its own, made of \a mundo (the class's database is made again when the guard
@@ -713,7 +719,7 @@ void TestRelatoriosGerenciais::printedPdf()
         texto += pdf->page(i)->text(QRectF()).simplified() + u' ';
     // The title, the company, the filters of the search, the two notes of RJ and their sums.
     for (const char *esperado : {"Resumo de Notas de Saidas - Sintetico", "MATRIZ", "Matriz de Teste", "Estado de : RJ",
-                                 "Emitidas no Periodo de 01/02/2026 a", "502", "503", "CARIOCA", "230,00", "55,00",
+                                 "Faturados no Periodo de : 01/02/2026 a", "502", "503", "CARIOCA", "230,00", "55,00",
                                  "285,00", "250,00", "45,00", "19,00"})
         QVERIFY2(texto.contains(QString::fromUtf8(esperado)), esperado);
     QVERIFY(!texto.contains("PAULISTA"));
@@ -1163,6 +1169,98 @@ void TestRelatoriosGerenciais::filtersTakeTabInScreenOrder()
     for (QWidget *w : visitados)
         veio << (w ? w->objectName() : QStringLiteral("(nenhum)"));
     QCOMPARE(veio, quer);
+}
+
+void TestRelatoriosGerenciais::kindOfNoteWhereDeclared_data()
+{
+    QTest::addColumn<R>("relatorio");
+    QTest::addColumn<QStringList>("caminho"); // the box the report opens on, then each Tab
+    QTest::newRow("saidas") << R::ResumoSaidas << QStringList{"EdPsqUfeRes", "EdPsqModPfa", "EdPsqCodEmp"};
+    QTest::newRow("canceladas") << R::ResumoCanceladas << QStringList{"EdPsqUfeRes", "EdPsqModPfa", "EdPsqCodEmp"};
+    QTest::newRow("outras emitidas") << R::OutrasEmitidas << QStringList{"EdPsqUfeGer", "EdPsqTipPfa", "EdPsqCodEmp"};
+    QTest::newRow("itens") << R::ItensFaturados << QStringList{"EdPsqModPfa", "EdPsqCodEmp", "EdPsqCodCli"};
+    QTest::newRow("devolucoes") << R::DevolucoesPedidos << QStringList{"EdPsqModPfa", "EdPsqCodEmp", "EdPsqCodCli"};
+    QTest::newRow("pedidos") << R::PedidosFaturados << QStringList{"EdPsqUfeRes", "EdPsqModPfa", "EdPsqCodEmp"};
+}
+
+// The kind of note stands where the report puts it, near the top: a report that opens on it
+// goes on to the company with Tab, not to "Selecionar" past every filter.
+void TestRelatoriosGerenciais::kindOfNoteWhereDeclared()
+{
+    QFETCH(R, relatorio);
+    QFETCH(QStringList, caminho);
+    abre(relatorio);
+    QTRY_COMPARE(QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(), caminho.constFirst());
+    QStringList veio{caminho.constFirst()};
+    for (qsizetype i = 1; i < caminho.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        veio << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString());
+    }
+    QCOMPARE(veio, caminho);
+}
+
+void TestRelatoriosGerenciais::printedPeriodCaption_data()
+{
+    QTest::addColumn<R>("relatorio");
+    QTest::addColumn<QString>("de");
+    QTest::addColumn<QString>("ate");
+    QTest::addColumn<QString>("linha");
+    QTest::newRow("saidas") << R::ResumoSaidas << "EdPsqDteFt1" << "EdPsqDteFt2"
+                            << "Faturados no Periodo de : 01/02/2026 a 28/02/2026";
+    QTest::newRow("canceladas") << R::ResumoCanceladas << "EdPsqDteFt1" << "EdPsqDteFt2"
+                                << "Faturados no Periodo de : 01/02/2026 a 28/02/2026";
+    QTest::newRow("outras emitidas") << R::OutrasEmitidas << "EdPsqDteGr1" << "EdPsqDteGr2"
+                                     << "Emitidas no Periodo de : 01/02/2026 a 28/02/2026";
+    QTest::newRow("itens") << R::ItensFaturados << "EdPsqDteFt1" << "EdPsqDteFt2"
+                           << "Faturados no Periodo de : 01/02/2026 a 28/02/2026";
+    QTest::newRow("devolucoes") << R::DevolucoesPedidos << "EdPsqDteCr1" << "EdPsqDteCr2"
+                                << "Realizadas no Periodo de : 01/02/2026 a 28/02/2026";
+}
+
+// The printed header names the period as every other filter, "caption : value", in the words
+// of the report's print.
+void TestRelatoriosGerenciais::printedPeriodCaption()
+{
+    QFETCH(R, relatorio);
+    QFETCH(QString, de);
+    QFETCH(QString, ate);
+    QFETCH(QString, linha);
+    abre(relatorio);
+    relatorios::digita(m_fm, qPrintable(de), QStringLiteral("01022026"));
+    relatorios::digita(m_fm, qPrintable(ate), QStringLiteral("28022026"));
+    seleciona();
+    QVERIFY2(Respostas::mostradas().isEmpty(), qPrintable(Respostas::ultima().texto()));
+    const QStringList textos = relatorios::textosDocumento(m_fm->documento());
+    QVERIFY2(textos.contains(linha), qPrintable(textos.filter(QStringLiteral("Periodo")).join(u'|')));
+}
+
+void TestRelatoriosGerenciais::previewGivesTheFocusBack_data()
+{
+    QTest::addColumn<QString>("foco"); // where F5 is pressed
+    QTest::newRow("na grade") << "grFat";
+    QTest::newRow("num filtro") << "EdPsqCodCli";
+}
+
+// F5 previews the print; once the preview is closed the clerk goes on where F5 was pressed: the
+// arrows still move the grid, or the box being typed still takes the typing.
+void TestRelatoriosGerenciais::previewGivesTheFocusBack()
+{
+    QFETCH(QString, foco);
+    abre(R::ResumoSaidas);
+    seleciona();
+    QWidget *w = m_fm->findChild<QWidget *>(foco);
+    QVERIFY(w);
+    w->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), w);
+    bool previu = false;
+    ModalRunner::enqueue([&](QDialog *d) {
+        previu = qobject_cast<TfmPreview *>(d) != nullptr;
+        d->reject();
+    });
+    QTest::keyClick(w, Qt::Key_F5);
+    QVERIFY(previu);
+    // The window's own focus (offscreen, no window is active again once the preview is gone).
+    QCOMPARE(m_fm->focusWidget() ? m_fm->focusWidget()->objectName() : QString(), foco);
 }
 
 QUARVEL_TEST_MAIN(TestRelatoriosGerenciais)
