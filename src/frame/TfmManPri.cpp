@@ -95,6 +95,9 @@ TfmManPri::TfmManPri(QWidget *parent) : QMainWindow(parent)
     mdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     mdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(mdiArea);
+    // A form that closes hands the work area back to the form active before it (a list gets its
+    // entry form back), not to the next one in the order they were opened.
+    mdiArea->setActivationOrder(QMdiArea::ActivationHistoryOrder);
     // The form that comes forward, opened or left on top when another one closes, takes the
     // keyboard at once: its keys (Esc, Ctrl+F4, its letters) work without a click.
     connect(mdiArea, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *sub) {

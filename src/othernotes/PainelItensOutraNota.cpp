@@ -453,8 +453,13 @@ void PainelItensOutraNota::recarrega(int nroFoco)
 
 void PainelItensOutraNota::mostraItem()
 {
-    for (const Campo &c : std::as_const(m_campos))
+    for (const Campo &c : std::as_const(m_campos)) {
         c.edit->setText(mostra(m_item.value(c.coluna), c.coluna));
+        // A box the clerk is not in shows its text from the start (a long description is read
+        // from its first word, not its last).
+        if (!c.edit->hasFocus())
+            c.edit->setCursorPosition(0);
+    }
     for (const Campo &c : std::as_const(m_impostos))
         if (!m_digitados.contains(c.coluna))
             c.edit->setText(mostra(m_item.value(c.coluna), c.coluna));

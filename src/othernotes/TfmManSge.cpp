@@ -68,7 +68,6 @@ TfmManSge::TfmManSge(const ChaveNota &chave, VarianteNota variante, QWidget *par
     setObjectName(papel ? QStringLiteral("fmManSge") : QStringLiteral("fmManSge_NFE"));
     setWindowTitle(papel ? QStringLiteral("Reimpressão de Nota Fiscal")
                          : QStringLiteral("Outros tipos de notas fiscais - Reimpressão"));
-    setFixedSize(330, 220);
     PaintBox = new CabecalhoDegrade(this);
     PaintBox->setObjectName(QStringLiteral("PaintBox"));
     PaintBox->setCor(palette().color(QPalette::Window));
@@ -113,6 +112,8 @@ TfmManSge::TfmManSge(const ChaveNota &chave, VarianteNota variante, QWidget *par
     b->addWidget(bcontinuar);
     b->addWidget(bretornar);
     l->addLayout(b);
+    // Fixed at the size of its texts: the instruction lines are read whole.
+    setFixedSize(sizeHint().expandedTo(QSize(330, 220)));
     setTabOrder(EdSeqIni, EdSeqFin);
     setTabOrder(EdSeqFin, bcontinuar);
     setTabOrder(bcontinuar, bretornar);

@@ -42,7 +42,7 @@ void preencheEnvioDevolucao(TipoNota &t)
     t.gradeEnvio.ordem = QStringLiteral(" Order by FatDev.NroNfs");
     const QString codIte = QStringLiteral(
         "FatDv2.CodClp || '-' || FatDv2.CodGru || '.' || FatDv2.CodSub || '.' || FatDv2.CodPro as CodIte");
-    t.gradeItens.colunas = {{"CODITE", "Item", 15, codIte, {}},
+    t.gradeItens.colunas = {{"CODITE", "Item", 17, codIte, {}},
                             {"CODCFO", "CFOP", 7, "FatDv2.CodCfo", {}},
                             {"NCMDV2", "NCM", 10, "TRIM(FatDv2.ClsIpi) as NcmDv2", {}},
                             {"CODST1", "ST1", 3, "FatDv2.CodSt1", {}},

@@ -310,14 +310,18 @@ ReportDocument ImpressaoDevolucao::autorizacao(const ChaveNota &k, const Context
         double x, w;
         const char *campo;
         const char *formato;
-    } cols[] = {{"CFOP", 0, 14, "CFOPIMP", ""},          {"Código", 14, 32, "CODITE", ""},
-                {"Descrição", 46, 70, "DESDV2", ""},      {"Qtde", 116, 16, "ULTQTD", "#0.00"},
-                {"Valor unitário", 132, 22, "VLQDV2", "#0.00"}, {"Total item", 154, 20, "TOTDV2", "#0.00"},
-                {"% ICMS", 174, 14, "ICMDV2", "#0.00"},   {"Total ICMS", 188, 20, "TOTICMITEM", "#0.00"},
-                {"% IPI", 208, 14, "IPIDV2", "#0.00"},    {"Total IPI", 222, 20, "TOTIPI", "#0.00"},
-                {"Desc. ICMS", 242, 18, "TOTDSR", "#0.00"}, {"% IVA", 260, 17, "MRGSUB", "#0.####"}};
-    for (const auto &c : cols)
-        rotulo(grupo, QRectF(c.x, 14, c.w, 5), QString::fromUtf8(c.t), 8, true);
+    } cols[] = {{"CFOP", 0, 12, "CFOPIMP", ""},          {"Código", 12, 30, "CODITE", ""},
+                {"Descrição", 42, 60, "DESDV2", ""},      {"Qtde", 102, 16, "ULTQTD", "#0.00"},
+                {"Valor unitário", 118, 25, "VLQDV2", "#0.00"}, {"Total item", 143, 20, "TOTDV2", "#0.00"},
+                {"% ICMS", 163, 15, "ICMDV2", "#0.00"},   {"Total ICMS", 178, 21, "TOTICMITEM", "#0.00"},
+                {"% IPI", 199, 14, "IPIDV2", "#0.00"},    {"Total IPI", 213, 20, "TOTIPI", "#0.00"},
+                {"Desc. ICMS", 233, 22, "TOTDSR", "#0.00"}, {"% IVA", 255, 22, "MRGSUB", "#0.####"}};
+    // A number's head stands over its value, at the column's right edge: no head runs into the next.
+    for (const auto &c : cols) {
+        ReportItem &cab = rotulo(grupo, QRectF(c.x, 14, c.w, 5), QString::fromUtf8(c.t), 8, true);
+        if (*c.formato)
+            cab.align = Qt::AlignRight | Qt::AlignVCenter;
+    }
     grupo.add(ReportItem::Line, QRectF(0, 20, largura, 0));
 
     ReportBand &item = r.addBand(BandKind::Detail, 5);

@@ -54,6 +54,8 @@ TfmManCr1::TfmManCr1(VarianteAcerto variante, const ChaveAcerto &chave, QWidget 
         e->setObjectName(QString::fromLatin1(nome));
         e->setReadOnly(true);
         e->setFocusPolicy(Qt::NoFocus);
+        // Wide enough for a client's name in capitals, read whole.
+        e->setMinimumWidth(e->fontMetrics().horizontalAdvance(QString(36, QLatin1Char('N'))));
         return e;
     };
     EdCodEmp = numero(caixa, "EdCodEmp");

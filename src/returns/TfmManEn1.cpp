@@ -106,6 +106,8 @@ TfmManEn1::TfmManEn1(const ChaveNota &chave, VarianteNota variante, QWidget *par
     FormCreate();
     abreRegistro();
     m_foco = connectGuarded(qApp, &QApplication::focusChanged, this, [this](QWidget *a, QWidget *b) { focoMudou(a, b); });
+    connectGuarded(FatDv2, &Query::scrolled, this, [this] { mostraLinhaItem(); });
+    mostraLinhaItem();
 }
 
 TfmManEn1::~TfmManEn1()
@@ -383,8 +385,32 @@ bool TfmManEn1::noCabecalho(const QWidget *w) const
     return false;
 }
 
+void TfmManEn1::mostraDica(QWidget *agora)
+{
+    if (!agora || agora->window() != window())
+        return;
+    if (agora == grFatDv2 || grFatDv2->isAncestorOf(agora))
+        lbDica->setText(QStringLiteral("Enter-Informar Qtde a separar  Barra de Espaço-Sep saldo/Nao sep  F6-Sep tudo/Nao sep"));
+    else if (agora == EdCodPfa)
+        lbDica->setText(QStringLiteral("F1-Iniciais F2-Inteligente"));
+    else
+        lbDica->clear();
+}
+
+void TfmManEn1::mostraLinhaItem()
+{
+    if (m_editandoItem)
+        return;
+    const bool tem = FatDv2->isActive() && !FatDv2->isEmpty();
+    const ItemDevolucao i = itemAtual();
+    EdUltQtd->setText(tem ? i.ultQtd.rounded(4).toBrazilian(false) : QString());
+    EdQtdRma->setText(tem ? i.qtdRma.rounded(4).toBrazilian(false) : QString());
+    EdCodCfo->setText(tem ? i.codCfo : QString());
+}
+
 void TfmManEn1::focoMudou(QWidget *antes, QWidget *agora)
 {
+    mostraDica(agora);
     if (m_salvando || m_fechando || !isVisible() || !antes || antes->window() != window() || (agora && agora->window() != window()))
         return;
     // Leaving the profile checks it (not when going back to the invoice or the date).
@@ -755,6 +781,7 @@ void TfmManEn1::FechaQuantidades()
         e->setEnabled(false);
         negrito(e, true);
     }
+    mostraLinhaItem();
 }
 
 void TfmManEn1::releItens(int seqDv2, bool proximo)
@@ -765,6 +792,7 @@ void TfmManEn1::releItens(int seqDv2, bool proximo)
     if (proximo && !FatDv2->eof())
         FatDv2->next();
     mostraTotais();
+    mostraLinhaItem();
 }
 
 void TfmManEn1::SalvaQuantidades()

@@ -110,6 +110,10 @@ private:
     /// negative one, is refused in that box.
     Decimal confereEncargo(QLineEdit *caixa);
     void focoMudou(QWidget *antes, QWidget *agora);
+    /// The keys of the area that has the focus, in the hint line at the foot.
+    void mostraDica(QWidget *agora);
+    /// The item line, while closed, repeats the current item.
+    void mostraLinhaItem();
     ItemDevolucao itemAtual() const;
     void releItens(int seqDv2, bool proximo);
     int escolheNota(const QList<NotaVenda> &notas);

@@ -71,6 +71,7 @@ private slots:
     void formularioAbertoPorOutroLevaSuaMoldura();
     void letraDoFormularioVenceOMenu();
     void formularioQueVoltaRecebeAsTeclas();
+    void formularioFechadoDevolveAoQueOAbriu();
     void escFechaOFormulario_data();
     void escFechaOFormulario();
     void mudarUsuarioPeloTeclado();
@@ -428,6 +429,30 @@ void TestMainWindow::formularioQueVoltaRecebeAsTeclas()
     QTRY_VERIFY(ipi.isNull());
     QCOMPARE(m_pri->mdiArea->activeSubWindow(), TfmManPri::subJanela(txf));
     QTRY_VERIFY(txf->isAncestorOf(QApplication::focusWidget()));
+}
+
+// A form that a list opens gives the work area back to that list when it closes, however many
+// forms were opened before the list.
+void TestMainWindow::formularioFechadoDevolveAoQueOAbriu()
+{
+    abreLogado();
+    m_pri->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_pri));
+    m_pri->OpArquivos("FAT0104");
+    m_pri->OpArquivos("FAT0102");
+    QWidget *lista = m_pri->formularioAberto("FAT0102");
+    QTRY_VERIFY(lista->isAncestorOf(QApplication::focusWidget()));
+    auto *editor = new TfmPadrao;
+    auto *lay = new QVBoxLayout(editor);
+    auto *ed = new QLineEdit(editor);
+    lay->addWidget(ed);
+    QPointer<QWidget> aberto(editor);
+    m_pri->MostraNaArea(editor);
+    QTRY_VERIFY(editor->isAncestorOf(QApplication::focusWidget()));
+    editor->close();
+    QTRY_VERIFY(aberto.isNull());
+    QCOMPARE(m_pri->mdiArea->activeSubWindow(), TfmManPri::subJanela(lista));
+    QTRY_VERIFY(lista->isAncestorOf(QApplication::focusWidget()));
 }
 
 void TestMainWindow::escFechaOFormulario_data()

@@ -149,6 +149,8 @@ private slots:
     void oQueOFormularioNaoComporta();
     void faixaRecusada_data();
     void faixaRecusada();
+    void segundaViaMostraOsTextosInteiros_data();
+    void segundaViaMostraOsTextosInteiros();
     void segundaViaRegistraImpressao_data();
     void segundaViaRegistraImpressao();
     void perguntaDoCancelamento_data();
@@ -358,6 +360,26 @@ void TestImpressaoOutraNota::faixaRecusada()
     QCOMPARE(dlg.focusWidget() ? dlg.focusWidget()->objectName() : QString(), foco);
     QVERIFY(dlg.isVisible());
     QVERIFY(!QFile::exists(m_dir.filePath("nota.prn")));
+}
+
+void TestImpressaoOutraNota::segundaViaMostraOsTextosInteiros_data()
+{
+    QTest::addColumn<VarianteNota>("variante");
+    QTest::newRow("papel") << VarianteNota::Papel;
+    QTest::newRow("nfe") << VarianteNota::NFe;
+}
+
+// The reprint dialog is as wide as its instruction lines: none is cut at either end.
+void TestImpressaoOutraNota::segundaViaMostraOsTextosInteiros()
+{
+    QFETCH(VarianteNota, variante);
+    TfmManSge dlg(ionChave(20), variante);
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    const QList<QLabel *> rotulos = dlg.findChildren<QLabel *>();
+    QVERIFY(rotulos.size() >= 3);
+    for (QLabel *r : rotulos)
+        QVERIFY2(r->width() >= r->sizeHint().width(), qPrintable(r->text()));
 }
 
 void TestImpressaoOutraNota::segundaViaRegistraImpressao_data()

@@ -368,6 +368,8 @@ void TstItensForm::produtoDaDemoPelaDescricao()
         obtido << p.item().value(c).toString();
     QCOMPARE(obtido, esperado);
     QCOMPARE(p.EdDesGe2->text(), descricao);
+    // Read from its first word: the box is narrower than a long description.
+    QCOMPARE(p.EdDesGe2->cursorPosition(), 0);
     QCOMPARE(p.item().value("VLUGE2").value<Decimal>(), *Decimal::parse(preco));
     QCOMPARE(p.item().value("ICMGE2").value<Decimal>(), *Decimal::parse(icms));
     QCOMPARE(p.item().value("IPIGE2").value<Decimal>(), *Decimal::parse(ipi));

@@ -626,6 +626,11 @@ void TestCreditoObs::clientBringsItsSeller()
     Application::guard([&ed] { ed.SaiCliente(); });
     QCOMPARE(Respostas::ultima().texto(), mensagem);
     QCOMPARE(ed.EdCodVen->text(), vendedor);
+    // The client's name is read whole in its box.
+    ed.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&ed));
+    const QString nome = ed.pnNomCli->text();
+    QVERIFY2(ed.pnNomCli->width() - 10 >= ed.pnNomCli->fontMetrics().horizontalAdvance(nome), qPrintable(nome));
 }
 
 void TestCreditoObs::listStaysWhileEditorOpen_data()

@@ -1,7 +1,10 @@
+#include <algorithm>
 #include <memory>
 
 #include <QApplication>
 #include <QDir>
+#include <QFontMetricsF>
+#include <QImage>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -32,6 +35,8 @@
 #include "lookup/TfmPesquisaEntidade.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
+#include "platform/report/Report.h"
+#include "platform/report/ReportViewer.h"
 #include "platform/widgets/Application.h"
 #include "platform/widgets/DbGrid.h"
 #include "platform/widgets/ModalRunner.h"
@@ -204,6 +209,7 @@ private slots:
     void partesDosImpostos_data();
     void partesDosImpostos();
     void autorizacaoEmPdf();
+    void cabecasDaAutorizacaoCabemNasColunas();
     void simplificadaEmPdf();
     void autorizacaoSemItemSelecionado();
     void demoDaEmpresaNFe();
@@ -1003,6 +1009,45 @@ void TestDevolucoesNFe::autorizacaoEmPdf()
     QVERIFY2(!texto.contains("ESMALTE"), qPrintable(texto));
     QVERIFY2(!texto.contains("6.202"), qPrintable(texto)); // CFOP of the item not printed: left out
     QVERIFY2(!texto.contains("99,00"), qPrintable(texto)); // the other expenses are the typed ones
+}
+
+// The heads of the authorisation's item columns, as the preview shows them: each within its
+// column, the columns side by side, so no head runs into the next one.
+void TestDevolucoesNFe::cabecasDaAutorizacaoCabemNasColunas()
+{
+    devolucao(4, 3);
+    TfmManEno *fm = abreLista(VarianteNota::NFe);
+    std::vector<PlacedItem> itens;
+    Respostas::nao(); // not the simplified print
+    Respostas::responde([&](QDialog *d) {
+        auto *prev = qobject_cast<TfmPreview *>(d);
+        QVERIFY(prev && prev->ppViewer->document() && prev->ppViewer->document()->pageCount() > 0);
+        itens = prev->ppViewer->document()->pages.front().items;
+        d->reject();
+    });
+    fm->grDev->setFocus();
+    QTest::keyClick(fm->grDev, Qt::Key_F5);
+    const QStringList cabecas = {"CFOP",      "Código",     "Descrição", "Qtde",      "Valor unitário", "Total item",
+                                 "% ICMS",    "Total ICMS", "% IPI",     "Total IPI", "Desc. ICMS",     "% IVA"};
+    QImage papel(1, 1, QImage::Format_RGB32);
+    papel.setDotsPerMeterX(3780); // 96 dots per inch: the preview at 100%, its hinted widths
+    papel.setDotsPerMeterY(3780);
+    std::vector<PlacedItem> linha;
+    for (const PlacedItem &p : itens)
+        if (p.item.kind == ReportItem::Label && cabecas.contains(p.text))
+            linha.push_back(p);
+    QCOMPARE(int(linha.size()), int(cabecas.size()));
+    std::sort(linha.begin(), linha.end(), [](const PlacedItem &a, const PlacedItem &b) { return a.rect.x() < b.rect.x(); });
+    for (size_t i = 0; i < linha.size(); ++i) {
+        const PlacedItem &p = linha[i];
+        QFont f(QStringLiteral("DejaVu Sans")); // the report's font
+        f.setPointSizeF(p.item.fontSize);
+        f.setBold(p.item.bold);
+        const double mm = QFontMetricsF(f, &papel).horizontalAdvance(p.text) * 25.4 / papel.logicalDpiX();
+        QVERIFY2(mm <= p.rect.width(), qPrintable(QString("%1: %2 mm em %3 mm").arg(p.text).arg(mm).arg(p.rect.width())));
+        if (i + 1 < linha.size())
+            QVERIFY2(p.rect.right() <= linha[i + 1].rect.left() + 0.01, qPrintable(p.text));
+    }
 }
 
 void TestDevolucoesNFe::simplificadaEmPdf()

@@ -124,6 +124,7 @@ private slots:
     void excluiPorF6();
     void editarPorF3_data();
     void editarPorF3();
+    void linhaDoItemEDicaSeguemOCursor();
     void paineis();
     void painelDeDevolucaoConfirmada_data();
     void painelDeDevolucaoConfirmada();
@@ -545,6 +546,41 @@ void TestDevolucoesPapel::editarPorF3()
         else
             QCOMPARE(Respostas::mostradas().size(), 0);
     }
+}
+
+// The item line under the grid repeats the item the cursor is on, and the hint line names the
+// keys of the area the focus is in: after an item is written the grid's keys come back.
+void TestDevolucoesPapel::linhaDoItemEDicaSeguemOCursor()
+{
+    const QString dicaGrade = "Enter-Informar Qtde a separar  Barra de Espaço-Sep saldo/Nao sep  F6-Sep tudo/Nao sep";
+    const ChaveNota k = devolucao(2, 0);
+    TfmManEno *fm = abreLista();
+    QTest::keyClick(fm->grDev, Qt::Key_F3);
+    QPointer<TfmManEn1> ed = TfmManEn1::aberta();
+    QVERIFY(ed);
+    ativa(ed);
+    ed->grFatDv2->setFocus(); // leaves the header, which is written
+    QTRY_VERIFY(!ed->EdDteDev->isEnabled());
+    ed->FatDv2->first();
+    QCOMPARE(ed->lbDica->text(), dicaGrade);
+    QCOMPARE(ed->EdUltQtd->text(), QString("2,0000"));
+
+    QTest::keyClick(ed->grFatDv2, Qt::Key_Return);
+    QVERIFY(ed->editandoItem());
+    QCOMPARE(ed->lbDica->text(), QString());
+    QTest::keyClick(ed->EdUltQtd, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(ed->EdUltQtd, "1");
+    enter(ed->EdUltQtd);
+    enter(ed->EdQtdRma);
+    QVERIFY(!ed->editandoItem());
+    QCOMPARE(ultQtd(k, 1), 1.0);
+    QCOMPARE(ed->FatDv2->value("SEQDV2").toInt(), 2);
+    QCOMPARE(QApplication::focusWidget(), ed->grFatDv2);
+    QCOMPARE(ed->lbDica->text(), dicaGrade);
+    QCOMPARE(ed->EdUltQtd->text(), QString("0,0000"));
+    QTest::keyClick(ed->grFatDv2, Qt::Key_Up);
+    QCOMPARE(ed->FatDv2->value("SEQDV2").toInt(), 1);
+    QCOMPARE(ed->EdUltQtd->text(), QString("1,0000"));
 }
 
 void TestDevolucoesPapel::paineis()

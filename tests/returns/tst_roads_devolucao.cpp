@@ -29,6 +29,7 @@
 #include "cancellation/RegistroCancelamento.h"
 #include "cancellation/TfmManLn3.h"
 #include "controls/FocusColor.h"
+#include "controls/ThGrid.h"
 #include "frame/FormsRegistro.h"
 #include "notebase/print/ImpressaoNota.h"
 #include "nfe/ContratoNFe.h"
@@ -273,6 +274,12 @@ QByteArray TestRoadsDevolucao::enviaEntradaNFe(int nroNfs)
     ativa(f);
     if (!f->FatPed->locate(QStringLiteral("NRONFS"), nroNfs)) {
         QTest::qFail("nota fora da lista de envio", __FILE__, __LINE__);
+        return {};
+    }
+    // The item's code ("A-001.0001.00001") is read whole in its column.
+    const QString item = f->grFatPe2->model()->index(0, 0).data().toString();
+    if (item.isEmpty() || f->grFatPe2->columnWidth(0) < f->grFatPe2->fontMetrics().horizontalAdvance(item) + 6) {
+        QTest::qFail(qPrintable(QStringLiteral("código do item cortado: ") + item), __FILE__, __LINE__);
         return {};
     }
     Respostas::sim(); // "Confirma envio"
