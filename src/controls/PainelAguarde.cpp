@@ -2,9 +2,12 @@
 
 #include <utility>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QProgressBar>
 #include <QVBoxLayout>
 
@@ -121,10 +124,20 @@ void PainelAguarde::bloqueia(bool sim)
             if (w)
                 w->setEnabled(true);
         m_bloqueados.clear();
+        devolveFoco();
         return;
     }
     if (!m_formulario)
         return;
+    // Disabling the form takes the keys from its box; the main window, enabled again, would
+    // hand them to the first box of another window of the work area (the release list came
+    // forward after a send).
+    // Just after a dialog the program has no box with the keys yet: the form's own last box.
+    QWidget *foco = QApplication::focusWidget();
+    if (!foco || !m_formulario->isAncestorOf(foco))
+        foco = m_formulario->focusWidget();
+    if (foco && m_formulario->isAncestorOf(foco))
+        m_foco = foco;
     // The window first: the form inside an MDI work area is disabled with it. A widget that
     // was disabled on purpose before stays as it was afterwards.
     for (QWidget *w : {m_formulario->window(), m_formulario.data()}) {
@@ -133,6 +146,19 @@ void PainelAguarde::bloqueia(bool sim)
         w->setEnabled(false);
         m_bloqueados << w;
     }
+}
+
+void PainelAguarde::devolveFoco()
+{
+    if (!m_foco || !m_formulario || !m_foco->isVisible() || !m_foco->isEnabled())
+        return;
+    // A dialog over the form keeps the keys.
+    if (QWidget *modal = QApplication::activeModalWidget(); modal && modal != m_formulario->window())
+        return;
+    if (auto *janela = qobject_cast<QMdiSubWindow *>(m_formulario->parentWidget()))
+        if (QMdiArea *area = janela->mdiArea())
+            area->setActiveSubWindow(janela);
+    m_foco->setFocus(Qt::OtherFocusReason);
 }
 
 void PainelAguarde::pinta()

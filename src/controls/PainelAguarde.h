@@ -72,6 +72,7 @@ protected:
 private:
     void posiciona();
     void bloqueia(bool sim);
+    void devolveFoco();
     void pinta();
 
     QPointer<QWidget> m_formulario;
@@ -80,6 +81,8 @@ private:
     Opcoes m_opcoes;
     /// What this panel disabled, given back on hide.
     QList<QPointer<QWidget>> m_bloqueados;
+    /// The form's box that had the keys when it was disabled, given them back on hide.
+    QPointer<QWidget> m_foco;
     bool m_bloqueando = false;
 };
 

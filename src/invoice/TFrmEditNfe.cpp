@@ -413,6 +413,10 @@ TFrmEditNfe::TFrmEditNfe(QWidget *parent) : TfmShowPadrao(parent)
         if ((c.flags & Chave) || !*c.rotulo)
             continue;
         QWidget *w = criaCabecalho(c, grupos[grupoCabecalho(c.id)]);
+        // The recipient's and the carrier's names in capitals are read whole (a carrier of 35
+        // letters lost its last ones).
+        if (c.id == QLatin1String("NOMCLI") || c.id == QLatin1String("NOMTRA"))
+            w->setMinimumWidth(w->fontMetrics().horizontalAdvance(QString(32, QLatin1Char('N'))));
         // the eight observation lines under one caption
         const bool outraObs = c.id.startsWith(QLatin1String("OB")) && c.id != QLatin1String("OB1FAT");
         grades[grupoCabecalho(c.id)]->poe(outraObs ? QString() : QString::fromUtf8(c.rotulo), w);

@@ -10,6 +10,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMdiSubWindow>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
@@ -513,6 +514,12 @@ void TfmManNot::showEvent(QShowEvent *e)
         return;
     m_ativado = true;
     Application::guard([this] { FormShow(); });
+    // The work area's frame took the form's size before the header was filled: it widens to
+    // what the header needs, so that the NF-e's freight mode is read whole ("1 - Contratação do
+    // Frete por conta do destinatário/remetente (FOB)" was cut).
+    if (auto *janela = qobject_cast<QMdiSubWindow *>(parentWidget()))
+        if (const int falta = minimumSizeHint().width() - width(); falta > 0)
+            janela->resize(janela->width() + falta, janela->height());
 }
 
 void TfmManNot::FormShow()
@@ -558,10 +565,7 @@ void TfmManNot::MostraFrete()
     // Opened with the form's other datasets when it was created.
     if (!TIPFRT->isActive())
         TIPFRT->open();
-    {
-        QSignalBlocker b(EdModFrt);
-        EdModFrt->fillFrom(*TIPFRT, QStringLiteral("ID"), QStringLiteral("NOMFRT"));
-    }
+    PreencheModosFrete();
     if (FatPed->value(QStringLiteral("MODFRT")).isNull()) {
         // The recipient's mode, shown as its TIPFRT row ("1 - ..."); the mode the NF-e sends
         // (ID_FRETE) is the same one when none is set.
@@ -575,6 +579,20 @@ void TfmManNot::MostraFrete()
     QFont f = EdModFrt->font();
     f.setBold(false);
     EdModFrt->setFont(f);
+}
+
+void TfmManNot::PreencheModosFrete()
+{
+    QSignalBlocker b(EdModFrt);
+    EdModFrt->fillFrom(*TIPFRT, QStringLiteral("ID"), QStringLiteral("NOMFRT"));
+    // As wide as its longest mode in bold, as the box shows it once the header is left.
+    const QFont normal = EdModFrt->font();
+    QFont negrito = normal;
+    negrito.setBold(true);
+    EdModFrt->setFont(negrito);
+    const int largura = EdModFrt->sizeHint().width();
+    EdModFrt->setFont(normal);
+    EdModFrt->setMinimumWidth(qMax(EdModFrt->minimumWidth(), largura));
 }
 
 void TfmManNot::Button1Click()

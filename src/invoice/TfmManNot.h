@@ -181,6 +181,7 @@ private:
     void aplicaDica(QWidget *w);
     /// The freight modes and the header's one (given the default mode when it has none).
     void MostraFrete();
+    void PreencheModosFrete();
     void leCabecalho();
     /// Re-reads the header by its key (the totals the database computed).
     void releCabecalho() override;

@@ -323,6 +323,9 @@ void TfmManVencimentos::mostra(QSqlQuery &q, bool naPrimeira)
         grade->setItem(r, 1, new QTableWidgetItem(tmvTexto(q.value(12).toDate())));
         grade->setItem(r, 2, new QTableWidgetItem(tmvValor(q.value(13))));
         grade->setItem(r, 3, new QTableWidgetItem(Database::cleaned(q.value(14)).toString()));
+        // The term and the value read as numbers do, by their right edge, as in every grid.
+        for (int c : {0, 2})
+            grade->item(r, c)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
     }
     if (grade->rowCount() > 0)
         grade->setCurrentCell(qBound(0, atual, grade->rowCount() - 1), 0);

@@ -228,6 +228,15 @@ public:
         if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
             return;
         m_foco = QApplication::focusWidget();
+        // Just after a dialog (the question before the run) no box has the keys yet: the box
+        // the work area's current window had.
+        if (!m_foco)
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (auto *area = w->isVisible() ? w->findChild<QMdiArea *>() : nullptr)
+                    if (QMdiSubWindow *sub = area->currentSubWindow(); sub && sub->widget()) {
+                        m_foco = sub->widget()->focusWidget();
+                        break;
+                    }
         for (QWidget *w = m_foco; w && !m_subjanela; w = w->parentWidget())
             m_subjanela = qobject_cast<QMdiSubWindow *>(w);
         for (QWidget *w : QApplication::topLevelWidgets())

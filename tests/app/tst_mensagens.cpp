@@ -1,4 +1,7 @@
+#include <memory>
+
 #include <QCheckBox>
+#include <QDialog>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
@@ -614,15 +617,22 @@ void TestMensagens::titleShownWhole()
 void TestMensagens::tecladoVoltaAJanela_data()
 {
     QTest::addColumn<QString>("tipo"); // the message kind, or "campo" for a refusal in a box
-    QTest::newRow("erro") << "E";
-    QTest::newRow("pergunta") << "O";
-    QTest::newRow("recusa na caixa") << "campo";
+    QTest::addColumn<bool>("dialogo"); // the window is itself a modal dialog (a step of the issue)
+    QTest::newRow("erro") << "E" << false;
+    QTest::newRow("pergunta") << "O" << false;
+    QTest::newRow("recusa na caixa") << "campo" << false;
+    QTest::newRow("erro num dialogo") << "E" << true;
+    QTest::newRow("recusa na caixa de um dialogo") << "campo" << true;
 }
 
 void TestMensagens::tecladoVoltaAJanela()
 {
     QFETCH(QString, tipo);
-    QWidget form;
+    QFETCH(bool, dialogo);
+    std::unique_ptr<QWidget> janela(dialogo ? new QDialog : new QWidget);
+    if (dialogo)
+        janela->setWindowModality(Qt::ApplicationModal);
+    QWidget &form = *janela;
     auto *lay = new QVBoxLayout(&form);
     auto *recusada = new QLineEdit(&form);
     auto *digitando = new QLineEdit(&form);

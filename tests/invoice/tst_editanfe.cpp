@@ -126,6 +126,8 @@ private slots:
     void editaCalculaESalva();
     void abreComFocoNumaCaixa_data();
     void abreComFocoNumaCaixa();
+    void nomesLidosInteiros_data();
+    void nomesLidosInteiros();
     void valorFormatadoAoSairDaCaixa_data();
     void valorFormatadoAoSairDaCaixa();
     void visualizacaoNaoAceitaAlteracao_data();
@@ -258,6 +260,38 @@ void TestEditaNFe::editaCalculaESalva()
     QCOMPARE(Database::scalar(QStringLiteral("SELECT TRIM(NOMTRA) FROM %1 WHERE %2").arg(QString::fromLatin1(n.tabela), onde))
                  .toString(),
              QStringLiteral("TRANSPORTADORA NOVA"));
+}
+
+void TestEditaNFe::nomesLidosInteiros_data()
+{
+    QTest::addColumn<QString>("origem");
+    QTest::addColumn<QString>("campo");
+    QTest::addColumn<QString>("nome");
+    for (const char *origem : {"FP", "FG", "LF"}) {
+        QTest::addRow("%s destinatario", origem) << QString::fromLatin1(origem) << QStringLiteral("NOMCLI")
+                                                 << QStringLiteral("ALVORADA MATERIAIS DE CONSTRUCAO LTDA");
+        QTest::addRow("%s transportadora", origem) << QString::fromLatin1(origem) << QStringLiteral("NOMTRA")
+                                                   << QStringLiteral("TRANSPORTADORA RAPIDO PAULISTA LTDA");
+    }
+}
+
+/// On a 1366-wide screen the recipient's and the carrier's names typed in capitals are read whole.
+void TestEditaNFe::nomesLidosInteiros()
+{
+    QFETCH(QString, origem);
+    QFETCH(QString, campo);
+    QFETCH(QString, nome);
+    abre(origem, QStringLiteral("ALT"));
+    auto *caixa = qobject_cast<QLineEdit *>(m_ed->campo(campo));
+    QVERIFY(caixa);
+    caixa->setFocus();
+    caixa->selectAll();
+    digita(caixa, nome);
+    QCOMPARE(caixa->text(), nome);
+    QVERIFY2(caixa->width() - 10 >= caixa->fontMetrics().horizontalAdvance(nome),
+             qPrintable(QStringLiteral("%1 px for %2 px").arg(caixa->width()).arg(caixa->fontMetrics().horizontalAdvance(nome))));
+    // and the header still fits the screen's width: no sideways scrolling
+    QVERIFY(!m_ed->ScrollBox->horizontalScrollBar()->isVisible());
 }
 
 void TestEditaNFe::abreComFocoNumaCaixa_data()

@@ -134,6 +134,9 @@ void TestPassos::estradaDoPapel()
         psLinha(nt3, "30", "200,00", "888");
         QCOMPARE(nt3.grade->rowCount(), 1);
         QCOMPARE(nt3.grade->item(0, 1)->text(), QString("13/01/2027"));
+        // the term and the value by their right edge, as numbers in every grid
+        for (int c : {0, 2})
+            QCOMPARE(Qt::Alignment(nt3.grade->item(0, c)->textAlignment()), Qt::AlignRight | Qt::AlignVCenter);
         QVERIFY(nt3.emLinha()); // the next line opens at once
         QCOMPARE(nt3.lbSaldo->text(), QString("307,30"));
         psLinha(nt3, "60", "307,30", "237");

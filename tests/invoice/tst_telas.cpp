@@ -9,6 +9,8 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTest>
 
 #include "Respostas.h"
@@ -23,6 +25,7 @@
 #include "controls/FocusColor.h"
 #include "invoice/TfmLote.h"
 #include "invoice/TfmManNot.h"
+#include "platform/widgets/LookupCombo.h"
 #include "platform/widgets/ModalRunner.h"
 #include <QApplication>
 #include <QTableView>
@@ -240,10 +243,25 @@ void TestTelas::editorDaNotaCabe()
     QVERIFY2(largura <= ed->grPe2->viewport()->width(),
              qPrintable(QStringLiteral("%1 > %2").arg(largura).arg(ed->grPe2->viewport()->width())));
     if (v == VarianteNota::NFe) {
+        // The freight mode, never typed here, is read whole in its box, plain while the header is
+        // typed and bold once it is left.
+        auto modoInteiro = [ed] {
+            QStyleOptionComboBox opcao;
+            opcao.initFrom(ed->EdModFrt);
+            const QRect texto = ed->EdModFrt->style()->subControlRect(QStyle::CC_ComboBox, &opcao,
+                                                                      QStyle::SC_ComboBoxEditField, ed->EdModFrt);
+            const QString modo = ed->EdModFrt->currentText();
+            // ... and the box itself whole inside the header
+            return !modo.isEmpty() && ed->EdModFrt->fontMetrics().horizontalAdvance(modo) <= texto.width()
+                   && ed->Panel1->contentsRect().contains(ed->EdModFrt->geometry());
+        };
+        QVERIFY2(modoInteiro(), qPrintable(ed->EdModFrt->currentText()));
         // Through the header to the grid; the last item posted again starts a new one.
         for (int i = 0; i < 3 && ed->Panel1->isAncestorOf(QApplication::focusWidget()); ++i)
             telasTecla(ed, Qt::Key_Return);
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(ed->grPe2));
+        QVERIFY(ed->EdModFrt->font().bold());
+        QVERIFY2(modoInteiro(), qPrintable(ed->EdModFrt->currentText()));
         ed->FatPe2->last();
         for (int i = 0; i < 8 && QApplication::focusWidget() != ed->EdCodGru; ++i)
             telasTecla(ed, Qt::Key_Return);

@@ -14,6 +14,9 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -123,6 +126,7 @@ private slots:
     void cleanup();
 
     void caminhoPrincipal();
+    void envioDevolveOTecladoALista();
     void usuarioDoFormulario_data();
     void usuarioDoFormulario();
     void painelDeErroPeloTeclado_data();
@@ -339,6 +343,43 @@ void TestEnviaNFe::caminhoPrincipal()
 }
 
 // The user recorded is the one the list was opened for, not whoever logged in since.
+/// After a send the list keeps the keys, in the work area beside another window: the wait
+/// disabled the main window and the form, and the main window, active again, handed the keys to
+/// the first box of the other window, which came forward (the releases list after a send).
+void TestEnviaNFe::envioDevolveOTecladoALista()
+{
+    QMainWindow janela;
+    auto *area = new QMdiArea(&janela);
+    janela.setCentralWidget(area);
+    auto *outra = new QWidget;
+    outra->setObjectName(QStringLiteral("outraJanela"));
+    new QLineEdit(outra);
+    area->addSubWindow(outra)->resize(400, 200);
+    auto *f = new TfmManLn7_NFE;
+    QMdiSubWindow *sub = area->addSubWindow(f);
+    sub->resize(1200, 640);
+    janela.resize(1366, 740);
+    janela.show();
+    janela.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&janela));
+    area->setActiveSubWindow(sub);
+    QVERIFY(f->FatPed->locate(QStringLiteral("NRONFS"), 101));
+    f->benviar->setFocus();
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(f->benviar));
+    Respostas::sim();
+    confirmaCompletude();
+    Respostas::sim(); // Autorizada; Confirma impressão da DANFE ?
+    Respostas::sim(); // DANFE impressa corretamente ?
+    QTest::keyClick(f->benviar, Qt::Key_Space);
+    QCOMPARE(valor(101, "ENVNFE").toString(), QString("Sim"));
+    // The main window, active again after the last question, gives the keys to the list.
+    janela.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&janela));
+    QWidget *foco = QApplication::focusWidget();
+    QVERIFY2(foco && f->isAncestorOf(foco), qPrintable(foco ? foco->objectName() : QStringLiteral("(nada)")));
+    QCOMPARE(area->activeSubWindow(), sub);
+}
+
 void TestEnviaNFe::usuarioDoFormulario_data()
 {
     QTest::addColumn<QByteArray>("resultado");

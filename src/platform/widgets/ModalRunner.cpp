@@ -23,7 +23,10 @@ public:
     explicit DevolveTeclado(QDialog *dialog) : m_dialog(dialog), m_janela(QApplication::activeWindow()) {}
     ~DevolveTeclado()
     {
-        if (!m_janela || m_janela == m_dialog || !m_janela->isVisible() || QApplication::activeModalWidget()
+        // The window that had the keys may be a dialog itself (a step of the issue, a search
+        // over it): another dialog still up is one other than that window.
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!m_janela || m_janela == m_dialog || !m_janela->isVisible() || (modal && modal != m_janela)
             || QApplication::activePopupWidget() || QApplication::activeWindow() == m_janela)
             return;
         m_janela->activateWindow();
