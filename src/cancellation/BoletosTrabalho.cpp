@@ -85,7 +85,7 @@ const ListaDeclarada &BoletosTrabalho::lista()
              {}},
             {"DTECRE", "Emitido em ", 10, "FatBol.DteCre", {}},
             {"DTVCRP", "Vencimento ", 10, "FatBol.DtvCrp", {}},
-            {"NOMCLI", "Cliente", 30, "FinCli.NomCli", {}},
+            {"NOMCLI", "Cliente", 45, "FinCli.NomCli", {}},
             {"VLPCRP", "        Valor da parcela", 14, "FatBol.VlpCrp", valor},
             {"FLGIMP", "  E   ", 3, "FatBol.FlgImp", {}},
         };

@@ -48,7 +48,7 @@ const ListaDeclarada &declaracaoLn3()
             {"NRONFS", "Nota Fiscal", 10, "NroNfs", {}},
             {"DTEFAT", "Emissão", 10, "DteFat", QStringLiteral("dd/MM/yyyy")},
             {"CODCLI", "Cliente", 8, "CodCli", {}},
-            {"APEVEN", "Vendedor", 15, "ApeVen", {}},
+            {"APEVEN", "Vendedor", 24, "ApeVen", {}},
             {"CODCF1", "Padrão Fat.", 10, "CodCf1", {}},
             {"TOTFAT", " Total Itens", 12, "TotFat", QStringLiteral("###,###,##0.00")},
             {"TOTIPI", "        Total IPI", 12, "TotIpi", QStringLiteral("###,###,##0.00")},

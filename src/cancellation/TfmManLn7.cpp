@@ -90,7 +90,7 @@ TfmManLn7::TfmManLn7(QWidget *parent) : TfmListaFiltrada(parent)
     setWindowTitle(QStringLiteral("Emissão de boleto bancário"));
     setAttribute(Qt::WA_DeleteOnClose);
     EscFecha = true;
-    resize(786, 482);
+    resize(900, 482);
 
     FatBol = new Query(this, QStringLiteral("FatBol"));
     BoletosTrabalho::preparaLista(*FatBol);

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 #include "controls/Mensagens.h"
@@ -48,6 +49,13 @@ TfmConCn1_NFE::TfmConCn1_NFE(qint64 numeroNota, QWidget *parent, const QString &
     connectGuarded(bConfirmar, &QPushButton::clicked, this, &TfmConCn1_NFE::bConfirmarClick);
     FormCreate();
     EdNroNfs->setFocus();
+}
+
+void TfmConCn1_NFE::showEvent(QShowEvent *e)
+{
+    // The caller's caption (a long one, as the cancellation's) is read whole.
+    alargaParaTitulo();
+    TfmShowPadrao::showEvent(e);
 }
 
 int TfmConCn1_NFE::Executa() { return ModalRunner::exec(this); }

@@ -34,6 +34,7 @@ public:
     static bool mesmoNumero(const QString &digitado, qint64 numeroNota);
 
 protected:
+    void showEvent(QShowEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;
     bool eventFilter(QObject *o, QEvent *e) override;
 

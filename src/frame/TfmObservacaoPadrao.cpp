@@ -1,12 +1,10 @@
 #include "frame/TfmObservacaoPadrao.h"
 
-#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QShowEvent>
 #include <QVBoxLayout>
 
@@ -61,15 +59,7 @@ void TfmObservacaoPadrao::adicionaAntesDosBotoes(QWidget *w) { m_layout->insertW
 
 void TfmObservacaoPadrao::showEvent(QShowEvent *e)
 {
-    // The caption is read whole on the title bar (bold there, beside the icon and the three
-    // buttons): a dialog narrower than that is widened, never past the screen.
-    QFont negrito = font();
-    negrito.setBold(true);
-    int largura = QFontMetrics(negrito).horizontalAdvance(windowTitle()) + 140;
-    if (const QScreen *tela = screen())
-        largura = qMin(largura, tela->availableGeometry().width());
-    if (width() < largura)
-        resize(largura, height());
+    alargaParaTitulo();
     TfmShowPadrao::showEvent(e);
     m_memo->setFocus();
 }

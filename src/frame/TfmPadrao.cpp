@@ -3,6 +3,7 @@
 #include <memory>
 
 #include <QAbstractButton>
+#include <QFontMetrics>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QKeySequence>
@@ -486,6 +487,17 @@ void TfmShowPadrao::showEvent(QShowEvent *e)
     if (!m_criado)
         FormCreate();
     QDialog::showEvent(e);
+}
+
+void TfmShowPadrao::alargaParaTitulo(int folga)
+{
+    QFont negrito = font();
+    negrito.setBold(true);
+    int largura = QFontMetrics(negrito).horizontalAdvance(windowTitle()) + folga;
+    if (const QScreen *tela = screen())
+        largura = qMin(largura, tela->availableGeometry().width());
+    if (width() < largura)
+        resize(largura, height());
 }
 
 void ConfereDatasDigitadas(QWidget *area)

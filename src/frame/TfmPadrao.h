@@ -131,4 +131,7 @@ protected:
     void showEvent(QShowEvent *e) override;
     QWidget *widgetDoFormulario() override { return this; }
     bool enterFicaNaGrade() const override { return false; }
+    /// Widens the dialog, never past the screen, until its caption is read whole on the title
+    /// bar (bold there, beside the icon and the three buttons): `folga` is the bar beyond the text.
+    void alargaParaTitulo(int folga = 140);
 };

@@ -190,7 +190,8 @@ void TestBoletos::menuAbreOFormulario()
 }
 
 // Opened from the menu on a 1366x768 screen, the window shows ten documents in its grid
-// (the filters above take most of its height) and still fits the workspace.
+// (the filters above take most of its height), each client's name whole, and still fits the
+// workspace's height.
 void TestBoletos::gradeCabeNaTela()
 {
     registraCancelamento();
@@ -209,6 +210,15 @@ void TestBoletos::gradeCabeNaTela()
     QWidget *janela = fm->parentWidget() ? fm->parentWidget() : fm;
     QVERIFY2(janela->frameGeometry().height() <= pri->mdiArea->viewport()->height(),
              qPrintable(QStringLiteral("%1 > %2").arg(janela->frameGeometry().height()).arg(pri->mdiArea->viewport()->height())));
+    // A client's name in capitals, as the demo's, is read whole in its column.
+    const QString nome = QStringLiteral("ALVORADA MATERIAIS DE CONSTRUCAO LTDA");
+    int cliente = -1;
+    for (int c = 0; c < fm->grBol->model()->columnCount(); ++c)
+        if (fm->grBol->model()->headerData(c, Qt::Horizontal).toString() == QLatin1String("Cliente"))
+            cliente = c;
+    QVERIFY(cliente >= 0);
+    QVERIFY2(fm->grBol->columnWidth(cliente) >= fm->grBol->fontMetrics().horizontalAdvance(nome) + 8,
+             qPrintable(QString::number(fm->grBol->columnWidth(cliente))));
     pri->mdiArea->closeAllSubWindows();
     QTRY_COMPARE(pri->quantidadeAbertos(), 0);
 }

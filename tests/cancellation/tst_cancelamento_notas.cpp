@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -702,6 +703,11 @@ private slots:
                 QVERIFY(c);
                 // The number is typed again under the notes' cancellation caption.
                 QCOMPARE(c->windowTitle(), QStringLiteral("Notas fiscais (Comercial)  - Cancelamento"));
+                // ... read whole on the title bar (bold there, beside the icon and the buttons).
+                QFont negrito = c->font();
+                negrito.setBold(true);
+                QVERIFY2(c->width() >= QFontMetrics(negrito).horizontalAdvance(c->windowTitle()) + 100,
+                         qPrintable(QString::number(c->width())));
                 QTest::keyClicks(c->EdNroNfs, numero);
                 if (numero != QLatin1String("101"))
                     Respostas::ok(); // "No. de nota fiscal informado incorreto."
@@ -1057,6 +1063,29 @@ private slots:
     }
 
     // With an order number given no other-type note is listed.
+    // Every value the demo's notes of the year put in the list is read whole in its column (the
+    // sellers' short names, in capitals, were cut).
+    void colunasDaListaCabem()
+    {
+        TfmManLn3 f;
+        f.show();
+        QVERIFY(QTest::qWaitForWindowActive(&f));
+        // No dates: every note listed.
+        f.EdPsqDteFat1->clear();
+        f.EdPsqDteFat2->clear();
+        f.bSelecionar->setFocus();
+        QTest::keyClick(f.bSelecionar, Qt::Key_Space);
+        const QAbstractItemModel *m = f.grFat->model();
+        QVERIFY2(m->rowCount() > 3, qPrintable(QString::number(m->rowCount())));
+        const int margem = 2 * f.grFat->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 6;
+        for (int r = 0; r < m->rowCount(); ++r)
+            for (int c = 0; c < m->columnCount(); ++c) {
+                const QString texto = m->index(r, c).data().toString();
+                QVERIFY2(f.grFat->columnWidth(c) >= f.grFat->fontMetrics().horizontalAdvance(texto) + margem,
+                         qPrintable(QStringLiteral("%1: \"%2\" cortado").arg(m->headerData(c, Qt::Horizontal).toString(), texto)));
+            }
+    }
+
     void pedidoDeixaOutrasNotasFora()
     {
         const NotaDemo g = notaDemo("FG");
