@@ -133,6 +133,8 @@ void PainelAguarde::bloqueia(bool sim)
     // hand them to the first box of another window of the work area (the release list came
     // forward after a send).
     // Just after a dialog the program has no box with the keys yet: the form's own last box.
+    // Never a box of an earlier wait, which may no longer be the one to go back to.
+    m_foco = nullptr;
     QWidget *foco = QApplication::focusWidget();
     if (!foco || !m_formulario->isAncestorOf(foco))
         foco = m_formulario->focusWidget();

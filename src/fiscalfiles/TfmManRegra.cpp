@@ -451,14 +451,6 @@ QGroupBox *TfmManRegra::grupo(const QString &titulo, int pares, PosicaoGrupo pos
     return g;
 }
 
-void TfmManRegra::fimGrupo()
-{
-    m_faixa = nullptr;
-    auto *grade = new QGridLayout;
-    m_pagina->addLayout(grade);
-    novaGrade(grade, 2);
-}
-
 QWidget *TfmManRegra::lado(QWidget *codigo, QWidget *outro)
 {
     auto *w = new QWidget(codigo->parentWidget());

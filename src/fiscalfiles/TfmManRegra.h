@@ -189,11 +189,9 @@ protected:
     /// Where a group goes: on a new band of the page, under those before, or beside the last one.
     enum class PosicaoGrupo { Abaixo, AoLado };
     /// Opens a group box titled `titulo` (no title: a plain frame) on the edit page: the boxes
-    /// added next go into it, `pares` label / box pairs per line, until the next group or
-    /// fimGrupo(). Groups side by side share the band's height.
+    /// added next go into it, `pares` label / box pairs per line, until the next group. Groups
+    /// side by side share the band's height.
     QGroupBox *grupo(const QString &titulo, int pares = 2, PosicaoGrupo posicao = PosicaoGrupo::Abaixo);
-    /// Closes the open group: the boxes added next go on the page, under the groups.
-    void fimGrupo();
     /// A code box and what goes with it (the code's name, its list) as one box of the page;
     /// the focus goes to the code box.
     static QWidget *lado(QWidget *codigo, QWidget *outro);
