@@ -125,7 +125,7 @@ TfmManDes::TfmManDes(const MinutaDespacho::Chave &chave, QWidget *parent) : TfmP
 
     // Leaving the line's boxes for another control of the form (a click on the grid) writes the
     // line being typed; Esc and Up have dropped it before the focus moves.
-    connectGuarded(qApp, &QApplication::focusChanged, this, [this](QWidget *antes, QWidget *agora) {
+    connectFocusChange(this, [this](QWidget *antes, QWidget *agora) {
         const QList<QWidget *> caixas{EdQtdVol, EdCodUnd, EdNomCon, EdPesDes, EdPesLiqDes};
         if (!m_digitando || !antes || !agora || !caixas.contains(antes) || caixas.contains(agora) || !isAncestorOf(agora))
             return;

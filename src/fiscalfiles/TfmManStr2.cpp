@@ -288,7 +288,7 @@ TfmManStr2::TfmManStr2(QWidget *parent) : TfmManRegra(DeclaracaoStr(), parent)
                    [this](const QString &uf) { LbNomUfEmitente->setText(NomeDoEstado(uf)); });
     connectGuarded(EdSigUfe, &QLineEdit::textChanged, this, [this](const QString &uf) { LbNomSigUfe->setText(NomeDoEstado(uf)); });
     // Leaving the state panel while its row is being typed saves the row.
-    m_saidaDoPainel = connectGuarded(qApp, &QApplication::focusChanged, this, [this](QWidget *antes, QWidget *agora) {
+    m_saidaDoPainel = connectFocusChange(this, [this](QWidget *antes, QWidget *agora) {
         if (!antes || !agora || !pnEstado->isAncestorOf(antes) || pnEstado->isAncestorOf(agora) || agora->window() != window())
             return;
         if (PainelUFLiberado == QLatin1String("S") && dsEstUfe->isEditing())

@@ -143,8 +143,7 @@ TfmLote::TfmLote(Tipo tipo, QWidget *parent) : TfmShowPadrao(parent), m_tipo(tip
     HabilitaCampos(false);
     resize(900, 420);
     qApp->installEventFilter(this);
-    m_foco = connectGuarded(qApp, &QApplication::focusChanged, this,
-                            [this](QWidget *antes, QWidget *agora) { focoMudou(antes, agora); });
+    m_foco = connectFocusChange(this, [this](QWidget *antes, QWidget *agora) { focoMudou(antes, agora); });
     FormCreate();
 }
 

@@ -73,7 +73,7 @@ private:
 TfmListaFiltrada::TfmListaFiltrada(QWidget *parent) : TfmPadrao(parent)
 {
     contextoComModo();
-    m_foco = connectGuarded(qApp, &QApplication::focusChanged, this, &TfmListaFiltrada::focoMudou);
+    m_foco = connectFocusChange(this, &TfmListaFiltrada::focoMudou);
 }
 
 TfmListaFiltrada::~TfmListaFiltrada()

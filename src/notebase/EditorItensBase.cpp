@@ -56,8 +56,7 @@ EditorItensFoco::~EditorItensFoco()
 
 void EditorItensFoco::ligaFoco()
 {
-    m_foco = connectGuarded(qApp, &QApplication::focusChanged, m_janela,
-                            [this](QWidget *antes, QWidget *agora) { focoMudou(antes, agora); });
+    m_foco = connectFocusChange(m_janela, [this](QWidget *antes, QWidget *agora) { focoMudou(antes, agora); });
     qApp->installEventFilter(m_janela);
     m_filtro = true;
 }

@@ -137,7 +137,7 @@ TfmManVencimentos::TfmManVencimentos(const CadeiaNota &cadeia, const ColunasVenc
     connectGuarded(EdPra, &QLineEdit::editingFinished, this, &TfmManVencimentos::EdPraExit);
     connectGuarded(EdDtv, &QLineEdit::editingFinished, this, &TfmManVencimentos::EdDtvExit);
     // Leaving the entry line for another control of the step saves the line.
-    m_foco = connectGuarded(qApp, &QApplication::focusChanged, this, [this](QWidget *antes, QWidget *agora) {
+    m_foco = connectFocusChange(this, [this](QWidget *antes, QWidget *agora) {
         const QList<QWidget *> linha{EdPra, EdDtv, EdVlp, EdCodBan};
         if (m_emLinha && !m_saindo && linha.contains(antes) && agora && !linha.contains(agora) && agora->window() == this) {
             if (antes == EdCodBan)

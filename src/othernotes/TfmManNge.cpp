@@ -350,7 +350,7 @@ TfmManNge::TfmManNge(TfmManGer *lista, VarianteNota variante) : TfmPadrao(nullpt
             gravaCampo(m_variante == VarianteNota::NFe ? QStringLiteral("ID_FRETE") : QStringLiteral("FRTGER"),
                        EdFrtGer->currentData());
     });
-    m_foco = connectGuarded(qApp, &QApplication::focusChanged, this, &TfmManNge::focoMudou);
+    m_foco = connectFocusChange(this, &TfmManNge::focoMudou);
     FormCreate();
 }
 

@@ -105,7 +105,7 @@ TfmManEn1::TfmManEn1(const ChaveNota &chave, VarianteNota variante, QWidget *par
     monta();
     FormCreate();
     abreRegistro();
-    m_foco = connectGuarded(qApp, &QApplication::focusChanged, this, [this](QWidget *a, QWidget *b) { focoMudou(a, b); });
+    m_foco = connectFocusChange(this, [this](QWidget *a, QWidget *b) { focoMudou(a, b); });
     connectGuarded(FatDv2, &Query::scrolled, this, [this] { mostraLinhaItem(); });
     mostraLinhaItem();
 }

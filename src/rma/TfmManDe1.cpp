@@ -187,7 +187,7 @@ TfmManDe1::TfmManDe1(const DevolucaoRomaneio::Chave &chave, QWidget *parent) : T
     connectGuarded(btEmp, &QPushButton::clicked, this, &TfmManDe1::btEmpClick);
     connectGuarded(btLib, &QPushButton::clicked, this, &TfmManDe1::btLibClick);
     connect(FatDe2, &Query::scrolled, this, [this] { mostraTotais(); });
-    m_foco = connectGuarded(qApp, &QApplication::focusChanged, this, [this](QWidget *antes, QWidget *agora) {
+    m_foco = connectFocusChange(this, [this](QWidget *antes, QWidget *agora) {
         // Another window taking the focus (a message, a lookup) is no leaving of a box, nor is
         // the window coming back after it.
         if (!m_aberto || !agora || !antes || !isAncestorOf(antes) || !isAncestorOf(agora)

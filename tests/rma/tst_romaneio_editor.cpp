@@ -542,6 +542,10 @@ void TestRomaneioEditor::numeroAlemDoLimite()
     QCOMPARE(Respostas::ultima().texto(), mensagem);
     QCOMPARE(foco(m_ed), static_cast<QWidget *>(box));
     QVERIFY(!box->text().isEmpty());
+    // A desktop with a window manager then reports the box's focus coming back to itself: no
+    // leaving of the box, so no second message about it.
+    emit qApp->focusChanged(box, box);
+    QCOMPARE(Respostas::mostradas().size(), 1);
     // Set right, the item goes on.
     digita(box, "2");
     tecla(box, Qt::Key(saida));

@@ -129,3 +129,19 @@ QMetaObject::Connection connectGuarded(Sender *sender, Signal signal, Receiver *
         },
         type);
 }
+
+/// Connects a form's handler of the application's focus changes (old box, new box), guarded as
+/// connectGuarded does. A box whose value its binding refused takes the focus back while it is
+/// being left, and some desktops then report a change from the box to itself after the refusal
+/// was shown: that is no leaving of the box, so the handler does not hear of it (its own exit
+/// checks would refuse the same box a second time).
+template <typename Receiver, typename Handler>
+QMetaObject::Connection connectFocusChange(Receiver *receiver, Handler handler)
+{
+    return connectGuarded(qApp, &QApplication::focusChanged, receiver,
+                          [receiver, handler](QWidget *antes, QWidget *agora) mutable {
+                              if (antes && antes == agora)
+                                  return;
+                              guarded_detail::invoke(receiver, handler, antes, agora);
+                          });
+}
