@@ -1,15 +1,12 @@
 #include "controls/PainelAguarde.h"
 
-#include <utility>
-
-#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QLabel>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QProgressBar>
 #include <QVBoxLayout>
+
+#include "platform/widgets/EntradaSuspensa.h"
 
 namespace {
 
@@ -56,9 +53,8 @@ PainelAguarde::~PainelAguarde()
 {
     // A form closed while it waited: the window that holds it takes input again (the form
     // itself is going, and may be half gone).
-    for (const QPointer<QWidget> &w : std::as_const(m_bloqueados))
-        if (w && w != m_formulario)
-            w->setEnabled(true);
+    if (m_suspensa && m_formulario)
+        m_suspensa->larga(m_formulario);
 }
 
 QString PainelAguarde::text() const { return m_texto->text(); }
@@ -116,51 +112,15 @@ void PainelAguarde::posiciona()
 
 void PainelAguarde::bloqueia(bool sim)
 {
-    if (sim == m_bloqueando)
-        return;
-    m_bloqueando = sim;
     if (!sim) {
-        for (const QPointer<QWidget> &w : std::as_const(m_bloqueados))
-            if (w)
-                w->setEnabled(true);
-        m_bloqueados.clear();
-        devolveFoco();
+        m_suspensa.reset();
         return;
     }
-    if (!m_formulario)
+    if (m_suspensa || !m_formulario)
         return;
-    // Disabling the form takes the keys from its box; the main window, enabled again, would
-    // hand them to the first box of another window of the work area (the release list came
-    // forward after a send).
-    // Just after a dialog the program has no box with the keys yet: the form's own last box.
-    // Never a box of an earlier wait, which may no longer be the one to go back to.
-    m_foco = nullptr;
-    QWidget *foco = QApplication::focusWidget();
-    if (!foco || !m_formulario->isAncestorOf(foco))
-        foco = m_formulario->focusWidget();
-    if (foco && m_formulario->isAncestorOf(foco))
-        m_foco = foco;
-    // The window first: the form inside an MDI work area is disabled with it. A widget that
-    // was disabled on purpose before stays as it was afterwards.
-    for (QWidget *w : {m_formulario->window(), m_formulario.data()}) {
-        if (w->testAttribute(Qt::WA_ForceDisabled) || m_bloqueados.contains(w))
-            continue;
-        w->setEnabled(false);
-        m_bloqueados << w;
-    }
-}
-
-void PainelAguarde::devolveFoco()
-{
-    if (!m_foco || !m_formulario || !m_foco->isVisible() || !m_foco->isEnabled())
-        return;
-    // A dialog over the form keeps the keys.
-    if (QWidget *modal = QApplication::activeModalWidget(); modal && modal != m_formulario->window())
-        return;
-    if (auto *janela = qobject_cast<QMdiSubWindow *>(m_formulario->parentWidget()))
-        if (QMdiArea *area = janela->mdiArea())
-            area->setActiveSubWindow(janela);
-    m_foco->setFocus(Qt::OtherFocusReason);
+    // The window first: the form inside an MDI work area is disabled with it.
+    m_suspensa = std::make_unique<EntradaSuspensa>(QList<QWidget *>{m_formulario->window(), m_formulario.data()},
+                                                   m_formulario);
 }
 
 void PainelAguarde::pinta()

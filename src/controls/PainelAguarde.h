@@ -1,10 +1,13 @@
 #pragma once
 
+#include <memory>
+
 #include <QFlags>
 #include <QFrame>
-#include <QList>
 #include <QPointer>
 #include <QString>
+
+class EntradaSuspensa;
 
 class QLabel;
 class QProgressBar;
@@ -72,18 +75,14 @@ protected:
 private:
     void posiciona();
     void bloqueia(bool sim);
-    void devolveFoco();
     void pinta();
 
     QPointer<QWidget> m_formulario;
     QLabel *m_texto = nullptr;
     QProgressBar *m_barra = nullptr;
     Opcoes m_opcoes;
-    /// What this panel disabled, given back on hide.
-    QList<QPointer<QWidget>> m_bloqueados;
-    /// The form's box that had the keys when it was disabled, given them back on hide.
-    QPointer<QWidget> m_foco;
-    bool m_bloqueando = false;
+    /// The form and its window without input while a blocking panel is shown.
+    std::unique_ptr<EntradaSuspensa> m_suspensa;
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(PainelAguarde::Opcoes)

@@ -9,11 +9,8 @@
 #include <QFont>
 #include <QHash>
 #include <QLabel>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QPlainTextEdit>
-#include <QPointer>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QPushButton>
@@ -31,6 +28,7 @@
 #include "platform/files/IniFile.h"
 #include "platform/files/Paths.h"
 #include "platform/files/Win1252.h"
+#include "platform/widgets/EntradaSuspensa.h"
 #include "platform/widgets/ModalRunner.h"
 #include "platform/widgets/SilentAbort.h"
 
@@ -215,57 +213,6 @@ void VerificaIniNFe()
     throw SilentAbort();
 }
 
-namespace {
-
-/// Disables every enabled visible top-level window while it lives and enables them again,
-/// giving the focus back to the control (and the MDI window) that had it: a disabled window
-/// loses its focus, and the MDI area would otherwise activate another of its windows.
-class JanelasDesabilitadas
-{
-public:
-    JanelasDesabilitadas()
-    {
-        if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
-            return;
-        m_foco = QApplication::focusWidget();
-        // Just after a dialog (the question before the run) no box has the keys yet: the box
-        // the work area's current window had.
-        if (!m_foco)
-            for (QWidget *w : QApplication::topLevelWidgets())
-                if (auto *area = w->isVisible() ? w->findChild<QMdiArea *>() : nullptr)
-                    if (QMdiSubWindow *sub = area->currentSubWindow(); sub && sub->widget()) {
-                        m_foco = sub->widget()->focusWidget();
-                        break;
-                    }
-        for (QWidget *w = m_foco; w && !m_subjanela; w = w->parentWidget())
-            m_subjanela = qobject_cast<QMdiSubWindow *>(w);
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (w->isEnabled() && w->isVisible()) {
-                w->setEnabled(false);
-                m_janelas << w;
-            }
-    }
-    ~JanelasDesabilitadas()
-    {
-        for (const QPointer<QWidget> &w : m_janelas)
-            if (w)
-                w->setEnabled(true);
-        if (m_subjanela && m_subjanela->mdiArea() && m_subjanela->isVisible())
-            m_subjanela->mdiArea()->setActiveSubWindow(m_subjanela);
-        if (m_foco && m_foco->isVisible() && m_foco->isEnabled())
-            m_foco->setFocus();
-    }
-    JanelasDesabilitadas(const JanelasDesabilitadas &) = delete;
-    JanelasDesabilitadas &operator=(const JanelasDesabilitadas &) = delete;
-
-private:
-    QList<QPointer<QWidget>> m_janelas;
-    QPointer<QWidget> m_foco;
-    QPointer<QMdiSubWindow> m_subjanela;
-};
-
-} // namespace
-
 ExecucaoPrograma ExecutaPrograma(const QString &programa, const QStringList &argumentos, const QString &pastaTrabalho,
                                  const QProcessEnvironment &ambiente, int esperaMs)
 {
@@ -295,7 +242,7 @@ ExecucaoPrograma ExecutaPrograma(const QString &programa, const QStringList &arg
     limite.setSingleShot(true);
     QObject::connect(&limite, &QTimer::timeout, &espera, &QEventLoop::quit);
     {
-        JanelasDesabilitadas janelas;
+        const EntradaSuspensa janelas(EntradaSuspensa::janelasVisiveis());
         processo.start();
         if (esperaMs >= 0)
             limite.start(esperaMs);

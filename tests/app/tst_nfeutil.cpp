@@ -12,10 +12,12 @@
 #include <QSqlQuery>
 #include <QTest>
 #include <QTimer>
+#include <QVBoxLayout>
 
 #include "Respostas.h"
 #include "TabelasDeOutrasAreas.h"
 #include "TestDatabase.h"
+#include "controls/PainelAguarde.h"
 #include "platform/db/Database.h"
 #include "platform/files/Paths.h"
 #include "platform/files/Win1252.h"
@@ -99,6 +101,7 @@ private slots:
     void executarEsperar_argumentosComBrancos();
     void executarEsperar_janelaPintaEnquantoEspera();
     void executarEsperar_focoDeVolta();
+    void executarEsperar_dentroDoPainel();
 
     void substituirNoMemo();
 
@@ -448,6 +451,46 @@ void TestNFeUtil::executarEsperar_focoDeVolta()
     QVERIFY(area.isEnabled());
     QCOMPARE(area.activeSubWindow(), janelas[0]);
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(caixas[0]));
+}
+
+// The program run inside a blocking wait panel: the keys go back once, when the panel goes, to
+// the box the clerk left, and what was disabled on purpose stays so.
+void TestNFeUtil::executarEsperar_dentroDoPainel()
+{
+    QMdiArea area;
+    area.addSubWindow(new QLineEdit)->show();
+    auto *form = new QWidget;
+    auto *l = new QVBoxLayout(form);
+    auto *primeira = new QLineEdit(form);
+    auto *segunda = new QLineEdit(form);
+    auto *desligada = new QLineEdit(form);
+    desligada->setEnabled(false);
+    for (QWidget *w : {primeira, segunda, desligada})
+        l->addWidget(w);
+    QMdiSubWindow *sub = area.addSubWindow(form);
+    sub->show();
+    area.resize(600, 400);
+    area.show();
+    QApplication::setActiveWindow(&area);
+    QVERIFY(QTest::qWaitForWindowActive(&area));
+    area.setActiveSubWindow(sub);
+    segunda->setFocus();
+    auto *painel = new PainelAguarde(form, QStringLiteral("pnMensag"), PainelAguarde::Bloqueia);
+    {
+        const auto aguarde = painel->aguarde(QStringLiteral("Aguarde. Enviando."));
+        QVERIFY(!area.isEnabled());
+        QCOMPARE(ExecutarEsperar(escreveScript(m_dir + "/curto.sh", "exit 0"), {}), 0);
+        // Still waiting: nothing takes input, and no other window of the area came forward.
+        QVERIFY(!area.isEnabled());
+        QVERIFY(!form->isEnabled());
+        QCOMPARE(area.activeSubWindow(), sub);
+    }
+    QVERIFY(!painel->isVisible());
+    QVERIFY(area.isEnabled());
+    QVERIFY(form->isEnabled());
+    QVERIFY(!desligada->isEnabled());
+    QCOMPARE(area.activeSubWindow(), sub);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(segunda));
 }
 
 void TestNFeUtil::substituirNoMemo()
