@@ -565,7 +565,9 @@ void TfmManNot::MostraFrete()
     // Opened with the form's other datasets when it was created.
     if (!TIPFRT->isActive())
         TIPFRT->open();
-    PreencheModosFrete();
+    // The modes are a fixed table: the box is filled and measured once, by the first note.
+    if (EdModFrt->count() == 0)
+        PreencheModosFrete();
     if (FatPed->value(QStringLiteral("MODFRT")).isNull()) {
         // The recipient's mode, shown as its TIPFRT row ("1 - ..."); the mode the NF-e sends
         // (ID_FRETE) is the same one when none is set.
