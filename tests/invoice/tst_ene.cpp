@@ -587,6 +587,8 @@ void TestEne::codeNames()
     QVERIFY_THROWS_EXCEPTION(SilentAbort, fm->EdPsqCodEmpExit());
     QCOMPARE(Respostas::ultima().texto(), QString("Empresa Informada não Encontrada."));
     QCOMPARE(fm->EdPsqApeEmp->text(), QString());
+    // Emptied, so that leaving the box as the window closes refuses nothing more.
+    fm->EdPsqCodEmp->clear();
     fm->close();
 }
 

@@ -179,7 +179,9 @@ TfmManLn7_NFE &TestEnvioNFe::abre()
     m_form = std::make_unique<TfmManLn7_NFE>();
     m_form->resize(1200, 700);
     m_form->show();
-    QApplication::processEvents();
+    m_form->activateWindow();
+    // A window manager activates it some time after: the keys are checked once it has them.
+    (void)QTest::qWaitForWindowActive(m_form.get());
     return *m_form;
 }
 

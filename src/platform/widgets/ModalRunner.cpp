@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QStringList>
 
@@ -13,6 +14,17 @@ bool g_strict = false;
 }
 
 namespace {
+/// A desktop with a window manager activates a window some time after it asks: a scripted
+/// answer types into the dialog only once it has the keys, as a person would (offscreen the
+/// window is active at once).
+void esperaAtivar(QWidget *janela)
+{
+    QElapsedTimer t;
+    t.start();
+    while (janela && janela->isVisible() && !janela->isActiveWindow() && t.elapsed() < 2000)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
 /// Gives the keyboard back to the window that had it before a dialog: a desktop may leave no
 /// window of the program active once a dialog closes, and what is typed next would go nowhere
 /// (or to another program). The window's own focus widget takes the keys again; a handler that
@@ -53,6 +65,7 @@ int ModalRunner::exec(QDialog *dialog)
     dialog->show();
     dialog->activateWindow();
     QApplication::processEvents();
+    esperaAtivar(dialog);
     answer(dialog);
     QApplication::processEvents();
     if (dialog->isVisible())
