@@ -234,6 +234,8 @@ void TestCreditoObs::restrictedCompanies()
         fm->EdPsqCodEmp->setText(seqImp == 1 ? "2" : "1");
         emit fm->EdPsqCodEmp->editingFinished();
         QCOMPARE(Respostas::ultima().texto(), QString("Empresa Informada não Encontrada."));
+        // Emptied, so that leaving the box as the window closes refuses nothing more.
+        fm->EdPsqCodEmp->clear();
     }
     fm->close();
 }
